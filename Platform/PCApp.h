@@ -1,0 +1,9 @@
+// Process-wide application services of the PC layer.
+#pragma once
+
+#include <cstdint>
+
+// The fatal error and assertion handler: shows the message (and detail) when
+// asked, then ends the process with exit code -1. Never returns.
+[[noreturn]] void PCApp_Assert(int32_t kind, const char* sourcePath, int32_t line, const char* expression,
+                               const char* message, const char* detail, int32_t showBox);

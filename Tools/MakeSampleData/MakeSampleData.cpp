@@ -1,0 +1,106 @@
+// Writes the sample data folder: "Varek.BF" with a few small files, built by
+// the bigfile writer of the test fixtures. The output is the same on every run.
+//
+//   MakeSampleData [output folder]      (default "SampleData")
+
+#include "BigFileWriter.h"
+#include "ByteWriter.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct SampleFile
+{
+    uint32_t Key;
+    const char* What;
+};
+
+// A small binary record: version, a position, a scale and a fixed name.
+std::vector<uint8_t> BinaryRecord()
+{
+    fix::ByteWriter out;
+    out.U32(1);
+    out.F32(1.5f);
+    out.F32(-2.0f);
+    out.F32(0.25f);
+    out.F32(1.0f);
+    out.FixedString("SampleRecord", 16);
+    return out.TakeBuffer();
+}
+
+int Run(const std::filesystem::path& folder)
+{
+    constexpr uint32_t kReadme = 0x00000101;
+    constexpr uint32_t kCredits = 0x00000102;
+    constexpr uint32_t kRecord = 0x00000201;
+    constexpr uint32_t kGreeting = 0x00000300;
+    constexpr uint32_t kGreetingDefault = 0x00000310;
+    constexpr uint32_t kGreetingVariant4 = 0x00000314;
+
+    fix::BigFileWriter writer;
+    writer.AddText(kReadme, "Varek sample data: a bigfile written by MakeSampleData.\n");
+    writer.AddText(kCredits, "Written for the tests of the data readers.\n");
+    writer.AddFile(kRecord, BinaryRecord());
+    // Variants 1 to 3 are empty and fall back to variant 0; start-up picks 4.
+    const uint32_t variants[] = {kGreetingDefault, 0, 0, 0, kGreetingVariant4};
+    writer.AddLink(kGreeting, variants);
+    writer.AddText(kGreetingDefault, "Hello (variant 0).\n");
+    writer.AddText(kGreetingVariant4, "Hello (variant 4).\n");
+
+    const SampleFile described[] = {
+        {kReadme, "text"},        {kCredits, "text"},         {kRecord, "binary record"},
+        {kGreeting, "link file"}, {kGreetingDefault, "text"}, {kGreetingVariant4, "text"},
+    };
+
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / "Varek.BF";
+    writer.WriteTo(path);
+    const fix::BigFileImage image = writer.Build();
+
+    const uintmax_t stored = std::filesystem::file_size(path);
+    if (stored != image.Bytes.size())
+    {
+        std::fprintf(stderr, "MakeSampleData: %s holds %ju bytes, expected %zu\n", path.string().c_str(), stored,
+                     image.Bytes.size());
+        return 1;
+    }
+
+    std::printf("Wrote %s: %zu files in %zu FAT, %zu bytes\n", path.string().c_str(), image.Entries.size(),
+                image.FatPositions.size(), image.Bytes.size());
+    for (const SampleFile& file : described)
+    {
+        for (const fix::BigFileImage::Entry& entry : image.Entries)
+        {
+            if (entry.Key != file.Key)
+                continue;
+            std::printf("  key 0x%08X  at 0x%08X  %4u bytes  %s\n", entry.Key, entry.Position, entry.Size - 4,
+                        file.What);
+        }
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 2)
+    {
+        std::fprintf(stderr, "usage: %s [output folder]\n", argv[0]);
+        return 2;
+    }
+    try
+    {
+        return Run(argc == 2 ? argv[1] : "SampleData");
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "MakeSampleData: %s\n", error.what());
+        return 1;
+    }
+}
