@@ -1,0 +1,60 @@
+// The usage counters shared by the pool and packed allocators.
+#pragma once
+
+#include <cstdint>
+
+struct AllocatorStats
+{
+    uint32_t ul_PeakFullPages;
+    uint32_t ul_PeakPages;
+    uint32_t ul_PeakAllocs;
+    uint32_t ul_PeakRequested;
+    uint32_t ul_PeakUsed;
+    uint32_t ul_FullPages;
+    uint32_t ul_Pages;
+    uint32_t ul_Allocs;
+    uint32_t ul_Requested;
+    uint32_t ul_Used;
+
+    static void Raise(uint32_t& peak, uint32_t value)
+    {
+        if (value > peak)
+            peak = value;
+    }
+    void AddFullPages(uint32_t n)
+    {
+        ul_FullPages += n;
+        Raise(ul_PeakFullPages, ul_FullPages);
+    }
+    void AddPages(uint32_t n)
+    {
+        ul_Pages += n;
+        Raise(ul_PeakPages, ul_Pages);
+    }
+    void AddAlloc(uint32_t requested, uint32_t used)
+    {
+        ++ul_Allocs;
+        ul_Requested += requested;
+        ul_Used += used;
+        Raise(ul_PeakAllocs, ul_Allocs);
+        Raise(ul_PeakRequested, ul_Requested);
+        Raise(ul_PeakUsed, ul_Used);
+    }
+    void RemoveAlloc(uint32_t requested, uint32_t used)
+    {
+        --ul_Allocs;
+        ul_Requested -= requested;
+        ul_Used -= used;
+    }
+    // Requested bytes change by a signed amount (in-place reallocation).
+    void ChangeRequested(uint32_t delta)
+    {
+        ul_Requested += delta;
+        Raise(ul_PeakRequested, ul_Requested);
+    }
+    void ClearCurrent()
+    {
+        ul_FullPages = ul_Pages = ul_Allocs = ul_Requested = ul_Used = 0;
+    }
+};
+static_assert(sizeof(AllocatorStats) == 40);

@@ -1,0 +1,112 @@
+// The pool allocator (type 0): blocks of 1 to 256 bytes in sixteen size
+// classes of 16 to 256 bytes, each class cutting whole 4 KB pages.
+#pragma once
+
+#include "Allocator.h"
+#include "AllocatorStats.h"
+#include "Win32.h"
+
+// The header of a pool page; the blocks follow it.
+struct PoolAllocatorPage
+{
+    enum : uint32_t
+    {
+        GuardHead = 0xBAAAAAABu,
+        GuardTail = 0xEAAAAAAEu,
+        BlockArea = 4096 - 32,
+    };
+    uint32_t ul_GuardHead;
+    uint32_t ul_Prev;
+    uint32_t ul_Next;
+    uint32_t ul_FreeList; // first free run, 0 when the page is full
+    uint32_t ul_BlockSize;
+    uint32_t ul_InUse;
+    uint32_t ul_Capacity; // 4064 / block size
+    uint32_t ul_GuardTail;
+
+    uint8_t* Blocks() { return reinterpret_cast<uint8_t*>(this) + sizeof(PoolAllocatorPage); }
+};
+static_assert(sizeof(PoolAllocatorPage) == 32);
+
+// A run of free blocks, kept in its first block. A block freed by Free also
+// carries a mark, so that a second free of it is caught without a search.
+struct PoolFreeRun
+{
+    enum : uint32_t
+    {
+        FreeMark = 0xFEEEFEEEu,
+    };
+    uint32_t ul_Next;
+    uint32_t ul_Count;
+    uint32_t ul_Mark;
+};
+
+class PoolAllocator : public Allocator
+{
+public:
+    enum : uint32_t
+    {
+        ClassCount = 16,
+        MaxBlockSize = 256,
+    };
+
+    struct PoolClass
+    {
+        AllocatorStats st_Stats;
+        uint32_t ul_FreeHead; // pages with free blocks
+        uint32_t ul_FreeTail;
+        uint32_t ul_FullHead; // full pages
+        uint32_t ul_FullTail;
+        uint32_t ul_BlockSize;
+    };
+
+    PoolAllocator();
+    ~PoolAllocator() override;
+
+    void* Malloc(uint32_t size) override;
+    void Free(void* p) override;
+    void Reset() override;
+    void* Realloc(void* p, uint32_t size) override;
+    void DumpStatistics(uint32_t flags, const uint32_t* lower = nullptr, const uint32_t* upper = nullptr,
+                        BlockWriter* stream = nullptr, const char* header = nullptr) override;
+    uint32_t GetMaxBlockSize() override { return MaxBlockSize; }
+    int32_t GetCategory() override { return m_i_Category; }
+    void* MallocDbg(uint32_t size, uint32_t reserved, const char* file, uint32_t line) override;
+    void* ReallocDbg(void* p, uint32_t size, uint32_t reserved, const char* file, uint32_t line) override;
+    void FreeDbg(void* p, const char* file, uint32_t line) override;
+    void* MoveTo(Allocator* target, void* p, uint32_t size) override;
+    void* MoveToDbg(Allocator* target, void* p, uint32_t size, uint32_t reserved, const char* file,
+                    uint32_t line) override;
+
+    const PoolClass& GetClass(uint32_t k) const { return m_ast_Classes[k]; }
+    const AllocatorStats& GetTotals() const { return m_st_Totals; }
+    // Block size of a block of this pool.
+    static uint32_t BlockSizeOf(const void* p) { return PageOf(p)->ul_BlockSize; }
+    static PoolAllocatorPage* PageOf(const void* p)
+    {
+        return reinterpret_cast<PoolAllocatorPage*>(reinterpret_cast<uintptr_t>(p) & ~static_cast<uintptr_t>(0xFFF));
+    }
+
+    // Set by the user to stop further showings of the Malloc warning.
+    static bool ms_b_NoMallocWarning;
+    static bool ms_b_NoPageOwnerWarning;
+
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+
+private:
+    void* MallocLocked(uint32_t size);
+    void FreeLocked(void* p);
+    void CheckBlock(PoolAllocatorPage* page, void* p);
+    void Unlink(uint32_t& head, uint32_t& tail, PoolAllocatorPage* page);
+    void Append(uint32_t& head, uint32_t& tail, PoolAllocatorPage* page);
+    // Page listings (flags 2 and 8).
+    void DumpPage(BlockWriter* out, PoolAllocatorPage* page, bool allocations);
+
+    static const uint32_t ms_aul_Reciprocal[ClassCount];
+
+    PoolClass m_ast_Classes[ClassCount];
+    AllocatorStats m_st_Totals;
+    int32_t m_i_Category;
+    CRITICAL_SECTION m_st_Lock;
+};

@@ -1,0 +1,429 @@
+// The pool allocator: constant-time small blocks from 4 KB pages.
+#include "PoolAllocator.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "MemoryReport.h"
+#include "PageManager.h"
+#include "base/DebuggerStream.h"
+
+namespace
+{
+const char* const PoolSource = "Extern/Base/common/src/base/memory/poolallocator";
+
+inline PoolAllocatorPage* PageAt(uint32_t address)
+{
+    return reinterpret_cast<PoolAllocatorPage*>(static_cast<uintptr_t>(address));
+}
+
+inline PoolFreeRun* RunAt(uint32_t address)
+{
+    return reinterpret_cast<PoolFreeRun*>(static_cast<uintptr_t>(address));
+}
+
+inline uint32_t Round16(uint32_t size)
+{
+    return (size + 15) & ~15u;
+}
+} // namespace
+
+bool PoolAllocator::ms_b_NoMallocWarning;
+
+// 2^32 / block size, rounded up, by class.
+const uint32_t PoolAllocator::ms_aul_Reciprocal[ClassCount] = {
+    0x10000000u, 0x08000000u, 0x05555556u, 0x04000000u, 0x03333334u, 0x02AAAAABu, 0x02492493u, 0x02000000u,
+    0x01C71C72u, 0x0199999Au, 0x01745D18u, 0x01555556u, 0x013B13B2u, 0x0124924Au, 0x01111112u, 0x01000000u,
+};
+bool PoolAllocator::ms_b_NoPageOwnerWarning;
+
+PoolAllocator::PoolAllocator()
+{
+    std::memset(m_ast_Classes, 0, sizeof(m_ast_Classes));
+    std::memset(&m_st_Totals, 0, sizeof(m_st_Totals));
+    for (uint32_t k = 0; k < ClassCount; ++k)
+        m_ast_Classes[k].ul_BlockSize = 16 * (k + 1);
+    InitializeCriticalSection(&m_st_Lock);
+    PageManager::GetInstance();
+    m_i_Category = RegisterCategory(GetMemoryCategory(), "PoolAllocator-");
+}
+
+PoolAllocator::~PoolAllocator()
+{
+    // Whatever is still allocated is a leak: list it, then give every page back.
+    DumpStatistics(Dump_Allocations);
+    Reset();
+    DeleteCriticalSection(&m_st_Lock);
+}
+
+void PoolAllocator::Unlink(uint32_t& head, uint32_t& tail, PoolAllocatorPage* page)
+{
+    if (page->ul_Prev)
+        PageAt(page->ul_Prev)->ul_Next = page->ul_Next;
+    else
+        head = page->ul_Next;
+    if (page->ul_Next)
+        PageAt(page->ul_Next)->ul_Prev = page->ul_Prev;
+    else
+        tail = page->ul_Prev;
+    page->ul_Prev = page->ul_Next = 0;
+}
+
+void PoolAllocator::Append(uint32_t& head, uint32_t& tail, PoolAllocatorPage* page)
+{
+    const uint32_t address = host::Addr32(page);
+    page->ul_Prev = tail;
+    page->ul_Next = 0;
+    if (tail)
+        PageAt(tail)->ul_Next = address;
+    else
+        head = address;
+    tail = address;
+}
+
+void* PoolAllocator::MallocLocked(uint32_t size)
+{
+    // A request of 0 bytes gets the smallest block; above 256 is not ours.
+    if (size > MaxBlockSize)
+        return nullptr;
+    uint32_t k = size ? (Round16(size) - 1) / 16 : 0;
+    PoolClass* c = &m_ast_Classes[k];
+    PoolAllocatorPage* page = PageAt(c->ul_FreeHead);
+    if (!page)
+    {
+        page = static_cast<PoolAllocatorPage*>(PageManager::GetInstance()->AllocPages(this, 1));
+        if (page)
+        {
+            page->ul_GuardHead = PoolAllocatorPage::GuardHead;
+            page->ul_BlockSize = c->ul_BlockSize;
+            page->ul_InUse = 0;
+            page->ul_Capacity = PoolAllocatorPage::BlockArea / c->ul_BlockSize;
+            page->ul_GuardTail = PoolAllocatorPage::GuardTail;
+            const uint32_t first = host::Addr32(page->Blocks());
+            RunAt(first)->ul_Next = 0;
+            RunAt(first)->ul_Count = page->ul_Capacity;
+            page->ul_FreeList = first;
+            Append(c->ul_FreeHead, c->ul_FreeTail, page);
+            c->st_Stats.AddPages(1);
+            m_st_Totals.AddPages(1);
+        }
+        else
+        {
+            // No page: a larger class with free blocks serves the request.
+            for (uint32_t j = k + 1; j < ClassCount && !page; ++j)
+            {
+                if (m_ast_Classes[j].ul_FreeHead)
+                {
+                    k = j;
+                    c = &m_ast_Classes[j];
+                    page = PageAt(c->ul_FreeHead);
+                }
+            }
+            if (!page)
+            {
+                nok::MemoryWarning(GetMemoryCategory(), &ms_b_NoMallocWarning, PoolSource, 136,
+                                   "PoolAllocator::Malloc(): Unable to find a suitable page for allocation! Size: %u. "
+                                   "Returning NULL.",
+                                   size);
+                return nullptr;
+            }
+        }
+    }
+
+    const uint32_t block = page->ul_FreeList;
+    PoolFreeRun* run = RunAt(block);
+    const uint32_t next = run->ul_Next;
+    const uint32_t left = run->ul_Count - 1;
+    run->ul_Mark = 0;
+    if (left)
+    {
+        PoolFreeRun* rest = RunAt(block + page->ul_BlockSize);
+        rest->ul_Next = next;
+        rest->ul_Count = left;
+        page->ul_FreeList = block + page->ul_BlockSize;
+    }
+    else
+        page->ul_FreeList = next;
+    ++page->ul_InUse;
+
+    c->st_Stats.AddAlloc(page->ul_BlockSize, page->ul_BlockSize);
+    m_st_Totals.AddAlloc(page->ul_BlockSize, page->ul_BlockSize);
+
+    if (!page->ul_FreeList)
+    {
+        Unlink(c->ul_FreeHead, c->ul_FreeTail, page);
+        Append(c->ul_FullHead, c->ul_FullTail, page);
+        c->st_Stats.AddFullPages(1);
+        m_st_Totals.AddFullPages(1);
+    }
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(block));
+}
+
+// A pointer that is not a live block of this pool would corrupt the page's
+// free list: report it instead.
+void PoolAllocator::CheckBlock(PoolAllocatorPage* page, void* p)
+{
+    const uint32_t address = host::Addr32(p);
+    const uint32_t offset = address - host::Addr32(page->Blocks());
+    const uint32_t size = page->ul_BlockSize;
+    // Block index without a division: offset < 4096 and the sizes are
+    // multiples of 16 up to 256, for which the rounded-up reciprocal is exact.
+    bool valid = page->ul_GuardHead == PoolAllocatorPage::GuardHead &&
+                 page->ul_GuardTail == PoolAllocatorPage::GuardTail && size >= 16 && size <= MaxBlockSize &&
+                 (size & 15) == 0 && offset < PoolAllocatorPage::BlockArea && page->ul_InUse != 0;
+    if (valid)
+    {
+        const uint32_t index =
+            static_cast<uint32_t>((static_cast<uint64_t>(offset) * ms_aul_Reciprocal[size / 16 - 1]) >> 32);
+        valid = index * size == offset && index < page->ul_Capacity;
+    }
+    if (!valid)
+        nok::MemoryFatal(GetMemoryCategory(), PoolSource, __LINE__,
+                         "PoolAllocator::Free(): Invalid block at address: 0x%08X", address);
+    // A marked block is confirmed on the free list (the caller's data may
+    // hold the mark by chance).
+    if (RunAt(address)->ul_Mark == PoolFreeRun::FreeMark)
+    {
+        uint32_t walked = 0;
+        for (uint32_t r = page->ul_FreeList; r && walked <= page->ul_Capacity; r = RunAt(r)->ul_Next, ++walked)
+        {
+            if (r == address)
+                nok::MemoryFatal(GetMemoryCategory(), PoolSource, __LINE__,
+                                 "PoolAllocator::Free(): Block at address 0x%08X is already free!", address);
+        }
+    }
+}
+
+void PoolAllocator::FreeLocked(void* p)
+{
+    PoolAllocatorPage* page = PageOf(p);
+    CheckBlock(page, p);
+    const uint32_t b = page->ul_BlockSize;
+    PoolClass* c = &m_ast_Classes[b / 16 - 1];
+    c->st_Stats.RemoveAlloc(b, b);
+    m_st_Totals.RemoveAlloc(b, b);
+
+    const bool wasFull = page->ul_FreeList == 0;
+    PoolFreeRun* run = static_cast<PoolFreeRun*>(p);
+    run->ul_Next = page->ul_FreeList;
+    run->ul_Count = 1;
+    run->ul_Mark = PoolFreeRun::FreeMark;
+    page->ul_FreeList = host::Addr32(p);
+    --page->ul_InUse;
+
+    if (wasFull)
+    {
+        Unlink(c->ul_FullHead, c->ul_FullTail, page);
+        Append(c->ul_FreeHead, c->ul_FreeTail, page);
+        --c->st_Stats.ul_FullPages;
+        --m_st_Totals.ul_FullPages;
+    }
+    else if (page->ul_InUse == 0)
+    {
+        Unlink(c->ul_FreeHead, c->ul_FreeTail, page);
+        --c->st_Stats.ul_Pages;
+        --m_st_Totals.ul_Pages;
+        page->ul_GuardHead = page->ul_GuardTail = 0;
+        PageManager::GetInstance()->FreePages(this, page, 1);
+    }
+}
+
+void* PoolAllocator::Malloc(uint32_t size)
+{
+    EnterCriticalSection(&m_st_Lock);
+    void* p = MallocLocked(size);
+    LeaveCriticalSection(&m_st_Lock);
+    return p;
+}
+
+void PoolAllocator::Free(void* p)
+{
+    if (!p)
+        return;
+    EnterCriticalSection(&m_st_Lock);
+    FreeLocked(p);
+    LeaveCriticalSection(&m_st_Lock);
+}
+
+void* PoolAllocator::Realloc(void* p, uint32_t size)
+{
+    if (!p)
+        return Malloc(size);
+    EnterCriticalSection(&m_st_Lock);
+    PoolAllocatorPage* page = PageOf(p);
+    CheckBlock(page, p);
+    const uint32_t b = page->ul_BlockSize;
+    const uint64_t c = (static_cast<uint64_t>(size) + 15) & ~static_cast<uint64_t>(15);
+    void* result = p;
+    if (c > b || (c < b / 2 && b != 16))
+    {
+        void* q = MallocLocked(size);
+        if (q)
+        {
+            std::memcpy(q, p, b < size ? b : size);
+            FreeLocked(p);
+            result = q;
+        }
+        else if (c > b)
+            result = nullptr; // the block stays valid
+    }
+    else
+    {
+        m_ast_Classes[b / 16 - 1].st_Stats.ChangeRequested(size - b);
+        m_st_Totals.ChangeRequested(size - b);
+    }
+    LeaveCriticalSection(&m_st_Lock);
+    return result;
+}
+
+void PoolAllocator::Reset()
+{
+    EnterCriticalSection(&m_st_Lock);
+    PageManager* pm = PageManager::Peek();
+    for (uint32_t k = 0; k < ClassCount; ++k)
+    {
+        PoolClass* c = &m_ast_Classes[k];
+        c->st_Stats.ClearCurrent();
+        uint32_t* heads[2] = {&c->ul_FreeHead, &c->ul_FullHead};
+        for (uint32_t* head : heads)
+        {
+            for (uint32_t a = *head; a;)
+            {
+                PoolAllocatorPage* page = PageAt(a);
+                a = page->ul_Next;
+                page->ul_GuardHead = page->ul_GuardTail = 0;
+                if (pm)
+                    pm->FreePages(this, page, 1);
+            }
+        }
+        c->ul_FreeHead = c->ul_FreeTail = c->ul_FullHead = c->ul_FullTail = 0;
+    }
+    m_st_Totals.ClearCurrent();
+    LeaveCriticalSection(&m_st_Lock);
+}
+
+void* PoolAllocator::MallocDbg(uint32_t size, uint32_t, const char*, uint32_t)
+{
+    EnterCriticalSection(&m_st_Lock);
+    void* p = Malloc(size);
+    LeaveCriticalSection(&m_st_Lock);
+    return p;
+}
+
+void* PoolAllocator::ReallocDbg(void* p, uint32_t size, uint32_t, const char*, uint32_t)
+{
+    EnterCriticalSection(&m_st_Lock);
+    void* q = Realloc(p, size);
+    LeaveCriticalSection(&m_st_Lock);
+    return q;
+}
+
+void PoolAllocator::FreeDbg(void* p, const char*, uint32_t)
+{
+    EnterCriticalSection(&m_st_Lock);
+    Free(p);
+    LeaveCriticalSection(&m_st_Lock);
+}
+
+void* PoolAllocator::MoveTo(Allocator* target, void* p, uint32_t size)
+{
+    EnterCriticalSection(&m_st_Lock);
+    CheckBlock(PageOf(p), p);
+    void* q = MoveBlock(target, p, PageOf(p)->ul_BlockSize, size);
+    LeaveCriticalSection(&m_st_Lock);
+    return q;
+}
+
+void* PoolAllocator::MoveToDbg(Allocator* target, void* p, uint32_t size, uint32_t, const char*, uint32_t)
+{
+    return MoveTo(target, p, size);
+}
+
+void* PoolAllocator::operator new(size_t size)
+{
+    return MallocOrThrow(nok::GetAllocator(nok::Allocator_Native), static_cast<uint32_t>(size));
+}
+
+void PoolAllocator::operator delete(void* p)
+{
+    if (Allocator* native = nok::GetAllocator(nok::Allocator_Native))
+        native->Free(p);
+}
+
+void PoolAllocator::DumpStatistics(uint32_t flags, const uint32_t*, const uint32_t*, BlockWriter* stream,
+                                   const char* header)
+{
+    EnterCriticalSection(&m_st_Lock);
+    BlockWriter* out = stream ? stream : nok::DebuggerStream::GetInstance();
+    if (!out)
+    {
+        LeaveCriticalSection(&m_st_Lock);
+        return;
+    }
+    const uint32_t self = host::Addr32(this);
+    if (header)
+        out->Printf("%s", header);
+
+    if (flags & Dump_Usage)
+    {
+        out->Printf("\r\nDumping usage statistics for PoolAllocator 0x%08X\tOverhead per alloc: %u\r\n", self, 0u);
+        char first[64];
+        std::snprintf(first, sizeof(first), "%-15s", "Pool Size");
+        out->Printf("%s\t%15s\t%15s\t%15s\t%15s\t%15s\t%20s\t%15s\t%15s\t%15s\t%15s\t%15s\t%20s\r\n", first,
+                    "Curr. nbr alloc", "Curr. req size", "Curr. used size", "Curr. nbr pages", "Curr page size",
+                    "Curr. nbr pages full", "Peak nbr alloc", "Peak req size", "Peak used size", "Peak nbr pages",
+                    "Peak page size", "Peak nbr pages full");
+        for (uint32_t k = 0; k <= ClassCount; ++k)
+        {
+            const AllocatorStats& s = k < ClassCount ? m_ast_Classes[k].st_Stats : m_st_Totals;
+            char name[16];
+            if (k < ClassCount)
+                std::snprintf(name, sizeof(name), "%u", m_ast_Classes[k].ul_BlockSize);
+            else
+                std::snprintf(name, sizeof(name), "%s", "TOTAL");
+            std::snprintf(first, sizeof(first), "%-15s", name);
+            out->Printf("%s\t%15u\t%15u\t%15u\t%15u\t%15u\t%20u\t%15u\t%15u\t%15u\t%15u\t%15u\t%20u\r\n", first,
+                        s.ul_Allocs, s.ul_Requested, s.ul_Used, s.ul_Pages, s.ul_Pages * 4096, s.ul_FullPages,
+                        s.ul_PeakAllocs, s.ul_PeakRequested, s.ul_PeakUsed, s.ul_PeakPages, s.ul_PeakPages * 4096,
+                        s.ul_PeakFullPages);
+        }
+        out->Printf("\r\n");
+    }
+    if (flags & Dump_Tags)
+        out->Printf("\r\nDumping tags statistics for PoolAllocator 0x%08X\tOverhead per alloc: %u\r\n", self, 0u);
+    if (flags & Dump_Allocations)
+    {
+        bool opened = false;
+        for (uint32_t k = 0; k < ClassCount; ++k)
+        {
+            PoolClass* c = &m_ast_Classes[k];
+            if (!c->ul_FreeHead && !c->ul_FullHead)
+                continue;
+            if (!opened)
+                out->Printf("\r\nDumping allocations for PoolAllocator 0x%08X\r\n", self);
+            opened = true;
+            out->Printf("Pool: %u bytes\r\n", c->ul_BlockSize);
+            for (uint32_t a = c->ul_FullHead; a; a = PageAt(a)->ul_Next)
+                DumpPage(out, PageAt(a), true);
+            for (uint32_t a = c->ul_FreeHead; a; a = PageAt(a)->ul_Next)
+                DumpPage(out, PageAt(a), true);
+        }
+        if (opened)
+            out->Printf("\r\nEnd of allocations for PoolAllocator 0x%08X\r\n", self);
+    }
+    if (flags & Dump_FreeLists)
+    {
+        out->Printf("\r\nDumping freelists for PoolAllocator 0x%08X\r\n", self);
+        for (uint32_t k = 0; k < ClassCount; ++k)
+        {
+            PoolClass* c = &m_ast_Classes[k];
+            for (uint32_t a = c->ul_FullHead; a; a = PageAt(a)->ul_Next)
+                DumpPage(out, PageAt(a), false);
+            for (uint32_t a = c->ul_FreeHead; a; a = PageAt(a)->ul_Next)
+                DumpPage(out, PageAt(a), false);
+        }
+        out->Printf("\r\nEnd of freelists for PoolAllocator 0x%08X\r\n", self);
+    }
+    out->Flush();
+    LeaveCriticalSection(&m_st_Lock);
+}

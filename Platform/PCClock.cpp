@@ -1,0 +1,170 @@
+#include "PCClock.h"
+
+#include "base/Clock.h"
+
+PCClock g_PCClock;
+PCStopwatch g_PCStopwatch;
+
+namespace
+{
+uint64_t TicksPerMicrosecond()
+{
+    nok::Clock* clock = nok::Clock::ms_pInstance ? nok::Clock::ms_pInstance : nok::Clock::GetInstance();
+    // A clock slower than 1 MHz (or gone at exit) would divide by 0.
+    return clock && clock->m_ull_TicksPerMicrosecond ? clock->m_ull_TicksPerMicrosecond : 1;
+}
+
+// Ends any pause of the script clock, whatever its depth.
+void EndPause()
+{
+    if (g_PCClock.m_i_PauseNesting > 0)
+    {
+        g_PCClock.m_i_PauseNesting = 1;
+        PCClock_ResumeGameTime();
+    }
+}
+} // namespace
+
+void PCStopwatch::Start()
+{
+    m_ull_StartTick = nok::ReadTimeStampCounter();
+    m_b_Running = 1;
+}
+
+void PCStopwatch::Restart()
+{
+    m_ull_AccumulatedTicks = 0;
+    m_b_Running = 0;
+    Start();
+}
+
+uint64_t PCStopwatch::GetTicks() const
+{
+    uint64_t ticks = m_ull_AccumulatedTicks;
+    if (m_b_Running)
+        ticks += nok::ReadTimeStampCounter() - m_ull_StartTick;
+    return ticks;
+}
+
+void PCClock_Reset()
+{
+    g_PCStopwatch.Restart();
+    PCClock& c = g_PCClock;
+    c.m_ll_CurrentReading = 0;
+    c.m_ll_PreviousReading = 0;
+    c.m_ll_FrameMicroseconds = 0;
+    c.m_ll_LastUnscaledMicroseconds = 0;
+    c.m_ll_TotalMicroseconds = 0;
+    c.m_f_TotalSeconds = 0.0f;
+    c.m_ll_GameTimeOffset = 0;
+    c.m_ll_GameTimeBase = 0;
+    c.m_ll_Remainder = 0;
+}
+
+void PCClock_Tick()
+{
+    PCClock& c = g_PCClock;
+    c.m_ll_PreviousReading = c.m_ll_CurrentReading;
+    c.m_ll_CurrentReading = static_cast<int64_t>(g_PCStopwatch.GetTicks() / TicksPerMicrosecond());
+
+    int64_t dt;
+    if (c.m_f_ForcedTime > 0.0f)
+    {
+        dt = static_cast<int64_t>((c.m_f_ForcedTime - c.m_f_LastForcedTime) * 1000000.0f);
+        c.m_f_LastForcedTime = c.m_f_ForcedTime;
+    }
+    else if (c.m_i_RepeatFrame)
+    {
+        // The last frame's time before the time scale, so that a scaled frame repeats as itself.
+        dt = c.m_ll_LastUnscaledMicroseconds;
+        c.m_i_RepeatFrame = 0;
+    }
+    else
+    {
+        const int64_t elapsed = c.m_ll_CurrentReading - c.m_ll_PreviousReading;
+        dt = (elapsed + PCClock::HalfQuantum) / PCClock::Quantum * PCClock::Quantum;
+        // Time lost by rounding down is paid back once it makes a whole quantum;
+        // time gained by rounding up stays owed.
+        c.m_ll_Remainder += elapsed - dt;
+        while (c.m_ll_Remainder >= PCClock::Quantum)
+        {
+            c.m_ll_Remainder -= PCClock::Quantum;
+            dt += PCClock::Quantum;
+        }
+        if (dt >= PCClock::LongestFrame)
+            dt = PCClock::LongestFrame;
+    }
+    if (dt <= PCClock::ShortestFrame)
+        dt = PCClock::ShortestFrame;
+    c.m_ll_LastUnscaledMicroseconds = dt;
+
+    float unscaled = static_cast<float>(dt) * 0.000001f;
+    if (!(unscaled < 0.1f))
+        unscaled = 0.1f;
+    c.m_f_UnscaledFrameSeconds = unscaled;
+
+    const float factor = c.m_f_ConstantFactor * c.m_f_TimeScale;
+    dt = static_cast<int64_t>(static_cast<float>(dt) * factor);
+    c.m_f_FrameSeconds = factor * unscaled;
+
+    if (c.m_pul_DisplayFlags && (*c.m_pul_DisplayFlags & PCClock::DisplayTimingMode))
+    {
+        c.m_f_FrameSeconds = 0.001f;
+        dt = PCClock::FixedStep;
+    }
+
+    c.m_ll_FrameMicroseconds = dt;
+    c.m_ll_TotalMicroseconds += dt;
+    c.m_f_TotalSeconds = static_cast<float>(static_cast<double>(c.m_ll_TotalMicroseconds) * 0.000001);
+}
+
+float PCClock_GetRealSeconds()
+{
+    const uint64_t microseconds = g_PCStopwatch.GetTicks() / TicksPerMicrosecond();
+    return static_cast<float>(static_cast<double>(microseconds) * 0.000001);
+}
+
+int32_t PCClock_PauseGameTime()
+{
+    PCClock& c = g_PCClock;
+    if (++c.m_i_PauseNesting == 1)
+        c.m_ll_PauseStart = c.m_ll_TotalMicroseconds;
+    return c.m_i_PauseNesting;
+}
+
+int32_t PCClock_ResumeGameTime()
+{
+    PCClock& c = g_PCClock;
+    if (c.m_i_PauseNesting <= 0)
+        return 0;
+    if (--c.m_i_PauseNesting == 0)
+    {
+        c.m_ll_GameTimeBase += c.m_ll_TotalMicroseconds - c.m_ll_PauseStart;
+        c.m_ll_PauseStart = -1;
+    }
+    return c.m_i_PauseNesting;
+}
+
+void PCClock_ResetGameTime()
+{
+    EndPause();
+    g_PCClock.m_ll_GameTimeOffset = 0;
+    g_PCClock.m_ll_GameTimeBase = g_PCClock.m_ll_TotalMicroseconds;
+}
+
+void PCClock_SetGameSeconds(int32_t seconds)
+{
+    EndPause();
+    g_PCClock.m_ll_GameTimeOffset = static_cast<int64_t>(seconds) * 1000000;
+    g_PCClock.m_ll_GameTimeBase = g_PCClock.m_ll_TotalMicroseconds;
+}
+
+int32_t PCClock_GetGameSeconds()
+{
+    const PCClock& c = g_PCClock;
+    const int64_t end = c.m_i_PauseNesting > 0 && c.m_ll_PauseStart >= 0 ? c.m_ll_PauseStart : c.m_ll_TotalMicroseconds;
+    const int64_t game = c.m_ll_GameTimeOffset + (end - c.m_ll_GameTimeBase);
+    if (game < 0)
+        return 0;
+    return static_cast<int32_t>(game / 1000000);
+}
