@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "base/file/CacheStream.h"
+#include "base/file/DiskCache.h"
+#include "base/file/FileManager.h"
+
+namespace
+{
+constexpr uint32_t kBlock = nok::DiskCache::DefaultBlockSize;
+
+struct FileDeleter
+{
+    void operator()(FileObject* file) const { delete file; }
+};
+using FilePtr = std::unique_ptr<FileObject, FileDeleter>;
+
+class CacheStreamTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ResolvedPath resolved;
+        ASSERT_EQ(FileManager::Get()->ResolvePath("/exedir/", &resolved), 0u);
+        CacheStreamManager::Create(resolved.m_pDevice.Get());
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(CacheStreamManager::Get(), nullptr);
+        ASSERT_EQ(nok::DiskCache::Get()->CountReferenced(), 0u);
+    }
+
+    void TearDown() override
+    {
+        // Handed-back requests are deleted by the worker; their blocks come back.
+        for (int i = 0; i < 5000 && nok::DiskCache::Get()->CountReferenced() != 0; ++i)
+            Sleep(1);
+        EXPECT_EQ(nok::DiskCache::Get()->CountReferenced(), 0u);
+        EXPECT_EQ(CacheStreamManager::Get()->GetBudget(), int32_t(CacheStreamManager::Get()->GetInitialBudget()));
+    }
+
+    FilePtr Make(const std::vector<uint8_t>& bytes)
+    {
+        m_Folder.Write("stream.bin", bytes);
+        return FilePtr(FileManager::Get()->Open(m_Folder.Virtual("stream.bin").c_str(), 0x41));
+    }
+
+    // Ticks and copies until `length` bytes came or no more can come.
+    static std::vector<uint8_t> Drain(CacheStream* stream, uint32_t length, uint32_t chunk)
+    {
+        std::vector<uint8_t> out(length);
+        uint32_t got = 0;
+        for (int idle = 0; got < length && idle < 10000;)
+        {
+            CacheStreamManager::Tick();
+            const uint32_t n = CacheStreamManager::Read(stream, std::min(chunk, length - got), out.data() + got);
+            got += n;
+            // Everything asked for and nothing in flight: no more will come.
+            if (n == 0 && stream->IsIssued() && stream->GetPendingCount() == 0)
+                break;
+            if (n == 0)
+            {
+                ++idle;
+                Sleep(1);
+            }
+        }
+        out.resize(got);
+        return out;
+    }
+
+    TempFolder m_Folder;
+};
+
+TEST_F(CacheStreamTest, StreamsSeveralMegabytesByteForByte)
+{
+    const std::vector<uint8_t> bytes = PatternBytes(5 * 1024 * 1024 + 1234, 3);
+    FilePtr file = Make(bytes);
+    CacheStream* stream = CacheStream::Create(file.get(), 0x300000);
+
+    CacheStreamManager::Start(stream, 0, static_cast<uint32_t>(bytes.size()));
+    // Odd chunk sizes cross block boundaries at every offset.
+    const std::vector<uint8_t> got = Drain(stream, static_cast<uint32_t>(bytes.size()), 70001);
+    ASSERT_EQ(got.size(), bytes.size());
+    EXPECT_TRUE(got == bytes);
+    // Complete: the stream cancelled itself and is idle.
+    EXPECT_EQ(stream->GetEndPosition(), 0u);
+    EXPECT_EQ(stream->GetPendingCount(), 0u);
+    delete stream;
+}
+
+TEST_F(CacheStreamTest, AStartInsideABlockReadsOnlyThatBlock)
+{
+    const std::vector<uint8_t> bytes = PatternBytes(0x80000 + 77, 4);
+    FilePtr file = Make(bytes);
+    CacheStream* stream = CacheStream::Create(file.get(), 0x300000);
+
+    CacheStreamManager::Start(stream, 0x50000, 0x10000);
+    EXPECT_EQ(stream->GetAvailable(), -0x10000);
+    CacheStreamManager::Tick();
+    EXPECT_EQ(stream->GetPendingCount(), 1u);
+
+    const std::vector<uint8_t> got = Drain(stream, 0x10000, 0x10000);
+    ASSERT_EQ(got.size(), 0x10000u);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + 0x50000));
+    EXPECT_EQ(stream->GetEndPosition(), 0u);
+    // Nothing more comes once the length was delivered.
+    uint8_t extra[16];
+    EXPECT_EQ(CacheStreamManager::Read(stream, sizeof(extra), extra), 0u);
+    delete stream;
+}
+
+TEST_F(CacheStreamTest, ALengthPastTheEndStopsAtTheFileEnd)
+{
+    const std::vector<uint8_t> bytes = PatternBytes(kBlock + 5000, 5);
+    FilePtr file = Make(bytes);
+    CacheStream* stream = CacheStream::Create(file.get(), 0x300000);
+
+    CacheStreamManager::Start(stream, 100, 0x200000);
+    EXPECT_EQ(stream->GetEndPosition(), bytes.size());
+    const std::vector<uint8_t> got = Drain(stream, 0x200000, 4096);
+    ASSERT_EQ(got.size(), bytes.size() - 100);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + 100));
+    EXPECT_TRUE(stream->IsIssued());
+    CacheStreamManager::Cancel(stream);
+    delete stream;
+}
+
+TEST_F(CacheStreamTest, CancelInTheMiddleThenRestart)
+{
+    const std::vector<uint8_t> bytes = PatternBytes(12 * kBlock + 99, 6);
+    FilePtr file = Make(bytes);
+    CacheStream* stream = CacheStream::Create(file.get(), 0x300000);
+
+    CacheStreamManager::Start(stream, 0, static_cast<uint32_t>(bytes.size()));
+    std::vector<uint8_t> head = Drain(stream, kBlock + 1000, 3000);
+    ASSERT_EQ(head.size(), kBlock + 1000u);
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
+    CacheStreamManager::Tick();
+    EXPECT_GT(stream->GetPendingCount(), 0u);
+
+    CacheStreamManager::Cancel(stream);
+    EXPECT_EQ(stream->GetPendingCount(), 0u);
+    EXPECT_EQ(stream->GetEndPosition(), 0u);
+    EXPECT_EQ(stream->GetAvailable(), 0);
+    EXPECT_EQ(stream->GetRequested(), 0);
+    EXPECT_EQ(CacheStreamManager::Get()->GetBudget(), int32_t(CacheStreamManager::Get()->GetInitialBudget()));
+
+    // A new start after the cancel reads from its own position.
+    CacheStreamManager::Start(stream, 7 * kBlock + 5, 2 * kBlock);
+    const std::vector<uint8_t> tail = Drain(stream, 2 * kBlock, 65536);
+    ASSERT_EQ(tail.size(), 2 * kBlock);
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.begin() + 7 * kBlock + 5));
+
+    // Destroying a stream in flight hands its reads back.
+    CacheStreamManager::Start(stream, 0, static_cast<uint32_t>(bytes.size()));
+    CacheStreamManager::Tick();
+    delete stream;
+}
+
+TEST_F(CacheStreamTest, TwoStreamsShareTheCache)
+{
+    const std::vector<uint8_t> bytes = PatternBytes(20 * kBlock, 8);
+    FilePtr file = Make(bytes);
+    CacheStream* a = CacheStream::Create(file.get(), 0x1000000);
+    CacheStream* b = CacheStream::Create(file.get(), 0x1000000);
+    a->AddChild(CacheStream::Create(file.get(), kBlock));
+
+    CacheStreamManager::Start(a, 0, 20 * kBlock);
+    CacheStreamManager::Start(b, 0, 20 * kBlock);
+    for (int i = 0; i < 20; ++i)
+        CacheStreamManager::Tick();
+    const uint32_t most = CacheStreamManager::Get()->GetMostInFlight();
+    EXPECT_EQ(most, 12u);
+    EXPECT_LE(a->GetPendingCount(), most);
+    EXPECT_LE(b->GetPendingCount(), most);
+    EXPECT_LE(a->GetPendingCount() + b->GetPendingCount(), 16u);
+    EXPECT_GE(CacheStreamManager::Get()->GetBudget(), 0);
+
+    // Both still deliver their bytes.
+    const std::vector<uint8_t> fromA = Drain(a, 3 * kBlock, 100000);
+    const std::vector<uint8_t> fromB = Drain(b, 3 * kBlock, 100000);
+    ASSERT_EQ(fromA.size(), 3 * kBlock);
+    ASSERT_EQ(fromB.size(), 3 * kBlock);
+    EXPECT_TRUE(std::equal(fromA.begin(), fromA.end(), bytes.begin()));
+    EXPECT_TRUE(std::equal(fromB.begin(), fromB.end(), bytes.begin()));
+    delete a;
+    delete b;
+}
+} // namespace
