@@ -198,7 +198,9 @@ void PackedAllocator::FreeLocked(void* p)
         m_st_Totals.ul_FullPages -= run->ul_PageCount;
     m_st_Totals.ul_Pages -= run->ul_PageCount;
     run->ul_GuardHead = run->ul_GuardTail = 0;
-    PageManager::GetInstance()->FreePages(this, run, run->ul_PageCount);
+    // At exit a late free may come after the page manager is gone: the run stays.
+    if (PageManager* pages = PageManager::Peek())
+        pages->FreePages(this, run, run->ul_PageCount);
 }
 
 void* PackedAllocator::Malloc(uint32_t size)

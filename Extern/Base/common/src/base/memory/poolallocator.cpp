@@ -224,7 +224,9 @@ void PoolAllocator::FreeLocked(void* p)
         --c->st_Stats.ul_Pages;
         --m_st_Totals.ul_Pages;
         page->ul_GuardHead = page->ul_GuardTail = 0;
-        PageManager::GetInstance()->FreePages(this, page, 1);
+        // At exit a late free may come after the page manager is gone: the page stays.
+        if (PageManager* pages = PageManager::Peek())
+            pages->FreePages(this, page, 1);
     }
 }
 
