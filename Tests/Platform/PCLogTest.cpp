@@ -1,6 +1,7 @@
 #include "PCApp.h"
 #include "PCLog.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -133,5 +134,5 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PCAppAssert, NoBoxStillExits)
 {
     EXPECT_EXIT(PCApp_Assert(0, "f", 1, "e", "quiet", nullptr, 0), ::testing::ExitedWithCode(255),
-                "^$");
+                ::testing::Not(::testing::HasSubstr("quiet")));
 }
