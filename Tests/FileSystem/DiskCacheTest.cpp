@@ -137,4 +137,47 @@ TEST_F(DiskCacheTest, AStaleKeyDoesNotUnindexItsSuccessor)
     CacheBlock* found = Hold(m_pCache->Find(&m_A, 7));
     EXPECT_EQ(found, fresh);
 }
+
+// Reusing a block for the key right below or above its old one, and for
+// keys of another file, keeps every other entry indexed.
+TEST_F(DiskCacheTest, ReusedBlocksKeepTheIndexWhole)
+{
+    for (uint32_t i = 0; i < 16; ++i)
+        Hold(m_pCache->Allocate(&m_A, 2 * i + 1)); // odd keys 1..31
+    ReleaseAll();
+    // Oldest first: (A,1) -> (A,0) (neighbour below), (A,3) -> (A,4) (above),
+    // (A,5) -> (B,5), (A,7) -> (A,7) is a hit.
+    struct Case
+    {
+        FileObject* file;
+        uint32_t index;
+        uint32_t oldIndex;
+        bool hit;
+    } cases[] = {{&m_A, 0, 1, false}, {&m_A, 4, 3, false}, {&m_B, 5, 5, false}, {&m_A, 7, 7, true}};
+    std::set<uint32_t> gone;
+    for (const Case& c : cases)
+    {
+        CacheBlock* before = m_pCache->Find(c.file, c.index);
+        if (before)
+            m_pCache->Release(before);
+        EXPECT_EQ(before != nullptr, c.hit);
+        CacheBlock* block = Hold(m_pCache->Allocate(c.file, c.index));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->m_pFile, c.file);
+        EXPECT_EQ(block->m_ul_Index, c.index);
+        if (!c.hit)
+            gone.insert(c.oldIndex);
+    }
+    for (const Case& c : cases)
+    {
+        CacheBlock* found = Hold(m_pCache->Find(c.file, c.index));
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->m_ul_Index, c.index);
+    }
+    for (uint32_t i = 1; i < 32; i += 2)
+    {
+        CacheBlock* found = Hold(m_pCache->Find(&m_A, i));
+        EXPECT_EQ(found != nullptr, !gone.count(i)) << i;
+    }
+}
 } // namespace

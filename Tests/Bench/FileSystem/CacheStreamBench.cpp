@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -35,20 +36,23 @@ const std::string& FilePath()
     return path;
 }
 
+// The same 256 KB reads into one buffer as the stream's consumer makes; the
+// file is opened once, like the stream's.
 void PlainRead(benchmark::State& state)
 {
     std::vector<uint8_t> buffer(kChunk);
+    const int fd = open(FilePath().c_str(), O_RDONLY);
     for (auto _ : state)
     {
-        const int fd = open(FilePath().c_str(), O_RDONLY);
+        lseek(fd, 0, SEEK_SET);
         uint64_t total = 0;
         for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;)
             total += static_cast<uint64_t>(n);
-        close(fd);
         if (total != kFileSize)
             state.SkipWithError("short read");
         benchmark::DoNotOptimize(buffer.data());
     }
+    close(fd);
     state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
 }
 
@@ -85,7 +89,8 @@ void CacheStreamRead(benchmark::State& state)
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CacheStreamRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Console output plus the ratio of the two mean times.
+// Console output plus the ratio of the two times: of the mean and median
+// aggregates with repetitions, else of the single runs.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -94,14 +99,17 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
-            const double perIteration = run.GetAdjustedRealTime();
+            const std::string kind = run.run_type == Run::RT_Aggregate ? run.aggregate_name : "run";
+            if (kind != "run" && kind != "mean" && kind != "median")
+                continue;
             if (run.benchmark_name().find("PlainRead") == 0)
-                m_Plain = perIteration;
+                m_Times[kind].first = run.GetAdjustedRealTime();
             else if (run.benchmark_name().find("CacheStreamRead") == 0)
-                m_Cache = perIteration;
+                m_Times[kind].second = run.GetAdjustedRealTime();
         }
     }
-    double m_Plain = 0, m_Cache = 0;
+    // Per kind of time: plain read(), cache stream.
+    std::map<std::string, std::pair<double, double>> m_Times;
 };
 } // namespace
 
@@ -110,9 +118,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.m_Plain > 0 && reporter.m_Cache > 0)
-        std::printf("CacheStream / read() time ratio: %.2f (target: at most 1.5)\n",
-                    reporter.m_Cache / reporter.m_Plain);
+    for (const auto& [kind, times] : reporter.m_Times)
+        if (times.first > 0 && times.second > 0)
+            std::printf("CacheStream / read() time ratio (%s): %.2f (target: at most 1.5)\n", kind.c_str(),
+                        times.second / times.first);
     std::remove(FilePath().c_str());
     benchmark::Shutdown();
     return 0;

@@ -108,15 +108,6 @@ void DiskCache::LinkLast(CacheBlock* block)
     m_pLast = block;
 }
 
-void DiskCache::Unindex(CacheBlock* block)
-{
-    // A forgotten block keeps its stale key; the key may since name another
-    // block, which must stay indexed.
-    auto it = m_Index.find({block->m_pFile, block->m_ul_Index});
-    if (it != m_Index.end() && it->second == block)
-        m_Index.erase(it);
-}
-
 CacheBlock* DiskCache::Find(FileObject* file, uint32_t index)
 {
     EnterCriticalSection(&m_st_Lock);
@@ -136,8 +127,13 @@ CacheBlock* DiskCache::Find(FileObject* file, uint32_t index)
 CacheBlock* DiskCache::Allocate(FileObject* file, uint32_t index)
 {
     EnterCriticalSection(&m_st_Lock);
-    CacheBlock* block = Find(file, index);
-    if (!block)
+    const std::pair<FileObject*, uint32_t> key(file, index);
+    // One search serves both the hit and the insertion of a miss.
+    auto at = m_Index.lower_bound(key);
+    CacheBlock* block = nullptr;
+    if (at != m_Index.end() && at->first == key)
+        block = at->second;
+    else
     {
         for (CacheBlock* b = m_pFirst; b; b = b->m_pNext)
             if (b->m_ul_RefCount.load(std::memory_order_acquire) == 0)
@@ -147,15 +143,31 @@ CacheBlock* DiskCache::Allocate(FileObject* file, uint32_t index)
             }
         if (block)
         {
-            Unindex(block);
+            // A forgotten block keeps its stale key; the key may since name
+            // another block, which must stay indexed. The entry's node is
+            // reused for the new key: no allocation per block read.
+            auto old = m_Index.find({block->m_pFile, block->m_ul_Index});
+            if (old != m_Index.end() && old->second == block)
+            {
+                if (old == at)
+                    ++at;
+                auto node = m_Index.extract(old);
+                node.key() = key;
+                node.mapped() = block;
+                m_Index.insert(at, std::move(node));
+            }
+            else
+                m_Index.emplace_hint(at, key, block);
             block->m_pFile = file;
             block->m_ul_Index = index;
             block->m_ul_ValidBytes = 0;
-            Unlink(block);
-            LinkLast(block);
-            m_Index[{file, index}] = block;
-            block->m_ul_RefCount.fetch_add(1, std::memory_order_acq_rel);
         }
+    }
+    if (block)
+    {
+        Unlink(block);
+        LinkLast(block);
+        block->m_ul_RefCount.fetch_add(1, std::memory_order_acq_rel);
     }
     LeaveCriticalSection(&m_st_Lock);
     return block;

@@ -74,7 +74,6 @@ private:
 
     void Unlink(CacheBlock* block);
     void LinkLast(CacheBlock* block);
-    void Unindex(CacheBlock* block);
 
     CRITICAL_SECTION m_st_Lock;
     CacheBlock* m_pFirst = nullptr; // least recently used

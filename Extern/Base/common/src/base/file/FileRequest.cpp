@@ -12,6 +12,10 @@ FileObject::~FileObject()
 FileRequest::FileRequest(FileObject* file, uint32_t blockCount) : m_ul_BlockCount(blockCount), m_pFile(file)
 {
     InitializeCriticalSection(&m_st_Lock);
+    // Room for the blocks now, on the caller's thread, rather than growing
+    // the list on the worker (a request cannot hold more than the cache has).
+    m_apst_Blocks.reserve(
+        std::min<uint32_t>(blockCount, nok::DiskCache::DefaultTotalSize / nok::DiskCache::DefaultBlockSize));
 }
 
 FileRequest::~FileRequest()

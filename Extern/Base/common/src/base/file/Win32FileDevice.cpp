@@ -149,25 +149,38 @@ DWORD WINAPI Win32FileDevice::WorkerMain(LPVOID parameter)
 
 FileRequest* Win32FileDevice::Fetch()
 {
-    DeviceLock lock(&m_st_Lock);
-    while (!m_Retired.empty())
+    // Finished handed-back requests are deleted after the lock is left, so
+    // that callers queueing or handing back requests meanwhile do not wait.
+    std::list<FileRequest*> finished;
+    FileRequest* next = nullptr;
     {
-        const uint32_t state = m_Retired.front()->GetState();
-        if (state != FileRequest::State_Done && state != FileRequest::State_Failed)
-            break;
-        delete m_Retired.front();
-        m_Retired.pop_front();
+        DeviceLock lock(&m_st_Lock);
+        auto end = m_Retired.begin();
+        while (end != m_Retired.end())
+        {
+            const uint32_t state = (*end)->GetState();
+            if (state != FileRequest::State_Done && state != FileRequest::State_Failed)
+                break;
+            ++end;
+        }
+        finished.splice(finished.end(), m_Retired, m_Retired.begin(), end);
+        while (!m_Queue.empty())
+        {
+            FileRequest* request = m_Queue.front();
+            m_Queue.pop_front();
+            if (request->GetState() == FileRequest::State_Queued)
+            {
+                next = request;
+                break;
+            }
+            finished.push_back(request);
+        }
+        if (!next)
+            ResetEvent(m_ah_Events[Event_Wake]);
     }
-    while (!m_Queue.empty())
-    {
-        FileRequest* request = m_Queue.front();
-        m_Queue.pop_front();
-        if (request->GetState() == FileRequest::State_Queued)
-            return request;
+    for (FileRequest* request : finished)
         delete request;
-    }
-    ResetEvent(m_ah_Events[Event_Wake]);
-    return nullptr;
+    return next;
 }
 
 void Win32FileDevice::QueueRequest(FileRequest* request)
@@ -183,6 +196,10 @@ void Win32FileDevice::QueueRequest(FileRequest* request)
 
 void Win32FileDevice::CancelRequest(FileRequest* request)
 {
+    // Only the worker moves a request on from queued, after taking it out of
+    // the queue: a finished one needs no search there.
+    const uint32_t state = request->GetState();
+    if (state != FileRequest::State_Done && state != FileRequest::State_Failed)
     {
         DeviceLock lock(&m_st_Lock);
         for (FileRequest* queued : m_Queue)
