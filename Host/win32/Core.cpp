@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -55,13 +56,87 @@ void SetLastError(DWORD dwErrCode)
 
 // ---------------------------------------------------------------------------
 
+// Critical sections: a futex word for the lock, the owner's thread id for
+// recursion. The common cases are inline in the header; what is here runs
+// once per thread, or when another thread holds the section.
+
+__thread DWORD host::t_ul_CsThreadId = 0;
+
+namespace
+{
+constexpr DWORD DefaultSpinCount = 100;
+
+inline DWORD CsThreadId()
+{
+    DWORD id = host::t_ul_CsThreadId;
+    if (id == 0)
+        host::t_ul_CsThreadId = id = GetCurrentThreadId();
+    return id;
+}
+
+inline void CsPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+inline bool CsTryLock(LPCRITICAL_SECTION cs)
+{
+    if (__libc_single_threaded)
+    {
+        if (__atomic_load_n(&cs->LockCount, __ATOMIC_ACQUIRE) != 0)
+            return false;
+        __atomic_store_n(&cs->LockCount, 1, __ATOMIC_RELAXED);
+        return true;
+    }
+    LONG expected = 0;
+    return __atomic_compare_exchange_n(&cs->LockCount, &expected, 1, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED);
+}
+
+inline void CsTakeOwnership(LPCRITICAL_SECTION cs, DWORD self)
+{
+    __atomic_store_n(&cs->OwningThread, self, __ATOMIC_RELAXED);
+    cs->RecursionCount = 1;
+}
+} // namespace
+
+void host::EnterCriticalSectionSlow(LPCRITICAL_SECTION cs)
+{
+    const DWORD self = CsThreadId();
+    if (__atomic_load_n(&cs->OwningThread, __ATOMIC_RELAXED) == self)
+    {
+        ++cs->RecursionCount;
+        return;
+    }
+    if (!CsTryLock(cs))
+    {
+        // Another thread holds it: spin a little, then sleep on the word.
+        // Word 2 tells the holder that someone may sleep and must be woken.
+        const DWORD spins = cs->SpinCount ? cs->SpinCount : DefaultSpinCount;
+        bool taken = false;
+        for (DWORD i = 0; i < spins && !taken; ++i)
+        {
+            CsPause();
+            taken = __atomic_load_n(&cs->LockCount, __ATOMIC_RELAXED) == 0 && CsTryLock(cs);
+        }
+        if (!taken)
+        {
+            while (__atomic_exchange_n(&cs->LockCount, 2, __ATOMIC_ACQUIRE) != 0)
+                syscall(SYS_futex, &cs->LockCount, FUTEX_WAIT_PRIVATE, 2, nullptr, nullptr, 0);
+        }
+    }
+    CsTakeOwnership(cs, self);
+}
+
+void host::WakeCriticalSection(LPCRITICAL_SECTION cs)
+{
+    syscall(SYS_futex, &cs->LockCount, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
 void InitializeCriticalSection(LPCRITICAL_SECTION cs)
 {
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&cs->Mutex, &attr);
-    pthread_mutexattr_destroy(&attr);
+    cs->LockCount = 0;
     cs->OwningThread = 0;
     cs->RecursionCount = 0;
     cs->SpinCount = 0;
@@ -74,32 +149,23 @@ BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION cs, DWORD dwSpinCo
     return TRUE;
 }
 
-void EnterCriticalSection(LPCRITICAL_SECTION cs)
-{
-    pthread_mutex_lock(&cs->Mutex);
-    __atomic_store_n(&cs->OwningThread, GetCurrentThreadId(), __ATOMIC_RELAXED);
-    ++cs->RecursionCount;
-}
-
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION cs)
 {
-    if (pthread_mutex_trylock(&cs->Mutex) != 0)
+    const DWORD self = CsThreadId();
+    if (__atomic_load_n(&cs->OwningThread, __ATOMIC_RELAXED) == self)
+    {
+        ++cs->RecursionCount;
+        return TRUE;
+    }
+    if (!CsTryLock(cs))
         return FALSE;
-    __atomic_store_n(&cs->OwningThread, GetCurrentThreadId(), __ATOMIC_RELAXED);
-    ++cs->RecursionCount;
+    CsTakeOwnership(cs, self);
     return TRUE;
-}
-
-void LeaveCriticalSection(LPCRITICAL_SECTION cs)
-{
-    if (--cs->RecursionCount == 0)
-        __atomic_store_n(&cs->OwningThread, 0u, __ATOMIC_RELAXED);
-    pthread_mutex_unlock(&cs->Mutex);
 }
 
 void DeleteCriticalSection(LPCRITICAL_SECTION cs)
 {
-    pthread_mutex_destroy(&cs->Mutex);
+    cs->LockCount = 0;
     cs->OwningThread = 0;
     cs->RecursionCount = 0;
 }

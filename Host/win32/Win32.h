@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <pthread.h>
+#include <sys/single_threaded.h>
 
 // ---------------------------------------------------------------------------
 // Basic types. Windows LONG/ULONG are 32-bit.
@@ -357,20 +358,78 @@ inline void MemoryBarrier()
 // ---------------------------------------------------------------------------
 // Critical sections: recursive, owned by a thread.
 
+// All zero is a free section, so one in zeroed static storage works before
+// its initialisation has run. Nothing here allocates.
 typedef struct _CRITICAL_SECTION
 {
-    pthread_mutex_t Mutex;
+    LONG LockCount;      // futex word: 0 free, 1 held, 2 held with sleepers
     DWORD OwningThread;  // 0 when free
     LONG RecursionCount; // entries by the owner
-    DWORD SpinCount;
+    DWORD SpinCount;     // tries before sleeping
 } CRITICAL_SECTION, *LPCRITICAL_SECTION, *PCRITICAL_SECTION;
 
 void InitializeCriticalSection(LPCRITICAL_SECTION cs);
 BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION cs, DWORD dwSpinCount);
-void EnterCriticalSection(LPCRITICAL_SECTION cs);
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION cs);
-void LeaveCriticalSection(LPCRITICAL_SECTION cs);
 void DeleteCriticalSection(LPCRITICAL_SECTION cs);
+
+// Entering and leaving sit on the heap's every operation, so their common
+// cases are inline: a section the thread holds already, and a free one.
+namespace host
+{
+// The calling thread's id once it has entered a section (0 before).
+extern __thread DWORD t_ul_CsThreadId;
+// Entering when the common case does not apply: first use by the thread, or
+// another thread holds the section.
+void EnterCriticalSectionSlow(LPCRITICAL_SECTION cs);
+// Wakes one thread asleep on the section.
+void WakeCriticalSection(LPCRITICAL_SECTION cs);
+} // namespace host
+
+inline void EnterCriticalSection(LPCRITICAL_SECTION cs)
+{
+    const DWORD self = host::t_ul_CsThreadId;
+    if (__builtin_expect(self != 0, 1))
+    {
+        // Only this thread ever stores its own id there, so a stale read cannot match.
+        if (__atomic_load_n(&cs->OwningThread, __ATOMIC_RELAXED) == self)
+        {
+            ++cs->RecursionCount;
+            return;
+        }
+        // While the process has one thread nobody can contend, so plain loads
+        // and stores do (the C library's own mutexes do the same); the flag
+        // drops before a second thread starts.
+        LONG expected = 0;
+        const bool taken = __libc_single_threaded
+                               ? __atomic_load_n(&cs->LockCount, __ATOMIC_ACQUIRE) == 0 &&
+                                     (__atomic_store_n(&cs->LockCount, 1, __ATOMIC_RELAXED), true)
+                               : __atomic_compare_exchange_n(&cs->LockCount, &expected, 1, false, __ATOMIC_ACQUIRE,
+                                                             __ATOMIC_RELAXED);
+        if (__builtin_expect(taken, 1))
+        {
+            __atomic_store_n(&cs->OwningThread, self, __ATOMIC_RELAXED);
+            cs->RecursionCount = 1;
+            return;
+        }
+    }
+    host::EnterCriticalSectionSlow(cs);
+}
+
+// A leave by a thread that does not hold the section is ignored.
+inline void LeaveCriticalSection(LPCRITICAL_SECTION cs)
+{
+    const DWORD self = host::t_ul_CsThreadId;
+    if (__atomic_load_n(&cs->OwningThread, __ATOMIC_RELAXED) != self || self == 0)
+        return;
+    if (--cs->RecursionCount > 0)
+        return;
+    __atomic_store_n(&cs->OwningThread, 0u, __ATOMIC_RELAXED);
+    if (__libc_single_threaded)
+        __atomic_store_n(&cs->LockCount, 0, __ATOMIC_RELEASE);
+    else if (__atomic_exchange_n(&cs->LockCount, 0, __ATOMIC_RELEASE) == 2)
+        host::WakeCriticalSection(cs);
+}
 
 // ---------------------------------------------------------------------------
 // Kernel objects: threads, events, mutexes, semaphores, waits.

@@ -151,6 +151,46 @@ TEST(CriticalSection, RecursiveAndExclusiveBetweenTwoThreads)
     DeleteCriticalSection(&cs);
 }
 
+// Holders that sleep inside the section outlast any spinning: waiters must
+// block and be woken, and no two threads may ever be inside at once.
+TEST(CriticalSection, SleepingHoldersBlockAndWakeTheWaiters)
+{
+    CRITICAL_SECTION cs;
+    InitializeCriticalSection(&cs);
+    struct Shared
+    {
+        CRITICAL_SECTION* cs;
+        std::atomic<int> inside;
+        int overlaps;
+        int value;
+    } shared{&cs, {0}, 0, 0};
+    auto holder = [](LPVOID p) -> DWORD
+    {
+        auto* s = static_cast<Shared*>(p);
+        for (int i = 0; i < 20; ++i)
+        {
+            EnterCriticalSection(s->cs);
+            if (s->inside.fetch_add(1) != 0)
+                ++s->overlaps;
+            Sleep(1);
+            ++s->value;
+            s->inside.fetch_sub(1);
+            LeaveCriticalSection(s->cs);
+        }
+        return 0;
+    };
+    HANDLE threads[8];
+    for (HANDLE& t : threads)
+        t = CreateThread(nullptr, 0, holder, &shared, 0, nullptr);
+    EXPECT_EQ(WaitForMultipleObjects(8, threads, TRUE, kLong), WAIT_OBJECT_0);
+    for (HANDLE t : threads)
+        CloseHandle(t);
+    EXPECT_EQ(shared.overlaps, 0);
+    EXPECT_EQ(shared.value, 160);
+    EXPECT_EQ(cs.OwningThread, 0u);
+    DeleteCriticalSection(&cs);
+}
+
 TEST(Events, AutoResetReleasesOneWaiterManualReleasesAll)
 {
     for (const bool manual : {false, true})

@@ -5,6 +5,8 @@
 
 #include "Allocator.h"
 
+class PoolAllocator;
+
 class HybridAllocator : public Allocator
 {
 public:
@@ -52,4 +54,7 @@ private:
     uint32_t EntryFor(uint32_t size) const;
 
     Entry m_ast_Entries[EntryCount];
+    // The first entry when it is a pool (the main heap's), called without
+    // going through the interface; null otherwise.
+    PoolAllocator* m_pst_Pool;
 };

@@ -87,6 +87,11 @@ public:
         return reinterpret_cast<PoolAllocatorPage*>(reinterpret_cast<uintptr_t>(p) & ~static_cast<uintptr_t>(0xFFF));
     }
 
+    // Malloc and Free without the virtual call (PoolAllocatorInline.h, for
+    // the memory module).
+    void* MallocBlock(uint32_t size);
+    void FreeBlock(void* p);
+
     // Set by the user to stop further showings of the Malloc warning.
     static bool ms_b_NoMallocWarning;
     static bool ms_b_NoPageOwnerWarning;
@@ -95,9 +100,17 @@ public:
     static void operator delete(void* p);
 
 private:
+    static PoolAllocatorPage* PageAt(uint32_t address);
+    static PoolFreeRun* RunAt(uint32_t address);
     void* MallocLocked(uint32_t size);
+    // Rare steps of Malloc and Free, kept out of line.
+    PoolAllocatorPage* TakePage(uint32_t& k, PoolClass*& c, uint32_t size);
+    void PageFilled(PoolClass* c, PoolAllocatorPage* page);
+    void PageFreed(PoolClass* c, PoolAllocatorPage* page, bool wasFull);
     void FreeLocked(void* p);
     void CheckBlock(PoolAllocatorPage* page, void* p);
+    [[noreturn]] void ReportInvalidBlock(uint32_t address);
+    void CheckFreeListFor(PoolAllocatorPage* page, uint32_t address);
     void Unlink(uint32_t& head, uint32_t& tail, PoolAllocatorPage* page);
     void Append(uint32_t& head, uint32_t& tail, PoolAllocatorPage* page);
     // Page listings (flags 2 and 8).

@@ -14,6 +14,7 @@
 #include "PackedAllocator.h"
 #include "PageManager.h"
 #include "PoolAllocator.h"
+#include "PoolAllocatorInline.h"
 #include "base/DebuggerStream.h"
 #include "base/ErrorManager.h"
 #include "base/Exception.h"
@@ -244,7 +245,12 @@ void nok::Free(void* p)
     // Once the page manager is gone at exit, every page went back with it.
     if (!p || PageManager::IsDead())
         return;
-    GetAllocatorOwner(p)->Free(p);
+    Allocator* owner = GetAllocatorOwner(p);
+    // Most blocks are the main pool's: its Free without the virtual call.
+    if (owner == g_apst_Allocators[Allocator_Pool])
+        static_cast<PoolAllocator*>(owner)->FreeBlock(p);
+    else
+        owner->Free(p);
 }
 
 // ---------------------------------------------------------------------------
@@ -255,6 +261,8 @@ HybridAllocator::HybridAllocator(Allocator* first, bool ownsFirst, Allocator* se
     PageManager::GetInstance();
     m_ast_Entries[0] = {first, first->GetMaxBlockSize(), static_cast<uint8_t>(ownsFirst)};
     m_ast_Entries[1] = {second, second->GetMaxBlockSize(), static_cast<uint8_t>(ownsSecond)};
+    // A pool in front takes every request up to its maximum: see Malloc.
+    m_pst_Pool = dynamic_cast<PoolAllocator*>(first);
 }
 
 HybridAllocator::~HybridAllocator()
@@ -290,6 +298,10 @@ uint32_t HybridAllocator::EntryFor(uint32_t size) const
 
 void* HybridAllocator::Malloc(uint32_t size)
 {
+    // The first entry's maximum is the pool's 256, and size <= 256 is the
+    // same as size rounded up to 16 <= 256.
+    if (m_pst_Pool && size <= PoolAllocator::MaxBlockSize)
+        return m_pst_Pool->MallocBlock(size);
     const uint32_t i = EntryFor(size);
     return i < EntryCount ? m_ast_Entries[i].pst_Allocator->Malloc(size) : nullptr;
 }

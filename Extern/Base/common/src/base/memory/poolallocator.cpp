@@ -1,5 +1,6 @@
 // The pool allocator: constant-time small blocks from 4 KB pages.
 #include "PoolAllocator.h"
+#include "PoolAllocatorInline.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,20 +13,6 @@ namespace
 {
 const char* const PoolSource = "Extern/Base/common/src/base/memory/poolallocator";
 
-inline PoolAllocatorPage* PageAt(uint32_t address)
-{
-    return reinterpret_cast<PoolAllocatorPage*>(static_cast<uintptr_t>(address));
-}
-
-inline PoolFreeRun* RunAt(uint32_t address)
-{
-    return reinterpret_cast<PoolFreeRun*>(static_cast<uintptr_t>(address));
-}
-
-inline uint32_t Round16(uint32_t size)
-{
-    return (size + 15) & ~15u;
-}
 } // namespace
 
 bool PoolAllocator::ms_b_NoMallocWarning;
@@ -81,136 +68,54 @@ void PoolAllocator::Append(uint32_t& head, uint32_t& tail, PoolAllocatorPage* pa
     tail = address;
 }
 
-void* PoolAllocator::MallocLocked(uint32_t size)
+// A class without a page with free blocks: a new page, or else the first
+// larger class that has free blocks. Updates k and c to the class that serves.
+PoolAllocatorPage* PoolAllocator::TakePage(uint32_t& k, PoolClass*& c, uint32_t size)
 {
-    // A request of 0 bytes gets the smallest block; above 256 is not ours.
-    if (size > MaxBlockSize)
-        return nullptr;
-    uint32_t k = size ? (Round16(size) - 1) / 16 : 0;
-    PoolClass* c = &m_ast_Classes[k];
-    PoolAllocatorPage* page = PageAt(c->ul_FreeHead);
-    if (!page)
+    PoolAllocatorPage* page = static_cast<PoolAllocatorPage*>(PageManager::GetInstance()->AllocPages(this, 1));
+    if (page)
     {
-        page = static_cast<PoolAllocatorPage*>(PageManager::GetInstance()->AllocPages(this, 1));
-        if (page)
+        page->ul_GuardHead = PoolAllocatorPage::GuardHead;
+        page->ul_BlockSize = c->ul_BlockSize;
+        page->ul_InUse = 0;
+        page->ul_Capacity = PoolAllocatorPage::BlockArea / c->ul_BlockSize;
+        page->ul_GuardTail = PoolAllocatorPage::GuardTail;
+        const uint32_t first = host::Addr32(page->Blocks());
+        RunAt(first)->ul_Next = 0;
+        RunAt(first)->ul_Count = page->ul_Capacity;
+        page->ul_FreeList = first;
+        Append(c->ul_FreeHead, c->ul_FreeTail, page);
+        c->st_Stats.AddPages(1);
+        m_st_Totals.AddPages(1);
+        return page;
+    }
+    // No page: a larger class with free blocks serves the request.
+    for (uint32_t j = k + 1; j < ClassCount; ++j)
+    {
+        if (m_ast_Classes[j].ul_FreeHead)
         {
-            page->ul_GuardHead = PoolAllocatorPage::GuardHead;
-            page->ul_BlockSize = c->ul_BlockSize;
-            page->ul_InUse = 0;
-            page->ul_Capacity = PoolAllocatorPage::BlockArea / c->ul_BlockSize;
-            page->ul_GuardTail = PoolAllocatorPage::GuardTail;
-            const uint32_t first = host::Addr32(page->Blocks());
-            RunAt(first)->ul_Next = 0;
-            RunAt(first)->ul_Count = page->ul_Capacity;
-            page->ul_FreeList = first;
-            Append(c->ul_FreeHead, c->ul_FreeTail, page);
-            c->st_Stats.AddPages(1);
-            m_st_Totals.AddPages(1);
-        }
-        else
-        {
-            // No page: a larger class with free blocks serves the request.
-            for (uint32_t j = k + 1; j < ClassCount && !page; ++j)
-            {
-                if (m_ast_Classes[j].ul_FreeHead)
-                {
-                    k = j;
-                    c = &m_ast_Classes[j];
-                    page = PageAt(c->ul_FreeHead);
-                }
-            }
-            if (!page)
-            {
-                nok::MemoryWarning(GetMemoryCategory(), &ms_b_NoMallocWarning, PoolSource, 136,
-                                   "PoolAllocator::Malloc(): Unable to find a suitable page for allocation! Size: %u. "
-                                   "Returning NULL.",
-                                   size);
-                return nullptr;
-            }
+            k = j;
+            c = &m_ast_Classes[j];
+            return PageAt(c->ul_FreeHead);
         }
     }
-
-    const uint32_t block = page->ul_FreeList;
-    PoolFreeRun* run = RunAt(block);
-    const uint32_t next = run->ul_Next;
-    const uint32_t left = run->ul_Count - 1;
-    run->ul_Mark = 0;
-    if (left)
-    {
-        PoolFreeRun* rest = RunAt(block + page->ul_BlockSize);
-        rest->ul_Next = next;
-        rest->ul_Count = left;
-        page->ul_FreeList = block + page->ul_BlockSize;
-    }
-    else
-        page->ul_FreeList = next;
-    ++page->ul_InUse;
-
-    c->st_Stats.AddAlloc(page->ul_BlockSize, page->ul_BlockSize);
-    m_st_Totals.AddAlloc(page->ul_BlockSize, page->ul_BlockSize);
-
-    if (!page->ul_FreeList)
-    {
-        Unlink(c->ul_FreeHead, c->ul_FreeTail, page);
-        Append(c->ul_FullHead, c->ul_FullTail, page);
-        c->st_Stats.AddFullPages(1);
-        m_st_Totals.AddFullPages(1);
-    }
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(block));
+    nok::MemoryWarning(GetMemoryCategory(), &ms_b_NoMallocWarning, PoolSource, 136,
+                       "PoolAllocator::Malloc(): Unable to find a suitable page for allocation! Size: %u. "
+                       "Returning NULL.",
+                       size);
+    return nullptr;
 }
 
-// A pointer that is not a live block of this pool would corrupt the page's
-// free list: report it instead.
-void PoolAllocator::CheckBlock(PoolAllocatorPage* page, void* p)
+void PoolAllocator::PageFilled(PoolClass* c, PoolAllocatorPage* page)
 {
-    const uint32_t address = host::Addr32(p);
-    const uint32_t offset = address - host::Addr32(page->Blocks());
-    const uint32_t size = page->ul_BlockSize;
-    // Block index without a division: offset < 4096 and the sizes are
-    // multiples of 16 up to 256, for which the rounded-up reciprocal is exact.
-    bool valid = page->ul_GuardHead == PoolAllocatorPage::GuardHead &&
-                 page->ul_GuardTail == PoolAllocatorPage::GuardTail && size >= 16 && size <= MaxBlockSize &&
-                 (size & 15) == 0 && offset < PoolAllocatorPage::BlockArea && page->ul_InUse != 0;
-    if (valid)
-    {
-        const uint32_t index =
-            static_cast<uint32_t>((static_cast<uint64_t>(offset) * ms_aul_Reciprocal[size / 16 - 1]) >> 32);
-        valid = index * size == offset && index < page->ul_Capacity;
-    }
-    if (!valid)
-        nok::MemoryFatal(GetMemoryCategory(), PoolSource, __LINE__,
-                         "PoolAllocator::Free(): Invalid block at address: 0x%08X", address);
-    // A marked block is confirmed on the free list (the caller's data may
-    // hold the mark by chance).
-    if (RunAt(address)->ul_Mark == PoolFreeRun::FreeMark)
-    {
-        uint32_t walked = 0;
-        for (uint32_t r = page->ul_FreeList; r && walked <= page->ul_Capacity; r = RunAt(r)->ul_Next, ++walked)
-        {
-            if (r == address)
-                nok::MemoryFatal(GetMemoryCategory(), PoolSource, __LINE__,
-                                 "PoolAllocator::Free(): Block at address 0x%08X is already free!", address);
-        }
-    }
+    Unlink(c->ul_FreeHead, c->ul_FreeTail, page);
+    Append(c->ul_FullHead, c->ul_FullTail, page);
+    c->st_Stats.AddFullPages(1);
+    m_st_Totals.AddFullPages(1);
 }
 
-void PoolAllocator::FreeLocked(void* p)
+void PoolAllocator::PageFreed(PoolClass* c, PoolAllocatorPage* page, bool wasFull)
 {
-    PoolAllocatorPage* page = PageOf(p);
-    CheckBlock(page, p);
-    const uint32_t b = page->ul_BlockSize;
-    PoolClass* c = &m_ast_Classes[b / 16 - 1];
-    c->st_Stats.RemoveAlloc(b, b);
-    m_st_Totals.RemoveAlloc(b, b);
-
-    const bool wasFull = page->ul_FreeList == 0;
-    PoolFreeRun* run = static_cast<PoolFreeRun*>(p);
-    run->ul_Next = page->ul_FreeList;
-    run->ul_Count = 1;
-    run->ul_Mark = PoolFreeRun::FreeMark;
-    page->ul_FreeList = host::Addr32(p);
-    --page->ul_InUse;
-
     if (wasFull)
     {
         Unlink(c->ul_FullHead, c->ul_FullTail, page);
@@ -218,7 +123,7 @@ void PoolAllocator::FreeLocked(void* p)
         --c->st_Stats.ul_FullPages;
         --m_st_Totals.ul_FullPages;
     }
-    else if (page->ul_InUse == 0)
+    else
     {
         Unlink(c->ul_FreeHead, c->ul_FreeTail, page);
         --c->st_Stats.ul_Pages;
@@ -230,21 +135,31 @@ void PoolAllocator::FreeLocked(void* p)
     }
 }
 
+void PoolAllocator::ReportInvalidBlock(uint32_t address)
+{
+    nok::MemoryFatal(GetMemoryCategory(), PoolSource, __LINE__, "PoolAllocator::Free(): Invalid block at address: 0x%08X",
+                     address);
+}
+
+void PoolAllocator::CheckFreeListFor(PoolAllocatorPage* page, uint32_t address)
+{
+    uint32_t walked = 0;
+    for (uint32_t r = page->ul_FreeList; r && walked <= page->ul_Capacity; r = RunAt(r)->ul_Next, ++walked)
+    {
+        if (r == address)
+            nok::MemoryFatal(GetMemoryCategory(), PoolSource, __LINE__,
+                             "PoolAllocator::Free(): Block at address 0x%08X is already free!", address);
+    }
+}
+
 void* PoolAllocator::Malloc(uint32_t size)
 {
-    EnterCriticalSection(&m_st_Lock);
-    void* p = MallocLocked(size);
-    LeaveCriticalSection(&m_st_Lock);
-    return p;
+    return MallocBlock(size);
 }
 
 void PoolAllocator::Free(void* p)
 {
-    if (!p)
-        return;
-    EnterCriticalSection(&m_st_Lock);
-    FreeLocked(p);
-    LeaveCriticalSection(&m_st_Lock);
+    FreeBlock(p);
 }
 
 void* PoolAllocator::Realloc(void* p, uint32_t size)

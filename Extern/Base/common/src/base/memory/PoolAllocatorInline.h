@@ -1,0 +1,133 @@
+// Private to the memory module: the pool's allocation and release, inline so
+// that the main heap and nok::Free reach them without a virtual call.
+#pragma once
+
+#include "PoolAllocator.h"
+#include "Ptr32.h"
+
+inline PoolAllocatorPage* PoolAllocator::PageAt(uint32_t address)
+{
+    return reinterpret_cast<PoolAllocatorPage*>(static_cast<uintptr_t>(address));
+}
+
+inline PoolFreeRun* PoolAllocator::RunAt(uint32_t address)
+{
+    return reinterpret_cast<PoolFreeRun*>(static_cast<uintptr_t>(address));
+}
+
+inline void* PoolAllocator::MallocLocked(uint32_t size)
+{
+    // A request of 0 bytes gets the smallest block; above 256 is not ours.
+    if (size > MaxBlockSize)
+        return nullptr;
+    // (size rounded up to 16, minus 1) / 16, without the rounding.
+    uint32_t k = size ? (size - 1) >> 4 : 0;
+    PoolClass* c = &m_ast_Classes[k];
+    PoolAllocatorPage* page = PageAt(c->ul_FreeHead);
+    if (__builtin_expect(!page, 0))
+    {
+        page = TakePage(k, c, size);
+        if (!page)
+            return nullptr;
+    }
+
+    const uint32_t b = page->ul_BlockSize;
+    const uint32_t block = page->ul_FreeList;
+    PoolFreeRun* run = RunAt(block);
+    const uint32_t next = run->ul_Next;
+    const uint32_t left = run->ul_Count - 1;
+    run->ul_Mark = 0;
+    uint32_t head = next;
+    if (left)
+    {
+        head = block + b;
+        PoolFreeRun* rest = RunAt(head);
+        rest->ul_Next = next;
+        rest->ul_Count = left;
+        // The next request of this class writes the run's start one block further.
+        if (left > 1)
+            __builtin_prefetch(RunAt(head + b), 1);
+    }
+    else if (next)
+    {
+        // The next request of this class takes that block: start loading it now.
+        __builtin_prefetch(RunAt(next), 1);
+    }
+    page->ul_FreeList = head;
+    ++page->ul_InUse;
+
+    c->st_Stats.AddAlloc(b, b);
+    m_st_Totals.AddAlloc(b, b);
+
+    if (__builtin_expect(head == 0, 0))
+        PageFilled(c, page);
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(block));
+}
+
+// A pointer that is not a live block of this pool would corrupt the page's
+// free list: report it instead.
+inline void PoolAllocator::CheckBlock(PoolAllocatorPage* page, void* p)
+{
+    const uint32_t address = host::Addr32(p);
+    const uint32_t offset = address - (host::Addr32(page) + static_cast<uint32_t>(sizeof(PoolAllocatorPage)));
+    const uint32_t size = page->ul_BlockSize;
+    // Block index without a division: offset < 4096 and the sizes are
+    // multiples of 16 up to 256, for which the rounded-up reciprocal is exact.
+    bool valid = page->ul_GuardHead == PoolAllocatorPage::GuardHead &&
+                 page->ul_GuardTail == PoolAllocatorPage::GuardTail && size - 16 <= MaxBlockSize - 16 &&
+                 (size & 15) == 0 && offset < PoolAllocatorPage::BlockArea && page->ul_InUse != 0;
+    if (__builtin_expect(valid, 1))
+    {
+        const uint32_t index =
+            static_cast<uint32_t>((static_cast<uint64_t>(offset) * ms_aul_Reciprocal[size / 16 - 1]) >> 32);
+        valid = index * size == offset && index < page->ul_Capacity;
+    }
+    if (__builtin_expect(!valid, 0))
+        ReportInvalidBlock(address);
+    // A marked block is confirmed on the free list (the caller's data may
+    // hold the mark by chance).
+    if (__builtin_expect(RunAt(address)->ul_Mark == PoolFreeRun::FreeMark, 0))
+        CheckFreeListFor(page, address);
+}
+
+inline void PoolAllocator::FreeLocked(void* p)
+{
+    PoolAllocatorPage* page = PageOf(p);
+    CheckBlock(page, p);
+    const uint32_t b = page->ul_BlockSize;
+    PoolClass* c = &m_ast_Classes[b / 16 - 1];
+    c->st_Stats.RemoveAlloc(b, b);
+    m_st_Totals.RemoveAlloc(b, b);
+
+    const uint32_t head = page->ul_FreeList;
+    PoolFreeRun* run = static_cast<PoolFreeRun*>(p);
+    run->ul_Next = head;
+    run->ul_Count = 1;
+    run->ul_Mark = PoolFreeRun::FreeMark;
+    page->ul_FreeList = host::Addr32(p);
+    const uint32_t inUse = --page->ul_InUse;
+    // A page that was full goes back to the free-block list; an empty one to the page manager.
+    if (__builtin_expect(head == 0 || inUse == 0, 0))
+        PageFreed(c, page, head == 0);
+}
+
+inline void* PoolAllocator::MallocBlock(uint32_t size)
+{
+    EnterCriticalSection(&m_st_Lock);
+    void* p = MallocLocked(size);
+    LeaveCriticalSection(&m_st_Lock);
+    return p;
+}
+
+inline void PoolAllocator::FreeBlock(void* p)
+{
+    if (!p)
+        return;
+    // The page header and the block are read under the lock: ask for them
+    // before taking it, so that their loads overlap the lock's.
+    __builtin_prefetch(PageOf(p), 1);
+    __builtin_prefetch(p, 1);
+    EnterCriticalSection(&m_st_Lock);
+    FreeLocked(p);
+    LeaveCriticalSection(&m_st_Lock);
+}
