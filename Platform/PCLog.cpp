@@ -29,7 +29,8 @@ void PCLog_Open()
     localtime_r(&now, &local);
     char when[64];
     std::strftime(when, sizeof when, "%a %b %e %H:%M:%S %Y\n", &local);
-    std::fprintf(s_pLogFile, "*************************************************************************\nEngine v%d-%d  Start - %s",
+    std::fprintf(s_pLogFile,
+                 "*************************************************************************\nEngine v%d-%d  Start - %s",
                  EngineVersionMajor, EngineVersionMinor, when);
     std::fflush(s_pLogFile);
 }
@@ -67,9 +68,7 @@ void PCLog_Close()
     }
 }
 
-void PCLog_EndFrame()
-{
-}
+void PCLog_EndFrame() {}
 
 bool PCLog_IsOpen()
 {

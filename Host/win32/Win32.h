@@ -401,11 +401,10 @@ inline void EnterCriticalSection(LPCRITICAL_SECTION cs)
         // and stores do (the C library's own mutexes do the same); the flag
         // drops before a second thread starts.
         LONG expected = 0;
-        const bool taken = __libc_single_threaded
-                               ? __atomic_load_n(&cs->LockCount, __ATOMIC_ACQUIRE) == 0 &&
-                                     (__atomic_store_n(&cs->LockCount, 1, __ATOMIC_RELAXED), true)
-                               : __atomic_compare_exchange_n(&cs->LockCount, &expected, 1, false, __ATOMIC_ACQUIRE,
-                                                             __ATOMIC_RELAXED);
+        const bool taken = __libc_single_threaded ? __atomic_load_n(&cs->LockCount, __ATOMIC_ACQUIRE) == 0 &&
+                                                        (__atomic_store_n(&cs->LockCount, 1, __ATOMIC_RELAXED), true)
+                                                  : __atomic_compare_exchange_n(&cs->LockCount, &expected, 1, false,
+                                                                                __ATOMIC_ACQUIRE, __ATOMIC_RELAXED);
         if (__builtin_expect(taken, 1))
         {
             __atomic_store_n(&cs->OwningThread, self, __ATOMIC_RELAXED);

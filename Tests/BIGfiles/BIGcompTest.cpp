@@ -105,7 +105,8 @@ TEST_F(BigComp, BlockSizeQueriesNeverReadPastAvailable)
 
 TEST_F(BigComp, EveryPayloadKindDecodesToItsData)
 {
-    const std::vector<uint8_t> a = Pattern(0x20000, 1), b = Pattern(5000, 2), c = Pattern(70000, 3), e = Pattern(100, 4);
+    const std::vector<uint8_t> a = Pattern(0x20000, 1), b = Pattern(5000, 2), c = Pattern(70000, 3),
+                               e = Pattern(100, 4);
     fix::BigCompressWriter w;
     w.Block(a, fix::BigBlockKind::Lzo);
     w.Block(b, fix::BigBlockKind::Twice);
@@ -191,10 +192,12 @@ TEST_F(BigComp, RawChunksAreCopiedAndRefusedByTheWindowDecoder)
     EXPECT_EQ(state.ul_Produced, 0x40000u);
     EXPECT_EQ(out, in);
 
-    const FatalError e = CatchFatal([&] {
-        BIGcomp_tdst_State s{in.data(), out.data(), 0};
-        BIGcomp_DecodeAllAvailableBlocks(&s, in.data() + in.size(), int32_t(out.size()));
-    });
+    const FatalError e = CatchFatal(
+        [&]
+        {
+            BIGcomp_tdst_State s{in.data(), out.data(), 0};
+            BIGcomp_DecodeAllAvailableBlocks(&s, in.data() + in.size(), int32_t(out.size()));
+        });
     EXPECT_EQ(e.Line, 401);
     EXPECT_EQ(e.Message, "Code not done yet!!!!");
     EXPECT_EQ(e.Expression, "0");
@@ -229,18 +232,22 @@ TEST_F(BigComp, PayloadsThatLieOrDoNotDecodeAreDecodeErrors)
         w.RawBlock(c.D, c.Stored, c.Payload);
         const std::vector<uint8_t> in = w.Bytes();
         std::vector<uint8_t> out(0x2000);
-        const FatalError all = CatchFatal([&] {
-            BIGcomp_tdst_State s{in.data(), out.data(), 0};
-            BIGcomp_DecodeAllAvailableBlocks(&s, in.data() + in.size(), int32_t(out.size()));
-        });
+        const FatalError all = CatchFatal(
+            [&]
+            {
+                BIGcomp_tdst_State s{in.data(), out.data(), 0};
+                BIGcomp_DecodeAllAvailableBlocks(&s, in.data() + in.size(), int32_t(out.size()));
+            });
         EXPECT_EQ(all.Line, 375) << c.What;
         EXPECT_EQ(all.Message, "Decode error") << c.What;
         if (c.D < out.size())
         {
-            const FatalError one = CatchFatal([&] {
-                BIGcomp_tdst_State s{in.data(), out.data(), 0};
-                BIGcomp_DecodeBlocks(&s, 1);
-            });
+            const FatalError one = CatchFatal(
+                [&]
+                {
+                    BIGcomp_tdst_State s{in.data(), out.data(), 0};
+                    BIGcomp_DecodeBlocks(&s, 1);
+                });
             EXPECT_EQ(one.Line, 301) << c.What;
             EXPECT_EQ(one.Message, "Decode error") << c.What;
         }

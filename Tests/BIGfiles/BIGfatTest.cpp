@@ -104,7 +104,8 @@ TEST_F(BigOpenFails, BrokenHeadersAndFatsAreFatal)
         w.AddText(0x100 + i, "data");
     w.SetEntriesPerFat(2);
     const fix::BigFileImage good = w.Build();
-    auto patched = [&](uint32_t at, uint32_t value) {
+    auto patched = [&](uint32_t at, uint32_t value)
+    {
         std::vector<uint8_t> b = good.Bytes;
         std::memcpy(b.data() + at, &value, 4);
         return b;
@@ -127,8 +128,7 @@ TEST_F(BigOpenFails, BrokenHeadersAndFatsAreFatal)
         {"descriptor past the end", patched(des0 + 12, uint32_t(good.Bytes.size()) + 100), 348,
          "Error while reading file"},
         {"chain loops back", patched(des1 + 12, des0 + 24), 372, "Big file corrupt"},
-        {"FAT table past the end", patched(des0 + 8, uint32_t(good.Bytes.size()) - 4), 177,
-         "Error while reading file"},
+        {"FAT table past the end", patched(des0 + 8, uint32_t(good.Bytes.size()) - 4), 177, "Error while reading file"},
         {"entry count larger than the file", patched(des0, 0x7FFFFFFF), 177, "Error while reading file"},
     };
     for (const Case& c : cases)

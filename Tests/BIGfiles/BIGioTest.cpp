@@ -28,7 +28,6 @@ std::vector<uint8_t> Noise(size_t n, uint32_t seed)
     return v;
 }
 
-
 std::vector<uint8_t> OneFileStream(uint32_t key, std::string_view text, bool swap = false)
 {
     BigStreamWriter s(swap);
@@ -92,8 +91,8 @@ TEST_F(BigStream, StreamKeysFollowTheWorldKey)
         const char* Want;
     };
     const Case cases[] = {
-        {kWorld, false, "world"},          {kWorld, true, "alternative"}, {0xFF800000, false, "extra"},
-        {0xFD000042, false, "texts"},      {0xFE000007, false, "own key"},
+        {kWorld, false, "world"},     {kWorld, true, "alternative"},  {0xFF800000, false, "extra"},
+        {0xFD000042, false, "texts"}, {0xFE000007, false, "own key"},
     };
     for (const Case& c : cases)
     {

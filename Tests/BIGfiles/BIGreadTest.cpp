@@ -17,7 +17,6 @@ namespace
 {
 using fix::BigFileWriter;
 
-
 class BigRead : public ::testing::TestWithParam<bool>
 {
 protected:
@@ -118,8 +117,7 @@ TEST_P(BigRead, ReadsPastTheFileAndLinkLoopsAreFatal)
         {"length read past the end", [&] { BIG_ReadFileLength(size + 8); }, "BIGread.cpp", 98},
         {"data-at past the end", [&] { BIG_ReadDataAt(size - 3, buffer, 8); }, "BIGread.cpp", 144},
         {"link file naming itself", [&] { BIG_ReadFile(Pos(0x32), &length, true); }, "BIGread.cpp", 290},
-        {"allocating link naming itself", [&] { BIG_ReadFileAlloc(Pos(0x32), &length, true); }, "BIGread.cpp",
-         290},
+        {"allocating link naming itself", [&] { BIG_ReadFileAlloc(Pos(0x32), &length, true); }, "BIGread.cpp", 290},
     };
     for (const Case& c : cases)
     {

@@ -206,24 +206,26 @@ TEST(MemoryMainHeap, FreesFromManyThreadsAtOnce)
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; ++t)
     {
-        threads.emplace_back([&blocks, t] {
-            std::mt19937 local(static_cast<uint32_t>(t));
-            std::vector<void*> own;
-            for (int i = 0; i < PerThread; ++i)
+        threads.emplace_back(
+            [&blocks, t]
             {
-                // Blocks of the main thread, interleaved across threads, and blocks of our own.
-                nok::Free(blocks[i * Threads + t]);
-                if (local() % 2)
-                    own.push_back(Allocator::MallocOrThrow(Heap(), 1 + local() % 600));
-                if (own.size() > 20)
+                std::mt19937 local(static_cast<uint32_t>(t));
+                std::vector<void*> own;
+                for (int i = 0; i < PerThread; ++i)
                 {
-                    nok::Free(own.front());
-                    own.erase(own.begin());
+                    // Blocks of the main thread, interleaved across threads, and blocks of our own.
+                    nok::Free(blocks[i * Threads + t]);
+                    if (local() % 2)
+                        own.push_back(Allocator::MallocOrThrow(Heap(), 1 + local() % 600));
+                    if (own.size() > 20)
+                    {
+                        nok::Free(own.front());
+                        own.erase(own.begin());
+                    }
                 }
-            }
-            for (void* p : own)
-                nok::Free(p);
-        });
+                for (void* p : own)
+                    nok::Free(p);
+            });
     }
     for (std::thread& t : threads)
         t.join();

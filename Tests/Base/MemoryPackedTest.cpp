@@ -27,8 +27,13 @@ TEST_F(PackedTest, BlockLengthsAndRunSizes)
     {
         uint32_t size, usable, pages;
     } cases[] = {
-        {1, 32, 4},      {24, 32, 4},     {32, 32, 4},    {33, 48, 4},
-        {257, 272, 4},   {3937, 3952, 4}, {100000, 100000, 25},
+        {1, 32, 4},
+        {24, 32, 4},
+        {32, 32, 4},
+        {33, 48, 4},
+        {257, 272, 4},
+        {3937, 3952, 4},
+        {100000, 100000, 25},
         // The rest of the run would be under 40 bytes: the block takes it.
         {4 * 4096 - 128 - 16 - 32, 4 * 4096 - 128 - 16, 4},
     };
@@ -183,20 +188,20 @@ TEST_F(PackedTest, StatisticsDumps)
     const uint32_t restLength = 4 * 4096 - 128 - 128 - 64;
     char rest[64];
     std::snprintf(rest, sizeof(rest), "0x%08X\t%16u\r\n", restStart, restLength);
-    const std::string expected = "\r\nDumping page statistics for PackedAllocator " + self +
-                                 "\r\nAddress     \t   Used size\r\n" + Hex8(a) + "\t           112\r\n" + Hex8(b) +
-                                 "\t            48\r\nNumber of allocations: 2\r\n\r\n" +
-                                 "\r\nFreelist PackedAllocatorPage: " + Hex8(run) +
-                                 " PageCount: 4 PageSize: 16384\r\nAddress     \t        size\r\n" + rest +
-                                 "Number of nodes: 1\r\n" + "\r\nEnd of page statistics for PackedAllocator " + self +
-                                 "\r\n";
+    const std::string expected =
+        "\r\nDumping page statistics for PackedAllocator " + self + "\r\nAddress     \t   Used size\r\n" + Hex8(a) +
+        "\t           112\r\n" + Hex8(b) + "\t            48\r\nNumber of allocations: 2\r\n\r\n" +
+        "\r\nFreelist PackedAllocatorPage: " + Hex8(run) +
+        " PageCount: 4 PageSize: 16384\r\nAddress     \t        size\r\n" + rest + "Number of nodes: 1\r\n" +
+        "\r\nEnd of page statistics for PackedAllocator " + self + "\r\n";
     EXPECT_EQ(listing.Text(), expected);
 
     StringWriter usage;
     m_packed->DumpStatistics(Allocator::Dump_Usage | Allocator::Dump_Tags, nullptr, nullptr, &usage);
     const std::string& u = usage.Text();
-    EXPECT_EQ(u.rfind("\r\nDumping memory usage statistics for PackedAllocator " + self + "\tOverhead per alloc: 16\r\n", 0),
-              0u);
+    EXPECT_EQ(
+        u.rfind("\r\nDumping memory usage statistics for PackedAllocator " + self + "\tOverhead per alloc: 16\r\n", 0),
+        0u);
     char row[256];
     std::snprintf(row, sizeof(row), "%-15s\t%15u\t%15u\t%15u\t%15u\t%15u\t%20u\t%15u\t%15u\t%15u\t%15u\t%15u\t%20u\r\n",
                   "", 2u, 160u, 160u, 4u, 16384u, 0u, 2u, 160u, 160u, 4u, 16384u, 0u);

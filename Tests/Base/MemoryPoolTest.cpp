@@ -103,9 +103,8 @@ TEST_F(PoolTest, ReallocStaysOrMovesByClass)
         bool stays;
         uint32_t blockAfter;
     } cases[] = {
-        {64, 40, true, 64}, {64, 20, true, 64}, {64, 16, false, 16}, {64, 65, false, 80},
-        {16, 1, true, 16},  {16, 16, true, 16}, {256, 128, true, 256}, {256, 112, false, 112},
-        {32, 0, false, 16},
+        {64, 40, true, 64}, {64, 20, true, 64},    {64, 16, false, 16},    {64, 65, false, 80}, {16, 1, true, 16},
+        {16, 16, true, 16}, {256, 128, true, 256}, {256, 112, false, 112}, {32, 0, false, 16},
     };
     for (const Case& c : cases)
     {
@@ -156,7 +155,8 @@ TEST_F(PoolTest, StatisticsDumps)
     StringWriter usage;
     m_pool->DumpStatistics(Allocator::Dump_Usage, nullptr, nullptr, &usage, "HEAD");
     const std::string& u = usage.Text();
-    EXPECT_EQ(u.rfind("HEAD\r\nDumping usage statistics for PoolAllocator " + self + "\tOverhead per alloc: 0\r\n", 0), 0u);
+    EXPECT_EQ(u.rfind("HEAD\r\nDumping usage statistics for PoolAllocator " + self + "\tOverhead per alloc: 0\r\n", 0),
+              0u);
     EXPECT_NE(u.find("Pool Size      \tCurr. nbr alloc\t Curr. req size\t"), std::string::npos);
     char row[256];
     std::snprintf(row, sizeof(row), "%-15s\t%15u\t%15u\t%15u\t%15u\t%15u\t%20u\t%15u\t%15u\t%15u\t%15u\t%15u\t%20u\r\n",
@@ -171,9 +171,10 @@ TEST_F(PoolTest, StatisticsDumps)
     const std::string expected =
         "\r\nDumping allocations for PoolAllocator " + self + "\r\nPool: 32 bytes\r\nAddress     \t   Used size\r\n" +
         Hex8(a) + "\t            32\r\n" + Hex8(c) + "\t            32\r\n" +
-        "Number of allocations: 2\tMax number of allocations: 127\r\n\r\n" + "\r\nEnd of allocations for PoolAllocator " +
-        self + "\r\n" + "\r\nDumping freelists for PoolAllocator " + self + "\r\n" + "\r\nFreelist PoolAllocatorPage: " +
-        page + "(max alloc size: 32 bytes)\r\nAddress     \t        size\r\n" + Hex8(b) + "\t             1\r\n" +
+        "Number of allocations: 2\tMax number of allocations: 127\r\n\r\n" +
+        "\r\nEnd of allocations for PoolAllocator " + self + "\r\n" + "\r\nDumping freelists for PoolAllocator " +
+        self + "\r\n" + "\r\nFreelist PoolAllocatorPage: " + page +
+        "(max alloc size: 32 bytes)\r\nAddress     \t        size\r\n" + Hex8(b) + "\t             1\r\n" +
         Hex8(static_cast<uint8_t*>(c) + 32) + "\t           124\r\nNumber of nodes: 2\r\n" +
         "\r\nEnd of freelists for PoolAllocator " + self + "\r\n";
     EXPECT_EQ(l, expected);

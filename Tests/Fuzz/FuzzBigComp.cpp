@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* end = in.data() + in.size();
     try
     {
-        while (p < end && BIGcomp_HasCompleteBlock(p, uint32_t(end - p)) && BIGcomp_FitsOutput(p, uint32_t(output.size())))
+        while (p < end && BIGcomp_HasCompleteBlock(p, uint32_t(end - p)) &&
+               BIGcomp_FitsOutput(p, uint32_t(output.size())))
         {
             BIGcomp_tdst_State one{p, output.data(), 0};
             const uint8_t* next = BIGcomp_DecodeBlocks(&one, 1);

@@ -45,8 +45,7 @@ uint32_t LoadNode(uint32_t position)
     node->ul_NumChildren = static_cast<uint32_t>(LOA_ReadLong(&pc, 0));
     EXPECT_LE(node->ul_NumChildren, 4u);
     for (uint32_t i = 0; i < node->ul_NumChildren && i < 4; ++i)
-        LOA_MakeFileRef(static_cast<uint32_t>(LOA_ReadLong(&pc, 0)), &node->aul_Children[i], LoadNode,
-                        LOA_C_MustExist);
+        LOA_MakeFileRef(static_cast<uint32_t>(LOA_ReadLong(&pc, 0)), &node->aul_Children[i], LoadNode, LOA_C_MustExist);
     return host::Addr32(node);
 }
 

@@ -36,7 +36,8 @@ TEST(KeyTable, SortedInsertKeepsUnsignedOrderAndReplacesExistingKeys)
     KeyTable k(2);
     for (uint32_t key : {50u, 0x80000000u, 7u, 0xFFFFFFFEu, 0u, 51u})
         LOA_KeyTable_Insert(key, key + 1, &k.t);
-    EXPECT_EQ(k.Pairs(), (Pairs{{0, 1}, {7, 8}, {50, 51}, {51, 52}, {0x80000000u, 0x80000001u}, {0xFFFFFFFEu, 0xFFFFFFFFu}}));
+    EXPECT_EQ(k.Pairs(),
+              (Pairs{{0, 1}, {7, 8}, {50, 51}, {51, 52}, {0x80000000u, 0x80000001u}, {0xFFFFFFFEu, 0xFFFFFFFFu}}));
 
     LOA_KeyTable_Insert(50, 999, &k.t);
     EXPECT_EQ(k.t.ul_Count, 6u);

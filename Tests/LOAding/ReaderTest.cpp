@@ -169,7 +169,8 @@ TEST(Readers, EditorOnlyFieldsAreAbsentOnlyInsideAStream)
         const int32_t value = LOA_ReadLong(&pc, LOA_ReadFlag_EditorOnly);
         EXPECT_EQ(value, streaming ? 0 : 0x12345678) << streaming;
         EXPECT_EQ(pc - start, streaming ? 0 : 4);
-        EXPECT_EQ(LOA_ReadShort(&pc, LOA_ReadFlag_EditorOnly | 1 | 4 | 8), streaming ? 0 : static_cast<int16_t>(0xBBAA));
+        EXPECT_EQ(LOA_ReadShort(&pc, LOA_ReadFlag_EditorOnly | 1 | 4 | 8),
+                  streaming ? 0 : static_cast<int16_t>(0xBBAA));
         EXPECT_EQ(LOA_ReadChar(&pc, LOA_ReadFlag_EditorOnly), streaming ? 0 : 0xCC);
         EXPECT_EQ(pc - start, streaming ? 0 : 7);
         // Other flag bits mean nothing.

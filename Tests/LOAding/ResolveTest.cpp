@@ -96,8 +96,8 @@ TEST_F(Resolve, RequestsQueuedByACallbackRunAfterEarlierOnesInTheSamePass)
     LOA_MakeFileRef(0x300 - 0x100, &parent, LoadParent, 0); // key 0x200
     LOA_MakeFileRef(0x101, &other, LoadResource, 0);
     LOA_Resolve();
-    EXPECT_EQ(g_Loads, (std::vector<Load>{{0x2000, 0x200}, {0x1010, 0x101}, {0x3000, 0x300}, {0x3010, 0x301},
-                                          {0x3020, 0x302}}));
+    EXPECT_EQ(g_Loads,
+              (std::vector<Load>{{0x2000, 0x200}, {0x1010, 0x101}, {0x3000, 0x300}, {0x3010, 0x301}, {0x3020, 0x302}}));
     EXPECT_EQ(parent, AddressOf(0x2000));
     EXPECT_EQ(other, AddressOf(0x1010));
     for (uint32_t i = 0; i < 3; ++i)
@@ -199,8 +199,11 @@ TEST_F(Resolve, TimeSliceIsCheckedAfterEachRequestOnlyWhenSpeedModeIsAllowed)
     LOA_MakeFileRef(0x100, nullptr, LoadResource, 0);
     LOA_Resolve();
     using Calls = std::vector<std::pair<std::string, uint32_t>>;
-    EXPECT_EQ(g_TimeSlices, (Calls{{"LOA_Resolve", 0x200}, {"LOA_Resolve", 0x100}, {"LOA_Resolve", 0x300},
-                                   {"LOA_Resolve", 0x301}, {"LOA_Resolve", 0x302}}));
+    EXPECT_EQ(g_TimeSlices, (Calls{{"LOA_Resolve", 0x200},
+                                   {"LOA_Resolve", 0x100},
+                                   {"LOA_Resolve", 0x300},
+                                   {"LOA_Resolve", 0x301},
+                                   {"LOA_Resolve", 0x302}}));
 }
 
 TEST_F(Resolve, PositionsWithTheSameLowByteSumShareABucketAndStayApart)

@@ -74,8 +74,8 @@ TEST_F(CurveTest, ClosestPointOnParabolaXYBeatsEverySample)
         float k, c;
     };
     const Case cases[] = {
-        {{0, 5, 0}, 1.0f, 0.0f},     {{-0.3f, 5, 0}, 1.0f, 0.0f}, {{3, 1, 0}, 0.5f, -1.0f}, {{-2, -4, 0}, 1.0f, 0.0f},
-        {{1, 3, 0}, -0.25f, 2.0f},   {{0.1f, 4, 0}, 2.0f, 1.0f}, {{-5, 0.5f, 0}, 0.1f, 0.0f},
+        {{0, 5, 0}, 1.0f, 0.0f},   {{-0.3f, 5, 0}, 1.0f, 0.0f}, {{3, 1, 0}, 0.5f, -1.0f},    {{-2, -4, 0}, 1.0f, 0.0f},
+        {{1, 3, 0}, -0.25f, 2.0f}, {{0.1f, 4, 0}, 2.0f, 1.0f},  {{-5, 0.5f, 0}, 0.1f, 0.0f},
     };
     for (const Case& c : cases)
     {
@@ -163,10 +163,8 @@ TEST_F(CurveTest, ClosestPointOnSegmentInset)
     };
     const MATH_tdst_Vector a = {0, 0, 0}, b = {10, 0, 0};
     const Case cases[] = {
-        {"segment too short", {1, 1, 0}, 3.0f, {5, 0, 0}},
-        {"near A", {0.5f, 2, 0}, 1.0f, {1, 0, 0}},
-        {"before A", {-4, 0, 0}, 1.0f, {1, 0, 0}},
-        {"near B", {9.8f, -1, 0}, 1.0f, {9, 0, 0}},
+        {"segment too short", {1, 1, 0}, 3.0f, {5, 0, 0}}, {"near A", {0.5f, 2, 0}, 1.0f, {1, 0, 0}},
+        {"before A", {-4, 0, 0}, 1.0f, {1, 0, 0}},         {"near B", {9.8f, -1, 0}, 1.0f, {9, 0, 0}},
         {"in the middle", {4, 7, 0}, 1.0f, {4, 0, 0}},
     };
     for (const Case& c : cases)

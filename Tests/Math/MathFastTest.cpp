@@ -87,12 +87,14 @@ TEST_F(FastMathTest, WorstErrorStaysWithinTheTableResolution)
     // Ten mantissa bits index the tables: the relative error of a root is at most 2^-11, of
     // a reciprocal 2^-10 (plus the rounding of the entry).
     double sqrtErr = 0, invSqrtErr = 0, invErr = 0;
-    Sweep([&](float x) {
-        const double exact = std::sqrt(double(x));
-        sqrtErr = std::fmax(sqrtErr, std::fabs(MTH_FastSqrt(x) - exact) / exact);
-        invSqrtErr = std::fmax(invSqrtErr, std::fabs(MTH_FastInvSqrt(x) - 1.0 / exact) * exact);
-        invErr = std::fmax(invErr, std::fabs(MTH_FastInv(x) - 1.0 / double(x)) * double(x));
-    });
+    Sweep(
+        [&](float x)
+        {
+            const double exact = std::sqrt(double(x));
+            sqrtErr = std::fmax(sqrtErr, std::fabs(MTH_FastSqrt(x) - exact) / exact);
+            invSqrtErr = std::fmax(invSqrtErr, std::fabs(MTH_FastInvSqrt(x) - 1.0 / exact) * exact);
+            invErr = std::fmax(invErr, std::fabs(MTH_FastInv(x) - 1.0 / double(x)) * double(x));
+        });
     const double ulp = std::ldexp(1.0, -23);
     EXPECT_LE(sqrtErr, std::ldexp(1.0, -11) + ulp);
     EXPECT_LE(invSqrtErr, std::ldexp(1.0, -11) + ulp);
@@ -119,7 +121,8 @@ TEST_F(FastMathTest, NoiseTablesFollowTheSeededGenerator)
 {
     // The runtime generator seeded with 1, independently of the host's.
     uint32_t state = 1;
-    auto rnd = [&] {
+    auto rnd = [&]
+    {
         state = state * 214013u + 2531011u;
         return int32_t((state >> 16) & 0x7FFF);
     };

@@ -372,14 +372,14 @@ TEST_F(MatrixTest, SightAndUpGiveOrthonormalMatrices)
         MATH_tdst_Vector sight, up;
     };
     const Case cases[] = {
-        {{0, -1, 0}, {0, 0, 1}},   {{3, 4, 0}, {0, 0, 2}}, {{0, 0, 1}, {0, 0, 1}},
-        {{0, 0, -3}, {0, 0, 1}},   {{1, 0, 0}, {1, 0, 0}}, {{0.3f, -0.2f, 0.9f}, {0.1f, 0.2f, 1}},
+        {{0, -1, 0}, {0, 0, 1}}, {{3, 4, 0}, {0, 0, 2}}, {{0, 0, 1}, {0, 0, 1}},
+        {{0, 0, -3}, {0, 0, 1}}, {{1, 0, 0}, {1, 0, 0}}, {{0.3f, -0.2f, 0.9f}, {0.1f, 0.2f, 1}},
         {{-1, 0, 0}, {1, 0, 0}},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << c.sight.x << "," << c.sight.y << "," << c.sight.z << " up "
-                                          << c.up.x << "," << c.up.y << "," << c.up.z);
+        SCOPED_TRACE(::testing::Message() << c.sight.x << "," << c.sight.y << "," << c.sight.z << " up " << c.up.x
+                                          << "," << c.up.y << "," << c.up.z);
         MATH_tdst_Matrix m = Translation(1, 2, 3);
         MATH_MakeFromSightUp(&m, &c.sight, &c.up, true);
         ExpectOrthonormal(m, 1e-5);
@@ -412,7 +412,8 @@ TEST_F(MatrixTest, SightAndUpGiveOrthonormalMatrices)
 
 TEST_F(MatrixTest, Orthonormalize)
 {
-    const MATH_tdst_Matrix skew = [] {
+    const MATH_tdst_Matrix skew = []
+    {
         MATH_tdst_Matrix m = Identity();
         m.st_X = {2.0f, 0.3f, 0.0f};
         m.st_Y = {0.2f, 1.5f, 0.1f};

@@ -93,9 +93,8 @@ TEST_F(QuatTest, MatrixQuaternionRoundTripOnEveryBranch)
         MATH_MakeRotationAxisAngle(&m, &c.axis, c.angle, nullptr, true);
         MATH_tdst_Quaternion q;
         MATH_MatrixToQuat(&q, &m);
-        const float sign = (q.x * c.expected.x + q.y * c.expected.y + q.z * c.expected.z + q.w * c.expected.w) < 0
-                               ? -1.0f
-                               : 1.0f;
+        const float sign =
+            (q.x * c.expected.x + q.y * c.expected.y + q.z * c.expected.z + q.w * c.expected.w) < 0 ? -1.0f : 1.0f;
         EXPECT_NEAR(q.x, sign * c.expected.x, 1e-6);
         EXPECT_NEAR(q.y, sign * c.expected.y, 1e-6);
         EXPECT_NEAR(q.z, sign * c.expected.z, 1e-6);

@@ -263,7 +263,8 @@ TEST_F(TablesTest, WalkReReadsTheTableAfterEachCall)
     } ctx{&t, {}};
     TAB_PairTable_Walk(
         &t,
-        [](uint32_t ptr, uint32_t value, void* c) {
+        [](uint32_t ptr, uint32_t value, void* c)
+        {
             Ctx* x = static_cast<Ctx*>(c);
             x->seen.push_back(value);
             EXPECT_EQ(ptr, Obj(value));
@@ -284,7 +285,8 @@ TEST_F(TablesTest, WalkReReadsTheTableAfterEachCall)
     } pctx{&p, 0};
     TAB_PtrTable_Walk(
         &p,
-        [](uint32_t, void* c) {
+        [](uint32_t, void* c)
+        {
             PCtx* x = static_cast<PCtx*>(c);
             if (++x->count == 1)
                 TAB_PtrTable_Resize(x->table, 500);
@@ -345,9 +347,8 @@ TEST(ListsTest, SortedInsertGoesBeforeEqualNodes)
 {
     // value = key << 8 | order of insertion; the callback compares keys only.
     LST_tdst_List l;
-    LST_Init(&l, [](const LST_tdst_Node* n, const LST_tdst_Node* o) {
-        return int32_t(n->ul_Value >> 8) - int32_t(o->ul_Value >> 8);
-    });
+    LST_Init(&l, [](const LST_tdst_Node* n, const LST_tdst_Node* o)
+             { return int32_t(n->ul_Value >> 8) - int32_t(o->ul_Value >> 8); });
     const uint32_t keys[] = {5, 3, 8, 3};
     for (uint32_t i = 0; i < 4; i++)
         LST_Insert(&l, keys[i] << 8 | i);

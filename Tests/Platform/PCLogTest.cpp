@@ -28,9 +28,9 @@ protected:
     void SetUp() override
     {
         m_OldDir = std::filesystem::current_path();
-        m_Dir = std::filesystem::temp_directory_path() /
-                ("pclog-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_Dir =
+            std::filesystem::temp_directory_path() / ("pclog-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_Dir);
         std::filesystem::create_directories(m_Dir);
         std::filesystem::current_path(m_Dir);
@@ -123,13 +123,12 @@ std::string AssertCaseName(const ::testing::TestParamInfo<AssertCase>& info)
     return names[info.index];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PCAppAssertTest,
-    ::testing::Values(AssertCase{0, "Bad key", "0x1234", "Bad key \\(0x1234\\)", "Error detected"},
-                      AssertCase{0, "Only message", nullptr, "Only message", "Error detected"},
-                      AssertCase{1, nullptr, "only detail", "only detail",
-                                 "Assertion failed \\(Press Shift \\+ OK For A Breakpoint\\);"}),
-    AssertCaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, PCAppAssertTest,
+                         ::testing::Values(AssertCase{0, "Bad key", "0x1234", "Bad key \\(0x1234\\)", "Error detected"},
+                                           AssertCase{0, "Only message", nullptr, "Only message", "Error detected"},
+                                           AssertCase{1, nullptr, "only detail", "only detail",
+                                                      "Assertion failed \\(Press Shift \\+ OK For A Breakpoint\\);"}),
+                         AssertCaseName);
 
 TEST(PCAppAssert, NoBoxStillExits)
 {

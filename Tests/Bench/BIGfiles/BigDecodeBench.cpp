@@ -24,7 +24,7 @@ constexpr uint32_t kFileSize = 0x10000 - 12; // one 64 KB record per file
 std::vector<uint8_t> MakeData(size_t n)
 {
     static const char* words[] = {"world", "object", "script", "matrix", "vector", "texture", "light",
-                                  "sound", "event", "track", "key",    "loader", "stream", "frame"};
+                                  "sound", "event",  "track",  "key",    "loader", "stream",  "frame"};
     std::mt19937 gen(42);
     std::vector<uint8_t> v;
     v.reserve(n);
@@ -52,8 +52,7 @@ struct Fixture
     {
         const std::vector<uint8_t> data = MakeData(kStreamBytes);
         for (size_t at = 0; at + kFileSize <= data.size(); at += kFileSize)
-            Stream.AddFile(uint32_t(0x1000 + at / kFileSize),
-                           std::span<const uint8_t>(data.data() + at, kFileSize));
+            Stream.AddFile(uint32_t(0x1000 + at / kFileSize), std::span<const uint8_t>(data.data() + at, kFileSize));
         Bytes = Stream.Build();
         Blocks.assign(Bytes.begin() + 4, Bytes.end());
         Decoded = Stream.Content().size();

@@ -111,10 +111,12 @@ template <class Heap> void FreedByAnotherThread(benchmark::State& state)
     {
         for (int i = 0; i < BlockCount; ++i)
             blocks[i] = Heap::Alloc(mix.sizes[i]);
-        std::thread worker([&blocks] {
-            for (void* p : blocks)
-                Heap::Free(p);
-        });
+        std::thread worker(
+            [&blocks]
+            {
+                for (void* p : blocks)
+                    Heap::Free(p);
+            });
         worker.join();
     }
     state.SetItemsProcessed(state.iterations() * BlockCount);

@@ -68,8 +68,7 @@ void Plain_TransformPoint(MATH_tdst_Vector* out, const MATH_tdst_Matrix* m, cons
     *out = r;
 }
 
-void Plain_QuatSlerp(MATH_tdst_Quaternion* out, const MATH_tdst_Quaternion* a, const MATH_tdst_Quaternion* b,
-                     float t)
+void Plain_QuatSlerp(MATH_tdst_Quaternion* out, const MATH_tdst_Quaternion* a, const MATH_tdst_Quaternion* b, float t)
 {
     float d = a->x * b->x + a->y * b->y + a->z * b->z + a->w * b->w;
     float sign = 1.0f;

@@ -8,7 +8,6 @@
 void Plain_MulMatrix(MATH_tdst_Matrix* out, const MATH_tdst_Matrix* A, const MATH_tdst_Matrix* B);
 void Plain_TransformPoint(MATH_tdst_Vector* out, const MATH_tdst_Matrix* m, const MATH_tdst_Vector* p);
 // Textbook slerp along the shorter arc.
-void Plain_QuatSlerp(MATH_tdst_Quaternion* out, const MATH_tdst_Quaternion* a, const MATH_tdst_Quaternion* b,
-                     float t);
+void Plain_QuatSlerp(MATH_tdst_Quaternion* out, const MATH_tdst_Quaternion* a, const MATH_tdst_Quaternion* b, float t);
 // Matrix rotations interpolated from scratch each call.
 void Plain_MatrixSlerp(MATH_tdst_Matrix* out, const MATH_tdst_Matrix* A, const MATH_tdst_Matrix* B, float t);

@@ -3,6 +3,4 @@
 
 // No loading thread exists yet: every caller runs on the main thread, where
 // the check does nothing.
-void cLoader::CheckTimeSlice(const char* /*label*/, uint32_t /*step*/)
-{
-}
+void cLoader::CheckTimeSlice(const char* /*label*/, uint32_t /*step*/) {}

@@ -7,6 +7,4 @@ int32_t ENG_gi_QuitRequest = 0;
 
 // Without its index, world lists are expanded from their files, as with a
 // bigfile that has no index.
-void WOR_LoadWorldListIndex()
-{
-}
+void WOR_LoadWorldListIndex() {}

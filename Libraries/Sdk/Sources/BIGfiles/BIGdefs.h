@@ -35,7 +35,7 @@ struct BIG_tdst_Header
     uint32_t ul_Kept0C;
     uint32_t ul_Cleared10; // set to 0 in memory when the FAT is read
     uint32_t aul_Kept14[4];
-    uint32_t ul_NumFat;       // number of FAT descriptors
+    uint32_t ul_NumFat;      // number of FAT descriptors
     uint32_t ul_UniverseKey; // script instance the engine loads at boot
 };
 static_assert(sizeof(BIG_tdst_Header) == 44);
@@ -75,7 +75,7 @@ struct BIG_tdst_Global
     BIG_tdst_Header st_ToSave;
     char ac_Path[BIG_PathSize];
     FILE* h_CLibFileHandle;
-    FileObject* p_VfsFile; // null when the file system does not resolve the path
+    FileObject* p_VfsFile;        // null when the file system does not resolve the path
     LOA_tdst_KeyTable st_FatKeys; // key -> position, sorted by key
     BIG_tdst_File* dst_FileTable; // only while the FAT is read
     BIG_tdst_FatDes* dst_FatTable;

@@ -30,8 +30,8 @@ void ReadFatTable(const BIG_tdst_FatDes* _pst_Fat)
     while (left != 0)
     {
         const uint32_t ul_NumRead = left < BIG_FileTableEntries ? left : BIG_FileTableEntries;
-        if (BIG_fread((uint8_t*)BIG_gst.dst_FileTable, ul_NumRead * sizeof(BIG_tdst_File), (BIG_gst.h_CLibFileHandle)) !=
-            1)
+        if (BIG_fread((uint8_t*)BIG_gst.dst_FileTable, ul_NumRead * sizeof(BIG_tdst_File),
+                      (BIG_gst.h_CLibFileHandle)) != 1)
             BIG_Fatal(BIGFAT_SOURCE, 177,
                       "BIG_fread ( (UCHAR *) BIG_gst.dst_FileTable, ul_NumRead * sizeof(BIG_tdst_File), "
                       "(BIG_gst.h_CLibFileHandle) ) == 1",

@@ -122,8 +122,8 @@ void CheckBlockFitsWindow(uint32_t kept)
 void DecodeWindow()
 {
     BIGcomp_tdst_State state{s_puc_WindowNext, s_puc_Decoded + s_ul_DecodedCount, 0};
-    s_puc_WindowNext = BIGcomp_DecodeAllAvailableBlocks(&state, s_puc_WindowEnd,
-                                                        int32_t(s_ul_DecodedCapacity - s_ul_DecodedCount));
+    s_puc_WindowNext =
+        BIGcomp_DecodeAllAvailableBlocks(&state, s_puc_WindowEnd, int32_t(s_ul_DecodedCapacity - s_ul_DecodedCount));
     s_ul_DecodedCount += state.ul_Produced;
 }
 
@@ -224,7 +224,8 @@ void FdRefill()
     s_ul_WindowOffset += uint32_t(s_puc_WindowNext - s_puc_Window);
     std::memmove(s_puc_Window, s_puc_WindowNext, kept);
 
-    const uint64_t wanted = (uint64_t(uint32_t(BIG_si_BinFileSize)) + partial + SectorSize - 1) & ~uint64_t(SectorSize - 1);
+    const uint64_t wanted =
+        (uint64_t(uint32_t(BIG_si_BinFileSize)) + partial + SectorSize - 1) & ~uint64_t(SectorSize - 1);
     const uint32_t room = BIG_WindowSize - kept;
     const uint32_t toRead = wanted < room ? uint32_t(wanted) : room;
     FdSeek(s_ul_StreamPos + s_ul_WindowOffset + kept);
@@ -334,7 +335,8 @@ uint32_t GetDataFromStreamingBuffer(uint32_t need, void* destination, uint32_t m
         // Nothing in flight and nothing copied: the file ended before the
         // stream did, and waiting would never end.
         if (got == 0 && dry && copied < need)
-            BIG_Fatal(BIGIO_SOURCE, 862, "copied >= need", "Big file corrupt", "a stream runs past the end of the file");
+            BIG_Fatal(BIGIO_SOURCE, 862, "copied >= need", "Big file corrupt",
+                      "a stream runs past the end of the file");
     }
     return copied;
 }

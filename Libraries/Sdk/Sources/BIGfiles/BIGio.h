@@ -10,7 +10,7 @@
 constexpr int32_t BIG_SpeedMode_Idle = 0;
 constexpr int32_t BIG_SpeedMode_Streaming = 2;
 constexpr uint32_t BIG_StreamAlternativeBit = 0x100000;
-constexpr uint32_t BIG_StreamRawKey = 0xFF400000;   // raw 128 KB chunks
+constexpr uint32_t BIG_StreamRawKey = 0xFF400000; // raw 128 KB chunks
 constexpr uint32_t BIG_StreamExtraKey = 0xFF800000;
 constexpr uint32_t BIG_StreamWorldBase = 0xFF000000;
 constexpr uint32_t BIG_DecodedBufferSize = 0x100000;

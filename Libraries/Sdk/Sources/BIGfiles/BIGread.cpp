@@ -46,8 +46,7 @@ void* ReadFileAt(uint32_t _ul_Pos, uint32_t* _pul_Length, bool followLinks, uint
     // A length that runs past the end of the file cannot be read: fail as the
     // read would, before the buffer grows to it.
     if (BIG_gi_SpeedMode != BIG_SpeedMode_Streaming && !BIG_InFile(uint64_t(_ul_Pos) + 4, ul_Length))
-        BIG_Fatal(BIGREAD_SOURCE, 285,
-                  "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
+        BIG_Fatal(BIGREAD_SOURCE, 285, "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
                   "Error while reading file");
 
     p_Buffer = static_cast<uint8_t*>(BIG_GetReadBuffer(ul_Length + 1));
@@ -56,8 +55,7 @@ void* ReadFileAt(uint32_t _ul_Pos, uint32_t* _pul_Length, bool followLinks, uint
     if (ul_Length > 0)
     {
         if (BIG_fread((uint8_t*)p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) != 1)
-            BIG_Fatal(BIGREAD_SOURCE, 285,
-                      "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
+            BIG_Fatal(BIGREAD_SOURCE, 285, "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
                       "Error while reading file");
         p_Buffer[ul_Length] = 0;
     }
@@ -95,15 +93,13 @@ void* ReadFileAllocAt(uint32_t _ul_Pos, uint32_t* _pul_Length, bool followLinks,
     if (ul_Length > 0)
     {
         if (BIG_gi_SpeedMode != BIG_SpeedMode_Streaming && !BIG_InFile(uint64_t(_ul_Pos) + 4, ul_Length))
-            BIG_Fatal(BIGREAD_SOURCE, 361,
-                      "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
+            BIG_Fatal(BIGREAD_SOURCE, 361, "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
                       "Error while reading file");
         p_Buffer = static_cast<uint8_t*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), ul_Length + 1));
         if (p_Buffer == nullptr)
             BIG_Fatal(BIGREAD_SOURCE, 358, "p_Buffer != 0L", "Not enough memory");
         if (BIG_fread((uint8_t*)p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) != 1)
-            BIG_Fatal(BIGREAD_SOURCE, 361,
-                      "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
+            BIG_Fatal(BIGREAD_SOURCE, 361, "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
                       "Error while reading file");
         p_Buffer[ul_Length] = 0;
     }

@@ -44,8 +44,8 @@ bool IsZeroVector(const MATH_tdst_Vector& v)
 }
 } // namespace
 
-void MATH_MakeRotationAxisAngle(MATH_tdst_Matrix* m, const MATH_tdst_Vector* axis, float angle,
-                                MATH_tdst_Quaternion* q, bool reset)
+void MATH_MakeRotationAxisAngle(MATH_tdst_Matrix* m, const MATH_tdst_Vector* axis, float angle, MATH_tdst_Quaternion* q,
+                                bool reset)
 {
     const MATH_tdst_Quaternion r = AxisAngleQuat(axis, angle);
     if (q)
@@ -143,8 +143,8 @@ float MATH_QuatInvLength(const MATH_tdst_Quaternion* q)
     return 1.0f / std::sqrt(QuatDot(*q, *q));
 }
 
-void MATH_QuatBlend(MATH_tdst_Quaternion* out, float t, const MATH_tdst_Quaternion* q1,
-                    const MATH_tdst_Quaternion* q2, float theta, float k)
+void MATH_QuatBlend(MATH_tdst_Quaternion* out, float t, const MATH_tdst_Quaternion* q1, const MATH_tdst_Quaternion* q2,
+                    float theta, float k)
 {
     if (theta == 0.0f)
     {
@@ -153,8 +153,7 @@ void MATH_QuatBlend(MATH_tdst_Quaternion* out, float t, const MATH_tdst_Quaterni
     }
     const float a = std::sin((1.0f - t) * theta) * k;
     const float b = std::sin(t * theta) * k;
-    MATH_tdst_Quaternion r{a * q1->x + b * q2->x, a * q1->y + b * q2->y, a * q1->z + b * q2->z,
-                           a * q1->w + b * q2->w};
+    MATH_tdst_Quaternion r{a * q1->x + b * q2->x, a * q1->y + b * q2->y, a * q1->z + b * q2->z, a * q1->w + b * q2->w};
     const float inv = MATH_QuatInvLength(&r);
     *out = MATH_tdst_Quaternion{r.x * inv, r.y * inv, r.z * inv, r.w * inv};
 }
@@ -218,8 +217,7 @@ void MATH_MatrixSlerp(MATH_tdst_Matrix* out, const MATH_tdst_Matrix* A, const MA
     MATH_QuatToMatrix(out, &q);
 }
 
-void MATH_InterpolateDirection(const MATH_tdst_Vector* from, const MATH_tdst_Vector* to, float t,
-                               MATH_tdst_Vector* out)
+void MATH_InterpolateDirection(const MATH_tdst_Vector* from, const MATH_tdst_Vector* to, float t, MATH_tdst_Vector* out)
 {
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     const MATH_tdst_Vector f = *from, g = *to;

@@ -4,8 +4,8 @@
 #include "Math/MATHstruct.h"
 
 // Rotation by angle about a unit axis; q (may be null) receives the quaternion.
-void MATH_MakeRotationAxisAngle(MATH_tdst_Matrix* m, const MATH_tdst_Vector* axis, float angle,
-                                MATH_tdst_Quaternion* q, bool reset);
+void MATH_MakeRotationAxisAngle(MATH_tdst_Matrix* m, const MATH_tdst_Vector* axis, float angle, MATH_tdst_Quaternion* q,
+                                bool reset);
 // The same rotation with the point kept in place.
 void MATH_MakeRotationAroundPoint(MATH_tdst_Matrix* m, const MATH_tdst_Vector* point, const MATH_tdst_Vector* axis,
                                   float angle, MATH_tdst_Quaternion* q, bool reset);
@@ -14,8 +14,8 @@ void MATH_QuatToMatrix(MATH_tdst_Matrix* m, const MATH_tdst_Quaternion* q);
 void MATH_MatrixToQuat(MATH_tdst_Quaternion* q, const MATH_tdst_Matrix* m);
 float MATH_QuatInvLength(const MATH_tdst_Quaternion* q);
 // (sin((1 - t) theta) k) q1 + (sin(t theta) k) q2, normalised; q1 when theta is 0.
-void MATH_QuatBlend(MATH_tdst_Quaternion* out, float t, const MATH_tdst_Quaternion* q1,
-                    const MATH_tdst_Quaternion* q2, float theta, float k);
+void MATH_QuatBlend(MATH_tdst_Quaternion* out, float t, const MATH_tdst_Quaternion* q1, const MATH_tdst_Quaternion* q2,
+                    float theta, float k);
 // With shortest, q2 is negated in place when it lies on the far side of q1.
 void MATH_QuatSlerp(MATH_tdst_Quaternion* out, const MATH_tdst_Quaternion* q1, MATH_tdst_Quaternion* q2, float t,
                     bool shortest);

@@ -19,9 +19,9 @@ typedef uint32_t (*LOA_tdpfnul_CallbackLoad)(uint32_t position);
 // Flags of a resolve request; other bits have no effect here.
 enum : uint32_t
 {
-    LOA_C_MustExist = 1,      // a key without a position is a fatal error
-    LOA_C_DontRegister = 4,   // load, but keep the address out of the tables
-    LOA_C_OnlyIfLoaded = 8,   // never load: the registered address or 0
+    LOA_C_MustExist = 1,    // a key without a position is a fatal error
+    LOA_C_DontRegister = 4, // load, but keep the address out of the tables
+    LOA_C_OnlyIfLoaded = 8, // never load: the registered address or 0
 };
 
 constexpr LOA_Key LOA_C_NoKey = 0xFFFFFFFFu;

@@ -48,7 +48,8 @@ LOA_tdst_Handle* LOA_Handle_GetByKey(uint32_t key)
     if (key == NoKey)
         return nullptr;
     return GetHandle([key](const LOA_tdst_Handle& h) { return h.ul_Key == key; },
-                     [key](LOA_tdst_Handle& h) {
+                     [key](LOA_tdst_Handle& h)
+                     {
                          h.ul_Key = key;
                          h.ul_Address = 0;
                      });
@@ -60,7 +61,8 @@ LOA_tdst_Handle* LOA_Handle_GetByAddress(uint32_t address)
     if (address == 0)
         return nullptr;
     return GetHandle([address](const LOA_tdst_Handle& h) { return h.ul_Address == address; },
-                     [address](LOA_tdst_Handle& h) {
+                     [address](LOA_tdst_Handle& h)
+                     {
                          h.ul_Key = NoKey;
                          h.ul_Address = address;
                      });

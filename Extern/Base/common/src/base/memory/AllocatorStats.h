@@ -52,9 +52,6 @@ struct AllocatorStats
         ul_Requested += delta;
         Raise(ul_PeakRequested, ul_Requested);
     }
-    void ClearCurrent()
-    {
-        ul_FullPages = ul_Pages = ul_Allocs = ul_Requested = ul_Used = 0;
-    }
+    void ClearCurrent() { ul_FullPages = ul_Pages = ul_Allocs = ul_Requested = ul_Used = 0; }
 };
 static_assert(sizeof(AllocatorStats) == 40);

@@ -14,7 +14,7 @@ struct TreeNode
     uint32_t ul_Left;
     uint32_t ul_Right;
     uint32_t ul_Key;
-    int8_t c_Balance;    // height of the right subtree minus that of the left one
+    int8_t c_Balance;     // height of the right subtree minus that of the left one
     uint8_t uc_Direction; // 0 left child (or root), 1 right child
     uint8_t auc_Pad[2];
 };

@@ -342,8 +342,8 @@ void HybridAllocator::Reset()
         e.pst_Allocator->Reset();
 }
 
-void HybridAllocator::DumpStatistics(uint32_t flags, const uint32_t* lower, const uint32_t* upper,
-                                     BlockWriter* stream, const char* header)
+void HybridAllocator::DumpStatistics(uint32_t flags, const uint32_t* lower, const uint32_t* upper, BlockWriter* stream,
+                                     const char* header)
 {
     if (flags & 0x60)
         return;

@@ -260,8 +260,8 @@ void TreeSet::Remove(TreeNode* node)
 
     TreeNode* parent = Node(node->ul_Parent);
     const int nodeSide = node->uc_Direction;
-    TreeNode* x;  // where the retrace starts
-    int side;     // the side of x that lost a level
+    TreeNode* x; // where the retrace starts
+    int side;    // the side of x that lost a level
     if (node->ul_Left && node->ul_Right)
     {
         // The successor takes the node's place.

@@ -34,7 +34,8 @@ PageManagerNative* PageManagerNative::GetInstance()
     PageManagerNative* p = g_NativeSlot.m_pInstance;
     if (p)
         return p;
-    return Singleton_Acquire(g_NativeSlot, "PageManagerNative", [] { return new PageManagerNative; }, &Exit);
+    return Singleton_Acquire(
+        g_NativeSlot, "PageManagerNative", [] { return new PageManagerNative; }, &Exit);
 }
 
 // At exit the instances are forgotten but kept, with every metapage mapped:
@@ -89,7 +90,8 @@ PageManager* PageManager::GetInstance()
     PageManager* p = ms_Slot.m_pInstance;
     if (p)
         return p;
-    return Singleton_Acquire(ms_Slot, "PageManager", [] { return new PageManager; }, &Exit);
+    return Singleton_Acquire(
+        ms_Slot, "PageManager", [] { return new PageManager; }, &Exit);
 }
 
 void PageManager::Exit()
@@ -125,9 +127,11 @@ PageManager::PageManager()
     m_ul_PeakReservedPages = m_ul_PeakPagesOut = m_ul_PeakRunsOut = 0;
 
     const uintptr_t base = native->GetMinAddress() & ~static_cast<uintptr_t>(PageSize - 1);
-    const uintptr_t end = (static_cast<uint64_t>(native->GetMaxAddress()) + PageSize - 1) & ~static_cast<uint64_t>(PageSize - 1);
+    const uintptr_t end =
+        (static_cast<uint64_t>(native->GetMaxAddress()) + PageSize - 1) & ~static_cast<uint64_t>(PageSize - 1);
     const uint64_t entries = (end - base) >> PageShift;
-    m_ul_TableBytes = static_cast<uint32_t>((entries * sizeof(PageTableEntry) + PageSize - 1) & ~static_cast<uint64_t>(PageSize - 1));
+    m_ul_TableBytes =
+        static_cast<uint32_t>((entries * sizeof(PageTableEntry) + PageSize - 1) & ~static_cast<uint64_t>(PageSize - 1));
     m_pst_Table = static_cast<PageTableEntry*>(native->Commit(m_ul_TableBytes));
     if (!m_pst_Table)
         throw nok::MemoryException();
@@ -401,7 +405,8 @@ uint32_t PageManager::GetMetapageCount() const
 bool PageManager::Validate() const
 {
     EnterCriticalSection(const_cast<CRITICAL_SECTION*>(&m_st_Lock));
-    bool ok = m_st_FreeByEnd.Check() && m_st_FreeBySerial.Check() && m_st_FullByEnd.Check() && m_st_FullBySerial.Check();
+    bool ok =
+        m_st_FreeByEnd.Check() && m_st_FreeBySerial.Check() && m_st_FullByEnd.Check() && m_st_FullBySerial.Check();
     const TreeSet* sets[2] = {&m_st_FreeBySerial, &m_st_FullBySerial};
     for (int i = 0; ok && i < 2; ++i)
     {

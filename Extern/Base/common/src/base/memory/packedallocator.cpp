@@ -58,8 +58,7 @@ PackedAllocatorPage* PackedAllocator::RunOf(const void* p)
 
 bool PackedAllocator::IsFull(const PackedAllocatorPage* run, uint32_t longest) const
 {
-    return (run->ul_PageCount > PackedAllocatorPage::BigRunPages && run->ul_InUse > 0) ||
-           m_ul_KeepThreshold >= longest;
+    return (run->ul_PageCount > PackedAllocatorPage::BigRunPages && run->ul_InUse > 0) || m_ul_KeepThreshold >= longest;
 }
 
 void* PackedAllocator::MallocLocked(uint32_t size)
@@ -328,7 +327,8 @@ void PackedAllocator::DumpRun(BlockWriter* out, PackedAllocatorPage* run, bool a
     const uint32_t end = start + run->AreaBytes();
     // Walk the area in address order; the walk is consistent when it ends
     // exactly at the end with every byte and block accounted for.
-    auto walk = [&](bool print) -> bool {
+    auto walk = [&](bool print) -> bool
+    {
         uint32_t cursor = start;
         uint32_t nextFree = run->st_FreeRuns.FirstRun();
         uint64_t freeBytes = 0, usedBytes = 0;
@@ -389,8 +389,8 @@ void PackedAllocator::DumpStatistics(uint32_t flags, const uint32_t*, const uint
         out->Printf("%s", header);
     if (flags & Dump_Usage)
     {
-        out->Printf("\r\nDumping memory usage statistics for PackedAllocator 0x%08X\tOverhead per alloc: %u\r\n",
-                    self, 16u);
+        out->Printf("\r\nDumping memory usage statistics for PackedAllocator 0x%08X\tOverhead per alloc: %u\r\n", self,
+                    16u);
         char first[32];
         std::snprintf(first, sizeof(first), "%-15s", "");
         out->Printf("%s\t%15s\t%15s\t%15s\t%15s\t%15s\t%20s\t%15s\t%15s\t%15s\t%15s\t%15s\t%20s\r\n", first,

@@ -137,8 +137,8 @@ void PoolAllocator::PageFreed(PoolClass* c, PoolAllocatorPage* page, bool wasFul
 
 void PoolAllocator::ReportInvalidBlock(uint32_t address)
 {
-    nok::MemoryFatal(GetMemoryCategory(), PoolSource, __LINE__, "PoolAllocator::Free(): Invalid block at address: 0x%08X",
-                     address);
+    nok::MemoryFatal(GetMemoryCategory(), PoolSource, __LINE__,
+                     "PoolAllocator::Free(): Invalid block at address: 0x%08X", address);
 }
 
 void PoolAllocator::CheckFreeListFor(PoolAllocatorPage* page, uint32_t address)
