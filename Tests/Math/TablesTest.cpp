@@ -87,8 +87,9 @@ TEST_F(TablesTest, ResizeSteps)
     {
         uint32_t request, capacity;
     };
-    // A request within 50 of the capacity, larger or smaller, grows by 50.
-    const Case cases[] = {{120, 150}, {60, 150}, {51, 150}, {100, 150}, {50, 50}, {1, 2}, {200, 200}};
+    // A request from the capacity to 49 above it grows by 50; a smaller one shrinks the table.
+    const Case cases[] = {{120, 150}, {100, 150}, {149, 150}, {150, 150}, {200, 200},
+                          {60, 60},   {99, 99},   {50, 50},   {1, 2}};
     for (const Case& c : cases)
     {
         TAB_tdst_Table& t = g_ast_Tables[0];

@@ -79,9 +79,9 @@ void Resize(TAB_tdst_Table* table, uint32_t capacity)
     const uint32_t old = TAB_Capacity(table);
     const uint32_t endIndex = TAB_EndIndex(table);
 
-    // Requests close to the current capacity grow by a whole step, so that growth stays rare.
-    const uint32_t diff = capacity > old ? capacity - old : old - capacity;
-    if (diff < 50)
+    // A request from the current capacity to 49 above it grows by a whole step of 50, so that
+    // growth stays rare; a smaller request takes the size asked for.
+    if (capacity >= old && capacity - old < 50)
         capacity = old + 50;
     if (capacity < 2)
         capacity = 2;

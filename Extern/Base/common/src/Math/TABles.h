@@ -38,6 +38,8 @@ inline int32_t TAB_IsFreeOrEmpty(uint32_t value)
 
 void TAB_PtrTable_Init(TAB_tdst_Table* table, uint32_t capacity, float ratio);
 void TAB_PairTable_Init(TAB_tdst_Table* table, uint32_t capacity, float ratio);
+// A request from the capacity to 49 above it grows the table by 50; a smaller request shrinks it
+// (never below 2 entries nor below the entries in use).
 void TAB_PtrTable_Resize(TAB_tdst_Table* table, uint32_t capacity);
 void TAB_PairTable_Resize(TAB_tdst_Table* table, uint32_t capacity);
 void TAB_Clear(TAB_tdst_Table* table);
