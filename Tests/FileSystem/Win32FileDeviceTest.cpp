@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "base/Exception.h"
@@ -279,5 +280,45 @@ TEST(Win32FileDevice, ARequestCancelledWhileQueuedNeverRuns)
     for (int i = 0; i < 5000 && nok::DiskCache::Get()->CountReferenced() != 0; ++i)
         Sleep(1);
     EXPECT_EQ(nok::DiskCache::Get()->CountReferenced(), 0u);
+}
+TEST(Win32FileDevice, AReadWithoutAFreeCacheBlockFailsAndGivesBackItsBlocks)
+{
+    TempFolder folder;
+    folder.Write("data.bin", PatternBytes(3 * kBlock));
+    folder.Write("holder.bin", {0});
+    FilePtr file = Open(folder.Virtual("data.bin"), 0x41);
+    FilePtr holder = Open(folder.Virtual("holder.bin"), 0x41);
+    nok::DiskCache* cache = nok::DiskCache::Get();
+
+    // Every block but one is taken: the read gets its first block, not its second.
+    std::vector<CacheBlock*> held;
+    for (uint32_t i = 0; cache->CountReferenced() + 1 < cache->GetBlockCount(); ++i)
+    {
+        held.push_back(cache->Allocate(holder.get(), i));
+        ASSERT_NE(held.back(), nullptr);
+    }
+    std::atomic<int> calls{0};
+    FileRequest* request = file->ReadBlocksNotify(0, 3, &CountCallback, reinterpret_cast<uintptr_t>(&calls));
+    ASSERT_TRUE(request->Wait(0));
+    EXPECT_EQ(request->GetState(), uint32_t(FileRequest::State_Failed));
+    EXPECT_FALSE(request->IsDone());
+    EXPECT_EQ(request->GetBlockCount(), 0u);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(cache->CountReferenced(), uint32_t(held.size()));
+
+    for (CacheBlock* block : held)
+        cache->Release(block);
+    EXPECT_EQ(cache->CountReferenced(), 0u);
+
+    // With blocks free again the same read succeeds.
+    FileRequest* again = file->ReadBlocks(0, 3);
+    again->Wait(0);
+    EXPECT_EQ(again->GetState(), uint32_t(FileRequest::State_Done));
+    EXPECT_EQ(again->GetBlockCount(), 3u);
+    ResolvedPath resolved;
+    ASSERT_EQ(FileManager::Get()->ResolvePath(folder.Virtual("data.bin").c_str(), &resolved), 0u);
+    resolved.m_pDevice->CancelRequest(request);
+    delete again;
+    EXPECT_EQ(cache->CountReferenced(), 0u);
 }
 } // namespace

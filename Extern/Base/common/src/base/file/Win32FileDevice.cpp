@@ -214,8 +214,12 @@ void Win32FileDevice::CancelRequest(FileRequest* request)
     // never calls back into its owner, who may then go away.
     request->ClearCallback();
     bool holdsBlocks = false;
+    // A request fetched but not yet started may be executing by now: its
+    // blocks list is only read under its lock.
+    EnterCriticalSection(request->GetLock());
     for (uint32_t i = 0; i < request->GetBlockCount() && !holdsBlocks; ++i)
         holdsBlocks = request->GetBlock(i) != nullptr;
+    LeaveCriticalSection(request->GetLock());
     DeviceLock lock(&m_st_Lock);
     m_Retired.push_back(request);
     // Wake the worker so that blocks still held go back to the cache promptly.
