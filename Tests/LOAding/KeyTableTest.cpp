@@ -71,6 +71,20 @@ TEST(KeyTable, TableOfCapacityZeroHasNoPairsAndStillAcceptsInserts)
         ASSERT_EQ(LOA_KeyTable_Find(key, &k.t), key * 2);
 }
 
+TEST(KeyTable, CapacityGivenAfterCreationIsAllocatedAtTheFirstInsert)
+{
+    // The FAT's table: created empty, then given a capacity and a step
+    // without any pairs behind them.
+    KeyTable k(0);
+    k.t.ul_Capacity = 3;
+    k.t.ul_Step = 200;
+    LOA_KeyTable_Insert(9, 90, &k.t);
+    LOA_KeyTable_Insert(4, 40, &k.t);
+    ASSERT_FALSE(k.t.p_Pairs.IsNull());
+    EXPECT_GE(k.t.ul_Capacity, 3u);
+    EXPECT_EQ(k.Pairs(), (Pairs{{4, 40}, {9, 90}}));
+}
+
 TEST(KeyTable, WithTheSwitchOffDuplicatesStayAndSortingMakesThemFindable)
 {
     KeyTable k(4);

@@ -233,6 +233,21 @@ TEST_F(Resolve, AFullRingIsFatal)
     EXPECT_EQ(g_Loads.size(), 1u) << "4999 requests for one key load it once";
 }
 
+TEST_F(Resolve, CloseAndInitForgetQueuedRequestsAndAddresses)
+{
+    uint32_t address = 0;
+    LOA_MakeFileRef(0x100, &address, LoadResource, 0);
+    LOA_Resolve();
+    uint32_t stale = 7;
+    LOA_MakeFileRef(0x101, &stale, LoadResource, 0);
+    LOA_Close();
+    LOA_Init();
+    EXPECT_EQ(LOA_GetLoadedAddress(0x1000), LOA_C_NotLoaded);
+    LOA_Resolve();
+    EXPECT_EQ(stale, 7u) << "the queued request went with the ring";
+    EXPECT_EQ(g_Loads, (std::vector<Load>{{0x1000, 0x100}}));
+}
+
 TEST_F(Resolve, ARingThatWrapsKeepsTheOrder)
 {
     // Move the indices near the end of the ring first.
