@@ -159,6 +159,60 @@ TEST(MemoryMainHeap, OrThrowHelpersRaiseTheMemoryException)
     nok::Free(p);
 }
 
+// Keeps the reports of one error category in a fixed buffer: while the pages
+// are exhausted the heap cannot grow a string.
+class CategoryCapture : public ErrorOutput
+{
+public:
+    explicit CategoryCapture(int32_t category) : ErrorOutput(false), m_category(category)
+    {
+        ErrorManager* em = ErrorManager::GetInstance();
+        m_saved = em->GetOutput(category);
+        em->SetOutput(category, this);
+    }
+    ~CategoryCapture() override { ErrorManager::GetInstance()->SetOutput(m_category, m_saved); }
+    void Output(const char* text) override
+    {
+        std::strncat(m_text, text, sizeof(m_text) - std::strlen(m_text) - 1);
+    }
+    std::string Text() const { return m_text; }
+
+private:
+    int32_t m_category;
+    ErrorOutput* m_saved = nullptr;
+    char m_text[4096] = {};
+};
+
+TEST(MemoryMainHeap, PageFailuresWarnInTheAllocatorsOwnCategory)
+{
+    std::unique_ptr<PoolAllocator> token(new PoolAllocator);
+    std::vector<void*> blocks;
+    blocks.reserve(1 << 16);
+    CategoryCapture memoryReports(Allocator::GetMemoryCategory());
+    CategoryCapture poolReports(Pool()->GetCategory());
+    CategoryCapture bigReports(Big()->GetCategory());
+    {
+        ExhaustedPages exhausted(token.get());
+        // Without new pages the 256-byte class serves from its free blocks until none is left.
+        while (void* p = Pool()->Malloc(256))
+            blocks.push_back(p);
+        EXPECT_EQ(Big()->Malloc(1 << 20), nullptr);
+    }
+    for (void* p : blocks)
+        nok::Free(p);
+    EXPECT_NE(poolReports.Text().find("PoolAllocator::Malloc(): Unable to find a suitable page for allocation! Size: "
+                                      "256. Returning NULL.\n\nFilename: "
+                                      "Extern/Base/common/src/base/memory/poolallocator\nLineNo: 136\n"),
+              std::string::npos)
+        << poolReports.Text();
+    EXPECT_NE(bigReports.Text().find("PackedAllocator::Malloc(): Unable to find a suitable page for allocation! Size: "
+                                     "1048576. Returning NULL.\n\nFilename: "
+                                     "Extern/Base/common/src/base/memory/packedallocator\nLineNo: 121\n"),
+              std::string::npos)
+        << bigReports.Text();
+    EXPECT_EQ(memoryReports.Text(), "");
+}
+
 TEST(MemoryMainHeap, EveryTypeHandsOutMemoryBelow4GB)
 {
     const uint32_t sizes[] = {1, 16, 100, 256, 257, 4000, 70000, 3 << 20};

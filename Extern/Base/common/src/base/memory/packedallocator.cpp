@@ -78,7 +78,7 @@ void* PackedAllocator::MallocLocked(uint32_t size)
                                : static_cast<PackedAllocatorPage*>(PageManager::GetInstance()->AllocPages(this, pages));
         if (!run)
         {
-            nok::MemoryWarning(GetMemoryCategory(), &ms_b_NoMallocWarning, PackedSource, 121,
+            nok::MemoryWarning(m_i_Category, &ms_b_NoMallocWarning, PackedSource, 121,
                                "PackedAllocator::Malloc(): Unable to find a suitable page for allocation! Size: %u. "
                                "Returning NULL.",
                                size);
@@ -149,7 +149,7 @@ PackedAllocatorPage* PackedAllocator::CheckBlock(void* p)
                     static_cast<uint64_t>(run->AreaStart()) + run->AreaBytes();
     }
     if (!valid)
-        nok::MemoryFatal(GetMemoryCategory(), PackedSource, __LINE__,
+        nok::MemoryFatal(m_i_Category, PackedSource, __LINE__,
                          "PackedAllocator::Free(): Invalid or already freed block at address: 0x%08X", Addr(p));
     return run;
 }

@@ -99,7 +99,7 @@ PoolAllocatorPage* PoolAllocator::TakePage(uint32_t& k, PoolClass*& c, uint32_t 
             return PageAt(c->ul_FreeHead);
         }
     }
-    nok::MemoryWarning(GetMemoryCategory(), &ms_b_NoMallocWarning, PoolSource, 136,
+    nok::MemoryWarning(m_i_Category, &ms_b_NoMallocWarning, PoolSource, 136,
                        "PoolAllocator::Malloc(): Unable to find a suitable page for allocation! Size: %u. "
                        "Returning NULL.",
                        size);
@@ -137,7 +137,7 @@ void PoolAllocator::PageFreed(PoolClass* c, PoolAllocatorPage* page, bool wasFul
 
 void PoolAllocator::ReportInvalidBlock(uint32_t address)
 {
-    nok::MemoryFatal(GetMemoryCategory(), PoolSource, __LINE__,
+    nok::MemoryFatal(m_i_Category, PoolSource, __LINE__,
                      "PoolAllocator::Free(): Invalid block at address: 0x%08X", address);
 }
 
@@ -147,7 +147,7 @@ void PoolAllocator::CheckFreeListFor(PoolAllocatorPage* page, uint32_t address)
     for (uint32_t r = page->ul_FreeList; r && walked <= page->ul_Capacity; r = RunAt(r)->ul_Next, ++walked)
     {
         if (r == address)
-            nok::MemoryFatal(GetMemoryCategory(), PoolSource, __LINE__,
+            nok::MemoryFatal(m_i_Category, PoolSource, __LINE__,
                              "PoolAllocator::Free(): Block at address 0x%08X is already free!", address);
     }
 }
