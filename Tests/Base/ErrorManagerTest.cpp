@@ -177,6 +177,40 @@ TEST_F(ErrorManagerTest, WarningTextIsBounded)
     EXPECT_EQ(m_output.texts[0], longText.substr(0, 2047));
 }
 
+namespace
+{
+// While the box is up: is the dialog marked open, and does it stay so after a
+// report made from inside it (a window message handled by the modal loop)?
+struct NestedProbe
+{
+    ErrorManager* em;
+    int32_t category;
+    bool openDuringBox, openAfterNested;
+};
+NestedProbe g_probe;
+
+int NestedReportBox(const char*, const char*, UINT)
+{
+    g_probe.openDuringBox = g_probe.em->IsDialogOpen();
+    bool stop = true;
+    g_probe.em->Warning(g_probe.category, &stop, "inner", "f.cpp", 2);
+    g_probe.openAfterNested = g_probe.em->IsDialogOpen();
+    return IDYES;
+}
+} // namespace
+
+TEST_F(ErrorManagerTest, DialogStaysOpenThroughANestedReport)
+{
+    g_probe = {m_em, m_category, false, false};
+    host::SetMessageBoxHook(NestedReportBox);
+    EXPECT_EQ(m_em->Fatal(m_category, "outer", "f.cpp", 1), nok::Answer_Yes);
+    EXPECT_TRUE(g_probe.openDuringBox);
+    EXPECT_TRUE(g_probe.openAfterNested);
+    EXPECT_FALSE(m_em->IsDialogOpen());
+    ASSERT_EQ(m_output.texts.size(), 2u);
+    EXPECT_EQ(m_output.texts[1].rfind("inner", 0), 0u);
+}
+
 using ErrorManagerDeathTest = ErrorManagerTest;
 
 TEST_F(ErrorManagerDeathTest, FatalAnsweredNoAndWarningAbortEndTheProcess)

@@ -121,6 +121,34 @@ TEST(SingletonDeathTest, RealSingletonUsedAfterExitShowsTheError)
 
 namespace
 {
+bool g_useAfterInstanceManager = false;
+
+// Constructed before every ordinary static initialiser, so destroyed after the
+// instance manager's own exit routine.
+struct LastAtExit
+{
+    ~LastAtExit()
+    {
+        if (g_useAfterInstanceManager)
+            std::_Exit(nok::Clock::GetInstance() == nullptr ? 3 : 4);
+    }
+};
+__attribute__((init_priority(101))) LastAtExit g_lastAtExit;
+} // namespace
+
+TEST(SingletonDeathTest, AccessorAfterTheInstanceManagerIsGoneReportsIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            g_useAfterInstanceManager = true;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(3), "FATAL SINGLETON ERROR.*class InstanceManager but the instance is NULL");
+}
+
+namespace
+{
 struct Tracked : RefCounted
 {
     explicit Tracked(int* deaths) : m_deaths(deaths) {}

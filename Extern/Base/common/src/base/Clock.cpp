@@ -63,9 +63,8 @@ Clock Clock::Calibrate()
 
 Clock* Clock::GetInstance()
 {
-    Clock* clock = Singleton_Acquire(
-        g_st_Slot, "nok::Clock", [] { return g_st_Storage.Construct(Calibrate()); }, ExitClock);
-    ms_pInstance = clock;
-    return clock;
+    // Published under the creation lock; readers take the pointer without it.
+    return Singleton_Acquire(
+        g_st_Slot, "nok::Clock", [] { return ms_pInstance = g_st_Storage.Construct(Calibrate()); }, ExitClock);
 }
 } // namespace nok

@@ -50,9 +50,8 @@ DebuggerStream::~DebuggerStream()
 
 DebuggerStream* DebuggerStream::GetInstance()
 {
-    DebuggerStream* stream = Singleton_Acquire(
-        g_st_Slot, "nok::DebuggerStream", [] { return g_st_Storage.Construct(); }, ExitDebuggerStream);
-    ms_pInstance = stream;
-    return stream;
+    // Published under the creation lock; readers take the pointer without it.
+    return Singleton_Acquire(
+        g_st_Slot, "nok::DebuggerStream", [] { return ms_pInstance = g_st_Storage.Construct(); }, ExitDebuggerStream);
 }
 } // namespace nok

@@ -46,10 +46,9 @@ void DebuggerErrorOutput::Output(const char* text)
 
 ErrorManager* ErrorManager::GetInstance()
 {
-    ErrorManager* em = Singleton_Acquire(
-        g_st_Slot, "ErrorManager", [] { return g_st_Storage.Construct(); }, ExitErrorManager);
-    ms_pInstance = em;
-    return em;
+    // Published under the creation lock; readers take the pointer without it.
+    return Singleton_Acquire(
+        g_st_Slot, "ErrorManager", [] { return ms_pInstance = g_st_Storage.Construct(); }, ExitErrorManager);
 }
 
 ErrorManager::ErrorManager() : m_ul_CategoryCount(0), m_b_DialogOpen(0)
@@ -149,6 +148,9 @@ int32_t ErrorManager::ValidCategory(int32_t category) const
 uint32_t ErrorManager::Fatal(int32_t category, const char* message, const char* file, uint32_t line)
 {
     EnterCriticalSection(&m_st_Lock);
+    // A report made from inside another's box (a window message during the
+    // modal loop) must not mark the outer box closed when it ends.
+    const uint8_t wasOpen = m_b_DialogOpen;
     m_b_DialogOpen = 1;
     category = ValidCategory(category);
 
@@ -163,7 +165,7 @@ uint32_t ErrorManager::Fatal(int32_t category, const char* message, const char* 
     const uint32_t answer = nok::MessageBox(0x20000860, "Error", text);
     if (answer != nok::Answer_Yes)
         Exit();
-    m_b_DialogOpen = 0;
+    m_b_DialogOpen = wasOpen;
     LeaveCriticalSection(&m_st_Lock);
     return answer;
 }
@@ -171,6 +173,7 @@ uint32_t ErrorManager::Fatal(int32_t category, const char* message, const char* 
 uint32_t ErrorManager::Warning(int32_t category, bool* stopFlag, const char* message, const char* file, uint32_t line)
 {
     EnterCriticalSection(&m_st_Lock);
+    const uint8_t wasOpen = m_b_DialogOpen;
     m_b_DialogOpen = 1;
     category = ValidCategory(category);
 
@@ -201,7 +204,7 @@ uint32_t ErrorManager::Warning(int32_t category, bool* stopFlag, const char* mes
                 *stopFlag = true;
         }
     }
-    m_b_DialogOpen = 0;
+    m_b_DialogOpen = wasOpen;
     LeaveCriticalSection(&m_st_Lock);
     return answer;
 }
