@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 namespace
@@ -167,6 +169,28 @@ TEST_F(BigStream, RequestsAboveTheDecodedBufferAreFatal)
     EXPECT_EQ(e.Message, "Decompression Buffer not big enough. Need 1048577 bytes to go through decompression.");
 }
 
+// A request that fits the buffer, but the block it needs next does not fit the
+// room behind the bytes still to hand out.
+TEST_F(BigStream, BlockThatDoesNotFitTheRoomLeftIsFatal)
+{
+    // Stored blocks of 0x1FF00: after the record head, 0x1FEF4 decoded bytes
+    // are left; seven more blocks make 0xFF7F4, and the ninth block (the last
+    // 0x10817 bytes of the stream) no longer fits the 0x80C bytes of room.
+    BigStreamWriter s;
+    s.AddFile(0x100, Noise(0xFFFFF, 6));
+    s.AddFile(0x101, Noise(0x10000, 7));
+    BigFileWriter w;
+    w.AddRaw(fix::BigWorldStreamKey(kWorld), s.Build(fix::BigBlockKind::Stored, 0x1FF00));
+    Open(w);
+    BIG_SpeedMode_Start(kWorld, false);
+    uint32_t length;
+    LOA_SetFetchKey(0x100);
+    const FatalError e = CatchFatal([&] { LOA_FetchFile(&length); });
+    EXPECT_EQ(e.Line, 963);
+    EXPECT_EQ(e.Expression, "0");
+    EXPECT_EQ(e.Message, "Read Buffer not big enough. Need 1114123 bytes..");
+}
+
 TEST_F(BigStream, StreamTableSizeReplacesTheLengthWord)
 {
     std::vector<uint8_t> stream = OneFileStream(0x100, "sized");
@@ -224,21 +248,68 @@ TEST_F(BigStream, StreamsThatLieEndInFatalErrors)
 
 TEST_F(BigStream, DirectReadsDuringAStreamServeTheStreamBytes)
 {
+    // Reads of every size, one larger than the decoded buffer, through
+    // several window refills, for each kind of block.
+    const uint32_t sizes[] = {15, 1, 7, 4096, 100000, 3, 0x180000, 65536};
+    for (fix::BigBlockKind kind : {fix::BigBlockKind::Auto, fix::BigBlockKind::Lzo, fix::BigBlockKind::Stored})
+    {
+        BIG_gb_SpeedModeAllowed = 1;
+        BigStreamWriter s;
+        s.AddText(0x100, "abc");
+        std::vector<uint8_t> mixed = Noise(0x150000, 5);
+        for (size_t i = 0; i < mixed.size(); i += 1024)
+            std::fill_n(mixed.begin() + i, 512, uint8_t(i >> 10));
+        s.AddFile(0x101, mixed);
+        BigFileWriter w;
+        w.AddRaw(fix::BigWorldStreamKey(kWorld), s.Build(kind, 0x7001));
+        w.AddText(0x555, "a direct file");
+        Open(w);
+        BIG_SpeedMode_Start(kWorld, false);
+
+        std::vector<uint8_t> got;
+        for (size_t i = 0; got.size() < s.Content().size(); ++i)
+        {
+            const uint32_t n = uint32_t(std::min<size_t>(sizes[i % std::size(sizes)], s.Content().size() - got.size()));
+            std::vector<uint8_t> part(n);
+            // The position is not looked at: the stream's next bytes come.
+            BIG_ReadDataAt(i == 0 ? m_Image.PositionOf(0x555) : 0, part.data(), n);
+            got.insert(got.end(), part.begin(), part.end());
+        }
+        EXPECT_TRUE(got == s.Content()) << int(kind);
+
+        BIG_SpeedMode_Stop();
+        EXPECT_EQ(ReadText(m_Image.PositionOf(0x555)), "a direct file");
+        ResetBig();
+    }
+}
+
+// The 0xFF400000 stream of the last world is stored in raw 128 KB chunks:
+// direct reads during it copy the chunks, the block decoder of the stream
+// reader refuses them.
+TEST_F(BigStream, RawStreamOfTheLastWorld)
+{
     BigStreamWriter s;
-    s.AddText(0x100, "abc");
-    const std::vector<uint8_t> large = Noise(300 * 1024, 5);
-    s.AddFile(0x101, large);
+    s.AddFile(0x100, Noise(300000, 8));
+    const uint32_t world = fix::BigWorldStreamKey(kWorld);
     BigFileWriter w;
-    w.AddRaw(fix::BigWorldStreamKey(kWorld), s.Build(fix::BigBlockKind::Auto, 0x8000));
-    w.AddText(0x555, "a direct file");
+    w.AddRaw(world, OneFileStream(1, "world"));
+    w.AddRaw(0xFF400000 | (world & 0xFFFFF), s.Wrap(fix::BigRawChunks(s.Content())));
     Open(w);
     BIG_SpeedMode_Start(kWorld, false);
-
-    std::vector<uint8_t> got(s.Content().size());
-    BIG_ReadDataAt(m_Image.PositionOf(0x555), got.data(), 15);
-    BIG_ReadDataAt(0, got.data() + 15, uint32_t(got.size() - 15));
-    EXPECT_EQ(got, s.Content());
-
     BIG_SpeedMode_Stop();
-    EXPECT_EQ(ReadText(m_Image.PositionOf(0x555)), "a direct file");
+    EXPECT_EQ(BIG_gb_Compressed, 1);
+
+    BIG_SpeedMode_Start(0xFF400000, false);
+    ASSERT_TRUE(BIG_IsStreaming());
+    EXPECT_EQ(BIG_gb_Compressed, 0);
+    std::vector<uint8_t> got(s.Content().size());
+    BIG_ReadDataAt(0, got.data(), 12);
+    BIG_ReadDataAt(0, got.data() + 12, uint32_t(got.size() - 12));
+    EXPECT_TRUE(got == s.Content());
+
+    BIG_SpeedMode_Start(0xFF400000, false);
+    uint32_t length;
+    const FatalError e = CatchFatal([&] { LOA_FetchFile(&length); });
+    EXPECT_EQ(e.Line, 401);
+    EXPECT_EQ(e.Message, "Code not done yet!!!!");
 }
