@@ -29,8 +29,9 @@ void PCLog_Open()
     localtime_r(&now, &local);
     char when[64];
     std::strftime(when, sizeof when, "%a %b %e %H:%M:%S %Y\n", &local);
+    // The date carries its own line feed and the banner adds one more.
     std::fprintf(s_pLogFile,
-                 "*************************************************************************\nEngine v%d-%d  Start - %s",
+                 "*************************************************************************\nEngine v%d-%d  Start - %s\n",
                  EngineVersionMajor, EngineVersionMinor, when);
     std::fflush(s_pLogFile);
 }

@@ -95,7 +95,7 @@ std::shared_ptr<Object> Lookup(HANDLE handle)
 std::shared_ptr<Waitable> LookupWaitable(HANDLE handle)
 {
     std::shared_ptr<Object> o = Lookup(handle);
-    if (!o || o->kind == Kind::File || o->kind == Kind::Find)
+    if (!o || o->kind == Kind::File || o->kind == Kind::Find || o->kind == Kind::Snapshot)
         return nullptr;
     return std::static_pointer_cast<Waitable>(o);
 }
@@ -136,11 +136,9 @@ struct LocalEvent : Waitable
     }
     DWORD SetEvent() override
     {
-        {
-            std::lock_guard<std::mutex> guard(WaitLock());
-            signaled = true;
-        }
-        WaitChanged().notify_all();
+        std::lock_guard<std::mutex> guard(WaitLock());
+        signaled = true;
+        WakeWaiters();
         return 0;
     }
     DWORD ResetEvent() override
@@ -173,14 +171,14 @@ struct LocalMutex : Waitable, std::enable_shared_from_this<LocalMutex>
     }
     DWORD ReleaseMutex(DWORD thread) override
     {
+        std::lock_guard<std::mutex> guard(WaitLock());
+        if (count == 0 || owner != thread)
+            return ERROR_NOT_OWNER;
+        if (--count == 0)
         {
-            std::lock_guard<std::mutex> guard(WaitLock());
-            if (count == 0 || owner != thread)
-                return ERROR_NOT_OWNER;
-            if (--count == 0)
-                owner = 0;
+            owner = 0;
+            WakeWaiters();
         }
-        WaitChanged().notify_all();
         return 0;
     }
     DWORD owner = 0;
@@ -199,17 +197,15 @@ struct LocalSemaphore : Waitable
     }
     DWORD ReleaseSemaphore(LONG release, LONG* previous) override
     {
-        {
-            std::lock_guard<std::mutex> guard(WaitLock());
-            if (release <= 0)
-                return ERROR_INVALID_PARAMETER;
-            if (release > maximum - count)
-                return ERROR_TOO_MANY_POSTS;
-            if (previous != nullptr)
-                *previous = count;
-            count += release;
-        }
-        WaitChanged().notify_all();
+        std::lock_guard<std::mutex> guard(WaitLock());
+        if (release <= 0)
+            return ERROR_INVALID_PARAMETER;
+        if (release > maximum - count)
+            return ERROR_TOO_MANY_POSTS;
+        if (previous != nullptr)
+            *previous = count;
+        count += release;
+        WakeWaiters();
         return 0;
     }
     LONG count;
@@ -233,6 +229,18 @@ struct Thread : Waitable
 };
 
 thread_local std::shared_ptr<Thread> t_self;
+
+// The calling thread's waiter. Never destroyed: static destructors at exit
+// run after those of thread-local objects and still wait (a file device for
+// its worker).
+Waiter& ThisWaiter()
+{
+    alignas(Waiter) static thread_local unsigned char t_storage[sizeof(Waiter)];
+    static thread_local Waiter* t_waiter = nullptr;
+    if (t_waiter == nullptr)
+        t_waiter = new (t_storage) Waiter();
+    return *t_waiter;
+}
 thread_local int t_foreignPriority = THREAD_PRIORITY_NORMAL;
 thread_local DWORD t_exitCode = 0;
 std::atomic<DWORD> g_priorityClass{NORMAL_PRIORITY_CLASS};
@@ -241,8 +249,10 @@ std::atomic<DWORD> g_priorityClass{NORMAL_PRIORITY_CLASS};
 struct ThreadEnd
 {
     std::shared_ptr<Thread> thread;
+    void* faultStack = nullptr;
     ~ThreadEnd()
     {
+        LeaveFaultStack(faultStack);
         {
             std::lock_guard<std::mutex> guard(WaitLock());
             const DWORD me = GetCurrentThreadId();
@@ -252,12 +262,13 @@ struct ThreadEnd
                     m->owner = 0;
                     m->count = 0;
                     m->abandoned = true;
+                    m->WakeWaiters();
                 }
             t_ownedMutexes.clear();
             thread->exitCode = t_exitCode;
             thread->finished = true;
+            thread->WakeWaiters();
         }
-        WaitChanged().notify_all();
         t_self.reset();
     }
 };
@@ -273,7 +284,7 @@ void* ThreadMain(void* arg)
         WaitChanged().notify_all();
         WaitChanged().wait(lock, [&] { return self->suspendCount == 0; });
     }
-    ThreadEnd end{self};
+    ThreadEnd end{self, EnterFaultStack()};
     t_exitCode = self->routine(self->parameter);
     return nullptr;
 }
@@ -610,6 +621,22 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAl
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(dwMilliseconds);
     std::unique_lock<std::mutex> lock(WaitLock());
+    // Listed with every object waited for until the wait ends (with the lock held).
+    struct Listing
+    {
+        Listing(std::vector<Waitable*>& objects, Waiter& waiter) : m_objects(objects), m_waiter(waiter)
+        {
+            for (Waitable* w : m_objects)
+                w->waiters.push_back(&m_waiter);
+        }
+        ~Listing()
+        {
+            for (Waitable* w : m_objects)
+                w->waiters.erase(std::find(w->waiters.begin(), w->waiters.end(), &m_waiter));
+        }
+        std::vector<Waitable*>& m_objects;
+        Waiter& m_waiter;
+    } listing(lockOrder, ThisWaiter());
     for (;;)
     {
         if (bWaitAll)
@@ -630,11 +657,7 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAl
             for (auto it = lockOrder.rbegin(); it != lockOrder.rend(); ++it)
                 (*it)->Unlock();
             if (all)
-            {
-                lock.unlock();
-                WaitChanged().notify_all();
                 return result;
-            }
         }
         else
         {
@@ -646,11 +669,7 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAl
                 const bool abandoned = signaled && w.Acquire(me);
                 w.Unlock();
                 if (signaled)
-                {
-                    lock.unlock();
-                    WaitChanged().notify_all();
                     return (abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + i;
-                }
             }
         }
         if (dwMilliseconds == 0)
@@ -664,9 +683,9 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAl
         if (anyShared)
             until = std::min(until, now + std::chrono::milliseconds(2));
         if (until == Clock::time_point::max())
-            WaitChanged().wait(lock);
+            listing.m_waiter.changed.wait(lock);
         else
-            WaitChanged().wait_until(lock, until);
+            listing.m_waiter.changed.wait_until(lock, until);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace host::kernel
 {
@@ -18,6 +19,7 @@ enum class Kind
     Semaphore,
     File,
     Find,
+    Snapshot,
 };
 
 // Memory of the stand-in's own bookkeeping: straight from malloc, never from
@@ -46,12 +48,29 @@ struct Object
     const Kind kind;
 };
 
+// A thread asleep in a wait: each has its own condition, so that a change of
+// one object wakes only the threads waiting for that object.
+struct Waiter
+{
+    std::condition_variable changed;
+};
+
 // Something a thread can wait for. Local objects keep their state under the
 // wait lock below; named ones (shared with other processes) under their own
 // lock, taken by Lock/Unlock while the wait lock is held.
 struct Waitable : Object
 {
     using Object::Object;
+
+    // The threads waiting for this object; under the wait lock.
+    std::vector<Waiter*, MallocAllocator<Waiter*>> waiters;
+    // Wakes them, with the wait lock held.
+    void WakeWaiters()
+    {
+        for (Waiter* w : waiters)
+            w->changed.notify_one();
+    }
+
     virtual bool Shared() const { return false; }
     virtual void Lock() {}
     virtual void Unlock() {}
@@ -68,9 +87,10 @@ struct Waitable : Object
     virtual DWORD ReleaseSemaphore(LONG /*count*/, LONG* /*previous*/) { return ERROR_INVALID_HANDLE; }
 };
 
-// The one lock and condition of every local waitable object: any change of
-// state notifies all waiters, who look again.
+// The one lock of every local waitable object and of the waiter lists. A
+// change of state wakes the waiters of that object, who look again.
 std::mutex& WaitLock();
+// Thread start-up (its id known, resumed) is announced here.
 std::condition_variable& WaitChanged();
 
 HANDLE Insert(std::shared_ptr<Object> object);
@@ -84,6 +104,12 @@ template <class T> std::shared_ptr<T> LookupAs(HANDLE handle, Kind kind)
 }
 std::shared_ptr<Waitable> LookupWaitable(HANDLE handle);
 bool Remove(HANDLE handle);
+
+// A signal stack for the calling thread once an unhandled-exception filter is
+// installed, so that a stack overflow still reaches the filter
+// (Exceptions.cpp). Returns what LeaveFaultStack frees, or null.
+void* EnterFaultStack();
+void LeaveFaultStack(void* stack);
 
 // Named objects shared between processes (Named.cpp). initial: the event's
 // state, the mutex's initial ownership, or the semaphore's count. Sets the

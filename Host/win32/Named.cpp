@@ -231,7 +231,9 @@ struct NamedObject : Waitable
         LockState(state);
         const DWORD error = f();
         pthread_mutex_unlock(&state->lock);
-        WaitChanged().notify_all();
+        // Waiters in this process hear it at once; the others look every 2 ms.
+        std::lock_guard<std::mutex> guard(WaitLock());
+        WakeWaiters();
         return error;
     }
 

@@ -569,6 +569,126 @@ LPSTR GetCommandLineA();
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 
 // ---------------------------------------------------------------------------
+// Structured exceptions. A fault of any thread (a signal here: SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGTRAP) or RaiseException reaches the process's
+// unhandled-exception filter on the faulting thread, as on Windows when no
+// handler catches it. EXCEPTION_EXECUTE_HANDLER ends the process with the
+// exception code as exit status (Linux keeps its low 8 bits);
+// EXCEPTION_CONTINUE_SEARCH leaves the fault to the handler that was there
+// before (the sanitizers', or the system's); EXCEPTION_CONTINUE_EXECUTION
+// returns to the faulting code. A stack overflow is caught on the thread that
+// installed the filter (it gets a signal stack) and on threads of CreateThread
+// started after that; other threads end by the system's default.
+
+#define EXCEPTION_MAXIMUM_PARAMETERS 15
+#define EXCEPTION_NONCONTINUABLE 0x1u
+
+#define EXCEPTION_DATATYPE_MISALIGNMENT 0x80000002u
+#define EXCEPTION_BREAKPOINT 0x80000003u
+#define EXCEPTION_SINGLE_STEP 0x80000004u
+#define EXCEPTION_ACCESS_VIOLATION 0xC0000005u
+#define EXCEPTION_IN_PAGE_ERROR 0xC0000006u
+#define EXCEPTION_ILLEGAL_INSTRUCTION 0xC000001Du
+#define EXCEPTION_ARRAY_BOUNDS_EXCEEDED 0xC000008Cu
+#define EXCEPTION_FLT_DENORMAL_OPERAND 0xC000008Du
+#define EXCEPTION_FLT_DIVIDE_BY_ZERO 0xC000008Eu
+#define EXCEPTION_FLT_INEXACT_RESULT 0xC000008Fu
+#define EXCEPTION_FLT_INVALID_OPERATION 0xC0000090u
+#define EXCEPTION_FLT_OVERFLOW 0xC0000091u
+#define EXCEPTION_FLT_STACK_CHECK 0xC0000092u
+#define EXCEPTION_FLT_UNDERFLOW 0xC0000093u
+#define EXCEPTION_INT_DIVIDE_BY_ZERO 0xC0000094u
+#define EXCEPTION_INT_OVERFLOW 0xC0000095u
+#define EXCEPTION_PRIV_INSTRUCTION 0xC0000096u
+#define EXCEPTION_STACK_OVERFLOW 0xC00000FDu
+
+#define EXCEPTION_EXECUTE_HANDLER 1
+#define EXCEPTION_CONTINUE_SEARCH 0
+#define EXCEPTION_CONTINUE_EXECUTION (-1)
+
+typedef struct _EXCEPTION_RECORD
+{
+    DWORD ExceptionCode;
+    DWORD ExceptionFlags;
+    struct _EXCEPTION_RECORD* ExceptionRecord;
+    PVOID ExceptionAddress;
+    DWORD NumberParameters;
+    // Access violation: [0] 0 read, 1 write, 8 execute; [1] the address.
+    ULONG_PTR ExceptionInformation[EXCEPTION_MAXIMUM_PARAMETERS];
+} EXCEPTION_RECORD, *PEXCEPTION_RECORD;
+
+#define CONTEXT_i386 0x00010000u
+#define CONTEXT_CONTROL (CONTEXT_i386 | 0x1u)
+#define CONTEXT_INTEGER (CONTEXT_i386 | 0x2u)
+#define CONTEXT_SEGMENTS (CONTEXT_i386 | 0x4u)
+#define CONTEXT_FULL (CONTEXT_CONTROL | CONTEXT_INTEGER | CONTEXT_SEGMENTS)
+
+// The registers of the faulting thread under their i386 names: each holds the
+// low 32 bits of the 64-bit register (code and engine data lie below 4 GB).
+typedef struct _CONTEXT
+{
+    DWORD ContextFlags;
+    DWORD SegGs;
+    DWORD SegFs;
+    DWORD SegEs;
+    DWORD SegDs;
+    DWORD Edi;
+    DWORD Esi;
+    DWORD Ebx;
+    DWORD Edx;
+    DWORD Ecx;
+    DWORD Eax;
+    DWORD Ebp;
+    DWORD Eip;
+    DWORD SegCs;
+    DWORD EFlags;
+    DWORD Esp;
+    DWORD SegSs;
+} CONTEXT, *PCONTEXT, *LPCONTEXT;
+
+typedef struct _EXCEPTION_POINTERS
+{
+    PEXCEPTION_RECORD ExceptionRecord;
+    PCONTEXT ContextRecord;
+} EXCEPTION_POINTERS, *PEXCEPTION_POINTERS, *LPEXCEPTION_POINTERS;
+
+typedef LONG(WINAPI* PTOP_LEVEL_EXCEPTION_FILTER)(PEXCEPTION_POINTERS ExceptionInfo);
+typedef PTOP_LEVEL_EXCEPTION_FILTER LPTOP_LEVEL_EXCEPTION_FILTER;
+
+// Returns the filter installed before; null removes the filter.
+LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER lpTopLevelExceptionFilter);
+// Raises an exception on the calling thread; nothing catches it but the filter.
+// Without a filter, or when it continues the search, the process ends with the code.
+void RaiseException(DWORD dwExceptionCode, DWORD dwExceptionFlags, DWORD nNumberOfArguments,
+                    const ULONG_PTR* lpArguments);
+
+// ---------------------------------------------------------------------------
+// Module snapshots (tool help): the program and the shared libraries mapped
+// into the process, each with its lowest address and the span it covers.
+
+#define TH32CS_SNAPMODULE 0x00000008u
+#define MAX_MODULE_NAME32 255
+
+typedef struct tagMODULEENTRY32
+{
+    DWORD dwSize; // set by the caller to sizeof(MODULEENTRY32)
+    DWORD th32ModuleID;
+    DWORD th32ProcessID;
+    DWORD GlblcntUsage;
+    DWORD ProccntUsage;
+    BYTE* modBaseAddr;
+    DWORD modBaseSize;
+    HMODULE hModule;
+    char szModule[MAX_MODULE_NAME32 + 1];
+    char szExePath[MAX_PATH];
+} MODULEENTRY32, *PMODULEENTRY32, *LPMODULEENTRY32;
+
+// Only the modules of the calling process (process id 0 or its own).
+HANDLE CreateToolhelp32Snapshot(DWORD dwFlags, DWORD th32ProcessID);
+BOOL Module32First(HANDLE hSnapshot, LPMODULEENTRY32 lpme);
+BOOL Module32Next(HANDLE hSnapshot, LPMODULEENTRY32 lpme);
+
+// ---------------------------------------------------------------------------
 // Files and folders. Both '\' and '/' separate; "C:" is the Linux root; a
 // missing name is looked up again without regard to case.
 

@@ -58,11 +58,12 @@ TEST_F(PCLogTest, OpenWritesBannerAndRemovesOldAssertLog)
     const std::string stars(73, '*');
     ASSERT_EQ(log.rfind(stars + "\nEngine v4386-37  Start - ", 0), 0u) << log;
     EXPECT_EQ(log.find("previous run"), std::string::npos);
-    // asctime form: "Sat Dec 12 17:26:01 2026\n" then our line, already flushed.
+    // asctime form: "Sat Dec 12 17:26:01 2026\n", the banner's own line feed,
+    // then our line, already flushed.
     const size_t start = log.find("Start - ") + 8;
     const size_t eol = log.find('\n', start);
     EXPECT_EQ(eol - start, 24u);
-    EXPECT_EQ(log.substr(eol + 1), "[Error] Test::Run() - value 42\n");
+    EXPECT_EQ(log.substr(eol + 1), "\n[Error] Test::Run() - value 42\n");
 }
 
 TEST_F(PCLogTest, LongLineIsCutAndClosedLogDropsLines)
@@ -111,8 +112,10 @@ class PCAppAssertTest : public ::testing::TestWithParam<AssertCase>
 TEST_P(PCAppAssertTest, ShowsTextAndCaptionThenExitsMinusOne)
 {
     const AssertCase& c = GetParam();
-    const std::string expected = std::string(c.expectedCaption) + ".*" + c.expectedText;
-    // The host's message box writes caption and text to standard error.
+    // The host's message box writes "[caption] text" and then its answer line,
+    // so the whole text is matched: nothing may follow it.
+    const std::string expected =
+        std::string("\\[") + c.expectedCaption + "\\] " + c.expectedText + "\n\\[" + c.expectedCaption + "\\] answered";
     EXPECT_EXIT(PCApp_Assert(c.kind, "Libraries/x.c", 10, "expr", c.message, c.detail, 1),
                 ::testing::ExitedWithCode(255), ::testing::ContainsRegex(expected));
 }
