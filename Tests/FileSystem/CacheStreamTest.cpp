@@ -130,6 +130,41 @@ TEST_F(CacheStreamTest, ALengthPastTheEndStopsAtTheFileEnd)
     delete stream;
 }
 
+// A read that finds every cache block held fails; the stream asks again
+// once blocks come free and still delivers every byte in order.
+TEST_F(CacheStreamTest, AReadThatFindsTheCacheFullIsAskedAgain)
+{
+    const std::vector<uint8_t> bytes = PatternBytes(3 * kBlock + 321, 8);
+    FilePtr file = Make(bytes);
+    // Another file's blocks fill the whole cache.
+    m_Folder.Write("other.bin", PatternBytes(16, 9));
+    FilePtr other(FileManager::Get()->Open(m_Folder.Virtual("other.bin").c_str(), 0x41));
+    nok::DiskCache* cache = nok::DiskCache::Get();
+    std::vector<CacheBlock*> held;
+    for (uint32_t i = 0; i < cache->GetBlockCount(); ++i)
+        held.push_back(cache->Allocate(other.get(), i));
+    ASSERT_EQ(cache->CountReferenced(), cache->GetBlockCount());
+
+    CacheStream* stream = CacheStream::Create(file.get(), 0x300000);
+    CacheStreamManager::Start(stream, 0, static_cast<uint32_t>(bytes.size()));
+    CacheStreamManager::Tick();
+    ASSERT_GE(stream->GetPendingCount(), 1u);
+    // The worker finds no free block: nothing can be read yet.
+    uint8_t probe[16];
+    for (int i = 0; i < 50; ++i)
+    {
+        EXPECT_EQ(CacheStreamManager::Read(stream, sizeof(probe), probe), 0u);
+        Sleep(1);
+    }
+
+    for (CacheBlock* block : held)
+        cache->Release(block);
+    const std::vector<uint8_t> got = Drain(stream, static_cast<uint32_t>(bytes.size()), 50000);
+    ASSERT_EQ(got.size(), bytes.size());
+    EXPECT_TRUE(got == bytes);
+    delete stream;
+}
+
 TEST_F(CacheStreamTest, CancelInTheMiddleThenRestart)
 {
     const std::vector<uint8_t> bytes = PatternBytes(12 * kBlock + 99, 6);

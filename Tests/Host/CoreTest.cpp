@@ -93,6 +93,7 @@ std::string g_debugText;
 
 TEST(DebugOutput, GoesToTheHook)
 {
+    g_debugText.clear();
     host::SetDebugOutputHook([](const char* t) { g_debugText += t; });
     OutputDebugStringA("one ");
     OutputDebugStringA("two\n");

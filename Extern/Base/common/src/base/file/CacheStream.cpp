@@ -216,6 +216,21 @@ uint32_t CacheStreamManager::DoRead(CacheStream* stream, uint32_t most, uint8_t*
     while (!stream->m_Requests.empty())
     {
         FileRequest* request = stream->m_Requests.front();
+        if (request->GetState() == FileRequest::State_Failed)
+        {
+            // The read found every cache block held. It is asked again, once
+            // a tick, until blocks come free: waiting on it would never end,
+            // and skipping it would hand out the next block's bytes.
+            const uint32_t index = stream->m_ul_NextBlock - static_cast<uint32_t>(stream->m_Requests.size());
+            FileRequest* again = stream->m_pFile->ReadBlocksNotify(index, 1, &CacheStream::OnBlockRead,
+                                                                   reinterpret_cast<uintptr_t>(stream));
+            if (again)
+            {
+                m_pDevice->CancelRequest(request);
+                stream->m_Requests.front() = again;
+            }
+            break;
+        }
         if (!request->IsDone())
             break;
 
