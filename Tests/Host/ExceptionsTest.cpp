@@ -25,6 +25,10 @@ LONG WINAPI ReportingFilter(EXCEPTION_POINTERS* info)
 
 volatile int* volatile g_null = nullptr;
 volatile int g_zero = 0;
+// Read through a variable so the compiler cannot see the bad address.
+volatile uintptr_t g_lowAddress = 0x40;
+// Results kept here so that optimised builds still make the faulting calls.
+volatile int g_sink = 0;
 
 // The sanitizers would stop these before the processor faults.
 __attribute__((no_sanitize("undefined"), noinline)) void WriteToNull()
@@ -65,13 +69,13 @@ struct FaultCase
 
 const FaultCase kFaults[] = {
     {"WriteToNull", [] { WriteToNull(); }, EXCEPTION_ACCESS_VIOLATION, "code=0xC0000005 params=2 p0=1 p1=0x00000000 eip=set"},
-    {"ReadFromLowAddress", [] { (void)*reinterpret_cast<volatile int*>(0x40); }, EXCEPTION_ACCESS_VIOLATION,
+    {"ReadFromLowAddress", [] { (void)*reinterpret_cast<volatile int*>(g_lowAddress); }, EXCEPTION_ACCESS_VIOLATION,
      "code=0xC0000005 params=2 p0=0 p1=0x00000040 eip=set"},
-    {"IntegerDivideByZero", [] { (void)DivideByZero(); }, EXCEPTION_INT_DIVIDE_BY_ZERO, "code=0xC0000094 params=0"},
+    {"IntegerDivideByZero", [] { g_sink = DivideByZero(); }, EXCEPTION_INT_DIVIDE_BY_ZERO, "code=0xC0000094 params=0"},
     {"IllegalInstruction", [] { __builtin_trap(); }, EXCEPTION_ILLEGAL_INSTRUCTION, "code=0xC000001D params=0"},
     {"RaisedBreakpoint", [] { RaiseException(EXCEPTION_BREAKPOINT, 0, 0, nullptr); }, EXCEPTION_BREAKPOINT,
      "code=0x80000003 params=0"},
-    {"StackOverflow", [] { (void)Recurse(0); }, EXCEPTION_STACK_OVERFLOW, "code=0xC00000FD"},
+    {"StackOverflow", [] { g_sink = Recurse(0); }, EXCEPTION_STACK_OVERFLOW, "code=0xC00000FD"},
     {"FaultOnAnotherThread",
      []
      {
