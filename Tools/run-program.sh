@@ -6,3 +6,4 @@ bash Tools/setup.sh
 cmake --preset release
 cmake --build --preset release -j "$(nproc)"
 ./build/release/Tools/MakeSampleData/MakeSampleData SampleData
+./build/release/Tools/LoadSampleData/LoadSampleData SampleData
