@@ -6,14 +6,9 @@
 void BlockProvider::Flush(void*, uint8_t*) {}
 
 // ---------------------------------------------------------------------------
-// Writer
+// Both directions
 
-BlockWriter::~BlockWriter()
-{
-    Flush();
-}
-
-bool BlockWriter::NextBlock()
+bool BlockStream::NextBlock()
 {
     m_pBlock = nullptr;
     m_pCursor = m_pEnd = nullptr;
@@ -28,12 +23,21 @@ bool BlockWriter::NextBlock()
     return false;
 }
 
-void BlockWriter::ReleaseBlock()
+void BlockStream::ReleaseBlock()
 {
     void* block = m_pBlock;
     m_pBlock = nullptr;
     m_pProvider->ReleaseBlock(block);
 }
+
+// ---------------------------------------------------------------------------
+// Writer
+
+BlockWriter::~BlockWriter()
+{
+    Flush();
+}
+
 
 uint32_t BlockWriter::Write(const void* source, uint32_t length)
 {
@@ -106,27 +110,6 @@ BlockReader::~BlockReader()
         ReleaseBlock();
 }
 
-bool BlockReader::NextBlock()
-{
-    m_pBlock = nullptr;
-    m_pCursor = m_pEnd = nullptr;
-    m_pProvider->GetBlock(m_ul_Position, &m_pBlock, &m_pCursor, &m_pEnd);
-    if (m_pBlock && m_pCursor && m_pEnd > m_pCursor)
-        return true;
-    // Nothing more to read.
-    if (m_pBlock)
-        m_pProvider->ReleaseBlock(m_pBlock);
-    m_pBlock = nullptr;
-    m_pCursor = m_pEnd = nullptr;
-    return false;
-}
-
-void BlockReader::ReleaseBlock()
-{
-    void* block = m_pBlock;
-    m_pBlock = nullptr;
-    m_pProvider->ReleaseBlock(block);
-}
 
 uint32_t BlockReader::Read(void* destination, uint32_t length)
 {

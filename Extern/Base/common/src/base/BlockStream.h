@@ -24,14 +24,37 @@ public:
     uint8_t m_b_FlushPartial = 0;
 };
 
-class BlockWriter
+// What a writer and a reader share: the provider's current block and the
+// stream position.
+class BlockStream
 {
 public:
-    explicit BlockWriter(BlockProvider* provider) : m_pProvider(provider) {}
-    BlockWriter(const BlockWriter&) = delete;
-    BlockWriter& operator=(const BlockWriter&) = delete;
+    explicit BlockStream(BlockProvider* provider) : m_pProvider(provider) {}
+    BlockStream(const BlockStream&) = delete;
+    BlockStream& operator=(const BlockStream&) = delete;
+    virtual ~BlockStream() = default;
+
+    uint32_t GetPosition() const { return m_ul_Position; }
+
+protected:
+    // Asks the provider for the block at the position; false when it has no
+    // room, which ends the stream.
+    bool NextBlock();
+    void ReleaseBlock();
+
+    BlockProvider* m_pProvider;
+    void* m_pBlock = nullptr;
+    uint8_t* m_pCursor = nullptr;
+    uint8_t* m_pEnd = nullptr;
+    uint32_t m_ul_Position = 0;
+};
+
+class BlockWriter : public BlockStream
+{
+public:
+    explicit BlockWriter(BlockProvider* provider) : BlockStream(provider) {}
     // Flushes a partial block.
-    virtual ~BlockWriter();
+    ~BlockWriter() override;
 
     uint32_t Write(const void* source, uint32_t length);
     // Formats into a 2048-byte buffer; a longer text is written as its first
@@ -40,29 +63,14 @@ public:
     uint32_t VPrintf(const char* format, va_list args);
     // Hands a partial block to the provider when it allows it.
     void Flush();
-
-    uint32_t GetPosition() const { return m_ul_Position; }
-
-protected:
-    BlockProvider* m_pProvider;
-    void* m_pBlock = nullptr;
-    uint8_t* m_pCursor = nullptr;
-    uint8_t* m_pEnd = nullptr;
-    uint32_t m_ul_Position = 0;
-
-private:
-    bool NextBlock();
-    void ReleaseBlock();
 };
 
-class BlockReader
+class BlockReader : public BlockStream
 {
 public:
-    explicit BlockReader(BlockProvider* provider) : m_pProvider(provider) {}
-    BlockReader(const BlockReader&) = delete;
-    BlockReader& operator=(const BlockReader&) = delete;
+    explicit BlockReader(BlockProvider* provider) : BlockStream(provider) {}
     // Releases the current block.
-    virtual ~BlockReader();
+    ~BlockReader() override;
 
     // Returns the bytes read: fewer than asked only when the provider runs out.
     uint32_t Read(void* destination, uint32_t length);
@@ -78,18 +86,7 @@ public:
     uint32_t ReadArray32(void* destination, uint32_t count, uint32_t stride);
     uint32_t ReadArray64(void* destination, uint32_t count, uint32_t stride);
 
-    uint32_t GetPosition() const { return m_ul_Position; }
-
-protected:
-    BlockProvider* m_pProvider;
-    void* m_pBlock = nullptr;
-    uint8_t* m_pCursor = nullptr;
-    uint8_t* m_pEnd = nullptr;
-    uint32_t m_ul_Position = 0;
-
 private:
-    bool NextBlock();
-    void ReleaseBlock();
     bool ReadSmall(void* destination, uint32_t size);
     uint32_t ReadArray(void* destination, uint32_t count, uint32_t stride, uint32_t size);
 };
