@@ -42,6 +42,8 @@ struct LinkTableEntryFile
 // link (u16 flags, u32 target key, byte value, u16 extra), packed.
 std::vector<uint8_t> WriteLinkTable(const std::vector<LinkTableEntryFile>& entries, bool byteSwap = false);
 
+// Also the skeleton group of an animated object: its object table lists the
+// bone objects.
 struct GroupFile
 {
     uint32_t ObjectTableKey = kNoKey; // a key list of object files
