@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "WorkerGate.h"
 #include "base/Exception.h"
 #include "base/file/DiskCache.h"
 #include "base/file/FileManager.h"
@@ -221,30 +222,6 @@ TEST(Win32FileDevice, WrittenBlocksReachTheFile)
     std::vector<uint8_t> expected = bytes;
     expected.insert(expected.end(), {'x', 'y'});
     EXPECT_EQ(folder.Read("out.bin"), expected);
-}
-
-// Holds the worker inside a callback until released.
-struct Gate
-{
-    std::atomic<int> Entered{0};
-    std::atomic<int> Open{0};
-    std::atomic<int> Calls{0};
-};
-
-uint32_t GateCallback(uintptr_t argument)
-{
-    Gate* gate = reinterpret_cast<Gate*>(argument);
-    gate->Entered = 1;
-    while (!gate->Open)
-        Sleep(1);
-    ++gate->Calls;
-    return 1;
-}
-
-uint32_t CountCallback(uintptr_t argument)
-{
-    ++*reinterpret_cast<std::atomic<int>*>(argument);
-    return 2;
 }
 
 TEST(Win32FileDevice, ARequestCancelledWhileQueuedNeverRuns)
