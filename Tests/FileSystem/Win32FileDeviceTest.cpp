@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -151,6 +152,23 @@ TEST(Win32FileDevice, FolderQuestions)
     resolved.m_pDevice->Delete(resolved);
     EXPECT_FALSE(std::filesystem::exists(folder.Linux("file.bin")));
     EXPECT_THROW(resolved.m_pDevice->Delete(resolved), nok::FileNotFoundException);
+}
+
+TEST(Win32FileDevice, UtfEightNamesOnTheHostAreFoundThroughLowerCasedVirtualPaths)
+{
+    TempFolder folder;
+    // "Été/Ωmega.BIN": both lead bytes (0xC3, 0xCE) are Latin-1 capitals,
+    // which the native form's lower-casing changes.
+    const std::string name = "\xC3\x89t\xC3\xA9/\xCE\xA9mega.BIN";
+    folder.Write(name, {1, 2, 3});
+    std::string native = "C:" + folder.Linux(name);
+    std::replace(native.begin(), native.end(), '/', '\\');
+    char path[nok::PathSize];
+    FileManager::NativeToVirtual(native.c_str(), path, sizeof path);
+    ASSERT_EQ(std::string(path).find("\xC3\x89"), std::string::npos) << path;
+    FilePtr file = Open(path, 0x41);
+    EXPECT_EQ(file->GetSize(), 3u);
+    EXPECT_TRUE(FileManager::Get()->Exists(path));
 }
 
 TEST(Win32FileDevice, ReadRequestEndsAtTheFileEnd)
