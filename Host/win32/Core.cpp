@@ -24,6 +24,32 @@ thread_local uint32_t t_randState = 1;
 std::atomic<host::DebugOutputHook> g_debugHook{nullptr};
 std::atomic<host::MessageBoxHook> g_messageBoxHook{nullptr};
 
+// Where debugger output goes without a hook, from VAREK_DEBUG_OUTPUT: unset,
+// empty or "none", nowhere (as on the original platform with no debugger
+// attached); "stderr", standard error; anything else names a file it is
+// appended to. Read once.
+FILE* DebugOutputTarget()
+{
+    static FILE* const s_target = []() -> FILE*
+    {
+        const char* setting = std::getenv("VAREK_DEBUG_OUTPUT");
+        if (setting == nullptr || *setting == 0 || std::strcmp(setting, "none") == 0)
+            return nullptr;
+        if (std::strcmp(setting, "stderr") == 0)
+            return stderr;
+        FILE* file = std::fopen(setting, "a");
+        if (file == nullptr)
+        {
+            std::fprintf(stderr, "VAREK_DEBUG_OUTPUT: cannot append to %s: %s\n", setting, std::strerror(errno));
+            return nullptr;
+        }
+        // Unbuffered: the file is whole up to the last text if the process dies.
+        std::setvbuf(file, nullptr, _IONBF, 0);
+        return file;
+    }();
+    return s_target;
+}
+
 uint64_t MonotonicNs()
 {
     timespec ts{};
@@ -275,7 +301,8 @@ void OutputDebugStringA(LPCSTR lpOutputString)
         hook(lpOutputString);
         return;
     }
-    std::fputs(lpOutputString, stderr);
+    if (FILE* target = DebugOutputTarget())
+        std::fputs(lpOutputString, target);
 }
 
 BOOL IsDebuggerPresent()

@@ -111,8 +111,8 @@ bool WildMatch(const char* pattern, const char* name)
             star = pattern++;
             resume = name;
         }
-        else if (*pattern == '?' ||
-                 std::tolower(static_cast<unsigned char>(*pattern)) == std::tolower(static_cast<unsigned char>(*name)))
+        else if (*pattern == '?' || host::path::FoldCase(static_cast<uint8_t>(*pattern)) ==
+                                        host::path::FoldCase(static_cast<uint8_t>(*name)))
         {
             ++pattern;
             ++name;
@@ -588,7 +588,7 @@ HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData)
         // A drive's root has no "." and "..".
         if (root && (name == "." || name == ".."))
             continue;
-        if (wild ? WildMatch(pattern.c_str(), name.c_str()) : strcasecmp(pattern.c_str(), name.c_str()) == 0)
+        if (wild ? WildMatch(pattern.c_str(), name.c_str()) : host::path::SameFolded(pattern.c_str(), name.c_str()))
             names.push_back(name);
     }
     closedir(d);

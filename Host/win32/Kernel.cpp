@@ -153,7 +153,7 @@ struct LocalEvent : Waitable
 
 struct LocalMutex;
 // Mutexes a thread of ours owns, abandoned when it ends.
-thread_local std::vector<std::weak_ptr<LocalMutex>> t_ownedMutexes;
+thread_local std::vector<std::weak_ptr<LocalMutex>, MallocAllocator<std::weak_ptr<LocalMutex>>> t_ownedMutexes;
 
 struct LocalMutex : Waitable, std::enable_shared_from_this<LocalMutex>
 {
@@ -320,7 +320,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T dwStackSize, LPTHREAD_START_RO
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto thread = std::make_shared<Thread>();
+    auto thread = std::allocate_shared<Thread>(MallocAllocator<Thread>());
     thread->routine = lpStartAddress;
     thread->parameter = lpParameter;
     thread->suspendCount = (dwCreationFlags & CREATE_SUSPENDED) != 0 ? 1 : 0;
@@ -482,7 +482,8 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState
     if (lpName != nullptr)
         return CreateNamed(Kind::Event, lpName, false, bManualReset != FALSE, bInitialState != FALSE ? 1 : 0, 0);
     SetLastError(ERROR_SUCCESS);
-    return Insert(std::make_shared<LocalEvent>(bManualReset != FALSE, bInitialState != FALSE));
+    return Insert(
+        std::allocate_shared<LocalEvent>(MallocAllocator<LocalEvent>(), bManualReset != FALSE, bInitialState != FALSE));
 }
 
 HANDLE OpenEventA(DWORD, BOOL, LPCSTR lpName)
@@ -533,7 +534,7 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCSTR lpName)
 {
     if (lpName != nullptr)
         return CreateNamed(Kind::Mutex, lpName, false, false, bInitialOwner != FALSE ? 1 : 0, 0);
-    auto m = std::make_shared<LocalMutex>();
+    auto m = std::allocate_shared<LocalMutex>(MallocAllocator<LocalMutex>());
     if (bInitialOwner)
     {
         std::lock_guard<std::mutex> guard(WaitLock());
@@ -568,7 +569,8 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG lInitialCount, LONG lMaximum
     if (lpName != nullptr)
         return CreateNamed(Kind::Semaphore, lpName, false, false, lInitialCount, lMaximumCount);
     SetLastError(ERROR_SUCCESS);
-    return Insert(std::make_shared<LocalSemaphore>(lInitialCount, lMaximumCount));
+    return Insert(
+        std::allocate_shared<LocalSemaphore>(MallocAllocator<LocalSemaphore>(), lInitialCount, lMaximumCount));
 }
 
 HANDLE OpenSemaphoreA(DWORD, BOOL, LPCSTR lpName)

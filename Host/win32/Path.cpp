@@ -3,11 +3,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 namespace host::path
@@ -32,7 +32,7 @@ bool MatchInFolder(const std::string& folder, const std::string& wanted, std::st
     bool any = false;
     while (dirent* e = readdir(d))
     {
-        if (strcasecmp(e->d_name, wanted.c_str()) == 0 && (!any || found.compare(e->d_name) > 0))
+        if (SameFolded(e->d_name, wanted.c_str()) && (!any || found.compare(e->d_name) > 0))
         {
             found = e->d_name;
             any = true;
@@ -42,6 +42,24 @@ bool MatchInFolder(const std::string& folder, const std::string& wanted, std::st
     return any;
 }
 } // namespace
+
+uint8_t FoldCase(uint8_t c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDD && c != 0xD0 && c != 0xD7))
+        return static_cast<uint8_t>(c + 0x20);
+    return c;
+}
+
+bool SameFolded(const char* a, const char* b)
+{
+    for (;; ++a, ++b)
+    {
+        if (FoldCase(static_cast<uint8_t>(*a)) != FoldCase(static_cast<uint8_t>(*b)))
+            return false;
+        if (*a == 0)
+            return true;
+    }
+}
 
 bool ToLinux(const char* windowsPath, std::string& out)
 {

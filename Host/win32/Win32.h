@@ -1046,7 +1046,8 @@ namespace host
 int Rand();
 void SRand(uint32_t seed);
 
-// Receives every OutputDebugStringA text; null restores standard error.
+// Receives every OutputDebugStringA text; null restores the default (see
+// VAREK_DEBUG_OUTPUT in the README).
 typedef void (*DebugOutputHook)(const char* text);
 void SetDebugOutputHook(DebugOutputHook hook);
 

@@ -1,6 +1,10 @@
 // A scratch folder under /tmp, reached by the file manager as /c/tmp/...
 // (drive C: is the Linux root). Removed with everything in it at the end.
+// A death test's child ends without running destructors: its folders are
+// named after the parent, which removes them with its own.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -16,11 +20,26 @@ public:
     TempFolder()
     {
         static uint32_t s_counter = 0;
-        m_Linux = "/tmp/vfs-test-" + std::to_string(getpid()) + "-" + std::to_string(s_counter++);
+        const std::string number = std::to_string(s_counter++);
+        // A test may choose the "threadsafe" style only after its fixture
+        // exists: the re-run child is known by its flag.
+        if (::testing::internal::InDeathTestChild() || !GTEST_FLAG_GET(internal_run_death_test).empty())
+            m_Linux = ChildPrefix(getppid()) + number;
+        else
+            m_Linux = "/tmp/vfs-test-" + std::to_string(getpid()) + "-" + number;
         std::filesystem::remove_all(m_Linux);
         std::filesystem::create_directories(m_Linux);
     }
-    ~TempFolder() { std::filesystem::remove_all(m_Linux); }
+    ~TempFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_Linux, error);
+        // Folders of death-test children this process started.
+        const std::string prefix = ChildPrefix(getpid());
+        for (const auto& entry : std::filesystem::directory_iterator("/tmp", error))
+            if (entry.path().string().compare(0, prefix.size(), prefix) == 0)
+                std::filesystem::remove_all(entry.path(), error);
+    }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
@@ -42,6 +61,8 @@ public:
     }
 
 private:
+    static std::string ChildPrefix(pid_t parent) { return "/tmp/vfs-test-" + std::to_string(parent) + "-child-"; }
+
     std::string m_Linux;
 };
 

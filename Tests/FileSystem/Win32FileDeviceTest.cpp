@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "WorkerGate.h"
 #include "base/Exception.h"
 #include "base/file/DiskCache.h"
 #include "base/file/FileManager.h"
@@ -152,6 +154,23 @@ TEST(Win32FileDevice, FolderQuestions)
     EXPECT_THROW(resolved.m_pDevice->Delete(resolved), nok::FileNotFoundException);
 }
 
+TEST(Win32FileDevice, UtfEightNamesOnTheHostAreFoundThroughLowerCasedVirtualPaths)
+{
+    TempFolder folder;
+    // "Été/Ωmega.BIN": both lead bytes (0xC3, 0xCE) are Latin-1 capitals,
+    // which the native form's lower-casing changes.
+    const std::string name = "\xC3\x89t\xC3\xA9/\xCE\xA9mega.BIN";
+    folder.Write(name, {1, 2, 3});
+    std::string native = "C:" + folder.Linux(name);
+    std::replace(native.begin(), native.end(), '/', '\\');
+    char path[nok::PathSize];
+    FileManager::NativeToVirtual(native.c_str(), path, sizeof path);
+    ASSERT_EQ(std::string(path).find("\xC3\x89"), std::string::npos) << path;
+    FilePtr file = Open(path, 0x41);
+    EXPECT_EQ(file->GetSize(), 3u);
+    EXPECT_TRUE(FileManager::Get()->Exists(path));
+}
+
 TEST(Win32FileDevice, ReadRequestEndsAtTheFileEnd)
 {
     TempFolder folder;
@@ -221,30 +240,6 @@ TEST(Win32FileDevice, WrittenBlocksReachTheFile)
     std::vector<uint8_t> expected = bytes;
     expected.insert(expected.end(), {'x', 'y'});
     EXPECT_EQ(folder.Read("out.bin"), expected);
-}
-
-// Holds the worker inside a callback until released.
-struct Gate
-{
-    std::atomic<int> Entered{0};
-    std::atomic<int> Open{0};
-    std::atomic<int> Calls{0};
-};
-
-uint32_t GateCallback(uintptr_t argument)
-{
-    Gate* gate = reinterpret_cast<Gate*>(argument);
-    gate->Entered = 1;
-    while (!gate->Open)
-        Sleep(1);
-    ++gate->Calls;
-    return 1;
-}
-
-uint32_t CountCallback(uintptr_t argument)
-{
-    ++*reinterpret_cast<std::atomic<int>*>(argument);
-    return 2;
 }
 
 TEST(Win32FileDevice, ARequestCancelledWhileQueuedNeverRuns)

@@ -6,6 +6,8 @@
 #include "Exception.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,10 +17,21 @@ namespace
 std::string g_LinuxPath;
 std::string g_WindowsPath;
 
+std::string g_Folder;
+
+void RemoveFolder()
+{
+    std::error_code error;
+    std::filesystem::remove_all(g_Folder, error);
+}
+
 void Prepare()
 {
     const std::string dir = "/tmp/varek-fuzz-" + std::to_string(getpid());
     mkdir(dir.c_str(), 0755);
+    // A run ends through exit(), after its last input or at its time limit.
+    g_Folder = dir;
+    std::atexit(RemoveFolder);
     g_LinuxPath = dir + "/Varek.BF";
     g_WindowsPath = "C:" + dir + "/Varek.BF";
     for (char& c : g_WindowsPath)

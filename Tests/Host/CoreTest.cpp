@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -100,6 +103,41 @@ TEST(DebugOutput, GoesToTheHook)
     OutputDebugStringA(nullptr);
     host::SetDebugOutputHook(nullptr);
     EXPECT_EQ(g_debugText, "one two\n");
+}
+
+// The setting is read once a process: each case runs in a child.
+TEST(DebugOutput, GoesNowhereByDefaultAndWhereTheSettingSays)
+{
+    EXPECT_EXIT(
+        {
+            unsetenv("VAREK_DEBUG_OUTPUT");
+            OutputDebugStringA("unseen\n");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(3), "^$");
+    EXPECT_EXIT(
+        {
+            setenv("VAREK_DEBUG_OUTPUT", "stderr", 1);
+            OutputDebugStringA("to standard error\n");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(3), "^to standard error\n$");
+
+    char folder[] = "/tmp/varek-debug-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/debug.txt";
+    EXPECT_EXIT(
+        {
+            setenv("VAREK_DEBUG_OUTPUT", file.c_str(), 1);
+            OutputDebugStringA("one ");
+            OutputDebugStringA("two\n");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(3), "^$");
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "one two\n");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Clocks, CounterFrequencyTicksAndLocalTime)

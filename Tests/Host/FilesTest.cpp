@@ -56,6 +56,9 @@ protected:
         mkdir((m_root + "/Data").c_str(), 0777);
         mkdir((m_root + "/Data/Sub").c_str(), 0777);
         Touch(m_root + "/Data/Sub/File.TXT", "hello");
+        // UTF-8 names: "Café" and "Œuvre" (a lead byte 0xC5 that folds too).
+        mkdir((m_root + "/Caf\xC3\xA9").c_str(), 0777);
+        Touch(m_root + "/Caf\xC3\xA9/\xC5\x92uvre.BIN", "utf");
     }
     void TearDown() override { std::system(("rm -rf " + m_root).c_str()); }
     std::string m_root;
@@ -79,6 +82,9 @@ TEST_F(Files, PathMapping)
         {Win(m_root) + "\\data\\SUB\\", m_root + "/Data/Sub/"},
         // Past the first missing part, the rest stays as given.
         {Win(m_root) + "\\data\\New\\File.TXT", m_root + "/Data/New/File.TXT"},
+        // UTF-8 names lower-cased byte by byte as Latin-1 text still find their entries.
+        {Win(m_root) + "\\caf\xE3\xA9\\\xE5\x92uvre.bin", m_root + "/Caf\xC3\xA9/\xC5\x92uvre.BIN"},
+        {Win(m_root) + "\\CAF\xC3\xA9\\\xC5\x92UVRE.BIN", m_root + "/Caf\xC3\xA9/\xC5\x92uvre.BIN"},
     };
     for (const Case& c : cases)
     {

@@ -1,5 +1,6 @@
 #include "PCApp.h"
 #include "PCLog.h"
+#include "Win32.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -88,12 +89,16 @@ TEST_F(PCLogTest, PrintfBeforeOpenWritesNothing)
     EXPECT_FALSE(std::filesystem::exists("KVT.LOG"));
 }
 
+std::string g_debuggerText;
+
 TEST(PCLogDebug, DebugPrintfGoesToDebuggerNotLog)
 {
-    ::testing::internal::CaptureStderr();
+    g_debuggerText.clear();
+    host::SetDebugOutputHook([](const char* text) { g_debuggerText += text; });
     PCLog_DebugPrintf("Too Many Handles, %s\n", "Cannot Allocate");
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Too Many Handles, Cannot Allocate"), std::string::npos);
+    host::SetDebugOutputHook(nullptr);
+    EXPECT_EQ(g_debuggerText, "Too Many Handles, Cannot Allocate\n");
+    EXPECT_FALSE(std::filesystem::exists("KVT.LOG"));
 }
 
 struct AssertCase

@@ -3,12 +3,18 @@
 // resource loader, printing what each one holds.
 //
 //   LoadSampleData [folder]      (default "SampleData")
+//
+// Exit codes: 0 every resource loaded; 1 a failure, told in one line on
+// standard error; 2 a wrong command line. A corrupt bigfile ends the process
+// through the reader's fatal report instead.
 
 #include "BIGfiles.h"
 #include "LOAdefs.h"
 #include "LOAread.h"
 #include "PCLog.h"
 #include "Ptr32.h"
+#include "base/Exception.h"
+#include "base/file/PathText.h"
 #include "base/memory/Allocator.h"
 
 #include <cstdint>
@@ -20,6 +26,13 @@
 
 namespace
 {
+const char kUsage[] = "usage: LoadSampleData [folder]\n"
+                      "Loads the resources of <folder>/Varek.BF (default folder \"SampleData\", as written by\n"
+                      "MakeSampleData) by key and prints what each holds.\n";
+
+// Why the record was not loaded, for the report.
+std::string g_RecordProblem;
+
 // A loaded text: its bytes and a terminating 0, on the main heap.
 uint32_t LoadText(uint32_t position)
 {
@@ -43,7 +56,11 @@ uint32_t LoadRecord(uint32_t position)
     uint32_t length = 0;
     char* cursor = static_cast<char*>(BIG_ReadFile(position, &length, true));
     if (length < sizeof(SampleRecord))
+    {
+        g_RecordProblem =
+            "holds " + std::to_string(length) + " bytes, a record needs " + std::to_string(sizeof(SampleRecord));
         return 0;
+    }
     SampleRecord* record =
         static_cast<SampleRecord*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(SampleRecord)));
     record->l_Version = LOA_ReadLong(&cursor, 0);
@@ -64,6 +81,13 @@ std::string WindowsPath(const std::filesystem::path& path)
     return out;
 }
 
+std::string KeyText(uint32_t key)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", key);
+    return text;
+}
+
 std::string OneLine(const char* text)
 {
     std::string s(text);
@@ -72,18 +96,57 @@ std::string OneLine(const char* text)
     return s;
 }
 
-int Run(const std::filesystem::path& folder)
+// What stands at the bigfile's path when it is not a regular file, or null.
+const char* NotAFile(const std::filesystem::path& path)
 {
-    const std::filesystem::path bigfile = folder / "Varek.BF";
-    if (!std::filesystem::is_regular_file(bigfile))
+    std::error_code error;
+    switch (std::filesystem::status(path, error).type())
     {
-        std::fprintf(stderr, "LoadSampleData: %s not found (run MakeSampleData first)\n", bigfile.string().c_str());
+    case std::filesystem::file_type::regular:
+        return nullptr;
+    case std::filesystem::file_type::not_found:
+        return "not found (run MakeSampleData first)";
+    case std::filesystem::file_type::directory:
+        return "is a directory, not a file";
+    case std::filesystem::file_type::fifo:
+        return "is a FIFO, not a file";
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+        return "is a device, not a file";
+    case std::filesystem::file_type::socket:
+        return "is a socket, not a file";
+    default:
+        return error ? "cannot be examined" : "is not a regular file";
+    }
+}
+
+void Report(const std::filesystem::path& bigfile, const std::string& failure)
+{
+    // After what was printed so far, when both streams go to one place.
+    std::fflush(stdout);
+    std::fprintf(stderr, "LoadSampleData: %s: %s\n", bigfile.string().c_str(), failure.c_str());
+}
+
+int Run(const std::filesystem::path& bigfile)
+{
+    if (const char* what = NotAFile(bigfile))
+    {
+        Report(bigfile, what);
+        return 1;
+    }
+    // The file system names files by paths of at most 255 characters.
+    const std::string windows = WindowsPath(bigfile);
+    if (windows.size() > nok::PathSize - 1)
+    {
+        Report(bigfile, "the path is " + std::to_string(windows.size()) +
+                            " characters long; the file system takes paths of at most " +
+                            std::to_string(nok::PathSize - 1));
         return 1;
     }
 
     BIG_CreateDiskCache();
     LOA_Init();
-    BIG_Open(WindowsPath(bigfile).c_str());
+    BIG_Open(windows.c_str());
     LOA_SetVariantIndex(4);
 
     constexpr uint32_t kTexts[] = {0x00000101, 0x00000102, 0x00000300};
@@ -100,9 +163,15 @@ int Run(const std::filesystem::path& folder)
         std::printf("  key 0x%08X  \"%s\"\n", kTexts[i], OneLine(host::FromAddr32<char>(texts[i])).c_str());
     const SampleRecord* r = host::FromAddr32<SampleRecord>(record);
     if (r)
-        std::printf("  key 0x%08X  record \"%s\" version %d values %g %g %g %g\n", kRecord, r->asz_Name,
-                    r->l_Version, r->af_Values[0], r->af_Values[1], r->af_Values[2], r->af_Values[3]);
+        std::printf("  key 0x%08X  record \"%s\" version %d values %g %g %g %g\n", kRecord, r->asz_Name, r->l_Version,
+                    r->af_Values[0], r->af_Values[1], r->af_Values[2], r->af_Values[3]);
 
+    for (int i = 0; i < 3; ++i)
+        if (!texts[i])
+            Report(bigfile, "key " + KeyText(kTexts[i]) + " was not loaded");
+    if (!r)
+        Report(bigfile, "key " + KeyText(kRecord) + " " +
+                            (g_RecordProblem.empty() ? std::string("was not loaded") : g_RecordProblem));
     const bool complete = r != nullptr && texts[0] && texts[1] && texts[2];
     for (uint32_t address : {texts[0], texts[1], texts[2], record})
         if (address)
@@ -118,18 +187,29 @@ int Run(const std::filesystem::path& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc > 2)
+    const std::string argument = argc == 2 ? argv[1] : "";
+    if (argument == "-h" || argument == "--help")
     {
-        std::fprintf(stderr, "usage: LoadSampleData [folder]\n");
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc > 2 || (!argument.empty() && argument[0] == '-'))
+    {
+        std::fputs(kUsage, stderr);
         return 2;
     }
+    const std::filesystem::path bigfile = std::filesystem::path(argc == 2 ? argv[1] : "SampleData") / "Varek.BF";
     try
     {
-        return Run(argc == 2 ? argv[1] : "SampleData");
+        return Run(bigfile);
+    }
+    catch (const nok::Exception& e)
+    {
+        Report(bigfile, e.GetMessage());
     }
     catch (const std::exception& e)
     {
-        std::fprintf(stderr, "LoadSampleData: %s\n", e.what());
-        return 1;
+        Report(bigfile, e.what());
     }
+    return 1;
 }

@@ -2,6 +2,9 @@
 // the bigfile writer of the test fixtures. The output is the same on every run.
 //
 //   MakeSampleData [output folder]      (default "SampleData")
+//
+// Exit codes: 0 written; 1 a failure, told on standard error; 2 a wrong
+// command line.
 
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
@@ -89,9 +92,19 @@ int Run(const std::filesystem::path& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc > 2)
+    static const char usage[] = "usage: MakeSampleData [output folder]\n"
+                                "Writes <output folder>/Varek.BF (default folder \"SampleData\"), the sample data\n"
+                                "bigfile that LoadSampleData reads.\n";
+    const std::string argument = argc == 2 ? argv[1] : "";
+    if (argument == "-h" || argument == "--help")
     {
-        std::fprintf(stderr, "usage: %s [output folder]\n", argv[0]);
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    // A folder whose name starts with '-' is given as ./-name.
+    if (argc > 2 || (!argument.empty() && argument[0] == '-'))
+    {
+        std::fputs(usage, stderr);
         return 2;
     }
     try

@@ -1,8 +1,9 @@
 // Intrusive reference counting: mounts and devices of the file system, the
-// outputs of the error manager. Counts are plain integers; objects shared
-// between threads are counted under their owners' locks.
+// outputs of the error manager. A device is counted by the files it opened,
+// which live on any thread, so counts are atomic.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class RefCounted
@@ -13,17 +14,17 @@ public:
     RefCounted& operator=(const RefCounted&) { return *this; }
     virtual ~RefCounted() = default;
 
-    void AddRef() { ++m_i32_RefCount; }
+    void AddRef() { m_i32_RefCount.fetch_add(1, std::memory_order_relaxed); }
     // Drops one reference; the last one destroys the object.
     void Release()
     {
-        if (--m_i32_RefCount == 0)
+        if (m_i32_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete this;
     }
-    int32_t GetRefCount() const { return m_i32_RefCount; }
+    int32_t GetRefCount() const { return m_i32_RefCount.load(std::memory_order_relaxed); }
 
 private:
-    int32_t m_i32_RefCount = 0;
+    std::atomic<int32_t> m_i32_RefCount{0};
 };
 
 // Like RefCounted, but the object is deleted at count 0 only when its flag is

@@ -129,6 +129,20 @@ void CacheStreamManager::Cancel(CacheStream* stream)
         ms_pInstance->DoCancel(stream);
 }
 
+void CacheStreamManager::CancelFile(FileObject* file)
+{
+    if (!ms_pInstance)
+        return;
+    StreamLock lock(&ms_pInstance->m_st_Lock);
+    std::list<CacheStream*>& active = ms_pInstance->m_Active;
+    for (auto it = active.begin(); it != active.end();)
+    {
+        CacheStream* stream = *it++;
+        if (stream->m_pFile == file)
+            ms_pInstance->DoCancel(stream);
+    }
+}
+
 void CacheStreamManager::DoStart(CacheStream* stream, uint32_t start, uint32_t length)
 {
     StreamLock lock(&m_st_Lock);

@@ -80,6 +80,9 @@ public:
     // Copies the stream's bytes in order from finished reads; returns the bytes copied.
     static uint32_t Read(CacheStream* stream, uint32_t most, void* destination);
     static void Cancel(CacheStream* stream);
+    // Cancels every stream over the file, before the file goes: no tick
+    // issues a read of it afterwards.
+    static void CancelFile(FileObject* file);
 
     int32_t GetBudget() const { return m_i32_Budget; }
     uint32_t GetInitialBudget() const { return m_ul_InitialBudget; }

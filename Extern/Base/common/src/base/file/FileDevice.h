@@ -70,8 +70,10 @@ public:
 // Called on the worker thread when a read finishes.
 typedef uint32_t (*FileCallback)(uintptr_t argument);
 
-// An open file. Its destruction drops its blocks from the disk cache index;
-// it must outlive its requests.
+// An open file. Its destruction ends its requests (queued reads are cancelled
+// but stay their owners' to delete, queued writes are done, a running request
+// finishes) and drops its blocks from the disk cache index: requests, files
+// and the streams over them may be released in any order.
 class FileObject
 {
 public:

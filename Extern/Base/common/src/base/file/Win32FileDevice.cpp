@@ -1,8 +1,10 @@
 #include "base/file/Win32FileDevice.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "base/Exception.h"
+#include "base/file/CacheStream.h"
 #include "base/file/DiskCache.h"
 #include "base/file/FileManager.h"
 
@@ -106,6 +108,7 @@ private:
 Win32FileDevice::Win32FileDevice() : m_ul_BlockSize(nok::g_ul_DiskCacheBlockSize)
 {
     InitializeCriticalSection(&m_st_Lock);
+    InitializeCriticalSection(&m_st_RunLock);
     m_ah_Events[Event_Wake] = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_ah_Events[Event_Quit] = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_h_Thread = CreateThread(nullptr, 0, &Win32FileDevice::WorkerMain, this, 0, nullptr);
@@ -131,6 +134,7 @@ Win32FileDevice::~Win32FileDevice()
     for (FileRequest* request : m_Retired)
         delete request;
     m_Retired.clear();
+    DeleteCriticalSection(&m_st_RunLock);
     DeleteCriticalSection(&m_st_Lock);
 }
 
@@ -142,8 +146,16 @@ DWORD WINAPI Win32FileDevice::WorkerMain(LPVOID parameter)
         const DWORD woken = WaitForMultipleObjects(2, device->m_ah_Events, FALSE, INFINITE);
         if (woken != WAIT_OBJECT_0 + Event_Wake)
             return 0;
-        while (FileRequest* request = device->Fetch())
-            request->Execute();
+        for (;;)
+        {
+            EnterCriticalSection(&device->m_st_RunLock);
+            FileRequest* request = device->Fetch();
+            if (request)
+                request->Execute();
+            LeaveCriticalSection(&device->m_st_RunLock);
+            if (!request)
+                break;
+        }
     }
 }
 
@@ -158,8 +170,10 @@ FileRequest* Win32FileDevice::Fetch()
         auto end = m_Retired.begin();
         while (end != m_Retired.end())
         {
+            // Cancelled: its file was closed before the worker reached it.
             const uint32_t state = (*end)->GetState();
-            if (state != FileRequest::State_Done && state != FileRequest::State_Failed)
+            if (state != FileRequest::State_Done && state != FileRequest::State_Failed &&
+                state != FileRequest::State_Cancelled)
                 break;
             ++end;
         }
@@ -239,6 +253,36 @@ void Win32FileDevice::Complete(FileRequest* request)
             }
     }
     request->Finish();
+}
+
+void Win32FileDevice::CloseFile(Win32File* file)
+{
+    // The file's queued requests leave the worker's reach first; then, with
+    // the run lock, the worker sits between two requests, so one of the file
+    // that it fetched earlier has finished.
+    std::list<FileRequest*> own;
+    {
+        DeviceLock lock(&m_st_Lock);
+        for (auto it = m_Queue.begin(); it != m_Queue.end();)
+        {
+            auto next = std::next(it);
+            if ((*it)->GetFile() == file)
+                own.splice(own.end(), m_Queue, it);
+            it = next;
+        }
+    }
+    EnterCriticalSection(&m_st_RunLock);
+    for (FileRequest* request : own)
+    {
+        // Only a hand-back marks a queued request cancelled.
+        if (request->GetState() == FileRequest::State_Cancelled)
+            delete request;
+        else if (dynamic_cast<Win32WriteRequest*>(request))
+            request->Execute(); // the caller's bytes still reach the file
+        else
+            request->SetState(FileRequest::State_Cancelled); // its owner deletes or hands it back
+    }
+    LeaveCriticalSection(&m_st_RunLock);
 }
 
 void Win32FileDevice::TranslateOpenFlags(uint32_t openFlags, DWORD* access, DWORD* disposition)
@@ -363,6 +407,8 @@ Win32File::Win32File(Win32FileDevice* device, HANDLE file) : m_pDevice(device), 
 
 Win32File::~Win32File()
 {
+    CacheStreamManager::CancelFile(this);
+    m_pDevice->CloseFile(this);
     if (m_h_File != INVALID_HANDLE_VALUE && m_h_File)
         CloseHandle(m_h_File);
 }

@@ -10,6 +10,8 @@
 #include "Win32.h"
 #include "base/file/FileDevice.h"
 
+class Win32File;
+
 class Win32FileDevice : public FileDevice
 {
 public:
@@ -37,6 +39,10 @@ public:
     // A read finishing on the worker: a request handed back while it ran
     // loses its callback, then it finishes.
     void Complete(FileRequest* request);
+    // Before a file goes. Its queued reads are cancelled (the handed-back
+    // ones deleted), its queued writes run here, and a request of it that the
+    // worker is executing finishes first: afterwards no request touches it.
+    void CloseFile(Win32File* file);
 
 private:
     enum : uint32_t
@@ -53,6 +59,8 @@ private:
 
     uint32_t m_ul_BlockSize;
     CRITICAL_SECTION m_st_Lock;
+    // Held by the worker from fetching a request until it has executed it.
+    CRITICAL_SECTION m_st_RunLock;
     HANDLE m_ah_Events[2];
     HANDLE m_h_Thread = nullptr;
     std::list<FileRequest*> m_Queue;
@@ -63,7 +71,7 @@ class Win32File : public FileObject
 {
 public:
     Win32File(Win32FileDevice* device, HANDLE file);
-    // Closes the handle.
+    // Ends the file's requests with the device, then closes the handle.
     ~Win32File() override;
 
     FileRequest* ReadBlocks(uint32_t first, uint32_t count) override;
@@ -77,13 +85,14 @@ public:
     // On the worker: the block's valid bytes at its position.
     void WriteBlock(CacheBlock* block);
 
-    Win32FileDevice* GetDevice() const { return m_pDevice; }
+    Win32FileDevice* GetDevice() const { return m_pDevice.Get(); }
 
 private:
     // Moves the handle only when it is not already there.
     void Seek(uint64_t position);
 
-    Win32FileDevice* m_pDevice;
+    // The device outlives its files.
+    RefPtr<Win32FileDevice> m_pDevice;
     HANDLE m_h_File;
     uint64_t m_ull_Position = 0;
 };
