@@ -218,7 +218,8 @@ TEST_F(GameObjectTest, GraphicObjectNeedsTheWholeVisualChain)
     OBJ_tdst_GameObject* bare = Make(0x1000);
     EXPECT_EQ(OBJ_GetGraphicObject(bare), nullptr);
     OBJ_tdst_GameObject* o = Make(0x1000 | 0x4000);
-    auto* g = static_cast<GOBJ_tdst_Object*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(GOBJ_tdst_Object)));
+    auto* g =
+        static_cast<GOBJ_tdst_Object*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(GOBJ_tdst_Object)));
     g->pst_Type = nullptr;
     g->l_RefCount = 1;
     OBJ_pst_GetVisual(o)->pst_Object = g;

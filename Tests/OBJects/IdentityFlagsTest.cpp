@@ -5,6 +5,7 @@
 #include "OBJgameobject.h"
 #include "OBJtables.h"
 #include "ObjTestSupport.h"
+#include "WORobjects.h"
 #include "base/memory/Allocator.h"
 
 namespace
@@ -167,5 +168,29 @@ TEST_F(IdentityFlagsTest, ComponentsComeAndGoWithoutLeaks)
     EXPECT_EQ(o->pst_Base->p_VisuOrAnim.Get(), nullptr);
     EXPECT_EQ(o->pst_Base->pst_AddMatrices.Get(), nullptr);
     EXPECT_EQ(OBJ_ChangeIdentityFlags(nullptr, 0, 0), 0);
+}
+} // namespace
+
+namespace
+{
+using IdentityFlagsTablesTest = WorldTest;
+
+// The freed zone set and collision map must not stay reachable from the passes' tables.
+TEST_F(IdentityFlagsTablesTest, RemovingZonesOrCollisionMapLeavesTheirTables)
+{
+    OBJ_tdst_GameObject* o = Make(0x1000 | 0x4000 | 0x2000 | 0x100 | 0x200 | 0x400);
+    COL_AllocZoneSet(o);
+    COL_AllocColMap(o);
+    o->pst_World = m_world;
+    WOR_AddObjectToTables(m_world, o, o->ul_IdentityFlags);
+    ASSERT_TRUE(InTable(m_world->st_ZDMTable, o) && InTable(m_world->st_ZDETable, o) &&
+                InTable(m_world->st_ColMapTable, o));
+    OBJ_ChangeIdentityFlags(o, o->ul_IdentityFlags & ~0x200u, 0xFFFFFFFFu);
+    EXPECT_EQ(o->ul_IdentityFlags & 0x600u, 0u);
+    EXPECT_FALSE(InTable(m_world->st_ZDMTable, o));
+    EXPECT_FALSE(InTable(m_world->st_ZDETable, o));
+    OBJ_ChangeIdentityFlags(o, o->ul_IdentityFlags & ~0x100u, 0xFFFFFFFFu);
+    EXPECT_FALSE(InTable(m_world->st_ColMapTable, o));
+    EXPECT_EQ(o->pst_Extended->pst_Col->pst_ColMap.Get(), nullptr);
 }
 } // namespace
