@@ -389,6 +389,9 @@ int32_t OBJ_SetStatusFlags(OBJ_tdst_GameObject* o, uint32_t flags)
     WOR_tdst_World* w = WOR_gpst_CurrentWorld;
     const uint32_t old = o->ul_StatusFlags;
     o->ul_StatusFlags = (old & 0xFFFFu) | (flags & 0xFFFF0000u);
+    // Without a current world there are no tables to bring in step.
+    if (!w)
+        return 0;
     if (flags & OBJ_C_StatusFlag_Deactivated)
         OBJ_Deactivate(o, w);
     if (flags & OBJ_C_StatusFlag_Hidden)
