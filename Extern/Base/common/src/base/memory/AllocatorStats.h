@@ -52,6 +52,14 @@ struct AllocatorStats
         ul_Requested += delta;
         Raise(ul_PeakRequested, ul_Requested);
     }
+    // A block grew in place by delta bytes.
+    void Grow(uint32_t delta)
+    {
+        ul_Requested += delta;
+        ul_Used += delta;
+        Raise(ul_PeakRequested, ul_Requested);
+        Raise(ul_PeakUsed, ul_Used);
+    }
     void ClearCurrent() { ul_FullPages = ul_Pages = ul_Allocs = ul_Requested = ul_Used = 0; }
 };
 static_assert(sizeof(AllocatorStats) == 40);

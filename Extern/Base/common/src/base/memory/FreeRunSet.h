@@ -86,6 +86,10 @@ public:
     // Longest() >= n). A rest under 40 bytes goes along: *length receives the
     // units actually given. Returns the run's start.
     uint32_t Take(uint32_t n, uint32_t* length);
+    // Takes n units from the start of the run that begins at start, when
+    // there is one and it is long enough (same rule for the rest); returns
+    // the units given, 0 when none.
+    uint32_t TakeAt(uint32_t start, uint32_t n);
     // Inserts a free run, merging it with free neighbours.
     void Insert(uint32_t start, uint32_t length);
 

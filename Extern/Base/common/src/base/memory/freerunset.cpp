@@ -411,6 +411,22 @@ uint32_t FreeRunSet::Take(uint32_t n, uint32_t* length)
     return start;
 }
 
+uint32_t FreeRunSet::TakeAt(uint32_t start, uint32_t n)
+{
+    TreeNode* node = m_st_ByAddress.LowerBound(start);
+    if (!node || node->ul_Key != start)
+        return 0;
+    FreeRun* run = reinterpret_cast<FreeRun*>(reinterpret_cast<uint8_t*>(node) - offsetof(FreeRun, st_ByAddress));
+    const uint32_t have = run->st_ByLength.ul_Key;
+    if (have < n)
+        return 0;
+    RemoveRun(run);
+    if (static_cast<uint64_t>(have - n) * m_ul_Unit < MinRunBytes)
+        return have;
+    AddRun(start + n * m_ul_Unit, have - n);
+    return n;
+}
+
 void FreeRunSet::Insert(uint32_t start, uint32_t length)
 {
     TreeNode* before = m_st_ByAddress.LastBelow(start);

@@ -104,9 +104,23 @@ void* PackedAllocator::MallocLocked(uint32_t size)
     ++run->ul_InUse;
     m_st_Totals.AddAlloc(block->ul_Usable, block->ul_Usable);
 
-    // Place the run under its new longest free block.
+    PlaceAfterTake(run);
+    return block + 1;
+}
+
+void PackedAllocator::PlaceAfterTake(PackedAllocatorPage* run)
+{
     const uint32_t longest = run->st_FreeRuns.Longest();
-    if (!IsFull(run, longest))
+    if (run->uc_InFullSet)
+    {
+        // A full run stays full when its longest free block shrinks.
+        if (longest != run->ul_Longest)
+        {
+            m_st_Full.Remove(&run->st_Node);
+            m_st_Full.Insert(&run->st_Node, longest);
+        }
+    }
+    else if (!IsFull(run, longest))
     {
         if (longest != run->ul_Longest)
         {
@@ -128,7 +142,19 @@ void* PackedAllocator::MallocLocked(uint32_t size)
         m_st_Totals.AddFullPages(run->ul_PageCount);
     }
     run->ul_Longest = longest;
-    return block + 1;
+}
+
+bool PackedAllocator::GrowInPlace(PackedAllocatorPage* run, void* p, uint32_t rounded)
+{
+    PackedBlock* block = BlockOf(p);
+    const uint32_t u = block->ul_Usable;
+    const uint32_t taken = run->st_FreeRuns.TakeAt(Addr(p) + u, rounded - u);
+    if (!taken)
+        return false;
+    block->ul_Usable = u + taken;
+    m_st_Totals.Grow(taken);
+    PlaceAfterTake(run);
+    return true;
 }
 
 // A pointer that is not a live block here would corrupt the run: report it.
@@ -224,11 +250,14 @@ void* PackedAllocator::Realloc(void* p, uint32_t size)
     if (!p)
         return Malloc(size);
     EnterCriticalSection(&m_st_Lock);
-    CheckBlock(p);
+    PackedAllocatorPage* run = CheckBlock(p);
     const uint32_t u = BlockOf(p)->ul_Usable;
     const uint64_t c = (static_cast<uint64_t>(size) + 15) & ~static_cast<uint64_t>(15);
     void* result = p;
-    if (u < c || (c >= 48 && c < u / 2))
+    // A growing block takes the free space right after it when there is enough: no copy.
+    if (u < c && c <= 0xFFF00000u && GrowInPlace(run, p, static_cast<uint32_t>(c)))
+        result = p;
+    else if (u < c || (c >= 48 && c < u / 2))
     {
         void* q = c > 0xFFFFFFFFu ? nullptr : MallocLocked(static_cast<uint32_t>(c));
         if (q)
