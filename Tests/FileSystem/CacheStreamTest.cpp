@@ -114,6 +114,33 @@ TEST_F(CacheStreamTest, AStartInsideABlockReadsOnlyThatBlock)
     delete stream;
 }
 
+// A consumer that waits for the worker instead of polling: after each wait
+// the oldest read is finished, so every read copies something.
+TEST_F(CacheStreamTest, WaitReturnsOnceTheOldestReadFinished)
+{
+    const std::vector<uint8_t> bytes = PatternBytes(6 * kBlock + 321, 10);
+    FilePtr file = Make(bytes);
+    CacheStream* stream = CacheStream::Create(file.get(), 0x100000);
+
+    CacheStreamManager::Start(stream, 0, static_cast<uint32_t>(bytes.size()));
+    std::vector<uint8_t> got(bytes.size());
+    uint32_t copied = 0;
+    for (int round = 0; copied < bytes.size() && round < 100; ++round)
+    {
+        CacheStreamManager::Tick();
+        // No time bound worth the name: a wait that did not end on the read would fail below.
+        CacheStreamManager::Wait(stream, 60000);
+        const uint32_t n = CacheStreamManager::Read(stream, kBlock, got.data() + copied);
+        EXPECT_GT(n, 0u) << "round " << round;
+        copied += n;
+    }
+    ASSERT_EQ(copied, bytes.size());
+    EXPECT_TRUE(got == bytes);
+    // Idle stream: nothing in flight, the wait returns at once.
+    CacheStreamManager::Wait(stream, 60000);
+    delete stream;
+}
+
 TEST_F(CacheStreamTest, ALengthPastTheEndStopsAtTheFileEnd)
 {
     const std::vector<uint8_t> bytes = PatternBytes(kBlock + 5000, 5);

@@ -74,10 +74,9 @@ void CacheStreamRead(benchmark::State& state)
             CacheStreamManager::Tick();
             const uint32_t n = CacheStreamManager::Read(stream, kChunk, buffer.data());
             total += n;
-            // Nothing ready yet: poll again shortly, without a system call.
+            // Nothing ready yet: sleep until the worker finishes a read.
             if (n == 0)
-                for (int i = 0; i < 64; ++i)
-                    __builtin_ia32_pause();
+                CacheStreamManager::Wait(stream, 10);
         }
         benchmark::DoNotOptimize(buffer.data());
     }

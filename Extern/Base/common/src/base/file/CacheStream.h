@@ -13,6 +13,21 @@
 #include "Win32.h"
 #include "base/file/FileDevice.h"
 
+// An auto-reset event that the worker sets when one of a stream's reads finishes.
+class CacheStreamSignal
+{
+public:
+    CacheStreamSignal() : m_hEvent(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
+    ~CacheStreamSignal() { CloseHandle(m_hEvent); }
+    CacheStreamSignal(const CacheStreamSignal&) = delete;
+    CacheStreamSignal& operator=(const CacheStreamSignal&) = delete;
+    void Set() { SetEvent(m_hEvent); }
+    void Wait(uint32_t milliseconds) { WaitForSingleObject(m_hEvent, milliseconds); }
+
+private:
+    HANDLE m_hEvent;
+};
+
 class CacheStream
 {
 public:
@@ -63,6 +78,7 @@ private:
     bool m_b_Active = false;
     std::list<FileRequest*> m_Requests;
     std::vector<CacheStream*> m_Children;
+    CacheStreamSignal m_st_Signal;
 };
 
 class CacheStreamManager
@@ -80,6 +96,10 @@ public:
     // Copies the stream's bytes in order from finished reads; returns the bytes copied.
     static uint32_t Read(CacheStream* stream, uint32_t most, void* destination);
     static void Cancel(CacheStream* stream);
+    // Blocks until the stream's oldest read has finished, at most `milliseconds`;
+    // returns at once when that read is finished or failed, or none is in flight.
+    // A consumer that found nothing to read waits here instead of polling.
+    static void Wait(CacheStream* stream, uint32_t milliseconds);
 
     int32_t GetBudget() const { return m_i32_Budget; }
     uint32_t GetInitialBudget() const { return m_ul_InitialBudget; }
@@ -93,6 +113,7 @@ private:
     void DoTick();
     uint32_t DoRead(CacheStream* stream, uint32_t most, uint8_t* destination);
     void DoCancel(CacheStream* stream);
+    bool IsWaiting(CacheStream* stream);
     void Issue(CacheStream* stream);
 
     static CacheStreamManager* ms_pInstance;
