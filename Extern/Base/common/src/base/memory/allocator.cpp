@@ -246,9 +246,10 @@ void nok::Free(void* p)
     if (!p || PageManager::IsDead())
         return;
     Allocator* owner = GetAllocatorOwner(p);
-    // Most blocks are the main pool's: its Free without the virtual call.
+    // Most blocks are the main pool's: its Free without the virtual call,
+    // through the thread's cache.
     if (owner == g_apst_Allocators[Allocator_Pool])
-        static_cast<PoolAllocator*>(owner)->FreeBlock(p);
+        static_cast<PoolAllocator*>(owner)->CachedFree(p);
     else
         owner->Free(p);
 }
@@ -301,7 +302,12 @@ void* HybridAllocator::Malloc(uint32_t size)
     // The first entry's maximum is the pool's 256, and size <= 256 is the
     // same as size rounded up to 16 <= 256.
     if (m_pst_Pool && size <= PoolAllocator::MaxBlockSize)
+    {
+        // The main heap's pool serves through the thread's cache.
+        if (m_pst_Pool == nok::g_apst_Allocators[nok::Allocator_Pool])
+            return m_pst_Pool->CachedMalloc(size);
         return m_pst_Pool->MallocBlock(size);
+    }
     const uint32_t i = EntryFor(size);
     return i < EntryCount ? m_ast_Entries[i].pst_Allocator->Malloc(size) : nullptr;
 }
