@@ -138,7 +138,8 @@ TEST_F(PackedTest, BestFitTakesTheShortestHole)
 
 TEST_F(PackedTest, ReallocStaysOrMoves)
 {
-    // A block grows in place into free space right after it, and moves when a
+    // A block grows in place into free space right after it (a block alone
+    // in its run takes the free pages after the run), and moves when a
     // neighbour holds that space.
     struct Case
     {
@@ -147,7 +148,8 @@ TEST_F(PackedTest, ReallocStaysOrMoves)
         bool stays;
     } cases[] = {{257, 200, false, true},    {257, 100, false, false},   {257, 260, false, true},
                  {257, 300, true, false},    {257, 300, false, true},    {1000, 0, false, true},
-                 {1000, 15000, false, true}, {1000, 20000, false, false}};
+                 {1000, 15000, false, true}, {1000, 20000, false, true}, {1000, 20000, true, false},
+                 {100, 200000, false, true}};
     for (const Case& c : cases)
     {
         uint8_t* p = static_cast<uint8_t*>(m_packed->Malloc(c.from));
@@ -163,10 +165,17 @@ TEST_F(PackedTest, ReallocStaysOrMoves)
             ASSERT_EQ(q[i], static_cast<uint8_t>(i * 13 + 5));
         EXPECT_EQ(m_packed->GetTotals().ul_Used, PackedAllocator::UsableSize(q) + (after ? 32u : 0u));
         EXPECT_TRUE(PackedAllocator::RunOf(q)->st_FreeRuns.Check());
+        if (!after)
+        {
+            EXPECT_EQ(m_packed->GetTotals().ul_Pages, PackedAllocator::RunOf(q)->ul_PageCount);
+        }
         m_packed->Free(q);
         m_packed->Free(after);
     }
     EXPECT_EQ(m_packed->GetTotals().ul_Allocs, 0u);
+    EXPECT_EQ(m_packed->GetTotals().ul_Pages, 0u);
+    EXPECT_EQ(m_packed->GetTotals().ul_FullPages, 0u);
+    EXPECT_TRUE(PageManager::GetInstance()->Validate());
 }
 
 TEST_F(PackedTest, FailuresWarnAndReallocDbgThrows)

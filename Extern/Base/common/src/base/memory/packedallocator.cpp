@@ -111,24 +111,19 @@ void* PackedAllocator::MallocLocked(uint32_t size)
 void PackedAllocator::PlaceAfterTake(PackedAllocatorPage* run)
 {
     const uint32_t longest = run->st_FreeRuns.Longest();
-    if (run->uc_InFullSet)
+    if (run->uc_InFullSet || !IsFull(run, longest))
     {
-        // A full run stays full when its longest free block shrinks.
-        if (longest != run->ul_Longest)
-        {
-            m_st_Full.Remove(&run->st_Node);
-            m_st_Full.Insert(&run->st_Node, longest);
-        }
-    }
-    else if (!IsFull(run, longest))
-    {
+        // A full run stays full when its longest free block shrinks (a run
+        // grown for a block is full while it holds it).
+        TreeSet& set = run->uc_InFullSet ? m_st_Full : m_st_Space;
         if (longest != run->ul_Longest)
         {
             const TreeNode* prev = TreeSet::Prev(&run->st_Node);
-            if (prev && longest < prev->ul_Key)
+            const TreeNode* next = TreeSet::Next(&run->st_Node);
+            if ((prev && longest < prev->ul_Key) || (next && longest > next->ul_Key))
             {
-                m_st_Space.Remove(&run->st_Node);
-                m_st_Space.Insert(&run->st_Node, longest);
+                set.Remove(&run->st_Node);
+                set.Insert(&run->st_Node, longest);
             }
             else
                 run->st_Node.ul_Key = longest;
@@ -148,7 +143,24 @@ bool PackedAllocator::GrowInPlace(PackedAllocatorPage* run, void* p, uint32_t ro
 {
     PackedBlock* block = BlockOf(p);
     const uint32_t u = block->ul_Usable;
-    const uint32_t taken = run->st_FreeRuns.TakeAt(Addr(p) + u, rounded - u);
+    uint32_t taken = run->st_FreeRuns.TakeAt(Addr(p) + u, rounded - u);
+    if (!taken && run->ul_InUse == 1)
+    {
+        // Alone in its run: the run takes the pages after it when they are free.
+        const uint64_t runEnd = static_cast<uint64_t>(Addr(run)) + run->ul_PageCount * 4096ull;
+        const uint64_t wanted = static_cast<uint64_t>(Addr(p)) + rounded;
+        const uint32_t extra = static_cast<uint32_t>((wanted - runEnd + 4095) / 4096);
+        PageManager* pages = PageManager::Peek();
+        if (wanted > runEnd && pages && pages->ExtendRun(this, run, run->ul_PageCount, extra))
+        {
+            run->ul_PageCount += extra;
+            m_st_Totals.AddPages(extra);
+            if (run->uc_InFullSet)
+                m_st_Totals.AddFullPages(extra);
+            run->st_FreeRuns.Insert(static_cast<uint32_t>(runEnd), extra * 4096);
+            taken = run->st_FreeRuns.TakeAt(Addr(p) + u, rounded - u);
+        }
+    }
     if (!taken)
         return false;
     block->ul_Usable = u + taken;

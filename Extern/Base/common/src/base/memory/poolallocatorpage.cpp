@@ -66,8 +66,7 @@ void PoolAllocator::DumpPage(BlockWriter* out, PoolAllocatorPage* page, bool all
                 ++next;
                 continue;
             }
-            if (reinterpret_cast<PoolFreeRun*>(static_cast<uintptr_t>(a))->ul_Mark == PoolFreeRun::FreeMark &&
-                IsCached(a, k))
+            if (m_pst_Caches && IsCached(a, k))
             {
                 ++cached;
                 continue;

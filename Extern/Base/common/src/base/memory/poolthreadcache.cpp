@@ -183,38 +183,51 @@ void* PoolAllocator::MallocSlow(uint32_t size)
     uint32_t block = 0;
     if (slot.ul_Count == 0)
     {
+        // Fill the cache: one block (a new page when needed), then more from
+        // the pages of the class that have free blocks. Blocks in a cache
+        // count as handed out; the live counts do not change.
         PoolClass* c = &m_ast_Classes[k];
         const uint32_t wanted = k;
-        block = TakeBlockLocked(k, c, size);
-        if (block && k == wanted)
+        uint32_t first = TakeBlockLocked(k, c, size);
+        if (first)
         {
-            // Fill the cache from the pages that have free blocks already.
-            uint32_t n = 0;
             const uint32_t b = c->ul_BlockSize;
             c->st_Stats.AddOut(b, b);
             m_st_Totals.AddOut(b, b);
-            while (n < CacheRefill && c->ul_FreeHead)
+            if (k == wanted)
             {
-                slot.aul_Blocks[n++] = TakeBlockLocked(k, c, size);
-                c->st_Stats.AddOut(b, b);
-                m_st_Totals.AddOut(b, b);
-                RunAt(slot.aul_Blocks[n - 1])->ul_Mark = PoolFreeRun::FreeMark;
+                uint32_t n = 0;
+                slot.aul_Blocks[n++] = first;
+                while (n < CacheRefill && c->ul_FreeHead)
+                {
+                    slot.aul_Blocks[n++] = TakeBlockLocked(k, c, size);
+                    c->st_Stats.AddOut(b, b);
+                    m_st_Totals.AddOut(b, b);
+                }
+                PoolCacheStore(slot.ul_Count, n);
             }
-            PoolCacheStore(slot.ul_Count, n);
-        }
-        else if (block)
-        {
-            // Served by a larger class for want of pages: not cached.
-            m_ast_Classes[k].st_Stats.AddOut(c->ul_BlockSize, c->ul_BlockSize);
-            m_st_Totals.AddOut(c->ul_BlockSize, c->ul_BlockSize);
+            else
+                block = first; // served by a larger class for want of pages: not cached
         }
     }
-    else
+    if (!block && slot.ul_Count)
     {
         const uint32_t n = slot.ul_Count - 1;
         block = slot.aul_Blocks[n];
         PoolCacheStore(slot.ul_Count, n);
         RunAt(block)->ul_Mark = 0;
+        // Within the allowance: as a hit.
+        const int32_t b = static_cast<int32_t>(16 * (k + 1));
+        if (cache->ul_Epoch == m_ul_Epoch && slot.i_Allowance >= 1 && cache->i_AllowAllocs >= 1 &&
+            cache->l_AllowUsed >= b && cache->l_AllowRequested >= b)
+        {
+            --slot.i_Allowance;
+            --cache->i_AllowAllocs;
+            cache->l_AllowUsed -= b;
+            cache->l_AllowRequested -= b;
+            LeaveCriticalSection(&m_st_Lock);
+            return reinterpret_cast<void*>(static_cast<uintptr_t>(block));
+        }
     }
     if (block)
     {
