@@ -48,6 +48,9 @@ public:
 
     // Checks links, order and balance; for tests.
     bool Check() const;
+    // The node that stood at `old` now stands at `node` (its fields copied
+    // there): the links to it follow. Its key and place stay.
+    void Relocate(uint32_t old, TreeNode* node);
 
 private:
     void SetChild(TreeNode* parent, int side, TreeNode* child);
@@ -109,6 +112,9 @@ private:
     static FreeRun* Run(uint32_t address) { return reinterpret_cast<FreeRun*>(static_cast<uintptr_t>(address)); }
     void RemoveRun(FreeRun* run);
     void AddRun(uint32_t start, uint32_t length);
+    // Takes n of the `have` units at the start of a listed run; the rule for
+    // a short rest as in Take. Returns the units given.
+    uint32_t TakeFront(FreeRun* run, uint32_t have, uint32_t n);
 
     uint32_t m_ul_Unit;
     TreeSet m_st_ByAddress;

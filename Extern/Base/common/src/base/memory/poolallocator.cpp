@@ -169,6 +169,24 @@ void* PoolAllocator::Realloc(void* p, uint32_t size)
 {
     if (!p)
         return Malloc(size);
+    // The main heap's pool moves a block through the thread's cache (a
+    // marked block may be free: that is checked under the lock below).
+    if (this == nok::g_apst_Allocators[nok::Allocator_Pool])
+    {
+        PoolAllocatorPage* page = PageOf(p);
+        CheckShape(page, p);
+        const uint32_t b = page->ul_BlockSize;
+        const uint64_t c = (static_cast<uint64_t>(size) + 15) & ~static_cast<uint64_t>(15);
+        if (static_cast<PoolFreeRun*>(p)->ul_Mark != PoolFreeRun::FreeMark && (c > b || (c < b / 2 && b != 16)))
+        {
+            void* q = CachedMalloc(size);
+            if (!q)
+                return c > b ? nullptr : p; // the block stays valid
+            std::memcpy(q, p, b < size ? b : size);
+            CachedFree(p);
+            return q;
+        }
+    }
     EnterCriticalSection(&m_st_Lock);
     PoolAllocatorPage* page = PageOf(p);
     CheckBlock(page, p);
