@@ -242,13 +242,21 @@ Allocator* nok::GetAllocatorOwner(const void* p)
 
 void nok::Free(void* p)
 {
+    // Most blocks are the main pool's: straight to its thread cache. The
+    // table's range is empty once the page manager is gone, and null lies
+    // below it.
+    const PageTableEntry* e = PageManager::Entry(p);
+    Allocator* pool = g_apst_Allocators[Allocator_Pool];
+    if (e && pool && e->pst_Owner.Get() == pool)
+    {
+        static_cast<PoolAllocator*>(pool)->CachedFree(p);
+        return;
+    }
     // Once the page manager is gone at exit, every page went back with it.
     if (!p || PageManager::IsDead())
         return;
     Allocator* owner = GetAllocatorOwner(p);
-    // Most blocks are the main pool's: its Free without the virtual call,
-    // through the thread's cache.
-    if (owner == g_apst_Allocators[Allocator_Pool])
+    if (owner == pool)
         static_cast<PoolAllocator*>(owner)->CachedFree(p);
     else
         owner->Free(p);
