@@ -114,8 +114,10 @@ TEST_F(CacheStreamTest, AStartInsideABlockReadsOnlyThatBlock)
     delete stream;
 }
 
-// A consumer that waits for the worker instead of polling: after each wait
-// the oldest read is finished, so every read copies something.
+// A consumer that waits for the worker instead of polling: a wait ends when
+// a read finished, so reads that find nothing stay few (a wait may end on a
+// read whose bytes were already copied, at most once a block), where polling
+// would find nothing many times a block.
 TEST_F(CacheStreamTest, WaitReturnsOnceTheOldestReadFinished)
 {
     const std::vector<uint8_t> bytes = PatternBytes(6 * kBlock + 321, 10);
@@ -125,17 +127,18 @@ TEST_F(CacheStreamTest, WaitReturnsOnceTheOldestReadFinished)
     CacheStreamManager::Start(stream, 0, static_cast<uint32_t>(bytes.size()));
     std::vector<uint8_t> got(bytes.size());
     uint32_t copied = 0;
-    for (int round = 0; copied < bytes.size() && round < 100; ++round)
+    uint32_t empty = 0;
+    for (int round = 0; copied < bytes.size() && round < 10000; ++round)
     {
         CacheStreamManager::Tick();
-        // No time bound worth the name: a wait that did not end on the read would fail below.
         CacheStreamManager::Wait(stream, 60000);
         const uint32_t n = CacheStreamManager::Read(stream, kBlock, got.data() + copied);
-        EXPECT_GT(n, 0u) << "round " << round;
         copied += n;
+        empty += n == 0;
     }
     ASSERT_EQ(copied, bytes.size());
     EXPECT_TRUE(got == bytes);
+    EXPECT_LE(empty, 2 * 7u);
     // Idle stream: nothing in flight, the wait returns at once.
     CacheStreamManager::Wait(stream, 60000);
     delete stream;

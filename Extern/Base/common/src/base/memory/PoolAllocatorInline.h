@@ -167,6 +167,7 @@ inline void PoolAllocator::FreeBlock(void* p)
 
 inline void* PoolAllocator::CachedMalloc(uint32_t size)
 {
+    // size is at most MaxBlockSize.
     const uint32_t k = size ? (size - 1) >> 4 : 0;
     PoolThreadCache& t = PoolCacheOfThread();
     PoolCacheClass& c = t.ast_Classes[k];
@@ -176,8 +177,10 @@ inline void* PoolAllocator::CachedMalloc(uint32_t size)
     const int32_t allocs = t.i_AllowAllocs - 1;
     const int64_t used = t.l_AllowUsed - b;
     const int64_t requested = t.l_AllowRequested - b;
-    if (__builtin_expect(n != 0 && size <= MaxBlockSize && t.ul_Epoch == PoolCacheLoad(m_ul_Epoch) &&
-                             t.pst_Pool == this && (static_cast<int64_t>(allowance | allocs) | used | requested) >= 0,
+    // A cache not yet bound has epoch and generation 0, which no pool has;
+    // only the main heap's pool uses the caches.
+    if (__builtin_expect(n != 0 && t.ul_Epoch == PoolCacheLoad(m_ul_Epoch) &&
+                             (static_cast<int64_t>(allowance | allocs) | used | requested) >= 0,
                          1))
     {
         c.i_Allowance = allowance;
@@ -202,7 +205,7 @@ inline void PoolAllocator::CachedFree(void* p)
     const uint32_t n = c.ul_Count;
     PoolFreeRun* run = static_cast<PoolFreeRun*>(p);
     // A marked block may be free already: that is checked under the lock.
-    if (__builtin_expect(n < CacheDepth && t.pst_Pool == this && t.ul_Generation == PoolCacheLoad(m_ul_Generation) &&
+    if (__builtin_expect(n < CacheDepth && t.ul_Generation == PoolCacheLoad(m_ul_Generation) &&
                              run->ul_Mark != PoolFreeRun::FreeMark,
                          1))
     {

@@ -179,7 +179,7 @@ void* PoolAllocator::Realloc(void* p, uint32_t size)
         const uint64_t c = (static_cast<uint64_t>(size) + 15) & ~static_cast<uint64_t>(15);
         if (static_cast<PoolFreeRun*>(p)->ul_Mark != PoolFreeRun::FreeMark && (c > b || (c < b / 2 && b != 16)))
         {
-            void* q = CachedMalloc(size);
+            void* q = size <= MaxBlockSize ? CachedMalloc(size) : nullptr;
             if (!q)
                 return c > b ? nullptr : p; // the block stays valid
             std::memcpy(q, p, b < size ? b : size);

@@ -81,7 +81,10 @@ void PoolAllocator::RetireCache(PoolThreadCache* cache)
             break;
         }
     }
+    // A later allocation or free of the ending thread (another exit routine)
+    // takes the slow path and binds the cache again.
     cache->pst_Pool = nullptr;
+    cache->ul_Epoch = cache->ul_Generation = 0;
     LeaveCriticalSection(&m_st_Lock);
 }
 
