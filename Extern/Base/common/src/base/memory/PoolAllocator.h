@@ -126,6 +126,9 @@ private:
     void FlushCache(struct PoolThreadCache* cache);
     void SumCached(uint32_t* perClass) const;
     void RaisePeaks(uint32_t k, const uint32_t* cached);
+    // A locked path raised the counts of class k: the peaks from exact sums,
+    // and every thread's allowance is stale.
+    void RecountPeaks(uint32_t k);
     void WorkOutAllowance(struct PoolThreadCache* cache, const uint32_t* cached);
     bool IsCached(uint32_t address, uint32_t k) const;
     void Publish();

@@ -73,10 +73,7 @@ inline void* PoolAllocator::MallocLocked(uint32_t size)
         // and the threads' allowances are stale.
         c->st_Stats.AddOut(b, b);
         m_st_Totals.AddOut(b, b);
-        uint32_t cached[ClassCount];
-        SumCached(cached);
-        RaisePeaks(k, cached);
-        __atomic_store_n(&m_ul_Epoch, m_ul_Epoch + 1, __ATOMIC_RELAXED);
+        RecountPeaks(k);
     }
     else
     {

@@ -210,10 +210,7 @@ void* PoolAllocator::Realloc(void* p, uint32_t size)
         // Cached blocks are in the counters: the peaks come from exact sums.
         m_ast_Classes[b / 16 - 1].st_Stats.ul_Requested += size - b;
         m_st_Totals.ul_Requested += size - b;
-        uint32_t cached[ClassCount];
-        SumCached(cached);
-        RaisePeaks(b / 16 - 1, cached);
-        __atomic_store_n(&m_ul_Epoch, m_ul_Epoch + 1, __ATOMIC_RELAXED);
+        RecountPeaks(b / 16 - 1);
     }
     else
     {

@@ -120,6 +120,14 @@ void PoolAllocator::RaisePeaks(uint32_t k, const uint32_t* cached)
                            m_st_Totals.ul_Used - bytes);
 }
 
+void PoolAllocator::RecountPeaks(uint32_t k)
+{
+    uint32_t cached[ClassCount];
+    SumCached(cached);
+    RaisePeaks(k, cached);
+    __atomic_store_n(&m_ul_Epoch, m_ul_Epoch + 1, __ATOMIC_RELAXED);
+}
+
 // Under the lock: how far each live count may rise before it could pass its
 // peak, for the hits of this cache. Every other cache's allowance is stale
 // from now on (the epoch changes).
