@@ -149,7 +149,7 @@ TEST_F(PackedTest, ReallocStaysOrMoves)
     } cases[] = {{257, 200, false, true},    {257, 100, false, false},   {257, 260, false, true},
                  {257, 300, true, false},    {257, 300, false, true},    {1000, 0, false, true},
                  {1000, 15000, false, true}, {1000, 20000, false, true}, {1000, 20000, true, false},
-                 {100, 200000, false, true}};
+                 {16000, 17000, false, true}};
     for (const Case& c : cases)
     {
         uint8_t* p = static_cast<uint8_t*>(m_packed->Malloc(c.from));
@@ -168,6 +168,10 @@ TEST_F(PackedTest, ReallocStaysOrMoves)
         if (!after)
         {
             EXPECT_EQ(m_packed->GetTotals().ul_Pages, PackedAllocator::RunOf(q)->ul_PageCount);
+            // A run with room for small blocks only is full; one grown by pages has room again.
+            const PackedAllocatorPage* run = PackedAllocator::RunOf(q);
+            EXPECT_EQ(m_packed->GetTotals().ul_FullPages, run->uc_InFullSet ? run->ul_PageCount : 0u);
+            EXPECT_EQ(run->uc_InFullSet != 0, run->st_FreeRuns.Longest() <= 256u);
         }
         m_packed->Free(q);
         m_packed->Free(after);

@@ -111,11 +111,11 @@ void* PackedAllocator::MallocLocked(uint32_t size)
 void PackedAllocator::PlaceAfterTake(PackedAllocatorPage* run)
 {
     const uint32_t longest = run->st_FreeRuns.Longest();
-    if (run->uc_InFullSet || !IsFull(run, longest))
+    const bool full = IsFull(run, longest);
+    if (full == (run->uc_InFullSet != 0))
     {
-        // A full run stays full when its longest free block shrinks (a run
-        // grown for a block is full while it holds it).
-        TreeSet& set = run->uc_InFullSet ? m_st_Full : m_st_Space;
+        // Same set: the run moves only when its key leaves its neighbours' order.
+        TreeSet& set = full ? m_st_Full : m_st_Space;
         if (longest != run->ul_Longest)
         {
             const TreeNode* prev = TreeSet::Prev(&run->st_Node);
@@ -129,12 +129,20 @@ void PackedAllocator::PlaceAfterTake(PackedAllocatorPage* run)
                 run->st_Node.ul_Key = longest;
         }
     }
-    else
+    else if (full)
     {
         m_st_Space.Remove(&run->st_Node);
         m_st_Full.Insert(&run->st_Node, longest);
         run->uc_InFullSet = 1;
         m_st_Totals.AddFullPages(run->ul_PageCount);
+    }
+    else
+    {
+        // A run that grew by pages can have room again.
+        m_st_Full.Remove(&run->st_Node);
+        m_st_Space.Insert(&run->st_Node, longest);
+        run->uc_InFullSet = 0;
+        m_st_Totals.ul_FullPages -= run->ul_PageCount;
     }
     run->ul_Longest = longest;
 }
@@ -159,6 +167,8 @@ bool PackedAllocator::GrowInPlace(PackedAllocatorPage* run, void* p, uint32_t ro
                 m_st_Totals.AddFullPages(extra);
             run->st_FreeRuns.Insert(static_cast<uint32_t>(runEnd), extra * 4096);
             taken = run->st_FreeRuns.TakeAt(Addr(p) + u, rounded - u);
+            if (!taken)
+                PlaceAfterTake(run); // the run is listed under its new free space
         }
     }
     if (!taken)
