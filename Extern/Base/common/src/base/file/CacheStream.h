@@ -6,26 +6,41 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
+#include <mutex>
 #include <vector>
 
 #include "Win32.h"
 #include "base/file/FileDevice.h"
 
-// An auto-reset event that the worker sets when one of a stream's reads finishes.
+// Set by the worker when one of a stream's reads finishes; a wait takes the
+// signal (auto-reset). A condition of the stream's own: it wakes only the
+// stream's consumer, and setting it with nobody waiting costs next to nothing.
 class CacheStreamSignal
 {
 public:
-    CacheStreamSignal() : m_hEvent(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
-    ~CacheStreamSignal() { CloseHandle(m_hEvent); }
-    CacheStreamSignal(const CacheStreamSignal&) = delete;
-    CacheStreamSignal& operator=(const CacheStreamSignal&) = delete;
-    void Set() { SetEvent(m_hEvent); }
-    void Wait(uint32_t milliseconds) { WaitForSingleObject(m_hEvent, milliseconds); }
+    void Set()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_Lock);
+            m_b_Set = true;
+        }
+        m_Changed.notify_one();
+    }
+    void Wait(uint32_t milliseconds)
+    {
+        std::unique_lock<std::mutex> hold(m_Lock);
+        m_Changed.wait_for(hold, std::chrono::milliseconds(milliseconds), [this] { return m_b_Set; });
+        m_b_Set = false;
+    }
 
 private:
-    HANDLE m_hEvent;
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    bool m_b_Set = false;
 };
 
 class CacheStream
