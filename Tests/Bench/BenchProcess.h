@@ -43,7 +43,8 @@ public:
     }
 };
 
-// Keeps the process on the first `count` cores it may use.
+// Keeps the process on the last `count` cores it may use (the first ones
+// tend to serve the machine's interrupts).
 inline bool UseCores(int count)
 {
     cpu_set_t allowed;
@@ -52,7 +53,7 @@ inline bool UseCores(int count)
     cpu_set_t chosen;
     CPU_ZERO(&chosen);
     int taken = 0;
-    for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && taken < count; --cpu)
     {
         if (CPU_ISSET(cpu, &allowed))
         {
