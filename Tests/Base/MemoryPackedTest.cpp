@@ -182,6 +182,31 @@ TEST_F(PackedTest, ReallocStaysOrMoves)
     EXPECT_TRUE(PageManager::GetInstance()->Validate());
 }
 
+TEST_F(PackedTest, ARunAloneGrowsAheadOfItsBlock)
+{
+    // A growing block alone in its run: the run takes half its pages again
+    // (or what the block needs, when more), never past 25 pages unless the
+    // block needs it; past 25 pages it serves the block alone and grows by half.
+    struct Step
+    {
+        uint32_t size, pages;
+    } steps[] = {{16300, 6}, {24000, 6}, {98000, 24}, {100000, 25}, {110000, 27}, {120000, 40}};
+    void* p = m_packed->Malloc(1000);
+    for (const Step& s : steps)
+    {
+        ASSERT_EQ(m_packed->Realloc(p, s.size), p) << s.size;
+        const PackedAllocatorPage* run = PackedAllocator::RunOf(p);
+        EXPECT_EQ(run->ul_PageCount, s.pages) << s.size;
+        EXPECT_EQ(PackedAllocator::UsableSize(p), (s.size + 15) & ~15u);
+        EXPECT_EQ(m_packed->GetTotals().ul_Pages, s.pages);
+        EXPECT_EQ(m_packed->GetTotals().ul_Used, PackedAllocator::UsableSize(p));
+        EXPECT_TRUE(run->st_FreeRuns.Check());
+    }
+    m_packed->Free(p);
+    EXPECT_EQ(m_packed->GetTotals().ul_Pages, 0u);
+    EXPECT_TRUE(PageManager::GetInstance()->Validate());
+}
+
 TEST_F(PackedTest, FailuresWarnAndReallocDbgThrows)
 {
     void* p = m_packed->Malloc(1000);

@@ -1,6 +1,7 @@
 // The packed allocator: best-fit blocks in runs of pages.
 #include "PackedAllocator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -158,11 +159,15 @@ bool PackedAllocator::GrowInPlace(PackedAllocatorPage* run, void* p, uint32_t ro
     {
         // Alone in its run: the run takes the pages after it when they are
         // free. A block that keeps growing would come back for every step:
-        // the run grows by half its pages at least, when they are there.
+        // the run grows by half its pages at least, when they are there,
+        // though never past the size that serves one block at a time.
         const uint64_t runEnd = static_cast<uint64_t>(Addr(run)) + run->ul_PageCount * 4096ull;
         const uint64_t wanted = static_cast<uint64_t>(Addr(p)) + rounded;
         const uint32_t needed = static_cast<uint32_t>((wanted - runEnd + 4095) / 4096);
-        const uint32_t ahead = needed > run->ul_PageCount / 2 ? needed : run->ul_PageCount / 2;
+        const uint32_t count = run->ul_PageCount;
+        const uint32_t room = count < PackedAllocatorPage::BigRunPages ? PackedAllocatorPage::BigRunPages - count : 0;
+        const uint32_t half = count > PackedAllocatorPage::BigRunPages ? count / 2 : std::min(count / 2, room);
+        const uint32_t ahead = needed > half ? needed : half;
         PageManager* pages = PageManager::Peek();
         uint32_t extra = 0;
         if (wanted > runEnd && pages)
