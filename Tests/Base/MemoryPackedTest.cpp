@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "MemoryTestSupport.h"
 #include "base/Exception.h"
@@ -190,20 +191,33 @@ TEST_F(PackedTest, ARunAloneGrowsAheadOfItsBlock)
     struct Step
     {
         uint32_t size, pages;
-    } steps[] = {{16300, 6}, {24000, 6}, {98000, 24}, {100000, 25}, {110000, 27}, {120000, 40}};
-    void* p = m_packed->Malloc(1000);
-    for (const Step& s : steps)
+    };
+    struct Case
     {
-        ASSERT_EQ(m_packed->Realloc(p, s.size), p) << s.size;
-        const PackedAllocatorPage* run = PackedAllocator::RunOf(p);
-        EXPECT_EQ(run->ul_PageCount, s.pages) << s.size;
-        EXPECT_EQ(PackedAllocator::UsableSize(p), (s.size + 15) & ~15u);
-        EXPECT_EQ(m_packed->GetTotals().ul_Pages, s.pages);
-        EXPECT_EQ(m_packed->GetTotals().ul_Used, PackedAllocator::UsableSize(p));
-        EXPECT_TRUE(run->st_FreeRuns.Check());
+        uint32_t from, fromPages;
+        std::vector<Step> steps;
+    } cases[] = {
+        {1000, 4, {{16300, 6}, {24000, 6}}},
+        {60000, 15, {{70000, 22}, {90000, 25}}},
+        {100000, 25, {{110000, 27}, {120000, 40}}},
+    };
+    for (const Case& c : cases)
+    {
+        void* p = m_packed->Malloc(c.from);
+        ASSERT_EQ(PackedAllocator::RunOf(p)->ul_PageCount, c.fromPages);
+        for (const Step& s : c.steps)
+        {
+            ASSERT_EQ(m_packed->Realloc(p, s.size), p) << s.size;
+            const PackedAllocatorPage* run = PackedAllocator::RunOf(p);
+            EXPECT_EQ(run->ul_PageCount, s.pages) << s.size;
+            EXPECT_EQ(PackedAllocator::UsableSize(p), (s.size + 15) & ~15u);
+            EXPECT_EQ(m_packed->GetTotals().ul_Pages, s.pages);
+            EXPECT_EQ(m_packed->GetTotals().ul_Used, PackedAllocator::UsableSize(p));
+            EXPECT_TRUE(run->st_FreeRuns.Check());
+        }
+        m_packed->Free(p);
+        EXPECT_EQ(m_packed->GetTotals().ul_Pages, 0u);
     }
-    m_packed->Free(p);
-    EXPECT_EQ(m_packed->GetTotals().ul_Pages, 0u);
     EXPECT_TRUE(PageManager::GetInstance()->Validate());
 }
 
