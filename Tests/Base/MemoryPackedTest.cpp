@@ -185,9 +185,9 @@ TEST_F(PackedTest, ReallocStaysOrMoves)
 
 TEST_F(PackedTest, ARunAloneGrowsAheadOfItsBlock)
 {
-    // A growing block alone in its run: the run takes half its pages again
-    // (or what the block needs, when more), never past 25 pages unless the
-    // block needs it; past 25 pages it serves the block alone and grows by half.
+    // A growing block alone in its run: the run doubles (or takes what the
+    // block needs, when more), never past 25 pages unless the block needs
+    // it; past 25 pages it serves the block alone and grows by half.
     struct Step
     {
         uint32_t size, pages;
@@ -197,8 +197,8 @@ TEST_F(PackedTest, ARunAloneGrowsAheadOfItsBlock)
         uint32_t from, fromPages;
         std::vector<Step> steps;
     } cases[] = {
-        {1000, 4, {{16300, 6}, {24000, 6}}},
-        {60000, 15, {{70000, 22}, {90000, 25}}},
+        {1000, 4, {{16300, 8}, {24000, 8}}},
+        {60000, 15, {{70000, 25}, {90000, 25}}},
         {100000, 25, {{110000, 27}, {120000, 40}}},
     };
     for (const Case& c : cases)

@@ -159,15 +159,16 @@ bool PackedAllocator::GrowInPlace(PackedAllocatorPage* run, void* p, uint32_t ro
     {
         // Alone in its run: the run takes the pages after it when they are
         // free. A block that keeps growing would come back for every step:
-        // the run grows by half its pages at least, when they are there,
-        // though never past the size that serves one block at a time.
+        // the run doubles when the pages are there, though never past the
+        // size that serves one block at a time; a run past that size serves
+        // the block alone and grows by half.
         const uint64_t runEnd = static_cast<uint64_t>(Addr(run)) + run->ul_PageCount * 4096ull;
         const uint64_t wanted = static_cast<uint64_t>(Addr(p)) + rounded;
         const uint32_t needed = static_cast<uint32_t>((wanted - runEnd + 4095) / 4096);
         const uint32_t count = run->ul_PageCount;
         const uint32_t room = count < PackedAllocatorPage::BigRunPages ? PackedAllocatorPage::BigRunPages - count : 0;
-        const uint32_t half = count > PackedAllocatorPage::BigRunPages ? count / 2 : std::min(count / 2, room);
-        const uint32_t ahead = needed > half ? needed : half;
+        const uint32_t more = count > PackedAllocatorPage::BigRunPages ? count / 2 : std::min(count, room);
+        const uint32_t ahead = needed > more ? needed : more;
         PageManager* pages = PageManager::Peek();
         uint32_t extra = 0;
         if (wanted > runEnd && pages)
