@@ -100,34 +100,6 @@ TEST_F(DiskCacheTest, TheLeastRecentlyUsedFreeBlockIsReusedFirst)
     EXPECT_EQ(next, blocks[2]);
 }
 
-// A block copied out for good goes first, the last one so released before
-// the others; a block still held elsewhere keeps its place.
-TEST_F(DiskCacheTest, AConsumedBlockIsReusedFirst)
-{
-    for (uint32_t i = 0; i < 16; ++i)
-        Hold(m_pCache->Allocate(&m_A, i));
-    const std::vector<CacheBlock*> blocks = m_Held;
-    m_Held.clear();
-    for (uint32_t i = 0; i < 16; ++i)
-    {
-        if (i == 5 || i == 9)
-            m_pCache->ReleaseConsumed(blocks[i]);
-        else if (i != 12)
-            m_pCache->Release(blocks[i]);
-    }
-    // Block 12 has a second holder when its first one lets go of it.
-    Hold(m_pCache->Find(&m_A, 12));
-    m_pCache->ReleaseConsumed(blocks[12]);
-
-    EXPECT_EQ(Hold(m_pCache->Allocate(&m_B, 0)), blocks[9]);
-    EXPECT_EQ(Hold(m_pCache->Allocate(&m_B, 1)), blocks[5]);
-    // Then the order of use again: the oldest block first.
-    EXPECT_EQ(Hold(m_pCache->Allocate(&m_B, 2)), blocks[0]);
-    // A reused block lost its key; the held one kept its own.
-    EXPECT_EQ(m_pCache->Find(&m_A, 9), nullptr);
-    EXPECT_EQ(Hold(m_pCache->Find(&m_A, 12)), blocks[12]);
-}
-
 TEST_F(DiskCacheTest, ForgetDropsEveryBlockOfTheFile)
 {
     for (uint32_t i = 0; i < 4; ++i)

@@ -281,7 +281,7 @@ uint32_t CacheStreamManager::DoRead(CacheStream* stream, uint32_t most, uint8_t*
             const uint32_t left = block->m_ul_ValidBytes > offset ? block->m_ul_ValidBytes - offset : 0;
             if (left == 0)
             {
-                nok::DiskCache::Get()->ReleaseConsumed(request->TakeBlock(b));
+                request->ReleaseBlock(b);
                 m_i32_Budget += static_cast<int32_t>(m_ul_BlockSize);
                 stream->m_ul_Offset = 0;
                 continue;
@@ -310,7 +310,7 @@ uint32_t CacheStreamManager::DoRead(CacheStream* stream, uint32_t most, uint8_t*
                 stoppedInside = true;
                 break;
             }
-            nok::DiskCache::Get()->ReleaseConsumed(request->TakeBlock(b));
+            request->ReleaseBlock(b);
             m_i32_Budget += static_cast<int32_t>(m_ul_BlockSize);
             stream->m_ul_Offset = 0;
         }

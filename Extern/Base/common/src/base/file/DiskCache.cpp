@@ -108,14 +108,6 @@ void DiskCache::LinkLast(CacheBlock* block)
     m_pLast = block;
 }
 
-void DiskCache::LinkFirst(CacheBlock* block)
-{
-    block->m_pPrev = nullptr;
-    block->m_pNext = m_pFirst;
-    (m_pFirst ? m_pFirst->m_pPrev : m_pLast) = block;
-    m_pFirst = block;
-}
-
 CacheBlock* DiskCache::Find(FileObject* file, uint32_t index)
 {
     EnterCriticalSection(&m_st_Lock);
@@ -191,20 +183,6 @@ void DiskCache::Release(CacheBlock* block)
         EnterCriticalSection(&m_st_Lock);
         LeaveCriticalSection(&m_st_Lock);
     }
-}
-
-void DiskCache::ReleaseConsumed(CacheBlock* block)
-{
-    if (!block || block->m_ul_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
-    EnterCriticalSection(&m_st_Lock);
-    // A Find may have taken it again meanwhile: then it stays where that put it.
-    if (block->m_ul_RefCount.load(std::memory_order_acquire) == 0 && block != m_pFirst)
-    {
-        Unlink(block);
-        LinkFirst(block);
-    }
-    LeaveCriticalSection(&m_st_Lock);
 }
 
 void DiskCache::Forget(FileObject* file)

@@ -60,11 +60,6 @@ public:
     CacheBlock* Allocate(FileObject* file, uint32_t index);
     // Drops one reference; null is ignored.
     void Release(CacheBlock* block);
-    // Release for a block whose bytes were copied out for good (a stream's):
-    // once nobody holds it, it is the first to be reused. Its memory is then
-    // still in the processor's cache when the next read lands in it, instead
-    // of every read going to the coldest block.
-    void ReleaseConsumed(CacheBlock* block);
     // Drops every index entry of the file.
     void Forget(FileObject* file);
 
@@ -79,7 +74,6 @@ private:
 
     void Unlink(CacheBlock* block);
     void LinkLast(CacheBlock* block);
-    void LinkFirst(CacheBlock* block);
 
     CRITICAL_SECTION m_st_Lock;
     CacheBlock* m_pFirst = nullptr; // least recently used
