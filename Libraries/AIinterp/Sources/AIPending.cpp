@@ -3,3 +3,23 @@
 #include "AIcompiled.h"
 
 uint32_t AI_gul_CompiledScriptsEnable = 1;
+
+// Script instances and event tracks come from data that the later issue
+// reads: none exists until then.
+#include "AIobject.h"
+#include "Events/EVEtracks.h"
+
+OBJ_tdst_GameObject* AI_gapst_MainActors[2] = {nullptr, nullptr};
+
+void AI_FreeInstance(AI_tdst_Instance*) {}
+AI_tdst_Instance* AI_DuplicateInstance(AI_tdst_Instance*, OBJ_tdst_GameObject*)
+{
+    return nullptr;
+}
+void AI_RunCallback(OBJ_tdst_GameObject*, int32_t) {}
+void AI_RemoveDelayedMessages(OBJ_tdst_GameObject*) {}
+
+void EVE_CreateObjectListTracks(OBJ_tdst_GameObject*) {}
+void EVE_FreeObjectListTracks(OBJ_tdst_GameObject*) {}
+void EVE_CopyObjectListTracks(OBJ_tdst_GameObject*, const OBJ_tdst_GameObject*) {}
+void EVE_SetObjectExtraMatrix(OBJ_tdst_GameObject*, const MATH_tdst_Matrix*) {}

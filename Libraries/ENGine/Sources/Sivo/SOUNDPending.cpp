@@ -3,3 +3,13 @@
 #include "SOUNDbinding.h"
 
 int32_t SOUND_gb_EditorIdMode = 0;
+
+#include "base/memory/Allocator.h"
+
+// No play exists until the sound binding does; the record holds nothing of
+// the binding yet, so freeing it is all there is to do.
+void SOUND_StopObject(OBJ_tdst_GameObject*) {}
+void SOUND_FreeSoundParam(OBJ_tdst_SoundParam* record)
+{
+    nok::Free(record);
+}

@@ -6,3 +6,10 @@
 // Non-zero once the program is to end; the bigfile reader frees its read
 // buffers only then.
 extern int32_t ENG_gi_QuitRequest;
+
+struct VIS_tdst_Visual;
+
+// While set, object removal may hand visuals to the deferred-release ring.
+extern int32_t ENG_gi_DeferredReleaseOn;
+// Queues the visual for a later release; 0 when the ring is full.
+int32_t ENG_DeferVisualRelease(VIS_tdst_Visual* visual);

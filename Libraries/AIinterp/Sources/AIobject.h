@@ -1,0 +1,15 @@
+// What the object code asks of the script runtime.
+#pragma once
+
+#include <cstdint>
+
+struct AI_tdst_Instance;
+struct OBJ_tdst_GameObject;
+
+// The two main actors (hero and companion); null when none.
+extern OBJ_tdst_GameObject* AI_gapst_MainActors[2];
+
+void AI_FreeInstance(AI_tdst_Instance* instance);
+AI_tdst_Instance* AI_DuplicateInstance(AI_tdst_Instance* source, OBJ_tdst_GameObject* owner);
+void AI_RunCallback(OBJ_tdst_GameObject* object, int32_t callback);
+void AI_RemoveDelayedMessages(OBJ_tdst_GameObject* object);

@@ -1,0 +1,233 @@
+// The collision part, the dynamics record and the link table of an object.
+#include "OBJgameobject.h"
+
+#include "COLstruct.h"
+#include "LOAdefs.h"
+#include "Math/MATHmatrix.h"
+#include "OBJprivate.h"
+
+namespace
+{
+COL_tdst_ObjectCollision* EnsureCollision(OBJ_tdst_GameObject* o)
+{
+    OBJ_EnsureExtended(o);
+    if (!o->pst_Extended->pst_Col)
+        o->pst_Extended->pst_Col = OBJ_New<COL_tdst_ObjectCollision>();
+    return o->pst_Extended->pst_Col;
+}
+
+uint32_t ShapeSize(uint8_t kind)
+{
+    return kind == 1 ? sizeof(COL_tdst_ZoneBox) : sizeof(COL_tdst_ZoneSphere);
+}
+
+// Where a source zone pointer points: into the array, at which index; -1 when outside.
+int32_t IndexIn(const COL_tdst_Zone* array, uint32_t count, const COL_tdst_Zone* zone)
+{
+    if (!array || zone < array || zone >= array + count)
+        return -1;
+    return static_cast<int32_t>(zone - array);
+}
+} // namespace
+
+COL_tdst_OverlapList* COL_AllocOverlapList(OBJ_tdst_GameObject* o)
+{
+    COL_tdst_ObjectCollision* col = EnsureCollision(o);
+    if (!col->pst_Overlap)
+    {
+        auto* list = OBJ_New<COL_tdst_OverlapList>();
+        list->ppst_Objects =
+            static_cast<Ptr32<OBJ_tdst_GameObject>*>(OBJ_p_AllocZero(COL_C_OverlapCapacity * sizeof(uint32_t)));
+        col->pst_Overlap = list;
+    }
+    return col->pst_Overlap;
+}
+
+COL_tdst_DetectionZoneSet* COL_AllocZoneSet(OBJ_tdst_GameObject* o)
+{
+    COL_tdst_ObjectCollision* col = EnsureCollision(o);
+    auto* set = OBJ_New<COL_tdst_DetectionZoneSet>();
+    MTX_SetIdentity(&set->st_PreviousMatrix);
+    col->pst_Zones = set;
+    return set;
+}
+
+COL_tdst_ZoneSet* COL_AllocZoneDescriptor()
+{
+    auto* d = OBJ_New<COL_tdst_ZoneSet>();
+    d->puc_Index = static_cast<uint8_t*>(OBJ_p_AllocZero(16));
+    std::memset(d->puc_Index.Get(), 0xFF, 16);
+    return d;
+}
+
+COL_tdst_ColMap* COL_AllocColMap(OBJ_tdst_GameObject* o)
+{
+    COL_tdst_ObjectCollision* col = EnsureCollision(o);
+    auto* map = OBJ_New<COL_tdst_ColMap>();
+    map->uc_Byte = 255;
+    col->pst_ColMap = map;
+    return map;
+}
+
+void COL_CopyZoneSet(OBJ_tdst_GameObject* copy, const OBJ_tdst_GameObject* source)
+{
+    const COL_tdst_ObjectCollision* scol = source->pst_Extended ? source->pst_Extended->pst_Col.Get() : nullptr;
+    const COL_tdst_DetectionZoneSet* s = scol ? scol->pst_Zones.Get() : nullptr;
+    if (!s)
+        return;
+    COL_tdst_DetectionZoneSet* c = COL_AllocZoneSet(copy);
+    const MATH_tdst_Matrix previous = c->st_PreviousMatrix;
+    *c = *s;
+    c->st_PreviousMatrix = previous;
+    COL_tdst_ZoneSet* d = s->pst_Descriptor;
+    c->pst_Owned = nullptr;
+    if (s->pst_Owned && s->uc_NbOwned)
+    {
+        c->pst_Owned = OBJ_Clone(s->pst_Owned.Get(), s->uc_NbOwned * sizeof(COL_tdst_Zone));
+        for (uint32_t i = 0; i < s->uc_NbOwned; i++)
+        {
+            COL_tdst_Zone& z = c->pst_Owned.Get()[i];
+            if (z.p_Shape)
+                z.p_Shape = OBJ_Clone(static_cast<uint8_t*>(z.p_Shape.Get()), ShapeSize(z.uc_Kind));
+        }
+    }
+    c->ppst_Zones = nullptr;
+    if (s->ppst_Zones && s->uc_NbZones)
+    {
+        auto* zones = static_cast<Ptr32<COL_tdst_Zone>*>(OBJ_p_AllocZero(s->uc_NbZones * sizeof(uint32_t)));
+        for (uint32_t i = 0; i < s->uc_NbZones; i++)
+        {
+            const COL_tdst_Zone* sz = s->ppst_Zones.Get()[i];
+            const bool owned = (s->uw_OwnedMask >> i) & 1u;
+            const COL_tdst_Zone* sourceArray = owned ? s->pst_Owned.Get() : (d ? d->pst_Zones.Get() : nullptr);
+            COL_tdst_Zone* copyArray = owned ? c->pst_Owned.Get() : (d ? d->pst_Zones.Get() : nullptr);
+            const uint32_t count = owned ? s->uc_NbOwned : (d ? d->uc_NbZones : 0u);
+            const int32_t index = IndexIn(sourceArray, count, sz);
+            // A pointer into neither array is kept as it is.
+            zones[i] = index >= 0 ? copyArray + index : const_cast<COL_tdst_Zone*>(sz);
+        }
+        c->ppst_Zones = zones;
+    }
+    if (d)
+        d->uw_UseCount++;
+}
+
+void COL_CopyColMap(OBJ_tdst_GameObject* copy, const OBJ_tdst_GameObject* source)
+{
+    const COL_tdst_ObjectCollision* scol = source->pst_Extended ? source->pst_Extended->pst_Col.Get() : nullptr;
+    const COL_tdst_ColMap* s = scol ? scol->pst_ColMap.Get() : nullptr;
+    if (!s)
+        return;
+    COL_tdst_ColMap* c = COL_AllocColMap(copy);
+    *c = *s;
+    c->ppst_Cobs = nullptr;
+    if (s->ppst_Cobs && s->uc_NbCobs)
+    {
+        c->ppst_Cobs = OBJ_Clone(s->ppst_Cobs.Get(), s->uc_NbCobs * sizeof(uint32_t));
+        for (uint32_t i = 0; i < s->uc_NbCobs; i++)
+            if (COL_tdst_Cob* cob = c->ppst_Cobs.Get()[i])
+                cob->uw_UseCount++;
+    }
+}
+
+void COL_FreeOverlapList(COL_tdst_ObjectCollision* col)
+{
+    if (!col || !col->pst_Overlap)
+        return;
+    nok::Free(col->pst_Overlap->ppst_Objects.Get());
+    nok::Free(col->pst_Overlap.Get());
+    col->pst_Overlap = nullptr;
+}
+
+void COL_FreeZoneDescriptor(COL_tdst_ZoneSet* d)
+{
+    if (!d)
+        return;
+    LOA_DeleteAddress(host::Addr32(d));
+    for (uint32_t i = 0; d->pst_Zones && i < d->uc_NbZones; i++)
+        nok::Free(d->pst_Zones.Get()[i].p_Shape.Get());
+    nok::Free(d->pst_Zones.Get());
+    nok::Free(d->puc_Index.Get());
+    nok::Free(d);
+}
+
+void COL_FreeZoneSet(COL_tdst_ObjectCollision* col)
+{
+    COL_tdst_DetectionZoneSet* set = col ? col->pst_Zones.Get() : nullptr;
+    if (!set)
+        return;
+    if (COL_tdst_ZoneSet* d = set->pst_Descriptor)
+        if (--d->uw_UseCount == 0)
+            COL_FreeZoneDescriptor(d);
+    LOA_DeleteAddress(host::Addr32(set));
+    for (uint32_t i = 0; set->pst_Owned && i < set->uc_NbOwned; i++)
+        nok::Free(set->pst_Owned.Get()[i].p_Shape.Get());
+    nok::Free(set->pst_Owned.Get());
+    nok::Free(set->ppst_Zones.Get());
+    nok::Free(set);
+    col->pst_Zones = nullptr;
+}
+
+void COL_FreeColMap(COL_tdst_ObjectCollision* col)
+{
+    COL_tdst_ColMap* map = col ? col->pst_ColMap.Get() : nullptr;
+    if (!map)
+        return;
+    LOA_DeleteAddress(host::Addr32(map));
+    for (uint32_t i = 0; map->ppst_Cobs && i < map->uc_NbCobs; i++)
+    {
+        COL_tdst_Cob* cob = map->ppst_Cobs.Get()[i];
+        if (cob && --cob->uw_UseCount == 0)
+        {
+            LOA_DeleteAddress(host::Addr32(cob));
+            COL_FreeCob(cob);
+        }
+    }
+    nok::Free(map->ppst_Cobs.Get());
+    nok::Free(map);
+    col->pst_ColMap = nullptr;
+}
+
+void COL_FreeObjectCollision(OBJ_tdst_Extended* e)
+{
+    if (!e || !e->pst_Col)
+        return;
+    COL_tdst_ObjectCollision* col = e->pst_Col;
+    COL_FreeZoneSet(col);
+    COL_FreeOverlapList(col);
+    COL_FreeColMap(col);
+    nok::Free(col);
+    e->pst_Col = nullptr;
+}
+
+DYN_tdst_Dyna* DYN_AllocDyna()
+{
+    return OBJ_New<DYN_tdst_Dyna>();
+}
+
+void DYN_InitDyna(DYN_tdst_Dyna* d, uint32_t flags, float mass, float maxSpeed, float secondLimit,
+                  const MATH_tdst_Vector* speed, MATH_tdst_Vector* position)
+{
+    d->f_InvMass = 1.0f / mass;
+    d->st_Momentum = {speed->x * mass, speed->y * mass, speed->z * mass};
+    d->pst_Position = position;
+    d->f_MaxSpeed = maxSpeed;
+    d->f_SecondLimit = secondLimit;
+    DYN_SetFlags(d, flags);
+    d->ul_DynFlags &= ~0x00C00000u;
+}
+
+void DYN_FreeDyna(DYN_tdst_Dyna* d)
+{
+    if (!d)
+        return;
+    if (d->ul_DynFlags & 0x4)
+        nok::Free(d->p_Forces.Get());
+    if (d->ul_DynFlags & 0x10000)
+        nok::Free(d->p_Solid.Get());
+    if (d->ul_DynFlags & 0x20000)
+        nok::Free(d->p_Constant.Get());
+    if (d->ul_DynFlags & 0x200000)
+        nok::Free(d->p_Columns.Get());
+    nok::Free(d);
+}

@@ -1,0 +1,11 @@
+// The rewind recorder as the object code sees it.
+#pragma once
+
+struct OBJ_tdst_GameObject;
+
+class CVCRManager
+{
+public:
+    static void AddObjectTrack(OBJ_tdst_GameObject* object);
+    static void RemoveObjectTrack(OBJ_tdst_GameObject* object);
+};

@@ -1,0 +1,181 @@
+// The world's object tables and its hierarchy passes.
+#include "WORobjects.h"
+
+#include <utility>
+
+#include "AIobject.h"
+#include "MDFmodifier.h"
+#include "Math/MATHmatrix.h"
+#include "OBJhierarchy.h"
+#include "OBJtables.h"
+#include "SOUNDbinding.h"
+#include "WORstruct.h"
+
+namespace
+{
+OBJ_tdst_GameObject* ObjectOf(uint32_t word)
+{
+    return host::FromAddr32<OBJ_tdst_GameObject>(word);
+}
+
+template <class F> void ForEachObject(const TAB_tdst_Table* t, F&& f)
+{
+    for (TAB_tdst_PairElem* p = TAB_PairTable_First(t); p < TAB_PairTable_End(t); p++)
+        if (!TAB_IsFreeOrEmpty(p->ul_Ptr))
+            f(ObjectOf(p->ul_Ptr));
+}
+
+uint8_t ExecutionOrder(uint32_t word)
+{
+    const OBJ_tdst_GameObject* o = ObjectOf(word);
+    return o->pst_Extended ? o->pst_Extended->uc_AiPrio : 127;
+}
+
+// Working mark of an entry already in its place during the sort.
+constexpr uint32_t PlacedMark = 0x80000000u;
+} // namespace
+
+void WOR_ViewRefresh(WOR_tdst_View* v)
+{
+    if (v->pst_Father)
+        MTX_Copy(&v->st_CameraMatrix, OBJ_pst_GetGlobalMatrix(v->pst_Father));
+}
+
+void WOR_AddObjectToTables(WOR_tdst_World* w, OBJ_tdst_GameObject* o, uint32_t value)
+{
+    if (!TAB_PairTable_Find(&w->st_AllWorldObjects, host::Addr32(o)))
+        TAB_PairTable_Append(&w->st_AllWorldObjects, host::Addr32(o), value);
+    if (o->ul_IdentityFlags & OBJ_C_IdentityFlag_Bone)
+        return;
+    OBJ_Activate(o, w);
+    OBJ_AddToDisplay(o, w);
+}
+
+void WOR_MarkObjectsPresent(WOR_tdst_World* w)
+{
+    ForEachObject(&w->st_AllWorldObjects,
+                  [](OBJ_tdst_GameObject* o) { o->ul_StatusFlags |= OBJ_C_StatusFlag_Present; });
+}
+
+void WOR_ReleaseObjectsPresence(WOR_tdst_World* w)
+{
+    ForEachObject(&w->st_AllWorldObjects,
+                  [](OBJ_tdst_GameObject* o)
+                  {
+                      if (o->l_WorldRefCount > 1)
+                          return;
+                      if (o->pst_Extended && o->pst_Extended->pst_Ai &&
+                          (o->uc_ControlFlags & OBJ_C_ControlFlag_StartCallbacksDone))
+                          AI_RunCallback(o, 8);
+                      SOUND_StopObject(o);
+                      o->ul_StatusFlags &= ~OBJ_C_StatusFlag_Present;
+                  });
+}
+
+void WOR_AddModifierObject(OBJ_tdst_GameObject* o, WOR_tdst_World* w)
+{
+    const uint32_t flags = o->pst_Extended ? MDF_ul_ListFlags(o->pst_Extended->pst_Modifiers) : 0u;
+    if (flags & MDF_C_Flag_WorldBracket)
+        OBJ_TableJoin(&w->st_ModifierTableA, o);
+    if (flags & MDF_C_Flag_WorldFrame)
+        OBJ_TableJoin(&w->st_ModifierTableB, o);
+}
+
+void WOR_RebuildLateHierarchy(TAB_tdst_Table* table)
+{
+    WOR_tdst_World* w = WOR_gpst_CurrentWorld;
+    TAB_Clear(&w->st_LateHierarchyTable);
+    ForEachObject(table,
+                  [w](OBJ_tdst_GameObject* o)
+                  {
+                      if (!OBJ_pst_GetHierarchy(o) || (o->ul_IdentityFlags & OBJ_C_IdentityFlag_Bone))
+                          return;
+                      for (const OBJ_tdst_GameObject* f = OBJ_pst_GetHierarchy(o)->pst_Father; f;)
+                      {
+                          if (f->ul_IdentityFlags & OBJ_C_IdentityFlag_Bone)
+                          {
+                              OBJ_TableJoin(&w->st_LateHierarchyTable, o);
+                              return;
+                          }
+                          const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(f);
+                          f = h ? h->pst_Father.Get() : nullptr;
+                      }
+                  });
+}
+
+void WOR_SortScriptTable(TAB_tdst_Table* t)
+{
+    uint32_t counts[256];
+    bool restart = true;
+    while (restart)
+    {
+        restart = false;
+        for (uint32_t& c : counts)
+            c = 0;
+        for (TAB_tdst_PairElem* p = TAB_PairTable_First(t); p < TAB_PairTable_End(t); p++)
+        {
+            if (TAB_IsFreeOrEmpty(p->ul_Ptr))
+            {
+                TAB_PairTable_Compact(t);
+                restart = true;
+                break;
+            }
+            counts[ExecutionOrder(p->ul_Ptr)]++;
+        }
+    }
+    uint32_t next[256];
+    uint32_t sum = 0;
+    for (int v = 0; v < 256; v++)
+    {
+        next[v] = sum;
+        sum += counts[v];
+    }
+    TAB_tdst_PairElem* e = TAB_PairTable_First(t);
+    for (uint32_t i = 0; i < sum; i++)
+    {
+        while (!(e[i].ul_Value & PlacedMark))
+        {
+            const uint32_t dest = next[ExecutionOrder(e[i].ul_Ptr)]++;
+            if (dest != i)
+                std::swap(e[i], e[dest]);
+            e[dest].ul_Value |= PlacedMark;
+        }
+    }
+    for (uint32_t i = 0; i < sum; i++)
+        e[i].ul_Value &= ~PlacedMark;
+}
+
+void WOR_UpdateHierarchy(WOR_tdst_World* w)
+{
+    const int32_t parity = w->l_HierarchyParity;
+    for (TAB_tdst_PairElem* p = TAB_PairTable_First(&w->st_HierarchyTable);
+         p < TAB_PairTable_End(&w->st_HierarchyTable); p++)
+    {
+        if (TAB_IsFreeOrEmpty(p->ul_Ptr))
+            continue;
+        OBJ_tdst_GameObject* o = ObjectOf(p->ul_Ptr);
+        if (!(o->ul_StatusFlags & OBJ_C_StatusFlag_Present))
+            continue;
+        while (!OBJ_IsPassDone(o, parity, OBJ_C_Mark_HierarchyPass))
+        {
+            // The topmost father not done yet goes first.
+            OBJ_tdst_GameObject* top = o;
+            for (;;)
+            {
+                const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(top);
+                OBJ_tdst_GameObject* f = h ? h->pst_Father.Get() : nullptr;
+                if (!f || OBJ_IsPassDone(f, parity, OBJ_C_Mark_HierarchyPass))
+                    break;
+                top = f;
+            }
+            OBJ_MarkPassDone(top, parity, OBJ_C_Mark_HierarchyPass);
+            OBJ_ComputeGlobalMatrix(top);
+        }
+    }
+    w->l_HierarchyParity++;
+}
+
+void WOR_UpdateHierarchyLate(WOR_tdst_World* w)
+{
+    ForEachObject(&w->st_LateHierarchyTable, [](OBJ_tdst_GameObject* o) { OBJ_ComputeGlobalMatrix(o); });
+}

@@ -1,0 +1,47 @@
+// The graphics part of a game object.
+#pragma once
+
+#include <cstdint>
+
+#include "Ptr32.h"
+
+struct GOBJ_tdst_Object;
+struct OBJ_tdst_GameObject;
+
+// A record shared by the visuals that use it, counted.
+struct VIS_tdst_SharedRecord
+{
+    int32_t l_UseCount;
+};
+
+struct VIS_tdst_Visual
+{
+    Ptr32<GOBJ_tdst_Object> pst_Object;
+    Ptr32<GOBJ_tdst_Object> pst_Material;
+    uint32_t ul_DrawMask;
+    Ptr32<uint32_t> pul_InstanceColours; // count, then the colours; owned
+    uint8_t uc_LightGroupMask;
+    uint8_t uc_Flags;
+    int8_t c_SortLayer;
+    uint8_t uc_Pad;
+    uint32_t ul_RunTime1;
+    uint32_t ul_Word;
+    uint32_t ul_RunTime2;
+    Ptr32<VIS_tdst_SharedRecord> pst_Shared;
+    Ptr32<uint8_t> p_KeyedTextures;
+    Ptr32<OBJ_tdst_GameObject> pst_AmbientSource;
+    Ptr32<OBJ_tdst_GameObject> pst_FogZone;
+    // Ambient state; for a particle generator the first word is its particle instance.
+    float af_AmbientStart[3];
+    uint32_t aul_AmbientColours[3];
+    uint32_t ul_AmbientFlags;
+};
+
+inline constexpr uint32_t VIS_C_DefaultDrawMask = 0x0D2255FF;
+// Ambient flag: start again from the current source on next use.
+inline constexpr uint32_t VIS_C_AmbientResetOnNextUse = 0x08;
+
+// Drops a use of the shared record through its own release.
+void VIS_ReleaseSharedRecord(VIS_tdst_SharedRecord* record);
+// Releases the keyed texture references of the visual.
+void VIS_ReleaseKeyedTextures(VIS_tdst_Visual* visual);
