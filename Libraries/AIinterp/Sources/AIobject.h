@@ -13,3 +13,8 @@ void AI_FreeInstance(AI_tdst_Instance* instance);
 AI_tdst_Instance* AI_DuplicateInstance(AI_tdst_Instance* source, OBJ_tdst_GameObject* owner);
 void AI_RunCallback(OBJ_tdst_GameObject* object, int32_t callback);
 void AI_RemoveDelayedMessages(OBJ_tdst_GameObject* object);
+
+// Loader callback of script instances.
+uint32_t AI_ul_CallbackLoadInstance(uint32_t position);
+void AI_PrepareInstance(AI_tdst_Instance* instance);
+void AI_ReinitInstance(AI_tdst_Instance* instance, int32_t code);
