@@ -56,7 +56,6 @@ std::vector<PendingRef>& PendingRefs()
     return refs;
 }
 
-
 void Refer(uint32_t key, uint32_t* slot, LOA_tdpfnul_CallbackLoad callback, uint32_t flags)
 {
     if (key != 0 && key != NoKey)
@@ -84,7 +83,6 @@ void QueuePendingRefs()
         LOA_MakeFileRef(r.ul_Key, r.pul_Slot, r.pfn_Callback, r.ul_Flags);
     PendingRefs().clear();
 }
-
 
 // A matrix whose values are not numbers cannot place anything: it is taken
 // as the identity, as the world file does with a matrix that fails its check.
@@ -490,9 +488,11 @@ OBJ_tdst_GameObject* OBJ_ReadGaoData(void* data, uint32_t length)
         OBJ_ReadGaoExtraBlock(&c, o);
     ReadStatusFlags(&c, o);
     ReadHeader(&c, o);
-    if (o->pst_Base)
+    if ((id & OBJ_C_IdentityFlag_BaseObject) && o->pst_Base)
         ReadBaseBlocks(&c, o, id, version);
-    if (o->pst_Extended)
+    // The status flags may have given the object an extended record that the
+    // file has no block for.
+    if ((id & OBJ_C_IdentityFlag_ExtendedObject) && o->pst_Extended)
         ReadExtendedBlock(&c, o, version);
     ReadCollisionKeys(&c, o);
     if (version == 1)
