@@ -174,6 +174,8 @@ void RemoveNetworks(WOR_tdst_World* superWorld, const WOR_tdst_World* w)
 
 void WOR_AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add)
 {
+    // Before any table walks up its fathers.
+    BreakFatherLoop(o);
     if (add)
         WOR_AddObjectToTables(w, o, 0);
     OBJ_tdst_Extended* e = o->pst_Extended;
@@ -186,7 +188,6 @@ void WOR_AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add)
     }
     if (e && e->pst_Light && (o->ul_IdentityFlags & OBJ_C_IdentityFlag_Lights))
         GOBJ_AfterLoad(e->pst_Light);
-    BreakFatherLoop(o);
     if (const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o))
         if (h->pst_Father)
             h->pst_Father->ul_StatusFlags |= OBJ_C_StatusFlag_HasChild;

@@ -29,7 +29,6 @@ bool IsNone(uint32_t key)
     return key == 0 || key == NoKey;
 }
 
-
 void ReadWorldMatrix(LOA_tdst_Cursor* c, MATH_tdst_Matrix* m)
 {
     LOA_Cursor_Matrix(c, m);
@@ -39,7 +38,6 @@ void ReadWorldMatrix(LOA_tdst_Cursor* c, MATH_tdst_Matrix* m)
         m->ul_Type = 0;
     }
 }
-
 
 // Everything the version needs lies in the file, so no field below is short.
 bool HasAllFields(LOA_tdst_Cursor* c)
