@@ -18,6 +18,8 @@ AI_tdst_Instance* AI_DuplicateInstance(AI_tdst_Instance*, OBJ_tdst_GameObject*)
 }
 void AI_RunCallback(OBJ_tdst_GameObject*, int32_t) {}
 void AI_RemoveDelayedMessages(OBJ_tdst_GameObject*) {}
+// No script object list exists until the script runtime does.
+void AI_RemoveFromObjectList(OBJ_tdst_GameObject*) {}
 
 void EVE_CreateObjectListTracks(OBJ_tdst_GameObject*) {}
 void EVE_FreeObjectListTracks(OBJ_tdst_GameObject*) {}

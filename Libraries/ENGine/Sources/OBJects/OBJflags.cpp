@@ -187,6 +187,8 @@ int32_t OBJ_ChangeIdentityFlags(OBJ_tdst_GameObject* o, uint32_t a, uint32_t f)
     {
         ANI_Free(reinterpret_cast<ANI_tdst_Anim*>(b->p_VisuOrAnim.Get()));
         b->p_VisuOrAnim = nullptr;
+        // The animation pass must not meet the freed record.
+        LeaveComponentTable(o, w, w ? &w->st_AnimTable : nullptr, OBJ_C_IdentityFlag_Anims);
     }
     // 7. Dynamics. The pass mark follows the world's parity bit.
     if (Added(a, f, OBJ_C_IdentityFlag_Dyna))
@@ -291,7 +293,11 @@ int32_t OBJ_ChangeIdentityFlags(OBJ_tdst_GameObject* o, uint32_t a, uint32_t f)
         }
     }
     else if (Removed(a, f, OBJ_C_IdentityFlag_ColMap) && e)
+    {
         COL_FreeColMap(e->pst_Col);
+        // The collision pass must not meet the freed map.
+        LeaveComponentTable(o, w, w ? &w->st_ColMapTable : nullptr, OBJ_C_IdentityFlag_ColMap);
+    }
     // 15. Detection zones: never added here; removing one removes both.
     const uint32_t zones = OBJ_C_IdentityFlag_ZDM | OBJ_C_IdentityFlag_ZDE;
     a &= ~(zones & ~f);
@@ -300,6 +306,9 @@ int32_t OBJ_ChangeIdentityFlags(OBJ_tdst_GameObject* o, uint32_t a, uint32_t f)
         if (e)
             COL_FreeZoneSet(e->pst_Col);
         a &= ~zones;
+        // Neither zone pass may meet the freed set.
+        LeaveComponentTable(o, w, w ? &w->st_ZDMTable : nullptr, OBJ_C_IdentityFlag_ZDM);
+        LeaveComponentTable(o, w, w ? &w->st_ZDETable : nullptr, OBJ_C_IdentityFlag_ZDE);
     }
     // 16. Script: asking gives the overlap list only.
     if (Added(a, f, OBJ_C_IdentityFlag_AI))
@@ -380,6 +389,9 @@ int32_t OBJ_SetStatusFlags(OBJ_tdst_GameObject* o, uint32_t flags)
     WOR_tdst_World* w = WOR_gpst_CurrentWorld;
     const uint32_t old = o->ul_StatusFlags;
     o->ul_StatusFlags = (old & 0xFFFFu) | (flags & 0xFFFF0000u);
+    // Without a current world there are no tables to bring in step.
+    if (!w)
+        return 0;
     if (flags & OBJ_C_StatusFlag_Deactivated)
         OBJ_Deactivate(o, w);
     if (flags & OBJ_C_StatusFlag_Hidden)

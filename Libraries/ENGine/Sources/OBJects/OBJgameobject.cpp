@@ -289,7 +289,7 @@ void OBJ_GameObject_Remove(OBJ_tdst_GameObject* o, int32_t onLoader)
 {
     if (!o)
         return;
-    const int32_t raisedMark = !OBJ_gi_RemovalRunning;
+    int32_t raisedMark = 0;
     if (ENG_gi_DeferredReleaseOn && (OBJ_gi_RemovalRunning || (o->ul_IdentityFlags & OBJ_C_IdentityFlag_Generated)))
     {
         VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
@@ -298,8 +298,9 @@ void OBJ_GameObject_Remove(OBJ_tdst_GameObject* o, int32_t onLoader)
             o->ul_IdentityFlags &= ~OBJ_C_IdentityFlag_Visu;
             o->pst_Base->p_VisuOrAnim = nullptr;
         }
+        raisedMark = !OBJ_gi_RemovalRunning;
+        OBJ_gi_RemovalRunning = 1;
     }
-    OBJ_gi_RemovalRunning = 1;
 
     for (OBJ_tdst_GameObject*& actor : AI_gapst_MainActors)
         if (actor == o)
@@ -315,11 +316,7 @@ void OBJ_GameObject_Remove(OBJ_tdst_GameObject* o, int32_t onLoader)
     if (e && (e->uw_FlagsB & 0xFFE3))
         CVCRManager::RemoveObjectTrack(o);
     Checkpoint(onLoader, 2);
-    if (e)
-    {
-        e->uw_ObjectList = 0xFFFF;
-        e->uw_ObjectListSlot = 0xFFFF;
-    }
+    AI_RemoveFromObjectList(o);
     Checkpoint(onLoader, 3);
 
     const uint32_t id = o->ul_IdentityFlags;

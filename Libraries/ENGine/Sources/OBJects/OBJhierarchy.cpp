@@ -90,6 +90,61 @@ void OBJ_SetInitialMatrix(OBJ_tdst_GameObject* o, const MATH_tdst_Matrix* m)
     }
 }
 
+void OBJ_GetSight(const OBJ_tdst_GameObject* o, MATH_tdst_Vector* out)
+{
+    VEC_Scale(out, &OBJ_pst_GetGlobalMatrix(o)->st_Y, -1.0f);
+}
+
+void OBJ_GetInitialSight(const OBJ_tdst_GameObject* o, MATH_tdst_Vector* out)
+{
+    if (const MATH_tdst_Matrix* initial = OBJ_pst_GetInitialMatrix(o))
+        VEC_Scale(out, &initial->st_Y, -1.0f);
+}
+
+void OBJ_GetUp(const OBJ_tdst_GameObject* o, MATH_tdst_Vector* out)
+{
+    *out = OBJ_pst_GetGlobalMatrix(o)->st_Z;
+    VEC_MulInPlace(out, 1.0f / VEC_Length(out));
+}
+
+void OBJ_GetXAxis(const OBJ_tdst_GameObject* o, MATH_tdst_Vector* out)
+{
+    *out = OBJ_pst_GetGlobalMatrix(o)->st_X;
+    VEC_MulInPlace(out, 1.0f / VEC_Length(out));
+}
+
+void OBJ_SetSight(OBJ_tdst_GameObject* o, const MATH_tdst_Vector* sight)
+{
+    MATH_SetSightUp(OBJ_pst_GetGlobalMatrix(o), sight, nullptr);
+}
+
+void OBJ_SetSightUp(OBJ_tdst_GameObject* o, const MATH_tdst_Vector* sight, const MATH_tdst_Vector* up)
+{
+    MATH_SetSightUp(OBJ_pst_GetGlobalMatrix(o), sight, up);
+}
+
+void OBJ_SetUp(OBJ_tdst_GameObject* o, const MATH_tdst_Vector* up)
+{
+    MATH_SetUpSight(OBJ_pst_GetGlobalMatrix(o), nullptr, up);
+}
+
+void OBJ_SetSightAndUp(OBJ_tdst_GameObject* o, const MATH_tdst_Vector* sight, const MATH_tdst_Vector* up)
+{
+    MATH_SetUpSight(OBJ_pst_GetGlobalMatrix(o), sight, up);
+}
+
+void OBJ_SetMatrixKeepPrevious(MATH_tdst_Matrix* pair, const MATH_tdst_Matrix* source, int32_t translationOnly)
+{
+    MTX_Copy(pair + 1, pair);
+    if (translationOnly)
+    {
+        pair->st_T = source->st_T;
+        pair->ul_Type |= MATH_Cul_Translation;
+    }
+    else
+        MTX_Copy(pair, source);
+}
+
 MATH_tdst_Matrix* OBJ_GetLocalMatrix(const OBJ_tdst_GameObject* o)
 {
     OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o);

@@ -10,6 +10,17 @@ void OBJ_GetGlobalMatrix(const OBJ_tdst_GameObject* object, MATH_tdst_Matrix* ou
 void OBJ_SetPosition(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* position);
 void OBJ_SetInitialPosition(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* position);
 void OBJ_SetInitialMatrix(OBJ_tdst_GameObject* object, const MATH_tdst_Matrix* matrix);
+// Sight is -Y, up is Z.
+void OBJ_GetSight(const OBJ_tdst_GameObject* object, MATH_tdst_Vector* out);
+void OBJ_GetInitialSight(const OBJ_tdst_GameObject* object, MATH_tdst_Vector* out);
+void OBJ_GetUp(const OBJ_tdst_GameObject* object, MATH_tdst_Vector* out);
+void OBJ_GetXAxis(const OBJ_tdst_GameObject* object, MATH_tdst_Vector* out);
+void OBJ_SetSight(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* sight);
+void OBJ_SetSightUp(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* sight, const MATH_tdst_Vector* up);
+void OBJ_SetUp(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* up);
+void OBJ_SetSightAndUp(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* sight, const MATH_tdst_Vector* up);
+// Keeps the current matrix of a pair as the previous one, then takes the source (or its translation only).
+void OBJ_SetMatrixKeepPrevious(MATH_tdst_Matrix* pair, const MATH_tdst_Matrix* source, int32_t translationOnly);
 MATH_tdst_Matrix* OBJ_GetLocalMatrix(const OBJ_tdst_GameObject* object);
 
 int32_t OBJ_ComputeChainMatrix(const OBJ_tdst_GameObject* object, MATH_tdst_Matrix* out, int32_t withTop);

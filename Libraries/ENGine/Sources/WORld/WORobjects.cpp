@@ -145,32 +145,40 @@ void WOR_SortScriptTable(TAB_tdst_Table* t)
         e[i].ul_Value &= ~PlacedMark;
 }
 
+// Brings the object up to date for this frame: its fathers first, each object
+// once. The mark is set before the fathers are visited, so that a loop of
+// fathers ends instead of recursing for ever.
+static void UpdateHierarchyObject(OBJ_tdst_GameObject* o, int32_t parity)
+{
+    OBJ_MarkPassDone(o, parity, OBJ_C_Mark_HierarchyPass);
+    const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o);
+    OBJ_tdst_GameObject* f = h ? h->pst_Father.Get() : nullptr;
+    if (!f)
+        return;
+    // A father without a father of its own only takes its mark; marking it
+    // again does nothing, which spares a branch on its mark.
+    const OBJ_tdst_Hierarchy* fh = OBJ_pst_GetHierarchy(f);
+    if (!fh || !fh->pst_Father)
+        OBJ_MarkPassDone(f, parity, OBJ_C_Mark_HierarchyPass);
+    else if (!OBJ_IsPassDone(f, parity, OBJ_C_Mark_HierarchyPass))
+        UpdateHierarchyObject(f, parity);
+    if (f->ul_IdentityFlags & OBJ_C_IdentityFlag_Bone)
+        OBJ_ComputeGlobalMatrix(o);
+    else
+        MATH_MulMatrix(OBJ_pst_GetGlobalMatrix(o), &h->st_LocalMatrix, OBJ_pst_GetGlobalMatrix(f));
+}
+
 void WOR_UpdateHierarchy(WOR_tdst_World* w)
 {
     const int32_t parity = w->l_HierarchyParity;
-    for (TAB_tdst_PairElem* p = TAB_PairTable_First(&w->st_HierarchyTable);
-         p < TAB_PairTable_End(&w->st_HierarchyTable); p++)
+    const TAB_tdst_Table* t = &w->st_HierarchyTable;
+    for (TAB_tdst_PairElem *p = TAB_PairTable_First(t), *end = TAB_PairTable_End(t); p < end; p++)
     {
         if (TAB_IsFreeOrEmpty(p->ul_Ptr))
             continue;
         OBJ_tdst_GameObject* o = ObjectOf(p->ul_Ptr);
-        if (!(o->ul_StatusFlags & OBJ_C_StatusFlag_Present))
-            continue;
-        while (!OBJ_IsPassDone(o, parity, OBJ_C_Mark_HierarchyPass))
-        {
-            // The topmost father not done yet goes first.
-            OBJ_tdst_GameObject* top = o;
-            for (;;)
-            {
-                const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(top);
-                OBJ_tdst_GameObject* f = h ? h->pst_Father.Get() : nullptr;
-                if (!f || OBJ_IsPassDone(f, parity, OBJ_C_Mark_HierarchyPass))
-                    break;
-                top = f;
-            }
-            OBJ_MarkPassDone(top, parity, OBJ_C_Mark_HierarchyPass);
-            OBJ_ComputeGlobalMatrix(top);
-        }
+        if ((o->ul_StatusFlags & OBJ_C_StatusFlag_Present) && !OBJ_IsPassDone(o, parity, OBJ_C_Mark_HierarchyPass))
+            UpdateHierarchyObject(o, parity);
     }
     w->l_HierarchyParity++;
 }
