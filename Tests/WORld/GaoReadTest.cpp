@@ -177,9 +177,15 @@ std::vector<VersionCase> AllVersions()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, GaoVersions, ::testing::ValuesIn(AllVersions()),
-                         [](const auto& info)
-                         { return "V" + std::to_string(info.param.Version) + (info.param.Swap ? "Big" : "Little"); });
+std::string VersionName(const ::testing::TestParamInfo<VersionCase>& info)
+{
+    std::string name = std::to_string(info.param.Version);
+    name.insert(0, 1, 'V');
+    name.append(info.param.Swap ? "Big" : "Little");
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, GaoVersions, ::testing::ValuesIn(AllVersions()), VersionName);
 
 TEST_F(GaoRead, StatusFlagsFromTheFile)
 {
