@@ -349,3 +349,52 @@ TEST_F(GaoRead, FatherKeysFillBothFathersOrNeither)
     EXPECT_FALSE(OBJ_pst_GetHierarchy(o)->pst_FatherInit);
 }
 } // namespace
+
+namespace
+{
+// The blocks that this program cannot keep yet (animation records) are
+// still read through, so that what follows them lands right; positions name
+// objects that the resolve pass fills in.
+TEST_F(GaoRead, AnimationBlocksAreReadThroughAndPositionsNameObjects)
+{
+    constexpr uint32_t kTarget = 0x0B000030, kAnimated = 0x0B000031, kLinked = 0x0B000032;
+    BigFileWriter w;
+    w.AddFile(kTarget, WriteGao(GaoFile{}));
+    for (uint32_t v : {1u, 10u})
+    {
+        GaoFile animated;
+        animated.Version = v;
+        animated.IdentityFlags = kGaoIdBaseBlocks | kGaoIdAnimation | kGaoIdExtended;
+        animated.Animation.Visuals = {RichObject(v).Visual, std::nullopt};
+        animated.Animation.ActionKitKey = 0x0B0000FF;
+        animated.Extended.FlagWordA = 0x4242;
+        w.AddFile(kAnimated + v * 0x100, WriteGao(animated));
+    }
+    GaoFile linked;
+    linked.IdentityFlags = kGaoIdBaseBlocks | kGaoIdBoneLinks | kGaoIdAddMatrices;
+    linked.BoneLinks = {{kTarget, 7}, {kNoKey, 8}};
+    w.AddFile(kLinked, WriteGao(linked));
+    Open(w);
+
+    uint32_t addresses[3] = {};
+    LOA_MakeFileRef(kAnimated + 0x100, &addresses[0], OBJ_ReadGao, LOA_C_MustExist);
+    LOA_MakeFileRef(kAnimated + 0xA00, &addresses[1], OBJ_ReadGao, LOA_C_MustExist);
+    LOA_MakeFileRef(kLinked, &addresses[2], OBJ_ReadGao, LOA_C_MustExist);
+    LOA_Resolve();
+    for (uint32_t address : addresses)
+    {
+        ASSERT_NE(address, 0u);
+        m_Objects.push_back(host::FromAddr32<OBJ_tdst_GameObject>(address));
+    }
+    EXPECT_EQ(m_Objects[0]->pst_Extended->uw_FlagsA, 0x4242);
+    EXPECT_EQ(m_Objects[1]->pst_Extended->uw_FlagsA, 0x4242);
+    const OBJ_tdst_AddMatrices* am = m_Objects[2]->pst_Base->pst_AddMatrices;
+    ASSERT_EQ(am->ul_Count, 2u);
+    const auto* positions = reinterpret_cast<const OBJ_tdst_AddPosition*>(am->p_Array.Get());
+    ASSERT_TRUE(positions[0].pst_Object);
+    m_Objects.push_back(positions[0].pst_Object);
+    EXPECT_EQ(positions[0].ul_Value, 7u);
+    EXPECT_EQ(positions[0].f_Value, 0.0f);
+    EXPECT_FALSE(positions[1].pst_Object);
+}
+} // namespace

@@ -69,6 +69,8 @@ int32_t WOR_FreeWorld(WOR_tdst_World* w)
     LOA_DeleteAddress(host::Addr32(w));
     if (WOR_gpst_DisplayedWorld == w)
         WOR_gpst_DisplayedWorld = nullptr;
+    if (WOR_gpst_WorldBeingRead == w)
+        WOR_gpst_WorldBeingRead = nullptr;
     for (uint32_t i = 0; i < w->ul_NbPortals; ++i)
         WOR_FreePortal(w->ppst_Portals.Get()[i]);
     nok::Free(w->ppst_Portals.Get());
