@@ -215,6 +215,13 @@ TEST_F(GaoRead, StatusFlagsFromTheFile)
         const COL_tdst_ObjectCollision* col = o->pst_Extended ? o->pst_Extended->pst_Col.Get() : nullptr;
         EXPECT_EQ(col && col->pst_Overlap, c.Overlap) << std::hex << c.File;
     }
+
+    // Matrices shared with another object cannot come from a file.
+    GaoFile shared;
+    shared.IdentityFlags = 0x8 | kGaoIdBaseBlocks | kGaoIdHierarchy;
+    OBJ_tdst_GameObject* o = Read(WriteGao(shared));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->ul_IdentityFlags, kGaoIdBaseBlocks | kGaoIdHierarchy);
 }
 
 TEST_F(GaoRead, OldVisualOptionsSayWhichBlocksFollow)

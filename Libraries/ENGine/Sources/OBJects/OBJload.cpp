@@ -474,7 +474,9 @@ OBJ_tdst_GameObject* OBJ_ReadGaoData(void* data, uint32_t length)
     if (version > OBJ_C_GaoMaxVersion)
         FatalVersion();
     LOA_Cursor_Long(&c);
-    const uint32_t id = LOA_Cursor_Long(&c);
+    // An object read from a file owns its matrices: with the shared-matrix
+    // bit nobody would ever free them.
+    const uint32_t id = LOA_Cursor_Long(&c) & ~OBJ_C_IdentityFlag_SharedMatrix;
     if (c.b_Short || !IsBuildable(id))
     {
         PCLog_Printf("[Error] OBJ_ReadGao() - Object 0x%08X is not a game object that can be built\n",
