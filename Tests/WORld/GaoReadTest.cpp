@@ -3,6 +3,7 @@
 #include "WorldTestSupport.h"
 
 #include "BIGfiles.h"
+#include "BigStreamWriter.h"
 #include "COLstruct.h"
 #include "GaoWriter.h"
 #include "LOAdefs.h"
@@ -403,5 +404,64 @@ TEST_F(GaoRead, AnimationBlocksAreReadThroughAndPositionsNameObjects)
     EXPECT_EQ(positions[0].ul_Value, 7u);
     EXPECT_EQ(positions[0].f_Value, 0.0f);
     EXPECT_FALSE(positions[1].pst_Object);
+}
+} // namespace
+
+namespace
+{
+std::string Describe(const OBJ_tdst_GameObject* o)
+{
+    const VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
+    const OBJ_tdst_Extended* e = o->pst_Extended;
+    const OBJ_tdst_AddMatrices* am = o->pst_Base->pst_AddMatrices;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "id=%08X st=%08X c=%02X lv=%u cat=%02X m=%02X x=%g obb=%g mask=%08X o=%02X/%02X l=%d w=%u "
+                  "local=%g add=%u a=%04X b=%04X prio=%u snd=%d p=%08X",
+                  o->ul_IdentityFlags, o->ul_StatusFlags, o->uc_ControlFlags, o->uc_DisplayLevel, o->uc_Category,
+                  o->uc_Marks, OBJ_pst_GetGlobalMatrix(o)->st_T.x, o->pst_BV->st_OBBMax.y, v->ul_DrawMask, v->uc_Flags,
+                  v->uc_LightGroupMask, v->c_SortLayer, v->pul_InstanceColours.Get()[0],
+                  OBJ_pst_GetHierarchy(o)->st_LocalMatrix.st_T.z, am->ul_Count, e->uw_FlagsA, e->uw_FlagsB,
+                  e->uc_AiPrio, e->pst_SoundParam->l_Value, e->pst_Design->ul_MaskB);
+    return line;
+}
+
+// Every version read by key and out of a stream, where the editor-only
+// fields are absent: the same objects.
+TEST_F(GaoRead, EveryVersionReadsTheSameFromAStream)
+{
+    constexpr uint32_t kWorld = 0x0B100000, kFirst = 0x0B100010;
+    BigFileWriter direct;
+    BigStreamWriter stream;
+    for (uint32_t v = 1; v <= 10; ++v)
+    {
+        direct.AddFile(kFirst + v, WriteGao(RichObject(v)));
+        stream.AddFile(kFirst + v, WriteGao(RichObject(v), DataForm::Stream));
+    }
+    direct.AddRaw(BigWorldStreamKey(kWorld), stream.Build());
+    Open(direct);
+
+    std::vector<uint32_t> fromFiles(11), fromStream(11);
+    for (uint32_t v = 1; v <= 10; ++v)
+        LOA_MakeFileRef(kFirst + v, &fromFiles[v], OBJ_ReadGao, LOA_C_MustExist);
+    LOA_Resolve();
+    // Loaded again, from the stream: the files read by key are forgotten.
+    for (uint32_t v = 1; v <= 10; ++v)
+        LOA_DeleteAddress(fromFiles[v]);
+    StartStream(kWorld);
+    for (uint32_t v = 1; v <= 10; ++v)
+        LOA_MakeFileRef(kFirst + v, &fromStream[v], OBJ_ReadGao, LOA_C_MustExist);
+    LOA_Resolve();
+    StopStream();
+
+    for (uint32_t v = 1; v <= 10; ++v)
+    {
+        ASSERT_TRUE(fromFiles[v] && fromStream[v]) << v;
+        auto* a = host::FromAddr32<OBJ_tdst_GameObject>(fromFiles[v]);
+        auto* b = host::FromAddr32<OBJ_tdst_GameObject>(fromStream[v]);
+        m_Objects.push_back(a);
+        m_Objects.push_back(b);
+        EXPECT_EQ(Describe(a), Describe(b)) << "version " << v;
+    }
 }
 } // namespace
