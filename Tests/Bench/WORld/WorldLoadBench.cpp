@@ -10,6 +10,7 @@
 #include "WORfile.h"
 #include "WORmerge.h"
 #include "WorldFileWriter.h"
+#include "Ptr32.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -116,6 +117,37 @@ void BM_LoadWorldFromStream(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * fixture.streamSize);
 }
 
+// The read alone: world file, object list and objects out of the stream,
+// nothing attached to any table.
+void BM_ReadWorldFromStream(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    BIG_CreateDiskCache();
+    std::string windowsPath = "C:" + fixture.path.string();
+    std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+    BIG_Open(windowsPath.c_str());
+    BIG_gb_SpeedModeAllowed = 1;
+    for (auto _ : state)
+    {
+        LOA_Init();
+        BIG_SpeedMode_Start(WorldKey, false);
+        uint32_t address = 0;
+        LOA_MakeFileRef(WorldKey, &address, WOR_ReadWow, LOA_C_MustExist);
+        LOA_Resolve();
+        BIG_SpeedMode_Stop();
+        if (!address)
+            throw std::runtime_error("the world did not load");
+        state.PauseTiming();
+        WOR_FreeWorld(host::FromAddr32<WOR_tdst_World>(address));
+        LOA_Close();
+        state.ResumeTiming();
+    }
+    BIG_gb_SpeedModeAllowed = 0;
+    BIG_Close();
+    state.SetItemsProcessed(int64_t(state.iterations()) * NumObjects);
+    state.SetBytesProcessed(int64_t(state.iterations()) * fixture.streamSize);
+}
+
 void BM_PlainReadOfTheStream(benchmark::State& state)
 {
     Fixture& fixture = GetFixture();
@@ -142,6 +174,7 @@ void BM_PlainReadOfTheStream(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LoadWorldFromStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWorldFromStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadOfTheStream)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
