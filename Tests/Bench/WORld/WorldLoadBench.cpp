@@ -90,7 +90,8 @@ Fixture& GetFixture()
     return fixture;
 }
 
-void BM_LoadWorldFromStream(benchmark::State& state)
+// Loads the world from its stream once an iteration; the free is not timed.
+template <class Load> void LoadFromStream(benchmark::State& state, Load load)
 {
     Fixture& fixture = GetFixture();
     BIG_CreateDiskCache();
@@ -102,7 +103,7 @@ void BM_LoadWorldFromStream(benchmark::State& state)
     {
         LOA_Init();
         BIG_SpeedMode_Start(WorldKey, false);
-        WOR_tdst_World* world = WOR_LoadWorld(WorldKey, 1);
+        WOR_tdst_World* world = load();
         BIG_SpeedMode_Stop();
         if (!world)
             throw std::runtime_error("the world did not load");
@@ -117,35 +118,24 @@ void BM_LoadWorldFromStream(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * fixture.streamSize);
 }
 
+// Read, prepared, attached and started.
+void BM_LoadWorldFromStream(benchmark::State& state)
+{
+    LoadFromStream(state, [] { return WOR_LoadWorld(WorldKey, 1); });
+}
+
 // The read alone: world file, object list and objects out of the stream,
 // nothing attached to any table.
 void BM_ReadWorldFromStream(benchmark::State& state)
 {
-    Fixture& fixture = GetFixture();
-    BIG_CreateDiskCache();
-    std::string windowsPath = "C:" + fixture.path.string();
-    std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
-    BIG_Open(windowsPath.c_str());
-    BIG_gb_SpeedModeAllowed = 1;
-    for (auto _ : state)
-    {
-        LOA_Init();
-        BIG_SpeedMode_Start(WorldKey, false);
-        uint32_t address = 0;
-        LOA_MakeFileRef(WorldKey, &address, WOR_ReadWow, LOA_C_MustExist);
-        LOA_Resolve();
-        BIG_SpeedMode_Stop();
-        if (!address)
-            throw std::runtime_error("the world did not load");
-        state.PauseTiming();
-        WOR_FreeWorld(host::FromAddr32<WOR_tdst_World>(address));
-        LOA_Close();
-        state.ResumeTiming();
-    }
-    BIG_gb_SpeedModeAllowed = 0;
-    BIG_Close();
-    state.SetItemsProcessed(int64_t(state.iterations()) * NumObjects);
-    state.SetBytesProcessed(int64_t(state.iterations()) * fixture.streamSize);
+    LoadFromStream(state,
+                   []
+                   {
+                       uint32_t address = 0;
+                       LOA_MakeFileRef(WorldKey, &address, WOR_ReadWow, LOA_C_MustExist);
+                       LOA_Resolve();
+                       return host::FromAddr32<WOR_tdst_World>(address);
+                   });
 }
 
 void BM_PlainReadOfTheStream(benchmark::State& state)
