@@ -24,3 +24,15 @@ const MATH_tdst_Vector* COL_GetCobMeshPoints(const COL_tdst_Cob*, uint32_t* coun
     *count = 0;
     return nullptr;
 }
+
+uint32_t COL_ul_CallbackLoadColMap(uint32_t)
+{
+    return 0;
+}
+uint32_t COL_ul_CallbackLoadZoneSet(uint32_t)
+{
+    return 0;
+}
+void COL_ColMap_Init(OBJ_tdst_GameObject*) {}
+// No broad phase is ever made until then.
+void COL_BroadPhase_Free(WOR_tdst_World*) {}
