@@ -28,5 +28,4 @@ uint32_t* MDF_WindSlot_FollowerItem(MDF_WindSlot*)
     return nullptr;
 }
 
-void GRP_AddRef(GRP_tdst_Group*) {}
 void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject*) {}
