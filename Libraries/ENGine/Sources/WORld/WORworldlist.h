@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "LOAkeytable.h"
 #include "Math/TABles.h"
 
 struct WOR_tdst_World;
@@ -38,6 +39,9 @@ struct WOR_tdst_ListIndexRecord
 };
 
 typedef std::set<uint32_t> WOR_tdst_KeySet;
+
+// List key -> WOR_tdst_ListIndexRecord, read when the bigfile opens.
+extern LOA_tdst_KeyTable WOR_gst_WorldListIndex;
 
 void WOR_InitWorldTable();
 void WOR_CloseWorldTable();
