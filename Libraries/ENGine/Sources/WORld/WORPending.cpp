@@ -36,16 +36,12 @@ DISP_tdst_DisplayData* WOR_GetMainDisplayData()
 void CVCRManager::AddObjectTrack(OBJ_tdst_GameObject*) {}
 void CVCRManager::RemoveObjectTrack(OBJ_tdst_GameObject*) {}
 
-// Skeletons, bone links, sectors and portals are built by later issues:
-// until then loading leaves skeletons, bone links and sectors alone.
+// The initial state, sectors and portals are built by later issues.
 #include "WORloading.h"
 
 uint32_t WOR_gul_TextKey = 0xFFFFFFFF;
 
 void OBJ_RestoreInitialState(OBJ_tdst_GameObject*) {}
-void OBJ_SetupBoneLinks(OBJ_tdst_GameObject*) {}
-void OBJ_LoadSkeletonGroup(OBJ_tdst_GameObject*) {}
-void OBJ_UpdateBoneVisuals(OBJ_tdst_GameObject*) {}
 void SECT_FreeObjectList(WOR_tdst_World*) {}
 void WOR_FreePortal(WOR_tdst_Portal*) {}
 
