@@ -101,8 +101,7 @@ TEST_F(Skeleton, BoneLinksFollowTheGlobalMatrixOrAnAdditionalMatrixInRange)
     const OBJ_tdst_AddMatrices* links = l->pst_Base->pst_AddMatrices;
     ASSERT_EQ(links->ul_Count, 4u);
     const auto* entries = reinterpret_cast<const OBJ_tdst_AddPosition*>(links->p_Array.Get());
-    const auto matrixOf = [&](uint32_t i)
-    { return reinterpret_cast<const Ptr32<MATH_tdst_Matrix>*>(&entries[i].f_Value)->Get(); };
+    const auto matrixOf = [&](uint32_t i) { return entries[i].pst_Matrix.Get(); };
     const auto* matrices = reinterpret_cast<MATH_tdst_Matrix*>(t->pst_Base->pst_AddMatrices->p_Array.Get());
     EXPECT_EQ(matrixOf(0), OBJ_pst_GetGlobalMatrix(t));
     EXPECT_EQ(matrixOf(1), matrices + 1);

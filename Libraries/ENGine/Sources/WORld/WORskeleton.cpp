@@ -190,8 +190,7 @@ void OBJ_SetupBoneLinks(OBJ_tdst_GameObject* o)
     for (uint32_t i = 0; entries && i < links->ul_Count; ++i)
     {
         OBJ_tdst_AddPosition& e = entries[i];
-        // The first word of a link holds the matrix it follows.
-        Ptr32<MATH_tdst_Matrix>& matrix = *reinterpret_cast<Ptr32<MATH_tdst_Matrix>*>(&e.f_Value);
+        Ptr32<MATH_tdst_Matrix>& matrix = e.pst_Matrix;
         matrix = nullptr;
         const OBJ_tdst_GameObject* target = e.pst_Object;
         if (!target)
