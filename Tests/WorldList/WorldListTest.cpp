@@ -176,6 +176,8 @@ protected:
 TEST_F(UniverseLoad, TheFirstListLoadsIntoTheSuperWorld)
 {
     OpenUniverse(SampleUniverse());
+    EXPECT_EQ(WOR_LoadWOL(m_Universe.WorldListKey, 0), nullptr); // no universe yet
+    EXPECT_EQ(WOR_gi_FirstListPending, 1);
     WOR_LoadUniverse(LOA_C_NoKey);
     WOR_tdst_World* super = WOR_GetSuperWorld();
     ASSERT_NE(super, nullptr);
@@ -210,8 +212,10 @@ TEST_F(UniverseLoad, ReloadingTheListKeepsEverythingAndAnotherListSwapsWorldsAnd
 {
     UniverseFiles u = SampleUniverse();
     constexpr uint32_t Other = 0x0E000002;
+    constexpr uint32_t Third = 0x0E000003;
     // The other list keeps the tower, drops the courtyard.
-    OpenUniverse(u, {{Other, {WolEntry::World(0x0E000020)}}});
+    OpenUniverse(u, {{Other, {WolEntry::World(0x0E000020)}},
+                     {Third, {WolEntry::World(0x0E000020), WolEntry::World(0x0E000010)}}});
     SOUND_gb_SoundOn = 1;
     WOR_LoadUniverse(LOA_C_NoKey);
     WOR_tdst_World* super = WOR_LoadWOL(u.WorldListKey, 0);
@@ -234,6 +238,13 @@ TEST_F(UniverseLoad, ReloadingTheListKeepsEverythingAndAnotherListSwapsWorldsAnd
     EXPECT_TRUE(Holds(super, towerObject));
     EXPECT_EQ(WOR_gst_LoadedWorldKeys, std::vector<uint32_t>{0x0E000020});
     EXPECT_EQ(WOR_gul_BankSetKey, Other);
+
+    // The courtyard comes back as the main world, merged after the tower:
+    // the keys are sorted again.
+    EXPECT_NE(WOR_RequestWOL(Third), nullptr);
+    EXPECT_EQ(WOR_gul_MainWorldKey, 0x0E000010u);
+    EXPECT_EQ(WOR_gst_LoadedWorldKeys, (std::vector<uint32_t>{0x0E000010, 0x0E000020}));
+    EXPECT_EQ(World(0x0E000020), tower);
 }
 
 TEST_F(UniverseLoad, InAStreamTheIndexNamesTheWorldsAndUnknownKeysAreSkipped)

@@ -250,6 +250,12 @@ const WOR_tdst_ListIndexRecord* WOR_FindWorldListIndex(uint32_t listKey)
 WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
 {
     WOR_tdst_World* super = WOR_gpst_SuperWorld;
+    // Lists load into the super world of the universe booted before them.
+    if (!super)
+    {
+        PCLog_Printf("[Error] WOR_LoadWOL() - World list 0x%08X asked for before the universe boot\n", key);
+        return nullptr;
+    }
     // Only the first list loads here when a loading thread exists; until the
     // dynamic loader is built every list loads synchronously.
     if (!WOR_gi_FirstListPending && WOR_b_HasLoader())
