@@ -25,3 +25,19 @@ void EVE_CreateObjectListTracks(OBJ_tdst_GameObject*) {}
 void EVE_FreeObjectListTracks(OBJ_tdst_GameObject*) {}
 void EVE_CopyObjectListTracks(OBJ_tdst_GameObject*, const OBJ_tdst_GameObject*) {}
 void EVE_SetObjectExtraMatrix(OBJ_tdst_GameObject*, const MATH_tdst_Matrix*) {}
+
+// The script clock keeps only its global time factor until the runtime exists.
+#include "AItime.h"
+
+namespace
+{
+float s_f_GlobalTimeFactor = 1.0f;
+}
+float AI_TIMEGetGlobalFactor()
+{
+    return s_f_GlobalTimeFactor;
+}
+void AI_TIMESetGlobalFactor(float factor)
+{
+    s_f_GlobalTimeFactor = factor;
+}

@@ -16,3 +16,4 @@ unsigned ANI_GetSkeletonMembers(const OBJ_tdst_GameObject*, OBJ_tdst_GameObject*
     *members = nullptr;
     return 0;
 }
+void ANI_ShiftReferences(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, int) {}

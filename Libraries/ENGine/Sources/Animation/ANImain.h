@@ -2,6 +2,7 @@
 #pragma once
 
 struct ANI_tdst_Anim;
+struct MATH_tdst_Vector;
 struct OBJ_tdst_GameObject;
 
 ANI_tdst_Anim* ANI_Create();
@@ -15,3 +16,6 @@ void ANI_CopyAnimation(OBJ_tdst_GameObject* copy, const OBJ_tdst_GameObject* sou
 void ANI_ReferencesToWorld(OBJ_tdst_GameObject* object);
 // The members of the skeleton group in use; returns their count.
 unsigned ANI_GetSkeletonMembers(const OBJ_tdst_GameObject* object, OBJ_tdst_GameObject*** members);
+// Moves the animation references (extra matrix, blend references; bit 1 and
+// bit 2) by a vector in the father's axes, after dynamics moved the object.
+void ANI_ShiftReferences(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* shift, int bits);

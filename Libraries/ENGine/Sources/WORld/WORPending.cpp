@@ -9,6 +9,7 @@
 #include "OBJstruct.h"
 
 int32_t ENG_gi_QuitRequest = 0;
+int32_t ENG_gi_AfterLoad = 0;
 
 // Without its index, world lists are expanded from their files, as with a
 // bigfile that has no index.
