@@ -49,3 +49,11 @@ int32_t LGT_GetKind(const GOBJ_tdst_Object*, float* farDistance)
     *farDistance = 0.0f;
     return -1;
 }
+
+// No geometry exists to build a collision mesh from until then.
+#include "GEOcollision.h"
+
+int32_t GEO_GetCollisionSource(const GOBJ_tdst_Object*, GEO_tdst_CollisionSource*)
+{
+    return 0;
+}

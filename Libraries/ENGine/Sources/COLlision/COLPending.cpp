@@ -1,6 +1,7 @@
 // The broad phase, the reports, line events and rotation dynamics are built
 // by later issues: no broad phase exists, a cob keeps no line events and a
 // rotating object does not turn until then.
+#include "COLinit.h"
 #include "COLlineevt.h"
 #include "COLstruct.h"
 #include "DYNmain.h"
@@ -21,3 +22,9 @@ void COL_FreeLineEvtList(COL_tdst_LineEvtList*) {}
 void DYN_IntegrateTorque(OBJ_tdst_GameObject*, DYN_tdst_Dyna*, float) {}
 void DYN_LimitAngularMomentum(DYN_tdst_Dyna*) {}
 void DYN_Rotate(OBJ_tdst_GameObject*, DYN_tdst_Dyna*, float) {}
+
+// Neither reports nor ray hits exist yet: a border walk finds no start.
+int32_t COL_GetBorderWalkStart(WOR_tdst_World*, OBJ_tdst_GameObject*, int32_t, COL_tdst_BorderStart*)
+{
+    return 0;
+}
