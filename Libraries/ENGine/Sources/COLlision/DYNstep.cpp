@@ -46,10 +46,10 @@ MATH_tdst_Matrix* MatrixOf(const DYN_tdst_Dyna* dyna)
 }
 
 // p = P - (P - p) exp(-c dt) with P = F / c: the exact step of dp/dt = F - c p.
-float DampedStep(float p, float f, float c, float dt)
+float DampedStep(float p, float f, float c, float decay)
 {
     const float terminal = f / c;
-    return terminal - (terminal - p) * std::exp(-c * dt);
+    return terminal - (terminal - p) * decay;
 }
 
 void CopyPreviousZoneMatrix(OBJ_tdst_GameObject* o)
@@ -93,8 +93,9 @@ void DYN_ApplyForces(DYN_tdst_Dyna* dyna, float dt, uint32_t flags)
     else if (std::fabs(forces->f_Friction) >= 0.0001f)
     {
         const float c = forces->f_Friction * dyna->f_InvMass;
+        const float decay = std::exp(-c * dt);
         MATH_tdst_Vector& p = dyna->st_Momentum;
-        p = V(DampedStep(p.x, f.x, c, dt), DampedStep(p.y, f.y, c, dt), DampedStep(p.z, f.z, c, dt));
+        p = V(DampedStep(p.x, f.x, c, decay), DampedStep(p.y, f.y, c, decay), DampedStep(p.z, f.z, c, decay));
         return;
     }
     dyna->st_Momentum = Add(dyna->st_Momentum, Mul(f, dt));
@@ -113,7 +114,10 @@ void DYN_ApplyLocalFriction(DYN_tdst_Dyna* dyna, float dt)
         if (std::fabs(k[i]) < 1e-7f)
             At(p, i) += At(f, i) * dt;
         else
-            At(p, i) = DampedStep(At(p, i), At(f, i), dyna->f_InvMass * k[i], dt);
+        {
+            const float c = dyna->f_InvMass * k[i];
+            At(p, i) = DampedStep(At(p, i), At(f, i), c, std::exp(-dt * c));
+        }
     }
     MATH_TransformVectorNoScale(&dyna->st_Momentum, m, &p);
 }
