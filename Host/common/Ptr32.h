@@ -58,7 +58,13 @@ public:
 
     T* Get() const { return host::FromAddr32<T>(m_value); }
     T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // A template so that Ptr32<void> stays usable for untyped slots.
+    template <class U = T>
+        requires(!std::is_void_v<U>)
+    U& operator*() const
+    {
+        return *Get();
+    }
     operator T*() const { return Get(); }
     explicit operator bool() const { return m_value != None; }
 
@@ -75,4 +81,5 @@ private:
 };
 
 static_assert(sizeof(Ptr32<int>) == 4);
+static_assert(sizeof(Ptr32<void>) == 4);
 static_assert(std::is_trivially_copyable_v<Ptr32<int>>);

@@ -171,10 +171,7 @@ public:
         em->SetOutput(category, this);
     }
     ~CategoryCapture() override { ErrorManager::GetInstance()->SetOutput(m_category, m_saved); }
-    void Output(const char* text) override
-    {
-        std::strncat(m_text, text, sizeof(m_text) - std::strlen(m_text) - 1);
-    }
+    void Output(const char* text) override { std::strncat(m_text, text, sizeof(m_text) - std::strlen(m_text) - 1); }
     std::string Text() const { return m_text; }
 
 private:

@@ -138,14 +138,22 @@ TEST_F(PackedTest, BestFitTakesTheShortestHole)
 
 TEST_F(PackedTest, ReallocStaysOrMoves)
 {
+    // A block grows in place into free space right after it (a block alone
+    // in its run takes the free pages after the run), and moves when a
+    // neighbour holds that space.
     struct Case
     {
         uint32_t from, to;
+        bool neighbour;
         bool stays;
-    } cases[] = {{257, 200, true}, {257, 100, false}, {257, 260, true}, {257, 300, false}, {1000, 0, true}};
+    } cases[] = {{257, 200, false, true},    {257, 100, false, false},   {257, 260, false, true},
+                 {257, 300, true, false},    {257, 300, false, true},    {1000, 0, false, true},
+                 {1000, 15000, false, true}, {1000, 20000, false, true}, {1000, 20000, true, false},
+                 {16000, 17000, false, true}};
     for (const Case& c : cases)
     {
         uint8_t* p = static_cast<uint8_t*>(m_packed->Malloc(c.from));
+        void* after = c.neighbour ? m_packed->Malloc(16) : nullptr;
         for (uint32_t i = 0; i < c.from; ++i)
             p[i] = static_cast<uint8_t>(i * 13 + 5);
         uint8_t* q = static_cast<uint8_t*>(m_packed->Realloc(p, c.to));
@@ -155,9 +163,23 @@ TEST_F(PackedTest, ReallocStaysOrMoves)
         const uint32_t kept = c.from < c.to ? c.from : c.to;
         for (uint32_t i = 0; i < kept; ++i)
             ASSERT_EQ(q[i], static_cast<uint8_t>(i * 13 + 5));
+        EXPECT_EQ(m_packed->GetTotals().ul_Used, PackedAllocator::UsableSize(q) + (after ? 32u : 0u));
+        EXPECT_TRUE(PackedAllocator::RunOf(q)->st_FreeRuns.Check());
+        if (!after)
+        {
+            EXPECT_EQ(m_packed->GetTotals().ul_Pages, PackedAllocator::RunOf(q)->ul_PageCount);
+            // A run with room for small blocks only is full; one grown by pages has room again.
+            const PackedAllocatorPage* run = PackedAllocator::RunOf(q);
+            EXPECT_EQ(m_packed->GetTotals().ul_FullPages, run->uc_InFullSet ? run->ul_PageCount : 0u);
+            EXPECT_EQ(run->uc_InFullSet != 0, run->st_FreeRuns.Longest() <= 256u);
+        }
         m_packed->Free(q);
+        m_packed->Free(after);
     }
     EXPECT_EQ(m_packed->GetTotals().ul_Allocs, 0u);
+    EXPECT_EQ(m_packed->GetTotals().ul_Pages, 0u);
+    EXPECT_EQ(m_packed->GetTotals().ul_FullPages, 0u);
+    EXPECT_TRUE(PageManager::GetInstance()->Validate());
 }
 
 TEST_F(PackedTest, FailuresWarnAndReallocDbgThrows)

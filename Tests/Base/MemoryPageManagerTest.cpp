@@ -72,7 +72,16 @@ TEST_F(FreeRunSetTest, AgreesWithAPlainModelUnderRandomUse)
     for (int step = 0; step < 4000; ++step)
     {
         const bool give = !taken.empty() && (rng() % 2 || m_set.Longest() < 1024);
-        if (give)
+        if (!taken.empty() && rng() % 4 == 0)
+        {
+            // A taken block grows into the free run right after it, when there is one.
+            auto& t = taken[rng() % taken.size()];
+            const uint32_t n = 8 * (1 + rng() % 40);
+            const uint32_t given = m_set.TakeAt(t.first + t.second, n);
+            ASSERT_TRUE(given == 0 || (given >= n && given - n < 40u)) << given << " for " << n;
+            t.second += given;
+        }
+        else if (give)
         {
             const size_t i = rng() % taken.size();
             m_set.Insert(taken[i].first, taken[i].second);

@@ -114,6 +114,36 @@ TEST_F(CacheStreamTest, AStartInsideABlockReadsOnlyThatBlock)
     delete stream;
 }
 
+// A consumer that waits for the worker instead of polling: a wait ends when
+// a read finished, so reads that find nothing stay few (a wait may end on a
+// read whose bytes were already copied, at most once a block), where polling
+// would find nothing many times a block.
+TEST_F(CacheStreamTest, WaitReturnsOnceTheOldestReadFinished)
+{
+    const std::vector<uint8_t> bytes = PatternBytes(6 * kBlock + 321, 10);
+    FilePtr file = Make(bytes);
+    CacheStream* stream = CacheStream::Create(file.get(), 0x100000);
+
+    CacheStreamManager::Start(stream, 0, static_cast<uint32_t>(bytes.size()));
+    std::vector<uint8_t> got(bytes.size());
+    uint32_t copied = 0;
+    uint32_t empty = 0;
+    for (int round = 0; copied < bytes.size() && round < 10000; ++round)
+    {
+        CacheStreamManager::Tick();
+        CacheStreamManager::Wait(stream, 60000);
+        const uint32_t n = CacheStreamManager::Read(stream, kBlock, got.data() + copied);
+        copied += n;
+        empty += n == 0;
+    }
+    ASSERT_EQ(copied, bytes.size());
+    EXPECT_TRUE(got == bytes);
+    EXPECT_LE(empty, 2 * 7u);
+    // Idle stream: nothing in flight, the wait returns at once.
+    CacheStreamManager::Wait(stream, 60000);
+    delete stream;
+}
+
 TEST_F(CacheStreamTest, ALengthPastTheEndStopsAtTheFileEnd)
 {
     const std::vector<uint8_t> bytes = PatternBytes(kBlock + 5000, 5);

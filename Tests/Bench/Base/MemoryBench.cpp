@@ -1,13 +1,19 @@
-// The main heap against the C library's malloc on the same mixes.
+// The main heap against the C library's malloc on the same mixes. Each case
+// runs in a fresh process per heap (so that what one case leaves in a heap
+// cannot change another's time); the small-block cases run once with this
+// thread alone and once after a worker thread has existed, as in the game.
+// Prints glibc time / main-heap time per case: above 1 the main heap is faster.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <regex>
 #include <thread>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "base/memory/Allocator.h"
 
 namespace
@@ -27,6 +33,14 @@ struct CLibrary
 };
 
 constexpr int BlockCount = 10000;
+
+// Argument 1: a worker thread has existed before the case (the C library
+// and the host's locks take their multi-threaded paths from then on).
+void StartedThreads(const benchmark::State& state)
+{
+    if (state.range(0))
+        std::thread([] {}).join();
+}
 
 // Sizes of 16 to 256 bytes and a random order of release, the same for both heaps.
 struct SmallMix
@@ -48,6 +62,7 @@ struct SmallMix
 template <class Heap> void SmallBlocksRandomOrder(benchmark::State& state)
 {
     static const SmallMix mix(7);
+    StartedThreads(state);
     std::vector<void*> blocks(BlockCount);
     for (auto _ : state)
     {
@@ -67,6 +82,7 @@ template <class Heap> void SmallBlocksRandomOrder(benchmark::State& state)
 template <class Heap> void SmallBlocksChurn(benchmark::State& state)
 {
     static const SmallMix mix(11);
+    StartedThreads(state);
     std::vector<void*> live(1000);
     for (int i = 0; i < 1000; ++i)
         live[i] = Heap::Alloc(mix.sizes[i]);
@@ -88,18 +104,18 @@ template <class Heap> void SmallBlocksChurn(benchmark::State& state)
 // A buffer grown step by step to 64 KB, as a text or array builder does.
 template <class Heap> void ReallocGrowth(benchmark::State& state)
 {
+    int64_t steps = 0;
     for (auto _ : state)
     {
         void* p = nullptr;
-        int steps = 0;
         for (uint32_t size = 16; size <= 65536; size += size / 4 + 16, ++steps)
         {
             p = Heap::Realloc(p, size);
             static_cast<uint8_t*>(p)[size - 1] = 1;
         }
         Heap::Free(p);
-        benchmark::DoNotOptimize(steps);
     }
+    state.SetItemsProcessed(steps);
 }
 
 // Blocks allocated here and freed by another thread.
@@ -121,15 +137,64 @@ template <class Heap> void FreedByAnotherThread(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * BlockCount);
 }
+
+struct Case
+{
+    const char* name; // the benchmark's name without the heap
+    const char* arguments;
+    const char* label;
+    double target; // 0: none
+};
+const Case g_Cases[] = {
+    {"SmallBlocksRandomOrder", "/0", "small blocks, random order, one thread", 1.5},
+    {"SmallBlocksRandomOrder", "/1", "small blocks, random order, after a worker thread", 1.5},
+    {"SmallBlocksChurn", "/0", "churn (1 000 live), one thread", 0},
+    {"SmallBlocksChurn", "/1", "churn (1 000 live), after a worker thread", 1.5},
+    {"ReallocGrowth", "", "realloc growth 16 B-64 KB", 1.0},
+    {"FreedByAnotherThread", "", "blocks freed by another thread", 0},
+};
 } // namespace
 
-BENCHMARK_TEMPLATE(SmallBlocksRandomOrder, MainHeap);
-BENCHMARK_TEMPLATE(SmallBlocksRandomOrder, CLibrary);
-BENCHMARK_TEMPLATE(SmallBlocksChurn, MainHeap);
-BENCHMARK_TEMPLATE(SmallBlocksChurn, CLibrary);
+BENCHMARK_TEMPLATE(SmallBlocksRandomOrder, MainHeap)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(SmallBlocksRandomOrder, CLibrary)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(SmallBlocksChurn, MainHeap)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(SmallBlocksChurn, CLibrary)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(ReallocGrowth, MainHeap);
 BENCHMARK_TEMPLATE(ReallocGrowth, CLibrary);
 BENCHMARK_TEMPLATE(FreedByAnotherThread, MainHeap)->UseRealTime();
 BENCHMARK_TEMPLATE(FreedByAnotherThread, CLibrary)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (bench::ChildMain(argc, argv))
+        return 0;
+    const std::regex only(bench::TakeFilter(argc, argv));
+    struct Row
+    {
+        const Case* c;
+        double ratio;
+    };
+    std::vector<Row> rows;
+    for (const Case& c : g_Cases)
+    {
+        if (!std::regex_search(std::string(c.name) + c.arguments, only))
+            continue;
+        double ns[2] = {};
+        const char* heaps[2] = {"<MainHeap>", "<CLibrary>"};
+        for (int h = 0; h < 2; ++h)
+        {
+            const std::string name = std::string(c.name) + heaps[h] + c.arguments;
+            ns[h] = bench::Pick(bench::RunChild("^" + name + "(/|$)", name, 0, argc, argv));
+        }
+        rows.push_back({&c, ns[0] > 0 && ns[1] > 0 ? ns[1] / ns[0] : 0});
+    }
+    std::printf("\nglibc time / main-heap time, each case in fresh processes (above 1: the main heap is faster)\n");
+    for (const Row& row : rows)
+    {
+        std::printf("%-55s %6.2f", row.c->label, row.ratio);
+        if (row.c->target > 0)
+            std::printf("   (target: at least %.1f)", row.c->target);
+        std::printf("\n");
+    }
+    return 0;
+}

@@ -1,14 +1,16 @@
 // Reading a 64 MB file through a read-ahead cache stream against plain
-// read() calls, both from the page cache. Prints the ratio of their times.
+// read() calls, both from the page cache. Each runs in a fresh process kept
+// on two cores and then on one (the stream's worker thread and its consumer
+// then share the core); prints the ratio of their times for each.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fcntl.h>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "base/file/CacheStream.h"
 #include "base/file/FileManager.h"
 
@@ -74,10 +76,9 @@ void CacheStreamRead(benchmark::State& state)
             CacheStreamManager::Tick();
             const uint32_t n = CacheStreamManager::Read(stream, kChunk, buffer.data());
             total += n;
-            // Nothing ready yet: poll again shortly, without a system call.
+            // Nothing ready yet: sleep until the worker finishes a read.
             if (n == 0)
-                for (int i = 0; i < 64; ++i)
-                    __builtin_ia32_pause();
+                CacheStreamManager::Wait(stream, 10);
         }
         benchmark::DoNotOptimize(buffer.data());
     }
@@ -89,40 +90,32 @@ void CacheStreamRead(benchmark::State& state)
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CacheStreamRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Console output plus the ratio of the two times: of the mean and median
-// aggregates with repetitions, else of the single runs.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            const std::string kind = run.run_type == Run::RT_Aggregate ? run.aggregate_name : "run";
-            if (kind != "run" && kind != "mean" && kind != "median")
-                continue;
-            if (run.benchmark_name().find("PlainRead") == 0)
-                m_Times[kind].first = run.GetAdjustedRealTime();
-            else if (run.benchmark_name().find("CacheStreamRead") == 0)
-                m_Times[kind].second = run.GetAdjustedRealTime();
-        }
-    }
-    // Per kind of time: plain read(), cache stream.
-    std::map<std::string, std::pair<double, double>> m_Times;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& [kind, times] : reporter.m_Times)
-        if (times.first > 0 && times.second > 0)
-            std::printf("CacheStream / read() time ratio (%s): %.2f (target: at most 1.5)\n", kind.c_str(),
-                        times.second / times.first);
-    std::remove(FilePath().c_str());
-    benchmark::Shutdown();
+    if (bench::ChildMain(argc, argv, [] { std::remove(FilePath().c_str()); }))
+        return 0;
+    bench::TakeFilter(argc, argv);
+    struct Row
+    {
+        int cores;
+        double target;
+        double ratio;
+    };
+    std::vector<Row> rows;
+    for (const Row& row : {Row{2, 1.3, 0}, Row{1, 1.5, 0}})
+    {
+        if (bench::CoreCount() < row.cores)
+            continue;
+        const double plain = bench::Pick(bench::RunChild("^PlainRead", "PlainRead", row.cores, argc, argv));
+        const double stream =
+            bench::Pick(bench::RunChild("^CacheStreamRead", "CacheStreamRead", row.cores, argc, argv));
+        rows.push_back({row.cores, row.target, plain > 0 && stream > 0 ? stream / plain : 0});
+    }
+    std::printf("\n");
+    for (const Row& row : rows)
+        std::printf("CacheStream / read() time ratio, %d core%s: %.2f (target: at most %.1f)\n", row.cores,
+                    row.cores > 1 ? "s" : "", row.ratio, row.target);
     return 0;
 }

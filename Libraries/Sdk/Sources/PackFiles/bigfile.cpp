@@ -252,8 +252,10 @@ uint32_t BigFileStream::ReadBlocking(uint32_t n, void* destination)
         // Everything was asked for and nothing is in flight: no more will come.
         if (!got && m_pStream->IsIssued() && m_pStream->GetPendingCount() == 0)
             break;
-        if (copied < n)
-            Sleep(1);
+        // Nothing ready: sleep until the worker finishes the next read (a
+        // failed read does not signal, hence the bound).
+        if (copied < n && !got)
+            CacheStreamManager::Wait(m_pStream, 10);
     }
     m_ul_Delivered += copied;
     return copied;

@@ -66,6 +66,7 @@ uint32_t CacheStream::OnBlockRead(uintptr_t argument)
     const int32_t blockSize = static_cast<int32_t>(nok::g_ul_DiskCacheBlockSize);
     stream->m_i32_Available.fetch_add(blockSize, std::memory_order_acq_rel);
     stream->m_i32_Requested.fetch_sub(blockSize, std::memory_order_acq_rel);
+    stream->m_st_Signal.Set();
     return 0;
 }
 
@@ -141,6 +142,23 @@ void CacheStreamManager::CancelFile(FileObject* file)
         if (stream->m_pFile == file)
             ms_pInstance->DoCancel(stream);
     }
+}
+
+void CacheStreamManager::Wait(CacheStream* stream, uint32_t milliseconds)
+{
+    // The event is auto-reset: a read finished between the test and the wait
+    // left it set, and a stale one only makes the caller look once more.
+    if (ms_pInstance && ms_pInstance->IsWaiting(stream))
+        stream->m_st_Signal.Wait(milliseconds);
+}
+
+bool CacheStreamManager::IsWaiting(CacheStream* stream)
+{
+    StreamLock lock(&m_st_Lock);
+    if (stream->m_Requests.empty())
+        return false;
+    const FileRequest* oldest = stream->m_Requests.front();
+    return oldest->GetState() != FileRequest::State_Failed && !oldest->IsDone();
 }
 
 void CacheStreamManager::DoStart(CacheStream* stream, uint32_t start, uint32_t length)

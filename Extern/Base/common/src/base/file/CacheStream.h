@@ -6,12 +6,42 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
+#include <mutex>
 #include <vector>
 
 #include "Win32.h"
 #include "base/file/FileDevice.h"
+
+// Set by the worker when one of a stream's reads finishes; a wait takes the
+// signal (auto-reset). A condition of the stream's own: it wakes only the
+// stream's consumer, and setting it with nobody waiting costs next to nothing.
+class CacheStreamSignal
+{
+public:
+    void Set()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_Lock);
+            m_b_Set = true;
+        }
+        m_Changed.notify_one();
+    }
+    void Wait(uint32_t milliseconds)
+    {
+        std::unique_lock<std::mutex> hold(m_Lock);
+        m_Changed.wait_for(hold, std::chrono::milliseconds(milliseconds), [this] { return m_b_Set; });
+        m_b_Set = false;
+    }
+
+private:
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    bool m_b_Set = false;
+};
 
 class CacheStream
 {
@@ -63,6 +93,7 @@ private:
     bool m_b_Active = false;
     std::list<FileRequest*> m_Requests;
     std::vector<CacheStream*> m_Children;
+    CacheStreamSignal m_st_Signal;
 };
 
 class CacheStreamManager
@@ -83,6 +114,10 @@ public:
     // Cancels every stream over the file, before the file goes: no tick
     // issues a read of it afterwards.
     static void CancelFile(FileObject* file);
+    // Blocks until the stream's oldest read has finished, at most `milliseconds`;
+    // returns at once when that read is finished or failed, or none is in flight.
+    // A consumer that found nothing to read waits here instead of polling.
+    static void Wait(CacheStream* stream, uint32_t milliseconds);
 
     int32_t GetBudget() const { return m_i32_Budget; }
     uint32_t GetInitialBudget() const { return m_ul_InitialBudget; }
@@ -96,6 +131,7 @@ private:
     void DoTick();
     uint32_t DoRead(CacheStream* stream, uint32_t most, uint8_t* destination);
     void DoCancel(CacheStream* stream);
+    bool IsWaiting(CacheStream* stream);
     void Issue(CacheStream* stream);
 
     static CacheStreamManager* ms_pInstance;

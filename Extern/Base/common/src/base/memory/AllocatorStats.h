@@ -40,6 +40,19 @@ struct AllocatorStats
         Raise(ul_PeakRequested, ul_Requested);
         Raise(ul_PeakUsed, ul_Used);
     }
+    // As AddAlloc, the peaks left to the caller.
+    void AddOut(uint32_t requested, uint32_t used)
+    {
+        ++ul_Allocs;
+        ul_Requested += requested;
+        ul_Used += used;
+    }
+    void RaisePeaks(uint32_t allocs, uint32_t requested, uint32_t used)
+    {
+        Raise(ul_PeakAllocs, allocs);
+        Raise(ul_PeakRequested, requested);
+        Raise(ul_PeakUsed, used);
+    }
     void RemoveAlloc(uint32_t requested, uint32_t used)
     {
         --ul_Allocs;
@@ -51,6 +64,14 @@ struct AllocatorStats
     {
         ul_Requested += delta;
         Raise(ul_PeakRequested, ul_Requested);
+    }
+    // A block grew in place by delta bytes.
+    void Grow(uint32_t delta)
+    {
+        ul_Requested += delta;
+        ul_Used += delta;
+        Raise(ul_PeakRequested, ul_Requested);
+        Raise(ul_PeakUsed, ul_Used);
     }
     void ClearCurrent() { ul_FullPages = ul_Pages = ul_Allocs = ul_Requested = ul_Used = 0; }
 };

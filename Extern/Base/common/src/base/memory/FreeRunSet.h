@@ -48,6 +48,9 @@ public:
 
     // Checks links, order and balance; for tests.
     bool Check() const;
+    // The node that stood at `old` now stands at `node` (its fields copied
+    // there): the links to it follow. Its key and place stay.
+    void Relocate(uint32_t old, TreeNode* node);
 
 private:
     void SetChild(TreeNode* parent, int side, TreeNode* child);
@@ -86,6 +89,10 @@ public:
     // Longest() >= n). A rest under 40 bytes goes along: *length receives the
     // units actually given. Returns the run's start.
     uint32_t Take(uint32_t n, uint32_t* length);
+    // Takes n units from the start of the run that begins at start, when
+    // there is one and it is long enough (same rule for the rest); returns
+    // the units given, 0 when none.
+    uint32_t TakeAt(uint32_t start, uint32_t n);
     // Inserts a free run, merging it with free neighbours.
     void Insert(uint32_t start, uint32_t length);
 
@@ -105,6 +112,9 @@ private:
     static FreeRun* Run(uint32_t address) { return reinterpret_cast<FreeRun*>(static_cast<uintptr_t>(address)); }
     void RemoveRun(FreeRun* run);
     void AddRun(uint32_t start, uint32_t length);
+    // Takes n of the `have` units at the start of a listed run; the rule for
+    // a short rest as in Take. Returns the units given.
+    uint32_t TakeFront(FreeRun* run, uint32_t have, uint32_t n);
 
     uint32_t m_ul_Unit;
     TreeSet m_st_ByAddress;

@@ -89,6 +89,10 @@ private:
     }
     void* MallocLocked(uint32_t size);
     void FreeLocked(void* p);
+    // Lists the run under its longest free block after space was taken from it.
+    void PlaceAfterTake(PackedAllocatorPage* run);
+    // Grows a block into the free run right after it; false when there is none big enough.
+    bool GrowInPlace(PackedAllocatorPage* run, void* p, uint32_t rounded);
     PackedAllocatorPage* CheckBlock(void* p);
     bool IsFull(const PackedAllocatorPage* run, uint32_t longest) const;
     void DumpRun(BlockWriter* out, PackedAllocatorPage* run, bool allocations);

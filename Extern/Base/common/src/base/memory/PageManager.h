@@ -102,6 +102,9 @@ public:
 
     void* AllocPages(Allocator* owner, uint32_t count);
     void FreePages(Allocator* owner, void* run, uint32_t count);
+    // Adds the `extra` pages right after a run of `count` pages to it, when
+    // they are free in the same metapage; false otherwise.
+    bool ExtendRun(Allocator* owner, void* run, uint32_t count, uint32_t extra);
 
     // The page-table entry of an address; null outside the table's range.
     // Read without a lock: a page changes owner only while no block of it is live.

@@ -48,6 +48,10 @@ public:
     {
         ClassCount = 16,
         MaxBlockSize = 256,
+        // Per-thread cache (main heap only): blocks kept per class, and
+        // blocks taken from the pages at once when a class runs dry.
+        CacheDepth = 32,
+        CacheRefill = 16,
     };
 
     struct PoolClass
@@ -78,8 +82,9 @@ public:
     void* MoveToDbg(Allocator* target, void* p, uint32_t size, uint32_t reserved, const char* file,
                     uint32_t line) override;
 
-    const PoolClass& GetClass(uint32_t k) const { return m_ast_Classes[k]; }
-    const AllocatorStats& GetTotals() const { return m_st_Totals; }
+    // The counters as they stand: blocks held in threads' caches count as free.
+    const PoolClass& GetClass(uint32_t k) const;
+    const AllocatorStats& GetTotals() const;
     // Block size of a block of this pool.
     static uint32_t BlockSizeOf(const void* p) { return PageOf(p)->ul_BlockSize; }
     static PoolAllocatorPage* PageOf(const void* p)
@@ -91,6 +96,12 @@ public:
     // the memory module).
     void* MallocBlock(uint32_t size);
     void FreeBlock(void* p);
+    // The same through the calling thread's cache: no lock on a hit. Only
+    // the main heap's pool is used this way.
+    void* CachedMalloc(uint32_t size);
+    void CachedFree(void* p);
+    // Gives the blocks of a cache back at thread exit and forgets the cache.
+    void RetireCache(struct PoolThreadCache* cache);
 
     // Set by the user to stop further showings of the Malloc warning.
     static bool ms_b_NoMallocWarning;
@@ -103,12 +114,31 @@ private:
     static PoolAllocatorPage* PageAt(uint32_t address);
     static PoolFreeRun* RunAt(uint32_t address);
     void* MallocLocked(uint32_t size);
+    // A block of class k from the pages (or of a larger class when no page
+    // can be had: k and c follow); 0 when none. No statistics.
+    uint32_t TakeBlockLocked(uint32_t& k, PoolClass*& c, uint32_t size);
+    // Puts a block back on its page. No check, no statistics.
+    void ReleaseLocked(PoolAllocatorPage* page, void* p);
+    // Thread cache: the slow paths, the sums over all caches and the peaks.
+    void* MallocSlow(uint32_t size);
+    void FreeSlow(void* p);
+    void BindCache(struct PoolThreadCache* cache);
+    void FlushCache(struct PoolThreadCache* cache);
+    void SumCached(uint32_t* perClass) const;
+    void RaisePeaks(uint32_t k, const uint32_t* cached);
+    // A locked path raised the counts of class k: the peaks from exact sums,
+    // and every thread's allowance is stale.
+    void RecountPeaks(uint32_t k);
+    void WorkOutAllowance(struct PoolThreadCache* cache, const uint32_t* cached);
+    bool IsCached(uint32_t address, uint32_t k) const;
+    void Publish();
     // Rare steps of Malloc and Free, kept out of line.
     PoolAllocatorPage* TakePage(uint32_t& k, PoolClass*& c, uint32_t size);
     void PageFilled(PoolClass* c, PoolAllocatorPage* page);
     void PageFreed(PoolClass* c, PoolAllocatorPage* page, bool wasFull);
     void FreeLocked(void* p);
     void CheckBlock(PoolAllocatorPage* page, void* p);
+    void CheckShape(PoolAllocatorPage* page, void* p);
     [[noreturn]] void ReportInvalidBlock(uint32_t address);
     void CheckFreeListFor(PoolAllocatorPage* page, uint32_t address);
     void Unlink(uint32_t& head, uint32_t& tail, PoolAllocatorPage* page);
@@ -122,4 +152,14 @@ private:
     AllocatorStats m_st_Totals;
     int32_t m_i_Category;
     CRITICAL_SECTION m_st_Lock;
+    // Thread caches: their list, the epoch (changed whenever a thread works
+    // out its allowance or a locked allocation raises the counts: every
+    // other allowance is then stale) and the generation (changed by Reset:
+    // cached blocks of an older generation are gone).
+    struct PoolThreadCache* m_pst_Caches = nullptr;
+    uint32_t m_ul_Epoch = 1;
+    uint32_t m_ul_Generation = 1;
+    // What GetClass and GetTotals hand out: the counters less the cached blocks.
+    PoolClass m_ast_View[ClassCount];
+    AllocatorStats m_st_ViewTotals;
 };

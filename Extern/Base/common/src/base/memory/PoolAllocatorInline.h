@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PoolAllocator.h"
+#include "PoolThreadCache.h"
 #include "Ptr32.h"
 
 inline PoolAllocatorPage* PoolAllocator::PageAt(uint32_t address)
@@ -15,20 +16,14 @@ inline PoolFreeRun* PoolAllocator::RunAt(uint32_t address)
     return reinterpret_cast<PoolFreeRun*>(static_cast<uintptr_t>(address));
 }
 
-inline void* PoolAllocator::MallocLocked(uint32_t size)
+inline uint32_t PoolAllocator::TakeBlockLocked(uint32_t& k, PoolClass*& c, uint32_t size)
 {
-    // A request of 0 bytes gets the smallest block; above 256 is not ours.
-    if (size > MaxBlockSize)
-        return nullptr;
-    // (size rounded up to 16, minus 1) / 16, without the rounding.
-    uint32_t k = size ? (size - 1) >> 4 : 0;
-    PoolClass* c = &m_ast_Classes[k];
     PoolAllocatorPage* page = PageAt(c->ul_FreeHead);
     if (__builtin_expect(!page, 0))
     {
         page = TakePage(k, c, size);
         if (!page)
-            return nullptr;
+            return 0;
     }
 
     const uint32_t b = page->ul_BlockSize;
@@ -55,18 +50,42 @@ inline void* PoolAllocator::MallocLocked(uint32_t size)
     }
     page->ul_FreeList = head;
     ++page->ul_InUse;
-
-    c->st_Stats.AddAlloc(b, b);
-    m_st_Totals.AddAlloc(b, b);
-
     if (__builtin_expect(head == 0, 0))
         PageFilled(c, page);
+    return block;
+}
+
+inline void* PoolAllocator::MallocLocked(uint32_t size)
+{
+    // A request of 0 bytes gets the smallest block; above 256 is not ours.
+    if (size > MaxBlockSize)
+        return nullptr;
+    // (size rounded up to 16, minus 1) / 16, without the rounding.
+    uint32_t k = size ? (size - 1) >> 4 : 0;
+    PoolClass* c = &m_ast_Classes[k];
+    const uint32_t block = TakeBlockLocked(k, c, size);
+    if (!block)
+        return nullptr;
+    const uint32_t b = c->ul_BlockSize;
+    if (__builtin_expect(m_pst_Caches != nullptr, 0))
+    {
+        // Cached blocks are in the counters: the peaks come from exact sums,
+        // and the threads' allowances are stale.
+        c->st_Stats.AddOut(b, b);
+        m_st_Totals.AddOut(b, b);
+        RecountPeaks(k);
+    }
+    else
+    {
+        c->st_Stats.AddAlloc(b, b);
+        m_st_Totals.AddAlloc(b, b);
+    }
     return reinterpret_cast<void*>(static_cast<uintptr_t>(block));
 }
 
 // A pointer that is not a live block of this pool would corrupt the page's
 // free list: report it instead.
-inline void PoolAllocator::CheckBlock(PoolAllocatorPage* page, void* p)
+inline void PoolAllocator::CheckShape(PoolAllocatorPage* page, void* p)
 {
     const uint32_t address = host::Addr32(p);
     const uint32_t offset = address - (host::Addr32(page) + static_cast<uint32_t>(sizeof(PoolAllocatorPage)));
@@ -84,16 +103,20 @@ inline void PoolAllocator::CheckBlock(PoolAllocatorPage* page, void* p)
     }
     if (__builtin_expect(!valid, 0))
         ReportInvalidBlock(address);
-    // A marked block is confirmed on the free list (the caller's data may
-    // hold the mark by chance).
+}
+
+inline void PoolAllocator::CheckBlock(PoolAllocatorPage* page, void* p)
+{
+    CheckShape(page, p);
+    // A marked block is confirmed on the free list or in a cache (the
+    // caller's data may hold the mark by chance).
+    const uint32_t address = host::Addr32(p);
     if (__builtin_expect(RunAt(address)->ul_Mark == PoolFreeRun::FreeMark, 0))
         CheckFreeListFor(page, address);
 }
 
-inline void PoolAllocator::FreeLocked(void* p)
+inline void PoolAllocator::ReleaseLocked(PoolAllocatorPage* page, void* p)
 {
-    PoolAllocatorPage* page = PageOf(p);
-    CheckBlock(page, p);
     const uint32_t b = page->ul_BlockSize;
     PoolClass* c = &m_ast_Classes[b / 16 - 1];
     c->st_Stats.RemoveAlloc(b, b);
@@ -109,6 +132,13 @@ inline void PoolAllocator::FreeLocked(void* p)
     // A page that was full goes back to the free-block list; an empty one to the page manager.
     if (__builtin_expect(head == 0 || inUse == 0, 0))
         PageFreed(c, page, head == 0);
+}
+
+inline void PoolAllocator::FreeLocked(void* p)
+{
+    PoolAllocatorPage* page = PageOf(p);
+    CheckBlock(page, p);
+    ReleaseLocked(page, p);
 }
 
 inline void* PoolAllocator::MallocBlock(uint32_t size)
@@ -130,4 +160,60 @@ inline void PoolAllocator::FreeBlock(void* p)
     EnterCriticalSection(&m_st_Lock);
     FreeLocked(p);
     LeaveCriticalSection(&m_st_Lock);
+}
+
+inline void* PoolAllocator::CachedMalloc(uint32_t size)
+{
+    // size is at most MaxBlockSize.
+    const uint32_t k = size ? (size - 1) >> 4 : 0;
+    PoolThreadCache& t = PoolCacheOfThread();
+    PoolCacheClass& c = t.ast_Classes[k];
+    const uint32_t n = c.ul_Count;
+    const int32_t b = static_cast<int32_t>(16 * (k + 1));
+    const int32_t allowance = c.i_Allowance - 1;
+    const int32_t allocs = t.i_AllowAllocs - 1;
+    const int64_t used = t.l_AllowUsed - b;
+    const int64_t requested = t.l_AllowRequested - b;
+    // A cache not yet bound has epoch and generation 0, which no pool has;
+    // only the main heap's pool uses the caches.
+    if (__builtin_expect(n != 0 && t.ul_Epoch == PoolCacheLoad(m_ul_Epoch) &&
+                             (static_cast<int64_t>(allowance | allocs) | used | requested) >= 0,
+                         1))
+    {
+        c.i_Allowance = allowance;
+        t.i_AllowAllocs = allocs;
+        t.l_AllowUsed = used;
+        t.l_AllowRequested = requested;
+        const uint32_t block = c.aul_Blocks[n - 1];
+        PoolCacheStore(c.ul_Count, n - 1);
+        RunAt(block)->ul_Mark = 0;
+        return reinterpret_cast<void*>(static_cast<uintptr_t>(block));
+    }
+    return MallocSlow(size);
+}
+
+inline void PoolAllocator::CachedFree(void* p)
+{
+    PoolAllocatorPage* page = PageOf(p);
+    CheckShape(page, p);
+    PoolThreadCache& t = PoolCacheOfThread();
+    const uint32_t b = page->ul_BlockSize;
+    PoolCacheClass& c = t.ast_Classes[b / 16 - 1];
+    const uint32_t n = c.ul_Count;
+    PoolFreeRun* run = static_cast<PoolFreeRun*>(p);
+    // A marked block may be free already: that is checked under the lock.
+    if (__builtin_expect(n < CacheDepth && t.ul_Generation == PoolCacheLoad(m_ul_Generation) &&
+                             run->ul_Mark != PoolFreeRun::FreeMark,
+                         1))
+    {
+        run->ul_Mark = PoolFreeRun::FreeMark;
+        c.aul_Blocks[n] = host::Addr32(p);
+        PoolCacheStore(c.ul_Count, n + 1);
+        ++c.i_Allowance;
+        ++t.i_AllowAllocs;
+        t.l_AllowUsed += b;
+        t.l_AllowRequested += b;
+        return;
+    }
+    FreeSlow(p);
 }

@@ -242,13 +242,22 @@ Allocator* nok::GetAllocatorOwner(const void* p)
 
 void nok::Free(void* p)
 {
+    // Most blocks are the main pool's: straight to its thread cache. The
+    // table's range is empty once the page manager is gone, and null lies
+    // below it.
+    const PageTableEntry* e = PageManager::Entry(p);
+    Allocator* pool = g_apst_Allocators[Allocator_Pool];
+    if (e && pool && e->pst_Owner.Get() == pool)
+    {
+        static_cast<PoolAllocator*>(pool)->CachedFree(p);
+        return;
+    }
     // Once the page manager is gone at exit, every page went back with it.
     if (!p || PageManager::IsDead())
         return;
     Allocator* owner = GetAllocatorOwner(p);
-    // Most blocks are the main pool's: its Free without the virtual call.
-    if (owner == g_apst_Allocators[Allocator_Pool])
-        static_cast<PoolAllocator*>(owner)->FreeBlock(p);
+    if (owner == pool)
+        static_cast<PoolAllocator*>(owner)->CachedFree(p);
     else
         owner->Free(p);
 }
@@ -301,7 +310,12 @@ void* HybridAllocator::Malloc(uint32_t size)
     // The first entry's maximum is the pool's 256, and size <= 256 is the
     // same as size rounded up to 16 <= 256.
     if (m_pst_Pool && size <= PoolAllocator::MaxBlockSize)
+    {
+        // The main heap's pool serves through the thread's cache.
+        if (m_pst_Pool == nok::g_apst_Allocators[nok::Allocator_Pool])
+            return m_pst_Pool->CachedMalloc(size);
         return m_pst_Pool->MallocBlock(size);
+    }
     const uint32_t i = EntryFor(size);
     return i < EntryCount ? m_ast_Entries[i].pst_Allocator->Malloc(size) : nullptr;
 }

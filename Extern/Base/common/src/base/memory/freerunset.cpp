@@ -110,6 +110,23 @@ TreeNode* TreeSet::LastBelow(uint32_t key) const
     return found;
 }
 
+void TreeSet::Relocate(uint32_t old, TreeNode* node)
+{
+    const uint32_t now = Address(node);
+    if (node->ul_Parent)
+        Child(Node(node->ul_Parent), node->uc_Direction) = now;
+    else
+        m_ul_Root = now;
+    if (node->ul_Left)
+        Node(node->ul_Left)->ul_Parent = now;
+    if (node->ul_Right)
+        Node(node->ul_Right)->ul_Parent = now;
+    if (m_ul_First == old)
+        m_ul_First = now;
+    if (m_ul_Last == old)
+        m_ul_Last = now;
+}
+
 void TreeSet::SetChild(TreeNode* parent, int side, TreeNode* child)
 {
     Child(parent, side) = child ? Address(child) : 0;
@@ -398,17 +415,48 @@ uint32_t FreeRunSet::Take(uint32_t n, uint32_t* length)
     TreeNode* node = m_st_ByLength.LowerBound(n);
     FreeRun* run = reinterpret_cast<FreeRun*>(reinterpret_cast<uint8_t*>(node) - offsetof(FreeRun, st_ByLength));
     const uint32_t start = run->st_ByAddress.ul_Key;
-    const uint32_t have = node->ul_Key;
-    RemoveRun(run);
-    const uint64_t restBytes = static_cast<uint64_t>(have - n) * m_ul_Unit;
-    if (restBytes < MinRunBytes)
-    {
-        *length = have;
-        return start;
-    }
-    AddRun(start + n * m_ul_Unit, have - n);
-    *length = n;
+    *length = TakeFront(run, node->ul_Key, n);
     return start;
+}
+
+uint32_t FreeRunSet::TakeFront(FreeRun* run, uint32_t have, uint32_t n)
+{
+    const uint32_t start = run->st_ByAddress.ul_Key;
+    if (static_cast<uint64_t>(have - n) * m_ul_Unit < MinRunBytes)
+    {
+        RemoveRun(run);
+        return have;
+    }
+    // The rest keeps its place by address (it still lies between the same
+    // neighbours): its nodes move to its new start instead of leaving and
+    // joining both sets. By length it moves only when it now sorts before
+    // (or among) shorter runs; a run re-inserted goes before its equals.
+    const uint32_t rest = start + n * m_ul_Unit;
+    const FreeRun copy = *run;
+    FreeRun* moved = Run(rest);
+    *moved = copy;
+    m_st_ByAddress.Relocate(start, &moved->st_ByAddress);
+    moved->st_ByAddress.ul_Key = rest;
+    m_st_ByLength.Relocate(start + offsetof(FreeRun, st_ByLength), &moved->st_ByLength);
+    const TreeNode* prev = TreeSet::Prev(&moved->st_ByLength);
+    if (prev && prev->ul_Key >= have - n)
+    {
+        m_st_ByLength.Remove(&moved->st_ByLength);
+        m_st_ByLength.Insert(&moved->st_ByLength, have - n);
+    }
+    else
+        moved->st_ByLength.ul_Key = have - n;
+    return n;
+}
+
+uint32_t FreeRunSet::TakeAt(uint32_t start, uint32_t n)
+{
+    TreeNode* node = m_st_ByAddress.LowerBound(start);
+    if (!node || node->ul_Key != start)
+        return 0;
+    FreeRun* run = reinterpret_cast<FreeRun*>(reinterpret_cast<uint8_t*>(node) - offsetof(FreeRun, st_ByAddress));
+    const uint32_t have = run->st_ByLength.ul_Key;
+    return have < n ? 0 : TakeFront(run, have, n);
 }
 
 void FreeRunSet::Insert(uint32_t start, uint32_t length)

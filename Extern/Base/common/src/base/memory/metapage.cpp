@@ -313,6 +313,40 @@ void* PageManager::AllocPages(Allocator* owner, uint32_t count)
     return reinterpret_cast<void*>(static_cast<uintptr_t>(run));
 }
 
+bool PageManager::ExtendRun(Allocator* owner, void* runPointer, uint32_t count, uint32_t extra)
+{
+    const uint32_t run = host::Addr32(runPointer);
+    if (extra == 0 || count == 0 || (run & (PageSize - 1)) != 0)
+        return false;
+    EnterCriticalSection(&m_st_Lock);
+    bool hasFree = false;
+    Metapage* m = Containing(run, count * PageSize, &hasFree);
+    const uint64_t end = static_cast<uint64_t>(run) + static_cast<uint64_t>(count) * PageSize;
+    if (!m || !hasFree || end + static_cast<uint64_t>(extra) * PageSize > m->ul_End ||
+        m->st_FreePages.TakeAt(static_cast<uint32_t>(end), extra) == 0)
+    {
+        LeaveCriticalSection(&m_st_Lock);
+        return false;
+    }
+    // Bookkeeping as for a run handed out, without a new run.
+    m->ul_PagesInUse += extra;
+    m->ul_FreePages -= extra;
+    m->ul_PagesOut += extra;
+    if (m->ul_PagesOut > m->ul_PeakPagesOut)
+        m->ul_PeakPagesOut = m->ul_PagesOut;
+    if (m->ul_FreePages == 0)
+    {
+        UnlistMetapage(m, true);
+        ListMetapage(m, false);
+    }
+    MarkPages(PageNumber(static_cast<uint32_t>(end)), extra, owner, PageTableEntry::State_Run, PageNumber(run));
+    m_ul_PagesOut += extra;
+    if (m_ul_PagesOut > m_ul_PeakPagesOut)
+        m_ul_PeakPagesOut = m_ul_PagesOut;
+    LeaveCriticalSection(&m_st_Lock);
+    return true;
+}
+
 Metapage* PageManager::Containing(uint32_t address, uint32_t bytes, bool* hasFree) const
 {
     const TreeSet* sets[2] = {&m_st_FreeByEnd, &m_st_FullByEnd};

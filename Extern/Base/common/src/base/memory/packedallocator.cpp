@@ -104,31 +104,79 @@ void* PackedAllocator::MallocLocked(uint32_t size)
     ++run->ul_InUse;
     m_st_Totals.AddAlloc(block->ul_Usable, block->ul_Usable);
 
-    // Place the run under its new longest free block.
+    PlaceAfterTake(run);
+    return block + 1;
+}
+
+void PackedAllocator::PlaceAfterTake(PackedAllocatorPage* run)
+{
     const uint32_t longest = run->st_FreeRuns.Longest();
-    if (!IsFull(run, longest))
+    const bool full = IsFull(run, longest);
+    if (full == (run->uc_InFullSet != 0))
     {
+        // Same set: the run moves only when its key leaves its neighbours' order.
+        TreeSet& set = full ? m_st_Full : m_st_Space;
         if (longest != run->ul_Longest)
         {
             const TreeNode* prev = TreeSet::Prev(&run->st_Node);
-            if (prev && longest < prev->ul_Key)
+            const TreeNode* next = TreeSet::Next(&run->st_Node);
+            if ((prev && longest < prev->ul_Key) || (next && longest > next->ul_Key))
             {
-                m_st_Space.Remove(&run->st_Node);
-                m_st_Space.Insert(&run->st_Node, longest);
+                set.Remove(&run->st_Node);
+                set.Insert(&run->st_Node, longest);
             }
             else
                 run->st_Node.ul_Key = longest;
         }
     }
-    else
+    else if (full)
     {
         m_st_Space.Remove(&run->st_Node);
         m_st_Full.Insert(&run->st_Node, longest);
         run->uc_InFullSet = 1;
         m_st_Totals.AddFullPages(run->ul_PageCount);
     }
+    else
+    {
+        // A run that grew by pages can have room again.
+        m_st_Full.Remove(&run->st_Node);
+        m_st_Space.Insert(&run->st_Node, longest);
+        run->uc_InFullSet = 0;
+        m_st_Totals.ul_FullPages -= run->ul_PageCount;
+    }
     run->ul_Longest = longest;
-    return block + 1;
+}
+
+bool PackedAllocator::GrowInPlace(PackedAllocatorPage* run, void* p, uint32_t rounded)
+{
+    PackedBlock* block = BlockOf(p);
+    const uint32_t u = block->ul_Usable;
+    uint32_t taken = run->st_FreeRuns.TakeAt(Addr(p) + u, rounded - u);
+    if (!taken && run->ul_InUse == 1)
+    {
+        // Alone in its run: the run takes the pages after it when they are free.
+        const uint64_t runEnd = static_cast<uint64_t>(Addr(run)) + run->ul_PageCount * 4096ull;
+        const uint64_t wanted = static_cast<uint64_t>(Addr(p)) + rounded;
+        const uint32_t extra = static_cast<uint32_t>((wanted - runEnd + 4095) / 4096);
+        PageManager* pages = PageManager::Peek();
+        if (wanted > runEnd && pages && pages->ExtendRun(this, run, run->ul_PageCount, extra))
+        {
+            run->ul_PageCount += extra;
+            m_st_Totals.AddPages(extra);
+            if (run->uc_InFullSet)
+                m_st_Totals.AddFullPages(extra);
+            run->st_FreeRuns.Insert(static_cast<uint32_t>(runEnd), extra * 4096);
+            taken = run->st_FreeRuns.TakeAt(Addr(p) + u, rounded - u);
+            if (!taken)
+                PlaceAfterTake(run); // the run is listed under its new free space
+        }
+    }
+    if (!taken)
+        return false;
+    block->ul_Usable = u + taken;
+    m_st_Totals.Grow(taken);
+    PlaceAfterTake(run);
+    return true;
 }
 
 // A pointer that is not a live block here would corrupt the run: report it.
@@ -224,11 +272,14 @@ void* PackedAllocator::Realloc(void* p, uint32_t size)
     if (!p)
         return Malloc(size);
     EnterCriticalSection(&m_st_Lock);
-    CheckBlock(p);
+    PackedAllocatorPage* run = CheckBlock(p);
     const uint32_t u = BlockOf(p)->ul_Usable;
     const uint64_t c = (static_cast<uint64_t>(size) + 15) & ~static_cast<uint64_t>(15);
     void* result = p;
-    if (u < c || (c >= 48 && c < u / 2))
+    // A growing block takes the free space right after it when there is enough: no copy.
+    if (u < c && c <= 0xFFF00000u && GrowInPlace(run, p, static_cast<uint32_t>(c)))
+        result = p;
+    else if (u < c || (c >= 48 && c < u / 2))
     {
         void* q = c > 0xFFFFFFFFu ? nullptr : MallocLocked(static_cast<uint32_t>(c));
         if (q)

@@ -137,12 +137,15 @@ void PoolAllocator::PageFreed(PoolClass* c, PoolAllocatorPage* page, bool wasFul
 
 void PoolAllocator::ReportInvalidBlock(uint32_t address)
 {
-    nok::MemoryFatal(m_i_Category, PoolSource, __LINE__,
-                     "PoolAllocator::Free(): Invalid block at address: 0x%08X", address);
+    nok::MemoryFatal(m_i_Category, PoolSource, __LINE__, "PoolAllocator::Free(): Invalid block at address: 0x%08X",
+                     address);
 }
 
 void PoolAllocator::CheckFreeListFor(PoolAllocatorPage* page, uint32_t address)
 {
+    if (m_pst_Caches && IsCached(address, page->ul_BlockSize / 16 - 1))
+        nok::MemoryFatal(m_i_Category, PoolSource, __LINE__,
+                         "PoolAllocator::Free(): Block at address 0x%08X is already free!", address);
     uint32_t walked = 0;
     for (uint32_t r = page->ul_FreeList; r && walked <= page->ul_Capacity; r = RunAt(r)->ul_Next, ++walked)
     {
@@ -166,6 +169,24 @@ void* PoolAllocator::Realloc(void* p, uint32_t size)
 {
     if (!p)
         return Malloc(size);
+    // The main heap's pool moves a block through the thread's cache (a
+    // marked block may be free: that is checked under the lock below).
+    if (this == nok::g_apst_Allocators[nok::Allocator_Pool])
+    {
+        PoolAllocatorPage* page = PageOf(p);
+        CheckShape(page, p);
+        const uint32_t b = page->ul_BlockSize;
+        const uint64_t c = (static_cast<uint64_t>(size) + 15) & ~static_cast<uint64_t>(15);
+        if (static_cast<PoolFreeRun*>(p)->ul_Mark != PoolFreeRun::FreeMark && (c > b || (c < b / 2 && b != 16)))
+        {
+            void* q = size <= MaxBlockSize ? CachedMalloc(size) : nullptr;
+            if (!q)
+                return c > b ? nullptr : p; // the block stays valid
+            std::memcpy(q, p, b < size ? b : size);
+            CachedFree(p);
+            return q;
+        }
+    }
     EnterCriticalSection(&m_st_Lock);
     PoolAllocatorPage* page = PageOf(p);
     CheckBlock(page, p);
@@ -184,6 +205,13 @@ void* PoolAllocator::Realloc(void* p, uint32_t size)
         else if (c > b)
             result = nullptr; // the block stays valid
     }
+    else if (m_pst_Caches)
+    {
+        // Cached blocks are in the counters: the peaks come from exact sums.
+        m_ast_Classes[b / 16 - 1].st_Stats.ul_Requested += size - b;
+        m_st_Totals.ul_Requested += size - b;
+        RecountPeaks(b / 16 - 1);
+    }
     else
     {
         m_ast_Classes[b / 16 - 1].st_Stats.ChangeRequested(size - b);
@@ -196,6 +224,9 @@ void* PoolAllocator::Realloc(void* p, uint32_t size)
 void PoolAllocator::Reset()
 {
     EnterCriticalSection(&m_st_Lock);
+    // Blocks held in threads' caches go with their pages.
+    __atomic_store_n(&m_ul_Generation, m_ul_Generation + 1, __ATOMIC_RELAXED);
+    __atomic_store_n(&m_ul_Epoch, m_ul_Epoch + 1, __ATOMIC_RELAXED);
     PageManager* pm = PageManager::Peek();
     for (uint32_t k = 0; k < ClassCount; ++k)
     {
@@ -277,6 +308,7 @@ void PoolAllocator::DumpStatistics(uint32_t flags, const uint32_t*, const uint32
         LeaveCriticalSection(&m_st_Lock);
         return;
     }
+    Publish();
     const uint32_t self = host::Addr32(this);
     if (header)
         out->Printf("%s", header);
@@ -292,7 +324,7 @@ void PoolAllocator::DumpStatistics(uint32_t flags, const uint32_t*, const uint32
                     "Peak page size", "Peak nbr pages full");
         for (uint32_t k = 0; k <= ClassCount; ++k)
         {
-            const AllocatorStats& s = k < ClassCount ? m_ast_Classes[k].st_Stats : m_st_Totals;
+            const AllocatorStats& s = k < ClassCount ? m_ast_View[k].st_Stats : m_st_ViewTotals;
             char name[16];
             if (k < ClassCount)
                 std::snprintf(name, sizeof(name), "%u", m_ast_Classes[k].ul_BlockSize);

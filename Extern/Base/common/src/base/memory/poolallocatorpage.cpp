@@ -53,6 +53,9 @@ void PoolAllocator::DumpPage(BlockWriter* out, PoolAllocatorPage* page, bool all
     if (allocations)
     {
         out->Printf("%-12s\t%12s\r\n", "Address", "Used size");
+        // Blocks held in other threads' caches are free, not allocations.
+        const uint32_t k = page->ul_BlockSize / 16 - 1;
+        uint32_t cached = 0;
         uint32_t next = 0;
         for (uint32_t a = blocks; a < areaEnd; a += page->ul_BlockSize)
         {
@@ -63,9 +66,14 @@ void PoolAllocator::DumpPage(BlockWriter* out, PoolAllocatorPage* page, bool all
                 ++next;
                 continue;
             }
+            if (m_pst_Caches && IsCached(a, k))
+            {
+                ++cached;
+                continue;
+            }
             out->Printf("0x%08X\t%14u\r\n", a, page->ul_BlockSize);
         }
-        out->Printf("Number of allocations: %u\tMax number of allocations: %u\r\n\r\n", page->ul_InUse,
+        out->Printf("Number of allocations: %u\tMax number of allocations: %u\r\n\r\n", page->ul_InUse - cached,
                     page->ul_Capacity);
     }
     else if (count)
