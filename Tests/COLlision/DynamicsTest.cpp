@@ -6,6 +6,7 @@
 #include "AItime.h"
 #include "COLstruct.h"
 #include "DYNmain.h"
+#include "ENGloop.h"
 #include "Math/MATHmatrix.h"
 #include "OBJgameobject.h"
 #include "OBJhierarchy.h"
@@ -386,4 +387,63 @@ TEST_F(DynamicsTest, OrientToSpeedTurnsTheSight)
     MATH_tdst_Vector sight;
     OBJ_GetSight(o, &sight);
     ExpectVec(sight, 1.0f, 0.0f, 0.0f);
+}
+
+TEST_F(DynamicsTest, LocalFrictionDampsOnlyTheObjectsOwnAxes)
+{
+    OBJ_tdst_GameObject* o = Dynamic();
+    MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(o);
+    // Turned a quarter about Z: the local X axis points along world Y.
+    m->st_X = {0.0f, 1.0f, 0.0f};
+    m->st_Y = {-1.0f, 0.0f, 0.0f};
+    m->ul_Type |= MATH_Cul_Rotation;
+    DYN_tdst_Dyna* d = D(o);
+    SetFlags(d, kDefault | 0x4 | DYN_C_LocalFriction);
+    d->pst_Forces->f_Friction = 2.0f; // local X only
+    d->pst_Forces->f_FrictionY = 0.0f;
+    d->st_Momentum = {1.0f, 1.0f, 0.0f};
+    DYN_UpdateObject(o);
+    EXPECT_FLOAT_EQ(d->st_Momentum.x, 1.0f);
+    EXPECT_FLOAT_EQ(d->st_Momentum.y, std::exp(-2.0f * 0.5f));
+
+    // Every word below 0.0001: the plain step, no damping at all.
+    d->pst_Forces->f_Friction = 0.00009f;
+    d->st_Momentum = {1.0f, 1.0f, 0.0f};
+    DYN_UpdateObject(o);
+    EXPECT_FLOAT_EQ(d->st_Momentum.y, 1.0f);
+}
+
+TEST_F(DynamicsTest, OrientToSpeedTurnsAtItsRateAndKeepsUpAgainstGravity)
+{
+    OBJ_tdst_GameObject* o = Dynamic();
+    DYN_tdst_Dyna* d = D(o);
+    SetFlags(d, kDefault | 0x4 | DYN_C_OrientToSpeed | 0x400 | DYN_C_KeepUp | 0x1C0000);
+    d->pst_Forces->st_Gravity = {0.0f, 0.0f, -9.81f};
+    d->st_Momentum = {0.0f, 2.0f, 0.0f};
+    MATH_tdst_Vector before;
+    OBJ_GetSight(o, &before);
+    g_PCClock.m_f_FrameSeconds = 0.1f;
+    DYN_UpdateObject(o);
+    MATH_tdst_Vector sight, up;
+    OBJ_GetSight(o, &sight);
+    OBJ_GetUp(o, &up);
+    // Part of the way from the old sight to the motion, at rate 10.
+    const float f = std::exp(-1.0f);
+    const MATH_tdst_Vector expected = {before.x * f, 1.0f + (before.y - 1.0f) * f, before.z * f};
+    const float length = std::sqrt(expected.x * expected.x + expected.y * expected.y + expected.z * expected.z);
+    EXPECT_NEAR(sight.y, expected.y / length, 1e-5f);
+    EXPECT_NEAR(up.z, 1.0f, 1e-5f);
+}
+
+TEST_F(DynamicsTest, AfterALoadTheZoneMatrixFollowsTheObject)
+{
+    OBJ_tdst_GameObject* o = Dynamic(0x2000 | 0x200);
+    COL_tdst_DetectionZoneSet* set = COL_AllocZoneSet(o);
+    OBJ_pst_GetGlobalMatrix(o)->st_T = {4.0f, 5.0f, 6.0f};
+    DYN_WorldPass(m_world);
+    EXPECT_EQ(set->pst_PreviousMatrix->st_T.x, 0.0f);
+    ENG_gi_AfterLoad = 1;
+    DYN_WorldPass(m_world);
+    ENG_gi_AfterLoad = 0;
+    EXPECT_EQ(set->pst_PreviousMatrix->st_T.x, 4.0f);
 }

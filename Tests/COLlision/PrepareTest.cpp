@@ -8,6 +8,7 @@
 #include "COLinit.h"
 #include "COLload.h"
 #include "GEOcollision.h"
+#include "Math/MATHmatrix.h"
 #include "OBJgameobject.h"
 #include "ObjTestSupport.h"
 #include "base/memory/Allocator.h"
@@ -349,4 +350,48 @@ TEST_F(PrepareTest, BorderWalkStopsAfterFifteenSteps)
     EXPECT_EQ(normal.z, 0.0f);
     EXPECT_LT(out.z, 20.0f);
     EXPECT_GT(out.z, 5.0f);
+}
+
+TEST_F(PrepareTest, ObjectWithoutGeometryKeepsAnEmptyMap)
+{
+    OBJ_tdst_GameObject* o = Make(0x1000 | 0x2000 | 0x100);
+    COL_ColMap_Init(o);
+    ASSERT_NE(MapOf(o), nullptr);
+    EXPECT_EQ(MapOf(o)->uc_NbCobs, 0);
+    EXPECT_EQ(MapOf(o)->uc_ActiveMask, 255);
+    EXPECT_NE(o->ul_IdentityFlags & 0x100, 0u);
+}
+
+TEST_F(PrepareTest, MeshFromASourceIsScaledAndSavedPointsAreKeptOnce)
+{
+    const std::vector<MATH_tdst_Vector> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const uint16_t records[] = {0, 1, 2, 77}; // a record longer than its three indices
+    GEO_tdst_CollisionElement element = {1, 9, records, 4};
+    GEO_tdst_CollisionSource source = {3, points.data(), 1, &element};
+    MATH_tdst_Matrix scaled;
+    MTX_SetIdentity(&scaled);
+    const MATH_tdst_Vector scale = {2.0f, 3.0f, 1.0f};
+    MATH_SetScale(&scaled, &scale);
+    auto* cob = static_cast<COL_tdst_Cob*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(COL_tdst_Cob)));
+    *cob = {};
+    ASSERT_EQ(COL_SetMeshCobFromSource(cob, &source, &scaled), 1);
+    COL_tdst_TriangleMesh* mesh = COL_pst_GetMesh(cob);
+    EXPECT_EQ(mesh->pst_Points.Get()[1].x, 2.0f);
+    EXPECT_EQ(mesh->pst_Points.Get()[2].y, 3.0f);
+    EXPECT_EQ(mesh->pst_Elements->ul_MaterialId, 9u);
+    EXPECT_EQ(mesh->pst_FaceNormals->z, 1.0f);
+    EXPECT_EQ(mesh->ul_NbFaceNormals, 1u);
+
+    COL_Mesh_SaveOriginalPoints(cob);
+    ASSERT_NE(mesh->pst_SavedPoints.Get(), nullptr);
+    mesh->pst_Points.Get()[1].x = 7.0f;
+    COL_Mesh_SaveOriginalPoints(cob); // the first copy stays
+    EXPECT_EQ(mesh->pst_SavedPoints.Get()[1].x, 2.0f);
+    COL_FreeCob(cob);
+
+    GEO_tdst_CollisionSource empty = {0, nullptr, 1, &element};
+    auto* none = static_cast<COL_tdst_Cob*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(COL_tdst_Cob)));
+    *none = {};
+    EXPECT_EQ(COL_SetMeshCobFromSource(none, &empty, nullptr), 0);
+    nok::Free(none);
 }
