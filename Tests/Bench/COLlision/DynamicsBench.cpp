@@ -97,42 +97,52 @@ BENCHMARK(BM_DynamicsWorldPass)->Unit(benchmark::kMicrosecond);
 void BM_PlainDynamicsLoop(benchmark::State& state)
 {
     const std::vector<Start> starts = Starts();
-    std::vector<float> px, py, pz, mx, my, mz, fx, fy, invMass, friction;
+    std::vector<float> px, py, pz, mx, my, mz, fx, fy, invMass, friction, gravity;
     for (const Start& s : starts)
     {
         px.push_back(s.position.x), py.push_back(s.position.y), pz.push_back(s.position.z);
         mx.push_back(s.momentum.x), my.push_back(s.momentum.y), mz.push_back(s.momentum.z);
         fx.push_back(s.force.x), fy.push_back(s.force.y);
         invMass.push_back(s.invMass), friction.push_back(s.friction);
+        gravity.insert(gravity.end(), {0.0f, 0.0f, -9.81f});
     }
-    const float dt = FrameSeconds, maxSpeed = 5.0f, maxVertical = 20.0f, gravity = -9.81f;
+    const float dt = FrameSeconds, maxSpeed = 5.0f, maxVertical = 20.0f;
     for (auto _ : state)
     {
         for (int i = 0; i < NbObjects; i++)
         {
+            const float gx = gravity[3 * i], gy = gravity[3 * i + 1], gz = gravity[3 * i + 2];
             const float im = invMass[i];
             const float v0x = mx[i] * im, v0y = my[i] * im, v0z = mz[i] * im;
             const float c = friction[i] * im;
             const float decay = std::exp(-c * dt);
-            const float tx = fx[i] / c, ty = fy[i] / c, tz = gravity / im / c;
+            const float tx = (fx[i] + gx / im) / c, ty = (fy[i] + gy / im) / c, tz = (gz / im) / c;
             mx[i] = tx - (tx - mx[i]) * decay;
             my[i] = ty - (ty - my[i]) * decay;
             mz[i] = tz - (tz - mz[i]) * decay;
-            float vx = mx[i] * im, vy = my[i] * im, vz = mz[i] * im;
-            const float across = std::sqrt(vx * vx + vy * vy);
+            // Limits across and along the gravity direction, as the record keeps gravity as a vector.
+            const float gl = std::sqrt(gx * gx + gy * gy + gz * gz);
+            const float ux = gx / gl, uy = gy / gl, uz = gz / gl;
+            const float vx = mx[i] * im, vy = my[i] * im, vz = mz[i] * im;
+            const float along = vx * ux + vy * uy + vz * uz;
+            float ax = ux * along, ay = uy * along, az = uz * along;
+            float hx = vx - ax, hy = vy - ay, hz = vz - az;
+            const float across = std::sqrt(hx * hx + hy * hy + hz * hz);
             bool changed = false;
             if (across > maxSpeed)
             {
-                vx *= maxSpeed / across, vy *= maxSpeed / across;
+                const float f = maxSpeed / across;
+                hx *= f, hy *= f, hz *= f;
                 changed = true;
             }
-            if (std::fabs(vz) > maxVertical)
+            if (std::fabs(along) > maxVertical)
             {
-                vz *= maxVertical / std::fabs(vz);
+                const float f = maxVertical / std::fabs(along);
+                ax *= f, ay *= f, az *= f;
                 changed = true;
             }
             if (changed)
-                mx[i] = vx / im, my[i] = vy / im, mz[i] = vz / im;
+                mx[i] = (hx + ax) / im, my[i] = (hy + ay) / im, mz[i] = (hz + az) / im;
             px[i] += (mx[i] * im + v0x) * 0.5f * dt;
             py[i] += (my[i] * im + v0y) * 0.5f * dt;
             pz[i] += (mz[i] * im + v0z) * 0.5f * dt;
