@@ -87,6 +87,8 @@ int32_t COL_BoxOverlapsTransformedBox(const COL_Vec* min, const COL_Vec* max, co
                                       const COL_Vec* boxMax, const MATH_tdst_Matrix* matrix);
 int32_t COL_TriangleOverlapsBox(const COL_Vec* min, const COL_Vec* max, const COL_Vec* t0, const COL_Vec* t1,
                                 const COL_Vec* t2);
+// Bits of the box faces a point lies beyond: 0x01 x above, 0x02 x below, then y and z likewise.
+uint32_t COL_TriBox_FaceOutcode(const COL_Vec* point, const COL_Vec* min, const COL_Vec* max);
 int32_t COL_TriangleTouchesBox(const COL_Vec* t0, const COL_Vec* t1, const COL_Vec* t2, const COL_Vec* min,
                                const COL_Vec* max);
 
