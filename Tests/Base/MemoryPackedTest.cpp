@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "MemoryTestSupport.h"
 #include "base/Exception.h"
@@ -179,6 +180,44 @@ TEST_F(PackedTest, ReallocStaysOrMoves)
     EXPECT_EQ(m_packed->GetTotals().ul_Allocs, 0u);
     EXPECT_EQ(m_packed->GetTotals().ul_Pages, 0u);
     EXPECT_EQ(m_packed->GetTotals().ul_FullPages, 0u);
+    EXPECT_TRUE(PageManager::GetInstance()->Validate());
+}
+
+TEST_F(PackedTest, ARunAloneGrowsAheadOfItsBlock)
+{
+    // A growing block alone in its run: the run doubles (or takes what the
+    // block needs, when more), never past 25 pages unless the block needs
+    // it; past 25 pages it serves the block alone and grows by half.
+    struct Step
+    {
+        uint32_t size, pages;
+    };
+    struct Case
+    {
+        uint32_t from, fromPages;
+        std::vector<Step> steps;
+    } cases[] = {
+        {1000, 4, {{16300, 8}, {24000, 8}}},
+        {60000, 15, {{70000, 25}, {90000, 25}}},
+        {100000, 25, {{110000, 27}, {120000, 40}}},
+    };
+    for (const Case& c : cases)
+    {
+        void* p = m_packed->Malloc(c.from);
+        ASSERT_EQ(PackedAllocator::RunOf(p)->ul_PageCount, c.fromPages);
+        for (const Step& s : c.steps)
+        {
+            ASSERT_EQ(m_packed->Realloc(p, s.size), p) << s.size;
+            const PackedAllocatorPage* run = PackedAllocator::RunOf(p);
+            EXPECT_EQ(run->ul_PageCount, s.pages) << s.size;
+            EXPECT_EQ(PackedAllocator::UsableSize(p), (s.size + 15) & ~15u);
+            EXPECT_EQ(m_packed->GetTotals().ul_Pages, s.pages);
+            EXPECT_EQ(m_packed->GetTotals().ul_Used, PackedAllocator::UsableSize(p));
+            EXPECT_TRUE(run->st_FreeRuns.Check());
+        }
+        m_packed->Free(p);
+        EXPECT_EQ(m_packed->GetTotals().ul_Pages, 0u);
+    }
     EXPECT_TRUE(PageManager::GetInstance()->Validate());
 }
 

@@ -3,6 +3,7 @@
 // a second free of a cached block is caught.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -53,7 +54,8 @@ TEST(MemoryThreadCache, CountersAndPeaksAreExactWhenRead)
     now = pool->GetTotals();
     EXPECT_EQ(now.ul_Allocs, before.ul_Allocs + count + 1);
     EXPECT_EQ(now.ul_PeakAllocs, before.ul_Allocs + count + 1);
-    EXPECT_EQ(now.ul_PeakUsed, before.ul_Used + count * 64 + 128);
+    // Earlier blocks in this process may have set a higher byte peak.
+    EXPECT_EQ(now.ul_PeakUsed, std::max(before.ul_PeakUsed, before.ul_Used + count * 64 + 128));
 
     nok::Free(other);
     for (void* p : blocks)

@@ -93,6 +93,11 @@ public:
     // there is one and it is long enough (same rule for the rest); returns
     // the units given, 0 when none.
     uint32_t TakeAt(uint32_t start, uint32_t n);
+    // TakeAt for a caller that knows where the runs lie: the free run that
+    // begins at start is found from its own nodes, without a search. The
+    // nodes are checked (a run's address node holds its own address), so
+    // that bytes that are no run give 0.
+    uint32_t TakeAtKnown(uint32_t start, uint32_t n, uint32_t end);
     // Inserts a free run, merging it with free neighbours.
     void Insert(uint32_t start, uint32_t length);
 

@@ -5,6 +5,7 @@
 
 #include "Allocator.h"
 
+class PackedAllocator;
 class PoolAllocator;
 
 class HybridAllocator : public Allocator
@@ -57,4 +58,6 @@ private:
     // The first entry when it is a pool (the main heap's), called without
     // going through the interface; null otherwise.
     PoolAllocator* m_pst_Pool;
+    // The second entry when it is a packed allocator, likewise.
+    PackedAllocator* m_pst_Packed;
 };

@@ -100,6 +100,10 @@ public:
     // the main heap's pool is used this way.
     void* CachedMalloc(uint32_t size);
     void CachedFree(void* p);
+    // Block size of a block about to leave the pool through CachedFree
+    // (checked as CachedFree checks it); 0 when it carries the free mark,
+    // for the caller to take the path checked under the lock.
+    uint32_t CachedBlockSize(void* p);
     // Gives the blocks of a cache back at thread exit and forgets the cache.
     void RetireCache(struct PoolThreadCache* cache);
 

@@ -217,3 +217,10 @@ inline void PoolAllocator::CachedFree(void* p)
     }
     FreeSlow(p);
 }
+
+inline uint32_t PoolAllocator::CachedBlockSize(void* p)
+{
+    PoolAllocatorPage* page = PageOf(p);
+    CheckShape(page, p);
+    return static_cast<PoolFreeRun*>(p)->ul_Mark == PoolFreeRun::FreeMark ? 0 : page->ul_BlockSize;
+}

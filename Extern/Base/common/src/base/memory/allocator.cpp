@@ -272,6 +272,7 @@ HybridAllocator::HybridAllocator(Allocator* first, bool ownsFirst, Allocator* se
     m_ast_Entries[1] = {second, second->GetMaxBlockSize(), static_cast<uint8_t>(ownsSecond)};
     // A pool in front takes every request up to its maximum: see Malloc.
     m_pst_Pool = dynamic_cast<PoolAllocator*>(first);
+    m_pst_Packed = dynamic_cast<PackedAllocator*>(second);
 }
 
 HybridAllocator::~HybridAllocator()
@@ -332,6 +333,29 @@ void* HybridAllocator::Realloc(void* p, uint32_t size)
         return Malloc(size);
     Allocator* owner = nok::GetAllocatorOwner(p);
     const uint32_t found = EntryFor(size);
+    // The main heap's own pair is called directly, without the interface.
+    if (m_pst_Pool && m_pst_Packed)
+    {
+        if (owner == m_pst_Packed && found == 1)
+            return m_pst_Packed->PackedAllocator::Realloc(p, size);
+        if (owner == m_pst_Pool && found == 0)
+            return m_pst_Pool->PoolAllocator::Realloc(p, size);
+        // Out of the main pool: its block goes through the thread cache, as
+        // any free of it does (a marked one takes the checked path).
+        const uint32_t usable =
+            owner == m_pst_Pool && found == 1 && m_pst_Pool == nok::g_apst_Allocators[nok::Allocator_Pool]
+                ? m_pst_Pool->CachedBlockSize(p)
+                : 0;
+        if (usable)
+        {
+            void* q = m_pst_Packed->PackedAllocator::Malloc(size);
+            if (!q)
+                return nullptr; // the block stays valid
+            std::memcpy(q, p, usable < size ? usable : size);
+            m_pst_Pool->CachedFree(p);
+            return q;
+        }
+    }
     uint32_t next = 0;
     if (found < EntryCount)
     {

@@ -459,6 +459,17 @@ uint32_t FreeRunSet::TakeAt(uint32_t start, uint32_t n)
     return have < n ? 0 : TakeFront(run, have, n);
 }
 
+uint32_t FreeRunSet::TakeAtKnown(uint32_t start, uint32_t n, uint32_t end)
+{
+    if (static_cast<uint64_t>(start) + MinRunBytes > end)
+        return 0;
+    FreeRun* run = Run(start);
+    const uint32_t have = run->st_ByLength.ul_Key;
+    if (run->st_ByAddress.ul_Key != start || static_cast<uint64_t>(have) * m_ul_Unit > end - start)
+        return 0;
+    return have < n ? 0 : TakeFront(run, have, n);
+}
+
 void FreeRunSet::Insert(uint32_t start, uint32_t length)
 {
     TreeNode* before = m_st_ByAddress.LastBelow(start);

@@ -1,6 +1,7 @@
 // The packed allocator: best-fit blocks in runs of pages.
 #include "PackedAllocator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -151,22 +152,40 @@ bool PackedAllocator::GrowInPlace(PackedAllocatorPage* run, void* p, uint32_t ro
 {
     PackedBlock* block = BlockOf(p);
     const uint32_t u = block->ul_Usable;
-    uint32_t taken = run->st_FreeRuns.TakeAt(Addr(p) + u, rounded - u);
+    // What follows a block is another block or the start of a free run.
+    const uint32_t areaEnd = run->AreaStart() + run->AreaBytes();
+    uint32_t taken = run->st_FreeRuns.TakeAtKnown(Addr(p) + u, rounded - u, areaEnd);
     if (!taken && run->ul_InUse == 1)
     {
-        // Alone in its run: the run takes the pages after it when they are free.
+        // Alone in its run: the run takes the pages after it when they are
+        // free. A block that keeps growing would come back for every step:
+        // the run doubles when the pages are there, though never past the
+        // size that serves one block at a time; a run past that size serves
+        // the block alone and grows by half.
         const uint64_t runEnd = static_cast<uint64_t>(Addr(run)) + run->ul_PageCount * 4096ull;
         const uint64_t wanted = static_cast<uint64_t>(Addr(p)) + rounded;
-        const uint32_t extra = static_cast<uint32_t>((wanted - runEnd + 4095) / 4096);
+        const uint32_t needed = static_cast<uint32_t>((wanted - runEnd + 4095) / 4096);
+        const uint32_t count = run->ul_PageCount;
+        const uint32_t room = count < PackedAllocatorPage::BigRunPages ? PackedAllocatorPage::BigRunPages - count : 0;
+        const uint32_t more = count > PackedAllocatorPage::BigRunPages ? count / 2 : std::min(count, room);
+        const uint32_t ahead = needed > more ? needed : more;
         PageManager* pages = PageManager::Peek();
-        if (wanted > runEnd && pages && pages->ExtendRun(this, run, run->ul_PageCount, extra))
+        uint32_t extra = 0;
+        if (wanted > runEnd && pages)
+        {
+            if (pages->ExtendRun(this, run, run->ul_PageCount, ahead))
+                extra = ahead;
+            else if (ahead != needed && pages->ExtendRun(this, run, run->ul_PageCount, needed))
+                extra = needed;
+        }
+        if (extra)
         {
             run->ul_PageCount += extra;
             m_st_Totals.AddPages(extra);
             if (run->uc_InFullSet)
                 m_st_Totals.AddFullPages(extra);
             run->st_FreeRuns.Insert(static_cast<uint32_t>(runEnd), extra * 4096);
-            taken = run->st_FreeRuns.TakeAt(Addr(p) + u, rounded - u);
+            taken = run->st_FreeRuns.TakeAtKnown(Addr(p) + u, rounded - u, areaEnd + extra * 4096);
             if (!taken)
                 PlaceAfterTake(run); // the run is listed under its new free space
         }
