@@ -26,6 +26,23 @@ void EVE_FreeObjectListTracks(OBJ_tdst_GameObject*) {}
 void EVE_CopyObjectListTracks(OBJ_tdst_GameObject*, const OBJ_tdst_GameObject*) {}
 void EVE_SetObjectExtraMatrix(OBJ_tdst_GameObject*, const MATH_tdst_Matrix*) {}
 
+uint32_t AI_ul_CallbackLoadInstance(uint32_t)
+{
+    return 0;
+}
+void AI_PrepareInstance(AI_tdst_Instance*) {}
+void AI_ReinitInstance(AI_tdst_Instance*, int32_t) {}
+
+uint32_t* EVE_NewObjectListTracks(OBJ_tdst_GameObject*)
+{
+    return nullptr;
+}
+uint32_t EVE_ul_CallbackLoadListTracks(uint32_t)
+{
+    return 0;
+}
+void EVE_InitObjectListTracks(OBJ_tdst_GameObject*, int32_t) {}
+
 // The script clock keeps only its global time factor until the runtime exists.
 #include "AItime.h"
 

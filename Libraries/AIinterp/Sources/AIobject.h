@@ -15,3 +15,8 @@ void AI_RunCallback(OBJ_tdst_GameObject* object, int32_t callback);
 void AI_RemoveDelayedMessages(OBJ_tdst_GameObject* object);
 // Takes the object out of the script object list that holds it.
 void AI_RemoveFromObjectList(OBJ_tdst_GameObject* object);
+
+// Loader callback of script instances.
+uint32_t AI_ul_CallbackLoadInstance(uint32_t position);
+void AI_PrepareInstance(AI_tdst_Instance* instance);
+void AI_ReinitInstance(AI_tdst_Instance* instance, int32_t code);

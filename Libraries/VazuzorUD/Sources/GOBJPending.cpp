@@ -50,6 +50,24 @@ int32_t LGT_GetKind(const GOBJ_tdst_Object*, float* farDistance)
     return -1;
 }
 
+// Graphic-object files are read by the later issue: none loads until then.
+uint32_t GOBJ_LoadCallback(uint32_t)
+{
+    return 0;
+}
+VIS_tdst_SharedRecord* VIS_GetSharedRecord(uint32_t)
+{
+    return nullptr;
+}
+void VIS_ReadExtraData(VIS_tdst_Visual*, uint32_t) {}
+void VIS_FinishAfterLoad(OBJ_tdst_GameObject*, VIS_tdst_Visual*) {}
+
+void GOBJ_AfterLoad(GOBJ_tdst_Object*) {}
+void TEX_LoadDisplayTextures(WOR_tdst_World*) {}
+// No effect exists until the effects are built.
+void GFX_ClearList(Ptr32<GFX_tdst_Effect>*, int32_t) {}
+void GFX_ResetPaletteIndexes(GFX_tdst_Effect*) {}
+
 // No geometry exists to build a collision mesh from until then.
 #include "GEOcollision.h"
 

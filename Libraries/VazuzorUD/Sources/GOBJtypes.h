@@ -41,3 +41,19 @@ const MATH_tdst_Vector* GEO_GetPoints(const GOBJ_tdst_Object* geometry, uint32_t
 GOBJ_tdst_Object* GOBJ_GetFirstLevel(const GOBJ_tdst_Object* lodSet);
 // A light's kind and far distance; kind -1 when unknown.
 int32_t LGT_GetKind(const GOBJ_tdst_Object* light, float* farDistance);
+
+// Loader callback of every graphic-object resource: the new object (reference
+// count 0), or 0.
+uint32_t GOBJ_LoadCallback(uint32_t position);
+
+// The "after load" operation of the object's type row.
+void GOBJ_AfterLoad(GOBJ_tdst_Object* object);
+
+struct WOR_tdst_World;
+struct GFX_tdst_Effect;
+// Loads the textures that the world's objects display.
+void TEX_LoadDisplayTextures(WOR_tdst_World* world);
+// Destroys every effect of one of a world's effect lists (code 0: all).
+void GFX_ClearList(Ptr32<GFX_tdst_Effect>* list, int32_t code);
+// Every effect of type 16 of the list gets its palette index reset to -1.
+void GFX_ResetPaletteIndexes(GFX_tdst_Effect* list);

@@ -45,3 +45,15 @@ inline constexpr uint32_t VIS_C_AmbientResetOnNextUse = 0x08;
 void VIS_ReleaseSharedRecord(VIS_tdst_SharedRecord* record);
 // Releases the keyed texture references of the visual.
 void VIS_ReleaseKeyedTextures(VIS_tdst_Visual* visual);
+
+// The shared record of a key from the graphics library's keyed registry,
+// created when missing, its use count raised.
+VIS_tdst_SharedRecord* VIS_GetSharedRecord(uint32_t key);
+// Reads the visual's extra data for the key (from the running stream in
+// speed mode, else from the key's file) into its keyed references. It must
+// leave the object file being read untouched.
+void VIS_ReadExtraData(VIS_tdst_Visual* visual, uint32_t key);
+// What a loaded visual of an object attached to a world finishes: its graphic
+// object's and material's after-load operations, its light references, a
+// particle instance, its vertex colours and its transparency bit.
+void VIS_FinishAfterLoad(OBJ_tdst_GameObject* object, VIS_tdst_Visual* visual);

@@ -16,6 +16,35 @@ void ANI_CopyAnimation(OBJ_tdst_GameObject* copy, const OBJ_tdst_GameObject* sou
 void ANI_ReferencesToWorld(OBJ_tdst_GameObject* object);
 // The members of the skeleton group in use; returns their count.
 unsigned ANI_GetSkeletonMembers(const OBJ_tdst_GameObject* object, OBJ_tdst_GameObject*** members);
+
+#include <cstdint>
+
+struct VIS_tdst_Visual;
+
+// Loading of an object file's animation block: the first player slot, the
+// current shape table and the group are kept as the keys read, which the
+// start at attach turns into addresses.
+void ANI_SetLoadedWords(ANI_tdst_Anim* anim, uint32_t player, uint32_t shapes, uint32_t group);
+// Hands the record the visuals of the block (count entries, null ones
+// included); false when it keeps none (the caller frees them).
+bool ANI_TakeVisuals(ANI_tdst_Anim* anim, VIS_tdst_Visual** visuals, uint32_t count);
+// The record's action-kit slot, which the resource loader fills; null
+// without a record.
+uint32_t* ANI_ActionKitSlot(ANI_tdst_Anim* anim);
+// Loader callback of action kits.
+uint32_t ACT_ul_CallbackLoadActionKit(uint32_t position);
+// Resolves the event-track keys of every channel that the record can play:
+// those of every item of every action of its kit, or of its current player.
+void ANI_ResolveTrackKeys(ANI_tdst_Anim* anim);
+// The start of an animated object attached to a world: with an action kit,
+// the kit is retained (ACT_RetainActionKit) and action 0 starts; without
+// one, the current player is reset and, with the record's flag bit 0,
+// advanced by 0.
+void ANI_StartAtAttach(OBJ_tdst_GameObject* object, ANI_tdst_Anim* anim);
+// Drops the display references of the record (flags 0x10 and 0x20) and its
+// display handle.
+void ANI_ReleaseDisplayRefs(ANI_tdst_Anim* anim);
+
 // Moves the animation references (extra matrix, blend references; bit 1 and
 // bit 2) by a vector in the father's axes, after dynamics moved the object.
 void ANI_ShiftReferences(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* shift, int bits);

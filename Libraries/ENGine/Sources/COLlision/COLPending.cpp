@@ -28,3 +28,6 @@ int32_t COL_GetBorderWalkStart(WOR_tdst_World*, OBJ_tdst_GameObject*, int32_t, C
 {
     return 0;
 }
+
+// No broad phase is ever made until then.
+void COL_BroadPhase_Free(WOR_tdst_World*) {}

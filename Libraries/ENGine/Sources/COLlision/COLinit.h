@@ -9,10 +9,9 @@
 struct GEO_tdst_CollisionSource;
 struct GOBJ_tdst_Object;
 
-// Counts users, drops what failed to load, turns zone slots into zones and
-// prepares triangle meshes; an object flagged for a map without one gets a
-// mesh cob from its visual geometry.
-void COL_ColMap_Init(OBJ_tdst_GameObject* object);
+// COL_ColMap_Init (COLstruct.h) counts users, drops what failed to load,
+// turns zone slots into zones and prepares triangle meshes; an object flagged
+// for a map without one gets a mesh cob from its visual geometry.
 
 // Appends a cob to the object's map: kind 2 a sphere (source: a sphere cob to
 // copy, or null; centre: or null), kind 5 a triangle mesh (source: a

@@ -34,11 +34,10 @@ COL_tdst_ZoneSet* COL_ReadZoneSet(const void* data, uint32_t length);
 COL_tdst_DetectionZoneSet* COL_ReadDetectionZoneSet(const void* data, uint32_t length, COL_tdst_Refs* refs);
 
 // Loader callbacks: the file at a bigfile position, read and its keys queued.
-uint32_t COL_LoadColMap(uint32_t position);
+// COL_LoadColMap and COL_LoadDetectionZoneSet are in COLstruct.h.
 uint32_t COL_LoadCob(uint32_t position);
 uint32_t COL_LoadGameMaterialTable(uint32_t position);
 uint32_t COL_LoadZoneSet(uint32_t position);
-uint32_t COL_LoadDetectionZoneSet(uint32_t position);
 
 // Release of records the loaders made (the object code frees prepared ones).
 void COL_FreeMaterialTable(COL_tdst_GameMaterialTable* table);

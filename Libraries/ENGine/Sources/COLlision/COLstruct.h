@@ -243,3 +243,12 @@ void COL_FreeCob(COL_tdst_Cob* cob);
 void DYN_SetFlags(DYN_tdst_Dyna* dyna, uint32_t newFlags, uint32_t oldFlags);
 // The points of a triangle-mesh cob (kind 5); null for other kinds.
 const MATH_tdst_Vector* COL_GetCobMeshPoints(const COL_tdst_Cob* cob, uint32_t* count);
+
+// Loader callbacks of collision maps and detection-zone sets.
+uint32_t COL_LoadColMap(uint32_t position);
+uint32_t COL_LoadDetectionZoneSet(uint32_t position);
+// Prepares an object's loaded collision map and zones; drops the map when a
+// part of it failed to load.
+void COL_ColMap_Init(OBJ_tdst_GameObject* object);
+// Frees the world's broad phase.
+void COL_BroadPhase_Free(WOR_tdst_World* world);

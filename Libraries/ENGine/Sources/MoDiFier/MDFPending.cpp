@@ -9,3 +9,24 @@ uint32_t MDF_ul_ListFlags(const MDF_tdst_Modifier*)
 void MDF_CopyModifierList(OBJ_tdst_GameObject*, const OBJ_tdst_GameObject*) {}
 void MDF_DestroyModifierList(OBJ_tdst_GameObject*) {}
 void GRP_ObjDetachGroup(OBJ_tdst_GameObject*) {}
+
+// Without modifier types a list reads as empty.
+uint32_t MDF_LoadModifierList(Ptr32<MDF_tdst_Modifier>*, char**, const char*, int32_t, OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+MDF_WindSlot* MDF_WindSlot_CreateFollower()
+{
+    return nullptr;
+}
+MDF_WindSlot* MDF_WindSlot_CreatePlain()
+{
+    return nullptr;
+}
+uint32_t* MDF_WindSlot_FollowerItem(MDF_WindSlot*)
+{
+    return nullptr;
+}
+
+void GRP_AddRef(GRP_tdst_Group*) {}
+void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject*) {}

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "Ptr32.h"
+
 struct MDF_tdst_Modifier;
 struct GRP_tdst_Group;
 struct OBJ_tdst_GameObject;
@@ -29,3 +31,19 @@ class MDF_WindSlot
 public:
     virtual ~MDF_WindSlot() = default;
 };
+
+// Reads a modifier list of an object file into the list head; returns the
+// bytes read, the end marker not counted. Never reads at or past `end`.
+uint32_t MDF_LoadModifierList(Ptr32<MDF_tdst_Modifier>* head, char** cursor, const char* end, int32_t flag,
+                              OBJ_tdst_GameObject* object);
+// The two kinds of wind slot object; the follower keeps an 8-byte item whose
+// second word is the object it follows.
+MDF_WindSlot* MDF_WindSlot_CreateFollower();
+MDF_WindSlot* MDF_WindSlot_CreatePlain();
+uint32_t* MDF_WindSlot_FollowerItem(MDF_WindSlot* slot);
+
+// A world now holds the group: one more reference.
+void GRP_AddRef(GRP_tdst_Group* group);
+// The after-load operation of the graphic objects attached to the object's
+// modifiers of type 23.
+void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject* object);

@@ -38,12 +38,38 @@ DISP_tdst_DisplayData* WOR_GetMainDisplayData()
     return nullptr;
 }
 
-// Until world attachment exists, an attached object only joins the tables.
-void WOR_AttachObject(WOR_tdst_World* world, OBJ_tdst_GameObject* object)
-{
-    object->pst_World = world;
-    WOR_AddObjectToTables(world, object, object->ul_IdentityFlags);
-}
-
 void CVCRManager::AddObjectTrack(OBJ_tdst_GameObject*) {}
 void CVCRManager::RemoveObjectTrack(OBJ_tdst_GameObject*) {}
+
+// The list files, skeletons, networks and sectors are read and used by later
+// issues: until then a world names no silence list, network, link table or
+// group, and loading leaves skeletons, networks and sectors alone.
+#include "WORloading.h"
+
+uint32_t WOR_gul_TextKey = 0xFFFFFFFF;
+
+uint32_t WOR_ul_CallbackLoadKeyList(uint32_t)
+{
+    return 0;
+}
+uint32_t WOR_ul_CallbackLoadNetworkList(uint32_t)
+{
+    return 0;
+}
+uint32_t OBJ_ul_CallbackLoadLinkTable(uint32_t)
+{
+    return 0;
+}
+uint32_t GRP_ul_CallbackLoadGroup(uint32_t)
+{
+    return 0;
+}
+void WOR_PrepareAfterLoad(WOR_tdst_World*) {}
+void OBJ_RestoreInitialState(OBJ_tdst_GameObject*) {}
+void OBJ_SetupBoneLinks(OBJ_tdst_GameObject*) {}
+void OBJ_LoadSkeletonGroup(OBJ_tdst_GameObject*) {}
+void OBJ_UpdateBoneVisuals(OBJ_tdst_GameObject*) {}
+void NET_FreeWorldNetworks(WOR_tdst_World*) {}
+void SECT_FreeObjectList(WOR_tdst_World*) {}
+void WOR_FreePortal(WOR_tdst_Portal*) {}
+void WOR_FreeKeyList(uint32_t*) {}
