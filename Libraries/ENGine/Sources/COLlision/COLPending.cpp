@@ -1,14 +1,11 @@
-// The broad phase, the reports, line events and rotation dynamics are built
-// by later issues: no broad phase exists, a cob keeps no line events and a
+// The reports, line events and rotation dynamics are built
+// by later issues: a cob keeps no line events and a
 // rotating object does not turn until then.
 #include "COLinit.h"
 #include "COLlineevt.h"
 #include "COLstruct.h"
 #include "DYNmain.h"
 
-void COL_BroadPhase_Add(COL_tdst_BroadPhase*, OBJ_tdst_GameObject*) {}
-void COL_BroadPhase_Remove(COL_tdst_BroadPhase*, OBJ_tdst_GameObject*) {}
-void COL_BroadPhase_SortAxes(COL_tdst_BroadPhase*) {}
 void COL_RemoveObjectReports(WOR_tdst_World*, OBJ_tdst_GameObject*) {}
 
 // Steps over the block (it ends the cob file) and keeps none of it.
@@ -28,6 +25,3 @@ int32_t COL_GetBorderWalkStart(WOR_tdst_World*, OBJ_tdst_GameObject*, int32_t, C
 {
     return 0;
 }
-
-// No broad phase is ever made until then.
-void COL_BroadPhase_Free(WOR_tdst_World*) {}

@@ -310,6 +310,11 @@ void OBJ_GameObject_Remove(OBJ_tdst_GameObject* o, int32_t onLoader)
     Checkpoint(onLoader, 0);
     AI_RemoveDelayedMessages(o);
     COL_RemoveObjectReports(WOR_gpst_CurrentWorld, o);
+    // A freed object left in a broad phase would be read by the next sort.
+    if (o->w_BroadPhaseSlot >= 0 && WOR_gpst_CurrentWorld)
+        COL_BroadPhase_Remove(WOR_gpst_CurrentWorld->pst_BroadPhase, o);
+    if (o->w_BroadPhaseSlot >= 0 && WOR_gpst_SuperWorld)
+        COL_BroadPhase_Remove(WOR_gpst_SuperWorld->pst_BroadPhase, o);
     Checkpoint(onLoader, 1);
     SOUND_StopObject(o);
     OBJ_tdst_Extended* e = o->pst_Extended;

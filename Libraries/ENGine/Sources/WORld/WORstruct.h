@@ -119,8 +119,7 @@ void WOR_DestroyComponentTables(WOR_tdst_World* world);
 // Destroys the tables, the display list, the views and the report buffer made by WOR_InitWorld.
 void WOR_DestroyTables(WOR_tdst_World* world);
 
-// Display order of the display list; the broad phase of a full world.
+// Display order of the display list.
 int32_t WOR_CompareDisplayOrder(const LST_tdst_Node* newNode, const LST_tdst_Node* node);
-COL_tdst_BroadPhase* WOR_AllocBroadPhase(WOR_tdst_World* world);
 // The display created by the PC layer, handed to new views.
 DISP_tdst_DisplayData* WOR_GetMainDisplayData();
