@@ -1,12 +1,10 @@
-// The reports, line events and rotation dynamics are built
+// Line events and rotation dynamics are built
 // by later issues: a cob keeps no line events and a
 // rotating object does not turn until then.
 #include "COLinit.h"
 #include "COLlineevt.h"
 #include "COLstruct.h"
 #include "DYNmain.h"
-
-void COL_RemoveObjectReports(WOR_tdst_World*, OBJ_tdst_GameObject*) {}
 
 // Steps over the block (it ends the cob file) and keeps none of it.
 uint32_t COL_LoadLineEvtList(Ptr32<COL_tdst_LineEvtList>* out, const char*, uint32_t available)
