@@ -1,0 +1,206 @@
+// The collision world pass on a small scene: a ground mesh, a wall mesh, a
+// box cob and two falling spheres stepped with the dynamics.
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COLbroadphase.h"
+#include "COLcontext.h"
+#include "COLinit.h"
+#include "COLload.h"
+#include "COLpass.h"
+#include "COLreport.h"
+#include "DYNmain.h"
+#include "GEOcollision.h"
+#include "Math/MATHmatrix.h"
+#include "OBJgameobject.h"
+#include "ObjTestSupport.h"
+#include "PCClock.h"
+#include "base/memory/Allocator.h"
+
+namespace
+{
+template <class T> T* HeapNew()
+{
+    auto* p = static_cast<T*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(T)));
+    *p = T{};
+    return p;
+}
+
+class WorldPassTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        g_PCClock.m_f_FrameSeconds = 1.0f / 60.0f;
+    }
+
+    void SetBox(OBJ_tdst_GameObject* o, MATH_tdst_Vector min, MATH_tdst_Vector max)
+    {
+        o->pst_BV->st_Min = o->pst_BV->st_RefMin = min;
+        o->pst_BV->st_Max = o->pst_BV->st_RefMax = max;
+    }
+
+    // A static object whose map holds one cob.
+    OBJ_tdst_GameObject* Static(COL_tdst_Cob* cob, MATH_tdst_Vector pos, MATH_tdst_Vector min, MATH_tdst_Vector max)
+    {
+        OBJ_tdst_GameObject* o = MakeInWorld(0x1000 | 0x2000 | 0x100);
+        COL_tdst_ColMap* map = COL_AllocColMap(o);
+        map->uc_NbCobs = 1;
+        map->uc_ActiveMask = 0xFF;
+        auto* slots = static_cast<Ptr32<COL_tdst_Cob>*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), 4));
+        slots[0] = cob;
+        map->ppst_Cobs = slots;
+        OBJ_pst_GetGlobalMatrix(o)->st_T = pos;
+        o->ul_StatusFlags |= OBJ_C_StatusFlag_Present | OBJ_C_StatusFlag_Active | OBJ_C_StatusFlag_Detection;
+        SetBox(o, min, max);
+        COL_BroadPhase_Add(m_world->pst_BroadPhase, o);
+        return o;
+    }
+
+    static COL_tdst_Cob* Mesh(std::vector<MATH_tdst_Vector> points, std::vector<uint16_t> indices)
+    {
+        GEO_tdst_CollisionElement element = {static_cast<uint32_t>(indices.size() / 3), 0, indices.data(), 3};
+        GEO_tdst_CollisionSource source = {static_cast<uint32_t>(points.size()), points.data(), 1, &element};
+        auto* cob = HeapNew<COL_tdst_Cob>();
+        EXPECT_EQ(COL_SetMeshCobFromSource(cob, &source, nullptr), 1);
+        COL_Mesh_ComputeNeighbours(cob);
+        return cob;
+    }
+
+    static COL_tdst_Cob* BoxCob(MATH_tdst_Vector min, MATH_tdst_Vector max)
+    {
+        auto* box = HeapNew<COL_tdst_Box>();
+        box->st_Min = min;
+        box->st_Max = max;
+        auto* prim = HeapNew<COL_tdst_CobPrimitive>();
+        prim->p_Shape = reinterpret_cast<uint8_t*>(box);
+        auto* cob = HeapNew<COL_tdst_Cob>();
+        cob->uc_Kind = COL_C_Box;
+        cob->p_KindData = reinterpret_cast<uint8_t*>(prim);
+        return cob;
+    }
+
+    // A scripted dynamic object with one colliding sphere zone of radius r.
+    OBJ_tdst_GameObject* Faller(MATH_tdst_Vector pos, float r)
+    {
+        OBJ_tdst_GameObject* o = MakeInWorld(0x1000 | 0x2000 | 0x200 | 0x4);
+        COL_tdst_DetectionZoneSet* set = COL_AllocZoneSet(o);
+        COL_tdst_ZoneSet* d = COL_AllocZoneDescriptor();
+        auto* sphere = HeapNew<COL_tdst_Sphere>();
+        sphere->f_Radius = r;
+        d->uc_NbZones = 1;
+        d->pst_Zones = HeapNew<COL_tdst_DetectionZone>();
+        *d->pst_Zones.Get() = {COL_C_Zone_CollidesMaps, COL_C_Sphere, 0, 0, reinterpret_cast<uint8_t*>(sphere)};
+        set->pst_Descriptor = d;
+        set->uc_NbZones = set->uc_NbShared = 1;
+        set->ppst_Slots = HeapNew<Ptr32<COL_tdst_DetectionZone>>();
+        set->ppst_Slots.Get()[0] = host::FromAddr32<COL_tdst_DetectionZone>(0);
+        set->uw_ActiveMask = 1;
+        set->l_Loaded = 1;
+        OBJ_pst_GetGlobalMatrix(o)->st_T = pos;
+        COL_ColMap_Init(o);
+        EXPECT_TRUE(d->puc_IdTable);
+        d->puc_IdTable.Get()[0] = 0; // zone id 0 is slot 0
+        o->ul_StatusFlags |= OBJ_C_StatusFlag_Present | OBJ_C_StatusFlag_Active | OBJ_C_StatusFlag_AI;
+        COL_AllocOverlapList(o);
+        SetBox(o, {-r, -r, -r}, {r, r, r});
+        DYN_tdst_Dyna* dyna = o->pst_Base->pst_Dyna;
+        DYN_SetFlags(dyna, dyna->ul_Flags | DYN_C_ForcesRecord, dyna->ul_Flags);
+        dyna->pst_Forces->st_Gravity = {0.0f, 0.0f, -9.81f};
+        return o;
+    }
+
+    // One world frame: dynamics, collision, and in place of the speed
+    // response a stop of the vertical speed on the ground and of the
+    // horizontal speed against a wall.
+    void Frame()
+    {
+        DYN_WorldPass(m_world);
+        COL_WorldPass(m_world);
+        for (OBJ_tdst_GameObject* o : m_objects)
+            if (DYN_tdst_Dyna* d = COL_pst_GetDyna(o))
+            {
+                MATH_tdst_Vector s;
+                DYN_GetSpeed(d, &s);
+                if (d->ul_Flags & DYN_C_OnGround)
+                    s.z = std::fmax(s.z, 0.0f);
+                if (d->ul_Flags & DYN_C_Blocked)
+                    s.x = std::fmin(s.x, 0.0f);
+                DYN_SetSpeed(d, &s);
+            }
+    }
+
+    void Scene()
+    {
+        ground = Static(Mesh({{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}}, {0, 1, 2, 0, 2, 3}), {0, 0, 0},
+                        {-10, -10, -0.1f}, {10, 10, 0.1f});
+        wall = Static(Mesh({{0, -10, 0}, {0, 10, 0}, {0, 10, 5}, {0, -10, 5}}, {0, 2, 1, 0, 3, 2}), {3, 0, 0},
+                      {-0.1f, -10, 0}, {0.1f, 10, 5});
+        box = Static(BoxCob({-1, -1, 0}, {1, 1, 1}), {-4, 0, 0}, {-1, -1, 0}, {1, 1, 1});
+        rolling = Faller({0, 0, 2}, 0.5f);
+        dropped = Faller({-4, 0, 3}, 0.5f);
+        const MATH_tdst_Vector towardsWall = {5.0f, 0.0f, 0.0f};
+        DYN_SetSpeed(rolling->pst_Base->pst_Dyna, &towardsWall);
+        COL_BroadPhase_SortAxes(m_world->pst_BroadPhase);
+    }
+
+    static MATH_tdst_Vector Pos(const OBJ_tdst_GameObject* o) { return OBJ_pst_GetGlobalMatrix(o)->st_T; }
+
+    OBJ_tdst_GameObject *ground = nullptr, *wall = nullptr, *box = nullptr, *rolling = nullptr, *dropped = nullptr;
+};
+} // namespace
+
+TEST_F(WorldPassTest, FallingObjectsLandSlideToTheWallAndNeverPassIt)
+{
+    Scene();
+    // The wall's face normal must look towards the scene for its side to count.
+    const COL_tdst_TriangleMesh* wallMesh = COL_pst_GetMesh(COL_pst_GetColMap(wall)->ppst_Cobs.Get()[0]);
+    ASSERT_LT(wallMesh->pst_FaceNormals.Get()[0].x, -0.99f);
+    bool sawGround = false, sawWall = false, sawBoxTop = false;
+    float maxX = -1e9f;
+    for (int frame = 0; frame < 300; frame++)
+    {
+        Frame();
+        maxX = std::fmax(maxX, Pos(rolling).x);
+        sawGround |= COL_HasReport(rolling, m_world, 0x40) != 0;
+        sawWall |= COL_HasReport(rolling, m_world, 0x80) != 0;
+        sawBoxTop |= COL_HasReport(dropped, m_world, 0x240) != 0;
+    }
+    EXPECT_TRUE(sawGround);
+    EXPECT_TRUE(sawWall);
+    EXPECT_TRUE(sawBoxTop) << "the box cob gives a ground report with its box bit";
+    EXPECT_LE(maxX, 3.0f - 0.5f + 0.01f) << "never through the wall";
+    EXPECT_NEAR(Pos(rolling).z, 0.5f, 0.02f);
+    EXPECT_NEAR(Pos(rolling).x, 2.5f, 0.02f);
+    EXPECT_NEAR(Pos(dropped).z, 1.5f, 0.02f) << "rests on the box top";
+    EXPECT_NEAR(Pos(dropped).x, -4.0f, 1e-4f);
+    EXPECT_TRUE(COL_pst_GetDyna(dropped)->ul_Flags & DYN_C_OnGround);
+}
+
+TEST_F(WorldPassTest, TheSameSceneReplayedGivesTheSamePositions)
+{
+    std::vector<MATH_tdst_Vector> first;
+    for (int run = 0; run < 2; run++)
+    {
+        if (run)
+        {
+            WorldTest::TearDown();
+            WorldTest::SetUp();
+        }
+        Scene();
+        for (int frame = 0; frame < 120; frame++)
+        {
+            Frame();
+            if (run == 0)
+                first.push_back(Pos(rolling));
+            else
+            {
+                EXPECT_EQ(Pos(rolling).x, first[frame].x) << frame;
+                EXPECT_EQ(Pos(rolling).z, first[frame].z) << frame;
+            }
+        }
+    }
+}
