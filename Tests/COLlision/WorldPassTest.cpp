@@ -14,6 +14,7 @@
 #include "DYNmain.h"
 #include "GEOcollision.h"
 #include "Math/MATHmatrix.h"
+#include "AIobject.h"
 #include "OBJgameobject.h"
 #include "ObjTestSupport.h"
 #include "PCClock.h"
@@ -84,9 +85,9 @@ protected:
     }
 
     // A scripted dynamic object with one colliding sphere zone of radius r.
-    OBJ_tdst_GameObject* Faller(MATH_tdst_Vector pos, float r)
+    OBJ_tdst_GameObject* Faller(MATH_tdst_Vector pos, float r, bool dynamic = true)
     {
-        OBJ_tdst_GameObject* o = MakeInWorld(0x1000 | 0x2000 | 0x200 | 0x4);
+        OBJ_tdst_GameObject* o = MakeInWorld(0x1000 | 0x2000 | 0x200 | (dynamic ? 0x4 : 0));
         COL_tdst_DetectionZoneSet* set = COL_AllocZoneSet(o);
         COL_tdst_ZoneSet* d = COL_AllocZoneDescriptor();
         auto* sphere = HeapNew<COL_tdst_Sphere>();
@@ -107,6 +108,8 @@ protected:
         o->ul_StatusFlags |= OBJ_C_StatusFlag_Present | OBJ_C_StatusFlag_Active | OBJ_C_StatusFlag_AI;
         COL_AllocOverlapList(o);
         SetBox(o, {-r, -r, -r}, {r, r, r});
+        if (!dynamic)
+            return o;
         DYN_tdst_Dyna* dyna = o->pst_Base->pst_Dyna;
         DYN_SetFlags(dyna, dyna->ul_Flags | DYN_C_ForcesRecord, dyna->ul_Flags);
         dyna->pst_Forces->st_Gravity = {0.0f, 0.0f, -9.81f};
@@ -148,6 +151,33 @@ protected:
     }
 
     static MATH_tdst_Vector Pos(const OBJ_tdst_GameObject* o) { return OBJ_pst_GetGlobalMatrix(o)->st_T; }
+    static COL_tdst_DetectionZoneSet* Set(const OBJ_tdst_GameObject* o) { return COL_pst_GetZoneSet(o); }
+    // Where the object was last frame and where it is now.
+    static void Place(OBJ_tdst_GameObject* o, MATH_tdst_Vector before, MATH_tdst_Vector now)
+    {
+        Set(o)->pst_PreviousMatrix->st_T = before;
+        OBJ_pst_GetGlobalMatrix(o)->st_T = now;
+    }
+    OBJ_tdst_GameObject* Floor()
+    {
+        return Static(Mesh({{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}}, {0, 1, 2, 0, 2, 3}), {0, 0, 0},
+                      {-10, -10, -0.1f}, {10, 10, 0.1f});
+    }
+    // A wall in the plane x = 0 of its object, facing -x (or +x).
+    OBJ_tdst_GameObject* Wall(float x, bool facingMinusX)
+    {
+        std::vector<uint16_t> idx =
+            facingMinusX ? std::vector<uint16_t>{0, 2, 1, 0, 3, 2} : std::vector<uint16_t>{0, 1, 2, 0, 2, 3};
+        return Static(Mesh({{0, -10, -5}, {0, 10, -5}, {0, 10, 5}, {0, -10, 5}}, idx), {x, 0, 0}, {-0.1f, -10, -5},
+                      {0.1f, 10, 5});
+    }
+    const COL_tdst_Report* FirstReportOf(const OBJ_tdst_GameObject* o)
+    {
+        for (uint32_t i = 0; i < m_world->st_Collision.ul_NbReports; i++)
+            if (COL_pst_Reports(m_world)[i].pst_A.Get() == o)
+                return &COL_pst_Reports(m_world)[i];
+        return nullptr;
+    }
 
     OBJ_tdst_GameObject *ground = nullptr, *wall = nullptr, *box = nullptr, *rolling = nullptr, *dropped = nullptr;
 };
@@ -203,4 +233,109 @@ TEST_F(WorldPassTest, TheSameSceneReplayedGivesTheSamePositions)
             }
         }
     }
+}
+
+TEST_F(WorldPassTest, BehindTheFaceLastFrameIsIgnoredAndAShallowContactOnlyTouches)
+{
+    Floor();
+    OBJ_tdst_GameObject* behind = Faller({0, 0, 0}, 0.5f, false);
+    OBJ_tdst_GameObject* shallow = Faller({3, 0, 0}, 0.5f, false);
+    OBJ_tdst_GameObject* deep = Faller({-3, 0, 0}, 0.5f, false);
+    Place(behind, {0, 0, -1.0f}, {0, 0, 0.3f});
+    Place(shallow, {3, 0, 0.6f}, {3, 0, 0.4995f});
+    Place(deep, {-3, 0, 0.6f}, {-3, 0, 0.3f});
+    COL_WorldPass(m_world);
+
+    const COL_tdst_Report* r = FirstReportOf(behind);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->ul_Flags & 0x80001000u, 0x80001000u);
+    EXPECT_EQ(Pos(behind).z, 0.3f) << "not pushed out through the face";
+    r = FirstReportOf(shallow);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->ul_Flags & 0x40000);
+    EXPECT_EQ(r->st_Correction.z, 0.0f);
+    EXPECT_EQ(Pos(shallow).z, 0.4995f);
+    r = FirstReportOf(deep);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->ul_Flags & 0x40, 0x40u);
+    EXPECT_NEAR(r->st_Correction.z, 0.2f, 1e-4f);
+    EXPECT_NEAR(Pos(deep).z, 0.5f, 1e-4f);
+}
+
+TEST_F(WorldPassTest, AWallContactIsCorrectedHorizontallyAndHeldAgainstTheWall)
+{
+    Wall(0.0f, true);
+    OBJ_tdst_GameObject* o = Faller({-0.3f, 0, 1}, 0.5f, false);
+    Place(o, {-0.35f, 0, 1.1f}, {-0.3f, 0, 1});
+    COL_WorldPass(m_world);
+    const COL_tdst_Report* r = FirstReportOf(o);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->ul_Flags & 0xA0u, 0xA0u);
+    EXPECT_EQ(r->st_Correction.z, 0.0f);
+    // Out to -0.5, then held 0.005 towards the wall to be found again next frame.
+    EXPECT_NEAR(Pos(o).x, -0.495f, 1e-4f);
+    EXPECT_EQ(Pos(o).z, 1.0f);
+}
+
+TEST_F(WorldPassTest, SqueezedObjectsArePutBackAfterSixIterationsPastFiftyOfThem)
+{
+    Wall(-0.4f, false);
+    Wall(0.4f, true);
+    std::vector<OBJ_tdst_GameObject*> squeezed;
+    for (int i = 0; i < 60; i++)
+    {
+        const float y = -8.95f + 0.3f * static_cast<float>(i); // off the walls' diagonals
+        OBJ_tdst_GameObject* o = Faller({0, y, 0}, 0.5f, false);
+        Place(o, {0, y, 0.2f}, {0.05f, y, 0});
+        squeezed.push_back(o);
+    }
+    COL_WorldPass(m_world);
+    for (OBJ_tdst_GameObject* o : squeezed)
+    {
+        EXPECT_TRUE(Set(o)->uw_ContactWord & 0x2);
+        EXPECT_NEAR(Pos(o).x, 0.0f, 1e-5f);
+        EXPECT_EQ(Pos(o).z, 0.0f) << "touching walls only keeps its height";
+    }
+}
+
+TEST_F(WorldPassTest, TheHeroAtAnEdgeWithASmallZoneIsPushedHorizontally)
+{
+    // A gently sloping ground patch whose lower edge at x = 1 has no neighbour.
+    Static(Mesh({{-1, -1, 0.2f}, {1, -1, -0.2f}, {1, 1, -0.2f}, {-1, 1, 0.2f}}, {0, 1, 2, 0, 2, 3}), {0, 0, 0},
+           {-1, -1, -0.3f}, {1, 1, 0.3f});
+    for (bool hero : {false, true})
+    {
+        m_world->st_Collision.ul_NbReports = 0;
+        OBJ_tdst_GameObject* o = Faller({1.2f, 0, -0.1f}, 0.3f, false);
+        AI_gapst_MainActors[0] = hero ? o : nullptr;
+        Place(o, {1.25f, 0, -0.05f}, {1.2f, 0, -0.1f});
+        COL_WorldPass(m_world);
+        const COL_tdst_Report* r = FirstReportOf(o);
+        ASSERT_NE(r, nullptr) << hero;
+        if (hero)
+        {
+            EXPECT_EQ(r->st_Normal.z, 0.0f);
+            EXPECT_NEAR(r->st_Normal.x, 1.0f, 1e-5f);
+        }
+        else
+            EXPECT_GT(r->st_Normal.z, 0.1f);
+        OBJ_GameObject_Remove(o, 0);
+        Forget(o);
+    }
+    AI_gapst_MainActors[0] = nullptr;
+}
+
+TEST_F(WorldPassTest, AnObjectRestingOnTheGroundIsNotTested)
+{
+    Floor();
+    OBJ_tdst_GameObject* o = Faller({0, 0, 0.45f}, 0.5f);
+    Place(o, {0, 0, 0.45f}, {0, 0, 0.45f});
+    COL_pst_GetDyna(o)->ul_Flags |= DYN_C_OnGround;
+    COL_WorldPass(m_world);
+    EXPECT_EQ(FirstReportOf(o), nullptr);
+    EXPECT_EQ(Pos(o).z, 0.45f);
+    COL_pst_GetDyna(o)->ul_Flags &= ~DYN_C_OnGround;
+    Place(o, {0, 0, 0.5f}, {0, 0, 0.45f});
+    COL_WorldPass(m_world);
+    EXPECT_NE(FirstReportOf(o), nullptr) << "moving or off the ground it is tested";
 }
