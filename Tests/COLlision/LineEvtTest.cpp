@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "COLinter.h"
 #include "COLlineevt.h"
 #include "COLstruct.h"
 #include "Math/MATHmatrix.h"
@@ -195,4 +196,45 @@ TEST_F(LineEvtTest, TurnableSegmentsTurnByAHalfTurnAndComeBackExactly)
     EXPECT_EQ(turnable->st_End0.z, 3.0f);
     EXPECT_EQ(turnable->st_End1.x, 4.0f);
     EXPECT_EQ(turnable->st_Normal.z, 1.0f);
+}
+
+TEST_F(LineEvtTest, BoxAndRectangleSearchesAndTheOrientingOperations)
+{
+    // Both segments start at the owner's origin: end 0 meets end 0.
+    OBJ_tdst_GameObject* o = Owner(Segments({{{0, 0, 0}, {0, 0, 2}}, {{0, 0, 0}, {0, 2, 0}}}), {20, 0, 0});
+    COL_tdst_OBB box = {{20, 0, 1}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0.5f, 0.5f, 0.5f}};
+    ASSERT_EQ(COL_LineEvtQuery_FindInBox(0, o, &box), 1);
+    COL_tdst_LineEvtQuery* q = Slot();
+    ASSERT_EQ(COL_LineEvtQuery_GetCount(q), 1) << "only the upright segment crosses the box";
+    MATH_tdst_Vector nearest = {9, 9, 9};
+    EXPECT_EQ(COL_LineEvtQuery_GetNearestPoint(q, 0, &nearest), 1);
+    EXPECT_EQ(nearest.x, 20.0f);
+    EXPECT_EQ(nearest.z, 1.0f);
+
+    // A wall-like rectangle across both segments, one unit above the ground.
+    COL_tdst_Rectangle rect = {{19, -1, 0.5f}, {0, 0, 1}, {2, 0, 0}, {0, 4, 0}};
+    ASSERT_EQ(COL_LineEvtQuery_FindInRectangle(1, o, &rect), 1);
+    COL_tdst_LineEvtQuery* r = Slot(1);
+    EXPECT_EQ(COL_LineEvtQuery_GetCount(r), 1);
+    nearest = {9, 9, 9};
+    EXPECT_EQ(COL_LineEvtQuery_GetNearestPoint(r, 0, &nearest), 1);
+    EXPECT_EQ(nearest.x, 9.0f) << "a rectangle slot writes nothing";
+
+    const MATH_tdst_Vector centre = {20, 0, 0};
+    ASSERT_EQ(COL_LineEvtQuery_FindInSphere(0, o, &centre, 1.0f), 1);
+    ASSERT_EQ(COL_LineEvtQuery_GetCount(q), 2);
+    q->ast_Results[1].ul_Flags = 1;
+    COL_LineEvtQuery_OrientLike(q, 0, 1);
+    EXPECT_EQ(q->ast_Results[0].ul_Flags & 1u, 0u) << "end 0 meeting end 0: the opposite sense";
+    const MATH_tdst_Vector down = {0, 0, -1};
+    COL_LineEvtQuery_OrientAlong(q, 0, &down);
+    EXPECT_EQ(q->ast_Results[0].ul_Flags & 1u, 1u);
+    const MATH_tdst_Vector far = {20, 5, 0};
+    EXPECT_EQ(COL_LineEvtQuery_FindNearest(q, &far, 0, 0), 1);
+    EXPECT_EQ(COL_LineEvtQuery_FindNearest(q, &far, 2, 0), -1);
+
+    // An object whose volume misses the shape gives nothing.
+    o->pst_BV->st_Min = {-0.1f, -0.1f, -0.1f};
+    o->pst_BV->st_Max = {0.1f, 0.1f, 0.1f};
+    EXPECT_EQ(COL_LineEvtQuery_FindInBox(0, o, &box), 0);
 }

@@ -333,8 +333,14 @@ void COL_LineEvtQuery_Free(WOR_tdst_World* w)
     }
 }
 
-int32_t COL_LineEvtQuery_FindInSphere(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* centre,
-                                      float radius)
+namespace
+{
+// The search steps shared by every shape: clear the slot, walk the
+// collision-map table, let the volume test reject objects, then test the
+// first cobs' line events in the owner's local space.
+template <class ReachFn, class TestFn>
+int32_t Search(uint32_t n, OBJ_tdst_GameObject* searcher, uint32_t kind, const float* shape, uint32_t words,
+               ReachFn&& reaches, TestFn&& test)
 {
     WOR_tdst_World* w = WOR_gpst_CurrentWorld;
     COL_tdst_LineEvtQuery* slot = COL_LineEvtQuery_Get(w, n);
@@ -342,9 +348,8 @@ int32_t COL_LineEvtQuery_FindInSphere(uint32_t n, OBJ_tdst_GameObject* searcher,
         return 0;
     *slot = {};
     slot->pst_Searcher = searcher;
-    slot->ul_ShapeKind = 2;
-    slot->af_Shape[0] = centre->x, slot->af_Shape[1] = centre->y, slot->af_Shape[2] = centre->z;
-    slot->af_Shape[3] = radius;
+    slot->ul_ShapeKind = kind;
+    std::memcpy(slot->af_Shape, shape, words * 4);
     int32_t any = 0;
     const TAB_tdst_Table& table = w->st_ColMapTable;
     if (!table.p_Table)
@@ -355,13 +360,10 @@ int32_t COL_LineEvtQuery_FindInSphere(uint32_t n, OBJ_tdst_GameObject* searcher,
             continue;
         OBJ_tdst_GameObject* o = Ptr32<OBJ_tdst_GameObject>::FromRaw(p->ul_Ptr).Get();
         const COL_tdst_LineEvtList* first = COL_GetLineEvtList(o);
-        if (!first || !first->ul_Count || !BVReachesSphere(o, *centre, radius))
+        if (!first || !first->ul_Count || !o->pst_BV || !reaches(o))
             continue;
         MATH_tdst_Matrix inv;
         MATH_InvertMatrix(&inv, OBJ_pst_GetGlobalMatrix(o));
-        MATH_tdst_Vector local;
-        MATH_TransformPoint(&local, &inv, centre);
-        const float localRadius = radius * (MATH_b_HasScale(&inv) ? MATH_GetMaxScale(&inv) : 1.0f);
         const COL_tdst_ColMap* map = o->pst_Extended->pst_Col->pst_ColMap;
         for (uint32_t k = 0; k < map->uc_NbCobs && k < COL_C_MaxCobs; k++)
         {
@@ -372,7 +374,7 @@ int32_t COL_LineEvtQuery_FindInSphere(uint32_t n, OBJ_tdst_GameObject* searcher,
             for (uint32_t i = 0; i < list->ul_Count; i++)
             {
                 COL_LineEvtSegment* e = list->ppst_Events.Get()[i];
-                if (e->DistanceToLocalPoint(&local) < localRadius)
+                if (test(e, inv))
                 {
                     any = 1;
                     AddResult(slot, o, e);
@@ -381,6 +383,96 @@ int32_t COL_LineEvtQuery_FindInSphere(uint32_t n, OBJ_tdst_GameObject* searcher,
         }
     }
     return any;
+}
+
+// The volume's world box, or its world sphere as a box of margin r.
+bool BVReachesBounds(const OBJ_tdst_GameObject* o, const MATH_tdst_Vector bounds[2])
+{
+    const OBJ_tdst_BV* bv = o->pst_BV;
+    const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(o);
+    const MATH_tdst_Vector min = bounds[1], max = bounds[0]; // bounds come maximum first
+    if (OBJ_BV_GetType(bv) == OBJ_C_BV_Box)
+    {
+        const MATH_tdst_Vector bmin = Add(bv->st_Min, m->st_T), bmax = Add(bv->st_Max, m->st_T);
+        return COL_BoxesOverlap(&bmin, &bmax, &min, &max);
+    }
+    MATH_tdst_Vector centre;
+    MATH_TransformPoint(&centre, m, &bv->st_Min);
+    return COL_IsPointInBoxWithMargin(&centre, OBJ_BV_Radius(bv) * MATH_GetMaxScale(m), &min, &max);
+}
+} // namespace
+
+int32_t COL_LineEvtQuery_FindInSphere(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* centre,
+                                      float radius)
+{
+    const float shape[4] = {centre->x, centre->y, centre->z, radius};
+    return Search(
+        n, searcher, 2, shape, 4, [&](const OBJ_tdst_GameObject* o) { return BVReachesSphere(o, *centre, radius); },
+        [&](const COL_LineEvtSegment* e, const MATH_tdst_Matrix& inv)
+        {
+            MATH_tdst_Vector local;
+            MATH_TransformPoint(&local, &inv, centre);
+            const float localRadius = radius * (MATH_b_HasScale(&inv) ? MATH_GetMaxScale(&inv) : 1.0f);
+            return e->DistanceToLocalPoint(&local) < localRadius;
+        });
+}
+
+int32_t COL_LineEvtQuery_FindInLocalSphere(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* centre,
+                                           float radius)
+{
+    const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(searcher);
+    MATH_tdst_Vector world;
+    MATH_TransformPoint(&world, m, centre);
+    return COL_LineEvtQuery_FindInSphere(n, searcher, &world, radius * MATH_GetMaxScale(m));
+}
+
+int32_t COL_LineEvtQuery_FindInBox(uint32_t n, OBJ_tdst_GameObject* searcher, const COL_tdst_OBB* box)
+{
+    MATH_tdst_Vector bounds[2];
+    COL_OBB_GetBounds(bounds, box);
+    static_assert(sizeof(COL_tdst_OBB) == 15 * 4);
+    return Search(
+        n, searcher, 1, reinterpret_cast<const float*>(box), 15,
+        [&](const OBJ_tdst_GameObject* o) { return BVReachesBounds(o, bounds); },
+        [&](const COL_LineEvtSegment* e, const MATH_tdst_Matrix& inv)
+        {
+            COL_tdst_OBB local = *box;
+            MATH_TransformPoint(&local.st_Center, &inv, &box->st_Center);
+            for (int a = 0; a < 3; a++)
+                MATH_TransformVector(&local.ast_Axis[a], &inv, &box->ast_Axis[a]);
+            return e->CrossesBox(&local) != 0;
+        });
+}
+
+int32_t COL_LineEvtQuery_FindInRectangle(uint32_t n, OBJ_tdst_GameObject* searcher, const COL_tdst_Rectangle* rect)
+{
+    MATH_tdst_Vector bounds[2];
+    COL_Parallelogram_GetBounds(bounds, rect);
+    static_assert(sizeof(COL_tdst_Rectangle) == 12 * 4);
+    return Search(
+        n, searcher, 6, reinterpret_cast<const float*>(rect), 12,
+        [&](const OBJ_tdst_GameObject* o) { return BVReachesBounds(o, bounds); },
+        [&](const COL_LineEvtSegment* e, const MATH_tdst_Matrix& inv)
+        {
+            COL_tdst_Rectangle local;
+            MATH_TransformPoint(&local.st_Origin, &inv, &rect->st_Origin);
+            MATH_TransformVector(&local.st_Normal, &inv, &rect->st_Normal);
+            MATH_TransformVector(&local.st_Edge1, &inv, &rect->st_Edge1);
+            MATH_TransformVector(&local.st_Edge2, &inv, &rect->st_Edge2);
+            return e->CrossesRectangle(&local) != 0;
+        });
+}
+
+int32_t COL_LineEvtQuery_FindInFront(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* p, float width,
+                                     float height)
+{
+    const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(searcher);
+    COL_tdst_Rectangle rect;
+    MATH_TransformPoint(&rect.st_Origin, m, p);
+    rect.st_Normal = Mul(m->st_X, -1.0f);
+    rect.st_Edge1 = Mul(m->st_Y, -width);
+    rect.st_Edge2 = Mul(m->st_Z, height);
+    return COL_LineEvtQuery_FindInRectangle(n, searcher, &rect);
 }
 
 int32_t COL_LineEvtQuery_GetCount(const COL_tdst_LineEvtQuery* slot)
@@ -477,4 +569,129 @@ int32_t COL_LineEvtQuery_IntersectSphere(const COL_tdst_LineEvtQuery* slot, cons
         }
     }
     return n;
+}
+
+uint32_t COL_LineEvtQuery_GetData(const COL_tdst_LineEvtQuery* slot, uint32_t i)
+{
+    const COL_tdst_LineEvtResult* r = Result(slot, i);
+    return r && r->pst_Event->GetKind() == 1 ? r->pst_Event->ul_Data : 0;
+}
+
+float COL_LineEvtQuery_GetLength(const COL_tdst_LineEvtQuery* slot, uint32_t i)
+{
+    const COL_tdst_LineEvtResult* r = Result(slot, i);
+    if (!r || r->pst_Event->GetKind() != 1)
+        return 0.0f;
+    return r->pst_Owner ? r->pst_Event->f_Length * MATH_GetMaxScale(OBJ_pst_GetGlobalMatrix(r->pst_Owner))
+                        : r->pst_Event->f_Length;
+}
+
+int32_t COL_LineEvtQuery_GetVector(const COL_tdst_LineEvtQuery* slot, uint32_t i, MATH_tdst_Vector* out)
+{
+    const COL_tdst_LineEvtResult* r = Result(slot, i);
+    if (!r || r->pst_Event->GetKind() != 1)
+        return 0;
+    MATH_tdst_Vector v = Sub(r->pst_Event->st_End1, r->pst_Event->st_End0);
+    if (r->ul_Flags & 1)
+        v = Mul(v, -1.0f);
+    if (r->pst_Owner)
+        MATH_TransformVector(&v, OBJ_pst_GetGlobalMatrix(r->pst_Owner), &v);
+    *out = v;
+    return 1;
+}
+
+int32_t COL_LineEvtQuery_GetNormal(const COL_tdst_LineEvtQuery* slot, uint32_t i, MATH_tdst_Vector* out)
+{
+    const COL_tdst_LineEvtResult* r = Result(slot, i);
+    if (!r || r->pst_Event->GetKind() != 1)
+        return 0;
+    *out = r->pst_Event->st_Normal;
+    if (r->pst_Owner)
+        MATH_TransformVectorNoScale(out, OBJ_pst_GetGlobalMatrix(r->pst_Owner), out);
+    return 1;
+}
+
+int32_t COL_LineEvtQuery_GetNearestPointTo(const COL_tdst_LineEvtQuery* slot, uint32_t i, const MATH_tdst_Vector* point,
+                                           MATH_tdst_Vector* out)
+{
+    MATH_tdst_Vector a, b;
+    if (!COL_LineEvtQuery_GetEnds(slot, i, &a, &b))
+        return 0;
+    const MATH_tdst_Vector ap = Sub(a, *point);
+    COL_ClosestPointOnSegment(point, &a, &b, &ap, out);
+    return 1;
+}
+
+int32_t COL_LineEvtQuery_GetNearestPoint(const COL_tdst_LineEvtQuery* slot, uint32_t i, MATH_tdst_Vector* out)
+{
+    if (!Result(slot, i) || COL_LineEvtQuery_GetKind(slot, i) != 1)
+        return 0;
+    if (slot->ul_ShapeKind != 1 && slot->ul_ShapeKind != 2)
+        return 1;
+    const MATH_tdst_Vector centre = V(slot->af_Shape[0], slot->af_Shape[1], slot->af_Shape[2]);
+    return COL_LineEvtQuery_GetNearestPointTo(slot, i, &centre, out);
+}
+
+int32_t COL_LineEvtQuery_FindNearest(const COL_tdst_LineEvtQuery* slot, const MATH_tdst_Vector* p, int32_t kind,
+                                     uint32_t mask)
+{
+    float best = kFar;
+    int32_t index = -1;
+    for (uint32_t i = 0; slot && i < slot->ul_NbResults; i++)
+    {
+        const COL_tdst_LineEvtResult& r = slot->ast_Results[i];
+        if (!r.pst_Event || !Passes(r, kind, mask))
+            continue;
+        const float d = r.pst_Owner ? r.pst_Event->DistanceToPoint(p, OBJ_pst_GetGlobalMatrix(r.pst_Owner))
+                                    : r.pst_Event->DistanceToLocalPoint(p);
+        if (d < best)
+        {
+            best = d;
+            index = static_cast<int32_t>(i);
+        }
+    }
+    return index;
+}
+
+void COL_LineEvtQuery_OrientLike(COL_tdst_LineEvtQuery* slot, uint32_t i, uint32_t j)
+{
+    if (!Result(slot, i) || !Result(slot, j) || COL_LineEvtQuery_GetKind(slot, i) != 1)
+        return;
+    COL_tdst_LineEvtResult& ri = slot->ast_Results[i];
+    const COL_tdst_LineEvtResult& rj = slot->ast_Results[j];
+    MATH_tdst_Vector e0 = ri.pst_Event->st_End0, e1 = ri.pst_Event->st_End1;
+    MATH_tdst_Vector f0 = rj.pst_Event->st_End0, f1 = rj.pst_Event->st_End1;
+    if (ri.pst_Owner.Get() != rj.pst_Owner.Get())
+    {
+        e0 = ToWorld(ri.pst_Owner, e0), e1 = ToWorld(ri.pst_Owner, e1);
+        f0 = ToWorld(rj.pst_Owner, f0), f1 = ToWorld(rj.pst_Owner, f1);
+    }
+    if (Near(e0, f0, 0.1f) || Near(e1, f1, 0.1f))
+        ri.ul_Flags = (ri.ul_Flags & ~1u) | ((rj.ul_Flags & 1u) ^ 1u);
+    else if (Near(e0, f1, 0.1f) || Near(e1, f0, 0.1f))
+        ri.ul_Flags = (ri.ul_Flags & ~1u) | (rj.ul_Flags & 1u);
+}
+
+void COL_LineEvtQuery_OrientAlong(COL_tdst_LineEvtQuery* slot, uint32_t i, const MATH_tdst_Vector* direction)
+{
+    if (!Result(slot, i) || COL_LineEvtQuery_GetKind(slot, i) != 1)
+        return;
+    COL_tdst_LineEvtResult& r = slot->ast_Results[i];
+    MATH_tdst_Vector v = Sub(r.pst_Event->st_End1, r.pst_Event->st_End0);
+    if (r.pst_Owner)
+        MATH_TransformVector(&v, OBJ_pst_GetGlobalMatrix(r.pst_Owner), &v);
+    r.ul_Flags = Dot(v, *direction) < 0.0f ? (r.ul_Flags | 1u) : (r.ul_Flags & ~1u);
+}
+
+int32_t COL_LineEvtQuery_IntersectLocalSphere(const COL_tdst_LineEvtQuery* slot, const MATH_tdst_Vector* centre,
+                                              float radius, int32_t kind, uint32_t mask, int32_t* indices,
+                                              MATH_tdst_Vector* points, int32_t capacity)
+{
+    if (!slot || !slot->pst_Searcher)
+        return 0;
+    const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(slot->pst_Searcher);
+    MATH_tdst_Vector world;
+    MATH_TransformPoint(&world, m, centre);
+    return COL_LineEvtQuery_IntersectSphere(slot, &world, radius * MATH_GetMaxScale(m), kind, mask, indices, points,
+                                            capacity);
 }

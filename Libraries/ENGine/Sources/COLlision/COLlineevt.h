@@ -99,7 +99,30 @@ void COL_TurnLineEvtsToUpFace(OBJ_tdst_GameObject* object, const MATH_tdst_Matri
 // Searches of the current world's collision-map table; 1 when any line event matched.
 int32_t COL_LineEvtQuery_FindInSphere(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* centre,
                                       float radius);
+int32_t COL_LineEvtQuery_FindInLocalSphere(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* centre,
+                                           float radius);
+int32_t COL_LineEvtQuery_FindInBox(uint32_t n, OBJ_tdst_GameObject* searcher, const COL_tdst_OBB* box);
+int32_t COL_LineEvtQuery_FindInRectangle(uint32_t n, OBJ_tdst_GameObject* searcher, const COL_tdst_Rectangle* rect);
+// A rectangle of width w along the searcher's sight and height h, from local point p.
+int32_t COL_LineEvtQuery_FindInFront(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* p, float width,
+                                     float height);
+
+// Result operations; an index past the count gives 0, null or -1.
 int32_t COL_LineEvtQuery_GetCount(const COL_tdst_LineEvtQuery* slot);
+uint32_t COL_LineEvtQuery_GetData(const COL_tdst_LineEvtQuery* slot, uint32_t i);
+float COL_LineEvtQuery_GetLength(const COL_tdst_LineEvtQuery* slot, uint32_t i);
+int32_t COL_LineEvtQuery_GetVector(const COL_tdst_LineEvtQuery* slot, uint32_t i, MATH_tdst_Vector* out);
+int32_t COL_LineEvtQuery_GetNormal(const COL_tdst_LineEvtQuery* slot, uint32_t i, MATH_tdst_Vector* out);
+int32_t COL_LineEvtQuery_GetNearestPoint(const COL_tdst_LineEvtQuery* slot, uint32_t i, MATH_tdst_Vector* out);
+int32_t COL_LineEvtQuery_GetNearestPointTo(const COL_tdst_LineEvtQuery* slot, uint32_t i, const MATH_tdst_Vector* point,
+                                           MATH_tdst_Vector* out);
+int32_t COL_LineEvtQuery_FindNearest(const COL_tdst_LineEvtQuery* slot, const MATH_tdst_Vector* point, int32_t kind,
+                                     uint32_t mask);
+void COL_LineEvtQuery_OrientLike(COL_tdst_LineEvtQuery* slot, uint32_t i, uint32_t j);
+void COL_LineEvtQuery_OrientAlong(COL_tdst_LineEvtQuery* slot, uint32_t i, const MATH_tdst_Vector* direction);
+int32_t COL_LineEvtQuery_IntersectLocalSphere(const COL_tdst_LineEvtQuery* slot, const MATH_tdst_Vector* centre,
+                                              float radius, int32_t kind, uint32_t mask, int32_t* indices,
+                                              MATH_tdst_Vector* points, int32_t capacity);
 int32_t COL_LineEvtQuery_GetKind(const COL_tdst_LineEvtQuery* slot, uint32_t i);
 uint32_t COL_LineEvtQuery_GetFlags(const COL_tdst_LineEvtQuery* slot, uint32_t i);
 OBJ_tdst_GameObject* COL_LineEvtQuery_GetObject(const COL_tdst_LineEvtQuery* slot, uint32_t i);
