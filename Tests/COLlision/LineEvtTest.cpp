@@ -238,3 +238,17 @@ TEST_F(LineEvtTest, BoxAndRectangleSearchesAndTheOrientingOperations)
     o->pst_BV->st_Max = {0.1f, 0.1f, 0.1f};
     EXPECT_EQ(COL_LineEvtQuery_FindInBox(0, o, &box), 0);
 }
+
+TEST_F(LineEvtTest, FollowingAJoinPicksTheBranchAlongTheDirection)
+{
+    OBJ_tdst_GameObject* o =
+        Owner(Segments({{{0, 0, 0}, {1, 0, 0}}, {{2, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}}), {30, 0, 0});
+    const MATH_tdst_Vector centre = {31, 0, 0};
+    ASSERT_EQ(COL_LineEvtQuery_FindInSphere(0, o, &centre, 3.0f), 1);
+    COL_tdst_LineEvtQuery* q = Slot();
+    const MATH_tdst_Vector alongX = {1, 0, 0}, alongY = {0, 1, 0};
+    EXPECT_EQ(COL_LineEvtQuery_FindConnectedAlong(q, 0, 1, 0, &alongY, 0), 2);
+    EXPECT_EQ(COL_LineEvtQuery_FindConnectedAlong(q, 0, 1, 0, &alongX, 0), 1);
+    EXPECT_EQ(q->ast_Results[1].ul_Flags & 1u, 1u) << "result 1 is read from (1, 0, 0) on";
+    EXPECT_EQ(COL_LineEvtQuery_FindConnectedAlong(q, 0, 1, 0x4, &alongX, 0), -1) << "no flag matches the mask";
+}

@@ -463,6 +463,21 @@ int32_t COL_LineEvtQuery_FindInRectangle(uint32_t n, OBJ_tdst_GameObject* search
         });
 }
 
+int32_t COL_LineEvtQuery_FindInLocalBox(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* a,
+                                        const MATH_tdst_Vector* b)
+{
+    const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(searcher);
+    COL_tdst_OBB box;
+    const MATH_tdst_Vector mid = Mul(Add(*a, *b), 0.5f), half = Mul(Sub(*b, *a), 0.5f);
+    MATH_TransformPoint(&box.st_Center, m, &mid);
+    box.ast_Axis[0] = m->st_X, box.ast_Axis[1] = m->st_Y, box.ast_Axis[2] = m->st_Z;
+    const bool scaled = MATH_b_HasScale(m);
+    box.af_Extent[0] = half.x * (scaled ? m->f_ScaleX : 1.0f);
+    box.af_Extent[1] = half.y * (scaled ? m->f_ScaleY : 1.0f);
+    box.af_Extent[2] = half.z * (scaled ? m->f_ScaleZ : 1.0f);
+    return COL_LineEvtQuery_FindInBox(n, searcher, &box);
+}
+
 int32_t COL_LineEvtQuery_FindInFront(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* p, float width,
                                      float height)
 {
@@ -514,36 +529,76 @@ int32_t COL_LineEvtQuery_GetEnds(const COL_tdst_LineEvtQuery* slot, uint32_t i, 
     return COL_LineEvtQuery_GetEnd(slot, i, 0, start) && COL_LineEvtQuery_GetEnd(slot, i, 1, tail);
 }
 
-int32_t COL_LineEvtQuery_FindConnected(COL_tdst_LineEvtQuery* slot, uint32_t i, int32_t kind, uint32_t mask,
-                                       int32_t mode)
+namespace
+{
+// Orients result j to lead into i's start s (mode 1) or run on from its tail t
+// (mode 0); 1 when it joins there.
+int32_t JoinAt(COL_tdst_LineEvtResult& r, const MATH_tdst_Vector& s, const MATH_tdst_Vector& t, int32_t kind,
+               uint32_t mask, int32_t mode)
+{
+    if (!r.pst_Event || r.pst_Event->GetKind() != kind || kind != 1 || (mask && !(r.pst_Event->GetFlags() & mask)) ||
+        (mode != 0 && mode != 1))
+        return 0;
+    const MATH_tdst_Vector e0 = ToWorld(r.pst_Owner, r.pst_Event->st_End0);
+    const MATH_tdst_Vector e1 = ToWorld(r.pst_Owner, r.pst_Event->st_End1);
+    const MATH_tdst_Vector& at = mode == 1 ? s : t;
+    if (Near(at, e0, 0.1f))
+        r.ul_Flags = mode == 1 ? (r.ul_Flags | 1u) : (r.ul_Flags & ~1u);
+    else if (Near(at, e1, 0.1f))
+        r.ul_Flags = mode == 1 ? (r.ul_Flags & ~1u) : (r.ul_Flags | 1u);
+    else
+        return 0;
+    return 1;
+}
+
+// Calls f(j) for each other result that joins result i; stops when f says so.
+template <class F>
+int32_t ForEachJoined(COL_tdst_LineEvtQuery* slot, uint32_t i, int32_t kind, uint32_t mask, int32_t mode, F&& f)
 {
     if (!slot || slot->ul_NbResults < 2 || COL_LineEvtQuery_GetKind(slot, i) != 1)
-        return -1;
+        return 0;
     MATH_tdst_Vector s, t;
     COL_LineEvtQuery_GetEnds(slot, i, &s, &t);
     for (uint32_t j = 0; j < slot->ul_NbResults; j++)
-    {
-        COL_tdst_LineEvtResult& r = slot->ast_Results[j];
-        if (j == i || !r.pst_Event || r.pst_Event->GetKind() != kind || kind != 1 ||
-            (mask && !(r.pst_Event->GetFlags() & mask)))
-            continue;
-        const MATH_tdst_Vector e0 = ToWorld(r.pst_Owner, r.pst_Event->st_End0);
-        const MATH_tdst_Vector e1 = ToWorld(r.pst_Owner, r.pst_Event->st_End1);
-        const MATH_tdst_Vector& at = mode == 1 ? s : t;
-        if (mode != 0 && mode != 1)
-            return -1;
-        if (Near(at, e0, 0.1f))
-        {
-            r.ul_Flags = mode == 1 ? (r.ul_Flags | 1u) : (r.ul_Flags & ~1u);
-            return static_cast<int32_t>(j);
-        }
-        if (Near(at, e1, 0.1f))
-        {
-            r.ul_Flags = mode == 1 ? (r.ul_Flags & ~1u) : (r.ul_Flags | 1u);
-            return static_cast<int32_t>(j);
-        }
-    }
-    return -1;
+        if (j != i && JoinAt(slot->ast_Results[j], s, t, kind, mask, mode) && !f(j))
+            break;
+    return 1;
+}
+} // namespace
+
+int32_t COL_LineEvtQuery_FindConnected(COL_tdst_LineEvtQuery* slot, uint32_t i, int32_t kind, uint32_t mask,
+                                       int32_t mode)
+{
+    int32_t found = -1;
+    ForEachJoined(slot, i, kind, mask, mode,
+                  [&](uint32_t j)
+                  {
+                      found = static_cast<int32_t>(j);
+                      return false;
+                  });
+    return found;
+}
+
+int32_t COL_LineEvtQuery_FindConnectedAlong(COL_tdst_LineEvtQuery* slot, uint32_t i, int32_t kind, uint32_t mask,
+                                            const MATH_tdst_Vector* direction, int32_t mode)
+{
+    int32_t best = -1;
+    float bestScore = -kFar;
+    ForEachJoined(slot, i, kind, mask, mode,
+                  [&](uint32_t j)
+                  {
+                      MATH_tdst_Vector v;
+                      COL_LineEvtQuery_GetVector(slot, j, &v);
+                      const float len = std::sqrt(Sq(v));
+                      const float score = len > 0.0f ? Dot(Mul(v, 1.0f / len), *direction) : 0.0f;
+                      if (best < 0 || score > bestScore)
+                      {
+                          bestScore = score;
+                          best = static_cast<int32_t>(j);
+                      }
+                      return true;
+                  });
+    return best;
 }
 
 int32_t COL_LineEvtQuery_IntersectSphere(const COL_tdst_LineEvtQuery* slot, const MATH_tdst_Vector* centre,

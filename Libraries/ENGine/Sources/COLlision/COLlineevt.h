@@ -102,6 +102,8 @@ int32_t COL_LineEvtQuery_FindInSphere(uint32_t n, OBJ_tdst_GameObject* searcher,
 int32_t COL_LineEvtQuery_FindInLocalSphere(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* centre,
                                            float radius);
 int32_t COL_LineEvtQuery_FindInBox(uint32_t n, OBJ_tdst_GameObject* searcher, const COL_tdst_OBB* box);
+int32_t COL_LineEvtQuery_FindInLocalBox(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* a,
+                                        const MATH_tdst_Vector* b);
 int32_t COL_LineEvtQuery_FindInRectangle(uint32_t n, OBJ_tdst_GameObject* searcher, const COL_tdst_Rectangle* rect);
 // A rectangle of width w along the searcher's sight and height h, from local point p.
 int32_t COL_LineEvtQuery_FindInFront(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* p, float width,
@@ -131,6 +133,9 @@ int32_t COL_LineEvtQuery_GetEnds(const COL_tdst_LineEvtQuery* slot, uint32_t i, 
                                  MATH_tdst_Vector* tail);
 int32_t COL_LineEvtQuery_FindConnected(COL_tdst_LineEvtQuery* slot, uint32_t i, int32_t kind, uint32_t mask,
                                        int32_t mode);
+// Among the results joined to result i, the one whose direction best follows the given one.
+int32_t COL_LineEvtQuery_FindConnectedAlong(COL_tdst_LineEvtQuery* slot, uint32_t i, int32_t kind, uint32_t mask,
+                                            const MATH_tdst_Vector* direction, int32_t mode);
 int32_t COL_LineEvtQuery_IntersectSphere(const COL_tdst_LineEvtQuery* slot, const MATH_tdst_Vector* centre,
                                          float radius, int32_t kind, uint32_t mask, int32_t* indices,
                                          MATH_tdst_Vector* points, int32_t capacity);
