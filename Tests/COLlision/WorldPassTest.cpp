@@ -374,3 +374,21 @@ TEST_F(WorldPassTest, EdgeContactsBetweenCoplanarWallTrianglesAreDroppedButGroun
         EXPECT_EQ(COL_ComputeContactResponse(&p, &n, &wp, &wn, &wc, &flags, 0, k, &n), c.kept);
     }
 }
+
+TEST_F(WorldPassTest, TheSingleObjectPassGoesOnWithTheReportsOfTheWorldLastProcessed)
+{
+    Floor();
+    OBJ_tdst_GameObject* other = Faller({5, 0, 0}, 0.5f, false);
+    OBJ_tdst_GameObject* o = Faller({1, -2, 0}, 0.5f, false); // off the floor's diagonal
+    Place(other, {5, 0, 0.6f}, {5, 0, 0.3f});
+    Place(o, {1, -2, 2}, {1, -2, 2});
+    COL_WorldPass(m_world);
+    ASSERT_EQ(m_world->st_Collision.ul_NbReports, 1u);
+    // A built-in moves o into the ground at once.
+    OBJ_pst_GetGlobalMatrix(o)->st_T.z = 0.2f;
+    COL_ObjectPass(o);
+    ASSERT_EQ(m_world->st_Collision.ul_NbReports, 2u);
+    EXPECT_EQ(COL_pst_Reports(m_world)[1].pst_A.Get(), o);
+    EXPECT_NEAR(Pos(o).z, 0.5f, 1e-4f);
+    EXPECT_EQ(Set(o)->pst_PreviousMatrix->st_T.z, Pos(o).z);
+}
