@@ -11,6 +11,7 @@
 #include "COLload.h"
 #include "COLpass.h"
 #include "COLreport.h"
+#include "COLvec.h"
 #include "DYNmain.h"
 #include "GEOcollision.h"
 #include "Math/MATHmatrix.h"
@@ -338,4 +339,56 @@ TEST_F(WorldPassTest, AnObjectRestingOnTheGroundIsNotTested)
     Place(o, {0, 0, 0.5f}, {0, 0, 0.45f});
     COL_WorldPass(m_world);
     EXPECT_NE(FirstReportOf(o), nullptr) << "moving or off the ground it is tested";
+}
+
+TEST_F(WorldPassTest, EdgeContactsBetweenCoplanarWallTrianglesAreDroppedButGroundOnesKept)
+{
+    struct Case
+    {
+        std::vector<MATH_tdst_Vector> points;
+        MATH_tdst_Vector centre; // near the shared edge 0-2, in front of the face
+        int32_t kept;
+    } cases[] = {
+        {{{0, -1, -1}, {0, 1, -1}, {0, 1, 1}, {0, -1, 1}}, {0.3f, 0.05f, 0.0f}, 0}, // wall facing +x
+        {{{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {0.05f, 0.0f, 0.3f}, 1}, // ground facing +z
+    };
+    for (const Case& c : cases)
+    {
+        COL_tdst_Cob* cob = Mesh(c.points, {0, 1, 2, 0, 2, 3});
+        const COL_tdst_TriangleMesh* mesh = COL_pst_GetMesh(cob);
+        OBJ_tdst_GameObject* b = Static(cob, {0, 0, 0}, {-1, -1, -1}, {1, 1, 1});
+        COL_tdst_Context* k = &COL_gst_Context;
+        COL_Context_SetPair(k, Faller({0, 0, 0}, 0.5f, false), b);
+        MATH_InvertMatrix(&k->st_BInverse, k->pst_BMatrix);
+        k->pst_World = m_world;
+        k->pst_Cob = cob;
+        k->pst_Element = mesh->pst_Elements.Get();
+        k->pst_Triangle = k->pst_Element->pst_Triangles.Get();
+        ASSERT_NE(k->pst_Triangle->auw_Neighbour[1], COL_C_NoNeighbour) << "edge 0-2 is shared";
+        k->st_CenterNow = c.centre;
+        k->st_CenterBefore = colv::Mul(c.centre, 2.0f);
+        k->f_Radius = 0.5f;
+        const MATH_tdst_Vector& n = mesh->pst_FaceNormals.Get()[0];
+        MATH_tdst_Vector p = {0, 0, 0}, wp, wn, wc;
+        uint32_t flags = 0x20 | 0x4; // static, on the edge from the third point to the first
+        EXPECT_EQ(COL_ComputeContactResponse(&p, &n, &wp, &wn, &wc, &flags, 0, k, &n), c.kept);
+    }
+}
+
+TEST_F(WorldPassTest, TheSingleObjectPassGoesOnWithTheReportsOfTheWorldLastProcessed)
+{
+    Floor();
+    OBJ_tdst_GameObject* other = Faller({5, 0, 0}, 0.5f, false);
+    OBJ_tdst_GameObject* o = Faller({1, -2, 0}, 0.5f, false); // off the floor's diagonal
+    Place(other, {5, 0, 0.6f}, {5, 0, 0.3f});
+    Place(o, {1, -2, 2}, {1, -2, 2});
+    COL_WorldPass(m_world);
+    ASSERT_EQ(m_world->st_Collision.ul_NbReports, 1u);
+    // A built-in moves o into the ground at once.
+    OBJ_pst_GetGlobalMatrix(o)->st_T.z = 0.2f;
+    COL_ObjectPass(o);
+    ASSERT_EQ(m_world->st_Collision.ul_NbReports, 2u);
+    EXPECT_EQ(COL_pst_Reports(m_world)[1].pst_A.Get(), o);
+    EXPECT_NEAR(Pos(o).z, 0.5f, 1e-4f);
+    EXPECT_EQ(Set(o)->pst_PreviousMatrix->st_T.z, Pos(o).z);
 }

@@ -1,18 +1,9 @@
-// Line events and rotation dynamics are built
-// by later issues: a cob keeps no line events and a
-// rotating object does not turn until then.
+// Rotation dynamics are built by a later issue: a rotating object does not
+// turn until then.
 #include "COLinit.h"
 #include "COLlineevt.h"
 #include "COLstruct.h"
 #include "DYNmain.h"
-
-// Steps over the block (it ends the cob file) and keeps none of it.
-uint32_t COL_LoadLineEvtList(Ptr32<COL_tdst_LineEvtList>* out, const char*, uint32_t available)
-{
-    *out = nullptr;
-    return available;
-}
-void COL_FreeLineEvtList(COL_tdst_LineEvtList*) {}
 
 void DYN_IntegrateTorque(OBJ_tdst_GameObject*, DYN_tdst_Dyna*, float) {}
 void DYN_LimitAngularMomentum(DYN_tdst_Dyna*) {}

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "COLbroadphase.h"
+#include "COLlineevt.h"
 #include "COLstruct.h"
 #include "Math/MATHmatrix.h"
 #include "base/Exception.h"
@@ -128,4 +129,5 @@ void WOR_DestroyTables(WOR_tdst_World* w)
     w->pst_View = nullptr;
     w->ul_NbViews = 0;
     COL_BroadPhase_Free(w);
+    COL_LineEvtQuery_Free(w);
 }

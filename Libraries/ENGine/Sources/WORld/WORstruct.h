@@ -15,6 +15,7 @@ struct DISP_tdst_DisplayData;
 struct GRID_tdst_Grid;
 struct GFX_tdst_Effect;
 struct WOR_tdst_Portal;
+struct COL_tdst_LineEvtQuery;
 
 struct WOR_tdst_View;
 typedef void (*WOR_tdst_ViewRefresh)(WOR_tdst_View* view);
@@ -102,6 +103,7 @@ struct WOR_tdst_World
     uint32_t ul_Key;
     uint32_t ul_TextKey;
     Ptr32<uint8_t> p_Sectors;
+    Ptr32<COL_tdst_LineEvtQuery> pst_LineEvtQueries; // the two line-event query slots, made on first use
 };
 
 // The world being updated; the object tables use it where no world is given.
