@@ -26,11 +26,11 @@ void TEX_MarkWorldTextures(WOR_tdst_World* world, uint8_t* marks)
     if (!world)
         return;
     const TAB_tdst_Table* t = &world->st_AllWorldObjects;
-    for (uint32_t* e = TAB_PtrTable_First(t); e && e < TAB_PtrTable_End(t); e++)
+    for (TAB_tdst_PairElem* e = TAB_PairTable_First(t); e && e < TAB_PairTable_End(t); e++)
     {
-        if (TAB_IsFreeOrEmpty(*e))
+        if (TAB_IsFreeOrEmpty(e->ul_Ptr))
             continue;
-        auto* o = host::FromAddr32<OBJ_tdst_GameObject>(*e);
+        auto* o = host::FromAddr32<OBJ_tdst_GameObject>(e->ul_Ptr);
         const uint32_t need = OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu;
         if ((o->ul_IdentityFlags & need) != need || !o->pst_Base)
             continue;
@@ -124,7 +124,8 @@ static void TEX_PrepareTextureLoad(DISP_tdst_DisplayData* d, TEX_tdst_Load* L, T
         int16_t image = TEX_AddTexture(static_cast<uint32_t>(im->l_ImageKey), 0, 0);
         TEX_SetPalette(t->w_Index, pal);
         TEX_SetSharedImage(t->w_Index, image);
-        if (image >= 0)
+        TEX_tdst_TextureRecord* it = TEX_GetTexture(image);
+        if (it && !(it->ul_State & TEX_C_Loaded))
         {
             L->auc_Marks[image] = 1;
             L->Append(image);
@@ -206,8 +207,12 @@ void TEX_LoadDisplayTextures(DISP_tdst_DisplayData* d, WOR_tdst_World* world)
         for (int32_t i = 0; i < L->l_Count; i++)
         {
             TEX_tdst_TextureRecord* t = TEX_GetTexture(L->aw_Texture[i]);
-            if (t && (t->uw_Flags & TEX_C_Palettised) && d->st_Driver.pfnl_SetTexturePalette)
+            if (!t || !(t->uw_Flags & TEX_C_Palettised))
+                continue;
+            if (d->st_Driver.pfnl_SetTexturePalette)
                 d->st_Driver.pfnl_SetTexturePalette(d, t->w_Index, t->w_Height, t->w_Width, -1);
+            // Bound to its palette and image, it is in the driver: it waits no more.
+            TEX_MarkTextureLoaded(t->w_Index);
         }
         PRO_AllocateBuffers();
         TXO_ApplyFontAliases();
