@@ -110,17 +110,18 @@ void TEX_FreeImage(TEX_tdst_Image* image)
     image->ul_PixelBytes = 0;
 }
 
+// Every reader fills the whole buffer or fails (and the image is freed).
 static uint8_t* TEX_NewPixels(TEX_tdst_Image* image, uint32_t bytes)
 {
     nok::Free(image->puc_Pixels.Get());
-    image->puc_Pixels = static_cast<uint8_t*>(TEX_p_AllocZero(bytes));
+    image->puc_Pixels = static_cast<uint8_t*>(TEX_p_Alloc(bytes));
     image->ul_PixelBytes = bytes;
     return image->puc_Pixels.Get();
 }
 
-int32_t TEX_DecodeTgaRle(uint32_t bits, uint8_t* dst, uint32_t pixels, const uint8_t* src, uint32_t length)
+// One pixel size a loop, so that the copies are of a fixed size.
+template <uint32_t BPP> static int32_t TEX_DecodeRle(uint8_t* dst, uint32_t pixels, const uint8_t* src, uint32_t length)
 {
-    const uint32_t bpp = bits / 8 ? bits / 8 : 1;
     uint32_t in = 0;
     uint32_t done = 0;
     while (done < pixels)
@@ -132,24 +133,42 @@ int32_t TEX_DecodeTgaRle(uint32_t bits, uint8_t* dst, uint32_t pixels, const uin
         // A run past the image is cut at its last pixel.
         if (count > pixels - done)
             count = pixels - done;
+        uint8_t* o = dst + done * BPP;
         if (packet & 0x80)
         {
-            if (length - in < bpp)
+            if (length - in < BPP)
                 return -1;
-            for (uint32_t i = 0; i < count; i++)
-                std::memcpy(dst + (done + i) * bpp, src + in, bpp);
-            in += bpp;
+            uint8_t px[BPP];
+            std::memcpy(px, src + in, BPP);
+            for (uint32_t i = 0; i < count; i++, o += BPP)
+                std::memcpy(o, px, BPP);
+            in += BPP;
         }
         else
         {
-            if ((length - in) / bpp < count)
+            if ((length - in) / BPP < count)
                 return -1;
-            std::memcpy(dst + done * bpp, src + in, count * bpp);
-            in += count * bpp;
+            std::memcpy(o, src + in, count * BPP);
+            in += count * BPP;
         }
         done += count;
     }
     return static_cast<int32_t>(in);
+}
+
+int32_t TEX_DecodeTgaRle(uint32_t bits, uint8_t* dst, uint32_t pixels, const uint8_t* src, uint32_t length)
+{
+    switch (bits)
+    {
+    case 32:
+        return TEX_DecodeRle<4>(dst, pixels, src, length);
+    case 24:
+        return TEX_DecodeRle<3>(dst, pixels, src, length);
+    case 16:
+        return TEX_DecodeRle<2>(dst, pixels, src, length);
+    default:
+        return TEX_DecodeRle<1>(dst, pixels, src, length);
+    }
 }
 
 static int32_t TEX_ReadTga(TEX_tdst_Image* image, const uint8_t* d, uint32_t n)
