@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 
+#include "ANImain.h"
 #include "BIGio.h"
 #include "BIGread.h"
 #include "DISdata.h"
@@ -20,6 +21,20 @@
 // First word of the file that ends a world's textures in a speed-mode stream.
 inline constexpr uint32_t TEX_C_StreamMarker = 0x0FF7C0DE;
 
+// Slot 5 of the graphic object the object shows, with its visual's material.
+static void TEX_MarkObject(OBJ_tdst_GameObject* o, uint8_t* marks, bool needMaterial)
+{
+    const uint32_t need = OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu;
+    if (!o || (o->ul_IdentityFlags & need) != need || !o->pst_Base)
+        return;
+    auto* v = reinterpret_cast<VIS_tdst_Visual*>(o->pst_Base->p_VisuOrAnim.Get());
+    GOBJ_tdst_Object* g = v ? v->pst_Object.Get() : nullptr;
+    if (!g || !g->pst_Type || !g->pst_Type->pfn_MarkTextures)
+        return;
+    if (v->pst_Material || (!needMaterial && GOBJ_ul_GetType(g) == GOBJ_C_Type_TwoTexture))
+        g->pst_Type->pfn_MarkTextures(g, marks, v->pst_Material);
+}
+
 void TEX_MarkWorldTextures(WOR_tdst_World* world, uint8_t* marks)
 {
     std::memset(marks, 0, TEX_C_MaxTextures);
@@ -31,15 +46,16 @@ void TEX_MarkWorldTextures(WOR_tdst_World* world, uint8_t* marks)
         if (TAB_IsFreeOrEmpty(e->ul_Ptr))
             continue;
         auto* o = host::FromAddr32<OBJ_tdst_GameObject>(e->ul_Ptr);
-        const uint32_t need = OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu;
-        if ((o->ul_IdentityFlags & need) != need || !o->pst_Base)
+        if (o->ul_IdentityFlags & OBJ_C_IdentityFlag_Anims)
+        {
+            // The parts of a skeleton show through their own visuals.
+            OBJ_tdst_GameObject** members = nullptr;
+            unsigned n = ANI_GetSkeletonMembers(o, &members);
+            for (unsigned i = 0; i < n; i++)
+                TEX_MarkObject(members[i], marks, true);
             continue;
-        auto* v = reinterpret_cast<VIS_tdst_Visual*>(o->pst_Base->p_VisuOrAnim.Get());
-        GOBJ_tdst_Object* g = v ? v->pst_Object.Get() : nullptr;
-        if (!g || !g->pst_Type->pfn_MarkTextures)
-            continue;
-        if (v->pst_Material || GOBJ_ul_GetType(g) == GOBJ_C_Type_TwoTexture)
-            g->pst_Type->pfn_MarkTextures(g, marks, v->pst_Material);
+        }
+        TEX_MarkObject(o, marks, false);
     }
 }
 
