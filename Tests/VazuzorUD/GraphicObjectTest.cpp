@@ -7,6 +7,10 @@
 #include "TEXlist.h"
 #include "ByteWriter.h"
 #include "TextureWriter.h"
+#include "VISstruct.h"
+#include "base/memory/Allocator.h"
+
+#include <cstring>
 
 namespace
 {
@@ -173,5 +177,35 @@ TEST_F(GraphicObjectTest, OverrideElementsAreReadWithinTheData)
     auto* b = reinterpret_cast<GOBJ_tdst_Override*>(Load(fix::GraphicObject(12, 1, bad.Buffer())));
     EXPECT_EQ(b->l_NbElements, 0);
     GOBJ_Release(&b->st_Header);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GraphicObjectTest, VisualCopyHoldsItsOwnReferencesAndColours)
+{
+    VIS_tdst_Visual* src =
+        static_cast<VIS_tdst_Visual*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), 2 * sizeof(VIS_tdst_Visual)));
+    std::memset(static_cast<void*>(src), 0, 2 * sizeof(VIS_tdst_Visual));
+    VIS_tdst_Visual* dst = src + 1;
+    GOBJ_tdst_Object* g = GOBJ_AddRef(GOBJ_CreateOfType(0));
+    src->pst_Object = g;
+    auto* colours = static_cast<uint32_t*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), 12));
+    colours[0] = 2, colours[1] = 0x11, colours[2] = 0x22;
+    src->pul_InstanceColours = colours;
+    src->ul_RunTime1 = 5, src->ul_Word = 6, src->c_SortLayer = -3;
+    VIS_Copy(src, dst);
+    EXPECT_EQ(g->l_RefCount, 2);
+    ASSERT_NE(dst->pul_InstanceColours.Get(), colours);
+    EXPECT_EQ(dst->pul_InstanceColours.Get()[2], 0x22u);
+    EXPECT_EQ(dst->ul_RunTime1, 0u);
+    EXPECT_EQ(dst->ul_Word, 6u);
+    EXPECT_EQ(dst->c_SortLayer, -3);
+    VIS_FreeInstanceData(dst);
+    EXPECT_EQ(dst->pul_InstanceColours.Raw(), 0u);
+    GOBJ_Release(dst->pst_Object);
+    VIS_FreeInstanceData(src);
+    GOBJ_Release(src->pst_Object);
+    nok::Free(src);
 }
 } // namespace
