@@ -295,3 +295,24 @@ TEST(ImageTest, SizeHelpers)
     EXPECT_EQ(TEX_ImageSize(&im), 4096u);
 }
 } // namespace
+
+namespace
+{
+TEST(ImageTest, MemoryBudgetCountsTargetDepths)
+{
+    TEX_tdst_Settings s;
+    TEX_InitSettings(&s);
+    s.ul_Flags &= ~0x600u; // neither 24- nor 16-bit pixels kept
+    TEX_tdst_Image im[3]{};
+    const uint8_t bits[3] = {24, 16, 32};
+    for (int i = 0; i < 3; i++)
+        im[i].uw_Width = im[i].uw_Height = 16, im[i].uc_Bpp = bits[i];
+    im[2].uw_Flags = TEX_C_ImgSettled; // nothing to upload: left out
+    EXPECT_EQ(TEX_ComputeMemoryBudget(&s, im, 3, 0), 2u * 16 * 16 * 4);
+    EXPECT_EQ(im[0].uc_TargetBpp, 32);
+    EXPECT_EQ(s.ul_BudgetLeft, 0x1000000u - 2048);
+    s.ul_Flags |= 0x200;
+    EXPECT_EQ(TEX_ComputeMemoryBudget(&s, im, 2, 0), 16u * 16 * 3 + 16 * 16 * 4);
+    EXPECT_EQ(TEX_ComputeMemoryBudget(&s, im, 2, 1), 0u) << "none asks for the alternative path";
+}
+} // namespace

@@ -195,6 +195,8 @@ void TEX_LoadDisplayTextures(DISP_tdst_DisplayData* d, WOR_tdst_World* world)
             TEX_MarkPaletteHeaderRead(p->w_Index);
         }
         TEX_ClearPending();
+        TEX_ComputeMemoryBudget(&d->st_TexSettings, L->ast_Image, TEX_C_MaxTextures, 0);
+        TEX_ComputeMemoryBudget(&d->st_TexSettings, L->ast_Image, TEX_C_MaxTextures, 1);
         for (int32_t i = 0; i < L->l_Count; i++)
         {
             TEX_tdst_TextureRecord* t = TEX_GetTexture(L->aw_Texture[i]);

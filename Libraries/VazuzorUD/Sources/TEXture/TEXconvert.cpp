@@ -346,3 +346,31 @@ int32_t TEX_PrepareAndUpload(DISP_tdst_DisplayData* display, TEX_tdst_TextureRec
     TEX_FreeImage(image);
     return 1;
 }
+
+uint32_t TEX_ComputeMemoryBudget(TEX_tdst_Settings* s, TEX_tdst_Image* images, int32_t count, int32_t alternative)
+{
+    uint64_t used = 0;
+    for (int32_t i = 0; i < count; i++)
+    {
+        TEX_tdst_Image* im = &images[i];
+        bool alt = (im->uw_Flags & TEX_C_ImgAlternative) && (s->ul_Flags & 0x200000);
+        if ((im->uw_Flags & TEX_C_ImgSettled) || alt != (alternative != 0) || !im->uw_Width)
+            continue;
+        im->uw_TargetWidth = im->uw_Width;
+        im->uw_TargetHeight = im->uw_Height;
+        uint8_t bits = im->uc_Bpp;
+        if ((bits == 24 && !(s->ul_Flags & 0x200)) || (bits == 16 && !(s->ul_Flags & 0x400)) ||
+            (im->st_Header.uc_Kind == TEX_C_KindPaletteRef && (bits == 4 || bits == 8)))
+            bits = 32;
+        im->uc_TargetBpp = bits;
+        used += TEX_ImageSize(im);
+    }
+    uint32_t u = used > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(used);
+    uint32_t budget = alternative ? s->ul_AltBudget : s->ul_Budget;
+    uint32_t left = u < budget ? budget - u : 0;
+    if (alternative)
+        s->ul_AltBudgetUsed = u, s->ul_AltBudgetLeft = left;
+    else
+        s->ul_BudgetUsed = u, s->ul_BudgetLeft = left;
+    return u;
+}

@@ -134,3 +134,8 @@ int32_t TEX_PrepareAndUpload(DISP_tdst_DisplayData* display, TEX_tdst_TextureRec
 // upload takes between reading and handing over).
 void TEX_ConvertForDriver(const TEX_tdst_Settings* settings, TEX_tdst_Image* image);
 void TEX_InitSettings(TEX_tdst_Settings* settings);
+// Settles the target depth of every image on the path asked for (images
+// flagged settled are left out) and stores the budget used and left;
+// returns the bytes used.
+uint32_t TEX_ComputeMemoryBudget(TEX_tdst_Settings* settings, TEX_tdst_Image* images, int32_t count,
+                                 int32_t alternative);
