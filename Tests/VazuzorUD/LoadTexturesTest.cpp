@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
 #include "BIGopen.h"
+#include "BIGio.h"
+#include "BIGread.h"
 #include "BigFileWriter.h"
+#include "BigStreamWriter.h"
 #include "ByteWriter.h"
 #include "DISdata.h"
 #include "GOBJtypes.h"
@@ -148,6 +152,42 @@ TEST_F(LoadTexturesTest, OnlyMarkedTexturesGoUpAndPalettesThroughTheirSlots)
     TEX_LoadDisplayTextures(d, w);
     EXPECT_EQ(r.Count(15), 0u);
     EXPECT_EQ(r.Count(17), 0u);
+    WOR_FreeWorld(w);
+}
+} // namespace
+
+namespace
+{
+// In a speed-mode stream the textures of a world end at a marker file: the
+// load leaves the stream just past it, even when the world marks nothing.
+TEST_F(LoadTexturesTest, StreamIsSkippedToTheMarker)
+{
+    constexpr uint32_t kWorld = 0x0B200000;
+    fix::BigFileWriter big;
+    fix::BigStreamWriter stream;
+    stream.AddFile(0xE1, fix::Bytes(40, 1));
+    stream.AddFile(0xE2, fix::Bytes(12, 2));
+    fix::ByteWriter marker;
+    marker.U32(0x0FF7C0DE);
+    stream.AddFile(0xE3, marker.Buffer());
+    stream.AddText(0xE4, "after the marker");
+    big.AddRaw(fix::BigWorldStreamKey(kWorld), stream.Build());
+    big.WriteTo(m_Linux);
+    BIG_Open(m_Windows.c_str());
+
+    BIG_gb_SpeedModeAllowed = 1;
+    BIG_SpeedMode_Start(kWorld, false);
+    ASSERT_TRUE(BIG_IsStreaming());
+    WOR_tdst_World* w = WorldShowing({});
+    TEX_LoadDisplayTextures(d, w);
+    LOA_SetFetchAnyKey(true);
+    uint32_t length = 0;
+    const char* next = static_cast<const char*>(BIG_ReadFile(0, &length, true));
+    LOA_SetFetchAnyKey(false);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(std::string(next, length).substr(0, 16), "after the marker");
+    BIG_SpeedMode_Stop();
+    BIG_gb_SpeedModeAllowed = 0;
     WOR_FreeWorld(w);
 }
 } // namespace
