@@ -21,6 +21,7 @@
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
 #include "RecordingDriver.h"
+#include "TEXdesc.h"
 #include "TEXfile.h"
 #include "TEXlist.h"
 #include "TextureWriter.h"
@@ -113,11 +114,17 @@ TEST_F(LoadTexturesTest, OnlyMarkedTexturesGoUpAndPalettesThroughTheirSlots)
     big.AddFile(0xD1, fix::TextureResource(fix::PaletteRefData(0xD2, 0xD3), ref));
     big.AddFile(0xD2, Raw(TEX_C_Fmt8, 4, 4, 16));
     big.AddFile(0xD3, fix::Bytes(1024, 0x11));
+    fix::Descriptor desc;
+    desc.baseKey = 0xF2;
+    fix::TexHeader descHeader;
+    descHeader.kind = TEX_C_KindDescriptor;
+    big.AddFile(0xF1, fix::TextureResource(fix::DescriptorData(desc), descHeader));
+    big.AddFile(0xF2, Raw(TEX_C_Fmt32, 2, 2, 16));
     big.WriteTo(m_Linux);
     BIG_Open(m_Windows.c_str());
 
     int16_t unused = TEX_AddTexture(0xC1, 0, 0);
-    WOR_tdst_World* w = WorldShowing({{0xA1, 0xB1}, {0xD1, 0xFFFFFFFFu}});
+    WOR_tdst_World* w = WorldShowing({{0xA1, 0xB1}, {0xD1, 0xF1}});
     TEX_LoadDisplayTextures(d, w);
 
     auto& r = fix::RecordingDriver::Get();
@@ -125,7 +132,13 @@ TEST_F(LoadTexturesTest, OnlyMarkedTexturesGoUpAndPalettesThroughTheirSlots)
     for (const fix::DriverCall& c : r.Of(15))
         uploaded.push_back(TEX_GetTexture(static_cast<int32_t>(c.args[3]))->ul_Key);
     std::sort(uploaded.begin(), uploaded.end());
-    EXPECT_EQ(uploaded, (std::vector<uint32_t>{0xA1, 0xB1, 0xD2}));
+    // The descriptor's base texture goes up in its place.
+    EXPECT_EQ(uploaded, (std::vector<uint32_t>{0xA1, 0xB1, 0xD2, 0xF2}));
+    TEX_tdst_TextureRecord* f = TEX_FindByKey(0xF1);
+    EXPECT_TRUE(f->uw_Flags & TEX_C_Procedural);
+    uint32_t address;
+    std::memcpy(&address, &f->w_Width, 4);
+    EXPECT_EQ(host::FromAddr32<TEX_tdst_Descriptor>(address)->ul_BaseKey, 0xF2u);
     EXPECT_FALSE(TEX_GetTexture(unused)->ul_State & TEX_C_Loaded);
 
     TEX_tdst_TextureRecord* a = TEX_FindByKey(0xA1);
@@ -145,7 +158,7 @@ TEST_F(LoadTexturesTest, OnlyMarkedTexturesGoUpAndPalettesThroughTheirSlots)
     EXPECT_EQ(static_cast<int64_t>(bind.args[4]), -1);
     EXPECT_TRUE(TEX_GetPalette(p->w_Width)->ul_State & TEX_C_Loaded);
     EXPECT_FALSE(TEX_IsPending());
-    EXPECT_EQ(DISP_gul_TextureMemory, 64u + 16u + 16u);
+    EXPECT_EQ(DISP_gul_TextureMemory, 64u + 16u + 16u + 16u);
 
     // Nothing new: a second load changes nothing in the driver.
     r.Clear();

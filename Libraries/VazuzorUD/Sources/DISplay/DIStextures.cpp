@@ -11,6 +11,7 @@
 #include "LOAdefs.h"
 #include "LOAread.h"
 #include "OBJstruct.h"
+#include "TEXture/TEXdesc.h"
 #include "TEXture/TEXfile.h"
 #include "TEXture/TEXlist.h"
 #include "TEXture/TEXprivate.h"
@@ -112,6 +113,26 @@ static void TEX_PrepareTextureLoad(DISP_tdst_DisplayData* d, TEX_tdst_Load* L, T
     uint8_t kind = im->st_Header.uc_Kind;
     switch (kind)
     {
+    case TEX_C_KindDescriptor:
+    {
+        // The base texture is loaded in this one's place; the record's two
+        // words hold the descriptor's address.
+        auto* desc = reinterpret_cast<TEX_tdst_Descriptor*>(im->puc_Source.Get());
+        im->puc_Source = nullptr;
+        if (!desc)
+            break;
+        t->uw_Flags |= TEX_C_Procedural;
+        uint32_t address = host::Addr32(desc);
+        std::memcpy(&t->w_Width, &address, 4);
+        if (desc->w_BaseIndex >= 0)
+        {
+            L->auc_Marks[desc->w_BaseIndex] = 1;
+            L->Append(desc->w_BaseIndex);
+        }
+        // Nothing of its own goes to the driver: it is done with.
+        TEX_MarkTextureLoaded(t->w_Index);
+        break;
+    }
     case TEX_C_KindProcedural:
         t->w_Width = im->uw_Width;
         t->w_Height = im->uw_Height;

@@ -503,6 +503,9 @@ int32_t TEX_ReadImage(uint32_t key, TEX_tdst_Image* image)
     uint32_t length = 0;
     void* data = BIG_ReadFile(pos, &length, true);
     int32_t ok = TEX_ParseImage(static_cast<const uint8_t*>(data), length, image);
+    // A descriptor is shared by its texture key: the record keeps it.
+    if (ok && image->st_Header.uc_Kind == TEX_C_KindDescriptor)
+        image->puc_Source = reinterpret_cast<uint8_t*>(TEX_GetDescriptor(key, static_cast<const uint8_t*>(data), 1));
     if (ok && (image->st_Header.uw_Flags & 0x40) && (image->uw_Request & TEX_C_ReqPixels))
         TXO_SetFontTexture(key, image);
     return ok;
