@@ -144,6 +144,27 @@ Bytes CompressedData(uint32_t version, uint32_t format, uint32_t width, uint32_t
     return w.TakeBuffer();
 }
 
+Bytes ProceduralData(uint16_t flags, uint16_t width, uint16_t height, uint16_t type, const Bytes& data)
+{
+    ByteWriter w;
+    w.U32(12);
+    w.U16(flags);
+    w.U16(width);
+    w.U16(height);
+    w.U16(type);
+    w.Bytes(data);
+    return w.TakeBuffer();
+}
+
+Bytes PaletteData(const std::vector<uint32_t>& colours, int bytesPerColour)
+{
+    ByteWriter w;
+    for (uint32_t c : colours)
+        for (int i = 0; i < bytesPerColour; i++)
+            w.U8(static_cast<uint8_t>(c >> (8 * i)));
+    return w.TakeBuffer();
+}
+
 Bytes AnimatedData(uint16_t value, const std::vector<std::pair<uint32_t, uint16_t>>& frames, bool streamed)
 {
     ByteWriter w;

@@ -39,6 +39,10 @@ Bytes PaletteRefData(uint32_t imageKey, uint32_t paletteKey, const uint32_t* thi
 // Kind 10 data.
 Bytes CompressedData(uint32_t version, uint32_t format, uint32_t width, uint32_t height, uint32_t mips,
                      const Bytes& pixels, uint32_t paletteKey = 0xFFFFFFFFu);
+// Kind 5 data: header size, flags, width, height, procedural type, then the type's data.
+Bytes ProceduralData(uint16_t flags, uint16_t width, uint16_t height, uint16_t type, const Bytes& data = {});
+// A palette resource of 3- or 4-byte colours {r, g, b[, a]} as the file keeps them.
+Bytes PaletteData(const std::vector<uint32_t>& colours, int bytesPerColour);
 // Kind 9 data: frames of {texture key, duration}; streamed leaves the pads out.
 Bytes AnimatedData(uint16_t value, const std::vector<std::pair<uint32_t, uint16_t>>& frames, bool streamed = false);
 

@@ -316,3 +316,20 @@ TEST(ImageTest, MemoryBudgetCountsTargetDepths)
     EXPECT_EQ(TEX_ComputeMemoryBudget(&s, im, 2, 1), 0u) << "none asks for the alternative path";
 }
 } // namespace
+
+namespace
+{
+TEST(ImageTest, ProceduralImagesHaveNoPixelsOfTheirOwn)
+{
+    Decoded d;
+    Decode(d, fix::TextureResource(fix::ProceduralData(1, 64, 32, 2), Header(TEX_C_KindProcedural)));
+    ASSERT_EQ(d.ok, 1);
+    EXPECT_TRUE(d.image.uw_Request & TEX_C_ReqNoData);
+    EXPECT_TRUE(d.image.uw_Flags & TEX_C_ImgAlternative);
+    EXPECT_EQ(d.image.uw_Width, 64);
+    EXPECT_EQ(d.image.uc_Bpp, 32);
+    Decoded e;
+    Decode(e, fix::TextureResource({}, Header(TEX_C_KindProcedural)));
+    EXPECT_EQ(e.image.uw_Width, 128) << "without data, 128 x 128";
+}
+} // namespace
