@@ -179,6 +179,26 @@ TEST(ImageTest, TwentyFourBitPixelsBecomeOpaqueThirtyTwoBit)
     }
 }
 
+TEST(ImageTest, DecodedTwentyFourBitPixelsWidenInTheirOwnBuffer)
+{
+    for (bool rle : {false, true})
+    {
+        Decoded d;
+        Decode(d,
+               fix::TextureResource(fix::TgaImage(3, 1, 24, {1, 2, 3, 4, 5, 6, 4, 5, 6}, rle), Header(TEX_C_KindTga)));
+        ASSERT_EQ(d.ok, 1);
+        const uint8_t* before = d.px();
+        TEX_Convert24To32(&d.image, 0);
+        EXPECT_EQ(d.px(), before);
+        uint32_t px[3];
+        std::memcpy(px, d.px(), 12);
+        EXPECT_EQ(px[0], 0xFF030201u);
+        EXPECT_EQ(px[1], 0xFF060504u);
+        EXPECT_EQ(px[2], 0xFF060504u);
+        EXPECT_EQ(d.image.ul_PixelBytes, 12u);
+    }
+}
+
 TEST(ImageTest, PowerOfTwoResizeHalvesTwiceEachWay)
 {
     TEX_tdst_Settings s;

@@ -119,19 +119,32 @@ void TEX_SwapRedBlue32(uint32_t* px, uint32_t count)
 void TEX_Convert24To32(TEX_tdst_Image* image, int32_t swap)
 {
     uint32_t count = static_cast<uint32_t>(image->uw_Width) * image->uw_Height;
-    const uint8_t* s = image->puc_Pixels.Get();
-    if (!s || image->ul_PixelBytes < count * 3)
+    if (!image->puc_Pixels || image->ul_PixelBytes < count * 3)
         return;
-    auto* out = static_cast<uint32_t*>(TEX_p_Alloc(count * 4));
+    uint8_t* buffer = image->puc_Pixels.Get();
+    const bool inPlace = image->ul_PixelCapacity >= count * 4;
+    auto* out = inPlace ? reinterpret_cast<uint32_t*>(buffer) : static_cast<uint32_t*>(TEX_p_Alloc(count * 4));
+    // In place the pixels are widened from the last one back, each written
+    // at or past where it was read.
+    const uint8_t* s = buffer + count * 3;
     if (swap)
-        for (uint32_t i = 0; i < count; i++, s += 3)
+        for (uint32_t i = count; i-- > 0;)
+        {
+            s -= 3;
             out[i] = 0xFF000000u | s[0] << 16 | s[1] << 8 | s[2];
+        }
     else
-        for (uint32_t i = 0; i < count; i++, s += 3)
+        for (uint32_t i = count; i-- > 0;)
+        {
+            s -= 3;
             out[i] = 0xFF000000u | s[0] | s[1] << 8 | s[2] << 16;
-    nok::Free(image->puc_Pixels.Get());
-    image->puc_Pixels = reinterpret_cast<uint8_t*>(out);
-    image->ul_PixelBytes = count * 4;
+        }
+    if (!inPlace)
+    {
+        nok::Free(buffer);
+        image->puc_Pixels = reinterpret_cast<uint8_t*>(out);
+    }
+    image->ul_PixelBytes = image->ul_PixelCapacity = count * 4;
     image->uc_Bpp = image->uc_TargetBpp = 32;
     image->ul_AlphaMask = 0xFF000000;
     image->ul_RedMask = 0xFF0000;
@@ -225,7 +238,7 @@ int32_t TEX_ResizePowerOfTwo(TEX_tdst_Image* image)
         nok::Free(image->puc_Pixels.Get());
         image->puc_Pixels = n;
         w = nw, h = nh;
-        image->ul_PixelBytes = bpp >= 8 ? w * h * (bpp / 8) : (w + 1) / 2 * h;
+        image->ul_PixelBytes = image->ul_PixelCapacity = bpp >= 8 ? w * h * (bpp / 8) : (w + 1) / 2 * h;
     }
     image->uw_Width = static_cast<uint16_t>(w);
     image->uw_Height = static_cast<uint16_t>(h);
@@ -284,7 +297,7 @@ int32_t TEX_ResampleImage(TEX_tdst_Image* image, TEX_tdst_Image* target)
     }
     nok::Free(image->puc_Pixels.Get());
     image->puc_Pixels = out;
-    image->ul_PixelBytes = tw * th * bytes;
+    image->ul_PixelBytes = image->ul_PixelCapacity = tw * th * bytes;
     image->uw_Width = static_cast<uint16_t>(tw);
     image->uw_Height = static_cast<uint16_t>(th);
     return 1;
@@ -321,7 +334,7 @@ int32_t TEX_PrepareAndUpload(DISP_tdst_DisplayData* display, TEX_tdst_TextureRec
                                                image->uc_TargetBpp / 8);
         nok::Free(image->puc_Pixels.Get());
         image->puc_Pixels = static_cast<uint8_t*>(TEX_p_AllocZero(bytes));
-        image->ul_PixelBytes = bytes;
+        image->ul_PixelBytes = image->ul_PixelCapacity = bytes;
     }
     else if (image->st_Header.uc_Kind != TEX_C_KindPaletteRef && !image->puc_Pixels)
     {

@@ -108,14 +108,18 @@ void TEX_FreeImage(TEX_tdst_Image* image)
     image->puc_SecondPixels = nullptr;
     image->pul_Palette = nullptr;
     image->ul_PixelBytes = 0;
+    image->ul_PixelCapacity = 0;
 }
 
 // Every reader fills the whole buffer or fails (and the image is freed).
+// 24-bit pixels get room for their 32-bit form, converted in place later.
 static uint8_t* TEX_NewPixels(TEX_tdst_Image* image, uint32_t bytes)
 {
     nok::Free(image->puc_Pixels.Get());
-    image->puc_Pixels = static_cast<uint8_t*>(TEX_p_Alloc(bytes));
+    uint32_t capacity = image->uc_Bpp == 24 ? bytes / 3 * 4 : bytes;
+    image->puc_Pixels = static_cast<uint8_t*>(TEX_p_Alloc(capacity));
     image->ul_PixelBytes = bytes;
+    image->ul_PixelCapacity = capacity;
     return image->puc_Pixels.Get();
 }
 

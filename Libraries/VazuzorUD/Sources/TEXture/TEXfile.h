@@ -93,7 +93,8 @@ struct TEX_tdst_Image
     uint32_t ul_LinkKind;
     TEX_tdst_FileHeader st_Header;
     uint32_t ul_MipCount;
-    uint32_t ul_PixelBytes; // bytes at puc_Pixels
+    uint32_t ul_PixelBytes;    // bytes of pixels at puc_Pixels
+    uint32_t ul_PixelCapacity; // bytes the buffer has room for (24-bit images: room for 32 bits)
 };
 
 // Reads a texture resource by key; 0 on failure.
