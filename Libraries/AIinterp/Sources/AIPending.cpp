@@ -48,3 +48,19 @@ AI_tdst_Instance* AI_LoadInstanceByKey(uint32_t)
 {
     return nullptr;
 }
+
+// The script clock keeps only its global time factor until the runtime exists.
+#include "AItime.h"
+
+namespace
+{
+float s_f_GlobalTimeFactor = 1.0f;
+}
+float AI_TIMEGetGlobalFactor()
+{
+    return s_f_GlobalTimeFactor;
+}
+void AI_TIMESetGlobalFactor(float factor)
+{
+    s_f_GlobalTimeFactor = factor;
+}

@@ -70,3 +70,4 @@ GRP_tdst_Group* GRP_Create()
     return nullptr;
 }
 void GRP_CopyMembers(WOR_tdst_World*, GRP_tdst_Group*, GRP_tdst_Group*) {}
+void ANI_ShiftReferences(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, int) {}

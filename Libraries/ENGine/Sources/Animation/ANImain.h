@@ -2,6 +2,7 @@
 #pragma once
 
 struct ANI_tdst_Anim;
+struct MATH_tdst_Vector;
 struct OBJ_tdst_GameObject;
 
 ANI_tdst_Anim* ANI_Create();
@@ -76,3 +77,6 @@ void ANI_BindSkeleton(GRP_tdst_Group* instance, OBJ_tdst_GameObject* object);
 GRP_tdst_Group* GRP_Create();
 // Fills the instance with run-time copies of the shared group's members.
 void GRP_CopyMembers(WOR_tdst_World* world, GRP_tdst_Group* shared, GRP_tdst_Group* instance);
+// Moves the animation references (extra matrix, blend references; bit 1 and
+// bit 2) by a vector in the father's axes, after dynamics moved the object.
+void ANI_ShiftReferences(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* shift, int bits);

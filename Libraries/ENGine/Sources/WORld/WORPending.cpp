@@ -9,6 +9,7 @@
 #include "OBJstruct.h"
 
 int32_t ENG_gi_QuitRequest = 0;
+int32_t ENG_gi_AfterLoad = 0;
 
 // Without the ring every visual is released at once by the removal.
 int32_t ENG_gi_DeferredReleaseOn = 0;
