@@ -23,8 +23,12 @@ constexpr int GRID_C_MaxGrids = 100;
 struct GRID_tdst_CellData
 {
     uint32_t ul_Size;
-    uint8_t auc_Data[4];
 };
+
+inline uint8_t* GRID_CellBytes(GRID_tdst_CellData* data)
+{
+    return reinterpret_cast<uint8_t*>(data + 1);
+}
 
 struct GRID_tdst_WorkCell
 {

@@ -35,10 +35,10 @@ Runs RecordRuns(const GRID_tdst_Grid* g, int index)
         return {edited + 4, edited + size};
     }
     const uint32_t offset = g->pul_BlockTable.Get()[index];
-    const GRID_tdst_CellData* data = g->pst_Data.Get();
+    GRID_tdst_CellData* data = g->pst_Data.Get();
     if (offset == GRID_C_EmptyBlock || !data || offset > data->ul_Size || data->ul_Size - offset < 4)
         return {nullptr, nullptr};
-    const uint8_t* record = data->auc_Data + offset;
+    const uint8_t* record = GRID_CellBytes(data) + offset;
     uint32_t size;
     std::memcpy(&size, record, 4);
     const uint32_t left = data->ul_Size - offset;

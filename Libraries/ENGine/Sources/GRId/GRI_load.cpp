@@ -159,14 +159,14 @@ uint32_t GRID_LoadGrid(uint32_t position)
 GRID_tdst_CellData* GRID_ReadCellData(const void* data, uint32_t length)
 {
     auto* cells = static_cast<GRID_tdst_CellData*>(
-        GRI_Alloc(static_cast<uint32_t>(offsetof(GRID_tdst_CellData, auc_Data)) + (length ? length : 4)));
+        GRI_Alloc(static_cast<uint32_t>(sizeof(GRID_tdst_CellData)) + (length ? length : 4)));
     if (length == 0)
     {
         cells->ul_Size = 4;
         return cells;
     }
     cells->ul_Size = length;
-    uint8_t* out = cells->auc_Data;
+    uint8_t* out = GRID_CellBytes(cells);
     std::memcpy(out, data, length);
     if (!LOA_gb_BigEndian)
         return cells;
