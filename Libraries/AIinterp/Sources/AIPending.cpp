@@ -42,3 +42,9 @@ uint32_t EVE_ul_CallbackLoadListTracks(uint32_t)
     return 0;
 }
 void EVE_InitObjectListTracks(OBJ_tdst_GameObject*, int32_t) {}
+
+uint32_t AI_gul_WorldLoadCounter = 0;
+AI_tdst_Instance* AI_LoadInstanceByKey(uint32_t)
+{
+    return nullptr;
+}

@@ -13,3 +13,13 @@ void SOUND_FreeSoundParam(OBJ_tdst_SoundParam* record)
 {
     nok::Free(record);
 }
+
+// Without a sound engine no bank set is ever loading or unloading.
+int32_t SOUND_gb_SoundOn = 0;
+void SOUND_RequestBankSet(const char*, int32_t) {}
+void SOUND_ProcessBankSetRequests() {}
+void SOUND_ProgressBankSets() {}
+int32_t SOUND_i_BankSetState(const char*, int32_t)
+{
+    return 0;
+}
