@@ -3,13 +3,18 @@
 #include "GridTestSupport.h"
 
 #include "GridWriter.h"
+#include "LOAdefs.h"
 #include "ListFileWriter.h"
 #include "WORfile.h"
 #include "WORmerge.h"
 #include "WORstruct.h"
+#include "WORworldlist.h"
+#include "UniverseWriter.h"
 #include "WorldFileWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -60,5 +65,35 @@ TEST_F(GridWorldTest, MergedWorldsRegisterTheirGridsAndRemovedOnesFreeThem)
     WOR_FreeWorld(world);
     WOR_FreeWorld(super);
     WOR_gpst_SuperWorld = nullptr;
+}
+
+// The sample universe with a grid set in its first world: loading its list
+// registers the grid; closing the world table frees it.
+TEST_F(GridWorldTest, AWorldListLoadsTheGridsOfItsWorlds)
+{
+    fix::UniverseFiles u = fix::SampleUniverse();
+    ASSERT_FALSE(u.Worlds.empty());
+    u.Worlds[0].World.GridKeyA = kSet;
+    GridShape shape;
+    GridCells cells(shape);
+    cells.At(1, 1) = 0x21;
+    fix::BigFileWriter w;
+    fix::AddUniverse(w, u);
+    w.AddFile(kSet, fix::WriteGridSet({{kGrid, ".gri"}}));
+    w.AddFile(kGrid, GridFileOf(cells, kCells));
+    w.AddFile(kCells, CellDataOf(cells));
+    Open(w);
+
+    WOR_InitWorldTable();
+    WOR_gi_FirstListPending = 1;
+    WOR_gul_BankSetKey = LOA_C_NoKey;
+    WOR_LoadUniverse(LOA_C_NoKey);
+    ASSERT_NE(WOR_LoadWOL(u.WorldListKey, 0), nullptr);
+    ASSERT_EQ(GRID_guc_AllGrids_Count, 1);
+    const MATH_tdst_Vector p{1.5f, 1.5f, 0.0f};
+    EXPECT_EQ(GRID_GetCellCost(GRID_FindGridAtPosition(&p), &p), 0x21);
+    WOR_CloseWorldTable();
+    WOR_FreeWorldListIndex();
+    EXPECT_EQ(GRID_guc_AllGrids_Count, 0);
 }
 } // namespace
