@@ -7,6 +7,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr int MaxOpen = 1000;
@@ -27,6 +31,9 @@ struct ClosedEntry
 };
 
 OpenEntry GRID_gast_OpenList[MaxOpen];
+// The cost of each open entry, beside the list: picking the cheapest scans
+// this array rather than reaching into the work records.
+float GRID_gaf_OpenCost[MaxOpen];
 ClosedEntry GRID_gast_ClosedList[MaxClosed];
 
 constexpr int NeighbourX[8] = {0, 1, 0, -1, -1, 1, 1, -1};
@@ -38,6 +45,41 @@ constexpr int SideB[8] = {0, 0, 0, 0, 0, 1, 2, 3};
 bool Blocked(const GRID_tdst_Grid* g, int x, int y)
 {
     return (GRID_GetWindowCell(g, x, y) & GRID_C_Blocked) != 0;
+}
+
+// A cell known to lie in the window.
+uint8_t InWindow(const GRID_tdst_Grid* g, int x, int y)
+{
+    return g->puc_Window.Get()[y * GRID_WindowCellsX(g) + x];
+}
+
+// Index of the cheapest open entry, the first one among equals. Costs are
+// never NaN, so the smallest value is found first and then its first place.
+int CheapestOpen(int count)
+{
+    const float* cost = GRID_gaf_OpenCost;
+    float least = cost[0];
+#if defined(__SSE2__)
+    int i = 0;
+    if (count >= 8)
+    {
+        __m128 m = _mm_loadu_ps(cost);
+        for (i = 4; i + 4 <= count; i += 4)
+            m = _mm_min_ps(m, _mm_loadu_ps(cost + i));
+        m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
+        m = _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
+        least = _mm_cvtss_f32(m);
+    }
+    for (; i < count; ++i)
+        least = cost[i] < least ? cost[i] : least;
+#else
+    for (int i = 1; i < count; ++i)
+        least = cost[i] < least ? cost[i] : least;
+#endif
+    int at = 0;
+    while (cost[at] != least)
+        ++at;
+    return at;
 }
 
 MATH_tdst_Vector Normalized(float x, float y)
@@ -84,9 +126,11 @@ int CollectLinks(const GRID_tdst_Grid* g, uint8_t code, Link* out)
 }
 
 // The single-grid search from the start cell to the goal cell; the way's
-// points as the result, or 0 when the goal was not reached.
-int Search(OBJ_tdst_GameObject* object, GRID_tdst_Grid* grid, GRID_tdst_Grid* second, int sx, int sy, int gx, int gy,
-           MATH_tdst_Vector* way, int radius, int maxPoints)
+// points as the result, or 0 when the goal was not reached. A search always
+// runs on one grid: a second grid only ever leads to searches of each grid
+// alone, so link cells never need to pass a wall here.
+int Search(OBJ_tdst_GameObject* object, GRID_tdst_Grid* grid, int sx, int sy, int gx, int gy, MATH_tdst_Vector* way,
+           int radius, int maxPoints)
 {
     MATH_tdst_Vector sight{0.0f, 0.0f, 0.0f};
     OBJ_GetSight(object, &sight);
@@ -101,22 +145,21 @@ int Search(OBJ_tdst_GameObject* object, GRID_tdst_Grid* grid, GRID_tdst_Grid* se
     start->w_ParentX = -1;
     start->w_ParentY = -1;
     GRID_gast_OpenList[0] = {start, static_cast<int16_t>(sx), static_cast<int16_t>(sy)};
+    GRID_gaf_OpenCost[0] = 0.0f;
     const MATH_tdst_Vector goalDir = Normalized(static_cast<float>(gx - sx), static_cast<float>(gy - sy));
 
     bool found = false;
     bool stop = false;
     while (!found && !stop)
     {
-        int best = 0;
-        for (int i = 1; i < openCount; ++i)
-            if (GRID_gast_OpenList[i].pst_Cell->f_Cost < GRID_gast_OpenList[best].pst_Cell->f_Cost)
-                best = i;
+        const int best = CheapestOpen(openCount);
         const OpenEntry current = GRID_gast_OpenList[best];
         current.pst_Cell->uc_State = GRID_C_WorkClosed;
         if (closedCount >= MaxClosed)
             break;
         GRID_gast_ClosedList[closedCount++] = {current.w_X, current.w_Y};
         GRID_gast_OpenList[best] = GRID_gast_OpenList[--openCount];
+        GRID_gaf_OpenCost[best] = GRID_gaf_OpenCost[openCount];
         const int cx = current.w_X;
         const int cy = current.w_Y;
         if (cx == gx && cy == gy)
@@ -128,13 +171,14 @@ int Search(OBJ_tdst_GameObject* object, GRID_tdst_Grid* grid, GRID_tdst_Grid* se
             const int ny = cy + NeighbourY[k];
             if (nx < 0 || nx >= w || std::abs(nx - sx) > radius || ny < 0 || ny >= h || std::abs(ny - sy) > radius)
                 continue;
-            if (k >= 4 && (Blocked(second, cx + NeighbourX[SideA[k]], cy + NeighbourY[SideA[k]]) ||
-                           Blocked(second, cx + NeighbourX[SideB[k]], cy + NeighbourY[SideB[k]])))
+            // The neighbour is in the window, and so are the two cells beside
+            // a diagonal step.
+            if (k >= 4 && ((InWindow(grid, cx + NeighbourX[SideA[k]], cy + NeighbourY[SideA[k]]) |
+                            InWindow(grid, cx + NeighbourX[SideB[k]], cy + NeighbourY[SideB[k]])) &
+                           GRID_C_Blocked))
                 continue;
-            if (Blocked(second, nx, ny))
-                continue;
-            const uint8_t cell = GRID_GetWindowCell(grid, nx, ny);
-            if ((cell & GRID_C_Blocked) && !(second != grid && (cell & 12)))
+            const uint8_t cell = InWindow(grid, nx, ny);
+            if (cell & GRID_C_Blocked)
                 continue;
             GRID_tdst_WorkCell* record = GRID_GetWorkCell(grid, nx, ny);
             if (record->uc_State == GRID_C_WorkClosed)
@@ -146,11 +190,16 @@ int Search(OBJ_tdst_GameObject* object, GRID_tdst_Grid* grid, GRID_tdst_Grid* se
                 cost += std::fabs(1.0f - (v.x * sight.x + v.y * sight.y)) * 20.0f +
                         std::fabs(1.0f - (v.x * goalDir.x + v.y * goalDir.y)) * 30.0f;
             }
-            cost += GRID_GetStepCost(grid, nx, ny, grid, cx, cy) + current.pst_Cell->f_Cost;
+            cost += 10.0f * static_cast<float>((cell & GRID_C_CostMask) + (InWindow(grid, cx, cy) & GRID_C_CostMask)) +
+                    current.pst_Cell->f_Cost;
             if (record->uc_State == GRID_C_WorkOpen)
             {
                 if (cost < record->f_Cost)
                 {
+                    int at = 0;
+                    while (GRID_gast_OpenList[at].pst_Cell != record)
+                        ++at;
+                    GRID_gaf_OpenCost[at] = cost;
                     record->f_Cost = cost;
                     record->w_ParentX = static_cast<int16_t>(cx);
                     record->w_ParentY = static_cast<int16_t>(cy);
@@ -164,6 +213,7 @@ int Search(OBJ_tdst_GameObject* object, GRID_tdst_Grid* grid, GRID_tdst_Grid* se
                 record->f_Cost = cost;
                 record->w_ParentX = static_cast<int16_t>(cx);
                 record->w_ParentY = static_cast<int16_t>(cy);
+                GRID_gaf_OpenCost[openCount] = cost;
                 GRID_gast_OpenList[openCount++] = {record, static_cast<int16_t>(nx), static_cast<int16_t>(ny)};
             }
         }
@@ -241,7 +291,6 @@ int GRID_ShortWay(OBJ_tdst_GameObject* object, GRID_tdst_Grid* grid, GRID_tdst_G
             return r;
         fallback = second;
     }
-    second = grid;
 
     int gx, gy;
     GoalCell(grid, to, &gx, &gy);
@@ -262,18 +311,18 @@ int GRID_ShortWay(OBJ_tdst_GameObject* object, GRID_tdst_Grid* grid, GRID_tdst_G
     }
     else
     {
-        bool blocked = Blocked(second, gx, gy);
+        bool blocked = Blocked(grid, gx, gy);
         for (int k = 0; k < 8 && blocked; ++k)
         {
             const int nx = gx + NeighbourX[k];
             const int ny = gy + NeighbourY[k];
-            blocked = Blocked(second, nx, ny);
+            blocked = Blocked(grid, nx, ny);
             if (!blocked || k == 7)
                 gx = nx, gy = ny;
         }
         if (blocked)
             return 0;
-        result = Search(object, grid, second, sx, sy, gx, gy, way, radius, maxPoints);
+        result = Search(object, grid, sx, sy, gx, gy, way, radius, maxPoints);
     }
 
     if (!fallback)
