@@ -245,3 +245,35 @@ TEST_F(GridLoadTest, PositionsClampToTheGridAndTheWindow)
     }
 }
 } // namespace
+
+namespace
+{
+// A set naming one grid twice holds it once; two grids naming the same cell
+// data share it, and it is freed with the last of them.
+TEST_F(GridLoadTest, SharedGridsAndCellDataAreFreedOnce)
+{
+    constexpr uint32_t kOther = kGridKey + 10;
+    const fix::GridCellData data = EveryRunForm(false);
+    fix::GridFile second = TwoBlocks(data.Offsets[0]);
+    second.OriginX = 100.0f;
+    fix::BigFileWriter w;
+    w.AddFile(kSetKey, fix::WriteGridSet({{kGridKey, ".gri"}, {kOther, ".gri"}, {kGridKey, ".gri"}}));
+    w.AddFile(kGridKey, fix::WriteGrid(TwoBlocks(data.Offsets[0])));
+    w.AddFile(kOther, fix::WriteGrid(second));
+    w.AddFile(kCellKey, data.Bytes);
+    Open(w);
+    GRID_tdst_GroupGrid* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->ul_Num, 2u);
+    GRID_tdst_Grid* a = set->ppst_AllGrids.Get()[0];
+    GRID_tdst_Grid* b = set->ppst_AllGrids.Get()[1];
+    EXPECT_EQ(a->pst_Data.Get(), b->pst_Data.Get());
+    GRID_AddGroupGrid(set);
+    EXPECT_EQ(GRID_guc_AllGrids_Count, 2);
+    ExpectTwoBlocks(a);
+    const MATH_tdst_Vector p{100.5f, -3.5f, 0.0f};
+    EXPECT_EQ(GRID_GetCellCost(b, &p), 5);
+    GRID_FreeGroupGrid(set); // under the sanitizers, a second free of the data fails here
+    EXPECT_EQ(GRID_guc_AllGrids_Count, 0);
+}
+} // namespace

@@ -54,6 +54,24 @@ void WriteU32(uint8_t* p, uint32_t v)
 {
     std::memcpy(p, &v, 4);
 }
+
+bool KeyListedBefore(const char* set, uint32_t index, uint32_t key)
+{
+    for (uint32_t j = 0; j < index; ++j)
+        if (LOA_ToHostLong(ReadU32(reinterpret_cast<const uint8_t*>(set + j * 8))) == key &&
+            std::memcmp(set + j * 8 + 4, ".gri", 4) == 0)
+            return true;
+    return false;
+}
+
+// Cell data is one loaded file: grids naming the same key share it.
+bool CellDataSharedWithAnotherGrid(const GRID_tdst_Grid* grid)
+{
+    for (int i = 0; i < GRID_guc_AllGrids_Count; ++i)
+        if (GRID_gapst_AllGrids[i] != grid && GRID_gapst_AllGrids[i]->pst_Data == grid->pst_Data)
+            return true;
+    return false;
+}
 } // namespace
 
 void* GRI_Alloc(uint32_t size)
@@ -89,6 +107,10 @@ uint32_t GRID_LoadGroupGrid(uint32_t position)
             continue;
         if (std::memcmp(entry + 4, ".gri", 4) == 0)
         {
+            // The loader gives a key listed twice the same grid: registered
+            // and freed twice, it would be freed while still in use.
+            if (KeyListedBefore(data, i, key))
+                continue;
             LOA_MakeFileRef(key, LOA_SlotOf(&grids[set->ul_Num]), GRID_LoadGrid, 1);
             set->ul_Num++;
         }
@@ -232,8 +254,6 @@ void GRID_RemoveGrid(GRID_tdst_Grid* grid, int free)
         if (GRID_gapst_AllGrids[i] != grid)
             continue;
         GRID_guc_AllGrids_Count--;
-        if (free)
-            GRID_Free(grid);
         const int last = GRID_guc_AllGrids_Count;
         if (i < last)
         {
@@ -242,6 +262,9 @@ void GRID_RemoveGrid(GRID_tdst_Grid* grid, int free)
         }
         else
             GRID_gapst_AllGrids[i] = nullptr;
+        // Freed once out of the list, which then names only the grids left.
+        if (free)
+            GRID_Free(grid);
         return;
     }
 }
@@ -278,7 +301,7 @@ void GRID_Free(GRID_tdst_Grid* grid)
     const uint32_t blocks = BlockCount(grid);
     for (uint32_t i = 0; i < blocks; ++i)
         GRI_FreeBlock(grid->ppuc_Edited.Get()[i].Get());
-    if (grid->pst_Data)
+    if (grid->pst_Data && !CellDataSharedWithAnotherGrid(grid))
     {
         LOA_DeleteAddress(host::Addr32(grid->pst_Data.Get()));
         GRI_FreeBlock(grid->pst_Data.Get());
