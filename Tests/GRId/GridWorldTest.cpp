@@ -57,6 +57,8 @@ TEST_F(GridWorldTest, MergedWorldsRegisterTheirGridsAndRemovedOnesFreeThem)
     EXPECT_EQ(GRID_guc_AllGrids_Count, 0);
     MergeWorld(super, world);
     ASSERT_EQ(GRID_guc_AllGrids_Count, 1);
+    MergeWorld(super, world); // merged again: still listed once
+    ASSERT_EQ(GRID_guc_AllGrids_Count, 1);
     const MATH_tdst_Vector p{53.5f, 2.5f, 0.0f};
     EXPECT_EQ(GRID_GetCellCost(GRID_FindGridAtPosition(&p), &p), 0x0C);
     WOR_RemoveWorld(super, world);

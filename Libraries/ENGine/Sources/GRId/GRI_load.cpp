@@ -64,6 +64,14 @@ bool KeyListedBefore(const char* set, uint32_t index, uint32_t key)
     return false;
 }
 
+bool Registered(const GRID_tdst_Grid* grid)
+{
+    for (int i = 0; i < GRID_guc_AllGrids_Count; ++i)
+        if (GRID_gapst_AllGrids[i] == grid)
+            return true;
+    return false;
+}
+
 // Cell data is one loaded file: grids naming the same key share it.
 bool CellDataSharedWithAnotherGrid(const GRID_tdst_Grid* grid)
 {
@@ -238,9 +246,14 @@ void GRID_AddGroupGrid(GRID_tdst_GroupGrid* set)
         GRID_tdst_Grid* g = set->ppst_AllGrids.Get()[i];
         if (!g)
             Fatal("_pst_Grids->ppst_AllGrids[i]", "Not a real Grid to add");
-        if (GRID_guc_AllGrids_Count >= GRID_C_MaxGrids)
-            Fatal("GRID_guc_AllGrids_Count < 100", "Grid Out of Bound");
-        GRID_gapst_AllGrids[GRID_guc_AllGrids_Count++] = g;
+        // A world merged again, or two worlds naming the same grid, must not
+        // list it twice: its first removal frees it.
+        if (!Registered(g))
+        {
+            if (GRID_guc_AllGrids_Count >= GRID_C_MaxGrids)
+                Fatal("GRID_guc_AllGrids_Count < 100", "Grid Out of Bound");
+            GRID_gapst_AllGrids[GRID_guc_AllGrids_Count++] = g;
+        }
         GRID_Reset(g);
     }
 }
