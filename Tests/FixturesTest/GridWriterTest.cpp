@@ -84,9 +84,12 @@ TEST(GridWriter, CellDataRecordsInEveryRunForm)
     // The encoder's choice of forms: bare values below 64 alone, 2 bytes for
     // short runs of such values, 3 up to 255 cells or for values from 64, 4
     // beyond.
-    std::vector<uint8_t> cells = {7, 0x50, 9, 9};
-    cells.insert(cells.end(), 100, 0x50);
-    cells.insert(cells.end(), 300, 0);
+    std::vector<uint8_t> cells(404, 0);
+    cells[0] = 7;
+    cells[2] = cells[3] = 9;
+    cells[1] = 0x50;
+    for (size_t i = 4; i < 104; ++i)
+        cells[i] = 0x50;
     const std::vector<GridRun> runs = fix::EncodeGridBlock(cells);
     ASSERT_EQ(runs.size(), 5u);
     EXPECT_EQ(runs[0].Form, GridRun::Single);
