@@ -13,3 +13,13 @@ void SOUND_FreeSoundParam(OBJ_tdst_SoundParam* record)
 {
     nok::Free(record);
 }
+
+// No sound engine exists yet: sound is off and no event has a handle.
+int32_t SOUND_b_IsOn()
+{
+    return 0;
+}
+uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t)
+{
+    return 0;
+}

@@ -14,3 +14,8 @@ struct OBJ_tdst_SoundParam;
 void SOUND_StopObject(OBJ_tdst_GameObject* object);
 // Frees a SoundParam record with what the sound binding keeps in it.
 void SOUND_FreeSoundParam(OBJ_tdst_SoundParam* record);
+
+// Whether sound is on and not disabled.
+int32_t SOUND_b_IsOn();
+// The handle of the sound event with that editor id; 0 when none.
+uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t editorId);
