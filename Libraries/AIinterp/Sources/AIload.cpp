@@ -95,15 +95,17 @@ uint32_t AI_ul_CallbackLoadModel(uint32_t position)
         std::memcpy(&key, data + r * 8, 4);
         key = LOA_ToHostLong(key);
         const char* ext = data + r * 8 + 4;
-        // The slot is taken whether or not its key names a file.
-        const bool exactFunction = std::memcmp(ext, ".ofc", 4) == 0;
-        Ptr32<AI_tdst_Function>* slot = exactFunction ? &m->ppst_Functions.Get()[next++] : nullptr;
         if (key == 0)
             continue;
         if (ExtensionIs(ext, ".ova"))
             LOA_MakeFileRef(key, LOA_SlotOf(&m->pst_Vars), AI_ul_CallbackLoadVars, 17);
-        else if (ExtensionIs(ext, ".ofc") && slot)
-            AI_RequestFunction(key, slot);
+        else if (ExtensionIs(ext, ".ofc"))
+        {
+            // Slots were counted by exact extension: one written another
+            // way has none left to fill.
+            if (next < functions)
+                AI_RequestFunction(key, &m->ppst_Functions.Get()[next++]);
+        }
         else if (ExtensionIs(ext, ".ttt"))
             LOA_MakeFileRef(key, nullptr, AI_ul_CallbackLoadTranslationTable, 4);
     }
