@@ -70,6 +70,7 @@ TEST(LinkTable, IdsMapToTheirPositionWithinTheirSection)
 
 TEST(LinkTable, SectionsFollowOneAnotherAndEndWithTheEndRecord)
 {
+    AI_InitLinkTable();
     uint32_t total = 0;
     for (int s = 0; s < AI_C_NumSections; s++)
     {
