@@ -189,7 +189,7 @@ TEST_F(VarsReader, BadFilesAreFatal)
         {"unknown type", with({{"A", 0, 99, 0, {}, 1, {1}, ""}}), unsupported},
         {"values past the buffer", with({{"A", 0, 37, 0, {}, 1, {1, 2, 3}, ""}}, 8), noFit},
         {"truncated", truncated, tooEarly},
-        {"huge element count", hugeCount, noFit},
+        {"huge element count", hugeCount, tooEarly},
         {"huge descriptor block", hugeDescriptors, tooEarly},
         {"empty", Bytes{}, tooEarly},
     };

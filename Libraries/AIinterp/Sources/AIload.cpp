@@ -44,8 +44,17 @@ bool ExtensionIs(const char* ext, const char* what)
     return true;
 }
 
+// The function being read: a rejected file leaves nothing allocated behind.
+AI_tdst_Function* s_pst_Reading = nullptr;
+
 [[noreturn]] void FatalShort(int32_t line, const char* message)
 {
+    if (AI_tdst_Function* partial = s_pst_Reading)
+    {
+        s_pst_Reading = nullptr;
+        partial->w_RefCount = 1;
+        AI_ReleaseFunction(partial);
+    }
     char key[16];
     std::snprintf(key, sizeof key, "%08X", LOA_GetCurrentKey());
     PCApp_Assert(1, AILOAD_SOURCE, line, "0", message, key, 1);
@@ -63,6 +72,11 @@ void AI_RequestFunction(uint32_t key, Ptr32<AI_tdst_Function>* slot)
     else
         PendingFunctionRequests()[key]++;
     LOA_MakeFileRef(key, LOA_SlotOf(slot), AI_ul_CallbackLoadFunction, LOA_C_MustExist);
+}
+
+void AI_ForgetFunctionRequests()
+{
+    PendingFunctionRequests().clear();
 }
 
 void AI_ReleaseFunction(AI_tdst_Function* f)
@@ -120,6 +134,7 @@ AI_tdst_Function* AI_pst_ReadFunction(const void* data, uint32_t length, uint32_
         f->pfni_Compiled = AI_pfni_FindCompiledScript(key);
     if (!data)
         return f;
+    s_pst_Reading = f;
 
     LOA_tdst_Cursor c = LOA_Cursor_Make(const_cast<void*>(data), length);
     f->ul_SizeLocal = LOA_Cursor_Long(&c);
@@ -167,6 +182,7 @@ AI_tdst_Function* AI_pst_ReadFunction(const void* data, uint32_t length, uint32_
     }
     if (c.b_Short)
         FatalShort(__LINE__, "AI_ul_CallbackLoadFunction: The function file ends too early");
+    s_pst_Reading = nullptr;
     return f;
 }
 

@@ -21,6 +21,8 @@ AI_tdst_Function* AI_pst_ReadFunction(const void* data, uint32_t length, uint32_
 
 // Queues a function file into a slot; every request counts one reference.
 void AI_RequestFunction(uint32_t key, Ptr32<AI_tdst_Function>* slot);
+// Forgets the requests not yet read, when the loader's queue was dropped.
+void AI_ForgetFunctionRequests();
 // Drops one reference; the last frees the function.
 void AI_ReleaseFunction(AI_tdst_Function* function);
 void AI_FreeVars(AI_tdst_Vars* vars);

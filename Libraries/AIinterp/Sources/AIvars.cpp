@@ -20,8 +20,14 @@ constexpr uint32_t E = LOA_ReadFlag_EditorOnly;
 constexpr uint32_t NameSize = 30;
 constexpr uint32_t EditorRecordSize = 24;
 
+// The record being read: a rejected file leaves nothing allocated behind.
+AI_tdst_Vars* s_pst_Reading = nullptr;
+
 [[noreturn]] void Fatal(int32_t line, const char* expression, const char* message)
 {
+    AI_tdst_Vars* partial = s_pst_Reading;
+    s_pst_Reading = nullptr;
+    AI_FreeVars(partial);
     char key[16];
     std::snprintf(key, sizeof key, "%08X", LOA_GetCurrentKey());
     PCApp_Assert(1, AIVARS_SOURCE, line, expression, message, key, 1);
@@ -121,6 +127,7 @@ AI_tdst_Vars* AI_pst_ReadVars(const void* data, uint32_t length)
 {
     LOA_tdst_Cursor c = LOA_Cursor_Make(const_cast<void*>(data), length);
     auto* v = AI_New<AI_tdst_Vars>();
+    s_pst_Reading = v;
     v->ul_Header = LOA_Cursor_Long(&c);
 
     const uint32_t descBytes = LOA_Cursor_Long(&c);
@@ -128,6 +135,7 @@ AI_tdst_Vars* AI_pst_ReadVars(const void* data, uint32_t length)
     if (!LOA_Cursor_Has(&c, descBytes))
         CheckShort(&c);
     auto* desc = AI_New<AI_tdst_VarDesc>(count);
+    v->pst_Desc = desc;
     for (uint32_t i = 0; i < count; i++)
     {
         desc[i].i_Offset = static_cast<int32_t>(LOA_Cursor_Long(&c));
@@ -136,7 +144,6 @@ AI_tdst_Vars* AI_pst_ReadVars(const void* data, uint32_t length)
         desc[i].uw_Flags = LOA_Cursor_Short(&c);
     }
     LOA_Cursor_Skip(&c, descBytes - count * 12);
-    v->pst_Desc = desc;
     v->ul_NbDesc = count;
 
     // One name per descriptor; the table is never smaller than that.
@@ -145,6 +152,7 @@ AI_tdst_Vars* AI_pst_ReadVars(const void* data, uint32_t length)
     if (!LOA_Cursor_Has(&c, uint64_t(count) * (streaming ? 4 : NameSize + 4)))
         CheckShort(&c);
     auto* names = AI_New<AI_tdst_VarName>(nameCount > count ? nameCount : count);
+    v->pst_Names = names;
     for (uint32_t i = 0; i < count; i++)
     {
         if (streaming)
@@ -155,7 +163,6 @@ AI_tdst_Vars* AI_pst_ReadVars(const void* data, uint32_t length)
             LOA_Cursor_Skip(&c, NameSize + 4);
         }
     }
-    v->pst_Names = names;
 
     // Editor records: names and comments, all discarded.
     const uint32_t editorCount = LOA_Cursor_Long(&c, E);
@@ -179,6 +186,12 @@ AI_tdst_Vars* AI_pst_ReadVars(const void* data, uint32_t length)
 
     const uint32_t size = LOA_Cursor_Long(&c);
     CheckShort(&c);
+    // The values must be there and fit before the buffer is made.
+    uint64_t values = 0;
+    for (uint32_t d = 0; d < count; d++)
+        values += AI_ull_VarStorage(&desc[d], desc[d].uw_Type);
+    if (values > LOA_Cursor_Left(&c))
+        Fatal(__LINE__, "0", "AI_ul_CallbackLoadVars: The variables file ends too early");
     v->ul_BufferSize = size;
     v->pc_BufferInit = size ? static_cast<char*>(AI_p_AllocZero(size)) : nullptr;
     ReadValues(&c, desc, count, v->pc_BufferInit, size);
@@ -198,6 +211,7 @@ AI_tdst_Vars* AI_pst_ReadVars(const void* data, uint32_t length)
         for (uint32_t i = 0; i < n; i++)
             AI_RequestFunction(LOA_Cursor_Long(&c), &callbacks[i]);
     }
+    s_pst_Reading = nullptr;
     return v;
 }
 
