@@ -118,3 +118,50 @@ TEST_F(TranslationTable, LinkingPointsDefinitionsAndCallsAtTheirEntries)
     AI_PushDynAINode(1, nullptr);
     EXPECT_THROW(AI_LinkDynAIFunctions(), FatalError);
 }
+
+TEST(DynAIFrames, CallsStackTheirFramesAboveTheTracksLocals)
+{
+    AI_tdst_DynAIFunction outer{}, inner{};
+    AI_gul_SizeLocalStack = 0;
+    AI_gul_LocalHighWater = 12;
+    const AI_tdst_DynAIFrame first = AI_OpenDynAIFrame(&outer);
+    EXPECT_EQ(AI_gul_SizeLocalStack, 7168u);
+    EXPECT_EQ(AI_gul_LocalHighWater, 0u);
+    EXPECT_EQ(AI_gi_FunctionStackLevel, 1);
+    AI_gul_LocalHighWater = 20; // the body used 20 bytes of locals
+    const AI_tdst_DynAIFrame second = AI_OpenDynAIFrame(&inner);
+    EXPECT_EQ(AI_gul_SizeLocalStack, 7168u + 20 + 128);
+    EXPECT_EQ(AI_pst_DynAIFunctionAtLevel(1), &outer);
+    EXPECT_EQ(AI_pst_DynAIFunctionAtLevel(2), &inner);
+    AI_CloseDynAIFrame(second);
+    EXPECT_EQ(AI_gul_SizeLocalStack, 7168u);
+    EXPECT_EQ(AI_gul_LocalHighWater, 20u);
+    EXPECT_EQ(AI_pst_DynAIFunctionAtLevel(2), nullptr);
+    AI_CloseDynAIFrame(first);
+    EXPECT_EQ(AI_gul_SizeLocalStack, 0u);
+    EXPECT_EQ(AI_gul_LocalHighWater, 12u);
+    EXPECT_EQ(AI_gi_FunctionStackLevel, 0);
+
+    // Frames that would reach the end of the local stack are refused.
+    std::vector<AI_tdst_DynAIFrame> frames;
+    try
+    {
+        for (int i = 0; i < 100; i++)
+        {
+            frames.push_back(AI_OpenDynAIFrame(&outer));
+            AI_gul_LocalHighWater = 400;
+        }
+        ADD_FAILURE() << "no fatal error";
+    }
+    catch (const FatalError& e)
+    {
+        EXPECT_EQ(e.Message, "AI Engine Error: DynAIFunction:Local Dynamic stack is full");
+        EXPECT_EQ(e.Expression, "(AI_gul_SizeLocalStack + 200) < 10024");
+    }
+    // 7168, 7696, 8224, 8752, 9280, 9808: the next base plus 200 passes 10024.
+    EXPECT_EQ(frames.size(), 6u);
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        AI_CloseDynAIFrame(*it);
+    EXPECT_EQ(AI_gi_FunctionStackLevel, 0);
+    EXPECT_EQ(AI_gul_SizeLocalStack, 0u);
+}

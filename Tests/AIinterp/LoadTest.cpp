@@ -256,3 +256,14 @@ TEST_F(ScriptInstances, OwnVariablesOverrideTheModelsByName)
     // Applied and freed.
     EXPECT_EQ(i->pst_Vars.Get(), nullptr);
 }
+
+TEST(ScriptReload, CompiledRoutinesResolveAgainOnceAfterEachWorldLoad)
+{
+    AI_tdst_Function f{};
+    f.ul_LoadStamp = AI_gul_WorldLoadCounter;
+    EXPECT_FALSE(AI_b_ResolveAgain(&f));
+    AI_gul_WorldLoadCounter++;
+    EXPECT_TRUE(AI_b_ResolveAgain(&f));
+    EXPECT_FALSE(AI_b_ResolveAgain(&f));
+    EXPECT_EQ(f.ul_LoadStamp, AI_gul_WorldLoadCounter);
+}

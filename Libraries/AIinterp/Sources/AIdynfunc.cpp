@@ -20,6 +20,8 @@ int32_t AI_i_DynAIFunctionTTLevel = 0;
 AI_tdst_Node* AI_gpst_DynAINodeStack[2][AI_C_MaxDynAINodes];
 int32_t AI_gi_DynAINodeLevel[2];
 int32_t AI_gi_FunctionStackLevel = 0;
+uint32_t AI_gul_SizeLocalStack = 0;
+uint32_t AI_gul_LocalHighWater = 0;
 
 namespace
 {
@@ -140,6 +142,33 @@ uint32_t AI_ul_CallbackLoadTranslationTable(uint32_t position)
     return 0;
 }
 
+AI_tdst_DynAIFrame AI_OpenDynAIFrame(AI_tdst_DynAIFunction* callee)
+{
+    const AI_tdst_DynAIFrame caller{AI_gul_SizeLocalStack, AI_gul_LocalHighWater};
+    const uint32_t base =
+        AI_gi_FunctionStackLevel == 0 ? AI_C_DynAIFirstFrame : caller.ul_CallerBase + caller.ul_CallerHighWater + 128;
+    if (AI_gi_FunctionStackLevel >= AI_C_MaxDynAIFunctions || base + 200 >= AI_C_LocalStackSize)
+        Fatal(__LINE__, "(AI_gul_SizeLocalStack + 200) < 10024",
+              "AI Engine Error: DynAIFunction:Local Dynamic stack is full");
+    AI_gul_LocalHighWater = 0;
+    AI_gul_SizeLocalStack = base;
+    s_apst_Levels[AI_gi_FunctionStackLevel++] = callee;
+    return caller;
+}
+
+void AI_CloseDynAIFrame(const AI_tdst_DynAIFrame& frame)
+{
+    if (AI_gi_FunctionStackLevel > 0)
+        s_apst_Levels[--AI_gi_FunctionStackLevel] = nullptr;
+    AI_gul_LocalHighWater = frame.ul_CallerHighWater;
+    AI_gul_SizeLocalStack = frame.ul_CallerBase;
+}
+
+AI_tdst_DynAIFunction* AI_pst_DynAIFunctionAtLevel(int32_t level)
+{
+    return level >= 1 && level <= AI_gi_FunctionStackLevel ? s_apst_Levels[level - 1] : nullptr;
+}
+
 void AI_PushDynAINode(int32_t list, AI_tdst_Node* node)
 {
     if (AI_gi_DynAINodeLevel[list] >= AI_C_MaxDynAINodes)
@@ -194,6 +223,7 @@ void AI_FreeDynAIFunctionTable()
     AI_i_DynAIFunctionTTLevel = 0;
     std::memset(s_apst_Levels, 0, sizeof s_apst_Levels);
     AI_gi_FunctionStackLevel = 0;
+    AI_gul_LocalHighWater = 0;
 }
 
 void AI_ResetDynAINodeStacks()

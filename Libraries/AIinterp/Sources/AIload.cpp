@@ -61,6 +61,14 @@ AI_tdst_Function* s_pst_Reading = nullptr;
 }
 } // namespace
 
+bool AI_b_ResolveAgain(AI_tdst_Function* f)
+{
+    if (f->ul_LoadStamp == AI_gul_WorldLoadCounter)
+        return false;
+    f->ul_LoadStamp = AI_gul_WorldLoadCounter;
+    return true;
+}
+
 void AI_RequestFunction(uint32_t key, Ptr32<AI_tdst_Function>* slot)
 {
     if (key == 0 || key == LOA_C_NoKey)

@@ -9,6 +9,10 @@
 // function's stamp differs from it.
 extern uint32_t AI_gul_WorldLoadCounter;
 
+// True once after every world load for a function: its compiled routine then
+// resolves the keys it keeps again (the stamp takes the counter).
+bool AI_b_ResolveAgain(AI_tdst_Function* function);
+
 // Loader callbacks (argument: the file's bigfile position).
 uint32_t AI_ul_CallbackLoadModel(uint32_t position);
 uint32_t AI_ul_CallbackLoadVars(uint32_t position);
