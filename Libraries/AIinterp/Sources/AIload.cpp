@@ -47,7 +47,7 @@ bool ExtensionIs(const char* ext, const char* what)
 // The function being read: a rejected file leaves nothing allocated behind.
 AI_tdst_Function* s_pst_Reading = nullptr;
 
-[[noreturn]] void FatalShort(int32_t line, const char* message)
+void DropPartialFunction()
 {
     if (AI_tdst_Function* partial = s_pst_Reading)
     {
@@ -55,6 +55,11 @@ AI_tdst_Function* s_pst_Reading = nullptr;
         partial->w_RefCount = 1;
         AI_ReleaseFunction(partial);
     }
+}
+
+[[noreturn]] void FatalShort(int32_t line, const char* message)
+{
+    DropPartialFunction();
     char key[16];
     std::snprintf(key, sizeof key, "%08X", LOA_GetCurrentKey());
     PCApp_Assert(1, AILOAD_SOURCE, line, "0", message, key, 1);
@@ -134,7 +139,9 @@ uint32_t AI_ul_CallbackLoadModel(uint32_t position)
     return host::Addr32(m);
 }
 
-AI_tdst_Function* AI_pst_ReadFunction(const void* data, uint32_t length, uint32_t key)
+namespace
+{
+AI_tdst_Function* ReadFunction(const void* data, uint32_t length, uint32_t key)
 {
     auto* f = AI_New<AI_tdst_Function>();
     f->w_RefCount = 1;
@@ -192,6 +199,21 @@ AI_tdst_Function* AI_pst_ReadFunction(const void* data, uint32_t length, uint32_
         FatalShort(__LINE__, "AI_ul_CallbackLoadFunction: The function file ends too early");
     s_pst_Reading = nullptr;
     return f;
+}
+} // namespace
+
+AI_tdst_Function* AI_pst_ReadFunction(const void* data, uint32_t length, uint32_t key)
+{
+    try
+    {
+        return ReadFunction(data, length, key);
+    }
+    catch (const nok::MemoryException&)
+    {
+        // Out of memory half-way: what was made goes back first.
+        DropPartialFunction();
+        throw;
+    }
 }
 
 uint32_t AI_ul_CallbackLoadFunction(uint32_t position)

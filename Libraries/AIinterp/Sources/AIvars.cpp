@@ -123,7 +123,9 @@ uint64_t AI_ull_VarStorage(const AI_tdst_VarDesc* desc, uint32_t typeId)
     return 4ull * dims + uint64_t(AI_ul_Elements(desc->ul_CountWord)) * AI_ul_TypeSize(index);
 }
 
-AI_tdst_Vars* AI_pst_ReadVars(const void* data, uint32_t length)
+namespace
+{
+AI_tdst_Vars* ReadVars(const void* data, uint32_t length)
 {
     LOA_tdst_Cursor c = LOA_Cursor_Make(const_cast<void*>(data), length);
     auto* v = AI_New<AI_tdst_Vars>();
@@ -146,12 +148,14 @@ AI_tdst_Vars* AI_pst_ReadVars(const void* data, uint32_t length)
     LOA_Cursor_Skip(&c, descBytes - count * 12);
     v->ul_NbDesc = count;
 
-    // One name per descriptor; the table is never smaller than that.
-    const uint32_t nameCount = LOA_Cursor_Long(&c);
+    // One name per descriptor.
+    // The stored name count is not needed: entries past the descriptors
+    // would never be read, and a corrupt count must not size the table.
+    LOA_Cursor_Long(&c);
     const bool streaming = BIG_IsStreaming();
     if (!LOA_Cursor_Has(&c, uint64_t(count) * (streaming ? 4 : NameSize + 4)))
         CheckShort(&c);
-    auto* names = AI_New<AI_tdst_VarName>(nameCount > count ? nameCount : count);
+    auto* names = AI_New<AI_tdst_VarName>(count);
     v->pst_Names = names;
     for (uint32_t i = 0; i < count; i++)
     {
@@ -213,6 +217,22 @@ AI_tdst_Vars* AI_pst_ReadVars(const void* data, uint32_t length)
     }
     s_pst_Reading = nullptr;
     return v;
+}
+} // namespace
+
+AI_tdst_Vars* AI_pst_ReadVars(const void* data, uint32_t length)
+{
+    try
+    {
+        return ReadVars(data, length);
+    }
+    catch (const nok::MemoryException&)
+    {
+        // Out of memory half-way: what was made goes back first.
+        AI_FreeVars(s_pst_Reading);
+        s_pst_Reading = nullptr;
+        throw;
+    }
 }
 
 uint32_t AI_ul_CallbackLoadVars(uint32_t position)
