@@ -1,6 +1,7 @@
 // Script files loaded by key through the resource loader.
 #include "AiTestSupport.h"
 
+#include "AIcompiled.h"
 #include "AIlinktable.h"
 #include "AIload.h"
 #include "AIobject.h"
@@ -266,4 +267,28 @@ TEST(ScriptReload, CompiledRoutinesResolveAgainOnceAfterEachWorldLoad)
     EXPECT_TRUE(AI_b_ResolveAgain(&f));
     EXPECT_FALSE(AI_b_ResolveAgain(&f));
     EXPECT_EQ(f.ul_LoadStamp, AI_gul_WorldLoadCounter);
+}
+
+TEST_F(ScriptModels, AFunctionFileMissingFromTheBigfileGetsItsCompiledRoutineOnly)
+{
+    static const AI_tdst_CompiledScript table[] = {{FuncUnloaded, [] { return 1000; }}, {0xFFFFFFFF, nullptr}};
+    const AI_tdst_CompiledScript* const saved = AI_gast_CompiledScripts;
+    AI_gast_CompiledScripts = table;
+    AI_gul_CompiledScriptsEnable = 1;
+    fix::BigFileWriter big;
+    big.AddFile(ModelA, fix::WriteModel({{FuncUnloaded, ".ofc"}, {FuncShared, ".ofc"}}));
+    AddFunction(big, FuncShared);
+    Open(big);
+    auto* m = host::FromAddr32<AI_tdst_Model>(Load(ModelA, AI_ul_CallbackLoadModel));
+    AI_gast_CompiledScripts = saved;
+    const AI_tdst_Function* compiled = m->ppst_Functions.Get()[0];
+    ASSERT_NE(compiled, nullptr);
+    EXPECT_EQ(compiled->pfni_Compiled, table[0].pfni_Routine);
+    EXPECT_EQ(compiled->pst_Nodes.Get(), nullptr);
+    EXPECT_EQ(compiled->w_RefCount, 1);
+    const AI_tdst_Function* interpreted = m->ppst_Functions.Get()[1];
+    ASSERT_NE(interpreted, nullptr);
+    EXPECT_EQ(interpreted->pfni_Compiled, nullptr);
+    EXPECT_NE(interpreted->pst_Nodes.Get(), nullptr);
+    AI_FreeModel(m);
 }

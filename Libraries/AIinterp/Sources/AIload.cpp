@@ -6,11 +6,13 @@
 #include "AIcompiled.h"
 #include "AIdynfunc.h"
 #include "AIobject.h"
+#include "BIGdefs.h"
 #include "BIGfat.h"
 #include "BIGio.h"
 #include "BIGread.h"
 #include "LOAcursor.h"
 #include "LOAdefs.h"
+#include "LOAkeytable.h"
 #include "PCApp.h"
 
 #include <algorithm>
@@ -219,8 +221,11 @@ AI_tdst_Function* AI_pst_ReadFunction(const void* data, uint32_t length, uint32_
 uint32_t AI_ul_CallbackLoadFunction(uint32_t position)
 {
     const uint32_t key = LOA_GetCurrentKey();
+    // While compiled routines are on, a function file may be missing from
+    // the bigfile (its key then stands for itself): it has nothing to read.
+    const bool hasFile = BIG_IsStreaming() || LOA_KeyTable_Find(key, &BIG_gst.st_FatKeys) != LOA_KeyTable_NotFound;
     uint32_t length = 0;
-    void* data = position != 0 ? BIG_ReadFile(position, &length, true) : nullptr;
+    void* data = hasFile ? BIG_ReadFile(position, &length, true) : nullptr;
     AI_tdst_Function* f = AI_pst_ReadFunction(data, length, key);
     auto& pending = PendingFunctionRequests();
     if (auto it = pending.find(key); it != pending.end())
