@@ -70,7 +70,7 @@ TEST_F(GameObjectTest, CreateFillsComponentRecordsWithTheirDefaults)
     EXPECT_EQ(v->ul_DrawMask, 0x0D2255FFu);
     const DYN_tdst_Dyna* d = o->pst_Base->pst_Dyna;
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->ul_DynFlags, 0x80000041u);
+    EXPECT_EQ(d->ul_Flags, 0x80000041u);
     EXPECT_EQ(d->f_InvMass, 1.0f);
     EXPECT_EQ(d->f_MaxSpeed, 3.4028220e38f);
     EXPECT_EQ(d->pst_Position.Get(), &OBJ_pst_GetGlobalMatrix(o)->st_T);
@@ -176,7 +176,7 @@ TEST_F(GameObjectTest, DuplicateCollisionMapSharesCobs)
     OBJ_tdst_GameObject* src = Make(0x1000 | 0x4000 | 0x2000 | 0x100);
     COL_tdst_ColMap* map = COL_AllocColMap(src);
     auto* cob = static_cast<COL_tdst_Cob*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(COL_tdst_Cob)));
-    *cob = {5, 0, 1};
+    *cob = {5, 0, 1, nullptr, nullptr, nullptr};
     auto* cobs = static_cast<Ptr32<COL_tdst_Cob>*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), 4));
     cobs[0] = cob;
     map->ppst_Cobs = cobs;

@@ -66,7 +66,7 @@ TEST_F(IdentityFlagsTest, PositionsReplaceMatricesAndBack)
     ASSERT_EQ(am->ul_Count, 3u);
     auto* p = reinterpret_cast<OBJ_tdst_AddPosition*>(am->p_Array.Get());
     for (int i = 0; i < 3; i++)
-        EXPECT_TRUE(p[i].f_Value == 0.0f && !p[i].pst_Object && p[i].ul_Value == 0);
+        EXPECT_TRUE(!p[i].pst_Matrix && !p[i].pst_Object && p[i].ul_Value == 0);
 
     OBJ_ChangeIdentityFlags(o, o->ul_IdentityFlags & ~0x1000000u, 0xFFFFFFFFu);
     EXPECT_EQ(o->ul_IdentityFlags & 0x1200000u, 0x200000u);

@@ -402,7 +402,7 @@ TEST_F(GaoRead, AnimationBlocksAreReadThroughAndPositionsNameObjects)
     ASSERT_TRUE(positions[0].pst_Object);
     m_Objects.push_back(positions[0].pst_Object);
     EXPECT_EQ(positions[0].ul_Value, 7u);
-    EXPECT_EQ(positions[0].f_Value, 0.0f);
+    EXPECT_EQ(positions[0].pst_Matrix.Get(), nullptr);
     EXPECT_FALSE(positions[1].pst_Object);
 }
 } // namespace

@@ -1,6 +1,9 @@
 // Opens the sample data folder's "Varek.BF" the way start-up opens the data
 // bigfile (variant index 4) and loads its resources by key through the
-// resource loader, printing what each one holds.
+// resource loader, printing what each one holds. Then it boots the universe
+// as the engine does (a new super world, the universe instance of the
+// header) and loads the first world list of the index synchronously, as the
+// universe script asks for it, printing the worlds and objects loaded.
 //
 //   LoadSampleData [folder]      (default "SampleData")
 //
@@ -11,6 +14,10 @@
 #include "BIGfiles.h"
 #include "LOAdefs.h"
 #include "LOAread.h"
+#include "OBJstruct.h"
+#include "WORlists.h"
+#include "WORstruct.h"
+#include "WORworldlist.h"
 #include "PCLog.h"
 #include "Ptr32.h"
 #include "base/Exception.h"
@@ -88,6 +95,17 @@ std::string KeyText(uint32_t key)
     return text;
 }
 
+// The key of a loaded resource: the FAT entry of its position.
+uint32_t KeyOf(const void* address)
+{
+    const uint32_t position = LOA_GetPositionOfAddress(host::Addr32(address));
+    const LOA_tdst_KeyTable& fat = BIG_gst.st_FatKeys;
+    for (uint32_t i = 0; position != LOA_C_NotLoaded && i < fat.ul_Count; ++i)
+        if (fat.p_Pairs.Get()[i].ul_Value == position)
+            return fat.p_Pairs.Get()[i].ul_Key;
+    return LOA_C_NoKey;
+}
+
 std::string OneLine(const char* text)
 {
     std::string s(text);
@@ -125,6 +143,64 @@ void Report(const std::filesystem::path& bigfile, const std::string& failure)
     // After what was printed so far, when both streams go to one place.
     std::fflush(stdout);
     std::fprintf(stderr, "LoadSampleData: %s: %s\n", bigfile.string().c_str(), failure.c_str());
+}
+
+void PrintObject(const OBJ_tdst_GameObject* o)
+{
+    const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(o);
+    std::printf("    object 0x%08X at (%g, %g, %g)", KeyOf(o), m->st_T.x, m->st_T.y, m->st_T.z);
+    if (const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o))
+        if (h->pst_Father)
+            std::printf(", child of 0x%08X", KeyOf(h->pst_Father.Get()));
+    const GRP_tdst_Group* g = o->pst_Extended ? o->pst_Extended->pst_Group.Get() : nullptr;
+    if (g && g->pst_AllObjects)
+    {
+        std::printf(", group 0x%08X of", KeyOf(g));
+        const TAB_tdst_Table* t = g->pst_AllObjects;
+        for (const TAB_tdst_PairElem* e = TAB_PairTable_First(t); e < TAB_PairTable_End(t); ++e)
+            if (!TAB_IsFreeOrEmpty(e->ul_Ptr))
+                std::printf(" 0x%08X", KeyOf(host::FromAddr32<void>(e->ul_Ptr)));
+    }
+    std::printf("\n");
+}
+
+// The engine's boot and its first world-list load; false when no world loaded.
+bool BootUniverse(const std::filesystem::path& bigfile)
+{
+    WOR_InitWorldTable();
+    WOR_LoadUniverse(BIG_gst.st_ToSave.ul_UniverseKey);
+    const LOA_tdst_KeyTable& index = WOR_gst_WorldListIndex;
+    bool loaded = false;
+    if (index.ul_Count == 0)
+        Report(bigfile, "the world-list index names no world list");
+    else
+    {
+        const uint32_t list = index.p_Pairs.Get()[0].ul_Key;
+        WOR_tdst_World* super = WOR_LoadWOL(list, 0);
+        std::printf("Booted the universe into \"%s\" and loaded world list 0x%08X (main world 0x%08X):\n",
+                    super->sz_Name, list, WOR_gul_MainWorldKey);
+        for (const uint32_t key : WOR_gst_LoadedWorldKeys)
+        {
+            const uint32_t address = LOA_GetLoadedAddress(BIG_KeyToPos(key));
+            const WOR_tdst_World* w = host::FromAddr32<WOR_tdst_World>(address);
+            uint32_t count = 0;
+            const TAB_tdst_Table* t = &w->st_AllWorldObjects;
+            for (const TAB_tdst_PairElem* e = TAB_PairTable_First(t); e < TAB_PairTable_End(t); ++e)
+                count += TAB_IsFreeOrEmpty(e->ul_Ptr) ? 0 : 1;
+            std::printf("  world 0x%08X \"%s\": %u objects\n", key, w->sz_Name, count);
+        }
+        std::printf("  the super world holds:\n");
+        const TAB_tdst_Table* t = &super->st_AllWorldObjects;
+        for (const TAB_tdst_PairElem* e = TAB_PairTable_First(t); e < TAB_PairTable_End(t); ++e)
+            if (!TAB_IsFreeOrEmpty(e->ul_Ptr))
+                PrintObject(host::FromAddr32<OBJ_tdst_GameObject>(e->ul_Ptr));
+        loaded = !WOR_gst_LoadedWorldKeys.empty();
+        if (!loaded)
+            Report(bigfile, "world list " + KeyText(list) + " loaded no world");
+    }
+    WOR_CloseWorldTable();
+    WOR_FreeWorldListIndex();
+    return loaded;
 }
 
 int Run(const std::filesystem::path& bigfile)
@@ -179,9 +255,10 @@ int Run(const std::filesystem::path& bigfile)
             LOA_DeleteAddress(address);
             nok::Free(host::FromAddr32<void>(address));
         }
+    const bool booted = complete && BootUniverse(bigfile);
     LOA_Close();
     BIG_Close();
-    return complete ? 0 : 1;
+    return complete && booted ? 0 : 1;
 }
 } // namespace
 

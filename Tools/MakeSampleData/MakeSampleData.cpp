@@ -1,5 +1,7 @@
-// Writes the sample data folder: "Varek.BF" with a few small files, built by
-// the bigfile writer of the test fixtures. The output is the same on every run.
+// Writes the sample data folder: "Varek.BF" with a few small files and a
+// small universe (a world list of two worlds with their objects, a hierarchy
+// and a group), built by the writers of the test fixtures. The output is the
+// same on every run.
 //
 //   MakeSampleData [output folder]      (default "SampleData")
 //
@@ -8,6 +10,7 @@
 
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
+#include "UniverseWriter.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +58,10 @@ int Run(const std::filesystem::path& folder)
     writer.AddLink(kGreeting, variants);
     writer.AddText(kGreetingDefault, "Hello (variant 0).\n");
     writer.AddText(kGreetingVariant4, "Hello (variant 4).\n");
+    const fix::UniverseFiles universe = fix::SampleUniverse();
+    fix::AddUniverse(writer, universe);
+    // No script instance exists yet: the boot loads none.
+    writer.SetUniverseKey(fix::kNoKey);
 
     const SampleFile described[] = {
         {kReadme, "text"},        {kCredits, "text"},         {kRecord, "binary record"},
@@ -86,6 +93,13 @@ int Run(const std::filesystem::path& folder)
                         file.What);
         }
     }
+    std::printf("  world list 0x%08X with the world-list index 0x%08X:\n", universe.WorldListKey,
+                fix::kWorldListIndexKey);
+    for (const fix::UniverseWorld& world : universe.Worlds)
+        std::printf("    world 0x%08X \"%s\": %zu objects\n", world.Key, world.World.Name.c_str(),
+                    world.Objects.size());
+    for (const fix::UniverseGroup& group : universe.Groups)
+        std::printf("    group 0x%08X: %zu members\n", group.Key, group.Members.size());
     return 0;
 }
 } // namespace

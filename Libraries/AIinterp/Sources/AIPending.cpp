@@ -31,3 +31,19 @@ uint32_t EVE_ul_CallbackLoadListTracks(uint32_t)
     return 0;
 }
 void EVE_InitObjectListTracks(OBJ_tdst_GameObject*, int32_t) {}
+
+// The script clock keeps only its global time factor until the runtime exists.
+#include "AItime.h"
+
+namespace
+{
+float s_f_GlobalTimeFactor = 1.0f;
+}
+float AI_TIMEGetGlobalFactor()
+{
+    return s_f_GlobalTimeFactor;
+}
+void AI_TIMESetGlobalFactor(float factor)
+{
+    s_f_GlobalTimeFactor = factor;
+}

@@ -1,13 +1,10 @@
 // Loaders of script files and the resolution of the keys scripts hold.
 #pragma once
 
+#include "AIobject.h"
 #include "AIstruct.h"
 
 #include <cstdint>
-
-// Counts world loads; compiled routines re-resolve their keys when their
-// function's stamp differs from it.
-extern uint32_t AI_gul_WorldLoadCounter;
 
 // True once after every world load for a function: its compiled routine then
 // resolves the keys it keeps again (the stamp takes the counter).
@@ -33,7 +30,6 @@ void AI_FreeVars(AI_tdst_Vars* vars);
 // Frees the model with its variables and the functions it alone used.
 void AI_FreeModel(AI_tdst_Model* model);
 
-AI_tdst_Instance* AI_LoadInstanceByKey(uint32_t key);
 void AI_AllocInstanceBuffers(AI_tdst_Instance* instance);
 void AI_CopyInstanceVarsFromSave(AI_tdst_Instance* instance);
 

@@ -20,3 +20,9 @@ void AI_RemoveFromObjectList(OBJ_tdst_GameObject* object);
 uint32_t AI_ul_CallbackLoadInstance(uint32_t position);
 void AI_PrepareInstance(AI_tdst_Instance* instance);
 void AI_ReinitInstance(AI_tdst_Instance* instance, int32_t code);
+
+// Raised by every world-list load and merge; compiled scripts re-resolve
+// their keys against it.
+extern uint32_t AI_gul_WorldLoadCounter;
+// Loads the script instance of the key (the universe at boot); null when none.
+AI_tdst_Instance* AI_LoadInstanceByKey(uint32_t key);

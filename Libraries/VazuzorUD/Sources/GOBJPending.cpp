@@ -67,3 +67,11 @@ void TEX_LoadDisplayTextures(WOR_tdst_World*) {}
 // No effect exists until the effects are built.
 void GFX_ClearList(Ptr32<GFX_tdst_Effect>*, int32_t) {}
 void GFX_ResetPaletteIndexes(GFX_tdst_Effect*) {}
+
+// No geometry exists to build a collision mesh from until then.
+#include "GEOcollision.h"
+
+int32_t GEO_GetCollisionSource(const GOBJ_tdst_Object*, GEO_tdst_CollisionSource*)
+{
+    return 0;
+}

@@ -33,3 +33,41 @@ uint32_t ACT_ul_CallbackLoadActionKit(uint32_t)
 void ANI_ResolveTrackKeys(ANI_tdst_Anim*) {}
 void ANI_StartAtAttach(OBJ_tdst_GameObject*, ANI_tdst_Anim*) {}
 void ANI_ReleaseDisplayRefs(ANI_tdst_Anim*) {}
+
+// No record exists, so none of these is reached before the animation
+// module is built.
+void ANI_GetSkeletonKeys(const ANI_tdst_Anim*, uint32_t* group, uint32_t* boneVisuals, uint32_t* animation)
+{
+    *group = *boneVisuals = *animation = 0xFFFFFFFF;
+}
+bool ANI_b_SkeletonLoaded(const ANI_tdst_Anim*)
+{
+    return true;
+}
+void ANI_SetSkeletonLoaded(ANI_tdst_Anim*) {}
+void ANI_ClearSkeleton(ANI_tdst_Anim*) {}
+void ANI_SetSkeletonGroups(ANI_tdst_Anim*, GRP_tdst_Group*, GRP_tdst_Group*) {}
+GRP_tdst_Group* ANI_GetGroupInstance(const ANI_tdst_Anim*)
+{
+    return nullptr;
+}
+void ANI_SetBoneVisualTable(ANI_tdst_Anim*, ANI_tdst_BoneVisuals*) {}
+ANI_tdst_BoneVisuals* ANI_GetBoneVisualTable(const ANI_tdst_Anim*)
+{
+    return nullptr;
+}
+void ANI_SetSkeletonDisplayed(ANI_tdst_Anim*, bool) {}
+void ANI_ResetBlend(ANI_tdst_Anim*) {}
+bool ANI_b_HasActionKit(const ANI_tdst_Anim*)
+{
+    return false;
+}
+void ANI_CreatePlayer(ANI_tdst_Anim*, EVE_tdst_ListTracks*) {}
+void ANI_SetBoneVisual(OBJ_tdst_GameObject*, uint32_t, uint8_t, int32_t) {}
+void ANI_BindSkeleton(GRP_tdst_Group*, OBJ_tdst_GameObject*) {}
+GRP_tdst_Group* GRP_Create()
+{
+    return nullptr;
+}
+void GRP_CopyMembers(WOR_tdst_World*, GRP_tdst_Group*, GRP_tdst_Group*) {}
+void ANI_ShiftReferences(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, int) {}

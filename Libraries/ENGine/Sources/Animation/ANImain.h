@@ -2,6 +2,7 @@
 #pragma once
 
 struct ANI_tdst_Anim;
+struct MATH_tdst_Vector;
 struct OBJ_tdst_GameObject;
 
 ANI_tdst_Anim* ANI_Create();
@@ -43,3 +44,39 @@ void ANI_StartAtAttach(OBJ_tdst_GameObject* object, ANI_tdst_Anim* anim);
 // Drops the display references of the record (flags 0x10 and 0x20) and its
 // display handle.
 void ANI_ReleaseDisplayRefs(ANI_tdst_Anim* anim);
+
+// What the skeleton load asks of the record and of groups.
+struct GRP_tdst_Group;
+struct ANI_tdst_BoneVisuals;
+struct WOR_tdst_World;
+struct EVE_tdst_ListTracks;
+
+// The keys an object file left in the record: skeleton group, bone-visual
+// table and default animation (an event-track list).
+void ANI_GetSkeletonKeys(const ANI_tdst_Anim* anim, uint32_t* group, uint32_t* boneVisuals, uint32_t* animation);
+// The load flag (bit value 4): the skeleton was loaded once.
+bool ANI_b_SkeletonLoaded(const ANI_tdst_Anim* anim);
+void ANI_SetSkeletonLoaded(ANI_tdst_Anim* anim);
+// Clears group, group instance, bone-visual table and counter; first flag byte 1.
+void ANI_ClearSkeleton(ANI_tdst_Anim* anim);
+void ANI_SetSkeletonGroups(ANI_tdst_Anim* anim, GRP_tdst_Group* shared, GRP_tdst_Group* instance);
+GRP_tdst_Group* ANI_GetGroupInstance(const ANI_tdst_Anim* anim);
+// Stored as the current and the default table.
+void ANI_SetBoneVisualTable(ANI_tdst_Anim* anim, ANI_tdst_BoneVisuals* table);
+ANI_tdst_BoneVisuals* ANI_GetBoneVisualTable(const ANI_tdst_Anim* anim);
+// Bit 0 of the record's display flags: the skeleton has a bone to draw.
+void ANI_SetSkeletonDisplayed(ANI_tdst_Anim* anim, bool on);
+void ANI_ResetBlend(ANI_tdst_Anim* anim);
+bool ANI_b_HasActionKit(const ANI_tdst_Anim* anim);
+// A player for the track list; the record's first flag byte becomes 1.
+void ANI_CreatePlayer(ANI_tdst_Anim* anim, EVE_tdst_ListTracks* tracks);
+// Selects the visual of bone i among the members of its group.
+void ANI_SetBoneVisual(OBJ_tdst_GameObject* object, uint32_t bone, uint8_t choice, int32_t flag);
+// Makes every bone of the group a hierarchy child of the object.
+void ANI_BindSkeleton(GRP_tdst_Group* instance, OBJ_tdst_GameObject* object);
+GRP_tdst_Group* GRP_Create();
+// Fills the instance with run-time copies of the shared group's members.
+void GRP_CopyMembers(WOR_tdst_World* world, GRP_tdst_Group* shared, GRP_tdst_Group* instance);
+// Moves the animation references (extra matrix, blend references; bit 1 and
+// bit 2) by a vector in the father's axes, after dynamics moved the object.
+void ANI_ShiftReferences(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* shift, int bits);

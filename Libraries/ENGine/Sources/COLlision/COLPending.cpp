@@ -1,38 +1,33 @@
-// Collision and dynamics are built by a later issue: no broad phase and no
-// cob shapes exist until then.
+// The broad phase, the reports, line events and rotation dynamics are built
+// by later issues: no broad phase exists, a cob keeps no line events and a
+// rotating object does not turn until then.
+#include "COLinit.h"
+#include "COLlineevt.h"
 #include "COLstruct.h"
-
-#include "base/memory/Allocator.h"
+#include "DYNmain.h"
 
 void COL_BroadPhase_Add(COL_tdst_BroadPhase*, OBJ_tdst_GameObject*) {}
 void COL_BroadPhase_Remove(COL_tdst_BroadPhase*, OBJ_tdst_GameObject*) {}
 void COL_BroadPhase_SortAxes(COL_tdst_BroadPhase*) {}
 void COL_RemoveObjectReports(WOR_tdst_World*, OBJ_tdst_GameObject*) {}
 
-void COL_FreeCob(COL_tdst_Cob* cob)
+// Steps over the block (it ends the cob file) and keeps none of it.
+uint32_t COL_LoadLineEvtList(Ptr32<COL_tdst_LineEvtList>* out, const char*, uint32_t available)
 {
-    nok::Free(cob);
+    *out = nullptr;
+    return available;
 }
+void COL_FreeLineEvtList(COL_tdst_LineEvtList*) {}
 
-void DYN_SetFlags(DYN_tdst_Dyna* dyna, uint32_t flags)
-{
-    dyna->ul_DynFlags = flags;
-}
+void DYN_IntegrateTorque(OBJ_tdst_GameObject*, DYN_tdst_Dyna*, float) {}
+void DYN_LimitAngularMomentum(DYN_tdst_Dyna*) {}
+void DYN_Rotate(OBJ_tdst_GameObject*, DYN_tdst_Dyna*, float) {}
 
-const MATH_tdst_Vector* COL_GetCobMeshPoints(const COL_tdst_Cob*, uint32_t* count)
-{
-    *count = 0;
-    return nullptr;
-}
-
-uint32_t COL_ul_CallbackLoadColMap(uint32_t)
+// Neither reports nor ray hits exist yet: a border walk finds no start.
+int32_t COL_GetBorderWalkStart(WOR_tdst_World*, OBJ_tdst_GameObject*, int32_t, COL_tdst_BorderStart*)
 {
     return 0;
 }
-uint32_t COL_ul_CallbackLoadZoneSet(uint32_t)
-{
-    return 0;
-}
-void COL_ColMap_Init(OBJ_tdst_GameObject*) {}
+
 // No broad phase is ever made until then.
 void COL_BroadPhase_Free(WOR_tdst_World*) {}

@@ -1,14 +1,17 @@
-// Collision and dynamics records that the game object owns.
+// Collision records that the game object owns: collision maps, cobs, game
+// materials, detection zones, and the dynamics record beside them.
 #pragma once
 
 #include <cstdint>
 
+#include "DYNstruct.h"
 #include "Math/MATHstruct.h"
 #include "Ptr32.h"
 
 struct OBJ_tdst_GameObject;
 struct WOR_tdst_World;
 struct COL_tdst_BroadPhase;
+struct COL_tdst_LineEvtList;
 
 // Objects the broad phase found overlapping this one.
 struct COL_tdst_OverlapList
@@ -18,69 +21,208 @@ struct COL_tdst_OverlapList
 };
 inline constexpr uint32_t COL_C_OverlapCapacity = 100;
 
-// A zone: its kind (1 box, 2 sphere) and its shape.
-struct COL_tdst_Zone
+// Shape kinds of cobs and zones.
+enum : uint8_t
 {
-    uint8_t uc_Kind;
-    uint8_t auc_Pad[3];
-    Ptr32<uint8_t> p_Shape;
+    COL_C_Box = 1,
+    COL_C_Sphere = 2,
+    COL_C_Cylinder = 3,
+    COL_C_TriangleMesh = 5,
 };
-struct COL_tdst_ZoneBox
+
+// Shapes as stored: the box keeps its maximum corner first.
+struct COL_tdst_Box
 {
-    MATH_tdst_Vector st_Min, st_Max;
+    MATH_tdst_Vector st_Max;
+    MATH_tdst_Vector st_Min;
 };
-struct COL_tdst_ZoneSphere
+static_assert(sizeof(COL_tdst_Box) == 24);
+struct COL_tdst_Sphere
 {
     MATH_tdst_Vector st_Center;
     float f_Radius;
 };
+static_assert(sizeof(COL_tdst_Sphere) == 16);
+struct COL_tdst_Cylinder
+{
+    MATH_tdst_Vector st_Center;
+    float f_Radius;
+    float f_HalfHeight;
+};
+static_assert(sizeof(COL_tdst_Cylinder) == 20);
+// Bytes of a shape of the kind; 0 for a kind without shape.
+uint32_t COL_ShapeSize(uint8_t kind);
+
+// COL_tdst_DetectionZone uc_Flags.
+enum : uint8_t
+{
+    COL_C_Zone_CollidesMaps = 0x01,
+    COL_C_Zone_Detection = 0x04,
+    COL_C_Zone_NoScale = 0x08,
+};
+
+struct COL_tdst_DetectionZone
+{
+    uint8_t uc_Flags;
+    uint8_t uc_Kind;
+    uint8_t uc_Byte2;
+    uint8_t uc_Value;
+    Ptr32<uint8_t> p_Shape; // COL_tdst_Box, _Sphere or _Cylinder; null when the kind has none
+};
+static_assert(sizeof(COL_tdst_DetectionZone) == 8);
 
 // The shared zone descriptor.
 struct COL_tdst_ZoneSet
 {
     uint8_t uc_NbZones;
-    uint8_t uc_Byte;
-    uint16_t uw_UseCount;
-    Ptr32<COL_tdst_Zone> pst_Zones;
-    Ptr32<uint8_t> puc_Index; // 16 bytes
-    Ptr32<uint8_t> p_Names;
+    uint8_t uc_Byte1;
+    uint16_t uw_UseCount; // prepared sets using it
+    Ptr32<COL_tdst_DetectionZone> pst_Zones;
+    Ptr32<uint8_t> puc_IdTable; // 16 entries: the slot of zone id i, 0xFF for none
+    uint32_t ul_Reserved;
 };
+static_assert(sizeof(COL_tdst_ZoneSet) == 16);
 
-// An object's detection zones.
+// An object's detection zones. From loading until COL_ColMap_Init each slot
+// holds a zone index instead of an address.
 struct COL_tdst_DetectionZoneSet
 {
     Ptr32<COL_tdst_ZoneSet> pst_Descriptor;
     uint8_t uc_NbZones;
-    uint8_t uc_Byte1;
-    uint8_t uc_NbOwned;
-    uint8_t uc_Pad;
-    Ptr32<Ptr32<COL_tdst_Zone>> ppst_Zones;
+    uint8_t uc_NbShared;
+    uint8_t uc_NbOwn;
+    uint8_t uc_Priority;
+    Ptr32<Ptr32<COL_tdst_DetectionZone>> ppst_Slots;
+    Ptr32<COL_tdst_DetectionZone> pst_OwnZones;
     uint16_t uw_ActiveMask;
-    uint16_t uw_OwnedMask;
-    uint32_t ul_Cleared;
+    uint16_t uw_OwnMask;
+    uint16_t uw_MaterialMask;
+    uint16_t uw_ContactWord;
+    uint8_t uc_Byte1;
     uint8_t uc_Byte2;
-    uint8_t uc_Byte3;
     uint8_t auc_Pad[2];
-    Ptr32<COL_tdst_Zone> pst_Owned;
-    MATH_tdst_Matrix st_PreviousMatrix;
+    int32_t l_Loaded; // 1 when read in the long form
+    Ptr32<MATH_tdst_Matrix> pst_PreviousMatrix;
+};
+static_assert(sizeof(COL_tdst_DetectionZoneSet) == 36);
+
+// A game material: the same 16 bytes in memory and in the file.
+struct COL_tdst_GameMaterial
+{
+    uint32_t ul_Flags;
+    float f_Factor1;
+    float f_Factor2;
+    uint8_t uc_SoundMaterial;
+    uint8_t uc_Byte;
+    uint16_t uw_Id; // low 16 bits of the id last looked up
+};
+static_assert(sizeof(COL_tdst_GameMaterial) == 16);
+
+struct COL_tdst_GameMaterialTable
+{
+    uint32_t ul_NbMaterials;
+    Ptr32<uint32_t> pul_Ids; // ascending
+    Ptr32<COL_tdst_GameMaterial> pst_Materials;
+    uint32_t ul_UserCount;
 };
 
-// A collision object; its shape belongs to the collision code.
+// Kinds 1-3: the shape and its material.
+struct COL_tdst_CobPrimitive
+{
+    Ptr32<uint8_t> p_Shape;
+    uint32_t ul_MaterialId;
+};
+
+struct COL_tdst_MeshTriangle
+{
+    uint16_t auw_Index[3];     // a, b, c
+    uint16_t auw_Neighbour[3]; // across a-b, a-c, b-c; 0xFFFF for none
+};
+static_assert(sizeof(COL_tdst_MeshTriangle) == 12);
+inline constexpr uint16_t COL_C_NoNeighbour = 0xFFFF;
+
+struct COL_tdst_MeshElement
+{
+    uint16_t uw_NbTriangles;
+    uint16_t uw_Word;
+    uint32_t ul_MaterialId;
+    Ptr32<COL_tdst_MeshTriangle> pst_Triangles;
+};
+static_assert(sizeof(COL_tdst_MeshElement) == 12);
+
+struct COL_tdst_PartitionList
+{
+    uint16_t uw_Element;
+    uint16_t uw_NbTriangles;
+    Ptr32<uint16_t> puw_Triangles; // indices within the element
+};
+struct COL_tdst_PartitionBox
+{
+    MATH_tdst_Vector st_Min;
+    MATH_tdst_Vector st_Max;
+    int32_t l_NbLists;
+    Ptr32<COL_tdst_PartitionList> pst_Lists;
+};
+struct COL_tdst_MeshPartition
+{
+    int32_t l_NbBoxes;
+    Ptr32<COL_tdst_PartitionBox> pst_Boxes;
+    int32_t l_Capacity; // boxes the array has room for
+};
+
+struct COL_tdst_TriangleMesh
+{
+    uint32_t ul_NbPoints;
+    uint32_t ul_NbFaceNormals; // triangles of all elements
+    uint32_t ul_NbElements;
+    Ptr32<MATH_tdst_Vector> pst_Points;
+    Ptr32<MATH_tdst_Vector> pst_FaceNormals; // by global triangle index
+    Ptr32<COL_tdst_MeshElement> pst_Elements;
+    Ptr32<COL_tdst_MeshPartition> pst_Partition;
+    Ptr32<MATH_tdst_Vector> pst_SavedPoints;
+};
+
+// COL_tdst_Cob uc_Flags.
+enum : uint8_t
+{
+    COL_C_Cob_HasMaterials = 0x01,
+    COL_C_Cob_NeverCulled = 0x04,
+    COL_C_Cob_Partition = 0x08,
+};
+
 struct COL_tdst_Cob
 {
     uint8_t uc_Kind;
     uint8_t uc_Flags;
-    uint16_t uw_UseCount;
+    uint16_t uw_UseCount; // prepared maps holding the cob
+    Ptr32<COL_tdst_GameMaterialTable> pst_MaterialTable;
+    Ptr32<uint8_t> p_KindData; // COL_tdst_CobPrimitive (kinds 1-3) or COL_tdst_TriangleMesh (5)
+    Ptr32<COL_tdst_LineEvtList> pst_LineEvts;
 };
+static_assert(sizeof(COL_tdst_Cob) == 16);
+
+inline COL_tdst_CobPrimitive* COL_pst_GetPrimitive(const COL_tdst_Cob* cob)
+{
+    return cob->uc_Kind == COL_C_TriangleMesh ? nullptr
+                                              : reinterpret_cast<COL_tdst_CobPrimitive*>(cob->p_KindData.Get());
+}
+inline COL_tdst_TriangleMesh* COL_pst_GetMesh(const COL_tdst_Cob* cob)
+{
+    return cob->uc_Kind == COL_C_TriangleMesh ? reinterpret_cast<COL_tdst_TriangleMesh*>(cob->p_KindData.Get())
+                                              : nullptr;
+}
+
+inline constexpr uint32_t COL_C_MaxCobs = 8;
 
 struct COL_tdst_ColMap
 {
     uint8_t uc_NbCobs;
-    uint8_t uc_Byte; // 255 when made and on reset
+    uint8_t uc_ActiveMask; // 255 when made, loaded and on reset
     uint8_t uc_Byte2;
     uint8_t uc_Byte3;
     Ptr32<Ptr32<COL_tdst_Cob>> ppst_Cobs;
 };
+static_assert(sizeof(COL_tdst_ColMap) == 8);
 
 struct COL_tdst_ObjectCollision
 {
@@ -90,37 +232,22 @@ struct COL_tdst_ObjectCollision
 };
 static_assert(sizeof(COL_tdst_ObjectCollision) == 12);
 
-// The dynamics record; its sub-records belong to the dynamics code.
-struct DYN_tdst_Dyna
-{
-    uint32_t ul_DynFlags;
-    Ptr32<MATH_tdst_Vector> pst_Position;
-    MATH_tdst_Vector st_Momentum;
-    float f_InvMass;
-    float f_MaxSpeed;
-    float f_SecondLimit;
-    Ptr32<uint8_t> p_Forces;   // flag 0x4
-    Ptr32<uint8_t> p_Solid;    // flag 0x10000
-    Ptr32<uint8_t> p_Constant; // flag 0x20000
-    Ptr32<uint8_t> p_Columns;  // flag 0x200000
-};
-
 // What the collision and dynamics code does for the object code.
 void COL_BroadPhase_Add(COL_tdst_BroadPhase* broadPhase, OBJ_tdst_GameObject* object);
 void COL_BroadPhase_Remove(COL_tdst_BroadPhase* broadPhase, OBJ_tdst_GameObject* object);
 void COL_BroadPhase_SortAxes(COL_tdst_BroadPhase* broadPhase);
 void COL_RemoveObjectReports(WOR_tdst_World* world, OBJ_tdst_GameObject* object);
-// Frees a cob whose last use went: its edge data, materials and shape.
+// Frees a cob whose last use went: its line events, materials and shape.
 void COL_FreeCob(COL_tdst_Cob* cob);
-// Applies dynamics flags with their side effects.
-void DYN_SetFlags(DYN_tdst_Dyna* dyna, uint32_t flags);
+// Applies dynamics flags, creating and freeing the sub-records they name.
+void DYN_SetFlags(DYN_tdst_Dyna* dyna, uint32_t newFlags, uint32_t oldFlags);
 // The points of a triangle-mesh cob (kind 5); null for other kinds.
 const MATH_tdst_Vector* COL_GetCobMeshPoints(const COL_tdst_Cob* cob, uint32_t* count);
 
 // Loader callbacks of collision maps and detection-zone sets.
-uint32_t COL_ul_CallbackLoadColMap(uint32_t position);
-uint32_t COL_ul_CallbackLoadZoneSet(uint32_t position);
-// Prepares an object's collision map after loading; drops the map when a
+uint32_t COL_LoadColMap(uint32_t position);
+uint32_t COL_LoadDetectionZoneSet(uint32_t position);
+// Prepares an object's loaded collision map and zones; drops the map when a
 // part of it failed to load.
 void COL_ColMap_Init(OBJ_tdst_GameObject* object);
 // Frees the world's broad phase.

@@ -28,5 +28,6 @@ uint32_t* MDF_WindSlot_FollowerItem(MDF_WindSlot*)
     return nullptr;
 }
 
-void GRP_AddRef(GRP_tdst_Group*) {}
 void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject*) {}
+// Without modifier types no modifier has a group to point at.
+void MDF_SetGroupOnObjects(OBJ_tdst_GameObject*, GRP_tdst_Group*) {}

@@ -47,3 +47,6 @@ void GRP_AddRef(GRP_tdst_Group* group);
 // The after-load operation of the graphic objects attached to the object's
 // modifiers of type 23.
 void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject* object);
+// Points the modifiers of the object and of every member of the group at
+// the group, calling each type's group-changed operation.
+void MDF_SetGroupOnObjects(OBJ_tdst_GameObject* object, GRP_tdst_Group* group);

@@ -16,13 +16,8 @@ COL_tdst_ObjectCollision* EnsureCollision(OBJ_tdst_GameObject* o)
     return o->pst_Extended->pst_Col;
 }
 
-uint32_t ShapeSize(uint8_t kind)
-{
-    return kind == 1 ? sizeof(COL_tdst_ZoneBox) : sizeof(COL_tdst_ZoneSphere);
-}
-
 // Where a source zone pointer points: into the array, at which index; -1 when outside.
-int32_t IndexIn(const COL_tdst_Zone* array, uint32_t count, const COL_tdst_Zone* zone)
+int32_t IndexIn(const COL_tdst_DetectionZone* array, uint32_t count, const COL_tdst_DetectionZone* zone)
 {
     if (!array || zone < array || zone >= array + count)
         return -1;
@@ -47,7 +42,8 @@ COL_tdst_DetectionZoneSet* COL_AllocZoneSet(OBJ_tdst_GameObject* o)
 {
     COL_tdst_ObjectCollision* col = EnsureCollision(o);
     auto* set = OBJ_New<COL_tdst_DetectionZoneSet>();
-    MTX_SetIdentity(&set->st_PreviousMatrix);
+    set->pst_PreviousMatrix = OBJ_New<MATH_tdst_Matrix>();
+    MTX_SetIdentity(set->pst_PreviousMatrix);
     col->pst_Zones = set;
     return set;
 }
@@ -55,8 +51,8 @@ COL_tdst_DetectionZoneSet* COL_AllocZoneSet(OBJ_tdst_GameObject* o)
 COL_tdst_ZoneSet* COL_AllocZoneDescriptor()
 {
     auto* d = OBJ_New<COL_tdst_ZoneSet>();
-    d->puc_Index = static_cast<uint8_t*>(OBJ_p_AllocZero(16));
-    std::memset(d->puc_Index.Get(), 0xFF, 16);
+    d->puc_IdTable = static_cast<uint8_t*>(OBJ_p_AllocZero(16));
+    std::memset(d->puc_IdTable.Get(), 0xFF, 16);
     return d;
 }
 
@@ -64,7 +60,7 @@ COL_tdst_ColMap* COL_AllocColMap(OBJ_tdst_GameObject* o)
 {
     COL_tdst_ObjectCollision* col = EnsureCollision(o);
     auto* map = OBJ_New<COL_tdst_ColMap>();
-    map->uc_Byte = 255;
+    map->uc_ActiveMask = 255;
     col->pst_ColMap = map;
     return map;
 }
@@ -76,37 +72,39 @@ void COL_CopyZoneSet(OBJ_tdst_GameObject* copy, const OBJ_tdst_GameObject* sourc
     if (!s)
         return;
     COL_tdst_DetectionZoneSet* c = COL_AllocZoneSet(copy);
-    const MATH_tdst_Matrix previous = c->st_PreviousMatrix;
+    const Ptr32<MATH_tdst_Matrix> previous = c->pst_PreviousMatrix;
     *c = *s;
-    c->st_PreviousMatrix = previous;
+    c->pst_PreviousMatrix = previous;
+    MTX_Copy(previous, s->pst_PreviousMatrix);
     COL_tdst_ZoneSet* d = s->pst_Descriptor;
-    c->pst_Owned = nullptr;
-    if (s->pst_Owned && s->uc_NbOwned)
+    c->pst_OwnZones = nullptr;
+    if (s->pst_OwnZones && s->uc_NbOwn)
     {
-        c->pst_Owned = OBJ_Clone(s->pst_Owned.Get(), s->uc_NbOwned * sizeof(COL_tdst_Zone));
-        for (uint32_t i = 0; i < s->uc_NbOwned; i++)
+        c->pst_OwnZones = OBJ_Clone(s->pst_OwnZones.Get(), s->uc_NbOwn * sizeof(COL_tdst_DetectionZone));
+        for (uint32_t i = 0; i < s->uc_NbOwn; i++)
         {
-            COL_tdst_Zone& z = c->pst_Owned.Get()[i];
+            COL_tdst_DetectionZone& z = c->pst_OwnZones.Get()[i];
             if (z.p_Shape)
-                z.p_Shape = OBJ_Clone(static_cast<uint8_t*>(z.p_Shape.Get()), ShapeSize(z.uc_Kind));
+                z.p_Shape = OBJ_Clone(static_cast<uint8_t*>(z.p_Shape.Get()), COL_ShapeSize(z.uc_Kind));
         }
     }
-    c->ppst_Zones = nullptr;
-    if (s->ppst_Zones && s->uc_NbZones)
+    c->ppst_Slots = nullptr;
+    if (s->ppst_Slots && s->uc_NbZones)
     {
-        auto* zones = static_cast<Ptr32<COL_tdst_Zone>*>(OBJ_p_AllocZero(s->uc_NbZones * sizeof(uint32_t)));
+        auto* zones = static_cast<Ptr32<COL_tdst_DetectionZone>*>(OBJ_p_AllocZero(s->uc_NbZones * sizeof(uint32_t)));
         for (uint32_t i = 0; i < s->uc_NbZones; i++)
         {
-            const COL_tdst_Zone* sz = s->ppst_Zones.Get()[i];
-            const bool owned = (s->uw_OwnedMask >> i) & 1u;
-            const COL_tdst_Zone* sourceArray = owned ? s->pst_Owned.Get() : (d ? d->pst_Zones.Get() : nullptr);
-            COL_tdst_Zone* copyArray = owned ? c->pst_Owned.Get() : (d ? d->pst_Zones.Get() : nullptr);
-            const uint32_t count = owned ? s->uc_NbOwned : (d ? d->uc_NbZones : 0u);
+            const COL_tdst_DetectionZone* sz = s->ppst_Slots.Get()[i];
+            const bool owned = (s->uw_OwnMask >> i) & 1u;
+            const COL_tdst_DetectionZone* sourceArray =
+                owned ? s->pst_OwnZones.Get() : (d ? d->pst_Zones.Get() : nullptr);
+            COL_tdst_DetectionZone* copyArray = owned ? c->pst_OwnZones.Get() : (d ? d->pst_Zones.Get() : nullptr);
+            const uint32_t count = owned ? s->uc_NbOwn : (d ? d->uc_NbZones : 0u);
             const int32_t index = IndexIn(sourceArray, count, sz);
             // A pointer into neither array is kept as it is.
-            zones[i] = index >= 0 ? copyArray + index : const_cast<COL_tdst_Zone*>(sz);
+            zones[i] = index >= 0 ? copyArray + index : const_cast<COL_tdst_DetectionZone*>(sz);
         }
-        c->ppst_Zones = zones;
+        c->ppst_Slots = zones;
     }
     if (d)
         d->uw_UseCount++;
@@ -147,7 +145,7 @@ void COL_FreeZoneDescriptor(COL_tdst_ZoneSet* d)
     for (uint32_t i = 0; d->pst_Zones && i < d->uc_NbZones; i++)
         nok::Free(d->pst_Zones.Get()[i].p_Shape.Get());
     nok::Free(d->pst_Zones.Get());
-    nok::Free(d->puc_Index.Get());
+    nok::Free(d->puc_IdTable.Get());
     nok::Free(d);
 }
 
@@ -160,10 +158,11 @@ void COL_FreeZoneSet(COL_tdst_ObjectCollision* col)
         if (--d->uw_UseCount == 0)
             COL_FreeZoneDescriptor(d);
     LOA_DeleteAddress(host::Addr32(set));
-    for (uint32_t i = 0; set->pst_Owned && i < set->uc_NbOwned; i++)
-        nok::Free(set->pst_Owned.Get()[i].p_Shape.Get());
-    nok::Free(set->pst_Owned.Get());
-    nok::Free(set->ppst_Zones.Get());
+    for (uint32_t i = 0; set->pst_OwnZones && i < set->uc_NbOwn; i++)
+        nok::Free(set->pst_OwnZones.Get()[i].p_Shape.Get());
+    nok::Free(set->pst_OwnZones.Get());
+    nok::Free(set->ppst_Slots.Get());
+    nok::Free(set->pst_PreviousMatrix.Get());
     nok::Free(set);
     col->pst_Zones = nullptr;
 }
@@ -212,22 +211,22 @@ void DYN_InitDyna(DYN_tdst_Dyna* d, uint32_t flags, float mass, float maxSpeed, 
     d->st_Momentum = {speed->x * mass, speed->y * mass, speed->z * mass};
     d->pst_Position = position;
     d->f_MaxSpeed = maxSpeed;
-    d->f_SecondLimit = secondLimit;
-    DYN_SetFlags(d, flags);
-    d->ul_DynFlags &= ~0x00C00000u;
+    d->f_MaxVerticalSpeed = secondLimit;
+    DYN_SetFlags(d, flags, d->ul_Flags);
+    d->ul_Flags &= ~0x00C00000u;
 }
 
 void DYN_FreeDyna(DYN_tdst_Dyna* d)
 {
     if (!d)
         return;
-    if (d->ul_DynFlags & 0x4)
-        nok::Free(d->p_Forces.Get());
-    if (d->ul_DynFlags & 0x10000)
-        nok::Free(d->p_Solid.Get());
-    if (d->ul_DynFlags & 0x20000)
-        nok::Free(d->p_Constant.Get());
-    if (d->ul_DynFlags & 0x200000)
-        nok::Free(d->p_Columns.Get());
+    if (d->ul_Flags & 0x4)
+        nok::Free(d->pst_Forces.Get());
+    if (d->ul_Flags & 0x10000)
+        nok::Free(d->pst_Rotation.Get());
+    if (d->ul_Flags & 0x20000)
+        nok::Free(d->pst_Response.Get());
+    if (d->ul_Flags & 0x200000)
+        nok::Free(d->pst_Constraint.Get());
     nok::Free(d);
 }

@@ -335,13 +335,13 @@ void ReadCollisionKeys(LOA_tdst_Cursor* c, OBJ_tdst_GameObject* o)
     {
         const uint32_t key = LOA_Cursor_Long(c);
         if (col)
-            Refer(key, LOA_SlotOf(&col->pst_Zones), COL_ul_CallbackLoadZoneSet, 0);
+            Refer(key, LOA_SlotOf(&col->pst_Zones), COL_LoadDetectionZoneSet, 0);
     }
     if (id & OBJ_C_IdentityFlag_ColMap)
     {
         const uint32_t key = LOA_Cursor_Long(c);
         if (col)
-            Refer(key, LOA_SlotOf(&col->pst_ColMap), COL_ul_CallbackLoadColMap, 0x11);
+            Refer(key, LOA_SlotOf(&col->pst_ColMap), COL_LoadColMap, 0x11);
         o->ul_StatusFlags |= OBJ_C_StatusFlag_Detection;
     }
 }

@@ -134,7 +134,7 @@ static_assert(sizeof(OBJ_tdst_Hierarchy) == 76);
 // An additional position: a value (0 when made), an object and a word.
 struct OBJ_tdst_AddPosition
 {
-    float f_Value;
+    Ptr32<MATH_tdst_Matrix> pst_Matrix; // the matrix a bone link follows, set after load
     Ptr32<OBJ_tdst_GameObject> pst_Object;
     uint32_t ul_Value;
 };

@@ -14,11 +14,16 @@ void SOUND_FreeSoundParam(OBJ_tdst_SoundParam* record)
     nok::Free(record);
 }
 
-// No sound engine exists yet: sound is off and no event has a handle.
-int32_t SOUND_b_IsOn()
+// Without a sound engine no bank set is ever loading or unloading.
+int32_t SOUND_gb_SoundOn = 0;
+void SOUND_RequestBankSet(const char*, int32_t) {}
+void SOUND_ProcessBankSetRequests() {}
+void SOUND_ProgressBankSets() {}
+int32_t SOUND_i_BankSetState(const char*, int32_t)
 {
     return 0;
 }
+// No sound engine exists yet: no event has a handle.
 uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t)
 {
     return 0;

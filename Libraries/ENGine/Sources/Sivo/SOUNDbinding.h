@@ -15,7 +15,15 @@ void SOUND_StopObject(OBJ_tdst_GameObject* object);
 // Frees a SoundParam record with what the sound binding keeps in it.
 void SOUND_FreeSoundParam(OBJ_tdst_SoundParam* record);
 
-// Whether sound is on and not disabled.
-int32_t SOUND_b_IsOn();
+// Non-zero while the sound engine runs.
+extern int32_t SOUND_gb_SoundOn;
+// Sound bank sets, named after their world list: a load or unload request,
+// the processing of the queued requests, one step of the engine's work on
+// them, and the state of a set (load: 2 while loading; unload: 1 while
+// unloading).
+void SOUND_RequestBankSet(const char* name, int32_t load);
+void SOUND_ProcessBankSetRequests();
+void SOUND_ProgressBankSets();
+int32_t SOUND_i_BankSetState(const char* name, int32_t load);
 // The handle of the sound event with that editor id; 0 when none.
 uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t editorId);

@@ -13,3 +13,6 @@ struct VIS_tdst_Visual;
 extern int32_t ENG_gi_DeferredReleaseOn;
 // Queues the visual for a later release; 0 when the ring is full.
 int32_t ENG_DeferVisualRelease(VIS_tdst_Visual* visual);
+
+// Set from a world load or reset until the game update that follows ends.
+extern int32_t ENG_gi_AfterLoad;

@@ -6,6 +6,7 @@
 #include "LOAread.h"
 #include "OBJload.h"
 #include "WORloading.h"
+#include "WORprivate.h"
 #include "WORstruct.h"
 
 WOR_tdst_World* WOR_gpst_WorldBeingRead = nullptr;
@@ -13,23 +14,18 @@ WOR_tdst_World* WOR_gpst_WorldBeingRead = nullptr;
 uint32_t OBJ_ReadObjectList(uint32_t position)
 {
     WOR_tdst_World* w = WOR_gpst_WorldBeingRead;
-    uint32_t length = 0;
-    char* cursor = static_cast<char*>(BIG_ReadFile(position, &length, true));
-    if (!w || !cursor)
+    const WOR_tdst_KeyEntries entries = WOR_ReadKeyEntries(position);
+    if (!w || !entries.pc_Data)
         return 0;
-    // {key, editor word} read by key, the key alone in a stream.
-    const uint32_t stride = BIG_IsStreaming() ? 4 : 8;
-    const uint32_t count = length / stride;
     TAB_tdst_Table* t = &w->st_AllWorldObjects;
     // The table is grown once: the resolve pass fills the entries later, so
     // they must not move.
-    const uint32_t needed = TAB_EndIndex(t) + count;
+    const uint32_t needed = TAB_EndIndex(t) + entries.ul_Count;
     if (needed > TAB_Capacity(t))
         TAB_PairTable_Resize(t, needed);
-    for (uint32_t i = 0; i < count; ++i)
+    for (uint32_t i = 0; i < entries.ul_Count; ++i)
     {
-        const uint32_t key = static_cast<uint32_t>(LOA_ReadLong(&cursor, 0));
-        cursor += stride - 4;
+        const uint32_t key = WOR_KeyEntry(entries, i);
         if (key == 0)
             continue;
         TAB_PairTable_Append(t, 0, 0);

@@ -1,0 +1,124 @@
+// Preparation of an object's loaded collision map and detection zones.
+#include <cstring>
+
+#include "BIGio.h"
+#include "COLinit.h"
+#include "COLload.h"
+#include "LOAdefs.h"
+#include "Math/MATHmatrix.h"
+#include "OBJgameobject.h"
+#include "base/memory/Allocator.h"
+
+namespace
+{
+COL_tdst_ObjectCollision* CollisionOf(const OBJ_tdst_GameObject* o)
+{
+    return o->pst_Extended ? o->pst_Extended->pst_Col.Get() : nullptr;
+}
+
+void DropMap(OBJ_tdst_GameObject* o, COL_tdst_ObjectCollision* col)
+{
+    COL_tdst_ColMap* map = col->pst_ColMap;
+    o->ul_IdentityFlags &= ~OBJ_C_IdentityFlag_ColMap;
+    LOA_DeleteAddress(host::Addr32(map));
+    COL_FreeLoadedColMap(map);
+    col->pst_ColMap = nullptr;
+}
+
+void PrepareMap(OBJ_tdst_GameObject* o)
+{
+    COL_tdst_ObjectCollision* col = CollisionOf(o);
+    COL_tdst_ColMap* map = col ? col->pst_ColMap.Get() : nullptr;
+    if (!map || map->uc_NbCobs == 0)
+    {
+        if (!map)
+            COL_AllocColMap(o);
+        COL_AddCob(o, COL_C_TriangleMesh, nullptr, nullptr);
+        return;
+    }
+    for (uint32_t i = 0; i < map->uc_NbCobs; i++)
+    {
+        COL_tdst_Cob* cob = map->ppst_Cobs.Get()[i];
+        if (!cob)
+        {
+            DropMap(o, col);
+            return;
+        }
+        if (cob->pst_MaterialTable && cob->uw_UseCount == 0)
+            cob->pst_MaterialTable->ul_UserCount++;
+        cob->uw_UseCount++;
+        if (cob->uc_Kind == COL_C_TriangleMesh)
+        {
+            // Streamed data carries the neighbours.
+            if (!BIG_IsStreaming())
+                COL_Mesh_ComputeNeighbours(cob);
+            COL_MeshPartition_Build(o, 1, 0);
+        }
+    }
+}
+
+void DropZones(OBJ_tdst_GameObject* o)
+{
+    o->ul_IdentityFlags &= ~(OBJ_C_IdentityFlag_ZDM | OBJ_C_IdentityFlag_ZDE);
+}
+
+void PrepareZones(OBJ_tdst_GameObject* o)
+{
+    COL_tdst_ObjectCollision* col = CollisionOf(o);
+    COL_tdst_DetectionZoneSet* set = col ? col->pst_Zones.Get() : nullptr;
+    COL_tdst_ZoneSet* descriptor = set ? set->pst_Descriptor.Get() : nullptr;
+    if (!descriptor)
+    {
+        DropZones(o);
+        return;
+    }
+    if (set->pst_PreviousMatrix)
+        MTX_Copy(set->pst_PreviousMatrix, OBJ_pst_GetGlobalMatrix(o));
+
+    if (descriptor->uc_NbZones != set->uc_NbZones)
+    {
+        // The descriptor's zones, in order.
+        for (uint32_t i = 0; set->pst_OwnZones && i < set->uc_NbOwn; i++)
+            nok::Free(set->pst_OwnZones.Get()[i].p_Shape.Get());
+        nok::Free(set->pst_OwnZones.Get());
+        set->pst_OwnZones = nullptr;
+        set->uc_NbOwn = 0;
+        set->uc_NbZones = set->uc_NbShared = descriptor->uc_NbZones;
+        nok::Free(set->ppst_Slots.Get());
+        set->ppst_Slots = nullptr;
+        if (set->uc_NbZones)
+        {
+            const uint32_t size = set->uc_NbZones * sizeof(uint32_t);
+            auto* slots =
+                static_cast<Ptr32<COL_tdst_DetectionZone>*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), size));
+            for (uint32_t i = 0; i < set->uc_NbZones; i++)
+                slots[i] = host::FromAddr32<COL_tdst_DetectionZone>(i);
+            set->ppst_Slots = slots;
+        }
+        set->uw_OwnMask = 0;
+    }
+
+    for (uint32_t i = 0; i < set->uc_NbZones; i++)
+    {
+        const uint32_t index = set->ppst_Slots.Get()[i].Raw() & 0xFF;
+        const bool own = i < 16 && ((set->uw_OwnMask >> i) & 1);
+        COL_tdst_DetectionZone* zones = own ? set->pst_OwnZones.Get() : descriptor->pst_Zones.Get();
+        const uint32_t count = own ? set->uc_NbOwn : descriptor->uc_NbZones;
+        if (index > 16 || index >= count)
+        {
+            DropZones(o);
+            return;
+        }
+        set->ppst_Slots.Get()[i] = zones + index;
+    }
+    descriptor->uw_UseCount++;
+}
+} // namespace
+
+void COL_ColMap_Init(OBJ_tdst_GameObject* o)
+{
+    if (o->ul_IdentityFlags & OBJ_C_IdentityFlag_ColMap)
+        PrepareMap(o);
+    if (o->ul_IdentityFlags & (OBJ_C_IdentityFlag_ZDM | OBJ_C_IdentityFlag_ZDE))
+        PrepareZones(o);
+}

@@ -1,0 +1,46 @@
+// Dynamics: the per-frame step and the speed and force operations.
+#pragma once
+
+#include <cstdint>
+
+#include "DYNstruct.h"
+
+struct OBJ_tdst_GameObject;
+struct WOR_tdst_World;
+
+void DYN_Forces_Init(DYN_tdst_Forces* forces, const MATH_tdst_Vector* gravity, const MATH_tdst_Vector* force,
+                     const MATH_tdst_Vector* force2, float friction);
+void DYN_Rotation_Init(DYN_tdst_Rotation* rotation);
+void DYN_Response_Init(DYN_tdst_Response* response);
+void DYN_Constraint_Init(DYN_tdst_Constraint* constraint);
+
+// Moves every active dynamic object of the world once, fathers first.
+void DYN_WorldPass(WOR_tdst_World* world);
+// One object's step with the clock's frame time.
+void DYN_UpdateObject(OBJ_tdst_GameObject* object);
+
+void DYN_ApplyForces(DYN_tdst_Dyna* dyna, float dt, uint32_t flags);
+void DYN_ApplyLocalFriction(DYN_tdst_Dyna* dyna, float dt);
+void DYN_ApplySpeedLimits(DYN_tdst_Dyna* dyna);
+// vOld null: the object moves by the new speed alone.
+void DYN_Integrate(OBJ_tdst_GameObject* object, DYN_tdst_Dyna* dyna, float dt, uint32_t flags,
+                   const MATH_tdst_Vector* vOld);
+void DYN_ApplyConstraint(DYN_tdst_Dyna* dyna);
+void DYN_OrientToSpeed(OBJ_tdst_GameObject* object, DYN_tdst_Dyna* dyna, uint32_t flags, float dt);
+
+void DYN_GetSpeed(const DYN_tdst_Dyna* dyna, MATH_tdst_Vector* out);
+void DYN_SetSpeed(DYN_tdst_Dyna* dyna, const MATH_tdst_Vector* speed);
+void DYN_SetHorizontalSpeed(DYN_tdst_Dyna* dyna, const MATH_tdst_Vector* speed);
+void DYN_SetSpeedKeepVertical(DYN_tdst_Dyna* dyna, const MATH_tdst_Vector* speed);
+float DYN_GetFrictionForSpeed(const DYN_tdst_Dyna* dyna, float speed);
+// 1 when the forces sub-record exists and was written; the outputs are written either way.
+int32_t DYN_SetSpeedGoal(DYN_tdst_Dyna* dyna, float* outFriction, MATH_tdst_Vector* outForce,
+                         const MATH_tdst_Vector* goal, float time);
+void DYN_SetConstraint(DYN_tdst_Constraint* constraint, uint8_t kind, const MATH_tdst_Vector* p1,
+                       const MATH_tdst_Vector* p2, const MATH_tdst_Vector* p3, float rounding);
+int32_t DYN_IsParallel(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b);
+
+// Rotation dynamics, run by the step while the rotation sub-record exists.
+void DYN_IntegrateTorque(OBJ_tdst_GameObject* object, DYN_tdst_Dyna* dyna, float dt);
+void DYN_LimitAngularMomentum(DYN_tdst_Dyna* dyna);
+void DYN_Rotate(OBJ_tdst_GameObject* object, DYN_tdst_Dyna* dyna, float dt);

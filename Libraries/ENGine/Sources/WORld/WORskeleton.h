@@ -1,0 +1,28 @@
+// Skeletons at load: bone-visual tables, skeleton groups and bone links.
+#pragma once
+
+#include <cstdint>
+
+#include "Math/TABles.h"
+
+struct OBJ_tdst_GameObject;
+struct WOR_tdst_World;
+
+inline constexpr uint32_t ANI_C_MaxBones = 64;
+
+// Per bone a first value and a visual choice; 0xFF where the file gives none.
+struct ANI_tdst_BoneVisuals
+{
+    uint16_t uw_NbRefs;
+    uint16_t uw_NbBones;
+    uint8_t auc_FirstValues[ANI_C_MaxBones];
+    uint8_t auc_VisualChoices[ANI_C_MaxBones];
+};
+static_assert(sizeof(ANI_tdst_BoneVisuals) == 132);
+
+uint32_t ANI_ul_CallbackLoadBoneVisuals(uint32_t position);
+// Members of a shared group not in the world yet are kept out of the world
+// lists, prepared and attached; so are those of a member's own group.
+void WOR_AttachGroupMembers(TAB_tdst_Table* table, WOR_tdst_World* world);
+void ANI_LoadSkeleton(uint32_t animationKey, uint32_t boneVisualKey, uint32_t groupKey, OBJ_tdst_GameObject* object,
+                      WOR_tdst_World* world);

@@ -1,0 +1,139 @@
+// The world table, the super world and the boot of the universe.
+#include "WORworldlist.h"
+
+#include "AIobject.h"
+#include "BIGio.h"
+#include "LOAdefs.h"
+#include "WORfile.h"
+#include "WORloading.h"
+#include "WORmerge.h"
+#include "WORstruct.h"
+#include "WORwolprivate.h"
+
+#include <cstdio>
+
+TAB_tdst_Table WOR_WorldTable{};
+AI_tdst_Instance* AI_gpst_UniverseInstance = nullptr;
+uint8_t ENG_guc_WorldRequest = 0;
+std::vector<uint32_t> WOR_gst_LoadedWorldKeys;
+uint32_t WOR_gul_MainWorldKey = 0xFFFFFFFF;
+int32_t WOR_gi_FirstListPending = 1;
+uint32_t WOR_gul_BankSetKey = 0xFFFFFFFF;
+int32_t WOR_gi_LoadCallbacksPending = 0;
+
+namespace
+{
+constexpr uint8_t NoWorldRequest = 254;
+uint32_t s_ul_SuperWorldCounter = 0;
+} // namespace
+
+void WOR_InitWorldTable()
+{
+    AI_gpst_UniverseInstance = nullptr;
+    ENG_guc_WorldRequest = 0;
+    TAB_PairTable_Init(&WOR_WorldTable, 4, 0.1f);
+}
+
+void WOR_CloseWorldTable()
+{
+    WOR_CloseSuperWorld();
+    AI_FreeInstance(AI_gpst_UniverseInstance);
+    AI_gpst_UniverseInstance = nullptr;
+    WOR_gpst_DisplayedWorld = nullptr;
+    ENG_guc_WorldRequest = NoWorldRequest;
+    if (WOR_WorldTable.p_Table)
+        TAB_Destroy(&WOR_WorldTable);
+    WOR_WorldTable = TAB_tdst_Table{};
+}
+
+WOR_tdst_World* WOR_CreateSuperWorld()
+{
+    WOR_tdst_World* w = WOR_AllocWorld();
+    WOR_InitWorld(w, 4000, 1);
+    if (!WOR_WorldTable.p_Table)
+        TAB_PairTable_Init(&WOR_WorldTable, 4, 0.1f);
+    TAB_PairTable_Append(&WOR_WorldTable, host::Addr32(w), 0);
+    std::snprintf(w->sz_Name, sizeof w->sz_Name, "SuperWorld %u", s_ul_SuperWorldCounter++);
+    w->ul_Key = LOA_C_NoKey;
+    WOR_gst_LoadedWorldKeys.clear();
+    WOR_gst_LoadedWorldKeys.reserve(30);
+    return w;
+}
+
+void WOR_CloseSuperWorld()
+{
+    WOR_tdst_World* super = WOR_gpst_SuperWorld;
+    // The merged worlds go first: the super world only borrows their objects.
+    if (super)
+        for (const uint32_t key : std::vector<uint32_t>(WOR_gst_LoadedWorldKeys))
+            WOR_UnloadMergedWorld(super, key);
+    WOR_gst_LoadedWorldKeys.clear();
+    WOR_gst_LoadedWorldKeys.shrink_to_fit();
+    if (super)
+    {
+        if (WOR_WorldTable.p_Table)
+            TAB_PairTable_RemoveKey(&WOR_WorldTable, host::Addr32(super));
+        WOR_FreeWorld(super);
+    }
+    WOR_gpst_SuperWorld = nullptr;
+    WOR_gpst_CurrentWorld = nullptr;
+}
+
+void WOR_SetSuperWorld(WOR_tdst_World* world)
+{
+    WOR_gpst_SuperWorld = world;
+}
+
+WOR_tdst_World* WOR_GetSuperWorld()
+{
+    return WOR_gpst_SuperWorld;
+}
+
+void WOR_LoadUniverse(uint32_t key)
+{
+    WOR_CloseSuperWorld();
+    AI_FreeInstance(AI_gpst_UniverseInstance);
+    AI_gpst_UniverseInstance = nullptr;
+    WOR_gpst_DisplayedWorld = nullptr;
+    ENG_guc_WorldRequest = NoWorldRequest;
+    WOR_SetSuperWorld(WOR_CreateSuperWorld());
+    BIG_SpeedMode_Start(key, false);
+    if (key != LOA_C_NoKey)
+        AI_gpst_UniverseInstance = AI_LoadInstanceByKey(key);
+    BIG_SpeedMode_Stop();
+}
+
+int32_t WOR_GetWorldIndex(const WOR_tdst_World* world)
+{
+    return world && WOR_WorldTable.p_Table ? TAB_PairTable_IndexOf(&WOR_WorldTable, host::Addr32(world)) : -1;
+}
+
+WOR_tdst_World* WOR_GetActiveWorldFrom(uint32_t index)
+{
+    if (!WOR_WorldTable.p_Table)
+        return nullptr;
+    for (uint32_t i = index; i < TAB_EndIndex(&WOR_WorldTable); ++i)
+    {
+        const TAB_tdst_PairElem& e = TAB_PairTable_First(&WOR_WorldTable)[i];
+        if (!TAB_IsFreeOrEmpty(e.ul_Ptr) && (e.ul_Value & 1))
+            return host::FromAddr32<WOR_tdst_World>(e.ul_Ptr);
+    }
+    return nullptr;
+}
+
+WOR_tdst_World* WOR_LoadWorldByKey(uint32_t key, int32_t initObjects)
+{
+    WOR_tdst_World* w = WOR_LoadWorld(key, initObjects);
+    if (!w)
+        return nullptr;
+    WOR_PrepareAfterLoad(w);
+    if (WOR_GetWorldIndex(w) < 0)
+        TAB_PairTable_Append(&WOR_WorldTable, host::Addr32(w), 0);
+    return w;
+}
+
+void WOR_PrepareAfterLoad(WOR_tdst_World* w)
+{
+    w->st_Collision.ul_NbReports = 0;
+    w->st_Collision.ul_RayContacts = 0;
+}
