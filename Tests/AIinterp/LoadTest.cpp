@@ -8,6 +8,7 @@
 #include "BIGfat.h"
 #include "LOAdefs.h"
 #include "ScriptWriter.h"
+#include "WORworldlist.h"
 
 #include <cstring>
 
@@ -291,4 +292,22 @@ TEST_F(ScriptModels, AFunctionFileMissingFromTheBigfileGetsItsCompiledRoutineOnl
     EXPECT_EQ(interpreted->pfni_Compiled, nullptr);
     EXPECT_NE(interpreted->pst_Nodes.Get(), nullptr);
     AI_FreeModel(m);
+}
+
+TEST_F(ScriptInstances, TheUniverseLoadsItsScriptInstance)
+{
+    fix::BigFileWriter big;
+    AddInstanceFiles(big);
+    big.AddFile(Instance, fix::WriteInstance(ModelA, 0));
+    Open(big);
+    WOR_InitWorldTable();
+    WOR_LoadUniverse(Instance);
+    AI_tdst_Instance* universe = AI_gpst_UniverseInstance;
+    ASSERT_NE(universe, nullptr);
+    ASSERT_NE(universe->pc_VarsBufferInit.Get(), nullptr);
+    EXPECT_EQ(reinterpret_cast<uint32_t*>(universe->pc_VarsBufferInit.Get())[0], 100u);
+    EXPECT_EQ(universe->pst_Model->c_Translated, 1);
+    WOR_CloseSuperWorld();
+    WOR_CloseWorldTable();
+    AI_gpst_UniverseInstance = nullptr;
 }
