@@ -6,7 +6,12 @@
 #include "AIlinktable.h"
 #include "AIload.h"
 #include "AIstruct.h"
+#include "OBJgameobject.h"
+#include "OBJstruct.h"
 #include "PCLog.h"
+#include "WORobjects.h"
+#include "WORstruct.h"
+#include "base/memory/Allocator.h"
 #include "ScriptWriter.h"
 
 #include <cstring>
@@ -255,4 +260,34 @@ TEST_F(SavedVariables, VariablesPastTwoHundredBytesAreRefused)
     EXPECT_EQ(AI_SaveBuffer.auc_Vars[0], 0xEE);
     EXPECT_EQ(AI_SaveBuffer.ul_FactoryBytes, before);
     EXPECT_EQ(reinterpret_cast<uint32_t*>(universe->pc_VarsBuffer.Get())[0], 0u);
+}
+
+TEST_F(Factory, ClearingLeavesNoScriptedObjectOfTheWorldWithAFreedRecord)
+{
+    TAB_Registry_Init();
+    WOR_tdst_World* w = WOR_AllocWorld();
+    WOR_InitWorld(w, 16, 1);
+    WOR_gpst_CurrentWorld = w;
+    OBJ_tdst_GameObject* o = OBJ_GameObject_Create(OBJ_C_IdentityFlag_ExtendedObject | OBJ_C_IdentityFlag_AI);
+    o->pst_World = w;
+    WOR_AddObjectToTables(w, o, o->ul_IdentityFlags);
+    // Engine memory: the object's field holds a 4-byte address.
+    auto* instance = new AI_tdst_Instance{};
+    o->pst_Extended->pst_Ai = instance;
+    AI_tdst_FactoryData* r = nullptr;
+    AI_FactoryCreate(0x41, &r);
+    instance->pst_FactoryData = r;
+
+    AI_FactoryClear(false);
+    EXPECT_EQ(instance->pst_FactoryData.Get(), nullptr);
+    EXPECT_EQ(AI_FactoryRecordCount(), 0u);
+    EXPECT_EQ(AI_gul_FactorySavedCount, 1u); // the slot stays
+
+    o->pst_Extended->pst_Ai = nullptr;
+    delete instance;
+    OBJ_GameObject_Remove(o, 0);
+    WOR_DestroyTables(w);
+    nok::Free(w);
+    WOR_gpst_CurrentWorld = nullptr;
+    TAB_Registry_Free();
 }
