@@ -111,3 +111,16 @@ TEST(CompiledScripts, TheTableIsSearchedByFunctionKeyUpToItsEndRecord)
     EXPECT_EQ(AI_pfni_FindCompiledScript(0x0A000003), nullptr);
     AI_gast_CompiledScripts = saved;
 }
+
+TEST(CompiledScripts, ARoutineRunsInPlaceOfTheNodesWhileTheTableIsOn)
+{
+    AI_tdst_Function withRoutine{};
+    withRoutine.pfni_Compiled = Routine;
+    const AI_tdst_Function nodesOnly{};
+    AI_gul_CompiledScriptsEnable = 1;
+    EXPECT_EQ(AI_pfni_RoutineToRun(&withRoutine), Routine);
+    EXPECT_EQ(AI_pfni_RoutineToRun(&nodesOnly), nullptr);
+    AI_gul_CompiledScriptsEnable = 0;
+    EXPECT_EQ(AI_pfni_RoutineToRun(&withRoutine), nullptr);
+    AI_gul_CompiledScriptsEnable = 1;
+}

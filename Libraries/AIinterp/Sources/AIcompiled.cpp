@@ -34,3 +34,8 @@ AI_tdpfni_Compiled AI_pfni_FindCompiledScript(uint32_t key)
             return AI_gast_CompiledScripts[i].pfni_Routine;
     return nullptr;
 }
+
+AI_tdpfni_Compiled AI_pfni_RoutineToRun(const AI_tdst_Function* function)
+{
+    return AI_gul_CompiledScriptsEnable ? function->pfni_Compiled : nullptr;
+}

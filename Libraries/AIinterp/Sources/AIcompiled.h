@@ -23,3 +23,8 @@ extern const AI_tdst_CompiledScript* AI_gast_CompiledScripts;
 int32_t AI_GetCompiledScriptCount();
 // The routine of the first record with that key; null when none.
 AI_tdpfni_Compiled AI_pfni_FindCompiledScript(uint32_t key);
+
+// What runs a function: its compiled routine while compiled routines are on
+// and it has one (the routine's result is the function's), else null and its
+// nodes are interpreted.
+AI_tdpfni_Compiled AI_pfni_RoutineToRun(const AI_tdst_Function* function);
