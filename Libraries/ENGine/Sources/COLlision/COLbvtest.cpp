@@ -2,6 +2,7 @@
 #include "COLbvtest.h"
 
 #include "AIobject.h"
+#include "COLbvworld.h"
 #include "COLinter.h"
 #include "COLvec.h"
 #include "Math/MATHmatrix.h"
@@ -22,34 +23,6 @@ const char* const c_sz_Source = "Libraries/ENGine/Sources/COLlision/COLMain";
     PCApp_Assert(0, c_sz_Source, line, "0", message, "", 1);
 }
 
-// A volume in world axes: box corners, or centre, radius and half height.
-struct WorldBV
-{
-    uint32_t kind;
-    MATH_tdst_Vector min, max, centre;
-    float radius, halfHeight;
-};
-
-WorldBV World(const OBJ_tdst_GameObject* o)
-{
-    const OBJ_tdst_BV* bv = o->pst_BV.Get();
-    const MATH_tdst_Vector& t = OBJ_pst_GetGlobalMatrix(o)->st_T;
-    WorldBV w{};
-    w.kind = OBJ_BV_GetType(bv);
-    if (w.kind == OBJ_C_BV_Box)
-    {
-        w.min = Add(t, bv->st_Min);
-        w.max = Add(t, bv->st_Max);
-    }
-    else
-    {
-        w.centre = Add(t, bv->st_Min);
-        w.radius = OBJ_BV_Radius(bv);
-        w.halfHeight = bv->st_Max.y;
-    }
-    return w;
-}
-
 bool Strictly(const MATH_tdst_Vector& p, const MATH_tdst_Vector& min, const MATH_tdst_Vector& max)
 {
     for (int k = 0; k < 3; k++)
@@ -58,12 +31,12 @@ bool Strictly(const MATH_tdst_Vector& p, const MATH_tdst_Vector& min, const MATH
     return true;
 }
 
-bool InSphere(const MATH_tdst_Vector& p, const WorldBV& w)
+bool InSphere(const MATH_tdst_Vector& p, const COL_tdst_WorldBV& w)
 {
     return w.radius != 0.0f && Sq(Sub(p, w.centre)) < w.radius * w.radius;
 }
 
-bool InCylinder(const MATH_tdst_Vector& p, const WorldBV& w)
+bool InCylinder(const MATH_tdst_Vector& p, const COL_tdst_WorldBV& w)
 {
     const float dx = w.centre.x - p.x, dy = w.centre.y - p.y;
     return w.radius != 0.0f && dx * dx + dy * dy <= w.radius * w.radius && std::fabs(p.z - w.centre.z) < w.halfHeight;
@@ -72,7 +45,7 @@ bool InCylinder(const MATH_tdst_Vector& p, const WorldBV& w)
 
 int32_t COL_IntersectBVs(const OBJ_tdst_GameObject* objectA, const OBJ_tdst_GameObject* objectB)
 {
-    const WorldBV a = World(objectA), b = World(objectB);
+    const COL_tdst_WorldBV a = COL_GetWorldBV(objectA), b = COL_GetWorldBV(objectB);
     switch (a.kind)
     {
     case OBJ_C_BV_Box:
@@ -123,7 +96,7 @@ int32_t COL_IsObjectCenterInBV(const OBJ_tdst_GameObject* object, const OBJ_tdst
     const OBJ_tdst_GameObject* holder = swap ? other : object;
     const OBJ_tdst_GameObject* visitor = swap ? object : other;
     const MATH_tdst_Vector& p = OBJ_pst_GetGlobalMatrix(visitor)->st_T;
-    const WorldBV w = World(holder);
+    const COL_tdst_WorldBV w = COL_GetWorldBV(holder);
     switch (w.kind)
     {
     case OBJ_C_BV_Box:
@@ -139,7 +112,7 @@ int32_t COL_IsObjectCenterInBV(const OBJ_tdst_GameObject* object, const OBJ_tdst
 
 int32_t COL_IsPointInBV(const OBJ_tdst_GameObject* object, const MATH_tdst_Vector* point)
 {
-    const WorldBV w = World(object);
+    const COL_tdst_WorldBV w = COL_GetWorldBV(object);
     switch (w.kind)
     {
     case OBJ_C_BV_Box:
