@@ -25,6 +25,7 @@
 #include "TEXfile.h"
 #include "TEXlist.h"
 #include "TextureWriter.h"
+#include "TXOfont.h"
 #include "VISstruct.h"
 #include "WORfile.h"
 #include "WORobjects.h"
@@ -230,9 +231,10 @@ void CaptureUploads(DISP_tdst_DisplayData* d)
     };
 }
 
-fix::Bytes Indexes(uint8_t format, uint16_t w, uint16_t h, const fix::Bytes& indexes)
+fix::Bytes Indexes(uint8_t format, uint16_t w, uint16_t h, const fix::Bytes& indexes, uint16_t flags = 0)
 {
     fix::TexHeader hd;
+    hd.flags = flags;
     hd.kind = TEX_C_KindRaw;
     hd.format = format;
     hd.width = w;
@@ -259,7 +261,7 @@ TEST_F(LoadTexturesTest, PalettisedTextureIsExpandedWhenTheDriverTakesNoPalettes
     big.AddFile(0xD1, PaletteRef(0xD2, 0xD3));
     big.AddFile(0xD2, Indexes(TEX_C_Fmt8, 3, 2, fix::Bytes{0, 1, 2, 3, 15, 20}));
     big.AddFile(0xD3, fix::PaletteData(colours, 4));
-    big.AddFile(0xA1, Indexes(TEX_C_Fmt4, 4, 1, fix::Bytes{0x10, 0x3F}));
+    big.AddFile(0xA1, Indexes(TEX_C_Fmt4, 4, 1, fix::Bytes{0x10, 0x3F}, 0x40)); // a font's glyphs
     big.AddFile(0xA2, PaletteRef(0xA1, 0xD3));
     big.WriteTo(m_Linux);
     BIG_Open(m_Windows.c_str());
@@ -284,6 +286,8 @@ TEST_F(LoadTexturesTest, PalettisedTextureIsExpandedWhenTheDriverTakesNoPalettes
         EXPECT_EQ(g_Uploads[0].pixels, (std::vector<uint32_t>{c[0], c[1], c[2], c[3], c[15], 0}));
         EXPECT_EQ(g_Uploads[1].key, 0xA2u);
         EXPECT_EQ(g_Uploads[1].pixels, (std::vector<uint32_t>{c[0], c[1], c[15], c[3]})) << "4-bit, low nibble first";
+        ASSERT_NE(TXO_FindFont(0xA1), nullptr);
+        EXPECT_EQ(TXO_FindFont(0xA1)->ul_SecondKey, 0xA2u) << "the font is found by the expanded texture too";
 
         EXPECT_EQ(r.Count(18), 0u) << "nothing is bound to a palette";
         TEX_tdst_TextureRecord* t = TEX_FindByKey(0xD1);
@@ -295,6 +299,7 @@ TEST_F(LoadTexturesTest, PalettisedTextureIsExpandedWhenTheDriverTakesNoPalettes
         TEX_CloseGlobalList();
         TEX_InitGlobalList();
     }
+    TXO_FreeFonts();
 }
 
 // With a full-colour replacement, a driver without palettes shows the
