@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "COLbvtest.h"
+#include "COLstruct.h"
+#include "WORstruct.h"
 #include "Math/TABles.h"
 #include "OBJBoundingvolume.h"
 #include "OBJgameobject.h"
@@ -133,5 +135,56 @@ TEST_F(BVTest, FindObjectNearPoint)
     Volume(kBox, {1, 0, 0}, {1, 1, 1});
     // The first of the table that is close enough, not the nearest.
     EXPECT_EQ(COL_FindObjectNearPoint(m_world, &p, 5.5f, 0, 0, 0), far);
+}
+} // namespace
+
+namespace
+{
+TEST_F(BVTest, ObjectsIntersectByBroadPhaseBits)
+{
+    OBJ_tdst_GameObject* a = Volume(kBox, {0, 0, 0}, {1, 1, 1});
+    OBJ_tdst_GameObject* b = Volume(kBox, {5, 0, 0}, {1, 1, 1});
+    for (OBJ_tdst_GameObject* o : {a, b})
+    {
+        o->ul_StatusFlags |= OBJ_C_StatusFlag_Detection | OBJ_C_StatusFlag_AI | OBJ_C_StatusFlag_Present;
+        COL_BroadPhase_Add(m_world->pst_BroadPhase, o);
+    }
+    COL_BroadPhase_SortAxes(m_world->pst_BroadPhase);
+    // Moved together after the sort: the volumes meet, the bits do not.
+    OBJ_pst_GetGlobalMatrix(b)->st_T = {1.5f, 0, 0};
+    EXPECT_EQ(COL_ObjectsIntersect(a, b, 0, 0, 1), 0);
+    EXPECT_EQ(COL_ObjectsIntersect(a, b, 0, 0, 0), 1);
+    COL_BroadPhase_SortAxes(m_world->pst_BroadPhase);
+    EXPECT_EQ(COL_ObjectsIntersect(a, b, 0, 0, 1), 1);
+}
+
+TEST_F(BVTest, ObjectsIntersectByOrientedBoxes)
+{
+    // A long thin box turned a quarter: it reaches along world Y.
+    OBJ_tdst_GameObject* rod = Volume(kBox, {0, 0, 0}, {3, 3, 3});
+    OBJ_BV_Resize(rod, true);
+    rod->ul_IdentityFlags |= OBJ_C_IdentityFlag_OBBox;
+    rod->ul_StatusFlags |= OBJ_C_StatusFlag_AI;
+    rod->pst_BV->st_OBBMin = {-3, -0.2f, -0.2f};
+    rod->pst_BV->st_OBBMax = {3, 0.2f, 0.2f};
+    MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(rod);
+    m->st_X = {0, 1, 0};
+    m->st_Y = {-1, 0, 0};
+    m->ul_Type |= MATH_Cul_Rotation;
+    OBJ_tdst_GameObject* along = Volume(kBox, {0, 2.5f, 0}, {0.1f, 0.1f, 0.1f});
+    OBJ_tdst_GameObject* across = Volume(kBox, {2.5f, 0, 0}, {0.1f, 0.1f, 0.1f});
+    EXPECT_EQ(COL_ObjectsIntersect(rod, across, 0, 0, 0), 1); // the volumes alone
+    EXPECT_EQ(COL_ObjectsIntersect(rod, across, 1, 0, 0), 0);
+    EXPECT_EQ(COL_ObjectsIntersect(rod, along, 1, 0, 0), 1);
+    EXPECT_EQ(COL_ObjectsIntersect(across, rod, 0, 1, 0), 0); // the same with the roles given the other way
+    // Both oriented: a second rod crossing the first at its far end.
+    OBJ_tdst_GameObject* cross = Volume(kBox, {0, 2.5f, 0}, {3, 3, 3});
+    OBJ_BV_Resize(cross, true);
+    cross->ul_IdentityFlags |= OBJ_C_IdentityFlag_OBBox;
+    cross->pst_BV->st_OBBMin = {-3, -0.2f, -0.2f};
+    cross->pst_BV->st_OBBMax = {3, 0.2f, 0.2f};
+    EXPECT_EQ(COL_ObjectsIntersect(rod, cross, 1, 1, 0), 1);
+    OBJ_pst_GetGlobalMatrix(cross)->st_T = {0, 3.5f, 0};
+    EXPECT_EQ(COL_ObjectsIntersect(rod, cross, 1, 1, 0), 0);
 }
 } // namespace

@@ -2,6 +2,7 @@
 #include "COLbvtest.h"
 
 #include "AIobject.h"
+#include "COLbroadphase.h"
 #include "COLbvworld.h"
 #include "COLinter.h"
 #include "COLvec.h"
@@ -87,6 +88,71 @@ int32_t COL_IntersectBVs(const OBJ_tdst_GameObject* objectA, const OBJ_tdst_Game
     default:
         Fatal(__LINE__, "Unknown BV type");
     }
+}
+
+namespace
+{
+MATH_tdst_Matrix Unscaled(const OBJ_tdst_GameObject* o)
+{
+    MATH_tdst_Matrix m = *OBJ_pst_GetGlobalMatrix(o);
+    if (MATH_b_HasScale(&m))
+    {
+        m.f_ScaleX = m.f_ScaleY = m.f_ScaleZ = 0.0f;
+        m.ul_Type &= ~MATH_Cul_Scale;
+    }
+    return m;
+}
+
+// The object's oriented box placed by m against the axis-aligned box.
+int32_t OBBAgainstBox(const OBJ_tdst_GameObject* o, const MATH_tdst_Matrix* m, const MATH_tdst_Vector& min,
+                      const MATH_tdst_Vector& max)
+{
+    const OBJ_tdst_BV* bv = o->pst_BV.Get();
+    const MATH_tdst_Vector mid = Mul(Add(bv->st_OBBMin, bv->st_OBBMax), 0.5f);
+    const MATH_tdst_Vector half = Mul(Sub(bv->st_OBBMax, bv->st_OBBMin), 0.5f);
+    MATH_tdst_Vector centre;
+    MATH_TransformPoint(&centre, m, &mid);
+    return COL_BoxOverlapsOBB(&min, &max, &centre, &m->st_X, &m->st_Y, &m->st_Z, &half);
+}
+} // namespace
+
+int32_t COL_ObjectsIntersect(const OBJ_tdst_GameObject* object, const OBJ_tdst_GameObject* other, int32_t useObjectOBB,
+                             int32_t useOtherOBB, int32_t useBroadPhase)
+{
+    const auto inBroadPhase = [](const OBJ_tdst_GameObject* o)
+    { return (o->ul_StatusFlags & OBJ_C_StatusFlag_Detection) && o->w_BroadPhaseSlot != -1; };
+    const bool shortcut = useBroadPhase && inBroadPhase(object) && inBroadPhase(other) &&
+                          ((object->ul_StatusFlags | other->ul_StatusFlags) & OBJ_C_StatusFlag_AI);
+    const bool objectFirst = (object->ul_StatusFlags & OBJ_C_StatusFlag_AI) != 0;
+    const OBJ_tdst_GameObject* x = objectFirst ? object : other;
+    const OBJ_tdst_GameObject* y = objectFirst ? other : object;
+    const bool xOBB = (objectFirst ? useObjectOBB : useOtherOBB) && (x->ul_IdentityFlags & OBJ_C_IdentityFlag_OBBox);
+    const bool yOBB = (objectFirst ? useOtherOBB : useObjectOBB) && (y->ul_IdentityFlags & OBJ_C_IdentityFlag_OBBox);
+    if (shortcut)
+    {
+        const COL_tdst_BroadPhase* bp = WOR_gpst_CurrentWorld ? WOR_gpst_CurrentWorld->pst_BroadPhase.Get() : nullptr;
+        if (!bp || !COL_BroadPhase_PairOverlaps(bp, x, y))
+            return 0;
+    }
+    else if (!COL_IntersectBVs(x, y))
+        return 0;
+    if (!xOBB && !yOBB)
+        return 1;
+    const MATH_tdst_Matrix mx = Unscaled(x), my = Unscaled(y);
+    if (xOBB && yOBB)
+    {
+        MATH_tdst_Matrix inverse, relative;
+        MATH_InvertMatrix(&inverse, &mx);
+        MATH_MulMatrix(&relative, &my, &inverse);
+        return OBBAgainstBox(y, &relative, x->pst_BV->st_OBBMin, x->pst_BV->st_OBBMax);
+    }
+    if (xOBB)
+    {
+        const COL_tdst_WorldBV w = COL_GetWorldBV(y);
+        return OBBAgainstBox(x, &mx, w.min, w.max);
+    }
+    const COL_tdst_WorldBV w = COL_GetWorldBV(x);
+    return OBBAgainstBox(y, &my, w.min, w.max);
 }
 
 int32_t COL_IsObjectCenterInBV(const OBJ_tdst_GameObject* object, const OBJ_tdst_GameObject* other, int32_t swap)
