@@ -12,7 +12,7 @@ struct OBJ_tdst_GameObject;
 struct COL_tdst_BroadPhase;
 struct COL_tdst_Report;
 struct DISP_tdst_DisplayData;
-struct GRID_tdst_Grid;
+struct GRID_tdst_GroupGrid;
 struct GFX_tdst_Effect;
 struct WOR_tdst_Portal;
 
@@ -86,7 +86,7 @@ struct WOR_tdst_World
     uint32_t ul_BackgroundColor;
     Ptr32<WOR_tdst_Networks> pst_Networks;
     char sz_Name[60];
-    Ptr32<GRID_tdst_Grid> pst_Grids;
+    Ptr32<GRID_tdst_GroupGrid> pst_Grids;
     MATH_tdst_Matrix st_WorldMatrix;
     WOR_tdst_CollisionState st_Collision;
     int32_t l_AIParity;
