@@ -1,10 +1,9 @@
-// Geometries, lights, materials, text objects and particle generators are
+// Geometries, lights, text objects and particle generators are
 // built by later issues. Until then their rows keep the defaults: such a
 // resource loads as an empty object of type 0.
 #include "GOBJtypes.h"
 #include "VISstruct.h"
 
-void GOBJ_RegisterMaterialTypes() {}
 void GOBJ_RegisterLight() {}
 void GOBJ_RegisterGeometry() {}
 void GOBJ_RegisterText() {}
