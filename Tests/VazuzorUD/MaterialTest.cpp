@@ -2,6 +2,8 @@
 // packed UV words, UV animation and sub-material choice.
 #include <gtest/gtest.h>
 
+#include "GobjTestSupport.h"
+
 #include <cmath>
 
 #include "DISdata.h"
@@ -15,29 +17,12 @@
 
 namespace
 {
-class MaterialTest : public ::testing::Test
+class MaterialTest : public GobjFixture
 {
 protected:
-    void SetUp() override
-    {
-        GOBJ_InitTypeTable();
-        GOBJ_RegisterTypes();
-        TEX_InitGlobalList();
-    }
-    void TearDown() override { TEX_CloseGlobalList(); }
-
-    static GOBJ_tdst_Object* Load(uint32_t type, uint32_t version, const fix::Bytes& data)
-    {
-        fix::Bytes file = fix::GraphicObject(type, version, data);
-        GOBJ_tdst_Object header;
-        uint32_t v = 0;
-        GOBJ_ReadHeader(&header, reinterpret_cast<char*>(file.data()), static_cast<uint32_t>(file.size()), &v);
-        LOA_tdst_Cursor c = LOA_Cursor_Make(file.data() + 8, static_cast<uint32_t>(file.size() - 8));
-        return header.pst_Type->pfn_Load(&header, &c, nullptr, v);
-    }
     static MTL_tdst_Material* LoadMaterial(const fix::Material& m, uint32_t version)
     {
-        GOBJ_tdst_Object* o = Load(GOBJ_C_Type_Material, version, fix::MaterialData(m, version));
+        GOBJ_tdst_Object* o = LoadGob(GOBJ_C_Type_Material, version, fix::MaterialData(m, version));
         EXPECT_EQ(GOBJ_ul_GetType(o), GOBJ_C_Type_Material);
         return reinterpret_cast<MTL_tdst_Material*>(o);
     }
@@ -121,7 +106,7 @@ TEST_F(MaterialTest, CutResourceKeepsTheWholeLayersOnly)
     {
         SCOPED_TRACE(cut);
         fix::Bytes part(data.begin(), data.begin() + static_cast<ptrdiff_t>(cut));
-        auto* mat = reinterpret_cast<MTL_tdst_Material*>(Load(GOBJ_C_Type_Material, 6, part));
+        auto* mat = reinterpret_cast<MTL_tdst_Material*>(LoadGob(GOBJ_C_Type_Material, 6, part));
         int n = 0;
         for (MTL_tdst_Layer* l = mat->pst_FirstLayer; l; l = l->pst_Next)
             n++;
@@ -286,14 +271,14 @@ TEST_F(MaterialTest, MultiMaterialPicksTheLastEntryPastTheEnd)
     GOBJ_Release(&big->st_Header);
 
     auto* loaded = reinterpret_cast<MTL_tdst_MultiMaterial*>(
-        Load(GOBJ_C_Type_MultiMaterial, 0, fix::MultiMaterialData({0xFFFFFFFFu, 0xFFFFFFFFu})));
+        LoadGob(GOBJ_C_Type_MultiMaterial, 0, fix::MultiMaterialData({0xFFFFFFFFu, 0xFFFFFFFFu})));
     EXPECT_EQ(loaded->l_NbMaterials, 2);
     EXPECT_EQ(loaded->dpst_Material[1].Get(), nullptr);
     EXPECT_EQ(MTL_GetSummaryFlags(&loaded->st_Header, 1), 0u) << "a null entry";
     GOBJ_Release(&loaded->st_Header);
     fix::Bytes huge = fix::MultiMaterialData({});
     huge[0] = 0, huge[1] = 1; // 256 keys claimed, none present
-    auto* none = reinterpret_cast<MTL_tdst_MultiMaterial*>(Load(GOBJ_C_Type_MultiMaterial, 0, huge));
+    auto* none = reinterpret_cast<MTL_tdst_MultiMaterial*>(LoadGob(GOBJ_C_Type_MultiMaterial, 0, huge));
     EXPECT_EQ(none->l_NbMaterials, 0);
     GOBJ_Release(&none->st_Header);
 }

@@ -1,9 +1,3 @@
-// The compiled-script table is built by a later issue; its enable word keeps
-// its load value meanwhile.
-#include "AIcompiled.h"
-
-uint32_t AI_gul_CompiledScriptsEnable = 1;
-
 // Script instances and event tracks come from data that the later issue
 // reads: none exists until then.
 #include "AIobject.h"
@@ -26,11 +20,6 @@ void EVE_FreeObjectListTracks(OBJ_tdst_GameObject*) {}
 void EVE_CopyObjectListTracks(OBJ_tdst_GameObject*, const OBJ_tdst_GameObject*) {}
 void EVE_SetObjectExtraMatrix(OBJ_tdst_GameObject*, const MATH_tdst_Matrix*) {}
 
-uint32_t AI_ul_CallbackLoadInstance(uint32_t)
-{
-    return 0;
-}
-void AI_PrepareInstance(AI_tdst_Instance*) {}
 void AI_ReinitInstance(AI_tdst_Instance*, int32_t) {}
 
 uint32_t* EVE_NewObjectListTracks(OBJ_tdst_GameObject*)
@@ -42,12 +31,6 @@ uint32_t EVE_ul_CallbackLoadListTracks(uint32_t)
     return 0;
 }
 void EVE_InitObjectListTracks(OBJ_tdst_GameObject*, int32_t) {}
-
-uint32_t AI_gul_WorldLoadCounter = 0;
-AI_tdst_Instance* AI_LoadInstanceByKey(uint32_t)
-{
-    return nullptr;
-}
 
 // The script clock keeps only its global time factor until the runtime exists.
 #include "AItime.h"

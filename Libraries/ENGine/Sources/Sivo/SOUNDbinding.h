@@ -25,3 +25,5 @@ void SOUND_RequestBankSet(const char* name, int32_t load);
 void SOUND_ProcessBankSetRequests();
 void SOUND_ProgressBankSets();
 int32_t SOUND_i_BankSetState(const char* name, int32_t load);
+// The handle of the sound event with that editor id; 0 when none.
+uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t editorId);

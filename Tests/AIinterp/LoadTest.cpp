@@ -1,0 +1,313 @@
+// Script files loaded by key through the resource loader.
+#include "AiTestSupport.h"
+
+#include "AIcompiled.h"
+#include "AIlinktable.h"
+#include "AIload.h"
+#include "AIobject.h"
+#include "BIGfat.h"
+#include "LOAdefs.h"
+#include "ScriptWriter.h"
+#include "WORworldlist.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t ModelA = 0x0A000001;
+constexpr uint32_t ModelB = 0x0A000002;
+constexpr uint32_t VarsA = 0x0A000010;
+constexpr uint32_t VarsOwn = 0x0A000011;
+constexpr uint32_t FuncShared = 0x0A000020;
+constexpr uint32_t FuncOther = 0x0A000021;
+constexpr uint32_t FuncTrack = 0x0A000022;
+constexpr uint32_t FuncUnloaded = 0x0A000023;
+constexpr uint32_t Instance = 0x0A000030;
+constexpr uint32_t InstanceOwn = 0x0A000031;
+
+fix::FunctionFile SimpleFunction()
+{
+    fix::FunctionFile f;
+    f.Nodes = {{5, 33, 0, 1}, {0, 0, 0, 31}};
+    return f;
+}
+
+void AddFunction(fix::BigFileWriter& big, uint32_t key, const fix::FunctionFile& f = SimpleFunction())
+{
+    big.AddFile(key, fix::WriteFunction(f));
+}
+
+AI_tdst_Function* FunctionAt(uint32_t key)
+{
+    const uint32_t a = LOA_GetLoadedAddress(BIG_KeyToPos(key));
+    return a == LOA_C_NotLoaded ? nullptr : host::FromAddr32<AI_tdst_Function>(a);
+}
+} // namespace
+
+using ScriptModels = ScriptLoadTest;
+
+TEST_F(ScriptModels, RecordsWithKeyZeroLeaveTheirFunctionSlotsEmpty)
+{
+    fix::BigFileWriter big;
+    big.AddFile(ModelA, fix::WriteModel({{0, ".ofc"}, {0, ".ofc"}, {FuncShared, ".ofc"}, {FuncOther, ".xyz"}}));
+    AddFunction(big, FuncShared);
+    AddFunction(big, FuncOther);
+    Open(big);
+    auto* m = host::FromAddr32<AI_tdst_Model>(Load(ModelA, AI_ul_CallbackLoadModel));
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->ul_NbFunctions, 3u);
+    EXPECT_EQ(m->ppst_Functions.Get()[0].Get(), FunctionAt(FuncShared));
+    EXPECT_EQ(m->ppst_Functions.Get()[1].Get(), nullptr);
+    EXPECT_EQ(m->ppst_Functions.Get()[2].Get(), nullptr);
+    EXPECT_EQ(m->pst_Vars.Get(), nullptr);
+    // Another extension is ignored.
+    EXPECT_EQ(FunctionAt(FuncOther), nullptr);
+    AI_FreeModel(m);
+}
+
+TEST_F(ScriptModels, AFunctionListedByTwoModelsSurvivesFreeingOne)
+{
+    fix::BigFileWriter big;
+    fix::VarsFile vars;
+    vars.TrackKeys[0] = FuncShared;
+    vars.TrackKeys[3] = FuncTrack;
+    big.AddFile(ModelA, fix::WriteModel({{VarsA, ".OVA"}, {FuncShared, ".ofc"}, {FuncOther, ".ofc"}}));
+    big.AddFile(ModelB, fix::WriteModel({{FuncShared, ".ofc"}}));
+    big.AddFile(VarsA, fix::WriteVars(vars));
+    AddFunction(big, FuncShared);
+    AddFunction(big, FuncOther);
+    AddFunction(big, FuncTrack);
+    Open(big);
+
+    auto* a = host::FromAddr32<AI_tdst_Model>(Load(ModelA, AI_ul_CallbackLoadModel));
+    AI_tdst_Function* shared = FunctionAt(FuncShared);
+    ASSERT_NE(shared, nullptr);
+    // The model's slot and its first track: two requests.
+    EXPECT_EQ(shared->w_RefCount, 2);
+    ASSERT_NE(a->pst_Vars.Get(), nullptr);
+    EXPECT_EQ(a->pst_Vars->apst_Tracks[0].Get(), shared);
+    EXPECT_EQ(a->pst_Vars->apst_Tracks[3].Get(), FunctionAt(FuncTrack));
+
+    auto* b = host::FromAddr32<AI_tdst_Model>(Load(ModelB, AI_ul_CallbackLoadModel));
+    EXPECT_EQ(b->ppst_Functions.Get()[0].Get(), shared);
+    EXPECT_EQ(shared->w_RefCount, 3);
+
+    AI_FreeModel(a);
+    EXPECT_EQ(FunctionAt(FuncShared), shared);
+    EXPECT_EQ(shared->w_RefCount, 1);
+    EXPECT_EQ(FunctionAt(FuncOther), nullptr);
+    EXPECT_EQ(FunctionAt(FuncTrack), nullptr);
+    AI_FreeModel(b);
+    EXPECT_EQ(FunctionAt(FuncShared), nullptr);
+}
+
+TEST_F(ScriptModels, ReferencesResolveToLoadedFilesOnly)
+{
+    fix::BigFileWriter big;
+    big.AddFile(ModelA, fix::WriteModel({{FuncShared, ".ofc"}}));
+    AddFunction(big, FuncShared);
+    AddFunction(big, FuncUnloaded);
+    Open(big);
+    auto* m = host::FromAddr32<AI_tdst_Model>(Load(ModelA, AI_ul_CallbackLoadModel));
+    const uint32_t shared = host::Addr32(FunctionAt(FuncShared));
+    const struct
+    {
+        uint32_t type, value, expected;
+    } cases[] = {
+        {39, 0, 0},
+        {40, 1, 1},
+        {40, 2, 2},
+        {39, FuncShared, shared},
+        {43, FuncShared, shared},
+        {39, FuncUnloaded, 0xFFFFFFFF},
+        {40, 0x0F000000, 0x0F000000}, // not in the bigfile: left as it is
+        {47, 0xF0000005, 0xF0000005}, // sound is off
+        {47, 0xFFFFFFFF, 0xFFFFFFFF},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AI_ResolveReference(c.type, c.value), c.expected) << c.type << " " << c.value;
+    EXPECT_EQ(AI_ResolveIfReference(33, FuncShared), FuncShared);
+    EXPECT_EQ(AI_ResolveIfReference(42, FuncShared), shared);
+    AI_FreeModel(m);
+    // Freed: the same key no longer gives the old address.
+    EXPECT_EQ(AI_ResolveReference(39, FuncShared), 0xFFFFFFFFu);
+}
+
+TEST_F(ScriptModels, TranslationRewritesIdsAndKeysOnceAndOnlyOnce)
+{
+    fix::FunctionFile f;
+    f.Nodes = {
+        {FuncOther, 39, 0, 1}, // function reference
+        {2, 38, 0, 1},         // string at offset 2 of the local data
+        {7, 33, 0, 1},         // integer constant
+        {0, 2600, 0, 2},       // keyword
+        {3, 564, 0, 4},        // field
+        {0, 5, 0, 27},         // cross-model call keeps its parameter
+        {0, 0, 0, 16},         // argument end
+        {0, 0, 0, 31},
+    };
+    f.LocalData = {'a', 'b', 'c', 0};
+    fix::BigFileWriter big;
+    big.AddFile(ModelA, fix::WriteModel({{FuncShared, ".ofc"}, {FuncOther, ".ofc"}}));
+    AddFunction(big, FuncShared, f);
+    AddFunction(big, FuncOther);
+    Open(big);
+    auto* m = host::FromAddr32<AI_tdst_Model>(Load(ModelA, AI_ul_CallbackLoadModel));
+    AI_tdst_Function* fn = FunctionAt(FuncShared);
+
+    AI_TranslateModelNodes(m);
+    const AI_tdst_Node* n = fn->pst_Nodes;
+    EXPECT_EQ(n[0].c_Flags & AI_C_NodeFlag_Translated, AI_C_NodeFlag_Translated);
+    EXPECT_EQ(static_cast<uint32_t>(n[0].l_Param), host::Addr32(FunctionAt(FuncOther)));
+    EXPECT_EQ(n[0].w_Param, 5); // type 39 at position 5
+    EXPECT_EQ(n[0].c_Category, 0);
+    EXPECT_EQ(static_cast<uint32_t>(n[1].l_Param), host::Addr32(fn->pc_LocalData.Get()) + 2);
+    EXPECT_STREQ(host::FromAddr32<char>(static_cast<uint32_t>(n[1].l_Param)), "c");
+    EXPECT_EQ(n[2].l_Param, 7);
+    EXPECT_EQ(n[2].w_Param, 1);
+    EXPECT_EQ(n[3].w_Param, 74);
+    EXPECT_EQ(n[3].c_Category, 1);
+    EXPECT_EQ(n[4].w_Param, 26);
+    EXPECT_EQ(n[4].c_Category, 3);
+    EXPECT_EQ(n[5].w_Param, 5);
+    EXPECT_EQ(n[5].c_Category, 15);
+    EXPECT_EQ(n[6].c_Category, 16);
+    EXPECT_EQ(n[7].c_Category, 31);
+
+    std::vector<AI_tdst_Node> once(n, n + 8);
+    AI_TranslateModelNodes(m);
+    EXPECT_EQ(std::memcmp(once.data(), n, 8 * sizeof(AI_tdst_Node)), 0);
+    AI_FreeModel(m);
+}
+
+using ScriptInstances = ScriptLoadTest;
+
+namespace
+{
+fix::VarsFile ModelVars()
+{
+    fix::VarsFile v;
+    v.Vars = {
+        {"Life", 0, 33, 0, {}, 1, {100}, ""},
+        {"Friend", 4, 39, 0, {}, 1, {FuncShared}, ""},
+        {"List", 8, 33, 0, {3}, 3, {1, 2, 3}, ""},
+    };
+    return v;
+}
+
+void AddInstanceFiles(fix::BigFileWriter& big)
+{
+    big.AddFile(ModelA, fix::WriteModel({{VarsA, ".ova"}, {FuncShared, ".ofc"}}));
+    big.AddFile(VarsA, fix::WriteVars(ModelVars()));
+    AddFunction(big, FuncShared);
+}
+} // namespace
+
+TEST_F(ScriptInstances, AnInstanceWithoutVariablesGetsTheModelsValues)
+{
+    fix::BigFileWriter big;
+    AddInstanceFiles(big);
+    big.AddFile(Instance, fix::WriteInstance(ModelA, 0xFFFFFFFF));
+    Open(big);
+    AI_tdst_Instance* i = AI_LoadInstanceByKey(Instance);
+    ASSERT_NE(i, nullptr);
+    AI_tdst_Model* m = i->pst_Model;
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->c_Translated, 1);
+    EXPECT_EQ(m->uw_RefCount, 1);
+    const uint32_t size = m->pst_Vars->ul_BufferSize;
+    ASSERT_EQ(size, 24u);
+    EXPECT_EQ(std::memcmp(i->pc_VarsBufferInit, m->pst_Vars->pc_BufferInit, size), 0);
+    uint32_t words[6];
+    std::memcpy(words, i->pc_VarsBufferInit, sizeof words);
+    EXPECT_EQ(words[0], 100u);
+    EXPECT_EQ(words[1], host::Addr32(FunctionAt(FuncShared))); // resolved at preparation
+    EXPECT_EQ(words[2], 3u);
+    // Descriptor types are type positions once translated.
+    EXPECT_EQ(m->pst_Vars->pst_Desc.Get()[1].uw_Type, 5);
+    ASSERT_NE(i->pc_VarsBuffer.Get(), nullptr);
+
+    // A second preparation changes nothing.
+    AI_PrepareInstance(i);
+    EXPECT_EQ(m->uw_RefCount, 1);
+    EXPECT_EQ(std::memcmp(i->pc_VarsBufferInit, words, sizeof words), 0);
+}
+
+TEST_F(ScriptInstances, OwnVariablesOverrideTheModelsByName)
+{
+    fix::VarsFile own;
+    own.Vars = {
+        {"List", 0, 33, 0, {2}, 2, {8, 9}, ""}, // fewer elements: those alone
+        {"Life", 12, 33, 0, {}, 1, {55}, ""},
+        {"Unknown", 16, 33, 0, {}, 1, {77}, ""},
+    };
+    fix::BigFileWriter big;
+    AddInstanceFiles(big);
+    big.AddFile(InstanceOwn, fix::WriteInstance(ModelA, VarsOwn));
+    big.AddFile(VarsOwn, fix::WriteVars(own));
+    Open(big);
+    AI_tdst_Instance* i = AI_LoadInstanceByKey(InstanceOwn);
+    ASSERT_NE(i, nullptr);
+    uint32_t words[6];
+    std::memcpy(words, i->pc_VarsBufferInit, sizeof words);
+    EXPECT_EQ(words[0], 55u);
+    EXPECT_EQ(words[2], 3u); // the model's dimension word stays
+    EXPECT_EQ(words[3], 8u);
+    EXPECT_EQ(words[4], 9u);
+    EXPECT_EQ(words[5], 3u);
+    // Applied and freed.
+    EXPECT_EQ(i->pst_Vars.Get(), nullptr);
+}
+
+TEST(ScriptReload, CompiledRoutinesResolveAgainOnceAfterEachWorldLoad)
+{
+    AI_tdst_Function f{};
+    f.ul_LoadStamp = AI_gul_WorldLoadCounter;
+    EXPECT_FALSE(AI_b_ResolveAgain(&f));
+    AI_gul_WorldLoadCounter++;
+    EXPECT_TRUE(AI_b_ResolveAgain(&f));
+    EXPECT_FALSE(AI_b_ResolveAgain(&f));
+    EXPECT_EQ(f.ul_LoadStamp, AI_gul_WorldLoadCounter);
+}
+
+TEST_F(ScriptModels, AFunctionFileMissingFromTheBigfileGetsItsCompiledRoutineOnly)
+{
+    static const AI_tdst_CompiledScript table[] = {{FuncUnloaded, [] { return 1000; }}, {0xFFFFFFFF, nullptr}};
+    const AI_tdst_CompiledScript* const saved = AI_gast_CompiledScripts;
+    AI_gast_CompiledScripts = table;
+    AI_gul_CompiledScriptsEnable = 1;
+    fix::BigFileWriter big;
+    big.AddFile(ModelA, fix::WriteModel({{FuncUnloaded, ".ofc"}, {FuncShared, ".ofc"}}));
+    AddFunction(big, FuncShared);
+    Open(big);
+    auto* m = host::FromAddr32<AI_tdst_Model>(Load(ModelA, AI_ul_CallbackLoadModel));
+    AI_gast_CompiledScripts = saved;
+    const AI_tdst_Function* compiled = m->ppst_Functions.Get()[0];
+    ASSERT_NE(compiled, nullptr);
+    EXPECT_EQ(compiled->pfni_Compiled, table[0].pfni_Routine);
+    EXPECT_EQ(compiled->pst_Nodes.Get(), nullptr);
+    EXPECT_EQ(compiled->w_RefCount, 1);
+    const AI_tdst_Function* interpreted = m->ppst_Functions.Get()[1];
+    ASSERT_NE(interpreted, nullptr);
+    EXPECT_EQ(interpreted->pfni_Compiled, nullptr);
+    EXPECT_NE(interpreted->pst_Nodes.Get(), nullptr);
+    AI_FreeModel(m);
+}
+
+TEST_F(ScriptInstances, TheUniverseLoadsItsScriptInstance)
+{
+    fix::BigFileWriter big;
+    AddInstanceFiles(big);
+    big.AddFile(Instance, fix::WriteInstance(ModelA, 0));
+    Open(big);
+    WOR_InitWorldTable();
+    WOR_LoadUniverse(Instance);
+    AI_tdst_Instance* universe = AI_gpst_UniverseInstance;
+    ASSERT_NE(universe, nullptr);
+    ASSERT_NE(universe->pc_VarsBufferInit.Get(), nullptr);
+    EXPECT_EQ(reinterpret_cast<uint32_t*>(universe->pc_VarsBufferInit.Get())[0], 100u);
+    EXPECT_EQ(universe->pst_Model->c_Translated, 1);
+    WOR_CloseSuperWorld();
+    WOR_CloseWorldTable();
+    AI_gpst_UniverseInstance = nullptr;
+}
