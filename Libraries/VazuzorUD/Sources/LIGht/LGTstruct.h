@@ -10,6 +10,7 @@
 struct LOA_tdst_Handle;
 struct DISP_tdst_LightList;
 struct OBJ_tdst_GameObject;
+struct VIEW_tdst_Camera;
 
 inline constexpr uint32_t LGT_C_MaxListEntries = 8;
 inline constexpr uint32_t LGT_C_Kind_Objects = 3;
@@ -70,6 +71,14 @@ inline uint32_t LGT_ul_Kind(const LGT_tdst_Light* light)
 
 LGT_tdst_Light* LGT_Create();
 void LGT_Release(GOBJ_tdst_Object* light);
+
+// The object when it holds a light of that kind, else null.
+OBJ_tdst_GameObject* LGT_GetObjectLightOfKind(void* unused, OBJ_tdst_GameObject* object, uint32_t kind);
+// Fog volumes: depth along the sight of where the ray from the camera to the object
+// enters its box, and distance from the camera to where a ray from 1000 units ahead
+// back to the camera meets it. 0 when the ray misses.
+float LGT_FogEntryDepth(const VIEW_tdst_Camera* camera, const OBJ_tdst_GameObject* object);
+float LGT_FogExitDistance(const VIEW_tdst_Camera* camera, const OBJ_tdst_GameObject* object);
 
 inline constexpr int32_t DISP_C_MaxLights = 100;
 void DISP_LightListInit(DISP_tdst_LightList* list, int32_t capacity);
