@@ -5,6 +5,7 @@
 
 #include "GOBJtypes.h"
 #include "LGTstruct.h"
+#include "LightTestSupport.h"
 #include "Math/MATHvars.h"
 #include "OBJstruct.h"
 #include "TEXlist.h"
@@ -22,15 +23,12 @@ struct Scene
     OBJ_tdst_Extended st_Ext;
 };
 
-class LightFogTest : public ::testing::Test
+class LightFogTest : public LightTypesTest
 {
 protected:
-    static void SetUpTestSuite() { MATH_Init(); }
     void SetUp() override
     {
-        GOBJ_InitTypeTable();
-        GOBJ_RegisterTypes();
-        TEX_InitGlobalList();
+        LightTypesTest::SetUp();
         // A box of +-2 around (0, 0, 10); the camera at the origin looking down +Z.
         m_Scene = static_cast<Scene*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(Scene)));
         std::memset(static_cast<void*>(m_Scene), 0, sizeof(Scene));
@@ -47,7 +45,7 @@ protected:
     void TearDown() override
     {
         nok::Free(m_Scene);
-        TEX_CloseGlobalList();
+        LightTypesTest::TearDown();
     }
 
     Scene* m_Scene = nullptr;

@@ -6,24 +6,16 @@
 #include "LGTstruct.h"
 #include "LOAcursor.h"
 #include "LOAhandle.h"
+#include "LightTestSupport.h"
 #include "LightWriter.h"
 #include "Math/MATHvars.h"
 #include "TEXlist.h"
 
 namespace
 {
-class LightRecordTest : public ::testing::Test
+class LightRecordTest : public LightTypesTest
 {
 protected:
-    static void SetUpTestSuite() { MATH_Init(); }
-    void SetUp() override
-    {
-        GOBJ_InitTypeTable();
-        GOBJ_RegisterTypes();
-        TEX_InitGlobalList();
-    }
-    void TearDown() override { TEX_CloseGlobalList(); }
-
     static LGT_tdst_Light* Load(const fix::Light& l, uint32_t version, size_t cut = 0)
     {
         fix::Bytes file = fix::GraphicObject(GOBJ_C_Type_Light, version, fix::LightData(l, version));
