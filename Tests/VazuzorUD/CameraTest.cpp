@@ -33,7 +33,7 @@ template <typename T> T* NewLow()
 
 MATH_tdst_Matrix Translation(float x, float y, float z)
 {
-    MATH_tdst_Matrix m;
+    MATH_tdst_Matrix m{};
     MTX_SetIdentity(&m);
     m.st_T = {x, y, z};
     m.ul_Type = MATH_Cul_Translation;
@@ -85,7 +85,7 @@ TEST(MatrixStackTest, PushedMatrixIsAppliedBeforeTheTop)
     auto* s = NewLow<MSTK_tdst_MatrixStack>();
     MSTK_Init(s);
     // Base: a quarter turn about Z; pushed: a move along X.
-    MATH_tdst_Matrix rot;
+    MATH_tdst_Matrix rot{};
     MTX_SetIdentity(&rot);
     MATH_MakeRotationZ(&rot, 1.5707964f, true);
     MSTK_Reset(s, &rot);
@@ -277,7 +277,7 @@ TEST(ViewHelpersTest, VectorsAndScalars)
     EXPECT_EQ(MTH_FMin(2.0f, 1.0f), 1.0f);
     EXPECT_EQ(MTH_FMax(2.0f, 1.0f), 2.0f);
 
-    MATH_tdst_Matrix src, dst = Translation(1, 2, 3);
+    MATH_tdst_Matrix src{}, dst = Translation(1, 2, 3);
     MATH_MakeRotationZ(&src, 0.5f, true);
     src.ul_Type |= MATH_Cul_Scale;
     dst.ul_Type |= MATH_Cul_Scale | 0x100;

@@ -67,7 +67,7 @@ TEST_F(FrustumTest, SpheresUseTheCornerOfTheirCube)
 TEST_F(FrustumTest, OrientedBoxes)
 {
     const MATH_tdst_Vector min = {-1, -1, -1}, max = {1, 1, 1};
-    MATH_tdst_Matrix m;
+    MATH_tdst_Matrix m{};
     MTX_SetIdentity(&m);
     MATH_MakeRotationZ(&m, 0.7f, true);
     m.ul_Type |= MATH_Cul_Translation;
