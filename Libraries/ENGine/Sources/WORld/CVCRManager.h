@@ -8,4 +8,5 @@ class CVCRManager
 public:
     static void AddObjectTrack(OBJ_tdst_GameObject* object);
     static void RemoveObjectTrack(OBJ_tdst_GameObject* object);
+    static bool IsRewinding();
 };

@@ -31,6 +31,11 @@ DISP_tdst_DisplayData* WOR_GetMainDisplayData()
 
 void CVCRManager::AddObjectTrack(OBJ_tdst_GameObject*) {}
 void CVCRManager::RemoveObjectTrack(OBJ_tdst_GameObject*) {}
+// Nothing records until the rewind recorder exists, so nothing rewinds.
+bool CVCRManager::IsRewinding()
+{
+    return false;
+}
 
 // The initial state, sectors and portals are built by later issues.
 #include "WORloading.h"
