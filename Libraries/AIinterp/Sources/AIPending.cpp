@@ -47,3 +47,11 @@ void AI_TIMESetGlobalFactor(float factor)
 {
     s_f_GlobalTimeFactor = factor;
 }
+
+// No text table loads until the text subsystem exists.
+#include "AIinterpprivate.h"
+
+const AI_tdst_TextTable* AI_pst_FindTextTable(uint32_t)
+{
+    return nullptr;
+}
