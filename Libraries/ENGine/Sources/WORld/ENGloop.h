@@ -16,3 +16,6 @@ int32_t ENG_DeferVisualRelease(VIS_tdst_Visual* visual);
 
 // Set from a world load or reset until the game update that follows ends.
 extern int32_t ENG_gi_AfterLoad;
+
+// Set while the engine loop runs frames; callbacks on all objects wait for it.
+extern int32_t ENG_gi_LoopRunning;

@@ -10,6 +10,7 @@
 
 int32_t ENG_gi_QuitRequest = 0;
 int32_t ENG_gi_AfterLoad = 0;
+int32_t ENG_gi_LoopRunning = 0;
 
 // Without the ring every visual is released at once by the removal.
 int32_t ENG_gi_DeferredReleaseOn = 0;
