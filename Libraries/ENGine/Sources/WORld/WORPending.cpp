@@ -25,11 +25,6 @@ int32_t WOR_CompareDisplayOrder(const LST_tdst_Node*, const LST_tdst_Node*)
     return 1;
 }
 
-COL_tdst_BroadPhase* WOR_AllocBroadPhase(WOR_tdst_World*)
-{
-    return nullptr;
-}
-
 DISP_tdst_DisplayData* WOR_GetMainDisplayData()
 {
     return nullptr;
