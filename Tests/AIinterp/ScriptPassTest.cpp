@@ -6,6 +6,9 @@
 #include "AIlinktable.h"
 #include "AImain.h"
 #include "AIobject.h"
+#include "ENGloop.h"
+#include "WORupdate.h"
+#include "WORworldlist.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
 #include "OBJtables.h"
@@ -346,5 +349,99 @@ TEST_F(ScriptPass, FullBoxKeepsAMessageFiveSeconds)
     // Removing the object's messages.
     AI_RemoveDelayedMessages(a);
     EXPECT_EQ(AI_ul_DelayedMessageCount(), 0u);
+}
+} // namespace
+
+namespace
+{
+int32_t RecordUniverse()
+{
+    g_Log.push_back(ENG_gi_InScriptPass ? "U in pass" : "U");
+    return 1000;
+}
+int32_t RecordPassFlag()
+{
+    g_Log.push_back(NameOf(AI_gpst_CurrentGameObject) + (ENG_gi_InScriptPass ? " in pass" : ""));
+    return 1000;
+}
+int32_t RecordCallback()
+{
+    g_Log.push_back("cb2 " + NameOf(AI_gpst_CurrentGameObject));
+    return 1000;
+}
+void RecordRefresh(WOR_tdst_View*)
+{
+    g_Log.push_back("view");
+}
+
+TEST_F(ScriptPass, GameUpdateRunsTheUniverseThenEachFlaggedWorld)
+{
+    OBJ_tdst_GameObject* a = Object("A");
+    static AI_tdst_Function passFlag, universeFn, callback;
+    passFlag.pfni_Compiled = RecordPassFlag;
+    universeFn.pfni_Compiled = RecordUniverse;
+    callback.pfni_Compiled = RecordCallback;
+    In(a)->apst_Tracks[0] = &passFlag;
+    static AI_tdst_Vars v;
+    static Ptr32<AI_tdst_Function> callbacks[3];
+    callbacks[2] = &callback;
+    v.ul_NbCallbacks = 3;
+    v.ppst_Callbacks = callbacks;
+    m_Model.pst_Vars = &v;
+    // The universe instance runs its tracks first.
+    static AI_tdst_Model universeModel;
+    auto* universe = new AI_tdst_Instance{};
+    universe->pst_Model = &universeModel;
+    universe->apst_Tracks[0] = &universeFn;
+    m_Instances.push_back(universe);
+    AI_gpst_UniverseInstance = universe;
+    // A view with display data is refreshed after the passes.
+    static WOR_tdst_View view;
+    static uint32_t displayData;
+    view.pst_DisplayData = reinterpret_cast<DISP_tdst_DisplayData*>(&displayData);
+    view.pfn_Refresh = RecordRefresh;
+    WOR_tdst_View* const savedViews = m_World->pst_View;
+    const uint32_t savedCount = m_World->ul_NbViews;
+    m_World->pst_View = &view;
+    m_World->ul_NbViews = 1;
+    // A second world, not flagged, holds an object that never runs.
+    WOR_tdst_World* other = WOR_AllocWorld();
+    WOR_InitWorld(other, 16, 1);
+    WOR_tdst_World* const saved = m_World;
+    m_World = other;
+    Object("never");
+    m_World = saved;
+    const TAB_tdst_Table savedTable = WOR_WorldTable;
+    WOR_WorldTable = TAB_tdst_Table{};
+    TAB_PairTable_Init(&WOR_WorldTable, 4, 1.0f);
+    TAB_PairTable_Append(&WOR_WorldTable, host::Addr32(other), 0);
+    TAB_PairTable_Append(&WOR_WorldTable, host::Addr32(m_World), 1);
+
+    ENG_gi_BroadPhaseResort = 1;
+    ENG_gi_LoopRunning = 0;
+    g_Log.clear();
+    ENG_GameUpdate();
+    EXPECT_EQ(g_Log, (Log{"U in pass", "A in pass", "view"}));
+    EXPECT_EQ(ENG_gi_InScriptPass, 0);
+    EXPECT_EQ(ENG_gi_BroadPhaseResort, 0);
+    EXPECT_EQ(WOR_gpst_CurrentWorld, m_World);
+    // While the engine loop runs, callback 2 follows the collision pass.
+    ENG_gi_LoopRunning = 1;
+    g_Log.clear();
+    ENG_GameUpdate();
+    EXPECT_EQ(g_Log, (Log{"U in pass", "A in pass", "cb2 A", "view"}));
+    ENG_gi_LoopRunning = 0;
+
+    TAB_Destroy(&WOR_WorldTable);
+    WOR_WorldTable = savedTable;
+    AI_gpst_UniverseInstance = nullptr;
+    m_World->pst_View = savedViews;
+    m_World->ul_NbViews = savedCount;
+    m_Model.pst_Vars = nullptr;
+    m_Objects.back()->pst_Extended->pst_Ai = nullptr;
+    OBJ_GameObject_Remove(m_Objects.back(), 0);
+    m_Objects.pop_back();
+    WOR_DestroyTables(other);
+    nok::Free(other);
 }
 } // namespace

@@ -56,3 +56,7 @@ const AI_tdst_TextTable* AI_pst_FindTextTable(uint32_t)
 #include "AImain.h"
 
 void AI_UpdateObjectZone(OBJ_tdst_GameObject*) {}
+void EVE_MainCall(WOR_tdst_World*) {}
+
+// The object built-ins keep no per-frame state before they exist.
+void AI_ClearObjectFrameState() {}

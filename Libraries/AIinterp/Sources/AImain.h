@@ -33,3 +33,5 @@ void AI_ClearDelayedMessages();
 int32_t AI_MSGSend(OBJ_tdst_GameObject* target, const AI_tdst_Message* message);
 // Zone membership of an object before its scripts run.
 void AI_UpdateObjectZone(OBJ_tdst_GameObject* object);
+// Clears the object built-ins' per-frame state at the end of a game update.
+void AI_ClearObjectFrameState();

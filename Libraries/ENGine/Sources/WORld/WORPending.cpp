@@ -49,3 +49,15 @@ bool WOR_b_HasLoader()
 {
     return false;
 }
+
+// No recording exists until the rewind recorder does: nothing rewinds.
+bool CVCRManager::IsRewinding()
+{
+    return false;
+}
+void CVCRManager::RewindFrame() {}
+
+// World resets and load callbacks come with the world operations.
+int32_t WOR_gi_ResetAllPending = 0;
+void WOR_ResetAllWorlds() {}
+void WOR_SendLoadCallbacks() {}
