@@ -497,3 +497,17 @@ TEST_F(ScriptPass, DuplicatedInstanceHasItsOwnReinitialisedBuffers)
     AI_FreeInstance(copy);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScriptPass, FreedEntriesAreSkippedWhateverTheValues)
+{
+    OBJ_tdst_GameObject* a = Object("A");
+    OBJ_tdst_GameObject* b = Object("B");
+    Object("C");
+    // A value whose low bits read 01 still belongs to a live entry.
+    TAB_PairTable_Find(&m_World->st_AITable, host::Addr32(a))->ul_Value = 0x2001;
+    OBJ_TableLeave(&m_World->st_AITable, b);
+    EXPECT_EQ(Frame(), (Log{"A", "C"}));
+}
+} // namespace

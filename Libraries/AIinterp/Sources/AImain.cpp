@@ -108,7 +108,7 @@ int32_t AI_MainCall(WOR_tdst_World* world)
     const int32_t count = pairs ? static_cast<int32_t>(table.ul_NbElems + table.ul_NbFree) : 0;
     for (int32_t i = 0; i < count; i++)
     {
-        if (TAB_IsFreeOrEmpty(pairs[i].ul_Value) || TAB_IsFreeOrEmpty(pairs[i].ul_Ptr))
+        if (TAB_IsFreeOrEmpty(pairs[i].ul_Ptr))
             continue;
         OBJ_tdst_GameObject* o = host::FromAddr32<OBJ_tdst_GameObject>(pairs[i].ul_Ptr);
         if (!(o->ul_StatusFlags & OBJ_C_StatusFlag_Present) || OBJ_IsPassDone(o, parity, OBJ_C_Mark_ScriptPass))
@@ -234,7 +234,7 @@ int32_t AI_RunCallbackOnAllObjects(WOR_tdst_World* world, int32_t n)
     int32_t ran = 0;
     for (uint32_t i = 0; i < count; i++)
     {
-        if (TAB_IsFreeOrEmpty(pairs[i].ul_Value) || TAB_IsFreeOrEmpty(pairs[i].ul_Ptr))
+        if (TAB_IsFreeOrEmpty(pairs[i].ul_Ptr))
             continue;
         OBJ_tdst_GameObject* o = host::FromAddr32<OBJ_tdst_GameObject>(pairs[i].ul_Ptr);
         if (o->ul_StatusFlags & OBJ_C_StatusFlag_Present)

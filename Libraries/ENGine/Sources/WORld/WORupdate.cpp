@@ -28,7 +28,7 @@ void ForEachObject(const TAB_tdst_Table& table, void (*fn)(OBJ_tdst_GameObject*)
     const TAB_tdst_PairElem* pairs = reinterpret_cast<const TAB_tdst_PairElem*>(table.p_Table.Get());
     const uint32_t count = pairs ? table.ul_NbElems + table.ul_NbFree : 0;
     for (uint32_t i = 0; i < count; i++)
-        if (!TAB_IsFreeOrEmpty(pairs[i].ul_Ptr) && !TAB_IsFreeOrEmpty(pairs[i].ul_Value))
+        if (!TAB_IsFreeOrEmpty(pairs[i].ul_Ptr))
             fn(host::FromAddr32<OBJ_tdst_GameObject>(pairs[i].ul_Ptr));
 }
 
