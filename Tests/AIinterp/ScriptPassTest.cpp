@@ -511,3 +511,38 @@ TEST_F(ScriptPass, FreedEntriesAreSkippedWhateverTheValues)
     EXPECT_EQ(Frame(), (Log{"A", "C"}));
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScriptPass, OnlyLiveObjectsReachObjectKeywordsAndFields)
+{
+    OBJ_tdst_GameObject* a = Object("A");
+    TAB_PairTable_Append(&m_World->st_AllWorldObjects, host::Addr32(a), a->ul_IdentityFlags);
+    static OBJ_tdst_ParamRecord design;
+    design = {};
+    design.ul_MaskA = 0x77;
+    a->ul_IdentityFlags |= OBJ_C_IdentityFlag_DesignStruct;
+    a->pst_Extended->pst_Design = &design;
+    static AI_tdst_Node nodes[8];
+    const AI_tdst_Node objConst = {static_cast<int32_t>(host::Addr32(a)), AI_C_TypeIdx_Object, 0, 0};
+    const AI_tdst_Node junk = {0x1234560, AI_C_TypeIdx_Object, 0, 0};
+    const AI_tdst_Node qualifier = {0, AI_w_IdToIndex(2054), 0, 1};
+    const AI_tdst_Node maskA = {0, AI_w_IdToIndex(550), 0, 3};
+    const AI_tdst_Node end = {0, 0, 0, AI_C_Category_End};
+    AI_ResetContext();
+    // A live object: its instance becomes the target; its field reads its record.
+    nodes[0] = objConst, nodes[1] = qualifier, nodes[2] = objConst, nodes[3] = maskA, nodes[4] = end;
+    AI_RunNodeList(nodes);
+    EXPECT_EQ(AI_gpst_TargetGameObject, a);
+    EXPECT_EQ(AI_gpst_TargetInstance, In(a));
+    EXPECT_EQ(AI_PopInt(), 0x77);
+    // A number that is no object of the world reaches nothing.
+    nodes[0] = junk, nodes[2] = junk;
+    AI_RunNodeList(nodes);
+    EXPECT_EQ(AI_gpst_TargetGameObject, nullptr);
+    EXPECT_EQ(AI_gpst_TargetInstance, nullptr);
+    EXPECT_EQ(AI_PopInt(), 0);
+    a->pst_Extended->pst_Design = nullptr;
+    a->ul_IdentityFlags &= ~OBJ_C_IdentityFlag_DesignStruct;
+}
+} // namespace

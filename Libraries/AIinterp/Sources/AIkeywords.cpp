@@ -12,6 +12,7 @@
 #include "PCApp.h"
 #include "TABles.h"
 #include "WORstruct.h"
+#include "WORworldlist.h"
 
 #include <cstddef>
 #include <cstring>
@@ -124,10 +125,8 @@ OBJ_tdst_GameObject* LiveObject(uint32_t v)
         return AI_gapst_MainActors[v - 1];
     if (v == 0 || !WOR_gpst_CurrentWorld)
         return nullptr;
-    const TAB_tdst_Table& t = WOR_gpst_CurrentWorld->st_AllWorldObjects;
-    for (uint32_t* p = t.p_Table.Get(); p && p < t.p_NextElem.Get(); p++)
-        if (*p == v)
-            return host::FromAddr32<OBJ_tdst_GameObject>(v);
+    if (TAB_PairTable_Find(&WOR_gpst_CurrentWorld->st_AllWorldObjects, v))
+        return host::FromAddr32<OBJ_tdst_GameObject>(v);
     return nullptr;
 }
 
@@ -147,7 +146,14 @@ AI_tdst_Node* Wait(AI_tdst_Node* node)
 
 AI_tdst_Node* Qualifier(AI_tdst_Node* node)
 {
-    OBJ_tdst_GameObject* o = LiveObject(AsInt(AI_PopTypedRef()));
+    const uint32_t v = Word(AI_PopTypedRef());
+    if (AI_gpst_UniverseInstance && v == host::Addr32(AI_gpst_UniverseInstance))
+    {
+        AI_gpst_TargetGameObject = nullptr;
+        AI_gpst_TargetInstance = AI_gpst_UniverseInstance;
+        return node + 1;
+    }
+    OBJ_tdst_GameObject* o = LiveObject(v);
     AI_gpst_TargetGameObject = o;
     AI_gpst_TargetInstance = (o && o->pst_Extended) ? o->pst_Extended->pst_Ai.Get() : nullptr;
     return node + 1;
