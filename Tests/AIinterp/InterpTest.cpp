@@ -120,6 +120,9 @@ TEST_F(InterpTest, ExpressionsGiveTheirValueAndType)
         {"float 3.4 == int 3", {ConstF(3.4f), Const(3), Kw(2209)}, B, 0, 0},
         {"2 < 3", {Const(2), Const(3), Kw(2213)}, B, 1, 0},
         {"2.0 >= 3", {ConstF(2.0f), Const(3), Kw(2210)}, B, 0, 0},
+        {"same object", {Const(0x5000), Const(0x5000), Kw(2230)}, I, 1, 0},
+        {"other objects", {Const(0x5000), Const(0x6000), Kw(2230)}, I, 0, 0},
+        {"no actor, no object", {Const(1), Const(0), Kw(2230)}, I, 1, 0},
         // Faults a script may hold: never undefined, never a stop.
         {"5/0", {Const(5), Const(0), Kw(2218)}, I, 0, 0},
         {"INT_MIN/-1", {Const(INT_MIN), Const(-1), Kw(2218)}, I, INT_MIN, 0},

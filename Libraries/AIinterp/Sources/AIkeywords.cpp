@@ -366,8 +366,15 @@ AI_tdst_Node* Complement(AI_tdst_Node* node)
 
 AI_tdst_Node* SameObject(AI_tdst_Node* node)
 {
-    OBJ_tdst_GameObject* b = LiveObject(Word(AI_PopTypedRef()));
-    OBJ_tdst_GameObject* a = LiveObject(Word(AI_PopTypedRef()));
+    // Actor codes stand for the main actors; other values compare as they are.
+    auto resolve = [](uint32_t v)
+    {
+        if (v == Ptr32<OBJ_tdst_GameObject>::MainActor || v == Ptr32<OBJ_tdst_GameObject>::SecondActor)
+            return Ptr32<OBJ_tdst_GameObject>(AI_gapst_MainActors[v - 1]).Raw();
+        return v;
+    };
+    const uint32_t b = resolve(Word(AI_PopTypedRef()));
+    const uint32_t a = resolve(Word(AI_PopTypedRef()));
     AI_PushInt(a == b ? 1 : 0);
     return node + 1;
 }
