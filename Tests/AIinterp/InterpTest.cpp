@@ -313,6 +313,13 @@ TEST_F(InterpTest, TextReferences)
     const char* s = AI_PopString();
     ASSERT_NE(s, nullptr);
     EXPECT_STREQ(s, "");
+    const AI_tdst_TextRef none = {AI_C_TextNone, 0}, unloaded = {0x1234, 0};
+    EXPECT_EQ(AI_GetTextRefRemaining(&none), 0);
+    EXPECT_EQ(AI_GetTextRefRemaining(&unloaded), 0);
+    AI_tdst_TextRef made = {1, 1};
+    AI_MakeTextRef(0x1234, 2, &made);
+    EXPECT_EQ(made.ul_Key, AI_C_TextNone);
+    EXPECT_EQ(made.i_Index, 0);
 }
 
 TEST_F(InterpTest, ScriptValuesStayInsideTheirBuffers)

@@ -93,4 +93,10 @@ struct AI_tdst_TextRef
     int32_t i_Index;
 };
 constexpr uint32_t AI_C_TextNone = 0xFFFFFFFFu;
+// "" for the empty text; null when the table is not loaded or the index is
+// past its entries.
 const char* AI_GetTextRefString(const AI_tdst_TextRef* ref);
+// Entries from the index to the end of the table; 0 when there are none.
+int32_t AI_GetTextRefRemaining(const AI_tdst_TextRef* ref);
+// {key, index} when the key's table is loaded, else the empty text.
+void AI_MakeTextRef(uint32_t key, int32_t index, AI_tdst_TextRef* out);

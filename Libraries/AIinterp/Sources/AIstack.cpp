@@ -212,14 +212,40 @@ const char* AI_PopString()
     return AI_GetTextRefString(&ref);
 }
 
+namespace
+{
+// The table of the reference when its index is one of its entries.
+const AI_tdst_TextTable* TextTableOf(const AI_tdst_TextRef* ref)
+{
+    if (ref->ul_Key == AI_C_TextNone)
+        return nullptr;
+    const AI_tdst_TextTable* t = AI_pst_FindTextTable(ref->ul_Key);
+    if (!t || !t->pc_Text || ref->i_Index < 0 || static_cast<uint32_t>(ref->i_Index) >= t->ul_Count)
+        return nullptr;
+    return t;
+}
+} // namespace
+
 const char* AI_GetTextRefString(const AI_tdst_TextRef* ref)
 {
     if (ref->ul_Key == AI_C_TextNone)
         return "";
-    const AI_tdst_TextTable* t = AI_pst_FindTextTable(ref->ul_Key);
-    if (!t || !t->pc_Text || ref->i_Index < 0 || static_cast<uint32_t>(ref->i_Index) >= t->ul_Count)
-        return nullptr;
-    return t->pc_Text + t->pul_Offsets[ref->i_Index];
+    const AI_tdst_TextTable* t = TextTableOf(ref);
+    return t ? t->pc_Text + t->pul_Offsets[ref->i_Index] : nullptr;
+}
+
+int32_t AI_GetTextRefRemaining(const AI_tdst_TextRef* ref)
+{
+    const AI_tdst_TextTable* t = TextTableOf(ref);
+    return t ? static_cast<int32_t>(t->ul_Count - static_cast<uint32_t>(ref->i_Index)) : 0;
+}
+
+void AI_MakeTextRef(uint32_t key, int32_t index, AI_tdst_TextRef* out)
+{
+    if (key != AI_C_TextNone && AI_pst_FindTextTable(key))
+        *out = {key, index};
+    else
+        *out = {AI_C_TextNone, 0};
 }
 
 void AI_PushParam(const void* value, int32_t type)
