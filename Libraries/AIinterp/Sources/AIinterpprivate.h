@@ -34,7 +34,15 @@ inline int16_t AI_w_NodeType(const AI_tdst_Node* node)
 // The place of size bytes at p when it lies inside [start, start + length);
 // else a zeroed scratch place, so that no script value reaches outside its
 // buffer.
-char* AI_pc_CheckedPlace(char* p, uint32_t size, const char* start, uint32_t length);
+char* AI_pc_ScratchPlace();
+inline char* AI_pc_CheckedPlace(char* p, uint32_t size, const char* start, uint32_t length)
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t s = reinterpret_cast<uintptr_t>(start);
+    if (start && a >= s && size <= length && a - s <= length - size)
+        return p;
+    return AI_pc_ScratchPlace();
+}
 
 // Copies a value of the type with its copy rule into dst.
 void AI_CopyValue(char* dst, const char* src, int32_t type);

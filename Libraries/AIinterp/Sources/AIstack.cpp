@@ -37,12 +37,8 @@ char* AI_pc_LocalStack()
     return s_ac_Locals;
 }
 
-char* AI_pc_CheckedPlace(char* p, uint32_t size, const char* start, uint32_t length)
+char* AI_pc_ScratchPlace()
 {
-    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t s = reinterpret_cast<uintptr_t>(start);
-    if (start && a >= s && size <= length && a - s <= length - size)
-        return p;
     std::memset(s_ac_Scratch, 0, sizeof s_ac_Scratch);
     return s_ac_Scratch;
 }
