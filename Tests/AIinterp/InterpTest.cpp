@@ -261,6 +261,10 @@ TEST_F(InterpTest, ControlCodesAndTheResumeNode)
     AI_tdst_Node* ret = Nodes({Kw(2100), Const(5)});
     slot = ret;
     EXPECT_EQ(AI_RunFunction(&f, &slot, 0, 0), AI_C_Code_Return);
+    // A slot at -1 whose routine no longer runs starts the function's nodes.
+    f.pst_Nodes = Nodes({Kw(2100)});
+    slot = Ptr32<AI_tdst_Node>::FromRaw(AI_C_TrackCompiled);
+    EXPECT_EQ(AI_RunFunction(&f, &slot, 0, 0), AI_C_Code_Return);
     AI_tdst_Node* rt = Nodes({Kw(2107)});
     slot = rt;
     EXPECT_EQ(AI_RunFunction(&f, &slot, 0, 0), AI_C_Code_ReturnTrack);

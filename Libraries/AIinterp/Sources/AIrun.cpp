@@ -185,8 +185,10 @@ uint32_t AI_RunFunction(AI_tdst_Function* function, Ptr32<AI_tdst_Node>* slot, u
         return static_cast<uint32_t>(routine());
     AI_gul_SizeLocalStack = frameOffset;
     AI_SetValueStackOffset(valueStackOffset);
-    AI_tdst_Node* node = slot->Get();
-    if (!AI_b_IsCode(node))
+    // A slot left at -1 by a compiled routine that no longer runs starts the
+    // function's nodes.
+    AI_tdst_Node* node = slot->Raw() == AI_C_TrackCompiled ? function->pst_Nodes.Get() : slot->Get();
+    if (node && !AI_b_IsCode(node))
         node = RunLoop(node, slot);
     AI_SetValueStackOffset(valueStackOffset);
     AI_gul_SizeLocalStack -= frameOffset;
