@@ -1,12 +1,9 @@
-// Geometries, lights, materials, text objects and particle generators are
+// Text objects and particle generators are
 // built by later issues. Until then their rows keep the defaults: such a
 // resource loads as an empty object of type 0.
 #include "GOBJtypes.h"
 #include "VISstruct.h"
 
-void GOBJ_RegisterMaterialTypes() {}
-void GOBJ_RegisterLight() {}
-void GOBJ_RegisterGeometry() {}
 void GOBJ_RegisterText() {}
 void GOBJ_RegisterParticles() {}
 
@@ -19,17 +16,6 @@ void VIS_ReleaseSharedRecord(VIS_tdst_SharedRecord* record)
 void VIS_ReleaseKeyedTextures(VIS_tdst_Visual* visual)
 {
     visual->p_KeyedTextures = nullptr;
-}
-
-const MATH_tdst_Vector* GEO_GetPoints(const GOBJ_tdst_Object*, uint32_t* count)
-{
-    *count = 0;
-    return nullptr;
-}
-int32_t LGT_GetKind(const GOBJ_tdst_Object*, float* farDistance)
-{
-    *farDistance = 0.0f;
-    return -1;
 }
 
 VIS_tdst_SharedRecord* VIS_GetSharedRecord(uint32_t)

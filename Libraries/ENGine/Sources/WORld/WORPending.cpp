@@ -32,6 +32,11 @@ DISP_tdst_DisplayData* WOR_GetMainDisplayData()
 
 void CVCRManager::AddObjectTrack(OBJ_tdst_GameObject*) {}
 void CVCRManager::RemoveObjectTrack(OBJ_tdst_GameObject*) {}
+// Nothing records until the rewind recorder exists, so nothing rewinds.
+bool CVCRManager::IsRewinding()
+{
+    return false;
+}
 
 // The initial state, sectors and portals are built by later issues.
 #include "WORloading.h"
@@ -50,11 +55,6 @@ bool WOR_b_HasLoader()
     return false;
 }
 
-// No recording exists until the rewind recorder does: nothing rewinds.
-bool CVCRManager::IsRewinding()
-{
-    return false;
-}
 void CVCRManager::RewindFrame() {}
 
 // World resets and load callbacks come with the world operations.

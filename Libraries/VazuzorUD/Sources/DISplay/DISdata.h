@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "CAMera/MSTKstack.h"
+#include "CAMera/VIEWcamera.h"
 #include "Math/MATHstruct.h"
 #include "Ptr32.h"
 
@@ -73,24 +75,6 @@ struct DISP_tdst_Viewport
     float f_PixelAspect;
     float f_AspectFactor;
     int32_t l_AspectMode;
-};
-
-struct VIEW_tdst_Camera
-{
-    MATH_tdst_Matrix st_Matrix;     // where the camera stands
-    MATH_tdst_Matrix st_ViewMatrix; // its inverse, the start of every frame's stack
-    float f_FieldOfView;
-    float f_NearPlane;
-    float f_FarPlane;
-    uint32_t ul_Flags;
-};
-
-inline constexpr int32_t MSTK_C_Depth = 64;
-struct MSTK_tdst_MatrixStack
-{
-    Ptr32<MATH_tdst_Matrix> pst_Top;
-    int32_t l_Count;
-    MATH_tdst_Matrix ast_Stack[MSTK_C_Depth];
 };
 
 struct DISP_tdst_LightList

@@ -40,7 +40,7 @@ DISP_tdst_DisplayData* DISP_CreateDisplay()
     d->st_Viewport.f_PixelAspect = 1.0f;
     d->st_Viewport.f_AspectFactor = 1.0f;
     d->st_Viewport.l_AspectMode = 2;
-    CAM_SetDefaults(&d->st_Camera);
+    VIEW_InitCamera(&d->st_Camera);
     MSTK_Init(&d->st_MatrixStack);
     d->st_Lights.l_Capacity = 100;
     d->st_Lights.dpst_Lights = static_cast<Ptr32<void>*>(TEX_p_AllocZero(100 * sizeof(Ptr32<void>)));
@@ -57,8 +57,8 @@ void DISP_DestroyDisplay(DISP_tdst_DisplayData* d)
     if (!d)
         return;
     DISP_gpst_Current = d;
-    CAM_FreeWork(d);
-    MSTK_Empty(&d->st_MatrixStack);
+    VIEW_FreeWorkRecord();
+    MSTK_Clear(&d->st_MatrixStack);
     nok::Free(d->st_Lights.dpst_Lights.Get());
     nok::Free(d->puc_WorkBuffer.Get());
     if (g_PCClock.m_pul_DisplayFlags == &d->ul_DisplayFlags)
@@ -155,7 +155,7 @@ void DISP_BeginFrame(DISP_tdst_DisplayData* d)
     CAM_FitViewport(d);
     d->st_Driver.pfnv_SetCamera(&d->st_Camera);
     CAM_ComputeViewMatrix(d);
-    MSTK_Reset(&d->st_MatrixStack, &d->st_Camera);
+    MSTK_Reset(&d->st_MatrixStack, &d->st_Camera.st_ViewMatrix);
     d->st_Lights.ul_Count = 0;
 }
 

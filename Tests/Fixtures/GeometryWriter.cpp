@@ -1,0 +1,99 @@
+#include "GeometryWriter.h"
+
+#include "ByteWriter.h"
+
+namespace fix
+{
+Bytes GeometryData(const Geometry& g, uint32_t v, bool byteSwap)
+{
+    ByteWriter w(byteSwap);
+    if (v >= 4)
+        w.U32(g.flags);
+    if (v == 6)
+        w.Zeros(24);
+    else if (v >= 7)
+        w.U32(g.extraFlags);
+    const uint32_t nPoints = static_cast<uint32_t>(g.points.size());
+    w.U32(nPoints);
+    w.U32(g.colourCount ? g.colourCount : static_cast<uint32_t>(g.colours.size()));
+    const bool colours = v >= 3 && !g.colours.empty();
+    if (v >= 3)
+        w.U32(colours ? 1 : 0);
+    w.U32(static_cast<uint32_t>(g.uvs.size()));
+    w.U32(static_cast<uint32_t>(g.elements.size()));
+    w.U32(0); // optional word
+    if (v < 2)
+        w.U32(0);
+    w.U32(0); // no skin block
+    const bool normals = v >= 3 && !g.normals.empty();
+    if (v >= 1)
+        w.U32(normals ? 1 : 0);
+    for (const auto& p : g.points)
+        w.F32(p[0]), w.F32(p[1]), w.F32(p[2]);
+    if (normals)
+        for (const auto& n : g.normals)
+            w.F32(n[0]), w.F32(n[1]), w.F32(n[2]);
+    else
+        w.Zeros(12 * nPoints);
+    if (colours)
+        for (uint32_t c : g.colours)
+            w.U32(c);
+    else
+        w.Zeros(4 * nPoints);
+    for (const auto& uv : g.uvs)
+        w.F32(uv.first), w.F32(uv.second);
+    for (const GeoElement& e : g.elements)
+    {
+        w.U32(static_cast<uint32_t>(e.triangles.size()));
+        w.I32(e.subMaterial);
+        if (v < 2)
+            w.Zeros(8);
+        w.Zeros(24);
+    }
+    for (const GeoElement& e : g.elements)
+        for (const GeoTriangle& t : e.triangles)
+        {
+            for (uint16_t i : t.index)
+                w.U16(i);
+            for (uint16_t i : t.uv)
+                w.U16(i);
+            w.U32(t.flags);
+            w.U32(0);
+        }
+    w.U32(g.strips ? 1 : 0);
+    if (g.strips)
+        for (const GeoElement& e : g.elements)
+        {
+            w.U32(e.stripValue);
+            w.U32(static_cast<uint32_t>(e.strips.size()));
+            for (const auto& s : e.strips)
+            {
+                w.U32(static_cast<uint32_t>(s.size()));
+                w.Zeros(4 * s.size());
+                for (const auto& p : s)
+                    w.U16(p.first), w.U16(p.second);
+            }
+        }
+    w.U32(g.spriteCount ? g.spriteCount : static_cast<uint32_t>(g.sprites.size()));
+    if (!g.sprites.empty())
+    {
+        w.U32(0);
+        for (size_t i = g.sprites.size(); i-- > 0;)
+        {
+            const GeoSprite& s = g.sprites[i];
+            w.U32(s.value4), w.U32(s.value3), w.U32(s.value1);
+            w.U32(static_cast<uint32_t>(s.points.size()));
+            w.U32(0);
+            for (const auto& p : s.points)
+                w.U16(p.first), w.U16(p.second);
+        }
+    }
+    if (v >= 7)
+    {
+        w.Zeros(8);
+        w.U32(g.packedWord);
+        w.U32(0);
+    }
+    return w.TakeBuffer();
+}
+} // namespace fix
