@@ -2,6 +2,7 @@
 // turn until then.
 #include "COLinit.h"
 #include "COLlineevt.h"
+#include "COLpass.h"
 #include "COLstruct.h"
 #include "DYNmain.h"
 
@@ -14,3 +15,7 @@ int32_t COL_GetBorderWalkStart(WOR_tdst_World*, OBJ_tdst_GameObject*, int32_t, C
 {
     return 0;
 }
+
+// Collision-map pairs and report hand-over come with the rest of dynamics.
+void COL_ColMapVsColMapPass(WOR_tdst_World*) {}
+void DYN_ApplyCollisionReports(WOR_tdst_World*, int32_t) {}

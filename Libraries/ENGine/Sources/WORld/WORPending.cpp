@@ -10,6 +10,7 @@
 
 int32_t ENG_gi_QuitRequest = 0;
 int32_t ENG_gi_AfterLoad = 0;
+int32_t ENG_gi_LoopRunning = 0;
 
 // Without the ring every visual is released at once by the removal.
 int32_t ENG_gi_DeferredReleaseOn = 0;
@@ -53,3 +54,10 @@ bool WOR_b_HasLoader()
 {
     return false;
 }
+
+void CVCRManager::RewindFrame() {}
+
+// World resets and load callbacks come with the world operations.
+int32_t WOR_gi_ResetAllPending = 0;
+void WOR_ResetAllWorlds() {}
+void WOR_SendLoadCallbacks() {}
