@@ -31,3 +31,11 @@ int32_t COL_GetBorderWalkStart(WOR_tdst_World*, OBJ_tdst_GameObject*, int32_t, C
 
 // No broad phase is ever made until then.
 void COL_BroadPhase_Free(WOR_tdst_World*) {}
+
+// Until the collision update keeps the last frame's position, an object is
+// taken as not having moved.
+#include "OBJstruct.h"
+void COL_GetPreviousPosition(const OBJ_tdst_GameObject* object, MATH_tdst_Vector* out)
+{
+    *out = OBJ_pst_GetGlobalMatrix(object)->st_T;
+}
