@@ -3,7 +3,7 @@
 // order. The first byte chooses: bit 0 world file, bit 1 stream form, bit 2
 // big-endian; the rest follows the file's tag. Every input ends in an object
 // or world that is freed again, a rejected file, or a fatal error.
-#include "FuzzFatal.h"
+#include "FuzzLoaderRun.h"
 
 #include "BIGfiles.h"
 #include "Exception.h"
@@ -42,25 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> file(world ? ".wow" : ".gao", (world ? ".wow" : ".gao") + 4);
     file.insert(file.end(), data + 1, data + size);
 
-    LOA_Init();
-    LOA_gb_BigEndian = data[0] & 4;
-    // Only the readers' own test of the stream form: no stream runs.
-    BIG_gb_SpeedModeAllowed = stream;
-    BIG_gi_SpeedMode = stream ? BIG_SpeedMode_Streaming : BIG_SpeedMode_Idle;
-    try
-    {
-        ReadOne(world, file);
-    }
-    catch (const FuzzFatal&)
-    {
-    }
-    catch (const nok::MemoryException&)
-    {
-    }
-    BIG_gi_SpeedMode = BIG_SpeedMode_Idle;
-    BIG_gb_SpeedModeAllowed = 0;
-    LOA_gb_BigEndian = false;
-    // Drops the references the file queued.
-    LOA_Close();
+    FuzzWithLoader(stream, data[0] & 4, [&] { ReadOne(world, file); });
     return 0;
 }

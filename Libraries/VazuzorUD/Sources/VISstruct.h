@@ -57,3 +57,9 @@ void VIS_ReadExtraData(VIS_tdst_Visual* visual, uint32_t key);
 // object's and material's after-load operations, its light references, a
 // particle instance, its vertex colours and its transparency bit.
 void VIS_FinishAfterLoad(OBJ_tdst_GameObject* object, VIS_tdst_Visual* visual);
+
+// Frees the instance colours and releases the keyed textures and the shared
+// record; each pointer becomes null.
+void VIS_FreeInstanceData(VIS_tdst_Visual* visual);
+// Makes the destination a copy of the source that holds its own references.
+void VIS_Copy(const VIS_tdst_Visual* source, VIS_tdst_Visual* destination);

@@ -233,9 +233,11 @@ struct COL_tdst_ObjectCollision
 static_assert(sizeof(COL_tdst_ObjectCollision) == 12);
 
 // What the collision and dynamics code does for the object code.
-void COL_BroadPhase_Add(COL_tdst_BroadPhase* broadPhase, OBJ_tdst_GameObject* object);
+// Nonzero when inserted; 0 when the object has a slot or the broad phase is full.
+int32_t COL_BroadPhase_Add(COL_tdst_BroadPhase* broadPhase, OBJ_tdst_GameObject* object);
 void COL_BroadPhase_Remove(COL_tdst_BroadPhase* broadPhase, OBJ_tdst_GameObject* object);
-void COL_BroadPhase_SortAxes(COL_tdst_BroadPhase* broadPhase);
+// Selector 0 all axes, 1 X and Y, 2 Z; the last axis sorted, 0 when empty.
+int32_t COL_BroadPhase_SortAxes(COL_tdst_BroadPhase* broadPhase, int32_t selector = 0);
 void COL_RemoveObjectReports(WOR_tdst_World* world, OBJ_tdst_GameObject* object);
 // The object's position at the end of the previous frame.
 void COL_GetPreviousPosition(const OBJ_tdst_GameObject* object, MATH_tdst_Vector* out);

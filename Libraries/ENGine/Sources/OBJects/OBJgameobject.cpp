@@ -3,6 +3,7 @@
 
 #include "AIobject.h"
 #include "ANImain.h"
+#include "COLlineevt.h"
 #include "COLstruct.h"
 #include "CVCRManager.h"
 #include "ENGloop.h"
@@ -310,6 +311,14 @@ void OBJ_GameObject_Remove(OBJ_tdst_GameObject* o, int32_t onLoader)
     Checkpoint(onLoader, 0);
     AI_RemoveDelayedMessages(o);
     COL_RemoveObjectReports(WOR_gpst_CurrentWorld, o);
+    // A freed object left in a broad phase would be read by the next sort.
+    if (o->w_BroadPhaseSlot >= 0 && WOR_gpst_CurrentWorld)
+        COL_BroadPhase_Remove(WOR_gpst_CurrentWorld->pst_BroadPhase, o);
+    if (o->w_BroadPhaseSlot >= 0 && WOR_gpst_SuperWorld)
+        COL_BroadPhase_Remove(WOR_gpst_SuperWorld->pst_BroadPhase, o);
+    COL_LineEvtQuery_ForgetObject(WOR_gpst_CurrentWorld, o);
+    if (WOR_gpst_SuperWorld != WOR_gpst_CurrentWorld)
+        COL_LineEvtQuery_ForgetObject(WOR_gpst_SuperWorld, o);
     Checkpoint(onLoader, 1);
     SOUND_StopObject(o);
     OBJ_tdst_Extended* e = o->pst_Extended;

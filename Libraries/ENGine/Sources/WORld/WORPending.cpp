@@ -10,6 +10,7 @@
 
 int32_t ENG_gi_QuitRequest = 0;
 int32_t ENG_gi_AfterLoad = 0;
+int32_t ENG_gi_LoopRunning = 0;
 
 // Without the ring every visual is released at once by the removal.
 int32_t ENG_gi_DeferredReleaseOn = 0;
@@ -22,11 +23,6 @@ int32_t ENG_DeferVisualRelease(VIS_tdst_Visual*)
 int32_t WOR_CompareDisplayOrder(const LST_tdst_Node*, const LST_tdst_Node*)
 {
     return 1;
-}
-
-COL_tdst_BroadPhase* WOR_AllocBroadPhase(WOR_tdst_World*)
-{
-    return nullptr;
 }
 
 DISP_tdst_DisplayData* WOR_GetMainDisplayData()
@@ -52,3 +48,15 @@ bool WOR_b_HasLoader()
 {
     return false;
 }
+
+// No recording exists until the rewind recorder does: nothing rewinds.
+bool CVCRManager::IsRewinding()
+{
+    return false;
+}
+void CVCRManager::RewindFrame() {}
+
+// World resets and load callbacks come with the world operations.
+int32_t WOR_gi_ResetAllPending = 0;
+void WOR_ResetAllWorlds() {}
+void WOR_SendLoadCallbacks() {}

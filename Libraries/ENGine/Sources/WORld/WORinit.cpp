@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "COLbroadphase.h"
+#include "COLlineevt.h"
+#include "COLstruct.h"
 #include "Math/MATHmatrix.h"
 #include "base/Exception.h"
 #include "base/memory/Allocator.h"
@@ -74,7 +77,7 @@ void WOR_InitWorld(WOR_tdst_World* w, uint32_t capacity, int32_t full)
     w->b_TablesChanged = 1;
     w->pst_Networks = nullptr;
     if (full)
-        w->pst_BroadPhase = WOR_AllocBroadPhase(w);
+        w->pst_BroadPhase = COL_BroadPhase_Create(w);
 }
 
 uint32_t WOR_AddView(WOR_tdst_World* w)
@@ -125,4 +128,6 @@ void WOR_DestroyTables(WOR_tdst_World* w)
     nok::Free(w->pst_View.Get());
     w->pst_View = nullptr;
     w->ul_NbViews = 0;
+    COL_BroadPhase_Free(w);
+    COL_LineEvtQuery_Free(w);
 }

@@ -3,6 +3,7 @@
 
 #include "ANImain.h"
 #include "BIGfat.h"
+#include "COLbroadphase.h"
 #include "COLstruct.h"
 #include "GOBJtypes.h"
 #include "GRIDgroup.h"
@@ -69,7 +70,7 @@ void CompleteTables(WOR_tdst_World* w)
     w->st_Collision.pst_Reports =
         static_cast<COL_tdst_Report*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), WOR_C_ReportBufferSize));
     WOR_InitComponentTables(w);
-    w->pst_BroadPhase = WOR_AllocBroadPhase(w);
+    w->pst_BroadPhase = COL_BroadPhase_Create(w);
 }
 
 // A father chain that comes back to where it started would be followed for

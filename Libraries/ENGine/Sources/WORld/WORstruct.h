@@ -12,9 +12,10 @@ struct OBJ_tdst_GameObject;
 struct COL_tdst_BroadPhase;
 struct COL_tdst_Report;
 struct DISP_tdst_DisplayData;
-struct GRID_tdst_Grid;
+struct GRID_tdst_GroupGrid;
 struct GFX_tdst_Effect;
 struct WOR_tdst_Portal;
+struct COL_tdst_LineEvtQuery;
 
 struct WOR_tdst_View;
 typedef void (*WOR_tdst_ViewRefresh)(WOR_tdst_View* view);
@@ -86,7 +87,7 @@ struct WOR_tdst_World
     uint32_t ul_BackgroundColor;
     Ptr32<WOR_tdst_Networks> pst_Networks;
     char sz_Name[60];
-    Ptr32<GRID_tdst_Grid> pst_Grids;
+    Ptr32<GRID_tdst_GroupGrid> pst_Grids;
     MATH_tdst_Matrix st_WorldMatrix;
     WOR_tdst_CollisionState st_Collision;
     int32_t l_AIParity;
@@ -102,6 +103,7 @@ struct WOR_tdst_World
     uint32_t ul_Key;
     uint32_t ul_TextKey;
     Ptr32<uint8_t> p_Sectors;
+    Ptr32<COL_tdst_LineEvtQuery> pst_LineEvtQueries; // the two line-event query slots, made on first use
 };
 
 // The world being updated; the object tables use it where no world is given.
@@ -119,8 +121,7 @@ void WOR_DestroyComponentTables(WOR_tdst_World* world);
 // Destroys the tables, the display list, the views and the report buffer made by WOR_InitWorld.
 void WOR_DestroyTables(WOR_tdst_World* world);
 
-// Display order of the display list; the broad phase of a full world.
+// Display order of the display list.
 int32_t WOR_CompareDisplayOrder(const LST_tdst_Node* newNode, const LST_tdst_Node* node);
-COL_tdst_BroadPhase* WOR_AllocBroadPhase(WOR_tdst_World* world);
 // The display created by the PC layer, handed to new views.
 DISP_tdst_DisplayData* WOR_GetMainDisplayData();

@@ -1,0 +1,27 @@
+// The game settings of the PC layer. Only the screen size exists so far; the
+// settings file and its other options come with the PC layer's settings.
+#pragma once
+
+#include <cstdint>
+
+class GameSettingsMgr
+{
+public:
+    static GameSettingsMgr& Get()
+    {
+        static GameSettingsMgr s;
+        return s;
+    }
+
+    int32_t GetScreenWidth() const { return m_l_ScreenWidth; }
+    int32_t GetScreenHeight() const { return m_l_ScreenHeight; }
+    void SetScreenSize(int32_t width, int32_t height)
+    {
+        m_l_ScreenWidth = width;
+        m_l_ScreenHeight = height;
+    }
+
+private:
+    int32_t m_l_ScreenWidth = 640;
+    int32_t m_l_ScreenHeight = 480;
+};
