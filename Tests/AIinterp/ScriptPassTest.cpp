@@ -1,5 +1,6 @@
 // The per-frame script pass: the order in which a world's objects run their
 // tracks, track timers and control codes, callbacks, delayed messages.
+#include "AIalloc.h"
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIinterp.h"
@@ -443,5 +444,56 @@ TEST_F(ScriptPass, GameUpdateRunsTheUniverseThenEachFlaggedWorld)
     m_Objects.pop_back();
     WOR_DestroyTables(other);
     nok::Free(other);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ScriptPass, DuplicatedInstanceHasItsOwnReinitialisedBuffers)
+{
+    // A model of one integer variable at offset 0 in an 8-byte buffer.
+    auto* vars = AI_New<AI_tdst_Vars>();
+    vars->ul_BufferSize = 8;
+    const int32_t init[2] = {5, 6};
+    vars->pc_BufferInit = static_cast<char*>(AI_p_AllocZero(8));
+    std::memcpy(vars->pc_BufferInit, init, 8);
+    vars->pst_Desc = AI_New<AI_tdst_VarDesc>();
+    *vars->pst_Desc.Get() = {0, 1, AI_C_TypeIdx_Int, 0};
+    vars->ul_NbDesc = 1;
+    auto* model = AI_New<AI_tdst_Model>();
+    model->pst_Vars = vars;
+    model->c_Translated = 1;
+    model->uw_RefCount = 1;
+    auto* source = AI_New<AI_tdst_Instance>();
+    source->pst_Model = model;
+    source->pc_VarsBufferInit = static_cast<char*>(AI_p_AllocZero(8));
+    std::memcpy(source->pc_VarsBufferInit, init, 8);
+    source->pc_VarsBuffer = static_cast<char*>(AI_p_AllocZero(8));
+    const int32_t live[2] = {9, 9};
+    std::memcpy(source->pc_VarsBuffer, live, 8);
+    source->pst_Listeners = AI_New<AI_tdst_Listener>();
+    source->ul_NbListeners = 1;
+
+    AI_tdst_Instance* copy = AI_DuplicateInstance(source, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->pc_VarsBuffer.Get(), source->pc_VarsBuffer.Get());
+    EXPECT_NE(copy->pc_VarsBufferInit.Get(), source->pc_VarsBufferInit.Get());
+    int32_t got[2];
+    std::memcpy(got, copy->pc_VarsBuffer, 8);
+    EXPECT_EQ(got[0], 5); // the variable from the init buffer
+    EXPECT_EQ(got[1], 0); // no variable there
+    EXPECT_EQ(copy->ul_NbListeners, 0u);
+    EXPECT_EQ(model->uw_RefCount, 2);
+
+    // Without an init buffer the copy is refused.
+    char* const savedInit = source->pc_VarsBufferInit;
+    source->pc_VarsBufferInit = nullptr;
+    EXPECT_THROW(AI_DuplicateInstance(source, nullptr), FatalError);
+    source->pc_VarsBufferInit = savedInit;
+
+    // The model goes with its last instance.
+    AI_FreeInstance(source);
+    EXPECT_EQ(model->uw_RefCount, 1);
+    AI_FreeInstance(copy);
 }
 } // namespace

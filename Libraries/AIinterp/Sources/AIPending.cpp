@@ -5,11 +5,6 @@
 
 OBJ_tdst_GameObject* AI_gapst_MainActors[2] = {nullptr, nullptr};
 
-void AI_FreeInstance(AI_tdst_Instance*) {}
-AI_tdst_Instance* AI_DuplicateInstance(AI_tdst_Instance*, OBJ_tdst_GameObject*)
-{
-    return nullptr;
-}
 // No script object list exists until the script runtime does.
 void AI_RemoveFromObjectList(OBJ_tdst_GameObject*) {}
 

@@ -60,7 +60,16 @@ void AI_CopyValue(char* dst, const char* src, int32_t type)
         return;
     }
     // Type 132 is 4 bytes wide: its copy never writes past them.
-    std::memmove(dst, src, AI_ul_TypeSize(type));
+    const uint32_t size = AI_ul_TypeSize(type);
+    if (size == 4)
+    {
+        // A value may be pushed from the slot it lands in.
+        uint32_t w;
+        std::memcpy(&w, src, 4);
+        std::memcpy(dst, &w, 4);
+    }
+    else
+        std::memmove(dst, src, size);
 }
 
 void AI_ResetContext()

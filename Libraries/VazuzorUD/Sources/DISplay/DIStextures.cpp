@@ -157,10 +157,8 @@ static void TEX_PrepareTextureLoad(DISP_tdst_DisplayData* d, TEX_tdst_Load* L, T
     case TEX_C_KindPaletteRef:
     {
         t->uw_Flags |= TEX_C_Palettised;
-        int16_t pal = TEX_AddPalette(static_cast<uint32_t>(im->l_PaletteKey), 0);
-        int16_t image = TEX_AddTexture(static_cast<uint32_t>(im->l_ImageKey), 0, 0);
-        TEX_SetPalette(t->w_Index, pal);
-        TEX_SetSharedImage(t->w_Index, image);
+        TEX_PrepareIndexedImage(&d->st_TexSettings, im, t->w_Index);
+        int16_t image = im->w_ImageIndex >= 0 ? im->w_ImageIndex : im->w_ReplacementIndex;
         TEX_tdst_TextureRecord* it = TEX_GetTexture(image);
         if (it && !(it->ul_State & TEX_C_Loaded))
         {
@@ -177,6 +175,43 @@ static void TEX_PrepareTextureLoad(DISP_tdst_DisplayData* d, TEX_tdst_Load* L, T
         im->uw_Flags &= static_cast<uint16_t>(~TEX_C_ImgSettled);
         if (!(d->st_TexSettings.ul_Flags & 0x8))
             im->uw_Flags &= static_cast<uint16_t>(~TEX_C_ImgMipMaps);
+    }
+}
+
+// Palettised textures: those shown through a replacement or bound to their
+// palette in the driver are settled; those the driver cannot take with a
+// palette take over their image texture's format and size, to be expanded.
+static void TEX_LinkIndexedImages(TEX_tdst_Load* L)
+{
+    for (int32_t i = 0; i < L->l_Count; i++)
+    {
+        TEX_tdst_TextureRecord* t = TEX_GetTexture(L->aw_Texture[i]);
+        TEX_tdst_Image* im = &L->ast_Image[L->aw_Texture[i]];
+        if (!t || (im->uw_Flags & TEX_C_ImgSettled) || im->st_Header.uc_Kind != TEX_C_KindPaletteRef)
+            continue;
+        if (im->uw_Flags & TEX_C_ImgReplaced)
+        {
+            im->uw_Flags |= TEX_C_ImgSettled;
+            continue;
+        }
+        TEX_tdst_TextureRecord* other = TEX_GetTexture(im->w_ImageIndex);
+        if (!(im->uw_Flags & TEX_C_ImgReuseImage) || !other)
+        {
+            im->uw_Flags |= TEX_C_ImgSettled;
+            continue;
+        }
+        TEX_tdst_Image* src = &L->ast_Image[other->w_Index];
+        // An image texture already in the driver was not read this time.
+        if (!src->uw_Width && !TEX_ReadImageHeader(other->ul_Key, src, 1))
+        {
+            im->uw_Flags |= TEX_C_ImgSettled;
+            continue;
+        }
+        src->uw_Flags |= TEX_C_ImgSettled;
+        im->st_Header.uc_Format = src->st_Header.uc_Format;
+        im->uc_Bpp = im->uc_TargetBpp = src->uc_Bpp;
+        im->uw_Width = im->uw_TargetWidth = src->uw_Width;
+        im->uw_Height = im->uw_TargetHeight = src->uw_Height;
     }
 }
 
@@ -216,6 +251,7 @@ void TEX_LoadDisplayTextures(DISP_tdst_DisplayData* d, WOR_tdst_World* world)
             TEX_MarkPaletteHeaderRead(p->w_Index);
         }
         TEX_ClearPending();
+        TEX_LinkIndexedImages(L);
         TEX_ComputeMemoryBudget(&d->st_TexSettings, L->ast_Image, TEX_C_MaxTextures, 0);
         TEX_ComputeMemoryBudget(&d->st_TexSettings, L->ast_Image, TEX_C_MaxTextures, 1);
         for (int32_t i = 0; i < L->l_Count; i++)
@@ -224,17 +260,16 @@ void TEX_LoadDisplayTextures(DISP_tdst_DisplayData* d, WOR_tdst_World* world)
             TEX_tdst_Image* im = &L->ast_Image[L->aw_Texture[i]];
             if (!t || (im->uw_Flags & TEX_C_ImgSettled) || (t->uw_Flags & TEX_C_Animated))
                 continue;
-            // Palettised textures go up through the image they show.
-            if (t->uw_Flags & TEX_C_Palettised)
-            {
-                im->uw_Flags |= TEX_C_ImgSettled;
-                continue;
-            }
             bool alt = (im->uw_Flags & TEX_C_ImgAlternative) && (d->st_TexSettings.ul_Flags & 0x200000);
             d->al_TexturesUploaded[alt ? 1 : 0]++;
+            if (im->st_Header.uc_Kind == TEX_C_KindPaletteRef &&
+                !TEX_ExpandIndexedImage(d, t, im, &L->ast_Image[t->w_Height]))
+                continue;
+            // The size comes from the image: a palettised record's two words
+            // hold its links, not its size.
             if (TEX_PrepareAndUpload(d, t, im, t->w_Index))
-                t->ul_Size =
-                    static_cast<uint32_t>(static_cast<uint64_t>(im->uc_TargetBpp) * t->w_Width * t->w_Height / 8);
+                t->ul_Size = static_cast<uint32_t>(static_cast<uint64_t>(im->uc_TargetBpp) * im->uw_TargetWidth *
+                                                   im->uw_TargetHeight / 8);
         }
         for (int32_t i = 0; i < L->l_NbPalettes; i++)
         {
@@ -246,10 +281,10 @@ void TEX_LoadDisplayTextures(DISP_tdst_DisplayData* d, WOR_tdst_World* world)
         for (int32_t i = 0; i < L->l_Count; i++)
         {
             TEX_tdst_TextureRecord* t = TEX_GetTexture(L->aw_Texture[i]);
-            if (!t || !(t->uw_Flags & TEX_C_Palettised))
+            if (!t || !(t->uw_Flags & TEX_C_Palettised) || L->ast_Image[t->w_Index].uc_Bpp > 8)
                 continue;
             if (d->st_Driver.pfnl_SetTexturePalette)
-                d->st_Driver.pfnl_SetTexturePalette(d, t->w_Index, t->w_Height, t->w_Width, -1);
+                d->st_Driver.pfnl_SetTexturePalette(d, t->w_Index, t->w_Height, static_cast<int16_t>(t->w_Width), -1);
             // Bound to its palette and image, it is in the driver: it waits no more.
             TEX_MarkTextureLoaded(t->w_Index);
         }

@@ -116,6 +116,21 @@ void TEX_SwapRedBlue32(uint32_t* px, uint32_t count)
         px[i] = (px[i] & 0xFF00FF00u) | (px[i] >> 16 & 0xFF) | (px[i] & 0xFF) << 16;
 }
 
+void TEX_SetPixels32(TEX_tdst_Image* image, uint32_t* pixels, uint32_t count)
+{
+    if (image->puc_Pixels.Get() != reinterpret_cast<uint8_t*>(pixels))
+    {
+        nok::Free(image->puc_Pixels.Get());
+        image->puc_Pixels = reinterpret_cast<uint8_t*>(pixels);
+    }
+    image->ul_PixelBytes = image->ul_PixelCapacity = count * 4;
+    image->uc_Bpp = image->uc_TargetBpp = 32;
+    image->ul_AlphaMask = 0xFF000000;
+    image->ul_RedMask = 0xFF0000;
+    image->ul_GreenMask = 0xFF00;
+    image->ul_BlueMask = 0xFF;
+}
+
 void TEX_Convert24To32(TEX_tdst_Image* image, int32_t swap)
 {
     uint32_t count = static_cast<uint32_t>(image->uw_Width) * image->uw_Height;
@@ -139,17 +154,7 @@ void TEX_Convert24To32(TEX_tdst_Image* image, int32_t swap)
             s -= 3;
             out[i] = 0xFF000000u | s[0] | s[1] << 8 | s[2] << 16;
         }
-    if (!inPlace)
-    {
-        nok::Free(buffer);
-        image->puc_Pixels = reinterpret_cast<uint8_t*>(out);
-    }
-    image->ul_PixelBytes = image->ul_PixelCapacity = count * 4;
-    image->uc_Bpp = image->uc_TargetBpp = 32;
-    image->ul_AlphaMask = 0xFF000000;
-    image->ul_RedMask = 0xFF0000;
-    image->ul_GreenMask = 0xFF00;
-    image->ul_BlueMask = 0xFF;
+    TEX_SetPixels32(image, out, count);
 }
 
 void TEX_ExpandIndexed(const uint8_t* idx, uint32_t bits, uint32_t count, const uint32_t* palette, uint32_t paletteSize,

@@ -19,6 +19,9 @@ inline constexpr uint16_t TEX_C_ReqNoData = 0x20;
 
 // Image flags.
 inline constexpr uint16_t TEX_C_ImgAlternative = 0x02;
+// Palettised textures reuse bits 1 and 2: shown through their full-colour
+// replacement, or expanded from their image texture's indexes.
+inline constexpr uint16_t TEX_C_ImgReplaced = 0x02;
 inline constexpr uint16_t TEX_C_ImgReuseImage = 0x04;
 inline constexpr uint16_t TEX_C_ImgMipMaps = 0x08;
 inline constexpr uint16_t TEX_C_ImgSettled = 0x10;
@@ -95,6 +98,10 @@ struct TEX_tdst_Image
     uint32_t ul_MipCount;
     uint32_t ul_PixelBytes;    // bytes of pixels at puc_Pixels
     uint32_t ul_PixelCapacity; // bytes the buffer has room for (24-bit images: room for 32 bits)
+    // Palettised textures: the replacement, the image texture and the palette.
+    int16_t w_ReplacementIndex;
+    int16_t w_ImageIndex;
+    int16_t w_PaletteIndex;
 };
 
 // Reads a texture resource by key; 0 on failure.
@@ -122,6 +129,8 @@ uint32_t TEX_NextPowerOfTwo(uint32_t n);
 
 // Conversions and resizing of the pixels to the target size and depth.
 void TEX_Convert24To32(TEX_tdst_Image* image, int32_t swap);
+// Makes the image 32-bit ARGB over `pixels`, freeing the buffer it had.
+void TEX_SetPixels32(TEX_tdst_Image* image, uint32_t* pixels, uint32_t count);
 void TEX_SwapRedBlue32(uint32_t* pixels, uint32_t count);
 int32_t TEX_ResizePowerOfTwo(TEX_tdst_Image* image);
 int32_t TEX_ResampleImage(TEX_tdst_Image* image, TEX_tdst_Image* target);
@@ -140,3 +149,11 @@ void TEX_InitSettings(TEX_tdst_Settings* settings);
 // returns the bytes used.
 uint32_t TEX_ComputeMemoryBudget(TEX_tdst_Settings* settings, TEX_tdst_Image* images, int32_t count,
                                  int32_t alternative);
+
+// Links a palettised texture to its palette and image texture, or to its
+// full-colour replacement when the driver takes no palettes.
+void TEX_PrepareIndexedImage(const TEX_tdst_Settings* settings, TEX_tdst_Image* image, int32_t index);
+// Turns a palettised texture into 32-bit pixels: the indexes are read into
+// `indexImage` (the image texture's record) and looked up in the palette.
+int32_t TEX_ExpandIndexedImage(DISP_tdst_DisplayData* display, TEX_tdst_TextureRecord* texture, TEX_tdst_Image* image,
+                               TEX_tdst_Image* indexImage);
