@@ -47,6 +47,10 @@ const AI_tdst_TextTable* AI_pst_FindTextTable(uint32_t)
     return nullptr;
 }
 
+// Message boxes come with the script messages: until then nothing listens.
+#include "AImsg.h"
+void AI_MSGSendTypeIdParam(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t) {}
+
 // Zones come with the built-ins: no object belongs to one before.
 #include "AImain.h"
 

@@ -45,7 +45,6 @@ uint32_t WOR_gul_TextKey = 0xFFFFFFFF;
 
 void OBJ_RestoreInitialState(OBJ_tdst_GameObject*) {}
 void SECT_FreeObjectList(WOR_tdst_World*) {}
-void WOR_FreePortal(WOR_tdst_Portal*) {}
 
 // The dynamic loader is built by a later issue: until then every world list
 // loads synchronously.
