@@ -255,11 +255,12 @@ TEST_F(SavedVariables, VariablesPastTwoHundredBytesAreRefused)
     ASSERT_NE(universe, nullptr);
     std::memset(AI_SaveBuffer.auc_Vars, 0xEE, sizeof AI_SaveBuffer.auc_Vars);
     const uint32_t before = AI_SaveBuffer.ul_FactoryBytes;
+    const uint32_t word0 = reinterpret_cast<uint32_t*>(universe->pc_VarsBuffer.Get())[0];
     EXPECT_FALSE(AI_SaveBufferStoreVars(universe));
     EXPECT_FALSE(AI_SaveBufferLoadVars(universe));
     EXPECT_EQ(AI_SaveBuffer.auc_Vars[0], 0xEE);
     EXPECT_EQ(AI_SaveBuffer.ul_FactoryBytes, before);
-    EXPECT_EQ(reinterpret_cast<uint32_t*>(universe->pc_VarsBuffer.Get())[0], 0u);
+    EXPECT_EQ(reinterpret_cast<uint32_t*>(universe->pc_VarsBuffer.Get())[0], word0);
 }
 
 TEST_F(Factory, ClearingLeavesNoScriptedObjectOfTheWorldWithAFreedRecord)

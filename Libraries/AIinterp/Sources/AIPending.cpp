@@ -5,13 +5,6 @@
 
 OBJ_tdst_GameObject* AI_gapst_MainActors[2] = {nullptr, nullptr};
 
-void AI_FreeInstance(AI_tdst_Instance*) {}
-AI_tdst_Instance* AI_DuplicateInstance(AI_tdst_Instance*, OBJ_tdst_GameObject*)
-{
-    return nullptr;
-}
-void AI_RunCallback(OBJ_tdst_GameObject*, int32_t) {}
-void AI_RemoveDelayedMessages(OBJ_tdst_GameObject*) {}
 // No script object list exists until the script runtime does.
 void AI_RemoveFromObjectList(OBJ_tdst_GameObject*) {}
 
@@ -19,8 +12,6 @@ void EVE_CreateObjectListTracks(OBJ_tdst_GameObject*) {}
 void EVE_FreeObjectListTracks(OBJ_tdst_GameObject*) {}
 void EVE_CopyObjectListTracks(OBJ_tdst_GameObject*, const OBJ_tdst_GameObject*) {}
 void EVE_SetObjectExtraMatrix(OBJ_tdst_GameObject*, const MATH_tdst_Matrix*) {}
-
-void AI_ReinitInstance(AI_tdst_Instance*, int32_t) {}
 
 uint32_t* EVE_NewObjectListTracks(OBJ_tdst_GameObject*)
 {
@@ -53,3 +44,24 @@ int32_t AI_OBJTestFlagSet(const OBJ_tdst_GameObject*, uint32_t, uint32_t, uint32
 {
     return 1;
 }
+
+// No text table loads until the text subsystem exists.
+#include "AIinterpprivate.h"
+
+const AI_tdst_TextTable* AI_pst_FindTextTable(uint32_t)
+{
+    return nullptr;
+}
+
+// Message boxes come with the script messages: until then nothing listens.
+#include "AImsg.h"
+void AI_MSGSendTypeIdParam(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t) {}
+
+// Zones come with the built-ins: no object belongs to one before.
+#include "AImain.h"
+
+void AI_UpdateObjectZone(OBJ_tdst_GameObject*) {}
+void EVE_MainCall(WOR_tdst_World*) {}
+
+// The object built-ins keep no per-frame state before they exist.
+void AI_ClearObjectFrameState() {}

@@ -11,7 +11,8 @@ extern OBJ_tdst_GameObject* AI_gapst_MainActors[2];
 
 void AI_FreeInstance(AI_tdst_Instance* instance);
 AI_tdst_Instance* AI_DuplicateInstance(AI_tdst_Instance* source, OBJ_tdst_GameObject* owner);
-void AI_RunCallback(OBJ_tdst_GameObject* object, int32_t callback);
+// Callback 0-8 of the object; 1 when it ran.
+int32_t AI_RunCallback(OBJ_tdst_GameObject* object, int32_t callback);
 void AI_RemoveDelayedMessages(OBJ_tdst_GameObject* object);
 // Takes the object out of the script object list that holds it.
 void AI_RemoveFromObjectList(OBJ_tdst_GameObject* object);

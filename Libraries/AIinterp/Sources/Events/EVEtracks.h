@@ -19,3 +19,7 @@ uint32_t* EVE_NewObjectListTracks(OBJ_tdst_GameObject* object);
 uint32_t EVE_ul_CallbackLoadListTracks(uint32_t position);
 // After load: play states, keys, reset, and a data reference when asked.
 void EVE_InitObjectListTracks(OBJ_tdst_GameObject* object, int32_t addReference);
+
+struct WOR_tdst_World;
+// Plays the event tracks of the world's objects for one frame.
+void EVE_MainCall(WOR_tdst_World* world);

@@ -71,3 +71,5 @@ GRP_tdst_Group* GRP_Create()
 }
 void GRP_CopyMembers(WOR_tdst_World*, GRP_tdst_Group*, GRP_tdst_Group*) {}
 void ANI_ShiftReferences(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, int) {}
+void ANI_WorldPass(WOR_tdst_World*) {}
+void ANI_WorldPostPass(WOR_tdst_World*) {}

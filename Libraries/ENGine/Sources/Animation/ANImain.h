@@ -80,3 +80,7 @@ void GRP_CopyMembers(WOR_tdst_World* world, GRP_tdst_Group* shared, GRP_tdst_Gro
 // Moves the animation references (extra matrix, blend references; bit 1 and
 // bit 2) by a vector in the father's axes, after dynamics moved the object.
 void ANI_ShiftReferences(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* shift, int bits);
+
+// The animation passes of a world: before the scripts, and after the modifiers.
+void ANI_WorldPass(WOR_tdst_World* world);
+void ANI_WorldPostPass(WOR_tdst_World* world);

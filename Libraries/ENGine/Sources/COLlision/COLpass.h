@@ -34,3 +34,6 @@ int32_t COL_IsElementExcluded(const COL_tdst_GameMaterial* material, const COL_t
 // Contact resolution after each run of tests.
 void COL_ResolveReports(COL_tdst_Context* context);
 void COL_ApplyCorrections(COL_tdst_Context* context);
+
+// Collision maps against collision maps, after the world pass.
+void COL_ColMapVsColMapPass(WOR_tdst_World* world);

@@ -239,6 +239,8 @@ void COL_BroadPhase_Remove(COL_tdst_BroadPhase* broadPhase, OBJ_tdst_GameObject*
 // Selector 0 all axes, 1 X and Y, 2 Z; the last axis sorted, 0 when empty.
 int32_t COL_BroadPhase_SortAxes(COL_tdst_BroadPhase* broadPhase, int32_t selector = 0);
 void COL_RemoveObjectReports(WOR_tdst_World* world, OBJ_tdst_GameObject* object);
+// The object's position at the end of the previous frame.
+void COL_GetPreviousPosition(const OBJ_tdst_GameObject* object, MATH_tdst_Vector* out);
 // Frees a cob whose last use went: its line events, materials and shape.
 void COL_FreeCob(COL_tdst_Cob* cob);
 // Applies dynamics flags, creating and freeing the sub-records they name.

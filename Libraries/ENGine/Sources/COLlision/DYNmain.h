@@ -44,3 +44,6 @@ int32_t DYN_IsParallel(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b);
 void DYN_IntegrateTorque(OBJ_tdst_GameObject* object, DYN_tdst_Dyna* dyna, float dt);
 void DYN_LimitAngularMomentum(DYN_tdst_Dyna* dyna);
 void DYN_Rotate(OBJ_tdst_GameObject* object, DYN_tdst_Dyna* dyna, float dt);
+
+// Hands the frame's collision reports, from the first given, to dynamics.
+void DYN_ApplyCollisionReports(WOR_tdst_World* world, int32_t first);

@@ -31,3 +31,7 @@ uint32_t* MDF_WindSlot_FollowerItem(MDF_WindSlot*)
 void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject*) {}
 // Without modifier types no modifier has a group to point at.
 void MDF_SetGroupOnObjects(OBJ_tdst_GameObject*, GRP_tdst_Group*) {}
+
+void MDF_WorldBracketApply(OBJ_tdst_GameObject*) {}
+void MDF_WorldBracketUnapply(OBJ_tdst_GameObject*) {}
+void MDF_WorldFramePass(WOR_tdst_World*) {}

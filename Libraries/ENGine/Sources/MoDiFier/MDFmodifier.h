@@ -8,6 +8,7 @@
 struct MDF_tdst_Modifier;
 struct GRP_tdst_Group;
 struct OBJ_tdst_GameObject;
+struct WOR_tdst_World;
 
 // Modifier flags that put an object in a world table.
 enum : uint32_t
@@ -50,3 +51,9 @@ void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject* object);
 // Points the modifiers of the object and of every member of the group at
 // the group, calling each type's group-changed operation.
 void MDF_SetGroupOnObjects(OBJ_tdst_GameObject* object, GRP_tdst_Group* group);
+
+// World-bracket modifiers of an object, applied around a world update and
+// undone after it; the per-frame modifier pass of a world.
+void MDF_WorldBracketApply(OBJ_tdst_GameObject* object);
+void MDF_WorldBracketUnapply(OBJ_tdst_GameObject* object);
+void MDF_WorldFramePass(WOR_tdst_World* world);

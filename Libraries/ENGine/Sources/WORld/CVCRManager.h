@@ -8,5 +8,7 @@ class CVCRManager
 public:
     static void AddObjectTrack(OBJ_tdst_GameObject* object);
     static void RemoveObjectTrack(OBJ_tdst_GameObject* object);
+    // While a rewind plays, the recorder drives the recorded objects.
     static bool IsRewinding();
+    static void RewindFrame();
 };

@@ -16,3 +16,16 @@ int32_t ENG_DeferVisualRelease(VIS_tdst_Visual* visual);
 
 // Set from a world load or reset until the game update that follows ends.
 extern int32_t ENG_gi_AfterLoad;
+
+// Set while the engine loop runs frames; callbacks on all objects wait for it.
+extern int32_t ENG_gi_LoopRunning;
+
+// 1 while the universe instance or a world's script pass runs.
+extern int32_t ENG_gi_InScriptPass;
+// 1 while a world's event-track pass runs.
+extern int32_t ENG_gi_InEventPass;
+// Set by loads and resets: the next world updates re-sort their broad phase.
+extern int32_t ENG_gi_BroadPhaseResort;
+// The game callback of a frame: universe script, pending world operations,
+// then every world of the world table flagged for update.
+void ENG_GameUpdate();

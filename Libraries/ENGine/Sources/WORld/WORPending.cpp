@@ -10,6 +10,7 @@
 
 int32_t ENG_gi_QuitRequest = 0;
 int32_t ENG_gi_AfterLoad = 0;
+int32_t ENG_gi_LoopRunning = 0;
 
 // Without the ring every visual is released at once by the removal.
 int32_t ENG_gi_DeferredReleaseOn = 0;
@@ -44,7 +45,6 @@ uint32_t WOR_gul_TextKey = 0xFFFFFFFF;
 
 void OBJ_RestoreInitialState(OBJ_tdst_GameObject*) {}
 void SECT_FreeObjectList(WOR_tdst_World*) {}
-void WOR_FreePortal(WOR_tdst_Portal*) {}
 
 // The dynamic loader is built by a later issue: until then every world list
 // loads synchronously.
@@ -53,3 +53,10 @@ bool WOR_b_HasLoader()
 {
     return false;
 }
+
+void CVCRManager::RewindFrame() {}
+
+// World resets and load callbacks come with the world operations.
+int32_t WOR_gi_ResetAllPending = 0;
+void WOR_ResetAllWorlds() {}
+void WOR_SendLoadCallbacks() {}

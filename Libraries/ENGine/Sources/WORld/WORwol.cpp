@@ -19,6 +19,7 @@
 #include "WORmerge.h"
 #include "WORobjects.h"
 #include "WORstruct.h"
+#include "WORportal.h"
 #include "WORwolprivate.h"
 
 #include "base/memory/Allocator.h"
@@ -328,6 +329,8 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
 
 WOR_tdst_World* WOR_RequestWOL(uint32_t key)
 {
+    // A request takes the actor elsewhere: no gate is being approached.
+    WOR_gpst_ApproachedPortal = nullptr;
     WOR_LoadWOL(key, 0);
     return LoadedWorld(WOR_gul_MainWorldKey);
 }

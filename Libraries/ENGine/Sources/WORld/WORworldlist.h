@@ -65,3 +65,9 @@ void WOR_FreeWorldListIndex();
 WOR_tdst_World* WOR_LoadWorldByKey(uint32_t key, int32_t initObjects);
 int32_t WOR_GetWorldIndex(const WOR_tdst_World* world);
 WOR_tdst_World* WOR_GetActiveWorldFrom(uint32_t index);
+
+// Set when all worlds are to be reset at the next game update.
+extern int32_t WOR_gi_ResetAllPending;
+void WOR_ResetAllWorlds();
+// Sends the load callbacks of the objects of the loaded worlds.
+void WOR_SendLoadCallbacks();

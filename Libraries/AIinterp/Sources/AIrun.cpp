@@ -1,0 +1,212 @@
+// The run loop and the node categories.
+#include "AIcompiled.h"
+#include "AIcontext.h"
+#include "AIdynfunc.h"
+#include "AIinterpprivate.h"
+#include "AIlinktable.h"
+#include "PCApp.h"
+
+#include <cstring>
+
+#define AIRUN_SOURCE "Libraries/AIinterp/Sources/AIrun.cpp"
+
+namespace
+{
+// Category positions with a meaning to the loop.
+constexpr uint8_t DefStart = 19;
+constexpr uint8_t DefEnd = 20;
+
+AI_tdst_Node* Constant(AI_tdst_Node* node)
+{
+    AI_PushValue(&node->l_Param, AI_w_NodeType(node));
+    return node + 1;
+}
+
+// A local of the node's type at frame + value, kept inside the local stack.
+char* LocalPlace(const AI_tdst_Node* node, uint32_t size)
+{
+    const int64_t offset = int64_t(AI_gul_SizeLocalStack) + node->l_Param;
+    if (AI_gi_FunctionStackLevel > 0 && node->l_Param >= 0)
+    {
+        const uint32_t top = static_cast<uint32_t>(node->l_Param) + size;
+        if (top > AI_gul_LocalHighWater)
+            AI_gul_LocalHighWater = top;
+    }
+    if (offset < 0 || offset > AI_C_LocalStackSize)
+        return AI_pc_CheckedPlace(nullptr, size, nullptr, 0);
+    return AI_pc_CheckedPlace(AI_pc_LocalStack() + offset, size, AI_pc_LocalStack(), AI_C_LocalStackSize);
+}
+
+// The element of the array at base for the indices on the stack (top i,
+// then j, then k); kept inside [start, start + length).
+char* Element(int16_t type, char* base, int32_t dims, const char* start, uint32_t length)
+{
+    int32_t idx[3] = {0, 0, 0};
+    for (int32_t d = 0; d < dims; d++)
+        idx[d] = AI_PopInt();
+    const uint32_t size = AI_ul_TypeSize(type);
+    // The array's header words must lie inside the buffer before they are read.
+    if (AI_pc_CheckedPlace(base, 4u * static_cast<uint32_t>(dims), start, length) != base)
+        return AI_pc_CheckedPlace(nullptr, size, nullptr, 0);
+    char* p = dims == 1   ? AI_GetArrayElement1(type, base, idx[0])
+              : dims == 2 ? AI_GetArrayElement2(type, base, idx[0], idx[1])
+                          : AI_GetArrayElement3(type, base, idx[0], idx[1], idx[2]);
+    return AI_pc_CheckedPlace(p, size, start, length);
+}
+
+AI_tdst_Node* PushRef(AI_tdst_Node* node, char* place)
+{
+    AI_PushTypedRef({AI_w_NodeType(node), place});
+    return node + 1;
+}
+
+AI_tdst_Node* Local(AI_tdst_Node* node)
+{
+    return PushRef(node, LocalPlace(node, AI_ul_TypeSize(AI_w_NodeType(node))));
+}
+
+template <int32_t dims> AI_tdst_Node* LocalArray(AI_tdst_Node* node)
+{
+    const int64_t offset = int64_t(AI_gul_SizeLocalStack) + node->l_Param;
+    char* base = (offset >= 0 && offset < AI_C_LocalStackSize) ? AI_pc_LocalStack() + offset : nullptr;
+    return PushRef(node, Element(AI_w_NodeType(node), base, dims, AI_pc_LocalStack(), AI_C_LocalStackSize));
+}
+
+// The target instance's variables buffer and its length.
+char* VarsBuffer(uint32_t* length)
+{
+    AI_tdst_Instance* in = AI_gpst_TargetInstance;
+    *length = 0;
+    if (!in || !in->pc_VarsBuffer || !in->pst_Model || !in->pst_Model->pst_Vars)
+        return nullptr;
+    *length = in->pst_Model->pst_Vars->ul_BufferSize;
+    return in->pc_VarsBuffer;
+}
+
+template <int32_t dims> AI_tdst_Node* InstanceVar(AI_tdst_Node* node)
+{
+    uint32_t length;
+    char* buffer = VarsBuffer(&length);
+    char* p = buffer ? reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(buffer) + node->l_Param) : nullptr;
+    const int16_t type = AI_w_NodeType(node);
+    char* place =
+        dims ? Element(type, p, dims, buffer, length) : AI_pc_CheckedPlace(p, AI_ul_TypeSize(type), buffer, length);
+    AI_ResetTarget();
+    return PushRef(node, place);
+}
+
+AI_tdst_Node* TextConstant(AI_tdst_Node* node)
+{
+    const AI_tdst_TextRef ref = {static_cast<uint32_t>(node->l_Param), node->w_Param};
+    AI_PushValue(&ref, AI_C_TypeIdx_Text);
+    return node + 1;
+}
+
+AI_tdst_Node* LocalList(AI_tdst_Node* node)
+{
+    const int32_t n = AI_PopInt();
+    for (int32_t i = 0; i < n && AI_ul_ValueStackDepth(); i++)
+    {
+        const AI_tdst_TypedRef r = AI_PopTypedRef();
+        AI_tdst_Node word = *node;
+        word.l_Param += 4 * i;
+        std::memcpy(LocalPlace(&word, 4), r.p_Value.Get(), 4);
+    }
+    return node + 1;
+}
+
+AI_tdst_Node* NoOp(AI_tdst_Node* node)
+{
+    return node + 1;
+}
+
+[[noreturn]] AI_tdst_Node* NeverRun(AI_tdst_Node*)
+{
+    PCApp_Assert(1, AIRUN_SOURCE, __LINE__, "0", "DEBUG", "Not suppose to be called", 1);
+}
+
+// Categories whose subsystems come later, and bytes no category has, end
+// the run as a return would.
+AI_tdst_Node* EndRun(AI_tdst_Node*)
+{
+    return AI_CodeNode(AI_C_Code_Return);
+}
+
+// Handlers by category position (0-20).
+AI_tdpfn_NodeHandler s_apfn_Categories[256];
+
+bool InitCategories()
+{
+    for (AI_tdpfn_NodeHandler& h : s_apfn_Categories)
+        h = EndRun;
+    const AI_tdpfn_NodeHandler table[21] = {
+        Constant,      AI_RunKeyword,  AI_RunBuiltin,  AI_RunField,    Local,          LocalArray<1>, LocalArray<2>,
+        LocalArray<3>, InstanceVar<0>, InstanceVar<1>, InstanceVar<2>, InstanceVar<3>, TextConstant,  LocalList,
+        EndRun,        EndRun,         NeverRun,       NoOp,           NoOp,           NeverRun,      NeverRun,
+    };
+    for (int i = 0; i < 21; i++)
+        s_apfn_Categories[i] = table[i];
+    return true;
+}
+const bool s_b_Init = InitCategories();
+
+AI_tdst_Node* RunLoop(AI_tdst_Node* node, Ptr32<AI_tdst_Node>* slot)
+{
+    while (node->c_Category != AI_C_Category_End)
+    {
+        AI_gp_CurrentTrackNode = slot;
+        if (node->c_Category == DefStart)
+        {
+            // A cross-model body belongs to its calls.
+            while (node->c_Category != DefEnd && node->c_Category != AI_C_Category_End)
+                node++;
+            if (node->c_Category == AI_C_Category_End)
+                break;
+            node++;
+            continue;
+        }
+        node = s_apfn_Categories[node->c_Category](node);
+        if (AI_b_IsCode(node))
+            break;
+    }
+    return node;
+}
+} // namespace
+
+uint32_t AI_RunFunction(AI_tdst_Function* function, Ptr32<AI_tdst_Node>* slot, uint32_t frameOffset,
+                        uint32_t valueStackOffset)
+{
+    (void)s_b_Init;
+    AI_gpst_CurrentFunction = function;
+    AI_gp_CurrentTrackNode = slot;
+    AI_ClearParamStack();
+    AI_gul_LocalHighWater = 0;
+    if (AI_tdpfni_Compiled routine = AI_pfni_RoutineToRun(function))
+        return static_cast<uint32_t>(routine());
+    AI_gul_SizeLocalStack = frameOffset;
+    AI_SetValueStackOffset(valueStackOffset);
+    // A slot left at -1 by a compiled routine that no longer runs starts the
+    // function's nodes.
+    AI_tdst_Node* node = slot->Raw() == AI_C_TrackCompiled ? function->pst_Nodes.Get() : slot->Get();
+    if (node && !AI_b_IsCode(node))
+        node = RunLoop(node, slot);
+    AI_SetValueStackOffset(valueStackOffset);
+    AI_gul_SizeLocalStack -= frameOffset;
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node));
+}
+
+uint32_t AI_RunNodeList(AI_tdst_Node* node)
+{
+    (void)s_b_Init;
+    // An event's list may begin with "0 qualifier": the target is the owner.
+    if (node[0].c_Category == 0 && node[0].l_Param == 0 && node[1].c_Category == 1 &&
+        node[1].w_Param == AI_w_IdToIndex(2054))
+        node += 2;
+    while (node->c_Category != AI_C_Category_End)
+    {
+        node = s_apfn_Categories[node->c_Category](node);
+        if (AI_b_IsCode(node))
+            break;
+    }
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node));
+}

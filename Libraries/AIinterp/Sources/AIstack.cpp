@@ -1,0 +1,280 @@
+// The interpreter's stacks and context. Nothing checks capacities in the
+// running scripts, so the stacks do: a push past the last slot lands in a
+// spare slot and is lost, a pop of an empty stack gives zero.
+#include "AIcontext.h"
+#include "AIdynfunc.h"
+#include "AIinterpprivate.h"
+#include "AIlinktable.h"
+#include "AIobject.h"
+
+#include <cstring>
+
+namespace
+{
+// One spare slot above the last: a 52-byte message spills into the slot above
+// its own, and a push on a full stack lands there.
+alignas(16) char s_ac_Values[(AI_C_NumValueSlots + 2) * AI_C_ValueSlotSize];
+AI_tdst_TypedRef s_ast_Types[AI_C_NumValueSlots];
+uint32_t s_ul_Depth = 0;
+uint32_t s_ul_Offset = 0;
+
+alignas(16) char s_ac_Params[AI_C_ParamStackSize + 64];
+AI_tdst_TypedRef s_ast_ParamTypes[AI_C_ParamStackSize / 4];
+uint32_t s_ul_ParamDepth = 0;
+uint32_t s_ul_ParamOffset = 0;
+
+alignas(16) char s_ac_Locals[AI_C_LocalStackSize];
+alignas(16) char s_ac_Scratch[64];
+alignas(16) char s_ac_Zero[AI_C_ValueSlotSize];
+} // namespace
+
+Ptr32<AI_tdst_Node>* AI_gp_CurrentTrackNode = nullptr;
+int32_t AI_gi_CurrentTrack = 0;
+float AI_gf_FrameTime = 0.0f;
+
+char* AI_pc_LocalStack()
+{
+    return s_ac_Locals;
+}
+
+char* AI_pc_ScratchPlace()
+{
+    std::memset(s_ac_Scratch, 0, sizeof s_ac_Scratch);
+    return s_ac_Scratch;
+}
+
+void AI_CopyValue(char* dst, const char* src, int32_t type)
+{
+    if (type == AI_C_TypeIdx_Object)
+    {
+        // Actor codes 1 and 2 copy as the main actors they stand for.
+        uint32_t v;
+        std::memcpy(&v, src, 4);
+        if (v == Ptr32<OBJ_tdst_GameObject>::MainActor || v == Ptr32<OBJ_tdst_GameObject>::SecondActor)
+            v = Ptr32<OBJ_tdst_GameObject>(AI_gapst_MainActors[v - 1]).Raw();
+        std::memcpy(dst, &v, 4);
+        return;
+    }
+    // Type 132 is 4 bytes wide: its copy never writes past them.
+    const uint32_t size = AI_ul_TypeSize(type);
+    if (size == 4)
+    {
+        // A value may be pushed from the slot it lands in.
+        uint32_t w;
+        std::memcpy(&w, src, 4);
+        std::memcpy(dst, &w, 4);
+    }
+    else
+        std::memmove(dst, src, size);
+}
+
+void AI_ResetContext()
+{
+    s_ul_Depth = s_ul_Offset = 0;
+    s_ul_ParamDepth = s_ul_ParamOffset = 0;
+    AI_gul_SizeLocalStack = 0;
+    AI_gul_LocalHighWater = 0;
+    AI_gpst_CurrentFunction = nullptr;
+    AI_gp_CurrentTrackNode = nullptr;
+    AI_gpst_CurrentInstance = AI_gpst_TargetInstance = nullptr;
+    AI_gpst_CurrentGameObject = AI_gpst_TargetGameObject = nullptr;
+    AI_gi_CurrentTrack = 0;
+    AI_gi_FunctionStackLevel = 0;
+}
+
+uint32_t AI_ul_ValueStackDepth()
+{
+    return s_ul_Depth;
+}
+
+uint32_t AI_ul_ValueStackOffset()
+{
+    return s_ul_Offset;
+}
+
+void AI_SetValueStackOffset(uint32_t offset)
+{
+    s_ul_Offset = offset < AI_C_NumValueSlots * AI_C_ValueSlotSize ? offset : 0;
+    s_ul_Depth = s_ul_Offset / AI_C_ValueSlotSize;
+}
+
+void AI_ClearParamStack()
+{
+    s_ul_ParamDepth = s_ul_ParamOffset = 0;
+}
+
+void AI_PushTypedRef(AI_tdst_TypedRef ref)
+{
+    if (ref.w_Type < 0 || ref.w_Type >= AI_C_TypeIdx_Count)
+        ref.w_Type = AI_C_TypeIdx_Int;
+    if (s_ul_Depth >= AI_C_NumValueSlots)
+    {
+        // Full: the value is lost in the spare slot.
+        AI_CopyValue(s_ac_Values + AI_C_NumValueSlots * AI_C_ValueSlotSize, ref.p_Value.Get(), ref.w_Type);
+        return;
+    }
+    char* slot = s_ac_Values + s_ul_Offset;
+    AI_CopyValue(slot, ref.p_Value.Get(), ref.w_Type);
+    s_ast_Types[s_ul_Depth++] = ref;
+    s_ul_Offset += AI_C_ValueSlotSize;
+}
+
+void AI_PushValue(const void* value, int32_t type)
+{
+    if (type < 0 || type >= AI_C_TypeIdx_Count)
+        type = AI_C_TypeIdx_Int;
+    if (s_ul_Depth >= AI_C_NumValueSlots)
+        return;
+    char* slot = s_ac_Values + s_ul_Offset;
+    AI_CopyValue(slot, static_cast<const char*>(value), type);
+    s_ast_Types[s_ul_Depth++] = {static_cast<int16_t>(type), slot};
+    s_ul_Offset += AI_C_ValueSlotSize;
+}
+
+void AI_PushInt(int32_t value)
+{
+    AI_PushValue(&value, AI_C_TypeIdx_Int);
+}
+
+void AI_PushFloat(float value)
+{
+    AI_PushValue(&value, AI_C_TypeIdx_Float);
+}
+
+AI_tdst_TypedRef* AI_pst_TopTypedRef()
+{
+    return s_ul_Depth ? &s_ast_Types[s_ul_Depth - 1] : nullptr;
+}
+
+AI_tdst_TypedRef AI_PopTypedRef()
+{
+    if (!s_ul_Depth)
+    {
+        std::memset(s_ac_Zero, 0, sizeof s_ac_Zero);
+        return {AI_C_TypeIdx_Int, s_ac_Zero};
+    }
+    s_ul_Offset -= AI_C_ValueSlotSize;
+    return s_ast_Types[--s_ul_Depth];
+}
+
+int32_t AI_i_RoundFloat(float f)
+{
+    // Adding 3 * 2^51 leaves the integer in the low word of the double.
+    const double d = static_cast<double>(f) + 6755399441055744.0;
+    uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    return static_cast<int32_t>(static_cast<uint32_t>(bits));
+}
+
+int32_t AI_PopInt()
+{
+    const AI_tdst_TypedRef r = AI_PopTypedRef();
+    if (r.w_Type == AI_C_TypeIdx_Float)
+    {
+        float f;
+        std::memcpy(&f, r.p_Value.Get(), 4);
+        return AI_i_RoundFloat(f);
+    }
+    int32_t i;
+    std::memcpy(&i, r.p_Value.Get(), 4);
+    return i;
+}
+
+float AI_PopFloat()
+{
+    const AI_tdst_TypedRef r = AI_PopTypedRef();
+    if (r.w_Type == AI_C_TypeIdx_Float)
+    {
+        float f;
+        std::memcpy(&f, r.p_Value.Get(), 4);
+        return f;
+    }
+    int32_t i;
+    std::memcpy(&i, r.p_Value.Get(), 4);
+    return static_cast<float>(i);
+}
+
+const char* AI_PopString()
+{
+    const AI_tdst_TypedRef r = AI_PopTypedRef();
+    if (r.w_Type == AI_C_TypeIdx_String)
+    {
+        uint32_t p;
+        std::memcpy(&p, r.p_Value.Get(), 4);
+        return host::FromAddr32<const char>(p);
+    }
+    AI_tdst_TextRef ref;
+    std::memcpy(&ref, r.p_Value.Get(), sizeof ref);
+    return AI_GetTextRefString(&ref);
+}
+
+namespace
+{
+// The table of the reference when its index is one of its entries.
+const AI_tdst_TextTable* TextTableOf(const AI_tdst_TextRef* ref)
+{
+    if (ref->ul_Key == AI_C_TextNone)
+        return nullptr;
+    const AI_tdst_TextTable* t = AI_pst_FindTextTable(ref->ul_Key);
+    if (!t || !t->pc_Text || ref->i_Index < 0 || static_cast<uint32_t>(ref->i_Index) >= t->ul_Count)
+        return nullptr;
+    return t;
+}
+} // namespace
+
+const char* AI_GetTextRefString(const AI_tdst_TextRef* ref)
+{
+    if (ref->ul_Key == AI_C_TextNone)
+        return "";
+    const AI_tdst_TextTable* t = TextTableOf(ref);
+    return t ? t->pc_Text + t->pul_Offsets[ref->i_Index] : nullptr;
+}
+
+int32_t AI_GetTextRefRemaining(const AI_tdst_TextRef* ref)
+{
+    const AI_tdst_TextTable* t = TextTableOf(ref);
+    return t ? static_cast<int32_t>(t->ul_Count - static_cast<uint32_t>(ref->i_Index)) : 0;
+}
+
+void AI_MakeTextRef(uint32_t key, int32_t index, AI_tdst_TextRef* out)
+{
+    if (key != AI_C_TextNone && AI_pst_FindTextTable(key))
+        *out = {key, index};
+    else
+        *out = {AI_C_TextNone, 0};
+}
+
+void AI_PushParam(const void* value, int32_t type)
+{
+    if (type < 0 || type >= AI_C_TypeIdx_Count)
+        type = AI_C_TypeIdx_Int;
+    const uint32_t size = AI_ul_TypeSize(type);
+    // A parameter that would not fit is lost.
+    if (s_ul_ParamOffset + size > AI_C_ParamStackSize)
+        return;
+    char* p = s_ac_Params + s_ul_ParamOffset;
+    AI_CopyValue(p, static_cast<const char*>(value), type);
+    s_ast_ParamTypes[s_ul_ParamDepth++] = {static_cast<int16_t>(type), p};
+    s_ul_ParamOffset += size;
+}
+
+int32_t AI_PopParam(void* out)
+{
+    std::memset(out, 0, AI_C_ParamBufferSize);
+    if (!s_ul_ParamDepth)
+        return AI_C_TypeIdx_Int;
+    const AI_tdst_TypedRef r = s_ast_ParamTypes[--s_ul_ParamDepth];
+    const uint32_t size = AI_ul_TypeSize(r.w_Type);
+    // A message does not fit the buffer: its first 12 bytes do.
+    std::memcpy(out, r.p_Value.Get(), size < AI_C_ParamBufferSize ? size : AI_C_ParamBufferSize);
+    s_ul_ParamOffset -= size;
+    return r.w_Type;
+}
+
+// The parameter n below the top; null when there is none.
+const AI_tdst_TypedRef* AI_pst_ParamAt(int32_t n)
+{
+    if (n < 0 || static_cast<uint32_t>(n) >= s_ul_ParamDepth)
+        return nullptr;
+    return &s_ast_ParamTypes[s_ul_ParamDepth - 1 - n];
+}
