@@ -39,6 +39,12 @@ void AI_TIMESetGlobalFactor(float factor)
     s_f_GlobalTimeFactor = factor;
 }
 
+// Without the script runtime no filter is set up: every object passes.
+int32_t AI_OBJTestFlagSet(const OBJ_tdst_GameObject*, uint32_t, uint32_t, uint32_t)
+{
+    return 1;
+}
+
 // No text table loads until the text subsystem exists.
 #include "AIinterpprivate.h"
 

@@ -27,3 +27,7 @@ void AI_ReinitInstance(AI_tdst_Instance* instance, int32_t code);
 extern uint32_t AI_gul_WorldLoadCounter;
 // Loads the script instance of the key (the universe at boot); null when none.
 AI_tdst_Instance* AI_LoadInstanceByKey(uint32_t key);
+
+// The script object filter: 1 when the object's flag set of the kind passes
+// the mask and the exclusion mask.
+int32_t AI_OBJTestFlagSet(const OBJ_tdst_GameObject* object, uint32_t kind, uint32_t mask, uint32_t exclusion);

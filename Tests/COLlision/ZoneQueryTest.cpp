@@ -1,0 +1,152 @@
+// Detection zones against positions, volumes and each other, and the
+// collection of the objects of a world by test code.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COLinit.h"
+#include "COLstruct.h"
+#include "COLzonequery.h"
+#include "OBJBoundingvolume.h"
+#include "OBJgameobject.h"
+#include "ObjTestSupport.h"
+#include "base/memory/Allocator.h"
+
+namespace
+{
+template <class T> T* HeapNew()
+{
+    auto* p = static_cast<T*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(T)));
+    *p = T{};
+    return p;
+}
+
+class ZoneQueryTest : public WorldTest
+{
+protected:
+    // An active object at pos with a 1-unit box volume and, when r > 0, a
+    // detection sphere zone of id 3 and radius r (or a box zone of half size
+    // -r when r < 0).
+    OBJ_tdst_GameObject* Thing(MATH_tdst_Vector pos, float r)
+    {
+        OBJ_tdst_GameObject* o = MakeInWorld(0x1000 | 0x2000 | (r != 0.0f ? 0x400 : 0));
+        OBJ_pst_GetGlobalMatrix(o)->st_T = pos;
+        o->pst_BV->st_Min = {-1, -1, -1};
+        o->pst_BV->st_Max = {1, 1, 1};
+        o->ul_StatusFlags |= OBJ_C_StatusFlag_Active | OBJ_C_StatusFlag_Present;
+        if (r == 0.0f)
+            return o;
+        COL_tdst_DetectionZoneSet* set = COL_AllocZoneSet(o);
+        COL_tdst_ZoneSet* d = COL_AllocZoneDescriptor();
+        d->uc_NbZones = 1;
+        d->pst_Zones = HeapNew<COL_tdst_DetectionZone>();
+        if (r > 0)
+        {
+            auto* sphere = HeapNew<COL_tdst_Sphere>();
+            sphere->f_Radius = r;
+            *d->pst_Zones.Get() = {COL_C_Zone_Detection, COL_C_Sphere, 0, 0, reinterpret_cast<uint8_t*>(sphere)};
+        }
+        else
+        {
+            auto* box = HeapNew<COL_tdst_Box>();
+            box->st_Min = {r, r, r};
+            box->st_Max = {-r, -r, -r};
+            *d->pst_Zones.Get() = {COL_C_Zone_Detection, COL_C_Box, 0, 0, reinterpret_cast<uint8_t*>(box)};
+        }
+        set->pst_Descriptor = d;
+        set->uc_NbZones = set->uc_NbShared = 1;
+        set->ppst_Slots = HeapNew<Ptr32<COL_tdst_DetectionZone>>();
+        set->ppst_Slots.Get()[0] = host::FromAddr32<COL_tdst_DetectionZone>(0);
+        set->uw_ActiveMask = 1;
+        set->l_Loaded = 1;
+        COL_ColMap_Init(o);
+        EXPECT_TRUE(d->puc_IdTable);
+        for (int id = 0; id < 16; id++)
+            d->puc_IdTable.Get()[id] = id == 3 ? 0 : 0xFF;
+        set->uw_ActiveMask = 1u << 3; // by id
+        return o;
+    }
+    std::vector<OBJ_tdst_GameObject*> Collect(OBJ_tdst_GameObject* r, uint32_t code, uint32_t capacity = 255,
+                                              int32_t* more = nullptr)
+    {
+        std::vector<OBJ_tdst_GameObject*> out(300);
+        const uint32_t n = COL_CollectObjectsByTest(r, 0, 0, 0, 3, m_world, out.data(), code, capacity, more);
+        out.resize(n);
+        return out;
+    }
+};
+
+TEST_F(ZoneQueryTest, PositionsAndCentresInZones)
+{
+    OBJ_tdst_GameObject* owner = Thing({0, 0, 0}, 2);
+    OBJ_tdst_GameObject* boxOwner = Thing({10, 0, 0}, -2);
+    OBJ_tdst_GameObject* in = Thing({1.9f, 0, 0}, 0);
+    OBJ_tdst_GameObject* edge = Thing({2, 0, 0}, 0);
+    OBJ_tdst_GameObject* inBox = Thing({11.9f, 0, 0}, 0);
+    OBJ_tdst_GameObject* onFace = Thing({12, 0, 0}, 0);
+    EXPECT_EQ(COL_IsPositionInZone(owner, 3, in, 0), 1);
+    EXPECT_EQ(COL_IsPositionInZone(in, 3, owner, 1), 1);
+    EXPECT_EQ(COL_IsPositionInZone(owner, 3, edge, 0), 0);
+    EXPECT_EQ(COL_IsPositionInZone(owner, 4, in, 0), 0);  // no such id
+    EXPECT_EQ(COL_IsPositionInZone(owner, 19, in, 0), 0); // past the table
+    EXPECT_EQ(COL_IsPositionInZone(boxOwner, 3, inBox, 0), 1);
+    EXPECT_EQ(COL_IsPositionInZone(boxOwner, 3, onFace, 0), 0);
+    // The volume centre is offset from the position.
+    edge->pst_BV->st_Min = {-1.5f, -1, -1};
+    EXPECT_EQ(COL_IsBVCenterInZone(owner, 3, edge, 0), 1);
+    in->ul_StatusFlags &= ~OBJ_C_StatusFlag_Active;
+    EXPECT_EQ(COL_IsPositionInZone(owner, 3, in, 0), 0);
+}
+
+TEST_F(ZoneQueryTest, ZonesAgainstVolumesAndZones)
+{
+    OBJ_tdst_GameObject* sphere = Thing({0, 0, 0}, 2);
+    OBJ_tdst_GameObject* box = Thing({2.5f, 0, 0}, -1);
+    OBJ_tdst_GameObject* far = Thing({0, 10, 0}, 0);
+    EXPECT_EQ(COL_ZoneIntersectsBV(sphere, 3, box, 0), 1); // the sphere reaches the volume at 1.5
+    EXPECT_EQ(COL_ZoneIntersectsBV(box, 3, sphere, 1), 1);
+    EXPECT_EQ(COL_ZoneIntersectsBV(sphere, 3, far, 0), 0);
+    EXPECT_EQ(COL_ZoneIntersectsBV(box, 3, sphere, 0), 0); // box zone from 1.5 misses the volume to 1
+    EXPECT_EQ(COL_ZonesIntersect(sphere, 3, 3, box), 1);
+    EXPECT_EQ(COL_ZonesIntersect(box, 3, 3, sphere), 1);
+    OBJ_tdst_GameObject* apart = Thing({0, 5, 0}, 2);
+    EXPECT_EQ(COL_ZonesIntersect(sphere, 3, 3, apart), 0);
+    OBJ_tdst_GameObject* near = Thing({0, 3.9f, 0}, 2);
+    EXPECT_EQ(COL_ZonesIntersect(sphere, 3, 3, near), 1);
+}
+
+TEST_F(ZoneQueryTest, CollectByCode)
+{
+    OBJ_tdst_GameObject* r = Thing({0, 0, 0}, 2);
+    OBJ_tdst_GameObject* zoned = Thing({0.5f, 0, 0}, 2);
+    OBJ_tdst_GameObject* plain = Thing({1.5f, 0, 0}, 0);
+    Thing({20, 0, 0}, 0);
+    EXPECT_EQ(Collect(r, 251), (std::vector<OBJ_tdst_GameObject*>{zoned, plain})); // their positions in r's zone
+    EXPECT_EQ(Collect(r, 250), (std::vector<OBJ_tdst_GameObject*>{zoned}));        // r in their zones
+    EXPECT_EQ(Collect(r, 238), (std::vector<OBJ_tdst_GameObject*>{zoned}));
+    EXPECT_EQ(Collect(r, 239), (std::vector<OBJ_tdst_GameObject*>{zoned, plain}));
+    EXPECT_EQ(Collect(r, 253), (std::vector<OBJ_tdst_GameObject*>{zoned})); // 1.5 is on r's box face
+    EXPECT_EQ(Collect(r, 252), (std::vector<OBJ_tdst_GameObject*>{zoned})); // r's position in their boxes
+    EXPECT_EQ(Collect(r, 255), (std::vector<OBJ_tdst_GameObject*>{zoned, plain}));
+    EXPECT_EQ(Collect(r, 254), (std::vector<OBJ_tdst_GameObject*>{zoned}));
+    EXPECT_EQ(Collect(r, 3), (std::vector<OBJ_tdst_GameObject*>{zoned})); // zone 3 against their zone 3
+    EXPECT_EQ(Collect(r, 256 + 3), Collect(r, 3));                        // only the low byte counts
+    EXPECT_TRUE(Collect(r, 4).empty());
+    // Without zones: nothing with 239, nothing at once with a zone code.
+    EXPECT_TRUE(Collect(plain, 239).empty());
+    EXPECT_TRUE(Collect(plain, 5).empty());
+}
+
+TEST_F(ZoneQueryTest, CollectCountsUpToItsRoom)
+{
+    OBJ_tdst_GameObject* r = Thing({0, 0, 0}, 5);
+    for (int i = 0; i < 260; i++)
+        Thing({0.01f * static_cast<float>(i % 100), 0, 0}, 0);
+    int32_t more = 0;
+    EXPECT_EQ(Collect(r, 251, 4, &more).size(), 4u);
+    EXPECT_EQ(more, 1);
+    EXPECT_EQ(Collect(r, 251, 1000, &more).size(), 255u);
+    EXPECT_EQ(more, 1);
+    EXPECT_EQ(Collect(r, 251, 1000, &more).size(), 255u);
+}
+} // namespace
