@@ -102,11 +102,11 @@ TEST_F(TexturesTest, DescriptorsAreSharedByKeyAndReferenceTheirBase)
     EXPECT_EQ(d0->f_Reserved52, 1.0f);
     EXPECT_EQ(d0->w_BaseIndex, -1);
 
-    fix::Descriptor spec;
-    spec.baseKey = 0x777;
-    spec.size = 3.0f;
-    spec.work = 0xDEADBEEF;
-    fix::Bytes data = fix::DescriptorData(spec);
+    fix::Descriptor written;
+    written.baseKey = 0x777;
+    written.size = 3.0f;
+    written.work = 0xDEADBEEF;
+    fix::Bytes data = fix::DescriptorData(written);
     ASSERT_EQ(data.size(), 64u);
     TEX_tdst_Descriptor* a = TEX_GetDescriptor(0x901, data.data(), 1);
     EXPECT_EQ(a->f_Size, 3.0f);
@@ -119,7 +119,7 @@ TEST_F(TexturesTest, DescriptorsAreSharedByKeyAndReferenceTheirBase)
 
     // Big-endian data reads the same.
     LOA_gb_BigEndian = true;
-    fix::Bytes swapped = fix::DescriptorData(spec, true);
+    fix::Bytes swapped = fix::DescriptorData(written, true);
     TEX_tdst_Descriptor* c = TEX_GetDescriptor(0x902, swapped.data(), 1);
     LOA_gb_BigEndian = false;
     EXPECT_EQ(c->f_Size, 3.0f);
