@@ -28,3 +28,6 @@ uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t)
 {
     return 0;
 }
+
+// Without a sound engine there is no sound language to choose.
+void SOUND_SetupLanguage() {}

@@ -27,3 +27,6 @@ void SOUND_ProgressBankSets();
 int32_t SOUND_i_BankSetState(const char* name, int32_t load);
 // The handle of the sound event with that editor id; 0 when none.
 uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t editorId);
+
+// Chooses the sound language again from the text language.
+void SOUND_SetupLanguage();

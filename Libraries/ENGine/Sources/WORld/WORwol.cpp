@@ -14,6 +14,7 @@
 #include "PCApp.h"
 #include "PCLog.h"
 #include "SOUNDbinding.h"
+#include "TEXTload.h"
 #include "WORfile.h"
 #include "WORloading.h"
 #include "WORmerge.h"
@@ -268,6 +269,7 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
     PCLog_Printf("===========================Loading WOL: 0X%X===========================\n", key);
     AI_gul_WorldLoadCounter++;
     WOR_gi_LoadCallbacksPending = 1;
+    TEXT_Unload(0);
 
     // The new set of world keys.
     WOR_tdst_KeySet keys;
@@ -320,7 +322,10 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
     WOR_PrepareAfterLoad(super);
     super->b_TablesChanged = 1;
     if (mainWorld)
+    {
         WOR_gul_TextKey = mainWorld->ul_TextKey;
+        TEXT_LoadWorldText(WOR_gul_TextKey);
+    }
     WOR_InitLoadedObjects(super);
     WOR_gpst_DisplayedWorld = super;
     WOR_MarkObjectsPresent(super);
