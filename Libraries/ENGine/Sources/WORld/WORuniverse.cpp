@@ -7,6 +7,7 @@
 #include "WORfile.h"
 #include "WORloading.h"
 #include "WORmerge.h"
+#include "WORnetworks.h"
 #include "WORstruct.h"
 #include "WORwolprivate.h"
 
@@ -136,4 +137,5 @@ void WOR_PrepareAfterLoad(WOR_tdst_World* w)
 {
     w->st_Collision.ul_NbReports = 0;
     w->st_Collision.ul_RayContacts = 0;
+    NET_ComputeLinkLengths(w);
 }
