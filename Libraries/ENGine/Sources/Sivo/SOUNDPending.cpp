@@ -31,3 +31,13 @@ uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t)
 
 // Without a sound engine there is no sound language to choose.
 void SOUND_SetupLanguage() {}
+
+// Without a sound engine nothing plays.
+bool SOUND_IsPlaying(int32_t)
+{
+    return false;
+}
+int32_t SOUND_PlayEventByIdEx(int32_t, OBJ_tdst_GameObject*, int32_t, uint32_t, int32_t)
+{
+    return -1;
+}
