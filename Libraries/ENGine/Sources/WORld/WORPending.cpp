@@ -38,13 +38,12 @@ bool CVCRManager::IsRewinding()
     return false;
 }
 
-// The initial state, sectors and portals are built by later issues.
+// The initial state is built by a later issue.
 #include "WORloading.h"
 
 uint32_t WOR_gul_TextKey = 0xFFFFFFFF;
 
 void OBJ_RestoreInitialState(OBJ_tdst_GameObject*) {}
-void SECT_FreeObjectList(WOR_tdst_World*) {}
 
 // The dynamic loader is built by a later issue: until then every world list
 // loads synchronously.
@@ -60,3 +59,10 @@ void CVCRManager::RewindFrame() {}
 int32_t WOR_gi_ResetAllPending = 0;
 void WOR_ResetAllWorlds() {}
 void WOR_SendLoadCallbacks() {}
+
+// Display culling comes with the views: until then nothing is culled.
+#include "WORfrustum.h"
+int32_t OBJ_IsCulled(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
