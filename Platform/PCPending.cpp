@@ -1,0 +1,8 @@
+// The input devices come with the PC layer's input: until then no button is
+// bound, so none has a text.
+#include "PCInput.h"
+
+const char* PCInput_GetButtonText(uint32_t)
+{
+    return "";
+}
