@@ -22,3 +22,6 @@ int32_t SOFT_AddObject(OBJ_tdst_GameObject*)
 }
 void SOFT_DrawProceduralLayer(DISP_tdst_DisplayData*, GEO_tdst_Object*, GEO_tdst_Element*, MTL_tdst_Layer*) {}
 void DISP_DeferObject(OBJ_tdst_GameObject*) {}
+void SOFT_DrawQueued() {}
+void GFX_DrawEffectList(WOR_tdst_World*, int32_t) {}
+void GFX_DrawOverlays() {}
