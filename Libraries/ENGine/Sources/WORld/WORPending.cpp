@@ -19,12 +19,6 @@ int32_t ENG_DeferVisualRelease(VIS_tdst_Visual*)
     return 0;
 }
 
-// Until the display order exists, the display list keeps insertion order.
-int32_t WOR_CompareDisplayOrder(const LST_tdst_Node*, const LST_tdst_Node*)
-{
-    return 1;
-}
-
 DISP_tdst_DisplayData* WOR_GetMainDisplayData()
 {
     return nullptr;
@@ -60,9 +54,6 @@ int32_t WOR_gi_ResetAllPending = 0;
 void WOR_ResetAllWorlds() {}
 void WOR_SendLoadCallbacks() {}
 
-// Display culling comes with the views: until then nothing is culled.
-#include "WORfrustum.h"
-int32_t OBJ_IsCulled(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
+// Without skeleton display no bone is drawn.
+#include "WORskeleton.h"
+void OBJ_UpdateSkeletonDisplay(OBJ_tdst_GameObject*) {}

@@ -37,7 +37,3 @@ int32_t OBJ_FrustumTestBoxRel(const MATH_tdst_Vector* min, const MATH_tdst_Vecto
 int32_t OBJ_FrustumTestSphere(const MATH_tdst_Vector* centre, float radius);
 int32_t OBJ_FrustumTestOBB(const MATH_tdst_Vector* max, const MATH_tdst_Vector* min, const MATH_tdst_Matrix* matrix,
                            const VIEW_tdst_Camera* camera);
-
-struct OBJ_tdst_GameObject;
-// 1 when the object's volume lies outside the frustum.
-int32_t OBJ_IsCulled(OBJ_tdst_GameObject* object);

@@ -3,6 +3,7 @@
 #include "LOAhandle.h"
 #include "OBJstruct.h"
 #include "PCLog.h"
+#include "WORdisplay.h"
 #include "WORfrustum.h"
 #include "WORloading.h"
 #include "WORstruct.h"
