@@ -2,12 +2,14 @@
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
 #include "VIEWcamera.h"
+#include "WORdisplay.h"
 #include "WORfrustum.h"
 #include "WORloading.h"
 #include "WORobjects.h"
 #include "WORsectors.h"
 #include "WORstruct.h"
 
+#include "Math/MATHvars.h"
 #include "Math/TABles.h"
 #include "base/memory/Allocator.h"
 
@@ -22,6 +24,7 @@ constexpr uint32_t kKey = 0x3C000000;
 class Sectors : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite() { MATH_Init(); }
     void SetUp() override
     {
         TAB_Registry_Init();
@@ -51,16 +54,20 @@ protected:
         VIEW_ComputeSidePlanes(&m_camera);
         OBJ_SetupFrustum(&m_camera);
     }
+    static void GiveBox(OBJ_tdst_GameObject* o, const MATH_tdst_Vector& h)
+    {
+        o->pst_BV = static_cast<OBJ_tdst_BV*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(OBJ_tdst_BV)));
+        *o->pst_BV = OBJ_tdst_BV{};
+        o->pst_BV->st_Min = {-h.x, -h.y, -h.z};
+        o->pst_BV->st_Max = h;
+    }
     // A box marker centred at c with half sizes h.
     OBJ_tdst_GameObject* Marker(const MATH_tdst_Vector& c, const MATH_tdst_Vector& h)
     {
         OBJ_tdst_GameObject* o = OBJ_GameObject_Create(0);
         m_objects.push_back(o);
         OBJ_pst_GetGlobalMatrix(o)->st_T = c;
-        o->pst_BV = static_cast<OBJ_tdst_BV*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(OBJ_tdst_BV)));
-        *o->pst_BV = OBJ_tdst_BV{};
-        o->pst_BV->st_Min = {-h.x, -h.y, -h.z};
-        o->pst_BV->st_Max = h;
+        GiveBox(o, h);
         return o;
     }
     // A loaded sector world with a visual object at each point.
@@ -76,6 +83,7 @@ protected:
             OBJ_tdst_GameObject* o = OBJ_GameObject_Create(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu);
             m_objects.push_back(o);
             OBJ_pst_GetGlobalMatrix(o)->st_T = p;
+            GiveBox(o, {0.2f, 0.2f, 0.2f});
             o->pst_World = w;
             WOR_AddObjectToTables(w, o, o->ul_IdentityFlags);
             m_byWorld[n].push_back(o);
@@ -181,7 +189,7 @@ TEST_F(Sectors, PortalNarrowsTheFrustumUnlessFarToTheSide)
 TEST_F(Sectors, DisplayPassHidesNeighboursNotSeenAndShowsAllInOverlaps)
 {
     Sector(0, {0, 0, 0}, {5, 5, 5}, {{0, 2, 0}});
-    Sector(1, {0, 15, 0}, {5, 5, 5}, {{0, 15, 0}, {3, 15, 0}});
+    Sector(1, {0, 15, 0}, {5, 5, 5}, {{0, 15, 0}, {4.5f, 15, 0}});
     Sector(2, {0, -15, 0}, {5, 5, 5}, {{0, -15, 0}});
     Sector(3, {0, 30, 0}, {5, 5, 5}, {{0, 30, 0}});
     SECT_AddPortal(kKey + 0, kKey + 1, Marker({0, 5, 0}, {1, 0.1f, 1}));
@@ -195,8 +203,8 @@ TEST_F(Sectors, DisplayPassHidesNeighboursNotSeenAndShowsAllInOverlaps)
     EXPECT_EQ(Hidden(2), (std::vector<bool>{true})) << "its portal is outside the frustum";
     EXPECT_EQ(Hidden(3), (std::vector<bool>{false})) << "two portals away: not visited";
     EXPECT_EQ(m_worlds[3]->p_Sectors.Get(), nullptr);
-    // The objects of sector 1 lie in the frustum seen through the portal.
-    EXPECT_EQ(Hidden(1), (std::vector<bool>{false, false}));
+    // Through the portal only the first object of sector 1 is seen.
+    EXPECT_EQ(Hidden(1), (std::vector<bool>{false, true}));
 
     // In two overlapping sector boxes nothing is hidden: the display list of
     // the world passed is shown again once.
@@ -205,5 +213,17 @@ TEST_F(Sectors, DisplayPassHidesNeighboursNotSeenAndShowsAllInOverlaps)
     SECT_DisplayPass(&m_camera, super);
     EXPECT_EQ(Hidden(2), (std::vector<bool>{false}));
     EXPECT_EQ(SECT_gst_Sectors.pst_Current.Get(), nullptr);
+}
+
+// A portal too wide to narrow through shows every object of the neighbour
+// inside the whole frustum.
+TEST_F(Sectors, WidePortalShowsTheNeighbourInTheWholeFrustum)
+{
+    Sector(0, {0, 0, 0}, {5, 5, 5}, {});
+    Sector(1, {0, 15, 0}, {5, 5, 5}, {{0, 15, 0}, {4.5f, 15, 0}, {40, 15, 0}});
+    SECT_AddPortal(kKey + 0, kKey + 1, Marker({0, 2, 0}, {8, 0.1f, 1}));
+    ASSERT_EQ(OBJ_IsCulled(m_byWorld[1][2]), 1) << "outside the whole frustum";
+    SECT_DisplayPass(&m_camera, m_worlds[0]);
+    EXPECT_EQ(Hidden(1), (std::vector<bool>{false, false, true}));
 }
 } // namespace
