@@ -6,3 +6,7 @@ const char* PCInput_GetButtonText(uint32_t)
 {
     return "";
 }
+
+// No movie plays until the movie player exists.
+#include "PCVideo.h"
+int32_t VIDEO_gi_Playing = 0;

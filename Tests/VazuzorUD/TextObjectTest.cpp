@@ -1,6 +1,9 @@
 #include "GobjTestSupport.h"
 
+#include "DISdata.h"
 #include "GEOstruct.h"
+#include "Math/MATHvars.h"
+#include "RecordingDriver.h"
 #include "MATstruct.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
@@ -339,5 +342,55 @@ TEST_F(TextObjects, LoadReadsTheLetterCountClipped)
     Holder(0, &empty);
     EXPECT_EQ(empty->dst_Letters.Get(), nullptr);
     EXPECT_EQ(TXO_GetString(empty, 0), nullptr);
+}
+
+// Shown letters become two triangles each, once a frame; hidden strings
+// and letters outside the shown range add none.
+TEST_F(TextObjects, DrawBuildsTheShownLettersOnceAFrame)
+{
+    MATH_Init();
+    DISP_tdst_DisplayData* d = DISP_CreateDisplay();
+    fix::RecordingDriver::Get().Clear();
+    fix::RecordingDriver::Install(d);
+    DISP_gpst_Current = d;
+    MSTK_Reset(&d->st_MatrixStack, nullptr);
+    d->ul_CurrentDrawMask = DISP_C_DefaultDrawMask;
+    d->st_Camera.f_ScreenWidth = 800;
+    d->st_Camera.f_ScreenHeight = 600;
+    int32_t triangles = 0;
+    fix::RecordingDriver::Get().onCall = [&](const fix::DriverCall& c)
+    {
+        if (c.slot == 10)
+            triangles += reinterpret_cast<const GEO_tdst_Element*>(c.args[0])->l_NbTriangles;
+    };
+
+    OBJ_tdst_GameObject* o = Holder(16);
+    GOBJ_tdst_Object* material = GOBJ_CreateOfType(GOBJ_C_Type_Material);
+    OBJ_pst_GetVisual(o)->pst_Material = GOBJ_AddRef(material);
+    TXO_SetString(o, 0, "ABCD");
+    TXO_SetString(o, 1, "EFG");
+    TXO_SetStringFlags(o, 1, TXO_C_String_Hidden);
+    TXO_SetShownRange(o, 0, 1, 2);
+    TXO_tdst_TextObject* t = TXO_GetTextObject(o);
+
+    d->ul_FrameCounter = 7;
+    TXO_Draw(o);
+    EXPECT_EQ(t->ul_DrawStamp, 7u);
+    EXPECT_EQ(t->w_XScale, 800);
+    const int32_t* q = t->dl_Quads.Get();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(q, q + 7), (std::vector<int32_t>{-1, 0, 1, -1, -1, -1, -1}));
+    EXPECT_EQ(triangles, 4);
+    const size_t calls = fix::RecordingDriver::Get().calls.size();
+    TXO_Draw(o);
+    EXPECT_EQ(fix::RecordingDriver::Get().calls.size(), calls) << "drawn once a frame";
+    d->ul_FrameCounter = 8;
+    TXO_Draw(o);
+    EXPECT_EQ(triangles, 8);
+    EXPECT_EQ(d->st_MatrixStack.uw_Depth, 0);
+
+    fix::RecordingDriver::Get().Clear();
+    DISP_gpst_Current = nullptr;
+    DISP_DestroyDisplay(d);
 }
 } // namespace

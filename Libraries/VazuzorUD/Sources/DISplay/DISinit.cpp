@@ -4,6 +4,7 @@
 
 #include "DISdata.h"
 #include "DISpending.h"
+#include "TXOedit.h"
 #include "DISwork.h"
 #include "GOBJtypes.h"
 #include "GameSettingsMgr.h"
@@ -28,7 +29,7 @@ void DISP_InitModule()
 
 void DISP_CloseModule()
 {
-    TXT_CloseFontContext();
+    TXO_CloseFontContext();
     GFX_CloseScratch();
     TEX_CloseGlobalList();
 }

@@ -183,3 +183,10 @@ void TXO_GetLettersBottomRight(const OBJ_tdst_GameObject* object, int32_t n, int
                                float* y);
 void TXO_GetLettersSize(const OBJ_tdst_GameObject* object, int32_t n, int32_t position, int32_t count, float* w,
                         float* h);
+
+struct GEO_tdst_Object;
+// Draw callback of type 10: the shown letters as textured quads, built at
+// most once a frame.
+void TXO_Draw(OBJ_tdst_GameObject* object);
+// Runs the object's text effects over the quads of the drawn geometry.
+void TXO_RunTextEffects(TXO_tdst_TextObject* text, GEO_tdst_Object* geometry);

@@ -103,6 +103,7 @@ void TXO_RegisterType()
     r.pfn_Release = TXO_Release;
     r.pfn_MarkTextures = MarkTextures;
     r.pfn_PreDraw = PreDraw;
+    r.pfn_Draw = TXO_Draw;
     r.pfn_Reinit = Reinit;
     TXO_ClearTextVariables();
 }
