@@ -52,6 +52,26 @@ std::vector<uint8_t> WriteTextData(const std::vector<std::string>& texts, std::v
     return out.TakeBuffer();
 }
 
+std::vector<uint8_t> WriteTextObject(uint32_t letterCount, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(10);
+    out.U32(0);
+    out.U32(letterCount);
+    return out.TakeBuffer();
+}
+
+void AddLocalisedTexts(BigFileWriter& writer, const LocalisedTexts& texts)
+{
+    const uint32_t group = texts.ListKey + 1, entries = texts.ListKey + 2, data = texts.ListKey + 3;
+    writer.AddFile(texts.ListKey, WriteTextList({{group, ".txg"}}));
+    writer.AddFile(group, WriteTextGroup({{entries, data}}));
+    std::vector<uint32_t> offsets;
+    const std::vector<uint8_t> bytes = WriteTextData(texts.English, &offsets);
+    writer.AddFile(entries, WriteTextEntries(offsets));
+    writer.AddFile(data, bytes);
+}
+
 uint32_t TextStreamKey(uint32_t textKey, uint32_t language)
 {
     return 0xFD000000u | ((language + 1) << 20) | ((textKey >> 8) & 0xF0000u) | (textKey & 0xFFFFu);

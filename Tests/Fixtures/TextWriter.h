@@ -3,6 +3,7 @@
 // and language. Every word honours the byte-swap switch.
 #pragma once
 
+#include "BigFileWriter.h"
 #include "BigStreamWriter.h"
 #include "DataForm.h"
 
@@ -43,4 +44,18 @@ std::vector<uint8_t> WriteTextData(const std::vector<std::string>& texts, std::v
 
 // The key of the stream holding the texts of a text key in a language.
 uint32_t TextStreamKey(uint32_t textKey, uint32_t language);
+
+// A text-object resource (graphic-object type 10): the 8-byte header, then
+// the letter count.
+std::vector<uint8_t> WriteTextObject(uint32_t letterCount, bool byteSwap = false);
+
+// The files of one text list by key: the list names one group whose
+// English record has the entries and data of the texts. The keys are the
+// list's and the three that follow it.
+struct LocalisedTexts
+{
+    uint32_t ListKey = kNoKey;
+    std::vector<std::string> English;
+};
+void AddLocalisedTexts(BigFileWriter& writer, const LocalisedTexts& texts);
 } // namespace fix

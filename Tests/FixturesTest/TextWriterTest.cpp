@@ -34,4 +34,9 @@ TEST(TextWriter, EntriesCarryNamesByKeyOnlyAndDataIsClosedTexts)
     EXPECT_EQ(fix::WriteTextData({"ab", "", "c"}, &offsets), (Bytes{'a', 'b', 0, 0, 'c', 0}));
     EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 3, 4}));
 }
+TEST(TextWriter, TextObjectIsTypeTenWithItsLetterCount)
+{
+    EXPECT_EQ(fix::WriteTextObject(0x20), (Bytes{10, 0, 0, 0, 0, 0, 0, 0, 0x20, 0, 0, 0}));
+    EXPECT_EQ(fix::WriteTextObject(0x20, true), (Bytes{0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0x20}));
+}
 } // namespace

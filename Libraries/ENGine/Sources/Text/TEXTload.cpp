@@ -2,11 +2,13 @@
 // the loader callbacks of text lists, groups, entries and data.
 #include "TEXTload.h"
 
+#include "BIGdefs.h"
 #include "BIGfat.h"
 #include "BIGio.h"
 #include "BIGread.h"
 #include "LOAcursor.h"
 #include "LOAdefs.h"
+#include "LOAkeytable.h"
 #include "PCApp.h"
 #include "PCLocalSettings.h"
 #include "SOUNDbinding.h"
@@ -94,6 +96,13 @@ void UnloadTable(TEXT_tdst_Table* table)
     *table = TEXT_tdst_Table{};
 }
 
+// The key has a file of its own (not the position that unknown keys stand
+// for while compiled scripts run).
+bool InFat(uint32_t key)
+{
+    return LOA_KeyTable_Find(key, &BIG_gst.st_FatKeys) != LOA_KeyTable_NotFound;
+}
+
 TEXT_tdst_Group* FindIn(const TEXT_tdst_Table* table, uint32_t key)
 {
     for (uint32_t i = 0; table->ppst_Groups && i < table->ul_Count; ++i)
@@ -176,7 +185,7 @@ void TEXT_LoadTables(uint32_t textKey)
 {
     LoadTable(&TEXT_gst_World, textKey);
     if (!TEXT_gst_Global.ppst_Groups && TEXT_gst_Global.ul_Count == 0 &&
-        (BIG_gb_SpeedModeAllowed || BIG_KeyToPos(TEXT_C_GlobalKey) != BIG_NoPosition))
+        (BIG_gb_SpeedModeAllowed || InFat(TEXT_C_GlobalKey)))
     {
         LoadTable(&TEXT_gst_Global, TEXT_C_GlobalKey);
         HoldGroups(&TEXT_gst_Global);
