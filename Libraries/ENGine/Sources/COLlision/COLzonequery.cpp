@@ -35,14 +35,6 @@ bool HasZones(const OBJ_tdst_GameObject* o)
     return (o->ul_IdentityFlags & (OBJ_C_IdentityFlag_ZDM | OBJ_C_IdentityFlag_ZDE)) != 0;
 }
 
-MATH_tdst_Matrix WithoutScale(const MATH_tdst_Matrix* m)
-{
-    MATH_tdst_Matrix copy = *m;
-    copy.f_ScaleX = copy.f_ScaleY = copy.f_ScaleZ = 0.0f;
-    copy.ul_Type &= ~MATH_Cul_Scale;
-    return copy;
-}
-
 float LargestScale(const MATH_tdst_Matrix* m)
 {
     MATH_tdst_Vector s;
