@@ -398,3 +398,21 @@ TEST_F(RayCastTest, PartitionedMeshAgreesWithEveryTriangle)
     EXPECT_GT(hits, 100);
     EXPECT_LT(hits, 400);
 }
+
+TEST_F(RayCastTest, TheBorderWalkStartsFromTheLastRayHit)
+{
+    OBJ_tdst_GameObject* wall = Wall(3);
+    ASSERT_EQ(Cast(), wall);
+    Hit().st_RayHitNormal = {0, 0, 0};
+    MATH_tdst_Vector top = {9, 9, 9};
+    COL_Mesh_FindBorderPoint(wall, &top, 0.1f, 0, 1);
+    EXPECT_NEAR(top.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(top.z, 2.0f, 1e-5f);
+    // The border triangle's normal went to the ray-hit fields.
+    EXPECT_NEAR(Hit().st_RayHitNormal.x, -1.0f, 1e-5f);
+    // A primitive hit has no triangle to walk from: the point stays at the hit.
+    OBJ_tdst_GameObject* box = Static(BoxCob({-1, -1, -1}, {1, 1, 1}), {1.5f, 0, 0}, {-1, -1, -1}, {1, 1, 1});
+    ASSERT_EQ(Cast(), box);
+    COL_Mesh_FindBorderPoint(box, &top, 0.1f, 0, 1);
+    EXPECT_NEAR(top.x, 0.5f, 1e-5f);
+}

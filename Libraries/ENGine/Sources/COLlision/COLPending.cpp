@@ -4,12 +4,6 @@
 #include "COLstruct.h"
 #include "DYNmain.h"
 
-// Neither reports nor ray hits exist yet: a border walk finds no start.
-int32_t COL_GetBorderWalkStart(WOR_tdst_World*, OBJ_tdst_GameObject*, int32_t, COL_tdst_BorderStart*)
-{
-    return 0;
-}
-
 // Until the collision update keeps the last frame's position, an object is
 // taken as not having moved.
 #include "OBJstruct.h"
