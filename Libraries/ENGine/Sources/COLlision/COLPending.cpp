@@ -11,6 +11,3 @@ void COL_GetPreviousPosition(const OBJ_tdst_GameObject* object, MATH_tdst_Vector
 {
     *out = OBJ_pst_GetGlobalMatrix(object)->st_T;
 }
-
-// Collision-map pairs come with the rest of dynamics.
-void COL_ColMapVsColMapPass(WOR_tdst_World*) {}

@@ -8,6 +8,7 @@
 #include "COLcontext.h"
 #include "COLinter.h"
 #include "COLload.h"
+#include "COLmeshwalk.h"
 #include "COLrayvolume.h"
 #include "COLstruct.h"
 #include "COLtable.h"
@@ -143,77 +144,6 @@ void RayInto(const MATH_tdst_Matrix* m, const Cast& c, MATH_tdst_Vector* origin,
     *direction = Unit(*direction);
 }
 
-// Calls test(element, triangle within it, triangle across the mesh) for the
-// triangles of the mesh: those the partition lists in the boxes that reach
-// says yes to, or else every one. Elements that skip says yes to are left
-// out; an index out of the mesh is left out too.
-template <class Reach, class Skip, class Test>
-void WalkMesh(const COL_tdst_TriangleMesh* mesh, Reach reach, Skip skip, Test test)
-{
-    const COL_tdst_MeshElement* elements = mesh->pst_Elements;
-    const COL_tdst_MeshPartition* part = mesh->pst_Partition;
-    if (!part || mesh->pst_SavedPoints)
-    {
-        uint32_t face = 0;
-        for (uint32_t e = 0; e < mesh->ul_NbElements; e++)
-        {
-            const COL_tdst_MeshElement* el = &elements[e];
-            if (!skip(el))
-                for (uint32_t t = 0; t < el->uw_NbTriangles; t++)
-                    if (!test(el, e, t, face + t))
-                        return;
-            face += el->uw_NbTriangles;
-        }
-        return;
-    }
-    // Face normals are numbered across the elements in order.
-    constexpr uint32_t kKnownFirsts = 64;
-    uint32_t firstFace[kKnownFirsts];
-    uint32_t face = 0;
-    for (uint32_t e = 0; e < mesh->ul_NbElements && e < kKnownFirsts; e++)
-    {
-        firstFace[e] = face;
-        face += elements[e].uw_NbTriangles;
-    }
-    const auto FirstFace = [&](uint32_t element)
-    {
-        if (element < kKnownFirsts)
-            return firstFace[element];
-        uint32_t f = 0;
-        for (uint32_t e = 0; e < element; e++)
-            f += elements[e].uw_NbTriangles;
-        return f;
-    };
-    for (int32_t b = 0; b < part->l_NbBoxes; b++)
-    {
-        const COL_tdst_PartitionBox* box = &part->pst_Boxes.Get()[b];
-        if (!reach(box))
-            continue;
-        for (int32_t l = 0; l < box->l_NbLists; l++)
-        {
-            const COL_tdst_PartitionList* list = &box->pst_Lists.Get()[l];
-            if (list->uw_Element >= mesh->ul_NbElements)
-                continue;
-            const COL_tdst_MeshElement* el = &elements[list->uw_Element];
-            if (skip(el))
-                continue;
-            const uint32_t first = FirstFace(list->uw_Element);
-            for (uint32_t i = 0; i < list->uw_NbTriangles; i++)
-            {
-                const uint16_t t = list->puw_Triangles.Get()[i];
-                if (t < el->uw_NbTriangles && !test(el, list->uw_Element, t, first + t))
-                    return;
-            }
-        }
-    }
-}
-
-void Corners(const COL_tdst_TriangleMesh* mesh, const COL_tdst_MeshTriangle& tri, const MATH_tdst_Vector* t[3])
-{
-    for (int i = 0; i < 3; i++)
-        t[i] = &mesh->pst_Points.Get()[tri.auw_Index[i] < mesh->ul_NbPoints ? tri.auw_Index[i] : 0];
-}
-
 void CastMesh(Cast& c, OBJ_tdst_GameObject* o, const COL_tdst_Cob* cob, const COL_tdst_TriangleMesh* mesh)
 {
     if (mesh->ul_NbPoints == 0)
@@ -239,7 +169,7 @@ void CastMesh(Cast& c, OBJ_tdst_GameObject* o, const COL_tdst_Cob* cob, const CO
     const auto test = [&](const COL_tdst_MeshElement* el, uint32_t e, uint32_t t, uint32_t face)
     {
         const MATH_tdst_Vector* tri[3];
-        Corners(mesh, el->pst_Triangles.Get()[t], tri);
+        COL_MeshCorners(mesh, el->pst_Triangles.Get()[t], tri);
         if (face >= mesh->ul_NbFaceNormals)
             return true;
         const MATH_tdst_Vector& n = mesh->pst_FaceNormals.Get()[face];
@@ -258,7 +188,7 @@ void CastMesh(Cast& c, OBJ_tdst_GameObject* o, const COL_tdst_Cob* cob, const CO
                static_cast<int32_t>(face), material);
         return true;
     };
-    WalkMesh(mesh, reach, skip, test);
+    COL_WalkMesh(mesh, reach, skip, test);
 }
 
 // Box, sphere and cylinder cobs; they take a hit at exactly the best
@@ -630,7 +560,7 @@ uint32_t COL_CollectObjectsNearColMaps(WOR_tdst_World* world, const OBJ_tdst_Gam
             MATH_tdst_Vector local;
             MATH_TransformPoint(&local, &inverse, centre);
             const bool filtered = first->pst_MaterialTable && AnyOption(mo);
-            WalkMesh(
+            COL_WalkMesh(
                 mesh,
                 [&](const COL_tdst_PartitionBox* box)
                 { return COL_SphereOverlapsBox(&local, radius, &box->st_Min, &box->st_Max) != 0; },
@@ -639,7 +569,7 @@ uint32_t COL_CollectObjectsNearColMaps(WOR_tdst_World* world, const OBJ_tdst_Gam
                 [&](const COL_tdst_MeshElement* el, uint32_t, uint32_t t, uint32_t)
                 {
                     const MATH_tdst_Vector* tri[3];
-                    Corners(mesh, el->pst_Triangles.Get()[t], tri);
+                    COL_MeshCorners(mesh, el->pst_Triangles.Get()[t], tri);
                     if (COL_SphereOverlapsTriangle(&local, radius, tri[0], tri[1], tri[2]))
                         add(o);
                     return true;
