@@ -235,3 +235,21 @@ TEST_F(ProbeTest, SweptSphereAgainstATriangle)
         EXPECT_NEAR(m.z, c.normal.z, 1e-5f) << c.what;
     }
 }
+
+TEST_F(ProbeTest, TheProbersOwnChildrenAreNotTested)
+{
+    OBJ_tdst_GameObject* o = Prober({0, 0, 1}, {0, 0, -1}, 2.0f);
+    OBJ_tdst_GameObject* child = Plane(0);
+    OBJ_tdst_GameObject* floor = Plane(-0.5f);
+    child->pst_Base->pst_Hierarchy = HeapNew<OBJ_tdst_Hierarchy>();
+    child->pst_Base->pst_Hierarchy->pst_Father = o;
+    child->ul_IdentityFlags |= OBJ_C_IdentityFlag_Hierarchy;
+    Near(o, {child, floor});
+    COL_ColMapVsColMapPass(m_world);
+    EXPECT_NEAR(Pos(o).z, 0.0f, 1e-5f);
+    ASSERT_EQ(Count(), 1u);
+    EXPECT_EQ(R(0).pst_B.Get(), floor);
+    child->ul_IdentityFlags &= ~OBJ_C_IdentityFlag_Hierarchy;
+    nok::Free(child->pst_Base->pst_Hierarchy.Get());
+    child->pst_Base->pst_Hierarchy = nullptr;
+}
