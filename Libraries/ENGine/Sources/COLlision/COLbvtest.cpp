@@ -221,6 +221,8 @@ uint32_t COL_CollectDisplayedObjects(const WOR_tdst_World* world, uint32_t kind,
                                      OBJ_tdst_GameObject** out, uint32_t capacity)
 {
     uint32_t n = 0;
+    if (!world)
+        return 0;
     for (const LST_tdst_Node* node = world->st_DisplayList.pst_First; node && n < capacity; node = node->pst_Next)
     {
         OBJ_tdst_GameObject* o = Ptr32<OBJ_tdst_GameObject>::FromRaw(node->ul_Value).Get();

@@ -421,6 +421,8 @@ OBJ_tdst_GameObject* COL_RayCastVisuals(WOR_tdst_World* world, const OBJ_tdst_Ga
                                         float maxDistance, const COL_tdst_RayFilter& filter, int32_t* freePath,
                                         int32_t skip)
 {
+    if (!world)
+        return nullptr;
     Cast c = Begin(world, origin, direction, maxDistance, freePath);
     c.options.b_Mask = 1;
     c.materialMask = ZoneMaterialMask(excluded, 0);
@@ -456,6 +458,8 @@ OBJ_tdst_GameObject* COL_RayCastColMaps(WOR_tdst_World* world, const OBJ_tdst_Ga
                                         float maxDistance, const COL_tdst_RayFilter& filter, int32_t* freePath,
                                         int32_t skip, const COL_tdst_RayMaterialOptions& options)
 {
+    if (!world)
+        return nullptr;
     Cast c = Begin(world, origin, direction, maxDistance, freePath);
     c.options = options;
     c.materialMask = ZoneMaterialMask(caller, 0);
@@ -477,6 +481,8 @@ OBJ_tdst_GameObject* COL_RayCastColMapsNear(WOR_tdst_World* world, const OBJ_tds
                                             uint16_t defaultMaterialMask, const OBJ_tdst_GameObject* excluded,
                                             int32_t* freePath, int32_t skip, const COL_tdst_RayMaterialOptions& options)
 {
+    if (!world)
+        return nullptr;
     Cast c = Begin(world, origin, direction, maxDistance, freePath);
     c.options = options;
     c.materialMask = ZoneMaterialMask(caller, defaultMaterialMask);
@@ -528,6 +534,8 @@ uint32_t COL_CollectObjectsNearColMaps(WOR_tdst_World* world, const OBJ_tdst_Gam
     const COL_tdst_RayMaterialOptions mo = {(options & COL_C_Near_MaterialMask) ? 1 : 0,
                                             (options & COL_C_Near_NoFlag1000) ? 1 : 0,
                                             (options & COL_C_Near_NoFlag200000) ? 1 : 0};
+    if (!world)
+        return 0;
     const uint16_t mask = ZoneMaterialMask(caller, 0);
     uint32_t count = 0;
     const auto add = [&](OBJ_tdst_GameObject* o)

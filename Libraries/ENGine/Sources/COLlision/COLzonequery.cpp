@@ -413,7 +413,7 @@ uint32_t COL_CollectZonesOnSweptSegment(const WOR_tdst_World* world, const OBJ_t
                                         uint32_t kind, uint32_t mask, uint32_t value, OBJ_tdst_GameObject** out,
                                         uint32_t capacity)
 {
-    if (capacity == 0 || !(moving->ul_IdentityFlags & OBJ_C_IdentityFlag_ZDE))
+    if (!world || capacity == 0 || !(moving->ul_IdentityFlags & OBJ_C_IdentityFlag_ZDE))
         return 0;
     const TAB_tdst_Table* table = &world->st_ZDETable;
     uint32_t n = 0;
