@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "COLpass.h"
 #include "COLreport.h"
 #include "ColSceneSupport.h"
 #include "DYNmain.h"
 #include "DYNresponse.h"
+#include "PCClock.h"
 
 namespace
 {
@@ -234,4 +236,30 @@ TEST_F(ResponseTest, AnObjectWithoutInverseMassKeepsAFiniteMomentum)
     Report(a, b, kUp, COL_C_Report_Ground);
     DYN_ApplyCollisionReports(m_world, 0);
     EXPECT_TRUE(std::isfinite(Dyna(a)->st_Momentum.z));
+}
+
+TEST_F(ResponseTest, AFallingBallComesToRestOnTheFloorThroughTheWholeFrame)
+{
+    g_PCClock.m_f_FrameSeconds = 1.0f / 60.0f;
+    Static(Mesh({{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}}, {0, 1, 2, 0, 2, 3}), {0, 0, 0},
+           {-10, -10, -0.1f}, {10, 10, 0.1f});
+    OBJ_tdst_GameObject* ball = Faller({0, 0, 2}, 0.5f);
+    DYN_tdst_Dyna* d = Dyna(ball);
+    DYN_SetFlags(d, d->ul_Flags | DYN_C_Response, d->ul_Flags);
+    const MATH_tdst_Vector along = {1, 0, 0};
+    DYN_SetSpeed(d, &along);
+    COL_BroadPhase_SortAxes(m_world->pst_BroadPhase);
+    for (int frame = 0; frame < 180; frame++)
+    {
+        DYN_WorldPass(m_world);
+        COL_WorldPass(m_world);
+        COL_ColMapVsColMapPass(m_world);
+        DYN_ApplyCollisionReports(m_world, 0);
+        ASSERT_GT(OBJ_pst_GetGlobalMatrix(ball)->st_T.z, 0.45f) << frame;
+    }
+    // Resting: no speed into the floor, and the slide along it kept (only
+    // the friction of the dynamics step slows it).
+    EXPECT_NEAR(SpeedOf(ball).z, 0.0f, 0.2f);
+    EXPECT_GT(SpeedOf(ball).x, 0.04f);
+    EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(ball)->st_T.z, 0.5f, 0.02f);
 }
