@@ -140,6 +140,25 @@ TEST_F(RayCastTest, PrimitiveCobs)
         EXPECT_EQ(Hit().l_RayHitFace, -1);
         o->ul_StatusFlags &= ~OBJ_C_StatusFlag_Present;
     }
+    // Scaled by 2: met at x = 3, three units away, so that a wall at 2
+    // later in the table is still nearer.
+    for (COL_tdst_Cob* cob : {BoxCob({-1, -1, -1}, {1, 1, 1}),
+                              Primitive(COL_C_Cylinder, reinterpret_cast<uint8_t*>(HeapNew<COL_tdst_Cylinder>()))})
+    {
+        if (cob->uc_Kind == COL_C_Cylinder)
+        {
+            auto* cyl = reinterpret_cast<COL_tdst_Cylinder*>(COL_pst_GetPrimitive(cob)->p_Shape.Get());
+            cyl->f_Radius = cyl->f_HalfHeight = 1.0f;
+        }
+        OBJ_tdst_GameObject* big = Static(cob, {5, 0, 0}, {-2, -2, -2}, {2, 2, 2});
+        MATH_SetUniformScale(OBJ_pst_GetGlobalMatrix(big), 2.0f);
+        EXPECT_EQ(Cast(), big);
+        EXPECT_NEAR(Hit().st_RayHitPoint.x, 3.0f, 1e-5f);
+        OBJ_tdst_GameObject* wall = Wall(2);
+        EXPECT_EQ(Cast(), wall);
+        big->ul_StatusFlags &= ~OBJ_C_StatusFlag_Present;
+        wall->ul_StatusFlags &= ~OBJ_C_StatusFlag_Present;
+    }
     // A box turned a quarter about Z: the face normal turns with it.
     OBJ_tdst_GameObject* turned = Static(BoxCob({-1, -2, -1}, {1, 2, 1}), {5, 0, 0}, {-2, -2, -1}, {2, 2, 1});
     MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(turned);

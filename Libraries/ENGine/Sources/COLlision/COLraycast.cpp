@@ -201,10 +201,18 @@ void CastPrimitive(Cast& c, OBJ_tdst_GameObject* o, const COL_tdst_Cob* cob, COL
     const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(o);
     MATH_tdst_Matrix inverse;
     MATH_InvertMatrix(&inverse, m);
-    // The ray in the object's axes keeps its parameter: distances stay world ones.
     MATH_tdst_Vector origin, direction, hit, point, normal;
     MATH_TransformPoint(&origin, &inverse, &c.origin);
     MATH_TransformVector(&direction, &inverse, &c.direction);
+    // A scaled object: the local tests take a unit direction, and their
+    // distances are brought back to world units.
+    float scale = 1.0f;
+    if (MATH_b_HasScale(m) && !IsZero(direction))
+    {
+        scale = Len(direction);
+        direction = Mul(direction, 1.0f / scale);
+    }
+    const float limit = c.best * scale;
     float d = 0.0f;
     switch (cob->uc_Kind)
     {
@@ -212,7 +220,7 @@ void CastPrimitive(Cast& c, OBJ_tdst_GameObject* o, const COL_tdst_Cob* cob, COL
     {
         const auto* box = reinterpret_cast<const COL_tdst_Box*>(prim->p_Shape.Get());
         const COL_tdst_MinMax mm{box->st_Min, box->st_Max};
-        const int32_t axis = COL_RayIntersectBox(&origin, &direction, &mm, &hit, c.best, &d);
+        const int32_t axis = COL_RayIntersectBox(&origin, &direction, &mm, &hit, limit, &d);
         if (!axis)
             return;
         MATH_tdst_Vector local = V(0.0f, 0.0f, 0.0f);
@@ -237,7 +245,7 @@ void CastPrimitive(Cast& c, OBJ_tdst_GameObject* o, const COL_tdst_Cob* cob, COL
         const auto* cyl = reinterpret_cast<const COL_tdst_Cylinder*>(prim->p_Shape.Get());
         const MATH_tdst_Vector axis = V(0.0f, 0.0f, 1.0f);
         if (!COL_RayIntersectCylinder(&origin, &direction, &cyl->st_Center, &axis, cyl->f_Radius, cyl->f_HalfHeight,
-                                      c.best, &d, &hit, nullptr))
+                                      limit, &d, &hit, nullptr))
             return;
         MATH_TransformPoint(&point, m, &hit);
         normal = Mul(c.direction, -1.0f);
@@ -246,6 +254,8 @@ void CastPrimitive(Cast& c, OBJ_tdst_GameObject* o, const COL_tdst_Cob* cob, COL
     default:
         return;
     }
+    if (cob->uc_Kind != COL_C_Sphere && d != -1.0f)
+        d /= scale;
     Record(c, o, d, point, normal, -1, -1, -1, material);
 }
 
