@@ -19,6 +19,7 @@
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
 #include "OBJtables.h"
+#include "DisplayWorld.h"
 #include "RecordingDriver.h"
 #include "TEXlist.h"
 #include "TEXprivate.h"
@@ -32,98 +33,27 @@ namespace
 {
 using fix::RecordingDriver;
 
-// A world with one view on a 640 x 480 display; its camera object stands at
-// (0, 10, 0) and looks down -Y at the origin.
-class ViewDisplayTest : public ::testing::Test
+// The display world with the recording driver table.
+class ViewDisplayTest : public ::testing::Test, protected fix::DisplayWorld
 {
 protected:
-    static void SetUpTestSuite() { MATH_Init(); }
     void SetUp() override
     {
-        TAB_Registry_Init();
-        GOBJ_InitTypeTable();
-        GOBJ_RegisterTypes();
-        TEX_InitGlobalList();
-        d = DISP_CreateDisplay();
-        d->l_Width = 640;
-        d->l_Height = 480;
+        Open(100);
         RecordingDriver::Get().Clear();
         RecordingDriver::Install(d);
-        w = WOR_AllocWorld();
-        WOR_InitWorld(w, 100, 1);
-        w->ul_DisplayThreshold = 0xFFFFFFFFu;
-        WOR_gpst_CurrentWorld = w;
-        WOR_tdst_View* v = w->pst_View;
-        v->pst_DisplayData = d;
-        v->f_Focal = 1.5707964f;
-        v->st_CameraMatrix.st_T = {0, 10, 0};
         DISP_gst_FogZones.l_Count = 0;
         DISP_gst_FogZones.l_Current = -1;
     }
     void TearDown() override
     {
-        for (OBJ_tdst_GameObject* o : objects)
-        {
-            if (VIS_tdst_Visual* v = OBJ_pst_GetVisual(o))
-            {
-                if (v->pst_Object)
-                    GOBJ_Release(v->pst_Object);
-                if (v->pst_Material)
-                    GOBJ_Release(v->pst_Material);
-                v->pst_Object = v->pst_Material = nullptr;
-            }
-            OBJ_GameObject_Remove(o, 0);
-        }
-        WOR_DestroyTables(w);
-        nok::Free(w);
-        WOR_gpst_CurrentWorld = nullptr;
-        DISP_DestroyDisplay(d);
+        Close();
         RecordingDriver::Get().Clear();
-        TEX_CloseGlobalList();
-        TAB_Registry_Free();
     }
 
-    OBJ_tdst_GameObject* Add(uint32_t identity, const MATH_tdst_Vector& at, float half)
-    {
-        OBJ_tdst_GameObject* o = OBJ_GameObject_Create(identity);
-        o->pst_World = w;
-        o->ul_StatusFlags |= OBJ_C_StatusFlag_Present;
-        OBJ_pst_GetGlobalMatrix(o)->st_T = at;
-        OBJ_pst_GetGlobalMatrix(o)->ul_Type = MATH_Cul_Translation;
-        o->pst_BV->st_Min = {-half, -half, -half};
-        o->pst_BV->st_Max = {half, half, half};
-        objects.push_back(o);
-        return o;
-    }
-    // Into the world's tables and display list, in display order.
-    void Join(OBJ_tdst_GameObject* o) { WOR_AddObjectToTables(w, o, o->ul_IdentityFlags); }
-    // A visible object drawing a geometry of `points` points with `material`.
     OBJ_tdst_GameObject* AddGeometry(const MATH_tdst_Vector& at, int32_t points, GOBJ_tdst_Object* material)
     {
-        OBJ_tdst_GameObject* o = Add(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu, at, 1.0f);
-        VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
-        GEO_tdst_Object* g = GEO_Create(points, points, 1, 0);
-        for (int32_t i = 0; i < points; i++)
-        {
-            g->dst_Point[i] = {static_cast<float>(i % 2), 0.0f, static_cast<float>(i / 2)};
-            g->dst_UV[i] = {0.5f * static_cast<float>(i), 1.0f - 0.25f * static_cast<float>(i)};
-        }
-        g->dst_Element[0].l_NbTriangles = 1;
-        GEO_AllocTriangles(&g->dst_Element[0]);
-        v->pst_Object = GOBJ_AddRef(&g->st_Header);
-        v->pst_Material = material ? GOBJ_AddRef(material) : nullptr;
-        v->ul_DrawMask = VIS_C_DefaultDrawMask;
-        Join(o);
-        return o;
-    }
-    MTL_tdst_Material* TexturedMaterial()
-    {
-        MTL_tdst_Material* m = MTL_Create();
-        auto* l = static_cast<MTL_tdst_Layer*>(TEX_p_AllocZero(sizeof(MTL_tdst_Layer)));
-        l->w_Texture = 3;
-        m->pst_FirstLayer = l;
-        MTL_ComputeSummaryFlags(m);
-        return m;
+        return DisplayWorld::AddGeometry(at, Strip(points), material);
     }
     std::vector<OBJ_tdst_GameObject*> DisplayOrder() const
     {
@@ -139,16 +69,11 @@ protected:
         VIEW_ComputeSidePlanes(&d->st_Camera);
         OBJ_SetupFrustum(&d->st_Camera);
     }
-
-    DISP_tdst_DisplayData* d = nullptr;
-    WOR_tdst_World* w = nullptr;
-    // Each visual holds a reference to its geometry and material, dropped at the end.
-    std::vector<OBJ_tdst_GameObject*> objects;
 };
 
 TEST_F(ViewDisplayTest, OneGeometryObjectFrameAfterFrame)
 {
-    MTL_tdst_Material* m = TexturedMaterial();
+    MTL_tdst_Material* m = Textured(3);
     OBJ_tdst_GameObject* o = AddGeometry({0, 0, 0}, 4, &m->st_Header);
     const GEO_tdst_Object* g = reinterpret_cast<GEO_tdst_Object*>(OBJ_pst_GetVisual(o)->pst_Object.Get());
     std::vector<int> slots;
