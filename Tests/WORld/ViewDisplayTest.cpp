@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "DISdata.h"
@@ -11,6 +12,7 @@
 #include "GEOstruct.h"
 #include "GOBJtypes.h"
 #include "LGTstruct.h"
+#include "LOAhandle.h"
 #include "MATstruct.h"
 #include "Math/LSTlist.h"
 #include "Math/MATHmatrix.h"
@@ -19,6 +21,7 @@
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
 #include "OBJtables.h"
+#include "DisplayWorld.h"
 #include "RecordingDriver.h"
 #include "TEXlist.h"
 #include "TEXprivate.h"
@@ -32,98 +35,27 @@ namespace
 {
 using fix::RecordingDriver;
 
-// A world with one view on a 640 x 480 display; its camera object stands at
-// (0, 10, 0) and looks down -Y at the origin.
-class ViewDisplayTest : public ::testing::Test
+// The display world with the recording driver table.
+class ViewDisplayTest : public ::testing::Test, protected fix::DisplayWorld
 {
 protected:
-    static void SetUpTestSuite() { MATH_Init(); }
     void SetUp() override
     {
-        TAB_Registry_Init();
-        GOBJ_InitTypeTable();
-        GOBJ_RegisterTypes();
-        TEX_InitGlobalList();
-        d = DISP_CreateDisplay();
-        d->l_Width = 640;
-        d->l_Height = 480;
+        Open(100);
         RecordingDriver::Get().Clear();
         RecordingDriver::Install(d);
-        w = WOR_AllocWorld();
-        WOR_InitWorld(w, 100, 1);
-        w->ul_DisplayThreshold = 0xFFFFFFFFu;
-        WOR_gpst_CurrentWorld = w;
-        WOR_tdst_View* v = w->pst_View;
-        v->pst_DisplayData = d;
-        v->f_Focal = 1.5707964f;
-        v->st_CameraMatrix.st_T = {0, 10, 0};
         DISP_gst_FogZones.l_Count = 0;
         DISP_gst_FogZones.l_Current = -1;
     }
     void TearDown() override
     {
-        for (OBJ_tdst_GameObject* o : objects)
-        {
-            if (VIS_tdst_Visual* v = OBJ_pst_GetVisual(o))
-            {
-                if (v->pst_Object)
-                    GOBJ_Release(v->pst_Object);
-                if (v->pst_Material)
-                    GOBJ_Release(v->pst_Material);
-                v->pst_Object = v->pst_Material = nullptr;
-            }
-            OBJ_GameObject_Remove(o, 0);
-        }
-        WOR_DestroyTables(w);
-        nok::Free(w);
-        WOR_gpst_CurrentWorld = nullptr;
-        DISP_DestroyDisplay(d);
+        Close();
         RecordingDriver::Get().Clear();
-        TEX_CloseGlobalList();
-        TAB_Registry_Free();
     }
 
-    OBJ_tdst_GameObject* Add(uint32_t identity, const MATH_tdst_Vector& at, float half)
-    {
-        OBJ_tdst_GameObject* o = OBJ_GameObject_Create(identity);
-        o->pst_World = w;
-        o->ul_StatusFlags |= OBJ_C_StatusFlag_Present;
-        OBJ_pst_GetGlobalMatrix(o)->st_T = at;
-        OBJ_pst_GetGlobalMatrix(o)->ul_Type = MATH_Cul_Translation;
-        o->pst_BV->st_Min = {-half, -half, -half};
-        o->pst_BV->st_Max = {half, half, half};
-        objects.push_back(o);
-        return o;
-    }
-    // Into the world's tables and display list, in display order.
-    void Join(OBJ_tdst_GameObject* o) { WOR_AddObjectToTables(w, o, o->ul_IdentityFlags); }
-    // A visible object drawing a geometry of `points` points with `material`.
     OBJ_tdst_GameObject* AddGeometry(const MATH_tdst_Vector& at, int32_t points, GOBJ_tdst_Object* material)
     {
-        OBJ_tdst_GameObject* o = Add(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu, at, 1.0f);
-        VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
-        GEO_tdst_Object* g = GEO_Create(points, points, 1, 0);
-        for (int32_t i = 0; i < points; i++)
-        {
-            g->dst_Point[i] = {static_cast<float>(i % 2), 0.0f, static_cast<float>(i / 2)};
-            g->dst_UV[i] = {0.5f * static_cast<float>(i), 1.0f - 0.25f * static_cast<float>(i)};
-        }
-        g->dst_Element[0].l_NbTriangles = 1;
-        GEO_AllocTriangles(&g->dst_Element[0]);
-        v->pst_Object = GOBJ_AddRef(&g->st_Header);
-        v->pst_Material = material ? GOBJ_AddRef(material) : nullptr;
-        v->ul_DrawMask = VIS_C_DefaultDrawMask;
-        Join(o);
-        return o;
-    }
-    MTL_tdst_Material* TexturedMaterial()
-    {
-        MTL_tdst_Material* m = MTL_Create();
-        auto* l = static_cast<MTL_tdst_Layer*>(TEX_p_AllocZero(sizeof(MTL_tdst_Layer)));
-        l->w_Texture = 3;
-        m->pst_FirstLayer = l;
-        MTL_ComputeSummaryFlags(m);
-        return m;
+        return DisplayWorld::AddGeometry(at, Strip(points), material);
     }
     std::vector<OBJ_tdst_GameObject*> DisplayOrder() const
     {
@@ -132,6 +64,22 @@ protected:
             r.push_back(reinterpret_cast<OBJ_tdst_GameObject*>(static_cast<uintptr_t>(n->ul_Value)));
         return r;
     }
+    // A fog-zone light object: kind 3 with the zone flag, near 1, far 20, density 0.5.
+    std::pair<OBJ_tdst_GameObject*, LGT_tdst_Light*> AddZone(const MATH_tdst_Vector& at, float half, uint32_t colour)
+    {
+        OBJ_tdst_GameObject* o = Add(OBJ_C_IdentityFlag_ExtendedObject | OBJ_C_IdentityFlag_Lights, at, half);
+        LGT_tdst_Light* l = LGT_Create();
+        l->ul_Flags = LGT_C_Kind_Objects | 0x200000;
+        l->f_Near = 1.0f;
+        l->f_Far = 20.0f;
+        l->ul_Color = colour;
+        l->f_Factor1 = 0.5f;
+        l->pst_Objects = nullptr;
+        l->pst_Matrices = nullptr;
+        o->pst_Extended->pst_Light = GOBJ_AddRef(&l->st_Header);
+        Join(o);
+        return {o, l};
+    }
     void SetupCamera()
     {
         DISP_gpst_Current = d;
@@ -139,16 +87,11 @@ protected:
         VIEW_ComputeSidePlanes(&d->st_Camera);
         OBJ_SetupFrustum(&d->st_Camera);
     }
-
-    DISP_tdst_DisplayData* d = nullptr;
-    WOR_tdst_World* w = nullptr;
-    // Each visual holds a reference to its geometry and material, dropped at the end.
-    std::vector<OBJ_tdst_GameObject*> objects;
 };
 
 TEST_F(ViewDisplayTest, OneGeometryObjectFrameAfterFrame)
 {
-    MTL_tdst_Material* m = TexturedMaterial();
+    MTL_tdst_Material* m = Textured(3);
     OBJ_tdst_GameObject* o = AddGeometry({0, 0, 0}, 4, &m->st_Header);
     const GEO_tdst_Object* g = reinterpret_cast<GEO_tdst_Object*>(OBJ_pst_GetVisual(o)->pst_Object.Get());
     std::vector<int> slots;
@@ -261,24 +204,9 @@ TEST_F(ViewDisplayTest, NestedFogZonesTheSmallerIsCurrent)
 {
     SetupCamera();
     const MATH_tdst_Vector cam = d->st_Camera.st_Matrix.st_T;
-    auto zone = [&](float half, uint32_t colour)
-    {
-        OBJ_tdst_GameObject* o = Add(OBJ_C_IdentityFlag_ExtendedObject | OBJ_C_IdentityFlag_Lights, cam, half);
-        LGT_tdst_Light* l = LGT_Create();
-        l->ul_Flags = LGT_C_Kind_Objects | 0x200000;
-        l->f_Near = 1.0f;
-        l->f_Far = 20.0f;
-        l->ul_Color = colour;
-        l->f_Factor1 = 0.5f;
-        l->pst_Objects = nullptr;
-        l->pst_Matrices = nullptr;
-        o->pst_Extended->pst_Light = GOBJ_AddRef(&l->st_Header);
-        Join(o);
-        return l;
-    };
-    LGT_tdst_Light* outer = zone(50.0f, 0x112233);
-    LGT_tdst_Light* inner = zone(5.0f, 0x445566);
-    LGT_tdst_Light* other = zone(2.0f, 0x778899);
+    LGT_tdst_Light* outer = AddZone(cam, 50.0f, 0x112233).second;
+    LGT_tdst_Light* inner = AddZone(cam, 5.0f, 0x445566).second;
+    LGT_tdst_Light* other = AddZone(cam, 2.0f, 0x778899).second;
     OBJ_pst_GetGlobalMatrix(objects.back())->st_T = {cam.x + 100.0f, cam.y, cam.z};
     WOR_ComputeFogZones(w, d);
     const DISP_tdst_FogZones& z = DISP_gst_FogZones;
@@ -296,5 +224,42 @@ TEST_F(ViewDisplayTest, NestedFogZonesTheSmallerIsCurrent)
     const int32_t before = z.l_Current;
     WOR_ComputeFogZones(w, d);
     EXPECT_EQ(z.l_Current, before);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ViewDisplayTest, ZoneSeenFromTheCurrentZoneIsPushedToWhereTheyMeet)
+{
+    SetupCamera();
+    const MATH_tdst_Vector cam = d->st_Camera.st_Matrix.st_T;
+    auto [here, hereLight] = AddZone(cam, 5.0f, 0xFF0000FFu);
+    auto [there, thereLight] = AddZone({cam.x, cam.y - 30.0f, cam.z}, 5.0f, 0xFFFF0000u);
+    (void)hereLight;
+    // The far zone's light meets the camera's zone 5 units ahead (the camera
+    // looks down -Y); an entry for another object is not taken.
+    auto* list = static_cast<LGT_tdst_ObjectList*>(TEX_p_AllocZero(sizeof(LGT_tdst_ObjectList)));
+    auto* handles = static_cast<LOA_tdst_Handle*>(TEX_p_AllocZero(2 * sizeof(LOA_tdst_Handle)));
+    handles[0].ul_Address = host::Addr32(there);
+    handles[1].ul_Address = host::Addr32(here);
+    list->ul_Count = 2;
+    list->apst_Handle[0] = &handles[0];
+    list->ast_Vector[0] = {cam.x, cam.y - 2.0f, cam.z};
+    list->apst_Handle[1] = &handles[1];
+    list->ast_Vector[1] = {cam.x, cam.y - 5.0f, cam.z};
+    thereLight->pst_Objects = list;
+    WOR_ComputeFogZones(w, d);
+    const DISP_tdst_FogZones& z = DISP_gst_FogZones;
+    ASSERT_EQ(z.l_Current, static_cast<int32_t>(hereLight->ul_RunTime & 0xFF));
+    const DISP_tdst_Fog& f = z.ast_Zone[thereLight->ul_RunTime & 0xFF].st_Fog;
+    // t = 5: pushed out to 6 and 25, then pulled back by F (far - near) / D + near
+    // with F = 4 / 38: back to 1 and 20; the colour moves a third of the way.
+    EXPECT_NEAR(f.f_Near, 1.0f, 1e-4f);
+    EXPECT_NEAR(f.f_Far, 20.0f, 1e-4f);
+    EXPECT_NE(f.ul_Colour, 0xFFFF0000u);
+    EXPECT_NE(f.ul_Colour, 0xFF0000FFu);
+    thereLight->pst_Objects = nullptr;
+    nok::Free(list);
+    nok::Free(handles);
 }
 } // namespace

@@ -1,6 +1,7 @@
 // Writes the sample data folder: "Varek.BF" with a few small files and a
-// small universe (a world list of two worlds with their objects, a hierarchy
-// and a group), built by the writers of the test fixtures. The output is the
+// small universe (a world list of two worlds with their objects, a hierarchy,
+// a group and two geometry objects with their materials and textures), built
+// by the writers of the test fixtures. The output is the
 // same on every run.
 //
 //   MakeSampleData [output folder]      (default "SampleData")
@@ -11,6 +12,7 @@
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
 #include "GaoWriter.h"
+#include "SampleGraphics.h"
 #include "TextWriter.h"
 #include "UniverseWriter.h"
 
@@ -50,9 +52,9 @@ int Run(const std::filesystem::path& folder)
     constexpr uint32_t kGreeting = 0x00000300;
     constexpr uint32_t kGreetingDefault = 0x00000310;
     constexpr uint32_t kGreetingVariant4 = 0x00000314;
-    constexpr uint32_t kTowerTexts = 0x0E000500;
+    constexpr uint32_t kTowerTexts = 0x0E000600;
     constexpr uint32_t kSign = 0x0E000202;
-    constexpr uint32_t kSignText = 0x0E000510;
+    constexpr uint32_t kSignText = 0x0E000610;
 
     fix::BigFileWriter writer;
     writer.AddText(kReadme, "Varek sample data: a bigfile written by MakeSampleData.\n");
@@ -64,6 +66,7 @@ int Run(const std::filesystem::path& folder)
     writer.AddText(kGreetingDefault, "Hello (variant 0).\n");
     writer.AddText(kGreetingVariant4, "Hello (variant 4).\n");
     fix::UniverseFiles universe = fix::SampleUniverse();
+    fix::AddSampleGraphicsObjects(universe);
     // The main world's text, shown by a text object on a sign.
     fix::UniverseWorld& tower = universe.Worlds.back();
     tower.World.TextKey = kTowerTexts;
@@ -73,6 +76,7 @@ int Run(const std::filesystem::path& folder)
     sign.Object.Visual.GraphicObjectKey = kSignText;
     tower.Objects.push_back(sign);
     fix::AddUniverse(writer, universe);
+    fix::AddSampleGraphicsFiles(writer);
     fix::AddLocalisedTexts(writer, {kTowerTexts, {"Welcome to the tower."}});
     writer.AddFile(kSignText, fix::WriteTextObject(32));
     // No script instance exists yet: the boot loads none.
@@ -115,6 +119,8 @@ int Run(const std::filesystem::path& folder)
                     world.Objects.size());
     for (const fix::UniverseGroup& group : universe.Groups)
         std::printf("    group 0x%08X: %zu members\n", group.Key, group.Members.size());
+    std::printf("  and %zu geometry, material and texture files for the geometry objects of the first world\n",
+                fix::SampleGraphicsFileCount());
     return 0;
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include "LIGht/LIGHTobject.h"
 #include "MATerial/MATdraw.h"
 #include "MATerial/MATstruct.h"
+#include "MDFmodifier.h"
 #include "OBJstruct.h"
 #include "VISstruct.h"
 #include "Win32.h"
@@ -24,6 +25,11 @@ inline constexpr uint32_t GEO_C_Vis_Deferred = 1;
 inline constexpr uint32_t GEO_C_LitOrColoured = 0x13;
 inline constexpr uint32_t GEO_C_Lit = 0x3;
 inline constexpr uint32_t GEO_C_OpaqueBelow = 64;
+
+static bool GEO_HasModifiers(const OBJ_tdst_GameObject* o)
+{
+    return o->pst_Extended && o->pst_Extended->pst_Modifiers;
+}
 
 // A count-prefixed colour block that covers the points, else null.
 static uint32_t* GEO_Colours(uint32_t* block, int32_t points)
@@ -119,6 +125,8 @@ static void GEO_DrawNow(DISP_tdst_DisplayData* d, OBJ_tdst_GameObject* o, VIS_td
     if (!g->dst_Point || !GEO_FitsWorkBuffer(g))
         return;
     d->pst_CurrentPoints = g->dst_Point;
+    if (GEO_HasModifiers(o))
+        MDF_ApplyDrawModifiers(o);
     PCVertexShaderState::SetUnlit();
     w->pul_DriverColors = nullptr;
     OBJ_tdst_GameObject* owner = d->pst_LightOwner ? static_cast<OBJ_tdst_GameObject*>(d->pst_LightOwner.Get()) : o;
@@ -160,7 +168,8 @@ static void GEO_DrawNow(DISP_tdst_DisplayData* d, OBJ_tdst_GameObject* o, VIS_td
     }
     PCVertexShaderState::SetAddedColour(0, false);
     w->pul_SourceColors = w->aul_Colors;
-    ShadowMgr::DrawShadowOf(owner, g);
+    if (GEO_HasModifiers(o))
+        MDF_UnapplyDrawModifiers(o);
     if (o->ul_IdentityFlags & OBJ_C_IdentityFlag_AI)
         AI_RunCallback(o, 1);
     d->ul_AddedColour = 0;
@@ -179,7 +188,15 @@ void GEO_Draw(OBJ_tdst_GameObject* o)
     if ((v->uc_Flags & GEO_C_Vis_Projected) && (!(v->uc_Flags & GEO_C_Vis_DrawNow) || !d->ul_ProjectionPass))
         d->ul_CurrentDrawMask &= ~DISP_C_Mask_Projected;
     if (!(d->ul_CurrentDrawMask & DISP_C_Mask_Geometry))
+    {
+        // Not drawn, but its modifiers still take their draw step.
+        if (GEO_HasModifiers(o))
+        {
+            MDF_ApplyDrawModifiers(o);
+            MDF_UnapplyDrawModifiers(o);
+        }
         return;
+    }
     if (v->p_KeyedTextures)
         DISP_DeferObject(o);
     if (d->ul_CurrentDrawMask & DISP_C_Mask_ShadowCaster)
