@@ -1,6 +1,5 @@
 // Drawing a geometry: drawn now or queued for the sorted list, its colours
 // prepared and lit, its fog chosen, then its elements and sprites.
-#include <cstdio>
 #include <cstring>
 
 #include "AIobject.h"
@@ -17,7 +16,7 @@
 #include "MDFmodifier.h"
 #include "OBJstruct.h"
 #include "VISstruct.h"
-#include "Win32.h"
+#include "PCLog.h"
 
 inline constexpr uint32_t GEO_C_Vis_Projected = 0x4;
 inline constexpr uint32_t GEO_C_Vis_DrawNow = 0x2;
@@ -104,15 +103,16 @@ static void GEO_DrawElements(DISP_tdst_DisplayData* d, GEO_tdst_Object* g, GOBJ_
 }
 
 // The work areas hold 15000 points and UVs; a larger geometry is refused
-// rather than written past them.
+// rather than written past them, told in the log once until another is.
 static bool GEO_FitsWorkBuffer(const GEO_tdst_Object* g)
 {
+    static const GEO_tdst_Object* s_LastRefused = nullptr;
     if (g->l_NbPoints <= DISP_C_WorkVertices && g->l_NbUVs <= DISP_C_WorkVertices)
         return true;
-    char text[160];
-    std::snprintf(text, sizeof(text), "Geometry of %d points and %d UVs not drawn: the work buffer holds %d\n",
-                  g->l_NbPoints, g->l_NbUVs, DISP_C_WorkVertices);
-    OutputDebugStringA(text);
+    if (g != s_LastRefused)
+        PCLog_Printf("[Error] GEO_Draw() - Geometry of %d points and %d UVs not drawn: the work buffer holds %d\n",
+                     g->l_NbPoints, g->l_NbUVs, DISP_C_WorkVertices);
+    s_LastRefused = g;
     return false;
 }
 
