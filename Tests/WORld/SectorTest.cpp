@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -225,5 +226,25 @@ TEST_F(Sectors, WidePortalShowsTheNeighbourInTheWholeFrustum)
     ASSERT_EQ(OBJ_IsCulled(m_byWorld[1][2]), 1) << "outside the whole frustum";
     SECT_DisplayPass(&m_camera, m_worlds[0]);
     EXPECT_EQ(Hidden(1), (std::vector<bool>{false, false, true}));
+}
+
+// An object removed from a sector world leaves its sector list.
+TEST_F(Sectors, RemovedObjectLeavesTheSectorList)
+{
+    Sector(0, {0, 0, 0}, {5, 5, 5}, {});
+    WOR_tdst_World* w = Sector(1, {0, 15, 0}, {5, 5, 5}, {{0, 15, 0}, {1, 15, 0}});
+    SECT_AddPortal(kKey + 0, kKey + 1, Marker({0, 5, 0}, {1, 0.1f, 1}));
+    SECT_DisplayPass(&m_camera, m_worlds[0]);
+    const auto* list = reinterpret_cast<const SECT_tdst_ObjectList*>(w->p_Sectors.Get());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->ul_Count, 2u);
+    OBJ_tdst_GameObject* gone = m_byWorld[1][0];
+    m_objects.erase(std::find(m_objects.begin(), m_objects.end(), gone));
+    m_byWorld[1].erase(m_byWorld[1].begin());
+    OBJ_GameObject_Remove(gone, 0);
+    ASSERT_EQ(list->ul_Count, 1u);
+    EXPECT_EQ(list->ppst_Objects.Get()[0].Get(), m_byWorld[1][0]);
+    SECT_DisplayPass(&m_camera, m_worlds[0]);
+    EXPECT_EQ(Hidden(1), (std::vector<bool>{false}));
 }
 } // namespace

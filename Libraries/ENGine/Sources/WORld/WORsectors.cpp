@@ -13,6 +13,7 @@
 #include "base/memory/Allocator.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 SECT_tdst_Sectors SECT_gst_Sectors;
@@ -259,6 +260,16 @@ void SECT_FreeObjectList(WOR_tdst_World* w)
     nok::Free(list->ppst_Objects.Get());
     nok::Free(list);
     w->p_Sectors = nullptr;
+}
+
+void SECT_ForgetObject(OBJ_tdst_GameObject* o)
+{
+    SECT_tdst_ObjectList* list = o ? ListOf(o->pst_World) : nullptr;
+    if (!list || !list->ppst_Objects)
+        return;
+    Ptr32<OBJ_tdst_GameObject>* a = list->ppst_Objects.Get();
+    Ptr32<OBJ_tdst_GameObject>* end = std::remove(a, a + list->ul_Count, Ptr32<OBJ_tdst_GameObject>(o));
+    list->ul_Count = static_cast<uint32_t>(end - a);
 }
 
 void SECT_ShowVisibleObjects(const SECT_tdst_ObjectList* list)

@@ -76,6 +76,8 @@ void SECT_NewObjectList(SECT_tdst_ObjectList* list, OBJ_tdst_GameObject* const* 
 // Frees the sector object list of a world.
 void SECT_FreeObjectList(WOR_tdst_World* world);
 void SECT_ShowVisibleObjects(const SECT_tdst_ObjectList* list);
+// A removed object leaves the sector list of its world.
+void SECT_ForgetObject(OBJ_tdst_GameObject* object);
 
 // Narrows the global frustum to the portal's box as seen from the camera.
 void SECT_NarrowFrustumToPortal(const SECT_tdst_Portal* portal, const VIEW_tdst_Camera* camera);
