@@ -97,3 +97,22 @@ int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)
          DRV_TexturePalette, DRV_Nothing, DRV_Unload,  DRV_Unload,      DRV_RenderTarget, DRV_Matrix};
     return 1;
 }
+
+// No device: no driver buffer is made, so packed geometry takes the software path.
+#include "DRVbuffers.h"
+
+PCVertexBuffer* PCDynVertexBufferMgr::CreateBuffer(const PCVertexBufferDesc&)
+{
+    return nullptr;
+}
+void* PCDynVertexBufferMgr::Lock(PCVertexBuffer*)
+{
+    return nullptr;
+}
+void PCDynVertexBufferMgr::Unlock(PCVertexBuffer*) {}
+void PCDynVertexBufferMgr::ReleaseBuffer(PCVertexBuffer*) {}
+PCIndexBuffer* PCIndexBuffer_Create(uint32_t, const uint16_t*)
+{
+    return nullptr;
+}
+void PCIndexBuffer_Release(PCIndexBuffer*) {}
