@@ -1,4 +1,4 @@
-// Procedural textures, the sorted list, text and
+// Procedural textures, text and
 // effects are built by later issues. Until then nothing is registered or drawn.
 #include <cstring>
 
@@ -9,7 +9,6 @@
 void PRO_InitKinds() {}
 void PRO_ReleaseAll() {}
 void PRO_AllocateBuffers() {}
-void SOFT_InitSortedList() {}
 void TXT_CloseFontContext() {}
 void GFX_CloseScratch() {}
 void GFX_PrepareWorldLists(WOR_tdst_World*) {}

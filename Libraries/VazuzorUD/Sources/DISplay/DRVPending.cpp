@@ -88,16 +88,6 @@ int32_t DRV_Unload(DISP_tdst_DisplayData*, int32_t)
 void DRV_RenderTarget(int32_t, int32_t) {}
 } // namespace
 
-int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)
-{
-    DISP_tdst_DriverTable& t = d->st_Driver;
-    t = {DRV_Zero,           DRV_Nothing, DRV_Init,    DRV_Close,       DRV_Reattach,     DRV_Clear,
-         DRV_Rectangle,      DRV_Nothing, DRV_Matrix,  DRV_Camera,      DRV_Element,      DRV_Request,
-         DRV_RenderState,    DRV_Sprites, DRV_TexInit, DRV_LoadTexture, DRV_LoadTexture,  DRV_LoadPalette,
-         DRV_TexturePalette, DRV_Nothing, DRV_Unload,  DRV_Unload,      DRV_RenderTarget, DRV_Matrix};
-    return 1;
-}
-
 // No device: no driver buffer is made, so packed geometry takes the software path.
 #include "DRVbuffers.h"
 
@@ -116,3 +106,13 @@ PCIndexBuffer* PCIndexBuffer_Create(uint32_t, const uint16_t*)
     return nullptr;
 }
 void PCIndexBuffer_Release(PCIndexBuffer*) {}
+
+int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)
+{
+    DISP_tdst_DriverTable& t = d->st_Driver;
+    t = {DRV_Zero,           DRV_Nothing, DRV_Init,    DRV_Close,       DRV_Reattach,     DRV_Clear,
+         DRV_Rectangle,      DRV_Nothing, DRV_Matrix,  DRV_Camera,      DRV_Element,      DRV_Request,
+         DRV_RenderState,    DRV_Sprites, DRV_TexInit, DRV_LoadTexture, DRV_LoadTexture,  DRV_LoadPalette,
+         DRV_TexturePalette, DRV_Nothing, DRV_Unload,  DRV_Unload,      DRV_RenderTarget, DRV_Matrix};
+    return 1;
+}
