@@ -30,7 +30,8 @@ struct DISP_tdst_DriverTable
     void (*pfnv_Flip)();
     int32_t (*pfnl_SetWorldMatrix)(const MATH_tdst_Matrix* matrix);
     void (*pfnv_SetCamera)(VIEW_tdst_Camera* camera);
-    int32_t (*pfnl_DrawElement)(void* element, void* material, void* vertices);
+    // The colours and the render state come through the work buffer.
+    int32_t (*pfnl_DrawElement)(void* element, const MATH_tdst_Vector* points, const void* uvs, int32_t count);
     int32_t (*pfnl_Request)(uint32_t id, uintptr_t argument);
     void (*pfnv_SetRenderState)(uint32_t mode, uint32_t state, uint32_t alphaRef);
     int32_t (*pfnl_DrawSprites)(void* sprites, void* positions);
