@@ -12,6 +12,7 @@
 #include "OBJgameobject.h"
 #include "RecordingDriver.h"
 #include "SORTlist.h"
+#include "MATstruct.h"
 #include "VISstruct.h"
 
 namespace
@@ -32,10 +33,10 @@ protected:
         DISP_gpst_Current = d;
         fix::RecordingDriver::Install(d);
         fix::RecordingDriver::Get().Clear();
-        d->st_Driver.pfnl_DrawElement = [](void* e, void* material, void*)
+        d->st_Driver.pfnl_DrawElement = [](void* e, const MATH_tdst_Vector*, const void*, int32_t)
         {
             g_BatchTriangles.push_back(static_cast<GEO_tdst_Element*>(e)->l_NbTriangles);
-            g_BatchKeys.push_back(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(material)));
+            g_BatchKeys.push_back(host::Addr32(DISP_gpst_Current->pst_CurrentMaterial.Get()));
             return 0;
         };
         GOBJ_TypeTable[GOBJ_C_Type_Geometry].pfn_Draw = [](OBJ_tdst_GameObject* o)
@@ -48,12 +49,16 @@ protected:
         g_BatchTriangles.clear();
         g_BatchKeys.clear();
         m_Geometry = GEO_Create(0, 0, 0, 0);
+        for (MTL_tdst_Material*& m : m_Materials)
+            m = MTL_Create();
         m_Geometry->st_Header.l_RefCount = 1000;
     }
     void TearDown() override
     {
         for (OBJ_tdst_GameObject* o : m_Objects)
             OBJ_GameObject_Remove(o, 0);
+        for (MTL_tdst_Material* m : m_Materials)
+            GOBJ_Release(&m->st_Header);
         m_Geometry->st_Header.l_RefCount = 1;
         GOBJ_Release(&m_Geometry->st_Header);
         DISP_DestroyDisplay(d);
@@ -88,6 +93,8 @@ protected:
 
     DISP_tdst_DisplayData* d = nullptr;
     GEO_tdst_Object* m_Geometry = nullptr;
+    MTL_tdst_Material* m_Materials[2] = {};
+    uint32_t Key(int i) const { return host::Addr32(m_Materials[i]); }
     std::vector<OBJ_tdst_GameObject*> m_Objects;
     MATH_tdst_Matrix m_Matrix = []
     {
@@ -144,7 +151,7 @@ TEST_F(SortListTest, PoolAndRecordLimits)
 
     // 2047 nodes at most, whatever their kind.
     int32_t nodes = 0;
-    while (Triangle(3.0f, 1) && nodes < 5000)
+    while (Triangle(3.0f, Key(0)) && nodes < 5000)
         nodes++;
     EXPECT_EQ(nodes, 2047);
     SORT_Reset();
@@ -166,17 +173,17 @@ TEST_F(SortListTest, PoolAndRecordLimits)
 TEST_F(SortListTest, TrianglesAreBatchedWhileKeyAndMaskStay)
 {
     OBJ_tdst_GameObject* a = Shown();
-    // Far to near: two of key 7, one of key 9, the object, 300 of key 7.
+    // Far to near: two of one material, one of another, the object, 300 of the first.
     for (int i = 0; i < 2; i++)
-        Triangle(100.0f - static_cast<float>(i), 7);
-    Triangle(90.0f, 9);
+        Triangle(100.0f - static_cast<float>(i), Key(0));
+    Triangle(90.0f, Key(1));
     ASSERT_NE(QueueAt(a, 50.0f), nullptr);
     for (int i = 0; i < 300; i++)
-        ASSERT_NE(Triangle(40.0f - static_cast<float>(i) * 0.1f, 7), nullptr);
+        ASSERT_NE(Triangle(40.0f - static_cast<float>(i) * 0.1f, Key(0)), nullptr);
     fix::RecordingDriver::Get().Clear();
     SORT_DrawAll();
     EXPECT_EQ(g_BatchTriangles, (std::vector<int32_t>{2, 1, 256, 44}));
-    EXPECT_EQ(g_BatchKeys, (std::vector<uint32_t>{7, 9, 7, 7}));
+    EXPECT_EQ(g_BatchKeys, (std::vector<uint32_t>{Key(0), Key(1), Key(0), Key(0)}));
     EXPECT_EQ(g_Drawn.size(), 1u);
     // World matrix: identity for the first triangles, the object's, identity again.
     const auto matrices = fix::RecordingDriver::Get().Of(8);
@@ -184,8 +191,8 @@ TEST_F(SortListTest, TrianglesAreBatchedWhileKeyAndMaskStay)
 
     // A change of draw mask splits a batch too.
     g_BatchTriangles.clear();
-    Triangle(10.0f, 7, 1);
-    Triangle(9.0f, 7, 2);
+    Triangle(10.0f, Key(0), 1);
+    Triangle(9.0f, Key(0), 2);
     SORT_DrawAll();
     EXPECT_EQ(g_BatchTriangles, (std::vector<int32_t>{1, 1}));
 }

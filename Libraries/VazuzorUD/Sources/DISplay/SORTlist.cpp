@@ -9,6 +9,9 @@
 #include "AIobject.h"
 #include "DISdata.h"
 #include "DISpending.h"
+#include "DISwork.h"
+#include "DRVservices.h"
+#include "MATerial/MATdraw.h"
 #include "GEOmetric/GEOstruct.h"
 #include "GOBJtypes.h"
 #include "Math/MATHmatrix.h"
@@ -47,7 +50,6 @@ struct SORT_tdst_Batch
     bool b_AfterObject; // the driver's world matrix is an object's
     MATH_tdst_Vector ast_Points[SORT_C_BatchVertices];
     GEO_tdst_UV ast_UV[SORT_C_BatchVertices];
-    uint32_t aul_Colors[SORT_C_BatchVertices];
     GEO_tdst_Triangle ast_Triangles[SORT_C_BatchTriangles + 1];
     GEO_tdst_Element st_Element;
     GEO_tdst_Object st_Geometry;
@@ -98,9 +100,9 @@ void SORT_DrawBatch()
         b.st_Geometry.l_NbPoints = b.st_Geometry.l_NbUVs = b.l_NbVertices;
         const uint32_t mask = d->ul_CurrentDrawMask;
         d->ul_CurrentDrawMask = b.ul_DrawMask;
-        d->pst_CurrentGeometry = &b.st_Geometry;
         d->pst_CurrentPoints = b.ast_Points;
-        d->st_Driver.pfnl_DrawElement(&b.st_Element, reinterpret_cast<void*>(uintptr_t{b.ul_Key}), b.ast_Points);
+        // The batch key is the address of the material the triangles share.
+        MTL_DrawElement(&b.st_Geometry, reinterpret_cast<GOBJ_tdst_Object*>(uintptr_t{b.ul_Key}), &b.st_Element);
         d->ul_CurrentDrawMask = mask;
     }
     b.l_NbVertices = 0;
@@ -126,6 +128,9 @@ void SORT_DrawTriangleNode(DISP_tdst_DisplayData* d, const SORT_tdst_Node* n)
         identity.ul_Type = 0;
         d->st_Driver.pfnl_SetWorldMatrix(&identity);
         d->pst_SecondMaterial = nullptr;
+        DISP_tdst_WorkBuffer* w = DISP_pst_Work(d);
+        d->pul_SpriteColours = w->aul_Colors;
+        w->pul_DriverColors = w->aul_Colors;
         b.b_AfterObject = false;
     }
     const auto* v = static_cast<const SORT_tdst_Vertex*>(n->p_Record.Get());
@@ -135,7 +140,7 @@ void SORT_DrawTriangleNode(DISP_tdst_DisplayData* d, const SORT_tdst_Node* n)
         const int32_t i = b.l_NbVertices++;
         b.ast_Points[i] = v[k].st_Pos;
         b.ast_UV[i] = {v[k].fU, v[k].fV};
-        b.aul_Colors[i] = v[k].ul_Color;
+        DISP_pst_Work(d)->aul_Colors[i] = v[k].ul_Color;
         t.auw_Index[k] = t.auw_UV[k] = static_cast<uint16_t>(i);
     }
     t.ul_Flags = 0;
@@ -353,6 +358,7 @@ void SORT_DrawTable()
 void SORT_DrawAll()
 {
     DISP_tdst_DisplayData* d = DISP_gpst_Current;
+    PCVertexShaderState::SetUnlit();
     const MATH_tdst_Matrix base = d->st_MatrixStack.ast_Stack[0];
     MSTK_Reset(&d->st_MatrixStack, nullptr);
     SORT_gst_Batch.l_NbVertices = 0;
@@ -366,6 +372,19 @@ void SORT_DrawAll()
     MSTK_Reset(&d->st_MatrixStack, &base);
     d->pst_CurrentMatrix = d->st_MatrixStack.pst_Top;
     SORT_Reset();
+}
+
+void SOFT_SetCurrentTable(int32_t table)
+{
+    SORT_SetCurrentTable(table);
+}
+
+// The list takes every object handed to it: queued, or dropped for this frame
+// when the pool is full or the list disabled.
+int32_t SOFT_AddObject(OBJ_tdst_GameObject* object)
+{
+    SORT_QueueObject(DISP_gpst_Current, object);
+    return 1;
 }
 
 GEO_tdst_Object* SORT_pst_OneTriangle()
