@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "DISdata.h"
+#include "DISwork.h"
 #include "GEOskin.h"
 #include "OBJstruct.h"
 #include "SkinTestSupport.h"
@@ -156,6 +157,62 @@ TEST_F(SkinTest, PointNormalsWeighTrianglesByAreaAndFlipWithTheMirror)
     ExpectNear(g->dst_PointNormal[2], plain.x, -plain.y, -plain.z);
     EXPECT_GT(std::fabs(plain.x), 0.1f);
     DISP_gpst_Current = previous;
+    Free(g);
+}
+} // namespace
+
+namespace
+{
+class SkinDrawTest : public SkinTest
+{
+protected:
+    void SetUp() override
+    {
+        SkinTest::SetUp();
+        d = DISP_CreateDisplay();
+        DISP_gpst_Current = d;
+    }
+    void TearDown() override
+    {
+        DISP_DestroyDisplay(d);
+        SkinTest::TearDown();
+    }
+    DISP_tdst_DisplayData* d = nullptr;
+};
+
+TEST_F(SkinDrawTest, SkinnedPointsGoToTheWorkAreaAndASecondSkinComposes)
+{
+    const fix::GeoSkin s = Sample();
+    fix::Geometry mesh = Points(s);
+    mesh.normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    mesh.elements.resize(1);
+    mesh.elements[0].triangles = {{{0, 1, 2}, {}, 0}};
+    GEO_tdst_Object* g = Load(mesh);
+    ASSERT_NE(g, nullptr);
+    OBJ_tdst_GameObject* o = Boned({Translation(10, 0, 0)});
+    const DISP_tdst_WorkBuffer* w = DISP_pst_Work(d);
+
+    // Without draw-mask bit 0x20000 nothing moves.
+    d->ul_CurrentDrawMask = 0;
+    d->pst_CurrentPoints = g->dst_Point;
+    EXPECT_FALSE(GEOM_SkinPoints(o, g));
+    EXPECT_EQ(d->pst_CurrentPoints.Get(), g->dst_Point.Get());
+
+    d->ul_CurrentDrawMask = GEO_C_DrawMask_Skin;
+    GEOM_DeformForDraw(o, g);
+    EXPECT_EQ(d->pst_CurrentPoints.Get(), w->ast_SkinPoints);
+    EXPECT_TRUE(d->ul_PassFlags & GEO_C_Pass_Skinned);
+    ExpectNear(w->ast_SkinPoints[0], 11, 0, 0);
+    ExpectNear(g->dst_Point[0], 1, 0, 0); // the geometry keeps its points
+    // The normals were rebuilt from the skinned points (11,0,0), (0,2,0), (5,0,4):
+    // (11,-2,0) x (6,0,-4) = (8,44,12).
+    const float k = 1.0f / std::sqrt(8.0f * 8 + 44 * 44 + 12 * 12);
+    ExpectNear(g->dst_PointNormal[1], 8 * k, 44 * k, 12 * k);
+
+    // A later skin in the same pass starts from the skinned points.
+    EXPECT_TRUE(GEOM_SkinPoints(o, g));
+    ExpectNear(w->ast_SkinPoints[0], 21, 0, 0);
+    ExpectNear(w->ast_SkinPoints[2], 10, 0, 4);
     Free(g);
 }
 } // namespace

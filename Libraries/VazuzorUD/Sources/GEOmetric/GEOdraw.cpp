@@ -9,6 +9,7 @@
 #include "DISpending.h"
 #include "DISwork.h"
 #include "DRVservices.h"
+#include "GEOskin.h"
 #include "GEOstruct.h"
 #include "LIGht/LGTstruct.h"
 #include "LIGht/LIGHTobject.h"
@@ -120,6 +121,7 @@ static void GEO_DrawNow(DISP_tdst_DisplayData* d, OBJ_tdst_GameObject* o, VIS_td
         return;
     d->pst_CurrentPoints = g->dst_Point;
     PCVertexShaderState::SetUnlit();
+    GEOM_DeformForDraw(o, g);
     w->pul_DriverColors = nullptr;
     OBJ_tdst_GameObject* owner = d->pst_LightOwner ? static_cast<OBJ_tdst_GameObject*>(d->pst_LightOwner.Get()) : o;
     OBJ_tdst_GameObject* lightOwner = nullptr;

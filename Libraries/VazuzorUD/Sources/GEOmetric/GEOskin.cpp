@@ -1,6 +1,12 @@
 // The skin block of a geometry and the matrices its points are bound to.
 #include "GEOskin.h"
 
+#include <cstring>
+
+#include "DISdata.h"
+#include "DISwork.h"
+#include "DRVservices.h"
+#include "GEOpacked.h"
 #include "GEOstruct.h"
 #include "LOAcursor.h"
 #include "Math/MATHmatrix.h"
@@ -183,4 +189,58 @@ void GEOM_SkinArrays(const OBJ_tdst_GameObject* o, const GEO_tdst_Object* g, boo
             d.z += w * (t.z + m.st_T.z);
         }
     }
+}
+
+bool GEOM_SkinPoints(OBJ_tdst_GameObject* o, GEO_tdst_Object* g)
+{
+    DISP_tdst_DisplayData* d = DISP_gpst_Current;
+    const auto* skin = static_cast<const GEO_tdst_Skin*>(g->p_Skin.Get());
+    if (!d || !skin || !(d->ul_CurrentDrawMask & GEO_C_DrawMask_Skin) ||
+        !(o->ul_IdentityFlags & OBJ_C_IdentityFlag_AdditionalMatrix))
+        return false;
+    const bool mirror = GEO_b_Mirrored(o);
+    const auto* packed = static_cast<const GEO_tdst_PackedBuffers*>(g->p_PackedBuffers.Get());
+    if (packed && packed->ul_Format == GEO_C_Format_HardSkin)
+    {
+        // The driver skins: it gets one matrix a bone entry.
+        for (int32_t i = skin->uw_NbBones - 1; i >= 0; i--)
+        {
+            const GEO_tdst_SkinBone* b = skin->dpst_Bones[i];
+            if (!b || !b->uw_NbWeights)
+                continue;
+            MATH_tdst_Matrix m;
+            GEOM_BoneMatrix(o, b, mirror, &m);
+            PCVertexShaderState::SetBoneMatrix(static_cast<uint32_t>(i), &m);
+        }
+        PCVertexShaderState::SetBoneCount(skin->uw_NbBones);
+        return false;
+    }
+    if (g->l_NbPoints <= 0 || g->l_NbPoints > DISP_C_WorkVertices || !g->dst_Point)
+        return false;
+    DISP_tdst_WorkBuffer* w = DISP_pst_Work(d);
+    // The second point area holds the points of an earlier deformation.
+    MATH_tdst_Vector* first = w->ast_SkinPoints;
+    MATH_tdst_Vector* second = w->ast_SkinNormals;
+    const bool again = (d->ul_PassFlags & GEO_C_Pass_Skinned) != 0;
+    const MATH_tdst_Vector* src = again ? first : g->dst_Point.Get();
+    MATH_tdst_Vector* dst = again ? second : first;
+    const auto n = static_cast<size_t>(g->l_NbPoints);
+    std::memset(dst, 0, n * sizeof(MATH_tdst_Vector));
+    GEOM_SkinArrays(o, g, mirror, src, dst);
+    if (again)
+        std::memcpy(first, dst, n * sizeof(MATH_tdst_Vector));
+    d->ul_PassFlags |= GEO_C_Pass_Skinned;
+    d->pst_CurrentPoints = first;
+    return true;
+}
+
+void GEOM_DeformForDraw(OBJ_tdst_GameObject* o, GEO_tdst_Object* g)
+{
+    DISP_tdst_DisplayData* d = DISP_gpst_Current;
+    bool deformed = g->p_Skin && GEOM_SkinPoints(o, g);
+    // A geometry skinned on the driver keeps its points.
+    if (g->ul_DrawType == GEO_C_Format_HardSkin)
+        deformed = false;
+    if (deformed || ((d->ul_CurrentDrawMask & GEO_C_DrawMask_PointNormals) && (d->ul_PassFlags & GEO_C_Pass_Skinned)))
+        GEOM_ComputePointNormals(g, d->pst_CurrentPoints);
 }

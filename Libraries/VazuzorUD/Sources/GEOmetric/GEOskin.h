@@ -47,7 +47,7 @@ inline constexpr uint32_t GEO_C_DrawMask_Mirror = 0x8000;
 inline constexpr uint32_t GEO_C_Pass_Skinned = 0x400;
 // Packed-buffer format whose skin runs on the driver.
 inline constexpr uint32_t GEO_C_Format_HardSkin = 3;
-inline constexpr uint32_t GEO_C_SkinAreaPoints = 15000;
+inline constexpr uint32_t GEO_C_DrawMask_PointNormals = 0x800000;
 
 // Reads a skin block into the geometry (whose point count is already set);
 // the bytes taken, or 0 when the block does not fit or names a point past the count.
@@ -67,5 +67,12 @@ void GEOM_ComputeBoneMatrices(const OBJ_tdst_GameObject* object, const GEO_tdst_
 // (both the geometry's point count long).
 void GEOM_SkinArrays(const OBJ_tdst_GameObject* object, const GEO_tdst_Object* geometry, bool mirror,
                      const MATH_tdst_Vector* source, MATH_tdst_Vector* destination);
+// Skins the current points into the work buffer's point areas (they become
+// the current points; true), or hands the bone matrices to the driver for a
+// geometry skinned there. Only with draw-mask bit 0x20000 and additional matrices.
+bool GEOM_SkinPoints(OBJ_tdst_GameObject* object, GEO_tdst_Object* geometry);
+// The geometry draw's deformation: skinning, then the normals rebuilt when
+// the points moved.
+void GEOM_DeformForDraw(OBJ_tdst_GameObject* object, GEO_tdst_Object* geometry);
 // Rebuilds the geometry's normals from `points` (its point count long).
 void GEOM_ComputePointNormals(GEO_tdst_Object* geometry, const MATH_tdst_Vector* points);
