@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DISdata.h"
+#include "DisplayTestSupport.h"
 #include "GEOstruct.h"
 #include "GOBJtypes.h"
 #include "Math/MATHmatrix.h"
@@ -22,17 +23,12 @@ std::vector<float> g_DrawnZ;
 std::vector<int32_t> g_BatchTriangles;
 std::vector<uint32_t> g_BatchKeys;
 
-class SortListTest : public ::testing::Test
+class SortListTest : public DisplayTest
 {
 protected:
-    static void SetUpTestSuite() { MATH_Init(); }
     void SetUp() override
     {
-        DISP_InitModule();
-        d = DISP_CreateDisplay();
-        DISP_gpst_Current = d;
-        fix::RecordingDriver::Install(d);
-        fix::RecordingDriver::Get().Clear();
+        DisplayTest::SetUp();
         d->st_Driver.pfnl_DrawElement = [](void* e, const MATH_tdst_Vector*, const void*, int32_t)
         {
             g_BatchTriangles.push_back(static_cast<GEO_tdst_Element*>(e)->l_NbTriangles);
@@ -55,21 +51,17 @@ protected:
     }
     void TearDown() override
     {
-        for (OBJ_tdst_GameObject* o : m_Objects)
-            OBJ_GameObject_Remove(o, 0);
+        DisplayTest::TearDown();
         for (MTL_tdst_Material* m : m_Materials)
             GOBJ_Release(&m->st_Header);
         m_Geometry->st_Header.l_RefCount = 1;
         GOBJ_Release(&m_Geometry->st_Header);
-        DISP_DestroyDisplay(d);
-        DISP_CloseModule();
     }
 
     OBJ_tdst_GameObject* Shown()
     {
-        OBJ_tdst_GameObject* o = OBJ_GameObject_Create(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu);
+        OBJ_tdst_GameObject* o = NewShown();
         OBJ_pst_GetVisual(o)->pst_Object = &m_Geometry->st_Header;
-        m_Objects.push_back(o);
         return o;
     }
     // Queues at the depth given, as a new pass.
@@ -91,11 +83,9 @@ protected:
         return n;
     }
 
-    DISP_tdst_DisplayData* d = nullptr;
     GEO_tdst_Object* m_Geometry = nullptr;
     MTL_tdst_Material* m_Materials[2] = {};
     uint32_t Key(int i) const { return host::Addr32(m_Materials[i]); }
-    std::vector<OBJ_tdst_GameObject*> m_Objects;
     MATH_tdst_Matrix m_Matrix = []
     {
         MATH_tdst_Matrix m;

@@ -106,6 +106,7 @@ PCIndexBuffer* PCIndexBuffer_Create(uint32_t, const uint16_t*)
     return nullptr;
 }
 void PCIndexBuffer_Release(PCIndexBuffer*) {}
+void PCGraphics_DrawPackedGeometry(VIS_tdst_Visual*, GEO_tdst_Object*) {}
 
 int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)
 {

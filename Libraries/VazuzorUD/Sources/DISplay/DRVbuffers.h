@@ -27,3 +27,9 @@ public:
 // An index buffer of three u16 per triangle copied from the source, or null.
 PCIndexBuffer* PCIndexBuffer_Create(uint32_t triangles, const uint16_t* source);
 void PCIndexBuffer_Release(PCIndexBuffer* buffer);
+
+struct VIS_tdst_Visual;
+struct GEO_tdst_Object;
+// Draws every element of the geometry from its packed vertex and index
+// buffers with the current render state.
+void PCGraphics_DrawPackedGeometry(VIS_tdst_Visual* visual, GEO_tdst_Object* geometry);
