@@ -129,6 +129,10 @@ void PCVertexShaderState::SetAddedColour(uint32_t, bool) {}
 void PCVertexShaderState::SetBoneCount(uint32_t) {}
 void PCVertexShaderState::SetBoneMatrix(uint32_t, const MATH_tdst_Matrix*) {}
 void PCVertexShaderState::AddLight(uint32_t) {}
+bool PCVertexShaderState::IsHardwareLit()
+{
+    return false;
+}
 void PCRenderStateCache::BindSecondStage(const MTL_tdst_Layer*) {}
 void PCRenderStateCache::ReleaseSecondStage() {}
 void PCRenderStateCache::SetDepthBias(float, float) {}

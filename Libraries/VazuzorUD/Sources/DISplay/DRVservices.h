@@ -26,6 +26,8 @@ public:
     static void SetBoneMatrix(uint32_t slot, const MATH_tdst_Matrix* matrix);
     // The lighting context's current light as the next hardware light (at most 4).
     static void AddLight(uint32_t kindCode);
+    // Lights are handed to the driver instead of lighting the vertices here.
+    static bool IsHardwareLit();
 };
 
 class PCRenderStateCache
