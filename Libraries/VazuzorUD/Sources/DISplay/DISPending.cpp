@@ -14,3 +14,5 @@ void GFX_CloseScratch() {}
 void GFX_PrepareWorldLists(WOR_tdst_World*) {}
 void GFX_DrawWorldList(WOR_tdst_World*) {}
 void SOFT_DrawProceduralLayer(DISP_tdst_DisplayData*, GEO_tdst_Object*, GEO_tdst_Element*, MTL_tdst_Layer*) {}
+void GFX_DrawEffectList(WOR_tdst_World*, int32_t) {}
+void GFX_DrawOverlays() {}

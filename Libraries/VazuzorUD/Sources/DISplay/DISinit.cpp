@@ -41,6 +41,8 @@ DISP_tdst_DisplayData* DISP_CreateDisplay()
     d->st_Viewport.f_PixelAspect = 1.0f;
     d->st_Viewport.f_AspectFactor = 1.0f;
     d->st_Viewport.l_AspectMode = 2;
+    d->f_SizeFactor = DISP_C_DefaultSizeFactor;
+    d->f_LevelFactor = DISP_C_DefaultLevelFactor;
     VIEW_InitCamera(&d->st_Camera);
     MSTK_Init(&d->st_MatrixStack);
     d->st_Lights.l_Capacity = 100;

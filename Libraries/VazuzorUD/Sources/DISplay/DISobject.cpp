@@ -17,7 +17,7 @@ void DISP_PushBillboardMatrix(DISP_tdst_DisplayData* d, OBJ_tdst_GameObject* o)
     const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(o);
     MATH_tdst_Vector sight = {m->st_T.x - cam->st_T.x, m->st_T.y - cam->st_T.y, m->st_T.z - cam->st_T.z};
     MATH_tdst_Vector up = {-cam->st_Y.x, -cam->st_Y.y, -cam->st_Y.z};
-    MATH_tdst_Matrix r;
+    MATH_tdst_Matrix r{};
     MATH_MakeFromSightUp(&r, &sight, &up, true);
     MATH_tdst_Matrix b = r;
     b.st_X = r.st_X;
@@ -103,7 +103,7 @@ void DISP_DrawObject(OBJ_tdst_GameObject* o)
         {
             // Times the camera's own matrix: the view cancels and the object
             // keeps its place on the screen.
-            MATH_tdst_Matrix m;
+            MATH_tdst_Matrix m{};
             MATH_MulMatrix(&m, OBJ_pst_GetGlobalMatrix(o), &d->st_Camera.st_Matrix);
             pushed = DISP_PushToDriver(d, &m);
         }

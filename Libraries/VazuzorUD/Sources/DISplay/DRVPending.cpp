@@ -144,3 +144,5 @@ int32_t PCDeviceStates::IsDeferred(const OBJ_tdst_GameObject*)
 }
 void ShadowMgr::AddCaster(OBJ_tdst_GameObject*) {}
 void ShadowMgr::DrawShadowOf(OBJ_tdst_GameObject*, GEO_tdst_Object*) {}
+void ShadowMgr::ViewPass() {}
+void PCGraphics_EndView(DISP_tdst_DisplayData*) {}

@@ -51,9 +51,14 @@ public:
     static int32_t IsDeferred(const OBJ_tdst_GameObject* object);
 };
 
+struct DISP_tdst_DisplayData;
+// The driver's end-of-view render-state pass.
+void PCGraphics_EndView(DISP_tdst_DisplayData* display);
+
 class ShadowMgr
 {
 public:
+    static void ViewPass();
     static void AddCaster(OBJ_tdst_GameObject* object);
     static void DrawShadowOf(OBJ_tdst_GameObject* object, GEO_tdst_Object* geometry);
 };

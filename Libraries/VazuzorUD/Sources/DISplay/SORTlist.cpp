@@ -12,6 +12,7 @@
 #include "DISwork.h"
 #include "DRVservices.h"
 #include "MATerial/MATdraw.h"
+#include "VISkeyed.h"
 #include "GEOmetric/GEOstruct.h"
 #include "GOBJtypes.h"
 #include "Math/MATHmatrix.h"
@@ -330,6 +331,8 @@ void SORT_RemoveObject(void*, OBJ_tdst_GameObject* o)
 void SORT_DrawTable()
 {
     DISP_tdst_DisplayData* d = DISP_gpst_Current;
+    if (!d)
+        return;
     SORT_tdst_Table& t = SORT_gast_Tables[SORT_gst.l_Current];
     const uint32_t mask = d->ul_CurrentDrawMask, pass = d->ul_PassFlags;
     d->ul_PassFlags |= SORT_C_Pass_Drawing;
@@ -358,6 +361,8 @@ void SORT_DrawTable()
 void SORT_DrawAll()
 {
     DISP_tdst_DisplayData* d = DISP_gpst_Current;
+    if (!d)
+        return;
     PCVertexShaderState::SetUnlit();
     const MATH_tdst_Matrix base = d->st_MatrixStack.ast_Stack[0];
     MSTK_Reset(&d->st_MatrixStack, nullptr);
@@ -385,6 +390,14 @@ int32_t SOFT_AddObject(OBJ_tdst_GameObject* object)
 {
     SORT_QueueObject(DISP_gpst_Current, object);
     return 1;
+}
+
+// After the display list of a view: the sorted list, then the objects of the
+// deferred pass over it.
+void SOFT_DrawQueued()
+{
+    SORT_DrawAll();
+    DISP_DrawDeferredList();
 }
 
 GEO_tdst_Object* SORT_pst_OneTriangle()

@@ -70,7 +70,7 @@ static void MTL_UV_Reflection(DISP_tdst_DisplayData* d, GEO_tdst_Object* g, GEO_
 // The camera in object space: the current matrix inverted.
 static void MTL_CameraInObject(DISP_tdst_DisplayData* d, MATH_tdst_Vector* eye, MATH_tdst_Vector* axis)
 {
-    MATH_tdst_Matrix inv;
+    MATH_tdst_Matrix inv{};
     MATH_InvertMatrix(&inv, d->st_MatrixStack.pst_Top.Get());
     const MATH_tdst_Vector origin = {0.0f, 0.0f, 0.0f};
     MATH_TransformPoint(eye, &inv, &origin);
@@ -130,7 +130,7 @@ static bool MTL_PlanarMatrix(DISP_tdst_DisplayData* d, OBJ_tdst_GameObject* o, u
 {
     const uint32_t space = MTL_ul_GenSpace(params);
     const MATH_tdst_Matrix* global = o ? OBJ_pst_GetGlobalMatrix(o) : nullptr;
-    MATH_tdst_Matrix src;
+    MATH_tdst_Matrix src{};
     MTX_SetIdentity(&src);
     if (space == 0)
         return false;
@@ -195,7 +195,7 @@ static void MTL_UV_Planar(DISP_tdst_DisplayData* d, GEO_tdst_Object* g, GEO_tdst
     const int32_t n = MTL_WorkCount(g->l_NbPoints);
     if (!p || !n)
         return;
-    MATH_tdst_Matrix m;
+    MATH_tdst_Matrix m{};
     const bool moved =
         MTL_PlanarMatrix(d, static_cast<OBJ_tdst_GameObject*>(d->pst_CurrentGameObject.Get()), params, &m);
     const uint32_t axes = MTL_ul_GenAxes(params);
@@ -233,7 +233,7 @@ static void MTL_UV_DepthHeight(DISP_tdst_DisplayData* d, GEO_tdst_Object* g, GEO
     axis = {axis.x * r * r, axis.y * r * r, axis.z * r * r};
     const float base = MTL_Dot(axis, eye);
     const auto* o = static_cast<OBJ_tdst_GameObject*>(d->pst_CurrentGameObject.Get());
-    MATH_tdst_Matrix world;
+    MATH_tdst_Matrix world{};
     MTX_SetIdentity(&world);
     if (o && o->pst_Matrices)
         MATH_BakeScale(&world, OBJ_pst_GetGlobalMatrix(o));
@@ -256,7 +256,7 @@ void MTL_GetPlanarUVMatrix(DISP_tdst_DisplayData* d, OBJ_tdst_GameObject* o, uin
     uint32_t p = params;
     if (MTL_ul_GenSpace(p) < 2)
         p = (p & ~0xC0u) | 0x40u; // the object's global matrix
-    MATH_tdst_Matrix m;
+    MATH_tdst_Matrix m{};
     MTL_PlanarMatrix(d, o, p, &m);
     *out = m;
     out->st_X = {m.st_X.x, m.st_Y.x, m.st_Z.x};
