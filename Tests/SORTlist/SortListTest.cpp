@@ -88,7 +88,7 @@ protected:
     uint32_t Key(int i) const { return host::Addr32(m_Materials[i]); }
     MATH_tdst_Matrix m_Matrix = []
     {
-        MATH_tdst_Matrix m;
+        MATH_tdst_Matrix m = {};
         MTX_SetIdentity(&m);
         m.ul_Type = MATH_Cul_Translation;
         return m;
