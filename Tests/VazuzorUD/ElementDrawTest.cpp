@@ -4,6 +4,10 @@
 
 #include <bit>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "DISdata.h"
 #include "DISobject.h"
@@ -16,6 +20,7 @@
 #include "Math/MATHvars.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
+#include "PCLog.h"
 #include "RecordingDriver.h"
 #include "TEXprivate.h"
 #include "VISstruct.h"
@@ -502,14 +507,29 @@ TEST_F(DrawObjectTest, OpaqueElementsFirstAndOversizedGeometryRefused)
     EXPECT_EQ(draws[0].args[0], reinterpret_cast<uintptr_t>(&g->dst_Element[1]));
     EXPECT_EQ(draws[1].args[0], reinterpret_cast<uintptr_t>(&g->dst_Element[0]));
 
-    // More points than the work areas hold: refused, nothing drawn.
+    // More points than the work areas hold: refused, nothing drawn, told in
+    // the log once for frames in a row.
     RecordingDriver::Get().calls.clear();
     const int32_t keep = g->l_NbPoints;
     g->l_NbPoints = DISP_C_WorkVertices + 1;
+    const auto dir = std::filesystem::temp_directory_path() / ("elementdraw-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    PCLog_Open();
     DISP_DrawObject(o);
+    DISP_DrawObject(o);
+    PCLog_Close();
+    std::ifstream in("KVT.LOG");
+    const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(dir);
     g->l_NbPoints = keep;
     EXPECT_EQ(RecordingDriver::Get().Count(10), 0u);
-    EXPECT_EQ(RecordingDriver::Get().Count(8), 1u);
+    EXPECT_EQ(RecordingDriver::Get().Count(8), 2u);
+    const std::string line = "Geometry of 15001 points and 4 UVs not drawn: the work buffer holds 15000";
+    ASSERT_NE(told.find(line), std::string::npos) << told;
+    EXPECT_EQ(told.find(line, told.find(line) + 1), std::string::npos) << told;
 
     v->pst_Material = &m->st_Header;
     GOBJ_Release(&mm->st_Header);
