@@ -11,6 +11,4 @@ void PRO_ReleaseAll() {}
 void PRO_AllocateBuffers() {}
 void SOFT_InitSortedList() {}
 void TXT_CloseFontContext() {}
-void GFX_CloseScratch() {}
 void GFX_PrepareWorldLists(WOR_tdst_World*) {}
-void GFX_DrawWorldList(WOR_tdst_World*) {}

@@ -16,6 +16,4 @@ void PRO_ReleaseAll();
 void PRO_AllocateBuffers();
 void SOFT_InitSortedList();
 void TXT_CloseFontContext();
-void GFX_CloseScratch();
 void GFX_PrepareWorldLists(WOR_tdst_World* world);
-void GFX_DrawWorldList(WOR_tdst_World* world);
