@@ -4,31 +4,31 @@
 #include "GFXprivate.h"
 
 const GFX_tdst_Type* const GFX_gapst_Types[GFX_C_NbTypes] = {
-    nullptr,              // 0
-    nullptr,              // 1 beam band
-    nullptr,              // 2 lightning arc
-    nullptr,              // 3 unused: no constructor
-    &GFX_gst_GlowType,    // 4
-    &GFX_gst_FlareType,   // 5
-    &GFX_gst_PuffType,    // 6
-    nullptr,              // 7 screen grid
-    nullptr,              // 8 motion streak
-    &GFX_gst_SparksType,  // 9
-    &GFX_gst_StreaksType, // 10
-    nullptr,              // 11 screen flash
-    nullptr,              // 12 ribbon trail
-    &GFX_gst_EmitterType, // 13
-    nullptr,              // 14 screen frame
-    nullptr,              // 15 radial wipe
-    nullptr,              // 16 map
-    nullptr,              // 17 object display
-    &GFX_gst_RaysType,    // 18
-    nullptr,              // 19 text burst
-    nullptr,              // 20 ring waves
-    nullptr,              // 21 light shaft
-    &GFX_gst_DebrisType,  // 22
-    nullptr,              // 23 screen panel
-    nullptr,              // 24 overlay
-    nullptr,              // 25 screen fade
-    nullptr,              // 26 sequencer
+    nullptr,                   // 0
+    &GFX_gst_BeamType,         // 1
+    &GFX_gst_LightningType,    // 2
+    nullptr,                   // 3 unused: no constructor
+    &GFX_gst_GlowType,         // 4
+    &GFX_gst_FlareType,        // 5
+    &GFX_gst_PuffType,         // 6
+    nullptr,                   // 7 screen grid
+    &GFX_gst_MotionStreakType, // 8
+    &GFX_gst_SparksType,       // 9
+    &GFX_gst_StreaksType,      // 10
+    nullptr,                   // 11 screen flash
+    &GFX_gst_RibbonType,       // 12
+    &GFX_gst_EmitterType,      // 13
+    nullptr,                   // 14 screen frame
+    nullptr,                   // 15 radial wipe
+    nullptr,                   // 16 map
+    nullptr,                   // 17 object display
+    &GFX_gst_RaysType,         // 18
+    nullptr,                   // 19 text burst
+    &GFX_gst_RingsType,        // 20
+    &GFX_gst_ShaftType,        // 21
+    &GFX_gst_DebrisType,       // 22
+    nullptr,                   // 23 screen panel
+    nullptr,                   // 24 overlay
+    nullptr,                   // 25 screen fade
+    nullptr,                   // 26 sequencer
 };
