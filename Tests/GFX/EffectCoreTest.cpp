@@ -36,8 +36,8 @@ TEST_F(CoreTest, ChosenIdentifiersKeepTheListDescending)
 
 TEST_F(CoreTest, NewEffectsStartWithTheirTypesFlagsAndEndlessLife)
 {
-    const std::pair<int32_t, uint16_t> cases[] = {{GFX_C_Glow, 0},    {GFX_C_Puff, 8},  {GFX_C_Rays, 1},
-                                                  {GFX_C_Streaks, 8}, {GFX_C_Flare, 0}, {GFX_C_Emitter, 8}};
+    const std::pair<int32_t, uint16_t> cases[] = {{GFX_C_Glow, 0},   {GFX_C_Puff, 8}, {GFX_C_Rays, 1},
+                                                  {GFX_C_Rings, 13}, {GFX_C_Fade, 9}, {GFX_C_Beam, 0}};
     int32_t id = 0;
     OBJ_tdst_GameObject* owner = Owner();
     for (auto [type, flags] : cases)

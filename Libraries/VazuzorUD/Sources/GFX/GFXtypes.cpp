@@ -11,15 +11,15 @@ const GFX_tdst_Type* const GFX_gapst_Types[GFX_C_NbTypes] = {
     &GFX_gst_GlowType,         // 4
     &GFX_gst_FlareType,        // 5
     &GFX_gst_PuffType,         // 6
-    nullptr,                   // 7 screen grid
+    &GFX_gst_GridType,         // 7
     &GFX_gst_MotionStreakType, // 8
     &GFX_gst_SparksType,       // 9
     &GFX_gst_StreaksType,      // 10
-    nullptr,                   // 11 screen flash
+    &GFX_gst_FlashType,        // 11
     &GFX_gst_RibbonType,       // 12
     &GFX_gst_EmitterType,      // 13
-    nullptr,                   // 14 screen frame
-    nullptr,                   // 15 radial wipe
+    &GFX_gst_FrameType,        // 14
+    &GFX_gst_WipeType,         // 15
     nullptr,                   // 16 map
     nullptr,                   // 17 object display
     &GFX_gst_RaysType,         // 18
@@ -27,8 +27,8 @@ const GFX_tdst_Type* const GFX_gapst_Types[GFX_C_NbTypes] = {
     &GFX_gst_RingsType,        // 20
     &GFX_gst_ShaftType,        // 21
     &GFX_gst_DebrisType,       // 22
-    nullptr,                   // 23 screen panel
+    &GFX_gst_PanelType,        // 23
     nullptr,                   // 24 overlay
-    nullptr,                   // 25 screen fade
+    &GFX_gst_FadeType,         // 25
     nullptr,                   // 26 sequencer
 };
