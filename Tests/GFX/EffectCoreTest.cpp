@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GfxTestSupport.h"
+#include "WORstruct.h"
 
 namespace
 {
@@ -273,5 +274,38 @@ TEST_F(CoreTest, SharedGeometryGrowsAndKeepsTheLastCounts)
     g = reinterpret_cast<GEO_tdst_Object*>(GFX_gpst_SharedGeometry);
     EXPECT_EQ(g->l_NbPoints, 4);
     EXPECT_EQ(g->dst_Element[0].l_NbTriangles, 2);
+}
+} // namespace
+
+namespace
+{
+TEST_F(CoreTest, AWorldsPassesDrawTheirOwnLists)
+{
+    auto* world = Block<WOR_tdst_World>();
+    GFX_tdst_List* lists[3] = {&world->pst_GfxDynamicList, &world->pst_GfxFixedList, &world->pst_GfxHighList};
+    for (int32_t pass = 0; pass < 3; pass++)
+    {
+        ASSERT_EQ(GFX_Create(lists[pass], GFX_C_Streaks, 1, nullptr), 1);
+        GFX_SetFlagBit(lists[pass], 1, 0, 1);
+        GFX_SetIntParam(lists[pass], 1, 10100, pass + 1);
+        for (int32_t i = 0; i <= pass; i++)
+        {
+            GFX_SetIntParam(lists[pass], 1, 10102, 0);
+            GFX_SetFloatParam(lists[pass], 1, 10000, 1.0f);
+        }
+    }
+    for (int32_t pass = 0; pass < 3; pass++)
+    {
+        Draws().clear();
+        GFX_DrawEffectList(world, pass);
+        ASSERT_EQ(Draws().size(), 1u) << pass;
+        EXPECT_EQ(Draws()[0].triangles[0], pass + 1);
+    }
+    Draws().clear();
+    GFX_DrawEffectList(world, 3);
+    GFX_DrawEffectList(nullptr, 0);
+    EXPECT_TRUE(Draws().empty());
+    for (GFX_tdst_List* l : lists)
+        GFX_ClearList(l, 0);
 }
 } // namespace

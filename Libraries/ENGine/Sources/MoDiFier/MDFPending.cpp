@@ -35,3 +35,12 @@ void MDF_SetGroupOnObjects(OBJ_tdst_GameObject*, GRP_tdst_Group*) {}
 void MDF_WorldBracketApply(OBJ_tdst_GameObject*) {}
 void MDF_WorldBracketUnapply(OBJ_tdst_GameObject*) {}
 void MDF_WorldFramePass(WOR_tdst_World*) {}
+
+// No modifier, nothing to step or draw.
+void MDF_Shadow_DrawAll() {}
+void MDF_Ripple_StepAll() {}
+void MDF_WaveGrid_BeginFrame() {}
+void MDF_Trail_DrawAll() {}
+void MDF_ParticleGenerator_DrawAll() {}
+void MDF_ApplyPass(OBJ_tdst_GameObject*, uint32_t) {}
+void MDF_UnapplyDisplayPass(OBJ_tdst_GameObject*) {}

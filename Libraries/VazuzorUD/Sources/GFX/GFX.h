@@ -9,6 +9,7 @@
 
 struct OBJ_tdst_GameObject;
 struct GOBJ_tdst_Object;
+struct WOR_tdst_World;
 
 struct GFX_tdst_Effect
 {
@@ -109,6 +110,8 @@ int32_t GFX_QueryStub(int32_t a, int32_t b, int32_t c, int32_t d);
 // Drawing: mode 0 world pass, 1 screen pass, 2 second world pass.
 void GFX_RenderList(GFX_tdst_List* list, int32_t mode);
 void GFX_EndFrameList(GFX_tdst_List* list);
+// A world's list of a pass: 0 the dynamic list, 1 the fixed list, 2 the high list.
+void GFX_DrawEffectList(WOR_tdst_World* world, int32_t pass);
 
 // The shared dynamic geometry.
 void GFX_ReserveSharedGeometry(int32_t vertices, int32_t uvs, int32_t elements, int32_t triangles, int32_t colours);

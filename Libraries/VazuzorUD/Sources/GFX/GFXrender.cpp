@@ -1,8 +1,12 @@
 // The update-and-draw pass over an effect list and the end-of-frame tests.
 #include "CAMera/MSTKstack.h"
+#include "DISplay/DRVservices.h"
+#include "DISplay/SORTlist.h"
+#include "DISplay/DISpending.h"
 #include "GFXprivate.h"
 #include "OBJstruct.h"
 #include "VISstruct.h"
+#include "WORstruct.h"
 
 GFX_tdst_List* GFX_gpst_DrawnList;
 
@@ -36,13 +40,17 @@ void GFX_RenderList(GFX_tdst_List* list, int32_t mode)
 
     uint32_t base = d->ul_PassFlags | 4;
     uint32_t with200 = 0, without200 = 0;
-    if (mode == 0)
+    if (mode == 1)
+        SORT_Disable();
+    else if (mode == 0)
     {
         d->ul_PassFlags |= 8;
         base = d->ul_PassFlags | 4;
         with200 = d->ul_PassFlags | 0x200;
         without200 = d->ul_PassFlags & ~0x200u;
     }
+
+    PCVertexShaderState::SetUnlit();
 
     GFX_tdst_List* outerList = GFX_gpst_DrawnList;
     GFX_gpst_DrawnList = list;
@@ -91,6 +99,16 @@ void GFX_RenderList(GFX_tdst_List* list, int32_t mode)
     d->ul_PassFlags = savedPass;
     MSTK_Restore(&d->st_MatrixStack);
     GFX_SendTopMatrix(d);
+    if (mode == 1)
+        SORT_Enable();
+}
+
+void GFX_DrawEffectList(WOR_tdst_World* w, int32_t pass)
+{
+    if (!w || pass < 0 || pass > 2)
+        return;
+    GFX_tdst_List* lists[3] = {&w->pst_GfxDynamicList, &w->pst_GfxFixedList, &w->pst_GfxHighList};
+    GFX_RenderList(lists[pass], pass);
 }
 
 void GFX_EndFrameList(GFX_tdst_List* list)
