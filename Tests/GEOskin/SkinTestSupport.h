@@ -69,7 +69,7 @@ protected:
 
     static MATH_tdst_Matrix Translation(float x, float y, float z)
     {
-        MATH_tdst_Matrix m;
+        MATH_tdst_Matrix m = {};
         MTX_SetIdentity(&m);
         m.st_T = {x, y, z};
         m.ul_Type = MATH_Cul_Translation;
@@ -78,7 +78,7 @@ protected:
     // A quarter turn about z: x goes to y.
     static MATH_tdst_Matrix QuarterTurnZ()
     {
-        MATH_tdst_Matrix m;
+        MATH_tdst_Matrix m = {};
         MTX_SetIdentity(&m);
         m.st_X = {0, 1, 0};
         m.st_Y = {-1, 0, 0};

@@ -36,7 +36,7 @@ protected:
         return o;
     }
 
-    MATH_tdst_Matrix m_Matrix;
+    MATH_tdst_Matrix m_Matrix = {};
 };
 
 TEST_F(DeferredTest, KeyedTexturesAreCountedAndFreedWithTheLastRelease)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DISdata.h"
+#include "DISpending.h"
 #include "DisplayTestSupport.h"
 #include "GEOstruct.h"
 #include "GOBJtypes.h"
@@ -88,7 +89,7 @@ protected:
     uint32_t Key(int i) const { return host::Addr32(m_Materials[i]); }
     MATH_tdst_Matrix m_Matrix = []
     {
-        MATH_tdst_Matrix m;
+        MATH_tdst_Matrix m = {};
         MTX_SetIdentity(&m);
         m.ul_Type = MATH_Cul_Translation;
         return m;
@@ -185,5 +186,32 @@ TEST_F(SortListTest, TrianglesAreBatchedWhileKeyAndMaskStay)
     Triangle(9.0f, Key(0), 2);
     SORT_DrawAll();
     EXPECT_EQ(g_BatchTriangles, (std::vector<int32_t>{1, 1}));
+}
+} // namespace
+
+namespace
+{
+TEST_F(DisplayTest, TransparentGeometryWaitsForTheEndOfTheView)
+{
+    GEO_tdst_Object* g = GEO_Create(3, 3, 1, 0);
+    g->dst_Element[0].l_NbTriangles = 1;
+    GEO_AllocTriangles(&g->dst_Element[0]);
+    MTL_tdst_Material* m = MTL_Create();
+    m->ul_Summary = 0x80 | 0x40; // transparent, sorted
+    OBJ_tdst_GameObject* o = NewShown();
+    VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
+    v->pst_Object = &g->st_Header;
+    v->pst_Material = &m->st_Header;
+    v->ul_DrawMask = VIS_C_DefaultDrawMask;
+    g->st_Header.l_RefCount = m->st_Header.l_RefCount = 1;
+    static MATH_tdst_Matrix at = {};
+    MTX_SetIdentity(&at);
+    at.st_T.z = 12.0f;
+    d->pst_CurrentMatrix = &at;
+    GOBJ_TypeTable[GOBJ_C_Type_Geometry].pfn_Draw(o);
+    EXPECT_EQ(fix::RecordingDriver::Get().Count(10), 0u) << "queued, not drawn";
+    SOFT_DrawQueued();
+    EXPECT_EQ(fix::RecordingDriver::Get().Count(10), 1u);
+    EXPECT_EQ(d->pst_CurrentMatrix.Get(), &d->st_MatrixStack.ast_Stack[0]) << "the stack's base is current again";
 }
 } // namespace

@@ -92,7 +92,7 @@ int32_t DISP_l_DeferredCount()
 bool DISP_DeferObjectChecked(OBJ_tdst_GameObject* o)
 {
     const DISP_tdst_DisplayData* d = DISP_gpst_Current;
-    MATH_tdst_Matrix m;
+    MATH_tdst_Matrix m = {};
     if (d && d->pst_CurrentMatrix)
         m = *d->pst_CurrentMatrix;
     else

@@ -124,7 +124,7 @@ void SORT_DrawTriangleNode(DISP_tdst_DisplayData* d, const SORT_tdst_Node* n)
     if (b.b_AfterObject)
     {
         // Triangles are already in view space.
-        MATH_tdst_Matrix identity;
+        MATH_tdst_Matrix identity = {};
         MTX_SetIdentity(&identity);
         identity.ul_Type = 0;
         d->st_Driver.pfnl_SetWorldMatrix(&identity);

@@ -115,7 +115,7 @@ static void GEO_AddMatrix(const OBJ_tdst_GameObject* o, uint32_t bone, MATH_tdst
     {
         if (!named || !named->pst_Matrices || !o->pst_Matrices)
             return;
-        MATH_tdst_Matrix inverse;
+        MATH_tdst_Matrix inverse = {};
         MATH_InvertMatrix(&inverse, OBJ_pst_GetGlobalMatrix(o));
         MATH_MulMatrix(out, OBJ_pst_GetGlobalMatrix(named), &inverse);
     }
@@ -125,7 +125,7 @@ static void GEO_AddMatrix(const OBJ_tdst_GameObject* o, uint32_t bone, MATH_tdst
 
 void GEOM_BoneMatrix(const OBJ_tdst_GameObject* o, const GEO_tdst_SkinBone* b, bool mirror, MATH_tdst_Matrix* out)
 {
-    MATH_tdst_Matrix m;
+    MATH_tdst_Matrix m = {};
     GEO_AddMatrix(o, b->uw_Bone, &m);
     if (mirror)
         MTX_MulMirrored(out, &b->st_Offset, &m);
@@ -144,8 +144,8 @@ void GEOM_ComputeBoneMatrices(const OBJ_tdst_GameObject* o, const GEO_tdst_Objec
 {
     for (uint32_t i = 0; i < count; i++)
     {
+        out[i] = {};
         MTX_SetIdentity(&out[i]);
-        out[i].ul_Type = 0;
     }
     const GEO_tdst_Skin* skin = static_cast<const GEO_tdst_Skin*>(g->p_Skin.Get());
     if (!skin)
@@ -170,7 +170,7 @@ void GEOM_SkinArrays(const OBJ_tdst_GameObject* o, const GEO_tdst_Object* g, boo
         const GEO_tdst_SkinBone* b = skin->dpst_Bones[i];
         if (!b || !b->uw_NbWeights)
             continue;
-        MATH_tdst_Matrix bone, m;
+        MATH_tdst_Matrix bone = {}, m = {};
         GEOM_BoneMatrix(o, b, mirror, &bone);
         MATH_BakeScale(&m, &bone);
         const bool full = MATH_b_HasRotScale(&m);
@@ -208,7 +208,7 @@ bool GEOM_SkinPoints(OBJ_tdst_GameObject* o, GEO_tdst_Object* g)
             const GEO_tdst_SkinBone* b = skin->dpst_Bones[i];
             if (!b || !b->uw_NbWeights)
                 continue;
-            MATH_tdst_Matrix m;
+            MATH_tdst_Matrix m = {};
             GEOM_BoneMatrix(o, b, mirror, &m);
             PCVertexShaderState::SetBoneMatrix(static_cast<uint32_t>(i), &m);
         }

@@ -274,7 +274,7 @@ void LIGHT_LightObject(const OBJ_tdst_GameObject* o, OBJ_tdst_GameObject* const*
         return;
     c.dst_Points = points;
     c.ul_NbPoints = nbPoints;
-    MATH_tdst_Matrix inverse;
+    MATH_tdst_Matrix inverse = {};
     MATH_InvertMatrix(&inverse, OBJ_pst_GetGlobalMatrix(o));
     MATH_tdst_Vector scale;
     MATH_GetScale(&scale, &inverse);
