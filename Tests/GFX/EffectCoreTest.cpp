@@ -309,3 +309,19 @@ TEST_F(CoreTest, AWorldsPassesDrawTheirOwnLists)
         GFX_ClearList(l, 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F(CoreTest, CountsBeyondTheLowHeapRaiseTheMemoryException)
+{
+    ASSERT_EQ(GFX_Create(&list, GFX_C_Emitter, 1, nullptr), 1);
+    EXPECT_THROW(GFX_SetIntParam(&list, 1, 13100, 0x7FFFFFFF), nok::MemoryException);
+    // A lightning arc keeps to what 16-bit vertex indices reach.
+    ASSERT_EQ(Shown(GFX_C_Lightning, 2), 2);
+    GFX_SetIntParam(&list, 2, 2100, 0x7FFFFFFF);
+    std::vector<GfxDraw> w = Frame();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(GFX_GetIntParam(&list, 2, 2100), 16383);
+    EXPECT_EQ(w[0].points.size(), 2u * (16383 + 2));
+}
+} // namespace

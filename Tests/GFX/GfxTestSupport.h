@@ -18,6 +18,7 @@
 #include "RecordingDriver.h"
 #include "VISstruct.h"
 #include "Win32.h"
+#include "base/Exception.h"
 #include "base/memory/Allocator.h"
 
 struct GfxDraw

@@ -166,19 +166,22 @@ int32_t GFX_ArcCount(int32_t n)
     if (n <= 0)
         return 0;
     int32_t k = 0;
-    while ((2 << k) <= n)
+    while ((int64_t{2} << k) <= n)
         k++;
-    const int32_t lo = (1 << k) - 1, hi = (2 << k) - 1;
-    return n - lo < hi - n ? lo : hi;
+    const int64_t lo = (int64_t{1} << k) - 1, hi = (int64_t{2} << k) - 1;
+    return static_cast<int32_t>(n - lo < hi - n ? lo : hi);
 }
+
+// Two vertices a point, indexed by 16 bits: 16383 inner points at most.
+constexpr int32_t GFX_C_MaxArcPoints = 16383;
 
 void GFX_ResizeArc(GFX_tdst_Lightning* l)
 {
-    const int32_t n = GFX_ArcCount(l->l_Count > 1024 ? 1024 : l->l_Count);
+    const int32_t n = GFX_ArcCount(l->l_Count > GFX_C_MaxArcPoints ? GFX_C_MaxArcPoints : l->l_Count);
     l->l_Count = n;
     if (n == l->l_Allocated)
         return;
-    auto* a = n ? static_cast<GFX_tdst_ArcPoint*>(GFX_p_AllocZero(12u * static_cast<uint32_t>(n))) : nullptr;
+    auto* a = n ? static_cast<GFX_tdst_ArcPoint*>(GFX_p_AllocZero(uint64_t{12} * static_cast<uint32_t>(n))) : nullptr;
     const int32_t old = l->l_Allocated;
     if (!old)
         for (int32_t i = 0; i < n; i++)

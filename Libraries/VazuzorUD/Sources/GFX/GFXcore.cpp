@@ -3,6 +3,7 @@
 #include "GFXprivate.h"
 #include "OBJstruct.h"
 #include "TEXture/TEXprivate.h"
+#include "base/Exception.h"
 
 uint16_t GFX_guw_NextDynamicId = 1024;
 uint16_t GFX_guw_NextHighId = 2048;
@@ -11,9 +12,12 @@ GFX_tdst_Effect* GFX_gpst_CurrentEffect;
 // its list, so the cache answers only for that list.
 static GFX_tdst_List* GFX_gpst_CurrentList;
 
-void* GFX_p_AllocZero(uint32_t size)
+void* GFX_p_AllocZero(uint64_t size)
 {
-    return TEX_p_AllocZero(size);
+    // Nothing of that size fits below 4 GB: the same answer as a full heap.
+    if (size > 0xFFFFFFFFu)
+        throw nok::MemoryException("There is not enough memory!");
+    return TEX_p_AllocZero(static_cast<uint32_t>(size));
 }
 
 void GFX_Free(void* p)

@@ -35,8 +35,13 @@ uint32_t* GFX_ColourCount()
 void GFX_AllocElementTriangles(GEO_tdst_Element* e, int32_t t)
 {
     GFX_Free(e->dst_Triangles.Get());
+    e->dst_Triangles = nullptr;
     e->l_NbTriangles = t;
-    GEO_AllocTriangles(e);
+    e->dst_Triangles = static_cast<GEO_tdst_Triangle*>(
+        GFX_p_AllocZero(sizeof(GEO_tdst_Triangle) * (uint64_t{1} + static_cast<uint32_t>(t))));
+    e->dst_Triangles[t].ul_Flags = 0xFFFFFFFFu;
+    e->pst_Strips = nullptr;
+    e->p_DriverBuffer = nullptr;
 }
 
 void GFX_SetElementCount(GEO_tdst_Element* e, int32_t t)
@@ -83,7 +88,7 @@ void GFX_ReserveSharedGeometry(int32_t v, int32_t uv, int32_t e, int32_t t, int3
     {
         GFX_Free(GFX_gst_Cap.puc_ColourBlock);
         GFX_gst_Cap.puc_ColourBlock =
-            static_cast<uint8_t*>(GFX_p_AllocZero(GFX_C_ColourHeader + 4 + 4 * static_cast<uint32_t>(v)));
+            static_cast<uint8_t*>(GFX_p_AllocZero(GFX_C_ColourHeader + 4 + uint64_t{4} * static_cast<uint32_t>(v)));
         GFX_gst_Cap.l_Colours = v;
     }
     if (colours)
@@ -97,15 +102,16 @@ void GFX_ReserveSharedGeometry(int32_t v, int32_t uv, int32_t e, int32_t t, int3
         {
             GFX_Free(g->dst_Point.Get());
             GFX_Free(g->dst_PointNormal.Get());
-            g->dst_Point = static_cast<MATH_tdst_Vector*>(GFX_p_AllocZero(12u * static_cast<uint32_t>(v)));
-            g->dst_PointNormal = static_cast<MATH_tdst_Vector*>(GFX_p_AllocZero(12u * static_cast<uint32_t>(v)));
+            g->dst_Point = static_cast<MATH_tdst_Vector*>(GFX_p_AllocZero(uint64_t{12} * static_cast<uint32_t>(v)));
+            g->dst_PointNormal =
+                static_cast<MATH_tdst_Vector*>(GFX_p_AllocZero(uint64_t{12} * static_cast<uint32_t>(v)));
             GFX_gst_Cap.l_Vertices = v;
         }
         g->l_NbPoints = v;
         if (uv > GFX_gst_Cap.l_UVs)
         {
             GFX_Free(g->dst_UV.Get());
-            g->dst_UV = static_cast<GEO_tdst_UV*>(GFX_p_AllocZero(8u * static_cast<uint32_t>(uv)));
+            g->dst_UV = static_cast<GEO_tdst_UV*>(GFX_p_AllocZero(uint64_t{8} * static_cast<uint32_t>(uv)));
             GFX_gst_Cap.l_UVs = uv;
         }
         g->l_NbUVs = uv;

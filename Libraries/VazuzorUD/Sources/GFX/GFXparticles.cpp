@@ -15,7 +15,7 @@ constexpr float GFX_C_NoFloor = -1e11f;
 
 template <class T> T* GFX_NewArray(int32_t n)
 {
-    return n > 0 ? static_cast<T*>(GFX_p_AllocZero(static_cast<uint32_t>(n) * sizeof(T))) : nullptr;
+    return n > 0 ? static_cast<T*>(GFX_p_AllocZero(uint64_t{sizeof(T)} * static_cast<uint32_t>(n))) : nullptr;
 }
 
 float GFX_Lerp(float a, float b, float t)

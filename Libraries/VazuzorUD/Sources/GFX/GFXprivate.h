@@ -71,7 +71,7 @@ extern const GFX_tdst_Type GFX_gst_FadeType;
 #define GFX_FIELD(record, field) static_cast<uint16_t>(__builtin_offsetof(record, field))
 
 // Zeroed main-heap block; raises the memory exception when none is left.
-void* GFX_p_AllocZero(uint32_t size);
+void* GFX_p_AllocZero(uint64_t size);
 void GFX_Free(void* p);
 template <class T> T* GFX_New()
 {

@@ -119,7 +119,7 @@ void GFX_SetRibbonInt(void* data, int32_t param, int32_t value)
                 GFX_p_AllocZero(sizeof(GFX_tdst_RibbonEdge) * static_cast<uint32_t>(r->l_Edges)));
             r->dst_Template = static_cast<GFX_tdst_RibbonTemplate*>(
                 GFX_p_AllocZero(sizeof(GFX_tdst_RibbonTemplate) * static_cast<uint32_t>(r->l_Points)));
-            r->dl_Present = static_cast<int32_t*>(GFX_p_AllocZero(4u * static_cast<uint32_t>(r->l_Sections)));
+            r->dl_Present = static_cast<int32_t*>(GFX_p_AllocZero(uint64_t{4} * static_cast<uint32_t>(r->l_Sections)));
             r->dst_Point = static_cast<GFX_tdst_RibbonPoint*>(
                 GFX_p_AllocZero(sizeof(GFX_tdst_RibbonPoint) * static_cast<uint32_t>(r->l_Sections) *
                                 static_cast<uint32_t>(r->l_Points)));
@@ -275,21 +275,23 @@ int32_t GFX_DrawRibbon(GFX_tdst_Effect* e)
     int32_t validEdges = 0;
     for (int32_t k = 0; k < edges; k++)
         validEdges += r->dst_Edge[k].auw_Point[0] < pts && r->dst_Edge[k].auw_Point[1] < pts;
-    int32_t vertices = 0, triangles = 0;
+    int64_t vertices = 0, triangles = 0;
     for (int32_t s = 0; s < n; s++)
     {
         if (!r->dl_Present[s])
             continue;
-        r->dl_Present[s] = vertices * 2 + 1;
+        r->dl_Present[s] = static_cast<int32_t>(vertices * 2 + 1);
         vertices += pts;
         if (r->dl_Present[(s + n - 1) % n])
             triangles += 2 * validEdges;
     }
-    if (!vertices || !GFX_OwnerDisplayed(e))
-        return 1;
     const int32_t repeat = r->l_Repeat > 0 ? r->l_Repeat : 1;
-    const int32_t uvs = 2 * edges * (repeat + 1);
-    GFX_ReserveSharedGeometry(vertices, uvs, 1, triangles, 1);
+    const int64_t uvs = int64_t{2} * edges * (repeat + 1);
+    // Vertices and UVs are indexed by 16 bits: a larger trail cannot be drawn.
+    if (!vertices || !GFX_OwnerDisplayed(e) || vertices > 0x10000 || uvs > 0x10000)
+        return 1;
+    GFX_ReserveSharedGeometry(static_cast<int32_t>(vertices), static_cast<int32_t>(uvs), 1,
+                              static_cast<int32_t>(triangles), 1);
     GEO_tdst_Object* g = GFX_Geo();
     for (int32_t s = 0; s < n; s++)
     {
