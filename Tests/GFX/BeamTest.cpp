@@ -1,5 +1,6 @@
 // Beams, lightning arcs, motion streaks, ribbon trails, ring waves and light
 // shafts, frame by frame.
+#include <algorithm>
 #include <cmath>
 
 #include "GfxTestSupport.h"
@@ -236,6 +237,24 @@ TEST_F(RibbonTest, ColoursKeepTheirTopAlphaBitsAndTheOldestSectionsFade)
     }
     EXPECT_EQ(newest, 0xE000FF00u);
     EXPECT_EQ(oldest, 0x0000FF00u);
+}
+
+TEST_F(RibbonTest, FallAccelerationGoesThroughItsSetterAndStopsAtTheFloor)
+{
+    GFX_SetFloatParam(&list, 1, 12000, -30.0f);
+    EXPECT_EQ(GFX_GetFloatParam(&list, 1, 12000), 0.0f); // a parameter with a setter reads 0
+    At(1.0f);
+    GfxDraw w;
+    for (float x = 2.0f; x < 7.0f; x += 1.0f)
+        w = At(x);
+    float lowestTop = 1.0f;
+    for (size_t i = 0; i < w.points.size(); i++)
+    {
+        EXPECT_GE(w.points[i].z, 0.0f); // the templates' floor is 0
+        if (w.points[i].x == 2.0f)
+            lowestTop = std::min(lowestTop, w.points[i].z);
+    }
+    EXPECT_LT(lowestTop, 0.9f);
 }
 
 TEST_F(RibbonTest, EdgeAndTemplateIndicesAreChecked)

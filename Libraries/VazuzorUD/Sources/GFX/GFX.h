@@ -82,13 +82,19 @@ extern GOBJ_tdst_Object* GFX_gpst_SharedGeometry;
 
 uint16_t GFX_InitialFlags(int32_t type);
 
-// Creation and removal.
+// Creation and removal. The counters of the dynamic and high lists pass the
+// ranges callers look up by (1024 creations take the dynamic counter to 2048)
+// and wrap at 65536 back to their base; an identifier still held by an effect
+// of the list is skipped, so identifiers never collide within a list.
 int32_t GFX_Create(GFX_tdst_List* list, int32_t type, int32_t id, OBJ_tdst_GameObject* owner);
 int32_t GFX_CreateDynamic(GFX_tdst_List* list, int32_t type, OBJ_tdst_GameObject* owner);
 int32_t GFX_CreateDynamicHigh(GFX_tdst_List* list, int32_t type, OBJ_tdst_GameObject* owner);
 void GFX_Destroy(GFX_tdst_Effect* effect);
+// Non-null when an effect was removed (its former address: it is freed).
 GFX_tdst_Effect* GFX_RemoveById(GFX_tdst_List* list, int32_t id);
+// A fading glow only starts dying (1); any other effect is removed (0).
 int32_t GFX_Delete(GFX_tdst_List* list, GFX_tdst_Effect* effect);
+// Reset kind 20 keeps the effects whose owner exists and is not excluded until reset.
 void GFX_ClearList(GFX_tdst_List* list, int32_t code);
 
 // Lookup and flags.

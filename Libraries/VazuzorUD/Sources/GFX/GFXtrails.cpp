@@ -92,7 +92,9 @@ GFX_tdst_RibbonTemplate* GFX_SelectedTemplate(GFX_tdst_Ribbon* r)
 void GFX_SetRibbonFloat(void* data, int32_t param, float value)
 {
     auto* r = static_cast<GFX_tdst_Ribbon*>(data);
-    if (param == 12003)
+    if (param == 12000)
+        r->f_Fall = value;
+    else if (param == 12003)
     {
         if (GFX_tdst_RibbonTemplate* t = GFX_SelectedTemplate(r))
             t->f_Floor = value;
@@ -339,8 +341,8 @@ int32_t GFX_DrawRibbon(GFX_tdst_Effect* e)
     return 1;
 }
 
-constexpr uint16_t kRibbonFloat[5] = {GFX_FIELD(GFX_tdst_Ribbon, f_Fall), GFX_C_ParamSetter, GFX_C_ParamSetter,
-                                      GFX_C_ParamSetter, GFX_FIELD(GFX_tdst_Ribbon, f_MinDistance)};
+constexpr uint16_t kRibbonFloat[5] = {GFX_C_ParamSetter, GFX_C_ParamSetter, GFX_C_ParamSetter, GFX_C_ParamSetter,
+                                      GFX_FIELD(GFX_tdst_Ribbon, f_MinDistance)};
 constexpr uint16_t kRibbonInt[12] = {GFX_C_ParamSetter,
                                      GFX_C_ParamSetter,
                                      GFX_C_ParamSetter,
