@@ -203,6 +203,8 @@ void GFX_DrawShared(uint32_t clearMask, uint32_t setMask)
     DISP_tdst_DisplayData* d = DISP_gpst_Current;
     const uint32_t saved = d->ul_CurrentDrawMask;
     d->ul_CurrentDrawMask = (saved & ~clearMask) | setMask;
+    // The pass may have begun before the first reservation made the object.
+    d->pst_CurrentGameObject = GFX_gpst_SharedObject;
     const GOBJ_tdst_TypeRow* row = GFX_gpst_SharedGeometry->pst_Type;
     if (row && row->pfn_Draw)
         row->pfn_Draw(GFX_gpst_SharedObject);
