@@ -4,6 +4,10 @@
 
 #include <bit>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "DISdata.h"
 #include "DISobject.h"
@@ -16,6 +20,7 @@
 #include "Math/MATHvars.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
+#include "PCLog.h"
 #include "RecordingDriver.h"
 #include "TEXprivate.h"
 #include "VISstruct.h"
@@ -276,6 +281,85 @@ TEST_F(ElementDrawTest, ColourPreparationAddsThenModulates)
     nok::Free(object);
 }
 
+TEST_F(ElementDrawTest, GeneratorsAndColoursStayInsideTheWorkAreas)
+{
+    // More points than the areas hold: only 15000 are written, the words
+    // after the areas keep their values.
+    GEO_tdst_Object* big = GEO_Create(DISP_C_WorkVertices + 500, 0, 1, 0);
+    d->pst_CurrentPoints = big->dst_Point;
+    MTL_tdst_Layer* l = AddLayer(-1, 6u << 20, 2u << 4);
+    Work()->ul_ExtraColor = 0x5A5A5A5Au;
+    MTL_GenerateLayerUVs(big, &big->dst_Element[0], l);
+    EXPECT_EQ(Work()->pst_DriverUVs.Get(), Work()->ast_UV);
+    EXPECT_EQ(Work()->ul_ExtraColor, 0x5A5A5A5Au);
+
+    uint32_t* colours = Work()->aul_Colors;
+    d->pul_CurrentColours = nullptr;
+    d->ul_CurrentDrawMask = DISP_C_Mask_AddColour;
+    d->ul_AddedColour = 0x00020202;
+    CLR_PrepareVertexColors(DISP_C_WorkVertices + 500);
+    EXPECT_EQ(Work()->pul_SourceColors.Get(), colours);
+    EXPECT_EQ(colours[DISP_C_WorkVertices - 1] & 0xFFFFFF, 0x020202u);
+    GEO_FreeData(big);
+    nok::Free(big);
+}
+
+TEST_F(ElementDrawTest, DepthHeightSourceAndPlanarMatrix)
+{
+    // Camera at the origin looking down +z (identity stack): u is the depth
+    // of each point, v its height in the world.
+    MTL_tdst_Layer* l = AddLayer(-1, 8u << 20);
+    MTL_GenerateLayerUVs(g, &g->dst_Element[0], l);
+    const DISP_tdst_UV* uv = Work()->pst_DriverUVs.Get();
+    ASSERT_EQ(uv, Work()->ast_UV);
+    EXPECT_NEAR(uv[3].fU, 1.0f, 1e-3f);
+    EXPECT_NEAR(uv[1].fU, 0.0f, 1e-3f);
+    EXPECT_EQ(uv[3].fV, 1.0f);
+
+    // The planar matrix of the object's space: its matrix, 3x3 part transposed.
+    OBJ_tdst_GameObject* o = OBJ_GameObject_Create(0);
+    MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(o);
+    m->st_X = {0, 1, 0};
+    m->st_Y = {-1, 0, 0};
+    m->st_T = {4, 5, 6};
+    m->ul_Type = MATH_Cul_Rotation | MATH_Cul_Translation;
+    MATH_tdst_Matrix planar;
+    MTL_GetPlanarUVMatrix(d, o, 0, &planar);
+    EXPECT_EQ(planar.st_X.y, -1.0f);
+    EXPECT_EQ(planar.st_Y.x, 1.0f);
+    EXPECT_EQ(planar.st_T.z, 6.0f);
+    OBJ_GameObject_Remove(o, 0);
+}
+
+TEST_F(ElementDrawTest, SpriteLayersCallTheSpriteSlotOnce)
+{
+    GEO_tdst_SpriteElement sprite{};
+    EXPECT_EQ(MTL_DrawSpriteElement(g, &m->st_Header, &sprite), nullptr) << "no sprites, nothing drawn";
+    auto* points = static_cast<GEO_tdst_StripPoint*>(TEX_p_AllocZero(2 * sizeof(GEO_tdst_StripPoint)));
+    sprite.l_NbPoints = 2;
+    sprite.dst_Points = points;
+    AddLayer(1, 3u << 13);
+    AddLayer(2, MTL_C_Layer_Disabled);
+    AddLayer(3, MTL_C_Layer_DrawTwice);
+    auto* spriteColours = static_cast<uint32_t*>(TEX_p_AllocZero(8));
+    d->pul_SpriteColours = spriteColours;
+    std::vector<uint32_t*> colours;
+    RecordingDriver::Get().onCall = [&](const fix::DriverCall& c)
+    {
+        if (c.slot == 13)
+            colours.push_back(Work()->pul_DriverColors.Get());
+    };
+    EXPECT_EQ(MTL_DrawSpriteElement(g, &m->st_Header, &sprite), Work());
+    // One sprite call a layer, no second pass, no UVs.
+    EXPECT_EQ(RecordingDriver::Get().Count(13), 2u);
+    EXPECT_EQ(RecordingDriver::Get().Count(10), 0u);
+    ASSERT_EQ(colours.size(), 2u);
+    EXPECT_EQ(colours[0], spriteColours) << "source 3: the second object colour array";
+    EXPECT_EQ(colours[1], Work()->aul_Colors) << "source 0: the colour area itself";
+    nok::Free(points);
+    nok::Free(spriteColours);
+}
+
 class DrawObjectTest : public ElementDrawTest
 {
 protected:
@@ -423,16 +507,73 @@ TEST_F(DrawObjectTest, OpaqueElementsFirstAndOversizedGeometryRefused)
     EXPECT_EQ(draws[0].args[0], reinterpret_cast<uintptr_t>(&g->dst_Element[1]));
     EXPECT_EQ(draws[1].args[0], reinterpret_cast<uintptr_t>(&g->dst_Element[0]));
 
-    // More points than the work areas hold: refused, nothing drawn.
+    // More points than the work areas hold: refused, nothing drawn, told in
+    // the log once for frames in a row.
     RecordingDriver::Get().calls.clear();
     const int32_t keep = g->l_NbPoints;
     g->l_NbPoints = DISP_C_WorkVertices + 1;
+    const auto dir = std::filesystem::temp_directory_path() / ("elementdraw-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    PCLog_Open();
     DISP_DrawObject(o);
+    DISP_DrawObject(o);
+    PCLog_Close();
+    std::ifstream in("KVT.LOG");
+    const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(dir);
     g->l_NbPoints = keep;
     EXPECT_EQ(RecordingDriver::Get().Count(10), 0u);
-    EXPECT_EQ(RecordingDriver::Get().Count(8), 1u);
+    EXPECT_EQ(RecordingDriver::Get().Count(8), 2u);
+    const std::string line = "Geometry of 15001 points and 4 UVs not drawn: the work buffer holds 15000";
+    ASSERT_NE(told.find(line), std::string::npos) << told;
+    EXPECT_EQ(told.find(line, told.find(line) + 1), std::string::npos) << told;
 
     v->pst_Material = &m->st_Header;
     GOBJ_Release(&mm->st_Header);
+}
+} // namespace
+
+namespace
+{
+TEST_F(DrawObjectTest, InstanceColoursInPlaceAndTheSecondMaterial)
+{
+    AddLayer(2, 0);
+    m->ul_Summary = 0x10; // coloured
+    auto* instance = static_cast<uint32_t*>(TEX_p_AllocZero(5 * sizeof(uint32_t)));
+    instance[0] = 4;
+    for (int i = 1; i <= 4; i++)
+        instance[i] = 0xFF102030u;
+    v->pul_InstanceColours = instance;
+    v->ul_DrawMask |= DISP_C_Mask_NoLights | DISP_C_Mask_DrawNow;
+    std::vector<uint32_t*> driverColours;
+    RecordingDriver::Get().onCall = [&](const fix::DriverCall& c)
+    {
+        if (c.slot == 10)
+            driverColours.push_back(Work()->pul_DriverColors.Get());
+    };
+    MTL_tdst_Material* second = MTL_Create();
+    d->pst_SecondMaterial = second;
+    d->ul_GlobalDrawMask |= DISP_C_Mask_Lit;
+    v->ul_DrawMask |= DISP_C_Mask_Lit;
+    DISP_DrawObject(o);
+    // Colours used in place are not lit: the second material (a lit pass) is not drawn.
+    ASSERT_EQ(driverColours.size(), 1u);
+    EXPECT_EQ(driverColours[0], instance + 1) << "the visual's colours drawn in place";
+    EXPECT_EQ(instance[1], 0xFF102030u);
+    EXPECT_FALSE(d->ul_CurrentDrawMask & DISP_C_Mask_Lit);
+    EXPECT_EQ(Work()->pul_SourceColors.Get(), Work()->aul_Colors) << "back to the buffer's own area";
+    EXPECT_EQ(d->ul_AddedColour, 0u);
+
+    // Lit: the element with its layer, then again with the second material.
+    v->ul_DrawMask &= ~DISP_C_Mask_NoLights;
+    driverColours.clear();
+    DISP_DrawObject(o);
+    ASSERT_EQ(driverColours.size(), 2u);
+    EXPECT_EQ(driverColours[0], Work()->aul_Colors);
+    d->pst_SecondMaterial = nullptr;
+    GOBJ_Release(&second->st_Header);
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "DISdata.h"
@@ -11,6 +12,7 @@
 #include "GEOstruct.h"
 #include "GOBJtypes.h"
 #include "LGTstruct.h"
+#include "LOAhandle.h"
 #include "MATstruct.h"
 #include "Math/LSTlist.h"
 #include "Math/MATHmatrix.h"
@@ -61,6 +63,22 @@ protected:
         for (LST_tdst_Node* n = w->st_DisplayList.pst_First; n; n = n->pst_Next)
             r.push_back(reinterpret_cast<OBJ_tdst_GameObject*>(static_cast<uintptr_t>(n->ul_Value)));
         return r;
+    }
+    // A fog-zone light object: kind 3 with the zone flag, near 1, far 20, density 0.5.
+    std::pair<OBJ_tdst_GameObject*, LGT_tdst_Light*> AddZone(const MATH_tdst_Vector& at, float half, uint32_t colour)
+    {
+        OBJ_tdst_GameObject* o = Add(OBJ_C_IdentityFlag_ExtendedObject | OBJ_C_IdentityFlag_Lights, at, half);
+        LGT_tdst_Light* l = LGT_Create();
+        l->ul_Flags = LGT_C_Kind_Objects | 0x200000;
+        l->f_Near = 1.0f;
+        l->f_Far = 20.0f;
+        l->ul_Color = colour;
+        l->f_Factor1 = 0.5f;
+        l->pst_Objects = nullptr;
+        l->pst_Matrices = nullptr;
+        o->pst_Extended->pst_Light = GOBJ_AddRef(&l->st_Header);
+        Join(o);
+        return {o, l};
     }
     void SetupCamera()
     {
@@ -186,24 +204,9 @@ TEST_F(ViewDisplayTest, NestedFogZonesTheSmallerIsCurrent)
 {
     SetupCamera();
     const MATH_tdst_Vector cam = d->st_Camera.st_Matrix.st_T;
-    auto zone = [&](float half, uint32_t colour)
-    {
-        OBJ_tdst_GameObject* o = Add(OBJ_C_IdentityFlag_ExtendedObject | OBJ_C_IdentityFlag_Lights, cam, half);
-        LGT_tdst_Light* l = LGT_Create();
-        l->ul_Flags = LGT_C_Kind_Objects | 0x200000;
-        l->f_Near = 1.0f;
-        l->f_Far = 20.0f;
-        l->ul_Color = colour;
-        l->f_Factor1 = 0.5f;
-        l->pst_Objects = nullptr;
-        l->pst_Matrices = nullptr;
-        o->pst_Extended->pst_Light = GOBJ_AddRef(&l->st_Header);
-        Join(o);
-        return l;
-    };
-    LGT_tdst_Light* outer = zone(50.0f, 0x112233);
-    LGT_tdst_Light* inner = zone(5.0f, 0x445566);
-    LGT_tdst_Light* other = zone(2.0f, 0x778899);
+    LGT_tdst_Light* outer = AddZone(cam, 50.0f, 0x112233).second;
+    LGT_tdst_Light* inner = AddZone(cam, 5.0f, 0x445566).second;
+    LGT_tdst_Light* other = AddZone(cam, 2.0f, 0x778899).second;
     OBJ_pst_GetGlobalMatrix(objects.back())->st_T = {cam.x + 100.0f, cam.y, cam.z};
     WOR_ComputeFogZones(w, d);
     const DISP_tdst_FogZones& z = DISP_gst_FogZones;
@@ -221,5 +224,42 @@ TEST_F(ViewDisplayTest, NestedFogZonesTheSmallerIsCurrent)
     const int32_t before = z.l_Current;
     WOR_ComputeFogZones(w, d);
     EXPECT_EQ(z.l_Current, before);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ViewDisplayTest, ZoneSeenFromTheCurrentZoneIsPushedToWhereTheyMeet)
+{
+    SetupCamera();
+    const MATH_tdst_Vector cam = d->st_Camera.st_Matrix.st_T;
+    auto [here, hereLight] = AddZone(cam, 5.0f, 0xFF0000FFu);
+    auto [there, thereLight] = AddZone({cam.x, cam.y - 30.0f, cam.z}, 5.0f, 0xFFFF0000u);
+    (void)hereLight;
+    // The far zone's light meets the camera's zone 5 units ahead (the camera
+    // looks down -Y); an entry for another object is not taken.
+    auto* list = static_cast<LGT_tdst_ObjectList*>(TEX_p_AllocZero(sizeof(LGT_tdst_ObjectList)));
+    auto* handles = static_cast<LOA_tdst_Handle*>(TEX_p_AllocZero(2 * sizeof(LOA_tdst_Handle)));
+    handles[0].ul_Address = host::Addr32(there);
+    handles[1].ul_Address = host::Addr32(here);
+    list->ul_Count = 2;
+    list->apst_Handle[0] = &handles[0];
+    list->ast_Vector[0] = {cam.x, cam.y - 2.0f, cam.z};
+    list->apst_Handle[1] = &handles[1];
+    list->ast_Vector[1] = {cam.x, cam.y - 5.0f, cam.z};
+    thereLight->pst_Objects = list;
+    WOR_ComputeFogZones(w, d);
+    const DISP_tdst_FogZones& z = DISP_gst_FogZones;
+    ASSERT_EQ(z.l_Current, static_cast<int32_t>(hereLight->ul_RunTime & 0xFF));
+    const DISP_tdst_Fog& f = z.ast_Zone[thereLight->ul_RunTime & 0xFF].st_Fog;
+    // t = 5: pushed out to 6 and 25, then pulled back by F (far - near) / D + near
+    // with F = 4 / 38: back to 1 and 20; the colour moves a third of the way.
+    EXPECT_NEAR(f.f_Near, 1.0f, 1e-4f);
+    EXPECT_NEAR(f.f_Far, 20.0f, 1e-4f);
+    EXPECT_NE(f.ul_Colour, 0xFFFF0000u);
+    EXPECT_NE(f.ul_Colour, 0xFF0000FFu);
+    thereLight->pst_Objects = nullptr;
+    nok::Free(list);
+    nok::Free(handles);
 }
 } // namespace

@@ -38,7 +38,8 @@ struct BenchWorld : fix::DisplayWorld
     {
         Open(NumObjects + 10);
         g = Strip(NumPoints);
-        MTL_tdst_Material* m = Textured(0);
+        // Layers name textures of the list, as loaded materials do.
+        MTL_tdst_Material* m = Textured(TEX_AddTexture(0x0E000520, 0, 0));
         // One in four in front of the camera, the others far to the side.
         for (int i = 0; i < NumObjects; i++)
         {

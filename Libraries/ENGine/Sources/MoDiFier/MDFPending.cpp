@@ -44,3 +44,5 @@ void MDF_Trail_DrawAll() {}
 void MDF_ParticleGenerator_DrawAll() {}
 void MDF_ApplyPass(OBJ_tdst_GameObject*, uint32_t) {}
 void MDF_UnapplyDisplayPass(OBJ_tdst_GameObject*) {}
+void MDF_ApplyDrawModifiers(OBJ_tdst_GameObject*) {}
+void MDF_UnapplyDrawModifiers(OBJ_tdst_GameObject*) {}

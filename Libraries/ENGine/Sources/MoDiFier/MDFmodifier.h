@@ -67,3 +67,6 @@ void MDF_Trail_DrawAll();
 void MDF_ParticleGenerator_DrawAll();
 void MDF_ApplyPass(OBJ_tdst_GameObject* object, uint32_t pass);
 void MDF_UnapplyDisplayPass(OBJ_tdst_GameObject* object);
+// The draw step of an object's modifiers around the draw of its geometry.
+void MDF_ApplyDrawModifiers(OBJ_tdst_GameObject* object);
+void MDF_UnapplyDrawModifiers(OBJ_tdst_GameObject* object);

@@ -9,6 +9,9 @@
 #include "LGTstruct.h"
 #include "Math/MATHmatrix.h"
 #include "Math/TABles.h"
+#include "LOAhandle.h"
+#include "Ptr32.h"
+#include "WORfrustum.h"
 #include "OBJstruct.h"
 #include "WORdisplay.h"
 #include "WORstruct.h"
@@ -67,6 +70,43 @@ static float WOR_BoxVolume(const OBJ_tdst_GameObject* o)
         return 0.0f;
     const OBJ_tdst_BV* bv = o->pst_BV;
     return (bv->st_Max.x - bv->st_Min.x) * (bv->st_Max.y - bv->st_Min.y) * (bv->st_Max.z - bv->st_Min.z);
+}
+
+// The depth along the camera's sight of where this zone's light says it
+// meets the current zone: of its object-list entries that lead to the current
+// zone's object, the nearest to the camera, a point in view before any other.
+static bool WOR_MeetingDepth(const LGT_tdst_Light* l, const OBJ_tdst_GameObject* current,
+                             const VIEW_tdst_Camera* camera, float* t)
+{
+    const LGT_tdst_ObjectList* list = l ? l->pst_Objects.Get() : nullptr;
+    if (!list)
+        return false;
+    const MATH_tdst_Vector& eye = camera->st_Matrix.st_T;
+    const uint32_t n = list->ul_Count < LGT_C_MaxListEntries ? list->ul_Count : LGT_C_MaxListEntries;
+    const MATH_tdst_Vector* chosen = nullptr;
+    bool chosenInView = false;
+    float nearest = 0.0f;
+    for (uint32_t i = 0; i < n; i++)
+    {
+        const LOA_tdst_Handle* h = list->apst_Handle[i];
+        if (!h || h->ul_Address != host::Addr32(current))
+            continue;
+        const MATH_tdst_Vector& p = list->ast_Vector[i];
+        const float x = p.x - eye.x, y = p.y - eye.y, z = p.z - eye.z;
+        const float d2 = x * x + y * y + z * z;
+        const bool inView = !OBJ_FrustumTestSphere(&p, 1.0f);
+        if (!chosen || (d2 < nearest && (inView || !chosenInView)))
+        {
+            chosen = &p;
+            chosenInView = inView;
+            nearest = d2;
+        }
+    }
+    if (!chosen)
+        return false;
+    const MATH_tdst_Vector& sight = camera->st_Matrix.st_Z;
+    *t = (chosen->x - eye.x) * sight.x + (chosen->y - eye.y) * sight.y + (chosen->z - eye.z) * sight.z;
+    return true;
 }
 
 // Another zone seen from inside the current zone z, at depth t.
@@ -160,8 +200,9 @@ void WOR_ComputeFogZones(WOR_tdst_World* w, DISP_tdst_DisplayData* d)
         const DISP_tdst_FogZone& cur = z.ast_Zone[z.l_Current];
         const LGT_tdst_Light* l = WOR_LightOf(zone.pst_Object);
         const bool inside = l && (l->ul_RunTime & LGT_C_RunTime_Inside);
-        const float t =
-            inside ? LGT_FogExitDistance(camera, cur.pst_Object) : LGT_FogEntryDepth(camera, zone.pst_Object);
+        float t = 0.0f;
+        if (!WOR_MeetingDepth(l, cur.pst_Object, camera, &t))
+            t = inside ? LGT_FogExitDistance(camera, cur.pst_Object) : LGT_FogEntryDepth(camera, zone.pst_Object);
         WOR_BlendZone(&zone.st_Fog, cur.st_Fog, t);
     }
 }

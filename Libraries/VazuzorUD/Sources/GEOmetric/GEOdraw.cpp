@@ -1,6 +1,5 @@
 // Drawing a geometry: drawn now or queued for the sorted list, its colours
 // prepared and lit, its fog chosen, then its elements and sprites.
-#include <cstdio>
 #include <cstring>
 
 #include "AIobject.h"
@@ -15,9 +14,10 @@
 #include "LIGht/LIGHTobject.h"
 #include "MATerial/MATdraw.h"
 #include "MATerial/MATstruct.h"
+#include "MDFmodifier.h"
 #include "OBJstruct.h"
 #include "VISstruct.h"
-#include "Win32.h"
+#include "PCLog.h"
 
 inline constexpr uint32_t GEO_C_Vis_Projected = 0x4;
 inline constexpr uint32_t GEO_C_Vis_DrawNow = 0x2;
@@ -25,6 +25,11 @@ inline constexpr uint32_t GEO_C_Vis_Deferred = 1;
 inline constexpr uint32_t GEO_C_LitOrColoured = 0x13;
 inline constexpr uint32_t GEO_C_Lit = 0x3;
 inline constexpr uint32_t GEO_C_OpaqueBelow = 64;
+
+static bool GEO_HasModifiers(const OBJ_tdst_GameObject* o)
+{
+    return o->pst_Extended && o->pst_Extended->pst_Modifiers;
+}
 
 // A count-prefixed colour block that covers the points, else null.
 static uint32_t* GEO_Colours(uint32_t* block, int32_t points)
@@ -99,15 +104,16 @@ static void GEO_DrawElements(DISP_tdst_DisplayData* d, GEO_tdst_Object* g, GOBJ_
 }
 
 // The work areas hold 15000 points and UVs; a larger geometry is refused
-// rather than written past them.
+// rather than written past them, told in the log once until another is.
 static bool GEO_FitsWorkBuffer(const GEO_tdst_Object* g)
 {
+    static const GEO_tdst_Object* s_LastRefused = nullptr;
     if (g->l_NbPoints <= DISP_C_WorkVertices && g->l_NbUVs <= DISP_C_WorkVertices)
         return true;
-    char text[160];
-    std::snprintf(text, sizeof(text), "Geometry of %d points and %d UVs not drawn: the work buffer holds %d\n",
-                  g->l_NbPoints, g->l_NbUVs, DISP_C_WorkVertices);
-    OutputDebugStringA(text);
+    if (g != s_LastRefused)
+        PCLog_Printf("[Error] GEO_Draw() - Geometry of %d points and %d UVs not drawn: the work buffer holds %d\n",
+                     g->l_NbPoints, g->l_NbUVs, DISP_C_WorkVertices);
+    s_LastRefused = g;
     return false;
 }
 
@@ -120,6 +126,8 @@ static void GEO_DrawNow(DISP_tdst_DisplayData* d, OBJ_tdst_GameObject* o, VIS_td
     if (!g->dst_Point || !GEO_FitsWorkBuffer(g))
         return;
     d->pst_CurrentPoints = g->dst_Point;
+    if (GEO_HasModifiers(o))
+        MDF_ApplyDrawModifiers(o);
     PCVertexShaderState::SetUnlit();
     GEOM_DeformForDraw(o, g);
     w->pul_DriverColors = nullptr;
@@ -162,7 +170,8 @@ static void GEO_DrawNow(DISP_tdst_DisplayData* d, OBJ_tdst_GameObject* o, VIS_td
     }
     PCVertexShaderState::SetAddedColour(0, false);
     w->pul_SourceColors = w->aul_Colors;
-    ShadowMgr::DrawShadowOf(owner, g);
+    if (GEO_HasModifiers(o))
+        MDF_UnapplyDrawModifiers(o);
     if (o->ul_IdentityFlags & OBJ_C_IdentityFlag_AI)
         AI_RunCallback(o, 1);
     d->ul_AddedColour = 0;
@@ -181,7 +190,15 @@ void GEO_Draw(OBJ_tdst_GameObject* o)
     if ((v->uc_Flags & GEO_C_Vis_Projected) && (!(v->uc_Flags & GEO_C_Vis_DrawNow) || !d->ul_ProjectionPass))
         d->ul_CurrentDrawMask &= ~DISP_C_Mask_Projected;
     if (!(d->ul_CurrentDrawMask & DISP_C_Mask_Geometry))
+    {
+        // Not drawn, but its modifiers still take their draw step.
+        if (GEO_HasModifiers(o))
+        {
+            MDF_ApplyDrawModifiers(o);
+            MDF_UnapplyDrawModifiers(o);
+        }
         return;
+    }
     if (v->p_KeyedTextures)
         DISP_DeferObject(o);
     if (d->ul_CurrentDrawMask & DISP_C_Mask_ShadowCaster)
