@@ -161,3 +161,46 @@ TEST_F(PackedTest, BuffersLargerThanTheirBlockAreRefused)
     Free(g);
 }
 } // namespace
+
+namespace
+{
+TEST_F(SkinTest, StreamedPackedBuffersBringTheirElementHeads)
+{
+    fix::GeoPacked p;
+    p.noVertexBlock = true;
+    p.withElementHeads = true;
+    p.elementHeads = {{3, 1}, {5, 2}};
+    p.indices = {{0, 1, 2}, {0, 1, 2, 2, 1, 0}};
+    fix::Bytes bytes = fix::GeoPackedData(p);
+    // A geometry without elements takes them from the heads.
+    GEO_tdst_Object* g = GEO_Create(3, 0, 0, 0);
+    LOA_tdst_Cursor c = LOA_Cursor_Make(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(GEOM_ReadPackedData(g, &c, true));
+    ASSERT_EQ(g->l_NbElements, 2);
+    EXPECT_EQ(g->dst_Element[1].l_SubMaterial, 5);
+    EXPECT_EQ(g->dst_Element[1].l_NbTriangles, 2);
+    EXPECT_EQ(static_cast<const GEO_tdst_PackedBuffers*>(g->p_PackedBuffers.Get())->l_NbIndexBuffers, 2);
+    EXPECT_EQ(LOA_Cursor_Left(&c), 0u);
+    Free(g);
+
+    // Elements read with the geometry must agree with the heads.
+    struct Case
+    {
+        const char* what;
+        int32_t elements, triangles;
+    };
+    for (const Case& k : {Case{"another element count", 3, 1}, Case{"another triangle count", 2, 4}})
+    {
+        SCOPED_TRACE(k.what);
+        g = GEO_Create(3, 0, k.elements, 0);
+        for (int32_t i = 0; i < k.elements; i++)
+        {
+            g->dst_Element[i].l_NbTriangles = k.triangles;
+            GEO_AllocTriangles(&g->dst_Element[i]);
+        }
+        c = LOA_Cursor_Make(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        EXPECT_FALSE(GEOM_ReadPackedData(g, &c, true));
+        Free(g);
+    }
+}
+} // namespace

@@ -186,3 +186,25 @@ TEST_F(ObjectLightTest, ASnapshotObjectMovingMoreThanTenUnitsChoosesEveryFrame)
     LIGHT_FreeObjectLights(s);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ObjectLightTest, AnAmbientChangeBlendsOverTwoUnitsOfTravel)
+{
+    VIS_tdst_Visual v = {};
+    v.ul_AmbientFlags = VIS_C_AmbientResetOnNextUse;
+    const MATH_tdst_Vector at0 = {0, 0, 0}, at1 = {0, 1, 0}, at2 = {0, 2, 0}, at3 = {0, 2.5f, 0};
+    EXPECT_EQ(LIGHT_UpdateAmbient(&v, 0x00202020u, false, &at0, true), 0x00202020u) << "a reset takes it at once";
+    // A new source colour, in shadow: halfway after one unit, whole after two.
+    EXPECT_EQ(LIGHT_UpdateAmbient(&v, 0x00A0A0A0u, true, &at0, true), 0x00202020u);
+    EXPECT_TRUE(LIGHT_gst_Shading.b_Transition);
+    EXPECT_FALSE(LIGHT_gst_Shading.b_PreviousShadow);
+    EXPECT_EQ(LIGHT_UpdateAmbient(&v, 0x00A0A0A0u, true, &at1, true), CLR_Blend(0x00202020u, 0x00A0A0A0u, 0.5f));
+    EXPECT_NEAR(LIGHT_gst_Shading.f_Transition, 0.5f, 1e-6f);
+    EXPECT_EQ(LIGHT_UpdateAmbient(&v, 0x00A0A0A0u, true, &at2, true), 0x00A0A0A0u);
+    EXPECT_FALSE(LIGHT_gst_Shading.b_Transition);
+    EXPECT_TRUE(LIGHT_gst_Shading.b_InShadow);
+    EXPECT_EQ(LIGHT_UpdateAmbient(&v, 0x00A0A0A0u, true, &at3, true), 0x00A0A0A0u);
+    EXPECT_EQ(v.aul_AmbientColours[0], 0x00A0A0A0u);
+}
+} // namespace

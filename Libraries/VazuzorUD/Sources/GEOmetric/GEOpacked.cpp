@@ -112,26 +112,25 @@ static bool GEO_ReadPacked(GEO_tdst_Object* g, LOA_tdst_Cursor* c, GEO_tdst_Pack
     return true;
 }
 
-bool GEOM_LoadPackedBuffers(GEO_tdst_Object* g, LOA_tdst_Cursor* c, uint32_t key, bool withElements)
+bool GEOM_ReadPackedData(GEO_tdst_Object* g, LOA_tdst_Cursor* c, bool withElements)
 {
     GEO_FreePackedBuffers(g);
     auto* pb = static_cast<GEO_tdst_PackedBuffers*>(TEX_p_AllocZero(sizeof(GEO_tdst_PackedBuffers)));
+    g->p_PackedBuffers = pb;
+    return (!withElements || GEO_ReadElementHeads(g, c)) && GEO_ReadPacked(g, c, pb);
+}
+
+bool GEOM_LoadPackedBuffers(GEO_tdst_Object* g, LOA_tdst_Cursor* c, uint32_t key, bool withElements)
+{
     if (BIG_IsStreaming())
-    {
-        g->p_PackedBuffers = pb;
-        return (!withElements || GEO_ReadElementHeads(g, c)) && GEO_ReadPacked(g, c, pb);
-    }
+        return GEOM_ReadPackedData(g, c, withElements);
     const uint32_t position = BIG_KeyToPos(key);
     if (position == 0xFFFFFFFFu || position == key)
-    {
-        nok::Free(pb);
         return true;
-    }
-    g->p_PackedBuffers = pb;
     uint32_t length = 0;
     char* data = static_cast<char*>(BIG_ReadFileAlloc(position, &length, true));
     LOA_tdst_Cursor own = LOA_Cursor_Make(data, data ? length : 0);
-    const bool ok = GEO_ReadPacked(g, &own, pb);
+    const bool ok = GEOM_ReadPackedData(g, &own, false);
     nok::Free(data);
     return ok;
 }

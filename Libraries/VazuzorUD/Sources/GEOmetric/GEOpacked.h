@@ -25,4 +25,7 @@ uint32_t GEO_ul_BoneRegisters();
 // Reads the packed buffers of a geometry: from the stream at the cursor, or
 // outside a stream from the resource of the key (a missing key leaves the
 // geometry as it is). False when the block does not fit its data.
+// The packed buffers from data in memory: a resource of its own, or the
+// stream at the cursor (with the element heads first when asked).
+bool GEOM_ReadPackedData(GEO_tdst_Object* geometry, LOA_tdst_Cursor* cursor, bool withElements);
 bool GEOM_LoadPackedBuffers(GEO_tdst_Object* geometry, LOA_tdst_Cursor* cursor, uint32_t key, bool withElements);

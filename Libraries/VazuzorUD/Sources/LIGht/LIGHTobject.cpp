@@ -248,7 +248,69 @@ bool LIGHT_LeaveSnapshot(LIGHT_tdst_ObjectLights* s, const MATH_tdst_Vector* p)
     return true;
 }
 
-uint32_t LIGHT_ComputeAmbient(const OBJ_tdst_GameObject*, uint32_t flags, const OBJ_tdst_GameObject* source)
+uint32_t LIGHT_UpdateAmbient(VIS_tdst_Visual* v, uint32_t c, bool f, const MATH_tdst_Vector* s, bool sourceFound)
+{
+    constexpr uint32_t Current = 1, Target = 2, Previous = 4, Reset = 8, Running = 0x40;
+    uint32_t& bits = v->ul_AmbientFlags;
+    uint32_t& current = v->aul_AmbientColours[0];
+    uint32_t& target = v->aul_AmbientColours[1];
+    uint32_t& previous = v->aul_AmbientColours[2];
+    MATH_tdst_Vector start = {v->af_AmbientStart[0], v->af_AmbientStart[1], v->af_AmbientStart[2]};
+    const auto setBit = [&bits](uint32_t bit, bool on) { bits = on ? (bits | bit) : (bits & ~bit); };
+    if (sourceFound)
+    {
+        if (bits & Reset)
+        {
+            target = current = c;
+            setBit(Target, f);
+            setBit(Previous, f);
+            bits &= ~Reset;
+        }
+        else if (c != target || f != ((bits & Target) != 0))
+        {
+            previous = current;
+            setBit(Previous, (bits & Target) != 0);
+            setBit(Target, f);
+            target = c;
+            if (bits & Running)
+                start = *s;
+            bits |= Running;
+        }
+    }
+    uint32_t result = c;
+    LIGHT_gst_Shading.b_Transition = false;
+    if (bits & Running)
+    {
+        const float travelled = VEC_Distance(&start, s);
+        const float g = (travelled < 2.0f ? travelled : 2.0f) * 0.5f;
+        result = CLR_Blend(previous, c, g);
+        if (g < 1.0f)
+        {
+            LIGHT_gst_Shading.b_Transition = true;
+            LIGHT_gst_Shading.f_Transition = g;
+            LIGHT_gst_Shading.b_PreviousShadow = (bits & Previous) != 0;
+        }
+        else
+        {
+            bits &= ~Running;
+            setBit(Previous, f);
+            previous = c;
+            start = *s;
+        }
+    }
+    else
+        start = *s;
+    v->af_AmbientStart[0] = start.x;
+    v->af_AmbientStart[1] = start.y;
+    v->af_AmbientStart[2] = start.z;
+    LIGHT_gst_Shading.b_InShadow = f;
+    setBit(Current, f);
+    current = result;
+    return result;
+}
+
+uint32_t LIGHT_ComputeAmbient(const OBJ_tdst_GameObject* o, VIS_tdst_Visual* state, uint32_t flags,
+                              const OBJ_tdst_GameObject* source)
 {
     LIGHT_gst_Shading.b_Transition = false;
     LIGHT_gst_Shading.f_Transition = 1.0f;
@@ -261,8 +323,12 @@ uint32_t LIGHT_ComputeAmbient(const OBJ_tdst_GameObject*, uint32_t flags, const 
         c = l->ul_Color;
         f = (flags & LIGHT_C_AmbientFlag_Shadow) != 0;
     }
-    LIGHT_gst_Shading.b_InShadow = f;
-    return c;
+    if (!source || !state || !o->pst_Matrices)
+    {
+        LIGHT_gst_Shading.b_InShadow = f;
+        return c;
+    }
+    return LIGHT_UpdateAmbient(state, c, f, &LIGHT_Position(o), false);
 }
 
 void LIGHT_LightObject(const OBJ_tdst_GameObject* o, OBJ_tdst_GameObject* const* lights, uint32_t count,
@@ -355,8 +421,8 @@ void LIGHT_GatherObject(OBJ_tdst_GameObject* o, OBJ_tdst_GameObject** owner)
     LIGHT_gul_NbPicked = 0;
     if (!d || !o || !o->pst_Matrices)
         return;
-    const VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
-    LIGHT_ComputeAmbient(o, 0, v ? v->pst_AmbientSource.Get() : nullptr);
+    VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
+    LIGHT_ComputeAmbient(o, v, 0, v ? v->pst_AmbientSource.Get() : nullptr);
     // Lights are ranked for the box centre and half its diagonal.
     MATH_tdst_Vector point = LIGHT_Position(o);
     float radius = 0.0f;
