@@ -6,6 +6,7 @@
 #include "DISpending.h"
 #include "TXOedit.h"
 #include "DISwork.h"
+#include "GFX/GFX.h"
 #include "GOBJtypes.h"
 #include "GameSettingsMgr.h"
 #include "PCClock.h"
@@ -30,7 +31,7 @@ void DISP_InitModule()
 void DISP_CloseModule()
 {
     TXO_CloseFontContext();
-    GFX_CloseScratch();
+    GFX_ReleaseSharedObject();
     TEX_CloseGlobalList();
 }
 
@@ -167,7 +168,7 @@ void DISP_EndFrame(DISP_tdst_DisplayData* d)
 {
     DISP_gpst_Current = d;
     if ((d->ul_DisplayFlags & DISP_C_DrawEffectList) && d->pst_World)
-        GFX_DrawWorldList(d->pst_World);
+        GFX_EndFrameList(&d->pst_World->pst_GfxDynamicList);
     if (d->ul_DisplayFlags & (DISP_C_SkipFlip | DISP_C_MatricesOnly))
     {
         d->ul_DisplayFlags &= ~DISP_C_SkipFlip;
