@@ -15,6 +15,7 @@
 #include "PCLog.h"
 #include "SOUNDbinding.h"
 #include "TEXTload.h"
+#include "TXOvars.h"
 #include "WORfile.h"
 #include "WORloading.h"
 #include "WORmerge.h"
@@ -269,6 +270,7 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
     PCLog_Printf("===========================Loading WOL: 0X%X===========================\n", key);
     AI_gul_WorldLoadCounter++;
     WOR_gi_LoadCallbacksPending = 1;
+    TXO_ClearKeyTable();
     TEXT_Unload(0);
 
     // The new set of world keys.
