@@ -86,6 +86,33 @@ bool Normalised(MATH_tdst_Vector* v)
     return true;
 }
 
+// The display pass keeps 8 neighbours and 8 portals to each: what lies
+// beyond is told once, when the lists are made.
+void WarnPastPassTables(const SECT_tdst_Sector& s)
+{
+    const SECT_tdst_Sectors& g = SECT_gst_Sectors;
+    const LOA_tdst_Handle* others[SECT_C_MaxPortalsPerSector];
+    uint32_t counts[SECT_C_MaxPortalsPerSector] = {};
+    uint32_t n = 0;
+    for (uint32_t k = 0; k < s.uc_NbPortals; ++k)
+    {
+        const SECT_tdst_Portal& p = g.ast_Portals[s.auc_Portals[k]];
+        const LOA_tdst_Handle* other =
+            p.pst_WorldA.Get() == s.pst_World.Get() ? p.pst_WorldB.Get() : p.pst_WorldA.Get();
+        uint32_t i = 0;
+        while (i < n && others[i] != other)
+            ++i;
+        if (i == n)
+            others[n++] = other;
+        if (++counts[i] == SECT_C_MaxPortalsPerNeighbour + 1)
+            PCLog_Printf("[Error] SECT_RebuildPortalLists() - Sector 0x%08X has more than %u portals to 0x%08X\n",
+                         LOA_Handle_GetKey(s.pst_World), SECT_C_MaxPortalsPerNeighbour, LOA_Handle_GetKey(other));
+    }
+    if (n > SECT_C_MaxNeighbours)
+        PCLog_Printf("[Error] SECT_RebuildPortalLists() - Sector 0x%08X has more than %u neighbours\n",
+                     LOA_Handle_GetKey(s.pst_World), SECT_C_MaxNeighbours);
+}
+
 struct Neighbour
 {
     int32_t i_Sector;
@@ -191,6 +218,7 @@ void SECT_RebuildPortalLists()
             }
             s.auc_Portals[s.uc_NbPortals++] = static_cast<uint8_t>(p);
         }
+        WarnPastPassTables(s);
     }
 }
 
