@@ -8,26 +8,10 @@
 
 #include "OBJstruct.h"
 
-int32_t ENG_gi_QuitRequest = 0;
-int32_t ENG_gi_AfterLoad = 0;
-int32_t ENG_gi_LoopRunning = 0;
-
-// Without the ring every visual is released at once by the removal.
-int32_t ENG_gi_DeferredReleaseOn = 0;
-int32_t ENG_DeferVisualRelease(VIS_tdst_Visual*)
-{
-    return 0;
-}
-
 // Until the display order exists, the display list keeps insertion order.
 int32_t WOR_CompareDisplayOrder(const LST_tdst_Node*, const LST_tdst_Node*)
 {
     return 1;
-}
-
-DISP_tdst_DisplayData* WOR_GetMainDisplayData()
-{
-    return nullptr;
 }
 
 void CVCRManager::AddObjectTrack(OBJ_tdst_GameObject*) {}
@@ -45,14 +29,6 @@ uint32_t WOR_gul_TextKey = 0xFFFFFFFF;
 
 void OBJ_RestoreInitialState(OBJ_tdst_GameObject*) {}
 void SECT_FreeObjectList(WOR_tdst_World*) {}
-
-// The dynamic loader is built by a later issue: until then every world list
-// loads synchronously.
-#include "WORwolprivate.h"
-bool WOR_b_HasLoader()
-{
-    return false;
-}
 
 void CVCRManager::RewindFrame() {}
 

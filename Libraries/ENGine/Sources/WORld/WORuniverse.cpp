@@ -9,6 +9,7 @@
 #include "WORmerge.h"
 #include "WORstruct.h"
 #include "WORwolprivate.h"
+#include "cLoader.h"
 
 #include <cstdio>
 
@@ -57,6 +58,8 @@ WOR_tdst_World* WOR_CreateSuperWorld()
     w->ul_Key = LOA_C_NoKey;
     WOR_gst_LoadedWorldKeys.clear();
     WOR_gst_LoadedWorldKeys.reserve(30);
+    if (BIG_gb_SpeedModeAllowed)
+        cLoader::SetCurrent(new cLoader(&BIG_i_DiskRequestStatus, w));
     return w;
 }
 
@@ -64,6 +67,13 @@ void WOR_CloseSuperWorld()
 {
     WOR_tdst_World* super = WOR_gpst_SuperWorld;
     // The merged worlds go first: the super world only borrows their objects.
+    // With a loader, its map holds every merged world and its shut-down
+    // frees them.
+    if (cLoader* loader = cLoader::GetCurrent())
+    {
+        WOR_gst_LoadedWorldKeys.clear();
+        loader->Shutdown();
+    }
     if (super)
         for (const uint32_t key : std::vector<uint32_t>(WOR_gst_LoadedWorldKeys))
             WOR_UnloadMergedWorld(super, key);
