@@ -21,3 +21,9 @@ void COL_GetPreviousPosition(const OBJ_tdst_GameObject* object, MATH_tdst_Vector
 // Collision-map pairs and report hand-over come with the rest of dynamics.
 void COL_ColMapVsColMapPass(WOR_tdst_World*) {}
 void DYN_ApplyCollisionReports(WOR_tdst_World*, int32_t) {}
+
+// The dynamics factors and the collision part's reset come with the
+// component records: nothing reads the factors yet, and an object's
+// collision part keeps nothing a reset would put back.
+void DYN_InitFactors() {}
+void COL_ResetObjectCollision(OBJ_tdst_GameObject*) {}

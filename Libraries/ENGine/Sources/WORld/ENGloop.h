@@ -31,6 +31,21 @@ struct ENG_tdst_FrameCallbacks
 };
 extern ENG_tdst_FrameCallbacks ENG_FrameCallbacks;
 
+// The steps of a frame, in their order.
+struct ENG_tdst_FrameStep
+{
+    const char* sz_Name;
+    void (*pfn_Run)();
+};
+extern const ENG_tdst_FrameStep ENG_gast_FrameSteps[];
+extern const uint32_t ENG_gul_NbFrameSteps;
+// Told the name of each step before it runs (profiling, tests); null: none.
+extern void (*ENG_gpfn_FrameStepObserver)(const char* step);
+
+// Raised by every world-list load: the render brings the display's world up
+// to date even when it looks the same.
+extern int32_t WOR_gi_DisplayRefresh;
+
 // Runs frames until the program is to end.
 void ENG_MainLoop();
 // One frame; called only by the loop.

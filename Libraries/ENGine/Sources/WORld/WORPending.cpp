@@ -27,12 +27,32 @@ bool CVCRManager::IsRewinding()
 
 uint32_t WOR_gul_TextKey = 0xFFFFFFFF;
 
-void OBJ_RestoreInitialState(OBJ_tdst_GameObject*) {}
 void SECT_FreeObjectList(WOR_tdst_World*) {}
 
 void CVCRManager::RewindFrame() {}
+// Nothing records yet: no recording to pause, resume, restart or sample.
+bool CVCRManager::IsRecording()
+{
+    return false;
+}
+bool CVCRManager::IsPaused()
+{
+    return false;
+}
+void CVCRManager::Pause() {}
+void CVCRManager::ResumeRecording() {}
+void CVCRManager::RecordFrame() {}
+void CVCRManager::Restart() {}
+void CVCRManager::Create() {}
+void CVCRManager::Destroy() {}
 
-// World resets and load callbacks come with the world operations.
-int32_t WOR_gi_ResetAllPending = 0;
-void WOR_ResetAllWorlds() {}
-void WOR_SendLoadCallbacks() {}
+// Network link lengths, texts, sound emitters and the display of views come
+// with their own parts: no network, text, emitter or drawn view exists yet.
+void NET_InitVisited() {}
+void NET_CloseVisited() {}
+void NET_ComputeLinkLengths(WOR_tdst_World*) {}
+void TEXT_InitLanguage() {}
+void TEXT_Unload(int32_t) {}
+void OBJ_ResetSoundEmitterSlots() {}
+void OBJ_InitScriptFactor() {}
+void WOR_DisplayWorld(WOR_tdst_World*) {}

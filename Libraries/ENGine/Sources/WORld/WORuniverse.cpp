@@ -15,7 +15,7 @@
 
 TAB_tdst_Table WOR_WorldTable{};
 AI_tdst_Instance* AI_gpst_UniverseInstance = nullptr;
-uint8_t ENG_guc_WorldRequest = 0;
+uint8_t WOR_guc_WorldRequest = 0;
 std::vector<uint32_t> WOR_gst_LoadedWorldKeys;
 uint32_t WOR_gul_MainWorldKey = 0xFFFFFFFF;
 int32_t WOR_gi_FirstListPending = 1;
@@ -31,7 +31,7 @@ uint32_t s_ul_SuperWorldCounter = 0;
 void WOR_InitWorldTable()
 {
     AI_gpst_UniverseInstance = nullptr;
-    ENG_guc_WorldRequest = 0;
+    WOR_guc_WorldRequest = 0;
     TAB_PairTable_Init(&WOR_WorldTable, 4, 0.1f);
 }
 
@@ -41,7 +41,7 @@ void WOR_CloseWorldTable()
     AI_FreeInstance(AI_gpst_UniverseInstance);
     AI_gpst_UniverseInstance = nullptr;
     WOR_gpst_DisplayedWorld = nullptr;
-    ENG_guc_WorldRequest = NoWorldRequest;
+    WOR_guc_WorldRequest = NoWorldRequest;
     if (WOR_WorldTable.p_Table)
         TAB_Destroy(&WOR_WorldTable);
     WOR_WorldTable = TAB_tdst_Table{};
@@ -105,7 +105,7 @@ void WOR_LoadUniverse(uint32_t key)
     AI_FreeInstance(AI_gpst_UniverseInstance);
     AI_gpst_UniverseInstance = nullptr;
     WOR_gpst_DisplayedWorld = nullptr;
-    ENG_guc_WorldRequest = NoWorldRequest;
+    WOR_guc_WorldRequest = NoWorldRequest;
     WOR_SetSuperWorld(WOR_CreateSuperWorld());
     BIG_SpeedMode_Start(key, false);
     if (key != LOA_C_NoKey)
