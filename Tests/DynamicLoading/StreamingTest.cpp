@@ -98,7 +98,7 @@ protected:
         ASSERT_NE(g_Loader, nullptr);
         ASSERT_EQ(WOR_LoadWOL(FirstList, 0), WOR_GetSuperWorld());
         m_Actor = OBJ_GameObject_Create(0);
-        m_Actor->pst_World = World(Courtyard);
+        m_Actor->pst_World = World(Tower);
         AI_gapst_MainActors[0] = m_Actor;
     }
     void TearDown() override
@@ -175,7 +175,7 @@ TEST_F(Streaming, GatesStreamEachListInSlicesAndSwitchWithoutReloadingTheSharedW
     WOR_tdst_World* courtyard = World(Courtyard);
     ASSERT_TRUE(tower && courtyard);
     OBJ_tdst_GameObject* towerObject = Object(0x0E000201);
-    OpenGate(kStreamingCourtyardGate, kStreamingGarden, kStreamingSecondList, 6.0f);
+    OpenGate(kStreamingTowerGate, kStreamingGarden, kStreamingSecondList, 6.0f);
     EXPECT_EQ(g_Loader->GetSliceCount(), 0u);
 
     // Far from the gate the loader has nothing to do: no slice is given.
@@ -184,15 +184,15 @@ TEST_F(Streaming, GatesStreamEachListInSlicesAndSwitchWithoutReloadingTheSharedW
     EXPECT_EQ(World(kStreamingGarden), nullptr);
 
     // Inside the sphere, in front of the gate: the garden streams in.
-    WalkTo(kStreamingCourtyardGateY - 0.5f);
+    WalkTo(kStreamingTowerGateY - 0.5f);
     EXPECT_GT(g_Loader->GetSliceCount(), 1u);
     EXPECT_EQ(g_Loader->GetRequestedKey(), kStreamingSecondList);
     EXPECT_GT(g_LoaderSteps.load(), 0); // the list loads on the loading thread
-    EXPECT_EQ(WOR_gpst_ApproachedPortal, courtyard->ppst_Portals.Get()[0].Get());
+    EXPECT_EQ(WOR_gpst_ApproachedPortal, tower->ppst_Portals.Get()[0].Get());
 
     // Through the gate: the list becomes current; the courtyard stays
     // loaded with its objects absent, the tower is the same world.
-    WalkTo(kStreamingCourtyardGateY + 0.25f);
+    WalkTo(kStreamingTowerGateY + 0.25f);
     EXPECT_EQ(g_Loader->GetCurrentKey(), kStreamingSecondList);
     EXPECT_EQ(WOR_gpst_ApproachedPortal, nullptr);
     ASSERT_NE(World(kStreamingGarden), nullptr);
@@ -246,7 +246,7 @@ TEST_F(Streaming, ARequestLoadsAnotherListAtOnceAndKeepsTheSharedWorld)
     EXPECT_EQ(World(Tower), tower);
     EXPECT_EQ(Object(0x0E000201), towerObject);
     EXPECT_TRUE(Holds(WOR_GetSuperWorld(), towerObject));
-    EXPECT_EQ(ObjectsOf(WOR_GetSuperWorld()).size(), 2u + 3u);
+    EXPECT_EQ(ObjectsOf(WOR_GetSuperWorld()).size(), 3u + 3u); // the tower and the cellar
     // Every step ran on the main thread: the request runs the loader to the
     // end without slicing.
     EXPECT_EQ(g_Overlaps.load(), 0);
@@ -254,7 +254,7 @@ TEST_F(Streaming, ARequestLoadsAnotherListAtOnceAndKeepsTheSharedWorld)
 
 TEST_F(Streaming, ShutdownWhileTheLoaderIsMidWorldFinishesAndFreesEverything)
 {
-    OpenGate(kStreamingCourtyardGate, kStreamingGarden, kStreamingSecondList, 60.0f);
+    OpenGate(kStreamingTowerGate, kStreamingGarden, kStreamingSecondList, 60.0f);
     g_StallInWorld = true;
     // Slices until the loader stopped inside the garden's load.
     for (int32_t frame = 0; frame < 100 && !g_Stalled; ++frame)

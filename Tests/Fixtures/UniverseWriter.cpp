@@ -84,7 +84,7 @@ UniverseObject Gate(uint32_t key, float y)
 UniverseFiles StreamingUniverse()
 {
     UniverseFiles universe = SampleUniverse();
-    universe.Worlds[0].Objects.push_back(Gate(kStreamingCourtyardGate, kStreamingCourtyardGateY));
+    universe.Worlds[1].Objects.push_back(Gate(kStreamingTowerGate, kStreamingTowerGateY));
 
     UniverseWorld garden = World(kStreamingGarden, "Garden");
     garden.Objects.push_back(PlainObject(0x0E000400, 20.0f));

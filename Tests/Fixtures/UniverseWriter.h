@@ -49,18 +49,18 @@ struct UniverseFiles
 UniverseFiles SampleUniverse();
 
 // The sample universe and two more lists, each sharing the tower with the
-// first: {courtyard, tower}, {tower, garden}, {tower, cellar}. The
-// courtyard and the garden each hold a gate object (key in the comments of
-// the source) that leads to the next list.
+// first: {courtyard, tower}, {tower, garden}, {tower, cellar}, the main world
+// last. The tower and the garden each hold a gate object that leads to the
+// next list.
 UniverseFiles StreamingUniverse();
 inline constexpr uint32_t kStreamingSecondList = 0x0E000002;
 inline constexpr uint32_t kStreamingThirdList = 0x0E000003;
 inline constexpr uint32_t kStreamingGarden = 0x0E000040;
 inline constexpr uint32_t kStreamingCellar = 0x0E000050;
-inline constexpr uint32_t kStreamingCourtyardGate = 0x0E000102;
+inline constexpr uint32_t kStreamingTowerGate = 0x0E000202;
 inline constexpr uint32_t kStreamingGardenGate = 0x0E000401;
 // Where the gates stand on the y axis, facing +y.
-inline constexpr float kStreamingCourtyardGateY = 10.0f;
+inline constexpr float kStreamingTowerGateY = 10.0f;
 inline constexpr float kStreamingGardenGateY = 30.0f;
 
 // Adds every file of the universe to the writer, the world-list index

@@ -10,14 +10,6 @@ int32_t COL_GetBorderWalkStart(WOR_tdst_World*, OBJ_tdst_GameObject*, int32_t, C
     return 0;
 }
 
-// Until the collision update keeps the last frame's position, an object is
-// taken as not having moved.
-#include "OBJstruct.h"
-void COL_GetPreviousPosition(const OBJ_tdst_GameObject* object, MATH_tdst_Vector* out)
-{
-    *out = OBJ_pst_GetGlobalMatrix(object)->st_T;
-}
-
 // Collision-map pairs and report hand-over come with the rest of dynamics.
 void COL_ColMapVsColMapPass(WOR_tdst_World*) {}
 void DYN_ApplyCollisionReports(WOR_tdst_World*, int32_t) {}

@@ -20,6 +20,7 @@ public:
     static void ResumeRecording();
     static void RecordFrame();
     static void Restart();
+    static void StartRecording();
     // Made by the engine start-up, destroyed by its close.
     static void Create();
     static void Destroy();

@@ -250,18 +250,23 @@ void ENG_MainLoop()
     ENG_gi_LoopRunning = 0;
 }
 
+void ENG_RefreshDisplayWorld(DISP_tdst_DisplayData* display)
+{
+    WOR_tdst_World* world = WOR_gpst_DisplayedWorld;
+    if (!world || (display->pst_World.Get() == world && s_pst_ShownWorld == world &&
+                   std::strncmp(s_sz_ShownName, world->sz_Name, sizeof s_sz_ShownName) == 0 && !WOR_gi_DisplayRefresh))
+        return;
+    WOR_gi_DisplayRefresh = 0;
+    std::strncpy(s_sz_ShownName, world->sz_Name, sizeof s_sz_ShownName);
+    s_pst_ShownWorld = world;
+    DISP_SetWorld(display, world);
+    display->pst_World = world;
+}
+
 void ENG_Render(void*, DISP_tdst_DisplayData* display)
 {
     WOR_tdst_World* world = WOR_gpst_DisplayedWorld;
-    if (world && (display->pst_World.Get() != world || s_pst_ShownWorld != world ||
-                  std::strncmp(s_sz_ShownName, world->sz_Name, sizeof s_sz_ShownName) != 0 || WOR_gi_DisplayRefresh))
-    {
-        WOR_gi_DisplayRefresh = 0;
-        std::strncpy(s_sz_ShownName, world->sz_Name, sizeof s_sz_ShownName);
-        s_pst_ShownWorld = world;
-        DISP_SetWorld(display, world);
-        display->pst_World = world;
-    }
+    ENG_RefreshDisplayWorld(display);
     DISP_BeginFrame(display);
     display->pst_World = world;
     if (world)

@@ -51,6 +51,9 @@ void ENG_MainLoop();
 // One frame; called only by the loop.
 void ENG_Frame();
 void ENG_Render(void* window, DISP_tdst_DisplayData* display);
+// Points the display at the displayed world when it shows another one (or
+// a refresh was asked for).
+void ENG_RefreshDisplayWorld(DISP_tdst_DisplayData* display);
 // Dispatches every queued window message.
 void ENG_PumpMessages();
 void ENG_InputCallback();

@@ -43,6 +43,7 @@ void CVCRManager::Pause() {}
 void CVCRManager::ResumeRecording() {}
 void CVCRManager::RecordFrame() {}
 void CVCRManager::Restart() {}
+void CVCRManager::StartRecording() {}
 void CVCRManager::Create() {}
 void CVCRManager::Destroy() {}
 

@@ -2,7 +2,14 @@
 // world-list index and the synchronous load of a list into the super world.
 #include "WORworldlist.h"
 
+#include "AIbuiltins.h"
+#include "AIdynfunc.h"
 #include "AIobject.h"
+#include "CVCRManager.h"
+#include "DISdata.h"
+#include "DISpending.h"
+#include "ENGloop.h"
+#include "VIEWcamera.h"
 #include "BIGfat.h"
 #include "BIGio.h"
 #include "BIGread.h"
@@ -119,6 +126,18 @@ void BankSetName(uint32_t key, char (&name)[16])
 
 // A sound engine that never finishes a request must not hang the load.
 constexpr uint32_t BankSetWaitMs = 5000;
+// What the display and the graphics library keep of the worlds being
+// replaced: dropped before a list loads.
+void DropDisplayState()
+{
+    if (ENG_gpst_DisplayData)
+        DISP_DetachWorld(ENG_gpst_DisplayData);
+    GFX_ReleaseSharedObject();
+    VIEW_FreeWorkRecord();
+    TXO_ClearKeyTable();
+    SORT_Reset();
+}
+
 void LoadAndMerge(WOR_tdst_World* super, uint32_t key)
 {
     if (!HasPosition(key) || LoadedWorld(key))
@@ -292,6 +311,10 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
     PCLog_Printf("===========================Loading WOL: 0X%X===========================\n", key);
     AI_gul_WorldLoadCounter++;
     WOR_gi_LoadCallbacksPending = 1;
+    DropDisplayState();
+    TEXT_Unload(0);
+    AI_OBJResetCurrent();
+    ENG_ReenableGameActions();
 
     // The new set of world keys.
     WOR_tdst_KeySet keys;
@@ -345,8 +368,15 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
     super->b_TablesChanged = 1;
     if (mainWorld)
         WOR_gul_TextKey = mainWorld->ul_TextKey;
+    WOR_gi_DisplayRefresh = 1;
     WOR_InitLoadedObjects(super);
+    AI_LinkDynAIFunctions();
+    BIG_FreeReadBuffers();
+    if (!CVCRManager::IsRecording() && !CVCRManager::IsRewinding())
+        CVCRManager::StartRecording();
     WOR_gpst_DisplayedWorld = super;
+    if (ENG_gpst_DisplayData)
+        ENG_RefreshDisplayWorld(ENG_gpst_DisplayData);
     WOR_MarkObjectsPresent(super);
     return super;
 }
