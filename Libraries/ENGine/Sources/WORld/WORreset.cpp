@@ -282,7 +282,7 @@ int32_t WOR_ResetWorld(WOR_tdst_World* w, int32_t code)
     AI_ResetContext();
     AI_OBJResetCurrent();
     w->st_Collision.ul_NbReports = 0;
-    w->st_Collision.ul_RayContacts = 0;
+    w->st_Collision.l_RayPassedCount = 0;
     ResetViews(w);
 
     const std::vector<OBJ_tdst_GameObject*> objects = LiveObjects(w);
