@@ -273,3 +273,30 @@ TEST_F(Streaming, ShutdownWhileTheLoaderIsMidWorldFinishesAndFreesEverything)
     EXPECT_EQ(g_Overlaps.load(), 0);
     m_Actor->pst_World = nullptr;
 }
+
+TEST_F(Streaming, ADisabledLoaderStartsNoLoadButAFlushFinishesTheOneInProgress)
+{
+    OpenGate(kStreamingTowerGate, kStreamingGarden, kStreamingSecondList, 60.0f);
+    g_StallInWorld = true;
+    for (int32_t frame = 0; frame < 100 && !g_Stalled; ++frame)
+        WOR_CheckLoadZones(m_Actor);
+    ASSERT_TRUE(g_Stalled.load());
+    g_Loader->SetEnabled(false);
+    g_Loader->Flush();
+    EXPECT_TRUE(g_Loader->IsIdle());
+    EXPECT_NE(World(kStreamingGarden), nullptr);
+    EXPECT_EQ(g_Loader->GetLoadCount(), 1u);
+
+    // A new request gets slices, but nothing loads until the loader is
+    // enabled again.
+    g_Loader->SetRequest(kStreamingThirdList, 1);
+    for (int32_t frame = 0; frame < 20; ++frame)
+        g_Loader->GiveSlice();
+    EXPECT_EQ(g_Loader->GetLoadCount(), 1u);
+    EXPECT_EQ(World(kStreamingCellar), nullptr);
+    g_Loader->SetEnabled(true);
+    g_Loader->Flush();
+    EXPECT_EQ(g_Loader->GetLoadCount(), 2u);
+    EXPECT_NE(World(kStreamingCellar), nullptr);
+    EXPECT_EQ(g_Overlaps.load(), 0);
+}
