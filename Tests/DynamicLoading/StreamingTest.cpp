@@ -165,6 +165,16 @@ protected:
         return frames;
     }
 
+    // The tower's gate opened wide, and slices given until the loader
+    // stopped inside the garden's load.
+    void StopInsideTheGarden()
+    {
+        OpenGate(kStreamingTowerGate, kStreamingGarden, kStreamingSecondList, 60.0f);
+        g_StallInWorld = true;
+        for (int32_t frame = 0; frame < 100 && !g_Stalled; ++frame)
+            WOR_CheckLoadZones(m_Actor);
+    }
+
     OBJ_tdst_GameObject* m_Actor = nullptr;
     size_t m_SuperObjects = 0;
 };
@@ -254,11 +264,7 @@ TEST_F(Streaming, ARequestLoadsAnotherListAtOnceAndKeepsTheSharedWorld)
 
 TEST_F(Streaming, ShutdownWhileTheLoaderIsMidWorldFinishesAndFreesEverything)
 {
-    OpenGate(kStreamingTowerGate, kStreamingGarden, kStreamingSecondList, 60.0f);
-    g_StallInWorld = true;
-    // Slices until the loader stopped inside the garden's load.
-    for (int32_t frame = 0; frame < 100 && !g_Stalled; ++frame)
-        WOR_CheckLoadZones(m_Actor);
+    StopInsideTheGarden();
     ASSERT_TRUE(g_Stalled.load());
     EXPECT_FALSE(g_Loader->IsIdle());
     EXPECT_EQ(g_Loader->GetLoadedWorlds().count(kStreamingGarden), 0u);
@@ -276,10 +282,7 @@ TEST_F(Streaming, ShutdownWhileTheLoaderIsMidWorldFinishesAndFreesEverything)
 
 TEST_F(Streaming, ADisabledLoaderStartsNoLoadButAFlushFinishesTheOneInProgress)
 {
-    OpenGate(kStreamingTowerGate, kStreamingGarden, kStreamingSecondList, 60.0f);
-    g_StallInWorld = true;
-    for (int32_t frame = 0; frame < 100 && !g_Stalled; ++frame)
-        WOR_CheckLoadZones(m_Actor);
+    StopInsideTheGarden();
     ASSERT_TRUE(g_Stalled.load());
     g_Loader->SetEnabled(false);
     g_Loader->Flush();
