@@ -211,9 +211,9 @@ TEST_F(Streaming, GatesStreamEachListInSlicesAndSwitchWithoutReloadingTheSharedW
     EXPECT_EQ(Object(0x0E000201), towerObject);
     EXPECT_EQ(World(Courtyard), courtyard);
     EXPECT_FALSE(Present(0x0E000100));
-    EXPECT_TRUE(Present(0x0E000400));
+    EXPECT_TRUE(Present(0x0E000600));
     EXPECT_TRUE(Present(0x0E000201));
-    EXPECT_TRUE(Holds(WOR_GetSuperWorld(), Object(0x0E000400)));
+    EXPECT_TRUE(Holds(WOR_GetSuperWorld(), Object(0x0E000600)));
     EXPECT_EQ(WOR_gi_LoadCallbacksPending, 1);
 
     // The garden's gate leads to the cellar: the courtyard is purged while
@@ -227,8 +227,8 @@ TEST_F(Streaming, GatesStreamEachListInSlicesAndSwitchWithoutReloadingTheSharedW
     EXPECT_EQ(m_Actor->pst_World.Get(), World(kStreamingCellar));
     EXPECT_EQ(World(Tower), tower);
     EXPECT_NE(World(kStreamingGarden), nullptr); // kept, absent
-    EXPECT_FALSE(Present(0x0E000400));
-    EXPECT_TRUE(Present(0x0E000502));
+    EXPECT_FALSE(Present(0x0E000600));
+    EXPECT_TRUE(Present(0x0E000702));
     EXPECT_GT(g_LoaderSteps.load(), 0);
     EXPECT_EQ(g_Overlaps.load(), 0);
 
@@ -241,7 +241,7 @@ TEST_F(Streaming, GatesStreamEachListInSlicesAndSwitchWithoutReloadingTheSharedW
     EXPECT_EQ(World(kStreamingCellar), cellar);
     EXPECT_EQ(World(Tower), tower);
     EXPECT_EQ(World(kStreamingGarden), nullptr);
-    EXPECT_TRUE(Present(0x0E000502));
+    EXPECT_TRUE(Present(0x0E000702));
     EXPECT_EQ(g_Loader->GetCurrentKeys(), (cLoader::tdst_KeySet{Tower, kStreamingCellar}));
 }
 

@@ -14,10 +14,20 @@ void TXT_CloseFontContext() {}
 void GFX_CloseScratch() {}
 void GFX_PrepareWorldLists(WOR_tdst_World*) {}
 void GFX_DrawWorldList(WOR_tdst_World*) {}
-// No procedural or animated texture, shared effect object, text object or
+// No procedural texture, shared effect object, text object or
 // sort table exists yet: nothing to update or drop.
 void TEX_UpdateProceduralTextures(DISP_tdst_DisplayData*) {}
-void TEX_UpdateAnimatedTextures(DISP_tdst_DisplayData*) {}
 void GFX_ReleaseSharedObject() {}
 void TXO_ClearKeyTable() {}
 void SORT_Reset() {}
+// Without the sorted list nothing is queued: the caller draws at once.
+void SOFT_SetCurrentTable(int32_t) {}
+int32_t SOFT_AddObject(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void SOFT_DrawProceduralLayer(DISP_tdst_DisplayData*, GEO_tdst_Object*, GEO_tdst_Element*, MTL_tdst_Layer*) {}
+void DISP_DeferObject(OBJ_tdst_GameObject*) {}
+void SOFT_DrawQueued() {}
+void GFX_DrawEffectList(WOR_tdst_World*, int32_t) {}
+void GFX_DrawOverlays() {}
