@@ -20,17 +20,11 @@ void PRO_ReleaseAll();
 void PRO_AllocateBuffers();
 void SOFT_InitSortedList();
 void TXT_CloseFontContext();
-void GFX_CloseScratch();
 void GFX_PrepareWorldLists(WOR_tdst_World* world);
-void GFX_DrawWorldList(WOR_tdst_World* world);
-
 // The per-frame update of the procedural textures.
 void TEX_UpdateProceduralTextures(DISP_tdst_DisplayData* display);
-// Per-world state that a world-list load drops: the effects' shared dynamic
-// object, the text objects' key table and the sort tables.
-void GFX_ReleaseSharedObject();
+// A world-list load drops the text objects' key table.
 void TXO_ClearKeyTable();
-void SORT_Reset();
 // The depth-sorted draw list: the table transparent parts go to, and the
 // queue of objects drawn after the others (0 when the object was not taken).
 void SOFT_SetCurrentTable(int32_t table);
