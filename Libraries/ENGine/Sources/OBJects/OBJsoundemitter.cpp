@@ -37,6 +37,11 @@ void OBJ_ResetSoundEmitterSlots(OBJ_tdst_SoundEmitter* slots)
         slots[i] = {nullptr, -1, {0.0f, 0.0f, 0.0f}};
 }
 
+void OBJ_ResetSoundEmitterSlots()
+{
+    OBJ_ResetSoundEmitterSlots(s_pst_Slots);
+}
+
 void OBJ_RefreshSoundEmitterSlots(OBJ_tdst_SoundEmitter* slots)
 {
     for (uint32_t i = 0; slots && i < OBJ_C_SoundEmitterSlots; ++i)

@@ -25,6 +25,8 @@ void OBJ_FreeSoundEmitterSlots();
 OBJ_tdst_SoundEmitter* OBJ_GetSoundEmitterSlots();
 
 void OBJ_ResetSoundEmitterSlots(OBJ_tdst_SoundEmitter* slots);
+// The same for the table of the sound start-up (a world reset).
+void OBJ_ResetSoundEmitterSlots();
 // Frees every slot whose sound no longer plays.
 void OBJ_RefreshSoundEmitterSlots(OBJ_tdst_SoundEmitter* slots);
 // 1 when the sound started at the point.

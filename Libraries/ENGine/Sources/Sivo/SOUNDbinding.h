@@ -36,3 +36,25 @@ bool SOUND_IsPlaying(int32_t play);
 // Starts a sound event on an object in a sound group; the play id, -1 when
 // nothing started.
 int32_t SOUND_PlayEventByIdEx(int32_t kind, OBJ_tdst_GameObject* object, int32_t group, uint32_t event, int32_t flags);
+
+// Start-up and shut-down of the sound binding with the engine.
+void SOUND_Startup();
+void SOUND_Shutdown();
+// Every play: stopped, paused, resumed.
+void SOUND_StopAll();
+void SOUND_PauseAll();
+void SOUND_ResumeAll();
+// Hands the queued changes to the sound engine.
+void SOUND_Synchronize();
+// The per-frame managers: music, voices, the global level fade and the play
+// history.
+void SOUND_UpdateMusic();
+void SOUND_UpdateVoices();
+void SOUND_AdvanceLevelFade();
+void SOUND_TrimHistory();
+// Starts the global level fade towards the level over the duration (s);
+// what the fade's start returns.
+int32_t SOUND_StartLevelFade(float level, float duration);
+// A world reset: music back to its start, every voice cleared.
+void SOUND_ResetMusic();
+void SOUND_ClearVoices();

@@ -97,7 +97,8 @@ void UnloadTable(TEXT_tdst_Table* table)
 }
 
 // The key has a file of its own (not the position that unknown keys stand
-// for while compiled scripts run).
+// for while compiled scripts run). Speed mode being allowed is not enough to
+// ask for the global list: only a running text stream holds it.
 bool InFat(uint32_t key)
 {
     return LOA_KeyTable_Find(key, &BIG_gst.st_FatKeys) != LOA_KeyTable_NotFound;
@@ -184,8 +185,7 @@ void TEXT_LoadWorldText(uint32_t textKey)
 void TEXT_LoadTables(uint32_t textKey)
 {
     LoadTable(&TEXT_gst_World, textKey);
-    if (!TEXT_gst_Global.ppst_Groups && TEXT_gst_Global.ul_Count == 0 &&
-        (BIG_gb_SpeedModeAllowed || InFat(TEXT_C_GlobalKey)))
+    if (!TEXT_gst_Global.ppst_Groups && TEXT_gst_Global.ul_Count == 0 && (BIG_IsStreaming() || InFat(TEXT_C_GlobalKey)))
     {
         LoadTable(&TEXT_gst_Global, TEXT_C_GlobalKey);
         HoldGroups(&TEXT_gst_Global);
