@@ -204,6 +204,24 @@ TEST_F(DynamicsTest, SpeedLimitsRescaleOnlyStrictlyAboveTheLimit)
     }
 }
 
+// An object of no inverse mass keeps its momentum whatever speed it is given:
+// the speed cannot be turned into a momentum (it would be infinite).
+TEST_F(DynamicsTest, SettingTheSpeedOfAnObjectWithoutInverseMassKeepsItsMomentum)
+{
+    DYN_tdst_Dyna* d = D(Dynamic());
+    d->f_InvMass = 0.0f;
+    d->st_Momentum = {1.0f, 2.0f, 3.0f};
+    const MATH_tdst_Vector speeds[] = {{4.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    for (const MATH_tdst_Vector& speed : speeds)
+    {
+        DYN_SetSpeed(d, &speed);
+        ExpectVec(d->st_Momentum, 1.0f, 2.0f, 3.0f);
+        DYN_SetHorizontalSpeed(d, &speed);
+        DYN_SetSpeedKeepVertical(d, &speed);
+        ExpectVec(d->st_Momentum, 1.0f, 2.0f, 3.0f);
+    }
+}
+
 TEST_F(DynamicsTest, StopAtTargetEndsExactlyOnIt)
 {
     struct Case
