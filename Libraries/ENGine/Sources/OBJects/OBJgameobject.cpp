@@ -233,6 +233,9 @@ OBJ_tdst_GameObject* OBJ_GameObject_Duplicate(WOR_tdst_World* world, OBJ_tdst_Ga
         {
             auto* cv = reinterpret_cast<VIS_tdst_Visual*>(cb->p_VisuOrAnim.Get());
             *cv = *sv;
+            // The copy holds references of its own.
+            GOBJ_AddRef(cv->pst_Object);
+            GOBJ_AddRef(cv->pst_Material);
             if (sv->pst_Object && GOBJ_ul_GetType(sv->pst_Object) == GOBJ_C_Type_ParticleGenerator)
                 cv->af_AmbientStart[0] = 0.0f;
             cv->pul_InstanceColours = CopyWordArray(sv->pul_InstanceColours);

@@ -96,11 +96,20 @@ void BreakFatherLoop(OBJ_tdst_GameObject* o)
     }
 }
 
-void AttachVisual(OBJ_tdst_GameObject* o)
+// A loaded visual takes its reference on its graphic object and material the
+// first time its object is attached: objects that name one key share one
+// graphic object, which the last of them frees. Objects made at run time got
+// theirs when they were made.
+void AttachVisual(OBJ_tdst_GameObject* o, bool loaded)
 {
     VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
     if (!v)
         return;
+    if (loaded && !(o->uc_ControlFlags & OBJ_C_ControlFlag_Attached))
+    {
+        GOBJ_AddRef(v->pst_Object);
+        GOBJ_AddRef(v->pst_Material);
+    }
     if (v->pst_Object)
         VIS_FinishAfterLoad(o, v);
     else
@@ -173,7 +182,9 @@ void RemoveNetworks(WOR_tdst_World* superWorld, const WOR_tdst_World* w)
 }
 } // namespace
 
-void WOR_AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add)
+namespace
+{
+void AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add, bool loaded)
 {
     // Before any table walks up its fathers.
     BreakFatherLoop(o);
@@ -192,7 +203,7 @@ void WOR_AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add)
     if (const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o))
         if (h->pst_Father)
             h->pst_Father->ul_StatusFlags |= OBJ_C_StatusFlag_HasChild;
-    AttachVisual(o);
+    AttachVisual(o, loaded);
     MDF_AfterLoadAttachedObjects(o);
     if (ANI_tdst_Anim* anim = OBJ_pst_GetAnim(o))
     {
@@ -202,12 +213,18 @@ void WOR_AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add)
     w->b_TablesChanged = 1;
     o->uc_ControlFlags |= OBJ_C_ControlFlag_Attached;
 }
+} // namespace
+
+void WOR_AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add)
+{
+    AttachObject(w, o, add, true);
+}
 
 // Duplicates and objects made at run time join their world as loaded ones do.
 void WOR_AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o)
 {
     o->pst_World = w;
-    WOR_AttachObject(w, o, 1);
+    AttachObject(w, o, 1, false);
 }
 
 void WOR_PrepareLoadedObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t init, int32_t attach)
