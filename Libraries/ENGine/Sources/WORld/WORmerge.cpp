@@ -267,17 +267,24 @@ WOR_tdst_World* WOR_LoadWorld(uint32_t key, int32_t initObjects)
                                WOR_PrepareLoadedObject(w, o, initObjects, 1);
                        });
     WOR_gpst_CurrentWorld = previous;
-    if (w->pst_Grids)
-        GRID_EmptyGroupGrid(w->pst_Grids);
+    // A world of its own registers no grids and keeps none: they go now,
+    // unless a merged world holds them too.
+    GRID_HoldGroupGrid(w->pst_Grids);
+    GRID_FreeGroupGrid(w->pst_Grids);
+    w->pst_Grids = nullptr;
     TEX_LoadDisplayTextures(w);
     return w;
 }
 
 WOR_tdst_World* WOR_LoadWorldForMerge(uint32_t key)
 {
+    const uint32_t position = BIG_KeyToPos(key);
+    const bool loadedBefore = position != BIG_NoPosition && LOA_GetLoadedAddress(position) != LOA_C_NotLoaded;
     WOR_tdst_World* w = ResolveWorld(key);
     if (!w)
         return nullptr;
+    if (!loadedBefore)
+        GRID_HoldGroupGrid(w->pst_Grids);
     WOR_tdst_World* previous = WOR_gpst_CurrentWorld;
     WOR_gpst_CurrentWorld = WOR_gpst_SuperWorld;
     ForEachWorldObject(w,
