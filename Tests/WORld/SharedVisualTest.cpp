@@ -8,6 +8,7 @@
 #include "LOAdefs.h"
 #include "MaterialWriter.h"
 #include "GeometryWriter.h"
+#include "LightWriter.h"
 #include "ListFileWriter.h"
 #include "MATerial/MATstruct.h"
 #include "OBJgameobject.h"
@@ -32,6 +33,7 @@ constexpr uint32_t kMulti = 0x0B000511;
 constexpr uint32_t kFirst = 0x0B000100;
 constexpr uint32_t kSecond = 0x0B000101;
 constexpr uint32_t kThird = 0x0B000102;
+constexpr uint32_t kLight = 0x0B000520;
 
 GaoFile Drawn(float x, uint32_t geometry, uint32_t material)
 {
@@ -42,6 +44,14 @@ GaoFile Drawn(float x, uint32_t geometry, uint32_t material)
     g.Visual.GraphicObjectKey = geometry;
     g.Visual.MaterialKey = material;
     g.Visual.DrawMask = 0x0D2255FF;
+    return g;
+}
+
+// The object also holds the shared light.
+GaoFile Lit(GaoFile g)
+{
+    g.IdentityFlags |= kGaoIdExtended | kGaoIdLight;
+    g.Extended.LightKey = kLight;
     return g;
 }
 
@@ -60,7 +70,7 @@ class SharedVisual : public LoaderTest
 protected:
     // Three objects draw one geometry; the first with a multi-material whose
     // only sub-material the second uses as its own material; the third
-    // with the multi-material again.
+    // with the multi-material again. The first two share a light.
     void OpenWorld()
     {
         BigFileWriter w;
@@ -70,12 +80,13 @@ protected:
         wow.ObjectListKey = kList;
         w.AddFile(kWorld, WriteWow(wow));
         w.AddFile(kList, WriteKeyList({kFirst, kSecond, kThird}));
-        w.AddFile(kFirst, WriteGao(Drawn(0.0f, kGeometry, kMulti)));
-        w.AddFile(kSecond, WriteGao(Drawn(2.0f, kGeometry, kStone)));
+        w.AddFile(kFirst, WriteGao(Lit(Drawn(0.0f, kGeometry, kMulti))));
+        w.AddFile(kSecond, WriteGao(Lit(Drawn(2.0f, kGeometry, kStone))));
         w.AddFile(kThird, WriteGao(Drawn(4.0f, kGeometry, kMulti)));
         w.AddFile(kGeometry, Triangle());
         w.AddFile(kStone, GraphicObject(GOBJ_C_Type_Material, 6, MaterialData(Material{}, 6)));
         w.AddFile(kMulti, GraphicObject(GOBJ_C_Type_MultiMaterial, 0, MultiMaterialData({kStone})));
+        w.AddFile(kLight, GraphicObject(GOBJ_C_Type_Light, 9, LightData(Light{}, 9)));
         Open(w);
     }
 };
@@ -109,13 +120,16 @@ TEST_F(SharedVisual, EachHolderCountsOnceAndTheLastOneFrees)
     EXPECT_EQ(geometry->l_RefCount, 3);
     EXPECT_EQ(multi->l_RefCount, 2);
     EXPECT_EQ(stone->l_RefCount, 3) << "its own holder and one for each reference of the multi-material";
+    GOBJ_tdst_Object* light = objects[0]->pst_Extended->pst_Light;
+    ASSERT_EQ(objects[1]->pst_Extended->pst_Light.Get(), light);
+    EXPECT_EQ(light->l_RefCount, 2);
 
     // Asking for the world again finds it loaded: nothing is counted twice.
     EXPECT_EQ(WOR_LoadWorld(kWorld, 1), world);
     EXPECT_EQ(geometry->l_RefCount, 3);
 
     WOR_FreeWorld(world);
-    for (uint32_t key : {kGeometry, kStone, kMulti})
+    for (uint32_t key : {kGeometry, kStone, kMulti, kLight})
         EXPECT_FALSE(StillLoaded(key)) << std::hex << key << " freed with its last holder";
 }
 
@@ -130,18 +144,23 @@ TEST_F(SharedVisual, ARunTimeCopyHoldsItsOwnReferences)
     GOBJ_tdst_Object* geometry = VisualOf(source)->pst_Object;
     GOBJ_tdst_Object* multi = VisualOf(source)->pst_Material;
 
+    GOBJ_tdst_Object* light = source->pst_Extended->pst_Light;
+
     OBJ_tdst_GameObject* loose = OBJ_GameObject_Duplicate(world, source, 0, 0, nullptr);
     EXPECT_EQ(geometry->l_RefCount, 4);
     EXPECT_EQ(multi->l_RefCount, 3);
+    EXPECT_EQ(light->l_RefCount, 3);
     OBJ_GameObject_Remove(loose, 0);
     EXPECT_EQ(geometry->l_RefCount, 3);
     EXPECT_EQ(multi->l_RefCount, 2);
+    EXPECT_EQ(light->l_RefCount, 2);
 
     OBJ_GameObject_Duplicate(world, source, 1, 0, nullptr);
     EXPECT_EQ(geometry->l_RefCount, 4) << "joining the world takes no second reference";
     EXPECT_EQ(multi->l_RefCount, 3);
+    EXPECT_EQ(light->l_RefCount, 3);
 
     WOR_FreeWorld(world);
-    for (uint32_t key : {kGeometry, kStone, kMulti})
+    for (uint32_t key : {kGeometry, kStone, kMulti, kLight})
         EXPECT_FALSE(StillLoaded(key)) << std::hex << key;
 }

@@ -274,7 +274,7 @@ OBJ_tdst_GameObject* OBJ_GameObject_Duplicate(WOR_tdst_World* world, OBJ_tdst_Ga
             EVE_CopyObjectListTracks(c, src);
         if (se->pst_SoundParam)
             OBJ_CopySoundParam(se->pst_SoundParam, &ce->pst_SoundParam);
-        ce->pst_Light = se->pst_Light;
+        ce->pst_Light = GOBJ_AddRef(se->pst_Light);
         if (id & (OBJ_C_IdentityFlag_ZDM | OBJ_C_IdentityFlag_ZDE))
             COL_CopyZoneSet(c, src);
         if (id & OBJ_C_IdentityFlag_ColMap)

@@ -199,7 +199,12 @@ void AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add, bool l
             OBJ_ChangeIdentityFlags(o, o->ul_IdentityFlags & ~OBJ_C_IdentityFlag_Group, 0xFFFFFFFFu);
     }
     if (e && e->pst_Light && (o->ul_IdentityFlags & OBJ_C_IdentityFlag_Lights))
+    {
+        // A loaded light is held like a visual's graphic object.
+        if (loaded && !(o->uc_ControlFlags & OBJ_C_ControlFlag_Attached))
+            GOBJ_AddRef(e->pst_Light);
         GOBJ_AfterLoad(e->pst_Light);
+    }
     if (const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o))
         if (h->pst_Father)
             h->pst_Father->ul_StatusFlags |= OBJ_C_StatusFlag_HasChild;
