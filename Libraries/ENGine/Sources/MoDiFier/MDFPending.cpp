@@ -36,6 +36,13 @@ void MDF_WorldBracketApply(OBJ_tdst_GameObject*) {}
 void MDF_WorldBracketUnapply(OBJ_tdst_GameObject*) {}
 void MDF_WorldFramePass(WOR_tdst_World*) {}
 
+// No modifier type or wind source exists yet: nothing to fill, make, free or
+// put back.
+void MDF_InitModifierTypes() {}
+void MDF_WindSources_Create() {}
+void MDF_WindSources_Free() {}
+void MDF_ReinitAll(OBJ_tdst_GameObject*) {}
+
 // No modifier, nothing to step or draw.
 void MDF_Shadow_DrawAll() {}
 void MDF_Ripple_StepAll() {}
