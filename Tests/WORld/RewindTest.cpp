@@ -4,6 +4,7 @@
 #include "CVCRManager.h"
 #include "CVCRTrack.h"
 #include "Events/EVErecord.h"
+#include "DYNstruct.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
@@ -253,6 +254,29 @@ TEST_F(RewindTest, TracksAreMadeOnlyForRecordedChannels)
     ASSERT_TRUE(EVE_b_GetEventHeader(&d->pst_AllTracks.Get()[1], &d->pst_AllTracks.Get()[1].pst_AllEvents.Get()[0], 0,
                                      &size, &kind));
     EXPECT_EQ(size, 16);
+}
+
+// Dynamics samples are taken on interval boundaries and restored when the
+// rewind lands on one: the values are those of that boundary.
+TEST_F(RewindTest, DynamicsComeBackFromTheBoundaryReached)
+{
+    OBJ_tdst_GameObject* o = Recorded(0x0100 | 0x2000, OBJ_C_IdentityFlag_Dyna);
+    DYN_tdst_Dyna* d = o->pst_Base->pst_Dyna;
+    std::map<int64_t, float> history;
+    m_Vcr->StartRecording();
+    for (int frame = 0; frame < 1000; frame++)
+    {
+        Tick();
+        d->st_Momentum.x = float(frame);
+        d->f_MaxSpeed = 100.0f + float(frame);
+        history[g_PCClock.m_ll_TotalMicroseconds] = float(frame);
+        m_Vcr->RecordFrame();
+    }
+    d->st_Momentum.x = -1.0f;
+    RewindAll();
+    const float expected = history.at(g_PCClock.m_ll_TotalMicroseconds);
+    EXPECT_FLOAT_EQ(d->st_Momentum.x, expected);
+    EXPECT_FLOAT_EQ(d->f_MaxSpeed, 100.0f + expected);
 }
 
 TEST_F(RewindTest, HierarchyComesBackWithItsFatherOrWithout)

@@ -42,11 +42,6 @@ constexpr ChannelInfo SecondGroup[] = {
     {CVCRTrack::Channel_Rope, EVE_C_EventFlag_Recorded, EVE_C_Recorded_Rope, 0x0020},
     {CVCRTrack::Channel_Instancer, EVE_C_EventFlag_Recorded, EVE_C_Recorded_Instancer, 0x0020},
 };
-constexpr uint32_t SampledChannels =
-    CVCRTrack::Channel_Blend | CVCRTrack::Channel_Position | CVCRTrack::Channel_Rotation | CVCRTrack::Channel_Springs;
-constexpr uint32_t IntervalChannels = CVCRTrack::Channel_AnimState | CVCRTrack::Channel_Dynamics |
-                                      CVCRTrack::Channel_Hierarchy | CVCRTrack::Channel_Events |
-                                      CVCRTrack::Channel_Rope | CVCRTrack::Channel_Instancer;
 constexpr uint32_t Marker = 0xDEADBABEu;
 constexpr int64_t ActionKitAge = 30000000;
 constexpr int64_t HierarchyAge = 5000000;
