@@ -1,6 +1,7 @@
 // Writes the sample data folder: "Varek.BF" with a few small files and a
-// small universe (a world list of two worlds with their objects, a hierarchy
-// and a group), built by the writers of the test fixtures. The output is the
+// small universe (three world lists sharing a world, with their objects, a
+// hierarchy, a group and two gate objects), built by the writers of the test
+// fixtures. The output is the
 // same on every run.
 //
 //   MakeSampleData [output folder]      (default "SampleData")
@@ -58,7 +59,7 @@ int Run(const std::filesystem::path& folder)
     writer.AddLink(kGreeting, variants);
     writer.AddText(kGreetingDefault, "Hello (variant 0).\n");
     writer.AddText(kGreetingVariant4, "Hello (variant 4).\n");
-    const fix::UniverseFiles universe = fix::SampleUniverse();
+    const fix::UniverseFiles universe = fix::StreamingUniverse();
     fix::AddUniverse(writer, universe);
     // No script instance exists yet: the boot loads none.
     writer.SetUniverseKey(fix::kNoKey);
@@ -96,6 +97,16 @@ int Run(const std::filesystem::path& folder)
     std::printf("  world list 0x%08X with the world-list index 0x%08X:\n", universe.WorldListKey,
                 fix::kWorldListIndexKey);
     for (const fix::UniverseWorld& world : universe.Worlds)
+        std::printf("    world 0x%08X \"%s\": %zu objects\n", world.Key, world.World.Name.c_str(),
+                    world.Objects.size());
+    for (const auto& [list, entries] : universe.LaterLists)
+    {
+        std::printf("  world list 0x%08X:", list);
+        for (const fix::WolEntry& entry : entries)
+            std::printf(" 0x%08X", entry.Key);
+        std::printf("\n");
+    }
+    for (const fix::UniverseWorld& world : universe.LaterWorlds)
         std::printf("    world 0x%08X \"%s\": %zu objects\n", world.Key, world.World.Name.c_str(),
                     world.Objects.size());
     for (const fix::UniverseGroup& group : universe.Groups)

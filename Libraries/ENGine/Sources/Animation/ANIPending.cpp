@@ -84,3 +84,7 @@ uint32_t ANI_ul_RecordedExtraBytes(const OBJ_tdst_GameObject*, uint16_t)
 }
 void ANI_CaptureRecorded(OBJ_tdst_GameObject*, uint16_t, uint8_t*, uint32_t) {}
 void ANI_RestoreRecorded(OBJ_tdst_GameObject*, uint16_t, const uint8_t*, const uint8_t*, float, float) {}
+
+// No animation plays and no action kit exists before the animation module.
+void ANI_Reinit(OBJ_tdst_GameObject*) {}
+void ACT_SetAction(OBJ_tdst_GameObject*, int32_t) {}

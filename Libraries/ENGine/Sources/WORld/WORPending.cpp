@@ -7,47 +7,26 @@
 
 #include "OBJstruct.h"
 
-int32_t ENG_gi_QuitRequest = 0;
-int32_t ENG_gi_AfterLoad = 0;
-int32_t ENG_gi_LoopRunning = 0;
-
-// Without the ring every visual is released at once by the removal.
-int32_t ENG_gi_DeferredReleaseOn = 0;
-int32_t ENG_DeferVisualRelease(VIS_tdst_Visual*)
-{
-    return 0;
-}
-
 // Until the display order exists, the display list keeps insertion order.
 int32_t WOR_CompareDisplayOrder(const LST_tdst_Node*, const LST_tdst_Node*)
 {
     return 1;
 }
 
-DISP_tdst_DisplayData* WOR_GetMainDisplayData()
-{
-    return nullptr;
-}
-
-
 // The initial state, sectors and portals are built by later issues.
 #include "WORloading.h"
 
 uint32_t WOR_gul_TextKey = 0xFFFFFFFF;
 
-void OBJ_RestoreInitialState(OBJ_tdst_GameObject*) {}
 void SECT_FreeObjectList(WOR_tdst_World*) {}
 
-// The dynamic loader is built by a later issue: until then every world list
-// loads synchronously.
-#include "WORwolprivate.h"
-bool WOR_b_HasLoader()
-{
-    return false;
-}
-
-
-// World resets and load callbacks come with the world operations.
-int32_t WOR_gi_ResetAllPending = 0;
-void WOR_ResetAllWorlds() {}
-void WOR_SendLoadCallbacks() {}
+// Network link lengths, texts, sound emitters and the display of views come
+// with their own parts: no network, text, emitter or drawn view exists yet.
+void NET_InitVisited() {}
+void NET_CloseVisited() {}
+void NET_ComputeLinkLengths(WOR_tdst_World*) {}
+void TEXT_InitLanguage() {}
+void TEXT_Unload(int32_t) {}
+void OBJ_ResetSoundEmitterSlots() {}
+void OBJ_InitScriptFactor() {}
+void WOR_DisplayWorld(WOR_tdst_World*) {}

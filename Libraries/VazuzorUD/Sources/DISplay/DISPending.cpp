@@ -14,3 +14,10 @@ void TXT_CloseFontContext() {}
 void GFX_CloseScratch() {}
 void GFX_PrepareWorldLists(WOR_tdst_World*) {}
 void GFX_DrawWorldList(WOR_tdst_World*) {}
+// No procedural or animated texture, shared effect object, text object or
+// sort table exists yet: nothing to update or drop.
+void TEX_UpdateProceduralTextures(DISP_tdst_DisplayData*) {}
+void TEX_UpdateAnimatedTextures(DISP_tdst_DisplayData*) {}
+void GFX_ReleaseSharedObject() {}
+void TXO_ClearKeyTable() {}
+void SORT_Reset() {}

@@ -19,3 +19,12 @@ void TXT_CloseFontContext();
 void GFX_CloseScratch();
 void GFX_PrepareWorldLists(WOR_tdst_World* world);
 void GFX_DrawWorldList(WOR_tdst_World* world);
+
+// The per-frame texture updates: procedural and animated textures.
+void TEX_UpdateProceduralTextures(DISP_tdst_DisplayData* display);
+void TEX_UpdateAnimatedTextures(DISP_tdst_DisplayData* display);
+// Per-world state that a world-list load drops: the effects' shared dynamic
+// object, the text objects' key table and the sort tables.
+void GFX_ReleaseSharedObject();
+void TXO_ClearKeyTable();
+void SORT_Reset();
