@@ -135,6 +135,12 @@ TEST_F(EventPlayTest, BezierAndSlerpKeys)
     EXPECT_NEAR(m->st_X.x, 0.0f, 1e-3);
     EXPECT_NEAR(std::fabs(m->st_X.y), 1.0f, 1e-3);
     EXPECT_TRUE(m->ul_Type & MATH_Cul_Rotation);
+    // A time curve: speed 2 for the first 0.25 s, then 0: at 0.5 s the key
+    // time is 0.5 (of its 1 s), halfway to the next key.
+    EventFile curved{60, 0x0080, true, fix::WithTimeCurve(fix::KeyPoints({{0, 0, 0}}), 2.0f, {{0.25f, 0.0f}})};
+    OBJ_tdst_GameObject* c = Object({Track(0x0001, {curved, Key(60, 10.0f)})});
+    Play(c, 0.5f);
+    EXPECT_FLOAT_EQ(Position(c).x, 5.0f);
     // A held event (0x0800) keeps its own keys.
     OBJ_tdst_GameObject* h = Object({Track(0x0001, {Key(60, 2.0f, 0x0800), Key(60, 80.0f)})});
     Play(h, 0.5f);
