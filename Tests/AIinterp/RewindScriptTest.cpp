@@ -99,11 +99,13 @@ TEST_F(RewindScript, EndingThePassStopsTheLaterTracksForTheFrame)
 
     // The script ends the pass: the mover after it stays where it is.
     g_Code = AI_C_Code_EndPass;
+    g_PCClock.m_ll_TotalMicroseconds += 17000;
     CVCRManager::RewindFrame();
     EXPECT_EQ(g_Runs, 1);
     EXPECT_FLOAT_EQ(OBJ_pst_GetGlobalMatrix(mover)->st_T.x, end);
     // Going on: the mover is played back again.
     g_Code = 1000;
+    g_PCClock.m_ll_TotalMicroseconds += 17000;
     CVCRManager::RewindFrame();
     EXPECT_EQ(g_Runs, 2);
     EXPECT_LT(OBJ_pst_GetGlobalMatrix(mover)->st_T.x, end);

@@ -163,6 +163,10 @@ TEST_F(RewindTest, ReleaseStopsOnTheNextBoundary)
         Tick();
         CVCRManager::RewindFrame();
         rewound -= CVCRManager::GetRewindStep();
+        // A second world update in the same frame takes no second step.
+        const int64_t sampleTime = CVCRManager::GetSampleTime();
+        CVCRManager::RewindFrame();
+        EXPECT_EQ(CVCRManager::GetSampleTime(), sampleTime);
     }
     CVCRManager::StopRewind();
     EXPECT_EQ(CVCRManager::GetState(), uint32_t(CVCRManager::State_RewindStopping));
