@@ -165,6 +165,16 @@ protected:
         return frames;
     }
 
+    // The tower's gate opened wide, and slices given until the loader
+    // stopped inside the garden's load.
+    void StopInsideTheGarden()
+    {
+        OpenGate(kStreamingTowerGate, kStreamingGarden, kStreamingSecondList, 60.0f);
+        g_StallInWorld = true;
+        for (int32_t frame = 0; frame < 100 && !g_Stalled; ++frame)
+            WOR_CheckLoadZones(m_Actor);
+    }
+
     OBJ_tdst_GameObject* m_Actor = nullptr;
     size_t m_SuperObjects = 0;
 };
@@ -201,9 +211,9 @@ TEST_F(Streaming, GatesStreamEachListInSlicesAndSwitchWithoutReloadingTheSharedW
     EXPECT_EQ(Object(0x0E000201), towerObject);
     EXPECT_EQ(World(Courtyard), courtyard);
     EXPECT_FALSE(Present(0x0E000100));
-    EXPECT_TRUE(Present(0x0E000400));
+    EXPECT_TRUE(Present(0x0E000600));
     EXPECT_TRUE(Present(0x0E000201));
-    EXPECT_TRUE(Holds(WOR_GetSuperWorld(), Object(0x0E000400)));
+    EXPECT_TRUE(Holds(WOR_GetSuperWorld(), Object(0x0E000600)));
     EXPECT_EQ(WOR_gi_LoadCallbacksPending, 1);
 
     // The garden's gate leads to the cellar: the courtyard is purged while
@@ -217,8 +227,8 @@ TEST_F(Streaming, GatesStreamEachListInSlicesAndSwitchWithoutReloadingTheSharedW
     EXPECT_EQ(m_Actor->pst_World.Get(), World(kStreamingCellar));
     EXPECT_EQ(World(Tower), tower);
     EXPECT_NE(World(kStreamingGarden), nullptr); // kept, absent
-    EXPECT_FALSE(Present(0x0E000400));
-    EXPECT_TRUE(Present(0x0E000502));
+    EXPECT_FALSE(Present(0x0E000600));
+    EXPECT_TRUE(Present(0x0E000702));
     EXPECT_GT(g_LoaderSteps.load(), 0);
     EXPECT_EQ(g_Overlaps.load(), 0);
 
@@ -231,7 +241,7 @@ TEST_F(Streaming, GatesStreamEachListInSlicesAndSwitchWithoutReloadingTheSharedW
     EXPECT_EQ(World(kStreamingCellar), cellar);
     EXPECT_EQ(World(Tower), tower);
     EXPECT_EQ(World(kStreamingGarden), nullptr);
-    EXPECT_TRUE(Present(0x0E000502));
+    EXPECT_TRUE(Present(0x0E000702));
     EXPECT_EQ(g_Loader->GetCurrentKeys(), (cLoader::tdst_KeySet{Tower, kStreamingCellar}));
 }
 
@@ -254,11 +264,7 @@ TEST_F(Streaming, ARequestLoadsAnotherListAtOnceAndKeepsTheSharedWorld)
 
 TEST_F(Streaming, ShutdownWhileTheLoaderIsMidWorldFinishesAndFreesEverything)
 {
-    OpenGate(kStreamingTowerGate, kStreamingGarden, kStreamingSecondList, 60.0f);
-    g_StallInWorld = true;
-    // Slices until the loader stopped inside the garden's load.
-    for (int32_t frame = 0; frame < 100 && !g_Stalled; ++frame)
-        WOR_CheckLoadZones(m_Actor);
+    StopInsideTheGarden();
     ASSERT_TRUE(g_Stalled.load());
     EXPECT_FALSE(g_Loader->IsIdle());
     EXPECT_EQ(g_Loader->GetLoadedWorlds().count(kStreamingGarden), 0u);
@@ -272,4 +278,28 @@ TEST_F(Streaming, ShutdownWhileTheLoaderIsMidWorldFinishesAndFreesEverything)
     EXPECT_EQ(World(kStreamingGarden), nullptr);
     EXPECT_EQ(g_Overlaps.load(), 0);
     m_Actor->pst_World = nullptr;
+}
+
+TEST_F(Streaming, ADisabledLoaderStartsNoLoadButAFlushFinishesTheOneInProgress)
+{
+    StopInsideTheGarden();
+    ASSERT_TRUE(g_Stalled.load());
+    g_Loader->SetEnabled(false);
+    g_Loader->Flush();
+    EXPECT_TRUE(g_Loader->IsIdle());
+    EXPECT_NE(World(kStreamingGarden), nullptr);
+    EXPECT_EQ(g_Loader->GetLoadCount(), 1u);
+
+    // A new request gets slices, but nothing loads until the loader is
+    // enabled again.
+    g_Loader->SetRequest(kStreamingThirdList, 1);
+    for (int32_t frame = 0; frame < 20; ++frame)
+        g_Loader->GiveSlice();
+    EXPECT_EQ(g_Loader->GetLoadCount(), 1u);
+    EXPECT_EQ(World(kStreamingCellar), nullptr);
+    g_Loader->SetEnabled(true);
+    g_Loader->Flush();
+    EXPECT_EQ(g_Loader->GetLoadCount(), 2u);
+    EXPECT_NE(World(kStreamingCellar), nullptr);
+    EXPECT_EQ(g_Overlaps.load(), 0);
 }

@@ -87,12 +87,12 @@ UniverseFiles StreamingUniverse()
     universe.Worlds[1].Objects.push_back(Gate(kStreamingTowerGate, kStreamingTowerGateY));
 
     UniverseWorld garden = World(kStreamingGarden, "Garden");
-    garden.Objects.push_back(PlainObject(0x0E000400, 20.0f));
+    garden.Objects.push_back(PlainObject(0x0E000600, 20.0f));
     garden.Objects.push_back(Gate(kStreamingGardenGate, kStreamingGardenGateY));
     UniverseWorld cellar = World(kStreamingCellar, "Cellar");
-    cellar.Objects.push_back(PlainObject(0x0E000500, 40.0f));
-    cellar.Objects.push_back(PlainObject(0x0E000501, 41.0f));
-    cellar.Objects.push_back(PlainObject(0x0E000502, 42.0f));
+    cellar.Objects.push_back(PlainObject(0x0E000700, 40.0f));
+    cellar.Objects.push_back(PlainObject(0x0E000701, 41.0f));
+    cellar.Objects.push_back(PlainObject(0x0E000702, 42.0f));
     universe.LaterWorlds = {garden, cellar};
 
     const uint32_t tower = universe.Worlds[1].Key;

@@ -58,7 +58,7 @@ inline constexpr uint32_t kStreamingThirdList = 0x0E000003;
 inline constexpr uint32_t kStreamingGarden = 0x0E000040;
 inline constexpr uint32_t kStreamingCellar = 0x0E000050;
 inline constexpr uint32_t kStreamingTowerGate = 0x0E000202;
-inline constexpr uint32_t kStreamingGardenGate = 0x0E000401;
+inline constexpr uint32_t kStreamingGardenGate = 0x0E000601;
 // Where the gates stand on the y axis, facing +y.
 inline constexpr float kStreamingTowerGateY = 10.0f;
 inline constexpr float kStreamingGardenGateY = 30.0f;

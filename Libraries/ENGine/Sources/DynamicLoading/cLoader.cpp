@@ -71,8 +71,8 @@ cLoader::cLoader(tdpfn_DiskStatus diskStatus, WOR_tdst_World* superWorld)
     m_po_Thread = new cLoaderThread;
     if (!m_po_Thread->Create(&cLoader::ThreadFunction, this))
     {
-        // Without its thread the loader stays idle: lists load through the
-        // synchronous path of the flush, which then finds nothing to run.
+        // Without its thread the loader is of no use: the super world goes on
+        // without one and loads every list synchronously.
         PCLog_Printf("[Error] cLoader - The loading thread could not be started\n");
         m_b_ThreadLost = true;
     }
@@ -121,10 +121,21 @@ bool cLoader::IsLoaderThreadNow() const
 
 void cLoader::RunLoader()
 {
-    if (m_b_ThreadLost)
+    if (m_b_ThreadLost || m_b_ThreadStuck)
         return;
     ++m_ul_Slices;
-    m_po_Thread->RunLoader();
+    if (!m_b_ShuttingDown)
+    {
+        m_po_Thread->RunLoader();
+        return;
+    }
+    // At shut-down a loader that never answers is given up on rather than
+    // hanging the close.
+    if (!m_po_Thread->RunLoaderFor(cLoaderThread::ExitWaitMs))
+    {
+        PCLog_Printf("[Error] cLoader::Shutdown() - The loading thread does not answer; it is left behind\n");
+        m_b_ThreadStuck = true;
+    }
 }
 
 void cLoader::YieldToMain()
@@ -164,7 +175,7 @@ void cLoader::Flush()
         BIG_TickDiskCache();
         if (!HasNothingToDo())
             RunLoader();
-    } while (!m_ul_Idle && !m_b_ThreadLost);
+    } while (!m_ul_Idle && !m_b_ThreadLost && !m_b_ThreadStuck);
     m_ul_Flush = 0;
 }
 
@@ -421,16 +432,22 @@ WOR_tdst_World* cLoader::RequestWOL(uint32_t key)
 
 void cLoader::Shutdown()
 {
+    m_b_ShuttingDown = true;
     m_ul_Enabled = 0;
     Flush();
     m_ul_ExitRequest = 1;
     RunLoader();
     m_ul_Sliced = 0;
     // Bounded: a thread that never ends is given up on rather than hanging
-    // the close; its memory is then left alone.
-    const bool ended = m_b_ThreadLost || m_po_Thread->Join();
+    // the close; what it may still use (the loader, its worlds) is left.
+    const bool ended = !m_b_ThreadStuck && m_po_Thread->Join();
     if (!ended)
+    {
         PCLog_Printf("[Error] cLoader::Shutdown() - The loading thread did not end\n");
+        if (s_po_Current == this)
+            s_po_Current = nullptr;
+        return;
+    }
     delete m_pst_CurrentKeys;
     delete m_pst_NextKeys;
     m_pst_CurrentKeys = m_pst_NextKeys = nullptr;
@@ -439,7 +456,5 @@ void cLoader::Shutdown()
     m_KeysToLoad.clear();
     if (s_po_Current == this)
         s_po_Current = nullptr;
-    // A thread that did not end may still use the loader: it is left alone.
-    if (ended)
-        delete this;
+    delete this;
 }

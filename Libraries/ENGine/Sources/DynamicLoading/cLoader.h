@@ -64,6 +64,8 @@ public:
     // What a portal asks for: stream this list in.
     void SetRequest(uint32_t key, uint32_t removalMayYield);
     bool IsIdle() const { return m_ul_Idle != 0; }
+    // Whether its thread was started.
+    bool HasThread() const { return !m_b_ThreadLost; }
     // Whether the caller runs on the loading thread.
     bool IsLoaderThreadNow() const;
     // Idle with nothing requested: no loading work is waiting.
@@ -128,6 +130,8 @@ private:
     uint32_t m_ul_Slices = 0;
     uint32_t m_ul_Loads = 0;
     bool m_b_ThreadLost = false;
+    bool m_b_ShuttingDown = false;
+    bool m_b_ThreadStuck = false; // gave no answer at shut-down
     // A list was merged since the last switch: its keys wait in the next set.
     bool m_b_SwitchPending = false;
 };

@@ -54,3 +54,14 @@ void MDF_InitModifierTypes() {}
 void MDF_WindSources_Create() {}
 void MDF_WindSources_Free() {}
 void MDF_ReinitAll(OBJ_tdst_GameObject*) {}
+
+// No modifier, nothing to step or draw.
+void MDF_Shadow_DrawAll() {}
+void MDF_Ripple_StepAll() {}
+void MDF_WaveGrid_BeginFrame() {}
+void MDF_Trail_DrawAll() {}
+void MDF_ParticleGenerator_DrawAll() {}
+void MDF_ApplyPass(OBJ_tdst_GameObject*, uint32_t) {}
+void MDF_UnapplyDisplayPass(OBJ_tdst_GameObject*) {}
+void MDF_ApplyDrawModifiers(OBJ_tdst_GameObject*) {}
+void MDF_UnapplyDrawModifiers(OBJ_tdst_GameObject*) {}

@@ -23,6 +23,7 @@
 #include "PCClock.h"
 #include "PCLog.h"
 #include "SOUNDbinding.h"
+#include "WORdisplay.h"
 #include "WORfile.h"
 #include "WORloading.h"
 #include "WORworldlist.h"

@@ -20,6 +20,8 @@
 #include "PCClock.h"
 #include "PCMovie.h"
 #include "SOUNDbinding.h"
+#include "TXOfont.h"
+#include "WORdisplay.h"
 #include "WORfile.h"
 #include "WORloading.h"
 #include "WORportal.h"
@@ -145,7 +147,7 @@ void StepSoundAndTextures()
         SOUND_TrimHistory();
     }
     TEX_UpdateProceduralTextures(ENG_gpst_DisplayData);
-    TEX_UpdateAnimatedTextures(ENG_gpst_DisplayData);
+    TEX_UpdateAnimated(g_PCClock.m_f_FrameSeconds);
 }
 
 void StepLoadZones()
@@ -273,7 +275,7 @@ void ENG_Render(void*, DISP_tdst_DisplayData* display)
     {
         if (world->pst_View)
             world->pst_View->pst_DisplayData = display;
-        WOR_DisplayWorld(world);
+        WOR_DisplayWorld(world, display);
     }
     DISP_EndFrame(display);
 }

@@ -58,7 +58,5 @@ void TEXT_InitLanguage();
 void TEXT_Unload(int32_t all);
 // Object sound emitters: every slot freed (a world reset).
 void OBJ_ResetSoundEmitterSlots();
-// The views' display factor that scripts may change (0.5 at start-up), and
-// the display of a world through its views.
-void OBJ_InitScriptFactor();
-void WOR_DisplayWorld(WOR_tdst_World* world);
+// The sector and portal pass of a view: hides what the camera cannot see.
+void SECT_DisplayPass(WOR_tdst_World* world);

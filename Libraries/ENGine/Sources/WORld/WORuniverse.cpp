@@ -59,7 +59,13 @@ WOR_tdst_World* WOR_CreateSuperWorld()
     WOR_gst_LoadedWorldKeys.clear();
     WOR_gst_LoadedWorldKeys.reserve(30);
     if (BIG_gb_SpeedModeAllowed)
-        cLoader::SetCurrent(new cLoader(&BIG_i_DiskRequestStatus, w));
+    {
+        auto* loader = new cLoader(&BIG_i_DiskRequestStatus, w);
+        if (loader->HasThread())
+            cLoader::SetCurrent(loader);
+        else
+            loader->Shutdown();
+    }
     return w;
 }
 

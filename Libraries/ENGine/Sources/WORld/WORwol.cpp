@@ -8,6 +8,8 @@
 #include "CVCRManager.h"
 #include "DISdata.h"
 #include "DISpending.h"
+#include "GFX.h"
+#include "SORTlist.h"
 #include "ENGloop.h"
 #include "VIEWcamera.h"
 #include "BIGfat.h"

@@ -1,4 +1,4 @@
-// Procedural textures, the sorted list, text and
+// Procedural textures, text and
 // effects are built by later issues. Until then nothing is registered or drawn.
 #include <cstring>
 
@@ -9,15 +9,14 @@
 void PRO_InitKinds() {}
 void PRO_ReleaseAll() {}
 void PRO_AllocateBuffers() {}
-void SOFT_InitSortedList() {}
 void TXT_CloseFontContext() {}
-void GFX_CloseScratch() {}
+// Maps (effect type 16), whose palettes a new world invalidates, are built by
+// a later issue.
 void GFX_PrepareWorldLists(WOR_tdst_World*) {}
-void GFX_DrawWorldList(WOR_tdst_World*) {}
-// No procedural or animated texture, shared effect object, text object or
-// sort table exists yet: nothing to update or drop.
+// No procedural texture or text object exists yet: nothing to update or
+// drop.
 void TEX_UpdateProceduralTextures(DISP_tdst_DisplayData*) {}
-void TEX_UpdateAnimatedTextures(DISP_tdst_DisplayData*) {}
-void GFX_ReleaseSharedObject() {}
 void TXO_ClearKeyTable() {}
-void SORT_Reset() {}
+void SOFT_DrawProceduralLayer(DISP_tdst_DisplayData*, GEO_tdst_Object*, GEO_tdst_Element*, MTL_tdst_Layer*) {}
+// Overlays (effect type 24) are built by a later issue.
+void GFX_DrawOverlays() {}
