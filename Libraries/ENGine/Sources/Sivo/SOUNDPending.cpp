@@ -42,6 +42,10 @@ int32_t SOUND_PlayEventByIdEx(int32_t, OBJ_tdst_GameObject*, int32_t, uint32_t, 
     return -1;
 }
 
+// No sound plays before the binding exists: a rewind has nothing to stop.
+void SOUND_SetNotRewinding(int32_t) {}
+void SOUND_AfterRewind(int64_t) {}
+
 // Without a sound engine nothing plays: starting, stopping, pausing and the
 // per-frame managers have nothing to act on, and no fade runs.
 void SOUND_Startup() {}

@@ -37,6 +37,12 @@ bool SOUND_IsPlaying(int32_t play);
 // nothing started.
 int32_t SOUND_PlayEventByIdEx(int32_t kind, OBJ_tdst_GameObject* object, int32_t group, uint32_t event, int32_t flags);
 
+// What the rewind recorder tells the sound engine: 0 while a rewind plays,
+// 1 after; and, once the clock has gone back to `time` (microseconds), the
+// sounds started after it stop and the rest resume.
+void SOUND_SetNotRewinding(int32_t notRewinding);
+void SOUND_AfterRewind(int64_t time);
+
 // Start-up and shut-down of the sound binding with the engine.
 void SOUND_Startup();
 void SOUND_Shutdown();
