@@ -1,9 +1,11 @@
 // Placeholders of the engine loop and world module, which a later issue
 // builds; they keep their load values meanwhile.
+#include "ANImain.h"
 #include "CVCRManager.h"
 #include "ENGloop.h"
 #include "WORload.h"
 #include "WORobjects.h"
+#include "WORskeleton.h"
 #include "WORstruct.h"
 
 #include "OBJstruct.h"
@@ -60,3 +62,12 @@ void CVCRManager::RewindFrame() {}
 int32_t WOR_gi_ResetAllPending = 0;
 void WOR_ResetAllWorlds() {}
 void WOR_SendLoadCallbacks() {}
+
+// The skeleton pose is built by a later issue: the bones keep the matrices
+// the animation wrote.
+void OBJ_ComputeSkeletonPose(OBJ_tdst_GameObject* object)
+{
+    if (ANI_tdst_Anim* a = OBJ_pst_GetAnim(object))
+        ANI_MarkPoseComputed(a);
+}
+void OBJ_BlendPlayerPoses(OBJ_tdst_GameObject*) {}

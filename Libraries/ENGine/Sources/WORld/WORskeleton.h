@@ -26,3 +26,8 @@ uint32_t ANI_ul_CallbackLoadBoneVisuals(uint32_t position);
 void WOR_AttachGroupMembers(TAB_tdst_Table* table, WOR_tdst_World* world);
 void ANI_LoadSkeleton(uint32_t animationKey, uint32_t boneVisualKey, uint32_t groupKey, OBJ_tdst_GameObject* object,
                       WOR_tdst_World* world);
+
+// The pose of an animated object's skeleton for this frame (sets the
+// record's pose-computed bit), and the blend of its players' poses.
+void OBJ_ComputeSkeletonPose(OBJ_tdst_GameObject* object);
+void OBJ_BlendPlayerPoses(OBJ_tdst_GameObject* object);
