@@ -1,5 +1,7 @@
 #include "ActionWriter.h"
 
+#include "EventTrackWriter.h"
+
 namespace fix
 {
 std::vector<uint8_t> WriteAction(const ActionFile& action, DataForm form, bool byteSwap)
@@ -76,5 +78,52 @@ std::vector<uint8_t> WriteShapeTable(const std::vector<ShapeEntryFile>& entries)
         w.U8(e.Choice);
     }
     return w.TakeBuffer();
+}
+
+namespace
+{
+// One root track of key events of `frames` each, at x = start, start + 1...
+std::vector<uint8_t> RootTrack(const std::vector<uint16_t>& frames, float start)
+{
+    EventTrackFile t;
+    t.KeySize = 64;
+    float x = start;
+    for (uint16_t f : frames)
+    {
+        t.Events.push_back({f, 0x0080, true, KeyPoints({{x, 0.0f, 0.0f}})});
+        x += 1.0f;
+    }
+    EventListFile list;
+    list.Tracks = {t};
+    return WriteEventList(list);
+}
+} // namespace
+
+std::vector<KeyedFile> SampleActorKit(uint32_t base)
+{
+    const uint32_t kit = base;
+    const uint32_t idle = base + 1;
+    const uint32_t walk = base + 2;
+    const uint32_t idleTracks = base + 3;
+    const uint32_t walkTracks = base + 4;
+
+    ActionFile idleAction;
+    idleAction.LoopItem = 0;
+    ActionItemFile still;
+    still.Tracks[0] = idleTracks;
+    still.Transitions = {{1, 1, 0, 0x0B}}; // to walk, blended over 12 frames
+    idleAction.Items = {still};
+
+    ActionFile walkAction;
+    walkAction.LoopItem = 0;
+    ActionItemFile step;
+    step.Tracks[0] = walkTracks;
+    step.Transitions = {{0, 0, 0, 0x47}}; // to idle, 8 frames eased in
+    walkAction.Items = {step, step};
+
+    return {
+        {kit, WriteActionKit({idle, walk})}, {idle, WriteAction(idleAction)},         {walk, WriteAction(walkAction)},
+        {idleTracks, RootTrack({60}, 0.0f)}, {walkTracks, RootTrack({15, 15}, 0.0f)},
+    };
 }
 } // namespace fix

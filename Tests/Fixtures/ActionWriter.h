@@ -51,4 +51,16 @@ struct ShapeEntryFile
 };
 // A byte count, then 3-byte entries {bone, channel id, visual choice}.
 std::vector<uint8_t> WriteShapeTable(const std::vector<ShapeEntryFile>& entries);
+
+struct KeyedFile
+{
+    uint32_t Key = 0;
+    std::vector<uint8_t> Bytes;
+};
+
+// A kit of two actions, idle (action 0, 1 s in place) and walk (action 1,
+// two items of 0.5 s that move the root 1 unit each), with a blended
+// transition each way. Keys from `base` on: the kit, the idle action, the
+// walk action, then their event-track lists.
+std::vector<KeyedFile> SampleActorKit(uint32_t base);
 } // namespace fix

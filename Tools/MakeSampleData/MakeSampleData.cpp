@@ -8,6 +8,7 @@
 // Exit codes: 0 written; 1 a failure, told on standard error; 2 a wrong
 // command line.
 
+#include "ActionWriter.h"
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
 #include "UniverseWriter.h"
@@ -58,7 +59,15 @@ int Run(const std::filesystem::path& folder)
     writer.AddLink(kGreeting, variants);
     writer.AddText(kGreetingDefault, "Hello (variant 0).\n");
     writer.AddText(kGreetingVariant4, "Hello (variant 4).\n");
-    const fix::UniverseFiles universe = fix::SampleUniverse();
+    fix::UniverseFiles universe = fix::SampleUniverse();
+    // The main actor, the first object of the first world, plays a kit of
+    // an idle and a walk action.
+    constexpr uint32_t kActorKit = 0x0E000500;
+    fix::GaoFile& actor = universe.Worlds[0].Objects[0].Object;
+    actor.IdentityFlags |= fix::kGaoIdBaseBlocks | fix::kGaoIdAnimation;
+    actor.Animation.ActionKitKey = kActorKit;
+    for (const fix::KeyedFile& file : fix::SampleActorKit(kActorKit))
+        writer.AddFile(file.Key, file.Bytes);
     fix::AddUniverse(writer, universe);
     // No script instance exists yet: the boot loads none.
     writer.SetUniverseKey(fix::kNoKey);
@@ -100,6 +109,8 @@ int Run(const std::filesystem::path& folder)
                     world.Objects.size());
     for (const fix::UniverseGroup& group : universe.Groups)
         std::printf("    group 0x%08X: %zu members\n", group.Key, group.Members.size());
+    std::printf("    action kit 0x%08X of object 0x%08X: idle and walk\n", kActorKit,
+                universe.Worlds[0].Objects[0].Key);
     return 0;
 }
 } // namespace
