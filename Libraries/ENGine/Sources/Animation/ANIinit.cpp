@@ -310,19 +310,22 @@ unsigned ANI_GetSkeletonMembers(const OBJ_tdst_GameObject* object, OBJ_tdst_Game
 {
     // Read at once by the caller; the next call reuses the buffer.
     static std::vector<OBJ_tdst_GameObject*> s_members;
-    s_members.clear();
     *members = nullptr;
     const ANI_tdst_Anim* a = OBJ_pst_GetAnim(object);
     const GRP_tdst_Group* g = a ? a->pst_Skeleton.Get() : nullptr;
     const TAB_tdst_Table* t = g ? g->pst_AllObjects.Get() : nullptr;
     if (!t)
         return 0;
-    for (uint32_t i = 0; i < TAB_EndIndex(t); ++i)
+    const uint32_t n = TAB_EndIndex(t);
+    s_members.resize(n);
+    const TAB_tdst_PairElem* pairs = TAB_PairTable_First(t);
+    OBJ_tdst_GameObject** out = s_members.data();
+    for (uint32_t i = 0; i < n; ++i)
     {
-        const uint32_t word = TAB_PairTable_First(t)[i].ul_Ptr;
-        s_members.push_back(TAB_IsFreeOrEmpty(word) ? nullptr : host::FromAddr32<OBJ_tdst_GameObject>(word));
+        const uint32_t word = pairs[i].ul_Ptr;
+        out[i] = TAB_IsFreeOrEmpty(word) ? nullptr : host::FromAddr32<OBJ_tdst_GameObject>(word);
     }
-    *members = s_members.data();
+    *members = out;
     return static_cast<unsigned>(s_members.size());
 }
 

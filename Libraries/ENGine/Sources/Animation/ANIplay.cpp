@@ -484,7 +484,7 @@ void ANI_BlendMatrix(MATH_tdst_Matrix* matrix, MATH_tdst_Matrix* kept, float fac
         MTX_Copy(kept, matrix);
         return;
     }
-    MATH_tdst_Matrix r;
+    MATH_tdst_Matrix r{};
     MATH_MatrixSlerp(&r, kept, matrix, factor, true);
     VEC_Scale(&r.st_T, &kept->st_T, 1.0f - factor);
     VEC_AddScaled(&r.st_T, &r.st_T, &matrix->st_T, factor);
@@ -543,7 +543,7 @@ void ANI_ComputeRootMatrix(ANI_tdst_ChannelSet* set, OBJ_tdst_GameObject* o, MAT
 {
     MATH_tdst_Matrix* m = ANI_pst_ObjectMatrix(o);
     const MATH_tdst_Matrix own = *m;
-    MATH_tdst_Matrix identity;
+    MATH_tdst_Matrix identity{};
     MTX_SetIdentity(&identity);
     MATH_tdst_Matrix pose = identity;
     {
@@ -557,7 +557,7 @@ void ANI_ComputeRootMatrix(ANI_tdst_ChannelSet* set, OBJ_tdst_GameObject* o, MAT
         ENG_gi_InEventPass = pass;
     }
     *m = own;
-    MATH_tdst_Matrix inverse;
+    MATH_tdst_Matrix inverse{};
     MATH_InvertMatrix(&inverse, &pose);
     MATH_MulMatrix(out, &inverse, &own);
 }

@@ -465,18 +465,18 @@ void ANI_ReferencesChangeFather(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject
     OBJ_tdst_GameObject* father = FatherOf(object);
     if (!a || father == previous || !ANI_pst_Player(a->apst_Players[0]))
         return;
-    MATH_tdst_Matrix toFather;
+    MATH_tdst_Matrix toFather{};
     MTX_SetIdentity(&toFather);
     if (father)
         MATH_InvertMatrix(&toFather, OBJ_pst_GetGlobalMatrix(father));
-    MATH_tdst_Matrix change;
+    MATH_tdst_Matrix change{};
     if (previous)
         MATH_MulMatrix(&change, OBJ_pst_GetGlobalMatrix(previous), &toFather);
     else
         MTX_Copy(&change, &toFather);
     auto apply = [&](MATH_tdst_Matrix* m)
     {
-        MATH_tdst_Matrix r;
+        MATH_tdst_Matrix r{};
         MATH_MulMatrix(&r, m, &change);
         MTX_Copy(m, &r);
     };
@@ -494,7 +494,7 @@ void ANI_ReferencesToWorld(OBJ_tdst_GameObject* object)
         return;
     auto apply = [&](MATH_tdst_Matrix* m)
     {
-        MATH_tdst_Matrix r;
+        MATH_tdst_Matrix r{};
         MATH_MulMatrix(&r, m, OBJ_pst_GetGlobalMatrix(father));
         MTX_Copy(m, &r);
     };
