@@ -18,103 +18,19 @@
 #include "AIobject.h"
 #include "OBJgameobject.h"
 #include "ObjTestSupport.h"
+#include "ColSceneSupport.h"
 #include "PCClock.h"
 #include "base/memory/Allocator.h"
 
 namespace
 {
-template <class T> T* HeapNew()
-{
-    auto* p = static_cast<T*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(T)));
-    *p = T{};
-    return p;
-}
-
-class WorldPassTest : public WorldTest
+class WorldPassTest : public ColSceneTest
 {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
+        ColSceneTest::SetUp();
         g_PCClock.m_f_FrameSeconds = 1.0f / 60.0f;
-    }
-
-    void SetBox(OBJ_tdst_GameObject* o, MATH_tdst_Vector min, MATH_tdst_Vector max)
-    {
-        o->pst_BV->st_Min = o->pst_BV->st_RefMin = min;
-        o->pst_BV->st_Max = o->pst_BV->st_RefMax = max;
-    }
-
-    // A static object whose map holds one cob.
-    OBJ_tdst_GameObject* Static(COL_tdst_Cob* cob, MATH_tdst_Vector pos, MATH_tdst_Vector min, MATH_tdst_Vector max)
-    {
-        OBJ_tdst_GameObject* o = MakeInWorld(0x1000 | 0x2000 | 0x100);
-        COL_tdst_ColMap* map = COL_AllocColMap(o);
-        map->uc_NbCobs = 1;
-        map->uc_ActiveMask = 0xFF;
-        auto* slots = static_cast<Ptr32<COL_tdst_Cob>*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), 4));
-        slots[0] = cob;
-        map->ppst_Cobs = slots;
-        OBJ_pst_GetGlobalMatrix(o)->st_T = pos;
-        o->ul_StatusFlags |= OBJ_C_StatusFlag_Present | OBJ_C_StatusFlag_Active | OBJ_C_StatusFlag_Detection;
-        SetBox(o, min, max);
-        COL_BroadPhase_Add(m_world->pst_BroadPhase, o);
-        return o;
-    }
-
-    static COL_tdst_Cob* Mesh(std::vector<MATH_tdst_Vector> points, std::vector<uint16_t> indices)
-    {
-        GEO_tdst_CollisionElement element = {static_cast<uint32_t>(indices.size() / 3), 0, indices.data(), 3};
-        GEO_tdst_CollisionSource source = {static_cast<uint32_t>(points.size()), points.data(), 1, &element};
-        auto* cob = HeapNew<COL_tdst_Cob>();
-        EXPECT_EQ(COL_SetMeshCobFromSource(cob, &source, nullptr), 1);
-        COL_Mesh_ComputeNeighbours(cob);
-        return cob;
-    }
-
-    static COL_tdst_Cob* BoxCob(MATH_tdst_Vector min, MATH_tdst_Vector max)
-    {
-        auto* box = HeapNew<COL_tdst_Box>();
-        box->st_Min = min;
-        box->st_Max = max;
-        auto* prim = HeapNew<COL_tdst_CobPrimitive>();
-        prim->p_Shape = reinterpret_cast<uint8_t*>(box);
-        auto* cob = HeapNew<COL_tdst_Cob>();
-        cob->uc_Kind = COL_C_Box;
-        cob->p_KindData = reinterpret_cast<uint8_t*>(prim);
-        return cob;
-    }
-
-    // A scripted dynamic object with one colliding sphere zone of radius r.
-    OBJ_tdst_GameObject* Faller(MATH_tdst_Vector pos, float r, bool dynamic = true)
-    {
-        OBJ_tdst_GameObject* o = MakeInWorld(0x1000 | 0x2000 | 0x200 | (dynamic ? 0x4 : 0));
-        COL_tdst_DetectionZoneSet* set = COL_AllocZoneSet(o);
-        COL_tdst_ZoneSet* d = COL_AllocZoneDescriptor();
-        auto* sphere = HeapNew<COL_tdst_Sphere>();
-        sphere->f_Radius = r;
-        d->uc_NbZones = 1;
-        d->pst_Zones = HeapNew<COL_tdst_DetectionZone>();
-        *d->pst_Zones.Get() = {COL_C_Zone_CollidesMaps, COL_C_Sphere, 0, 0, reinterpret_cast<uint8_t*>(sphere)};
-        set->pst_Descriptor = d;
-        set->uc_NbZones = set->uc_NbShared = 1;
-        set->ppst_Slots = HeapNew<Ptr32<COL_tdst_DetectionZone>>();
-        set->ppst_Slots.Get()[0] = host::FromAddr32<COL_tdst_DetectionZone>(0);
-        set->uw_ActiveMask = 1;
-        set->l_Loaded = 1;
-        OBJ_pst_GetGlobalMatrix(o)->st_T = pos;
-        COL_ColMap_Init(o);
-        EXPECT_TRUE(d->puc_IdTable);
-        d->puc_IdTable.Get()[0] = 0; // zone id 0 is slot 0
-        o->ul_StatusFlags |= OBJ_C_StatusFlag_Present | OBJ_C_StatusFlag_Active | OBJ_C_StatusFlag_AI;
-        COL_AllocOverlapList(o);
-        SetBox(o, {-r, -r, -r}, {r, r, r});
-        if (!dynamic)
-            return o;
-        DYN_tdst_Dyna* dyna = o->pst_Base->pst_Dyna;
-        DYN_SetFlags(dyna, dyna->ul_Flags | DYN_C_ForcesRecord, dyna->ul_Flags);
-        dyna->pst_Forces->st_Gravity = {0.0f, 0.0f, -9.81f};
-        return o;
     }
 
     // One world frame: dynamics, collision, and in place of the speed

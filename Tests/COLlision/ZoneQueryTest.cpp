@@ -1,10 +1,13 @@
 // Detection zones against positions, volumes and each other, and the
 // collection of the objects of a world by test code.
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "COLinit.h"
+#include "COLbvtest.h"
+#include "COLcontext.h"
 #include "COLstruct.h"
 #include "COLzonequery.h"
 #include "OBJBoundingvolume.h"
@@ -148,5 +151,55 @@ TEST_F(ZoneQueryTest, CollectCountsUpToItsRoom)
     EXPECT_EQ(Collect(r, 251, 1000, &more).size(), 255u);
     EXPECT_EQ(more, 1);
     EXPECT_EQ(Collect(r, 251, 1000, &more).size(), 255u);
+}
+TEST_F(ZoneQueryTest, ZonesMetBySweptSegments)
+{
+    // The mover's segment (0, 0, 0)-(0, 0, 1) went from x = -2 last frame to
+    // x = 2 now: its sweep crosses x = 0 without either end being there.
+    OBJ_tdst_GameObject* m = Thing({2, 0, 0}, 1);
+    COL_pst_GetZoneSet(m)->pst_PreviousMatrix->st_T = {-2, 0, 0};
+    OBJ_tdst_GameObject* sphere = Thing({0, 0, 0.5f}, 0.3f);
+    OBJ_tdst_GameObject* box = Thing({1, 0, 0.5f}, -0.2f);
+    OBJ_tdst_GameObject* aside = Thing({0, 0.5f, 0.5f}, 0.3f);
+    OBJ_tdst_GameObject* above = Thing({0, 0, 1.5f}, -0.2f);
+    const MATH_tdst_Vector s = {0, 0, 0}, e = {0, 0, 1};
+    EXPECT_EQ(COL_ZoneMeetsSweptSegment(m, &s, &e, sphere, 3), 1);
+    EXPECT_EQ(COL_ZoneMeetsSweptSegment(m, &s, &e, box, 3), 1);
+    EXPECT_EQ(COL_ZoneMeetsSweptSegment(m, &s, &e, aside, 3), 0);
+    EXPECT_EQ(COL_ZoneMeetsSweptSegment(m, &s, &e, above, 3), 0);
+    EXPECT_EQ(COL_ZoneMeetsSweptSegment(m, &s, &e, sphere, 4), 0); // no zone of that id
+    // Not moved: only the segment itself counts.
+    COL_pst_GetZoneSet(m)->pst_PreviousMatrix->st_T = {2, 0, 0};
+    EXPECT_EQ(COL_ZoneMeetsSweptSegment(m, &s, &e, sphere, 3), 0);
+    COL_pst_GetZoneSet(m)->pst_PreviousMatrix->st_T = {-2, 0, 0};
+
+    std::vector<OBJ_tdst_GameObject*> out(8);
+    EXPECT_EQ(COL_CollectZonesOnSweptSegment(m_world, m, &s, &e, 3, 0, 0, 0, out.data(), 8), 2u);
+    EXPECT_EQ(out[0], sphere);
+    EXPECT_EQ(out[1], box);
+    EXPECT_EQ(COL_CollectZonesOnSweptSegment(m_world, m, &s, &e, 3, 0, 0, 0, out.data(), 1), 1u);
+    EXPECT_EQ(COL_CollectZonesOnSweptSegment(m_world, m, &s, &e, 3, 0, 0, 0, out.data(), 0), 0u);
+    OBJ_tdst_GameObject* plain = Thing({0, 0, 0}, 0);
+    EXPECT_EQ(COL_CollectZonesOnSweptSegment(m_world, plain, &s, &e, 3, 0, 0, 0, out.data(), 8), 0u);
+}
+
+TEST_F(ZoneQueryTest, DisplayedObjectsWithADisplayLevel)
+{
+    OBJ_tdst_GameObject* shown = Thing({0, 0, 0}, 0);
+    OBJ_tdst_GameObject* levelless = Thing({1, 0, 0}, 0);
+    OBJ_tdst_GameObject* second = Thing({2, 0, 0}, 0);
+    shown->uc_DisplayLevel = 3;
+    levelless->uc_DisplayLevel = 0;
+    second->uc_DisplayLevel = 1;
+    for (OBJ_tdst_GameObject* o : {shown, levelless, second})
+        if (!InDisplayList(m_world, o))
+            LST_Insert(&m_world->st_DisplayList, host::Addr32(o));
+    std::vector<OBJ_tdst_GameObject*> out(4);
+    const uint32_t n = COL_CollectDisplayedObjects(m_world, 0, 0, 0, out.data(), 4);
+    out.resize(n);
+    EXPECT_EQ(n, 2u);
+    EXPECT_NE(std::find(out.begin(), out.end(), shown), out.end());
+    EXPECT_NE(std::find(out.begin(), out.end(), second), out.end());
+    EXPECT_EQ(COL_CollectDisplayedObjects(m_world, 0, 0, 0, out.data(), 1), 1u);
 }
 } // namespace

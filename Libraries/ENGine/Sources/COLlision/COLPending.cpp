@@ -4,12 +4,6 @@
 #include "COLstruct.h"
 #include "DYNmain.h"
 
-// Neither reports nor ray hits exist yet: a border walk finds no start.
-int32_t COL_GetBorderWalkStart(WOR_tdst_World*, OBJ_tdst_GameObject*, int32_t, COL_tdst_BorderStart*)
-{
-    return 0;
-}
-
 // Until the collision update keeps the last frame's position, an object is
 // taken as not having moved.
 #include "OBJstruct.h"
@@ -17,7 +11,3 @@ void COL_GetPreviousPosition(const OBJ_tdst_GameObject* object, MATH_tdst_Vector
 {
     *out = OBJ_pst_GetGlobalMatrix(object)->st_T;
 }
-
-// Collision-map pairs and report hand-over come with the rest of dynamics.
-void COL_ColMapVsColMapPass(WOR_tdst_World*) {}
-void DYN_ApplyCollisionReports(WOR_tdst_World*, int32_t) {}

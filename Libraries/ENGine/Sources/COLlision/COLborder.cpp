@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "COLinit.h"
+#include "COLreport.h"
 #include "COLvec.h"
 #include "Math/MATHmatrix.h"
 #include "OBJstruct.h"
@@ -121,6 +122,32 @@ void COL_Mesh_WalkToBorder(OBJ_tdst_GameObject* o, uint32_t element, uint32_t tr
         t = next;
     }
     *out = p;
+}
+
+int32_t COL_GetBorderWalkStart(WOR_tdst_World* world, OBJ_tdst_GameObject* object, int32_t source,
+                               COL_tdst_BorderStart* start)
+{
+    const WOR_tdst_CollisionState& s = world->st_Collision;
+    if (source)
+    {
+        if (!s.pst_RayHitObject)
+            return 0;
+        *start = {s.pst_RayHitObject, s.st_RayHitPoint, static_cast<uint32_t>(s.l_RayHitElement),
+                  static_cast<uint32_t>(s.l_RayHitTriangle)};
+        return 1;
+    }
+    const COL_tdst_Report* reports = COL_pst_Reports(world);
+    for (uint32_t i = 0; reports && i < s.ul_NbReports; i++)
+    {
+        const COL_tdst_Report& r = reports[i];
+        // A wall or ceiling contact on a mesh triangle.
+        if (r.pst_A.Get() != object || !(r.ul_Flags & (COL_C_Report_Wall | COL_C_Report_Ceiling)) ||
+            !(r.ul_Flags & (COL_C_Report_Face | COL_C_Report_Edges)))
+            continue;
+        *start = {r.pst_B, r.st_Point, static_cast<uint32_t>(r.l_Element), static_cast<uint32_t>(r.l_Triangle)};
+        return 1;
+    }
+    return 0;
 }
 
 void COL_Mesh_FindBorderPoint(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out, float margin, int32_t downward,

@@ -216,3 +216,18 @@ OBJ_tdst_GameObject* COL_FindObjectNearPoint(const WOR_tdst_World* world, const 
     }
     return nullptr;
 }
+
+uint32_t COL_CollectDisplayedObjects(const WOR_tdst_World* world, uint32_t kind, uint32_t mask, uint32_t value,
+                                     OBJ_tdst_GameObject** out, uint32_t capacity)
+{
+    uint32_t n = 0;
+    if (!world)
+        return 0;
+    for (const LST_tdst_Node* node = world->st_DisplayList.pst_First; node && n < capacity; node = node->pst_Next)
+    {
+        OBJ_tdst_GameObject* o = Ptr32<OBJ_tdst_GameObject>::FromRaw(node->ul_Value).Get();
+        if (o && o->uc_DisplayLevel != 0 && AI_OBJTestFlagSet(o, kind, mask, value))
+            out[n++] = o;
+    }
+    return n;
+}

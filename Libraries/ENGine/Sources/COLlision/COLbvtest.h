@@ -27,3 +27,7 @@ int32_t COL_IsPointInBV(const OBJ_tdst_GameObject* object, const MATH_tdst_Vecto
 // lies closer than the distance to the point; null otherwise.
 OBJ_tdst_GameObject* COL_FindObjectNearPoint(const WOR_tdst_World* world, const MATH_tdst_Vector* point, float distance,
                                              uint32_t kind, uint32_t mask, uint32_t value);
+// Writes into out, in display order and up to capacity, the objects of the
+// world's display list with a display level that pass the filter.
+uint32_t COL_CollectDisplayedObjects(const WOR_tdst_World* world, uint32_t kind, uint32_t mask, uint32_t value,
+                                     OBJ_tdst_GameObject** out, uint32_t capacity);

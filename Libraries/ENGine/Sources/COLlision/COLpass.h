@@ -8,6 +8,8 @@
 #include "Math/MATHstruct.h"
 
 struct COL_tdst_Context;
+struct COL_tdst_DetectionZone;
+struct COL_tdst_DetectionZoneSet;
 struct COL_tdst_GameMaterial;
 struct COL_tdst_MeshTriangle;
 struct OBJ_tdst_GameObject;
@@ -18,6 +20,9 @@ void COL_ObjectPass(OBJ_tdst_GameObject* object);
 void COL_SweepZoneBoxes(WOR_tdst_World* world);
 void COL_TestMovingObjects(WOR_tdst_World* world);
 void COL_TestZonesAgainstColMap(COL_tdst_Context* context);
+// The next zone from *slot on that collides with maps and whose id is
+// active; *slot goes past it. Null when none is left.
+COL_tdst_DetectionZone* COL_NextMapZone(const COL_tdst_DetectionZoneSet* set, uint32_t* slot);
 void COL_PrepareZone(COL_tdst_Context* context);
 void COL_StorePreviousMatrices(WOR_tdst_World* world);
 // Moves an object by v: its translation, and an animated object's extra matrix.

@@ -5,6 +5,7 @@
 #include "AIobject.h"
 #include "COLinter.h"
 #include "COLstruct.h"
+#include "COLtable.h"
 #include "COLvec.h"
 #include "DYNstruct.h"
 #include "Math/MATHmatrix.h"
@@ -100,13 +101,6 @@ int32_t RayHitsCylinderWithDistance(const MATH_tdst_Vector* origin, const MATH_t
     return COL_RayIntersectCylinder(origin, direction, &centre, &axis, OBJ_BV_Radius(bv), bv->st_Max.y, maxDistance,
                                     distance, nullptr, nullptr) != 0;
 }
-
-OBJ_tdst_GameObject* EntryObject(const TAB_tdst_Table* table, uint32_t i)
-{
-    const uint32_t value =
-        table->uc_Kind == TAB_Cuc_PairTable ? TAB_PairTable_First(table)[i].ul_Ptr : TAB_PtrTable_First(table)[i];
-    return TAB_IsFreeOrEmpty(value) ? nullptr : Ptr32<OBJ_tdst_GameObject>::FromRaw(value).Get();
-}
 } // namespace
 
 OBJ_tdst_GameObject* COL_RayCastVolumes(const TAB_tdst_Table* table, const MATH_tdst_Vector* origin,
@@ -118,7 +112,7 @@ OBJ_tdst_GameObject* COL_RayCastVolumes(const TAB_tdst_Table* table, const MATH_
     const uint32_t end = TAB_EndIndex(table);
     for (uint32_t i = 0; i < end; i++)
     {
-        OBJ_tdst_GameObject* o = EntryObject(table, i);
+        OBJ_tdst_GameObject* o = COL_TableObject(table, i);
         if (!o || !o->pst_BV || !(o->ul_StatusFlags & OBJ_C_StatusFlag_Present))
             continue;
         if (skip && (o->ul_StatusFlags & OBJ_C_StatusFlag_CopiedOnDuplicate))

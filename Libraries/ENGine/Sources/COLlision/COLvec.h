@@ -63,4 +63,12 @@ inline float At(const MATH_tdst_Vector& a, int axis)
 {
     return axis == 0 ? a.x : (axis == 1 ? a.y : a.z);
 }
+// A copy of the matrix with its scale left out (scale words 0, flag cleared).
+inline MATH_tdst_Matrix WithoutScale(const MATH_tdst_Matrix* m)
+{
+    MATH_tdst_Matrix copy = *m;
+    copy.f_ScaleX = copy.f_ScaleY = copy.f_ScaleZ = 0.0f;
+    copy.ul_Type &= ~MATH_Cul_Scale;
+    return copy;
+}
 } // namespace colv

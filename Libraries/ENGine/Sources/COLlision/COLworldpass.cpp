@@ -268,23 +268,36 @@ void COL_PrepareZone(COL_tdst_Context* k)
     k->f_SweptRadius = (std::sqrt(Sq(m)) * 0.5f + s->f_Radius) * scale;
 }
 
+COL_tdst_DetectionZone* COL_NextMapZone(const COL_tdst_DetectionZoneSet* set, uint32_t* slot)
+{
+    if (!set->ppst_Slots || !set->pst_Descriptor || !set->pst_Descriptor->puc_IdTable)
+        return nullptr;
+    const uint8_t* ids = set->pst_Descriptor->puc_IdTable;
+    for (; *slot < set->uc_NbZones; (*slot)++)
+    {
+        int32_t id = -1;
+        for (int32_t j = 0; j < 16 && id < 0; j++)
+            if (ids[j] == *slot)
+                id = j;
+        COL_tdst_DetectionZone* z = set->ppst_Slots.Get()[*slot];
+        if (id < 0 || !((set->uw_ActiveMask >> id) & 1u) || !z || !(z->uc_Flags & COL_C_Zone_CollidesMaps))
+            continue;
+        (*slot)++;
+        return z;
+    }
+    return nullptr;
+}
+
 void COL_TestZonesAgainstColMap(COL_tdst_Context* k)
 {
     COL_tdst_DetectionZoneSet* set = k->pst_ZoneSet;
     COL_tdst_ColMap* map = k->pst_ColMap;
-    if (!set || !map || !set->ppst_Slots || !set->pst_Descriptor || !set->pst_Descriptor->puc_IdTable)
+    if (!set || !map)
         return;
     bool inverted = false;
-    const uint8_t* ids = set->pst_Descriptor->puc_IdTable;
-    for (uint32_t slot = 0; slot < set->uc_NbZones; slot++)
+    uint32_t slot = 0;
+    while (COL_tdst_DetectionZone* z = COL_NextMapZone(set, &slot))
     {
-        int32_t id = -1;
-        for (int32_t j = 0; j < 16 && id < 0; j++)
-            if (ids[j] == slot)
-                id = j;
-        COL_tdst_DetectionZone* z = set->ppst_Slots.Get()[slot];
-        if (id < 0 || !((set->uw_ActiveMask >> id) & 1u) || !z || !(z->uc_Flags & COL_C_Zone_CollidesMaps))
-            continue;
         if (!inverted)
         {
             const MATH_tdst_Matrix* bm = k->pst_BMatrix;

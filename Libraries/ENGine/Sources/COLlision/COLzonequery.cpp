@@ -35,14 +35,6 @@ bool HasZones(const OBJ_tdst_GameObject* o)
     return (o->ul_IdentityFlags & (OBJ_C_IdentityFlag_ZDM | OBJ_C_IdentityFlag_ZDE)) != 0;
 }
 
-MATH_tdst_Matrix WithoutScale(const MATH_tdst_Matrix* m)
-{
-    MATH_tdst_Matrix copy = *m;
-    copy.f_ScaleX = copy.f_ScaleY = copy.f_ScaleZ = 0.0f;
-    copy.ul_Type &= ~MATH_Cul_Scale;
-    return copy;
-}
-
 float LargestScale(const MATH_tdst_Matrix* m)
 {
     MATH_tdst_Vector s;
@@ -370,6 +362,70 @@ uint32_t COL_CollectObjectsByTest(const OBJ_tdst_GameObject* reference, uint32_t
             break;
         }
         out[n++] = q;
+    }
+    return n;
+}
+
+int32_t COL_ZoneMeetsSweptSegment(const OBJ_tdst_GameObject* moving, const MATH_tdst_Vector* start,
+                                  const MATH_tdst_Vector* end, const OBJ_tdst_GameObject* owner, uint32_t id)
+{
+    if (!Active(moving) || !Active(owner) || !HasZones(moving) || !HasZones(owner))
+        return 0;
+    const COL_tdst_DetectionZoneSet* set = COL_pst_GetZoneSet(moving);
+    const COL_tdst_DetectionZone* zone = COL_GetDetectionZone(owner, id);
+    if (!set || !set->pst_PreviousMatrix || !zone)
+        return 0;
+    MATH_tdst_Matrix inverse;
+    MATH_InvertMatrix(&inverse, OBJ_pst_GetGlobalMatrix(owner));
+    // The segment where it was last frame (0) and where it is now (1), in the owner's axes.
+    const auto Local = [&](const MATH_tdst_Matrix* m, const MATH_tdst_Vector* p)
+    {
+        MATH_tdst_Vector world, local;
+        MATH_TransformPoint(&world, m, p);
+        MATH_TransformPoint(&local, &inverse, &world);
+        return local;
+    };
+    const MATH_tdst_Matrix* before = set->pst_PreviousMatrix;
+    const MATH_tdst_Matrix* now = OBJ_pst_GetGlobalMatrix(moving);
+    const MATH_tdst_Vector s0 = Local(before, start), e0 = Local(before, end);
+    const MATH_tdst_Vector s1 = Local(now, start), e1 = Local(now, end);
+    const MATH_tdst_Vector* triangles[2][3] = {{&s0, &e0, &e1}, {&s1, &s0, &e1}};
+    for (const auto& t : triangles)
+    {
+        if (zone->uc_Kind == COL_C_Box)
+        {
+            const COL_tdst_Box& box = BoxOf(zone);
+            if (COL_TriangleOverlapsBox(&box.st_Min, &box.st_Max, t[0], t[1], t[2]))
+                return 1;
+        }
+        else if (zone->uc_Kind == COL_C_Sphere)
+        {
+            const COL_tdst_Sphere& s = SphereOf(zone);
+            if (COL_SphereOverlapsTriangle(&s.st_Center, s.f_Radius, t[0], t[1], t[2]))
+                return 1;
+        }
+    }
+    return 0;
+}
+
+uint32_t COL_CollectZonesOnSweptSegment(const WOR_tdst_World* world, const OBJ_tdst_GameObject* moving,
+                                        const MATH_tdst_Vector* start, const MATH_tdst_Vector* end, uint32_t zoneId,
+                                        uint32_t kind, uint32_t mask, uint32_t value, OBJ_tdst_GameObject** out,
+                                        uint32_t capacity)
+{
+    if (!world || capacity == 0 || !(moving->ul_IdentityFlags & OBJ_C_IdentityFlag_ZDE))
+        return 0;
+    const TAB_tdst_Table* table = &world->st_ZDETable;
+    uint32_t n = 0;
+    for (const TAB_tdst_PairElem* e = TAB_PairTable_First(table); e < TAB_PairTable_End(table) && n < capacity; e++)
+    {
+        if (TAB_IsFreeOrEmpty(e->ul_Ptr))
+            continue;
+        OBJ_tdst_GameObject* q = Ptr32<OBJ_tdst_GameObject>::FromRaw(e->ul_Ptr).Get();
+        if (q == moving || !AI_OBJTestFlagSet(q, kind, mask, value))
+            continue;
+        if (COL_ZoneMeetsSweptSegment(moving, start, end, q, zoneId))
+            out[n++] = q;
     }
     return n;
 }

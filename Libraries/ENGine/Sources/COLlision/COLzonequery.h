@@ -33,3 +33,13 @@ int32_t COL_ZonesIntersect(const OBJ_tdst_GameObject* object, uint32_t a, uint32
 uint32_t COL_CollectObjectsByTest(const OBJ_tdst_GameObject* reference, uint32_t kind, uint32_t mask, uint32_t value,
                                   uint32_t zoneId, const WOR_tdst_World* world, OBJ_tdst_GameObject** out,
                                   uint32_t code, uint32_t capacity = 255, int32_t* more = nullptr);
+// 1 when the surface the segment (in the moving object's axes) swept since
+// the previous frame meets zone id of the owner.
+int32_t COL_ZoneMeetsSweptSegment(const OBJ_tdst_GameObject* moving, const MATH_tdst_Vector* start,
+                                  const MATH_tdst_Vector* end, const OBJ_tdst_GameObject* owner, uint32_t id);
+// Writes into out, in table order and up to capacity, the zone owners of
+// the world that pass the filter and whose zone id the segment's sweep meets.
+uint32_t COL_CollectZonesOnSweptSegment(const WOR_tdst_World* world, const OBJ_tdst_GameObject* moving,
+                                        const MATH_tdst_Vector* start, const MATH_tdst_Vector* end, uint32_t zoneId,
+                                        uint32_t kind, uint32_t mask, uint32_t value, OBJ_tdst_GameObject** out,
+                                        uint32_t capacity);

@@ -11,6 +11,7 @@
 struct OBJ_tdst_GameObject;
 struct COL_tdst_BroadPhase;
 struct COL_tdst_Report;
+struct COL_tdst_GameMaterial;
 struct DISP_tdst_DisplayData;
 struct GRID_tdst_GroupGrid;
 struct GFX_tdst_Effect;
@@ -47,17 +48,25 @@ struct WOR_tdst_Networks
     uint32_t ul_Count;
 };
 
-// What the collision passes keep in the world.
+inline constexpr uint32_t WOR_C_RayPassedCapacity = 16;
+
+// What the collision passes keep in the world: the reports, and the ray-hit
+// fields that the last recorded ray hit wrote.
 struct WOR_tdst_CollisionState
 {
     uint32_t ul_NbReports;
-    Ptr32<uint8_t> p_RayHits;
-    uint32_t ul_RayContacts;
-    Ptr32<OBJ_tdst_GameObject> pst_RayLastObject;
+    Ptr32<OBJ_tdst_GameObject> apst_RayPassed[WOR_C_RayPassedCapacity]; // objects the rays went through
+    int32_t l_RayPassedCount;
+    Ptr32<COL_tdst_Report> pst_Reports; // 64,000 bytes
+    Ptr32<OBJ_tdst_GameObject> pst_RayHitObject;
     MATH_tdst_Vector st_RayHitPoint;
     MATH_tdst_Vector st_RayHitNormal;
-    Ptr32<COL_tdst_Report> pst_Reports; // 64,000 bytes
+    int32_t l_RayHitElement;  // -1 for a primitive hit
+    int32_t l_RayHitTriangle; // within the element
+    int32_t l_RayHitFace;     // across the whole mesh
+    Ptr32<COL_tdst_GameMaterial> pst_RayHitMaterial;
 };
+static_assert(sizeof(WOR_tdst_CollisionState) == 120);
 inline constexpr uint32_t WOR_C_ReportBufferSize = 64000;
 
 struct WOR_tdst_World

@@ -135,5 +135,5 @@ WOR_tdst_World* WOR_LoadWorldByKey(uint32_t key, int32_t initObjects)
 void WOR_PrepareAfterLoad(WOR_tdst_World* w)
 {
     w->st_Collision.ul_NbReports = 0;
-    w->st_Collision.ul_RayContacts = 0;
+    w->st_Collision.l_RayPassedCount = 0;
 }
