@@ -123,6 +123,7 @@ TEST(EventRead, VersionedFlagsAreFourBytesAndCompactHeadersKeepTheirWord)
     compact.Events = {{12, 0x0200, true, {}}};
     fix::EventTrackFile options; // compact with options: no extra word, byte durations
     options.Flags = 0x8000 | 0x0200;
+    options.KeySize = 5; // the events still start aligned after it
     options.Events = {{250, 0x0000, true, {}}, {3, 0x0000, true, {}}};
     fix::EventListFile list{true, 0, {compact, options}};
     const Bytes bytes = fix::WriteEventList(list);
@@ -134,6 +135,7 @@ TEST(EventRead, VersionedFlagsAreFourBytesAndCompactHeadersKeepTheirWord)
     EXPECT_EQ(d.E(0, 0).uw_NumFrames, 12);
     EXPECT_EQ(d.E(1, 0).uw_NumFrames, 250);
     EXPECT_EQ(d.E(1, 1).uw_NumFrames, 3);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(d.T(1).pst_AllEvents.Get()), d.T(1).pc_AllData.Get() + 8);
 }
 
 // Three quaternion keys of size 12, packed: 3 x 8 bytes of values then the

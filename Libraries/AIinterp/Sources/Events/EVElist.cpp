@@ -43,9 +43,14 @@ uint32_t MoveData(uint32_t data, const EVE_tdst_ListTracksData* from, const EVE_
 }
 } // namespace
 
+uint32_t EVE_ul_EventsOffset(uint32_t size)
+{
+    return (size + 3u) & ~3u;
+}
+
 uint8_t* EVE_pc_AllocKeyBlock(uint32_t size, uint32_t events)
 {
-    auto* p = static_cast<uint8_t*>(AI_p_AllocZero(uint64_t(BlockHeader) + size + 8ull * events));
+    auto* p = static_cast<uint8_t*>(AI_p_AllocZero(uint64_t(BlockHeader) + EVE_ul_EventsOffset(size) + 8ull * events));
     std::memcpy(p, &size, 4);
     return p + BlockHeader;
 }
@@ -67,7 +72,8 @@ bool EVE_b_EventsInKeyBlock(const EVE_tdst_Track* track)
 {
     const uint8_t* block = track->pc_AllData;
     return block && track->pst_AllEvents &&
-           reinterpret_cast<const uint8_t*>(track->pst_AllEvents.Get()) == block + EVE_ul_KeyBlockSize(block);
+           reinterpret_cast<const uint8_t*>(track->pst_AllEvents.Get()) ==
+               block + EVE_ul_EventsOffset(EVE_ul_KeyBlockSize(block));
 }
 
 void EVE_FreeTrack(EVE_tdst_Track* track)
@@ -204,7 +210,8 @@ EVE_tdst_ListTracks* EVE_DuplicateListTracks(const EVE_tdst_ListTracks* list)
             const bool inside = EVE_b_EventsInKeyBlock(&s);
             d.pc_AllData = EVE_pc_AllocKeyBlock(size, inside ? events : 0);
             std::memcpy(d.pc_AllData.Get(), s.pc_AllData.Get(), size);
-            d.pst_AllEvents = inside ? reinterpret_cast<EVE_tdst_Event*>(d.pc_AllData.Get() + size) : nullptr;
+            d.pst_AllEvents =
+                inside ? reinterpret_cast<EVE_tdst_Event*>(d.pc_AllData.Get() + EVE_ul_EventsOffset(size)) : nullptr;
         }
         if (!d.pc_AllData || !EVE_b_EventsInKeyBlock(&d))
             d.pst_AllEvents = events ? AI_New<EVE_tdst_Event>(events) : nullptr;

@@ -355,7 +355,8 @@ void ReadEvents(LOA_tdst_Cursor* c, EVE_tdst_Track* track, uint16_t options, uin
     {
         uint8_t* block = EVE_pc_AllocKeyBlock(keySize, count);
         track->pc_AllData = block;
-        track->pst_AllEvents = count ? reinterpret_cast<EVE_tdst_Event*>(block + keySize) : nullptr;
+        track->pst_AllEvents =
+            count ? reinterpret_cast<EVE_tdst_Event*>(block + EVE_ul_EventsOffset(keySize)) : nullptr;
         r.area = {block, keySize, 0};
     }
     else if (count)

@@ -125,8 +125,11 @@ bool OwnerAnimatedLastKey(const EVE_tdst_Track* track, const EVE_tdst_TrackState
 
 uint32_t* EVE_pul_CurrentTrackValue()
 {
-    EVE_tdst_TrackState* s = EVE_gst_Context.pst_State;
-    return s ? &s->ul_Value : nullptr;
+    const EVE_tdst_Context& c = EVE_gst_Context;
+    // A ring track's word holds its ring.
+    if (!c.pst_State || !c.pst_Track || (c.pst_Track->uw_Flags & EVE_C_TrackFlag_Ring))
+        return nullptr;
+    return &c.pst_State->ul_Value;
 }
 
 int32_t EVE_PlayTrack(EVE_tdst_Track* track, EVE_tdst_TrackState* state, bool signalLoops, float* remainder)

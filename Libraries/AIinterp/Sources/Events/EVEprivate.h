@@ -9,7 +9,9 @@
 
 // A track's key-data block of `size` bytes followed by `events` events; its
 // size is kept in front of it so that a copy knows how much to copy.
+// The events start at the next multiple of 4 after the key data.
 uint8_t* EVE_pc_AllocKeyBlock(uint32_t size, uint32_t events);
+uint32_t EVE_ul_EventsOffset(uint32_t size);
 uint32_t EVE_ul_KeyBlockSize(const uint8_t* block);
 void EVE_FreeKeyBlock(uint8_t* block);
 // True when the track's events live in its key-data block.

@@ -1,7 +1,6 @@
 // Placeholders of the engine loop and world module, which a later issue
 // builds; they keep their load values meanwhile.
 #include "ANImain.h"
-#include "CVCRManager.h"
 #include "ENGloop.h"
 #include "WORload.h"
 #include "WORobjects.h"
@@ -32,13 +31,6 @@ DISP_tdst_DisplayData* WOR_GetMainDisplayData()
     return nullptr;
 }
 
-void CVCRManager::AddObjectTrack(OBJ_tdst_GameObject*) {}
-void CVCRManager::RemoveObjectTrack(OBJ_tdst_GameObject*) {}
-// Nothing records until the rewind recorder exists, so nothing rewinds.
-bool CVCRManager::IsRewinding()
-{
-    return false;
-}
 
 // The initial state, sectors and portals are built by later issues.
 #include "WORloading.h"
@@ -56,7 +48,6 @@ bool WOR_b_HasLoader()
     return false;
 }
 
-void CVCRManager::RewindFrame() {}
 
 // World resets and load callbacks come with the world operations.
 int32_t WOR_gi_ResetAllPending = 0;
