@@ -8,6 +8,7 @@
 #include "ANIprivate.h"
 #include "ANIskeleton.h"
 #include "ANIstruct.h"
+#include "CVCRManager.h"
 #include "DYNstruct.h"
 #include "ENGloop.h"
 #include "Events/EVEtracks.h"
@@ -229,6 +230,9 @@ void ACT_SetAction(OBJ_tdst_GameObject* object, uint32_t action, int32_t force, 
         AI_ACTSetPlayerTime(p, a->uw_StartFrame / ANI_C_Frequency);
     if (ANI_UsedChannelCount(&p->st_Channels) == 1)
         ANI_UpdateObjectNow(object);
+    // The recorder keeps the start on the object's track when it records it.
+    if (CVCRManager* recorder = CVCRManager::Get(); recorder && recorder->IsRecording())
+        recorder->RecordActionChange(object);
 }
 
 void ACT_NextItem(OBJ_tdst_GameObject* object, ANI_tdst_Anim* a)

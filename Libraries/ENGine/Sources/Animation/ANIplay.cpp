@@ -24,6 +24,7 @@
 #include "WORstruct.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -356,8 +357,40 @@ bool PlayBlendedChannels(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx)
     return ended;
 }
 
+// The end velocity of a blend source: from its root track's last key and
+// the key before, over the duration of the event before, in world axes.
+MATH_tdst_Vector EndVelocity(const ANI_tdst_Player* source)
+{
+    MATH_tdst_Vector v{0.0f, 0.0f, 0.0f};
+    const ANI_tdst_Channel* c = Channel0(source);
+    const EVE_tdst_ListTracksData* data = c ? c->st_Tracks.pst_Data.Get() : nullptr;
+    const EVE_tdst_Track* track = data && data->uw_NumTracks ? data->pst_AllTracks.Get() : nullptr;
+    if (!track || track->uw_Gizmo != EVE_C_NoBone || track->uw_NumEvents < 2 || !track->pst_AllEvents)
+        return v;
+    const EVE_tdst_Event* events = track->pst_AllEvents;
+    int32_t last = track->uw_NumEvents - 1;
+    while (last > 0 && EVE_uw_EventType(&events[last]) != EVE_C_EventFlag_Keys)
+        --last;
+    const int32_t before = last - 1;
+    if (before < 0 || !events[before].uw_NumFrames)
+        return v;
+    const uint8_t* end = EVE_pc_GetEventKeyData(track, &events[last], static_cast<uint32_t>(last));
+    const uint8_t* start = EVE_pc_GetEventKeyData(track, &events[before], static_cast<uint32_t>(before));
+    if (!end || !start)
+        return v;
+    MATH_tdst_Vector a;
+    MATH_tdst_Vector b;
+    std::memcpy(&a, start, sizeof a);
+    std::memcpy(&b, end, sizeof b);
+    MATH_tdst_Vector d;
+    VEC_Sub(&d, &b, &a);
+    VEC_Scale(&d, &d, source->st_Channels.f_Frequency / events[before].uw_NumFrames);
+    MATH_TransformDirection(&v, &source->st_Reference, &d);
+    return v;
+}
+
 // Extrapolation of a blend source that ran to its end: its end velocity,
-// computed once from its root's last two keys, moves the object on.
+// computed once, moves the object on from where the frame started.
 void Extrapolate(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* source, float step,
                  const MATH_tdst_Vector* frameStart)
 {
@@ -366,8 +399,7 @@ void Extrapolate(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* sour
         return;
     if (source->uc_BlendMode & ANI_C_BlendMode_ComputeVelocity)
     {
-        // Without a way to read the keys here the source stands still.
-        current->st_Reference.st_X = {0.0f, 0.0f, 0.0f};
+        current->st_Reference.st_X = EndVelocity(source);
         source->uc_BlendMode = static_cast<uint8_t>((source->uc_BlendMode & ~ANI_C_BlendMode_ComputeVelocity) |
                                                     ANI_C_BlendMode_Extrapolate);
     }
@@ -376,8 +408,36 @@ void Extrapolate(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* sour
     MATH_tdst_Vector d;
     VEC_Scale(&d, &current->st_Reference.st_X, step);
     MATH_tdst_Matrix* m = ANI_pst_ObjectMatrix(o);
-    VEC_Add(&m->st_T, frameStart, &d);
+    if (HasFather(o))
+    {
+        // The displacement is a world one: into the father's frame.
+        const MATH_tdst_Matrix* father = OBJ_pst_GetGlobalMatrix(OBJ_pst_GetHierarchy(o)->pst_Father);
+        MATH_tdst_Vector local;
+        MATH_InverseTransformVector(&local, father, &d);
+        VEC_Add(&m->st_T, frameStart, &local);
+    }
+    else
+        VEC_Add(&m->st_T, frameStart, &d);
     ANI_ShiftReferences(o, &d, 2);
+}
+
+// The blend source's own next item once its item ended: false when it
+// stopped (loop item 255, or nothing to play).
+bool NextSourceItem(OBJ_tdst_GameObject* o, const ANI_tdst_Anim* a, ANI_tdst_Player* source)
+{
+    const ACT_tdst_Action* act = ACT_pst_GetAction(a->pst_ActionKit, source->uw_Action);
+    if (!act || act->uc_ItemCount == 0)
+        return false;
+    uint32_t item = source->uc_Item + 1u;
+    if (item >= act->uc_ItemCount)
+    {
+        if (act->uc_LoopItem == ACT_C_NoLoop)
+            return false;
+        item = act->uc_LoopItem < act->uc_ItemCount ? act->uc_LoopItem : act->uc_ItemCount - 1u;
+    }
+    source->uc_Item = static_cast<uint8_t>(item);
+    ANI_SetChannelTracks(&source->st_Channels, o, ACT_pst_Items(act)[item].apst_Tracks, 0, 1, 0);
+    return true;
 }
 
 void StepBlendSource(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* source, float step, float factor,
@@ -409,11 +469,28 @@ void StepBlendSource(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* 
         const ReferenceSwap swap(o, &source->st_Reference);
         *m = kept;
         m->st_T = *frameStart;
-        if (ANI_PlayRootOnly(&source->st_Channels, &ctx))
+        // Its items follow each other while time remains.
+        for (uint32_t guard = 0; guard < 256 && ANI_PlayRootOnly(&source->st_Channels, &ctx); ++guard)
         {
-            source->uw_PlayFlags |= ANI_C_Play_Ended;
-            source->uc_BlendFlags |= ANI_C_Blend_Extrapolated;
-            source->uc_BlendMode |= ANI_C_BlendMode_ComputeVelocity;
+            const float left = ctx.f_Unconsumed;
+            if (!NextSourceItem(o, a, source))
+            {
+                source->uw_PlayFlags |= ANI_C_Play_Ended;
+                source->uc_BlendFlags |= ANI_C_Blend_Extrapolated;
+                source->uc_BlendMode |= ANI_C_BlendMode_ComputeVelocity;
+                const MATH_tdst_Vector here = m->st_T;
+                Extrapolate(o, a, source, left, &here);
+                break;
+            }
+            if (left == 0.0f)
+            {
+                // The source's reference stands in the additional matrix
+                // for the length of the play.
+                if (MATH_tdst_Matrix* reference = OBJ_pst_GetThirdMatrix(o))
+                    MTX_Copy(reference, m);
+                break;
+            }
+            ctx.f_Time = left;
         }
     }
     const MATH_tdst_Vector p2 = m->st_T;
@@ -624,7 +701,12 @@ void ANI_PlayPlayer(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* p
             {
                 remaining = ctx.f_Unconsumed;
                 EVE_gf_FrameTime = remaining != 0.0f ? remaining : frame;
+                CVCRManager* recorder = CVCRManager::Get();
+                if (recorder)
+                    recorder->m_f_ActionTimeOffset = remaining;
                 ACT_NextItem(o, a);
+                if (recorder)
+                    recorder->m_f_ActionTimeOffset = 0.0f;
                 EVE_gf_FrameTime = frame;
                 if ((a->uc_PlayerFlags & ANI_C_Player_Blend) && remaining != 0.0f && source)
                 {

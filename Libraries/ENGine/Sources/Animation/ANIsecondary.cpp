@@ -6,6 +6,7 @@
 #include "ANIplay.h"
 #include "ANIprivate.h"
 #include "ANIstruct.h"
+#include "CVCRManager.h"
 #include "Events/EVEtracks.h"
 #include "OBJstruct.h"
 
@@ -19,6 +20,13 @@ ANI_tdst_Channel* Channel0(const ANI_tdst_Player* p)
 bool Ended(const ANI_tdst_Player* p)
 {
     return p->uw_PlayFlags & ANI_C_Play_Ended;
+}
+
+// The recorder marks the change on the object's track when it records it.
+void MarkKey(OBJ_tdst_GameObject* object)
+{
+    if (CVCRManager* recorder = CVCRManager::Get(); recorder && recorder->IsRecording())
+        recorder->MarkObjectKey(object);
 }
 } // namespace
 
@@ -59,6 +67,7 @@ void ANI_SetSecondaryAction(ANI_tdst_Player* p, OBJ_tdst_GameObject* object, uin
     if (!act || act->uc_ItemCount == 0)
     {
         a->uc_PlayerFlags &= static_cast<uint8_t>(~ANI_C_Player_Secondary);
+        MarkKey(object);
         return;
     }
     const ACT_tdst_ActionItem& item = ACT_pst_Items(act)[0];
@@ -78,12 +87,14 @@ void ANI_SetSecondaryAction(ANI_tdst_Player* p, OBJ_tdst_GameObject* object, uin
     AI_ANISetBlendFrequency(&p->st_Channels, item.f_Frequency);
     if (!ANI_IsBlendRunning(a))
         ANI_UpdateObjectNow(object);
+    MarkKey(object);
 }
 
 void ANI_StopSecondaryAction(OBJ_tdst_GameObject* object)
 {
     if (ANI_tdst_Anim* a = OBJ_pst_GetAnim(object))
         a->uc_PlayerFlags &= static_cast<uint8_t>(~ANI_C_Player_Secondary);
+    MarkKey(object);
 }
 
 void ANI_UpdateSecondaryWeight(ANI_tdst_Player* p)
@@ -161,5 +172,8 @@ void ANI_SecondaryPlayer_Advance(ANI_tdst_Player* p, OBJ_tdst_GameObject* object
     EVE_gi_LocalKeys = localKeys;
     ANI_ClearBoneMask();
     if (Ended(p))
+    {
         a->uc_PlayerFlags &= static_cast<uint8_t>(~ANI_C_Player_Secondary);
+        MarkKey(object);
+    }
 }
