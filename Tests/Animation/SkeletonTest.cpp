@@ -3,10 +3,12 @@
 
 #include "ANImain.h"
 #include "ANIskeleton.h"
+#include "Events/EVEtracks.h"
 #include "MDFmodifier.h"
 #include "OBJgameobject.h"
 #include "OBJtables.h"
 #include "WORlists.h"
+#include "VISstruct.h"
 #include "WORskeleton.h"
 
 #include "base/memory/Allocator.h"
@@ -44,6 +46,17 @@ protected:
         a->pst_DefaultShape = a->pst_Shape = shape;
         ANI_BindSkeleton(g, o);
         return o;
+    }
+    // A model group of a root and its child, plain objects of the world.
+    GRP_tdst_Group* Model(OBJ_tdst_GameObject** root, OBJ_tdst_GameObject** child)
+    {
+        GRP_tdst_Group* model = GRP_Create();
+        *root = MakeInWorld(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Hierarchy);
+        *child = MakeInWorld(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Hierarchy);
+        OBJ_pst_GetHierarchy(*child)->pst_FatherInit = *root;
+        GRP_AddMember(model, *root);
+        GRP_AddMember(model, *child);
+        return model;
     }
     std::vector<OBJ_tdst_GameObject*> m_bones;
 };
@@ -123,12 +136,9 @@ TEST_F(Skeleton, SharingLendsTheSkeletonAndReinitGivesTheOwnBack)
 
 TEST_F(Skeleton, MapMemberAndCopiesRelinkedToTheirCopiedFathers)
 {
-    GRP_tdst_Group* model = GRP_Create();
-    OBJ_tdst_GameObject* root = MakeInWorld(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Hierarchy);
-    OBJ_tdst_GameObject* child = MakeInWorld(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Hierarchy);
-    OBJ_pst_GetHierarchy(child)->pst_FatherInit = root;
-    GRP_AddMember(model, root);
-    GRP_AddMember(model, child);
+    OBJ_tdst_GameObject* root = nullptr;
+    OBJ_tdst_GameObject* child = nullptr;
+    GRP_tdst_Group* model = Model(&root, &child);
     GRP_tdst_Group* copy = GRP_Create();
     GRP_CopyMembers(m_world, model, copy);
     ASSERT_EQ(GRP_MemberCount(copy), 2u);
@@ -171,4 +181,59 @@ TEST_F(Skeleton, TheLastDetachOfABonesGroupRemovesItsOtherBones)
     EXPECT_TRUE(InTable(m_world->st_AllWorldObjects, bone));
     EXPECT_FALSE(bone->ul_IdentityFlags & OBJ_C_IdentityFlag_Group);
     EXPECT_EQ(bone->pst_Extended->pst_Group.Get(), nullptr);
+}
+
+TEST_F(Skeleton, ACloneTakesItsOwnBonesTheShapeAndTheFirstPose)
+{
+    OBJ_tdst_GameObject* source = Owner(1);
+    ANI_tdst_Anim* s = OBJ_pst_GetAnim(source);
+    OBJ_tdst_GameObject* root = nullptr;
+    OBJ_tdst_GameObject* child = nullptr;
+    GRP_tdst_Group* model = Model(&root, &child);
+    GRP_AddRef(model);
+    s->pst_SkeletonModel = model;
+    EVE_tdst_ListTracksData* d = MakeTrackData({30, 30});
+    GiveKit(source, MakeKit({MakeAction({Item({d})})}));
+    ASSERT_EQ(d->ul_NbUsers, 1u);
+
+    OBJ_tdst_GameObject* o = MakeInWorld(OBJ_C_IdentityFlag_BaseObject);
+    ANI_CloneSkeletonAndPose(o, source, 0);
+    ANI_tdst_Anim* a = OBJ_pst_GetAnim(o);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->pst_SkeletonModel.Get(), model);
+    EXPECT_EQ(model->l_NbRefs, 2);
+    OBJ_tdst_GameObject* c0 = GRP_GetMember(a->pst_Skeleton, 0);
+    OBJ_tdst_GameObject* c1 = GRP_GetMember(a->pst_Skeleton, 1);
+    ASSERT_NE(c0, nullptr);
+    EXPECT_NE(c0, root);
+    EXPECT_EQ(OBJ_pst_GetHierarchy(c0)->pst_Father.Get(), o);
+    EXPECT_EQ(OBJ_pst_GetHierarchy(c1)->pst_Father.Get(), c0);
+    EXPECT_EQ(a->pst_Shape.Get(), s->pst_Shape.Get());
+    EXPECT_EQ(a->pst_DefaultShape->uw_NbRefs, 2);
+    ANI_tdst_Player* p = Current(o);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(a->uc_PlayerFlags, ANI_C_Player_Current);
+    EXPECT_EQ(p->st_Channels.f_Frequency, 0.0f); // it stands in the first pose
+    EXPECT_EQ(d->ul_NbUsers, 2u);                // the clone holds the data it plays
+    EXPECT_EQ(Position(p), 0.0f);
+}
+
+TEST_F(Skeleton, SavedBoneVisualsReplaceTheBonesOwnOrAreReleased)
+{
+    OBJ_tdst_GameObject* o = Owner(1);
+    ANI_tdst_Anim* a = OBJ_pst_GetAnim(o);
+    VIS_tdst_Visual* saved[2];
+    for (VIS_tdst_Visual*& v : saved)
+    {
+        v = static_cast<VIS_tdst_Visual*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(VIS_tdst_Visual)));
+        *v = VIS_tdst_Visual{};
+    }
+    ASSERT_TRUE(ANI_TakeVisuals(a, saved, 2));
+    ANI_RestoreBoneVisuals(a);
+    // Bone 0 shows the same (no) graphic object: the saved visual is its own now;
+    // entry 1 has no bone and goes (ASan checks).
+    EXPECT_EQ(OBJ_pst_GetVisual(m_bones[0]), saved[0]);
+    EXPECT_EQ(a->apst_SavedBoneVisuals.Get(), nullptr);
+    EXPECT_EQ(a->ul_SavedBoneVisualCount, 0u);
+    EXPECT_TRUE(a->uc_SkeletonFlags & ANI_C_Skeleton_HasGeometry); // restored without flag 0x40
 }

@@ -36,3 +36,10 @@ uint8_t ANI_GetBoneIndexById(const OBJ_tdst_GameObject* object, uint8_t id);
 void ANI_SetShape(OBJ_tdst_GameObject* object, ANI_tdst_BoneVisuals* shape);
 void ANI_UpdateGeometryFlag(OBJ_tdst_GameObject* object);
 void ANI_ReferencesChangeFather(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* previousFather);
+
+// Gives an object the source's skeleton (its own copies of the bones), shape
+// and the first pose of one of its kit's actions (-1: no pose).
+void ANI_CloneSkeletonAndPose(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* source, uint32_t action);
+// After a world merge: the bone visuals the object file saved replace the
+// bones' own where they show the same graphic object and material.
+void ANI_RestoreBoneVisuals(ANI_tdst_Anim* anim);
