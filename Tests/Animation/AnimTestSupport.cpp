@@ -24,7 +24,8 @@ void* Zeroed(uint32_t size)
 }
 } // namespace
 
-EVE_tdst_ListTracksData* MakeTrackData(const std::vector<uint16_t>& frames, const std::vector<uint16_t>& bones)
+EVE_tdst_ListTracksData* MakeTrackData(const std::vector<uint16_t>& frames, const std::vector<uint16_t>& bones,
+                                       float scale)
 {
     fix::EventListFile list;
     fix::EventTrackFile root;
@@ -33,7 +34,7 @@ EVE_tdst_ListTracksData* MakeTrackData(const std::vector<uint16_t>& frames, cons
     for (uint16_t f : frames)
     {
         root.Events.push_back({f, 0x0080, true, fix::KeyPoints({{x, 0, 0}})});
-        x += 1.0f;
+        x += scale;
     }
     list.Tracks.push_back(root);
     for (uint16_t bone : bones)

@@ -13,8 +13,10 @@
 struct EVE_tdst_ListTracksData;
 
 // Data of a root track (bone 0xFFFF) whose key events last `frames` each and
-// put the object at x = 0, 1, 2 ...; then one track per bone index given.
-EVE_tdst_ListTracksData* MakeTrackData(const std::vector<uint16_t>& frames, const std::vector<uint16_t>& bones = {});
+// put the object at x = 0, 1, 2 ... times `scale`; then one track per bone
+// index given.
+EVE_tdst_ListTracksData* MakeTrackData(const std::vector<uint16_t>& frames, const std::vector<uint16_t>& bones = {},
+                                       float scale = 1.0f);
 
 struct TransitionSpec
 {

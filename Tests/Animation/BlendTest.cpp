@@ -5,6 +5,7 @@
 
 #include "ACTmain.h"
 #include "ANImain.h"
+#include "ANIchannels.h"
 #include "ANIplay.h"
 
 namespace
@@ -76,4 +77,17 @@ TEST_F(Blend, AnEightChannelPlayerWithOneUsedChannelPlaysLikeOneChannel)
     EXPECT_NEAR(Position(Current(eight)), Position(Current(one)), 1e-5f);
     EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(eight)->st_T.x, OBJ_pst_GetGlobalMatrix(one)->st_T.x, 1e-4f);
     EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(one)->st_T.x, 0.5f, 1e-3f); // from 1 back toward the first key
+}
+
+TEST_F(Blend, TwoWeightedChannelsBlendTheirRootMotion)
+{
+    OBJ_tdst_GameObject* o = MakeAnimated(true);
+    GiveSkeleton(o, 1);
+    GiveKit(o, MakeKit({MakeAction({Item({MakeTrackData({60, 60}), MakeTrackData({60, 60}, {}, 3.0f)})})}));
+    ANI_tdst_Player* p = Current(o);
+    ANI_SetChannelWeight(&p->st_Channels, 1, 0.25f);
+    EXPECT_FLOAT_EQ(Channel(p, 0)->f_Speed, 60.0f); // equal lengths: both at the set frequency
+    Step(o, 0.5f);
+    // x = 0.75 x 0.5 + 0.25 x 1.5 half-way through the first event.
+    EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(o)->st_T.x, 0.75f, 1e-3f);
 }
