@@ -150,6 +150,22 @@ TEST_F(EventPlayTest, GoToLabelsAndTimeFactor)
     EXPECT_EQ(State(g).uw_CurrentEvent, 0);
     EXPECT_FLOAT_EQ(State(g).f_Time, 0.25f);
 
+    // A jump of all tracks: every track to the label's start, then played
+    // again with the frame's time; one that comes back within the frame
+    // restarts a bounded number of times.
+    const EventFile jump{0, 0x0400 | 0x2000, true, {}};
+    OBJ_tdst_GameObject* j = Object({Track(0x0001, {label, Key(30, 1.0f), jump}), Track(0x0001, {Key(120, 0.0f)})});
+    for (int i = 0; i < 3; i++)
+        Play(j, 0.4f);
+    float position, total;
+    EVE_GetTrackTimes(List(j), 0, &position, &total);
+    EXPECT_NEAR(position, 0.4f, 1e-5);
+    EXPECT_FLOAT_EQ(total, 1.0f);
+    EVE_GetTrackTimes(List(j), 1, &position, &total);
+    EXPECT_NEAR(position, 0.4f, 1e-5);
+    Play(j, 1.5f);
+    EXPECT_TRUE(State(j).uw_Flags & EVE_C_StateFlag_Playing);
+
     // Time factor 0.5 halves the step of that object only.
     OBJ_tdst_GameObject* slow = Object({Track(0x0001, {Key(60, 0.0f), Key(60, 0.0f)})});
     OBJ_tdst_GameObject* fast = Object({Track(0x0001, {Key(60, 0.0f), Key(60, 0.0f)})});

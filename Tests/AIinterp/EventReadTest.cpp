@@ -201,6 +201,17 @@ TEST(EventRead, CompressedKeysAreExpanded)
     p = Block(d.E(0, 1));
     EXPECT_EQ(I16At(p, 4), 1000);
     EXPECT_EQ(I16At(p, 8), 16384);
+
+    // Float components outside [-1, 1] (or no number) are held to it.
+    const float wild[4] = {std::nanf(""), 5.0f, -7.0f, 0.5f};
+    fix::EventTrackFile w;
+    w.KeySize = 32;
+    w.Events = {{1, 0x0080, true, fix::KeyQuaternion(wild)}};
+    const DataHolder q(Read(fix::WriteEventList({false, 0, {w}})));
+    p = Block(q.E(0, 0));
+    EXPECT_EQ(I16At(p, 4), 0);
+    EXPECT_EQ(I16At(p, 6), 32767);
+    EXPECT_EQ(I16At(p, 8), -32767);
 }
 
 TEST_F(ScriptLoadTest, MirroredEventSharesTheBlockItNames)

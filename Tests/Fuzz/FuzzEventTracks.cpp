@@ -3,14 +3,10 @@
 // to an object, resolved, copied and played forwards and backwards. The
 // first byte chooses: bit 0 stream form, bit 1 big-endian. Every input ends
 // in freed records or a fatal error.
-#include "FuzzFatal.h"
+#include "FuzzLoaderRun.h"
 
 #include "AIlinktable.h"
-#include "BIGfiles.h"
 #include "Events/EVEprivate.h"
-#include "Exception.h"
-#include "LOAdefs.h"
-#include "LOAread.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
 
@@ -53,36 +49,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!linked)
     {
         AI_InitLinkTable();
+        LOA_Init();
         linked = true;
     }
     const bool stream = data[0] & 1;
     // A copy of its own, so that a read past the end is seen.
     std::vector<uint8_t> file(data + 1, data + size);
 
-    LOA_Init();
+    // The loader's tables are made once: only the requests the resource
+    // queues are dropped after each input.
     LOA_gb_BigEndian = data[0] & 2;
     BIG_gb_SpeedModeAllowed = stream;
     BIG_gi_SpeedMode = stream ? BIG_SpeedMode_Streaming : BIG_SpeedMode_Idle;
-    EVE_tdst_ListTracksData* list = nullptr;
     try
     {
-        list = EVE_pst_ReadListTracks(file.data(), static_cast<uint32_t>(file.size()));
-    }
-    catch (const FuzzFatal&)
-    {
-    }
-    catch (const nok::MemoryException&)
-    {
-    }
-    BIG_gi_SpeedMode = BIG_SpeedMode_Idle;
-    BIG_gb_SpeedModeAllowed = 0;
-    LOA_gb_BigEndian = false;
-    // The objects the tracks named are never loaded here.
-    LOA_Close();
-    if (list)
-    {
+        EVE_tdst_ListTracksData* list = EVE_pst_ReadListTracks(file.data(), static_cast<uint32_t>(file.size()));
+        LOA_DropRequests();
         // Script events hold interpreter code of their own, whose loops are
-        // no concern of the reader: they play as empty events.
+        // no concern of the reader: they play as empty events. The objects
+        // the tracks name are never loaded here.
         for (uint32_t t = 0; t < list->uw_NumTracks; t++)
         {
             EVE_tdst_Track& track = list->pst_AllTracks.Get()[t];
@@ -92,5 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         Exercise(list);
     }
+    catch (const FuzzFatal&)
+    {
+    }
+    catch (const nok::MemoryException&)
+    {
+    }
+    LOA_DropRequests();
+    BIG_gi_SpeedMode = BIG_SpeedMode_Idle;
+    BIG_gb_SpeedModeAllowed = 0;
+    LOA_gb_BigEndian = false;
     return 0;
 }

@@ -28,7 +28,7 @@ protected:
         g_PCClock.m_ll_TotalMicroseconds = 1000000;
         g_PCClock.m_ll_FrameMicroseconds = Frame;
         g_PCClock.m_f_FrameSeconds = Frame * 1e-6f;
-        m_Vcr = CVCRManager::Create();
+        CVCRManager::Create();
     }
     void TearDown() override
     {
@@ -59,19 +59,18 @@ protected:
     int64_t RewindAll(const std::function<void()>& everyFrame = {})
     {
         const int64_t start = g_PCClock.m_ll_TotalMicroseconds;
-        m_Vcr->StartRewind();
+        CVCRManager::StartRewind();
         for (int i = 0; i < 2000 && CVCRManager::IsRewinding(); i++)
         {
             Tick();
             CVCRManager::RewindFrame();
-            m_Rewound += -m_Vcr->GetRewindStep();
+            m_Rewound += -CVCRManager::GetRewindStep();
             if (everyFrame)
                 everyFrame();
         }
         return start;
     }
 
-    CVCRManager* m_Vcr = nullptr;
     PCClock m_SavedClock;
     std::vector<OBJ_tdst_GameObject*> m_Objects;
     int64_t m_Rewound = 0;
@@ -92,8 +91,8 @@ TEST_F(RewindTest, RecordedWorldRewindsToTheRecordedPositions)
     };
     place(g_PCClock.m_ll_TotalMicroseconds);
     SetX(jumper, 0.0f);
-    m_Vcr->StartRecording();
-    EXPECT_TRUE(m_Vcr->IsRecording());
+    CVCRManager::StartRecording();
+    EXPECT_TRUE(CVCRManager::IsRecording());
     OBJ_tdst_GameObject* copy = nullptr;
     int64_t teleportAt = 0;
     for (int frame = 0; frame < 20 * 1000000 / Frame; frame++)
@@ -107,15 +106,15 @@ TEST_F(RewindTest, RecordedWorldRewindsToTheRecordedPositions)
         {
             // A teleport by 100 units.
             SetX(jumper, 100.0f);
-            m_Vcr->MarkDiscontinuity(jumper);
+            CVCRManager::MarkDiscontinuity(jumper);
             teleportAt = now;
         }
         history[now] = {X(movers[0]), X(movers[1]), X(movers[2]), X(jumper)};
-        m_Vcr->RecordFrame();
+        CVCRManager::RecordFrame();
     }
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(m_Vcr->GetRecordedSpan(), CVCRManager::LongestSpan);
-    EXPECT_EQ(m_Vcr->GetTracks().size(), 5u);
+    EXPECT_EQ(CVCRManager::GetRecordedSpan(), CVCRManager::LongestSpan);
+    EXPECT_EQ(CVCRManager::GetTracks().size(), 5u);
 
     // While rewinding the jumper is never between its two places.
     bool slid = false;
@@ -127,7 +126,7 @@ TEST_F(RewindTest, RecordedWorldRewindsToTheRecordedPositions)
         });
     EXPECT_FALSE(slid);
     EXPECT_FALSE(CVCRManager::IsRewinding());
-    EXPECT_TRUE(m_Vcr->IsRecording());
+    EXPECT_TRUE(CVCRManager::IsRecording());
 
     // Back no further than 8.5 s plus the partial interval, and the clock by
     // exactly the rewound span.
@@ -141,77 +140,77 @@ TEST_F(RewindTest, RecordedWorldRewindsToTheRecordedPositions)
         EXPECT_NEAR(X(movers[i]), history[now][i], 2e-3f) << i;
     EXPECT_FLOAT_EQ(X(jumper), 0.0f);
     // The copy made in the rewound span is gone with its track.
-    EXPECT_EQ(m_Vcr->GetTracks().size(), 4u);
-    for (const CVCRTrack* t : m_Vcr->GetTracks())
+    EXPECT_EQ(CVCRManager::GetTracks().size(), 4u);
+    for (const CVCRTrack* t : CVCRManager::GetTracks())
         EXPECT_NE(t->m_pst_Object, copy);
 }
 
 TEST_F(RewindTest, ReleaseStopsOnTheNextBoundary)
 {
     OBJ_tdst_GameObject* o = Recorded(0x0100);
-    m_Vcr->StartRecording();
+    CVCRManager::StartRecording();
     for (int frame = 0; frame < 300; frame++)
     {
         Tick();
         SetX(o, float(frame));
-        m_Vcr->RecordFrame();
+        CVCRManager::RecordFrame();
     }
     const int64_t start = g_PCClock.m_ll_TotalMicroseconds;
-    m_Vcr->StartRewind();
+    CVCRManager::StartRewind();
     int64_t rewound = 0;
     for (int i = 0; i < 3; i++)
     {
         Tick();
         CVCRManager::RewindFrame();
-        rewound -= m_Vcr->GetRewindStep();
+        rewound -= CVCRManager::GetRewindStep();
     }
-    m_Vcr->StopRewind();
-    EXPECT_EQ(m_Vcr->GetState(), uint32_t(CVCRManager::State_RewindStopping));
+    CVCRManager::StopRewind();
+    EXPECT_EQ(CVCRManager::GetState(), uint32_t(CVCRManager::State_RewindStopping));
     int frames = 0;
     while (CVCRManager::IsRewinding() && frames++ < 100)
     {
         Tick();
         CVCRManager::RewindFrame();
-        rewound -= m_Vcr->GetRewindStep();
+        rewound -= CVCRManager::GetRewindStep();
     }
     // It ran on to the boundary: the partial interval and no more than one
     // whole one.
     EXPECT_GT(frames, 0);
     EXPECT_EQ(g_PCClock.m_ll_TotalMicroseconds, start - rewound);
     EXPECT_LE(rewound, 500000 + 500000);
-    EXPECT_TRUE(m_Vcr->IsRecording());
+    EXPECT_TRUE(CVCRManager::IsRecording());
 }
 
 TEST_F(RewindTest, PausesFirstFramesAndConsumedTimeRecordNoHistory)
 {
     OBJ_tdst_GameObject* o = Recorded(0x0100);
     SetX(o, 1.0f);
-    m_Vcr->StartRecording();
+    CVCRManager::StartRecording();
     // The first recorded frame adds nothing.
     Tick();
-    m_Vcr->RecordFrame();
-    EXPECT_EQ(m_Vcr->GetRecordedSpan(), 0);
+    CVCRManager::RecordFrame();
+    EXPECT_EQ(CVCRManager::GetRecordedSpan(), 0);
     Tick();
-    m_Vcr->RecordFrame();
-    EXPECT_EQ(m_Vcr->GetRecordedSpan(), Frame);
+    CVCRManager::RecordFrame();
+    EXPECT_EQ(CVCRManager::GetRecordedSpan(), Frame);
 
     // Five seconds of pause move every clock over them.
-    const int64_t sampleTime = m_Vcr->GetSampleTime();
-    m_Vcr->Pause();
-    EXPECT_TRUE(m_Vcr->IsPaused());
+    const int64_t sampleTime = CVCRManager::GetSampleTime();
+    CVCRManager::Pause();
+    EXPECT_TRUE(CVCRManager::IsPaused());
     g_PCClock.m_ll_TotalMicroseconds += 5000000;
-    m_Vcr->ResumeRecording();
-    EXPECT_EQ(m_Vcr->GetSampleTime(), sampleTime + 5000000);
-    EXPECT_GE(m_Vcr->GetTracks()[0]->m_ll_SampleClock, g_PCClock.m_ll_TotalMicroseconds - 200000);
+    CVCRManager::ResumeRecording();
+    EXPECT_EQ(CVCRManager::GetSampleTime(), sampleTime + 5000000);
+    EXPECT_GE(CVCRManager::GetTracks()[0]->m_ll_SampleClock, g_PCClock.m_ll_TotalMicroseconds - 200000);
     Tick();
-    m_Vcr->RecordFrame();
-    EXPECT_EQ(m_Vcr->GetRecordedSpan(), 2 * Frame);
-    EXPECT_EQ(m_Vcr->GetSampleTime(), sampleTime + 5000000);
+    CVCRManager::RecordFrame();
+    EXPECT_EQ(CVCRManager::GetRecordedSpan(), 2 * Frame);
+    EXPECT_EQ(CVCRManager::GetSampleTime(), sampleTime + 5000000);
 
     // More than the history consumed leaves none, and a rewind does nothing.
-    EXPECT_EQ(m_Vcr->ConsumeTime(10000000), 1);
-    EXPECT_EQ(m_Vcr->GetRecordedSpan(), 0);
-    m_Vcr->StartRewind();
+    EXPECT_EQ(CVCRManager::ConsumeTime(10000000), 1);
+    EXPECT_EQ(CVCRManager::GetRecordedSpan(), 0);
+    CVCRManager::StartRewind();
     EXPECT_FALSE(CVCRManager::IsRewinding());
 }
 
@@ -224,18 +223,18 @@ TEST_F(RewindTest, TracksAreMadeOnlyForRecordedChannels)
     off->ul_StatusFlags |= OBJ_C_StatusFlag_Hidden | OBJ_C_StatusFlag_Deactivated;
     CVCRManager::AddObjectTrack(off);
     Recorded(0x0004); // the display flag is no recording flag
-    EXPECT_TRUE(m_Vcr->GetTracks().empty());
-    m_Vcr->StartRecording();
-    EXPECT_EQ(m_Vcr->GetState(), uint32_t(CVCRManager::State_Idle));
+    EXPECT_TRUE(CVCRManager::GetTracks().empty());
+    CVCRManager::StartRecording();
+    EXPECT_EQ(CVCRManager::GetState(), uint32_t(CVCRManager::State_Idle));
 
     // Script-only unless another recording flag is set; the channel list
     // follows the table order.
     OBJ_tdst_GameObject* script = Recorded(0x0800);
     OBJ_tdst_GameObject* both = Recorded(0x0800 | 0x0001 | 0x0100 | 0x0200 | 0x4000 | 0x8000);
-    ASSERT_EQ(m_Vcr->GetTracks().size(), 2u);
-    EXPECT_EQ(m_Vcr->GetTracks()[0]->m_pst_Object, script);
-    EXPECT_EQ(m_Vcr->GetTracks()[0]->m_ul_Channels, uint32_t(CVCRTrack::Channel_ScriptOnly));
-    const CVCRTrack* t = m_Vcr->GetTracks()[1];
+    ASSERT_EQ(CVCRManager::GetTracks().size(), 2u);
+    EXPECT_EQ(CVCRManager::GetTracks()[0]->m_pst_Object, script);
+    EXPECT_EQ(CVCRManager::GetTracks()[0]->m_ul_Channels, uint32_t(CVCRTrack::Channel_ScriptOnly));
+    const CVCRTrack* t = CVCRManager::GetTracks()[1];
     EXPECT_EQ(t->m_pst_Object, both);
     EXPECT_EQ(t->m_ul_Channels, uint32_t(0x1000 | 0x1 | 0x2 | 0x20 | 0x40));
     EXPECT_EQ(t->TrackOf(CVCRTrack::Channel_HierarchyKey), 0);
@@ -263,14 +262,14 @@ TEST_F(RewindTest, DynamicsComeBackFromTheBoundaryReached)
     OBJ_tdst_GameObject* o = Recorded(0x0100 | 0x2000, OBJ_C_IdentityFlag_Dyna);
     DYN_tdst_Dyna* d = o->pst_Base->pst_Dyna;
     std::map<int64_t, float> history;
-    m_Vcr->StartRecording();
+    CVCRManager::StartRecording();
     for (int frame = 0; frame < 1000; frame++)
     {
         Tick();
         d->st_Momentum.x = float(frame);
         d->f_MaxSpeed = 100.0f + float(frame);
         history[g_PCClock.m_ll_TotalMicroseconds] = float(frame);
-        m_Vcr->RecordFrame();
+        CVCRManager::RecordFrame();
     }
     d->st_Momentum.x = -1.0f;
     RewindAll();
@@ -283,28 +282,28 @@ TEST_F(RewindTest, HierarchyComesBackWithItsFatherOrWithout)
 {
     OBJ_tdst_GameObject* father = Recorded(0x0100);
     OBJ_tdst_GameObject* child = Recorded(0x0001 | 0x0100 | 0x4000);
-    m_Vcr->StartRecording();
+    CVCRManager::StartRecording();
     for (int frame = 0; frame < 120; frame++)
     {
         Tick();
-        m_Vcr->RecordFrame();
+        CVCRManager::RecordFrame();
     }
     // A new father: hierarchy, position and rotation keys in that frame.
     const uint32_t id = child->ul_IdentityFlags;
     OBJ_ChangeIdentityFlags(child, id | OBJ_C_IdentityFlag_Hierarchy, id);
     OBJ_pst_GetHierarchy(child)->pst_Father = father;
-    const CVCRTrack* t = m_Vcr->GetTracks()[1];
+    const CVCRTrack* t = CVCRManager::GetTracks()[1];
     const EVE_tdst_Track* hierarchy = &t->m_pst_List->pst_Data->pst_AllTracks.Get()[t->TrackOf(0x1000)];
     const EVE_tdst_Track* position = &t->m_pst_List->pst_Data->pst_AllTracks.Get()[t->TrackOf(0x1)];
     const uint16_t keys = hierarchy->uw_NumEvents, points = position->uw_NumEvents;
     Tick();
-    m_Vcr->RecordFrame();
+    CVCRManager::RecordFrame();
     EXPECT_EQ(hierarchy->uw_NumEvents, keys + 1);
     EXPECT_EQ(position->uw_NumEvents, points + 1);
     for (int frame = 0; frame < 120; frame++)
     {
         Tick();
-        m_Vcr->RecordFrame();
+        CVCRManager::RecordFrame();
     }
     // Rewound to before the father existed: the hierarchy record goes (marker).
     RewindAll();

@@ -20,13 +20,12 @@ constexpr int64_t Frame = 17000;
 struct Recorded
 {
     std::vector<OBJ_tdst_GameObject*> objects;
-    CVCRManager* vcr;
 
     Recorded()
     {
         g_PCClock.m_ll_TotalMicroseconds = 1000000;
         g_PCClock.m_ll_FrameMicroseconds = Frame;
-        vcr = CVCRManager::Create();
+        CVCRManager::Create();
         for (int i = 0; i < NbObjects; i++)
         {
             OBJ_tdst_GameObject* o = OBJ_GameObject_Create(OBJ_C_IdentityFlag_BaseObject |
@@ -36,7 +35,7 @@ struct Recorded
             objects.push_back(o);
             CVCRManager::AddObjectTrack(o);
         }
-        vcr->StartRecording();
+        CVCRManager::StartRecording();
     }
     ~Recorded()
     {
@@ -59,7 +58,7 @@ struct Recorded
         for (int f = 0; f < frames; f++)
         {
             Move();
-            vcr->RecordFrame();
+            CVCRManager::RecordFrame();
         }
     }
 };
@@ -71,7 +70,7 @@ void BM_RecordFrame500(benchmark::State& state)
     for (auto _ : state)
     {
         r.Move();
-        r.vcr->RecordFrame();
+        r.CVCRManager::RecordFrame();
     }
 }
 BENCHMARK(BM_RecordFrame500)->Unit(benchmark::kMicrosecond);
@@ -80,14 +79,14 @@ void BM_RewindFrame500(benchmark::State& state)
 {
     Recorded r;
     r.Record(600);
-    r.vcr->StartRewind();
+    r.CVCRManager::StartRewind();
     for (auto _ : state)
     {
         if (!CVCRManager::IsRewinding())
         {
             state.PauseTiming();
             r.Record(600);
-            r.vcr->StartRewind();
+            r.CVCRManager::StartRewind();
             state.ResumeTiming();
         }
         g_PCClock.m_ll_TotalMicroseconds += Frame;

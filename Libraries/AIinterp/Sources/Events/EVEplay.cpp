@@ -30,6 +30,7 @@ EVE_tdst_Context EVE_gst_Context = {};
 namespace
 {
 constexpr uint16_t FlagB_NeedsDisplay = 0x0004;
+constexpr uint32_t MaxRestarts = 16;
 
 // Recorded kind 4 marks its event entered by itself.
 bool IsDeferredEntry(const EVE_tdst_Track* track, const EVE_tdst_Event* e, uint32_t index)
@@ -307,6 +308,9 @@ bool EVE_PlayListTracks(OBJ_tdst_GameObject* owner, EVE_tdst_ListTracks* list, f
     c.pst_List = list;
     c.pst_Data = data;
     bool looped = false;
+    // A jump that comes back to itself within one frame would restart the
+    // list for ever: a frame takes a bounded number of restarts.
+    uint32_t restarts = 0;
 
     const uint32_t count = data->uw_NumTracks < list->uw_NumStates ? data->uw_NumTracks : list->uw_NumStates;
     for (uint32_t i = 0; i < count; i++)
@@ -345,7 +349,7 @@ bool EVE_PlayListTracks(OBJ_tdst_GameObject* owner, EVE_tdst_ListTracks* list, f
             if (OBJ_tdst_Base* b = c.pst_Driven->pst_Base; b && b->pst_Dyna)
                 b->pst_Dyna->ul_Flags |= 0x800000;
         }
-        if (c.i_Restart)
+        if (c.i_Restart && restarts++ < MaxRestarts)
         {
             c.i_Restart = 0;
             i = static_cast<uint32_t>(-1);

@@ -23,7 +23,22 @@
 #include <algorithm>
 #include <cstring>
 
-CVCRManager* CVCRManager::ms_pInstance = nullptr;
+float CVCRManager::m_f_RewindSpeed = 1.0f;
+float CVCRManager::m_f_ActionTimeOffset = 0.0f;
+int64_t CVCRManager::m_ll_SampleTime = 0;
+int64_t CVCRManager::m_ll_PauseTime = 0;
+int32_t* CVCRManager::m_pl_Ring = nullptr;
+uint32_t CVCRManager::m_ul_RingIndex = 0;
+int64_t CVCRManager::m_ll_RemainingInterval = 0;
+int64_t CVCRManager::m_ll_RewindStep = 16666;
+int64_t CVCRManager::m_ll_RecordedSpan = 0;
+float CVCRManager::m_f_TrackTimeScale = 1000.0f / 60.0f; // 16.666666
+uint32_t CVCRManager::m_ul_TimeUnit = 1000;
+uint32_t CVCRManager::m_ul_SampleDue = 0;
+uint32_t CVCRManager::m_ul_Accumulate = 0;
+uint32_t CVCRManager::m_ul_State = CVCRManager::State_Idle;
+uint32_t CVCRManager::m_ul_StateBeforeRewind = CVCRManager::State_Idle;
+std::vector<CVCRTrack*> CVCRManager::m_Tracks;
 
 namespace
 {
@@ -42,59 +57,37 @@ struct VCRTag
 };
 } // namespace
 
-CVCRManager* CVCRManager::Create()
+void CVCRManager::Create()
 {
-    if (!ms_pInstance)
-    {
-        VCRTag tag;
-        ms_pInstance = new CVCRManager();
-    }
-    return ms_pInstance;
+    if (Exists())
+        return;
+    VCRTag tag;
+    m_pl_Ring = new int32_t[RingSize]();
+    m_ul_RingIndex = 0;
+    m_ul_State = m_ul_StateBeforeRewind = State_Idle;
+    m_f_ActionTimeOffset = 0.0f;
+    m_f_RewindSpeed = 1.0f;
+    m_ll_RewindStep = 16666;
+    m_ul_SampleDue = 0;
+    m_ll_RecordedSpan = 0;
+    m_ul_Accumulate = 0;
+    m_ul_TimeUnit = 1000;
+    m_f_TrackTimeScale = 1000.0f / 60.0f;
+    m_Tracks.reserve(20);
 }
 
 void CVCRManager::Destroy()
 {
-    delete ms_pInstance;
-    ms_pInstance = nullptr;
-}
-
-CVCRManager::CVCRManager()
-{
-    m_pl_Ring = new int32_t[RingSize]();
-    m_Tracks.reserve(20);
-}
-
-CVCRManager::~CVCRManager()
-{
-    delete[] m_pl_Ring;
+    if (!Exists())
+        return;
     ClearTracks();
+    delete[] m_pl_Ring;
+    m_pl_Ring = nullptr;
+    m_ul_State = State_Idle;
+    std::vector<CVCRTrack*>().swap(m_Tracks);
 }
 
-void CVCRManager::AddObjectTrack(OBJ_tdst_GameObject* object)
-{
-    if (ms_pInstance)
-        ms_pInstance->AddObject(object);
-}
-
-void CVCRManager::RemoveObjectTrack(OBJ_tdst_GameObject* object)
-{
-    if (ms_pInstance)
-        ms_pInstance->RemoveObject(object);
-}
-
-bool CVCRManager::IsRewinding()
-{
-    const uint32_t s = ms_pInstance ? ms_pInstance->m_ul_State : State_Idle;
-    return s == State_Rewinding || s == State_RewindStopping || s == State_RewindEnded;
-}
-
-void CVCRManager::RewindFrame()
-{
-    if (ms_pInstance)
-        ms_pInstance->DoRewindFrame();
-}
-
-CVCRTrack* CVCRManager::FindTrack(const OBJ_tdst_GameObject* object) const
+CVCRTrack* CVCRManager::FindTrack(const OBJ_tdst_GameObject* object)
 {
     for (CVCRTrack* t : m_Tracks)
         if (t->m_pst_Object == object)
@@ -112,6 +105,8 @@ bool CVCRManager::CheckTracks()
 
 void CVCRManager::Reset()
 {
+    if (!Exists())
+        return;
     m_ll_RecordedSpan = 0;
     m_ul_SampleDue = 1;
     m_ll_SampleTime = Now() + m_ul_TimeUnit;
@@ -161,6 +156,8 @@ void CVCRManager::ResumeRecording()
 
 void CVCRManager::Stop()
 {
+    if (!Exists())
+        return;
     CloseInterval();
     m_ll_PauseTime = Now();
     m_ul_State = State_Idle;
@@ -176,7 +173,7 @@ void CVCRManager::CloseInterval()
 
 void CVCRManager::RecordFrame()
 {
-    if (m_ul_State != State_Recording)
+    if (!Exists() || m_ul_State != State_Recording)
         return;
     const int64_t now = Now();
     if (m_ul_Accumulate && (m_ll_RecordedSpan > 0 || !m_ul_SampleDue))
@@ -215,6 +212,8 @@ void CVCRManager::Restart()
 
 int32_t CVCRManager::ConsumeTime(int64_t span)
 {
+    if (!Exists())
+        return 1;
     m_ll_RecordedSpan = std::max<int64_t>(m_ll_RecordedSpan - span, 0);
     if (m_ul_State == State_Recording)
         m_ul_SampleDue = 1;
@@ -253,8 +252,10 @@ void CVCRManager::StopRewind()
         m_ul_State = State_RewindStopping;
 }
 
-void CVCRManager::DoRewindFrame()
+void CVCRManager::RewindFrame()
 {
+    if (!Exists())
+        return;
     int64_t s = -static_cast<int64_t>(static_cast<float>(g_PCClock.m_ll_FrameMicroseconds) * m_f_RewindSpeed);
     s = ((s + 500) / 1000) * 1000 - 1000;
     m_ll_RewindStep = s;
@@ -323,8 +324,10 @@ void CVCRManager::EndRewind()
     SOUND_SetNotRewinding(1);
 }
 
-void CVCRManager::AddObject(OBJ_tdst_GameObject* o)
+void CVCRManager::AddObjectTrack(OBJ_tdst_GameObject* o)
 {
+    if (!Exists())
+        return;
     const OBJ_tdst_Extended* e = o ? o->pst_Extended.Get() : nullptr;
     if (!e || !(e->uw_FlagsB & RecordingFlags) || FindTrack(o))
         return;
@@ -345,7 +348,7 @@ void CVCRManager::AddObject(OBJ_tdst_GameObject* o)
     m_ul_SampleDue = 1;
 }
 
-void CVCRManager::RemoveObject(OBJ_tdst_GameObject* o)
+void CVCRManager::RemoveObjectTrack(OBJ_tdst_GameObject* o)
 {
     const auto it = std::find_if(m_Tracks.begin(), m_Tracks.end(), [o](CVCRTrack* t) { return t->m_pst_Object == o; });
     if (it == m_Tracks.end())
@@ -430,7 +433,7 @@ void CVCRManager::PlayTracks(float step)
             const size_t before = m_Tracks.size();
             OBJ_GameObject_Remove(o, 0);
             if (m_Tracks.size() == before)
-                RemoveObject(o);
+                RemoveObjectTrack(o);
             i--;
             continue;
         }

@@ -13,6 +13,9 @@
 struct OBJ_tdst_GameObject;
 class CVCRTrack;
 
+// One recorder exists: its state is the class's own, made by Create at
+// engine start-up and freed by Destroy at close; every operation does
+// nothing without it.
 class CVCRManager
 {
 public:
@@ -29,80 +32,76 @@ public:
     static constexpr int64_t IntervalLength = 500000;
     static constexpr int64_t LongestSpan = 9000000;
 
-    // The one recorder, made at engine start-up and freed at close; null
-    // outside.
-    static CVCRManager* Create();
+    static void Create();
     static void Destroy();
-    static CVCRManager* Get() { return ms_pInstance; }
+    static bool Exists() { return m_pl_Ring != nullptr; }
 
-    // What object code and the world update ask, with or without a recorder.
+    static bool IsRecording() { return m_ul_State == State_Recording; }
+    // While a rewind plays, the recorder drives the recorded objects.
+    static bool IsRewinding()
+    {
+        return m_ul_State == State_Rewinding || m_ul_State == State_RewindStopping || m_ul_State == State_RewindEnded;
+    }
+    static bool IsPaused() { return m_ul_State == State_Paused; }
+    static uint32_t GetState() { return m_ul_State; }
+
+    static void Reset();
+    // Reset of all worlds: the history starts again.
+    static void Restart();
+    static void StartRecording();
+    static void Pause();
+    static void ResumeRecording();
+    static void Stop();
+    static void StartRewind();
+    static void StopRewind();
+    // From the world update while rewinding.
+    static void RewindFrame();
+    static void EndRewind();
+    // Once a frame from the engine frame while recording.
+    static void RecordFrame();
+    // Removes a span from the recorded history, not below 0. Returns 1.
+    static int32_t ConsumeTime(int64_t span);
+
     static void AddObjectTrack(OBJ_tdst_GameObject* object);
     static void RemoveObjectTrack(OBJ_tdst_GameObject* object);
-    static bool IsRewinding();
-    static void RewindFrame();
-
-    bool IsRecording() const { return m_ul_State == State_Recording; }
-    bool IsPaused() const { return m_ul_State == State_Paused; }
-    uint32_t GetState() const { return m_ul_State; }
-
-    void Reset();
-    void Restart();
-    void StartRecording();
-    void Pause();
-    void ResumeRecording();
-    void Stop();
-    void StartRewind();
-    void StopRewind();
-    void DoRewindFrame();
-    void EndRewind();
-    // Once a frame from the engine frame while recording.
-    void RecordFrame();
-    // Removes a span from the recorded history, not below 0. Returns 1.
-    int32_t ConsumeTime(int64_t span);
-
-    void AddObject(OBJ_tdst_GameObject* object);
-    void RemoveObject(OBJ_tdst_GameObject* object);
-    void MarkObjectKey(OBJ_tdst_GameObject* object);
-    void RecordActionChange(OBJ_tdst_GameObject* object);
-    void MarkDiscontinuity(OBJ_tdst_GameObject* object);
-    void ClearTracks();
+    static void MarkObjectKey(OBJ_tdst_GameObject* object);
+    static void RecordActionChange(OBJ_tdst_GameObject* object);
+    static void MarkDiscontinuity(OBJ_tdst_GameObject* object);
+    static void ClearTracks();
     // Plays every track by a step in seconds (negative while rewinding).
-    void PlayTracks(float step);
+    static void PlayTracks(float step);
 
-    float m_f_RewindSpeed = 1.0f;
-    float m_f_ActionTimeOffset = 0.0f; // seconds, for the next action key
+    // Set and read by the rewind built-ins and the sound binding.
+    static float m_f_RewindSpeed;
+    // Seconds given by the animation player to the next action key.
+    static float m_f_ActionTimeOffset;
 
-    // Read by tests and the rewind built-ins.
-    int64_t GetRecordedSpan() const { return m_ll_RecordedSpan; }
-    int64_t GetSampleTime() const { return m_ll_SampleTime; }
-    int64_t GetRewindStep() const { return m_ll_RewindStep; }
-    uint32_t GetRingIndex() const { return m_ul_RingIndex; }
-    const int32_t* GetRing() const { return m_pl_Ring; }
-    const std::vector<CVCRTrack*>& GetTracks() const { return m_Tracks; }
-    float GetTrackTimeScale() const { return m_f_TrackTimeScale; }
+    static int64_t GetRecordedSpan() { return m_ll_RecordedSpan; }
+    static int64_t GetSampleTime() { return m_ll_SampleTime; }
+    static int64_t GetRewindStep() { return m_ll_RewindStep; }
+    static uint32_t GetRingIndex() { return m_ul_RingIndex; }
+    static const int32_t* GetRing() { return m_pl_Ring; }
+    static const std::vector<CVCRTrack*>& GetTracks() { return m_Tracks; }
+    static float GetTrackTimeScale() { return m_f_TrackTimeScale; }
 
 private:
-    CVCRManager();
-    ~CVCRManager();
-    CVCRTrack* FindTrack(const OBJ_tdst_GameObject* object) const;
-    bool CheckTracks();
-    void CloseInterval();
-    void RestoreObjects();
+    static CVCRTrack* FindTrack(const OBJ_tdst_GameObject* object);
+    static bool CheckTracks();
+    static void CloseInterval();
+    static void RestoreObjects();
 
-    static CVCRManager* ms_pInstance;
-
-    int64_t m_ll_SampleTime = 0;
-    int64_t m_ll_PauseTime = 0;
-    int32_t* m_pl_Ring = nullptr;
-    uint32_t m_ul_RingIndex = 0;
-    int64_t m_ll_RemainingInterval = 0;
-    int64_t m_ll_RewindStep = 16666;
-    int64_t m_ll_RecordedSpan = 0;
-    float m_f_TrackTimeScale = 1000.0f / 60.0f;
-    uint32_t m_ul_TimeUnit = 1000;
-    uint32_t m_ul_SampleDue = 0;
-    uint32_t m_ul_Accumulate = 0;
-    uint32_t m_ul_State = State_Idle;
-    uint32_t m_ul_StateBeforeRewind = State_Idle;
-    std::vector<CVCRTrack*> m_Tracks;
+    static int64_t m_ll_SampleTime;
+    static int64_t m_ll_PauseTime;
+    static int32_t* m_pl_Ring; // RingSize intervals in milliseconds
+    static uint32_t m_ul_RingIndex;
+    static int64_t m_ll_RemainingInterval;
+    static int64_t m_ll_RewindStep;
+    static int64_t m_ll_RecordedSpan;
+    static float m_f_TrackTimeScale;
+    static uint32_t m_ul_TimeUnit;
+    static uint32_t m_ul_SampleDue;
+    static uint32_t m_ul_Accumulate;
+    static uint32_t m_ul_State;
+    static uint32_t m_ul_StateBeforeRewind;
+    static std::vector<CVCRTrack*> m_Tracks;
 };

@@ -343,7 +343,7 @@ void CVCRTrack::Rearm()
     if (!HasChannels())
         return;
     const int64_t now = Now();
-    const float scale = CVCRManager::Get() ? CVCRManager::Get()->GetTrackTimeScale() : 1000.0f / 60.0f;
+    const float scale = CVCRManager::GetTrackTimeScale();
     EVE_tdst_ListTracksData* data = m_pst_List->pst_Data;
     for (uint32_t t = 0; t < data->uw_NumTracks; t++)
     {
