@@ -231,8 +231,8 @@ void ACT_SetAction(OBJ_tdst_GameObject* object, uint32_t action, int32_t force, 
     if (ANI_UsedChannelCount(&p->st_Channels) == 1)
         ANI_UpdateObjectNow(object);
     // The recorder keeps the start on the object's track when it records it.
-    if (CVCRManager* recorder = CVCRManager::Get(); recorder && recorder->IsRecording())
-        recorder->RecordActionChange(object);
+    if (CVCRManager::IsRecording())
+        CVCRManager::RecordActionChange(object);
 }
 
 void ACT_NextItem(OBJ_tdst_GameObject* object, ANI_tdst_Anim* a)

@@ -701,12 +701,9 @@ void ANI_PlayPlayer(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* p
             {
                 remaining = ctx.f_Unconsumed;
                 EVE_gf_FrameTime = remaining != 0.0f ? remaining : frame;
-                CVCRManager* recorder = CVCRManager::Get();
-                if (recorder)
-                    recorder->m_f_ActionTimeOffset = remaining;
+                CVCRManager::m_f_ActionTimeOffset = remaining;
                 ACT_NextItem(o, a);
-                if (recorder)
-                    recorder->m_f_ActionTimeOffset = 0.0f;
+                CVCRManager::m_f_ActionTimeOffset = 0.0f;
                 EVE_gf_FrameTime = frame;
                 if ((a->uc_PlayerFlags & ANI_C_Player_Blend) && remaining != 0.0f && source)
                 {

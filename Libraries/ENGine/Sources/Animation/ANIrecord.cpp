@@ -73,8 +73,7 @@ template <class T> T Read(const uint8_t* values)
 
 float PlaybackSpeed()
 {
-    const CVCRManager* r = CVCRManager::Get();
-    return r && r->m_f_RewindSpeed != 0.0f ? r->m_f_RewindSpeed : 1.0f;
+    return CVCRManager::m_f_RewindSpeed != 0.0f ? CVCRManager::m_f_RewindSpeed : 1.0f;
 }
 
 float ItemLength(const ACT_tdst_ActionItem& item)

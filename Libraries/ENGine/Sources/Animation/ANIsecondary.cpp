@@ -25,8 +25,8 @@ bool Ended(const ANI_tdst_Player* p)
 // The recorder marks the change on the object's track when it records it.
 void MarkKey(OBJ_tdst_GameObject* object)
 {
-    if (CVCRManager* recorder = CVCRManager::Get(); recorder && recorder->IsRecording())
-        recorder->MarkObjectKey(object);
+    if (CVCRManager::IsRecording())
+        CVCRManager::MarkObjectKey(object);
 }
 } // namespace
 
