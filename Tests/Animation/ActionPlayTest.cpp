@@ -8,6 +8,8 @@
 #include "ANIplay.h"
 #include "ENGloop.h"
 #include "Events/EVEtracks.h"
+#include "OBJtables.h"
+#include "PCClock.h"
 
 namespace
 {
@@ -223,4 +225,24 @@ TEST_F(ActionPlay, FrequencyZeroHoldsAndModeSixStaysInPlace)
     const float x = OBJ_pst_GetGlobalMatrix(o)->st_T.x;
     Step(o, 0.75f);
     EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(o)->st_T.x, x, 1e-4f);
+}
+
+TEST_F(ActionPlay, TheWorldPassesAdvanceActiveObjectsAndComputeTheirPoses)
+{
+    OBJ_tdst_GameObject* playing = Actor();
+    OBJ_tdst_GameObject* resting = Actor();
+    OBJ_Activate(playing, m_world);
+    OBJ_Activate(resting, m_world);
+    resting->ul_StatusFlags &= ~OBJ_C_StatusFlag_Present; // not active this frame
+    const float frame = g_PCClock.m_f_FrameSeconds;
+    g_PCClock.m_f_FrameSeconds = 0.25f;
+    ANI_WorldPass(m_world);
+    g_PCClock.m_f_FrameSeconds = frame;
+    EXPECT_NEAR(Position(Current(playing)), 0.25f, 1e-4f);
+    EXPECT_EQ(Position(Current(resting)), 0.0f);
+
+    A(playing)->uc_AnimFlags |= ANI_C_Anim_PoseComputed;
+    ANI_WorldPostPass(m_world);
+    EXPECT_TRUE(A(playing)->uc_AnimFlags & ANI_C_Anim_PoseComputed);
+    EXPECT_TRUE(A(resting)->uc_AnimFlags & ANI_C_Anim_PoseComputed);
 }
