@@ -26,7 +26,7 @@ protected:
     {
         AnimTest::SetUp();
         fix::BigFileWriter big;
-        for (const fix::KeyedFile& f : fix::SampleActorKit(0x0E000500))
+        for (const fix::KeyedFile& f : fix::SampleActorKit(0x0E000600))
             big.AddFile(f.Key, f.Bytes);
         m_dir = "/tmp/varek-kittest-" + std::to_string(getpid());
         std::filesystem::create_directories(m_dir);
@@ -51,7 +51,7 @@ protected:
 TEST_F(KitLoad, ActionsTracksAndTransitionsResolveByKeyAndPlay)
 {
     Ptr32<ACT_tdst_ActionKit> kit;
-    LOA_MakeFileRef(0x0E000500, LOA_SlotOf(&kit), ACT_ul_CallbackLoadActionKit, LOA_C_MustExist);
+    LOA_MakeFileRef(0x0E000600, LOA_SlotOf(&kit), ACT_ul_CallbackLoadActionKit, LOA_C_MustExist);
     LOA_Resolve();
     ASSERT_NE(kit.Get(), nullptr);
     ASSERT_EQ(kit->uw_ActionCount, 2);

@@ -1,6 +1,7 @@
 // Writes the sample data folder: "Varek.BF" with a few small files and a
-// small universe (a world list of two worlds with their objects, a hierarchy
-// and a group), built by the writers of the test fixtures. The output is the
+// small universe (a world list of two worlds with their objects, a hierarchy,
+// a group and two geometry objects with their materials and textures), built
+// by the writers of the test fixtures. The output is the
 // same on every run.
 //
 //   MakeSampleData [output folder]      (default "SampleData")
@@ -11,6 +12,7 @@
 #include "ActionWriter.h"
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
+#include "SampleGraphics.h"
 #include "UniverseWriter.h"
 
 #include <cstdint>
@@ -62,13 +64,15 @@ int Run(const std::filesystem::path& folder)
     fix::UniverseFiles universe = fix::SampleUniverse();
     // The main actor, the first object of the first world, plays a kit of
     // an idle and a walk action.
-    constexpr uint32_t kActorKit = 0x0E000500;
+    constexpr uint32_t kActorKit = 0x0E000600;
     fix::GaoFile& actor = universe.Worlds[0].Objects[0].Object;
     actor.IdentityFlags |= fix::kGaoIdBaseBlocks | fix::kGaoIdAnimation;
     actor.Animation.ActionKitKey = kActorKit;
     for (const fix::KeyedFile& file : fix::SampleActorKit(kActorKit))
         writer.AddFile(file.Key, file.Bytes);
+    fix::AddSampleGraphicsObjects(universe);
     fix::AddUniverse(writer, universe);
+    fix::AddSampleGraphicsFiles(writer);
     // No script instance exists yet: the boot loads none.
     writer.SetUniverseKey(fix::kNoKey);
 
@@ -111,6 +115,8 @@ int Run(const std::filesystem::path& folder)
         std::printf("    group 0x%08X: %zu members\n", group.Key, group.Members.size());
     std::printf("    action kit 0x%08X of object 0x%08X: idle and walk\n", kActorKit,
                 universe.Worlds[0].Objects[0].Key);
+    std::printf("  and %zu geometry, material and texture files for the geometry objects of the first world\n",
+                fix::SampleGraphicsFileCount());
     return 0;
 }
 } // namespace

@@ -46,3 +46,14 @@ bool MDF_b_HasModifierType(const OBJ_tdst_GameObject*, uint32_t)
 {
     return false;
 }
+
+// No modifier, nothing to step or draw.
+void MDF_Shadow_DrawAll() {}
+void MDF_Ripple_StepAll() {}
+void MDF_WaveGrid_BeginFrame() {}
+void MDF_Trail_DrawAll() {}
+void MDF_ParticleGenerator_DrawAll() {}
+void MDF_ApplyPass(OBJ_tdst_GameObject*, uint32_t) {}
+void MDF_UnapplyDisplayPass(OBJ_tdst_GameObject*) {}
+void MDF_ApplyDrawModifiers(OBJ_tdst_GameObject*) {}
+void MDF_UnapplyDrawModifiers(OBJ_tdst_GameObject*) {}

@@ -68,3 +68,16 @@ void MDF_SetGroupOnObjects(OBJ_tdst_GameObject* object, GRP_tdst_Group* group);
 void MDF_WorldBracketApply(OBJ_tdst_GameObject* object);
 void MDF_WorldBracketUnapply(OBJ_tdst_GameObject* object);
 void MDF_WorldFramePass(WOR_tdst_World* world);
+
+// Display hooks of the view pass: per-frame steps and draws of whole modifier
+// kinds, and an object's display-pass modifiers around its draw.
+void MDF_Shadow_DrawAll();
+void MDF_Ripple_StepAll();
+void MDF_WaveGrid_BeginFrame();
+void MDF_Trail_DrawAll();
+void MDF_ParticleGenerator_DrawAll();
+void MDF_ApplyPass(OBJ_tdst_GameObject* object, uint32_t pass);
+void MDF_UnapplyDisplayPass(OBJ_tdst_GameObject* object);
+// The draw step of an object's modifiers around the draw of its geometry.
+void MDF_ApplyDrawModifiers(OBJ_tdst_GameObject* object);
+void MDF_UnapplyDrawModifiers(OBJ_tdst_GameObject* object);

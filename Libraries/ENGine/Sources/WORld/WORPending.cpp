@@ -20,12 +20,6 @@ int32_t ENG_DeferVisualRelease(VIS_tdst_Visual*)
     return 0;
 }
 
-// Until the display order exists, the display list keeps insertion order.
-int32_t WOR_CompareDisplayOrder(const LST_tdst_Node*, const LST_tdst_Node*)
-{
-    return 1;
-}
-
 DISP_tdst_DisplayData* WOR_GetMainDisplayData()
 {
     return nullptr;
@@ -62,3 +56,8 @@ void OBJ_ComputeSkeletonPose(OBJ_tdst_GameObject* object)
         ANI_MarkPoseComputed(a);
 }
 void OBJ_BlendPlayerPoses(OBJ_tdst_GameObject*) {}
+
+// Without sectors nothing is hidden; without skeleton display no bone is drawn.
+#include "WORskeleton.h"
+void SECT_DisplayPass(WOR_tdst_World*) {}
+void OBJ_UpdateSkeletonDisplay(OBJ_tdst_GameObject*) {}

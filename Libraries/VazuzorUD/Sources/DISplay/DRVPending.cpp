@@ -38,7 +38,7 @@ int32_t DRV_Matrix(const MATH_tdst_Matrix*)
     return 0;
 }
 void DRV_Camera(VIEW_tdst_Camera*) {}
-int32_t DRV_Element(void*, void*, void*)
+int32_t DRV_Element(void*, const MATH_tdst_Vector*, const void*, int32_t)
 {
     return 0;
 }
@@ -88,6 +88,26 @@ int32_t DRV_Unload(DISP_tdst_DisplayData*, int32_t)
 void DRV_RenderTarget(int32_t, int32_t) {}
 } // namespace
 
+// No device: no driver buffer is made, so packed geometry takes the software path.
+#include "DRVbuffers.h"
+
+PCVertexBuffer* PCDynVertexBufferMgr::CreateBuffer(const PCVertexBufferDesc&)
+{
+    return nullptr;
+}
+void* PCDynVertexBufferMgr::Lock(PCVertexBuffer*)
+{
+    return nullptr;
+}
+void PCDynVertexBufferMgr::Unlock(PCVertexBuffer*) {}
+void PCDynVertexBufferMgr::ReleaseBuffer(PCVertexBuffer*) {}
+PCIndexBuffer* PCIndexBuffer_Create(uint32_t, const uint16_t*)
+{
+    return nullptr;
+}
+void PCIndexBuffer_Release(PCIndexBuffer*) {}
+void PCGraphics_DrawPackedGeometry(VIS_tdst_Visual*, GEO_tdst_Object*) {}
+
 int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)
 {
     DISP_tdst_DriverTable& t = d->st_Driver;
@@ -97,3 +117,32 @@ int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)
          DRV_TexturePalette, DRV_Nothing, DRV_Unload,  DRV_Unload,      DRV_RenderTarget, DRV_Matrix};
     return 1;
 }
+
+// The driver objects: without a device there is nothing to set, nothing is
+// deferred and no shadow is cast.
+#include "DRVservices.h"
+
+void PCVertexShaderState::SetUnlit() {}
+void PCVertexShaderState::SetTextureTransform(const float*) {}
+void PCVertexShaderState::SetReflectionMatrix(const MATH_tdst_Matrix*) {}
+void PCVertexShaderState::SetAddedColour(uint32_t, bool) {}
+void PCVertexShaderState::SetBoneCount(uint32_t) {}
+void PCVertexShaderState::SetBoneMatrix(uint32_t, const MATH_tdst_Matrix*) {}
+void PCVertexShaderState::AddLight(uint32_t) {}
+bool PCVertexShaderState::IsHardwareLit()
+{
+    return false;
+}
+void PCRenderStateCache::BindSecondStage(const MTL_tdst_Layer*) {}
+void PCRenderStateCache::ReleaseSecondStage() {}
+void PCRenderStateCache::SetDepthBias(float, float) {}
+void PCStream::SetDrawType(uint32_t, void*, VIS_tdst_SharedRecord*) {}
+void PCDeviceStates::DeferObject(OBJ_tdst_GameObject*, const MATH_tdst_Matrix*) {}
+int32_t PCDeviceStates::IsDeferred(const OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void ShadowMgr::AddCaster(OBJ_tdst_GameObject*) {}
+void ShadowMgr::DrawShadowOf(OBJ_tdst_GameObject*, GEO_tdst_Object*) {}
+void ShadowMgr::ViewPass() {}
+void PCGraphics_EndView(DISP_tdst_DisplayData*) {}
