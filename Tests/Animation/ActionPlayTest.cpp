@@ -8,6 +8,8 @@
 #include "ANIplay.h"
 #include "ENGloop.h"
 #include "Events/EVEtracks.h"
+#include "DYNstruct.h"
+#include "OBJgameobject.h"
 #include "OBJtables.h"
 #include "PCClock.h"
 
@@ -245,4 +247,25 @@ TEST_F(ActionPlay, TheWorldPassesAdvanceActiveObjectsAndComputeTheirPoses)
     ANI_WorldPostPass(m_world);
     EXPECT_TRUE(A(playing)->uc_AnimFlags & ANI_C_Anim_PoseComputed);
     EXPECT_TRUE(A(resting)->uc_AnimFlags & ANI_C_Anim_PoseComputed);
+}
+
+TEST_F(ActionPlay, RootModeZeroHandsTheDisplacementToTheDynamics)
+{
+    for (bool dynamics : {false, true})
+    {
+        SCOPED_TRACE(dynamics);
+        OBJ_tdst_GameObject* o = MakeAnimated();
+        if (dynamics)
+            OBJ_ChangeIdentityFlags(o, o->ul_IdentityFlags | OBJ_C_IdentityFlag_Dyna, o->ul_IdentityFlags);
+        GiveSkeleton(o, 1);
+        GiveKit(o, MakeKit({MakeAction({Item({MakeTrackData({30, 30, 30})}, 60.0f, 1, 0)})}));
+        Step(o, 0.25f);
+        const float x = OBJ_pst_GetGlobalMatrix(o)->st_T.x;
+        EXPECT_NEAR(x, dynamics ? 0.0f : 0.5f, 1e-3f);
+        if (!dynamics)
+            continue;
+        // Put back, the displacement of 0.5 over 0.25 s became the speed.
+        const DYN_tdst_Dyna* d = o->pst_Base->pst_Dyna;
+        EXPECT_NEAR(d->st_Momentum.x * d->f_InvMass, 2.0f, 1e-3f);
+    }
 }
