@@ -7,6 +7,7 @@
 #include "ANImain.h"
 #include "ANIchannels.h"
 #include "ANIplay.h"
+#include "ANIskeleton.h"
 
 namespace
 {
@@ -90,4 +91,21 @@ TEST_F(Blend, TwoWeightedChannelsBlendTheirRootMotion)
     Step(o, 0.5f);
     // x = 0.75 x 0.5 + 0.25 x 1.5 half-way through the first event.
     EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(o)->st_T.x, 0.75f, 1e-3f);
+}
+
+TEST_F(Blend, APlayerLaidOverTheSkeletonMovesEachBoneByItsWeight)
+{
+    OBJ_tdst_GameObject* o = MakeAnimated();
+    GiveSkeleton(o, 1);
+    GiveKit(o, MakeKit({MakeAction({Item({MakeTrackData({30, 30}, {0}, 1.0f)})})}));
+    Step(o, 0.25f); // the bone's key: x = 0.5
+    GRP_tdst_Group* skeleton = A(o)->pst_Skeleton;
+    OBJ_tdst_GameObject* bone = GRP_GetMember(skeleton, 0);
+    EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(bone)->st_T.x, 0.5f, 1e-4f);
+    OBJ_pst_GetGlobalMatrix(bone)->st_T.x = 4.0f;
+    MATH_tdst_Matrix work[65];
+    const ANI_tdst_SkeletonBlend blend{o, skeleton, &Current(o)->st_Channels, 0.5f, work, nullptr};
+    ANI_BlendPlayerIntoSkeleton(&blend);
+    EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(bone)->st_T.x, 2.25f, 1e-4f);
+    EXPECT_NEAR(Position(Current(o)), 0.25f, 1e-5f); // the player did not move on
 }

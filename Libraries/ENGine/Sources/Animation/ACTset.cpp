@@ -61,7 +61,7 @@ void StartBlend(OBJ_tdst_GameObject* object, ANI_tdst_Anim* a, const ACT_tdst_Tr
     ANI_tdst_Player* source = a->apst_Players[1];
     if (ANI_IsBlendRunning(a))
     {
-        OBJ_BlendPlayerPoses(object);
+        OBJ_BlendSkeletonPlayers(object);
         a->ul_PoseFlags = 2;
     }
     a->uc_PlayerFlags |= ANI_C_Player_Blend;

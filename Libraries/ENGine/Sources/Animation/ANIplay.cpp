@@ -152,7 +152,13 @@ bool PlayRootTracks(OBJ_tdst_GameObject* o, ANI_tdst_Channel* c, float time, flo
 bool PlayBonesOnly(OBJ_tdst_GameObject* o, ANI_tdst_Channel* c, float time, float* unconsumed)
 {
     EVE_tdst_TrackState* states = c->st_Tracks.pst_States;
-    const uint32_t n = c->st_Tracks.uw_NumStates < 2 ? c->st_Tracks.uw_NumStates : 2;
+    // The root tracks: track 0, and track 1 when it drives the root too (a
+    // bone's track 1 plays).
+    const EVE_tdst_ListTracksData* data = c->st_Tracks.pst_Data;
+    const bool twoRoots = data->uw_NumTracks > 1 && data->pst_AllTracks.Get()[1].uw_Gizmo == EVE_C_NoBone;
+    uint32_t n = twoRoots ? 2 : 1;
+    if (n > c->st_Tracks.uw_NumStates)
+        n = c->st_Tracks.uw_NumStates;
     uint16_t kept[2] = {0, 0};
     for (uint32_t i = 0; i < n; ++i)
     {
@@ -828,7 +834,7 @@ void ANI_AdvanceObject(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, float step, con
     {
         const float w = secondary->st_Overlay.f_OverlayWeight;
         if (w > 0.0f && w < 1.0f)
-            OBJ_BlendPlayerPoses(o);
+            OBJ_BlendSkeletonPlayers(o);
         else if (!CVCRManager::IsRewinding())
             ANI_SecondaryPlayer_Advance(secondary, o, a);
     }
@@ -969,4 +975,50 @@ void ANI_WorldPostPass(WOR_tdst_World* world)
                 ANI_ComputePoseWithFathers(o);
             OBJ_ComputeSkeletonPose(o);
         });
+}
+
+bool ANI_AdvancePlayer(ANI_tdst_Player* p, ANI_tdst_StepContext* ctx)
+{
+    return ANI_PlayChannels(&p->st_Channels, ctx);
+}
+
+void ANI_SecondaryPlayer_Advance(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a)
+{
+    if (ANI_tdst_Player* s = a->pst_SecondaryPlayer; s && (a->uc_PlayerFlags & ANI_C_Player_Secondary))
+        ANI_SecondaryPlayer_Advance(s, o, a);
+}
+
+void ANI_BlendPlayerIntoSkeleton(const ANI_tdst_SkeletonBlend* b)
+{
+    ANI_tdst_Anim* a = OBJ_pst_GetAnim(b->pst_Object);
+    ANI_tdst_Channel* c = b->pst_Channels ? b->pst_Channels->pst_Channels.Get() : nullptr;
+    if (!a || !b->pst_Skeleton || !b->pst_Work || !c || !ANI_b_ChannelUsed(c))
+        return;
+    const uint32_t n = GRP_MemberCount(b->pst_Skeleton) < PoseBones ? GRP_MemberCount(b->pst_Skeleton) : PoseBones;
+    auto bone = [&](uint32_t i) { return GRP_GetMember(b->pst_Skeleton, i); };
+    for (uint32_t i = 0; i < n; ++i)
+        if (OBJ_tdst_GameObject* m = bone(i); m && OBJ_pst_GetHierarchy(m))
+            MTX_Copy(b->pst_Work + i, BoneMatrix(m));
+    // The player's bones at their current time; the object stays where it is.
+    MATH_tdst_Matrix* own = ANI_pst_ObjectMatrix(b->pst_Object);
+    const MATH_tdst_Matrix kept = *own;
+    for (uint32_t i = 0; i < ANI_ChannelCount(b->pst_Channels); ++i)
+    {
+        float left = 0.0f;
+        if (ANI_b_ChannelUsed(c + i) && (i == 0 || c[i].f_Weight > 0.0f))
+            PlayBonesOnly(b->pst_Object, c + i, 0.0f, &left);
+    }
+    if (ANI_tdst_Channel* s = b->pst_Secondary ? b->pst_Secondary->pst_Channels.Get() : nullptr;
+        s && ANI_b_ChannelUsed(s))
+    {
+        float left = 0.0f;
+        PlayBonesOnly(b->pst_Object, s, 0.0f, &left);
+    }
+    *own = kept;
+    for (uint32_t i = 0; i < n; ++i)
+        if (OBJ_tdst_GameObject* m = bone(i); m && OBJ_pst_GetHierarchy(m))
+        {
+            MATH_tdst_Matrix kept = b->pst_Work[i];
+            ANI_BlendMatrix(BoneMatrix(m), &kept, b->f_Weight, true);
+        }
 }

@@ -51,6 +51,28 @@ void ANI_UpdateSecondaryWeight(ANI_tdst_Player* player);
 void ANI_SecondaryPlayer_Advance(ANI_tdst_Player* player, OBJ_tdst_GameObject* object, ANI_tdst_Anim* anim);
 void ANI_BuildBoneMask(ANI_tdst_Player* player);
 
+// What the skeleton pose asks of the players (the object code's side).
+// Advances an extra player by the context's time.
+bool ANI_AdvancePlayer(ANI_tdst_Player* player, ANI_tdst_StepContext* context);
+// The overlay of the object's record for the frame.
+void ANI_SecondaryPlayer_Advance(OBJ_tdst_GameObject* object, ANI_tdst_Anim* anim);
+
+struct GRP_tdst_Group;
+// One player's pose laid over the skeleton's bones with a weight: the bones
+// the skeleton shows now are kept in the work area (64 bones and one), the
+// player's channels give their pose at their current time, and each bone
+// ends at the kept pose moved toward the player's by the weight.
+struct ANI_tdst_SkeletonBlend
+{
+    OBJ_tdst_GameObject* pst_Object;
+    GRP_tdst_Group* pst_Skeleton;
+    ANI_tdst_ChannelSet* pst_Channels;
+    float f_Weight;
+    MATH_tdst_Matrix* pst_Work;
+    ANI_tdst_ChannelSet* pst_Secondary; // an overlay whose bones play over the player's, or null
+};
+void ANI_BlendPlayerIntoSkeleton(const ANI_tdst_SkeletonBlend* blend);
+
 // The bone mask handed to the event-track player, as bone bits (64).
 void ANI_SetBoneMask(const uint32_t mask[2]);
 void ANI_ClearBoneMask();

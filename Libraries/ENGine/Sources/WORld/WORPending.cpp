@@ -55,7 +55,7 @@ void OBJ_ComputeSkeletonPose(OBJ_tdst_GameObject* object)
     if (ANI_tdst_Anim* a = OBJ_pst_GetAnim(object))
         ANI_MarkPoseComputed(a);
 }
-void OBJ_BlendPlayerPoses(OBJ_tdst_GameObject*) {}
+void OBJ_BlendSkeletonPlayers(OBJ_tdst_GameObject*) {}
 
 // Without sectors nothing is hidden; without skeleton display no bone is drawn.
 #include "WORskeleton.h"

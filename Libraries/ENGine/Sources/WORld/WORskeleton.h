@@ -30,7 +30,7 @@ void ANI_LoadSkeleton(uint32_t animationKey, uint32_t boneVisualKey, uint32_t gr
 // The pose of an animated object's skeleton for this frame (sets the
 // record's pose-computed bit), and the blend of its players' poses.
 void OBJ_ComputeSkeletonPose(OBJ_tdst_GameObject* object);
-void OBJ_BlendPlayerPoses(OBJ_tdst_GameObject* object);
+void OBJ_BlendSkeletonPlayers(OBJ_tdst_GameObject* object);
 
 // Draws the bones of an animated object (its skeleton display).
 void OBJ_UpdateSkeletonDisplay(OBJ_tdst_GameObject* object);
