@@ -109,3 +109,15 @@ TEST_F(Blend, APlayerLaidOverTheSkeletonMovesEachBoneByItsWeight)
     EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(bone)->st_T.x, 2.25f, 1e-4f);
     EXPECT_NEAR(Position(Current(o)), 0.25f, 1e-5f); // the player did not move on
 }
+
+TEST_F(Blend, ChannelZeroFollowsTheChannelThatCarriesTheItem)
+{
+    OBJ_tdst_GameObject* o = MakeAnimated(true);
+    GiveSkeleton(o, 1);
+    GiveKit(o, MakeKit({MakeAction({Item({MakeTrackData({60}), MakeTrackData({30})})})}));
+    ANI_tdst_Player* p = Current(o);
+    ANI_SetChannelWeight(&p->st_Channels, 1, 1.0f); // channel 0 weighs nothing
+    Step(o, 0.25f);
+    // Channel 1 (0.5 s at its speed of 60) is half-way: so is channel 0 of 1 s.
+    EXPECT_NEAR(Position(p), 0.5f, 1e-4f);
+}

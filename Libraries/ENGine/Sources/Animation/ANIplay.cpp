@@ -242,6 +242,7 @@ bool PlayBlendedRoot(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx, MATH_t
 
     bool ended = false;
     bool decided = false;
+    uint32_t decider = 0;
     float unconsumed = 0.0f;
     MATH_tdst_Quaternion q[8];
     MATH_tdst_Vector t[8];
@@ -259,12 +260,29 @@ bool PlayBlendedRoot(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx, MATH_t
             ended = end;
             unconsumed = ToPlayerTime(c + i, left);
             decided = true;
+            decider = i;
         }
         MATH_MatrixToQuat(&q[i], m);
         t[i] = m->st_T;
         played[i] = true;
         if (kept)
             MTX_Copy(kept + i, m);
+    }
+    // Channel 0 keeps the item's time: it follows the channel that decided.
+    if (decider != 0 && ANI_b_ChannelUsed(c))
+    {
+        if (ended && ctx->i_BlendSource)
+            EVE_GoToEnd(&c[0].st_Tracks);
+        else
+        {
+            float position = 0.0f;
+            float total = 0.0f;
+            ANI_GetChannelTimes(c + decider, &position, &total);
+            float own = 0.0f;
+            float length = 0.0f;
+            ANI_GetChannelTimes(c, &own, &length);
+            EVE_SetListTime(&c[0].st_Tracks, total > 0.0f ? position / total * length : 0.0f);
+        }
     }
     if (kept)
     {
