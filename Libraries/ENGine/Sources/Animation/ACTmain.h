@@ -34,6 +34,8 @@ ACT_tdst_Transition* ACT_FindTransition(const ACT_tdst_ActionKit* kit, uint32_t 
 // Bit 31 of the action forces a restart.
 void ACT_SetAction(OBJ_tdst_GameObject* object, uint32_t action, int32_t force, const ACT_tdst_Transition* override);
 void ACT_NextItem(OBJ_tdst_GameObject* object, ANI_tdst_Anim* anim);
+// The world reset's start of an action of the kit: unforced, by the kit's transitions.
+void ACT_SetAction(OBJ_tdst_GameObject* object, int32_t index);
 
 // On by default; the event tracks turn it off around their action starts.
 extern int32_t ACT_gi_TransitionsOn;

@@ -235,6 +235,11 @@ void ACT_SetAction(OBJ_tdst_GameObject* object, uint32_t action, int32_t force, 
         CVCRManager::RecordActionChange(object);
 }
 
+void ACT_SetAction(OBJ_tdst_GameObject* object, int32_t index)
+{
+    ACT_SetAction(object, static_cast<uint32_t>(index), 0, nullptr);
+}
+
 void ACT_NextItem(OBJ_tdst_GameObject* object, ANI_tdst_Anim* a)
 {
     const ACT_tdst_Action* act = a->pst_CurrentAction;
