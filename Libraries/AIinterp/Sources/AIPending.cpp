@@ -51,3 +51,23 @@ void AI_UpdateObjectZone(OBJ_tdst_GameObject*) {}
 
 // The object built-ins keep no per-frame state before they exist.
 void AI_ClearObjectFrameState() {}
+
+// The script clock's pause is the game clock's until the built-ins exist.
+#include "AIbuiltins.h"
+#include "PCClock.h"
+
+int32_t AI_TIMEPause()
+{
+    return PCClock_PauseGameTime();
+}
+int32_t AI_TIMEResume()
+{
+    return PCClock_ResumeGameTime();
+}
+
+// No built-in holds a current object or reads the epsilon yet; disabling
+// world objects for a pause comes with the world built-ins.
+float AI_gf_MathEpsilon = 0.0001f;
+void AI_WORDisableObjects(int32_t, uint32_t) {}
+void AI_WOREnableObjects(int32_t, uint32_t) {}
+void AI_OBJResetCurrent() {}

@@ -77,6 +77,8 @@ void EVE_PlayTrackWithTime(OBJ_tdst_GameObject* owner, EVE_tdst_ListTracksData* 
 
 void EVE_ResetTrackState(EVE_tdst_ListTracks* list, uint32_t n);
 void EVE_ResetListTracks(EVE_tdst_ListTracks* list);
+// A world reset: every track of the object's list back to its start.
+void EVE_ResetListTracks(OBJ_tdst_GameObject* object);
 void EVE_SetTrackPlaying(EVE_tdst_TrackState* state, bool on);
 void EVE_SetAllTracksPlaying(EVE_tdst_ListTracks* list, bool on);
 void EVE_SetTrackHeld(EVE_tdst_TrackState* state, bool on);

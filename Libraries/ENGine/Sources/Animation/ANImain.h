@@ -118,3 +118,8 @@ uint32_t ANI_ul_RecordedExtraBytes(const OBJ_tdst_GameObject* object, uint16_t k
 void ANI_CaptureRecorded(OBJ_tdst_GameObject* object, uint16_t kind, uint8_t* values, uint32_t size);
 void ANI_RestoreRecorded(OBJ_tdst_GameObject* object, uint16_t kind, const uint8_t* values, const uint8_t* next,
                          float t, float d);
+
+// A world reset: the animation back to its start, and an action of the
+// object's action kit (when it has one) started.
+void ANI_Reinit(OBJ_tdst_GameObject* object);
+void ACT_SetAction(OBJ_tdst_GameObject* object, int32_t index);

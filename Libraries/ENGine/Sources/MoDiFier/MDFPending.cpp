@@ -47,6 +47,13 @@ bool MDF_b_HasModifierType(const OBJ_tdst_GameObject*, uint32_t)
     return false;
 }
 
+// No modifier type or wind source exists yet: nothing to fill, make, free or
+// put back.
+void MDF_InitModifierTypes() {}
+void MDF_WindSources_Create() {}
+void MDF_WindSources_Free() {}
+void MDF_ReinitAll(OBJ_tdst_GameObject*) {}
+
 // No modifier, nothing to step or draw.
 void MDF_Shadow_DrawAll() {}
 void MDF_Ripple_StepAll() {}

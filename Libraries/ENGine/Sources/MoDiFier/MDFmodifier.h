@@ -42,6 +42,8 @@ class MDF_WindSlot
 {
 public:
     virtual ~MDF_WindSlot() = default;
+    // A world reset puts the slot back to its start.
+    virtual void Reset() {}
 };
 
 // Reads a modifier list of an object file into the list head; returns the
@@ -68,6 +70,14 @@ void MDF_SetGroupOnObjects(OBJ_tdst_GameObject* object, GRP_tdst_Group* group);
 void MDF_WorldBracketApply(OBJ_tdst_GameObject* object);
 void MDF_WorldBracketUnapply(OBJ_tdst_GameObject* object);
 void MDF_WorldFramePass(WOR_tdst_World* world);
+
+// Engine start-up fills the modifier-type table.
+void MDF_InitModifierTypes();
+// The table of wind sources, made at start-up and freed at close.
+void MDF_WindSources_Create();
+void MDF_WindSources_Free();
+// Every modifier of the object back to its initial state.
+void MDF_ReinitAll(OBJ_tdst_GameObject* object);
 
 // Display hooks of the view pass: per-frame steps and draws of whole modifier
 // kinds, and an object's display-pass modifiers around its draw.

@@ -104,4 +104,5 @@ private:
     static uint32_t m_ul_State;
     static uint32_t m_ul_StateBeforeRewind;
     static std::vector<CVCRTrack*> m_Tracks;
+    static int64_t m_ll_LastRewindFrame; // engine time of the last rewind step
 };

@@ -4,49 +4,30 @@
 #include "ENGloop.h"
 #include "WORload.h"
 #include "WORobjects.h"
-#include "WORskeleton.h"
 #include "WORstruct.h"
 
 #include "OBJstruct.h"
-
-int32_t ENG_gi_QuitRequest = 0;
-int32_t ENG_gi_AfterLoad = 0;
-int32_t ENG_gi_LoopRunning = 0;
-
-// Without the ring every visual is released at once by the removal.
-int32_t ENG_gi_DeferredReleaseOn = 0;
-int32_t ENG_DeferVisualRelease(VIS_tdst_Visual*)
-{
-    return 0;
-}
-
-DISP_tdst_DisplayData* WOR_GetMainDisplayData()
-{
-    return nullptr;
-}
-
 
 // The initial state, sectors and portals are built by later issues.
 #include "WORloading.h"
 
 uint32_t WOR_gul_TextKey = 0xFFFFFFFF;
 
-void OBJ_RestoreInitialState(OBJ_tdst_GameObject*) {}
 void SECT_FreeObjectList(WOR_tdst_World*) {}
 
-// The dynamic loader is built by a later issue: until then every world list
-// loads synchronously.
-#include "WORwolprivate.h"
-bool WOR_b_HasLoader()
-{
-    return false;
-}
+// Network link lengths, texts and sound emitters come with their own
+// parts: no network, text or emitter exists yet.
+void NET_InitVisited() {}
+void NET_CloseVisited() {}
+void NET_ComputeLinkLengths(WOR_tdst_World*) {}
+void TEXT_InitLanguage() {}
+void TEXT_Unload(int32_t) {}
+void OBJ_ResetSoundEmitterSlots() {}
 
-
-// World resets and load callbacks come with the world operations.
-int32_t WOR_gi_ResetAllPending = 0;
-void WOR_ResetAllWorlds() {}
-void WOR_SendLoadCallbacks() {}
+// Without sectors nothing is hidden; without skeleton display no bone is drawn.
+#include "WORskeleton.h"
+void SECT_DisplayPass(WOR_tdst_World*) {}
+void OBJ_UpdateSkeletonDisplay(OBJ_tdst_GameObject*) {}
 
 // The skeleton pose is built by a later issue: the bones keep the matrices
 // the animation wrote.
@@ -56,8 +37,3 @@ void OBJ_ComputeSkeletonPose(OBJ_tdst_GameObject* object)
         ANI_MarkPoseComputed(a);
 }
 void OBJ_BlendSkeletonPlayers(OBJ_tdst_GameObject*) {}
-
-// Without sectors nothing is hidden; without skeleton display no bone is drawn.
-#include "WORskeleton.h"
-void SECT_DisplayPass(WOR_tdst_World*) {}
-void OBJ_UpdateSkeletonDisplay(OBJ_tdst_GameObject*) {}
