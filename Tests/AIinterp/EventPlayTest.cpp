@@ -5,7 +5,13 @@
 #include "EventTrackWriter.h"
 #include "Events/EVEprivate.h"
 #include "OBJgameobject.h"
+#include "ENGloop.h"
 #include "OBJstruct.h"
+#include "OBJtables.h"
+#include "PCClock.h"
+#include "WORstruct.h"
+#include "WORworldlist.h"
+#include "base/memory/Allocator.h"
 
 #include <cmath>
 
@@ -129,6 +135,12 @@ TEST_F(EventPlayTest, BezierAndSlerpKeys)
     EXPECT_NEAR(m->st_X.x, 0.0f, 1e-3);
     EXPECT_NEAR(std::fabs(m->st_X.y), 1.0f, 1e-3);
     EXPECT_TRUE(m->ul_Type & MATH_Cul_Rotation);
+    // A time curve: speed 2 for the first 0.25 s, then 0: at 0.5 s the key
+    // time is 0.5 (of its 1 s), halfway to the next key.
+    EventFile curved{60, 0x0080, true, fix::WithTimeCurve(fix::KeyPoints({{0, 0, 0}}), 2.0f, {{0.25f, 0.0f}})};
+    OBJ_tdst_GameObject* c = Object({Track(0x0001, {curved, Key(60, 10.0f)})});
+    Play(c, 0.5f);
+    EXPECT_FLOAT_EQ(Position(c).x, 5.0f);
     // A held event (0x0800) keeps its own keys.
     OBJ_tdst_GameObject* h = Object({Track(0x0001, {Key(60, 2.0f, 0x0800), Key(60, 80.0f)})});
     Play(h, 0.5f);
@@ -176,6 +188,38 @@ TEST_F(EventPlayTest, GoToLabelsAndTimeFactor)
     EXPECT_FLOAT_EQ(State(slow).f_Time, 0.25f);
     EXPECT_FLOAT_EQ(State(fast).f_Time, 0.5f);
     EXPECT_FLOAT_EQ(EVE_gf_FrameTime, 0.5f);
+}
+
+// The world's event pass plays the lists of present objects with the
+// engine's frame time; deactivated, absent and undisplayed ones wait.
+TEST_F(EventPlayTest, WorldPassPlaysPresentObjects)
+{
+    TAB_Registry_Init();
+    WOR_tdst_World* world = WOR_AllocWorld();
+    WOR_InitWorld(world, 16, 1);
+    std::vector<OBJ_tdst_GameObject*> objects;
+    for (int i = 0; i < 4; i++)
+    {
+        OBJ_tdst_GameObject* o = Object({Track(0x0001, {Key(60, 0.0f), Key(60, 0.0f)})});
+        o->ul_StatusFlags |= OBJ_C_StatusFlag_Present;
+        OBJ_TableJoin(&world->st_EventsTable, o);
+        objects.push_back(o);
+    }
+    objects[1]->ul_StatusFlags |= OBJ_C_StatusFlag_Deactivated;
+    objects[2]->ul_StatusFlags &= ~OBJ_C_StatusFlag_Present;
+    objects[3]->pst_Extended->uw_FlagsB |= 0x0004; // needs display, not displayed
+    const float saved = g_PCClock.m_f_FrameSeconds;
+    g_PCClock.m_f_FrameSeconds = 0.25f;
+    ENG_gi_InEventPass = 1;
+    EVE_MainCall(world);
+    ENG_gi_InEventPass = 0;
+    g_PCClock.m_f_FrameSeconds = saved;
+    EXPECT_FLOAT_EQ(State(objects[0]).f_Time, 0.25f);
+    for (int i = 1; i < 4; i++)
+        EXPECT_EQ(State(objects[i]).f_Time, 0.0f) << i;
+    WOR_DestroyTables(world);
+    nok::Free(world);
+    TAB_Registry_Free();
 }
 
 TEST(EventTime, TimeToEventIndexSnapsWithinAFrame)

@@ -6,7 +6,10 @@
 #include "BIGio.h"
 #include "EventTrackWriter.h"
 #include "Events/EVEprivate.h"
+#include "LOAdefs.h"
 #include "LOAread.h"
+#include "OBJgameobject.h"
+#include "OBJstruct.h"
 
 #include <cmath>
 #include <cstring>
@@ -237,6 +240,34 @@ TEST_F(ScriptLoadTest, MirroredEventSharesTheBlockItNames)
     EXPECT_THROW(EVE_ResolveListKeys(bad.p), FatalError);
 }
 
+// Loaded by key: new data with no user, shared by the objects that take it;
+// the last one to let go frees it and the loader forgets its address.
+TEST_F(ScriptLoadTest, LoadedListIsSharedUntilItsLastUser)
+{
+    fix::BigFileWriter big;
+    big.AddFile(0x0E000400, fix::WriteEventList(RichList(false)));
+    Open(big);
+    auto* data = host::FromAddr32<EVE_tdst_ListTracksData>(Load(0x0E000400, EVE_ul_CallbackLoadListTracks));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->ul_NbUsers, 0u);
+    OBJ_tdst_GameObject* a = OBJ_GameObject_Create(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_ExtendedObject);
+    OBJ_tdst_GameObject* b = OBJ_GameObject_Create(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_ExtendedObject);
+    for (OBJ_tdst_GameObject* o : {a, b})
+    {
+        *EVE_NewObjectListTracks(o) = host::Addr32(data);
+        EVE_InitObjectListTracks(o, 1);
+    }
+    EXPECT_EQ(data->ul_NbUsers, 2u);
+    EXPECT_TRUE(a->pst_Extended->pst_Events->pst_States.Get()[0].uw_Flags & EVE_C_StateFlag_Playing);
+    EVE_FreeObjectListTracks(a);
+    EXPECT_EQ(data->ul_NbUsers, 1u);
+    EXPECT_EQ(a->pst_Extended->pst_Events.Get(), nullptr);
+    EVE_FreeObjectListTracks(b);
+    EXPECT_EQ(LOA_GetPositionOfAddress(host::Addr32(data)), LOA_C_NotLoaded);
+    OBJ_GameObject_Remove(a, 0);
+    OBJ_GameObject_Remove(b, 0);
+}
+
 TEST_F(ScriptLoadTest, BadResourcesAreRefusedWithoutReadingPastTheirEnd)
 {
     const Bytes whole = fix::WriteEventList(RichList(true));
@@ -324,7 +355,7 @@ TEST(EventRead, CopyMovesEveryDataWordIntoItsOwnBlocks)
 }
 
 // A ring of 4 receiving a 5th event: the former event 1 is event 0.
-TEST(EventRing, FullRingOverwritesTheOldest)
+TEST_F(ScriptLoadTest, FullRingOverwritesTheOldest)
 {
     EVE_tdst_ListTracks* list = EVE_CreateListTracks(1, 4, 1, 2);
     EVE_tdst_Track* t = &list->pst_Data->pst_AllTracks.Get()[0];
@@ -340,6 +371,9 @@ TEST(EventRing, FullRingOverwritesTheOldest)
     EXPECT_EQ(t->uw_NumEvents, 4);
     EXPECT_EQ(EVE_GetEvent(t, s, 0)->uw_NumFrames, 11);
     EXPECT_EQ(EVE_GetEvent(t, s, 3)->uw_NumFrames, 14);
+    // Recording tracks take keys, snapshots and recorded states only.
+    for (uint16_t type : {uint16_t(0x0040), uint16_t(0x0200), uint16_t(0x0400), uint16_t(0x0008)})
+        EXPECT_THROW(EVE_PreallocTrackEvent(list, t, type, 0, nullptr), FatalError) << type;
     EVE_FreeListTracks(list);
 }
 } // namespace

@@ -154,6 +154,21 @@ std::vector<EventField> KeyCompressedRotation(uint16_t form, int16_t x, int16_t 
     return body;
 }
 
+std::vector<EventField> WithTimeCurve(std::vector<EventField> key, float speed,
+                                      const std::vector<std::pair<float, float>>& changes)
+{
+    key[0].Value += 8.0 + 8.0 * changes.size();
+    key[1].Value = double(static_cast<uint16_t>(key[1].Value) | 0x0008);
+    key.push_back({EventField::U32, double(changes.size() + 1)});
+    key.push_back({EventField::F32, speed});
+    for (const auto& [start, s] : changes)
+    {
+        key.push_back({EventField::F32, start});
+        key.push_back({EventField::F32, s});
+    }
+    return key;
+}
+
 std::vector<EventField> Floats(const std::vector<float>& values)
 {
     std::vector<EventField> body;

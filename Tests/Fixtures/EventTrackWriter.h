@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fix
@@ -68,6 +69,10 @@ std::vector<EventField> KeyCompressedPoint(uint16_t form, int16_t wide, int8_t a
 // A compressed rotation: 0x0080 absolute (x, y, z as i16 of value x 32767);
 // 0x0100, 0x0200, 0x0400 deltas (the wide one i16, the others i8).
 std::vector<EventField> KeyCompressedRotation(uint16_t form, int16_t x, int16_t y, int16_t z);
+// A key body followed by a time curve (key flag 0x0008): u32 n, the first
+// speed, then n - 1 pairs {start time, speed}; the size word grows by it.
+std::vector<EventField> WithTimeCurve(std::vector<EventField> key, float speed,
+                                      const std::vector<std::pair<float, float>>& changes = {});
 // The values alone of a packed event after the first (no header).
 std::vector<EventField> Floats(const std::vector<float>& values);
 // A script event: u32 count, then 8-byte nodes {i32, i16, byte, byte}.

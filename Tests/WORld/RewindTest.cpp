@@ -163,6 +163,10 @@ TEST_F(RewindTest, ReleaseStopsOnTheNextBoundary)
         Tick();
         CVCRManager::RewindFrame();
         rewound -= CVCRManager::GetRewindStep();
+        // A second world update in the same frame takes no second step.
+        const int64_t sampleTime = CVCRManager::GetSampleTime();
+        CVCRManager::RewindFrame();
+        EXPECT_EQ(CVCRManager::GetSampleTime(), sampleTime);
     }
     CVCRManager::StopRewind();
     EXPECT_EQ(CVCRManager::GetState(), uint32_t(CVCRManager::State_RewindStopping));
@@ -276,6 +280,22 @@ TEST_F(RewindTest, DynamicsComeBackFromTheBoundaryReached)
     const float expected = history.at(g_PCClock.m_ll_TotalMicroseconds);
     EXPECT_FLOAT_EQ(d->st_Momentum.x, expected);
     EXPECT_FLOAT_EQ(d->f_MaxSpeed, 100.0f + expected);
+}
+
+// Keys hold milliseconds in 16 bits: a longer one is capped at 65 000.
+TEST_F(RewindTest, KeysLongerThanTheirWordAreCapped)
+{
+    OBJ_tdst_GameObject* o = Recorded(0x0002 | 0x0100);
+    const CVCRTrack* t = CVCRManager::GetTracks()[0];
+    const EVE_tdst_Track* kit = &t->m_pst_List->pst_Data->pst_AllTracks.Get()[t->TrackOf(0x800)];
+    ASSERT_EQ(kit->uw_NumEvents, 1);
+    g_PCClock.m_ll_TotalMicroseconds += 70000000;
+    CVCRManager::MarkObjectKey(o);
+    ASSERT_EQ(kit->uw_NumEvents, 2);
+    EXPECT_EQ(kit->pst_AllEvents.Get()[0].uw_NumFrames, CVCRTrack::LongestKey);
+    g_PCClock.m_ll_TotalMicroseconds += 1234000;
+    CVCRManager::MarkObjectKey(o);
+    EXPECT_EQ(kit->pst_AllEvents.Get()[1].uw_NumFrames, 1234);
 }
 
 TEST_F(RewindTest, HierarchyComesBackWithItsFatherOrWithout)

@@ -70,7 +70,7 @@ void BM_RecordFrame500(benchmark::State& state)
     for (auto _ : state)
     {
         r.Move();
-        r.CVCRManager::RecordFrame();
+        CVCRManager::RecordFrame();
     }
 }
 BENCHMARK(BM_RecordFrame500)->Unit(benchmark::kMicrosecond);
@@ -79,14 +79,14 @@ void BM_RewindFrame500(benchmark::State& state)
 {
     Recorded r;
     r.Record(600);
-    r.CVCRManager::StartRewind();
+    CVCRManager::StartRewind();
     for (auto _ : state)
     {
         if (!CVCRManager::IsRewinding())
         {
             state.PauseTiming();
             r.Record(600);
-            r.CVCRManager::StartRewind();
+            CVCRManager::StartRewind();
             state.ResumeTiming();
         }
         g_PCClock.m_ll_TotalMicroseconds += Frame;
@@ -114,5 +114,3 @@ void BM_PlainMatrixRingCopy500(benchmark::State& state)
 }
 BENCHMARK(BM_PlainMatrixRingCopy500)->Unit(benchmark::kMicrosecond);
 } // namespace
-
-BENCHMARK_MAIN();

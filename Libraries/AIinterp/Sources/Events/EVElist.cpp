@@ -233,6 +233,9 @@ void EVE_CopyObjectListTracks(OBJ_tdst_GameObject* copy, const OBJ_tdst_GameObje
     const EVE_tdst_ListTracks* list = ListOf(source);
     if (!list || !copy || !copy->pst_Extended)
         return;
+    // A list of the copy's own is let go first; the source's stays.
+    if (ListOf(copy) != list)
+        EVE_FreeObjectListTracks(copy);
     copy->pst_Extended->pst_Events = EVE_DuplicateListTracks(list);
 }
 

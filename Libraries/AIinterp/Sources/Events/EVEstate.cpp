@@ -1,6 +1,8 @@
 // Play states: reset, playing and held, and positioning a list in time.
 #include "EVEprivate.h"
 
+#include "OBJstruct.h"
+
 namespace
 {
 constexpr float FrameSeconds = 1.0f / 60.0f;
@@ -187,4 +189,10 @@ uint32_t EVE_TimeToEventIndex(const EVE_tdst_Track* track, const EVE_tdst_TrackS
     const float d = Seconds(EVE_GetEvent(track, state, last));
     *time = (t >= d || d - t < FrameSeconds) ? d : t;
     return last;
+}
+
+void EVE_ResetListTracks(OBJ_tdst_GameObject* o)
+{
+    if (o && o->pst_Extended)
+        EVE_ResetListTracks(o->pst_Extended->pst_Events.Get());
 }

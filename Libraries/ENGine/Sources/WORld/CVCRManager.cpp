@@ -39,6 +39,7 @@ uint32_t CVCRManager::m_ul_Accumulate = 0;
 uint32_t CVCRManager::m_ul_State = CVCRManager::State_Idle;
 uint32_t CVCRManager::m_ul_StateBeforeRewind = CVCRManager::State_Idle;
 std::vector<CVCRTrack*> CVCRManager::m_Tracks;
+int64_t CVCRManager::m_ll_LastRewindFrame = -1;
 
 namespace
 {
@@ -254,8 +255,11 @@ void CVCRManager::StopRewind()
 
 void CVCRManager::RewindFrame()
 {
-    if (!Exists())
+    // Every active world's update asks for the step: the history goes back
+    // once a frame (the clock moves at least 1 ms a frame).
+    if (!Exists() || !IsRewinding() || Now() == m_ll_LastRewindFrame)
         return;
+    m_ll_LastRewindFrame = Now();
     int64_t s = -static_cast<int64_t>(static_cast<float>(g_PCClock.m_ll_FrameMicroseconds) * m_f_RewindSpeed);
     s = ((s + 500) / 1000) * 1000 - 1000;
     m_ll_RewindStep = s;
