@@ -269,3 +269,13 @@ TEST_F(ActionPlay, RootModeZeroHandsTheDisplacementToTheDynamics)
         EXPECT_NEAR(d->st_Momentum.x * d->f_InvMass, 2.0f, 1e-3f);
     }
 }
+
+TEST_F(ActionPlay, AnItemWithoutLengthEndsTheFrameInsteadOfLooping)
+{
+    OBJ_tdst_GameObject* o = MakeAnimated();
+    GiveSkeleton(o, 1);
+    GiveKit(o, MakeKit({MakeAction({Item({MakeTrackData({0})}), Item({MakeTrackData({0})})}, 0)}));
+    Step(o, 0.1f);
+    Step(o, -0.1f);
+    EXPECT_EQ(Position(Current(o)), 0.0f);
+}

@@ -718,6 +718,7 @@ void ANI_PlayPlayer(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* p
     {
         if (!(p->uw_PlayFlags & ANI_C_Play_Ended))
         {
+            const float before = remaining;
             ANI_tdst_StepContext ctx{o, a, p, remaining, 0.0f, 0};
             const bool ended = ANI_PlayChannels(&p->st_Channels, &ctx);
             remaining = 0.0f;
@@ -734,6 +735,10 @@ void ANI_PlayPlayer(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* p
                     source->f_CatchUpTime = remaining;
                     source->uc_BlendMode |= ANI_C_BlendMode_CatchUp;
                 }
+                // Items without length would end again and again without
+                // using any time: the rest of the frame goes.
+                if (std::fabs(remaining) >= std::fabs(before))
+                    remaining = 0.0f;
             }
         }
         if (a->uc_DeferredStart)
