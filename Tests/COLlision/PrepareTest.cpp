@@ -229,6 +229,42 @@ TEST_F(PrepareTest, FreeingWhatWasNeverPreparedCountsNothingDown)
     COL_FreeZoneDescriptor(d);
 }
 
+// Objects that name one map key get one loaded map: each prepared holder
+// ends up with a map of its own over the shared cobs, so a mask or an added
+// cob stays with its object and each map is freed once.
+TEST_F(PrepareTest, ObjectsSharingALoadedMapEachGetTheirOwn)
+{
+    MeshSource m;
+    m.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    m.indices = {0, 1, 2};
+    COL_tdst_Cob* cob = MakeMeshCob(m);
+    OBJ_tdst_GameObject* first = WithMap({cob});
+    OBJ_tdst_GameObject* second = WithMap({});
+    COL_tdst_ColMap* loaded = MapOf(first);
+    COL_FreeColMap(second->pst_Extended->pst_Col);
+    second->pst_Extended->pst_Col->pst_ColMap = loaded;
+    COL_ColMap_Init(first);
+    COL_ColMap_Init(second);
+    EXPECT_EQ(cob->uw_UseCount, 2);
+    EXPECT_EQ(MapOf(first), loaded);
+    ASSERT_NE(MapOf(second), loaded);
+    EXPECT_EQ(MapOf(second)->ppst_Cobs.Get()[0].Get(), cob);
+    EXPECT_EQ(MapOf(second)->uc_NbCobs, 1);
+    MapOf(first)->uc_ActiveMask = 0;
+    EXPECT_EQ(MapOf(second)->uc_ActiveMask, 255);
+    COL_AddCob(second, COL_C_Sphere, nullptr, nullptr);
+    EXPECT_EQ(MapOf(first)->uc_NbCobs, 1);
+
+    // Either may go first; the cob goes with the last of them.
+    COL_FreeColMap(first->pst_Extended->pst_Col);
+    EXPECT_EQ(cob->uw_UseCount, 1);
+    OBJ_tdst_GameObject* third = WithMap({cob});
+    const COL_tdst_ColMap* own = MapOf(third);
+    COL_ColMap_Init(third); // a new map where a freed one was is not taken for shared
+    EXPECT_EQ(MapOf(third), own);
+    EXPECT_EQ(cob->uw_UseCount, 2);
+}
+
 TEST_F(PrepareTest, NinthCobIsFatalAndAddedSpheresHaveTheirDefaults)
 {
     OBJ_tdst_GameObject* o = WithMap({});
