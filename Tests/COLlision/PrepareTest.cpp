@@ -198,8 +198,8 @@ TEST_F(PrepareTest, MissingCobDropsTheWholeMap)
     COL_ColMap_Init(broken);
     EXPECT_EQ(broken->ul_IdentityFlags & 0x100, 0u);
     EXPECT_EQ(MapOf(broken), nullptr);
-    EXPECT_EQ(cob->uw_UseCount, 3); // counted before the empty slot
-    cob->uw_UseCount = 2;
+    EXPECT_EQ(cob->uw_UseCount, 2) << "the dropped map holds no cob";
+    EXPECT_EQ(table->ul_UserCount, 1u);
 }
 
 // Use counts count prepared holders only: freeing a map or zone set that was

@@ -62,15 +62,18 @@ void PrepareMap(OBJ_tdst_GameObject* o)
         COL_AddCob(o, COL_C_TriangleMesh, nullptr, nullptr);
         return;
     }
-    map = TakeOwnMap(o, map);
+    // A map with an empty slot is dropped before any of its cobs is counted:
+    // the dropped map holds none of them.
     for (uint32_t i = 0; i < map->uc_NbCobs; i++)
-    {
-        COL_tdst_Cob* cob = map->ppst_Cobs.Get()[i];
-        if (!cob)
+        if (!map->ppst_Cobs.Get()[i])
         {
             DropMap(o, col);
             return;
         }
+    map = TakeOwnMap(o, map);
+    for (uint32_t i = 0; i < map->uc_NbCobs; i++)
+    {
+        COL_tdst_Cob* cob = map->ppst_Cobs.Get()[i];
         if (cob->pst_MaterialTable && cob->uw_UseCount == 0)
             cob->pst_MaterialTable->ul_UserCount++;
         cob->uw_UseCount++;
