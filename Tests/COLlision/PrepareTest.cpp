@@ -263,6 +263,17 @@ TEST_F(PrepareTest, ObjectsSharingALoadedMapEachGetTheirOwn)
     COL_ColMap_Init(third); // a new map where a freed one was is not taken for shared
     EXPECT_EQ(MapOf(third), own);
     EXPECT_EQ(cob->uw_UseCount, 2);
+
+    // A loaded map without cobs: each object fills a map of its own.
+    OBJ_tdst_GameObject* empty = WithMap({});
+    OBJ_tdst_GameObject* alsoEmpty = WithMap({});
+    COL_FreeColMap(alsoEmpty->pst_Extended->pst_Col);
+    alsoEmpty->pst_Extended->pst_Col->pst_ColMap = MapOf(empty);
+    COL_ColMap_Init(empty);
+    COL_ColMap_Init(alsoEmpty);
+    ASSERT_NE(MapOf(alsoEmpty), nullptr);
+    EXPECT_NE(MapOf(alsoEmpty), MapOf(empty));
+    EXPECT_EQ(MapOf(alsoEmpty)->uc_NbCobs, 0);
 }
 
 TEST_F(PrepareTest, NinthCobIsFatalAndAddedSpheresHaveTheirDefaults)

@@ -28,10 +28,13 @@ COL_tdst_ColMap* TakeOwnMap(OBJ_tdst_GameObject* o, COL_tdst_ColMap* loaded)
     const COL_tdst_ColMap shared = *loaded;
     COL_tdst_ColMap* own = COL_AllocColMap(o);
     *own = shared;
-    const uint32_t size = shared.uc_NbCobs * sizeof(uint32_t);
-    auto* slots = static_cast<Ptr32<COL_tdst_Cob>*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), size));
-    std::memcpy(slots, shared.ppst_Cobs.Get(), size);
-    own->ppst_Cobs = slots;
+    own->ppst_Cobs = nullptr;
+    if (const uint32_t size = shared.uc_NbCobs * sizeof(uint32_t))
+    {
+        auto* slots = static_cast<Ptr32<COL_tdst_Cob>*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), size));
+        std::memcpy(slots, shared.ppst_Cobs.Get(), size);
+        own->ppst_Cobs = slots;
+    }
     HeldMaps().insert(host::Addr32(own));
     return own;
 }
@@ -57,7 +60,10 @@ void PrepareMap(OBJ_tdst_GameObject* o)
     COL_tdst_ColMap* map = col ? col->pst_ColMap.Get() : nullptr;
     if (!map || map->uc_NbCobs == 0)
     {
-        if (!map)
+        // The cob made from the geometry goes to this object's map alone.
+        if (map)
+            TakeOwnMap(o, map);
+        else
             COL_AllocColMap(o);
         COL_AddCob(o, COL_C_TriangleMesh, nullptr, nullptr);
         return;
