@@ -36,6 +36,18 @@ void MDF_WorldBracketApply(OBJ_tdst_GameObject*) {}
 void MDF_WorldBracketUnapply(OBJ_tdst_GameObject*) {}
 void MDF_WorldFramePass(WOR_tdst_World*) {}
 
+// Without modifiers there is no rope, spring or instancer state to record.
+uint32_t MDF_ul_RecordedExtraBytes(const OBJ_tdst_GameObject*, uint16_t)
+{
+    return 0;
+}
+void MDF_CaptureRecorded(OBJ_tdst_GameObject*, uint16_t, uint8_t*, uint32_t) {}
+void MDF_RestoreRecorded(OBJ_tdst_GameObject*, uint16_t, const uint8_t*, const uint8_t*, float, float) {}
+bool MDF_b_HasModifierType(const OBJ_tdst_GameObject*, uint32_t)
+{
+    return false;
+}
+
 // No modifier type or wind source exists yet: nothing to fill, make, free or
 // put back.
 void MDF_InitModifierTypes() {}
