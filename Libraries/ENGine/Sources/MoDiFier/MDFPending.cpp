@@ -64,3 +64,6 @@ void MDF_ApplyPass(OBJ_tdst_GameObject*, uint32_t) {}
 void MDF_UnapplyDisplayPass(OBJ_tdst_GameObject*) {}
 void MDF_ApplyDrawModifiers(OBJ_tdst_GameObject*) {}
 void MDF_UnapplyDrawModifiers(OBJ_tdst_GameObject*) {}
+
+// No modifier is attached to a bone before the modifiers exist.
+void MDF_ApplySkeletonModifiers(OBJ_tdst_GameObject*, GRP_tdst_Group*) {}

@@ -91,3 +91,7 @@ void MDF_UnapplyDisplayPass(OBJ_tdst_GameObject* object);
 // The draw step of an object's modifiers around the draw of its geometry.
 void MDF_ApplyDrawModifiers(OBJ_tdst_GameObject* object);
 void MDF_UnapplyDrawModifiers(OBJ_tdst_GameObject* object);
+
+struct GRP_tdst_Group;
+// Runs the modifiers attached to the bones of a skeleton before its pose is taken.
+void MDF_ApplySkeletonModifiers(OBJ_tdst_GameObject* object, GRP_tdst_Group* skeleton);
