@@ -1,4 +1,4 @@
-// Modifiers and groups are built by a later issue: no list holds a modifier
+// Modifiers are built by a later issue: no list holds a modifier
 // until then.
 #include "MDFmodifier.h"
 
@@ -8,7 +8,6 @@ uint32_t MDF_ul_ListFlags(const MDF_tdst_Modifier*)
 }
 void MDF_CopyModifierList(OBJ_tdst_GameObject*, const OBJ_tdst_GameObject*) {}
 void MDF_DestroyModifierList(OBJ_tdst_GameObject*) {}
-void GRP_ObjDetachGroup(OBJ_tdst_GameObject*) {}
 
 // Without modifier types a list reads as empty.
 uint32_t MDF_LoadModifierList(Ptr32<MDF_tdst_Modifier>*, char**, const char*, int32_t, OBJ_tdst_GameObject*)
