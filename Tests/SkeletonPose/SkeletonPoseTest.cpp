@@ -1,6 +1,12 @@
 #include "AnimTestSupport.h"
 
 #include "ACTstruct.h"
+#include "DISdata.h"
+#include "GOBJtypes.h"
+#include "RecordingDriver.h"
+#include "TXOedit.h"
+#include "TXOstruct.h"
+#include "VISstruct.h"
 #include "ANIskeleton.h"
 #include "ANIstruct.h"
 #include "Math/MATHmatrix.h"
@@ -136,6 +142,49 @@ TEST_F(SkeletonPose, SecondEvaluationInAFrameDoesNotReplay)
     OBJ_ComputeSkeletonPose(o);
     EXPECT_NE(a->uc_PlayerFlags & ANI_C_Player_Blend, 0) << "not evaluated again";
     a->uc_PlayerFlags &= static_cast<uint8_t>(~ANI_C_Player_Blend);
+}
+
+// Bones with a visual are drawn while the owner is displayed and they are
+// not hidden; the display's current object is the owner meanwhile only.
+TEST_F(SkeletonPose, DisplayDrawsTheVisibleBones)
+{
+    GOBJ_InitTypeTable();
+    GOBJ_RegisterTypes();
+    OBJ_tdst_GameObject* owner = MakeAnimated();
+    GiveSkeleton(owner, 3);
+    std::vector<TXO_tdst_TextObject*> texts;
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        OBJ_tdst_GameObject* bone = Member(owner, i);
+        OBJ_ChangeIdentityFlags(bone, bone->ul_IdentityFlags | OBJ_C_IdentityFlag_Visu, bone->ul_IdentityFlags);
+        TXO_tdst_TextObject* t = TXO_Create();
+        OBJ_pst_GetVisual(bone)->pst_Object = GOBJ_AddRef(&t->st_Header);
+        texts.push_back(t);
+    }
+    Member(owner, 1)->ul_StatusFlags |= OBJ_C_StatusFlag_Hidden;
+    DISP_tdst_DisplayData* d = DISP_CreateDisplay();
+    fix::RecordingDriver::Install(d);
+    MSTK_Reset(&d->st_MatrixStack, nullptr);
+    DISP_gpst_Current = d;
+
+    d->ul_FrameCounter = 5;
+    owner->ul_StatusFlags |= OBJ_C_StatusFlag_Visible;
+    OBJ_UpdateSkeletonDisplay(owner);
+    EXPECT_EQ(texts[0]->ul_DrawStamp, 5u);
+    EXPECT_EQ(texts[1]->ul_DrawStamp, 0u) << "hidden";
+    EXPECT_EQ(texts[2]->ul_DrawStamp, 5u);
+    EXPECT_EQ(d->pst_CurrentGameObject.Get(), nullptr);
+    EXPECT_EQ(d->ul_DisplayFlags & DISP_C_Type6Pass, 0u);
+
+    d->ul_FrameCounter = 6;
+    owner->ul_StatusFlags &= ~OBJ_C_StatusFlag_Visible;
+    OBJ_UpdateSkeletonDisplay(owner);
+    EXPECT_EQ(texts[0]->ul_DrawStamp, 5u) << "the owner is not displayed";
+
+    fix::RecordingDriver::Get().Clear();
+    DISP_gpst_Current = nullptr;
+    DISP_DestroyDisplay(d);
+    TXO_CloseFontContext();
 }
 
 class Aiming : public SkeletonPose
