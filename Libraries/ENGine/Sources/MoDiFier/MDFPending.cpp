@@ -1,20 +1,8 @@
-// Modifiers and groups are built by a later issue: no list holds a modifier
-// until then.
-#include "MDFmodifier.h"
+// Operations of modifier types and groups that are not built yet.
+#include "MDFprivate.h"
 
-uint32_t MDF_ul_ListFlags(const MDF_tdst_Modifier*)
-{
-    return 0;
-}
-void MDF_CopyModifierList(OBJ_tdst_GameObject*, const OBJ_tdst_GameObject*) {}
-void MDF_DestroyModifierList(OBJ_tdst_GameObject*) {}
 void GRP_ObjDetachGroup(OBJ_tdst_GameObject*) {}
 
-// Without modifier types a list reads as empty.
-uint32_t MDF_LoadModifierList(Ptr32<MDF_tdst_Modifier>*, char**, const char*, int32_t, OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 MDF_WindSlot* MDF_WindSlot_CreateFollower()
 {
     return nullptr;
@@ -28,10 +16,11 @@ uint32_t* MDF_WindSlot_FollowerItem(MDF_WindSlot*)
     return nullptr;
 }
 
+// No particle generator loads yet, so none has graphic objects or an id.
 void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject*) {}
-// Without modifier types no modifier has a group to point at.
+bool MDF_b_ParticleGeneratorId(const MDF_tdst_Modifier*, uint32_t*)
+{
+    return false;
+}
+// No type built yet has a group-changed operation.
 void MDF_SetGroupOnObjects(OBJ_tdst_GameObject*, GRP_tdst_Group*) {}
-
-void MDF_WorldBracketApply(OBJ_tdst_GameObject*) {}
-void MDF_WorldBracketUnapply(OBJ_tdst_GameObject*) {}
-void MDF_WorldFramePass(WOR_tdst_World*) {}

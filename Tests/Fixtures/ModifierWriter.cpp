@@ -1,0 +1,67 @@
+#include "ModifierWriter.h"
+
+namespace fix
+{
+namespace
+{
+void Vector(ByteWriter& out, Vec3 v)
+{
+    out.F32(v.x);
+    out.F32(v.y);
+    out.F32(v.z);
+}
+} // namespace
+
+std::vector<uint8_t> SkipWordBlock(bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(0);
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> CameraLinkBlockBytes(const CameraLinkBlock& b, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(b.Form);
+    out.U32(b.Mode);
+    out.F32(b.Distance);
+    if (b.Form == 28)
+        out.I32(b.TargetIndex);
+    out.U32(b.TargetKey);
+    if (b.Form != 4)
+    {
+        out.F32(b.Param2);
+        out.F32(b.Param3);
+    }
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> NoiseScaleBlock(Vec3 minScale, Vec3 maxScale, Vec3 speed, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(0);
+    Vector(out, minScale);
+    Vector(out, maxScale);
+    Vector(out, speed);
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> ModifierRecords(const std::vector<ModifierRecord>& records, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    for (const ModifierRecord& r : records)
+    {
+        out.U32(r.Type);
+        out.U32(r.Flags);
+        out.Bytes(r.Block);
+    }
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> ModifierList(const std::vector<ModifierRecord>& records, bool byteSwap)
+{
+    std::vector<uint8_t> bytes = ModifierRecords(records, byteSwap);
+    bytes.insert(bytes.end(), 4, 0xFF);
+    return bytes;
+}
+} // namespace fix

@@ -1,0 +1,49 @@
+// Writer of modifier lists, the modifier block of a game-object file: each
+// record is a type word, a flags word and the type's block; the list ends
+// with the word 0xFFFFFFFF.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ByteWriter.h"
+
+namespace fix
+{
+inline constexpr uint32_t ModifierListEnd = 0xFFFFFFFFu;
+
+struct ModifierRecord
+{
+    uint32_t Type;
+    uint32_t Flags;
+    std::vector<uint8_t> Block; // already in the list's byte order
+};
+
+// Blocks of the types, each written in the given byte order.
+// Explode mesh and face camera: one word (none in a streamed read).
+std::vector<uint8_t> SkipWordBlock(bool byteSwap = false);
+
+struct CameraLinkBlock
+{
+    uint32_t Form = 24; // 4: no index and no trailing parameters; 28: with the index
+    uint8_t Mode = 2;
+    float Distance = 5.0f;
+    int32_t TargetIndex = -1; // written only with form 28
+    uint32_t TargetKey = 0;
+    float Param2 = 5.0f, Param3 = 5.0f; // not written with form 4
+};
+std::vector<uint8_t> CameraLinkBlockBytes(const CameraLinkBlock& block, bool byteSwap = false);
+
+struct Vec3
+{
+    float x, y, z;
+};
+// Noise scale, 40 bytes.
+std::vector<uint8_t> NoiseScaleBlock(Vec3 minScale, Vec3 maxScale, Vec3 speed, bool byteSwap = false);
+
+// The records one after another, without the end word (what a game-object
+// writer takes).
+std::vector<uint8_t> ModifierRecords(const std::vector<ModifierRecord>& records, bool byteSwap = false);
+// The records and the end word.
+std::vector<uint8_t> ModifierList(const std::vector<ModifierRecord>& records, bool byteSwap = false);
+} // namespace fix
