@@ -46,6 +46,24 @@ std::vector<uint8_t> NoiseScaleBlock(Vec3 minScale, Vec3 maxScale, Vec3 speed, b
     return out.TakeBuffer();
 }
 
+std::vector<uint8_t> WindSourceBlockBytes(const WindSourceBlock& b, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(0);
+    out.U32(0);
+    for (float f : {b.MinStrength, b.MaxStrength, b.Spike, b.Bias, b.Jitter, b.GustFrequency, b.HalfWidthX,
+                    b.HalfWidthZ, b.Turbulence, b.TurbulenceFrequency})
+        out.F32(f);
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> WindSourceDefaultsBlock(bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(1);
+    return out.TakeBuffer();
+}
+
 std::vector<uint8_t> ModifierRecords(const std::vector<ModifierRecord>& records, bool byteSwap)
 {
     ByteWriter out(byteSwap);

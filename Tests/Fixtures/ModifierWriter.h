@@ -41,6 +41,16 @@ struct Vec3
 // Noise scale, 40 bytes.
 std::vector<uint8_t> NoiseScaleBlock(Vec3 minScale, Vec3 maxScale, Vec3 speed, bool byteSwap = false);
 
+// Wind source: the 48-byte form with parameters, or the 4-byte form that
+// keeps the defaults.
+struct WindSourceBlock
+{
+    float MinStrength = 0, MaxStrength = 1, Spike = 0, Bias = 0, Jitter = 0, GustFrequency = 1;
+    float HalfWidthX = 10, HalfWidthZ = 10, Turbulence = 0, TurbulenceFrequency = 1;
+};
+std::vector<uint8_t> WindSourceBlockBytes(const WindSourceBlock& block, bool byteSwap = false);
+std::vector<uint8_t> WindSourceDefaultsBlock(bool byteSwap = false);
+
 // The records one after another, without the end word (what a game-object
 // writer takes).
 std::vector<uint8_t> ModifierRecords(const std::vector<ModifierRecord>& records, bool byteSwap = false);

@@ -3,19 +3,6 @@
 
 void GRP_ObjDetachGroup(OBJ_tdst_GameObject*) {}
 
-MDF_WindSlot* MDF_WindSlot_CreateFollower()
-{
-    return nullptr;
-}
-MDF_WindSlot* MDF_WindSlot_CreatePlain()
-{
-    return nullptr;
-}
-uint32_t* MDF_WindSlot_FollowerItem(MDF_WindSlot*)
-{
-    return nullptr;
-}
-
 // No particle generator loads yet, so none has graphic objects or an id.
 void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject*) {}
 bool MDF_b_ParticleGeneratorId(const MDF_tdst_Modifier*, uint32_t*)

@@ -115,11 +115,18 @@ void MDF_FreeData(MDF_tdst_Modifier* modifier);
 
 void GRP_ObjDetachGroup(OBJ_tdst_GameObject* object);
 
-// The wind slot object owned by an extended record.
+struct MATH_tdst_Vector;
+
+// The wind slot object owned by an extended record: kind 0 here, 1 for a
+// slot that follows a named source, 2 for one that searches.
 class MDF_WindSlot
 {
 public:
     virtual ~MDF_WindSlot() = default;
+    virtual int32_t Kind() const { return 0; }
+    virtual void Rebind() {}
+    // The wind acting through the slot: 1 with a wind, 0 without.
+    virtual int32_t GetWind(MATH_tdst_Vector*) const { return 0; }
 };
 
 // Reads a modifier list of an object file into the list head; returns the

@@ -2,6 +2,7 @@
 // behaviour is not built yet has a row that refuses its file block.
 #include "MDFprivate.h"
 #include "MDFtransform.h"
+#include "MDFwind.h"
 
 MDF_tdst_ModifierType MDF_gast_ModifierTypes[MDF_C_NumTypes];
 
@@ -74,16 +75,23 @@ void MDF_InitModifierTypes()
              MDF_NoiseScale_Load,
              MDF_EmptyReinit,
              MDF_EmptyCollectTextures}; // noise scale
-    t[27] = Unbuilt(27);                // wind source
-    t[28] = Unbuilt(28);                // triggered effect
-    t[29] = Unbuilt(29);                // vertex springs
-    t[30] = Unbuilt(30);                // particle link
-    t[31] = Unbuilt(31);                // instancer
-    t[32] = Unbuilt(32);                // glow
-    t[33] = Unbuilt(33);                // gizmo pendulum
-    t[34] = Unbuilt(34);                // bump sway
-    t[35] = Unbuilt(35);                // sound set
-    t[36] = Unbuilt(36);                // sector portal
+    t[27] = {27,
+             MDF_WindSource_Create,
+             MDF_WindSource_Destroy,
+             MDF_WindSource_Apply,
+             MDF_EmptyApply,
+             MDF_WindSource_Load,
+             MDF_WindSource_Reinit,
+             nullptr};   // wind source
+    t[28] = Unbuilt(28); // triggered effect
+    t[29] = Unbuilt(29); // vertex springs
+    t[30] = Unbuilt(30); // particle link
+    t[31] = Unbuilt(31); // instancer
+    t[32] = Unbuilt(32); // glow
+    t[33] = Unbuilt(33); // gizmo pendulum
+    t[34] = Unbuilt(34); // bump sway
+    t[35] = Unbuilt(35); // sound set
+    t[36] = Unbuilt(36); // sector portal
     gb_TypesFilled = true;
 }
 
