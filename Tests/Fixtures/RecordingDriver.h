@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,11 +31,15 @@ public:
 
     std::vector<DriverCall> calls;
     std::map<int, int32_t> answers; // slot -> result; 0 when not scripted
+    // Called with each call as it is recorded, to look at what its pointers
+    // show at that moment.
+    std::function<void(const DriverCall&)> onCall;
 
     void Clear()
     {
         calls.clear();
         answers.clear();
+        onCall = nullptr;
     }
     size_t Count(int slot) const
     {
@@ -68,7 +73,9 @@ public:
         t.pfnv_Flip = [] { Rec(7, {}); };
         t.pfnl_SetWorldMatrix = [](const MATH_tdst_Matrix* m) { return Rec(8, {A(m)}); };
         t.pfnv_SetCamera = [](VIEW_tdst_Camera* c) { Rec(9, {A(c)}); };
-        t.pfnl_DrawElement = [](void* e, void* m, void* v) { return Rec(10, {A(e), A(m), A(v)}); };
+        t.pfnl_DrawElement = [](void* e, const MATH_tdst_Vector* p, const void* uv, int32_t n) {
+            return Rec(10, {A(e), A(p), A(uv), U(n)});
+        };
         t.pfnl_Request = [](uint32_t id, uintptr_t a) { return Rec(11, {id, a}); };
         t.pfnv_SetRenderState = [](uint32_t m, uint32_t s, uint32_t a) { Rec(12, {m, s, a}); };
         t.pfnl_DrawSprites = [](void* s, void* p) { return Rec(13, {A(s), A(p)}); };
@@ -108,6 +115,8 @@ private:
     {
         RecordingDriver& r = Get();
         r.calls.push_back({slot, std::move(args)});
+        if (r.onCall)
+            r.onCall(r.calls.back());
         auto it = r.answers.find(slot);
         return it == r.answers.end() ? 0 : it->second;
     }

@@ -2,9 +2,11 @@
 // a recording driver table.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "DISdata.h"
+#include "DISwork.h"
 #include "GOBJtypes.h"
 #include "GameSettingsMgr.h"
 #include "PCClock.h"
@@ -63,9 +65,14 @@ TEST_F(DisplayTest, CreatedWithItsDefaults)
     EXPECT_EQ(d->st_TexSettings.ul_Budget, 0x1000000u);
     EXPECT_EQ(d->st_TexSettings.ul_AltBudget, 0x80000u);
     ASSERT_NE(d->puc_WorkBuffer.Get(), nullptr);
-    // The whole work buffer is there and zero.
+    // The whole work buffer is there and zero but for the source-colour
+    // pointer, which starts at the buffer's own colour area.
+    DISP_tdst_WorkBuffer* w = DISP_pst_Work(d);
+    EXPECT_EQ(w->pul_SourceColors.Get(), w->aul_Colors);
+    std::vector<uint8_t> copy(d->puc_WorkBuffer.Get(), d->puc_WorkBuffer.Get() + DISP_C_WorkBufferSize);
+    std::memset(copy.data() + offsetof(DISP_tdst_WorkBuffer, pul_SourceColors), 0, sizeof(w->pul_SourceColors));
     std::vector<uint8_t> zero(DISP_C_WorkBufferSize, 0);
-    EXPECT_EQ(std::memcmp(d->puc_WorkBuffer.Get(), zero.data(), DISP_C_WorkBufferSize), 0);
+    EXPECT_EQ(copy, zero);
     EXPECT_EQ(DISP_C_WorkBufferSize, 782096u);
     // The game clock reads its timing mode from the display's flags.
     EXPECT_EQ(g_PCClock.m_pul_DisplayFlags, &d->ul_DisplayFlags);

@@ -130,6 +130,20 @@ TEST_F(GeometryTest, StripsAndSprites)
         EXPECT_EQ(g->dst_SpritesElements[2].dst_Points[0].uw_Index, 3);
         GOBJ_Release(&g->st_Header);
     }
+    // Strip and sprite indices past the points and UVs are clamped to the last
+    // entry; a sprite's second half-word is not an index and stays.
+    s.elements[0].strips = {{{500, 600}, {2, 2}}};
+    s.sprites = {{1, 0, 0, {{900, 7}}}};
+    GEO_tdst_Object* clamped = Load(fix::GeometryData(s, 7), 7);
+    ASSERT_NE(clamped, nullptr);
+    const GEO_tdst_StripPoint* p = clamped->dst_Element[0].pst_Strips->dst_AllPoints;
+    EXPECT_EQ(p[0].uw_Index, 3);
+    EXPECT_EQ(p[0].uw_UV, 2);
+    EXPECT_EQ(p[1].uw_Index, 2);
+    EXPECT_EQ(clamped->dst_SpritesElements[0].dst_Points[0].uw_Index, 3);
+    EXPECT_EQ(clamped->dst_SpritesElements[0].dst_Points[0].uw_UV, 7);
+    GOBJ_Release(&clamped->st_Header);
+
     s.spriteCount = 256;
     s.sprites.clear();
     GEO_tdst_Object* g = Load(fix::GeometryData(s, 7), 7);

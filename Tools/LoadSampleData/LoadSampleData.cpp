@@ -12,11 +12,15 @@
 // through the reader's fatal report instead.
 
 #include "BIGfiles.h"
+#include "DISdata.h"
+#include "GEOstruct.h"
+#include "GOBJtypes.h"
 #include "LOAdefs.h"
 #include "LOAread.h"
 #include "OBJstruct.h"
 #include "WORlists.h"
 #include "WORstruct.h"
+#include "VISstruct.h"
 #include "WORworldlist.h"
 #include "PCLog.h"
 #include "Ptr32.h"
@@ -161,12 +165,22 @@ void PrintObject(const OBJ_tdst_GameObject* o)
             if (!TAB_IsFreeOrEmpty(e->ul_Ptr))
                 std::printf(" 0x%08X", KeyOf(host::FromAddr32<void>(e->ul_Ptr)));
     }
+    const VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
+    if (v && v->pst_Object && GOBJ_ul_GetType(v->pst_Object) == GOBJ_C_Type_Geometry)
+    {
+        const auto* geo = reinterpret_cast<const GEO_tdst_Object*>(v->pst_Object.Get());
+        std::printf(", geometry 0x%08X of %d points and %d elements", KeyOf(geo), geo->l_NbPoints, geo->l_NbElements);
+        if (v->pst_Material)
+            std::printf(", material 0x%08X of type %u", KeyOf(v->pst_Material.Get()), GOBJ_ul_GetType(v->pst_Material));
+    }
     std::printf("\n");
 }
 
 // The engine's boot and its first world-list load; false when no world loaded.
 bool BootUniverse(const std::filesystem::path& bigfile)
 {
+    // The graphics library starts first: worlds load graphic objects and textures.
+    DISP_InitModule();
     WOR_InitWorldTable();
     WOR_LoadUniverse(BIG_gst.st_ToSave.ul_UniverseKey);
     const LOA_tdst_KeyTable& index = WOR_gst_WorldListIndex;
@@ -200,6 +214,7 @@ bool BootUniverse(const std::filesystem::path& bigfile)
     }
     WOR_CloseWorldTable();
     WOR_FreeWorldListIndex();
+    DISP_CloseModule();
     return loaded;
 }
 

@@ -1,6 +1,7 @@
 // Writes the sample data folder: "Varek.BF" with a few small files and a
-// small universe (a world list of two worlds with their objects, a hierarchy
-// and a group), built by the writers of the test fixtures. The output is the
+// small universe (a world list of two worlds with their objects, a hierarchy,
+// a group and two geometry objects with their materials and textures), built
+// by the writers of the test fixtures. The output is the
 // same on every run.
 //
 //   MakeSampleData [output folder]      (default "SampleData")
@@ -10,6 +11,7 @@
 
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
+#include "SampleGraphics.h"
 #include "UniverseWriter.h"
 
 #include <cstdint>
@@ -58,8 +60,10 @@ int Run(const std::filesystem::path& folder)
     writer.AddLink(kGreeting, variants);
     writer.AddText(kGreetingDefault, "Hello (variant 0).\n");
     writer.AddText(kGreetingVariant4, "Hello (variant 4).\n");
-    const fix::UniverseFiles universe = fix::SampleUniverse();
+    fix::UniverseFiles universe = fix::SampleUniverse();
+    fix::AddSampleGraphicsObjects(universe);
     fix::AddUniverse(writer, universe);
+    fix::AddSampleGraphicsFiles(writer);
     // No script instance exists yet: the boot loads none.
     writer.SetUniverseKey(fix::kNoKey);
 
@@ -100,6 +104,8 @@ int Run(const std::filesystem::path& folder)
                     world.Objects.size());
     for (const fix::UniverseGroup& group : universe.Groups)
         std::printf("    group 0x%08X: %zu members\n", group.Key, group.Members.size());
+    std::printf("  and %zu geometry, material and texture files for the geometry objects of the first world\n",
+                fix::SampleGraphicsFileCount());
     return 0;
 }
 } // namespace

@@ -23,7 +23,7 @@ struct VIS_tdst_Visual
     uint8_t uc_LightGroupMask;
     uint8_t uc_Flags;
     int8_t c_SortLayer;
-    uint8_t uc_Pad;
+    uint8_t uc_ClipFlags; // filled by the frustum test of its box
     uint32_t ul_RunTime1;
     uint32_t ul_Word;
     uint32_t ul_RunTime2;

@@ -152,3 +152,11 @@ void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject* object);
 // Points the modifiers of the object and of every member of the group at
 // the group, calling each type's group-changed operation.
 void MDF_SetGroupOnObjects(OBJ_tdst_GameObject* object, GRP_tdst_Group* group);
+
+// Display hooks of the view pass: per-frame steps and draws of whole modifier
+// kinds.
+void MDF_Shadow_DrawAll();
+void MDF_Ripple_StepAll();
+void MDF_WaveGrid_BeginFrame();
+void MDF_Trail_DrawAll();
+void MDF_ParticleGenerator_DrawAll();

@@ -19,12 +19,6 @@ int32_t ENG_DeferVisualRelease(VIS_tdst_Visual*)
     return 0;
 }
 
-// Until the display order exists, the display list keeps insertion order.
-int32_t WOR_CompareDisplayOrder(const LST_tdst_Node*, const LST_tdst_Node*)
-{
-    return 1;
-}
-
 DISP_tdst_DisplayData* WOR_GetMainDisplayData()
 {
     return nullptr;
@@ -60,3 +54,8 @@ void CVCRManager::RewindFrame() {}
 int32_t WOR_gi_ResetAllPending = 0;
 void WOR_ResetAllWorlds() {}
 void WOR_SendLoadCallbacks() {}
+
+// Without sectors nothing is hidden; without skeleton display no bone is drawn.
+#include "WORskeleton.h"
+void SECT_DisplayPass(WOR_tdst_World*) {}
+void OBJ_UpdateSkeletonDisplay(OBJ_tdst_GameObject*) {}

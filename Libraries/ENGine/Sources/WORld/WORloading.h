@@ -45,3 +45,6 @@ struct WOR_tdst_Portal;
 void WOR_FreePortal(WOR_tdst_Portal* portal);
 // Frees a key list (a world's silence list).
 void WOR_FreeKeyList(uint32_t* list);
+
+// The sector and portal pass of a view: hides what the camera cannot see.
+void SECT_DisplayPass(WOR_tdst_World* world);

@@ -26,3 +26,6 @@ uint32_t ANI_ul_CallbackLoadBoneVisuals(uint32_t position);
 void WOR_AttachGroupMembers(TAB_tdst_Table* table, WOR_tdst_World* world);
 void ANI_LoadSkeleton(uint32_t animationKey, uint32_t boneVisualKey, uint32_t groupKey, OBJ_tdst_GameObject* object,
                       WOR_tdst_World* world);
+
+// Draws the bones of an animated object (its skeleton display).
+void OBJ_UpdateSkeletonDisplay(OBJ_tdst_GameObject* object);

@@ -14,3 +14,14 @@ void TXT_CloseFontContext() {}
 void GFX_CloseScratch() {}
 void GFX_PrepareWorldLists(WOR_tdst_World*) {}
 void GFX_DrawWorldList(WOR_tdst_World*) {}
+// Without the sorted list nothing is queued: the caller draws at once.
+void SOFT_SetCurrentTable(int32_t) {}
+int32_t SOFT_AddObject(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void SOFT_DrawProceduralLayer(DISP_tdst_DisplayData*, GEO_tdst_Object*, GEO_tdst_Element*, MTL_tdst_Layer*) {}
+void DISP_DeferObject(OBJ_tdst_GameObject*) {}
+void SOFT_DrawQueued() {}
+void GFX_DrawEffectList(WOR_tdst_World*, int32_t) {}
+void GFX_DrawOverlays() {}

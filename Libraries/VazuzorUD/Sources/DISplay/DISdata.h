@@ -30,7 +30,8 @@ struct DISP_tdst_DriverTable
     void (*pfnv_Flip)();
     int32_t (*pfnl_SetWorldMatrix)(const MATH_tdst_Matrix* matrix);
     void (*pfnv_SetCamera)(VIEW_tdst_Camera* camera);
-    int32_t (*pfnl_DrawElement)(void* element, void* material, void* vertices);
+    // The colours and the render state come through the work buffer.
+    int32_t (*pfnl_DrawElement)(void* element, const MATH_tdst_Vector* points, const void* uvs, int32_t count);
     int32_t (*pfnl_Request)(uint32_t id, uintptr_t argument);
     void (*pfnv_SetRenderState)(uint32_t mode, uint32_t state, uint32_t alphaRef);
     int32_t (*pfnl_DrawSprites)(void* sprites, void* positions);
@@ -108,6 +109,10 @@ inline constexpr uint32_t DISP_C_MatricesOnly = 0x80;
 inline constexpr uint32_t DISP_C_SkipFlip = 0x200000;
 inline constexpr uint32_t DISP_C_DepthClearOnly = 0x400000;
 inline constexpr uint32_t DISP_C_DrawEffectList = 0x20000000;
+inline constexpr uint32_t DISP_C_ObjectPassFlags = 0x100 | 0x20000;
+inline constexpr uint32_t DISP_C_NoFixedList = 0x4000000;
+inline constexpr float DISP_C_DefaultSizeFactor = 1.0f;
+inline constexpr float DISP_C_DefaultLevelFactor = 255.0f;
 
 struct DISP_tdst_DisplayData
 {
@@ -147,6 +152,12 @@ struct DISP_tdst_DisplayData
     float f_CinemaBand;
     uint32_t ul_ProjectionPass;
     uint32_t ul_FrameCounter;
+    // Display levels: projected size times the size factor, then times the level factor.
+    float f_SizeFactor;
+    float f_LevelFactor;
+    // The drawn object's display word, and 1 while the display list is drawn.
+    uint32_t ul_DisplayWord;
+    uint32_t ul_Drawing;
 };
 
 // The display every entry point of the library last worked on.

@@ -4,6 +4,7 @@
 
 #include "DISdata.h"
 #include "DISpending.h"
+#include "DISwork.h"
 #include "GOBJtypes.h"
 #include "GameSettingsMgr.h"
 #include "PCClock.h"
@@ -40,13 +41,15 @@ DISP_tdst_DisplayData* DISP_CreateDisplay()
     d->st_Viewport.f_PixelAspect = 1.0f;
     d->st_Viewport.f_AspectFactor = 1.0f;
     d->st_Viewport.l_AspectMode = 2;
+    d->f_SizeFactor = DISP_C_DefaultSizeFactor;
+    d->f_LevelFactor = DISP_C_DefaultLevelFactor;
     VIEW_InitCamera(&d->st_Camera);
     MSTK_Init(&d->st_MatrixStack);
     d->st_Lights.l_Capacity = 100;
     d->st_Lights.dpst_Lights = static_cast<Ptr32<void>*>(TEX_p_AllocZero(100 * sizeof(Ptr32<void>)));
     TEX_InitSettings(&d->st_TexSettings);
     d->puc_WorkBuffer = static_cast<uint8_t*>(TEX_p_AllocZero(DISP_C_WorkBufferSize));
-    d->pul_CurrentColours = reinterpret_cast<uint32_t*>(d->puc_WorkBuffer.Get());
+    DISP_pst_Work(d)->pul_SourceColors = DISP_pst_Work(d)->aul_Colors;
     // The game clock reads its timing mode from this word.
     g_PCClock.m_pul_DisplayFlags = &d->ul_DisplayFlags;
     return d;

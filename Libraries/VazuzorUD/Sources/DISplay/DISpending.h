@@ -6,6 +6,10 @@
 
 struct DISP_tdst_DisplayData;
 struct WOR_tdst_World;
+struct OBJ_tdst_GameObject;
+struct GEO_tdst_Object;
+struct GEO_tdst_Element;
+struct MTL_tdst_Layer;
 
 // Fits viewport and camera to the display's width and height.
 void CAM_FitViewport(DISP_tdst_DisplayData* display);
@@ -19,3 +23,18 @@ void TXT_CloseFontContext();
 void GFX_CloseScratch();
 void GFX_PrepareWorldLists(WOR_tdst_World* world);
 void GFX_DrawWorldList(WOR_tdst_World* world);
+
+// The depth-sorted draw list: the table transparent parts go to, and the
+// queue of objects drawn after the others (0 when the object was not taken).
+void SOFT_SetCurrentTable(int32_t table);
+int32_t SOFT_AddObject(OBJ_tdst_GameObject* object);
+// Layers of procedural textures are drawn in software.
+void SOFT_DrawProceduralLayer(DISP_tdst_DisplayData* display, GEO_tdst_Object* geometry, GEO_tdst_Element* element,
+                              MTL_tdst_Layer* layer);
+// The deferred pass of objects with keyed texture references.
+void DISP_DeferObject(OBJ_tdst_GameObject* object);
+// The passes of the view after the display list: the sorted list's queued
+// draws, a world's effect list (pass 0 dynamic, 1 fixed, 2 high) and the overlays.
+void SOFT_DrawQueued();
+void GFX_DrawEffectList(WOR_tdst_World* world, int32_t pass);
+void GFX_DrawOverlays();

@@ -38,7 +38,7 @@ int32_t DRV_Matrix(const MATH_tdst_Matrix*)
     return 0;
 }
 void DRV_Camera(VIEW_tdst_Camera*) {}
-int32_t DRV_Element(void*, void*, void*)
+int32_t DRV_Element(void*, const MATH_tdst_Vector*, const void*, int32_t)
 {
     return 0;
 }
@@ -97,3 +97,25 @@ int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)
          DRV_TexturePalette, DRV_Nothing, DRV_Unload,  DRV_Unload,      DRV_RenderTarget, DRV_Matrix};
     return 1;
 }
+
+// The driver objects: without a device there is nothing to set, nothing is
+// deferred and no shadow is cast.
+#include "DRVservices.h"
+
+void PCVertexShaderState::SetUnlit() {}
+void PCVertexShaderState::SetTextureTransform(const float*) {}
+void PCVertexShaderState::SetReflectionMatrix(const MATH_tdst_Matrix*) {}
+void PCVertexShaderState::SetAddedColour(uint32_t, bool) {}
+void PCRenderStateCache::BindSecondStage(const MTL_tdst_Layer*) {}
+void PCRenderStateCache::ReleaseSecondStage() {}
+void PCRenderStateCache::SetDepthBias(float, float) {}
+void PCStream::SetDrawType(uint32_t, void*, VIS_tdst_SharedRecord*) {}
+void PCDeviceStates::DeferObject(OBJ_tdst_GameObject*, const MATH_tdst_Matrix*) {}
+int32_t PCDeviceStates::IsDeferred(const OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void ShadowMgr::AddCaster(OBJ_tdst_GameObject*) {}
+void ShadowMgr::DrawShadowOf(OBJ_tdst_GameObject*, GEO_tdst_Object*) {}
+void ShadowMgr::ViewPass() {}
+void PCGraphics_EndView(DISP_tdst_DisplayData*) {}

@@ -40,12 +40,22 @@ static bool GEO_Fits(LOA_tdst_Cursor* c, int64_t n, uint32_t fixed, uint32_t opt
     return static_cast<uint64_t>(n) * each <= LOA_Cursor_Left(c);
 }
 
-static void GEO_ReadPointPairs(LOA_tdst_Cursor* c, GEO_tdst_StripPoint* p, int32_t n)
+static uint16_t GEO_Clamp(uint16_t x, int32_t count)
+{
+    return x < count ? x : static_cast<uint16_t>(count > 0 ? count - 1 : 0);
+}
+
+// Point indices past the geometry's points (and, for strips, UV indices past
+// its UVs) are clamped to the last entry, as triangle indices are.
+static void GEO_ReadPointPairs(LOA_tdst_Cursor* c, GEO_tdst_StripPoint* p, int32_t n, const GEO_tdst_Object* g,
+                               bool uvs)
 {
     for (int32_t i = 0; i < n; i++)
     {
-        p[i].uw_Index = LOA_Cursor_Short(c);
+        p[i].uw_Index = GEO_Clamp(LOA_Cursor_Short(c), g->l_NbPoints);
         p[i].uw_UV = LOA_Cursor_Short(c);
+        if (uvs && g->l_NbUVs > 0)
+            p[i].uw_UV = GEO_Clamp(p[i].uw_UV, g->l_NbUVs);
     }
 }
 
@@ -95,7 +105,7 @@ static bool GEO_ReadStrips(GEO_tdst_Object* g, LOA_tdst_Cursor* c)
             if (!(word & 0x80000000u))
                 LOA_Cursor_Skip(c, 4ull * word, GEO_Optional);
             s->dst_Strips[k].dst_Points = out;
-            GEO_ReadPointPairs(c, out, s->dst_Strips[k].l_NbPoints);
+            GEO_ReadPointPairs(c, out, s->dst_Strips[k].l_NbPoints, g, true);
             out += s->dst_Strips[k].l_NbPoints;
         }
     }
@@ -128,7 +138,7 @@ static bool GEO_ReadSprites(GEO_tdst_Object* g, LOA_tdst_Cursor* c)
         {
             s->dst_Points = static_cast<GEO_tdst_StripPoint*>(
                 TEX_p_AllocZero(static_cast<uint32_t>(points) * sizeof(GEO_tdst_StripPoint)));
-            GEO_ReadPointPairs(c, s->dst_Points, points);
+            GEO_ReadPointPairs(c, s->dst_Points, points, g, false);
         }
     }
     return true;

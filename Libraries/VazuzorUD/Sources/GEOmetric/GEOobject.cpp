@@ -154,6 +154,7 @@ void GEO_RegisterType()
     r->pfn_Release = GEO_Release;
     r->pfn_MarkTextures = GEO_MarkTextures;
     r->pfn_PreDraw = GEO_PreDraw;
+    r->pfn_Draw = GEO_Draw;
 }
 
 void GOBJ_RegisterGeometry()

@@ -97,6 +97,14 @@ void GEO_FreeData(GEO_tdst_Object* geo);
 uint32_t GEO_NormaliseFlags(uint32_t stored);
 void GEO_RegisterType();
 
+struct OBJ_tdst_GameObject;
+struct DISP_tdst_DisplayData;
+struct VIS_tdst_Visual;
+// Type 1's draw callback.
+void GEO_Draw(OBJ_tdst_GameObject* object);
+// The geometry's and the visual's colours made current for element drawing.
+void GEO_PrepareColors(DISP_tdst_DisplayData* display, GEO_tdst_Object* geometry, VIS_tdst_Visual* visual);
+
 // The skin block and the packed buffers are read by the skinning code; false
 // when it could not read them.
 bool GEO_ReadSkin(GEO_tdst_Object* geo, LOA_tdst_Cursor* cursor);

@@ -1,6 +1,7 @@
 // Multi-materials: an array of materials that elements pick by index.
 #include "LOAcursor.h"
 #include "LOAdefs.h"
+#include "GEOmetric/GEOstruct.h"
 #include "MATstruct.h"
 #include "TEXture/TEXprivate.h"
 
@@ -119,4 +120,42 @@ void MTL_RegisterTypes()
 void GOBJ_RegisterMaterialTypes()
 {
     MTL_RegisterTypes();
+}
+
+uint32_t MTL_CombineElementFlags(GOBJ_tdst_Object* o, int32_t index, const GEO_tdst_Object* g)
+{
+    if (!o)
+        return MTL_C_NoMaterialFlags;
+    if (GOBJ_ul_GetType(o) != GOBJ_C_Type_MultiMaterial || index != -1 || !g)
+        return MTL_GetSummaryFlags(o, index);
+    // Decal and sorting bits count only when every element has them.
+    uint32_t any = 0, all = MTL_C_AllElementsBits;
+    for (int32_t i = 0; i < g->l_NbElements; i++)
+    {
+        const uint32_t f = MTL_GetSummaryFlags(o, g->dst_Element[i].l_SubMaterial);
+        any |= f;
+        all &= f;
+    }
+    if (g->l_NbElements <= 0)
+        all = 0;
+    return (any & ~MTL_C_AllElementsBits) | all;
+}
+
+uint32_t MTL_NeedsSorting(GOBJ_tdst_Object* o, int32_t index, const GEO_tdst_Object* g)
+{
+    if (!o)
+        return 0;
+    const uint32_t f = MTL_GetSummaryFlags(o, index);
+    if (GOBJ_ul_GetType(o) != GOBJ_C_Type_MultiMaterial)
+        return (f & MTL_C_SortingBits) ? 1 : 0;
+    if (f & MTL_C_Decal)
+        return 1;
+    if (!(f & MTL_C_Transparent))
+        return 0;
+    if (index != -1 || !g)
+        return 1;
+    for (int32_t i = 0; i < g->l_NbElements; i++)
+        if (MTL_GetSummaryFlags(o, g->dst_Element[i].l_SubMaterial) & MTL_C_SortingBits)
+            return 1;
+    return 0;
 }

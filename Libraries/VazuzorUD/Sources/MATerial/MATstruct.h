@@ -86,6 +86,16 @@ void MTL_MultiSetCount(MTL_tdst_MultiMaterial* multi, uint32_t count);
 // Slot 10 of either type: summary flags of a sub-material (-1: the own value).
 uint32_t MTL_GetSummaryFlags(GOBJ_tdst_Object* object, int32_t subMaterial);
 
+struct GEO_tdst_Object;
+inline constexpr uint32_t MTL_C_NoMaterialFlags = 17;
+inline constexpr uint32_t MTL_C_Transparent = 0x80;
+inline constexpr uint32_t MTL_C_SortingBits = 0xC0;
+inline constexpr uint32_t MTL_C_AllElementsBits = 0x240;
+// Flags of the material over a geometry's elements (index -1 with a geometry).
+uint32_t MTL_CombineElementFlags(GOBJ_tdst_Object* material, int32_t index, const GEO_tdst_Object* geometry);
+// 1 when what the material draws needs the depth-sorted list.
+uint32_t MTL_NeedsSorting(GOBJ_tdst_Object* material, int32_t index, const GEO_tdst_Object* geometry);
+
 // Packed UV words.
 inline constexpr uint32_t MTL_C_UVWord_One = 0x3F800000;
 inline constexpr uint32_t MTL_C_UVWord_Neutral = 0x08001000;

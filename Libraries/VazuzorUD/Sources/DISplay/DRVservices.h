@@ -1,0 +1,57 @@
+// The driver objects the library calls directly, beside the driver table:
+// vertex-shader state, render-state cache, streams, the deferred list and
+// shadows.
+#pragma once
+
+#include <cstdint>
+
+#include "Math/MATHstruct.h"
+
+struct OBJ_tdst_GameObject;
+struct GEO_tdst_Object;
+struct MTL_tdst_Layer;
+struct VIS_tdst_SharedRecord;
+
+class PCVertexShaderState
+{
+public:
+    static void SetUnlit();
+    // A layer's 2x3 UV transform, or null to switch it off.
+    static void SetTextureTransform(const float* uvMatrix);
+    // Camera-space reflection coordinates from the current matrix.
+    static void SetReflectionMatrix(const MATH_tdst_Matrix* matrix);
+    static void SetAddedColour(uint32_t state, bool on);
+};
+
+class PCRenderStateCache
+{
+public:
+    static void BindSecondStage(const MTL_tdst_Layer* layer);
+    static void ReleaseSecondStage();
+    static void SetDepthBias(float a, float b);
+};
+
+class PCStream
+{
+public:
+    static void SetDrawType(uint32_t drawType, void* driverObject, VIS_tdst_SharedRecord* shared);
+};
+
+class PCDeviceStates
+{
+public:
+    static void DeferObject(OBJ_tdst_GameObject* object, const MATH_tdst_Matrix* matrix);
+    static int32_t IsDeferred(const OBJ_tdst_GameObject* object);
+};
+
+struct DISP_tdst_DisplayData;
+// The driver's end-of-view render-state pass.
+void PCGraphics_EndView(DISP_tdst_DisplayData* display);
+
+class ShadowMgr
+{
+public:
+    static void ViewPass();
+    static void AddCaster(OBJ_tdst_GameObject* object);
+    static void DrawShadowOf(OBJ_tdst_GameObject* object, GEO_tdst_Object* geometry);
+};
