@@ -64,6 +64,29 @@ std::vector<uint8_t> WindSourceDefaultsBlock(bool byteSwap)
     return out.TakeBuffer();
 }
 
+std::vector<uint8_t> TwoBoneIKBlockBytes(const TwoBoneIKBlock& b, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(0);
+    out.U32(b.Root);
+    out.U32(b.End);
+    out.F32(b.Length1);
+    out.F32(b.Length2);
+    out.U32(b.Third);
+    out.U32(b.Flags);
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> LimbIKBlock(uint32_t id, float reach, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(0);
+    out.U32(0);
+    out.U32(id);
+    out.F32(reach);
+    return out.TakeBuffer();
+}
+
 std::vector<uint8_t> ModifierRecords(const std::vector<ModifierRecord>& records, bool byteSwap)
 {
     ByteWriter out(byteSwap);

@@ -51,6 +51,17 @@ struct WindSourceBlock
 std::vector<uint8_t> WindSourceBlockBytes(const WindSourceBlock& block, bool byteSwap = false);
 std::vector<uint8_t> WindSourceDefaultsBlock(bool byteSwap = false);
 
+// Two-bone IK, 28 bytes: references are keys, or member indices with flag 0x10.
+struct TwoBoneIKBlock
+{
+    uint32_t Root = 0, End = 0;
+    float Length1 = 5, Length2 = 5;
+    uint32_t Third = 0, Flags = 0;
+};
+std::vector<uint8_t> TwoBoneIKBlockBytes(const TwoBoneIKBlock& block, bool byteSwap = false);
+// Limb IK, 16 bytes.
+std::vector<uint8_t> LimbIKBlock(uint32_t id, float reach, bool byteSwap = false);
+
 // The records one after another, without the end word (what a game-object
 // writer takes).
 std::vector<uint8_t> ModifierRecords(const std::vector<ModifierRecord>& records, bool byteSwap = false);

@@ -1,5 +1,6 @@
 // The table of the 37 modifier types, filled in one place. A type whose
 // behaviour is not built yet has a row that refuses its file block.
+#include "MDFik.h"
 #include "MDFprivate.h"
 #include "MDFtransform.h"
 #include "MDFwind.h"
@@ -30,7 +31,14 @@ void MDF_InitModifierTypes()
             MDF_SkipWordLoad,
             MDF_ExplodeMesh_Reinit,
             MDF_EmptyCollectTextures}; // explode mesh
-    t[3] = Unbuilt(3);                 // two-bone IK
+    t[3] = {3,
+            MDF_TwoBoneIK_Create,
+            MDF_FreeData,
+            MDF_TwoBoneIK_Apply,
+            MDF_EmptyApply,
+            MDF_TwoBoneIK_Load,
+            MDF_TwoBoneIK_Reinit,
+            MDF_EmptyCollectTextures}; // two-bone IK
     t[4] = Unbuilt(4);                 // morphing
     t[5] = {5,
             MDF_FaceCamera_Create,
@@ -66,7 +74,8 @@ void MDF_InitModifierTypes()
     t[22] = Unbuilt(22);               // pendulum
     t[23] = Unbuilt(23);               // particle generator
     t[24] = Unbuilt(24);               // wave source
-    t[25] = Unbuilt(25);               // limb IK
+    t[25] = {25,      MDF_LimbIK_Create,       MDF_FreeData, MDF_LimbIK_Apply, MDF_EmptyApply, MDF_LimbIK_Load,
+             nullptr, MDF_EmptyCollectTextures}; // limb IK
     t[26] = {26,
              MDF_NoiseScale_Create,
              MDF_FreeDataAndClear,
