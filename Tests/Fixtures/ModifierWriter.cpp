@@ -145,6 +145,43 @@ std::vector<uint8_t> LimbIKBlock(uint32_t id, float reach, bool byteSwap)
     return out.TakeBuffer();
 }
 
+std::vector<uint8_t> RopeBlockBytes(const RopeBlock& b, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(b.Version);
+    if (b.Version >= 4)
+    {
+        out.F32(b.Amplitude);
+        out.F32(b.Period);
+    }
+    if (b.Version >= 3)
+    {
+        out.F32(b.ReleaseDamping);
+        out.F32(b.ReleaseStiffness);
+    }
+    if (b.Version >= 2)
+    {
+        out.F32(b.Reserved1);
+        out.F32(b.Reserved2);
+    }
+    if (b.Version >= 1)
+    {
+        out.F32(b.SegmentLength);
+        Vector(out, b.Gravity);
+        out.F32(b.Reserved3);
+        out.F32(b.Reserved4);
+        out.U32(b.Flags);
+        out.U32(static_cast<uint32_t>(b.Points.size()));
+        for (const auto& [kind, index] : b.Points)
+        {
+            out.U32(kind);
+            if (kind != 8)
+                out.U32(index);
+        }
+    }
+    return out.TakeBuffer();
+}
+
 std::vector<uint8_t> ModifierRecords(const std::vector<ModifierRecord>& records, bool byteSwap)
 {
     ByteWriter out(byteSwap);

@@ -84,6 +84,22 @@ std::vector<uint8_t> GenericSoundBlock(uint32_t version, bool streamed = false, 
 // Sound set: a word, the voice-list key, the count and the editor ids.
 std::vector<uint8_t> SoundSetBlock(uint32_t key, const std::vector<uint32_t>& ids, bool byteSwap = false);
 
+// Rope: newer fields first, by version (1-5); a kind-8 point is its kind
+// alone, any other kind is followed by a member index.
+struct RopeBlock
+{
+    uint32_t Version = 5;
+    float Amplitude = 0.7853982f, Period = 0.75f;        // version 4 and later
+    float ReleaseDamping = 0.05f, ReleaseStiffness = 10; // version 3 and later
+    float Reserved1 = 10, Reserved2 = 0.5f;              // version 2 and later
+    float SegmentLength = 1;
+    Vec3 Gravity{0, 0, -9.81f};
+    float Reserved3 = 0, Reserved4 = 0;
+    uint32_t Flags = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> Points; // {kind, member index}
+};
+std::vector<uint8_t> RopeBlockBytes(const RopeBlock& block, bool byteSwap = false);
+
 // The records one after another, without the end word (what a game-object
 // writer takes).
 std::vector<uint8_t> ModifierRecords(const std::vector<ModifierRecord>& records, bool byteSwap = false);

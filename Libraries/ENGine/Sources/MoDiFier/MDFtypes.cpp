@@ -2,6 +2,7 @@
 // behaviour is not built yet has a row that refuses its file block.
 #include "MDFik.h"
 #include "MDFprivate.h"
+#include "MDFrope.h"
 #include "MDFsound.h"
 #include "MDFtransform.h"
 #include "MDFwind.h"
@@ -84,11 +85,18 @@ void MDF_InitModifierTypes()
     t[17] = Unbuilt(17); // ripple
     t[18] = Unbuilt(18); // cloth
     t[19] = Unbuilt(19); // position spring
-    t[20] = Unbuilt(20); // rope
-    t[21] = Unbuilt(21); // wave grid
-    t[22] = Unbuilt(22); // pendulum
-    t[23] = Unbuilt(23); // particle generator
-    t[24] = Unbuilt(24); // wave source
+    t[20] = {20,
+             MDF_Rope_Create,
+             MDF_Rope_Destroy,
+             MDF_Rope_Apply,
+             MDF_EmptyApply,
+             MDF_Rope_Load,
+             MDF_Rope_Reinit,
+             MDF_EmptyCollectTextures}; // rope
+    t[21] = Unbuilt(21);                // wave grid
+    t[22] = Unbuilt(22);                // pendulum
+    t[23] = Unbuilt(23);                // particle generator
+    t[24] = Unbuilt(24);                // wave source
     t[25] = {25,      MDF_LimbIK_Create,       MDF_FreeData, MDF_LimbIK_Apply, MDF_EmptyApply, MDF_LimbIK_Load,
              nullptr, MDF_EmptyCollectTextures}; // limb IK
     t[26] = {26,
