@@ -336,6 +336,8 @@ uint32_t MDF_LoadModifierList(Ptr32<MDF_tdst_Modifier>* head, char** cursor, con
             break;
         }
         MDF_tdst_Modifier* m = MDF_CreateModifier(object, type, nullptr);
+        // Before the block: a Load that sets the flags outright drops it.
+        m->ul_Flags |= flags & MDF_C_Flag_Disabled;
         m->pst_Type->pfn_Load(m, &c);
         if (c.b_Short)
         {
@@ -343,7 +345,6 @@ uint32_t MDF_LoadModifierList(Ptr32<MDF_tdst_Modifier>* head, char** cursor, con
             failed = true;
             break;
         }
-        m->ul_Flags |= flags & MDF_C_Flag_Disabled;
         m->pst_Prev = prev;
         if (prev)
             prev->pst_Next = m;
