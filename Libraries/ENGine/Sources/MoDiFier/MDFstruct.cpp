@@ -195,6 +195,14 @@ void MDF_CopyModifierList(OBJ_tdst_GameObject* copy, const OBJ_tdst_GameObject* 
     }
 }
 
+bool MDF_b_HasModifierType(const OBJ_tdst_GameObject* object, uint32_t type)
+{
+    for (const MDF_tdst_Modifier* m = Head(object); m; m = m->pst_Next)
+        if (m->pst_Type->ul_Type == type)
+            return true;
+    return false;
+}
+
 MDF_tdst_Modifier* MDF_FindModifier(OBJ_tdst_GameObject* object, uint32_t type, int32_t how, uint32_t n)
 {
     if (how == MDF_C_Find_ById && type != 23)
