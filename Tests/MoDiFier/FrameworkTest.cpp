@@ -252,6 +252,8 @@ TEST_F(FrameworkTest, FindByOrdinalAndById)
     EXPECT_EQ(MDF_FindModifier(o, 5, MDF_C_Find_ByOrdinal, 1), list[2]);
     EXPECT_EQ(MDF_FindModifier(o, 5, MDF_C_Find_ByOrdinal, 2), nullptr);
     EXPECT_EQ(MDF_FindModifier(o, 37, MDF_C_Find_ByOrdinal, 0), nullptr);
+    EXPECT_TRUE(MDF_b_HasModifierType(o, 1));
+    EXPECT_FALSE(MDF_b_HasModifierType(o, 20));
     EXPECT_EQ(MDF_FindModifier(o, 23, MDF_C_Find_ById, 1), nullptr);
     try
     {
