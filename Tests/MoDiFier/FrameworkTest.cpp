@@ -310,3 +310,18 @@ TEST_F(FrameworkTest, TableHasEveryRowAndNothingPastIt)
     EXPECT_EQ(MDF_pst_TypeRow(0xFFFFFFFF), nullptr);
     EXPECT_EQ(MDF_CreateModifier(nullptr, 37, nullptr), nullptr);
 }
+
+TEST_F(FrameworkTest, SetGroupOnObjectsPointsEveryModifierOfTheObjectAndTheMembers)
+{
+    OBJ_tdst_GameObject* o = MakeHost();
+    OBJ_tdst_GameObject* member = MakeHost();
+    OBJ_tdst_GameObject* outsider = MakeHost();
+    for (OBJ_tdst_GameObject* x : {o, member, outsider})
+        Load(x, fix::ModifierList({Rec(1, 0, 1), Rec(5, 0, 2)}));
+    GRP_tdst_Group* group = MakeGroup({member});
+    MDF_SetGroupOnObjects(o, group);
+    for (OBJ_tdst_GameObject* x : {o, member})
+        for (const MDF_tdst_Modifier* m : List(x))
+            EXPECT_EQ(m->pst_Group, group);
+    EXPECT_EQ(List(outsider)[0]->pst_Group, nullptr);
+}

@@ -9,8 +9,6 @@ bool MDF_b_ParticleGeneratorId(const MDF_tdst_Modifier*, uint32_t*)
 {
     return false;
 }
-// No type built yet has a group-changed operation.
-void MDF_SetGroupOnObjects(OBJ_tdst_GameObject*, GRP_tdst_Group*) {}
 
 // The recorded states of ropes, vertex springs and instancers are not kept
 // yet: nothing extra to record, capture or restore.
