@@ -244,6 +244,7 @@ Waiter& ThisWaiter()
 thread_local int t_foreignPriority = THREAD_PRIORITY_NORMAL;
 thread_local DWORD t_exitCode = 0;
 std::atomic<DWORD> g_priorityClass{NORMAL_PRIORITY_CLASS};
+std::atomic<host::ThreadEndHook> g_threadEndHook{nullptr};
 
 // Marks the thread ended, however it ends (return or ExitThread).
 struct ThreadEnd
@@ -253,6 +254,10 @@ struct ThreadEnd
     ~ThreadEnd()
     {
         LeaveFaultStack(faultStack);
+        // Before the thread counts as finished: a waiter may use at once what
+        // the hook gives back.
+        if (host::ThreadEndHook hook = g_threadEndHook.load())
+            hook();
         {
             std::lock_guard<std::mutex> guard(WaitLock());
             const DWORD me = GetCurrentThreadId();
@@ -728,4 +733,9 @@ BOOL DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSourceHandle, HANDLE h
     }
     *lpTargetHandle = Insert(std::move(o));
     return TRUE;
+}
+
+void host::SetThreadEndHook(ThreadEndHook hook)
+{
+    g_threadEndHook.store(hook);
 }

@@ -1056,6 +1056,12 @@ void SetDebugOutputHook(DebugOutputHook hook);
 typedef int (*MessageBoxHook)(const char* caption, const char* text, UINT type);
 void SetMessageBoxHook(MessageBoxHook hook);
 
+// Runs on every thread made by CreateThread as it ends, before a wait for the
+// thread can return (the main heap gives the thread's cached blocks back
+// there, so that whoever waited finds them home).
+typedef void (*ThreadEndHook)();
+void SetThreadEndHook(ThreadEndHook hook);
+
 // The one mapping from a Windows path to a Linux path: '\' or '/' separate,
 // "X:" is the root, and every component missing under its exact name is
 // matched without regard to case. Relative paths stay relative.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MemoryTestSupport.h"
+#include "Win32.h"
 #include "base/memory/Allocator.h"
 
 namespace
@@ -23,6 +24,9 @@ Allocator* Heap()
 {
     return nok::GetMainAllocator();
 }
+
+// A block size that only the test below uses.
+constexpr uint32_t Size224 = 224;
 
 TEST(MemoryThreadCache, CountersAndPeaksAreExactWhenRead)
 {
@@ -117,6 +121,71 @@ TEST(MemoryThreadCache, BlocksFreedByAnotherThreadGoBack)
     const AllocatorStats after = pool->GetClass(Class).st_Stats;
     EXPECT_EQ(after.ul_Allocs, before.ul_Allocs);
     EXPECT_EQ(after.ul_Pages, before.ul_Pages);
+    EXPECT_TRUE(PageManager::GetInstance()->Validate());
+}
+
+// A host thread frees blocks of this one and ends; the moment the wait for
+// it returns, this thread works on the same pages (no lock on its fast
+// path) and a third thread, still running, frees blocks of them too. The
+// ended thread's blocks must already be home, and the page counts it
+// changed on its way out must be safe to read without the lock.
+DWORD WINAPI FreeAllAndEnd(LPVOID blocks)
+{
+    for (void* p : *static_cast<std::vector<void*>*>(blocks))
+        nok::Free(p);
+    // Some traffic of its own through the cache before it ends.
+    for (int i = 0; i < 8; ++i)
+        nok::Free(Heap()->Malloc(Size224));
+    return 0;
+}
+
+DWORD WINAPI FreeWhenTold(LPVOID arg)
+{
+    auto* work = static_cast<std::pair<HANDLE, std::vector<void*>*>*>(arg);
+    WaitForSingleObject(work->first, INFINITE);
+    for (void* p : *work->second)
+        nok::Free(p);
+    return 0;
+}
+
+TEST(MemoryThreadCache, AnEndedHostThreadsBlocksAreHomeWhenItsWaitReturns)
+{
+    constexpr uint32_t Class = Size224 / 16 - 1;
+    PoolAllocator* pool = MainPool();
+    for (int round = 0; round < 20; ++round)
+    {
+        const AllocatorStats before = pool->GetClass(Class).st_Stats;
+        std::vector<void*> ending(24), running(24), mine(24);
+        for (size_t i = 0; i < ending.size(); ++i)
+        {
+            ending[i] = Heap()->Malloc(Size224);
+            running[i] = Heap()->Malloc(Size224);
+            mine[i] = Heap()->Malloc(Size224);
+        }
+        HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        std::pair<HANDLE, std::vector<void*>*> work{go, &running};
+        HANDLE other = CreateThread(nullptr, 0, &FreeWhenTold, &work, 0, nullptr);
+        HANDLE worker = CreateThread(nullptr, 0, &FreeAllAndEnd, &ending, 0, nullptr);
+        ASSERT_TRUE(go && other && worker);
+        SetEvent(go);
+        ASSERT_EQ(WaitForSingleObject(worker, INFINITE), WAIT_OBJECT_0);
+        // At once, on the pages the ended thread gave back.
+        for (void* p : mine)
+            nok::Free(p);
+        for (void*& p : mine)
+            p = Heap()->Malloc(Size224);
+        for (void* p : mine)
+            nok::Free(p);
+        ASSERT_EQ(WaitForSingleObject(other, INFINITE), WAIT_OBJECT_0);
+        CloseHandle(worker);
+        CloseHandle(other);
+        CloseHandle(go);
+        // Both threads have ended: nothing of the class is held anywhere,
+        // and the pages went back with the blocks.
+        const AllocatorStats after = pool->GetClass(Class).st_Stats;
+        EXPECT_EQ(after.ul_Allocs, before.ul_Allocs) << "round " << round;
+        EXPECT_EQ(after.ul_Pages, before.ul_Pages) << "round " << round;
+    }
     EXPECT_TRUE(PageManager::GetInstance()->Validate());
 }
 

@@ -198,8 +198,8 @@ TEST_F(PrepareTest, MissingCobDropsTheWholeMap)
     COL_ColMap_Init(broken);
     EXPECT_EQ(broken->ul_IdentityFlags & 0x100, 0u);
     EXPECT_EQ(MapOf(broken), nullptr);
-    EXPECT_EQ(cob->uw_UseCount, 3); // counted before the empty slot
-    cob->uw_UseCount = 2;
+    EXPECT_EQ(cob->uw_UseCount, 2) << "the dropped map holds no cob";
+    EXPECT_EQ(table->ul_UserCount, 1u);
 }
 
 // Use counts count prepared holders only: freeing a map or zone set that was
@@ -227,6 +227,53 @@ TEST_F(PrepareTest, FreeingWhatWasNeverPreparedCountsNothingDown)
         EXPECT_EQ(d->uw_UseCount, 0) << i;
     }
     COL_FreeZoneDescriptor(d);
+}
+
+// Objects that name one map key get one loaded map: each prepared holder
+// ends up with a map of its own over the shared cobs, so a mask or an added
+// cob stays with its object and each map is freed once.
+TEST_F(PrepareTest, ObjectsSharingALoadedMapEachGetTheirOwn)
+{
+    MeshSource m;
+    m.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    m.indices = {0, 1, 2};
+    COL_tdst_Cob* cob = MakeMeshCob(m);
+    OBJ_tdst_GameObject* first = WithMap({cob});
+    OBJ_tdst_GameObject* second = WithMap({});
+    COL_tdst_ColMap* loaded = MapOf(first);
+    COL_FreeColMap(second->pst_Extended->pst_Col);
+    second->pst_Extended->pst_Col->pst_ColMap = loaded;
+    COL_ColMap_Init(first);
+    COL_ColMap_Init(second);
+    EXPECT_EQ(cob->uw_UseCount, 2);
+    EXPECT_EQ(MapOf(first), loaded);
+    ASSERT_NE(MapOf(second), loaded);
+    EXPECT_EQ(MapOf(second)->ppst_Cobs.Get()[0].Get(), cob);
+    EXPECT_EQ(MapOf(second)->uc_NbCobs, 1);
+    MapOf(first)->uc_ActiveMask = 0;
+    EXPECT_EQ(MapOf(second)->uc_ActiveMask, 255);
+    COL_AddCob(second, COL_C_Sphere, nullptr, nullptr);
+    EXPECT_EQ(MapOf(first)->uc_NbCobs, 1);
+
+    // Either may go first; the cob goes with the last of them.
+    COL_FreeColMap(first->pst_Extended->pst_Col);
+    EXPECT_EQ(cob->uw_UseCount, 1);
+    OBJ_tdst_GameObject* third = WithMap({cob});
+    const COL_tdst_ColMap* own = MapOf(third);
+    COL_ColMap_Init(third); // a new map where a freed one was is not taken for shared
+    EXPECT_EQ(MapOf(third), own);
+    EXPECT_EQ(cob->uw_UseCount, 2);
+
+    // A loaded map without cobs: each object fills a map of its own.
+    OBJ_tdst_GameObject* empty = WithMap({});
+    OBJ_tdst_GameObject* alsoEmpty = WithMap({});
+    COL_FreeColMap(alsoEmpty->pst_Extended->pst_Col);
+    alsoEmpty->pst_Extended->pst_Col->pst_ColMap = MapOf(empty);
+    COL_ColMap_Init(empty);
+    COL_ColMap_Init(alsoEmpty);
+    ASSERT_NE(MapOf(alsoEmpty), nullptr);
+    EXPECT_NE(MapOf(alsoEmpty), MapOf(empty));
+    EXPECT_EQ(MapOf(alsoEmpty)->uc_NbCobs, 0);
 }
 
 TEST_F(PrepareTest, NinthCobIsFatalAndAddedSpheresHaveTheirDefaults)

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace
@@ -301,5 +302,37 @@ TEST_F(Streaming, ADisabledLoaderStartsNoLoadButAFlushFinishesTheOneInProgress)
     g_Loader->Flush();
     EXPECT_EQ(g_Loader->GetLoadCount(), 2u);
     EXPECT_NE(World(kStreamingCellar), nullptr);
+    EXPECT_EQ(g_Overlaps.load(), 0);
+}
+
+// A resolve on the main side while the loader waits for its next slice in
+// the middle of a resolve pass: the loader finishes its load first, then the
+// request is resolved. The request runs on a helper thread so that a lock
+// never given up fails the test after a while instead of hanging it.
+TEST_F(Streaming, AResolveWhileTheLoaderIsMidPassLetsItFinishFirst)
+{
+    StopInsideTheGarden();
+    ASSERT_TRUE(g_Stalled.load());
+    ASSERT_FALSE(g_Loader->IsIdle());
+
+    std::atomic<bool> done{false};
+    uint32_t tower = 0;
+    std::thread request(
+        [&]
+        {
+            LOA_MakeFileRef(Tower, &tower, nullptr, LOA_C_OnlyIfLoaded);
+            LOA_Resolve();
+            done = true;
+        });
+    for (int32_t ms = 0; ms < 5000 && !done; ++ms)
+        Sleep(1);
+    const bool resolved = done;
+    if (!resolved)
+        g_Loader->Flush(); // lets the loader give up the lock, so the request ends
+    request.join();
+    ASSERT_TRUE(resolved) << "the request waited for a lock the suspended loader keeps";
+    EXPECT_TRUE(g_Loader->IsIdle());
+    EXPECT_NE(World(kStreamingGarden), nullptr);
+    EXPECT_EQ(host::FromAddr32<WOR_tdst_World>(tower), World(Tower));
     EXPECT_EQ(g_Overlaps.load(), 0);
 }

@@ -8,6 +8,7 @@
 #include "LOAdefs.h"
 #include "ListFileWriter.h"
 #include "WORfile.h"
+#include "WORloading.h"
 #include "WORmerge.h"
 #include "WORstruct.h"
 #include "WORworldlist.h"
@@ -182,5 +183,50 @@ TEST_F(GridWorldTest, AWorldListLoadsTheGridsOfItsWorlds)
     WOR_CloseWorldTable();
     WOR_FreeWorldListIndex();
     EXPECT_EQ(GRID_guc_AllGrids_Count, 0);
+}
+
+// A world made ready after its load starts from the cells of its grid
+// files: the edits of every grid of its set since are dropped.
+TEST_F(GridWorldTest, PreparingALoadedWorldDropsTheEditsOfEveryGridOfItsSet)
+{
+    constexpr uint32_t kSecondGrid = kWorld + 5;
+    constexpr uint32_t kSecondCells = kWorld + 6;
+    GridShape shape;
+    GridCells cells(shape);
+    cells.At(3, 2) = 0x0C;
+    fix::BigFileWriter w;
+    AddWorld(w, kWorld, "Yard", kSet, 0);
+    w.AddFile(kSet, fix::WriteGridSet({{kGrid, ".gri"}, {kSecondGrid, ".gri"}}));
+    AddGrid(w, cells);
+    w.AddFile(kSecondGrid, GridFileOf(cells, kSecondCells));
+    w.AddFile(kSecondCells, CellDataOf(cells));
+    Open(w);
+
+    WOR_tdst_World* super = NewSuperWorld();
+    WOR_tdst_World* world = WOR_LoadWorldForMerge(kWorld);
+    ASSERT_NE(world, nullptr);
+    MergeWorld(super, world);
+    const GRID_tdst_GroupGrid* set = world->pst_Grids;
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->ul_Num, 2u);
+    // The file's cells are static; the edit goes to a free cell beside one.
+    const MATH_tdst_Vector fromFile{3.5f, 2.5f, 0.0f};
+    const MATH_tdst_Vector edited{2.5f, 2.5f, 0.0f};
+    for (uint32_t i = 0; i < set->ul_Num; ++i)
+    {
+        GRID_tdst_Grid* g = set->ppst_AllGrids.Get()[i];
+        ASSERT_NE(g, nullptr);
+        GRID_SetCellValue(g, &edited, 0x03);
+        ASSERT_EQ(GRID_GetCellCost(g, &edited), 0x03);
+    }
+    WOR_PrepareAfterLoad(world);
+    for (uint32_t i = 0; i < set->ul_Num; ++i)
+    {
+        EXPECT_EQ(GRID_GetCellCost(set->ppst_AllGrids.Get()[i], &edited), 0) << "grid " << i;
+        EXPECT_EQ(GRID_GetCellCost(set->ppst_AllGrids.Get()[i], &fromFile), 0x0C) << "grid " << i;
+    }
+    WOR_RemoveWorld(super, world);
+    WOR_FreeWorld(world);
+    FreeSuperWorld(super);
 }
 } // namespace

@@ -22,3 +22,5 @@ void cLoader::CheckTimeSlice(const char* label, uint32_t step)
 {
     g_TimeSlices.emplace_back(label, step);
 }
+
+void cLoader::FinishBeforeMain() {}

@@ -1,5 +1,6 @@
 // Doubles of the PC layer's fatal-error handler and of the dynamic loader's
-// time slice: the first throws what it was given, the second records its calls.
+// time slice: the first throws what it was given, the second records its calls
+// (the loader's wait for a load in progress does nothing: there is no loader).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "MdfTestSupport.h"
 
+#include <algorithm>
+
 #include "CVCRManager.h"
 #include "GOBJtypes.h"
 #include "Math/MATHvars.h"
@@ -19,6 +21,11 @@ void ModifierTest::SetUp()
 
 void ModifierTest::TearDown()
 {
+    // The test's groups are freed here, not by the objects that hold them.
+    for (OBJ_tdst_GameObject* o : m_objects)
+        if (o->pst_Extended &&
+            std::find(m_groups.begin(), m_groups.end(), o->pst_Extended->pst_Group.Get()) != m_groups.end())
+            o->pst_Extended->pst_Group = nullptr;
     WorldTest::TearDown();
     for (GRP_tdst_Group* g : m_groups)
     {

@@ -145,13 +145,11 @@ TEST_F(Skeleton, GroupMembersJoinTheWorldOutOfItsListsAndLeaveWithTheLastReferen
     GRP_AddRef(group);
     GRP_Release(group, 0);
     EXPECT_TRUE(Holds(super, Object(0x0D000200)));
-    OBJ_tdst_GameObject* inner = Object(0x0D000202);
-    GRP_tdst_Group* innerGroup = Object(0x0D000201)->pst_Extended->pst_Group;
     GRP_Release(group, 0);
-    // Both members of G were removed; H's bone stays in the world until H goes.
+    // Both members of G were removed; the bone that held H last took H's
+    // bone with it.
     EXPECT_EQ(Object(0x0D000200), nullptr);
     EXPECT_EQ(Object(0x0D000201), nullptr);
-    EXPECT_TRUE(Holds(super, inner));
-    GRP_Release(innerGroup, 0);
+    EXPECT_EQ(Object(0x0D000202), nullptr);
 }
 } // namespace

@@ -11,6 +11,7 @@
 // standard error; 2 a wrong command line. A corrupt bigfile ends the process
 // through the reader's fatal report instead.
 
+#include "ANIstruct.h"
 #include "BIGfiles.h"
 #include "DISdata.h"
 #include "GEOstruct.h"
@@ -131,6 +132,8 @@ void PrintObject(const OBJ_tdst_GameObject* o)
             if (!TAB_IsFreeOrEmpty(e->ul_Ptr))
                 std::printf(" 0x%08X", KeyOf(host::FromAddr32<void>(e->ul_Ptr)));
     }
+    if (const ANI_tdst_Anim* a = OBJ_pst_GetAnim(o); a && a->pst_ActionKit)
+        std::printf(", action %u of kit 0x%08X", a->uw_CurrentAction, KeyOf(a->pst_ActionKit.Get()));
     const VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
     if (v && v->pst_Object && GOBJ_ul_GetType(v->pst_Object) == GOBJ_C_Type_Geometry)
     {

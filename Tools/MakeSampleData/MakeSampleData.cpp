@@ -10,6 +10,7 @@
 // Exit codes: 0 written; 1 a failure, told on standard error; 2 a wrong
 // command line.
 
+#include "ActionWriter.h"
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
 #include "SampleGraphics.h"
@@ -62,6 +63,14 @@ int Run(const std::filesystem::path& folder)
     writer.AddText(kGreetingDefault, "Hello (variant 0).\n");
     writer.AddText(kGreetingVariant4, "Hello (variant 4).\n");
     fix::UniverseFiles universe = fix::StreamingUniverse();
+    // The main actor, the first object of the first world, plays a kit of
+    // an idle and a walk action.
+    constexpr uint32_t kActorKit = 0x0E000A00;
+    fix::GaoFile& actor = universe.Worlds[0].Objects[0].Object;
+    actor.IdentityFlags |= fix::kGaoIdBaseBlocks | fix::kGaoIdAnimation;
+    actor.Animation.ActionKitKey = kActorKit;
+    for (const fix::KeyedFile& file : fix::SampleActorKit(kActorKit))
+        writer.AddFile(file.Key, file.Bytes);
     fix::AddSampleGraphicsObjects(universe);
     fix::AddUniverse(writer, universe);
     fix::AddSampleGraphicsFiles(writer);
@@ -115,6 +124,8 @@ int Run(const std::filesystem::path& folder)
                     world.Objects.size());
     for (const fix::UniverseGroup& group : universe.Groups)
         std::printf("    group 0x%08X: %zu members\n", group.Key, group.Members.size());
+    std::printf("    action kit 0x%08X of object 0x%08X: idle and walk\n", kActorKit,
+                universe.Worlds[0].Objects[0].Key);
     std::printf("  and %zu geometry, material and texture files for the geometry objects of the first world\n",
                 fix::SampleGraphicsFileCount());
     return 0;

@@ -1,16 +1,33 @@
 // The animation record of a game object and what the object code asks of it.
 #pragma once
 
+#include <cstdint>
+
 struct ANI_tdst_Anim;
 struct MATH_tdst_Vector;
 struct OBJ_tdst_GameObject;
 
+struct ANI_tdst_Player;
+struct EVE_tdst_ListTracksData;
+
 ANI_tdst_Anim* ANI_Create();
+// A zeroed player with a block of 8 channels for an object with identity
+// 0x10000000, else of 1.
+ANI_tdst_Player* ANI_CreatePlayer(const OBJ_tdst_GameObject* object);
+// Back to the initial state: no action, own skeleton, default shape.
+void ANI_Reinit(OBJ_tdst_GameObject* object);
+// Every track of every used channel from its start, weights reset.
+void ANI_ResetPlayer(ANI_tdst_Player* player);
+// A blend source that plays on (not frozen).
+bool ANI_IsBlendRunning(const ANI_tdst_Anim* anim);
+// Sets the record's bit: the skeleton pose was computed this frame.
+void ANI_MarkPoseComputed(ANI_tdst_Anim* anim);
 void ANI_InitSecondaryPlayer(ANI_tdst_Anim* anim);
 void ANI_ClearSecondaryPlayer(ANI_tdst_Anim* anim);
 // Switches the four players between 1 and 8 blend channels.
 void ANI_SetChannelBlocks(ANI_tdst_Anim* anim, int eightChannels);
-void ANI_Free(ANI_tdst_Anim* anim);
+// With report set the loader's time slice is checked between the steps.
+void ANI_Free(ANI_tdst_Anim* anim, int32_t report = 0);
 void ANI_CopyAnimation(OBJ_tdst_GameObject* copy, const OBJ_tdst_GameObject* source);
 // Puts the animation references of the object into world space.
 void ANI_ReferencesToWorld(OBJ_tdst_GameObject* object);
@@ -68,8 +85,10 @@ ANI_tdst_BoneVisuals* ANI_GetBoneVisualTable(const ANI_tdst_Anim* anim);
 void ANI_SetSkeletonDisplayed(ANI_tdst_Anim* anim, bool on);
 void ANI_ResetBlend(ANI_tdst_Anim* anim);
 bool ANI_b_HasActionKit(const ANI_tdst_Anim* anim);
-// A player for the track list; the record's first flag byte becomes 1.
-void ANI_CreatePlayer(ANI_tdst_Anim* anim, EVE_tdst_ListTracks* tracks);
+// The player of an object without kit, on its default animation (the data
+// gets a reference of the channel's own); the record's first flag byte
+// becomes 1.
+void ANI_CreateDefaultPlayer(OBJ_tdst_GameObject* object, EVE_tdst_ListTracksData* data);
 // Selects the visual of bone i among the members of its group.
 void ANI_SetBoneVisual(OBJ_tdst_GameObject* object, uint32_t bone, uint8_t choice, int32_t flag);
 // Makes every bone of the group a hierarchy child of the object.

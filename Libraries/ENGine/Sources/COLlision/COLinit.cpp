@@ -1,5 +1,6 @@
 // Preparation of an object's loaded collision map and detection zones.
 #include <cstring>
+#include <unordered_set>
 
 #include "BIGio.h"
 #include "COLinit.h"
@@ -11,6 +12,33 @@
 
 namespace
 {
+// Maps that a prepared object holds. Objects that name one map key are given
+// the same loaded map; the second one to be prepared takes a copy, so every
+// map has one holder, which frees it.
+std::unordered_set<uint32_t>& HeldMaps()
+{
+    static std::unordered_set<uint32_t> held;
+    return held;
+}
+
+COL_tdst_ColMap* TakeOwnMap(OBJ_tdst_GameObject* o, COL_tdst_ColMap* loaded)
+{
+    if (HeldMaps().insert(host::Addr32(loaded)).second)
+        return loaded;
+    const COL_tdst_ColMap shared = *loaded;
+    COL_tdst_ColMap* own = COL_AllocColMap(o);
+    *own = shared;
+    own->ppst_Cobs = nullptr;
+    if (const uint32_t size = shared.uc_NbCobs * sizeof(uint32_t))
+    {
+        auto* slots = static_cast<Ptr32<COL_tdst_Cob>*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), size));
+        std::memcpy(slots, shared.ppst_Cobs.Get(), size);
+        own->ppst_Cobs = slots;
+    }
+    HeldMaps().insert(host::Addr32(own));
+    return own;
+}
+
 COL_tdst_ObjectCollision* CollisionOf(const OBJ_tdst_GameObject* o)
 {
     return o->pst_Extended ? o->pst_Extended->pst_Col.Get() : nullptr;
@@ -20,6 +48,7 @@ void DropMap(OBJ_tdst_GameObject* o, COL_tdst_ObjectCollision* col)
 {
     COL_tdst_ColMap* map = col->pst_ColMap;
     o->ul_IdentityFlags &= ~OBJ_C_IdentityFlag_ColMap;
+    COL_ForgetHeldMap(map);
     LOA_DeleteAddress(host::Addr32(map));
     COL_FreeLoadedColMap(map);
     col->pst_ColMap = nullptr;
@@ -31,19 +60,26 @@ void PrepareMap(OBJ_tdst_GameObject* o)
     COL_tdst_ColMap* map = col ? col->pst_ColMap.Get() : nullptr;
     if (!map || map->uc_NbCobs == 0)
     {
-        if (!map)
+        // The cob made from the geometry goes to this object's map alone.
+        if (map)
+            TakeOwnMap(o, map);
+        else
             COL_AllocColMap(o);
         COL_AddCob(o, COL_C_TriangleMesh, nullptr, nullptr);
         return;
     }
+    // A map with an empty slot is dropped before any of its cobs is counted:
+    // the dropped map holds none of them.
     for (uint32_t i = 0; i < map->uc_NbCobs; i++)
-    {
-        COL_tdst_Cob* cob = map->ppst_Cobs.Get()[i];
-        if (!cob)
+        if (!map->ppst_Cobs.Get()[i])
         {
             DropMap(o, col);
             return;
         }
+    map = TakeOwnMap(o, map);
+    for (uint32_t i = 0; i < map->uc_NbCobs; i++)
+    {
+        COL_tdst_Cob* cob = map->ppst_Cobs.Get()[i];
         if (cob->pst_MaterialTable && cob->uw_UseCount == 0)
             cob->pst_MaterialTable->ul_UserCount++;
         cob->uw_UseCount++;
@@ -114,6 +150,11 @@ void PrepareZones(OBJ_tdst_GameObject* o)
     descriptor->uw_UseCount++;
 }
 } // namespace
+
+void COL_ForgetHeldMap(const COL_tdst_ColMap* map)
+{
+    HeldMaps().erase(host::Addr32(map));
+}
 
 void COL_ColMap_Init(OBJ_tdst_GameObject* o)
 {

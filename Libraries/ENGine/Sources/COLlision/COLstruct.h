@@ -254,5 +254,7 @@ uint32_t COL_LoadDetectionZoneSet(uint32_t position);
 // Prepares an object's loaded collision map and zones; drops the map when a
 // part of it failed to load.
 void COL_ColMap_Init(OBJ_tdst_GameObject* object);
+// The object code frees a prepared map: its address may be given again.
+void COL_ForgetHeldMap(const COL_tdst_ColMap* map);
 // Frees the world's broad phase.
 void COL_BroadPhase_Free(WOR_tdst_World* world);

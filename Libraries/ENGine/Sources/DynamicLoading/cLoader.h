@@ -38,6 +38,10 @@ public:
     // step's name and number. On the loading thread it hands control back to
     // the main thread once the slice is used up; elsewhere it does nothing.
     static void CheckTimeSlice(const char* label, uint32_t step);
+    // Off the loading thread: runs a loader that is in the middle of a load
+    // until it is idle (a lock it holds while suspended is then free);
+    // nothing without a loader or on the loading thread.
+    static void FinishBeforeMain();
 
     // The loader of the super world; null when none exists.
     static cLoader* GetCurrent() { return s_po_Current; }

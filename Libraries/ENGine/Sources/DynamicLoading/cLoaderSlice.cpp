@@ -1,5 +1,6 @@
-// The time-slice check of the loading steps (a file of its own: test
-// programs of the lower libraries put a recording double in its place).
+// The time-slice check of the loading steps and the main side's wait for a
+// load in progress (a file of its own: test programs of the lower libraries
+// put doubles in its place).
 #include "cLoader.h"
 
 #include "cLoaderThread.h"
@@ -15,4 +16,12 @@ void cLoader::CheckTimeSlice(const char* label, uint32_t step)
     if (ReadCounter() <= s_ll_SliceDeadline)
         return;
     loader->YieldToMain();
+}
+
+void cLoader::FinishBeforeMain()
+{
+    cLoader* loader = s_po_Current;
+    if (!loader || loader->IsIdle() || loader->IsLoaderThreadNow())
+        return;
+    loader->Flush();
 }

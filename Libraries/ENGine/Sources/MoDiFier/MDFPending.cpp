@@ -1,7 +1,5 @@
-// Operations of modifier types and groups that are not built yet.
+// Operations of modifier types that are not built yet.
 #include "MDFprivate.h"
-
-void GRP_ObjDetachGroup(OBJ_tdst_GameObject*) {}
 
 // No particle generator loads yet, so none has graphic objects or an id.
 void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject*) {}

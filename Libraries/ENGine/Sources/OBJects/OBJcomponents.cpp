@@ -182,6 +182,7 @@ void COL_FreeColMap(COL_tdst_ObjectCollision* col)
     COL_tdst_ColMap* map = col ? col->pst_ColMap.Get() : nullptr;
     if (!map)
         return;
+    COL_ForgetHeldMap(map);
     LOA_DeleteAddress(host::Addr32(map));
     for (uint32_t i = 0; map->ppst_Cobs && i < map->uc_NbCobs; i++)
     {

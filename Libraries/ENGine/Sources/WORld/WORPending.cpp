@@ -1,5 +1,6 @@
 // Placeholders of the engine loop and world module, which a later issue
 // builds; they keep their load values meanwhile.
+#include "ANImain.h"
 #include "ENGloop.h"
 #include "WORload.h"
 #include "WORobjects.h"
@@ -27,3 +28,12 @@ void OBJ_ResetSoundEmitterSlots() {}
 #include "WORskeleton.h"
 void SECT_DisplayPass(WOR_tdst_World*) {}
 void OBJ_UpdateSkeletonDisplay(OBJ_tdst_GameObject*) {}
+
+// The skeleton pose is built by a later issue: the bones keep the matrices
+// the animation wrote.
+void OBJ_ComputeSkeletonPose(OBJ_tdst_GameObject* object)
+{
+    if (ANI_tdst_Anim* a = OBJ_pst_GetAnim(object))
+        ANI_MarkPoseComputed(a);
+}
+void OBJ_BlendSkeletonPlayers(OBJ_tdst_GameObject*) {}

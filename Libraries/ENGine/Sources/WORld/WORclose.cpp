@@ -7,6 +7,7 @@
 #include "LOAdefs.h"
 #include "LOAhandle.h"
 #include "OBJgameobject.h"
+#include "OBJtables.h"
 #include "WORloading.h"
 #include "WORstruct.h"
 #include "cLoader.h"
@@ -31,12 +32,21 @@ void RemoveObjects(WOR_tdst_World* w)
         if (TAB_IsFreeOrEmpty(e->ul_Ptr))
             continue;
         auto* o = host::FromAddr32<OBJ_tdst_GameObject>(e->ul_Ptr);
-        if (!(o->ul_IdentityFlags & OBJ_C_IdentityFlag_Bone))
+        if (o->l_WorldRefCount > 1)
+        {
+            // Another world still holds it: it only leaves this one.
+            o->l_WorldRefCount--;
+            OBJ_DetachFromWorld(w, o);
+            if (o->pst_World.Get() == w)
+                o->pst_World = nullptr;
+        }
+        else if (!(o->ul_IdentityFlags & OBJ_C_IdentityFlag_Bone))
         {
             const cLoader* loader = cLoader::GetCurrent();
             OBJ_GameObject_Remove(o, loader && loader->RemovalMayYield() ? 1 : 0);
         }
-        TAB_PairTable_RemoveAt(t, TAB_PairTable_First(t) + i);
+        if (!TAB_IsFreeOrEmpty(TAB_PairTable_First(t)[i].ul_Ptr))
+            TAB_PairTable_RemoveAt(t, TAB_PairTable_First(t) + i);
         cLoader::CheckTimeSlice("WOR_World_Close", i);
     }
 }

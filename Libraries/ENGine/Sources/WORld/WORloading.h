@@ -24,8 +24,11 @@ uint32_t OBJ_ul_CallbackLoadLinkTable(uint32_t position);
 uint32_t GRP_ul_CallbackLoadGroup(uint32_t position);
 
 // Re-sorts the broad phase on the next update, clears the report counts,
-// recomputes network link lengths and resets the grids of a loaded world.
+// recomputes network link lengths, resets the grids of a loaded world and
+// puts the scripts' math epsilon back.
 void WOR_PrepareAfterLoad(WOR_tdst_World* world);
+// Every grid of the world's grid set back to its loaded cells.
+void WOR_ResetGrids(WOR_tdst_World* world);
 // Matrices, visual and modifiers back to their initial state.
 void OBJ_RestoreInitialState(OBJ_tdst_GameObject* object);
 // Fills the matrix pointers of the object's bone links.

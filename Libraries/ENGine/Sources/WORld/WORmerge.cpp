@@ -1,6 +1,8 @@
 // World loading, merging and removal.
 #include "WORmerge.h"
 
+#include <algorithm>
+
 #include "ANImain.h"
 #include "BIGfat.h"
 #include "COLbroadphase.h"
@@ -268,8 +270,17 @@ WOR_tdst_World* WOR_LoadWorld(uint32_t key, int32_t initObjects)
     ForEachWorldObject(w,
                        [&](OBJ_tdst_GameObject* o, uint32_t)
                        {
-                           if (!IsMerged(o))
+                           if (IsMerged(o))
+                               return;
+                           if (!(o->uc_ControlFlags & OBJ_C_ControlFlag_Attached))
+                           {
                                WOR_PrepareLoadedObject(w, o, initObjects, 1);
+                               return;
+                           }
+                           // Another world of its own holds the object: it was
+                           // prepared then. The first holder did not count itself.
+                           o->l_WorldRefCount = std::max(o->l_WorldRefCount, int32_t{1}) + 1;
+                           WOR_AddObjectToTables(w, o, 0);
                        });
     WOR_gpst_CurrentWorld = previous;
     // A world of its own registers no grids and keeps none: they go now,

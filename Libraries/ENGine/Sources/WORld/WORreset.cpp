@@ -307,10 +307,7 @@ int32_t WOR_ResetWorld(WOR_tdst_World* w, int32_t code)
     WOR_gpst_CurrentWorld = previous;
 
     NET_ComputeLinkLengths(w);
-    if (GRID_tdst_GroupGrid* grids = w->pst_Grids)
-        for (uint32_t i = 0; i < grids->ul_Num; ++i)
-            if (GRID_tdst_Grid* g = grids->ppst_AllGrids.Get()[i])
-                GRID_Reset(g);
+    WOR_ResetGrids(w);
     GFX_ClearList(&w->pst_GfxDynamicList, code);
     GFX_ClearList(&w->pst_GfxFixedList, code);
     GFX_ClearList(&w->pst_GfxHighList, code);

@@ -130,7 +130,7 @@ void ANI_LoadSkeleton(uint32_t animationKey, uint32_t boneVisualKey, uint32_t gr
         uint32_t tracks = 0;
         LOA_MakeFileRef(animationKey, &tracks, EVE_ul_CallbackLoadListTracks, LOA_C_MustExist);
         LOA_Resolve();
-        ANI_CreatePlayer(anim, host::FromAddr32<EVE_tdst_ListTracks>(tracks));
+        ANI_CreateDefaultPlayer(o, host::FromAddr32<EVE_tdst_ListTracksData>(tracks));
     }
     if (group && group->pst_AllObjects)
     {

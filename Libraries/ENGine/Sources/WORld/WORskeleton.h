@@ -27,5 +27,10 @@ void WOR_AttachGroupMembers(TAB_tdst_Table* table, WOR_tdst_World* world);
 void ANI_LoadSkeleton(uint32_t animationKey, uint32_t boneVisualKey, uint32_t groupKey, OBJ_tdst_GameObject* object,
                       WOR_tdst_World* world);
 
+// The pose of an animated object's skeleton for this frame (sets the
+// record's pose-computed bit), and the blend of its players' poses.
+void OBJ_ComputeSkeletonPose(OBJ_tdst_GameObject* object);
+void OBJ_BlendSkeletonPlayers(OBJ_tdst_GameObject* object);
+
 // Draws the bones of an animated object (its skeleton display).
 void OBJ_UpdateSkeletonDisplay(OBJ_tdst_GameObject* object);

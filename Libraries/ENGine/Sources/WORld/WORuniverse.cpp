@@ -1,8 +1,11 @@
 // The world table, the super world and the boot of the universe.
 #include "WORworldlist.h"
 
+#include "AIbuiltins.h"
 #include "AIobject.h"
 #include "BIGio.h"
+#include "ENGloop.h"
+#include "GRIDstruct.h"
 #include "LOAdefs.h"
 #include "WORfile.h"
 #include "WORloading.h"
@@ -148,8 +151,20 @@ WOR_tdst_World* WOR_LoadWorldByKey(uint32_t key, int32_t initObjects)
     return w;
 }
 
+void WOR_ResetGrids(WOR_tdst_World* w)
+{
+    if (GRID_tdst_GroupGrid* grids = w->pst_Grids)
+        for (uint32_t i = 0; i < grids->ul_Num; ++i)
+            if (GRID_tdst_Grid* g = grids->ppst_AllGrids.Get()[i])
+                GRID_Reset(g);
+}
+
 void WOR_PrepareAfterLoad(WOR_tdst_World* w)
 {
+    ENG_gi_BroadPhaseResort = 1;
     w->st_Collision.ul_NbReports = 0;
     w->st_Collision.l_RayPassedCount = 0;
+    NET_ComputeLinkLengths(w);
+    WOR_ResetGrids(w);
+    AI_gf_MathEpsilon = 0.0001f;
 }

@@ -10,6 +10,7 @@
 #include "DISpending.h"
 #include "GFX.h"
 #include "SORTlist.h"
+#include "TEXture/TEXlist.h"
 #include "ENGloop.h"
 #include "VIEWcamera.h"
 #include "BIGfat.h"
@@ -138,6 +139,16 @@ void DropDisplayState()
     VIEW_FreeWorkRecord();
     TXO_ClearKeyTable();
     SORT_Reset();
+    TEX_ClearPending();
+}
+
+// The driver hears that a list is in; what it does then is its own affair.
+void TellDriverListLoaded(WOR_tdst_World* super)
+{
+    if (!super->pst_View || !super->ul_NbViews)
+        return;
+    if (DISP_tdst_DisplayData* d = super->pst_View.Get()[0].pst_DisplayData)
+        d->st_Driver.pfnl_Request(DISP_C_Request_ListLoaded, 0);
 }
 
 void LoadAndMerge(WOR_tdst_World* super, uint32_t key)
@@ -309,6 +320,7 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
         WOR_RequestWOL(key);
         return super;
     }
+    const bool first = WOR_gi_FirstListPending != 0;
     WOR_gi_FirstListPending = 0;
     PCLog_Printf("===========================Loading WOL: 0X%X===========================\n", key);
     AI_gul_WorldLoadCounter++;
@@ -317,6 +329,9 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
     TEXT_Unload(0);
     AI_OBJResetCurrent();
     ENG_ReenableGameActions();
+    // Cross-model functions of the boot go: the list's scripts link their own.
+    if (first)
+        AI_FreeDynAIFunctionTable();
 
     // The new set of world keys.
     WOR_tdst_KeySet keys;
@@ -370,6 +385,7 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
     super->b_TablesChanged = 1;
     if (mainWorld)
         WOR_gul_TextKey = mainWorld->ul_TextKey;
+    TellDriverListLoaded(super);
     WOR_gi_DisplayRefresh = 1;
     WOR_InitLoadedObjects(super);
     AI_LinkDynAIFunctions();

@@ -56,6 +56,7 @@ inline constexpr uint32_t DISP_C_Request_Fog = 1;
 inline constexpr uint32_t DISP_C_Request_ProceduralUpload = 12;
 inline constexpr uint32_t DISP_C_Request_ReloadPalette = 22;
 inline constexpr uint32_t DISP_C_Request_ProceduralBuffer = 34;
+inline constexpr uint32_t DISP_C_Request_ListLoaded = 35;
 
 // Fog record, as the fog zones lay it out.
 struct DISP_tdst_Fog

@@ -36,7 +36,17 @@ CRITICAL_SECTION& Lock()
 class Locked
 {
 public:
-    Locked() { EnterCriticalSection(&Lock()); }
+    Locked()
+    {
+        // The loading thread keeps the lock for a whole resolve pass, also
+        // while it waits for its next slice: the main thread lets it finish
+        // its load first instead of waiting for a slice it would never give.
+        if (!TryEnterCriticalSection(&Lock()))
+        {
+            cLoader::FinishBeforeMain();
+            EnterCriticalSection(&Lock());
+        }
+    }
     ~Locked() { LeaveCriticalSection(&Lock()); }
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;

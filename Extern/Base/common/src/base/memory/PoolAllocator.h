@@ -20,7 +20,7 @@ struct PoolAllocatorPage
     uint32_t ul_Next;
     uint32_t ul_FreeList; // first free run, 0 when the page is full
     uint32_t ul_BlockSize;
-    uint32_t ul_InUse;
+    uint32_t ul_InUse;    // changed under the lock; read without it by CachedFree
     uint32_t ul_Capacity; // 4064 / block size
     uint32_t ul_GuardTail;
 

@@ -49,7 +49,8 @@ inline uint32_t PoolAllocator::TakeBlockLocked(uint32_t& k, PoolClass*& c, uint3
         __builtin_prefetch(RunAt(next), 1);
     }
     page->ul_FreeList = head;
-    ++page->ul_InUse;
+    // Stored whole: CachedFree checks the count without the lock.
+    __atomic_store_n(&page->ul_InUse, page->ul_InUse + 1, __ATOMIC_RELAXED);
     if (__builtin_expect(head == 0, 0))
         PageFilled(c, page);
     return block;
@@ -94,7 +95,8 @@ inline void PoolAllocator::CheckShape(PoolAllocatorPage* page, void* p)
     // multiples of 16 up to 256, for which the rounded-up reciprocal is exact.
     bool valid = page->ul_GuardHead == PoolAllocatorPage::GuardHead &&
                  page->ul_GuardTail == PoolAllocatorPage::GuardTail && size - 16 <= MaxBlockSize - 16 &&
-                 (size & 15) == 0 && offset < PoolAllocatorPage::BlockArea && page->ul_InUse != 0;
+                 (size & 15) == 0 && offset < PoolAllocatorPage::BlockArea &&
+                 __atomic_load_n(&page->ul_InUse, __ATOMIC_RELAXED) != 0;
     if (__builtin_expect(valid, 1))
     {
         const uint32_t index =
@@ -128,7 +130,8 @@ inline void PoolAllocator::ReleaseLocked(PoolAllocatorPage* page, void* p)
     run->ul_Count = 1;
     run->ul_Mark = PoolFreeRun::FreeMark;
     page->ul_FreeList = host::Addr32(p);
-    const uint32_t inUse = --page->ul_InUse;
+    const uint32_t inUse = page->ul_InUse - 1;
+    __atomic_store_n(&page->ul_InUse, inUse, __ATOMIC_RELAXED);
     // A page that was full goes back to the free-block list; an empty one to the page manager.
     if (__builtin_expect(head == 0 || inUse == 0, 0))
         PageFreed(c, page, head == 0);

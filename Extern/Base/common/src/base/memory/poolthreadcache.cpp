@@ -21,9 +21,19 @@ void RetireThreadCache(void* value)
         cache->pst_Pool->RetireCache(cache);
 }
 
+// Runs on a host thread as it ends, before a wait for it returns: the
+// waiter may touch the same pages at once, so the blocks must be home by
+// then. The key's routine above still catches every other thread, and a
+// cache the ending thread binds again afterwards.
+void RetireOwnCache()
+{
+    RetireThreadCache(&PoolCacheOfThread());
+}
+
 void CreateCacheKey()
 {
     pthread_key_create(&g_st_CacheKey, &RetireThreadCache);
+    host::SetThreadEndHook(&RetireOwnCache);
 }
 
 int32_t ClampAllowance(int64_t value)

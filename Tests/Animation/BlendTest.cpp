@@ -1,0 +1,123 @@
+// Blends between players: a blend over a running one is frozen, a source
+// that ran to its end is extrapolated; and an 8-channel player with one used
+// channel plays like a one-channel player.
+#include "AnimTestSupport.h"
+
+#include "ACTmain.h"
+#include "ANImain.h"
+#include "ANIchannels.h"
+#include "ANIplay.h"
+#include "ANIskeleton.h"
+
+namespace
+{
+class Blend : public AnimTest
+{
+protected:
+    // Action 0 loops 1 s; action 1 walks x by 1 every 0.5 s and stops after
+    // its item; the blend bytes of the transitions between them.
+    OBJ_tdst_GameObject* Actor(uint8_t blend, bool eight = false, uint8_t blendBack = 0xFF)
+    {
+        OBJ_tdst_GameObject* o = MakeAnimated(eight);
+        GiveSkeleton(o, 1);
+        ItemSpec idle = Item({MakeTrackData({60})});
+        idle.Transitions = {{1, {1, 0, blend}}};
+        ItemSpec walk = Item({MakeTrackData({30, 30})});
+        walk.Transitions = {{0, {0, 0, blendBack == 0xFF ? blend : blendBack}}};
+        GiveKit(o, MakeKit({MakeAction({idle}), MakeAction({walk}, 255)}));
+        return o;
+    }
+    ANI_tdst_Anim* A(OBJ_tdst_GameObject* o) { return OBJ_pst_GetAnim(o); }
+    ANI_tdst_Player* Source(OBJ_tdst_GameObject* o) { return A(o)->apst_Players[1]; }
+};
+} // namespace
+
+TEST_F(Blend, ABlendOverARunningBlendIsFrozenAndLastsItsLength)
+{
+    OBJ_tdst_GameObject* o = Actor(0x0F); // 16 frames
+    ACT_SetAction(o, 1, 0, nullptr);
+    ASSERT_TRUE(ANI_IsBlendRunning(A(o)));
+    Step(o, 0.1f);
+    ACT_SetAction(o, 0, 0, nullptr);
+    ASSERT_TRUE(A(o)->uc_PlayerFlags & ANI_C_Player_Blend);
+    EXPECT_TRUE(Source(o)->uc_BlendFlags & ANI_C_Blend_Frozen);
+    EXPECT_FALSE(ANI_IsBlendRunning(A(o)));
+    EXPECT_EQ(Source(o)->uw_Action, 1);
+    Step(o, 0.1f);
+    EXPECT_EQ(Source(o)->uw_BlendProgress, 1536);
+    EXPECT_EQ(A(o)->ul_PoseFlags, 2u); // no pose callback for a blend restarted over a running one
+    Step(o, 0.2f);
+    EXPECT_FALSE(A(o)->uc_PlayerFlags & ANI_C_Player_Blend);
+}
+
+TEST_F(Blend, ASourceThatRanToItsEndMovesOnAtItsEndVelocity)
+{
+    OBJ_tdst_GameObject* o = Actor(0, false, 0x3F);
+    ACT_SetAction(o, 1, 0, nullptr);
+    Step(o, 1.5f); // past the end of the walk
+    ASSERT_TRUE(Current(o)->uw_PlayFlags & ANI_C_Play_Ended);
+    ACT_SetAction(o, 0, 0, nullptr);
+    ASSERT_TRUE(ANI_IsBlendRunning(A(o)));
+    EXPECT_TRUE(Source(o)->uc_BlendFlags & ANI_C_Blend_Extrapolated);
+    // The start's zero-time step has already turned the end keys into a velocity.
+    EXPECT_EQ(Source(o)->uc_BlendMode, ANI_C_BlendMode_Extrapolate);
+    // 1 unit over the 30 frames before the last key, at 60 frames a second.
+    EXPECT_NEAR(Current(o)->st_Reference.st_X.x, 2.0f, 1e-4f);
+}
+
+TEST_F(Blend, AnEightChannelPlayerWithOneUsedChannelPlaysLikeOneChannel)
+{
+    OBJ_tdst_GameObject* one = Actor(0);
+    OBJ_tdst_GameObject* eight = Actor(0, true);
+    for (OBJ_tdst_GameObject* o : {one, eight})
+    {
+        ACT_SetAction(o, 1, 0, nullptr);
+        Step(o, 0.25f);
+        Step(o, 0.5f);
+    }
+    EXPECT_NEAR(Position(Current(eight)), Position(Current(one)), 1e-5f);
+    EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(eight)->st_T.x, OBJ_pst_GetGlobalMatrix(one)->st_T.x, 1e-4f);
+    EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(one)->st_T.x, 0.5f, 1e-3f); // from 1 back toward the first key
+}
+
+TEST_F(Blend, TwoWeightedChannelsBlendTheirRootMotion)
+{
+    OBJ_tdst_GameObject* o = MakeAnimated(true);
+    GiveSkeleton(o, 1);
+    GiveKit(o, MakeKit({MakeAction({Item({MakeTrackData({60, 60}), MakeTrackData({60, 60}, {}, 3.0f)})})}));
+    ANI_tdst_Player* p = Current(o);
+    ANI_SetChannelWeight(&p->st_Channels, 1, 0.25f);
+    EXPECT_FLOAT_EQ(Channel(p, 0)->f_Speed, 60.0f); // equal lengths: both at the set frequency
+    Step(o, 0.5f);
+    // x = 0.75 x 0.5 + 0.25 x 1.5 half-way through the first event.
+    EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(o)->st_T.x, 0.75f, 1e-3f);
+}
+
+TEST_F(Blend, APlayerLaidOverTheSkeletonMovesEachBoneByItsWeight)
+{
+    OBJ_tdst_GameObject* o = MakeAnimated();
+    GiveSkeleton(o, 1);
+    GiveKit(o, MakeKit({MakeAction({Item({MakeTrackData({30, 30}, {0}, 1.0f)})})}));
+    Step(o, 0.25f); // the bone's key: x = 0.5
+    GRP_tdst_Group* skeleton = A(o)->pst_Skeleton;
+    OBJ_tdst_GameObject* bone = GRP_GetMember(skeleton, 0);
+    EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(bone)->st_T.x, 0.5f, 1e-4f);
+    OBJ_pst_GetGlobalMatrix(bone)->st_T.x = 4.0f;
+    MATH_tdst_Matrix work[65];
+    const ANI_tdst_SkeletonBlend blend{o, skeleton, &Current(o)->st_Channels, 0.5f, work, nullptr};
+    ANI_BlendPlayerIntoSkeleton(&blend);
+    EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(bone)->st_T.x, 2.25f, 1e-4f);
+    EXPECT_NEAR(Position(Current(o)), 0.25f, 1e-5f); // the player did not move on
+}
+
+TEST_F(Blend, ChannelZeroFollowsTheChannelThatCarriesTheItem)
+{
+    OBJ_tdst_GameObject* o = MakeAnimated(true);
+    GiveSkeleton(o, 1);
+    GiveKit(o, MakeKit({MakeAction({Item({MakeTrackData({60}), MakeTrackData({30})})})}));
+    ANI_tdst_Player* p = Current(o);
+    ANI_SetChannelWeight(&p->st_Channels, 1, 1.0f); // channel 0 weighs nothing
+    Step(o, 0.25f);
+    // Channel 1 (0.5 s at its speed of 60) is half-way: so is channel 0 of 1 s.
+    EXPECT_NEAR(Position(p), 0.5f, 1e-4f);
+}
