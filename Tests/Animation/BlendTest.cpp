@@ -121,3 +121,15 @@ TEST_F(Blend, ChannelZeroFollowsTheChannelThatCarriesTheItem)
     // Channel 1 (0.5 s at its speed of 60) is half-way: so is channel 0 of 1 s.
     EXPECT_NEAR(Position(p), 0.5f, 1e-4f);
 }
+
+TEST_F(Blend, PlayedBackwardsABlendStaysAtItsStart)
+{
+    OBJ_tdst_GameObject* o = Actor(0x3F);
+    ACT_SetAction(o, 1, 0, nullptr);
+    ASSERT_TRUE(ANI_IsBlendRunning(A(o)));
+    Step(o, -0.2f);
+    EXPECT_EQ(Source(o)->uw_BlendProgress, 0);
+    EXPECT_EQ(Source(o)->f_BlendFactor, 0.0f);
+    Step(o, 0.5f);
+    EXPECT_EQ(Source(o)->uw_BlendProgress, 7680);
+}

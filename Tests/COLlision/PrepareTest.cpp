@@ -264,6 +264,16 @@ TEST_F(PrepareTest, ObjectsSharingALoadedMapEachGetTheirOwn)
     EXPECT_EQ(MapOf(third), own);
     EXPECT_EQ(cob->uw_UseCount, 2);
 
+    // An object that shares a prepared object's map without having been
+    // prepared lets go of it without freeing it or counting its cobs down.
+    OBJ_tdst_GameObject* unprepared = WithMap({});
+    COL_FreeColMap(unprepared->pst_Extended->pst_Col);
+    unprepared->pst_Extended->pst_Col->pst_ColMap = MapOf(third);
+    COL_FreeColMap(unprepared->pst_Extended->pst_Col);
+    EXPECT_EQ(MapOf(unprepared), nullptr);
+    EXPECT_EQ(MapOf(third)->ppst_Cobs.Get()[0].Get(), cob);
+    EXPECT_EQ(cob->uw_UseCount, 2);
+
     // A loaded map without cobs: each object fills a map of its own.
     OBJ_tdst_GameObject* empty = WithMap({});
     OBJ_tdst_GameObject* alsoEmpty = WithMap({});

@@ -23,12 +23,14 @@
 #include "WORskeleton.h"
 #include "WORstruct.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace
 {
 constexpr float RootModeCap = 255.0f;
+constexpr uint32_t MaxItemsAFrame = 256;
 constexpr uint32_t PoseBones = ANI_C_MaxBones;
 
 uint32_t s_aul_BoneMask[2] = {0, 0};
@@ -714,6 +716,7 @@ void ANI_PlayPlayer(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* p
 
     const float frame = EVE_gf_FrameTime;
     float remaining = frame;
+    uint32_t passes = 0;
     do
     {
         if (!(p->uw_PlayFlags & ANI_C_Play_Ended))
@@ -737,7 +740,7 @@ void ANI_PlayPlayer(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* p
                 }
                 // Items without length would end again and again without
                 // using any time: the rest of the frame goes.
-                if (std::fabs(remaining) >= std::fabs(before))
+                if (!std::isfinite(remaining) || std::fabs(remaining) >= std::fabs(before))
                     remaining = 0.0f;
             }
         }
@@ -769,6 +772,9 @@ void ANI_PlayPlayer(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* p
             if (!p)
                 break;
         }
+        // However short its items, a frame passes a bounded number of them.
+        if (++passes >= MaxItemsAFrame)
+            remaining = 0.0f;
     } while (remaining != 0.0f && !(p->uw_PlayFlags & ANI_C_Play_Ended));
     EVE_gf_FrameTime = frame;
 
@@ -787,7 +793,8 @@ void ANI_PlayPlayer(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* p
             source->uc_BlendMode &= static_cast<uint8_t>(~ANI_C_BlendMode_CatchUp);
         }
         step *= TimeFactor(o);
-        const float progress = source->uw_BlendProgress / ANI_C_ProgressUnit + step;
+        // Played backwards, a blend stays at its start.
+        const float progress = std::max(0.0f, source->uw_BlendProgress / ANI_C_ProgressUnit + step);
         const float length = ANI_f_BlendLength(source->uc_BlendByte);
         if (progress < length)
         {
@@ -835,7 +842,8 @@ void ANI_AdvanceObject(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, float step, con
     {
         const float blendStep = (source->uc_BlendMode & ANI_C_BlendMode_CatchUp) ? source->f_CatchUpTime : step;
         const float scaled = blendStep * TimeFactor(o);
-        const float progress = source->uw_BlendProgress / ANI_C_ProgressUnit + scaled;
+        // Played backwards, a blend stays at its start.
+        const float progress = std::max(0.0f, source->uw_BlendProgress / ANI_C_ProgressUnit + scaled);
         const float length = ANI_f_BlendLength(source->uc_BlendByte);
         if (progress < length)
         {

@@ -1,6 +1,6 @@
 // Preparation of an object's loaded collision map and detection zones.
 #include <cstring>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "BIGio.h"
 #include "COLinit.h"
@@ -12,18 +12,19 @@
 
 namespace
 {
-// Maps that a prepared object holds. Objects that name one map key are given
-// the same loaded map; the second one to be prepared takes a copy, so every
-// map has one holder, which frees it.
-std::unordered_set<uint32_t>& HeldMaps()
+// Maps that a prepared object holds, with the collision part holding each.
+// Objects that name one map key are given the same loaded map; the second
+// one to be prepared takes a copy, so every map has one holder, which frees it.
+std::unordered_map<uint32_t, uint32_t>& HeldMaps()
 {
-    static std::unordered_set<uint32_t> held;
+    static std::unordered_map<uint32_t, uint32_t> held;
     return held;
 }
 
 COL_tdst_ColMap* TakeOwnMap(OBJ_tdst_GameObject* o, COL_tdst_ColMap* loaded)
 {
-    if (HeldMaps().insert(host::Addr32(loaded)).second)
+    const uint32_t holder = host::Addr32(o->pst_Extended->pst_Col.Get());
+    if (HeldMaps().emplace(host::Addr32(loaded), holder).second)
         return loaded;
     const COL_tdst_ColMap shared = *loaded;
     COL_tdst_ColMap* own = COL_AllocColMap(o);
@@ -35,7 +36,7 @@ COL_tdst_ColMap* TakeOwnMap(OBJ_tdst_GameObject* o, COL_tdst_ColMap* loaded)
         std::memcpy(slots, shared.ppst_Cobs.Get(), size);
         own->ppst_Cobs = slots;
     }
-    HeldMaps().insert(host::Addr32(own));
+    HeldMaps()[host::Addr32(own)] = holder;
     return own;
 }
 
@@ -48,7 +49,7 @@ void DropMap(OBJ_tdst_GameObject* o, COL_tdst_ObjectCollision* col)
 {
     COL_tdst_ColMap* map = col->pst_ColMap;
     o->ul_IdentityFlags &= ~OBJ_C_IdentityFlag_ColMap;
-    COL_ForgetHeldMap(map);
+    COL_LetGoOfMap(col, map);
     LOA_DeleteAddress(host::Addr32(map));
     COL_FreeLoadedColMap(map);
     col->pst_ColMap = nullptr;
@@ -151,9 +152,15 @@ void PrepareZones(OBJ_tdst_GameObject* o)
 }
 } // namespace
 
-void COL_ForgetHeldMap(const COL_tdst_ColMap* map)
+bool COL_LetGoOfMap(const COL_tdst_ObjectCollision* col, const COL_tdst_ColMap* map)
 {
-    HeldMaps().erase(host::Addr32(map));
+    const auto found = HeldMaps().find(host::Addr32(map));
+    if (found == HeldMaps().end())
+        return true;
+    if (found->second != host::Addr32(col))
+        return false;
+    HeldMaps().erase(found);
+    return true;
 }
 
 void COL_ColMap_Init(OBJ_tdst_GameObject* o)

@@ -254,7 +254,9 @@ uint32_t COL_LoadDetectionZoneSet(uint32_t position);
 // Prepares an object's loaded collision map and zones; drops the map when a
 // part of it failed to load.
 void COL_ColMap_Init(OBJ_tdst_GameObject* object);
-// The object code frees a prepared map: its address may be given again.
-void COL_ForgetHeldMap(const COL_tdst_ColMap* map);
+// Before the object code frees the map of a collision part: false when the
+// map is another object's, prepared for it, which this part only shares
+// (it then frees nothing and counts no cob down); true when it may be freed.
+bool COL_LetGoOfMap(const COL_tdst_ObjectCollision* col, const COL_tdst_ColMap* map);
 // Frees the world's broad phase.
 void COL_BroadPhase_Free(WOR_tdst_World* world);

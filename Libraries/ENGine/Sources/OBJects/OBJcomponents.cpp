@@ -182,7 +182,11 @@ void COL_FreeColMap(COL_tdst_ObjectCollision* col)
     COL_tdst_ColMap* map = col ? col->pst_ColMap.Get() : nullptr;
     if (!map)
         return;
-    COL_ForgetHeldMap(map);
+    if (!COL_LetGoOfMap(col, map))
+    {
+        col->pst_ColMap = nullptr;
+        return;
+    }
     LOA_DeleteAddress(host::Addr32(map));
     for (uint32_t i = 0; map->ppst_Cobs && i < map->uc_NbCobs; i++)
     {
