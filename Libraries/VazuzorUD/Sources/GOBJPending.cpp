@@ -13,11 +13,6 @@ void VIS_ReleaseSharedRecord(VIS_tdst_SharedRecord* record)
         record->l_UseCount--;
 }
 
-void VIS_ReleaseKeyedTextures(VIS_tdst_Visual* visual)
-{
-    visual->p_KeyedTextures = nullptr;
-}
-
 VIS_tdst_SharedRecord* VIS_GetSharedRecord(uint32_t)
 {
     return nullptr;
