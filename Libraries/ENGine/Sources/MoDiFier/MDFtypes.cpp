@@ -1,5 +1,7 @@
 // The table of the 37 modifier types, filled in one place. A type whose
 // behaviour is not built yet has a row that refuses its file block.
+#include "MDFcloth.h"
+#include "MDFdeform.h"
 #include "MDFprivate.h"
 #include "MDFtransform.h"
 #include "MDFwind.h"
@@ -20,8 +22,22 @@ void MDF_InitModifierTypes()
 {
     MDF_tdst_ModifierType* t = MDF_gast_ModifierTypes;
     std::memset(t, 0, sizeof MDF_gast_ModifierTypes);
-    t[0] = Unbuilt(0); // snap vertices
-    t[1] = Unbuilt(1); // vertex wave
+    t[0] = {0,
+            MDF_SnapVertices_Create,
+            MDF_SnapVertices_Destroy,
+            MDF_SnapVertices_Apply,
+            MDF_SnapVertices_Unapply,
+            MDF_SnapVertices_Load,
+            MDF_EmptyReinit,
+            MDF_EmptyCollectTextures}; // snap vertices
+    t[1] = {1,
+            MDF_VertexWave_Create,
+            MDF_FreeDataAndClear,
+            MDF_VertexWave_Apply,
+            MDF_EmptyApply,
+            MDF_VertexWave_Load,
+            MDF_EmptyReinit,
+            MDF_EmptyCollectTextures}; // vertex wave
     t[2] = {2,
             MDF_ExplodeMesh_Create,
             MDF_ExplodeMesh_Destroy,
@@ -53,20 +69,34 @@ void MDF_InitModifierTypes()
     t[9] = Unbuilt(9);                 // trail
     t[10] = Unbuilt(10);               // Verlet chain
     t[11] = Unbuilt(11);               // water
-    t[12] = Unbuilt(12);               // mirror
-    t[13] = Unbuilt(13);               // inertial tilt
-    t[14] = Unbuilt(14);               // chain follow
-    t[15] = Unbuilt(15);               // sound zone
-    t[16] = Unbuilt(16);               // stored parameters
-    t[17] = Unbuilt(17);               // ripple
-    t[18] = Unbuilt(18);               // cloth
-    t[19] = Unbuilt(19);               // position spring
-    t[20] = Unbuilt(20);               // rope
-    t[21] = Unbuilt(21);               // wave grid
-    t[22] = Unbuilt(22);               // pendulum
-    t[23] = Unbuilt(23);               // particle generator
-    t[24] = Unbuilt(24);               // wave source
-    t[25] = Unbuilt(25);               // limb IK
+    t[12] = {12,
+             MDF_Mirror_Create,
+             MDF_FreeDataAndClear,
+             MDF_Mirror_Apply,
+             MDF_Mirror_Unapply,
+             MDF_Mirror_Load,
+             MDF_EmptyReinit,
+             MDF_EmptyCollectTextures}; // mirror
+    t[13] = Unbuilt(13);                // inertial tilt
+    t[14] = Unbuilt(14);                // chain follow
+    t[15] = Unbuilt(15);                // sound zone
+    t[16] = Unbuilt(16);                // stored parameters
+    t[17] = Unbuilt(17);                // ripple
+    t[18] = {18,
+             MDF_Cloth_Create,
+             MDF_Cloth_Destroy,
+             MDF_Cloth_Apply,
+             MDF_EmptyApply,
+             MDF_Cloth_Load,
+             MDF_Cloth_Reinit,
+             MDF_EmptyCollectTextures}; // cloth
+    t[19] = Unbuilt(19);                // position spring
+    t[20] = Unbuilt(20);                // rope
+    t[21] = Unbuilt(21);                // wave grid
+    t[22] = Unbuilt(22);                // pendulum
+    t[23] = Unbuilt(23);                // particle generator
+    t[24] = Unbuilt(24);                // wave source
+    t[25] = Unbuilt(25);                // limb IK
     t[26] = {26,
              MDF_NoiseScale_Create,
              MDF_FreeDataAndClear,

@@ -1,0 +1,96 @@
+#include "DeformerClothWriter.h"
+
+namespace fix
+{
+namespace
+{
+void Vector(ByteWriter& out, Vec3 v)
+{
+    out.F32(v.x);
+    out.F32(v.y);
+    out.F32(v.z);
+}
+} // namespace
+
+std::vector<uint8_t> SnapVerticesBlock(uint32_t sourceKey, const std::vector<SnapPair>& pairs, bool stream,
+                                       bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    if (!stream)
+        out.U32(0);
+    out.U32(sourceKey);
+    out.U32(static_cast<uint32_t>(pairs.size()));
+    for (const SnapPair& p : pairs)
+    {
+        out.U32(p.Own);
+        out.U32(p.Source);
+    }
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> VertexWaveBlockBytes(const VertexWaveBlock& b, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(b.Size);
+    out.U32(b.Flags);
+    for (float f : {b.Phase, b.Amplitude, b.Frequency, b.Speed})
+        out.F32(f);
+    out.I32(b.ElementMaterial);
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> MirrorBlock(uint32_t axis, float offset, bool stream, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    if (!stream)
+        out.U32(0);
+    out.U32(axis);
+    out.F32(offset);
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> ClothBlockBytes(const ClothBlock& b, bool stream, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    if (!stream)
+        out.U32(0);
+    out.U32(b.Version);
+    if (b.Version == 0)
+        return out.TakeBuffer();
+    if (b.Version == 3)
+        out.U32(b.Flags);
+    for (uint32_t w : {b.OuterIterations, b.LinkIterations, static_cast<uint32_t>(b.Points.size()),
+                       static_cast<uint32_t>(b.Links.size()), static_cast<uint32_t>(b.Planes.size())})
+        out.U32(w);
+    Vector(out, b.Gravity);
+    out.F32(b.DtSmoothing);
+    Vector(out, b.WindMin);
+    Vector(out, b.WindMax);
+    for (float f : {b.NoiseScaleU, b.NoiseScaleV, b.NoiseSpeedU, b.NoiseSpeedV})
+        out.F32(f);
+    if (b.Version >= 2)
+    {
+        out.F32(b.FrictionSlow);
+        out.F32(b.FrictionSlide);
+    }
+    for (const ClothPointRec& p : b.Points)
+    {
+        out.U32(p.Flags);
+        out.U32(p.Index);
+        out.F32(p.U);
+        out.F32(p.V);
+    }
+    for (const ClothLinkRec& l : b.Links)
+    {
+        out.U32(l.A);
+        out.U32(l.B);
+        out.F32(l.Rest);
+    }
+    for (const ClothPlaneRec& p : b.Planes)
+    {
+        Vector(out, p.Normal);
+        out.F32(p.D);
+    }
+    return out.TakeBuffer();
+}
+} // namespace fix

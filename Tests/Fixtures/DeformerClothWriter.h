@@ -1,0 +1,62 @@
+// Writers of the blocks of the mesh deformers (snap vertices, vertex wave,
+// mirror) and of the cloth, each the block after a record's type and flags.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ModifierWriter.h"
+
+namespace fix
+{
+struct SnapPair
+{
+    uint32_t Own, Source;
+};
+// The editor word leads, except in a stream.
+std::vector<uint8_t> SnapVerticesBlock(uint32_t sourceKey, const std::vector<SnapPair>& pairs, bool stream = false,
+                                       bool byteSwap = false);
+
+struct VertexWaveBlock
+{
+    uint32_t Size = 28;
+    uint32_t Flags = 1;
+    float Phase = 0, Amplitude = 1, Frequency = 1, Speed = 0.1f;
+    int32_t ElementMaterial = -1;
+};
+// Always 28 bytes.
+std::vector<uint8_t> VertexWaveBlockBytes(const VertexWaveBlock& block, bool byteSwap = false);
+
+std::vector<uint8_t> MirrorBlock(uint32_t axis, float offset, bool stream = false, bool byteSwap = false);
+
+struct ClothPointRec
+{
+    uint32_t Flags, Index;
+    float U, V;
+};
+struct ClothLinkRec
+{
+    uint32_t A, B;
+    float Rest;
+};
+struct ClothPlaneRec
+{
+    Vec3 Normal;
+    float D;
+};
+struct ClothBlock
+{
+    uint32_t Version = 3;
+    uint32_t Flags = 0; // written with version 3
+    uint32_t OuterIterations = 2, LinkIterations = 2;
+    Vec3 Gravity{0, 0, -5};
+    float DtSmoothing = 1;
+    Vec3 WindMin{0, 0, 0}, WindMax{0, 0, 0};
+    float NoiseScaleU = 0.8f, NoiseScaleV = 0.8f, NoiseSpeedU = 1.2f, NoiseSpeedV = 1.2f;
+    float FrictionSlow = 0.5f, FrictionSlide = 0.95f; // version 2 and later
+    std::vector<ClothPointRec> Points;
+    std::vector<ClothLinkRec> Links;
+    std::vector<ClothPlaneRec> Planes;
+};
+std::vector<uint8_t> ClothBlockBytes(const ClothBlock& block, bool stream = false, bool byteSwap = false);
+} // namespace fix
