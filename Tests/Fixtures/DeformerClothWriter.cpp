@@ -10,6 +10,16 @@ void Vector(ByteWriter& out, Vec3 v)
     out.F32(v.y);
     out.F32(v.z);
 }
+
+// The editor word (none in a stream) and the version word.
+ByteWriter VersionedHead(uint32_t version, bool stream, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    if (!stream)
+        out.U32(0);
+    out.U32(version);
+    return out;
+}
 } // namespace
 
 std::vector<uint8_t> SnapVerticesBlock(uint32_t sourceKey, const std::vector<SnapPair>& pairs, bool stream,
@@ -49,12 +59,29 @@ std::vector<uint8_t> MirrorBlock(uint32_t axis, float offset, bool stream, bool 
     return out.TakeBuffer();
 }
 
+std::vector<uint8_t> VerletChainBlockBytes(const VerletChainBlock& b, bool stream, bool byteSwap)
+{
+    ByteWriter out = VersionedHead(b.Version, stream, byteSwap);
+    if (b.Version == 0)
+        return out.TakeBuffer();
+    out.F32(b.SegmentLength);
+    if (b.Version == 1)
+        out.F32(b.Gravity.z);
+    else
+        Vector(out, b.Gravity);
+    for (float f : {b.Reserved3, b.FloorZ, b.Reserved2, b.Reserved1})
+        out.F32(f);
+    out.U32(b.Flags);
+    out.U32(b.NumObjects);
+    out.I32(b.AnchorIndex);
+    for (int32_t i = 0; i < 50; i++)
+        out.I32(i < static_cast<int32_t>(b.MemberIndex.size()) ? b.MemberIndex[static_cast<size_t>(i)] : i);
+    return out.TakeBuffer();
+}
+
 std::vector<uint8_t> ClothBlockBytes(const ClothBlock& b, bool stream, bool byteSwap)
 {
-    ByteWriter out(byteSwap);
-    if (!stream)
-        out.U32(0);
-    out.U32(b.Version);
+    ByteWriter out = VersionedHead(b.Version, stream, byteSwap);
     if (b.Version == 0)
         return out.TakeBuffer();
     if (b.Version == 3)

@@ -1,5 +1,5 @@
 // Writers of the blocks of the mesh deformers (snap vertices, vertex wave,
-// mirror) and of the cloth, each the block after a record's type and flags.
+// mirror), of the cloth and of the Verlet chain, each the block after a record's type and flags.
 #pragma once
 
 #include <cstdint>
@@ -58,5 +58,17 @@ struct ClothBlock
     std::vector<ClothLinkRec> Links;
     std::vector<ClothPlaneRec> Planes;
 };
+struct VerletChainBlock
+{
+    uint32_t Version = 2; // 1: gravity is its z alone
+    float SegmentLength = 1;
+    Vec3 Gravity{0, 0, -10};
+    float Reserved3 = 0, FloorZ = -100, Reserved2 = 0, Reserved1 = 0;
+    uint32_t Flags = 0, NumObjects = 0;
+    int32_t AnchorIndex = -1;
+    std::vector<int32_t> MemberIndex; // padded to 50 with 0, 1, 2, ...
+};
+std::vector<uint8_t> VerletChainBlockBytes(const VerletChainBlock& block, bool stream = false, bool byteSwap = false);
+
 std::vector<uint8_t> ClothBlockBytes(const ClothBlock& block, bool stream = false, bool byteSwap = false);
 } // namespace fix

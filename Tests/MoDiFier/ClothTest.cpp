@@ -10,6 +10,7 @@
 #include "Math/MATHmatrix.h"
 #include "Math/MATHvars.h"
 #include "MdfTestSupport.h"
+#include "MdfVecExpect.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
@@ -70,13 +71,6 @@ protected:
     OBJ_tdst_GameObject* m_owner = nullptr;
     std::vector<uint8_t> m_bytes;
 };
-
-void ExpectVec(const MATH_tdst_Vector& v, float x, float y, float z, float eps = 1e-5f)
-{
-    EXPECT_NEAR(v.x, x, eps);
-    EXPECT_NEAR(v.y, y, eps);
-    EXPECT_NEAR(v.z, z, eps);
-}
 } // namespace
 
 TEST_F(ClothTest, Noise2DIsZeroOnTheLatticeAndBounded)
@@ -115,7 +109,7 @@ TEST_F(ClothTest, BlockFieldsAndCheckedIndices)
     MDF_tdst_Cloth* c = Data(m);
     EXPECT_EQ(c->ul_Flags & MDF_C_Cloth_NoCollisions, MDF_C_Cloth_NoCollisions);
     EXPECT_EQ(c->ul_OuterIterations, 3u);
-    ExpectVec(c->st_WindMin, 1, 2, 3);
+    ExpectVecNear(c->st_WindMin, 1, 2, 3);
     EXPECT_EQ(c->f_FrictionSlide, 0.25f);
     ASSERT_EQ(c->ul_NumPoints, 2u);
     EXPECT_EQ(c->dst_Points[0].f_V, 0.25f);
@@ -160,7 +154,7 @@ TEST_F(ClothTest, PointIndexPastTheMatricesStaysUnbound)
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(Data(m)->dst_Points[1].pst_Pos, nullptr);
     MDF_Cloth_Apply(m, nullptr);
-    ExpectVec(AddMatrix(0)->st_T, 0, 0, 0);
+    ExpectVecNear(AddMatrix(0)->st_T, 0, 0, 0);
 }
 
 TEST_F(ClothTest, LinksMoveTheFreeEndsOnly)
@@ -186,8 +180,8 @@ TEST_F(ClothTest, LinksMoveTheFreeEndsOnly)
         MDF_tdst_Modifier* m = Cloth(b, {{0, 0, 0}, {3, 0, 0}});
         ASSERT_NE(m, nullptr);
         MDF_Cloth_Apply(m, nullptr);
-        ExpectVec(AddMatrix(0)->st_T, k.a.x, k.a.y, k.a.z);
-        ExpectVec(AddMatrix(1)->st_T, k.b.x, k.b.y, k.b.z);
+        ExpectVecNear(AddMatrix(0)->st_T, k.a.x, k.a.y, k.a.z);
+        ExpectVecNear(AddMatrix(1)->st_T, k.b.x, k.b.y, k.b.z);
     }
 }
 
@@ -231,7 +225,7 @@ TEST_F(ClothTest, WindWithoutSourceScrollsOnlyWhenMinAndMaxDiffer)
     MDF_Cloth_Apply(m, nullptr);
     EXPECT_EQ(c->f_NoiseOffsetU, 0.0f);
     EXPECT_EQ(c->f_NoiseOffsetV, 0.0f);
-    ExpectVec(AddMatrix(0)->st_T, 0, 0, 0);
+    ExpectVecNear(AddMatrix(0)->st_T, 0, 0, 0);
 
     MATH_tdst_Vector lo{2, 0, 0}, hi{4, 0, 0};
     MDF_Cloth_SetWind(m_owner, &lo, &hi);
@@ -258,10 +252,10 @@ TEST_F(ClothTest, PlanesPushOutWithFriction)
     MDF_tdst_Modifier* m = Cloth(b, {{0, 0, -0.5f}});
     ASSERT_NE(m, nullptr);
     MDF_Cloth_Apply(m, nullptr);
-    ExpectVec(AddMatrix(0)->st_T, 0, 0, 0);
+    ExpectVecNear(AddMatrix(0)->st_T, 0, 0, 0);
     // The push is a normal move: the kept speed is slow friction of it.
     const MDF_tdst_ClothPoint& p = Data(m)->dst_Points[0];
-    ExpectVec(p.st_Prev, 0, 0, -0.25f);
+    ExpectVecNear(p.st_Prev, 0, 0, -0.25f);
 }
 
 TEST_F(ClothTest, AgitationIsMeanMoveOverSquaredFrameTime)
@@ -322,9 +316,9 @@ TEST_F(ClothTest, CobsPushFreePointsOut)
     EXPECT_EQ(MDF_Cloth_CollideObject(c, ball), 0);
     ball->pst_Extended->uw_FlagsA |= 0x8000;
     EXPECT_EQ(MDF_Cloth_CollideObject(c, ball), 1);
-    ExpectVec(AddMatrix(0)->st_T, 1, 0, 0);
-    ExpectVec(AddMatrix(1)->st_T, 0, 0, 0);    // at the centre: left alone
-    ExpectVec(AddMatrix(2)->st_T, 0.2f, 0, 0); // fixed
+    ExpectVecNear(AddMatrix(0)->st_T, 1, 0, 0);
+    ExpectVecNear(AddMatrix(1)->st_T, 0, 0, 0);    // at the centre: left alone
+    ExpectVecNear(AddMatrix(2)->st_T, 0.2f, 0, 0); // fixed
 
     OBJ_tdst_GameObject* box = Static(BoxCob({-1, -1, -1}, {1, 1, 1}), {10, 0, 0}, {-1, -1, -1}, {1, 1, 1});
     box->pst_Extended->uw_FlagsA |= 0x8000;
@@ -333,8 +327,8 @@ TEST_F(ClothTest, CobsPushFreePointsOut)
     AddMatrix(0)->st_T = {0.5f, 0.2f, 1.2f};  // nearest face +Z
     AddMatrix(1)->st_T = {-0.8f, 0.1f, 0.4f}; // nearest face -X
     EXPECT_EQ(MDF_Cloth_CollideObject(c, box), 1);
-    ExpectVec(AddMatrix(0)->st_T, 0.5f, 0.2f, 1.5f);
-    ExpectVec(AddMatrix(1)->st_T, -1.0f, 0.1f, 0.4f);
+    ExpectVecNear(AddMatrix(0)->st_T, 0.5f, 0.2f, 1.5f);
+    ExpectVecNear(AddMatrix(1)->st_T, -1.0f, 0.1f, 0.4f);
 
     // A mesh floor at z = 0 lifts a point just under it.
     OBJ_tdst_GameObject* floor =
@@ -343,6 +337,6 @@ TEST_F(ClothTest, CobsPushFreePointsOut)
     AddMatrix(0)->st_T = {0, 0, -0.1f};
     AddMatrix(1)->st_T = {0, 0, -0.5f}; // deeper than the mesh reaches
     EXPECT_EQ(MDF_Cloth_CollideObject(c, floor), 1);
-    ExpectVec(AddMatrix(0)->st_T, 0, 0, 0);
-    ExpectVec(AddMatrix(1)->st_T, 0, 0, -0.5f);
+    ExpectVecNear(AddMatrix(0)->st_T, 0, 0, 0);
+    ExpectVecNear(AddMatrix(1)->st_T, 0, 0, -0.5f);
 }

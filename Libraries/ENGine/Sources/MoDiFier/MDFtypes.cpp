@@ -4,6 +4,7 @@
 #include "MDFdeform.h"
 #include "MDFprivate.h"
 #include "MDFtransform.h"
+#include "MDFverlet.h"
 #include "MDFwind.h"
 
 MDF_tdst_ModifierType MDF_gast_ModifierTypes[MDF_C_NumTypes];
@@ -67,8 +68,15 @@ void MDF_InitModifierTypes()
             MDF_EmptyCollectTextures}; // camera link
     t[8] = Unbuilt(8);                 // generic sound
     t[9] = Unbuilt(9);                 // trail
-    t[10] = Unbuilt(10);               // Verlet chain
-    t[11] = Unbuilt(11);               // water
+    t[10] = {10,
+             MDF_VerletChain_Create,
+             MDF_FreeDataAndClear,
+             MDF_VerletChain_Apply,
+             MDF_EmptyApply,
+             MDF_VerletChain_Load,
+             MDF_VerletChain_Reinit,
+             MDF_EmptyCollectTextures}; // Verlet chain
+    t[11] = Unbuilt(11);                // water
     t[12] = {12,
              MDF_Mirror_Create,
              MDF_FreeDataAndClear,

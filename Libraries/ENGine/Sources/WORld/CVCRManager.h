@@ -10,5 +10,7 @@ public:
     static void RemoveObjectTrack(OBJ_tdst_GameObject* object);
     // While a rewind plays, the recorder drives the recorded objects.
     static bool IsRewinding();
+    // How fast the rewind played, 1 for real time.
+    static float GetRewindSpeed();
     static void RewindFrame();
 };

@@ -31,6 +31,10 @@ bool CVCRManager::IsRewinding()
 {
     return false;
 }
+float CVCRManager::GetRewindSpeed()
+{
+    return 1.0f;
+}
 
 // The initial state, sectors and portals are built by later issues.
 #include "WORloading.h"
