@@ -2,7 +2,10 @@
 // behaviour is not built yet has a row that refuses its file block.
 #include "MDFcloth.h"
 #include "MDFdeform.h"
+#include "MDFik.h"
 #include "MDFprivate.h"
+#include "MDFrope.h"
+#include "MDFsound.h"
 #include "MDFtransform.h"
 #include "MDFverlet.h"
 #include "MDFwind.h"
@@ -47,7 +50,14 @@ void MDF_InitModifierTypes()
             MDF_SkipWordLoad,
             MDF_ExplodeMesh_Reinit,
             MDF_EmptyCollectTextures}; // explode mesh
-    t[3] = Unbuilt(3);                 // two-bone IK
+    t[3] = {3,
+            MDF_TwoBoneIK_Create,
+            MDF_FreeData,
+            MDF_TwoBoneIK_Apply,
+            MDF_EmptyApply,
+            MDF_TwoBoneIK_Load,
+            MDF_TwoBoneIK_Reinit,
+            MDF_EmptyCollectTextures}; // two-bone IK
     t[4] = Unbuilt(4);                 // morphing
     t[5] = {5,
             MDF_FaceCamera_Create,
@@ -66,8 +76,15 @@ void MDF_InitModifierTypes()
             MDF_CameraLink_Load,
             MDF_EmptyReinit,
             MDF_EmptyCollectTextures}; // camera link
-    t[8] = Unbuilt(8);                 // generic sound
-    t[9] = Unbuilt(9);                 // trail
+    t[8] = {8,
+            MDF_GenericSound_Create,
+            MDF_GenericSound_Destroy,
+            MDF_EmptyApply,
+            MDF_EmptyApply,
+            MDF_GenericSound_Load,
+            MDF_GenericSound_Reinit,
+            nullptr};  // generic sound
+    t[9] = Unbuilt(9); // trail
     t[10] = {10,
              MDF_VerletChain_Create,
              MDF_FreeDataAndClear,
@@ -87,9 +104,16 @@ void MDF_InitModifierTypes()
              MDF_EmptyCollectTextures}; // mirror
     t[13] = Unbuilt(13);                // inertial tilt
     t[14] = Unbuilt(14);                // chain follow
-    t[15] = Unbuilt(15);                // sound zone
-    t[16] = Unbuilt(16);                // stored parameters
-    t[17] = Unbuilt(17);                // ripple
+    t[15] = {15,
+             MDF_SoundZone_Create,
+             MDF_SoundZone_Destroy,
+             MDF_SoundZone_Apply,
+             MDF_EmptyApply,
+             MDF_SoundZone_Load,
+             MDF_SoundZone_Reinit,
+             nullptr};   // sound zone
+    t[16] = Unbuilt(16); // stored parameters
+    t[17] = Unbuilt(17); // ripple
     t[18] = {18,
              MDF_Cloth_Create,
              MDF_Cloth_Destroy,
@@ -99,12 +123,20 @@ void MDF_InitModifierTypes()
              MDF_Cloth_Reinit,
              MDF_EmptyCollectTextures}; // cloth
     t[19] = Unbuilt(19);                // position spring
-    t[20] = Unbuilt(20);                // rope
+    t[20] = {20,
+             MDF_Rope_Create,
+             MDF_Rope_Destroy,
+             MDF_Rope_Apply,
+             MDF_EmptyApply,
+             MDF_Rope_Load,
+             MDF_Rope_Reinit,
+             MDF_EmptyCollectTextures}; // rope
     t[21] = Unbuilt(21);                // wave grid
     t[22] = Unbuilt(22);                // pendulum
     t[23] = Unbuilt(23);                // particle generator
     t[24] = Unbuilt(24);                // wave source
-    t[25] = Unbuilt(25);                // limb IK
+    t[25] = {25,      MDF_LimbIK_Create,       MDF_FreeData, MDF_LimbIK_Apply, MDF_EmptyApply, MDF_LimbIK_Load,
+             nullptr, MDF_EmptyCollectTextures}; // limb IK
     t[26] = {26,
              MDF_NoiseScale_Create,
              MDF_FreeDataAndClear,
@@ -128,7 +160,14 @@ void MDF_InitModifierTypes()
     t[32] = Unbuilt(32); // glow
     t[33] = Unbuilt(33); // gizmo pendulum
     t[34] = Unbuilt(34); // bump sway
-    t[35] = Unbuilt(35); // sound set
+    t[35] = {35,
+             MDF_SoundSet_Create,
+             MDF_SoundSet_Destroy,
+             MDF_EmptyApply,
+             MDF_EmptyApply,
+             MDF_SoundSet_Load,
+             MDF_EmptyReinit,
+             nullptr};   // sound set
     t[36] = Unbuilt(36); // sector portal
     gb_TypesFilled = true;
 }
