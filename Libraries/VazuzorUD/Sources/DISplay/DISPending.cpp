@@ -10,9 +10,9 @@ void PRO_InitKinds() {}
 void PRO_ReleaseAll() {}
 void PRO_AllocateBuffers() {}
 void TXT_CloseFontContext() {}
-void GFX_CloseScratch() {}
+// Maps (effect type 16), whose palettes a new world invalidates, are built by
+// a later issue.
 void GFX_PrepareWorldLists(WOR_tdst_World*) {}
-void GFX_DrawWorldList(WOR_tdst_World*) {}
 void SOFT_DrawProceduralLayer(DISP_tdst_DisplayData*, GEO_tdst_Object*, GEO_tdst_Element*, MTL_tdst_Layer*) {}
-void GFX_DrawEffectList(WOR_tdst_World*, int32_t) {}
+// Overlays (effect type 24) are built by a later issue.
 void GFX_DrawOverlays() {}
