@@ -11,7 +11,7 @@ void Vector(ByteWriter& out, Vec3 v)
     out.F32(v.z);
 }
 
-// The editor word (none in a stream) and the version word.
+// The editor word (none in a stream) and the version, mode or count word.
 ByteWriter VersionedHead(uint32_t version, bool stream, bool byteSwap)
 {
     ByteWriter out(byteSwap);
@@ -76,6 +76,41 @@ std::vector<uint8_t> VerletChainBlockBytes(const VerletChainBlock& b, bool strea
     out.I32(b.AnchorIndex);
     for (int32_t i = 0; i < 50; i++)
         out.I32(i < static_cast<int32_t>(b.MemberIndex.size()) ? b.MemberIndex[static_cast<size_t>(i)] : i);
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> PositionSpringBlockBytes(const PositionSpringBlock& b, bool stream, bool byteSwap)
+{
+    ByteWriter out = VersionedHead(b.Mode, stream, byteSwap);
+    if (b.Mode == 0)
+        return out.TakeBuffer();
+    out.F32(b.Stiffness);
+    out.F32(b.Damping);
+    Vector(out, b.BoxMin);
+    Vector(out, b.BoxMax);
+    Vector(out, b.Gravity);
+    if (b.Mode == 2)
+        out.F32(b.WindFactor);
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> ChainFollowBlock(uint32_t count, float turnRate, float lengthRate, float turnRateStep,
+                                      const std::vector<uint32_t>& indices, bool stream, bool byteSwap)
+{
+    ByteWriter out = VersionedHead(count, stream, byteSwap);
+    out.F32(turnRate);
+    out.F32(lengthRate);
+    out.F32(turnRateStep);
+    for (size_t i = 0; i < 20; i++)
+        out.U32(i < indices.size() ? indices[i] : 0);
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> InertialTiltBlock(Vec3 returnRates, bool stream, bool byteSwap)
+{
+    ByteWriter out = VersionedHead(0, stream, byteSwap);
+    Vector(out, returnRates);
+    out.U32(0);
     return out.TakeBuffer();
 }
 

@@ -70,5 +70,21 @@ struct VerletChainBlock
 };
 std::vector<uint8_t> VerletChainBlockBytes(const VerletChainBlock& block, bool stream = false, bool byteSwap = false);
 
+// Position spring: mode 0 ends the block, 2 adds the wind factor.
+struct PositionSpringBlock
+{
+    uint32_t Mode = 1;
+    float Stiffness = 10, Damping = 0.1f;
+    Vec3 BoxMin{-2, 0, 0}, BoxMax{2, 2, 2}, Gravity{0, 0, -10};
+    float WindFactor = 5;
+};
+std::vector<uint8_t> PositionSpringBlockBytes(const PositionSpringBlock& block, bool stream = false,
+                                              bool byteSwap = false);
+// Chain follow: 100 bytes (96 in a stream), all 20 indices written.
+std::vector<uint8_t> ChainFollowBlock(uint32_t count, float turnRate, float lengthRate, float turnRateStep,
+                                      const std::vector<uint32_t>& indices, bool stream = false, bool byteSwap = false);
+// Inertial tilt: 24 bytes (20 in a stream).
+std::vector<uint8_t> InertialTiltBlock(Vec3 returnRates, bool stream = false, bool byteSwap = false);
+
 std::vector<uint8_t> ClothBlockBytes(const ClothBlock& block, bool stream = false, bool byteSwap = false);
 } // namespace fix

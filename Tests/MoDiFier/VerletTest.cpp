@@ -1,15 +1,15 @@
 // Verlet chain: its block, binding through the group, the step, the floor,
 // the impulses and the turn of the links.
 #include <cmath>
+#include <memory>
 
 #include "DeformerClothWriter.h"
 #include "MDFverlet.h"
 #include "Math/MATHmatrix.h"
-#include "Math/TABles.h"
+#include "MdfGroupSupport.h"
 #include "MdfTestSupport.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
-#include "WORlists.h"
 
 namespace
 {
@@ -18,12 +18,7 @@ class VerletTest : public ModifierTest
 protected:
     void TearDown() override
     {
-        if (m_group)
-        {
-            TAB_Destroy(m_group->pst_AllObjects);
-            delete m_group->pst_AllObjects.Get();
-            delete m_group;
-        }
+        m_group.reset();
         g_PCClock.m_f_FrameSeconds = 0.0f;
         ModifierTest::TearDown();
     }
@@ -33,20 +28,15 @@ protected:
     MDF_tdst_Modifier* Chain(fix::VerletChainBlock block, uint32_t members)
     {
         m_owner = MakeHost(OBJ_C_IdentityFlag_BaseObject);
-        m_group = new GRP_tdst_Group{};
-        m_group->pst_AllObjects = new TAB_tdst_Table{};
-        TAB_PairTable_Init(m_group->pst_AllObjects, members, 1.0f);
-        TAB_tdst_PairElem* pairs = TAB_PairTable_First(m_group->pst_AllObjects);
+        m_links.clear();
         for (uint32_t i = 0; i < members; i++)
         {
             OBJ_tdst_GameObject* o = Make(OBJ_C_IdentityFlag_BaseObject);
             OBJ_pst_GetGlobalMatrix(o)->st_T = {0, 0, -1.0f - static_cast<float>(i)};
-            pairs[i].ul_Ptr = host::Addr32(o);
             m_links.push_back(o);
         }
-        m_group->pst_AllObjects->p_NextElem = reinterpret_cast<uint32_t*>(pairs + members);
-        m_group->pst_AllObjects->ul_NbElems = members;
-        m_owner->pst_Extended->pst_Group = m_group;
+        m_group = std::make_unique<TestGroup>(m_links);
+        m_owner->pst_Extended->pst_Group = m_group->Get();
         Load(m_owner, fix::ModifierList({{10, 0, fix::VerletChainBlockBytes(block)}}));
         MDF_tdst_Modifier* m = m_owner->pst_Extended->pst_Modifiers;
         if (m)
@@ -57,7 +47,7 @@ protected:
     MATH_tdst_Vector& Pos(size_t i) { return OBJ_pst_GetGlobalMatrix(m_links[i])->st_T; }
 
     OBJ_tdst_GameObject* m_owner = nullptr;
-    GRP_tdst_Group* m_group = nullptr;
+    std::unique_ptr<TestGroup> m_group;
     std::vector<OBJ_tdst_GameObject*> m_links;
 };
 } // namespace
@@ -156,10 +146,8 @@ TEST_F(VerletTest, FloorLiftsAndTheOwnersMovePushesTheLinks)
         EXPECT_NEAR(std::sqrt(Pos(0).x * Pos(0).x + Pos(0).y * Pos(0).y + Pos(0).z * Pos(0).z), std::sqrt(2.0f), 1e-4f);
         EXPECT_EQ(Data(m)->st_OwnerOldPos.x, 0.0f);
         MDF_DestroyModifierList(m_owner);
-        TAB_Destroy(m_group->pst_AllObjects);
-        delete m_group->pst_AllObjects.Get();
-        delete m_group;
-        m_group = nullptr;
+        m_owner->pst_Extended->pst_Group = nullptr;
+        m_group.reset();
         m_links.clear();
     }
 }
@@ -191,10 +179,8 @@ TEST_F(VerletTest, ImpulseChangesSpeedByItsValueWhateverTheFrameTime)
         MDF_VerletChain_ClearWeights(Data(m));
         EXPECT_EQ(Data(m)->ast_Weight[0].z, 0.0f);
         MDF_DestroyModifierList(m_owner);
-        TAB_Destroy(m_group->pst_AllObjects);
-        delete m_group->pst_AllObjects.Get();
-        delete m_group;
-        m_group = nullptr;
+        m_owner->pst_Extended->pst_Group = nullptr;
+        m_group.reset();
         m_owner->pst_Extended->pst_Group = nullptr;
         m_links.clear();
     }

@@ -6,6 +6,7 @@
 #include "MDFprivate.h"
 #include "MDFrope.h"
 #include "MDFsound.h"
+#include "MDFspring.h"
 #include "MDFtransform.h"
 #include "MDFverlet.h"
 #include "MDFwind.h"
@@ -102,8 +103,22 @@ void MDF_InitModifierTypes()
              MDF_Mirror_Load,
              MDF_EmptyReinit,
              MDF_EmptyCollectTextures}; // mirror
-    t[13] = Unbuilt(13);                // inertial tilt
-    t[14] = Unbuilt(14);                // chain follow
+    t[13] = {13,
+             MDF_InertialTilt_Create,
+             MDF_FreeDataAndClear,
+             MDF_InertialTilt_Apply,
+             MDF_EmptyApply,
+             MDF_InertialTilt_Load,
+             MDF_InertialTilt_Reinit,
+             MDF_EmptyCollectTextures}; // inertial tilt
+    t[14] = {14,
+             MDF_ChainFollow_Create,
+             MDF_FreeDataAndClear,
+             MDF_ChainFollow_Apply,
+             MDF_EmptyApply,
+             MDF_ChainFollow_Load,
+             MDF_ChainFollow_Reinit,
+             MDF_EmptyCollectTextures}; // chain follow
     t[15] = {15,
              MDF_SoundZone_Create,
              MDF_SoundZone_Destroy,
@@ -122,7 +137,14 @@ void MDF_InitModifierTypes()
              MDF_Cloth_Load,
              MDF_Cloth_Reinit,
              MDF_EmptyCollectTextures}; // cloth
-    t[19] = Unbuilt(19);                // position spring
+    t[19] = {19,
+             MDF_PositionSpring_Create,
+             MDF_FreeDataAndClear,
+             MDF_PositionSpring_Apply,
+             MDF_EmptyApply,
+             MDF_PositionSpring_Load,
+             MDF_PositionSpring_Reinit,
+             MDF_EmptyCollectTextures}; // position spring
     t[20] = {20,
              MDF_Rope_Create,
              MDF_Rope_Destroy,
