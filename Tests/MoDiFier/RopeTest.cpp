@@ -1,8 +1,10 @@
 // The rope: its block, the swing oscillator, grabbing, pushing and quarter
 // turns, the sounds and the simulation step.
+#include <bit>
 #include <cmath>
 #include <utility>
 
+#include "ColSceneSupport.h"
 #include "MDFrope.h"
 #include "Math/MATHmatrix.h"
 #include "MdfTestSupport.h"
@@ -347,4 +349,71 @@ TEST_F(RopeTest, ACopyOwnsItsPoints)
     EXPECT_EQ(MDF_RopePoint_Object(&c->dst_Points[1]), objects[1]);
     EXPECT_EQ(c->pst_Owner, copy);
     copy->pst_Extended->pst_Group = nullptr;
+}
+
+namespace
+{
+class RopeCollisionTest : public ColSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        ColSceneTest::SetUp();
+        MDF_InitModifierTypes();
+    }
+};
+} // namespace
+
+TEST_F(RopeCollisionTest, PointsStopOnSpheresAndMeshesOfOverlappingObjects)
+{
+    OBJ_tdst_GameObject* owner = Make(OBJ_C_IdentityFlag_ExtendedObject);
+    OBJ_tdst_GameObject* point = Make(OBJ_C_IdentityFlag_ExtendedObject);
+    MDF_tdst_Modifier* m = MDF_CreateModifier(owner, 20, nullptr);
+    MDF_AppendModifier(owner, m);
+    auto* r = static_cast<MDF_tdst_Rope*>(m->p_Data);
+    r->ul_NumPoints = 1;
+    r->dst_Points =
+        static_cast<MDF_tdst_RopePoint*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(MDF_tdst_RopePoint)));
+    *r->dst_Points = {};
+    r->dst_Points[0].st_Place.y = std::bit_cast<float>(host::Addr32(point));
+
+    OBJ_tdst_GameObject* ball = Static(SphereCob({0, 0, 0}, 0.2f), {0, 0, -1.6f}, {-1, -1, -1}, {1, 1, 1});
+    COL_tdst_OverlapList* overlap = COL_AllocOverlapList(point);
+    overlap->ppst_Objects[0] = ball;
+    overlap->ul_Count = 1;
+    MATH_tdst_Vector& pos = OBJ_pst_GetGlobalMatrix(point)->st_T;
+    // Moving through the sphere: stopped on its surface.
+    pos = {0, 0, -2};
+    r->dst_Points[0].st_OldPos = {0, 0, -1};
+    MDF_Rope_Collide(r);
+    EXPECT_NEAR(pos.z, -1.4f, 1e-5f);
+    // Coming from inside: pushed out along the line from the centre.
+    pos = {0, 0, -3};
+    r->dst_Points[0].st_OldPos = {0.1f, 0, -1.6f};
+    MDF_Rope_Collide(r);
+    EXPECT_NEAR(pos.x, 0.2f, 1e-5f);
+    EXPECT_NEAR(pos.z, -1.6f, 1e-5f);
+    // Marked entries and the owner are left out.
+    overlap->ppst_Objects[0] = Ptr32<OBJ_tdst_GameObject>::FromRaw(host::Addr32(ball) | 1u);
+    pos = {0, 0, -2};
+    r->dst_Points[0].st_OldPos = {0, 0, -1};
+    MDF_Rope_Collide(r);
+    EXPECT_EQ(pos.z, -2.0f);
+
+    // A mesh within the next move from the position: the point and its
+    // previous position go to the hit point.
+    OBJ_tdst_GameObject* floor =
+        Static(Mesh({{-5, -5, 0}, {5, -5, 0}, {0, 5, 0}}, {0, 1, 2}), {0, 0, -1.5f}, {-5, -5, -1}, {5, 5, 1});
+    overlap->ppst_Objects[0] = floor;
+    pos = {0, 0, -1.45f};
+    r->dst_Points[0].st_OldPos = {0, 0, -0.95f};
+    MDF_Rope_Collide(r);
+    EXPECT_NEAR(pos.z, -1.5f, 1e-5f);
+    EXPECT_NEAR(r->dst_Points[0].st_OldPos.z, -1.5f, 1e-5f);
+    // A fixed point is never collided.
+    r->dst_Points[0].ul_Kind = MDF_C_RopePoint_Fixed;
+    pos = {0, 0, -2};
+    r->dst_Points[0].st_OldPos = {0, 0, -1};
+    MDF_Rope_Collide(r);
+    EXPECT_EQ(pos.z, -2.0f);
 }

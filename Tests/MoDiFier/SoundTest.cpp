@@ -252,7 +252,8 @@ TEST_F(SoundTest, GenericSoundBlock)
 {
     OBJ_tdst_GameObject* o = MakeHost();
     EXPECT_EQ(Load(o, fix::ModifierList({{8, 0x2000000, fix::GenericSoundBlock(266)}})), 8 + 192u);
-    EXPECT_EQ(o->pst_Extended->pst_Modifiers->ul_Flags, MDF_C_Flag_WorldBracket | MDF_C_Flag_Disabled);
+    // The block sets the flags outright: the disabled bit of the file is dropped.
+    EXPECT_EQ(o->pst_Extended->pst_Modifiers->ul_Flags, MDF_C_Flag_WorldBracket);
     EXPECT_EQ(o->pst_Extended->pst_Modifiers->p_Data, nullptr);
 
     const int32_t allowed = BIG_gb_SpeedModeAllowed, mode = BIG_gi_SpeedMode;
