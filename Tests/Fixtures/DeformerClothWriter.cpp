@@ -114,6 +114,44 @@ std::vector<uint8_t> InertialTiltBlock(Vec3 returnRates, bool stream, bool byteS
     return out.TakeBuffer();
 }
 
+std::vector<uint8_t> MorphingBlockBytes(const MorphingBlock& b, bool stream, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    for (uint32_t w : {b.Version, b.Spare, b.NbPoints, static_cast<uint32_t>(b.Targets.size()),
+                       static_cast<uint32_t>(b.Channels.size())})
+        out.U32(w);
+    if (b.Version == 2 || b.Version == 3)
+    {
+        out.F32(b.CycleDuration);
+        out.F32(b.CycleOverlap);
+    }
+    if (b.Version == 3)
+        for (float f : {b.IntervalMin, b.IntervalMax, b.NoiseFrequency, b.NoiseScale})
+            out.F32(f);
+    const std::vector<uint8_t> name(64, 0);
+    for (const MorphTargetRec& t : b.Targets)
+    {
+        out.U32(static_cast<uint32_t>(t.Index.size()));
+        if (!stream)
+            out.Bytes(name);
+        for (uint32_t i : t.Index)
+            out.U32(i);
+        for (Vec3 d : t.Delta)
+            Vector(out, d);
+    }
+    for (const MorphChannelRec& ch : b.Channels)
+    {
+        out.U32(static_cast<uint32_t>(ch.Keys.size()));
+        out.F32(ch.Weight);
+        out.F32(ch.Position);
+        if (!stream)
+            out.Bytes(name);
+        for (uint32_t k : ch.Keys)
+            out.U32(k);
+    }
+    return out.TakeBuffer();
+}
+
 std::vector<uint8_t> ClothBlockBytes(const ClothBlock& b, bool stream, bool byteSwap)
 {
     ByteWriter out = VersionedHead(b.Version, stream, byteSwap);

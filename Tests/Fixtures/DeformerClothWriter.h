@@ -86,5 +86,28 @@ std::vector<uint8_t> ChainFollowBlock(uint32_t count, float turnRate, float leng
 // Inertial tilt: 24 bytes (20 in a stream).
 std::vector<uint8_t> InertialTiltBlock(Vec3 returnRates, bool stream = false, bool byteSwap = false);
 
+struct MorphTargetRec
+{
+    std::vector<uint32_t> Index;
+    std::vector<Vec3> Delta;
+};
+struct MorphChannelRec
+{
+    std::vector<uint32_t> Keys;
+    float Weight = 1, Position = 0;
+};
+struct MorphingBlock
+{
+    uint32_t Version = 1; // 2 adds the cycle, 3 the cycle and the interval
+    uint32_t Spare = 0;
+    uint32_t NbPoints = 0;
+    float CycleDuration = 0, CycleOverlap = 0;
+    float IntervalMin = 0, IntervalMax = 0, NoiseFrequency = 0, NoiseScale = 0;
+    std::vector<MorphTargetRec> Targets;
+    std::vector<MorphChannelRec> Channels;
+};
+// The 64-byte names are absent in a stream.
+std::vector<uint8_t> MorphingBlockBytes(const MorphingBlock& block, bool stream = false, bool byteSwap = false);
+
 std::vector<uint8_t> ClothBlockBytes(const ClothBlock& block, bool stream = false, bool byteSwap = false);
 } // namespace fix

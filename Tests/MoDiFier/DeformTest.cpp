@@ -9,7 +9,7 @@
 #include "MDFdeform.h"
 #include "Math/MATHfloat.h"
 #include "Math/MATHmatrix.h"
-#include "MdfTestSupport.h"
+#include "MdfDisplaySupport.h"
 #include "MdfVecExpect.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
@@ -17,27 +17,17 @@
 
 namespace
 {
-class DeformTest : public ModifierTest
+class DeformTest : public WorkBufferTest
 {
 protected:
-    void SetUp() override
-    {
-        ModifierTest::SetUp();
-        m_saved = DISP_gpst_Current;
-        m_display = DISP_CreateDisplay();
-        DISP_gpst_Current = m_display;
-        g_PCClock.m_f_FrameSeconds = 0.0f;
-    }
     void TearDown() override
     {
         for (OBJ_tdst_GameObject* o : m_drawn)
             OBJ_pst_GetVisual(o)->pst_Object = nullptr;
         for (GEO_tdst_Object* g : m_geometries)
             GOBJ_Release(&g->st_Header);
-        DISP_gpst_Current = m_saved;
-        DISP_DestroyDisplay(m_display);
         g_PCClock.m_f_FrameSeconds = 0.0f;
-        ModifierTest::TearDown();
+        WorkBufferTest::TearDown();
     }
 
     GEO_tdst_Object* Geometry(std::vector<MATH_tdst_Vector> points, int32_t colours = 0)
@@ -71,10 +61,6 @@ protected:
         Load(o, fix::ModifierList({{type, 0, std::move(block)}}));
         return o->pst_Extended->pst_Modifiers;
     }
-    MATH_tdst_Vector* Work() const { return DISP_pst_Work(m_display)->ast_SkinPoints; }
-
-    DISP_tdst_DisplayData* m_display = nullptr;
-    DISP_tdst_DisplayData* m_saved = nullptr;
     std::vector<GEO_tdst_Object*> m_geometries;
     std::vector<OBJ_tdst_GameObject*> m_drawn;
 };

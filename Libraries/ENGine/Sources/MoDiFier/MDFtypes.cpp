@@ -3,6 +3,7 @@
 #include "MDFcloth.h"
 #include "MDFdeform.h"
 #include "MDFik.h"
+#include "MDFmorph.h"
 #include "MDFprivate.h"
 #include "MDFrope.h"
 #include "MDFsound.h"
@@ -59,7 +60,14 @@ void MDF_InitModifierTypes()
             MDF_TwoBoneIK_Load,
             MDF_TwoBoneIK_Reinit,
             MDF_EmptyCollectTextures}; // two-bone IK
-    t[4] = Unbuilt(4);                 // morphing
+    t[4] = {4,
+            MDF_Morphing_Create,
+            MDF_Morphing_Destroy,
+            MDF_Morphing_Apply,
+            MDF_EmptyApply,
+            MDF_Morphing_Load,
+            MDF_EmptyReinit,
+            MDF_EmptyCollectTextures}; // morphing
     t[5] = {5,
             MDF_FaceCamera_Create,
             MDF_EmptyDestroy,
