@@ -152,6 +152,33 @@ std::vector<uint8_t> MorphingBlockBytes(const MorphingBlock& b, bool stream, boo
     return out.TakeBuffer();
 }
 
+std::vector<uint8_t> VertexSpringsBlockBytes(const VertexSpringsBlock& b, bool stream, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(b.Empty);
+    if (b.Empty != 0)
+        return out.TakeBuffer();
+    out.U32(b.Flags);
+    out.U32(static_cast<uint32_t>(b.RestPos.size()));
+    for (float f : {b.RestLength, b.ContactForce, b.WindFactor})
+        out.F32(f);
+    Vector(out, b.BaseForce);
+    for (Vec3 p : b.RestPos)
+        Vector(out, p);
+    if (!stream)
+        out.U32(0);
+    for (const auto* list : {&b.VertexBindings, &b.CobBindings})
+    {
+        out.U32(static_cast<uint32_t>(list->size()));
+        for (const SpringBindingRec& r : *list)
+        {
+            out.U8(r.Node);
+            out.F32(r.T);
+        }
+    }
+    return out.TakeBuffer();
+}
+
 std::vector<uint8_t> ClothBlockBytes(const ClothBlock& b, bool stream, bool byteSwap)
 {
     ByteWriter out = VersionedHead(b.Version, stream, byteSwap);

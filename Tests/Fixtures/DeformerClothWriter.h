@@ -109,5 +109,22 @@ struct MorphingBlock
 // The 64-byte names are absent in a stream.
 std::vector<uint8_t> MorphingBlockBytes(const MorphingBlock& block, bool stream = false, bool byteSwap = false);
 
+struct SpringBindingRec
+{
+    uint8_t Node;
+    float T;
+};
+struct VertexSpringsBlock
+{
+    uint32_t Empty = 0; // not 0: the block is this word alone
+    uint32_t Flags = 2;
+    float RestLength = 1, ContactForce = 60, WindFactor = 20;
+    Vec3 BaseForce{0, 0, -25};
+    std::vector<Vec3> RestPos;
+    std::vector<SpringBindingRec> VertexBindings, CobBindings;
+};
+std::vector<uint8_t> VertexSpringsBlockBytes(const VertexSpringsBlock& block, bool stream = false,
+                                             bool byteSwap = false);
+
 std::vector<uint8_t> ClothBlockBytes(const ClothBlock& block, bool stream = false, bool byteSwap = false);
 } // namespace fix

@@ -5,6 +5,7 @@
 
 #include "COLstruct.h"
 #include "LOAcursor.h"
+#include "MDFarrays.h"
 #include "MDFprivate.h"
 #include "MDFvec.h"
 #include "MDFwind.h"
@@ -30,15 +31,6 @@ MDF_tdst_Cloth* Data(MDF_tdst_Modifier* modifier)
 bool Free(const MDF_tdst_ClothPoint& p)
 {
     return p.pst_Pos && !(p.ul_Flags & MDF_C_ClothPoint_Fixed);
-}
-
-template <class T> T* CopyArray(const T* source, uint32_t count)
-{
-    if (!source || !count)
-        return nullptr;
-    T* p = static_cast<T*>(MDF_p_AllocZero(count * static_cast<uint32_t>(sizeof(T))));
-    std::memcpy(p, source, count * sizeof(T));
-    return p;
 }
 
 void FreeArrays(MDF_tdst_Cloth* c)
@@ -279,9 +271,9 @@ void MDF_Cloth_Create(OBJ_tdst_GameObject* owner, MDF_tdst_Modifier* modifier, c
     if (source)
     {
         // The copy owns its arrays and binds them to its own owner.
-        c->dst_Points = CopyArray(c->dst_Points, c->ul_NumPoints);
-        c->dst_Links = CopyArray(c->dst_Links, c->ul_NumLinks);
-        c->dst_Planes = CopyArray(c->dst_Planes, c->ul_NumPlanes);
+        c->dst_Points = MDF_CopyArray(c->dst_Points, c->ul_NumPoints);
+        c->dst_Links = MDF_CopyArray(c->dst_Links, c->ul_NumLinks);
+        c->dst_Planes = MDF_CopyArray(c->dst_Planes, c->ul_NumPlanes);
         for (uint32_t i = 0; i < c->ul_NumPoints; i++)
             c->dst_Points[i].pst_Pos = nullptr;
     }

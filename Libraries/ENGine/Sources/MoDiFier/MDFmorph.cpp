@@ -11,6 +11,7 @@
 #include "LOAcursor.h"
 #include "MDFdeform.h"
 #include "MDFnoise.h"
+#include "MDFarrays.h"
 #include "MDFprivate.h"
 #include "Math/MATHvars.h"
 #include "OBJgameobject.h"
@@ -21,19 +22,6 @@
 namespace
 {
 constexpr uint32_t c_ul_NameSize = 64;
-
-template <class T> T* NewArray(uint64_t count)
-{
-    return count ? static_cast<T*>(MDF_p_AllocZero(static_cast<uint32_t>(count * sizeof(T)))) : nullptr;
-}
-
-template <class T> T* CopyArray(const T* source, uint64_t count)
-{
-    T* p = source ? NewArray<T>(count) : nullptr;
-    if (p)
-        std::memcpy(p, source, count * sizeof(T));
-    return p;
-}
 
 void FreeIf(void* p)
 {
@@ -153,17 +141,17 @@ void MDF_Morphing_Create(OBJ_tdst_GameObject* owner, MDF_tdst_Modifier* modifier
     }
     // A copy owns every array.
     const auto* s = static_cast<const MDF_tdst_Morphing*>(source);
-    d->dst_Targets = CopyArray(s->dst_Targets, static_cast<uint32_t>(s->l_NbTargets));
+    d->dst_Targets = MDF_CopyArray(s->dst_Targets, static_cast<uint32_t>(s->l_NbTargets));
     for (int32_t i = 0; d->dst_Targets && i < d->l_NbTargets; i++)
     {
         MDF_tdst_MorphTarget& t = d->dst_Targets[i];
-        t.dul_Index = CopyArray(s->dst_Targets[i].dul_Index, t.ul_NbEntries);
-        t.dst_Delta = CopyArray(s->dst_Targets[i].dst_Delta, t.ul_NbEntries);
+        t.dul_Index = MDF_CopyArray(s->dst_Targets[i].dul_Index, t.ul_NbEntries);
+        t.dst_Delta = MDF_CopyArray(s->dst_Targets[i].dst_Delta, t.ul_NbEntries);
     }
-    d->dst_Channels = CopyArray(s->dst_Channels, static_cast<uint32_t>(s->l_NbChannels));
+    d->dst_Channels = MDF_CopyArray(s->dst_Channels, static_cast<uint32_t>(s->l_NbChannels));
     for (int32_t i = 0; d->dst_Channels && i < d->l_NbChannels; i++)
         d->dst_Channels[i].dul_Keys =
-            CopyArray(s->dst_Channels[i].dul_Keys, static_cast<uint32_t>(d->dst_Channels[i].l_NbKeys));
+            MDF_CopyArray(s->dst_Channels[i].dul_Keys, static_cast<uint32_t>(d->dst_Channels[i].l_NbKeys));
 }
 
 void MDF_Morphing_Destroy(MDF_tdst_Modifier* modifier)
@@ -194,7 +182,7 @@ uint32_t MDF_Morphing_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor)
     if (!LOA_Cursor_Has(cursor, 4ull * targets + 12ull * channels) || points > 0x7FFFFFFFu)
         return MDF_RefuseBlock(cursor);
     d->l_NbPoints = static_cast<int32_t>(points);
-    d->dst_Targets = NewArray<MDF_tdst_MorphTarget>(targets);
+    d->dst_Targets = MDF_NewArray<MDF_tdst_MorphTarget>(targets);
     d->l_NbTargets = static_cast<int32_t>(targets);
     bool good = true;
     for (uint32_t i = 0; i < targets && good; i++)
@@ -205,8 +193,8 @@ uint32_t MDF_Morphing_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor)
         if (!LOA_Cursor_Has(cursor, 16ull * e))
             break;
         t.ul_NbEntries = e;
-        t.dul_Index = NewArray<uint32_t>(e);
-        t.dst_Delta = NewArray<MATH_tdst_Vector>(e);
+        t.dul_Index = MDF_NewArray<uint32_t>(e);
+        t.dst_Delta = MDF_NewArray<MATH_tdst_Vector>(e);
         for (uint32_t q = 0; q < e; q++)
         {
             t.dul_Index[q] = LOA_Cursor_Long(cursor);
@@ -218,7 +206,7 @@ uint32_t MDF_Morphing_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor)
     }
     if (good && !cursor->b_Short)
     {
-        d->dst_Channels = NewArray<MDF_tdst_MorphChannel>(channels);
+        d->dst_Channels = MDF_NewArray<MDF_tdst_MorphChannel>(channels);
         d->l_NbChannels = static_cast<int32_t>(channels);
         for (uint32_t i = 0; i < channels; i++)
         {
@@ -230,7 +218,7 @@ uint32_t MDF_Morphing_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor)
             if (!LOA_Cursor_Has(cursor, 4ull * k) || k > 0x7FFFFFFFu)
                 break;
             c.l_NbKeys = static_cast<int32_t>(k);
-            c.dul_Keys = NewArray<uint32_t>(k);
+            c.dul_Keys = MDF_NewArray<uint32_t>(k);
             for (uint32_t j = 0; j < k; j++)
                 c.dul_Keys[j] = LOA_Cursor_Long(cursor);
         }

@@ -10,6 +10,7 @@
 #include "MDFspring.h"
 #include "MDFtransform.h"
 #include "MDFverlet.h"
+#include "MDFvsprings.h"
 #include "MDFwind.h"
 
 MDF_tdst_ModifierType MDF_gast_ModifierTypes[MDF_C_NumTypes];
@@ -184,12 +185,19 @@ void MDF_InitModifierTypes()
              MDF_WindSource_Reinit,
              nullptr};   // wind source
     t[28] = Unbuilt(28); // triggered effect
-    t[29] = Unbuilt(29); // vertex springs
-    t[30] = Unbuilt(30); // particle link
-    t[31] = Unbuilt(31); // instancer
-    t[32] = Unbuilt(32); // glow
-    t[33] = Unbuilt(33); // gizmo pendulum
-    t[34] = Unbuilt(34); // bump sway
+    t[29] = {29,
+             MDF_VertexSprings_Create,
+             MDF_VertexSprings_Destroy,
+             MDF_VertexSprings_Apply,
+             MDF_EmptyApply,
+             MDF_VertexSprings_Load,
+             MDF_VertexSprings_Reinit,
+             MDF_EmptyCollectTextures}; // vertex springs
+    t[30] = Unbuilt(30);                // particle link
+    t[31] = Unbuilt(31);                // instancer
+    t[32] = Unbuilt(32);                // glow
+    t[33] = Unbuilt(33);                // gizmo pendulum
+    t[34] = Unbuilt(34);                // bump sway
     t[35] = {35,
              MDF_SoundSet_Create,
              MDF_SoundSet_Destroy,
