@@ -9,6 +9,7 @@
 #include "MdfDisplaySupport.h"
 #include "MdfVecExpect.h"
 #include "OBJstruct.h"
+#include "SoundDoubles.h"
 
 namespace
 {
@@ -149,7 +150,11 @@ TEST_F(VertexSpringsTest, ContactsPressTheirNodesAndASixthIsIgnored)
         EXPECT_EQ(k, c.k) << c.y;
         EXPECT_FLOAT_EQ(t, c.t) << c.y;
     }
+    g_sound.text.clear();
     Draw(m);
+    // Each new contact on the row starts the step sound on the owner once.
+    const std::string step = "play1/2/" + std::to_string(MDF_C_VertexSprings_StepSound) + "/0 ";
+    EXPECT_EQ(g_sound.text, step + step + step + step);
     // Node 2 alone, half on 1 and 2, node 3 twice; 9.0 is off the row and
     // the sixth never came in. The nodes have moved a little since rest.
     EXPECT_NEAR(s->dst_Force[1].z, -30.0f, 0.1f);
@@ -161,9 +166,19 @@ TEST_F(VertexSpringsTest, ContactsPressTheirNodesAndASixthIsIgnored)
     // The rider on node 2 moved with the node, across the row only.
     EXPECT_LT(OBJ_pst_GetGlobalMatrix(riders[0])->st_T.z, 0.0f);
     EXPECT_EQ(OBJ_pst_GetGlobalMatrix(riders[0])->st_T.y, 2.0f);
-    // The next step uses the contact forces, then clears them.
+    // Still standing the next frame: no new sound. The step uses the
+    // contact forces, then clears them.
+    g_sound.text.clear();
+    MDF_VertexSprings_AddContact(s, riders[0]);
+    Draw(m);
+    EXPECT_EQ(g_sound.text, "");
+    EXPECT_LT(s->dst_Force[2].z, -59.0f);
     Draw(m);
     EXPECT_EQ(s->dst_Force[2].z, 0.0f);
+    // Back after a frame away: a new landing.
+    MDF_VertexSprings_AddContact(s, riders[0]);
+    Draw(m);
+    EXPECT_EQ(g_sound.text, step);
 }
 
 TEST_F(VertexSpringsTest, FirstApplyAfterARewindExchangesPositions)
