@@ -20,6 +20,35 @@ ByteWriter VersionedHead(uint32_t version, bool stream, bool byteSwap)
     out.U32(version);
     return out;
 }
+
+void Matrix(ByteWriter& out, const Matrix68& m)
+{
+    for (float f : m.Axes)
+        out.F32(f);
+    Vector(out, m.T);
+    out.F32(m.W);
+    out.U32(m.Type);
+}
+
+void Pendulum(ByteWriter& out, const PendulumBlock& b, bool stream)
+{
+    out.U32(b.Version);
+    out.U32(b.Flags);
+    out.F32(b.Inertia);
+    out.F32(b.TimeScale);
+    Vector(out, b.Gravity);
+    out.U32(static_cast<uint32_t>(b.Limits.size()));
+    for (const PendulumLimitRec& l : b.Limits)
+    {
+        for (Vec3 n : {l.Na, l.Nb, l.Nd, l.Nc})
+            Vector(out, n);
+        if (!stream)
+            for (int i = 0; i < 5; i++)
+                out.U32(0);
+    }
+    if (b.Version == 1)
+        out.F32(b.WindFactor);
+}
 } // namespace
 
 std::vector<uint8_t> SnapVerticesBlock(uint32_t sourceKey, const std::vector<SnapPair>& pairs, bool stream,
@@ -175,6 +204,54 @@ std::vector<uint8_t> VertexSpringsBlockBytes(const VertexSpringsBlock& b, bool s
             out.U8(r.Node);
             out.F32(r.T);
         }
+    }
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> PendulumBlockBytes(const PendulumBlock& b, bool stream, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    Pendulum(out, b, stream);
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> GizmoPendulumBlock(uint32_t version, const std::vector<GizmoPendulumRec>& elements, bool stream,
+                                        bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(version);
+    if (version != 1)
+        return out.TakeBuffer();
+    out.U32(static_cast<uint32_t>(elements.size()));
+    out.F32(0);
+    for (const GizmoPendulumRec& e : elements)
+    {
+        out.U32(e.Index);
+        Matrix(out, e.Rest);
+        Pendulum(out, e.Pendulum, stream);
+    }
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> BumpSwayBlockBytes(const BumpSwayBlock& b, bool stream, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(b.Version);
+    if (b.Version > 2)
+        return out.TakeBuffer();
+    if (b.Version == 2)
+    {
+        out.U32(b.Sound);
+        out.F32(b.SoundThreshold);
+    }
+    for (float f : {b.RangeSquared, b.PushFactor, b.VerticalPush})
+        out.F32(f);
+    out.U32(static_cast<uint32_t>(b.Elements.size()));
+    for (const BumpSwayRec& e : b.Elements)
+    {
+        Matrix(out, e.M0);
+        Matrix(out, e.M2);
+        Pendulum(out, e.Pendulum, stream);
     }
     return out.TakeBuffer();
 }

@@ -126,5 +126,49 @@ struct VertexSpringsBlock
 std::vector<uint8_t> VertexSpringsBlockBytes(const VertexSpringsBlock& block, bool stream = false,
                                              bool byteSwap = false);
 
+struct PendulumLimitRec
+{
+    Vec3 Na, Nb, Nc, Nd; // written Na, Nb, Nd, Nc
+};
+struct PendulumBlock
+{
+    uint32_t Version = 1; // 1: the wind factor follows the limits
+    uint32_t Flags = 8;
+    float Inertia = 1, TimeScale = 1;
+    Vec3 Gravity{0, 0, -10};
+    std::vector<PendulumLimitRec> Limits;
+    float WindFactor = 2;
+};
+// 20 bytes after each limit are absent in a stream.
+std::vector<uint8_t> PendulumBlockBytes(const PendulumBlock& block, bool stream = false, bool byteSwap = false);
+struct Matrix68
+{
+    float Axes[12]{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}; // X, scale x, Y, scale y, Z, scale z
+    Vec3 T{0, 0, 0};
+    float W = 1;
+    uint32_t Type = 0;
+};
+struct GizmoPendulumRec
+{
+    uint32_t Index;
+    Matrix68 Rest;
+    PendulumBlock Pendulum;
+};
+std::vector<uint8_t> GizmoPendulumBlock(uint32_t version, const std::vector<GizmoPendulumRec>& elements,
+                                        bool stream = false, bool byteSwap = false);
+struct BumpSwayRec
+{
+    Matrix68 M0, M2;
+    PendulumBlock Pendulum;
+};
+struct BumpSwayBlock
+{
+    uint32_t Version = 2; // 2 has the sound fields
+    uint32_t Sound = 0xFFFFFFFFu;
+    float SoundThreshold = 225, RangeSquared = 1, PushFactor = 2, VerticalPush = -8;
+    std::vector<BumpSwayRec> Elements;
+};
+std::vector<uint8_t> BumpSwayBlockBytes(const BumpSwayBlock& block, bool stream = false, bool byteSwap = false);
+
 std::vector<uint8_t> ClothBlockBytes(const ClothBlock& block, bool stream = false, bool byteSwap = false);
 } // namespace fix

@@ -4,6 +4,7 @@
 #include "MDFdeform.h"
 #include "MDFik.h"
 #include "MDFmorph.h"
+#include "MDFpendulum.h"
 #include "MDFprivate.h"
 #include "MDFrope.h"
 #include "MDFsound.h"
@@ -163,7 +164,14 @@ void MDF_InitModifierTypes()
              MDF_Rope_Reinit,
              MDF_EmptyCollectTextures}; // rope
     t[21] = Unbuilt(21);                // wave grid
-    t[22] = Unbuilt(22);                // pendulum
+    t[22] = {22,
+             MDF_Pendulum_Create,
+             MDF_Pendulum_Destroy,
+             MDF_Pendulum_Apply,
+             MDF_EmptyApply,
+             MDF_Pendulum_Load,
+             MDF_Pendulum_Reinit,
+             MDF_EmptyCollectTextures}; // pendulum
     t[23] = Unbuilt(23);                // particle generator
     t[24] = Unbuilt(24);                // wave source
     t[25] = {25,      MDF_LimbIK_Create,       MDF_FreeData, MDF_LimbIK_Apply, MDF_EmptyApply, MDF_LimbIK_Load,
@@ -196,8 +204,22 @@ void MDF_InitModifierTypes()
     t[30] = Unbuilt(30);                // particle link
     t[31] = Unbuilt(31);                // instancer
     t[32] = Unbuilt(32);                // glow
-    t[33] = Unbuilt(33);                // gizmo pendulum
-    t[34] = Unbuilt(34);                // bump sway
+    t[33] = {33,
+             MDF_GizmoPendulum_Create,
+             MDF_GizmoPendulum_Destroy,
+             MDF_GizmoPendulum_Apply,
+             MDF_EmptyApply,
+             MDF_GizmoPendulum_Load,
+             MDF_GizmoPendulum_Reinit,
+             MDF_EmptyCollectTextures}; // gizmo pendulum
+    t[34] = {34,
+             MDF_BumpSway_Create,
+             MDF_BumpSway_Destroy,
+             MDF_BumpSway_Apply,
+             MDF_EmptyApply,
+             MDF_BumpSway_Load,
+             MDF_BumpSway_Reinit,
+             MDF_EmptyCollectTextures}; // bump sway
     t[35] = {35,
              MDF_SoundSet_Create,
              MDF_SoundSet_Destroy,
