@@ -54,7 +54,7 @@ TEST_F(PendulumTest, InitChoosesTheAxisTowardThePivot)
     {
         MDF_tdst_Pendulum p{};
         p.ul_Flags = 0xF0 | 0xF;
-        MATH_tdst_Matrix g, l, f;
+        MATH_tdst_Matrix g{}, l{}, f{};
         MTX_SetIdentity(&g);
         MTX_SetIdentity(&l);
         MTX_SetIdentity(&f);

@@ -213,7 +213,7 @@ void MDF_Pendulum_Step(MDF_tdst_Pendulum* p, MATH_tdst_Matrix* w, const MATH_tds
     const float s = Length(c);
     const float angle = s > 0.0f ? std::asin(s < 1.0f ? s : 1.0f) : 0.0f;
     c = UnitOrZero(c);
-    MATH_tdst_Matrix rm;
+    MATH_tdst_Matrix rm{};
     MTX_SetIdentity(&rm);
     if (s > 0.0f)
         MATH_MakeRotationAxisAngle(&rm, &c, angle, nullptr, true);
