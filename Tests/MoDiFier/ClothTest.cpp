@@ -119,6 +119,15 @@ TEST_F(ClothTest, BlockFieldsAndCheckedIndices)
     EXPECT_EQ(c->pst_Owner, m_owner);
     EXPECT_EQ(m->ul_Flags & MDF_C_Flag_DisplayPass, MDF_C_Flag_DisplayPass);
 
+    // Pass counts past what a frame can run are cut.
+    fix::ClothBlock many = b;
+    many.OuterIterations = 0xFFFFFFFFu;
+    many.LinkIterations = 1000;
+    m = Cloth(many, {{0, 0, 0}, {2, 0, 0}});
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(Data(m)->ul_OuterIterations, MDF_C_Cloth_MaxIterations);
+    EXPECT_EQ(Data(m)->ul_LinkIterations, MDF_C_Cloth_MaxIterations);
+
     // Version 1 has no flags and no friction words; version 0 ends the block.
     fix::ClothBlock v1 = b;
     v1.Version = 1;

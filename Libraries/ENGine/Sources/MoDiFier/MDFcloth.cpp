@@ -298,8 +298,13 @@ uint32_t MDF_Cloth_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor)
         return before - LOA_Cursor_Left(cursor);
     if (version == 3)
         c->ul_Flags = LOA_Cursor_Long(cursor);
+    // Counts of passes from the file are kept to what a frame can run.
     c->ul_OuterIterations = LOA_Cursor_Long(cursor);
     c->ul_LinkIterations = LOA_Cursor_Long(cursor);
+    if (c->ul_OuterIterations > MDF_C_Cloth_MaxIterations)
+        c->ul_OuterIterations = MDF_C_Cloth_MaxIterations;
+    if (c->ul_LinkIterations > MDF_C_Cloth_MaxIterations)
+        c->ul_LinkIterations = MDF_C_Cloth_MaxIterations;
     const uint32_t numPoints = LOA_Cursor_Long(cursor);
     const uint32_t numLinks = LOA_Cursor_Long(cursor);
     const uint32_t numPlanes = LOA_Cursor_Long(cursor);

@@ -19,6 +19,9 @@ enum : uint32_t
     MDF_C_ClothPoint_Fixed = 0x1,
 };
 
+// Most relaxation cycles, and link passes a cycle, a block may ask for.
+inline constexpr uint32_t MDF_C_Cloth_MaxIterations = 64;
+
 struct MDF_tdst_ClothPoint
 {
     uint32_t ul_Flags;
