@@ -252,6 +252,8 @@ TEST_F(FrameworkTest, FindByOrdinalAndById)
     EXPECT_EQ(MDF_FindModifier(o, 5, MDF_C_Find_ByOrdinal, 1), list[2]);
     EXPECT_EQ(MDF_FindModifier(o, 5, MDF_C_Find_ByOrdinal, 2), nullptr);
     EXPECT_EQ(MDF_FindModifier(o, 37, MDF_C_Find_ByOrdinal, 0), nullptr);
+    EXPECT_TRUE(MDF_b_HasModifierType(o, 1));
+    EXPECT_FALSE(MDF_b_HasModifierType(o, 20));
     EXPECT_EQ(MDF_FindModifier(o, 23, MDF_C_Find_ById, 1), nullptr);
     try
     {
@@ -307,4 +309,19 @@ TEST_F(FrameworkTest, TableHasEveryRowAndNothingPastIt)
     EXPECT_EQ(MDF_pst_TypeRow(37), nullptr);
     EXPECT_EQ(MDF_pst_TypeRow(0xFFFFFFFF), nullptr);
     EXPECT_EQ(MDF_CreateModifier(nullptr, 37, nullptr), nullptr);
+}
+
+TEST_F(FrameworkTest, SetGroupOnObjectsPointsEveryModifierOfTheObjectAndTheMembers)
+{
+    OBJ_tdst_GameObject* o = MakeHost();
+    OBJ_tdst_GameObject* member = MakeHost();
+    OBJ_tdst_GameObject* outsider = MakeHost();
+    for (OBJ_tdst_GameObject* x : {o, member, outsider})
+        Load(x, fix::ModifierList({Rec(1, 0, 1), Rec(5, 0, 2)}));
+    GRP_tdst_Group* group = MakeGroup({member});
+    MDF_SetGroupOnObjects(o, group);
+    for (OBJ_tdst_GameObject* x : {o, member})
+        for (const MDF_tdst_Modifier* m : List(x))
+            EXPECT_EQ(m->pst_Group, group);
+    EXPECT_EQ(List(outsider)[0]->pst_Group, nullptr);
 }

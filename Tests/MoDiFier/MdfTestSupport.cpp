@@ -1,8 +1,11 @@
 #include "MdfTestSupport.h"
 
+#include "CVCRManager.h"
 #include "GOBJtypes.h"
 #include "Math/MATHvars.h"
+#include "OBJgameobject.h"
 #include "OBJstruct.h"
+#include "PCClock.h"
 #include "WORlists.h"
 #include "base/memory/Allocator.h"
 
@@ -62,4 +65,34 @@ std::vector<MDF_tdst_Modifier*> ModifierTest::List(const OBJ_tdst_GameObject* ob
     for (MDF_tdst_Modifier* m = object->pst_Extended->pst_Modifiers; m; m = m->pst_Next)
         r.push_back(m);
     return r;
+}
+
+RewindScope::RewindScope()
+{
+    m_ll_SavedTime = g_PCClock.m_ll_TotalMicroseconds;
+    m_ll_SavedFrame = g_PCClock.m_ll_FrameMicroseconds;
+    g_PCClock.m_ll_TotalMicroseconds = 1000000;
+    g_PCClock.m_ll_FrameMicroseconds = 17000;
+    CVCRManager::Create();
+    m_pst_Tracked = OBJ_GameObject_Create(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_ExtendedObject);
+    m_pst_Tracked->ul_StatusFlags |= OBJ_C_StatusFlag_Present | OBJ_C_StatusFlag_Active;
+    m_pst_Tracked->pst_Extended->uw_FlagsB = 0x0100;
+    CVCRManager::AddObjectTrack(m_pst_Tracked);
+    CVCRManager::StartRecording();
+    for (int frame = 0; frame < 60; frame++)
+    {
+        g_PCClock.m_ll_TotalMicroseconds += 17000;
+        OBJ_pst_GetGlobalMatrix(m_pst_Tracked)->st_T.x = float(frame);
+        CVCRManager::RecordFrame();
+    }
+    CVCRManager::StartRewind();
+    EXPECT_TRUE(CVCRManager::IsRewinding());
+}
+
+RewindScope::~RewindScope()
+{
+    CVCRManager::Destroy();
+    OBJ_GameObject_Remove(m_pst_Tracked, 0);
+    g_PCClock.m_ll_TotalMicroseconds = m_ll_SavedTime;
+    g_PCClock.m_ll_FrameMicroseconds = m_ll_SavedFrame;
 }

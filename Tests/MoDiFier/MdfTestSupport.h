@@ -45,3 +45,19 @@ inline std::vector<uint8_t> Floats(std::initializer_list<float> values)
         out.F32(f);
     return out.TakeBuffer();
 }
+
+// While it lives the rewind recorder rewinds: one tracked object recorded
+// for a second, then the rewind started. The recorder goes at the end.
+class RewindScope
+{
+public:
+    RewindScope();
+    ~RewindScope();
+    RewindScope(const RewindScope&) = delete;
+    RewindScope& operator=(const RewindScope&) = delete;
+
+private:
+    OBJ_tdst_GameObject* m_pst_Tracked = nullptr;
+    int64_t m_ll_SavedTime = 0;
+    int64_t m_ll_SavedFrame = 0;
+};

@@ -417,3 +417,36 @@ TEST_F(RopeCollisionTest, PointsStopOnSpheresAndMeshesOfOverlappingObjects)
     MDF_Rope_Collide(r);
     EXPECT_EQ(pos.z, -2.0f);
 }
+
+TEST_F(RopeTest, NothingMovesDuringARewindAndTheStepAfterExchangesPositions)
+{
+    fix::RopeBlock b = Chain(3, 8);
+    MDF_tdst_Rope* r = MakeRope(b);
+    for (uint32_t i = 0; i < 3; i++)
+        r->dst_Points[i].st_Place = {0.5f * i, 0, -1.0f * (i + 1)};
+    Step(5);
+    r->o_Swing.m_fPosition = 0.3f;
+    r->o_Swing.m_fPrevPosition = 0.2f;
+    const MATH_tdst_Vector before = r->dst_Points[2].st_Place;
+    {
+        RewindScope rewinding;
+        r->dst_Points[2].st_Accel = {50, 0, 0};
+        Step(3);
+        EXPECT_EQ(r->b_WasRewinding, 1u);
+        EXPECT_EQ(r->dst_Points[2].st_Place.x, before.x);
+        EXPECT_EQ(r->dst_Points[2].st_Place.z, before.z);
+        EXPECT_EQ(r->dst_Points[2].st_OldPos.x, before.x);
+    }
+    // The first step after exchanges positions and previous positions: the
+    // integration made the previous position the position it started from,
+    // so the points end where they were.
+    r->ul_Flags |= MDF_C_Rope_Released; // keeps the swing from the grips out of it
+    Step();
+    EXPECT_EQ(r->b_WasRewinding, 0u);
+    EXPECT_EQ(r->o_Swing.m_fPosition, 0.2f);
+    EXPECT_EQ(r->o_Swing.m_fPrevPosition, 0.3f);
+    const MDF_tdst_RopePoint& p = r->dst_Points[2];
+    EXPECT_EQ(p.st_Place.x, before.x);
+    EXPECT_EQ(p.st_Place.z, before.z);
+    EXPECT_NE(p.st_OldPos.x, before.x);
+}

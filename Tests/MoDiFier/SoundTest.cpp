@@ -306,3 +306,19 @@ TEST_F(SoundTest, SoundSetRegistersItsListAndACopyNeverRemovesIt)
     bad[8] = 2;
     EXPECT_EQ(Load(r, fix::ModifierList({{35, 0, bad}})), 0u);
 }
+
+TEST_F(SoundTest, NoEntryWhileRewindingButLeavingStillPlays)
+{
+    MDF_tdst_Modifier* m = Zone(BoxZone());
+    g_sound.listener = {0, 0, 0};
+    {
+        RewindScope rewinding;
+        EXPECT_EQ(Step(m), "");
+        EXPECT_FALSE(Data(m)->ul_Flags & MDF_C_SoundZone_Inside);
+    }
+    EXPECT_NE(Step(m), "");
+    g_sound.listener = {9, 9, 9};
+    RewindScope rewinding;
+    EXPECT_EQ(Step(m), "play1/1/13/1 "); // forced: plays during the rewind
+    EXPECT_FALSE(Data(m)->ul_Flags & MDF_C_SoundZone_Inside);
+}

@@ -8,21 +8,6 @@ OBJ_tdst_GameObject* AI_gapst_MainActors[2] = {nullptr, nullptr};
 // No script object list exists until the script runtime does.
 void AI_RemoveFromObjectList(OBJ_tdst_GameObject*) {}
 
-void EVE_CreateObjectListTracks(OBJ_tdst_GameObject*) {}
-void EVE_FreeObjectListTracks(OBJ_tdst_GameObject*) {}
-void EVE_CopyObjectListTracks(OBJ_tdst_GameObject*, const OBJ_tdst_GameObject*) {}
-void EVE_SetObjectExtraMatrix(OBJ_tdst_GameObject*, const MATH_tdst_Matrix*) {}
-
-uint32_t* EVE_NewObjectListTracks(OBJ_tdst_GameObject*)
-{
-    return nullptr;
-}
-uint32_t EVE_ul_CallbackLoadListTracks(uint32_t)
-{
-    return 0;
-}
-void EVE_InitObjectListTracks(OBJ_tdst_GameObject*, int32_t) {}
-void EVE_ResetListTracks(OBJ_tdst_GameObject*) {}
 
 // The script clock keeps only its global time factor until the runtime exists.
 #include "AItime.h"
@@ -63,7 +48,7 @@ void AI_MSGSendTypeIdParam(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t) {}
 #include "AImain.h"
 
 void AI_UpdateObjectZone(OBJ_tdst_GameObject*) {}
-void EVE_MainCall(WOR_tdst_World*) {}
+
 
 // The object built-ins keep no per-frame state before they exist.
 void AI_ClearObjectFrameState() {}

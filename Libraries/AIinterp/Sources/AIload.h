@@ -34,6 +34,8 @@ void AI_AllocInstanceBuffers(AI_tdst_Instance* instance);
 void AI_CopyInstanceVarsFromSave(AI_tdst_Instance* instance);
 
 void AI_TranslateModelNodes(AI_tdst_Model* model);
+// Without a function (an event's nodes) strings and cross-model calls are
+// left as they are.
 void AI_TranslateFunctionNodes(AI_tdst_Node* nodes, AI_tdst_Function* function);
 void AI_ResolveVarsReferences(char* buffer, uint32_t bufferSize, AI_tdst_VarDesc* desc, uint32_t count, bool translate);
 

@@ -74,18 +74,18 @@ void AI_TranslateFunctionNodes(AI_tdst_Node* nodes, AI_tdst_Function* f)
         if (n->c_Category == 1)
         {
             const uint32_t type = static_cast<uint16_t>(n->w_Param);
-            if (type == AI_C_Type_String)
+            if (type == AI_C_Type_String && f)
                 n->l_Param = static_cast<int32_t>(host::Addr32(f->pc_LocalData.Get()) + n->l_Param);
             else if (AI_IsReferenceType(type))
                 n->l_Param = static_cast<int32_t>(AI_ResolveReference(type, static_cast<uint32_t>(n->l_Param)));
         }
-        else if (n->c_Category == 27)
+        else if (n->c_Category == 27 && f)
         {
             if (n->w_Param < 0)
                 PCApp_Assert(1, AIRESOLVE_SOURCE, __LINE__, "0", "Invalid AI Node. See an engineer", nullptr, 1);
             AI_PushDynAINode(1, n);
         }
-        else if (n->c_Category == 28)
+        else if (n->c_Category == 28 && f)
             AI_PushDynAINode(0, n);
         if (!HasNoParamId(n->c_Category))
             n->w_Param = AI_w_IdToIndex(static_cast<uint16_t>(n->w_Param));

@@ -4,6 +4,7 @@
 #include "AIdynfunc.h"
 #include "AIinterpprivate.h"
 #include "AIlinktable.h"
+#include "Events/EVEtracks.h"
 #include "PCApp.h"
 
 #include <cstring>
@@ -115,6 +116,14 @@ AI_tdst_Node* LocalList(AI_tdst_Node* node)
     return node + 1;
 }
 
+// The value word of the event track being played, as a value of the node's
+// type; a type wider than the word, or no track, works on a scratch place.
+AI_tdst_Node* EventValue(AI_tdst_Node* node)
+{
+    char* word = reinterpret_cast<char*>(EVE_pul_CurrentTrackValue());
+    return PushRef(node, AI_pc_CheckedPlace(word, AI_ul_TypeSize(AI_w_NodeType(node)), word, 4));
+}
+
 AI_tdst_Node* NoOp(AI_tdst_Node* node)
 {
     return node + 1;
@@ -142,7 +151,7 @@ bool InitCategories()
     const AI_tdpfn_NodeHandler table[21] = {
         Constant,      AI_RunKeyword,  AI_RunBuiltin,  AI_RunField,    Local,          LocalArray<1>, LocalArray<2>,
         LocalArray<3>, InstanceVar<0>, InstanceVar<1>, InstanceVar<2>, InstanceVar<3>, TextConstant,  LocalList,
-        EndRun,        EndRun,         NeverRun,       NoOp,           NoOp,           NeverRun,      NeverRun,
+        EventValue,    EndRun,         NeverRun,       NoOp,           NoOp,           NeverRun,      NeverRun,
     };
     for (int i = 0; i < 21; i++)
         s_apfn_Categories[i] = table[i];

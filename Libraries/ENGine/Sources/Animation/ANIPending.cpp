@@ -74,6 +74,17 @@ void ANI_ShiftReferences(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, int) {}
 void ANI_WorldPass(WOR_tdst_World*) {}
 void ANI_WorldPostPass(WOR_tdst_World*) {}
 
+// Without animation records there are no references, flags or recorded
+// player states to keep.
+void ANI_UpdateReferenceMatrices(OBJ_tdst_GameObject*, int32_t) {}
+void ANI_ClearEventsPlayed(OBJ_tdst_GameObject*) {}
+uint32_t ANI_ul_RecordedExtraBytes(const OBJ_tdst_GameObject*, uint16_t)
+{
+    return 0;
+}
+void ANI_CaptureRecorded(OBJ_tdst_GameObject*, uint16_t, uint8_t*, uint32_t) {}
+void ANI_RestoreRecorded(OBJ_tdst_GameObject*, uint16_t, const uint8_t*, const uint8_t*, float, float) {}
+
 // No animation plays and no action kit exists before the animation module.
 void ANI_Reinit(OBJ_tdst_GameObject*) {}
 void ACT_SetAction(OBJ_tdst_GameObject*, int32_t) {}

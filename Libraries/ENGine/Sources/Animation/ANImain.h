@@ -85,6 +85,21 @@ void ANI_ShiftReferences(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* sh
 void ANI_WorldPass(WOR_tdst_World* world);
 void ANI_WorldPostPass(WOR_tdst_World* world);
 
+// What the event tracks ask of animation.
+// Refreshes the object's animation reference matrices (bits as the caller gives).
+void ANI_UpdateReferenceMatrices(OBJ_tdst_GameObject* object, int32_t bits);
+// Clears flag 0x01 of the record: its tracks did not play this frame.
+void ANI_ClearEventsPlayed(OBJ_tdst_GameObject* object);
+// Recorded states of the rewind recorder: kinds 1 (action), 2 (player),
+// 7 (blend weights) and 8 (secondary action). The bytes a kind needs after
+// its block header beyond the fixed part (the player's blend buffer), the
+// capture into a block's values, and the restore at time t of an event of
+// d seconds (next: the following event's values, or the same).
+uint32_t ANI_ul_RecordedExtraBytes(const OBJ_tdst_GameObject* object, uint16_t kind);
+void ANI_CaptureRecorded(OBJ_tdst_GameObject* object, uint16_t kind, uint8_t* values, uint32_t size);
+void ANI_RestoreRecorded(OBJ_tdst_GameObject* object, uint16_t kind, const uint8_t* values, const uint8_t* next,
+                         float t, float d);
+
 // A world reset: the animation back to its start, and an action of the
 // object's action kit (when it has one) started.
 void ANI_Reinit(OBJ_tdst_GameObject* object);

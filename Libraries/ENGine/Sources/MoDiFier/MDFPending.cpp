@@ -9,8 +9,15 @@ bool MDF_b_ParticleGeneratorId(const MDF_tdst_Modifier*, uint32_t*)
 {
     return false;
 }
-// No type built yet has a group-changed operation.
-void MDF_SetGroupOnObjects(OBJ_tdst_GameObject*, GRP_tdst_Group*) {}
+
+// The recorded states of ropes, vertex springs and instancers are not kept
+// yet: nothing extra to record, capture or restore.
+uint32_t MDF_ul_RecordedExtraBytes(const OBJ_tdst_GameObject*, uint16_t)
+{
+    return 0;
+}
+void MDF_CaptureRecorded(OBJ_tdst_GameObject*, uint16_t, uint8_t*, uint32_t) {}
+void MDF_RestoreRecorded(OBJ_tdst_GameObject*, uint16_t, const uint8_t*, const uint8_t*, float, float) {}
 
 // No shadow, ripple, wave grid, trail or particle generator loads yet:
 // nothing to step or draw.

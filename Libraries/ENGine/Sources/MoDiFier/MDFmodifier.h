@@ -115,6 +115,17 @@ void MDF_FreeData(MDF_tdst_Modifier* modifier);
 
 void GRP_ObjDetachGroup(OBJ_tdst_GameObject* object);
 
+// Recorded states of the rewind recorder: kinds 5 (rope), 6 (vertex
+// springs) and 16 (instancer). The bytes a kind needs beyond its fixed part
+// (12 per spring vertex), the capture into a block's values, and the restore
+// at time t of an event of d seconds (next: the following event's values).
+uint32_t MDF_ul_RecordedExtraBytes(const OBJ_tdst_GameObject* object, uint16_t kind);
+void MDF_CaptureRecorded(OBJ_tdst_GameObject* object, uint16_t kind, uint8_t* values, uint32_t size);
+void MDF_RestoreRecorded(OBJ_tdst_GameObject* object, uint16_t kind, const uint8_t* values, const uint8_t* next,
+                         float t, float d);
+// Whether the object's list holds a modifier of that type (20 rope, 31 instancer).
+bool MDF_b_HasModifierType(const OBJ_tdst_GameObject* object, uint32_t type);
+
 struct MATH_tdst_Vector;
 
 // The wind slot object owned by an extended record: kind 0 here, 1 for a

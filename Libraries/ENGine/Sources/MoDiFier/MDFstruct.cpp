@@ -195,6 +195,14 @@ void MDF_CopyModifierList(OBJ_tdst_GameObject* copy, const OBJ_tdst_GameObject* 
     }
 }
 
+bool MDF_b_HasModifierType(const OBJ_tdst_GameObject* object, uint32_t type)
+{
+    for (const MDF_tdst_Modifier* m = Head(object); m; m = m->pst_Next)
+        if (m->pst_Type->ul_Type == type)
+            return true;
+    return false;
+}
+
 MDF_tdst_Modifier* MDF_FindModifier(OBJ_tdst_GameObject* object, uint32_t type, int32_t how, uint32_t n)
 {
     if (how == MDF_C_Find_ById && type != 23)
@@ -377,4 +385,20 @@ OBJ_tdst_GameObject* MDF_GroupMember(const GRP_tdst_Group* group, int64_t index)
         return nullptr;
     const uint32_t p = TAB_PairTable_First(t)[index].ul_Ptr;
     return TAB_IsFreeOrEmpty(p) ? nullptr : host::FromAddr32<OBJ_tdst_GameObject>(p);
+}
+
+// No type built here reacts to a new group: pointing the modifiers at it is
+// all there is to do.
+void MDF_SetGroupOnObjects(OBJ_tdst_GameObject* object, GRP_tdst_Group* group)
+{
+    auto point = [group](const OBJ_tdst_GameObject* o)
+    {
+        for (MDF_tdst_Modifier* m = Head(o); m; m = m->pst_Next)
+            m->pst_Group = group;
+    };
+    point(object);
+    const TAB_tdst_Table* members = group ? group->pst_AllObjects.Get() : nullptr;
+    for (uint32_t i = 0; members && members->p_Table && i < TAB_EndIndex(members); i++)
+        if (OBJ_tdst_GameObject* o = MDF_GroupMember(group, i))
+            point(o);
 }

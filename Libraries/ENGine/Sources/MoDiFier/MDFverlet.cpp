@@ -190,7 +190,7 @@ void MDF_VerletChain_Apply(MDF_tdst_Modifier* modifier, void*)
     const bool wasRewinding = c->b_WasRewinding != 0;
     if (wasRewinding)
     {
-        dt *= CVCRManager::GetRewindSpeed();
+        dt *= CVCRManager::m_f_RewindSpeed;
         for (uint32_t i = 0; i < n; i++)
             saved[i] = Pos(c, i);
     }

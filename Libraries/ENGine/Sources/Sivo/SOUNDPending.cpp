@@ -53,6 +53,10 @@ uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t)
     return 0;
 }
 
+// No sound plays before the binding exists: a rewind has nothing to stop.
+void SOUND_SetNotRewinding(int32_t) {}
+void SOUND_AfterRewind(int64_t) {}
+
 // Without a sound engine nothing plays: starting, stopping, pausing and the
 // per-frame managers have nothing to act on, and no fade runs.
 void SOUND_Startup() {}

@@ -50,6 +50,12 @@ int32_t SOUND_i_BankSetState(const char* name, int32_t load);
 // The handle of the sound event with that editor id; 0 when none.
 uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t editorId);
 
+// What the rewind recorder tells the sound engine: 0 while a rewind plays,
+// 1 after; and, once the clock has gone back to `time` (microseconds), the
+// sounds started after it stop and the rest resume.
+void SOUND_SetNotRewinding(int32_t notRewinding);
+void SOUND_AfterRewind(int64_t time);
+
 // Start-up and shut-down of the sound binding with the engine.
 void SOUND_Startup();
 void SOUND_Shutdown();

@@ -61,6 +61,12 @@ void LOA_Close()
     s_ul_ReadIndex = s_ul_WriteIndex = 0;
 }
 
+void LOA_DropRequests()
+{
+    Locked lock;
+    s_ul_ReadIndex = s_ul_WriteIndex = 0;
+}
+
 void LOA_MakeFileRef(LOA_Key key, uint32_t* address, LOA_tdpfnul_CallbackLoad callback, uint32_t flags)
 {
     Locked lock;

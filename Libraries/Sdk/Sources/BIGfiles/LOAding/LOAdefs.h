@@ -43,6 +43,8 @@ constexpr uint32_t LOA_C_ReverseCapacity = 10000;
 
 void LOA_Init();
 void LOA_Close();
+// Forgets the queued requests without resolving them (the tables stay).
+void LOA_DropRequests();
 
 // Queues a request; key 0 or 0xFFFFFFFF stores 0 at once and queues nothing.
 void LOA_MakeFileRef(LOA_Key key, uint32_t* address, LOA_tdpfnul_CallbackLoad callback, uint32_t flags);
