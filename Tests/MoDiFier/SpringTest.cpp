@@ -219,3 +219,26 @@ TEST_F(SpringTest, InertialTiltRelaxesTowardItsRestAxis)
     const MATH_tdst_Matrix& local = OBJ_pst_GetHierarchy(o)->st_LocalMatrix;
     EXPECT_NEAR(local.st_X.x * z.x + local.st_X.y * z.y + local.st_X.z * z.z, 0.0f, 1e-5f);
 }
+
+TEST_F(SpringTest, RewindFlipsTheSpringHistory)
+{
+    for (bool rewinding : {false, true})
+    {
+        OBJ_tdst_GameObject* o = Child({0, 0, 1});
+        MDF_tdst_Modifier* m = MDF_CreateModifier(o, 19, nullptr);
+        auto* s = static_cast<MDF_tdst_PositionSpring*>(m->p_Data);
+        s->f_Stiffness = s->f_Damping = 0.0f;
+        s->st_Gravity = {0, 0, 0};
+        s->ul_State = 1;
+        s->st_LastTarget = {0, 0, 1};
+        s->st_PosBeforeLast = {0, 0, 1.4f};
+        s->st_LastPos = {0, 0, 1.5f};
+        {
+            std::unique_ptr<RewindScope> rewind = rewinding ? std::make_unique<RewindScope>() : nullptr;
+            MDF_PositionSpring_Apply(m, nullptr);
+        }
+        // The last move along the spring goes on, backwards while rewinding.
+        EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(o)->st_T.z, rewinding ? 1.4f : 1.6f, 1e-5f) << rewinding;
+        MDF_DestroyModifier(m);
+    }
+}

@@ -201,3 +201,27 @@ TEST_F(VerletTest, CopyTakesTheNewOwner)
     EXPECT_EQ(c->st_OwnerOldPos.y, 5.0f);
     EXPECT_EQ(c->ul_NumObjects, 2u);
 }
+
+TEST_F(VerletTest, RewindFollowsTheReplayAndKeepsItsPositionsAfter)
+{
+    fix::VerletChainBlock b;
+    b.NumObjects = 2;
+    MDF_tdst_Modifier* m = Chain(b, 2);
+    ASSERT_NE(m, nullptr);
+    g_PCClock.m_f_FrameSeconds = 1.0f / 30.0f;
+    Pos(1) = {0.5f, 0, -2};
+    {
+        RewindScope rewind;
+        MDF_VerletChain_Apply(m, nullptr);
+        // The replay moves the links; the chain only keeps up with them.
+        EXPECT_EQ(Data(m)->b_WasRewinding, 1u);
+        EXPECT_EQ(Pos(1).x, 0.5f);
+        EXPECT_EQ(Data(m)->ast_OldPos[1].x, 0.5f);
+    }
+    // The first step after: taken, then the replayed positions come back and
+    // the step's result becomes the previous one.
+    MDF_VerletChain_Apply(m, nullptr);
+    EXPECT_EQ(Data(m)->b_WasRewinding, 0u);
+    EXPECT_EQ(Pos(1).x, 0.5f);
+    EXPECT_NE(Data(m)->ast_OldPos[1].x, 0.5f);
+}

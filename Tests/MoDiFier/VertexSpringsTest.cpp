@@ -204,3 +204,21 @@ TEST_F(VertexSpringsTest, FirstApplyAfterARewindExchangesPositions)
     EXPECT_EQ(c->dst_RestPos[4].y, 4.0f);
     EXPECT_EQ(MDF_GetVertexSpringsData(Make(OBJ_C_IdentityFlag_BaseObject)), nullptr);
 }
+
+TEST_F(VertexSpringsTest, WhileRewindingTheNodesOnlyFollow)
+{
+    MDF_tdst_Modifier* m = LoadOne(Bridge());
+    ASSERT_NE(m, nullptr);
+    MDF_tdst_VertexSprings* s = Data(m);
+    s->dst_Pos[2] = {0, 2, -0.5f};
+    {
+        RewindScope rewind;
+        Draw(m);
+    }
+    // No step: the replayed place stays, the speed is zero, and the next
+    // apply knows a rewind took place.
+    ExpectVecNear(s->dst_Pos[2], 0, 2, -0.5f);
+    ExpectVecNear(s->dst_OldPos[2], 0, 2, -0.5f);
+    EXPECT_EQ(s->ul_Flags & MDF_C_VertexSprings_Rewound, MDF_C_VertexSprings_Rewound);
+    ExpectVecNear(Work()[0], 0, 0, -0.5f);
+}
