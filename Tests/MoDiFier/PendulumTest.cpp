@@ -1,6 +1,7 @@
 // Pendulums: the shared step, its limits and axis choice, and the pendulum,
 // gizmo pendulum and bump sway types.
 #include <cmath>
+#include <memory>
 
 #include "AIobject.h"
 #include "DeformerClothWriter.h"
@@ -249,4 +250,31 @@ TEST_F(PendulumTest, BumpSwayActivityAndSoundSlots)
     MDF_BumpSway_Apply(m, nullptr);
     EXPECT_EQ(s->ast_Slots[0].l_Play, -1);
     ExpectVecNear(OBJ_pst_GetGlobalMatrix(o)->st_T, 1, 2, 3);
+}
+
+TEST_F(PendulumTest, PivotDragTurnsAroundWhileRewinding)
+{
+    for (bool rewinding : {false, true})
+    {
+        MDF_tdst_Pendulum p{};
+        p.ul_Flags = MDF_C_Pendulum_AxisZ;
+        p.f_Inertia = 1.0f;
+        p.f_TimeScale = 1.0f;
+        p.f_RestLength = 2.0f;
+        p.st_Bob = {0, 0, -2};
+        MATH_tdst_Matrix f{}, w{}, rest{};
+        MTX_SetIdentity(&f);
+        MTX_SetIdentity(&w);
+        MTX_SetIdentity(&rest);
+        f.st_T = {1, 0, 0}; // the pivot moved along x since the last step
+        p.st_Gravity = {0, 0, 0};
+        {
+            std::unique_ptr<RewindScope> rewind = rewinding ? std::make_unique<RewindScope>() : nullptr;
+            MDF_Pendulum_Step(&p, &w, &rest, &f, nullptr, nullptr, 1);
+        }
+        // The bob lags behind the pivot, or ahead of it while rewinding.
+        EXPECT_EQ(p.st_Bob.x < 0.0f, !rewinding) << rewinding;
+        EXPECT_NEAR(Len(p.st_Bob), 2.0f, 1e-4f);
+        ExpectVecNear(p.st_PivotLast, 1, 0, 0);
+    }
 }
