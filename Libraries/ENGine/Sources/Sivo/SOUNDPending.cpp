@@ -23,6 +23,10 @@ int32_t SOUND_gb_SoundDisabled = 0;
     return -1;
 }
 [[gnu::weak]] void SOUND_StopPlay(int32_t, float) {}
+[[gnu::weak]] bool SOUND_IsPlaying(int32_t)
+{
+    return false;
+}
 [[gnu::weak]] void SOUND_GetListenerPosition(MATH_tdst_Vector* out)
 {
     *out = {0.0f, 0.0f, 0.0f};

@@ -23,6 +23,8 @@ extern int32_t SOUND_gb_SoundDisabled;
 // a play is refused while plays are not allowed (during a rewind) and an
 // effects play is kept in the rewind history. The play id, -1 when refused.
 int32_t SOUND_PlayEventEx(int32_t first, OBJ_tdst_GameObject* object, uint32_t group, uint32_t event, int32_t force);
+// Whether a play id still sounds.
+bool SOUND_IsPlaying(int32_t play);
 // Stops a play, fading out over the seconds given.
 void SOUND_StopPlay(int32_t play, float fade);
 // Where the sound listener stands.
