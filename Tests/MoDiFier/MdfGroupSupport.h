@@ -13,6 +13,8 @@ public:
     explicit TestGroup(const std::vector<OBJ_tdst_GameObject*>& members)
     {
         m_group = new GRP_tdst_Group{};
+        // The test owns the group: objects letting go of it never free it.
+        m_group->l_NbRefs = 1 << 20;
         m_group->pst_AllObjects = new TAB_tdst_Table{};
         const auto n = static_cast<uint32_t>(members.size());
         TAB_PairTable_Init(m_group->pst_AllObjects, n, 1.0f);

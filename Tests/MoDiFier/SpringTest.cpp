@@ -27,9 +27,10 @@ protected:
     }
     void TearDown() override
     {
-        m_group.reset();
         g_PCClock.m_f_FrameSeconds = 0.0f;
+        // Objects let go of the group as they are removed: it goes after them.
         ModifierTest::TearDown();
+        m_group.reset();
     }
     // A child at the local translation under a father at the origin.
     OBJ_tdst_GameObject* Child(MATH_tdst_Vector local)

@@ -18,9 +18,10 @@ class VerletTest : public ModifierTest
 protected:
     void TearDown() override
     {
-        m_group.reset();
         g_PCClock.m_f_FrameSeconds = 0.0f;
+        // Objects let go of the group as they are removed: it goes after them.
         ModifierTest::TearDown();
+        m_group.reset();
     }
 
     // An owner at the origin whose group holds n links hanging down the z
