@@ -3,6 +3,7 @@
 // object keeps from frame to frame and leaving a snapshot.
 #include <cmath>
 
+#include "ANImain.h"
 #include "ANIstruct.h"
 #include "CLRops.h"
 #include "DISwork.h"
@@ -257,6 +258,10 @@ TEST_F(ObjectLightTest, AnAnimatedObjectLeavesItsSnapshotAfterMovingMoreThanTenU
         // Out of the lights' reach: the snapshot keeps them, the per-frame choice lets them fade out.
         ASSERT_EQ(s->uw_NbLights, 2);
         EXPECT_EQ(s->auc_State[0], switched ? LIGHT_C_State_FadingOut : LIGHT_C_State_Full);
+        // A copy of the record chooses its own lights: both are freed once.
+        OBJ_tdst_GameObject* copy = Lit({0, 0, 0}, OBJ_C_IdentityFlag_Anims);
+        ANI_CopyAnimation(copy, o);
+        EXPECT_EQ(OBJ_pst_GetAnim(copy)->pst_Lights.Get(), nullptr);
     }
     GEO_FreeData(g);
     nok::Free(g);
