@@ -3,6 +3,8 @@
 // object keeps from frame to frame and leaving a snapshot.
 #include <cmath>
 
+#include "ANImain.h"
+#include "ANIstruct.h"
 #include "CLRops.h"
 #include "DISwork.h"
 #include "GEOstruct.h"
@@ -28,9 +30,9 @@ protected:
         LIGHT_gst_Shading = {};
         LightPointTest::TearDown();
     }
-    OBJ_tdst_GameObject* Lit(MATH_tdst_Vector at)
+    OBJ_tdst_GameObject* Lit(MATH_tdst_Vector at, uint32_t identity = 0)
     {
-        OBJ_tdst_GameObject* o = OBJ_GameObject_Create(OBJ_C_IdentityFlag_BaseObject);
+        OBJ_tdst_GameObject* o = OBJ_GameObject_Create(OBJ_C_IdentityFlag_BaseObject | identity);
         MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(o);
         MTX_SetIdentity(m);
         m->st_T = at;
@@ -206,5 +208,64 @@ TEST_F(ObjectLightTest, AnAmbientChangeBlendsOverTwoUnitsOfTravel)
     EXPECT_TRUE(LIGHT_gst_Shading.b_InShadow);
     EXPECT_EQ(LIGHT_UpdateAmbient(&v, 0x00A0A0A0u, true, &at3, true), 0x00A0A0A0u);
     EXPECT_EQ(v.aul_AmbientColours[0], 0x00A0A0A0u);
+}
+} // namespace
+
+namespace
+{
+// An animated object keeps its lights in its animation record: fixed from a
+// snapshot, and chosen every frame once it has moved more than ten units.
+TEST_F(ObjectLightTest, AnAnimatedObjectLeavesItsSnapshotAfterMovingMoreThanTenUnits)
+{
+    m_Display.puc_WorkBuffer = static_cast<uint8_t*>(TEX_p_AllocZero(DISP_C_WorkBufferSize));
+    DISP_tdst_WorkBuffer* w = DISP_pst_Work(&m_Display);
+    w->pul_SourceColors = w->aul_Colors;
+    GEO_tdst_Object* g = GEO_Create(1, 0, 0, 0);
+    g->dst_PointNormal[0] = {0, 0, 1};
+    m_Display.pst_CurrentGeometry = g;
+    m_Display.pst_CurrentPoints = g->dst_Point;
+    Add(LIGHT_C_Kind_Omni, 0x00000040u, {0, 0, 2});
+    Add(LIGHT_C_Kind_Omni, 0x00000020u, {0, 0, 2});
+    for (const float moved : {9.0f, 11.0f})
+    {
+        SCOPED_TRACE(moved);
+        OBJ_tdst_GameObject* o = Lit({0, 0, 0}, OBJ_C_IdentityFlag_Anims);
+        ANI_tdst_Anim* a = OBJ_pst_GetAnim(o);
+        ASSERT_NE(a, nullptr);
+        m_Display.ul_FrameCounter = 7;
+        OBJ_tdst_GameObject* owner = nullptr;
+        LIGHT_GatherObject(o, &owner);
+        const LIGHT_tdst_ObjectLights* s = a->pst_Lights;
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->uc_Flags & (LIGHT_C_ObjFlag_Dynamic | LIGHT_C_ObjFlag_Snapshot), LIGHT_C_ObjFlag_Snapshot);
+        ASSERT_EQ(s->uw_NbLights, 2);
+        EXPECT_EQ(a->ul_LightingStamp, 7u);
+        // The vertices are lit by the lights the record keeps.
+        w->aul_Colors[0] = 0;
+        LIGHT_LightVertices(owner, o);
+        uint32_t expected = CLR_Scale(0x40u, 0.625f);
+        CLR_AddSaturated(&expected, CLR_Scale(0x20u, 0.625f));
+        EXPECT_EQ(w->aul_Colors[0], expected);
+
+        OBJ_pst_GetGlobalMatrix(o)->st_T = {0, moved, 0};
+        m_Display.ul_FrameCounter = 8;
+        LIGHT_GatherObject(o, &owner);
+        const bool switched = moved > 10.0f;
+        EXPECT_EQ((s->uc_Flags & LIGHT_C_ObjFlag_Dynamic) != 0, switched);
+        EXPECT_EQ((s->uc_Flags & LIGHT_C_ObjFlag_Snapshot) != 0, !switched);
+        EXPECT_EQ((a->uc_DisplayBits & ANI_C_DisplayBit_DynamicLight) != 0, switched);
+        EXPECT_EQ(a->ul_LightingStamp, 8u);
+        // Out of the lights' reach: the snapshot keeps them, the per-frame choice lets them fade out.
+        ASSERT_EQ(s->uw_NbLights, 2);
+        EXPECT_EQ(s->auc_State[0], switched ? LIGHT_C_State_FadingOut : LIGHT_C_State_Full);
+        // A copy of the record chooses its own lights: both are freed once.
+        OBJ_tdst_GameObject* copy = Lit({0, 0, 0}, OBJ_C_IdentityFlag_Anims);
+        ANI_CopyAnimation(copy, o);
+        EXPECT_EQ(OBJ_pst_GetAnim(copy)->pst_Lights.Get(), nullptr);
+    }
+    GEO_FreeData(g);
+    nok::Free(g);
+    nok::Free(m_Display.puc_WorkBuffer.Get());
+    m_Display.puc_WorkBuffer = nullptr;
 }
 } // namespace

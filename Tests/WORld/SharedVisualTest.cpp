@@ -2,6 +2,7 @@
 // share are counted once per holder and freed with the last of them.
 #include "WorldTestSupport.h"
 
+#include "ANIstruct.h"
 #include "GOBJtypes.h"
 #include "BIGfat.h"
 #include "GaoWriter.h"
@@ -68,18 +69,23 @@ Bytes Triangle()
 class SharedVisual : public LoaderTest
 {
 protected:
+    // The world and its list of objects.
+    static void AddWorld(BigFileWriter& w, const std::vector<uint32_t>& objects)
+    {
+        WowFile wow;
+        wow.Name = "Shared";
+        wow.ObjectCapacity = 8;
+        wow.ObjectListKey = kList;
+        w.AddFile(kWorld, WriteWow(wow));
+        w.AddFile(kList, WriteKeyList(objects));
+    }
     // Three objects draw one geometry; the first with a multi-material whose
     // only sub-material the second uses as its own material; the third
     // with the multi-material again. The first two share a light.
     void OpenWorld()
     {
         BigFileWriter w;
-        WowFile wow;
-        wow.Name = "Shared";
-        wow.ObjectCapacity = 8;
-        wow.ObjectListKey = kList;
-        w.AddFile(kWorld, WriteWow(wow));
-        w.AddFile(kList, WriteKeyList({kFirst, kSecond, kThird}));
+        AddWorld(w, {kFirst, kSecond, kThird});
         w.AddFile(kFirst, WriteGao(Lit(Drawn(0.0f, kGeometry, kMulti))));
         w.AddFile(kSecond, WriteGao(Lit(Drawn(2.0f, kGeometry, kStone))));
         w.AddFile(kThird, WriteGao(Drawn(4.0f, kGeometry, kMulti)));
@@ -162,5 +168,45 @@ TEST_F(SharedVisual, ARunTimeCopyHoldsItsOwnReferences)
 
     WOR_FreeWorld(world);
     for (uint32_t key : {kGeometry, kStone, kMulti, kLight})
+        EXPECT_FALSE(StillLoaded(key)) << std::hex << key;
+}
+
+// The visuals an animation record keeps from its file hold references like a
+// visual of a plain object: loading and freeing an animated object that shares
+// a geometry with a plain one leaves the plain one's reference alone.
+TEST_F(SharedVisual, AnAnimationRecordsVisualsHoldTheirOwnReferences)
+{
+    BigFileWriter w;
+    AddWorld(w, {kFirst, kSecond});
+    w.AddFile(kFirst, WriteGao(Drawn(0.0f, kGeometry, kStone)));
+    GaoFile animated;
+    animated.IdentityFlags = kGaoIdBaseBlocks | kGaoIdAnimation;
+    animated.ObjectMatrix = Matrix::Translated(2.0f, 0.0f, 0.0f);
+    animated.BoxMax = {1.0f, 1.0f, 1.0f};
+    GaoVisual bone;
+    bone.GraphicObjectKey = kGeometry;
+    bone.MaterialKey = kStone;
+    bone.DrawMask = 0x0D2255FF;
+    animated.Animation.Visuals = {bone, std::nullopt, bone};
+    w.AddFile(kSecond, WriteGao(animated));
+    w.AddFile(kGeometry, Triangle());
+    w.AddFile(kStone, GraphicObject(GOBJ_C_Type_Material, 6, MaterialData(Material{}, 6)));
+    Open(w);
+
+    WOR_tdst_World* world = WOR_LoadWorld(kWorld, 1);
+    ASSERT_NE(world, nullptr);
+    const std::vector<OBJ_tdst_GameObject*> objects = ObjectsOf(world);
+    ASSERT_EQ(objects.size(), 2u);
+    const ANI_tdst_Anim* anim = OBJ_pst_GetAnim(objects[1]);
+    ASSERT_NE(anim, nullptr);
+    ASSERT_EQ(anim->ul_SavedBoneVisualCount, 3u);
+    GOBJ_tdst_Object* geometry = VisualOf(objects[0])->pst_Object;
+    GOBJ_tdst_Object* stone = VisualOf(objects[0])->pst_Material;
+    ASSERT_EQ(anim->apst_SavedBoneVisuals.Get()[0].Get()->pst_Object.Get(), geometry);
+    EXPECT_EQ(geometry->l_RefCount, 3) << "the plain visual and the record's two";
+    EXPECT_EQ(stone->l_RefCount, 3);
+
+    WOR_FreeWorld(world);
+    for (uint32_t key : {kGeometry, kStone})
         EXPECT_FALSE(StillLoaded(key)) << std::hex << key;
 }

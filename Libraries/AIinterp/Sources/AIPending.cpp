@@ -11,6 +11,7 @@ void AI_RemoveFromObjectList(OBJ_tdst_GameObject*) {}
 
 // The script clock keeps only its global time factor until the runtime exists.
 #include "AItime.h"
+#include "PCClock.h"
 
 namespace
 {
@@ -43,6 +44,15 @@ void AI_UpdateObjectZone(OBJ_tdst_GameObject*) {}
 
 // The object built-ins keep no per-frame state before they exist.
 void AI_ClearObjectFrameState() {}
+
+// Until the script clock exists its time is the game time of the PC clock.
+float AI_TIMEGetTime()
+{
+    const PCClock& c = g_PCClock;
+    const int64_t end = c.m_i_PauseNesting > 0 && c.m_ll_PauseStart >= 0 ? c.m_ll_PauseStart : c.m_ll_TotalMicroseconds;
+    const int64_t game = c.m_ll_GameTimeOffset + (end - c.m_ll_GameTimeBase);
+    return game < 0 ? 0.0f : static_cast<float>(static_cast<double>(game) * 1e-6);
+}
 
 // The script clock's pause is the game clock's until the built-ins exist.
 #include "AIbuiltins.h"

@@ -10,13 +10,16 @@
 #include "ANIstruct.h"
 #include "cLoader.h"
 #include "Events/EVEtracks.h"
+#include "GOBJtypes.h"
 #include "LOAdefs.h"
+#include "LIGHTobject.h"
 #include "LOAhandle.h"
 #include "Math/MATHmatrix.h"
 #include "Math/MATHvector.h"
 #include "MDFmodifier.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
+#include "VISstruct.h"
 #include "WORlists.h"
 #include "WORloading.h"
 #include "WORskeleton.h"
@@ -180,6 +183,7 @@ void ANI_Free(ANI_tdst_Anim* a, int32_t report)
     Report(report, 3);
     ANI_ReleaseShape(&a->pst_DefaultShape);
     FreeSavedVisuals(a);
+    LIGHT_FreeObjectLights(a->pst_Lights);
     nok::Free(a);
 }
 
@@ -213,6 +217,7 @@ void ANI_CopyAnimation(OBJ_tdst_GameObject* copy, const OBJ_tdst_GameObject* sou
     d->uc_Holds = 0;
     d->apst_SavedBoneVisuals = nullptr;
     d->ul_SavedBoneVisualCount = 0;
+    d->pst_Lights = nullptr;
     d->pst_SkeletonModel = d->pst_Skeleton = d->pst_OwnSkeleton = nullptr;
     d->pst_DefaultShape = d->pst_Shape = nullptr;
     for (uint32_t i = 0; i < 4; ++i)
@@ -349,6 +354,16 @@ bool ANI_TakeVisuals(ANI_tdst_Anim* a, VIS_tdst_Visual** visuals, uint32_t count
     a->apst_SavedBoneVisuals = array;
     a->ul_SavedBoneVisualCount = count;
     return true;
+}
+
+void ANI_HoldVisuals(ANI_tdst_Anim* a)
+{
+    for (uint32_t i = 0; a && i < a->ul_SavedBoneVisualCount; ++i)
+        if (VIS_tdst_Visual* v = a->apst_SavedBoneVisuals.Get()[i])
+        {
+            GOBJ_AddRef(v->pst_Object);
+            GOBJ_AddRef(v->pst_Material);
+        }
 }
 
 uint32_t* ANI_ActionKitSlot(ANI_tdst_Anim* a)

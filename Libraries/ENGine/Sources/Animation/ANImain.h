@@ -45,6 +45,9 @@ void ANI_SetLoadedWords(ANI_tdst_Anim* anim, uint32_t player, uint32_t shapes, u
 // Hands the record the visuals of the block (count entries, null ones
 // included); false when it keeps none (the caller frees them).
 bool ANI_TakeVisuals(ANI_tdst_Anim* anim, VIS_tdst_Visual** visuals, uint32_t count);
+// The record's visuals take their references on their graphic objects and
+// materials, as a loaded visual does when its object is first attached.
+void ANI_HoldVisuals(ANI_tdst_Anim* anim);
 // The record's action-kit slot, which the resource loader fills; null
 // without a record.
 uint32_t* ANI_ActionKitSlot(ANI_tdst_Anim* anim);

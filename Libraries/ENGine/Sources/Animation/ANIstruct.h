@@ -11,6 +11,7 @@
 
 struct GRP_tdst_Group;
 struct ANI_tdst_BoneVisuals;
+struct LIGHT_tdst_ObjectLights;
 struct LOA_tdst_Handle;
 struct OBJ_tdst_GameObject;
 struct VIS_tdst_Visual;
@@ -170,6 +171,21 @@ struct ANI_tdst_Anim
     uint32_t ul_AnimationKey;
     uint32_t ul_ShapeKey;
     uint32_t ul_GroupKey;
+    // Lighting, the graphics library's: the explicit ambient source and the
+    // ambient state laid out as in a visual, the lights the object keeps and
+    // the display frame of their last update.
+    Ptr32<OBJ_tdst_GameObject> pst_AmbientSource;
+    float af_AmbientStart[3];
+    uint32_t aul_AmbientColours[3];
+    uint32_t ul_AmbientFlags;
+    Ptr32<LIGHT_tdst_ObjectLights> pst_Lights;
+    uint32_t ul_LightingStamp;
+};
+
+// uc_DisplayBits
+enum : uint8_t
+{
+    ANI_C_DisplayBit_DynamicLight = 0x02, // lights chosen every frame
 };
 
 // uc_SkeletonFlags

@@ -361,6 +361,11 @@ bool IsBuildable(uint32_t id)
 }
 } // namespace
 
+void OBJ_ReferObjectKey(uint32_t key, uint32_t* slot)
+{
+    Refer(key, slot, OBJ_ReadGao, 0);
+}
+
 void OBJ_ReadGaoExtraBlock(LOA_tdst_Cursor* c, OBJ_tdst_GameObject*)
 {
     LOA_Cursor_Skip(c, LOA_Cursor_Long(c));

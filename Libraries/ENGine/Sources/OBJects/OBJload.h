@@ -17,6 +17,10 @@ uint32_t OBJ_ReadGao(uint32_t position);
 // The same on data already in memory (one whole file).
 OBJ_tdst_GameObject* OBJ_ReadGaoData(void* data, uint32_t length);
 
+// Queues a key of an object named by the file being read (a modifier's
+// reference): once the file is read the slot gets the loaded object; 0 and
+// -1 leave it as it is.
+void OBJ_ReferObjectKey(uint32_t key, uint32_t* slot);
 // u32 n, then n bytes skipped.
 void OBJ_ReadGaoExtraBlock(LOA_tdst_Cursor* cursor, OBJ_tdst_GameObject* object);
 // One visual block of the given file version; references are queued into

@@ -214,6 +214,8 @@ void AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add, bool l
     MDF_AfterLoadAttachedObjects(o);
     if (ANI_tdst_Anim* anim = OBJ_pst_GetAnim(o))
     {
+        if (loaded && !(o->uc_ControlFlags & OBJ_C_ControlFlag_Attached))
+            ANI_HoldVisuals(anim);
         ANI_StartAtAttach(o, anim);
         OBJ_UpdateBoneVisuals(o);
     }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ANIstruct.h"
 #include "CLRops.h"
 #include "COLinter.h"
 #include "DISdata.h"
@@ -30,6 +31,8 @@ namespace
 {
 constexpr uint32_t LIGHT_C_AmbientFlag_Shadow = 1u << 22;
 constexpr float LIGHT_C_FullImportance = 1000000.0f;
+// Objects of these categories choose their lights every frame.
+constexpr uint8_t LIGHT_C_Category_Flagged = 0x03;
 
 const MATH_tdst_Vector& LIGHT_Position(const OBJ_tdst_GameObject* o)
 {
@@ -248,7 +251,11 @@ bool LIGHT_LeaveSnapshot(LIGHT_tdst_ObjectLights* s, const MATH_tdst_Vector* p)
     return true;
 }
 
-uint32_t LIGHT_UpdateAmbient(VIS_tdst_Visual* v, uint32_t c, bool f, const MATH_tdst_Vector* s, bool sourceFound)
+namespace
+{
+// A visual and an animation record keep their ambient state alike.
+template <class State>
+uint32_t LIGHT_UpdateAmbientOf(State* v, uint32_t c, bool f, const MATH_tdst_Vector* s, bool sourceFound)
 {
     constexpr uint32_t Current = 1, Target = 2, Previous = 4, Reset = 8, Running = 0x40;
     uint32_t& bits = v->ul_AmbientFlags;
@@ -309,8 +316,9 @@ uint32_t LIGHT_UpdateAmbient(VIS_tdst_Visual* v, uint32_t c, bool f, const MATH_
     return result;
 }
 
-uint32_t LIGHT_ComputeAmbient(const OBJ_tdst_GameObject* o, VIS_tdst_Visual* state, uint32_t flags,
-                              const OBJ_tdst_GameObject* source)
+template <class State>
+uint32_t LIGHT_ComputeAmbientOf(const OBJ_tdst_GameObject* o, State* state, uint32_t flags,
+                                const OBJ_tdst_GameObject* source)
 {
     LIGHT_gst_Shading.b_Transition = false;
     LIGHT_gst_Shading.f_Transition = 1.0f;
@@ -328,7 +336,30 @@ uint32_t LIGHT_ComputeAmbient(const OBJ_tdst_GameObject* o, VIS_tdst_Visual* sta
         LIGHT_gst_Shading.b_InShadow = f;
         return c;
     }
-    return LIGHT_UpdateAmbient(state, c, f, &LIGHT_Position(o), false);
+    return LIGHT_UpdateAmbientOf(state, c, f, &LIGHT_Position(o), false);
+}
+} // namespace
+
+uint32_t LIGHT_UpdateAmbient(VIS_tdst_Visual* v, uint32_t c, bool f, const MATH_tdst_Vector* s, bool sourceFound)
+{
+    return LIGHT_UpdateAmbientOf(v, c, f, s, sourceFound);
+}
+
+uint32_t LIGHT_UpdateAmbient(ANI_tdst_Anim* a, uint32_t c, bool f, const MATH_tdst_Vector* s, bool sourceFound)
+{
+    return LIGHT_UpdateAmbientOf(a, c, f, s, sourceFound);
+}
+
+uint32_t LIGHT_ComputeAmbient(const OBJ_tdst_GameObject* o, VIS_tdst_Visual* state, uint32_t flags,
+                              const OBJ_tdst_GameObject* source)
+{
+    return LIGHT_ComputeAmbientOf(o, state, flags, source);
+}
+
+uint32_t LIGHT_ComputeAmbient(const OBJ_tdst_GameObject* o, ANI_tdst_Anim* state, uint32_t flags,
+                              const OBJ_tdst_GameObject* source)
+{
+    return LIGHT_ComputeAmbientOf(o, state, flags, source);
 }
 
 void LIGHT_LightObject(const OBJ_tdst_GameObject* o, OBJ_tdst_GameObject* const* lights, uint32_t count,
@@ -414,6 +445,43 @@ void LIGHT_LightObject(const OBJ_tdst_GameObject* o, OBJ_tdst_GameObject* const*
     LIGHT_Hand(hard, LIGHT_C_Hard_Direct, LIGHT_DirectVertices, colours, normals);
 }
 
+namespace
+{
+// The lights an animated object keeps: chosen every frame and faded, or
+// fixed from a snapshot until the object moves away from it.
+void LIGHT_GatherAnimated(const DISP_tdst_DisplayData* d, OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, uint32_t ambient,
+                          const MATH_tdst_Vector* point, float radius)
+{
+    LIGHT_tdst_ObjectLights* s = a->pst_Lights;
+    const bool dynamic =
+        (o->uc_Category & LIGHT_C_Category_Flagged) || (a->uc_DisplayBits & ANI_C_DisplayBit_DynamicLight);
+    if (!s || !(s->uc_Flags & (LIGHT_C_ObjFlag_Dynamic | LIGHT_C_ObjFlag_Snapshot)))
+    {
+        if (dynamic)
+        {
+            if (!s)
+                s = static_cast<LIGHT_tdst_ObjectLights*>(TEX_p_AllocZero(sizeof(LIGHT_tdst_ObjectLights)));
+            s->uc_Flags |= LIGHT_C_ObjFlag_Dynamic;
+        }
+        else
+        {
+            LIGHT_FreeObjectLights(s);
+            s = LIGHT_SnapshotObjectLights(o);
+        }
+        a->pst_Lights = s;
+    }
+    if (LIGHT_LeaveSnapshot(s, &LIGHT_Position(o)))
+        a->uc_DisplayBits |= ANI_C_DisplayBit_DynamicLight;
+    s->ul_Ambient = ambient | 0xFF000000u;
+    if (s->uc_Flags & LIGHT_C_ObjFlag_Snapshot)
+        for (uint32_t i = 0; i < s->uw_NbLights; i++)
+            s->apst_Light[i] = LIGHT_Resolve(s->apst_Handle[i]);
+    if (s->uc_Flags & LIGHT_C_ObjFlag_Dynamic)
+        LIGHT_UpdateObjectLights(&d->st_Lights, o, s, 0, point, radius);
+    a->ul_LightingStamp = d->ul_FrameCounter;
+}
+} // namespace
+
 void LIGHT_GatherObject(OBJ_tdst_GameObject* o, OBJ_tdst_GameObject** owner)
 {
     *owner = o;
@@ -422,7 +490,9 @@ void LIGHT_GatherObject(OBJ_tdst_GameObject* o, OBJ_tdst_GameObject** owner)
     if (!d || !o || !o->pst_Matrices)
         return;
     VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
-    LIGHT_ComputeAmbient(o, v, 0, v ? v->pst_AmbientSource.Get() : nullptr);
+    ANI_tdst_Anim* a = OBJ_pst_GetAnim(o);
+    const uint32_t ambient = a ? LIGHT_ComputeAmbient(o, a, 0, a->pst_AmbientSource.Get())
+                               : LIGHT_ComputeAmbient(o, v, 0, v ? v->pst_AmbientSource.Get() : nullptr);
     // Lights are ranked for the box centre and half its diagonal.
     MATH_tdst_Vector point = LIGHT_Position(o);
     float radius = 0.0f;
@@ -435,10 +505,13 @@ void LIGHT_GatherObject(OBJ_tdst_GameObject* o, OBJ_tdst_GameObject** owner)
         VEC_Sub(&diagonal, &box.st_Max, &box.st_Min);
         radius = 0.5f * VEC_Length(&diagonal);
     }
-    LIGHT_PickForObject(&d->st_Lights, o, &point, radius, v ? v->uc_LightGroupMask : 0u);
+    if (a)
+        LIGHT_GatherAnimated(d, o, a, ambient, &point, radius);
+    else
+        LIGHT_PickForObject(&d->st_Lights, o, &point, radius, v ? v->uc_LightGroupMask : 0u);
 }
 
-void LIGHT_LightVertices(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* o)
+void LIGHT_LightVertices(OBJ_tdst_GameObject* owner, OBJ_tdst_GameObject* o)
 {
     DISP_tdst_DisplayData* d = DISP_gpst_Current;
     DISP_tdst_WorkBuffer* w = DISP_pst_Work(d);
@@ -447,6 +520,17 @@ void LIGHT_LightVertices(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* o)
     if (!g || !g->dst_PointNormal || g->l_NbPoints <= 0)
         return;
     const auto n = static_cast<uint32_t>(g->l_NbPoints < DISP_C_WorkVertices ? g->l_NbPoints : DISP_C_WorkVertices);
+    // The lights the owner keeps, when it keeps some, else those picked for this frame.
+    const ANI_tdst_Anim* a = owner ? OBJ_pst_GetAnim(owner) : nullptr;
+    if (const LIGHT_tdst_ObjectLights* s = a ? a->pst_Lights.Get() : nullptr)
+    {
+        OBJ_tdst_GameObject* lights[4] = {};
+        const uint32_t count = s->uw_NbLights < 4 ? s->uw_NbLights : 4;
+        for (uint32_t i = 0; i < count; i++)
+            lights[i] = s->apst_Light[i];
+        LIGHT_LightObject(o, lights, count, s, w->pul_SourceColors, g->dst_PointNormal, d->pst_CurrentPoints, n);
+        return;
+    }
     LIGHT_LightObject(o, LIGHT_gapst_Picked, LIGHT_gul_NbPicked, nullptr, w->pul_SourceColors, g->dst_PointNormal,
                       d->pst_CurrentPoints, n);
 }

@@ -61,15 +61,20 @@ void LIGHT_FreeObjectLights(LIGHT_tdst_ObjectLights* state);
 // becomes dynamic (flag 2): lights beyond three dropped, the rest full. True when it switched.
 bool LIGHT_LeaveSnapshot(LIGHT_tdst_ObjectLights* state, const MATH_tdst_Vector* position);
 struct VIS_tdst_Visual;
+struct ANI_tdst_Anim;
 // The colour of the object's ambient from an explicit source object: its
 // light's colour (shadow flag from bit 22 of `flags`), else black; 0 without
 // one. With an ambient state (a visual's) the colour blends through it.
 uint32_t LIGHT_ComputeAmbient(const OBJ_tdst_GameObject* object, VIS_tdst_Visual* state, uint32_t flags,
                               const OBJ_tdst_GameObject* explicitSource);
+// The same with the ambient state of an animated object's record.
+uint32_t LIGHT_ComputeAmbient(const OBJ_tdst_GameObject* object, ANI_tdst_Anim* state, uint32_t flags,
+                              const OBJ_tdst_GameObject* explicitSource);
 // The ambient state taking colour c and shadow flag f at position s: a change
 // of a found source starts a blend over 2 units of travel (reset bit: taken
 // at once). Returns the colour now, stored as the state's current one.
 uint32_t LIGHT_UpdateAmbient(VIS_tdst_Visual* state, uint32_t c, bool f, const MATH_tdst_Vector* s, bool sourceFound);
+uint32_t LIGHT_UpdateAmbient(ANI_tdst_Anim* state, uint32_t c, bool f, const MATH_tdst_Vector* s, bool sourceFound);
 // Lights `count` points of the current geometry with the given lights, faded
 // and followed by the fill light when `state` is dynamic.
 void LIGHT_LightObject(const OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* const* lights, uint32_t count,

@@ -1,0 +1,240 @@
+// The table of the 37 modifier types, filled in one place. A type whose
+// behaviour is not built yet has a row that refuses its file block.
+#include "MDFcloth.h"
+#include "MDFdeform.h"
+#include "MDFik.h"
+#include "MDFmorph.h"
+#include "MDFpendulum.h"
+#include "MDFprivate.h"
+#include "MDFrope.h"
+#include "MDFsound.h"
+#include "MDFspring.h"
+#include "MDFtransform.h"
+#include "MDFverlet.h"
+#include "MDFvsprings.h"
+#include "MDFwind.h"
+
+MDF_tdst_ModifierType MDF_gast_ModifierTypes[MDF_C_NumTypes];
+
+namespace
+{
+bool gb_TypesFilled = false;
+
+MDF_tdst_ModifierType Unbuilt(uint32_t type)
+{
+    return {type, MDF_EmptyCreate, MDF_FreeDataAndClear, MDF_EmptyApply, nullptr, MDF_UnbuiltLoad, nullptr, nullptr};
+}
+} // namespace
+
+void MDF_InitModifierTypes()
+{
+    MDF_tdst_ModifierType* t = MDF_gast_ModifierTypes;
+    std::memset(t, 0, sizeof MDF_gast_ModifierTypes);
+    t[0] = {0,
+            MDF_SnapVertices_Create,
+            MDF_SnapVertices_Destroy,
+            MDF_SnapVertices_Apply,
+            MDF_SnapVertices_Unapply,
+            MDF_SnapVertices_Load,
+            MDF_EmptyReinit,
+            MDF_EmptyCollectTextures}; // snap vertices
+    t[1] = {1,
+            MDF_VertexWave_Create,
+            MDF_FreeDataAndClear,
+            MDF_VertexWave_Apply,
+            MDF_EmptyApply,
+            MDF_VertexWave_Load,
+            MDF_EmptyReinit,
+            MDF_EmptyCollectTextures}; // vertex wave
+    t[2] = {2,
+            MDF_ExplodeMesh_Create,
+            MDF_ExplodeMesh_Destroy,
+            MDF_ExplodeMesh_Apply,
+            MDF_ExplodeMesh_Unapply,
+            MDF_SkipWordLoad,
+            MDF_ExplodeMesh_Reinit,
+            MDF_EmptyCollectTextures}; // explode mesh
+    t[3] = {3,
+            MDF_TwoBoneIK_Create,
+            MDF_FreeData,
+            MDF_TwoBoneIK_Apply,
+            MDF_EmptyApply,
+            MDF_TwoBoneIK_Load,
+            MDF_TwoBoneIK_Reinit,
+            MDF_EmptyCollectTextures}; // two-bone IK
+    t[4] = {4,
+            MDF_Morphing_Create,
+            MDF_Morphing_Destroy,
+            MDF_Morphing_Apply,
+            MDF_EmptyApply,
+            MDF_Morphing_Load,
+            MDF_EmptyReinit,
+            MDF_EmptyCollectTextures}; // morphing
+    t[5] = {5,
+            MDF_FaceCamera_Create,
+            MDF_EmptyDestroy,
+            MDF_FaceCamera_Apply,
+            MDF_EmptyApply,
+            MDF_SkipWordLoad,
+            MDF_EmptyReinit,
+            MDF_EmptyCollectTextures}; // face camera
+    t[6] = Unbuilt(6);                 // shadow
+    t[7] = {7,
+            MDF_CameraLink_Create,
+            MDF_FreeData,
+            MDF_CameraLink_Apply,
+            MDF_EmptyApply,
+            MDF_CameraLink_Load,
+            MDF_EmptyReinit,
+            MDF_EmptyCollectTextures}; // camera link
+    t[8] = {8,
+            MDF_GenericSound_Create,
+            MDF_GenericSound_Destroy,
+            MDF_EmptyApply,
+            MDF_EmptyApply,
+            MDF_GenericSound_Load,
+            MDF_GenericSound_Reinit,
+            nullptr};  // generic sound
+    t[9] = Unbuilt(9); // trail
+    t[10] = {10,
+             MDF_VerletChain_Create,
+             MDF_FreeDataAndClear,
+             MDF_VerletChain_Apply,
+             MDF_EmptyApply,
+             MDF_VerletChain_Load,
+             MDF_VerletChain_Reinit,
+             MDF_EmptyCollectTextures}; // Verlet chain
+    t[11] = Unbuilt(11);                // water
+    t[12] = {12,
+             MDF_Mirror_Create,
+             MDF_FreeDataAndClear,
+             MDF_Mirror_Apply,
+             MDF_Mirror_Unapply,
+             MDF_Mirror_Load,
+             MDF_EmptyReinit,
+             MDF_EmptyCollectTextures}; // mirror
+    t[13] = {13,
+             MDF_InertialTilt_Create,
+             MDF_FreeDataAndClear,
+             MDF_InertialTilt_Apply,
+             MDF_EmptyApply,
+             MDF_InertialTilt_Load,
+             MDF_InertialTilt_Reinit,
+             MDF_EmptyCollectTextures}; // inertial tilt
+    t[14] = {14,
+             MDF_ChainFollow_Create,
+             MDF_FreeDataAndClear,
+             MDF_ChainFollow_Apply,
+             MDF_EmptyApply,
+             MDF_ChainFollow_Load,
+             MDF_ChainFollow_Reinit,
+             MDF_EmptyCollectTextures}; // chain follow
+    t[15] = {15,
+             MDF_SoundZone_Create,
+             MDF_SoundZone_Destroy,
+             MDF_SoundZone_Apply,
+             MDF_EmptyApply,
+             MDF_SoundZone_Load,
+             MDF_SoundZone_Reinit,
+             nullptr};   // sound zone
+    t[16] = Unbuilt(16); // stored parameters
+    t[17] = Unbuilt(17); // ripple
+    t[18] = {18,
+             MDF_Cloth_Create,
+             MDF_Cloth_Destroy,
+             MDF_Cloth_Apply,
+             MDF_EmptyApply,
+             MDF_Cloth_Load,
+             MDF_Cloth_Reinit,
+             MDF_EmptyCollectTextures}; // cloth
+    t[19] = {19,
+             MDF_PositionSpring_Create,
+             MDF_FreeDataAndClear,
+             MDF_PositionSpring_Apply,
+             MDF_EmptyApply,
+             MDF_PositionSpring_Load,
+             MDF_PositionSpring_Reinit,
+             MDF_EmptyCollectTextures}; // position spring
+    t[20] = {20,
+             MDF_Rope_Create,
+             MDF_Rope_Destroy,
+             MDF_Rope_Apply,
+             MDF_EmptyApply,
+             MDF_Rope_Load,
+             MDF_Rope_Reinit,
+             MDF_EmptyCollectTextures}; // rope
+    t[21] = Unbuilt(21);                // wave grid
+    t[22] = {22,
+             MDF_Pendulum_Create,
+             MDF_Pendulum_Destroy,
+             MDF_Pendulum_Apply,
+             MDF_EmptyApply,
+             MDF_Pendulum_Load,
+             MDF_Pendulum_Reinit,
+             MDF_EmptyCollectTextures}; // pendulum
+    t[23] = Unbuilt(23);                // particle generator
+    t[24] = Unbuilt(24);                // wave source
+    t[25] = {25,      MDF_LimbIK_Create,       MDF_FreeData, MDF_LimbIK_Apply, MDF_EmptyApply, MDF_LimbIK_Load,
+             nullptr, MDF_EmptyCollectTextures}; // limb IK
+    t[26] = {26,
+             MDF_NoiseScale_Create,
+             MDF_FreeDataAndClear,
+             MDF_NoiseScale_Apply,
+             MDF_NoiseScale_Unapply,
+             MDF_NoiseScale_Load,
+             MDF_EmptyReinit,
+             MDF_EmptyCollectTextures}; // noise scale
+    t[27] = {27,
+             MDF_WindSource_Create,
+             MDF_WindSource_Destroy,
+             MDF_WindSource_Apply,
+             MDF_EmptyApply,
+             MDF_WindSource_Load,
+             MDF_WindSource_Reinit,
+             nullptr};   // wind source
+    t[28] = Unbuilt(28); // triggered effect
+    t[29] = {29,
+             MDF_VertexSprings_Create,
+             MDF_VertexSprings_Destroy,
+             MDF_VertexSprings_Apply,
+             MDF_EmptyApply,
+             MDF_VertexSprings_Load,
+             MDF_VertexSprings_Reinit,
+             MDF_EmptyCollectTextures}; // vertex springs
+    t[30] = Unbuilt(30);                // particle link
+    t[31] = Unbuilt(31);                // instancer
+    t[32] = Unbuilt(32);                // glow
+    t[33] = {33,
+             MDF_GizmoPendulum_Create,
+             MDF_GizmoPendulum_Destroy,
+             MDF_GizmoPendulum_Apply,
+             MDF_EmptyApply,
+             MDF_GizmoPendulum_Load,
+             MDF_GizmoPendulum_Reinit,
+             MDF_EmptyCollectTextures}; // gizmo pendulum
+    t[34] = {34,
+             MDF_BumpSway_Create,
+             MDF_BumpSway_Destroy,
+             MDF_BumpSway_Apply,
+             MDF_EmptyApply,
+             MDF_BumpSway_Load,
+             MDF_BumpSway_Reinit,
+             MDF_EmptyCollectTextures}; // bump sway
+    t[35] = {35,
+             MDF_SoundSet_Create,
+             MDF_SoundSet_Destroy,
+             MDF_EmptyApply,
+             MDF_EmptyApply,
+             MDF_SoundSet_Load,
+             MDF_EmptyReinit,
+             nullptr};   // sound set
+    t[36] = Unbuilt(36); // sector portal
+    gb_TypesFilled = true;
+}
+
+MDF_tdst_ModifierType* MDF_pst_TypeRow(uint32_t type)
+{
+    if (!gb_TypesFilled)
+        MDF_InitModifierTypes();
+    return type < MDF_C_NumTypes ? &MDF_gast_ModifierTypes[type] : nullptr;
+}
