@@ -8,6 +8,7 @@
 #include "COLinit.h"
 #include "COLload.h"
 #include "GEOcollision.h"
+#include "LOAdefs.h"
 #include "Math/MATHmatrix.h"
 #include "OBJgameobject.h"
 #include "ObjTestSupport.h"
@@ -284,6 +285,52 @@ TEST_F(PrepareTest, ObjectsSharingALoadedMapEachGetTheirOwn)
     ASSERT_NE(MapOf(alsoEmpty), nullptr);
     EXPECT_NE(MapOf(alsoEmpty), MapOf(empty));
     EXPECT_EQ(MapOf(alsoEmpty)->uc_NbCobs, 0);
+}
+
+// A map loaded by key that several objects share and that goes before any of
+// them holds it, dropped for an empty slot or freed with its object, is gone
+// for all of them: the others see no map, and nothing is freed twice.
+TEST_F(PrepareTest, ALoadedMapGoneBeforeAnyoneHoldsItIsGoneForEverySharer)
+{
+    LOA_Init();
+    MeshSource m;
+    m.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    m.indices = {0, 1, 2};
+    COL_tdst_Cob* cob = MakeMeshCob(m);
+    for (const bool dropped : {true, false})
+    {
+        OBJ_tdst_GameObject* first = WithMap(dropped ? std::vector<COL_tdst_Cob*>{cob, nullptr} : std::vector{cob});
+        OBJ_tdst_GameObject* second = WithMap({});
+        OBJ_tdst_GameObject* third = WithMap({});
+        COL_tdst_ColMap* loaded = MapOf(first);
+        LOA_AddAddress(0x500, host::Addr32(loaded));
+        for (OBJ_tdst_GameObject* o : {second, third})
+        {
+            COL_FreeColMap(o->pst_Extended->pst_Col);
+            o->pst_Extended->pst_Col->pst_ColMap = loaded;
+        }
+        if (dropped)
+        {
+            COL_ColMap_Init(first);
+            EXPECT_EQ(MapOf(first), nullptr);
+        }
+        else
+        {
+            OBJ_GameObject_Remove(first, 0);
+            Forget(first);
+        }
+        EXPECT_EQ(LOA_GetLoadedAddress(0x500), LOA_C_NotLoaded) << "a new load of the key makes a new map";
+        COL_ColMap_Init(second);
+        EXPECT_EQ(MapOf(second), nullptr) << dropped;
+        EXPECT_EQ(second->ul_IdentityFlags & 0x100, 0u);
+        OBJ_GameObject_Remove(second, 0);
+        OBJ_GameObject_Remove(third, 0); // never prepared
+        Forget(second);
+        Forget(third);
+        EXPECT_EQ(cob->uw_UseCount, 0) << "counted for no one";
+    }
+    COL_FreeCob(cob);
+    LOA_Close();
 }
 
 TEST_F(PrepareTest, NinthCobIsFatalAndAddedSpheresHaveTheirDefaults)

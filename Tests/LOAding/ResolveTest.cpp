@@ -104,6 +104,32 @@ TEST_F(Resolve, RequestsQueuedByACallbackRunAfterEarlierOnesInTheSamePass)
         EXPECT_EQ(g_Children[i], AddressOf(0x3000 + i * 0x10));
 }
 
+TEST_F(Resolve, AKeyNamingAFileLoadedAsAnotherTypeResolvesToNone)
+{
+    // 0x100 and a duplicate key 0x1FF name the same file.
+    LOA_KeyTable_Insert(0x1FF, 0x1000, &BIG_gst.st_FatKeys);
+    uint32_t resource = 0, sameType = 0, otherType = 7, duplicate = 7, noCallback = 0;
+    LOA_MakeFileRef(0x100, &resource, LoadResource, 0);
+    LOA_MakeFileRef(0x100, &otherType, LoadParent, 0);
+    LOA_MakeFileRef(0x1FF, &duplicate, LoadParent, LOA_C_MustExist);
+    LOA_MakeFileRef(0x1FF, &sameType, LoadResource, 0);
+    LOA_MakeFileRef(0x100, &noCallback, nullptr, 0);
+    LOA_Resolve();
+    EXPECT_EQ(g_Loads, (std::vector<Load>{{0x1000, 0x100}}));
+    EXPECT_EQ(resource, AddressOf(0x1000));
+    EXPECT_EQ(otherType, 0u);
+    EXPECT_EQ(duplicate, 0u);
+    EXPECT_EQ(sameType, resource);
+    EXPECT_EQ(noCallback, resource);
+
+    // Once the file is let go, the other type may load it.
+    LOA_DeleteAddress(resource);
+    LOA_MakeFileRef(0x100, &otherType, LoadParent, 0);
+    LOA_Resolve();
+    EXPECT_EQ(otherType, AddressOf(0x1000));
+    EXPECT_EQ(g_Loads.size(), 5u) << "loaded again, with its three children";
+}
+
 TEST_F(Resolve, FlagsDecideWhatIsLoadedAndRegistered)
 {
     // Flag 8 for a key not loaded: 0 and no callback.

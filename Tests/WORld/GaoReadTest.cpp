@@ -2,6 +2,7 @@
 // and files that are not what they say.
 #include "WorldTestSupport.h"
 
+#include "ANImain.h"
 #include "BIGfiles.h"
 #include "BigStreamWriter.h"
 #include "COLstruct.h"
@@ -404,6 +405,34 @@ TEST_F(GaoRead, AnimationBlocksAreReadThroughAndPositionsNameObjects)
     EXPECT_EQ(positions[0].ul_Value, 7u);
     EXPECT_EQ(positions[0].pst_Matrix.Get(), nullptr);
     EXPECT_FALSE(positions[1].pst_Object);
+}
+
+// A kit key that names a file loaded earlier as a game object (a wrong or
+// duplicate key) leaves the object without a kit: never a game object
+// handed to the kit code.
+TEST_F(GaoRead, AKitKeyNamingAnObjectFileGivesNoKit)
+{
+    constexpr uint32_t kTarget = 0x0B000040, kAnimated = 0x0B000041;
+    BigFileWriter w;
+    w.AddFile(kTarget, WriteGao(GaoFile{}));
+    GaoFile animated;
+    animated.IdentityFlags = kGaoIdBaseBlocks | kGaoIdAnimation | kGaoIdExtended;
+    animated.Animation.ActionKitKey = kTarget;
+    w.AddFile(kAnimated, WriteGao(animated));
+    Open(w);
+
+    uint32_t addresses[2] = {};
+    LOA_MakeFileRef(kTarget, &addresses[0], OBJ_ReadGao, LOA_C_MustExist);
+    LOA_MakeFileRef(kAnimated, &addresses[1], OBJ_ReadGao, LOA_C_MustExist);
+    LOA_Resolve();
+    for (uint32_t address : addresses)
+    {
+        ASSERT_NE(address, 0u);
+        m_Objects.push_back(host::FromAddr32<OBJ_tdst_GameObject>(address));
+    }
+    const uint32_t* kit = ANI_ActionKitSlot(OBJ_pst_GetAnim(m_Objects[1]));
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(*kit, 0u);
 }
 } // namespace
 

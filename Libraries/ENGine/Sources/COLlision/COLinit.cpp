@@ -15,6 +15,9 @@ namespace
 // Maps that a prepared object holds, with the collision part holding each.
 // Objects that name one map key are given the same loaded map; the second
 // one to be prepared takes a copy, so every map has one holder, which frees it.
+// A loaded map let go of before anyone held it is retired (holder 0): other
+// objects may still point at it, so it is emptied and kept, and they see none.
+constexpr uint32_t Retired = 0;
 std::unordered_map<uint32_t, uint32_t>& HeldMaps()
 {
     static std::unordered_map<uint32_t, uint32_t> held;
@@ -45,20 +48,34 @@ COL_tdst_ObjectCollision* CollisionOf(const OBJ_tdst_GameObject* o)
     return o->pst_Extended ? o->pst_Extended->pst_Col.Get() : nullptr;
 }
 
+bool IsRetired(const COL_tdst_ColMap* map)
+{
+    const auto found = HeldMaps().find(host::Addr32(map));
+    return found != HeldMaps().end() && found->second == Retired;
+}
+
 void DropMap(OBJ_tdst_GameObject* o, COL_tdst_ObjectCollision* col)
 {
     COL_tdst_ColMap* map = col->pst_ColMap;
     o->ul_IdentityFlags &= ~OBJ_C_IdentityFlag_ColMap;
-    COL_LetGoOfMap(col, map);
+    col->pst_ColMap = nullptr;
+    if (!COL_LetGoOfMap(col, map))
+        return;
     LOA_DeleteAddress(host::Addr32(map));
     COL_FreeLoadedColMap(map);
-    col->pst_ColMap = nullptr;
 }
 
 void PrepareMap(OBJ_tdst_GameObject* o)
 {
     COL_tdst_ObjectCollision* col = CollisionOf(o);
     COL_tdst_ColMap* map = col ? col->pst_ColMap.Get() : nullptr;
+    if (map && IsRetired(map))
+    {
+        // Another object sharing it dropped or freed it before it was held.
+        o->ul_IdentityFlags &= ~OBJ_C_IdentityFlag_ColMap;
+        col->pst_ColMap = nullptr;
+        return;
+    }
     if (!map || map->uc_NbCobs == 0)
     {
         // The cob made from the geometry goes to this object's map alone.
@@ -152,11 +169,23 @@ void PrepareZones(OBJ_tdst_GameObject* o)
 }
 } // namespace
 
-bool COL_LetGoOfMap(const COL_tdst_ObjectCollision* col, const COL_tdst_ColMap* map)
+bool COL_LetGoOfMap(const COL_tdst_ObjectCollision* col, COL_tdst_ColMap* map)
 {
     const auto found = HeldMaps().find(host::Addr32(map));
     if (found == HeldMaps().end())
-        return true;
+    {
+        if (LOA_GetPositionOfAddress(host::Addr32(map)) == LOA_C_NotLoaded)
+            return true;
+        // Loaded by key and held by no one yet: objects not prepared may
+        // share it. Its cobs were counted for no one; a later load of the key
+        // makes a new map.
+        LOA_DeleteAddress(host::Addr32(map));
+        nok::Free(map->ppst_Cobs.Get());
+        map->ppst_Cobs = nullptr;
+        map->uc_NbCobs = 0;
+        HeldMaps().emplace(host::Addr32(map), Retired);
+        return false;
+    }
     if (found->second != host::Addr32(col))
         return false;
     HeldMaps().erase(found);

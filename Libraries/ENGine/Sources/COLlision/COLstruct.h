@@ -256,7 +256,9 @@ uint32_t COL_LoadDetectionZoneSet(uint32_t position);
 void COL_ColMap_Init(OBJ_tdst_GameObject* object);
 // Before the object code frees the map of a collision part: false when the
 // map is another object's, prepared for it, which this part only shares
-// (it then frees nothing and counts no cob down); true when it may be freed.
-bool COL_LetGoOfMap(const COL_tdst_ObjectCollision* col, const COL_tdst_ColMap* map);
+// (it then frees nothing and counts no cob down), or a loaded map that no
+// prepared object holds yet, which other objects may share (it is emptied and
+// kept, and they see none); true when it may be freed.
+bool COL_LetGoOfMap(const COL_tdst_ObjectCollision* col, COL_tdst_ColMap* map);
 // Frees the world's broad phase.
 void COL_BroadPhase_Free(WOR_tdst_World* world);

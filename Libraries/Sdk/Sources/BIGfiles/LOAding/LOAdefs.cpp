@@ -4,6 +4,7 @@
 #include "LOAhandle.h"
 #include "LOAkeytable.h"
 #include "PCApp.h"
+#include "PCLog.h"
 #include "Win32.h"
 #include "cLoader.h"
 
@@ -19,6 +20,45 @@ uint32_t s_ul_WriteIndex = 0;
 
 LOA_tdst_KeyTable s_ast_Buckets[LOA_C_NumBuckets];
 LOA_tdst_KeyTable s_st_Reverse;
+
+// What built each loaded file: position -> index + 1 into the callbacks seen
+// so far. A key that names a file of another type (a duplicate or wrong key)
+// would otherwise hand one type's address to a caller expecting another.
+constexpr uint32_t MaxBuilders = 128;
+LOA_tdpfnul_CallbackLoad s_apfn_Builders[MaxBuilders];
+uint32_t s_ul_NumBuilders = 0;
+LOA_tdst_KeyTable s_st_BuilderOf;
+
+// 0 for no callback, or when too many different callbacks were seen.
+uint32_t BuilderIndex(LOA_tdpfnul_CallbackLoad callback)
+{
+    if (!callback)
+        return 0;
+    for (uint32_t i = 0; i < s_ul_NumBuilders; ++i)
+        if (s_apfn_Builders[i] == callback)
+            return i + 1;
+    if (s_ul_NumBuilders == MaxBuilders)
+        return 0;
+    s_apfn_Builders[s_ul_NumBuilders++] = callback;
+    return s_ul_NumBuilders;
+}
+
+void ForgetBuilder(uint32_t position)
+{
+    uint32_t unused;
+    LOA_KeyTable_Remove(position, &s_st_BuilderOf, &unused);
+}
+
+// True when the file at the position was built by another callback than the
+// request's; requests and files without a known callback always match.
+bool BuiltByOther(uint32_t position, LOA_tdpfnul_CallbackLoad callback)
+{
+    const uint32_t built = LOA_KeyTable_Find(position, &s_st_BuilderOf);
+    if (built == LOA_KeyTable_NotFound || built == 0)
+        return false;
+    const uint32_t wanted = BuilderIndex(callback);
+    return wanted != 0 && wanted != built;
+}
 
 // Shared by the main thread and the dynamic-loading thread; recursive, so
 // callbacks may queue requests while a resolve pass holds it.
@@ -59,6 +99,7 @@ void LOA_Init()
     for (LOA_tdst_KeyTable& bucket : s_ast_Buckets)
         LOA_KeyTable_Init(&bucket, LOA_C_BucketCapacity);
     LOA_KeyTable_Init(&s_st_Reverse, LOA_C_ReverseCapacity);
+    LOA_KeyTable_Init(&s_st_BuilderOf, LOA_C_ReverseCapacity);
     s_ul_ReadIndex = s_ul_WriteIndex = 0;
 }
 
@@ -68,6 +109,7 @@ void LOA_Close()
     for (LOA_tdst_KeyTable& bucket : s_ast_Buckets)
         LOA_KeyTable_Free(&bucket);
     LOA_KeyTable_Free(&s_st_Reverse);
+    LOA_KeyTable_Free(&s_st_BuilderOf);
     s_ul_ReadIndex = s_ul_WriteIndex = 0;
 }
 
@@ -120,7 +162,12 @@ void LOA_Resolve()
         else
         {
             uint32_t address = LOA_GetLoadedAddress(position);
-            if (address == LOA_C_NotLoaded)
+            if (address != LOA_C_NotLoaded && BuiltByOther(position, request.pfnul_Callback))
+            {
+                PCLog_Printf("[Error] Key %x names a file of another type: not resolved\n", request.ul_Key);
+                address = 0;
+            }
+            else if (address == LOA_C_NotLoaded)
             {
                 if (request.ul_Flags & LOA_C_OnlyIfLoaded)
                     address = 0;
@@ -128,7 +175,10 @@ void LOA_Resolve()
                 {
                     address = request.pfnul_Callback ? request.pfnul_Callback(position) : 0;
                     if (!(request.ul_Flags & LOA_C_DontRegister) && position != 0 && address != 0)
+                    {
                         LOA_AddAddress(position, address);
+                        LOA_KeyTable_Insert(position, BuilderIndex(request.pfnul_Callback), &s_st_BuilderOf);
+                    }
                 }
             }
             if (request.pul_Address)
@@ -151,6 +201,7 @@ void LOA_AddAddress(uint32_t position, uint32_t address)
 {
     LOA_KeyTable_Insert(position, address, &s_ast_Buckets[LOA_BucketOfPosition(position)]);
     LOA_KeyTable_Insert(address, position, &s_st_Reverse);
+    ForgetBuilder(position);
 }
 
 void LOA_DeleteAddress(uint32_t address)
@@ -161,6 +212,7 @@ void LOA_DeleteAddress(uint32_t address)
     {
         uint32_t unused;
         LOA_KeyTable_Remove(position, &s_ast_Buckets[LOA_BucketOfPosition(position)], &unused);
+        ForgetBuilder(position);
     }
 }
 
