@@ -158,7 +158,8 @@ struct ANI_tdst_Anim
     uint32_t ul_PoseFlags;
     uint32_t aul_DisplayValues[3];
     uint8_t uc_DisplayFlags;
-    uint8_t auc_Spare[3];
+    uint8_t uc_AimFade; // calls of the bones' return to rest
+    uint8_t auc_Spare[2];
     Ptr32<ANI_tdst_HandleSet> pst_HandleSet;
     Ptr32<OBJ_tdst_GameObject> pst_VisualRef;
     Ptr32<LOA_tdst_Handle> pst_Handle;

@@ -24,3 +24,5 @@ void MDF_Ripple_StepAll() {}
 void MDF_WaveGrid_BeginFrame() {}
 void MDF_Trail_DrawAll() {}
 void MDF_ParticleGenerator_DrawAll() {}
+// No modifier is attached to a bone before the bone modifiers exist.
+void MDF_ApplySkeletonModifiers(OBJ_tdst_GameObject*, GRP_tdst_Group*) {}

@@ -178,3 +178,6 @@ void MDF_Ripple_StepAll();
 void MDF_WaveGrid_BeginFrame();
 void MDF_Trail_DrawAll();
 void MDF_ParticleGenerator_DrawAll();
+struct GRP_tdst_Group;
+// Runs the modifiers attached to the bones of a skeleton before its pose is taken.
+void MDF_ApplySkeletonModifiers(OBJ_tdst_GameObject* object, GRP_tdst_Group* skeleton);

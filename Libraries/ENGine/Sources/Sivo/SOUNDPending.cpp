@@ -53,6 +53,15 @@ uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t)
     return 0;
 }
 
+// Without a sound engine there is no sound language to choose.
+void SOUND_SetupLanguage() {}
+
+// Without a sound engine nothing plays.
+int32_t SOUND_PlayEventByIdEx(int32_t, OBJ_tdst_GameObject*, int32_t, uint32_t, int32_t)
+{
+    return -1;
+}
+
 // No sound plays before the binding exists: a rewind has nothing to stop.
 void SOUND_SetNotRewinding(int32_t) {}
 void SOUND_AfterRewind(int64_t) {}

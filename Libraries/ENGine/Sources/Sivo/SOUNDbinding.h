@@ -50,6 +50,13 @@ int32_t SOUND_i_BankSetState(const char* name, int32_t load);
 // The handle of the sound event with that editor id; 0 when none.
 uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t editorId);
 
+// Chooses the sound language again from the text language.
+void SOUND_SetupLanguage();
+
+// Starts a sound event on an object in a sound group; the play id, -1 when
+// nothing started.
+int32_t SOUND_PlayEventByIdEx(int32_t kind, OBJ_tdst_GameObject* object, int32_t group, uint32_t event, int32_t flags);
+
 // What the rewind recorder tells the sound engine: 0 while a rewind plays,
 // 1 after; and, once the clock has gone back to `time` (microseconds), the
 // sounds started after it stop and the rest resume.

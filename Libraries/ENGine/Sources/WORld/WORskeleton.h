@@ -34,3 +34,11 @@ void OBJ_BlendSkeletonPlayers(OBJ_tdst_GameObject* object);
 
 // Draws the bones of an animated object (its skeleton display).
 void OBJ_UpdateSkeletonDisplay(OBJ_tdst_GameObject* object);
+
+struct MATH_tdst_Matrix;
+struct MATH_tdst_Vector;
+// One bone's pose relative to the owner; with apply, its global matrix too.
+void OBJ_ComputeBonePose(OBJ_tdst_GameObject* bone, OBJ_tdst_GameObject* owner, MATH_tdst_Matrix* out, int32_t apply);
+// Bones 0 and 1 turned toward the target (the null vector: back to rest).
+void OBJ_AimBones(OBJ_tdst_GameObject* owner, const MATH_tdst_Vector* target, float speed, int32_t kind, int32_t limit,
+                  int32_t noLimit, int32_t fullYaw, int32_t noYaw);

@@ -10,6 +10,7 @@
 #include "WORfile.h"
 #include "WORloading.h"
 #include "WORmerge.h"
+#include "WORnetworks.h"
 #include "WORstruct.h"
 #include "WORwolprivate.h"
 #include "cLoader.h"

@@ -24,6 +24,8 @@
 #include "PCApp.h"
 #include "PCLog.h"
 #include "SOUNDbinding.h"
+#include "TEXTload.h"
+#include "TXOvars.h"
 #include "WORfile.h"
 #include "WORloading.h"
 #include "WORmerge.h"
@@ -384,7 +386,10 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
     WOR_PrepareAfterLoad(super);
     super->b_TablesChanged = 1;
     if (mainWorld)
+    {
         WOR_gul_TextKey = mainWorld->ul_TextKey;
+        TEXT_LoadWorldText(WOR_gul_TextKey);
+    }
     TellDriverListLoaded(super);
     WOR_gi_DisplayRefresh = 1;
     WOR_InitLoadedObjects(super);
