@@ -20,8 +20,12 @@ public:
         m_l_ScreenWidth = width;
         m_l_ScreenHeight = height;
     }
+    // Hardware capability word: bits 3-8 the bone matrices the vertex shader holds.
+    uint32_t GetHardwareCaps() const { return m_ul_HardwareCaps; }
+    void SetHardwareCaps(uint32_t caps) { m_ul_HardwareCaps = caps; }
 
 private:
     int32_t m_l_ScreenWidth = 640;
     int32_t m_l_ScreenHeight = 480;
+    uint32_t m_ul_HardwareCaps = 0;
 };

@@ -2,8 +2,67 @@
 
 #include "ByteWriter.h"
 
+#include <cstring>
+
 namespace fix
 {
+static void WriteSkin(ByteWriter& w, const GeoSkin& skin)
+{
+    w.U16(skin.word);
+    w.U16(static_cast<uint16_t>(skin.bones.size()));
+    for (size_t i = skin.bones.size(); i-- > 0;)
+    {
+        const GeoSkinBone& b = skin.bones[i];
+        w.U16(b.bone);
+        w.U16(static_cast<uint16_t>(b.weights.size()));
+        WriteMatrix(w, b.offset);
+        for (auto [point, weight] : b.weights)
+        {
+            uint32_t word;
+            std::memcpy(&word, &weight, 4);
+            w.U32((word & 0xFFFF0000u) | point);
+        }
+    }
+}
+
+static void WritePacked(ByteWriter& w, const GeoPacked& p)
+{
+    if (p.withElementHeads)
+    {
+        w.U32(static_cast<uint32_t>(p.elementHeads.size()));
+        for (auto [material, triangles] : p.elementHeads)
+            w.U32(material), w.U32(triangles);
+    }
+    if (p.noVertexBlock)
+        w.U32(0);
+    else
+    {
+        w.U32(static_cast<uint32_t>(12 + p.vertexData.size()) + p.blockSizeExtra);
+        w.U32(p.format);
+        w.U32(p.vertexCount);
+        w.U32(p.stride);
+        w.Bytes(p.vertexData.data(), p.vertexData.size());
+    }
+    w.U32(p.indices.empty() ? 0 : 1);
+    for (const auto& e : p.indices)
+        for (uint16_t i : e)
+            w.U16(i);
+}
+
+Bytes GeoSkinData(const GeoSkin& skin, bool byteSwap)
+{
+    ByteWriter w(byteSwap);
+    WriteSkin(w, skin);
+    return w.TakeBuffer();
+}
+
+Bytes GeoPackedData(const GeoPacked& packed, bool byteSwap)
+{
+    ByteWriter w(byteSwap);
+    WritePacked(w, packed);
+    return w.TakeBuffer();
+}
+
 Bytes GeometryData(const Geometry& g, uint32_t v, bool byteSwap)
 {
     ByteWriter w(byteSwap);
@@ -24,7 +83,13 @@ Bytes GeometryData(const Geometry& g, uint32_t v, bool byteSwap)
     w.U32(0); // optional word
     if (v < 2)
         w.U32(0);
-    w.U32(0); // no skin block
+    if (g.skin)
+    {
+        w.U32(0xC0DE2002);
+        WriteSkin(w, *g.skin);
+    }
+    else
+        w.U32(0);
     const bool normals = v >= 3 && !g.normals.empty();
     if (v >= 1)
         w.U32(normals ? 1 : 0);
@@ -94,6 +159,8 @@ Bytes GeometryData(const Geometry& g, uint32_t v, bool byteSwap)
         w.U32(g.packedWord);
         w.U32(0);
     }
+    if (g.packed)
+        WritePacked(w, *g.packed);
     return w.TakeBuffer();
 }
 } // namespace fix

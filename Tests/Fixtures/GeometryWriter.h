@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "DataForm.h"
+
 namespace fix
 {
 using Bytes = std::vector<uint8_t>;
@@ -32,6 +34,36 @@ struct GeoSprite
     std::vector<std::pair<uint16_t, uint16_t>> points;
 };
 
+// One bone entry of a skin: bone number, offset matrix, weights {point, weight}.
+struct GeoSkinBone
+{
+    uint16_t bone = 0;
+    Matrix offset;
+    std::vector<std::pair<uint16_t, float>> weights;
+};
+
+struct GeoSkin
+{
+    uint16_t word = 0;
+    std::vector<GeoSkinBone> bones; // in slot order; written from the last to the first
+};
+
+// Packed buffers: a vertex block (none when `vertexData` is empty and `format` 0)
+// and per element its index triples.
+struct GeoPacked
+{
+    uint32_t format = 0;
+    uint32_t vertexCount = 0;
+    uint32_t stride = 0;
+    std::vector<uint8_t> vertexData;
+    bool noVertexBlock = false;
+    uint32_t blockSizeExtra = 0;                // added to the stored block size
+    std::vector<std::vector<uint16_t>> indices; // per element; none when empty
+    // Stream form: the element heads {material, triangle count} first.
+    std::vector<std::pair<uint32_t, uint32_t>> elementHeads;
+    bool withElementHeads = false;
+};
+
 struct Geometry
 {
     uint32_t flags = 0;      // version 4 and above
@@ -44,9 +76,16 @@ struct Geometry
     std::vector<GeoElement> elements;
     bool strips = false; // element flag bit 0: elements give strips
     std::vector<GeoSprite> sprites;
-    uint32_t spriteCount = 0; // stored count; the sprites' size when 0
-    uint32_t packedWord = 0;  // version 7 and above
+    uint32_t spriteCount = 0;          // stored count; the sprites' size when 0
+    uint32_t packedWord = 0;           // version 7 and above
+    const GeoSkin* skin = nullptr;     // written after tag 0xC0DE2002 when set
+    const GeoPacked* packed = nullptr; // written at the end (the stream form) when set
 };
+
+// The skin block after its tag, and the packed-buffer data (a resource of its
+// own, or the end of a geometry in a stream).
+Bytes GeoSkinData(const GeoSkin& skin, bool byteSwap = false);
+Bytes GeoPackedData(const GeoPacked& packed, bool byteSwap = false);
 
 Bytes GeometryData(const Geometry& g, uint32_t version, bool byteSwap = false);
 } // namespace fix

@@ -13,11 +13,6 @@ void VIS_ReleaseSharedRecord(VIS_tdst_SharedRecord* record)
         record->l_UseCount--;
 }
 
-void VIS_ReleaseKeyedTextures(VIS_tdst_Visual* visual)
-{
-    visual->p_KeyedTextures = nullptr;
-}
-
 VIS_tdst_SharedRecord* VIS_GetSharedRecord(uint32_t)
 {
     return nullptr;
@@ -26,8 +21,7 @@ void VIS_ReadExtraData(VIS_tdst_Visual*, uint32_t) {}
 void VIS_FinishAfterLoad(OBJ_tdst_GameObject*, VIS_tdst_Visual*) {}
 
 void GOBJ_AfterLoad(GOBJ_tdst_Object*) {}
-// No effect exists until the effects are built.
-void GFX_ClearList(Ptr32<GFX_tdst_Effect>*, int32_t) {}
+// Maps (effect type 16) are built by a later issue.
 void GFX_ResetPaletteIndexes(GFX_tdst_Effect*) {}
 
 // No geometry exists to build a collision mesh from until then.

@@ -5,6 +5,7 @@
 #include "DISdata.h"
 #include "DISpending.h"
 #include "DISwork.h"
+#include "GFX/GFX.h"
 #include "GOBJtypes.h"
 #include "GameSettingsMgr.h"
 #include "PCClock.h"
@@ -29,7 +30,7 @@ void DISP_InitModule()
 void DISP_CloseModule()
 {
     TXT_CloseFontContext();
-    GFX_CloseScratch();
+    GFX_ReleaseSharedObject();
     TEX_CloseGlobalList();
 }
 
@@ -166,7 +167,7 @@ void DISP_EndFrame(DISP_tdst_DisplayData* d)
 {
     DISP_gpst_Current = d;
     if ((d->ul_DisplayFlags & DISP_C_DrawEffectList) && d->pst_World)
-        GFX_DrawWorldList(d->pst_World);
+        GFX_EndFrameList(&d->pst_World->pst_GfxDynamicList);
     if (d->ul_DisplayFlags & (DISP_C_SkipFlip | DISP_C_MatricesOnly))
     {
         d->ul_DisplayFlags &= ~DISP_C_SkipFlip;

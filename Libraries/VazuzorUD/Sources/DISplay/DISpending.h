@@ -20,10 +20,7 @@ void PRO_ReleaseAll();
 void PRO_AllocateBuffers();
 void SOFT_InitSortedList();
 void TXT_CloseFontContext();
-void GFX_CloseScratch();
 void GFX_PrepareWorldLists(WOR_tdst_World* world);
-void GFX_DrawWorldList(WOR_tdst_World* world);
-
 // The depth-sorted draw list: the table transparent parts go to, and the
 // queue of objects drawn after the others (0 when the object was not taken).
 void SOFT_SetCurrentTable(int32_t table);

@@ -88,6 +88,26 @@ int32_t DRV_Unload(DISP_tdst_DisplayData*, int32_t)
 void DRV_RenderTarget(int32_t, int32_t) {}
 } // namespace
 
+// No device: no driver buffer is made, so packed geometry takes the software path.
+#include "DRVbuffers.h"
+
+PCVertexBuffer* PCDynVertexBufferMgr::CreateBuffer(const PCVertexBufferDesc&)
+{
+    return nullptr;
+}
+void* PCDynVertexBufferMgr::Lock(PCVertexBuffer*)
+{
+    return nullptr;
+}
+void PCDynVertexBufferMgr::Unlock(PCVertexBuffer*) {}
+void PCDynVertexBufferMgr::ReleaseBuffer(PCVertexBuffer*) {}
+PCIndexBuffer* PCIndexBuffer_Create(uint32_t, const uint16_t*)
+{
+    return nullptr;
+}
+void PCIndexBuffer_Release(PCIndexBuffer*) {}
+void PCGraphics_DrawPackedGeometry(VIS_tdst_Visual*, GEO_tdst_Object*) {}
+
 int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)
 {
     DISP_tdst_DriverTable& t = d->st_Driver;
@@ -106,6 +126,13 @@ void PCVertexShaderState::SetUnlit() {}
 void PCVertexShaderState::SetTextureTransform(const float*) {}
 void PCVertexShaderState::SetReflectionMatrix(const MATH_tdst_Matrix*) {}
 void PCVertexShaderState::SetAddedColour(uint32_t, bool) {}
+void PCVertexShaderState::SetBoneCount(uint32_t) {}
+void PCVertexShaderState::SetBoneMatrix(uint32_t, const MATH_tdst_Matrix*) {}
+void PCVertexShaderState::AddLight(uint32_t) {}
+bool PCVertexShaderState::IsHardwareLit()
+{
+    return false;
+}
 void PCRenderStateCache::BindSecondStage(const MTL_tdst_Layer*) {}
 void PCRenderStateCache::ReleaseSecondStage() {}
 void PCRenderStateCache::SetDepthBias(float, float) {}

@@ -21,6 +21,13 @@ public:
     // Camera-space reflection coordinates from the current matrix.
     static void SetReflectionMatrix(const MATH_tdst_Matrix* matrix);
     static void SetAddedColour(uint32_t state, bool on);
+    // Hardware skinning: the bone matrices in use; a nonzero count switches it on.
+    static void SetBoneCount(uint32_t count);
+    static void SetBoneMatrix(uint32_t slot, const MATH_tdst_Matrix* matrix);
+    // The lighting context's current light as the next hardware light (at most 4).
+    static void AddLight(uint32_t kindCode);
+    // Lights are handed to the driver instead of lighting the vertices here.
+    static bool IsHardwareLit();
 };
 
 class PCRenderStateCache

@@ -8,6 +8,7 @@
 #include "DISpending.h"
 #include "DISwork.h"
 #include "DRVservices.h"
+#include "GEOskin.h"
 #include "GEOstruct.h"
 #include "LIGht/LGTstruct.h"
 #include "LIGht/LIGHTobject.h"
@@ -128,6 +129,7 @@ static void GEO_DrawNow(DISP_tdst_DisplayData* d, OBJ_tdst_GameObject* o, VIS_td
     if (GEO_HasModifiers(o))
         MDF_ApplyDrawModifiers(o);
     PCVertexShaderState::SetUnlit();
+    GEOM_DeformForDraw(o, g);
     w->pul_DriverColors = nullptr;
     OBJ_tdst_GameObject* owner = d->pst_LightOwner ? static_cast<OBJ_tdst_GameObject*>(d->pst_LightOwner.Get()) : o;
     OBJ_tdst_GameObject* lightOwner = nullptr;

@@ -218,6 +218,7 @@ GOBJ_tdst_Object* GEO_Load(GOBJ_tdst_Object*, LOA_tdst_Cursor* c, WOR_tdst_World
     LOA_Cursor_Long(c, GEO_Optional);
     if (v < 2)
         LOA_Cursor_Long(c);
+    g->l_NbPoints = points; // the skin checks its weights against it
     if (LOA_Cursor_Long(c) == GEO_C_SkinTag && !GEO_ReadSkin(g, c))
         return GEO_Fail(g, "has a skin block that could not be read");
     const bool normals = v >= 1 && LOA_Cursor_Long(c) != 0 && v > 2;

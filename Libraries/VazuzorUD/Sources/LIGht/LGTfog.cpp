@@ -7,8 +7,6 @@
 #include "OBJstruct.h"
 #include "VIEWcamera.h"
 
-namespace
-{
 // The object's box placed at its position; false without one.
 bool LGT_ObjectBox(const OBJ_tdst_GameObject* object, COL_tdst_MinMax* box)
 {
@@ -20,6 +18,8 @@ bool LGT_ObjectBox(const OBJ_tdst_GameObject* object, COL_tdst_MinMax* box)
     return true;
 }
 
+namespace
+{
 bool LGT_HitBox(const OBJ_tdst_GameObject* object, const MATH_tdst_Vector* origin, MATH_tdst_Vector* direction,
                 MATH_tdst_Vector* hit)
 {

@@ -77,6 +77,9 @@ OBJ_tdst_GameObject* LGT_GetObjectLightOfKind(void* unused, OBJ_tdst_GameObject*
 // Fog volumes: depth along the sight of where the ray from the camera to the object
 // enters its box, and distance from the camera to where a ray from 1000 units ahead
 // back to the camera meets it. 0 when the ray misses.
+struct COL_tdst_MinMax;
+// The object's bounding box placed at its position; false without one.
+bool LGT_ObjectBox(const OBJ_tdst_GameObject* object, COL_tdst_MinMax* box);
 float LGT_FogEntryDepth(const VIEW_tdst_Camera* camera, const OBJ_tdst_GameObject* object);
 float LGT_FogExitDistance(const VIEW_tdst_Camera* camera, const OBJ_tdst_GameObject* object);
 

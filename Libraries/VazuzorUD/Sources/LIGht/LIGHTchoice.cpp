@@ -14,8 +14,8 @@ namespace
 {
 constexpr float LIGHT_C_FillAzimuth = 3.1415927f;
 constexpr float LIGHT_C_FillElevation = 0.3f;
+} // namespace
 
-// An object's group excludes the light when the group is below 8 and its bit is in the mask.
 bool LIGHT_Excluded(const LGT_tdst_Light* l, uint32_t mask)
 {
     const uint32_t g = (l->ul_Flags >> 24) & 0x1Fu;
@@ -29,7 +29,6 @@ const LGT_tdst_Light* LIGHT_RecordOf(const OBJ_tdst_GameObject* o)
     const GOBJ_tdst_Object* g = o->pst_Extended->pst_Light;
     return g && GOBJ_ul_GetType(g) == GOBJ_C_Type_Light ? reinterpret_cast<const LGT_tdst_Light*>(g) : nullptr;
 }
-} // namespace
 
 void LIGHT_PickStrongest(OBJ_tdst_GameObject* const* lights, const float* importances, uint32_t count,
                          OBJ_tdst_GameObject** lightsOut, float* importancesOut, uint32_t* countOut)
