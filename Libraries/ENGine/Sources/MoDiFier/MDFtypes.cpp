@@ -1,6 +1,7 @@
 // The table of the 37 modifier types, filled in one place. A type whose
 // behaviour is not built yet has a row that refuses its file block.
 #include "MDFik.h"
+#include "MDFinstancer.h"
 #include "MDFprivate.h"
 #include "MDFtransform.h"
 #include "MDFwind.h"
@@ -65,15 +66,16 @@ void MDF_InitModifierTypes()
     t[13] = Unbuilt(13);               // inertial tilt
     t[14] = Unbuilt(14);               // chain follow
     t[15] = Unbuilt(15);               // sound zone
-    t[16] = Unbuilt(16);               // stored parameters
-    t[17] = Unbuilt(17);               // ripple
-    t[18] = Unbuilt(18);               // cloth
-    t[19] = Unbuilt(19);               // position spring
-    t[20] = Unbuilt(20);               // rope
-    t[21] = Unbuilt(21);               // wave grid
-    t[22] = Unbuilt(22);               // pendulum
-    t[23] = Unbuilt(23);               // particle generator
-    t[24] = Unbuilt(24);               // wave source
+    t[16] = {16,      MDF_StoredParams_Create, MDF_StoredParams_Destroy, MDF_EmptyApply,
+             nullptr, MDF_StoredParams_Load,   MDF_StoredParams_Reinit,  nullptr}; // stored parameters
+    t[17] = Unbuilt(17);                                                           // ripple
+    t[18] = Unbuilt(18);                                                           // cloth
+    t[19] = Unbuilt(19);                                                           // position spring
+    t[20] = Unbuilt(20);                                                           // rope
+    t[21] = Unbuilt(21);                                                           // wave grid
+    t[22] = Unbuilt(22);                                                           // pendulum
+    t[23] = Unbuilt(23);                                                           // particle generator
+    t[24] = Unbuilt(24);                                                           // wave source
     t[25] = {25,      MDF_LimbIK_Create,       MDF_FreeData, MDF_LimbIK_Apply, MDF_EmptyApply, MDF_LimbIK_Load,
              nullptr, MDF_EmptyCollectTextures}; // limb IK
     t[26] = {26,
@@ -95,12 +97,19 @@ void MDF_InitModifierTypes()
     t[28] = Unbuilt(28); // triggered effect
     t[29] = Unbuilt(29); // vertex springs
     t[30] = Unbuilt(30); // particle link
-    t[31] = Unbuilt(31); // instancer
-    t[32] = Unbuilt(32); // glow
-    t[33] = Unbuilt(33); // gizmo pendulum
-    t[34] = Unbuilt(34); // bump sway
-    t[35] = Unbuilt(35); // sound set
-    t[36] = Unbuilt(36); // sector portal
+    t[31] = {31,
+             MDF_Instancer_Create,
+             MDF_Instancer_Destroy,
+             MDF_Instancer_Apply,
+             MDF_EmptyApply,
+             MDF_Instancer_Load,
+             MDF_EmptyReinit,
+             MDF_EmptyCollectTextures}; // instancer
+    t[32] = Unbuilt(32);                // glow
+    t[33] = Unbuilt(33);                // gizmo pendulum
+    t[34] = Unbuilt(34);                // bump sway
+    t[35] = Unbuilt(35);                // sound set
+    t[36] = Unbuilt(36);                // sector portal
     gb_TypesFilled = true;
 }
 
