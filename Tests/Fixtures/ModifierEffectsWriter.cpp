@@ -36,4 +36,79 @@ std::vector<uint8_t> StoredParamsBlock(uint32_t version, const uint32_t (&values
             out.U8(0xEE);
     return out.TakeBuffer();
 }
+
+std::vector<uint8_t> GlowBlockBytes(const GlowBlock& b, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    const bool old = b.Version <= 2;
+    out.U32(b.Version);
+    out.F32(b.ProbeSize);
+    if (old)
+        out.U32(0);
+    out.F32(b.Size);
+    if (old)
+        out.U32(0);
+    out.F32(b.CameraOffset);
+    for (float f : b.Centre)
+        out.F32(f);
+    out.F32(b.Low);
+    out.F32(b.High);
+    out.U32(b.MaterialKey);
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> ShadowBlockBytes(const ShadowBlock& b, bool streamed, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    if (!streamed)
+        out.U32(0);
+    out.U32(b.Flags);
+    out.U32(b.TextureKey);
+    out.F32(b.ScaleA);
+    out.F32(b.ScaleB);
+    out.U32(0x5A5A5A5A); // replaced by the texture index when read
+    if (!streamed)
+    {
+        out.U32(0);
+        out.U32(0);
+    }
+    out.F32(b.Distance);
+    out.F32(b.ValueC);
+    out.U32(b.ValueD);
+    for (float f : b.Vector)
+        out.F32(f);
+    out.F32(b.ValueE);
+    out.F32(b.ValueF);
+    out.U8(b.ValueG);
+    if (!streamed)
+        for (int i = 0; i < 3; i++)
+            out.U8(0);
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> TrailBlockBytes(const TrailBlock& b, bool streamed, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    if (!streamed)
+        out.U32(0);
+    out.U32(b.Version);
+    out.U32(b.Flags);
+    out.U32(static_cast<uint32_t>(b.Segments.size()));
+    for (const auto& [index, width] : b.Segments)
+    {
+        out.U32(index);
+        out.F32(width);
+    }
+    out.U32(b.MaterialKey);
+    if (b.Version >= 1)
+        out.U32(b.PointMode);
+    if (b.Version >= 2)
+        out.F32(b.Interval);
+    if (b.Version >= 3)
+        out.U32(0);
+    if (b.Version >= 4)
+        for (float f : b.Offset)
+            out.F32(f);
+    return out.TakeBuffer();
+}
 } // namespace fix

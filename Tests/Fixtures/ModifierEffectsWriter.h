@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace fix
@@ -22,4 +23,38 @@ std::vector<uint8_t> InstancerBlock(const uint32_t (&keys)[5], const std::vector
 // (not written in a streamed form).
 std::vector<uint8_t> StoredParamsBlock(uint32_t version, const uint32_t (&values)[9], bool streamed = false,
                                        bool byteSwap = false);
+// Glow (32): 40 bytes from version 3, 48 with the two skipped words before.
+struct GlowBlock
+{
+    uint32_t Version = 3;
+    float ProbeSize = 0.3f, Size = 4.0f, CameraOffset = 1.0f;
+    float Centre[3] = {0, 0, 0};
+    float Low = 255.0f, High = 255.0f;
+    uint32_t MaterialKey = 0xFFFFFFFFu;
+};
+std::vector<uint8_t> GlowBlockBytes(const GlowBlock& block, bool byteSwap = false);
+
+// Shadow (6): 68 bytes, 53 in a streamed form (no editor words, no padding).
+struct ShadowBlock
+{
+    uint32_t Flags = 0x45184, TextureKey = 0xFFFFFFFFu;
+    float ScaleA = 1.0f, ScaleB = 1.0f;
+    float Distance = 2.0f, ValueC = 0.0f;
+    uint32_t ValueD = 0;
+    float Vector[3] = {0, 0, 0};
+    float ValueE = 1.0f, ValueF = 0.0f;
+    uint8_t ValueG = 0;
+};
+std::vector<uint8_t> ShadowBlockBytes(const ShadowBlock& block, bool streamed = false, bool byteSwap = false);
+// Trail (9): fields by version (point mode from 1, interval from 2, an unused
+// word from 3, the point offset from 4); no first word in a streamed form.
+struct TrailBlock
+{
+    uint32_t Version = 4, Flags = 0;
+    std::vector<std::pair<uint32_t, float>> Segments; // additional-matrix index, width
+    uint32_t MaterialKey = 0xFFFFFFFFu, PointMode = 0;
+    float Interval = 0.0f;
+    float Offset[3] = {0, 0, 0};
+};
+std::vector<uint8_t> TrailBlockBytes(const TrailBlock& block, bool streamed = false, bool byteSwap = false);
 } // namespace fix

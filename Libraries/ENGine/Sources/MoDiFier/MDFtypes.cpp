@@ -1,8 +1,10 @@
 // The table of the 37 modifier types, filled in one place. A type whose
 // behaviour is not built yet has a row that refuses its file block.
+#include "MDFglow.h"
 #include "MDFik.h"
 #include "MDFinstancer.h"
 #include "MDFprivate.h"
+#include "MDFtrail.h"
 #include "MDFtransform.h"
 #include "MDFwind.h"
 
@@ -49,7 +51,9 @@ void MDF_InitModifierTypes()
             MDF_SkipWordLoad,
             MDF_EmptyReinit,
             MDF_EmptyCollectTextures}; // face camera
-    t[6] = Unbuilt(6);                 // shadow
+    t[6] = {
+        6,      MDF_Shadow_Create, MDF_Shadow_Destroy, MDF_EmptyApply, MDF_EmptyApply, MDF_Shadow_Load, MDF_EmptyReinit,
+        nullptr}; // shadow
     t[7] = {7,
             MDF_CameraLink_Create,
             MDF_FreeData,
@@ -59,13 +63,20 @@ void MDF_InitModifierTypes()
             MDF_EmptyReinit,
             MDF_EmptyCollectTextures}; // camera link
     t[8] = Unbuilt(8);                 // generic sound
-    t[9] = Unbuilt(9);                 // trail
-    t[10] = Unbuilt(10);               // Verlet chain
-    t[11] = Unbuilt(11);               // water
-    t[12] = Unbuilt(12);               // mirror
-    t[13] = Unbuilt(13);               // inertial tilt
-    t[14] = Unbuilt(14);               // chain follow
-    t[15] = Unbuilt(15);               // sound zone
+    t[9] = {9,
+            MDF_Trail_Create,
+            MDF_Trail_Destroy,
+            MDF_Trail_Apply,
+            MDF_EmptyApply,
+            MDF_Trail_Load,
+            MDF_EmptyReinit,
+            MDF_Trail_CollectTextures}; // trail
+    t[10] = Unbuilt(10);                // Verlet chain
+    t[11] = Unbuilt(11);                // water
+    t[12] = Unbuilt(12);                // mirror
+    t[13] = Unbuilt(13);                // inertial tilt
+    t[14] = Unbuilt(14);                // chain follow
+    t[15] = Unbuilt(15);                // sound zone
     t[16] = {16,      MDF_StoredParams_Create, MDF_StoredParams_Destroy, MDF_EmptyApply,
              nullptr, MDF_StoredParams_Load,   MDF_StoredParams_Reinit,  nullptr}; // stored parameters
     t[17] = Unbuilt(17);                                                           // ripple
@@ -105,11 +116,12 @@ void MDF_InitModifierTypes()
              MDF_Instancer_Load,
              MDF_EmptyReinit,
              MDF_EmptyCollectTextures}; // instancer
-    t[32] = Unbuilt(32);                // glow
-    t[33] = Unbuilt(33);                // gizmo pendulum
-    t[34] = Unbuilt(34);                // bump sway
-    t[35] = Unbuilt(35);                // sound set
-    t[36] = Unbuilt(36);                // sector portal
+    t[32] = {32,      MDF_Glow_Create,         MDF_Glow_Destroy, MDF_Glow_Apply, MDF_Glow_Unapply, MDF_Glow_Load,
+             nullptr, MDF_Glow_CollectTextures}; // glow
+    t[33] = Unbuilt(33);                         // gizmo pendulum
+    t[34] = Unbuilt(34);                         // bump sway
+    t[35] = Unbuilt(35);                         // sound set
+    t[36] = Unbuilt(36);                         // sector portal
     gb_TypesFilled = true;
 }
 

@@ -61,4 +61,22 @@ public:
     static void ViewPass();
     static void AddCaster(OBJ_tdst_GameObject* object);
     static void DrawShadowOf(OBJ_tdst_GameObject* object, GEO_tdst_Object* geometry);
+    // One of the 32 shadow states for the owner of a shadow modifier, its
+    // parameters kept with it; a 33rd stops with an assertion.
+    static void CreateShadow(OBJ_tdst_GameObject* owner, void* parameters);
+    // The owner's state casts in this frame.
+    static void EnableShadow(OBJ_tdst_GameObject* owner);
+    static void ReleaseShadow(OBJ_tdst_GameObject* owner);
+    // Whether the owner has a state, and whether it casts in this frame.
+    static bool HasShadow(const OBJ_tdst_GameObject* owner);
+    static bool IsEnabled(const OBJ_tdst_GameObject* owner);
+};
+
+struct MDF_tdst_Modifier;
+// The driver's glow pass: glows registered for the frame are drawn by it
+// through MDF_Glow_DrawForDriver.
+class PCGlowMgr
+{
+public:
+    static void AddGlow(MDF_tdst_Modifier* glow);
 };
