@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ByteWriter.h"
@@ -61,6 +62,43 @@ struct TwoBoneIKBlock
 std::vector<uint8_t> TwoBoneIKBlockBytes(const TwoBoneIKBlock& block, bool byteSwap = false);
 // Limb IK, 16 bytes.
 std::vector<uint8_t> LimbIKBlock(uint32_t id, float reach, bool byteSwap = false);
+
+// Sound zone: a size word, the version (1-3) and the body of that version.
+struct SoundZoneShape
+{
+    uint8_t Kind = 0; // 1 box (upper, lower), 2 sphere (centre, radius)
+    Vec3 A{0, 0, 0}, B{0, 0, 0};
+    float Radius = 0;
+};
+struct SoundZoneBlock
+{
+    uint32_t Version = 3;
+    uint32_t Flags = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> Enter, Exit; // {editor id, kind}; version 1 keeps ids only
+    SoundZoneShape EnterZone, ExitZone;                     // the exit zone is written when the version's body has one
+};
+std::vector<uint8_t> SoundZoneBlockBytes(const SoundZoneBlock& block, bool byteSwap = false);
+// Generic sound: the version word and the stepped-over bytes, 192 long (108
+// in the streamed form).
+std::vector<uint8_t> GenericSoundBlock(uint32_t version, bool streamed = false, bool byteSwap = false);
+// Sound set: a word, the voice-list key, the count and the editor ids.
+std::vector<uint8_t> SoundSetBlock(uint32_t key, const std::vector<uint32_t>& ids, bool byteSwap = false);
+
+// Rope: newer fields first, by version (1-5); a kind-8 point is its kind
+// alone, any other kind is followed by a member index.
+struct RopeBlock
+{
+    uint32_t Version = 5;
+    float Amplitude = 0.7853982f, Period = 0.75f;        // version 4 and later
+    float ReleaseDamping = 0.05f, ReleaseStiffness = 10; // version 3 and later
+    float Reserved1 = 10, Reserved2 = 0.5f;              // version 2 and later
+    float SegmentLength = 1;
+    Vec3 Gravity{0, 0, -9.81f};
+    float Reserved3 = 0, Reserved4 = 0;
+    uint32_t Flags = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> Points; // {kind, member index}
+};
+std::vector<uint8_t> RopeBlockBytes(const RopeBlock& block, bool byteSwap = false);
 
 // The records one after another, without the end word (what a game-object
 // writer takes).

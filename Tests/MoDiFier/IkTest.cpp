@@ -16,42 +16,12 @@ namespace
 class IkTest : public ModifierTest
 {
 protected:
-    void TearDown() override
-    {
-        for (GRP_tdst_Group* g : m_groups)
-        {
-            TAB_Destroy(g->pst_AllObjects);
-            nok::Free(g->pst_AllObjects.Get());
-            nok::Free(g);
-        }
-        m_groups.clear();
-        ModifierTest::TearDown();
-    }
-
     OBJ_tdst_GameObject* At(const MATH_tdst_Vector& p, uint32_t identity = 0)
     {
         OBJ_tdst_GameObject* o = MakeHost(identity);
         OBJ_pst_GetGlobalMatrix(o)->st_T = p;
         return o;
     }
-
-    GRP_tdst_Group* Group(std::vector<OBJ_tdst_GameObject*> members)
-    {
-        auto* g =
-            static_cast<GRP_tdst_Group*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(GRP_tdst_Group)));
-        *g = {};
-        auto* t =
-            static_cast<TAB_tdst_Table*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(TAB_tdst_Table)));
-        *t = {};
-        TAB_PairTable_Init(t, 4, 1.0f);
-        for (OBJ_tdst_GameObject* o : members)
-            TAB_PairTable_Append(t, host::Addr32(o), 0);
-        g->pst_AllObjects = t;
-        m_groups.push_back(g);
-        return g;
-    }
-
-    std::vector<GRP_tdst_Group*> m_groups;
 };
 
 float Dist(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
@@ -116,7 +86,7 @@ TEST_F(IkTest, TwoBoneBlockAndTheReachClamp)
     MDF_ApplyPass(mid, MDF_C_Flag_DisplayPass);
     EXPECT_EQ(OBJ_pst_GetGlobalMatrix(end)->st_T.x, 20.0f);
 
-    mid->pst_Extended->pst_Group = Group({root, end});
+    mid->pst_Extended->pst_Group = MakeGroup({root, end});
     MDF_ApplyPass(mid, MDF_C_Flag_DisplayPass);
     const MATH_tdst_Vector e = OBJ_pst_GetGlobalMatrix(end)->st_T;
     const MATH_tdst_Vector p = OBJ_pst_GetGlobalMatrix(mid)->st_T;
@@ -212,7 +182,7 @@ TEST_F(IkTest, LimbFindsItsBonesSolvesAndSavesPoses)
     auto add = std::make_unique<OBJ_tdst_AddMatrices>(OBJ_tdst_AddMatrices{1, nullptr});
     body->pst_Base->pst_AddMatrices = add.get();
     d->pst_End = nullptr;
-    MDF_LimbIK_SavePoses(body, Group({hand}));
+    MDF_LimbIK_SavePoses(body, MakeGroup({hand}));
     body->pst_Base->pst_AddMatrices = nullptr;
     EXPECT_EQ(d->pst_End, hand);
     EXPECT_EQ(d->st_EndPose.st_T.z, -50.0f);

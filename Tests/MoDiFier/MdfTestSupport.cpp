@@ -3,6 +3,8 @@
 #include "GOBJtypes.h"
 #include "Math/MATHvars.h"
 #include "OBJstruct.h"
+#include "WORlists.h"
+#include "base/memory/Allocator.h"
 
 void ModifierTest::SetUp()
 {
@@ -15,7 +17,28 @@ void ModifierTest::SetUp()
 void ModifierTest::TearDown()
 {
     WorldTest::TearDown();
+    for (GRP_tdst_Group* g : m_groups)
+    {
+        TAB_Destroy(g->pst_AllObjects);
+        nok::Free(g->pst_AllObjects.Get());
+        nok::Free(g);
+    }
+    m_groups.clear();
     MDF_InitModifierTypes();
+}
+
+GRP_tdst_Group* ModifierTest::MakeGroup(const std::vector<OBJ_tdst_GameObject*>& members)
+{
+    auto* g = static_cast<GRP_tdst_Group*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(GRP_tdst_Group)));
+    *g = {};
+    auto* t = static_cast<TAB_tdst_Table*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(TAB_tdst_Table)));
+    *t = {};
+    TAB_PairTable_Init(t, 4, 1.0f);
+    for (OBJ_tdst_GameObject* o : members)
+        TAB_PairTable_Append(t, host::Addr32(o), 0);
+    g->pst_AllObjects = t;
+    m_groups.push_back(g);
+    return g;
 }
 
 OBJ_tdst_GameObject* ModifierTest::MakeHost(uint32_t identity)

@@ -20,10 +20,13 @@ protected:
     // Reads the list into the object; returns the bytes read and leaves in
     // m_consumed how far the cursor moved.
     uint32_t Load(OBJ_tdst_GameObject* object, std::vector<uint8_t> bytes, int32_t listMode = 1);
+    // A group of the members, in order; freed at the end of the test.
+    GRP_tdst_Group* MakeGroup(const std::vector<OBJ_tdst_GameObject*>& members);
     // The object's modifiers in list order.
     static std::vector<MDF_tdst_Modifier*> List(const OBJ_tdst_GameObject* object);
 
     std::vector<uint8_t> m_bytes;
+    std::vector<GRP_tdst_Group*> m_groups;
     uint32_t m_consumed = 0;
 };
 

@@ -3,6 +3,7 @@
 
 #include "ANImain.h"
 #include "DISdata.h"
+#include "GOBJtypes.h"
 #include "LOAcursor.h"
 #include "Math/TABles.h"
 #include "MDFprivate.h"
@@ -24,6 +25,19 @@ MDF_tdst_Modifier* Head(const OBJ_tdst_GameObject* object)
 void* GraphicTarget(OBJ_tdst_GameObject* object)
 {
     return OBJ_GetGraphicObject(object);
+}
+
+// The graphic object the draw modifiers work on: a level-of-detail set
+// stands for the level it shows.
+void* DrawnTarget(OBJ_tdst_GameObject* object)
+{
+    GOBJ_tdst_Object* g = OBJ_GetGraphicObject(object);
+    if (g && GOBJ_ul_GetType(g) == GOBJ_C_Type_Lod)
+    {
+        const auto* set = reinterpret_cast<const GOBJ_tdst_LodSet*>(g);
+        return GOBJ_LodChoose(set, set->uc_Distance);
+    }
+    return g;
 }
 
 void MakeCurrentDisplayObject(OBJ_tdst_GameObject* object)
@@ -214,14 +228,14 @@ void MDF_ApplyDrawModifiers(OBJ_tdst_GameObject* object)
 {
     for (MDF_tdst_Modifier* m = Head(object); m; m = m->pst_Next)
         if (!(m->ul_Flags & MDF_C_Flag_Passes))
-            m->pst_Type->pfn_Apply(m, GraphicTarget(object));
+            m->pst_Type->pfn_Apply(m, DrawnTarget(object));
 }
 
 void MDF_UnapplyDrawModifiers(OBJ_tdst_GameObject* object)
 {
     for (MDF_tdst_Modifier* m = Head(object); m; m = m->pst_Next)
         if (!(m->ul_Flags & MDF_C_Flag_Passes) && m->pst_Type->pfn_Unapply)
-            m->pst_Type->pfn_Unapply(m, GraphicTarget(object));
+            m->pst_Type->pfn_Unapply(m, DrawnTarget(object));
 }
 
 void MDF_ApplyPass(OBJ_tdst_GameObject* object, uint32_t mask)
@@ -240,7 +254,7 @@ void MDF_UnapplyDisplayPass(OBJ_tdst_GameObject* object)
         if (!(m->ul_Flags & MDF_C_Flag_Disabled) && (m->ul_Flags & MDF_C_Flag_DisplayPass) && m->pst_Type->pfn_Unapply)
         {
             MakeCurrentDisplayObject(object);
-            m->pst_Type->pfn_Unapply(m, GraphicTarget(object));
+            m->pst_Type->pfn_Unapply(m, DrawnTarget(object));
         }
 }
 
@@ -322,6 +336,8 @@ uint32_t MDF_LoadModifierList(Ptr32<MDF_tdst_Modifier>* head, char** cursor, con
             break;
         }
         MDF_tdst_Modifier* m = MDF_CreateModifier(object, type, nullptr);
+        // Before the block: a Load that sets the flags outright drops it.
+        m->ul_Flags |= flags & MDF_C_Flag_Disabled;
         m->pst_Type->pfn_Load(m, &c);
         if (c.b_Short)
         {
@@ -329,7 +345,6 @@ uint32_t MDF_LoadModifierList(Ptr32<MDF_tdst_Modifier>* head, char** cursor, con
             failed = true;
             break;
         }
-        m->ul_Flags |= flags & MDF_C_Flag_Disabled;
         m->pst_Prev = prev;
         if (prev)
             prev->pst_Next = m;

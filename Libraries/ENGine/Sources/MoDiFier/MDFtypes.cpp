@@ -4,6 +4,8 @@
 #include "MDFik.h"
 #include "MDFinstancer.h"
 #include "MDFprivate.h"
+#include "MDFrope.h"
+#include "MDFsound.h"
 #include "MDFtrail.h"
 #include "MDFtransform.h"
 #include "MDFwind.h"
@@ -62,7 +64,14 @@ void MDF_InitModifierTypes()
             MDF_CameraLink_Load,
             MDF_EmptyReinit,
             MDF_EmptyCollectTextures}; // camera link
-    t[8] = Unbuilt(8);                 // generic sound
+    t[8] = {8,
+            MDF_GenericSound_Create,
+            MDF_GenericSound_Destroy,
+            MDF_EmptyApply,
+            MDF_EmptyApply,
+            MDF_GenericSound_Load,
+            MDF_GenericSound_Reinit,
+            nullptr}; // generic sound
     t[9] = {9,
             MDF_Trail_Create,
             MDF_Trail_Destroy,
@@ -76,17 +85,31 @@ void MDF_InitModifierTypes()
     t[12] = Unbuilt(12);                // mirror
     t[13] = Unbuilt(13);                // inertial tilt
     t[14] = Unbuilt(14);                // chain follow
-    t[15] = Unbuilt(15);                // sound zone
+    t[15] = {15,
+             MDF_SoundZone_Create,
+             MDF_SoundZone_Destroy,
+             MDF_SoundZone_Apply,
+             MDF_EmptyApply,
+             MDF_SoundZone_Load,
+             MDF_SoundZone_Reinit,
+             nullptr}; // sound zone
     t[16] = {16,      MDF_StoredParams_Create, MDF_StoredParams_Destroy, MDF_EmptyApply,
              nullptr, MDF_StoredParams_Load,   MDF_StoredParams_Reinit,  nullptr}; // stored parameters
     t[17] = Unbuilt(17);                                                           // ripple
     t[18] = Unbuilt(18);                                                           // cloth
     t[19] = Unbuilt(19);                                                           // position spring
-    t[20] = Unbuilt(20);                                                           // rope
-    t[21] = Unbuilt(21);                                                           // wave grid
-    t[22] = Unbuilt(22);                                                           // pendulum
-    t[23] = Unbuilt(23);                                                           // particle generator
-    t[24] = Unbuilt(24);                                                           // wave source
+    t[20] = {20,
+             MDF_Rope_Create,
+             MDF_Rope_Destroy,
+             MDF_Rope_Apply,
+             MDF_EmptyApply,
+             MDF_Rope_Load,
+             MDF_Rope_Reinit,
+             MDF_EmptyCollectTextures}; // rope
+    t[21] = Unbuilt(21);                // wave grid
+    t[22] = Unbuilt(22);                // pendulum
+    t[23] = Unbuilt(23);                // particle generator
+    t[24] = Unbuilt(24);                // wave source
     t[25] = {25,      MDF_LimbIK_Create,       MDF_FreeData, MDF_LimbIK_Apply, MDF_EmptyApply, MDF_LimbIK_Load,
              nullptr, MDF_EmptyCollectTextures}; // limb IK
     t[26] = {26,
@@ -120,8 +143,15 @@ void MDF_InitModifierTypes()
              nullptr, MDF_Glow_CollectTextures}; // glow
     t[33] = Unbuilt(33);                         // gizmo pendulum
     t[34] = Unbuilt(34);                         // bump sway
-    t[35] = Unbuilt(35);                         // sound set
-    t[36] = Unbuilt(36);                         // sector portal
+    t[35] = {35,
+             MDF_SoundSet_Create,
+             MDF_SoundSet_Destroy,
+             MDF_EmptyApply,
+             MDF_EmptyApply,
+             MDF_SoundSet_Load,
+             MDF_EmptyReinit,
+             nullptr};   // sound set
+    t[36] = Unbuilt(36); // sector portal
     gb_TypesFilled = true;
 }
 

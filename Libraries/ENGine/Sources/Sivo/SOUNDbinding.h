@@ -15,6 +15,26 @@ void SOUND_StopObject(OBJ_tdst_GameObject* object);
 // Frees a SoundParam record with what the sound binding keeps in it.
 void SOUND_FreeSoundParam(OBJ_tdst_SoundParam* record);
 
+struct MATH_tdst_Vector;
+// Non-zero while sound is on but disabled: nothing plays.
+extern int32_t SOUND_gb_SoundDisabled;
+// Plays a sound event: first -1 plays it without an object, 1 on the
+// object; group 1 is the voices, 2 and any other the effects. With force 0
+// a play is refused while plays are not allowed (during a rewind) and an
+// effects play is kept in the rewind history. The play id, -1 when refused.
+int32_t SOUND_PlayEventEx(int32_t first, OBJ_tdst_GameObject* object, uint32_t group, uint32_t event, int32_t force);
+// Stops a play, fading out over the seconds given.
+void SOUND_StopPlay(int32_t play, float fade);
+// Where the sound listener stands.
+void SOUND_GetListenerPosition(MATH_tdst_Vector* out);
+// Hands a music event of a music kind (0, 3, 4, 5) to the music manager.
+void SOUND_SetMusicEvent(uint32_t kind, uint32_t event);
+// The voice manager's lists of voice lines, at most 19: false when the list
+// was not registered. The events are handles, or editor ids with handles 0.
+bool SOUND_AddVoiceList(OBJ_tdst_GameObject* object, uint32_t key, uint32_t count, const uint32_t* events,
+                        int32_t handles);
+void SOUND_RemoveVoiceList(uint32_t key);
+
 // Non-zero while the sound engine runs.
 extern int32_t SOUND_gb_SoundOn;
 // Sound bank sets, named after their world list: a load or unload request,
