@@ -111,4 +111,21 @@ std::vector<uint8_t> TrailBlockBytes(const TrailBlock& b, bool streamed, bool by
             out.F32(f);
     return out.TakeBuffer();
 }
+
+std::vector<uint8_t> RippleBlock(const std::vector<uint8_t>* maskRows, const std::vector<uint8_t>* maskCells,
+                                 bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(0);
+    out.U32(maskRows ? 1 : 0);
+    if (!maskRows)
+        return out.TakeBuffer();
+    for (const std::vector<uint8_t>* bytes : {maskRows, maskCells})
+    {
+        out.U32(bytes ? static_cast<uint32_t>(bytes->size()) : 0);
+        if (bytes)
+            out.Bytes(bytes->data(), bytes->size());
+    }
+    return out.TakeBuffer();
+}
 } // namespace fix

@@ -57,4 +57,8 @@ struct TrailBlock
     float Offset[3] = {0, 0, 0};
 };
 std::vector<uint8_t> TrailBlockBytes(const TrailBlock& block, bool streamed = false, bool byteSwap = false);
+// Ripple (17): a skipped word and the mask flag; with a mask, its row counts
+// and cell columns, each array after its count.
+std::vector<uint8_t> RippleBlock(const std::vector<uint8_t>* maskRows = nullptr,
+                                 const std::vector<uint8_t>* maskCells = nullptr, bool byteSwap = false);
 } // namespace fix

@@ -4,6 +4,7 @@
 #include "MDFik.h"
 #include "MDFinstancer.h"
 #include "MDFprivate.h"
+#include "MDFripple.h"
 #include "MDFrope.h"
 #include "MDFsound.h"
 #include "MDFtrail.h"
@@ -95,9 +96,11 @@ void MDF_InitModifierTypes()
              nullptr}; // sound zone
     t[16] = {16,      MDF_StoredParams_Create, MDF_StoredParams_Destroy, MDF_EmptyApply,
              nullptr, MDF_StoredParams_Load,   MDF_StoredParams_Reinit,  nullptr}; // stored parameters
-    t[17] = Unbuilt(17);                                                           // ripple
-    t[18] = Unbuilt(18);                                                           // cloth
-    t[19] = Unbuilt(19);                                                           // position spring
+    t[17] = {
+        17,     MDF_Ripple_Create, MDF_Ripple_Destroy, MDF_EmptyApply, MDF_Ripple_Unapply, MDF_Ripple_Load, nullptr,
+        nullptr};        // ripple
+    t[18] = Unbuilt(18); // cloth
+    t[19] = Unbuilt(19); // position spring
     t[20] = {20,
              MDF_Rope_Create,
              MDF_Rope_Destroy,
