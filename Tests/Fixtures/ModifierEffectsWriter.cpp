@@ -128,4 +128,45 @@ std::vector<uint8_t> RippleBlock(const std::vector<uint8_t>* maskRows, const std
     }
     return out.TakeBuffer();
 }
+
+std::vector<uint8_t> WaveGridBlockBytes(const WaveGridBlock& b, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(b.Version);
+    for (int i = 0; i < 16; i++)
+        out.F32(i % 5 == 0 ? 1.0f : 0.0f); // the identity
+    out.U32(0);
+    for (float f : {b.Damping, b.Stiffness, b.SourceDropScale, b.SourceValueScale, b.RandomAmplitude})
+        out.F32(f);
+    out.I32(b.RandomDrops);
+    out.I32(b.Density);
+    out.F32(b.NearDistance);
+    out.F32(b.FarDamping);
+    out.U32(b.NoDropsWhenFar);
+    out.F32(b.FarDistance);
+    if (b.Version >= 4)
+        out.U32(0);
+    return out.TakeBuffer();
+}
+
+std::vector<uint8_t> WaveSourceBlock(uint32_t version, uint32_t randomMode, float amplitude, float interval,
+                                     bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(version);
+    out.U32(0);
+    if (version < 2)
+        return out.TakeBuffer();
+    out.U32(randomMode);
+    out.F32(amplitude);
+    out.F32(interval);
+    for (int i = 0; i < 3; i++)
+    {
+        out.F32(0.0f);
+        out.F32(0.0f);
+        out.U32(0);
+    }
+    out.F32(0.0f);
+    return out.TakeBuffer();
+}
 } // namespace fix

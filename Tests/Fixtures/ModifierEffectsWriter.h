@@ -61,4 +61,19 @@ std::vector<uint8_t> TrailBlockBytes(const TrailBlock& block, bool streamed = fa
 // and cell columns, each array after its count.
 std::vector<uint8_t> RippleBlock(const std::vector<uint8_t>* maskRows = nullptr,
                                  const std::vector<uint8_t>* maskCells = nullptr, bool byteSwap = false);
+// Wave grid (21): 116 bytes, 120 from version 4 (a spare word at the end).
+struct WaveGridBlock
+{
+    uint32_t Version = 4;
+    float Damping = 0.5f, Stiffness = 1.0f, SourceDropScale = 1.0f, SourceValueScale = 0.8f, RandomAmplitude = -0.1f;
+    int32_t RandomDrops = 0, Density = 700;
+    float NearDistance = 10.0f, FarDamping = 0.9f;
+    uint32_t NoDropsWhenFar = 1;
+    float FarDistance = 0.0f;
+};
+std::vector<uint8_t> WaveGridBlockBytes(const WaveGridBlock& block, bool byteSwap = false);
+// Wave source (24): 8 bytes before version 2, else 60 with the random
+// settings and three spare groups of two floats and an object key.
+std::vector<uint8_t> WaveSourceBlock(uint32_t version, uint32_t randomMode = 0, float amplitude = 1.0f,
+                                     float interval = 0.0f, bool byteSwap = false);
 } // namespace fix

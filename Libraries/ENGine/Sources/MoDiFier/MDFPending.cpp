@@ -12,7 +12,5 @@ bool MDF_b_ParticleGeneratorId(const MDF_tdst_Modifier*, uint32_t*)
 // No type built yet has a group-changed operation.
 void MDF_SetGroupOnObjects(OBJ_tdst_GameObject*, GRP_tdst_Group*) {}
 
-// No wave grid or particle generator loads yet: nothing to
-// step or draw.
-void MDF_WaveGrid_BeginFrame() {}
+// No particle generator loads yet: nothing to draw.
 void MDF_ParticleGenerator_DrawAll() {}

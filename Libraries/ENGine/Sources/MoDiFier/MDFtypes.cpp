@@ -9,6 +9,7 @@
 #include "MDFsound.h"
 #include "MDFtrail.h"
 #include "MDFtransform.h"
+#include "MDFwavegrid.h"
 #include "MDFwind.h"
 
 MDF_tdst_ModifierType MDF_gast_ModifierTypes[MDF_C_NumTypes];
@@ -109,10 +110,18 @@ void MDF_InitModifierTypes()
              MDF_Rope_Load,
              MDF_Rope_Reinit,
              MDF_EmptyCollectTextures}; // rope
-    t[21] = Unbuilt(21);                // wave grid
-    t[22] = Unbuilt(22);                // pendulum
-    t[23] = Unbuilt(23);                // particle generator
-    t[24] = Unbuilt(24);                // wave source
+    t[21] = {21,      MDF_WaveGrid_Create, MDF_WaveGrid_Destroy, MDF_WaveGrid_Apply,
+             nullptr, MDF_WaveGrid_Load,   MDF_EmptyReinit,      nullptr}; // wave grid
+    t[22] = Unbuilt(22);                                                   // pendulum
+    t[23] = Unbuilt(23);                                                   // particle generator
+    t[24] = {24,
+             MDF_WaveSource_Create,
+             MDF_WaveSource_Destroy,
+             MDF_WaveSource_Apply,
+             MDF_WaveSource_Unapply,
+             MDF_WaveSource_Load,
+             nullptr,
+             nullptr}; // wave source
     t[25] = {25,      MDF_LimbIK_Create,       MDF_FreeData, MDF_LimbIK_Apply, MDF_EmptyApply, MDF_LimbIK_Load,
              nullptr, MDF_EmptyCollectTextures}; // limb IK
     t[26] = {26,

@@ -72,6 +72,18 @@ public:
     static bool IsEnabled(const OBJ_tdst_GameObject* owner);
 };
 
+// Wave-grid cells: a two-row strip mesh with its points, and a resting cell
+// as one quad (x0, x1, y0, y1, then the heights z00, z01, z10, z11).
+void DrawStripRows(GEO_tdst_Object* mesh, const MATH_tdst_Vector* points);
+void DrawHeightQuad(const float* cell);
+
+// The water objects registered in a frame for the driver's water pass.
+class PCWaterRenderer
+{
+public:
+    static void ClearList();
+};
+
 struct MDF_tdst_Modifier;
 // The driver's glow pass: glows registered for the frame are drawn by it
 // through MDF_Glow_DrawForDriver.
