@@ -7,3 +7,6 @@
 // asked, then ends the process with exit code -1. Never returns.
 [[noreturn]] void PCApp_Assert(int32_t kind, const char* sourcePath, int32_t line, const char* expression,
                                const char* message, const char* detail, int32_t showBox);
+
+// The process error code: non-zero ends the engine loop.
+extern int32_t PCApp_ErrorCode;

@@ -7,3 +7,4 @@ cmake --preset release
 cmake --build --preset release -j "$(nproc)"
 ./build/release/Tools/MakeSampleData/MakeSampleData SampleData
 ./build/release/Tools/LoadSampleData/LoadSampleData SampleData
+./build/release/Tools/RunEngine/RunEngine SampleData 300

@@ -546,3 +546,38 @@ TEST_F(ScriptPass, OnlyLiveObjectsReachObjectKeywordsAndFields)
     a->ul_IdentityFlags &= ~OBJ_C_IdentityFlag_DesignStruct;
 }
 } // namespace
+
+TEST_F(ScriptPass, LoadCallbacksRunCallback5OnEveryScriptedObjectBeforeAnyCallback4)
+{
+    OBJ_tdst_GameObject* a = Object("A");
+    OBJ_tdst_GameObject* b = Object("B");
+    static AI_tdst_Vars v;
+    static Ptr32<AI_tdst_Function> callbacks[9];
+    callbacks[5] = &m_Record;
+    callbacks[4] = &m_Alt;
+    v.ul_NbCallbacks = 9;
+    v.ppst_Callbacks = callbacks;
+    m_Model.pst_Vars = &v;
+    for (OBJ_tdst_GameObject* o : {a, b})
+        TAB_PairTable_Append(&m_World->st_AllWorldObjects, host::Addr32(o), 0);
+    const TAB_tdst_Table savedTable = WOR_WorldTable;
+    WOR_WorldTable = TAB_tdst_Table{};
+    TAB_PairTable_Init(&WOR_WorldTable, 4, 1.0f);
+    TAB_PairTable_Append(&WOR_WorldTable, host::Addr32(m_World), 0);
+
+    // Nothing pending: nothing runs.
+    WOR_gi_LoadCallbacksPending = 0;
+    g_Log.clear();
+    WOR_SendLoadCallbacks();
+    EXPECT_TRUE(g_Log.empty());
+
+    WOR_gi_LoadCallbacksPending = 1;
+    WOR_SendLoadCallbacks();
+    EXPECT_EQ(g_Log, (Log{"A", "B", "A'", "B'"}));
+    EXPECT_EQ(ENG_gi_LoopRunning, 0) << "raised only while the callbacks run";
+
+    WOR_gi_LoadCallbacksPending = 0;
+    TAB_Destroy(&WOR_WorldTable);
+    WOR_WorldTable = savedTable;
+    m_Model.pst_Vars = nullptr;
+}

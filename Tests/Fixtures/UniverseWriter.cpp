@@ -69,6 +69,38 @@ UniverseFiles SampleUniverse()
     return universe;
 }
 
+namespace
+{
+UniverseObject Gate(uint32_t key, float y)
+{
+    UniverseObject gate{key, {}};
+    gate.Object.ObjectMatrix = Matrix::Translated(0.0f, y, 0.0f);
+    gate.Object.BoxMin = {-1.0f, -0.2f, 0.0f};
+    gate.Object.BoxMax = {1.0f, 0.2f, 2.0f};
+    return gate;
+}
+} // namespace
+
+UniverseFiles StreamingUniverse()
+{
+    UniverseFiles universe = SampleUniverse();
+    universe.Worlds[1].Objects.push_back(Gate(kStreamingTowerGate, kStreamingTowerGateY));
+
+    UniverseWorld garden = World(kStreamingGarden, "Garden");
+    garden.Objects.push_back(PlainObject(0x0E000600, 20.0f));
+    garden.Objects.push_back(Gate(kStreamingGardenGate, kStreamingGardenGateY));
+    UniverseWorld cellar = World(kStreamingCellar, "Cellar");
+    cellar.Objects.push_back(PlainObject(0x0E000700, 40.0f));
+    cellar.Objects.push_back(PlainObject(0x0E000701, 41.0f));
+    cellar.Objects.push_back(PlainObject(0x0E000702, 42.0f));
+    universe.LaterWorlds = {garden, cellar};
+
+    const uint32_t tower = universe.Worlds[1].Key;
+    universe.LaterLists = {{kStreamingSecondList, {WolEntry::World(tower), WolEntry::World(kStreamingGarden)}},
+                           {kStreamingThirdList, {WolEntry::World(tower), WolEntry::World(kStreamingCellar)}}};
+    return universe;
+}
+
 void AddUniverse(BigFileWriter& writer, const UniverseFiles& universe, bool byteSwap)
 {
     std::vector<WolEntry> entries;
@@ -81,7 +113,12 @@ void AddUniverse(BigFileWriter& writer, const UniverseFiles& universe, bool byte
     writer.AddFile(universe.WorldListKey, WriteWol(entries, byteSwap));
     writer.AddFile(kWorldListIndexKey, WriteWorldListIndex({index}, byteSwap));
 
-    for (const UniverseWorld& world : universe.Worlds)
+    for (const auto& [key, later] : universe.LaterLists)
+        writer.AddFile(key, WriteWol(later, byteSwap));
+
+    std::vector<UniverseWorld> worlds = universe.Worlds;
+    worlds.insert(worlds.end(), universe.LaterWorlds.begin(), universe.LaterWorlds.end());
+    for (const UniverseWorld& world : worlds)
     {
         writer.AddFile(world.Key, WriteWow(world.World, DataForm::Direct, byteSwap));
         writer.AddFile(world.World.ObjectListKey, WriteKeyList(KeysOf(world.Objects), DataForm::Direct, byteSwap));

@@ -39,11 +39,29 @@ struct UniverseFiles
     uint32_t WorldListKey = 0;
     std::vector<UniverseWorld> Worlds; // in list order, the main world last
     std::vector<UniverseGroup> Groups;
+    // Worlds that only later lists name, and those lists (not in the index).
+    std::vector<UniverseWorld> LaterWorlds;
+    std::vector<std::pair<uint32_t, std::vector<WolEntry>>> LaterLists;
 };
 
 // Two worlds under one list: the first holds an object and its child, the
 // second an object that owns a group of two members, and a plain object.
 UniverseFiles SampleUniverse();
+
+// The sample universe and two more lists, each sharing the tower with the
+// first: {courtyard, tower}, {tower, garden}, {tower, cellar}, the main world
+// last. The tower and the garden each hold a gate object that leads to the
+// next list.
+UniverseFiles StreamingUniverse();
+inline constexpr uint32_t kStreamingSecondList = 0x0E000002;
+inline constexpr uint32_t kStreamingThirdList = 0x0E000003;
+inline constexpr uint32_t kStreamingGarden = 0x0E000040;
+inline constexpr uint32_t kStreamingCellar = 0x0E000050;
+inline constexpr uint32_t kStreamingTowerGate = 0x0E000202;
+inline constexpr uint32_t kStreamingGardenGate = 0x0E000601;
+// Where the gates stand on the y axis, facing +y.
+inline constexpr float kStreamingTowerGateY = 10.0f;
+inline constexpr float kStreamingGardenGateY = 30.0f;
 
 // Adds every file of the universe to the writer, the world-list index
 // (naming this one list) included.

@@ -1,5 +1,6 @@
 // Load portals: records, the crossing test and the main actor's check.
 #include "WorldTestSupport.h"
+#include "COLstruct.h"
 #include "OBJBoundingvolume.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
@@ -54,6 +55,11 @@ protected:
     }
     void MoveTo(OBJ_tdst_GameObject* o, float x, float y, float z) { OBJ_pst_GetGlobalMatrix(o)->st_T = {x, y, z}; }
     WOR_tdst_Portal* PortalAt(uint32_t i) { return m_World->ppst_Portals.Get()[i]; }
+    // A zeroed record on the main heap (below 4 GB).
+    template <typename T> static T* New()
+    {
+        return new (Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(T))) T{};
+    }
 
     WOR_tdst_World* m_World = nullptr;
     std::vector<OBJ_tdst_GameObject*> m_Objects;
@@ -158,4 +164,43 @@ TEST_F(Portals, CheckRemembersTheNearestPortalAndForgetsOneLeftOrRemoved)
     WOR_CheckLoadZones(actor);
     EXPECT_EQ(WOR_gpst_ApproachedPortal, nullptr);
     EXPECT_EQ(actor->pst_World.Get(), m_World);
+}
+
+TEST_F(Portals, AFastActorThatPassedTheGateBetweenTwoFramesIsSeenByTheSweptSegment)
+{
+    OBJ_tdst_GameObject* gate = Gate(0, 0, 0, 1);
+    WOR_AddPortal(gate, 1, 2, nullptr, 0, 0);
+    const WOR_tdst_Portal* p = PortalAt(0);
+    // The actor keeps last frame's matrix in its detection zones.
+    OBJ_tdst_GameObject* actor = Object(0, 0, 0);
+    auto* extended = New<OBJ_tdst_Extended>();
+    auto* col = New<COL_tdst_ObjectCollision>();
+    auto* zones = New<COL_tdst_DetectionZoneSet>();
+    auto* previous = New<MATH_tdst_Matrix>();
+    *previous = *OBJ_pst_GetGlobalMatrix(actor);
+    extended->pst_Col = col;
+    col->pst_Zones = zones;
+    zones->pst_PreviousMatrix = previous;
+    actor->pst_Extended = extended;
+
+    struct Case
+    {
+        float fromY, toY, x;
+        bool crossed;
+    } cases[] = {
+        {-5.0f, 5.0f, 0.0f, true},  // through the gate, far beyond its box
+        {-5.0f, 5.0f, 3.0f, false}, // beside it
+        {5.0f, 9.0f, 0.0f, false},  // in front both times: never met the plane
+        {5.0f, -5.0f, 0.0f, false}, // came back through: now behind it
+    };
+    for (const Case& c : cases)
+    {
+        previous->st_T = {c.x, c.fromY, 0};
+        MoveTo(actor, c.x, c.toY, 0);
+        EXPECT_EQ(WOR_PortalCrossed(p, actor), c.crossed) << c.fromY << " -> " << c.toY << " at x " << c.x;
+    }
+    actor->pst_Extended = nullptr;
+    for (void* p : {static_cast<void*>(extended), static_cast<void*>(col), static_cast<void*>(zones),
+                    static_cast<void*>(previous)})
+        nok::Free(p);
 }

@@ -7,6 +7,9 @@
 #include "OBJstruct.h"
 #include "PCApp.h"
 #include "WORstruct.h"
+#include "WORworldlist.h"
+#include "BIGfat.h"
+#include "UniverseWriter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -79,4 +82,29 @@ std::vector<OBJ_tdst_GameObject*> ObjectsOf(const WOR_tdst_World* world)
 bool Holds(const WOR_tdst_World* world, const OBJ_tdst_GameObject* object)
 {
     return TAB_PairTable_Find(&world->st_AllWorldObjects, host::Addr32(object)) != nullptr;
+}
+
+void SampleUniverseTest::SetUp()
+{
+    LoaderTest::SetUp();
+    WOR_InitWorldTable();
+    WOR_gi_FirstListPending = 1;
+    fix::BigFileWriter writer;
+    fix::AddUniverse(writer, fix::SampleUniverse());
+    writer.SetUniverseKey(fix::kNoKey);
+    Open(writer);
+}
+
+void SampleUniverseTest::TearDown()
+{
+    WOR_CloseWorldTable();
+    WOR_FreeWorldListIndex();
+    LoaderTest::TearDown();
+}
+
+OBJ_tdst_GameObject* SampleUniverseTest::LoadedObject(uint32_t key)
+{
+    const uint32_t position = BIG_KeyToPos(key);
+    const uint32_t address = position == BIG_NoPosition ? LOA_C_NotLoaded : LOA_GetLoadedAddress(position);
+    return address == LOA_C_NotLoaded ? nullptr : host::FromAddr32<OBJ_tdst_GameObject>(address);
 }

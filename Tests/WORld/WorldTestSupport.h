@@ -43,3 +43,15 @@ protected:
 // The objects of a world's all-objects table, in table order.
 std::vector<OBJ_tdst_GameObject*> ObjectsOf(const WOR_tdst_World* world);
 bool Holds(const WOR_tdst_World* world, const OBJ_tdst_GameObject* object);
+
+// The sample universe in an open bigfile and a world table; the universe is
+// not booted yet.
+class SampleUniverseTest : public LoaderTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The loaded object of the key, null when it is not loaded.
+    static OBJ_tdst_GameObject* LoadedObject(uint32_t key);
+};

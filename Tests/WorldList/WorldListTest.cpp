@@ -183,7 +183,7 @@ TEST_F(UniverseLoad, TheFirstListLoadsIntoTheSuperWorld)
     ASSERT_NE(super, nullptr);
     EXPECT_EQ(std::strncmp(super->sz_Name, "SuperWorld ", 11), 0);
     EXPECT_EQ(WOR_GetWorldIndex(super), 0);
-    EXPECT_EQ(ENG_guc_WorldRequest, 254);
+    EXPECT_EQ(WOR_guc_WorldRequest, 254);
 
     const uint32_t counter = AI_gul_WorldLoadCounter;
     EXPECT_EQ(WOR_LoadWOL(m_Universe.WorldListKey, 0), super);

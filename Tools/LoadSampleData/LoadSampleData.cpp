@@ -23,9 +23,9 @@
 #include "VISstruct.h"
 #include "WORworldlist.h"
 #include "PCLog.h"
+#include "SamplePath.h"
 #include "Ptr32.h"
 #include "base/Exception.h"
-#include "base/file/PathText.h"
 #include "base/memory/Allocator.h"
 
 #include <cstdint>
@@ -82,16 +82,6 @@ uint32_t LoadRecord(uint32_t position)
     return host::Addr32(record);
 }
 
-// The bigfile is named the Windows way; drive C: is the root.
-std::string WindowsPath(const std::filesystem::path& path)
-{
-    std::string out = "C:" + std::filesystem::absolute(path).lexically_normal().string();
-    for (char& c : out)
-        if (c == '/')
-            c = '\\';
-    return out;
-}
-
 std::string KeyText(uint32_t key)
 {
     char text[16];
@@ -116,30 +106,6 @@ std::string OneLine(const char* text)
     while (!s.empty() && s.back() == '\n')
         s.pop_back();
     return s;
-}
-
-// What stands at the bigfile's path when it is not a regular file, or null.
-const char* NotAFile(const std::filesystem::path& path)
-{
-    std::error_code error;
-    switch (std::filesystem::status(path, error).type())
-    {
-    case std::filesystem::file_type::regular:
-        return nullptr;
-    case std::filesystem::file_type::not_found:
-        return "not found (run MakeSampleData first)";
-    case std::filesystem::file_type::directory:
-        return "is a directory, not a file";
-    case std::filesystem::file_type::fifo:
-        return "is a FIFO, not a file";
-    case std::filesystem::file_type::character:
-    case std::filesystem::file_type::block:
-        return "is a device, not a file";
-    case std::filesystem::file_type::socket:
-        return "is a socket, not a file";
-    default:
-        return error ? "cannot be examined" : "is not a regular file";
-    }
 }
 
 void Report(const std::filesystem::path& bigfile, const std::string& failure)
@@ -220,18 +186,11 @@ bool BootUniverse(const std::filesystem::path& bigfile)
 
 int Run(const std::filesystem::path& bigfile)
 {
-    if (const char* what = NotAFile(bigfile))
+    std::string windows;
+    const std::string problem = tools::BigfileProblem(bigfile, &windows);
+    if (!problem.empty())
     {
-        Report(bigfile, what);
-        return 1;
-    }
-    // The file system names files by paths of at most 255 characters.
-    const std::string windows = WindowsPath(bigfile);
-    if (windows.size() > nok::PathSize - 1)
-    {
-        Report(bigfile, "the path is " + std::to_string(windows.size()) +
-                            " characters long; the file system takes paths of at most " +
-                            std::to_string(nok::PathSize - 1));
+        Report(bigfile, problem);
         return 1;
     }
 

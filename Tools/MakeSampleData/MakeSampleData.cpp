@@ -1,7 +1,8 @@
 // Writes the sample data folder: "Varek.BF" with a few small files and a
-// small universe (a world list of two worlds with their objects, a hierarchy,
-// a group and two geometry objects with their materials and textures), built
-// by the writers of the test fixtures. The output is the
+// small universe (three world lists sharing a world, with their objects, a
+// hierarchy, a group, two gate objects and geometry objects with their
+// materials and textures), built by the writers of the test fixtures. The
+// output is the
 // same on every run.
 //
 //   MakeSampleData [output folder]      (default "SampleData")
@@ -60,7 +61,7 @@ int Run(const std::filesystem::path& folder)
     writer.AddLink(kGreeting, variants);
     writer.AddText(kGreetingDefault, "Hello (variant 0).\n");
     writer.AddText(kGreetingVariant4, "Hello (variant 4).\n");
-    fix::UniverseFiles universe = fix::SampleUniverse();
+    fix::UniverseFiles universe = fix::StreamingUniverse();
     fix::AddSampleGraphicsObjects(universe);
     fix::AddUniverse(writer, universe);
     fix::AddSampleGraphicsFiles(writer);
@@ -100,6 +101,16 @@ int Run(const std::filesystem::path& folder)
     std::printf("  world list 0x%08X with the world-list index 0x%08X:\n", universe.WorldListKey,
                 fix::kWorldListIndexKey);
     for (const fix::UniverseWorld& world : universe.Worlds)
+        std::printf("    world 0x%08X \"%s\": %zu objects\n", world.Key, world.World.Name.c_str(),
+                    world.Objects.size());
+    for (const auto& [list, entries] : universe.LaterLists)
+    {
+        std::printf("  world list 0x%08X:", list);
+        for (const fix::WolEntry& entry : entries)
+            std::printf(" 0x%08X", entry.Key);
+        std::printf("\n");
+    }
+    for (const fix::UniverseWorld& world : universe.LaterWorlds)
         std::printf("    world 0x%08X \"%s\": %zu objects\n", world.Key, world.World.Name.c_str(),
                     world.Objects.size());
     for (const fix::UniverseGroup& group : universe.Groups)

@@ -22,6 +22,7 @@ uint32_t EVE_ul_CallbackLoadListTracks(uint32_t)
     return 0;
 }
 void EVE_InitObjectListTracks(OBJ_tdst_GameObject*, int32_t) {}
+void EVE_ResetListTracks(OBJ_tdst_GameObject*) {}
 
 // The script clock keeps only its global time factor until the runtime exists.
 #include "AItime.h"
@@ -75,3 +76,23 @@ float AI_TIMEGetTime()
     const int64_t game = c.m_ll_GameTimeOffset + (end - c.m_ll_GameTimeBase);
     return game < 0 ? 0.0f : static_cast<float>(static_cast<double>(game) * 1e-6);
 }
+
+// The script clock's pause is the game clock's until the built-ins exist.
+#include "AIbuiltins.h"
+#include "PCClock.h"
+
+int32_t AI_TIMEPause()
+{
+    return PCClock_PauseGameTime();
+}
+int32_t AI_TIMEResume()
+{
+    return PCClock_ResumeGameTime();
+}
+
+// No built-in holds a current object or reads the epsilon yet; disabling
+// world objects for a pause comes with the world built-ins.
+float AI_gf_MathEpsilon = 0.0001f;
+void AI_WORDisableObjects(int32_t, uint32_t) {}
+void AI_WOREnableObjects(int32_t, uint32_t) {}
+void AI_OBJResetCurrent() {}

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchWorld.h"
 #include "Math/MATHmatrix.h"
 #include "OBJgameobject.h"
 #include "OBJtables.h"
@@ -17,14 +18,7 @@ namespace
 {
 constexpr int NbObjects = 2000;
 
-void RandomPlacement(MATH_tdst_Matrix* m, std::mt19937& rng)
-{
-    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    MTX_SetIdentity(m);
-    MATH_MakeRotationZ(m, 3.0f * u(rng), false);
-    m->st_T = {10 * u(rng), 10 * u(rng), 10 * u(rng)};
-    m->ul_Type |= MATH_Cul_Translation;
-}
+using bench::RandomPlacement;
 
 // The world: two of every three objects stand alone or are fathers, the third has a father.
 struct BenchWorld
@@ -38,29 +32,7 @@ struct BenchWorld
         world = WOR_AllocWorld();
         WOR_InitWorld(world, NbObjects, 1);
         WOR_gpst_CurrentWorld = world;
-        std::mt19937 rng(7);
-        // Children are created first so the hierarchy table does not list fathers before children.
-        std::vector<OBJ_tdst_GameObject*> children, others;
-        for (int i = 0; i < NbObjects; i++)
-        {
-            const bool child = i % 3 == 2;
-            OBJ_tdst_GameObject* o = OBJ_GameObject_Create(child ? 0x1000 | 0x400000 : 0x1000);
-            RandomPlacement(OBJ_pst_GetGlobalMatrix(o), rng);
-            (child ? children : others).push_back(o);
-        }
-        for (size_t i = 0; i < children.size(); i++)
-        {
-            OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(children[i]);
-            h->pst_Father = others[(i * 7) % others.size()];
-            RandomPlacement(&h->st_LocalMatrix, rng);
-        }
-        objects = children;
-        objects.insert(objects.end(), others.begin(), others.end());
-        for (OBJ_tdst_GameObject* o : objects)
-        {
-            o->ul_StatusFlags |= OBJ_C_StatusFlag_Present;
-            WOR_AddObjectToTables(world, o, o->ul_IdentityFlags);
-        }
+        objects = bench::FillWorld(world, NbObjects, 0);
     }
     ~BenchWorld()
     {

@@ -23,3 +23,6 @@ void EVE_InitObjectListTracks(OBJ_tdst_GameObject* object, int32_t addReference)
 struct WOR_tdst_World;
 // Plays the event tracks of the world's objects for one frame.
 void EVE_MainCall(WOR_tdst_World* world);
+
+// A world reset: every track of the object's list back to its start.
+void EVE_ResetListTracks(OBJ_tdst_GameObject* object);

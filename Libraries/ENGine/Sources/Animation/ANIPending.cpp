@@ -73,3 +73,7 @@ void GRP_CopyMembers(WOR_tdst_World*, GRP_tdst_Group*, GRP_tdst_Group*) {}
 void ANI_ShiftReferences(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, int) {}
 void ANI_WorldPass(WOR_tdst_World*) {}
 void ANI_WorldPostPass(WOR_tdst_World*) {}
+
+// No animation plays and no action kit exists before the animation module.
+void ANI_Reinit(OBJ_tdst_GameObject*) {}
+void ACT_SetAction(OBJ_tdst_GameObject*, int32_t) {}

@@ -84,3 +84,8 @@ void ANI_ShiftReferences(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* sh
 // The animation passes of a world: before the scripts, and after the modifiers.
 void ANI_WorldPass(WOR_tdst_World* world);
 void ANI_WorldPostPass(WOR_tdst_World* world);
+
+// A world reset: the animation back to its start, and an action of the
+// object's action kit (when it has one) started.
+void ANI_Reinit(OBJ_tdst_GameObject* object);
+void ACT_SetAction(OBJ_tdst_GameObject* object, int32_t index);

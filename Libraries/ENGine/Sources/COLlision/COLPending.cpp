@@ -4,10 +4,8 @@
 #include "COLstruct.h"
 #include "DYNmain.h"
 
-// Until the collision update keeps the last frame's position, an object is
-// taken as not having moved.
-#include "OBJstruct.h"
-void COL_GetPreviousPosition(const OBJ_tdst_GameObject* object, MATH_tdst_Vector* out)
-{
-    *out = OBJ_pst_GetGlobalMatrix(object)->st_T;
-}
+// The dynamics factors and the collision part's reset come with the
+// component records: nothing reads the factors yet, and an object's
+// collision part keeps nothing a reset would put back.
+void DYN_InitFactors() {}
+void COL_ResetObjectCollision(OBJ_tdst_GameObject*) {}

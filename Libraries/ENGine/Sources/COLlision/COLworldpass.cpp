@@ -414,3 +414,11 @@ void COL_ObjectPass(OBJ_tdst_GameObject* a)
     ResolveIterations(k);
     COL_StorePreviousMatrices(w);
 }
+
+void COL_GetPreviousPosition(const OBJ_tdst_GameObject* o, MATH_tdst_Vector* out)
+{
+    // Without detection zones no previous matrix is kept: the object counts
+    // as not having moved.
+    const COL_tdst_DetectionZoneSet* set = COL_pst_GetZoneSet(o);
+    *out = set && set->pst_PreviousMatrix ? set->pst_PreviousMatrix->st_T : OBJ_pst_GetGlobalMatrix(o)->st_T;
+}

@@ -47,3 +47,8 @@ void DYN_Rotate(OBJ_tdst_GameObject* object, DYN_tdst_Dyna* dyna, float dt);
 
 // Hands the frame's collision reports, from the first given, to dynamics.
 void DYN_ApplyCollisionReports(WOR_tdst_World* world, int32_t first);
+
+// Engine start-up: the three factors of the dynamics code (-1, -3, -10).
+void DYN_InitFactors();
+// A world reset puts the object's collision part back to its start.
+void COL_ResetObjectCollision(OBJ_tdst_GameObject* object);

@@ -43,6 +43,12 @@ void cLoaderThread::RunLoader()
     WaitForSingleObject(m_h_MainSema, INFINITE);
 }
 
+bool cLoaderThread::RunLoaderFor(uint32_t ms)
+{
+    ReleaseSemaphore(m_h_LoaderSema, 1, nullptr);
+    return WaitForSingleObject(m_h_MainSema, ms) == WAIT_OBJECT_0;
+}
+
 bool cLoaderThread::IsLoaderThread() const
 {
     return m_h_Thread && GetCurrentThreadId() == m_ul_ThreadId;

@@ -27,6 +27,9 @@ public:
     void WaitFirstSlice();
     // Main side: lets the loader run and waits until it yields.
     virtual void RunLoader();
+    // The same, waiting at most ms for the loader to hand control back;
+    // false when it did not.
+    bool RunLoaderFor(uint32_t ms);
     virtual bool IsLoaderThread() const;
     // On the loader thread: hands control back for good; the thread function
     // returns right after. Elsewhere: nothing, 0.

@@ -127,6 +127,8 @@ public:
     virtual void Rebind() {}
     // The wind acting through the slot: 1 with a wind, 0 without.
     virtual int32_t GetWind(MATH_tdst_Vector*) const { return 0; }
+    // A world reset puts the slot back to its start: it binds again.
+    void Reset() { Rebind(); }
 };
 
 // Reads a modifier list of an object file into the list head; returns the
@@ -152,6 +154,11 @@ void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject* object);
 // Points the modifiers of the object and of every member of the group at
 // the group, calling each type's group-changed operation.
 void MDF_SetGroupOnObjects(OBJ_tdst_GameObject* object, GRP_tdst_Group* group);
+
+// The table of wind sources is made at start-up and freed at close; the
+// close knows its freeing as MDF_WindSources_Free.
+void MDF_WindSources_Create();
+void MDF_WindSources_Free();
 
 // Display hooks of the view pass: per-frame steps and draws of whole modifier
 // kinds.

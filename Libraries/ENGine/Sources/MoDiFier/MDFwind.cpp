@@ -159,6 +159,11 @@ void MDF_WindSources_Destroy()
     gpst_WindSources = nullptr;
 }
 
+void MDF_WindSources_Free()
+{
+    MDF_WindSources_Destroy();
+}
+
 TAB_tdst_Table* MDF_WindSources_GetTable()
 {
     return gpst_WindSources;

@@ -307,7 +307,13 @@ void OBJ_GameObject_Remove(OBJ_tdst_GameObject* o, int32_t onLoader)
         if (actor == o)
             actor = nullptr;
 
+    // The loader may not yield while the object's script takes its leave.
+    cLoader* loader = cLoader::GetCurrent();
+    if (loader)
+        loader->SetSlicingAllowedNow(false);
     AI_RunCallback(o, 6);
+    if (loader)
+        loader->SetSlicingAllowedNow(true);
     Checkpoint(onLoader, 0);
     AI_RemoveDelayedMessages(o);
     COL_RemoveObjectReports(WOR_gpst_CurrentWorld, o);

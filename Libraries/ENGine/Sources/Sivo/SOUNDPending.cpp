@@ -48,3 +48,22 @@ uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t)
 {
     return 0;
 }
+
+// Without a sound engine nothing plays: starting, stopping, pausing and the
+// per-frame managers have nothing to act on, and no fade runs.
+void SOUND_Startup() {}
+void SOUND_Shutdown() {}
+void SOUND_StopAll() {}
+void SOUND_PauseAll() {}
+void SOUND_ResumeAll() {}
+void SOUND_Synchronize() {}
+void SOUND_UpdateMusic() {}
+void SOUND_UpdateVoices() {}
+void SOUND_AdvanceLevelFade() {}
+void SOUND_TrimHistory() {}
+int32_t SOUND_StartLevelFade(float, float)
+{
+    return 0;
+}
+void SOUND_ResetMusic() {}
+void SOUND_ClearVoices() {}

@@ -47,3 +47,25 @@ void SOUND_ProgressBankSets();
 int32_t SOUND_i_BankSetState(const char* name, int32_t load);
 // The handle of the sound event with that editor id; 0 when none.
 uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t editorId);
+
+// Start-up and shut-down of the sound binding with the engine.
+void SOUND_Startup();
+void SOUND_Shutdown();
+// Every play: stopped, paused, resumed.
+void SOUND_StopAll();
+void SOUND_PauseAll();
+void SOUND_ResumeAll();
+// Hands the queued changes to the sound engine.
+void SOUND_Synchronize();
+// The per-frame managers: music, voices, the global level fade and the play
+// history.
+void SOUND_UpdateMusic();
+void SOUND_UpdateVoices();
+void SOUND_AdvanceLevelFade();
+void SOUND_TrimHistory();
+// Starts the global level fade towards the level over the duration (s);
+// what the fade's start returns.
+int32_t SOUND_StartLevelFade(float level, float duration);
+// A world reset: music back to its start, every voice cleared.
+void SOUND_ResetMusic();
+void SOUND_ClearVoices();

@@ -8,22 +8,6 @@
 
 #include "OBJstruct.h"
 
-int32_t ENG_gi_QuitRequest = 0;
-int32_t ENG_gi_AfterLoad = 0;
-int32_t ENG_gi_LoopRunning = 0;
-
-// Without the ring every visual is released at once by the removal.
-int32_t ENG_gi_DeferredReleaseOn = 0;
-int32_t ENG_DeferVisualRelease(VIS_tdst_Visual*)
-{
-    return 0;
-}
-
-DISP_tdst_DisplayData* WOR_GetMainDisplayData()
-{
-    return nullptr;
-}
-
 void CVCRManager::AddObjectTrack(OBJ_tdst_GameObject*) {}
 void CVCRManager::RemoveObjectTrack(OBJ_tdst_GameObject*) {}
 // Nothing records until the rewind recorder exists, so nothing rewinds.
@@ -37,23 +21,34 @@ bool CVCRManager::IsRewinding()
 
 uint32_t WOR_gul_TextKey = 0xFFFFFFFF;
 
-void OBJ_RestoreInitialState(OBJ_tdst_GameObject*) {}
 void SECT_FreeObjectList(WOR_tdst_World*) {}
 
-// The dynamic loader is built by a later issue: until then every world list
-// loads synchronously.
-#include "WORwolprivate.h"
-bool WOR_b_HasLoader()
+void CVCRManager::RewindFrame() {}
+// Nothing records yet: no recording to pause, resume, restart or sample.
+bool CVCRManager::IsRecording()
 {
     return false;
 }
+bool CVCRManager::IsPaused()
+{
+    return false;
+}
+void CVCRManager::Pause() {}
+void CVCRManager::ResumeRecording() {}
+void CVCRManager::RecordFrame() {}
+void CVCRManager::Restart() {}
+void CVCRManager::StartRecording() {}
+void CVCRManager::Create() {}
+void CVCRManager::Destroy() {}
 
-void CVCRManager::RewindFrame() {}
-
-// World resets and load callbacks come with the world operations.
-int32_t WOR_gi_ResetAllPending = 0;
-void WOR_ResetAllWorlds() {}
-void WOR_SendLoadCallbacks() {}
+// Network link lengths, texts and sound emitters come with their own
+// parts: no network, text or emitter exists yet.
+void NET_InitVisited() {}
+void NET_CloseVisited() {}
+void NET_ComputeLinkLengths(WOR_tdst_World*) {}
+void TEXT_InitLanguage() {}
+void TEXT_Unload(int32_t) {}
+void OBJ_ResetSoundEmitterSlots() {}
 
 // Without sectors nothing is hidden; without skeleton display no bone is drawn.
 #include "WORskeleton.h"

@@ -32,7 +32,10 @@ void RemoveObjects(WOR_tdst_World* w)
             continue;
         auto* o = host::FromAddr32<OBJ_tdst_GameObject>(e->ul_Ptr);
         if (!(o->ul_IdentityFlags & OBJ_C_IdentityFlag_Bone))
-            OBJ_GameObject_Remove(o, 0);
+        {
+            const cLoader* loader = cLoader::GetCurrent();
+            OBJ_GameObject_Remove(o, loader && loader->RemovalMayYield() ? 1 : 0);
+        }
         TAB_PairTable_RemoveAt(t, TAB_PairTable_First(t) + i);
         cLoader::CheckTimeSlice("WOR_World_Close", i);
     }

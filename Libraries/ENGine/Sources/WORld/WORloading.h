@@ -46,5 +46,17 @@ void WOR_FreePortal(WOR_tdst_Portal* portal);
 // Frees a key list (a world's silence list).
 void WOR_FreeKeyList(uint32_t* list);
 
+// Networks: the visit table that marks objects while link lengths are
+// computed (made at start-up, freed at close), and the lengths of a world's
+// links recomputed from their targets.
+void NET_InitVisited();
+void NET_CloseVisited();
+void NET_ComputeLinkLengths(WOR_tdst_World* world);
+// Texts: the language chosen at start-up; the world texts (and with all
+// set the global ones) unloaded.
+void TEXT_InitLanguage();
+void TEXT_Unload(int32_t all);
+// Object sound emitters: every slot freed (a world reset).
+void OBJ_ResetSoundEmitterSlots();
 // The sector and portal pass of a view: hides what the camera cannot see.
 void SECT_DisplayPass(WOR_tdst_World* world);

@@ -16,6 +16,8 @@
 #include "WORwolprivate.h"
 #include "WORworldlist.h"
 #include "base/memory/Allocator.h"
+#include "cLoader.h"
+#include "WORdynload.h"
 
 WOR_tdst_Portal* WOR_gpst_ApproachedPortal = nullptr;
 
@@ -64,17 +66,15 @@ void BuildPortal(WOR_tdst_Portal* p, OBJ_tdst_GameObject* object)
         p->st_BoxMax.y = 2.0f;
 }
 
-WOR_tdst_World* LoadedWorld(uint32_t key)
+cLoader* Loader()
 {
-    for (uint32_t i = 0;; ++i)
-    {
-        WOR_tdst_World* w = WOR_GetActiveWorldFrom(i);
-        if (!w)
-            return nullptr;
-        i = static_cast<uint32_t>(WOR_GetWorldIndex(w));
-        if (w->ul_Key == key)
-            return w;
-    }
+    return WOR_b_HasLoader() ? cLoader::GetCurrent() : nullptr;
+}
+
+void GiveSlice()
+{
+    if (cLoader* loader = Loader())
+        loader->GiveSlice();
 }
 } // namespace
 
@@ -199,11 +199,19 @@ void WOR_CheckLoadZones(OBJ_tdst_GameObject* actor)
         WOR_gpst_ApproachedPortal = nullptr;
         // Still in the array is checked first: a removed portal is freed.
         if (!approached || !HoldsPortal(w, approached) || !WOR_PortalCrossed(approached, actor))
+        {
+            GiveSlice();
             return;
+        }
         chosen = approached;
     }
-    // Without a loading thread there is nothing to stream ahead: the list
-    // loads in one go when the gate is crossed.
+    cLoader* loader = Loader();
+    if (loader)
+    {
+        // Streams the gate's list in while the actor comes nearer.
+        loader->SetRequest(chosen->ul_WolKey, chosen->ul_RemovalMayYield);
+        loader->GiveSlice();
+    }
     if (!WOR_PortalCrossed(chosen, actor))
     {
         WOR_gpst_ApproachedPortal = chosen;
@@ -213,9 +221,11 @@ void WOR_CheckLoadZones(OBJ_tdst_GameObject* actor)
     const uint32_t worldKey = chosen->ul_WorldKey;
     WOR_PortalNotify(chosen);
     WOR_gpst_ApproachedPortal = nullptr;
-    if (!WOR_b_HasLoader())
+    if (loader)
+        loader->SwitchToWOL(wolKey, true);
+    else
         WOR_LoadWOL(wolKey, 0);
     g_PCClock.m_i_RepeatFrame = 1;
-    if (WOR_tdst_World* target = LoadedWorld(worldKey))
+    if (WOR_tdst_World* target = WOR_pst_LoadedWorldOfKey(worldKey))
         actor->pst_World = target;
 }

@@ -9,12 +9,13 @@
 #include "WORmerge.h"
 #include "WORstruct.h"
 #include "WORwolprivate.h"
+#include "cLoader.h"
 
 #include <cstdio>
 
 TAB_tdst_Table WOR_WorldTable{};
 AI_tdst_Instance* AI_gpst_UniverseInstance = nullptr;
-uint8_t ENG_guc_WorldRequest = 0;
+uint8_t WOR_guc_WorldRequest = 0;
 std::vector<uint32_t> WOR_gst_LoadedWorldKeys;
 uint32_t WOR_gul_MainWorldKey = 0xFFFFFFFF;
 int32_t WOR_gi_FirstListPending = 1;
@@ -30,7 +31,7 @@ uint32_t s_ul_SuperWorldCounter = 0;
 void WOR_InitWorldTable()
 {
     AI_gpst_UniverseInstance = nullptr;
-    ENG_guc_WorldRequest = 0;
+    WOR_guc_WorldRequest = 0;
     TAB_PairTable_Init(&WOR_WorldTable, 4, 0.1f);
 }
 
@@ -40,7 +41,7 @@ void WOR_CloseWorldTable()
     AI_FreeInstance(AI_gpst_UniverseInstance);
     AI_gpst_UniverseInstance = nullptr;
     WOR_gpst_DisplayedWorld = nullptr;
-    ENG_guc_WorldRequest = NoWorldRequest;
+    WOR_guc_WorldRequest = NoWorldRequest;
     if (WOR_WorldTable.p_Table)
         TAB_Destroy(&WOR_WorldTable);
     WOR_WorldTable = TAB_tdst_Table{};
@@ -57,6 +58,14 @@ WOR_tdst_World* WOR_CreateSuperWorld()
     w->ul_Key = LOA_C_NoKey;
     WOR_gst_LoadedWorldKeys.clear();
     WOR_gst_LoadedWorldKeys.reserve(30);
+    if (BIG_gb_SpeedModeAllowed)
+    {
+        auto* loader = new cLoader(&BIG_i_DiskRequestStatus, w);
+        if (loader->HasThread())
+            cLoader::SetCurrent(loader);
+        else
+            loader->Shutdown();
+    }
     return w;
 }
 
@@ -64,6 +73,13 @@ void WOR_CloseSuperWorld()
 {
     WOR_tdst_World* super = WOR_gpst_SuperWorld;
     // The merged worlds go first: the super world only borrows their objects.
+    // With a loader, its map holds every merged world and its shut-down
+    // frees them.
+    if (cLoader* loader = cLoader::GetCurrent())
+    {
+        WOR_gst_LoadedWorldKeys.clear();
+        loader->Shutdown();
+    }
     if (super)
         for (const uint32_t key : std::vector<uint32_t>(WOR_gst_LoadedWorldKeys))
             WOR_UnloadMergedWorld(super, key);
@@ -95,7 +111,7 @@ void WOR_LoadUniverse(uint32_t key)
     AI_FreeInstance(AI_gpst_UniverseInstance);
     AI_gpst_UniverseInstance = nullptr;
     WOR_gpst_DisplayedWorld = nullptr;
-    ENG_guc_WorldRequest = NoWorldRequest;
+    WOR_guc_WorldRequest = NoWorldRequest;
     WOR_SetSuperWorld(WOR_CreateSuperWorld());
     BIG_SpeedMode_Start(key, false);
     if (key != LOA_C_NoKey)

@@ -2,7 +2,16 @@
 // world-list index and the synchronous load of a list into the super world.
 #include "WORworldlist.h"
 
+#include "AIbuiltins.h"
+#include "AIdynfunc.h"
 #include "AIobject.h"
+#include "CVCRManager.h"
+#include "DISdata.h"
+#include "DISpending.h"
+#include "GFX.h"
+#include "SORTlist.h"
+#include "ENGloop.h"
+#include "VIEWcamera.h"
 #include "BIGfat.h"
 #include "BIGio.h"
 #include "BIGread.h"
@@ -21,6 +30,10 @@
 #include "WORstruct.h"
 #include "WORportal.h"
 #include "WORwolprivate.h"
+#include "WORdynload.h"
+#include "cLoader.h"
+#include "INOjoy.h"
+#include "Win32.h"
 
 #include "base/memory/Allocator.h"
 
@@ -41,16 +54,12 @@ bool StreamingNow()
 
 bool HasPosition(uint32_t key)
 {
-    const uint32_t position = BIG_KeyToPos(key);
-    return position != BIG_NoPosition && !(BIG_IsStreaming() && position == key);
+    return WOR_b_KeyHasPosition(key);
 }
 
 WOR_tdst_World* LoadedWorld(uint32_t key)
 {
-    if (!HasPosition(key))
-        return nullptr;
-    const uint32_t address = LOA_GetLoadedAddress(BIG_KeyToPos(key));
-    return address == LOA_C_NotLoaded ? nullptr : host::FromAddr32<WOR_tdst_World>(address);
+    return WOR_pst_LoadedWorldOfKey(key);
 }
 
 // The lists being expanded, outermost first: a list met again below itself
@@ -117,30 +126,18 @@ void BankSetName(uint32_t key, char (&name)[16])
     std::snprintf(name, sizeof name, "0x%08x", key);
 }
 
-void SwitchBankSet(uint32_t listKey)
+// A sound engine that never finishes a request must not hang the load.
+constexpr uint32_t BankSetWaitMs = 5000;
+// What the display and the graphics library keep of the worlds being
+// replaced: dropped before a list loads.
+void DropDisplayState()
 {
-    if (!SOUND_gb_SoundOn || listKey == WOR_gul_BankSetKey)
-        return;
-    char name[16];
-    BankSetName(listKey, name);
-    if (WOR_gul_BankSetKey == NoKey)
-    {
-        SOUND_RequestBankSet(name, 1);
-        SOUND_ProcessBankSetRequests();
-        while (SOUND_i_BankSetState(name, 1) == 2)
-            SOUND_ProgressBankSets();
-    }
-    else
-    {
-        char old[16];
-        BankSetName(WOR_gul_BankSetKey, old);
-        SOUND_RequestBankSet(old, 0);
-        SOUND_RequestBankSet(name, 1);
-        SOUND_ProcessBankSetRequests();
-        while (SOUND_i_BankSetState(name, 1) == 2 || SOUND_i_BankSetState(old, 0) == 1)
-            SOUND_ProgressBankSets();
-    }
-    WOR_gul_BankSetKey = listKey;
+    if (ENG_gpst_DisplayData)
+        DISP_DetachWorld(ENG_gpst_DisplayData);
+    GFX_ReleaseSharedObject();
+    VIEW_FreeWorkRecord();
+    TXO_ClearKeyTable();
+    SORT_Reset();
 }
 
 void LoadAndMerge(WOR_tdst_World* super, uint32_t key)
@@ -159,8 +156,57 @@ void LoadAndMerge(WOR_tdst_World* super, uint32_t key)
         return;
     AI_gul_WorldLoadCounter++;
     WOR_gst_LoadedWorldKeys.push_back(key);
+    if (cLoader* loader = cLoader::GetCurrent())
+        loader->MarkMerged(key);
 }
 } // namespace
+
+bool WOR_b_KeyHasPosition(uint32_t key)
+{
+    const uint32_t position = BIG_KeyToPos(key);
+    return position != BIG_NoPosition && !(BIG_IsStreaming() && position == key);
+}
+
+WOR_tdst_World* WOR_pst_LoadedWorldOfKey(uint32_t key)
+{
+    if (!WOR_b_KeyHasPosition(key))
+        return nullptr;
+    const uint32_t address = LOA_GetLoadedAddress(BIG_KeyToPos(key));
+    return address == LOA_C_NotLoaded ? nullptr : host::FromAddr32<WOR_tdst_World>(address);
+}
+
+bool WOR_b_HasLoader()
+{
+    return BIG_gb_SpeedModeAllowed && cLoader::GetCurrent();
+}
+
+void WOR_SwitchBankSet(uint32_t listKey, bool wait)
+{
+    if (!SOUND_gb_SoundOn || listKey == WOR_gul_BankSetKey)
+        return;
+    char name[16];
+    char old[16];
+    BankSetName(listKey, name);
+    const bool unload = WOR_gul_BankSetKey != NoKey;
+    if (unload)
+    {
+        BankSetName(WOR_gul_BankSetKey, old);
+        SOUND_RequestBankSet(old, 0);
+    }
+    SOUND_RequestBankSet(name, 1);
+    SOUND_ProcessBankSetRequests();
+    const uint32_t start = GetTickCount();
+    while (wait && (SOUND_i_BankSetState(name, 1) == 2 || (unload && SOUND_i_BankSetState(old, 0) == 1)))
+    {
+        if (GetTickCount() - start > BankSetWaitMs)
+        {
+            PCLog_Printf("[Error] WOR_SwitchBankSet() - Bank set %s did not load in time\n", name);
+            break;
+        }
+        SOUND_ProgressBankSets();
+    }
+    WOR_gul_BankSetKey = listKey;
+}
 
 uint32_t WOR_ExpandWorldList(uint32_t listKey, WOR_tdst_KeySet* keys)
 {
@@ -257,8 +303,7 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
         PCLog_Printf("[Error] WOR_LoadWOL() - World list 0x%08X asked for before the universe boot\n", key);
         return nullptr;
     }
-    // Only the first list loads here when a loading thread exists; until the
-    // dynamic loader is built every list loads synchronously.
+    // Only the first list loads here when a loading thread exists.
     if (!WOR_gi_FirstListPending && WOR_b_HasLoader())
     {
         WOR_RequestWOL(key);
@@ -268,6 +313,10 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
     PCLog_Printf("===========================Loading WOL: 0X%X===========================\n", key);
     AI_gul_WorldLoadCounter++;
     WOR_gi_LoadCallbacksPending = 1;
+    DropDisplayState();
+    TEXT_Unload(0);
+    AI_OBJResetCurrent();
+    ENG_ReenableGameActions();
 
     // The new set of world keys.
     WOR_tdst_KeySet keys;
@@ -309,7 +358,7 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
     if (main != NoKey && main != 0)
         LoadAndMerge(super, main);
 
-    SwitchBankSet(key);
+    WOR_SwitchBankSet(key, true);
 
     WOR_tdst_World* mainWorld = LoadedWorld(main);
     if (OBJ_tdst_GameObject* hero = AI_gapst_MainActors[0])
@@ -321,8 +370,15 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
     super->b_TablesChanged = 1;
     if (mainWorld)
         WOR_gul_TextKey = mainWorld->ul_TextKey;
+    WOR_gi_DisplayRefresh = 1;
     WOR_InitLoadedObjects(super);
+    AI_LinkDynAIFunctions();
+    BIG_FreeReadBuffers();
+    if (!CVCRManager::IsRecording() && !CVCRManager::IsRewinding())
+        CVCRManager::StartRecording();
     WOR_gpst_DisplayedWorld = super;
+    if (ENG_gpst_DisplayData)
+        ENG_RefreshDisplayWorld(ENG_gpst_DisplayData);
     WOR_MarkObjectsPresent(super);
     return super;
 }
@@ -331,6 +387,13 @@ WOR_tdst_World* WOR_RequestWOL(uint32_t key)
 {
     // A request takes the actor elsewhere: no gate is being approached.
     WOR_gpst_ApproachedPortal = nullptr;
+    if (WOR_b_HasLoader())
+    {
+        WOR_tdst_World* main = cLoader::GetCurrent()->RequestWOL(key);
+        // The long load must not leave a stale action mask behind.
+        INO_JoyUpdate();
+        return main;
+    }
     WOR_LoadWOL(key, 0);
     return LoadedWorld(WOR_gul_MainWorldKey);
 }

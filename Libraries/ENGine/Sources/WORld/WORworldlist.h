@@ -26,8 +26,9 @@ extern uint32_t WOR_gul_MainWorldKey;
 extern int32_t WOR_gi_FirstListPending;
 // The world list whose sound bank set is loaded (-1: none).
 extern uint32_t WOR_gul_BankSetKey;
-// 254 until the universe asks for a world.
-extern uint8_t ENG_guc_WorldRequest;
+// The world request read by the engine loop: 255 none, 254 boot the
+// universe, any other value resets the displayed world with it as code.
+extern uint8_t WOR_guc_WorldRequest;
 // Set by every world-list load: the loaded objects' callbacks are due.
 extern int32_t WOR_gi_LoadCallbacksPending;
 

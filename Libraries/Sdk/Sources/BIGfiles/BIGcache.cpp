@@ -71,3 +71,16 @@ bool BIG_Cache_IsDry()
 {
     return !s_pst_CacheStream || s_pst_CacheStream->IsIssued();
 }
+
+int32_t BIG_i_DiskRequestStatus()
+{
+    if (!BIG_IsStreaming() || !s_pst_CacheStream)
+        return 1;
+    return s_pst_CacheStream->HasAvailable(1) || s_pst_CacheStream->IsIssued() ? 1 : 0;
+}
+
+void BIG_TickDiskCache()
+{
+    if (BIG_Cache_IsOpen())
+        BIG_Cache_Tick();
+}

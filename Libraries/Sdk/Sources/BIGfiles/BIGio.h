@@ -46,3 +46,9 @@ void LOA_ReadStreamRecord(char** cursor, BIG_tdst_StreamRecord* record, uint32_t
 
 // The stream reader serving BIG_fread while a stream runs.
 int32_t BIG_fdStream_Read(void* buffer, uint32_t n);
+
+// State of the disk request the running stream waits for: 1 or more once
+// data has arrived (or when no stream runs), 0 while it is pending.
+int32_t BIG_i_DiskRequestStatus();
+// Lets the disk cache issue its next reads.
+void BIG_TickDiskCache();

@@ -1,0 +1,24 @@
+// Operations of the PC layer that are not built yet.
+#include "INOjoy.h"
+#include "PCApp.h"
+#include "PCMovie.h"
+
+// No input device exists yet: no action is ever pressed.
+uint32_t INO_gul_GameActionEnableMask = 0xFFFFFFFF;
+void INO_JoyInit(void*) {}
+void INO_JoyUpdate() {}
+void INO_JoyClose() {}
+
+// Set by a fatal start-up or device failure; none can happen yet.
+int32_t PCApp_ErrorCode = 0;
+
+// The movie player does not exist: no movie is ever active.
+bool VIDEO_IsActive()
+{
+    return false;
+}
+bool VIDEO_IsDrivenByThread()
+{
+    return false;
+}
+void VIDEO_Update() {}

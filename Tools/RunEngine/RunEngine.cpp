@@ -1,0 +1,267 @@
+// Runs the engine headless on the sample data: starts the engine modules as
+// the PC layer does (streamed loading allowed, so the dynamic loader runs),
+// opens "Varek.BF", and runs the main loop at 60 frames a second for a few
+// hundred frames. The universe has no script yet: this tool does what its
+// scripts would, loading the first world list, opening the sample's two
+// load portals and walking a main actor through them, so that the loader
+// streams the second and the third world list in. Each second it prints a
+// summary: frames, worlds loaded, objects active, loader slices.
+//
+//   RunEngine [folder] [frames]      (default "SampleData", 300 frames)
+//
+// Exit codes: 0 the actor reached the third world list; 1 a failure, told in
+// one line on standard error; 2 a wrong command line.
+
+#include "AIobject.h"
+#include "BIGdefs.h"
+#include "BIGfat.h"
+#include "BIGio.h"
+#include "BIGopen.h"
+#include "ENGloop.h"
+#include "LOAdefs.h"
+#include "OBJBoundingvolume.h"
+#include "OBJgameobject.h"
+#include "OBJstruct.h"
+#include "PCClock.h"
+#include "SamplePath.h"
+#include "UniverseWriter.h"
+#include "WORportal.h"
+#include "WORreset.h"
+#include "WORstruct.h"
+#include "WORworldlist.h"
+#include "Win32.h"
+#include "base/Exception.h"
+#include "cLoader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <charconv>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+const char kUsage[] = "usage: RunEngine [folder] [frames]\n"
+                      "Runs the engine headless on <folder>/Varek.BF (default folder \"SampleData\", as written by\n"
+                      "MakeSampleData) for <frames> frames at 60 a second (default 300), walking a main actor\n"
+                      "through the sample's load portals; prints a summary each second.\n";
+
+constexpr float kWalkSpeed = 8.0f; // units a second along +y
+constexpr int64_t kFrameMicroseconds = 16667;
+constexpr float kGateRadius = 6.0f;
+
+struct Gate
+{
+    uint32_t ObjectKey;
+    uint32_t WorldKey;
+    uint32_t ListKey;
+    bool Open;
+};
+
+struct Run
+{
+    int32_t Frames = 0;
+    int32_t FramesWanted = 300;
+    int32_t FramesThisSecond = 0;
+    int32_t Second = 0;
+    int64_t NextSummary = 1000000;
+    int64_t NextFrame = 0;
+    uint32_t Loads = 0;
+    const WOR_tdst_World* ActorWorld = nullptr;
+    OBJ_tdst_GameObject* Actor = nullptr;
+    Gate Gates[2] = {{fix::kStreamingTowerGate, fix::kStreamingGarden, fix::kStreamingSecondList, false},
+                     {fix::kStreamingGardenGate, fix::kStreamingCellar, fix::kStreamingThirdList, false}};
+};
+Run g_Run;
+
+void Report(const std::filesystem::path& bigfile, const std::string& failure)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "RunEngine: %s: %s\n", bigfile.string().c_str(), failure.c_str());
+}
+
+template <typename T> T* Loaded(uint32_t key)
+{
+    const uint32_t position = BIG_KeyToPos(key);
+    const uint32_t address = position == BIG_NoPosition ? LOA_C_NotLoaded : LOA_GetLoadedAddress(position);
+    return address == LOA_C_NotLoaded ? nullptr : host::FromAddr32<T>(address);
+}
+
+uint32_t LiveCount(const TAB_tdst_Table* t)
+{
+    uint32_t n = 0;
+    for (const TAB_tdst_PairElem* e = TAB_PairTable_First(t); t->p_Table && e < TAB_PairTable_End(t); ++e)
+        n += TAB_IsFreeOrEmpty(e->ul_Ptr) ? 0 : 1;
+    return n;
+}
+
+// What the portal built-in does: the gate's volume becomes a sphere.
+void OpenGates()
+{
+    for (Gate& g : g_Run.Gates)
+    {
+        OBJ_tdst_GameObject* gate = g.Open ? nullptr : Loaded<OBJ_tdst_GameObject>(g.ObjectKey);
+        if (!gate || !gate->pst_World)
+            continue;
+        gate->pst_BV->st_Min = {0.0f, 0.0f, 0.0f};
+        gate->pst_BV->st_Max = {kGateRadius, 0.0f, 0.0f};
+        OBJ_BV_SetMarker(gate->pst_BV, OBJ_C_BV_SphereMarker);
+        WOR_AddPortal(gate, g.WorldKey, g.ListKey, nullptr, 0, 1);
+        g.Open = true;
+    }
+}
+
+// The universe script asks for the first world list; the level's script
+// makes the main actor.
+void StartLevel()
+{
+    const uint32_t list = WOR_gst_WorldListIndex.ul_Count ? WOR_gst_WorldListIndex.p_Pairs.Get()[0].ul_Key : 0;
+    WOR_tdst_World* super = WOR_LoadWOL(list, 0);
+    g_Run.Actor = OBJ_GameObject_Create(0);
+    g_Run.Actor->pst_World = Loaded<WOR_tdst_World>(WOR_gul_MainWorldKey);
+    g_Run.ActorWorld = g_Run.Actor->pst_World;
+    AI_gapst_MainActors[0] = g_Run.Actor;
+    std::printf("Frame 1: loaded world list 0x%08X into \"%s\"; the main actor starts in \"%s\"\n", list,
+                super ? super->sz_Name : "(none)",
+                g_Run.Actor->pst_World ? g_Run.Actor->pst_World->sz_Name : "(no world)");
+}
+
+void Summary()
+{
+    const cLoader* loader = cLoader::GetCurrent();
+    const WOR_tdst_World* super = WOR_GetSuperWorld();
+    const WOR_tdst_World* w = g_Run.Actor ? g_Run.Actor->pst_World.Get() : nullptr;
+    std::printf("Second %d: %d frames, %zu worlds loaded, %u objects active, %u loader slices; main actor in "
+                "\"%s\" at y %.1f\n",
+                ++g_Run.Second, g_Run.FramesThisSecond, loader ? loader->GetLoadedWorlds().size() : size_t(0),
+                super ? LiveCount(&super->st_ActivObjects) : 0u, loader ? loader->GetSliceCount() : 0u,
+                w ? w->sz_Name : "(no world)", g_Run.Actor ? OBJ_pst_GetGlobalMatrix(g_Run.Actor)->st_T.y : 0.0f);
+    g_Run.FramesThisSecond = 0;
+}
+
+// The game callback: the scripts' part, then the engine's game update; the
+// frame is paced to 60 a second.
+void GameFrame()
+{
+    ++g_Run.Frames;
+    ++g_Run.FramesThisSecond;
+    if (g_Run.Frames == 1)
+        StartLevel();
+    OpenGates();
+    if (g_Run.Actor)
+        OBJ_pst_GetGlobalMatrix(g_Run.Actor)->st_T.y += kWalkSpeed * g_PCClock.m_f_FrameSeconds;
+    ENG_GameUpdate();
+
+    if (const cLoader* loader = cLoader::GetCurrent(); loader && loader->GetLoadCount() != g_Run.Loads)
+    {
+        g_Run.Loads = loader->GetLoadCount();
+        std::printf("Frame %d: world list 0x%08X streamed in (%u loader slices so far)\n", g_Run.Frames,
+                    loader->GetLoadingKey(), loader->GetSliceCount());
+    }
+    if (g_Run.Actor && g_Run.Actor->pst_World.Get() != g_Run.ActorWorld)
+    {
+        g_Run.ActorWorld = g_Run.Actor->pst_World;
+        const cLoader* loader = cLoader::GetCurrent();
+        std::printf("Frame %d: the main actor went through a gate into \"%s\"; world list 0x%08X is current\n",
+                    g_Run.Frames, g_Run.ActorWorld ? g_Run.ActorWorld->sz_Name : "(none)",
+                    loader ? loader->GetCurrentKey() : 0u);
+    }
+    const int64_t now = g_PCClock.m_ll_TotalMicroseconds;
+    if (now >= g_Run.NextSummary)
+    {
+        Summary();
+        g_Run.NextSummary += 1000000;
+    }
+    if (g_Run.Frames >= g_Run.FramesWanted)
+        ENG_gi_QuitRequest = 1;
+
+    // Paced on the real clock: a headless frame takes far less than 1/60 s.
+    g_Run.NextFrame += kFrameMicroseconds;
+    const int64_t real = static_cast<int64_t>(PCClock_GetRealSeconds() * 1e6);
+    if (g_Run.NextFrame > real)
+        Sleep(static_cast<DWORD>((g_Run.NextFrame - real) / 1000));
+}
+
+int RunEngine(const std::filesystem::path& bigfile)
+{
+    std::string windows;
+    const std::string problem = tools::BigfileProblem(bigfile, &windows);
+    if (!problem.empty())
+    {
+        Report(bigfile, problem);
+        return 1;
+    }
+    // The PC layer's start-up: streamed loading allowed, the engine modules,
+    // the data bigfile, then the game (no display: headless).
+    BIG_gb_SpeedModeAllowed = 1;
+    ENG_Init();
+    LOA_SetVariantIndex(4);
+    BIG_Open(windows.c_str());
+    ENG_InitGame();
+    ENG_FrameCallbacks.pfn_Game = GameFrame;
+    std::printf("Running %s headless for %d frames\n", bigfile.string().c_str(), g_Run.FramesWanted);
+
+    ENG_MainLoop();
+
+    if (g_Run.FramesThisSecond)
+        Summary();
+    const cLoader* loader = cLoader::GetCurrent();
+    const bool reached = loader && loader->GetCurrentKey() == fix::kStreamingThirdList && g_Run.ActorWorld &&
+                         g_Run.ActorWorld->ul_Key == fix::kStreamingCellar;
+    if (g_Run.Actor)
+    {
+        AI_gapst_MainActors[0] = nullptr;
+        g_Run.Actor->pst_World = nullptr;
+        OBJ_GameObject_Remove(g_Run.Actor, 0);
+    }
+    ENG_Close();
+    ENG_CloseGame();
+    WOR_FreeWorldListIndex();
+    BIG_Close();
+    if (!reached)
+        Report(bigfile,
+               "the main actor did not reach the third world list in " + std::to_string(g_Run.Frames) + " frames");
+    else
+        std::printf("Done: %d frames; the main actor walked through both gates\n", g_Run.Frames);
+    return reached ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string first = argc >= 2 ? argv[1] : "";
+    if (first == "-h" || first == "--help")
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    int32_t frames = 300;
+    bool framesOk = true;
+    if (argc == 3)
+    {
+        const std::string text = argv[2];
+        const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), frames);
+        framesOk = error == std::errc() && at == text.data() + text.size() && frames >= 1 && frames <= 100000;
+    }
+    if (argc > 3 || (!first.empty() && first[0] == '-') || !framesOk)
+    {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    g_Run.FramesWanted = frames;
+    const std::filesystem::path bigfile = std::filesystem::path(argc >= 2 ? argv[1] : "SampleData") / "Varek.BF";
+    try
+    {
+        return RunEngine(bigfile);
+    }
+    catch (const nok::Exception& e)
+    {
+        Report(bigfile, e.GetMessage());
+    }
+    catch (const std::exception& e)
+    {
+        Report(bigfile, e.what());
+    }
+    return 1;
+}
