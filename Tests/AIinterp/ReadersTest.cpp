@@ -8,6 +8,7 @@
 #include "LOAread.h"
 #include "ScriptWriter.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -213,7 +214,7 @@ TEST_F(FunctionReader, NodesAndLocalDataAreKeptAndSkippedBlocksSkipped)
 {
     fix::FunctionFile file;
     file.LocalFrameSize = 24;
-    file.Nodes = {{7, 33, 0, 1}, {-2, 2300, 0, 2}, {0, 0, 0, 31}};
+    file.Nodes = {{7, 33, 0, 1}, {-1, 2300, 0, 2}, {0, 0, 0, 31}};
     file.LocalData = {'h', 'i', 0, 'x'};
     file.SecondBlockRecords = 2;
     file.WithTrailer = true;
@@ -230,7 +231,7 @@ TEST_F(FunctionReader, NodesAndLocalDataAreKeptAndSkippedBlocksSkipped)
         EXPECT_EQ(n[0].l_Param, 7);
         EXPECT_EQ(n[0].w_Param, 33);
         EXPECT_EQ(n[0].c_Category, 1);
-        EXPECT_EQ(n[1].l_Param, -2);
+        EXPECT_EQ(n[1].l_Param, -1);
         EXPECT_EQ(n[1].w_Param, 2300);
         EXPECT_EQ(n[2].c_Category, 31);
         ASSERT_NE(f->pc_LocalData.Get(), nullptr);
@@ -268,5 +269,40 @@ TEST_F(FunctionReader, AFileEndingEarlyIsFatal)
     {
         const Bytes bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
         EXPECT_THROW(AI_pst_ReadFunction(bytes.data(), static_cast<uint32_t>(bytes.size()), 1), FatalError) << cut;
+    }
+}
+
+// A jump lands on a node of its own list, the closing one included; a
+// distance that leaves the list is refused when the file is read, whichever
+// jump keyword carries it. Other nodes' values are not distances.
+TEST_F(FunctionReader, AJumpOutOfItsListIsFatal)
+{
+    struct Case
+    {
+        int16_t keyword;
+        int32_t distance;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {2300, -1, true},         {2301, 2, true},  {2306, 3, true}, // the end the reader adds
+        {2300, -2, false},        {2301, 4, false}, {2302, -100, false},     {2304, INT32_MIN, false},
+        {2305, INT32_MAX, false}, {2306, 5, false}, {2230, INT32_MAX, true}, // not a jump
+    };
+    for (const Case& c : cases)
+    {
+        fix::FunctionFile file;
+        file.Nodes = {{1, 33, 0, 1}, {c.distance, c.keyword, 0, 2}, {INT32_MIN, 33, 0, 1}, {0, 0, 0, 31}};
+        const Bytes bytes = fix::WriteFunction(file);
+        try
+        {
+            AI_tdst_Function* f = AI_pst_ReadFunction(bytes.data(), static_cast<uint32_t>(bytes.size()), 0x0A000001);
+            EXPECT_TRUE(c.accepted) << c.keyword << " " << c.distance;
+            AI_ReleaseFunction(f);
+        }
+        catch (const FatalError& e)
+        {
+            EXPECT_FALSE(c.accepted) << c.keyword << " " << c.distance;
+            EXPECT_EQ(e.Message, "AI_ul_CallbackLoadFunction: A jump leaves the function's nodes");
+        }
     }
 }

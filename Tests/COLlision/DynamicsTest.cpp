@@ -204,6 +204,44 @@ TEST_F(DynamicsTest, SpeedLimitsRescaleOnlyStrictlyAboveTheLimit)
     }
 }
 
+// An object of no inverse mass keeps its momentum whatever speed it is given:
+// the speed cannot be turned into a momentum (it would be infinite).
+TEST_F(DynamicsTest, SettingTheSpeedOfAnObjectWithoutInverseMassKeepsItsMomentum)
+{
+    DYN_tdst_Dyna* d = D(Dynamic());
+    d->f_InvMass = 0.0f;
+    d->st_Momentum = {1.0f, 2.0f, 3.0f};
+    const MATH_tdst_Vector speeds[] = {{4.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    for (const MATH_tdst_Vector& speed : speeds)
+    {
+        DYN_SetSpeed(d, &speed);
+        ExpectVec(d->st_Momentum, 1.0f, 2.0f, 3.0f);
+        DYN_SetHorizontalSpeed(d, &speed);
+        DYN_SetSpeedKeepVertical(d, &speed);
+        ExpectVec(d->st_Momentum, 1.0f, 2.0f, 3.0f);
+    }
+}
+
+// Gravity and friction act on an object of no inverse mass through its mass
+// and speed, infinite and zero: it keeps its momentum and stays where it is,
+// with world or local friction.
+TEST_F(DynamicsTest, GravityAndFrictionLeaveAnObjectWithoutInverseMassWhereItIs)
+{
+    for (uint32_t friction : {0u, static_cast<uint32_t>(DYN_C_LocalFriction)})
+    {
+        OBJ_tdst_GameObject* o = Dynamic();
+        DYN_tdst_Dyna* d = D(o);
+        SetFlags(d, kDefault | 0x4 | friction);
+        d->f_InvMass = 0.0f;
+        d->pst_Forces->st_Gravity = {0.0f, 0.0f, -10.0f};
+        d->pst_Forces->f_Friction = 2.0f;
+        d->st_Momentum = {1.0f, 2.0f, 3.0f};
+        DYN_UpdateObject(o);
+        ExpectVec(d->st_Momentum, 1.0f, 2.0f, 3.0f);
+        ExpectVec(Pos(o), 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+}
+
 TEST_F(DynamicsTest, StopAtTargetEndsExactlyOnIt)
 {
     struct Case

@@ -202,6 +202,33 @@ TEST_F(PrepareTest, MissingCobDropsTheWholeMap)
     cob->uw_UseCount = 2;
 }
 
+// Use counts count prepared holders only: freeing a map or zone set that was
+// never prepared counts nothing down (a count of 0 would wrap), and the
+// shared record lives on for the holder that prepares it later.
+TEST_F(PrepareTest, FreeingWhatWasNeverPreparedCountsNothingDown)
+{
+    MeshSource m;
+    m.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    m.indices = {0, 1, 2};
+    COL_tdst_Cob* cob = MakeMeshCob(m);
+    COL_FreeColMap(WithMap({cob})->pst_Extended->pst_Col);
+    EXPECT_EQ(cob->uw_UseCount, 0);
+    OBJ_tdst_GameObject* held = WithMap({cob});
+    COL_ColMap_Init(held);
+    EXPECT_EQ(cob->uw_UseCount, 1);
+    COL_FreeColMap(held->pst_Extended->pst_Col); // the last holder frees the cob
+
+    COL_tdst_ZoneSet* d = COL_AllocZoneDescriptor();
+    for (int i = 0; i < 2; i++)
+    {
+        OBJ_tdst_GameObject* o = Make(0x1000 | 0x2000 | 0x200);
+        COL_AllocZoneSet(o)->pst_Descriptor = d;
+        COL_FreeZoneSet(o->pst_Extended->pst_Col);
+        EXPECT_EQ(d->uw_UseCount, 0) << i;
+    }
+    COL_FreeZoneDescriptor(d);
+}
+
 TEST_F(PrepareTest, NinthCobIsFatalAndAddedSpheresHaveTheirDefaults)
 {
     OBJ_tdst_GameObject* o = WithMap({});

@@ -113,8 +113,7 @@ void AddSampleGraphicsFiles(BigFileWriter& writer)
     writer.AddFile(kCubeGeometry, Cube());
     writer.AddFile(kStoneMaterial, TexturedMaterial(kCheckerTexture, 0xFFFFFFFFu, 0));
     writer.AddFile(kPaintMaterial, TexturedMaterial(kStripeTexture, 0xFF80C0FFu, 3));
-    // Loaded graphic objects are not shared between referrers: the cube has
-    // a stone material of its own.
+    // The cube has a stone material of its own.
     writer.AddFile(kCubeStoneMaterial, TexturedMaterial(kCheckerTexture, 0xFFC0C0C0u, 0));
     writer.AddFile(kCubeMaterials, GraphicObject(4, 0, MultiMaterialData({kCubeStoneMaterial, kPaintMaterial})));
     writer.AddFile(kCheckerTexture, Texture(true));

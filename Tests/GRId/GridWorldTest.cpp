@@ -3,6 +3,8 @@
 #include "GridTestSupport.h"
 
 #include "GridWriter.h"
+#include "BIGfat.h"
+#include "BIGopen.h"
 #include "LOAdefs.h"
 #include "ListFileWriter.h"
 #include "WORfile.h"
@@ -19,13 +21,43 @@
 namespace
 {
 constexpr uint32_t kWorld = 0x0A000200;
-constexpr uint32_t kList = kWorld + 1;
 constexpr uint32_t kSet = kWorld + 2;
 constexpr uint32_t kGrid = kWorld + 3;
 constexpr uint32_t kCells = kWorld + 4;
 
 class GridWorldTest : public GridTest
 {
+protected:
+    // A world file without objects; grid key B, when present, names the set.
+    static void AddWorld(fix::BigFileWriter& w, uint32_t key, const char* name, uint32_t setA, uint32_t setB)
+    {
+        fix::WowFile wow;
+        wow.Name = name;
+        wow.ObjectCapacity = 8;
+        wow.ObjectListKey = key + 1;
+        wow.GridKeyA = setA;
+        wow.GridKeyB = setB;
+        w.AddFile(key, fix::WriteWow(wow));
+        w.AddFile(key + 1, fix::WriteKeyList({}));
+    }
+    // The grid of the cells under kGrid, its cell data under kCells.
+    static void AddGrid(fix::BigFileWriter& w, const GridCells& cells)
+    {
+        w.AddFile(kGrid, GridFileOf(cells, kCells));
+        w.AddFile(kCells, CellDataOf(cells));
+    }
+    static WOR_tdst_World* NewSuperWorld()
+    {
+        WOR_tdst_World* super = WOR_AllocWorld();
+        WOR_InitWorld(super, 4000, 1);
+        WOR_gpst_SuperWorld = super;
+        return super;
+    }
+    static void FreeSuperWorld(WOR_tdst_World* super)
+    {
+        WOR_FreeWorld(super);
+        WOR_gpst_SuperWorld = nullptr;
+    }
 };
 
 TEST_F(GridWorldTest, MergedWorldsRegisterTheirGridsAndRemovedOnesFreeThem)
@@ -34,23 +66,13 @@ TEST_F(GridWorldTest, MergedWorldsRegisterTheirGridsAndRemovedOnesFreeThem)
     shape.OriginX = 50.0f;
     GridCells cells(shape);
     cells.At(3, 2) = 0x0C;
-    fix::WowFile wow;
-    wow.Name = "Terrace";
-    wow.ObjectCapacity = 8;
-    wow.ObjectListKey = kList;
-    wow.GridKeyA = 0x0A0009FF; // key B, when present, names the set
-    wow.GridKeyB = kSet;
     fix::BigFileWriter w;
-    w.AddFile(kWorld, fix::WriteWow(wow));
-    w.AddFile(kList, fix::WriteKeyList({}));
+    AddWorld(w, kWorld, "Terrace", 0x0A0009FF, kSet);
     w.AddFile(kSet, fix::WriteGridSet({{kGrid, ".gri"}}));
-    w.AddFile(kGrid, GridFileOf(cells, kCells));
-    w.AddFile(kCells, CellDataOf(cells));
+    AddGrid(w, cells);
     Open(w);
 
-    WOR_tdst_World* super = WOR_AllocWorld();
-    WOR_InitWorld(super, 4000, 1);
-    WOR_gpst_SuperWorld = super;
+    WOR_tdst_World* super = NewSuperWorld();
     WOR_tdst_World* world = WOR_LoadWorldForMerge(kWorld);
     ASSERT_NE(world, nullptr);
     ASSERT_NE(world->pst_Grids.Get(), nullptr);
@@ -65,8 +87,71 @@ TEST_F(GridWorldTest, MergedWorldsRegisterTheirGridsAndRemovedOnesFreeThem)
     EXPECT_EQ(GRID_guc_AllGrids_Count, 0);
     EXPECT_EQ(world->pst_Grids.Get(), nullptr);
     WOR_FreeWorld(world);
-    WOR_FreeWorld(super);
-    WOR_gpst_SuperWorld = nullptr;
+    FreeSuperWorld(super);
+}
+
+// Worlds that share a grid, by naming one grid set or sets that name one
+// grid, each hold it: removing the first leaves it registered for the other,
+// removing both frees it once.
+TEST_F(GridWorldTest, AGridSharedByTwoWorldsOutlivesTheFirstRemoved)
+{
+    constexpr uint32_t kOtherWorld = kWorld + 0x10;
+    constexpr uint32_t kOtherSet = kWorld + 0x12;
+    GridShape shape;
+    GridCells cells(shape);
+    cells.At(1, 1) = 0x07;
+    for (bool sameSet : {true, false})
+    {
+        fix::BigFileWriter w;
+        AddWorld(w, kWorld, "First", kSet, LOA_C_NoKey);
+        AddWorld(w, kOtherWorld, "Second", sameSet ? kSet : kOtherSet, LOA_C_NoKey);
+        w.AddFile(kSet, fix::WriteGridSet({{kGrid, ".gri"}}));
+        w.AddFile(kOtherSet, fix::WriteGridSet({{kGrid, ".gri"}}));
+        AddGrid(w, cells);
+        Open(w);
+
+        WOR_tdst_World* super = NewSuperWorld();
+        WOR_tdst_World* first = WOR_LoadWorldForMerge(kWorld);
+        WOR_tdst_World* second = WOR_LoadWorldForMerge(kOtherWorld);
+        ASSERT_TRUE(first && second);
+        MergeWorld(super, first);
+        MergeWorld(super, second);
+        ASSERT_EQ(GRID_guc_AllGrids_Count, 1) << sameSet;
+        WOR_RemoveWorld(super, first);
+        WOR_FreeWorld(first);
+        ASSERT_EQ(GRID_guc_AllGrids_Count, 1) << sameSet;
+        const MATH_tdst_Vector p{1.5f, 1.5f, 0.0f};
+        EXPECT_EQ(GRID_GetCellCost(GRID_FindGridAtPosition(&p), &p), 0x07) << sameSet;
+        WOR_RemoveWorld(super, second);
+        WOR_FreeWorld(second);
+        EXPECT_EQ(GRID_guc_AllGrids_Count, 0) << sameSet;
+        EXPECT_EQ(LOA_GetLoadedAddress(BIG_KeyToPos(kGrid)), LOA_C_NotLoaded) << sameSet << ": freed";
+        FreeSuperWorld(super);
+        LOA_Close();
+        BIG_Close();
+        LOA_Init();
+    }
+}
+
+// A world loaded by itself registers no grid and keeps none: its grids are
+// freed at once unless a merged world holds them too.
+TEST_F(GridWorldTest, AWorldOfItsOwnKeepsNoGrids)
+{
+    GridShape shape;
+    GridCells cells(shape);
+    fix::BigFileWriter w;
+    AddWorld(w, kWorld, "Alone", kSet, LOA_C_NoKey);
+    w.AddFile(kSet, fix::WriteGridSet({{kGrid, ".gri"}}));
+    AddGrid(w, cells);
+    Open(w);
+
+    WOR_tdst_World* world = WOR_LoadWorld(kWorld, 1);
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->pst_Grids.Get(), nullptr);
+    EXPECT_EQ(GRID_guc_AllGrids_Count, 0);
+    for (uint32_t key : {kSet, kGrid, kCells})
+        EXPECT_EQ(LOA_GetLoadedAddress(BIG_KeyToPos(key)), LOA_C_NotLoaded) << std::hex << key;
+    WOR_FreeWorld(world);
 }
 
 // The sample universe with a grid set in its first world: loading its list

@@ -178,6 +178,35 @@ TEST_F(GraphicObjectTest, OverrideElementsAreReadWithinTheData)
     EXPECT_EQ(b->l_NbElements, 0);
     GOBJ_Release(&b->st_Header);
 }
+
+// An override holds its geometry as the levels of a set do: shared with a
+// visual, the geometry outlives whichever of the two lets it go first.
+TEST_F(GraphicObjectTest, AnOverrideHoldsItsGeometry)
+{
+    for (bool overrideFirst : {true, false})
+    {
+        fix::ByteWriter w;
+        w.U32(5), w.U32(0), w.U32(0);
+        auto* o = reinterpret_cast<GOBJ_tdst_Override*>(Load(fix::GraphicObject(12, 1, w.Buffer())));
+        GOBJ_tdst_Object* geometry = GOBJ_DefaultCreate(0);
+        o->pst_Geometry = geometry;
+        GOBJ_AddRef(&o->st_Header); // a visual shows the override
+        GOBJ_AddRef(geometry);      // another shows the geometry
+        EXPECT_EQ(geometry->l_RefCount, 2);
+        if (overrideFirst)
+        {
+            GOBJ_Release(&o->st_Header);
+            EXPECT_EQ(geometry->l_RefCount, 1);
+            GOBJ_Release(geometry);
+        }
+        else
+        {
+            GOBJ_Release(geometry);
+            EXPECT_EQ(o->pst_Geometry->l_RefCount, 1);
+            GOBJ_Release(&o->st_Header);
+        }
+    }
+}
 } // namespace
 
 namespace

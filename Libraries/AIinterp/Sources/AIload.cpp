@@ -59,6 +59,41 @@ void DropPartialFunction()
     }
 }
 
+// Keyword nodes whose value is a distance in nodes, by their ids in the file.
+bool IsJump(const AI_tdst_Node& n)
+{
+    constexpr uint8_t keywordCategory = 2;
+    if (n.c_Category != keywordCategory)
+        return false;
+    switch (n.w_Param)
+    {
+    case 2300:
+    case 2301:
+    case 2302:
+    case 2304:
+    case 2305:
+    case 2306:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The interpreter follows a jump without looking: every one must land on a
+// node of the list, the closing one at index count included.
+bool JumpsStayInList(const AI_tdst_Node* nodes, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; i++)
+    {
+        if (!IsJump(nodes[i]))
+            continue;
+        const int64_t target = int64_t{i} + nodes[i].l_Param;
+        if (target < 0 || target > int64_t{count})
+            return false;
+    }
+    return true;
+}
+
 [[noreturn]] void FatalShort(int32_t line, const char* message)
 {
     DropPartialFunction();
@@ -175,6 +210,8 @@ AI_tdst_Function* ReadFunction(const void* data, uint32_t length, uint32_t key)
         nodes[count].c_Category = AI_C_Category_End;
         LOA_Cursor_Skip(&c, nodeBytes - count * 8);
         f->pst_Nodes = nodes;
+        if (!JumpsStayInList(nodes, count))
+            FatalShort(__LINE__, "AI_ul_CallbackLoadFunction: A jump leaves the function's nodes");
     }
     else
         LOA_Cursor_Skip(&c, nodeBytes);

@@ -323,11 +323,20 @@ static GOBJ_tdst_Object* GOBJ_OverrideLoad(GOBJ_tdst_Object*, LOA_tdst_Cursor* c
     return &o->st_Header;
 }
 
+// The geometry is a referrer's like a level of a level-of-detail set: each
+// reference to the override is one to its geometry.
+static GOBJ_tdst_Object* GOBJ_OverrideAddRef(GOBJ_tdst_Object* obj)
+{
+    GOBJ_AddRef(reinterpret_cast<GOBJ_tdst_Override*>(obj)->pst_Geometry);
+    return GOBJ_DefaultAddRef(obj);
+}
+
 static void GOBJ_OverrideRelease(GOBJ_tdst_Object* obj)
 {
     if (GOBJ_ul_GetType(obj) != GOBJ_C_Type_Override)
         return;
     auto* o = reinterpret_cast<GOBJ_tdst_Override*>(obj);
+    GOBJ_Release(o->pst_Geometry);
     if (obj->l_RefCount <= 1)
     {
         for (int32_t i = 0; i < o->l_NbElements; i++)
@@ -431,6 +440,7 @@ void GOBJ_RegisterTypes()
     GOBJ_RegisterParticles();
     GOBJ_TypeTable[GOBJ_C_Type_Override].pfn_Load = GOBJ_OverrideLoad;
     GOBJ_TypeTable[GOBJ_C_Type_Override].pfn_Release = GOBJ_OverrideRelease;
+    GOBJ_TypeTable[GOBJ_C_Type_Override].pfn_AddRef = GOBJ_OverrideAddRef;
     GOBJ_TypeTable[GOBJ_C_Type_Override].pfn_PreDraw = GOBJ_OverridePreDraw;
     GOBJ_TypeTable[GOBJ_C_Type_TwoTexture].pfn_Load = GOBJ_TwoTextureLoad;
     GOBJ_TypeTable[GOBJ_C_Type_TwoTexture].pfn_Release = GOBJ_TwoTextureRelease;

@@ -109,9 +109,12 @@ void DYN_GetSpeed(const DYN_tdst_Dyna* dyna, MATH_tdst_Vector* out)
     *out = Mul(dyna->st_Momentum, dyna->f_InvMass);
 }
 
+// An object of no inverse mass keeps its momentum, as the collision
+// response does: no finite momentum gives it a speed.
 void DYN_SetSpeed(DYN_tdst_Dyna* dyna, const MATH_tdst_Vector* speed)
 {
-    dyna->st_Momentum = Mul(*speed, 1.0f / dyna->f_InvMass);
+    if (dyna->f_InvMass != 0.0f)
+        dyna->st_Momentum = Mul(*speed, 1.0f / dyna->f_InvMass);
 }
 
 void DYN_SetHorizontalSpeed(DYN_tdst_Dyna* dyna, const MATH_tdst_Vector* speed)

@@ -77,7 +77,8 @@ void DYN_ApplyForces(DYN_tdst_Dyna* dyna, float dt, uint32_t flags)
         f = Add(f, forces->st_Force2);
     if (!(flags & DYN_C_NoForce))
         f = Add(f, forces->st_Force);
-    if (!(flags & DYN_C_NoGravity))
+    // No inverse mass, no finite weight: such an object keeps its momentum.
+    if (!(flags & DYN_C_NoGravity) && dyna->f_InvMass != 0.0f)
         f = Add(f, Mul(forces->st_Gravity, 1.0f / dyna->f_InvMass));
     dyna->st_Force = f;
 
@@ -90,7 +91,9 @@ void DYN_ApplyForces(DYN_tdst_Dyna* dyna, float dt, uint32_t flags)
             return;
         }
     }
-    else if (std::fabs(forces->f_Friction) >= 0.0001f)
+    // Friction acts through the speed: without inverse mass there is none,
+    // and the damped step would divide by zero.
+    else if (std::fabs(forces->f_Friction) >= 0.0001f && dyna->f_InvMass != 0.0f)
     {
         const float c = forces->f_Friction * dyna->f_InvMass;
         const float decay = std::exp(-c * dt);
@@ -111,7 +114,7 @@ void DYN_ApplyLocalFriction(DYN_tdst_Dyna* dyna, float dt)
     const float k[3] = {forces->f_Friction, forces->f_FrictionY, forces->f_FrictionZ};
     for (int i = 0; i < 3; i++)
     {
-        if (std::fabs(k[i]) < 1e-7f)
+        if (std::fabs(k[i]) < 1e-7f || dyna->f_InvMass == 0.0f)
             At(p, i) += At(f, i) * dt;
         else
         {

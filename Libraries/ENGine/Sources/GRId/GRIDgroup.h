@@ -9,8 +9,9 @@ struct GRID_tdst_GroupGrid;
 uint32_t GRID_LoadGroupGrid(uint32_t position);
 // Registers every grid of the set in the global grid list and resets each.
 void GRID_AddGroupGrid(GRID_tdst_GroupGrid* set);
-// Removes every grid of the set from the global grid list and frees them,
-// then the set.
+// A world that loaded the set holds it, and the set its grids, until the
+// world lets it go with GRID_FreeGroupGrid.
+void GRID_HoldGroupGrid(GRID_tdst_GroupGrid* set);
+// Lets one holder of the set go. The last one frees the set; a grid that no
+// set holds any more leaves the global grid list and is freed.
 void GRID_FreeGroupGrid(GRID_tdst_GroupGrid* set);
-// Empties the set's grid list without registering or freeing any grid.
-void GRID_EmptyGroupGrid(GRID_tdst_GroupGrid* set);

@@ -63,13 +63,15 @@ struct GRID_tdst_Grid
     int16_t w_WindowHeight;
     int16_t w_FirstBlockX; // grid block at window cell (0, 0)
     int16_t w_FirstBlockY;
-    int8_t c_Edge; // cells per block side
+    int8_t c_Edge;       // cells per block side
+    uint16_t uw_Holders; // grid sets holding it
 };
 
 struct GRID_tdst_GroupGrid
 {
     Ptr32<Ptr32<GRID_tdst_Grid>> ppst_AllGrids; // null when empty
     uint32_t ul_Num;
+    uint32_t ul_Holders; // worlds holding the set
 };
 
 extern GRID_tdst_Grid* GRID_gapst_AllGrids[GRID_C_MaxGrids];

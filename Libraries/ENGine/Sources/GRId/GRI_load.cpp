@@ -246,8 +246,8 @@ void GRID_AddGroupGrid(GRID_tdst_GroupGrid* set)
         GRID_tdst_Grid* g = set->ppst_AllGrids.Get()[i];
         if (!g)
             Fatal("_pst_Grids->ppst_AllGrids[i]", "Not a real Grid to add");
-        // A world merged again, or two worlds naming the same grid, must not
-        // list it twice: its first removal frees it.
+        // A world merged again, or two worlds naming the same grid, list it
+        // once; it leaves the list when the last set that holds it is freed.
         if (!Registered(g))
         {
             if (GRID_guc_AllGrids_Count >= GRID_C_MaxGrids)
@@ -282,31 +282,61 @@ void GRID_RemoveGrid(GRID_tdst_Grid* grid, int free)
     }
 }
 
+void GRID_HoldGroupGrid(GRID_tdst_GroupGrid* set)
+{
+    if (!set || set->ul_Holders++ > 0)
+        return;
+    for (uint32_t i = 0; i < set->ul_Num; ++i)
+        if (GRID_tdst_Grid* g = set->ppst_AllGrids.Get()[i])
+            g->uw_Holders++;
+}
+
+namespace
+{
+// Frees a grid that no set holds any more. Cell data that a grid freed after
+// it in the same set shares is left to that grid, which frees it last.
+void FreeUnheldGrid(const GRID_tdst_GroupGrid* set, uint32_t index)
+{
+    GRID_tdst_Grid* g = set->ppst_AllGrids.Get()[index];
+    if (Registered(g))
+        GRID_RemoveGrid(g, 0);
+    for (uint32_t j = index + 1; j < set->ul_Num; ++j)
+    {
+        const GRID_tdst_Grid* later = set->ppst_AllGrids.Get()[j];
+        if (later && later->uw_Holders <= 1 && later->pst_Data == g->pst_Data)
+            g->pst_Data = nullptr;
+    }
+    GRID_Free(g);
+}
+} // namespace
+
 void GRID_FreeGroupGrid(GRID_tdst_GroupGrid* set)
 {
     if (!set)
         return;
+    // Worlds that name one set, or sets that name one grid, share it: the
+    // last holder frees it (a count of 0 is a lone holder that never counted).
+    if (set->ul_Holders > 1)
+    {
+        set->ul_Holders--;
+        return;
+    }
     for (uint32_t i = 0; i < set->ul_Num; ++i)
     {
         GRID_tdst_Grid* g = set->ppst_AllGrids.Get()[i];
-        // A grid that failed to load was never registered.
-        if (g)
-            GRID_RemoveGrid(g, 1);
+        // A grid that failed to load leaves a null entry.
+        if (!g)
+            continue;
+        if (g->uw_Holders > 1)
+            g->uw_Holders--;
+        else
+            FreeUnheldGrid(set, i);
     }
     GRI_FreeBlock(set->ppst_AllGrids.Get());
     set->ppst_AllGrids = nullptr;
     set->ul_Num = 0;
     LOA_DeleteAddress(host::Addr32(set));
     GRI_FreeBlock(set);
-}
-
-void GRID_EmptyGroupGrid(GRID_tdst_GroupGrid* set)
-{
-    if (!set)
-        Fatal("pst_World && pst_World->pst_AllGrids", "Invalid Group Grid");
-    GRI_FreeBlock(set->ppst_AllGrids.Get());
-    set->ppst_AllGrids = nullptr;
-    set->ul_Num = 0;
 }
 
 void GRID_Free(GRID_tdst_Grid* grid)

@@ -149,13 +149,23 @@ void COL_FreeZoneDescriptor(COL_tdst_ZoneSet* d)
     nok::Free(d);
 }
 
+// Drops one use of a shared collision record; true when the last one went.
+// Only prepared holders are counted: one that was never prepared finds the
+// count at 0 and leaves it there, as the record still belongs to the loader.
+static bool COL_DropUse(uint16_t* count)
+{
+    if (*count == 0)
+        return false;
+    return --*count == 0;
+}
+
 void COL_FreeZoneSet(COL_tdst_ObjectCollision* col)
 {
     COL_tdst_DetectionZoneSet* set = col ? col->pst_Zones.Get() : nullptr;
     if (!set)
         return;
     if (COL_tdst_ZoneSet* d = set->pst_Descriptor)
-        if (--d->uw_UseCount == 0)
+        if (COL_DropUse(&d->uw_UseCount))
             COL_FreeZoneDescriptor(d);
     LOA_DeleteAddress(host::Addr32(set));
     for (uint32_t i = 0; set->pst_OwnZones && i < set->uc_NbOwn; i++)
@@ -176,7 +186,7 @@ void COL_FreeColMap(COL_tdst_ObjectCollision* col)
     for (uint32_t i = 0; map->ppst_Cobs && i < map->uc_NbCobs; i++)
     {
         COL_tdst_Cob* cob = map->ppst_Cobs.Get()[i];
-        if (cob && --cob->uw_UseCount == 0)
+        if (cob && COL_DropUse(&cob->uw_UseCount))
         {
             LOA_DeleteAddress(host::Addr32(cob));
             COL_FreeCob(cob);

@@ -233,6 +233,9 @@ OBJ_tdst_GameObject* OBJ_GameObject_Duplicate(WOR_tdst_World* world, OBJ_tdst_Ga
         {
             auto* cv = reinterpret_cast<VIS_tdst_Visual*>(cb->p_VisuOrAnim.Get());
             *cv = *sv;
+            // The copy holds references of its own.
+            GOBJ_AddRef(cv->pst_Object);
+            GOBJ_AddRef(cv->pst_Material);
             if (sv->pst_Object && GOBJ_ul_GetType(sv->pst_Object) == GOBJ_C_Type_ParticleGenerator)
                 cv->af_AmbientStart[0] = 0.0f;
             cv->pul_InstanceColours = CopyWordArray(sv->pul_InstanceColours);
@@ -271,7 +274,7 @@ OBJ_tdst_GameObject* OBJ_GameObject_Duplicate(WOR_tdst_World* world, OBJ_tdst_Ga
             EVE_CopyObjectListTracks(c, src);
         if (se->pst_SoundParam)
             OBJ_CopySoundParam(se->pst_SoundParam, &ce->pst_SoundParam);
-        ce->pst_Light = se->pst_Light;
+        ce->pst_Light = GOBJ_AddRef(se->pst_Light);
         if (id & (OBJ_C_IdentityFlag_ZDM | OBJ_C_IdentityFlag_ZDE))
             COL_CopyZoneSet(c, src);
         if (id & OBJ_C_IdentityFlag_ColMap)

@@ -96,11 +96,20 @@ void BreakFatherLoop(OBJ_tdst_GameObject* o)
     }
 }
 
-void AttachVisual(OBJ_tdst_GameObject* o)
+// A loaded visual takes its reference on its graphic object and material the
+// first time its object is attached: objects that name one key share one
+// graphic object, which the last of them frees. Objects made at run time got
+// theirs when they were made.
+void AttachVisual(OBJ_tdst_GameObject* o, bool loaded)
 {
     VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
     if (!v)
         return;
+    if (loaded && !(o->uc_ControlFlags & OBJ_C_ControlFlag_Attached))
+    {
+        GOBJ_AddRef(v->pst_Object);
+        GOBJ_AddRef(v->pst_Material);
+    }
     if (v->pst_Object)
         VIS_FinishAfterLoad(o, v);
     else
@@ -173,7 +182,9 @@ void RemoveNetworks(WOR_tdst_World* superWorld, const WOR_tdst_World* w)
 }
 } // namespace
 
-void WOR_AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add)
+namespace
+{
+void AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add, bool loaded)
 {
     // Before any table walks up its fathers.
     BreakFatherLoop(o);
@@ -188,11 +199,16 @@ void WOR_AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add)
             OBJ_ChangeIdentityFlags(o, o->ul_IdentityFlags & ~OBJ_C_IdentityFlag_Group, 0xFFFFFFFFu);
     }
     if (e && e->pst_Light && (o->ul_IdentityFlags & OBJ_C_IdentityFlag_Lights))
+    {
+        // A loaded light is held like a visual's graphic object.
+        if (loaded && !(o->uc_ControlFlags & OBJ_C_ControlFlag_Attached))
+            GOBJ_AddRef(e->pst_Light);
         GOBJ_AfterLoad(e->pst_Light);
+    }
     if (const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o))
         if (h->pst_Father)
             h->pst_Father->ul_StatusFlags |= OBJ_C_StatusFlag_HasChild;
-    AttachVisual(o);
+    AttachVisual(o, loaded);
     MDF_AfterLoadAttachedObjects(o);
     if (ANI_tdst_Anim* anim = OBJ_pst_GetAnim(o))
     {
@@ -202,12 +218,18 @@ void WOR_AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add)
     w->b_TablesChanged = 1;
     o->uc_ControlFlags |= OBJ_C_ControlFlag_Attached;
 }
+} // namespace
+
+void WOR_AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add)
+{
+    AttachObject(w, o, add, true);
+}
 
 // Duplicates and objects made at run time join their world as loaded ones do.
 void WOR_AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o)
 {
     o->pst_World = w;
-    WOR_AttachObject(w, o, 1);
+    AttachObject(w, o, 1, false);
 }
 
 void WOR_PrepareLoadedObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t init, int32_t attach)
@@ -250,17 +272,24 @@ WOR_tdst_World* WOR_LoadWorld(uint32_t key, int32_t initObjects)
                                WOR_PrepareLoadedObject(w, o, initObjects, 1);
                        });
     WOR_gpst_CurrentWorld = previous;
-    if (w->pst_Grids)
-        GRID_EmptyGroupGrid(w->pst_Grids);
+    // A world of its own registers no grids and keeps none: they go now,
+    // unless a merged world holds them too.
+    GRID_HoldGroupGrid(w->pst_Grids);
+    GRID_FreeGroupGrid(w->pst_Grids);
+    w->pst_Grids = nullptr;
     TEX_LoadDisplayTextures(w);
     return w;
 }
 
 WOR_tdst_World* WOR_LoadWorldForMerge(uint32_t key)
 {
+    const uint32_t position = BIG_KeyToPos(key);
+    const bool loadedBefore = position != BIG_NoPosition && LOA_GetLoadedAddress(position) != LOA_C_NotLoaded;
     WOR_tdst_World* w = ResolveWorld(key);
     if (!w)
         return nullptr;
+    if (!loadedBefore)
+        GRID_HoldGroupGrid(w->pst_Grids);
     WOR_tdst_World* previous = WOR_gpst_CurrentWorld;
     WOR_gpst_CurrentWorld = WOR_gpst_SuperWorld;
     ForEachWorldObject(w,

@@ -59,32 +59,25 @@ static bool TEX_InUse(uint32_t state)
     return (state & TEX_C_InUse) != 0;
 }
 
+// A record taken into use gets its slot as its own index and keeps it until
+// the slot is freed, so an index whose slot is not in use is in use nowhere:
+// a miss costs no walk through the list.
+template <class R> static R* TEX_InUseAt(R* records, int32_t max, int32_t index)
+{
+    if (index < 0 || index >= max || !records)
+        return nullptr;
+    R* r = &records[index];
+    return r->w_Index == index && TEX_InUse(r->ul_State) ? r : nullptr;
+}
+
 TEX_tdst_TextureRecord* TEX_GetTexture(int32_t index)
 {
-    TEX_tdst_List& l = TEX_gst_GlobalTexList;
-    if (index < 0 || index >= TEX_C_MaxTextures || !l.dst_Texture)
-        return nullptr;
-    TEX_tdst_TextureRecord* t = l.dst_Texture.Get();
-    if (t[index].w_Index == index && TEX_InUse(t[index].ul_State))
-        return &t[index];
-    for (int32_t i = 0; i < l.l_NumberMaxOfTextures; i++)
-        if (TEX_InUse(t[i].ul_State) && t[i].w_Index == index)
-            return &t[i];
-    return nullptr;
+    return TEX_InUseAt(TEX_gst_GlobalTexList.dst_Texture.Get(), TEX_C_MaxTextures, index);
 }
 
 TEX_tdst_Palette* TEX_GetPalette(int32_t index)
 {
-    TEX_tdst_List& l = TEX_gst_GlobalTexList;
-    if (index < 0 || index >= TEX_C_MaxPalettes || !l.dst_Palette)
-        return nullptr;
-    TEX_tdst_Palette* p = l.dst_Palette.Get();
-    if (p[index].w_Index == index && TEX_InUse(p[index].ul_State))
-        return &p[index];
-    for (int32_t i = 0; i < l.l_NumberMaxOfPalettes; i++)
-        if (TEX_InUse(p[i].ul_State) && p[i].w_Index == index)
-            return &p[i];
-    return nullptr;
+    return TEX_InUseAt(TEX_gst_GlobalTexList.dst_Palette.Get(), TEX_C_MaxPalettes, index);
 }
 
 TEX_tdst_TextureRecord* TEX_FindByKey(uint32_t key)
