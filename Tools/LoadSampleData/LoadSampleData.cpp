@@ -24,6 +24,10 @@
 #include "WORworldlist.h"
 #include "PCLog.h"
 #include "SamplePath.h"
+#include "TEXTload.h"
+#include "WORloading.h"
+#include "TXOedit.h"
+#include "TXOstruct.h"
 #include "Ptr32.h"
 #include "base/Exception.h"
 #include "base/memory/Allocator.h"
@@ -142,6 +146,29 @@ void PrintObject(const OBJ_tdst_GameObject* o)
     std::printf("\n");
 }
 
+// The first text of the main world's texts, set into the first text object
+// of the world and read back from its letters.
+void ShowWorldText(WOR_tdst_World* super)
+{
+    const TEXT_tdst_Group* g = TEXT_gst_World.ul_Count ? TEXT_gst_World.ppst_Groups.Get()[0].Get() : nullptr;
+    if (!g || !g->ul_NbTexts || !g->pc_Data || g->pul_Entries.Get()[0] >= TEXT_ul_DataLength(g))
+        return;
+    const char* text = g->pc_Data.Get() + g->pul_Entries.Get()[0];
+    std::printf("  world text 0x%08X of text group 0x%08X: \"%s\"\n", WOR_gul_TextKey, g->ul_Key, text);
+    const TAB_tdst_Table* t = &super->st_AllWorldObjects;
+    for (const TAB_tdst_PairElem* e = TAB_PairTable_First(t); e < TAB_PairTable_End(t); ++e)
+    {
+        const auto* o = TAB_IsFreeOrEmpty(e->ul_Ptr) ? nullptr : host::FromAddr32<OBJ_tdst_GameObject>(e->ul_Ptr);
+        if (!o || !TXO_GetTextObject(o))
+            continue;
+        TXO_SetString(o, 0, text);
+        char letters[256];
+        const int32_t n = TXO_GetLetters(o, 0, 0, -1, letters);
+        std::printf("  text object of 0x%08X shows \"%.*s\" in %d letters\n", KeyOf(o), n, letters, n);
+        return;
+    }
+}
+
 // The engine's boot and its first world-list load; false when no world loaded.
 bool BootUniverse(const std::filesystem::path& bigfile)
 {
@@ -174,6 +201,7 @@ bool BootUniverse(const std::filesystem::path& bigfile)
         for (const TAB_tdst_PairElem* e = TAB_PairTable_First(t); e < TAB_PairTable_End(t); ++e)
             if (!TAB_IsFreeOrEmpty(e->ul_Ptr))
                 PrintObject(host::FromAddr32<OBJ_tdst_GameObject>(e->ul_Ptr));
+        ShowWorldText(super);
         loaded = !WOR_gst_LoadedWorldKeys.empty();
         if (!loaded)
             Report(bigfile, "world list " + KeyText(list) + " loaded no world");

@@ -12,7 +12,9 @@
 
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
+#include "GaoWriter.h"
 #include "SampleGraphics.h"
+#include "TextWriter.h"
 #include "UniverseWriter.h"
 
 #include <cstdint>
@@ -51,6 +53,9 @@ int Run(const std::filesystem::path& folder)
     constexpr uint32_t kGreeting = 0x00000300;
     constexpr uint32_t kGreetingDefault = 0x00000310;
     constexpr uint32_t kGreetingVariant4 = 0x00000314;
+    constexpr uint32_t kTowerTexts = 0x0E000900;
+    constexpr uint32_t kSign = 0x0E000203;
+    constexpr uint32_t kSignText = 0x0E000910;
 
     fix::BigFileWriter writer;
     writer.AddText(kReadme, "Varek sample data: a bigfile written by MakeSampleData.\n");
@@ -63,14 +68,24 @@ int Run(const std::filesystem::path& folder)
     writer.AddText(kGreetingVariant4, "Hello (variant 4).\n");
     fix::UniverseFiles universe = fix::StreamingUniverse();
     fix::AddSampleGraphicsObjects(universe);
+    // The main world's text, shown by a text object on a sign.
+    fix::UniverseWorld& tower = universe.Worlds.back();
+    tower.World.TextKey = kTowerTexts;
+    fix::UniverseObject sign{kSign, {}};
+    sign.Object.IdentityFlags = fix::kGaoIdBaseBlocks | fix::kGaoIdVisual;
+    sign.Object.ObjectMatrix = fix::Matrix::Translated(-6.0f, 0.0f, 0.0f);
+    sign.Object.Visual.GraphicObjectKey = kSignText;
+    tower.Objects.push_back(sign);
     fix::AddUniverse(writer, universe);
     fix::AddSampleGraphicsFiles(writer);
+    fix::AddLocalisedTexts(writer, {kTowerTexts, {"Welcome to the tower."}});
+    writer.AddFile(kSignText, fix::WriteTextObject(32));
     // No script instance exists yet: the boot loads none.
     writer.SetUniverseKey(fix::kNoKey);
 
     const SampleFile described[] = {
-        {kReadme, "text"},        {kCredits, "text"},         {kRecord, "binary record"},
-        {kGreeting, "link file"}, {kGreetingDefault, "text"}, {kGreetingVariant4, "text"},
+        {kReadme, "text"},          {kCredits, "text"},          {kRecord, "binary record"}, {kGreeting, "link file"},
+        {kGreetingDefault, "text"}, {kGreetingVariant4, "text"}, {kTowerTexts, "text list"}, {kSignText, "text object"},
     };
 
     std::filesystem::create_directories(folder);

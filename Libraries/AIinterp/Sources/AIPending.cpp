@@ -47,14 +47,6 @@ int32_t AI_OBJTestFlagSet(const OBJ_tdst_GameObject*, uint32_t, uint32_t, uint32
     return 1;
 }
 
-// No text table loads until the text subsystem exists.
-#include "AIinterpprivate.h"
-
-const AI_tdst_TextTable* AI_pst_FindTextTable(uint32_t)
-{
-    return nullptr;
-}
-
 // Message boxes come with the script messages: until then nothing listens.
 #include "AImsg.h"
 void AI_MSGSendTypeIdParam(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t) {}

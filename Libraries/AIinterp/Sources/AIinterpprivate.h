@@ -51,12 +51,14 @@ void AI_CopyValue(char* dst, const char* src, int32_t type);
 AI_tdst_TypedRef* AI_pst_TopTypedRef();
 
 // Text table lookup of the text subsystem: entry count, per-entry offsets,
-// text block; null when the table is not loaded.
+// text block and its length (closing 0 included); null when the table is
+// not loaded.
 struct AI_tdst_TextTable
 {
     uint32_t ul_Count;
     const uint32_t* pul_Offsets;
     const char* pc_Text;
+    uint32_t ul_TextLength;
 };
 const AI_tdst_TextTable* AI_pst_FindTextTable(uint32_t key);
 

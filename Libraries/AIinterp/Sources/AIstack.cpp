@@ -218,6 +218,9 @@ const AI_tdst_TextTable* TextTableOf(const AI_tdst_TextRef* ref)
     const AI_tdst_TextTable* t = AI_pst_FindTextTable(ref->ul_Key);
     if (!t || !t->pc_Text || ref->i_Index < 0 || static_cast<uint32_t>(ref->i_Index) >= t->ul_Count)
         return nullptr;
+    // An offset from the file past the text block names no text.
+    if (t->pul_Offsets[ref->i_Index] >= t->ul_TextLength)
+        return nullptr;
     return t;
 }
 } // namespace

@@ -1,10 +1,8 @@
-// Text objects and particle generators are
-// built by later issues. Until then their rows keep the defaults: such a
-// resource loads as an empty object of type 0.
+// Particle generators are built by a later issue. Until then their rows keep
+// the defaults: such a resource loads as an empty object of type 0.
 #include "GOBJtypes.h"
 #include "VISstruct.h"
 
-void GOBJ_RegisterText() {}
 void GOBJ_RegisterParticles() {}
 
 void VIS_ReleaseSharedRecord(VIS_tdst_SharedRecord* record)
@@ -31,3 +29,8 @@ int32_t GEO_GetCollisionSource(const GOBJ_tdst_Object*, GEO_tdst_CollisionSource
 {
     return 0;
 }
+
+// Text effects come with their own part of the library: until then a text
+// object holds none, so there is nothing to run.
+#include "TEXture/TXOstruct.h"
+void TXO_RunTextEffects(TXO_tdst_TextObject*, GEO_tdst_Object*) {}

@@ -14,6 +14,7 @@
 #include "PCApp.h"
 #include "PCClock.h"
 #include "PCLog.h"
+#include "TEXTload.h"
 #include "WORdynload.h"
 #include "WORfile.h"
 #include "WORloading.h"
@@ -329,7 +330,10 @@ void cLoader::LoadWorlds()
             m_LoadedWorlds[key] = State_Loaded;
     }
     if (WOR_tdst_World* main = WOR_pst_LoadedWorldOfKey(m_ul_MainWorldKey))
+    {
         WOR_gul_TextKey = main->ul_TextKey;
+        TEXT_LoadWorldText(WOR_gul_TextKey);
+    }
 }
 
 void cLoader::MergeLoadedWorlds()

@@ -1,5 +1,6 @@
 // Game objects: create, duplicate and remove.
 #include "OBJgameobject.h"
+#include "WORsectors.h"
 
 #include "AIobject.h"
 #include "ANImain.h"
@@ -328,6 +329,7 @@ void OBJ_GameObject_Remove(OBJ_tdst_GameObject* o, int32_t onLoader)
     COL_LineEvtQuery_ForgetObject(WOR_gpst_CurrentWorld, o);
     if (WOR_gpst_SuperWorld != WOR_gpst_CurrentWorld)
         COL_LineEvtQuery_ForgetObject(WOR_gpst_SuperWorld, o);
+    SECT_ForgetObject(o);
     Checkpoint(onLoader, 1);
     SOUND_StopObject(o);
     OBJ_tdst_Extended* e = o->pst_Extended;

@@ -49,6 +49,19 @@ uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t)
     return 0;
 }
 
+// Without a sound engine there is no sound language to choose.
+void SOUND_SetupLanguage() {}
+
+// Without a sound engine nothing plays.
+bool SOUND_IsPlaying(int32_t)
+{
+    return false;
+}
+int32_t SOUND_PlayEventByIdEx(int32_t, OBJ_tdst_GameObject*, int32_t, uint32_t, int32_t)
+{
+    return -1;
+}
+
 // Without a sound engine nothing plays: starting, stopping, pausing and the
 // per-frame managers have nothing to act on, and no fade runs.
 void SOUND_Startup() {}

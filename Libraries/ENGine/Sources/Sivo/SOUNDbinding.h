@@ -48,6 +48,15 @@ int32_t SOUND_i_BankSetState(const char* name, int32_t load);
 // The handle of the sound event with that editor id; 0 when none.
 uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t editorId);
 
+// Chooses the sound language again from the text language.
+void SOUND_SetupLanguage();
+
+// False when the play has ended, sound is off or the id is -1.
+bool SOUND_IsPlaying(int32_t play);
+// Starts a sound event on an object in a sound group; the play id, -1 when
+// nothing started.
+int32_t SOUND_PlayEventByIdEx(int32_t kind, OBJ_tdst_GameObject* object, int32_t group, uint32_t event, int32_t flags);
+
 // Start-up and shut-down of the sound binding with the engine.
 void SOUND_Startup();
 void SOUND_Shutdown();

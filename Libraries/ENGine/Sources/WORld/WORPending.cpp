@@ -16,12 +16,10 @@ bool CVCRManager::IsRewinding()
     return false;
 }
 
-// The initial state, sectors and portals are built by later issues.
+// The initial state is built by a later issue.
 #include "WORloading.h"
 
 uint32_t WOR_gul_TextKey = 0xFFFFFFFF;
-
-void SECT_FreeObjectList(WOR_tdst_World*) {}
 
 void CVCRManager::RewindFrame() {}
 // Nothing records yet: no recording to pause, resume, restart or sample.
@@ -41,16 +39,6 @@ void CVCRManager::StartRecording() {}
 void CVCRManager::Create() {}
 void CVCRManager::Destroy() {}
 
-// Network link lengths, texts and sound emitters come with their own
-// parts: no network, text or emitter exists yet.
-void NET_InitVisited() {}
-void NET_CloseVisited() {}
-void NET_ComputeLinkLengths(WOR_tdst_World*) {}
-void TEXT_InitLanguage() {}
-void TEXT_Unload(int32_t) {}
-void OBJ_ResetSoundEmitterSlots() {}
-
-// Without sectors nothing is hidden; without skeleton display no bone is drawn.
+// Without skeleton display no bone is drawn.
 #include "WORskeleton.h"
-void SECT_DisplayPass(WOR_tdst_World*) {}
 void OBJ_UpdateSkeletonDisplay(OBJ_tdst_GameObject*) {}

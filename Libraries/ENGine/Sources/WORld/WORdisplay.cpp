@@ -20,6 +20,7 @@
 #include "VISstruct.h"
 #include "WORfrustum.h"
 #include "WORloading.h"
+#include "WORsectors.h"
 #include "WORskeleton.h"
 #include "WORstruct.h"
 
@@ -293,7 +294,7 @@ static void WOR_DisplayView(WOR_tdst_World* w, WOR_tdst_View* v, DISP_tdst_Displ
         d->st_Driver.pfnl_Clear(2, 0);
     d->st_Lights.ul_Count = 0;
     WOR_ComputeFogZones(w, d);
-    SECT_DisplayPass(w);
+    SECT_DisplayPass(&d->st_Camera, w);
     MDF_Shadow_DrawAll();
     MDF_Ripple_StepAll();
     MDF_WaveGrid_BeginFrame();

@@ -9,6 +9,7 @@
 #include "OBJload.h"
 #include "WORloading.h"
 #include "WORprivate.h"
+#include "WORsilence.h"
 #include "WORstruct.h"
 
 #include "base/memory/Allocator.h"
@@ -59,6 +60,7 @@ void WOR_FreeKeyList(uint32_t* list)
     if (!list)
         return;
     auto* keys = reinterpret_cast<WOR_tdst_KeyList*>(list);
+    WOR_ForgetSilenceList(keys);
     LOA_DeleteAddress(host::Addr32(keys));
     nok::Free(keys->pul_Keys.Get());
     nok::Free(keys);

@@ -58,5 +58,3 @@ void TEXT_InitLanguage();
 void TEXT_Unload(int32_t all);
 // Object sound emitters: every slot freed (a world reset).
 void OBJ_ResetSoundEmitterSlots();
-// The sector and portal pass of a view: hides what the camera cannot see.
-void SECT_DisplayPass(WOR_tdst_World* world);

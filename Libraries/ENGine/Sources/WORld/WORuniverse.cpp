@@ -7,6 +7,7 @@
 #include "WORfile.h"
 #include "WORloading.h"
 #include "WORmerge.h"
+#include "WORnetworks.h"
 #include "WORstruct.h"
 #include "WORwolprivate.h"
 #include "cLoader.h"
@@ -152,4 +153,5 @@ void WOR_PrepareAfterLoad(WOR_tdst_World* w)
 {
     w->st_Collision.ul_NbReports = 0;
     w->st_Collision.l_RayPassedCount = 0;
+    NET_ComputeLinkLengths(w);
 }

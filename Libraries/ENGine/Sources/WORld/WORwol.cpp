@@ -23,6 +23,8 @@
 #include "PCApp.h"
 #include "PCLog.h"
 #include "SOUNDbinding.h"
+#include "TEXTload.h"
+#include "TXOvars.h"
 #include "WORfile.h"
 #include "WORloading.h"
 #include "WORmerge.h"
@@ -369,7 +371,10 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
     WOR_PrepareAfterLoad(super);
     super->b_TablesChanged = 1;
     if (mainWorld)
+    {
         WOR_gul_TextKey = mainWorld->ul_TextKey;
+        TEXT_LoadWorldText(WOR_gul_TextKey);
+    }
     WOR_gi_DisplayRefresh = 1;
     WOR_InitLoadedObjects(super);
     AI_LinkDynAIFunctions();

@@ -4,6 +4,7 @@
 
 #include "DISdata.h"
 #include "DISpending.h"
+#include "TXOedit.h"
 #include "DISwork.h"
 #include "GFX/GFX.h"
 #include "GOBJtypes.h"
@@ -29,7 +30,7 @@ void DISP_InitModule()
 
 void DISP_CloseModule()
 {
-    TXT_CloseFontContext();
+    TXO_CloseFontContext();
     GFX_ReleaseSharedObject();
     TEX_CloseGlobalList();
 }

@@ -19,12 +19,9 @@ void PRO_InitKinds();
 void PRO_ReleaseAll();
 void PRO_AllocateBuffers();
 void SOFT_InitSortedList();
-void TXT_CloseFontContext();
 void GFX_PrepareWorldLists(WOR_tdst_World* world);
 // The per-frame update of the procedural textures.
 void TEX_UpdateProceduralTextures(DISP_tdst_DisplayData* display);
-// A world-list load drops the text objects' key table.
-void TXO_ClearKeyTable();
 // The depth-sorted draw list: the table transparent parts go to, and the
 // queue of objects drawn after the others (0 when the object was not taken).
 void SOFT_SetCurrentTable(int32_t table);

@@ -133,3 +133,39 @@ void TXO_ApplyFontAliases()
                 TXO_gdst_Fonts.Get()[k].ul_SecondKey = TXO_gaul_Alias[i][1];
     TXO_gl_AliasCount = 0;
 }
+
+// Fonts of materials: a texture font found by the key of the first layer's
+// texture, else the font recorded for the material itself.
+#include "GOBJtypes.h"
+#include "MATstruct.h"
+#include "TEXlist.h"
+
+TXO_tdst_Font* TXO_GetFontOfMaterial(GOBJ_tdst_Object* material, int32_t subMaterial)
+{
+    if (!material)
+        return nullptr;
+    if (GOBJ_ul_GetType(material) == GOBJ_C_Type_MultiMaterial)
+    {
+        const auto* multi = reinterpret_cast<const MTL_tdst_MultiMaterial*>(material);
+        if (multi->l_NbMaterials <= 0 || !multi->dpst_Material)
+            return nullptr;
+        if (subMaterial < 0 || subMaterial >= multi->l_NbMaterials)
+            subMaterial = 0;
+        material = reinterpret_cast<GOBJ_tdst_Object*>(multi->dpst_Material.Get()[subMaterial].Get());
+        if (!material)
+            return nullptr;
+    }
+    if (GOBJ_ul_GetType(material) != GOBJ_C_Type_Material)
+        return nullptr;
+    const auto* m = reinterpret_cast<const MTL_tdst_Material*>(material);
+    if (const MTL_tdst_Layer* layer = m->pst_FirstLayer.Get(); layer && layer->w_Texture >= 0)
+        if (const TEX_tdst_TextureRecord* texture = TEX_GetTexture(layer->w_Texture))
+            if (TXO_tdst_Font* f = TXO_FindFont(texture->ul_Key))
+                return f;
+    for (int32_t i = 0; i < TXO_gl_FontCount; i++)
+        if (TXO_gdst_Fonts.Get()[i].pst_Material.Get() == material)
+            return &TXO_gdst_Fonts.Get()[i];
+    TXO_tdst_Font* f = TXO_NewFont();
+    f->pst_Material = material;
+    return f;
+}

@@ -34,6 +34,11 @@ int32_t TXO_ParseFontDesc(TXO_tdst_Font* font, const uint8_t* data, uint32_t len
 void TXO_QueueFontAlias(uint32_t key, uint32_t secondKey);
 void TXO_ApplyFontAliases();
 TXO_tdst_Font* TXO_FindFont(uint32_t key);
+struct GOBJ_tdst_Object;
+// The glyph table of a material's sub-material (a new one for a material
+// that has none yet); null without a material. Appending may move the table:
+// callers keep the answer only while no font is added.
+TXO_tdst_Font* TXO_GetFontOfMaterial(GOBJ_tdst_Object* material, int32_t subMaterial);
 void TXO_FreeFonts();
 
 struct TEX_tdst_AnimFrame
