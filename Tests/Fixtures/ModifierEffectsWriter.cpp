@@ -169,4 +169,15 @@ std::vector<uint8_t> WaveSourceBlock(uint32_t version, uint32_t randomMode, floa
     out.F32(0.0f);
     return out.TakeBuffer();
 }
+
+std::vector<uint8_t> SectorPortalBlock(bool present, uint32_t mode, uint32_t sectorA, uint32_t sectorB, uint32_t flags,
+                                       bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(present ? 1 : 0);
+    if (present)
+        for (uint32_t w : {mode, sectorA, sectorB, flags})
+            out.U32(w);
+    return out.TakeBuffer();
+}
 } // namespace fix

@@ -76,4 +76,7 @@ std::vector<uint8_t> WaveGridBlockBytes(const WaveGridBlock& block, bool byteSwa
 // settings and three spare groups of two floats and an object key.
 std::vector<uint8_t> WaveSourceBlock(uint32_t version, uint32_t randomMode = 0, float amplitude = 1.0f,
                                      float interval = 0.0f, bool byteSwap = false);
+// Sector portal (36): the present word alone (0), or 20 bytes.
+std::vector<uint8_t> SectorPortalBlock(bool present, uint32_t mode = 0, uint32_t sectorA = 0, uint32_t sectorB = 0,
+                                       uint32_t flags = 0, bool byteSwap = false);
 } // namespace fix

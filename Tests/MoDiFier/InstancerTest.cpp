@@ -1,11 +1,15 @@
-// Instancer placements and stored parameters: their blocks, sizing, copies
-// and script access.
+// Instancer placements, stored parameters and sector portals: their blocks,
+// sizing, copies, script access and registration.
 #include <cstring>
 
 #include "DISdata.h"
 #include "base/Exception.h"
 #include "LOAcursor.h"
 #include "MDFinstancer.h"
+#include "MDFsectorportal.h"
+#include "OBJBoundingvolume.h"
+#include "WORsectors.h"
+#include "base/memory/Allocator.h"
 #include "MdfTestSupport.h"
 #include "ModifierEffectsWriter.h"
 #include "OBJstruct.h"
@@ -190,4 +194,38 @@ TEST_F(InstancerTest, StoredParamsSkipTheTrailingBytesAndKeepDefaultsForOtherVer
     auto cut = fix::StoredParamsBlock(256, values);
     cut.resize(cut.size() - 1);
     EXPECT_EQ(Load(MakeHost(), fix::ModifierList({{16, 0, cut}})), 0u);
+}
+
+TEST_F(InstancerTest, SectorPortalRegistersOnceAndOnlyItsOwnRegistrationIsRemoved)
+{
+    constexpr uint32_t key = 0x3D000000;
+    OBJ_tdst_GameObject* o = MakeHost();
+    o->pst_BV = static_cast<OBJ_tdst_BV*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(OBJ_tdst_BV)));
+    *o->pst_BV = OBJ_tdst_BV{};
+    MDF_tdst_Modifier* m = LoadOne(o, 36, fix::SectorPortalBlock(true, 0, key));
+    EXPECT_EQ(m->ul_Flags, MDF_C_Flag_WorldBracket);
+    for (int frame = 0; frame < 3; frame++)
+        MDF_WorldBracketApply(o);
+    EXPECT_EQ(SECT_gst_Sectors.ul_NbSectors, 1u);
+
+    // A copy keeps the registered flag: it neither registers nor removes.
+    OBJ_tdst_GameObject* c = MakeHost();
+    MDF_CopyModifierList(c, o);
+    MDF_WorldBracketApply(c);
+    MDF_DestroyModifierList(c);
+    EXPECT_EQ(SECT_gst_Sectors.ul_NbSectors, 1u);
+    MDF_DestroyModifierList(o);
+    EXPECT_EQ(SECT_gst_Sectors.ul_NbSectors, 0u);
+
+    // The present word 0 alone: mode 0 and key 0 as made.
+    OBJ_tdst_GameObject* z = MakeHost();
+    MDF_tdst_Modifier* zm = LoadOne(z, 36, fix::SectorPortalBlock(false));
+    ASSERT_NE(zm, nullptr);
+    EXPECT_EQ(m_consumed, 12u);
+    const auto* zs = static_cast<const MDF_tdst_SectorPortal*>(zm->p_Data);
+    EXPECT_EQ(zs->ul_Mode, 0u);
+    EXPECT_EQ(zs->ul_SectorA, 0u);
+    MDF_WorldBracketApply(z);
+    EXPECT_EQ(zs->ul_Flags & MDF_C_SectorPortal_Registered, MDF_C_SectorPortal_Registered);
+    SECT_Reset();
 }

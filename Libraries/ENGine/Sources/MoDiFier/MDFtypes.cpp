@@ -5,6 +5,7 @@
 #include "MDFinstancer.h"
 #include "MDFprivate.h"
 #include "MDFripple.h"
+#include "MDFsectorportal.h"
 #include "MDFrope.h"
 #include "MDFsound.h"
 #include "MDFtrail.h"
@@ -162,8 +163,15 @@ void MDF_InitModifierTypes()
              MDF_EmptyApply,
              MDF_SoundSet_Load,
              MDF_EmptyReinit,
-             nullptr};   // sound set
-    t[36] = Unbuilt(36); // sector portal
+             nullptr}; // sound set
+    t[36] = {36,
+             MDF_SectorPortal_Create,
+             MDF_SectorPortal_Destroy,
+             MDF_SectorPortal_Apply,
+             nullptr,
+             MDF_SectorPortal_Load,
+             nullptr,
+             nullptr}; // sector portal
     gb_TypesFilled = true;
 }
 
