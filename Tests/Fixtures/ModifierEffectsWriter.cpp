@@ -180,4 +180,52 @@ std::vector<uint8_t> SectorPortalBlock(bool present, uint32_t mode, uint32_t sec
             out.U32(w);
     return out.TakeBuffer();
 }
+
+std::vector<uint8_t> WaterBlockBytes(const WaterBlock& b, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    out.U32(0);
+    out.U32(b.Version);
+    out.F32(b.GlobalSize);
+    out.F32(b.GlobalRatio);
+    if (b.Version >= 1)
+    {
+        out.F32(b.Level);
+        out.F32(b.EdgeLength);
+        out.I32(b.MaxLevel);
+    }
+    if (b.Version >= 2)
+        out.U32(b.ElementMask);
+    if (b.Version >= 3)
+        out.F32(b.Jitter);
+    if (b.Version >= 4)
+        for (int i = 0; i < 32; i++)
+            out.U8(uint8_t(i));
+    if (b.Version >= 5)
+        for (int i = 0; i < 4; i++)
+        {
+            out.U32(uint32_t(i));
+            out.F32(b.LayerSizes[i]);
+            out.F32(0.0f);
+            out.F32(1.0f);
+        }
+    if (b.Version >= 6)
+        out.F32(b.FadeFactor);
+    if (b.Version >= 7)
+        out.U32(b.Flags);
+    if (b.Version >= 8)
+        out.F32(0.0f);
+    if (b.Version >= 9)
+    {
+        out.F32(1.0f);
+        out.F32(1.0f);
+        out.U32(b.RiverMode);
+        for (int i = 0; i < 4; i++)
+            out.F32(0.0f);
+    }
+    if (b.Version >= 10)
+        for (int i = 0; i < 3; i++)
+            out.F32(1.0f);
+    return out.TakeBuffer();
+}
 } // namespace fix

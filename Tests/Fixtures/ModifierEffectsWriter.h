@@ -79,4 +79,18 @@ std::vector<uint8_t> WaveSourceBlock(uint32_t version, uint32_t randomMode = 0, 
 // Sector portal (36): the present word alone (0), or 20 bytes.
 std::vector<uint8_t> SectorPortalBlock(bool present, uint32_t mode = 0, uint32_t sectorA = 0, uint32_t sectorB = 0,
                                        uint32_t flags = 0, bool byteSwap = false);
+// Water (11): fields by version, from 16 bytes (version 0) to 184 (10).
+struct WaterBlock
+{
+    uint32_t Version = 10;
+    float GlobalSize = 0.5f, GlobalRatio = 1.0f, Level = 0.0f, EdgeLength = 0.0f;
+    int32_t MaxLevel = 2;
+    uint32_t ElementMask = 0xFFFFFFFFu;
+    float Jitter = 0.0f;
+    float LayerSizes[4] = {1, 2, 3, 4};
+    float FadeFactor = 1.0f;
+    uint32_t Flags = 0;
+    uint32_t RiverMode = 0;
+};
+std::vector<uint8_t> WaterBlockBytes(const WaterBlock& block, bool byteSwap = false);
 } // namespace fix

@@ -1,7 +1,8 @@
 // Random bytes as the block of one of the effect and instancing modifier
-// types (shadow, trail, stored parameters, instancer, glow, ...), read
-// through the modifier list of a game object file. The first byte chooses:
-// bits 0-2 the type, bit 3 stream form, bit 4 big-endian; the rest follows
+// types (shadow, trail, water, stored parameters, ripple, wave grid and
+// source, instancer, glow, sector portal), read through the modifier list of
+// a game object file. The first byte chooses: bits 0-3 the type, bit 4
+// stream form, bit 5 big-endian; the rest follows
 // the record's type and flags words and may hold more records and the end
 // word. A list that loads is copied, run through its passes and drawn by the
 // display hooks with the placeholder driver.
@@ -23,7 +24,7 @@
 
 namespace
 {
-const uint32_t c_aul_Types[8] = {6, 9, 16, 31, 32, 36, 17, 21};
+const uint32_t c_aul_Types[16] = {6, 9, 11, 16, 17, 21, 24, 31, 32, 36, 6, 9, 11, 17, 21, 24};
 
 void OpenDisplayOnce()
 {
@@ -43,8 +44,12 @@ void Draw(OBJ_tdst_GameObject* x, uint8_t knob)
 {
     MDF_Shadow_DrawAll();
     MDF_ApplyPass(x, MDF_C_Flag_DisplayPass);
+    MDF_ApplyDrawModifiers(x);
+    MDF_UnapplyDrawModifiers(x);
     MDF_UnapplyDisplayPass(x);
     MDF_Trail_DrawAll();
+    MDF_Ripple_StepAll();
+    MDF_WaveGrid_BeginFrame();
     if (MDF_tdst_Modifier* glow = MDF_FindModifier(x, 32, MDF_C_Find_ByOrdinal, 0))
         MDF_Glow_DrawForDriver(glow, float(knob) / 255.0f);
     if (MDF_tdst_Modifier* inst = MDF_FindInstancer(x))
@@ -81,9 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     OpenDisplayOnce();
-    const uint32_t type = c_aul_Types[data[0] & 7];
-    const bool stream = data[0] & 8;
-    const bool bigEndian = data[0] & 16;
+    const uint32_t type = c_aul_Types[data[0] & 15];
+    const bool stream = data[0] & 16;
+    const bool bigEndian = data[0] & 32;
     fix::GaoFile gao;
     gao.IdentityFlags = fix::kGaoIdExtended;
     std::vector<uint8_t>& list = gao.Extended.ModifierList;

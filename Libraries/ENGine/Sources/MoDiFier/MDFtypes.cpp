@@ -10,6 +10,7 @@
 #include "MDFsound.h"
 #include "MDFtrail.h"
 #include "MDFtransform.h"
+#include "MDFwater.h"
 #include "MDFwavegrid.h"
 #include "MDFwind.h"
 
@@ -84,10 +85,11 @@ void MDF_InitModifierTypes()
             MDF_EmptyReinit,
             MDF_Trail_CollectTextures}; // trail
     t[10] = Unbuilt(10);                // Verlet chain
-    t[11] = Unbuilt(11);                // water
-    t[12] = Unbuilt(12);                // mirror
-    t[13] = Unbuilt(13);                // inertial tilt
-    t[14] = Unbuilt(14);                // chain follow
+    t[11] = {11,      MDF_Water_Create,         MDF_FreeDataAndClear, MDF_EmptyApply, MDF_Water_Unapply, MDF_Water_Load,
+             nullptr, MDF_Water_CollectTextures}; // water
+    t[12] = Unbuilt(12);                          // mirror
+    t[13] = Unbuilt(13);                          // inertial tilt
+    t[14] = Unbuilt(14);                          // chain follow
     t[15] = {15,
              MDF_SoundZone_Create,
              MDF_SoundZone_Destroy,

@@ -124,6 +124,7 @@ int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)
 #include "PCApp.h"
 
 void PCVertexShaderState::SetUnlit() {}
+void PCVertexShaderState::SetKeyBit27(bool) {}
 void PCVertexShaderState::SetTextureTransform(const float*) {}
 void PCVertexShaderState::SetReflectionMatrix(const MATH_tdst_Matrix*) {}
 void PCVertexShaderState::SetAddedColour(uint32_t, bool) {}

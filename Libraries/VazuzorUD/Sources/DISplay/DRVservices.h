@@ -16,6 +16,8 @@ class PCVertexShaderState
 {
 public:
     static void SetUnlit();
+    // Bit 27 of the shader key: the water sprites are drawn.
+    static void SetKeyBit27(bool on);
     // A layer's 2x3 UV transform, or null to switch it off.
     static void SetTextureTransform(const float* uvMatrix);
     // Camera-space reflection coordinates from the current matrix.
