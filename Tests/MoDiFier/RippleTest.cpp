@@ -9,7 +9,9 @@
 #include "MDFripple.h"
 #include "ModifierEffectsWriter.h"
 #include "OBJstruct.h"
+#include "VISstruct.h"
 #include "Win32.h"
+#include "base/memory/Allocator.h"
 
 namespace
 {
@@ -197,4 +199,19 @@ TEST_F(RippleTest, MaskHoldsCellsAndOnlyDrawnRipplesStayListed)
     EXPECT_EQ(MDF_pst_RippleList(), r);
     MDF_DestroyModifierList(o);
     EXPECT_EQ(MDF_pst_RippleList(), nullptr);
+}
+
+TEST_F(RippleTest, TheGeometryDrawHandsEachDrawnGeometryToTheRipples)
+{
+    MDF_tdst_Ripple* r = MakeRipple(MakeHost(), 16, 16);
+    OBJ_tdst_GameObject* o = Make(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu | OBJ_C_IdentityFlag_Dyna);
+    GEO_tdst_Object* g = GEO_Create(1, 0, 0, 0);
+    g->dst_Point[0] = {0.53f, 0.53f, 0.05f};
+    OBJ_pst_GetVisual(o)->pst_Object = &g->st_Header;
+    d->ul_CurrentDrawMask = 0xFFFFFFFFu;
+    GEO_Draw(o);
+    OBJ_pst_GetVisual(o)->pst_Object = nullptr;
+    GEO_FreeData(g);
+    nok::Free(g);
+    EXPECT_EQ(A(r, 8, 8), 1024);
 }

@@ -167,3 +167,9 @@ void MDF_Ripple_StepAll();
 void MDF_WaveGrid_BeginFrame();
 void MDF_Trail_DrawAll();
 void MDF_ParticleGenerator_DrawAll();
+
+struct GEO_tdst_Object;
+// The geometry draw hands each geometry it drew to the ripple surfaces while
+// any is listed.
+bool MDF_b_RipplesListed();
+void MDF_Ripple_DisturbFromObject(OBJ_tdst_GameObject* object, GEO_tdst_Object* geometry);

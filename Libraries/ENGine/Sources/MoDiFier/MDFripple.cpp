@@ -122,6 +122,11 @@ MDF_tdst_Ripple* MDF_pst_RippleList()
     return g_pst_Ripples;
 }
 
+bool MDF_b_RipplesListed()
+{
+    return g_pst_Ripples != nullptr;
+}
+
 void MDF_Ripple_InitData(MDF_tdst_Ripple* data)
 {
     *data = {};
