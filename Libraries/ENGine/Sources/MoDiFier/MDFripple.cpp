@@ -212,12 +212,12 @@ void MDF_Ripple_PlaneFromLayer(MDF_tdst_Ripple* r, MTL_tdst_Layer* layer, OBJ_td
     const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(owner);
     const uint32_t mode = layer->uw_GenParams;
     const bool generated = (mode & 0xC0) != 0;
-    MATH_tdst_Matrix rm;
+    MATH_tdst_Matrix rm{};
     if (!generated)
         MATH_BakeScale(&rm, m);
     else
     {
-        MATH_tdst_Matrix g;
+        MATH_tdst_Matrix g{};
         MTL_GetPlanarUVMatrix(DISP_gpst_Current, owner, mode, &g);
         MATH_MulMatrix(&rm, m, &g);
     }
@@ -376,7 +376,7 @@ void MDF_Ripple_DisturbFromObject(OBJ_tdst_GameObject* object, GEO_tdst_Object* 
     const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(object);
     if (m->ul_Type & 8)
         return;
-    MATH_tdst_Matrix inverse;
+    MATH_tdst_Matrix inverse{};
     MATH_InvertMatrix(&inverse, m);
     const MATH_tdst_Vector* points = d->pst_CurrentPoints.Get();
     for (MDF_tdst_Ripple* r = g_pst_Ripples; r; r = r->pst_Next)

@@ -57,7 +57,7 @@ void FreeArrays(MDF_tdst_Trail* t)
 // The matrix a segment's point is read from.
 MATH_tdst_Matrix SourceMatrix(OBJ_tdst_GameObject* owner, uint32_t index)
 {
-    MATH_tdst_Matrix q;
+    MATH_tdst_Matrix q{};
     MTX_SetIdentity(&q);
     const OBJ_tdst_AddMatrices* am =
         owner && (owner->ul_IdentityFlags & OBJ_C_IdentityFlag_AdditionalMatrix) && owner->pst_Base
@@ -73,7 +73,7 @@ MATH_tdst_Matrix SourceMatrix(OBJ_tdst_GameObject* owner, uint32_t index)
         return *e.pst_Matrix;
     if (o)
     {
-        MATH_tdst_Matrix inverse;
+        MATH_tdst_Matrix inverse{};
         MATH_InvertMatrix(&inverse, OBJ_pst_GetGlobalMatrix(owner));
         MATH_MulMatrix(&q, OBJ_pst_GetGlobalMatrix(o), &inverse);
     }

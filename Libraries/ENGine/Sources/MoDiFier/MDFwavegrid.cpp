@@ -347,7 +347,7 @@ uint32_t MDF_WaveGrid_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor)
     MDF_tdst_WaveGrid* g = Grid(modifier);
     const uint32_t before = LOA_Cursor_Left(cursor);
     const uint32_t version = LOA_Cursor_Long(cursor);
-    MATH_tdst_Matrix m;
+    MATH_tdst_Matrix m{};
     if (!LOA_Cursor_Matrix(cursor, &m))
         return 0;
     g->st_TextureMatrix = m;
@@ -656,7 +656,7 @@ void MDF_WaveGrid_AddDisturbances(OBJ_tdst_GameObject*, const MATH_tdst_Vector* 
     {
         if (!g->ul_Built)
             continue;
-        MATH_tdst_Matrix inverse;
+        MATH_tdst_Matrix inverse{};
         MATH_InvertMatrix(&inverse, OBJ_pst_GetGlobalMatrix(g->pst_Owner));
         for (int32_t j = 0; j < count; j++)
             for (int32_t row = g->l_CellsDown; row-- > 0;)
