@@ -228,4 +228,101 @@ std::vector<uint8_t> WaterBlockBytes(const WaterBlock& b, bool byteSwap)
             out.F32(1.0f);
     return out.TakeBuffer();
 }
+std::vector<uint8_t> TriggeredEffectBlockBytes(const TriggeredEffectBlock& b, bool streamed, bool byteSwap)
+{
+    ByteWriter out(byteSwap);
+    const uint32_t v = b.Version;
+    out.U32(v);
+    out.U32(b.Key);
+    out.U32(b.Mode);
+    if (b.Mode == 0)
+    {
+        out.U32(b.Options);
+        out.F32(b.RiseDuration);
+        if (v >= 3)
+            out.F32(b.EndDuration);
+        if (v >= 4 && v <= 7 && !streamed)
+            out.U32(0);
+        out.U32(b.ParticleKeys[0]);
+        if (v >= 5)
+            out.U32(b.ParticleKeys[1]);
+        if (v >= 1)
+            out.U32(b.ParticleKeys[2]);
+        if (v >= 6)
+        {
+            out.F32(b.DissolveDuration);
+            out.F32(b.HoldDuration);
+            out.F32(b.Kept);
+        }
+        if (v >= 7)
+        {
+            out.F32(b.Softness);
+            out.U32(b.Tint);
+        }
+        if (v >= 8)
+            for (float f : {b.FlickerSpeed, b.FlickerAmplitude, b.DissolveIntensityScale, b.RiseIntensityDuration,
+                            b.GlowOutDuration})
+                out.F32(f);
+        if (v >= 10)
+            out.U32(b.Dissolved);
+        if (v >= 17)
+            out.U32(b.Dissolved2);
+        if (v >= 11)
+        {
+            const uint32_t k = v < 14 ? 3 : 7;
+            out.U32(b.StartNode);
+            out.U32(b.NodeCount == 0xFFFFFFFFu ? static_cast<uint32_t>(b.Nodes.size()) : b.NodeCount);
+            for (const EffectNode& n : b.Nodes)
+            {
+                out.F32(n.StartTime);
+                for (uint32_t i = 0; i < k; i++)
+                    out.F32(n.Start[i]);
+                for (uint32_t i = 0; i < k; i++)
+                    out.F32(n.End[i]);
+                out.U8(0);
+                for (uint32_t i = 0; i < k; i++)
+                    out.U8(n.Next[i]);
+                if (v >= 13)
+                    out.U8(n.Mask);
+                if (v >= 15)
+                {
+                    out.F32(n.EndTime);
+                    out.F32(n.FinalLength);
+                }
+            }
+        }
+        if (v >= 12)
+            out.U32(b.ProgressOffset);
+        if (v >= 16)
+            out.U32(b.TargetKey);
+    }
+    else if (b.Mode == 1)
+    {
+        for (int i = 0; i < 3; i++)
+            out.U32(b.ParticleKeys[i]);
+        out.F32(b.Delay);
+        if (v >= 9)
+            for (int i = 0; i < 3; i++)
+                for (float f : b.Offsets[i])
+                    out.F32(f);
+        if (v >= 10)
+        {
+            out.U32(b.ParticleKeys[3]);
+            for (float f : b.Offsets[3])
+                out.F32(f);
+        }
+    }
+    else if (b.Mode == 2)
+    {
+        for (float f : b.Vector)
+            out.F32(f);
+        out.F32(b.Value);
+    }
+    else if (b.Mode == 3)
+    {
+        out.U32(b.Colour);
+        out.U32(b.SubMaterial);
+    }
+    return out.TakeBuffer();
+}
 } // namespace fix

@@ -93,4 +93,40 @@ struct WaterBlock
     uint32_t RiverMode = 0;
 };
 std::vector<uint8_t> WaterBlockBytes(const WaterBlock& block, bool byteSwap = false);
+// Triggered effect (28): version, key and mode, then the mode's fields by
+// version (mode 0 up to version 17, with its path nodes).
+struct EffectNode
+{
+    float StartTime = 0.0f;
+    float Start[7] = {}, End[7] = {};
+    uint8_t Next[7] = {255, 255, 255, 255, 255, 255, 255};
+    uint8_t Mask = 0xF;
+    float EndTime = 0.0f, FinalLength = 0.0f;
+};
+struct TriggeredEffectBlock
+{
+    uint32_t Version = 17, Key = 0, Mode = 0;
+    // Mode 0.
+    uint32_t Options = 0;
+    float RiseDuration = 1.0f, EndDuration = 1.0f;
+    uint32_t ParticleKeys[4] = {0, 0, 0, 0}; // mode 1 uses all four
+    float DissolveDuration = 1.0f, HoldDuration = 1.0f, Kept = 0.0f;
+    float Softness = 0.0f;
+    uint32_t Tint = 0;
+    float FlickerSpeed = 0.0f, FlickerAmplitude = 0.0f, DissolveIntensityScale = 1.0f, RiseIntensityDuration = 1.0f,
+          GlowOutDuration = 1.0f;
+    uint32_t Dissolved = 0, Dissolved2 = 0xFFFFFFFFu, StartNode = 0;
+    std::vector<EffectNode> Nodes;
+    uint32_t NodeCount = 0xFFFFFFFFu; // the written count; all ones: the nodes' number
+    uint32_t ProgressOffset = 0, TargetKey = 0;
+    // Mode 1.
+    float Delay = 0.0f;
+    float Offsets[4][3] = {};
+    // Mode 2.
+    float Vector[3] = {}, Value = 0.0f;
+    // Mode 3.
+    uint32_t Colour = 0, SubMaterial = 0;
+};
+std::vector<uint8_t> TriggeredEffectBlockBytes(const TriggeredEffectBlock& block, bool streamed = false,
+                                               bool byteSwap = false);
 } // namespace fix

@@ -1,6 +1,6 @@
 // Random bytes as the block of one of the effect and instancing modifier
 // types (shadow, trail, water, stored parameters, ripple, wave grid and
-// source, instancer, glow, sector portal), read through the modifier list of
+// source, instancer, glow, sector portal, triggered effect), read through the modifier list of
 // a game object file. The first byte chooses: bits 0-3 the type, bit 4
 // stream form, bit 5 big-endian; the rest follows
 // the record's type and flags words and may hold more records and the end
@@ -24,7 +24,7 @@
 
 namespace
 {
-const uint32_t c_aul_Types[16] = {6, 9, 11, 16, 17, 21, 24, 31, 32, 36, 6, 9, 11, 17, 21, 24};
+const uint32_t c_aul_Types[16] = {6, 9, 11, 16, 17, 21, 24, 31, 32, 36, 6, 9, 11, 17, 21, 28};
 
 void OpenDisplayOnce()
 {

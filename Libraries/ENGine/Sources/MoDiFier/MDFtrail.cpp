@@ -54,8 +54,9 @@ void FreeArrays(MDF_tdst_Trail* t)
     t->dst_Ring = nullptr;
 }
 
-// The matrix a segment's point is read from.
-MATH_tdst_Matrix SourceMatrix(OBJ_tdst_GameObject* owner, uint32_t index)
+} // namespace
+
+MATH_tdst_Matrix MDF_AdditionalMatrix(OBJ_tdst_GameObject* owner, uint32_t index)
 {
     MATH_tdst_Matrix q{};
     MTX_SetIdentity(&q);
@@ -79,6 +80,9 @@ MATH_tdst_Matrix SourceMatrix(OBJ_tdst_GameObject* owner, uint32_t index)
     }
     return q;
 }
+
+namespace
+{
 
 MATH_tdst_Vector Mid(const MDF_tdst_TrailSample& s)
 {
@@ -289,7 +293,7 @@ void MDF_Trail_SegmentPoint(OBJ_tdst_GameObject* owner, uint32_t index, const MA
                             const MATH_tdst_Vector* offset, uint32_t mode, MATH_tdst_Vector* point,
                             MATH_tdst_Vector* edge)
 {
-    const MATH_tdst_Matrix q = SourceMatrix(owner, index);
+    const MATH_tdst_Matrix q = MDF_AdditionalMatrix(owner, index);
     const MATH_tdst_Matrix* global = OBJ_pst_GetGlobalMatrix(owner);
     const MATH_tdst_Vector local = Add(q.st_T, *offset);
     MATH_TransformPoint(point, global, &local);

@@ -10,6 +10,7 @@
 #include "MDFsound.h"
 #include "MDFtrail.h"
 #include "MDFtransform.h"
+#include "MDFtriggered.h"
 #include "MDFwater.h"
 #include "MDFwavegrid.h"
 #include "MDFwind.h"
@@ -142,10 +143,17 @@ void MDF_InitModifierTypes()
              MDF_EmptyApply,
              MDF_WindSource_Load,
              MDF_WindSource_Reinit,
-             nullptr};   // wind source
-    t[28] = Unbuilt(28); // triggered effect
-    t[29] = Unbuilt(29); // vertex springs
-    t[30] = Unbuilt(30); // particle link
+             nullptr}; // wind source
+    t[28] = {28,
+             MDF_TriggeredEffect_Create,
+             MDF_TriggeredEffect_Destroy,
+             MDF_TriggeredEffect_Apply,
+             MDF_EmptyApply,
+             MDF_TriggeredEffect_Load,
+             MDF_TriggeredEffect_Reinit,
+             MDF_EmptyCollectTextures}; // triggered effect
+    t[29] = Unbuilt(29);                // vertex springs
+    t[30] = Unbuilt(30);                // particle link
     t[31] = {31,
              MDF_Instancer_Create,
              MDF_Instancer_Destroy,
