@@ -290,12 +290,12 @@ TEST_F(TriggeredEffectTest, TheRiseLevelsTheSubMaterialsAndEndsFinishedUntilRein
     MDF_TriggeredEffect_Apply(m, nullptr); // rise timer 0
     MDF_TriggeredEffect_Apply(m, nullptr); // 0.1 of 0.4
     EXPECT_FLOAT_EQ(MDF_TriggeredEffect_GetValue(e, 12), 0.25f);
-    EXPECT_EQ(mm->dpst_Material[4]->pst_FirstLayer->ul_Anim & 0xFF, 63u);
-    EXPECT_EQ(mm->dpst_Material[5]->pst_FirstLayer->ul_Anim & 0xFF, 0u) << "past the dissolved one + 3";
+    EXPECT_EQ(mm->dpst_Material[4]->pst_FirstLayer->ul_Anim >> 24, 63u);
+    EXPECT_EQ(mm->dpst_Material[5]->pst_FirstLayer->ul_Anim >> 24, 0u) << "past the dissolved one + 3";
     for (int i = 0; i < 4; i++)
         MDF_TriggeredEffect_Apply(m, nullptr);
     EXPECT_EQ(MDF_TriggeredEffect_GetValue(e, 12), 1.0f);
-    EXPECT_EQ(mm->dpst_Material[0]->pst_FirstLayer->ul_Anim & 0xFF, 255u);
+    EXPECT_EQ(mm->dpst_Material[0]->pst_FirstLayer->ul_Anim >> 24, 255u);
     EXPECT_TRUE(mm->dpst_Material[0]->pst_FirstLayer->ul_Flags & 0x800);
     EXPECT_TRUE(e->st_Dissolve.ul_Options & MDF_C_Effect_Finished);
     EXPECT_EQ(e->st_Dissolve.f_Intensity, 0.0f);
@@ -306,9 +306,12 @@ TEST_F(TriggeredEffectTest, TheRiseLevelsTheSubMaterialsAndEndsFinishedUntilRein
     EXPECT_FALSE(e->st_Dissolve.ul_Options & MDF_C_Effect_Finished);
 }
 
-TEST_F(TriggeredEffectTest, TheFlickerPhaseTurnsAtSixtyAndAtZero)
+TEST_F(TriggeredEffectTest, TheFlickerPhaseTurnsAtSixtyAndAtZeroAndItsIntensityLevelsMarkedLayers)
 {
-    OBJ_tdst_GameObject* o = PathOwner(1);
+    MTL_tdst_MultiMaterial* mm = nullptr;
+    OBJ_tdst_GameObject* o = MultiOwner(&mm, 3);
+    mm->dpst_Material[0]->pst_FirstLayer->ul_Flags |= 0x8;
+    mm->dpst_Material[2]->pst_FirstLayer->ul_Flags |= 0x8;
     fix::TriggeredEffectBlock b;
     b.FlickerSpeed = 100.0f; // 10 a frame
     MDF_tdst_Modifier* m = LoadOne(o, 28, fix::TriggeredEffectBlockBytes(b));
@@ -322,6 +325,11 @@ TEST_F(TriggeredEffectTest, TheFlickerPhaseTurnsAtSixtyAndAtZero)
     }
     EXPECT_FLOAT_EQ(highest, 60.0f);
     EXPECT_EQ(d.f_Intensity, 1.0f) << "no amplitude: full intensity";
+    const MTL_tdst_Layer* marked = mm->dpst_Material[2]->pst_FirstLayer.Get();
+    EXPECT_EQ(marked->uw_GenParams >> 11, 31);
+    EXPECT_TRUE(marked->ul_Flags & 0x400);
+    EXPECT_EQ(mm->dpst_Material[0]->pst_FirstLayer->uw_GenParams, 0) << "the first sub-material is left alone";
+    EXPECT_EQ(mm->dpst_Material[1]->pst_FirstLayer->uw_GenParams, 0) << "unmarked";
 }
 
 TEST_F(TriggeredEffectTest, ABurstHidesTheOwnerAfterItsDelayAndReinitShowsItAgain)

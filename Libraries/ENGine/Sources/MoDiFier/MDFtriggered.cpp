@@ -225,7 +225,8 @@ void SetLevel(MTL_tdst_Material* m, int32_t level, uint32_t flags)
     MTL_tdst_Layer* layer = m ? m->pst_FirstLayer.Get() : nullptr;
     if (!layer)
         return;
-    layer->ul_Anim = (layer->ul_Anim & ~0xFFu) | uint32_t(level & 0xFF);
+    // The level byte is the top byte of the animation word.
+    layer->ul_Anim = (layer->ul_Anim & 0x00FFFFFFu) | uint32_t(level & 0xFF) << 24;
     layer->ul_Flags |= flags;
 }
 
@@ -253,7 +254,7 @@ void SetLayerLevel(float intensity, MTL_tdst_MultiMaterial* mm)
         layer->ul_Flags |= 0x400;
         const float v = intensity * 31.0f;
         if (v >= 0.0f)
-            layer->ul_UWord = (layer->ul_UWord & 0x07FFFFFFu) | (uint32_t(int32_t(v)) & 0x1F) << 27;
+            layer->uw_GenParams = uint16_t((layer->uw_GenParams & 0x07FFu) | (uint32_t(int32_t(v)) & 0x1Fu) << 11);
     }
 }
 
