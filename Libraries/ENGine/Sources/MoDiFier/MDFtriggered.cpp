@@ -3,6 +3,7 @@
 // light tint of mode 3.
 #include "MDFtriggered.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AImain.h"
@@ -235,7 +236,8 @@ void LevelRise(MDF_tdst_EffectDissolve* d, MTL_tdst_MultiMaterial* mm, int32_t l
 {
     if (!mm)
         return;
-    for (int64_t i = 0; i <= int64_t(d->ul_Dissolved) + 3; i++)
+    const int64_t last = std::min<int64_t>(int64_t(d->ul_Dissolved) + 3, int64_t(mm->l_NbMaterials) - 1);
+    for (int64_t i = 0; i <= last; i++)
         SetLevel(SubMaterial(mm, i), level, flags);
     if (d->l_Dissolved2 >= 0)
         SetLevel(SubMaterial(mm, d->l_Dissolved2), level, flags);
