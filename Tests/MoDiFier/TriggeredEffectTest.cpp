@@ -377,3 +377,24 @@ TEST_F(TriggeredEffectTest, LightTintWritesTheChosenMaterialOnly)
     MDF_TriggeredEffect_Apply(m, nullptr);
     EXPECT_EQ(mm->dpst_Material[1]->ul_Color, 0x12345678u);
 }
+
+TEST_F(TriggeredEffectTest, ACopyKeepsItsOwnPathWhenTheSourceGoesFirst)
+{
+    fix::TriggeredEffectBlock b;
+    b.Nodes = {Node(0.0f, {1}), Node(10.0f, {}, 255.0f)};
+    OBJ_tdst_GameObject* source = PathOwner(2);
+    MDF_tdst_Modifier* m = LoadOne(source, 28, fix::TriggeredEffectBlockBytes(b));
+    ASSERT_NE(m, nullptr);
+    OBJ_tdst_GameObject* copy = PathOwner(2);
+    MDF_CopyModifierList(copy, source);
+    MDF_tdst_Modifier* c = copy->pst_Extended->pst_Modifiers;
+    ASSERT_NE(c, nullptr);
+    const MDF_tdst_EffectDissolve& d = Effect(c)->st_Dissolve;
+    ASSERT_EQ(d.ul_NodeCount, 2u);
+    EXPECT_NE(d.dst_Nodes.Get(), Effect(m)->st_Dissolve.dst_Nodes.Get());
+    MDF_DestroyModifierList(source);
+    EXPECT_EQ(d.dst_Nodes[1].f_StartTime, 10.0f);
+    MDF_TriggeredEffect_StartSpark(c, 0, 0);
+    MDF_TriggeredEffect_MoveSparks(c, 5.0f);
+    EXPECT_EQ(Active(Effect(c)), 1u);
+}

@@ -519,8 +519,22 @@ void MDF_TriggeredEffect_Create(OBJ_tdst_GameObject*, MDF_tdst_Modifier* modifie
     else if (e->ul_Mode == 0)
     {
         // The saved palettes belong to the source; the copy saves its own.
-        e->st_Dissolve.apul_SavedPalette[0] = e->st_Dissolve.apul_SavedPalette[1] = nullptr;
-        e->st_Dissolve.aul_SavedCount[0] = e->st_Dissolve.aul_SavedCount[1] = 0;
+        MDF_tdst_EffectDissolve* d = &e->st_Dissolve;
+        d->apul_SavedPalette[0] = d->apul_SavedPalette[1] = nullptr;
+        d->aul_SavedCount[0] = d->aul_SavedCount[1] = 0;
+        // The path is the copy's own too: the source may go first.
+        if (d->dst_Nodes && d->ul_NodeCount)
+        {
+            const size_t bytes = size_t{d->ul_NodeCount} * sizeof(MDF_tdst_EffectPathNode);
+            auto* nodes = static_cast<MDF_tdst_EffectPathNode*>(MDF_p_AllocZero(static_cast<uint32_t>(bytes)));
+            std::memcpy(nodes, d->dst_Nodes.Get(), bytes);
+            d->dst_Nodes = nodes;
+        }
+        else
+        {
+            d->dst_Nodes = nullptr;
+            d->ul_NodeCount = 0;
+        }
     }
 }
 
@@ -530,7 +544,7 @@ void MDF_TriggeredEffect_Destroy(MDF_tdst_Modifier* modifier)
     if (e && e->ul_Mode == 0)
     {
         MDF_tdst_EffectDissolve* d = &e->st_Dissolve;
-        if (!(e->ul_Flags & MDF_C_Effect_Copy) && d->dst_Nodes)
+        if (d->dst_Nodes)
             nok::Free(d->dst_Nodes.Get());
         for (Ptr32<uint32_t>& p : d->apul_SavedPalette)
             if (p)
