@@ -24,8 +24,17 @@ public:
     uint32_t GetHardwareCaps() const { return m_ul_HardwareCaps; }
     void SetHardwareCaps(uint32_t caps) { m_ul_HardwareCaps = caps; }
 
+    // Video effect switches, one bit each.
+    bool GetEffectSwitch(int32_t index) const { return index >= 0 && index < 32 && (m_ul_EffectSwitches >> index) & 1; }
+    void SetEffectSwitch(int32_t index, bool on)
+    {
+        if (index >= 0 && index < 32)
+            m_ul_EffectSwitches = on ? m_ul_EffectSwitches | (1u << index) : m_ul_EffectSwitches & ~(1u << index);
+    }
+
 private:
     int32_t m_l_ScreenWidth = 640;
     int32_t m_l_ScreenHeight = 480;
     uint32_t m_ul_HardwareCaps = 0;
+    uint32_t m_ul_EffectSwitches = 0;
 };

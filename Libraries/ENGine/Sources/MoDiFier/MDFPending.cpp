@@ -17,12 +17,7 @@ uint32_t MDF_ul_RecordedExtraBytes(const OBJ_tdst_GameObject*, uint16_t)
 void MDF_CaptureRecorded(OBJ_tdst_GameObject*, uint16_t, uint8_t*, uint32_t) {}
 void MDF_RestoreRecorded(OBJ_tdst_GameObject*, uint16_t, const uint8_t*, const uint8_t*, float, float) {}
 
-// No shadow, ripple, wave grid, trail or particle generator loads yet:
-// nothing to step or draw.
-void MDF_Shadow_DrawAll() {}
-void MDF_Ripple_StepAll() {}
-void MDF_WaveGrid_BeginFrame() {}
-void MDF_Trail_DrawAll() {}
+// No particle generator loads yet: nothing to draw.
 void MDF_ParticleGenerator_DrawAll() {}
 // No modifier is attached to a bone before the bone modifiers exist.
 void MDF_ApplySkeletonModifiers(OBJ_tdst_GameObject*, GRP_tdst_Group*) {}

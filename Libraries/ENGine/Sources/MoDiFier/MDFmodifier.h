@@ -181,3 +181,9 @@ void MDF_ParticleGenerator_DrawAll();
 struct GRP_tdst_Group;
 // Runs the modifiers attached to the bones of a skeleton before its pose is taken.
 void MDF_ApplySkeletonModifiers(OBJ_tdst_GameObject* object, GRP_tdst_Group* skeleton);
+
+struct GEO_tdst_Object;
+// The geometry draw hands each geometry it drew to the ripple surfaces while
+// any is listed.
+bool MDF_b_RipplesListed();
+void MDF_Ripple_DisturbFromObject(OBJ_tdst_GameObject* object, GEO_tdst_Object* geometry);

@@ -54,3 +54,8 @@ bool MDF_b_ParticleGeneratorId(const MDF_tdst_Modifier* modifier, uint32_t* id);
 // The member of the group with that index; null past the members, for a
 // free slot or without a group.
 OBJ_tdst_GameObject* MDF_GroupMember(const GRP_tdst_Group* group, int64_t index);
+
+struct MATH_tdst_Matrix;
+// The owner's additional matrix of that index, in its space: the matrix
+// itself, or the one its position entry follows; identity past the array.
+MATH_tdst_Matrix MDF_AdditionalMatrix(OBJ_tdst_GameObject* owner, uint32_t index);

@@ -2,16 +2,24 @@
 // behaviour is not built yet has a row that refuses its file block.
 #include "MDFcloth.h"
 #include "MDFdeform.h"
+#include "MDFglow.h"
 #include "MDFik.h"
+#include "MDFinstancer.h"
 #include "MDFmorph.h"
 #include "MDFpendulum.h"
 #include "MDFprivate.h"
+#include "MDFripple.h"
 #include "MDFrope.h"
+#include "MDFsectorportal.h"
 #include "MDFsound.h"
 #include "MDFspring.h"
+#include "MDFtrail.h"
 #include "MDFtransform.h"
+#include "MDFtriggered.h"
 #include "MDFverlet.h"
 #include "MDFvsprings.h"
+#include "MDFwater.h"
+#include "MDFwavegrid.h"
 #include "MDFwind.h"
 
 MDF_tdst_ModifierType MDF_gast_ModifierTypes[MDF_C_NumTypes];
@@ -78,7 +86,9 @@ void MDF_InitModifierTypes()
             MDF_SkipWordLoad,
             MDF_EmptyReinit,
             MDF_EmptyCollectTextures}; // face camera
-    t[6] = Unbuilt(6);                 // shadow
+    t[6] = {
+        6,      MDF_Shadow_Create, MDF_Shadow_Destroy, MDF_EmptyApply, MDF_EmptyApply, MDF_Shadow_Load, MDF_EmptyReinit,
+        nullptr}; // shadow
     t[7] = {7,
             MDF_CameraLink_Create,
             MDF_FreeData,
@@ -94,8 +104,15 @@ void MDF_InitModifierTypes()
             MDF_EmptyApply,
             MDF_GenericSound_Load,
             MDF_GenericSound_Reinit,
-            nullptr};  // generic sound
-    t[9] = Unbuilt(9); // trail
+            nullptr}; // generic sound
+    t[9] = {9,
+            MDF_Trail_Create,
+            MDF_Trail_Destroy,
+            MDF_Trail_Apply,
+            MDF_EmptyApply,
+            MDF_Trail_Load,
+            MDF_EmptyReinit,
+            MDF_Trail_CollectTextures}; // trail
     t[10] = {10,
              MDF_VerletChain_Create,
              MDF_FreeDataAndClear,
@@ -104,7 +121,8 @@ void MDF_InitModifierTypes()
              MDF_VerletChain_Load,
              MDF_VerletChain_Reinit,
              MDF_EmptyCollectTextures}; // Verlet chain
-    t[11] = Unbuilt(11);                // water
+    t[11] = {11,      MDF_Water_Create,         MDF_FreeDataAndClear, MDF_EmptyApply, MDF_Water_Unapply, MDF_Water_Load,
+             nullptr, MDF_Water_CollectTextures}; // water
     t[12] = {12,
              MDF_Mirror_Create,
              MDF_FreeDataAndClear,
@@ -136,9 +154,12 @@ void MDF_InitModifierTypes()
              MDF_EmptyApply,
              MDF_SoundZone_Load,
              MDF_SoundZone_Reinit,
-             nullptr};   // sound zone
-    t[16] = Unbuilt(16); // stored parameters
-    t[17] = Unbuilt(17); // ripple
+             nullptr}; // sound zone
+    t[16] = {16,      MDF_StoredParams_Create, MDF_StoredParams_Destroy, MDF_EmptyApply,
+             nullptr, MDF_StoredParams_Load,   MDF_StoredParams_Reinit,  nullptr}; // stored parameters
+    t[17] = {
+        17,     MDF_Ripple_Create, MDF_Ripple_Destroy, MDF_EmptyApply, MDF_Ripple_Unapply, MDF_Ripple_Load, nullptr,
+        nullptr}; // ripple
     t[18] = {18,
              MDF_Cloth_Create,
              MDF_Cloth_Destroy,
@@ -163,7 +184,8 @@ void MDF_InitModifierTypes()
              MDF_Rope_Load,
              MDF_Rope_Reinit,
              MDF_EmptyCollectTextures}; // rope
-    t[21] = Unbuilt(21);                // wave grid
+    t[21] = {21,      MDF_WaveGrid_Create, MDF_WaveGrid_Destroy, MDF_WaveGrid_Apply,
+             nullptr, MDF_WaveGrid_Load,   MDF_EmptyReinit,      nullptr}; // wave grid
     t[22] = {22,
              MDF_Pendulum_Create,
              MDF_Pendulum_Destroy,
@@ -173,7 +195,14 @@ void MDF_InitModifierTypes()
              MDF_Pendulum_Reinit,
              MDF_EmptyCollectTextures}; // pendulum
     t[23] = Unbuilt(23);                // particle generator
-    t[24] = Unbuilt(24);                // wave source
+    t[24] = {24,
+             MDF_WaveSource_Create,
+             MDF_WaveSource_Destroy,
+             MDF_WaveSource_Apply,
+             MDF_WaveSource_Unapply,
+             MDF_WaveSource_Load,
+             nullptr,
+             nullptr}; // wave source
     t[25] = {25,      MDF_LimbIK_Create,       MDF_FreeData, MDF_LimbIK_Apply, MDF_EmptyApply, MDF_LimbIK_Load,
              nullptr, MDF_EmptyCollectTextures}; // limb IK
     t[26] = {26,
@@ -191,8 +220,15 @@ void MDF_InitModifierTypes()
              MDF_EmptyApply,
              MDF_WindSource_Load,
              MDF_WindSource_Reinit,
-             nullptr};   // wind source
-    t[28] = Unbuilt(28); // triggered effect
+             nullptr}; // wind source
+    t[28] = {28,
+             MDF_TriggeredEffect_Create,
+             MDF_TriggeredEffect_Destroy,
+             MDF_TriggeredEffect_Apply,
+             MDF_EmptyApply,
+             MDF_TriggeredEffect_Load,
+             MDF_TriggeredEffect_Reinit,
+             MDF_EmptyCollectTextures}; // triggered effect
     t[29] = {29,
              MDF_VertexSprings_Create,
              MDF_VertexSprings_Destroy,
@@ -202,8 +238,16 @@ void MDF_InitModifierTypes()
              MDF_VertexSprings_Reinit,
              MDF_EmptyCollectTextures}; // vertex springs
     t[30] = Unbuilt(30);                // particle link
-    t[31] = Unbuilt(31);                // instancer
-    t[32] = Unbuilt(32);                // glow
+    t[31] = {31,
+             MDF_Instancer_Create,
+             MDF_Instancer_Destroy,
+             MDF_Instancer_Apply,
+             MDF_EmptyApply,
+             MDF_Instancer_Load,
+             MDF_EmptyReinit,
+             MDF_EmptyCollectTextures}; // instancer
+    t[32] = {32,      MDF_Glow_Create,         MDF_Glow_Destroy, MDF_Glow_Apply, MDF_Glow_Unapply, MDF_Glow_Load,
+             nullptr, MDF_Glow_CollectTextures}; // glow
     t[33] = {33,
              MDF_GizmoPendulum_Create,
              MDF_GizmoPendulum_Destroy,
@@ -227,8 +271,15 @@ void MDF_InitModifierTypes()
              MDF_EmptyApply,
              MDF_SoundSet_Load,
              MDF_EmptyReinit,
-             nullptr};   // sound set
-    t[36] = Unbuilt(36); // sector portal
+             nullptr}; // sound set
+    t[36] = {36,
+             MDF_SectorPortal_Create,
+             MDF_SectorPortal_Destroy,
+             MDF_SectorPortal_Apply,
+             nullptr,
+             MDF_SectorPortal_Load,
+             nullptr,
+             nullptr}; // sector portal
     gb_TypesFilled = true;
 }
 

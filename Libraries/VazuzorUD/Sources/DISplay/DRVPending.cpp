@@ -121,8 +121,10 @@ int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)
 // The driver objects: without a device there is nothing to set, nothing is
 // deferred and no shadow is cast.
 #include "DRVservices.h"
+#include "PCApp.h"
 
 void PCVertexShaderState::SetUnlit() {}
+void PCVertexShaderState::SetKeyBit27(bool) {}
 void PCVertexShaderState::SetTextureTransform(const float*) {}
 void PCVertexShaderState::SetReflectionMatrix(const MATH_tdst_Matrix*) {}
 void PCVertexShaderState::SetAddedColour(uint32_t, bool) {}
@@ -145,4 +147,61 @@ int32_t PCDeviceStates::IsDeferred(const OBJ_tdst_GameObject*)
 void ShadowMgr::AddCaster(OBJ_tdst_GameObject*) {}
 void ShadowMgr::DrawShadowOf(OBJ_tdst_GameObject*, GEO_tdst_Object*) {}
 void ShadowMgr::ViewPass() {}
+
+// The shadow states are kept so that their owners are known and the limit
+// holds; without a device none is ever rendered.
+namespace
+{
+constexpr int32_t c_l_MaxShadowStates = 32;
+struct ShadowState
+{
+    OBJ_tdst_GameObject* pst_Owner;
+    void* p_Parameters;
+    bool b_Enabled;
+};
+ShadowState g_ast_ShadowStates[c_l_MaxShadowStates];
+
+ShadowState* StateOf(const OBJ_tdst_GameObject* owner)
+{
+    for (ShadowState& s : g_ast_ShadowStates)
+        if (s.p_Parameters && s.pst_Owner == owner)
+            return &s;
+    return nullptr;
+}
+} // namespace
+
+void ShadowMgr::CreateShadow(OBJ_tdst_GameObject* owner, void* parameters)
+{
+    int32_t iIndex = 0;
+    while (iIndex < c_l_MaxShadowStates && g_ast_ShadowStates[iIndex].p_Parameters)
+        iIndex++;
+    if (iIndex >= c_l_MaxShadowStates)
+        PCApp_Assert(0, ".\\Source\\ShadowMgr", 50, "iIndex < MaxShadowStates", "ShadowMgr::CreateShadow", "", 1);
+    g_ast_ShadowStates[iIndex] = {owner, parameters, false};
+}
+void ShadowMgr::EnableShadow(OBJ_tdst_GameObject* owner)
+{
+    if (ShadowState* s = StateOf(owner))
+        s->b_Enabled = true;
+}
+void ShadowMgr::ReleaseShadow(OBJ_tdst_GameObject* owner)
+{
+    if (ShadowState* s = StateOf(owner))
+        *s = {};
+}
+bool ShadowMgr::HasShadow(const OBJ_tdst_GameObject* owner)
+{
+    return StateOf(owner) != nullptr;
+}
+bool ShadowMgr::IsEnabled(const OBJ_tdst_GameObject* owner)
+{
+    const ShadowState* s = StateOf(owner);
+    return s && s->b_Enabled;
+}
+// No device: nothing drawn, no water pass.
+void DrawStripRows(GEO_tdst_Object*, const MATH_tdst_Vector*) {}
+void DrawHeightQuad(const float*) {}
+void PCWaterRenderer::ClearList() {}
+// No device: no glow pass to hand glows to.
+void PCGlowMgr::AddGlow(MDF_tdst_Modifier*) {}
 void PCGraphics_EndView(DISP_tdst_DisplayData*) {}

@@ -16,6 +16,8 @@ class PCVertexShaderState
 {
 public:
     static void SetUnlit();
+    // Bit 27 of the shader key: the water sprites are drawn.
+    static void SetKeyBit27(bool on);
     // A layer's 2x3 UV transform, or null to switch it off.
     static void SetTextureTransform(const float* uvMatrix);
     // Camera-space reflection coordinates from the current matrix.
@@ -61,4 +63,34 @@ public:
     static void ViewPass();
     static void AddCaster(OBJ_tdst_GameObject* object);
     static void DrawShadowOf(OBJ_tdst_GameObject* object, GEO_tdst_Object* geometry);
+    // One of the 32 shadow states for the owner of a shadow modifier, its
+    // parameters kept with it; a 33rd stops with an assertion.
+    static void CreateShadow(OBJ_tdst_GameObject* owner, void* parameters);
+    // The owner's state casts in this frame.
+    static void EnableShadow(OBJ_tdst_GameObject* owner);
+    static void ReleaseShadow(OBJ_tdst_GameObject* owner);
+    // Whether the owner has a state, and whether it casts in this frame.
+    static bool HasShadow(const OBJ_tdst_GameObject* owner);
+    static bool IsEnabled(const OBJ_tdst_GameObject* owner);
+};
+
+// Wave-grid cells: a two-row strip mesh with its points, and a resting cell
+// as one quad (x0, x1, y0, y1, then the heights z00, z01, z10, z11).
+void DrawStripRows(GEO_tdst_Object* mesh, const MATH_tdst_Vector* points);
+void DrawHeightQuad(const float* cell);
+
+// The water objects registered in a frame for the driver's water pass.
+class PCWaterRenderer
+{
+public:
+    static void ClearList();
+};
+
+struct MDF_tdst_Modifier;
+// The driver's glow pass: glows registered for the frame are drawn by it
+// through MDF_Glow_DrawForDriver.
+class PCGlowMgr
+{
+public:
+    static void AddGlow(MDF_tdst_Modifier* glow);
 };

@@ -155,6 +155,8 @@ static void GEO_DrawNow(DISP_tdst_DisplayData* d, OBJ_tdst_GameObject* o, VIS_td
     GEO_DrawElements(d, g, material, flags);
     for (int32_t i = 0; i < g->l_NbSpritesElements; i++)
         MTL_DrawSpriteElement(g, material, &g->dst_SpritesElements[i]);
+    if (MDF_b_RipplesListed())
+        MDF_Ripple_DisturbFromObject(o, g);
     GOBJ_tdst_Object* second = static_cast<GOBJ_tdst_Object*>(d->pst_SecondMaterial.Get());
     if (second && (d->ul_CurrentDrawMask & DISP_C_Mask_Lit))
     {

@@ -1,0 +1,400 @@
+// Triggered effect: its file block per mode, the sparks along the path, the
+// palette dissolve, the rise and its levels, the bursts and the light tint.
+#include <cmath>
+
+#include "AImain.h"
+#include "DisplayWorld.h"
+#include "EffectTestSupport.h"
+#include "MATerial/MATstruct.h"
+#include "MDFtriggered.h"
+#include "Math/MATHmatrix.h"
+#include "ModifierEffectsWriter.h"
+#include "OBJgameobject.h"
+#include "OBJstruct.h"
+#include "PCClock.h"
+#include "VISstruct.h"
+
+namespace
+{
+class TriggeredEffectTest : public DisplayModifierTest
+{
+protected:
+    void SetUp() override
+    {
+        DisplayModifierTest::SetUp();
+        g_PCClock.m_f_FrameSeconds = 0.1f;
+    }
+    void TearDown() override
+    {
+        g_PCClock.m_f_FrameSeconds = 0.0f;
+        AI_gull_ScriptTime = 0;
+        DisplayModifierTest::TearDown();
+    }
+    static MDF_tdst_TriggeredEffect* Effect(MDF_tdst_Modifier* m)
+    {
+        return static_cast<MDF_tdst_TriggeredEffect*>(m->p_Data);
+    }
+    // An owner whose additional matrix i stands at (i, 0, 0).
+    OBJ_tdst_GameObject* PathOwner(uint32_t matrices, uint32_t identity = 0)
+    {
+        OBJ_tdst_GameObject* o = MakeHost(OBJ_C_IdentityFlag_BaseObject | identity);
+        OBJ_SetAdditionalMatrices(o, matrices, 0);
+        auto* am = reinterpret_cast<MATH_tdst_Matrix*>(o->pst_Base->pst_AddMatrices->p_Array.Get());
+        for (uint32_t i = 0; i < matrices; i++)
+        {
+            MTX_SetIdentity(&am[i]);
+            am[i].st_T = {float(i), 0.0f, 0.0f};
+        }
+        return o;
+    }
+    // An owner drawn with a multi-material of `count` one-layer materials,
+    // the first with the texture, the others without.
+    OBJ_tdst_GameObject* MultiOwner(MTL_tdst_MultiMaterial** out, int32_t count, int16_t texture = -1)
+    {
+        MTL_tdst_MultiMaterial* mm = MTL_MultiCreate();
+        MTL_MultiSetCount(mm, uint32_t(count));
+        for (int32_t i = 0; i < count; i++)
+            mm->dpst_Material[i] = fix::DisplayWorld::Textured(i == 1 ? texture : -1);
+        OBJ_tdst_GameObject* o = PathOwner(1, OBJ_C_IdentityFlag_Visu);
+        OBJ_pst_GetVisual(o)->pst_Material = &mm->st_Header;
+        *out = mm;
+        return o;
+    }
+    static uint32_t Active(const MDF_tdst_TriggeredEffect* e)
+    {
+        uint32_t n = 0;
+        for (const MDF_tdst_EffectSpark& s : e->st_Dissolve.ast_Sparks)
+            n += s.uc_Flags & MDF_C_Spark_Active;
+        return n;
+    }
+};
+
+fix::EffectNode Node(float start, std::initializer_list<uint8_t> next, float endTime = 0.0f)
+{
+    fix::EffectNode n;
+    n.StartTime = start;
+    n.EndTime = endTime;
+    int i = 0;
+    for (uint8_t x : next)
+        n.Next[i++] = x;
+    return n;
+}
+} // namespace
+
+TEST_F(TriggeredEffectTest, BlocksOfEachModeLoadTheirFieldsAndShortOnesAreRefused)
+{
+    fix::TriggeredEffectBlock b;
+    b.Key = 77;
+    b.Options = MDF_C_Effect_Finished | MDF_C_Effect_AlphaDissolve;
+    b.RiseDuration = 2.0f;
+    b.Softness = 0.25f;
+    b.Tint = 0x11223344;
+    b.FlickerSpeed = 3.0f;
+    b.Dissolved = 2;
+    b.Dissolved2 = 5;
+    b.ProgressOffset = 12;
+    fix::EffectNode a = Node(0.0f, {1, 255, 255, 255, 255, 255, 1}, 0.0f);
+    a.Start[6] = 6.0f;
+    a.End[6] = 7.0f;
+    a.Mask = 0x21;
+    b.Nodes = {a, Node(128.0f, {}, 255.0f)};
+    MDF_tdst_Modifier* m = LoadOne(MakeHost(), 28, fix::TriggeredEffectBlockBytes(b));
+    ASSERT_NE(m, nullptr);
+    const MDF_tdst_TriggeredEffect* e = Effect(m);
+    const MDF_tdst_EffectDissolve& d = e->st_Dissolve;
+    EXPECT_EQ(e->ul_Key, 77u);
+    EXPECT_EQ(d.ul_Options, MDF_C_Effect_AlphaDissolve) << "the finished bit is cleared";
+    EXPECT_EQ(d.f_RiseDuration, 2.0f);
+    EXPECT_EQ(d.f_Softness, 0.25f);
+    EXPECT_EQ(d.ul_Tint, 0x11223344u);
+    EXPECT_EQ(d.f_FlickerSpeed, 3.0f);
+    EXPECT_EQ(d.l_Dissolved2, 5);
+    EXPECT_EQ(d.f_ProgressOffset, 12.0f);
+    ASSERT_EQ(d.ul_NodeCount, 2u);
+    EXPECT_EQ(d.dst_Nodes[0].af_Start[6], 6.0f);
+    EXPECT_EQ(d.dst_Nodes[0].auc_Next[6], 1);
+    EXPECT_EQ(d.dst_Nodes[0].uc_Mask, 0x21);
+    EXPECT_EQ(d.dst_Nodes[1].f_EndTime, 255.0f);
+
+    // Before version 14 a node has three branches; the others lead nowhere.
+    b.Version = 13;
+    m = LoadOne(MakeHost(), 28, fix::TriggeredEffectBlockBytes(b));
+    EXPECT_EQ(Effect(m)->st_Dissolve.dst_Nodes[0].auc_Next[6], 255);
+    EXPECT_EQ(Effect(m)->st_Dissolve.dst_Nodes[0].auc_Next[0], 1);
+    EXPECT_EQ(Effect(m)->st_Dissolve.l_Dissolved2, -1);
+
+    fix::TriggeredEffectBlock burst;
+    burst.Mode = 1;
+    burst.Version = 10;
+    burst.Delay = 0.5f;
+    burst.Offsets[3][2] = 4.0f;
+    m = LoadOne(MakeHost(), 28, fix::TriggeredEffectBlockBytes(burst));
+    EXPECT_EQ(Effect(m)->st_Burst.f_Delay, 0.5f);
+    EXPECT_EQ(Effect(m)->st_Burst.ast_Offset[3].z, 4.0f);
+
+    fix::TriggeredEffectBlock tint;
+    tint.Mode = 3;
+    tint.Colour = 0x80402010;
+    tint.SubMaterial = 2;
+    const auto tintBytes = fix::TriggeredEffectBlockBytes(tint);
+    EXPECT_EQ(tintBytes,
+              std::vector<uint8_t>({17, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0x10, 0x20, 0x40, 0x80, 2, 0, 0, 0}));
+    m = LoadOne(MakeHost(), 28, tintBytes);
+    EXPECT_EQ(Effect(m)->st_Tint.ul_Colour, 0x80402010u);
+
+    // A cut block, and a node count the block cannot hold.
+    auto cut = fix::TriggeredEffectBlockBytes(b);
+    cut.pop_back();
+    EXPECT_EQ(Load(MakeHost(), fix::ModifierList({{28, 0, cut}})), 0u);
+    b.NodeCount = 0x10000000;
+    EXPECT_EQ(Load(MakeHost(), fix::ModifierList({{28, 0, fix::TriggeredEffectBlockBytes(b)}})), 0u);
+}
+
+TEST_F(TriggeredEffectTest, SparksStartOnLinkedBranchesOnlyAndNeverPastFifteen)
+{
+    fix::TriggeredEffectBlock b;
+    b.RiseDuration = 1.0f;
+    // Node 0 leads nowhere: the start gives no spark.
+    b.Nodes = {Node(0.0f, {}, 255.0f)};
+    OBJ_tdst_GameObject* o = PathOwner(3);
+    MDF_tdst_Modifier* m = LoadOne(o, 28, fix::TriggeredEffectBlockBytes(b));
+    MDF_TriggeredEffect_Trigger(Effect(m), 0);
+    MDF_TriggeredEffect_Apply(m, nullptr);
+    EXPECT_EQ(Effect(m)->st_Dissolve.ul_State, 2u);
+    EXPECT_EQ(Active(Effect(m)), 0u);
+
+    // Seven branches to node 1, whose six side branches each start a spark
+    // when passed: 7 + 42 wanted, 15 slots.
+    b.Nodes = {Node(0.0f, {1, 1, 1, 1, 1, 1, 1}), Node(10.0f, {2, 2, 2, 2, 2, 2, 2}), Node(200.0f, {}, 255.0f)};
+    OBJ_tdst_GameObject* o2 = PathOwner(3);
+    m = LoadOne(o2, 28, fix::TriggeredEffectBlockBytes(b));
+    MDF_TriggeredEffect_StartSpark(m, 0, 0);
+    for (uint32_t branch = 1; branch < 7; branch++)
+        MDF_TriggeredEffect_StartSpark(m, 0, branch);
+    EXPECT_EQ(Active(Effect(m)), 7u);
+    MDF_TriggeredEffect_MoveSparks(m, 50.0f);
+    EXPECT_EQ(Active(Effect(m)), 15u);
+    // Past the final node's end time every spark stops.
+    MDF_TriggeredEffect_MoveSparks(m, 255.5f);
+    EXPECT_EQ(Active(Effect(m)), 0u);
+
+    // A node leading back to itself ends the spark instead of holding it.
+    b.Nodes = {Node(0.0f, {0})};
+    m = LoadOne(PathOwner(1), 28, fix::TriggeredEffectBlockBytes(b));
+    MDF_TriggeredEffect_StartSpark(m, 0, 0);
+    MDF_TriggeredEffect_MoveSparks(m, 10.0f);
+    EXPECT_EQ(Active(Effect(m)), 0u);
+}
+
+TEST_F(TriggeredEffectTest, ABranchPastThreeStartsWithItsOwnValueAndRunsOnItsBranchModuloFour)
+{
+    fix::TriggeredEffectBlock b;
+    fix::EffectNode a = Node(0.0f, {255, 255, 255, 255, 255, 1, 255});
+    for (int i = 0; i < 7; i++)
+    {
+        a.Start[i] = 10.0f * float(i);
+        a.End[i] = 100.0f + float(i);
+    }
+    b.Nodes = {a, Node(100.0f, {}, 200.0f)};
+    OBJ_tdst_GameObject* o = PathOwner(2);
+    MDF_tdst_Modifier* m = LoadOne(o, 28, fix::TriggeredEffectBlockBytes(b));
+    MDF_TriggeredEffect_StartSpark(m, 0, 5);
+    const MDF_tdst_EffectSpark& s = Effect(m)->st_Dissolve.ast_Sparks[0];
+    EXPECT_EQ(s.f_Value, 50.0f) << "branch 5's own start value";
+    EXPECT_EQ(s.uc_Next, 1);
+    MDF_TriggeredEffect_MoveSparks(m, 50.0f);
+    EXPECT_FLOAT_EQ(s.f_Value, 10.0f + (101.0f - 10.0f) * 0.5f) << "branch 1's values";
+    EXPECT_FLOAT_EQ(s.st_Position.x, 0.5f) << "halfway from matrix 0 to matrix 1";
+    // On the final node the spark runs out along its axis by the final length.
+    MDF_TriggeredEffect_MoveSparks(m, 150.0f);
+    EXPECT_EQ(s.uc_Current, 1);
+    EXPECT_EQ(s.uc_Flags & MDF_C_Spark_Active, MDF_C_Spark_Active);
+}
+
+TEST_F(TriggeredEffectTest, DissolveKeepsTheSavedPaletteAtZeroAndTintsByBrightnessAtOne)
+{
+    const uint32_t tint = 0x000080FF;
+    const uint32_t saved[4] = {0x80FFFFFF, 0x40000000, 0x20808080, 0xFF0000FF};
+    uint32_t out[4] = {};
+    MDF_TriggeredEffect_DissolveColours(out, saved, 0, 4, 0.0f, false, 0.0f, tint);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(out[i], saved[i]) << i;
+    MDF_TriggeredEffect_DissolveColours(out, saved, 0, 4, 1.0f, false, 0.0f, tint);
+    EXPECT_EQ(out[0], 0x80000000u | tint) << "white takes the tint, keeps its alpha";
+    EXPECT_EQ(out[1], 0x40000000u) << "black stays black";
+    EXPECT_EQ(out[2] >> 24, 0x20u);
+    EXPECT_NE(out[2] & 0xFFFFFF, 0x808080u);
+    const uint32_t greyAtOne = out[2];
+    // Alpha mode at 0.5 with softness 0.5: the front is at alpha 0.25; an
+    // entry below it dissolves fully, one far above keeps its colour, one
+    // within the softness is between.
+    MDF_TriggeredEffect_DissolveColours(out, saved, 0, 4, 0.5f, true, 0.5f, tint);
+    EXPECT_EQ(out[2], greyAtOne);
+    EXPECT_EQ(out[3], saved[3]);
+    EXPECT_NE(out[0], saved[0]);
+    EXPECT_NE(out[0], 0x80000000u | tint);
+}
+
+TEST_F(TriggeredEffectTest, DissolvingPalettesOfEveryKindStaysInsideThem)
+{
+    struct Case
+    {
+        uint16_t flags;
+        uint32_t entries, first, dissolved;
+    };
+    // The colours proper come after 24 extra entries.
+    for (const Case& c : {Case{0, 256, 0, 256}, Case{TEX_C_PaletteExtra, 288, 24, 256},
+                          Case{TEX_C_Palette16, 16, 0, 16}, Case{TEX_C_Palette16 | TEX_C_PaletteExtra, 48, 24, 16}})
+    {
+        const int16_t pi = TEX_AddPalette(0x5000 + c.entries, 0);
+        TEX_tdst_Palette* p = TEX_GetPalette(pi);
+        p->uw_Flags = c.flags;
+        auto* colours = static_cast<uint32_t*>(TEX_p_AllocZero(c.entries * 4));
+        for (uint32_t i = 0; i < c.entries; i++)
+            colours[i] = 0xFFFFFFFFu;
+        p->pul_Colours = colours;
+        const int16_t ti = TEX_AddTexture(0x6000 + c.entries, 0, 1);
+        TEX_GetTexture(ti)->uw_Flags |= TEX_C_Palettised;
+        TEX_GetTexture(ti)->w_Width = uint16_t(pi);
+
+        MTL_tdst_MultiMaterial* mm = nullptr;
+        OBJ_tdst_GameObject* o = MultiOwner(&mm, 2, ti);
+
+        fix::TriggeredEffectBlock b;
+        b.Dissolved = 1;
+        b.Tint = 0x00123456;
+        b.DissolveDuration = 0.1f;
+        MDF_tdst_Modifier* m = LoadOne(o, 28, fix::TriggeredEffectBlockBytes(b));
+        MDF_TriggeredEffect_Trigger(Effect(m), 1);
+        MDF_TriggeredEffect_Apply(m, nullptr);
+        EXPECT_EQ(Effect(m)->st_Dissolve.ul_DissolveState, 3u) << c.entries;
+        EXPECT_EQ(Effect(m)->st_Dissolve.aul_SavedCount[0], c.entries);
+        for (uint32_t i = 0; i < c.entries; i++)
+            EXPECT_EQ(colours[i], i >= c.first && i < c.first + c.dissolved ? 0xFF123456u : 0xFFFFFFFFu)
+                << c.entries << " entry " << i;
+        MDF_DestroyModifierList(o); // the texture list frees the colours at its close
+    }
+}
+
+TEST_F(TriggeredEffectTest, TheRiseLevelsTheSubMaterialsAndEndsFinishedUntilReinit)
+{
+    MTL_tdst_MultiMaterial* mm = nullptr;
+    OBJ_tdst_GameObject* o = MultiOwner(&mm, 6);
+    fix::TriggeredEffectBlock b;
+    b.RiseDuration = 0.4f;
+    b.EndDuration = 0.2f;
+    b.Dissolved = 1; // levels 0 to 4
+    MDF_tdst_Modifier* m = LoadOne(o, 28, fix::TriggeredEffectBlockBytes(b));
+    MDF_tdst_TriggeredEffect* e = Effect(m);
+    MDF_TriggeredEffect_Trigger(e, 0);
+    MDF_TriggeredEffect_Apply(m, nullptr); // rise timer 0
+    MDF_TriggeredEffect_Apply(m, nullptr); // 0.1 of 0.4
+    EXPECT_FLOAT_EQ(MDF_TriggeredEffect_GetValue(e, 12), 0.25f);
+    EXPECT_EQ(mm->dpst_Material[4]->pst_FirstLayer->ul_Anim >> 24, 63u);
+    EXPECT_EQ(mm->dpst_Material[5]->pst_FirstLayer->ul_Anim >> 24, 0u) << "past the dissolved one + 3";
+    for (int i = 0; i < 4; i++)
+        MDF_TriggeredEffect_Apply(m, nullptr);
+    EXPECT_EQ(MDF_TriggeredEffect_GetValue(e, 12), 1.0f);
+    EXPECT_EQ(mm->dpst_Material[0]->pst_FirstLayer->ul_Anim >> 24, 255u);
+    EXPECT_TRUE(mm->dpst_Material[0]->pst_FirstLayer->ul_Flags & 0x800);
+    EXPECT_TRUE(e->st_Dissolve.ul_Options & MDF_C_Effect_Finished);
+    EXPECT_EQ(e->st_Dissolve.f_Intensity, 0.0f);
+    for (int i = 0; i < 4; i++)
+        MDF_TriggeredEffect_Apply(m, nullptr);
+    EXPECT_EQ(e->st_Dissolve.ul_State, 0u);
+    MDF_TriggeredEffect_Reinit(m);
+    EXPECT_FALSE(e->st_Dissolve.ul_Options & MDF_C_Effect_Finished);
+}
+
+TEST_F(TriggeredEffectTest, TheFlickerPhaseTurnsAtSixtyAndAtZeroAndItsIntensityLevelsMarkedLayers)
+{
+    MTL_tdst_MultiMaterial* mm = nullptr;
+    OBJ_tdst_GameObject* o = MultiOwner(&mm, 3);
+    mm->dpst_Material[0]->pst_FirstLayer->ul_Flags |= 0x8;
+    mm->dpst_Material[2]->pst_FirstLayer->ul_Flags |= 0x8;
+    fix::TriggeredEffectBlock b;
+    b.FlickerSpeed = 100.0f; // 10 a frame
+    MDF_tdst_Modifier* m = LoadOne(o, 28, fix::TriggeredEffectBlockBytes(b));
+    MDF_tdst_EffectDissolve& d = Effect(m)->st_Dissolve;
+    float highest = 0.0f;
+    for (int i = 0; i < 20; i++)
+    {
+        MDF_TriggeredEffect_Apply(m, nullptr);
+        highest = std::fmax(highest, d.f_Phase);
+        EXPECT_GE(d.f_Phase, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(highest, 60.0f);
+    EXPECT_EQ(d.f_Intensity, 1.0f) << "no amplitude: full intensity";
+    const MTL_tdst_Layer* marked = mm->dpst_Material[2]->pst_FirstLayer.Get();
+    EXPECT_EQ(marked->uw_GenParams >> 11, 31);
+    EXPECT_TRUE(marked->ul_Flags & 0x400);
+    EXPECT_EQ(mm->dpst_Material[0]->pst_FirstLayer->uw_GenParams, 0) << "the first sub-material is left alone";
+    EXPECT_EQ(mm->dpst_Material[1]->pst_FirstLayer->uw_GenParams, 0) << "unmarked";
+}
+
+TEST_F(TriggeredEffectTest, ABurstHidesTheOwnerAfterItsDelayAndReinitShowsItAgain)
+{
+    OBJ_tdst_GameObject* o = PathOwner(1, OBJ_C_IdentityFlag_Visu);
+    VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
+    v->ul_DrawMask = 0xFF;
+    fix::TriggeredEffectBlock b;
+    b.Mode = 1;
+    b.Delay = 0.5f;
+    MDF_tdst_Modifier* m = LoadOne(o, 28, fix::TriggeredEffectBlockBytes(b));
+    AI_gull_ScriptTime = 1'000'000;
+    MDF_TriggeredEffect_Apply(m, nullptr);
+    EXPECT_EQ(v->ul_DrawMask, 0xFFu) << "not triggered";
+    MDF_TriggeredEffect_Trigger(MDF_TriggeredEffect_Find(o, 0), 0);
+    MDF_TriggeredEffect_Apply(m, nullptr);
+    EXPECT_EQ(Effect(m)->st_Burst.f_StartTime, 1.0f);
+    AI_gull_ScriptTime = 1'400'000;
+    MDF_TriggeredEffect_Apply(m, nullptr);
+    EXPECT_EQ(v->ul_DrawMask, 0xFFu);
+    AI_gull_ScriptTime = 1'600'000;
+    MDF_TriggeredEffect_Apply(m, nullptr);
+    EXPECT_EQ(v->ul_DrawMask, 0xF7u);
+    EXPECT_EQ(Effect(m)->st_Burst.f_StartTime, 0.0f);
+    MDF_TriggeredEffect_Reinit(m);
+    EXPECT_EQ(v->ul_DrawMask, 0xFFu);
+}
+
+TEST_F(TriggeredEffectTest, LightTintWritesTheChosenMaterialOnly)
+{
+    MTL_tdst_MultiMaterial* mm = nullptr;
+    OBJ_tdst_GameObject* o = MultiOwner(&mm, 2);
+    for (int i = 0; i < 2; i++)
+        mm->dpst_Material[i]->ul_Color = 0x12345678;
+    fix::TriggeredEffectBlock b;
+    b.Mode = 3;
+    b.Colour = 0xFFFFFFFF;
+    b.SubMaterial = 1;
+    MDF_tdst_Modifier* m = LoadOne(o, 28, fix::TriggeredEffectBlockBytes(b));
+    MDF_TriggeredEffect_Apply(m, nullptr);
+    EXPECT_EQ(mm->dpst_Material[0]->ul_Color, 0x12345678u);
+    EXPECT_NE(mm->dpst_Material[1]->ul_Color, 0x12345678u) << "no light here: the ambient alone";
+    Effect(m)->st_Tint.ul_SubMaterial = 2; // past the multi-material: nothing
+    mm->dpst_Material[1]->ul_Color = 0x12345678;
+    MDF_TriggeredEffect_Apply(m, nullptr);
+    EXPECT_EQ(mm->dpst_Material[1]->ul_Color, 0x12345678u);
+}
+
+TEST_F(TriggeredEffectTest, ACopyKeepsItsOwnPathWhenTheSourceGoesFirst)
+{
+    fix::TriggeredEffectBlock b;
+    b.Nodes = {Node(0.0f, {1}), Node(10.0f, {}, 255.0f)};
+    OBJ_tdst_GameObject* source = PathOwner(2);
+    MDF_tdst_Modifier* m = LoadOne(source, 28, fix::TriggeredEffectBlockBytes(b));
+    ASSERT_NE(m, nullptr);
+    OBJ_tdst_GameObject* copy = PathOwner(2);
+    MDF_CopyModifierList(copy, source);
+    MDF_tdst_Modifier* c = copy->pst_Extended->pst_Modifiers;
+    ASSERT_NE(c, nullptr);
+    const MDF_tdst_EffectDissolve& d = Effect(c)->st_Dissolve;
+    ASSERT_EQ(d.ul_NodeCount, 2u);
+    EXPECT_NE(d.dst_Nodes.Get(), Effect(m)->st_Dissolve.dst_Nodes.Get());
+    MDF_DestroyModifierList(source);
+    EXPECT_EQ(d.dst_Nodes[1].f_StartTime, 10.0f);
+    MDF_TriggeredEffect_StartSpark(c, 0, 0);
+    MDF_TriggeredEffect_MoveSparks(c, 5.0f);
+    EXPECT_EQ(Active(Effect(c)), 1u);
+}
