@@ -42,8 +42,6 @@ inline bool MDF_b_Paused(const MDF_tdst_Modifier* modifier)
     return (modifier->ul_Flags & MDF_C_Flag_Paused) != 0;
 }
 
-// Types whose behaviour is not here yet: their Load refuses every block.
-uint32_t MDF_UnbuiltLoad(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor);
 // Marks the cursor short: the block is refused.
 uint32_t MDF_RefuseBlock(LOA_tdst_Cursor* cursor);
 
