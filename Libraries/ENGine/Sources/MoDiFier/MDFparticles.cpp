@@ -537,14 +537,8 @@ void MDF_ParticleGenerator_Unapply(MDF_tdst_Modifier* modifier, void* target)
 
 void MDF_ParticleGenerator_CollectTextures(MDF_tdst_Modifier* modifier, uint8_t* textureMap)
 {
-    const MDF_tdst_ParticleGenerator* p = Data(modifier);
-    GOBJ_tdst_Object* m = p ? p->pst_Material.Get() : nullptr;
-    OBJ_tdst_GameObject* owner = modifier->pst_Owner;
-    if (!m && owner && (owner->ul_IdentityFlags & OBJ_C_IdentityFlag_Visu))
-        if (const VIS_tdst_Visual* v = OBJ_pst_GetVisual(owner))
-            m = v->pst_Material.Get();
-    if (m && m->pst_Type && m->pst_Type->pfn_MarkTextures)
-        m->pst_Type->pfn_MarkTextures(m, textureMap, m);
+    if (const MDF_tdst_ParticleGenerator* p = Data(modifier))
+        MDF_MarkMaterialTextures(p->pst_Material.Get(), modifier->pst_Owner, textureMap);
 }
 
 namespace

@@ -53,6 +53,11 @@ bool MDF_b_ParticleGeneratorId(const MDF_tdst_Modifier* modifier, uint32_t* id);
 // free slot or without a group.
 OBJ_tdst_GameObject* MDF_GroupMember(const GRP_tdst_Group* group, int64_t index);
 
+struct GOBJ_tdst_Object;
+// Marks the textures of the material, or without one those of the owner's
+// visual material.
+void MDF_MarkMaterialTextures(GOBJ_tdst_Object* material, OBJ_tdst_GameObject* owner, uint8_t* textureMap);
+
 struct MATH_tdst_Matrix;
 // The owner's additional matrix of that index, in its space: the matrix
 // itself, or the one its position entry follows; identity past the array.
