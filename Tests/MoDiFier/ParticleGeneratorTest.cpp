@@ -218,3 +218,13 @@ TEST_F(ParticleGeneratorTest, CopyOwnsItsArrays)
     }
     MDF_DestroyModifier(copy);
 }
+
+TEST_F(ParticleGeneratorTest, ParticleLinkBlockIsSixteenBytes)
+{
+    MDF_tdst_Modifier* m = LoadOne(MakeHost(), 30, Words({7, 8, 1, 0xFFFFFFFFu}));
+    ASSERT_NE(m, nullptr);
+    const auto* l = static_cast<const MDF_tdst_ParticleLink*>(m->p_Data);
+    EXPECT_EQ(l->ul_Flags, 1u);
+    EXPECT_EQ(l->pst_Particle.Get(), nullptr);
+    EXPECT_EQ(Load(MakeHost(), fix::ModifierList({{30, 0, Words({7, 8, 1})}})), 0u);
+}
