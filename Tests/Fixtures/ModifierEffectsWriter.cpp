@@ -86,6 +86,70 @@ std::vector<uint8_t> ShadowBlockBytes(const ShadowBlock& b, bool streamed, bool 
     return out.TakeBuffer();
 }
 
+std::vector<uint8_t> ParticleGeneratorBlockBytes(const ParticleGeneratorBlock& b)
+{
+    ByteWriter out(false);
+    out.U32(b.Version);
+    if (b.Version >= 1)
+    {
+        out.U32(b.Flags);
+        out.U32(b.Mode);
+        if (b.Mode == 0 || b.Mode == 2 || b.Mode == 5)
+        {
+            out.U32(b.CountU);
+            out.U32(b.CountV);
+        }
+        else if (b.Mode == 1)
+        {
+            out.U32(b.CountV);
+            out.U32(b.CountU);
+        }
+        else if (b.Mode == 3)
+        {
+            out.U32(0);
+            out.U32(static_cast<uint32_t>(b.Strands.size()));
+            for (const auto& s : b.Strands)
+                for (float f : s)
+                    out.F32(f);
+        }
+        else if (b.Mode == 4)
+        {
+            out.U16(static_cast<uint16_t>(b.CountU));
+            out.F32(0.0f);
+            out.U32(b.SourceKey);
+            if (b.Version >= 3)
+                out.U16(b.Options);
+            else
+                out.U8(0);
+            out.U32(0);
+            if (b.Version >= 6)
+                out.U16(b.Bone);
+            out.U32(static_cast<uint32_t>(b.Weights.size()));
+            for (const auto& w : b.Weights)
+            {
+                if (b.Version < 7)
+                {
+                    out.U32(0);
+                    continue;
+                }
+                for (float f : w.Rest)
+                    out.F32(f);
+                out.U32(w.Bones);
+                out.U32(w.Weights);
+            }
+        }
+        for (float f : b.Floats)
+            out.F32(f);
+        out.U32(b.BaseColour);
+        out.U32(b.TipColour);
+        out.U32(b.GroundColour);
+        out.U32(b.MaterialKey);
+        if (b.Version >= 2)
+            out.U32(b.Id);
+    }
+    return out.TakeBuffer();
+}
+
 std::vector<uint8_t> TrailBlockBytes(const TrailBlock& b, bool streamed, bool byteSwap)
 {
     ByteWriter out(byteSwap);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,26 @@ struct TrailBlock
     float Offset[3] = {0, 0, 0};
 };
 std::vector<uint8_t> TrailBlockBytes(const TrailBlock& block, bool streamed = false, bool byteSwap = false);
+// Particle generator (23): the mode's fields (mode 3: explicit strands of
+// base and direction; mode 4: weight records from version 7), 16 floats
+// and colours, the material key, the id from version 2.
+struct ParticleGeneratorBlock
+{
+    uint32_t Version = 7, Flags = 0, Mode = 0;
+    uint32_t CountU = 1, CountV = 1, SourceKey = 0xFFFFFFFFu;
+    uint16_t Options = 0, Bone = 0;
+    std::vector<std::array<float, 6>> Strands; // mode 3
+    struct Weight
+    {
+        float Rest[3];
+        uint32_t Bones, Weights; // four bytes each, as stored
+    };
+    std::vector<Weight> Weights; // mode 4
+    float Floats[13] = {1, 0, 0, 0.1f, 0, 0, 0, 0, 0, 0, 1, 0, 0};
+    uint32_t BaseColour = 0xFFFFFFFFu, TipColour = 0xFFFFFFFFu, GroundColour = 0;
+    uint32_t MaterialKey = 0xFFFFFFFFu, Id = 0;
+};
+std::vector<uint8_t> ParticleGeneratorBlockBytes(const ParticleGeneratorBlock& block);
 // Ripple (17): a skipped word and the mask flag; with a mask, its row counts
 // and cell columns, each array after its count.
 std::vector<uint8_t> RippleBlock(const std::vector<uint8_t>* maskRows = nullptr,

@@ -1,12 +1,9 @@
 // Operations of modifier types that are not built yet.
 #include "MDFprivate.h"
 
-// No particle generator loads yet, so none has graphic objects or an id.
+// Graphic types have no after-load entry yet: nothing to run on the
+// materials of particle generators.
 void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject*) {}
-bool MDF_b_ParticleGeneratorId(const MDF_tdst_Modifier*, uint32_t*)
-{
-    return false;
-}
 
 // The recorded states of ropes, vertex springs and instancers are not kept
 // yet: nothing extra to record, capture or restore.
@@ -17,7 +14,5 @@ uint32_t MDF_ul_RecordedExtraBytes(const OBJ_tdst_GameObject*, uint16_t)
 void MDF_CaptureRecorded(OBJ_tdst_GameObject*, uint16_t, uint8_t*, uint32_t) {}
 void MDF_RestoreRecorded(OBJ_tdst_GameObject*, uint16_t, const uint8_t*, const uint8_t*, float, float) {}
 
-// No particle generator loads yet: nothing to draw.
-void MDF_ParticleGenerator_DrawAll() {}
 // No modifier is attached to a bone before the bone modifiers exist.
 void MDF_ApplySkeletonModifiers(OBJ_tdst_GameObject*, GRP_tdst_Group*) {}

@@ -42,8 +42,6 @@ inline bool MDF_b_Paused(const MDF_tdst_Modifier* modifier)
     return (modifier->ul_Flags & MDF_C_Flag_Paused) != 0;
 }
 
-// Types whose behaviour is not here yet: their Load refuses every block.
-uint32_t MDF_UnbuiltLoad(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor);
 // Marks the cursor short: the block is refused.
 uint32_t MDF_RefuseBlock(LOA_tdst_Cursor* cursor);
 
@@ -54,6 +52,11 @@ bool MDF_b_ParticleGeneratorId(const MDF_tdst_Modifier* modifier, uint32_t* id);
 // The member of the group with that index; null past the members, for a
 // free slot or without a group.
 OBJ_tdst_GameObject* MDF_GroupMember(const GRP_tdst_Group* group, int64_t index);
+
+struct GOBJ_tdst_Object;
+// Marks the textures of the material, or without one those of the owner's
+// visual material.
+void MDF_MarkMaterialTextures(GOBJ_tdst_Object* material, OBJ_tdst_GameObject* owner, uint8_t* textureMap);
 
 struct MATH_tdst_Matrix;
 // The owner's additional matrix of that index, in its space: the matrix

@@ -110,11 +110,6 @@ uint32_t MDF_RefuseBlock(LOA_tdst_Cursor* cursor)
     return 0;
 }
 
-uint32_t MDF_UnbuiltLoad(MDF_tdst_Modifier*, LOA_tdst_Cursor* cursor)
-{
-    return MDF_RefuseBlock(cursor);
-}
-
 MDF_tdst_Modifier* MDF_CreateModifier(OBJ_tdst_GameObject* owner, uint32_t type, const void* source)
 {
     MDF_tdst_ModifierType* row = MDF_pst_TypeRow(type);

@@ -278,15 +278,20 @@ void MDF_Trail_Apply(MDF_tdst_Modifier* modifier, void*)
         list.ul_Count++;
 }
 
-void MDF_Trail_CollectTextures(MDF_tdst_Modifier* modifier, uint8_t* textureMap)
+void MDF_MarkMaterialTextures(GOBJ_tdst_Object* material, OBJ_tdst_GameObject* owner, uint8_t* textureMap)
 {
-    const MDF_tdst_Trail* t = Data(modifier);
-    GOBJ_tdst_Object* m = t ? t->pst_Material.Get() : nullptr;
-    if (!m && t && t->pst_Owner && (t->pst_Owner->ul_IdentityFlags & OBJ_C_IdentityFlag_Visu))
-        if (const VIS_tdst_Visual* v = OBJ_pst_GetVisual(t->pst_Owner))
+    GOBJ_tdst_Object* m = material;
+    if (!m && owner && (owner->ul_IdentityFlags & OBJ_C_IdentityFlag_Visu))
+        if (const VIS_tdst_Visual* v = OBJ_pst_GetVisual(owner))
             m = v->pst_Material.Get();
     if (m && m->pst_Type && m->pst_Type->pfn_MarkTextures)
         m->pst_Type->pfn_MarkTextures(m, textureMap, m);
+}
+
+void MDF_Trail_CollectTextures(MDF_tdst_Modifier* modifier, uint8_t* textureMap)
+{
+    if (const MDF_tdst_Trail* t = Data(modifier))
+        MDF_MarkMaterialTextures(t->pst_Material.Get(), t->pst_Owner, textureMap);
 }
 
 void MDF_Trail_SegmentPoint(OBJ_tdst_GameObject* owner, uint32_t index, const MATH_tdst_Vector* d,

@@ -1,11 +1,11 @@
-// The table of the 37 modifier types, filled in one place. A type whose
-// behaviour is not built yet has a row that refuses its file block.
+// The table of the 37 modifier types, filled in one place.
 #include "MDFcloth.h"
 #include "MDFdeform.h"
 #include "MDFglow.h"
 #include "MDFik.h"
 #include "MDFinstancer.h"
 #include "MDFmorph.h"
+#include "MDFparticles.h"
 #include "MDFpendulum.h"
 #include "MDFprivate.h"
 #include "MDFripple.h"
@@ -27,11 +27,6 @@ MDF_tdst_ModifierType MDF_gast_ModifierTypes[MDF_C_NumTypes];
 namespace
 {
 bool gb_TypesFilled = false;
-
-MDF_tdst_ModifierType Unbuilt(uint32_t type)
-{
-    return {type, MDF_EmptyCreate, MDF_FreeDataAndClear, MDF_EmptyApply, nullptr, MDF_UnbuiltLoad, nullptr, nullptr};
-}
 } // namespace
 
 void MDF_InitModifierTypes()
@@ -194,7 +189,14 @@ void MDF_InitModifierTypes()
              MDF_Pendulum_Load,
              MDF_Pendulum_Reinit,
              MDF_EmptyCollectTextures}; // pendulum
-    t[23] = Unbuilt(23);                // particle generator
+    t[23] = {23,
+             MDF_ParticleGenerator_Create,
+             MDF_ParticleGenerator_Destroy,
+             MDF_EmptyApply,
+             MDF_ParticleGenerator_Unapply,
+             MDF_ParticleGenerator_Load,
+             nullptr,
+             MDF_ParticleGenerator_CollectTextures}; // particle generator
     t[24] = {24,
              MDF_WaveSource_Create,
              MDF_WaveSource_Destroy,
@@ -237,7 +239,14 @@ void MDF_InitModifierTypes()
              MDF_VertexSprings_Load,
              MDF_VertexSprings_Reinit,
              MDF_EmptyCollectTextures}; // vertex springs
-    t[30] = Unbuilt(30);                // particle link
+    t[30] = {30,
+             MDF_ParticleLink_Create,
+             MDF_FreeDataAndClear,
+             MDF_EmptyApply,
+             MDF_ParticleLink_Unapply,
+             MDF_ParticleLink_Load,
+             nullptr,
+             nullptr}; // particle link
     t[31] = {31,
              MDF_Instancer_Create,
              MDF_Instancer_Destroy,
