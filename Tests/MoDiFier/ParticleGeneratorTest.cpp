@@ -298,6 +298,23 @@ TEST_F(ParticleGeneratorTest, CopyOwnsItsArrays)
         EXPECT_EQ(c->dst_Strands[0].st_Base.z, 3.0f);
     }
     MDF_DestroyModifier(copy);
+
+    // A skinned copy keeps its weight records after the source is gone.
+    fix::ParticleGeneratorBlock w;
+    w.Mode = 4;
+    w.Weights = {{{1, 2, 3}, 0x01u, 0xFFu}};
+    p = Make(w);
+    source = m_last;
+    copy = MDF_CreateModifier(MakeHost(), 23, p);
+    ASSERT_NE(copy, nullptr);
+    c = static_cast<MDF_tdst_ParticleGenerator*>(copy->p_Data);
+    MDF_UnlinkModifier(source->pst_Owner, source);
+    MDF_DestroyModifier(source);
+    ASSERT_EQ(c->ul_NumStrands, 1u);
+    ASSERT_NE(c->dst_Weights, nullptr);
+    EXPECT_EQ(c->dst_Weights[0].st_Rest.z, 3.0f);
+    EXPECT_EQ(c->dst_Weights[0].auc_Bone[0], 1u);
+    MDF_DestroyModifier(copy);
 }
 
 TEST_F(ParticleGeneratorTest, ParticleLinkBlockIsSixteenBytes)

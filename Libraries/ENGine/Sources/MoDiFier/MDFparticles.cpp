@@ -446,10 +446,17 @@ void MDF_ParticleGenerator_Create(OBJ_tdst_GameObject*, MDF_tdst_Modifier* modif
         return;
     const auto* s = static_cast<const MDF_tdst_ParticleGenerator*>(source);
     // The copy owns its strands (explicit ones are copied) and builds its
-    // own buffers; it shares only the weight array.
+    // own buffers.
     p->uc_Rebuild = 1;
     p->dst_Strands = p->ul_Mode == 3 ? MDF_CopyArray(s->dst_Strands, s->ul_NumStrands) : nullptr;
-    // A skinned copy keeps the count of the weight records it shares.
+    // A skinned copy places strands from its own copy of the weight records:
+    // a shared array would be gone once the source is destroyed.
+    if (p->ul_Mode == 4 && s->dst_Weights)
+        p->dst_Weights = MDF_CopyArray(s->dst_Weights, s->ul_NumStrands);
+    else
+        p->dst_Weights = nullptr;
+    if (p->ul_Mode == 4 && !p->dst_Weights)
+        p->ul_NumStrands = 0;
     if (p->ul_Mode != 3 && p->ul_Mode != 4)
         p->ul_NumStrands = 0;
     p->dst_Triangles = nullptr;
@@ -471,7 +478,7 @@ void MDF_ParticleGenerator_Destroy(MDF_tdst_Modifier* modifier)
             list.ast_Entries[i].pst_Modifier = nullptr;
     // Explicit strands exist before the buffers do: they go in every case.
     MDF_ParticleGenerator_FreeBuffers(p);
-    if (p->ul_Mode == 4 && !(p->ul_Flags & MDF_C_PGen_Copy) && p->dst_Weights)
+    if (p->ul_Mode == 4 && p->dst_Weights)
         nok::Free(p->dst_Weights);
     if (GOBJ_tdst_Object* m = p->pst_Material.Get())
         GOBJ_Release(m);
@@ -533,7 +540,7 @@ uint32_t MDF_ParticleGenerator_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor
             const uint64_t size = uint64_t(n) * (version >= 7 ? 20 : 4);
             if (cursor->b_Short || !LOA_Cursor_Has(cursor, size, version >= 7 ? 0u : uint32_t(LOA_ReadFlag_EditorOnly)))
                 return MDF_RefuseBlock(cursor);
-            if (p->dst_Weights && !(p->ul_Flags & MDF_C_PGen_Copy))
+            if (p->dst_Weights)
                 nok::Free(p->dst_Weights);
             p->dst_Weights = nullptr;
             p->ul_NumStrands = 0;
