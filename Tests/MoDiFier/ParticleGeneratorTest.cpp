@@ -5,9 +5,14 @@
 
 #include "CLRops.h"
 #include "EffectTestSupport.h"
+#include "GEOskin.h"
 #include "MDFvec.h"
+#include "Math/MATHmatrix.h"
 #include "MDFparticles.h"
 #include "ModifierEffectsWriter.h"
+#include "OBJgameobject.h"
+#include "OBJstruct.h"
+#include "TEXture/TEXprivate.h"
 #include "PCClock.h"
 
 namespace
@@ -196,6 +201,82 @@ TEST_F(ParticleGeneratorTest, BlockFieldsColoursHalvedUpToVersion3AndCountsCheck
     EXPECT_EQ(Load(MakeHost(), fix::ModifierList({{23, 0, bytes}})), 0u);
 }
 
+TEST_F(ParticleGeneratorTest, SkinnedStrandsFollowTheirBone)
+{
+    // A one-point skin whose only entry is bone 1, posed by the owner's
+    // second additional matrix; slot 0 stays the identity.
+    GEO_tdst_Object* g = GEO_Create(1, 0, 0, 0);
+    auto* skin = static_cast<GEO_tdst_Skin*>(TEX_p_AllocZero(sizeof(GEO_tdst_Skin)));
+    skin->uw_NbBones = 1;
+    skin->dpst_Bones = static_cast<Ptr32<GEO_tdst_SkinBone>*>(TEX_p_AllocZero(sizeof(Ptr32<GEO_tdst_SkinBone>)));
+    auto* bone = static_cast<GEO_tdst_SkinBone*>(TEX_p_AllocZero(sizeof(GEO_tdst_SkinBone)));
+    bone->uw_Bone = 1;
+    bone->uw_NbWeights = 1;
+    MTX_SetIdentity(&bone->st_Offset);
+    bone->dul_Weights = static_cast<uint32_t*>(TEX_p_AllocZero(4u + 16u));
+    bone->dul_Weights[0] = 0x3F800000u; // weight 1 on point 0
+    skin->dpst_Bones[0] = bone;
+    g->p_Skin = skin;
+
+    fix::ParticleGeneratorBlock b;
+    b.Mode = 4;
+    b.Options = 2; // reference point: the source object, here none, so the origin
+    b.Flags = MDF_C_PGen_Ground;
+    b.Weights = {{{1, 0, 0}, 0x01u, 0xFFu},        // bone 1 in full
+                 {{0, 2, 0}, 0xC8'01u, 0xFF'FFu},  // bone 200 is past the skin: only bone 1 counts
+                 {{0, 0, 3}, 0x00u, 0xFFu},        // bone 0: a slot without entry, stays put
+                 {{2, 0, 0}, 0x01'01u, 0x80'7Fu}}; // two halves of bone 1
+    OBJ_tdst_GameObject* owner = MakeHost(OBJ_C_IdentityFlag_BaseObject);
+    MDF_tdst_Modifier* m = LoadOne(owner, 23, fix::ParticleGeneratorBlockBytes(b));
+    ASSERT_NE(m, nullptr);
+    auto* p = static_cast<MDF_tdst_ParticleGenerator*>(m->p_Data);
+    OBJ_SetAdditionalMatrices(owner, 2, 0);
+    auto* matrices = reinterpret_cast<MATH_tdst_Matrix*>(owner->pst_Base->pst_AddMatrices->p_Array.Get());
+    d->pst_CurrentGameObject = nullptr;
+
+    const MATH_tdst_Vector moves[] = {{0, 0, 0}, {0, 0, 2}, {3, -1, 0.5f}};
+    for (const MATH_tdst_Vector& t : moves)
+    {
+        SCOPED_TRACE(testing::Message() << "bone at " << t.x << " " << t.y << " " << t.z);
+        MTX_SetIdentity(&matrices[1]);
+        matrices[1].st_T = t;
+        matrices[1].ul_Type |= MATH_Cul_Translation;
+        MDF_ParticleGenerator_Generate(p, g, 0.0f, owner);
+        p->uc_Rebuild = 0;
+        ASSERT_EQ(p->ul_NumStrands, 4u);
+        ASSERT_NE(p->dst_Strands, nullptr);
+        EXPECT_FALSE(p->ul_Flags & MDF_C_PGen_Ground);
+        const MATH_tdst_Vector expected[] = {{1 + t.x, t.y, t.z}, {t.x, 2 + t.y, t.z}, {0, 0, 3}, {2 + t.x, t.y, t.z}};
+        for (uint32_t k = 0; k < 4; k++)
+        {
+            const MDF_tdst_ParticleStrand& s = p->dst_Strands[k];
+            EXPECT_NEAR(s.st_Base.x, expected[k].x, 1e-4f) << k;
+            EXPECT_NEAR(s.st_Base.y, expected[k].y, 1e-4f) << k;
+            EXPECT_NEAR(s.st_Base.z, expected[k].z, 1e-4f) << k;
+            const float len = mdfv::Length(expected[k]);
+            EXPECT_NEAR(s.st_Dir.x, expected[k].x / len, 1e-4f) << k;
+            EXPECT_NEAR(s.st_Dir.z, expected[k].z / len, 1e-4f) << k;
+            EXPECT_EQ(s.f_Length, 1.0f);
+        }
+    }
+
+    // Without option bits and without normals, or without a skin: no strands.
+    fix::ParticleGeneratorBlock plain = b;
+    plain.Options = 0;
+    MDF_tdst_ParticleGenerator* q = Make(plain);
+    const Ptr32<MATH_tdst_Vector> normals = g->dst_PointNormal;
+    g->dst_PointNormal = nullptr;
+    MDF_ParticleGenerator_Generate(q, g, 0.0f, owner);
+    g->dst_PointNormal = normals;
+    EXPECT_EQ(q->dst_Strands, nullptr);
+    q = Make(b);
+    MDF_ParticleGenerator_Generate(q, m_faces, 0.0f, owner);
+    EXPECT_EQ(q->dst_Strands, nullptr);
+    MDF_ParticleGenerator_Generate(q, g, 0.0f, owner);
+    EXPECT_NE(q->dst_Strands, nullptr);
+    GOBJ_Release(&g->st_Header);
+}
+
 TEST_F(ParticleGeneratorTest, CopyOwnsItsArrays)
 {
     fix::ParticleGeneratorBlock b;
@@ -216,6 +297,23 @@ TEST_F(ParticleGeneratorTest, CopyOwnsItsArrays)
     {
         EXPECT_EQ(c->dst_Strands[0].st_Base.z, 3.0f);
     }
+    MDF_DestroyModifier(copy);
+
+    // A skinned copy keeps its weight records after the source is gone.
+    fix::ParticleGeneratorBlock w;
+    w.Mode = 4;
+    w.Weights = {{{1, 2, 3}, 0x01u, 0xFFu}};
+    p = Make(w);
+    source = m_last;
+    copy = MDF_CreateModifier(MakeHost(), 23, p);
+    ASSERT_NE(copy, nullptr);
+    c = static_cast<MDF_tdst_ParticleGenerator*>(copy->p_Data);
+    MDF_UnlinkModifier(source->pst_Owner, source);
+    MDF_DestroyModifier(source);
+    ASSERT_EQ(c->ul_NumStrands, 1u);
+    ASSERT_NE(c->dst_Weights, nullptr);
+    EXPECT_EQ(c->dst_Weights[0].st_Rest.z, 3.0f);
+    EXPECT_EQ(c->dst_Weights[0].auc_Bone[0], 1u);
     MDF_DestroyModifier(copy);
 }
 

@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
+#include "ANImain.h"
 #include "CLRops.h"
 #include "DISdata.h"
 #include "DISwork.h"
+#include "GEOskin.h"
 #include "LOAcursor.h"
 #include "LOAdefs.h"
 #include "MATerial/MATdraw.h"
@@ -131,15 +134,88 @@ void GroundQuad(MDF_tdst_ParticleGenerator* p, uint32_t at, const MATH_tdst_Vect
     for (uint32_t i = 0; i < 4; i++)
         p->dul_Colours[at + i] = colour;
 }
+
+// The object the display draws for, or the owner when it names none.
+const OBJ_tdst_GameObject* Reference(const OBJ_tdst_GameObject* owner)
+{
+    const DISP_tdst_DisplayData* d = DISP_gpst_Current;
+    const auto* named = d ? static_cast<const OBJ_tdst_GameObject*>(d->pst_CurrentGameObject.Get()) : nullptr;
+    return named ? named : owner;
+}
+
+// The point the skinned strands look away from.
+MATH_tdst_Vector SkinReference(const MDF_tdst_ParticleGenerator* p, const OBJ_tdst_GameObject* owner)
+{
+    const DISP_tdst_DisplayData* d = DISP_gpst_Current;
+    auto* named = d ? static_cast<OBJ_tdst_GameObject*>(d->pst_CurrentGameObject.Get()) : nullptr;
+    const uint32_t options = uint32_t(p->l_CountV) & 0xFFFF, bone = uint32_t(p->l_CountV) >> 16;
+    MATH_tdst_Vector r = V(0.0f, 0.0f, 0.0f);
+    if ((options & 1) && named)
+    {
+        OBJ_tdst_GameObject** members = nullptr;
+        const uint32_t n = ANI_GetSkeletonMembers(named, &members);
+        if (bone < n && members && members[bone])
+            r = OBJ_pst_GetGlobalMatrix(members[bone])->st_T;
+    }
+    else if ((options & 2) && p->pst_Source)
+        r = OBJ_pst_GetGlobalMatrix(p->pst_Source.Get())->st_T;
+    if (!(p->ul_Flags & MDF_C_PGen_World))
+        if (const OBJ_tdst_GameObject* frame = Reference(owner))
+        {
+            MATH_tdst_Matrix inverse{};
+            MATH_InvertMatrix(&inverse, OBJ_pst_GetGlobalMatrix(frame));
+            MATH_TransformPoint(&r, &inverse, &r);
+        }
+    return r;
+}
+
+// Strands at the skinned rest positions of the weight records, pointing away
+// from the reference point.
+void Skinned(MDF_tdst_ParticleGenerator* p, const GEO_tdst_Object* g, const OBJ_tdst_GameObject* owner, float clock)
+{
+    const auto* skin = g ? static_cast<const GEO_tdst_Skin*>(g->p_Skin.Get()) : nullptr;
+    const uint32_t n = p->ul_NumStrands;
+    if (!owner || !skin || !p->dst_Weights || !n || (!(p->l_CountV & 3) && !g->dst_PointNormal))
+        return;
+    // One slot per bone number the skin uses; weight records naming any
+    // other bone lose that influence.
+    uint32_t bones = 0;
+    for (uint32_t i = 0; i < skin->uw_NbBones && skin->dpst_Bones; i++)
+        if (const GEO_tdst_SkinBone* b = skin->dpst_Bones[i]; b && b->uw_NbWeights && b->uw_Bone >= bones)
+            bones = b->uw_Bone + 1u;
+    std::vector<MATH_tdst_Matrix> matrices(bones);
+    GEOM_ComputeBoneMatrices(owner, g, matrices.data(), bones);
+    if (!Size(p, n))
+        return;
+    const MATH_tdst_Vector r = SkinReference(p, owner);
+    for (uint32_t k = 0; k < n; k++)
+    {
+        const MDF_tdst_ParticleWeight& w = p->dst_Weights[k];
+        MATH_tdst_Vector base = V(0.0f, 0.0f, 0.0f);
+        for (uint32_t i = 0; i < 4; i++)
+        {
+            if (!w.auc_Weight[i] || w.auc_Bone[i] >= bones)
+                continue;
+            MATH_tdst_Vector at{};
+            MATH_TransformPoint(&at, &matrices[w.auc_Bone[i]], &w.st_Rest);
+            base = Add(base, Mul(at, float(w.auc_Weight[i]) * 0.003921569f));
+        }
+        MDF_tdst_ParticleStrand& s = p->dst_Strands[k];
+        s.st_Base = base;
+        s.st_Dir = Unit(Sub(base, r));
+        s.f_Length = p->f_Length;
+        LengthNoise(p, &s, int32_t(k + 1), clock);
+    }
+}
 } // namespace
 
-void MDF_ParticleGenerator_Generate(MDF_tdst_ParticleGenerator* p, const GEO_tdst_Object* g, float clock)
+void MDF_ParticleGenerator_Generate(MDF_tdst_ParticleGenerator* p, const GEO_tdst_Object* g, float clock,
+                                    const OBJ_tdst_GameObject* owner)
 {
     if (p->ul_Mode == 4)
     {
-        // Skinned placement needs bone matrices of the source's skin, which
-        // the graphics library does not compute yet: no strands.
         p->ul_Flags &= ~MDF_C_PGen_Ground;
+        Skinned(p, g, owner, clock);
         return;
     }
     if (p->ul_Mode != 3 && (!g || g->l_NbPoints < 7 || !g->dst_Point))
@@ -370,10 +446,18 @@ void MDF_ParticleGenerator_Create(OBJ_tdst_GameObject*, MDF_tdst_Modifier* modif
         return;
     const auto* s = static_cast<const MDF_tdst_ParticleGenerator*>(source);
     // The copy owns its strands (explicit ones are copied) and builds its
-    // own buffers; it shares only the weight array.
+    // own buffers.
     p->uc_Rebuild = 1;
     p->dst_Strands = p->ul_Mode == 3 ? MDF_CopyArray(s->dst_Strands, s->ul_NumStrands) : nullptr;
-    if (p->ul_Mode != 3)
+    // A skinned copy places strands from its own copy of the weight records:
+    // a shared array would be gone once the source is destroyed.
+    if (p->ul_Mode == 4 && s->dst_Weights)
+        p->dst_Weights = MDF_CopyArray(s->dst_Weights, s->ul_NumStrands);
+    else
+        p->dst_Weights = nullptr;
+    if (p->ul_Mode == 4 && !p->dst_Weights)
+        p->ul_NumStrands = 0;
+    if (p->ul_Mode != 3 && p->ul_Mode != 4)
         p->ul_NumStrands = 0;
     p->dst_Triangles = nullptr;
     p->dst_Vertices = nullptr;
@@ -394,7 +478,7 @@ void MDF_ParticleGenerator_Destroy(MDF_tdst_Modifier* modifier)
             list.ast_Entries[i].pst_Modifier = nullptr;
     // Explicit strands exist before the buffers do: they go in every case.
     MDF_ParticleGenerator_FreeBuffers(p);
-    if (p->ul_Mode == 4 && !(p->ul_Flags & MDF_C_PGen_Copy) && p->dst_Weights)
+    if (p->ul_Mode == 4 && p->dst_Weights)
         nok::Free(p->dst_Weights);
     if (GOBJ_tdst_Object* m = p->pst_Material.Get())
         GOBJ_Release(m);
@@ -456,7 +540,7 @@ uint32_t MDF_ParticleGenerator_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor
             const uint64_t size = uint64_t(n) * (version >= 7 ? 20 : 4);
             if (cursor->b_Short || !LOA_Cursor_Has(cursor, size, version >= 7 ? 0u : uint32_t(LOA_ReadFlag_EditorOnly)))
                 return MDF_RefuseBlock(cursor);
-            if (p->dst_Weights && !(p->ul_Flags & MDF_C_PGen_Copy))
+            if (p->dst_Weights)
                 nok::Free(p->dst_Weights);
             p->dst_Weights = nullptr;
             p->ul_NumStrands = 0;
@@ -515,7 +599,7 @@ void MDF_ParticleGenerator_Unapply(MDF_tdst_Modifier* modifier, void* target)
     const GEO_tdst_Object* geometry =
         g && GOBJ_ul_GetType(g) == GOBJ_C_Type_Geometry ? reinterpret_cast<const GEO_tdst_Object*>(g) : nullptr;
     const float clock = MDF_gst_ParticleDrawList.f_Clock;
-    MDF_ParticleGenerator_Generate(p, geometry, clock);
+    MDF_ParticleGenerator_Generate(p, geometry, clock, modifier->pst_Owner);
     if (!p->ul_NumStrands || !p->dst_Strands)
         return;
     if (p->uc_Rebuild)

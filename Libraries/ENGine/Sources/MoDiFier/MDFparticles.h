@@ -101,8 +101,10 @@ void MDF_ParticleGenerator_Destroy(MDF_tdst_Modifier* modifier);
 void MDF_ParticleGenerator_Unapply(MDF_tdst_Modifier* modifier, void* target);
 uint32_t MDF_ParticleGenerator_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor);
 void MDF_ParticleGenerator_CollectTextures(MDF_tdst_Modifier* modifier, uint8_t* textureMap);
-// Places the strands for the faces of g (at least 7 vertices) and the clock.
-void MDF_ParticleGenerator_Generate(MDF_tdst_ParticleGenerator* p, const GEO_tdst_Object* g, float clock);
+// Places the strands for the faces of g (at least 7 vertices) and the clock;
+// skinned strands (mode 4) follow g's skin as posed by the owner.
+void MDF_ParticleGenerator_Generate(MDF_tdst_ParticleGenerator* p, const GEO_tdst_Object* g, float clock,
+                                    const OBJ_tdst_GameObject* owner = nullptr);
 void MDF_ParticleGenerator_AllocBuffers(MDF_tdst_ParticleGenerator* p);
 void MDF_ParticleGenerator_FreeBuffers(MDF_tdst_ParticleGenerator* p);
 // Fills vertices, colours and triangles for a camera at `eye`.
