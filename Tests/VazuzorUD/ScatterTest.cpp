@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "DISdata.h"
@@ -45,7 +47,7 @@ protected:
         MSTK_Reset(&d->st_MatrixStack, nullptr); // object space is camera space
         d->st_Camera.f_FieldOfView = 1.5707964f; // k = 1
         d->ul_CurrentDrawMask |= DISP_C_Mask_Textures;
-        g = GEO_Create(3, 3, 1, 0);
+        g = GEO_Create(4, 4, 1, 0);
         g->dst_Element[0].l_NbTriangles = 1;
         GEO_AllocTriangles(&g->dst_Element[0]);
         g->dst_Element[0].dst_Triangles[0] = {{0, 1, 2}, {0, 1, 2}, 0};
@@ -54,11 +56,11 @@ protected:
         SetTriangle({{0, 0, 10}, {2, 0, 10}, {0, 2, 10}}, {{0, 0}, {0.5f, 0}, {0, 0.5f}});
         d->pst_CurrentPoints = g->dst_Point;
 
-        const int16_t texture = TEX_AddTexture(0xF1, 0, 0);
-        base = TEX_AddTexture(0xF2, 0, 0);
+        const int16_t texture = TEX_AddTexture(0x5C000001, 0, 0);
+        base = TEX_AddTexture(0x5C000002, 0, 0);
         // Descriptors live for the run: each test starts from the defaults.
-        desc = TEX_GetDescriptor(0xF1, nullptr, 0);
-        *desc = *TEX_GetDescriptor(0xF0, nullptr, 0);
+        desc = TEX_GetDescriptor(0x5C000001, nullptr, 0);
+        *desc = *TEX_GetDescriptor(0x5C000000, nullptr, 0);
         desc->w_BaseIndex = base;
         TEX_tdst_TextureRecord* t = TEX_GetTexture(texture);
         t->uw_Flags |= TEX_C_Procedural;
@@ -190,6 +192,80 @@ TEST_F(ScatterTest, JitterFollowsTheGridPoint)
         EXPECT_NEAR(p.z, 10 - 2 * std::fabs(j2[j]), 1e-4);
         EXPECT_NEAR(HalfSize(sprites[sprite]), 0.25f * (1 + j1[j]), 1e-3);
     }
+}
+
+// Strips give n - 2 triangles: a square of two covers every grid point of
+// its 16 x 16 once.
+TEST_F(ScatterTest, StripsCoverEachGridPointOnce)
+{
+    SetTriangle({{0, 0, 10}, {2, 0, 10}, {0, 2, 10}}, {{0, 0}, {0.5f, 0}, {0, 0.5f}});
+    g->dst_Point.Get()[3] = {2, 2, 10};
+    g->dst_PointNormal.Get()[3] = {0, 0, -1};
+    g->dst_UV.Get()[3] = {0.5f, 0.5f};
+    auto* strips = static_cast<GEO_tdst_StripRecord*>(TEX_p_AllocZero(sizeof(GEO_tdst_StripRecord)));
+    auto* points = static_cast<GEO_tdst_StripPoint*>(TEX_p_AllocZero(4 * sizeof(GEO_tdst_StripPoint)));
+    auto* strip = static_cast<GEO_tdst_Strip*>(TEX_p_AllocZero(sizeof(GEO_tdst_Strip)));
+    for (uint16_t i = 0; i < 4; ++i)
+        points[i] = {i, i};
+    *strip = {4, points};
+    strips->l_NbStrips = 1;
+    strips->dst_Strips = strip;
+    strips->dst_AllPoints = points;
+    g->dst_Element[0].pst_Strips = strips;
+    g->ul_ElementFlags = GEO_C_Strips;
+    Draw();
+    ASSERT_EQ(sprites.size(), 256u);
+    std::set<std::pair<int, int>> cells;
+    for (const MTL_tdst_ScatterSprite& sp : sprites)
+        cells.insert(
+            {static_cast<int>(std::lround(Centre(sp).x * 8)), static_cast<int>(std::lround(Centre(sp).y * 8))});
+    EXPECT_EQ(cells.size(), 256u);
+    EXPECT_EQ(*cells.begin(), std::make_pair(0, 0));
+    EXPECT_EQ(*cells.rbegin(), std::make_pair(15, 15));
+}
+
+// The points' colours, the extra colour, and the blend modes that
+// premultiply by alpha or skip nearly black or clear triangles.
+TEST_F(ScatterTest, SpriteColours)
+{
+    static uint32_t colours[4];
+    d->pul_CurrentColours = colours;
+    struct Case
+    {
+        const char* name;
+        uint32_t colour, blend;
+        uint16_t flags;
+        uint32_t expected; // 0: no sprite
+        uint32_t layerFlags = 0;
+        uint16_t gen = 0;
+    };
+    const Case cases[] = {
+        {"the point's colour", 0x40FF0010u, 0, 0, 0x39E5000Eu},
+        // Extra colour 0x40000000: alpha 255 - 0xBF.
+        {"the extra colour after opaque alpha", 0x00FF0010u, 0, 0, 0xABE5000Eu, MTL_C_Layer_Transparency, 0xBF00},
+        {"premultiplied under a colour blend", 0x80FF0010u, 4, MTL_C_Scatter_PremultiplyAlpha, 0x73670006u},
+        {"not premultiplied under a plain blend", 0x80FF0010u, 3, MTL_C_Scatter_PremultiplyAlpha, 0x73E5000Eu},
+        {"nearly black under a colour blend", 0xFF030303u, 4, 0, 0},
+        {"nearly black under a plain blend", 0xFF030303u, 3, 0, 0xE5020202u},
+        {"nearly clear where alpha counts", 0x03FFFFFFu, 0, 0x20, 0},
+        {"nearly clear where it does not", 0x03FFFFFFu, 0, 0, 0x02E5E5E5u},
+    };
+    for (const Case& c : cases)
+    {
+        std::fill_n(colours, 4, c.colour);
+        desc->uw_Flags = c.flags;
+        layer->ul_Flags = ColourFromMaterial | (c.blend << 16) | c.layerFlags;
+        layer->uw_GenParams = c.gen;
+        Draw();
+        if (!c.expected)
+        {
+            EXPECT_TRUE(sprites.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(sprites.size(), 136u) << c.name;
+        EXPECT_EQ(sprites[0].ul_Color, c.expected) << c.name;
+    }
+    d->pul_CurrentColours = nullptr;
 }
 
 // Triangles that yield nothing, and the grid's 0..31 limit.

@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "CLRops.h"
+#include "DISdata.h"
+#include "RecordingDriver.h"
+#include "MATstruct.h"
 #include "GEOstruct.h"
 #include "Math/MATHvars.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
 #include "TXOedit.h"
+#include "TXOfont.h"
 #include "TXOeffects.h"
 #include "TXOstruct.h"
 #include "VISstruct.h"
@@ -53,6 +57,8 @@ protected:
         m_text->dl_Quads = nullptr;
         GOBJ_Release(&m_geo->st_Header);
         OBJ_GameObject_Remove(m_object, 0);
+        TXO_CloseFontContext();
+        TXO_FreeFonts();
         g_PCClock.m_f_FrameSeconds = m_savedDt;
         GobjFixture::TearDown();
     }
@@ -283,5 +289,34 @@ TEST_F(TextEffects, RunRemovesFinishedEffects)
     TXO_RunTextEffects(m_text, m_geo);
     EXPECT_EQ(TXO_FindTextEffect(m_text, blink)->aul_Word[6], before);
     EXPECT_EQ(Colours()[16], 0xFFFFFFFFu);
+}
+
+// The text draw runs the effects over the quads it built, once a frame.
+TEST_F(TextEffects, DrawRunsTheEffects)
+{
+    DISP_tdst_DisplayData* d = DISP_CreateDisplay();
+    fix::RecordingDriver::Get().Clear();
+    fix::RecordingDriver::Install(d);
+    DISP_gpst_Current = d;
+    MSTK_Reset(&d->st_MatrixStack, nullptr);
+    d->ul_CurrentDrawMask = DISP_C_DefaultDrawMask;
+    GOBJ_tdst_Object* material = GOBJ_CreateOfType(GOBJ_C_Type_Material);
+    OBJ_pst_GetVisual(m_object)->pst_Material = GOBJ_AddRef(material);
+    const int32_t fade = Add(TXO_C_Effect_FadeOut);
+    TXO_SetTextEffectFloat(m_object, fade, 150, 0.5f);
+    d->ul_FrameCounter = 1;
+    TXO_Draw(m_object);
+    ASSERT_NE(TXO_FindTextEffect(m_text, fade), nullptr);
+    EXPECT_EQ(TXO_FindTextEffect(m_text, fade)->aul_Word[6], W(0.25f));
+    EXPECT_EQ(s_Quads[0], 0) << "the letters were drawn";
+    TXO_Draw(m_object);
+    EXPECT_EQ(TXO_FindTextEffect(m_text, fade)->aul_Word[6], W(0.25f)) << "once a frame";
+    d->ul_FrameCounter = 2;
+    TXO_Draw(m_object);
+    EXPECT_EQ(TXO_FindTextEffect(m_text, fade), nullptr) << "finished and removed";
+
+    fix::RecordingDriver::Get().Clear();
+    DISP_gpst_Current = nullptr;
+    DISP_DestroyDisplay(d);
 }
 } // namespace

@@ -304,7 +304,7 @@ void Scan(DISP_tdst_DisplayData* d, const Work& w, const Polygon& p)
     const bool fadeColour = (w.pst_Desc->uw_Flags & MTL_C_Scatter_FadeColour) != 0;
     for (float row = first; row < hi; row += 1.0f)
     {
-        Vertex l, r;
+        Vertex l{}, r{};
         if (!EdgesAt(p, row, &l, &r))
             continue;
         float end = r.af[V_Col];
