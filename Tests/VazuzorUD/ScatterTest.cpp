@@ -288,6 +288,8 @@ TEST_F(ScatterTest, TrianglesWithoutSprites)
         {"texture coordinates in [1, 2]", front, ones, 0, 0},
         {"rows beyond 31 allowed, columns not", front, ones, AllRows, 0},
         {"both allowed", front, ones, AllRows | AllColumns, 136},
+        {"texture coordinates past the grid's reach", front, {{0, 0}, {1e30f, 0}, {0, 0.5f}}, AllRows | AllColumns, 0},
+        {"texture coordinates not numbers", front, {{0, 0}, {NAN, 0}, {0, 0.5f}}, AllRows | AllColumns, 0},
         {"skewed cells", {{0, 0, 10}, {2, 0, 10}, {8, 2, 10}}, {{0, 0}, {0.5f, 0}, {0, 0.5f}}, 0, 0},
     };
     for (const Case& c : cases)

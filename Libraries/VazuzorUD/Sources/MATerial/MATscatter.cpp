@@ -61,6 +61,9 @@ struct Plane
 };
 
 constexpr float MinDepth = 0.01f;
+// Grid coordinates past this are refused: the scan steps by whole numbers,
+// which floats stop holding exactly further out.
+constexpr float MaxGrid = 4194304.0f;
 constexpr uint32_t BlendColourModes = 4;
 
 // One layer's set-up and the current triangle's gradients.
@@ -210,7 +213,9 @@ bool Gradients(Work& w, const Vertex tri[3])
 
 uint8_t Byte(float f)
 {
-    return static_cast<uint8_t>(std::clamp(f, 0.0f, 255.0f));
+    if (!(f > 0.0f))
+        return 0;
+    return f >= 255.0f ? 255 : static_cast<uint8_t>(f);
 }
 
 void Emit(DISP_tdst_DisplayData* d, const Work& w, const float* v, int32_t j)
@@ -537,6 +542,8 @@ void DrawTriangle(DISP_tdst_DisplayData* d, Work& w, const Source& s, const uint
             v[V_C0 + c] = static_cast<float>((colour >> (8 * c)) & 0xFF) * scale + 0.05f;
         v[V_Row] = s.pst_UV[u].fU * MTL_C_ScatterGrid;
         v[V_Col] = s.pst_UV[u].fV * MTL_C_ScatterGrid;
+        if (!(std::fabs(v[V_Row]) < MaxGrid) || !(std::fabs(v[V_Col]) < MaxGrid))
+            return;
         v[V_Work] = 0.0f;
     }
     // Nearly black under a colour blend, nearly clear where alpha counts.
