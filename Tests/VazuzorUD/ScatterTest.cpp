@@ -171,6 +171,39 @@ TEST_F(ScatterTest, OneSpriteForEachGridPoint)
     EXPECT_NEAR(Centre(sprites[16]).x, 0.125f, 1e-3) << "row 1 starts after the 16 of row 0";
 }
 
+// The size flags and sprites laid along the surface: corners from the row
+// step r = (1/8, 0, 0) and the column step g = (0, 1/8, 0).
+TEST_F(ScatterTest, SizeFlagsAndSpritesAlongTheSurface)
+{
+    struct Case
+    {
+        uint16_t flags;
+        MATH_tdst_Vector corner0; // from the sprite's place (0, 3/8, 10)
+        MATH_tdst_Vector corner1;
+    };
+    const float alpha = 229.55f / 255; // alpha' of the opaque pass colour
+    const Case cases[] = {
+        {0, {-0.25f, -0.25f, 0}, {0.25f, -0.25f, 0}},
+        {MTL_C_Scatter_AbsoluteSize, {-0.01f, -0.01f, 0}, {0.01f, -0.01f, 0}},
+        {MTL_C_Scatter_SizeByAlpha, {-0.25f * alpha, -0.25f * alpha, 0}, {0.25f * alpha, -0.25f * alpha, 0}},
+        {MTL_C_Scatter_AlongSurface, {0.25f / 8, 0.25f / 8, 0}, {-0.25f / 8, 0.25f / 8, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        desc->uw_Flags = c.flags;
+        Draw();
+        ASSERT_EQ(sprites.size(), 136u) << c.flags;
+        const MTL_tdst_ScatterSprite& s = sprites[3];
+        const MATH_tdst_Vector at = {0, 0.375f, 10};
+        for (const auto& [corner, expected] : {std::pair{0, c.corner0}, std::pair{1, c.corner1}})
+        {
+            EXPECT_NEAR(s.ast_Corner[corner].x - at.x, expected.x, 1e-3) << c.flags;
+            EXPECT_NEAR(s.ast_Corner[corner].y - at.y, expected.y, 1e-3) << c.flags;
+            EXPECT_NEAR(s.ast_Corner[corner].z - at.z, expected.z, 1e-3) << c.flags;
+        }
+    }
+}
+
 // Row 5, column 3 takes jitter entry (32 + 2 + 1 + 3) ^ 5 = 35, the next
 // column entry 39 ^ 5 = 34; the height factor lifts along the normal.
 TEST_F(ScatterTest, JitterFollowsTheGridPoint)

@@ -154,8 +154,7 @@ void Clip(const Polygon& in, Polygon* out)
     }
 }
 
-// The two values on either side of the grid point: min and max of the
-// three vertices after sorting along one value.
+// Orders the three vertices along one value.
 void SortBy(const Vertex* v[3], int32_t key)
 {
     if (v[0]->af[key] > v[1]->af[key])
