@@ -109,6 +109,11 @@ TEST_F(OverlayTest, SlotsOwnTheirComponents)
         GFX_OverlayInstallComp(nullptr, kId, n, new CountingComp);
     GFX_OverlayInstallComp(nullptr, kId, 63, new CountingComp);
     EXPECT_EQ(g_destroyed, 5);
+    // Installing a component again in its own slot keeps it.
+    auto* own = new CountingComp;
+    GFX_OverlayInstallComp(nullptr, kId, 62, own);
+    GFX_OverlayInstallComp(nullptr, kId, 62, own);
+    EXPECT_EQ(g_destroyed, 6);
     ScreenFrame();
     EXPECT_EQ(g_drawn, 64);
     // A component without flag 0x1 is not drawn.
@@ -120,7 +125,7 @@ TEST_F(OverlayTest, SlotsOwnTheirComponents)
 
     // Removing the overlay destroys every component.
     GFX_RemoveById(Fixed(), kId);
-    EXPECT_EQ(g_destroyed, 5 + 64);
+    EXPECT_EQ(g_destroyed, 6 + 64);
     GFX_OverlaySetCompValue(nullptr, kId, 0, 1.0f);
     EXPECT_EQ(GFX_OverlayGetCompValue(nullptr, kId, 0), 0.0f);
 }

@@ -198,6 +198,8 @@ void GFX_OverlayInstallComp(OBJ_tdst_GameObject*, int32_t id, int32_t n, GFX_Ove
         delete comp;
         return;
     }
+    if (o->apst_Comp[n].Get() == comp)
+        return;
     delete o->apst_Comp[n].Get();
     o->apst_Comp[n] = comp;
 }
