@@ -30,6 +30,7 @@ constexpr uint32_t kFirst = 0x0B000720;
 constexpr uint32_t kSecond = 0x0B000721;
 constexpr uint32_t kFirstBroken = 0x0B000722;
 constexpr uint32_t kSecondBroken = 0x0B000723;
+constexpr uint32_t kLater = 0x0B000724;
 
 std::vector<uint8_t> Collider(uint32_t map)
 {
@@ -69,6 +70,7 @@ protected:
         big.AddFile(kSecond, Collider(kMap));
         big.AddFile(kFirstBroken, Collider(kBrokenMap));
         big.AddFile(kSecondBroken, Collider(kBrokenMap));
+        big.AddFile(kLater, Collider(kMap));
         big.WriteTo(m_Dir + "/Varek.BF");
         AI_gul_CompiledScriptsEnable = 0;
         LOA_Init();
@@ -199,4 +201,33 @@ TEST_F(SharedMapTest, AMapDroppedAtPreparationIsGoneForEveryObjectGivenIt)
         LOA_DeleteAddress(host::Addr32(cob));
         COL_FreeCob(cob);
     }
+}
+
+// A map whose holder went while another object given it is not prepared yet
+// is still the one a later load of the key gives; it goes with the last.
+TEST_F(SharedMapTest, AnObjectLoadedLaterIsGivenTheKeptMap)
+{
+    LoadPair(kFirst, kSecond);
+    COL_tdst_ColMap* loaded = MapOf(m_Loaded[0]);
+    COL_tdst_Cob* cob = loaded->ppst_Cobs.Get()[0];
+    COL_ColMap_Init(m_Loaded[0]);
+    Remove(0);
+    uint32_t address = 0;
+    LOA_MakeFileRef(kLater, &address, OBJ_ReadGao, LOA_C_MustExist);
+    LOA_Resolve();
+    m_Loaded[0] = host::FromAddr32<OBJ_tdst_GameObject>(address);
+    ASSERT_NE(m_Loaded[0], nullptr);
+    ASSERT_EQ(MapOf(m_Loaded[0]), loaded);
+    for (int i : {0, 1})
+    {
+        COL_ColMap_Init(m_Loaded[i]);
+        ASSERT_NE(MapOf(m_Loaded[i]), loaded) << "a copy of the kept map";
+        EXPECT_EQ(MapOf(m_Loaded[i])->ppst_Cobs.Get()[0].Get(), cob);
+    }
+    EXPECT_EQ(cob->uw_UseCount, 3) << "the kept map and both copies";
+    Remove(1);
+    EXPECT_TRUE(Loaded(kMap));
+    Remove(0);
+    EXPECT_FALSE(Loaded(kMap));
+    EXPECT_FALSE(Loaded(kCob));
 }
