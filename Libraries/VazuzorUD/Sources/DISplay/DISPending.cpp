@@ -15,5 +15,3 @@ void GFX_PrepareWorldLists(WOR_tdst_World*) {}
 // No procedural texture or text object exists yet: nothing to update or
 // drop.
 void TEX_UpdateProceduralTextures(DISP_tdst_DisplayData*) {}
-// Overlays (effect type 24) are built by a later issue.
-void GFX_DrawOverlays() {}
