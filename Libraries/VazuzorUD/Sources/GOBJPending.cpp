@@ -15,7 +15,6 @@ VIS_tdst_SharedRecord* VIS_GetSharedRecord(uint32_t)
 {
     return nullptr;
 }
-void VIS_ReadExtraData(VIS_tdst_Visual*, uint32_t) {}
 void VIS_FinishAfterLoad(OBJ_tdst_GameObject*, VIS_tdst_Visual*) {}
 
 void GOBJ_AfterLoad(GOBJ_tdst_Object*) {}

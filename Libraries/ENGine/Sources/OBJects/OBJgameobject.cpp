@@ -179,6 +179,7 @@ void OBJ_FreeVisual(VIS_tdst_Visual* v)
     nok::Free(v->pul_InstanceColours.Get());
     VIS_ReleaseKeyedTextures(v);
     VIS_ReleaseSharedRecord(v->pst_Shared);
+    VIS_FreePackedBuffer(v);
     nok::Free(v);
 }
 
