@@ -5,18 +5,5 @@
 
 void GOBJ_RegisterParticles() {}
 
-void VIS_ReleaseSharedRecord(VIS_tdst_SharedRecord* record)
-{
-    if (record)
-        record->l_UseCount--;
-}
-
-VIS_tdst_SharedRecord* VIS_GetSharedRecord(uint32_t)
-{
-    return nullptr;
-}
-void VIS_FinishAfterLoad(OBJ_tdst_GameObject*, VIS_tdst_Visual*) {}
-
-void GOBJ_AfterLoad(GOBJ_tdst_Object*) {}
 // Maps (effect type 16) are built by a later issue.
 void GFX_ResetPaletteIndexes(GFX_tdst_Effect*) {}

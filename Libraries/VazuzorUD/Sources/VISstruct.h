@@ -10,10 +10,13 @@ struct OBJ_tdst_GameObject;
 struct LOA_tdst_Cursor;
 class PCVertexBuffer;
 
-// A record shared by the visuals that use it, counted.
+// A record shared by the visuals that name its key, counted; freed with its
+// last user.
 struct VIS_tdst_SharedRecord
 {
     int32_t l_UseCount;
+    uint32_t ul_Key;
+    Ptr32<VIS_tdst_SharedRecord> pst_Next;
 };
 
 struct VIS_tdst_Visual
@@ -45,7 +48,7 @@ inline constexpr uint32_t VIS_C_DefaultDrawMask = 0x0D2255FF;
 // Ambient flag: start again from the current source on next use.
 inline constexpr uint32_t VIS_C_AmbientResetOnNextUse = 0x08;
 
-// Drops a use of the shared record through its own release.
+// Drops a use of the shared record; the last one frees it.
 void VIS_ReleaseSharedRecord(VIS_tdst_SharedRecord* record);
 // Releases the keyed texture references of the visual.
 void VIS_ReleaseKeyedTextures(VIS_tdst_Visual* visual);
