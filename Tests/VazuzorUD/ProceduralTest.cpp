@@ -294,6 +294,18 @@ TEST_F(ProceduralTest, FireColoursAndBothModes)
     EXPECT_EQ(heat[2 * 8 + 7], 100 >> 2) << "two to its left";
     EXPECT_EQ(heat[2 * 8 + 5], 100 >> 2);
     EXPECT_EQ(heat[1 * 8 + 5], 0) << "the first two rows are left alone";
+
+    // A texture its upload made larger shows the nearest cells.
+    PROC_tdst_Entry* big = Entry(PROC_C_KindFire, 16, 16);
+    PROC_FreeTwoBuffers(big);
+    big->p_Data = PROC_CreateFire(nullptr, 0, 0, 8, 8);
+    auto* g = static_cast<PROC_tdst_Fire*>(big->p_Data.Get());
+    g->ul_Mode = 1;
+    g->apuc_Heat[0].Get()[5 * 8 + 6] = 200;
+    ASSERT_EQ(PROC_FireRender(big), 1);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+            ASSERT_EQ(big->pul_Pixels.Get()[y * 16 + x], g->aul_Colours[g->apuc_Heat[0].Get()[y / 2 * 8 + x / 2]]);
 }
 
 TEST_F(ProceduralTest, VideoPicturesReachThePixelsInOrderAndLoop)
@@ -360,6 +372,7 @@ TEST_F(ProceduralTest, CorruptStreamsDrawNothingAndNeverFault)
     streams.push_back(fix::Bytes(good.begin(), good.begin() + good.size() * 6 / 10));
     streams.push_back(fix::Bytes(good.begin(), good.begin() + 14)); // inside the sequence header
     streams.push_back({});
+    streams.push_back(fix::Mpeg1Stream(2064, 16, {kRed})); // wider than a texture takes
     fix::Bytes garbage(5000);
     host::SRand(7);
     for (uint8_t& b : garbage)
@@ -389,7 +402,7 @@ TEST_F(ProceduralTest, CorruptStreamsDrawNothingAndNeverFault)
         {
             EXPECT_GT(pictures, 0) << "what was read before the cut still shows";
         }
-        if (i == 1 || i == 2 || i == 3)
+        if (i >= 1 && i <= 4)
         {
             EXPECT_EQ(pictures, 0);
             EXPECT_EQ(v->ul_State, PROC_C_VideoNone);

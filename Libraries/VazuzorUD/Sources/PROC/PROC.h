@@ -116,6 +116,7 @@ int32_t PROC_FireRender(PROC_tdst_Entry* entry);
 // bigfile. The stream is looked up on the first render, since textures load
 // while the bigfile may stream a world in (positions mean nothing then).
 inline constexpr uint32_t PROC_C_VideoChunk = 2048;
+inline constexpr uint32_t PROC_C_VideoMaxSide = 2048;
 struct PROC_tdst_Video
 {
     uint32_t ul_StreamKey; // 0xFFFFFFFF: none
@@ -137,4 +138,7 @@ inline constexpr uint32_t PROC_C_VideoNone = 2; // no stream, or one that never 
 
 void* PROC_CreateVideo(const uint8_t* params, uint32_t length, uint32_t textureKey, uint16_t width, uint16_t height);
 void PROC_FreeVideo(PROC_tdst_Entry* entry);
+// Starts the decoder on a record whose read callbacks are set (the stream's
+// file was found, or the callbacks read from elsewhere).
+void PROC_VideoStartDecoder(PROC_tdst_Video* video);
 int32_t PROC_VideoRender(PROC_tdst_Entry* entry);

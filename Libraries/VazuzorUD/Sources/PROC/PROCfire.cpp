@@ -1,7 +1,7 @@
 // Fire: a cooling blur of heat bytes shown through a colour ramp.
 #include <cstring>
 
-#include "PROC.h"
+#include "PROCprivate.h"
 #include "TEXture/TEXprivate.h"
 
 static uint32_t PROC_Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
@@ -32,7 +32,7 @@ void* PROC_CreateFire(const uint8_t*, uint32_t, uint32_t, uint16_t width, uint16
 int32_t PROC_FireRender(PROC_tdst_Entry* entry)
 {
     auto* f = static_cast<PROC_tdst_Fire*>(entry->p_Data.Get());
-    if (!f || f->uw_Width != entry->uw_Width || f->uw_Height != entry->uw_Height || f->uw_Width < 3 || f->uw_Height < 3)
+    if (!f || f->uw_Width < 3 || f->uw_Height < 3)
         return 0;
     const uint32_t width = f->uw_Width, height = f->uw_Height, n = width * height;
     uint8_t* heat = f->apuc_Heat[f->ul_Current].Get();
@@ -55,8 +55,6 @@ int32_t PROC_FireRender(PROC_tdst_Entry* entry)
         for (uint32_t i = n; i-- > 2 * width;)
             heat[i] = static_cast<uint8_t>((heat[i - 1] + heat[i - 2] + heat[i] + heat[i - 2 * width]) >> 2);
     }
-    uint32_t* pixels = entry->pul_Pixels.Get();
-    for (uint32_t i = 0; i < n; i++)
-        pixels[i] = f->aul_Colours[heat[i]];
+    PROC_FillPixels(entry, width, height, [f, heat](uint32_t i) { return f->aul_Colours[heat[i]]; });
     return 1;
 }

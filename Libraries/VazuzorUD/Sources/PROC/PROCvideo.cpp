@@ -88,9 +88,14 @@ static void PROC_VideoResolve(PROC_tdst_Video* v)
     v->ul_EndPos = v->ul_ReadPos + BIG_ReadFileLength(position);
     if (v->ul_EndPos < v->ul_ReadPos)
         v->ul_EndPos = 0xFFFFFFFFu;
-    v->p_Decoder = mpeg2_init();
-    if (v->p_Decoder)
-        v->ul_State = PROC_C_VideoPlaying;
+    PROC_VideoStartDecoder(v);
+}
+
+void PROC_VideoStartDecoder(PROC_tdst_Video* v)
+{
+    if (!v->p_Decoder)
+        v->p_Decoder = mpeg2_init();
+    v->ul_State = v->p_Decoder ? PROC_C_VideoPlaying : PROC_C_VideoNone;
 }
 
 // Studio-range YUV to ARGB, one value.
@@ -174,6 +179,15 @@ int32_t PROC_VideoRender(PROC_tdst_Entry* entry)
             mpeg2_buffer(dec, v->auc_Chunk, v->auc_Chunk + n);
             break;
         }
+        case STATE_SEQUENCE:
+            // Larger pictures than a texture takes are refused before the
+            // decoder makes room for them.
+            if (info->sequence->width > PROC_C_VideoMaxSide || info->sequence->height > PROC_C_VideoMaxSide)
+            {
+                v->ul_State = PROC_C_VideoNone;
+                return 0;
+            }
+            break;
         case STATE_SLICE:
         case STATE_END:
         case STATE_INVALID_END:

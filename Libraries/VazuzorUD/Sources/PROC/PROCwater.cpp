@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "PROC.h"
+#include "PROCprivate.h"
 #include "TEXture/TEXprivate.h"
 #include "Win32.h"
 
@@ -101,7 +101,7 @@ void PROC_WaterDrops(PROC_tdst_Entry* entry)
 int32_t PROC_WaterRender(PROC_tdst_Entry* entry)
 {
     auto* w = static_cast<PROC_tdst_Water*>(entry->p_Data.Get());
-    if (!w || w->uw_Width != entry->uw_Width || w->uw_Height != entry->uw_Height || w->uw_Width < 2 || w->uw_Height < 2)
+    if (!w || w->uw_Width < 2 || w->uw_Height < 2)
         return 0;
     const uint32_t width = w->uw_Width, height = w->uw_Height, n = width * height;
     int16_t* cur = w->apw_Heights[w->ul_Current].Get();
@@ -133,12 +133,12 @@ int32_t PROC_WaterRender(PROC_tdst_Entry* entry)
             p[i] = static_cast<int16_t>(p[i] - (p[i] >> 6));
     w->ul_Current ^= 1;
     // The slope of the heights that were the input of this step.
-    uint32_t* out = entry->pul_Pixels.Get();
-    for (uint32_t i = 0; i < n; i++)
-    {
-        const int32_t next = i + 1 < n ? cur[i + 1] : 0;
-        const auto index = static_cast<int8_t>((cur[i] - next) >> 6);
-        out[i] = w->aul_Colours[128 + index];
-    }
+    PROC_FillPixels(entry, width, height,
+                    [w, cur, n](uint32_t i)
+                    {
+                        const int32_t next = i + 1 < n ? cur[i + 1] : 0;
+                        const auto index = static_cast<int8_t>((cur[i] - next) >> 6);
+                        return w->aul_Colours[128 + index];
+                    });
     return 1;
 }
