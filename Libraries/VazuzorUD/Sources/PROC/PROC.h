@@ -127,7 +127,8 @@ struct PROC_tdst_Video
     void* p_Decoder;
     uint16_t uw_PictureWidth;
     uint16_t uw_PictureHeight;
-    uint32_t ul_EndFed; // the end code that gives out the last picture was fed this pass
+    uint32_t ul_EndFed;   // the end code that gives out the last picture was fed this pass
+    uint32_t ul_Pictures; // pictures begun since the decoder last made its buffers
     uint32_t (*pfnul_Read)(PROC_tdst_Video* video, uint8_t* buffer);
     void (*pfnv_Rewind)(PROC_tdst_Video* video);
     uint8_t auc_Chunk[PROC_C_VideoChunk];

@@ -174,15 +174,23 @@ int32_t PROC_VideoRender(PROC_tdst_Entry* entry)
                 v->ul_EndFed = 0;
                 v->pfnv_Rewind(v);
                 mpeg2_reset(dec, 1);
+                v->ul_Pictures = 0;
                 continue;
             }
             mpeg2_buffer(dec, v->auc_Chunk, v->auc_Chunk + n);
             break;
         }
+        case STATE_PICTURE:
+            v->ul_Pictures++;
+            break;
         case STATE_SEQUENCE:
+        case STATE_SEQUENCE_MODIFIED:
+            // The decoder may have dropped its picture buffers.
+            v->ul_Pictures = 0;
             // Larger pictures than a texture takes are refused before the
             // decoder makes room for them.
-            if (info->sequence->width > PROC_C_VideoMaxSide || info->sequence->height > PROC_C_VideoMaxSide)
+            if (!info->sequence || info->sequence->width > PROC_C_VideoMaxSide ||
+                info->sequence->height > PROC_C_VideoMaxSide)
             {
                 v->ul_State = PROC_C_VideoNone;
                 return 0;
@@ -191,7 +199,10 @@ int32_t PROC_VideoRender(PROC_tdst_Entry* entry)
         case STATE_SLICE:
         case STATE_END:
         case STATE_INVALID_END:
-            if (info->display_fbuf && info->sequence && info->sequence->width && info->sequence->height)
+            // At an end the decoder names a picture buffer whether or not a
+            // picture was decoded into it since its buffers were (re)made.
+            if (v->ul_Pictures && info->display_fbuf && info->display_fbuf->buf[0] && info->display_fbuf->buf[1] &&
+                info->display_fbuf->buf[2] && info->sequence && info->sequence->width && info->sequence->height)
             {
                 const mpeg2_sequence_t* s = info->sequence;
                 v->uw_PictureWidth = static_cast<uint16_t>(s->picture_width);
