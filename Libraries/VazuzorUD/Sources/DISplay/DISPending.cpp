@@ -9,6 +9,3 @@
 // Maps (effect type 16), whose palettes a new world invalidates, are built by
 // a later issue.
 void GFX_PrepareWorldLists(WOR_tdst_World*) {}
-void SOFT_DrawProceduralLayer(DISP_tdst_DisplayData*, GEO_tdst_Object*, GEO_tdst_Element*, MTL_tdst_Layer*) {}
-// Overlays (effect type 24) are built by a later issue.
-void GFX_DrawOverlays() {}
