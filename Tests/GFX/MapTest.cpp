@@ -211,6 +211,13 @@ TEST_F(MapTest, PulsingSlotBlinksBetweenItsBitAndTheChosenSet)
     rec().Clear();
     Frame(1);
     EXPECT_TRUE(PaletteRequests().empty());
+    // A slot byte past the 31 palette slots has no colours to blink: the
+    // palette (256 colours) is not written past its end.
+    GFX_SetIntParam(&list, 1, 16105, 40);
+    Frame(1);
+    EXPECT_EQ(PaletteRequests().size(), 1u);
+    for (uint32_t i = 0; i < 8; i++)
+        EXPECT_EQ(colours[8 + i], 16 + i);
 }
 
 TEST_F(MapTest, TrackedObjectsScrollTheLayersAndBlink)

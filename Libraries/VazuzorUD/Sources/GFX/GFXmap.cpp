@@ -19,14 +19,16 @@ constexpr int32_t GFX_C_MapColours = 24; // three sets of eight: A, B and on
 constexpr float GFX_C_MapPulse = 2.0f;
 constexpr uint8_t GFX_C_MapNoPulse = 255;
 
-// GFX_MapFlags.
-constexpr uint32_t GFX_C_MapCaptured = 0x01;
-constexpr uint32_t GFX_C_MapBlink = 0x02;
-constexpr uint32_t GFX_C_MapHidden = 0x04;
-constexpr uint32_t GFX_C_MapFadingIn = 0x08;
-constexpr uint32_t GFX_C_MapFadingOut = 0x10;
-constexpr uint32_t GFX_C_MapSetA = 0x20;
-constexpr uint32_t GFX_C_MapScreen = 0x40;
+enum GFX_MapFlags : uint32_t
+{
+    GFX_C_MapCaptured = 0x01,
+    GFX_C_MapBlink = 0x02,
+    GFX_C_MapHidden = 0x04,
+    GFX_C_MapFadingIn = 0x08,
+    GFX_C_MapFadingOut = 0x10,
+    GFX_C_MapSetA = 0x20,
+    GFX_C_MapScreen = 0x40,
+};
 constexpr uint32_t GFX_C_MapShowState = GFX_C_MapHidden | GFX_C_MapFadingIn | GFX_C_MapFadingOut;
 
 // Layer bits the map edits.

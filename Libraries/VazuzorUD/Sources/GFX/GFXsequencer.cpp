@@ -61,7 +61,7 @@ float GFX_SeqPulse(float t)
     return c > 0.0f ? c : 0.0f;
 }
 
-void GFX_ResetBlur()
+void SFX_ResetBlur()
 {
     PCAfterEffectsMgr::Enable(GFX_C_SlotBlur, true);
     GFX_SeqSet(GFX_C_SlotBlur, 0, 10.0f);
@@ -79,7 +79,7 @@ void GFX_SeqCommand(GFX_tdst_Sequencer* s, int32_t command)
     case 0:
         if (command == 1)
         {
-            GFX_ResetBlur();
+            SFX_ResetBlur();
             GFX_SeqSet(GFX_C_SlotSwirl, 5, 0.0f);
             GFX_SeqPhase(s, GFX_C_PhaseIn);
         }
@@ -87,7 +87,7 @@ void GFX_SeqCommand(GFX_tdst_Sequencer* s, int32_t command)
             GFX_SeqPhase(s, GFX_C_PhaseOut);
         else if (command == 5)
         {
-            GFX_ResetBlur();
+            SFX_ResetBlur();
             GFX_SeqPhase(s, GFX_C_PhasePulse);
         }
         break;
@@ -101,7 +101,7 @@ void GFX_SeqCommand(GFX_tdst_Sequencer* s, int32_t command)
             GFX_SeqPhase(s, GFX_C_PhaseOut);
         else if (command == 5)
         {
-            GFX_ResetBlur();
+            SFX_ResetBlur();
             s->l_Mode = 0;
             GFX_SeqPhase(s, GFX_C_PhasePulse);
         }
@@ -164,7 +164,7 @@ bool GFX_SeqBlur(GFX_tdst_Sequencer* s)
         }
         if (t < 0.4f)
         {
-            GFX_ResetBlur();
+            SFX_ResetBlur();
             GFX_SeqSet(GFX_C_SlotRadial, 0, 0.0f);
             s->f_LevelA = v * 0.03f + t * 0.75f;
             s->f_LevelB = v * 15.0f + t * 112.5f;
@@ -182,7 +182,7 @@ bool GFX_SeqBlur(GFX_tdst_Sequencer* s)
         return true;
     }
     case GFX_C_PhaseHold:
-        GFX_ResetBlur();
+        SFX_ResetBlur();
         s->f_Angle = std::sin(t * 0.25f) * 6.2832f;
         s->f_LevelA = v * 0.03f + std::sin(t * 5.0f) * 0.15f + 0.3f;
         s->f_LevelB = v * 15.0f + std::sin(t * 3.0f) * 10.0f + 45.0f;
@@ -192,7 +192,7 @@ bool GFX_SeqBlur(GFX_tdst_Sequencer* s)
         return true;
     case GFX_C_PhaseOut:
     {
-        GFX_ResetBlur();
+        SFX_ResetBlur();
         const float k = 1.0f - t * 2.5f;
         if (k * s->f_LevelB <= 0.0f || t > 0.4f)
         {
