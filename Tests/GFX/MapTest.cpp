@@ -222,9 +222,12 @@ TEST_F(MapTest, PulsingSlotBlinksBetweenItsBitAndTheChosenSet)
 
 TEST_F(MapTest, TrackedObjectsScrollTheLayersAndBlink)
 {
+    // A camera looking straight down has no heading: nothing is drawn.
+    d->st_Camera.st_Matrix.st_Z = {0, 0, -1};
+    GFX_SetIntParam(&list, 1, 16100, 1);
+    EXPECT_TRUE(Frame(1).empty());
     // A camera looking along +y: the map quad is not turned.
     d->st_Camera.st_Matrix.st_Z = {0, 1, 0};
-    GFX_SetIntParam(&list, 1, 16100, 1);
     GFX_SetFloatParam(&list, 1, 16001, 0.0f); // blink phase flips every draw
     const MATH_tdst_Vector off = {0.5f, 0.25f, 0};
     GFX_SetVectorParam(&list, 1, 16204, &off);
