@@ -12,6 +12,3 @@ void PRO_AllocateBuffers() {}
 // No procedural texture or text object exists yet: nothing to update or
 // drop.
 void TEX_UpdateProceduralTextures(DISP_tdst_DisplayData*) {}
-void SOFT_DrawProceduralLayer(DISP_tdst_DisplayData*, GEO_tdst_Object*, GEO_tdst_Element*, MTL_tdst_Layer*) {}
-// Overlays (effect type 24) are built by a later issue.
-void GFX_DrawOverlays() {}
