@@ -4,6 +4,3 @@
 #include "VISstruct.h"
 
 void GOBJ_RegisterParticles() {}
-
-// Maps (effect type 16) are built by a later issue.
-void GFX_ResetPaletteIndexes(GFX_tdst_Effect*) {}
