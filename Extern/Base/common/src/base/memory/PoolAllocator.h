@@ -121,8 +121,15 @@ private:
     // A block of class k from the pages (or of a larger class when no page
     // can be had: k and c follow); 0 when none. No statistics.
     uint32_t TakeBlockLocked(uint32_t& k, PoolClass*& c, uint32_t size);
-    // Puts a block back on its page. No check, no statistics.
+    // Up to `wanted` more blocks of a class from its pages that have free
+    // blocks, in the order single takes would give them; no new page, no
+    // statistics. Returns how many.
+    uint32_t TakeBlocksLocked(PoolClass* c, uint32_t* out, uint32_t wanted);
+    // Puts a block back on its page. No check; ReleaseLocked counts it, PutBackLocked does not.
     void ReleaseLocked(PoolAllocatorPage* page, void* p);
+    void PutBackLocked(PoolClass* c, PoolAllocatorPage* page, void* p);
+    // The first n blocks of a cache class go back to their pages.
+    void ReleaseCachedLocked(uint32_t k, const uint32_t* blocks, uint32_t n);
     // Thread cache: the slow paths, the sums over all caches and the peaks.
     void* MallocSlow(uint32_t size);
     void FreeSlow(void* p);

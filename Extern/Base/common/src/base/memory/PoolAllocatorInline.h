@@ -117,13 +117,56 @@ inline void PoolAllocator::CheckBlock(PoolAllocatorPage* page, void* p)
         CheckFreeListFor(page, address);
 }
 
+inline uint32_t PoolAllocator::TakeBlocksLocked(PoolClass* c, uint32_t* out, uint32_t wanted)
+{
+    const uint32_t b = c->ul_BlockSize;
+    uint32_t n = 0;
+    while (n < wanted && c->ul_FreeHead)
+    {
+        PoolAllocatorPage* page = PageAt(c->ul_FreeHead);
+        uint32_t taken = 0;
+        uint32_t block = page->ul_FreeList;
+        while (n < wanted && block)
+        {
+            // The front of the first run, as far as wanted.
+            PoolFreeRun* run = RunAt(block);
+            const uint32_t next = run->ul_Next;
+            const uint32_t count = run->ul_Count;
+            const uint32_t m = count < wanted - n ? count : wanted - n;
+            for (uint32_t i = 0; i < m; ++i, block += b)
+            {
+                RunAt(block)->ul_Mark = 0;
+                out[n++] = block;
+            }
+            taken += m;
+            if (m < count)
+            {
+                PoolFreeRun* rest = RunAt(block);
+                rest->ul_Next = next;
+                rest->ul_Count = count - m;
+            }
+            else
+                block = next;
+        }
+        page->ul_FreeList = block;
+        __atomic_store_n(&page->ul_InUse, page->ul_InUse + taken, __ATOMIC_RELAXED);
+        if (!block)
+            PageFilled(c, page);
+    }
+    return n;
+}
+
 inline void PoolAllocator::ReleaseLocked(PoolAllocatorPage* page, void* p)
 {
     const uint32_t b = page->ul_BlockSize;
     PoolClass* c = &m_ast_Classes[b / 16 - 1];
     c->st_Stats.RemoveAlloc(b, b);
     m_st_Totals.RemoveAlloc(b, b);
+    PutBackLocked(c, page, p);
+}
 
+inline void PoolAllocator::PutBackLocked(PoolClass* c, PoolAllocatorPage* page, void* p)
+{
     const uint32_t head = page->ul_FreeList;
     PoolFreeRun* run = static_cast<PoolFreeRun*>(p);
     run->ul_Next = head;
@@ -175,18 +218,16 @@ inline void* PoolAllocator::CachedMalloc(uint32_t size)
     const int32_t b = static_cast<int32_t>(16 * (k + 1));
     const int32_t allowance = c.i_Allowance - 1;
     const int32_t allocs = t.i_AllowAllocs - 1;
-    const int64_t used = t.l_AllowUsed - b;
-    const int64_t requested = t.l_AllowRequested - b;
+    const int64_t bytes = t.l_AllowBytes - b;
     // A cache not yet bound has epoch and generation 0, which no pool has;
     // only the main heap's pool uses the caches.
     if (__builtin_expect(n != 0 && t.ul_Epoch == PoolCacheLoad(m_ul_Epoch) &&
-                             (static_cast<int64_t>(allowance | allocs) | used | requested) >= 0,
+                             (static_cast<int64_t>(allowance | allocs) | bytes) >= 0,
                          1))
     {
         c.i_Allowance = allowance;
         t.i_AllowAllocs = allocs;
-        t.l_AllowUsed = used;
-        t.l_AllowRequested = requested;
+        t.l_AllowBytes = bytes;
         const uint32_t block = c.aul_Blocks[n - 1];
         PoolCacheStore(c.ul_Count, n - 1);
         RunAt(block)->ul_Mark = 0;
@@ -214,8 +255,7 @@ inline void PoolAllocator::CachedFree(void* p)
         PoolCacheStore(c.ul_Count, n + 1);
         ++c.i_Allowance;
         ++t.i_AllowAllocs;
-        t.l_AllowUsed += b;
-        t.l_AllowRequested += b;
+        t.l_AllowBytes += b;
         return;
     }
     FreeSlow(p);
