@@ -34,6 +34,7 @@ CacheStream::~CacheStream()
 {
     // A stream left active would stay in the manager's list.
     CacheStreamManager::Cancel(this);
+    CacheStreamManager::GiveBack(this);
     for (CacheStream* child : m_Children)
     {
         CacheStreamManager::Cancel(child);
@@ -121,7 +122,24 @@ void CacheStreamManager::Tick()
 
 uint32_t CacheStreamManager::Read(CacheStream* stream, uint32_t most, void* destination)
 {
-    return ms_pInstance ? ms_pInstance->DoRead(stream, most, static_cast<uint8_t*>(destination)) : 0;
+    return ms_pInstance ? ms_pInstance->DoRead(stream, most, static_cast<uint8_t*>(destination), nullptr) : 0;
+}
+
+uint32_t CacheStreamManager::Borrow(CacheStream* stream, uint32_t most, const uint8_t** data)
+{
+    GiveBack(stream);
+    *data = nullptr;
+    return ms_pInstance ? ms_pInstance->DoRead(stream, most, nullptr, data) : 0;
+}
+
+void CacheStreamManager::GiveBack(CacheStream* stream)
+{
+    // The block was referenced for the loan: the cache outlives every stream.
+    if (CacheBlock* block = stream->m_pLent)
+    {
+        stream->m_pLent = nullptr;
+        nok::DiskCache::Get()->Release(block);
+    }
 }
 
 void CacheStreamManager::Cancel(CacheStream* stream)
@@ -241,7 +259,7 @@ void CacheStreamManager::Issue(CacheStream* stream)
     }
 }
 
-uint32_t CacheStreamManager::DoRead(CacheStream* stream, uint32_t most, uint8_t* destination)
+uint32_t CacheStreamManager::DoRead(CacheStream* stream, uint32_t most, uint8_t* destination, const uint8_t** lent)
 {
     StreamLock lock(&m_st_Lock);
     uint32_t copied = 0;
@@ -274,7 +292,7 @@ uint32_t CacheStreamManager::DoRead(CacheStream* stream, uint32_t most, uint8_t*
                 stream->m_ul_CopiedBlocks = b;
                 return copied;
             }
-            const CacheBlock* block = request->GetBlock(b);
+            CacheBlock* block = request->GetBlock(b);
             if (!block)
                 continue;
             const uint32_t offset = stream->m_ul_Offset;
@@ -293,7 +311,17 @@ uint32_t CacheStreamManager::DoRead(CacheStream* stream, uint32_t most, uint8_t*
                 amount = most - copied;
                 partial = true;
             }
-            std::memcpy(destination + copied, block->m_pData + offset, amount);
+            if (lent)
+            {
+                // One span, held by a reference of its own: the stream then
+                // moves on exactly as a copy would have.
+                *lent = block->m_pData + offset;
+                nok::DiskCache::Get()->AddReference(block);
+                stream->m_pLent = block;
+                most = copied + amount;
+            }
+            else
+                std::memcpy(destination + copied, block->m_pData + offset, amount);
             const bool complete = amount == stream->m_ul_Remaining;
             stream->m_ul_Remaining -= amount;
             stream->m_i32_Available.fetch_sub(static_cast<int32_t>(amount), std::memory_order_acq_rel);
