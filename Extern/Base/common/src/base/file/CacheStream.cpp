@@ -262,6 +262,7 @@ void CacheStreamManager::Issue(CacheStream* stream)
 uint32_t CacheStreamManager::DoRead(CacheStream* stream, uint32_t most, uint8_t* destination, const uint8_t** lent)
 {
     StreamLock lock(&m_st_Lock);
+    HandBackSpent(stream, false);
     uint32_t copied = 0;
     while (!stream->m_Requests.empty())
     {
@@ -345,15 +346,48 @@ uint32_t CacheStreamManager::DoRead(CacheStream* stream, uint32_t most, uint8_t*
         if (stoppedInside)
             break;
         stream->m_Requests.pop_front();
-        m_pDevice->CancelRequest(request);
+        HandBack(stream, request);
         stream->m_ul_CopiedBlocks = 0;
     }
     return copied;
 }
 
+// The worker calls a request back holding the request's lock, and
+// handing the request back takes that lock. A consumer woken by the call
+// back (on one core it runs at once) would wait there for the worker: two
+// more thread switches a block. It takes the lock only when it is free.
+void CacheStreamManager::HandBack(CacheStream* stream, FileRequest* request)
+{
+    if (!TryHandBack(request))
+        stream->m_Spent.push_back(request);
+}
+
+bool CacheStreamManager::TryHandBack(FileRequest* request)
+{
+    if (!TryEnterCriticalSection(request->GetLock()))
+        return false;
+    LeaveCriticalSection(request->GetLock());
+    m_pDevice->CancelRequest(request);
+    return true;
+}
+
+void CacheStreamManager::HandBackSpent(CacheStream* stream, bool wait)
+{
+    size_t kept = 0;
+    for (FileRequest* request : stream->m_Spent)
+    {
+        if (wait)
+            m_pDevice->CancelRequest(request);
+        else if (!TryHandBack(request))
+            stream->m_Spent[kept++] = request;
+    }
+    stream->m_Spent.resize(kept);
+}
+
 void CacheStreamManager::DoCancel(CacheStream* stream)
 {
     StreamLock lock(&m_st_Lock);
+    HandBackSpent(stream, true);
     if (stream->m_b_Active)
     {
         for (FileRequest* request : stream->m_Requests)

@@ -92,6 +92,9 @@ private:
     uint32_t m_ul_Paused = 0;
     bool m_b_Active = false;
     std::list<FileRequest*> m_Requests;
+    // Copied-out requests whose completion was still running on the worker
+    // when they were done with; handed back on a later call.
+    std::vector<FileRequest*> m_Spent;
     std::vector<CacheStream*> m_Children;
     CacheStreamSignal m_st_Signal;
     // The block holding the bytes Borrow lent, with a reference of its own.
@@ -143,6 +146,11 @@ private:
     uint32_t DoRead(CacheStream* stream, uint32_t most, uint8_t* destination, const uint8_t** lent);
     void DoCancel(CacheStream* stream);
     bool IsWaiting(CacheStream* stream);
+    // Hands a copied-out request back to the device, or keeps it for later
+    // while the worker still runs its completion.
+    void HandBack(CacheStream* stream, FileRequest* request);
+    bool TryHandBack(FileRequest* request);
+    void HandBackSpent(CacheStream* stream, bool wait);
     void Issue(CacheStream* stream);
 
     static CacheStreamManager* ms_pInstance;
