@@ -50,8 +50,8 @@ public:
         MaxBlockSize = 256,
         // Per-thread cache (main heap only): blocks kept per class, and
         // blocks taken from the pages at once when a class runs dry.
-        CacheDepth = 32,
-        CacheRefill = 16,
+        CacheDepth = 64,
+        CacheRefill = 32,
     };
 
     struct PoolClass
