@@ -134,11 +134,12 @@ uint32_t CacheStreamManager::Borrow(CacheStream* stream, uint32_t most, const ui
 
 void CacheStreamManager::GiveBack(CacheStream* stream)
 {
-    // The block was referenced for the loan: the cache outlives every stream.
+    // Once the cache is gone at exit, its blocks went with it.
     if (CacheBlock* block = stream->m_pLent)
     {
         stream->m_pLent = nullptr;
-        nok::DiskCache::Get()->Release(block);
+        if (nok::DiskCache* cache = nok::DiskCache::ms_pInstance)
+            cache->Release(block);
     }
 }
 
