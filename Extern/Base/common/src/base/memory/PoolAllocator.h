@@ -157,8 +157,6 @@ private:
     // Page listings (flags 2 and 8).
     void DumpPage(BlockWriter* out, PoolAllocatorPage* page, bool allocations);
 
-    static const uint32_t ms_aul_Reciprocal[ClassCount];
-
     PoolClass m_ast_Classes[ClassCount];
     AllocatorStats m_st_Totals;
     int32_t m_i_Category;

@@ -6,6 +6,32 @@
 #include "PoolThreadCache.h"
 #include "Ptr32.h"
 
+// Where blocks start, by class: bit i of row k is set when 16 * i is the
+// offset of a block of class k in a page's block area (a table read in
+// place of a division on every free).
+struct PoolBlockStarts
+{
+    uint64_t aull_Bits[PoolAllocator::ClassCount][4];
+};
+
+constexpr PoolBlockStarts MakePoolBlockStarts()
+{
+    PoolBlockStarts starts{};
+    for (uint32_t k = 0; k < PoolAllocator::ClassCount; ++k)
+    {
+        const uint32_t size = 16 * (k + 1);
+        const uint32_t capacity = PoolAllocatorPage::BlockArea / size;
+        for (uint32_t b = 0; b < capacity; ++b)
+        {
+            const uint32_t i = b * size / 16;
+            starts.aull_Bits[k][i / 64] |= uint64_t(1) << (i % 64);
+        }
+    }
+    return starts;
+}
+
+inline constexpr PoolBlockStarts g_st_PoolBlockStarts = MakePoolBlockStarts();
+
 inline PoolAllocatorPage* PoolAllocator::PageAt(uint32_t address)
 {
     return reinterpret_cast<PoolAllocatorPage*>(static_cast<uintptr_t>(address));
@@ -91,17 +117,15 @@ inline void PoolAllocator::CheckShape(PoolAllocatorPage* page, void* p)
     const uint32_t address = host::Addr32(p);
     const uint32_t offset = address - (host::Addr32(page) + static_cast<uint32_t>(sizeof(PoolAllocatorPage)));
     const uint32_t size = page->ul_BlockSize;
-    // Block index without a division: offset < 4096 and the sizes are
-    // multiples of 16 up to 256, for which the rounded-up reciprocal is exact.
     bool valid = page->ul_GuardHead == PoolAllocatorPage::GuardHead &&
                  page->ul_GuardTail == PoolAllocatorPage::GuardTail && size - 16 <= MaxBlockSize - 16 &&
-                 (size & 15) == 0 && offset < PoolAllocatorPage::BlockArea &&
+                 (size & 15) == 0 && (offset & 15) == 0 && offset < PoolAllocatorPage::BlockArea &&
                  __atomic_load_n(&page->ul_InUse, __ATOMIC_RELAXED) != 0;
     if (__builtin_expect(valid, 1))
     {
-        const uint32_t index =
-            static_cast<uint32_t>((static_cast<uint64_t>(offset) * ms_aul_Reciprocal[size / 16 - 1]) >> 32);
-        valid = index * size == offset && index < page->ul_Capacity;
+        // offset < 4064: the 16-byte slot is below 254.
+        const uint32_t slot = offset >> 4;
+        valid = (g_st_PoolBlockStarts.aull_Bits[size / 16 - 1][slot >> 6] >> (slot & 63)) & 1;
     }
     if (__builtin_expect(!valid, 0))
         ReportInvalidBlock(address);

@@ -17,11 +17,6 @@ const char* const PoolSource = "Extern/Base/common/src/base/memory/poolallocator
 
 bool PoolAllocator::ms_b_NoMallocWarning;
 
-// 2^32 / block size, rounded up, by class.
-const uint32_t PoolAllocator::ms_aul_Reciprocal[ClassCount] = {
-    0x10000000u, 0x08000000u, 0x05555556u, 0x04000000u, 0x03333334u, 0x02AAAAABu, 0x02492493u, 0x02000000u,
-    0x01C71C72u, 0x0199999Au, 0x01745D18u, 0x01555556u, 0x013B13B2u, 0x0124924Au, 0x01111112u, 0x01000000u,
-};
 bool PoolAllocator::ms_b_NoPageOwnerWarning;
 
 PoolAllocator::PoolAllocator()
