@@ -20,7 +20,7 @@ struct PoolAllocatorPage
     uint32_t ul_Next;
     uint32_t ul_FreeList; // first free run, 0 when the page is full
     uint32_t ul_BlockSize;
-    uint32_t ul_InUse;    // changed under the lock; read without it by CachedFree
+    uint32_t ul_InUse;    // changed under the lock; read without it by CachedBlockSize
     uint32_t ul_Capacity; // 4064 / block size
     uint32_t ul_GuardTail;
 
@@ -114,8 +114,19 @@ public:
     static void* operator new(size_t size);
     static void operator delete(void* p);
 
+    // By 4 KB page of the low 4 GB: the class of a live pool page plus one,
+    // 0 for any other page. Changed under the pool's lock while no block of
+    // the page is live; read by CachedFree without it, so that a free needs
+    // no read of the page's header (whose lines all fall in one cache set).
+    static uint8_t ms_auc_PageClass[1u << 20];
+
 private:
     static PoolAllocatorPage* PageAt(uint32_t address);
+    static void SetPageClass(PoolAllocatorPage* page, uint8_t value)
+    {
+        __atomic_store_n(&ms_auc_PageClass[static_cast<uint32_t>(reinterpret_cast<uintptr_t>(page)) >> 12], value,
+                         __ATOMIC_RELAXED);
+    }
     static PoolFreeRun* RunAt(uint32_t address);
     void* MallocLocked(uint32_t size);
     // A block of class k from the pages (or of a larger class when no page

@@ -262,16 +262,23 @@ inline void* PoolAllocator::CachedMalloc(uint32_t size)
 
 inline void PoolAllocator::CachedFree(void* p)
 {
-    PoolAllocatorPage* page = PageOf(p);
-    CheckShape(page, p);
+    // The class from the page table of classes, the block's shape from the
+    // table of block starts: the page's header is read only on the slow
+    // path, which checks all of it (and reports a pointer that is no block).
+    const uint32_t address = host::Addr32(p);
+    const uint32_t cls = __atomic_load_n(&ms_auc_PageClass[address >> 12], __ATOMIC_RELAXED);
+    const uint32_t offset = (address & 0xFFF) - static_cast<uint32_t>(sizeof(PoolAllocatorPage));
+    const uint32_t slot = offset >> 4;
     PoolThreadCache& t = PoolCacheOfThread();
-    const uint32_t b = page->ul_BlockSize;
-    PoolCacheClass& c = t.ast_Classes[b / 16 - 1];
+    const uint32_t k = cls - 1;
+    PoolCacheClass& c = t.ast_Classes[k & (ClassCount - 1)];
     const uint32_t n = c.ul_Count;
     PoolFreeRun* run = static_cast<PoolFreeRun*>(p);
+    const uint32_t b = 16 * cls;
     // A marked block may be free already: that is checked under the lock.
-    if (__builtin_expect(n < CacheDepth && t.ul_Generation == PoolCacheLoad(m_ul_Generation) &&
-                             run->ul_Mark != PoolFreeRun::FreeMark,
+    if (__builtin_expect(k < ClassCount && (offset & 15) == 0 && offset < PoolAllocatorPage::BlockArea &&
+                             ((g_st_PoolBlockStarts.aull_Bits[k][slot >> 6] >> (slot & 63)) & 1) && n < CacheDepth &&
+                             t.ul_Generation == PoolCacheLoad(m_ul_Generation) && run->ul_Mark != PoolFreeRun::FreeMark,
                          1))
     {
         run->ul_Mark = PoolFreeRun::FreeMark;
