@@ -8,6 +8,7 @@
 #include "GeometryWriter.h"
 #include "LightWriter.h"
 #include "ListFileWriter.h"
+#include "MDFmodifier.h"
 #include "MaterialWriter.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
@@ -149,6 +150,11 @@ TEST_F(VisualAfterLoad, LightsColoursAndTransparencyAreSettled)
     EXPECT_EQ(OBJ_pst_GetVisual(Find(objects, kFourth))->ul_DrawMask & 0x10000, 0u);
     for (const OBJ_tdst_GameObject* o : objects)
         EXPECT_EQ(OBJ_pst_GetVisual(o)->ul_DrawMask & 0x80000000u, 0u) << "no shadow modifier";
+    // An object with a shadow modifier marks its visual.
+    OBJ_tdst_GameObject* lamp = Find(objects, kPointLamp);
+    MDF_AppendModifier(lamp, MDF_CreateModifier(lamp, 6, nullptr));
+    VIS_FinishAfterLoad(lamp, OBJ_pst_GetVisual(lamp));
+    EXPECT_NE(OBJ_pst_GetVisual(lamp)->ul_DrawMask & 0x80000000u, 0u);
     WOR_FreeWorld(world);
 }
 
