@@ -262,8 +262,6 @@ void PRT_Draw(OBJ_tdst_GameObject* o)
     }
     PRT_tdst_Instance* in = PRT_ObjectInstance(o, g);
     if (!in)
-        in = PRT_CreateInstance(OBJ_pst_GetVisual(o));
-    if (!in)
         return;
     PRT_Step(o, g, in, d);
     if (o->uc_DisplayLevel && d && PRT_CountLive(in))
