@@ -16,5 +16,3 @@ void GFX_PrepareWorldLists(WOR_tdst_World*) {}
 // drop.
 void TEX_UpdateProceduralTextures(DISP_tdst_DisplayData*) {}
 void SOFT_DrawProceduralLayer(DISP_tdst_DisplayData*, GEO_tdst_Object*, GEO_tdst_Element*, MTL_tdst_Layer*) {}
-// Overlays (effect type 24) are built by a later issue.
-void GFX_DrawOverlays() {}

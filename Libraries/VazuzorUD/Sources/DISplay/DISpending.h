@@ -32,7 +32,6 @@ void SOFT_DrawProceduralLayer(DISP_tdst_DisplayData* display, GEO_tdst_Object* g
 // The deferred pass of objects with keyed texture references.
 void DISP_DeferObject(OBJ_tdst_GameObject* object);
 // The passes of the view after the display list: the sorted list's queued
-// draws, a world's effect list (pass 0 dynamic, 1 fixed, 2 high) and the overlays.
+// draws and a world's effect list (pass 0 dynamic, 1 fixed, 2 high).
 void SOFT_DrawQueued();
 void GFX_DrawEffectList(WOR_tdst_World* world, int32_t pass);
-void GFX_DrawOverlays();
