@@ -9,10 +9,6 @@
 void PRO_InitKinds() {}
 void PRO_ReleaseAll() {}
 void PRO_AllocateBuffers() {}
-// Maps (effect type 16), whose palettes a new world invalidates, are built by
-// a later issue.
-void GFX_PrepareWorldLists(WOR_tdst_World*) {}
 // No procedural texture or text object exists yet: nothing to update or
 // drop.
 void TEX_UpdateProceduralTextures(DISP_tdst_DisplayData*) {}
-void SOFT_DrawProceduralLayer(DISP_tdst_DisplayData*, GEO_tdst_Object*, GEO_tdst_Element*, MTL_tdst_Layer*) {}

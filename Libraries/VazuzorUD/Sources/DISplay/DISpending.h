@@ -26,9 +26,6 @@ void TEX_UpdateProceduralTextures(DISP_tdst_DisplayData* display);
 // queue of objects drawn after the others (0 when the object was not taken).
 void SOFT_SetCurrentTable(int32_t table);
 int32_t SOFT_AddObject(OBJ_tdst_GameObject* object);
-// Layers of procedural textures are drawn in software.
-void SOFT_DrawProceduralLayer(DISP_tdst_DisplayData* display, GEO_tdst_Object* geometry, GEO_tdst_Element* element,
-                              MTL_tdst_Layer* layer);
 // The deferred pass of objects with keyed texture references.
 void DISP_DeferObject(OBJ_tdst_GameObject* object);
 // The passes of the view after the display list: the sorted list's queued
