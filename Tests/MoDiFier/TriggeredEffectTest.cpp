@@ -60,6 +60,38 @@ protected:
         *out = mm;
         return o;
     }
+    // A palettised texture whose palette of `entries` white colours the
+    // test can read; its image is another texture.
+    static int16_t WhiteTexture(uint32_t key, uint16_t paletteFlags, uint32_t entries, uint32_t** colours)
+    {
+        const int16_t pi = TEX_AddPalette(key, 0);
+        TEX_tdst_Palette* p = TEX_GetPalette(pi);
+        p->uw_Flags = paletteFlags;
+        *colours = static_cast<uint32_t*>(TEX_p_AllocZero(entries * 4));
+        for (uint32_t i = 0; i < entries; i++)
+            (*colours)[i] = 0xFFFFFFFFu;
+        p->pul_Colours = *colours;
+        const int16_t image = TEX_AddTexture(key + 1, 0, 1);
+        const int16_t ti = TEX_AddTexture(key, 0, 1);
+        TEX_GetTexture(ti)->uw_Flags |= TEX_C_Palettised;
+        TEX_GetTexture(ti)->w_Width = uint16_t(pi);
+        TEX_GetTexture(ti)->w_Height = uint16_t(image);
+        return ti;
+    }
+    // Loads a dissolve of sub-material 1 over 0.1 s toward the tint 0x123456
+    // and runs it to the end of the dissolving.
+    MDF_tdst_Modifier* DissolveOnce(OBJ_tdst_GameObject* o, float hold = 1.0f)
+    {
+        fix::TriggeredEffectBlock b;
+        b.Dissolved = 1;
+        b.Tint = 0x00123456;
+        b.DissolveDuration = 0.1f;
+        b.HoldDuration = hold;
+        MDF_tdst_Modifier* m = LoadOne(o, 28, fix::TriggeredEffectBlockBytes(b));
+        MDF_TriggeredEffect_Trigger(Effect(m), 1);
+        MDF_TriggeredEffect_Apply(m, nullptr);
+        return m;
+    }
     static uint32_t Active(const MDF_tdst_TriggeredEffect* e)
     {
         uint32_t n = 0;
@@ -246,27 +278,11 @@ TEST_F(TriggeredEffectTest, DissolvingPalettesOfEveryKindStaysInsideThem)
     for (const Case& c : {Case{0, 256, 0, 256}, Case{TEX_C_PaletteExtra, 288, 24, 256},
                           Case{TEX_C_Palette16, 16, 0, 16}, Case{TEX_C_Palette16 | TEX_C_PaletteExtra, 48, 24, 16}})
     {
-        const int16_t pi = TEX_AddPalette(0x5000 + c.entries, 0);
-        TEX_tdst_Palette* p = TEX_GetPalette(pi);
-        p->uw_Flags = c.flags;
-        auto* colours = static_cast<uint32_t*>(TEX_p_AllocZero(c.entries * 4));
-        for (uint32_t i = 0; i < c.entries; i++)
-            colours[i] = 0xFFFFFFFFu;
-        p->pul_Colours = colours;
-        const int16_t ti = TEX_AddTexture(0x6000 + c.entries, 0, 1);
-        TEX_GetTexture(ti)->uw_Flags |= TEX_C_Palettised;
-        TEX_GetTexture(ti)->w_Width = uint16_t(pi);
-
+        uint32_t* colours = nullptr;
+        const int16_t ti = WhiteTexture(0x6000 + c.entries * 2, c.flags, c.entries, &colours);
         MTL_tdst_MultiMaterial* mm = nullptr;
         OBJ_tdst_GameObject* o = MultiOwner(&mm, 2, ti);
-
-        fix::TriggeredEffectBlock b;
-        b.Dissolved = 1;
-        b.Tint = 0x00123456;
-        b.DissolveDuration = 0.1f;
-        MDF_tdst_Modifier* m = LoadOne(o, 28, fix::TriggeredEffectBlockBytes(b));
-        MDF_TriggeredEffect_Trigger(Effect(m), 1);
-        MDF_TriggeredEffect_Apply(m, nullptr);
+        MDF_tdst_Modifier* m = DissolveOnce(o);
         EXPECT_EQ(Effect(m)->st_Dissolve.ul_DissolveState, 3u) << c.entries;
         EXPECT_EQ(Effect(m)->st_Dissolve.aul_SavedCount[0], c.entries);
         for (uint32_t i = 0; i < c.entries; i++)
@@ -274,6 +290,65 @@ TEST_F(TriggeredEffectTest, DissolvingPalettesOfEveryKindStaysInsideThem)
                 << c.entries << " entry " << i;
         MDF_DestroyModifierList(o); // the texture list frees the colours at its close
     }
+}
+
+TEST_F(TriggeredEffectTest, ASharedTextureIsDuplicatedForTheEffectAndOtherUsersKeepTheirPalette)
+{
+    uint32_t* colours = nullptr;
+    const int16_t ti = WhiteTexture(0x6100, 0, 256, &colours);
+    auto count = [](int32_t index) { return TEX_GetTexture(index)->ul_State & TEX_C_CountMask; };
+
+    // Sub-materials 1 and 2 of the owner and a material of another object
+    // show the texture.
+    MTL_tdst_MultiMaterial* mm = nullptr;
+    OBJ_tdst_GameObject* o = MultiOwner(&mm, 3, ti);
+    mm->dpst_Material[1]->ul_Flags |= MTL_C_Copy;
+    mm->dpst_Material[2]->pst_FirstLayer->w_Texture = ti;
+    MTL_tdst_Material* other = fix::DisplayWorld::Textured(ti);
+    for (int i = 0; i < 3; i++)
+        TEX_AddTextureRef(ti);
+    const uint32_t before = count(ti);
+
+    MDF_tdst_Modifier* m = DissolveOnce(o, 0.1f);
+    ASSERT_EQ(Effect(m)->st_Dissolve.ul_DissolveState, 3u);
+
+    const int16_t dup = mm->dpst_Material[1]->pst_FirstLayer->w_Texture;
+    ASSERT_NE(dup, ti);
+    EXPECT_TRUE(TEX_GetTexture(dup)->uw_Flags & TEX_C_Duplicated);
+    EXPECT_EQ(mm->dpst_Material[2]->pst_FirstLayer->w_Texture, dup);
+    EXPECT_EQ(mm->dpst_Material[0]->pst_FirstLayer->w_Texture, -1);
+    EXPECT_EQ(other->pst_FirstLayer->w_Texture, ti);
+    EXPECT_EQ(count(ti), before - 2);
+    EXPECT_EQ(count(dup), 2u);
+    EXPECT_EQ(Effect(m)->st_Dissolve.aul_SavedCount[0], 256u);
+    const uint32_t* dissolved = TEX_GetPalette(TEX_GetTexture(dup)->w_Width)->pul_Colours.Get();
+    ASSERT_NE(dissolved, colours);
+    for (uint32_t i = 0; i < 256; i++)
+    {
+        ASSERT_EQ(dissolved[i], 0xFF123456u) << i;
+        ASSERT_EQ(colours[i], 0xFFFFFFFFu) << "the shared palette is left alone, entry " << i;
+    }
+
+    // Held, then restored: the duplicate's palette is the saved one again.
+    for (int i = 0; i < 4; i++)
+        MDF_TriggeredEffect_Apply(m, nullptr);
+    EXPECT_EQ(Effect(m)->st_Dissolve.ul_DissolveState, 0u);
+    for (uint32_t i = 0; i < 256; i++)
+        ASSERT_EQ(dissolved[i], 0xFFFFFFFFu) << i;
+    MDF_DestroyModifierList(o);
+    GOBJ_Release(&other->st_Header);
+}
+
+TEST_F(TriggeredEffectTest, ASharedTextureWithoutAPaletteSavesNothing)
+{
+    const int16_t ti = TEX_AddTexture(0x6200, 0, 1);
+    MTL_tdst_MultiMaterial* mm = nullptr;
+    OBJ_tdst_GameObject* o = MultiOwner(&mm, 2, ti);
+    mm->dpst_Material[1]->ul_Flags |= MTL_C_Copy;
+    MDF_tdst_Modifier* m = DissolveOnce(o);
+    EXPECT_EQ(Effect(m)->st_Dissolve.apul_SavedPalette[0].Get(), nullptr);
+    EXPECT_EQ(mm->dpst_Material[1]->pst_FirstLayer->w_Texture, ti);
+    MDF_DestroyModifierList(o);
 }
 
 TEST_F(TriggeredEffectTest, TheRiseLevelsTheSubMaterialsAndEndsFinishedUntilReinit)

@@ -678,6 +678,19 @@ bool MDF_b_ParticleGeneratorId(const MDF_tdst_Modifier* modifier, uint32_t* id)
     return p != nullptr;
 }
 
+void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject* object)
+{
+    // The material a generator draws with is finished like a visual's.
+    for (uint32_t n = 0;; n++)
+    {
+        MDF_tdst_Modifier* m = MDF_FindModifier(object, 23, MDF_C_Find_ByOrdinal, n);
+        if (!m)
+            break;
+        if (const MDF_tdst_ParticleGenerator* p = Data(m); p && p->pst_Material)
+            GOBJ_AfterLoad(p->pst_Material.Get());
+    }
+}
+
 void MDF_ParticleLink_Create(OBJ_tdst_GameObject*, MDF_tdst_Modifier* modifier, const void* source)
 {
     modifier->p_Data = MDF_NewData(source, MDF_tdst_ParticleLink{});

@@ -191,20 +191,53 @@ TEX_tdst_Palette* LayerPalette(MTL_tdst_Material* m)
     return p && p->pul_Colours ? p : nullptr;
 }
 
-// A copy of the palette as it is; a shared texture would need a texture of
-// its own first, which the texture list cannot make yet: nothing is saved.
-void SavePalette(MTL_tdst_Material* m, Ptr32<uint32_t>* out, uint32_t* count)
+// A copy of the palette as it is.
+void CopyPalette(const TEX_tdst_Palette* p, Ptr32<uint32_t>* out, uint32_t* count)
 {
-    *out = nullptr;
-    *count = 0;
-    TEX_tdst_Palette* p = LayerPalette(m);
-    if (!p || (m->ul_Flags & 0x100))
-        return;
     const uint32_t n = PaletteEntries(p);
     auto* copy = static_cast<uint32_t*>(MDF_p_AllocZero(n * 4));
     std::memcpy(copy, p->pul_Colours.Get(), n * 4);
     *out = copy;
     *count = n;
+}
+
+// The palette the dissolve will work on, saved before its first change. A
+// texture shared with other users is duplicated first, and the
+// sub-materials of the multi-material that showed it take the duplicate,
+// so that only they are dissolved.
+void SavePalette(MTL_tdst_Material* m, MTL_tdst_MultiMaterial* mm, Ptr32<uint32_t>* out, uint32_t* count)
+{
+    *out = nullptr;
+    *count = 0;
+    if (!m)
+        return;
+    if (!(m->ul_Flags & MTL_C_Copy))
+    {
+        if (const TEX_tdst_Palette* p = LayerPalette(m))
+            CopyPalette(p, out, count);
+        return;
+    }
+    MTL_tdst_Layer* layer = m->pst_FirstLayer.Get();
+    const int32_t old = layer ? layer->w_Texture : -1;
+    const TEX_tdst_TextureRecord* t = old >= 0 ? TEX_GetTexture(old) : nullptr;
+    if (!t || (t->uw_Flags & (TEX_C_Palettised | TEX_C_Duplicated)) != TEX_C_Palettised)
+        return;
+    const int32_t dup = TEX_DuplicateTexture(old);
+    // A full texture list gives the texture back: nothing to dissolve then.
+    if (dup < 0 || dup == old)
+        return;
+    for (int32_t i = 0; mm && i < mm->l_NbMaterials; i++)
+    {
+        MTL_tdst_Material* sub = SubMaterial(mm, i);
+        MTL_tdst_Layer* l = sub ? sub->pst_FirstLayer.Get() : nullptr;
+        if (!l || l->w_Texture != old)
+            continue;
+        TEX_ReleaseTexture(old);
+        TEX_AddTextureRef(dup);
+        l->w_Texture = int16_t(dup);
+    }
+    if (const TEX_tdst_Palette* p = LayerPalette(m))
+        CopyPalette(p, out, count);
 }
 
 void Dissolve(MTL_tdst_Material* m, float progress, bool alphaMode, float softness, const uint32_t* saved,
@@ -324,9 +357,9 @@ void Run(MDF_tdst_Modifier* modifier, MDF_tdst_EffectDissolve* d)
     MTL_tdst_Material* e2 = d->l_Dissolved2 >= 0 ? SubMaterial(mm, d->l_Dissolved2) : nullptr;
     if (e1 && !d->apul_SavedPalette[0])
     {
-        SavePalette(e1, &d->apul_SavedPalette[0], &d->aul_SavedCount[0]);
+        SavePalette(e1, mm, &d->apul_SavedPalette[0], &d->aul_SavedCount[0]);
         if (e2)
-            SavePalette(e2, &d->apul_SavedPalette[1], &d->aul_SavedCount[1]);
+            SavePalette(e2, mm, &d->apul_SavedPalette[1], &d->aul_SavedCount[1]);
     }
     const bool alpha = (d->ul_Options & MDF_C_Effect_AlphaDissolve) != 0;
     auto dissolveBoth = [&](bool alpha1, bool alpha2)
