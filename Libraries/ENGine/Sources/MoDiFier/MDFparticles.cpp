@@ -3,6 +3,7 @@
 #include "MDFparticles.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -627,7 +628,7 @@ void MDF_ParticleGenerator_CollectTextures(MDF_tdst_Modifier* modifier, uint8_t*
 
 namespace
 {
-void DrawOne(const MDF_tdst_ParticleDrawEntry& e)
+void DrawOne(MDF_tdst_ParticleDrawEntry& e)
 {
     DISP_tdst_DisplayData* d = DISP_gpst_Current;
     MDF_tdst_ParticleGenerator* p = e.pst_Modifier ? Data(e.pst_Modifier) : nullptr;
@@ -636,10 +637,11 @@ void DrawOne(const MDF_tdst_ParticleDrawEntry& e)
     const uint32_t mask = d->ul_CurrentDrawMask;
     const Ptr32<MATH_tdst_Vector> points = d->pst_CurrentPoints;
     d->pst_CurrentGameObject = e.pst_Modifier->pst_Owner;
-    MATH_tdst_Matrix matrix = e.st_Matrix;
-    d->pst_CurrentMatrix = &matrix;
+    // The entry's matrix lives in the draw list, where the display's
+    // 4-byte field can hold its address.
+    d->pst_CurrentMatrix = &e.st_Matrix;
     if (d->st_Driver.pfnl_SetWorldMatrix)
-        d->st_Driver.pfnl_SetWorldMatrix(&matrix);
+        d->st_Driver.pfnl_SetWorldMatrix(&e.st_Matrix);
     d->ul_CurrentDrawMask |= 0x800 | 0x8;
     const OBJ_tdst_GameObject* owner = e.pst_Modifier->pst_Owner;
     const VIS_tdst_Visual* visual =
@@ -647,9 +649,22 @@ void DrawOne(const MDF_tdst_ParticleDrawEntry& e)
     if (!visual || !(visual->ul_DrawMask & 0x4000))
         d->ul_CurrentDrawMask &= ~0x4000u;
     d->pst_CurrentPoints = p->dst_Vertices;
+    // The strands' colours are what the element draw hands to the driver;
+    // more than the colour buffer holds are handed over in place.
+    DISP_tdst_WorkBuffer* w = DISP_pst_Work(d);
+    const Ptr32<uint32_t> source = w->pul_SourceColors;
+    const auto count = uint32_t(p->st_Geometry.l_NbPoints);
+    if (count <= uint32_t(DISP_C_WorkVertices))
+    {
+        std::memcpy(w->aul_Colors, p->dul_Colours, count * sizeof(uint32_t));
+        w->pul_SourceColors = w->aul_Colors;
+    }
+    else
+        w->pul_SourceColors = p->dul_Colours;
     MTL_DrawElement(&p->st_Geometry, p->pst_Material.Get(), &p->st_Strands);
     if (p->ul_Flags & MDF_C_PGen_Ground)
         MTL_DrawElement(&p->st_Geometry, p->pst_Material.Get(), &p->st_Ground);
+    w->pul_SourceColors = source;
     d->ul_CurrentDrawMask = mask;
     d->pst_CurrentPoints = points;
     d->pst_CurrentMatrix = nullptr;
