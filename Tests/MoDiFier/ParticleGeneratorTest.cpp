@@ -14,6 +14,8 @@
 #include "ModifierEffectsWriter.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
+#include "ParticleObjects.h"
+#include "ENGloop.h"
 #include "TEXture/TEXprivate.h"
 #include "PCClock.h"
 
@@ -327,6 +329,40 @@ TEST_F(ParticleGeneratorTest, ParticleLinkBlockIsSixteenBytes)
     EXPECT_EQ(l->ul_Flags, 1u);
     EXPECT_EQ(l->pst_Particle.Get(), nullptr);
     EXPECT_EQ(Load(MakeHost(), fix::ModifierList({{30, 0, Words({7, 8, 1})}})), 0u);
+}
+
+TEST_F(ParticleGeneratorTest, ALinkStepsTheParticleObjectsGeneratorWithTheOwnerAsEmitter)
+{
+    fix::ParticleGenerator desc;
+    desc.rate = 10.0f;
+    PRT_tdst_Generator* g = LoadParticleGenerator(desc);
+    ASSERT_NE(g, nullptr);
+    OBJ_tdst_GameObject* particles = WorldTest::Make(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu);
+    ShowParticles(particles, g);
+    OBJ_tdst_GameObject* owner = MakeHost();
+    MDF_tdst_Modifier* m = LoadOne(owner, 30, Words({7, 8, 1, 0xFFFFFFFFu}));
+    auto* l = static_cast<MDF_tdst_ParticleLink*>(m->p_Data);
+    l->pst_Particle = particles;
+
+    // Half a second at 10 a second: five particles, from the link alone.
+    ENG_gi_LoopRunning = 1;
+    g_PCClock.m_f_FrameSeconds = 0.5f;
+    MDF_ParticleLink_Unapply(m, nullptr);
+    EXPECT_EQ(g->pst_Emitter.Get(), owner);
+    EXPECT_EQ(g->ul_Flags & 0xC40000u, 0xC40000u);
+    PRT_tdst_Instance* in = PRT_GetInstance(OBJ_pst_GetVisual(particles));
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(PRT_CountLive(in), 5u);
+
+    // Flag bit 0 clear drops the triangle emission; with the loop stopped
+    // nothing is stepped.
+    l->ul_Flags = 0;
+    ENG_gi_LoopRunning = 0;
+    MDF_ParticleLink_Unapply(m, nullptr);
+    EXPECT_EQ(g->ul_Flags & 0xC40000u, 0x440000u);
+    EXPECT_EQ(PRT_GetInstance(OBJ_pst_GetVisual(particles)), in);
+    EXPECT_EQ(PRT_CountLive(in), 5u);
+    GOBJ_Release(&g->st_Header);
 }
 
 TEST_F(ParticleGeneratorTest, TheDrawHandsTheStrandColoursToTheDriver)

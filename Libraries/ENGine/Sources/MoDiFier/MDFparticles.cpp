@@ -25,6 +25,8 @@
 #include "OBJload.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
+#include "PRT/PRT.h"
+#include "ENGloop.h"
 #include "VISstruct.h"
 
 MDF_tdst_ParticleDrawList MDF_gst_ParticleDrawList;
@@ -711,8 +713,29 @@ void MDF_ParticleLink_Create(OBJ_tdst_GameObject*, MDF_tdst_Modifier* modifier, 
     modifier->p_Data = MDF_NewData(source, MDF_tdst_ParticleLink{});
 }
 
-// The graphics library has no particle systems yet: a link has nothing to run.
-void MDF_ParticleLink_Unapply(MDF_tdst_Modifier*, void*) {}
+void MDF_ParticleLink_Unapply(MDF_tdst_Modifier* modifier, void*)
+{
+    const auto* l = static_cast<const MDF_tdst_ParticleLink*>(modifier->p_Data);
+    OBJ_tdst_GameObject* po = l ? l->pst_Particle.Get() : nullptr;
+    PRT_tdst_Generator* g = po ? PRT_GetGenerator(po) : nullptr;
+    if (!g)
+        return;
+    // The owner emits; the generator's own draw neither emits nor updates,
+    // the link steps it here with the owner's points as drawn.
+    g->pst_Emitter = modifier->pst_Owner;
+    g->ul_Flags |= PRT_C_NoEmission | PRT_C_NoUpdate;
+    if (l->ul_Flags & 1)
+        g->ul_Flags |= PRT_C_OnTriangles;
+    else
+        g->ul_Flags &= ~PRT_C_OnTriangles;
+    PRT_tdst_Instance* in = PRT_CreateInstance(OBJ_pst_GetVisual(po));
+    if (!in || !ENG_gi_LoopRunning)
+        return;
+    PRT_SyncInstance(g, in);
+    const float dt = g_PCClock.m_f_FrameSeconds;
+    PRT_Emit(po, g, in, dt, 0, 1);
+    PRT_Update(po, g, in, dt, 1);
+}
 
 uint32_t MDF_ParticleLink_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor)
 {
