@@ -24,8 +24,10 @@ inline PRT_tdst_Generator* LoadParticleGenerator(const fix::ParticleGenerator& g
     return o ? reinterpret_cast<PRT_tdst_Generator*>(GOBJ_AddRef(o)) : nullptr;
 }
 
-// Gives the object's visual the generator (one more reference).
+// Gives the object's visual the generator (one more reference) and its
+// instance, as attaching it to a world does.
 inline void ShowParticles(OBJ_tdst_GameObject* o, PRT_tdst_Generator* g)
 {
     OBJ_pst_GetVisual(o)->pst_Object = GOBJ_AddRef(&g->st_Header);
+    PRT_CreateInstance(OBJ_pst_GetVisual(o));
 }
