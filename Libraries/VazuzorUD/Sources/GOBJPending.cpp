@@ -25,8 +25,3 @@ int32_t GEO_GetCollisionSource(const GOBJ_tdst_Object*, GEO_tdst_CollisionSource
 {
     return 0;
 }
-
-// Text effects come with their own part of the library: until then a text
-// object holds none, so there is nothing to run.
-#include "TEXture/TXOstruct.h"
-void TXO_RunTextEffects(TXO_tdst_TextObject*, GEO_tdst_Object*) {}

@@ -1,6 +1,8 @@
 // Preparation of an object's loaded collision map and detection zones.
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "BIGio.h"
 #include "COLinit.h"
@@ -13,15 +15,61 @@
 namespace
 {
 // Maps that a prepared object holds, with the collision part holding each.
-// Objects that name one map key are given the same loaded map; the second
-// one to be prepared takes a copy, so every map has one holder, which frees it.
-// A loaded map let go of before anyone held it is retired (holder 0): other
-// objects may still point at it, so it is emptied and kept, and they see none.
+// Objects that name one map key are given the same loaded map; the first one
+// to be prepared holds it and later ones take a copy, so every map has one
+// holder, which frees it. A loaded map dropped at preparation while other
+// objects are still given it is retired (holder 0): emptied and kept, and
+// they see none. One whose holder let go of it while others are still given
+// it is kept (holder 1) with its cobs counted; they take copies of it.
 constexpr uint32_t Retired = 0;
+constexpr uint32_t Kept = 1;
 std::unordered_map<uint32_t, uint32_t>& HeldMaps()
 {
     static std::unordered_map<uint32_t, uint32_t> held;
     return held;
+}
+
+// The loaded map each collision part was given by key, and for each loaded
+// map the number of parts given it that have not let go of it: the map goes
+// with the last of them, whether it held the map, copied it or was never
+// prepared. A part waits until the loader has filled its map field.
+std::unordered_map<uint32_t, uint32_t>& GivenMaps()
+{
+    static std::unordered_map<uint32_t, uint32_t> given;
+    return given;
+}
+std::unordered_map<uint32_t, uint32_t>& MapUsers()
+{
+    static std::unordered_map<uint32_t, uint32_t> users;
+    return users;
+}
+std::vector<uint32_t>& WaitingParts()
+{
+    static std::vector<uint32_t> waiting;
+    return waiting;
+}
+
+// Counts the waiting parts whose map field the loader has filled since.
+void CountGivenMaps()
+{
+    std::vector<uint32_t>& waiting = WaitingParts();
+    for (size_t i = 0; i < waiting.size();)
+    {
+        const uint32_t map = host::FromAddr32<COL_tdst_ObjectCollision>(waiting[i])->pst_ColMap.Raw();
+        if (map == 0)
+        {
+            i++;
+            continue;
+        }
+        // A map of the part's own made meanwhile is no loaded one.
+        if (MapUsers().count(map) || LOA_GetPositionOfAddress(map) != LOA_C_NotLoaded)
+        {
+            GivenMaps()[waiting[i]] = map;
+            MapUsers()[map]++;
+        }
+        waiting[i] = waiting.back();
+        waiting.pop_back();
+    }
 }
 
 COL_tdst_ColMap* TakeOwnMap(OBJ_tdst_GameObject* o, COL_tdst_ColMap* loaded)
@@ -54,19 +102,78 @@ bool IsRetired(const COL_tdst_ColMap* map)
     return found != HeldMaps().end() && found->second == Retired;
 }
 
+// Empties a loaded map that objects not prepared yet may still point at: they
+// see none, and a later load of the key makes a new map. Its cobs were
+// counted for no one.
+void Retire(COL_tdst_ColMap* map)
+{
+    LOA_DeleteAddress(host::Addr32(map));
+    nok::Free(map->ppst_Cobs.Get());
+    map->ppst_Cobs = nullptr;
+    map->uc_NbCobs = 0;
+    HeldMaps().emplace(host::Addr32(map), Retired);
+}
+
+// Letting go of a map that no count covers (made here, or shared by hand).
+bool LetGoUncounted(const COL_tdst_ObjectCollision* col, COL_tdst_ColMap* map)
+{
+    if (!map)
+        return false;
+    const auto found = HeldMaps().find(host::Addr32(map));
+    if (found == HeldMaps().end())
+    {
+        if (LOA_GetPositionOfAddress(host::Addr32(map)) == LOA_C_NotLoaded)
+            return true;
+        // Loaded by key and held by no one yet: objects not prepared may
+        // share it.
+        Retire(map);
+        return false;
+    }
+    if (found->second != host::Addr32(col))
+        return false;
+    HeldMaps().erase(found);
+    return true;
+}
+
+// Frees a loaded map that the last part given it no longer points at.
+void FreeGivenMap(COL_tdst_ColMap* map)
+{
+    const auto found = HeldMaps().find(host::Addr32(map));
+    if (found == HeldMaps().end())
+    {
+        LOA_DeleteAddress(host::Addr32(map));
+        COL_FreeLoadedColMap(map);
+        return;
+    }
+    const uint32_t holder = found->second;
+    if (holder != Retired && holder != Kept)
+        return; // held by a part no count covers
+    HeldMaps().erase(found);
+    if (holder == Kept)
+        COL_FreeHeldMap(map);
+    else
+        COL_FreeLoadedColMap(map);
+}
+
 void DropMap(OBJ_tdst_GameObject* o, COL_tdst_ObjectCollision* col)
 {
     COL_tdst_ColMap* map = col->pst_ColMap;
     o->ul_IdentityFlags &= ~OBJ_C_IdentityFlag_ColMap;
     col->pst_ColMap = nullptr;
-    if (!COL_LetGoOfMap(col, map))
+    if (COL_LetGoOfMap(col, map))
+    {
+        LOA_DeleteAddress(host::Addr32(map));
+        COL_FreeLoadedColMap(map);
         return;
-    LOA_DeleteAddress(host::Addr32(map));
-    COL_FreeLoadedColMap(map);
+    }
+    // Objects still given it would drop it too.
+    if (!HeldMaps().count(host::Addr32(map)))
+        Retire(map);
 }
 
 void PrepareMap(OBJ_tdst_GameObject* o)
 {
+    CountGivenMaps();
     COL_tdst_ObjectCollision* col = CollisionOf(o);
     COL_tdst_ColMap* map = col ? col->pst_ColMap.Get() : nullptr;
     if (map && IsRetired(map))
@@ -74,6 +181,8 @@ void PrepareMap(OBJ_tdst_GameObject* o)
         // Another object sharing it dropped or freed it before it was held.
         o->ul_IdentityFlags &= ~OBJ_C_IdentityFlag_ColMap;
         col->pst_ColMap = nullptr;
+        if (COL_LetGoOfMap(col, map))
+            COL_FreeLoadedColMap(map);
         return;
     }
     if (!map || map->uc_NbCobs == 0)
@@ -169,26 +278,48 @@ void PrepareZones(OBJ_tdst_GameObject* o)
 }
 } // namespace
 
+void COL_CountGivenMap(const COL_tdst_ObjectCollision* col)
+{
+    const uint32_t part = host::Addr32(col);
+    std::vector<uint32_t>& waiting = WaitingParts();
+    if (!GivenMaps().count(part) && std::find(waiting.begin(), waiting.end(), part) == waiting.end())
+        waiting.push_back(part);
+}
+
 bool COL_LetGoOfMap(const COL_tdst_ObjectCollision* col, COL_tdst_ColMap* map)
 {
-    const auto found = HeldMaps().find(host::Addr32(map));
-    if (found == HeldMaps().end())
+    CountGivenMaps();
+    const uint32_t part = host::Addr32(col);
+    std::vector<uint32_t>& waiting = WaitingParts();
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), part), waiting.end());
+    const auto given = GivenMaps().find(part);
+    if (given == GivenMaps().end())
+        return LetGoUncounted(col, map);
+    const uint32_t loaded = given->second;
+    GivenMaps().erase(given);
+    const bool last = --MapUsers()[loaded] == 0;
+    if (last)
+        MapUsers().erase(loaded);
+    if (host::Addr32(map) != loaded)
     {
-        if (LOA_GetPositionOfAddress(host::Addr32(map)) == LOA_C_NotLoaded)
-            return true;
-        // Loaded by key and held by no one yet: objects not prepared may
-        // share it. Its cobs were counted for no one; a later load of the key
-        // makes a new map.
-        LOA_DeleteAddress(host::Addr32(map));
-        nok::Free(map->ppst_Cobs.Get());
-        map->ppst_Cobs = nullptr;
-        map->uc_NbCobs = 0;
-        HeldMaps().emplace(host::Addr32(map), Retired);
+        // It holds a copy, or nothing any more.
+        if (last)
+            FreeGivenMap(host::FromAddr32<COL_tdst_ColMap>(loaded));
+        return LetGoUncounted(col, map);
+    }
+    const auto held = HeldMaps().find(loaded);
+    const uint32_t holder = held != HeldMaps().end() ? held->second : part;
+    if (!last)
+    {
+        // The others given it take copies of it, its cobs counted meanwhile.
+        if (holder == part && held != HeldMaps().end())
+            held->second = Kept;
         return false;
     }
-    if (found->second != host::Addr32(col))
-        return false;
-    HeldMaps().erase(found);
+    if (holder != part && holder != Kept && holder != Retired)
+        return false; // held by a part no count covers
+    if (held != HeldMaps().end())
+        HeldMaps().erase(held);
     return true;
 }
 

@@ -254,11 +254,16 @@ uint32_t COL_LoadDetectionZoneSet(uint32_t position);
 // Prepares an object's loaded collision map and zones; drops the map when a
 // part of it failed to load.
 void COL_ColMap_Init(OBJ_tdst_GameObject* object);
-// Before the object code frees the map of a collision part: false when the
-// map is another object's, prepared for it, which this part only shares
-// (it then frees nothing and counts no cob down), or a loaded map that no
-// prepared object holds yet, which other objects may share (it is emptied and
-// kept, and they see none); true when it may be freed.
+// The object reader queued a map key into the part's map field: the loaded
+// map it is given counts the part among its users until it lets go.
+void COL_CountGivenMap(const COL_tdst_ObjectCollision* col);
+// Before the object code frees the map of a collision part (null: the part
+// has none left, and only stops counting for the map it was given): false
+// when the map is another object's, prepared for it, which this part only
+// shares (it then frees nothing and counts no cob down), or a loaded map that
+// other objects given it still share (a map held by no prepared object and
+// let go of by an uncounted part is emptied and kept, and they see none);
+// true when it may be freed.
 bool COL_LetGoOfMap(const COL_tdst_ObjectCollision* col, COL_tdst_ColMap* map);
 // Frees the world's broad phase.
 void COL_BroadPhase_Free(WOR_tdst_World* world);

@@ -177,16 +177,8 @@ void COL_FreeZoneSet(COL_tdst_ObjectCollision* col)
     col->pst_Zones = nullptr;
 }
 
-void COL_FreeColMap(COL_tdst_ObjectCollision* col)
+void COL_FreeHeldMap(COL_tdst_ColMap* map)
 {
-    COL_tdst_ColMap* map = col ? col->pst_ColMap.Get() : nullptr;
-    if (!map)
-        return;
-    if (!COL_LetGoOfMap(col, map))
-    {
-        col->pst_ColMap = nullptr;
-        return;
-    }
     LOA_DeleteAddress(host::Addr32(map));
     for (uint32_t i = 0; map->ppst_Cobs && i < map->uc_NbCobs; i++)
     {
@@ -199,7 +191,18 @@ void COL_FreeColMap(COL_tdst_ObjectCollision* col)
     }
     nok::Free(map->ppst_Cobs.Get());
     nok::Free(map);
+}
+
+void COL_FreeColMap(COL_tdst_ObjectCollision* col)
+{
+    if (!col)
+        return;
+    COL_tdst_ColMap* map = col->pst_ColMap;
+    // Also without a map: the part stops counting for the map it was given.
+    const bool freed = COL_LetGoOfMap(col, map);
     col->pst_ColMap = nullptr;
+    if (freed)
+        COL_FreeHeldMap(map);
 }
 
 void COL_FreeObjectCollision(OBJ_tdst_Extended* e)

@@ -44,6 +44,8 @@ void COL_FreeOverlapList(COL_tdst_ObjectCollision* col);
 void COL_FreeZoneDescriptor(COL_tdst_ZoneSet* descriptor);
 void COL_FreeZoneSet(COL_tdst_ObjectCollision* col);
 void COL_FreeColMap(COL_tdst_ObjectCollision* col);
+// Frees a map that holds its cobs: each cob's use goes, the last frees it.
+void COL_FreeHeldMap(COL_tdst_ColMap* map);
 void COL_FreeObjectCollision(OBJ_tdst_Extended* extended);
 
 // The dynamics record.

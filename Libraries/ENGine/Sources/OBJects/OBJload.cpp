@@ -340,8 +340,12 @@ void ReadCollisionKeys(LOA_tdst_Cursor* c, OBJ_tdst_GameObject* o)
     if (id & OBJ_C_IdentityFlag_ColMap)
     {
         const uint32_t key = LOA_Cursor_Long(c);
-        if (col)
+        if (col && key != 0 && key != NoKey)
+        {
             Refer(key, LOA_SlotOf(&col->pst_ColMap), COL_LoadColMap, 0x11);
+            // Objects that name one key share the loaded map: it is counted.
+            COL_CountGivenMap(col);
+        }
         o->ul_StatusFlags |= OBJ_C_StatusFlag_Detection;
     }
 }

@@ -304,7 +304,6 @@ static void WOR_DisplayView(WOR_tdst_World* w, WOR_tdst_View* v, DISP_tdst_Displ
     SOFT_DrawQueued();
     GFX_DrawEffectList(w, 0);
     MDF_Trail_DrawAll();
-    GFX_DrawOverlays();
     GFX_DrawEffectList(w, 2);
     PCVertexShaderState::SetUnlit();
     MDF_ParticleGenerator_DrawAll();

@@ -15,6 +15,3 @@ void GFX_PrepareWorldLists(WOR_tdst_World*) {}
 // No procedural texture or text object exists yet: nothing to update or
 // drop.
 void TEX_UpdateProceduralTextures(DISP_tdst_DisplayData*) {}
-void SOFT_DrawProceduralLayer(DISP_tdst_DisplayData*, GEO_tdst_Object*, GEO_tdst_Element*, MTL_tdst_Layer*) {}
-// Overlays (effect type 24) are built by a later issue.
-void GFX_DrawOverlays() {}

@@ -26,13 +26,9 @@ void TEX_UpdateProceduralTextures(DISP_tdst_DisplayData* display);
 // queue of objects drawn after the others (0 when the object was not taken).
 void SOFT_SetCurrentTable(int32_t table);
 int32_t SOFT_AddObject(OBJ_tdst_GameObject* object);
-// Layers of procedural textures are drawn in software.
-void SOFT_DrawProceduralLayer(DISP_tdst_DisplayData* display, GEO_tdst_Object* geometry, GEO_tdst_Element* element,
-                              MTL_tdst_Layer* layer);
 // The deferred pass of objects with keyed texture references.
 void DISP_DeferObject(OBJ_tdst_GameObject* object);
 // The passes of the view after the display list: the sorted list's queued
-// draws, a world's effect list (pass 0 dynamic, 1 fixed, 2 high) and the overlays.
+// draws and a world's effect list (pass 0 dynamic, 1 fixed, 2 high).
 void SOFT_DrawQueued();
 void GFX_DrawEffectList(WOR_tdst_World* world, int32_t pass);
-void GFX_DrawOverlays();

@@ -67,6 +67,7 @@ extern const GFX_tdst_Type GFX_gst_FrameType;
 extern const GFX_tdst_Type GFX_gst_WipeType;
 extern const GFX_tdst_Type GFX_gst_PanelType;
 extern const GFX_tdst_Type GFX_gst_FadeType;
+extern const GFX_tdst_Type GFX_gst_OverlayType;
 
 #define GFX_FIELD(record, field) static_cast<uint16_t>(__builtin_offsetof(record, field))
 

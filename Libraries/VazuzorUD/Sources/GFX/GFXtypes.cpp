@@ -28,7 +28,7 @@ const GFX_tdst_Type* const GFX_gapst_Types[GFX_C_NbTypes] = {
     &GFX_gst_ShaftType,        // 21
     &GFX_gst_DebrisType,       // 22
     &GFX_gst_PanelType,        // 23
-    nullptr,                   // 24 overlay
+    &GFX_gst_OverlayType,      // 24
     &GFX_gst_FadeType,         // 25
     nullptr,                   // 26 sequencer
 };

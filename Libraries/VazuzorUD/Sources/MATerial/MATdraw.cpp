@@ -7,6 +7,7 @@
 #include "DISwork.h"
 #include "DRVservices.h"
 #include "GEOstruct.h"
+#include "MATscatter.h"
 #include "MATstruct.h"
 #include "TEXture/TEXlist.h"
 
@@ -133,7 +134,7 @@ void MTL_DrawElementLayers(DISP_tdst_DisplayData* d, GEO_tdst_Object* g, MTL_tds
             d->st_Driver.pfnv_SetRenderState(texture, flags, l->ul_Anim);
             MTL_GenerateLayerUVs(g, e, l);
             if (MTL_b_LayerIsProcedural(l))
-                SOFT_DrawProceduralLayer(d, g, e, l);
+                MTL_DrawScatterLayer(d, g, l, e);
             else if (l->pst_Next && (l->pst_Next->ul_Flags & MTL_C_Layer_SecondStage))
             {
                 w->ul_ConstantColor = m->ul_Color & 0xFFFFFF;
