@@ -1,8 +1,8 @@
 // Random bytes as a particle generator resource of a version taken from the
 // first byte (versions 0 to 31, so that every layout and the ones past the
-// last are read), then one emission, update and draw of its particles.
-// Layout of an input: a byte of version, then the type data.
-#include "FuzzFatal.h"
+// last are read; bit 5 chooses the byte order), then one emission, update
+// and draw of its particles. Layout of an input: that byte, then the type data.
+#include "FuzzLoaderRun.h"
 
 #include "DISdata.h"
 #include "ENGloop.h"
@@ -39,26 +39,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return o;
     }();
     std::vector<char> bytes(data + 1, data + size);
-    LOA_tdst_Cursor c = LOA_Cursor_Make(bytes.empty() ? nullptr : bytes.data(), static_cast<uint32_t>(bytes.size()));
-    GOBJ_tdst_Object header;
-    GOBJ_Init(&header, GOBJ_C_Type_ParticleGenerator);
-    GOBJ_tdst_Object* g = PRT_Load(&header, &c, nullptr, data[0] & 31u);
-    if (!g)
-        return 0;
-    VIS_tdst_Visual* v = OBJ_pst_GetVisual(object);
-    v->pst_Object = GOBJ_AddRef(g);
-    PRT_CreateInstance(v);
-    auto* gen = reinterpret_cast<PRT_tdst_Generator*>(g);
-    // The draw needs the generator on and not queued.
-    gen->ul_Flags = (gen->ul_Flags | PRT_C_On) & ~PRT_C_Transparent;
-    // Positions and sizes from the data may be anything: the code must stay in bounds.
-    PRT_Emit(object, gen, PRT_GetInstance(v), 0.05f, 40, 0);
-    DISP_BeginFrame(DISP_gpst_Current);
-    PRT_Draw(object);
-    DISP_BeginFrame(DISP_gpst_Current);
-    PRT_Draw(object);
-    PRT_FreeInstance(v);
-    v->pst_Object = nullptr;
-    GOBJ_Release(g);
+    FuzzWithLoader(false, (data[0] & 32u) != 0,
+                   [&]
+                   {
+                       LOA_tdst_Cursor c =
+                           LOA_Cursor_Make(bytes.empty() ? nullptr : bytes.data(), static_cast<uint32_t>(bytes.size()));
+                       GOBJ_tdst_Object header;
+                       GOBJ_Init(&header, GOBJ_C_Type_ParticleGenerator);
+                       GOBJ_tdst_Object* g = PRT_Load(&header, &c, nullptr, data[0] & 31u);
+                       if (!g)
+                           return;
+                       VIS_tdst_Visual* v = OBJ_pst_GetVisual(object);
+                       v->pst_Object = GOBJ_AddRef(g);
+                       auto* gen = reinterpret_cast<PRT_tdst_Generator*>(g);
+                       // The draw needs the generator on and not queued.
+                       gen->ul_Flags = (gen->ul_Flags | PRT_C_On) & ~PRT_C_Transparent;
+                       // Positions, sizes and lives from the data may be anything:
+                       // the code must stay in bounds.
+                       PRT_Emit(object, gen, PRT_CreateInstance(v), 0.05f, 40, 0);
+                       for (int32_t frame = 0; frame < 2; frame++)
+                       {
+                           DISP_BeginFrame(DISP_gpst_Current);
+                           PRT_Draw(object);
+                       }
+                       PRT_FreeInstance(v);
+                       v->pst_Object = nullptr;
+                       GOBJ_Release(g);
+                   });
     return 0;
 }

@@ -127,11 +127,22 @@ TEST_F(DrawTest, ParticleObjectsAreDrawnAtTheirPlaceAndSize)
     Instance(o)->dst_Sets[0].dst_Particles[0].st_Pos = {4, 5, 6};
     Instance(o)->dst_Sets[0].dst_Particles[1].f_Size = 0.00001f; // skipped
     static std::vector<MATH_tdst_Matrix> seen;
+    static std::vector<uint32_t> colours;
     seen.clear();
-    GOBJ_TypeTable[GOBJ_C_Type_Geometry].pfn_Draw = [](OBJ_tdst_GameObject*)
-    { seen.push_back(*DISP_gpst_Current->pst_CurrentMatrix.Get()); };
+    colours.clear();
+    GOBJ_TypeTable[GOBJ_C_Type_Geometry].pfn_Draw = [](OBJ_tdst_GameObject* drawn)
+    {
+        seen.push_back(*DISP_gpst_Current->pst_CurrentMatrix.Get());
+        const VIS_tdst_Visual* v = OBJ_pst_GetVisual(drawn);
+        const uint32_t* c = v->pul_InstanceColours;
+        if (c && (v->ul_DrawMask & DISP_C_Mask_NoLights))
+            colours.assign(c + 1, c + 1 + c[0]);
+    };
     Frame(o, 0.0f);
     ASSERT_EQ(seen.size(), 1u);
+    // Drawn unlit in the particle's colour; the object's own colours come back after.
+    EXPECT_EQ(colours, std::vector<uint32_t>(3, 0xFF0000FFu));
+    EXPECT_EQ(OBJ_pst_GetVisual(po)->pul_InstanceColours.Get(), nullptr);
     // Particle positions are world positions: the view matrix alone places them.
     MATH_tdst_Vector want;
     const MATH_tdst_Vector at = {4, 5, 6};

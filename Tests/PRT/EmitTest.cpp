@@ -267,4 +267,23 @@ TEST_F(EmitTest, RotationsAttachmentAndSpreadAlongTheMove)
     for (int32_t i = 1; i <= 4; i++)
         EXPECT_FLOAT_EQ(Set0(mo).dst_Particles[i].st_Pos.x, static_cast<float>(i));
 }
+TEST_F(EmitTest, ASetWithAnEmitterFollowsItsObject)
+{
+    PRT_tdst_Generator* g = Load(Still(), 23);
+    OBJ_tdst_GameObject* o = Show(g);
+    OBJ_tdst_GameObject* e = Show(Load(Still(), 23), {10, 0, 0});
+    const MATH_tdst_Vector x = {1, 0, 0}, y = {0, 1, 0}, z = {0, 0, 1}, at = {0, 0, 1};
+    const int32_t id = PRT_AddParticleSet(g, o, &at, &x, &y, &z, e);
+    ASSERT_GT(id, 0);
+    PRT_tdst_Set& set = Instance(o)->dst_Sets[1];
+    // Burst into the set: its matrix is its local one times the emitter's.
+    PRT_Emit(o, g, Instance(o), 0.0f, 1, 0);
+    EXPECT_FLOAT_EQ(set.dst_Particles[0].st_Pos.x, 10.0f);
+    EXPECT_FLOAT_EQ(set.dst_Particles[0].st_Pos.z, 1.0f);
+    OBJ_pst_GetGlobalMatrix(e)->st_T = {20, 0, 0};
+    PRT_Emit(o, g, Instance(o), 0.0f, 1, 0);
+    EXPECT_FLOAT_EQ(set.dst_Particles[1].st_Pos.x, 20.0f);
+    // The first set has no emitter: it emits at the object.
+    EXPECT_FLOAT_EQ(Instance(o)->dst_Sets[0].dst_Particles[0].st_Pos.x, 0.0f);
+}
 } // namespace

@@ -153,4 +153,34 @@ TEST_F(SetsTest, SpawnPlacesOneParticleAndVelocitiesPointAtAPoint)
     const MATH_tdst_Vector& n = set->dst_Particles[1].st_Speed;
     EXPECT_TRUE(std::isfinite(n.x) && std::fabs(n.x) <= 0.5f && std::fabs(n.z) <= 0.5f);
 }
+TEST_F(SetsTest, InstancesAreMadeOnFirstUseAndCopiesGetTheirOwn)
+{
+    fix::ParticleGenerator s;
+    PRT_tdst_Generator* g = Load(s, 23);
+    OBJ_tdst_GameObject* o = OBJ_GameObject_Create(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu);
+    m_objects.push_back(o);
+    VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
+    v->pst_Object = GOBJ_AddRef(&g->st_Header);
+    EXPECT_EQ(PRT_GetInstance(v), nullptr);
+    const MATH_tdst_Vector at = {0, 0, 0};
+    EXPECT_EQ(PRT_AddParticleSet(g, o, &at, nullptr, nullptr, nullptr, nullptr), 2);
+    PRT_tdst_Instance* in = PRT_GetInstance(v);
+    ASSERT_NE(in, nullptr);
+    PRT_Emit(o, g, in, 0.0f, 3, 0);
+    // A copied visual starts without an instance: the source's stays the source's.
+    OBJ_tdst_GameObject* c = OBJ_GameObject_Create(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu);
+    m_objects.push_back(c);
+    VIS_Copy(v, OBJ_pst_GetVisual(c));
+    EXPECT_EQ(PRT_GetInstance(OBJ_pst_GetVisual(c)), nullptr);
+    EXPECT_NE(PRT_GetInstance(v), nullptr);
+    // The instance goes with the visual's instance data, blocks included.
+    VIS_FreeInstanceData(v);
+    EXPECT_EQ(PRT_GetInstance(v), nullptr);
+    EXPECT_EQ(PRT_gaul_UseMask[0], 0u);
+    // Other visuals keep their ambient state in that word: it is no instance.
+    OBJ_tdst_GameObject* plain = OBJ_GameObject_Create(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu);
+    m_objects.push_back(plain);
+    OBJ_pst_GetVisual(plain)->af_AmbientStart[0] = 3.0f;
+    EXPECT_EQ(PRT_GetInstance(OBJ_pst_GetVisual(plain)), nullptr);
+}
 } // namespace

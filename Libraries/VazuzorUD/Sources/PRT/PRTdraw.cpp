@@ -195,14 +195,47 @@ void PRT_DrawAsSprites(OBJ_tdst_GameObject* o, PRT_tdst_Generator* g, PRT_tdst_I
     shared->pst_Material = nullptr;
 }
 
+namespace
+{
+// The colours a particle object is drawn with: its point count, then one
+// colour a point, lent to its visual as unlit instance colours.
+uint32_t* PRT_gpul_ObjectColours;
+uint32_t PRT_gul_ObjectColourRoom;
+
+uint32_t* PRT_ObjectColours(const GOBJ_tdst_Object* geo)
+{
+    if (GOBJ_ul_GetType(geo) != GOBJ_C_Type_Geometry)
+        return nullptr;
+    const int32_t n = reinterpret_cast<const GEO_tdst_Object*>(geo)->l_NbPoints;
+    if (n <= 0)
+        return nullptr;
+    if (PRT_gul_ObjectColourRoom < static_cast<uint32_t>(n))
+    {
+        PRT_Free(PRT_gpul_ObjectColours);
+        PRT_gpul_ObjectColours = static_cast<uint32_t*>(PRT_p_AllocZero(4 * (static_cast<uint32_t>(n) + 1)));
+        PRT_gul_ObjectColourRoom = static_cast<uint32_t>(n);
+    }
+    PRT_gpul_ObjectColours[0] = static_cast<uint32_t>(n);
+    return PRT_gpul_ObjectColours;
+}
+} // namespace
+
 void PRT_DrawAsObjects(OBJ_tdst_GameObject*, PRT_tdst_Generator* g, PRT_tdst_Instance* in)
 {
     DISP_tdst_DisplayData* d = DISP_gpst_Current;
     OBJ_tdst_GameObject* po = g->pst_ParticleObject;
-    const VIS_tdst_Visual* pv = po ? OBJ_pst_GetVisual(po) : nullptr;
+    VIS_tdst_Visual* pv = po ? OBJ_pst_GetVisual(po) : nullptr;
     GOBJ_tdst_Object* geo = pv ? pv->pst_Object.Get() : nullptr;
     if (!d || !geo || !geo->pst_Type || !geo->pst_Type->pfn_Draw)
         return;
+    const Ptr32<uint32_t> ownColours = pv->pul_InstanceColours;
+    const uint32_t ownMask = pv->ul_DrawMask;
+    uint32_t* colours = PRT_ObjectColours(geo);
+    if (colours)
+    {
+        pv->pul_InstanceColours = colours;
+        pv->ul_DrawMask |= DISP_C_Mask_NoLights;
+    }
     for (int32_t i = 0; i < in->l_NbSets; i++)
     {
         const PRT_tdst_Set* s = &in->dst_Sets[i];
@@ -225,16 +258,19 @@ void PRT_DrawAsObjects(OBJ_tdst_GameObject*, PRT_tdst_Generator* g, PRT_tdst_Ins
             m.ul_Type |= MATH_Cul_Translation;
             MATH_SetUniformScale(&m, size);
             if (!MSTK_PushMultiply(&d->st_MatrixStack, &m))
-                return;
+                break;
+            if (colours)
+                for (uint32_t v = 1; v <= colours[0]; v++)
+                    colours[v] = c;
             d->pst_CurrentMatrix = d->st_MatrixStack.pst_Top;
             d->st_Driver.pfnl_SetWorldMatrix(d->pst_CurrentMatrix);
             d->pst_CurrentGameObject = po;
-            if (d->puc_WorkBuffer)
-                DISP_pst_Work(d)->ul_ConstantColor = c;
             geo->pst_Type->pfn_Draw(po);
             MSTK_Drop(&d->st_MatrixStack);
         }
     }
+    pv->pul_InstanceColours = ownColours;
+    pv->ul_DrawMask = ownMask;
     d->pst_CurrentMatrix = d->st_MatrixStack.pst_Top;
     d->st_Driver.pfnl_SetWorldMatrix(d->pst_CurrentMatrix);
 }
@@ -261,8 +297,6 @@ void PRT_Draw(OBJ_tdst_GameObject* o)
         return;
     }
     PRT_tdst_Instance* in = PRT_ObjectInstance(o, g);
-    if (!in)
-        in = PRT_CreateInstance(OBJ_pst_GetVisual(o));
     if (!in)
         return;
     PRT_Step(o, g, in, d);

@@ -140,6 +140,9 @@ PRT_tdst_Instance* PRT_ObjectInstance(OBJ_tdst_GameObject* o, PRT_tdst_Generator
 {
     VIS_tdst_Visual* v = o ? OBJ_pst_GetVisual(o) : nullptr;
     PRT_tdst_Instance* in = PRT_GetInstance(v);
+    // A visual that shows a generator and has no instance yet gets one.
+    if (!in && v && PRT_GetGenerator(o))
+        in = PRT_CreateInstance(v);
     if (in && g)
         PRT_SyncInstance(g, in);
     return in;

@@ -20,8 +20,8 @@ inline float PRT_Rand(float a, float b)
 }
 float PRT_Rand01();
 
-// The instance the object's visual holds, brought up to date with the
-// generator (null when the object shows no generator).
+// The instance the object's visual holds (made when missing), brought up to
+// date with the generator; null when the object shows no generator.
 PRT_tdst_Instance* PRT_ObjectInstance(OBJ_tdst_GameObject* object, PRT_tdst_Generator* generator);
 
 // The reference matrix and index that attached particles take.

@@ -190,8 +190,6 @@ void PRT_FeedSubGenerator(PRT_tdst_Generator*, OBJ_tdst_GameObject* sub, uint32_
     if (!sg || !count || !sub->pst_Matrices)
         return;
     PRT_tdst_Instance* in = PRT_ObjectInstance(sub, sg);
-    if (!in)
-        in = PRT_CreateInstance(OBJ_pst_GetVisual(sub));
     MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(sub);
     m->st_T = *at;
     m->ul_Type |= MATH_Cul_Translation;
