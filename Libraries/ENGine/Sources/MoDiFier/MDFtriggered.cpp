@@ -347,7 +347,7 @@ float GroundHeight(const OBJ_tdst_GameObject* owner)
 // its node's frame at its position and emits with its value.
 void SparkParticles(MDF_tdst_EffectDissolve* d, OBJ_tdst_GameObject* r, float dt)
 {
-    MATH_tdst_Matrix p;
+    MATH_tdst_Matrix p{};
     MTX_SetIdentity(&p);
     if (const MATH_tdst_Matrix* rg = OBJ_pst_GetGlobalMatrix(r))
         p = *rg;
@@ -360,7 +360,7 @@ void SparkParticles(MDF_tdst_EffectDissolve* d, OBJ_tdst_GameObject* r, float dt
         if (!(s.uc_Flags & MDF_C_Spark_Active))
             continue;
         const MATH_tdst_Matrix n = MDF_AdditionalMatrix(r, s.uc_Current);
-        MATH_tdst_Matrix q;
+        MATH_tdst_Matrix q{};
         MTX_SetIdentity(&q);
         q.st_X = n.st_Y;
         q.st_Y = Mul(n.st_X, -1.0f);
