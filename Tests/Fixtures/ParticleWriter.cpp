@@ -18,10 +18,10 @@ Bytes ParticleGeneratorData(const ParticleGenerator& g, uint32_t version)
 {
     ByteWriter w;
     w.U32(g.perSet);
-    if (version < 21)
-        w.U32(version);
     if (version < 9)
         return w.TakeBuffer();
+    if (version < 21)
+        w.U32(version);
     if (version == 9)
         w.U16(static_cast<uint16_t>(g.flags));
     else

@@ -42,8 +42,8 @@ struct ParticleGenerator
     float motionVector[3] = {};
 };
 
-// The type data as version `version` stores it: for versions below 21 the
-// version word of the data follows the particle count.
+// The type data as version `version` stores it: for versions 9 to 20 the
+// version word of the data follows the particle count; before 9 the count alone.
 Bytes ParticleGeneratorData(const ParticleGenerator& g, uint32_t version);
 // The whole resource, header included.
 Bytes ParticleGeneratorResource(const ParticleGenerator& g, uint32_t version);

@@ -56,7 +56,7 @@ TEST(ParticleWriter, Version9And23Layouts)
         now.F32(0);
     now.F32(1.0f).F32(0).F32(0).F32(0);
     EXPECT_EQ(fix::ParticleGeneratorResource(g, 23), now.Little());
-    // Before version 9 only the count and the version.
-    EXPECT_EQ(fix::ParticleGeneratorData(g, 8).size(), 8u);
+    // Before version 9 only the count.
+    EXPECT_EQ(fix::ParticleGeneratorData(g, 8).size(), 4u);
 }
 } // namespace

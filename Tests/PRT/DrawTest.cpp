@@ -153,4 +153,38 @@ TEST_F(DrawTest, ParticleObjectsAreDrawnAtTheirPlaceAndSize)
     EXPECT_NEAR(MATH_GetMaxScale(&seen[0]), 0.5f, 1e-4f);
     EXPECT_EQ(d->st_MatrixStack.uw_Depth, 0);
 }
+TEST_F(DrawTest, SpriteAxesByChoiceFlagsOrCamera)
+{
+    PRT_tdst_Generator* g = Load(Sprites(), 23);
+    PRT_tdst_Set set{};
+    set.st_Matrix = kIdentity;
+    set.st_Matrix.st_X = {0, 1, 0};
+    set.st_Matrix.st_Y = {0, 0, 1};
+    set.st_Matrix.st_Z = {1, 0, 0};
+    struct Case
+    {
+        uint32_t flags;
+        uint8_t choice[2];
+        int want1, want2; // 0 X, 1 Y, 2 Z of the set matrix; -1 the camera's X and Y
+    };
+    const Case cases[] = {
+        {PRT_C_AxesYZ, {0, 0}, 1, 2}, {PRT_C_AxesXZ, {0, 0}, 0, 2},
+        {PRT_C_AxesXY, {0, 0}, 0, 1}, {PRT_C_AxesXY, {3, 2}, 2, 1}, // the choices win
+        {0, {2, 2}, -1, -1},                                        // equal choices choose nothing
+        {0, {0, 0}, -1, -1},
+    };
+    const MATH_tdst_Vector* axes[3] = {&set.st_Matrix.st_X, &set.st_Matrix.st_Y, &set.st_Matrix.st_Z};
+    for (const Case& c : cases)
+    {
+        g->ul_Flags = 0x40 | c.flags;
+        g->auc_AxisChoice[0] = c.choice[0];
+        g->auc_AxisChoice[1] = c.choice[1];
+        MATH_tdst_Vector a, b;
+        PRT_SpriteAxes(g, &set, &a, &b);
+        const MATH_tdst_Vector& wa = c.want1 < 0 ? d->st_Camera.st_Matrix.st_X : *axes[c.want1];
+        const MATH_tdst_Vector& wb = c.want2 < 0 ? d->st_Camera.st_Matrix.st_Y : *axes[c.want2];
+        EXPECT_TRUE(a.x == wa.x && a.y == wa.y && a.z == wa.z) << c.flags;
+        EXPECT_TRUE(b.x == wb.x && b.y == wb.y && b.z == wb.z) << c.flags;
+    }
+}
 } // namespace

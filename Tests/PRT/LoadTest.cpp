@@ -98,19 +98,19 @@ TEST_F(LoadTest, LargeSetsSecondFlagsAndOldVersions)
     EXPECT_EQ(old->l_ImpactEvent, -1);
 }
 
-TEST_F(LoadTest, ShortResourcesLoadWithoutReadingPastTheirEnd)
+TEST_F(LoadTest, ResourcesShorterThanTheirVersionNeedsAreRejected)
 {
     fix::ParticleGenerator s;
-    for (uint32_t version : {9u, 10u, 11u, 12u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 21u, 22u, 23u})
+    s.emitterKey = 0x0E000400;
+    s.particleObjectKey = 0x0E000401;
+    for (uint32_t version : {8u, 9u, 10u, 11u, 12u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 21u, 22u, 23u})
     {
+        SCOPED_TRACE(version);
         const size_t size = fix::ParticleGeneratorData(s, version).size();
         for (size_t cut = 1; cut <= size; cut++)
-        {
-            PRT_tdst_Generator* g = Load(s, version, cut);
-            ASSERT_NE(g, nullptr);
-            EXPECT_LE(g->ul_NbPerSet, PRT_C_MaxPerSet);
-            EXPECT_GE(g->uc_AtlasColumns, 1);
-        }
+            ASSERT_EQ(Load(s, version, cut), nullptr) << cut;
+        // Whole, it loads; its keys go to the loader only then.
+        EXPECT_NE(Load(s, version), nullptr);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "GFX/GFX.h"
 #include "GOBJtypes.h"
 #include "LOAcursor.h"
+#include "LOAdefs.h"
 #include "Math/MATHvars.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
@@ -40,6 +41,8 @@ protected:
     static void SetUpTestSuite() { MATH_Init(); }
     void SetUp() override
     {
+        // Keys the generators name wait in the loader's ring, dropped after the test.
+        LOA_Init();
         GOBJ_InitTypeTable();
         GOBJ_RegisterTypes();
         TEX_InitGlobalList();
@@ -59,6 +62,7 @@ protected:
     }
     void TearDown() override
     {
+        LOA_Close();
         for (OBJ_tdst_GameObject* o : m_objects)
             OBJ_GameObject_Remove(o, 0);
         for (GOBJ_tdst_Object* g : m_generators)

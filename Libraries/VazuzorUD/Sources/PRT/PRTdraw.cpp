@@ -300,7 +300,9 @@ void PRT_Draw(OBJ_tdst_GameObject* o)
     if (!in)
         return;
     PRT_Step(o, g, in, d);
-    if (o->uc_DisplayLevel && d && PRT_CountLive(in))
+    if (!o->uc_DisplayLevel)
+        return;
+    if (d && PRT_CountLive(in))
     {
         const uint32_t mask = d->ul_CurrentDrawMask, pass = d->ul_PassFlags;
         const bool sorted = (d->ul_PassFlags & PRT_C_SortedPass) != 0;
@@ -319,6 +321,7 @@ void PRT_Draw(OBJ_tdst_GameObject* o)
         {
             MSTK_Restore(&d->st_MatrixStack);
             d->pst_CurrentMatrix = d->st_MatrixStack.pst_Top;
+            d->st_Driver.pfnl_SetWorldMatrix(d->pst_CurrentMatrix);
         }
     }
     PRT_RemoveFinishedSets(g, in);

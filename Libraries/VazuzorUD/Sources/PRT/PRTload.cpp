@@ -8,6 +8,7 @@
 #include "Math/MATHmatrix.h"
 #include "OBJload.h"
 #include "OBJstruct.h"
+#include "PCLog.h"
 #include "PRTprivate.h"
 #include "TEXture/TEXprivate.h"
 #include "VISstruct.h"
@@ -19,18 +20,33 @@ bool PRT_IsKey(uint32_t key)
     return key != 0 && key != 0xFFFFFFFFu;
 }
 
-void PRT_ReadObjectKey(LOA_tdst_Cursor* c, Ptr32<OBJ_tdst_GameObject>* slot)
+// The keys a generator names, queued for the loader only once the whole
+// record has been read: a record cut short is dropped with nothing pointing
+// into it.
+struct PRT_tdst_Keys
 {
-    const uint32_t key = LOA_Cursor_Long(c);
-    if (!c->b_Short && PRT_IsKey(key))
+    uint32_t ul_Geometry;
+    uint32_t ul_Emitter;
+    uint32_t ul_PhaseEnd;
+    uint32_t aul_Death[2];
+    uint32_t ul_ParticleObject;
+};
+
+void PRT_QueueObject(uint32_t key, Ptr32<OBJ_tdst_GameObject>* slot)
+{
+    if (PRT_IsKey(key))
         LOA_MakeFileRef(key, LOA_SlotOf(slot), OBJ_ReadGao, 1);
 }
 
-void PRT_ReadGeometryKey(LOA_tdst_Cursor* c, PRT_tdst_Generator* g)
+void PRT_QueueKeys(const PRT_tdst_Keys& k, PRT_tdst_Generator* g)
 {
-    const uint32_t key = LOA_Cursor_Long(c);
-    if (!c->b_Short && PRT_IsKey(key))
-        LOA_MakeFileRef(key, LOA_SlotOf(&g->pst_EmitterGeometry), GOBJ_LoadCallback, 0);
+    if (PRT_IsKey(k.ul_Geometry))
+        LOA_MakeFileRef(k.ul_Geometry, LOA_SlotOf(&g->pst_EmitterGeometry), GOBJ_LoadCallback, 0);
+    PRT_QueueObject(k.ul_Emitter, &g->pst_Emitter);
+    PRT_QueueObject(k.ul_PhaseEnd, &g->pst_PhaseEndSub);
+    PRT_QueueObject(k.aul_Death[0], &g->apst_DeathSub[0]);
+    PRT_QueueObject(k.aul_Death[1], &g->apst_DeathSub[1]);
+    PRT_QueueObject(k.ul_ParticleObject, &g->pst_ParticleObject);
 }
 
 void PRT_ReadFloats(LOA_tdst_Cursor* c, float* out, int32_t n)
@@ -90,7 +106,7 @@ void PRT_ReadShapeToGrowth(LOA_tdst_Cursor* c, PRT_tdst_Generator* g)
 }
 
 // Versions 9 to 11: version 9 keeps 16 flag bits, 9 and 10 one colour for all four.
-void PRT_LoadBefore12(LOA_tdst_Cursor* c, PRT_tdst_Generator* g, uint32_t v)
+void PRT_LoadBefore12(LOA_tdst_Cursor* c, PRT_tdst_Generator* g, uint32_t v, PRT_tdst_Keys* k)
 {
     g->ul_Flags = v == 9 ? LOA_Cursor_Short(c) : LOA_Cursor_Long(c);
     PRT_ReadShapeToGrowth(c, g);
@@ -102,7 +118,7 @@ void PRT_LoadBefore12(LOA_tdst_Cursor* c, PRT_tdst_Generator* g, uint32_t v)
         g->ul_BirthColour = g->ul_MainColour = g->ul_EndColour = g->ul_FadeColour = colour;
     }
     PRT_ReadFloorToRotation(c, g);
-    PRT_ReadGeometryKey(c, g);
+    k->ul_Geometry = LOA_Cursor_Long(c);
 }
 
 uint8_t PRT_FrameDuration(uint8_t stored, uint32_t v)
@@ -112,7 +128,7 @@ uint8_t PRT_FrameDuration(uint8_t stored, uint32_t v)
     return stored < 64 ? static_cast<uint8_t>(stored * 4) : 255;
 }
 
-void PRT_Load12(LOA_tdst_Cursor* c, PRT_tdst_Generator* g, uint32_t v)
+void PRT_Load12(LOA_tdst_Cursor* c, PRT_tdst_Generator* g, uint32_t v, PRT_tdst_Keys* k)
 {
     g->ul_Flags = LOA_Cursor_Long(c);
     if (v < 16)
@@ -125,18 +141,18 @@ void PRT_Load12(LOA_tdst_Cursor* c, PRT_tdst_Generator* g, uint32_t v)
     g->uc_AtlasColumns = LOA_Cursor_Char(c);
     g->uc_AtlasRows = LOA_Cursor_Char(c);
     g->uc_FrameDuration = PRT_FrameDuration(LOA_Cursor_Char(c), v);
-    PRT_ReadObjectKey(c, &g->pst_Emitter);
-    PRT_ReadObjectKey(c, &g->pst_PhaseEndSub);
+    k->ul_Emitter = LOA_Cursor_Long(c);
+    k->ul_PhaseEnd = LOA_Cursor_Long(c);
     g->auw_Burst[0] = LOA_Cursor_Short(c);
-    PRT_ReadObjectKey(c, &g->apst_DeathSub[0]);
+    k->aul_Death[0] = LOA_Cursor_Long(c);
     g->auw_Burst[1] = LOA_Cursor_Short(c);
     if (v >= 16)
     {
-        PRT_ReadObjectKey(c, &g->apst_DeathSub[1]);
+        k->aul_Death[1] = LOA_Cursor_Long(c);
         g->auw_Burst[2] = LOA_Cursor_Short(c);
     }
     if (v >= 14)
-        PRT_ReadObjectKey(c, &g->pst_ParticleObject);
+        k->ul_ParticleObject = LOA_Cursor_Long(c);
     if (v >= 15)
     {
         PRT_ReadFloats(c, g->af_Angle2, 2);
@@ -211,13 +227,15 @@ GOBJ_tdst_Object* PRT_Load(GOBJ_tdst_Object*, LOA_tdst_Cursor* c, WOR_tdst_World
     auto* g = static_cast<PRT_tdst_Generator*>(PRT_p_AllocZero(sizeof(PRT_tdst_Generator)));
     PRT_InitRecord(g);
     g->ul_NbPerSet = LOA_Cursor_Long(c);
-    const uint32_t v = version < 21 ? LOA_Cursor_Long(c) : version;
+    // Versions 9 to 20 name the layout in a word of their own; before 9 only the count is read.
+    const uint32_t v = version < 9 ? version : (version < 21 ? LOA_Cursor_Long(c) : version);
+    PRT_tdst_Keys keys{};
     if (v >= 9 && !c->b_Short)
     {
         if (v <= 11)
-            PRT_LoadBefore12(c, g, v);
+            PRT_LoadBefore12(c, g, v, &keys);
         else
-            PRT_Load12(c, g, v);
+            PRT_Load12(c, g, v, &keys);
         if (v <= 12)
             for (uint32_t* colour : {&g->ul_BirthColour, &g->ul_MainColour, &g->ul_EndColour, &g->ul_FadeColour})
                 *colour = CLR_Blend(0, *colour, 0.5f);
@@ -234,6 +252,13 @@ GOBJ_tdst_Object* PRT_Load(GOBJ_tdst_Object*, LOA_tdst_Cursor* c, WOR_tdst_World
             LOA_Cursor_Vector(c, &g->st_MotionVector);
         }
     }
+    if (c->b_Short)
+    {
+        PCLog_Printf("[Error] PRT_Load() - File 0x%08X is shorter than its version %u needs\n", LOA_GetCurrentKey(), v);
+        PRT_Free(g);
+        return nullptr;
+    }
+    PRT_QueueKeys(keys, g);
     // A shape and a motion mode are bytes; everything else is checked where it is used.
     if (g->ul_NbPerSet > PRT_C_MaxPerSet)
         g->ul_NbPerSet = 32;
