@@ -1,10 +1,6 @@
 // Operations of modifier types that are not built yet.
 #include "MDFprivate.h"
 
-// Graphic types have no after-load entry yet: nothing to run on the
-// materials of particle generators.
-void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject*) {}
-
 // The recorded states of ropes, vertex springs and instancers are not kept
 // yet: nothing extra to record, capture or restore.
 uint32_t MDF_ul_RecordedExtraBytes(const OBJ_tdst_GameObject*, uint16_t)

@@ -110,6 +110,8 @@ void MDF_PauseAll(OBJ_tdst_GameObject* object, int32_t withBones);
 void MDF_ResumeAll(OBJ_tdst_GameObject* object, int32_t withBones);
 void MDF_ReinitAll(OBJ_tdst_GameObject* object);
 void MDF_CollectTextures(MDF_tdst_Modifier* list, uint8_t* textureMap);
+// Marks the texture of every listed shadow in the world's texture-use map.
+void MDF_Shadow_CollectTextures(uint8_t* textureMap);
 // The shared Destroy: frees the data block.
 void MDF_FreeData(MDF_tdst_Modifier* modifier);
 
