@@ -8,4 +8,3 @@
 // component records: nothing reads the factors yet, and an object's
 // collision part keeps nothing a reset would put back.
 void DYN_InitFactors() {}
-void COL_ResetObjectCollision(OBJ_tdst_GameObject*) {}

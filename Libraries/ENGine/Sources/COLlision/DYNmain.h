@@ -50,5 +50,3 @@ void DYN_ApplyCollisionReports(WOR_tdst_World* world, int32_t first);
 
 // Engine start-up: the three factors of the dynamics code (-1, -3, -10).
 void DYN_InitFactors();
-// A world reset puts the object's collision part back to its start.
-void COL_ResetObjectCollision(OBJ_tdst_GameObject* object);
