@@ -22,10 +22,11 @@ TEST_F(CoreTest, ChosenIdentifiersKeepTheListDescending)
     for (int32_t id : {5, 900, 3, 1023, 0, 17})
         EXPECT_EQ(GFX_Create(&list, GFX_C_Streaks, id, nullptr), id);
     EXPECT_EQ(Ids(list), (std::vector<int32_t>{1023, 900, 17, 5, 3, 0}));
-    // Refused: out of range (taken as 16 bits), taken, unused type 3, a type not built, an unknown type.
+    // Refused: out of range (taken as 16 bits), taken, unused type 3, a failing constructor (a text
+    // burst without owner), an unknown type.
     const std::pair<int32_t, int32_t> refused[] = {{GFX_C_Streaks, 1024}, {GFX_C_Streaks, 0x10000 + 1024},
                                                    {GFX_C_Streaks, 5},    {GFX_C_Unused3, 6},
-                                                   {GFX_C_Map, 7},        {0, 8},
+                                                   {GFX_C_TextBurst, 7},  {0, 8},
                                                    {GFX_C_NbTypes, 9}};
     for (auto [type, id] : refused)
         EXPECT_EQ(GFX_Create(&list, type, id, nullptr), -1) << type << " " << id;

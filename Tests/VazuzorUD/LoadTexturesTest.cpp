@@ -24,6 +24,7 @@
 #include "TEXdesc.h"
 #include "TEXfile.h"
 #include "TEXlist.h"
+#include "TexBigfileTest.h"
 #include "TextureWriter.h"
 #include "TXOfont.h"
 #include "VISstruct.h"
@@ -33,63 +34,8 @@
 
 namespace
 {
-class LoadTexturesTest : public ::testing::Test
+class LoadTexturesTest : public TexBigfileTest
 {
-protected:
-    void SetUp() override
-    {
-        static bool cacheMade = false;
-        if (!cacheMade)
-        {
-            BIG_CreateDiskCache();
-            cacheMade = true;
-        }
-        const std::string dir = "/tmp/varek-textest-" + std::to_string(getpid());
-        std::filesystem::create_directories(dir);
-        m_Linux = dir + "/Tex.BF";
-        m_Windows = "C:\\tmp\\varek-textest-" + std::to_string(getpid()) + "\\Tex.BF";
-        LOA_Init();
-        DISP_InitModule();
-        d = DISP_CreateDisplay();
-        fix::RecordingDriver::Install(d);
-        fix::RecordingDriver::Get().Clear();
-    }
-    void TearDown() override
-    {
-        DISP_DestroyDisplay(d);
-        DISP_CloseModule();
-        LOA_Close();
-        BIG_Close();
-        std::filesystem::remove(m_Linux);
-    }
-
-    // A world whose objects show a two-texture record each.
-    WOR_tdst_World* WorldShowing(const std::vector<std::pair<uint32_t, uint32_t>>& keys)
-    {
-        WOR_tdst_World* w = WOR_AllocWorld();
-        WOR_InitWorld(w, 16, 1);
-        for (auto [k1, k2] : keys)
-        {
-            fix::ByteWriter data;
-            for (int i = 0; i < 20; i++) // the words before the two texture keys
-                data.U32(0);
-            data.U32(k1), data.U32(k2), data.U32(0);
-            fix::Bytes file = fix::GraphicObject(13, 1, data.Buffer());
-            GOBJ_tdst_Object header;
-            uint32_t version;
-            GOBJ_ReadHeader(&header, reinterpret_cast<char*>(file.data()), static_cast<uint32_t>(file.size()),
-                            &version);
-            LOA_tdst_Cursor c = LOA_Cursor_Make(file.data() + 8, static_cast<uint32_t>(file.size() - 8));
-            GOBJ_tdst_Object* g = header.pst_Type->pfn_Load(&header, &c, nullptr, version);
-            OBJ_tdst_GameObject* o = OBJ_GameObject_Create(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu);
-            reinterpret_cast<VIS_tdst_Visual*>(o->pst_Base->p_VisuOrAnim.Get())->pst_Object = GOBJ_AddRef(g);
-            WOR_AddObjectToTables(w, o, 0);
-        }
-        return w;
-    }
-
-    DISP_tdst_DisplayData* d = nullptr;
-    std::string m_Linux, m_Windows;
 };
 
 fix::Bytes Raw(uint8_t format, uint16_t w, uint16_t h, size_t bytes)

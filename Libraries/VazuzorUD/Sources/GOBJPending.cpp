@@ -19,9 +19,6 @@ void VIS_ReadExtraData(VIS_tdst_Visual*, uint32_t) {}
 void VIS_FinishAfterLoad(OBJ_tdst_GameObject*, VIS_tdst_Visual*) {}
 
 void GOBJ_AfterLoad(GOBJ_tdst_Object*) {}
-// Maps (effect type 16) are built by a later issue.
-void GFX_ResetPaletteIndexes(GFX_tdst_Effect*) {}
-
 // No geometry exists to build a collision mesh from until then.
 #include "GEOcollision.h"
 

@@ -19,6 +19,7 @@
 #include "PCApp.h"
 #include "PCClock.h"
 #include "PCMovie.h"
+#include "PROC/PROC.h"
 #include "SOUNDbinding.h"
 #include "TXOfont.h"
 #include "WORdisplay.h"
@@ -146,7 +147,7 @@ void StepSoundAndTextures()
         SOUND_Synchronize();
         SOUND_TrimHistory();
     }
-    TEX_UpdateProceduralTextures(ENG_gpst_DisplayData);
+    PROC_UpdateAll(ENG_gpst_DisplayData);
     TEX_UpdateAnimated(g_PCClock.m_f_FrameSeconds);
 }
 

@@ -9,6 +9,7 @@
 #include "GFX/GFX.h"
 #include "GOBJtypes.h"
 #include "GameSettingsMgr.h"
+#include "PROC/PROC.h"
 #include "PCClock.h"
 #include "TEXture/TEXfile.h"
 #include "TEXture/TEXlist.h"
@@ -24,7 +25,7 @@ void DISP_InitModule()
     GOBJ_InitTypeTable();
     GOBJ_RegisterTypes();
     TEX_InitGlobalList();
-    PRO_InitKinds();
+    PROC_RegisterKinds();
     SOFT_InitSortedList();
 }
 
@@ -119,7 +120,7 @@ int32_t DISP_DetachWorld(DISP_tdst_DisplayData* d)
     DISP_gpst_Current = d;
     if (d->pst_World)
     {
-        PRO_ReleaseAll();
+        PROC_ReleaseAll(d);
         d->pst_World = nullptr;
     }
     return 1;

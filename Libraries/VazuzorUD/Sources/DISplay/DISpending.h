@@ -1,5 +1,5 @@
 // Operations of the graphics library's later parts that the display calls:
-// camera and matrix stack, procedural textures, effects, texture marking.
+// camera and matrix stack, effects, texture marking.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +15,8 @@ struct MTL_tdst_Layer;
 void CAM_FitViewport(DISP_tdst_DisplayData* display);
 void CAM_ComputeViewMatrix(DISP_tdst_DisplayData* display);
 
-void PRO_InitKinds();
-void PRO_ReleaseAll();
-void PRO_AllocateBuffers();
 void SOFT_InitSortedList();
 void GFX_PrepareWorldLists(WOR_tdst_World* world);
-// The per-frame update of the procedural textures.
-void TEX_UpdateProceduralTextures(DISP_tdst_DisplayData* display);
 // The depth-sorted draw list: the table transparent parts go to, and the
 // queue of objects drawn after the others (0 when the object was not taken).
 void SOFT_SetCurrentTable(int32_t table);

@@ -11,6 +11,7 @@
 #include "LOAdefs.h"
 #include "LOAread.h"
 #include "OBJstruct.h"
+#include "PROC/PROC.h"
 #include "TEXture/TEXdesc.h"
 #include "TEXture/TEXfile.h"
 #include "TEXture/TEXlist.h"
@@ -136,6 +137,12 @@ static void TEX_PrepareTextureLoad(DISP_tdst_DisplayData* d, TEX_tdst_Load* L, T
     case TEX_C_KindProcedural:
         t->w_Width = im->uw_Width;
         t->w_Height = im->uw_Height;
+        PROC_RegisterTexture(t->w_Index, t->ul_Key, im->ul_LinkKind, im->uw_Flags & TEX_C_ImgAlternative ? 1 : 0,
+                             im->puc_SecondPixels.Get(), im->ul_MipCount, im->uw_Width, im->uw_Height);
+        // The parameters are the kind's now: the upload sees a plain image.
+        nok::Free(im->puc_SecondPixels.Get());
+        im->puc_SecondPixels = nullptr;
+        im->ul_MipCount = 0;
         break;
     case TEX_C_KindAnimated:
     {
@@ -288,7 +295,7 @@ void TEX_LoadDisplayTextures(DISP_tdst_DisplayData* d, WOR_tdst_World* world)
             // Bound to its palette and image, it is in the driver: it waits no more.
             TEX_MarkTextureLoaded(t->w_Index);
         }
-        PRO_AllocateBuffers();
+        PROC_AllocBuffers(d);
         TXO_ApplyFontAliases();
         for (int32_t i = 0; i < L->l_NbPalettes; i++)
         {

@@ -144,6 +144,46 @@ int32_t PCDeviceStates::IsDeferred(const OBJ_tdst_GameObject*)
 {
     return 0;
 }
+
+// Without a device the screen effects draw nothing; their switches and
+// parameters are kept as given, so that what is read back is what was set.
+namespace
+{
+constexpr int32_t c_l_AfterEffectParams = 16;
+struct AfterEffectSlot
+{
+    bool m_b_Enabled;
+    float m_af_Param[c_l_AfterEffectParams];
+};
+AfterEffectSlot g_ast_AfterEffects[c_l_ScreenEffectCount];
+
+AfterEffectSlot* AfterEffect(ScreenEffectId effect)
+{
+    return effect >= 0 && effect < c_l_ScreenEffectCount ? &g_ast_AfterEffects[effect] : nullptr;
+}
+} // namespace
+
+void PCAfterEffectsMgr::Enable(ScreenEffectId effect, bool on)
+{
+    if (AfterEffectSlot* s = AfterEffect(effect))
+        s->m_b_Enabled = on;
+}
+bool PCAfterEffectsMgr::IsEnabled(ScreenEffectId effect)
+{
+    const AfterEffectSlot* s = AfterEffect(effect);
+    return s && s->m_b_Enabled;
+}
+float PCAfterEffectsMgr::GetParam(ScreenEffectId effect, int32_t param)
+{
+    const AfterEffectSlot* s = AfterEffect(effect);
+    return s && param >= 0 && param < c_l_AfterEffectParams ? s->m_af_Param[param] : 0.0f;
+}
+void PCAfterEffectsMgr::SetParam(ScreenEffectId effect, int32_t param, float value)
+{
+    AfterEffectSlot* s = AfterEffect(effect);
+    if (s && param >= 0 && param < c_l_AfterEffectParams)
+        s->m_af_Param[param] = value;
+}
 void ShadowMgr::AddCaster(OBJ_tdst_GameObject*) {}
 void ShadowMgr::DrawShadowOf(OBJ_tdst_GameObject*, GEO_tdst_Object*) {}
 void ShadowMgr::ViewPass() {}

@@ -53,6 +53,20 @@ public:
     static int32_t IsDeferred(const OBJ_tdst_GameObject* object);
 };
 
+// The driver's full-screen effects, one slot per identifier 0-24; each slot
+// has numbered float parameters whose meaning is the driver's.
+typedef int32_t ScreenEffectId;
+inline constexpr int32_t c_l_ScreenEffectCount = 25;
+
+class PCAfterEffectsMgr
+{
+public:
+    static void Enable(ScreenEffectId effect, bool on);
+    static bool IsEnabled(ScreenEffectId effect);
+    static float GetParam(ScreenEffectId effect, int32_t param);
+    static void SetParam(ScreenEffectId effect, int32_t param, float value);
+};
+
 struct DISP_tdst_DisplayData;
 // The driver's end-of-view render-state pass.
 void PCGraphics_EndView(DISP_tdst_DisplayData* display);

@@ -125,6 +125,13 @@ void GFX_ReserveMesh(int32_t vertices, int32_t uvs, int32_t triangles, int32_t c
 void GFX_ReserveElementTriangles(int32_t element, int32_t triangles);
 void GFX_ReleaseSharedObject();
 
+// The objects a map (type 16) tracks, by mode: 0 sets the first (the map's
+// centre), 1 appends while fewer than 16 are held, -1 removes the object's
+// entry (the last entry takes its place).
+void GFX_MapTrack(GFX_tdst_List* list, int32_t id, OBJ_tdst_GameObject* object, int32_t mode, int32_t value);
+// Every map of the list rebuilds its palette at its next draw.
+void GFX_InvalidateMapPalettes(GFX_tdst_List* list);
+
 // Four particle emitters in the current world's dynamic list.
 void GFX_CreateExplosion(float scale, float size, const MATH_tdst_Vector* position, OBJ_tdst_GameObject* owner,
                          GOBJ_tdst_Object* material);

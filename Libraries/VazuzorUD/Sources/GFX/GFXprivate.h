@@ -47,6 +47,10 @@ struct GFX_tdst_Type
 extern const GFX_tdst_Type* const GFX_gapst_Types[GFX_C_NbTypes];
 
 // The effect types of each family.
+extern const GFX_tdst_Type GFX_gst_MapType;
+extern const GFX_tdst_Type GFX_gst_ObjectDisplayType;
+extern const GFX_tdst_Type GFX_gst_TextBurstType;
+extern const GFX_tdst_Type GFX_gst_SequencerType;
 extern const GFX_tdst_Type GFX_gst_BeamType;
 extern const GFX_tdst_Type GFX_gst_LightningType;
 extern const GFX_tdst_Type GFX_gst_MotionStreakType;

@@ -90,6 +90,9 @@ void GFX_RenderList(GFX_tdst_List* list, int32_t mode)
         // A glow may have removed itself: e is touched only for the other types.
         if (!GFX_NeverFinishes(type) && r == 0)
             e->uw_Flags |= GFX_C_Finished;
+        // The object display drew its owner under the owner's own matrix.
+        if (type == GFX_C_ObjectDisplay)
+            GFX_SendTopMatrix(d);
     }
     GFX_gpst_DrawnList = outerList;
     if (VIS_tdst_Visual* v = GFX_gpst_SharedObject ? OBJ_pst_GetVisual(GFX_gpst_SharedObject) : nullptr)

@@ -400,6 +400,8 @@ static int32_t TEX_ReadProceduralImage(TEX_tdst_Image* image, const uint8_t* d, 
     image->uw_Request |= TEX_C_ReqNoData;
     image->uc_Bpp = image->uc_TargetBpp = 32;
     TEX_SetMasksForBits(image);
+    image->ul_LinkKind = 0;
+    image->ul_MipCount = 0;
     uint32_t w = 128, h = 128;
     if (n >= 12)
     {
@@ -409,6 +411,18 @@ static int32_t TEX_ReadProceduralImage(TEX_tdst_Image* image, const uint8_t* d, 
         h = TEX_U16(d + 8);
         if (!TEX_SizeOk(w, h))
             return 0;
+        // The procedural kind, and a copy of the kind's parameters that follow
+        // the header, for the registration of the texture (a header size
+        // outside the data leaves none).
+        image->ul_LinkKind = TEX_U16(d + 10);
+        uint32_t at = TEX_U32(d);
+        if (at >= 12 && at < n)
+        {
+            image->ul_MipCount = n - at;
+            nok::Free(image->puc_SecondPixels.Get());
+            image->puc_SecondPixels = static_cast<uint8_t*>(TEX_p_Alloc(n - at));
+            std::memcpy(image->puc_SecondPixels.Get(), d + at, n - at);
+        }
     }
     image->uw_Width = image->uw_TargetWidth = static_cast<uint16_t>(w);
     image->uw_Height = image->uw_TargetHeight = static_cast<uint16_t>(h);
