@@ -360,10 +360,7 @@ void EVE_RestoreRecorded(EVE_tdst_Track* track, EVE_tdst_TrackState* state, EVE_
         break;
     case EVE_C_Recorded_Rope:
         if (EVE_gi_RestoreStates)
-        {
             MDF_RestoreRecorded(o, kind, block + 4, next + 4, t, d);
-            state->uw_Flags |= EVE_C_StateFlag_Entered;
-        }
         break;
     default:
         if (IsAnimationKind(kind))
