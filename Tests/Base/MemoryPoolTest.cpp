@@ -211,4 +211,18 @@ TEST_F(PoolDeathTest, DoubleFreeAndForeignPointersAreFatal)
     EXPECT_EXIT(m_pool->Free(static_cast<uint8_t*>(q) + 8), ::testing::ExitedWithCode(255), "Invalid block");
     m_pool->Free(q);
 }
+
+// Aligned pointers that are no block's start: inside a block of a size that
+// is not a power of two, and past the page's last block.
+TEST_F(PoolDeathTest, AlignedPointersBetweenBlockStartsAreFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    void* p = m_pool->Malloc(48);
+    void* q = m_pool->Malloc(256);
+    uint8_t* lastEnd = reinterpret_cast<uint8_t*>(PoolAllocator::PageOf(q)) + sizeof(PoolAllocatorPage) + 15 * 256;
+    EXPECT_EXIT(m_pool->Free(static_cast<uint8_t*>(p) + 16), ::testing::ExitedWithCode(255), "Invalid block");
+    EXPECT_EXIT(m_pool->Free(lastEnd), ::testing::ExitedWithCode(255), "Invalid block");
+    m_pool->Free(q);
+    m_pool->Free(p);
+}
 } // namespace

@@ -144,6 +144,67 @@ TEST_F(CacheStreamTest, WaitReturnsOnceTheOldestReadFinished)
     delete stream;
 }
 
+// Borrowing lends the next bytes where they lie, one block's span at a
+// time, and moves the stream on as a copy would: borrows and reads mixed
+// deliver the bytes once each, in order. A loan holds its block until it is
+// given back, even past the stream's completion.
+TEST_F(CacheStreamTest, BorrowLendsTheBytesInPlaceAndMovesTheStreamOn)
+{
+    const std::vector<uint8_t> bytes = PatternBytes(4 * kBlock + 4321, 6);
+    FilePtr file = Make(bytes);
+    CacheStream* stream = CacheStream::Create(file.get(), 0x100000);
+    const uint32_t start = 1000;
+    const uint32_t length = static_cast<uint32_t>(bytes.size()) - start - 10;
+
+    CacheStreamManager::Start(stream, start, length);
+    std::vector<uint8_t> got;
+    const uint8_t* last = nullptr;
+    uint32_t lastAt = 0, lastCount = 0;
+    for (int round = 0; got.size() < length && round < 10000; ++round)
+    {
+        CacheStreamManager::Tick();
+        const uint32_t at = start + static_cast<uint32_t>(got.size());
+        uint32_t n = 0;
+        if (round % 2)
+        {
+            uint8_t buffer[7000];
+            n = CacheStreamManager::Read(stream, sizeof(buffer), buffer);
+            got.insert(got.end(), buffer, buffer + n);
+        }
+        else
+        {
+            const uint8_t* data = nullptr;
+            n = CacheStreamManager::Borrow(stream, 100000, &data);
+            if (n)
+            {
+                ASSERT_NE(data, nullptr);
+                EXPECT_LE(n, 100000u);
+                // One block's span: it does not cross into the next block.
+                EXPECT_EQ(at / kBlock, (at + n - 1) / kBlock);
+                EXPECT_GE(nok::DiskCache::Get()->CountReferenced(), 1u);
+                got.insert(got.end(), data, data + n);
+                last = data;
+                lastAt = at;
+                lastCount = n;
+            }
+        }
+        if (n == 0)
+            CacheStreamManager::Wait(stream, 10);
+    }
+    ASSERT_EQ(got.size(), length);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + start));
+    EXPECT_EQ(stream->GetEndPosition(), 0u);
+    // The last loan is still good after the stream moved on and completed.
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(std::equal(last, last + lastCount, bytes.begin() + lastAt));
+    CacheStreamManager::GiveBack(stream);
+    CacheStreamManager::GiveBack(stream);
+    const uint8_t* none = nullptr;
+    EXPECT_EQ(CacheStreamManager::Borrow(stream, 100, &none), 0u);
+    EXPECT_EQ(none, nullptr);
+    delete stream;
+}
+
 TEST_F(CacheStreamTest, ALengthPastTheEndStopsAtTheFileEnd)
 {
     const std::vector<uint8_t> bytes = PatternBytes(kBlock + 5000, 5);

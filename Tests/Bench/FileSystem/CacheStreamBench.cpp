@@ -1,7 +1,8 @@
 // Reading a 64 MB file through a read-ahead cache stream against plain
 // read() calls, both from the page cache. Each runs in a fresh process kept
 // on two cores and then on one (the stream's worker thread and its consumer
-// then share the core); prints the ratio of their times for each.
+// then share the core); prints the ratio of their times for each, with the
+// stream's bytes copied out and taken in place.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -58,7 +59,10 @@ void PlainRead(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
 }
 
-void CacheStreamRead(benchmark::State& state)
+// The consumer copies each piece into its buffer (Read), or takes it where
+// it lies in the cache (Borrow): then, as with read(), the file's bytes
+// reach the consumer's memory in one copy, the worker's.
+template <bool Borrowed> void StreamRead(benchmark::State& state)
 {
     FileManager* manager = FileManager::Get();
     ResolvedPath resolved;
@@ -74,12 +78,21 @@ void CacheStreamRead(benchmark::State& state)
         while (total < kFileSize)
         {
             CacheStreamManager::Tick();
-            const uint32_t n = CacheStreamManager::Read(stream, kChunk, buffer.data());
+            uint32_t n = 0;
+            if (Borrowed)
+            {
+                const uint8_t* data = nullptr;
+                n = CacheStreamManager::Borrow(stream, kChunk, &data);
+                benchmark::DoNotOptimize(data);
+            }
+            else
+                n = CacheStreamManager::Read(stream, kChunk, buffer.data());
             total += n;
             // Nothing ready yet: sleep until the worker finishes a read.
             if (n == 0)
                 CacheStreamManager::Wait(stream, 10);
         }
+        CacheStreamManager::GiveBack(stream);
         benchmark::DoNotOptimize(buffer.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
@@ -87,8 +100,19 @@ void CacheStreamRead(benchmark::State& state)
     delete file;
 }
 
+void CacheStreamRead(benchmark::State& state)
+{
+    StreamRead<false>(state);
+}
+
+void CacheStreamBorrow(benchmark::State& state)
+{
+    StreamRead<true>(state);
+}
+
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CacheStreamRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CacheStreamBorrow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -101,21 +125,32 @@ int main(int argc, char** argv)
     {
         int cores;
         double target;
-        double ratio;
+        double ratio[2];
     };
+    const char* const kinds[2] = {"CacheStreamRead", "CacheStreamBorrow"};
     std::vector<Row> rows;
-    for (const Row& row : {Row{2, 1.3, 0}, Row{1, 1.5, 0}})
+    for (const Row& row : {Row{2, 1.3, {}}, Row{1, 1.5, {}}})
     {
         if (bench::CoreCount() < row.cores)
             continue;
+        Row measured = row;
         const double plain = bench::Pick(bench::RunChild("^PlainRead", "PlainRead", row.cores, argc, argv));
-        const double stream =
-            bench::Pick(bench::RunChild("^CacheStreamRead", "CacheStreamRead", row.cores, argc, argv));
-        rows.push_back({row.cores, row.target, plain > 0 && stream > 0 ? stream / plain : 0});
+        for (int k = 0; k < 2; ++k)
+        {
+            const double stream =
+                bench::Pick(bench::RunChild(std::string("^") + kinds[k] + "(/|$)", kinds[k], row.cores, argc, argv));
+            measured.ratio[k] = plain > 0 && stream > 0 ? stream / plain : 0;
+        }
+        rows.push_back(measured);
     }
     std::printf("\n");
     for (const Row& row : rows)
-        std::printf("CacheStream / read() time ratio, %d core%s: %.2f (target: at most %.1f)\n", row.cores,
-                    row.cores > 1 ? "s" : "", row.ratio, row.target);
+    {
+        const char* cores = row.cores > 1 ? "s" : "";
+        std::printf("CacheStream / read() time ratio, %d core%s, copied out (Read): %.2f (target: at most %.1f)\n",
+                    row.cores, cores, row.ratio[0], row.target);
+        std::printf("CacheStream / read() time ratio, %d core%s, in place (Borrow): %.2f (target: at most %.1f)\n",
+                    row.cores, cores, row.ratio[1], row.target);
+    }
     return 0;
 }

@@ -34,6 +34,7 @@ CacheStream::~CacheStream()
 {
     // A stream left active would stay in the manager's list.
     CacheStreamManager::Cancel(this);
+    CacheStreamManager::GiveBack(this);
     for (CacheStream* child : m_Children)
     {
         CacheStreamManager::Cancel(child);
@@ -121,7 +122,25 @@ void CacheStreamManager::Tick()
 
 uint32_t CacheStreamManager::Read(CacheStream* stream, uint32_t most, void* destination)
 {
-    return ms_pInstance ? ms_pInstance->DoRead(stream, most, static_cast<uint8_t*>(destination)) : 0;
+    return ms_pInstance ? ms_pInstance->DoRead(stream, most, static_cast<uint8_t*>(destination), nullptr) : 0;
+}
+
+uint32_t CacheStreamManager::Borrow(CacheStream* stream, uint32_t most, const uint8_t** data)
+{
+    GiveBack(stream);
+    *data = nullptr;
+    return ms_pInstance ? ms_pInstance->DoRead(stream, most, nullptr, data) : 0;
+}
+
+void CacheStreamManager::GiveBack(CacheStream* stream)
+{
+    // Once the cache is gone at exit, its blocks went with it.
+    if (CacheBlock* block = stream->m_pLent)
+    {
+        stream->m_pLent = nullptr;
+        if (nok::DiskCache* cache = nok::DiskCache::ms_pInstance)
+            cache->Release(block);
+    }
 }
 
 void CacheStreamManager::Cancel(CacheStream* stream)
@@ -241,9 +260,10 @@ void CacheStreamManager::Issue(CacheStream* stream)
     }
 }
 
-uint32_t CacheStreamManager::DoRead(CacheStream* stream, uint32_t most, uint8_t* destination)
+uint32_t CacheStreamManager::DoRead(CacheStream* stream, uint32_t most, uint8_t* destination, const uint8_t** lent)
 {
     StreamLock lock(&m_st_Lock);
+    HandBackSpent(stream, false);
     uint32_t copied = 0;
     while (!stream->m_Requests.empty())
     {
@@ -274,7 +294,7 @@ uint32_t CacheStreamManager::DoRead(CacheStream* stream, uint32_t most, uint8_t*
                 stream->m_ul_CopiedBlocks = b;
                 return copied;
             }
-            const CacheBlock* block = request->GetBlock(b);
+            CacheBlock* block = request->GetBlock(b);
             if (!block)
                 continue;
             const uint32_t offset = stream->m_ul_Offset;
@@ -293,7 +313,17 @@ uint32_t CacheStreamManager::DoRead(CacheStream* stream, uint32_t most, uint8_t*
                 amount = most - copied;
                 partial = true;
             }
-            std::memcpy(destination + copied, block->m_pData + offset, amount);
+            if (lent)
+            {
+                // One span, held by a reference of its own: the stream then
+                // moves on exactly as a copy would have.
+                *lent = block->m_pData + offset;
+                nok::DiskCache::Get()->AddReference(block);
+                stream->m_pLent = block;
+                most = copied + amount;
+            }
+            else
+                std::memcpy(destination + copied, block->m_pData + offset, amount);
             const bool complete = amount == stream->m_ul_Remaining;
             stream->m_ul_Remaining -= amount;
             stream->m_i32_Available.fetch_sub(static_cast<int32_t>(amount), std::memory_order_acq_rel);
@@ -317,15 +347,48 @@ uint32_t CacheStreamManager::DoRead(CacheStream* stream, uint32_t most, uint8_t*
         if (stoppedInside)
             break;
         stream->m_Requests.pop_front();
-        m_pDevice->CancelRequest(request);
+        HandBack(stream, request);
         stream->m_ul_CopiedBlocks = 0;
     }
     return copied;
 }
 
+// The worker calls a request back holding the request's lock, and
+// handing the request back takes that lock. A consumer woken by the call
+// back (on one core it runs at once) would wait there for the worker: two
+// more thread switches a block. It takes the lock only when it is free.
+void CacheStreamManager::HandBack(CacheStream* stream, FileRequest* request)
+{
+    if (!TryHandBack(request))
+        stream->m_Spent.push_back(request);
+}
+
+bool CacheStreamManager::TryHandBack(FileRequest* request)
+{
+    if (!TryEnterCriticalSection(request->GetLock()))
+        return false;
+    LeaveCriticalSection(request->GetLock());
+    m_pDevice->CancelRequest(request);
+    return true;
+}
+
+void CacheStreamManager::HandBackSpent(CacheStream* stream, bool wait)
+{
+    size_t kept = 0;
+    for (FileRequest* request : stream->m_Spent)
+    {
+        if (wait)
+            m_pDevice->CancelRequest(request);
+        else if (!TryHandBack(request))
+            stream->m_Spent[kept++] = request;
+    }
+    stream->m_Spent.resize(kept);
+}
+
 void CacheStreamManager::DoCancel(CacheStream* stream)
 {
     StreamLock lock(&m_st_Lock);
+    HandBackSpent(stream, true);
     if (stream->m_b_Active)
     {
         for (FileRequest* request : stream->m_Requests)

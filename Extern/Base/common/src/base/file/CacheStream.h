@@ -92,8 +92,13 @@ private:
     uint32_t m_ul_Paused = 0;
     bool m_b_Active = false;
     std::list<FileRequest*> m_Requests;
+    // Copied-out requests whose completion was still running on the worker
+    // when they were done with; handed back on a later call.
+    std::vector<FileRequest*> m_Spent;
     std::vector<CacheStream*> m_Children;
     CacheStreamSignal m_st_Signal;
+    // The block holding the bytes Borrow lent, with a reference of its own.
+    CacheBlock* m_pLent = nullptr;
 };
 
 class CacheStreamManager
@@ -110,6 +115,14 @@ public:
     static void Tick();
     // Copies the stream's bytes in order from finished reads; returns the bytes copied.
     static uint32_t Read(CacheStream* stream, uint32_t most, void* destination);
+    // Read without the copy: the stream's next bytes where they lie in the
+    // cache, at most `most` of one block; *data points at them and the
+    // count is returned (0 when nothing is ready). The stream moves past
+    // them as a Read would. The bytes stay valid until GiveBack, the next
+    // Borrow or the stream's destruction, whichever comes first.
+    static uint32_t Borrow(CacheStream* stream, uint32_t most, const uint8_t** data);
+    // Ends the stream's loan of bytes from Borrow (none: nothing happens).
+    static void GiveBack(CacheStream* stream);
     static void Cancel(CacheStream* stream);
     // Cancels every stream over the file, before the file goes: no tick
     // issues a read of it afterwards.
@@ -129,9 +142,15 @@ private:
 
     void DoStart(CacheStream* stream, uint32_t start, uint32_t length);
     void DoTick();
-    uint32_t DoRead(CacheStream* stream, uint32_t most, uint8_t* destination);
+    // Copies to destination, or with `lent` lends the first span instead.
+    uint32_t DoRead(CacheStream* stream, uint32_t most, uint8_t* destination, const uint8_t** lent);
     void DoCancel(CacheStream* stream);
     bool IsWaiting(CacheStream* stream);
+    // Hands a copied-out request back to the device, or keeps it for later
+    // while the worker still runs its completion.
+    void HandBack(CacheStream* stream, FileRequest* request);
+    bool TryHandBack(FileRequest* request);
+    void HandBackSpent(CacheStream* stream, bool wait);
     void Issue(CacheStream* stream);
 
     static CacheStreamManager* ms_pInstance;

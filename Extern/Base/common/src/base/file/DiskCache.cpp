@@ -185,6 +185,13 @@ void DiskCache::Release(CacheBlock* block)
     }
 }
 
+void DiskCache::AddReference(CacheBlock* block)
+{
+    EnterCriticalSection(&m_st_Lock);
+    block->m_ul_RefCount.fetch_add(1, std::memory_order_acq_rel);
+    LeaveCriticalSection(&m_st_Lock);
+}
+
 void DiskCache::Forget(FileObject* file)
 {
     EnterCriticalSection(&m_st_Lock);

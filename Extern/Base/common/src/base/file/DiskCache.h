@@ -60,6 +60,8 @@ public:
     CacheBlock* Allocate(FileObject* file, uint32_t index);
     // Drops one reference; null is ignored.
     void Release(CacheBlock* block);
+    // One more reference to a block the caller already holds one to.
+    void AddReference(CacheBlock* block);
     // Drops every index entry of the file.
     void Forget(FileObject* file);
 

@@ -59,6 +59,20 @@ struct AllocatorStats
         ul_Requested -= requested;
         ul_Used -= used;
     }
+    // n blocks of `bytes` each at once (a thread cache's batch); the peaks
+    // are left to the caller.
+    void AddOutMany(uint32_t n, uint32_t bytes)
+    {
+        ul_Allocs += n;
+        ul_Requested += n * bytes;
+        ul_Used += n * bytes;
+    }
+    void RemoveMany(uint32_t n, uint32_t bytes)
+    {
+        ul_Allocs -= n;
+        ul_Requested -= n * bytes;
+        ul_Used -= n * bytes;
+    }
     // Requested bytes change by a signed amount (in-place reallocation).
     void ChangeRequested(uint32_t delta)
     {

@@ -53,6 +53,8 @@ public:
 private:
     // First entry whose maximum covers the size rounded up to 16; EntryCount when none.
     uint32_t EntryFor(uint32_t size) const;
+    // Malloc of what the main pool's thread cache does not serve.
+    [[gnu::noinline]] void* MallocElsewhere(uint32_t size);
 
     Entry m_ast_Entries[EntryCount];
     // The first entry when it is a pool (the main heap's), called without

@@ -20,7 +20,7 @@ struct PoolAllocatorPage
     uint32_t ul_Next;
     uint32_t ul_FreeList; // first free run, 0 when the page is full
     uint32_t ul_BlockSize;
-    uint32_t ul_InUse;    // changed under the lock; read without it by CachedFree
+    uint32_t ul_InUse;    // changed under the lock; read without it by CachedBlockSize
     uint32_t ul_Capacity; // 4064 / block size
     uint32_t ul_GuardTail;
 
@@ -50,8 +50,8 @@ public:
         MaxBlockSize = 256,
         // Per-thread cache (main heap only): blocks kept per class, and
         // blocks taken from the pages at once when a class runs dry.
-        CacheDepth = 32,
-        CacheRefill = 16,
+        CacheDepth = 64,
+        CacheRefill = 32,
     };
 
     struct PoolClass
@@ -114,15 +114,33 @@ public:
     static void* operator new(size_t size);
     static void operator delete(void* p);
 
+    // By 4 KB page of the low 4 GB: the class of a live pool page plus one,
+    // 0 for any other page. Changed under the pool's lock while no block of
+    // the page is live; read by CachedFree without it, so that a free needs
+    // no read of the page's header (whose lines all fall in one cache set).
+    static uint8_t ms_auc_PageClass[1u << 20];
+
 private:
     static PoolAllocatorPage* PageAt(uint32_t address);
+    static void SetPageClass(PoolAllocatorPage* page, uint8_t value)
+    {
+        __atomic_store_n(&ms_auc_PageClass[static_cast<uint32_t>(reinterpret_cast<uintptr_t>(page)) >> 12], value,
+                         __ATOMIC_RELAXED);
+    }
     static PoolFreeRun* RunAt(uint32_t address);
     void* MallocLocked(uint32_t size);
     // A block of class k from the pages (or of a larger class when no page
     // can be had: k and c follow); 0 when none. No statistics.
     uint32_t TakeBlockLocked(uint32_t& k, PoolClass*& c, uint32_t size);
-    // Puts a block back on its page. No check, no statistics.
+    // Up to `wanted` more blocks of a class from its pages that have free
+    // blocks, in the order single takes would give them; no new page, no
+    // statistics. Returns how many.
+    uint32_t TakeBlocksLocked(PoolClass* c, uint32_t* out, uint32_t wanted);
+    // Puts a block back on its page. No check; ReleaseLocked counts it, PutBackLocked does not.
     void ReleaseLocked(PoolAllocatorPage* page, void* p);
+    void PutBackLocked(PoolClass* c, PoolAllocatorPage* page, void* p);
+    // The first n blocks of a cache class go back to their pages.
+    void ReleaseCachedLocked(uint32_t k, const uint32_t* blocks, uint32_t n);
     // Thread cache: the slow paths, the sums over all caches and the peaks.
     void* MallocSlow(uint32_t size);
     void FreeSlow(void* p);
@@ -149,8 +167,6 @@ private:
     void Append(uint32_t& head, uint32_t& tail, PoolAllocatorPage* page);
     // Page listings (flags 2 and 8).
     void DumpPage(BlockWriter* out, PoolAllocatorPage* page, bool allocations);
-
-    static const uint32_t ms_aul_Reciprocal[ClassCount];
 
     PoolClass m_ast_Classes[ClassCount];
     AllocatorStats m_st_Totals;

@@ -6,6 +6,32 @@
 #include "PoolThreadCache.h"
 #include "Ptr32.h"
 
+// Where blocks start, by class: bit i of row k is set when 16 * i is the
+// offset of a block of class k in a page's block area (a table read in
+// place of a division on every free).
+struct PoolBlockStarts
+{
+    uint64_t aull_Bits[PoolAllocator::ClassCount][4];
+};
+
+constexpr PoolBlockStarts MakePoolBlockStarts()
+{
+    PoolBlockStarts starts{};
+    for (uint32_t k = 0; k < PoolAllocator::ClassCount; ++k)
+    {
+        const uint32_t size = 16 * (k + 1);
+        const uint32_t capacity = PoolAllocatorPage::BlockArea / size;
+        for (uint32_t b = 0; b < capacity; ++b)
+        {
+            const uint32_t i = b * size / 16;
+            starts.aull_Bits[k][i / 64] |= uint64_t(1) << (i % 64);
+        }
+    }
+    return starts;
+}
+
+inline constexpr PoolBlockStarts g_st_PoolBlockStarts = MakePoolBlockStarts();
+
 inline PoolAllocatorPage* PoolAllocator::PageAt(uint32_t address)
 {
     return reinterpret_cast<PoolAllocatorPage*>(static_cast<uintptr_t>(address));
@@ -91,17 +117,15 @@ inline void PoolAllocator::CheckShape(PoolAllocatorPage* page, void* p)
     const uint32_t address = host::Addr32(p);
     const uint32_t offset = address - (host::Addr32(page) + static_cast<uint32_t>(sizeof(PoolAllocatorPage)));
     const uint32_t size = page->ul_BlockSize;
-    // Block index without a division: offset < 4096 and the sizes are
-    // multiples of 16 up to 256, for which the rounded-up reciprocal is exact.
     bool valid = page->ul_GuardHead == PoolAllocatorPage::GuardHead &&
                  page->ul_GuardTail == PoolAllocatorPage::GuardTail && size - 16 <= MaxBlockSize - 16 &&
-                 (size & 15) == 0 && offset < PoolAllocatorPage::BlockArea &&
+                 (size & 15) == 0 && (offset & 15) == 0 && offset < PoolAllocatorPage::BlockArea &&
                  __atomic_load_n(&page->ul_InUse, __ATOMIC_RELAXED) != 0;
     if (__builtin_expect(valid, 1))
     {
-        const uint32_t index =
-            static_cast<uint32_t>((static_cast<uint64_t>(offset) * ms_aul_Reciprocal[size / 16 - 1]) >> 32);
-        valid = index * size == offset && index < page->ul_Capacity;
+        // offset < 4064: the 16-byte slot is below 254.
+        const uint32_t slot = offset >> 4;
+        valid = (g_st_PoolBlockStarts.aull_Bits[size / 16 - 1][slot >> 6] >> (slot & 63)) & 1;
     }
     if (__builtin_expect(!valid, 0))
         ReportInvalidBlock(address);
@@ -117,13 +141,56 @@ inline void PoolAllocator::CheckBlock(PoolAllocatorPage* page, void* p)
         CheckFreeListFor(page, address);
 }
 
+inline uint32_t PoolAllocator::TakeBlocksLocked(PoolClass* c, uint32_t* out, uint32_t wanted)
+{
+    const uint32_t b = c->ul_BlockSize;
+    uint32_t n = 0;
+    while (n < wanted && c->ul_FreeHead)
+    {
+        PoolAllocatorPage* page = PageAt(c->ul_FreeHead);
+        uint32_t taken = 0;
+        uint32_t block = page->ul_FreeList;
+        while (n < wanted && block)
+        {
+            // The front of the first run, as far as wanted.
+            PoolFreeRun* run = RunAt(block);
+            const uint32_t next = run->ul_Next;
+            const uint32_t count = run->ul_Count;
+            const uint32_t m = count < wanted - n ? count : wanted - n;
+            for (uint32_t i = 0; i < m; ++i, block += b)
+            {
+                RunAt(block)->ul_Mark = 0;
+                out[n++] = block;
+            }
+            taken += m;
+            if (m < count)
+            {
+                PoolFreeRun* rest = RunAt(block);
+                rest->ul_Next = next;
+                rest->ul_Count = count - m;
+            }
+            else
+                block = next;
+        }
+        page->ul_FreeList = block;
+        __atomic_store_n(&page->ul_InUse, page->ul_InUse + taken, __ATOMIC_RELAXED);
+        if (!block)
+            PageFilled(c, page);
+    }
+    return n;
+}
+
 inline void PoolAllocator::ReleaseLocked(PoolAllocatorPage* page, void* p)
 {
     const uint32_t b = page->ul_BlockSize;
     PoolClass* c = &m_ast_Classes[b / 16 - 1];
     c->st_Stats.RemoveAlloc(b, b);
     m_st_Totals.RemoveAlloc(b, b);
+    PutBackLocked(c, page, p);
+}
 
+inline void PoolAllocator::PutBackLocked(PoolClass* c, PoolAllocatorPage* page, void* p)
+{
     const uint32_t head = page->ul_FreeList;
     PoolFreeRun* run = static_cast<PoolFreeRun*>(p);
     run->ul_Next = head;
@@ -175,18 +242,16 @@ inline void* PoolAllocator::CachedMalloc(uint32_t size)
     const int32_t b = static_cast<int32_t>(16 * (k + 1));
     const int32_t allowance = c.i_Allowance - 1;
     const int32_t allocs = t.i_AllowAllocs - 1;
-    const int64_t used = t.l_AllowUsed - b;
-    const int64_t requested = t.l_AllowRequested - b;
+    const int64_t bytes = t.l_AllowBytes - b;
     // A cache not yet bound has epoch and generation 0, which no pool has;
     // only the main heap's pool uses the caches.
     if (__builtin_expect(n != 0 && t.ul_Epoch == PoolCacheLoad(m_ul_Epoch) &&
-                             (static_cast<int64_t>(allowance | allocs) | used | requested) >= 0,
+                             (static_cast<int64_t>(allowance | allocs) | bytes) >= 0,
                          1))
     {
         c.i_Allowance = allowance;
         t.i_AllowAllocs = allocs;
-        t.l_AllowUsed = used;
-        t.l_AllowRequested = requested;
+        t.l_AllowBytes = bytes;
         const uint32_t block = c.aul_Blocks[n - 1];
         PoolCacheStore(c.ul_Count, n - 1);
         RunAt(block)->ul_Mark = 0;
@@ -197,16 +262,23 @@ inline void* PoolAllocator::CachedMalloc(uint32_t size)
 
 inline void PoolAllocator::CachedFree(void* p)
 {
-    PoolAllocatorPage* page = PageOf(p);
-    CheckShape(page, p);
+    // The class from the page table of classes, the block's shape from the
+    // table of block starts: the page's header is read only on the slow
+    // path, which checks all of it (and reports a pointer that is no block).
+    const uint32_t address = host::Addr32(p);
+    const uint32_t cls = __atomic_load_n(&ms_auc_PageClass[address >> 12], __ATOMIC_RELAXED);
+    const uint32_t offset = (address & 0xFFF) - static_cast<uint32_t>(sizeof(PoolAllocatorPage));
+    const uint32_t slot = offset >> 4;
     PoolThreadCache& t = PoolCacheOfThread();
-    const uint32_t b = page->ul_BlockSize;
-    PoolCacheClass& c = t.ast_Classes[b / 16 - 1];
+    const uint32_t k = cls - 1;
+    PoolCacheClass& c = t.ast_Classes[k & (ClassCount - 1)];
     const uint32_t n = c.ul_Count;
     PoolFreeRun* run = static_cast<PoolFreeRun*>(p);
+    const uint32_t b = 16 * cls;
     // A marked block may be free already: that is checked under the lock.
-    if (__builtin_expect(n < CacheDepth && t.ul_Generation == PoolCacheLoad(m_ul_Generation) &&
-                             run->ul_Mark != PoolFreeRun::FreeMark,
+    if (__builtin_expect(k < ClassCount && (offset & 15) == 0 && offset < PoolAllocatorPage::BlockArea &&
+                             ((g_st_PoolBlockStarts.aull_Bits[k][slot >> 6] >> (slot & 63)) & 1) && n < CacheDepth &&
+                             t.ul_Generation == PoolCacheLoad(m_ul_Generation) && run->ul_Mark != PoolFreeRun::FreeMark,
                          1))
     {
         run->ul_Mark = PoolFreeRun::FreeMark;
@@ -214,8 +286,7 @@ inline void PoolAllocator::CachedFree(void* p)
         PoolCacheStore(c.ul_Count, n + 1);
         ++c.i_Allowance;
         ++t.i_AllowAllocs;
-        t.l_AllowUsed += b;
-        t.l_AllowRequested += b;
+        t.l_AllowBytes += b;
         return;
     }
     FreeSlow(p);

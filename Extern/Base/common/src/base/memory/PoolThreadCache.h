@@ -30,8 +30,9 @@ struct PoolThreadCache
     uint32_t ul_Epoch;         // the pool's epoch when the allowances were worked out
     uint32_t ul_Generation;    // the pool's generation (Reset) of the blocks held
     int32_t i_AllowAllocs;     // further hits within the peaks of the totals
-    int64_t l_AllowUsed;
-    int64_t l_AllowRequested;
+    // Further bytes within the peaks of the used and the requested totals:
+    // a hit or a cached free changes both alike, so the smaller room is kept.
+    int64_t l_AllowBytes;
     PoolCacheClass ast_Classes[PoolAllocator::ClassCount];
 };
 

@@ -240,6 +240,23 @@ Allocator* nok::GetAllocatorOwner(const void* p)
     return owner;
 }
 
+namespace
+{
+// Every block but a main-pool one, out of line so that the common case
+// stays a leaf without a stack frame.
+[[gnu::noinline]] void FreeElsewhere(void* p, Allocator* pool)
+{
+    // Once the page manager is gone at exit, every page went back with it.
+    if (!p || PageManager::IsDead())
+        return;
+    Allocator* owner = nok::GetAllocatorOwner(p);
+    if (owner == pool)
+        static_cast<PoolAllocator*>(owner)->CachedFree(p);
+    else
+        owner->Free(p);
+}
+} // namespace
+
 void nok::Free(void* p)
 {
     // Most blocks are the main pool's: straight to its thread cache. The
@@ -252,14 +269,7 @@ void nok::Free(void* p)
         static_cast<PoolAllocator*>(pool)->CachedFree(p);
         return;
     }
-    // Once the page manager is gone at exit, every page went back with it.
-    if (!p || PageManager::IsDead())
-        return;
-    Allocator* owner = GetAllocatorOwner(p);
-    if (owner == pool)
-        static_cast<PoolAllocator*>(owner)->CachedFree(p);
-    else
-        owner->Free(p);
+    FreeElsewhere(p, pool);
 }
 
 // ---------------------------------------------------------------------------
@@ -309,14 +319,19 @@ uint32_t HybridAllocator::EntryFor(uint32_t size) const
 void* HybridAllocator::Malloc(uint32_t size)
 {
     // The first entry's maximum is the pool's 256, and size <= 256 is the
-    // same as size rounded up to 16 <= 256.
+    // same as size rounded up to 16 <= 256. The main heap's pool serves
+    // through the thread's cache; everything else is out of line, so that
+    // a hit needs no stack frame.
+    PoolAllocator* pool = m_pst_Pool;
+    if (size <= PoolAllocator::MaxBlockSize && pool && pool == nok::g_apst_Allocators[nok::Allocator_Pool])
+        return pool->CachedMalloc(size);
+    return MallocElsewhere(size);
+}
+
+void* HybridAllocator::MallocElsewhere(uint32_t size)
+{
     if (m_pst_Pool && size <= PoolAllocator::MaxBlockSize)
-    {
-        // The main heap's pool serves through the thread's cache.
-        if (m_pst_Pool == nok::g_apst_Allocators[nok::Allocator_Pool])
-            return m_pst_Pool->CachedMalloc(size);
         return m_pst_Pool->MallocBlock(size);
-    }
     const uint32_t i = EntryFor(size);
     return i < EntryCount ? m_ast_Entries[i].pst_Allocator->Malloc(size) : nullptr;
 }

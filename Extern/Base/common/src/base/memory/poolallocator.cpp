@@ -16,12 +16,8 @@ const char* const PoolSource = "Extern/Base/common/src/base/memory/poolallocator
 } // namespace
 
 bool PoolAllocator::ms_b_NoMallocWarning;
+uint8_t PoolAllocator::ms_auc_PageClass[1u << 20];
 
-// 2^32 / block size, rounded up, by class.
-const uint32_t PoolAllocator::ms_aul_Reciprocal[ClassCount] = {
-    0x10000000u, 0x08000000u, 0x05555556u, 0x04000000u, 0x03333334u, 0x02AAAAABu, 0x02492493u, 0x02000000u,
-    0x01C71C72u, 0x0199999Au, 0x01745D18u, 0x01555556u, 0x013B13B2u, 0x0124924Au, 0x01111112u, 0x01000000u,
-};
 bool PoolAllocator::ms_b_NoPageOwnerWarning;
 
 PoolAllocator::PoolAllocator()
@@ -80,6 +76,7 @@ PoolAllocatorPage* PoolAllocator::TakePage(uint32_t& k, PoolClass*& c, uint32_t 
         page->ul_InUse = 0;
         page->ul_Capacity = PoolAllocatorPage::BlockArea / c->ul_BlockSize;
         page->ul_GuardTail = PoolAllocatorPage::GuardTail;
+        SetPageClass(page, static_cast<uint8_t>(c->ul_BlockSize / 16));
         const uint32_t first = host::Addr32(page->Blocks());
         RunAt(first)->ul_Next = 0;
         RunAt(first)->ul_Count = page->ul_Capacity;
@@ -129,6 +126,7 @@ void PoolAllocator::PageFreed(PoolClass* c, PoolAllocatorPage* page, bool wasFul
         --c->st_Stats.ul_Pages;
         --m_st_Totals.ul_Pages;
         page->ul_GuardHead = page->ul_GuardTail = 0;
+        SetPageClass(page, 0);
         // At exit a late free may come after the page manager is gone: the page stays.
         if (PageManager* pages = PageManager::Peek())
             pages->FreePages(this, page, 1);
@@ -240,6 +238,7 @@ void PoolAllocator::Reset()
                 PoolAllocatorPage* page = PageAt(a);
                 a = page->ul_Next;
                 page->ul_GuardHead = page->ul_GuardTail = 0;
+                SetPageClass(page, 0);
                 if (pm)
                     pm->FreePages(this, page, 1);
             }

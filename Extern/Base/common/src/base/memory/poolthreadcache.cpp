@@ -1,6 +1,7 @@
 // The pool's per-thread cache: the slow paths behind a miss, the sums over
 // every thread's cache that keep the counters and peaks exact, and the
 // return of a thread's blocks when it ends.
+#include <algorithm>
 #include <climits>
 #include <pthread.h>
 
@@ -68,14 +69,23 @@ void PoolAllocator::FlushCache(PoolThreadCache* cache)
 {
     if (cache->ul_Generation != m_ul_Generation)
         return;
-    for (PoolCacheClass& c : cache->ast_Classes)
+    for (uint32_t k = 0; k < ClassCount; ++k)
     {
-        for (uint32_t i = 0; i < c.ul_Count; ++i)
-        {
-            void* p = reinterpret_cast<void*>(static_cast<uintptr_t>(c.aul_Blocks[i]));
-            ReleaseLocked(PageOf(p), p);
-        }
+        PoolCacheClass& c = cache->ast_Classes[k];
+        ReleaseCachedLocked(k, c.aul_Blocks, c.ul_Count);
         PoolCacheStore(c.ul_Count, 0);
+    }
+}
+
+void PoolAllocator::ReleaseCachedLocked(uint32_t k, const uint32_t* blocks, uint32_t n)
+{
+    PoolClass* c = &m_ast_Classes[k];
+    c->st_Stats.RemoveMany(n, c->ul_BlockSize);
+    m_st_Totals.RemoveMany(n, c->ul_BlockSize);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        void* p = reinterpret_cast<void*>(static_cast<uintptr_t>(blocks[i]));
+        PutBackLocked(c, PageOf(p), p);
     }
 }
 
@@ -160,8 +170,8 @@ void PoolAllocator::WorkOutAllowance(PoolThreadCache* cache, const uint32_t* cac
     }
     const AllocatorStats& t = m_st_Totals;
     cache->i_AllowAllocs = ClampAllowance(int64_t(t.ul_PeakAllocs) - (t.ul_Allocs - allocs));
-    cache->l_AllowUsed = int64_t(t.ul_PeakUsed) - (t.ul_Used - bytes);
-    cache->l_AllowRequested = int64_t(t.ul_PeakRequested) - (t.ul_Requested - bytes);
+    cache->l_AllowBytes =
+        std::min(int64_t(t.ul_PeakUsed) - (t.ul_Used - bytes), int64_t(t.ul_PeakRequested) - (t.ul_Requested - bytes));
     const uint32_t epoch = m_ul_Epoch + 1;
     __atomic_store_n(&m_ul_Epoch, epoch, __ATOMIC_RELAXED);
     cache->ul_Epoch = epoch;
@@ -217,15 +227,11 @@ void* PoolAllocator::MallocSlow(uint32_t size)
             m_st_Totals.AddOut(b, b);
             if (k == wanted)
             {
-                uint32_t n = 0;
-                slot.aul_Blocks[n++] = first;
-                while (n < CacheRefill && c->ul_FreeHead)
-                {
-                    slot.aul_Blocks[n++] = TakeBlockLocked(k, c, size);
-                    c->st_Stats.AddOut(b, b);
-                    m_st_Totals.AddOut(b, b);
-                }
-                PoolCacheStore(slot.ul_Count, n);
+                slot.aul_Blocks[0] = first;
+                const uint32_t more = TakeBlocksLocked(c, slot.aul_Blocks + 1, CacheRefill - 1);
+                c->st_Stats.AddOutMany(more, b);
+                m_st_Totals.AddOutMany(more, b);
+                PoolCacheStore(slot.ul_Count, 1 + more);
             }
             else
                 block = first; // served by a larger class for want of pages: not cached
@@ -240,12 +246,11 @@ void* PoolAllocator::MallocSlow(uint32_t size)
         // Within the allowance: as a hit.
         const int32_t b = static_cast<int32_t>(16 * (k + 1));
         if (cache->ul_Epoch == m_ul_Epoch && slot.i_Allowance >= 1 && cache->i_AllowAllocs >= 1 &&
-            cache->l_AllowUsed >= b && cache->l_AllowRequested >= b)
+            cache->l_AllowBytes >= b)
         {
             --slot.i_Allowance;
             --cache->i_AllowAllocs;
-            cache->l_AllowUsed -= b;
-            cache->l_AllowRequested -= b;
+            cache->l_AllowBytes -= b;
             LeaveCriticalSection(&m_st_Lock);
             return reinterpret_cast<void*>(static_cast<uintptr_t>(block));
         }
@@ -283,11 +288,7 @@ void PoolAllocator::FreeSlow(void* p)
     {
         // The oldest half goes back; the most recent blocks stay.
         const uint32_t half = CacheDepth / 2;
-        for (uint32_t i = 0; i < half; ++i)
-        {
-            void* old = reinterpret_cast<void*>(static_cast<uintptr_t>(slot.aul_Blocks[i]));
-            ReleaseLocked(PageOf(old), old);
-        }
+        ReleaseCachedLocked(b / 16 - 1, slot.aul_Blocks, half);
         for (uint32_t i = half; i < CacheDepth; ++i)
             slot.aul_Blocks[i - half] = slot.aul_Blocks[i];
         n -= half;
@@ -297,8 +298,7 @@ void PoolAllocator::FreeSlow(void* p)
     PoolCacheStore(slot.ul_Count, n + 1);
     ++slot.i_Allowance;
     ++cache->i_AllowAllocs;
-    cache->l_AllowUsed += b;
-    cache->l_AllowRequested += b;
+    cache->l_AllowBytes += b;
     LeaveCriticalSection(&m_st_Lock);
 }
 
