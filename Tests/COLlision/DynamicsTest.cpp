@@ -473,6 +473,37 @@ TEST_F(DynamicsTest, OrientToSpeedTurnsAtItsRateAndKeepsUpAgainstGravity)
     EXPECT_NEAR(up.z, 1.0f, 1e-5f);
 }
 
+TEST_F(DynamicsTest, EachTurningModeTakesItsFactorAndStartUpPutsTheFactorsBack)
+{
+    // Sight along -Y at first, motion along +X: the new sight is
+    // (1 - f, -f) before it is normalised, f = exp(factor * dt).
+    auto turn = [&](uint32_t mode)
+    {
+        OBJ_tdst_GameObject* o = Dynamic();
+        SetFlags(D(o), kDefault | DYN_C_OrientToSpeed | mode);
+        D(o)->st_Momentum = {2.0f, 0.0f, 0.0f};
+        g_PCClock.m_f_FrameSeconds = 0.1f;
+        DYN_UpdateObject(o);
+        MATH_tdst_Vector sight;
+        OBJ_GetSight(o, &sight);
+        return -sight.x / sight.y;
+    };
+    auto ratio = [](float factor) { return (1.0f - std::exp(factor * 0.1f)) / std::exp(factor * 0.1f); };
+    const struct
+    {
+        uint32_t mode;
+        float factor;
+    } modes[] = {{0x400, -10.0f}, {0x800, -3.0f}, {0xC00, -1.0f}};
+    for (const auto& m : modes)
+        EXPECT_NEAR(turn(m.mode), ratio(m.factor), 1e-4f) << m.mode;
+
+    DYN_gaf_TurnFactors[DYN_C_TurnMedium] = -20.0f;
+    EXPECT_NEAR(turn(0x800), ratio(-20.0f), 1e-3f);
+    DYN_InitFactors();
+    for (const auto& m : modes)
+        EXPECT_NEAR(turn(m.mode), ratio(m.factor), 1e-4f) << m.mode;
+}
+
 TEST_F(DynamicsTest, AfterALoadTheZoneMatrixFollowsTheObject)
 {
     OBJ_tdst_GameObject* o = Dynamic(0x2000 | 0x200);

@@ -281,8 +281,8 @@ std::vector<uint8_t> WaterBlockBytes(const WaterBlock& b, bool byteSwap)
         out.F32(0.0f);
     if (b.Version >= 9)
     {
-        out.F32(1.0f);
-        out.F32(1.0f);
+        out.F32(b.Grazing);
+        out.F32(b.Steep);
         out.U32(b.RiverMode);
         for (int i = 0; i < 4; i++)
             out.F32(0.0f);

@@ -112,6 +112,7 @@ struct WaterBlock
     float FadeFactor = 1.0f;
     uint32_t Flags = 0;
     uint32_t RiverMode = 0;
+    float Grazing = 1.0f, Steep = 1.0f; // river transparencies
 };
 std::vector<uint8_t> WaterBlockBytes(const WaterBlock& block, bool byteSwap = false);
 // Triggered effect (28): version, key and mode, then the mode's fields by

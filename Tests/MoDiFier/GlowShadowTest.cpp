@@ -229,6 +229,14 @@ TEST_F(GlowShadowTest, ShadowStatesEnabledForActiveCastersAndAtMostThirtyTwo)
     EXPECT_FALSE(ShadowMgr::IsEnabled(owners[2]));
     EXPECT_FALSE(ShadowMgr::IsEnabled(owners[3]));
 
+    // The next pass starts from an empty list: a caster left out now does
+    // not cast again from the first frame's list.
+    owners[0]->ul_StatusFlags |= OBJ_C_StatusFlag_Culled;
+    owners[3]->ul_StatusFlags |= OBJ_C_StatusFlag_Active;
+    MDF_Shadow_DrawAll();
+    EXPECT_FALSE(ShadowMgr::IsEnabled(owners[0]));
+    EXPECT_TRUE(ShadowMgr::IsEnabled(owners[3]));
+
     OBJ_tdst_GameObject* extra = MakeHost();
     try
     {
@@ -244,4 +252,29 @@ TEST_F(GlowShadowTest, ShadowStatesEnabledForActiveCastersAndAtMostThirtyTwo)
     EXPECT_FALSE(ShadowMgr::HasShadow(owners[5]));
     MDF_AppendModifier(extra, MDF_CreateModifier(extra, 6, nullptr));
     EXPECT_TRUE(ShadowMgr::HasShadow(extra));
+}
+
+TEST_F(GlowShadowTest, WorldTextureMapTakesShadowAndModifierTextures)
+{
+    // A shadow's texture counts wherever its owner is; a glow's material
+    // counts through its owner in the world.
+    fix::ShadowBlock b;
+    b.TextureKey = 0x2222;
+    const int32_t shadowTexture = Shadow(LoadOne(MakeHost(), 6, fix::ShadowBlockBytes(b)))->l_TextureIndex;
+    const int16_t glowTexture = TEX_AddTexture(0x3333, 0, 0);
+    const int16_t idleTexture = TEX_AddTexture(0x4444, 0, 0);
+    ASSERT_GE(shadowTexture, 0);
+    OBJ_tdst_GameObject* o = MakeInWorld(OBJ_C_IdentityFlag_ExtendedObject);
+    MDF_tdst_Modifier* m = LoadOne(o, 32, fix::GlowBlockBytes(SampleGlow(3)));
+    MTL_tdst_Material* material = fix::DisplayWorld::Textured(glowTexture);
+    static_cast<MDF_tdst_Glow*>(m->p_Data)->pst_Material = &material->st_Header;
+
+    uint8_t map[TEX_C_MaxTextures];
+    std::memset(map, 7, sizeof map);
+    TEX_MarkWorldTextures(m_world, map);
+    EXPECT_EQ(map[shadowTexture], 1);
+    EXPECT_EQ(map[glowTexture], 1);
+    EXPECT_EQ(map[idleTexture], 0);
+    static_cast<MDF_tdst_Glow*>(m->p_Data)->pst_Material = nullptr;
+    GOBJ_Release(&material->st_Header);
 }

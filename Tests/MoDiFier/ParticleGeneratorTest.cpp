@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "CLRops.h"
+#include "DISwork.h"
+#include "DisplayWorld.h"
 #include "EffectTestSupport.h"
 #include "GEOskin.h"
 #include "MDFvec.h"
@@ -12,6 +14,8 @@
 #include "ModifierEffectsWriter.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
+#include "ParticleObjects.h"
+#include "ENGloop.h"
 #include "TEXture/TEXprivate.h"
 #include "PCClock.h"
 
@@ -325,4 +329,76 @@ TEST_F(ParticleGeneratorTest, ParticleLinkBlockIsSixteenBytes)
     EXPECT_EQ(l->ul_Flags, 1u);
     EXPECT_EQ(l->pst_Particle.Get(), nullptr);
     EXPECT_EQ(Load(MakeHost(), fix::ModifierList({{30, 0, Words({7, 8, 1})}})), 0u);
+}
+
+TEST_F(ParticleGeneratorTest, ALinkStepsTheParticleObjectsGeneratorWithTheOwnerAsEmitter)
+{
+    fix::ParticleGenerator desc;
+    desc.rate = 10.0f;
+    PRT_tdst_Generator* g = LoadParticleGenerator(desc);
+    ASSERT_NE(g, nullptr);
+    OBJ_tdst_GameObject* particles = WorldTest::Make(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu);
+    ShowParticles(particles, g);
+    OBJ_tdst_GameObject* owner = MakeHost();
+    MDF_tdst_Modifier* m = LoadOne(owner, 30, Words({7, 8, 1, 0xFFFFFFFFu}));
+    auto* l = static_cast<MDF_tdst_ParticleLink*>(m->p_Data);
+    l->pst_Particle = particles;
+
+    // Half a second at 10 a second: five particles, from the link alone.
+    ENG_gi_LoopRunning = 1;
+    g_PCClock.m_f_FrameSeconds = 0.5f;
+    MDF_ParticleLink_Unapply(m, nullptr);
+    EXPECT_EQ(g->pst_Emitter.Get(), owner);
+    EXPECT_EQ(g->ul_Flags & 0xC40000u, 0xC40000u);
+    PRT_tdst_Instance* in = PRT_GetInstance(OBJ_pst_GetVisual(particles));
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(PRT_CountLive(in), 5u);
+
+    // Flag bit 0 clear drops the triangle emission; with the loop stopped
+    // nothing is stepped.
+    l->ul_Flags = 0;
+    ENG_gi_LoopRunning = 0;
+    MDF_ParticleLink_Unapply(m, nullptr);
+    EXPECT_EQ(g->ul_Flags & 0xC40000u, 0x440000u);
+    EXPECT_EQ(PRT_GetInstance(OBJ_pst_GetVisual(particles)), in);
+    EXPECT_EQ(PRT_CountLive(in), 5u);
+    GOBJ_Release(&g->st_Header);
+}
+
+TEST_F(ParticleGeneratorTest, TheDrawHandsTheStrandColoursToTheDriver)
+{
+    fix::ParticleGeneratorBlock b;
+    b.CountU = 2;
+    b.CountV = 1;
+    b.BaseColour = 0xFF102030u;
+    b.TipColour = 0x80405060u;
+    MDF_tdst_ParticleGenerator* p = Make(b);
+    MDF_ParticleGenerator_Generate(p, m_faces, 0.0f);
+    MDF_ParticleGenerator_AllocBuffers(p);
+    MDF_ParticleGenerator_BuildMesh(p, {0.0f, -10.0f, 0.5f}, nullptr, 0.0f);
+    MDF_ParticleGenerator_Register(m_last, nullptr);
+    MTL_tdst_Material* material = fix::DisplayWorld::Textured(-1);
+    p->pst_Material = &material->st_Header;
+    // Whatever the buffer held before, the driver sees the strands' colours.
+    std::memset(DISP_pst_Work(d)->aul_Colors, 0xAB, 64);
+
+    std::vector<uint32_t> seen;
+    fix::RecordingDriver::Get().onCall = [&](const fix::DriverCall& c)
+    {
+        if (c.slot != 10)
+            return;
+        const uint32_t* colours = DISP_pst_Work(d)->pul_DriverColors.Get();
+        ASSERT_NE(colours, nullptr);
+        seen.assign(colours, colours + p->st_Geometry.l_NbPoints);
+    };
+    MDF_ParticleGenerator_DrawAll();
+    fix::RecordingDriver::Get().onCall = nullptr;
+    ASSERT_EQ(seen.size(), 8u);
+    for (uint32_t i = 0; i < 8; i++)
+        EXPECT_EQ(seen[i], p->dul_Colours[i]) << i;
+    EXPECT_EQ(seen[0], 0xFF102030u);
+    EXPECT_EQ(seen[2], 0x80405060u);
+    EXPECT_EQ(DISP_pst_Work(d)->pul_SourceColors.Get(), DISP_pst_Work(d)->aul_Colors);
+    p->pst_Material = nullptr;
+    GOBJ_Release(&material->st_Header);
 }

@@ -12,6 +12,8 @@
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
+#include "ParticleObjects.h"
+#include "ENGloop.h"
 #include "VISstruct.h"
 
 namespace
@@ -29,6 +31,8 @@ protected:
         g_PCClock.m_f_FrameSeconds = 0.0f;
         AI_gull_ScriptTime = 0;
         DisplayModifierTest::TearDown();
+        for (PRT_tdst_Generator* g : m_generators)
+            GOBJ_Release(&g->st_Header);
     }
     static MDF_tdst_TriggeredEffect* Effect(MDF_tdst_Modifier* m)
     {
@@ -60,6 +64,54 @@ protected:
         *out = mm;
         return o;
     }
+    // A palettised texture whose palette of `entries` white colours the
+    // test can read; its image is another texture.
+    static int16_t WhiteTexture(uint32_t key, uint16_t paletteFlags, uint32_t entries, uint32_t** colours)
+    {
+        const int16_t pi = TEX_AddPalette(key, 0);
+        TEX_tdst_Palette* p = TEX_GetPalette(pi);
+        p->uw_Flags = paletteFlags;
+        *colours = static_cast<uint32_t*>(TEX_p_AllocZero(entries * 4));
+        for (uint32_t i = 0; i < entries; i++)
+            (*colours)[i] = 0xFFFFFFFFu;
+        p->pul_Colours = *colours;
+        const int16_t image = TEX_AddTexture(key + 1, 0, 1);
+        const int16_t ti = TEX_AddTexture(key, 0, 1);
+        TEX_GetTexture(ti)->uw_Flags |= TEX_C_Palettised;
+        TEX_GetTexture(ti)->w_Width = uint16_t(pi);
+        TEX_GetTexture(ti)->w_Height = uint16_t(image);
+        return ti;
+    }
+    // Loads a dissolve of sub-material 1 over 0.1 s toward the tint 0x123456
+    // and runs it to the end of the dissolving.
+    MDF_tdst_Modifier* DissolveOnce(OBJ_tdst_GameObject* o, float hold = 1.0f)
+    {
+        fix::TriggeredEffectBlock b;
+        b.Dissolved = 1;
+        b.Tint = 0x00123456;
+        b.DissolveDuration = 0.1f;
+        b.HoldDuration = hold;
+        MDF_tdst_Modifier* m = LoadOne(o, 28, fix::TriggeredEffectBlockBytes(b));
+        MDF_TriggeredEffect_Trigger(Effect(m), 1);
+        MDF_TriggeredEffect_Apply(m, nullptr);
+        return m;
+    }
+    // An object showing a generator of `rate` particles a second; the
+    // generator goes at the end of the test.
+    OBJ_tdst_GameObject* ParticleObject(float rate = 0.0f)
+    {
+        fix::ParticleGenerator desc;
+        desc.rate = rate;
+        desc.flags = 0x40 | 0x410000; // on, budgeted sets, no update
+        PRT_tdst_Generator* g = LoadParticleGenerator(desc);
+        m_generators.push_back(g);
+        OBJ_tdst_GameObject* o = Make(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu);
+        ShowParticles(o, g);
+        return o;
+    }
+    static PRT_tdst_Generator* Gen(OBJ_tdst_GameObject* o) { return PRT_GetGenerator(o); }
+    static PRT_tdst_Instance* Inst(OBJ_tdst_GameObject* o) { return PRT_GetInstance(OBJ_pst_GetVisual(o)); }
+    std::vector<PRT_tdst_Generator*> m_generators;
     static uint32_t Active(const MDF_tdst_TriggeredEffect* e)
     {
         uint32_t n = 0;
@@ -246,27 +298,11 @@ TEST_F(TriggeredEffectTest, DissolvingPalettesOfEveryKindStaysInsideThem)
     for (const Case& c : {Case{0, 256, 0, 256}, Case{TEX_C_PaletteExtra, 288, 24, 256},
                           Case{TEX_C_Palette16, 16, 0, 16}, Case{TEX_C_Palette16 | TEX_C_PaletteExtra, 48, 24, 16}})
     {
-        const int16_t pi = TEX_AddPalette(0x5000 + c.entries, 0);
-        TEX_tdst_Palette* p = TEX_GetPalette(pi);
-        p->uw_Flags = c.flags;
-        auto* colours = static_cast<uint32_t*>(TEX_p_AllocZero(c.entries * 4));
-        for (uint32_t i = 0; i < c.entries; i++)
-            colours[i] = 0xFFFFFFFFu;
-        p->pul_Colours = colours;
-        const int16_t ti = TEX_AddTexture(0x6000 + c.entries, 0, 1);
-        TEX_GetTexture(ti)->uw_Flags |= TEX_C_Palettised;
-        TEX_GetTexture(ti)->w_Width = uint16_t(pi);
-
+        uint32_t* colours = nullptr;
+        const int16_t ti = WhiteTexture(0x6000 + c.entries * 2, c.flags, c.entries, &colours);
         MTL_tdst_MultiMaterial* mm = nullptr;
         OBJ_tdst_GameObject* o = MultiOwner(&mm, 2, ti);
-
-        fix::TriggeredEffectBlock b;
-        b.Dissolved = 1;
-        b.Tint = 0x00123456;
-        b.DissolveDuration = 0.1f;
-        MDF_tdst_Modifier* m = LoadOne(o, 28, fix::TriggeredEffectBlockBytes(b));
-        MDF_TriggeredEffect_Trigger(Effect(m), 1);
-        MDF_TriggeredEffect_Apply(m, nullptr);
+        MDF_tdst_Modifier* m = DissolveOnce(o);
         EXPECT_EQ(Effect(m)->st_Dissolve.ul_DissolveState, 3u) << c.entries;
         EXPECT_EQ(Effect(m)->st_Dissolve.aul_SavedCount[0], c.entries);
         for (uint32_t i = 0; i < c.entries; i++)
@@ -274,6 +310,65 @@ TEST_F(TriggeredEffectTest, DissolvingPalettesOfEveryKindStaysInsideThem)
                 << c.entries << " entry " << i;
         MDF_DestroyModifierList(o); // the texture list frees the colours at its close
     }
+}
+
+TEST_F(TriggeredEffectTest, ASharedTextureIsDuplicatedForTheEffectAndOtherUsersKeepTheirPalette)
+{
+    uint32_t* colours = nullptr;
+    const int16_t ti = WhiteTexture(0x6100, 0, 256, &colours);
+    auto count = [](int32_t index) { return TEX_GetTexture(index)->ul_State & TEX_C_CountMask; };
+
+    // Sub-materials 1 and 2 of the owner and a material of another object
+    // show the texture.
+    MTL_tdst_MultiMaterial* mm = nullptr;
+    OBJ_tdst_GameObject* o = MultiOwner(&mm, 3, ti);
+    mm->dpst_Material[1]->ul_Flags |= MTL_C_Copy;
+    mm->dpst_Material[2]->pst_FirstLayer->w_Texture = ti;
+    MTL_tdst_Material* other = fix::DisplayWorld::Textured(ti);
+    for (int i = 0; i < 3; i++)
+        TEX_AddTextureRef(ti);
+    const uint32_t before = count(ti);
+
+    MDF_tdst_Modifier* m = DissolveOnce(o, 0.1f);
+    ASSERT_EQ(Effect(m)->st_Dissolve.ul_DissolveState, 3u);
+
+    const int16_t dup = mm->dpst_Material[1]->pst_FirstLayer->w_Texture;
+    ASSERT_NE(dup, ti);
+    EXPECT_TRUE(TEX_GetTexture(dup)->uw_Flags & TEX_C_Duplicated);
+    EXPECT_EQ(mm->dpst_Material[2]->pst_FirstLayer->w_Texture, dup);
+    EXPECT_EQ(mm->dpst_Material[0]->pst_FirstLayer->w_Texture, -1);
+    EXPECT_EQ(other->pst_FirstLayer->w_Texture, ti);
+    EXPECT_EQ(count(ti), before - 2);
+    EXPECT_EQ(count(dup), 2u);
+    EXPECT_EQ(Effect(m)->st_Dissolve.aul_SavedCount[0], 256u);
+    const uint32_t* dissolved = TEX_GetPalette(TEX_GetTexture(dup)->w_Width)->pul_Colours.Get();
+    ASSERT_NE(dissolved, colours);
+    for (uint32_t i = 0; i < 256; i++)
+    {
+        ASSERT_EQ(dissolved[i], 0xFF123456u) << i;
+        ASSERT_EQ(colours[i], 0xFFFFFFFFu) << "the shared palette is left alone, entry " << i;
+    }
+
+    // Held, then restored: the duplicate's palette is the saved one again.
+    for (int i = 0; i < 4; i++)
+        MDF_TriggeredEffect_Apply(m, nullptr);
+    EXPECT_EQ(Effect(m)->st_Dissolve.ul_DissolveState, 0u);
+    for (uint32_t i = 0; i < 256; i++)
+        ASSERT_EQ(dissolved[i], 0xFFFFFFFFu) << i;
+    MDF_DestroyModifierList(o);
+    GOBJ_Release(&other->st_Header);
+}
+
+TEST_F(TriggeredEffectTest, ASharedTextureWithoutAPaletteSavesNothing)
+{
+    const int16_t ti = TEX_AddTexture(0x6200, 0, 1);
+    MTL_tdst_MultiMaterial* mm = nullptr;
+    OBJ_tdst_GameObject* o = MultiOwner(&mm, 2, ti);
+    mm->dpst_Material[1]->ul_Flags |= MTL_C_Copy;
+    MDF_tdst_Modifier* m = DissolveOnce(o);
+    EXPECT_EQ(Effect(m)->st_Dissolve.apul_SavedPalette[0].Get(), nullptr);
+    EXPECT_EQ(mm->dpst_Material[1]->pst_FirstLayer->w_Texture, ti);
+    MDF_DestroyModifierList(o);
 }
 
 TEST_F(TriggeredEffectTest, TheRiseLevelsTheSubMaterialsAndEndsFinishedUntilReinit)
@@ -397,4 +492,112 @@ TEST_F(TriggeredEffectTest, ACopyKeepsItsOwnPathWhenTheSourceGoesFirst)
     MDF_TriggeredEffect_StartSpark(c, 0, 0);
     MDF_TriggeredEffect_MoveSparks(c, 5.0f);
     EXPECT_EQ(Active(Effect(c)), 1u);
+}
+
+TEST_F(TriggeredEffectTest, ABurstAddsAParticleSetAtEachOffsetFromTheOwner)
+{
+    OBJ_tdst_GameObject* o = PathOwner(1);
+    OBJ_pst_GetGlobalMatrix(o)->st_T = {10.0f, 0.0f, 0.0f};
+    OBJ_tdst_GameObject* a = ParticleObject();
+    OBJ_tdst_GameObject* b = ParticleObject();
+    fix::TriggeredEffectBlock block;
+    block.Mode = 1;
+    block.Offsets[0][2] = 1.0f;
+    block.Offsets[2][1] = -2.0f;
+    MDF_tdst_Modifier* m = LoadOne(o, 28, fix::TriggeredEffectBlockBytes(block));
+    Effect(m)->st_Burst.apst_Particle[0] = a;
+    Effect(m)->st_Burst.apst_Particle[2] = b;
+    MDF_TriggeredEffect_Trigger(Effect(m), 0);
+    MDF_TriggeredEffect_Apply(m, nullptr);
+    for (auto [object, at] : {std::pair{a, MATH_tdst_Vector{10, 0, 1}}, std::pair{b, MATH_tdst_Vector{10, -2, 0}}})
+    {
+        ASSERT_EQ(Inst(object)->l_NbSets, 2);
+        const MATH_tdst_Vector t = Inst(object)->dst_Sets[1].st_Matrix.st_T;
+        EXPECT_EQ(t.x, at.x);
+        EXPECT_EQ(t.y, at.y);
+        EXPECT_EQ(t.z, at.z);
+    }
+    // Without a new trigger no further set comes.
+    MDF_TriggeredEffect_Apply(m, nullptr);
+    EXPECT_EQ(Inst(a)->l_NbSets, 2);
+}
+
+TEST_F(TriggeredEffectTest, TheRiseCarriesTheParticlesAlongTheSparksAndAttachesTheThirdToTheTarget)
+{
+    // One spark from node 0 at x = 0 to node 1 at x = 1, with value 20 at
+    // the start of its branch.
+    fix::TriggeredEffectBlock b;
+    b.RiseDuration = 1.0f;
+    b.EndDuration = 1.0f;
+    fix::EffectNode n0 = Node(0.0f, {1});
+    n0.Start[0] = n0.End[0] = 20.0f;
+    b.Nodes = {n0, Node(100.0f, {}, 255.0f)};
+    OBJ_tdst_GameObject* o = PathOwner(2);
+    MDF_tdst_Modifier* m = LoadOne(o, 28, fix::TriggeredEffectBlockBytes(b));
+    MDF_tdst_EffectDissolve* d = &Effect(m)->st_Dissolve;
+    OBJ_tdst_GameObject* p1 = ParticleObject();
+    OBJ_tdst_GameObject* p3 = ParticleObject();
+    OBJ_tdst_GameObject* target = Make(OBJ_C_IdentityFlag_BaseObject);
+    OBJ_pst_GetGlobalMatrix(target)->st_T = {5.0f, 0.0f, 0.0f};
+    d->apst_Particle[0] = p1;
+    d->apst_Particle[2] = p3;
+    d->pst_Target = target;
+
+    MDF_TriggeredEffect_Trigger(Effect(m), 0);
+    MDF_TriggeredEffect_Apply(m, nullptr); // the rise starts at 0
+    MDF_TriggeredEffect_Apply(m, nullptr); // 0.1 of the rise: 25.5 on the 0-255 scale
+    PRT_tdst_Generator* g1 = Gen(p1);
+    // Restarted without its own emission; it emits with the spark's value.
+    EXPECT_EQ(g1->ul_Flags & 0x850000u, 0x40000u);
+    EXPECT_EQ(g1->f_Rate, 20.0f);
+    EXPECT_EQ(PRT_CountLive(Inst(p1)), 4u); // two frames of 0.1 s at 20 a second
+    const MATH_tdst_Matrix* placed = OBJ_pst_GetGlobalMatrix(p1);
+    EXPECT_NEAR(placed->st_T.x, 0.255f, 1e-5f);
+    EXPECT_EQ(placed->st_X.y, 1.0f); // the node's Y axis
+    EXPECT_EQ(placed->st_Y.x, -1.0f);
+    EXPECT_EQ(Gen(p3)->pst_Emitter.Get(), o);
+    EXPECT_TRUE(Gen(p3)->ul_Flags & PRT_C_Attached);
+
+    while (d->ul_State == 2)
+        MDF_TriggeredEffect_Apply(m, nullptr);
+    PRT_tdst_Generator* g3 = Gen(p3);
+    EXPECT_TRUE(g3->ul_Flags & PRT_C_SpecialMotion);
+    EXPECT_FALSE(g3->ul_Flags & PRT_C_Attached);
+    EXPECT_EQ(g3->uc_MotionMode, 1u);
+    EXPECT_EQ(g3->pst_Target.Get(), target);
+    EXPECT_EQ(g3->st_Reference.st_T.x, 5.0f);
+    // The peak stops the emission; the end speeds the spiral up, then lets go.
+    EXPECT_EQ(g1->ul_Flags & 0x50000u, 0x50000u);
+    EXPECT_EQ(g1->f_Rate, 0.0f);
+    EXPECT_EQ(d->ul_State, 4u);
+    MDF_TriggeredEffect_Apply(m, nullptr);
+    MDF_TriggeredEffect_Apply(m, nullptr);
+    EXPECT_NEAR(g3->af_Motion[0], 2.5f, 1e-5f);
+    EXPECT_NEAR(g3->af_Motion[1], 1.5f, 1e-5f);
+    while (d->ul_State == 4)
+        MDF_TriggeredEffect_Apply(m, nullptr);
+    EXPECT_FALSE(g3->ul_Flags & PRT_C_SpecialMotion);
+}
+
+TEST_F(TriggeredEffectTest, ACopyDrivesParticleObjectsAndGeneratorsOfItsOwn)
+{
+    fix::TriggeredEffectBlock b;
+    OBJ_tdst_GameObject* o = PathOwner(1);
+    MDF_tdst_Modifier* m = LoadOne(o, 28, fix::TriggeredEffectBlockBytes(b));
+    OBJ_tdst_GameObject* p1 = ParticleObject();
+    Effect(m)->st_Dissolve.apst_Particle[0] = p1;
+    OBJ_tdst_GameObject* c = PathOwner(1);
+    MDF_CopyModifierList(c, o);
+    const MDF_tdst_EffectDissolve* cd = &Effect(c->pst_Extended->pst_Modifiers.Get())->st_Dissolve;
+    OBJ_tdst_GameObject* own = cd->apst_Particle[0];
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, p1);
+    EXPECT_TRUE(own->ul_StatusFlags & OBJ_C_StatusFlag_AlwaysVisible);
+    ASSERT_NE(Gen(own), nullptr);
+    EXPECT_NE(Gen(own), Gen(p1));
+    EXPECT_EQ(Gen(own)->st_Header.l_RefCount, 1);
+    EXPECT_EQ(cd->apst_Particle[1].Get(), nullptr);
+    // The copy takes its objects with it; the source's stay.
+    MDF_DestroyModifierList(c);
+    EXPECT_EQ(Gen(p1)->st_Header.l_RefCount, 2);
 }

@@ -9,6 +9,8 @@
 #include "DisplayWorld.h"
 #include "EffectTestSupport.h"
 #include "GEOstruct.h"
+#include "MATerial/MATstruct.h"
+#include "Math/MATHmatrix.h"
 #include "MDFwater.h"
 #include "ModifierEffectsWriter.h"
 #include "OBJstruct.h"
@@ -157,6 +159,59 @@ TEST_F(WaterTest, AnEdgeSharedInOppositeDirectionsIsEmittedOnce)
         }
     EXPECT_EQ(onEdge, 3);
     EXPECT_EQ(total, 15);
+}
+
+TEST_F(WaterTest, RiverLayersTakeTheTransparencyOfTheViewAngle)
+{
+    // Seen from above the steep value holds, edge-on the grazing one; the
+    // level is t x 31 in the top five bits of each layer's second word.
+    fix::WaterBlock b;
+    b.RiverMode = 1;
+    b.MaxLevel = 0;
+    b.Grazing = 0.9f;
+    b.Steep = 0.25f;
+    // The display keeps a 4-byte address: the matrices live in static storage.
+    static MATH_tdst_Matrix above, edgeOn;
+    MTX_SetIdentity(&above);
+    MTX_SetIdentity(&edgeOn);
+    MATH_tdst_Matrix* const kept = d->pst_CurrentMatrix.Get();
+    edgeOn.st_Y = {0.0f, 0.0f, 1.0f};
+    edgeOn.st_Z = {0.0f, -1.0f, 0.0f};
+    edgeOn.ul_Type |= MATH_Cul_Rotation;
+    struct Case
+    {
+        MATH_tdst_Matrix* view;
+        float grazing;
+        uint32_t level;
+    };
+    for (const Case& c :
+         {Case{&above, 0.9f, 7}, Case{&edgeOn, 0.9f, 27}, Case{&edgeOn, 2.0f, 31}, Case{&edgeOn, std::nanf(""), 0}})
+    {
+        b.Grazing = c.grazing;
+        MDF_tdst_Modifier* m = MakeWater(b);
+        auto* material = reinterpret_cast<MTL_tdst_Material*>(OBJ_pst_GetVisual(m->pst_Owner)->pst_Material.Get());
+        MTL_tdst_Layer* second = fix::DisplayWorld::Textured(-1)->pst_FirstLayer.Get();
+        second->uw_GenParams = 0x07FF;
+        material->pst_FirstLayer->pst_Next = second;
+        d->pst_CurrentMatrix = c.view;
+        Draw(m, Mesh(3, {{0, 1, 2}}));
+        EXPECT_EQ(material->pst_FirstLayer->uw_GenParams, c.level << 11) << c.grazing;
+        EXPECT_EQ(second->uw_GenParams, 0x07FFu | c.level << 11) << c.grazing;
+    }
+
+    // A multi-material has the layers of each of its sub-materials set.
+    b.Grazing = 0.9f;
+    MDF_tdst_Modifier* m = MakeWater(b);
+    MTL_tdst_MultiMaterial* mm = MTL_MultiCreate();
+    MTL_MultiSetCount(mm, 2);
+    for (int i = 0; i < 2; i++)
+        mm->dpst_Material[i] = fix::DisplayWorld::Textured(-1);
+    OBJ_pst_GetVisual(m->pst_Owner)->pst_Material = &mm->st_Header;
+    d->pst_CurrentMatrix = &edgeOn;
+    Draw(m, Mesh(3, {{0, 1, 2}}));
+    for (int i = 0; i < 2; i++)
+        EXPECT_EQ(mm->dpst_Material[i]->pst_FirstLayer->uw_GenParams, 27u << 11) << i;
+    d->pst_CurrentMatrix = kept;
 }
 
 TEST_F(WaterTest, PathHeightFromTheSegmentsOrTheNearestPoint)

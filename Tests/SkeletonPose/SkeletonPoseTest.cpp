@@ -1,8 +1,11 @@
 #include "AnimTestSupport.h"
 
+#include "ACTmain.h"
 #include "ACTstruct.h"
 #include "DISdata.h"
 #include "GOBJtypes.h"
+#include "MDFik.h"
+#include "MDFmodifier.h"
 #include "RecordingDriver.h"
 #include "TXOedit.h"
 #include "TXOstruct.h"
@@ -74,6 +77,20 @@ protected:
         const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(o);
         return std::atan2(-m->st_Y.y, -m->st_Y.x) - std::atan2(-1.0f, 0.0f);
     }
+    // The owner's pose matrices, one a bone.
+    static MATH_tdst_Matrix* PoseMatrices(OBJ_tdst_GameObject* owner, uint32_t count)
+    {
+        OBJ_ChangeIdentityFlags(owner, owner->ul_IdentityFlags | OBJ_C_IdentityFlag_AdditionalMatrix,
+                                owner->ul_IdentityFlags);
+        OBJ_tdst_AddMatrices* add = owner->pst_Base->pst_AddMatrices;
+        if (!add)
+            return nullptr;
+        // The object frees its array at removal.
+        nok::Free(add->p_Array.Get());
+        add->ul_Count = count;
+        add->p_Array = static_cast<uint8_t*>(OBJ_p_AllocZero(count * sizeof(MATH_tdst_Matrix)));
+        return reinterpret_cast<MATH_tdst_Matrix*>(add->p_Array.Get());
+    }
     template <class T> T* Keep(T* p)
     {
         m_blocks.push_back(p);
@@ -89,15 +106,8 @@ TEST_F(SkeletonPose, BonePoseFromItsFather)
     OBJ_tdst_GameObject* owner = MakeAnimated();
     GiveSkeleton(owner, 2);
     *OBJ_pst_GetGlobalMatrix(owner) = Translated(10, 0, 0);
-    OBJ_ChangeIdentityFlags(owner, owner->ul_IdentityFlags | OBJ_C_IdentityFlag_AdditionalMatrix,
-                            owner->ul_IdentityFlags);
-    OBJ_tdst_AddMatrices* add = owner->pst_Base->pst_AddMatrices;
-    ASSERT_NE(add, nullptr);
-    // The object frees its array at removal.
-    nok::Free(add->p_Array.Get());
-    add->ul_Count = 2;
-    add->p_Array = static_cast<uint8_t*>(OBJ_p_AllocZero(2 * sizeof(MATH_tdst_Matrix)));
-    MATH_tdst_Matrix* poses = reinterpret_cast<MATH_tdst_Matrix*>(add->p_Array.Get());
+    MATH_tdst_Matrix* poses = PoseMatrices(owner, 2);
+    ASSERT_NE(poses, nullptr);
 
     OBJ_tdst_GameObject* b0 = Member(owner, 0);
     OBJ_tdst_GameObject* b1 = Member(owner, 1);
@@ -185,6 +195,88 @@ TEST_F(SkeletonPose, DisplayDrawsTheVisibleBones)
     DISP_gpst_Current = nullptr;
     DISP_DestroyDisplay(d);
     TXO_CloseFontContext();
+}
+
+class LimbPose : public SkeletonPose
+{
+protected:
+    // An owner whose skeleton is a shoulder, an elbow and a hand hanging one
+    // under the other; the hand carries a limb IK that never solves, so
+    // that only what it keeps is looked at.
+    MDF_tdst_LimbIK* Arm(OBJ_tdst_GameObject* owner)
+    {
+        MDF_InitModifierTypes();
+        GiveSkeleton(owner, 3);
+        if (!PoseMatrices(owner, 3))
+            return nullptr;
+        const float heights[] = {10, -4, -3};
+        OBJ_tdst_GameObject* father = owner;
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(Member(owner, i));
+            h->pst_Father = h->pst_FatherInit = father;
+            h->st_LocalMatrix = Translated(0, 0, heights[i]);
+            father = Member(owner, i);
+        }
+        OBJ_tdst_GameObject* hand = Member(owner, 2);
+        OBJ_EnsureExtended(hand);
+        MDF_tdst_Modifier* m = MDF_CreateModifier(hand, 25, nullptr);
+        MDF_AppendModifier(hand, m);
+        auto* d = static_cast<MDF_tdst_LimbIK*>(m->p_Data);
+        d->f_Reach = 0.0f;
+        return d;
+    }
+};
+
+// Before the pose is taken the limb IK of a bone keeps where the animation
+// put its three bones; once the pose callback ran for the frame it does not.
+TEST_F(LimbPose, ALimbIKKeepsTheAnimatedPlacementBeforeThePoseIsTaken)
+{
+    OBJ_tdst_GameObject* owner = MakeAnimated();
+    MDF_tdst_LimbIK* d = Arm(owner);
+    ASSERT_NE(d, nullptr);
+    *OBJ_pst_GetGlobalMatrix(owner) = Translated(10, 0, 0);
+
+    OBJ_pst_GetAnim(owner)->ul_PoseFlags = 1;
+    OBJ_ComputeSkeletonPose(owner);
+    EXPECT_EQ(d->st_EndPose.st_T.z, 0.0f) << "the callback had run this frame";
+
+    OBJ_ComputeSkeletonPose(owner);
+    EXPECT_EQ(d->pst_End, Member(owner, 2));
+    EXPECT_EQ(d->pst_Mid, Member(owner, 1));
+    EXPECT_EQ(d->pst_Root, Member(owner, 0));
+    EXPECT_FLOAT_EQ(d->st_RootPose.st_T.z, 10.0f);
+    EXPECT_FLOAT_EQ(d->st_MidPose.st_T.z, 6.0f);
+    EXPECT_FLOAT_EQ(d->st_EndPose.st_T.z, 3.0f);
+    EXPECT_FLOAT_EQ(d->st_EndPose.st_T.x, 10.0f);
+}
+
+// The end of a frozen blend takes the pose callback's place for the frame:
+// the limb IK keeps the placement there too.
+TEST_F(LimbPose, AFrozenBlendKeepsTheLimbPlacementWhereItRunsThePoseCallback)
+{
+    OBJ_tdst_GameObject* owner = MakeAnimated();
+    MDF_tdst_LimbIK* d = Arm(owner);
+    ASSERT_NE(d, nullptr);
+    ItemSpec idle = Item({MakeTrackData({60})});
+    idle.Transitions = {{1, {1, 0, 0x0F}}};
+    ItemSpec walk = Item({MakeTrackData({30, 30})});
+    walk.Transitions = {{0, {0, 0, 0x0F}}};
+    GiveKit(owner, MakeKit({MakeAction({idle}), MakeAction({walk}, 255)}));
+    ACT_SetAction(owner, 1, 0, nullptr);
+    Step(owner, 0.1f);
+    ACT_SetAction(owner, 0, 0, nullptr);
+    ANI_tdst_Anim* a = OBJ_pst_GetAnim(owner);
+    ASSERT_TRUE(a->apst_Players[1] && (ANI_pst_Player(a->apst_Players[1])->uc_BlendFlags & ANI_C_Blend_Frozen));
+
+    a->ul_PoseFlags = 2; // a blend restarted over a running one: no callback
+    Step(owner, 0.1f);
+    EXPECT_EQ(d->pst_End, nullptr);
+    a->ul_PoseFlags = 0;
+    Step(owner, 0.1f);
+    EXPECT_EQ(a->ul_PoseFlags & 1, 1u);
+    EXPECT_EQ(d->pst_End, Member(owner, 2));
+    EXPECT_FLOAT_EQ(d->st_EndPose.st_T.z, 3.0f);
 }
 
 class Aiming : public SkeletonPose

@@ -5,6 +5,10 @@
 #include "CVCRTrack.h"
 #include "Events/EVErecord.h"
 #include "DYNstruct.h"
+#include "DeformerClothWriter.h"
+#include "MDFmodifier.h"
+#include "MDFvsprings.h"
+#include "ModifierWriter.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
@@ -330,3 +334,39 @@ TEST_F(RewindTest, HierarchyComesBackWithItsFatherOrWithout)
     EXPECT_FALSE(child->ul_IdentityFlags & OBJ_C_IdentityFlag_Hierarchy);
 }
 } // namespace
+
+// The nodes of vertex springs are sampled with the positions and come back,
+// met between two samples, at the time the rewind reached.
+TEST_F(RewindTest, SpringNodesComeBackWithTheRewind)
+{
+    MDF_InitModifierTypes();
+    OBJ_tdst_GameObject* o = OBJ_GameObject_Create(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_ExtendedObject);
+    o->ul_StatusFlags |= OBJ_C_StatusFlag_Present | OBJ_C_StatusFlag_Active;
+    m_Objects.push_back(o);
+    fix::VertexSpringsBlock block;
+    block.RestPos = {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}};
+    std::vector<uint8_t> bytes = fix::ModifierList({{29, 0, fix::VertexSpringsBlockBytes(block)}});
+    char* cursor = reinterpret_cast<char*>(bytes.data());
+    MDF_LoadModifierList(&o->pst_Extended->pst_Modifiers, &cursor, cursor + bytes.size(), 1, o);
+    MDF_ReinitAll(o);
+    MDF_tdst_VertexSprings* s = MDF_GetVertexSpringsData(o);
+    ASSERT_NE(s, nullptr);
+    o->pst_Extended->uw_FlagsB = 0x0040;
+    CVCRManager::AddObjectTrack(o);
+    ASSERT_EQ(CVCRManager::GetTracks().size(), 1u);
+
+    std::map<int64_t, float> history;
+    CVCRManager::StartRecording();
+    for (int frame = 0; frame < 1000; frame++)
+    {
+        Tick();
+        s->dst_Pos[1].z = -0.001f * float(frame);
+        history[g_PCClock.m_ll_TotalMicroseconds] = s->dst_Pos[1].z;
+        CVCRManager::RecordFrame();
+    }
+    s->dst_Pos[1].z = 5.0f;
+    RewindAll();
+    ASSERT_LT(m_Rewound, 1000 * Frame) << "the rewind stopped inside the recording";
+    EXPECT_NEAR(s->dst_Pos[1].z, history.at(g_PCClock.m_ll_TotalMicroseconds), 2e-3f);
+    EXPECT_EQ(s->dst_Pos[2].y, 2.0f);
+}

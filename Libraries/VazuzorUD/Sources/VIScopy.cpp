@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "GOBJtypes.h"
+#include "PRT/PRT.h"
 #include "TEXture/TEXprivate.h"
 #include "VISstruct.h"
 
@@ -14,6 +15,7 @@ void VIS_FreeInstanceData(VIS_tdst_Visual* v)
     v->p_KeyedTextures = nullptr;
     VIS_ReleaseSharedRecord(v->pst_Shared);
     v->pst_Shared = nullptr;
+    PRT_FreeInstance(v);
 }
 
 void VIS_Copy(const VIS_tdst_Visual* src, VIS_tdst_Visual* dst)
@@ -24,6 +26,9 @@ void VIS_Copy(const VIS_tdst_Visual* src, VIS_tdst_Visual* dst)
     GOBJ_Release(dst->pst_Object);
     GOBJ_Release(dst->pst_Material);
     *dst = *src;
+    // A particle instance is the source's own.
+    if (dst->pst_Object && GOBJ_ul_GetType(dst->pst_Object) == GOBJ_C_Type_ParticleGenerator)
+        dst->af_AmbientStart[0] = 0.0f;
     GOBJ_AddRef(dst->pst_Object);
     GOBJ_AddRef(dst->pst_Material);
     if (const uint32_t* colours = src->pul_InstanceColours)

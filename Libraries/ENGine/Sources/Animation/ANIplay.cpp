@@ -13,6 +13,7 @@
 #include "ENGloop.h"
 #include "CVCRManager.h"
 #include "Events/EVEtracks.h"
+#include "MDFmodifier.h"
 #include "Math/MATHmatrix.h"
 #include "Math/MATHquat.h"
 #include "Math/MATHvector.h"
@@ -783,6 +784,7 @@ void ANI_PlayPlayer(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* p
     {
         if (!(a->ul_PoseFlags & 2))
         {
+            MDF_ApplySkeletonModifiers(o, a->pst_Skeleton);
             AI_RunCallback(o, 3);
             a->ul_PoseFlags |= 1;
         }

@@ -48,7 +48,15 @@ void DYN_Rotate(OBJ_tdst_GameObject* object, DYN_tdst_Dyna* dyna, float dt);
 // Hands the frame's collision reports, from the first given, to dynamics.
 void DYN_ApplyCollisionReports(WOR_tdst_World* world, int32_t first);
 
-// Engine start-up: the three factors of the dynamics code (-1, -3, -10).
+// How fast the sight follows the motion (flags 0x400/0x800): per second,
+// the gap left is multiplied by exp(factor). Slow is mode 0xC00, medium
+// 0x800, fast 0x400.
+enum
+{
+    DYN_C_TurnSlow = 0,
+    DYN_C_TurnMedium = 1,
+    DYN_C_TurnFast = 2,
+};
+extern float DYN_gaf_TurnFactors[3];
+// Engine start-up: the turning factors back to -1, -3 and -10.
 void DYN_InitFactors();
-// A world reset puts the object's collision part back to its start.
-void COL_ResetObjectCollision(OBJ_tdst_GameObject* object);

@@ -218,6 +218,15 @@ void DYN_Integrate(OBJ_tdst_GameObject* object, DYN_tdst_Dyna* dyna, float dt, u
         ANI_ShiftReferences(object, &d, 3);
 }
 
+float DYN_gaf_TurnFactors[3] = {-1.0f, -3.0f, -10.0f};
+
+void DYN_InitFactors()
+{
+    DYN_gaf_TurnFactors[DYN_C_TurnSlow] = -1.0f;
+    DYN_gaf_TurnFactors[DYN_C_TurnMedium] = -3.0f;
+    DYN_gaf_TurnFactors[DYN_C_TurnFast] = -10.0f;
+}
+
 void DYN_OrientToSpeed(OBJ_tdst_GameObject* object, DYN_tdst_Dyna* dyna, uint32_t flags, float dt)
 {
     const MATH_tdst_Vector& momentum = dyna->st_Momentum;
@@ -230,8 +239,10 @@ void DYN_OrientToSpeed(OBJ_tdst_GameObject* object, DYN_tdst_Dyna* dyna, uint32_
         const MATH_tdst_Vector u = Unit(momentum);
         MATH_tdst_Vector s;
         OBJ_GetSight(object, &s);
-        const float rate = mode == 1 ? 10.0f : (mode == 2 ? 3.0f : 1.0f);
-        sight = Add(u, Mul(Sub(s, u), std::exp(-rate * dt)));
+        const float factor =
+            mode == 1 ? DYN_gaf_TurnFactors[DYN_C_TurnFast]
+                      : (mode == 2 ? DYN_gaf_TurnFactors[DYN_C_TurnMedium] : DYN_gaf_TurnFactors[DYN_C_TurnSlow]);
+        sight = Add(u, Mul(Sub(s, u), std::exp(factor * dt)));
     }
     if (!(flags & DYN_C_KeepUp))
     {

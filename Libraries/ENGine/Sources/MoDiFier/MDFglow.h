@@ -65,7 +65,5 @@ inline constexpr uint32_t MDF_C_Shadow_CastWhileActive = 0x40000;
 void MDF_Shadow_Create(OBJ_tdst_GameObject* owner, MDF_tdst_Modifier* modifier, const void* source);
 void MDF_Shadow_Destroy(MDF_tdst_Modifier* modifier);
 uint32_t MDF_Shadow_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor);
-// Marks the texture of every listed shadow in the world's texture-use map.
-void MDF_Shadow_CollectTextures(uint8_t* textureMap);
 // The head of the list of every shadow instance.
 MDF_tdst_Shadow* MDF_pst_ShadowList();

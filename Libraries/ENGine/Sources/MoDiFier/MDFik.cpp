@@ -244,6 +244,14 @@ void MDF_LimbIK_SavePoses(OBJ_tdst_GameObject* animated, GRP_tdst_Group* skeleto
     }
 }
 
+void MDF_ApplySkeletonModifiers(OBJ_tdst_GameObject* animated, GRP_tdst_Group* skeleton)
+{
+    // Of the bones' modifiers only the limb IKs act on the pose before it is
+    // taken: they keep the animated placement of their bones for the solve
+    // and the scripts.
+    MDF_LimbIK_SavePoses(animated, skeleton);
+}
+
 void MDF_SolveTwoBoneIKMatrices(MATH_tdst_Matrix* m0, MATH_tdst_Matrix* m1, const MATH_tdst_Matrix* m2, float length1,
                                 float length2)
 {

@@ -110,6 +110,8 @@ void MDF_PauseAll(OBJ_tdst_GameObject* object, int32_t withBones);
 void MDF_ResumeAll(OBJ_tdst_GameObject* object, int32_t withBones);
 void MDF_ReinitAll(OBJ_tdst_GameObject* object);
 void MDF_CollectTextures(MDF_tdst_Modifier* list, uint8_t* textureMap);
+// Marks the texture of every listed shadow in the world's texture-use map.
+void MDF_Shadow_CollectTextures(uint8_t* textureMap);
 // The shared Destroy: frees the data block.
 void MDF_FreeData(MDF_tdst_Modifier* modifier);
 
@@ -117,7 +119,7 @@ void GRP_ObjDetachGroup(OBJ_tdst_GameObject* object);
 
 // Recorded states of the rewind recorder: kinds 5 (rope), 6 (vertex
 // springs) and 16 (instancer). The bytes a kind needs beyond its fixed part
-// (12 per spring vertex), the capture into a block's values, and the restore
+// (12 per spring vertex, and per rope point past the sixth), the capture into a block's values, and the restore
 // at time t of an event of d seconds (next: the following event's values).
 uint32_t MDF_ul_RecordedExtraBytes(const OBJ_tdst_GameObject* object, uint16_t kind);
 void MDF_CaptureRecorded(OBJ_tdst_GameObject* object, uint16_t kind, uint8_t* values, uint32_t size);

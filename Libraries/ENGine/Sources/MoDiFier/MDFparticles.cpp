@@ -3,6 +3,7 @@
 #include "MDFparticles.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "OBJload.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
+#include "PRT/PRT.h"
+#include "ENGloop.h"
 #include "VISstruct.h"
 
 MDF_tdst_ParticleDrawList MDF_gst_ParticleDrawList;
@@ -627,7 +630,7 @@ void MDF_ParticleGenerator_CollectTextures(MDF_tdst_Modifier* modifier, uint8_t*
 
 namespace
 {
-void DrawOne(const MDF_tdst_ParticleDrawEntry& e)
+void DrawOne(MDF_tdst_ParticleDrawEntry& e)
 {
     DISP_tdst_DisplayData* d = DISP_gpst_Current;
     MDF_tdst_ParticleGenerator* p = e.pst_Modifier ? Data(e.pst_Modifier) : nullptr;
@@ -636,10 +639,11 @@ void DrawOne(const MDF_tdst_ParticleDrawEntry& e)
     const uint32_t mask = d->ul_CurrentDrawMask;
     const Ptr32<MATH_tdst_Vector> points = d->pst_CurrentPoints;
     d->pst_CurrentGameObject = e.pst_Modifier->pst_Owner;
-    MATH_tdst_Matrix matrix = e.st_Matrix;
-    d->pst_CurrentMatrix = &matrix;
+    // The entry's matrix lives in the draw list, where the display's
+    // 4-byte field can hold its address.
+    d->pst_CurrentMatrix = &e.st_Matrix;
     if (d->st_Driver.pfnl_SetWorldMatrix)
-        d->st_Driver.pfnl_SetWorldMatrix(&matrix);
+        d->st_Driver.pfnl_SetWorldMatrix(&e.st_Matrix);
     d->ul_CurrentDrawMask |= 0x800 | 0x8;
     const OBJ_tdst_GameObject* owner = e.pst_Modifier->pst_Owner;
     const VIS_tdst_Visual* visual =
@@ -647,9 +651,22 @@ void DrawOne(const MDF_tdst_ParticleDrawEntry& e)
     if (!visual || !(visual->ul_DrawMask & 0x4000))
         d->ul_CurrentDrawMask &= ~0x4000u;
     d->pst_CurrentPoints = p->dst_Vertices;
+    // The strands' colours are what the element draw hands to the driver;
+    // more than the colour buffer holds are handed over in place.
+    DISP_tdst_WorkBuffer* w = DISP_pst_Work(d);
+    const Ptr32<uint32_t> source = w->pul_SourceColors;
+    const auto count = uint32_t(p->st_Geometry.l_NbPoints);
+    if (count <= uint32_t(DISP_C_WorkVertices))
+    {
+        std::memcpy(w->aul_Colors, p->dul_Colours, count * sizeof(uint32_t));
+        w->pul_SourceColors = w->aul_Colors;
+    }
+    else
+        w->pul_SourceColors = p->dul_Colours;
     MTL_DrawElement(&p->st_Geometry, p->pst_Material.Get(), &p->st_Strands);
     if (p->ul_Flags & MDF_C_PGen_Ground)
         MTL_DrawElement(&p->st_Geometry, p->pst_Material.Get(), &p->st_Ground);
+    w->pul_SourceColors = source;
     d->ul_CurrentDrawMask = mask;
     d->pst_CurrentPoints = points;
     d->pst_CurrentMatrix = nullptr;
@@ -678,13 +695,47 @@ bool MDF_b_ParticleGeneratorId(const MDF_tdst_Modifier* modifier, uint32_t* id)
     return p != nullptr;
 }
 
+void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject* object)
+{
+    // The material a generator draws with is finished like a visual's.
+    for (uint32_t n = 0;; n++)
+    {
+        MDF_tdst_Modifier* m = MDF_FindModifier(object, 23, MDF_C_Find_ByOrdinal, n);
+        if (!m)
+            break;
+        if (const MDF_tdst_ParticleGenerator* p = Data(m); p && p->pst_Material)
+            GOBJ_AfterLoad(p->pst_Material.Get());
+    }
+}
+
 void MDF_ParticleLink_Create(OBJ_tdst_GameObject*, MDF_tdst_Modifier* modifier, const void* source)
 {
     modifier->p_Data = MDF_NewData(source, MDF_tdst_ParticleLink{});
 }
 
-// The graphics library has no particle systems yet: a link has nothing to run.
-void MDF_ParticleLink_Unapply(MDF_tdst_Modifier*, void*) {}
+void MDF_ParticleLink_Unapply(MDF_tdst_Modifier* modifier, void*)
+{
+    const auto* l = static_cast<const MDF_tdst_ParticleLink*>(modifier->p_Data);
+    OBJ_tdst_GameObject* po = l ? l->pst_Particle.Get() : nullptr;
+    PRT_tdst_Generator* g = po ? PRT_GetGenerator(po) : nullptr;
+    if (!g)
+        return;
+    // The owner emits; the generator's own draw neither emits nor updates,
+    // the link steps it here with the owner's points as drawn.
+    g->pst_Emitter = modifier->pst_Owner;
+    g->ul_Flags |= PRT_C_NoEmission | PRT_C_NoUpdate;
+    if (l->ul_Flags & 1)
+        g->ul_Flags |= PRT_C_OnTriangles;
+    else
+        g->ul_Flags &= ~PRT_C_OnTriangles;
+    PRT_tdst_Instance* in = PRT_CreateInstance(OBJ_pst_GetVisual(po));
+    if (!in || !ENG_gi_LoopRunning)
+        return;
+    PRT_SyncInstance(g, in);
+    const float dt = g_PCClock.m_f_FrameSeconds;
+    PRT_Emit(po, g, in, dt, 0, 1);
+    PRT_Update(po, g, in, dt, 1);
+}
 
 uint32_t MDF_ParticleLink_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor)
 {

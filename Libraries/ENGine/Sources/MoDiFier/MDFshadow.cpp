@@ -114,6 +114,8 @@ uint32_t MDF_Shadow_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor)
 
 void MDF_Shadow_DrawAll()
 {
+    // Last frame's casters are forgotten: only owners active now cast.
+    ShadowMgr::ClearFrameList();
     for (MDF_tdst_Shadow* s = g_pst_Shadows; s; s = s->pst_Next.Get())
         if (OwnerActive(s->pst_Owner.Get()) && (s->ul_Flags & MDF_C_Shadow_CastWhileActive))
             ShadowMgr::EnableShadow(s->pst_Owner.Get());

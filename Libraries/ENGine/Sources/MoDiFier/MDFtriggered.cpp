@@ -24,6 +24,13 @@
 #include "OBJload.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
+#include "OBJgameobject.h"
+#include "OBJtables.h"
+#include "WORreset.h"
+#include "WORstruct.h"
+#include "PRT/PRT.h"
+#include "SORTlist.h"
+#include "ANIstruct.h"
 #include "TEXlist.h"
 #include "VISstruct.h"
 
@@ -191,20 +198,53 @@ TEX_tdst_Palette* LayerPalette(MTL_tdst_Material* m)
     return p && p->pul_Colours ? p : nullptr;
 }
 
-// A copy of the palette as it is; a shared texture would need a texture of
-// its own first, which the texture list cannot make yet: nothing is saved.
-void SavePalette(MTL_tdst_Material* m, Ptr32<uint32_t>* out, uint32_t* count)
+// A copy of the palette as it is.
+void CopyPalette(const TEX_tdst_Palette* p, Ptr32<uint32_t>* out, uint32_t* count)
 {
-    *out = nullptr;
-    *count = 0;
-    TEX_tdst_Palette* p = LayerPalette(m);
-    if (!p || (m->ul_Flags & 0x100))
-        return;
     const uint32_t n = PaletteEntries(p);
     auto* copy = static_cast<uint32_t*>(MDF_p_AllocZero(n * 4));
     std::memcpy(copy, p->pul_Colours.Get(), n * 4);
     *out = copy;
     *count = n;
+}
+
+// The palette the dissolve will work on, saved before its first change. A
+// texture shared with other users is duplicated first, and the
+// sub-materials of the multi-material that showed it take the duplicate,
+// so that only they are dissolved.
+void SavePalette(MTL_tdst_Material* m, MTL_tdst_MultiMaterial* mm, Ptr32<uint32_t>* out, uint32_t* count)
+{
+    *out = nullptr;
+    *count = 0;
+    if (!m)
+        return;
+    if (!(m->ul_Flags & MTL_C_Copy))
+    {
+        if (const TEX_tdst_Palette* p = LayerPalette(m))
+            CopyPalette(p, out, count);
+        return;
+    }
+    MTL_tdst_Layer* layer = m->pst_FirstLayer.Get();
+    const int32_t old = layer ? layer->w_Texture : -1;
+    const TEX_tdst_TextureRecord* t = old >= 0 ? TEX_GetTexture(old) : nullptr;
+    if (!t || (t->uw_Flags & (TEX_C_Palettised | TEX_C_Duplicated)) != TEX_C_Palettised)
+        return;
+    const int32_t dup = TEX_DuplicateTexture(old);
+    // A full texture list gives the texture back: nothing to dissolve then.
+    if (dup < 0 || dup == old)
+        return;
+    for (int32_t i = 0; mm && i < mm->l_NbMaterials; i++)
+    {
+        MTL_tdst_Material* sub = SubMaterial(mm, i);
+        MTL_tdst_Layer* l = sub ? sub->pst_FirstLayer.Get() : nullptr;
+        if (!l || l->w_Texture != old)
+            continue;
+        TEX_ReleaseTexture(old);
+        TEX_AddTextureRef(dup);
+        l->w_Texture = int16_t(dup);
+    }
+    if (const TEX_tdst_Palette* p = LayerPalette(m))
+        CopyPalette(p, out, count);
 }
 
 void Dissolve(MTL_tdst_Material* m, float progress, bool alphaMode, float softness, const uint32_t* saved,
@@ -260,6 +300,159 @@ void SetLayerLevel(float intensity, MTL_tdst_MultiMaterial* mm)
     }
 }
 
+// The particle generators the effect drives: the generator an object shows,
+// and its instance, made on first use.
+PRT_tdst_Generator* Generator(OBJ_tdst_GameObject* o)
+{
+    return o ? PRT_GetGenerator(o) : nullptr;
+}
+
+PRT_tdst_Instance* GeneratorInstance(OBJ_tdst_GameObject* o, PRT_tdst_Generator* g)
+{
+    PRT_tdst_Instance* in = PRT_CreateInstance(OBJ_pst_GetVisual(o));
+    PRT_SyncInstance(g, in);
+    return in;
+}
+
+// The generator's first per-frame step: emission, with the drawn points.
+void EmitStep(OBJ_tdst_GameObject* o, PRT_tdst_Generator* g, float dt)
+{
+    if (PRT_tdst_Instance* in = GeneratorInstance(o, g))
+        PRT_Emit(o, g, in, dt, 0, 1);
+}
+
+// The ground the particles fall to: the height of the owner's father, or
+// of the highest animated father above it that runs actions.
+float GroundHeight(const OBJ_tdst_GameObject* owner)
+{
+    const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(owner);
+    const OBJ_tdst_GameObject* o = h ? h->pst_Father.Get() : nullptr;
+    if (!o)
+        return 0.0f;
+    // A hierarchy that loops back ends after as many steps as it could hold.
+    for (uint32_t steps = 0; steps < 256; steps++)
+    {
+        const OBJ_tdst_Hierarchy* oh = OBJ_pst_GetHierarchy(o);
+        const OBJ_tdst_GameObject* f = oh ? oh->pst_Father.Get() : nullptr;
+        const ANI_tdst_Anim* a = f ? OBJ_pst_GetAnim(f) : nullptr;
+        if (!a || !a->pst_ActionKit)
+            break;
+        o = f;
+    }
+    const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(o);
+    return m ? m->st_T.z : 0.0f;
+}
+
+// The particle objects follow the sparks: each active spark places them on
+// its node's frame at its position and emits with its value.
+void SparkParticles(MDF_tdst_EffectDissolve* d, OBJ_tdst_GameObject* r, float dt)
+{
+    MATH_tdst_Matrix p{};
+    MTX_SetIdentity(&p);
+    if (const MATH_tdst_Matrix* rg = OBJ_pst_GetGlobalMatrix(r))
+        p = *rg;
+    MATH_tdst_Matrix inverseP;
+    MATH_InvertMatrix(&inverseP, &p);
+    PRT_tdst_Generator* g[3] = {Generator(d->apst_Particle[0]), Generator(d->apst_Particle[1]),
+                                Generator(d->apst_Particle[2])};
+    for (const MDF_tdst_EffectSpark& s : d->ast_Sparks)
+    {
+        if (!(s.uc_Flags & MDF_C_Spark_Active))
+            continue;
+        const MATH_tdst_Matrix n = MDF_AdditionalMatrix(r, s.uc_Current);
+        MATH_tdst_Matrix q{};
+        MTX_SetIdentity(&q);
+        q.st_X = n.st_Y;
+        q.st_Y = Mul(n.st_X, -1.0f);
+        q.st_Z = n.st_Z;
+        q.st_T = s.st_Position;
+        q.ul_Type |= MATH_Cul_Rotation | MATH_Cul_Translation;
+        MATH_tdst_Matrix qp;
+        MATH_MulMatrix(&qp, &q, &p);
+        for (int i = 0; i < 3; i++)
+        {
+            OBJ_tdst_GameObject* o = d->apst_Particle[i];
+            if (!g[i] || !OBJ_pst_GetGlobalMatrix(o))
+                continue;
+            *OBJ_pst_GetGlobalMatrix(o) = qp;
+            g[i]->f_Rate = s.f_Value;
+            if (i < 2)
+                g[i]->ul_Flags |= PRT_C_NoEmission;
+            else
+            {
+                g[i]->ul_Flags |=
+                    (d->ul_Options & MDF_C_Effect_Attach) ? PRT_C_NoEmission : PRT_C_NoEmission | PRT_C_Attached;
+                g[i]->pst_Emitter = r;
+                MATH_tdst_Matrix inverseN, placement;
+                MATH_InvertMatrix(&inverseN, &n);
+                MATH_MulMatrix(&placement, &inverseP, &inverseN);
+                PRT_SetReferenceMatrix(&placement, s.uc_Current);
+            }
+            EmitStep(o, g[i], dt);
+        }
+    }
+}
+
+// The start of the rise: the generators run again, from the ground up.
+void StartGenerators(MDF_tdst_EffectDissolve* d, OBJ_tdst_GameObject* owner)
+{
+    constexpr uint32_t restart = PRT_C_BudgetedSets | PRT_C_NoUpdate | PRT_C_OnTriangles;
+    PRT_tdst_Generator* g1 = Generator(d->apst_Particle[0]);
+    PRT_tdst_Generator* g2 = Generator(d->apst_Particle[1]);
+    if (g1 || g2)
+    {
+        const float h = GroundHeight(owner);
+        const uint32_t off = restart | ((d->ul_Options & MDF_C_Effect_DropEmitFlag) ? 0x400u : 0u);
+        for (PRT_tdst_Generator* g : {g1, g2})
+            if (g)
+            {
+                g->ul_Flags &= ~off;
+                g->f_FloorHeight = h;
+            }
+    }
+    if (PRT_tdst_Generator* g3 = Generator(d->apst_Particle[2]))
+    {
+        g3->ul_Flags &= ~restart;
+        if (d->ul_Options & MDF_C_Effect_Attach)
+        {
+            g3->af_Motion[2] = 0.5f;
+            g3->af_Motion[3] = 0.9f;
+            g3->st_MotionVector = {0.0f, 0.0f, -0.3f};
+            g3->ul_Flags &= ~(PRT_C_Attached | PRT_C_Damping);
+        }
+    }
+}
+
+// At the end of the rise the third generator's particles spiral onto the
+// target.
+void AttachToTarget(MDF_tdst_EffectDissolve* d)
+{
+    PRT_tdst_Generator* g3 = Generator(d->apst_Particle[2]);
+    OBJ_tdst_GameObject* target = d->pst_Target;
+    if ((d->ul_Options & MDF_C_Effect_Attach) || !g3 || (g3->ul_Flags & PRT_C_SpecialMotion) || !target)
+        return;
+    g3->uc_MotionMode = 1;
+    g3->ul_Flags |= PRT_C_SpecialMotion;
+    g3->pst_Target = target;
+    if (d->st_Transform.ul_Type)
+        g3->st_Reference = d->st_Transform;
+    else if (const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(target))
+        MTX_Copy(&g3->st_Reference, m);
+    g3->af_Motion[0] = g3->af_Motion[1] = 0.0f;
+    if (PRT_tdst_Instance* in = GeneratorInstance(d->apst_Particle[2], g3))
+        PRT_PlaceOnGeometry(g3, in, 0);
+    g3->ul_Flags &= ~PRT_C_Attached;
+}
+
+void SetSpiralSpeeds(MDF_tdst_EffectDissolve* d, float a, float b)
+{
+    if (PRT_tdst_Generator* g3 = Generator(d->apst_Particle[2]))
+    {
+        g3->af_Motion[0] = a;
+        g3->af_Motion[1] = b;
+    }
+}
+
 void Run(MDF_tdst_Modifier* modifier, MDF_tdst_EffectDissolve* d)
 {
     OBJ_tdst_GameObject* owner = modifier->pst_Owner;
@@ -280,6 +473,7 @@ void Run(MDF_tdst_Modifier* modifier, MDF_tdst_EffectDissolve* d)
             for (uint32_t b = 0; b < 7; b++)
                 if (start->auc_Next[b] != MDF_C_Effect_NoNode)
                     StartSpark(d, owner, d->ul_StartNode, b);
+        StartGenerators(d, owner);
         if (shadow)
             d->uc_ShadowGrey = shadow->uc_ValueG;
     }
@@ -296,7 +490,10 @@ void Run(MDF_tdst_Modifier* modifier, MDF_tdst_EffectDissolve* d)
         for (MDF_tdst_EffectSpark& s : d->ast_Sparks)
             if (s.uc_Flags & MDF_C_Spark_Active)
                 MoveSpark(d, owner, s, v);
+        SparkParticles(d, owner, dt);
         LevelRise(d, mm, int32_t(p * 255.0f), 0x10);
+        if (p * 255.0f + d->f_ProgressOffset >= 255.0f)
+            AttachToTarget(d);
         f = d->f_RiseIntensityDuration > 0.0f ? std::fmax(1.0f - d->f_RiseTimer / d->f_RiseIntensityDuration, 0.0f)
                                               : 0.0f;
         if (d->f_Intensity == 0.0f)
@@ -307,6 +504,13 @@ void Run(MDF_tdst_Modifier* modifier, MDF_tdst_EffectDissolve* d)
     if (d->ul_State == 3)
     {
         LevelRise(d, mm, 255, 0x10 | 0x800);
+        for (int i = 0; i < 3; i++)
+            if (PRT_tdst_Generator* g = Generator(d->apst_Particle[i]))
+            {
+                g->ul_Flags |= PRT_C_BudgetedSets | PRT_C_NoEmission;
+                if (i < 2)
+                    g->f_Rate = 0.0f;
+            }
         d->ul_State = 4;
         d->f_EndTimer = -dt;
         f = 0.0f;
@@ -316,17 +520,38 @@ void Run(MDF_tdst_Modifier* modifier, MDF_tdst_EffectDissolve* d)
         d->ul_Options |= MDF_C_Effect_Finished;
         d->f_EndTimer += dt;
         f = 0.0f;
-        if (d->f_EndDuration <= 0.0f || d->f_EndTimer / d->f_EndDuration > 1.0f)
+        const float e = d->f_EndDuration > 0.0f ? d->f_EndTimer / d->f_EndDuration : 2.0f;
+        if (e >= 0.15f)
+            SetSpiralSpeeds(d, 2.5f, 1.5f);
+        else
+            SetSpiralSpeeds(d, 25.0f * e, 15.0f * e);
+        if (e > 1.0f)
+        {
             d->ul_State = 0;
+            if (PRT_tdst_Generator* g3 = Generator(d->apst_Particle[2]))
+                g3->ul_Flags &= ~PRT_C_SpecialMotion;
+            // A copy's particle objects leave this frame's draws and idle.
+            if (modifier->p_Data &&
+                (static_cast<MDF_tdst_TriggeredEffect*>(modifier->p_Data)->ul_Flags & MDF_C_Effect_Copy))
+                for (Ptr32<OBJ_tdst_GameObject>& o : d->apst_Particle)
+                    if (o)
+                    {
+                        SORT_RemoveObject(nullptr, o.Get());
+                        o->uc_ControlFlags |= OBJ_C_ControlFlag_GeneratorIdle;
+                    }
+        }
     }
+    PRT_tdst_Generator* g3 = Generator(d->apst_Particle[2]);
+    if (g3 && (d->ul_Options & MDF_C_Effect_Attach) && (g3->ul_Flags & PRT_C_SpecialMotion))
+        SetSpiralSpeeds(d, -2.0f, -0.2f);
 
     MTL_tdst_Material* e1 = SubMaterial(mm, d->ul_Dissolved);
     MTL_tdst_Material* e2 = d->l_Dissolved2 >= 0 ? SubMaterial(mm, d->l_Dissolved2) : nullptr;
     if (e1 && !d->apul_SavedPalette[0])
     {
-        SavePalette(e1, &d->apul_SavedPalette[0], &d->aul_SavedCount[0]);
+        SavePalette(e1, mm, &d->apul_SavedPalette[0], &d->aul_SavedCount[0]);
         if (e2)
-            SavePalette(e2, &d->apul_SavedPalette[1], &d->aul_SavedCount[1]);
+            SavePalette(e2, mm, &d->apul_SavedPalette[1], &d->aul_SavedCount[1]);
     }
     const bool alpha = (d->ul_Options & MDF_C_Effect_AlphaDissolve) != 0;
     auto dissolveBoth = [&](bool alpha1, bool alpha2)
@@ -428,8 +653,14 @@ void Burst(MDF_tdst_Modifier* modifier, MDF_tdst_EffectBurst* b)
     if (b->ul_Start)
     {
         b->ul_Start = 0;
-        // Each particle object would get a new particle set here; the
-        // particle system of the graphics library is not built yet.
+        const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(modifier->pst_Owner);
+        const MATH_tdst_Vector at = m ? m->st_T : MATH_tdst_Vector{};
+        for (int i = 0; i < 4; i++)
+            if (PRT_tdst_Generator* g = Generator(b->apst_Particle[i]))
+            {
+                const MATH_tdst_Vector position = Add(at, b->ast_Offset[i]);
+                PRT_AddParticleSet(g, b->apst_Particle[i], &position, nullptr, nullptr, nullptr, nullptr);
+            }
         b->f_StartTime = now;
     }
     if (b->f_StartTime > 0.0f && now - b->f_StartTime > b->f_Delay)
@@ -503,6 +734,28 @@ void MDF_TriggeredEffect_MoveSparks(MDF_tdst_Modifier* modifier, float time)
             MoveSpark(&e->st_Dissolve, modifier->pst_Owner, s, time);
 }
 
+namespace
+{
+// A copy of the effect drives particle objects of its own: duplicates in
+// the super world, each with its own generator.
+OBJ_tdst_GameObject* DuplicateParticles(OBJ_tdst_GameObject* source)
+{
+    OBJ_tdst_GameObject* c = OBJ_GameObject_Duplicate(WOR_gpst_SuperWorld, source, 1, 0, nullptr);
+    if (!c)
+        return nullptr;
+    c->ul_StatusFlags |= OBJ_C_StatusFlag_AlwaysVisible;
+    VIS_tdst_Visual* v = OBJ_pst_GetVisual(c);
+    GOBJ_tdst_Object* g = v ? v->pst_Object.Get() : nullptr;
+    if (g && GOBJ_ul_GetType(g) == GOBJ_C_Type_ParticleGenerator)
+        if (GOBJ_tdst_Object* own = PRT_Duplicate(g))
+        {
+            v->pst_Object = GOBJ_AddRef(own);
+            GOBJ_Release(g);
+        }
+    return c;
+}
+} // namespace
+
 void MDF_TriggeredEffect_Create(OBJ_tdst_GameObject*, MDF_tdst_Modifier* modifier, const void* source)
 {
     auto* e = static_cast<MDF_tdst_TriggeredEffect*>(MDF_p_AllocZero(sizeof(MDF_tdst_TriggeredEffect)));
@@ -535,6 +788,8 @@ void MDF_TriggeredEffect_Create(OBJ_tdst_GameObject*, MDF_tdst_Modifier* modifie
             d->dst_Nodes = nullptr;
             d->ul_NodeCount = 0;
         }
+        for (Ptr32<OBJ_tdst_GameObject>& o : d->apst_Particle)
+            o = o ? DuplicateParticles(o.Get()) : nullptr;
     }
 }
 
@@ -549,6 +804,16 @@ void MDF_TriggeredEffect_Destroy(MDF_tdst_Modifier* modifier)
         for (Ptr32<uint32_t>& p : d->apul_SavedPalette)
             if (p)
                 nok::Free(p.Get());
+        // A copy's particle objects are its own; a reset keeps them.
+        if ((e->ul_Flags & MDF_C_Effect_Copy) && !WOR_gi_Resetting)
+            for (Ptr32<OBJ_tdst_GameObject>& o : d->apst_Particle)
+                if (o)
+                {
+                    if (WOR_gpst_SuperWorld)
+                        OBJ_DetachFromWorld(WOR_gpst_SuperWorld, o.Get());
+                    OBJ_GameObject_Remove(o.Get(), 0);
+                    o = nullptr;
+                }
     }
     MDF_FreeDataAndClear(modifier);
 }

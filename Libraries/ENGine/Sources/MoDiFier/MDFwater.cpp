@@ -409,6 +409,40 @@ void MDF_Water_DrawSprites(MDF_tdst_Modifier* modifier, GEO_tdst_Object* g, floa
     w->f_WavePhase += w->f_WavePhaseStep;
 }
 
+namespace
+{
+// The layer's 5-bit transparency sits in the top bits of its second word.
+void SetLayersTransparency(MTL_tdst_Material* m, uint32_t level)
+{
+    for (MTL_tdst_Layer* l = m ? m->pst_FirstLayer.Get() : nullptr; l; l = l->pst_Next.Get())
+        l->uw_GenParams = uint16_t((l->uw_GenParams & 0x07FFu) | (level & 0x1Fu) << 11);
+}
+
+// A river is seen through more where its surface is seen edge-on: the
+// transparency goes from the grazing to the steep value with the view.
+void SetRiverTransparency(const MDF_tdst_Water* w, GOBJ_tdst_Object* material, const DISP_tdst_DisplayData* d)
+{
+    if (!material || !d->pst_CurrentMatrix)
+        return;
+    const MATH_tdst_Vector up{0.0f, 0.0f, 1.0f};
+    MATH_tdst_Vector seen;
+    MATH_TransformVectorNoScale(&seen, d->pst_CurrentMatrix.Get(), &up);
+    const float z = std::fabs(seen.z);
+    float t = w->f_GrazingTransparency + z * (w->f_SteepTransparency - w->f_GrazingTransparency);
+    // Clamped into 0 ... 1; a value that is not a number counts as 0.
+    t = t > 0.0f ? std::fmin(t, 1.0f) : 0.0f;
+    const auto level = uint32_t(t * 31.0f);
+    if (GOBJ_ul_GetType(material) == GOBJ_C_Type_MultiMaterial)
+    {
+        const auto* mm = reinterpret_cast<const MTL_tdst_MultiMaterial*>(material);
+        for (int32_t i = 0; mm->dpst_Material && i < mm->l_NbMaterials; i++)
+            SetLayersTransparency(mm->dpst_Material[i].Get(), level);
+    }
+    else if (GOBJ_ul_GetType(material) == GOBJ_C_Type_Material)
+        SetLayersTransparency(reinterpret_cast<MTL_tdst_Material*>(material), level);
+}
+} // namespace
+
 void MDF_Water_Unapply(MDF_tdst_Modifier* modifier, void* target)
 {
     MDF_tdst_Water* w = Data(modifier);
@@ -445,8 +479,12 @@ void MDF_Water_Unapply(MDF_tdst_Modifier* modifier, void* target)
     const VIS_tdst_Visual* visual = OBJ_pst_GetVisual(o);
     g_st_Draw.pst_Material =
         w->pst_MaterialOverride ? w->pst_MaterialOverride : (visual ? visual->pst_Material.Get() : nullptr);
-    if (w->ul_RiverMode && w->l_PathCount < 0)
-        MDF_Water_BuildPath(w);
+    if (w->ul_RiverMode)
+    {
+        SetRiverTransparency(w, g_st_Draw.pst_Material, d);
+        if (w->l_PathCount < 0)
+            MDF_Water_BuildPath(w);
+    }
     auto* geometry = static_cast<GOBJ_tdst_Object*>(target);
     if (!geometry || GOBJ_ul_GetType(geometry) != GOBJ_C_Type_Geometry)
         return;

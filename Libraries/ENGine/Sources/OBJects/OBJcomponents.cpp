@@ -1,10 +1,15 @@
 // The collision part, the dynamics record and the link table of an object.
 #include "OBJgameobject.h"
 
+#include "COLlineevt.h"
 #include "COLstruct.h"
 #include "LOAdefs.h"
 #include "Math/MATHmatrix.h"
 #include "OBJprivate.h"
+#include "OBJstruct.h"
+#include "WORstruct.h"
+
+#include <cstring>
 
 namespace
 {
@@ -215,6 +220,56 @@ void COL_FreeObjectCollision(OBJ_tdst_Extended* e)
     COL_FreeColMap(col);
     nok::Free(col);
     e->pst_Col = nullptr;
+}
+
+void COL_ResetObjectCollision(OBJ_tdst_GameObject* o)
+{
+    if (WOR_gpst_CurrentWorld)
+        COL_BroadPhase_Remove(WOR_gpst_CurrentWorld->pst_BroadPhase, o);
+    else
+        o->w_BroadPhaseSlot = -1;
+    COL_tdst_ObjectCollision* col = o->pst_Extended ? o->pst_Extended->pst_Col.Get() : nullptr;
+    if ((o->ul_StatusFlags & OBJ_C_StatusFlag_AI) && col && col->pst_Overlap)
+        col->pst_Overlap->ul_Count = 0;
+
+    constexpr uint32_t zones = OBJ_C_IdentityFlag_ZDM | OBJ_C_IdentityFlag_ZDE;
+    if (o->ul_IdentityFlags & zones)
+    {
+        COL_tdst_DetectionZoneSet* set = col ? col->pst_Zones.Get() : nullptr;
+        if (!set)
+            o->ul_IdentityFlags &= ~zones;
+        else
+        {
+            set->uw_ActiveMask = 0xFFFF;
+            set->uw_MaterialMask = 0;
+            set->uw_ContactWord = 0;
+            if (set->pst_PreviousMatrix)
+                MTX_Copy(set->pst_PreviousMatrix, OBJ_pst_GetGlobalMatrix(o));
+        }
+    }
+
+    if (o->ul_IdentityFlags & OBJ_C_IdentityFlag_ColMap)
+    {
+        COL_tdst_ColMap* map = col ? col->pst_ColMap.Get() : nullptr;
+        if (!map)
+        {
+            o->ul_IdentityFlags &= ~OBJ_C_IdentityFlag_ColMap;
+            return;
+        }
+        map->uc_ActiveMask = 255;
+        for (uint32_t i = 0; map->ppst_Cobs && i < map->uc_NbCobs; i++)
+        {
+            COL_tdst_Cob* cob = map->ppst_Cobs.Get()[i];
+            if (!cob)
+                continue;
+            // A modifier deformed the mesh: its points as loaded come back.
+            const COL_tdst_TriangleMesh* mesh = COL_pst_GetMesh(cob);
+            if (mesh && mesh->pst_SavedPoints && mesh->pst_Points)
+                std::memcpy(mesh->pst_Points.Get(), mesh->pst_SavedPoints.Get(),
+                            mesh->ul_NbPoints * sizeof(MATH_tdst_Vector));
+            COL_RestoreLineEvts(cob->pst_LineEvts);
+        }
+    }
 }
 
 DYN_tdst_Dyna* DYN_AllocDyna()

@@ -16,6 +16,7 @@
 #include "Math/MATHmatrix.h"
 #include "OBJBoundingvolume.h"
 #include "OBJprivate.h"
+#include "PRT/PRT.h"
 #include "SOUNDbinding.h"
 #include "VISstruct.h"
 #include "WORobjects.h"
@@ -174,6 +175,7 @@ void OBJ_FreeVisual(VIS_tdst_Visual* v)
 {
     if (!v)
         return;
+    PRT_FreeInstance(v);
     GOBJ_Release(v->pst_Object);
     GOBJ_Release(v->pst_Material);
     nok::Free(v->pul_InstanceColours.Get());

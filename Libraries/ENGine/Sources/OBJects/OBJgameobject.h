@@ -47,6 +47,10 @@ void COL_FreeColMap(COL_tdst_ObjectCollision* col);
 // Frees a map that holds its cobs: each cob's use goes, the last frees it.
 void COL_FreeHeldMap(COL_tdst_ColMap* map);
 void COL_FreeObjectCollision(OBJ_tdst_Extended* extended);
+// A world reset: out of the broad phase, overlaps, zone masks and the
+// previous matrix cleared, deformed meshes and line events put back. Flags
+// of zones or a map the object lacks are dropped.
+void COL_ResetObjectCollision(OBJ_tdst_GameObject* object);
 
 // The dynamics record.
 DYN_tdst_Dyna* DYN_AllocDyna();

@@ -45,6 +45,7 @@
 #include <iterator>
 
 LOA_tdst_KeyTable WOR_gst_WorldListIndex{};
+uint32_t WOR_gul_TextKey = 0xFFFFFFFF;
 
 namespace
 {

@@ -10,6 +10,7 @@
 #include "GOBJtypes.h"
 #include "LOAdefs.h"
 #include "LOAread.h"
+#include "MDFmodifier.h"
 #include "OBJstruct.h"
 #include "PROC/PROC.h"
 #include "TEXture/TEXdesc.h"
@@ -37,6 +38,13 @@ static void TEX_MarkObject(OBJ_tdst_GameObject* o, uint8_t* marks, bool needMate
         g->pst_Type->pfn_MarkTextures(g, marks, v->pst_Material);
 }
 
+// The textures the object's modifiers draw with.
+static void TEX_MarkModifiers(OBJ_tdst_GameObject* o, uint8_t* marks)
+{
+    if (o && (o->ul_IdentityFlags & OBJ_C_IdentityFlag_ExtendedObject) && o->pst_Extended)
+        MDF_CollectTextures(o->pst_Extended->pst_Modifiers.Get(), marks);
+}
+
 void TEX_MarkWorldTextures(WOR_tdst_World* world, uint8_t* marks)
 {
     std::memset(marks, 0, TEX_C_MaxTextures);
@@ -54,11 +62,16 @@ void TEX_MarkWorldTextures(WOR_tdst_World* world, uint8_t* marks)
             OBJ_tdst_GameObject** members = nullptr;
             unsigned n = ANI_GetSkeletonMembers(o, &members);
             for (unsigned i = 0; i < n; i++)
+            {
                 TEX_MarkObject(members[i], marks, true);
-            continue;
+                TEX_MarkModifiers(members[i], marks);
+            }
         }
-        TEX_MarkObject(o, marks, false);
+        else
+            TEX_MarkObject(o, marks, false);
+        TEX_MarkModifiers(o, marks);
     }
+    MDF_Shadow_CollectTextures(marks);
 }
 
 void TEX_SkipToStreamMarker()

@@ -224,6 +224,11 @@ void ShadowMgr::EnableShadow(OBJ_tdst_GameObject* owner)
     if (ShadowState* s = StateOf(owner))
         s->b_Enabled = true;
 }
+void ShadowMgr::ClearFrameList()
+{
+    for (ShadowState& s : g_ast_ShadowStates)
+        s.b_Enabled = false;
+}
 void ShadowMgr::ReleaseShadow(OBJ_tdst_GameObject* owner)
 {
     if (ShadowState* s = StateOf(owner))

@@ -82,6 +82,8 @@ public:
     static void CreateShadow(OBJ_tdst_GameObject* owner, void* parameters);
     // The owner's state casts in this frame.
     static void EnableShadow(OBJ_tdst_GameObject* owner);
+    // Empties the list of states that cast in this frame.
+    static void ClearFrameList();
     static void ReleaseShadow(OBJ_tdst_GameObject* owner);
     // Whether the owner has a state, and whether it casts in this frame.
     static bool HasShadow(const OBJ_tdst_GameObject* owner);
