@@ -10,6 +10,8 @@
 #include "ListFileWriter.h"
 #include "MDFmodifier.h"
 #include "MaterialWriter.h"
+#include "PRT/PRT.h"
+#include "ParticleWriter.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
 #include "VISstruct.h"
@@ -29,6 +31,7 @@ constexpr uint32_t kAmbientLight = 0x0B300520, kPointLight = 0x0B300521, kFogLig
 constexpr uint32_t kAmbientLamp = 0x0B300100, kPointLamp = 0x0B300101, kFogZone = 0x0B300102;
 constexpr uint32_t kFirst = 0x0B300110, kSecond = 0x0B300111, kThird = 0x0B300112, kFourth = 0x0B300113;
 constexpr uint32_t kRecord = 0x0B300600;
+constexpr uint32_t kGenerator = 0x0B300530, kSparks = 0x0B300114;
 
 GaoFile Drawn(uint32_t material, uint32_t drawMask)
 {
@@ -67,7 +70,13 @@ protected:
         wow.ObjectCapacity = 16;
         wow.ObjectListKey = kList;
         w.AddFile(kWorld, WriteWow(wow));
-        w.AddFile(kList, WriteKeyList({kAmbientLamp, kPointLamp, kFogZone, kFirst, kSecond, kThird, kFourth}));
+        w.AddFile(kList, WriteKeyList({kAmbientLamp, kPointLamp, kFogZone, kFirst, kSecond, kThird, kFourth, kSparks}));
+        w.AddFile(kGenerator, ParticleGeneratorResource(ParticleGenerator{}, 23));
+        // A generator keeps no light references: the slots hold its instance.
+        GaoFile sparks = Drawn(kStone, 0x0D2255FF);
+        sparks.Visual.GraphicObjectKey = kGenerator;
+        sparks.Visual.FirstObjectKey = kAmbientLamp;
+        w.AddFile(kSparks, WriteGao(sparks));
         Geometry triangle;
         triangle.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
         triangle.elements.resize(1);
@@ -150,6 +159,10 @@ TEST_F(VisualAfterLoad, LightsColoursAndTransparencyAreSettled)
     EXPECT_EQ(OBJ_pst_GetVisual(Find(objects, kFourth))->ul_DrawMask & 0x10000, 0u);
     for (const OBJ_tdst_GameObject* o : objects)
         EXPECT_EQ(OBJ_pst_GetVisual(o)->ul_DrawMask & 0x80000000u, 0u) << "no shadow modifier";
+    const VIS_tdst_Visual* sparks = OBJ_pst_GetVisual(Find(objects, kSparks));
+    ASSERT_EQ(GOBJ_ul_GetType(sparks->pst_Object), GOBJ_C_Type_ParticleGenerator);
+    EXPECT_NE(PRT_GetInstance(sparks), nullptr);
+    EXPECT_EQ(sparks->pst_AmbientSource.Get(), Find(objects, kAmbientLamp));
     // An object with a shadow modifier marks its visual.
     OBJ_tdst_GameObject* lamp = Find(objects, kPointLamp);
     MDF_AppendModifier(lamp, MDF_CreateModifier(lamp, 6, nullptr));

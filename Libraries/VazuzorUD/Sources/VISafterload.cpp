@@ -7,6 +7,7 @@
 #include "MATerial/MATstruct.h"
 #include "MDFmodifier.h"
 #include "OBJstruct.h"
+#include "PRT/PRT.h"
 #include "TEXture/TEXprivate.h"
 #include "VISstruct.h"
 
@@ -87,7 +88,10 @@ void VIS_FinishAfterLoad(OBJ_tdst_GameObject* o, VIS_tdst_Visual* v)
         return;
     GOBJ_AfterLoad(object);
     const uint32_t type = GOBJ_ul_GetType(object);
-    if (type != GOBJ_C_Type_ParticleGenerator)
+    // A generator's visual holds its particle instance where the lights would be.
+    if (type == GOBJ_C_Type_ParticleGenerator)
+        PRT_CreateInstance(v);
+    else
     {
         v->pst_AmbientSource = LightOfKind(v->pst_AmbientSource, c_ul_AmbientLightKind);
         v->pst_FogZone = LightOfKind(v->pst_FogZone, c_ul_FogZoneLightKind);
