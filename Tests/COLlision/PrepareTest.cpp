@@ -8,6 +8,8 @@
 #include "COLinit.h"
 #include "COLload.h"
 #include "GEOcollision.h"
+#include "GEOstruct.h"
+#include "VISstruct.h"
 #include "LOAdefs.h"
 #include "Math/MATHmatrix.h"
 #include "OBJgameobject.h"
@@ -526,3 +528,60 @@ TEST_F(PrepareTest, MeshFromASourceIsScaledAndSavedPointsAreKeptOnce)
     EXPECT_EQ(COL_SetMeshCobFromSource(none, &empty, nullptr), 0);
     nok::Free(none);
 }
+
+namespace
+{
+TEST_F(PrepareTest, MeshCobFromTheVisualGeometryTakesItsElementsAndSkipsStrips)
+{
+    GOBJ_InitTypeTable();
+    GEO_RegisterType();
+    GEO_tdst_Object* g = GEO_Create(4, 0, 3, 0);
+    const MATH_tdst_Vector points[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    for (int32_t i = 0; i < 4; i++)
+        g->dst_Point[i] = points[i];
+    // Element 0: two triangles of sub-material 6; element 1 drawn from strips
+    // (no triangles left); element 2: one triangle of sub-material 2.
+    const std::vector<std::vector<uint16_t>> tris = {{0, 1, 2, 1, 3, 2}, {0, 1, 2}, {2, 1, 0}};
+    const int32_t materials[3] = {6, 4, 2};
+    for (int32_t e = 0; e < 3; e++)
+    {
+        GEO_tdst_Element& el = g->dst_Element[e];
+        el.l_NbTriangles = static_cast<int32_t>(tris[e].size() / 3);
+        el.l_SubMaterial = materials[e];
+        GEO_AllocTriangles(&el);
+        for (size_t k = 0; k < tris[e].size(); k++)
+            el.dst_Triangles[k / 3].auw_Index[k % 3] = tris[e][k];
+    }
+    nok::Free(g->dst_Element[1].dst_Triangles.Get());
+    g->dst_Element[1].dst_Triangles = nullptr;
+
+    OBJ_tdst_GameObject* o = Make(0x1000 | 0x2000 | 0x100 | 0x4000);
+    OBJ_pst_GetVisual(o)->pst_Object = &g->st_Header;
+    COL_AllocColMap(o);
+    COL_AddCob(o, COL_C_TriangleMesh, nullptr, nullptr);
+    ASSERT_EQ(MapOf(o)->uc_NbCobs, 1);
+    const COL_tdst_TriangleMesh* mesh = COL_pst_GetMesh(MapOf(o)->ppst_Cobs.Get()[0]);
+    ASSERT_EQ(mesh->ul_NbPoints, 4u);
+    EXPECT_EQ(mesh->pst_Points.Get()[3].y, 1.0f);
+    ASSERT_EQ(mesh->ul_NbElements, 3u);
+    const COL_tdst_MeshElement* el = mesh->pst_Elements;
+    EXPECT_EQ(el[0].uw_NbTriangles, 2);
+    EXPECT_EQ(el[0].ul_MaterialId, 6u);
+    EXPECT_EQ(el[0].pst_Triangles.Get()[1].auw_Index[1], 3);
+    EXPECT_EQ(el[1].uw_NbTriangles, 0);
+    EXPECT_EQ(el[2].ul_MaterialId, 2u);
+    EXPECT_EQ(el[2].pst_Triangles.Get()[0].auw_Index[0], 2);
+    EXPECT_EQ(mesh->ul_NbFaceNormals, 3u);
+    // The two triangles of element 0 share an edge.
+    EXPECT_NE(el[0].pst_Triangles.Get()[0].auw_Neighbour[2], 0xFFFF);
+
+    // No cob from what is not a geometry with points and elements.
+    GEO_tdst_Object* bare = GEO_Create(0, 0, 0, 0);
+    COL_AddCob(o, COL_C_TriangleMesh, &bare->st_Header, nullptr);
+    GOBJ_tdst_Object* other = GOBJ_DefaultCreate(6);
+    COL_AddCob(o, COL_C_TriangleMesh, other, nullptr);
+    EXPECT_EQ(MapOf(o)->uc_NbCobs, 1);
+    GOBJ_Release(&bare->st_Header);
+    GOBJ_Release(other);
+}
+} // namespace

@@ -183,6 +183,13 @@ void WriteGaoVisual(ByteWriter& out, const GaoVisual& visual, uint32_t version, 
         WriteEditorZeros(out, form, 8);
         WriteEditorU32(out, form, visual.ExtraDataKey);
         WriteEditorZeros(out, form, 4);
+        if (form == DataForm::Stream)
+        {
+            if (visual.StreamExtraData.empty())
+                out.U32(0);
+            else
+                out.Bytes(visual.StreamExtraData.data(), visual.StreamExtraData.size());
+        }
     }
 }
 

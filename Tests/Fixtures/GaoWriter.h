@@ -61,10 +61,12 @@ struct GaoVisual
     std::vector<uint32_t> RecordGroupSizes;
     uint32_t FirstObjectKey = kNoKey;  // block 3
     uint32_t SecondObjectKey = kNoKey; // block 4
-    // Version 7 and later, editor only: the key whose file holds the extra
-    // data. The extra data itself is the graphics library's and is not
-    // written here.
+    // Version 7 and later, editor only: the key whose file holds the
+    // visual's packed buffer block (`VisPackedData`).
     uint32_t ExtraDataKey = kNoKey;
+    // The same block in a stream, written in-line after the editor words;
+    // empty writes a block without a buffer (a present flag of 0).
+    std::vector<uint8_t> StreamExtraData;
 };
 
 struct GaoAnimation

@@ -63,6 +63,20 @@ Bytes GeoPackedData(const GeoPacked& packed, bool byteSwap)
     return w.TakeBuffer();
 }
 
+Bytes VisPackedData(const VisPacked& p, bool byteSwap)
+{
+    ByteWriter w(byteSwap);
+    w.U32(p.present ? 1 : 0);
+    if (p.present)
+    {
+        w.U32(static_cast<uint32_t>(8 + static_cast<int64_t>(p.vertexData.size()) + p.blockSizeExtra));
+        w.U32(p.vertexCount);
+        w.U32(p.stride);
+        w.Bytes(p.vertexData.data(), p.vertexData.size());
+    }
+    return w.TakeBuffer();
+}
+
 Bytes GeometryData(const Geometry& g, uint32_t v, bool byteSwap)
 {
     ByteWriter w(byteSwap);

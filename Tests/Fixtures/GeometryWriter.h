@@ -64,6 +64,17 @@ struct GeoPacked
     bool withElementHeads = false;
 };
 
+// A visual's packed vertex buffer: a present flag, then the block size, the
+// vertex count, the stride and the vertex data.
+struct VisPacked
+{
+    bool present = true;
+    uint32_t vertexCount = 0;
+    uint32_t stride = 0;
+    std::vector<uint8_t> vertexData;
+    int32_t blockSizeExtra = 0; // added to the stored block size
+};
+
 struct Geometry
 {
     uint32_t flags = 0;      // version 4 and above
@@ -86,6 +97,9 @@ struct Geometry
 // own, or the end of a geometry in a stream).
 Bytes GeoSkinData(const GeoSkin& skin, bool byteSwap = false);
 Bytes GeoPackedData(const GeoPacked& packed, bool byteSwap = false);
+// A visual's packed buffer block (a resource of its own, or in-line in a
+// stream's object file).
+Bytes VisPackedData(const VisPacked& packed, bool byteSwap = false);
 
 Bytes GeometryData(const Geometry& g, uint32_t version, bool byteSwap = false);
 } // namespace fix

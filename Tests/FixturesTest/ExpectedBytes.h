@@ -36,6 +36,8 @@ public:
     // Editor-only bytes, zeros in the direct form.
     ExpectedBytes& Editor(size_t count) { return m_Stream ? *this : Zeros(count); }
     ExpectedBytes& EditorU32(uint32_t value) { return m_Stream ? *this : U32(value); }
+    // Bytes of the stream form only.
+    ExpectedBytes& StreamU32(uint32_t value) { return m_Stream ? U32(value) : *this; }
     // 16 floats and the flags word.
     ExpectedBytes& Matrix(std::initializer_list<float> values, uint32_t flags)
     {

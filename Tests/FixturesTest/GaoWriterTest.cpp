@@ -151,7 +151,7 @@ TEST(GaoWriter, VisualBlockFollowsTheVersion)
          {
              keys(out), out.U8(0xA1).U8(0xB2).U32(0x0001).U32(1).U32(0x55);
              block1(out), block2(out), out.U32(0x0E000100).U32(0xFFFFFFFF);
-             out.Editor(8).EditorU32(0x0E000403).Editor(4);
+             out.Editor(8).EditorU32(0x0E000403).Editor(4).StreamU32(0);
          }},
     };
     for (const Case& test : cases)
@@ -194,7 +194,7 @@ void PlainVisualBytes(ExpectedBytes& out, uint32_t graphicObjectKey)
 {
     out.U32(graphicObjectKey).U32(0xFFFFFFFF).U32(0).U8(0).U8(0).U32(0).U32(0);
     out.EditorU32(0).U32(0).U32(0xFFFFFFFF).U32(0xFFFFFFFF).U32(0xFFFFFFFF);
-    out.Editor(8).EditorU32(0xFFFFFFFF).Editor(4);
+    out.Editor(8).EditorU32(0xFFFFFFFF).Editor(4).StreamU32(0);
 }
 
 TEST(GaoWriter, BaseBlocksInTheirOrder)

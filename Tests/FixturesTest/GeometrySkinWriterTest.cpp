@@ -49,4 +49,20 @@ TEST(GeometryWriter, PackedBuffersWithTheirBlockSize)
     empty.U32(0).U32(0);
     EXPECT_EQ(fix::GeoPackedData(none), empty.Little());
 }
+
+TEST(GeometryWriter, VisualPackedBufferWithItsBlockSize)
+{
+    fix::VisPacked p;
+    p.vertexCount = 1;
+    p.stride = 4;
+    p.vertexData = {0xAA, 0xBB, 0xCC, 0xDD};
+    ExpectedBytes out;
+    out.U32(1).U32(12).U32(1).U32(4).Raw("\xAA\xBB\xCC\xDD", 4);
+    EXPECT_EQ(fix::VisPackedData(p), out.Little());
+    EXPECT_EQ(fix::VisPackedData(p, true), out.Big());
+    p.present = false;
+    ExpectedBytes none;
+    none.U32(0);
+    EXPECT_EQ(fix::VisPackedData(p), none.Little());
+}
 } // namespace

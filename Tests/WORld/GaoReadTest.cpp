@@ -7,6 +7,8 @@
 #include "BigStreamWriter.h"
 #include "COLstruct.h"
 #include "GaoWriter.h"
+#include "GeometryWriter.h"
+#include "LOAcursor.h"
 #include "LOAdefs.h"
 #include "LOAread.h"
 #include "OBJgameobject.h"
@@ -491,6 +493,81 @@ TEST_F(GaoRead, EveryVersionReadsTheSameFromAStream)
         m_Objects.push_back(a);
         m_Objects.push_back(b);
         EXPECT_EQ(Describe(a), Describe(b)) << "version " << v;
+    }
+}
+} // namespace
+
+namespace
+{
+// A visual's packed vertex buffer comes from its own resource when read by
+// key, and in-line out of a stream; a block that does not hold what it
+// announces is refused without touching the rest of the object.
+TEST_F(GaoRead, VisualPackedBufferFromItsResourceOrInLineInAStream)
+{
+    constexpr uint32_t kWorld = 0x0B200000, kWhole = 0x0B200001, kShort = 0x0B200002, kObject = 0x0B200010;
+    VisPacked whole;
+    whole.vertexCount = 3;
+    whole.stride = 16;
+    whole.vertexData.assign(48, 0x5A);
+    VisPacked pastBlock = whole; // count x stride beyond its block
+    pastBlock.vertexCount = 4;
+    VisPacked pastFile = whole; // the block beyond the file
+    pastFile.blockSizeExtra = 64;
+    VisPacked absent;
+    absent.present = false;
+
+    const auto object = [](uint32_t key, const VisPacked* inLine)
+    {
+        GaoFile g = RichObject(10);
+        g.Visual.ExtraDataKey = key;
+        if (inLine)
+            g.Visual.StreamExtraData = VisPackedData(*inLine);
+        return g;
+    };
+    BigFileWriter direct;
+    direct.AddFile(kWhole, VisPackedData(whole));
+    direct.AddFile(kShort, VisPackedData(pastBlock));
+    BigStreamWriter stream;
+    const std::vector<std::pair<const VisPacked*, bool>> streamed = {
+        {&whole, true}, {&absent, true}, {&pastBlock, false}, {&pastFile, false}};
+    for (size_t i = 0; i < streamed.size(); i++)
+        stream.AddFile(kObject + static_cast<uint32_t>(i),
+                       WriteGao(object(kNoKey, streamed[i].first), DataForm::Stream));
+    direct.AddRaw(BigWorldStreamKey(kWorld), stream.Build());
+    Open(direct);
+
+    // By key: the object file's cursor is left as it is.
+    char bytes[4] = {};
+    LOA_tdst_Cursor c = LOA_Cursor_Make(bytes, sizeof bytes);
+    VIS_tdst_Visual v{};
+    EXPECT_TRUE(VIS_LoadPackedBuffer(&v, &c, kWhole));
+    EXPECT_FALSE(VIS_LoadPackedBuffer(&v, &c, kShort));
+    EXPECT_TRUE(VIS_LoadPackedBuffer(&v, &c, 0x0B2000FF)) << "a missing key reads nothing";
+    EXPECT_EQ(LOA_Cursor_Left(&c), sizeof bytes);
+    EXPECT_EQ(v.pst_VertexBuffer.Get(), nullptr) << "no device: no driver buffer";
+
+    OBJ_tdst_GameObject* byKey = Read(WriteGao(object(kWhole, nullptr)));
+    ASSERT_NE(byKey, nullptr);
+    const std::string expected = Describe(byKey);
+    OBJ_tdst_GameObject* refused = Read(WriteGao(object(kShort, nullptr)));
+    ASSERT_NE(refused, nullptr) << "a broken buffer resource leaves the object whole";
+    EXPECT_EQ(Describe(refused), expected);
+
+    std::vector<uint32_t> fromStream(streamed.size());
+    StartStream(kWorld);
+    for (size_t i = 0; i < streamed.size(); i++)
+        LOA_MakeFileRef(kObject + static_cast<uint32_t>(i), &fromStream[i], OBJ_ReadGao, 0);
+    LOA_Resolve();
+    StopStream();
+    for (size_t i = 0; i < streamed.size(); i++)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(fromStream[i] != 0, streamed[i].second);
+        if (!fromStream[i])
+            continue;
+        auto* o = host::FromAddr32<OBJ_tdst_GameObject>(fromStream[i]);
+        m_Objects.push_back(o);
+        EXPECT_EQ(Describe(o), expected) << "the fields after the block read in place";
     }
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,11 @@
 #include "OBJstruct.h"
 #include "OBJtables.h"
 #include "DisplayWorld.h"
+#include "ENGloop.h"
+#include "GFX/GFX.h"
+#include "GFX/GFXoverlay.h"
+#include "MSTKstack.h"
+#include "PCClock.h"
 #include "RecordingDriver.h"
 #include "TEXlist.h"
 #include "TEXprivate.h"
@@ -261,5 +267,102 @@ TEST_F(ViewDisplayTest, ZoneSeenFromTheCurrentZoneIsPushedToWhereTheyMeet)
     thereLight->pst_Objects = nullptr;
     nok::Free(list);
     nok::Free(handles);
+}
+} // namespace
+
+namespace
+{
+// What the fixed effect list sends the driver, between requests 31 and 32.
+struct ScreenPass
+{
+    std::vector<MATH_tdst_Matrix> matrices; // slot 8
+    std::vector<MATH_tdst_Vector> points;   // slot 10, every element's
+    std::vector<VIEW_tdst_Camera> cameras;  // slot 9
+    bool inside = false;
+};
+
+// An overlay with a bar half the screen wide, a tenth high, at half height.
+TEST_F(ViewDisplayTest, FixedListIsDrawnThroughTheScreenCameraWhateverTheView)
+{
+    ENG_gi_LoopRunning = 1;
+    g_PCClock.m_f_FrameSeconds = 1.0f / 60.0f;
+    constexpr int32_t kOverlay = 7;
+    ASSERT_EQ(GFX_Create(&w->pst_GfxFixedList, GFX_C_Overlay, kOverlay, nullptr), kOverlay);
+    GFX_SetFlagBit(&w->pst_GfxFixedList, kOverlay, 0, 1);
+    GFX_SetFloatParam(&w->pst_GfxFixedList, kOverlay, 24001, 1.0f);
+    ASSERT_NE(GFX_OverlayCreateBarComp(nullptr, kOverlay, 0, GFX_C_Comp_Drawn, 0.0f, 0.5f, 0.5f, 0.1f, 0, 1), nullptr);
+
+    ScreenPass pass;
+    RecordingDriver::Get().onCall = [&](const fix::DriverCall& c)
+    {
+        if (c.slot == 11 && (c.args[0] == 31 || c.args[0] == 32))
+            pass.inside = c.args[0] == 31;
+        if (!pass.inside)
+            return;
+        if (c.slot == 8)
+            pass.matrices.push_back(*reinterpret_cast<const MATH_tdst_Matrix*>(c.args[0]));
+        if (c.slot == 9)
+            pass.cameras.push_back(*reinterpret_cast<const VIEW_tdst_Camera*>(c.args[0]));
+        if (c.slot == 10)
+        {
+            const auto* p = reinterpret_cast<const MATH_tdst_Vector*>(c.args[1]);
+            pass.points.insert(pass.points.end(), p, p + c.args[3]);
+        }
+    };
+    const auto frame = [&]
+    {
+        pass = {};
+        DISP_BeginFrame(d);
+        WOR_DisplayWorld(w, d);
+        DISP_EndFrame(d);
+        return pass;
+    };
+    const ScreenPass first = frame();
+    ASSERT_EQ(first.cameras.size(), 2u) << "the screen camera, then the view's again";
+    ASSERT_FALSE(first.points.empty());
+    ASSERT_FALSE(first.matrices.empty());
+    // The screen camera stands at the origin: the points are camera space.
+    const VIEW_tdst_Camera& screen = first.cameras[0];
+    EXPECT_EQ(screen.st_Matrix.st_T.x, 0.0f);
+    EXPECT_EQ(screen.st_ViewMatrix.st_Y.y, 1.0f);
+    EXPECT_EQ(first.matrices[0].st_T.z, 0.0f);
+    // The bar's first corner projects to its pixel: left edge, half height.
+    MATH_tdst_Vector corner;
+    MATH_TransformPoint(&corner, &first.matrices[0], &first.points[0]);
+    MATH_tdst_Vector pixel;
+    VIEW_tdst_Camera flat = screen;
+    flat.ul_Flags &= ~VIEW_C_Perspective;
+    VIEW_ProjectPoints(&pixel, &corner, 1, &flat);
+    EXPECT_NEAR(pixel.x, screen.f_CenterX - screen.f_ScreenWidth / 2, 1e-2f);
+    EXPECT_NEAR(pixel.y, screen.f_CenterY, 1e-2f);
+
+    // The view moves and turns: the screen pass sends the very same.
+    WOR_tdst_View* v = w->pst_View;
+    MATH_tdst_Matrix turned;
+    MTX_SetIdentity(&turned);
+    turned.st_X = {0, 1, 0};
+    turned.st_Y = {-1, 0, 0};
+    turned.st_T = {50.0f, -20.0f, 7.0f};
+    turned.ul_Type = MATH_Cul_Translation | MATH_Cul_Rotation;
+    v->st_CameraMatrix = turned;
+    v->f_Focal = 1.0f;
+    const ScreenPass second = frame();
+    ASSERT_EQ(second.points.size(), first.points.size());
+    for (size_t i = 0; i < first.points.size(); i++)
+    {
+        EXPECT_EQ(second.points[i].x, first.points[i].x) << i;
+        EXPECT_EQ(second.points[i].y, first.points[i].y) << i;
+        EXPECT_EQ(second.points[i].z, first.points[i].z) << i;
+    }
+    ASSERT_EQ(second.matrices.size(), first.matrices.size());
+    EXPECT_EQ(std::memcmp(&second.matrices[0], &first.matrices[0], sizeof(MATH_tdst_Matrix)), 0);
+    // Afterwards the view's camera is back, with the stack on its view matrix.
+    EXPECT_EQ(second.cameras[1].st_Matrix.st_T.x, 50.0f);
+    EXPECT_EQ(second.cameras[1].f_FieldOfView, 1.0f);
+    EXPECT_EQ(d->st_MatrixStack.uw_Depth, 0u);
+    EXPECT_EQ(std::memcmp(&d->st_MatrixStack.ast_Stack[0], &d->st_Camera.st_ViewMatrix, sizeof(MATH_tdst_Matrix)), 0);
+    GFX_ClearList(&w->pst_GfxFixedList, 0);
+    ENG_gi_LoopRunning = 0;
+    g_PCClock.m_f_FrameSeconds = 0.0f;
 }
 } // namespace

@@ -105,6 +105,11 @@ GOBJ_tdst_Object* GOBJ_CreateOfType(uint32_t type)
     return GOBJ_TypeTable[type].pfn_Create(type);
 }
 
+// No type has work left after its load callback: keys, textures and
+// sub-objects are taken while it is read. The world attach calls this for
+// lights, visuals and materials all the same.
+void GOBJ_AfterLoad(GOBJ_tdst_Object*) {}
+
 // An object whose row is not set yet is handled as the default row does.
 GOBJ_tdst_Object* GOBJ_AddRef(GOBJ_tdst_Object* object)
 {

@@ -8,6 +8,7 @@
 
 void VIS_FreeInstanceData(VIS_tdst_Visual* v)
 {
+    VIS_FreePackedBuffer(v);
     nok::Free(v->pul_InstanceColours.Get());
     v->pul_InstanceColours = nullptr;
     VIS_ReleaseKeyedTextures(v);
@@ -38,8 +39,9 @@ void VIS_Copy(const VIS_tdst_Visual* src, VIS_tdst_Visual* dst)
     }
     dst->ul_RunTime1 = 0;
     dst->ul_RunTime2 = 0;
-    // Keyed texture references belong to the source.
+    // Keyed texture references and the vertex buffer belong to the source.
     dst->p_KeyedTextures = nullptr;
+    dst->pst_VertexBuffer = nullptr;
     if (dst->pst_Shared)
         dst->pst_Shared->l_UseCount++;
 }

@@ -7,11 +7,16 @@
 
 struct GOBJ_tdst_Object;
 struct OBJ_tdst_GameObject;
+struct LOA_tdst_Cursor;
+class PCVertexBuffer;
 
-// A record shared by the visuals that use it, counted.
+// A record shared by the visuals that name its key, counted; freed with its
+// last user.
 struct VIS_tdst_SharedRecord
 {
     int32_t l_UseCount;
+    uint32_t ul_Key;
+    Ptr32<VIS_tdst_SharedRecord> pst_Next;
 };
 
 struct VIS_tdst_Visual
@@ -35,13 +40,15 @@ struct VIS_tdst_Visual
     float af_AmbientStart[3];
     uint32_t aul_AmbientColours[3];
     uint32_t ul_AmbientFlags;
+    // The visual's own packed vertex buffer for the driver, or none.
+    Ptr32<PCVertexBuffer> pst_VertexBuffer;
 };
 
 inline constexpr uint32_t VIS_C_DefaultDrawMask = 0x0D2255FF;
 // Ambient flag: start again from the current source on next use.
 inline constexpr uint32_t VIS_C_AmbientResetOnNextUse = 0x08;
 
-// Drops a use of the shared record through its own release.
+// Drops a use of the shared record; the last one frees it.
 void VIS_ReleaseSharedRecord(VIS_tdst_SharedRecord* record);
 // Releases the keyed texture references of the visual.
 void VIS_ReleaseKeyedTextures(VIS_tdst_Visual* visual);
@@ -49,10 +56,14 @@ void VIS_ReleaseKeyedTextures(VIS_tdst_Visual* visual);
 // The shared record of a key from the graphics library's keyed registry,
 // created when missing, its use count raised.
 VIS_tdst_SharedRecord* VIS_GetSharedRecord(uint32_t key);
-// Reads the visual's extra data for the key (from the running stream in
-// speed mode, else from the key's file) into its keyed references. It must
-// leave the object file being read untouched.
-void VIS_ReadExtraData(VIS_tdst_Visual* visual, uint32_t key);
+// Reads the visual's packed vertex buffer: in a speed-mode stream from the
+// cursor, which moves past the block; otherwise from the key's own resource,
+// leaving the cursor untouched (a missing key reads nothing). False when the
+// block does not hold what it announces: no buffer is made and, in a stream,
+// the cursor is marked short.
+bool VIS_LoadPackedBuffer(VIS_tdst_Visual* visual, LOA_tdst_Cursor* cursor, uint32_t key);
+// Releases the visual's packed vertex buffer.
+void VIS_FreePackedBuffer(VIS_tdst_Visual* visual);
 // What a loaded visual of an object attached to a world finishes: its graphic
 // object's and material's after-load operations, its light references, a
 // particle instance, its vertex colours and its transparency bit.

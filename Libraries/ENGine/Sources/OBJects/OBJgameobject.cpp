@@ -181,6 +181,7 @@ void OBJ_FreeVisual(VIS_tdst_Visual* v)
     nok::Free(v->pul_InstanceColours.Get());
     VIS_ReleaseKeyedTextures(v);
     VIS_ReleaseSharedRecord(v->pst_Shared);
+    VIS_FreePackedBuffer(v);
     nok::Free(v);
 }
 
@@ -242,6 +243,8 @@ OBJ_tdst_GameObject* OBJ_GameObject_Duplicate(WOR_tdst_World* world, OBJ_tdst_Ga
             if (sv->pst_Object && GOBJ_ul_GetType(sv->pst_Object) == GOBJ_C_Type_ParticleGenerator)
                 cv->af_AmbientStart[0] = 0.0f;
             cv->pul_InstanceColours = CopyWordArray(sv->pul_InstanceColours);
+            // The driver's vertex buffer stays the source's.
+            cv->pst_VertexBuffer = nullptr;
             if (cv->pst_Shared)
                 cv->pst_Shared->l_UseCount++;
         }

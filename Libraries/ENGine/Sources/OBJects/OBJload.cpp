@@ -444,7 +444,7 @@ void OBJ_ReadVisualBlock(LOA_tdst_Cursor* c, VIS_tdst_Visual* v, uint32_t versio
         const uint32_t key = LOA_Cursor_Long(c, E);
         LOA_Cursor_Skip(c, 4, E);
         if (!c->b_Short)
-            VIS_ReadExtraData(v, key);
+            VIS_LoadPackedBuffer(v, c, key);
     }
 }
 

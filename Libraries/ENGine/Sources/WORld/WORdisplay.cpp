@@ -313,9 +313,13 @@ static void WOR_DisplayView(WOR_tdst_World* w, WOR_tdst_View* v, DISP_tdst_Displ
         d->st_Driver.pfnl_Request(31, 0);
         if (!(d->ul_DisplayFlags & DISP_C_DrawEffectList))
             d->st_Driver.pfnl_Clear(6, 0);
+        // Screen effects stand still on the screen whatever the view does.
+        VIEW_tdst_Camera viewCamera;
+        VIEW_UseScreenCamera(d, &viewCamera);
         d->ul_DisplayFlags |= 0x800;
         GFX_DrawEffectList(w, 1);
         d->ul_DisplayFlags &= ~0x800u;
+        VIEW_RestoreCamera(d, &viewCamera);
         d->st_Driver.pfnl_Request(32, 0);
     }
     d->ul_Drawing = 0;

@@ -8,6 +8,7 @@
 #include "Ptr32.h"
 
 struct DISP_tdst_Viewport;
+struct DISP_tdst_DisplayData;
 
 // Camera flag bit 0: perspective; without it the view is orthographic.
 inline constexpr uint32_t VIEW_C_Perspective = 0x1;
@@ -74,5 +75,15 @@ void VIEW_TransformAndProject(MATH_tdst_Vector* out, const MATH_tdst_Vector* poi
                               const VIEW_tdst_Camera* camera);
 
 // The current display's work record.
+// The fixed screen camera of a display: the default lens fitted to the
+// display, standing at the origin of camera space, with the viewport of the
+// given camera. What is placed through it in pixels lands on the same pixels
+// whatever the world's cameras do.
+void VIEW_MakeScreenCamera(VIEW_tdst_Camera* out, const VIEW_tdst_Camera* view, const DISP_tdst_DisplayData* display);
+// Puts the screen camera in the display's place (keeping the display's camera
+// in `saved`) with the driver's camera, the view matrix and the matrix stack;
+// `VIEW_RestoreCamera` puts the saved one back the same way.
+void VIEW_UseScreenCamera(DISP_tdst_DisplayData* display, VIEW_tdst_Camera* saved);
+void VIEW_RestoreCamera(DISP_tdst_DisplayData* display, const VIEW_tdst_Camera* saved);
 void VIEW_ClearWorkRecord();
 void VIEW_FreeWorkRecord();

@@ -49,7 +49,7 @@ static bool GEO_ReadElementHeads(GEO_tdst_Object* g, LOA_tdst_Cursor* c)
     return true;
 }
 
-static PCVertexBuffer* GEO_MakeVertexBuffer(const char* data, uint32_t count, uint32_t stride)
+PCVertexBuffer* GEO_MakeVertexBuffer(const char* data, uint32_t count, uint32_t stride)
 {
     PCVertexBuffer* vb = PCDynVertexBufferMgr::CreateBuffer({count, stride, 0});
     if (!vb)
@@ -120,19 +120,28 @@ bool GEOM_ReadPackedData(GEO_tdst_Object* g, LOA_tdst_Cursor* c, bool withElemen
     return (!withElements || GEO_ReadElementHeads(g, c)) && GEO_ReadPacked(g, c, pb);
 }
 
-bool GEOM_LoadPackedBuffers(GEO_tdst_Object* g, LOA_tdst_Cursor* c, uint32_t key, bool withElements)
+bool GEO_ReadOwnResource(uint32_t key, bool (*read)(void* context, LOA_tdst_Cursor* cursor), void* context)
 {
-    if (BIG_IsStreaming())
-        return GEOM_ReadPackedData(g, c, withElements);
     const uint32_t position = BIG_KeyToPos(key);
     if (position == 0xFFFFFFFFu || position == key)
         return true;
     uint32_t length = 0;
     char* data = static_cast<char*>(BIG_ReadFileAlloc(position, &length, true));
     LOA_tdst_Cursor own = LOA_Cursor_Make(data, data ? length : 0);
-    const bool ok = GEOM_ReadPackedData(g, &own, false);
+    const bool ok = read(context, &own);
     nok::Free(data);
     return ok;
+}
+
+bool GEOM_LoadPackedBuffers(GEO_tdst_Object* g, LOA_tdst_Cursor* c, uint32_t key, bool withElements)
+{
+    if (BIG_IsStreaming())
+        return GEOM_ReadPackedData(g, c, withElements);
+    return GEO_ReadOwnResource(
+        key,
+        [](void* geometry, LOA_tdst_Cursor* own)
+        { return GEOM_ReadPackedData(static_cast<GEO_tdst_Object*>(geometry), own, false); },
+        g);
 }
 
 bool GEO_ReadPackedBuffers(GEO_tdst_Object* g, LOA_tdst_Cursor* c, uint32_t word)

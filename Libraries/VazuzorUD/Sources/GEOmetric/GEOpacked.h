@@ -19,6 +19,12 @@ struct GEO_tdst_PackedBuffers
     Ptr32<Ptr32<PCIndexBuffer>> dpst_IndexBuffers; // one per element, or none
 };
 
+// Reads a key's own resource whole with `read` and frees it again; a missing
+// key reads nothing and counts as read.
+bool GEO_ReadOwnResource(uint32_t key, bool (*read)(void* context, LOA_tdst_Cursor* cursor), void* context);
+// A static driver vertex buffer filled with count x stride bytes, or null.
+PCVertexBuffer* GEO_MakeVertexBuffer(const char* data, uint32_t count, uint32_t stride);
+
 // Bone matrices the driver's vertex shader holds (capability bits 3-8).
 uint32_t GEO_ul_BoneRegisters();
 
