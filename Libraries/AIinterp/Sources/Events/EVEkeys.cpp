@@ -167,11 +167,9 @@ OBJ_tdst_GameObject* Target(const EVE_tdst_Track* track, uint16_t keyFlags, MATH
     OBJ_tdst_GameObject* target = driven;
     if (track->uw_Gizmo != EVE_C_NoBone)
     {
-        OBJ_tdst_GameObject** bones = nullptr;
-        const unsigned count = ANI_GetSkeletonMembers(driven, &bones);
-        if (!bones || track->uw_Gizmo >= count || !bones[track->uw_Gizmo])
+        target = ANI_pst_GetSkeletonMember(driven, track->uw_Gizmo);
+        if (!target)
             return nullptr;
-        target = bones[track->uw_Gizmo];
         if ((target->ul_StatusFlags & 0x80000000u) && !ENG_gi_InEventPass)
             return nullptr;
         if (OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(target))
