@@ -158,6 +158,20 @@ const MATH_tdst_Matrix* ReferenceFor(const EVE_tdst_Track* current, OBJ_tdst_Gam
     return nullptr;
 }
 
+// The rotation written straight into the target's matrix, which keeps its
+// scale and its other flags: going through a matrix of our own and copying
+// its axes would read them back before their writes have landed.
+void SetRotation(MATH_tdst_Matrix* m, const MATH_tdst_Quaternion* q)
+{
+    const float scale[3] = {m->f_ScaleX, m->f_ScaleY, m->f_ScaleZ};
+    const uint32_t type = m->ul_Type;
+    MATH_QuatToMatrix(m, q);
+    m->f_ScaleX = scale[0];
+    m->f_ScaleY = scale[1];
+    m->f_ScaleZ = scale[2];
+    m->ul_Type = type | MATH_Cul_Rotation;
+}
+
 // The object that takes the keys, and the matrix they are written into.
 OBJ_tdst_GameObject* Target(const EVE_tdst_Track* track, uint16_t keyFlags, MATH_tdst_Matrix** matrix)
 {
@@ -299,14 +313,14 @@ void EVE_ApplyKeys(EVE_tdst_Track* track, EVE_tdst_TrackState* state, uint32_t i
     }
     else if (HasRotation(flags))
     {
-        MATH_tdst_Matrix r;
-        MTX_SetIdentity(&r);
         const uint8_t* rot = keys;
         MATH_tdst_Quaternion q0;
         DecodeRotation(rot, flags, &q0);
         if (mirrored)
             q0.y = -q0.y, q0.z = -q0.z;
         const bool nHasRotation = end ? true : HasRotation(nFlags);
+        MATH_tdst_Quaternion q;
+        const MATH_tdst_Quaternion* rotation = &q0;
         if (nHasRotation && blend)
         {
             MATH_tdst_Quaternion q1;
@@ -317,15 +331,24 @@ void EVE_ApplyKeys(EVE_tdst_Track* track, EVE_tdst_TrackState* state, uint32_t i
             if (end ? mirrored : nMirrored)
                 q1.y = -q1.y, q1.z = -q1.z;
             // Past the end of the event the end rotation stands as it is.
-            MATH_tdst_Quaternion q = q1;
+            q = q1;
             if (s < d)
                 MATH_QuatSlerp(&q, &q0, &q1, s / d, true);
-            MATH_QuatToMatrix(&r, &q);
+            rotation = &q;
         }
         else if ((flags & EVE_C_KeyFlag_Matrix) && !mirrored)
-            std::memcpy(&r, rot, sizeof r);
+            rotation = nullptr;
+        if (rotation && !reference)
+        {
+            SetRotation(m, rotation);
+            return;
+        }
+        MATH_tdst_Matrix r;
+        MTX_SetIdentity(&r);
+        if (rotation)
+            MATH_QuatToMatrix(&r, rotation);
         else
-            MATH_QuatToMatrix(&r, &q0);
+            std::memcpy(&r, rot, sizeof r);
         if (reference)
         {
             MATH_tdst_Matrix local = r;
