@@ -95,7 +95,7 @@ public:
         t.pfnl_SetTexturePalette = [](DISP_tdst_DisplayData* dd, int32_t a, int32_t b, int32_t c, int32_t e) {
             return Rec(18, {A(dd), U(a), U(b), U(c), U(e)});
         };
-        t.pfnv_Unused19 = [] { Rec(19, {}); };
+        t.pfnv_SetLightSet = [](void* s) { Rec(19, {A(s)}); };
         t.pfnl_UnloadTexture = [](DISP_tdst_DisplayData* dd, int32_t i) { return Rec(20, {A(dd), U(i)}); };
         t.pfnl_UnloadPalette = [](DISP_tdst_DisplayData* dd, int32_t i) { return Rec(21, {A(dd), U(i)}); };
         t.pfnv_SetRenderTarget = [](int32_t i, int32_t c) { Rec(22, {U(i), U(c)}); };

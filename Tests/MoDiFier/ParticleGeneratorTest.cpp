@@ -1,5 +1,6 @@
 // Particle generators: the block, strand placement by mode, the mesh and
 // its ground quads, the frame draw list and its clock.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +18,7 @@
 #include "ParticleObjects.h"
 #include "ENGloop.h"
 #include "TEXture/TEXprivate.h"
+#include "base/memory/Allocator.h"
 #include "PCClock.h"
 
 namespace
@@ -399,6 +401,57 @@ TEST_F(ParticleGeneratorTest, TheDrawHandsTheStrandColoursToTheDriver)
     EXPECT_EQ(seen[0], 0xFF102030u);
     EXPECT_EQ(seen[2], 0x80405060u);
     EXPECT_EQ(DISP_pst_Work(d)->pul_SourceColors.Get(), DISP_pst_Work(d)->aul_Colors);
+    p->pst_Material = nullptr;
+    GOBJ_Release(&material->st_Header);
+}
+
+TEST_F(ParticleGeneratorTest, TheDrawLightsTheStrandsWithTheDefaultLightSet)
+{
+    fix::ParticleGeneratorBlock b;
+    MDF_tdst_ParticleGenerator* p = Make(b);
+    MTL_tdst_Material* material = fix::DisplayWorld::Textured(-1);
+    p->pst_Material = &material->st_Header;
+    auto* sets = static_cast<uint32_t*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), 2 * sizeof(uint32_t)));
+    auto* table = static_cast<Ptr32<void>*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), 2 * sizeof(Ptr32<void>)));
+    table[0] = &sets[0];
+    table[1] = &sets[1];
+    d->st_LightSets = {2, table};
+    // Visuals name no set of their own, so only the display's default counts.
+    struct Case
+    {
+        int32_t defaultSet;
+        const void* selected; // null: nothing selected
+    };
+    const Case cases[] = {{1, &sets[1]}, {0, &sets[0]}, {-1, nullptr}, {2, nullptr}};
+    for (const Case& c : cases)
+    {
+        d->l_DefaultLightSet = c.defaultSet;
+        MDF_ParticleGenerator_Generate(p, m_faces, 0.0f);
+        if (p->uc_Rebuild)
+            MDF_ParticleGenerator_AllocBuffers(p);
+        MDF_ParticleGenerator_BuildMesh(p, {0.0f, -10.0f, 0.5f}, nullptr, 0.0f);
+        MDF_ParticleGenerator_Register(m_last, nullptr);
+        fix::RecordingDriver::Get().Clear();
+        MDF_ParticleGenerator_DrawAll();
+        const std::vector<fix::DriverCall> calls = fix::RecordingDriver::Get().calls;
+        const auto light =
+            std::find_if(calls.begin(), calls.end(), [](const fix::DriverCall& k) { return k.slot == 19; });
+        const auto draw =
+            std::find_if(calls.begin(), calls.end(), [](const fix::DriverCall& k) { return k.slot == 10; });
+        ASSERT_NE(draw, calls.end()) << c.defaultSet;
+        if (!c.selected)
+        {
+            EXPECT_EQ(light, calls.end()) << c.defaultSet;
+            continue;
+        }
+        ASSERT_NE(light, calls.end()) << c.defaultSet;
+        EXPECT_LT(light - calls.begin(), draw - calls.begin()) << "the set is chosen before the strands are drawn";
+        EXPECT_EQ(fix::RecordingDriver::Get().Count(19), 1u);
+        EXPECT_EQ(light->args, std::vector<uint64_t>{reinterpret_cast<uintptr_t>(c.selected)});
+    }
+    d->st_LightSets = {};
+    nok::Free(table);
+    nok::Free(sets);
     p->pst_Material = nullptr;
     GOBJ_Release(&material->st_Header);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "DISdata.h"
@@ -61,6 +62,8 @@ TEST_F(DisplayTest, CreatedWithItsDefaults)
     EXPECT_EQ(d->st_Viewport.l_AspectMode, 2);
     EXPECT_EQ(d->ul_DisplayFlags, 0u);
     EXPECT_EQ(d->st_Lights.l_Capacity, 100);
+    EXPECT_EQ(d->l_DefaultLightSet, -1);
+    EXPECT_EQ(d->st_LightSets.ul_Count, 0u);
     EXPECT_EQ(d->st_TexSettings.ul_Flags, 0x90710Du);
     EXPECT_EQ(d->st_TexSettings.ul_Budget, 0x1000000u);
     EXPECT_EQ(d->st_TexSettings.ul_AltBudget, 0x80000u);
@@ -161,6 +164,45 @@ TEST_F(DisplayTest, SetWorldWithNothingPendingLoadsNothing)
     EXPECT_EQ(rec().Count(15), 0u);
     EXPECT_EQ(rec().Count(17), 0u);
     EXPECT_EQ(DISP_SetWorld(nullptr, nullptr), 0);
+}
+
+TEST_F(DisplayTest, SelectingALightSetHandsTheTablesEntryToTheDriver)
+{
+    // Two sets on the main heap, as their addresses sit in 4-byte fields.
+    auto* block = static_cast<uint32_t*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), 2 * sizeof(uint32_t)));
+    auto* table = static_cast<Ptr32<void>*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), 2 * sizeof(Ptr32<void>)));
+    table[0] = &block[0];
+    table[1] = &block[1];
+    EXPECT_FALSE(DISP_b_SelectLightSet(d, 0)) << "an empty table holds no set";
+    d->st_LightSets.ul_Count = 2;
+    d->st_LightSets.dpst_Sets = table;
+    struct Case
+    {
+        int32_t index;
+        const void* selected; // null: nothing selected
+    };
+    const Case cases[] = {{0, &block[0]}, {1, &block[1]}, {-1, nullptr},
+                          {-2, nullptr},  {2, nullptr},   {INT32_MAX, nullptr}};
+    for (const Case& c : cases)
+    {
+        rec().Clear();
+        EXPECT_EQ(DISP_b_SelectLightSet(d, c.index), c.selected != nullptr) << c.index;
+        if (!c.selected)
+        {
+            EXPECT_EQ(rec().Count(19), 0u) << c.index;
+            continue;
+        }
+        ASSERT_EQ(rec().calls.size(), 1u) << c.index;
+        EXPECT_EQ(rec().calls[0].slot, 19);
+        EXPECT_EQ(rec().calls[0].args, std::vector<uint64_t>{reinterpret_cast<uintptr_t>(c.selected)}) << c.index;
+    }
+    // A display without that slot, or none at all, selects nothing.
+    d->st_Driver.pfnv_SetLightSet = nullptr;
+    EXPECT_FALSE(DISP_b_SelectLightSet(d, 0));
+    EXPECT_FALSE(DISP_b_SelectLightSet(nullptr, 0));
+    d->st_LightSets = {};
+    nok::Free(table);
+    nok::Free(block);
 }
 
 TEST(DisplayDriverTable, PlaceholderTableAnswersAsTheDriver)

@@ -651,6 +651,9 @@ void DrawOne(MDF_tdst_ParticleDrawEntry& e)
     if (!visual || !(visual->ul_DrawMask & 0x4000))
         d->ul_CurrentDrawMask &= ~0x4000u;
     d->pst_CurrentPoints = p->dst_Vertices;
+    // A visual names no light set of its own: the strands are lit by the
+    // display's default set, when it has one.
+    DISP_b_SelectLightSet(d, d->l_DefaultLightSet);
     // The strands' colours are what the element draw hands to the driver;
     // more than the colour buffer holds are handed over in place.
     DISP_tdst_WorkBuffer* w = DISP_pst_Work(d);

@@ -43,7 +43,9 @@ struct DISP_tdst_DriverTable
     int32_t (*pfnl_LoadPalette)(DISP_tdst_DisplayData* display, TEX_tdst_Palette* palette, int32_t index);
     int32_t (*pfnl_SetTexturePalette)(DISP_tdst_DisplayData* display, int32_t texture, int32_t sharedImage,
                                       int32_t palette, int32_t imageOf);
-    void (*pfnv_Unused19)();
+    // Selects a set of lights from the display's light-set table for what
+    // is drawn next.
+    void (*pfnv_SetLightSet)(void* lightSet);
     int32_t (*pfnl_UnloadTexture)(DISP_tdst_DisplayData* display, int32_t index);
     int32_t (*pfnl_UnloadPalette)(DISP_tdst_DisplayData* display, int32_t index);
     void (*pfnv_SetRenderTarget)(int32_t texture, int32_t clear);
@@ -85,6 +87,16 @@ struct DISP_tdst_LightList
     uint32_t ul_Count;
     Ptr32<Ptr32<void>> dpst_Lights;
 };
+
+// The sets of lights the driver can light with, by index; what a set holds
+// is the driver's.
+struct DISP_tdst_LightSetTable
+{
+    uint32_t ul_Count;
+    Ptr32<Ptr32<void>> dpst_Sets;
+};
+
+inline constexpr int32_t DISP_C_NoLightSet = -1;
 
 // Texture settings: flags and the two texture budgets.
 struct TEX_tdst_Settings
@@ -159,6 +171,10 @@ struct DISP_tdst_DisplayData
     // The drawn object's display word, and 1 while the display list is drawn.
     uint32_t ul_DisplayWord;
     uint32_t ul_Drawing;
+    // The light set used when what is drawn names none of its own, and the
+    // table of sets.
+    int32_t l_DefaultLightSet;
+    DISP_tdst_LightSetTable st_LightSets;
 };
 
 // The display every entry point of the library last worked on.
@@ -179,3 +195,6 @@ int32_t DISP_DetachWorld(DISP_tdst_DisplayData* display);
 void DISP_BeginFrame(DISP_tdst_DisplayData* display);
 void DISP_EndFrame(DISP_tdst_DisplayData* display);
 void TEX_LoadDisplayTextures(DISP_tdst_DisplayData* display, WOR_tdst_World* world);
+// Hands set `index` of the display's light-set table to the driver; false,
+// and nothing selected, for no set (-1) or an index the table does not hold.
+bool DISP_b_SelectLightSet(DISP_tdst_DisplayData* display, int32_t index);

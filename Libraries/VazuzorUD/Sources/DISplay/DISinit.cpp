@@ -46,6 +46,7 @@ DISP_tdst_DisplayData* DISP_CreateDisplay()
     d->st_Viewport.l_AspectMode = 2;
     d->f_SizeFactor = DISP_C_DefaultSizeFactor;
     d->f_LevelFactor = DISP_C_DefaultLevelFactor;
+    d->l_DefaultLightSet = DISP_C_NoLightSet;
     VIEW_InitCamera(&d->st_Camera);
     MSTK_Init(&d->st_MatrixStack);
     d->st_Lights.l_Capacity = 100;

@@ -86,6 +86,8 @@ int32_t DRV_Unload(DISP_tdst_DisplayData*, int32_t)
     return 0;
 }
 void DRV_RenderTarget(int32_t, int32_t) {}
+// Without a device there is nothing to light: choosing a set does nothing.
+void DRV_LightSet(void*) {}
 } // namespace
 
 // No device: no driver buffer is made, so packed geometry takes the software path.
@@ -111,10 +113,10 @@ void PCGraphics_DrawPackedGeometry(VIS_tdst_Visual*, GEO_tdst_Object*) {}
 int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)
 {
     DISP_tdst_DriverTable& t = d->st_Driver;
-    t = {DRV_Zero,           DRV_Nothing, DRV_Init,    DRV_Close,       DRV_Reattach,     DRV_Clear,
-         DRV_Rectangle,      DRV_Nothing, DRV_Matrix,  DRV_Camera,      DRV_Element,      DRV_Request,
-         DRV_RenderState,    DRV_Sprites, DRV_TexInit, DRV_LoadTexture, DRV_LoadTexture,  DRV_LoadPalette,
-         DRV_TexturePalette, DRV_Nothing, DRV_Unload,  DRV_Unload,      DRV_RenderTarget, DRV_Matrix};
+    t = {DRV_Zero,           DRV_Nothing,  DRV_Init,    DRV_Close,       DRV_Reattach,     DRV_Clear,
+         DRV_Rectangle,      DRV_Nothing,  DRV_Matrix,  DRV_Camera,      DRV_Element,      DRV_Request,
+         DRV_RenderState,    DRV_Sprites,  DRV_TexInit, DRV_LoadTexture, DRV_LoadTexture,  DRV_LoadPalette,
+         DRV_TexturePalette, DRV_LightSet, DRV_Unload,  DRV_Unload,      DRV_RenderTarget, DRV_Matrix};
     return 1;
 }
 
