@@ -76,37 +76,38 @@ void Point(const uint8_t* p, MATH_tdst_Vector* v, bool mirrored)
         v->x = -v->x;
 }
 
+int16_t I16(const uint8_t* p)
+{
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+float Quat24(const uint8_t* b)
+{
+    const float magnitude = float((b[0] & 0x7F) * 65536 + b[1] * 256 + b[2]) * 1.192093e-7f;
+    return (b[0] & 0x80) ? -magnitude : magnitude;
+}
+
+// Each form builds the whole quaternion at once: staged in parts through
+// memory, it would be read back wider than it was written, which stalls.
 void DecodeRotation(const uint8_t* p, uint16_t keyFlags, MATH_tdst_Quaternion* q)
 {
-    float c[4] = {0, 0, 0, 1};
     if (keyFlags & EVE_C_KeyFlag_Matrix)
     {
         MATH_tdst_Matrix m;
         std::memcpy(&m, p, sizeof m);
         MATH_MatrixToQuat(q, &m);
-        return;
     }
-    if (keyFlags & (EVE_C_KeyFlag_QuatI16 | EVE_C_KeyFlag_QuatDelta))
-        for (int i = 0; i < 4; i++)
-        {
-            int16_t v;
-            std::memcpy(&v, p + 2 * i, 2);
-            c[i] = v / 32768.0f;
-        }
+    else if (keyFlags & (EVE_C_KeyFlag_QuatI16 | EVE_C_KeyFlag_QuatDelta))
+        *q = {I16(p) / 32768.0f, I16(p + 2) / 32768.0f, I16(p + 4) / 32768.0f, I16(p + 6) / 32768.0f};
     else if (keyFlags & EVE_C_KeyFlag_QuatI8)
-        for (int i = 0; i < 4; i++)
-            c[i] = static_cast<int8_t>(p[i]) / 127.0f;
+        *q = {static_cast<int8_t>(p[0]) / 127.0f, static_cast<int8_t>(p[1]) / 127.0f,
+              static_cast<int8_t>(p[2]) / 127.0f, static_cast<int8_t>(p[3]) / 127.0f};
     else if (keyFlags & EVE_C_KeyFlag_Quat24)
-        for (int i = 0; i < 4; i++)
-        {
-            const uint8_t* b = p + 3 * i;
-            const float magnitude = float((b[0] & 0x7F) * 65536 + b[1] * 256 + b[2]) * 1.192093e-7f;
-            c[i] = (b[0] & 0x80) ? -magnitude : magnitude;
-        }
+        *q = {Quat24(p), Quat24(p + 3), Quat24(p + 6), Quat24(p + 9)};
     else
-        for (int i = 0; i < 4; i++)
-            c[i] = F32(p + 4 * i);
-    *q = {c[0], c[1], c[2], c[3]};
+        *q = {F32(p), F32(p + 4), F32(p + 8), F32(p + 12)};
 }
 
 // s through the time curve: the integral of the speeds from 0 to s.
