@@ -109,7 +109,8 @@ protected:
     static bool Loaded(uint32_t key) { return LOA_GetLoadedAddress(BIG_KeyToPos(key)) != LOA_C_NotLoaded; }
 
     std::string m_Dir;
-    OBJ_tdst_GameObject* m_Loaded[2] = {};
+    // The two objects read by key, and a copy of the first.
+    OBJ_tdst_GameObject* m_Loaded[3] = {};
 };
 
 // One step of an order: prepare or remove the first (0) or second (1) object.
@@ -119,6 +120,22 @@ struct Step
     int Object;
 };
 constexpr Step P0{true, 0}, P1{true, 1}, R0{false, 0}, R1{false, 1};
+
+// An order with copies: duplicate the first object (into slot 2), prepare or
+// remove an object.
+enum class Act
+{
+    Duplicate,
+    Prepare,
+    Remove,
+};
+struct Move
+{
+    Act What;
+    int Object;
+};
+constexpr Move D{Act::Duplicate, 0}, MP0{Act::Prepare, 0}, MP1{Act::Prepare, 1}, MR0{Act::Remove, 0},
+    MR1{Act::Remove, 1}, MR2{Act::Remove, 2};
 } // namespace
 
 TEST_F(SharedMapTest, EveryOrderOfPreparingAndRemovingKeepsTheMapUntilTheLastGoes)
@@ -230,4 +247,84 @@ TEST_F(SharedMapTest, AnObjectLoadedLaterIsGivenTheKeptMap)
     Remove(0);
     EXPECT_FALSE(Loaded(kMap));
     EXPECT_FALSE(Loaded(kCob));
+}
+
+// A copy of an object that was given a loaded map gets a map of its own that
+// names the same cobs. Whether or not the source was prepared first, and in
+// whatever order the three go, no cob is freed while a map names it, none is
+// freed twice, and the map and its cobs go with the last of them.
+TEST_F(SharedMapTest, ACopyKeepsTheSharedCobsInEveryOrder)
+{
+    struct Case
+    {
+        uint32_t First, Second;
+        bool Broken; // the map has an empty slot: preparation drops it
+    };
+    const Case cases[] = {{kFirst, kSecond, false}, {kFirstBroken, kSecondBroken, true}};
+    const std::vector<std::vector<Move>> orders = {
+        {D, MR2, MP0, MR0, MP1, MR1}, // the copy goes before its source is prepared
+        {D, MR2, MR0, MP1, MR1},      {D, MR2, MR0, MR1},      {D, MP0, MR2, MR0, MR1},
+        {D, MP0, MR0, MR2, MP1, MR1}, {D, MR0, MR1, MR2},      {D, MR0, MP1, MR2, MR1},
+        {D, MP1, MR1, MR0, MR2},      {MP0, D, MR0, MR1, MR2}, {MP0, D, MR2, MR0, MR1},
+    };
+    for (const Case& c : cases)
+        for (size_t n = 0; n < orders.size(); n++)
+        {
+            SCOPED_TRACE("broken " + std::to_string(c.Broken) + " order " + std::to_string(n));
+            LoadPair(c.First, c.Second);
+            const uint32_t mapKey = c.Broken ? kBrokenMap : kMap;
+            COL_tdst_Cob* cob = MapOf(m_Loaded[0])->ppst_Cobs.Get()[0];
+            bool prepared[2] = {};
+            bool counted = !c.Broken; // by a copy's map or a prepared one
+            for (const Move& m : orders[n])
+            {
+                OBJ_tdst_GameObject* o = m_Loaded[m.Object];
+                if (m.What == Act::Duplicate)
+                {
+                    m_Loaded[2] = OBJ_GameObject_Duplicate(m_world, o, 0, 0, nullptr);
+                    if (!MapOf(o))
+                    {
+                        EXPECT_EQ(m_Loaded[2]->ul_IdentityFlags & 0x100, 0u) << "the source's map was dropped";
+                        continue;
+                    }
+                    counted = true;
+                    const COL_tdst_ColMap* copy = MapOf(m_Loaded[2]);
+                    ASSERT_NE(copy, nullptr);
+                    EXPECT_NE(copy, MapOf(o)) << "a map of its own";
+                    EXPECT_EQ(copy->ppst_Cobs.Get()[0].Get(), cob);
+                    continue;
+                }
+                if (m.What == Act::Remove)
+                {
+                    OBJ_GameObject_Remove(o, 0);
+                    m_Loaded[m.Object] = nullptr;
+                }
+                else
+                {
+                    COL_ColMap_Init(o);
+                    prepared[m.Object] = true;
+                    ASSERT_EQ(MapOf(o) != nullptr, !c.Broken);
+                    if (!c.Broken)
+                    {
+                        EXPECT_EQ(MapOf(o)->ppst_Cobs.Get()[0].Get(), cob);
+                    }
+                }
+                // A broken map is gone for an object once it was prepared.
+                bool named = m_Loaded[2] != nullptr;
+                for (int i : {0, 1})
+                    named |= m_Loaded[i] && !(c.Broken && prepared[i]);
+                if (named)
+                {
+                    EXPECT_TRUE(Loaded(kCob)) << "the cob stays while a map names it";
+                    EXPECT_EQ(cob->uc_Kind, COL_C_Sphere);
+                }
+            }
+            EXPECT_FALSE(Loaded(mapKey)) << "the map goes with the last object given it";
+            EXPECT_EQ(Loaded(kCob), !counted) << "a counted cob goes with the last map naming it";
+            if (!counted)
+            {
+                LOA_DeleteAddress(host::Addr32(cob));
+                COL_FreeCob(cob);
+            }
+        }
 }

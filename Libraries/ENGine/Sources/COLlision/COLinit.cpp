@@ -155,13 +155,33 @@ void FreeGivenMap(COL_tdst_ColMap* map)
         COL_FreeLoadedColMap(map);
 }
 
+bool IsKept(const COL_tdst_ColMap* map)
+{
+    const auto found = HeldMaps().find(host::Addr32(map));
+    return found != HeldMaps().end() && found->second == Kept;
+}
+
+// One more map names the cob.
+void CountCob(COL_tdst_Cob* cob)
+{
+    if (cob->pst_MaterialTable && cob->uw_UseCount == 0)
+        cob->pst_MaterialTable->ul_UserCount++;
+    cob->uw_UseCount++;
+}
+
 void DropMap(OBJ_tdst_GameObject* o, COL_tdst_ObjectCollision* col)
 {
     COL_tdst_ColMap* map = col->pst_ColMap;
+    const bool counted = IsKept(map);
     o->ul_IdentityFlags &= ~OBJ_C_IdentityFlag_ColMap;
     col->pst_ColMap = nullptr;
     if (COL_LetGoOfMap(col, map))
     {
+        if (counted)
+        {
+            COL_FreeHeldMap(map);
+            return;
+        }
         LOA_DeleteAddress(host::Addr32(map));
         COL_FreeLoadedColMap(map);
         return;
@@ -207,9 +227,7 @@ void PrepareMap(OBJ_tdst_GameObject* o)
     for (uint32_t i = 0; i < map->uc_NbCobs; i++)
     {
         COL_tdst_Cob* cob = map->ppst_Cobs.Get()[i];
-        if (cob->pst_MaterialTable && cob->uw_UseCount == 0)
-            cob->pst_MaterialTable->ul_UserCount++;
-        cob->uw_UseCount++;
+        CountCob(cob);
         if (cob->uc_Kind == COL_C_TriangleMesh)
         {
             // Streamed data carries the neighbours.
@@ -321,6 +339,18 @@ bool COL_LetGoOfMap(const COL_tdst_ObjectCollision* col, COL_tdst_ColMap* map)
     if (held != HeldMaps().end())
         HeldMaps().erase(held);
     return true;
+}
+
+void COL_KeepSharedMap(const COL_tdst_ColMap* map)
+{
+    CountGivenMaps();
+    const uint32_t address = host::Addr32(map);
+    if (!map || !MapUsers().count(address) || HeldMaps().count(address))
+        return;
+    for (uint32_t i = 0; map->ppst_Cobs && i < map->uc_NbCobs; i++)
+        if (COL_tdst_Cob* cob = map->ppst_Cobs.Get()[i])
+            CountCob(cob);
+    HeldMaps()[address] = Kept;
 }
 
 void COL_ColMap_Init(OBJ_tdst_GameObject* o)

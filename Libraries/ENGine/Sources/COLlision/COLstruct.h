@@ -265,5 +265,10 @@ void COL_CountGivenMap(const COL_tdst_ObjectCollision* col);
 // let go of by an uncounted part is emptied and kept, and they see none);
 // true when it may be freed.
 bool COL_LetGoOfMap(const COL_tdst_ObjectCollision* col, COL_tdst_ColMap* map);
+// Before a copy's own map names the cobs of this map: a loaded map given to
+// objects not prepared yet and held by none has its cobs counted for no one,
+// so the copy letting go of them would free cobs the map still names. Such a
+// map is kept with its cobs counted, and goes with the last object given it.
+void COL_KeepSharedMap(const COL_tdst_ColMap* map);
 // Frees the world's broad phase.
 void COL_BroadPhase_Free(WOR_tdst_World* world);

@@ -121,6 +121,7 @@ void COL_CopyColMap(OBJ_tdst_GameObject* copy, const OBJ_tdst_GameObject* source
     const COL_tdst_ColMap* s = scol ? scol->pst_ColMap.Get() : nullptr;
     if (!s)
         return;
+    COL_KeepSharedMap(s);
     COL_tdst_ColMap* c = COL_AllocColMap(copy);
     *c = *s;
     c->ppst_Cobs = nullptr;

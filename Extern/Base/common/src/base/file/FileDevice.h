@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "Win32.h"
@@ -111,8 +113,9 @@ public:
     // Waits for the request to end, then releases the blocks it still holds.
     virtual ~FileRequest();
 
-    // Until done, cancelled or failed, polling every millisecond; 0 waits
-    // without limit. False when the limit passed first.
+    // Until done, cancelled or failed, woken when the request reaches one of
+    // them, and until the worker has called back and left the request; 0
+    // waits without limit. False when the limit passed first.
     virtual bool Wait(uint32_t milliseconds);
     virtual void ClearCallback();
     virtual void SetCallback(FileCallback callback, uintptr_t argument);
@@ -122,7 +125,8 @@ public:
     virtual void Execute() = 0;
 
     uint32_t GetState() const { return m_ul_State.load(std::memory_order_acquire); }
-    void SetState(uint32_t state) { m_ul_State.store(state, std::memory_order_release); }
+    // An end state (done, cancelled, failed) wakes the waiters.
+    void SetState(uint32_t state);
     bool IsDone() const { return GetState() == State_Done; }
     FileObject* GetFile() const { return m_pFile; }
 
@@ -156,6 +160,9 @@ protected:
     std::vector<CacheBlock*> m_apst_Blocks;
     uint8_t m_b_Sorted = 1;
     std::atomic<uint32_t> m_ul_State{State_Queued};
+    // Guards the step into an end state against a waiter's test of it.
+    std::mutex m_EndLock;
+    std::condition_variable m_Ended;
     uint32_t m_ul_BlockCount;
     FileObject* m_pFile;
 };

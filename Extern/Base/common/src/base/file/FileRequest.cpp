@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 
 #include "base/file/DiskCache.h"
 #include "base/file/FileDevice.h"
@@ -26,27 +27,45 @@ FileRequest::~FileRequest()
     DeleteCriticalSection(&m_st_Lock);
 }
 
+namespace
+{
+bool HasEnded(uint32_t state)
+{
+    return state == FileRequest::State_Done || state == FileRequest::State_Cancelled ||
+           state == FileRequest::State_Failed;
+}
+} // namespace
+
 void FileRequest::WaitUntilFinished()
 {
     Wait(0);
-    // The worker may still be leaving the request's lock after marking it done.
-    EnterCriticalSection(&m_st_Lock);
-    LeaveCriticalSection(&m_st_Lock);
+}
+
+void FileRequest::SetState(uint32_t state)
+{
+    // Stored and announced under the lock: a waiter that sees the end state
+    // is past the announcement, so the request may go as soon as it returns.
+    std::lock_guard<std::mutex> hold(m_EndLock);
+    m_ul_State.store(state, std::memory_order_release);
+    if (HasEnded(state))
+        m_Ended.notify_all();
 }
 
 bool FileRequest::Wait(uint32_t milliseconds)
 {
-    uint32_t waited = 0;
-    for (;;)
     {
-        const uint32_t state = GetState();
-        if (state == State_Done || state == State_Cancelled || state == State_Failed)
-            return true;
-        if (milliseconds && waited >= milliseconds)
+        std::unique_lock<std::mutex> hold(m_EndLock);
+        const auto ended = [this] { return HasEnded(GetState()); };
+        if (!milliseconds)
+            m_Ended.wait(hold, ended);
+        else if (!m_Ended.wait_for(hold, std::chrono::milliseconds(milliseconds), ended))
             return false;
-        Sleep(1);
-        ++waited;
     }
+    // The worker may still be calling back or leaving the request's lock
+    // after marking it done.
+    EnterCriticalSection(&m_st_Lock);
+    LeaveCriticalSection(&m_st_Lock);
+    return true;
 }
 
 void FileRequest::ClearCallback()
