@@ -191,10 +191,10 @@ const OBJ_tdst_GameObject* ObjectAt(const TAB_tdst_PairElem* p, std::ptrdiff_t a
     return (o->ul_StatusFlags & OBJ_C_StatusFlag_Present) ? o : nullptr;
 }
 
+// Inline by force: left a call of its own, the compiler takes it for one
+// without effect (it only loads) and drops it.
 [[gnu::always_inline]] inline void LoadAhead(const TAB_tdst_PairElem* p, const TAB_tdst_PairElem* end)
 {
-    if (end - p > 16 && !TAB_IsFreeOrEmpty(p[16].ul_Ptr))
-        __builtin_prefetch(ObjectOf(p[16].ul_Ptr));
     if (const OBJ_tdst_GameObject* o = ObjectAt(p, 12, end))
     {
         __builtin_prefetch(o->pst_Base.Get());
