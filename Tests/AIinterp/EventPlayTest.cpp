@@ -130,11 +130,18 @@ TEST_F(EventPlayTest, BezierAndSlerpKeys)
     const float a[4] = {0, 0, 0, 1}, b[4] = {0, 0, 1, 0};
     OBJ_tdst_GameObject* r =
         Object({Track(0x0001, {{60, 0x0080, true, fix::KeyQuaternion(a)}, {60, 0x0080, true, fix::KeyQuaternion(b)}})});
+    // They turn the axes only: the matrix keeps its scale and its other flags.
+    MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(r);
+    m->f_ScaleX = 2.0f, m->f_ScaleY = 3.0f, m->f_ScaleZ = 4.0f;
+    m->ul_Type |= MATH_Cul_Scale | MATH_Cul_Translation;
+    const uint32_t type = m->ul_Type;
     Play(r, 0.5f);
-    const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(r);
     EXPECT_NEAR(m->st_X.x, 0.0f, 1e-3);
     EXPECT_NEAR(std::fabs(m->st_X.y), 1.0f, 1e-3);
-    EXPECT_TRUE(m->ul_Type & MATH_Cul_Rotation);
+    EXPECT_EQ(m->ul_Type, type | MATH_Cul_Rotation);
+    EXPECT_EQ(m->f_ScaleX, 2.0f);
+    EXPECT_EQ(m->f_ScaleY, 3.0f);
+    EXPECT_EQ(m->f_ScaleZ, 4.0f);
     // A time curve: speed 2 for the first 0.25 s, then 0: at 0.5 s the key
     // time is 0.5 (of its 1 s), halfway to the next key.
     EventFile curved{60, 0x0080, true, fix::WithTimeCurve(fix::KeyPoints({{0, 0, 0}}), 2.0f, {{0.25f, 0.0f}})};

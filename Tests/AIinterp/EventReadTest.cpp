@@ -377,3 +377,45 @@ TEST_F(ScriptLoadTest, FullRingOverwritesTheOldest)
     EVE_FreeListTracks(list);
 }
 } // namespace
+
+// Each stored form of a rotation key decodes to its quaternion, components in order.
+TEST(EventRead, RotationKeyFormsDecode)
+{
+    struct Case
+    {
+        uint16_t flags;
+        std::vector<uint8_t> values;
+    };
+    auto bytes = [](const auto& values)
+    {
+        std::vector<uint8_t> out(sizeof values);
+        std::memcpy(out.data(), &values, sizeof values);
+        return out;
+    };
+    const float floats[4] = {0.0f, -0.6f, 0.0f, 0.8f};
+    const int16_t i16[4] = {0, -19661, 0, 26214};
+    const int8_t i8[4] = {0, -76, 0, 102};
+    const Case cases[] = {
+        {EVE_C_KeyFlag_Quaternion, bytes(floats)},
+        {EVE_C_KeyFlag_Quaternion | EVE_C_KeyFlag_QuatI16, bytes(i16)},
+        {EVE_C_KeyFlag_Quaternion | EVE_C_KeyFlag_QuatI8, bytes(i8)},
+        // 24-bit magnitudes of 2^-23 with the sign in the top bit.
+        {EVE_C_KeyFlag_Quaternion | EVE_C_KeyFlag_Quat24,
+         {0x00, 0x00, 0x00, 0xCC, 0xCC, 0xCD, 0x00, 0x00, 0x00, 0x66, 0x66, 0x66}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> block(4);
+        const uint16_t size = static_cast<uint16_t>(4 + c.values.size());
+        std::memcpy(block.data(), &size, 2);
+        std::memcpy(block.data() + 2, &c.flags, 2);
+        block.insert(block.end(), c.values.begin(), c.values.end());
+        const EVE_tdst_Event e{1, 0x0080, host::Addr32(block.data())};
+        float q[4];
+        ASSERT_TRUE(EVE_b_GetEventQuaternion(nullptr, &e, 0, q)) << c.flags;
+        EXPECT_NEAR(q[0], 0.0f, 1e-6) << c.flags;
+        EXPECT_NEAR(q[1], -0.6f, 0.005) << c.flags;
+        EXPECT_NEAR(q[2], 0.0f, 1e-6) << c.flags;
+        EXPECT_NEAR(q[3], 0.8f, 0.005) << c.flags;
+    }
+}

@@ -80,6 +80,15 @@ TEST_F(Skeleton, BoundBonesAreChildrenKeptOutOfTheDisplay)
     OBJ_tdst_GameObject** members = nullptr;
     ASSERT_EQ(ANI_GetSkeletonMembers(o, &members), 2u);
     EXPECT_EQ(members[1], m_bones[1]);
+    // One member by index: the same answers, null past the end and without a skeleton.
+    EXPECT_EQ(ANI_pst_GetSkeletonMember(o, 1), m_bones[1]);
+    EXPECT_EQ(ANI_pst_GetSkeletonMember(o, 2), nullptr);
+    EXPECT_EQ(ANI_pst_GetSkeletonMember(m_bones[0], 0), nullptr);
+    ANI_tdst_Anim* a = OBJ_pst_GetAnim(o);
+    const Ptr32<GRP_tdst_Group> skeleton = a->pst_Skeleton;
+    a->pst_Skeleton = nullptr;
+    EXPECT_EQ(ANI_pst_GetSkeletonMember(o, 0), nullptr);
+    a->pst_Skeleton = skeleton;
 }
 
 TEST_F(Skeleton, BonesByChannelIdNeedASkeletonAndAShape)

@@ -76,37 +76,38 @@ void Point(const uint8_t* p, MATH_tdst_Vector* v, bool mirrored)
         v->x = -v->x;
 }
 
+int16_t I16(const uint8_t* p)
+{
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+float Quat24(const uint8_t* b)
+{
+    const float magnitude = float((b[0] & 0x7F) * 65536 + b[1] * 256 + b[2]) * 1.192093e-7f;
+    return (b[0] & 0x80) ? -magnitude : magnitude;
+}
+
+// Each form builds the whole quaternion at once: staged in parts through
+// memory, it would be read back wider than it was written, which stalls.
 void DecodeRotation(const uint8_t* p, uint16_t keyFlags, MATH_tdst_Quaternion* q)
 {
-    float c[4] = {0, 0, 0, 1};
     if (keyFlags & EVE_C_KeyFlag_Matrix)
     {
         MATH_tdst_Matrix m;
         std::memcpy(&m, p, sizeof m);
         MATH_MatrixToQuat(q, &m);
-        return;
     }
-    if (keyFlags & (EVE_C_KeyFlag_QuatI16 | EVE_C_KeyFlag_QuatDelta))
-        for (int i = 0; i < 4; i++)
-        {
-            int16_t v;
-            std::memcpy(&v, p + 2 * i, 2);
-            c[i] = v / 32768.0f;
-        }
+    else if (keyFlags & (EVE_C_KeyFlag_QuatI16 | EVE_C_KeyFlag_QuatDelta))
+        *q = {I16(p) / 32768.0f, I16(p + 2) / 32768.0f, I16(p + 4) / 32768.0f, I16(p + 6) / 32768.0f};
     else if (keyFlags & EVE_C_KeyFlag_QuatI8)
-        for (int i = 0; i < 4; i++)
-            c[i] = static_cast<int8_t>(p[i]) / 127.0f;
+        *q = {static_cast<int8_t>(p[0]) / 127.0f, static_cast<int8_t>(p[1]) / 127.0f,
+              static_cast<int8_t>(p[2]) / 127.0f, static_cast<int8_t>(p[3]) / 127.0f};
     else if (keyFlags & EVE_C_KeyFlag_Quat24)
-        for (int i = 0; i < 4; i++)
-        {
-            const uint8_t* b = p + 3 * i;
-            const float magnitude = float((b[0] & 0x7F) * 65536 + b[1] * 256 + b[2]) * 1.192093e-7f;
-            c[i] = (b[0] & 0x80) ? -magnitude : magnitude;
-        }
+        *q = {Quat24(p), Quat24(p + 3), Quat24(p + 6), Quat24(p + 9)};
     else
-        for (int i = 0; i < 4; i++)
-            c[i] = F32(p + 4 * i);
-    *q = {c[0], c[1], c[2], c[3]};
+        *q = {F32(p), F32(p + 4), F32(p + 8), F32(p + 12)};
 }
 
 // s through the time curve: the integral of the speeds from 0 to s.
@@ -158,6 +159,20 @@ const MATH_tdst_Matrix* ReferenceFor(const EVE_tdst_Track* current, OBJ_tdst_Gam
     return nullptr;
 }
 
+// The rotation written straight into the target's matrix, which keeps its
+// scale and its other flags: going through a matrix of our own and copying
+// its axes would read them back before their writes have landed.
+void SetRotation(MATH_tdst_Matrix* m, const MATH_tdst_Quaternion* q)
+{
+    const float scale[3] = {m->f_ScaleX, m->f_ScaleY, m->f_ScaleZ};
+    const uint32_t type = m->ul_Type;
+    MATH_QuatToMatrix(m, q);
+    m->f_ScaleX = scale[0];
+    m->f_ScaleY = scale[1];
+    m->f_ScaleZ = scale[2];
+    m->ul_Type = type | MATH_Cul_Rotation;
+}
+
 // The object that takes the keys, and the matrix they are written into.
 OBJ_tdst_GameObject* Target(const EVE_tdst_Track* track, uint16_t keyFlags, MATH_tdst_Matrix** matrix)
 {
@@ -167,11 +182,9 @@ OBJ_tdst_GameObject* Target(const EVE_tdst_Track* track, uint16_t keyFlags, MATH
     OBJ_tdst_GameObject* target = driven;
     if (track->uw_Gizmo != EVE_C_NoBone)
     {
-        OBJ_tdst_GameObject** bones = nullptr;
-        const unsigned count = ANI_GetSkeletonMembers(driven, &bones);
-        if (!bones || track->uw_Gizmo >= count || !bones[track->uw_Gizmo])
+        target = ANI_pst_GetSkeletonMember(driven, track->uw_Gizmo);
+        if (!target)
             return nullptr;
-        target = bones[track->uw_Gizmo];
         if ((target->ul_StatusFlags & 0x80000000u) && !ENG_gi_InEventPass)
             return nullptr;
         if (OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(target))
@@ -301,14 +314,14 @@ void EVE_ApplyKeys(EVE_tdst_Track* track, EVE_tdst_TrackState* state, uint32_t i
     }
     else if (HasRotation(flags))
     {
-        MATH_tdst_Matrix r;
-        MTX_SetIdentity(&r);
         const uint8_t* rot = keys;
         MATH_tdst_Quaternion q0;
         DecodeRotation(rot, flags, &q0);
         if (mirrored)
             q0.y = -q0.y, q0.z = -q0.z;
         const bool nHasRotation = end ? true : HasRotation(nFlags);
+        MATH_tdst_Quaternion q;
+        const MATH_tdst_Quaternion* rotation = &q0;
         if (nHasRotation && blend)
         {
             MATH_tdst_Quaternion q1;
@@ -319,15 +332,24 @@ void EVE_ApplyKeys(EVE_tdst_Track* track, EVE_tdst_TrackState* state, uint32_t i
             if (end ? mirrored : nMirrored)
                 q1.y = -q1.y, q1.z = -q1.z;
             // Past the end of the event the end rotation stands as it is.
-            MATH_tdst_Quaternion q = q1;
+            q = q1;
             if (s < d)
                 MATH_QuatSlerp(&q, &q0, &q1, s / d, true);
-            MATH_QuatToMatrix(&r, &q);
+            rotation = &q;
         }
         else if ((flags & EVE_C_KeyFlag_Matrix) && !mirrored)
-            std::memcpy(&r, rot, sizeof r);
+            rotation = nullptr;
+        if (rotation && !reference)
+        {
+            SetRotation(m, rotation);
+            return;
+        }
+        MATH_tdst_Matrix r;
+        MTX_SetIdentity(&r);
+        if (rotation)
+            MATH_QuatToMatrix(&r, rotation);
         else
-            MATH_QuatToMatrix(&r, &q0);
+            std::memcpy(&r, rot, sizeof r);
         if (reference)
         {
             MATH_tdst_Matrix local = r;

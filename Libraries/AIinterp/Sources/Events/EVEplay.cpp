@@ -73,11 +73,7 @@ void RunScript(EVE_tdst_Track* track, EVE_tdst_TrackState* state, const EVE_tdst
         return;
     OBJ_tdst_GameObject* o = EVE_gst_Context.pst_Driven;
     if (o && track->uw_Gizmo != EVE_C_NoBone)
-    {
-        OBJ_tdst_GameObject** bones = nullptr;
-        const unsigned count = ANI_GetSkeletonMembers(o, &bones);
-        o = (bones && track->uw_Gizmo < count) ? bones[track->uw_Gizmo] : nullptr;
-    }
+        o = ANI_pst_GetSkeletonMember(o, track->uw_Gizmo);
     if (!o)
         return;
 

@@ -334,6 +334,12 @@ unsigned ANI_GetSkeletonMembers(const OBJ_tdst_GameObject* object, OBJ_tdst_Game
     return static_cast<unsigned>(s_members.size());
 }
 
+OBJ_tdst_GameObject* ANI_pst_GetSkeletonMember(const OBJ_tdst_GameObject* object, uint32_t index)
+{
+    const ANI_tdst_Anim* a = OBJ_pst_GetAnim(object);
+    return a ? GRP_GetMember(a->pst_Skeleton, index) : nullptr;
+}
+
 void ANI_SetLoadedWords(ANI_tdst_Anim* a, uint32_t player, uint32_t shapes, uint32_t group)
 {
     if (!a)

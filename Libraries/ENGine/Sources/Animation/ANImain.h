@@ -33,6 +33,9 @@ void ANI_CopyAnimation(OBJ_tdst_GameObject* copy, const OBJ_tdst_GameObject* sou
 void ANI_ReferencesToWorld(OBJ_tdst_GameObject* object);
 // The members of the skeleton group in use; returns their count.
 unsigned ANI_GetSkeletonMembers(const OBJ_tdst_GameObject* object, OBJ_tdst_GameObject*** members);
+// One member of the skeleton group in use by its index; null past the end or
+// on a free entry.
+OBJ_tdst_GameObject* ANI_pst_GetSkeletonMember(const OBJ_tdst_GameObject* object, uint32_t index);
 
 #include <cstdint>
 

@@ -204,9 +204,11 @@ void CapturePose(const ANI_tdst_Anim* a, MATH_tdst_Matrix* pose)
 // Blends every bone (bones without hierarchy skipped) with its kept matrix.
 void BlendSkeleton(const ANI_tdst_Anim* a, MATH_tdst_Matrix* kept, float factor, bool blend)
 {
-    for (uint32_t i = 0; i < BoneCount(a); ++i)
+    const GRP_tdst_Group* skeleton = Skeleton(a);
+    const uint32_t count = BoneCount(a);
+    for (uint32_t i = 0; i < count; ++i)
     {
-        OBJ_tdst_GameObject* bone = GRP_GetMember(Skeleton(a), i);
+        OBJ_tdst_GameObject* bone = GRP_GetMember(skeleton, i);
         if (bone && OBJ_pst_GetHierarchy(bone))
             ANI_BlendMatrix(BoneMatrix(bone), kept + i, factor, blend);
     }

@@ -1,6 +1,7 @@
 // The world's object tables and its hierarchy passes.
 #include "WORobjects.h"
 
+#include <cstddef>
 #include <utility>
 
 #include "AIobject.h"
@@ -145,10 +146,13 @@ void WOR_SortScriptTable(TAB_tdst_Table* t)
         e[i].ul_Value &= ~PlacedMark;
 }
 
+static void UpdateHierarchyObject(OBJ_tdst_GameObject* o, int32_t parity);
+
 // Brings the object up to date for this frame: its fathers first, each object
 // once. The mark is set before the fathers are visited, so that a loop of
-// fathers ends instead of recursing for ever.
-static void UpdateHierarchyObject(OBJ_tdst_GameObject* o, int32_t parity)
+// fathers ends instead of recursing for ever. Inline in the pass: only a
+// father that has a father of its own goes through a call.
+[[gnu::always_inline]] inline void UpdateHierarchyInline(OBJ_tdst_GameObject* o, int32_t parity)
 {
     OBJ_MarkPassDone(o, parity, OBJ_C_Mark_HierarchyPass);
     const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o);
@@ -168,17 +172,65 @@ static void UpdateHierarchyObject(OBJ_tdst_GameObject* o, int32_t parity)
         MATH_MulMatrix(OBJ_pst_GetGlobalMatrix(o), &h->st_LocalMatrix, OBJ_pst_GetGlobalMatrix(f));
 }
 
+static void UpdateHierarchyObject(OBJ_tdst_GameObject* o, int32_t parity)
+{
+    UpdateHierarchyInline(o, parity);
+}
+
+// The pass chases pointers from the table entry to the object, its hierarchy
+// record, its father and the matrices: each link is loaded some entries
+// ahead, so that the loads of several entries overlap.
+namespace
+{
+// The object of the entry that many entries ahead, when the pass will read it.
+const OBJ_tdst_GameObject* ObjectAt(const TAB_tdst_PairElem* p, std::ptrdiff_t ahead, const TAB_tdst_PairElem* end)
+{
+    if (end - p <= ahead || TAB_IsFreeOrEmpty(p[ahead].ul_Ptr))
+        return nullptr;
+    const OBJ_tdst_GameObject* o = ObjectOf(p[ahead].ul_Ptr);
+    return (o->ul_StatusFlags & OBJ_C_StatusFlag_Present) ? o : nullptr;
+}
+
+// Inline by force: left a call of its own, the compiler takes it for one
+// without effect (it only loads) and drops it.
+[[gnu::always_inline]] inline void LoadAhead(const TAB_tdst_PairElem* p, const TAB_tdst_PairElem* end)
+{
+    if (const OBJ_tdst_GameObject* o = ObjectAt(p, 12, end))
+    {
+        __builtin_prefetch(o->pst_Base.Get());
+        __builtin_prefetch(o->pst_Matrices.Get());
+    }
+    if (const OBJ_tdst_GameObject* o = ObjectAt(p, 9, end))
+        if (const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o))
+        {
+            __builtin_prefetch(h);
+            __builtin_prefetch(reinterpret_cast<const uint8_t*>(h) + 64);
+        }
+    if (const OBJ_tdst_GameObject* o = ObjectAt(p, 6, end))
+        if (const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o))
+            __builtin_prefetch(h->pst_Father.Get());
+    if (const OBJ_tdst_GameObject* o = ObjectAt(p, 3, end))
+        if (const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o))
+            if (const OBJ_tdst_GameObject* f = h->pst_Father.Get())
+            {
+                __builtin_prefetch(f->pst_Matrices.Get());
+                __builtin_prefetch(f->pst_Matrices.Get() + 1);
+            }
+}
+} // namespace
+
 void WOR_UpdateHierarchy(WOR_tdst_World* w)
 {
     const int32_t parity = w->l_HierarchyParity;
     const TAB_tdst_Table* t = &w->st_HierarchyTable;
     for (TAB_tdst_PairElem *p = TAB_PairTable_First(t), *end = TAB_PairTable_End(t); p < end; p++)
     {
+        LoadAhead(p, end);
         if (TAB_IsFreeOrEmpty(p->ul_Ptr))
             continue;
         OBJ_tdst_GameObject* o = ObjectOf(p->ul_Ptr);
         if ((o->ul_StatusFlags & OBJ_C_StatusFlag_Present) && !OBJ_IsPassDone(o, parity, OBJ_C_Mark_HierarchyPass))
-            UpdateHierarchyObject(o, parity);
+            UpdateHierarchyInline(o, parity);
     }
     w->l_HierarchyParity++;
 }
