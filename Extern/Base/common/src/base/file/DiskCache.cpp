@@ -187,9 +187,9 @@ void DiskCache::Release(CacheBlock* block)
 
 void DiskCache::AddReference(CacheBlock* block)
 {
-    EnterCriticalSection(&m_st_Lock);
+    // The caller's own reference keeps the block from being reused: the
+    // count never passes through 0 here, so the lock is not needed.
     block->m_ul_RefCount.fetch_add(1, std::memory_order_acq_rel);
-    LeaveCriticalSection(&m_st_Lock);
 }
 
 void DiskCache::Forget(FileObject* file)

@@ -12,6 +12,9 @@
 struct PoolBlockStarts
 {
     uint64_t aull_Bits[PoolAllocator::ClassCount][4];
+
+    // Whether 16-byte slot `slot` (below 256) starts a block of class k.
+    constexpr bool IsStart(uint32_t k, uint32_t slot) const { return (aull_Bits[k][slot >> 6] >> (slot & 63)) & 1; }
 };
 
 constexpr PoolBlockStarts MakePoolBlockStarts()
@@ -125,7 +128,7 @@ inline void PoolAllocator::CheckShape(PoolAllocatorPage* page, void* p)
     {
         // offset < 4064: the 16-byte slot is below 254.
         const uint32_t slot = offset >> 4;
-        valid = (g_st_PoolBlockStarts.aull_Bits[size / 16 - 1][slot >> 6] >> (slot & 63)) & 1;
+        valid = g_st_PoolBlockStarts.IsStart(size / 16 - 1, slot);
     }
     if (__builtin_expect(!valid, 0))
         ReportInvalidBlock(address);
@@ -277,7 +280,7 @@ inline void PoolAllocator::CachedFree(void* p)
     const uint32_t b = 16 * cls;
     // A marked block may be free already: that is checked under the lock.
     if (__builtin_expect(k < ClassCount && (offset & 15) == 0 && offset < PoolAllocatorPage::BlockArea &&
-                             ((g_st_PoolBlockStarts.aull_Bits[k][slot >> 6] >> (slot & 63)) & 1) && n < CacheDepth &&
+                             g_st_PoolBlockStarts.IsStart(k, slot) && n < CacheDepth &&
                              t.ul_Generation == PoolCacheLoad(m_ul_Generation) && run->ul_Mark != PoolFreeRun::FreeMark,
                          1))
     {
