@@ -9,6 +9,7 @@
 #include "GEOstruct.h"
 #include "GOBJtypes.h"
 #include "LOAcursor.h"
+#include "MDFarrays.h"
 #include "MDFprivate.h"
 #include "Math/MATHfloat.h"
 #include "Math/MATHmatrix.h"
@@ -158,14 +159,8 @@ void MDF_SnapVertices_Create(OBJ_tdst_GameObject*, MDF_tdst_Modifier* modifier, 
     if (source)
     {
         const auto* from = static_cast<const MDF_tdst_SnapVertices*>(source);
-        s->dst_Pairs = nullptr;
-        if (s->ul_NbPairs && from->dst_Pairs)
-        {
-            const uint32_t bytes = s->ul_NbPairs * static_cast<uint32_t>(sizeof(MDF_tdst_SnapVertex));
-            s->dst_Pairs = static_cast<MDF_tdst_SnapVertex*>(MDF_p_AllocZero(bytes));
-            std::memcpy(s->dst_Pairs, from->dst_Pairs, bytes);
-        }
-        else
+        s->dst_Pairs = MDF_CopyArray(from->dst_Pairs, s->ul_NbPairs);
+        if (!s->dst_Pairs)
             s->ul_NbPairs = 0;
     }
     modifier->p_Data = s;

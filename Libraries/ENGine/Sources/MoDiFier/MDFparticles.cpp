@@ -186,7 +186,9 @@ void Skinned(MDF_tdst_ParticleGenerator* p, const GEO_tdst_Object* g, const OBJ_
     for (uint32_t i = 0; i < skin->uw_NbBones && skin->dpst_Bones; i++)
         if (const GEO_tdst_SkinBone* b = skin->dpst_Bones[i]; b && b->uw_NbWeights && b->uw_Bone >= bones)
             bones = b->uw_Bone + 1u;
-    std::vector<MATH_tdst_Matrix> matrices(bones);
+    // Kept between draws: this runs every frame.
+    static std::vector<MATH_tdst_Matrix> matrices;
+    matrices.resize(bones);
     GEOM_ComputeBoneMatrices(owner, g, matrices.data(), bones);
     if (!Size(p, n))
         return;

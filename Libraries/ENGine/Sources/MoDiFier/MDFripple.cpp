@@ -9,6 +9,7 @@
 #include "LOAcursor.h"
 #include "MATerial/MATdraw.h"
 #include "MATerial/MATstruct.h"
+#include "MDFarrays.h"
 #include "MDFprivate.h"
 #include "MDFvec.h"
 #include "Math/MATHmatrix.h"
@@ -60,15 +61,6 @@ void FreeMask(MDF_tdst_Ripple* r)
         nok::Free(r->puc_MaskCells);
     r->puc_MaskRows = r->puc_MaskCells = nullptr;
     r->ul_MaskRows = r->ul_MaskCells = 0;
-}
-
-uint8_t* CopyBytes(const uint8_t* source, uint32_t n)
-{
-    if (!source || !n)
-        return nullptr;
-    auto* p = static_cast<uint8_t*>(MDF_p_AllocZero(n));
-    std::memcpy(p, source, n);
-    return p;
 }
 
 void Unlink(MDF_tdst_Ripple* r)
@@ -144,8 +136,8 @@ void MDF_Ripple_Create(OBJ_tdst_GameObject* owner, MDF_tdst_Modifier* modifier, 
     }
     // A copy holds its own mask and starts without buffers, outside the list.
     *r = *static_cast<const MDF_tdst_Ripple*>(source);
-    r->puc_MaskRows = CopyBytes(r->puc_MaskRows, r->ul_MaskRows);
-    r->puc_MaskCells = CopyBytes(r->puc_MaskCells, r->ul_MaskCells);
+    r->puc_MaskRows = MDF_CopyArray(r->puc_MaskRows, r->ul_MaskRows);
+    r->puc_MaskCells = MDF_CopyArray(r->puc_MaskCells, r->ul_MaskCells);
     r->pw_A = r->pw_B = nullptr;
     r->puc_Shade = nullptr;
     r->pul_Colours = nullptr;
@@ -180,13 +172,13 @@ uint32_t MDF_Ripple_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor)
     const uint32_t rows = LOA_Cursor_Long(cursor);
     if (!LOA_Cursor_Has(cursor, rows))
         return 0;
-    r->puc_MaskRows = CopyBytes(reinterpret_cast<const uint8_t*>(cursor->pc_Cur), rows);
+    r->puc_MaskRows = MDF_CopyArray(reinterpret_cast<const uint8_t*>(cursor->pc_Cur), rows);
     r->ul_MaskRows = r->puc_MaskRows ? rows : 0;
     LOA_Cursor_Skip(cursor, rows);
     const uint32_t cells = LOA_Cursor_Long(cursor);
     if (!LOA_Cursor_Has(cursor, cells))
         return 0;
-    r->puc_MaskCells = CopyBytes(reinterpret_cast<const uint8_t*>(cursor->pc_Cur), cells);
+    r->puc_MaskCells = MDF_CopyArray(reinterpret_cast<const uint8_t*>(cursor->pc_Cur), cells);
     r->ul_MaskCells = r->puc_MaskCells ? cells : 0;
     LOA_Cursor_Skip(cursor, cells);
     return before - LOA_Cursor_Left(cursor);

@@ -9,6 +9,7 @@
 #include "LOAcursor.h"
 #include "LOAdefs.h"
 #include "MATerial/MATdraw.h"
+#include "MDFarrays.h"
 #include "MDFprivate.h"
 #include "MDFvec.h"
 #include "Math/MATHmatrix.h"
@@ -33,15 +34,6 @@ MDF_tdst_Trail* Data(const MDF_tdst_Modifier* modifier)
 MDF_tdst_TrailSample* Block(const MDF_tdst_Trail* t, uint32_t segment)
 {
     return t->dst_Ring + segment * c_ul_Ring;
-}
-
-template <class T> T* CopyArray(const T* source, uint32_t count)
-{
-    if (!source || !count)
-        return nullptr;
-    T* p = static_cast<T*>(MDF_p_AllocZero(count * uint32_t(sizeof(T))));
-    std::memcpy(p, source, count * sizeof(T));
-    return p;
 }
 
 void FreeArrays(MDF_tdst_Trail* t)
@@ -208,8 +200,8 @@ void MDF_Trail_Create(OBJ_tdst_GameObject* owner, MDF_tdst_Modifier* modifier, c
     t->dst_Segments = nullptr;
     t->dst_Ring = nullptr;
     const auto* s = static_cast<const MDF_tdst_Trail*>(source);
-    t->dst_Segments = CopyArray(s->dst_Segments, s->ul_NumSegments);
-    t->dst_Ring = CopyArray(s->dst_Ring, s->ul_NumSegments * c_ul_Ring);
+    t->dst_Segments = MDF_CopyArray(s->dst_Segments, s->ul_NumSegments);
+    t->dst_Ring = MDF_CopyArray(s->dst_Ring, s->ul_NumSegments * c_ul_Ring);
 }
 
 void MDF_Trail_Destroy(MDF_tdst_Modifier* modifier)

@@ -15,6 +15,7 @@
 #include "LOAcursor.h"
 #include "LOAdefs.h"
 #include "MATerial/MATstruct.h"
+#include "MDFarrays.h"
 #include "MDFglow.h"
 #include "MDFnoise.h"
 #include "MDFprivate.h"
@@ -776,18 +777,9 @@ void MDF_TriggeredEffect_Create(OBJ_tdst_GameObject*, MDF_tdst_Modifier* modifie
         d->apul_SavedPalette[0] = d->apul_SavedPalette[1] = nullptr;
         d->aul_SavedCount[0] = d->aul_SavedCount[1] = 0;
         // The path is the copy's own too: the source may go first.
-        if (d->dst_Nodes && d->ul_NodeCount)
-        {
-            const size_t bytes = size_t{d->ul_NodeCount} * sizeof(MDF_tdst_EffectPathNode);
-            auto* nodes = static_cast<MDF_tdst_EffectPathNode*>(MDF_p_AllocZero(static_cast<uint32_t>(bytes)));
-            std::memcpy(nodes, d->dst_Nodes.Get(), bytes);
-            d->dst_Nodes = nodes;
-        }
-        else
-        {
-            d->dst_Nodes = nullptr;
+        d->dst_Nodes = MDF_CopyArray(d->dst_Nodes.Get(), d->ul_NodeCount);
+        if (!d->dst_Nodes)
             d->ul_NodeCount = 0;
-        }
         for (Ptr32<OBJ_tdst_GameObject>& o : d->apst_Particle)
             o = o ? DuplicateParticles(o.Get()) : nullptr;
     }
