@@ -88,7 +88,10 @@ template <class T> T* GFX_New()
 }
 
 // The runtime's 15-bit generator as 0..1, and a + (b - a) times that.
-float GFX_Rand01();
+inline float GFX_Rand01()
+{
+    return MTH_RandRange(0.0f, 1.0f);
+}
 inline float GFX_RandIn(float a, float b)
 {
     return MTH_RandRange(a, b);
