@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr float GFX_C_Pi = 3.14159265f;
-
 void GFX_QuadTriangles(int32_t t, int32_t a, int32_t b, int32_t c, int32_t d)
 {
     // (a, b, c) and (c, d, a) with the UVs of the same indices.

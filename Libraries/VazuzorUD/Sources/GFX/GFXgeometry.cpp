@@ -225,11 +225,6 @@ void GFX_Viewport(float* x, float* y, float* w, float* h)
     *y = c->f_CenterY - *h * 0.5f;
 }
 
-float GFX_Rand01()
-{
-    return static_cast<float>(host::Rand()) / 32767.0f;
-}
-
 bool GFX_EngineRuns()
 {
     return ENG_gi_LoopRunning != 0;

@@ -362,7 +362,6 @@ namespace
 {
 constexpr int32_t GFX_C_MaxRays = 128;
 constexpr uint32_t GFX_C_RaysAsGiven = 0x4;
-constexpr float GFX_C_Pi = 3.14159265f;
 
 struct GFX_tdst_Ray
 {

@@ -205,8 +205,8 @@ void GFX_MapPalette(GFX_tdst_Map* m, MTL_tdst_Layer* map)
                 m->f_PulseTimer = GFX_C_MapPulse;
                 m->uc_PulseSlot = GFX_C_MapNoPulse;
             }
-            else if (slot < 32 && 1.0f - m->f_PulseTimer / GFX_C_MapPulse <
-                                      std::fabs(std::sin(m->f_PulseTimer * 4.0f * 3.14159265f)))
+            else if (slot < 32 &&
+                     1.0f - m->f_PulseTimer / GFX_C_MapPulse < std::fabs(std::sin(m->f_PulseTimer * 4.0f * GFX_C_Pi)))
                 std::memcpy(colours + 8 * slot, GFX_MapSet(m, false), 8 * sizeof(uint32_t));
         }
         DISP_gpst_Current->st_Driver.pfnl_Request(DISP_C_Request_ReloadPalette,

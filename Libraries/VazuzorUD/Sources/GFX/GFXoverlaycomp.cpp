@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr float GFX_C_TwoPi = 6.28318531f;
 constexpr uint32_t GFX_C_Grey = 0x808080u;
 
 float GFX_Clamp01(float v)

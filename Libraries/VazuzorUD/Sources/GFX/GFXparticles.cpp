@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr float GFX_C_Pi = 3.14159265f;
 constexpr float GFX_C_Step60 = 1.0f / 60.0f;
 constexpr float GFX_C_Slice = 0.02f;
 constexpr float GFX_C_NoFloor = -1e11f;

@@ -11,6 +11,10 @@
 #include "Math/MATHvector.h"
 #include "PCClock.h"
 
+// Pi and 2 pi as the effect types compute with them.
+inline constexpr float GFX_C_Pi = 3.14159265f;
+inline constexpr float GFX_C_TwoPi = 2.0f * GFX_C_Pi;
+
 // Parameter descriptor bits; the low 12 bits are the field's byte position.
 inline constexpr uint16_t GFX_C_ParamByte = 0x1000;
 inline constexpr uint16_t GFX_C_ParamWord = 0x2000;
@@ -84,7 +88,10 @@ template <class T> T* GFX_New()
 }
 
 // The runtime's 15-bit generator as 0..1, and a + (b - a) times that.
-float GFX_Rand01();
+inline float GFX_Rand01()
+{
+    return MTH_RandRange(0.0f, 1.0f);
+}
 inline float GFX_RandIn(float a, float b)
 {
     return MTH_RandRange(a, b);

@@ -13,8 +13,6 @@
 
 namespace
 {
-constexpr float GFX_C_Pi = 3.14159265f;
-
 // Pixel x, y at a depth into the shared geometry's vertex v.
 void GFX_ScreenPoint(int32_t v, float x, float y, float depth, const VIEW_tdst_Camera* camera)
 {

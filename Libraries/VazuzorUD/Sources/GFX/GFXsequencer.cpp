@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr float GFX_C_TwoPi = 6.2831855f;
-
 // The driver slots the sequencer drives.
 constexpr ScreenEffectId GFX_C_SlotFade = 1;
 constexpr ScreenEffectId GFX_C_SlotGlowFade = 5;

@@ -52,11 +52,6 @@ bool PRT_SetFinished(const PRT_tdst_Set* s)
 }
 } // namespace
 
-float PRT_Rand01()
-{
-    return static_cast<float>(host::Rand()) / 32767.0f;
-}
-
 PRT_tdst_Generator* PRT_GetGenerator(OBJ_tdst_GameObject* o)
 {
     const VIS_tdst_Visual* v = o ? OBJ_pst_GetVisual(o) : nullptr;

@@ -18,7 +18,10 @@ inline float PRT_Rand(float a, float b)
 {
     return MTH_RandRange(a, b);
 }
-float PRT_Rand01();
+inline float PRT_Rand01()
+{
+    return MTH_RandRange(0.0f, 1.0f);
+}
 
 // The instance the object's visual holds (made when missing), brought up to
 // date with the generator; null when the object shows no generator.
