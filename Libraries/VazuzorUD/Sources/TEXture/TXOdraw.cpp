@@ -93,12 +93,17 @@ void TXO_Draw(OBJ_tdst_GameObject* o)
 
     GOBJ_tdst_Object* material = OBJ_pst_GetVisual(TXO_pst_FontContext())->pst_Material;
     const int32_t subs = SubMaterialCount(material);
-    std::vector<const TXO_tdst_Font*> fonts(subs);
+    // A lookup may append a font and move the table: each font is kept by
+    // its place in the table and found there once all are looked up.
+    int32_t at[MaxSubMaterials];
     for (int32_t i = 0; i < subs; ++i)
-        fonts[i] = TXO_GetFontOfMaterial(material, i);
-    // Fonts may have been appended: the lookups above are the ones to keep.
+    {
+        const TXO_tdst_Font* f = TXO_GetFontOfMaterial(material, i);
+        at[i] = f ? static_cast<int32_t>(f - TXO_gdst_Fonts.Get()) : -1;
+    }
+    const TXO_tdst_Font* fonts[MaxSubMaterials];
     for (int32_t i = 0; i < subs; ++i)
-        fonts[i] = TXO_GetFontOfMaterial(material, i);
+        fonts[i] = at[i] >= 0 ? TXO_gdst_Fonts.Get() + at[i] : nullptr;
     std::vector<std::vector<Quad>> quads(subs);
 
     if (!t->dl_Quads)
