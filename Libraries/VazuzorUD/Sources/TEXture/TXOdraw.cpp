@@ -45,12 +45,6 @@ int32_t SubMaterialCount(const GOBJ_tdst_Object* material)
     return 1;
 }
 
-const TXO_tdst_Glyph& GlyphOf(const TXO_tdst_Font* f, uint32_t c)
-{
-    c &= 0xFF;
-    return f->ast_Glyph[c < 32 ? 0 : c - 32];
-}
-
 // Visible letters of a string: the shown range, never past the letter array.
 void ShownRange(const TXO_tdst_TextObject* t, const TXO_tdst_String& s, int32_t* first, int32_t* count)
 {
@@ -93,12 +87,17 @@ void TXO_Draw(OBJ_tdst_GameObject* o)
 
     GOBJ_tdst_Object* material = OBJ_pst_GetVisual(TXO_pst_FontContext())->pst_Material;
     const int32_t subs = SubMaterialCount(material);
-    std::vector<const TXO_tdst_Font*> fonts(subs);
+    // A lookup may append a font and move the table: each font is kept by
+    // its place in the table and found there once all are looked up.
+    int32_t at[MaxSubMaterials];
     for (int32_t i = 0; i < subs; ++i)
-        fonts[i] = TXO_GetFontOfMaterial(material, i);
-    // Fonts may have been appended: the lookups above are the ones to keep.
+    {
+        const TXO_tdst_Font* f = TXO_GetFontOfMaterial(material, i);
+        at[i] = f ? static_cast<int32_t>(f - TXO_gdst_Fonts.Get()) : -1;
+    }
+    const TXO_tdst_Font* fonts[MaxSubMaterials];
     for (int32_t i = 0; i < subs; ++i)
-        fonts[i] = TXO_GetFontOfMaterial(material, i);
+        fonts[i] = at[i] >= 0 ? TXO_gdst_Fonts.Get() + at[i] : nullptr;
     std::vector<std::vector<Quad>> quads(subs);
 
     if (!t->dl_Quads)
@@ -138,7 +137,7 @@ void TXO_Draw(OBJ_tdst_GameObject* o)
             const int32_t sub = static_cast<int32_t>((s.ul_Background >> 8) & 0xFF) % subs;
             if (const TXO_tdst_Font* f = fonts[sub])
             {
-                const TXO_tdst_Glyph& g = GlyphOf(f, s.ul_Background);
+                const TXO_tdst_Glyph& g = TXO_GlyphOf(f, s.ul_Background);
                 const float x = s.f_X, y = s.f_Y, b = s.f_Border;
                 quads[sub].push_back({(x + s.f_Left - b) * screenW, (1.0f - (y + s.f_Top - b)) * screenH,
                                       (x + s.f_Right + b) * screenW, (1.0f - (y + s.f_Bottom + b)) * screenH, g.f_U0,
@@ -161,7 +160,7 @@ void TXO_Draw(OBJ_tdst_GameObject* o)
                 y -= l.w_H * 0.5f;
             if (l.ul_Code & TXO_C_Letter_WholeY)
                 y -= l.w_H;
-            const TXO_tdst_Glyph& g = GlyphOf(f, l.ul_Code);
+            const TXO_tdst_Glyph& g = TXO_GlyphOf(f, l.ul_Code);
             quads[sub].push_back({x, y, x + l.w_W, y + l.w_H, g.f_U0, g.f_U1, g.f_V0, g.f_V1, l.ul_Color, s.f_Z, i});
         }
     }

@@ -70,13 +70,6 @@ void FormatFloat(char* out, size_t size, float value, int32_t decimals)
 {
     std::snprintf(out, size, "%.*f", std::clamp(decimals, 0, MaxDecimals), static_cast<double>(value));
 }
-
-// The glyph of a letter's character: codes below 32 use glyph 0.
-const TXO_tdst_Glyph& GlyphOf(const TXO_tdst_Font* f, uint32_t code)
-{
-    const uint32_t c = code & TXO_C_Letter_Char;
-    return f->ast_Glyph[c < 32 ? 0 : c - 32];
-}
 } // namespace
 
 void TXO_ResizeString(TXO_tdst_TextObject* t, int32_t n, int32_t count)
@@ -452,7 +445,7 @@ void TXO_SetLettersSize(const OBJ_tdst_GameObject* o, int32_t n, int32_t positio
             continue;
         }
         const TXO_tdst_Font* f = TXO_GetFont(e.t, static_cast<int32_t>((x.ul_Code & TXO_C_Letter_Font) >> 8));
-        const TXO_tdst_Glyph* g = f ? &GlyphOf(f, x.ul_Code) : nullptr;
+        const TXO_tdst_Glyph* g = f ? &TXO_GlyphOf(f, x.ul_Code) : nullptr;
         if (width < 0.0f)
         {
             if (!g)
@@ -521,7 +514,7 @@ void TXO_SetMeshText(const OBJ_tdst_GameObject* o, const char* text, int32_t max
     GEO_tdst_Triangle* tris = el.dst_Triangles.Get();
     for (int32_t k = 0; k < written; ++k)
     {
-        const TXO_tdst_Glyph& gl = GlyphOf(font, letters.get()[k].ul_Code);
+        const TXO_tdst_Glyph& gl = TXO_GlyphOf(font, letters.get()[k].ul_Code);
         const float uA = gl.f_U0, uB = gl.f_U1, vA = gl.f_V0, vB = gl.f_V1;
         const GEO_tdst_Triangle& a = tris[2 * k];
         const GEO_tdst_Triangle& b = tris[2 * k + 1];

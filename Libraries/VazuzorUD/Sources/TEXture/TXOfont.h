@@ -24,6 +24,13 @@ struct TXO_tdst_Font
     uint16_t uw_Height;
 };
 
+// The glyph of a character code (its low byte): codes below 32 use glyph 0.
+inline const TXO_tdst_Glyph& TXO_GlyphOf(const TXO_tdst_Font* font, uint32_t code)
+{
+    const uint32_t c = code & 0xFF;
+    return font->ast_Glyph[c < 32 ? 0 : c - 32];
+}
+
 extern Ptr32<TXO_tdst_Font> TXO_gdst_Fonts;
 extern int32_t TXO_gl_FontCount;
 
