@@ -196,8 +196,10 @@ uint32_t BoneCount(const ANI_tdst_Anim* a)
 
 void CapturePose(const ANI_tdst_Anim* a, MATH_tdst_Matrix* pose)
 {
-    for (uint32_t i = 0; i < BoneCount(a); ++i)
-        if (OBJ_tdst_GameObject* bone = GRP_GetMember(Skeleton(a), i))
+    const GRP_tdst_Group* skeleton = Skeleton(a);
+    const uint32_t count = BoneCount(a);
+    for (uint32_t i = 0; i < count; ++i)
+        if (OBJ_tdst_GameObject* bone = GRP_GetMember(skeleton, i))
             MTX_Copy(pose + i, BoneMatrix(bone));
 }
 
