@@ -137,13 +137,19 @@ float ToPlayerTime(const ANI_tdst_Channel* c, float unconsumed)
     return c->f_Speed != 0.0f ? unconsumed * ANI_C_Frequency / c->f_Speed : 0.0f;
 }
 
+// The root tracks: track 0, and track 1 when it drives the root too (a
+// bone's track 1 plays).
+uint16_t RootTrackCount(const EVE_tdst_ListTracksData* data)
+{
+    return (data->uw_NumTracks > 1 && data->pst_AllTracks.Get()[1].uw_Gizmo == EVE_C_NoBone) ? 2 : 1;
+}
+
 // Root tracks only: the data's track count is lowered for the play.
 bool PlayRootTracks(OBJ_tdst_GameObject* o, ANI_tdst_Channel* c, float time, float* unconsumed)
 {
     EVE_tdst_ListTracksData* data = c->st_Tracks.pst_Data;
     const uint16_t count = data->uw_NumTracks;
-    const EVE_tdst_Track* tracks = data->pst_AllTracks;
-    const uint16_t roots = (count > 1 && tracks[1].uw_Gizmo == EVE_C_NoBone) ? 2 : 1;
+    const uint16_t roots = RootTrackCount(data);
     data->uw_NumTracks = count < roots ? count : roots;
     const bool ended = PlayList(o, c, time, unconsumed);
     data->uw_NumTracks = count;
@@ -155,11 +161,7 @@ bool PlayRootTracks(OBJ_tdst_GameObject* o, ANI_tdst_Channel* c, float time, flo
 bool PlayBonesOnly(OBJ_tdst_GameObject* o, ANI_tdst_Channel* c, float time, float* unconsumed)
 {
     EVE_tdst_TrackState* states = c->st_Tracks.pst_States;
-    // The root tracks: track 0, and track 1 when it drives the root too (a
-    // bone's track 1 plays).
-    const EVE_tdst_ListTracksData* data = c->st_Tracks.pst_Data;
-    const bool twoRoots = data->uw_NumTracks > 1 && data->pst_AllTracks.Get()[1].uw_Gizmo == EVE_C_NoBone;
-    uint32_t n = twoRoots ? 2 : 1;
+    uint32_t n = RootTrackCount(c->st_Tracks.pst_Data);
     if (n > c->st_Tracks.uw_NumStates)
         n = c->st_Tracks.uw_NumStates;
     uint16_t kept[2] = {0, 0};
@@ -196,8 +198,10 @@ uint32_t BoneCount(const ANI_tdst_Anim* a)
 
 void CapturePose(const ANI_tdst_Anim* a, MATH_tdst_Matrix* pose)
 {
-    for (uint32_t i = 0; i < BoneCount(a); ++i)
-        if (OBJ_tdst_GameObject* bone = GRP_GetMember(Skeleton(a), i))
+    const GRP_tdst_Group* skeleton = Skeleton(a);
+    const uint32_t count = BoneCount(a);
+    for (uint32_t i = 0; i < count; ++i)
+        if (OBJ_tdst_GameObject* bone = GRP_GetMember(skeleton, i))
             MTX_Copy(pose + i, BoneMatrix(bone));
 }
 
