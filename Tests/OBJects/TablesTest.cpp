@@ -1,6 +1,8 @@
 // Object tables: activation, display, detach, pass marks, script order and status flags.
 #include <algorithm>
 
+#include "AIfactory.h"
+#include "AIstruct.h"
 #include "OBJgameobject.h"
 #include "OBJtables.h"
 #include "ObjTestSupport.h"
@@ -195,6 +197,20 @@ TEST_F(TablesTest, ChildrenAndWorldMoves)
     EXPECT_TRUE(InTable(m_world->st_AllWorldObjects, father)) << "only run-time copies move tables";
     WOR_DestroyTables(other);
     nok::Free(other);
+}
+
+TEST_F(TablesTest, DetachFromTheSuperWorldLetsGoOfTheFactoryRecord)
+{
+    OBJ_tdst_GameObject* o = MakeInWorld(0x1000 | OBJ_C_IdentityFlag_ExtendedObject | OBJ_C_IdentityFlag_AI);
+    auto* instance = new AI_tdst_Instance{};
+    auto* record = new AI_tdst_FactoryData{};
+    instance->pst_FactoryData = record;
+    o->pst_Extended->pst_Ai = instance;
+    OBJ_DetachFromWorld(m_world, o);
+    EXPECT_EQ(instance->pst_FactoryData.Get(), nullptr);
+    o->pst_Extended->pst_Ai = nullptr;
+    delete record;
+    delete instance;
 }
 
 TEST_F(TablesTest, PresenceFollowsTheWorldRefCount)

@@ -1,6 +1,7 @@
 // Object tables: activation, display and world membership.
 #include "OBJtables.h"
 
+#include "AIfactory.h"
 #include "AIobject.h"
 #include "ANImain.h"
 #include "MDFmodifier.h"
@@ -211,6 +212,8 @@ void OBJ_DetachFromWorld(WOR_tdst_World* w, OBJ_tdst_GameObject* o)
             o->ul_StatusFlags &= ~OBJ_C_StatusFlag_Visible;
     }
     o->ul_StatusFlags |= OBJ_C_StatusFlag_Hidden | OBJ_C_StatusFlag_Deactivated;
+    if (o->pst_Extended && o->pst_Extended->pst_Ai)
+        AI_DetachFactoryRecord(o->pst_Extended->pst_Ai);
 }
 
 uint32_t OBJ_GetChildren(WOR_tdst_World* w, const OBJ_tdst_GameObject* father, OBJ_tdst_GameObject** array,
