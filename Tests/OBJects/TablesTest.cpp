@@ -2,11 +2,13 @@
 #include <algorithm>
 
 #include "AIfactory.h"
+#include "AIobject.h"
 #include "AIstruct.h"
 #include "OBJgameobject.h"
 #include "OBJtables.h"
 #include "ObjTestSupport.h"
 #include "WORobjects.h"
+#include "WORportal.h"
 #include "base/memory/Allocator.h"
 
 namespace
@@ -211,6 +213,30 @@ TEST_F(TablesTest, DetachFromTheSuperWorldLetsGoOfTheFactoryRecord)
     o->pst_Extended->pst_Ai = nullptr;
     delete record;
     delete instance;
+}
+
+TEST_F(TablesTest, TheMainActorForgetsItsLoadZoneWhenItChangesWorld)
+{
+    WOR_tdst_World* other = WOR_AllocWorld();
+    WOR_InitWorld(other, 10, 0);
+    OBJ_tdst_GameObject* anchor = Make(0);
+    anchor->pst_World = other;
+    OBJ_tdst_GameObject* hero = MakeInWorld(0x1000);
+    OBJ_tdst_GameObject* bystander = MakeInWorld(0x1000);
+    WOR_tdst_Portal zone{};
+    AI_gapst_MainActors[0] = hero;
+
+    WOR_gpst_ApproachedPortal = &zone;
+    OBJ_SetWorldFromObject(bystander, anchor);
+    EXPECT_EQ(WOR_gpst_ApproachedPortal, &zone) << "only the main actor's zone is forgotten";
+    OBJ_SetWorldFromObject(hero, anchor);
+    EXPECT_EQ(WOR_gpst_ApproachedPortal, nullptr);
+    EXPECT_EQ(hero->pst_World.Get(), other);
+
+    AI_gapst_MainActors[0] = nullptr;
+    WOR_gpst_ApproachedPortal = nullptr;
+    WOR_DestroyTables(other);
+    nok::Free(other);
 }
 
 TEST_F(TablesTest, PresenceFollowsTheWorldRefCount)

@@ -6,6 +6,7 @@
 #include "ANImain.h"
 #include "MDFmodifier.h"
 #include "WORobjects.h"
+#include "WORportal.h"
 #include "WORstruct.h"
 #include "base/memory/Allocator.h"
 
@@ -247,6 +248,9 @@ void OBJ_SetWorldFromObject(OBJ_tdst_GameObject* o, const OBJ_tdst_GameObject* o
         if (!TAB_PairTable_Find(&to->st_AllWorldObjects, host::Addr32(o)))
             TAB_PairTable_Append(&to->st_AllWorldObjects, host::Addr32(o), o->ul_IdentityFlags);
     }
+    // The load zone being approached belongs to the world the actor leaves.
+    if (o == AI_gapst_MainActors[0])
+        WOR_gpst_ApproachedPortal = nullptr;
     o->pst_World = to;
 }
 
