@@ -214,7 +214,23 @@ TEST(EventRead, CompressedKeysAreExpanded)
     p = Block(q.E(0, 0));
     EXPECT_EQ(I16At(p, 4), 0);
     EXPECT_EQ(I16At(p, 6), 32767);
-    EXPECT_EQ(I16At(p, 8), -32767);
+    EXPECT_EQ(I16At(p, 8), -32766);
+}
+
+// Components are stored as value x 32767 + 0.5, truncated toward zero.
+TEST(EventRead, QuaternionComponentsAddAHalfAndTruncate)
+{
+    const float q[4] = {-0.3f, 0.3f, -0.7f, 0.5f};
+    fix::EventTrackFile t;
+    t.KeySize = 64;
+    t.Events = {{1, 0x0080, true, fix::KeyQuaternion(q)},
+                {1, 0x0080, true, fix::KeyCompressedRotation(0x0080, -16384, 0, 0)}};
+    const DataHolder d(Read(fix::WriteEventList({false, 0, {t}})));
+    const uint8_t* p = Block(d.E(0, 0));
+    const int16_t expected[4] = {-9829, 9830, -22936, 16384};
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(I16At(p, 4 + 2 * i), expected[i]) << i;
+    EXPECT_EQ(I16At(Block(d.E(0, 1)), 4), -16383) << "a compressed rotation is stored the same way";
 }
 
 TEST_F(ScriptLoadTest, MirroredEventSharesTheBlockItNames)

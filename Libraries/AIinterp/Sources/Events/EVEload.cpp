@@ -49,15 +49,16 @@ EVE_tdst_ListTracksData* s_pst_Reading = nullptr;
     PCApp_Assert(1, EVELOAD_SOURCE, line, "0", message, key, 1);
 }
 
-// A quaternion component as i16 (x 32767, rounded); the file's floats may
-// be anything, and a component lies in [-1, 1].
+// A quaternion component as i16: x 32767, plus a half, truncated (so
+// negatives move up), as stored files expect. The file's floats may be
+// anything, and a component lies in [-1, 1].
 int16_t ToI16(float v)
 {
     if (!(v >= -1.0f))
         v = v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
     else if (v > 1.0f)
         v = 1.0f;
-    return static_cast<int16_t>(v * 32767.0f + (v < 0.0f ? -0.5f : 0.5f));
+    return static_cast<int16_t>(v * 32767.0f + 0.5f);
 }
 
 // Where one track's key values go, and how much room is left there.
