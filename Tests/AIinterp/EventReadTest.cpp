@@ -233,6 +233,27 @@ TEST(EventRead, QuaternionComponentsAddAHalfAndTruncate)
     EXPECT_EQ(I16At(Block(d.E(0, 1)), 4), -16383) << "a compressed rotation is stored the same way";
 }
 
+// With byte durations and shared flags, events after the first are one byte.
+TEST(EventRead, OneByteEventsAtTheEndOfTheResourceAreRead)
+{
+    fix::EventTrackFile t;
+    t.Flags = 0x0200 | 0x0800;
+    t.Events = {{4, 0x0004, true, {}}, {5, 0, false, {}}, {6, 0, false, {}}, {7, 0, false, {}}};
+    for (bool versioned : {false, true})
+    {
+        SCOPED_TRACE(versioned);
+        const Bytes file = fix::WriteEventList({versioned, 0, {t}});
+        const DataHolder d(Read(file));
+        ASSERT_EQ(d.T(0).uw_NumEvents, 4);
+        EXPECT_EQ(d.E(0, 3).uw_NumFrames, 7);
+        EXPECT_EQ(d.E(0, 3).uw_Flags, 0);
+        // One event more than the bytes hold is still refused.
+        Bytes more = file;
+        more[more.size() - 4 - (versioned ? 4 : 2) - 4] = 5; // the count's low byte
+        EXPECT_THROW(Read(more), FatalError);
+    }
+}
+
 TEST_F(ScriptLoadTest, MirroredEventSharesTheBlockItNames)
 {
     // Track 2 event 5 holds the keys that track 0 event 0 mirrors.
