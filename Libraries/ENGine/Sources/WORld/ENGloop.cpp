@@ -298,7 +298,7 @@ void ENG_InputCallback()
 
 void ENG_ReenableGameActions()
 {
-    INO_gul_GameActionEnableMask = 0xFFFFFFFF;
+    JoyEnableMask = 0xFFFFFFFF;
 }
 
 int32_t ENG_IsActivePad(int32_t pad)
