@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 struct OBJ_tdst_GameObject;
@@ -149,6 +150,61 @@ template <> struct AI_ResultOf<AI_Code>
     }
 };
 
+// Whether the work's parameters and result are what the list's words say
+// (pointers to a vector, const or not, count as one kind): a row whose words
+// do not fit its function does not build.
+template <class T> using AI_Bare = std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<T>>>;
+template <class P, class Q>
+constexpr bool AI_SameKind = std::is_pointer_v<P> == std::is_pointer_v<Q> && std::is_same_v<AI_Bare<P>, AI_Bare<Q>>;
+template <class A> using AI_PassType = decltype(A::Pass(std::declval<typename A::Type&>()));
+template <class R> struct AI_ResultType
+{
+    using Type = typename R::Type;
+};
+template <> struct AI_ResultType<AI_Bool>
+{
+    using Type = int32_t;
+};
+template <> struct AI_ResultType<AI_Code>
+{
+    using Type = int32_t;
+};
+template <class Params, class Kinds, std::size_t... I> constexpr bool AI_SameKinds(std::index_sequence<I...>)
+{
+    return (AI_SameKind<std::tuple_element_t<I, Params>, std::tuple_element_t<I, Kinds>> && ...);
+}
+template <class F, class R, class... A> struct AI_FitsList : std::false_type
+{
+};
+template <class Ret, class... P, class R, class... A> struct AI_FitsList<Ret (*)(P...), R, A...>
+{
+    static constexpr bool Results()
+    {
+        if constexpr (std::is_same_v<R, AI_Nothing>)
+            return true;
+        else if constexpr (std::is_same_v<R, AI_Vector>)
+            return std::is_same_v<Ret, void> || std::is_same_v<Ret, MATH_tdst_Vector*>;
+        else
+            return std::is_same_v<Ret, typename AI_ResultType<R>::Type>;
+    }
+    static constexpr bool Params()
+    {
+        if constexpr (std::is_same_v<R, AI_Vector>)
+        {
+            if constexpr (sizeof...(P) != sizeof...(A) + 1)
+                return false;
+            else
+                return AI_SameKinds<std::tuple<P...>, std::tuple<AI_PassType<A>..., MATH_tdst_Vector*>>(
+                    std::index_sequence_for<P...>{});
+        }
+        else if constexpr (sizeof...(P) != sizeof...(A))
+            return false;
+        else
+            return AI_SameKinds<std::tuple<P...>, std::tuple<AI_PassType<A>...>>(std::index_sequence_for<P...>{});
+    }
+    static constexpr bool value = Results() && Params();
+};
+
 // The evaluator of a built-in whose work is Work: the target first when the
 // built-in uses it, then the arguments from the last (on top) to the first,
 // the work, the result pushed, the next node.
@@ -156,6 +212,7 @@ template <class R, class... A> struct AI_Eval
 {
     template <auto Work> static AI_tdst_Node* Run(AI_tdst_Node* node)
     {
+        static_assert(AI_FitsList<decltype(Work), R, A...>::value, "the list's words do not fit the work");
         return Take<Work>(node, std::index_sequence_for<A...>{});
     }
 
