@@ -314,7 +314,7 @@ template <class R, class... A> struct Agreement
             else
                 AI_PushValue(p.Words, p.Type);
         }
-        const uint32_t code = bt::Run({{bt::Builtin(id)}});
+        const uint32_t code = bt::RunNodes({{bt::Builtin(id)}});
         Outcome byEvaluator;
         if (AI_ul_ValueStackDepth() == 1)
         {

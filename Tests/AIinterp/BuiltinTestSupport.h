@@ -57,7 +57,7 @@ inline Nodes Vec(const MATH_tdst_Vector& v)
 inline AI_tdst_Node g_Nodes[512];
 
 // Joins the pieces, ends the list and runs it; the run's result.
-inline uint32_t Run(std::initializer_list<Nodes> pieces)
+inline uint32_t RunNodes(std::initializer_list<Nodes> pieces)
 {
     AI_tdst_Node* p = g_Nodes;
     for (const Nodes& piece : pieces)
