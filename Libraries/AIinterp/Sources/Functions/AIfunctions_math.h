@@ -38,6 +38,8 @@ void AI_MATHVecSetLength(MATH_tdst_Vector* v, float length);
 int32_t AI_MATHVecIsZero(const MATH_tdst_Vector* v);
 int32_t AI_MATHVecIsZeroTol(const MATH_tdst_Vector* v, float tolerance);
 int32_t AI_MATHVecEqual(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, float tolerance);
+// 1 when a and b differ by at most the tolerance in each of x, y and z.
+int32_t AI_DYNVectorsEqual(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, float tolerance);
 MATH_tdst_Vector* AI_MATHVecLerp(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, float t, MATH_tdst_Vector* out);
 MATH_tdst_Vector* AI_MATHVecSlerp(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, float t,
                                   MATH_tdst_Vector* out);

@@ -147,9 +147,14 @@ int32_t AI_MATHVecIsZeroTol(const MATH_tdst_Vector* v, float tolerance)
     return EachAtMost(*v, tolerance) ? 1 : 0;
 }
 
-int32_t AI_MATHVecEqual(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, float tolerance)
+int32_t AI_DYNVectorsEqual(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, float tolerance)
 {
     return EachAtMost(Sub(*a, *b), tolerance) ? 1 : 0;
+}
+
+int32_t AI_MATHVecEqual(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, float tolerance)
+{
+    return AI_DYNVectorsEqual(a, b, tolerance);
 }
 
 MATH_tdst_Vector* AI_MATHVecLerp(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, float t, MATH_tdst_Vector* out)
