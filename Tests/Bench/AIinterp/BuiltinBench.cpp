@@ -69,7 +69,7 @@ Sums Inline(float seed)
         const float angle = cosine >= 1.0f ? 0.0f : (cosine <= -1.0f ? 3.1415927f : std::acos(cosine));
         const float d = w.x * n.x + w.y * n.y + w.z * n.z;
         const MATH_tdst_Vector p = {n.x * d, n.y * d, n.z * d};
-        const float r = 0.5f * static_cast<float>(AI_i_RoundFloat(f * 10.0f * (1.0f / 0.5f)));
+        const float r = 0.5f * static_cast<float>(AI_MATHRoundHalfEven(f * 10.0f * (1.0f / 0.5f)));
         s.f += f + angle + r;
         s.v = {s.v.x + p.x, s.v.y + p.y, s.v.z + p.z};
         u.y += 0.01f;
@@ -78,29 +78,27 @@ Sums Inline(float seed)
     return s;
 }
 
-void BM_MathBuiltinsDirect(benchmark::State& state)
+template <Sums (*Routine)(float)> void RunRoutine(benchmark::State& state)
 {
     float seed = 0.25f;
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(seed);
-        Sums s = ByDirectForms(seed);
+        Sums s = Routine(seed);
         benchmark::DoNotOptimize(s);
     }
     state.SetItemsProcessed(state.iterations() * Turns * 8);
+}
+
+void BM_MathBuiltinsDirect(benchmark::State& state)
+{
+    RunRoutine<ByDirectForms>(state);
 }
 BENCHMARK(BM_MathBuiltinsDirect);
 
 void BM_MathBuiltinsInline(benchmark::State& state)
 {
-    float seed = 0.25f;
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(seed);
-        Sums s = Inline(seed);
-        benchmark::DoNotOptimize(s);
-    }
-    state.SetItemsProcessed(state.iterations() * Turns * 8);
+    RunRoutine<Inline>(state);
 }
 BENCHMARK(BM_MathBuiltinsInline);
 } // namespace
