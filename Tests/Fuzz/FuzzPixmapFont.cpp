@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MNU_CTextState* state = text.GetTextState();
     state->m_wX1 = static_cast<int16_t>(size % 97);
     state->m_wY1 = 200;
+    state->m_fHeight = static_cast<float>(data[size / 2]) * 0.5f;
     for (uint8_t style : {uint8_t{0}, uint8_t{MNU_CText::WRAPPING}, uint8_t{MNU_CText::ELLIPSIS},
                           uint8_t{MNU_CText::AUTOSIZED | MNU_CText::CLIPPING}})
     {

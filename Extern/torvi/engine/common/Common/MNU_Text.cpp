@@ -10,6 +10,18 @@
 
 const std::u16string* MNU_CText::m_pLabelOverride = nullptr;
 
+namespace
+{
+// Widths times a scale from data, truncated toward zero; kept in a range
+// where the sums that follow cannot overflow.
+int TruncatedWidth(float f)
+{
+    if (!(f == f))
+        return 0;
+    return static_cast<int>(std::clamp(std::trunc(f), -1.0e6f, 1.0e6f));
+}
+} // namespace
+
 MNU_CText::MNU_CText() : MNU_CWidget(new MNU_CTextState), m_eAlignment(E_LEFT), m_Text(u"New text") {}
 
 std::u16string MNU_CText::TextInUse() const
@@ -41,7 +53,7 @@ int MNU_CText::GetLineOffset(const char16_t* pLine) const
     if (!m_pFont || m_eAlignment == E_LEFT)
         return 0;
     MNU_ASSERT(m_eAlignment == E_RIGHT || m_eAlignment == E_CENTER);
-    const int w = static_cast<int>(static_cast<float>(m_pFont->GetTextWidth(pLine)) * GetScale());
+    const int w = TruncatedWidth(static_cast<float>(m_pFont->GetTextWidth(pLine)) * GetScale());
     if (HasStyle(AUTOSIZED))
         return m_eAlignment == E_CENTER ? -(w / 2) : -w;
     const int W = Width();
@@ -140,7 +152,7 @@ void MNU_CText::Measure(MNU_SRect& rect) const
     int iX1 = rect.m_wX0;
     for (size_t start = 0; start <= text.size();)
     {
-        const int iLine = static_cast<int>(static_cast<float>(m_pFont->GetTextWidth(text.c_str() + start)) * fScale);
+        const int iLine = TruncatedWidth(static_cast<float>(m_pFont->GetTextWidth(text.c_str() + start)) * fScale);
         iX1 = std::max(iX1, rect.m_wX0 + iLine);
         const size_t end = text.find(u'\n', start);
         if (end == std::u16string::npos)
@@ -148,7 +160,9 @@ void MNU_CText::Measure(MNU_SRect& rect) const
         start = end + 1;
     }
     const float fHeight = static_cast<float>(m_pFont->m_ucNominalSize) * static_cast<float>(CountLines(text)) * fScale;
-    auto clampShort = [](float f) { return static_cast<int16_t>(std::clamp(std::trunc(f), -32768.0f, 32767.0f)); };
+    auto clampShort = [](float f) {
+        return f == f ? static_cast<int16_t>(std::clamp(std::trunc(f), -32768.0f, 32767.0f)) : int16_t{0};
+    };
     rect.m_wX1 = clampShort(static_cast<float>(iX1));
     rect.m_wY1 = clampShort(static_cast<float>(rect.m_wY0) + fHeight);
     if (m_eAlignment == E_CENTER)
