@@ -256,3 +256,45 @@ TEST(DisplayStates, RectAndImageStatesInterpolateEveryValue)
     MNU_CInterpolator::Destroy();
 }
 } // namespace
+
+namespace
+{
+TEST(KeyframeActions, JumpsBetweenTwoKeyframesEndAndStopAndContinueDriveTheClock)
+{
+    MNU_CInterpolator::Create();
+    Log log;
+    MNU_CArea area;
+    MNU_CElement* pElement = AddFocusable(&area, &log, "E");
+    MNU_CKeyframe* k0 = Keyframe(0, 0, 0);
+    MNU_CKeyframe* k10 = Keyframe(10, 10, 0);
+    auto* toTen = new MNU_CGotoFrameAction;
+    toTen->m_iFrame = 10;
+    toTen->m_pTarget = &area;
+    auto* toZero = new MNU_CGotoFrameAction;
+    toZero->m_pTarget = &area;
+    k0->AddAction(toTen);
+    k10->AddAction(toZero);
+    pElement->AddKeyframe(k0);
+    pElement->AddKeyframe(k10);
+    area.SetTime(1.0f, true);
+    EXPECT_TRUE(area.GetTime() == 0.0f || area.GetTime() == 1.0f);
+
+    auto* stop = new MNU_CStopAction;
+    stop->m_pTarget = &area;
+    auto* go = new MNU_CContinueAction;
+    go->m_pTarget = &area;
+    MNU_CArea other;
+    MNU_CElement* pOther = AddFocusable(&other, &log, "O");
+    MNU_CKeyframe* a = Keyframe(0, 0, 0);
+    MNU_CKeyframe* b = Keyframe(5, 0, 0);
+    a->AddAction(go);
+    b->AddAction(stop);
+    pOther->AddKeyframe(a);
+    pOther->AddKeyframe(b);
+    other.SetTime(0.5f, true);
+    EXPECT_FALSE(area.m_bPlaying);
+    other.SetTime(0.0f, true);
+    EXPECT_TRUE(area.m_bPlaying);
+    MNU_CInterpolator::Destroy();
+}
+} // namespace
