@@ -1,10 +1,7 @@
-// The menus are built by a later issue: until then no page exists, so
-// nothing updates, waits for release or draws.
+// The front-end menu manager and the in-game interface are built by a later
+// issue: until then no page is pushed, so nothing waits for release.
 #include "MNUmenus.h"
 
-void MNU_CPageStack::Update(float) {}
-MNU_CMenuSystem::MNU_CMenuSystem() = default;
-void MNU_CMenuSystem::Shutdown() {}
 void PCMenuManager::Start() {}
 bool PCMenuManager::HasPendingReleases() const
 {

@@ -2,23 +2,7 @@
 // the engine starts, updates and closes them.
 #pragma once
 
-class MNU_CPageStack
-{
-public:
-    // Per-frame update of the visible pages.
-    void Update(float frameSeconds);
-};
-
-class MNU_CMenuSystem
-{
-public:
-    MNU_CMenuSystem();
-    void Shutdown();
-    MNU_CPageStack* GetPageStack() { return &m_PageStack; }
-
-private:
-    MNU_CPageStack m_PageStack;
-};
+#include "MNU_MenuSystem.h"
 
 class PCMenuManager
 {

@@ -1,0 +1,31 @@
+#include "MNU_DisplayStack.h"
+
+#include "MNU_Check.h"
+
+namespace
+{
+MNU_CState g_aStates[MNU_CDisplayStack::MAX_STACK];
+}
+
+int MNU_CDisplayStack::m_nStates = 0;
+
+void MNU_CDisplayStack::Apply(MNU_CStateBase& state, const MNU_CStateBase& source)
+{
+    state.CopyFrom(source);
+    if (m_nStates > 0)
+        state.Add(g_aStates[m_nStates - 1]);
+}
+
+void MNU_CDisplayStack::Push(const MNU_CStateBase& state)
+{
+    MNU_ASSERT(m_nStates < MAX_STACK);
+    MNU_CState& top = g_aStates[m_nStates++];
+    top.SetRotation(state.GetRotation());
+    state.GetPosition(top.m_wX, top.m_wY);
+}
+
+void MNU_CDisplayStack::Drop()
+{
+    MNU_ASSERT(m_nStates > 0);
+    --m_nStates;
+}

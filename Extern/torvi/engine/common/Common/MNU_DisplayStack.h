@@ -1,0 +1,20 @@
+// Offsets of nested drawing: a child drawn inside an area, a button or at the
+// pointer adds its ancestors' positions. Empty between frames.
+#pragma once
+
+#include "MNU_State.h"
+
+class MNU_CDisplayStack
+{
+public:
+    static constexpr int MAX_STACK = 10;
+
+    // The state copies the source, then takes the top entry's position offset.
+    static void Apply(MNU_CStateBase& state, const MNU_CStateBase& source);
+    static void Push(const MNU_CStateBase& state);
+    static void Drop();
+    static int GetCount() { return m_nStates; }
+
+private:
+    static int m_nStates;
+};
