@@ -1,0 +1,48 @@
+// The tool facade: the plain functions through which the engine reaches the
+// sound manager, each under the tool lock, and what each answers while no
+// manager exists.
+#pragma once
+
+#include <cstdint>
+
+#include "Managers/sndmanager.h"
+#include "sndmath.h"
+
+#define SND_C_InvalidMicrophone (reinterpret_cast<SndMicrophone*>(static_cast<intptr_t>(-1)))
+
+// Reads "Output frequency" from "Renderer options" (44100 when missing) and
+// creates the manager for 16-bit stereo; 1 ok, 0 failed.
+int32_t InitToolManager(void* initRecord);
+void DesInitToolManager();
+SndManager* GetToolManager();
+
+int32_t SetOutputMode(uint32_t mode);
+int32_t PlayToolVoice(void* resource, const SndPar* par, int32_t priority);
+void PauseToolVoice(int32_t voice);
+void ResumeToolVoice(int32_t voice);
+void StopToolVoice(int32_t voice);
+int32_t IsToolVoiceAlive(int32_t voice);
+int32_t UpdateToolVoice(int32_t voice, const SndPar* par);
+SndReal GetToolVoicePosition(int32_t voice);
+void SetDefaultRollOffTool(const SndRollOff* rollOff);
+void SetDopplerFactorTool(SndReal factor);
+int32_t AcceptProjectTool(void* project);
+void SetReverbTool(int32_t effect);
+SndMicrophone* CreateMicrophoneTool(const SndMicrophoneParams* params);
+void ModifyMicrophoneTool(SndMicrophone* microphone, const SndMicrophoneParams* params);
+void DeleteMicrophoneTool(SndMicrophone* microphone);
+void SynchroTool();
+void SetThemeCallbacks(SND_tdfnThemeCallback first, SND_tdfnThemeCallback second);
+int32_t PlayTransitionVoice(void* resource, void* next, const SndPar* par, int32_t priority, void* transition);
+int32_t UpdateTransitionVoice(int32_t voice, const SndPar* par);
+SndReal GetTransitionPosition(int32_t voice);
+int32_t SetNextTransition(int32_t voice, void* next);
+void StopTransitionVoice(int32_t voice);
+void PauseTransitionVoice(int32_t voice);
+void ResumeTransitionVoice(int32_t voice);
+void SetMultiTrackChannelParam(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
+int32_t ApplyProjectSettingsTool();
+void ReleaseProjectSettingsTool();
+// Every resource costs one voice; a MultiTrack loads in one step.
+int32_t GetResourceVoiceCost(void* resource);
+int32_t GetMultiTrackLoadSize(void* resource);
