@@ -10,7 +10,9 @@
 #include "ErrorLog.h"
 #include "TempFolder.h"
 #include "snddir.h"
+#include "sndchannel.h"
 #include "sndopt.h"
+#include "sndwin.h"
 #include "Win32.h"
 #include "sndthrd.h"
 #include "sndxdtool.h"
@@ -165,6 +167,42 @@ TEST(ToolFacade, ForwardsUnderTheToolLock)
     DesInitToolManager();
     EXPECT_EQ(GetToolManager(), nullptr);
     EXPECT_EQ(PlayToolVoice(nullptr, &par, 5), -1);
+    SND_fn_vDesInitThreadSnd();
+    g_bCreateManager = false;
+}
+
+TEST(ToolFacade, ChannelVolumesAreKeptPerChannel)
+{
+    SND_fn_vInitThreadSnd();
+    QuitCriticalSectionTool();
+    SND_fn_vQuitCriticalSectionThreadSnd();
+    g_bCreateManager = true;
+    ASSERT_EQ(InitToolManager(nullptr), 1);
+    InitSettings();
+    SndChannelIdList* list = static_cast<SndChannelIdList*>(SND_fn_pvMallocSnd_Real(sizeof(SndChannelIdList), 0));
+    list->ulCount = 2;
+    list->pEntries = static_cast<SndChannelIdEntry*>(SND_fn_pvMallocSnd_Real(2 * sizeof(SndChannelIdEntry), 0));
+    list->pEntries[0] = {5, "drums", {}};
+    list->pEntries[1] = {9, "strings", {}};
+    InitChannelEntry(&list->pEntries[1].stValues);
+    SetSettingsChannelIdList(list);
+
+    SetMultiTrackChannelVolume(77, 1, 2, 3, 9);
+    SetMultiTrackChannelVolume(55, 1, 2, 1, 9);
+    SetMultiTrackChannelVolume(66, 1, 2, 0, 42); // unknown channel: passed on only
+    SetMultiTrackChannelVolume(66, 1, 2, -1, 5); // negative index: likewise
+    const SndChannelValues* values = FindChannelValues(9);
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(values->ulCount, 4u);
+    EXPECT_EQ(values->plValues[0], 0);
+    EXPECT_EQ(values->plValues[1], 55);
+    EXPECT_EQ(values->plValues[3], 77);
+    EXPECT_EQ(FindChannelValues(5)->ulCount, 0u);
+    EXPECT_EQ(g_pFake->m_Calls.size(), 4u);
+    EXPECT_TRUE(g_pFake->m_bAlwaysLocked);
+    FreeSettings(); // frees the list with every value array
+    EXPECT_EQ(FindChannelValues(9), nullptr);
+    DesInitToolManager();
     SND_fn_vDesInitThreadSnd();
     g_bCreateManager = false;
 }

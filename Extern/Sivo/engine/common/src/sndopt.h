@@ -7,6 +7,8 @@
 #include "Win32.h"
 #include "sndmath.h"
 
+struct SndChannelIdList;
+
 // Options (SIVO.INI in the soft directory).
 int32_t SND_fn_bGetOptions(const char* section, const char* key, char* out, uint32_t size);
 int32_t SND_fn_vSetOptions(const char* section, const char* key, const char* text);
@@ -47,8 +49,9 @@ uint32_t GetSetting(SND_tdeSetting setting);
 void SetFadeSetting(SND_tdeFadeSetting fade, SndReal time, uint32_t shape);
 void GetFadeSetting(SND_tdeFadeSetting fade, SndReal* time, uint32_t* shape);
 // The copies the settings own (freed by FreeSettings).
-void SetSettingsChannelIdList(void* list);
-void* GetSettingsChannelIdList();
+// The channel-id list and its entries live on the main heap.
+void SetSettingsChannelIdList(SndChannelIdList* list);
+SndChannelIdList* GetSettingsChannelIdList();
 void SetSettingsReverbCopies(void* copies);
 void* GetSettingsReverbCopies();
 

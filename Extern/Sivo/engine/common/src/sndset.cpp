@@ -2,6 +2,7 @@
 // random helper.
 #include <ctime>
 
+#include "sndchannel.h"
 #include "sndopt.h"
 #include "sndwin.h"
 
@@ -14,10 +15,20 @@ struct Settings
     uint32_t aulSet[SND_C_SettingCount];
     SndReal arFadeTime[SND_C_FadeCount];
     uint32_t aulFadeShape[SND_C_FadeCount];
-    void* pChannelIdList;
+    SndChannelIdList* pChannelIdList;
     void* pReverbCopies;
 };
 Settings g_stSettings = {};
+
+void FreeChannelIdList(SndChannelIdList* list)
+{
+    if (!list)
+        return;
+    for (uint32_t i = 0; list->pEntries && i < list->ulCount; ++i)
+        FreeChannelEntry(&list->pEntries[i].stValues);
+    SND_fn_vFreeSnd(list->pEntries);
+    SND_fn_vFreeSnd(list);
+}
 } // namespace
 
 void InitSettings()
@@ -30,7 +41,7 @@ void InitSettings()
 
 void FreeSettings()
 {
-    SND_fn_vFreeSnd(g_stSettings.pChannelIdList);
+    FreeChannelIdList(g_stSettings.pChannelIdList);
     SND_fn_vFreeSnd(g_stSettings.pReverbCopies);
     g_stSettings = Settings{};
 }
@@ -69,14 +80,14 @@ void GetFadeSetting(SND_tdeFadeSetting fade, SndReal* time, uint32_t* shape)
         *shape = known ? g_stSettings.aulFadeShape[fade] : 0;
 }
 
-void SetSettingsChannelIdList(void* list)
+void SetSettingsChannelIdList(SndChannelIdList* list)
 {
     if (g_stSettings.pChannelIdList != list)
-        SND_fn_vFreeSnd(g_stSettings.pChannelIdList);
+        FreeChannelIdList(g_stSettings.pChannelIdList);
     g_stSettings.pChannelIdList = list;
 }
 
-void* GetSettingsChannelIdList()
+SndChannelIdList* GetSettingsChannelIdList()
 {
     return g_stSettings.pChannelIdList;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "sndchannel.h"
 #include "sndopt.h"
 #include "sndthrd.h"
 #include "sndwin.h"
@@ -220,6 +221,51 @@ void ResumeTransitionVoice(int32_t voice)
 void SetMultiTrackChannelParam(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e)
 {
     SND_M_ToolDo(SetMultiTrackChannelParam(a, b, c, d, e));
+}
+
+void SetMultiTrackChannelVolume(uint32_t value, uint32_t word1, uint32_t word2, int32_t index, uint32_t channelId)
+{
+    if (!g_pManager)
+        return;
+    // A negative index or an unknown channel keeps nothing.
+    SndChannelValues* values = index >= 0 ? FindChannelValues(channelId) : nullptr;
+    if (values)
+    {
+        if (uint32_t(index) >= values->ulCount)
+        {
+            const uint32_t count = uint32_t(index) + 1;
+            int32_t* grown = static_cast<int32_t*>(SND_fn_pvReAllocSnd(values->plValues, count * 4));
+            for (uint32_t i = values->ulCount; i < count; ++i)
+                grown[i] = 0;
+            values->plValues = grown;
+            values->ulCount = count;
+        }
+        values->plValues[index] = int32_t(value);
+    }
+    SND_M_ToolDo(SetMultiTrackChannelParam(value, word1, word2, uint32_t(index), channelId));
+}
+
+void InitChannelEntry(SndChannelValues* values)
+{
+    if (values)
+        *values = {nullptr, 0};
+}
+
+void FreeChannelEntry(SndChannelValues* values)
+{
+    if (!values)
+        return;
+    SND_fn_vFreeSnd(values->plValues);
+    *values = {nullptr, 0};
+}
+
+SndChannelValues* FindChannelValues(uint32_t channelId)
+{
+    SndChannelIdList* list = GetSettingsChannelIdList();
+    for (uint32_t i = 0; list && i < list->ulCount; ++i)
+        if (list->pEntries[i].ulChannelId == channelId)
+            return &list->pEntries[i].stValues;
+    return nullptr;
 }
 
 int32_t ApplyProjectSettingsTool()

@@ -41,6 +41,9 @@ void StopTransitionVoice(int32_t voice);
 void PauseTransitionVoice(int32_t voice);
 void ResumeTransitionVoice(int32_t voice);
 void SetMultiTrackChannelParam(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
+// Keeps the value at the index of the channel's entry in the channel-id list,
+// then tells every software voice.
+void SetMultiTrackChannelVolume(uint32_t value, uint32_t word1, uint32_t word2, int32_t index, uint32_t channelId);
 int32_t ApplyProjectSettingsTool();
 void ReleaseProjectSettingsTool();
 // Every resource costs one voice; a MultiTrack loads in one step.
