@@ -164,9 +164,30 @@ TEST(ToolFacade, ForwardsUnderTheToolLock)
     EXPECT_EQ(fake.m_Calls, expected);
     EXPECT_TRUE(fake.m_bAlwaysLocked);
 
+    // The leaf types' rows reach the same manager, each with a line of its own.
+    fake.m_Calls.clear();
+    std::string lines[3];
+    int i = 0;
+    for (uint32_t type : {1u, 13u, 15u})
+    {
+        const SND_tdstResourceTypeRow* row = GetToolResourceTypeRow(type);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->Update(105, &par, 0), 1);
+        EXPECT_EQ(row->GetPosition(105), 0x28000);
+        lines[i++] = SND_fn_szGetToolLockTrace();
+        row->Stop(105);
+    }
+    EXPECT_NE(lines[0], lines[1]);
+    EXPECT_NE(lines[1], lines[2]);
+    EXPECT_EQ(fake.m_Calls.size(), 9u);
+    EXPECT_TRUE(fake.m_bAlwaysLocked);
+    EXPECT_EQ(GetToolResourceTypeRow(4), nullptr);
+
     DesInitToolManager();
     EXPECT_EQ(GetToolManager(), nullptr);
     EXPECT_EQ(PlayToolVoice(nullptr, &par, 5), -1);
+    EXPECT_EQ(GetToolResourceTypeRow(13)->GetPosition(105), SND_C_UnknownTime);
+    EXPECT_EQ(GetToolResourceTypeRow(13)->IsAlive(105), 0);
     SND_fn_vDesInitThreadSnd();
     g_bCreateManager = false;
 }

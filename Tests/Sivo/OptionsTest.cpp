@@ -37,7 +37,7 @@ TEST_F(SoundOptions, ReadWriteAndDefaults)
     EXPECT_EQ(SND_fn_bGetOptions("Options", "NAME", text, sizeof(text)), 0); // "None" like missing
     EXPECT_EQ(SND_fn_bGetOptions("Options", "MISSING", text, sizeof(text)), 0);
     EXPECT_STREQ(text, "None");
-    EXPECT_EQ(SND_fn_lGetOptionWithDefault("Sound Manager Options", "NB_AUDIBLE_VOICES", 20), 20);
+    EXPECT_EQ(SND_fn_lGetOptionWithDefault(SND_C_ManagerSection, SND_C_VoiceCountKey, SND_C_VoiceCountDefault), 20);
     EXPECT_NE(Read().find("NB_AUDIBLE_VOICES=20"), std::string::npos);
     EXPECT_EQ(SND_fn_lGetOptionWithDefault("Renderer options", "Output frequency", 44100), 22050);
 }

@@ -193,5 +193,9 @@ TEST(SoundErrors, SilentDisplayAndTheBusyBox)
     EXPECT_EQ(caption, "Cannot initialize Sound Driver");
     EXPECT_EQ(type & MB_TYPEMASK, MB_RETRYCANCEL);
     EXPECT_TRUE(type & MB_TOPMOST);
+    // Unanswered, the box gives up.
+    EXPECT_EQ(type & MB_DEFMASK, MB_DEFBUTTON2);
+    setenv("VAREK_MSGBOX_ANSWER", "", 1);
+    EXPECT_EQ(SND_fn_iSoundDriverBusy(46), 3);
 }
 } // namespace

@@ -54,13 +54,15 @@ void __snd_assert_message(const char* text, const char* file, uint32_t line, con
     FormatAssert(text, file, line);
 }
 
+// Cancel is the default: a run nobody answers goes on without sound instead
+// of retrying a device that will not come.
 int32_t SND_fn_iSoundDriverBusy(int32_t)
 {
     const int answer = MessageBoxA(nullptr,
                                    "Your Sound-Driver is currently used by an other application.\n"
                                    "Close any application using your Sound-Driver and try again ...\n"
                                    "else you'll not be able to hear any sounds or musics.",
-                                   "Cannot initialize Sound Driver", MB_RETRYCANCEL | MB_TOPMOST);
+                                   "Cannot initialize Sound Driver", MB_RETRYCANCEL | MB_DEFBUTTON2 | MB_TOPMOST);
     switch (answer)
     {
     case IDRETRY:

@@ -60,7 +60,7 @@ void StartOptions()
     char sections[1024];
     GetPrivateProfileStringA(nullptr, nullptr, "", sections, sizeof(sections), g_szOptionsPath);
     char value[64];
-    SND_fn_bGetOptions("Options", "SUPERVISATER_ON_OFF", value, sizeof(value));
+    SND_fn_bGetOptions(SND_C_OptionsSection, SND_C_DebugSwitchKey, value, sizeof(value));
     if (std::strcmp(value, "ON") == 0)
         g_bDebugOn = true;
     if (!g_bDebugOn || g_hDebugModule)

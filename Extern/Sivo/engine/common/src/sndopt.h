@@ -9,7 +9,19 @@
 
 struct SndChannelIdList;
 
-// Options (SIVO.INI in the soft directory).
+// Options (SIVO.INI in the soft directory): the sections and keys the engine
+// reads, with their defaults.
+#define SND_C_OptionsSection "Options"
+#define SND_C_DebugSwitchKey "SUPERVISATER_ON_OFF" // the debug module only for "ON"
+#define SND_C_RendererSection "Renderer options"
+#define SND_C_OutputFrequencyKey "Output frequency" // 44100
+#define SND_C_DS3DSection "Renderer DS3D Options"
+#define SND_C_DS3DCacheKey "DS3D_CACHE_SIZE" // 0x200000, written back
+#define SND_C_DS3DCacheDefault 0x200000
+#define SND_C_ManagerSection "Sound Manager Options"
+#define SND_C_VoiceCountKey "NB_AUDIBLE_VOICES" // 20, written back
+#define SND_C_VoiceCountDefault 20
+
 int32_t SND_fn_bGetOptions(const char* section, const char* key, char* out, uint32_t size);
 int32_t SND_fn_vSetOptions(const char* section, const char* key, const char* text);
 HMODULE SND_fn_vGetHModuleDbg();

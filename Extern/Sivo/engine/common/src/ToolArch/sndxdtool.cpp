@@ -45,7 +45,7 @@ int32_t InitToolManager(void*)
     uint32_t rate = kDefaultRate;
     char text[32];
     int32_t value = 0;
-    if (SND_fn_bGetOptions("Renderer options", "Output frequency", text, sizeof(text)) &&
+    if (SND_fn_bGetOptions(SND_C_RendererSection, SND_C_OutputFrequencyKey, text, sizeof(text)) &&
         std::sscanf(text, "%d", &value) == 1 && value > 0)
         rate = uint32_t(value);
     ResetMicrophones();
@@ -276,6 +276,61 @@ int32_t ApplyProjectSettingsTool()
 void ReleaseProjectSettingsTool()
 {
     SND_M_ToolDo(ReleaseProjectSettings());
+}
+
+namespace
+{
+// One row per leaf type; they differ only in the line they record.
+template <int kLine> struct LeafRow
+{
+    static void Pause(int32_t voice) { Do([=](SndManager* m) { m->Pause(voice); }); }
+    static void Resume(int32_t voice) { Do([=](SndManager* m) { m->Resume(voice); }); }
+    static int32_t Update(int32_t voice, const SndPar* par, uint32_t)
+    {
+        return Call(0, [=](SndManager* m) { return m->Update(voice, par); });
+    }
+    static void Stop(int32_t voice) { Do([=](SndManager* m) { m->Stop(voice); }); }
+    static SndReal GetPosition(int32_t voice)
+    {
+        return Call(SND_C_UnknownTime, [=](SndManager* m) { return m->GetPosition(voice); });
+    }
+    static int32_t IsAlive(int32_t voice)
+    {
+        return Call(0, [=](SndManager* m) { return m->IsAlive(voice); });
+    }
+
+    template <class R, class F> static R Call(R none, F f)
+    {
+        SndManager* manager = g_pManager;
+        if (!manager || !EnterCriticalSectionTool_())
+            return none;
+        MouchardThreadTool(__FILE__, kLine);
+        const R result = f(manager);
+        QuitCriticalSectionTool();
+        return result;
+    }
+    template <class F> static void Do(F f)
+    {
+        Call(0, [&](SndManager* m) { return f(m), 0; });
+    }
+
+    static constexpr SND_tdstResourceTypeRow kRow = {Pause, Resume, Update, Stop, GetPosition, IsAlive};
+};
+} // namespace
+
+const SND_tdstResourceTypeRow* GetToolResourceTypeRow(uint32_t type)
+{
+    switch (type)
+    {
+    case 1:
+        return &LeafRow<__LINE__>::kRow;
+    case 13:
+        return &LeafRow<__LINE__>::kRow;
+    case 15:
+        return &LeafRow<__LINE__>::kRow;
+    default:
+        return nullptr;
+    }
 }
 
 int32_t GetResourceVoiceCost(void*)

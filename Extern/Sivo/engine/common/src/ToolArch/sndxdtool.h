@@ -46,6 +46,21 @@ void SetMultiTrackChannelParam(uint32_t a, uint32_t b, uint32_t c, uint32_t d, u
 void SetMultiTrackChannelVolume(uint32_t value, uint32_t word1, uint32_t word2, int32_t index, uint32_t channelId);
 int32_t ApplyProjectSettingsTool();
 void ReleaseProjectSettingsTool();
+// The six playing operations of a resource type, as the resource layer's
+// type table holds them.
+struct SND_tdstResourceTypeRow
+{
+    void (*Pause)(int32_t handle);
+    void (*Resume)(int32_t handle);
+    int32_t (*Update)(int32_t handle, const SndPar* par, uint32_t playKey); // non-zero while alive
+    void (*Stop)(int32_t handle);
+    SndReal (*GetPosition)(int32_t handle);
+    int32_t (*IsAlive)(int32_t handle);
+};
+// The rows of the leaf types 1 (sample), 13 (MultiTrack) and 15 (silence),
+// all played by the sound manager; null for any other type.
+const SND_tdstResourceTypeRow* GetToolResourceTypeRow(uint32_t type);
+
 // Every resource costs one voice; a MultiTrack loads in one step.
 int32_t GetResourceVoiceCost(void* resource);
 int32_t GetMultiTrackLoadSize(void* resource);
