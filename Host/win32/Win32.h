@@ -511,6 +511,26 @@ BOOL DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSourceHandle, HANDLE h
 #define DUPLICATE_SAME_ACCESS 0x00000002u
 
 // ---------------------------------------------------------------------------
+// Version: this machine reports itself as the NT family, with the kernel's
+// release as its major and minor version.
+
+#define VER_PLATFORM_WIN32s 0u
+#define VER_PLATFORM_WIN32_WINDOWS 1u
+#define VER_PLATFORM_WIN32_NT 2u
+
+typedef struct _OSVERSIONINFOA
+{
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    CHAR szCSDVersion[128];
+} OSVERSIONINFOA, *LPOSVERSIONINFOA;
+
+BOOL GetVersionExA(LPOSVERSIONINFOA lpVersionInformation);
+
+// ---------------------------------------------------------------------------
 // Clocks
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);

@@ -1,0 +1,56 @@
+// The sound manager as the tool facade reaches it: one instance, created by
+// InitToolManager and used only under the tool lock.
+#pragma once
+
+#include <cstdint>
+
+#include "sndmath.h"
+
+class SndManager
+{
+public:
+    // The manager with its renderer for the output format; null on failure.
+    static SndManager* Create(uint32_t rate, uint32_t bits, uint32_t channels);
+    virtual ~SndManager() = default;
+
+    virtual int32_t SetOutputMode(uint32_t mode) = 0;
+    // Voices: a handle, -1 when none started.
+    virtual int32_t PlayVoice(void* resource, const SndPar* par, int32_t priority) = 0;
+    virtual void Pause(int32_t voice) = 0;
+    virtual void Resume(int32_t voice) = 0;
+    virtual void Stop(int32_t voice) = 0;
+    virtual int32_t IsAlive(int32_t voice) = 0;
+    virtual int32_t Update(int32_t voice, const SndPar* par) = 0;
+    virtual SndReal GetPosition(int32_t voice) = 0;
+    // Voice priorities and the renderer's per-frame work.
+    virtual void Synchro() = 0;
+
+    virtual int32_t PlayTransition(void* resource, void* next, const SndPar* par, int32_t priority,
+                                   void* transition) = 0;
+    virtual int32_t UpdateTransition(int32_t voice, const SndPar* par) = 0;
+    virtual SndReal GetTransitionPosition(int32_t voice) = 0;
+    virtual int32_t SetNextTransition(int32_t voice, void* next) = 0;
+    virtual void StopTransition(int32_t voice) = 0;
+    virtual void PauseTransition(int32_t voice) = 0;
+    virtual void ResumeTransition(int32_t voice) = 0;
+    // Every software voice hears the MultiTrack channel values.
+    virtual void SetMultiTrackChannelParam(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) = 0;
+    virtual int32_t ApplyProjectSettings() = 0;
+    virtual void ReleaseProjectSettings() = 0;
+
+    // Renderer pass-through.
+    virtual void SetDefaultDistances(const SndRollOff* rollOff) = 0;
+    virtual void SetListenerDoppler(SndReal factor) = 0;
+    // The listener: on with its parameters (null: none given), set, off.
+    virtual void ActivateListener(const SndMicrophoneParams* params) = 0;
+    virtual void SetListener(const SndMicrophoneParams* params) = 0;
+    virtual void DeactivateListener() = 0;
+    virtual void SetReverb(int32_t effect) = 0;
+    virtual int32_t AcceptProject(void* project) = 0;
+};
+
+// The Theme players that the manager keeps: each advances once a frame after
+// the manager's update, outside the tool lock.
+void SND_fn_vUpdateThemePlayers();
+typedef void (*SND_tdfnThemeCallback)(void*);
+void SND_fn_vSetThemeCallback(uint32_t which, SND_tdfnThemeCallback callback);
