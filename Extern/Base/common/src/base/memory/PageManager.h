@@ -2,7 +2,8 @@
 // and the page table that tells the owner of every page.
 //
 // Pages come from metapages, committed ranges of 64 KB or more taken from the
-// host's virtual memory and given back as soon as they are wholly free.
+// host's virtual memory and given back once they are wholly free: at once
+// without an initial reservation, else past a bound on those kept mapped.
 #pragma once
 
 #include <cstdint>
