@@ -199,6 +199,54 @@ TEST_F(PageManagerTest, LargeRunsCommitTheirOwnMetapageAndGiveItBack)
     }
 }
 
+// With an initial reservation, a wholly free metapage stays mapped for the
+// next large run, up to a bound; short of room, kept ones go back first.
+TEST_F(PageManagerTest, FreeLargeRunsStayMappedUpToABoundAndGoBackUnderPressure)
+{
+    constexpr uint32_t Large = 3000; // beyond the initial reservation: a metapage of its own
+    const auto tight = [this](uint32_t room)
+    { m_pm->SetLimits(PageManager::InitialReservation, m_pm->GetReservedBytes() + room, PageManager::GrowthSize); };
+    const auto loose = [this]
+    { m_pm->SetLimits(PageManager::InitialReservation, 0xFFFFFFFFu, PageManager::GrowthSize); };
+    // No room for this run: whatever earlier tests left kept goes back.
+    tight(0);
+    EXPECT_EQ(m_pm->AllocPages(m_owner.get(), 0x20000), nullptr);
+    loose();
+    const uint32_t reserved = m_pm->GetReservedBytes();
+
+    uint8_t* a = static_cast<uint8_t*>(m_pm->AllocPages(m_owner.get(), Large));
+    ASSERT_NE(a, nullptr);
+    const uint32_t withA = m_pm->GetReservedBytes();
+    EXPECT_GT(withA, reserved);
+    m_pm->FreePages(m_owner.get(), a, Large);
+    // Kept: mapped, every page free, and taken again without a new commit.
+    ASSERT_NE(m_pm->FindMetapage(a), nullptr);
+    EXPECT_EQ(m_pm->FindMetapage(a)->ul_PagesInUse, 0u);
+    EXPECT_EQ(PageManager::Entry(a)->GetState(), PageTableEntry::State_Free);
+    EXPECT_EQ(m_pm->GetReservedBytes(), withA);
+    EXPECT_TRUE(m_pm->Validate());
+    EXPECT_EQ(m_pm->AllocPages(m_owner.get(), Large), a);
+    EXPECT_EQ(m_pm->GetReservedBytes(), withA);
+
+    // Two kept would pass the bound: the second goes back at once.
+    uint8_t* b = static_cast<uint8_t*>(m_pm->AllocPages(m_owner.get(), Large));
+    ASSERT_NE(b, nullptr);
+    m_pm->FreePages(m_owner.get(), a, Large);
+    m_pm->FreePages(m_owner.get(), b, Large);
+    EXPECT_NE(m_pm->FindMetapage(a), nullptr);
+    EXPECT_EQ(m_pm->FindMetapage(b), nullptr);
+    EXPECT_EQ(m_pm->GetReservedBytes(), withA);
+
+    // A larger run that fits only once the kept metapage is given back.
+    tight(0x400000);
+    uint8_t* c = static_cast<uint8_t*>(m_pm->AllocPages(m_owner.get(), Large + 500));
+    loose();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(m_pm->Validate());
+    m_pm->FreePages(m_owner.get(), c, Large + 500);
+    EXPECT_TRUE(m_pm->Validate());
+}
+
 TEST_F(PageManagerTest, AdjacentRunsCoalesceInEitherOrder)
 {
     // With every free page of the older metapages taken, all three runs come

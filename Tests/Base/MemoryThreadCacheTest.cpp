@@ -12,6 +12,7 @@
 #include "MemoryTestSupport.h"
 #include "Win32.h"
 #include "base/memory/Allocator.h"
+#include "base/memory/PoolThreadCache.h"
 
 namespace
 {
@@ -187,6 +188,40 @@ TEST(MemoryThreadCache, AnEndedHostThreadsBlocksAreHomeWhenItsWaitReturns)
         EXPECT_EQ(after.ul_Pages, before.ul_Pages) << "round " << round;
     }
     EXPECT_TRUE(PageManager::GetInstance()->Validate());
+}
+
+uint32_t BlocksCachedHere()
+{
+    uint32_t n = 0;
+    for (const PoolCacheClass& c : PoolCacheOfThread().ast_Classes)
+        n += c.ul_Count;
+    return n;
+}
+
+// A free through the allocator interface, as a container makes it, lands in
+// the thread's cache as nok::Free does; a packed block still goes home.
+TEST(MemoryThreadCache, FreeThroughTheInterfaceUsesTheCache)
+{
+    std::thread(
+        []
+        {
+            void* small[2] = {Heap()->Malloc(48), Heap()->Malloc(200)};
+            void* big = Heap()->Malloc(5000);
+            const uint32_t cached = BlocksCachedHere();
+            Heap()->Free(small[0]);
+            EXPECT_EQ(BlocksCachedHere(), cached + 1);
+            Heap()->FreeDbg(small[1], __FILE__, __LINE__);
+            EXPECT_EQ(BlocksCachedHere(), cached + 2);
+            // Served again from the cache.
+            EXPECT_EQ(Heap()->Malloc(48), small[0]);
+            Heap()->Free(small[0]);
+            auto* packed = static_cast<PackedAllocator*>(nok::GetAllocator(nok::Allocator_Packed));
+            const uint32_t packedBlocks = packed->GetTotals().ul_Allocs;
+            Heap()->Free(big);
+            EXPECT_EQ(BlocksCachedHere(), cached + 2);
+            EXPECT_EQ(packed->GetTotals().ul_Allocs, packedBlocks - 1);
+        })
+        .join();
 }
 
 TEST(MemoryThreadCacheDeathTest, SecondFreeOfACachedBlockIsFatal)

@@ -250,6 +250,47 @@ TEST_F(Resolve, PositionsWithTheSameLowByteSumShareABucketAndStayApart)
     EXPECT_EQ(LOA_GetPositionOfAddress(0xB000), 0x3412u);
 }
 
+// Deletions while removals are held leave every look-up at once; the tables
+// are compacted when the last hold goes, and what was added meanwhile stays.
+TEST_F(Resolve, HeldRemovalsAreGoneAtOnceAndCompactedAtTheEnd)
+{
+    uint32_t resource = 0;
+    LOA_MakeFileRef(0x100, &resource, LoadResource, 0);
+    LOA_Resolve();
+    for (uint32_t i = 0; i < 40; ++i)
+        LOA_AddAddress(0x5000 + i * 0x10, 0xC000 + i * 0x10);
+
+    LOA_HoldRemovals();
+    LOA_HoldRemovals();
+    for (uint32_t i = 0; i < 40; i += 2)
+        LOA_DeleteAddress(0xC000 + i * 0x10);
+    LOA_DeleteAddress(0xC000); // twice: nothing more happens
+    LOA_DeleteAddress(resource);
+    // The deleted file loads again, under the same position, while held.
+    uint32_t again = 0;
+    LOA_MakeFileRef(0x100, &again, LoadResource, 0);
+    LOA_Resolve();
+    EXPECT_EQ(g_Loads.size(), 2u);
+    EXPECT_EQ(again, resource);
+    LOA_ReleaseRemovals(); // still held once
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (uint32_t i = 0; i < 40; ++i)
+        {
+            const bool gone = i % 2 == 0;
+            EXPECT_EQ(LOA_GetLoadedAddress(0x5000 + i * 0x10), gone ? LOA_C_NotLoaded : 0xC000 + i * 0x10) << i;
+            EXPECT_EQ(LOA_GetPositionOfAddress(0xC000 + i * 0x10), gone ? LOA_C_NotLoaded : 0x5000 + i * 0x10) << i;
+        }
+        EXPECT_EQ(LOA_GetLoadedAddress(0x1000), resource);
+        EXPECT_EQ(LOA_GetPositionOfAddress(resource), 0x1000u);
+        LOA_ReleaseRemovals();
+    }
+    // Without a hold, a deletion is immediate again.
+    LOA_DeleteAddress(resource);
+    EXPECT_EQ(LOA_GetLoadedAddress(0x1000), LOA_C_NotLoaded);
+    EXPECT_EQ(LOA_GetLoadedAddress(0x5010), 0xC010u);
+}
+
 TEST_F(Resolve, AFullRingIsFatal)
 {
     for (uint32_t i = 0; i < LOA_C_RingSize - 1; ++i)

@@ -357,8 +357,13 @@ TEST(ListsTest, SortedInsertGoesBeforeEqualNodes)
     EXPECT_EQ(l.pst_Last->ul_Value, 8u << 8 | 2);
     LST_Insert(&l, 9u << 8);
     EXPECT_EQ(l.pst_Last->ul_Value, 9u << 8);
+    // Equal to the last node: before it, not appended.
+    LST_Insert(&l, 9u << 8 | 7);
+    EXPECT_EQ(l.pst_Last->ul_Value, 9u << 8);
     LST_Insert(&l, 1u << 8);
     EXPECT_EQ(l.pst_First->ul_Value, 1u << 8);
-    EXPECT_EQ(l.ul_Count, 6u);
+    EXPECT_EQ(ListValues(l),
+              (std::vector<uint32_t>{1 << 8, 3 << 8 | 3, 3 << 8 | 1, 5 << 8 | 0, 8 << 8 | 2, 9 << 8 | 7, 9 << 8}));
+    EXPECT_EQ(l.ul_Count, 7u);
     LST_Free(&l);
 }

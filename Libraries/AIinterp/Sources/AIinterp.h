@@ -62,26 +62,18 @@ uint32_t AI_RunFunction(AI_tdst_Function* function, Ptr32<AI_tdst_Node>* slot, u
 // Runs an event's node list; the result as for AI_RunFunction.
 uint32_t AI_RunNodeList(AI_tdst_Node* node);
 
-void AI_PushValue(const void* value, int32_t type);
-void AI_PushInt(int32_t value);
-void AI_PushFloat(float value);
-void AI_PushTypedRef(AI_tdst_TypedRef ref);
-// Removes the top entry; on an empty stack a zero value of type integer.
-AI_tdst_TypedRef AI_PopTypedRef();
-int32_t AI_PopInt();
-float AI_PopFloat();
+// The value stack (AIvaluestack.h, inline): AI_PushValue, AI_PushInt,
+// AI_PushFloat, AI_PushTypedRef; AI_PopTypedRef (on an empty stack a zero
+// value of type integer), AI_PopInt, AI_PopFloat; AI_ul_ValueStackDepth (of
+// the type stack) and AI_ul_ValueStackOffset (in bytes).
 const char* AI_PopString();
-
-// Depth of the type stack and byte offset of the value stack.
-uint32_t AI_ul_ValueStackDepth();
-uint32_t AI_ul_ValueStackOffset();
 
 void AI_PushParam(const void* value, int32_t type);
 // Copies the top parameter into a zeroed 12-byte buffer; its type position.
 int32_t AI_PopParam(void* out);
 
-// Integer of a float: nearest, ties to even, the low word for huge values.
-int32_t AI_i_RoundFloat(float f);
+// AI_i_RoundFloat (AIvaluestack.h): integer of a float, nearest, ties to
+// even, the low word for huge values.
 
 // The local stack (the frame offset is AI_gul_SizeLocalStack).
 char* AI_pc_LocalStack();
@@ -100,3 +92,5 @@ const char* AI_GetTextRefString(const AI_tdst_TextRef* ref);
 int32_t AI_GetTextRefRemaining(const AI_tdst_TextRef* ref);
 // {key, index} when the key's table is loaded, else the empty text.
 void AI_MakeTextRef(uint32_t key, int32_t index, AI_tdst_TextRef* out);
+
+#include "AIvaluestack.h"

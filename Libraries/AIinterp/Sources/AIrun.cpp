@@ -17,14 +17,16 @@ namespace
 constexpr uint8_t DefStart = 19;
 constexpr uint8_t DefEnd = 20;
 
-AI_tdst_Node* Constant(AI_tdst_Node* node)
+[[gnu::always_inline]] inline AI_tdst_Node* Constant(AI_tdst_Node* node)
 {
     AI_PushValue(&node->l_Param, AI_w_NodeType(node));
     return node + 1;
 }
 
+char* const s_pc_Locals = AI_pc_LocalStack();
+
 // A local of the node's type at frame + value, kept inside the local stack.
-char* LocalPlace(const AI_tdst_Node* node, uint32_t size)
+[[gnu::always_inline]] inline char* LocalPlace(const AI_tdst_Node* node, uint32_t size)
 {
     const int64_t offset = int64_t(AI_gul_SizeLocalStack) + node->l_Param;
     if (AI_gi_FunctionStackLevel > 0 && node->l_Param >= 0)
@@ -35,7 +37,7 @@ char* LocalPlace(const AI_tdst_Node* node, uint32_t size)
     }
     if (offset < 0 || offset > AI_C_LocalStackSize)
         return AI_pc_CheckedPlace(nullptr, size, nullptr, 0);
-    return AI_pc_CheckedPlace(AI_pc_LocalStack() + offset, size, AI_pc_LocalStack(), AI_C_LocalStackSize);
+    return AI_pc_CheckedPlace(s_pc_Locals + offset, size, s_pc_Locals, AI_C_LocalStackSize);
 }
 
 // The element of the array at base for the indices on the stack (top i,
@@ -45,7 +47,7 @@ char* Element(int16_t type, char* base, int32_t dims, const char* start, uint32_
     int32_t idx[3] = {0, 0, 0};
     for (int32_t d = 0; d < dims; d++)
         idx[d] = AI_PopInt();
-    const uint32_t size = AI_ul_TypeSize(type);
+    const uint32_t size = AI_ul_ValueSize(type);
     // The array's header words must lie inside the buffer before they are read.
     if (AI_pc_CheckedPlace(base, 4u * static_cast<uint32_t>(dims), start, length) != base)
         return AI_pc_CheckedPlace(nullptr, size, nullptr, 0);
@@ -55,15 +57,15 @@ char* Element(int16_t type, char* base, int32_t dims, const char* start, uint32_
     return AI_pc_CheckedPlace(p, size, start, length);
 }
 
-AI_tdst_Node* PushRef(AI_tdst_Node* node, char* place)
+[[gnu::always_inline]] inline AI_tdst_Node* PushRef(AI_tdst_Node* node, char* place)
 {
     AI_PushTypedRef({AI_w_NodeType(node), place});
     return node + 1;
 }
 
-AI_tdst_Node* Local(AI_tdst_Node* node)
+[[gnu::always_inline]] inline AI_tdst_Node* Local(AI_tdst_Node* node)
 {
-    return PushRef(node, LocalPlace(node, AI_ul_TypeSize(AI_w_NodeType(node))));
+    return PushRef(node, LocalPlace(node, AI_ul_ValueSize(AI_w_NodeType(node))));
 }
 
 template <int32_t dims> AI_tdst_Node* LocalArray(AI_tdst_Node* node)
@@ -91,7 +93,7 @@ template <int32_t dims> AI_tdst_Node* InstanceVar(AI_tdst_Node* node)
     char* p = buffer ? reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(buffer) + node->l_Param) : nullptr;
     const int16_t type = AI_w_NodeType(node);
     char* place =
-        dims ? Element(type, p, dims, buffer, length) : AI_pc_CheckedPlace(p, AI_ul_TypeSize(type), buffer, length);
+        dims ? Element(type, p, dims, buffer, length) : AI_pc_CheckedPlace(p, AI_ul_ValueSize(type), buffer, length);
     AI_ResetTarget();
     return PushRef(node, place);
 }
@@ -121,7 +123,7 @@ AI_tdst_Node* LocalList(AI_tdst_Node* node)
 AI_tdst_Node* EventValue(AI_tdst_Node* node)
 {
     char* word = reinterpret_cast<char*>(EVE_pul_CurrentTrackValue());
-    return PushRef(node, AI_pc_CheckedPlace(word, AI_ul_TypeSize(AI_w_NodeType(node)), word, 4));
+    return PushRef(node, AI_pc_CheckedPlace(word, AI_ul_ValueSize(AI_w_NodeType(node)), word, 4));
 }
 
 AI_tdst_Node* NoOp(AI_tdst_Node* node)
@@ -159,6 +161,23 @@ bool InitCategories()
 }
 const bool s_b_Init = InitCategories();
 
+// Constants, locals and keywords are most of the nodes run: called
+// directly, the first two are inline in the loop.
+[[gnu::always_inline]] inline AI_tdst_Node* RunNode(AI_tdst_Node* node)
+{
+    switch (node->c_Category)
+    {
+    case 0:
+        return Constant(node);
+    case 1:
+        return AI_RunKeyword(node);
+    case 4:
+        return Local(node);
+    default:
+        return s_apfn_Categories[node->c_Category](node);
+    }
+}
+
 AI_tdst_Node* RunLoop(AI_tdst_Node* node, Ptr32<AI_tdst_Node>* slot)
 {
     while (node->c_Category != AI_C_Category_End)
@@ -174,7 +193,7 @@ AI_tdst_Node* RunLoop(AI_tdst_Node* node, Ptr32<AI_tdst_Node>* slot)
             node++;
             continue;
         }
-        node = s_apfn_Categories[node->c_Category](node);
+        node = RunNode(node);
         if (AI_b_IsCode(node))
             break;
     }
@@ -213,7 +232,7 @@ uint32_t AI_RunNodeList(AI_tdst_Node* node)
         node += 2;
     while (node->c_Category != AI_C_Category_End)
     {
-        node = s_apfn_Categories[node->c_Category](node);
+        node = RunNode(node);
         if (AI_b_IsCode(node))
             break;
     }

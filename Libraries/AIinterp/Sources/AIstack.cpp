@@ -11,13 +11,6 @@
 
 namespace
 {
-// One spare slot above the last: a 52-byte message spills into the slot above
-// its own, and a push on a full stack lands there.
-alignas(16) char s_ac_Values[(AI_C_NumValueSlots + 2) * AI_C_ValueSlotSize];
-AI_tdst_TypedRef s_ast_Types[AI_C_NumValueSlots];
-uint32_t s_ul_Depth = 0;
-uint32_t s_ul_Offset = 0;
-
 alignas(16) char s_ac_Params[AI_C_ParamStackSize + 64];
 AI_tdst_TypedRef s_ast_ParamTypes[AI_C_ParamStackSize / 4];
 uint32_t s_ul_ParamDepth = 0;
@@ -26,7 +19,18 @@ uint32_t s_ul_ParamOffset = 0;
 alignas(16) char s_ac_Locals[AI_C_LocalStackSize];
 alignas(16) char s_ac_Scratch[64];
 alignas(16) char s_ac_Zero[AI_C_ValueSlotSize];
+
+// The type sizes never change: the type section is constant.
+bool CopyTypeSizes()
+{
+    for (int32_t t = 0; t < AI_C_TypeIdx_Count; t++)
+        AI_gst_ValueStack.aul_TypeSizes[t] = AI_ul_TypeSize(t);
+    return true;
+}
 } // namespace
+
+AI_tdst_ValueStack AI_gst_ValueStack;
+static const bool s_b_TypeSizesCopied = CopyTypeSizes();
 
 Ptr32<AI_tdst_Node>* AI_gp_CurrentTrackNode = nullptr;
 int32_t AI_gi_CurrentTrack = 0;
@@ -56,7 +60,7 @@ void AI_CopyValue(char* dst, const char* src, int32_t type)
         return;
     }
     // Type 132 is 4 bytes wide: its copy never writes past them.
-    const uint32_t size = AI_ul_TypeSize(type);
+    const uint32_t size = AI_ul_ValueSize(type);
     if (size == 4)
     {
         // A value may be pushed from the slot it lands in.
@@ -70,7 +74,8 @@ void AI_CopyValue(char* dst, const char* src, int32_t type)
 
 void AI_ResetContext()
 {
-    s_ul_Depth = s_ul_Offset = 0;
+    (void)s_b_TypeSizesCopied;
+    AI_gst_ValueStack.ul_Depth = AI_gst_ValueStack.ul_Bias = 0;
     s_ul_ParamDepth = s_ul_ParamOffset = 0;
     AI_gul_SizeLocalStack = 0;
     AI_gul_LocalHighWater = 0;
@@ -82,20 +87,13 @@ void AI_ResetContext()
     AI_gi_FunctionStackLevel = 0;
 }
 
-uint32_t AI_ul_ValueStackDepth()
-{
-    return s_ul_Depth;
-}
-
-uint32_t AI_ul_ValueStackOffset()
-{
-    return s_ul_Offset;
-}
-
 void AI_SetValueStackOffset(uint32_t offset)
 {
-    s_ul_Offset = offset < AI_C_NumValueSlots * AI_C_ValueSlotSize ? offset : 0;
-    s_ul_Depth = s_ul_Offset / AI_C_ValueSlotSize;
+    AI_tdst_ValueStack& stack = AI_gst_ValueStack;
+    if (offset >= AI_C_NumValueSlots * AI_C_ValueSlotSize)
+        offset = 0;
+    stack.ul_Depth = offset / AI_C_ValueSlotSize;
+    stack.ul_Bias = offset % AI_C_ValueSlotSize;
 }
 
 void AI_ClearParamStack()
@@ -103,95 +101,16 @@ void AI_ClearParamStack()
     s_ul_ParamDepth = s_ul_ParamOffset = 0;
 }
 
-void AI_PushTypedRef(AI_tdst_TypedRef ref)
-{
-    if (ref.w_Type < 0 || ref.w_Type >= AI_C_TypeIdx_Count)
-        ref.w_Type = AI_C_TypeIdx_Int;
-    if (s_ul_Depth >= AI_C_NumValueSlots)
-    {
-        // Full: the value is lost in the spare slot.
-        AI_CopyValue(s_ac_Values + AI_C_NumValueSlots * AI_C_ValueSlotSize, ref.p_Value.Get(), ref.w_Type);
-        return;
-    }
-    char* slot = s_ac_Values + s_ul_Offset;
-    AI_CopyValue(slot, ref.p_Value.Get(), ref.w_Type);
-    s_ast_Types[s_ul_Depth++] = ref;
-    s_ul_Offset += AI_C_ValueSlotSize;
-}
-
-void AI_PushValue(const void* value, int32_t type)
-{
-    if (type < 0 || type >= AI_C_TypeIdx_Count)
-        type = AI_C_TypeIdx_Int;
-    if (s_ul_Depth >= AI_C_NumValueSlots)
-        return;
-    char* slot = s_ac_Values + s_ul_Offset;
-    AI_CopyValue(slot, static_cast<const char*>(value), type);
-    s_ast_Types[s_ul_Depth++] = {static_cast<int16_t>(type), slot};
-    s_ul_Offset += AI_C_ValueSlotSize;
-}
-
-void AI_PushInt(int32_t value)
-{
-    AI_PushValue(&value, AI_C_TypeIdx_Int);
-}
-
-void AI_PushFloat(float value)
-{
-    AI_PushValue(&value, AI_C_TypeIdx_Float);
-}
-
 AI_tdst_TypedRef* AI_pst_TopTypedRef()
 {
-    return s_ul_Depth ? &s_ast_Types[s_ul_Depth - 1] : nullptr;
+    AI_tdst_ValueStack& stack = AI_gst_ValueStack;
+    return stack.ul_Depth ? &stack.ast_Types[stack.ul_Depth - 1] : nullptr;
 }
 
-AI_tdst_TypedRef AI_PopTypedRef()
+AI_tdst_TypedRef AI_PopEmpty()
 {
-    if (!s_ul_Depth)
-    {
-        std::memset(s_ac_Zero, 0, sizeof s_ac_Zero);
-        return {AI_C_TypeIdx_Int, s_ac_Zero};
-    }
-    s_ul_Offset -= AI_C_ValueSlotSize;
-    return s_ast_Types[--s_ul_Depth];
-}
-
-int32_t AI_i_RoundFloat(float f)
-{
-    // Adding 3 * 2^51 leaves the integer in the low word of the double.
-    const double d = static_cast<double>(f) + 6755399441055744.0;
-    uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    return static_cast<int32_t>(static_cast<uint32_t>(bits));
-}
-
-int32_t AI_PopInt()
-{
-    const AI_tdst_TypedRef r = AI_PopTypedRef();
-    if (r.w_Type == AI_C_TypeIdx_Float)
-    {
-        float f;
-        std::memcpy(&f, r.p_Value.Get(), 4);
-        return AI_i_RoundFloat(f);
-    }
-    int32_t i;
-    std::memcpy(&i, r.p_Value.Get(), 4);
-    return i;
-}
-
-float AI_PopFloat()
-{
-    const AI_tdst_TypedRef r = AI_PopTypedRef();
-    if (r.w_Type == AI_C_TypeIdx_Float)
-    {
-        float f;
-        std::memcpy(&f, r.p_Value.Get(), 4);
-        return f;
-    }
-    int32_t i;
-    std::memcpy(&i, r.p_Value.Get(), 4);
-    return static_cast<float>(i);
+    std::memset(s_ac_Zero, 0, sizeof s_ac_Zero);
+    return {AI_C_TypeIdx_Int, s_ac_Zero};
 }
 
 const char* AI_PopString()
@@ -251,7 +170,7 @@ void AI_PushParam(const void* value, int32_t type)
 {
     if (type < 0 || type >= AI_C_TypeIdx_Count)
         type = AI_C_TypeIdx_Int;
-    const uint32_t size = AI_ul_TypeSize(type);
+    const uint32_t size = AI_ul_ValueSize(type);
     // A parameter that would not fit is lost.
     if (s_ul_ParamOffset + size > AI_C_ParamStackSize)
         return;
@@ -267,7 +186,7 @@ int32_t AI_PopParam(void* out)
     if (!s_ul_ParamDepth)
         return AI_C_TypeIdx_Int;
     const AI_tdst_TypedRef r = s_ast_ParamTypes[--s_ul_ParamDepth];
-    const uint32_t size = AI_ul_TypeSize(r.w_Type);
+    const uint32_t size = AI_ul_ValueSize(r.w_Type);
     // A message does not fit the buffer: its first 12 bytes do.
     std::memcpy(out, r.p_Value.Get(), size < AI_C_ParamBufferSize ? size : AI_C_ParamBufferSize);
     s_ul_ParamOffset -= size;

@@ -25,6 +25,15 @@ struct MainHeap
     static void Free(void* p) { nok::Free(p); }
 };
 
+// The main heap as a library user or a container sees it: every call through
+// the allocator interface, frees included.
+struct MainHeapInterface
+{
+    static void* Alloc(uint32_t size) { return nok::GetMainAllocator()->Malloc(size); }
+    static void* Realloc(void* p, uint32_t size) { return nok::GetMainAllocator()->Realloc(p, size); }
+    static void Free(void* p) { nok::GetMainAllocator()->Free(p); }
+};
+
 struct CLibrary
 {
     static void* Alloc(uint32_t size) { return std::malloc(size); }
@@ -143,13 +152,15 @@ struct Case
     const char* name; // the benchmark's name without the heap
     const char* arguments;
     const char* label;
-    double target; // 0: none
+    double target;                   // 0: none
+    const char* heap = "<MainHeap>"; // the heap set against the C library's
 };
 const Case g_Cases[] = {
     {"SmallBlocksRandomOrder", "/0", "small blocks, random order, one thread", 1.5},
     {"SmallBlocksRandomOrder", "/1", "small blocks, random order, after a worker thread", 1.5},
     {"SmallBlocksChurn", "/0", "churn (1 000 live), one thread", 0},
     {"SmallBlocksChurn", "/1", "churn (1 000 live), after a worker thread", 1.5},
+    {"SmallBlocksChurn", "/1", "churn through the interface, after a worker thread", 1.5, "<MainHeapInterface>"},
     {"ReallocGrowth", "", "realloc growth 16 B-64 KB", 1.0},
     {"FreedByAnotherThread", "", "blocks freed by another thread", 0},
 };
@@ -159,6 +170,7 @@ BENCHMARK_TEMPLATE(SmallBlocksRandomOrder, MainHeap)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(SmallBlocksRandomOrder, CLibrary)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(SmallBlocksChurn, MainHeap)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(SmallBlocksChurn, CLibrary)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(SmallBlocksChurn, MainHeapInterface)->Arg(1);
 BENCHMARK_TEMPLATE(ReallocGrowth, MainHeap);
 BENCHMARK_TEMPLATE(ReallocGrowth, CLibrary);
 BENCHMARK_TEMPLATE(FreedByAnotherThread, MainHeap)->UseRealTime();
@@ -180,7 +192,7 @@ int main(int argc, char** argv)
         if (!std::regex_search(std::string(c.name) + c.arguments, only))
             continue;
         double ns[2] = {};
-        const char* heaps[2] = {"<MainHeap>", "<CLibrary>"};
+        const char* heaps[2] = {c.heap, "<CLibrary>"};
         for (int h = 0; h < 2; ++h)
         {
             const std::string name = std::string(c.name) + heaps[h] + c.arguments;

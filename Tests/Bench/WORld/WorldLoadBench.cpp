@@ -2,6 +2,7 @@
 // object built, attached and started), against reading the same stored
 // stream bytes with plain read() calls: the limit the disk gives.
 #include "BIGfiles.h"
+#include "BenchObjectFile.h"
 #include "BigFileWriter.h"
 #include "BigStreamWriter.h"
 #include "GaoWriter.h"
@@ -29,28 +30,6 @@ constexpr uint32_t WorldKey = 0x0A100000;
 constexpr uint32_t ListKey = WorldKey + 1;
 constexpr uint32_t FirstObject = 0x0A110000;
 
-// A third plain objects, a third children of the one before them with a
-// visual, a third with an extended record and a parameter record.
-fix::GaoFile ObjectFile(uint32_t i)
-{
-    fix::GaoFile g;
-    g.ObjectMatrix = fix::Matrix::Translated(float(i), 0.0f, 1.0f);
-    g.BoxMax = {1.0f, 1.0f, 2.0f};
-    if (i % 3 == 1)
-    {
-        g.IdentityFlags = fix::kGaoIdBaseBlocks | fix::kGaoIdHierarchy | fix::kGaoIdVisual;
-        g.FatherKey = FirstObject + i - 1;
-        g.LocalMatrix = fix::Matrix::Translated(0.0f, 1.0f, 0.0f);
-        g.Visual.Words = {1, 2, 3, 4};
-    }
-    else if (i % 3 == 2)
-    {
-        g.IdentityFlags = fix::kGaoIdExtended | fix::kGaoIdParamRecord;
-        g.Extended.ParamRecord.MaskA = i;
-    }
-    return g;
-}
-
 struct Fixture
 {
     std::filesystem::path path;
@@ -71,7 +50,7 @@ struct Fixture
         stream.AddFile(WorldKey, fix::WriteWow(wow, fix::DataForm::Stream));
         stream.AddFile(ListKey, fix::WriteKeyList(keys, fix::DataForm::Stream));
         for (uint32_t i = 0; i < NumObjects; ++i)
-            stream.AddFile(FirstObject + i, fix::WriteGao(ObjectFile(i), fix::DataForm::Stream));
+            stream.AddFile(FirstObject + i, fix::WriteGao(bench::ObjectFile(i, FirstObject), fix::DataForm::Stream));
         const std::vector<uint8_t> stored = stream.Build();
         fix::BigFileWriter writer;
         const uint32_t streamKey = fix::BigWorldStreamKey(WorldKey);

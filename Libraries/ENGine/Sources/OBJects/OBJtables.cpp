@@ -73,7 +73,19 @@ void OBJ_TableLeave(TAB_tdst_Table* t, OBJ_tdst_GameObject* o)
         TAB_PairTable_RemoveKey(t, host::Addr32(o));
 }
 
-void OBJ_Activate(OBJ_tdst_GameObject* o, WOR_tdst_World* w)
+namespace
+{
+// A component table lists only active objects: one that was never attached
+// is in none of the world's, and joins them without a search.
+void JoinComponentTable(TAB_tdst_Table* t, OBJ_tdst_GameObject* o, bool listedNowhere)
+{
+    if (listedNowhere && t->p_Table)
+        TAB_PairTable_Append(t, host::Addr32(o), o->ul_IdentityFlags);
+    else
+        OBJ_TableJoin(t, o);
+}
+
+void Activate(OBJ_tdst_GameObject* o, WOR_tdst_World* w, bool listedNowhere)
 {
     const uint32_t st = o->ul_StatusFlags;
     if ((st & OBJ_C_StatusFlag_Active) || (o->ul_IdentityFlags & OBJ_C_IdentityFlag_Bone) ||
@@ -85,7 +97,7 @@ void OBJ_Activate(OBJ_tdst_GameObject* o, WOR_tdst_World* w)
     {
         if (!(o->ul_IdentityFlags & c.bit))
             continue;
-        OBJ_TableJoin(&(w->*c.table), o);
+        JoinComponentTable(&(w->*c.table), o, listedNowhere);
         if (c.bit == OBJ_C_IdentityFlag_AI)
             w->b_AIListChanged = 1;
     }
@@ -105,6 +117,18 @@ void OBJ_Activate(OBJ_tdst_GameObject* o, WOR_tdst_World* w)
     }
     if (o->pst_Extended && o->pst_Extended->pst_Modifiers)
         WOR_AddModifierObject(o, w);
+}
+} // namespace
+
+void OBJ_Activate(OBJ_tdst_GameObject* o, WOR_tdst_World* w)
+{
+    Activate(o, w, false);
+}
+
+void OBJ_ActivateNew(OBJ_tdst_GameObject* o, WOR_tdst_World* w)
+{
+    Activate(o, w,
+             !(o->uc_ControlFlags & OBJ_C_ControlFlag_Attached) && !(o->ul_StatusFlags & OBJ_C_StatusFlag_Active));
 }
 
 void OBJ_Deactivate(OBJ_tdst_GameObject* o, WOR_tdst_World* w)

@@ -7,6 +7,9 @@
 #include "OBJstruct.h"
 
 void OBJ_Activate(OBJ_tdst_GameObject* object, WOR_tdst_World* world);
+// The same for an object being attached: one never attached before joins the
+// world's component tables without a search of them.
+void OBJ_ActivateNew(OBJ_tdst_GameObject* object, WOR_tdst_World* world);
 void OBJ_Deactivate(OBJ_tdst_GameObject* object, WOR_tdst_World* world);
 void OBJ_AddToDisplay(OBJ_tdst_GameObject* object, WOR_tdst_World* world);
 void OBJ_RemoveFromDisplay(OBJ_tdst_GameObject* object, WOR_tdst_World* world);

@@ -19,11 +19,21 @@ WOR_tdst_World* WOR_gpst_DisplayedWorld = nullptr;
 
 namespace
 {
+// Each object takes its loader addresses along: one compaction for all.
+struct HeldRemovals
+{
+    HeldRemovals() { LOA_HoldRemovals(); }
+    ~HeldRemovals() { LOA_ReleaseRemovals(); }
+    HeldRemovals(const HeldRemovals&) = delete;
+    HeldRemovals& operator=(const HeldRemovals&) = delete;
+};
+
 void RemoveObjects(WOR_tdst_World* w)
 {
     TAB_tdst_Table* t = &w->st_AllWorldObjects;
     if (!t->p_Table)
         return;
+    const HeldRemovals held;
     // A removal may call out to scripts: the walk keeps its index and reads
     // the table again after each object.
     for (uint32_t i = 0; i < TAB_EndIndex(t); ++i)

@@ -190,7 +190,9 @@ void AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add, bool l
 {
     // Before any table walks up its fathers.
     BreakFatherLoop(o);
-    if (add)
+    if (add == WOR_C_AddListed)
+        WOR_AddListedObjectToTables(w, o);
+    else if (add)
         WOR_AddObjectToTables(w, o, 0);
     OBJ_tdst_Extended* e = o->pst_Extended;
     if (o->ul_IdentityFlags & OBJ_C_IdentityFlag_Group)
@@ -245,7 +247,7 @@ void WOR_PrepareLoadedObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t 
     if (o->ul_IdentityFlags & OBJ_C_IdentityFlag_Anims)
         OBJ_LoadSkeletonGroup(o);
     if (attach)
-        WOR_AttachObject(w, o, 1);
+        WOR_AttachObject(w, o, attach == WOR_C_AddListed ? WOR_C_AddListed : 1);
     if (init)
         OBJ_InitAfterLoad(o);
 }
@@ -276,13 +278,13 @@ WOR_tdst_World* WOR_LoadWorld(uint32_t key, int32_t initObjects)
                                return;
                            if (!(o->uc_ControlFlags & OBJ_C_ControlFlag_Attached))
                            {
-                               WOR_PrepareLoadedObject(w, o, initObjects, 1);
+                               WOR_PrepareLoadedObject(w, o, initObjects, WOR_C_AddListed);
                                return;
                            }
                            // Another world of its own holds the object: it was
                            // prepared then. The first holder did not count itself.
                            o->l_WorldRefCount = std::max(o->l_WorldRefCount, int32_t{1}) + 1;
-                           WOR_AddObjectToTables(w, o, 0);
+                           WOR_AddListedObjectToTables(w, o);
                        });
     WOR_gpst_CurrentWorld = previous;
     // A world of its own registers no grids and keeps none: they go now,
@@ -331,7 +333,8 @@ void MergeWorld(WOR_tdst_World* superWorld, WOR_tdst_World* w)
                            if (IsMerged(o))
                                return;
                            o->pst_World = w;
-                           WOR_AddObjectToTables(superWorld, o, 0);
+                           // Every object of the super world carries the mark: this one is not in it.
+                           WOR_AddNewObjectToTables(superWorld, o, 0);
                            cLoader::CheckTimeSlice("MergeWorld", 2);
                            o->uc_Marks |= OBJ_C_Mark_Merged;
                        });

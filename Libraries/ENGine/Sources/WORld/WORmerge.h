@@ -18,6 +18,9 @@ WOR_tdst_World* WOR_LoadWorldForMerge(uint32_t key);
 void WOR_PrepareLoadedObject(WOR_tdst_World* world, OBJ_tdst_GameObject* object, int32_t init, int32_t attach);
 // With add set the object first enters the world's tables.
 void WOR_AttachObject(WOR_tdst_World* world, OBJ_tdst_GameObject* object, int32_t add);
+// An attach or add value for an object the world's all-objects table lists
+// already: it joins the other tables without a search of that one.
+constexpr int32_t WOR_C_AddListed = 2;
 void MergeWorld(WOR_tdst_World* superWorld, WOR_tdst_World* world);
 void WOR_RemoveWorld(WOR_tdst_World* superWorld, WOR_tdst_World* world);
 // Starts every object of the world not started yet.

@@ -42,14 +42,26 @@ void WOR_ViewRefresh(WOR_tdst_View* v)
         MTX_Copy(&v->st_CameraMatrix, OBJ_pst_GetGlobalMatrix(v->pst_Father));
 }
 
-void WOR_AddObjectToTables(WOR_tdst_World* w, OBJ_tdst_GameObject* o, uint32_t value)
+void WOR_AddListedObjectToTables(WOR_tdst_World* w, OBJ_tdst_GameObject* o)
 {
-    if (!TAB_PairTable_Find(&w->st_AllWorldObjects, host::Addr32(o)))
-        TAB_PairTable_Append(&w->st_AllWorldObjects, host::Addr32(o), value);
     if (o->ul_IdentityFlags & OBJ_C_IdentityFlag_Bone)
         return;
-    OBJ_Activate(o, w);
+    OBJ_ActivateNew(o, w);
     OBJ_AddToDisplay(o, w);
+}
+
+void WOR_AddNewObjectToTables(WOR_tdst_World* w, OBJ_tdst_GameObject* o, uint32_t value)
+{
+    TAB_PairTable_Append(&w->st_AllWorldObjects, host::Addr32(o), value);
+    WOR_AddListedObjectToTables(w, o);
+}
+
+void WOR_AddObjectToTables(WOR_tdst_World* w, OBJ_tdst_GameObject* o, uint32_t value)
+{
+    if (TAB_PairTable_Find(&w->st_AllWorldObjects, host::Addr32(o)))
+        WOR_AddListedObjectToTables(w, o);
+    else
+        WOR_AddNewObjectToTables(w, o, value);
 }
 
 void WOR_MarkObjectsPresent(WOR_tdst_World* w)

@@ -10,6 +10,10 @@ struct WOR_tdst_View;
 struct OBJ_tdst_GameObject;
 
 void WOR_AddObjectToTables(WOR_tdst_World* world, OBJ_tdst_GameObject* object, uint32_t value);
+// The same without the search of the all-objects table, for callers that
+// know the answer: an object the table lists already, or one it does not list.
+void WOR_AddListedObjectToTables(WOR_tdst_World* world, OBJ_tdst_GameObject* object);
+void WOR_AddNewObjectToTables(WOR_tdst_World* world, OBJ_tdst_GameObject* object, uint32_t value);
 void WOR_MarkObjectsPresent(WOR_tdst_World* world);
 void WOR_ReleaseObjectsPresence(WOR_tdst_World* world);
 void WOR_AddModifierObject(OBJ_tdst_GameObject* object, WOR_tdst_World* world);

@@ -21,7 +21,14 @@ uint32_t LST_Insert(LST_tdst_List* list, uint32_t value)
 
     LST_tdst_Node* prev = nullptr;
     LST_tdst_Node* n = list->pst_First;
-    if (list->pfn_Compare)
+    // A sorted list whose last node sorts before the new one takes it at the
+    // end without a walk: loading appends many nodes that sort last.
+    if (list->pfn_Compare && n && list->pfn_Compare(node, list->pst_Last) > 0)
+    {
+        prev = list->pst_Last;
+        n = nullptr;
+    }
+    else if (list->pfn_Compare)
     {
         while (n && list->pfn_Compare(node, n) > 0)
         {

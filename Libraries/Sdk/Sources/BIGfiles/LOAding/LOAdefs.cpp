@@ -21,6 +21,13 @@ uint32_t s_ul_WriteIndex = 0;
 LOA_tdst_KeyTable s_ast_Buckets[LOA_C_NumBuckets];
 LOA_tdst_KeyTable s_st_Reverse;
 
+// While removals are held, a deleted pair keeps its place with the value
+// LOA_KeyTable_NotFound, which every look-up reads as absent; the tables are
+// squeezed once when the hold ends. A removal in place moves every pair after
+// it, which made freeing many objects quadratic.
+uint32_t s_ul_RemovalHolds = 0;
+bool s_b_HasDeadPairs = false;
+
 // What built each loaded file: position -> index + 1 into the callbacks seen
 // so far. A key that names a file of another type (a duplicate or wrong key)
 // would otherwise hand one type's address to a caller expecting another.
@@ -110,6 +117,7 @@ void LOA_Close()
         LOA_KeyTable_Free(&bucket);
     LOA_KeyTable_Free(&s_st_Reverse);
     LOA_KeyTable_Free(&s_st_BuilderOf);
+    s_b_HasDeadPairs = false;
     s_ul_ReadIndex = s_ul_WriteIndex = 0;
 }
 
@@ -204,8 +212,49 @@ void LOA_AddAddress(uint32_t position, uint32_t address)
     ForgetBuilder(position);
 }
 
+namespace
+{
+// Marks the key's pair dead; its value, or LOA_KeyTable_NotFound when absent.
+uint32_t MarkDead(uint32_t key, LOA_tdst_KeyTable* table)
+{
+    LOA_tdst_KeyPair* pair = LOA_KeyTable_FindPair(key, table);
+    if (!pair || pair->ul_Value == LOA_KeyTable_NotFound)
+        return LOA_KeyTable_NotFound;
+    const uint32_t value = pair->ul_Value;
+    pair->ul_Value = LOA_KeyTable_NotFound;
+    s_b_HasDeadPairs = true;
+    return value;
+}
+} // namespace
+
+void LOA_HoldRemovals()
+{
+    ++s_ul_RemovalHolds;
+}
+
+void LOA_ReleaseRemovals()
+{
+    if (s_ul_RemovalHolds == 0 || --s_ul_RemovalHolds > 0 || !s_b_HasDeadPairs)
+        return;
+    s_b_HasDeadPairs = false;
+    for (LOA_tdst_KeyTable& bucket : s_ast_Buckets)
+        LOA_KeyTable_RemoveDead(&bucket);
+    LOA_KeyTable_RemoveDead(&s_st_Reverse);
+    LOA_KeyTable_RemoveDead(&s_st_BuilderOf);
+}
+
 void LOA_DeleteAddress(uint32_t address)
 {
+    if (s_ul_RemovalHolds > 0 && LOA_gb_SortKeyTables)
+    {
+        const uint32_t position = MarkDead(address, &s_st_Reverse);
+        if (position != LOA_KeyTable_NotFound && position != 0)
+        {
+            MarkDead(position, &s_ast_Buckets[LOA_BucketOfPosition(position)]);
+            MarkDead(position, &s_st_BuilderOf);
+        }
+        return;
+    }
     uint32_t position;
     LOA_KeyTable_Remove(address, &s_st_Reverse, &position);
     if (position != 0)

@@ -63,4 +63,9 @@ inline uint32_t LOA_BucketOfPosition(uint32_t position)
 uint32_t LOA_GetLoadedAddress(uint32_t position);
 void LOA_AddAddress(uint32_t position, uint32_t address);
 void LOA_DeleteAddress(uint32_t address);
+// Between these, deleted addresses leave the tables at once for every look-up
+// but the tables are compacted only when the last hold is released: many
+// deletions then cost one pass. Holds nest.
+void LOA_HoldRemovals();
+void LOA_ReleaseRemovals();
 uint32_t LOA_GetPositionOfAddress(uint32_t address);

@@ -90,6 +90,27 @@ uint32_t LOA_KeyTable_Find(uint32_t key, LOA_tdst_KeyTable* table)
     return LOA_KeyTable_NotFound;
 }
 
+LOA_tdst_KeyPair* LOA_KeyTable_FindPair(uint32_t key, LOA_tdst_KeyTable* table)
+{
+    if (table->ul_Count == 0)
+        return nullptr;
+    LOA_KeyTable_Find(key, table);
+    // Find left the point before the first pair not below the key.
+    LOA_tdst_KeyPair* pairs = table->p_Pairs.Get();
+    LOA_tdst_KeyPair* hit = s_pst_InsertPoint ? s_pst_InsertPoint + 1 : pairs;
+    return hit < pairs + table->ul_Count && hit->ul_Key == key ? hit : nullptr;
+}
+
+void LOA_KeyTable_RemoveDead(LOA_tdst_KeyTable* table)
+{
+    LOA_tdst_KeyPair* pairs = table->p_Pairs.Get();
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < table->ul_Count; ++i)
+        if (pairs[i].ul_Value != LOA_KeyTable_NotFound)
+            pairs[kept++] = pairs[i];
+    table->ul_Count = kept;
+}
+
 void LOA_KeyTable_Insert(uint32_t key, uint32_t value, LOA_tdst_KeyTable* table)
 {
     // Grows before the key is looked for: a replacing insert into a full

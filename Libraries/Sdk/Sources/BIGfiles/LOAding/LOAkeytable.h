@@ -35,6 +35,10 @@ void LOA_KeyTable_Free(LOA_tdst_KeyTable* table);
 // The value of the key, LOA_KeyTable_NotFound when absent. Also remembers
 // where the key belongs, for the insert or remove that follows.
 uint32_t LOA_KeyTable_Find(uint32_t key, LOA_tdst_KeyTable* table);
+// The first pair with the key (sorted tables), or null.
+LOA_tdst_KeyPair* LOA_KeyTable_FindPair(uint32_t key, LOA_tdst_KeyTable* table);
+// Removes in one pass every pair whose value is LOA_KeyTable_NotFound.
+void LOA_KeyTable_RemoveDead(LOA_tdst_KeyTable* table);
 // Inserts the pair, or replaces the value of an existing key (sorted tables).
 void LOA_KeyTable_Insert(uint32_t key, uint32_t value, LOA_tdst_KeyTable* table);
 // Removes the key; *value gets its value, or 0 when it was not there.

@@ -2,7 +2,8 @@
 // and the page table that tells the owner of every page.
 //
 // Pages come from metapages, committed ranges of 64 KB or more taken from the
-// host's virtual memory and given back as soon as they are wholly free.
+// host's virtual memory and given back once they are wholly free: at once
+// without an initial reservation, else past a bound on those kept mapped.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +90,9 @@ public:
         // The first metapage, kept for the whole run: releasing and mapping
         // metapages again as a heap breathes costs far more than the blocks.
         InitialReservation = 0x800000,
+        // Wholly free metapages beyond the first stay mapped up to this
+        // total, with an initial reservation: the next large runs reuse them.
+        KeptLimit = 0x1000000,
     };
 
     static PageManager* GetInstance();
@@ -144,6 +148,12 @@ private:
     void ListMetapage(Metapage* m, bool hasFree);
     void UnlistMetapage(Metapage* m, bool hasFree);
     Metapage* Containing(uint32_t address, uint32_t bytes, bool* hasFree) const;
+    const Metapage* Oldest() const;
+    // The bytes of the wholly free metapages kept mapped, the oldest aside.
+    uint32_t KeptBytes() const;
+    // Gives every one of them back; false when there was none.
+    bool ReleaseKeptMetapages();
+    void ReleaseMetapage(Metapage* m);
     static Metapage* FromByEnd(TreeNode* n);
     static Metapage* FromBySerial(TreeNode* n);
 

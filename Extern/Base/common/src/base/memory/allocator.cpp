@@ -338,7 +338,18 @@ void* HybridAllocator::MallocElsewhere(uint32_t size)
 
 void HybridAllocator::Free(void* p)
 {
-    if (p)
+    // The main heap frees as nok::Free does: its pool's blocks through the
+    // thread cache, not the pool's locked path.
+    PoolAllocator* pool = m_pst_Pool;
+    if (pool && pool == nok::g_apst_Allocators[nok::Allocator_Pool])
+    {
+        const PageTableEntry* e = PageManager::Entry(p);
+        if (e && e->pst_Owner.Get() == pool)
+            pool->CachedFree(p);
+        else
+            FreeElsewhere(p, pool);
+    }
+    else if (p)
         nok::GetAllocatorOwner(p)->Free(p);
 }
 

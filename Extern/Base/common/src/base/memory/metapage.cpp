@@ -278,6 +278,10 @@ void* PageManager::AllocPages(Allocator* owner, uint32_t count)
     }
     if (!m)
         m = NewMetapage(count);
+    // Short of memory, or at the maximum size: the free metapages kept
+    // mapped go back first.
+    if (!m && ReleaseKeptMetapages())
+        m = NewMetapage(count);
     if (!m)
     {
         LeaveCriticalSection(&m_st_Lock);
@@ -411,24 +415,62 @@ void PageManager::FreePages(Allocator* owner, void* runPointer, uint32_t count)
     m_ul_PagesOut -= count;
     m_ul_RunsOut -= 1;
 
-    if (m->ul_PagesInUse == 0)
+    // With an initial reservation, the oldest metapage stays, and a few
+    // wholly free ones stay mapped for the next large runs: giving them back
+    // and mapping fresh pages again costs far more than the blocks.
+    if (m->ul_PagesInUse == 0 && (m_ul_InitialSize == 0 || m != Oldest()) &&
+        (m_ul_InitialSize == 0 || KeptBytes() > KeptLimit))
+        ReleaseMetapage(m);
+    LeaveCriticalSection(&m_st_Lock);
+}
+
+const Metapage* PageManager::Oldest() const
+{
+    const Metapage* oldest = FromBySerial(m_st_FreeBySerial.First());
+    const Metapage* oldestFull = FromBySerial(m_st_FullBySerial.First());
+    if (oldestFull && (!oldest || oldestFull->ul_Serial < oldest->ul_Serial))
+        oldest = oldestFull;
+    return oldest;
+}
+
+uint32_t PageManager::KeptBytes() const
+{
+    const Metapage* oldest = Oldest();
+    uint64_t bytes = 0;
+    for (TreeNode* n = m_st_FreeBySerial.First(); n; n = TreeSet::Next(n))
     {
-        // With an initial reservation, the oldest metapage stays.
-        const Metapage* oldest = FromBySerial(m_st_FreeBySerial.First());
-        const Metapage* oldestFull = FromBySerial(m_st_FullBySerial.First());
-        if (oldestFull && (!oldest || oldestFull->ul_Serial < oldest->ul_Serial))
-            oldest = oldestFull;
-        if (m_ul_InitialSize == 0 || m != oldest)
+        const Metapage* m = FromBySerial(n);
+        if (m->ul_PagesInUse == 0 && m != oldest)
+            bytes += m->ul_Size;
+    }
+    return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
+}
+
+bool PageManager::ReleaseKeptMetapages()
+{
+    const Metapage* oldest = Oldest();
+    bool released = false;
+    for (TreeNode* n = m_st_FreeBySerial.First(); n;)
+    {
+        Metapage* m = FromBySerial(n);
+        n = TreeSet::Next(n);
+        if (m->ul_PagesInUse == 0 && m != oldest)
         {
-            m_ul_ReservedPages -= m->ul_PageCount;
-            MarkPages(PageNumber(m->ul_FirstPage), m->ul_PageCount, nullptr, PageTableEntry::State_None, 0);
-            m_ul_Reserved -= m->ul_Size;
-            UnlistMetapage(m, true);
-            PageManagerNative::GetInstance()->Release(reinterpret_cast<void*>(static_cast<uintptr_t>(m->ul_Base)));
-            NativeDelete(m);
+            ReleaseMetapage(m);
+            released = true;
         }
     }
-    LeaveCriticalSection(&m_st_Lock);
+    return released;
+}
+
+void PageManager::ReleaseMetapage(Metapage* m)
+{
+    m_ul_ReservedPages -= m->ul_PageCount;
+    MarkPages(PageNumber(m->ul_FirstPage), m->ul_PageCount, nullptr, PageTableEntry::State_None, 0);
+    m_ul_Reserved -= m->ul_Size;
+    UnlistMetapage(m, true);
+    PageManagerNative::GetInstance()->Release(reinterpret_cast<void*>(static_cast<uintptr_t>(m->ul_Base)));
+    NativeDelete(m);
 }
 
 uint32_t PageManager::GetMetapageCount() const
