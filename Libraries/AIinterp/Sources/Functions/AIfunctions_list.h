@@ -341,6 +341,88 @@
     F(7109, TIMEGetGlobalFactor, Direct, AI_Float)                                                                     \
     F(7110, TIMEResetGameTime, Work, AI_Nothing)
 
+// Objects: placement and orientation.
+#define AI_FUNCTIONS_OBJPLACE(F, R)                                                                                    \
+    F(8112, OBJGetCurrent, Direct, AI_Object)                                                                          \
+    F(8101, OBJGetPos, Direct, AI_Vector, AI_Target)                                                                   \
+    F(8102, OBJSetPos, Direct, AI_Nothing, AI_Target, AI_Vector)                                                       \
+    F(8120, OBJGetInitialPos, Direct, AI_Vector, AI_Target)                                                            \
+    F(8172, OBJRestoreInitialMatrix, Direct, AI_Nothing, AI_Target)                                                    \
+    F(8154, OBJSetPosFromObject, Work, AI_Nothing, AI_Target, AI_Object)                                               \
+    F(8155, OBJSetMatrixFromObject, Direct, AI_Nothing, AI_Target, AI_Object)                                          \
+    F(8119, OBJGetSight, Direct, AI_Vector, AI_Target)                                                                 \
+    F(8118, OBJSetSight, Direct, AI_Nothing, AI_Target, AI_Vector)                                                     \
+    F(8121, OBJSetSightAndUp, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Vector)                                     \
+    F(8125, OBJSetUpAndSight, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Vector)                                     \
+    F(8124, OBJSetUp, Direct, AI_Nothing, AI_Target, AI_Vector)                                                        \
+    F(8123, OBJGetUp, Direct, AI_Vector, AI_Target)                                                                    \
+    F(8122, OBJGetHorizontal, Direct, AI_Vector, AI_Target)                                                            \
+    F(8151, OBJSetSightToObject, Work, AI_Nothing, AI_Target, AI_Object)                                               \
+    F(8166, OBJGetInitialSight, OwnDirect, AI_Vector, AI_Target)                                                       \
+    F(8182, OBJGetLocalPos, Work, AI_Vector, AI_Target)                                                                \
+    F(8183, OBJGetLocalSight, Work, AI_Vector, AI_Target)                                                              \
+    F(8184, OBJGetLocalHorizontal, Work, AI_Vector, AI_Target)                                                         \
+    F(8185, OBJGetLocalUp, Work, AI_Vector, AI_Target)                                                                 \
+    F(8168, OBJGetSqrDist, Direct, AI_Float, AI_Target, AI_Object)                                                     \
+    F(8170, OBJGetSqrDistXY, Direct, AI_Float, AI_Target, AI_Object)                                                   \
+    F(8165, OBJGetDistanceInSightCone, Direct, AI_Float, AI_Target, AI_Vector, AI_Float, AI_Float, AI_Int)
+
+// Objects: motion, rotation and scale.
+#define AI_FUNCTIONS_OBJMOVE(F, R)                                                                                     \
+    F(8100, OBJMove, Direct, AI_Nothing, AI_Target, AI_Vector)                                                         \
+    F(8180, OBJMoveLocal, Direct, AI_Nothing, AI_Target, AI_Vector)                                                    \
+    F(8105, OBJRotateX, Direct, AI_Nothing, AI_Target, AI_Float)                                                       \
+    F(8106, OBJRotateY, Direct, AI_Nothing, AI_Target, AI_Float)                                                       \
+    F(8107, OBJRotateLocalZ, Direct, AI_Nothing, AI_Target, AI_Float)                                                  \
+    F(8104, OBJRotateLocal, Direct, AI_Nothing, AI_Target, AI_Vector)                                                  \
+    F(8109, OBJRotateGlobalX, Work, AI_Nothing, AI_Target, AI_Float)                                                   \
+    F(8110, OBJRotateGlobalY, Work, AI_Nothing, AI_Target, AI_Float)                                                   \
+    F(8111, OBJRotateZ, Direct, AI_Nothing, AI_Target, AI_Float)                                                       \
+    F(8108, OBJRotateGlobal, Work, AI_Nothing, AI_Target, AI_Vector)                                                   \
+    F(8164, OBJRotateAxis, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Float)                                         \
+    F(8181, OBJSetLocalMatrix, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Vector, AI_Vector, AI_Vector)              \
+    F(8126, OBJSetScale, Direct, AI_Nothing, AI_Target, AI_Vector)                                                     \
+    F(8128, OBJSetUniformScale, Work, AI_Nothing, AI_Target, AI_Float)                                                 \
+    F(8127, OBJGetScale, Work, AI_Vector, AI_Target)                                                                   \
+    F(8129, OBJGetMaxScale, Work, AI_Float, AI_Target)                                                                 \
+    F(8178, OBJUpdateDynamicsNow, Work, AI_Nothing, AI_Target)
+
+// Objects: identity, status, user, type, mark and extended flags, draw mask,
+// time factor.
+#define AI_FUNCTIONS_OBJFLAGS(F, R)                                                                                    \
+    F(8130, OBJGetIdentityFlags, Work, AI_Int, AI_Target)                                                              \
+    F(8161, OBJSetIdentityFlags, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                        \
+    F(8142, OBJTestIdentityFlags, Direct, AI_Bool, AI_Target, AI_Int)                                                  \
+    F(8115, OBJSetStatusFlags, Direct, AI_Int, AI_Target, AI_Int, AI_Int)                                              \
+    F(8116, OBJGetStatusFlags, Direct, AI_Int, AI_Target)                                                              \
+    F(8117, OBJGetStatusFlagsLow, Work, AI_Int, AI_Target)                                                             \
+    F(8152, OBJSetHidden, Direct, AI_Nothing, AI_Target, AI_Int)                                                       \
+    F(8153, OBJSetInactive, Direct, AI_Nothing, AI_Target, AI_Int)                                                     \
+    F(8478, OBJSuspend, Direct, AI_Nothing, AI_Target)                                                                 \
+    F(8479, OBJResume, Direct, AI_Nothing, AI_Target)                                                                  \
+    F(8131, OBJSetUserFlags, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                              \
+    F(8132, OBJGetUserFlags, Work, AI_Int, AI_Target)                                                                  \
+    F(8135, OBJTestUserFlags, Work, AI_Bool, AI_Target, AI_Int)                                                        \
+    F(8136, OBJToggleUserFlags, Work, AI_Int, AI_Target, AI_Int)                                                       \
+    F(8138, OBJSetTypeBits, Direct, AI_Int, AI_Target, AI_Int, AI_Int)                                                 \
+    F(8139, OBJGetTypeBits, Direct, AI_Int, AI_Target)                                                                 \
+    F(8140, OBJSetMarkFlags, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                              \
+    F(8162, OBJGetMarkFlags, Work, AI_Int, AI_Target)                                                                  \
+    F(8141, OBJSetInitialMarkFlags, Work, AI_Nothing, AI_Target, AI_Int)                                               \
+    F(8133, OBJSetExtFlagsA, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                            \
+    F(8134, OBJGetExtFlagsA, Work, AI_Int, AI_Target)                                                                  \
+    F(8137, OBJTestExtFlagsA, OwnDirect, AI_Bool, AI_Target, AI_Int)                                                   \
+    F(8145, OBJToggleExtFlagsA, Work, AI_Int, AI_Target, AI_Int)                                                       \
+    F(8167, OBJSetExtFlagsB, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                            \
+    F(8169, OBJSetSizeValue, Work, AI_Nothing, AI_Target, AI_Float)                                                    \
+    F(8171, OBJComputeSizeValue, Work, AI_Nothing, AI_Target)                                                          \
+    F(8470, OBJSetTimeFactor, Direct, AI_Nothing, AI_Target, AI_Float)                                                 \
+    F(8471, OBJGetTimeFactor, OwnDirect, AI_Float, AI_Target)                                                          \
+    F(8177, OBJSetDrawMask, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                             \
+    F(8143, OBJGetDisplayLevel, Work, AI_Float, AI_Target)                                                             \
+    F(8144, OBJGetDistanceByte, Work, AI_Float, AI_Target)                                                             \
+    F(8175, OBJTestFirstCobFlag, Direct, AI_Bool, AI_Target)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -349,4 +431,7 @@
     AI_FUNCTIONS_VECTOR(F, R)                                                                                          \
     AI_FUNCTIONS_GEOMETRY(F, R)                                                                                        \
     AI_FUNCTIONS_INO(F, R)                                                                                             \
-    AI_FUNCTIONS_TIME(F, R)
+    AI_FUNCTIONS_TIME(F, R)                                                                                            \
+    AI_FUNCTIONS_OBJPLACE(F, R)                                                                                        \
+    AI_FUNCTIONS_OBJMOVE(F, R)                                                                                         \
+    AI_FUNCTIONS_OBJFLAGS(F, R)
