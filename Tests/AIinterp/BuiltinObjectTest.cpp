@@ -442,4 +442,37 @@ TEST_F(BuiltinObject, FlagWords)
     o->uc_DisplayLevel = 51;
     EXPECT_FLOAT_EQ(Get(o, 8143).Float(), 0.2f);
 }
+TEST_F(BuiltinObject, ComponentsActivationAndSize)
+{
+    OBJ_tdst_GameObject* o = MakeInWorld();
+    Call(o, 8161, {Int(OBJ_C_IdentityFlag_Dyna), Int(0)});
+    EXPECT_NE(o->pst_Base->pst_Dyna.Get(), nullptr);
+    EXPECT_EQ(Get(o, 8142, {Int(OBJ_C_IdentityFlag_Dyna | 0x1)}).Int(), 1);
+    AI_OBJSetIdentityFlags(o, 0, OBJ_C_IdentityFlag_Dyna);
+    EXPECT_EQ(o->pst_Base->pst_Dyna.Get(), nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(Get(o, 8130).Int()), o->ul_IdentityFlags);
+
+    // Suspending an object that is not in the active tables does nothing.
+    OBJ_tdst_GameObject* idle = Make();
+    idle->ul_StatusFlags &= ~OBJ_C_StatusFlag_Active;
+    AI_OBJSuspend(idle);
+    EXPECT_FALSE(idle->ul_StatusFlags & OBJ_C_StatusFlag_ExcludedUntilReset);
+    OBJ_Activate(o, m_World);
+    ASSERT_TRUE(o->ul_StatusFlags & OBJ_C_StatusFlag_Active);
+    Call(o, 8478, {}); // suspend
+    EXPECT_TRUE(o->ul_StatusFlags & OBJ_C_StatusFlag_ExcludedUntilReset);
+    EXPECT_EQ(TAB_PairTable_Find(&m_World->st_ActivObjects, host::Addr32(o)), nullptr);
+    Call(o, 8479, {});
+    EXPECT_FALSE(o->ul_StatusFlags & OBJ_C_StatusFlag_ExcludedUntilReset);
+    EXPECT_NE(TAB_PairTable_Find(&m_World->st_ActivObjects, host::Addr32(o)), nullptr);
+
+    // Size: the farthest box corner's square plus 8, and flag 0x8.
+    o->pst_BV->st_RefMin = {-1, -2, 0};
+    o->pst_BV->st_RefMax = {3, 1, 1};
+    Call(o, 8171, {});
+    EXPECT_FLOAT_EQ(o->pst_Extended->f_DisplayDistance2, 22.0f);
+    EXPECT_TRUE(o->pst_Extended->uw_FlagsB & 0x8);
+    Call(o, 8169, {Float(3.5f)});
+    EXPECT_EQ(o->pst_Extended->f_DisplayDistance2, 3.5f);
+}
 } // namespace
