@@ -172,6 +172,14 @@ TEST_F(BuiltinClock, FrameTimesAndTheGlobalFactor)
     const Value us = Pop();
     EXPECT_EQ(us.Type, 5);
     EXPECT_EQ(static_cast<uint32_t>(us.Int()), static_cast<uint32_t>(AI_TIMEGetTimeUs()));
+    // 7108 compares the clock less its first value with that value; the
+    // second is not read.
+    SetEngineTime(1e6);
+    ASSERT_GT(AI_TIMEGetTime(), 100.0f);
+    const int32_t half = static_cast<int32_t>(AI_TIMEGetTime() / 2.0f);
+    RunNodes({{Int(half - 1), Int(999999), Builtin(7108), Int(half + 1), Int(0), Builtin(7108)}});
+    EXPECT_EQ(Pop().Int(), 0);
+    EXPECT_EQ(Pop().Int(), 1);
 }
 
 class BuiltinPad : public BuiltinTest

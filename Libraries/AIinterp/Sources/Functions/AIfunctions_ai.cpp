@@ -78,11 +78,6 @@ int32_t EveryNthFrame(const OBJ_tdst_GameObject* object, uint32_t n)
     return (AI_gub_FrameCounter + phase) % n == 0 ? 1 : 0;
 }
 
-AI_tdst_Node* GoOnOrCode(AI_tdst_Node* node, int32_t code)
-{
-    return code == AI_C_Code_CompiledEnd ? node + 1 : AI_CodeNode(static_cast<uint32_t>(code));
-}
-
 AI_tdst_Function* AI_AITrackCurGet()
 {
     AI_tdst_Instance* in = AI_gpst_CurrentInstance;
@@ -279,7 +274,7 @@ void AI_AIRemoveListener(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* liste
 AI_tdst_Node* AI_EvalFunc_AIExecute(AI_tdst_Node* node)
 {
     AI_CheckNotInFunction("AIExecute");
-    return GoOnOrCode(node, AI_AIExecute(AI_Function::Pop()));
+    return AI_NextOrCode(node, AI_AIExecute(AI_Function::Pop()));
 }
 
 AI_tdst_Node* AI_EvalFunc_AITrackCurStop(AI_tdst_Node* node)
@@ -291,7 +286,7 @@ AI_tdst_Node* AI_EvalFunc_AITrackCurStop(AI_tdst_Node* node)
 AI_tdst_Node* AI_EvalFunc_AITrackCurChangeNow(AI_tdst_Node* node)
 {
     AI_CheckNotInFunction("AITrackCurChangeNow");
-    return GoOnOrCode(node, AI_AITrackCurChangeNow(AI_Function::Pop()));
+    return AI_NextOrCode(node, AI_AITrackCurChangeNow(AI_Function::Pop()));
 }
 
 AI_FUNCTIONS_AI(AI_DEFINE_EVALUATOR, AI_NO_ROW)

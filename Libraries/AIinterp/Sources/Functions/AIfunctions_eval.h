@@ -115,6 +115,13 @@ struct AI_Code
 {
 };
 
+// A direct form's answer as an evaluator gives it: 1000 goes on with the
+// next node, any other value is a control code.
+inline AI_tdst_Node* AI_NextOrCode(AI_tdst_Node* node, int32_t code)
+{
+    return code == AI_C_Code_CompiledEnd ? node + 1 : AI_CodeNode(static_cast<uint32_t>(code));
+}
+
 template <class R> struct AI_ResultOf
 {
     template <auto Work, class... P> static AI_tdst_Node* Call(AI_tdst_Node* node, P... args)
@@ -145,8 +152,7 @@ template <> struct AI_ResultOf<AI_Code>
 {
     template <auto Work, class... P> static AI_tdst_Node* Call(AI_tdst_Node* node, P... args)
     {
-        const int32_t code = Work(args...);
-        return code == AI_C_Code_CompiledEnd ? node + 1 : AI_CodeNode(static_cast<uint32_t>(code));
+        return AI_NextOrCode(node, Work(args...));
     }
 };
 

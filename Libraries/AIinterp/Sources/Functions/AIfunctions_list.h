@@ -337,7 +337,7 @@
     F(7105, TIMEPause, Direct, AI_Int)                                                                                 \
     F(7106, TIMEResume, Direct, AI_Int)                                                                                \
     F(7107, TIMEGetTimeUs, OwnDirect, AI_Int)                                                                          \
-    F(7108, TIMEIsElapsedInt, Own, AI_Bool, AI_Value, AI_Value)                                                        \
+    F(7108, TIMEIsElapsedInt, Work, AI_Bool, AI_Value, AI_Value)                                                        \
     F(7109, TIMEGetGlobalFactor, Direct, AI_Float)                                                                     \
     F(7110, TIMEResetGameTime, Work, AI_Nothing)
 

@@ -128,16 +128,6 @@ int32_t AI_MATHRandomInt(int32_t a, int32_t b)
     return v == b ? static_cast<int32_t>(static_cast<uint32_t>(v) - 1u) : v;
 }
 
-float AI_MATHSignF(float v)
-{
-    return (std::signbit(v) && v != 0.0f) ? -1.0f : 1.0f;
-}
-
-int32_t AI_MATHSignInt(int32_t v)
-{
-    return v < 0 ? -1 : (v > 0 ? 1 : 0);
-}
-
 float AI_MATHLog10(float v)
 {
     return static_cast<float>(std::log10(static_cast<double>(v)));
@@ -146,52 +136,6 @@ float AI_MATHLog10(float v)
 float AI_MATHPow(float a, float b)
 {
     return static_cast<float>(std::pow(static_cast<double>(a), static_cast<double>(b)));
-}
-
-float AI_MATHClamp(float v, float min, float max)
-{
-    if (v > max)
-        return max;
-    if (v < min)
-        return min;
-    return v;
-}
-
-float AI_MATHLerp(float a, float b, float t)
-{
-    if (t < 0.0f)
-        t = 0.0f;
-    else if (t > 1.0f)
-        t = 1.0f;
-    return (1.0f - t) * a + t * b;
-}
-
-float AI_MATHRoundTo(float a, float step)
-{
-    return step * static_cast<float>(AI_i_RoundFloat(a * (1.0f / step)));
-}
-
-int32_t AI_MATHModInt(int32_t a, int32_t b)
-{
-    // No remainder by 0 (nor of the one quotient that overflows): 0.
-    if (b == 0 || b == -1)
-        return 0;
-    return a % b;
-}
-
-float AI_MATHModFloat(float a, float b)
-{
-    return a - b * std::trunc(a / b);
-}
-
-int32_t AI_MATHIsZero(float v)
-{
-    return std::fabs(v) < AI_gf_MathEpsilon ? 1 : 0;
-}
-
-int32_t AI_MATHNearlyEqual(float a, float b, float tolerance)
-{
-    return std::fabs(a - b) < tolerance ? 1 : 0;
 }
 
 AI_FUNCTIONS_MATH(AI_DEFINE_EVALUATOR, AI_NO_ROW)

@@ -32,6 +32,14 @@ void AI_TIMEResetGameTime()
     }
     PCClock_ResetGameTime();
 }
+
+// Reads its first value as an unsigned count and compares the clock less
+// that count with the count itself; the second value is not read.
+int32_t AI_TIMEIsElapsedInt(uint32_t first, uint32_t)
+{
+    const float v = static_cast<float>(first);
+    return AI_TIMEGetTime() - v >= v ? 1 : 0;
+}
 } // namespace
 
 float AI_TIMEGetTime()
@@ -122,14 +130,5 @@ AI_tdst_Node* AI_EvalFunc_TIMEGetTimeUs(AI_tdst_Node* node)
     return node + 1;
 }
 
-// Reads the first of its two values as an unsigned count and compares the
-// clock less that count with the count itself; the second is not read.
-AI_tdst_Node* AI_EvalFunc_TIMEIsElapsedInt(AI_tdst_Node* node)
-{
-    AI_PopTypedRef();
-    const float v = static_cast<float>(AI_Value::Pop());
-    AI_PushInt(AI_TIMEGetTime() - v >= v ? 1 : 0);
-    return node + 1;
-}
 
 AI_FUNCTIONS_TIME(AI_DEFINE_EVALUATOR, AI_NO_ROW)

@@ -1,4 +1,4 @@
-// Vector arithmetic by value for the math built-ins (private).
+// Vector arithmetic by value for the math built-ins.
 #pragma once
 
 #include "Math/MATHstruct.h"

@@ -44,7 +44,7 @@ void AI_MATHVecSetNull(MATH_tdst_Vector* v)
 }
 float RoundToStep(float c, float inverseStep, float step)
 {
-    return step * static_cast<float>(AI_i_RoundFloat(c * inverseStep));
+    return step * static_cast<float>(AI_MATHRoundHalfEven(c * inverseStep));
 }
 void AI_MATHVecRoundTo(MATH_tdst_Vector* v, float step)
 {
@@ -91,40 +91,11 @@ MATH_tdst_Vector* AI_MATHVecClampToCone(const MATH_tdst_Vector* v, const MATH_td
     return out;
 }
 
-// Cosine of the angle between a and b; 0 when either is a zero vector.
-float CosAngle(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b)
-{
-    return Dot(Unit(*a), Unit(*b));
-}
-float AngleOfCos(float c)
-{
-    if (c >= 1.0f)
-        return 0.0f;
-    if (c <= -1.0f)
-        return 3.1415927f;
-    return std::acos(c);
-}
-bool EachAtMost(const MATH_tdst_Vector& v, float bound)
-{
-    return std::fabs(v.x) <= bound && std::fabs(v.y) <= bound && std::fabs(v.z) <= bound;
-}
 const MATH_tdst_Matrix* FrameOf(const OBJ_tdst_GameObject* object)
 {
     return object && object->pst_Matrices ? OBJ_pst_GetGlobalMatrix(object) : nullptr;
 }
 } // namespace
-
-MATH_tdst_Vector* AI_MATHVecCross(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, MATH_tdst_Vector* out)
-{
-    *out = Cross(*a, *b);
-    return out;
-}
-
-MATH_tdst_Vector* AI_MATHVecNormalize(const MATH_tdst_Vector* v, MATH_tdst_Vector* out)
-{
-    *out = Unit(*v);
-    return out;
-}
 
 void AI_MATHVecNormalizeXY(MATH_tdst_Vector* v)
 {
@@ -137,55 +108,18 @@ void AI_MATHVecSetLength(MATH_tdst_Vector* v, float length)
     *v = Scaled(*v, InvLength(*v) * length);
 }
 
-int32_t AI_MATHVecIsZero(const MATH_tdst_Vector* v)
-{
-    return EachAtMost(*v, AI_gf_MathEpsilon) ? 1 : 0;
-}
-
-int32_t AI_MATHVecIsZeroTol(const MATH_tdst_Vector* v, float tolerance)
-{
-    return EachAtMost(*v, tolerance) ? 1 : 0;
-}
-
-int32_t AI_MATHVecEqual(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, float tolerance)
-{
-    return EachAtMost(Sub(*a, *b), tolerance) ? 1 : 0;
-}
-
-MATH_tdst_Vector* AI_MATHVecLerp(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, float t, MATH_tdst_Vector* out)
-{
-    // The ends are exact copies.
-    if (t <= 0.0f)
-        *out = *a;
-    else if (t >= 1.0f)
-        *out = *b;
-    else
-        *out = Add(*a, Scaled(Sub(*b, *a), t));
-    return out;
-}
-
 MATH_tdst_Vector* AI_MATHVecSlerp(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, float t, MATH_tdst_Vector* out)
 {
     MATH_InterpolateDirection(a, b, t, out);
     return out;
 }
 
-float AI_MATHVecCosAngle(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b)
-{
-    return CosAngle(a, b);
-}
-
-float AI_MATHVecAngle(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b)
-{
-    return AngleOfCos(CosAngle(a, b));
-}
-
 float AI_MATHVecAngleSigned(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, const MATH_tdst_Vector* reference)
 {
-    const float c = CosAngle(a, b);
+    const float c = AI_MATHVecCosAngle(a, b);
     if (c >= 1.0f)
         return 0.0f;
-    const float angle = AngleOfCos(c);
+    const float angle = AI_MATHAngleOfCos(c);
     return AI_MATHVecSinAngleSigned(a, b, reference) < 0.0f ? -angle : angle;
 }
 
@@ -204,12 +138,6 @@ MATH_tdst_Vector* AI_MATHVecRotateAxis(const MATH_tdst_Vector* v, MATH_tdst_Vect
     const MATH_tdst_Vector n = Scaled(k, 1.0f / std::sqrt(h));
     *axis = n;
     *out = Add(Add(p, Scaled(Cross(n, w), std::sin(angle))), Scaled(w, std::cos(angle)));
-    return out;
-}
-
-MATH_tdst_Vector* AI_MATHVecProject(const MATH_tdst_Vector* a, const MATH_tdst_Vector* u, MATH_tdst_Vector* out)
-{
-    *out = Scaled(*u, Dot(*a, *u));
     return out;
 }
 
@@ -244,12 +172,6 @@ MATH_tdst_Vector* AI_MATHPointLocalToWorld(OBJ_tdst_GameObject* object, const MA
         MATH_TransformPoint(out, m, &in);
     else
         *out = in;
-    return out;
-}
-
-MATH_tdst_Vector* AI_MATHVecDivide(MATH_tdst_Vector* out, const MATH_tdst_Vector* v, float f)
-{
-    *out = Scaled(*v, 1.0f / f);
     return out;
 }
 
