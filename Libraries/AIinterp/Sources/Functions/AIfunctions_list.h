@@ -423,6 +423,25 @@
     F(8144, OBJGetDistanceByte, Work, AI_Float, AI_Target)                                                             \
     F(8175, OBJTestFirstCobFlag, Direct, AI_Bool, AI_Target)
 
+// Views of the current world and their cameras.
+#define AI_FUNCTIONS_VIEW(F, R)                                                                                        \
+    F(12500, VIEWSetCamera, Direct, AI_Object, AI_Target, AI_Int)                                                      \
+    F(12504, VIEWGetCamera, Direct, AI_Object, AI_Int)                                                                 \
+    F(12505, VIEWSetFocal, Direct, AI_Nothing, AI_Int, AI_Float)                                                       \
+    F(12518, VIEWSetFocalBlend, Work, AI_Nothing, AI_Int, AI_Float, AI_Float)                                          \
+    F(12506, VIEWGetFocal, Direct, AI_Float, AI_Int)                                                                   \
+    F(12507, VIEWSetViewportOrigin, Work, AI_Nothing, AI_Int, AI_Vector)                                               \
+    F(12508, VIEWGetViewportOrigin, Work, AI_Vector, AI_Int)                                                           \
+    F(12509, VIEWSetViewportSize, Work, AI_Nothing, AI_Int, AI_Vector)                                                 \
+    F(12510, VIEWGetViewportSize, Work, AI_Vector, AI_Int)                                                             \
+    F(12501, VIEWCreate, Work, AI_Int, AI_Value, AI_Value, AI_Value, AI_Value, AI_Value)                               \
+    F(12502, VIEWClose, Work, AI_Nothing, AI_Int)                                                                      \
+    F(12511, VIEWWorldToScreen, Direct, AI_Vector, AI_Int, AI_Vector)                                                  \
+    F(12517, VIEWScreenToWorld, Work, AI_Vector, AI_Int, AI_Vector)                                                    \
+    F(12516, VIEWIsObjectVisible, Direct, AI_Bool, AI_Target, AI_Int)                                                  \
+    F(12512, VIEWGetDisplayWidth, Work, AI_Int, AI_Int)                                                                \
+    R(12513, AI_EvalFunc_VIEWGetDisplayWidth)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -434,4 +453,5 @@
     AI_FUNCTIONS_TIME(F, R)                                                                                            \
     AI_FUNCTIONS_OBJPLACE(F, R)                                                                                        \
     AI_FUNCTIONS_OBJMOVE(F, R)                                                                                         \
-    AI_FUNCTIONS_OBJFLAGS(F, R)
+    AI_FUNCTIONS_OBJFLAGS(F, R)                                                                                        \
+    AI_FUNCTIONS_VIEW(F, R)

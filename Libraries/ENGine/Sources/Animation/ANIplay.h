@@ -22,6 +22,9 @@ struct ANI_tdst_StepContext
 };
 
 void ANI_UpdateObject(OBJ_tdst_GameObject* object);
+// While an animation plays (and the scripts of its events run): the time
+// elapsed in the channel's item and its length in frames; false otherwise.
+bool ANI_b_GetEvaluation(float* elapsed, uint32_t* frames);
 // A zero-time step at once, the evaluation context and frame time kept.
 void ANI_UpdateObjectNow(OBJ_tdst_GameObject* object);
 void ANI_AdvanceObject(OBJ_tdst_GameObject* object, ANI_tdst_Anim* anim, float step, const MATH_tdst_Vector* velocity);
