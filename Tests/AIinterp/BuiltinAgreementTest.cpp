@@ -9,6 +9,7 @@
 #include "AIfunctions_ino.h"
 #include "AIfunctions_list.h"
 #include "AIfunctions_math.h"
+#include "AIfunctions_act.h"
 #include "AIfunctions_view.h"
 #include "AImain.h"
 #include "AIobject.h"
@@ -409,6 +410,7 @@ TEST_F(BuiltinAgreement, EvaluatorAndDirectFormAgreeOnRandomArguments)
         AI_FUNCTIONS_INO(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         AI_FUNCTIONS_TIME(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         AI_FUNCTIONS_VIEW(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_ACT(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         if (HasFatalFailure() || HasFailure())
             break;
     }

@@ -442,6 +442,31 @@
     F(12512, VIEWGetDisplayWidth, Work, AI_Int, AI_Int)                                                                \
     R(12513, AI_EvalFunc_VIEWGetDisplayWidth)
 
+// Actions of the object's action kit.
+#define AI_FUNCTIONS_ACT(F, R)                                                                                         \
+    F(13200, ACTGetCurrentAction, Direct, AI_Int, AI_Target)                                                           \
+    F(13201, ACTSetAction, Direct, AI_Nothing, AI_Target, AI_Int)                                                      \
+    F(13202, ACTGetCurrentItemFlags, Direct, AI_Int, AI_Target)                                                        \
+    F(13203, ACTTestCurrentItemFlags, Direct, AI_Int, AI_Target, AI_Int)                                               \
+    F(13204, ANIIsMainPlayerDone, Direct, AI_Bool, AI_Target)                                                          \
+    F(13205, ACTHasPendingAction, Direct, AI_Bool, AI_Target)                                                          \
+    F(13206, ACTGetCurrentItem, Direct, AI_Int, AI_Target)                                                             \
+    F(13207, ACTGetNextAction, Direct, AI_Int, AI_Target)                                                              \
+    F(13208, ACTCopyActionRange, Direct, AI_Nothing, AI_Target, AI_Object, AI_Int, AI_Int)                             \
+    F(13209, ACTCopyActionRangeExact, Work, AI_Nothing, AI_Target, AI_Object, AI_Int, AI_Int)                          \
+    F(13210, ACTRestoreInitActions, Direct, AI_Nothing, AI_Target)                                                     \
+    F(13211, ACTSetActionAtFrame, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                         \
+    F(13212, ACTSetActionWithFrequency, Work, AI_Nothing, AI_Target, AI_Int, AI_Float)                                 \
+    F(13213, ACTGetNextItemFlags, Direct, AI_Int, AI_Target)                                                           \
+    F(13214, ACTTestNextItemFlags, Direct, AI_Int, AI_Target, AI_Int)                                                  \
+    F(13215, ACTHasActionKit, Direct, AI_Bool, AI_Target)                                                              \
+    F(13216, ACTGetActionDuration, Direct, AI_Float, AI_Target, AI_Int)                                                \
+    F(13217, ACTGetItemDuration, Direct, AI_Float, AI_Target, AI_Int, AI_Int)                                          \
+    F(13218, ACTSetActionEx, OwnDirect, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                         \
+    F(13219, ACTGetActionItemCount, Direct, AI_Int, AI_Target, AI_Int)                                                 \
+    F(13220, ACTRemoveKitActions, Direct, AI_Nothing, AI_Target, AI_Object)                                            \
+    F(13221, ACTImportKitActions, Direct, AI_Nothing, AI_Target, AI_Object)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -454,4 +479,5 @@
     AI_FUNCTIONS_OBJPLACE(F, R)                                                                                        \
     AI_FUNCTIONS_OBJMOVE(F, R)                                                                                         \
     AI_FUNCTIONS_OBJFLAGS(F, R)                                                                                        \
-    AI_FUNCTIONS_VIEW(F, R)
+    AI_FUNCTIONS_VIEW(F, R)                                                                                            \
+    AI_FUNCTIONS_ACT(F, R)

@@ -1,0 +1,34 @@
+// The direct forms of the action built-ins: starting actions of an
+// object's action kit, reading what plays, durations, and editing the kit's
+// slots at run time. The object comes first. Objects without an animation
+// record, kit or current player give neutral answers (65535 for no action,
+// 255 for no item, 0 otherwise) and are left alone.
+#pragma once
+
+#include <cstdint>
+
+struct OBJ_tdst_GameObject;
+
+int32_t AI_ACTGetCurrentAction(OBJ_tdst_GameObject* object);
+// Bit 31 of the action forces a restart; clears the start frame after.
+void AI_ACTSetAction(OBJ_tdst_GameObject* object, int32_t action);
+int32_t AI_ACTGetCurrentItemFlags(OBJ_tdst_GameObject* object);
+int32_t AI_ACTTestCurrentItemFlags(OBJ_tdst_GameObject* object, int32_t mask);
+int32_t AI_ANIIsMainPlayerDone(OBJ_tdst_GameObject* object);
+int32_t AI_ACTHasPendingAction(OBJ_tdst_GameObject* object);
+int32_t AI_ACTGetCurrentItem(OBJ_tdst_GameObject* object);
+int32_t AI_ACTGetNextAction(OBJ_tdst_GameObject* object);
+void AI_ACTCopyActionRange(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* source, int32_t first, int32_t last);
+void AI_ACTRestoreInitActions(OBJ_tdst_GameObject* object);
+int32_t AI_ACTGetNextItemFlags(OBJ_tdst_GameObject* object);
+int32_t AI_ACTTestNextItemFlags(OBJ_tdst_GameObject* object, int32_t mask);
+int32_t AI_ACTHasActionKit(OBJ_tdst_GameObject* object);
+// Seconds; 0 for an action or item the kit does not hold.
+float AI_ACTGetActionDuration(OBJ_tdst_GameObject* object, int32_t action);
+float AI_ACTGetItemDuration(OBJ_tdst_GameObject* object, int32_t action, int32_t item);
+// The transition played first: its action, flag byte and blend byte.
+void AI_ACTSetActionEx(OBJ_tdst_GameObject* object, int32_t action, uint16_t transitionAction, uint8_t flags,
+                       uint8_t blend);
+int32_t AI_ACTGetActionItemCount(OBJ_tdst_GameObject* object, int32_t action);
+void AI_ACTRemoveKitActions(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* source);
+void AI_ACTImportKitActions(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* source);
