@@ -106,7 +106,7 @@ struct AI_Target
     using Type = OBJ_tdst_GameObject*;
     static Type Pass(Type v) { return v; }
 };
-// Results without a kind of their own.
+// No result.
 struct AI_Nothing
 {
 };
