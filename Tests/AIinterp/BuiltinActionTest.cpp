@@ -82,9 +82,10 @@ ACT_tdst_ActionKit* MakeKit(const std::vector<ACT_tdst_Action*>& actions)
 class BuiltinAction : public ObjectTest
 {
 protected:
-    OBJ_tdst_GameObject* Animated()
+    OBJ_tdst_GameObject* Animated(uint32_t identity = 0)
     {
-        OBJ_tdst_GameObject* o = MakeInWorld(OBJ_C_IdentityFlag_Anims | OBJ_C_IdentityFlag_FlashMatrix);
+        OBJ_tdst_GameObject* o =
+            MakeInWorld(identity | OBJ_C_IdentityFlag_Anims | OBJ_C_IdentityFlag_FlashMatrix);
         o->ul_StatusFlags |= OBJ_C_StatusFlag_Present;
         // A skeleton of one bone, for the pose the player computes.
         GRP_tdst_Group* g = GRP_Create();
@@ -270,5 +271,76 @@ TEST_F(BuiltinAction, KitEditing)
     GiveKit(empty, MakeKit({nullptr, nullptr}));
     AI_ACTRemoveKitActions(o, empty);
     EXPECT_NE(ACT_pst_Actions(kit)[0].Get(), nullptr);
+}
+
+TEST_F(BuiltinAction, ChannelWeightsAndKeepBits)
+{
+    OBJ_tdst_GameObject* single = Animated();
+    GiveKit(single, StandardKit());
+    EXPECT_EQ(Get(single, 13100).Int(), 0);
+    EXPECT_EQ(Get(single, 13101, {Int(1)}).Int(), 0);
+    EXPECT_EQ(AI_ACTIsChannelUsed(single, 0), 1);
+
+    OBJ_tdst_GameObject* o = Animated(OBJ_C_IdentityFlag_Anims8Channels);
+    GiveKit(o, StandardKit());
+    EXPECT_EQ(Get(o, 13100).Int(), 1);
+    struct Case
+    {
+        float Given, Stored;
+    } cases[] = {{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.25f, 0.25f}};
+    for (const Case& c : cases)
+    {
+        Call(o, 13103, {Int(1), Float(c.Given)});
+        EXPECT_EQ(Get(o, 13104, {Int(1)}).Float(), c.Stored) << c.Given;
+    }
+    AI_ACTSetChannelWeight(o, 257, 0.5f); // channel numbers modulo 256
+    EXPECT_EQ(AI_ACTGetChannelWeight(o, 1), 0.5f);
+
+    // (keep, drop at next action) = (1, 1): weight 0 at the next start;
+    // (1, 0): kept.
+    AI_ACTSetChannelWeight(o, 2, 0.5f);
+    Call(o, 13105, {Int(1), Int(1), Int(1)});
+    Call(o, 13105, {Int(2), Int(1), Int(0)});
+    EXPECT_EQ(Get(o, 13106, {Int(1)}).Int(), 4);
+    EXPECT_EQ(Get(o, 13107, {Int(1)}).Int(), 1);
+    EXPECT_EQ(Get(o, 13107, {Int(2)}).Int(), 0);
+    Call(o, 13201, {Int(1)});
+    EXPECT_EQ(AI_ACTGetChannelWeight(o, 1), 0.0f);
+    EXPECT_EQ(AI_ACTGetChannelWeight(o, 2), 0.5f);
+
+    Call(o, 13102, {});
+    EXPECT_EQ(Get(o, 13104, {Int(0)}).Float(), 1.0f);
+    EXPECT_EQ(Get(o, 13104, {Int(3)}).Float(), 0.0f);
+    EXPECT_EQ(AI_ACTGetChannelKeepWeight(o, 2), 0);
+    Call(o, 13109, {Int(1)});
+    EXPECT_EQ(Get(o, 13110).Int(), 2);
+    AI_ACTSetBlendMode(o, 0);
+    EXPECT_EQ(Get(o, 13110).Int(), 0);
+}
+
+TEST_F(BuiltinAction, SecondaryAction)
+{
+    OBJ_tdst_GameObject* o = Animated();
+    GiveKit(o, StandardKit());
+    ANI_InitSecondaryPlayer(OBJ_pst_GetAnim(o));
+    EXPECT_EQ(Get(o, 13150).Int(), -1);
+    EXPECT_EQ(Get(o, 13152).Int(), 1);
+    EXPECT_EQ(Get(o, 13153).Int(), -1);
+    Call(o, 13151, {Int(0)});
+    EXPECT_EQ(Get(o, 13150).Int(), 0);
+    EXPECT_EQ(AI_ACTIsSecondaryStopped(o), 0);
+    EXPECT_EQ(Get(o, 13153).Int(), 0);
+    EXPECT_EQ(Get(o, 13155).Int(), 0x5);
+    EXPECT_EQ(Get(o, 13156, {Int(0x1)}).Int(), 0x1);
+    EXPECT_EQ(Get(o, 13157).Int(), 0x0102);
+    EXPECT_EQ(Get(o, 13158, {Int(0x2)}).Int(), 0x2);
+    // The same action again while it runs: not restarted.
+    ANI_tdst_Player* p = ANI_pst_Player(OBJ_pst_GetAnim(o)->pst_SecondaryPlayer);
+    p->uc_BlendFlags = 0x11;
+    AI_ACTSetSecondaryAction(o, 0);
+    EXPECT_EQ(p->uc_BlendFlags, 0x11);
+    Call(o, 13154, {Int(123)});
+    EXPECT_EQ(AI_ACTGetSecondaryAction(o), -1);
+    EXPECT_EQ(AI_ACTIsSecondaryStopped(o), 1);
 }
 } // namespace

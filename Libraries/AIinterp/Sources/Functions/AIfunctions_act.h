@@ -32,3 +32,24 @@ void AI_ACTSetActionEx(OBJ_tdst_GameObject* object, int32_t action, uint16_t tra
 int32_t AI_ACTGetActionItemCount(OBJ_tdst_GameObject* object, int32_t action);
 void AI_ACTRemoveKitActions(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* source);
 void AI_ACTImportKitActions(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* source);
+
+// Blend channels of the current player (one, or eight with identity
+// 0x10000000); channel numbers are taken modulo 256, and one past the block
+// reads as unused, weight 0.
+int32_t AI_ACTIsMultiChannel(OBJ_tdst_GameObject* object);
+int32_t AI_ACTIsChannelUsed(OBJ_tdst_GameObject* object, int32_t channel);
+void AI_ACTResetChannels(OBJ_tdst_GameObject* object);
+// The weight is clamped to 0..1.
+void AI_ACTSetChannelWeight(OBJ_tdst_GameObject* object, int32_t channel, float weight);
+float AI_ACTGetChannelWeight(OBJ_tdst_GameObject* object, int32_t channel);
+void AI_ACTSetChannelFlags(OBJ_tdst_GameObject* object, int32_t channel, int32_t keepWeight, int32_t dropAtNextAction);
+// 4 when the channel keeps its weight at the next action start, else 0.
+int32_t AI_ACTGetChannelKeepWeight(OBJ_tdst_GameObject* object, int32_t channel);
+void AI_ACTUpdatePoseNow(OBJ_tdst_GameObject* object);
+void AI_ACTSetBlendMode(OBJ_tdst_GameObject* object, int32_t on);
+
+// The secondary (overlay) player: -1 for its action while it does not run.
+int32_t AI_ACTGetSecondaryAction(OBJ_tdst_GameObject* object);
+void AI_ACTSetSecondaryAction(OBJ_tdst_GameObject* object, int32_t action);
+int32_t AI_ACTIsSecondaryStopped(OBJ_tdst_GameObject* object);
+void AI_ACTStopSecondaryAction(OBJ_tdst_GameObject* object, int32_t unused);

@@ -467,6 +467,29 @@
     F(13220, ACTRemoveKitActions, Direct, AI_Nothing, AI_Target, AI_Object)                                            \
     F(13221, ACTImportKitActions, Direct, AI_Nothing, AI_Target, AI_Object)
 
+// Blend channels of the current player and the secondary (overlay) player.
+#define AI_FUNCTIONS_ACTCHANNELS(F, R)                                                                                 \
+    F(13100, ACTIsMultiChannel, Direct, AI_Bool, AI_Target)                                                            \
+    F(13101, ACTIsChannelUsed, Direct, AI_Bool, AI_Target, AI_Int)                                                     \
+    F(13102, ACTResetChannels, Direct, AI_Nothing, AI_Target)                                                          \
+    F(13103, ACTSetChannelWeight, Direct, AI_Nothing, AI_Target, AI_Int, AI_Float)                                     \
+    F(13104, ACTGetChannelWeight, Direct, AI_Float, AI_Target, AI_Int)                                                 \
+    F(13105, ACTSetChannelFlags, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                \
+    F(13106, ACTGetChannelKeepWeight, Direct, AI_Int, AI_Target, AI_Int)                                               \
+    F(13107, ACTGetChannelDropKeep, Work, AI_Bool, AI_Target, AI_Int)                                                  \
+    F(13108, ACTUpdatePoseNow, Direct, AI_Nothing, AI_Target)                                                          \
+    F(13109, ACTSetBlendMode, Direct, AI_Nothing, AI_Target, AI_Int)                                                   \
+    F(13110, ACTGetBlendMode, Work, AI_Int, AI_Target)                                                                 \
+    F(13150, ACTGetSecondaryAction, Direct, AI_Int, AI_Target)                                                         \
+    F(13151, ACTSetSecondaryAction, Direct, AI_Nothing, AI_Target, AI_Int)                                             \
+    F(13152, ACTIsSecondaryStopped, Direct, AI_Bool, AI_Target)                                                        \
+    F(13153, ACTGetSecondaryItem, Work, AI_Int, AI_Target)                                                             \
+    F(13154, ACTStopSecondaryAction, Direct, AI_Nothing, AI_Target, AI_Int)                                            \
+    F(13155, ACTGetSecondaryItemFlags, Work, AI_Int, AI_Target)                                                        \
+    F(13156, ACTTestSecondaryItemFlags, Work, AI_Int, AI_Target, AI_Int)                                               \
+    F(13157, ACTGetSecondaryItemFlagWord, Work, AI_Int, AI_Target)                                                     \
+    F(13158, ACTTestSecondaryItemFlagWord, Work, AI_Int, AI_Target, AI_Int)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -480,4 +503,5 @@
     AI_FUNCTIONS_OBJMOVE(F, R)                                                                                         \
     AI_FUNCTIONS_OBJFLAGS(F, R)                                                                                        \
     AI_FUNCTIONS_VIEW(F, R)                                                                                            \
-    AI_FUNCTIONS_ACT(F, R)
+    AI_FUNCTIONS_ACT(F, R)                                                                                             \
+    AI_FUNCTIONS_ACTCHANNELS(F, R)
