@@ -6,6 +6,7 @@
 #include "ANIplay.h"
 #include "ANIskeleton.h"
 #include "WORlists.h"
+#include "WORskeleton.h"
 #include "ANIstruct.h"
 #include "BuiltinObjectSupport.h"
 #include "ENGloop.h"
@@ -342,5 +343,80 @@ TEST_F(BuiltinAction, SecondaryAction)
     Call(o, 13154, {Int(123)});
     EXPECT_EQ(AI_ACTGetSecondaryAction(o), -1);
     EXPECT_EQ(AI_ACTIsSecondaryStopped(o), 1);
+}
+
+TEST_F(BuiltinAction, PlayerTimesFlagsAndModes)
+{
+    OBJ_tdst_GameObject* o = Animated();
+    GiveKit(o, StandardKit());
+    Call(o, 13003, {Int(0), Int(30), Int(0)});
+    EXPECT_FLOAT_EQ(Position(o), 0.5f);
+    EXPECT_FLOAT_EQ(Get(o, 13002, {Int(0)}).Float(), 30.0f);
+    EXPECT_FLOAT_EQ(AI_ACTGetPlayerFrame(o, 0), 30.0f);
+    EXPECT_EQ(Get(o, 13004, {Int(0)}).Int(), 60);
+    AI_ACTSetPlayerFrequency(o, 0, 30.0f);
+    EXPECT_EQ(Get(o, 13000, {Int(0)}).Float(), 30.0f);
+    EXPECT_EQ(AI_ACTGetPlayerFrequency(o, 7), 0.0f); // no such player
+
+    Call(o, 13011, {Int(0), Int(3)});
+    EXPECT_EQ(Current(o)->uw_PlayFlags & 0xF, 6);
+    EXPECT_EQ(Get(o, 13010, {Int(0)}).Int(), 3);
+    Call(o, 13008, {Int(0), Int(0x81), Int(0x80)}); // clear wins
+    EXPECT_EQ(Get(o, 13007, {Int(0)}).Int() & 0x80, 0);
+    EXPECT_EQ(Get(o, 13009, {Int(0), Int(0x1)}).Int(), 0x1);
+    EXPECT_EQ(Get(o, 13005, {Int(12)}).Int(), -1);
+    EXPECT_EQ(Get(o, 13015).Int(), 0);
+    EXPECT_EQ(Get(o, 13022).Int(), 0);
+
+    Call(o, 13016, {}); // to the last frame
+    EXPECT_FLOAT_EQ(AI_ACTGetPlayerFrame(o, 0), 60.0f);
+}
+
+TEST_F(BuiltinAction, SyncToMusicWithoutMusic)
+{
+    OBJ_tdst_GameObject* a = Animated();
+    OBJ_tdst_GameObject* b = Animated();
+    GiveKit(a, StandardKit());
+    GiveKit(b, StandardKit());
+    AI_ACTSetPlayerFrequency(b, 0, 30.0f);
+    Step(a, 0.25f);
+    // An array variable of three objects, the last none.
+    static uint32_t array[4];
+    array[0] = 3;
+    array[1] = host::Addr32(a);
+    array[2] = host::Addr32(b);
+    array[3] = 0;
+    auto sync = [&](float offset)
+    {
+        AI_PushTypedRef({AI_C_TypeIdx_Object, reinterpret_cast<char*>(array)});
+        RunNodes({{Int(3), Float(offset), Builtin(13023)}});
+        EXPECT_EQ(AI_ul_ValueStackDepth(), 0u);
+    };
+    sync(0.5f); // no music: -1 + 0.5 lies before 0
+    EXPECT_FLOAT_EQ(Position(a), 0.25f);
+    sync(1.5f); // 0.5 s, in each player's own time
+    EXPECT_FLOAT_EQ(Position(a), 0.5f);
+    EXPECT_FLOAT_EQ(Position(b), 0.25f);
+}
+
+TEST_F(BuiltinAction, BonesAndTheirVisuals)
+{
+    OBJ_tdst_GameObject* o = Animated();
+    GiveKit(o, StandardKit());
+    ANI_tdst_Anim* a = OBJ_pst_GetAnim(o);
+    OBJ_tdst_GameObject* bone = GRP_GetMember(a->pst_Skeleton, 0);
+    EXPECT_EQ(Get(o, 13020, {Int(7)}).Int(), -1); // no shape table
+    static ANI_tdst_BoneVisuals shape;
+    shape = {};
+    shape.auc_FirstValues[0] = 7;
+    shape.auc_VisualChoices[0] = 255;
+    const Ptr32<ANI_tdst_BoneVisuals> own = a->pst_Shape;
+    a->pst_Shape = &shape;
+    EXPECT_EQ(static_cast<uint32_t>(Get(o, 13014, {Int(7)}).Int()), host::Addr32(bone));
+    EXPECT_EQ(AI_ACTGetBone(o, 8), nullptr);
+    EXPECT_EQ(Get(o, 13020, {Int(7)}).Int(), 255);
+    EXPECT_EQ(Get(o, 13021, {Int(7), Int(-1)}).Int(), 0); // choice 255: none
+    EXPECT_EQ(Get(o, 13021, {Int(7), Int(0)}).Int(), 0);  // the bone has no group
+    a->pst_Shape = own;
 }
 } // namespace

@@ -412,6 +412,7 @@ TEST_F(BuiltinAgreement, EvaluatorAndDirectFormAgreeOnRandomArguments)
         AI_FUNCTIONS_VIEW(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         AI_FUNCTIONS_ACT(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         AI_FUNCTIONS_ACTCHANNELS(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_ACTPLAYERS(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         if (HasFatalFailure() || HasFailure())
             break;
     }

@@ -53,3 +53,25 @@ int32_t AI_ACTGetSecondaryAction(OBJ_tdst_GameObject* object);
 void AI_ACTSetSecondaryAction(OBJ_tdst_GameObject* object, int32_t action);
 int32_t AI_ACTIsSecondaryStopped(OBJ_tdst_GameObject* object);
 void AI_ACTStopSecondaryAction(OBJ_tdst_GameObject* object, int32_t unused);
+
+// Players 0 (current), 1 (blend source), 2 and 3 of the animation record;
+// another number, or a player that does not exist, reads as 0 and is left
+// alone.
+float AI_ACTGetPlayerFrequency(OBJ_tdst_GameObject* object, int32_t player);
+// Re-synchronises the channel speeds only when the frequency changes.
+void AI_ACTSetPlayerFrequency(OBJ_tdst_GameObject* object, int32_t player, float frequency);
+// Frames of 1/60 s into the current item.
+float AI_ACTGetPlayerFrame(OBJ_tdst_GameObject* object, int32_t player);
+// Options bit 0 or 1: the reference matrices are re-evaluated.
+void AI_ACTSetPlayerFrame(OBJ_tdst_GameObject* object, int32_t player, float frame, int32_t options);
+int32_t AI_ACTGetPlayerFrameCount(OBJ_tdst_GameObject* object, int32_t player);
+// Script mode m is the 4-bit root-motion mode 2 m.
+int32_t AI_ACTGetPlayerMotionMode(OBJ_tdst_GameObject* object, int32_t player);
+void AI_ACTSetPlayerMotionMode(OBJ_tdst_GameObject* object, int32_t player, int32_t mode);
+// Member -2 restores the bone's own visual, -3 hides it.
+void AI_ACTSetBoneVisual(OBJ_tdst_GameObject* object, int32_t bone, int32_t member);
+OBJ_tdst_GameObject* AI_ACTGetBone(OBJ_tdst_GameObject* object, int32_t bone);
+int32_t AI_ACTIsBlending(OBJ_tdst_GameObject* object);
+// The array variable holds objects (none skipped); the music's position is
+// -1 when none plays.
+void AI_ACTSyncToMusic(char* array, int32_t count, float offset);

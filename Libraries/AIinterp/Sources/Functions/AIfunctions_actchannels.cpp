@@ -30,7 +30,7 @@ ANI_tdst_Channel* ChannelOf(const OBJ_tdst_GameObject* o, int32_t n)
 {
     ANI_tdst_ChannelSet* set = ChannelsOf(o);
     const uint32_t index = static_cast<uint32_t>(n) & 0xFF;
-    if (!set || index >= ANI_ChannelCount(set))
+    if (!set || index >= ANI_GetChannelCount(set))
         return nullptr;
     return set->pst_Channels.Get() + index;
 }
@@ -39,9 +39,7 @@ ANI_tdst_Channel* ChannelOf(const OBJ_tdst_GameObject* o, int32_t n)
 ANI_tdst_Player* RunningSecondary(const OBJ_tdst_GameObject* o)
 {
     const ANI_tdst_Anim* a = AnimOf(o);
-    if (!a || !(a->uc_PlayerFlags & ANI_C_Player_Secondary))
-        return nullptr;
-    return ANI_pst_Player(a->pst_SecondaryPlayer);
+    return ANI_IsSecondaryRunning(a) ? ANI_pst_Player(a->pst_SecondaryPlayer) : nullptr;
 }
 
 // Item 0 of the running secondary player's action, or none.
@@ -95,7 +93,7 @@ int32_t AI_ACTTestSecondaryItemFlagWord(OBJ_tdst_GameObject* o, int32_t mask)
 
 int32_t AI_ACTIsMultiChannel(OBJ_tdst_GameObject* o)
 {
-    return ANI_ChannelCount(ChannelsOf(o)) == 8 ? 1 : 0;
+    return ANI_GetChannelCount(ChannelsOf(o)) == 8 ? 1 : 0;
 }
 
 int32_t AI_ACTIsChannelUsed(OBJ_tdst_GameObject* o, int32_t n)

@@ -490,6 +490,31 @@
     F(13157, ACTGetSecondaryItemFlagWord, Work, AI_Int, AI_Target)                                                     \
     F(13158, ACTTestSecondaryItemFlagWord, Work, AI_Int, AI_Target, AI_Int)
 
+// Animation players, skeleton bones and music sync.
+#define AI_FUNCTIONS_ACTPLAYERS(F, R)                                                                                  \
+    F(13000, ACTGetPlayerFrequency, Direct, AI_Float, AI_Target, AI_Int)                                               \
+    F(13001, ACTSetPlayerFrequency, Direct, AI_Nothing, AI_Target, AI_Int, AI_Float)                                   \
+    F(13002, ACTGetPlayerFrame, Direct, AI_Float, AI_Target, AI_Int)                                                   \
+    F(13003, ACTSetPlayerFrame, Direct, AI_Nothing, AI_Target, AI_Int, AI_Float, AI_Int)                               \
+    F(13004, ACTGetPlayerFrameCount, Direct, AI_Int, AI_Target, AI_Int)                                                \
+    F(13005, ACTReturnMinusOne, Work, AI_Int, AI_Value)                                                                \
+    F(13007, ACTGetPlayerFlags, Work, AI_Int, AI_Target, AI_Int)                                                       \
+    F(13008, ACTChangePlayerFlags, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                \
+    F(13009, ACTTestPlayerFlags, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                              \
+    F(13010, ACTGetPlayerMotionMode, Direct, AI_Int, AI_Target, AI_Int)                                                \
+    F(13011, ACTSetPlayerMotionMode, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                    \
+    F(13013, ACTSetBoneVisual, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                          \
+    F(13014, ACTGetBone, Direct, AI_Object, AI_Target, AI_Int)                                                         \
+    F(13015, ACTIsBlending, Direct, AI_Bool, AI_Target)                                                                \
+    F(13016, ACTGoToAnimationEnd, Work, AI_Nothing, AI_Target)                                                         \
+    F(13017, ACTShareSkeleton, Work, AI_Nothing, AI_Target, AI_Object)                                                 \
+    F(13018, ACTUnshareSkeleton, Work, AI_Nothing, AI_Target, AI_Object)                                               \
+    F(13019, ACTCopySkeletonPose, Work, AI_Nothing, AI_Target, AI_Object, AI_Int)                                      \
+    F(13020, ACTGetBoneVisualChoice, Work, AI_Int, AI_Target, AI_Int)                                                  \
+    F(13021, ACTGetBoneVisual, Work, AI_Object, AI_Target, AI_Int, AI_Int)                                             \
+    F(13022, ACTIsBlendSourceFrozen, Work, AI_Bool, AI_Target)                                                         \
+    F(13023, ACTSyncToMusic, Own, AI_Nothing, AI_Value, AI_Int, AI_Float)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -504,4 +529,5 @@
     AI_FUNCTIONS_OBJFLAGS(F, R)                                                                                        \
     AI_FUNCTIONS_VIEW(F, R)                                                                                            \
     AI_FUNCTIONS_ACT(F, R)                                                                                             \
-    AI_FUNCTIONS_ACTCHANNELS(F, R)
+    AI_FUNCTIONS_ACTCHANNELS(F, R)                                                                                     \
+    AI_FUNCTIONS_ACTPLAYERS(F, R)

@@ -1051,7 +1051,7 @@ void ANI_BlendPlayerIntoSkeleton(const ANI_tdst_SkeletonBlend* b)
     // The player's bones at their current time; the object stays where it is.
     MATH_tdst_Matrix* own = ANI_pst_ObjectMatrix(b->pst_Object);
     const MATH_tdst_Matrix kept = *own;
-    for (uint32_t i = 0; i < ANI_ChannelCount(b->pst_Channels); ++i)
+    for (uint32_t i = 0; i < ANI_GetChannelCount(b->pst_Channels); ++i)
     {
         float left = 0.0f;
         if (ANI_b_ChannelUsed(c + i) && (i == 0 || c[i].f_Weight > 0.0f))

@@ -50,6 +50,8 @@ MATH_tdst_Matrix* ANI_pst_ObjectMatrix(OBJ_tdst_GameObject* object);
 // The secondary player (overlay action).
 void ANI_SetSecondaryAction(ANI_tdst_Player* player, OBJ_tdst_GameObject* object, uint32_t action, int32_t force);
 void ANI_StopSecondaryAction(OBJ_tdst_GameObject* object);
+// 1 while the record's secondary player exists and runs (player flag 0x10).
+int32_t ANI_IsSecondaryRunning(const ANI_tdst_Anim* anim);
 void ANI_UpdateSecondaryWeight(ANI_tdst_Player* player);
 void ANI_SecondaryPlayer_Advance(ANI_tdst_Player* player, OBJ_tdst_GameObject* object, ANI_tdst_Anim* anim);
 void ANI_BuildBoneMask(ANI_tdst_Player* player);
