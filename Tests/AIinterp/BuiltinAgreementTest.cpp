@@ -9,6 +9,8 @@
 #include "AIfunctions_ino.h"
 #include "AIfunctions_list.h"
 #include "AIfunctions_math.h"
+#include "AIfunctions_act.h"
+#include "AIfunctions_view.h"
 #include "AImain.h"
 #include "AIobject.h"
 #include "AItime.h"
@@ -399,7 +401,18 @@ TEST_F(BuiltinAgreement, EvaluatorAndDirectFormAgreeOnRandomArguments)
         g_PCClock.m_f_FrameSeconds = 0.016f;
         g_PCClock.m_i_PauseNesting = static_cast<int32_t>(rng() % 3);
         g_PCClock.m_ll_PauseStart = g_PCClock.m_i_PauseNesting ? g_PCClock.m_ll_TotalMicroseconds / 2 : -1;
-        AI_FUNCTIONS_ALL(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        // The object families have a check of their own, on twin objects.
+        AI_FUNCTIONS_STUB(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_AI(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_MATH(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_VECTOR(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_GEOMETRY(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_INO(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_TIME(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_VIEW(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_ACT(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_ACTCHANNELS(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_ACTPLAYERS(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         if (HasFatalFailure() || HasFailure())
             break;
     }

@@ -28,7 +28,7 @@ TEST_F(AnimRecord, FreshRecordAndPlayersOfEightOrOneChannels)
     for (auto [o, n] : {std::pair{one, 1u}, std::pair{eight, 8u}})
     {
         ANI_tdst_Player* p = ANI_CreatePlayer(o);
-        EXPECT_EQ(ANI_ChannelCount(&p->st_Channels), n);
+        EXPECT_EQ(ANI_GetChannelCount(&p->st_Channels), n);
         EXPECT_EQ(p->st_Channels.f_Frequency, 0.0f);
         OBJ_pst_GetAnim(o)->apst_Players[1] = p; // freed with the record
     }

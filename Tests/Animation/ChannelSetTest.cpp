@@ -103,10 +103,10 @@ TEST_F(ChannelSet, OneChannelBlockPlaysAtTheFrequency)
 {
     ANI_tdst_ChannelSet one{};
     ANI_AllocChannels(&one, 0);
-    EXPECT_EQ(ANI_ChannelCount(&one), 1u);
+    EXPECT_EQ(ANI_GetChannelCount(&one), 1u);
     AI_ANISetBlendFrequency(&one, 45.0f);
     EXPECT_EQ(one.pst_Channels->f_Speed, 45.0f);
     ANI_FreeChannels(&one, 1);
     EXPECT_EQ(one.pst_Channels.Get(), nullptr);
-    EXPECT_EQ(ANI_ChannelCount(&one), 0u);
+    EXPECT_EQ(ANI_GetChannelCount(&one), 0u);
 }

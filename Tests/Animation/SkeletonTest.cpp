@@ -206,7 +206,7 @@ TEST_F(Skeleton, ACloneTakesItsOwnBonesTheShapeAndTheFirstPose)
     ASSERT_EQ(d->ul_NbUsers, 1u);
 
     OBJ_tdst_GameObject* o = MakeInWorld(OBJ_C_IdentityFlag_BaseObject);
-    ANI_CloneSkeletonAndPose(o, source, 0);
+    ANI_CopySkeletonPose(o, source, 0);
     ANI_tdst_Anim* a = OBJ_pst_GetAnim(o);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->pst_SkeletonModel.Get(), model);

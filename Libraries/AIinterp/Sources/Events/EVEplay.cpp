@@ -129,6 +129,16 @@ uint32_t* EVE_pul_CurrentTrackValue()
     return &c.pst_State->ul_Value;
 }
 
+bool EVE_b_GetRunningEvent(uint16_t* frames, float* timeThisFrame)
+{
+    const EVE_tdst_Context& c = EVE_gst_Context;
+    if (!c.pst_List || !c.pst_Event)
+        return false;
+    *frames = c.pst_Event->uw_NumFrames;
+    *timeThisFrame = c.f_TimeInEvent;
+    return true;
+}
+
 int32_t EVE_PlayTrack(EVE_tdst_Track* track, EVE_tdst_TrackState* state, bool signalLoops, float* remainder)
 {
     EVE_tdst_Context& c = EVE_gst_Context;

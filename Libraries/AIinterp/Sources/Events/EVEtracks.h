@@ -107,6 +107,9 @@ extern int32_t EVE_gi_RestoreStates;
 extern int32_t EVE_gi_RecorderPlay;
 // Set by animation while it plays its own tracks with script events off.
 extern int32_t EVE_gi_AnimScriptsOff;
+// While an event of an event-track list plays: its duration in 1/60 s and
+// the time it ran in this frame; false outside event playback.
+bool EVE_b_GetRunningEvent(uint16_t* frames, float* timeThisFrame);
 // The value word of the track being played (node category of the
 // event-track value); null outside a play.
 uint32_t* EVE_pul_CurrentTrackValue();

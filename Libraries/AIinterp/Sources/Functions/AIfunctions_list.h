@@ -341,6 +341,180 @@
     F(7109, TIMEGetGlobalFactor, Direct, AI_Float)                                                                     \
     F(7110, TIMEResetGameTime, Work, AI_Nothing)
 
+// Objects: placement and orientation.
+#define AI_FUNCTIONS_OBJPLACE(F, R)                                                                                    \
+    F(8112, OBJGetCurrent, Direct, AI_Object)                                                                          \
+    F(8101, OBJGetPos, Direct, AI_Vector, AI_Target)                                                                   \
+    F(8102, OBJSetPos, Direct, AI_Nothing, AI_Target, AI_Vector)                                                       \
+    F(8120, OBJGetInitialPos, Direct, AI_Vector, AI_Target)                                                            \
+    F(8172, OBJRestoreInitialMatrix, Direct, AI_Nothing, AI_Target)                                                    \
+    F(8154, OBJSetPosFromObject, Work, AI_Nothing, AI_Target, AI_Object)                                               \
+    F(8155, OBJSetMatrixFromObject, Direct, AI_Nothing, AI_Target, AI_Object)                                          \
+    F(8119, OBJGetSight, Direct, AI_Vector, AI_Target)                                                                 \
+    F(8118, OBJSetSight, Direct, AI_Nothing, AI_Target, AI_Vector)                                                     \
+    F(8121, OBJSetSightAndUp, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Vector)                                     \
+    F(8125, OBJSetUpAndSight, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Vector)                                     \
+    F(8124, OBJSetUp, Direct, AI_Nothing, AI_Target, AI_Vector)                                                        \
+    F(8123, OBJGetUp, Direct, AI_Vector, AI_Target)                                                                    \
+    F(8122, OBJGetHorizontal, Direct, AI_Vector, AI_Target)                                                            \
+    F(8151, OBJSetSightToObject, Work, AI_Nothing, AI_Target, AI_Object)                                               \
+    F(8166, OBJGetInitialSight, OwnDirect, AI_Vector, AI_Target)                                                       \
+    F(8182, OBJGetLocalPos, Work, AI_Vector, AI_Target)                                                                \
+    F(8183, OBJGetLocalSight, Work, AI_Vector, AI_Target)                                                              \
+    F(8184, OBJGetLocalHorizontal, Work, AI_Vector, AI_Target)                                                         \
+    F(8185, OBJGetLocalUp, Work, AI_Vector, AI_Target)                                                                 \
+    F(8168, OBJGetSqrDist, Direct, AI_Float, AI_Target, AI_Object)                                                     \
+    F(8170, OBJGetSqrDistXY, Direct, AI_Float, AI_Target, AI_Object)                                                   \
+    F(8165, OBJGetDistanceInSightCone, Direct, AI_Float, AI_Target, AI_Vector, AI_Float, AI_Float, AI_Int)
+
+// Objects: motion, rotation and scale.
+#define AI_FUNCTIONS_OBJMOVE(F, R)                                                                                     \
+    F(8100, OBJMove, Direct, AI_Nothing, AI_Target, AI_Vector)                                                         \
+    F(8180, OBJMoveLocal, Direct, AI_Nothing, AI_Target, AI_Vector)                                                    \
+    F(8105, OBJRotateX, Direct, AI_Nothing, AI_Target, AI_Float)                                                       \
+    F(8106, OBJRotateY, Direct, AI_Nothing, AI_Target, AI_Float)                                                       \
+    F(8107, OBJRotateLocalZ, Direct, AI_Nothing, AI_Target, AI_Float)                                                  \
+    F(8104, OBJRotateLocal, Direct, AI_Nothing, AI_Target, AI_Vector)                                                  \
+    F(8109, OBJRotateGlobalX, Work, AI_Nothing, AI_Target, AI_Float)                                                   \
+    F(8110, OBJRotateGlobalY, Work, AI_Nothing, AI_Target, AI_Float)                                                   \
+    F(8111, OBJRotateZ, Direct, AI_Nothing, AI_Target, AI_Float)                                                       \
+    F(8108, OBJRotateGlobal, Work, AI_Nothing, AI_Target, AI_Vector)                                                   \
+    F(8164, OBJRotateAxis, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Float)                                         \
+    F(8181, OBJSetLocalMatrix, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Vector, AI_Vector, AI_Vector)              \
+    F(8126, OBJSetScale, Direct, AI_Nothing, AI_Target, AI_Vector)                                                     \
+    F(8128, OBJSetUniformScale, Work, AI_Nothing, AI_Target, AI_Float)                                                 \
+    F(8127, OBJGetScale, Work, AI_Vector, AI_Target)                                                                   \
+    F(8129, OBJGetMaxScale, Work, AI_Float, AI_Target)                                                                 \
+    F(8178, OBJUpdateDynamicsNow, Work, AI_Nothing, AI_Target)
+
+// Objects: identity, status, user, type, mark and extended flags, draw mask,
+// time factor.
+#define AI_FUNCTIONS_OBJFLAGS(F, R)                                                                                    \
+    F(8130, OBJGetIdentityFlags, Work, AI_Int, AI_Target)                                                              \
+    F(8161, OBJSetIdentityFlags, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                        \
+    F(8142, OBJTestIdentityFlags, Direct, AI_Bool, AI_Target, AI_Int)                                                  \
+    F(8115, OBJSetStatusFlags, Direct, AI_Int, AI_Target, AI_Int, AI_Int)                                              \
+    F(8116, OBJGetStatusFlags, Direct, AI_Int, AI_Target)                                                              \
+    F(8117, OBJGetStatusFlagsLow, Work, AI_Int, AI_Target)                                                             \
+    F(8152, OBJSetHidden, Direct, AI_Nothing, AI_Target, AI_Int)                                                       \
+    F(8153, OBJSetInactive, Direct, AI_Nothing, AI_Target, AI_Int)                                                     \
+    F(8478, OBJSuspend, Direct, AI_Nothing, AI_Target)                                                                 \
+    F(8479, OBJResume, Direct, AI_Nothing, AI_Target)                                                                  \
+    F(8131, OBJSetUserFlags, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                              \
+    F(8132, OBJGetUserFlags, Work, AI_Int, AI_Target)                                                                  \
+    F(8135, OBJTestUserFlags, Work, AI_Bool, AI_Target, AI_Int)                                                        \
+    F(8136, OBJToggleUserFlags, Work, AI_Int, AI_Target, AI_Int)                                                       \
+    F(8138, OBJSetTypeBits, Direct, AI_Int, AI_Target, AI_Int, AI_Int)                                                 \
+    F(8139, OBJGetTypeBits, Direct, AI_Int, AI_Target)                                                                 \
+    F(8140, OBJSetMarkFlags, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                              \
+    F(8162, OBJGetMarkFlags, Work, AI_Int, AI_Target)                                                                  \
+    F(8141, OBJSetInitialMarkFlags, Work, AI_Nothing, AI_Target, AI_Int)                                               \
+    F(8133, OBJSetExtFlagsA, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                            \
+    F(8134, OBJGetExtFlagsA, Work, AI_Int, AI_Target)                                                                  \
+    F(8137, OBJTestExtFlagsA, OwnDirect, AI_Bool, AI_Target, AI_Int)                                                   \
+    F(8145, OBJToggleExtFlagsA, Work, AI_Int, AI_Target, AI_Int)                                                       \
+    F(8167, OBJSetExtFlagsB, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                            \
+    F(8169, OBJSetSizeValue, Work, AI_Nothing, AI_Target, AI_Float)                                                    \
+    F(8171, OBJComputeSizeValue, Work, AI_Nothing, AI_Target)                                                          \
+    F(8470, OBJSetTimeFactor, Direct, AI_Nothing, AI_Target, AI_Float)                                                 \
+    F(8471, OBJGetTimeFactor, OwnDirect, AI_Float, AI_Target)                                                          \
+    F(8177, OBJSetDrawMask, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                             \
+    F(8143, OBJGetDisplayLevel, Work, AI_Float, AI_Target)                                                             \
+    F(8144, OBJGetDistanceByte, Work, AI_Float, AI_Target)                                                             \
+    F(8175, OBJTestFirstCobFlag, Direct, AI_Bool, AI_Target)
+
+// Views of the current world and their cameras.
+#define AI_FUNCTIONS_VIEW(F, R)                                                                                        \
+    F(12500, VIEWSetCamera, Direct, AI_Object, AI_Target, AI_Int)                                                      \
+    F(12504, VIEWGetCamera, Direct, AI_Object, AI_Int)                                                                 \
+    F(12505, VIEWSetFocal, Direct, AI_Nothing, AI_Int, AI_Float)                                                       \
+    F(12518, VIEWSetFocalBlend, Work, AI_Nothing, AI_Int, AI_Float, AI_Float)                                          \
+    F(12506, VIEWGetFocal, Direct, AI_Float, AI_Int)                                                                   \
+    F(12507, VIEWSetViewportOrigin, Work, AI_Nothing, AI_Int, AI_Vector)                                               \
+    F(12508, VIEWGetViewportOrigin, Work, AI_Vector, AI_Int)                                                           \
+    F(12509, VIEWSetViewportSize, Work, AI_Nothing, AI_Int, AI_Vector)                                                 \
+    F(12510, VIEWGetViewportSize, Work, AI_Vector, AI_Int)                                                             \
+    F(12501, VIEWCreate, Work, AI_Int, AI_Value, AI_Value, AI_Value, AI_Value, AI_Value)                               \
+    F(12502, VIEWClose, Work, AI_Nothing, AI_Int)                                                                      \
+    F(12511, VIEWWorldToScreen, Direct, AI_Vector, AI_Int, AI_Vector)                                                  \
+    F(12517, VIEWScreenToWorld, Work, AI_Vector, AI_Int, AI_Vector)                                                    \
+    F(12516, VIEWIsObjectVisible, Direct, AI_Bool, AI_Target, AI_Int)                                                  \
+    F(12512, VIEWGetDisplayWidth, Work, AI_Int, AI_Int)                                                                \
+    R(12513, AI_EvalFunc_VIEWGetDisplayWidth)
+
+// Actions of the object's action kit.
+#define AI_FUNCTIONS_ACT(F, R)                                                                                         \
+    F(13200, ACTGetCurrentAction, Direct, AI_Int, AI_Target)                                                           \
+    F(13201, ACTSetAction, Direct, AI_Nothing, AI_Target, AI_Int)                                                      \
+    F(13202, ACTGetCurrentItemFlags, Direct, AI_Int, AI_Target)                                                        \
+    F(13203, ACTTestCurrentItemFlags, Direct, AI_Int, AI_Target, AI_Int)                                               \
+    F(13204, ANIIsMainPlayerDone, Direct, AI_Bool, AI_Target)                                                          \
+    F(13205, ACTHasPendingAction, Direct, AI_Bool, AI_Target)                                                          \
+    F(13206, ACTGetCurrentItem, Direct, AI_Int, AI_Target)                                                             \
+    F(13207, ACTGetNextAction, Direct, AI_Int, AI_Target)                                                              \
+    F(13208, ACTCopyActionRange, Direct, AI_Nothing, AI_Target, AI_Object, AI_Int, AI_Int)                             \
+    F(13209, ACTCopyActionRangeExact, Work, AI_Nothing, AI_Target, AI_Object, AI_Int, AI_Int)                          \
+    F(13210, ACTRestoreInitActions, Direct, AI_Nothing, AI_Target)                                                     \
+    F(13211, ACTSetActionAtFrame, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                         \
+    F(13212, ACTSetActionWithFrequency, Work, AI_Nothing, AI_Target, AI_Int, AI_Float)                                 \
+    F(13213, ACTGetNextItemFlags, Direct, AI_Int, AI_Target)                                                           \
+    F(13214, ACTTestNextItemFlags, Direct, AI_Int, AI_Target, AI_Int)                                                  \
+    F(13215, ACTHasActionKit, Direct, AI_Bool, AI_Target)                                                              \
+    F(13216, ACTGetActionDuration, Direct, AI_Float, AI_Target, AI_Int)                                                \
+    F(13217, ACTGetItemDuration, Direct, AI_Float, AI_Target, AI_Int, AI_Int)                                          \
+    F(13218, ACTSetActionEx, OwnDirect, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                         \
+    F(13219, ACTGetActionItemCount, Direct, AI_Int, AI_Target, AI_Int)                                                 \
+    F(13220, ACTRemoveKitActions, Direct, AI_Nothing, AI_Target, AI_Object)                                            \
+    F(13221, ACTImportKitActions, Direct, AI_Nothing, AI_Target, AI_Object)
+
+// Blend channels of the current player and the secondary (overlay) player.
+#define AI_FUNCTIONS_ACTCHANNELS(F, R)                                                                                 \
+    F(13100, ACTIsMultiChannel, Direct, AI_Bool, AI_Target)                                                            \
+    F(13101, ACTIsChannelUsed, Direct, AI_Bool, AI_Target, AI_Int)                                                     \
+    F(13102, ACTResetChannels, Direct, AI_Nothing, AI_Target)                                                          \
+    F(13103, ACTSetChannelWeight, Direct, AI_Nothing, AI_Target, AI_Int, AI_Float)                                     \
+    F(13104, ACTGetChannelWeight, Direct, AI_Float, AI_Target, AI_Int)                                                 \
+    F(13105, ACTSetChannelFlags, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                \
+    F(13106, ACTGetChannelKeepWeight, Direct, AI_Int, AI_Target, AI_Int)                                               \
+    F(13107, ACTGetChannelDropKeep, Work, AI_Bool, AI_Target, AI_Int)                                                  \
+    F(13108, ACTUpdatePoseNow, Direct, AI_Nothing, AI_Target)                                                          \
+    F(13109, ACTSetBlendMode, Direct, AI_Nothing, AI_Target, AI_Int)                                                   \
+    F(13110, ACTGetBlendMode, Work, AI_Int, AI_Target)                                                                 \
+    F(13150, ACTGetSecondaryAction, Direct, AI_Int, AI_Target)                                                         \
+    F(13151, ACTSetSecondaryAction, Direct, AI_Nothing, AI_Target, AI_Int)                                             \
+    F(13152, ACTIsSecondaryStopped, Direct, AI_Bool, AI_Target)                                                        \
+    F(13153, ACTGetSecondaryItem, Work, AI_Int, AI_Target)                                                             \
+    F(13154, ACTStopSecondaryAction, Direct, AI_Nothing, AI_Target, AI_Int)                                            \
+    F(13155, ACTGetSecondaryItemFlags, Work, AI_Int, AI_Target)                                                        \
+    F(13156, ACTTestSecondaryItemFlags, Work, AI_Int, AI_Target, AI_Int)                                               \
+    F(13157, ACTGetSecondaryItemFlagWord, Work, AI_Int, AI_Target)                                                     \
+    F(13158, ACTTestSecondaryItemFlagWord, Work, AI_Int, AI_Target, AI_Int)
+
+// Animation players, skeleton bones and music sync.
+#define AI_FUNCTIONS_ACTPLAYERS(F, R)                                                                                  \
+    F(13000, ACTGetPlayerFrequency, Direct, AI_Float, AI_Target, AI_Int)                                               \
+    F(13001, ACTSetPlayerFrequency, Direct, AI_Nothing, AI_Target, AI_Int, AI_Float)                                   \
+    F(13002, ACTGetPlayerFrame, Direct, AI_Float, AI_Target, AI_Int)                                                   \
+    F(13003, ACTSetPlayerFrame, Direct, AI_Nothing, AI_Target, AI_Int, AI_Float, AI_Int)                               \
+    F(13004, ACTGetPlayerFrameCount, Direct, AI_Int, AI_Target, AI_Int)                                                \
+    F(13005, ACTReturnMinusOne, Work, AI_Int, AI_Value)                                                                \
+    F(13007, ACTGetPlayerFlags, Work, AI_Int, AI_Target, AI_Int)                                                       \
+    F(13008, ACTChangePlayerFlags, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                \
+    F(13009, ACTTestPlayerFlags, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                              \
+    F(13010, ACTGetPlayerMotionMode, Direct, AI_Int, AI_Target, AI_Int)                                                \
+    F(13011, ACTSetPlayerMotionMode, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                    \
+    F(13013, ACTSetBoneVisual, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                          \
+    F(13014, ACTGetBone, Direct, AI_Object, AI_Target, AI_Int)                                                         \
+    F(13015, ACTIsBlending, Direct, AI_Bool, AI_Target)                                                                \
+    F(13016, ACTGoToAnimationEnd, Work, AI_Nothing, AI_Target)                                                         \
+    F(13017, ACTShareSkeleton, Work, AI_Nothing, AI_Target, AI_Object)                                                 \
+    F(13018, ACTUnshareSkeleton, Work, AI_Nothing, AI_Target, AI_Object)                                               \
+    F(13019, ACTCopySkeletonPose, Work, AI_Nothing, AI_Target, AI_Object, AI_Int)                                      \
+    F(13020, ACTGetBoneVisualChoice, Work, AI_Int, AI_Target, AI_Int)                                                  \
+    F(13021, ACTGetBoneVisual, Work, AI_Object, AI_Target, AI_Int, AI_Int)                                             \
+    F(13022, ACTIsBlendSourceFrozen, Work, AI_Bool, AI_Target)                                                         \
+    F(13023, ACTSyncToMusic, Own, AI_Nothing, AI_Value, AI_Int, AI_Float)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -349,4 +523,11 @@
     AI_FUNCTIONS_VECTOR(F, R)                                                                                          \
     AI_FUNCTIONS_GEOMETRY(F, R)                                                                                        \
     AI_FUNCTIONS_INO(F, R)                                                                                             \
-    AI_FUNCTIONS_TIME(F, R)
+    AI_FUNCTIONS_TIME(F, R)                                                                                            \
+    AI_FUNCTIONS_OBJPLACE(F, R)                                                                                        \
+    AI_FUNCTIONS_OBJMOVE(F, R)                                                                                         \
+    AI_FUNCTIONS_OBJFLAGS(F, R)                                                                                        \
+    AI_FUNCTIONS_VIEW(F, R)                                                                                            \
+    AI_FUNCTIONS_ACT(F, R)                                                                                             \
+    AI_FUNCTIONS_ACTCHANNELS(F, R)                                                                                     \
+    AI_FUNCTIONS_ACTPLAYERS(F, R)

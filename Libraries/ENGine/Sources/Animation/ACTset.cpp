@@ -212,7 +212,7 @@ void ACT_SetAction(OBJ_tdst_GameObject* object, uint32_t action, int32_t force, 
             ANI_GetChannelTimes(Channel0(p), &position, &length);
             const float start = length * ((t.uc_Flags & ACT_C_Transition_SameFraction) ? w : 1.0f - w);
             AI_ACTSetPlayerTime(p, start);
-            for (uint32_t i = 0; i < ANI_ChannelCount(&p->st_Channels); ++i)
+            for (uint32_t i = 0; i < ANI_GetChannelCount(&p->st_Channels); ++i)
             {
                 ANI_tdst_Channel* c = p->st_Channels.pst_Channels.Get() + i;
                 if (ANI_b_ChannelUsed(c))

@@ -16,15 +16,6 @@ EVE_tdst_ListTracks* Tracks(ANI_tdst_Channel* c)
     return &c->st_Tracks;
 }
 
-// Puts a channel at a fraction of its own length.
-void SetChannelFraction(ANI_tdst_Channel* c, float fraction)
-{
-    float position = 0.0f;
-    float total = 0.0f;
-    ANI_GetChannelTimes(c, &position, &total);
-    EVE_SetListTime(Tracks(c), fraction * total);
-}
-
 float ChannelFraction(const ANI_tdst_Channel* c)
 {
     float position = 0.0f;
@@ -34,7 +25,7 @@ float ChannelFraction(const ANI_tdst_Channel* c)
 }
 } // namespace
 
-uint32_t ANI_ChannelCount(const ANI_tdst_ChannelSet* set)
+uint32_t ANI_GetChannelCount(const ANI_tdst_ChannelSet* set)
 {
     const ANI_tdst_Channel* c = set ? Channels(set) : nullptr;
     if (!c)
@@ -53,7 +44,7 @@ void ANI_AllocChannels(ANI_tdst_ChannelSet* set, int32_t eight)
 
 void ANI_FreeChannels(ANI_tdst_ChannelSet* set, int32_t releaseData)
 {
-    const uint32_t n = ANI_ChannelCount(set);
+    const uint32_t n = ANI_GetChannelCount(set);
     ANI_tdst_Channel* block = Channels(set);
     for (uint32_t i = 0; i < n; ++i)
     {
@@ -78,12 +69,12 @@ bool ANI_b_ChannelUsed(const ANI_tdst_Channel* c)
 
 bool ANI_IsChannelUsed(const ANI_tdst_ChannelSet* set, uint32_t index)
 {
-    return index < ANI_ChannelCount(set) && ANI_b_ChannelUsed(Channels(set) + index);
+    return index < ANI_GetChannelCount(set) && ANI_b_ChannelUsed(Channels(set) + index);
 }
 
 bool ANI_HasBlendChannels(const ANI_tdst_ChannelSet* set)
 {
-    for (uint32_t i = 1; i < ANI_ChannelCount(set); ++i)
+    for (uint32_t i = 1; i < ANI_GetChannelCount(set); ++i)
         if (ANI_b_ChannelUsed(Channels(set) + i))
             return true;
     return false;
@@ -92,7 +83,7 @@ bool ANI_HasBlendChannels(const ANI_tdst_ChannelSet* set)
 uint32_t ANI_UsedChannelCount(const ANI_tdst_ChannelSet* set)
 {
     uint32_t used = 0;
-    for (uint32_t i = 0; i < ANI_ChannelCount(set); ++i)
+    for (uint32_t i = 0; i < ANI_GetChannelCount(set); ++i)
         used += ANI_b_ChannelUsed(Channels(set) + i) ? 1 : 0;
     return used;
 }
@@ -130,7 +121,7 @@ void ANI_SetChannelData(ANI_tdst_Channel* c, EVE_tdst_ListTracksData* data)
 void ANI_SetChannelTracks(ANI_tdst_ChannelSet* set, OBJ_tdst_GameObject*, const Ptr32<EVE_tdst_ListTracksData>* tracks,
                           int32_t clearKept, int32_t keepWeights, int32_t skipSame)
 {
-    const uint32_t n = ANI_ChannelCount(set);
+    const uint32_t n = ANI_GetChannelCount(set);
     ANI_tdst_Channel* c = Channels(set);
     if (!c)
         return;
@@ -159,7 +150,7 @@ void ANI_SetChannelTracks(ANI_tdst_ChannelSet* set, OBJ_tdst_GameObject*, const 
 
 void ANI_ReevaluateChannelWeights(ANI_tdst_ChannelSet* set)
 {
-    const uint32_t n = ANI_ChannelCount(set);
+    const uint32_t n = ANI_GetChannelCount(set);
     ANI_tdst_Channel* c = Channels(set);
     if (!c)
         return;
@@ -198,7 +189,7 @@ void ANI_ReevaluateChannelWeights(ANI_tdst_ChannelSet* set)
 
 void ANI_SyncChannelSpeeds(ANI_tdst_ChannelSet* set)
 {
-    const uint32_t n = ANI_ChannelCount(set);
+    const uint32_t n = ANI_GetChannelCount(set);
     ANI_tdst_Channel* c = Channels(set);
     if (n == 1)
         c->f_Speed = set->f_Frequency;
@@ -224,7 +215,7 @@ void AI_ANISetBlendFrequency(ANI_tdst_ChannelSet* set, float frequency)
 
 void ANI_SetChannelWeight(ANI_tdst_ChannelSet* set, uint32_t index, float weight)
 {
-    if (index >= ANI_ChannelCount(set))
+    if (index >= ANI_GetChannelCount(set))
         return;
     ANI_tdst_Channel* c = Channels(set);
     ANI_tdst_Channel* ch = c + index;
@@ -236,7 +227,7 @@ void ANI_SetChannelWeight(ANI_tdst_ChannelSet* set, uint32_t index, float weight
         if (c->uw_ChannelFlags & ANI_C_Channel_AtEnd)
             EVE_GoToEnd(Tracks(ch));
         else
-            SetChannelFraction(ch, ChannelFraction(c));
+            ANI_SetChannelFraction(ch, ChannelFraction(c));
         ch->uw_ChannelFlags &= static_cast<uint16_t>(~ANI_C_Channel_Resync);
     }
     ch->f_Weight = weight;
@@ -246,7 +237,7 @@ void ANI_SetChannelWeight(ANI_tdst_ChannelSet* set, uint32_t index, float weight
 
 void ANI_ResetChannelSet(ANI_tdst_ChannelSet* set)
 {
-    const uint32_t n = ANI_ChannelCount(set);
+    const uint32_t n = ANI_GetChannelCount(set);
     ANI_tdst_Channel* c = Channels(set);
     if (!c)
         return;
@@ -265,7 +256,7 @@ void ANI_ScaleAccumWeights(ANI_tdst_ChannelSet* set, float x)
 {
     if (!(x > 0.0f))
         return;
-    for (uint32_t i = 0; i < ANI_ChannelCount(set); ++i)
+    for (uint32_t i = 0; i < ANI_GetChannelCount(set); ++i)
     {
         ANI_tdst_Channel* c = Channels(set) + i;
         if (ANI_b_ChannelUsed(c))
@@ -276,8 +267,8 @@ void ANI_ScaleAccumWeights(ANI_tdst_ChannelSet* set, float x)
 void ANI_CopyChannelSet(ANI_tdst_ChannelSet* destination, const ANI_tdst_ChannelSet* source)
 {
     destination->f_Frequency = source->f_Frequency;
-    const uint32_t n = ANI_ChannelCount(destination) < ANI_ChannelCount(source) ? ANI_ChannelCount(destination)
-                                                                                : ANI_ChannelCount(source);
+    const uint32_t n = ANI_GetChannelCount(destination) < ANI_GetChannelCount(source) ? ANI_GetChannelCount(destination)
+                                                                                : ANI_GetChannelCount(source);
     for (uint32_t i = 0; i < n; ++i)
     {
         ANI_tdst_Channel* d = Channels(destination) + i;
@@ -296,9 +287,9 @@ void ANI_CopyChannelSet(ANI_tdst_ChannelSet* destination, const ANI_tdst_Channel
 void ANI_SwapChannelBlock(ANI_tdst_ChannelSet* set, ANI_tdst_Channel* block)
 {
     ANI_tdst_Channel* old = Channels(set);
-    const uint32_t oldCount = ANI_ChannelCount(set);
+    const uint32_t oldCount = ANI_GetChannelCount(set);
     set->pst_Channels = block;
-    const uint32_t n = ANI_ChannelCount(set);
+    const uint32_t n = ANI_GetChannelCount(set);
     for (uint32_t i = 0; i < n; ++i)
     {
         if (oldCount == 8 && n == 8)
@@ -313,15 +304,24 @@ void ANI_SwapChannelBlock(ANI_tdst_ChannelSet* set, ANI_tdst_Channel* block)
 
 void ANI_RetainChannelData(ANI_tdst_ChannelSet* set)
 {
-    for (uint32_t i = 0; i < ANI_ChannelCount(set); ++i)
+    for (uint32_t i = 0; i < ANI_GetChannelCount(set); ++i)
         if (EVE_tdst_ListTracksData* data = Channels(set)[i].st_Tracks.pst_Data)
             data->ul_NbUsers++;
     AI_ANISetBlendFrequency(set, ANI_C_Frequency);
 }
 
+void ANI_SetChannelFraction(ANI_tdst_Channel* c, float fraction)
+{
+    float position = 0.0f;
+    float total = 0.0f;
+    ANI_GetChannelTimes(c, &position, &total);
+    EVE_SetListTime(Tracks(c), fraction * total);
+    c->uw_ChannelFlags &= static_cast<uint16_t>(~ANI_C_Channel_Resync);
+}
+
 void ANI_GoToEndAll(ANI_tdst_ChannelSet* set)
 {
-    for (uint32_t i = 0; i < ANI_ChannelCount(set); ++i)
+    for (uint32_t i = 0; i < ANI_GetChannelCount(set); ++i)
     {
         ANI_tdst_Channel* c = Channels(set) + i;
         if (!ANI_b_ChannelUsed(c))
@@ -342,7 +342,7 @@ void AI_ACTSetPlayerTime(ANI_tdst_Player* player, float time)
     ANI_GetChannelTimes(c, &position, &total);
     EVE_SetListTime(Tracks(c), time);
     const float fraction = total > 0.0f ? time / total : 0.0f;
-    for (uint32_t i = 1; i < ANI_ChannelCount(set); ++i)
+    for (uint32_t i = 1; i < ANI_GetChannelCount(set); ++i)
         if (ANI_b_ChannelUsed(c + i))
-            SetChannelFraction(c + i, fraction);
+            ANI_SetChannelFraction(c + i, fraction);
 }

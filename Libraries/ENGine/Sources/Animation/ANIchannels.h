@@ -10,7 +10,7 @@ struct EVE_tdst_ListTracksData;
 struct OBJ_tdst_GameObject;
 
 // 8 with channel 0's bit 0, 1 without it, 0 without a block.
-uint32_t ANI_ChannelCount(const ANI_tdst_ChannelSet* set);
+uint32_t ANI_GetChannelCount(const ANI_tdst_ChannelSet* set);
 void ANI_AllocChannels(ANI_tdst_ChannelSet* set, int32_t eight);
 // Frees the play states (and with releaseData one data reference) of every
 // channel, then the block.
@@ -38,5 +38,8 @@ void ANI_CopyChannelSet(ANI_tdst_ChannelSet* destination, const ANI_tdst_Channel
 void ANI_SwapChannelBlock(ANI_tdst_ChannelSet* set, ANI_tdst_Channel* block);
 void ANI_RetainChannelData(ANI_tdst_ChannelSet* set);
 void ANI_GoToEndAll(ANI_tdst_ChannelSet* set);
+// Puts a channel at a fraction of its own length; it no longer waits to
+// re-synchronise.
+void ANI_SetChannelFraction(ANI_tdst_Channel* channel, float fraction);
 // Channel 0 at the time, the other channels at the same fraction of their length.
 void AI_ACTSetPlayerTime(ANI_tdst_Player* player, float time);

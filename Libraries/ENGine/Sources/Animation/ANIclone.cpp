@@ -29,7 +29,7 @@ bool ShowsGeometry(const VIS_tdst_Visual* v)
 }
 } // namespace
 
-void ANI_CloneSkeletonAndPose(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* source, uint32_t action)
+void ANI_CopySkeletonPose(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* source, uint32_t action)
 {
     const ANI_tdst_Anim* s = OBJ_pst_GetAnim(source);
     if (!s || !s->pst_Skeleton || (object->ul_IdentityFlags & OBJ_C_IdentityFlag_Visu))
@@ -88,7 +88,7 @@ void ANI_CloneSkeletonAndPose(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* 
     ANI_SetChannelTracks(&p->st_Channels, object, item.apst_Tracks, 1, 0, 0);
     // Without a kit of its own the object's channels hold their data.
     if (!a->pst_ActionKit)
-        for (uint32_t i = 0; i < ANI_ChannelCount(&p->st_Channels); ++i)
+        for (uint32_t i = 0; i < ANI_GetChannelCount(&p->st_Channels); ++i)
             if (EVE_tdst_ListTracksData* data = p->st_Channels.pst_Channels.Get()[i].st_Tracks.pst_Data)
                 data->ul_NbUsers++;
     a->uc_PlayerFlags = ANI_C_Player_Current;

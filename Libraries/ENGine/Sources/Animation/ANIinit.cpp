@@ -142,7 +142,7 @@ void ANI_SetChannelBlocks(ANI_tdst_Anim* a, int eight)
         if (!p)
             continue;
         ANI_tdst_ChannelSet old = p->st_Channels;
-        const uint32_t oldCount = ANI_ChannelCount(&old);
+        const uint32_t oldCount = ANI_GetChannelCount(&old);
         ANI_AllocChannels(&p->st_Channels, eight);
         ANI_tdst_Channel* block = p->st_Channels.pst_Channels;
         if (oldCount)
@@ -229,7 +229,7 @@ void ANI_CopyAnimation(OBJ_tdst_GameObject* copy, const OBJ_tdst_GameObject* sou
         d->apst_Players[i] = CopyPlayer(copy, p);
         // Without a kit the channels hold their data themselves.
         if (!d->pst_ActionKit)
-            for (uint32_t c = 0; c < ANI_ChannelCount(&p->st_Channels); ++c)
+            for (uint32_t c = 0; c < ANI_GetChannelCount(&p->st_Channels); ++c)
                 if (EVE_tdst_ListTracksData* data =
                         d->apst_Players[i]->st_Channels.pst_Channels.Get()[c].st_Tracks.pst_Data)
                     data->ul_NbUsers++;
@@ -290,7 +290,7 @@ void ANI_Reinit(OBJ_tdst_GameObject* object)
 void ANI_ResetPlayer(ANI_tdst_Player* p)
 {
     ANI_tdst_ChannelSet* set = &p->st_Channels;
-    for (uint32_t i = 0; i < ANI_ChannelCount(set); ++i)
+    for (uint32_t i = 0; i < ANI_GetChannelCount(set); ++i)
         if (ANI_IsChannelUsed(set, i))
             EVE_ResetListTracks(&set->pst_Channels.Get()[i].st_Tracks);
     ANI_ResetChannelSet(set);
@@ -390,7 +390,7 @@ void ANI_ResolveTrackKeys(ANI_tdst_Anim* a)
         return;
     }
     if (const ANI_tdst_Player* p = ANI_pst_Player(a->apst_Players[0]))
-        for (uint32_t i = 0; i < ANI_ChannelCount(&p->st_Channels); ++i)
+        for (uint32_t i = 0; i < ANI_GetChannelCount(&p->st_Channels); ++i)
             if (EVE_tdst_ListTracksData* data = p->st_Channels.pst_Channels.Get()[i].st_Tracks.pst_Data)
                 EVE_ResolveListKeys(data);
 }

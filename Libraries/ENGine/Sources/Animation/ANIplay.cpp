@@ -119,9 +119,19 @@ struct ReferenceSwap
 
 // One channel for `time` seconds of the player: the event-track player
 // advances it by time x speed / 60.
+// The channel whose animation plays now, for the scripts its events run.
+const ANI_tdst_Channel* s_pst_Evaluated = nullptr;
+
 bool PlayList(OBJ_tdst_GameObject* o, ANI_tdst_Channel* c, float time, float* unconsumed)
 {
     const SavedContext saved;
+    const ANI_tdst_Channel* const outer = s_pst_Evaluated;
+    s_pst_Evaluated = c;
+    struct Restore
+    {
+        const ANI_tdst_Channel* p;
+        ~Restore() { s_pst_Evaluated = p; }
+    } restore{outer};
     EVE_gf_FrameTime = time * c->f_Speed / ANI_C_Frequency;
     EVE_gi_AnimScriptsOff = (c->uw_ChannelFlags & ANI_C_Channel_NotDominant) ? 1 : 0;
     MaskTracks(c->st_Tracks.pst_Data);
@@ -1041,7 +1051,7 @@ void ANI_BlendPlayerIntoSkeleton(const ANI_tdst_SkeletonBlend* b)
     // The player's bones at their current time; the object stays where it is.
     MATH_tdst_Matrix* own = ANI_pst_ObjectMatrix(b->pst_Object);
     const MATH_tdst_Matrix kept = *own;
-    for (uint32_t i = 0; i < ANI_ChannelCount(b->pst_Channels); ++i)
+    for (uint32_t i = 0; i < ANI_GetChannelCount(b->pst_Channels); ++i)
     {
         float left = 0.0f;
         if (ANI_b_ChannelUsed(c + i) && (i == 0 || c[i].f_Weight > 0.0f))
@@ -1060,4 +1070,14 @@ void ANI_BlendPlayerIntoSkeleton(const ANI_tdst_SkeletonBlend* b)
             MATH_tdst_Matrix kept = b->pst_Work[i];
             ANI_BlendMatrix(BoneMatrix(m), &kept, b->f_Weight, true);
         }
+}
+
+bool ANI_b_GetEvaluation(float* elapsed, uint32_t* frames)
+{
+    if (!s_pst_Evaluated)
+        return false;
+    float total;
+    ANI_GetChannelTimes(s_pst_Evaluated, elapsed, &total);
+    *frames = s_pst_Evaluated->uw_FrameCount;
+    return true;
 }

@@ -22,6 +22,9 @@ struct ANI_tdst_StepContext
 };
 
 void ANI_UpdateObject(OBJ_tdst_GameObject* object);
+// While an animation plays (and the scripts of its events run): the time
+// elapsed in the channel's item and its length in frames; false otherwise.
+bool ANI_b_GetEvaluation(float* elapsed, uint32_t* frames);
 // A zero-time step at once, the evaluation context and frame time kept.
 void ANI_UpdateObjectNow(OBJ_tdst_GameObject* object);
 void ANI_AdvanceObject(OBJ_tdst_GameObject* object, ANI_tdst_Anim* anim, float step, const MATH_tdst_Vector* velocity);
@@ -47,6 +50,8 @@ MATH_tdst_Matrix* ANI_pst_ObjectMatrix(OBJ_tdst_GameObject* object);
 // The secondary player (overlay action).
 void ANI_SetSecondaryAction(ANI_tdst_Player* player, OBJ_tdst_GameObject* object, uint32_t action, int32_t force);
 void ANI_StopSecondaryAction(OBJ_tdst_GameObject* object);
+// 1 while the record's secondary player exists and runs (player flag 0x10).
+int32_t ANI_IsSecondaryRunning(const ANI_tdst_Anim* anim);
 void ANI_UpdateSecondaryWeight(ANI_tdst_Player* player);
 void ANI_SecondaryPlayer_Advance(ANI_tdst_Player* player, OBJ_tdst_GameObject* object, ANI_tdst_Anim* anim);
 void ANI_BuildBoneMask(ANI_tdst_Player* player);

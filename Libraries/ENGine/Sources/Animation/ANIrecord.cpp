@@ -175,7 +175,7 @@ void ANI_CaptureRecorded(OBJ_tdst_GameObject* o, uint16_t kind, uint8_t* values,
         if (Fits<BlendSample>(size))
         {
             BlendSample s{};
-            const uint32_t n = p ? ANI_ChannelCount(&p->st_Channels) : 0;
+            const uint32_t n = p ? ANI_GetChannelCount(&p->st_Channels) : 0;
             s.ul_Count = n;
             for (uint32_t i = 1; i < n; ++i)
                 s.af_Weights[i - 1] = p->st_Channels.pst_Channels.Get()[i].f_Weight;
@@ -231,7 +231,7 @@ void ANI_RestoreRecorded(OBJ_tdst_GameObject* o, uint16_t kind, const uint8_t* v
             const BlendSample there = Read<BlendSample>(next);
             const float f = d > 0.0f ? (d - t) / d : 0.0f;
             const uint32_t n =
-                ANI_ChannelCount(&p->st_Channels) < here.ul_Count ? ANI_ChannelCount(&p->st_Channels) : here.ul_Count;
+                ANI_GetChannelCount(&p->st_Channels) < here.ul_Count ? ANI_GetChannelCount(&p->st_Channels) : here.ul_Count;
             for (uint32_t i = 1; i < n && i < 8; ++i)
                 ANI_SetChannelWeight(&p->st_Channels, i,
                                      f * here.af_Weights[i - 1] + (1.0f - f) * there.af_Weights[i - 1]);

@@ -90,6 +90,11 @@ void ANI_SetSecondaryAction(ANI_tdst_Player* p, OBJ_tdst_GameObject* object, uin
     MarkKey(object);
 }
 
+int32_t ANI_IsSecondaryRunning(const ANI_tdst_Anim* a)
+{
+    return a && (a->uc_PlayerFlags & ANI_C_Player_Secondary) && ANI_pst_Player(a->pst_SecondaryPlayer) ? 1 : 0;
+}
+
 void ANI_StopSecondaryAction(OBJ_tdst_GameObject* object)
 {
     if (ANI_tdst_Anim* a = OBJ_pst_GetAnim(object))

@@ -39,7 +39,7 @@ void ANI_ReferencesChangeFather(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject
 
 // Gives an object the source's skeleton (its own copies of the bones), shape
 // and the first pose of one of its kit's actions (-1: no pose).
-void ANI_CloneSkeletonAndPose(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* source, uint32_t action);
+void ANI_CopySkeletonPose(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* source, uint32_t action);
 // After a world merge: the bone visuals the object file saved replace the
 // bones' own where they show the same graphic object and material.
 void ANI_RestoreBoneVisuals(ANI_tdst_Anim* anim);

@@ -23,6 +23,12 @@ int32_t SOUND_gb_SoundDisabled = 0;
     return -1;
 }
 [[gnu::weak]] void SOUND_StopPlay(int32_t, float) {}
+// No music manager yet: no music plays.
+[[gnu::weak]] float SOUND_f_GetMusicPlayPosition()
+{
+    return -1.0f;
+}
+
 [[gnu::weak]] bool SOUND_IsPlaying(int32_t)
 {
     return false;

@@ -29,6 +29,9 @@ bool SOUND_IsPlaying(int32_t play);
 void SOUND_StopPlay(int32_t play, float fade);
 // Where the sound listener stands.
 void SOUND_GetListenerPosition(MATH_tdst_Vector* out);
+// The play position in seconds of the music being played: -1 when the music
+// manager plays no music kind (7), has no play id or its sound no longer plays.
+float SOUND_f_GetMusicPlayPosition();
 // Hands a music event of a music kind (0, 3, 4, 5) to the music manager.
 void SOUND_SetMusicEvent(uint32_t kind, uint32_t event);
 // The voice manager's lists of voice lines, at most 19: false when the list
