@@ -48,10 +48,47 @@ long="$scratch/$(printf 'a%.0s' $(seq 250))"
 mkdir "$long" && "$make" "$long" >/dev/null
 expect 1 'takes paths of at most 255' "$load" "$long"
 
+# Folder paths the engine cannot use, each named for what it is.
+touch plain
+expect 1 'plain is a file, not a folder' "$load" plain
+ln -s loop loop
+expect 1 'loop/Varek.BF: cannot be examined: Too many levels of symbolic links' "$load" loop
+expect 1 'holds a backslash' "$make" 'back\slash'
+[ ! -e 'back\slash' ] || { echo "FAILED: a folder with a backslash was made"; failed=1; }
+mkdir 'back\slash'
+expect 1 'holds a backslash' "$load" 'back\slash'
+
+# A write that fails half-way (here the file size limit; a full disk alike)
+# names the system's reason and keeps the file that was there.
+mkdir kept && cp "Été/Varek.BF" kept/
+before=$(cksum <kept/Varek.BF)
+expect 1 'kept/Varek.BF: cannot write: File too large' bash -c 'ulimit -f 4; trap "" XFSZ; exec "$0" "$1"' "$make" kept
+[ "$(cksum <kept/Varek.BF)" = "$before" ] && [ "$(ls kept)" = "Varek.BF" ] ||
+  { echo "FAILED: a failed write changed kept/ or left a file:"; ls -l kept; failed=1; }
+
+# A report that cannot reach standard output is a failure.
+for tool in "$make" "$load"; do
+  "$tool" "Été" >/dev/full 2>err.txt
+  got=$?
+  if [ $got -ne 1 ] || ! grep -q 'cannot write the report to standard output: No space left on device' err.txt; then
+    echo "FAILED: $tool to /dev/full -> exit $got:"; cat err.txt; failed=1
+  fi
+  "$tool" "Été" >&- 2>err.txt
+  [ $? -eq 1 ] || { echo "FAILED: $tool with standard output closed is not exit 1"; cat err.txt; failed=1; }
+done
+
 # A bigfile that cannot be read: the engine's file exception, as one line.
 if [ "$(id -u)" -ne 0 ]; then
   mkdir locked && cp "Été/Varek.BF" locked/ && chmod 000 locked/Varek.BF
   expect 1 'locked/Varek.BF: Access denied' "$load" locked
+fi
+
+# Without root, folders the user may not read or write are told with the reason.
+if [ "$(id -u)" -ne 0 ]; then
+  mkdir readonly && chmod 555 readonly
+  expect 1 'Permission denied' "$make" readonly/data
+  mkdir closed && chmod 000 closed
+  expect 1 'closed/Varek.BF: cannot be examined: Permission denied' "$load" closed
 fi
 
 [ $failed -eq 0 ] && echo "tool failures: all reported"
