@@ -58,6 +58,22 @@ expect 1 'holds a backslash' "$make" 'back\slash'
 mkdir 'back\slash'
 expect 1 'holds a backslash' "$load" 'back\slash'
 
+# An object that does not load is named from the engine's log, with exit 1:
+# one byte of the sample's object 0x0E000401 makes it end before its last block.
+mkdir broken && cp "Été/Varek.BF" broken/
+if [ "$(stat -c %s broken/Varek.BF)" -ne 6445 ]; then
+  echo "FAILED: the sample bigfile changed size: find the new place of object 0x0E000401's byte"; failed=1
+else
+  printf '\xb9' | dd of=broken/Varek.BF bs=1 seek=2193 conv=notrunc 2>/dev/null
+  "$load" broken >out.txt 2>err.txt
+  got=$?
+  if [ $got -ne 1 ] ||
+    ! grep -q "broken/Varek.BF: the engine's log: \[Error\] OBJ_ReadGao() - Object 0x0E000401 ends before" err.txt ||
+    ! grep -q "broken/Varek.BF: the engine's log: \[Error\] Key e000401 did not load" err.txt; then
+    echo "FAILED: an object that did not load -> exit $got:"; cat err.txt; failed=1
+  fi
+fi
+
 # A write that fails half-way (here the file size limit; a full disk alike)
 # names the system's reason and keeps the file that was there.
 mkdir kept && cp "Été/Varek.BF" kept/
