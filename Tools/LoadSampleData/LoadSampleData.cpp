@@ -277,7 +277,7 @@ int main(int argc, char** argv)
     if (argument == "-h" || argument == "--help")
     {
         std::fputs(kUsage, stdout);
-        return 0;
+        return tools::FinishOutput("LoadSampleData") ? 0 : 1;
     }
     if (argc > 2 || (!argument.empty() && argument[0] == '-'))
     {

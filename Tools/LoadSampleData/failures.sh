@@ -89,6 +89,8 @@ for tool in "$make" "$load"; do
   if [ $got -ne 1 ] || ! grep -q 'cannot write the report to standard output: No space left on device' err.txt; then
     echo "FAILED: $tool to /dev/full -> exit $got:"; cat err.txt; failed=1
   fi
+  "$tool" --help >/dev/full 2>/dev/null
+  [ $? -eq 1 ] || { echo "FAILED: $tool --help to /dev/full is not exit 1"; failed=1; }
   "$tool" "Été" >&- 2>err.txt
   [ $? -eq 1 ] || { echo "FAILED: $tool with standard output closed is not exit 1"; cat err.txt; failed=1; }
 done

@@ -167,7 +167,7 @@ int main(int argc, char** argv)
     if (argument == "-h" || argument == "--help")
     {
         std::fputs(usage, stdout);
-        return 0;
+        return tools::FinishOutput("MakeSampleData") ? 0 : 1;
     }
     // A folder whose name starts with '-' is given as ./-name.
     if (argc > 2 || (!argument.empty() && argument[0] == '-'))

@@ -241,7 +241,7 @@ int main(int argc, char** argv)
     if (first == "-h" || first == "--help")
     {
         std::fputs(kUsage, stdout);
-        return 0;
+        return tools::FinishOutput("RunEngine") ? 0 : 1;
     }
     int32_t frames = 300;
     bool framesOk = true;
