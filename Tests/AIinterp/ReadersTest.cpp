@@ -192,6 +192,8 @@ TEST_F(VarsReader, BadFilesAreFatal)
         {"truncated", truncated, tooEarly},
         {"huge element count", hugeCount, tooEarly},
         {"huge descriptor block", hugeDescriptors, tooEarly},
+        {"buffer size far past its values", with({{"A", 0, 33, 0, {}, 1, {5}, ""}}, 0x64000000), tooEarly},
+        {"buffer size and nothing else", with({}, 0x64000000), tooEarly},
         {"empty", Bytes{}, tooEarly},
     };
     for (const auto& c : cases)

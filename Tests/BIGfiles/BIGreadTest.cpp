@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -142,7 +143,13 @@ TEST_P(BigRead, LengthWordLargerThanTheFileFailsBeforeAllocating)
     OpenBig(m_File, bytes);
 
     uint32_t length;
+    ::testing::internal::CaptureStderr();
     const FatalError whole = CatchFatal([&] { BIG_ReadFile(at, &length, true); });
+    // The report's own text names no file: the line before it does.
+    char named[96];
+    std::snprintf(named, sizeof named, "[Fatal] BIG_ReadFile() - Key 00000010 at position %08x cannot be read\n", at);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), named);
+    EXPECT_EQ(whole.Message, "Error while reading file");
     EXPECT_EQ(whole.Line, 285);
     EXPECT_EQ(whole.Expression, "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1");
     const FatalError alloc = CatchFatal([&] { BIG_ReadFileAlloc(at, &length, true); });

@@ -14,17 +14,18 @@
 #include "base/file/CacheStream.h"
 #include "base/file/DiskCache.h"
 #include "base/file/FileManager.h"
+#include "base/file/Win32FileDevice.h"
 
 namespace
 {
 constexpr uint32_t kBlock = nok::DiskCache::DefaultBlockSize;
 
-FileDevice* DeviceOf(const std::string& path)
+Win32FileDevice* DeviceOf(const std::string& path)
 {
     ResolvedPath resolved;
     if (FileManager::Get()->ResolvePath(path.c_str(), &resolved) != 0)
         return nullptr;
-    return resolved.m_pDevice.Get();
+    return dynamic_cast<Win32FileDevice*>(resolved.m_pDevice.Get());
 }
 
 void WaitForCacheToEmpty()
@@ -39,7 +40,7 @@ TEST(FileLifetime, ClosingAFileEndsItsRequestsBeforeItGoes)
     folder.Write("data.bin", PatternBytes(4 * kBlock, 3));
     FileObject* reader = FileManager::Get()->Open(folder.Virtual("data.bin").c_str(), 0x41);
     FileObject* writer = FileManager::Get()->Open(folder.Virtual("out.bin").c_str(), 0x20);
-    FileDevice* device = DeviceOf(folder.Virtual("data.bin"));
+    Win32FileDevice* device = DeviceOf(folder.Virtual("data.bin"));
     ASSERT_NE(device, nullptr);
 
     // The worker is held inside a read of the file about to be closed.
@@ -65,7 +66,13 @@ TEST(FileLifetime, ClosingAFileEndsItsRequestsBeforeItGoes)
             delete writer;
             closed = 1;
         });
-    Sleep(50);
+    // The closer has reached the device once the file's queued read left the
+    // queue; it must then wait for the read the worker is in. The short pause
+    // only gives a close that failed to wait the time to show it.
+    for (int i = 0; i < 10000 && device->IsQueued(kept); ++i)
+        Sleep(1);
+    ASSERT_FALSE(device->IsQueued(kept)) << "the close never reached the device";
+    Sleep(10);
     EXPECT_EQ(closed, 0) << "the file went while the worker was reading it";
     gate.Open = 1;
     closer.join();

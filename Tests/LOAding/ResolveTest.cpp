@@ -3,10 +3,16 @@
 #include "LOAdefs.h"
 #include "LOAhandle.h"
 #include "LOAkeytable.h"
+#include "PCLog.h"
 #include "TestDoubles.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -204,6 +210,44 @@ TEST_F(Resolve, MissingKeyIsFatalOnlyWithFlag1)
         EXPECT_EQ(e.showBox, 1);
     }
     EXPECT_TRUE(g_Loads.empty());
+}
+
+// The engine's log of what f does; the log is written in a folder of its own.
+template <class F> std::string LogOf(F&& f)
+{
+    const std::filesystem::path back = std::filesystem::current_path();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("varek-loalog-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    PCLog_Open();
+    f();
+    PCLog_Close();
+    std::stringstream text;
+    text << std::ifstream("KVT.LOG").rdbuf();
+    std::filesystem::current_path(back);
+    std::filesystem::remove_all(folder);
+    const std::string log = text.str();
+    return log.substr(log.find("\n\n") + 2); // after the banner
+}
+
+TEST_F(Resolve, AReferenceThatIsLostIsLogged)
+{
+    AI_gul_CompiledScriptsEnable = 0; // else a missing key stands for itself
+    uint32_t missing = 42, nothing = 5, loaded = 0;
+    const std::string log = LogOf(
+        [&]
+        {
+            LOA_MakeFileRef(0xABC0DE, &missing, LoadResource, 0);
+            LOA_MakeFileRef(0xABC0DF, nullptr, LoadResource, 0); // nothing waits for it
+            LOA_MakeFileRef(0x102, &nothing, LoadNothing, 0);
+            LOA_MakeFileRef(0x100, &loaded, LoadResource, 0);
+            LOA_Resolve();
+        });
+    EXPECT_EQ(log, "[Error] Key abc0de is not in the bigfile: not loaded\n[Error] Key 102 did not load\n");
+    EXPECT_EQ(missing, 42u);
+    EXPECT_EQ(nothing, 0u);
+    EXPECT_EQ(loaded, AddressOf(0x1000));
 }
 
 TEST_F(Resolve, AKeyThatStandsForItselfIsLoadedAtThatPosition)

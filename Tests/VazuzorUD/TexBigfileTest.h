@@ -54,7 +54,9 @@ protected:
         DISP_CloseModule();
         LOA_Close();
         BIG_Close();
-        std::filesystem::remove(m_Linux);
+        // The folder goes with the file: a test run leaves nothing behind.
+        std::error_code error;
+        std::filesystem::remove_all(std::filesystem::path(m_Linux).parent_path(), error);
     }
 
     // A world whose objects show a two-texture record each.

@@ -27,9 +27,11 @@ using namespace fix;
 
 constexpr uint32_t kWorld = 0x0B300010, kList = 0x0B300011;
 constexpr uint32_t kGeometry = 0x0B300500, kStone = 0x0B300510, kGlass = 0x0B300511, kGlassMulti = 0x0B300512;
+constexpr uint32_t kBrokenMulti = 0x0B300513, kBrokenMaterial = 0x0B3005FF;
 constexpr uint32_t kAmbientLight = 0x0B300520, kPointLight = 0x0B300521, kFogLight = 0x0B300522;
 constexpr uint32_t kAmbientLamp = 0x0B300100, kPointLamp = 0x0B300101, kFogZone = 0x0B300102;
-constexpr uint32_t kFirst = 0x0B300110, kSecond = 0x0B300111, kThird = 0x0B300112, kFourth = 0x0B300113;
+constexpr uint32_t kFirst = 0x0B300110, kSecond = 0x0B300111, kThird = 0x0B300112, kFourth = 0x0B300113,
+                   kFifth = 0x0B300115;
 constexpr uint32_t kRecord = 0x0B300600;
 constexpr uint32_t kGenerator = 0x0B300530, kSparks = 0x0B300114;
 
@@ -70,7 +72,7 @@ protected:
         wow.ObjectCapacity = 16;
         wow.ObjectListKey = kList;
         w.AddFile(kWorld, WriteWow(wow));
-        w.AddFile(kList, WriteKeyList({kAmbientLamp, kPointLamp, kFogZone, kFirst, kSecond, kThird, kFourth, kSparks}));
+        w.AddFile(kList, WriteKeyList({kAmbientLamp, kPointLamp, kFogZone, kFirst, kSecond, kThird, kFourth, kFifth, kSparks}));
         w.AddFile(kGenerator, ParticleGeneratorResource(ParticleGenerator{}, 23));
         // A generator keeps no light references: the slots hold its instance.
         GaoFile sparks = Drawn(kStone, 0x0D2255FF);
@@ -89,6 +91,9 @@ protected:
         glass.layers[0].flags = 0x40; // sorted: transparent
         w.AddFile(kGlass, GraphicObject(GOBJ_C_Type_Material, 6, MaterialData(glass, 6)));
         w.AddFile(kGlassMulti, GraphicObject(GOBJ_C_Type_MultiMaterial, 0, MultiMaterialData({kGlass})));
+        // Its first sub-material, the one the geometry's element uses, fails to load.
+        w.AddFile(kBrokenMaterial, Bytes{1, 2, 3});
+        w.AddFile(kBrokenMulti, GraphicObject(GOBJ_C_Type_MultiMaterial, 0, MultiMaterialData({kBrokenMaterial, kGlass})));
         w.AddFile(kAmbientLight, LightOfKind(5));
         w.AddFile(kPointLight, LightOfKind(1));
         w.AddFile(kFogLight, LightOfKind(3));
@@ -115,6 +120,7 @@ protected:
         w.AddFile(kThird, WriteGao(Drawn(kGlassMulti, 0x0D2255FF)));
         // Opaque: a stale transparency bit from the file goes.
         w.AddFile(kFourth, WriteGao(Drawn(kStone, 0x0D2255FF | 0x10000)));
+        w.AddFile(kFifth, WriteGao(Drawn(kBrokenMulti, 0x0D2255FF | 0x10000)));
         Open(w);
         WOR_tdst_World* world = WOR_LoadWorld(kWorld, 1);
         EXPECT_NE(world, nullptr);
@@ -157,6 +163,8 @@ TEST_F(VisualAfterLoad, LightsColoursAndTransparencyAreSettled)
     EXPECT_EQ(b->ul_DrawMask & 0x10000, 0u);
     EXPECT_NE(OBJ_pst_GetVisual(Find(objects, kThird))->ul_DrawMask & 0x10000, 0u);
     EXPECT_EQ(OBJ_pst_GetVisual(Find(objects, kFourth))->ul_DrawMask & 0x10000, 0u);
+    EXPECT_EQ(OBJ_pst_GetVisual(Find(objects, kFifth))->ul_DrawMask & 0x10000, 0u)
+        << "a sub-material that failed to load draws nothing transparent";
     for (const OBJ_tdst_GameObject* o : objects)
         EXPECT_EQ(OBJ_pst_GetVisual(o)->ul_DrawMask & 0x80000000u, 0u) << "no shadow modifier";
     const VIS_tdst_Visual* sparks = OBJ_pst_GetVisual(Find(objects, kSparks));

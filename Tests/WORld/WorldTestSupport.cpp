@@ -46,7 +46,9 @@ void LoaderTest::TearDown()
     BIG_Close();
     LOA_gb_BigEndian = false;
     AI_gul_CompiledScriptsEnable = 1;
-    std::filesystem::remove(m_LinuxPath);
+    // The folder goes with the file: a test run leaves nothing behind.
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(m_LinuxPath).parent_path(), error);
 }
 
 void LoaderTest::Open(const fix::BigFileWriter& writer)

@@ -25,6 +25,7 @@
 #include "WORworldlist.h"
 #include "PCLog.h"
 #include "SamplePath.h"
+#include "ToolOutput.h"
 #include "TEXTload.h"
 #include "WORloading.h"
 #include "TXOedit.h"
@@ -225,6 +226,7 @@ int Run(const std::filesystem::path& bigfile)
         return 1;
     }
 
+    tools::OpenEngineLog();
     BIG_CreateDiskCache();
     LOA_Init();
     BIG_Open(windows.c_str());
@@ -263,7 +265,9 @@ int Run(const std::filesystem::path& bigfile)
     const bool booted = complete && BootUniverse(bigfile);
     LOA_Close();
     BIG_Close();
-    return complete && booted ? 0 : 1;
+    // What failed to load on the way is told in the engine's log.
+    const int logged = tools::ReportEngineLogErrors("LoadSampleData", bigfile);
+    return complete && booted && logged == 0 ? 0 : 1;
 }
 } // namespace
 
@@ -273,7 +277,7 @@ int main(int argc, char** argv)
     if (argument == "-h" || argument == "--help")
     {
         std::fputs(kUsage, stdout);
-        return 0;
+        return tools::FinishOutput("LoadSampleData") ? 0 : 1;
     }
     if (argc > 2 || (!argument.empty() && argument[0] == '-'))
     {
@@ -281,17 +285,20 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path bigfile = std::filesystem::path(argc == 2 ? argv[1] : "SampleData") / "Varek.BF";
+    int code = 1;
     try
     {
-        return Run(bigfile);
+        code = Run(bigfile);
     }
     catch (const nok::Exception& e)
     {
         Report(bigfile, e.GetMessage());
+        tools::ReportEngineLogErrors("LoadSampleData", bigfile);
     }
     catch (const std::exception& e)
     {
         Report(bigfile, e.what());
+        tools::ReportEngineLogErrors("LoadSampleData", bigfile);
     }
-    return 1;
+    return tools::FinishOutput("LoadSampleData") ? code : 1;
 }

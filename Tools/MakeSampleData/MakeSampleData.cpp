@@ -14,6 +14,8 @@
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
 #include "GaoWriter.h"
+#include "SamplePath.h"
+#include "ToolOutput.h"
 #include "SampleGraphics.h"
 #include "TextWriter.h"
 #include "UniverseWriter.h"
@@ -97,16 +99,25 @@ int Run(const std::filesystem::path& folder)
         {kGreetingDefault, "text"}, {kGreetingVariant4, "text"}, {kTowerTexts, "text list"}, {kSignText, "text object"},
     };
 
-    std::filesystem::create_directories(folder);
     const std::filesystem::path path = folder / "Varek.BF";
-    writer.WriteTo(path);
-    const fix::BigFileImage image = writer.Build();
-
-    const uintmax_t stored = std::filesystem::file_size(path);
-    if (stored != image.Bytes.size())
+    if (const std::string problem = tools::PathProblem(path); !problem.empty())
     {
-        std::fprintf(stderr, "MakeSampleData: %s holds %ju bytes, expected %zu\n", path.string().c_str(), stored,
-                     image.Bytes.size());
+        std::fprintf(stderr, "MakeSampleData: %s: %s\n", path.string().c_str(), problem.c_str());
+        return 1;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+    {
+        std::fprintf(stderr, "MakeSampleData: %s: cannot create the folder: %s\n", folder.string().c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+    const fix::BigFileImage image = writer.Build();
+    std::string why;
+    if (!tools::WriteWhole(path, image.Bytes.data(), image.Bytes.size(), &why))
+    {
+        std::fprintf(stderr, "MakeSampleData: %s: %s\n", path.string().c_str(), why.c_str());
         return 1;
     }
 
@@ -143,7 +154,7 @@ int Run(const std::filesystem::path& folder)
                 universe.Worlds[0].Objects[0].Key);
     std::printf("  and %zu geometry, material and texture files for the geometry objects of the first world\n",
                 fix::SampleGraphicsFileCount());
-    return 0;
+    return tools::FinishOutput("MakeSampleData") ? 0 : 1;
 }
 } // namespace
 
@@ -156,7 +167,7 @@ int main(int argc, char** argv)
     if (argument == "-h" || argument == "--help")
     {
         std::fputs(usage, stdout);
-        return 0;
+        return tools::FinishOutput("MakeSampleData") ? 0 : 1;
     }
     // A folder whose name starts with '-' is given as ./-name.
     if (argc > 2 || (!argument.empty() && argument[0] == '-'))

@@ -24,6 +24,7 @@
 #include "OBJstruct.h"
 #include "PCClock.h"
 #include "SamplePath.h"
+#include "ToolOutput.h"
 #include "UniverseWriter.h"
 #include "WORportal.h"
 #include "WORreset.h"
@@ -68,6 +69,7 @@ struct Run
     int64_t NextSummary = 1000000;
     int64_t NextFrame = 0;
     uint32_t Loads = 0;
+    bool EngineRunning = false; // between the engine's start-up and its close
     const WOR_tdst_World* ActorWorld = nullptr;
     OBJ_tdst_GameObject* Actor = nullptr;
     Gate Gates[2] = {{fix::kStreamingTowerGate, fix::kStreamingGarden, fix::kStreamingSecondList, false},
@@ -194,7 +196,9 @@ int RunEngine(const std::filesystem::path& bigfile)
     }
     // The PC layer's start-up: streamed loading allowed, the engine modules,
     // the data bigfile, then the game (no display: headless).
+    tools::OpenEngineLog();
     BIG_gb_SpeedModeAllowed = 1;
+    g_Run.EngineRunning = true;
     ENG_Init();
     LOA_SetVariantIndex(4);
     BIG_Open(windows.c_str());
@@ -219,12 +223,15 @@ int RunEngine(const std::filesystem::path& bigfile)
     ENG_CloseGame();
     WOR_FreeWorldListIndex();
     BIG_Close();
+    g_Run.EngineRunning = false;
     if (!reached)
         Report(bigfile,
                "the main actor did not reach the third world list in " + std::to_string(g_Run.Frames) + " frames");
     else
         std::printf("Done: %d frames; the main actor walked through both gates\n", g_Run.Frames);
-    return reached ? 0 : 1;
+    // What failed to load on the way is told in the engine's log.
+    const int logged = tools::ReportEngineLogErrors("RunEngine", bigfile);
+    return reached && logged == 0 ? 0 : 1;
 }
 } // namespace
 
@@ -234,7 +241,7 @@ int main(int argc, char** argv)
     if (first == "-h" || first == "--help")
     {
         std::fputs(kUsage, stdout);
-        return 0;
+        return tools::FinishOutput("RunEngine") ? 0 : 1;
     }
     int32_t frames = 300;
     bool framesOk = true;
@@ -251,17 +258,27 @@ int main(int argc, char** argv)
     }
     g_Run.FramesWanted = frames;
     const std::filesystem::path bigfile = std::filesystem::path(argc >= 2 ? argv[1] : "SampleData") / "Varek.BF";
+    int code = 1;
     try
     {
-        return RunEngine(bigfile);
+        code = RunEngine(bigfile);
     }
     catch (const nok::Exception& e)
     {
         Report(bigfile, e.GetMessage());
+        tools::ReportEngineLogErrors("RunEngine", bigfile);
     }
     catch (const std::exception& e)
     {
         Report(bigfile, e.what());
+        tools::ReportEngineLogErrors("RunEngine", bigfile);
     }
-    return 1;
+    if (g_Run.EngineRunning)
+    {
+        // Thrown out of the running engine: its threads may still run, so the
+        // process ends without the static teardown under them.
+        tools::FinishOutput("RunEngine");
+        ExitProcess(1);
+    }
+    return tools::FinishOutput("RunEngine") ? code : 1;
 }

@@ -125,6 +125,8 @@ uint64_t AI_ull_VarStorage(const AI_tdst_VarDesc* desc, uint32_t typeId)
 
 namespace
 {
+constexpr uint64_t MaxZeroTail = 64 * 1024;
+
 AI_tdst_Vars* ReadVars(const void* data, uint32_t length)
 {
     LOA_tdst_Cursor c = LOA_Cursor_Make(const_cast<void*>(data), length);
@@ -194,7 +196,10 @@ AI_tdst_Vars* ReadVars(const void* data, uint32_t length)
     uint64_t values = 0;
     for (uint32_t d = 0; d < count; d++)
         values += AI_ull_VarStorage(&desc[d], desc[d].uw_Type);
-    if (values > LOA_Cursor_Left(&c))
+    // The buffer may run past its values in zeros, but not by more than any
+    // script's variables take: a larger size word is corrupt, and would have
+    // a few bytes of file allocate and clear gigabytes.
+    if (values > LOA_Cursor_Left(&c) || size > values + MaxZeroTail)
         Fatal(__LINE__, "0", "AI_ul_CallbackLoadVars: The variables file ends too early");
     v->ul_BufferSize = size;
     v->pc_BufferInit = size ? static_cast<char*>(AI_p_AllocZero(size)) : nullptr;

@@ -28,8 +28,9 @@ GOBJ_tdst_Object* SubMaterial(GOBJ_tdst_Object* material, int32_t index)
     const auto* multi = reinterpret_cast<const MTL_tdst_MultiMaterial*>(material);
     if (index < 0 || index >= multi->l_NbMaterials || !multi->dpst_Material)
         return nullptr;
-    GOBJ_tdst_Object* sub = &multi->dpst_Material[index].Get()->st_Header;
-    return multi->dpst_Material[index] && GOBJ_ul_GetType(sub) == GOBJ_C_Type_Material ? sub : nullptr;
+    // A sub-material that failed to load is null: no address is formed through it.
+    MTL_tdst_Material* sub = multi->dpst_Material[index];
+    return sub && GOBJ_ul_GetType(&sub->st_Header) == GOBJ_C_Type_Material ? &sub->st_Header : nullptr;
 }
 
 bool IsTransparent(GOBJ_tdst_Object* material)

@@ -267,7 +267,9 @@ void MDF_Ripple_UpdateFromMaterial(MDF_tdst_Ripple* r, OBJ_tdst_GameObject* owne
         if (multi->l_NbMaterials < 1 || !multi->dpst_Material)
             return;
         const uint32_t last = uint32_t(multi->l_NbMaterials - 1);
-        material = &multi->dpst_Material[r->ul_SubMaterial < last ? r->ul_SubMaterial : last]->st_Header;
+        // A sub-material that failed to load is null: no address is formed through it.
+        MTL_tdst_Material* sub = multi->dpst_Material[r->ul_SubMaterial < last ? r->ul_SubMaterial : last];
+        material = sub ? &sub->st_Header : nullptr;
     }
     if (!material || GOBJ_ul_GetType(material) != GOBJ_C_Type_Material)
         return;

@@ -6,9 +6,11 @@
 #include "BIGio.h"
 #include "BIGprivate.h"
 #include "ENGloop.h"
+#include "PCLog.h"
 
 #include "memory/Allocator.h"
 
+#include <cstdio>
 #include <cstring>
 
 #define BIGREAD_SOURCE BIG_SOURCE_DIR "BIGread.cpp"
@@ -28,13 +30,43 @@ void CheckLinkDepth(uint32_t depth)
         BIG_Fatal(BIGREAD_SOURCE, 290, "ul_LinkDepth < BIG_MaxLinkDepth", "Big file corrupt", "link files form a loop");
 }
 
+// The key of the file at a position, 0xFFFFFFFF when the FAT names none.
+uint32_t KeyAt(uint32_t position)
+{
+    const LOA_tdst_KeyTable& fat = BIG_gst.st_FatKeys;
+    for (uint32_t i = 0; fat.p_Pairs && i < fat.ul_Count; ++i)
+        if (fat.p_Pairs.Get()[i].ul_Value == position)
+            return fat.p_Pairs.Get()[i].ul_Key;
+    return 0xFFFFFFFFu;
+}
+
+// A read of the file at a position failed: the report's text names neither
+// the file nor its key, so the line before it does, in the log and on
+// standard error where the report goes.
+[[noreturn]] void FatalRead(uint32_t position, int32_t line, const char* expression, const char* message,
+                            const char* detail = nullptr)
+{
+    char text[128];
+    const uint32_t key = KeyAt(position);
+    if (key != 0xFFFFFFFFu)
+        std::snprintf(text, sizeof text, "[Fatal] BIG_ReadFile() - Key %08x at position %08x cannot be read\n", key,
+                      position);
+    else
+        std::snprintf(text, sizeof text,
+                      "[Fatal] BIG_ReadFile() - The file at position %08x (no key of the FAT) cannot be read\n",
+                      position);
+    PCLog_Printf("%s", text);
+    std::fputs(text, stderr);
+    BIG_Fatal(BIGREAD_SOURCE, line, expression, message, detail);
+}
+
 void* ReadFileAt(uint32_t _ul_Pos, uint32_t* _pul_Length, bool followLinks, uint32_t depth)
 {
     if (BIG_fseek((BIG_gst.h_CLibFileHandle), _ul_Pos, 0) != 0)
-        BIG_Fatal(BIGREAD_SOURCE, 254, "BIG_fseek((BIG_gst.h_CLibFileHandle), _ul_Pos, 0) == 0", "fseek error");
+        FatalRead(_ul_Pos, 254, "BIG_fseek((BIG_gst.h_CLibFileHandle), _ul_Pos, 0) == 0", "fseek error");
     uint8_t* p_Buffer = static_cast<uint8_t*>(BIG_GetReadBuffer(4));
     if (BIG_fread(p_Buffer, sizeof(uint32_t), (BIG_gst.h_CLibFileHandle)) != 1)
-        BIG_Fatal(BIGREAD_SOURCE, 260, "BIG_fread(p_Buffer, sizeof(ULONG), (BIG_gst.h_CLibFileHandle)) == 1",
+        FatalRead(_ul_Pos, 260, "BIG_fread(p_Buffer, sizeof(ULONG), (BIG_gst.h_CLibFileHandle)) == 1",
                   "Error while reading file");
     uint32_t word;
     std::memcpy(&word, p_Buffer, 4);
@@ -46,16 +78,16 @@ void* ReadFileAt(uint32_t _ul_Pos, uint32_t* _pul_Length, bool followLinks, uint
     // A length that runs past the end of the file cannot be read: fail as the
     // read would, before the buffer grows to it.
     if (BIG_gi_SpeedMode != BIG_SpeedMode_Streaming && !BIG_InFile(uint64_t(_ul_Pos) + 4, ul_Length))
-        BIG_Fatal(BIGREAD_SOURCE, 285, "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
+        FatalRead(_ul_Pos, 285, "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
                   "Error while reading file");
 
     p_Buffer = static_cast<uint8_t*>(BIG_GetReadBuffer(ul_Length + 1));
     if (p_Buffer == nullptr)
-        BIG_Fatal(BIGREAD_SOURCE, 280, "p_Buffer != 0L", "Not enough memory");
+        FatalRead(_ul_Pos, 280, "p_Buffer != 0L", "Not enough memory");
     if (ul_Length > 0)
     {
         if (BIG_fread((uint8_t*)p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) != 1)
-            BIG_Fatal(BIGREAD_SOURCE, 285, "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
+            FatalRead(_ul_Pos, 285, "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
                       "Error while reading file");
         p_Buffer[ul_Length] = 0;
     }
@@ -78,10 +110,10 @@ void* ReadFileAt(uint32_t _ul_Pos, uint32_t* _pul_Length, bool followLinks, uint
 void* ReadFileAllocAt(uint32_t _ul_Pos, uint32_t* _pul_Length, bool followLinks, uint32_t depth)
 {
     if (BIG_fseek((BIG_gst.h_CLibFileHandle), _ul_Pos, 0) != 0)
-        BIG_Fatal(BIGREAD_SOURCE, 336, "BIG_fseek((BIG_gst.h_CLibFileHandle), _ul_Pos, 0) == 0", "fseek error");
+        FatalRead(_ul_Pos, 336, "BIG_fseek((BIG_gst.h_CLibFileHandle), _ul_Pos, 0) == 0", "fseek error");
     uint32_t ul_Length;
     if (BIG_fread((uint8_t*)&ul_Length, sizeof(uint32_t), (BIG_gst.h_CLibFileHandle)) != 1)
-        BIG_Fatal(BIGREAD_SOURCE, 342,
+        FatalRead(_ul_Pos, 342,
                   "BIG_fread((UCHAR *) &ul_Length, sizeof(ULONG), (BIG_gst.h_CLibFileHandle)) == 1",
                   "Error while reading file");
     const uint32_t word = BIG_Swap(ul_Length);
@@ -93,13 +125,13 @@ void* ReadFileAllocAt(uint32_t _ul_Pos, uint32_t* _pul_Length, bool followLinks,
     if (ul_Length > 0)
     {
         if (BIG_gi_SpeedMode != BIG_SpeedMode_Streaming && !BIG_InFile(uint64_t(_ul_Pos) + 4, ul_Length))
-            BIG_Fatal(BIGREAD_SOURCE, 361, "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
+            FatalRead(_ul_Pos, 361, "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
                       "Error while reading file");
         p_Buffer = static_cast<uint8_t*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), ul_Length + 1));
         if (p_Buffer == nullptr)
-            BIG_Fatal(BIGREAD_SOURCE, 358, "p_Buffer != 0L", "Not enough memory");
+            FatalRead(_ul_Pos, 358, "p_Buffer != 0L", "Not enough memory");
         if (BIG_fread((uint8_t*)p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) != 1)
-            BIG_Fatal(BIGREAD_SOURCE, 361, "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
+            FatalRead(_ul_Pos, 361, "BIG_fread((UCHAR *) p_Buffer, ul_Length, (BIG_gst.h_CLibFileHandle)) == 1",
                       "Error while reading file");
         p_Buffer[ul_Length] = 0;
     }

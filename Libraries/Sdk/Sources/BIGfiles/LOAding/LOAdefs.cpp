@@ -166,6 +166,9 @@ void LOA_Resolve()
                 std::snprintf(message, sizeof message, "Key does not exists (%x)", request.ul_Key);
                 PCApp_Assert(0, LOADEFS_SOURCE, 937, "0", message, nullptr, 1);
             }
+            // A reference to a file the bigfile lacks is lost: say so.
+            if (request.pul_Address)
+                PCLog_Printf("[Error] Key %x is not in the bigfile: not loaded\n", request.ul_Key);
         }
         else
         {
@@ -182,6 +185,8 @@ void LOA_Resolve()
                 else
                 {
                     address = request.pfnul_Callback ? request.pfnul_Callback(position) : 0;
+                    if (address == 0 && request.pfnul_Callback && request.pul_Address)
+                        PCLog_Printf("[Error] Key %x did not load\n", request.ul_Key);
                     if (!(request.ul_Flags & LOA_C_DontRegister) && position != 0 && address != 0)
                     {
                         LOA_AddAddress(position, address);

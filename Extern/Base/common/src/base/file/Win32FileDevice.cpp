@@ -1,5 +1,6 @@
 #include "base/file/Win32FileDevice.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -206,6 +207,12 @@ void Win32FileDevice::QueueRequest(FileRequest* request)
     m_Queue.push_back(request);
     if (wasEmpty)
         SetEvent(m_ah_Events[Event_Wake]);
+}
+
+bool Win32FileDevice::IsQueued(const FileRequest* request)
+{
+    DeviceLock lock(&m_st_Lock);
+    return std::find(m_Queue.begin(), m_Queue.end(), request) != m_Queue.end();
 }
 
 void Win32FileDevice::CancelRequest(FileRequest* request)

@@ -32,6 +32,8 @@ public:
     uint32_t GetKind() override { return Kind_Win32; }
 
     uint32_t GetBlockSize() const { return m_ul_BlockSize; }
+    // Whether the request still waits in the queue for the worker.
+    bool IsQueued(const FileRequest* request);
 
     // Access and disposition of CreateFileA for open flags.
     static void TranslateOpenFlags(uint32_t openFlags, DWORD* access, DWORD* disposition);
