@@ -30,6 +30,11 @@ void COL_ShiftObject(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* v);
 
 // Narrow tests of the context's zone against the context's cob.
 int32_t COL_TestZoneAgainstCob(COL_tdst_Context* context);
+// The context's zone against a primitive cob of that kind: 1 when a contact
+// was found and reported.
+int32_t COL_TestZoneAgainstSphereCob(COL_tdst_Context* context);
+int32_t COL_TestZoneAgainstBoxCob(COL_tdst_Context* context);
+int32_t COL_TestZoneAgainstCylinderCob(COL_tdst_Context* context);
 int32_t COL_ComputeContactResponse(const MATH_tdst_Vector* point, const MATH_tdst_Vector* normal,
                                    MATH_tdst_Vector* outPoint, MATH_tdst_Vector* outNormal,
                                    MATH_tdst_Vector* outCorrection, uint32_t* flags, int32_t triangle,

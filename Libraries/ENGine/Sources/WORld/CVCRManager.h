@@ -63,7 +63,7 @@ public:
     static int32_t ConsumeTime(int64_t span);
 
     static void AddObjectTrack(OBJ_tdst_GameObject* object);
-    static void RemoveObjectTrack(OBJ_tdst_GameObject* object);
+    static void RemoveObject(OBJ_tdst_GameObject* object);
     static void MarkObjectKey(OBJ_tdst_GameObject* object);
     static void RecordActionChange(OBJ_tdst_GameObject* object);
     static void MarkDiscontinuity(OBJ_tdst_GameObject* object);
