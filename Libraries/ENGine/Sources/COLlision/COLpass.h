@@ -35,6 +35,9 @@ int32_t COL_TestZoneAgainstCob(COL_tdst_Context* context);
 int32_t COL_TestZoneAgainstSphereCob(COL_tdst_Context* context);
 int32_t COL_TestZoneAgainstBoxCob(COL_tdst_Context* context);
 int32_t COL_TestZoneAgainstCylinderCob(COL_tdst_Context* context);
+// The flat-edge filter: 0 for a contact on a wall edge (flags 0xE) whose
+// neighbour face is nearly the same plane; 1 otherwise.
+int32_t COL_IsEdgeContactKept(const COL_tdst_Context* context, const MATH_tdst_Vector* faceNormal, uint32_t flags);
 int32_t COL_ComputeContactResponse(const MATH_tdst_Vector* point, const MATH_tdst_Vector* normal,
                                    MATH_tdst_Vector* outPoint, MATH_tdst_Vector* outNormal,
                                    MATH_tdst_Vector* outCorrection, uint32_t* flags, int32_t triangle,

@@ -424,6 +424,15 @@ int32_t COL_TestZoneAgainstCob(COL_tdst_Context* k)
     return 0;
 }
 
+int32_t COL_IsEdgeContactKept(const COL_tdst_Context* k, const MATH_tdst_Vector* faceNormal, uint32_t flags)
+{
+    if (!(flags & 0xE) || !faceNormal)
+        return 1;
+    // A wall edge whose neighbour lies flat on the same plane is no edge.
+    const MATH_tdst_Vector* nb = NeighbourNormal(k, FirstEdgeBit(flags));
+    return nb && Dot(*nb, *faceNormal) > 0.99f && faceNormal->z < k->f_GroundSlope ? 0 : 1;
+}
+
 int32_t COL_ComputeContactResponse(const MATH_tdst_Vector* p, const MATH_tdst_Vector* m, MATH_tdst_Vector* outPoint,
                                    MATH_tdst_Vector* outNormal, MATH_tdst_Vector* outCorrection, uint32_t* flags,
                                    int32_t, COL_tdst_Context* k, const MATH_tdst_Vector* faceNormal)
@@ -432,12 +441,8 @@ int32_t COL_ComputeContactResponse(const MATH_tdst_Vector* p, const MATH_tdst_Ve
     const float s = k->f_GroundSlope;
     COL_tdst_DetectionZoneSet* set = k->pst_ZoneSet;
     const uint32_t edge = F & 0xE;
-    if (edge && faceNormal)
-    {
-        const MATH_tdst_Vector* nb = NeighbourNormal(k, FirstEdgeBit(F));
-        if (nb && Dot(*nb, *faceNormal) > 0.99f && faceNormal->z < s)
-            return 0;
-    }
+    if (!COL_IsEdgeContactKept(k, faceNormal, F))
+        return 0;
     MATH_tdst_Vector wn, wp;
     MATH_TransformVectorNoScale(&wn, k->pst_BMatrix, m);
     MATH_TransformPointNoScale(&wp, k->pst_BMatrix, p);
