@@ -4,7 +4,9 @@
 
 #include "GobjTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "DISdata.h"
 #include "GOBJtypes.h"
@@ -12,6 +14,7 @@
 #include "MATstruct.h"
 #include "MaterialWriter.h"
 #include "PCClock.h"
+#include "TEXdesc.h"
 #include "TEXlist.h"
 #include "TEXprivate.h"
 #include "TextureWriter.h"
@@ -360,6 +363,42 @@ TEST_F(MaterialTest, DeepDuplicateAndSubMaterialAccessors)
     EXPECT_EQ(MTL_DuplicateDeep(nullptr), nullptr);
     GOBJ_Release(copy);
     GOBJ_Release(o);
+}
+
+// A procedural reference holds its descriptor in the size words of its
+// record: what draws it draws the descriptor's base texture too.
+TEST_F(MaterialTest, MarkingAProceduralReferenceMarksItsBaseTexture)
+{
+    fix::Material m;
+    m.layers.push_back({0, 0, 0, 0, 0, 9});
+    MTL_tdst_Material* a = LoadMaterial(m, 6);
+    const int16_t ref = a->pst_FirstLayer->w_Texture;
+    const int16_t base = TEX_AddTexture(11, 0, 0);
+    ASSERT_GE(ref, 0);
+    ASSERT_GE(base, 0);
+    auto* desc = static_cast<TEX_tdst_Descriptor*>(TEX_p_AllocZero(sizeof(TEX_tdst_Descriptor)));
+    desc->ul_Magic1 = TEX_C_DescMagic1;
+    desc->ul_Magic2 = TEX_C_DescMagic2;
+    desc->w_BaseIndex = base;
+    TEX_tdst_TextureRecord* t = TEX_GetTexture(ref);
+    const TEX_tdst_TextureRecord kept = *t;
+
+    uint8_t marks[TEX_C_MaxTextures] = {};
+    MTL_MarkUsedTextures(&a->st_Header, marks);
+    EXPECT_EQ(marks[ref], 1);
+    EXPECT_EQ(marks[base], 0) << "a plain texture names no other";
+
+    t->uw_Flags |= TEX_C_Procedural;
+    const uint32_t address = host::Addr32(desc);
+    std::memcpy(&t->w_Width, &address, 4);
+    std::fill_n(marks, TEX_C_MaxTextures, uint8_t{0});
+    MTL_MarkUsedTextures(&a->st_Header, marks);
+    EXPECT_EQ(marks[ref], 1);
+    EXPECT_EQ(marks[base], 1);
+
+    *t = kept;
+    nok::Free(desc);
+    GOBJ_Release(&a->st_Header);
 }
 
 TEST_F(MaterialTest, DuplicateCopiesLayersAndReferencesTheirTextures)

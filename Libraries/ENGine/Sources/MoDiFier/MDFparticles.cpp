@@ -191,7 +191,7 @@ void Skinned(MDF_tdst_ParticleGenerator* p, const GEO_tdst_Object* g, const OBJ_
     // Kept between draws: this runs every frame.
     static std::vector<MATH_tdst_Matrix> matrices;
     matrices.resize(bones);
-    GEOM_ComputeBoneMatrices(owner, g, matrices.data(), bones);
+    GEO_ComputeBoneMatrices(owner, g, matrices.data(), bones);
     if (!Size(p, n))
         return;
     const MATH_tdst_Vector r = SkinReference(p, owner);

@@ -186,7 +186,7 @@ void MDF_TriggeredEffect_MoveSpark(MDF_tdst_EffectDissolve* d, OBJ_tdst_GameObje
 // The entry count of a palette by its kind: 256 or 288, 16 or 48.
 uint32_t PaletteEntries(const TEX_tdst_Palette* p)
 {
-    return TEX_PaletteSize(p) / 4;
+    return TEX_GetPaletteSize(p) / 4;
 }
 
 // The palette of a sub-material's first layer when its texture is palettised.
@@ -232,7 +232,7 @@ void MDF_TriggeredEffect_SavePalette(MTL_tdst_Material* m, MTL_tdst_MultiMateria
     const TEX_tdst_TextureRecord* t = old >= 0 ? TEX_GetTexture(old) : nullptr;
     if (!t || (t->uw_Flags & (TEX_C_Palettised | TEX_C_Duplicated)) != TEX_C_Palettised)
         return;
-    const int32_t dup = TEX_DuplicateTexture(old);
+    const int32_t dup = TEX_Duplicate(old);
     // A full texture list gives the texture back: nothing to dissolve then.
     if (dup < 0 || dup == old)
         return;

@@ -66,6 +66,8 @@ public:
     static void RemoveObject(OBJ_tdst_GameObject* object);
     static void MarkObjectKey(OBJ_tdst_GameObject* object);
     static void RecordActionChange(OBJ_tdst_GameObject* object);
+    // The action start as the action code records it.
+    static void RecordActionKey(OBJ_tdst_GameObject* object) { RecordActionChange(object); }
     static void MarkDiscontinuity(OBJ_tdst_GameObject* object);
     static void ClearTracks();
     // Plays every track by a step in seconds (negative while rewinding).
