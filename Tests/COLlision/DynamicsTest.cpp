@@ -113,6 +113,24 @@ TEST_F(DynamicsTest, SubRecordsGetTheirInitialValuesAndGoWithTheirFlag)
     EXPECT_EQ(d->pst_Constraint.Get(), nullptr);
 }
 
+TEST(DynamicsForces, InitKeepsTheVectorsNotGivenAndZeroesTheWordsAfterTheFriction)
+{
+    DYN_tdst_Forces f{};
+    f.st_Gravity = {0, 0, -9.8f};
+    f.st_Force2 = {4, 5, 6};
+    f.f_FrictionY = 3.0f;
+    f.ul_Reserved = 9;
+    const MATH_tdst_Vector force = {1, 2, 3};
+    DYN_InitForcesRecord(&f, nullptr, &force, nullptr, 0.5f);
+    ExpectVec(f.st_Gravity, 0, 0, -9.8f, 0);
+    ExpectVec(f.st_Force, 1, 2, 3, 0);
+    ExpectVec(f.st_Force2, 4, 5, 6, 0);
+    EXPECT_EQ(f.f_Friction, 0.5f);
+    EXPECT_EQ(f.f_FrictionY, 0.0f);
+    EXPECT_EQ(f.f_FrictionZ, 0.0f);
+    EXPECT_EQ(f.ul_Reserved, 0u);
+}
+
 TEST_F(DynamicsTest, InactiveRecordDoesNotMove)
 {
     OBJ_tdst_GameObject* o = Dynamic();

@@ -101,6 +101,47 @@ TEST_F(ZoneQueryTest, PositionsAndCentresInZones)
     EXPECT_EQ(COL_IsPositionInZone(owner, 3, in, 0), 0);
 }
 
+// Sizes and centres by zone id; the setters touch only the set's own zones.
+TEST_F(ZoneQueryTest, ZoneSizeAndCentre)
+{
+    OBJ_tdst_GameObject* sphere = Thing({0, 0, 0}, 2);
+    OBJ_tdst_GameObject* box = Thing({10, 0, 0}, -2);
+    EXPECT_FLOAT_EQ(COL_GetZoneSize(sphere, 3), 2.0f);
+    EXPECT_FLOAT_EQ(COL_GetZoneSize(box, 3), 4.0f);
+    EXPECT_EQ(COL_GetZoneSize(box, 4), 0.0f) << "no zone of that id";
+    EXPECT_EQ(COL_GetZoneSize(box, 16), 0.0f) << "past the id table";
+
+    const MATH_tdst_Vector size = {2, 4, 6};
+    COL_SetZoneSize(box, 3, &size);
+    EXPECT_FLOAT_EQ(COL_GetZoneSize(box, 3), 4.0f) << "a shared zone is not changed";
+    box->pst_Extended->pst_Col->pst_Zones->uw_OwnMask = 1; // slot 0
+    sphere->pst_Extended->pst_Col->pst_Zones->uw_OwnMask = 1;
+    COL_SetZoneSize(box, 3, &size);
+    EXPECT_FLOAT_EQ(COL_GetZoneSize(box, 3), 6.0f);
+    COL_SetZoneSize(sphere, 3, &size);
+    EXPECT_FLOAT_EQ(COL_GetZoneSize(sphere, 3), 2.0f) << "the vector's x";
+
+    MATH_tdst_Vector c = {-1, -1, -1};
+    COL_GetZoneWorldCenter(box, 3, &c);
+    EXPECT_FLOAT_EQ(c.x, 10.0f);
+    EXPECT_FLOAT_EQ(c.z, 0.0f);
+    const MATH_tdst_Vector local = {1, 0, 2};
+    COL_SetZoneCenter(box, 3, &local);
+    COL_GetZoneWorldCenter(box, 3, &c);
+    EXPECT_FLOAT_EQ(c.x, 11.0f);
+    EXPECT_FLOAT_EQ(c.z, 2.0f);
+    EXPECT_FLOAT_EQ(COL_GetZoneSize(box, 3), 6.0f) << "moving keeps the size";
+    COL_SetZoneCenter(sphere, 3, &local);
+    COL_GetZoneWorldCenter(sphere, 3, &c);
+    EXPECT_FLOAT_EQ(c.x, 1.0f);
+
+    MATH_tdst_Vector untouched = {7, 7, 7};
+    box->ul_IdentityFlags &= ~0x600u;
+    COL_GetZoneWorldCenter(box, 3, &untouched);
+    EXPECT_FLOAT_EQ(untouched.x, 7.0f) << "without a zone identity flag";
+    box->ul_IdentityFlags |= 0x400u;
+}
+
 TEST_F(ZoneQueryTest, ZonesAgainstVolumesAndZones)
 {
     OBJ_tdst_GameObject* sphere = Thing({0, 0, 0}, 2);

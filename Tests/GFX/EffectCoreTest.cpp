@@ -133,6 +133,7 @@ TEST_F(CoreTest, ParametersByIdentifier)
     ASSERT_EQ(GFX_Create(&list, GFX_C_Rays, 1, nullptr), 1);
     ASSERT_EQ(GFX_Create(&list, GFX_C_Emitter, 2, nullptr), 2);
     // A byte field keeps the low byte and reads back sign-extended.
+    static_assert(GFX_ParamId(18, 1, 4) == 18104 && GFX_ParamId(13, 2, 3) == 13203);
     GFX_SetIntParam(&list, 1, 18104, 0x1FF);
     EXPECT_EQ(GFX_GetIntParam(&list, 1, 18104), -1);
     GFX_SetIntParam(&list, 1, 18104, 0x7F);

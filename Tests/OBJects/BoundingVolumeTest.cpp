@@ -179,6 +179,22 @@ TEST_F(BoundingVolumeTest, FrozenVolumeIsFilledOnlyWhenEmpty)
     ExpectVec(o->pst_BV->st_Max, 1, 1, 1);
 }
 
+TEST_F(BoundingVolumeTest, ScaleValueScalesTheThreeAxesAndRecomputesTheVolume)
+{
+    OBJ_tdst_GameObject* o = Make(0x80);
+    SetBV(o, OBJ_tdst_BV{});
+    ASSERT_TRUE(OBJ_BV_IsEmpty(o));
+    OBJ_SetScaleValue(o, 2.0f);
+    const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(o);
+    EXPECT_TRUE(MATH_b_HasScale(m));
+    EXPECT_FLOAT_EQ(m->f_ScaleX, 2.0f);
+    EXPECT_FLOAT_EQ(m->f_ScaleZ, 2.0f);
+    EXPECT_FALSE(OBJ_BV_IsEmpty(o)) << "the volume was computed";
+
+    OBJ_SetScaleValue(o, 1.00005f);
+    EXPECT_FALSE(MATH_b_HasScale(OBJ_pst_GetGlobalMatrix(o))) << "near 1: no scale";
+}
+
 TEST_F(BoundingVolumeTest, UnitSphereAndEmptiness)
 {
     OBJ_tdst_GameObject* o = Make(0x80);

@@ -226,4 +226,18 @@ TEST_F(GeometryTest, MarksTheTexturesOfItsSubMaterials)
     EXPECT_NE(made->dst_PointNormal.Get(), nullptr);
     GOBJ_Release(&made->st_Header);
 }
+TEST_F(GeometryTest, TriangleCountSumsTheElementsThatHoldTriangles)
+{
+    EXPECT_EQ(GEO_GetTriangleCount(nullptr), 0u);
+    GEO_tdst_Object* g = GEO_Create(3, 0, 3, 0);
+    const int32_t counts[3] = {4, 7, -2};
+    for (int i = 0; i < 3; i++)
+        g->dst_Element[i].l_NbTriangles = counts[i];
+    GEO_AllocTriangles(&g->dst_Element[0]);
+    EXPECT_EQ(GEO_GetTriangleCount(g), 4u) << "element 1 has no array, element 2 a bad count";
+    GEO_AllocTriangles(&g->dst_Element[1]);
+    EXPECT_EQ(GEO_GetTriangleCount(g), 11u);
+    g->dst_Element[2].l_NbTriangles = 0;
+    GOBJ_Release(&g->st_Header);
+}
 } // namespace

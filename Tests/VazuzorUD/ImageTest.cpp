@@ -235,6 +235,34 @@ TEST(ImageTest, PowerOfTwoResizeHalvesTwiceEachWay)
     EXPECT_EQ(e.image.ul_PixelBytes, 48u * 40 * 4);
 }
 
+TEST(ImageTest, NearestScalePicksTheSourcePixelUnderEachTargetPixel)
+{
+    Decoded d;
+    Bytes px(4 * 2 * 4);
+    for (uint32_t i = 0; i < 8; i++)
+    {
+        const uint32_t v = 0xFF000000u | i; // 4x2: 0 1 2 3 / 4 5 6 7
+        std::memcpy(&px[i * 4], &v, 4);
+    }
+    Decode(d, fix::TextureResource(px, Header(TEX_C_KindRaw, 4, 2, TEX_C_Fmt32)));
+    ASSERT_EQ(d.ok, 1);
+    d.image.uw_TargetWidth = 2, d.image.uw_TargetHeight = 4;
+    ASSERT_EQ(TEX_ScaleNearest(&d.image, &d.image), 1);
+    EXPECT_EQ(d.image.uw_Width, 2);
+    EXPECT_EQ(d.image.uw_Height, 4);
+    ASSERT_EQ(d.image.ul_PixelBytes, 2u * 4 * 4);
+    const uint32_t expected[8] = {0, 2, 0, 2, 4, 6, 4, 6};
+    for (int i = 0; i < 8; i++)
+    {
+        uint32_t v;
+        std::memcpy(&v, d.px() + i * 4, 4);
+        EXPECT_EQ(v & 0xFF, expected[i]) << "pixel " << i;
+    }
+
+    d.image.uc_Bpp = 4;
+    EXPECT_EQ(TEX_ScaleNearest(&d.image, &d.image), 0) << "half-byte pixels are not scaled";
+}
+
 TEST(ImageTest, PalettesByLength)
 {
     const std::pair<uint32_t, bool> cases[] = {{48, true},   {64, true},   {256, true},  {768, true},

@@ -4,7 +4,9 @@
 
 #include "GobjTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "DISdata.h"
 #include "GEOstruct.h"
@@ -13,7 +15,9 @@
 #include "MATstruct.h"
 #include "MaterialWriter.h"
 #include "PCClock.h"
+#include "TEXdesc.h"
 #include "TEXlist.h"
+#include "TEXprivate.h"
 #include "TextureWriter.h"
 #include "base/memory/Allocator.h"
 
@@ -327,6 +331,120 @@ TEST_F(MaterialTest, CombinedElementFlags)
     }
     GOBJ_Release(&single->st_Header);
     GOBJ_Release(&mm->st_Header);
+}
+
+// Unlike the drawing's lookup, the sub-material query neither clamps nor
+// stands in: past the end, a gap or an entry of another type gives null.
+TEST_F(MaterialTest, SubMaterialIsNullUnlessInRangeAndAMaterial)
+{
+    MTL_tdst_Material* single = MTL_Create();
+    EXPECT_EQ(GOBJ_GetSubMaterial(&single->st_Header, 5), &single->st_Header) << "not a multi-material: itself";
+    EXPECT_EQ(GOBJ_GetSubMaterial(nullptr, 0), nullptr);
+
+    MTL_tdst_MultiMaterial* mm = MTL_MultiCreate();
+    MTL_MultiSetCount(mm, 3);
+    mm->dpst_Material[0] = single;
+    MTL_tdst_MultiMaterial* nested = MTL_MultiCreate();
+    mm->dpst_Material[2] = reinterpret_cast<MTL_tdst_Material*>(nested);
+    GOBJ_tdst_Object* o = &mm->st_Header;
+    const struct
+    {
+        int32_t index;
+        GOBJ_tdst_Object* expected;
+    } cases[] = {{0, &single->st_Header}, {1, nullptr}, {2, nullptr}, {3, nullptr}, {-1, nullptr}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GOBJ_GetSubMaterial(o, c.index), c.expected) << "index " << c.index;
+    GOBJ_Release(o);
+}
+
+// Two sub-materials: one with two layers, then a gap.
+TEST_F(MaterialTest, DeepDuplicateAndSubMaterialAccessors)
+{
+    MTL_tdst_MultiMaterial* mm = MTL_MultiCreate();
+    MTL_MultiSetCount(mm, 2);
+    mm->ul_Summary = 0x55;
+    MTL_tdst_Material* s = MTL_Create();
+    s->ul_Color = 0xFF102030;
+    for (int i = 0; i < 2; i++)
+    {
+        auto* l = static_cast<MTL_tdst_Layer*>(TEX_p_AllocZero(sizeof(MTL_tdst_Layer)));
+        l->w_Texture = -1;
+        l->ul_Flags = static_cast<uint32_t>(i + 1);
+        l->pst_Next = s->pst_FirstLayer;
+        s->pst_FirstLayer = l;
+    }
+    mm->dpst_Material[0] = s;
+    GOBJ_tdst_Object* o = &mm->st_Header;
+
+    uint32_t* colors = nullptr;
+    MTL_GetColorsPtr(o, 7, &colors);
+    EXPECT_EQ(colors, nullptr) << "clamped to the last sub-material, which is empty";
+    MTL_GetColorsPtr(o, 0, &colors);
+    EXPECT_EQ(colors, &s->ul_Color);
+    MTL_GetColorsPtr(&s->st_Header, 3, &colors);
+    EXPECT_EQ(colors, &s->ul_Color) << "a single material is its own sub-material";
+    MTL_tdst_Layer* layer = nullptr;
+    MTL_GetLayer(o, -4, 1, &layer);
+    EXPECT_EQ(layer, s->pst_FirstLayer->pst_Next.Get());
+    MTL_GetLayer(o, 0, 2, &layer);
+    EXPECT_EQ(layer, nullptr) << "fewer layers";
+
+    GOBJ_tdst_Object* copy = MTL_DuplicateDeep(o);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(GOBJ_ul_GetType(copy), GOBJ_C_Type_MultiMaterial);
+    auto* cm = reinterpret_cast<MTL_tdst_MultiMaterial*>(copy);
+    ASSERT_EQ(cm->l_NbMaterials, 2);
+    EXPECT_EQ(cm->ul_Summary, 0x55u);
+    EXPECT_EQ(cm->dpst_Material[1].Get(), nullptr);
+    MTL_tdst_Material* cs = cm->dpst_Material[0];
+    ASSERT_NE(cs, nullptr);
+    EXPECT_NE(cs, s);
+    EXPECT_EQ(cs->ul_Color, s->ul_Color);
+    EXPECT_EQ(cs->ul_Flags & MTL_C_Copy, MTL_C_Copy);
+    EXPECT_EQ(s->ul_Flags & MTL_C_Copy, 0u);
+    ASSERT_NE(cs->pst_FirstLayer.Get(), nullptr);
+    EXPECT_NE(cs->pst_FirstLayer.Get(), s->pst_FirstLayer.Get());
+    EXPECT_EQ(cs->pst_FirstLayer->pst_Next->ul_Flags, 1u);
+    EXPECT_EQ(copy->l_RefCount, 0);
+    EXPECT_EQ(MTL_DuplicateDeep(nullptr), nullptr);
+    GOBJ_Release(copy);
+    GOBJ_Release(o);
+}
+
+// A procedural reference holds its descriptor in the size words of its
+// record: what draws it draws the descriptor's base texture too.
+TEST_F(MaterialTest, MarkingAProceduralReferenceMarksItsBaseTexture)
+{
+    fix::Material m;
+    m.layers.push_back({0, 0, 0, 0, 0, 9});
+    MTL_tdst_Material* a = LoadMaterial(m, 6);
+    const int16_t ref = a->pst_FirstLayer->w_Texture;
+    const int16_t base = TEX_AddTexture(11, 0, 0);
+    ASSERT_GE(ref, 0);
+    ASSERT_GE(base, 0);
+    auto* desc = static_cast<TEX_tdst_Descriptor*>(TEX_p_AllocZero(sizeof(TEX_tdst_Descriptor)));
+    desc->ul_Magic1 = TEX_C_DescMagic1;
+    desc->ul_Magic2 = TEX_C_DescMagic2;
+    desc->w_BaseIndex = base;
+    TEX_tdst_TextureRecord* t = TEX_GetTexture(ref);
+    const TEX_tdst_TextureRecord kept = *t;
+
+    uint8_t marks[TEX_C_MaxTextures] = {};
+    MTL_MarkUsedTextures(&a->st_Header, marks);
+    EXPECT_EQ(marks[ref], 1);
+    EXPECT_EQ(marks[base], 0) << "a plain texture names no other";
+
+    t->uw_Flags |= TEX_C_Procedural;
+    const uint32_t address = host::Addr32(desc);
+    std::memcpy(&t->w_Width, &address, 4);
+    std::fill_n(marks, TEX_C_MaxTextures, uint8_t{0});
+    MTL_MarkUsedTextures(&a->st_Header, marks);
+    EXPECT_EQ(marks[ref], 1);
+    EXPECT_EQ(marks[base], 1);
+
+    *t = kept;
+    nok::Free(desc);
+    GOBJ_Release(&a->st_Header);
 }
 
 TEST_F(MaterialTest, DuplicateCopiesLayersAndReferencesTheirTextures)

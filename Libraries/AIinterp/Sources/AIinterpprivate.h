@@ -46,6 +46,8 @@ inline char* AI_pc_CheckedPlace(char* p, uint32_t size, const char* start, uint3
 
 // Copies a value of the type with its copy rule into dst.
 void AI_CopyValue(char* dst, const char* src, int32_t type);
+// The copy of a world object value: actor codes become the main actors.
+void AI_CopyObjectValue(char* dst, const char* src);
 
 // The top entry without removing it; null on an empty stack.
 AI_tdst_TypedRef* AI_pst_TopTypedRef();

@@ -13,7 +13,7 @@
 namespace
 {
 // Categories whose parameter is not an id of the link table.
-bool HasNoParamId(uint8_t category)
+bool AI_HasNoParamId(uint8_t category)
 {
     switch (category)
     {
@@ -87,7 +87,7 @@ void AI_TranslateFunctionNodes(AI_tdst_Node* nodes, AI_tdst_Function* f)
         }
         else if (n->c_Category == 28 && f)
             AI_PushDynAINode(0, n);
-        if (!HasNoParamId(n->c_Category))
+        if (!AI_HasNoParamId(n->c_Category))
             n->w_Param = AI_w_IdToIndex(static_cast<uint16_t>(n->w_Param));
         n->c_Category = static_cast<uint8_t>(AI_w_IdToIndex(n->c_Category));
     }

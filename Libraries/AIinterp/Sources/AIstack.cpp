@@ -47,16 +47,21 @@ char* AI_pc_ScratchPlace()
     return s_ac_Scratch;
 }
 
+void AI_CopyObjectValue(char* dst, const char* src)
+{
+    // Actor codes 1 and 2 copy as the main actors they stand for.
+    uint32_t v;
+    std::memcpy(&v, src, 4);
+    if (v == Ptr32<OBJ_tdst_GameObject>::MainActor || v == Ptr32<OBJ_tdst_GameObject>::SecondActor)
+        v = Ptr32<OBJ_tdst_GameObject>(AI_gapst_MainActors[v - 1]).Raw();
+    std::memcpy(dst, &v, 4);
+}
+
 void AI_CopyValue(char* dst, const char* src, int32_t type)
 {
     if (type == AI_C_TypeIdx_Object)
     {
-        // Actor codes 1 and 2 copy as the main actors they stand for.
-        uint32_t v;
-        std::memcpy(&v, src, 4);
-        if (v == Ptr32<OBJ_tdst_GameObject>::MainActor || v == Ptr32<OBJ_tdst_GameObject>::SecondActor)
-            v = Ptr32<OBJ_tdst_GameObject>(AI_gapst_MainActors[v - 1]).Raw();
-        std::memcpy(dst, &v, 4);
+        AI_CopyObjectValue(dst, src);
         return;
     }
     // Type 132 is 4 bytes wide: its copy never writes past them.

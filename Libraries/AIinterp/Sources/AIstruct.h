@@ -136,6 +136,19 @@ struct AI_tdst_Message
 };
 static_assert(sizeof(AI_tdst_Message) == 52);
 
+// Messages the behaviour scripts agree on, by type and id: event on, off
+// and run (the parameter is the receiving script's base, a multiple of 100,
+// plus the event number), and save state (into the owner-key record).
+struct AI_tdst_MessageKind
+{
+    int32_t i_Type;
+    int32_t i_Id;
+};
+inline constexpr AI_tdst_MessageKind C_Msg_EventOn{2, 350};
+inline constexpr AI_tdst_MessageKind C_Msg_EventOff{2, 351};
+inline constexpr AI_tdst_MessageKind C_Msg_EventRun{2, 352};
+inline constexpr AI_tdst_MessageKind C_Msg_SaveState{7, 1};
+
 constexpr uint32_t AI_C_MessageBoxSize = 5;
 
 struct AI_tdst_MessageBox

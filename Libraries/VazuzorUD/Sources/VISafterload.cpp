@@ -20,19 +20,6 @@ constexpr uint32_t c_ul_MaskTransparent = 0x10000;
 constexpr uint32_t c_ul_MaskNeverTransparent = 0x200;
 constexpr uint32_t c_ul_MaskShadowModifier = 0x80000000u;
 
-// A multi-material's sub-material of that index when it is a material, else null.
-GOBJ_tdst_Object* SubMaterial(GOBJ_tdst_Object* material, int32_t index)
-{
-    if (GOBJ_ul_GetType(material) != GOBJ_C_Type_MultiMaterial)
-        return material;
-    const auto* multi = reinterpret_cast<const MTL_tdst_MultiMaterial*>(material);
-    if (index < 0 || index >= multi->l_NbMaterials || !multi->dpst_Material)
-        return nullptr;
-    // A sub-material that failed to load is null: no address is formed through it.
-    MTL_tdst_Material* sub = multi->dpst_Material[index];
-    return sub && GOBJ_ul_GetType(&sub->st_Header) == GOBJ_C_Type_Material ? &sub->st_Header : nullptr;
-}
-
 bool IsTransparent(GOBJ_tdst_Object* material)
 {
     return material && (MTL_GetSummaryFlags(material, -1) & MTL_C_Transparent);
@@ -46,7 +33,7 @@ bool NeedsSorting(GOBJ_tdst_Object* object, GOBJ_tdst_Object* material)
         return IsTransparent(material);
     const auto* g = reinterpret_cast<const GEO_tdst_Object*>(object);
     for (int32_t i = 0; i < g->l_NbElements; i++)
-        if (IsTransparent(SubMaterial(material, g->dst_Element[i].l_SubMaterial)))
+        if (IsTransparent(GOBJ_GetSubMaterial(material, g->dst_Element[i].l_SubMaterial)))
             return true;
     return false;
 }

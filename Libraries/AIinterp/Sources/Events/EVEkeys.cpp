@@ -54,8 +54,8 @@ float F32(const uint8_t* p)
 }
 
 // The first key set of an event and its flags; null without keys.
-const uint8_t* KeySet(const EVE_tdst_Track* track, const EVE_tdst_Event* e, uint32_t index, uint16_t* keyFlags,
-                      uint16_t* size)
+const uint8_t* EVE_GetEventKeyData(const EVE_tdst_Track* track, const EVE_tdst_Event* e, uint32_t index,
+                                   uint16_t* keyFlags, uint16_t* size)
 {
     if (!EVE_b_GetEventHeader(track, e, index, size, keyFlags) || *keyFlags == 0xFFFF)
         return nullptr;
@@ -222,7 +222,7 @@ bool EVE_b_GetEventHeader(const EVE_tdst_Track*, const EVE_tdst_Event* e, uint32
 uint8_t* EVE_pc_GetEventKeyData(const EVE_tdst_Track* track, const EVE_tdst_Event* e, uint32_t index)
 {
     uint16_t keyFlags, size;
-    const uint8_t* keys = KeySet(track, e, index, &keyFlags, &size);
+    const uint8_t* keys = EVE_GetEventKeyData(track, e, index, &keyFlags, &size);
     if (!keys || !PointCount(keyFlags))
         return nullptr;
     return const_cast<uint8_t*>(keys);
@@ -231,7 +231,7 @@ uint8_t* EVE_pc_GetEventKeyData(const EVE_tdst_Track* track, const EVE_tdst_Even
 bool EVE_b_GetEventQuaternion(const EVE_tdst_Track* track, const EVE_tdst_Event* e, uint32_t index, float q[4])
 {
     uint16_t keyFlags, size;
-    const uint8_t* keys = KeySet(track, e, index, &keyFlags, &size);
+    const uint8_t* keys = EVE_GetEventKeyData(track, e, index, &keyFlags, &size);
     if (!keys || !HasRotation(keyFlags))
         return false;
     MATH_tdst_Quaternion r;
@@ -244,7 +244,7 @@ void EVE_ApplyKeys(EVE_tdst_Track* track, EVE_tdst_TrackState* state, uint32_t i
 {
     const EVE_tdst_Event* e = EVE_GetEvent(track, state, index);
     uint16_t flags, size;
-    const uint8_t* keys = KeySet(track, e, index, &flags, &size);
+    const uint8_t* keys = EVE_GetEventKeyData(track, e, index, &flags, &size);
     if (!keys)
         return;
     const bool last = index + 1 >= track->uw_NumEvents;
@@ -252,7 +252,7 @@ void EVE_ApplyKeys(EVE_tdst_Track* track, EVE_tdst_TrackState* state, uint32_t i
     const EVE_tdst_Event* n = EVE_GetEvent(track, state, nextIndex);
     const uint16_t nType = EVE_uw_EventType(n);
     uint16_t nFlags, nSize;
-    const uint8_t* nKeys = KeySet(track, n, nextIndex, &nFlags, &nSize);
+    const uint8_t* nKeys = EVE_GetEventKeyData(track, n, nextIndex, &nFlags, &nSize);
     if ((nType != 0 && nType != EVE_C_EventFlag_Keys) || !nKeys)
         return;
 

@@ -232,7 +232,7 @@ void ACT_SetAction(OBJ_tdst_GameObject* object, uint32_t action, int32_t force, 
         ANI_UpdateObjectNow(object);
     // The recorder keeps the start on the object's track when it records it.
     if (CVCRManager::IsRecording())
-        CVCRManager::RecordActionChange(object);
+        CVCRManager::RecordActionKey(object);
 }
 
 void ACT_SetAction(OBJ_tdst_GameObject* object, int32_t index)

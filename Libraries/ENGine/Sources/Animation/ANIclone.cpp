@@ -59,10 +59,10 @@ void ANI_CopySkeletonPose(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* sour
         a->pst_SkeletonModel = model;
         GRP_tdst_Group* group = GRP_Create();
         GRP_CopyMembers(WOR_gpst_CurrentWorld, model, group);
-        MDF_SetGroupOnObjects(object, group);
+        GRP_SetModifierGroup(object, group);
         GRP_AddRef(group);
         a->pst_Skeleton = group;
-        OBJ_SetAdditionalMatrices(object, GRP_MemberCount(model), 0);
+        OBJ_AllocAdditionalMatrices(object, GRP_MemberCount(model), 0);
         ANI_BindSkeleton(group, object);
     }
     if (s->pst_DefaultShape)

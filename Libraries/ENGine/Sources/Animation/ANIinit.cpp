@@ -240,7 +240,7 @@ void ANI_CopyAnimation(OBJ_tdst_GameObject* copy, const OBJ_tdst_GameObject* sou
         WOR_tdst_World* w = copy->pst_World ? copy->pst_World.Get() : WOR_gpst_CurrentWorld;
         GRP_tdst_Group* group = GRP_Create();
         GRP_CopyMembers(w, model, group);
-        MDF_SetGroupOnObjects(copy, group);
+        GRP_SetModifierGroup(copy, group);
         GRP_AddRef(group);
         GRP_AddRef(model);
         d->pst_Skeleton = group;

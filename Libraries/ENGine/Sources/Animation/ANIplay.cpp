@@ -122,7 +122,7 @@ struct ReferenceSwap
 // The channel whose animation plays now, for the scripts its events run.
 const ANI_tdst_Channel* s_pst_Evaluated = nullptr;
 
-bool PlayList(OBJ_tdst_GameObject* o, ANI_tdst_Channel* c, float time, float* unconsumed)
+bool ANI_PlayChannel(OBJ_tdst_GameObject* o, ANI_tdst_Channel* c, float time, float* unconsumed)
 {
     const SavedContext saved;
     const ANI_tdst_Channel* const outer = s_pst_Evaluated;
@@ -155,20 +155,20 @@ uint16_t RootTrackCount(const EVE_tdst_ListTracksData* data)
 }
 
 // Root tracks only: the data's track count is lowered for the play.
-bool PlayRootTracks(OBJ_tdst_GameObject* o, ANI_tdst_Channel* c, float time, float* unconsumed)
+bool ANI_PlayRootTracks(OBJ_tdst_GameObject* o, ANI_tdst_Channel* c, float time, float* unconsumed)
 {
     EVE_tdst_ListTracksData* data = c->st_Tracks.pst_Data;
     const uint16_t count = data->uw_NumTracks;
     const uint16_t roots = RootTrackCount(data);
     data->uw_NumTracks = count < roots ? count : roots;
-    const bool ended = PlayList(o, c, time, unconsumed);
+    const bool ended = ANI_PlayChannel(o, c, time, unconsumed);
     data->uw_NumTracks = count;
     return ended;
 }
 
 // Bone tracks only: the root tracks stop playing for the play, and no
 // reference is taken.
-bool PlayBonesOnly(OBJ_tdst_GameObject* o, ANI_tdst_Channel* c, float time, float* unconsumed)
+bool ANI_PlayBonesOnly(OBJ_tdst_GameObject* o, ANI_tdst_Channel* c, float time, float* unconsumed)
 {
     EVE_tdst_TrackState* states = c->st_Tracks.pst_States;
     uint32_t n = RootTrackCount(c->st_Tracks.pst_Data);
@@ -182,7 +182,7 @@ bool PlayBonesOnly(OBJ_tdst_GameObject* o, ANI_tdst_Channel* c, float time, floa
     }
     const int32_t localKeys = EVE_gi_LocalKeys;
     EVE_gi_LocalKeys = 0;
-    const bool ended = PlayList(o, c, time, unconsumed);
+    const bool ended = ANI_PlayChannel(o, c, time, unconsumed);
     EVE_gi_LocalKeys = localKeys;
     for (uint32_t i = 0; i < n; ++i)
         states[i].uw_Flags |= kept[i];
@@ -216,7 +216,7 @@ void CapturePose(const ANI_tdst_Anim* a, MATH_tdst_Matrix* pose)
 }
 
 // Blends every bone (bones without hierarchy skipped) with its kept matrix.
-void BlendSkeleton(const ANI_tdst_Anim* a, MATH_tdst_Matrix* kept, float factor, bool blend)
+void ANI_BlendSkeletonPose(const ANI_tdst_Anim* a, MATH_tdst_Matrix* kept, float factor, bool blend)
 {
     const GRP_tdst_Group* skeleton = Skeleton(a);
     const uint32_t count = BoneCount(a);
@@ -239,7 +239,7 @@ void SetRootVelocity(float* frequency, const MATH_tdst_Vector* velocity, float s
 
 // The blended root of an 8-channel player: each channel's root tracks from
 // the same start, rotations and translations blended by weight.
-bool PlayBlendedRoot(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx, MATH_tdst_Matrix* kept)
+bool ANI_PlayBlendedRoot(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx, MATH_tdst_Matrix* kept)
 {
     ANI_tdst_Channel* c = set->pst_Channels;
     OBJ_tdst_GameObject* o = ctx->pst_Object;
@@ -273,7 +273,7 @@ bool PlayBlendedRoot(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx, MATH_t
         c[i].uw_ChannelFlags |= ANI_C_Channel_Resync;
         *m = start;
         float left = 0.0f;
-        const bool end = PlayRootTracks(o, c + i, ctx->f_Time, &left);
+        const bool end = ANI_PlayRootTracks(o, c + i, ctx->f_Time, &left);
         if (!decided || (end && !ended))
         {
             ended = end;
@@ -352,7 +352,7 @@ bool PlayBlendedRoot(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx, MATH_t
     return ended;
 }
 
-bool PlayBlendedChannels(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx)
+bool ANI_PlayBlendedChannels(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx)
 {
     ANI_tdst_Channel* c = set->pst_Channels;
     OBJ_tdst_GameObject* o = ctx->pst_Object;
@@ -363,7 +363,7 @@ bool PlayBlendedChannels(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx)
     bool ended = false;
     ctx->f_Unconsumed = 0.0f;
     if (!ctx->i_BlendSource)
-        ended = PlayBlendedRoot(set, ctx, accumulated ? keptRoots : nullptr);
+        ended = ANI_PlayBlendedRoot(set, ctx, accumulated ? keptRoots : nullptr);
     MATH_tdst_Matrix* m = ANI_pst_ObjectMatrix(o);
     const MATH_tdst_Matrix own = *m;
     MATH_tdst_Matrix pose[PoseBones + 1];
@@ -379,14 +379,14 @@ bool PlayBlendedChannels(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx)
         if (accumulated)
             *m = keptRoots[i];
         float left = 0.0f;
-        const bool end = PlayBonesOnly(o, c + i, time, &left);
+        const bool end = ANI_PlayBonesOnly(o, c + i, time, &left);
         if (ctx->i_BlendSource && i == 0)
         {
             ended = end;
             ctx->f_Unconsumed = ToPlayerTime(c, left);
         }
         sum += c[i].f_Weight;
-        BlendSkeleton(a, pose, c[i].f_Weight / sum, sum != c[i].f_Weight);
+        ANI_BlendSkeletonPose(a, pose, c[i].f_Weight / sum, sum != c[i].f_Weight);
     }
     if (ctx->i_BlendSource)
         p->uc_BlendMode &= static_cast<uint8_t>(~ANI_C_BlendMode_CatchUp);
@@ -483,8 +483,8 @@ bool NextSourceItem(OBJ_tdst_GameObject* o, const ANI_tdst_Anim* a, ANI_tdst_Pla
     return true;
 }
 
-void StepBlendSource(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* source, float step, float factor,
-                     const MATH_tdst_Vector* frameStart)
+void ANI_StepBlendSource(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* source, float step, float factor,
+                         const MATH_tdst_Vector* frameStart)
 {
     MATH_tdst_Matrix* m = ANI_pst_ObjectMatrix(o);
     const MATH_tdst_Matrix kept = *m;
@@ -619,7 +619,7 @@ bool ANI_PlayChannels(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx)
     if (!Skeleton(ctx->pst_Anim) || !c || !ANI_b_ChannelUsed(c))
         return false;
     if (ANI_UsedChannelCount(set) > 1)
-        return PlayBlendedChannels(set, ctx);
+        return ANI_PlayBlendedChannels(set, ctx);
     ANI_tdst_Player* p = ctx->pst_Player;
     float left = 0.0f;
     bool ended = false;
@@ -634,12 +634,12 @@ bool ANI_PlayChannels(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx)
         if (p->uc_BlendFlags & ANI_C_Blend_Extrapolated)
             time = 0.0f;
         const ReferenceSwap swap(ctx->pst_Object, &p->st_Reference);
-        ended = PlayBonesOnly(ctx->pst_Object, c, time, &left);
+        ended = ANI_PlayBonesOnly(ctx->pst_Object, c, time, &left);
     }
     else
     {
         const float time = ctx->pst_Anim->uc_DeferredStart ? ctx->pst_Anim->f_DeferredTime : ctx->f_Time;
-        ended = PlayList(ctx->pst_Object, c, time, &left);
+        ended = ANI_PlayChannel(ctx->pst_Object, c, time, &left);
     }
     ctx->f_Unconsumed = ToPlayerTime(c, left);
     return ended;
@@ -652,9 +652,9 @@ bool ANI_PlayRootOnly(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx)
     if (!c || !ANI_b_ChannelUsed(c))
         return false;
     if (ANI_UsedChannelCount(set) > 1)
-        return PlayBlendedRoot(set, ctx, nullptr);
+        return ANI_PlayBlendedRoot(set, ctx, nullptr);
     float left = 0.0f;
-    const bool ended = PlayRootTracks(ctx->pst_Object, c, ctx->f_Time, &left);
+    const bool ended = ANI_PlayRootTracks(ctx->pst_Object, c, ctx->f_Time, &left);
     ctx->f_Unconsumed = ToPlayerTime(c, left);
     return ended;
 }
@@ -818,7 +818,7 @@ void ANI_PlayPlayer(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, ANI_tdst_Player* p
         {
             // Linear in time from whatever pose the last frame showed.
             const float denominator = step + length - progress;
-            BlendSkeleton(a, pose, denominator > 0.0f ? step / denominator : 1.0f, true);
+            ANI_BlendSkeletonPose(a, pose, denominator > 0.0f ? step / denominator : 1.0f, true);
             source->uw_BlendProgress = static_cast<uint16_t>(progress * ANI_C_ProgressUnit);
         }
         else
@@ -874,7 +874,7 @@ void ANI_AdvanceObject(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, float step, con
                 SetRootVelocity(&f, velocity, scaled);
                 AI_ANISetBlendFrequency(&source->st_Channels, f);
             }
-            StepBlendSource(o, a, source, scaled, source->f_BlendFactor, &frameStart);
+            ANI_StepBlendSource(o, a, source, scaled, source->f_BlendFactor, &frameStart);
         }
         else
             ANI_EndBlend(o);
@@ -1055,13 +1055,13 @@ void ANI_BlendPlayerIntoSkeleton(const ANI_tdst_SkeletonBlend* b)
     {
         float left = 0.0f;
         if (ANI_b_ChannelUsed(c + i) && (i == 0 || c[i].f_Weight > 0.0f))
-            PlayBonesOnly(b->pst_Object, c + i, 0.0f, &left);
+            ANI_PlayBonesOnly(b->pst_Object, c + i, 0.0f, &left);
     }
     if (ANI_tdst_Channel* s = b->pst_Secondary ? b->pst_Secondary->pst_Channels.Get() : nullptr;
         s && ANI_b_ChannelUsed(s))
     {
         float left = 0.0f;
-        PlayBonesOnly(b->pst_Object, s, 0.0f, &left);
+        ANI_PlayBonesOnly(b->pst_Object, s, 0.0f, &left);
     }
     *own = kept;
     for (uint32_t i = 0; i < n; ++i)

@@ -203,7 +203,7 @@ void GRP_ObjSetGroup(OBJ_tdst_GameObject* object, GRP_tdst_Group* group)
     if (object->pst_Extended)
         GRP_ObjDetachGroup(object, 0);
     else
-        OBJ_EnsureExtended(object);
+        OBJ_EnsureExtendedRecord(object);
     if (!group)
         return;
     object->ul_IdentityFlags |= OBJ_C_IdentityFlag_Group;
@@ -429,7 +429,7 @@ void ANI_SetBoneVisual(OBJ_tdst_GameObject* object, uint32_t index, uint8_t choi
     if (const OBJ_tdst_AddMatrices* am = member->pst_Base ? member->pst_Base->pst_AddMatrices.Get() : nullptr;
         am && (member->ul_IdentityFlags & OBJ_C_IdentityFlag_AddMatArePointer))
     {
-        OBJ_SetAdditionalMatrices(bone, am->ul_Count, 1);
+        OBJ_AllocAdditionalMatrices(bone, am->ul_Count, 1);
         std::memcpy(bone->pst_Base->pst_AddMatrices->p_Array.Get(), am->p_Array.Get(),
                     am->ul_Count * sizeof(OBJ_tdst_AddPosition));
         LinkPositions(bone, object);

@@ -27,7 +27,7 @@ void* AllocZero(uint32_t size)
     return p;
 }
 
-COL_tdst_BroadPhaseAxis* CreateAxis()
+COL_tdst_BroadPhaseAxis* COL_BroadPhase_CreateAxis()
 {
     auto* axis = static_cast<COL_tdst_BroadPhaseAxis*>(AllocZero(sizeof(COL_tdst_BroadPhaseAxis)));
     axis->pst_Entries =
@@ -40,8 +40,6 @@ float Component(const MATH_tdst_Vector& v, int32_t k)
     return k == 0 ? v.x : k == 1 ? v.y : v.z;
 }
 
-// The end's world coordinate on axis k, read from the object's volume as it
-// is now (the volume may have been reallocated since the insertion).
 float EntryCoordinate(const COL_tdst_BroadPhaseEntry* e, int32_t k)
 {
     const OBJ_tdst_GameObject* o = e->pst_Object;
@@ -55,6 +53,14 @@ float EntryCoordinate(const COL_tdst_BroadPhaseEntry* e, int32_t k)
     MATH_TransformPointNoScale(&c, m, &bv->st_Min);
     const float r = OBJ_BV_Radius(bv);
     return (e->uc_Flags & COL_C_BPEntry_Min) ? Component(c, k) - r : Component(c, k) + r;
+}
+
+// The end's world coordinate on axis k is read again from the object's
+// volume as it is now (the volume may have been reallocated since the
+// insertion).
+void COL_BroadPhase_RefreshEntry(COL_tdst_BroadPhaseEntry* e, int32_t k)
+{
+    e->f_Coord = EntryCoordinate(e, k);
 }
 
 uint32_t PairIndex(int32_t i, int32_t j, int32_t slots)
@@ -76,15 +82,15 @@ void ClearPairOnAllAxes(COL_tdst_BroadPhase* bp, int32_t i, int32_t j)
 }
 
 // A reused slot starts with no pair state.
-void ClearSlotPairs(COL_tdst_BroadPhase* bp, int32_t slot)
+void COL_BroadPhase_ClearSlotPairs(COL_tdst_BroadPhase* bp, int32_t slot)
 {
     for (int32_t other = 0; other < static_cast<int32_t>(COL_C_BroadPhaseSlots); other++)
         if (other != slot)
             ClearPairOnAllAxes(bp, slot, other);
 }
 
-void OnSwap(COL_tdst_BroadPhase* bp, int32_t k, const COL_tdst_BroadPhaseEntry& passed,
-            const COL_tdst_BroadPhaseEntry& moving)
+void COL_BroadPhase_OnSwap(COL_tdst_BroadPhase* bp, int32_t k, const COL_tdst_BroadPhaseEntry& passed,
+                           const COL_tdst_BroadPhaseEntry& moving)
 {
     if (passed.w_Slot < 0 || moving.w_Slot < 0 || passed.w_Slot == moving.w_Slot)
         return;
@@ -109,15 +115,15 @@ void SortAxis(COL_tdst_BroadPhase* bp, int32_t k)
 {
     COL_tdst_BroadPhaseEntry* list = bp->apst_Axes[k]->pst_Entries;
     const int32_t n = bp->uw_NbEntries;
-    list[0].f_Coord = EntryCoordinate(&list[0], k);
+    COL_BroadPhase_RefreshEntry(&list[0], k);
     for (int32_t i = 1; i < n; i++)
     {
         COL_tdst_BroadPhaseEntry e = list[i];
-        e.f_Coord = EntryCoordinate(&e, k);
+        COL_BroadPhase_RefreshEntry(&e, k);
         int32_t at = i;
         while (at > 0 && e.f_Coord + kSortMargin < list[at - 1].f_Coord)
         {
-            OnSwap(bp, k, list[at - 1], e);
+            COL_BroadPhase_OnSwap(bp, k, list[at - 1], e);
             list[at] = list[at - 1];
             at--;
         }
@@ -125,7 +131,7 @@ void SortAxis(COL_tdst_BroadPhase* bp, int32_t k)
     }
 }
 
-void InsertEntry(COL_tdst_BroadPhase* bp, OBJ_tdst_GameObject* o, uint8_t flags)
+void COL_BroadPhase_InsertEntry(COL_tdst_BroadPhase* bp, OBJ_tdst_GameObject* o, uint8_t flags)
 {
     const uint32_t at = bp->uw_NbEntries;
     for (int32_t k = 0; k < 3; k++)
@@ -142,7 +148,7 @@ void InsertEntry(COL_tdst_BroadPhase* bp, OBJ_tdst_GameObject* o, uint8_t flags)
             o->w_BroadPhaseSlot = slot;
             if (slot >= 0)
             {
-                ClearSlotPairs(bp, slot);
+                COL_BroadPhase_ClearSlotPairs(bp, slot);
                 bp->apst_Slots[slot] = o;
             }
         }
@@ -151,12 +157,12 @@ void InsertEntry(COL_tdst_BroadPhase* bp, OBJ_tdst_GameObject* o, uint8_t flags)
         e.w_Slot = o->w_BroadPhaseSlot;
         e.uc_Flags = flags;
         e.uc_Spare = 0;
-        e.f_Coord = EntryCoordinate(&e, k);
+        COL_BroadPhase_RefreshEntry(&e, k);
     }
     bp->uw_NbEntries = static_cast<uint16_t>(at + 1);
 }
 
-void DropPairs(COL_tdst_BroadPhase* bp, OBJ_tdst_GameObject* o)
+void COL_BroadPhase_DropPairs(COL_tdst_BroadPhase* bp, OBJ_tdst_GameObject* o)
 {
     const int32_t slot = o->w_BroadPhaseSlot;
     COL_tdst_ObjectCollision* col = o->pst_Extended ? o->pst_Extended->pst_Col.Get() : nullptr;
@@ -190,7 +196,7 @@ void DropPairs(COL_tdst_BroadPhase* bp, OBJ_tdst_GameObject* o)
     }
 }
 
-void CompactAxis(COL_tdst_BroadPhase* bp, int32_t k, const OBJ_tdst_GameObject* o)
+void COL_BroadPhase_CompactAxis(COL_tdst_BroadPhase* bp, int32_t k, const OBJ_tdst_GameObject* o)
 {
     COL_tdst_BroadPhaseEntry* list = bp->apst_Axes[k]->pst_Entries;
     uint32_t kept = 0;
@@ -274,8 +280,24 @@ COL_tdst_BroadPhase* COL_BroadPhase_Create(WOR_tdst_World*)
     auto* bp = static_cast<COL_tdst_BroadPhase*>(AllocZero(sizeof(COL_tdst_BroadPhase)));
     bp->pst_Removal = static_cast<COL_tdst_BroadPhaseRemoval*>(AllocZero(sizeof(COL_tdst_BroadPhaseRemoval)));
     for (int32_t k = 0; k < 3; k++)
-        bp->apst_Axes[k] = CreateAxis();
+        bp->apst_Axes[k] = COL_BroadPhase_CreateAxis();
     return bp;
+}
+
+// Both ends of the object's box on the three axes.
+int32_t COL_BroadPhase_InsertBox(COL_tdst_BroadPhase* bp, OBJ_tdst_GameObject* o)
+{
+    COL_BroadPhase_InsertEntry(bp, o, COL_C_BPEntry_Box | COL_C_BPEntry_Min);
+    COL_BroadPhase_InsertEntry(bp, o, COL_C_BPEntry_Box | COL_C_BPEntry_Max);
+    return 1;
+}
+
+// Both ends of the sphere (or cylinder) around the volume's centre.
+int32_t COL_BroadPhase_InsertSphere(COL_tdst_BroadPhase* bp, OBJ_tdst_GameObject* o)
+{
+    COL_BroadPhase_InsertEntry(bp, o, COL_C_BPEntry_Round | COL_C_BPEntry_Min);
+    COL_BroadPhase_InsertEntry(bp, o, COL_C_BPEntry_Round | COL_C_BPEntry_Max);
+    return 1;
 }
 
 int32_t COL_BroadPhase_Add(COL_tdst_BroadPhase* bp, OBJ_tdst_GameObject* o)
@@ -289,10 +311,7 @@ int32_t COL_BroadPhase_Add(COL_tdst_BroadPhase* bp, OBJ_tdst_GameObject* o)
         return 0;
     }
     const bool round = o->pst_BV && OBJ_BV_GetType(o->pst_BV) != OBJ_C_BV_Box;
-    const uint8_t kind = round ? COL_C_BPEntry_Round : COL_C_BPEntry_Box;
-    InsertEntry(bp, o, kind | COL_C_BPEntry_Min);
-    InsertEntry(bp, o, kind | COL_C_BPEntry_Max);
-    return 1;
+    return round ? COL_BroadPhase_InsertSphere(bp, o) : COL_BroadPhase_InsertBox(bp, o);
 }
 
 void COL_BroadPhase_AddToWorld(OBJ_tdst_GameObject* o, WOR_tdst_World* w)
@@ -337,9 +356,9 @@ void COL_BroadPhase_Remove(COL_tdst_BroadPhase* bp, OBJ_tdst_GameObject* o)
     COL_tdst_BroadPhaseRemoval* removal = bp->pst_Removal;
     removal->uw_NbObjects = 1;
     removal->apst_Objects[0] = o;
-    DropPairs(bp, o);
+    COL_BroadPhase_DropPairs(bp, o);
     for (int32_t k = 0; k < 3; k++)
-        CompactAxis(bp, k, o);
+        COL_BroadPhase_CompactAxis(bp, k, o);
     bp->apst_Slots[o->w_BroadPhaseSlot] = nullptr;
     o->w_BroadPhaseSlot = -1;
     bp->uw_NbEntries = static_cast<uint16_t>(bp->uw_NbEntries - 2 * removal->uw_NbObjects);

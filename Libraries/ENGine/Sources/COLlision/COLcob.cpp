@@ -73,15 +73,39 @@ void COL_FreeCob(COL_tdst_Cob* cob)
     if (!cob)
         return;
     COL_FreeLineEvtList(cob->pst_LineEvts);
-    COL_FreeMaterialTable(cob->pst_MaterialTable);
-    if (COL_tdst_TriangleMesh* mesh = COL_pst_GetMesh(cob))
-        COL_FreeMesh(mesh);
-    else if (COL_tdst_CobPrimitive* primitive = COL_pst_GetPrimitive(cob))
-    {
-        nok::Free(primitive->p_Shape.Get());
-        nok::Free(primitive);
-    }
+    COL_ReleaseCobMaterials(cob);
+    if (cob->uc_Kind == COL_C_TriangleMesh)
+        COL_FreeCobMesh(cob);
+    else
+        COL_FreeCobShape(cob);
     nok::Free(cob);
+}
+
+void COL_ReleaseCobMaterials(COL_tdst_Cob* cob)
+{
+    if (!cob)
+        return;
+    COL_FreeMaterialTable(cob->pst_MaterialTable);
+    cob->pst_MaterialTable = nullptr;
+    cob->uc_Flags &= ~COL_C_Cob_HasMaterials;
+}
+
+void COL_FreeCobMesh(COL_tdst_Cob* cob)
+{
+    if (!cob || cob->uc_Kind != COL_C_TriangleMesh)
+        return;
+    COL_FreeMesh(COL_pst_GetMesh(cob));
+    cob->p_KindData = nullptr;
+}
+
+void COL_FreeCobShape(COL_tdst_Cob* cob)
+{
+    COL_tdst_CobPrimitive* primitive = cob ? COL_pst_GetPrimitive(cob) : nullptr;
+    if (!primitive)
+        return;
+    nok::Free(primitive->p_Shape.Get());
+    nok::Free(primitive);
+    cob->p_KindData = nullptr;
 }
 
 const MATH_tdst_Vector* COL_GetCobMeshPoints(const COL_tdst_Cob* cob, uint32_t* count)
@@ -106,6 +130,18 @@ void COL_SetSphereCob(COL_tdst_Cob* cob, const COL_tdst_Cob* source, const MATH_
         cob->uc_Flags = source->uc_Flags;
     nok::Free(primitive->p_Shape.Get());
     primitive->p_Shape = reinterpret_cast<uint8_t*>(sphere);
+}
+
+int32_t COL_SetMeshCobFromGeometry(const OBJ_tdst_GameObject* o, COL_tdst_Cob* cob, const GOBJ_tdst_Object* geometry)
+{
+    if (!geometry && (o->ul_IdentityFlags & OBJ_C_IdentityFlag_Visu))
+        if (const VIS_tdst_Visual* visual = OBJ_pst_GetVisual(o))
+            geometry = visual->pst_Object;
+    GEO_tdst_CollisionSource from;
+    return geometry && GEO_GetCollisionSource(geometry, &from) &&
+                   COL_SetMeshCobFromSource(cob, &from, OBJ_pst_GetGlobalMatrix(o))
+               ? 1
+               : 0;
 }
 
 int32_t COL_SetMeshCobFromSource(COL_tdst_Cob* cob, const GEO_tdst_CollisionSource* source,
@@ -197,13 +233,7 @@ void COL_AddCob(OBJ_tdst_GameObject* o, uint8_t kind, const void* source, const 
     }
     else
     {
-        const GOBJ_tdst_Object* geometry = static_cast<const GOBJ_tdst_Object*>(source);
-        if (!geometry && (o->ul_IdentityFlags & OBJ_C_IdentityFlag_Visu))
-            if (const VIS_tdst_Visual* visual = OBJ_pst_GetVisual(o))
-                geometry = visual->pst_Object;
-        GEO_tdst_CollisionSource from;
-        const bool any = geometry && GEO_GetCollisionSource(geometry, &from);
-        if (!any || !COL_SetMeshCobFromSource(cob, &from, OBJ_pst_GetGlobalMatrix(o)))
+        if (!COL_SetMeshCobFromGeometry(o, cob, static_cast<const GOBJ_tdst_Object*>(source)))
         {
             nok::Free(cob);
             return;

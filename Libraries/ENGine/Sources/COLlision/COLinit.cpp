@@ -7,6 +7,7 @@
 #include "BIGio.h"
 #include "COLinit.h"
 #include "COLload.h"
+#include "LOAcursor.h"
 #include "LOAdefs.h"
 #include "Math/MATHmatrix.h"
 #include "OBJgameobject.h"
@@ -231,7 +232,7 @@ void PrepareMap(OBJ_tdst_GameObject* o)
         if (cob->uc_Kind == COL_C_TriangleMesh)
         {
             // Streamed data carries the neighbours.
-            if (!BIG_IsStreaming())
+            if (!LOA_IsStreamedRead())
                 COL_Mesh_ComputeNeighbours(cob);
             COL_MeshPartition_Build(o, 1, 0);
         }

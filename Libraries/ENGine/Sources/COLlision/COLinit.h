@@ -23,6 +23,10 @@ void COL_SetSphereCob(COL_tdst_Cob* cob, const COL_tdst_Cob* source, const MATH_
 // matrix's scale when it has one); 0, and nothing made, for an empty source.
 int32_t COL_SetMeshCobFromSource(COL_tdst_Cob* cob, const GEO_tdst_CollisionSource* source,
                                  const MATH_tdst_Matrix* matrix);
+// The same from a geometry graphic object: the given one, else the object's
+// visual's; 0, and nothing made, without one or for an empty geometry.
+int32_t COL_SetMeshCobFromGeometry(const OBJ_tdst_GameObject* object, COL_tdst_Cob* cob,
+                                   const GOBJ_tdst_Object* geometry);
 
 void COL_Mesh_ComputeNeighbours(COL_tdst_Cob* cob);
 void COL_Mesh_GetTriangleVertices(const COL_tdst_TriangleMesh* mesh, uint32_t element, uint32_t triangle,

@@ -11,7 +11,7 @@ using namespace colv;
 namespace
 {
 // Box axis k of the separating-axis test: t0's coordinate p decides.
-bool AxisTest3(float p, float q1, float q2, float h)
+bool COL_TriBox_AxisTest3(float p, float q1, float q2, float h)
 {
     if (std::fabs(p) < 0.00001f)
         return false;
@@ -23,7 +23,7 @@ bool AxisTest3(float p, float q1, float q2, float h)
 }
 
 // Cross axis: p the projection of t0, d the difference to the other vertex.
-bool AxisTest2(float p, float d, float r)
+bool COL_TriBox_AxisTest2(float p, float d, float r)
 {
     if (std::fabs(p) < 0.00001f)
         return false;
@@ -45,7 +45,7 @@ int32_t COL_TriangleOverlapsBox(const COL_Vec* min, const COL_Vec* max, const CO
     if (std::fabs(Dot(n, v[0])) > std::fabs(n.x) * h.x + std::fabs(n.y) * h.y + std::fabs(n.z) * h.z)
         return 0;
     for (int k = 0; k < 3; k++)
-        if (AxisTest3(At(v[0], k), At(v[1], k), At(v[2], k), At(h, k)))
+        if (COL_TriBox_AxisTest3(At(v[0], k), At(v[1], k), At(v[2], k), At(h, k)))
             return 0;
     const COL_Vec edges[3] = {Sub(*t1, *t0), Sub(*t2, *t0), Sub(*t2, *t1)};
     const COL_Vec* other[3] = {&v[2], &v[1], &v[1]};
@@ -58,7 +58,7 @@ int32_t COL_TriangleOverlapsBox(const COL_Vec* min, const COL_Vec* max, const CO
             const float p = Dot(l, v[0]);
             const float d = Dot(l, *other[e]) - p;
             const float r = std::fabs(l.x) * h.x + std::fabs(l.y) * h.y + std::fabs(l.z) * h.z;
-            if (AxisTest2(p, d, r))
+            if (COL_TriBox_AxisTest2(p, d, r))
                 return 0;
         }
     return 1;
@@ -85,7 +85,7 @@ uint32_t COL_TriBox_FaceOutcode(const COL_Vec* p, const COL_Vec* min, const COL_
 namespace
 {
 // Bit 4p + s for the axis pair p (xy, xz, yz) and the signs s (++, +-, -+, --).
-uint32_t Bevel2D(const COL_Vec& d, const COL_Vec& h)
+uint32_t COL_TriBox_Bevel2D(const COL_Vec& d, const COL_Vec& h)
 {
     const int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
     uint32_t code = 0;
@@ -103,7 +103,7 @@ uint32_t Bevel2D(const COL_Vec& d, const COL_Vec& h)
 }
 
 // Bit s for the signs of x, y, z (+++, ++-, +-+, ... ---).
-uint32_t Bevel3D(const COL_Vec& d, const COL_Vec& h)
+uint32_t COL_TriBox_Bevel3D(const COL_Vec& d, const COL_Vec& h)
 {
     uint32_t code = 0;
     for (int s = 0; s < 8; s++)
@@ -115,19 +115,26 @@ uint32_t Bevel3D(const COL_Vec& d, const COL_Vec& h)
     return code;
 }
 
+// Where the edge crosses the plane of face bit: inside the other five faces?
+bool COL_TriBox_CheckPoint(const COL_Vec& p1, const COL_Vec& p2, int bit, const COL_Vec& min, const COL_Vec& max)
+{
+    const uint32_t mask = 1u << bit;
+    const int axis = bit / 2;
+    const float plane = (bit & 1) ? At(min, axis) : At(max, axis);
+    const float t = (At(p1, axis) - plane) / (At(p1, axis) - At(p2, axis));
+    const COL_Vec p = Add(p1, Mul(Sub(p2, p1), t));
+    return (COL_TriBox_FaceOutcode(&p, &min, &max) & (0x3Fu & ~mask)) == 0;
+}
+
 // Where the edge crosses each face plane it lies beyond: inside the other five faces?
-bool CheckLine(const COL_Vec& p1, const COL_Vec& p2, uint32_t faces, const COL_Vec& min, const COL_Vec& max)
+bool COL_TriBox_CheckLine(const COL_Vec& p1, const COL_Vec& p2, uint32_t faces, const COL_Vec& min, const COL_Vec& max)
 {
     for (int bit = 0; bit < 6; bit++)
     {
         const uint32_t mask = 1u << bit;
         if (!(faces & mask))
             continue;
-        const int axis = bit / 2;
-        const float plane = (bit & 1) ? At(min, axis) : At(max, axis);
-        const float t = (At(p1, axis) - plane) / (At(p1, axis) - At(p2, axis));
-        const COL_Vec p = Add(p1, Mul(Sub(p2, p1), t));
-        if ((COL_TriBox_FaceOutcode(&p, &min, &max) & (0x3Fu & ~mask)) == 0)
+        if (COL_TriBox_CheckPoint(p1, p2, bit, min, max))
             return true;
     }
     return false;
@@ -150,11 +157,11 @@ int32_t COL_TriangleTouchesBox(const COL_Vec* t0, const COL_Vec* t1, const COL_V
     const COL_Vec c = Add(*min, Mul(Sub(*max, *min), 0.5f));
     const COL_Vec h = Sub(*max, c);
     for (int i = 0; i < 3; i++)
-        code[i] |= Bevel2D(Sub(*t[i], c), h) << 8;
+        code[i] |= COL_TriBox_Bevel2D(Sub(*t[i], c), h) << 8;
     if (code[0] & code[1] & code[2])
         return 0;
     for (int i = 0; i < 3; i++)
-        code[i] |= Bevel3D(Sub(*t[i], c), h) << 24;
+        code[i] |= COL_TriBox_Bevel3D(Sub(*t[i], c), h) << 24;
     if (code[0] & code[1] & code[2])
         return 0;
 
@@ -162,7 +169,7 @@ int32_t COL_TriangleTouchesBox(const COL_Vec* t0, const COL_Vec* t1, const COL_V
     for (const auto& pair : pairs)
     {
         const uint32_t a = code[pair[0]], b = code[pair[1]];
-        if ((a & b) == 0 && CheckLine(*t[pair[0]], *t[pair[1]], (a | b) & 0x3F, *min, *max))
+        if ((a & b) == 0 && COL_TriBox_CheckLine(*t[pair[0]], *t[pair[1]], (a | b) & 0x3F, *min, *max))
             return 1;
     }
 

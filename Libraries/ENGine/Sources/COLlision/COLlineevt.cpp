@@ -64,7 +64,7 @@ bool Passes(const COL_tdst_LineEvtResult& r, int32_t kind, uint32_t mask)
     return (kind == 0 || k == kind) && k == 1 && (mask == 0 || (r.pst_Event->GetFlags() & mask));
 }
 
-void AddResult(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner, COL_LineEvtSegment* e)
+void COL_LineEvtQuery_AddResult(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner, COL_LineEvtSegment* e)
 {
     if (slot->ul_NbResults >= COL_C_LineEvtResults)
         return;
@@ -335,25 +335,25 @@ void COL_LineEvtQuery_Free(WOR_tdst_World* w)
 
 namespace
 {
-// The search steps shared by every shape: clear the slot, walk the
-// collision-map table, let the volume test reject objects, then test the
-// first cobs' line events in the owner's local space.
-template <class ReachFn, class TestFn>
-int32_t Search(uint32_t n, OBJ_tdst_GameObject* searcher, uint32_t kind, const float* shape, uint32_t words,
-               ReachFn&& reaches, TestFn&& test)
+// Clears the slot's results and stores the searcher and the shape.
+void ResetSlot(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* searcher, uint32_t kind, const float* shape,
+               uint32_t words)
 {
-    WOR_tdst_World* w = WOR_gpst_CurrentWorld;
-    COL_tdst_LineEvtQuery* slot = COL_LineEvtQuery_Get(w, n);
-    if (!slot)
-        return 0;
     *slot = {};
     slot->pst_Searcher = searcher;
     slot->ul_ShapeKind = kind;
     std::memcpy(slot->af_Shape, shape, words * 4);
-    int32_t any = 0;
-    const TAB_tdst_Table& table = w->st_ColMapTable;
+}
+
+// The search steps shared by every shape: walk the collision-map table, let
+// the volume test reject objects, then search the object's line events.
+template <class ReachFn, class ObjectFn>
+int32_t Search(COL_tdst_LineEvtQuery* slot, ReachFn&& reaches, ObjectFn&& findInObject)
+{
+    const TAB_tdst_Table& table = WOR_gpst_CurrentWorld->st_ColMapTable;
     if (!table.p_Table)
         return 0;
+    int32_t any = 0;
     for (TAB_tdst_PairElem* p = TAB_PairTable_First(&table); p < TAB_PairTable_End(&table); p++)
     {
         if (TAB_IsFreeOrEmpty(p->ul_Ptr))
@@ -362,27 +362,51 @@ int32_t Search(uint32_t n, OBJ_tdst_GameObject* searcher, uint32_t kind, const f
         const COL_tdst_LineEvtList* first = COL_GetLineEvtList(o);
         if (!first || !first->ul_Count || !o->pst_BV || !reaches(o))
             continue;
-        MATH_tdst_Matrix inv;
-        MATH_InvertMatrix(&inv, OBJ_pst_GetGlobalMatrix(o));
-        const COL_tdst_ColMap* map = o->pst_Extended->pst_Col->pst_ColMap;
-        for (uint32_t k = 0; k < map->uc_NbCobs && k < COL_C_MaxCobs; k++)
+        if (findInObject(slot, o))
+            any = 1;
+    }
+    return any;
+}
+
+// The line-event lists of the first cobs of the object's map that are
+// active (the mask holds eight bits), in cob order.
+template <class ListFn> int32_t ForEachCobList(const OBJ_tdst_GameObject* o, ListFn&& findInList)
+{
+    const COL_tdst_ColMap* map = o->pst_Extended->pst_Col->pst_ColMap;
+    int32_t any = 0;
+    for (uint32_t k = 0; k < map->uc_NbCobs && k < COL_C_MaxCobs; k++)
+    {
+        const COL_tdst_Cob* cob = map->ppst_Cobs.Get()[k];
+        if (cob && ((map->uc_ActiveMask >> k) & 1u) && cob->pst_LineEvts && findInList(cob->pst_LineEvts.Get()))
+            any = 1;
+    }
+    return any;
+}
+
+// Every line event of the list that passes the test is a result (kept while
+// the slot has room).
+template <class TestFn>
+int32_t FindInList(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner, const COL_tdst_LineEvtList* list,
+                   TestFn&& passes)
+{
+    int32_t any = 0;
+    for (uint32_t i = 0; i < list->ul_Count; i++)
+    {
+        COL_LineEvtSegment* e = list->ppst_Events.Get()[i];
+        if (passes(e))
         {
-            const COL_tdst_Cob* cob = map->ppst_Cobs.Get()[k];
-            if (!cob || !((map->uc_ActiveMask >> k) & 1u) || !cob->pst_LineEvts)
-                continue;
-            const COL_tdst_LineEvtList* list = cob->pst_LineEvts;
-            for (uint32_t i = 0; i < list->ul_Count; i++)
-            {
-                COL_LineEvtSegment* e = list->ppst_Events.Get()[i];
-                if (test(e, inv))
-                {
-                    any = 1;
-                    AddResult(slot, o, e);
-                }
-            }
+            any = 1;
+            COL_LineEvtQuery_AddResult(slot, owner, e);
         }
     }
     return any;
+}
+
+MATH_tdst_Matrix InverseOf(const OBJ_tdst_GameObject* o)
+{
+    MATH_tdst_Matrix inv;
+    MATH_InvertMatrix(&inv, OBJ_pst_GetGlobalMatrix(o));
+    return inv;
 }
 
 // The volume's world box, or its world sphere as a box of margin r.
@@ -402,19 +426,91 @@ bool BVReachesBounds(const OBJ_tdst_GameObject* o, const MATH_tdst_Vector bounds
 }
 } // namespace
 
+void COL_LineEvtQuery_ResetSphere(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* searcher,
+                                  const MATH_tdst_Vector* centre, float radius)
+{
+    const float shape[4] = {centre->x, centre->y, centre->z, radius};
+    ResetSlot(slot, searcher, 2, shape, 4);
+}
+
+void COL_LineEvtQuery_ResetBox(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* searcher, const COL_tdst_OBB* box)
+{
+    static_assert(sizeof(COL_tdst_OBB) == 15 * 4);
+    ResetSlot(slot, searcher, 1, reinterpret_cast<const float*>(box), 15);
+}
+
+void COL_LineEvtQuery_ResetRectangle(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* searcher,
+                                     const COL_tdst_Rectangle* rect)
+{
+    static_assert(sizeof(COL_tdst_Rectangle) == 12 * 4);
+    ResetSlot(slot, searcher, 6, reinterpret_cast<const float*>(rect), 12);
+}
+
+int32_t COL_LineEvtList_FindInSphere(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner,
+                                     const COL_tdst_LineEvtList* list, const MATH_tdst_Vector* centre, float radius)
+{
+    return FindInList(slot, owner, list,
+                      [&](const COL_LineEvtSegment* e) { return e->DistanceToLocalPoint(centre) < radius; });
+}
+
+int32_t COL_LineEvtList_FindInBox(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner,
+                                  const COL_tdst_LineEvtList* list, const COL_tdst_OBB* box)
+{
+    return FindInList(slot, owner, list, [&](const COL_LineEvtSegment* e) { return e->CrossesBox(box) != 0; });
+}
+
+int32_t COL_LineEvtList_FindInRectangle(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner,
+                                        const COL_tdst_LineEvtList* list, const COL_tdst_Rectangle* rect)
+{
+    return FindInList(slot, owner, list, [&](const COL_LineEvtSegment* e) { return e->CrossesRectangle(rect) != 0; });
+}
+
+int32_t COL_ObjectLineEvts_FindInSphere(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* o,
+                                        const MATH_tdst_Vector* centre, float radius)
+{
+    const MATH_tdst_Matrix inv = InverseOf(o);
+    MATH_tdst_Vector local;
+    MATH_TransformPoint(&local, &inv, centre);
+    const float localRadius = radius * (MATH_b_HasScale(&inv) ? MATH_GetMaxScale(&inv) : 1.0f);
+    return ForEachCobList(o, [&](const COL_tdst_LineEvtList* list)
+                          { return COL_LineEvtList_FindInSphere(slot, o, list, &local, localRadius); });
+}
+
+int32_t COL_ObjectLineEvts_FindInBox(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* o, const COL_tdst_OBB* box)
+{
+    const MATH_tdst_Matrix inv = InverseOf(o);
+    COL_tdst_OBB local = *box;
+    MATH_TransformPoint(&local.st_Center, &inv, &box->st_Center);
+    for (int a = 0; a < 3; a++)
+        MATH_TransformVector(&local.ast_Axis[a], &inv, &box->ast_Axis[a]);
+    return ForEachCobList(o, [&](const COL_tdst_LineEvtList* list)
+                          { return COL_LineEvtList_FindInBox(slot, o, list, &local); });
+}
+
+int32_t COL_ObjectLineEvts_FindInRectangle(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* o,
+                                           const COL_tdst_Rectangle* rect)
+{
+    const MATH_tdst_Matrix inv = InverseOf(o);
+    COL_tdst_Rectangle local;
+    MATH_TransformPoint(&local.st_Origin, &inv, &rect->st_Origin);
+    MATH_TransformVector(&local.st_Normal, &inv, &rect->st_Normal);
+    MATH_TransformVector(&local.st_Edge1, &inv, &rect->st_Edge1);
+    MATH_TransformVector(&local.st_Edge2, &inv, &rect->st_Edge2);
+    return ForEachCobList(o, [&](const COL_tdst_LineEvtList* list)
+                          { return COL_LineEvtList_FindInRectangle(slot, o, list, &local); });
+}
+
 int32_t COL_LineEvtQuery_FindInSphere(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* centre,
                                       float radius)
 {
-    const float shape[4] = {centre->x, centre->y, centre->z, radius};
+    COL_tdst_LineEvtQuery* slot = COL_LineEvtQuery_Get(WOR_gpst_CurrentWorld, n);
+    if (!slot)
+        return 0;
+    COL_LineEvtQuery_ResetSphere(slot, searcher, centre, radius);
     return Search(
-        n, searcher, 2, shape, 4, [&](const OBJ_tdst_GameObject* o) { return BVReachesSphere(o, *centre, radius); },
-        [&](const COL_LineEvtSegment* e, const MATH_tdst_Matrix& inv)
-        {
-            MATH_tdst_Vector local;
-            MATH_TransformPoint(&local, &inv, centre);
-            const float localRadius = radius * (MATH_b_HasScale(&inv) ? MATH_GetMaxScale(&inv) : 1.0f);
-            return e->DistanceToLocalPoint(&local) < localRadius;
-        });
+        slot, [&](const OBJ_tdst_GameObject* o) { return BVReachesSphere(o, *centre, radius); },
+        [&](COL_tdst_LineEvtQuery* s, OBJ_tdst_GameObject* o)
+        { return COL_ObjectLineEvts_FindInSphere(s, o, centre, radius); });
 }
 
 int32_t COL_LineEvtQuery_FindInLocalSphere(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* centre,
@@ -428,39 +524,29 @@ int32_t COL_LineEvtQuery_FindInLocalSphere(uint32_t n, OBJ_tdst_GameObject* sear
 
 int32_t COL_LineEvtQuery_FindInBox(uint32_t n, OBJ_tdst_GameObject* searcher, const COL_tdst_OBB* box)
 {
+    COL_tdst_LineEvtQuery* slot = COL_LineEvtQuery_Get(WOR_gpst_CurrentWorld, n);
+    if (!slot)
+        return 0;
+    COL_LineEvtQuery_ResetBox(slot, searcher, box);
     MATH_tdst_Vector bounds[2];
     COL_OBB_GetBounds(bounds, box);
-    static_assert(sizeof(COL_tdst_OBB) == 15 * 4);
     return Search(
-        n, searcher, 1, reinterpret_cast<const float*>(box), 15,
-        [&](const OBJ_tdst_GameObject* o) { return BVReachesBounds(o, bounds); },
-        [&](const COL_LineEvtSegment* e, const MATH_tdst_Matrix& inv)
-        {
-            COL_tdst_OBB local = *box;
-            MATH_TransformPoint(&local.st_Center, &inv, &box->st_Center);
-            for (int a = 0; a < 3; a++)
-                MATH_TransformVector(&local.ast_Axis[a], &inv, &box->ast_Axis[a]);
-            return e->CrossesBox(&local) != 0;
-        });
+        slot, [&](const OBJ_tdst_GameObject* o) { return BVReachesBounds(o, bounds); },
+        [&](COL_tdst_LineEvtQuery* s, OBJ_tdst_GameObject* o) { return COL_ObjectLineEvts_FindInBox(s, o, box); });
 }
 
 int32_t COL_LineEvtQuery_FindInRectangle(uint32_t n, OBJ_tdst_GameObject* searcher, const COL_tdst_Rectangle* rect)
 {
+    COL_tdst_LineEvtQuery* slot = COL_LineEvtQuery_Get(WOR_gpst_CurrentWorld, n);
+    if (!slot)
+        return 0;
+    COL_LineEvtQuery_ResetRectangle(slot, searcher, rect);
     MATH_tdst_Vector bounds[2];
     COL_Parallelogram_GetBounds(bounds, rect);
-    static_assert(sizeof(COL_tdst_Rectangle) == 12 * 4);
     return Search(
-        n, searcher, 6, reinterpret_cast<const float*>(rect), 12,
-        [&](const OBJ_tdst_GameObject* o) { return BVReachesBounds(o, bounds); },
-        [&](const COL_LineEvtSegment* e, const MATH_tdst_Matrix& inv)
-        {
-            COL_tdst_Rectangle local;
-            MATH_TransformPoint(&local.st_Origin, &inv, &rect->st_Origin);
-            MATH_TransformVector(&local.st_Normal, &inv, &rect->st_Normal);
-            MATH_TransformVector(&local.st_Edge1, &inv, &rect->st_Edge1);
-            MATH_TransformVector(&local.st_Edge2, &inv, &rect->st_Edge2);
-            return e->CrossesRectangle(&local) != 0;
-        });
+        slot, [&](const OBJ_tdst_GameObject* o) { return BVReachesBounds(o, bounds); },
+        [&](COL_tdst_LineEvtQuery* s, OBJ_tdst_GameObject* o)
+        { return COL_ObjectLineEvts_FindInRectangle(s, o, rect); });
 }
 
 int32_t COL_LineEvtQuery_FindInLocalBox(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* a,
@@ -533,8 +619,8 @@ namespace
 {
 // Orients result j to lead into i's start s (mode 1) or run on from its tail t
 // (mode 0); 1 when it joins there.
-int32_t JoinAt(COL_tdst_LineEvtResult& r, const MATH_tdst_Vector& s, const MATH_tdst_Vector& t, int32_t kind,
-               uint32_t mask, int32_t mode)
+int32_t COL_LineEvtQuery_JoinAt(COL_tdst_LineEvtResult& r, const MATH_tdst_Vector& s, const MATH_tdst_Vector& t,
+                                int32_t kind, uint32_t mask, int32_t mode)
 {
     if (!r.pst_Event || r.pst_Event->GetKind() != kind || kind != 1 || (mask && !(r.pst_Event->GetFlags() & mask)) ||
         (mode != 0 && mode != 1))
@@ -560,7 +646,7 @@ int32_t ForEachJoined(COL_tdst_LineEvtQuery* slot, uint32_t i, int32_t kind, uin
     MATH_tdst_Vector s, t;
     COL_LineEvtQuery_GetEnds(slot, i, &s, &t);
     for (uint32_t j = 0; j < slot->ul_NbResults; j++)
-        if (j != i && JoinAt(slot->ast_Results[j], s, t, kind, mask, mode) && !f(j))
+        if (j != i && COL_LineEvtQuery_JoinAt(slot->ast_Results[j], s, t, kind, mask, mode) && !f(j))
             break;
     return 1;
 }

@@ -105,6 +105,26 @@ int32_t COL_LineEvtQuery_FindInBox(uint32_t n, OBJ_tdst_GameObject* searcher, co
 int32_t COL_LineEvtQuery_FindInLocalBox(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* a,
                                         const MATH_tdst_Vector* b);
 int32_t COL_LineEvtQuery_FindInRectangle(uint32_t n, OBJ_tdst_GameObject* searcher, const COL_tdst_Rectangle* rect);
+// Their steps: the slot cleared with the searcher and the shape stored; per
+// object, the shape brought into its axes and the lists of its active cobs
+// searched; per list, every line event inside the shape made a result (10 at
+// most, the rest dropped). 1 when any line event passed.
+void COL_LineEvtQuery_ResetSphere(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* searcher,
+                                  const MATH_tdst_Vector* centre, float radius);
+void COL_LineEvtQuery_ResetBox(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* searcher, const COL_tdst_OBB* box);
+void COL_LineEvtQuery_ResetRectangle(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* searcher,
+                                     const COL_tdst_Rectangle* rect);
+int32_t COL_ObjectLineEvts_FindInSphere(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* object,
+                                        const MATH_tdst_Vector* centre, float radius);
+int32_t COL_ObjectLineEvts_FindInBox(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* object, const COL_tdst_OBB* box);
+int32_t COL_ObjectLineEvts_FindInRectangle(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* object,
+                                           const COL_tdst_Rectangle* rect);
+int32_t COL_LineEvtList_FindInSphere(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner,
+                                     const COL_tdst_LineEvtList* list, const MATH_tdst_Vector* centre, float radius);
+int32_t COL_LineEvtList_FindInBox(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner,
+                                  const COL_tdst_LineEvtList* list, const COL_tdst_OBB* box);
+int32_t COL_LineEvtList_FindInRectangle(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner,
+                                        const COL_tdst_LineEvtList* list, const COL_tdst_Rectangle* rect);
 // A rectangle of width w along the searcher's sight and height h, from local point p.
 int32_t COL_LineEvtQuery_FindInFront(uint32_t n, OBJ_tdst_GameObject* searcher, const MATH_tdst_Vector* p, float width,
                                      float height);

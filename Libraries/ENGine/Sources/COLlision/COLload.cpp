@@ -133,7 +133,7 @@ bool ReadMesh(LOA_tdst_Cursor* c, COL_tdst_Cob* cob, const char** error)
     }
 
     bool neighbours = true;
-    if (!BIG_IsStreaming())
+    if (!LOA_IsStreamedRead())
     {
         // Without the marker nothing is consumed: the line events follow.
         uint32_t marker = 0;

@@ -30,6 +30,14 @@ void COL_ShiftObject(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* v);
 
 // Narrow tests of the context's zone against the context's cob.
 int32_t COL_TestZoneAgainstCob(COL_tdst_Context* context);
+// The context's zone against a primitive cob of that kind: 1 when a contact
+// was found and reported.
+int32_t COL_TestZoneAgainstSphereCob(COL_tdst_Context* context);
+int32_t COL_TestZoneAgainstBoxCob(COL_tdst_Context* context);
+int32_t COL_TestZoneAgainstCylinderCob(COL_tdst_Context* context);
+// The flat-edge filter: 0 for a contact on a wall edge (flags 0xE) whose
+// neighbour face is nearly the same plane; 1 otherwise.
+int32_t COL_IsEdgeContactKept(const COL_tdst_Context* context, const MATH_tdst_Vector* faceNormal, uint32_t flags);
 int32_t COL_ComputeContactResponse(const MATH_tdst_Vector* point, const MATH_tdst_Vector* normal,
                                    MATH_tdst_Vector* outPoint, MATH_tdst_Vector* outNormal,
                                    MATH_tdst_Vector* outCorrection, uint32_t* flags, int32_t triangle,

@@ -194,11 +194,17 @@ void COL_ProbeTriangleCull(COL_tdst_Context* k, const COL_tdst_MeshTriangle* tri
             return;
     }
     k->pst_Triangle = const_cast<COL_tdst_MeshTriangle*>(triangle);
+    COL_ProbeTriangle(k, t, &n, element, triangleIndex);
+}
+
+void COL_ProbeTriangle(COL_tdst_Context* k, const MATH_tdst_Vector* const t[3], const MATH_tdst_Vector* faceNormal,
+                       int32_t element, int32_t triangleIndex)
+{
     float fraction = 0.0f;
     MATH_tdst_Vector point, normal, worldPoint, worldNormal;
     int32_t code = 0;
-    if (!COL_SweepSphereTriangle(&k->st_CenterBefore, &k->st_CenterNow, k->f_Radius, t[0], t[1], t[2], &n, &fraction,
-                                 &point, &normal, &code))
+    if (!COL_SweepSphereTriangle(&k->st_CenterBefore, &k->st_CenterNow, k->f_Radius, t[0], t[1], t[2], faceNormal,
+                                 &fraction, &point, &normal, &code))
         return;
     uint32_t flags = static_cast<uint32_t>(code) | kCodeSwept;
     if (!COL_ClassifyProbeHit(k, k->pst_Element, &point, &normal, &worldPoint, &worldNormal, &flags))

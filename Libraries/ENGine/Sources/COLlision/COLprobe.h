@@ -30,6 +30,10 @@ void COL_ProbeMesh(COL_tdst_Context* context);
 void COL_ProbeTriangleCull(COL_tdst_Context* context, const COL_tdst_MeshTriangle* triangle,
                            const MATH_tdst_Vector* faceNormal, int32_t element, int32_t triangleIndex,
                            const MATH_tdst_Vector* sweptMin, const MATH_tdst_Vector* sweptMax);
+// The sweep of the zone's sphere against one kept triangle (points t), and
+// its report when the hit is kept.
+void COL_ProbeTriangle(COL_tdst_Context* context, const MATH_tdst_Vector* const t[3],
+                       const MATH_tdst_Vector* faceNormal, int32_t element, int32_t triangleIndex);
 // The sphere swept from start to end against the triangle: its face, then
 // its edges, then (with no edge hit) its corners. 1 on a hit, with the
 // fraction of the sweep, the point, the normal and the code (1 face, 0xE

@@ -34,13 +34,13 @@ bool Names(const COL_tdst_Report& r, const OBJ_tdst_GameObject* o)
     return r.pst_A.Get() == o || r.pst_B.Get() == o;
 }
 
-bool Matches(const COL_tdst_Report& r, const OBJ_tdst_GameObject* o, int32_t selector, int32_t anyBit = 0)
+bool Matches(const COL_tdst_Report& r, const OBJ_tdst_GameObject* o, COL_ReportFilter selector, int32_t anyBit = 0)
 {
     return Names(r, o) && COL_ReportMatches(r.ul_Flags, selector, anyBit);
 }
 
 // The report a negative selector names; null when outside the array.
-COL_tdst_Report* Indexed(const WOR_tdst_World* w, int32_t selector)
+COL_tdst_Report* Indexed(const WOR_tdst_World* w, COL_ReportFilter selector)
 {
     const Range all = Reports(w);
     const int32_t i = selector & 0xFFFF;
@@ -62,7 +62,8 @@ bool SameNormal(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
     return std::fabs(a.x - b.x) <= 0.001f && std::fabs(a.y - b.y) <= 0.001f && std::fabs(a.z - b.z) <= 0.001f;
 }
 
-const COL_tdst_GameMaterial* MaterialOf(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector)
+const COL_tdst_GameMaterial* MaterialOf(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w,
+                                        COL_ReportFilter selector)
 {
     if (!w)
         return nullptr;
@@ -79,8 +80,8 @@ const COL_tdst_GameMaterial* MaterialOf(const OBJ_tdst_GameObject* o, const WOR_
     return nullptr;
 }
 
-int32_t CollectNormals(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector, MATH_tdst_Vector* out,
-                       int32_t capacity)
+int32_t CollectNormals(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector,
+                       MATH_tdst_Vector* out, int32_t capacity)
 {
     MATH_tdst_Vector kept[COL_C_MaxReports];
     int32_t n = 0;
@@ -126,7 +127,7 @@ OBJ_tdst_GameObject* AgainstDirection(const OBJ_tdst_GameObject* o, const WOR_td
 }
 } // namespace
 
-int32_t COL_ReportMatches(uint32_t flags, int32_t selector, int32_t anyBit)
+int32_t COL_ReportMatches(uint32_t flags, COL_ReportFilter selector, int32_t anyBit)
 {
     const uint32_t s = static_cast<uint32_t>(selector);
     if (flags & COL_C_ReportHiddenBits & ~s)
@@ -144,7 +145,7 @@ void COL_NormalizeVector(MATH_tdst_Vector* v)
     *v = Mul(*v, 1.0f / std::sqrt(Sq(*v)));
 }
 
-int32_t COL_HasReport(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector)
+int32_t COL_HasReport(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector)
 {
     if (selector >= 0 && (selector & 0x10000))
     {
@@ -158,7 +159,8 @@ int32_t COL_HasReport(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int
     return 0;
 }
 
-OBJ_tdst_GameObject* COL_GetReportObject(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector)
+OBJ_tdst_GameObject* COL_GetReportObject(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w,
+                                         COL_ReportFilter selector)
 {
     if (selector < 0)
     {
@@ -171,7 +173,8 @@ OBJ_tdst_GameObject* COL_GetReportObject(const OBJ_tdst_GameObject* o, const WOR
     return nullptr;
 }
 
-const MATH_tdst_Vector* COL_GetReportPoint(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector)
+const MATH_tdst_Vector* COL_GetReportPoint(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w,
+                                           COL_ReportFilter selector)
 {
     if (selector < 0)
     {
@@ -184,7 +187,8 @@ const MATH_tdst_Vector* COL_GetReportPoint(const OBJ_tdst_GameObject* o, const W
     return nullptr;
 }
 
-void COL_GetReportNormal(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector, MATH_tdst_Vector* out)
+void COL_GetReportNormal(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector,
+                         MATH_tdst_Vector* out)
 {
     *out = V(0, 0, 0);
     if (selector < 0)
@@ -201,7 +205,7 @@ void COL_GetReportNormal(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, 
         }
 }
 
-int32_t COL_GetReportNormalAlong(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector,
+int32_t COL_GetReportNormalAlong(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector,
                                  const MATH_tdst_Vector* d, float threshold, MATH_tdst_Vector* out)
 {
     *out = V(0, 0, 0);
@@ -222,7 +226,7 @@ int32_t COL_GetReportNormalAlong(const OBJ_tdst_GameObject* o, const WOR_tdst_Wo
     return 0;
 }
 
-int32_t COL_GetReportMeanNormal(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector,
+int32_t COL_GetReportMeanNormal(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector,
                                 MATH_tdst_Vector* out)
 {
     MATH_tdst_Vector sum = V(0, 0, 0);
@@ -241,7 +245,7 @@ int32_t COL_GetReportMeanNormal(const OBJ_tdst_GameObject* o, const WOR_tdst_Wor
     return any;
 }
 
-int32_t COL_GetReportMeanPoint(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector,
+int32_t COL_GetReportMeanPoint(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector,
                                MATH_tdst_Vector* out)
 {
     MATH_tdst_Vector sum = V(0, 0, 0);
@@ -256,18 +260,18 @@ int32_t COL_GetReportMeanPoint(const OBJ_tdst_GameObject* o, const WOR_tdst_Worl
     return n ? 1 : 0;
 }
 
-int32_t COL_GetReportNormals(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector,
+int32_t COL_GetReportNormals(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector,
                              MATH_tdst_Vector* out, int32_t capacity)
 {
     return out && capacity > 0 ? CollectNormals(o, w, selector, out, capacity) : 0;
 }
 
-int32_t COL_CountReportNormals(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector)
+int32_t COL_CountReportNormals(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector)
 {
     return CollectNormals(o, w, selector, nullptr, 0);
 }
 
-int32_t COL_GetReportObjects(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector,
+int32_t COL_GetReportObjects(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector,
                              OBJ_tdst_GameObject** out, int32_t capacity)
 {
     int32_t n = 0;
@@ -287,7 +291,7 @@ int32_t COL_GetReportObjects(const OBJ_tdst_GameObject* o, const WOR_tdst_World*
     return n;
 }
 
-int32_t COL_GetReportPoints(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector,
+int32_t COL_GetReportPoints(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector,
                             MATH_tdst_Vector* out, int32_t capacity)
 {
     int32_t n = 0;
@@ -297,38 +301,39 @@ int32_t COL_GetReportPoints(const OBJ_tdst_GameObject* o, const WOR_tdst_World* 
     return n;
 }
 
-uint32_t COL_GetReportMaterialFlags(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector)
+uint32_t COL_GetReportMaterialFlags(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector)
 {
     const COL_tdst_GameMaterial* m = MaterialOf(o, w, selector);
     return m ? m->ul_Flags : 0;
 }
-float COL_GetReportMaterialValue1(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector)
+float COL_GetReportMaterialValue1(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector)
 {
     const COL_tdst_GameMaterial* m = MaterialOf(o, w, selector);
     return m ? m->f_Factor1 : 0.0f;
 }
-float COL_GetReportMaterialValue2(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector)
+float COL_GetReportMaterialValue2(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector)
 {
     const COL_tdst_GameMaterial* m = MaterialOf(o, w, selector);
     return m ? m->f_Factor2 : 0.0f;
 }
-uint8_t COL_GetReportSoundMaterial(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector)
+uint8_t COL_GetReportSoundMaterial(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector)
 {
     const COL_tdst_GameMaterial* m = MaterialOf(o, w, selector);
     return m ? m->uc_SoundMaterial : 0;
 }
-uint8_t COL_GetReportMaterialByte(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector)
+uint8_t COL_GetReportMaterialByte(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector)
 {
     const COL_tdst_GameMaterial* m = MaterialOf(o, w, selector);
     return m ? m->uc_Byte : 0;
 }
-int32_t COL_GetReportMaterialId(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector)
+int32_t COL_GetReportMaterialId(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector)
 {
     const COL_tdst_GameMaterial* m = MaterialOf(o, w, selector);
     return m ? m->uw_Id : -1;
 }
 
-int32_t COL_FindReportByMaterial(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector, uint32_t mask)
+int32_t COL_FindReportByMaterial(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector,
+                                 uint32_t mask)
 {
     const Range all = Reports(w);
     for (COL_tdst_Report* r = all.first; r < all.last; r++)
@@ -337,7 +342,8 @@ int32_t COL_FindReportByMaterial(const OBJ_tdst_GameObject* o, const WOR_tdst_Wo
     return -1;
 }
 
-int32_t COL_FindReportByMaterialId(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector, uint16_t id)
+int32_t COL_FindReportByMaterialId(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector,
+                                   uint16_t id)
 {
     const Range all = Reports(w);
     for (COL_tdst_Report* r = all.first; r < all.last; r++)
@@ -392,7 +398,7 @@ OBJ_tdst_GameObject* COL_FindContactObject(const OBJ_tdst_GameObject* o, const W
     return last;
 }
 
-int32_t COL_GetTouchingObjects(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, int32_t selector,
+int32_t COL_GetTouchingObjects(const OBJ_tdst_GameObject* o, const WOR_tdst_World* w, COL_ReportFilter selector,
                                const MATH_tdst_Vector* d, OBJ_tdst_GameObject** out, int32_t capacity)
 {
     if (!(o->ul_IdentityFlags & OBJ_C_IdentityFlag_ColMap))

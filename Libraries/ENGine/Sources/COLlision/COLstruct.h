@@ -235,6 +235,9 @@ static_assert(sizeof(COL_tdst_ObjectCollision) == 12);
 // What the collision and dynamics code does for the object code.
 // Nonzero when inserted; 0 when the object has a slot or the broad phase is full.
 int32_t COL_BroadPhase_Add(COL_tdst_BroadPhase* broadPhase, OBJ_tdst_GameObject* object);
+// What it inserts, by the kind of the object's volume.
+int32_t COL_BroadPhase_InsertBox(COL_tdst_BroadPhase* broadPhase, OBJ_tdst_GameObject* object);
+int32_t COL_BroadPhase_InsertSphere(COL_tdst_BroadPhase* broadPhase, OBJ_tdst_GameObject* object);
 void COL_BroadPhase_Remove(COL_tdst_BroadPhase* broadPhase, OBJ_tdst_GameObject* object);
 // Selector 0 all axes, 1 X and Y, 2 Z; the last axis sorted, 0 when empty.
 int32_t COL_BroadPhase_SortAxes(COL_tdst_BroadPhase* broadPhase, int32_t selector = 0);
@@ -243,6 +246,12 @@ void COL_RemoveObjectReports(WOR_tdst_World* world, OBJ_tdst_GameObject* object)
 void COL_GetPreviousPosition(const OBJ_tdst_GameObject* object, MATH_tdst_Vector* out);
 // Frees a cob whose last use went: its line events, materials and shape.
 void COL_FreeCob(COL_tdst_Cob* cob);
+// Parts of that: the shared material table given back (freed by its last
+// user) with the cob's materials flag cleared, and the triangle-mesh data of
+// kind 5 or the primitive of kinds 1-3. Each accepts null.
+void COL_ReleaseCobMaterials(COL_tdst_Cob* cob);
+void COL_FreeCobMesh(COL_tdst_Cob* cob);
+void COL_FreeCobShape(COL_tdst_Cob* cob);
 // Applies dynamics flags, creating and freeing the sub-records they name.
 void DYN_SetFlags(DYN_tdst_Dyna* dyna, uint32_t newFlags, uint32_t oldFlags);
 // The points of a triangle-mesh cob (kind 5); null for other kinds.

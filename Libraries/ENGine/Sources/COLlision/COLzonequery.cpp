@@ -429,3 +429,86 @@ uint32_t COL_CollectZonesOnSweptSegment(const WOR_tdst_World* world, const OBJ_t
     }
     return n;
 }
+
+namespace
+{
+// The zone of the id (0-15) through the descriptor's id table, any zone or
+// only one of the set's own; the object needs a zone identity flag.
+COL_tdst_DetectionZone* ZoneOfId(const OBJ_tdst_GameObject* o, uint32_t id, bool ownOnly)
+{
+    if (!(o->ul_IdentityFlags & (OBJ_C_IdentityFlag_ZDM | OBJ_C_IdentityFlag_ZDE)) || id >= c_ul_NbZoneIds ||
+        !o->pst_Extended || !o->pst_Extended->pst_Col)
+        return nullptr;
+    const COL_tdst_DetectionZoneSet* set = o->pst_Extended->pst_Col->pst_Zones.Get();
+    if (!set || !set->pst_Descriptor || !set->pst_Descriptor->puc_IdTable || !set->ppst_Slots)
+        return nullptr;
+    const uint32_t slot = set->pst_Descriptor->puc_IdTable.Get()[id];
+    if (slot >= set->uc_NbZones || (ownOnly && (slot >= 16 || !((set->uw_OwnMask >> slot) & 1))))
+        return nullptr;
+    COL_tdst_DetectionZone* zone = set->ppst_Slots.Get()[slot].Get();
+    return zone && zone->p_Shape ? zone : nullptr;
+}
+
+COL_tdst_Box* BoxShape(COL_tdst_DetectionZone* zone)
+{
+    return zone && zone->uc_Kind == COL_C_Box ? reinterpret_cast<COL_tdst_Box*>(zone->p_Shape.Get()) : nullptr;
+}
+
+COL_tdst_Sphere* SphereShape(COL_tdst_DetectionZone* zone)
+{
+    return zone && zone->uc_Kind == COL_C_Sphere ? reinterpret_cast<COL_tdst_Sphere*>(zone->p_Shape.Get()) : nullptr;
+}
+} // namespace
+
+void COL_SetZoneSize(OBJ_tdst_GameObject* object, uint32_t id, const MATH_tdst_Vector* size)
+{
+    COL_tdst_DetectionZone* zone = ZoneOfId(object, id, true);
+    if (COL_tdst_Box* box = BoxShape(zone))
+    {
+        const MATH_tdst_Vector c = Mul(Add(box->st_Min, box->st_Max), 0.5f);
+        const MATH_tdst_Vector half = Mul(*size, 0.5f);
+        box->st_Min = Sub(c, half);
+        box->st_Max = Add(c, half);
+    }
+    else if (COL_tdst_Sphere* sphere = SphereShape(zone))
+        sphere->f_Radius = size->x;
+}
+
+float COL_GetZoneSize(const OBJ_tdst_GameObject* object, uint32_t id)
+{
+    COL_tdst_DetectionZone* zone = ZoneOfId(object, id, false);
+    if (const COL_tdst_Box* box = BoxShape(zone))
+    {
+        const MATH_tdst_Vector e = Sub(box->st_Max, box->st_Min);
+        return MATH_Max3(e.x, e.y, e.z);
+    }
+    if (const COL_tdst_Sphere* sphere = SphereShape(zone))
+        return sphere->f_Radius;
+    return 0.0f;
+}
+
+void COL_GetZoneWorldCenter(const OBJ_tdst_GameObject* object, uint32_t id, MATH_tdst_Vector* out)
+{
+    COL_tdst_DetectionZone* zone = ZoneOfId(object, id, false);
+    MATH_tdst_Vector local;
+    if (const COL_tdst_Box* box = BoxShape(zone))
+        local = Mul(Add(box->st_Min, box->st_Max), 0.5f);
+    else if (const COL_tdst_Sphere* sphere = SphereShape(zone))
+        local = sphere->st_Center;
+    else
+        return;
+    MATH_TransformPoint(out, OBJ_pst_GetGlobalMatrix(object), &local);
+}
+
+void COL_SetZoneCenter(OBJ_tdst_GameObject* object, uint32_t id, const MATH_tdst_Vector* centre)
+{
+    COL_tdst_DetectionZone* zone = ZoneOfId(object, id, true);
+    if (COL_tdst_Box* box = BoxShape(zone))
+    {
+        const MATH_tdst_Vector shift = Sub(*centre, Mul(Add(box->st_Min, box->st_Max), 0.5f));
+        box->st_Min = Add(box->st_Min, shift);
+        box->st_Max = Add(box->st_Max, shift);
+    }
+    else if (COL_tdst_Sphere* sphere = SphereShape(zone))
+        sphere->st_Center = *centre;
+}

@@ -12,6 +12,16 @@ struct COL_tdst_DetectionZone;
 
 // The active detection zone of the id (0-15) of the object; null otherwise.
 const COL_tdst_DetectionZone* COL_GetDetectionZone(const OBJ_tdst_GameObject* object, uint32_t id);
+// Zone operations by id (the object needs identity 0x200 or 0x400). The
+// setters change only the set's own zones: a box is resized around its
+// centre (extents = the vector) or moved (size kept); a sphere takes the
+// vector's x as radius, or the point as centre. The size is a box's largest
+// extent or a sphere's radius (0 otherwise); the world centre is the zone's
+// centre carried by the object's matrix (nothing written otherwise).
+void COL_SetZoneSize(OBJ_tdst_GameObject* object, uint32_t id, const MATH_tdst_Vector* size);
+float COL_GetZoneSize(const OBJ_tdst_GameObject* object, uint32_t id);
+void COL_GetZoneWorldCenter(const OBJ_tdst_GameObject* object, uint32_t id, MATH_tdst_Vector* out);
+void COL_SetZoneCenter(OBJ_tdst_GameObject* object, uint32_t id, const MATH_tdst_Vector* centre);
 // A box zone's world box (minimum, maximum) or a sphere zone's world centre
 // and radius (in out2->x); other kinds write nothing.
 void COL_GetZoneWorldBounds(const COL_tdst_DetectionZone* zone, const OBJ_tdst_GameObject* owner,

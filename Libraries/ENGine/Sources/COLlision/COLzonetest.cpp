@@ -121,8 +121,8 @@ void Report(COL_tdst_Context* k, const MATH_tdst_Vector& p, const MATH_tdst_Vect
 }
 
 // Sphere against one triangle; 1 when tested, 0 when dropped.
-int32_t CollideZoneWithTriangle(COL_tdst_Context* k, const MATH_tdst_Vector* t[3], const MATH_tdst_Vector& n,
-                                int32_t triangle, int32_t element, bool swept)
+int32_t COL_CollideZoneWithTriangle(COL_tdst_Context* k, const MATH_tdst_Vector* t[3], const MATH_tdst_Vector& n,
+                                    int32_t triangle, int32_t element, bool swept)
 {
     const MATH_tdst_Vector c = k->st_CenterNow, c0 = k->st_CenterBefore, u = k->st_MotionDir;
     const float r = k->f_Radius;
@@ -183,8 +183,9 @@ int32_t CollideZoneWithTriangle(COL_tdst_Context* k, const MATH_tdst_Vector* t[3
     return 1;
 }
 
-void TestZoneAgainstTriangle(COL_tdst_Context* k, const COL_tdst_MeshTriangle* tri, MATH_tdst_Vector n, int32_t element,
-                             int32_t triangle, const MATH_tdst_Vector& bmin, const MATH_tdst_Vector& bmax, bool swept)
+void COL_TestZoneAgainstTriangle(COL_tdst_Context* k, const COL_tdst_MeshTriangle* tri, MATH_tdst_Vector n,
+                                 int32_t element, int32_t triangle, const MATH_tdst_Vector& bmin,
+                                 const MATH_tdst_Vector& bmax, bool swept)
 {
     Snap(&n);
     if (IsZero(n))
@@ -220,7 +221,7 @@ void TestZoneAgainstTriangle(COL_tdst_Context* k, const COL_tdst_MeshTriangle* t
                 maxZ = std::fmax(t[0]->z, std::fmax(t[1]->z, t[2]->z));
     if (maxX < bmin.x || bmax.x < minX || maxY < bmin.y || bmax.y < minY || maxZ < bmin.z || bmax.z < minZ)
         return;
-    CollideZoneWithTriangle(k, t, n, triangle, element, swept);
+    COL_CollideZoneWithTriangle(k, t, n, triangle, element, swept);
 }
 
 void TestTriangleOf(COL_tdst_Context* k, uint32_t element, uint32_t local, const MATH_tdst_Vector& bmin,
@@ -235,8 +236,8 @@ void TestTriangleOf(COL_tdst_Context* k, uint32_t element, uint32_t local, const
     const int32_t g = GlobalTriangle(k, local);
     if (g >= static_cast<int32_t>(mesh->ul_NbFaceNormals))
         return;
-    TestZoneAgainstTriangle(k, k->pst_Triangle, mesh->pst_FaceNormals.Get()[g], static_cast<int32_t>(element),
-                            static_cast<int32_t>(local), bmin, bmax, swept);
+    COL_TestZoneAgainstTriangle(k, k->pst_Triangle, mesh->pst_FaceNormals.Get()[g], static_cast<int32_t>(element),
+                                static_cast<int32_t>(local), bmin, bmax, swept);
 }
 
 void TestMesh(COL_tdst_Context* k, bool forceSwept)
@@ -291,50 +292,94 @@ void TestMesh(COL_tdst_Context* k, bool forceSwept)
     }
 }
 
-void TestPrimitive(COL_tdst_Context* k)
+// The shape of the cob's primitive, and the scale of the matrix it is
+// tested in; null without one.
+const uint8_t* PrimitiveShape(const COL_tdst_Context* k, MATH_tdst_Vector* scale)
 {
     const COL_tdst_CobPrimitive* prim = COL_pst_GetPrimitive(k->pst_Cob);
     if (!prim || !prim->p_Shape)
-        return;
-    MATH_tdst_Vector scale = V(1, 1, 1);
+        return nullptr;
+    *scale = V(1, 1, 1);
     if (MATH_b_HasScale(k->pst_BMatrix))
-        MATH_GetScale(&scale, k->pst_BMatrix);
-    const auto Scaled = [&](const MATH_tdst_Vector& v) { return V(v.x * scale.x, v.y * scale.y, v.z * scale.z); };
-    const MATH_tdst_Vector c = k->st_CenterNow, c0 = k->st_CenterBefore, u = k->st_MotionDir;
+        MATH_GetScale(scale, k->pst_BMatrix);
+    return prim->p_Shape.Get();
+}
+
+MATH_tdst_Vector Scaled(const MATH_tdst_Vector& v, const MATH_tdst_Vector& scale)
+{
+    return V(v.x * scale.x, v.y * scale.y, v.z * scale.z);
+}
+
+int32_t ReportPrimitiveContact(COL_tdst_Context* k, int32_t hit, const MATH_tdst_Vector& point,
+                               const MATH_tdst_Vector& normal, uint32_t flags)
+{
+    if (!hit)
+        return 0;
+    Report(k, point, normal, flags, -1, -1, nullptr);
+    return 1;
+}
+} // namespace
+
+int32_t COL_TestZoneAgainstSphereCob(COL_tdst_Context* k)
+{
+    MATH_tdst_Vector scale;
+    const auto* s = reinterpret_cast<const COL_tdst_Sphere*>(PrimitiveShape(k, &scale));
+    if (!s)
+        return 0;
+    const MATH_tdst_Vector centre = Scaled(s->st_Center, scale);
+    const float radius = s->f_Radius * std::fmax(scale.x, std::fmax(scale.y, scale.z));
+    MATH_tdst_Vector normal, point;
+    const int32_t hit = COL_SphereSphereContact(&k->st_CenterNow, k->f_Radius, &centre, radius, &normal, &point);
+    return ReportPrimitiveContact(k, hit, point, normal, 0x120);
+}
+
+int32_t COL_TestZoneAgainstBoxCob(COL_tdst_Context* k)
+{
+    MATH_tdst_Vector scale;
+    const auto* b = reinterpret_cast<const COL_tdst_Box*>(PrimitiveShape(k, &scale));
+    if (!b)
+        return 0;
+    const MATH_tdst_Vector min = Scaled(b->st_Min, scale), max = Scaled(b->st_Max, scale);
     MATH_tdst_Vector normal, point;
     uint32_t flags = 0;
-    int32_t hit = 0;
+    const int32_t hit = COL_MovingSphereBoxContact(&k->st_CenterNow, k->f_Radius, &min, &max, &k->st_CenterBefore,
+                                                   &k->st_MotionDir, &normal, &point, &flags);
+    return ReportPrimitiveContact(k, hit, point, normal, flags);
+}
+
+int32_t COL_TestZoneAgainstCylinderCob(COL_tdst_Context* k)
+{
+    MATH_tdst_Vector scale;
+    const auto* y = reinterpret_cast<const COL_tdst_Cylinder*>(PrimitiveShape(k, &scale));
+    if (!y)
+        return 0;
+    const MATH_tdst_Vector centre = Scaled(y->st_Center, scale);
+    MATH_tdst_Vector normal, point;
+    uint32_t flags = 0;
+    const int32_t hit = COL_MovingSphereCylinderContact(
+        &k->st_CenterNow, k->f_Radius, &centre, y->f_Radius * std::fmax(scale.x, scale.y), y->f_HalfHeight * scale.z,
+        &k->st_CenterBefore, &k->st_MotionDir, &normal, &point, &flags);
+    return ReportPrimitiveContact(k, hit, point, normal, flags);
+}
+
+namespace
+{
+void TestPrimitive(COL_tdst_Context* k)
+{
     switch (k->pst_Cob->uc_Kind)
     {
     case COL_C_Sphere:
-    {
-        const auto* s = reinterpret_cast<const COL_tdst_Sphere*>(prim->p_Shape.Get());
-        const MATH_tdst_Vector centre = Scaled(s->st_Center);
-        const float radius = s->f_Radius * std::fmax(scale.x, std::fmax(scale.y, scale.z));
-        hit = COL_SphereSphereContact(&c, k->f_Radius, &centre, radius, &normal, &point);
-        flags = 0x120;
+        COL_TestZoneAgainstSphereCob(k);
         break;
-    }
     case COL_C_Box:
-    {
-        const auto* b = reinterpret_cast<const COL_tdst_Box*>(prim->p_Shape.Get());
-        const MATH_tdst_Vector min = Scaled(b->st_Min), max = Scaled(b->st_Max);
-        hit = COL_MovingSphereBoxContact(&c, k->f_Radius, &min, &max, &c0, &u, &normal, &point, &flags);
+        COL_TestZoneAgainstBoxCob(k);
         break;
-    }
     case COL_C_Cylinder:
-    {
-        const auto* y = reinterpret_cast<const COL_tdst_Cylinder*>(prim->p_Shape.Get());
-        const MATH_tdst_Vector centre = Scaled(y->st_Center);
-        hit = COL_MovingSphereCylinderContact(&c, k->f_Radius, &centre, y->f_Radius * std::fmax(scale.x, scale.y),
-                                              y->f_HalfHeight * scale.z, &c0, &u, &normal, &point, &flags);
+        COL_TestZoneAgainstCylinderCob(k);
+        break;
+    default:
         break;
     }
-    default:
-        return;
-    }
-    if (hit)
-        Report(k, point, normal, flags, -1, -1, nullptr);
 }
 } // namespace
 
@@ -379,6 +424,15 @@ int32_t COL_TestZoneAgainstCob(COL_tdst_Context* k)
     return 0;
 }
 
+int32_t COL_IsEdgeContactKept(const COL_tdst_Context* k, const MATH_tdst_Vector* faceNormal, uint32_t flags)
+{
+    if (!(flags & 0xE) || !faceNormal)
+        return 1;
+    // A wall edge whose neighbour lies flat on the same plane is no edge.
+    const MATH_tdst_Vector* nb = NeighbourNormal(k, FirstEdgeBit(flags));
+    return nb && Dot(*nb, *faceNormal) > 0.99f && faceNormal->z < k->f_GroundSlope ? 0 : 1;
+}
+
 int32_t COL_ComputeContactResponse(const MATH_tdst_Vector* p, const MATH_tdst_Vector* m, MATH_tdst_Vector* outPoint,
                                    MATH_tdst_Vector* outNormal, MATH_tdst_Vector* outCorrection, uint32_t* flags,
                                    int32_t, COL_tdst_Context* k, const MATH_tdst_Vector* faceNormal)
@@ -387,12 +441,8 @@ int32_t COL_ComputeContactResponse(const MATH_tdst_Vector* p, const MATH_tdst_Ve
     const float s = k->f_GroundSlope;
     COL_tdst_DetectionZoneSet* set = k->pst_ZoneSet;
     const uint32_t edge = F & 0xE;
-    if (edge && faceNormal)
-    {
-        const MATH_tdst_Vector* nb = NeighbourNormal(k, FirstEdgeBit(F));
-        if (nb && Dot(*nb, *faceNormal) > 0.99f && faceNormal->z < s)
-            return 0;
-    }
+    if (!COL_IsEdgeContactKept(k, faceNormal, F))
+        return 0;
     MATH_tdst_Vector wn, wp;
     MATH_TransformVectorNoScale(&wn, k->pst_BMatrix, m);
     MATH_TransformPointNoScale(&wp, k->pst_BMatrix, p);

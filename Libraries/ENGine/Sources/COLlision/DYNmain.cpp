@@ -21,12 +21,12 @@ template <class T> T* NewZeroed()
 }
 
 // Creates or frees the sub-record of one flag as the flag comes or goes.
-template <class T, class Init>
-void SwitchRecord(Ptr32<T>* field, uint32_t bit, uint32_t newFlags, uint32_t oldFlags, Init init)
+template <class T, class Alloc, class Init>
+void SwitchRecord(Ptr32<T>* field, uint32_t bit, uint32_t newFlags, uint32_t oldFlags, Alloc alloc, Init init)
 {
     if ((newFlags & bit) && !(oldFlags & bit))
     {
-        T* record = NewZeroed<T>();
+        T* record = alloc();
         init(record);
         *field = record;
     }
@@ -53,16 +53,72 @@ bool GravityDirection(const DYN_tdst_Dyna* dyna, MATH_tdst_Vector* u)
 }
 } // namespace
 
-void DYN_Forces_Init(DYN_tdst_Forces* forces, const MATH_tdst_Vector* gravity, const MATH_tdst_Vector* force,
-                     const MATH_tdst_Vector* force2, float friction)
+DYN_tdst_Dyna* DYN_Alloc()
 {
-    forces->st_Gravity = *gravity;
-    forces->st_Force = *force;
-    forces->st_Force2 = *force2;
+    return NewZeroed<DYN_tdst_Dyna>();
+}
+
+void DYN_Init(DYN_tdst_Dyna* d, uint32_t flags, float mass, float maxSpeed, float maxVerticalSpeed,
+              const MATH_tdst_Vector* speed, MATH_tdst_Vector* position)
+{
+    d->f_InvMass = 1.0f / mass;
+    d->st_Momentum = {speed->x * mass, speed->y * mass, speed->z * mass};
+    d->pst_Position = position;
+    d->f_MaxSpeed = maxSpeed;
+    d->f_MaxVerticalSpeed = maxVerticalSpeed;
+    DYN_SetFlags(d, flags, d->ul_Flags);
+    d->ul_Flags &= ~0x00C00000u;
+}
+
+void DYN_Free(DYN_tdst_Dyna* d)
+{
+    if (!d)
+        return;
+    if (d->ul_Flags & DYN_C_ForcesRecord)
+        nok::Free(d->pst_Forces.Get());
+    if (d->ul_Flags & DYN_C_Rotation)
+        nok::Free(d->pst_Rotation.Get());
+    if (d->ul_Flags & DYN_C_Response)
+        nok::Free(d->pst_Response.Get());
+    if (d->ul_Flags & DYN_C_Constraint)
+        nok::Free(d->pst_Constraint.Get());
+    nok::Free(d);
+}
+
+DYN_tdst_Rotation* DYN_Rotation_Alloc()
+{
+    return NewZeroed<DYN_tdst_Rotation>();
+}
+
+DYN_tdst_Response* DYN_Response_Alloc()
+{
+    return NewZeroed<DYN_tdst_Response>();
+}
+
+DYN_tdst_Constraint* DYN_Constraint_Alloc()
+{
+    return NewZeroed<DYN_tdst_Constraint>();
+}
+
+void DYN_InitForcesRecord(DYN_tdst_Forces* forces, const MATH_tdst_Vector* gravity, const MATH_tdst_Vector* force,
+                          const MATH_tdst_Vector* force2, float friction)
+{
+    if (gravity)
+        forces->st_Gravity = *gravity;
+    if (force)
+        forces->st_Force = *force;
+    if (force2)
+        forces->st_Force2 = *force2;
     forces->f_Friction = friction;
     forces->f_FrictionY = 0.0f;
     forces->f_FrictionZ = 0.0f;
     forces->ul_Reserved = 0;
+}
+
+void DYN_Forces_Init(DYN_tdst_Forces* forces, const MATH_tdst_Vector* gravity, const MATH_tdst_Vector* force,
+                     const MATH_tdst_Vector* force2, float friction)
+{
+    DYN_InitForcesRecord(forces, gravity, force, force2, friction);
 }
 
 void DYN_Rotation_Init(DYN_tdst_Rotation* rotation)
@@ -96,11 +152,12 @@ void DYN_SetFlags(DYN_tdst_Dyna* dyna, uint32_t newFlags, uint32_t oldFlags)
 
     if ((newFlags & DYN_C_ForcesRecord) && !(oldFlags & DYN_C_ForcesRecord))
         newFlags &= ~DYN_C_ApplyForce;
-    SwitchRecord(&dyna->pst_Forces, DYN_C_ForcesRecord, newFlags, oldFlags,
-                 [](DYN_tdst_Forces* f) { DYN_Forces_Init(f, &kZero, &kZero, &kZero, 1.0f); });
-    SwitchRecord(&dyna->pst_Rotation, DYN_C_Rotation, newFlags, oldFlags, DYN_Rotation_Init);
-    SwitchRecord(&dyna->pst_Response, DYN_C_Response, newFlags, oldFlags, DYN_Response_Init);
-    SwitchRecord(&dyna->pst_Constraint, DYN_C_Constraint, newFlags, oldFlags, DYN_Constraint_Init);
+    SwitchRecord(&dyna->pst_Forces, DYN_C_ForcesRecord, newFlags, oldFlags, NewZeroed<DYN_tdst_Forces>,
+                 [](DYN_tdst_Forces* f) { DYN_InitForcesRecord(f, &kZero, &kZero, &kZero, 1.0f); });
+    SwitchRecord(&dyna->pst_Rotation, DYN_C_Rotation, newFlags, oldFlags, DYN_Rotation_Alloc, DYN_Rotation_Init);
+    SwitchRecord(&dyna->pst_Response, DYN_C_Response, newFlags, oldFlags, DYN_Response_Alloc, DYN_Response_Init);
+    SwitchRecord(&dyna->pst_Constraint, DYN_C_Constraint, newFlags, oldFlags, DYN_Constraint_Alloc,
+                 DYN_Constraint_Init);
     dyna->ul_Flags = newFlags;
 }
 

@@ -8,6 +8,22 @@
 struct OBJ_tdst_GameObject;
 struct WOR_tdst_World;
 
+// The record and its sub-records: allocated zeroed from the main heap.
+DYN_tdst_Dyna* DYN_Alloc();
+// Inverse mass, momentum, the position reference and both limits, then the
+// sub-records of the flags (flags 0x400000 and 0x800000 cleared after).
+void DYN_Init(DYN_tdst_Dyna* dyna, uint32_t flags, float mass, float maxSpeed, float maxVerticalSpeed,
+              const MATH_tdst_Vector* speed, MATH_tdst_Vector* position);
+// Frees the sub-records its flags hold, then the record; accepts null.
+void DYN_Free(DYN_tdst_Dyna* dyna);
+DYN_tdst_Rotation* DYN_Rotation_Alloc();
+DYN_tdst_Response* DYN_Response_Alloc();
+DYN_tdst_Constraint* DYN_Constraint_Alloc();
+
+// Copies the vectors given (null: that one is left as it is), stores the
+// friction and zeroes the three words after it.
+void DYN_InitForcesRecord(DYN_tdst_Forces* forces, const MATH_tdst_Vector* gravity, const MATH_tdst_Vector* force,
+                          const MATH_tdst_Vector* force2, float friction);
 void DYN_Forces_Init(DYN_tdst_Forces* forces, const MATH_tdst_Vector* gravity, const MATH_tdst_Vector* force,
                      const MATH_tdst_Vector* force2, float friction);
 void DYN_Rotation_Init(DYN_tdst_Rotation* rotation);
@@ -26,6 +42,10 @@ void DYN_ApplySpeedLimits(DYN_tdst_Dyna* dyna);
 void DYN_Integrate(OBJ_tdst_GameObject* object, DYN_tdst_Dyna* dyna, float dt, uint32_t flags,
                    const MATH_tdst_Vector* vOld);
 void DYN_ApplyConstraint(DYN_tdst_Dyna* dyna);
+// Constraint kinds 1 and 2: the position moves to the nearest point of the
+// segment or of the rounded corner, and the axis follows it.
+void DYN_FollowSegment(DYN_tdst_Constraint* constraint, MATH_tdst_Vector* position);
+void DYN_FollowCorner(DYN_tdst_Constraint* constraint, MATH_tdst_Vector* position);
 void DYN_OrientToSpeed(OBJ_tdst_GameObject* object, DYN_tdst_Dyna* dyna, uint32_t flags, float dt);
 
 void DYN_GetSpeed(const DYN_tdst_Dyna* dyna, MATH_tdst_Vector* out);

@@ -159,25 +159,31 @@ void DYN_ApplySpeedLimits(DYN_tdst_Dyna* dyna)
         dyna->st_Momentum = Mul(Add(vh, vv), 1.0f / dyna->f_InvMass);
 }
 
+void DYN_FollowSegment(DYN_tdst_Constraint* c, MATH_tdst_Vector* position)
+{
+    const MATH_tdst_Vector query = *position;
+    MATH_ClosestPointOnSegment(position, &query, &c->st_Point1, &c->st_Point2);
+    c->st_Axis = Unit(Sub(c->st_Point2, c->st_Point1));
+}
+
+void DYN_FollowCorner(DYN_tdst_Constraint* c, MATH_tdst_Vector* position)
+{
+    const MATH_tdst_Vector query = *position;
+    MATH_tdst_Vector tangent;
+    MATH_ClosestPointOnParabola(position, &tangent, &query, &c->st_Point1, &c->st_Point3, &c->st_Point2, c->f_Rounding);
+    c->st_Axis = Unit(tangent);
+}
+
 void DYN_ApplyConstraint(DYN_tdst_Dyna* dyna)
 {
     DYN_tdst_Constraint* c = dyna->pst_Constraint;
     MATH_tdst_Vector* position = dyna->pst_Position;
     if (!c || c->uc_Kind == 0)
         return;
-    const MATH_tdst_Vector query = *position;
     if (c->uc_Kind == 1)
-    {
-        MATH_ClosestPointOnSegment(position, &query, &c->st_Point1, &c->st_Point2);
-        c->st_Axis = Unit(Sub(c->st_Point2, c->st_Point1));
-    }
+        DYN_FollowSegment(c, position);
     else
-    {
-        MATH_tdst_Vector tangent;
-        MATH_ClosestPointOnParabola(position, &tangent, &query, &c->st_Point1, &c->st_Point3, &c->st_Point2,
-                                    c->f_Rounding);
-        c->st_Axis = Unit(tangent);
-    }
+        DYN_FollowCorner(c, position);
     const MATH_tdst_Vector v = Mul(dyna->st_Momentum, dyna->f_InvMass);
     if (IsSmall(v, 0.0001f))
         return;

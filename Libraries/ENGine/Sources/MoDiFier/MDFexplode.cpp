@@ -57,9 +57,7 @@ void MDF_ExplodeMesh_Create(OBJ_tdst_GameObject* owner, MDF_tdst_Modifier* modif
         return;
     auto* mesh = reinterpret_cast<GEO_tdst_Object*>(graphic);
     const uint32_t elements = mesh->dst_Element && mesh->l_NbElements > 0 ? uint32_t(mesh->l_NbElements) : 0u;
-    uint32_t triangles = 0;
-    for (uint32_t e = 0; e < elements; e++)
-        triangles += TrianglesOf(mesh->dst_Element[e]);
+    const uint32_t triangles = GEO_GetTriangleCount(mesh);
     // The copy's point indices are 16 bits wide.
     if (3 * uint64_t{triangles} > 0x10000)
         return;

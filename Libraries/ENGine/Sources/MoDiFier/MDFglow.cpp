@@ -35,7 +35,7 @@ MDF_tdst_Glow* Data(const MDF_tdst_Modifier* modifier)
     return static_cast<MDF_tdst_Glow*>(modifier->p_Data);
 }
 
-void BuildSprite(MDF_tdst_Glow* g)
+void MDF_Glow_BuildSprite(MDF_tdst_Glow* g)
 {
     auto* point = static_cast<MATH_tdst_Vector*>(MDF_p_AllocZero(sizeof(MATH_tdst_Vector)));
     g->dst_SpritePoints = point;
@@ -81,7 +81,7 @@ void Draw(MDF_tdst_Modifier* modifier, float intensity, bool forDriver)
     d->pst_CurrentMatrix = stack->pst_Top;
     d->st_Driver.pfnl_SetWorldMatrix(stack->pst_Top.Get());
     if (!g->dst_SpritePoints)
-        BuildSprite(g);
+        MDF_Glow_BuildSprite(g);
     MATH_tdst_Vector& point = g->dst_SpritePoints[0];
     point = g->st_Centre;
     if (!forDriver)

@@ -167,6 +167,11 @@ void MDF_AfterLoadAttachedObjects(OBJ_tdst_GameObject* object);
 // Points the modifiers of the object and of every member of the group at
 // the group, calling each type's group-changed operation.
 void MDF_SetGroupOnObjects(OBJ_tdst_GameObject* object, GRP_tdst_Group* group);
+// What the skeleton code calls it when it gives an object a group of copies.
+inline void GRP_SetModifierGroup(OBJ_tdst_GameObject* object, GRP_tdst_Group* group)
+{
+    MDF_SetGroupOnObjects(object, group);
+}
 
 // The table of wind sources is made at start-up and freed at close; the
 // close knows its freeing as MDF_WindSources_Free.

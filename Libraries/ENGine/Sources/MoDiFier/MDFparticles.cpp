@@ -51,8 +51,8 @@ bool NoMaterialKey(uint32_t key)
     return key == 0 || key == 0xFFFFFFFFu;
 }
 
-void Jitter(const MDF_tdst_ParticleGenerator* p, float* su, float* sv, float* tu, float* tv, MDF_tdst_ParticleStrand* s,
-            float clock)
+void MDF_ParticleGenerator_Jitter(const MDF_tdst_ParticleGenerator* p, float* su, float* sv, float* tu, float* tv,
+                                  MDF_tdst_ParticleStrand* s, float clock)
 {
     auto move = [&](float* u, float* v, float amp, float freq, uint32_t flag)
     {
@@ -75,7 +75,8 @@ void Jitter(const MDF_tdst_ParticleGenerator* p, float* su, float* sv, float* tu
         s->f_Length = 0.0f;
 }
 
-void LengthNoise(const MDF_tdst_ParticleGenerator* p, MDF_tdst_ParticleStrand* s, int32_t index, float clock)
+void MDF_ParticleGenerator_LengthNoise(const MDF_tdst_ParticleGenerator* p, MDF_tdst_ParticleStrand* s, int32_t index,
+                                       float clock)
 {
     if (p->f_LengthNoiseAmp == 0.0f)
         return;
@@ -89,11 +90,11 @@ void LengthNoise(const MDF_tdst_ParticleGenerator* p, MDF_tdst_ParticleStrand* s
         s->f_Length = 0.0f;
 }
 
-void Place(const MDF_tdst_ParticleGenerator* p, const MATH_tdst_Vector* v, float su, float sv, float tu, float tv,
-           MDF_tdst_ParticleStrand* s, float clock)
+void MDF_ParticleGenerator_Place(const MDF_tdst_ParticleGenerator* p, const MATH_tdst_Vector* v, float su, float sv,
+                                 float tu, float tv, MDF_tdst_ParticleStrand* s, float clock)
 {
     s->f_Length = p->f_Length;
-    Jitter(p, &su, &sv, &tu, &tv, s, clock);
+    MDF_ParticleGenerator_Jitter(p, &su, &sv, &tu, &tv, s, clock);
     s->st_Base = Add(v[0], Add(Mul(Sub(v[1], v[0]), su), Mul(Sub(v[2], v[0]), sv)));
     const MATH_tdst_Vector tip = Add(v[4], Add(Mul(Sub(v[5], v[4]), tu), Mul(Sub(v[6], v[4]), tv)));
     s->st_Dir = Sub(tip, s->st_Base);
@@ -123,8 +124,9 @@ void SetTriangle(GEO_tdst_Triangle* t, uint32_t a)
     t[1] = {{uint16_t(a + 1), uint16_t(a + 2), uint16_t(a + 3)}, {1, 2, 3}, 0};
 }
 
-void GroundQuad(MDF_tdst_ParticleGenerator* p, uint32_t at, const MATH_tdst_Vector& centre, const MATH_tdst_Vector& ax,
-                const MATH_tdst_Vector& ay, float g, const MATH_tdst_Vector& toEye)
+void MDF_ParticleGenerator_GroundQuad(MDF_tdst_ParticleGenerator* p, uint32_t at, const MATH_tdst_Vector& centre,
+                                      const MATH_tdst_Vector& ax, const MATH_tdst_Vector& ay, float g,
+                                      const MATH_tdst_Vector& toEye)
 {
     uint32_t colour = CLR_Scale(p->ul_GroundColour, p->f_Alpha);
     if (p->ul_Flags & MDF_C_PGen_GroundFacing)
@@ -189,7 +191,7 @@ void Skinned(MDF_tdst_ParticleGenerator* p, const GEO_tdst_Object* g, const OBJ_
     // Kept between draws: this runs every frame.
     static std::vector<MATH_tdst_Matrix> matrices;
     matrices.resize(bones);
-    GEOM_ComputeBoneMatrices(owner, g, matrices.data(), bones);
+    GEO_ComputeBoneMatrices(owner, g, matrices.data(), bones);
     if (!Size(p, n))
         return;
     const MATH_tdst_Vector r = SkinReference(p, owner);
@@ -209,7 +211,7 @@ void Skinned(MDF_tdst_ParticleGenerator* p, const GEO_tdst_Object* g, const OBJ_
         s.st_Base = base;
         s.st_Dir = Unit(Sub(base, r));
         s.f_Length = p->f_Length;
-        LengthNoise(p, &s, int32_t(k + 1), clock);
+        MDF_ParticleGenerator_LengthNoise(p, &s, int32_t(k + 1), clock);
     }
 }
 } // namespace
@@ -243,7 +245,7 @@ void MDF_ParticleGenerator_Generate(MDF_tdst_ParticleGenerator* p, const GEO_tds
             for (uint32_t k = 0; k < w; k++)
             {
                 const float su = float(i + 1) / float(u + 1), sv = float(k + 1) / float(w + 1);
-                Place(p, v, su, sv, su, sv, &p->dst_Strands[i * w + k], clock);
+                MDF_ParticleGenerator_Place(p, v, su, sv, su, sv, &p->dst_Strands[i * w + k], clock);
             }
         break;
     case 1:
@@ -254,9 +256,10 @@ void MDF_ParticleGenerator_Generate(MDF_tdst_ParticleGenerator* p, const GEO_tds
         for (uint32_t k = 0; k < w; k++)
         {
             const float fk = float(k);
-            Place(p, v, N2(0.031416f * s, 0.888f * fk + 0.01f) + 0.5f, N2(0.12345f * fk + 0.01f, 0.00666f * s) + 0.5f,
-                  N2(0.031416f * s, 0.0846f * fk + 0.51f) + 0.5f, N2(0.21354234f * fk + 0.51f, 0.00666f * s) + 0.5f,
-                  &p->dst_Strands[k], clock);
+            MDF_ParticleGenerator_Place(p, v, N2(0.031416f * s, 0.888f * fk + 0.01f) + 0.5f,
+                                        N2(0.12345f * fk + 0.01f, 0.00666f * s) + 0.5f,
+                                        N2(0.031416f * s, 0.0846f * fk + 0.51f) + 0.5f,
+                                        N2(0.21354234f * fk + 0.51f, 0.00666f * s) + 0.5f, &p->dst_Strands[k], clock);
         }
         break;
     }
@@ -281,14 +284,15 @@ void MDF_ParticleGenerator_Generate(MDF_tdst_ParticleGenerator* p, const GEO_tds
         for (uint32_t i = 0; i < u; i++)
             for (uint32_t k = 0; k < w; k++)
                 if (inside(i, k))
-                    Place(p, v, at(i, u), at(k, w), at(i, u), at(k, w), &p->dst_Strands[n++], clock);
+                    MDF_ParticleGenerator_Place(p, v, at(i, u), at(k, w), at(i, u), at(k, w), &p->dst_Strands[n++],
+                                                clock);
         break;
     }
     case 3:
         for (uint32_t i = 0; i < p->ul_NumStrands && p->dst_Strands; i++)
         {
             p->dst_Strands[i].f_Length = p->f_Length;
-            LengthNoise(p, &p->dst_Strands[i], -1, clock);
+            MDF_ParticleGenerator_LengthNoise(p, &p->dst_Strands[i], -1, clock);
         }
         break;
     case 5:
@@ -301,7 +305,7 @@ void MDF_ParticleGenerator_Generate(MDF_tdst_ParticleGenerator* p, const GEO_tds
             {
                 const float su = float(i + 1) / float(u + 1), sv = float(k + 1) / float(w + 1);
                 if (n < p->ul_NumStrands)
-                    Place(p, v, su, sv, su, sv, &p->dst_Strands[n++], clock);
+                    MDF_ParticleGenerator_Place(p, v, su, sv, su, sv, &p->dst_Strands[n++], clock);
             }
         break;
     }
@@ -392,7 +396,7 @@ void MDF_ParticleGenerator_BuildMesh(MDF_tdst_ParticleGenerator* p, const MATH_t
         if (ground && !one)
         {
             const float g = (p->ul_Flags & MDF_C_PGen_GroundPlain) ? p->f_HalfWidth : h;
-            GroundQuad(p, 4 * n + 4 * a, b, ax, ay, g, Sub(eye, b));
+            MDF_ParticleGenerator_GroundQuad(p, 4 * n + 4 * a, b, ax, ay, g, Sub(eye, b));
             SetTriangle(p->dst_Triangles + 2 * n + 2 * a, 4 * n + 4 * a);
         }
         const MATH_tdst_Vector q = Add(b, Mul(s.st_Dir, s.f_Length));
@@ -410,7 +414,7 @@ void MDF_ParticleGenerator_BuildMesh(MDF_tdst_ParticleGenerator* p, const MATH_t
     if (one)
     {
         const MATH_tdst_Vector origin = V(0.0f, 0.0f, 0.0f);
-        GroundQuad(p, 4 * n, origin, ax, ay, p->f_HalfWidth, eye);
+        MDF_ParticleGenerator_GroundQuad(p, 4 * n, origin, ax, ay, p->f_HalfWidth, eye);
         SetTriangle(p->dst_Triangles + 2 * n, 4 * n);
     }
 }
@@ -632,7 +636,7 @@ void MDF_ParticleGenerator_CollectTextures(MDF_tdst_Modifier* modifier, uint8_t*
 
 namespace
 {
-void DrawOne(MDF_tdst_ParticleDrawEntry& e)
+void MDF_ParticleGenerator_DrawOne(MDF_tdst_ParticleDrawEntry& e)
 {
     DISP_tdst_DisplayData* d = DISP_gpst_Current;
     MDF_tdst_ParticleGenerator* p = e.pst_Modifier ? Data(e.pst_Modifier) : nullptr;
@@ -682,7 +686,7 @@ void MDF_ParticleGenerator_DrawAll()
 {
     MDF_tdst_ParticleDrawList& list = MDF_gst_ParticleDrawList;
     for (uint32_t i = 0; i < list.ul_Count; i++)
-        DrawOne(list.ast_Entries[i]);
+        MDF_ParticleGenerator_DrawOne(list.ast_Entries[i]);
     list.f_Clock += g_PCClock.m_f_FrameSeconds;
     if (!list.ul_Count)
         list.f_Clock = 0.0f;
@@ -722,24 +726,28 @@ void MDF_ParticleLink_Unapply(MDF_tdst_Modifier* modifier, void*)
 {
     const auto* l = static_cast<const MDF_tdst_ParticleLink*>(modifier->p_Data);
     OBJ_tdst_GameObject* po = l ? l->pst_Particle.Get() : nullptr;
-    PRT_tdst_Generator* g = po ? PRT_GetGenerator(po) : nullptr;
-    if (!g)
-        return;
+    if (PRT_tdst_Generator* g = po ? PRT_GetGenerator(po) : nullptr)
+        MDF_ParticleLink_Step(g, po, modifier->pst_Owner, l->ul_Flags & 1);
+}
+
+void MDF_ParticleLink_Step(PRT_tdst_Generator* g, OBJ_tdst_GameObject* particle, OBJ_tdst_GameObject* owner,
+                           uint32_t onTriangles)
+{
     // The owner emits; the generator's own draw neither emits nor updates,
     // the link steps it here with the owner's points as drawn.
-    g->pst_Emitter = modifier->pst_Owner;
+    g->pst_Emitter = owner;
     g->ul_Flags |= PRT_C_NoEmission | PRT_C_NoUpdate;
-    if (l->ul_Flags & 1)
+    if (onTriangles)
         g->ul_Flags |= PRT_C_OnTriangles;
     else
         g->ul_Flags &= ~PRT_C_OnTriangles;
-    PRT_tdst_Instance* in = PRT_CreateInstance(OBJ_pst_GetVisual(po));
+    PRT_tdst_Instance* in = PRT_CreateInstance(OBJ_pst_GetVisual(particle));
     if (!in || !ENG_gi_LoopRunning)
         return;
     PRT_SyncInstance(g, in);
     const float dt = g_PCClock.m_f_FrameSeconds;
-    PRT_Emit(po, g, in, dt, 0, 1);
-    PRT_Update(po, g, in, dt, 1);
+    PRT_UpdatePass1(particle, g, in, dt, 0, 1);
+    PRT_UpdatePass2(particle, g, in, dt, 1);
 }
 
 uint32_t MDF_ParticleLink_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor)

@@ -114,4 +114,10 @@ void MDF_ParticleGenerator_Register(MDF_tdst_Modifier* modifier, const MATH_tdst
 
 void MDF_ParticleLink_Create(OBJ_tdst_GameObject* owner, MDF_tdst_Modifier* modifier, const void* source);
 void MDF_ParticleLink_Unapply(MDF_tdst_Modifier* modifier, void* target);
+// One frame of the linked generator: the owner emits (on its triangles or its
+// points) and, while the engine loop runs, the particles are emitted and
+// updated with the frame time.
+struct PRT_tdst_Generator;
+void MDF_ParticleLink_Step(PRT_tdst_Generator* generator, OBJ_tdst_GameObject* particle, OBJ_tdst_GameObject* owner,
+                           uint32_t onTriangles);
 uint32_t MDF_ParticleLink_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor);

@@ -100,7 +100,7 @@ void FaceCamera(MDF_tdst_Trail* t, MDF_tdst_TrailSample* ring, float width, cons
     }
 }
 
-void SmoothPoint(MATH_tdst_Vector* p, const MATH_tdst_Vector& a, const MATH_tdst_Vector& b, float factor)
+void MDF_Trail_SmoothPoint(MATH_tdst_Vector* p, const MATH_tdst_Vector& a, const MATH_tdst_Vector& b, float factor)
 {
     *p = Add(*p, Mul(Sub(Mul(Add(a, b), 0.5f), *p), factor));
 }
@@ -108,7 +108,7 @@ void SmoothPoint(MATH_tdst_Vector* p, const MATH_tdst_Vector& a, const MATH_tdst
 // One round on the closed ring of 32 samples: midpoints at step / 2 between
 // the samples `step` apart, then each of those moved halfway toward its new
 // neighbours.
-void Subdivide(MDF_tdst_TrailSample* s, uint32_t step)
+void MDF_Trail_Subdivide(MDF_tdst_TrailSample* s, uint32_t step)
 {
     const uint32_t n = MDF_C_TrailSmoothSamples, half = step / 2;
     for (uint32_t i = 0; i < n; i += step)
@@ -121,8 +121,8 @@ void Subdivide(MDF_tdst_TrailSample* s, uint32_t step)
     {
         const MDF_tdst_TrailSample& l = s[(i + n - half) % n];
         const MDF_tdst_TrailSample& r = s[i + half];
-        SmoothPoint(&s[i].st_A, l.st_A, r.st_A, 0.5f);
-        SmoothPoint(&s[i].st_B, l.st_B, r.st_B, 0.5f);
+        MDF_Trail_SmoothPoint(&s[i].st_A, l.st_A, r.st_A, 0.5f);
+        MDF_Trail_SmoothPoint(&s[i].st_B, l.st_B, r.st_B, 0.5f);
     }
 }
 
@@ -384,7 +384,7 @@ void MDF_Trail_Draw(MDF_tdst_Trail* t)
         const uint32_t oldest = t->ul_Head, newest = (t->ul_Head + c_ul_Ring - 1) % c_ul_Ring;
         for (uint32_t step : {4u, 2u})
         {
-            Subdivide(s, step);
+            MDF_Trail_Subdivide(s, step);
             // The ends of the ribbon stay where they were sampled.
             s[oldest * spread] = ring[oldest];
             s[newest * spread] = ring[newest];

@@ -119,7 +119,8 @@ void StartSpark(MDF_tdst_EffectDissolve* d, OBJ_tdst_GameObject* owner, uint32_t
     }
 }
 
-void MoveSpark(MDF_tdst_EffectDissolve* d, OBJ_tdst_GameObject* owner, MDF_tdst_EffectSpark& s, float t)
+void MDF_TriggeredEffect_MoveSpark(MDF_tdst_EffectDissolve* d, OBJ_tdst_GameObject* owner, MDF_tdst_EffectSpark& s,
+                                   float t)
 {
     const uint8_t layer = c_auc_LayerMasks[d->ul_Layer < 5 ? d->ul_Layer : 0];
     const MDF_tdst_EffectPathNode* cur = Node(d, s.uc_Current);
@@ -185,7 +186,7 @@ void MoveSpark(MDF_tdst_EffectDissolve* d, OBJ_tdst_GameObject* owner, MDF_tdst_
 // The entry count of a palette by its kind: 256 or 288, 16 or 48.
 uint32_t PaletteEntries(const TEX_tdst_Palette* p)
 {
-    return TEX_PaletteSize(p) / 4;
+    return TEX_GetPaletteSize(p) / 4;
 }
 
 // The palette of a sub-material's first layer when its texture is palettised.
@@ -213,7 +214,8 @@ void CopyPalette(const TEX_tdst_Palette* p, Ptr32<uint32_t>* out, uint32_t* coun
 // texture shared with other users is duplicated first, and the
 // sub-materials of the multi-material that showed it take the duplicate,
 // so that only they are dissolved.
-void SavePalette(MTL_tdst_Material* m, MTL_tdst_MultiMaterial* mm, Ptr32<uint32_t>* out, uint32_t* count)
+void MDF_TriggeredEffect_SavePalette(MTL_tdst_Material* m, MTL_tdst_MultiMaterial* mm, Ptr32<uint32_t>* out,
+                                     uint32_t* count)
 {
     *out = nullptr;
     *count = 0;
@@ -230,7 +232,7 @@ void SavePalette(MTL_tdst_Material* m, MTL_tdst_MultiMaterial* mm, Ptr32<uint32_
     const TEX_tdst_TextureRecord* t = old >= 0 ? TEX_GetTexture(old) : nullptr;
     if (!t || (t->uw_Flags & (TEX_C_Palettised | TEX_C_Duplicated)) != TEX_C_Palettised)
         return;
-    const int32_t dup = TEX_DuplicateTexture(old);
+    const int32_t dup = TEX_Duplicate(old);
     // A full texture list gives the texture back: nothing to dissolve then.
     if (dup < 0 || dup == old)
         return;
@@ -248,8 +250,8 @@ void SavePalette(MTL_tdst_Material* m, MTL_tdst_MultiMaterial* mm, Ptr32<uint32_
         CopyPalette(p, out, count);
 }
 
-void Dissolve(MTL_tdst_Material* m, float progress, bool alphaMode, float softness, const uint32_t* saved,
-              uint32_t savedCount, uint32_t tint)
+void MDF_TriggeredEffect_Dissolve(MTL_tdst_Material* m, float progress, bool alphaMode, float softness,
+                                  const uint32_t* saved, uint32_t savedCount, uint32_t tint)
 {
     TEX_tdst_Palette* p = LayerPalette(m);
     if (!p || !saved || savedCount != PaletteEntries(p))
@@ -284,7 +286,7 @@ void LevelRise(MDF_tdst_EffectDissolve* d, MTL_tdst_MultiMaterial* mm, int32_t l
         SetLevel(SubMaterial(mm, d->l_Dissolved2), level, flags);
 }
 
-void SetLayerLevel(float intensity, MTL_tdst_MultiMaterial* mm)
+void MDF_TriggeredEffect_SetLayerLevel(float intensity, MTL_tdst_MultiMaterial* mm)
 {
     if (!mm)
         return;
@@ -310,16 +312,14 @@ PRT_tdst_Generator* Generator(OBJ_tdst_GameObject* o)
 
 PRT_tdst_Instance* GeneratorInstance(OBJ_tdst_GameObject* o, PRT_tdst_Generator* g)
 {
-    PRT_tdst_Instance* in = PRT_CreateInstance(OBJ_pst_GetVisual(o));
-    PRT_SyncInstance(g, in);
-    return in;
+    return PRT_InitSetRecord(OBJ_pst_GetVisual(o), g);
 }
 
 // The generator's first per-frame step: emission, with the drawn points.
 void EmitStep(OBJ_tdst_GameObject* o, PRT_tdst_Generator* g, float dt)
 {
     if (PRT_tdst_Instance* in = GeneratorInstance(o, g))
-        PRT_Emit(o, g, in, dt, 0, 1);
+        PRT_UpdatePass1(o, g, in, dt, 0, 1);
 }
 
 // The ground the particles fall to: the height of the owner's father, or
@@ -346,7 +346,7 @@ float GroundHeight(const OBJ_tdst_GameObject* owner)
 
 // The particle objects follow the sparks: each active spark places them on
 // its node's frame at its position and emits with its value.
-void SparkParticles(MDF_tdst_EffectDissolve* d, OBJ_tdst_GameObject* r, float dt)
+void MDF_TriggeredEffect_SparkParticles(MDF_tdst_EffectDissolve* d, OBJ_tdst_GameObject* r, float dt)
 {
     MATH_tdst_Matrix p{};
     MTX_SetIdentity(&p);
@@ -387,7 +387,7 @@ void SparkParticles(MDF_tdst_EffectDissolve* d, OBJ_tdst_GameObject* r, float dt
                 MATH_tdst_Matrix inverseN, placement;
                 MATH_InvertMatrix(&inverseN, &n);
                 MATH_MulMatrix(&placement, &inverseP, &inverseN);
-                PRT_SetReferenceMatrix(&placement, s.uc_Current);
+                PRT_SetPlacement(&placement, s.uc_Current);
             }
             EmitStep(o, g[i], dt);
         }
@@ -454,7 +454,7 @@ void SetSpiralSpeeds(MDF_tdst_EffectDissolve* d, float a, float b)
     }
 }
 
-void Run(MDF_tdst_Modifier* modifier, MDF_tdst_EffectDissolve* d)
+void MDF_TriggeredEffect_Run(MDF_tdst_Modifier* modifier, MDF_tdst_EffectDissolve* d)
 {
     OBJ_tdst_GameObject* owner = modifier->pst_Owner;
     const float dt = g_PCClock.m_f_FrameSeconds;
@@ -490,8 +490,8 @@ void Run(MDF_tdst_Modifier* modifier, MDF_tdst_EffectDissolve* d)
         const float v = std::fmin(p * 255.0f + d->f_ProgressOffset, 255.0f);
         for (MDF_tdst_EffectSpark& s : d->ast_Sparks)
             if (s.uc_Flags & MDF_C_Spark_Active)
-                MoveSpark(d, owner, s, v);
-        SparkParticles(d, owner, dt);
+                MDF_TriggeredEffect_MoveSpark(d, owner, s, v);
+        MDF_TriggeredEffect_SparkParticles(d, owner, dt);
         LevelRise(d, mm, int32_t(p * 255.0f), 0x10);
         if (p * 255.0f + d->f_ProgressOffset >= 255.0f)
             AttachToTarget(d);
@@ -550,19 +550,19 @@ void Run(MDF_tdst_Modifier* modifier, MDF_tdst_EffectDissolve* d)
     MTL_tdst_Material* e2 = d->l_Dissolved2 >= 0 ? SubMaterial(mm, d->l_Dissolved2) : nullptr;
     if (e1 && !d->apul_SavedPalette[0])
     {
-        SavePalette(e1, mm, &d->apul_SavedPalette[0], &d->aul_SavedCount[0]);
+        MDF_TriggeredEffect_SavePalette(e1, mm, &d->apul_SavedPalette[0], &d->aul_SavedCount[0]);
         if (e2)
-            SavePalette(e2, mm, &d->apul_SavedPalette[1], &d->aul_SavedCount[1]);
+            MDF_TriggeredEffect_SavePalette(e2, mm, &d->apul_SavedPalette[1], &d->aul_SavedCount[1]);
     }
     const bool alpha = (d->ul_Options & MDF_C_Effect_AlphaDissolve) != 0;
     auto dissolveBoth = [&](bool alpha1, bool alpha2)
     {
         if (e1 && d->apul_SavedPalette[0])
-            Dissolve(e1, d->f_Progress, alpha1, d->f_Softness, d->apul_SavedPalette[0].Get(), d->aul_SavedCount[0],
-                     d->ul_Tint);
+            MDF_TriggeredEffect_Dissolve(e1, d->f_Progress, alpha1, d->f_Softness, d->apul_SavedPalette[0].Get(),
+                                         d->aul_SavedCount[0], d->ul_Tint);
         if (e2 && d->apul_SavedPalette[0] && d->apul_SavedPalette[1])
-            Dissolve(e2, d->f_Progress, alpha2, d->f_Softness, d->apul_SavedPalette[1].Get(), d->aul_SavedCount[1],
-                     d->ul_Tint);
+            MDF_TriggeredEffect_Dissolve(e2, d->f_Progress, alpha2, d->f_Softness, d->apul_SavedPalette[1].Get(),
+                                         d->aul_SavedCount[1], d->ul_Tint);
     };
     if (d->ul_DissolveState == 1)
         d->ul_DissolveState = 2;
@@ -645,10 +645,10 @@ void Run(MDF_tdst_Modifier* modifier, MDF_tdst_EffectDissolve* d)
         const float n = MDF_Noise1D(&MATH_gst_NoiseTables, d->f_Phase + d->f_FlickerOffset);
         d->f_Intensity = std::fmax(1.0f - std::fabs(n * d->f_FlickerAmplitude), 0.0f) * f;
     }
-    SetLayerLevel(d->f_Intensity, mm);
+    MDF_TriggeredEffect_SetLayerLevel(d->f_Intensity, mm);
 }
 
-void Burst(MDF_tdst_Modifier* modifier, MDF_tdst_EffectBurst* b)
+void MDF_TriggeredEffect_Burst(MDF_tdst_Modifier* modifier, MDF_tdst_EffectBurst* b)
 {
     const float now = float(double(AI_gull_ScriptTime) / 1e6);
     if (b->ul_Start)
@@ -732,7 +732,7 @@ void MDF_TriggeredEffect_MoveSparks(MDF_tdst_Modifier* modifier, float time)
         return;
     for (MDF_tdst_EffectSpark& s : e->st_Dissolve.ast_Sparks)
         if (s.uc_Flags & MDF_C_Spark_Active)
-            MoveSpark(&e->st_Dissolve, modifier->pst_Owner, s, time);
+            MDF_TriggeredEffect_MoveSpark(&e->st_Dissolve, modifier->pst_Owner, s, time);
 }
 
 namespace
@@ -828,9 +828,9 @@ void MDF_TriggeredEffect_Apply(MDF_tdst_Modifier* modifier, void*)
     if (!e)
         return;
     if (e->ul_Mode == 0 && !MDF_b_Paused(modifier))
-        Run(modifier, &e->st_Dissolve);
+        MDF_TriggeredEffect_Run(modifier, &e->st_Dissolve);
     else if (e->ul_Mode == 1)
-        Burst(modifier, &e->st_Burst);
+        MDF_TriggeredEffect_Burst(modifier, &e->st_Burst);
     else if (e->ul_Mode == 3)
         MDF_TriggeredEffect_LightTint(modifier);
 }

@@ -61,7 +61,7 @@ uint32_t Bits(float f)
 }
 
 // Draws the batch: layer j takes points j, j + 4, ... of it.
-void Flush(const uint32_t (&counts)[4], bool skipLayer1)
+void MDF_Water_FlushSprites(const uint32_t (&counts)[4], bool skipLayer1)
 {
     DrawState& s = g_st_Draw;
     DISP_tdst_DisplayData* d = DISP_gpst_Current;
@@ -93,12 +93,12 @@ void Emit(const MATH_tdst_Vector& p, uint32_t colour)
     if (++s.ul_Count == MDF_C_WaterBatch)
     {
         const uint32_t full[4] = {c_ul_PerLayer, c_ul_PerLayer, c_ul_PerLayer, c_ul_PerLayer};
-        Flush(full, false);
+        MDF_Water_FlushSprites(full, false);
     }
 }
 
-void EmitTriangle(MATH_tdst_Vector p0, MATH_tdst_Vector p1, MATH_tdst_Vector p2, uint32_t c0, uint32_t c1,
-                  uint32_t edges)
+void MDF_Water_EmitTriangle(MATH_tdst_Vector p0, MATH_tdst_Vector p1, MATH_tdst_Vector p2, uint32_t c0, uint32_t c1,
+                            uint32_t edges)
 {
     DrawState& s = g_st_Draw;
     MDF_tdst_Water* w = s.pst_Water;
@@ -165,7 +165,7 @@ void Triangle(uint32_t i0, uint32_t i1, uint32_t i2, const MATH_tdst_Vector* off
         if (offset)
             p[j] = Add(p[j], *offset);
     }
-    EmitTriangle(p[0], p[1], p[2], lit ? lit[i0] : 0xFFFFFFFFu, lit ? lit[i1] : 0xFFFFFFFFu, edges);
+    MDF_Water_EmitTriangle(p[0], p[1], p[2], lit ? lit[i0] : 0xFFFFFFFFu, lit ? lit[i1] : 0xFFFFFFFFu, edges);
 }
 } // namespace
 
@@ -403,7 +403,7 @@ void MDF_Water_DrawSprites(MDF_tdst_Modifier* modifier, GEO_tdst_Object* g, floa
         uint32_t counts[4];
         for (uint32_t j = 0; j < 4; j++)
             counts[j] = n / 4 + (j < n % 4 ? 1 : 0);
-        Flush(counts, w->ul_RiverMode != 0);
+        MDF_Water_FlushSprites(counts, w->ul_RiverMode != 0);
         g_ul_LastPoints = s.ul_Emitted;
     }
     w->f_WavePhase += w->f_WavePhaseStep;

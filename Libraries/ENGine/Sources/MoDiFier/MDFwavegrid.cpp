@@ -107,7 +107,7 @@ bool Listed(const MDF_tdst_WaveGrid* g)
 
 // The inner points of the cell, their texture coordinates and the strips:
 // one strip per pair of rows, each column's lower vertex then its upper one.
-void BuildCellMesh(MDF_tdst_WaveCell* c)
+void MDF_WaveGrid_BuildCellMesh(MDF_tdst_WaveCell* c)
 {
     const int32_t w = c->uc_NX - 2, h = c->uc_NY - 2;
     GEO_tdst_Object& m = c->st_Mesh;
@@ -470,7 +470,7 @@ void MDF_WaveGrid_Build(MDF_tdst_WaveGrid* g, GEO_tdst_Object* geo)
             c->uc_NY = uint8_t(ny);
             c->pf_Velocity = static_cast<float*>(MDF_p_AllocZero(uint32_t(nx * ny) * sizeof(float)));
             c->pf_Height = static_cast<float*>(MDF_p_AllocZero(uint32_t(nx * ny) * sizeof(float)));
-            BuildCellMesh(c);
+            MDF_WaveGrid_BuildCellMesh(c);
             g->dpst_Cells[i * across + j] = c;
         }
 }

@@ -19,9 +19,10 @@
 
 using namespace mdfv;
 
+TAB_tdst_Table* MDF_gpst_WindSources = nullptr;
+
 namespace
 {
-TAB_tdst_Table* gpst_WindSources = nullptr;
 
 // The standard value-noise hash, in unsigned arithmetic.
 uint32_t Hash(uint32_t n)
@@ -144,19 +145,19 @@ float MDF_GustNoise(float x, float bias, float jitter, float spike)
 
 void MDF_WindSources_Create()
 {
-    if (gpst_WindSources)
+    if (MDF_gpst_WindSources)
         return;
-    gpst_WindSources = static_cast<TAB_tdst_Table*>(MDF_p_AllocZero(sizeof(TAB_tdst_Table)));
-    TAB_PtrTable_Init(gpst_WindSources, 4, 0.1f);
+    MDF_gpst_WindSources = static_cast<TAB_tdst_Table*>(MDF_p_AllocZero(sizeof(TAB_tdst_Table)));
+    TAB_PtrTable_Init(MDF_gpst_WindSources, 4, 0.1f);
 }
 
 void MDF_WindSources_Destroy()
 {
-    if (!gpst_WindSources)
+    if (!MDF_gpst_WindSources)
         return;
-    TAB_Destroy(gpst_WindSources);
-    nok::Free(gpst_WindSources);
-    gpst_WindSources = nullptr;
+    TAB_Destroy(MDF_gpst_WindSources);
+    nok::Free(MDF_gpst_WindSources);
+    MDF_gpst_WindSources = nullptr;
 }
 
 void MDF_WindSources_Free()
@@ -166,7 +167,7 @@ void MDF_WindSources_Free()
 
 TAB_tdst_Table* MDF_WindSources_GetTable()
 {
-    return gpst_WindSources;
+    return MDF_gpst_WindSources;
 }
 
 void MDF_WindSources_Add(TAB_tdst_Table* table, MDF_tdst_WindSource* source)
@@ -265,7 +266,7 @@ void MDF_WindSource_Create(OBJ_tdst_GameObject*, MDF_tdst_Modifier* modifier, co
 void MDF_WindSource_Destroy(MDF_tdst_Modifier* modifier)
 {
     MDF_tdst_WindSource* s = SourceOf(modifier);
-    MDF_WindSources_Remove(gpst_WindSources, s);
+    MDF_WindSources_Remove(MDF_gpst_WindSources, s);
     MDF_WindSource_Release(s);
     MDF_FreeDataAndClear(modifier);
 }
@@ -303,7 +304,7 @@ void MDF_WindSource_Reinit(MDF_tdst_Modifier* modifier)
     }
     MATH_InvertMatrix(&s->st_InvMatrix, &m);
     s->st_Gust = V(0.0f, 1.0f, 0.0f);
-    MDF_WindSources_Add(gpst_WindSources, s);
+    MDF_WindSources_Add(MDF_gpst_WindSources, s);
 }
 
 int32_t MDF_WindSources_GetWind(TAB_tdst_Table* table, OBJ_tdst_GameObject* object, MDF_WindSlot* slot,

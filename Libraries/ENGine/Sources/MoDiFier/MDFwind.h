@@ -31,6 +31,8 @@ struct MDF_tdst_WindSource
 // The engine clock the wind runs on, in seconds.
 float MDF_WindClock();
 
+// Every active wind source; made by MDF_WindSources_Create.
+extern TAB_tdst_Table* MDF_gpst_WindSources;
 void MDF_WindSources_Create();
 void MDF_WindSources_Destroy();
 TAB_tdst_Table* MDF_WindSources_GetTable();

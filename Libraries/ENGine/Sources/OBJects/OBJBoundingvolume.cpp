@@ -349,6 +349,12 @@ void OBJ_SetScale(OBJ_tdst_GameObject* o, const MATH_tdst_Vector* scale)
     OBJ_ComputeBV(o, 0, OBJ_C_BV_Current);
 }
 
+void OBJ_SetScaleValue(OBJ_tdst_GameObject* o, float scale)
+{
+    MATH_SetUniformScale(OBJ_pst_GetGlobalMatrix(o), scale);
+    OBJ_ComputeBV(o, 0, OBJ_C_BV_Current);
+}
+
 OBJ_tdst_BV* OBJ_ComputeBV(OBJ_tdst_GameObject* o, int32_t onlyIfEmpty, uint32_t type)
 {
     OBJ_tdst_BV* bv = o->pst_BV;

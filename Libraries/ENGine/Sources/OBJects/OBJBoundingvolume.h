@@ -23,6 +23,8 @@ void OBJ_MergeBVs(OBJ_tdst_GameObject* a, const OBJ_tdst_GameObject* b);
 OBJ_tdst_BV* OBJ_ComputeBV(OBJ_tdst_GameObject* object, int32_t onlyIfEmpty, uint32_t type);
 void OBJ_CopyBV(const OBJ_tdst_GameObject* source, OBJ_tdst_GameObject* target);
 void OBJ_SetScale(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* scale);
+// The same with one value for the three axes.
+void OBJ_SetScaleValue(OBJ_tdst_GameObject* object, float scale);
 // Reallocates the volume in the long or short form, keeping what both hold.
 void OBJ_BV_Resize(OBJ_tdst_GameObject* object, bool longForm);
 

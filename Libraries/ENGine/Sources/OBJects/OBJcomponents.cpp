@@ -3,6 +3,7 @@
 
 #include "COLlineevt.h"
 #include "COLstruct.h"
+#include "DYNmain.h"
 #include "LOAdefs.h"
 #include "Math/MATHmatrix.h"
 #include "OBJprivate.h"
@@ -275,32 +276,16 @@ void COL_ResetObjectCollision(OBJ_tdst_GameObject* o)
 
 DYN_tdst_Dyna* DYN_AllocDyna()
 {
-    return OBJ_New<DYN_tdst_Dyna>();
+    return DYN_Alloc();
 }
 
 void DYN_InitDyna(DYN_tdst_Dyna* d, uint32_t flags, float mass, float maxSpeed, float secondLimit,
                   const MATH_tdst_Vector* speed, MATH_tdst_Vector* position)
 {
-    d->f_InvMass = 1.0f / mass;
-    d->st_Momentum = {speed->x * mass, speed->y * mass, speed->z * mass};
-    d->pst_Position = position;
-    d->f_MaxSpeed = maxSpeed;
-    d->f_MaxVerticalSpeed = secondLimit;
-    DYN_SetFlags(d, flags, d->ul_Flags);
-    d->ul_Flags &= ~0x00C00000u;
+    DYN_Init(d, flags, mass, maxSpeed, secondLimit, speed, position);
 }
 
 void DYN_FreeDyna(DYN_tdst_Dyna* d)
 {
-    if (!d)
-        return;
-    if (d->ul_Flags & 0x4)
-        nok::Free(d->pst_Forces.Get());
-    if (d->ul_Flags & 0x10000)
-        nok::Free(d->pst_Rotation.Get());
-    if (d->ul_Flags & 0x20000)
-        nok::Free(d->pst_Response.Get());
-    if (d->ul_Flags & 0x200000)
-        nok::Free(d->pst_Constraint.Get());
-    nok::Free(d);
+    DYN_Free(d);
 }

@@ -339,7 +339,7 @@ void OBJ_GameObject_Remove(OBJ_tdst_GameObject* o, int32_t onLoader)
     SOUND_StopObject(o);
     OBJ_tdst_Extended* e = o->pst_Extended;
     if (e && (e->uw_FlagsB & 0xFFE3))
-        CVCRManager::RemoveObjectTrack(o);
+        CVCRManager::RemoveObject(o);
     Checkpoint(onLoader, 2);
     AI_RemoveFromObjectList(o);
     Checkpoint(onLoader, 3);

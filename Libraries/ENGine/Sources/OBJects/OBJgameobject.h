@@ -20,6 +20,15 @@ int32_t OBJ_HasFather(const OBJ_tdst_GameObject* object);
 void OBJ_AllocExtended(OBJ_tdst_GameObject* object);
 void OBJ_EnsureExtended(OBJ_tdst_GameObject* object);
 void OBJ_SetAdditionalMatrices(OBJ_tdst_GameObject* object, uint32_t count, int32_t positions);
+// The names the skeleton and group code use for these two.
+inline void OBJ_EnsureExtendedRecord(OBJ_tdst_GameObject* object)
+{
+    OBJ_EnsureExtended(object);
+}
+inline void OBJ_AllocAdditionalMatrices(OBJ_tdst_GameObject* object, uint32_t count, int32_t positions)
+{
+    OBJ_SetAdditionalMatrices(object, count, positions);
+}
 // Releases a visual: its graphic object and material, its word array, the record.
 void OBJ_FreeVisual(VIS_tdst_Visual* visual);
 

@@ -352,7 +352,7 @@ void CVCRManager::AddObjectTrack(OBJ_tdst_GameObject* o)
     m_ul_SampleDue = 1;
 }
 
-void CVCRManager::RemoveObjectTrack(OBJ_tdst_GameObject* o)
+void CVCRManager::RemoveObject(OBJ_tdst_GameObject* o)
 {
     const auto it = std::find_if(m_Tracks.begin(), m_Tracks.end(), [o](CVCRTrack* t) { return t->m_pst_Object == o; });
     if (it == m_Tracks.end())
@@ -437,7 +437,7 @@ void CVCRManager::PlayTracks(float step)
             const size_t before = m_Tracks.size();
             OBJ_GameObject_Remove(o, 0);
             if (m_Tracks.size() == before)
-                RemoveObjectTrack(o);
+                RemoveObject(o);
             i--;
             continue;
         }

@@ -63,9 +63,11 @@ public:
     static int32_t ConsumeTime(int64_t span);
 
     static void AddObjectTrack(OBJ_tdst_GameObject* object);
-    static void RemoveObjectTrack(OBJ_tdst_GameObject* object);
+    static void RemoveObject(OBJ_tdst_GameObject* object);
     static void MarkObjectKey(OBJ_tdst_GameObject* object);
     static void RecordActionChange(OBJ_tdst_GameObject* object);
+    // The action start as the action code records it.
+    static void RecordActionKey(OBJ_tdst_GameObject* object) { RecordActionChange(object); }
     static void MarkDiscontinuity(OBJ_tdst_GameObject* object);
     static void ClearTracks();
     // Plays every track by a step in seconds (negative while rewinding).

@@ -14,23 +14,18 @@ static_assert((ENG_C_DeferredReleaseSize & RingMask) == 0);
 // Frames the display may still use a removed object's buffers.
 constexpr uint32_t FramesInFlight = 4;
 
-struct Entry
-{
-    VIS_tdst_Visual* pst_Visual;
-    uint32_t ul_ReleaseFrame;
-};
-
-Entry s_ast_Ring[ENG_C_DeferredReleaseSize];
 uint32_t s_ul_Write = 0;
 uint32_t s_ul_Read = 0;
 } // namespace
+
+ENG_tdst_DeferredRelease ENG_gast_DeferredRelease[ENG_C_DeferredReleaseSize];
 
 int32_t ENG_DeferVisualRelease(VIS_tdst_Visual* visual)
 {
     // Headless, no frame is ever presented: nothing could use the buffers.
     if (!visual || !ENG_gpst_DisplayData || ((s_ul_Write + 1) & RingMask) == s_ul_Read)
         return 0;
-    s_ast_Ring[s_ul_Write] = {visual, ENG_gpst_DisplayData->ul_FrameCounter + FramesInFlight};
+    ENG_gast_DeferredRelease[s_ul_Write] = {visual, ENG_gpst_DisplayData->ul_FrameCounter + FramesInFlight};
     s_ul_Write = (s_ul_Write + 1) & RingMask;
     return 1;
 }
@@ -41,7 +36,7 @@ void ENG_FlushDeferredReleases(int32_t force)
     uint32_t i = s_ul_Read;
     for (uint32_t n = 0; n < waiting; ++n, i = (i + 1) & RingMask)
     {
-        Entry& e = s_ast_Ring[i];
+        ENG_tdst_DeferredRelease& e = ENG_gast_DeferredRelease[i];
         // Without a display nothing draws any more: every entry is due.
         if (!force && ENG_gpst_DisplayData && ENG_gpst_DisplayData->ul_FrameCounter < e.ul_ReleaseFrame)
         {

@@ -61,7 +61,7 @@ void ENG_Init()
     DYN_InitFactors();
     OBJ_InitScriptFactor();
     TEXT_InitLanguage();
-    WOR_InitWorldTable();
+    WOR_InitWorldTableModule();
     CVCRManager::Create();
     MDF_WindSources_Create();
     ENG_gpo_GUIManager = new CGUIManager;
@@ -85,7 +85,7 @@ void ENG_InitGame()
 
 void ENG_Close()
 {
-    WOR_CloseWorldTable();
+    WOR_CloseWorldTableModule();
     TEXT_Unload(1);
     MDF_WindSources_Free();
     delete ENG_gpo_GUIManager;

@@ -65,6 +65,13 @@ int32_t ENG_IsActivePad(int32_t pad);
 // While set, object removal may hand visuals to the deferred-release ring.
 extern int32_t ENG_gi_DeferredReleaseOn;
 inline constexpr uint32_t ENG_C_DeferredReleaseSize = 512;
+struct ENG_tdst_DeferredRelease
+{
+    VIS_tdst_Visual* pst_Visual;
+    uint32_t ul_ReleaseFrame;
+};
+// The ring itself; at most 511 visuals wait at a time.
+extern ENG_tdst_DeferredRelease ENG_gast_DeferredRelease[ENG_C_DeferredReleaseSize];
 // Queues the visual until four more frames are presented; 0 when it is not
 // queued (ring full, or no display that could still use it): the caller then
 // frees it at once.

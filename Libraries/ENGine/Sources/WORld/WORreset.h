@@ -11,7 +11,7 @@ class PCMenuManager;
 class CGUIManager;
 
 // Reset codes that change what a reset does; any other is a full reset.
-enum : int32_t
+enum WOR_ResetCode : int32_t
 {
     WOR_C_Reset_RunTimeCopy = 13, // just created as a copy: the current matrix stays
     WOR_C_Reset_Merged = 14,      // merged from a newly loaded world

@@ -39,6 +39,16 @@ void WOR_InitWorldTable()
     TAB_PairTable_Init(&WOR_WorldTable, 4, 0.1f);
 }
 
+void WOR_InitWorldTableModule()
+{
+    WOR_InitWorldTable();
+}
+
+void WOR_CloseWorldTableModule()
+{
+    WOR_CloseWorldTable();
+}
+
 void WOR_CloseWorldTable()
 {
     WOR_CloseSuperWorld();

@@ -46,6 +46,9 @@ extern LOA_tdst_KeyTable WOR_gst_WorldListIndex;
 
 void WOR_InitWorldTable();
 void WOR_CloseWorldTable();
+// What the engine's start-up and close call for the world table.
+void WOR_InitWorldTableModule();
+void WOR_CloseWorldTableModule();
 void WOR_LoadUniverse(uint32_t key);
 WOR_tdst_World* WOR_CreateSuperWorld();
 void WOR_CloseSuperWorld();

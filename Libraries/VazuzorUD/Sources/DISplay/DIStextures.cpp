@@ -104,19 +104,25 @@ struct TEX_tdst_Load
     uint8_t auc_Marks[TEX_C_MaxTextures];
     TEX_tdst_Image ast_Image[TEX_C_MaxTextures];
 
-    bool Contains(int32_t index) const
-    {
-        for (int32_t i = 0; i < l_Count; i++)
-            if (aw_Texture[i] == index)
-                return true;
-        return false;
-    }
-    void Append(int32_t index)
-    {
-        if (index >= 0 && index < TEX_C_MaxTextures && !Contains(index) && l_Count < TEX_C_MaxTextures)
-            aw_Texture[l_Count++] = static_cast<int16_t>(index);
-    }
+    void Append(int32_t index);
 };
+
+// A linear search of the load list.
+bool TEX_ListContains(const TEX_tdst_Load* L, int32_t index)
+{
+    for (int32_t i = 0; i < L->l_Count; i++)
+        if (L->aw_Texture[i] == index)
+            return true;
+    return false;
+}
+
+// The arrays are as long as the texture list's maximum from the start: the
+// list can never outgrow them.
+void TEX_tdst_Load::Append(int32_t index)
+{
+    if (index >= 0 && index < TEX_C_MaxTextures && !TEX_ListContains(this, index) && l_Count < TEX_C_MaxTextures)
+        aw_Texture[l_Count++] = static_cast<int16_t>(index);
+}
 } // namespace
 
 static void TEX_PrepareTextureLoad(DISP_tdst_DisplayData* d, TEX_tdst_Load* L, TEX_tdst_TextureRecord* t)

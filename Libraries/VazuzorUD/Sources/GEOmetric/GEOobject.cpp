@@ -64,6 +64,20 @@ void GEO_FreeElement(GEO_tdst_Element* e)
     e->p_DriverBuffer = nullptr;
 }
 
+uint32_t GEO_GetTriangleCount(const GEO_tdst_Object* geo)
+{
+    if (!geo || !geo->dst_Element)
+        return 0;
+    uint32_t count = 0;
+    for (int32_t e = 0; e < geo->l_NbElements; e++)
+    {
+        const GEO_tdst_Element& element = geo->dst_Element[e];
+        if (element.l_NbTriangles > 0 && element.dst_Triangles)
+            count += static_cast<uint32_t>(element.l_NbTriangles);
+    }
+    return count;
+}
+
 void GEO_FreeData(GEO_tdst_Object* g)
 {
     nok::Free(g->dst_Point.Get());
@@ -104,8 +118,7 @@ static void GEO_Release(GOBJ_tdst_Object* o)
 
 static void GEO_MarkMaterial(GOBJ_tdst_Object* m, uint8_t* marks)
 {
-    if (m && m->pst_Type && m->pst_Type->pfn_MarkTextures)
-        m->pst_Type->pfn_MarkTextures(m, marks, nullptr);
+    MTL_MarkUsedTextures(m, marks);
 }
 
 static void GEO_MarkTextures(GOBJ_tdst_Object* o, uint8_t* marks, GOBJ_tdst_Object* material)

@@ -63,6 +63,12 @@ void GEOM_BoneMatrix(const OBJ_tdst_GameObject* object, const GEO_tdst_SkinBone*
 // number (`count` slots); slots without one get the identity.
 void GEOM_ComputeBoneMatrices(const OBJ_tdst_GameObject* object, const GEO_tdst_Object* geometry, MATH_tdst_Matrix* out,
                               uint32_t count);
+// The name the engine's modifiers use.
+inline void GEO_ComputeBoneMatrices(const OBJ_tdst_GameObject* object, const GEO_tdst_Object* geometry,
+                                    MATH_tdst_Matrix* out, uint32_t count)
+{
+    GEOM_ComputeBoneMatrices(object, geometry, out, count);
+}
 // Software skinning of the geometry's points from `source` into `destination`
 // (both the geometry's point count long).
 void GEOM_SkinArrays(const OBJ_tdst_GameObject* object, const GEO_tdst_Object* geometry, bool mirror,

@@ -94,6 +94,9 @@ void GEO_AllocArrays(GEO_tdst_Object* geo, int32_t colors, bool normals);
 void GEO_AllocTriangles(GEO_tdst_Element* element);
 void GEO_FreeElement(GEO_tdst_Element* element);
 void GEO_FreeData(GEO_tdst_Object* geo);
+// The triangles of all its elements (an element without its array counts
+// none); 0 for null.
+uint32_t GEO_GetTriangleCount(const GEO_tdst_Object* geo);
 uint32_t GEO_NormaliseFlags(uint32_t stored);
 void GEO_RegisterType();
 

@@ -36,6 +36,13 @@ inline constexpr uint16_t GFX_C_Finished = 0x0080;
 inline constexpr uint16_t GFX_C_OwnerRelative = 0x0100;
 inline constexpr uint16_t GFX_C_ScreenPlaced = 0x0200;
 
+// A parameter's identifier: type x 1000, then + n for floats, + 100 + n for
+// integers, + 200 + n for vectors and + 300 + n for game objects (kind 0-3).
+inline constexpr int32_t GFX_ParamId(int32_t type, int32_t kind, int32_t n)
+{
+    return type * 1000 + kind * 100 + n;
+}
+
 // The effect types.
 enum : int8_t
 {

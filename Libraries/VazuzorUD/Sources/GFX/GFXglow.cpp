@@ -6,18 +6,21 @@
 
 namespace
 {
-constexpr uint32_t GFX_C_GlowSizeByVis = 0x1;
-constexpr uint32_t GFX_C_GlowColourByVis = 0x2;
-constexpr uint32_t GFX_C_GlowShrink = 0x4;
-constexpr uint32_t GFX_C_GlowTest = 0x8;
-constexpr uint32_t GFX_C_GlowTestMoving = 0x10;
-constexpr uint32_t GFX_C_GlowFades = 0x20;
-constexpr uint32_t GFX_C_GlowFour = 0x100;
-constexpr uint32_t GFX_C_GlowNine = 0x200;
-constexpr uint32_t GFX_C_GlowOccluded = 0x1000000;
-constexpr uint32_t GFX_C_GlowRings = 0x2000000;
-constexpr uint32_t GFX_C_GlowDying = 0x4000000;
-constexpr uint32_t GFX_C_GlowEndFrameCovered = 0x8000000;
+enum GFX_GlowFlags : uint32_t
+{
+    GFX_C_GlowSizeByVis = 0x1,
+    GFX_C_GlowColourByVis = 0x2,
+    GFX_C_GlowShrink = 0x4,
+    GFX_C_GlowTest = 0x8,
+    GFX_C_GlowTestMoving = 0x10,
+    GFX_C_GlowFades = 0x20,
+    GFX_C_GlowFour = 0x100,
+    GFX_C_GlowNine = 0x200,
+    GFX_C_GlowOccluded = 0x1000000,
+    GFX_C_GlowRings = 0x2000000,
+    GFX_C_GlowDying = 0x4000000,
+    GFX_C_GlowEndFrameCovered = 0x8000000,
+};
 constexpr uint32_t GFX_C_LightMaskClear = 0x20 | 0x100 | 0x1000000;
 constexpr uint32_t GFX_C_RequestDepth = 27;
 

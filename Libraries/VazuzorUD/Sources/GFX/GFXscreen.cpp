@@ -225,11 +225,14 @@ constexpr uint16_t kFadeInt[1] = {GFX_FIELD(GFX_tdst_Fade, ul_Colour)};
 // ---------------------------------------------------------------------------
 // Screen frame (type 14).
 
-constexpr uint32_t GFX_C_FrameCentred = 0x1;
-constexpr uint32_t GFX_C_FrameRelative = 0x2;
-constexpr uint32_t GFX_C_FrameBorder = 0x10;
-constexpr uint32_t GFX_C_FrameOpening = 0x100;
-constexpr uint32_t GFX_C_FrameClosing = 0x200;
+enum GFX_FrameFlags : uint32_t
+{
+    GFX_C_FrameCentred = 0x1,
+    GFX_C_FrameRelative = 0x2,
+    GFX_C_FrameBorder = 0x10,
+    GFX_C_FrameOpening = 0x100,
+    GFX_C_FrameClosing = 0x200,
+};
 
 struct GFX_tdst_Frame
 {

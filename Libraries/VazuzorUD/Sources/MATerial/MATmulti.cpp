@@ -1,4 +1,6 @@
 // Multi-materials: an array of materials that elements pick by index.
+#include <algorithm>
+
 #include "LOAcursor.h"
 #include "LOAdefs.h"
 #include "GEOmetric/GEOstruct.h"
@@ -26,6 +28,71 @@ void MTL_MultiSetCount(MTL_tdst_MultiMaterial* m, uint32_t n)
     if (n)
         m->dpst_Material =
             static_cast<Ptr32<MTL_tdst_Material>*>(TEX_p_AllocZero(n * sizeof(Ptr32<MTL_tdst_Material>)));
+}
+
+GOBJ_tdst_Object* GOBJ_GetSubMaterial(GOBJ_tdst_Object* material, int32_t index)
+{
+    if (!material || GOBJ_ul_GetType(material) != GOBJ_C_Type_MultiMaterial)
+        return material;
+    const auto* multi = reinterpret_cast<const MTL_tdst_MultiMaterial*>(material);
+    if (index < 0 || index >= multi->l_NbMaterials || !multi->dpst_Material || !multi->dpst_Material[index])
+        return nullptr;
+    GOBJ_tdst_Object* sub = &multi->dpst_Material[index].Get()->st_Header;
+    return GOBJ_ul_GetType(sub) == GOBJ_C_Type_Material ? sub : nullptr;
+}
+
+// Sub-material n, n clamped to the last one (and to the first from below);
+// a single material is its own sub-material. Null when that is no material.
+static MTL_tdst_Material* MTL_ClampedSub(GOBJ_tdst_Object* material, int32_t n)
+{
+    if (material && GOBJ_ul_GetType(material) == GOBJ_C_Type_MultiMaterial)
+    {
+        const auto* multi = reinterpret_cast<const MTL_tdst_MultiMaterial*>(material);
+        if (multi->l_NbMaterials <= 0 || !multi->dpst_Material)
+            return nullptr;
+        n = std::clamp(n, 0, multi->l_NbMaterials - 1);
+        material = multi->dpst_Material[n] ? &multi->dpst_Material[n].Get()->st_Header : nullptr;
+    }
+    return material && GOBJ_ul_GetType(material) == GOBJ_C_Type_Material
+               ? reinterpret_cast<MTL_tdst_Material*>(material)
+               : nullptr;
+}
+
+void MTL_GetColorsPtr(GOBJ_tdst_Object* material, int32_t n, uint32_t** colors)
+{
+    MTL_tdst_Material* m = MTL_ClampedSub(material, n);
+    *colors = m ? &m->ul_Color : nullptr;
+}
+
+void MTL_GetLayer(GOBJ_tdst_Object* material, int32_t n, int32_t k, MTL_tdst_Layer** layer)
+{
+    MTL_tdst_Material* m = MTL_ClampedSub(material, n);
+    MTL_tdst_Layer* l = m && k >= 0 ? m->pst_FirstLayer.Get() : nullptr;
+    for (; l && k > 0; k--)
+        l = l->pst_Next;
+    *layer = l;
+}
+
+GOBJ_tdst_Object* MTL_DuplicateDeep(GOBJ_tdst_Object* material)
+{
+    if (!material)
+        return nullptr;
+    if (GOBJ_ul_GetType(material) == GOBJ_C_Type_Material)
+    {
+        MTL_tdst_Material* copy = MTL_Duplicate(reinterpret_cast<MTL_tdst_Material*>(material));
+        copy->ul_Flags |= MTL_C_Copy;
+        return &copy->st_Header;
+    }
+    if (GOBJ_ul_GetType(material) != GOBJ_C_Type_MultiMaterial)
+        return nullptr;
+    const auto* source = reinterpret_cast<const MTL_tdst_MultiMaterial*>(material);
+    MTL_tdst_MultiMaterial* copy = MTL_MultiCreate();
+    MTL_MultiSetCount(copy, static_cast<uint32_t>(std::max(source->l_NbMaterials, 0)));
+    copy->ul_Summary = source->ul_Summary;
+    for (int32_t i = 0; source->dpst_Material && i < copy->l_NbMaterials; i++)
+        if (MTL_tdst_Material* sub = source->dpst_Material[i])
+            copy->dpst_Material[i] = reinterpret_cast<MTL_tdst_Material*>(MTL_DuplicateDeep(&sub->st_Header));
+    return &copy->st_Header;
 }
 
 static GOBJ_tdst_Object* MTL_MultiCreateOne(uint32_t)
@@ -97,12 +164,9 @@ uint32_t MTL_GetSummaryFlags(GOBJ_tdst_Object* o, int32_t index)
     return s ? MTL_GetSummaryFlags(&s->st_Header, 0) : 0;
 }
 
-static void MTL_MultiMarkTextures(GOBJ_tdst_Object* o, uint8_t* marks, GOBJ_tdst_Object* material)
+static void MTL_MultiMarkTextures(GOBJ_tdst_Object* o, uint8_t* marks, GOBJ_tdst_Object*)
 {
-    auto* m = reinterpret_cast<MTL_tdst_MultiMaterial*>(o);
-    for (int32_t i = 0; i < m->l_NbMaterials; i++)
-        if (MTL_tdst_Material* s = m->dpst_Material[i]; s && GOBJ_ul_GetType(&s->st_Header) == GOBJ_C_Type_Material)
-            s->st_Header.pst_Type->pfn_MarkTextures(&s->st_Header, marks, material);
+    MTL_MarkUsedTextures(o, marks);
 }
 
 void MTL_RegisterTypes()

@@ -450,15 +450,7 @@ void Triangle(DISP_tdst_DisplayData* d, Work& w, const Vertex tri[3])
 // The descriptor a procedural texture record holds in its two size words.
 const TEX_tdst_Descriptor* DescriptorOf(const MTL_tdst_Layer* l)
 {
-    const TEX_tdst_TextureRecord* t = l->w_Texture >= 0 ? TEX_GetTexture(l->w_Texture) : nullptr;
-    if (!t || !(t->uw_Flags & TEX_C_Procedural))
-        return nullptr;
-    uint32_t address;
-    std::memcpy(&address, &t->w_Width, 4);
-    const auto* desc = host::FromAddr32<TEX_tdst_Descriptor>(address);
-    if (!desc || desc->ul_Magic1 != TEX_C_DescMagic1 || desc->ul_Magic2 != TEX_C_DescMagic2)
-        return nullptr;
-    return desc;
+    return TEX_pst_DescriptorOfTexture(l->w_Texture);
 }
 
 // Camera, view sides and sight carried into object space.

@@ -5,6 +5,7 @@
 #include "LOAcursor.h"
 #include "LOAdefs.h"
 #include "MATstruct.h"
+#include "TEXture/TEXdesc.h"
 #include "TEXture/TEXlist.h"
 #include "TEXture/TEXprivate.h"
 
@@ -195,11 +196,34 @@ MTL_tdst_Material* MTL_Duplicate(const MTL_tdst_Material* src)
     return m;
 }
 
+void MTL_MarkUsedTextures(GOBJ_tdst_Object* material, uint8_t* marks)
+{
+    if (!material)
+        return;
+    if (GOBJ_ul_GetType(material) == GOBJ_C_Type_MultiMaterial)
+    {
+        auto* m = reinterpret_cast<MTL_tdst_MultiMaterial*>(material);
+        for (int32_t i = 0; m->dpst_Material && i < m->l_NbMaterials; i++)
+            if (MTL_tdst_Material* s = m->dpst_Material[i];
+                s && GOBJ_ul_GetType(&s->st_Header) != GOBJ_C_Type_MultiMaterial)
+                MTL_MarkUsedTextures(&s->st_Header, marks);
+        return;
+    }
+    for (const MTL_tdst_Layer* l = reinterpret_cast<MTL_tdst_Material*>(material)->pst_FirstLayer; l; l = l->pst_Next)
+    {
+        if (l->w_Texture < 0 || l->w_Texture >= TEX_C_MaxTextures)
+            continue;
+        marks[l->w_Texture] = 1;
+        // A procedural reference draws its base texture.
+        if (const TEX_tdst_Descriptor* desc = TEX_pst_DescriptorOfTexture(l->w_Texture);
+            desc && desc->w_BaseIndex >= 0 && desc->w_BaseIndex < TEX_C_MaxTextures)
+            marks[desc->w_BaseIndex] = 1;
+    }
+}
+
 static void MTL_MarkTextures(GOBJ_tdst_Object* o, uint8_t* marks, GOBJ_tdst_Object*)
 {
-    for (const MTL_tdst_Layer* l = reinterpret_cast<MTL_tdst_Material*>(o)->pst_FirstLayer; l; l = l->pst_Next)
-        if (l->w_Texture >= 0 && l->w_Texture < TEX_C_MaxTextures)
-            marks[l->w_Texture] = 1;
+    MTL_MarkUsedTextures(o, marks);
 }
 
 void MTL_RegisterSingle()

@@ -83,6 +83,22 @@ MTL_tdst_Material* MTL_Duplicate(const MTL_tdst_Material* material);
 void MTL_ComputeSummaryFlags(MTL_tdst_Material* material);
 MTL_tdst_MultiMaterial* MTL_MultiCreate();
 void MTL_MultiSetCount(MTL_tdst_MultiMaterial* multi, uint32_t count);
+// A material that is not a multi-material is returned itself; of a
+// multi-material, its sub-material of that index when it is a material, else
+// null (out of range included).
+GOBJ_tdst_Object* GOBJ_GetSubMaterial(GOBJ_tdst_Object* material, int32_t index);
+// Of sub-material n (clamped to the last of a multi-material): the address
+// of its colour word, or its layer k; null when it is no material or has
+// fewer layers.
+void MTL_GetColorsPtr(GOBJ_tdst_Object* material, int32_t n, uint32_t** colors);
+void MTL_GetLayer(GOBJ_tdst_Object* material, int32_t n, int32_t k, MTL_tdst_Layer** layer);
+// A copy of a material (flagged as a copy) or of a multi-material with a copy
+// of each sub-material; reference count 0.
+GOBJ_tdst_Object* MTL_DuplicateDeep(GOBJ_tdst_Object* material);
+// Marks in the byte array the textures a material draws with: its layers'
+// (with the base texture of a procedural reference), or those of every
+// sub-material of a multi-material that is not itself one.
+void MTL_MarkUsedTextures(GOBJ_tdst_Object* material, uint8_t* marks);
 // Slot 10 of either type: summary flags of a sub-material (-1: the own value).
 uint32_t MTL_GetSummaryFlags(GOBJ_tdst_Object* object, int32_t subMaterial);
 

@@ -246,6 +246,26 @@ void PRT_Emit(OBJ_tdst_GameObject* object, PRT_tdst_Generator* generator, PRT_td
 void PRT_Update(OBJ_tdst_GameObject* object, PRT_tdst_Generator* generator, PRT_tdst_Instance* instance, float dt,
                 int32_t useDisplayPoints);
 void PRT_PlaceOnGeometry(PRT_tdst_Generator* generator, PRT_tdst_Instance* instance, int32_t useDisplayPoints);
+
+// What the engine's modifiers call to drive a generator of another object:
+// the visual's particle-set record made when missing and bound to the
+// generator (null when it cannot be), its two per-frame steps (emission, then
+// the update), and the placement matrix of the generator's next step.
+PRT_tdst_Instance* PRT_InitSetRecord(VIS_tdst_Visual* visual, PRT_tdst_Generator* generator);
+inline void PRT_UpdatePass1(OBJ_tdst_GameObject* object, PRT_tdst_Generator* generator, PRT_tdst_Instance* instance,
+                            float dt, int32_t burst, int32_t useDisplayPoints)
+{
+    PRT_Emit(object, generator, instance, dt, burst, useDisplayPoints);
+}
+inline void PRT_UpdatePass2(OBJ_tdst_GameObject* object, PRT_tdst_Generator* generator, PRT_tdst_Instance* instance,
+                            float dt, int32_t useDisplayPoints)
+{
+    PRT_Update(object, generator, instance, dt, useDisplayPoints);
+}
+inline void PRT_SetPlacement(const MATH_tdst_Matrix* matrix, uint32_t node)
+{
+    PRT_SetReferenceMatrix(matrix, node);
+}
 void PRT_DrawAsSprites(OBJ_tdst_GameObject* object, PRT_tdst_Generator* generator, PRT_tdst_Instance* instance);
 void PRT_DrawAsObjects(OBJ_tdst_GameObject* object, PRT_tdst_Generator* generator, PRT_tdst_Instance* instance);
 // The two sprite axes of a set (unscaled).

@@ -71,6 +71,14 @@ PRT_tdst_Instance* PRT_GetInstance(const VIS_tdst_Visual* v)
     return reinterpret_cast<PRT_tdst_Instance*>(static_cast<uintptr_t>(a));
 }
 
+PRT_tdst_Instance* PRT_InitSetRecord(VIS_tdst_Visual* visual, PRT_tdst_Generator* generator)
+{
+    PRT_tdst_Instance* instance = PRT_CreateInstance(visual);
+    if (instance)
+        PRT_SyncInstance(generator, instance);
+    return instance;
+}
+
 PRT_tdst_Instance* PRT_CreateInstance(VIS_tdst_Visual* v)
 {
     if (!v)

@@ -258,6 +258,17 @@ static uint32_t TEX_MaskShift(uint32_t mask)
     return s;
 }
 
+// The image takes the resized pixels in place of its own.
+static int32_t TEX_TakeResized(TEX_tdst_Image* image, uint8_t* out, uint32_t tw, uint32_t th, uint32_t bytes)
+{
+    nok::Free(image->puc_Pixels.Get());
+    image->puc_Pixels = out;
+    image->ul_PixelBytes = image->ul_PixelCapacity = tw * th * bytes;
+    image->uw_Width = static_cast<uint16_t>(tw);
+    image->uw_Height = static_cast<uint16_t>(th);
+    return 1;
+}
+
 // Box filter: each target pixel averages the source area it covers, with
 // 8-bit fractional weights at its borders, channel by channel.
 int32_t TEX_ResampleImage(TEX_tdst_Image* image, TEX_tdst_Image* target)
@@ -300,12 +311,30 @@ int32_t TEX_ResampleImage(TEX_tdst_Image* image, TEX_tdst_Image* target)
             std::memcpy(out + (y * tw + x) * bytes, &v, bytes);
         }
     }
-    nok::Free(image->puc_Pixels.Get());
-    image->puc_Pixels = out;
-    image->ul_PixelBytes = image->ul_PixelCapacity = tw * th * bytes;
-    image->uw_Width = static_cast<uint16_t>(tw);
-    image->uw_Height = static_cast<uint16_t>(th);
-    return 1;
+    return TEX_TakeResized(image, out, tw, th, bytes);
+}
+
+int32_t TEX_ScaleNearest(TEX_tdst_Image* image, TEX_tdst_Image* target)
+{
+    const uint32_t bpp = image->uc_Bpp;
+    if (bpp != 32 && bpp != 24 && bpp != 16 && bpp != 8)
+        return 0;
+    const uint32_t sw = image->uw_Width, sh = image->uw_Height;
+    const uint32_t tw = target->uw_TargetWidth, th = target->uw_TargetHeight;
+    const uint32_t bytes = bpp / 8;
+    if (!TEX_SizeOk(tw, th) || !image->puc_Pixels || !sw || !sh ||
+        image->ul_PixelBytes < static_cast<uint64_t>(sw) * sh * bytes)
+        return 0;
+    auto* out = static_cast<uint8_t*>(TEX_p_AllocZero(tw * th * bytes));
+    const uint8_t* src = image->puc_Pixels.Get();
+    for (uint32_t y = 0; y < th; y++)
+    {
+        const uint64_t sy = static_cast<uint64_t>(y) * sh / th;
+        for (uint32_t x = 0; x < tw; x++)
+            std::memcpy(out + (y * tw + x) * bytes, src + (sy * sw + static_cast<uint64_t>(x) * sw / tw) * bytes,
+                        bytes);
+    }
+    return TEX_TakeResized(image, out, tw, th, bytes);
 }
 
 static bool TEX_IsPowerOfTwo(uint32_t n)

@@ -133,3 +133,16 @@ int32_t TEX_ReadDescriptorImage(TEX_tdst_Image* image, const uint8_t* data, uint
     image->l_ImageKey = static_cast<int32_t>(TEX_DescWord(data + 8));
     return 1;
 }
+
+const TEX_tdst_Descriptor* TEX_pst_DescriptorOfTexture(int32_t index)
+{
+    const TEX_tdst_TextureRecord* t = index >= 0 ? TEX_GetTexture(index) : nullptr;
+    if (!t || !(t->uw_Flags & TEX_C_Procedural))
+        return nullptr;
+    uint32_t address;
+    std::memcpy(&address, &t->w_Width, 4);
+    const auto* desc = host::FromAddr32<TEX_tdst_Descriptor>(address);
+    if (!desc || desc->ul_Magic1 != TEX_C_DescMagic1 || desc->ul_Magic2 != TEX_C_DescMagic2)
+        return nullptr;
+    return desc;
+}

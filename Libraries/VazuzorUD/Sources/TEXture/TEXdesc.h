@@ -54,6 +54,9 @@ extern Ptr32<TEX_tdst_DescriptorNode> TEX_gpst_Descriptors;
 // The descriptor of a texture key, made from the 64 bytes of data (or from
 // the defaults without) when the key has none yet.
 TEX_tdst_Descriptor* TEX_GetDescriptor(uint32_t key, const uint8_t* data, int32_t withData);
+// The descriptor that a procedural-reference texture record (flag 0x20)
+// holds in its two size words; null for any other texture or a bad record.
+const TEX_tdst_Descriptor* TEX_pst_DescriptorOfTexture(int32_t index);
 // Drops a reference of a work record; the last one frees it.
 void TEX_ReleaseWorkRecord(TEX_tdst_WorkRecord* record);
 TEX_tdst_WorkRecord* TEX_NewWorkRecord(uint8_t* buffer, int32_t owned);

@@ -134,6 +134,9 @@ void TEX_SetPixels32(TEX_tdst_Image* image, uint32_t* pixels, uint32_t count);
 void TEX_SwapRedBlue32(uint32_t* pixels, uint32_t count);
 int32_t TEX_ResizePowerOfTwo(TEX_tdst_Image* image);
 int32_t TEX_ResampleImage(TEX_tdst_Image* image, TEX_tdst_Image* target);
+// Each target pixel takes the source pixel under its top-left corner (32, 24,
+// 16 and 8 bits: indexes are picked, never mixed); 0 when it cannot.
+int32_t TEX_ScaleNearest(TEX_tdst_Image* image, TEX_tdst_Image* target);
 void TEX_ExpandIndexed(const uint8_t* indexes, uint32_t bits, uint32_t count, const uint32_t* palette,
                        uint32_t paletteSize, uint32_t* out, int32_t swap);
 

@@ -100,6 +100,15 @@ int16_t TEX_AddPalette(uint32_t key, int32_t noSort);
 void TEX_ReleasePalette(int32_t index);
 int16_t TEX_DuplicateTexture(int32_t index);
 uint32_t TEX_PaletteSize(const TEX_tdst_Palette* palette);
+// The names the engine's effect modifiers use for these two.
+inline int16_t TEX_Duplicate(int32_t index)
+{
+    return TEX_DuplicateTexture(index);
+}
+inline uint32_t TEX_GetPaletteSize(const TEX_tdst_Palette* palette)
+{
+    return TEX_PaletteSize(palette);
+}
 
 // Frees the frames of an animated texture (in the animated-texture table).
 void TEX_RemoveAnimated(int32_t index);

@@ -99,7 +99,7 @@ struct TXO_tdst_TextObject
 };
 
 // Escape kinds.
-enum : int32_t
+enum TXO_TextEscapes : int32_t
 {
     TXO_C_Esc_None = 0,
     TXO_C_Esc_LineEnd = 1,
@@ -188,5 +188,9 @@ struct GEO_tdst_Object;
 // Draw callback of type 10: the shown letters as textured quads, built at
 // most once a frame.
 void TXO_Draw(OBJ_tdst_GameObject* object);
+// The type's load (a letter count, then that many zeroed letters) and its
+// pre-draw test, which always draws.
+GOBJ_tdst_Object* TXO_Load(GOBJ_tdst_Object* header, LOA_tdst_Cursor* cursor, WOR_tdst_World* world, uint32_t version);
+uint32_t TXO_PreDraw(VIS_tdst_Visual* visual, GOBJ_tdst_Object** standIn);
 // Runs the object's text effects over the quads of the drawn geometry.
 void TXO_RunTextEffects(TXO_tdst_TextObject* text, GEO_tdst_Object* geometry);

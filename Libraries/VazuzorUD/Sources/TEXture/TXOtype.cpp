@@ -7,6 +7,7 @@
 #include "TXOvars.h"
 
 #include "LOAcursor.h"
+#include "MATerial/MATstruct.h"
 #include "LOAdefs.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
@@ -21,7 +22,18 @@ OBJ_tdst_GameObject* s_pst_FontContext = nullptr;
 // Letters are addressed by 16-bit fields: a text object holds no more.
 constexpr uint32_t MaxLetters = 0xFFFF;
 
-GOBJ_tdst_Object* Load(GOBJ_tdst_Object*, LOA_tdst_Cursor* cursor, WOR_tdst_World*, uint32_t)
+void MarkTextures(GOBJ_tdst_Object*, uint8_t* marks, GOBJ_tdst_Object* material)
+{
+    MTL_MarkUsedTextures(material, marks);
+}
+
+void Reinit(GOBJ_tdst_Object* o)
+{
+    TXO_ClearStrings(reinterpret_cast<TXO_tdst_TextObject*>(o));
+}
+} // namespace
+
+GOBJ_tdst_Object* TXO_Load(GOBJ_tdst_Object*, LOA_tdst_Cursor* cursor, WOR_tdst_World*, uint32_t)
 {
     TXO_tdst_TextObject* t = TXO_Create();
     const uint32_t count = std::min(LOA_Cursor_Long(cursor), MaxLetters);
@@ -33,23 +45,11 @@ GOBJ_tdst_Object* Load(GOBJ_tdst_Object*, LOA_tdst_Cursor* cursor, WOR_tdst_Worl
     return &t->st_Header;
 }
 
-void MarkTextures(GOBJ_tdst_Object*, uint8_t* marks, GOBJ_tdst_Object* material)
-{
-    if (material && material->pst_Type && material->pst_Type->pfn_MarkTextures)
-        material->pst_Type->pfn_MarkTextures(material, marks, material);
-}
-
-uint32_t PreDraw(VIS_tdst_Visual*, GOBJ_tdst_Object** standIn)
+uint32_t TXO_PreDraw(VIS_tdst_Visual*, GOBJ_tdst_Object** standIn)
 {
     *standIn = nullptr;
     return 1;
 }
-
-void Reinit(GOBJ_tdst_Object* o)
-{
-    TXO_ClearStrings(reinterpret_cast<TXO_tdst_TextObject*>(o));
-}
-} // namespace
 
 TXO_tdst_TextObject* TXO_Create()
 {
@@ -99,10 +99,10 @@ void TXO_ClearObjectStrings(const OBJ_tdst_GameObject* object)
 void TXO_RegisterType()
 {
     GOBJ_tdst_TypeRow& r = GOBJ_TypeTable[GOBJ_C_Type_Text];
-    r.pfn_Load = Load;
+    r.pfn_Load = TXO_Load;
     r.pfn_Release = TXO_Release;
     r.pfn_MarkTextures = MarkTextures;
-    r.pfn_PreDraw = PreDraw;
+    r.pfn_PreDraw = TXO_PreDraw;
     r.pfn_Draw = TXO_Draw;
     r.pfn_Reinit = Reinit;
     TXO_ClearTextVariables();

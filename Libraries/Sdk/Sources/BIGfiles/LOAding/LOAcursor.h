@@ -34,10 +34,17 @@ inline uint32_t LOA_Cursor_Left(const LOA_tdst_Cursor* c)
     return c->b_Short ? 0 : static_cast<uint32_t>(c->pc_End - c->pc_Cur);
 }
 
+// 1 while a streamed (speed-mode) read runs: the editor-only fields of the
+// data are absent.
+inline int32_t LOA_IsStreamedRead()
+{
+    return BIG_IsStreaming() ? 1 : 0;
+}
+
 // Bytes a field of that size takes in the data being read.
 inline uint32_t LOA_Cursor_FieldSize(uint64_t size, uint32_t flags)
 {
-    return ((flags & LOA_ReadFlag_EditorOnly) && BIG_IsStreaming()) ? 0 : static_cast<uint32_t>(size);
+    return ((flags & LOA_ReadFlag_EditorOnly) && LOA_IsStreamedRead()) ? 0 : static_cast<uint32_t>(size);
 }
 
 // True when the next `size` bytes (an editor-only field: none in a stream)
@@ -45,7 +52,7 @@ inline uint32_t LOA_Cursor_FieldSize(uint64_t size, uint32_t flags)
 // count times an item size cannot wrap.
 inline bool LOA_Cursor_Has(LOA_tdst_Cursor* c, uint64_t size, uint32_t flags = 0)
 {
-    if (!((flags & LOA_ReadFlag_EditorOnly) && BIG_IsStreaming()) && size > LOA_Cursor_Left(c))
+    if (!((flags & LOA_ReadFlag_EditorOnly) && LOA_IsStreamedRead()) && size > LOA_Cursor_Left(c))
         c->b_Short = true;
     return !c->b_Short;
 }
