@@ -493,6 +493,21 @@ BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString)
     return TRUE;
 }
 
+int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    auto it = Windows().find(Key(hWnd));
+    if (it == Windows().end() || lpString == nullptr || nMaxCount <= 0)
+    {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    const size_t n = std::min(it->second.title.size(), static_cast<size_t>(nMaxCount - 1));
+    std::memcpy(lpString, it->second.title.data(), n);
+    lpString[n] = '\0';
+    return static_cast<int>(n);
+}
+
 LONG_PTR GetWindowLongPtrA(HWND hWnd, int nIndex)
 {
     std::lock_guard<std::mutex> guard(g_lock);
