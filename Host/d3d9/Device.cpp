@@ -34,6 +34,7 @@ Device::Device(Direct3D* d3d, HWND window, SDL_Window* sdlWindow, SDL_GLContext 
 {
     m_d3d->AddRef();
     m_currentThread = std::this_thread::get_id();
+    RegisterWindow(sdlWindow, window, this);
 }
 
 Device::~Device()
@@ -55,6 +56,7 @@ Device::~Device()
         gl::DeleteBuffers(2, buffers);
         gl::DeleteVertexArrays(1, &m_vao);
     }
+    ForgetWindow(m_sdlWindow);
     SDL_GL_MakeCurrent(m_sdlWindow, nullptr);
     SDL_GL_DeleteContext(m_context);
     if (m_ownsWindow)
@@ -253,10 +255,15 @@ void Device::ReleaseImplicitSurfaces()
 
 // ---------------------------------------------------------------------------
 
+bool Device::Minimised() const
+{
+    return m_minimised || (SDL_GetWindowFlags(m_sdlWindow) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
 HRESULT Device::TestCooperativeLevel()
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
-    if ((SDL_GetWindowFlags(m_sdlWindow) & SDL_WINDOW_MINIMIZED) != 0)
+    if (Minimised())
     {
         m_lost = true;
         return D3DERR_DEVICELOST;
@@ -350,7 +357,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     MakeCurrent();
-    if (m_lost || (SDL_GetWindowFlags(m_sdlWindow) & SDL_WINDOW_MINIMIZED) != 0)
+    if (m_lost || Minimised())
     {
         m_lost = true;
         return D3DERR_DEVICELOST;

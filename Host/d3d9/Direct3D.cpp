@@ -18,6 +18,8 @@ bool StartVideo()
         if (headless && std::getenv("SDL_VIDEODRIVER") == nullptr)
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         s_ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (s_ok)
+            InstallEventPump();
     });
     return s_ok;
 }

@@ -309,6 +309,7 @@ class Device final : public Counted<IDirect3DDevice9>
     // reference and the last resource are gone.
     void AddInternal();
     void ReleaseInternal();
+    void SetMinimised(bool minimised) { m_minimised = minimised; }
     // The GL bindings changed behind the draw path's back (an upload).
     void ForgetBindings();
 
@@ -359,6 +360,8 @@ class Device final : public Counted<IDirect3DDevice9>
     void UnbindAll();
     D3DPRESENT_PARAMETERS m_pp{};
     bool m_lost = false;
+    std::atomic<bool> m_minimised{false};
+    bool Minimised() const;
     bool m_inScene = false;
 
     Surface* m_backBuffer = nullptr;
@@ -444,6 +447,11 @@ class Direct3D final : public Counted<IDirect3D9>
     std::vector<D3DDISPLAYMODE> Modes();
     std::string m_renderer = "OpenGL";
 };
+
+// The SDL window of a device and the Win32 window whose messages its events become.
+void RegisterWindow(SDL_Window* window, HWND hwnd, Device* device);
+void ForgetWindow(SDL_Window* window);
+void InstallEventPump();
 
 // Starts SDL's video once (the offscreen driver when there is no display).
 bool StartVideo();
