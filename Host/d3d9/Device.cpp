@@ -114,7 +114,18 @@ void Device::UnbindAll()
 void Device::ForgetBindings()
 {
     m_bound.valid = false;
-    m_programDirty = true;
+    m_vaoBound = false;
+    m_boundIndexBuffer = 0;
+    std::fill(std::begin(m_boundTextures), std::end(m_boundTextures), 0u);
+}
+
+void Device::BindVao()
+{
+    if (!m_vaoBound)
+    {
+        gl::BindVertexArray(m_vao);
+        m_vaoBound = true;
+    }
 }
 
 void Device::MakeCurrent()
@@ -916,8 +927,12 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* m)
         return D3DERR_INVALIDCALL;
     std::lock_guard<std::recursive_mutex> g(m_lock);
     if (state == D3DTS_WORLD)
+    {
         m_world = *m;
-    else if (state == D3DTS_VIEW)
+        ++m_transformVersion; // only the matrices change
+        return D3D_OK;
+    }
+    if (state == D3DTS_VIEW)
         m_view = *m;
     else if (state == D3DTS_PROJECTION)
         m_projection = *m;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace d3d
@@ -363,8 +364,9 @@ Program* Device::BuildProgram(const std::string& vertexSource, const std::string
     for (GLuint i = 0; i < 16; ++i)
     {
         gl::BindAttribLocation(p->id, i, names[i]);
-        const std::string v = "v" + std::to_string(i);
-        gl::BindAttribLocation(p->id, i, v.c_str());
+        char v[8];
+        std::snprintf(v, sizeof v, "v%u", i);
+        gl::BindAttribLocation(p->id, i, v);
     }
     gl::BindFragDataLocation(p->id, 0, "o_color");
     gl::LinkProgram(p->id);
@@ -397,8 +399,9 @@ Program* Device::BuildProgram(const std::string& vertexSource, const std::string
     gl::UseProgram(p->id);
     for (int i = 0; i < 8; ++i)
     {
-        const std::string name = "u_s" + std::to_string(i);
-        p->uSampler[i] = gl::GetUniformLocation(p->id, name.c_str());
+        char name[8];
+        std::snprintf(name, sizeof name, "u_s%d", i);
+        p->uSampler[i] = gl::GetUniformLocation(p->id, name);
         if (p->uSampler[i] >= 0)
             gl::Uniform1i(p->uSampler[i], i);
     }
@@ -415,7 +418,11 @@ Program* Device::SelectProgram()
     ComputeFixedKeys(vk, fk);
     std::string key;
     if (m_vs != nullptr)
-        key = "V" + std::to_string(m_vs->m_id);
+    {
+        char id[16];
+        std::snprintf(id, sizeof id, "V%u", m_vs->m_id);
+        key = id;
+    }
     else
         key.assign(reinterpret_cast<const char*>(&vk), sizeof vk);
     key.append(reinterpret_cast<const char*>(&fk), sizeof fk);
@@ -440,8 +447,44 @@ Program* Device::SelectProgram()
     return p;
 }
 
+void Device::UploadMatrices(Program& p)
+{
+    if (p.uWorldViewProj < 0 && p.uWorldView < 0 && p.uNormal < 0)
+        return;
+    D3DMATRIX wv, wvp;
+    Multiply(m_world, m_view, wv);
+    Multiply(wv, m_projection, wvp);
+    // Row vectors times a matrix: its rows handed over as GL's columns.
+    if (p.uWorldViewProj >= 0)
+        gl::UniformMatrix4fv(p.uWorldViewProj, 1, GL_FALSE, &wvp.m[0][0]);
+    if (p.uWorldView >= 0)
+        gl::UniformMatrix4fv(p.uWorldView, 1, GL_FALSE, &wv.m[0][0]);
+    if (p.uNormal >= 0)
+    {
+        // Normals go through the inverse transpose of the upper 3 x 3.
+        const float a = wv._11, b = wv._12, cc = wv._13, d = wv._21, e = wv._22, f = wv._23, g = wv._31, h = wv._32,
+                    i = wv._33;
+        const float det = a * (e * i - f * h) - b * (d * i - f * g) + cc * (d * h - e * g);
+        const float k = std::fabs(det) > 1e-20f ? 1.0f / det : 0.0f;
+        const float inv[9] = {(e * i - f * h) * k, (cc * h - b * i) * k, (b * f - cc * e) * k,
+                              (f * g - d * i) * k, (a * i - cc * g) * k, (cc * d - a * f) * k,
+                              (d * h - e * g) * k, (b * g - a * h) * k, (a * e - b * d) * k};
+        D3DMATRIX n{};
+        // n' = n * transpose(inverse): as a GL matrix (rows as columns) that is the inverse read row-major.
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col)
+                n.m[r][col] = inv[col * 3 + r];
+        gl::UniformMatrix4fv(p.uNormal, 1, GL_FALSE, &n.m[0][0]);
+    }
+}
+
 void Device::UploadUniforms(Program& p)
 {
+    if (p.transformVersion != m_transformVersion || p.uniformsVersion != m_uniformsVersion)
+    {
+        p.transformVersion = m_transformVersion;
+        UploadMatrices(p);
+    }
     if (p.uniformsVersion == m_uniformsVersion)
         return;
     p.uniformsVersion = m_uniformsVersion;
@@ -475,33 +518,6 @@ void Device::UploadUniforms(Program& p)
     if (p.uPointSize >= 0)
         gl::Uniform4f(p.uPointSize, AsFloat(m_rs[D3DRS_POINTSIZE]), AsFloat(m_rs[D3DRS_POINTSIZE_MIN]),
                       AsFloat(m_rs[D3DRS_POINTSIZE_MAX]), m_rs[D3DRS_POINTSCALEENABLE] != 0 ? vh : 0.0f);
-    if (p.uWorldViewProj < 0 && p.uWorldView < 0)
-        return;
-    D3DMATRIX wv, wvp;
-    Multiply(m_world, m_view, wv);
-    Multiply(wv, m_projection, wvp);
-    // Row vectors times a matrix: its rows handed over as GL's columns.
-    if (p.uWorldViewProj >= 0)
-        gl::UniformMatrix4fv(p.uWorldViewProj, 1, GL_FALSE, &wvp.m[0][0]);
-    if (p.uWorldView >= 0)
-        gl::UniformMatrix4fv(p.uWorldView, 1, GL_FALSE, &wv.m[0][0]);
-    if (p.uNormal >= 0)
-    {
-        // Normals go through the inverse transpose of the upper 3 x 3.
-        const float a = wv._11, b = wv._12, cc = wv._13, d = wv._21, e = wv._22, f = wv._23, g = wv._31, h = wv._32,
-                    i = wv._33;
-        const float det = a * (e * i - f * h) - b * (d * i - f * g) + cc * (d * h - e * g);
-        const float k = std::fabs(det) > 1e-20f ? 1.0f / det : 0.0f;
-        const float inv[9] = {(e * i - f * h) * k, (cc * h - b * i) * k, (b * f - cc * e) * k,
-                              (f * g - d * i) * k, (a * i - cc * g) * k, (cc * d - a * f) * k,
-                              (d * h - e * g) * k, (b * g - a * h) * k, (a * e - b * d) * k};
-        D3DMATRIX n{};
-        // n' = n * transpose(inverse): as a GL matrix (rows as columns) that is inverse read row-major.
-        for (int r = 0; r < 3; ++r)
-            for (int col = 0; col < 3; ++col)
-                n.m[r][col] = inv[col * 3 + r];
-        gl::UniformMatrix4fv(p.uNormal, 1, GL_FALSE, &n.m[0][0]);
-    }
     if (p.uTexMatrix >= 0)
         gl::UniformMatrix4fv(p.uTexMatrix, 8, GL_FALSE, &m_texMatrix[0].m[0][0]);
     if (p.uMaterial >= 0)
@@ -756,12 +772,10 @@ bool Device::Prepare(D3DPRIMITIVETYPE type)
         m_programDirty = true;
     }
     MakeCurrent();
-    gl::BindVertexArray(m_vao);
+    BindVao();
     Program* p = SelectProgram();
     if (p == nullptr)
         return false;
-    if (m_program != nullptr)
-        gl::UseProgram(m_program->id);
     ApplyRasterState();
     UploadUniforms(*p);
     BindTextures(m_fragmentKey);
@@ -853,7 +867,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT
         return D3DERR_INVALIDCALL;
     UseStreams();
     MakeCurrent();
-    gl::BindVertexArray(m_vao);
+    BindVao();
     if (m_boundIndexBuffer != m_indices->m_glBuffer)
     {
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indices->m_glBuffer);
@@ -870,7 +884,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* d
     if (data == nullptr || stride == 0 || vertices == 0)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
-    gl::BindVertexArray(m_vao);
+    BindVao();
     gl::BindBuffer(GL_ARRAY_BUFFER, m_upBuffer);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices) * stride, data, GL_STREAM_DRAW);
     for (StreamUse& use : m_use)
@@ -894,7 +908,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT, UINT numVert
         (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
     MakeCurrent();
-    gl::BindVertexArray(m_vao);
+    BindVao();
     gl::BindBuffer(GL_ARRAY_BUFFER, m_upBuffer);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(numVertices) * stride, data, GL_STREAM_DRAW);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_upIndexBuffer);

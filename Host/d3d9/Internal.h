@@ -289,7 +289,7 @@ struct Program
           uVsConst = -1, uPsConst = -1, uPointSize = -1;
     GLint uSampler[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int attribOfRegister[16]; // vs: attribute location = register
-    uint64_t uniformsVersion = 0;
+    uint64_t uniformsVersion = 0, transformVersion = 0;
 };
 
 class Direct3D;
@@ -333,6 +333,7 @@ class Device final : public Counted<IDirect3DDevice9>
     Program* SelectProgram();
     Program* BuildProgram(const std::string& vertexSource, const std::string& fragmentSource);
     void UploadUniforms(Program& p);
+    void UploadMatrices(Program& p);
     void BindTextures(const FragmentKey& key);
     void BindAttributes();
     void ComputeFixedKeys(FixedVertexKey& vk, FragmentKey& fk);
@@ -404,6 +405,7 @@ class Device final : public Counted<IDirect3DDevice9>
     // Caches.
     bool m_rasterDirty = true, m_programDirty = true;
     uint64_t m_uniformsVersion = 1;
+    uint64_t m_transformVersion = 1; // the world matrix alone
     Program* m_program = nullptr;
     std::vector<std::unique_ptr<Program>> m_programs;
     std::unordered_map<std::string, size_t> m_programIndex;
@@ -422,6 +424,8 @@ class Device final : public Counted<IDirect3DDevice9>
     uint32_t m_enabledAttribs = 0;
     bool m_pointSprite = false;
     GLuint m_boundIndexBuffer = 0;
+    bool m_vaoBound = false;
+    void BindVao();
 };
 
 class Direct3D final : public Counted<IDirect3D9>
