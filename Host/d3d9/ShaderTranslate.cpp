@@ -380,7 +380,13 @@ struct Translator
             std::string value;
             if (!Expression(opcode, dest, src, value))
                 return Fail("bad instruction");
-            group.push_back({dest, value});
+            // The matrix forms write only the components they compute.
+            uint32_t writes = dest;
+            if (opcode == OpM4x3 || opcode == OpM3x3)
+                writes &= ~(0x8u << 16);
+            else if (opcode == OpM3x2)
+                writes &= ~(0xCu << 16);
+            group.push_back({writes, value});
         }
         flush();
         return true;
