@@ -937,6 +937,8 @@ typedef struct tagPAINTSTRUCT
 
 #define SC_CLOSE 0xF060u
 #define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
 #define USER_TIMER_MINIMUM 0x0000000Au
@@ -984,6 +986,11 @@ typedef struct tagPAINTSTRUCT
 #define GWL_EXSTYLE (-20)
 #define GWLP_USERDATA (-21)
 
+#define MK_LBUTTON 0x0001u
+#define MK_RBUTTON 0x0002u
+#define MK_SHIFT 0x0004u
+#define MK_CONTROL 0x0008u
+#define MK_MBUTTON 0x0010u
 #define VK_LBUTTON 0x01
 #define VK_RBUTTON 0x02
 #define VK_BACK 0x08
@@ -1030,6 +1037,7 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
 BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString);
+int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
 LONG_PTR GetWindowLongPtrA(HWND hWnd, int nIndex);
 LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 HWND GetForegroundWindow();
@@ -1052,6 +1060,10 @@ BOOL GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
 BOOL TranslateMessage(const MSG* lpMsg);
 LRESULT DispatchMessageA(const MSG* lpMsg);
 BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+// A window system's events, turned into posted messages by a pump that the
+// message functions call before they look at the queue (the display sets it).
+typedef void (*HostEventPump)();
+void HostSetEventPump(HostEventPump pump);
 BOOL PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int nExitCode);

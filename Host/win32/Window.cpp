@@ -6,6 +6,7 @@
 #include "Win32.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -493,6 +494,21 @@ BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString)
     return TRUE;
 }
 
+int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    auto it = Windows().find(Key(hWnd));
+    if (it == Windows().end() || lpString == nullptr || nMaxCount <= 0)
+    {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    const size_t n = std::min(it->second.title.size(), static_cast<size_t>(nMaxCount - 1));
+    std::memcpy(lpString, it->second.title.data(), n);
+    lpString[n] = '\0';
+    return static_cast<int>(n);
+}
+
 LONG_PTR GetWindowLongPtrA(HWND hWnd, int nIndex)
 {
     std::lock_guard<std::mutex> guard(g_lock);
@@ -715,9 +731,35 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
     return TRUE;
 }
 
+namespace
+{
+std::atomic<HostEventPump> g_pump{nullptr};
+
+// Like Windows' input queue, the window system gives its next event only when
+// what was posted before (a WM_CHAR of TranslateMessage among them) is taken.
+void PumpEvents(Queue& q)
+{
+    HostEventPump pump = g_pump.load();
+    if (pump == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        if (!q.posted.empty())
+            return;
+    }
+    pump();
+}
+} // namespace
+
+void HostSetEventPump(HostEventPump pump)
+{
+    g_pump.store(pump);
+}
+
 BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
     std::shared_ptr<Queue> q = QueueOf(GetCurrentThreadId());
+    PumpEvents(*q);
     std::lock_guard<std::mutex> guard(q->lock);
     return TakeMessage(*q, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
@@ -728,12 +770,20 @@ BOOL GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
     std::unique_lock<std::mutex> lock(q->lock);
     for (;;)
     {
+        if (g_pump.load() != nullptr)
+        {
+            lock.unlock();
+            PumpEvents(*q);
+            lock.lock();
+        }
         if (TakeMessage(*q, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true))
             return lpMsg->message == WM_QUIT ? FALSE : TRUE;
         // Sleep until something is posted or the next timer is due.
         ULONGLONG next = ~0ull;
         for (const Timer& t : q->timers)
             next = std::min(next, t.due);
+        if (g_pump.load() != nullptr)
+            next = std::min<ULONGLONG>(next, GetTickCount64() + 10); // the window system is polled
         if (next == ~0ull)
             q->changed.wait(lock);
         else
