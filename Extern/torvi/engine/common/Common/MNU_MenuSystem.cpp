@@ -3,6 +3,7 @@
 #include "FNT_FontServer.h"
 #include "MNU_Factory.h"
 #include "MNU_Interpolator.h"
+#include "MNU_LoadVisitor.h"
 #include "MNU_Package.h"
 
 int16_t MNU_g_wPageWidth = 640;
