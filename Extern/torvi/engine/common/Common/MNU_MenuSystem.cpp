@@ -68,11 +68,12 @@ void MNU_CMenuSystem::Shutdown()
     if (m_bShutDown)
         return;
     m_bShutDown = true;
-    FNT_CFontServer::Destroy();
-    MNU_CInterpolator::Destroy();
-    MNU_CFactory::Destroy();
+    // Packages first: they hand their fonts back to the server.
     for (MNU_CPackage* pPackage : m_Packages)
         delete pPackage;
     m_Packages.clear();
+    FNT_CFontServer::Destroy();
+    MNU_CInterpolator::Destroy();
+    MNU_CFactory::Destroy();
     m_PageStack.FreeStorage();
 }
