@@ -100,7 +100,7 @@ TEST_F(InstanceFixture, MaterialOverrideOnlyWhileAChildDraws)
     {
         bool OnPreDraw(MNU_CElement*) override
         {
-            seen.push_back(MNU_CMaterial::m_pMaterialOverride);
+            seen.push_back(MNU_CMaterial::MaterialOverride);
             return false;
         }
         std::vector<MNU_CMaterial*> seen;
@@ -114,7 +114,7 @@ TEST_F(InstanceFixture, MaterialOverrideOnlyWhileAChildDraws)
     instance.m_pMaterial = &material;
     instance.Draw();
     EXPECT_EQ(probe.seen, (std::vector<MNU_CMaterial*>{nullptr, nullptr, &material, &material}));
-    EXPECT_EQ(MNU_CMaterial::m_pMaterialOverride, nullptr);
+    EXPECT_EQ(MNU_CMaterial::MaterialOverride, nullptr);
 }
 
 TEST_F(InstanceFixture, CheckBoxInstanceOnAPlainButtonReportsTheCheckedState)

@@ -88,13 +88,13 @@ void MNU_Compose::DrawAt(MNU_CArea* pArea, int16_t x, int16_t y)
 MNU_COverrides::MNU_COverrides(const std::u16string* pLabel, MNU_CMaterial* pMaterial)
 {
     MNU_CText::SetLabelOverride(pLabel && !pLabel->empty() ? pLabel : nullptr);
-    MNU_CMaterial::m_pMaterialOverride = pMaterial;
+    MNU_CMaterial::MaterialOverride = pMaterial;
 }
 
 MNU_COverrides::~MNU_COverrides()
 {
     MNU_CText::SetLabelOverride(nullptr);
-    MNU_CMaterial::m_pMaterialOverride = nullptr;
+    MNU_CMaterial::MaterialOverride = nullptr;
 }
 
 void MNU_CAreaInstance::Draw()

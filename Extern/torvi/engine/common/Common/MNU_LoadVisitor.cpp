@@ -68,12 +68,12 @@ bool Bool(const std::string& text)
 }
 } // namespace
 
-MNU_CLoadVisitor::MNU_CLoadVisitor(MNU_CPackage* pPackage, const std::string& strRootPath,
+MNU_CLoadVisitor::MNU_CLoadVisitor(MNU_CPackage* pPackage, const std::string& szRootPath,
                                    const std::list<MNU_CPackage*>* pPackages)
-    : m_pPackage(pPackage), m_strRootPath(strRootPath), m_pPackages(pPackages)
+    : m_pPackage(pPackage), m_szRootPath(szRootPath), m_pPackages(pPackages)
 {
     MNU_ASSERT(pPackage);
-    MNU_ASSERT(!strRootPath.empty() && strRootPath.back() != '\\' && !HasDoubledSeparator(strRootPath));
+    MNU_ASSERT(!szRootPath.empty() && szRootPath.back() != '\\' && !HasDoubledSeparator(szRootPath));
 }
 
 int32_t MNU_CLoadVisitor::ParseInt(const std::string& text)
@@ -162,7 +162,7 @@ bool MNU_CLoadVisitor::LoadFile(const char* szFileName)
 {
     if (!szFileName)
         return false;
-    std::string path = m_strRootPath;
+    std::string path = m_szRootPath;
     if (szFileName[0] != '\\')
         path += '\\';
     path += szFileName;
@@ -357,13 +357,13 @@ void MNU_CLoadVisitor::VisitMaterial(MNU_CMaterial* pMaterial)
         MNU_ReportError("[Error] MNU_CLoadVisitor - Texture path '%s' refused\n", file.c_str());
         return;
     }
-    pMaterial->LoadTexture(m_strRootPath.c_str(), file.c_str());
+    pMaterial->LoadTexture(m_szRootPath.c_str(), file.c_str());
 }
 
 void MNU_CLoadVisitor::ReadFonts()
 {
     FNT_CFontServer* pServer = FNT_CFontServer::GetInstance();
-    const std::string fontsFolder = m_strRootPath + "\\Fonts\\";
+    const std::string fontsFolder = m_szRootPath + "\\Fonts\\";
     auto nameOk = [](const std::string& name) {
         if (IsSafeDataPath(name) && name.size() <= FNT_CFont::MAX_NAME_STRLEN)
             return true;

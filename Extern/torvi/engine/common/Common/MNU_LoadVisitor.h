@@ -14,7 +14,7 @@ class MNU_CLoadVisitor : public MNU_CWidgetVisitor
 {
 public:
     // The root folder has no trailing backslash and no doubled separator.
-    MNU_CLoadVisitor(MNU_CPackage* pPackage, const std::string& strRootPath,
+    MNU_CLoadVisitor(MNU_CPackage* pPackage, const std::string& szRootPath,
                      const std::list<MNU_CPackage*>* pPackages);
 
     // Opens root folder + "\" + file name and parses it; false when the file
@@ -83,7 +83,7 @@ protected:
 
     MNU_CXmlReader m_xml;
     MNU_CPackage* m_pPackage;
-    std::string m_strRootPath;
+    std::string m_szRootPath;
     const std::list<MNU_CPackage*>* m_pPackages;
     float m_fVersion = 0.0f;
     bool m_bReject = false;

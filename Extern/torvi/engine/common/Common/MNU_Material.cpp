@@ -1,6 +1,6 @@
 #include "MNU_Material.h"
 
-MNU_CMaterial* MNU_CMaterial::m_pMaterialOverride = nullptr;
+MNU_CMaterial* MNU_CMaterial::MaterialOverride = nullptr;
 
 #include "MNU_Check.h"
 

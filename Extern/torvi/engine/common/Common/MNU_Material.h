@@ -24,8 +24,8 @@ public:
 
     // While set, every image draws with it instead of its own material
     // (instances set it around one child of their template).
-    static MNU_CMaterial* m_pMaterialOverride;
-    static MNU_CMaterial* InUse(MNU_CMaterial* pOwn) { return m_pMaterialOverride ? m_pMaterialOverride : pOwn; }
+    static MNU_CMaterial* MaterialOverride;
+    static MNU_CMaterial* InUse(MNU_CMaterial* pOwn) { return MaterialOverride ? MaterialOverride : pOwn; }
 
     uint8_t m_ucBlendMode = 2;
     int16_t m_wU0 = 0;
