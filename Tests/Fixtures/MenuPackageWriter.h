@@ -12,8 +12,8 @@ namespace fix
 struct MgmTag
 {
     std::string Name;
-    std::string Text;              // for a leaf
-    std::vector<MgmTag> Children;  // for a container (written even when empty)
+    std::string Text;             // for a leaf
+    std::vector<MgmTag> Children; // for a container (written even when empty)
     bool Container = false;
 };
 

@@ -113,7 +113,8 @@ void Exercise(MNU_CArea* pArea)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static MNU_CMenuSystem* s_pSystem = [] {
+    static MNU_CMenuSystem* s_pSystem = []
+    {
         MNU_SetErrorSink([](const char*) {});
         return new MNU_CMenuSystem(new Readers, new Widgets, new Fonts);
     }();

@@ -8,8 +8,7 @@ using namespace mnutest;
 
 namespace
 {
-template <class TWidget>
-struct Holder
+template <class TWidget> struct Holder
 {
     explicit Holder(RecordingHandler* pHandler, const char* name = "W")
     {

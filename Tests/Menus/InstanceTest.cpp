@@ -133,9 +133,8 @@ TEST_F(InstanceFixture, RadioButtonsUncheckTheirGroupThroughRadioNeighboursOnly)
 {
     MNU_CPage page;
     MNU_CCheckBox box;
-    auto radio = [&](const char* name) {
-        return AddInstance<MNU_CRadioButtonInstance, MNU_CRadioButton>(&page, name, 0, 0, &box);
-    };
+    auto radio = [&](const char* name)
+    { return AddInstance<MNU_CRadioButtonInstance, MNU_CRadioButton>(&page, name, 0, 0, &box); };
     MNU_CRadioButton* r1 = radio("R1");
     MNU_CRadioButton* r2 = radio("R2");
     MNU_CRadioButton* r3 = radio("R3");

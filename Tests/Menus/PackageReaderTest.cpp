@@ -93,8 +93,7 @@ MgmTag Button(const std::string& name, std::vector<MgmTag> after = {})
                    std::move(after));
 }
 
-MgmTag Instance(const std::string& type, const std::string& name, const std::string& package,
-                const std::string& area)
+MgmTag Instance(const std::string& type, const std::string& name, const std::string& package, const std::string& area)
 {
     return MgmElement(type, name, {MgmKeyframe(0, 0, 0)}, {MgmLink("LINK", package, area)}, {MgmNeighbors()});
 }
@@ -102,9 +101,8 @@ MgmTag Instance(const std::string& type, const std::string& name, const std::str
 TEST(MenuPackageWriter, WritesTheHandCheckedBytes)
 {
     const MgmTag package = MgmPackage(
-        "P", "4.5", {},
-        {MgmArea("AREA", "A", {MgmElement("PLACEHOLDER", "E", {MgmRectKeyframe(0, 1, 2, 3, 4)}, {})})}, {},
-        {MgmLeaf("LASTACTIVEAREA", "a<b&c")});
+        "P", "4.5", {}, {MgmArea("AREA", "A", {MgmElement("PLACEHOLDER", "E", {MgmRectKeyframe(0, 1, 2, 3, 4)}, {})})},
+        {}, {MgmLeaf("LASTACTIVEAREA", "a<b&c")});
     const std::string expected = "<PACKAGE>\r\n"
                                  "  <NAME>P</NAME>\r\n"
                                  "  <VERSION>4.5</VERSION>\r\n"
@@ -144,13 +142,13 @@ TEST_F(ReaderFixture, PageSizeFrameRatesAndStartTime)
     EXPECT_EQ(plain->m_wPageWidth, 640);
     EXPECT_EQ(plain->m_wPageHeight, 480);
 
-    MgmTag area = MgmArea("AREA", "R30", {MgmElement("PLACEHOLDER", "E", {MgmRectKeyframe(15, 0, 1, 0, 1)}, {})}, {},
-                          30);
+    MgmTag area =
+        MgmArea("AREA", "R30", {MgmElement("PLACEHOLDER", "E", {MgmRectKeyframe(15, 0, 1, 0, 1)}, {})}, {}, 30);
     area.Children[2].Text = "12"; // CURRENTFRAME
-    MNU_CPackage* p = Load("b.mgm", MgmPackage("B", "4.5", {},
-                                               {MgmArea("AREA", "R25", {}, {}, 25), area,
-                                                MgmArea("AREA", "R0", {}, {}, 0)},
-                                               {}, {}, "800 600"));
+    MNU_CPackage* p =
+        Load("b.mgm",
+             MgmPackage("B", "4.5", {}, {MgmArea("AREA", "R25", {}, {}, 25), area, MgmArea("AREA", "R0", {}, {}, 0)},
+                        {}, {}, "800 600"));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->m_wPageWidth, 800);
     EXPECT_EQ(MNU_g_wPageHeight, 600);
@@ -193,8 +191,7 @@ TEST_F(ReaderFixture, TagsAreReadInOrderAndValuesAsWritten)
                                      {MgmLeaf("LABEL", "\xFF!"), MgmLeaf("MATERIAL", "nobody")}, {MgmNeighbors()});
     const MgmTag inOrder = MgmElement("TEXT", "T2", {MgmRectKeyframe(0, 0, 100, 0, 20, true)},
                                       {MgmLeaf("ALIGNMENT", "center"), MgmLeaf("STRING", "caf\xE9")});
-    MNU_CPackage* p =
-        Load("a.mgm", MgmPackage("A", "4.5", {}, {MgmArea("AREA", " Spaced", {text, button, inOrder})}));
+    MNU_CPackage* p = Load("a.mgm", MgmPackage("A", "4.5", {}, {MgmArea("AREA", " Spaced", {text, button, inOrder})}));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(MNU_CUtil::FindPage(p, "Spaced"), nullptr);
     MNU_CArea* pArea = MNU_CUtil::FindPage(p, " Spaced");
@@ -218,12 +215,12 @@ TEST_F(ReaderFixture, TagsAreReadInOrderAndValuesAsWritten)
 
 TEST_F(ReaderFixture, ButtonTimingsKeepTheirDefaultsAndCursorsTheirHotSpot)
 {
-    MNU_CPackage* p = Load(
-        "a.mgm", MgmPackage("A", "4.5", {},
-                            {Button("B", {MgmNode("TIMINGS", {MgmLeaf("PRESSED", "5")})}),
-                             Button("S", {MgmNode("STATES", {MgmLeaf("OVER", "7")})}),
-                             MgmArea("CHECKBOX", "C", {}, {MgmNode("TIMINGS", {MgmLeaf("CHKOVER", "99")})}),
-                             MgmArea("CURSOR", "K", {}, {MgmLeaf("HOTSPOT", "3 4")})}));
+    MNU_CPackage* p =
+        Load("a.mgm", MgmPackage("A", "4.5", {},
+                                 {Button("B", {MgmNode("TIMINGS", {MgmLeaf("PRESSED", "5")})}),
+                                  Button("S", {MgmNode("STATES", {MgmLeaf("OVER", "7")})}),
+                                  MgmArea("CHECKBOX", "C", {}, {MgmNode("TIMINGS", {MgmLeaf("CHKOVER", "99")})}),
+                                  MgmArea("CURSOR", "K", {}, {MgmLeaf("HOTSPOT", "3 4")})}));
     EXPECT_EQ(static_cast<MNU_CButton*>(MNU_CUtil::FindPage(p, "B"))->m_Timings,
               (std::vector<int32_t>{0, 5, 20, 30, 40}));
     EXPECT_EQ(static_cast<MNU_CButton*>(MNU_CUtil::FindPage(p, "S"))->m_Timings[4], 7);
@@ -235,27 +232,24 @@ TEST_F(ReaderFixture, ButtonTimingsKeepTheirDefaultsAndCursorsTheirHotSpot)
 
 TEST_F(ReaderFixture, LinksReachThisPackageAndEarlierOnesOnly)
 {
-    MNU_CPackage* first = Load("first.mgm", MgmPackage("First", "4.5", {},
-                                                       {Button("Tpl"), MgmArea("PAGE", "Pg",
-                                                                               {Instance("BUTTONINST", "Late",
-                                                                                         "Second", "Tpl2")})}));
-    const MgmTag edit = MgmElement("EDITBOX", "E", {MgmKeyframe(0, 0, 0)},
-                                   {MgmLeaf("LIMIT", "8"), MgmLink("FIELDLINK", "Second", "Tpl2"),
-                                    MgmLink("CURSORLINK", "First", "Tpl")},
-                                   {MgmNeighbors()});
-    MNU_CPackage* second = Load(
-        "second.mgm",
-        MgmPackage("Second", "4.5", {},
-                   {Button("Tpl2"),
-                    MgmArea("PAGE", "Pg2",
-                            {Instance("BUTTONINST", "Early", "First", "TPL"),
-                             Instance("BUTTONINST", "Own", "Second", "Tpl2"),
-                             Instance("BUTTONINST", "NoPackage", "", "Tpl"), Instance("AREAINST", "NoArea", "First", ""),
-                             edit})}));
+    MNU_CPackage* first =
+        Load("first.mgm",
+             MgmPackage("First", "4.5", {},
+                        {Button("Tpl"), MgmArea("PAGE", "Pg", {Instance("BUTTONINST", "Late", "Second", "Tpl2")})}));
+    const MgmTag edit = MgmElement(
+        "EDITBOX", "E", {MgmKeyframe(0, 0, 0)},
+        {MgmLeaf("LIMIT", "8"), MgmLink("FIELDLINK", "Second", "Tpl2"), MgmLink("CURSORLINK", "First", "Tpl")},
+        {MgmNeighbors()});
+    MNU_CPackage* second =
+        Load("second.mgm", MgmPackage("Second", "4.5", {},
+                                      {Button("Tpl2"), MgmArea("PAGE", "Pg2",
+                                                               {Instance("BUTTONINST", "Early", "First", "TPL"),
+                                                                Instance("BUTTONINST", "Own", "Second", "Tpl2"),
+                                                                Instance("BUTTONINST", "NoPackage", "", "Tpl"),
+                                                                Instance("AREAINST", "NoArea", "First", ""), edit})}));
     ASSERT_NE(second, nullptr);
-    auto link = [](MNU_CElement* e) -> const MNU_CAreaLink& {
-        return static_cast<MNU_CAreaInstance*>(e->GetWidget())->m_Link;
-    };
+    auto link = [](MNU_CElement* e) -> const MNU_CAreaLink&
+    { return static_cast<MNU_CAreaInstance*>(e->GetWidget())->m_Link; };
     EXPECT_EQ(link(Element(second, "Pg2", "Early")).GetArea(), MNU_CUtil::FindPage(first, "Tpl"));
     EXPECT_EQ(link(Element(second, "Pg2", "Early")).GetPackage(), first);
     EXPECT_EQ(link(Element(second, "Pg2", "Own")).GetArea(), MNU_CUtil::FindPage(second, "Tpl2"));
@@ -273,24 +267,23 @@ TEST_F(ReaderFixture, LinksReachThisPackageAndEarlierOnesOnly)
 
 TEST_F(ReaderFixture, DataErrorsAreReportedAndTheElementSkipped)
 {
-    const MgmTag dupe = MgmElement("PLACEHOLDER", "Dupe", {MgmRectKeyframe(3, 0, 1, 0, 1), MgmRectKeyframe(3, 0, 1, 0, 1)},
-                                   {});
+    const MgmTag dupe =
+        MgmElement("PLACEHOLDER", "Dupe", {MgmRectKeyframe(3, 0, 1, 0, 1), MgmRectKeyframe(3, 0, 1, 0, 1)}, {});
     const MgmTag badKind = MgmElement("AREAINST", "BadKind", {MgmKeyframe(0, 0, 0, "Wobbly")}, {});
-    const MgmTag slider =
-        MgmElement("SLIDER", "Flat", {MgmKeyframe(0, 0, 0)},
-                   {MgmLeaf("RANGEMIN", "5"), MgmLeaf("RANGEMAX", "5"), MgmLeaf("MARGIN", "0"),
-                    MgmLeaf("ORIENTATION", "Horizontal")},
-                   {MgmNeighbors()});
+    const MgmTag slider = MgmElement("SLIDER", "Flat", {MgmKeyframe(0, 0, 0)},
+                                     {MgmLeaf("RANGEMIN", "5"), MgmLeaf("RANGEMAX", "5"), MgmLeaf("MARGIN", "0"),
+                                      MgmLeaf("ORIENTATION", "Horizontal")},
+                                     {MgmNeighbors()});
     const MgmTag keep = Instance("CHECKBOXINST", "Keep", "A", "Box");
     MgmTag onButton = Instance("CHECKBOXINST", "OnButton", "A", "Tpl");
     MgmTag neighbour = Instance("BUTTONINST", "N", "A", "Tpl");
     neighbour.Children.back() = MgmNeighbors("OnButton");
     MNU_CPackage* p = Load(
-        "a.mgm", MgmPackage("A", "4.5", {},
-                            {Button("Tpl"), MgmArea("CHECKBOX", "Box", {}), MgmArea("WIDGETS", "Nope", {}),
-                             MgmArea("PAGE", "Pg",
-                                     {dupe, badKind, slider, keep, onButton, neighbour,
-                                      MgmElement("MOVIE", "Film", {}, {})})}));
+        "a.mgm",
+        MgmPackage("A", "4.5", {},
+                   {Button("Tpl"), MgmArea("CHECKBOX", "Box", {}), MgmArea("WIDGETS", "Nope", {}),
+                    MgmArea("PAGE", "Pg",
+                            {dupe, badKind, slider, keep, onButton, neighbour, MgmElement("MOVIE", "Film", {}, {})})}));
     ASSERT_NE(p, nullptr);
     MNU_CArea* pPage = MNU_CUtil::FindPage(p, "Pg");
     ASSERT_NE(pPage, nullptr);
@@ -301,24 +294,25 @@ TEST_F(ReaderFixture, DataErrorsAreReportedAndTheElementSkipped)
     EXPECT_EQ(names, (std::vector<std::string>{"Keep", "N"}));
     auto* pNeighbour = static_cast<MNU_CFocusable*>(MNU_CUtil::FindElement(pPage, "N"));
     EXPECT_EQ(pNeighbour->GetNeighbor(MNU_DIR_UP), nullptr) << "no pointer to the skipped element";
-    for (const char* part : {"Frame index used twice", "Wobbly", "min < max", "CHECKBOXINST 'OnButton'", "MOVIE",
-                             "WIDGETS"})
+    for (const char* part :
+         {"Frame index used twice", "Wobbly", "min < max", "CHECKBOXINST 'OnButton'", "MOVIE", "WIDGETS"})
         EXPECT_TRUE(errors.Any(part)) << part;
 }
 
 TEST_F(ReaderFixture, TexturePathsStayInsideTheDataFolder)
 {
-    auto material = [](const std::string& name, const std::string& file) {
-        return MgmNode("MATERIAL", {MgmLeaf("NAME", name),
-                                    MgmNode("STAGE", {MgmLeaf("BLENDOP", "1"), MgmLeaf("FILE", file),
-                                                      MgmLeaf("REGION", "8 16 24 48")})});
+    auto material = [](const std::string& name, const std::string& file)
+    {
+        return MgmNode("MATERIAL",
+                       {MgmLeaf("NAME", name), MgmNode("STAGE", {MgmLeaf("BLENDOP", "1"), MgmLeaf("FILE", file),
+                                                                 MgmLeaf("REGION", "8 16 24 48")})});
     };
-    std::vector<MgmTag> materials{material("ok", "Menu\\a.tga"), material("up", "..\\x.tga"),
+    std::vector<MgmTag> materials{material("ok", "Menu\\a.tga"),        material("up", "..\\x.tga"),
                                   material("deep", "a\\..\\..\\x.tga"), material("abs", "/etc/x"),
-                                  material("drive", "C:\\x.tga"), MgmNode("MATERIAL", {MgmLeaf("NAME", "bare")})};
+                                  material("drive", "C:\\x.tga"),       MgmNode("MATERIAL", {MgmLeaf("NAME", "bare")})};
     const std::vector<MgmTag> fonts{MgmNode("FONTS", {MgmNode("Pixmap", {MgmLeaf("NAME", "..\\evil")})})};
-    MNU_CPackage* p = Load("a.mgm", MgmPackage("A", "4.5", std::move(materials), {}, fonts,
-                                               {MgmLeaf("DEFAULTMATERIAL", "OK")}));
+    MNU_CPackage* p =
+        Load("a.mgm", MgmPackage("A", "4.5", std::move(materials), {}, fonts, {MgmLeaf("DEFAULTMATERIAL", "OK")}));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(PathMaterial::s_Loads, (std::vector<std::string>{m_Dir.string() + "|Menu\\a.tga"}));
     EXPECT_EQ(p->GetMaterials().size(), 6u) << "a refused texture leaves the material without one";

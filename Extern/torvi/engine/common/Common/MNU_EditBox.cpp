@@ -39,8 +39,9 @@ MNU_CText* MNU_CEditBox::FieldText() const
 void MNU_CEditBox::SetText(const std::u16string& text)
 {
     m_Text = text;
-    if (m_wLimit > 0 && m_Text.size() > static_cast<size_t>(m_wLimit))
-        m_Text.resize(static_cast<size_t>(m_wLimit));
+    const size_t iLimit = m_wLimit > 0 ? static_cast<size_t>(m_wLimit) : MAX_LENGTH;
+    if (m_Text.size() > iLimit)
+        m_Text.resize(iLimit);
     m_wCaret = Length();
 }
 
@@ -105,7 +106,7 @@ bool MNU_CEditBox::OnKeyDown(MNU_CElement* pElement, const MNU_SKeyEvent& event)
     switch (event.m_iKey)
     {
     case 0:
-        if (m_wLimit == 0 || Length() < m_wLimit)
+        if ((m_wLimit == 0 || Length() < m_wLimit) && m_Text.size() < MAX_LENGTH)
         {
             m_Text.insert(m_Text.begin() + m_wCaret, static_cast<char16_t>(event.m_iChar));
             ++m_wCaret;
@@ -242,7 +243,7 @@ void MNU_CEditBox::Draw()
         iX += Truncate(static_cast<float>(pText->GetLineOffset(m_Text.c_str())) +
                        static_cast<float>(pText->m_pFont->GetTextWidth(before.c_str())) * fScale);
         const float fSize = pText->m_pFont->m_ucNominalSize ? static_cast<float>(pText->m_pFont->m_ucNominalSize)
-                                                             : pText->GetTextState()->m_fHeight;
+                                                            : pText->GetTextState()->m_fHeight;
         iY += Truncate(fSize * fScale);
     }
     MNU_Compose::DrawAt(pCaret, static_cast<int16_t>(iX), static_cast<int16_t>(iY));

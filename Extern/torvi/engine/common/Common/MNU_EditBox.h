@@ -16,6 +16,9 @@ class MNU_CFocusable;
 class MNU_CEditBox : public MNU_CWidget
 {
 public:
+    // The caret is a 16-bit index: no text grows past it, limit or not.
+    static constexpr size_t MAX_LENGTH = 32767;
+
     MNU_CEditBox() : MNU_CWidget(new MNU_CState) {}
 
     void Accept(MNU_CWidgetVisitor* pVisitor) override { pVisitor->VisitEditBox(this); }

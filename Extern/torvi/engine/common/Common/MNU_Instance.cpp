@@ -17,7 +17,7 @@ void MNU_Compose::Widen(MNU_SRect& rect, const MNU_SRect& other)
     rect.m_wY1 = std::max(rect.m_wY1, other.m_wY1);
 }
 
-MNU_SRect MNU_Compose::Moved(MNU_SRect rect, int x, int y)
+MNU_SRect MNU_Compose::Moved(MNU_SRect rect, int64_t x, int64_t y)
 {
     rect.m_wX0 = static_cast<int16_t>(rect.m_wX0 + x);
     rect.m_wX1 = static_cast<int16_t>(rect.m_wX1 + x);

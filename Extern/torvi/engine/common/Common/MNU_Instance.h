@@ -9,6 +9,7 @@
 #include "MNU_Util.h"
 #include "MNU_Widget.h"
 
+#include <cstdint>
 #include <string>
 
 class MNU_CFocusable;
@@ -91,8 +92,8 @@ namespace MNU_Compose
 {
 // Union of two rectangles.
 void Widen(MNU_SRect& rect, const MNU_SRect& other);
-// The rectangle moved by (x, y).
-MNU_SRect Moved(MNU_SRect rect, int x, int y);
+// The rectangle moved by (x, y), wrapping into 16 bits.
+MNU_SRect Moved(MNU_SRect rect, int64_t x, int64_t y);
 // The element of a focusable widget's event (contract check "pElement").
 MNU_CFocusable* Focusable(MNU_CElement* pElement);
 // Edges included.

@@ -80,7 +80,8 @@ void MNU_CList::Layout() const
     int x = px, y = py;
     const bool bTopBottom = m_eLayout == E_TOP_AND_BOTTOM;
     MNU_ASSERT(m_eLayout == E_TOP_AND_BOTTOM || m_eLayout == E_LEFT_AND_RIGHT);
-    auto advance = [&](const MNU_SRect& r) {
+    auto advance = [&](const MNU_SRect& r)
+    {
         if (bTopBottom)
             y += r.m_wY1 - r.m_wY0;
         else
@@ -111,7 +112,7 @@ void MNU_CList::Layout() const
         pItems->GetBounds(m_ItemBounds);
         m_ItemsRect = MNU_Compose::Moved(m_ItemBounds, x - m_ItemBounds.m_wX0, y - m_ItemBounds.m_wY0);
         const int iHeight = m_ItemsRect.m_wY1 - m_ItemsRect.m_wY0;
-        m_ItemsRect.m_wY1 = static_cast<int16_t>(m_ItemsRect.m_wY0 + iHeight * m_iRowCount);
+        m_ItemsRect.m_wY1 = static_cast<int16_t>(m_ItemsRect.m_wY0 + int64_t{iHeight} * m_iRowCount);
         advance(m_ItemsRect);
     }
     else
@@ -122,7 +123,8 @@ void MNU_CList::Layout() const
     MNU_CArea* pFooter = m_FooterLink.GetArea();
     m_FooterRect = pFooter ? BoundsAt(pFooter, x, y) : EmptyAt(x, y);
 
-    auto centre = [&](MNU_SRect& part) {
+    auto centre = [&](MNU_SRect& part)
+    {
         if (bTopBottom)
         {
             const int iPart = part.m_wX1 - part.m_wX0, iItems = m_ItemsRect.m_wX1 - m_ItemsRect.m_wX0;
@@ -149,7 +151,8 @@ void MNU_CList::Layout() const
 MNU_SRect MNU_CList::RowRect(int iRow) const
 {
     const MNU_SRect& b = m_ItemBounds;
-    return MNU_Compose::Moved(b, m_ItemsRect.m_wX0 - b.m_wX0, m_ItemsRect.m_wY0 + iRow * (b.m_wY1 - b.m_wY0) - b.m_wY0);
+    return MNU_Compose::Moved(b, m_ItemsRect.m_wX0 - b.m_wX0,
+                              m_ItemsRect.m_wY0 + int64_t{iRow} * (b.m_wY1 - b.m_wY0) - b.m_wY0);
 }
 
 void MNU_CList::GetRect(MNU_SRect& rect) const

@@ -36,8 +36,7 @@ int16_t Short(int32_t i)
 }
 
 // Two or four integers separated by white space.
-template <size_t N>
-void ParseInts(const std::string& text, int32_t (&values)[N])
+template <size_t N> void ParseInts(const std::string& text, int32_t (&values)[N])
 {
     size_t at = 0;
     for (size_t i = 0; i < N; ++i)
@@ -364,7 +363,8 @@ void MNU_CLoadVisitor::ReadFonts()
 {
     FNT_CFontServer* pServer = FNT_CFontServer::GetInstance();
     const std::string fontsFolder = m_szRootPath + "\\Fonts\\";
-    auto nameOk = [](const std::string& name) {
+    auto nameOk = [](const std::string& name)
+    {
         if (IsSafeDataPath(name) && name.size() <= FNT_CFont::MAX_NAME_STRLEN)
             return true;
         MNU_ReportError("[Error] MNU_CLoadVisitor - Font name '%s' refused\n", name.c_str());
@@ -630,7 +630,8 @@ void MNU_CLoadVisitor::VisitRectState(MNU_CRectState* pState)
 
 void MNU_CLoadVisitor::VisitTextState(MNU_CTextState* pState)
 {
-    auto rgba = [](const std::string& text) {
+    auto rgba = [](const std::string& text)
+    {
         int32_t c[4];
         ParseInts(text, c);
         return static_cast<uint32_t>(c[0] & 0xFF) | static_cast<uint32_t>(c[1] & 0xFF) << 8 |
@@ -726,7 +727,8 @@ void MNU_CLoadVisitor::VisitText(MNU_CText* pWidget)
         if (eAlignment >= 0)
             pWidget->m_eAlignment = static_cast<uint8_t>(eAlignment) & 7u;
     }
-    auto style = [&](const char* szTag, uint8_t ucStyle) {
+    auto style = [&](const char* szTag, uint8_t ucStyle)
+    {
         if (Optional(szTag, value))
             pWidget->m_ucStyle = Bool(value) ? static_cast<uint8_t>(pWidget->m_ucStyle | ucStyle)
                                              : static_cast<uint8_t>(pWidget->m_ucStyle & ~ucStyle);

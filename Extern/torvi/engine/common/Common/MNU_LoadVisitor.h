@@ -14,8 +14,7 @@ class MNU_CLoadVisitor : public MNU_CWidgetVisitor
 {
 public:
     // The root folder has no trailing backslash and no doubled separator.
-    MNU_CLoadVisitor(MNU_CPackage* pPackage, const std::string& szRootPath,
-                     const std::list<MNU_CPackage*>* pPackages);
+    MNU_CLoadVisitor(MNU_CPackage* pPackage, const std::string& szRootPath, const std::list<MNU_CPackage*>* pPackages);
 
     // Opens root folder + "\" + file name and parses it; false when the file
     // cannot be read or is not a package.

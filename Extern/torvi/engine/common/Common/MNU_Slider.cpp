@@ -11,6 +11,16 @@
 using MNU_Compose::Focusable;
 using MNU_Compose::Inside;
 
+namespace
+{
+// The handle's travel along the track; margins from data may be any size, so
+// it is kept where multiplying it by a reading cannot overflow.
+int64_t TravelOf(int iTrack, int iHandle, int32_t iMargin)
+{
+    return std::clamp<int64_t>(int64_t{iTrack} - iHandle - 2 * int64_t{iMargin}, INT32_MIN, INT32_MAX);
+}
+} // namespace
+
 int32_t MNU_CSlider::Reading(float fValue)
 {
     const double d = static_cast<double>(fValue) + 0.5;
@@ -93,7 +103,8 @@ void MNU_CSlider::Layout() const
     m_pState->GetPosition(px, py);
     const bool bHorizontal = m_eOrientation == E_HORIZONTAL;
     // Places a part with its start along the row at `along`, centred across it.
-    auto place = [&](int iPart, int along) {
+    auto place = [&](int iPart, int64_t along)
+    {
         MNU_SRect& r = m_aRects[iPart - 1];
         if (bHorizontal)
             r = MNU_Compose::Moved(r, along - r.m_wX0, py + (r.m_wY0 + m - r.m_wY1) / 2 - r.m_wY0);
@@ -109,18 +120,18 @@ void MNU_CSlider::Layout() const
         place(E_DECREASE, px);
         place(E_TRACK, dec.m_wX1);
         place(E_INCREASE, track.m_wX1);
-        const int64_t t = (track.m_wX1 - track.m_wX0) - (handle.m_wX1 - handle.m_wX0) - 2 * int64_t{m_iMargin};
-        place(E_HANDLE, static_cast<int>(track.m_wX0 + m_iMargin + GetReading() * t / iRange));
+        const int64_t t = TravelOf(track.m_wX1 - track.m_wX0, handle.m_wX1 - handle.m_wX0, m_iMargin);
+        place(E_HANDLE, track.m_wX0 + m_iMargin + GetReading() * t / iRange);
     }
     else
     {
         place(E_DECREASE, py);
         place(E_TRACK, dec.m_wY1);
         place(E_INCREASE, track.m_wY1);
-        const int64_t t = (track.m_wY1 - track.m_wY0) - (handle.m_wY1 - handle.m_wY0) - 2 * int64_t{m_iMargin};
+        const int64_t t = TravelOf(track.m_wY1 - track.m_wY0, handle.m_wY1 - handle.m_wY0, m_iMargin);
         const double d = static_cast<double>(t) * static_cast<double>(m_fValue) / static_cast<double>(iRange);
         const int iOffset = d == d ? static_cast<int>(std::clamp(d, -32768.0, 32767.0)) : 0;
-        place(E_HANDLE, static_cast<int>(track.m_wY0 + m_iMargin + iOffset));
+        place(E_HANDLE, track.m_wY0 + int64_t{m_iMargin} + iOffset);
     }
     (void)inc;
 }
@@ -185,7 +196,8 @@ bool MNU_CSlider::OnKeyDown(MNU_CElement* pElement, const MNU_SKeyEvent& event)
     MNU_CWidget::OnKeyDown(pElement, event);
     const int32_t iBefore = GetReading();
     const bool bHorizontal = m_eOrientation == E_HORIZONTAL;
-    auto step = [&](bool bAlong, bool bUp, int eDirection) {
+    auto step = [&](bool bAlong, bool bUp, int eDirection)
+    {
         if (bAlong && bUp && CanIncrease())
             Increase();
         else if (bAlong && !bUp && CanDecrease())
