@@ -9,6 +9,7 @@
 #include "MNU_Factory.h"
 #include "MNU_Handlers.h"
 #include "MNU_Keyframe.h"
+#include "MNU_LoadVisitor.h"
 #include "MNU_Material.h"
 #include "MNU_MenuSystem.h"
 #include "MNU_Package.h"
@@ -254,7 +255,7 @@ class TestLoadVisitor : public MNU_CLoadVisitor
 {
 public:
     TestLoadVisitor(MNU_CPackage* pPackage, const std::map<std::string, int16_t>* pFiles)
-        : m_pPackage(pPackage), m_pFiles(pFiles)
+        : MNU_CLoadVisitor(pPackage, "root", nullptr), m_pPackage(pPackage), m_pFiles(pFiles)
     {
     }
     bool LoadFile(const char* szFileName) override

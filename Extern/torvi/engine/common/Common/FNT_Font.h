@@ -46,6 +46,8 @@ public:
     bool HasNominalSize() const override { return false; }
     int GetKind() const override { return FNT_KIND_EXTERNAL; }
     void Accept(MNU_CWidgetVisitor* pVisitor) override { pVisitor->VisitExternalFont(this); }
+
+    int32_t m_iOffsetY = 0; // kept with the font for its drawing
 };
 
 // The ".mft" format: glyphs for the characters 32 to 255 and an alpha map.

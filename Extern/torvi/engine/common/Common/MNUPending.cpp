@@ -1,53 +1,47 @@
-// The engine binding of the menu library (its image, material, pixmap font
-// and package reader) and the instance, edit-box, list and slider widgets are
-// built later: until then their factories make nothing, so no package loads
-// and elements of those types are not created.
+// The engine binding of the menu library (its image, material and pixmap font
+// and its reading from the data archive) is built later: until then images
+// and materials are not made, fonts are the library's own, and packages are
+// read from disk by the library's reader.
 #include "FNT_Font.h"
 #include "MNU_Factory.h"
+#include "MNU_Instance.h"
+#include "MNU_LoadVisitor.h"
 #include "MNU_MenuSystem.h"
+#include "MNU_Text.h"
 
 namespace
 {
-class CNoWidgets : public MNU_CWidgetFactory
+class CLibraryWidgets : public MNU_CWidgetFactory
 {
 public:
     MNU_CWidget* CreateImage() override { return nullptr; }
-    MNU_CWidget* CreateText() override { return nullptr; }
-    MNU_CWidget* CreatePlaceholder() override { return nullptr; }
+    MNU_CWidget* CreateText() override { return new MNU_CText; }
+    MNU_CWidget* CreatePlaceholder() override { return new MNU_CPlaceholder; }
     MNU_CMaterial* CreateMaterial() override { return nullptr; }
 };
 
-class CNoReader : public MNU_CVisitorFactory
+class CDiskReader : public MNU_CVisitorFactory
 {
 public:
-    MNU_CLoadVisitor* CreateLoadVisitor(MNU_CPackage*, const std::string&, MNU_CMenuSystem*) override
+    MNU_CLoadVisitor* CreateLoadVisitor(MNU_CPackage* pPackage, const std::string& strRootFolder,
+                                        MNU_CMenuSystem* pMenuSystem) override
     {
-        return nullptr;
+        return new MNU_CLoadVisitor(pPackage, strRootFolder, &pMenuSystem->GetPackages());
     }
 };
 } // namespace
 
 MNU_CVisitorFactory* MNU_CreateEngineVisitorFactory()
 {
-    return new CNoReader;
+    return new CDiskReader;
 }
 
 MNU_CWidgetFactory* MNU_CreateEngineWidgetFactory()
 {
-    return new CNoWidgets;
+    return new CLibraryWidgets;
 }
 
 FNT_CFontFactory* FNT_CreateEngineFontFactory()
 {
     return new FNT_CFontFactory;
-}
-
-MNU_CWidget* MNU_CreateInstanceWidget(int)
-{
-    return nullptr;
-}
-
-MNU_CFocusable* MNU_CreateRadioButtonElement(MNU_CWidget*)
-{
-    return nullptr;
 }

@@ -25,6 +25,14 @@ void MNU_CArea::AddElement(MNU_CElement* pElement)
     m_Elements.push_back(pElement);
 }
 
+void MNU_CArea::RemoveElement(MNU_CElement* pElement)
+{
+    auto it = std::find(m_Elements.begin(), m_Elements.end(), pElement);
+    MNU_ASSERT(it != m_Elements.end());
+    m_Elements.erase(it);
+    delete pElement;
+}
+
 void MNU_CArea::SetTime(float fTime, bool bFireActions)
 {
     m_fTime = fTime;
@@ -74,11 +82,7 @@ namespace
 template <class TDraw>
 void DrawOffset(int16_t x, int16_t y, TDraw draw)
 {
-    MNU_CState at;
-    at.SetPosition(x, y);
-    MNU_CState combined;
-    MNU_CDisplayStack::Apply(combined, at);
-    MNU_CDisplayStack::Push(combined);
+    MNU_CDisplayStack::PushNested(x, y);
     draw();
     MNU_CDisplayStack::Drop();
 }

@@ -34,6 +34,8 @@ public:
     void GetBounds(MNU_SRect& rect) const;
     // Takes ownership of the element.
     void AddElement(MNU_CElement* pElement);
+    // Deletes the element.
+    void RemoveElement(MNU_CElement* pElement);
     const std::vector<MNU_CElement*>& GetElements() const { return m_Elements; }
 
     int32_t m_iFrameDuration = 100; // ms

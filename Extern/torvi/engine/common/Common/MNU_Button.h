@@ -55,3 +55,15 @@ public:
 protected:
     bool m_bChecked = false;
 };
+
+// A check-box element that unchecks the radio buttons of its group when it
+// is checked, and that the user cannot uncheck.
+class MNU_CRadioButton : public MNU_CCheckable
+{
+public:
+    explicit MNU_CRadioButton(MNU_CWidget* pWidget) : MNU_CCheckable(pWidget) {}
+
+    void Accept(MNU_CWidgetVisitor* pVisitor) override { pVisitor->VisitRadioButtonElement(this); }
+    void Activate() override;
+    void SetChecked(bool bChecked) override;
+};

@@ -11,3 +11,9 @@
         if (!(expr))                                                                                                   \
             MNU_ContractFailed(#expr, __FILE__, __LINE__);                                                             \
     } while (0)
+
+// Errors in menu data that the library survives: one line each, written to
+// the error output unless the engine installs a sink of its own (its log).
+using MNU_ErrorSink = void (*)(const char* szLine);
+void MNU_SetErrorSink(MNU_ErrorSink pSink);
+void MNU_ReportError(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));

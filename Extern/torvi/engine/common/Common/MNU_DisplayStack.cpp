@@ -29,3 +29,17 @@ void MNU_CDisplayStack::Drop()
     MNU_ASSERT(m_nStates > 0);
     --m_nStates;
 }
+
+void MNU_CDisplayStack::PushNested(const MNU_CStateBase& state)
+{
+    MNU_CState combined;
+    Apply(combined, state);
+    Push(combined);
+}
+
+void MNU_CDisplayStack::PushNested(int16_t x, int16_t y)
+{
+    MNU_CState at;
+    at.SetPosition(x, y);
+    PushNested(at);
+}

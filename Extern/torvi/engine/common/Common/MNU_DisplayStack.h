@@ -12,6 +12,9 @@ public:
     // The state copies the source, then takes the top entry's position offset.
     static void Apply(MNU_CStateBase& state, const MNU_CStateBase& source);
     static void Push(const MNU_CStateBase& state);
+    // Pushes the state offset by the entry on top, for drawing nested inside it.
+    static void PushNested(const MNU_CStateBase& state);
+    static void PushNested(int16_t x, int16_t y);
     static void Drop();
     static int GetCount() { return m_nStates; }
 

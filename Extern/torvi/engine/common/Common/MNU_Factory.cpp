@@ -3,9 +3,13 @@
 #include "MNU_Area.h"
 #include "MNU_Button.h"
 #include "MNU_Check.h"
+#include "MNU_EditBox.h"
 #include "MNU_Element.h"
+#include "MNU_Instance.h"
 #include "MNU_Keyframe.h"
+#include "MNU_List.h"
 #include "MNU_Material.h"
+#include "MNU_Slider.h"
 #include "MNU_State.h"
 #include "MNU_Widget.h"
 
@@ -79,9 +83,27 @@ MNU_CWidget* MNU_CFactory::CreateWidget(int eWidgetType)
     case MNU_WT_PLACEHOLDER:
         return m_pWidgetFactory->CreatePlaceholder();
     default:
-        if (!IsLibraryWidget(eWidgetType))
-            MNU_ASSERT(false);
-        return MNU_CreateInstanceWidget(eWidgetType);
+        break;
+    }
+    switch (eWidgetType)
+    {
+    case MNU_WT_AREAINST:
+        return new MNU_CAreaInstance;
+    case MNU_WT_BUTTONINST:
+        return new MNU_CButtonInstance;
+    case MNU_WT_CHECKBOXINST:
+        return new MNU_CCheckBoxInstance;
+    case MNU_WT_RADIOBUTTONINST:
+        return new MNU_CRadioButtonInstance;
+    case MNU_WT_EDITBOX:
+        return new MNU_CEditBox;
+    case MNU_WT_LIST:
+        return new MNU_CList;
+    case MNU_WT_SLIDER:
+        return new MNU_CSlider;
+    default:
+        MNU_ASSERT(false);
+        return nullptr;
     }
 }
 
@@ -102,10 +124,7 @@ MNU_CElement* MNU_CFactory::CreateElement(int eWidgetType)
     case MNU_WT_CHECKBOXINST:
         return new MNU_CCheckable(pWidget);
     case MNU_WT_RADIOBUTTONINST:
-        if (MNU_CFocusable* pElement = MNU_CreateRadioButtonElement(pWidget))
-            return pElement;
-        delete pWidget;
-        return nullptr;
+        return new MNU_CRadioButton(pWidget);
     default:
         return new MNU_CElement(pWidget);
     }

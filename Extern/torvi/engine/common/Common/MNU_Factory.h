@@ -57,8 +57,3 @@ private:
     MNU_CWidgetFactory* m_pWidgetFactory;
     MNU_CVisitorFactory* m_pVisitorFactory;
 };
-
-// Widgets of area and button instances, edit boxes, lists and sliders, and
-// the radio-button element; none until those widgets exist.
-MNU_CWidget* MNU_CreateInstanceWidget(int eWidgetType);
-MNU_CFocusable* MNU_CreateRadioButtonElement(MNU_CWidget* pWidget);

@@ -2,6 +2,7 @@
 // and run their actions when reached.
 #pragma once
 
+#include "MNU_Link.h"
 #include "MNU_Util.h"
 #include "MNU_Visitor.h"
 
@@ -16,6 +17,8 @@ public:
     virtual void Run() = 0;
     virtual int GetType() const = 0;
 
+    // AREALINK as read; the solver sets the target from it.
+    MNU_CAreaLink m_Link;
     MNU_CArea* m_pTarget = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "MNU_Material.h"
 
+MNU_CMaterial* MNU_CMaterial::MaterialOverride = nullptr;
+
 #include "MNU_Check.h"
 
 void MNU_CMaterial::SetName(const char* szName)

@@ -22,6 +22,11 @@ public:
     // without a texture size.
     void GetTexCoords(float& fU, float& fV, float& fUExtent, float& fVExtent) const;
 
+    // While set, every image draws with it instead of its own material
+    // (instances set it around one child of their template).
+    static MNU_CMaterial* MaterialOverride;
+    static MNU_CMaterial* InUse(MNU_CMaterial* pOwn) { return MaterialOverride ? MaterialOverride : pOwn; }
+
     uint8_t m_ucBlendMode = 2;
     int16_t m_wU0 = 0;
     int16_t m_wU1 = 0;

@@ -3,6 +3,7 @@
 #include "FNT_FontServer.h"
 #include "MNU_Factory.h"
 #include "MNU_Interpolator.h"
+#include "MNU_LoadVisitor.h"
 #include "MNU_Package.h"
 
 int16_t MNU_g_wPageWidth = 640;
@@ -67,11 +68,12 @@ void MNU_CMenuSystem::Shutdown()
     if (m_bShutDown)
         return;
     m_bShutDown = true;
-    FNT_CFontServer::Destroy();
-    MNU_CInterpolator::Destroy();
-    MNU_CFactory::Destroy();
+    // Packages first: they hand their fonts back to the server.
     for (MNU_CPackage* pPackage : m_Packages)
         delete pPackage;
     m_Packages.clear();
+    FNT_CFontServer::Destroy();
+    MNU_CInterpolator::Destroy();
+    MNU_CFactory::Destroy();
     m_PageStack.FreeStorage();
 }

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-const std::u16string* MNU_CText::m_pLabelOverride = nullptr;
+const std::u16string* MNU_CText::LabelOverride = nullptr;
 
 namespace
 {
@@ -26,7 +26,7 @@ MNU_CText::MNU_CText() : MNU_CWidget(new MNU_CTextState), m_eAlignment(E_LEFT), 
 
 std::u16string MNU_CText::TextInUse() const
 {
-    return m_pLabelOverride ? *m_pLabelOverride : m_Text;
+    return LabelOverride ? *LabelOverride : m_Text;
 }
 
 int MNU_CText::Width() const

@@ -52,7 +52,7 @@ public:
 
     // A caption that replaces every text widget's own while set (button
     // instances set it around drawing their template).
-    static void SetLabelOverride(const std::u16string* pLabel) { m_pLabelOverride = pLabel; }
+    static void SetLabelOverride(const std::u16string* pLabel) { LabelOverride = pLabel; }
 
     FNT_CFont* m_pFont = nullptr;
     uint8_t m_eAlignment : 3;
@@ -63,5 +63,5 @@ private:
     int Width() const;
 
     std::u16string m_Text;
-    static const std::u16string* m_pLabelOverride;
+    static const std::u16string* LabelOverride;
 };

@@ -34,6 +34,7 @@ class MNU_CAction;
 class FNT_CFont;
 class FNT_CPixmapFont;
 class FNT_CExternalFont;
+class MNU_CLoadVisitor;
 
 class MNU_CWidgetVisitor
 {
@@ -73,14 +74,6 @@ public:
     virtual void VisitFont(FNT_CFont*) {}
     virtual void VisitPixmapFont(FNT_CPixmapFont*) {}
     virtual void VisitExternalFont(FNT_CExternalFont*) {}
-};
-
-// The package reader's visitor: opens and reads a menu file before the
-// package accepts it.
-class MNU_CLoadVisitor : public MNU_CWidgetVisitor
-{
-public:
-    virtual bool LoadFile(const char* szFileName) = 0;
 };
 
 class MNU_CVisitable

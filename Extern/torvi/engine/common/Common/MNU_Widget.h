@@ -47,5 +47,37 @@ public:
     MNU_CStateBase* GetState() const { return m_pState; }
 
 protected:
+    // Widgets that draw, measure or drive other areas may meet themselves
+    // again through links in the data; a second entry is refused.
+    enum eBusy : uint8_t
+    {
+        BUSY_MEASURING = 1 << 0,
+        BUSY_DRAWING = 1 << 1,
+        BUSY_UPDATING = 1 << 2
+    };
+    class CBusy
+    {
+    public:
+        CBusy(const MNU_CWidget* pWidget, uint8_t ucBit)
+            : m_pWidget(pWidget), m_ucBit(ucBit), m_bEntered((pWidget->m_ucBusy & ucBit) == 0)
+        {
+            pWidget->m_ucBusy = static_cast<uint8_t>(pWidget->m_ucBusy | ucBit);
+        }
+        ~CBusy()
+        {
+            if (m_bEntered)
+                m_pWidget->m_ucBusy = static_cast<uint8_t>(m_pWidget->m_ucBusy & ~m_ucBit);
+        }
+        CBusy(const CBusy&) = delete;
+        CBusy& operator=(const CBusy&) = delete;
+        explicit operator bool() const { return m_bEntered; }
+
+    private:
+        const MNU_CWidget* m_pWidget;
+        uint8_t m_ucBit;
+        bool m_bEntered;
+    };
+
     MNU_CStateBase* m_pState;
+    mutable uint8_t m_ucBusy = 0;
 };
