@@ -214,7 +214,44 @@ TEST(EventRead, CompressedKeysAreExpanded)
     p = Block(q.E(0, 0));
     EXPECT_EQ(I16At(p, 4), 0);
     EXPECT_EQ(I16At(p, 6), 32767);
-    EXPECT_EQ(I16At(p, 8), -32767);
+    EXPECT_EQ(I16At(p, 8), -32766);
+}
+
+// Components are stored as value x 32767 + 0.5, truncated toward zero.
+TEST(EventRead, QuaternionComponentsAddAHalfAndTruncate)
+{
+    const float q[4] = {-0.3f, 0.3f, -0.7f, 0.5f};
+    fix::EventTrackFile t;
+    t.KeySize = 64;
+    t.Events = {{1, 0x0080, true, fix::KeyQuaternion(q)},
+                {1, 0x0080, true, fix::KeyCompressedRotation(0x0080, -16384, 0, 0)}};
+    const DataHolder d(Read(fix::WriteEventList({false, 0, {t}})));
+    const uint8_t* p = Block(d.E(0, 0));
+    const int16_t expected[4] = {-9829, 9830, -22936, 16384};
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(I16At(p, 4 + 2 * i), expected[i]) << i;
+    EXPECT_EQ(I16At(Block(d.E(0, 1)), 4), -16383) << "a compressed rotation is stored the same way";
+}
+
+// With byte durations and shared flags, events after the first are one byte.
+TEST(EventRead, OneByteEventsAtTheEndOfTheResourceAreRead)
+{
+    fix::EventTrackFile t;
+    t.Flags = 0x0200 | 0x0800;
+    t.Events = {{4, 0x0004, true, {}}, {5, 0, false, {}}, {6, 0, false, {}}, {7, 0, false, {}}};
+    for (bool versioned : {false, true})
+    {
+        SCOPED_TRACE(versioned);
+        const Bytes file = fix::WriteEventList({versioned, 0, {t}});
+        const DataHolder d(Read(file));
+        ASSERT_EQ(d.T(0).uw_NumEvents, 4);
+        EXPECT_EQ(d.E(0, 3).uw_NumFrames, 7);
+        EXPECT_EQ(d.E(0, 3).uw_Flags, 0);
+        // One event more than the bytes hold is still refused.
+        Bytes more = file;
+        more[more.size() - 4 - (versioned ? 4 : 2) - 4] = 5; // the count's low byte
+        EXPECT_THROW(Read(more), FatalError);
+    }
 }
 
 TEST_F(ScriptLoadTest, MirroredEventSharesTheBlockItNames)

@@ -7,6 +7,7 @@
 #include "AIobject.h"
 #include "BIGfat.h"
 #include "LOAdefs.h"
+#include "SOUNDbinding.h"
 #include "ScriptWriter.h"
 #include "WORworldlist.h"
 
@@ -131,6 +132,29 @@ TEST_F(ScriptModels, ReferencesResolveToLoadedFilesOnly)
     AI_FreeModel(m);
     // Freed: the same key no longer gives the old address.
     EXPECT_EQ(AI_ResolveReference(39, FuncShared), 0xFFFFFFFFu);
+}
+
+TEST(SoundEventReferences, ResolveOnlyWhileSoundIsOnAndNotDisabled)
+{
+    const struct
+    {
+        int32_t on, disabled;
+        uint32_t value, expected;
+    } cases[] = {
+        {1, 0, 0xF0000005, 5}, {1, 0, 0xFFFFFFFF, 0}, {1, 0, 0x00000007, 7},
+        {1, 1, 0xF0000005, 0xF0000005}, {1, 1, 0xFFFFFFFF, 0xFFFFFFFF},
+        {0, 0, 0xF0000005, 0xF0000005}, {0, 0, 0xFFFFFFFF, 0xFFFFFFFF},
+    };
+    SOUND_gb_EditorIdMode = 1;
+    for (const auto& c : cases)
+    {
+        SOUND_gb_SoundOn = c.on;
+        SOUND_gb_SoundDisabled = c.disabled;
+        EXPECT_EQ(AI_ResolveReference(47, c.value), c.expected) << c.on << c.disabled << " " << c.value;
+    }
+    SOUND_gb_EditorIdMode = 0;
+    SOUND_gb_SoundOn = 0;
+    SOUND_gb_SoundDisabled = 0;
 }
 
 TEST_F(ScriptModels, TranslationRewritesIdsAndKeysOnceAndOnlyOnce)

@@ -88,6 +88,25 @@ protected:
         return Static(Mesh({{0, -10, -5}, {0, 10, -5}, {0, 10, 5}, {0, -10, 5}}, idx), {x, 0, 0}, {-0.1f, -10, -5},
                       {0.1f, 10, 5});
     }
+    // The context of a sphere of radius 0.5 at the centre (twice as far from
+    // the origin the frame before) against a triangle of a static mesh cob.
+    COL_tdst_Context* SphereAtTriangle(COL_tdst_Cob* cob, MATH_tdst_Vector max, uint32_t element, uint32_t triangle,
+                                       MATH_tdst_Vector centre)
+    {
+        const COL_tdst_TriangleMesh* mesh = COL_pst_GetMesh(cob);
+        OBJ_tdst_GameObject* b = Static(cob, {0, 0, 0}, {-1, -1, -1}, max);
+        COL_tdst_Context* k = &COL_gst_Context;
+        COL_Context_SetPair(k, Faller({0, 0, 0}, 0.5f, false), b);
+        MATH_InvertMatrix(&k->st_BInverse, k->pst_BMatrix);
+        k->pst_World = m_world;
+        k->pst_Cob = cob;
+        k->pst_Element = &mesh->pst_Elements.Get()[element];
+        k->pst_Triangle = &k->pst_Element->pst_Triangles.Get()[triangle];
+        k->st_CenterNow = centre;
+        k->st_CenterBefore = colv::Mul(centre, 2.0f);
+        k->f_Radius = 0.5f;
+        return k;
+    }
     const COL_tdst_Report* FirstReportOf(const OBJ_tdst_GameObject* o)
     {
         for (uint32_t i = 0; i < m_world->st_Collision.ul_NbReports; i++)
@@ -272,23 +291,29 @@ TEST_F(WorldPassTest, EdgeContactsBetweenCoplanarWallTrianglesAreDroppedButGroun
     {
         COL_tdst_Cob* cob = Mesh(c.points, {0, 1, 2, 0, 2, 3});
         const COL_tdst_TriangleMesh* mesh = COL_pst_GetMesh(cob);
-        OBJ_tdst_GameObject* b = Static(cob, {0, 0, 0}, {-1, -1, -1}, {1, 1, 1});
-        COL_tdst_Context* k = &COL_gst_Context;
-        COL_Context_SetPair(k, Faller({0, 0, 0}, 0.5f, false), b);
-        MATH_InvertMatrix(&k->st_BInverse, k->pst_BMatrix);
-        k->pst_World = m_world;
-        k->pst_Cob = cob;
-        k->pst_Element = mesh->pst_Elements.Get();
-        k->pst_Triangle = k->pst_Element->pst_Triangles.Get();
+        COL_tdst_Context* k = SphereAtTriangle(cob, {1, 1, 1}, 0, 0, c.centre);
         ASSERT_NE(k->pst_Triangle->auw_Neighbour[1], COL_C_NoNeighbour) << "edge 0-2 is shared";
-        k->st_CenterNow = c.centre;
-        k->st_CenterBefore = colv::Mul(c.centre, 2.0f);
-        k->f_Radius = 0.5f;
         const MATH_tdst_Vector& n = mesh->pst_FaceNormals.Get()[0];
         MATH_tdst_Vector p = {0, 0, 0}, wp, wn, wc;
         uint32_t flags = 0x20 | 0x4; // static, on the edge from the third point to the first
         EXPECT_EQ(COL_ComputeContactResponse(&p, &n, &wp, &wn, &wc, &flags, 0, k, &n), c.kept);
     }
+}
+
+// Neighbours are global triangle indices: the wall triangle of the second
+// element finds its coplanar neighbour in the first, not the floor triangle
+// that shares its element.
+TEST_F(WorldPassTest, AFlatWallEdgeIsFoundAcrossElements)
+{
+    COL_tdst_Cob* cob = MeshOfElements({{0, -1, -1}, {0, 1, -1}, {0, 1, 1}, {0, -1, 1}, {5, 5, 0}, {6, 5, 0}, {6, 6, 0}},
+                                       {{0, 1, 2}, {4, 5, 6, 0, 2, 3}});
+    const COL_tdst_TriangleMesh* mesh = COL_pst_GetMesh(cob);
+    COL_tdst_Context* k = SphereAtTriangle(cob, {6, 6, 1}, 1, 1, {0.3f, 0.05f, 0.0f});
+    ASSERT_EQ(k->pst_Triangle->auw_Neighbour[0], 0) << "edge 0-2 is shared with the first element's triangle";
+    const MATH_tdst_Vector& n = mesh->pst_FaceNormals.Get()[2];
+    MATH_tdst_Vector p = {0, 0, 0}, wp, wn, wc;
+    uint32_t flags = 0x20 | 0x2; // static, on the first edge
+    EXPECT_EQ(COL_ComputeContactResponse(&p, &n, &wp, &wn, &wc, &flags, 2, k, &n), 0);
 }
 
 TEST_F(WorldPassTest, TheSingleObjectPassGoesOnWithTheReportsOfTheWorldLastProcessed)

@@ -193,6 +193,48 @@ TEST_F(GridPathTest, TrimDropsEndPointsInOpenSpace)
     EXPECT_EQ(GRID_TrimWay(h, h, edge, 1), 1);
 }
 
+// Anyone but the companion searches the start grid with the second grid's
+// walls as well; the start grid's walls give way at its link cells.
+TEST_F(GridPathTest, ASecondGridBlocksAndLinkCellsPassTheFirstGridsWalls)
+{
+    GridCells open(Square(8, 4));
+    GridCells wall(Square(8, 4)), linkWall(Square(8, 4)), goalWall(Square(8, 4));
+    for (int y = 0; y < 32; ++y)
+    {
+        wall.At(8, y) = 0x20;
+        linkWall.At(8, y) = 0x20 | 0x04;
+    }
+    goalWall.At(14, 5) = 0x20;
+    GRID_tdst_Grid* free = Make(open);
+    GRID_tdst_Grid* walled = Make(wall);
+    GRID_tdst_Grid* linked = Make(linkWall);
+    GRID_tdst_Grid* goalBlocked = Make(goalWall);
+    const struct
+    {
+        const char* what;
+        GRID_tdst_Grid *grid, *second;
+        int points, goalX, goalY;
+    } cases[] = {
+        {"one grid", free, free, 13, 14, 5},
+        {"the second grid's wall", free, walled, 0, 0, 0},
+        {"link cells in the grid's wall", linked, free, 13, 14, 5},
+        {"link cells with one grid", linked, linked, 0, 0, 0},
+        {"a goal blocked in the second grid", free, goalBlocked, 13, 14, 4},
+    };
+    const MATH_tdst_Vector from = At(2.5f, 5.5f), to = At(14.5f, 5.5f);
+    for (const auto& c : cases)
+    {
+        const int n = GRID_ShortWay(m_Object, c.grid, c.second, &from, &to, m_Way, 0, 0, Far, 100, 500);
+        EXPECT_EQ(n, c.points) << c.what;
+        if (n > 0)
+        {
+            EXPECT_EQ(X(0), c.goalX) << c.what;
+            EXPECT_EQ(Y(0), c.goalY) << c.what;
+        }
+        ExpectAllWorkCellsUntouched(c.grid);
+    }
+}
+
 // Two grids over the same cells, joined by a link cell on each.
 class GridLinkTest : public GridPathTest
 {

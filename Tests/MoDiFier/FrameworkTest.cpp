@@ -224,12 +224,19 @@ TEST_F(FrameworkTest, CopyDestroysTheOldInstancesFirstAndKeepsOrder)
     OBJ_tdst_GameObject* dst = MakeHost();
     Load(src, fix::ModifierList({Rec(5, 0, 1), Rec(1, 0x2000000, 2), Rec(20, 0, 3)}));
     Load(dst, fix::ModifierList({Rec(8, 0, 7)}));
+    // Disabled (from the file), paused and grouped: none of it is copied.
+    GRP_tdst_Group group{};
+    List(src)[1]->ul_Flags |= MDF_C_Flag_Paused;
+    List(src)[1]->pst_Group = &group;
     g_log.clear();
     MDF_CopyModifierList(dst, src);
     EXPECT_EQ(g_log, "destroy7 ");
     const auto copy = List(dst);
     EXPECT_EQ(Ids(copy), (std::vector<uint32_t>{101, 102, 103}));
-    EXPECT_EQ(copy[1]->ul_Flags, MDF_C_Flag_Disabled);
+    EXPECT_EQ(copy[1]->ul_Flags & (MDF_C_Flag_Disabled | MDF_C_Flag_Paused), 0u);
+    EXPECT_EQ(copy[1]->ul_Flags, List(src)[1]->ul_Flags & ~(MDF_C_Flag_Disabled | MDF_C_Flag_Paused))
+        << "the pass bits its type gives";
+    EXPECT_EQ(copy[1]->pst_Group, nullptr);
     EXPECT_EQ(copy[2]->pst_Prev, copy[1]);
     EXPECT_EQ(copy[0]->pst_Owner, dst);
     EXPECT_EQ(Ids(List(src)), (std::vector<uint32_t>{1, 2, 3}));

@@ -1,10 +1,14 @@
 // Object tables: activation, display, detach, pass marks, script order and status flags.
 #include <algorithm>
 
+#include "AIfactory.h"
+#include "AIobject.h"
+#include "AIstruct.h"
 #include "OBJgameobject.h"
 #include "OBJtables.h"
 #include "ObjTestSupport.h"
 #include "WORobjects.h"
+#include "WORportal.h"
 #include "base/memory/Allocator.h"
 
 namespace
@@ -193,6 +197,44 @@ TEST_F(TablesTest, ChildrenAndWorldMoves)
     OBJ_SetWorldFromObject(father, anchor);
     EXPECT_EQ(father->pst_World.Get(), other);
     EXPECT_TRUE(InTable(m_world->st_AllWorldObjects, father)) << "only run-time copies move tables";
+    WOR_DestroyTables(other);
+    nok::Free(other);
+}
+
+TEST_F(TablesTest, DetachFromTheSuperWorldLetsGoOfTheFactoryRecord)
+{
+    OBJ_tdst_GameObject* o = MakeInWorld(0x1000 | OBJ_C_IdentityFlag_ExtendedObject | OBJ_C_IdentityFlag_AI);
+    auto* instance = new AI_tdst_Instance{};
+    auto* record = new AI_tdst_FactoryData{};
+    instance->pst_FactoryData = record;
+    o->pst_Extended->pst_Ai = instance;
+    OBJ_DetachFromWorld(m_world, o);
+    EXPECT_EQ(instance->pst_FactoryData.Get(), nullptr);
+    o->pst_Extended->pst_Ai = nullptr;
+    delete record;
+    delete instance;
+}
+
+TEST_F(TablesTest, TheMainActorForgetsItsLoadZoneWhenItChangesWorld)
+{
+    WOR_tdst_World* other = WOR_AllocWorld();
+    WOR_InitWorld(other, 10, 0);
+    OBJ_tdst_GameObject* anchor = Make(0);
+    anchor->pst_World = other;
+    OBJ_tdst_GameObject* hero = MakeInWorld(0x1000);
+    OBJ_tdst_GameObject* bystander = MakeInWorld(0x1000);
+    WOR_tdst_Portal zone{};
+    AI_gapst_MainActors[0] = hero;
+
+    WOR_gpst_ApproachedPortal = &zone;
+    OBJ_SetWorldFromObject(bystander, anchor);
+    EXPECT_EQ(WOR_gpst_ApproachedPortal, &zone) << "only the main actor's zone is forgotten";
+    OBJ_SetWorldFromObject(hero, anchor);
+    EXPECT_EQ(WOR_gpst_ApproachedPortal, nullptr);
+    EXPECT_EQ(hero->pst_World.Get(), other);
+
+    AI_gapst_MainActors[0] = nullptr;
+    WOR_gpst_ApproachedPortal = nullptr;
     WOR_DestroyTables(other);
     nok::Free(other);
 }

@@ -13,6 +13,7 @@
 #include "DISobject.h"
 #include "DISwork.h"
 #include "GEOstruct.h"
+#include "GOBJtypes.h"
 #include "GobjTestSupport.h"
 #include "MATdraw.h"
 #include "MATstruct.h"
@@ -475,6 +476,47 @@ TEST_F(DrawObjectTest, BillboardAndCameraAttachedMatrices)
     DISP_DrawObject(o);
     EXPECT_NEAR(seen.x, 0.0f, 1e-5f);
     EXPECT_NEAR(seen.z, 2.0f, 1e-5f);
+}
+
+// An element override draws its geometry with its own elements, the geometry
+// row saying 12 meanwhile; everything is put back afterwards.
+TEST_F(DrawObjectTest, ElementOverrideDrawsItsGeometryWithItsOwnElements)
+{
+    auto* over = static_cast<GOBJ_tdst_Override*>(TEX_p_AllocZero(sizeof(GOBJ_tdst_Override)));
+    GOBJ_Init(&over->st_Header, GOBJ_C_Type_Override);
+    over->pst_Geometry = &g->st_Header;
+    over->l_NbElements = 2;
+    over->dst_Element = static_cast<GOBJ_tdst_OverrideElement*>(TEX_p_AllocZero(2 * sizeof(GOBJ_tdst_OverrideElement)));
+    for (int i = 0; i < 2; i++)
+    {
+        over->dst_Element.Get()[i].l_NbTriangles = 1;
+        over->dst_Element.Get()[i].dst_Triangles = static_cast<uint8_t*>(TEX_p_AllocZero(16));
+    }
+    GEO_tdst_Element* own = g->dst_Element;
+    uint32_t rowTypeWhileDrawing = 0;
+    RecordingDriver::Get().onCall = [&](const fix::DriverCall& c)
+    {
+        if (c.slot == 10)
+            rowTypeWhileDrawing = GOBJ_ul_GetType(&g->st_Header);
+    };
+    v->pst_Object = &over->st_Header;
+    DISP_DrawObject(o);
+
+    const std::vector<fix::DriverCall> draws = RecordingDriver::Get().Of(10);
+    ASSERT_EQ(draws.size(), 2u);
+    for (size_t i = 0; i < 2; i++)
+        EXPECT_EQ(draws[i].args[0], reinterpret_cast<uintptr_t>(&over->dst_Element.Get()[i])) << i;
+    EXPECT_EQ(rowTypeWhileDrawing, GOBJ_C_Type_Override);
+    EXPECT_EQ(GOBJ_ul_GetType(&g->st_Header), GOBJ_C_Type_Geometry);
+    EXPECT_EQ(g->dst_Element.Get(), own);
+    EXPECT_EQ(g->l_NbElements, 1);
+    EXPECT_EQ(v->pst_Object.Get(), &over->st_Header);
+
+    v->pst_Object = &g->st_Header;
+    for (int i = 0; i < 2; i++)
+        nok::Free(over->dst_Element.Get()[i].dst_Triangles.Get());
+    nok::Free(over->dst_Element.Get());
+    nok::Free(over);
 }
 
 TEST_F(DrawObjectTest, OpaqueElementsFirstAndOversizedGeometryRefused)

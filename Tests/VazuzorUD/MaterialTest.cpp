@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "DISdata.h"
+#include "GEOstruct.h"
 #include "GOBJtypes.h"
 #include "LOAcursor.h"
 #include "MATstruct.h"
@@ -14,6 +15,7 @@
 #include "PCClock.h"
 #include "TEXlist.h"
 #include "TextureWriter.h"
+#include "base/memory/Allocator.h"
 
 namespace
 {
@@ -281,6 +283,50 @@ TEST_F(MaterialTest, MultiMaterialPicksTheLastEntryPastTheEnd)
     auto* none = reinterpret_cast<MTL_tdst_MultiMaterial*>(LoadGob(GOBJ_C_Type_MultiMaterial, 0, huge));
     EXPECT_EQ(none->l_NbMaterials, 0);
     GOBJ_Release(&none->st_Header);
+}
+
+// Bits 0x240 of a multi-material's combined flags are those every element
+// has; other bits come from any element.
+TEST_F(MaterialTest, CombinedElementFlags)
+{
+    MTL_tdst_MultiMaterial* mm = MTL_MultiCreate();
+    MTL_MultiSetCount(mm, 2);
+    const uint32_t summaries[2] = {0x240 | 0x11, 0x040 | 0x23};
+    for (int i = 0; i < 2; i++)
+    {
+        mm->dpst_Material[i] = MTL_Create();
+        mm->dpst_Material[i]->ul_Summary = summaries[i];
+    }
+    mm->ul_Summary = 0x5;
+    MTL_tdst_Material* single = MTL_Create();
+    single->ul_Summary = 0x33;
+    GEO_tdst_Object* two = GEO_Create(0, 0, 2, 0);
+    two->dst_Element[1].l_SubMaterial = 1;
+    GEO_tdst_Object* none = GEO_Create(0, 0, 0, 0);
+    const struct
+    {
+        GOBJ_tdst_Object* material;
+        int32_t index;
+        const GEO_tdst_Object* geometry;
+        uint32_t expected;
+    } cases[] = {
+        {&mm->st_Header, -1, two, 0x33 | 0x40},
+        {&mm->st_Header, -1, none, 0x240},
+        {&mm->st_Header, -1, nullptr, 0x5},
+        {&mm->st_Header, 1, two, 0x63},
+        {&single->st_Header, -1, two, 0x33},
+        {nullptr, -1, two, 17},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MTL_CombineElementFlags(c.material, c.index, c.geometry), c.expected)
+            << c.index << " " << (c.geometry == none);
+    for (GEO_tdst_Object* g : {two, none})
+    {
+        GEO_FreeData(g);
+        nok::Free(g);
+    }
+    GOBJ_Release(&single->st_Header);
+    GOBJ_Release(&mm->st_Header);
 }
 
 TEST_F(MaterialTest, DuplicateCopiesLayersAndReferencesTheirTextures)

@@ -244,6 +244,8 @@ TEST_F(RewindTest, TracksAreMadeOnlyForRecordedChannels)
     EXPECT_EQ(CVCRManager::GetTracks()[0]->m_ul_Channels, uint32_t(CVCRTrack::Channel_ScriptOnly));
     const CVCRTrack* t = CVCRManager::GetTracks()[1];
     EXPECT_EQ(t->m_pst_Object, both);
+    EXPECT_EQ(both->pst_Extended->uw_FlagsB, 0x0001 | 0x0100 | 0x0200 | 0x4000 | 0x8000) << "0x800 leaves the object";
+    EXPECT_EQ(script->pst_Extended->uw_FlagsB, 0x0800);
     EXPECT_EQ(t->m_ul_Channels, uint32_t(0x1000 | 0x1 | 0x2 | 0x20 | 0x40));
     EXPECT_EQ(t->TrackOf(CVCRTrack::Channel_HierarchyKey), 0);
     EXPECT_EQ(t->TrackOf(CVCRTrack::Channel_Hierarchy), 3);

@@ -188,7 +188,7 @@ TEST_F(UniverseLoad, TheFirstListLoadsIntoTheSuperWorld)
     const uint32_t counter = AI_gul_WorldLoadCounter;
     EXPECT_EQ(WOR_LoadWOL(m_Universe.WorldListKey, 0), super);
     EXPECT_EQ(WOR_gi_FirstListPending, 0);
-    EXPECT_EQ(AI_gul_WorldLoadCounter, counter + 3); // the load and two merges
+    EXPECT_EQ(AI_gul_WorldLoadCounter, counter + 1); // once for the list, not per merged world
     EXPECT_EQ(WOR_gul_MainWorldKey, 0x0E000020u);
     EXPECT_EQ(WOR_gst_LoadedWorldKeys, (std::vector<uint32_t>{0x0E000010, 0x0E000020}));
     EXPECT_EQ(WOR_gpst_CurrentWorld, super);

@@ -753,68 +753,12 @@ AI_tdst_Node* AI_RunField(AI_tdst_Node* node)
     return node + 1;
 }
 
-// The debugging built-ins are compiled out: they only take their arguments.
+// A built-in call: the evaluator of the node's row of the built-in section.
 AI_tdst_Node* AI_RunBuiltin(AI_tdst_Node* node)
 {
     const uint32_t pos = static_cast<uint16_t>(node->w_Param);
     if (pos >= AI_ul_LinkSectionCount(AI_C_Section_Functions))
         return node + 1;
-    const uint32_t id = AI_pst_LinkSection(AI_C_Section_Functions)[pos].ul_Id;
-    int32_t drop = 0;
-    switch (id)
-    {
-    case 4096:
-    case 4097:
-    case 4098:
-    case 4101:
-    case 4102:
-    case 4109:
-    case 4119:
-    case 4120:
-    case 4099:
-    case 4103:
-    case 4108:
-    case 4114:
-    case 4116:
-    case 4117:
-    case 4121:
-    case 4115:
-        drop = 1;
-        break;
-    case 4111:
-        drop = 2;
-        break;
-    case 4112:
-    case 4113:
-    case 4118:
-        drop = 3;
-        break;
-    case 4122:
-        drop = 4;
-        break;
-    case 4104:
-        drop = 3;
-        AI_ResetTarget();
-        break;
-    case 4110:
-        drop = 4;
-        AI_ResetTarget();
-        break;
-    case 4105:
-        AI_ResetTarget();
-        break;
-    case 4106:
-        AI_ResetTarget();
-        PushVec({0.0f, 0.0f, 0.0f});
-        break;
-    case 4100:
-        if (node[1].c_Category != AI_C_Category_End)
-            node[1].c_Flags |= 0x02;
-        break;
-    default:
-        break;
-    }
-    for (; drop > 0; drop--)
-        AI_PopTypedRef();
-    return node + 1;
+    const void* handler = AI_pst_LinkSection(AI_C_Section_Functions)[pos].p_Handler;
+    return reinterpret_cast<AI_tdpfn_NodeHandler>(const_cast<void*>(handler))(node);
 }

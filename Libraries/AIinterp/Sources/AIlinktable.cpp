@@ -1,7 +1,9 @@
-// The link table as data. Handlers join as the interpreter, keywords,
-// fields and built-ins are built; until then a record holds its id alone and
-// only the id map is in use.
+// The link table as data. The built-in section holds each built-in's id and
+// evaluator; in the other sections a record holds its id alone and only the
+// id map is in use.
 #include "AIlinktable.h"
+
+#include "AIfunctions.h"
 
 #include <cstring>
 
@@ -19,6 +21,13 @@ void* const EndHandler = reinterpret_cast<void*>(uintptr_t{1});
     {                                                                                                                  \
         id, nullptr                                                                                                    \
     }
+
+#define AI_LINK_ROW(id, evaluator) {id, reinterpret_cast<void*>(&evaluator)},
+#define AI_LINK_FUNCTION(id, Name, ...) AI_LINK_ROW(id, AI_EvalFunc_##Name)
+
+#define AI_COUNT_ROW(...) +1
+constexpr uint32_t FunctionCount = 0 AI_FUNCTIONS_ALL(AI_COUNT_ROW, AI_COUNT_ROW);
+#undef AI_COUNT_ROW
 
 const AI_tdst_Link Table[] = {
     // Node categories (22).
@@ -148,35 +157,8 @@ const AI_tdst_Link Table[] = {
     AI_LINK(2550),
     AI_LINK(2551),
     AI_LINK(2600),
-    // Built-in functions: the compiled-out debugging family; the other
-    // families follow it as they are built.
-    AI_LINK(4096),
-    AI_LINK(4097),
-    AI_LINK(4098),
-    AI_LINK(4099),
-    AI_LINK(4100),
-    AI_LINK(4101),
-    AI_LINK(4102),
-    AI_LINK(4103),
-    AI_LINK(4104),
-    AI_LINK(4105),
-    AI_LINK(4106),
-    AI_LINK(4107),
-    AI_LINK(4108),
-    AI_LINK(4109),
-    AI_LINK(4110),
-    AI_LINK(4111),
-    AI_LINK(4112),
-    AI_LINK(4113),
-    AI_LINK(4114),
-    AI_LINK(4115),
-    AI_LINK(4116),
-    AI_LINK(4117),
-    AI_LINK(4118),
-    AI_LINK(4119),
-    AI_LINK(4120),
-    AI_LINK(4121),
-    AI_LINK(4122),
+    // Built-in functions, made from the one list of them.
+    AI_FUNCTIONS_ALL(AI_LINK_FUNCTION, AI_LINK_ROW)
     // Fields (27).
     AI_LINK(512),
     AI_LINK(513),
@@ -210,8 +192,10 @@ const AI_tdst_Link Table[] = {
 };
 
 #undef AI_LINK
+#undef AI_LINK_FUNCTION
+#undef AI_LINK_ROW
 
-constexpr uint32_t SectionCounts[AI_C_NumSections] = {22, 26, 75, 27, 27};
+constexpr uint32_t SectionCounts[AI_C_NumSections] = {22, 26, 75, FunctionCount, 27};
 
 constexpr uint32_t SectionStart(int section)
 {

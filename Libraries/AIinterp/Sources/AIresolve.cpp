@@ -50,7 +50,7 @@ uint32_t AI_ResolveReference(uint32_t typeId, uint32_t value)
         return value;
     if (typeId == AI_C_Type_SoundEvent)
     {
-        if (!SOUND_gb_SoundOn)
+        if (!SOUND_gb_SoundOn || SOUND_gb_SoundDisabled)
             return value;
         if (value == 0xFFFFFFFFu)
             return 0;

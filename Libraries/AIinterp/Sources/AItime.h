@@ -1,15 +1,26 @@
-// The scripts' clock as the engine reads it.
+// The script clock: the engine time less every span during which it was
+// paused. Its pause is the game-time pause of the whole engine.
 #pragma once
 
 #include <cstdint>
 
-// The global time factor (1.0 at start) by which every frame time is scaled.
+// The global time factor (1.0 at start) by which every frame time is scaled;
+// the setter returns it.
 float AI_TIMEGetGlobalFactor();
-void AI_TIMESetGlobalFactor(float factor);
-// The script clock in seconds: engine time less the time spent paused.
+float AI_TIMESetGlobalFactor(float factor);
+// The script clock in seconds, and in microseconds.
 float AI_TIMEGetTime();
+int64_t AI_TIMEGetTimeUs();
+// 1 when the script clock less start has reached the duration.
+int32_t AI_TIMEIsElapsed(float start, float duration);
+// The frame time times the running object's own time factor.
+float AI_TIMEGetObjectFrameTime();
+// The running track waits the seconds; returns control code 0, which a
+// compiled caller passes up.
+int32_t AI_TIMEWait(float seconds);
 
 // The script clock's nested pause: the new depth (1 for the first level),
-// and the remaining depth after a resume (0: the clock runs again).
+// and the remaining depth after a resume (0: the clock runs again). A resume
+// without a pause goes below 0.
 int32_t AI_TIMEPause();
 int32_t AI_TIMEResume();

@@ -4,6 +4,7 @@
 
 #include "BIGread.h"
 #include "DISplay/DISdata.h"
+#include "GEOmetric/GEOstruct.h"
 #include "GOBJtypes.h"
 #include "LOAcursor.h"
 #include "LOAdefs.h"
@@ -359,6 +360,34 @@ static uint32_t GOBJ_OverridePreDraw(VIS_tdst_Visual*, GOBJ_tdst_Object** standI
     return DISP_gpst_Current && (DISP_gpst_Current->ul_CurrentDrawMask & 0x8) ? 1 : 0;
 }
 
+// The override's elements stand in for its geometry's while the geometry
+// draws; the geometry row says 12 meanwhile so that the draw knows.
+static void GOBJ_OverrideDraw(OBJ_tdst_GameObject* object)
+{
+    VIS_tdst_Visual* visual = OBJ_pst_GetVisual(object);
+    if (!visual)
+        return;
+    auto* o = reinterpret_cast<GOBJ_tdst_Override*>(visual->pst_Object.Get());
+    GOBJ_tdst_Object* geometry = o->pst_Geometry;
+    if (!o->l_NbElements || !geometry || GOBJ_ul_GetType(geometry) != GOBJ_C_Type_Geometry ||
+        !geometry->pst_Type->pfn_Draw)
+        return;
+    static_assert(sizeof(GOBJ_tdst_OverrideElement) == sizeof(GEO_tdst_Element));
+    auto* g = reinterpret_cast<GEO_tdst_Object*>(geometry);
+    GOBJ_tdst_TypeRow* row = geometry->pst_Type;
+    const int32_t count = g->l_NbElements;
+    GEO_tdst_Element* elements = g->dst_Element;
+    g->l_NbElements = o->l_NbElements;
+    g->dst_Element = reinterpret_cast<GEO_tdst_Element*>(o->dst_Element.Get());
+    visual->pst_Object = geometry;
+    row->ul_Type = GOBJ_C_Type_Override;
+    row->pfn_Draw(object);
+    row->ul_Type = GOBJ_C_Type_Geometry;
+    g->l_NbElements = count;
+    g->dst_Element = elements;
+    visual->pst_Object = &o->st_Header;
+}
+
 // ---- type 13: two textures ------------------------------------------------------
 
 static uint16_t GOBJ_TextureOfKey(uint32_t key)
@@ -447,6 +476,7 @@ void GOBJ_RegisterTypes()
     GOBJ_TypeTable[GOBJ_C_Type_Override].pfn_Release = GOBJ_OverrideRelease;
     GOBJ_TypeTable[GOBJ_C_Type_Override].pfn_AddRef = GOBJ_OverrideAddRef;
     GOBJ_TypeTable[GOBJ_C_Type_Override].pfn_PreDraw = GOBJ_OverridePreDraw;
+    GOBJ_TypeTable[GOBJ_C_Type_Override].pfn_Draw = GOBJ_OverrideDraw;
     GOBJ_TypeTable[GOBJ_C_Type_TwoTexture].pfn_Load = GOBJ_TwoTextureLoad;
     GOBJ_TypeTable[GOBJ_C_Type_TwoTexture].pfn_Release = GOBJ_TwoTextureRelease;
     GOBJ_TypeTable[GOBJ_C_Type_TwoTexture].pfn_MarkTextures = GOBJ_TwoTextureMark;

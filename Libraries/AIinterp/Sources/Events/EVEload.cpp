@@ -49,15 +49,16 @@ EVE_tdst_ListTracksData* s_pst_Reading = nullptr;
     PCApp_Assert(1, EVELOAD_SOURCE, line, "0", message, key, 1);
 }
 
-// A quaternion component as i16 (x 32767, rounded); the file's floats may
-// be anything, and a component lies in [-1, 1].
+// A quaternion component as i16: x 32767, plus a half, truncated (so
+// negatives move up), as stored files expect. The file's floats may be
+// anything, and a component lies in [-1, 1].
 int16_t ToI16(float v)
 {
     if (!(v >= -1.0f))
         v = v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
     else if (v > 1.0f)
         v = 1.0f;
-    return static_cast<int16_t>(v * 32767.0f + (v < 0.0f ? -0.5f : 0.5f));
+    return static_cast<int16_t>(v * 32767.0f + 0.5f);
 }
 
 // Where one track's key values go, and how much room is left there.
@@ -340,8 +341,12 @@ void ReadEvents(LOA_tdst_Cursor* c, EVE_tdst_Track* track, uint16_t options, uin
                 uint32_t fileLength)
 {
     const uint16_t count = static_cast<uint16_t>(LOA_Cursor_Long(c));
-    // Every event takes at least three bytes of the file.
-    if (c->b_Short || uint64_t(count) * 3 > LOA_Cursor_Left(c))
+    // The least an event takes of the file: its duration, and its flags
+    // unless it shares the first event's.
+    const uint64_t durationBytes = (options & Opt_ByteDuration) ? 1 : 2;
+    const uint64_t flagBytes = (version & 0x8000) ? 4 : 2;
+    const uint64_t flagWords = (options & Opt_SameFlags) ? (count ? 1 : 0) : count;
+    if (c->b_Short || count * durationBytes + flagWords * flagBytes > LOA_Cursor_Left(c))
         Fatal(__LINE__, "EVE_ListTracksFile: event count past the end of the resource");
     if (options & Opt_Packed && keySize && count)
     {

@@ -79,11 +79,11 @@ const MATH_tdst_Vector* NeighbourNormal(const COL_tdst_Context* k, uint32_t edge
     if (!mesh || !k->pst_Triangle || !k->pst_Element)
         return nullptr;
     const int32_t edge = edgeBit == 0x2 ? 0 : edgeBit == 0x4 ? 1 : 2;
+    // Neighbours are global triangle indices, in whichever element they lie.
     const uint16_t nb = k->pst_Triangle->auw_Neighbour[edge];
-    if (nb == COL_C_NoNeighbour || nb >= k->pst_Element->uw_NbTriangles)
+    if (nb == COL_C_NoNeighbour || nb >= mesh->ul_NbFaceNormals)
         return nullptr;
-    const int32_t g = GlobalTriangle(k, nb);
-    return g < static_cast<int32_t>(mesh->ul_NbFaceNormals) ? &mesh->pst_FaceNormals.Get()[g] : nullptr;
+    return &mesh->pst_FaceNormals.Get()[nb];
 }
 
 uint32_t FirstEdgeBit(uint32_t flags)

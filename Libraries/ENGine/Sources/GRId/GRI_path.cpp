@@ -16,6 +16,9 @@ namespace
 constexpr int MaxOpen = 1000;
 constexpr int MaxClosed = 2000;
 constexpr int MaxLinks = 10;
+// Bits of a link cell's code: such a cell lets a way through the grid's wall
+// when the second grid is free there.
+constexpr uint8_t LinkBits = 0x0C;
 
 struct OpenEntry
 {
@@ -125,12 +128,19 @@ int CollectLinks(const GRID_tdst_Grid* g, uint8_t code, Link* out)
     return n;
 }
 
-// The single-grid search from the start cell to the goal cell; the way's
-// points as the result, or 0 when the goal was not reached. A search always
-// runs on one grid: a second grid only ever leads to searches of each grid
-// alone, so link cells never need to pass a wall here.
-int Search(OBJ_tdst_GameObject* object, GRID_tdst_Grid* grid, int sx, int sy, int gx, int gy, MATH_tdst_Vector* way,
-           int radius, int maxPoints)
+// A cell of the second grid at window coordinates of the first: both grids
+// are read at the same place.
+bool BlockedIn(const GRID_tdst_Grid* grid, const GRID_tdst_Grid* second, int x, int y)
+{
+    return ((second == grid ? InWindow(grid, x, y) : GRID_GetWindowCell(second, x, y)) & GRID_C_Blocked) != 0;
+}
+
+// The search from the start cell to the goal cell over the grid's window;
+// the way's points as the result, or 0 when the goal was not reached. The
+// second grid's walls block too, and when it differs, the grid's own walls
+// give way at its link cells (bits 2 and 3).
+int Search(OBJ_tdst_GameObject* object, GRID_tdst_Grid* grid, GRID_tdst_Grid* second, int sx, int sy, int gx, int gy,
+           MATH_tdst_Vector* way, int radius, int maxPoints)
 {
     MATH_tdst_Vector sight{0.0f, 0.0f, 0.0f};
     OBJ_GetSight(object, &sight);
@@ -173,12 +183,13 @@ int Search(OBJ_tdst_GameObject* object, GRID_tdst_Grid* grid, int sx, int sy, in
                 continue;
             // The neighbour is in the window, and so are the two cells beside
             // a diagonal step.
-            if (k >= 4 && ((InWindow(grid, cx + NeighbourX[SideA[k]], cy + NeighbourY[SideA[k]]) |
-                            InWindow(grid, cx + NeighbourX[SideB[k]], cy + NeighbourY[SideB[k]])) &
-                           GRID_C_Blocked))
+            if (k >= 4 && (BlockedIn(grid, second, cx + NeighbourX[SideA[k]], cy + NeighbourY[SideA[k]]) ||
+                           BlockedIn(grid, second, cx + NeighbourX[SideB[k]], cy + NeighbourY[SideB[k]])))
                 continue;
             const uint8_t cell = InWindow(grid, nx, ny);
-            if (cell & GRID_C_Blocked)
+            if (second != grid && BlockedIn(grid, second, nx, ny))
+                continue;
+            if ((cell & GRID_C_Blocked) && (second == grid || !(cell & LinkBits)))
                 continue;
             GRID_tdst_WorkCell* record = GRID_GetWorkCell(grid, nx, ny);
             if (record->uc_State == GRID_C_WorkClosed)
@@ -290,6 +301,7 @@ int GRID_ShortWay(OBJ_tdst_GameObject* object, GRID_tdst_Grid* grid, GRID_tdst_G
         if (r != -1)
             return r;
         fallback = second;
+        second = grid;
     }
 
     int gx, gy;
@@ -311,18 +323,18 @@ int GRID_ShortWay(OBJ_tdst_GameObject* object, GRID_tdst_Grid* grid, GRID_tdst_G
     }
     else
     {
-        bool blocked = Blocked(grid, gx, gy);
+        bool blocked = Blocked(second, gx, gy);
         for (int k = 0; k < 8 && blocked; ++k)
         {
             const int nx = gx + NeighbourX[k];
             const int ny = gy + NeighbourY[k];
-            blocked = Blocked(grid, nx, ny);
+            blocked = Blocked(second, nx, ny);
             if (!blocked || k == 7)
                 gx = nx, gy = ny;
         }
         if (blocked)
             return 0;
-        result = Search(object, grid, sx, sy, gx, gy, way, radius, maxPoints);
+        result = Search(object, grid, second, sx, sy, gx, gy, way, radius, maxPoints);
     }
 
     if (!fallback)

@@ -181,13 +181,10 @@ void MDF_CopyModifierList(OBJ_tdst_GameObject* copy, const OBJ_tdst_GameObject* 
     if (Head(copy) == from)
         copy->pst_Extended->pst_Modifiers = nullptr;
     MDF_DestroyModifierList(copy);
+    // Each copy is made afresh from the source's data: its flags and group
+    // are those its type's Create gives.
     for (; from; from = from->pst_Next)
-    {
-        MDF_tdst_Modifier* m = MDF_CreateModifier(copy, from->pst_Type->ul_Type, from->p_Data);
-        m->ul_Flags |= from->ul_Flags & (MDF_C_Flag_Disabled | MDF_C_Flag_Paused);
-        m->pst_Group = from->pst_Group;
-        MDF_AppendModifier(copy, m);
-    }
+        MDF_AppendModifier(copy, MDF_CreateModifier(copy, from->pst_Type->ul_Type, from->p_Data));
 }
 
 bool MDF_b_HasModifierType(const OBJ_tdst_GameObject* object, uint32_t type)

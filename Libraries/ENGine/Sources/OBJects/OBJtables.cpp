@@ -1,10 +1,12 @@
 // Object tables: activation, display and world membership.
 #include "OBJtables.h"
 
+#include "AIfactory.h"
 #include "AIobject.h"
 #include "ANImain.h"
 #include "MDFmodifier.h"
 #include "WORobjects.h"
+#include "WORportal.h"
 #include "WORstruct.h"
 #include "base/memory/Allocator.h"
 
@@ -211,6 +213,8 @@ void OBJ_DetachFromWorld(WOR_tdst_World* w, OBJ_tdst_GameObject* o)
             o->ul_StatusFlags &= ~OBJ_C_StatusFlag_Visible;
     }
     o->ul_StatusFlags |= OBJ_C_StatusFlag_Hidden | OBJ_C_StatusFlag_Deactivated;
+    if (o->pst_Extended && o->pst_Extended->pst_Ai)
+        AI_DetachFactoryRecord(o->pst_Extended->pst_Ai);
 }
 
 uint32_t OBJ_GetChildren(WOR_tdst_World* w, const OBJ_tdst_GameObject* father, OBJ_tdst_GameObject** array,
@@ -244,6 +248,9 @@ void OBJ_SetWorldFromObject(OBJ_tdst_GameObject* o, const OBJ_tdst_GameObject* o
         if (!TAB_PairTable_Find(&to->st_AllWorldObjects, host::Addr32(o)))
             TAB_PairTable_Append(&to->st_AllWorldObjects, host::Addr32(o), o->ul_IdentityFlags);
     }
+    // The load zone being approached belongs to the world the actor leaves.
+    if (o == AI_gapst_MainActors[0])
+        WOR_gpst_ApproachedPortal = nullptr;
     o->pst_World = to;
 }
 

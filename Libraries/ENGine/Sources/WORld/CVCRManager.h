@@ -78,6 +78,8 @@ public:
 
     static int64_t GetRecordedSpan() { return m_ll_RecordedSpan; }
     static int64_t GetSampleTime() { return m_ll_SampleTime; }
+    // Moves the sample time on by a span the game clock skipped (a pause).
+    static void ShiftSampleTime(int64_t span) { m_ll_SampleTime += span; }
     static int64_t GetRewindStep() { return m_ll_RewindStep; }
     static uint32_t GetRingIndex() { return m_ul_RingIndex; }
     static const int32_t* GetRing() { return m_pl_Ring; }

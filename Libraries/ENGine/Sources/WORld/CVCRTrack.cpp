@@ -122,9 +122,10 @@ bool CVCRTrack::Init(OBJ_tdst_GameObject* o)
     m_ll_SampleClock = m_ll_ActionClock = m_ll_ActionKitClock = m_ll_HierarchyClock = Now();
     if (!o || !o->pst_Extended)
         return false;
-    uint16_t flags = o->pst_Extended->uw_FlagsB;
-    if ((flags & 0x0800) && (flags & 0xF7E3))
-        flags &= ~0x0800;
+    // Script-only recording gives way to any other recording flag, for good.
+    if ((o->pst_Extended->uw_FlagsB & 0x0800) && (o->pst_Extended->uw_FlagsB & 0xF7E3))
+        o->pst_Extended->uw_FlagsB &= uint16_t(~0x0800);
+    const uint16_t flags = o->pst_Extended->uw_FlagsB;
     if (flags & 0x0800)
     {
         m_ul_Channels = Channel_ScriptOnly;

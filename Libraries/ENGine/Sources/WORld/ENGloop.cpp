@@ -89,7 +89,7 @@ void StepClock()
     // The scripts read the frame time and their own clock, which stands
     // still while it is paused.
     AI_gf_FrameTime = g_PCClock.m_f_FrameSeconds;
-    if (g_PCClock.m_i_PauseNesting == 0 && g_PCClock.m_ll_FrameMicroseconds > 0)
+    if (g_PCClock.m_i_PauseNesting <= 0 && g_PCClock.m_ll_FrameMicroseconds > 0)
         AI_gull_ScriptTime += static_cast<uint64_t>(g_PCClock.m_ll_FrameMicroseconds);
 }
 
@@ -298,7 +298,7 @@ void ENG_InputCallback()
 
 void ENG_ReenableGameActions()
 {
-    INO_gul_GameActionEnableMask = 0xFFFFFFFF;
+    JoyEnableMask = 0xFFFFFFFF;
 }
 
 int32_t ENG_IsActivePad(int32_t pad)

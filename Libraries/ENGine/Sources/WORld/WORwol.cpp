@@ -168,7 +168,6 @@ void LoadAndMerge(WOR_tdst_World* super, uint32_t key)
     BIG_SpeedMode_Stop();
     if (!w)
         return;
-    AI_gul_WorldLoadCounter++;
     WOR_gst_LoadedWorldKeys.push_back(key);
     if (cLoader* loader = cLoader::GetCurrent())
         loader->MarkMerged(key);

@@ -183,7 +183,8 @@ void GEO_Draw(OBJ_tdst_GameObject* o)
 {
     DISP_tdst_DisplayData* d = DISP_gpst_Current;
     VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
-    if (!d || !v || GOBJ_ul_GetType(v->pst_Object) != GOBJ_C_Type_Geometry)
+    // The geometry row, whose id an element override sets to 12 while it lends its elements.
+    if (!d || !v || !v->pst_Object || v->pst_Object->pst_Type.Get() != &GOBJ_TypeTable[GOBJ_C_Type_Geometry])
         return;
     auto* g = reinterpret_cast<GEO_tdst_Object*>(v->pst_Object.Get());
     d->pst_CurrentGeometry = g;

@@ -128,7 +128,8 @@ uint32_t MTL_CombineElementFlags(GOBJ_tdst_Object* o, int32_t index, const GEO_t
         return MTL_C_NoMaterialFlags;
     if (GOBJ_ul_GetType(o) != GOBJ_C_Type_MultiMaterial || index != -1 || !g)
         return MTL_GetSummaryFlags(o, index);
-    // Decal and sorting bits count only when every element has them.
+    // Decal and sorting bits count only when every element has them (so a
+    // geometry without elements has them all).
     uint32_t any = 0, all = MTL_C_AllElementsBits;
     for (int32_t i = 0; i < g->l_NbElements; i++)
     {
@@ -136,8 +137,6 @@ uint32_t MTL_CombineElementFlags(GOBJ_tdst_Object* o, int32_t index, const GEO_t
         any |= f;
         all &= f;
     }
-    if (g->l_NbElements <= 0)
-        all = 0;
     return (any & ~MTL_C_AllElementsBits) | all;
 }
 

@@ -1,0 +1,352 @@
+// Every built-in function, declared once: its id, its name, how its
+// evaluator comes about, its result and its arguments in script order. The
+// link table's built-in section is made from these rows, and so are the
+// evaluators of the rows whose work is a plain function.
+//
+// F(id, Name, Form, Result, Arguments...)
+//   Form Direct:    AI_<Name> is the direct form compiled scripts call; the
+//                   evaluator AI_EvalFunc_<Name> is made from it.
+//   Form Work:      no direct form; AI_<Name> is the private work the
+//                   evaluator is made from.
+//   Form OwnDirect: the evaluator is written out beside the direct form.
+//   Form Own:       the evaluator is written out; no direct form.
+// R(id, evaluator): a row served by the evaluator of another row.
+//
+// Argument and result words (AIfunctions_eval.h): AI_Int, AI_Bool, AI_Float,
+// AI_Vector, AI_VectorVar and AI_FloatVar (variables passed by reference),
+// AI_Object, AI_Function, AI_Model, AI_String, AI_Value (taken, not read),
+// AI_Target (the target object, reset before the arguments are taken),
+// AI_Nothing, AI_Code (a control code or 1000).
+//
+// A family is one macro; a family file expands its own to make its
+// evaluators, and the link table expands them all.
+#pragma once
+
+// Built-ins without work of their own: they keep the value stack balanced.
+#define AI_FUNCTIONS_STUB(F, R)                                                                                        \
+    R(4096, AI_EvalFunc_StubDrop1)                                                                                     \
+    R(4097, AI_EvalFunc_StubDrop1)                                                                                     \
+    R(4098, AI_EvalFunc_StubDrop1)                                                                                     \
+    R(4099, AI_EvalFunc_StubPopString)                                                                                 \
+    R(4100, AI_EvalFunc_StubMarkNext)                                                                                  \
+    R(4101, AI_EvalFunc_StubDrop1)                                                                                     \
+    R(4102, AI_EvalFunc_StubDrop1)                                                                                     \
+    R(4103, AI_EvalFunc_StubPopString)                                                                                 \
+    R(4104, AI_EvalFunc_StubTargetDrop3)                                                                               \
+    R(4105, AI_EvalFunc_StubTarget)                                                                                    \
+    R(4106, AI_EvalFunc_StubTargetPushNullVector)                                                                      \
+    R(4107, AI_EvalFunc_StubNothing)                                                                                   \
+    R(4108, AI_EvalFunc_StubPopString)                                                                                 \
+    R(4109, AI_EvalFunc_StubDrop1)                                                                                     \
+    R(4110, AI_EvalFunc_StubTargetDrop4)                                                                               \
+    R(4111, AI_EvalFunc_StubDrop2)                                                                                     \
+    R(4112, AI_EvalFunc_StubDrop3)                                                                                     \
+    R(4113, AI_EvalFunc_StubDrop3)                                                                                     \
+    R(4114, AI_EvalFunc_StubPopString)                                                                                 \
+    R(4115, AI_EvalFunc_StubDrop1)                                                                                     \
+    R(4116, AI_EvalFunc_StubPopString)                                                                                 \
+    R(4117, AI_EvalFunc_StubPopString)                                                                                 \
+    R(4118, AI_EvalFunc_StubPopStringDrop2)                                                                            \
+    R(4119, AI_EvalFunc_StubDrop1)                                                                                     \
+    R(4120, AI_EvalFunc_StubDrop1)                                                                                     \
+    R(4121, AI_EvalFunc_StubPopString)                                                                                 \
+    R(4122, AI_EvalFunc_StubDrop4)                                                                                     \
+    R(6506, AI_EvalFunc_StubNothing)                                                                                   \
+    R(6507, AI_EvalFunc_StubPushOne)                                                                                   \
+    R(6510, AI_EvalFunc_StubDrop3)                                                                                     \
+    R(8013, AI_EvalFunc_StubDrop1)                                                                                     \
+    R(8017, AI_EvalFunc_StubPushOne)                                                                                   \
+    R(8027, AI_EvalFunc_StubPushMinusOne)                                                                              \
+    R(8455, AI_EvalFunc_StubTargetDrop1)                                                                               \
+    R(12000, AI_EvalFunc_StubDrop1)                                                                                    \
+    R(12002, AI_EvalFunc_StubDrop1)                                                                                    \
+    R(12004, AI_EvalFunc_StubPushMinusOne)                                                                             \
+    R(12005, AI_EvalFunc_StubDrop3)                                                                                    \
+    R(12006, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(12007, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(12008, AI_EvalFunc_StubTargetDrop1)                                                                              \
+    R(12009, AI_EvalFunc_StubTargetDrop1)                                                                              \
+    R(12010, AI_EvalFunc_StubDrop1)                                                                                    \
+    R(12011, AI_EvalFunc_StubPushMinusOne)                                                                             \
+    R(12013, AI_EvalFunc_StubPushFloatZero)                                                                            \
+    R(12014, AI_EvalFunc_StubDrop1PushMinusOne)                                                                        \
+    R(12015, AI_EvalFunc_StubDrop1PushMinusOne)                                                                        \
+    R(12016, AI_EvalFunc_StubDrop1PushFloatZero)                                                                       \
+    R(12017, AI_EvalFunc_StubDrop1)                                                                                    \
+    R(12018, AI_EvalFunc_StubTargetDrop2PushMinusOne)                                                                  \
+    R(12019, AI_EvalFunc_StubDrop3)                                                                                    \
+    R(12020, AI_EvalFunc_StubDrop1PushMinusOne)                                                                        \
+    R(12021, AI_EvalFunc_StubDrop1PushFloatZero)                                                                       \
+    R(12022, AI_EvalFunc_StubTargetDrop2PushMinusOne)                                                                  \
+    R(12023, AI_EvalFunc_StubDrop1)                                                                                    \
+    R(12024, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(12025, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(12026, AI_EvalFunc_StubDrop3)                                                                                    \
+    R(12027, AI_EvalFunc_StubDrop1PushMinusOne)                                                                        \
+    R(12028, AI_EvalFunc_StubDrop1PushMinusOne)                                                                        \
+    R(12029, AI_EvalFunc_StubDrop2PushMinusOne)                                                                        \
+    R(12030, AI_EvalFunc_StubDrop2PushMinusOne)                                                                        \
+    R(12031, AI_EvalFunc_StubDrop1PushMinusOne)                                                                        \
+    R(12032, AI_EvalFunc_StubDrop5PushZero)                                                                            \
+    R(12033, AI_EvalFunc_StubDrop4PushZero)                                                                            \
+    R(12034, AI_EvalFunc_StubDrop4PushZero)                                                                            \
+    R(12036, AI_EvalFunc_StubTargetDrop1)                                                                              \
+    R(12037, AI_EvalFunc_StubTargetDrop1)                                                                              \
+    R(12038, AI_EvalFunc_StubTargetDrop2PushMinusOne)                                                                  \
+    R(12039, AI_EvalFunc_StubTargetDrop2PushMinusOne)                                                                  \
+    R(12040, AI_EvalFunc_StubDrop1PushMinusOne)                                                                        \
+    R(12041, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(12045, AI_EvalFunc_StubDrop2PushMinusOne)                                                                        \
+    R(12046, AI_EvalFunc_StubDrop2PushMinusOne)                                                                        \
+    R(12047, AI_EvalFunc_StubDrop1PushMinusOne)                                                                        \
+    R(12048, AI_EvalFunc_StubDrop1PushFloatZero)                                                                       \
+    R(12049, AI_EvalFunc_StubDrop1PushMinusOne)                                                                        \
+    R(12050, AI_EvalFunc_StubDrop2PushMinusOne)                                                                        \
+    R(12051, AI_EvalFunc_StubDrop1PushFloatZero)                                                                       \
+    R(12052, AI_EvalFunc_StubDrop1PushMinusOne)                                                                        \
+    R(12053, AI_EvalFunc_StubDrop1PushMinusOne)                                                                        \
+    R(12054, AI_EvalFunc_StubTargetDrop1PushMinusOne)                                                                  \
+    R(12055, AI_EvalFunc_StubDrop3)                                                                                    \
+    R(12056, AI_EvalFunc_StubDrop3)                                                                                    \
+    R(12057, AI_EvalFunc_StubDrop3)                                                                                    \
+    R(12058, AI_EvalFunc_StubTargetDrop1)                                                                              \
+    R(12059, AI_EvalFunc_StubTargetDrop1)                                                                              \
+    R(12060, AI_EvalFunc_StubTargetDrop1)                                                                              \
+    R(12061, AI_EvalFunc_StubTargetDrop2)                                                                              \
+    R(12062, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(12063, AI_EvalFunc_StubTargetDrop1PushMinusOne)                                                                  \
+    R(12064, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(12065, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(12066, AI_EvalFunc_StubDrop2PushMinusOne)                                                                        \
+    R(12067, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(12068, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(12069, AI_EvalFunc_StubDrop4)                                                                                    \
+    R(12070, AI_EvalFunc_StubDrop3)                                                                                    \
+    R(12071, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(12072, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(12073, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(12074, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(12075, AI_EvalFunc_StubDrop1PushMinusOne)                                                                        \
+    R(12076, AI_EvalFunc_StubDrop2PushFloatZero)                                                                       \
+    R(12077, AI_EvalFunc_StubDrop1PushMinusOne)                                                                        \
+    R(12078, AI_EvalFunc_StubDrop2PushMinusOne)                                                                        \
+    R(12079, AI_EvalFunc_StubDrop1PushMinusOne)                                                                        \
+    R(12080, AI_EvalFunc_StubTargetDrop2)                                                                              \
+    R(12081, AI_EvalFunc_StubNothing)                                                                                  \
+    R(12082, AI_EvalFunc_StubNothing)                                                                                  \
+    R(12083, AI_EvalFunc_StubNothing)                                                                                  \
+    R(12084, AI_EvalFunc_StubNothing)                                                                                  \
+    R(12519, AI_EvalFunc_StubDrop1)                                                                                    \
+    R(12520, AI_EvalFunc_StubPushZero)                                                                                 \
+    R(12521, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(12522, AI_EvalFunc_StubReplaceWithZero)                                                                          \
+    R(14000, AI_EvalFunc_StubNothing)                                                                                  \
+    R(14001, AI_EvalFunc_StubNothing)                                                                                  \
+    R(15051, AI_EvalFunc_StubDrop3)                                                                                    \
+    R(15104, AI_EvalFunc_StubReplaceWithZero)                                                                          \
+    R(15106, AI_EvalFunc_StubPushMinusOne)                                                                             \
+    R(15421, AI_EvalFunc_StubDrop3)                                                                                    \
+    R(16202, AI_EvalFunc_StubPushZero)                                                                                 \
+    R(16203, AI_EvalFunc_StubDrop1)                                                                                    \
+    R(16204, AI_EvalFunc_StubNothing)                                                                                  \
+    R(16205, AI_EvalFunc_StubNothing)                                                                                  \
+    R(16206, AI_EvalFunc_StubNothing)                                                                                  \
+    R(16207, AI_EvalFunc_StubNothing)                                                                                  \
+    R(16208, AI_EvalFunc_StubNothing)                                                                                  \
+    R(16212, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(16213, AI_EvalFunc_StubPopStringPushEmpty)                                                                       \
+    R(16225, AI_EvalFunc_StubNothing)                                                                                  \
+    R(16226, AI_EvalFunc_StubDrop1)                                                                                    \
+    R(16227, AI_EvalFunc_StubPushZero)                                                                                 \
+    R(16228, AI_EvalFunc_StubPushZero)                                                                                 \
+    R(16229, AI_EvalFunc_StubNothing)                                                                                  \
+    R(16232, AI_EvalFunc_StubPushOne)                                                                                  \
+    R(16233, AI_EvalFunc_StubReplaceWithZero)                                                                          \
+    R(16234, AI_EvalFunc_StubPushZero)                                                                                 \
+    R(16235, AI_EvalFunc_StubPopStringPushEmpty)                                                                       \
+    R(16236, AI_EvalFunc_StubPopString)                                                                                \
+    R(16237, AI_EvalFunc_StubPopStringPushEmpty)                                                                       \
+    R(16239, AI_EvalFunc_StubPopString)                                                                                \
+    R(16240, AI_EvalFunc_StubPushZero)                                                                                 \
+    R(16241, AI_EvalFunc_StubPopString)                                                                                \
+    R(16242, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(16290, AI_EvalFunc_StubDrop1)                                                                                    \
+    R(16291, AI_EvalFunc_StubPushZero)                                                                                 \
+    R(16292, AI_EvalFunc_StubPushZero)                                                                                 \
+    R(16293, AI_EvalFunc_StubDrop1)                                                                                    \
+    R(16294, AI_EvalFunc_StubPushZero)                                                                                 \
+    R(16295, AI_EvalFunc_StubNothing)                                                                                  \
+    R(16296, AI_EvalFunc_StubPushZero)                                                                                 \
+    R(16298, AI_EvalFunc_StubDrop1)                                                                                    \
+    R(16299, AI_EvalFunc_StubPushZero)                                                                                 \
+    R(16300, AI_EvalFunc_StubNothing)                                                                                  \
+    R(16301, AI_EvalFunc_StubNothing)                                                                                  \
+    R(16302, AI_EvalFunc_StubNothing)                                                                                  \
+    R(16303, AI_EvalFunc_StubPushZero)                                                                                 \
+    R(16304, AI_EvalFunc_StubNothing)                                                                                  \
+    R(16308, AI_EvalFunc_StubDrop2)                                                                                    \
+    R(16309, AI_EvalFunc_StubNothing)                                                                                  \
+    R(16310, AI_EvalFunc_StubDrop1)
+
+// Script control: tracks, nested execution, main actors, listeners, frame
+// spreading, the vector constructor.
+#define AI_FUNCTIONS_AI(F, R)                                                                                          \
+    F(6000, AIMakeVector, Direct, AI_Vector, AI_Float, AI_Float, AI_Float)                                             \
+    F(6016, AIEveryOtherFrame, Direct, AI_Bool, AI_Target)                                                             \
+    F(6017, AIEvery5Frames, Direct, AI_Bool, AI_Target)                                                                \
+    F(6018, AIEvery11Frames, Direct, AI_Bool, AI_Target)                                                               \
+    F(6019, AITrackIs, Direct, AI_Bool, AI_Int, AI_Function)                                                           \
+    F(6020, AIExecute, OwnDirect, AI_Code, AI_Function)                                                                \
+    F(6021, AITrackSet, Direct, AI_Nothing, AI_Int, AI_Function)                                                       \
+    F(6022, AITrackStop, Direct, AI_Nothing, AI_Int)                                                                   \
+    F(6023, AITrackCurChange, Direct, AI_Nothing, AI_Function)                                                         \
+    F(6024, AITrackCurStop, OwnDirect, AI_Nothing)                                                                     \
+    F(6025, AITrackCurChangeNow, OwnDirect, AI_Code, AI_Function)                                                      \
+    F(6026, AITrackGet, Direct, AI_Function, AI_Int)                                                                   \
+    F(6027, AITrackCurGet, Work, AI_Function)                                                                          \
+    F(6028, AIHasModel, Direct, AI_Bool, AI_Target, AI_Model)                                                          \
+    F(6029, AIGetExecOrder, Work, AI_Int, AI_Target)                                                                   \
+    F(6030, AISetExecOrder, Direct, AI_Nothing, AI_Target, AI_Int)                                                     \
+    F(6031, AISetMainActor, Direct, AI_Nothing, AI_Target, AI_Int)                                                     \
+    F(6032, AIGetMainActor, Direct, AI_Object, AI_Int)                                                                 \
+    F(6033, AIAddListener, Direct, AI_Nothing, AI_Target, AI_Object, AI_Int, AI_Function)                              \
+    F(6034, AIRemoveListener, Direct, AI_Nothing, AI_Target, AI_Object, AI_Int, AI_Function)                           \
+    F(6035, AIGetCurrentTrack, Work, AI_Int)                                                                           \
+    F(6036, AIClearMainActor, Direct, AI_Nothing, AI_Int)                                                              \
+    F(6037, AIReinitUniverse, Work, AI_Nothing)                                                                        \
+    F(6038, AIReinit, Work, AI_Nothing, AI_Target)
+
+// Scalar math, bits and random numbers.
+#define AI_FUNCTIONS_MATH(F, R)                                                                                        \
+    F(6040, MATHSetBit, Work, AI_Int, AI_Int, AI_Int)                                                                  \
+    F(6041, MATHClearBit, Work, AI_Int, AI_Int, AI_Int)                                                                \
+    F(6042, MATHTestBit, Work, AI_Bool, AI_Int, AI_Int)                                                                \
+    F(6145, MATHToggleBit, Work, AI_Int, AI_Int, AI_Int)                                                               \
+    F(6043, MATHSin, Direct, AI_Float, AI_Float)                                                                       \
+    F(6044, MATHCos, Direct, AI_Float, AI_Float)                                                                       \
+    F(6162, MATHAcos, Direct, AI_Float, AI_Float)                                                                      \
+    F(6045, MATHRandomFloat, Direct, AI_Float, AI_Float, AI_Float)                                                     \
+    F(6046, MATHRandomInt, Direct, AI_Int, AI_Int, AI_Int)                                                             \
+    F(6143, MATHRandomBinomial, Work, AI_Float, AI_Float, AI_Float, AI_Float, AI_Float)                                \
+    F(6107, MATHAbs, Work, AI_Float, AI_Float)                                                                         \
+    F(6108, MATHAbsInt, Work, AI_Int, AI_Int)                                                                          \
+    F(6136, MATHSignF, Direct, AI_Float, AI_Float)                                                                     \
+    F(6137, MATHSignInt, Direct, AI_Int, AI_Int)                                                                       \
+    F(6138, MATHSqrt, Work, AI_Float, AI_Float)                                                                        \
+    F(6139, MATHLog, Work, AI_Float, AI_Float)                                                                         \
+    F(6140, MATHLog10, Direct, AI_Float, AI_Float)                                                                     \
+    F(6163, MATHPow, Direct, AI_Float, AI_Float, AI_Float)                                                             \
+    F(6117, MATHClamp, Direct, AI_Float, AI_Float, AI_Float, AI_Float)                                                 \
+    F(6118, MATHMin, Work, AI_Float, AI_Float, AI_Float)                                                               \
+    F(6119, MATHMax, Work, AI_Float, AI_Float, AI_Float)                                                               \
+    F(6133, MATHLerp, Direct, AI_Float, AI_Float, AI_Float, AI_Float)                                                  \
+    F(6126, MATHRoundTo, Direct, AI_Float, AI_Float, AI_Float)                                                         \
+    F(6141, MATHModInt, Direct, AI_Int, AI_Int, AI_Int)                                                                \
+    F(6148, MATHModFloat, Direct, AI_Float, AI_Float, AI_Float)                                                        \
+    F(6120, MATHIsZero, Direct, AI_Bool, AI_Float)                                                                     \
+    F(6135, MATHIsZeroTol, Work, AI_Bool, AI_Float, AI_Float)                                                          \
+    F(6153, MATHNearlyEqual, Direct, AI_Bool, AI_Float, AI_Float, AI_Float)                                            \
+    F(6121, MATHSetEpsilon, Work, AI_Nothing, AI_Float)                                                                \
+    F(6122, MATHGetEpsilon, Work, AI_Float)
+
+// Vector math.
+#define AI_FUNCTIONS_VECTOR(F, R)                                                                                      \
+    F(6100, MATHVecLength, Work, AI_Float, AI_Vector)                                                                  \
+    F(6164, MATHVecLengthSq, Work, AI_Float, AI_Vector)                                                                \
+    F(6102, MATHVecDistance, Work, AI_Float, AI_Vector, AI_Vector)                                                     \
+    F(6103, MATHVecDot, Work, AI_Float, AI_Vector, AI_Vector)                                                          \
+    F(6104, MATHVecCross, Direct, AI_Vector, AI_Vector, AI_Vector)                                                     \
+    F(6101, MATHVecNormalize, Direct, AI_Vector, AI_Vector)                                                            \
+    F(6146, MATHVecNormalizeSelf, Work, AI_Nothing, AI_VectorVar)                                                      \
+    F(6147, MATHVecNormalizeXY, Direct, AI_Nothing, AI_VectorVar)                                                      \
+    F(6124, MATHVecSetLength, Direct, AI_Nothing, AI_VectorVar, AI_Float)                                              \
+    F(6125, MATHVecSetNull, Work, AI_Nothing, AI_VectorVar)                                                            \
+    F(6127, MATHVecRoundTo, Work, AI_Nothing, AI_VectorVar, AI_Float)                                                  \
+    F(6109, MATHVecIsNull, Work, AI_Bool, AI_Vector)                                                                   \
+    F(6110, MATHVecIsZero, Direct, AI_Bool, AI_Vector)                                                                 \
+    F(6134, MATHVecIsZeroTol, Direct, AI_Bool, AI_Vector, AI_Float)                                                    \
+    F(6152, MATHVecEqual, Direct, AI_Bool, AI_Vector, AI_Vector, AI_Float)                                             \
+    F(6123, MATHVecLerp, Direct, AI_Vector, AI_Vector, AI_Vector, AI_Float)                                            \
+    F(6128, MATHVecSlerp, Direct, AI_Vector, AI_Vector, AI_Vector, AI_Float)                                           \
+    F(6131, MATHVecCosAngle, Direct, AI_Float, AI_Vector, AI_Vector)                                                   \
+    F(6129, MATHVecAngle, Direct, AI_Float, AI_Vector, AI_Vector)                                                      \
+    F(6130, MATHVecAngleSigned, Direct, AI_Float, AI_Vector, AI_Vector, AI_Vector)                                     \
+    F(6132, MATHVecSinAngleSigned, Work, AI_Float, AI_Vector, AI_Vector, AI_Vector)                                    \
+    F(6142, MATHVecRotateAxis, Direct, AI_Vector, AI_Vector, AI_Vector, AI_Float)                                      \
+    F(6144, MATHVecClampToCone, Work, AI_Vector, AI_Vector, AI_Vector, AI_Float, AI_Int)                               \
+    F(6159, MATHVecProject, Direct, AI_Vector, AI_Vector, AI_Vector)                                                   \
+    F(6105, MATHVecWorldToLocal, Direct, AI_Vector, AI_Target, AI_Vector)                                              \
+    F(6106, MATHVecLocalToWorld, Direct, AI_Vector, AI_Target, AI_Vector)                                              \
+    F(6166, MATHPointLocalToWorld, Direct, AI_Vector, AI_Target, AI_Vector)
+
+// Geometry: points, lines, segments, planes, spheres and three constructions.
+#define AI_FUNCTIONS_GEOMETRY(F, R)                                                                                    \
+    F(6111, MATHDistPointLine, Work, AI_Float, AI_Vector, AI_Vector, AI_Vector)                                        \
+    F(6112, MATHProjectOnLine, Direct, AI_Vector, AI_Vector, AI_Vector, AI_Vector)                                     \
+    F(6113, MATHClosestPointOnSegment, Direct, AI_Vector, AI_Vector, AI_Vector, AI_Vector)                             \
+    F(6161, MATHClosestPointOnSegmentMargin, Direct, AI_Vector, AI_Vector, AI_Vector, AI_Vector, AI_Float)             \
+    F(6114, MATHClosestPointOnParabola, Work, AI_Vector, AI_Vector, AI_Vector, AI_Vector, AI_Vector, AI_Float)         \
+    F(6154, MATHSegmentPlaneIntersect, Direct, AI_Vector, AI_Vector, AI_Vector, AI_Vector, AI_Vector)                  \
+    F(6155, MATHLinePlaneIntersect, Direct, AI_Vector, AI_Vector, AI_Vector, AI_Vector, AI_Vector)                     \
+    F(6156, MATHProjectOnPlaneAlong, Direct, AI_Vector, AI_Vector, AI_Vector, AI_Vector, AI_Vector)                    \
+    F(6157, MATHProjectOnPlane, Direct, AI_Vector, AI_Vector, AI_Vector, AI_Vector)                                    \
+    F(6158, MATHIsInBox, Direct, AI_Bool, AI_Vector, AI_Vector, AI_Vector)                                             \
+    F(6151, MATHSegmentHitsSphere, Work, AI_Int, AI_VectorVar, AI_FloatVar, AI_Vector, AI_Vector, AI_Vector,           \
+      AI_Float)                                                                                                        \
+    F(6160, MATHInterceptPoint, Work, AI_Vector, AI_Vector, AI_Vector, AI_Float, AI_Vector)                            \
+    F(6165, MATHBezier2, Work, AI_Vector, AI_Float, AI_Vector, AI_Vector, AI_Vector)                                   \
+    F(6115, MATHInterpolateOrientation, Work, AI_Nothing, AI_VectorVar, AI_VectorVar, AI_Vector, AI_Vector,            \
+      AI_Vector, AI_Vector, AI_Float)                                                                                  \
+    F(6116, MATHVecFrameToWorld, Work, AI_Vector, AI_Vector, AI_Vector, AI_Vector)
+
+// Pad input.
+#define AI_FUNCTIONS_INO(F, R)                                                                                         \
+    F(7000, INOIsActivePad, Direct, AI_Bool, AI_Int)                                                                   \
+    R(7001, AI_EvalFunc_INOIsActivePad)                                                                                \
+    F(7002, INOPadQuery, Work, AI_Int, AI_Int)                                                                         \
+    R(7003, AI_EvalFunc_INOPadQuery)                                                                                   \
+    F(7004, INOIsPressed, Direct, AI_Int, AI_Int, AI_Int)                                                              \
+    F(7005, INOGetMoveStick, Direct, AI_Vector, AI_Int)                                                                \
+    F(7006, INOIsJustPressed, Direct, AI_Bool, AI_Int, AI_Int)                                                         \
+    F(7007, INOIsJustReleased, Direct, AI_Bool, AI_Int, AI_Int)                                                        \
+    F(7008, INOGetLookStick, Direct, AI_Vector, AI_Int)                                                                \
+    F(7009, INOSetDisableMask, Work, AI_Int, AI_Int, AI_Int)                                                           \
+    F(7010, INOPadNoOp2, Work, AI_Nothing, AI_Value, AI_Value)                                                         \
+    F(7011, INOPadNoOp3, Work, AI_Nothing, AI_Value, AI_Value, AI_Value)                                               \
+    F(7012, INOFlush, Direct, AI_Nothing, AI_Int)                                                                      \
+    R(7013, AI_EvalFunc_StubDrop1)                                                                                     \
+    R(7014, AI_EvalFunc_StubDrop1)                                                                                     \
+    F(7015, INOSetOption, Direct, AI_Nothing, AI_Int)                                                                  \
+    F(7016, INOGetOption, Direct, AI_Int)                                                                              \
+    F(7017, INOQuery, Work, AI_Int)                                                                                    \
+    F(7018, INOSetUnusedFlag, Work, AI_Nothing, AI_Int)                                                                \
+    F(7019, INOSetPauseBoxEnable, Direct, AI_Nothing, AI_Int)                                                          \
+    R(7020, AI_EvalFunc_StubPushZero)                                                                                  \
+    R(7021, AI_EvalFunc_StubPushZero)                                                                                  \
+    R(7022, AI_EvalFunc_StubReplaceWithZero)                                                                           \
+    R(7023, AI_EvalFunc_StubDrop2)
+
+// The script clock.
+#define AI_FUNCTIONS_TIME(F, R)                                                                                        \
+    F(7099, TIMEIsPaused, Work, AI_Bool)                                                                               \
+    F(7100, TIMEWait, OwnDirect, AI_Code, AI_Float)                                                                    \
+    F(7101, TIMEGetTime, Direct, AI_Float)                                                                             \
+    F(7102, TIMEIsElapsed, Direct, AI_Bool, AI_Float, AI_Float)                                                        \
+    F(7103, TIMEGetObjectFrameTime, Direct, AI_Float)                                                                  \
+    F(7104, TIMESetGlobalFactor, Direct, AI_Nothing, AI_Float)                                                         \
+    F(7105, TIMEPause, Direct, AI_Int)                                                                                 \
+    F(7106, TIMEResume, Direct, AI_Int)                                                                                \
+    F(7107, TIMEGetTimeUs, OwnDirect, AI_Int)                                                                          \
+    F(7108, TIMEIsElapsedInt, Work, AI_Bool, AI_Value, AI_Value)                                                        \
+    F(7109, TIMEGetGlobalFactor, Direct, AI_Float)                                                                     \
+    F(7110, TIMEResetGameTime, Work, AI_Nothing)
+
+// Every family, in link-table order.
+#define AI_FUNCTIONS_ALL(F, R)                                                                                         \
+    AI_FUNCTIONS_STUB(F, R)                                                                                            \
+    AI_FUNCTIONS_AI(F, R)                                                                                              \
+    AI_FUNCTIONS_MATH(F, R)                                                                                            \
+    AI_FUNCTIONS_VECTOR(F, R)                                                                                          \
+    AI_FUNCTIONS_GEOMETRY(F, R)                                                                                        \
+    AI_FUNCTIONS_INO(F, R)                                                                                             \
+    AI_FUNCTIONS_TIME(F, R)
