@@ -155,6 +155,7 @@ HRESULT Device::Init(const D3DPRESENT_PARAMETERS& pp)
     gl::GenBuffers(1, &m_upBuffer);
     gl::GenBuffers(1, &m_upIndexBuffer);
     gl::Enable(GL_PROGRAM_POINT_SIZE);
+    gl::PointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT); // v = 0 at the top row, rows stored top-down
     gl::FrontFace(GL_CCW); // Direct3D's clockwise, seen through the flipped rows
     SDL_GL_SetSwapInterval(m_pp.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     for (int i = 0; i < 256; ++i)

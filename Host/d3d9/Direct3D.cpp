@@ -50,7 +50,7 @@ void Direct3D::FillCaps(D3DCAPS9& c)
     c.MaxStreamStride = 255;
     c.VertexShaderVersion = D3DVS_VERSION(1, 1);
     c.MaxVertexShaderConst = 192;
-    c.PixelShaderVersion = D3DPS_VERSION(1, 4);
+    c.PixelShaderVersion = D3DPS_VERSION(1, 3); // the assembler takes ps.1.0 to ps.1.3
     c.PixelShader1xMaxValue = 8.0f;
     c.DevCaps2 = D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES | D3DDEVCAPS2_STREAMOFFSET;
     c.NumberOfAdaptersInGroup = 1;

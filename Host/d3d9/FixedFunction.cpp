@@ -14,7 +14,14 @@ uniform vec2 u_pixel;
 uniform vec4 u_viewport;
 out vec4 v_diffuse;
 out vec4 v_specular;
-out vec4 v_tex[8];
+out vec4 v_tex0;
+out vec4 v_tex1;
+out vec4 v_tex2;
+out vec4 v_tex3;
+out vec4 v_tex4;
+out vec4 v_tex5;
+out vec4 v_tex6;
+out vec4 v_tex7;
 out float v_fog;
 out float v_depth;
 // Direct3D clip space to the GL's: depth 0..w, half-pixel offset, rows top-down.
@@ -147,7 +154,7 @@ std::string FixedVertexGlsl(const FixedVertexKey& k)
             Append(s, "    vec4 tc%d = a_tex%d;\n", st, index);
         if ((k.texTransform[st] & 7) != 0)
             Append(s, "    tc%d = u_texMatrix[%d] * tc%d;\n", st, st, st);
-        Append(s, "    v_tex[%d] = tc%d;\n", st, st);
+        Append(s, "    v_tex%d = tc%d;\n", st, st);
     }
     s += k.psize ? "    float ps = a_psize;\n" : "    float ps = u_pointSize.x;\n";
     s += "    gl_PointSize = clamp(ps, max(u_pointSize.y, 1.0), u_pointSize.z);\n}\n";
@@ -183,8 +190,8 @@ std::string ShaderVertexGlsl(const VertexShader& vs)
          "    v_specular = clamp(oD1, 0.0, 1.0);\n"
          "    v_fog = clamp(oFog.x, 0.0, 1.0);\n"
          "    gl_PointSize = max(oPts.x, 1.0);\n"
-         "    v_tex[0] = oT0; v_tex[1] = oT1; v_tex[2] = oT2; v_tex[3] = oT3;\n"
-         "    v_tex[4] = oT4; v_tex[5] = oT5; v_tex[6] = oT6; v_tex[7] = oT7;\n}\n";
+         "    v_tex0 = oT0; v_tex1 = oT1; v_tex2 = oT2; v_tex3 = oT3;\n"
+         "    v_tex4 = oT4; v_tex5 = oT5; v_tex6 = oT6; v_tex7 = oT7;\n}\n";
     return s;
 }
 
@@ -286,11 +293,11 @@ std::string Coordinates(int stage, int projected, bool pointSprite)
     if (pointSprite)
         return "gl_PointCoord";
     if (projected == 0)
-        std::snprintf(buffer, sizeof buffer, "v_tex[%d].xy", stage);
+        std::snprintf(buffer, sizeof buffer, "v_tex%d.xy", stage);
     else
     {
         static const char* const last[] = {"x", "x", "y", "z", "w"};
-        std::snprintf(buffer, sizeof buffer, "(v_tex[%d].xy / v_tex[%d].%s)", stage, stage, last[projected]);
+        std::snprintf(buffer, sizeof buffer, "(v_tex%d.xy / v_tex%d.%s)", stage, stage, last[projected]);
     }
     return buffer;
 }
@@ -299,7 +306,7 @@ std::string Coordinates(int stage, int projected, bool pointSprite)
 std::string FragmentGlsl(const FragmentKey& k, const PixelShader* ps)
 {
     const bool pointSprite = k.stages[7].pad != 0;
-    std::string s = "#version 330 core\nin vec4 v_diffuse;\nin vec4 v_specular;\nin vec4 v_tex[8];\nin float v_fog;\n"
+    std::string s = "#version 330 core\nin vec4 v_diffuse;\nin vec4 v_specular;\nin vec4 v_tex0;\nin vec4 v_tex1;\nin vec4 v_tex2;\nin vec4 v_tex3;\nin vec4 v_tex4;\nin vec4 v_tex5;\nin vec4 v_tex6;\nin vec4 v_tex7;\nin float v_fog;\n"
                     "in float v_depth;\nuniform vec4 u_tfactor;\nuniform float u_alphaRef;\nuniform vec4 u_fogColor;\n"
                     "uniform vec4 u_fog;\nuniform vec4 pc[8];\nout vec4 o_color;\n";
     for (int i = 0; i < 8; ++i)

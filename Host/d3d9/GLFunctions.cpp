@@ -97,6 +97,7 @@ PFNGLFLUSHPROC Flush = nullptr;
 PFNGLDRAWBUFFERPROC DrawBuffer = nullptr;
 PFNGLREADBUFFERPROC ReadBuffer = nullptr;
 PFNGLGENERATEMIPMAPPROC GenerateMipmap = nullptr;
+PFNGLPOINTPARAMETERIPROC PointParameteri = nullptr;
 
 bool Load()
 {
@@ -194,6 +195,7 @@ bool Load()
     ok = ((DrawBuffer = reinterpret_cast<PFNGLDRAWBUFFERPROC>(SDL_GL_GetProcAddress("glDrawBuffer"))) != nullptr) && ok;
     ok = ((ReadBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"))) != nullptr) && ok;
     ok = ((GenerateMipmap = reinterpret_cast<PFNGLGENERATEMIPMAPPROC>(SDL_GL_GetProcAddress("glGenerateMipmap"))) != nullptr) && ok;
+    ok = ((PointParameteri = reinterpret_cast<PFNGLPOINTPARAMETERIPROC>(SDL_GL_GetProcAddress("glPointParameteri"))) != nullptr) && ok;
     return ok;
 }
 } // namespace gl

@@ -98,6 +98,7 @@ extern PFNGLFLUSHPROC Flush;
 extern PFNGLDRAWBUFFERPROC DrawBuffer;
 extern PFNGLREADBUFFERPROC ReadBuffer;
 extern PFNGLGENERATEMIPMAPPROC GenerateMipmap;
+extern PFNGLPOINTPARAMETERIPROC PointParameteri;
 
 // Loads every entry point; false when one is missing.
 bool Load();

@@ -363,9 +363,9 @@ struct Translator
                     std::snprintf(line, sizeof line, "    t%u = Tex%u();\n", n, n);
                 }
                 else if (opcode == OpTexcoord)
-                    std::snprintf(line, sizeof line, "    t%u = vec4(clamp(v_tex[%u].xyz, 0.0, 1.0), 1.0);\n", n, n);
+                    std::snprintf(line, sizeof line, "    t%u = vec4(clamp(v_tex%u.xyz, 0.0, 1.0), 1.0);\n", n, n);
                 else
-                    std::snprintf(line, sizeof line, "    if (any(lessThan(v_tex[%u].xyz, vec3(0.0))))\n        discard;\n", n);
+                    std::snprintf(line, sizeof line, "    if (any(lessThan(v_tex%u.xyz, vec3(0.0))))\n        discard;\n", n);
                 out += line;
                 continue;
             }

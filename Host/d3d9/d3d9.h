@@ -1,5 +1,3 @@
-// Direct3D 9 for Linux over OpenGL 3.3 core: the objects, methods, states and
-// constants that the display driver and the movie player draw through.
 #pragma once
 
 #include "Win32.h"
@@ -854,10 +852,6 @@ struct D3DCAPS9
     DWORD StretchRectFilterCaps;
 };
 
-// ---------------------------------------------------------------------------
-// Interfaces. Each object counts its references; Release of the last one
-// frees it.
-
 struct IDirect3DDevice9;
 
 struct IUnknown
@@ -929,7 +923,6 @@ struct IDirect3DQuery9 : IUnknown
     virtual D3DQUERYTYPE GetType() = 0;
     virtual DWORD GetDataSize() = 0;
     virtual HRESULT Issue(DWORD dwIssueFlags) = 0;
-    // S_FALSE while the answer is not ready yet.
     virtual HRESULT GetData(void* pData, DWORD dwSize, DWORD dwGetDataFlags) = 0;
 };
 
@@ -1061,6 +1054,5 @@ struct IDirect3D9 : IUnknown
 
 IDirect3D9* Direct3DCreate9(UINT SDKVersion);
 
-// The name of a result code ("D3DERR_INVALIDCALL"), for the driver's report line.
 const char* DXGetErrorString9A(HRESULT hr);
 #define DXGetErrorString9 DXGetErrorString9A

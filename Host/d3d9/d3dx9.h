@@ -1,5 +1,3 @@
-// The D3DX 9 helpers the display driver uses: the shader assembler, texture
-// loading and filtering, saving a surface, and a few matrix builders.
 #pragma once
 
 #include "d3d9.h"
@@ -60,8 +58,6 @@ struct D3DXMATRIX : D3DMATRIX
     float operator()(UINT row, UINT col) const { return m[row][col]; }
 };
 
-// Assembles a vs_1_1 or ps.1.1 text into its token stream. On failure the
-// error buffer holds the assembler's messages as text.
 HRESULT D3DXAssembleShader(LPCSTR pSrcData, UINT SrcDataLen, const D3DXMACRO* pDefines, ID3DXInclude* pInclude,
                            DWORD Flags, LPD3DXBUFFER* ppShader, LPD3DXBUFFER* ppErrorMsgs);
 HRESULT D3DXAssembleShaderFromFileA(LPCSTR pSrcFile, const D3DXMACRO* pDefines, ID3DXInclude* pInclude, DWORD Flags,

@@ -180,4 +180,26 @@ TEST_F(DeviceTest, EnumeratesAdapterModesAndCapabilities)
     EXPECT_EQ(m_d3d->GetAdapterIdentifier(1, 0, &id), D3DERR_INVALIDCALL);
     EXPECT_STREQ(DXGetErrorString9(D3DERR_DEVICENOTRESET), "D3DERR_DEVICENOTRESET");
 }
+// Clip space maps to pixels with their centres on integers: a quad over screen x and y 1.25 to 3.25
+// covers pixels 2 and 3 (a GL without the half-pixel rule would cover pixel 2 only).
+TEST_F(DeviceTest, ClipSpaceUsesPixelCentresOnIntegers)
+{
+    struct V
+    {
+        float x, y, z;
+        D3DCOLOR c;
+    };
+    ASSERT_EQ(Create(4, 4), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
+    const V v[4] = {{-0.375f, 0.375f, 0.5f, 0xFFFFFFFF},
+                    {0.625f, 0.375f, 0.5f, 0xFFFFFFFF},
+                    {-0.375f, -0.625f, 0.5f, 0xFFFFFFFF},
+                    {0.625f, -0.625f, 0.5f, 0xFFFFFFFF}};
+    ASSERT_EQ(m_device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE), D3D_OK);
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(V)), D3D_OK);
+    const std::vector<D3DCOLOR> pixels = ReadBack();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixels[y * 4 + x], (x >= 2 && y >= 2) ? 0xFFFFFFFFu : kClear) << x << "," << y;
+}
 } // namespace

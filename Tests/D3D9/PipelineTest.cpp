@@ -56,6 +56,18 @@ TEST_F(PipelineTest, BlendingMixesByTheSourceAlpha)
     EXPECT_TRUE(Near(0xCFFF33FF, Pixel(1, 1)));
 }
 
+TEST_F(PipelineTest, ScissorRectangleBoundsDrawing)
+{
+    const RECT r{1, 2, 3, 4};
+    ASSERT_EQ(m_device->SetScissorRect(&r), D3D_OK);
+    m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF);
+    const std::vector<D3DCOLOR> pixels = ReadBack();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixels[y * 4 + x], (x >= 1 && x < 3 && y >= 2) ? 0xFFFFFFFFu : kClear) << x << "," << y;
+}
+
 struct LitVertex // XYZ | NORMAL | DIFFUSE
 {
     float x, y, z, nx, ny, nz;

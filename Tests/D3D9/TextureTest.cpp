@@ -205,4 +205,25 @@ TEST_F(TextureTest, UpdateTextureCopiesSystemMemoryLevels)
     sys->Release();
     gpu->Release();
 }
+// A point sprite of size 2 centred on pixel (2, 2) covers pixels 1-2 in each direction, its texture from the top left.
+TEST_F(TextureTest, PointSpritesCoverTheirSizeWithTheWholeTexture)
+{
+    const D3DCOLOR texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    m_texture = Texture(2, 2, D3DFMT_A8R8G8B8, texels, 8);
+    m_device->SetTexture(0, m_texture);
+    m_device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    const float size = 2.0f;
+    DWORD bits;
+    std::memcpy(&bits, &size, 4);
+    m_device->SetRenderState(D3DRS_POINTSIZE, bits);
+    const ScreenVertex point = {2.0f, 2.0f, 0.5f, 1.0f, 0xFFFFFFFF, 0, 0};
+    ASSERT_EQ(m_device->SetFVF(kScreenFvf), D3D_OK);
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof point), D3D_OK);
+    EXPECT_EQ(Pixel(0, 0), kClear);
+    EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(2, 1), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(1, 2), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(2, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(3, 3), kClear);
+}
 } // namespace
