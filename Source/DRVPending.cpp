@@ -14,25 +14,25 @@ void PCAfterEffects_Restore() {}
 void PCRenderStateCache_Bind(IDirect3DDevice9*) {}
 void PCRenderStateCache_Invalidate() {}
 void PCRenderStateCache_SetFog(bool) {}
-void VertexShaderMgr_Bind(IDirect3DDevice9*) {}
-void VertexShaderMgr_Release() {}
-void VertexShaderMgr_Restore() {}
-void PCTextureMgr_Bind(IDirect3DDevice9*, int32_t, int32_t) {}
-void PCTextureMgr_Release() {}
-void PCTextureMgr_ReleaseDefaultPool() {}
-void PCTextureMgr_Restore() {}
-void PCTextureMgr_ReloadPalette(int32_t) {}
+void VertexShaderMgr::Bind(IDirect3DDevice9*) {}
+void VertexShaderMgr::Release() {}
+void VertexShaderMgr::Restore() {}
+void PCTextureMgr::Bind(IDirect3DDevice9*, int32_t, int32_t) {}
+void PCTextureMgr::Release() {}
+void PCTextureMgr::ReleaseDefaultPool() {}
+void PCTextureMgr::Restore() {}
+void PCTextureMgr::ReloadPalette(int32_t) {}
 // No shadow targets yet.
-int32_t PCTextureMgr_ShadowSize()
+int32_t PCTextureMgr::ShadowSize()
 {
     return 0;
 }
-IDirect3DSurface9* PCTextureMgr_ShadowSurface(int32_t)
+IDirect3DSurface9* PCTextureMgr::ShadowSurface(int32_t)
 {
     return nullptr;
 }
-void PCPixelShaderSet_Bind(IDirect3DDevice9*) {}
-void PCPixelShaderSet_Release() {}
+void PCPixelShaderSet::Bind(IDirect3DDevice9*) {}
+void PCPixelShaderSet::Release() {}
 void PCVertexShaderState_Bind(IDirect3DDevice9*) {}
 void PCVertexShaderState_SetWorldMatrix(const MATH_tdst_Matrix*) {}
 void PCVertexShaderState_SetProjection(const MATH_tdst_Matrix*) {}
@@ -45,13 +45,13 @@ void PCDynVertexBufferMgr_Restore() {}
 void PCDynVertexBufferMgr_EndFrame() {}
 void PCWaterRenderer_Bind(IDirect3DDevice9*) {}
 void PCWaterRenderer_Release() {}
-void PCHaloOcclusionMgr_Bind(IDirect3DDevice9*) {}
-void PCHaloOcclusionMgr_Release() {}
-void PCGlowMaskRecorder_Bind(IDirect3DDevice9*) {}
+void PCHaloOcclusionMgr::Bind(IDirect3DDevice9*) {}
+void PCHaloOcclusionMgr::Release() {}
+void PCGlowMaskRecorder::Bind(IDirect3DDevice9*) {}
 void ShadowMgr_Bind(IDirect3DDevice9*) {}
 // The movie player and the input manager are PC-layer issues.
 void PCMovie_RestoreDeviceObjects() {}
-void InputManagerPC_CenterPointer(uint32_t, uint32_t) {}
+void InputManagerPC::CenterPointer(uint32_t, uint32_t) {}
 
 int32_t Xbox_l_DrawRectangle(float, float, float, float, uint32_t, uint32_t)
 {

@@ -10,7 +10,8 @@
 
 struct MATH_tdst_Matrix;
 
-// Each object, in the order Xbox_l_Init binds them.
+// The objects the library also calls (declared with the library's view of
+// them): their part in the device's life.
 void PCStream_Init();
 void PCStream_Release();
 void PCAfterEffects_Bind(IDirect3DDevice9* device);
@@ -20,19 +21,6 @@ void PCRenderStateCache_Bind(IDirect3DDevice9* device);
 // Every state group is applied again at the next draw.
 void PCRenderStateCache_Invalidate();
 void PCRenderStateCache_SetFog(bool on);
-void VertexShaderMgr_Bind(IDirect3DDevice9* device);
-void VertexShaderMgr_Release();
-void VertexShaderMgr_Restore();
-void PCTextureMgr_Bind(IDirect3DDevice9* device, int32_t textures, int32_t palettes);
-void PCTextureMgr_Release();
-void PCTextureMgr_ReleaseDefaultPool();
-void PCTextureMgr_Restore();
-void PCTextureMgr_ReloadPalette(int32_t index);
-// Size of the shadow render targets (0: none) and the surface of target n.
-int32_t PCTextureMgr_ShadowSize();
-IDirect3DSurface9* PCTextureMgr_ShadowSurface(int32_t n);
-void PCPixelShaderSet_Bind(IDirect3DDevice9* device);
-void PCPixelShaderSet_Release();
 void PCVertexShaderState_Bind(IDirect3DDevice9* device);
 void PCVertexShaderState_SetWorldMatrix(const MATH_tdst_Matrix* matrix);
 void PCVertexShaderState_SetProjection(const MATH_tdst_Matrix* matrix);
@@ -46,11 +34,58 @@ void PCDynVertexBufferMgr_Restore();
 void PCDynVertexBufferMgr_EndFrame();
 void PCWaterRenderer_Bind(IDirect3DDevice9* device);
 void PCWaterRenderer_Release();
-void PCHaloOcclusionMgr_Bind(IDirect3DDevice9* device);
-void PCHaloOcclusionMgr_Release();
-void PCGlowMaskRecorder_Bind(IDirect3DDevice9* device);
 void ShadowMgr_Bind(IDirect3DDevice9* device);
+
+// Generated vertex shaders cached by key, and the water shader.
+class VertexShaderMgr
+{
+public:
+    static void Bind(IDirect3DDevice9* device);
+    static void Release();
+    static void Restore();
+};
+
+// Texture slots, palettes, shadow render targets and named textures.
+class PCTextureMgr
+{
+public:
+    static void Bind(IDirect3DDevice9* device, int32_t textures, int32_t palettes);
+    static void Release();
+    static void ReleaseDefaultPool();
+    static void Restore();
+    static void ReloadPalette(int32_t index);
+    // Size of the shadow render targets (0: none) and the surface of target n.
+    static int32_t ShadowSize();
+    static IDirect3DSurface9* ShadowSurface(int32_t n);
+};
+
+// The eleven pixel-shader slots.
+class PCPixelShaderSet
+{
+public:
+    static void Bind(IDirect3DDevice9* device);
+    static void Release();
+};
+
+class PCHaloOcclusionMgr
+{
+public:
+    static void Bind(IDirect3DDevice9* device);
+    static void Release();
+};
+
+class PCGlowMaskRecorder
+{
+public:
+    static void Bind(IDirect3DDevice9* device);
+};
+
+class InputManagerPC
+{
+public:
+    // Re-centres the menu pointer when a mouse exists.
+    static void CenterPointer(uint32_t width, uint32_t height);
+};
+
 // The movie player's device objects after a reset.
 void PCMovie_RestoreDeviceObjects();
-// Re-centres the menu pointer when a mouse exists.
-void InputManagerPC_CenterPointer(uint32_t width, uint32_t height);

@@ -50,14 +50,14 @@ int32_t Xbox_l_Init(void* window, DISP_tdst_DisplayData* display)
     PCStream_Init();
     PCAfterEffects_Bind(d);
     PCRenderStateCache_Bind(d);
-    VertexShaderMgr_Bind(d);
-    PCTextureMgr_Bind(d, 500, 150);
-    PCPixelShaderSet_Bind(d);
+    VertexShaderMgr::Bind(d);
+    PCTextureMgr::Bind(d, 500, 150);
+    PCPixelShaderSet::Bind(d);
     PCVertexShaderState_Bind(d);
     PCDynVertexBufferMgr_Bind(d);
     PCWaterRenderer_Bind(d);
-    PCHaloOcclusionMgr_Bind(d);
-    PCGlowMaskRecorder_Bind(d);
+    PCHaloOcclusionMgr::Bind(d);
+    PCGlowMaskRecorder::Bind(d);
     ShadowMgr_Bind(d);
     r.RestoreBackBuffer();
     r.SetViewport(nullptr, false);
@@ -69,11 +69,11 @@ int32_t Xbox_l_Close(DISP_tdst_DisplayData*)
     PCAfterEffects_Release();
     PCStream_Release();
     PCDynVertexBufferMgr_Release();
-    PCTextureMgr_Release();
-    PCPixelShaderSet_Release();
-    VertexShaderMgr_Release();
+    PCTextureMgr::Release();
+    PCPixelShaderSet::Release();
+    VertexShaderMgr::Release();
     PCWaterRenderer_Release();
-    PCHaloOcclusionMgr_Release();
+    PCHaloOcclusionMgr::Release();
     PCRender::Get().Release();
     return 0;
 }
@@ -213,7 +213,7 @@ int32_t Xbox_l_Request(uint32_t id, uintptr_t argument)
         break;
     }
     case DriverRequest_ReloadPalette:
-        PCTextureMgr_ReloadPalette(static_cast<int32_t>(argument));
+        PCTextureMgr::ReloadPalette(static_cast<int32_t>(argument));
         break;
     case DriverRequest_Accepted31:
     case DriverRequest_Accepted32:
@@ -238,8 +238,8 @@ void Xbox_v_SetRenderTarget(int32_t n, int32_t clear)
         r.SetViewport(nullptr, false);
         return;
     }
-    const int32_t s = PCTextureMgr_ShadowSize();
-    IDirect3DSurface9* target = s > 0 ? PCTextureMgr_ShadowSurface(n) : nullptr;
+    const int32_t s = PCTextureMgr::ShadowSize();
+    IDirect3DSurface9* target = s > 0 ? PCTextureMgr::ShadowSurface(n) : nullptr;
     if (!target)
         return;
     d->SetRenderTarget(0, target);

@@ -128,7 +128,7 @@ HRESULT PCRender::Create(HWND window)
     }
     AcquireSurfaces();
     CreateImmediateBuffer();
-    InputManagerPC_CenterPointer(GetScreenWidth(), GetScreenHeight());
+    InputManagerPC::CenterPointer(GetScreenWidth(), GetScreenHeight());
     SetGammaRamp(m_f_Brightness);
     m_pst_Device->BeginScene();
     ApplyDefaultStates();
@@ -275,11 +275,11 @@ void PCRender::ResetDevice()
     PCDynVertexBufferMgr_ReleaseDefaultPool();
     PCAfterEffects_Release();
     PCStream_Release();
-    VertexShaderMgr_Release();
-    PCPixelShaderSet_Release();
+    VertexShaderMgr::Release();
+    PCPixelShaderSet::Release();
     PCWaterRenderer_Release();
-    PCHaloOcclusionMgr_Release();
-    PCTextureMgr_ReleaseDefaultPool();
+    PCHaloOcclusionMgr::Release();
+    PCTextureMgr::ReleaseDefaultPool();
 
     HRESULT hr = m_pst_Device->Reset(&m_st_Present);
     if (FAILED(hr))
@@ -297,19 +297,19 @@ void PCRender::ResetDevice()
     AcquireSurfaces();
 
     PCStream_Init();
-    VertexShaderMgr_Restore();
-    PCPixelShaderSet_Bind(m_pst_Device);
-    PCTextureMgr_Restore();
+    VertexShaderMgr::Restore();
+    PCPixelShaderSet::Bind(m_pst_Device);
+    PCTextureMgr::Restore();
     PCVertexShaderState_Bind(m_pst_Device);
     PCWaterRenderer_Bind(m_pst_Device);
-    PCHaloOcclusionMgr_Bind(m_pst_Device);
+    PCHaloOcclusionMgr::Bind(m_pst_Device);
     ShadowMgr_Bind(m_pst_Device);
     PCDynVertexBufferMgr_Restore();
     CreateImmediateBuffer();
     PCAfterEffects_Restore();
     ApplyDefaultStates();
     SetGammaRamp(m_f_Brightness);
-    InputManagerPC_CenterPointer(GetScreenWidth(), GetScreenHeight());
+    InputManagerPC::CenterPointer(GetScreenWidth(), GetScreenHeight());
     PCMovie_RestoreDeviceObjects();
     PCLog_Printf("\nDevice reset succeeded\n\n");
 }
