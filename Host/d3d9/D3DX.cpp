@@ -260,7 +260,11 @@ HRESULT D3DXSaveSurfaceToFileA(LPCSTR file, D3DXIMAGE_FILEFORMAT format, IDirect
         for (UINT x = 0; x < w; ++x)
             std::memcpy(out.data() + 54 + static_cast<size_t>(h - 1 - y) * stride + x * 3,
                         bgra.data() + ((static_cast<size_t>(r.top) + y) * s->m_width + r.left + x) * 4, 3);
-    FILE* f = std::fopen(file, "wb");
+    // The name is a Windows path: either separator, "C:" the root.
+    char path[4096];
+    if (!host::ToLinuxPath(file, path, sizeof path))
+        return D3DERR_INVALIDCALL;
+    FILE* f = std::fopen(path, "wb");
     if (f == nullptr)
         return D3DERR_INVALIDCALL;
     const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();

@@ -16,6 +16,7 @@
 #include "GaoWriter.h"
 #include "SamplePath.h"
 #include "ToolOutput.h"
+#include "HardwareIniWriter.h"
 #include "SampleGraphics.h"
 #include "TextWriter.h"
 #include "UniverseWriter.h"
@@ -154,6 +155,9 @@ int Run(const std::filesystem::path& folder)
                 universe.Worlds[0].Objects[0].Key);
     std::printf("  and %zu geometry, material and texture files for the geometry objects of the first world\n",
                 fix::SampleGraphicsFileCount());
+    fix::WriteHardwareIni(folder);
+    std::printf("Wrote %s: the display modes, formats and capabilities of the display stand-in\n",
+                (folder / "Hardware.INI").string().c_str());
     return tools::FinishOutput("MakeSampleData") ? 0 : 1;
 }
 } // namespace
@@ -162,7 +166,7 @@ int main(int argc, char** argv)
 {
     static const char usage[] = "usage: MakeSampleData [output folder]\n"
                                 "Writes <output folder>/Varek.BF (default folder \"SampleData\"), the sample data\n"
-                                "bigfile that LoadSampleData reads.\n";
+                                "bigfile that LoadSampleData reads, and <output folder>/Hardware.INI.\n";
     const std::string argument = argc == 2 ? argv[1] : "";
     if (argument == "-h" || argument == "--help")
     {

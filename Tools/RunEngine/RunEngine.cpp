@@ -7,7 +7,11 @@
 // streams the second and the third world list in. Each second it prints a
 // summary: frames, worlds loaded, objects active, loader slices.
 //
-//   RunEngine [folder] [frames]      (default "SampleData", 300 frames)
+//   RunEngine [--display] [folder] [frames]      (default "SampleData", 300 frames)
+//
+// With --display the frames are drawn through the display driver on a window
+// (offscreen where no display exists) with the folder's "Hardware.INI", and
+// the last frame is saved as a screenshot in the folder.
 //
 // Exit codes: 0 the actor reached the third world list; 1 a failure, told in
 // one line on standard error; 2 a wrong command line.
@@ -17,6 +21,9 @@
 #include "BIGfat.h"
 #include "BIGio.h"
 #include "BIGopen.h"
+#include "DISdata.h"
+#include "GameSettingsMgr.h"
+#include "PCRender.h"
 #include "ENGloop.h"
 #include "LOAdefs.h"
 #include "OBJBoundingvolume.h"
@@ -43,10 +50,15 @@
 
 namespace
 {
-const char kUsage[] = "usage: RunEngine [folder] [frames]\n"
+const char kUsage[] = "usage: RunEngine [--display] [folder] [frames]\n"
                       "Runs the engine headless on <folder>/Varek.BF (default folder \"SampleData\", as written by\n"
                       "MakeSampleData) for <frames> frames at 60 a second (default 300), walking a main actor\n"
-                      "through the sample's load portals; prints a summary each second.\n";
+                      "through the sample's load portals; prints a summary each second.\n"
+                      "--display: draws every frame through the display driver on a 640x480 window (offscreen\n"
+                      "without DISPLAY or WAYLAND_DISPLAY), with <folder>/Hardware.INI, and saves the last frame\n"
+                      "as <folder>/ScreenshotNNNN.BMP.\n";
+
+bool g_b_Display = false;
 
 constexpr float kWalkSpeed = 8.0f; // units a second along +y
 constexpr int64_t kFrameMicroseconds = 16667;
@@ -185,6 +197,90 @@ void GameFrame()
         Sleep(static_cast<DWORD>((g_Run.NextFrame - real) / 1000));
 }
 
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    if (message == WM_CLOSE)
+    {
+        ENG_gi_QuitRequest = 1;
+        return 0;
+    }
+    return DefWindowProcA(window, message, w, l);
+}
+
+// The settings as start-up has them: "Hardware.INI", then the default
+// profile's video chunk (here a 640x480 window).
+bool StartDisplay(const std::filesystem::path& folder)
+{
+    GameSettingsMgr& settings = GameSettingsMgr::Get();
+    settings.ReadHardwareIni(folder.string().c_str());
+    PCChunkWriter chunk;
+    settings.SaveVideoData(chunk, true);
+    const uint32_t window[4] = {640, 480, 32, 0};
+    for (int i = 0; i < 4; ++i)
+        for (int b = 0; b < 4; ++b)
+            chunk.m_auc_Bytes[2 + 4 * i + b] = static_cast<uint8_t>(window[i] >> (8 * b));
+    PCChunkReader reader(chunk.m_auc_Bytes.data(), chunk.m_auc_Bytes.size());
+    settings.LoadVideoData(reader);
+
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = WindowProc;
+    wc.lpszClassName = "RunEngine";
+    RegisterClassA(&wc);
+    HWND hwnd = CreateWindowExA(0, "RunEngine", "RunEngine", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                                nullptr, nullptr);
+    DISP_tdst_DisplayData* display = hwnd ? DISP_CreateDisplay() : nullptr;
+    if (!display)
+        return false;
+    DISP_SetupDriverTable(display);
+    if (display->st_Driver.pfnl_Init(hwnd, display) < 0)
+    {
+        DISP_DestroyDisplay(display);
+        DestroyWindow(hwnd);
+        return false;
+    }
+    ENG_gh_Window = hwnd;
+    ENG_gpst_DisplayData = display;
+    return true;
+}
+
+int32_t CountScreenshots(const std::filesystem::path& folder)
+{
+    int32_t n = 0;
+    char name[32];
+    for (;; ++n)
+    {
+        std::snprintf(name, sizeof name, "Screenshot%04d.BMP", n);
+        if (n >= 1000 || !std::filesystem::exists(folder / name))
+            return n;
+    }
+}
+
+bool StopDisplay(const std::filesystem::path& folder, const std::string& windowsFolder)
+{
+    DISP_tdst_DisplayData* display = ENG_gpst_DisplayData;
+    if (!display)
+        return false;
+    const int32_t before = CountScreenshots(folder);
+    PCRender::Get().SetScreenshotFolder(windowsFolder);
+    PCRender::Get().SaveBackBufferToFile();
+    const bool saved = CountScreenshots(folder) > before;
+    if (saved)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "Screenshot%04d.BMP", before);
+        std::printf("Saved the last frame (%ux%u) as %s\n", PCRender::Get().GetScreenWidth(),
+                    PCRender::Get().GetScreenHeight(), (folder / name).string().c_str());
+    }
+    else
+        std::printf("No screenshot saved: %s holds 1000 already\n", folder.string().c_str());
+    display->st_Driver.pfnl_Close(display);
+    DISP_DestroyDisplay(display);
+    DestroyWindow(static_cast<HWND>(ENG_gh_Window));
+    ENG_gpst_DisplayData = nullptr;
+    ENG_gh_Window = nullptr;
+    return saved;
+}
+
 int RunEngine(const std::filesystem::path& bigfile)
 {
     std::string windows;
@@ -204,12 +300,32 @@ int RunEngine(const std::filesystem::path& bigfile)
     BIG_Open(windows.c_str());
     ENG_InitGame();
     ENG_FrameCallbacks.pfn_Game = GameFrame;
-    std::printf("Running %s headless for %d frames\n", bigfile.string().c_str(), g_Run.FramesWanted);
+    const std::filesystem::path folder = bigfile.parent_path().empty() ? "." : bigfile.parent_path();
+    if (g_b_Display && !StartDisplay(folder))
+    {
+        Report(folder / "Hardware.INI", "no display device could be created");
+        ENG_Close();
+        ENG_CloseGame();
+        BIG_Close();
+        return 1;
+    }
+    if (g_b_Display)
+        std::printf("Running %s for %d frames, drawn through the display driver at %ux%u\n",
+                    bigfile.string().c_str(), g_Run.FramesWanted, PCRender::Get().GetScreenWidth(),
+                    PCRender::Get().GetScreenHeight());
+    else
+        std::printf("Running %s headless for %d frames\n", bigfile.string().c_str(), g_Run.FramesWanted);
 
     ENG_MainLoop();
 
     if (g_Run.FramesThisSecond)
         Summary();
+    bool shown = true;
+    if (g_b_Display)
+    {
+        const size_t cut = windows.find_last_of("\\/");
+        shown = StopDisplay(folder, cut == std::string::npos ? std::string(".") : windows.substr(0, cut));
+    }
     const cLoader* loader = cLoader::GetCurrent();
     const bool reached = loader && loader->GetCurrentKey() == fix::kStreamingThirdList && g_Run.ActorWorld &&
                          g_Run.ActorWorld->ul_Key == fix::kStreamingCellar;
@@ -224,6 +340,11 @@ int RunEngine(const std::filesystem::path& bigfile)
     WOR_FreeWorldListIndex();
     BIG_Close();
     g_Run.EngineRunning = false;
+    if (!shown)
+    {
+        Report(folder, "no screenshot of the last frame was saved");
+        return 1;
+    }
     if (!reached)
         Report(bigfile,
                "the main actor did not reach the third world list in " + std::to_string(g_Run.Frames) + " frames");
@@ -237,6 +358,12 @@ int RunEngine(const std::filesystem::path& bigfile)
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::string(argv[1]) == "--display")
+    {
+        g_b_Display = true;
+        --argc;
+        ++argv;
+    }
     const std::string first = argc >= 2 ? argv[1] : "";
     if (first == "-h" || first == "--help")
     {

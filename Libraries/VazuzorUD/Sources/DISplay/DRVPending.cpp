@@ -1,94 +1,9 @@
-// The display driver is a later issue. Until it exists the table answers as
-// that driver does for what it cannot do here: no device, nothing drawn,
-// unsupported requests told on the debugger output.
+// Driver objects whose issues are still open. Without their device objects
+// nothing is drawn, nothing deferred and no shadow cast.
 #include <cstdio>
 
 #include "DISdata.h"
 #include "Win32.h"
-
-namespace
-{
-int32_t DRV_Zero()
-{
-    return 0;
-}
-void DRV_Nothing() {}
-int32_t DRV_Init(void*, DISP_tdst_DisplayData*)
-{
-    return 0;
-}
-int32_t DRV_Close(DISP_tdst_DisplayData*)
-{
-    return 0;
-}
-int32_t DRV_Reattach(void*, DISP_tdst_DisplayData*)
-{
-    return 0;
-}
-int32_t DRV_Clear(uint32_t, uint32_t)
-{
-    return 0;
-}
-int32_t DRV_Rectangle(float, float, float, float, uint32_t, uint32_t)
-{
-    return 0;
-}
-int32_t DRV_Matrix(const MATH_tdst_Matrix*)
-{
-    return 0;
-}
-void DRV_Camera(VIEW_tdst_Camera*) {}
-int32_t DRV_Element(void*, const MATH_tdst_Vector*, const void*, int32_t)
-{
-    return 0;
-}
-int32_t DRV_Request(uint32_t id, uintptr_t)
-{
-    switch (id)
-    {
-    case 1:
-    case 22:
-    case 31:
-    case 32:
-    case 35:
-        return 0;
-    default:
-        break;
-    }
-    char text[80];
-    std::snprintf(text, sizeof(text), "\nWARNING: Xbox_l_Request(): Unsupported request id (0x%08x)\n", id);
-    OutputDebugStringA(text);
-    return 0;
-}
-void DRV_RenderState(uint32_t, uint32_t, uint32_t) {}
-int32_t DRV_Sprites(void*, void*)
-{
-    return 0;
-}
-int32_t DRV_TexInit(DISP_tdst_DisplayData*, int32_t, int32_t)
-{
-    return 0;
-}
-int32_t DRV_LoadTexture(DISP_tdst_DisplayData*, TEX_tdst_TextureRecord*, TEX_tdst_Image*, int32_t)
-{
-    return 0;
-}
-int32_t DRV_LoadPalette(DISP_tdst_DisplayData*, TEX_tdst_Palette*, int32_t)
-{
-    return 0;
-}
-int32_t DRV_TexturePalette(DISP_tdst_DisplayData*, int32_t, int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-int32_t DRV_Unload(DISP_tdst_DisplayData*, int32_t)
-{
-    return 0;
-}
-void DRV_RenderTarget(int32_t, int32_t) {}
-// Without a device there is nothing to light: choosing a set does nothing.
-void DRV_LightSet(void*) {}
-} // namespace
 
 // No device: no driver buffer is made, so packed geometry takes the software path.
 #include "DRVbuffers.h"
@@ -109,16 +24,6 @@ PCIndexBuffer* PCIndexBuffer_Create(uint32_t, const uint16_t*)
 }
 void PCIndexBuffer_Release(PCIndexBuffer*) {}
 void PCGraphics_DrawPackedGeometry(VIS_tdst_Visual*, GEO_tdst_Object*) {}
-
-int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)
-{
-    DISP_tdst_DriverTable& t = d->st_Driver;
-    t = {DRV_Zero,           DRV_Nothing,  DRV_Init,    DRV_Close,       DRV_Reattach,     DRV_Clear,
-         DRV_Rectangle,      DRV_Nothing,  DRV_Matrix,  DRV_Camera,      DRV_Element,      DRV_Request,
-         DRV_RenderState,    DRV_Sprites,  DRV_TexInit, DRV_LoadTexture, DRV_LoadTexture,  DRV_LoadPalette,
-         DRV_TexturePalette, DRV_LightSet, DRV_Unload,  DRV_Unload,      DRV_RenderTarget, DRV_Matrix};
-    return 1;
-}
 
 // The driver objects: without a device there is nothing to set, nothing is
 // deferred and no shadow is cast.
