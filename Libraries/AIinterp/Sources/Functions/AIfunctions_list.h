@@ -515,6 +515,31 @@
     F(13022, ACTIsBlendSourceFrozen, Work, AI_Bool, AI_Target)                                                         \
     F(13023, ACTSyncToMusic, Own, AI_Nothing, AI_Value, AI_Int, AI_Float)
 
+// Ropes, reached through the object that hangs on them.
+#define AI_FUNCTIONS_MDFROPE(F, R)                                                                                     \
+    F(15603, MDFRopeInitSwing, Direct, AI_Nothing, AI_Object, AI_Int, AI_Float, AI_Float, AI_Float)                    \
+    F(15604, MDFRopeGetAmplitude, Direct, AI_Float, AI_Object)                                                         \
+    F(15605, MDFRopeGetSwingRatio, Direct, AI_Float, AI_Object)                                                        \
+    F(15606, MDFRopeGetAmplitudeFactor, Direct, AI_Float, AI_Object)                                                   \
+    F(15708, MDFRopeGetSpeed, Direct, AI_Float, AI_Object)                                                             \
+    F(15709, MDFRopeStartSwing, Work, AI_Nothing, AI_Object, AI_Float)                                                 \
+    F(15710, MDFRopeHasTurned, Work, AI_Int, AI_Object)                                                                \
+    F(15711, MDFRopeSetPush, Direct, AI_Nothing, AI_Object, AI_Vector, AI_Float, AI_Float)                             \
+    F(15712, MDFRopeGrab, Direct, AI_Nothing, AI_Object, AI_Vector)                                                    \
+    F(15713, MDFRopeDetachAll, Direct, AI_Nothing, AI_Object)                                                          \
+    F(15714, MDFRopeIsSetUp, Direct, AI_Int, AI_Object)                                                                \
+    F(15715, MDFRopeReturnZero, Work, AI_Int, AI_Object)                                                               \
+    F(15716, MDFRopeReturnZeroWithVector, Work, AI_Int, AI_Object, AI_Vector)                                          \
+    F(15717, MDFRopeGetObjectState, Direct, AI_Int, AI_Object)                                                         \
+    F(15718, MDFRopeActivate, Direct, AI_Nothing, AI_Object)                                                           \
+    F(15719, MDFRopeGetLength, Direct, AI_Float, AI_Object)                                                            \
+    F(15720, MDFRopeFindObjectPoint, Direct, AI_Object, AI_Object)                                                     \
+    F(15730, MDFRopeSetPushScale, Direct, AI_Nothing, AI_Object, AI_Float)                                             \
+    F(15731, MDFRopeIsHangingPointNear, Direct, AI_Bool, AI_Object, AI_Float)                                          \
+    F(15732, MDFRopeHold, Direct, AI_Nothing, AI_Object, AI_Bool)                                                      \
+    F(15733, MDFRopeGetPushTime, Direct, AI_Float, AI_Object)                                                          \
+    F(15734, MDFRopePushObjectPoint, Direct, AI_Nothing, AI_Object, AI_Vector)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -530,4 +555,5 @@
     AI_FUNCTIONS_VIEW(F, R)                                                                                            \
     AI_FUNCTIONS_ACT(F, R)                                                                                             \
     AI_FUNCTIONS_ACTCHANNELS(F, R)                                                                                     \
-    AI_FUNCTIONS_ACTPLAYERS(F, R)
+    AI_FUNCTIONS_ACTPLAYERS(F, R)                                                                                      \
+    AI_FUNCTIONS_MDFROPE(F, R)

@@ -1,0 +1,34 @@
+// The direct forms of the modifier built-ins. Rope built-ins take the
+// hanging object (the rope is found on its initial father); the others take
+// the object whose modifiers they act on first. Objects without the records
+// or the modifier give 0 and are left alone.
+#pragma once
+
+#include <cstdint>
+
+struct OBJ_tdst_GameObject;
+struct MATH_tdst_Vector;
+
+// Ropes.
+void AI_MDFRopeInitSwing(OBJ_tdst_GameObject* object, int32_t direction, float accelTime, float startFactor,
+                         float period);
+float AI_MDFRopeGetAmplitude(OBJ_tdst_GameObject* object);
+float AI_MDFRopeGetSwingRatio(OBJ_tdst_GameObject* object);
+float AI_MDFRopeGetAmplitudeFactor(OBJ_tdst_GameObject* object);
+float AI_MDFRopeGetSpeed(OBJ_tdst_GameObject* object);
+void AI_MDFRopeSetPush(OBJ_tdst_GameObject* object, MATH_tdst_Vector* push, float totalTime, float rampTime);
+void AI_MDFRopeGrab(OBJ_tdst_GameObject* object, MATH_tdst_Vector* push);
+void AI_MDFRopeDetachAll(OBJ_tdst_GameObject* object);
+// 16 while a push or swing is set up, else 0.
+int32_t AI_MDFRopeIsSetUp(OBJ_tdst_GameObject* object);
+// 3 when a fixed point lies at or after the object's point, else 1.
+int32_t AI_MDFRopeGetObjectState(OBJ_tdst_GameObject* object);
+void AI_MDFRopeActivate(OBJ_tdst_GameObject* object);
+// The rope of the initial father, else the object's own.
+float AI_MDFRopeGetLength(OBJ_tdst_GameObject* object);
+OBJ_tdst_GameObject* AI_MDFRopeFindObjectPoint(OBJ_tdst_GameObject* object);
+void AI_MDFRopeSetPushScale(OBJ_tdst_GameObject* object, float scale);
+int32_t AI_MDFRopeIsHangingPointNear(OBJ_tdst_GameObject* object, float distance);
+void AI_MDFRopeHold(OBJ_tdst_GameObject* object, int32_t hold);
+float AI_MDFRopeGetPushTime(OBJ_tdst_GameObject* object);
+void AI_MDFRopePushObjectPoint(OBJ_tdst_GameObject* object, MATH_tdst_Vector* impulse);
