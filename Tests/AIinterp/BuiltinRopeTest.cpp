@@ -3,48 +3,29 @@
 // and setting up the swing, and the point queries; through the interpreter
 // and directly.
 #include "AIfunctions_mdf.h"
-#include "BuiltinObjectSupport.h"
-#include "MDFmodifier.h"
+#include "BuiltinModifierSupport.h"
 #include "MDFrope.h"
-#include "PCClock.h"
 
 #include <bit>
-#include <new>
 
 namespace
 {
 using namespace bt;
 
-class BuiltinRope : public ObjectTest
+class BuiltinRope : public ModifierTest
 {
 protected:
-    void SetUp() override
-    {
-        ObjectTest::SetUp();
-        MDF_InitModifierTypes();
-        g_PCClock.m_f_FrameSeconds = 0.5f;
-    }
-    void TearDown() override
-    {
-        g_PCClock.m_f_FrameSeconds = 0.0f;
-        ObjectTest::TearDown();
-    }
-
     // A rope of the given point kinds on a new owner; the points name the
     // objects given (none for kinds 4 and 8).
     MDF_tdst_Rope* MakeRope(const std::vector<std::pair<uint32_t, OBJ_tdst_GameObject*>>& points)
     {
         m_Owner = Make();
-        MDF_tdst_Modifier* m = MDF_CreateModifier(m_Owner, 20, nullptr);
-        MDF_AppendModifier(m_Owner, m);
-        auto* r = static_cast<MDF_tdst_Rope*>(m->p_Data);
+        auto* r = Add<MDF_tdst_Rope>(m_Owner, 20);
         r->f_SegmentLength = 1.5f;
         r->ul_NumPoints = static_cast<uint32_t>(points.size());
-        const uint32_t bytes = r->ul_NumPoints * sizeof(MDF_tdst_RopePoint);
-        r->dst_Points = static_cast<MDF_tdst_RopePoint*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), bytes));
+        r->dst_Points = Array<MDF_tdst_RopePoint>(r->ul_NumPoints);
         for (uint32_t i = 0; i < r->ul_NumPoints; i++)
         {
-            new (&r->dst_Points[i]) MDF_tdst_RopePoint{};
             r->dst_Points[i].ul_Kind = points[i].first;
             r->dst_Points[i].st_Place.y = std::bit_cast<float>(host::Addr32(points[i].second));
             r->dst_Points[i].pst_Anchor = points[i].second;

@@ -540,6 +540,34 @@
     F(15733, MDFRopeGetPushTime, Direct, AI_Float, AI_Object)                                                          \
     F(15734, MDFRopePushObjectPoint, Direct, AI_Nothing, AI_Object, AI_Vector)
 
+// Chains, cloths, trails, particle generators, vertex springs and water.
+#define AI_FUNCTIONS_MDF(F, R)                                                                                         \
+    F(15700, MDFEnableTrails, Direct, AI_Nothing, AI_Target, AI_Int, AI_Bool)                                          \
+    F(15701, MDFTrailSetSegmentValue, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                           \
+    F(15738, MDFTrailGetValue, Work, AI_Int, AI_Target, AI_Int)                                                        \
+    F(15702, MDFChainSetDisabled, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                         \
+    F(15703, MDFChainPushAndLower, Work, AI_Nothing, AI_Object, AI_Vector, AI_Float)                                   \
+    F(15704, MDFChainPush, Work, AI_Nothing, AI_Object, AI_Vector)                                                     \
+    F(15705, MDFChainLower, Work, AI_Nothing, AI_Object, AI_Float)                                                     \
+    F(15706, MDFChainResetDisplacements, Work, AI_Nothing, AI_Object)                                                  \
+    F(15707, MDFClothGetTouchingObject, Direct, AI_Object, AI_Target)                                                  \
+    F(15739, MDFClothGetAgitation, Direct, AI_Float, AI_Target)                                                        \
+    F(15763, MDFClothSetBox, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Vector)                                      \
+    F(15764, MDFClothReinit, Direct, AI_Nothing, AI_Target)                                                            \
+    F(15735, MDFParticleGeneratorSetFlag, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                         \
+    F(15736, MDFParticleGeneratorSetParam, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                    \
+    F(15737, MDFParticleGeneratorSetParamB, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                     \
+    F(15740, MDFVertexSpringsAddObject, Work, AI_Nothing, AI_Target, AI_Object)                                        \
+    F(15721, MDFWaterSetThirdValue, Work, AI_Nothing, AI_Target, AI_Float)                                             \
+    F(15722, MDFWaterSetWaveSelector, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                     \
+    F(15723, MDFWaterSetWaveSpeed, Work, AI_Nothing, AI_Target, AI_Int, AI_Float)                                      \
+    F(15724, MDFWaterSetWaveNoise, Work, AI_Nothing, AI_Target, AI_Int, AI_Float)                                      \
+    F(15725, MDFWaterSetWaveAmplitude, Work, AI_Nothing, AI_Target, AI_Int, AI_Float)                                  \
+    F(15726, MDFWaterSetAmplitudeScale, Work, AI_Nothing, AI_Target, AI_Float)                                         \
+    F(15727, MDFWaterSetSpeedScale, Work, AI_Nothing, AI_Target, AI_Float)                                             \
+    F(15728, MDFWaterSetSeventhValue, Work, AI_Nothing, AI_Target, AI_Float)                                           \
+    F(15729, MDFWaterSetTwelfthValue, Work, AI_Nothing, AI_Target, AI_Float)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -556,4 +584,5 @@
     AI_FUNCTIONS_ACT(F, R)                                                                                             \
     AI_FUNCTIONS_ACTCHANNELS(F, R)                                                                                     \
     AI_FUNCTIONS_ACTPLAYERS(F, R)                                                                                      \
-    AI_FUNCTIONS_MDFROPE(F, R)
+    AI_FUNCTIONS_MDFROPE(F, R)                                                                                         \
+    AI_FUNCTIONS_MDF(F, R)

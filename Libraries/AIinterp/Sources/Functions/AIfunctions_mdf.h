@@ -32,3 +32,15 @@ int32_t AI_MDFRopeIsHangingPointNear(OBJ_tdst_GameObject* object, float distance
 void AI_MDFRopeHold(OBJ_tdst_GameObject* object, int32_t hold);
 float AI_MDFRopeGetPushTime(OBJ_tdst_GameObject* object);
 void AI_MDFRopePushObjectPoint(OBJ_tdst_GameObject* object, MATH_tdst_Vector* impulse);
+
+// Trails of the object and of its skeleton's bones (id -1: every trail).
+void AI_MDFEnableTrails(OBJ_tdst_GameObject* object, int32_t id, int32_t on);
+// Cloths: the first type-18 modifier; none without an extended record.
+OBJ_tdst_GameObject* AI_MDFClothGetTouchingObject(OBJ_tdst_GameObject* object);
+float AI_MDFClothGetAgitation(OBJ_tdst_GameObject* object);
+void AI_MDFClothSetBox(OBJ_tdst_GameObject* object, MATH_tdst_Vector* minimum, MATH_tdst_Vector* maximum);
+// Every cloth of the object.
+void AI_MDFClothReinit(OBJ_tdst_GameObject* object);
+// Particle generators by id: float parameters 0-12, integer ones 0-5.
+void AI_MDFParticleGeneratorSetParam(OBJ_tdst_GameObject* object, int32_t id, int32_t parameter, float value);
+void AI_MDFParticleGeneratorSetParamB(OBJ_tdst_GameObject* object, int32_t id, int32_t parameter, int32_t value);
