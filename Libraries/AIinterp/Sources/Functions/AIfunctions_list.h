@@ -568,6 +568,25 @@
     F(15728, MDFWaterSetSeventhValue, Work, AI_Nothing, AI_Target, AI_Float)                                           \
     F(15729, MDFWaterSetTwelfthValue, Work, AI_Nothing, AI_Target, AI_Float)
 
+// Triggered effects by key and the instancer's placements.
+#define AI_FUNCTIONS_MDFTRIGGER(F, R)                                                                                  \
+    F(15741, MDFTextureDissolveSetValue, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                      \
+    F(15742, MDFTextureDissolveSetIntParam, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                     \
+    F(15743, MDFTextureDissolveSetFlag, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                         \
+    F(15744, MDFTextureDissolveTrigger, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                 \
+    F(15745, MDFTextureDissolveSetObject, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Object)                    \
+    F(15761, MDFTextureDissolveGetValue, Direct, AI_Float, AI_Target, AI_Int, AI_Int)                                  \
+    F(15762, MDFTextureDissolveSetTransform, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Vector, AI_Vector,      \
+      AI_Vector, AI_Vector)                                                                                            \
+    F(15746, MDFInstancerSetCount, Direct, AI_Nothing, AI_Target, AI_Int)                                              \
+    F(15747, MDFInstancerSetPlacement, Direct, AI_Nothing, AI_Target, AI_Int, AI_Vector, AI_Vector, AI_Vector,         \
+      AI_Vector)                                                                                                       \
+    F(15748, MDFInstancerSetSubObject, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                  \
+    F(15749, MDFInstancerSetEnabled, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                    \
+    F(15758, MDFInstancerGetSubObject, Direct, AI_Int, AI_Target, AI_Int)                                              \
+    F(15759, MDFInstancerGetEnabled, Work, AI_Int, AI_Target, AI_Int)                                                  \
+    F(15760, MDFInstancerGetObject, Direct, AI_Object, AI_Target, AI_Int)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -585,4 +604,5 @@
     AI_FUNCTIONS_ACTCHANNELS(F, R)                                                                                     \
     AI_FUNCTIONS_ACTPLAYERS(F, R)                                                                                      \
     AI_FUNCTIONS_MDFROPE(F, R)                                                                                         \
-    AI_FUNCTIONS_MDF(F, R)
+    AI_FUNCTIONS_MDF(F, R)                                                                                             \
+    AI_FUNCTIONS_MDFTRIGGER(F, R)

@@ -44,3 +44,27 @@ void AI_MDFClothReinit(OBJ_tdst_GameObject* object);
 // Particle generators by id: float parameters 0-12, integer ones 0-5.
 void AI_MDFParticleGeneratorSetParam(OBJ_tdst_GameObject* object, int32_t id, int32_t parameter, float value);
 void AI_MDFParticleGeneratorSetParamB(OBJ_tdst_GameObject* object, int32_t id, int32_t parameter, int32_t value);
+
+// Triggered effects by key: the first type-28 modifier with the key, else
+// the last one. Mode-0 fields only are written and read.
+void AI_MDFTextureDissolveSetValue(OBJ_tdst_GameObject* object, int32_t key, int32_t parameter, float value);
+void AI_MDFTextureDissolveSetIntParam(OBJ_tdst_GameObject* object, int32_t key, int32_t locked, int32_t value);
+// The bit when it changed, else 0; another flag number gives it minus 2.
+int32_t AI_MDFTextureDissolveSetFlag(OBJ_tdst_GameObject* object, int32_t key, int32_t flag, int32_t on);
+// Mode 0: the kind; mode 1: 0; another mode: the mode minus 1.
+int32_t AI_MDFTextureDissolveTrigger(OBJ_tdst_GameObject* object, int32_t key, int32_t kind);
+void AI_MDFTextureDissolveSetObject(OBJ_tdst_GameObject* object, int32_t key, int32_t locked,
+                                    OBJ_tdst_GameObject* linked);
+float AI_MDFTextureDissolveGetValue(OBJ_tdst_GameObject* object, int32_t key, int32_t parameter);
+void AI_MDFTextureDissolveSetTransform(OBJ_tdst_GameObject* object, int32_t key, int32_t locked,
+                                       MATH_tdst_Vector* position, MATH_tdst_Vector* axis1, MATH_tdst_Vector* axis2,
+                                       MATH_tdst_Vector* axis3);
+// The first instancer; a placement at or past the count does nothing and
+// reads 0.
+void AI_MDFInstancerSetCount(OBJ_tdst_GameObject* object, int32_t count);
+void AI_MDFInstancerSetPlacement(OBJ_tdst_GameObject* object, int32_t placement, MATH_tdst_Vector* position,
+                                 MATH_tdst_Vector* axis1, MATH_tdst_Vector* axis2, MATH_tdst_Vector* axis3);
+void AI_MDFInstancerSetSubObject(OBJ_tdst_GameObject* object, int32_t placement, int32_t subObject);
+void AI_MDFInstancerSetEnabled(OBJ_tdst_GameObject* object, int32_t placement, int32_t enabled);
+int32_t AI_MDFInstancerGetSubObject(OBJ_tdst_GameObject* object, int32_t placement);
+OBJ_tdst_GameObject* AI_MDFInstancerGetObject(OBJ_tdst_GameObject* object, int32_t subObject);
