@@ -587,6 +587,12 @@
     F(15759, MDFInstancerGetEnabled, Work, AI_Int, AI_Target, AI_Int)                                                  \
     F(15760, MDFInstancerGetObject, Direct, AI_Object, AI_Target, AI_Int)
 
+// Limb IK placement.
+#define AI_FUNCTIONS_LIMBIK(F, R)                                                                                      \
+    F(15900, MDFLimbIKSetPosition, Direct, AI_Nothing, AI_Target, AI_Vector)                                           \
+    F(15901, OBJSetPosOf, Work, AI_Nothing, AI_Object, AI_Vector)                                                      \
+    F(15902, MDFLimbIKGetPosition, Direct, AI_Vector, AI_Target)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -605,4 +611,5 @@
     AI_FUNCTIONS_ACTPLAYERS(F, R)                                                                                      \
     AI_FUNCTIONS_MDFROPE(F, R)                                                                                         \
     AI_FUNCTIONS_MDF(F, R)                                                                                             \
-    AI_FUNCTIONS_MDFTRIGGER(F, R)
+    AI_FUNCTIONS_MDFTRIGGER(F, R)                                                                                      \
+    AI_FUNCTIONS_LIMBIK(F, R)

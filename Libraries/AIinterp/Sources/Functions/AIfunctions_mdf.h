@@ -68,3 +68,10 @@ void AI_MDFInstancerSetSubObject(OBJ_tdst_GameObject* object, int32_t placement,
 void AI_MDFInstancerSetEnabled(OBJ_tdst_GameObject* object, int32_t placement, int32_t enabled);
 int32_t AI_MDFInstancerGetSubObject(OBJ_tdst_GameObject* object, int32_t placement);
 OBJ_tdst_GameObject* AI_MDFInstancerGetObject(OBJ_tdst_GameObject* object, int32_t subObject);
+
+// Limb IK: moves the object and re-solves its first limb; the end pose's
+// position of that limb (a null vector without one).
+void AI_MDFLimbIKSetPosition(OBJ_tdst_GameObject* object, MATH_tdst_Vector* position);
+MATH_tdst_Vector* AI_MDFLimbIKGetPosition(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out);
+// The object's initial father; none without a hierarchy record.
+OBJ_tdst_GameObject* AI_OBJGetInitialFather(const OBJ_tdst_GameObject* object);
