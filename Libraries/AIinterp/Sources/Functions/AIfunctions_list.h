@@ -515,6 +515,84 @@
     F(13022, ACTIsBlendSourceFrozen, Work, AI_Bool, AI_Target)                                                         \
     F(13023, ACTSyncToMusic, Own, AI_Nothing, AI_Value, AI_Int, AI_Float)
 
+// Ropes, reached through the object that hangs on them.
+#define AI_FUNCTIONS_MDFROPE(F, R)                                                                                     \
+    F(15603, MDFRopeInitSwing, Direct, AI_Nothing, AI_Object, AI_Int, AI_Float, AI_Float, AI_Float)                    \
+    F(15604, MDFRopeGetAmplitude, Direct, AI_Float, AI_Object)                                                         \
+    F(15605, MDFRopeGetSwingRatio, Direct, AI_Float, AI_Object)                                                        \
+    F(15606, MDFRopeGetAmplitudeFactor, Direct, AI_Float, AI_Object)                                                   \
+    F(15708, MDFRopeGetSpeed, Direct, AI_Float, AI_Object)                                                             \
+    F(15709, MDFRopeStartSwing, Work, AI_Nothing, AI_Object, AI_Float)                                                 \
+    F(15710, MDFRopeHasTurned, Work, AI_Int, AI_Object)                                                                \
+    F(15711, MDFRopeSetPush, Direct, AI_Nothing, AI_Object, AI_Vector, AI_Float, AI_Float)                             \
+    F(15712, MDFRopeGrab, Direct, AI_Nothing, AI_Object, AI_Vector)                                                    \
+    F(15713, MDFRopeDetachAll, Direct, AI_Nothing, AI_Object)                                                          \
+    F(15714, MDFRopeIsSetUp, Direct, AI_Int, AI_Object)                                                                \
+    F(15715, MDFRopeReturnZero, Work, AI_Int, AI_Object)                                                               \
+    F(15716, MDFRopeReturnZeroWithVector, Work, AI_Int, AI_Object, AI_Vector)                                          \
+    F(15717, MDFRopeGetObjectState, Direct, AI_Int, AI_Object)                                                         \
+    F(15718, MDFRopeActivate, Direct, AI_Nothing, AI_Object)                                                           \
+    F(15719, MDFRopeGetLength, Direct, AI_Float, AI_Object)                                                            \
+    F(15720, MDFRopeFindObjectPoint, Direct, AI_Object, AI_Object)                                                     \
+    F(15730, MDFRopeSetPushScale, Direct, AI_Nothing, AI_Object, AI_Float)                                             \
+    F(15731, MDFRopeIsHangingPointNear, Direct, AI_Bool, AI_Object, AI_Float)                                          \
+    F(15732, MDFRopeHold, Direct, AI_Nothing, AI_Object, AI_Bool)                                                      \
+    F(15733, MDFRopeGetPushTime, Direct, AI_Float, AI_Object)                                                          \
+    F(15734, MDFRopePushObjectPoint, Direct, AI_Nothing, AI_Object, AI_Vector)
+
+// Chains, cloths, trails, particle generators, vertex springs and water.
+#define AI_FUNCTIONS_MDF(F, R)                                                                                         \
+    F(15700, MDFEnableTrails, Direct, AI_Nothing, AI_Target, AI_Int, AI_Bool)                                          \
+    F(15701, MDFTrailSetSegmentValue, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                           \
+    F(15738, MDFTrailGetValue, Work, AI_Int, AI_Target, AI_Int)                                                        \
+    F(15702, MDFChainSetDisabled, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                         \
+    F(15703, MDFChainPushAndLower, Work, AI_Nothing, AI_Object, AI_Vector, AI_Float)                                   \
+    F(15704, MDFChainPush, Work, AI_Nothing, AI_Object, AI_Vector)                                                     \
+    F(15705, MDFChainLower, Work, AI_Nothing, AI_Object, AI_Float)                                                     \
+    F(15706, MDFChainResetDisplacements, Work, AI_Nothing, AI_Object)                                                  \
+    F(15707, MDFClothGetTouchingObject, Direct, AI_Object, AI_Target)                                                  \
+    F(15739, MDFClothGetAgitation, Direct, AI_Float, AI_Target)                                                        \
+    F(15763, MDFClothSetBox, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Vector)                                      \
+    F(15764, MDFClothReinit, Direct, AI_Nothing, AI_Target)                                                            \
+    F(15735, MDFParticleGeneratorSetFlag, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                         \
+    F(15736, MDFParticleGeneratorSetParam, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                    \
+    F(15737, MDFParticleGeneratorSetParamB, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                     \
+    F(15740, MDFVertexSpringsAddObject, Work, AI_Nothing, AI_Target, AI_Object)                                        \
+    F(15721, MDFWaterSetThirdValue, Work, AI_Nothing, AI_Target, AI_Float)                                             \
+    F(15722, MDFWaterSetWaveSelector, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                     \
+    F(15723, MDFWaterSetWaveSpeed, Work, AI_Nothing, AI_Target, AI_Int, AI_Float)                                      \
+    F(15724, MDFWaterSetWaveNoise, Work, AI_Nothing, AI_Target, AI_Int, AI_Float)                                      \
+    F(15725, MDFWaterSetWaveAmplitude, Work, AI_Nothing, AI_Target, AI_Int, AI_Float)                                  \
+    F(15726, MDFWaterSetAmplitudeScale, Work, AI_Nothing, AI_Target, AI_Float)                                         \
+    F(15727, MDFWaterSetSpeedScale, Work, AI_Nothing, AI_Target, AI_Float)                                             \
+    F(15728, MDFWaterSetSeventhValue, Work, AI_Nothing, AI_Target, AI_Float)                                           \
+    F(15729, MDFWaterSetTwelfthValue, Work, AI_Nothing, AI_Target, AI_Float)
+
+// Triggered effects by key and the instancer's placements.
+#define AI_FUNCTIONS_MDFTRIGGER(F, R)                                                                                  \
+    F(15741, MDFTextureDissolveSetValue, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                      \
+    F(15742, MDFTextureDissolveSetIntParam, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                     \
+    F(15743, MDFTextureDissolveSetFlag, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                         \
+    F(15744, MDFTextureDissolveTrigger, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                 \
+    F(15745, MDFTextureDissolveSetObject, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Object)                    \
+    F(15761, MDFTextureDissolveGetValue, Direct, AI_Float, AI_Target, AI_Int, AI_Int)                                  \
+    F(15762, MDFTextureDissolveSetTransform, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Vector, AI_Vector,      \
+      AI_Vector, AI_Vector)                                                                                            \
+    F(15746, MDFInstancerSetCount, Direct, AI_Nothing, AI_Target, AI_Int)                                              \
+    F(15747, MDFInstancerSetPlacement, Direct, AI_Nothing, AI_Target, AI_Int, AI_Vector, AI_Vector, AI_Vector,         \
+      AI_Vector)                                                                                                       \
+    F(15748, MDFInstancerSetSubObject, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                  \
+    F(15749, MDFInstancerSetEnabled, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                    \
+    F(15758, MDFInstancerGetSubObject, Direct, AI_Int, AI_Target, AI_Int)                                              \
+    F(15759, MDFInstancerGetEnabled, Work, AI_Int, AI_Target, AI_Int)                                                  \
+    F(15760, MDFInstancerGetObject, Direct, AI_Object, AI_Target, AI_Int)
+
+// Limb IK placement.
+#define AI_FUNCTIONS_LIMBIK(F, R)                                                                                      \
+    F(15900, MDFLimbIKSetPosition, Direct, AI_Nothing, AI_Target, AI_Vector)                                           \
+    F(15901, OBJSetPosOf, Work, AI_Nothing, AI_Object, AI_Vector)                                                      \
+    F(15902, MDFLimbIKGetPosition, Direct, AI_Vector, AI_Target)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -530,4 +608,8 @@
     AI_FUNCTIONS_VIEW(F, R)                                                                                            \
     AI_FUNCTIONS_ACT(F, R)                                                                                             \
     AI_FUNCTIONS_ACTCHANNELS(F, R)                                                                                     \
-    AI_FUNCTIONS_ACTPLAYERS(F, R)
+    AI_FUNCTIONS_ACTPLAYERS(F, R)                                                                                      \
+    AI_FUNCTIONS_MDFROPE(F, R)                                                                                         \
+    AI_FUNCTIONS_MDF(F, R)                                                                                             \
+    AI_FUNCTIONS_MDFTRIGGER(F, R)                                                                                      \
+    AI_FUNCTIONS_LIMBIK(F, R)
