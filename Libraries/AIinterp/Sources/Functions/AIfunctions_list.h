@@ -515,6 +515,31 @@
     F(13022, ACTIsBlendSourceFrozen, Work, AI_Bool, AI_Target)                                                         \
     F(13023, ACTSyncToMusic, Own, AI_Nothing, AI_Value, AI_Int, AI_Float)
 
+// Script messages: sending, reading, searching and removing.
+#define AI_FUNCTIONS_MSG(F, R)                                                                                         \
+    F(8050, MSGSend, Direct, AI_Nothing, AI_Target, AI_Message)                                                        \
+    F(8051, MSGPop, Direct, AI_Message, AI_Target)                                                                     \
+    F(8052, MSGClearBox, Direct, AI_Nothing, AI_Target)                                                                \
+    F(8053, MSGAddMessageBox, Direct, AI_Nothing, AI_Target)                                                           \
+    F(8054, MSGSendTypeId, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                              \
+    F(8055, MSGRemoveByType, Work, AI_Message, AI_Target, AI_Int)                                                      \
+    F(8056, MSGSendFull, Direct, AI_Nothing, AI_Target, AI_Int, AI_Object, AI_Object, AI_Vector, AI_Vector, AI_Float,  \
+      AI_Float, AI_Int, AI_Int)                                                                                        \
+    F(8057, MSGHasMessage, Direct, AI_Bool, AI_Target, AI_Int, AI_Int)                                                 \
+    F(8058, MSGGetMessage, Direct, AI_Message, AI_Target, AI_Int)                                                      \
+    F(8059, MSGGetByType, Work, AI_Message, AI_Target, AI_Int)                                                         \
+    F(8060, MSGGetCount, Direct, AI_Int, AI_Target)                                                                    \
+    F(8061, MSGSendAllOwner, Work, AI_Nothing, AI_Target, AI_Int, AI_Object, AI_Vector, AI_Vector, AI_Float, AI_Float, \
+      AI_Int, AI_Int)                                                                                                  \
+    F(8062, MSGSetOwner, Work, AI_Nothing, AI_Target)                                                                  \
+    F(8063, MSGClear, Direct, AI_Nothing, AI_Target, AI_Message)                                                       \
+    F(8064, MSGSendWithSound, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                             \
+    F(8065, MSGBroadcast, Direct, AI_Nothing, AI_Target, AI_Message)                                                   \
+    F(8066, MSGSendDelayed, Direct, AI_Nothing, AI_Target, AI_Message, AI_Float)                                       \
+    F(8067, MSGSendTypeIdParam, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                 \
+    F(8068, MSGFindMessage, Direct, AI_Int, AI_Target, AI_Int, AI_Int)                                                 \
+    F(8069, MSGTakeMessage, Direct, AI_Message, AI_Target, AI_Int)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -530,4 +555,5 @@
     AI_FUNCTIONS_VIEW(F, R)                                                                                            \
     AI_FUNCTIONS_ACT(F, R)                                                                                             \
     AI_FUNCTIONS_ACTCHANNELS(F, R)                                                                                     \
-    AI_FUNCTIONS_ACTPLAYERS(F, R)
+    AI_FUNCTIONS_ACTPLAYERS(F, R)                                                                                      \
+    AI_FUNCTIONS_MSG(F, R)
