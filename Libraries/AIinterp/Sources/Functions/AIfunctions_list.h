@@ -540,6 +540,18 @@
     F(8068, MSGFindMessage, Direct, AI_Int, AI_Target, AI_Int, AI_Int)                                                 \
     F(8069, MSGTakeMessage, Direct, AI_Message, AI_Target, AI_Int)
 
+// Objects: fathers, children and world membership.
+#define AI_FUNCTIONS_OBJHIER(F, R)                                                                                     \
+    F(8150, OBJGetFatherIfChild, Direct, AI_Object, AI_Target)                                                         \
+    F(8156, OBJSetFather, Direct, AI_Object, AI_Target, AI_Object)                                                     \
+    F(8157, OBJDetachFromFather, Direct, AI_Nothing, AI_Target)                                                        \
+    F(8159, OBJGetChildren, Work, AI_Int, AI_Target, AI_Array, AI_Int)                                                 \
+    F(8160, OBJIsInCurrentWorld, Direct, AI_Bool, AI_Target)                                                           \
+    F(8475, OBJSetWorldFromObject, Direct, AI_Nothing, AI_Target, AI_Object)                                           \
+    F(8476, OBJIsSameWorld, Direct, AI_Bool, AI_Target, AI_Object)                                                     \
+    F(8481, OBJMoveToDefaultWorld, Direct, AI_Nothing, AI_Target)                                                      \
+    F(8483, OBJSetWorldByKey, Direct, AI_Nothing, AI_Target, AI_Value)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -556,4 +568,5 @@
     AI_FUNCTIONS_ACT(F, R)                                                                                             \
     AI_FUNCTIONS_ACTCHANNELS(F, R)                                                                                     \
     AI_FUNCTIONS_ACTPLAYERS(F, R)                                                                                      \
-    AI_FUNCTIONS_MSG(F, R)
+    AI_FUNCTIONS_MSG(F, R)                                                                                             \
+    AI_FUNCTIONS_OBJHIER(F, R)
