@@ -15,9 +15,6 @@ int32_t AI_OBJTestFlagSet(const OBJ_tdst_GameObject*, uint32_t, uint32_t, uint32
 
 void AI_UpdateObjectZone(OBJ_tdst_GameObject*) {}
 
-// The object built-ins keep no per-frame state before they exist.
-void AI_ClearObjectFrameState() {}
-
 // No built-in holds a current object yet; disabling world objects for a
 // pause comes with the world built-ins.
 void AI_WORDisableObjects(int32_t, uint32_t) {}

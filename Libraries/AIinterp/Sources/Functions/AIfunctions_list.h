@@ -552,6 +552,14 @@
     F(8481, OBJMoveToDefaultWorld, Direct, AI_Nothing, AI_Target)                                                      \
     F(8483, OBJSetWorldByKey, Direct, AI_Nothing, AI_Target, AI_Value)
 
+// Objects: run-time copies, destruction and reset.
+#define AI_FUNCTIONS_OBJCREATE(F, R)                                                                                   \
+    F(8103, OBJCreateCopy, Direct, AI_Object, AI_Target, AI_Vector, AI_Object)                                         \
+    F(8113, OBJDestroy, OwnDirect, AI_Code, AI_Target)                                                                 \
+    F(8114, OBJReinit, Direct, AI_Nothing, AI_Target, AI_Int)                                                          \
+    F(8163, OBJDiscardTwo, Work, AI_Nothing, AI_Target, AI_Value, AI_Value)                                            \
+    F(8179, OBJIsDestroyed, Work, AI_Bool, AI_Object)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -569,4 +577,5 @@
     AI_FUNCTIONS_ACTCHANNELS(F, R)                                                                                     \
     AI_FUNCTIONS_ACTPLAYERS(F, R)                                                                                      \
     AI_FUNCTIONS_MSG(F, R)                                                                                             \
-    AI_FUNCTIONS_OBJHIER(F, R)
+    AI_FUNCTIONS_OBJHIER(F, R)                                                                                         \
+    AI_FUNCTIONS_OBJCREATE(F, R)
