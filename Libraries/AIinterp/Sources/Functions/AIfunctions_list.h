@@ -560,6 +560,26 @@
     F(8163, OBJDiscardTwo, Work, AI_Nothing, AI_Target, AI_Value, AI_Value)                                            \
     F(8179, OBJIsDestroyed, Work, AI_Bool, AI_Object)
 
+// Factory records of the object's script instance.
+#define AI_FUNCTIONS_FACT(F, R)                                                                                        \
+    F(16000, FACTSetPosition, Direct, AI_Nothing, AI_Target, AI_Vector)                                                \
+    F(16001, FACTSetSight, Direct, AI_Nothing, AI_Target, AI_Vector)                                                   \
+    F(16002, FACTSetInteger, Direct, AI_Nothing, AI_Target, AI_Int)                                                    \
+    F(16003, FACTGetPosition, Direct, AI_Vector, AI_Target)                                                            \
+    F(16004, FACTGetSight, Direct, AI_Vector, AI_Target)                                                               \
+    F(16005, FACTGetInteger, Direct, AI_Int, AI_Target)                                                                \
+    F(16006, FACTTestFlags, Direct, AI_Bool, AI_Target, AI_Int)                                                        \
+    F(16007, FACTAttachOrCreate, Direct, AI_Nothing, AI_Target, AI_Value)                                              \
+    F(16008, FACTReset, Work, AI_Nothing, AI_Target)                                                                   \
+    F(16009, FACTAttachSaved, Direct, AI_Int, AI_Target, AI_Value)                                                     \
+    F(16010, FACTCommitAll, Direct, AI_Nothing, AI_Target)                                                             \
+    F(16011, FACTSetValue, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                              \
+    F(16012, FACTGetValue, Direct, AI_Int, AI_Target, AI_Int)                                                          \
+    F(16013, FACTSetFloatValue, Direct, AI_Nothing, AI_Target, AI_Int, AI_Float)                                       \
+    F(16014, FACTGetFloatValue, Direct, AI_Float, AI_Target, AI_Int)                                                   \
+    F(16015, FACTClear, Work, AI_Nothing, AI_Target)                                                                   \
+    F(16016, FACTCommit, Work, AI_Nothing, AI_Target)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -578,4 +598,5 @@
     AI_FUNCTIONS_ACTPLAYERS(F, R)                                                                                      \
     AI_FUNCTIONS_MSG(F, R)                                                                                             \
     AI_FUNCTIONS_OBJHIER(F, R)                                                                                         \
-    AI_FUNCTIONS_OBJCREATE(F, R)
+    AI_FUNCTIONS_OBJCREATE(F, R)                                                                                       \
+    AI_FUNCTIONS_FACT(F, R)
