@@ -10,17 +10,10 @@ int32_t AI_OBJTestFlagSet(const OBJ_tdst_GameObject*, uint32_t, uint32_t, uint32
     return 1;
 }
 
-// Message boxes come with the script messages: until then nothing listens.
-#include "AImsg.h"
-void AI_MSGSendTypeIdParam(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t) {}
-
 // Zones come with the built-ins: no object belongs to one before.
 #include "AImain.h"
 
 void AI_UpdateObjectZone(OBJ_tdst_GameObject*) {}
-
-// The object built-ins keep no per-frame state before they exist.
-void AI_ClearObjectFrameState() {}
 
 // No built-in holds a current object yet; disabling world objects for a
 // pause comes with the world built-ins.

@@ -29,8 +29,10 @@ void AI_ProcessDelayedMessages();
 uint32_t AI_ul_DelayedMessageCount();
 void AI_ClearDelayedMessages();
 
-// Puts the message in the object's box when it has room; 1 when it did.
-int32_t AI_MSGSend(OBJ_tdst_GameObject* target, const AI_tdst_Message* message);
+// Puts the message in the object's box: 1 when it did, 0 when the box is full,
+// -1 when the message is lost (no box, or the object is not active this
+// frame). A delivery clears bit 0x4000 of the receiver's first extended flags.
+int32_t AI_MSGDeliver(OBJ_tdst_GameObject* target, const AI_tdst_Message* message);
 // Zone membership of an object before its scripts run.
 void AI_UpdateObjectZone(OBJ_tdst_GameObject* object);
 // Clears the object built-ins' per-frame state at the end of a game update.

@@ -28,10 +28,15 @@ OBJ_tdst_MessageBox* BoxOf(OBJ_tdst_GameObject* o)
 }
 } // namespace
 
-int32_t AI_MSGSend(OBJ_tdst_GameObject* target, const AI_tdst_Message* message)
+int32_t AI_MSGDeliver(OBJ_tdst_GameObject* target, const AI_tdst_Message* message)
 {
     OBJ_tdst_MessageBox* box = BoxOf(target);
-    if (!box || box->ul_Count >= 5)
+    if (!box || !(target->ul_StatusFlags & OBJ_C_StatusFlag_Present) ||
+        !(target->ul_IdentityFlags & OBJ_C_IdentityFlag_Msg))
+        return -1;
+    if (target->ul_IdentityFlags & OBJ_C_IdentityFlag_ExtendedObject)
+        target->pst_Extended->uw_FlagsA &= static_cast<uint16_t>(~0x4000u);
+    if (box->ul_Count >= 5)
         return 0;
     std::memcpy(box->auc_Messages + box->ul_Count * sizeof(AI_tdst_Message), message, sizeof(AI_tdst_Message));
     box->ul_Count++;
@@ -71,7 +76,13 @@ void AI_ProcessDelayedMessages()
         }
         if (now >= e->ull_Due && !e->ul_Delivered)
         {
-            if (AI_MSGSend(e->pst_Target, &e->st_Message))
+            const int32_t done = AI_MSGDeliver(e->pst_Target, &e->st_Message);
+            if (done < 0)
+            {
+                Unlink(e);
+                continue;
+            }
+            if (done)
                 e->ul_Delivered = 1;
             else if (now - e->ull_Due > FullBoxPatience)
             {

@@ -593,6 +593,71 @@
     F(15901, OBJSetPosOf, Work, AI_Nothing, AI_Object, AI_Vector)                                                      \
     F(15902, MDFLimbIKGetPosition, Direct, AI_Vector, AI_Target)
 
+// Script messages: sending, reading, searching and removing.
+#define AI_FUNCTIONS_MSG(F, R)                                                                                         \
+    F(8050, MSGSend, Direct, AI_Nothing, AI_Target, AI_Message)                                                        \
+    F(8051, MSGPop, Direct, AI_Message, AI_Target)                                                                     \
+    F(8052, MSGClearBox, Direct, AI_Nothing, AI_Target)                                                                \
+    F(8053, MSGAddMessageBox, Direct, AI_Nothing, AI_Target)                                                           \
+    F(8054, MSGSendTypeId, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                              \
+    F(8055, MSGRemoveByType, Work, AI_Message, AI_Target, AI_Int)                                                      \
+    F(8056, MSGSendFull, Direct, AI_Nothing, AI_Target, AI_Int, AI_Object, AI_Object, AI_Vector, AI_Vector, AI_Float,  \
+      AI_Float, AI_Int, AI_Int)                                                                                        \
+    F(8057, MSGHasMessage, Direct, AI_Bool, AI_Target, AI_Int, AI_Int)                                                 \
+    F(8058, MSGGetMessage, Direct, AI_Message, AI_Target, AI_Int)                                                      \
+    F(8059, MSGGetByType, Work, AI_Message, AI_Target, AI_Int)                                                         \
+    F(8060, MSGGetCount, Direct, AI_Int, AI_Target)                                                                    \
+    F(8061, MSGSendAllOwner, Work, AI_Nothing, AI_Target, AI_Int, AI_Object, AI_Vector, AI_Vector, AI_Float, AI_Float, \
+      AI_Int, AI_Int)                                                                                                  \
+    F(8062, MSGSetOwner, Work, AI_Nothing, AI_Target)                                                                  \
+    F(8063, MSGClear, Direct, AI_Nothing, AI_Target, AI_Message)                                                       \
+    F(8064, MSGSendWithSound, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                             \
+    F(8065, MSGBroadcast, Direct, AI_Nothing, AI_Target, AI_Message)                                                   \
+    F(8066, MSGSendDelayed, Direct, AI_Nothing, AI_Target, AI_Message, AI_Float)                                       \
+    F(8067, MSGSendTypeIdParam, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                 \
+    F(8068, MSGFindMessage, Direct, AI_Int, AI_Target, AI_Int, AI_Int)                                                 \
+    F(8069, MSGTakeMessage, Direct, AI_Message, AI_Target, AI_Int)
+
+// Objects: fathers, children and world membership.
+#define AI_FUNCTIONS_OBJHIER(F, R)                                                                                     \
+    F(8150, OBJGetFatherIfChild, Direct, AI_Object, AI_Target)                                                         \
+    F(8156, OBJSetFather, Direct, AI_Object, AI_Target, AI_Object)                                                     \
+    F(8157, OBJDetachFromFather, Direct, AI_Nothing, AI_Target)                                                        \
+    F(8159, OBJGetChildren, Work, AI_Int, AI_Target, AI_Array, AI_Int)                                                 \
+    F(8160, OBJIsInCurrentWorld, Direct, AI_Bool, AI_Target)                                                           \
+    F(8475, OBJSetWorldFromObject, Direct, AI_Nothing, AI_Target, AI_Object)                                           \
+    F(8476, OBJIsSameWorld, Direct, AI_Bool, AI_Target, AI_Object)                                                     \
+    F(8481, OBJMoveToDefaultWorld, Direct, AI_Nothing, AI_Target)                                                      \
+    F(8483, OBJSetWorldByKey, Direct, AI_Nothing, AI_Target, AI_Value)
+
+// Objects: run-time copies, destruction and reset.
+#define AI_FUNCTIONS_OBJCREATE(F, R)                                                                                   \
+    F(8103, OBJCreateCopy, Direct, AI_Object, AI_Target, AI_Vector, AI_Object)                                         \
+    F(8113, OBJDestroy, OwnDirect, AI_Code, AI_Target)                                                                 \
+    F(8114, OBJReinit, Direct, AI_Nothing, AI_Target, AI_Int)                                                          \
+    F(8163, OBJDiscardTwo, Work, AI_Nothing, AI_Target, AI_Value, AI_Value)                                            \
+    F(8179, OBJIsDestroyed, Work, AI_Bool, AI_Object)
+
+// Factory records of the object's script instance.
+#define AI_FUNCTIONS_FACT(F, R)                                                                                        \
+    F(16000, FACTSetPosition, Direct, AI_Nothing, AI_Target, AI_Vector)                                                \
+    F(16001, FACTSetSight, Direct, AI_Nothing, AI_Target, AI_Vector)                                                   \
+    F(16002, FACTSetInteger, Direct, AI_Nothing, AI_Target, AI_Int)                                                    \
+    F(16003, FACTGetPosition, Direct, AI_Vector, AI_Target)                                                            \
+    F(16004, FACTGetSight, Direct, AI_Vector, AI_Target)                                                               \
+    F(16005, FACTGetInteger, Direct, AI_Int, AI_Target)                                                                \
+    F(16006, FACTTestFlags, Direct, AI_Bool, AI_Target, AI_Int)                                                        \
+    F(16007, FACTAttachOrCreate, Direct, AI_Nothing, AI_Target, AI_Value)                                              \
+    F(16008, FACTReset, Work, AI_Nothing, AI_Target)                                                                   \
+    F(16009, FACTAttachSaved, Direct, AI_Int, AI_Target, AI_Value)                                                     \
+    F(16010, FACTCommitAll, Direct, AI_Nothing, AI_Target)                                                             \
+    F(16011, FACTSetValue, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                              \
+    F(16012, FACTGetValue, Direct, AI_Int, AI_Target, AI_Int)                                                          \
+    F(16013, FACTSetFloatValue, Direct, AI_Nothing, AI_Target, AI_Int, AI_Float)                                       \
+    F(16014, FACTGetFloatValue, Direct, AI_Float, AI_Target, AI_Int)                                                   \
+    F(16015, FACTClear, Work, AI_Nothing, AI_Target)                                                                   \
+    F(16016, FACTCommit, Work, AI_Nothing, AI_Target)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -612,4 +677,8 @@
     AI_FUNCTIONS_MDFROPE(F, R)                                                                                         \
     AI_FUNCTIONS_MDF(F, R)                                                                                             \
     AI_FUNCTIONS_MDFTRIGGER(F, R)                                                                                      \
-    AI_FUNCTIONS_LIMBIK(F, R)
+    AI_FUNCTIONS_LIMBIK(F, R)                                                                                          \
+    AI_FUNCTIONS_MSG(F, R)                                                                                             \
+    AI_FUNCTIONS_OBJHIER(F, R)                                                                                         \
+    AI_FUNCTIONS_OBJCREATE(F, R)                                                                                       \
+    AI_FUNCTIONS_FACT(F, R)
