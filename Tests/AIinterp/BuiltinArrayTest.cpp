@@ -14,6 +14,7 @@ using namespace bt;
 
 // Objects the arrays hold (low address space).
 MATH_tdst_Matrix g_Matrices[4];
+OBJ_tdst_BV g_Volumes[2];
 OBJ_tdst_Extended g_Extended[4];
 OBJ_tdst_ParamRecord g_Design;
 OBJ_tdst_GameObject g_Objects[4];
@@ -248,5 +249,25 @@ TEST_F(BuiltinArray, FindInDirection)
     g_Matrices[0].st_T = {3.0f, 0.0f, 0.0f};
     Fill(0, {Addr(0), Addr(1)});
     EXPECT_EQ(RunInt({{Array(0), Int(2)}, Vec(0, 0, 0), Vec(1, 0, 0), {Float(0.0f), Builtin(10505)}}), 1);
+}
+
+TEST_F(BuiltinArray, FindInDirectionBVUsesTheVolumeCentres)
+{
+    // Box volumes whose centres lie away from the objects' positions.
+    g_Volumes[0] = {};
+    g_Volumes[0].st_Min = {4.0f, -1.0f, -1.0f};
+    g_Volumes[0].st_Max = {6.0f, 1.0f, 1.0f};
+    g_Volumes[1] = {};
+    g_Volumes[1].st_Min = {-1.0f, 4.0f, -1.0f};
+    g_Volumes[1].st_Max = {1.0f, 6.0f, 1.0f};
+    g_Matrices[0].st_T = {0.0f, 0.0f, 0.0f};
+    g_Matrices[1].st_T = {5.0f, 0.0f, 0.0f};
+    g_Objects[0].pst_BV = &g_Volumes[0];
+    g_Objects[1].pst_BV = &g_Volumes[1];
+    Fill(0, {Addr(0), Addr(1)});
+    // By position object 0 sits at the point and is skipped; by volume it
+    // lies straight ahead while object 1's centre is off to the side.
+    EXPECT_EQ(RunInt({{Array(0), Int(2)}, Vec(0, 0, 0), Vec(1, 0, 0), {Float(0.0f), Builtin(10505)}}), 1);
+    EXPECT_EQ(RunInt({{Array(0), Int(2)}, Vec(0, 0, 0), Vec(1, 0, 0), {Float(0.0f), Builtin(10516)}}), 0);
 }
 } // namespace
