@@ -5,6 +5,8 @@
 // leave the same state behind.
 #include "AIfunctions.h"
 #include "AIfunctions_ai.h"
+#include "AIfunctions_arr.h"
+#include "AIfunctions_dyn.h"
 #include "AIfunctions_eval.h"
 #include "AIfunctions_ino.h"
 #include "AIfunctions_list.h"
@@ -42,6 +44,8 @@ AI_tdst_Function g_Functions[2];
 // Variables passed by reference: [0] to the evaluator, [1] to the direct form.
 MATH_tdst_Vector g_VecVars[2][8];
 float g_FloatVars[2][8];
+// Array variables: 32 words each, object entries or empty ones.
+uint32_t g_ArrayVars[2][8][32];
 
 void MakeObjects()
 {
@@ -184,7 +188,7 @@ template <class A> typename A::Type Draw(Rng& rng, std::size_t index, std::vecto
 {
     if constexpr (std::is_same_v<A, AI_Target>)
         return &g_Objects[1];
-    else if constexpr (std::is_base_of_v<AI_Int, A>)
+    else if constexpr (std::is_base_of_v<AI_Int, A> && !std::is_same_v<A, AI_Count>)
     {
         const int32_t v = DrawInt(rng);
         if (rng() % 3 == 0 && v > -1000000 && v < 1000000)
@@ -226,6 +230,24 @@ template <class A> typename A::Type Draw(Rng& rng, std::size_t index, std::vecto
         g_FloatVars[0][index] = g_FloatVars[1][index] = DrawFloat(rng);
         pushes.push_back({AI_C_TypeIdx_Float, {}, &g_FloatVars[0][index]});
         return &g_FloatVars[1][index];
+    }
+    else if constexpr (std::is_same_v<A, AI_Count>)
+    {
+        // Counts and bit numbers stay inside the 32-word arrays.
+        const int32_t v = static_cast<int32_t>(rng() % 32);
+        pushes.push_back(Words(AI_C_TypeIdx_Int, &v, 4));
+        return v;
+    }
+    else if constexpr (std::is_same_v<A, AI_Array>)
+    {
+        for (uint32_t& w : g_ArrayVars[0][index])
+        {
+            const uint32_t r = rng() % 5;
+            w = r < 3 ? host::Addr32(&g_Objects[r]) : r == 3 ? 0u : 0xFFFFFFFFu;
+        }
+        std::memcpy(g_ArrayVars[1][index], g_ArrayVars[0][index], sizeof g_ArrayVars[0][index]);
+        pushes.push_back({AI_C_TypeIdx_Int, {}, g_ArrayVars[0][index]});
+        return g_ArrayVars[1][index];
     }
     else if constexpr (std::is_same_v<A, AI_Object>)
     {
@@ -368,6 +390,7 @@ template <class R, class... A> struct Agreement
         EXPECT_TRUE(afterDirect == afterEvaluator) << name << " leaves another state";
         EXPECT_EQ(std::memcmp(g_VecVars[0], g_VecVars[1], sizeof g_VecVars[0]), 0) << name;
         EXPECT_EQ(std::memcmp(g_FloatVars[0], g_FloatVars[1], sizeof g_FloatVars[0]), 0) << name;
+        EXPECT_EQ(std::memcmp(g_ArrayVars[0], g_ArrayVars[1], sizeof g_ArrayVars[0]), 0) << name;
     }
 };
 

@@ -127,14 +127,14 @@ TEST_F(BVTest, OrientedBoxTurnsWithTheObject)
 TEST_F(BVTest, FindObjectNearPoint)
 {
     const MATH_tdst_Vector p = {0, 0, 0};
-    EXPECT_EQ(COL_FindObjectNearPoint(nullptr, &p, 10.0f, 0, 0, 0), nullptr);
+    EXPECT_EQ(COL_FindObjectNearPoint(nullptr, &p, 10.0f, 10, 0, 0), nullptr);
     OBJ_tdst_GameObject* far = Volume(kBox, {5, 0, 0}, {1, 1, 1});
     ASSERT_TRUE(TAB_PairTable_Find(&m_world->st_ActivObjects, Ptr32<OBJ_tdst_GameObject>(far).Raw()));
-    EXPECT_EQ(COL_FindObjectNearPoint(m_world, &p, 5.0f, 0, 0, 0), nullptr); // exactly at the distance
-    EXPECT_EQ(COL_FindObjectNearPoint(m_world, &p, 5.5f, 0, 0, 0), far);
+    EXPECT_EQ(COL_FindObjectNearPoint(m_world, &p, 5.0f, 10, 0, 0), nullptr); // exactly at the distance
+    EXPECT_EQ(COL_FindObjectNearPoint(m_world, &p, 5.5f, 10, 0, 0), far);
     Volume(kBox, {1, 0, 0}, {1, 1, 1});
     // The first of the table that is close enough, not the nearest.
-    EXPECT_EQ(COL_FindObjectNearPoint(m_world, &p, 5.5f, 0, 0, 0), far);
+    EXPECT_EQ(COL_FindObjectNearPoint(m_world, &p, 5.5f, 10, 0, 0), far);
 }
 } // namespace
 

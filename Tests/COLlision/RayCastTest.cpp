@@ -19,7 +19,7 @@ namespace
 {
 const MATH_tdst_Vector kOrigin = {0, 0, 0};
 const MATH_tdst_Vector kX = {1, 0, 0};
-const COL_tdst_RayFilter kAll = {0, 0, 0};
+const COL_tdst_RayFilter kAll = {10, 0, 0}; // kind 10, empty mask: every object
 const COL_tdst_RayMaterialOptions kNoOptions = {0, 0, 0};
 
 class RayCastTest : public ColSceneTest

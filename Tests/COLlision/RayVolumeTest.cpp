@@ -62,7 +62,7 @@ protected:
     OBJ_tdst_GameObject* Cast(MATH_tdst_Vector origin, MATH_tdst_Vector dir, float max, int32_t skip = 1)
     {
         m_distance = max;
-        return COL_RayCastVolumes(&m_table, &origin, &dir, &m_distance, 0, 0, 0, skip);
+        return COL_RayCastVolumes(&m_table, &origin, &dir, &m_distance, 10, 0, 0, skip);
     }
 
     TAB_tdst_Table m_table{};

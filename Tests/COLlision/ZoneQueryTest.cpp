@@ -73,7 +73,7 @@ protected:
                                               int32_t* more = nullptr)
     {
         std::vector<OBJ_tdst_GameObject*> out(300);
-        const uint32_t n = COL_CollectObjectsByTest(r, 0, 0, 0, 3, m_world, out.data(), code, capacity, more);
+        const uint32_t n = COL_CollectObjectsByTest(r, 10, 0, 0, 3, m_world, out.data(), code, capacity, more);
         out.resize(n);
         return out;
     }
@@ -215,13 +215,13 @@ TEST_F(ZoneQueryTest, ZonesMetBySweptSegments)
     COL_pst_GetZoneSet(m)->pst_PreviousMatrix->st_T = {-2, 0, 0};
 
     std::vector<OBJ_tdst_GameObject*> out(8);
-    EXPECT_EQ(COL_CollectZonesOnSweptSegment(m_world, m, &s, &e, 3, 0, 0, 0, out.data(), 8), 2u);
+    EXPECT_EQ(COL_CollectZonesOnSweptSegment(m_world, m, &s, &e, 3, 10, 0, 0, out.data(), 8), 2u);
     EXPECT_EQ(out[0], sphere);
     EXPECT_EQ(out[1], box);
-    EXPECT_EQ(COL_CollectZonesOnSweptSegment(m_world, m, &s, &e, 3, 0, 0, 0, out.data(), 1), 1u);
-    EXPECT_EQ(COL_CollectZonesOnSweptSegment(m_world, m, &s, &e, 3, 0, 0, 0, out.data(), 0), 0u);
+    EXPECT_EQ(COL_CollectZonesOnSweptSegment(m_world, m, &s, &e, 3, 10, 0, 0, out.data(), 1), 1u);
+    EXPECT_EQ(COL_CollectZonesOnSweptSegment(m_world, m, &s, &e, 3, 10, 0, 0, out.data(), 0), 0u);
     OBJ_tdst_GameObject* plain = Thing({0, 0, 0}, 0);
-    EXPECT_EQ(COL_CollectZonesOnSweptSegment(m_world, plain, &s, &e, 3, 0, 0, 0, out.data(), 8), 0u);
+    EXPECT_EQ(COL_CollectZonesOnSweptSegment(m_world, plain, &s, &e, 3, 10, 0, 0, out.data(), 8), 0u);
 }
 
 TEST_F(ZoneQueryTest, DisplayedObjectsWithADisplayLevel)
@@ -236,11 +236,11 @@ TEST_F(ZoneQueryTest, DisplayedObjectsWithADisplayLevel)
         if (!InDisplayList(m_world, o))
             LST_Insert(&m_world->st_DisplayList, host::Addr32(o));
     std::vector<OBJ_tdst_GameObject*> out(4);
-    const uint32_t n = COL_CollectDisplayedObjects(m_world, 0, 0, 0, out.data(), 4);
+    const uint32_t n = COL_CollectDisplayedObjects(m_world, 10, 0, 0, out.data(), 4);
     out.resize(n);
     EXPECT_EQ(n, 2u);
     EXPECT_NE(std::find(out.begin(), out.end(), shown), out.end());
     EXPECT_NE(std::find(out.begin(), out.end(), second), out.end());
-    EXPECT_EQ(COL_CollectDisplayedObjects(m_world, 0, 0, 0, out.data(), 1), 1u);
+    EXPECT_EQ(COL_CollectDisplayedObjects(m_world, 10, 0, 0, out.data(), 1), 1u);
 }
 } // namespace

@@ -4,11 +4,6 @@
 // No script object list exists until the script runtime does.
 void AI_RemoveFromObjectList(OBJ_tdst_GameObject*) {}
 
-// Without the script runtime no filter is set up: every object passes.
-int32_t AI_OBJTestFlagSet(const OBJ_tdst_GameObject*, uint32_t, uint32_t, uint32_t)
-{
-    return 1;
-}
 
 // Zones come with the built-ins: no object belongs to one before.
 #include "AImain.h"

@@ -658,6 +658,64 @@
     F(16015, FACTClear, Work, AI_Nothing, AI_Target)                                                                   \
     F(16016, FACTCommit, Work, AI_Nothing, AI_Target)
 
+// Arrays, bit sets kept in int arrays, bit fields and object array searches
+// (the array words AI_Array and AI_Count are in AIfunctions_arr.h).
+#define AI_FUNCTIONS_ARR(F, R)                                                                                         \
+    F(10500, ARRFindNearest, Direct, AI_Int, AI_Array, AI_Count, AI_Vector)                                            \
+    F(10501, ARRCopy, Direct, AI_Nothing, AI_Array, AI_Array, AI_Count)                                                \
+    F(10502, ARRFilterByIdentity, Work, AI_Int, AI_Array, AI_Array, AI_Count, AI_Int, AI_Int)                          \
+    F(10504, ARRFilterByStatus, Work, AI_Int, AI_Array, AI_Array, AI_Count, AI_Int, AI_Int)                            \
+    F(10505, ARRFindInDirection, Work, AI_Int, AI_Array, AI_Count, AI_Vector, AI_Vector, AI_Float)                     \
+    F(10506, ARRFindValue, Work, AI_Int, AI_Array, AI_Count, AI_Value)                                                 \
+    F(10507, ARRSetBit, Work, AI_Nothing, AI_Array, AI_Count)                                                          \
+    F(10508, ARRClearBit, Work, AI_Nothing, AI_Array, AI_Count)                                                        \
+    F(10509, ARRSetBitRange, Work, AI_Nothing, AI_Array, AI_Count, AI_Count)                                           \
+    F(10510, ARRClearBitRange, Work, AI_Nothing, AI_Array, AI_Count, AI_Count)                                         \
+    F(10511, ARRTestBit, Direct, AI_Bool, AI_Array, AI_Count)                                                          \
+    F(10512, ARRToggleBit, Work, AI_Nothing, AI_Array, AI_Count)                                                       \
+    F(10513, ARRAllBitsMatch, Work, AI_Bool, AI_Array, AI_Array, AI_Array, AI_Count, AI_Int)                           \
+    F(10514, ARRAnyBitMatches, Work, AI_Bool, AI_Array, AI_Array, AI_Array, AI_Count, AI_Int)                          \
+    F(10515, ARRTestConditions, Work, AI_Bool, AI_Array, AI_Int, AI_Int, AI_Int, AI_Int)                               \
+    F(10516, ARRFindInDirectionBV, Work, AI_Int, AI_Array, AI_Count, AI_Vector, AI_Vector, AI_Float)                   \
+    F(10517, ARRSetGlobalBits, Work, AI_Nothing, AI_Array)                                                             \
+    F(10518, ARRSetGlobalBit, Work, AI_Nothing, AI_Count)                                                              \
+    F(10519, ARRClearGlobalBit, Work, AI_Nothing, AI_Count)                                                            \
+    F(10520, ARRTestGlobalBit, Work, AI_Bool, AI_Count)                                                                \
+    F(10521, ARRFilterByFlagSet, Work, AI_Int, AI_Array, AI_Count, AI_Int, AI_Int, AI_Int)                             \
+    F(10522, ARRGetBits, Direct, AI_Int, AI_Int, AI_Int, AI_Int)                                                       \
+    F(10523, ARRFind, Direct, AI_Int, AI_Array, AI_Count, AI_Int)                                                      \
+    F(10524, ARRFindMasked, Direct, AI_Int, AI_Array, AI_Count, AI_Int, AI_Int)                                        \
+    R(10525, AI_EvalFunc_ARRFind)
+
+// Dynamics: speed, mass, speed limits, flags and activation.
+#define AI_FUNCTIONS_DYN(F, R)                                                                                         \
+    F(10001, DYNSetSpeed, Direct, AI_Int, AI_Target, AI_Vector)                                                        \
+    F(10002, DYNGetSpeed, Direct, AI_Vector, AI_Target)                                                                \
+    F(10003, DYNChangeFlags, Direct, AI_Int, AI_Target, AI_Int, AI_Int)                                                \
+    F(10004, DYNActivate, Direct, AI_Bool, AI_Target)                                                                  \
+    F(10005, DYNDeactivate, Direct, AI_Bool, AI_Target)                                                                \
+    F(10011, DYNGetSpeedNorm, Direct, AI_Float, AI_Target)                                                             \
+    F(10012, DYNSetSpeedNorm, Direct, AI_Nothing, AI_Target, AI_Float)                                                 \
+    F(10013, DYNGetMaxSpeed, Work, AI_Float, AI_Target)                                                                \
+    F(10014, DYNSetMaxSpeeds, Work, AI_Nothing, AI_Target, AI_Float)                                                   \
+    F(10015, DYNGetTurnRate, Work, AI_Int, AI_Target)                                                                  \
+    F(10016, DYNSetTurnRate, Work, AI_Nothing, AI_Target, AI_Int)                                                      \
+    F(10022, DYNSetMass, Direct, AI_Bool, AI_Target, AI_Float)                                                         \
+    F(10023, DYNGetMass, Work, AI_Float, AI_Target)                                                                    \
+    R(10039, AI_EvalFunc_DYNGetMaxSpeed)                                                                               \
+    F(10040, DYNSetMaxSpeed, Direct, AI_Nothing, AI_Target, AI_Float)                                                  \
+    F(10041, DYNGetMaxVerticalSpeed, Work, AI_Float, AI_Target)                                                        \
+    F(10042, DYNSetMaxVerticalSpeed, Work, AI_Nothing, AI_Target, AI_Float)                                            \
+    F(10043, DYNSetSpeedHorizontal, Work, AI_Nothing, AI_Target, AI_Vector)                                            \
+    F(10047, DYNSetAuxValue, Work, AI_Nothing, AI_Target, AI_Float)                                                    \
+    F(10048, DYNSetStopPoint, Work, AI_Nothing, AI_Target, AI_Vector)                                                  \
+    F(10049, DYNAlignSpeedToSight, Work, AI_Nothing, AI_Target)                                                        \
+    F(10051, DYNSetUserValue, Direct, AI_Nothing, AI_Target, AI_Float)                                                 \
+    F(10052, DYNSetUserVector, Direct, AI_Nothing, AI_Target, AI_Vector)                                               \
+    F(10053, DYNGetUserValue, Work, AI_Float, AI_Target)                                                               \
+    F(10054, DYNGetUserVector, Direct, AI_Vector, AI_Target)                                                           \
+    F(10055, DYNGetFlags, Direct, AI_Int, AI_Target)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -681,4 +739,6 @@
     AI_FUNCTIONS_MSG(F, R)                                                                                             \
     AI_FUNCTIONS_OBJHIER(F, R)                                                                                         \
     AI_FUNCTIONS_OBJCREATE(F, R)                                                                                       \
-    AI_FUNCTIONS_FACT(F, R)
+    AI_FUNCTIONS_FACT(F, R)                                                                                            \
+    AI_FUNCTIONS_ARR(F, R)                                                                                             \
+    AI_FUNCTIONS_DYN(F, R)

@@ -224,7 +224,8 @@ bool MDF_WindSource_Test(const MDF_tdst_WindSource* source, OBJ_tdst_GameObject*
     WOR_tdst_World* world = object->pst_World ? object->pst_World.Get() : WOR_gpst_CurrentWorld;
     if (!world)
         return false;
-    const COL_tdst_RayFilter all{0xFFFFFFFFu, 0xFFFFFFFFu, 0};
+    // Kind 10 with an empty mask lets every object through.
+    const COL_tdst_RayFilter all{10u, 0u, 0u};
     const OBJ_tdst_GameObject* hit =
         COL_RayCastColMaps(world, object, &origin, &down, length, all, nullptr, 0, COL_tdst_RayMaterialOptions{});
     if (distance)
