@@ -11,3 +11,29 @@
 
 [[gnu::weak]] void SND_fn_vUpdateThemePlayers() {}
 [[gnu::weak]] void SND_fn_vSetThemeCallback(uint32_t, SND_tdfnThemeCallback) {}
+
+// Hardware voices and the manager's deferred callbacks come with the voice
+// layer and the sound manager: until then none exist.
+#include "ToolArch/Renderers/RDSound3D/RDSound3D.h"
+
+[[gnu::weak]] void DS3D_SwitchEndedAttacks(RDSound3D*) {}
+[[gnu::weak]] void DS3D_StartWaitingVoices(RDSound3D*) {}
+[[gnu::weak]] void SND_fn_vRunManagerDeferredCallbacks() {}
+
+int32_t RDSound3D::LoadDS3DResource(void*, void*)
+{
+    return 0;
+}
+int32_t RDSound3D::DescribeDS3DResource(void*, void*, void*)
+{
+    return 0;
+}
+void RDSound3D::UnloadDS3DResource(void*, void*) {}
+int32_t RDSound3D::CreateResourceLoader(void*, void*, void*)
+{
+    return -1;
+}
+int32_t RDSound3D::PollResourceLoader(int32_t)
+{
+    return 1;
+}
