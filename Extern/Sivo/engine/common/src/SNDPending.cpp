@@ -37,3 +37,12 @@ int32_t RDSound3D::PollResourceLoader(int32_t)
 {
     return 1;
 }
+
+// The resource records come with the resource layer; until then every
+// resource counts as one that plays once.
+#include "ToolArch/Managers/VoicePriorityList.h"
+
+[[gnu::weak]] int32_t GetToolResourceLoopState(void*)
+{
+    return 1;
+}
