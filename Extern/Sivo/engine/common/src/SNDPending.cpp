@@ -12,12 +12,10 @@
 [[gnu::weak]] void SND_fn_vUpdateThemePlayers() {}
 [[gnu::weak]] void SND_fn_vSetThemeCallback(uint32_t, SND_tdfnThemeCallback) {}
 
-// Hardware voices and the manager's deferred callbacks come with the voice
-// layer and the sound manager: until then none exist.
+// The manager's deferred callbacks come with the sound manager; reading
+// resource data from the sound files with the resource layer.
 #include "ToolArch/Renderers/RDSound3D/RDSound3D.h"
 
-[[gnu::weak]] void DS3D_SwitchEndedAttacks(RDSound3D*) {}
-[[gnu::weak]] void DS3D_StartWaitingVoices(RDSound3D*) {}
 [[gnu::weak]] void SND_fn_vRunManagerDeferredCallbacks() {}
 
 int32_t RDSound3D::LoadDS3DResource(void*, void*)

@@ -34,13 +34,14 @@ RDSound3D::RDSound3D()
     m_ulOutputType = 1;
     const int32_t capacity =
         SND_fn_lGetOptionWithDefault(SND_C_DS3DSection, SND_C_DS3DCacheKey, SND_C_DS3DCacheDefault);
+    m_stCache.m_ulEnabled = 1;
     m_stCache.m_ulCapacity = capacity > 0 ? static_cast<uint32_t>(capacity) : 0;
 }
 
 RDSound3D::~RDSound3D()
 {
     Stop();
-    m_stCache = DS3DBufferCache();
+    m_stCache.Empty();
     if (m_hTimer != SND_C_NoTimer)
         SND_fn_vDestroyTimer(m_hTimer);
     m_hTimer = SND_C_NoTimer;

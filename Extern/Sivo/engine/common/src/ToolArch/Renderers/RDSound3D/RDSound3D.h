@@ -13,12 +13,7 @@
 #include "sndopt.h"
 #include "sndtool.h"
 
-// The buffer sets of resources played by the card, up to a byte capacity.
-struct DS3DBufferCache
-{
-    uint32_t m_ulCapacity = 0;
-    uint32_t m_ulUsed = 0;
-};
+#include "DS3DVoice.h"
 
 class RDSound3D : public SndRenderer
 {
@@ -81,7 +76,9 @@ public:
     const DS3DLISTENER& GetLastListener() const { return m_stListener; }
     float GetMinDistance() const { return m_fMinDistance; }
     float GetMaxDistance() const { return m_fMaxDistance; }
-    const DS3DBufferCache& GetCache() const { return m_stCache; }
+    DS3DBufferCache& GetCache() { return m_stCache; }
+    const SndMicrophoneParams& GetListenerParams() const { return m_stListenerParams; }
+    const float* GetNoDopplerVelocity() const { return m_afNoDopplerVelocity; }
 
 private:
     int32_t Init(const SndFormat* format, HWND window);
