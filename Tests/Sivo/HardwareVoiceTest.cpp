@@ -14,38 +14,23 @@
 
 #include "ErrorLog.h"
 #include "RDSound3D.h"
-#include "TempFolder.h"
-#include "snddir.h"
-#include "sndthrd.h"
+#include "DiskSound.h"
 
 namespace
 {
-class HardwareVoices : public ::testing::Test
+class HardwareVoices : public DiskSound
 {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/varek-ds3dvoice-XXXXXX";
-        const int fd = mkstemp(name);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        m_Disk = name;
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", m_Disk.c_str(), 1);
-        SND_fn_vSetSoftDirectory(m_Folder.Linux("").c_str());
-        StartOptions();
-        SND_fn_vInitThreadSnd();
-        QuitCriticalSectionTool();
-        SND_fn_vQuitCriticalSectionThreadSnd();
+        DiskSound::SetUp();
         const SndFormat format{SND_C_FormatPCM, 16, 2, 44100};
         ASSERT_EQ(CreateRDSound3D(&m_R, &format, nullptr), 0);
     }
     void TearDown() override
     {
         ShutdownRDSound3D(&m_R);
-        SND_fn_vDesInitThreadSnd();
-        ShutdownOptions();
-        std::remove(m_Disk.c_str());
+        DiskSound::TearDown();
     }
     // A mono 16-bit sine of whole cycles at 22050 Hz.
     void MakeSine(double frequency, double amplitude, uint32_t frames)
@@ -61,22 +46,6 @@ protected:
         m_Res.m_ulTotalBytes = frames * 2;
         m_Res.m_pData = reinterpret_cast<const uint8_t*>(m_Samples.data());
     }
-    std::vector<int16_t> HeardLeft() const
-    {
-        std::vector<int16_t> left;
-        std::ifstream in(m_Disk, std::ios::binary);
-        int16_t pair[2];
-        while (in.read(reinterpret_cast<char*>(pair), sizeof(pair)))
-            left.push_back(pair[0]);
-        size_t a = 0, b = left.size();
-        while (a < b && left[a] == 0)
-            ++a;
-        while (b > a && left[b - 1] == 0)
-            --b;
-        return std::vector<int16_t>(left.begin() + long(a), left.begin() + long(b));
-    }
-    TempFolder m_Folder;
-    std::string m_Disk;
     RDSound3D* m_R = nullptr;
     std::vector<int16_t> m_Samples;
     DS3DResource m_Res;
@@ -113,24 +82,11 @@ TEST_F(HardwareVoices, OneShotIsHeardAtItsPitchAndLevel)
 
     const std::vector<int16_t> left = HeardLeft();
     ASSERT_GT(left.size(), 20000u);
-    const size_t from = left.size() / 4, n = left.size() / 2;
-    double sum = 0;
-    size_t crossings = 0, first = 0, last = 0;
-    for (size_t i = from; i < from + n; ++i)
-    {
-        sum += double(left[i]) * left[i];
-        if (left[i - 1] < 0 && left[i] >= 0)
-        {
-            first = crossings ? first : i;
-            last = i;
-            ++crossings;
-        }
-    }
+    const Tone t = Measure(left, left.size() / 4, left.size() / 2);
     // -6 dB of 16000 on both channels of the centre.
     const double expected = 16000.0 * std::pow(10.0, -6.0 / 20.0) / std::sqrt(2.0);
-    EXPECT_NEAR(std::sqrt(sum / double(n)) / expected, 1.0, 0.05);
-    ASSERT_GT(crossings, 10u);
-    EXPECT_NEAR(double(crossings - 1) * 44100 / double(last - first), 661.5, 2.0);
+    EXPECT_NEAR(t.Rms / expected, 1.0, 0.05);
+    EXPECT_NEAR(t.Frequency, 661.5, 2.0);
     // About 2/3 s of sound.
     EXPECT_NEAR(double(left.size()) / 44100.0, 2.0 / 3.0, 0.05);
 }

@@ -14,9 +14,7 @@
 
 #include "ErrorLog.h"
 #include "RDSound3D.h"
-#include "TempFolder.h"
-#include "snddir.h"
-#include "sndthrd.h"
+#include "DiskSound.h"
 
 namespace
 {
@@ -55,47 +53,9 @@ private:
     double m_dStep, m_dAmp, m_dPhase = 0;
 };
 
-class Renderer : public ::testing::Test
+class Renderer : public DiskSound
 {
 protected:
-    void SetUp() override
-    {
-        char name[] = "/tmp/varek-rdsound-XXXXXX";
-        const int fd = mkstemp(name);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        m_Disk = name;
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", m_Disk.c_str(), 1);
-        SND_fn_vSetSoftDirectory(m_Folder.Linux("").c_str());
-        StartOptions();
-        SND_fn_vInitThreadSnd();
-        QuitCriticalSectionTool();
-        SND_fn_vQuitCriticalSectionThreadSnd();
-    }
-    void TearDown() override
-    {
-        SND_fn_vDesInitThreadSnd();
-        ShutdownOptions();
-        std::remove(m_Disk.c_str());
-    }
-    // Left samples heard, leading and trailing silence cut off.
-    std::vector<int16_t> HeardLeft() const
-    {
-        std::vector<int16_t> left;
-        std::ifstream in(m_Disk, std::ios::binary);
-        int16_t pair[2];
-        while (in.read(reinterpret_cast<char*>(pair), sizeof(pair)))
-            left.push_back(pair[0]);
-        size_t a = 0, b = left.size();
-        while (a < b && left[a] == 0)
-            ++a;
-        while (b > a && left[b - 1] == 0)
-            --b;
-        return std::vector<int16_t>(left.begin() + long(a), left.begin() + long(b));
-    }
-    TempFolder m_Folder;
-    std::string m_Disk;
     const SndFormat m_Format{SND_C_FormatPCM, 16, 2, 44100};
 };
 
@@ -128,22 +88,9 @@ TEST_F(Renderer, MixOfItsInputIsHeardAtPitchAndLevel)
     const std::vector<int16_t> left = HeardLeft();
     ASSERT_GT(left.size(), 44100u);
     // The middle second: 441 Hz at amplitude 8000 (RMS 5657).
-    const size_t from = (left.size() - 44100) / 2;
-    double sum = 0;
-    size_t crossings = 0, first = 0, last = 0;
-    for (size_t i = from; i < from + 44100; ++i)
-    {
-        sum += double(left[i]) * left[i];
-        if (left[i - 1] < 0 && left[i] >= 0)
-        {
-            first = crossings ? first : i;
-            last = i;
-            ++crossings;
-        }
-    }
-    EXPECT_NEAR(std::sqrt(sum / 44100), 8000 / std::sqrt(2.0), 60);
-    ASSERT_GT(crossings, 400u);
-    EXPECT_NEAR(double(crossings - 1) * 44100 / double(last - first), 441.0, 1.0);
+    const Tone t = Measure(left, (left.size() - 44100) / 2, 44100);
+    EXPECT_NEAR(t.Rms, 8000 / std::sqrt(2.0), 60);
+    EXPECT_NEAR(t.Frequency, 441.0, 1.0);
 }
 
 struct Script
