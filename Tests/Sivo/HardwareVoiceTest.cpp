@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -188,5 +189,78 @@ TEST_F(HardwareVoices, CacheKeepsSmallSetsAndEvictsTheOldest)
     DS3D_FreeBufferSet(taken);
     cache.RemoveResource(&b);
     EXPECT_EQ(cache.m_ulUsed, 0u);
+}
+} // namespace
+
+namespace
+{
+// A 128-byte descriptor of a mono 16-bit hardware sample.
+std::vector<uint8_t> Descriptor(uint32_t dataSize, uint32_t attackBytes, uint32_t sets, int32_t limit)
+{
+    std::vector<uint8_t> d(128, 0);
+    auto put = [&](uint32_t offset, uint32_t v) { std::memcpy(d.data() + offset, &v, 4); };
+    put(0, 77);
+    put(4, 1);
+    put(8, dataSize);
+    put(48, attackBytes / 2);
+    put(52, attackBytes);
+    put(64, 44100);
+    put(68, 22050);
+    const uint16_t bits = 16, channels = 1;
+    std::memcpy(d.data() + 72, &bits, 2);
+    std::memcpy(d.data() + 74, &channels, 2);
+    put(120, sets);
+    put(124, static_cast<uint32_t>(limit));
+    return d;
+}
+
+TEST_F(HardwareVoices, LoaderMakesPreallocatedSetsAndUnloadFreesThem)
+{
+    std::vector<uint8_t> d = Descriptor(8820, 8820, 2, 1);
+    uint8_t* data = static_cast<uint8_t*>(SND_fn_pvMallocSnd_Real(8820, 0));
+    std::memset(data, 0, 8820);
+    DS3DResource record;
+    ASSERT_TRUE(EnterCriticalSectionTool_());
+    const int32_t loader = m_R->CreateResourceLoader(d.data(), &record, data);
+    ASSERT_NE(loader, -1);
+    int32_t status = 2;
+    for (int i = 0; i < 50 && status == 2; ++i)
+        status = m_R->PollResourceLoader(loader);
+    EXPECT_EQ(status, 3);
+    ASSERT_EQ(record.m_ulPreallocatedCount, 2u);
+    ASSERT_NE(record.m_ppPreallocated[1], nullptr);
+    EXPECT_EQ(record.m_ppPreallocated[1]->m_bPreallocated, 1u);
+    ASSERT_NE(record.m_pInstances, nullptr);
+    EXPECT_EQ(record.m_pInstances->m_ulTotal, 1u);
+
+    SndPar par{};
+    par.ulFlags = SND_C_ParFlag2D;
+    par.rPitch = 0x10000;
+    const int32_t voice = PlayDS3DVoice(&record, &par, 1);
+    ASSERT_NE(voice, -1);
+    EXPECT_EQ(record.m_ppPreallocated[0]->m_bInUse, 1u);
+    StopDS3DVoice(voice);
+    EXPECT_EQ(record.m_ppPreallocated[0]->m_bInUse, 0u);
+    EXPECT_TRUE(m_R->GetCache().m_Sets.empty()); // pre-allocated sets are not cached
+
+    m_R->UnloadDS3DResource(&record, nullptr);
+    EXPECT_EQ(record.m_ulType, 0u);
+    EXPECT_EQ(record.m_ppPreallocated, nullptr);
+    QuitCriticalSectionTool();
+}
+
+TEST_F(HardwareVoices, DescriptorsThatDoNotHoldTogetherAreRefused)
+{
+    ErrorLog log;
+    std::vector<uint8_t> claims = Descriptor(100, 8820, 0, -1); // parts beyond the data
+    DS3DResource record;
+    EXPECT_EQ(m_R->DescribeDS3DResource(claims.data(), &record, nullptr), 0);
+    std::vector<uint8_t> unreadable = Descriptor(100, 100, 0, -1);
+    std::memcpy(unreadable.data() + 80, "missing.wav", 12);
+    EXPECT_EQ(m_R->LoadDS3DResource(unreadable.data(), &record), 0);
+    ASSERT_TRUE(log.Has(13));
+    EXPECT_EQ(log.Reports().back().second, "missing.wav");
+    int32_t loader = m_R->CreateResourceLoader(claims.data(), &record, nullptr);
+    EXPECT_EQ(m_R->PollResourceLoader(loader), 1);
 }
 } // namespace
