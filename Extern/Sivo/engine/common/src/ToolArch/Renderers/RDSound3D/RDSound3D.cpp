@@ -232,11 +232,30 @@ void RDSound3D::DeactivateListener()
     m_lListenerState = -1;
 }
 
-// Reverb needs the EAX runtime; without it there is none to set.
-void RDSound3D::SetReverb(int32_t)
+void RDSound3D::SetReverb(int32_t effect)
 {
-    if (!m_bEAXEnabled)
-        return;
+    m_stEAX.SetReverb(effect);
+}
+
+// Only a device made by the EAX runtime can carry the listener property set,
+// reached through a small 3D buffer of its own.
+void RDSound3D::DetectEAX()
+{
+    WAVEFORMATEX wf{WAVE_FORMAT_PCM, 1, 11025, 22050, 2, 16, 0};
+    DSBUFFERDESC dsbdsecondary{36, DSBCAPS_CTRL3D, 1024, 0, &wf, GUID_NULL};
+    IKsPropertySet* listener = nullptr;
+    bool ok = ReportDSResult(
+        m_lpDSObject8->CreateSoundBuffer(&dsbdsecondary, &m_pDummyListenerSecondaryBuffer, NULL),
+        "m_lpDSObject8->CreateSoundBuffer( &dsbdsecondary, &m_pDummyListenerSecondaryBuffer, NULL )");
+    ok = ok && ReportDSResult(m_pDummyListenerSecondaryBuffer->QueryInterface(IID_IDirectSound3DBuffer,
+                                                                              (LPVOID*)&m_pDummy3DBuffer),
+                              "m_pDummyListenerSecondaryBuffer->QueryInterface(IID_IDirectSound3DBuffer, (LPVOID "
+                              "*)&m_pDummy3DBuffer)");
+    ok = ok && ReportDSResult(m_pDummyListenerSecondaryBuffer->QueryInterface(IID_IKsPropertySet, (void**)&listener),
+                              "m_pDummyListenerSecondaryBuffer->QueryInterface( IID_IKsPropertySet, "
+                              "(void**)&m_lpEAXListener)");
+    if (ok && !m_stEAX.Detect(listener))
+        listener->Release();
 }
 
 // ---------------------------------------------------------------------------
@@ -368,8 +387,8 @@ int32_t RDSound3D::Init(const SndFormat* format, HWND hwnd)
     {
         ReportDSResult(m_lpDSSecondBuff8->SetVolume(0), "m_lpDSSecondBuff8->SetVolume(0)");
         ReportDSResult(m_lpDSSecondBuff8->SetPan(0), "m_lpDSSecondBuff8->SetPan(0)");
-        // The EAX listener needs the runtime's device; ours has none.
-        m_bEAXSupported = 0;
+        if (throughEAX)
+            DetectEAX();
         m_bDeviceCreated = 1;
         return 0;
     }
@@ -390,6 +409,13 @@ void RDSound3D::ReleaseDevice()
         m_lpListener3D->Release();
     if (m_lpDSPrimBuff != nullptr)
         m_lpDSPrimBuff->Release();
+    m_stEAX.Release();
+    if (m_pDummy3DBuffer != nullptr)
+        m_pDummy3DBuffer->Release();
+    if (m_pDummyListenerSecondaryBuffer != nullptr)
+        m_pDummyListenerSecondaryBuffer->Release();
+    m_pDummy3DBuffer = nullptr;
+    m_pDummyListenerSecondaryBuffer = nullptr;
     if (m_lpDSObject8 != nullptr)
         m_lpDSObject8->Release();
     m_lpDSSecondBuff8 = nullptr;
@@ -398,8 +424,6 @@ void RDSound3D::ReleaseDevice()
     m_lpDSPrimBuff = nullptr;
     m_lpDSObject8 = nullptr;
     m_bDeviceCreated = 0;
-    m_bEAXSupported = 0;
-    m_bEAXEnabled = 0;
 }
 
 void RDSound3D::Stop()
@@ -560,6 +584,8 @@ void RDSound3D::Update()
 {
     if (m_lpListener3D != nullptr)
         m_lpListener3D->CommitDeferredSettings();
+    if (m_hTimer != SND_C_NoTimer)
+        m_stEAX.Step(SND_fn_rGetCurrentTime(m_hTimer));
     DS3D_StartWaitingVoices(this);
     ++m_ulUpdateTick;
 }
@@ -651,9 +677,14 @@ int32_t SND_fn_bIsEAXSupported()
 int32_t SND_fn_bEnableEAX(int32_t flag)
 {
     RDSound3D* r = g_pCurrentRenderer;
-    if (r == nullptr || !r->IsEAXSupported())
+    if (r == nullptr)
         return 0;
-    return flag ? 1 : 0;
+    if (r->GetDirectSound() == nullptr)
+    {
+        SND_fn_vDisplayError(0, "Cannot enable EAX, DirectSound object is not created yet");
+        return 0;
+    }
+    return r->GetEAX().Enable(flag);
 }
 
 IDirectSound8* SND_fn_pGetDirectSoundObject()

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "DSBufferEx.h"
+#include "EAXReverb.h"
 #include "RDPacing.h"
 #include "sndopt.h"
 #include "sndtool.h"
@@ -71,7 +72,8 @@ public:
     const RDToolPacing& GetPacing() const { return m_stPacing; }
     const uint8_t* GetRing() const { return m_pRing; }
     uint32_t GetUpdateTick() const { return m_ulUpdateTick; }
-    int32_t IsEAXSupported() const { return m_bEAXSupported; }
+    int32_t IsEAXSupported() const { return m_stEAX.m_bSupported; }
+    EAXReverb& GetEAX() { return m_stEAX; }
     int32_t IsListenerActive() const { return m_lListenerState == 1; }
     const DS3DLISTENER& GetLastListener() const { return m_stListener; }
     float GetMinDistance() const { return m_fMinDistance; }
@@ -83,6 +85,7 @@ public:
 private:
     int32_t Init(const SndFormat* format, HWND window);
     void ReleaseDevice();
+    void DetectEAX();
     void ProduceBlocks(uint32_t blocks);
     static DWORD WINAPI ThreadRoutine(LPVOID self);
     static void CALLBACK TimerCallback(UINT id, UINT msg, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
@@ -118,9 +121,9 @@ private:
     bool m_bStopping = false;
 
     int32_t m_bDeviceCreated = 0;
-    int32_t m_bEAXEnabled = 0;
-    int32_t m_bEAXSupported = 0;
-    int32_t m_bEAXFirstPreset = 1;
+    IDirectSoundBuffer* m_pDummyListenerSecondaryBuffer = nullptr;
+    IDirectSound3DBuffer* m_pDummy3DBuffer = nullptr;
+    EAXReverb m_stEAX;
     SND_tdhTimer m_hTimer = SND_C_NoTimer;
 
     uint8_t* m_pRing = nullptr;
