@@ -318,4 +318,8 @@ HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* out, LPUNKNOWN outer)
 namespace host
 {
 DWORD DirectSoundDeviceRate();
+// Benchmarks drive the mix themselves: hold stops the device's own pulls,
+// and each call mixes so many frames of the last device opened.
+bool DirectSoundHold(bool hold);
+bool DirectSoundMixFrames(int16_t* out, int frames);
 }
