@@ -125,11 +125,19 @@ TEST_F(Renderer, ScriptedRoundsWriteTheRing)
     r->MixRound(); // lags at the start: 12 blocks from 1024
     EXPECT_EQ(sine.m_ulCalls, callsBefore + 12);
     EXPECT_EQ(r->GetPacing().m_ulNextWrite, 13312u);
+    // Each block: the delivered half of the sine, the rest cleared (the node
+    // left garbage there).
     const int16_t* ring = reinterpret_cast<const int16_t*>(r->GetRing() + 1024);
-    EXPECT_EQ(ring[0], 0);         // sin(0)
-    EXPECT_NE(ring[2 * 20], 0);    // delivered half of the block
-    EXPECT_EQ(ring[2 * 128], 0);   // the rest cleared, not left as delivered
-    EXPECT_EQ(ring[2 * 255 + 1], 0);
+    for (int block = 0; block < 12; ++block, ring += 512)
+    {
+        int heard = 0, cleared = 0;
+        for (int i = 0; i < 128; ++i)
+            heard += ring[2 * i] != 0 && ring[2 * i] == ring[2 * i + 1];
+        for (int i = 256; i < 512; ++i)
+            cleared += ring[i] == 0;
+        EXPECT_GT(heard, 120) << block;
+        EXPECT_EQ(cleared, 256) << block;
+    }
     EXPECT_GT(r->GetLatency(), 0);
     EXPECT_EQ(r->GetMaxLatency(), 0x6666);
     r->SetCursorSource(nullptr, nullptr);
