@@ -6,6 +6,9 @@
 
 #include "sndmath.h"
 
+// The resource type of samples.
+#define TYPE_SAMPLE 1u
+
 class VoicePriorityList;
 struct DS3DBufferSet;
 

@@ -278,7 +278,7 @@ void DS3DBufferCache::Empty()
 void DS3D_FoldPar(const DS3DResource* r, const SndPar* par, SndPar* out)
 {
     *out = *par;
-    if (!(par->ulFlags & SND_C_ParFlag2D) && r->m_ulType == 1 && r->m_uwChannels > 1)
+    if (!(par->ulFlags & SND_C_ParFlag2D) && r->m_ulType == TYPE_SAMPLE && r->m_uwChannels > 1)
     {
         PrivSndPar priv{};
         SND_fn_vSndParToPrivSndPar(par, &priv, SND_C_PrivModePan);
@@ -386,7 +386,7 @@ void DS3D_StartWaitingVoices(RDSound3D*)
             v->m_ulState = PlayCurrent(v) ? DS3D_C_Playing : DS3D_C_Stopped;
 }
 
-void DS3D_SwitchEndedAttacks(RDSound3D*)
+void SwitchAttackToLoop(RDSound3D*)
 {
     for (DS3DVoice* v = g_pHead; v != nullptr; v = v->m_pNext)
     {

@@ -3,6 +3,7 @@
 // the current reverb to the target in ten steps 0.1 s apart and a final one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "DSound.h"
@@ -42,7 +43,26 @@ struct EAXLISTENERPROPERTIES
 };
 static_assert(sizeof(EAXLISTENERPROPERTIES) == 112);
 
-#define EAX_C_PresetBytes 236u
+// One reverb effect of the sound project as its table holds it.
+struct EAXReverbPreset
+{
+    int32_t lId;
+    uint8_t aUnread[124];
+    int32_t lRoom, lRoomHF, lRoomLF;
+    float flRoomRolloffFactor;
+    uint32_t aulDecayToReverbPan[13]; // decay time through reverb pan, in preset order
+    float flEnvironmentSize;
+    float flEnvironmentDiffusion;
+    float flEchoTime, flEchoDepth;
+    float flModulationTime, flModulationDepth;
+    float flHFReference, flLFReference;
+    float flAirAbsorptionHF;
+    uint32_t ulFlags;
+};
+static_assert(sizeof(EAXReverbPreset) == 236);
+static_assert(offsetof(EAXReverbPreset, lRoom) == 128 && offsetof(EAXReverbPreset, flEnvironmentSize) == 196);
+
+#define EAX_C_PresetBytes static_cast<uint32_t>(sizeof(EAXReverbPreset))
 #define EAX_C_EnvironmentUndefined 26u
 
 inline constexpr GUID DSPROPSETID_EAX_ListenerProperties = {

@@ -488,7 +488,7 @@ void CALLBACK RDSound3D::TimerCallback(UINT, UINT, DWORD_PTR user, DWORD_PTR, DW
         if (g_ulRunning)
         {
             WaitForSingleObject(r->m_hMutex, INFINITE);
-            DS3D_SwitchEndedAttacks(r);
+            SwitchAttackToLoop(r);
             r->MixRound();
             ReleaseMutex(r->m_hMutex);
         }

@@ -147,7 +147,7 @@ void GetCurrent3DAlgorithm(GUID* out);
 
 // Hardware voices whose attack part ended switch to their loop buffer; the
 // ones waiting to start are started (the renderer's timer and update call them).
-void DS3D_SwitchEndedAttacks(RDSound3D* renderer);
+void SwitchAttackToLoop(RDSound3D* renderer);
 void DS3D_StartWaitingVoices(RDSound3D* renderer);
 // The sound manager's deferred callbacks, run by the timer under the engine lock.
 void SND_fn_vRunManagerDeferredCallbacks();
