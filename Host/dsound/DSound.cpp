@@ -104,6 +104,14 @@ public:
     }
 
     void Lock() { SDL_LockAudioDevice(m_Id); }
+    // The device's own pulls stop; the caller mixes in their place.
+    void Hold(bool hold) { SDL_PauseAudioDevice(m_Id, hold ? 1 : 0); }
+    void MixNow(int16_t* out, int frames)
+    {
+        Lock();
+        Mix(out, frames);
+        Unlock();
+    }
     void Unlock() { SDL_UnlockAudioDevice(m_Id); }
     void Attach(Buffer* b);
     void Detach(Buffer* b);
@@ -131,6 +139,7 @@ private:
 };
 
 std::atomic<DWORD> g_ul_CurrentRate{0};
+std::atomic<Device*> g_pCurrentDevice{nullptr};
 
 class Buffer;
 
@@ -581,6 +590,7 @@ bool Device::Open()
     m_ul_Period = have.samples ? have.samples : kDeviceFrames;
     m_Mix.resize(size_t(m_ul_Period) * 2 * 4);
     g_ul_CurrentRate = m_ul_Rate;
+    g_pCurrentDevice = this;
     SDL_PauseAudioDevice(m_Id, 0);
     return true;
 }
@@ -592,6 +602,7 @@ void Device::Close()
     SDL_CloseAudioDevice(m_Id);
     m_Id = 0;
     g_ul_CurrentRate = 0;
+    g_pCurrentDevice = nullptr;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -945,4 +956,22 @@ HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* out, LPUNKNOWN outer)
 DWORD host::DirectSoundDeviceRate()
 {
     return g_ul_CurrentRate;
+}
+
+bool host::DirectSoundHold(bool hold)
+{
+    Device* d = g_pCurrentDevice;
+    if (d == nullptr)
+        return false;
+    d->Hold(hold);
+    return true;
+}
+
+bool host::DirectSoundMixFrames(int16_t* out, int frames)
+{
+    Device* d = g_pCurrentDevice;
+    if (d == nullptr)
+        return false;
+    d->MixNow(out, frames);
+    return true;
 }

@@ -296,6 +296,19 @@ struct IDirectSound8 : IDirectSound
 };
 typedef IDirectSound8* LPDIRECTSOUND8;
 
+// Property sets of a buffer (EAX speaks through them); our buffers offer none.
+struct IKsPropertySet : IUnknown
+{
+    virtual HRESULT Get(REFGUID set, ULONG id, LPVOID instance, ULONG instanceLength, LPVOID data, ULONG dataLength,
+                        ULONG* returned) = 0;
+    virtual HRESULT Set(REFGUID set, ULONG id, LPVOID instance, ULONG instanceLength, LPVOID data,
+                        ULONG dataLength) = 0;
+    virtual HRESULT QuerySupport(REFGUID set, ULONG id, ULONG* support) = 0;
+};
+typedef IKsPropertySet* LPKSPROPERTYSET;
+#define KSPROPERTY_SUPPORT_GET 1u
+#define KSPROPERTY_SUPPORT_SET 2u
+
 // Opens the SDL2 audio device (the environment chooses the driver: disk,
 // dummy, ALSA, PulseAudio ...) with 44100 Hz 16-bit stereo; DSERR_NODRIVER
 // when no device opens. Only the default device (null) exists.
@@ -305,4 +318,8 @@ HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* out, LPUNKNOWN outer)
 namespace host
 {
 DWORD DirectSoundDeviceRate();
+// Benchmarks drive the mix themselves: hold stops the device's own pulls,
+// and each call mixes so many frames of the last device opened.
+bool DirectSoundHold(bool hold);
+bool DirectSoundMixFrames(int16_t* out, int frames);
 }

@@ -1065,6 +1065,8 @@ BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 typedef void (*HostEventPump)();
 void HostSetEventPump(HostEventPump pump);
 BOOL PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam);
+// One id from 0xC000 up per name (names compared without regard to case); 0 for none.
+UINT RegisterWindowMessageA(LPCSTR lpString);
 LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int nExitCode);
 

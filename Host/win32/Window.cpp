@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -843,6 +844,25 @@ BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 BOOL PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     return Post(idThread, nullptr, Msg, wParam, lParam) ? TRUE : FALSE;
+}
+
+UINT RegisterWindowMessageA(LPCSTR lpString)
+{
+    if (lpString == nullptr || *lpString == 0)
+        return 0;
+    static std::mutex lock;
+    static std::vector<std::string> names;
+    std::string name(lpString);
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::lock_guard<std::mutex> guard(lock);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return static_cast<UINT>(0xC000 + i);
+    if (names.size() >= 0x4000)
+        return 0;
+    names.push_back(name);
+    return static_cast<UINT>(0xC000 + names.size() - 1);
 }
 
 // Called on the calling thread, whichever thread owns the window.

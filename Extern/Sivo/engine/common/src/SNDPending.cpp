@@ -11,3 +11,31 @@
 
 [[gnu::weak]] void SND_fn_vUpdateThemePlayers() {}
 [[gnu::weak]] void SND_fn_vSetThemeCallback(uint32_t, SND_tdfnThemeCallback) {}
+
+// The manager's deferred callbacks come with the sound manager.
+#include "ToolArch/Renderers/RDSound3D/RDSound3D.h"
+
+[[gnu::weak]] void SND_fn_vRunManagerDeferredCallbacks() {}
+
+// The data directories and the sound files' reading come with the directory
+// layer: until then names stay as given and no data can be read.
+#include "snddir.h"
+#include <cstdio>
+
+[[gnu::weak]] void SND_fn_vResolveFileName(const char* name, char* result, uint32_t size)
+{
+    std::snprintf(result, size, "%s", name);
+}
+[[gnu::weak]] int32_t SND_fn_bLoadDataInMem(void*, uint32_t, const char*, uint32_t)
+{
+    return 0;
+}
+
+// The resource records come with the resource layer; until then every
+// resource counts as one that plays once.
+#include "ToolArch/Managers/VoicePriorityList.h"
+
+[[gnu::weak]] int32_t GetToolResourceLoopState(void*)
+{
+    return 1;
+}
