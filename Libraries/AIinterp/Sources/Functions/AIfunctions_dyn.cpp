@@ -12,6 +12,7 @@
 #include "OBJhierarchy.h"
 #include "OBJstruct.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -129,6 +130,92 @@ float AI_DYNGetUserValue(OBJ_tdst_GameObject* o)
 {
     const DYN_tdst_Dyna* d = Dyna(o);
     return d ? d->f_ProbeLength : 0.0f;
+}
+
+DYN_tdst_Forces* Forces(const OBJ_tdst_GameObject* o)
+{
+    const DYN_tdst_Dyna* d = Dyna(o);
+    return d && (d->ul_Flags & DYN_C_ForcesRecord) ? d->pst_Forces.Get() : nullptr;
+}
+
+DYN_tdst_Constraint* Constraint(const OBJ_tdst_GameObject* o)
+{
+    const DYN_tdst_Dyna* d = Dyna(o);
+    return d && (d->ul_Flags & DYN_C_Constraint) ? d->pst_Constraint.Get() : nullptr;
+}
+
+// A goal as long as the current speed, or a zero goal, has no finite
+// friction: nothing is written and the answer is 0.
+int32_t AI_DYNReachSpeedInTime(OBJ_tdst_GameObject* o, MATH_tdst_Vector* goal, float time)
+{
+    DYN_tdst_Dyna* d = Dyna(o);
+    if (!d || !Forces(o))
+        return 0;
+    float friction;
+    MATH_tdst_Vector force;
+    return DYN_SetSpeedGoal(d, &friction, &force, goal, time);
+}
+
+void AI_DYNSetSecondForce(OBJ_tdst_GameObject* o, MATH_tdst_Vector* force)
+{
+    if (DYN_tdst_Forces* f = Forces(o))
+        f->st_Force = *force;
+}
+
+void AI_DYNSetThirdForce(OBJ_tdst_GameObject* o, MATH_tdst_Vector* force)
+{
+    if (DYN_tdst_Forces* f = Forces(o))
+        f->st_Force2 = *force;
+}
+
+int32_t AI_DYNSetFrictionForTerminalSpeed(OBJ_tdst_GameObject* o, float speed)
+{
+    DYN_tdst_Forces* f = Forces(o);
+    if (!f)
+        return 0;
+    f->f_Friction = DYN_GetFrictionForSpeed(Dyna(o), speed);
+    return 1;
+}
+
+void SetPath(OBJ_tdst_GameObject* o, uint8_t kind, const MATH_tdst_Vector* a, const MATH_tdst_Vector* b,
+             const MATH_tdst_Vector* corner, float rounding)
+{
+    if (DYN_tdst_Constraint* c = Constraint(o))
+        DYN_SetConstraint(c, kind, a, b, corner, rounding);
+}
+
+void AI_DYNSetPathSegment(OBJ_tdst_GameObject* o, MATH_tdst_Vector* a, MATH_tdst_Vector* b)
+{
+    SetPath(o, 1, a, b, nullptr, 0.0f);
+}
+
+void AI_DYNSetPathCorner(OBJ_tdst_GameObject* o, MATH_tdst_Vector* a, MATH_tdst_Vector* b, MATH_tdst_Vector* corner,
+                         float rounding)
+{
+    SetPath(o, 2, a, b, corner, rounding);
+}
+
+float AI_DYNGetFriction(OBJ_tdst_GameObject* o)
+{
+    const DYN_tdst_Forces* f = Forces(o);
+    return f ? f->f_Friction : 0.0f;
+}
+
+void AI_DYNGetPathDirection(OBJ_tdst_GameObject* o, MATH_tdst_Vector* out)
+{
+    const DYN_tdst_Constraint* c = Constraint(o);
+    *out = c ? c->st_Axis : MATH_tdst_Vector{0.0f, 0.0f, 0.0f};
+}
+
+void AI_DYNGetThirdForce(OBJ_tdst_GameObject* o, MATH_tdst_Vector* out)
+{
+    const DYN_tdst_Forces* f = Forces(o);
+    *out = f ? f->st_Force2 : MATH_tdst_Vector{0.0f, 0.0f, 0.0f};
+}
+
+float Dot(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 } // namespace
 
@@ -268,4 +355,79 @@ int32_t AI_DYNGetFlags(OBJ_tdst_GameObject* object)
     return d ? static_cast<int32_t>(d->ul_Flags) : 0;
 }
 
+void AI_DYNSetForce(OBJ_tdst_GameObject* object, MATH_tdst_Vector* gravity)
+{
+    if (DYN_tdst_Forces* f = Forces(object))
+        f->st_Gravity = *gravity;
+}
+
+int32_t AI_DYNSetFriction(OBJ_tdst_GameObject* object, float coefficient)
+{
+    if (DYN_tdst_Forces* f = Forces(object))
+        f->f_Friction = coefficient;
+    return 1;
+}
+
+int32_t AI_DYNSetFrictionVector(OBJ_tdst_GameObject* object, MATH_tdst_Vector* coefficients)
+{
+    DYN_tdst_Forces* f = Forces(object);
+    if (!f)
+        return 0;
+    f->f_Friction = coefficients->x;
+    f->f_FrictionY = coefficients->y;
+    f->f_FrictionZ = coefficients->z;
+    return 1;
+}
+
+MATH_tdst_Vector* AI_DYNGetFrictionVector(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out)
+{
+    const DYN_tdst_Forces* f = Forces(object);
+    *out = f ? MATH_tdst_Vector{f->f_Friction, f->f_FrictionY, f->f_FrictionZ} : MATH_tdst_Vector{0.0f, 0.0f, 0.0f};
+    return out;
+}
+
+// The apex lies h above the higher of start and target; the object rises
+// from the start to it and falls from it onto the target, so the flight time
+// is the sum of the two fall times. Without gravity there is no ballistic
+// path and nothing changes.
+void AI_DYNJumpToTarget(OBJ_tdst_GameObject* object, MATH_tdst_Vector* target, float height)
+{
+    DYN_tdst_Dyna* d = Dyna(object);
+    DYN_tdst_Forces* f = Forces(object);
+    if (!f || !d->pst_Position)
+        return;
+    const float g = Length(f->st_Gravity);
+    if (!(g > 0.0f))
+        return;
+    f->st_Force = {0.0f, 0.0f, 0.0f};
+    f->f_Friction = f->f_FrictionY = f->f_FrictionZ = 0.0f;
+    d->f_MaxSpeed = d->f_MaxVerticalSpeed = DYN_C_NoLimit;
+
+    const MATH_tdst_Vector u = {-f->st_Gravity.x / g, -f->st_Gravity.y / g, -f->st_Gravity.z / g};
+    const MATH_tdst_Vector s = *d->pst_Position, p = *target;
+    const MATH_tdst_Vector D = {p.x - s.x, p.y - s.y, p.z - s.z};
+    const float h = std::max(height, 0.0f);
+    const float rise = Dot(u, D);
+    // Drops from the apex to the start and to the target, along -u.
+    const float d1 = std::max(rise, 0.0f) + h;
+    const float d2 = std::max(-rise, 0.0f) + h;
+    const float t = (std::sqrt(d1) + std::sqrt(d2)) * std::sqrt(2.0f / g);
+    const float up = std::sqrt(2.0f * d1 * g);
+    MATH_tdst_Vector v;
+    if (t > 0.0f)
+        v = {(D.x - u.x * rise) / t, (D.y - u.y * rise) / t, (D.z - u.z * rise) / t};
+    else
+        v = {0.0f, 0.0f, 0.0f}; // a level target without height has no flight
+    v = {v.x + u.x * up, v.y + u.y * up, v.z + u.z * up};
+    AI_DYNSetSpeedOf(d, &v);
+}
+
+MATH_tdst_Vector* AI_DYNGetForce(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out)
+{
+    const DYN_tdst_Forces* f = Forces(object);
+    *out = f ? f->st_Gravity : MATH_tdst_Vector{0.0f, 0.0f, 0.0f};
+    return out;
+}
+
 AI_FUNCTIONS_DYN(AI_DEFINE_EVALUATOR, AI_NO_ROW)
+AI_FUNCTIONS_DYNFORCE(AI_DEFINE_EVALUATOR, AI_NO_ROW)

@@ -25,6 +25,14 @@ void AI_DYNSetUserVector(OBJ_tdst_GameObject* object, MATH_tdst_Vector* value);
 MATH_tdst_Vector* AI_DYNGetUserVector(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out);
 int32_t AI_DYNGetFlags(OBJ_tdst_GameObject* object);
 
+// Forces, friction and jumps: they act only while the forces record exists.
+void AI_DYNSetForce(OBJ_tdst_GameObject* object, MATH_tdst_Vector* gravity);
+int32_t AI_DYNSetFriction(OBJ_tdst_GameObject* object, float coefficient);
+int32_t AI_DYNSetFrictionVector(OBJ_tdst_GameObject* object, MATH_tdst_Vector* coefficients);
+MATH_tdst_Vector* AI_DYNGetFrictionVector(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out);
+void AI_DYNJumpToTarget(OBJ_tdst_GameObject* object, MATH_tdst_Vector* target, float height);
+MATH_tdst_Vector* AI_DYNGetForce(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out);
+
 // Shared with the engine. The tolerances are float bit patterns: non-negative
 // finite floats order like their bits as unsigned integers.
 int32_t AI_DYNVectorIsSmall(const MATH_tdst_Vector* v, uint32_t tolerance);

@@ -716,6 +716,23 @@
     F(10054, DYNGetUserVector, Direct, AI_Vector, AI_Target)                                                           \
     F(10055, DYNGetFlags, Direct, AI_Int, AI_Target)
 
+#define AI_FUNCTIONS_DYNFORCE(F, R)                                                                                    \
+    F(10000, DYNReachSpeedInTime, Work, AI_Bool, AI_Target, AI_Vector, AI_Float)                                       \
+    F(10006, DYNSetForce, Direct, AI_Nothing, AI_Target, AI_Vector)                                                    \
+    F(10007, DYNSetSecondForce, Work, AI_Nothing, AI_Target, AI_Vector)                                                \
+    F(10008, DYNSetThirdForce, Work, AI_Nothing, AI_Target, AI_Vector)                                                 \
+    F(10009, DYNSetFrictionForTerminalSpeed, Work, AI_Bool, AI_Target, AI_Float)                                       \
+    F(10010, DYNSetFriction, Direct, AI_Int, AI_Target, AI_Float)                                                      \
+    F(10017, DYNSetPathSegment, Work, AI_Nothing, AI_Target, AI_Vector, AI_Vector)                                     \
+    F(10018, DYNSetPathCorner, Work, AI_Nothing, AI_Target, AI_Vector, AI_Vector, AI_Vector, AI_Float)                 \
+    F(10019, DYNSetFrictionVector, Direct, AI_Bool, AI_Target, AI_Vector)                                              \
+    F(10020, DYNGetFrictionVector, Direct, AI_Vector, AI_Target)                                                       \
+    F(10021, DYNGetFriction, Work, AI_Float, AI_Target)                                                                \
+    F(10024, DYNJumpToTarget, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Float)                                      \
+    F(10045, DYNGetPathDirection, Work, AI_Vector, AI_Target)                                                          \
+    F(10050, DYNGetThirdForce, Work, AI_Vector, AI_Target)                                                             \
+    F(10057, DYNGetForce, Direct, AI_Vector, AI_Target)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -741,4 +758,5 @@
     AI_FUNCTIONS_OBJCREATE(F, R)                                                                                       \
     AI_FUNCTIONS_FACT(F, R)                                                                                            \
     AI_FUNCTIONS_ARR(F, R)                                                                                             \
-    AI_FUNCTIONS_DYN(F, R)
+    AI_FUNCTIONS_DYN(F, R)                                                                                             \
+    AI_FUNCTIONS_DYNFORCE(F, R)
