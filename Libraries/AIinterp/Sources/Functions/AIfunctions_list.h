@@ -733,6 +733,25 @@
     F(10050, DYNGetThirdForce, Work, AI_Vector, AI_Target)                                                             \
     F(10057, DYNGetForce, Direct, AI_Vector, AI_Target)
 
+// Morph channels of an object or one of its bones, two-bone chains, bone aiming.
+#define AI_FUNCTIONS_MORPH(F, R)                                                                                       \
+    F(8250, OBJMorphGetTargetCount, Work, AI_Int, AI_Target)                                                           \
+    F(8251, OBJMorphGetChannelCount, Work, AI_Int, AI_Target)                                                          \
+    F(8252, OBJMorphGetChannelWeight, Work, AI_Float, AI_Target, AI_Int)                                               \
+    F(8253, OBJMorphSetChannelWeight, Work, AI_Nothing, AI_Target, AI_Int, AI_Float)                                   \
+    F(8254, OBJMorphGetChannelPosition, Work, AI_Float, AI_Target, AI_Int)                                             \
+    F(8255, OBJMorphSetChannelPosition, Work, AI_Nothing, AI_Target, AI_Int, AI_Float)                                 \
+    F(8256, OBJMorphGetChannelKey, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                            \
+    F(8257, OBJMorphSetChannelKey, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                \
+    F(8258, OBJSolveTwoBoneChainToFathers, Work, AI_Nothing, AI_Target)                                                \
+    F(8259, OBJSolveTwoBoneChain, Work, AI_Nothing, AI_Target, AI_Object, AI_Object, AI_Float, AI_Float)               \
+    F(8260, OBJAimBones, Work, AI_Nothing, AI_Target, AI_Vector, AI_Float, AI_Int)                                     \
+    F(8261, OBJMorphSetKeysDriveChannel, Work, AI_Nothing, AI_Target, AI_Object, AI_Int, AI_Int, AI_Int, AI_Int)       \
+    F(8262, OBJMorphDriveChannel, Work, AI_Nothing, AI_Target, AI_Object, AI_Int, AI_Int)                              \
+    F(8263, OBJMorphSetBoneChannelKey, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                    \
+    F(8264, OBJMorphClearChannelKeys, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                     \
+    F(8265, OBJMorphCopyChannels, Work, AI_Nothing, AI_Target, AI_Object)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -759,4 +778,5 @@
     AI_FUNCTIONS_FACT(F, R)                                                                                            \
     AI_FUNCTIONS_ARR(F, R)                                                                                             \
     AI_FUNCTIONS_DYN(F, R)                                                                                             \
-    AI_FUNCTIONS_DYNFORCE(F, R)
+    AI_FUNCTIONS_DYNFORCE(F, R)                                                                                        \
+    AI_FUNCTIONS_MORPH(F, R)
