@@ -716,6 +716,17 @@
     F(10054, DYNGetUserVector, Direct, AI_Vector, AI_Target)                                                           \
     F(10055, DYNGetFlags, Direct, AI_Int, AI_Target)
 
+// Object groups handled as one, sectors and culling through windows.
+#define AI_FUNCTIONS_GRP(F, R)                                                                                         \
+    F(15300, GRPSetHidden, Direct, AI_Nothing, AI_Target, AI_Int)                                                      \
+    F(15301, GRPSetInactive, Work, AI_Nothing, AI_Target, AI_Int)                                                      \
+    F(15302, GRPSetCulled, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                              \
+    F(15303, GRPSetBoneGroup, Direct, AI_Nothing, AI_Target, AI_Int, AI_Object)                                        \
+    F(15350, GRPAddSector, Direct, AI_Int, AI_Target, AI_Int)                                                          \
+    F(15352, GRPCullThroughWindows, Direct, AI_Nothing, AI_Target, AI_Array, AI_Int, AI_Int)                           \
+    F(15353, GRPExcludeFromSectors, Direct, AI_Nothing, AI_Target)                                                     \
+    F(15354, GRPRemoveSector, Direct, AI_Nothing, AI_Target)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -741,4 +752,5 @@
     AI_FUNCTIONS_OBJCREATE(F, R)                                                                                       \
     AI_FUNCTIONS_FACT(F, R)                                                                                            \
     AI_FUNCTIONS_ARR(F, R)                                                                                             \
-    AI_FUNCTIONS_DYN(F, R)
+    AI_FUNCTIONS_DYN(F, R)                                                                                             \
+    AI_FUNCTIONS_GRP(F, R)
