@@ -16,6 +16,8 @@ int32_t AI_RunCallback(OBJ_tdst_GameObject* object, int32_t callback);
 void AI_RemoveDelayedMessages(OBJ_tdst_GameObject* object);
 // Takes the object out of the script object list that holds it.
 void AI_RemoveFromObjectList(OBJ_tdst_GameObject* object);
+// Forgets every script sector (a world list loaded, a world reset).
+void AI_ClearSectors();
 
 // Loader callback of script instances.
 uint32_t AI_ul_CallbackLoadInstance(uint32_t position);

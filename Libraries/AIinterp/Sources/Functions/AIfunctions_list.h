@@ -752,6 +752,17 @@
     F(8264, OBJMorphClearChannelKeys, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                     \
     F(8265, OBJMorphCopyChannels, Work, AI_Nothing, AI_Target, AI_Object)
 
+// Object groups handled as one, sectors and culling through windows.
+#define AI_FUNCTIONS_GRP(F, R)                                                                                         \
+    F(15300, GRPSetHidden, Direct, AI_Nothing, AI_Target, AI_Int)                                                      \
+    F(15301, GRPSetInactive, Work, AI_Nothing, AI_Target, AI_Int)                                                      \
+    F(15302, GRPSetCulled, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                              \
+    F(15303, GRPSetBoneGroup, Direct, AI_Nothing, AI_Target, AI_Int, AI_Object)                                        \
+    F(15350, GRPAddSector, Direct, AI_Int, AI_Target, AI_Int)                                                          \
+    F(15352, GRPCullThroughWindows, Direct, AI_Nothing, AI_Target, AI_Array, AI_Int, AI_Int)                           \
+    F(15353, GRPExcludeFromSectors, Direct, AI_Nothing, AI_Target)                                                     \
+    F(15354, GRPRemoveSector, Direct, AI_Nothing, AI_Target)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -779,4 +790,5 @@
     AI_FUNCTIONS_ARR(F, R)                                                                                             \
     AI_FUNCTIONS_DYN(F, R)                                                                                             \
     AI_FUNCTIONS_DYNFORCE(F, R)                                                                                        \
-    AI_FUNCTIONS_MORPH(F, R)
+    AI_FUNCTIONS_MORPH(F, R)                                                                                           \
+    AI_FUNCTIONS_GRP(F, R)

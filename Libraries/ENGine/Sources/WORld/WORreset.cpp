@@ -275,6 +275,7 @@ int32_t WOR_ResetWorld(WOR_tdst_World* w, int32_t code)
     if (!w)
         return 0;
     WOR_gi_Resetting = 1;
+    AI_ClearSectors();
     AI_TIMESetGlobalFactor(1.0f);
     w->l_AIParity = w->l_DynaParity = w->l_HierarchyParity = 0;
     AI_gapst_MainActors[0] = AI_gapst_MainActors[1] = nullptr;

@@ -326,6 +326,7 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
     WOR_gi_FirstListPending = 0;
     PCLog_Printf("===========================Loading WOL: 0X%X===========================\n", key);
     AI_gul_WorldLoadCounter++;
+    AI_ClearSectors();
     WOR_gi_LoadCallbacksPending = 1;
     DropDisplayState();
     TEXT_Unload(0);
