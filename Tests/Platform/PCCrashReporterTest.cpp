@@ -1,0 +1,207 @@
+// Processes that fault on purpose: each writes its report and ends with the
+// low byte of the exception code.
+#include "PCCrashReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+std::string ReportPath()
+{
+    return ::testing::TempDir() + "Crash." + std::to_string(::getpid()) + ".log";
+}
+
+std::string ReadFile(const std::string& _o_Path)
+{
+    std::ifstream o_In(_o_Path, std::ios::binary);
+    std::stringstream o_Text;
+    o_Text << o_In.rdbuf();
+    return o_Text.str();
+}
+
+// The faults are real machine faults, not sanitizer reports.
+__attribute__((no_sanitize("address", "undefined"), noinline)) void WriteAt(uintptr_t _ul_Address)
+{
+    *reinterpret_cast<volatile int*>(_ul_Address) = 1;
+}
+
+__attribute__((no_sanitize("address", "undefined"), noinline)) int ReadAt(uintptr_t _ul_Address)
+{
+    return *reinterpret_cast<volatile int*>(_ul_Address);
+}
+
+__attribute__((no_sanitize("undefined"), noinline)) int Divide(int _i_Num, int _i_Den)
+{
+    volatile int i_Den = _i_Den;
+    return _i_Num / i_Den;
+}
+
+// Stops only when the stack runs out; the flag keeps the compiler from
+// seeing an endless recursion.
+volatile bool g_b_KeepRecursing = true;
+
+__attribute__((no_sanitize("address", "undefined"), noinline)) int Recurse(int _i_Depth)
+{
+    volatile char ac_Fill[512];
+    ac_Fill[0] = static_cast<char>(_i_Depth);
+    if (!g_b_KeepRecursing)
+        return ac_Fill[0];
+    return Recurse(_i_Depth + 1) + ac_Fill[0];
+}
+
+struct CrashCase
+{
+    const char* sz_Name;
+    void (*pfn_Crash)();
+    uint32_t ul_Code;
+    const char* sz_Description;
+};
+
+const CrashCase kCases[] = {
+    {"write null", [] { WriteAt(0); }, PCCrash_AccessViolation, "Access Violation: Attempt to write data at 0x00000000"},
+    {"read low", [] { std::printf("%d", ReadAt(0x10)); }, PCCrash_AccessViolation,
+     "Access Violation: Attempt to read data at 0x00000010"},
+    {"divide", [] { std::printf("%d", Divide(1, 0)); }, PCCrash_IntDivideByZero, "Integer Division by zero"},
+    {"trap", [] { __builtin_trap(); }, PCCrash_IllegalInstruction, "Illegal instruction"},
+    {"breakpoint", [] { std::raise(SIGTRAP); }, PCCrash_Breakpoint, "Exception error 0x80000003"},
+    {"abort", [] { std::abort(); }, PCCrash_FatalAppExit, "Exception error 0x40000015"},
+    {"stack", [] { std::printf("%d", Recurse(0)); }, PCCrash_StackOverflow, "Stack overflow"},
+    {"other thread", [] { std::thread([] { WriteAt(8); }).join(); }, PCCrash_AccessViolation,
+     "Access Violation: Attempt to write data at 0x00000008"},
+};
+
+// Lines of the report in order, without their "\r\n".
+std::vector<std::string> Lines(const std::string& _o_Text)
+{
+    std::vector<std::string> ao_Lines;
+    size_t ul_Start = 0;
+    for (size_t ul_End; (ul_End = _o_Text.find("\r\n", ul_Start)) != std::string::npos; ul_Start = ul_End + 2)
+        ao_Lines.push_back(_o_Text.substr(ul_Start, ul_End - ul_Start));
+    return ao_Lines;
+}
+
+size_t IndexOf(const std::vector<std::string>& _ao_Lines, const std::string& _o_Line)
+{
+    for (size_t i = 0; i < _ao_Lines.size(); ++i)
+        if (_ao_Lines[i] == _o_Line)
+            return i;
+    return std::string::npos;
+}
+} // namespace
+
+TEST(PCCrashReporter, EachFaultWritesItsReportAndExitCode)
+{
+    for (const CrashCase& st_Case : kCases)
+    {
+        SCOPED_TRACE(st_Case.sz_Name);
+        const std::string o_Path = ReportPath();
+        std::remove(o_Path.c_str());
+        EXPECT_EXIT(
+            {
+                static PCCrashReporter s_o_Reporter("Quillmoor", o_Path.c_str());
+                st_Case.pfn_Crash();
+            },
+            ::testing::ExitedWithCode(PCCrash_ExitStatus(st_Case.ul_Code)), "");
+
+        const std::vector<std::string> ao_Lines = Lines(ReadFile(o_Path));
+        ASSERT_GT(ao_Lines.size(), 12u);
+        EXPECT_EQ(ao_Lines[0], std::string(48, '*'));
+        EXPECT_EQ(ao_Lines[2], "**  Crash Report for: Quillmoor ");
+        EXPECT_EQ(ao_Lines[3].rfind("**  Date:             ", 0), 0u);
+        EXPECT_EQ(ao_Lines[4].rfind("**  Executable Size:  ", 0), 0u);
+
+        // The sections come in order, each after an empty line.
+        size_t ul_Description = IndexOf(ao_Lines, "-- DESCRIPTION --");
+        size_t ul_Exception = IndexOf(ao_Lines, "-- EXCEPTION --");
+        size_t ul_Memory = IndexOf(ao_Lines, "-- MEMORY STATUS --");
+        size_t ul_Modules = IndexOf(ao_Lines, "-- MODULES LIST --");
+        size_t ul_Stack = IndexOf(ao_Lines, "-- STACK WALK --");
+        ASSERT_NE(ul_Description, std::string::npos);
+        ASSERT_LT(ul_Description, ul_Exception);
+        ASSERT_LT(ul_Exception, ul_Memory);
+        ASSERT_LT(ul_Memory, ul_Modules);
+        ASSERT_LT(ul_Modules, ul_Stack);
+        ASSERT_NE(ul_Stack, std::string::npos);
+        EXPECT_EQ(ao_Lines[ul_Description - 1], "");
+        EXPECT_EQ(ao_Lines[ul_Description + 1], st_Case.sz_Description);
+        EXPECT_EQ(ao_Lines[ul_Description + 2].rfind("Error occured in thread: 0x", 0), 0u);
+        EXPECT_EQ(ao_Lines[ul_Exception + 1].rfind("Exception at:         0x", 0), 0u);
+        EXPECT_EQ(ao_Lines[ul_Memory + 1].rfind("Load          = ", 0), 0u);
+        EXPECT_NE(ao_Lines[ul_Memory + 1].find("Total Physical    = "), std::string::npos);
+        // The test program itself is among the modules, and the walk has frames.
+        EXPECT_EQ(ao_Lines[ul_Modules + 1].rfind("Module: ", 0), 0u);
+        EXPECT_NE(ao_Lines[ul_Modules + 1].find("test_Platform"), std::string::npos);
+        ASSERT_GT(ao_Lines.size(), ul_Stack + 1);
+        EXPECT_EQ(ao_Lines[ul_Stack + 1].rfind("Address: 0x", 0), 0u);
+        std::remove(o_Path.c_str());
+    }
+}
+
+TEST(PCCrashReporter, ReportThatCannotBeCreatedStillEndsWithTheCode)
+{
+    EXPECT_EXIT(
+        {
+            static PCCrashReporter s_o_Reporter("Quillmoor", "/nonexistent-folder/Crash.log");
+            WriteAt(0);
+        },
+        ::testing::ExitedWithCode(PCCrash_ExitStatus(PCCrash_AccessViolation)), "");
+}
+
+TEST(PCCrashReporter, ConstructionDeletesAnOldReportAndLongNamesAreCut)
+{
+    const std::string o_Path = ReportPath();
+    std::ofstream(o_Path) << "old report";
+    const std::string o_LongTitle(200, 'T');
+    {
+        PCCrashReporter o_Reporter(o_LongTitle.c_str(), o_Path.c_str());
+        EXPECT_FALSE(std::ifstream(o_Path).good());
+        EXPECT_EQ(std::string(o_Reporter.GetTitle()), o_LongTitle.substr(0, 127));
+    }
+}
+
+TEST(PCCrashReporter, DescriptionsAndNumberGroups)
+{
+    const struct
+    {
+        uint32_t ul_Code;
+        const char* sz_Text;
+    } kDescriptions[] = {
+        {PCCrash_DatatypeMisalignment, "Data type misalignment"},
+        {PCCrash_InPageError, "Page fault: read error"},
+        {PCCrash_IllegalInstruction, "Illegal instruction"},
+        {PCCrash_ArrayBoundsExceeded, "Array bounds exceeded"},
+        {PCCrash_FltDivideByZero, "Float Division by zero"},
+        {PCCrash_FltOverflow, "Float overflow"},
+        {PCCrash_IntDivideByZero, "Integer Division by zero"},
+        {PCCrash_IntOverflow, "Integer overflow"},
+        {PCCrash_StackOverflow, "Stack overflow"},
+        {PCCrash_Breakpoint, "Exception error 0x80000003"},
+        {0x1234, "Exception error 0x00001234"},
+    };
+    for (const auto& st_Case : kDescriptions)
+        EXPECT_EQ(PCCrashReporter::DescribeException(st_Case.ul_Code, false, 0), st_Case.sz_Text);
+    EXPECT_EQ(PCCrashReporter::DescribeException(PCCrash_AccessViolation, false, 0xDEADBEEF),
+              "Access Violation: Attempt to read data at 0xDEADBEEF");
+    // A wide address keeps all its digits.
+    EXPECT_EQ(PCCrashReporter::DescribeException(PCCrash_AccessViolation, true, 0x7F0012345678ull),
+              "Access Violation: Attempt to write data at 0x7F0012345678");
+
+    const struct
+    {
+        uint64_t ul_Value;
+        const char* sz_Text;
+    } kNumbers[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {100000, "100,000"},
+                    {18446744073709551615ull, "18,446,744,073,709,551,615"}};
+    for (const auto& st_Case : kNumbers)
+        EXPECT_EQ(PCCrashReporter::FormatNumber(st_Case.ul_Value), st_Case.sz_Text);
+}
