@@ -48,6 +48,23 @@ void FillContext(const ucontext_t* uc, CONTEXT& ctx)
     ctx.SegGs = static_cast<DWORD>((segments >> 16) & 0xFFFFu);
     ctx.SegFs = static_cast<DWORD>((segments >> 32) & 0xFFFFu);
     ctx.SegSs = static_cast<DWORD>((segments >> 48) & 0xFFFFu);
+    ctx.Rax = static_cast<DWORD64>(r[REG_RAX]);
+    ctx.Rbx = static_cast<DWORD64>(r[REG_RBX]);
+    ctx.Rcx = static_cast<DWORD64>(r[REG_RCX]);
+    ctx.Rdx = static_cast<DWORD64>(r[REG_RDX]);
+    ctx.Rsi = static_cast<DWORD64>(r[REG_RSI]);
+    ctx.Rdi = static_cast<DWORD64>(r[REG_RDI]);
+    ctx.Rbp = static_cast<DWORD64>(r[REG_RBP]);
+    ctx.Rsp = static_cast<DWORD64>(r[REG_RSP]);
+    ctx.Rip = static_cast<DWORD64>(r[REG_RIP]);
+    ctx.R8 = static_cast<DWORD64>(r[REG_R8]);
+    ctx.R9 = static_cast<DWORD64>(r[REG_R9]);
+    ctx.R10 = static_cast<DWORD64>(r[REG_R10]);
+    ctx.R11 = static_cast<DWORD64>(r[REG_R11]);
+    ctx.R12 = static_cast<DWORD64>(r[REG_R12]);
+    ctx.R13 = static_cast<DWORD64>(r[REG_R13]);
+    ctx.R14 = static_cast<DWORD64>(r[REG_R14]);
+    ctx.R15 = static_cast<DWORD64>(r[REG_R15]);
 #else
     (void)uc;
 #endif
@@ -301,6 +318,7 @@ void RaiseException(DWORD dwExceptionCode, DWORD dwExceptionFlags, DWORD nNumber
     CONTEXT ctx;
     FillContext(&uc, ctx);
     ctx.Eip = static_cast<DWORD>(reinterpret_cast<uintptr_t>(rec.ExceptionAddress));
+    ctx.Rip = reinterpret_cast<uintptr_t>(rec.ExceptionAddress);
     EXCEPTION_POINTERS pointers{&rec, &ctx};
     if (const LPTOP_LEVEL_EXCEPTION_FILTER filter = g_filter.load())
     {

@@ -739,24 +739,6 @@ HMODULE GetModuleHandleA(LPCSTR lpModuleName)
     return nullptr;
 }
 
-HMODULE LoadLibraryA(LPCSTR)
-{
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return nullptr;
-}
-
-FARPROC GetProcAddress(HMODULE, LPCSTR)
-{
-    SetLastError(ERROR_PROC_NOT_FOUND);
-    return nullptr;
-}
-
-BOOL FreeLibrary(HMODULE)
-{
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-}
-
 DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
 {
     if (hModule != nullptr && hModule != ProgramModule())

@@ -664,6 +664,10 @@ typedef struct _CONTEXT
     DWORD EFlags;
     DWORD Esp;
     DWORD SegSs;
+    // The whole registers of this machine (x86-64): the fields above hold
+    // only their low halves.
+    DWORD64 Rax, Rbx, Rcx, Rdx, Rsi, Rdi, Rbp, Rsp, Rip;
+    DWORD64 R8, R9, R10, R11, R12, R13, R14, R15;
 } CONTEXT, *PCONTEXT, *LPCONTEXT;
 
 typedef struct _EXCEPTION_POINTERS
@@ -815,7 +819,8 @@ DWORD GetLogicalDrives();
 UINT GetDriveTypeA(LPCSTR lpRootPathName);
 DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 HMODULE GetModuleHandleA(LPCSTR lpModuleName);
-// No Windows libraries exist here: loading one always fails, as when it is missing.
+// No Windows libraries exist here: loading one fails, as when it is missing,
+// except "IMAGEHLP.DLL", whose stack walk is built in (below).
 typedef INT_PTR(WINAPI* FARPROC)();
 HMODULE LoadLibraryA(LPCSTR lpLibFileName);
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
@@ -824,6 +829,56 @@ DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer);
 BOOL SetCurrentDirectoryA(LPCSTR lpPathName);
 DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart);
 DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
+
+// ---------------------------------------------------------------------------
+// Stack walks ("IMAGEHLP.DLL", taken with LoadLibraryA and GetProcAddress).
+// The walk follows the calling thread's own stack from the frame whose
+// instruction the first frame names, so it serves the thread that faulted,
+// from its exception filter.
+
+#define IMAGE_FILE_MACHINE_I386 0x014Cu
+#define IMAGE_FILE_MACHINE_AMD64 0x8664u
+
+typedef enum
+{
+    AddrMode1616,
+    AddrMode1632,
+    AddrModeReal,
+    AddrModeFlat
+} ADDRESS_MODE;
+
+typedef struct _tagADDRESS64
+{
+    DWORD64 Offset;
+    WORD Segment;
+    ADDRESS_MODE Mode;
+} ADDRESS64, *LPADDRESS64;
+
+typedef struct _tagSTACKFRAME64
+{
+    ADDRESS64 AddrPC;
+    ADDRESS64 AddrReturn;
+    ADDRESS64 AddrFrame;
+    ADDRESS64 AddrStack;
+    ADDRESS64 AddrBStore;
+    PVOID FuncTableEntry;
+    DWORD64 Params[4];
+    BOOL Far;
+    BOOL Virtual;
+    DWORD64 Reserved[3]; // the walk's own place; zero before the first call
+} STACKFRAME64, *LPSTACKFRAME64;
+
+typedef BOOL(WINAPI* PREAD_PROCESS_MEMORY_ROUTINE64)(HANDLE hProcess, DWORD64 qwBaseAddress, PVOID lpBuffer,
+                                                     DWORD nSize, LPDWORD lpNumberOfBytesRead);
+typedef PVOID(WINAPI* PFUNCTION_TABLE_ACCESS_ROUTINE64)(HANDLE hProcess, DWORD64 AddrBase);
+typedef DWORD64(WINAPI* PGET_MODULE_BASE_ROUTINE64)(HANDLE hProcess, DWORD64 Address);
+typedef DWORD64(WINAPI* PTRANSLATE_ADDRESS_ROUTINE64)(HANDLE hProcess, HANDLE hThread, LPADDRESS64 lpaddr);
+typedef BOOL(WINAPI* PSTACKWALK64_ROUTINE)(DWORD MachineType, HANDLE hProcess, HANDLE hThread,
+                                           LPSTACKFRAME64 StackFrame, PVOID ContextRecord,
+                                           PREAD_PROCESS_MEMORY_ROUTINE64 ReadMemoryRoutine,
+                                           PFUNCTION_TABLE_ACCESS_ROUTINE64 FunctionTableAccessRoutine,
+                                           PGET_MODULE_BASE_ROUTINE64 GetModuleBaseRoutine,
+                                           PTRANSLATE_ADDRESS_ROUTINE64 TranslateAddress);
 
 // ---------------------------------------------------------------------------
 // INI files

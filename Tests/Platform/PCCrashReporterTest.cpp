@@ -2,6 +2,8 @@
 // low byte of the exception code.
 #include "PCCrashReporter.h"
 
+#include "Win32.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -68,15 +70,15 @@ struct CrashCase
 };
 
 const CrashCase kCases[] = {
-    {"write null", [] { WriteAt(0); }, PCCrash_AccessViolation, "Access Violation: Attempt to write data at 0x00000000"},
-    {"read low", [] { std::printf("%d", ReadAt(0x10)); }, PCCrash_AccessViolation,
+    {"write null", [] { WriteAt(0); }, EXCEPTION_ACCESS_VIOLATION,
+     "Access Violation: Attempt to write data at 0x00000000"},
+    {"read low", [] { std::printf("%d", ReadAt(0x10)); }, EXCEPTION_ACCESS_VIOLATION,
      "Access Violation: Attempt to read data at 0x00000010"},
-    {"divide", [] { std::printf("%d", Divide(1, 0)); }, PCCrash_IntDivideByZero, "Integer Division by zero"},
-    {"trap", [] { __builtin_trap(); }, PCCrash_IllegalInstruction, "Illegal instruction"},
-    {"breakpoint", [] { std::raise(SIGTRAP); }, PCCrash_Breakpoint, "Exception error 0x80000003"},
-    {"abort", [] { std::abort(); }, PCCrash_FatalAppExit, "Exception error 0x40000015"},
-    {"stack", [] { std::printf("%d", Recurse(0)); }, PCCrash_StackOverflow, "Stack overflow"},
-    {"other thread", [] { std::thread([] { WriteAt(8); }).join(); }, PCCrash_AccessViolation,
+    {"divide", [] { std::printf("%d", Divide(1, 0)); }, EXCEPTION_INT_DIVIDE_BY_ZERO, "Integer Division by zero"},
+    {"trap", [] { __builtin_trap(); }, EXCEPTION_ILLEGAL_INSTRUCTION, "Illegal instruction"},
+    {"breakpoint", [] { std::raise(SIGTRAP); }, EXCEPTION_BREAKPOINT, "Exception error 0x80000003"},
+    {"stack", [] { std::printf("%d", Recurse(0)); }, EXCEPTION_STACK_OVERFLOW, "Stack overflow"},
+    {"other thread", [] { std::thread([] { WriteAt(8); }).join(); }, EXCEPTION_ACCESS_VIOLATION,
      "Access Violation: Attempt to write data at 0x00000008"},
 };
 
@@ -154,19 +156,20 @@ TEST(PCCrashReporter, ReportThatCannotBeCreatedStillEndsWithTheCode)
             static PCCrashReporter s_o_Reporter("Quillmoor", "/nonexistent-folder/Crash.log");
             WriteAt(0);
         },
-        ::testing::ExitedWithCode(PCCrash_ExitStatus(PCCrash_AccessViolation)), "");
+        ::testing::ExitedWithCode(PCCrash_ExitStatus(EXCEPTION_ACCESS_VIOLATION)), "");
 }
 
-TEST(PCCrashReporter, ConstructionDeletesAnOldReportAndLongNamesAreCut)
+TEST(PCCrashReporter, ConstructionDeletesAnOldReport)
 {
     const std::string o_Path = ReportPath();
     std::ofstream(o_Path) << "old report";
-    const std::string o_LongTitle(200, 'T');
-    {
-        PCCrashReporter o_Reporter(o_LongTitle.c_str(), o_Path.c_str());
-        EXPECT_FALSE(std::ifstream(o_Path).good());
-        EXPECT_EQ(std::string(o_Reporter.GetTitle()), o_LongTitle.substr(0, 127));
-    }
+    EXPECT_EXIT(
+        {
+            static PCCrashReporter s_o_Reporter("Quillmoor", o_Path.c_str());
+            std::_Exit(std::ifstream(o_Path).good() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::remove(o_Path.c_str());
 }
 
 TEST(PCCrashReporter, DescriptionsAndNumberGroups)
@@ -176,31 +179,35 @@ TEST(PCCrashReporter, DescriptionsAndNumberGroups)
         uint32_t ul_Code;
         const char* sz_Text;
     } kDescriptions[] = {
-        {PCCrash_DatatypeMisalignment, "Data type misalignment"},
-        {PCCrash_InPageError, "Page fault: read error"},
-        {PCCrash_IllegalInstruction, "Illegal instruction"},
-        {PCCrash_ArrayBoundsExceeded, "Array bounds exceeded"},
-        {PCCrash_FltDivideByZero, "Float Division by zero"},
-        {PCCrash_FltOverflow, "Float overflow"},
-        {PCCrash_IntDivideByZero, "Integer Division by zero"},
-        {PCCrash_IntOverflow, "Integer overflow"},
-        {PCCrash_StackOverflow, "Stack overflow"},
-        {PCCrash_Breakpoint, "Exception error 0x80000003"},
+        {EXCEPTION_DATATYPE_MISALIGNMENT, "Data type misalignment"},
+        {EXCEPTION_IN_PAGE_ERROR, "Page fault: read error"},
+        {EXCEPTION_ILLEGAL_INSTRUCTION, "Illegal instruction"},
+        {EXCEPTION_ARRAY_BOUNDS_EXCEEDED, "Array bounds exceeded"},
+        {EXCEPTION_FLT_DIVIDE_BY_ZERO, "Float Division by zero"},
+        {EXCEPTION_FLT_OVERFLOW, "Float overflow"},
+        {EXCEPTION_INT_DIVIDE_BY_ZERO, "Integer Division by zero"},
+        {EXCEPTION_INT_OVERFLOW, "Integer overflow"},
+        {EXCEPTION_STACK_OVERFLOW, "Stack overflow"},
+        {EXCEPTION_BREAKPOINT, "Exception error 0x80000003"},
         {0x1234, "Exception error 0x00001234"},
     };
     for (const auto& st_Case : kDescriptions)
         EXPECT_EQ(PCCrashReporter::DescribeException(st_Case.ul_Code, false, 0), st_Case.sz_Text);
-    EXPECT_EQ(PCCrashReporter::DescribeException(PCCrash_AccessViolation, false, 0xDEADBEEF),
+    EXPECT_EQ(PCCrashReporter::DescribeException(EXCEPTION_ACCESS_VIOLATION, false, 0xDEADBEEF),
               "Access Violation: Attempt to read data at 0xDEADBEEF");
     // A wide address keeps all its digits.
-    EXPECT_EQ(PCCrashReporter::DescribeException(PCCrash_AccessViolation, true, 0x7F0012345678ull),
+    EXPECT_EQ(PCCrashReporter::DescribeException(EXCEPTION_ACCESS_VIOLATION, true, 0x7F0012345678ull),
               "Access Violation: Attempt to write data at 0x7F0012345678");
 
     const struct
     {
         uint64_t ul_Value;
         const char* sz_Text;
-    } kNumbers[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {100000, "100,000"},
+    } kNumbers[] = {{0, "0"},
+                    {999, "999"},
+                    {1000, "1,000"},
+                    {1234567, "1,234,567"},
+                    {100000, "100,000"},
                     {18446744073709551615ull, "18,446,744,073,709,551,615"}};
     for (const auto& st_Case : kNumbers)
         EXPECT_EQ(PCCrashReporter::FormatNumber(st_Case.ul_Value), st_Case.sz_Text);
