@@ -123,9 +123,13 @@ int Launch(double stallSeconds, char** gameArgs)
         return 1;
     }
 
+    // The game is paused until its start-up ends: it beats only from then on,
+    // and its process may take a while to reach its first instruction.
     Watch w;
-    w.Heartbeat = CreateEventA(nullptr, TRUE, TRUE, PCWatchdog_Name);
-    w.Pause = CreateEventA(nullptr, TRUE, FALSE, (std::string(PCWatchdog_Name) + PCWatchdog_PauseSuffix).c_str());
+    w.Heartbeat = CreateEventA(nullptr, TRUE, FALSE, PCWatchdog_Name);
+    w.Pause = CreateEventA(nullptr, TRUE, TRUE, (std::string(PCWatchdog_Name) + PCWatchdog_PauseSuffix).c_str());
+    ResetEvent(w.Heartbeat);
+    SetEvent(w.Pause);
     // What the game left last time is not this run's.
     const std::string game = gameArgs[0];
     const std::string errorFile = FolderOf(game) + "/" + PCApp_ErrorFileName;
