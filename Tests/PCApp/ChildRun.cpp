@@ -26,6 +26,10 @@ struct ObjectFolder
 {
     ObjectFolder()
     {
+        // A death test's child runs in its parent's folder.
+        const char* inherited = std::getenv("VAREK_WIN32_OBJECTS");
+        if (inherited && std::string(inherited).rfind(VAREK_RUNS_FOLDER, 0) == 0)
+            return;
         Path = std::filesystem::path(VAREK_RUNS_FOLDER) / ("objects-" + std::to_string(getpid()));
         std::filesystem::create_directories(Path);
         setenv("VAREK_WIN32_OBJECTS", Path.c_str(), 1);
@@ -33,7 +37,8 @@ struct ObjectFolder
     ~ObjectFolder()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(Path, ignored);
+        if (!Path.empty())
+            std::filesystem::remove_all(Path, ignored);
     }
     std::filesystem::path Path;
 };
