@@ -21,8 +21,8 @@ void PCApp_SetErrorCode(int32_t code)
     PCApp_ErrorCode = code;
     if (code == 0)
         return;
-    HANDLE file = CreateFileA(PCApp_ErrorFileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileA(PCApp_ErrorFileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
     const uint32_t value = static_cast<uint32_t>(code);

@@ -109,8 +109,8 @@ void DecideSafeMode()
         else
             PCLog_Printf("User choosed not to load the safe mode profile\n");
     }
-    HANDLE marker = CreateFileA(PCApp_CrashMarkerName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE marker =
+        CreateFileA(PCApp_CrashMarkerName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (marker != INVALID_HANDLE_VALUE)
         CloseHandle(marker);
 }
@@ -197,8 +197,10 @@ void PCApp_CheckDataFiles()
         int32_t Code;
     };
     static const Needed needed[] = {
-        {"KVTData.BF", PCApp_C_NoArchive},        {"Sound/Sound.BIG", PCApp_C_NoSound},
-        {"Sound/Sound.FAT", PCApp_C_NoSound},     {"Sound/SoundLocal.BIG", PCApp_C_NoSoundLocal},
+        {"KVTData.BF", PCApp_C_NoArchive},
+        {"Sound/Sound.BIG", PCApp_C_NoSound},
+        {"Sound/Sound.FAT", PCApp_C_NoSound},
+        {"Sound/SoundLocal.BIG", PCApp_C_NoSoundLocal},
         {"Sound/SoundLocal.FAT", PCApp_C_NoSoundLocal},
     };
     for (const Needed& file : needed)

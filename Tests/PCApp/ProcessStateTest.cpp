@@ -101,9 +101,9 @@ TEST(HostRunSettings, SecondsAndListsOfThem)
         const char* Text;
         bool Ok;
         double Value;
-    } single[] = {{"3", true, 3.0},   {"0.25", true, 0.25}, {"0", true, 0.0},    {"", false, 0},
-                  {"-1", false, 0},   {"+1", false, 0},     {" 1", false, 0},    {"1s", false, 0},
-                  {"nan", false, 0},  {"inf", false, 0},    {"1e7", false, 0},   {"abc", false, 0}};
+    } single[] = {{"3", true, 3.0},  {"0.25", true, 0.25}, {"0", true, 0.0},  {"", false, 0},
+                  {"-1", false, 0},  {"+1", false, 0},     {" 1", false, 0},  {"1s", false, 0},
+                  {"nan", false, 0}, {"inf", false, 0},    {"1e7", false, 0}, {"abc", false, 0}};
     for (const auto& c : single)
     {
         double value = -5.0;

@@ -94,7 +94,8 @@ TEST(Startup, FailuresSetTheirCodeTheErrorFileAndLeaveTheWatchdogPaused)
         {"folder for archive", [](auto& f) { FolderInstead(f, "KVTData.BF"); }, true, false, 300,
          "KVTData.BF is a folder, not a file"},
         {"FIFO for bigfile",
-         [](auto& f) {
+         [](auto& f)
+         {
              Remove(f, "Varek.BF");
              mkfifo((f / "Varek.BF").c_str(), 0644);
          },

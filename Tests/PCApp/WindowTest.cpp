@@ -18,8 +18,8 @@ protected:
         wc.lpfnWndProc = PCApp_WndProc;
         wc.lpszClassName = "KvtVelmTest";
         RegisterClassA(&wc);
-        m_Window = CreateWindowA("KvtVelmTest", "Quillmoor", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr,
-                                 nullptr);
+        m_Window =
+            CreateWindowA("KvtVelmTest", "Quillmoor", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(m_Window, nullptr);
     }
     void TearDown() override

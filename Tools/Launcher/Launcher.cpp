@@ -30,12 +30,11 @@ extern char** environ;
 
 namespace
 {
-const char kUsage[] =
-    "usage: Launcher [--stall SECONDS] GAME [ARGUMENTS...]\n"
-    "Starts GAME with ARGUMENTS while holding the launcher's mutex, watches its heartbeat and\n"
-    "reports how it ended with the code of its error file (KVTError.DAT beside GAME).\n"
-    "--stall: seconds without a heartbeat, while the game is not paused, before the launcher\n"
-    "reports that the game stopped beating (default 5).\n";
+const char kUsage[] = "usage: Launcher [--stall SECONDS] GAME [ARGUMENTS...]\n"
+                      "Starts GAME with ARGUMENTS while holding the launcher's mutex, watches its heartbeat and\n"
+                      "reports how it ended with the code of its error file (KVTError.DAT beside GAME).\n"
+                      "--stall: seconds without a heartbeat, while the game is not paused, before the launcher\n"
+                      "reports that the game stopped beating (default 5).\n";
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kPoll = std::chrono::milliseconds(100);
@@ -102,9 +101,9 @@ std::string ErrorFileCode(const std::string& path)
     std::fclose(f);
     if (n != 4)
         return "error file of " + std::to_string(n) + (n == 5 ? " or more" : "") + " bytes, not 4";
-    const int32_t code = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                                              static_cast<uint32_t>(bytes[2]) << 16 |
-                                              static_cast<uint32_t>(bytes[3]) << 24);
+    const int32_t code =
+        static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                             static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
     return "error file code " + std::to_string(code);
 }
 
@@ -165,14 +164,14 @@ int Launch(double stallSeconds, char** gameArgs)
     if (WIFEXITED(status))
     {
         code = WEXITSTATUS(status);
-        std::printf("Launcher: the game ended with exit code %d, %s; %d heartbeats, %d stalls\n", code,
-                    error.c_str(), w.Beats, w.Stalls);
+        std::printf("Launcher: the game ended with exit code %d, %s; %d heartbeats, %d stalls\n", code, error.c_str(),
+                    w.Beats, w.Stalls);
     }
     else if (WIFSIGNALED(status))
     {
         code = 128 + WTERMSIG(status);
-        std::printf("Launcher: the game was ended by signal %d (%s), %s; %d heartbeats, %d stalls\n",
-                    WTERMSIG(status), strsignal(WTERMSIG(status)), error.c_str(), w.Beats, w.Stalls);
+        std::printf("Launcher: the game was ended by signal %d (%s), %s; %d heartbeats, %d stalls\n", WTERMSIG(status),
+                    strsignal(WTERMSIG(status)), error.c_str(), w.Beats, w.Stalls);
     }
     std::fflush(stdout);
     CloseHandle(w.Heartbeat);
