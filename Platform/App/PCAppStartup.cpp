@@ -122,7 +122,7 @@ void LoadProfiles()
         PCHD_LoadSafeProfile();
 }
 
-// Steps 4 onwards; the game's mutex is held only while they run.
+// The rest of start-up, under the game's mutex, which it holds only while it runs.
 void StartUnderGameMutex()
 {
     SingleApp game(PCApp_GameMutexName);
