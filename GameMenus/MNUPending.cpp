@@ -8,5 +8,18 @@ bool PCMenuManager::HasPendingReleases() const
     return false;
 }
 void PCMenuManager::ReleasePendingPages() {}
+// No front-end page or box is ever shown yet.
+bool PCMenuManager::IsGameUnderMenu() const
+{
+    return false;
+}
+bool PCMenuManager::IsMessageBoxOpen() const
+{
+    return false;
+}
+const char* PCMenuManager::GetMessageName() const
+{
+    return "";
+}
 void CGUIManager::Update() {}
 void CGUIManager::RemoveOwnerElements(void*) {}

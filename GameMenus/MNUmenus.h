@@ -11,6 +11,11 @@ public:
     // Either of the two release flags is set.
     bool HasPendingReleases() const;
     void ReleasePendingPages();
+    // Front-end pages are shown over a running game.
+    bool IsGameUnderMenu() const;
+    // A message box of the front end is open, and the message it shows.
+    bool IsMessageBoxOpen() const;
+    const char* GetMessageName() const;
 };
 
 class CGUIManager

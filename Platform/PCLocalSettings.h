@@ -13,6 +13,11 @@ public:
         return s;
     }
 
+    // Reads "kvt4pclocal.dat"; false when it is missing.
+    bool Load();
+    // The value of the key, " " when the section or the key is missing.
+    const char* GetText(const char* section, const char* key) const;
+
     // 0 English, 1 French, 2 German, 3 Spanish, 4 Italian.
     int32_t GetLanguage() const { return m_l_Language; }
     void SetLanguage(int32_t language) { m_l_Language = language; }

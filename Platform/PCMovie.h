@@ -7,3 +7,18 @@ bool VIDEO_IsActive();
 bool VIDEO_IsDrivenByThread();
 // One step of a movie driven by the main thread.
 void VIDEO_Update();
+// Deactivation and activation of the application.
+void VIDEO_Suspend();
+void VIDEO_Resume();
+
+class PCMoviePlayer
+{
+public:
+    // Made on first use.
+    static PCMoviePlayer* GetInstance();
+    // Opens the two start-up movies in advance.
+    void QueueStartMovies();
+    ~PCMoviePlayer();
+};
+// The player made so far, null before its first use; shutdown deletes it.
+extern PCMoviePlayer* PCMoviePlayer_gpo_Instance;

@@ -54,9 +54,6 @@ int32_t INO_JoyGetOption()
 void INO_JoySetAuxFlag(int32_t) {}
 void INO_JoySetPauseBoxEnable(int32_t) {}
 
-// Set by a fatal start-up or device failure; none can happen yet.
-int32_t PCApp_ErrorCode = 0;
-
 // The movie player does not exist: no movie is ever active.
 bool VIDEO_IsActive()
 {
@@ -80,3 +77,57 @@ const char* PCInput_GetButtonText(uint32_t)
 // No movie plays until the movie player exists.
 #include "PCVideo.h"
 int32_t VIDEO_gi_Playing = 0;
+
+// The data archive reader comes with the PC layer's archive: until then the
+// archive holds nothing and every file falls back to the folder.
+#include "PCDataArchive.h"
+
+PCDataArchive::PCDataArchive(const char*, bool) {}
+PCDataArchive::~PCDataArchive() = default;
+void PCDataArchive::Close() {}
+
+// The local text settings file is not read yet: every text is missing.
+#include "PCLocalSettings.h"
+
+bool PCLocalSettings::Load()
+{
+    return true;
+}
+const char* PCLocalSettings::GetText(const char*, const char*) const
+{
+    return " ";
+}
+
+// No profile is read or written yet: the settings keep their defaults.
+#include "PCHD.h"
+
+void PCHD_LoadDefaultProfile() {}
+void PCHD_LoadSafeProfile() {}
+void PCHD_SaveDefaultProfile() {}
+
+// No movie player exists yet: nothing is queued, suspended or resumed.
+PCMoviePlayer* PCMoviePlayer_gpo_Instance = nullptr;
+PCMoviePlayer* PCMoviePlayer::GetInstance()
+{
+    return nullptr;
+}
+void PCMoviePlayer::QueueStartMovies() {}
+PCMoviePlayer::~PCMoviePlayer() = default;
+void VIDEO_Suspend() {}
+void VIDEO_Resume() {}
+
+// No input manager exists until the input devices do.
+InputManagerPC* InputManagerPC::GetInstance()
+{
+    return nullptr;
+}
+void InputManagerPC::ResetStates(bool) {}
+PCDeviceKeyboard* InputManagerPC::GetKeyboard()
+{
+    return nullptr;
+}
+void PCDeviceKeyboard::OnKeyUp(uint32_t) {}
+bool PCDeviceKeyboard::IsTextEntry() const
+{
+    return false;
+}

@@ -1,9 +1,9 @@
 // Writes the sample data folder: "Varek.BF" with a few small files and a
 // small universe (three world lists sharing a world, with their objects, a
 // hierarchy, a group, two gate objects and geometry objects with their
-// materials and textures), built by the writers of the test fixtures. The
-// output is the
-// same on every run.
+// materials and textures), built by the writers of the test fixtures, and
+// the other files the program starts with: "Hardware.INI", the data archive
+// "KVTData.BF" and the sound bigfiles. The output is the same on every run.
 //
 //   MakeSampleData [output folder]      (default "SampleData")
 //
@@ -13,10 +13,12 @@
 #include "ActionWriter.h"
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
+#include "DataArchiveWriter.h"
 #include "GaoWriter.h"
 #include "SamplePath.h"
 #include "ToolOutput.h"
 #include "HardwareIniWriter.h"
+#include "PackFileWriter.h"
 #include "SampleGraphics.h"
 #include "TextWriter.h"
 #include "UniverseWriter.h"
@@ -47,6 +49,46 @@ std::vector<uint8_t> BinaryRecord()
     out.F32(1.0f);
     out.FixedString("SampleRecord", 16);
     return out.TakeBuffer();
+}
+
+bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::string why;
+    if (tools::WriteWhole(path, bytes.data(), bytes.size(), &why))
+        return true;
+    std::fprintf(stderr, "MakeSampleData: %s: %s\n", path.string().c_str(), why.c_str());
+    return false;
+}
+
+// The other files the program checks for at start-up: the data archive with
+// the local text settings, and the two sound bigfiles (empty: no sound data
+// exists yet).
+bool WriteStartFiles(const std::filesystem::path& folder)
+{
+    const std::string local = fix::SampleLocalSettingsText();
+    const std::vector<uint8_t> archive =
+        fix::WriteDataArchive({{"kvt4pclocal.dat", std::vector<uint8_t>(local.begin(), local.end())}});
+    if (!Write(folder / "KVTData.BF", archive))
+        return false;
+    std::printf("Wrote %s: the data archive with the local settings \"kvt4pclocal.dat\", %zu bytes\n",
+                (folder / "KVTData.BF").string().c_str(), archive.size());
+    std::error_code error;
+    std::filesystem::create_directories(folder / "Sound", error);
+    if (error)
+    {
+        std::fprintf(stderr, "MakeSampleData: %s: cannot create the folder: %s\n", (folder / "Sound").string().c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    const fix::PackImage empty = fix::PackFileWriter().Build();
+    for (const char* name : {"Sound", "SoundLocal"})
+    {
+        const std::filesystem::path stem = folder / "Sound" / name;
+        if (!Write(stem.string() + ".BIG", empty.Big) || !Write(stem.string() + ".FAT", empty.Fat))
+            return false;
+        std::printf("Wrote %s.BIG and %s.FAT: an empty sound bigfile\n", stem.string().c_str(), stem.string().c_str());
+    }
+    return true;
 }
 
 int Run(const std::filesystem::path& folder)
@@ -158,7 +200,7 @@ int Run(const std::filesystem::path& folder)
     fix::WriteHardwareIni(folder);
     std::printf("Wrote %s: the display modes, formats and capabilities of the display stand-in\n",
                 (folder / "Hardware.INI").string().c_str());
-    return tools::FinishOutput("MakeSampleData") ? 0 : 1;
+    return WriteStartFiles(folder) && tools::FinishOutput("MakeSampleData") ? 0 : 1;
 }
 } // namespace
 
@@ -166,7 +208,8 @@ int main(int argc, char** argv)
 {
     static const char usage[] = "usage: MakeSampleData [output folder]\n"
                                 "Writes <output folder>/Varek.BF (default folder \"SampleData\"), the sample data\n"
-                                "bigfile that LoadSampleData reads, and <output folder>/Hardware.INI.\n";
+                                "bigfile that LoadSampleData reads, and the other files the program starts with:\n"
+                                "Hardware.INI, KVTData.BF and the sound bigfiles in Sound.\n";
     const std::string argument = argc == 2 ? argv[1] : "";
     if (argument == "-h" || argument == "--help")
     {

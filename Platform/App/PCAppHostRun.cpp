@@ -1,0 +1,129 @@
+// Scripted runs, set by environment variables: the game quits as a player
+// would after a set time (always headless, where nobody could close it), and
+// saves screenshots at set times.
+#include "PCAppMain.h"
+
+#include "PCLog.h"
+#include "PCRender.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr UINT_PTR kQuitTimer = 0x5100;
+constexpr UINT_PTR kFirstScreenshotTimer = 0x5200;
+constexpr int32_t kMaxScreenshots = 32;
+// Headless and no time set: long enough to see the game run.
+constexpr double kHeadlessSeconds = 10.0;
+// Timers take whole milliseconds in 32 bits.
+constexpr double kMaxSeconds = 1000000.0;
+
+double s_af_ScreenshotTimes[kMaxScreenshots];
+
+bool Headless()
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver)
+        return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (!x || !*x) && (!wayland || !*wayland);
+}
+
+UINT Milliseconds(double seconds)
+{
+    return static_cast<UINT>(std::lround(seconds * 1000.0));
+}
+
+void CALLBACK QuitTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(window, id);
+    PCLog_Printf("Run time over: closing the window\n");
+    PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
+void CALLBACK ScreenshotTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(window, id);
+    const double when = s_af_ScreenshotTimes[id - kFirstScreenshotTimer];
+    PCRender::Get().SaveBackBufferToFile();
+    PCLog_Printf("Screenshot at %.3f s\n", when);
+    std::printf("Varek: screenshot at %.3f s\n", when);
+    std::fflush(stdout);
+}
+
+void Warn(const char* name, const char* text)
+{
+    std::fprintf(stderr, "Varek: %s=\"%s\" is not a number of seconds (or a list of them): ignored\n", name, text);
+}
+} // namespace
+
+bool PCApp_ParseSeconds(const char* text, double* seconds)
+{
+    if (!text || !*text || std::strchr(" \t\n+-", *text))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text, &end);
+    if (errno != 0 || end == text || *end != '\0' || !std::isfinite(value) || value < 0.0 || value > kMaxSeconds)
+        return false;
+    *seconds = value;
+    return true;
+}
+
+bool PCApp_ParseSecondsList(const char* text, double* out, int32_t capacity, int32_t* count)
+{
+    *count = 0;
+    if (!text)
+        return false;
+    const char* p = text;
+    for (;;)
+    {
+        const char* comma = std::strchr(p, ',');
+        const size_t length = comma ? static_cast<size_t>(comma - p) : std::strlen(p);
+        char item[64];
+        if (length == 0 || length >= sizeof item || *count >= capacity)
+            return false;
+        std::memcpy(item, p, length);
+        item[length] = '\0';
+        if (!PCApp_ParseSeconds(item, &out[*count]))
+            return false;
+        ++*count;
+        if (!comma)
+            return true;
+        p = comma + 1;
+    }
+}
+
+void PCApp_StartHostRun(HWND window)
+{
+    if (!window)
+        return;
+    double runSeconds = Headless() ? kHeadlessSeconds : 0.0;
+    if (const char* text = std::getenv("VAREK_RUN_SECONDS"); text && *text)
+    {
+        if (!PCApp_ParseSeconds(text, &runSeconds))
+            Warn("VAREK_RUN_SECONDS", text);
+    }
+    if (runSeconds > 0.0)
+    {
+        SetTimer(window, kQuitTimer, Milliseconds(runSeconds), QuitTimerProc);
+        std::printf("Varek: running for %.3f s\n", runSeconds);
+        std::fflush(stdout);
+    }
+
+    int32_t count = 0;
+    if (const char* text = std::getenv("VAREK_SCREENSHOTS"); text && *text)
+        if (!PCApp_ParseSecondsList(text, s_af_ScreenshotTimes, kMaxScreenshots, &count))
+        {
+            Warn("VAREK_SCREENSHOTS", text);
+            count = 0;
+        }
+    for (int32_t i = 0; i < count; ++i)
+        SetTimer(window, kFirstScreenshotTimer + static_cast<UINT_PTR>(i), Milliseconds(s_af_ScreenshotTimes[i]),
+                 ScreenshotTimerProc);
+}

@@ -1,0 +1,33 @@
+// The program: its entry point, start-up and shutdown, the main window with
+// its procedure and display, and the host settings of scripted runs.
+#pragma once
+
+#include "Win32.h"
+
+#include <cstdint>
+
+struct DISP_tdst_DisplayData;
+
+// The main window (also recorded by WM_CREATE) and its display record.
+extern HWND PCApp_gh_MainWindow;
+extern DISP_tdst_DisplayData* PCApp_gpst_DisplayData;
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
+
+void PCApp_Startup();
+void PCApp_Shutdown();
+// The data files start-up needs, then the data archive.
+void PCApp_CheckDataFiles();
+
+void PCApp_CreateWindow();
+int32_t PCApp_CreateDisplay();
+LRESULT CALLBACK PCApp_WndProc(HWND window, UINT message, WPARAM w, LPARAM l);
+
+// The run's host settings (see the README): the quit request after a set time
+// and screenshots at set times, as timers on the main window.
+void PCApp_StartHostRun(HWND window);
+
+// Host setting texts read: seconds as a non-negative decimal number, and a
+// comma-separated list of them. False for text that is not one.
+bool PCApp_ParseSeconds(const char* text, double* seconds);
+bool PCApp_ParseSecondsList(const char* text, double* out, int32_t capacity, int32_t* count);

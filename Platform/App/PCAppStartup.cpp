@@ -1,0 +1,287 @@
+// The entry point, the start-up sequence and the shutdown, in their fixed
+// order. Start-up ends at the first failure with the error code set;
+// shutdown releases whatever start-up reached.
+#include "PCAppMain.h"
+
+#include "BIGfat.h"
+#include "BIGio.h"
+#include "BIGopen.h"
+#include "ENGloop.h"
+#include "GameSettingsMgr.h"
+#include "PCApp.h"
+#include "PCDataArchive.h"
+#include "PCHD.h"
+#include "PCLocalSettings.h"
+#include "PCLog.h"
+#include "PCMovie.h"
+#include "PCWatchdog.h"
+#include "SOUNDbinding.h"
+#include "WORreset.h"
+#include "base/file/FileManager.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr const char* kCaption = "Quillmoor";
+constexpr const char* kBigFile = "Varek.BF";
+
+// How far start-up went, so that shutdown undoes only that.
+bool s_b_EngineStarted = false;
+bool s_b_GameStarted = false;
+bool s_b_BigFileOpen = false;
+
+void Failed(int32_t code)
+{
+    PCApp_SetErrorCode(code);
+}
+
+// A data file must be a regular file that can be read: a folder, a device or
+// an unreadable file in its place counts as missing, with a line that says
+// why (a FIFO would block the first read, a folder would be read as a file).
+bool DataFileUsable(const char* name)
+{
+    const char* why = nullptr;
+    char reason[160] = {};
+    char native[MAX_PATH];
+    struct stat st
+    {
+    };
+    if (!FileManager::Get()->Exists(name))
+        why = "is missing";
+    else if (!host::ToLinuxPath(name, native, sizeof native) || stat(native, &st) != 0)
+        why = "is missing";
+    else if (S_ISDIR(st.st_mode))
+        why = "is a folder, not a file";
+    else if (!S_ISREG(st.st_mode))
+        why = "is not a regular file";
+    else
+    {
+        const int fd = open(native, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+        {
+            std::snprintf(reason, sizeof reason, "cannot be read: %s", std::strerror(errno));
+            why = reason;
+        }
+        else
+            close(fd);
+    }
+    if (!why)
+        return true;
+    PCLog_Printf("[Error] Data file \"%s\" %s\n", name, why);
+    std::fprintf(stderr, "Varek: %s\\%s %s\n", PCApp_GetWorkDir(), name, why);
+    return false;
+}
+
+void LogBanner()
+{
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    PCLog_Printf("-----------------------------------------------------------------------\n"
+                 "- Quillmoor : Velmorrow started on %hu-%02hu-%02hu at %hu:%02hu:%02hu\n"
+                 "-----------------------------------------------------------------------\n",
+                 t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    PCLog_Printf("\n");
+}
+
+void DecideSafeMode()
+{
+    if (std::strstr(GetCommandLineA(), "-safe"))
+    {
+        PCLog_Printf("Running with the -safe command line\n");
+        PCApp_SetSafeMode();
+    }
+    else if (PCApp_LastRunCrashed())
+    {
+        PCLog_Printf("Last execution crashed: ");
+        const char* question = PCLocalSettings::Get().GetText("Messages", "SafeMode");
+        if (MessageBoxA(nullptr, question, kCaption, MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES)
+        {
+            PCLog_Printf("User choosed to load the safe mode profile\n");
+            PCApp_SetSafeMode();
+        }
+        else
+            PCLog_Printf("User choosed not to load the safe mode profile\n");
+    }
+    HANDLE marker =
+        CreateFileA(PCApp_CrashMarkerName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (marker != INVALID_HANDLE_VALUE)
+        CloseHandle(marker);
+}
+
+void LoadProfiles()
+{
+    PCHD_LoadDefaultProfile();
+    if (PCApp_IsSafeMode())
+        PCHD_LoadSafeProfile();
+}
+
+// The rest of start-up, under the game's mutex, which it holds only while it runs.
+void StartUnderGameMutex()
+{
+    SingleApp game(PCApp_GameMutexName);
+    if (game.AlreadyExisted())
+    {
+        MessageBoxA(nullptr, "The game is already running", kCaption, MB_OK | MB_ICONERROR);
+        Failed(PCApp_C_AlreadyRunning);
+        return;
+    }
+    {
+        SingleApp launcher(PCApp_LauncherMutexName);
+        if (!launcher.AlreadyExisted())
+        {
+            MessageBoxA(nullptr, "You must start the game with Quillmoor.EXE", kCaption, MB_OK | MB_ICONERROR);
+            Failed(PCApp_C_NoLauncher);
+            return;
+        }
+    }
+
+    SOUND_gb_SoundDisabled = 0;
+    BIG_gb_SpeedModeAllowed = 1;
+    if (!PCLocalSettings::Get().Load())
+    {
+        PCLog_Printf("Unable to initialize the local settings manager\n");
+        Failed(PCApp_C_NoLocalSettings);
+        return;
+    }
+
+    s_b_EngineStarted = true;
+    ENG_Init();
+    if (PCApp_ErrorCode)
+        return;
+
+    GameSettingsMgr::Get().ReadHardwareIni(".");
+    DecideSafeMode();
+
+    if (!DataFileUsable(kBigFile))
+    {
+        Failed(PCApp_C_NoBigFile);
+        return;
+    }
+    LOA_SetVariantIndex(4);
+    BIG_Open(kBigFile);
+    s_b_BigFileOpen = true;
+
+    // The display settings are needed before the window exists.
+    LoadProfiles();
+    PCApp_CreateWindow();
+    if (PCApp_ErrorCode)
+        return;
+
+    if (PCMoviePlayer* movies = PCMoviePlayer::GetInstance())
+        movies->QueueStartMovies();
+
+    s_b_GameStarted = true;
+    ENG_InitGame();
+    if (PCApp_ErrorCode)
+        return;
+    // Again, now that menus, input and sound can take their chunks.
+    LoadProfiles();
+
+    SetTimer(PCApp_gh_MainWindow, PCApp_WatchdogTimerId, PCApp_WatchdogPeriod, PCApp_WatchdogTimerProc);
+    g_PCWatchdog.Resume();
+}
+} // namespace
+
+void PCApp_CheckDataFiles()
+{
+    struct Needed
+    {
+        const char* Name;
+        int32_t Code;
+    };
+    static const Needed needed[] = {
+        {"KVTData.BF", PCApp_C_NoArchive},
+        {"Sound/Sound.BIG", PCApp_C_NoSound},
+        {"Sound/Sound.FAT", PCApp_C_NoSound},
+        {"Sound/SoundLocal.BIG", PCApp_C_NoSoundLocal},
+        {"Sound/SoundLocal.FAT", PCApp_C_NoSoundLocal},
+    };
+    for (const Needed& file : needed)
+        if (!DataFileUsable(file.Name))
+        {
+            Failed(file.Code);
+            return;
+        }
+    PCApp_gpo_DataArchive = new PCDataArchive("KVTData", true);
+}
+
+void PCApp_Startup()
+{
+    if (!g_PCWatchdog.IsPaused())
+        g_PCWatchdog.Pause();
+
+    DeleteFileA("KVT.LOG");
+    DeleteFileA(PCApp_ErrorFileName);
+    std::snprintf(PCApp_MoviePrefix, sizeof PCApp_MoviePrefix, "Video\\");
+    PCLog_Open();
+    LogBanner();
+
+    PCApp_CheckDataFiles();
+    if (PCApp_ErrorCode)
+        return;
+    StartUnderGameMutex();
+}
+
+void PCApp_Shutdown()
+{
+    g_PCWatchdog.Pause();
+    if (PCApp_gh_MainWindow)
+        KillTimer(PCApp_gh_MainWindow, PCApp_WatchdogTimerId);
+
+    if (PCApp_ErrorCode == 0)
+        PCHD_SaveDefaultProfile();
+    delete PCMoviePlayer_gpo_Instance;
+    PCMoviePlayer_gpo_Instance = nullptr;
+    // The settings manager and the local settings live as long as the
+    // process: the graphics library reads the screen size from the former.
+
+    if (s_b_EngineStarted)
+        ENG_Close();
+    if (s_b_GameStarted)
+        ENG_CloseGame();
+    s_b_EngineStarted = s_b_GameStarted = false;
+
+    if (PCApp_gpo_DataArchive)
+    {
+        PCApp_gpo_DataArchive->Close();
+        delete PCApp_gpo_DataArchive;
+        PCApp_gpo_DataArchive = nullptr;
+    }
+    if (s_b_BigFileOpen)
+    {
+        BIG_Close();
+        s_b_BigFileOpen = false;
+    }
+    if (PCApp_gh_MainWindow)
+        DestroyWindow(PCApp_gh_MainWindow);
+    DeleteFileA(PCApp_CrashMarkerName);
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    // The program's folder is the working folder: the data sits beside it.
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n > 0 && n < sizeof path)
+        if (char* cut = std::strrchr(path, '\\'))
+        {
+            *cut = '\0';
+            SetCurrentDirectoryA(path);
+        }
+
+    PCApp_Startup();
+    if (PCApp_ErrorCode == 0)
+    {
+        PCApp_StartHostRun(PCApp_gh_MainWindow);
+        ENG_MainLoop();
+    }
+    PCApp_Shutdown();
+    return PCApp_ErrorCode;
+}
