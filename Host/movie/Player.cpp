@@ -491,7 +491,13 @@ S32 BinkSetSoundSystem(BINKSNDSYSOPEN open, uintptr_t param)
 {
     if (open && open(param) == 0)
         return 0;
-    g_sound = open ? reinterpret_cast<LPDIRECTSOUND8>(param) : nullptr;
+    // Held here until replaced, so a movie never opens on a released device.
+    LPDIRECTSOUND8 sound = open ? reinterpret_cast<LPDIRECTSOUND8>(param) : nullptr;
+    if (sound)
+        sound->AddRef();
+    if (g_sound)
+        g_sound->Release();
+    g_sound = sound;
     return 1;
 }
 
