@@ -7,7 +7,6 @@
 #include <cstring>
 
 int32_t PCApp_ErrorCode = 0;
-char PCApp_MoviePrefix[8] = {};
 
 namespace
 {

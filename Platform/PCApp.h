@@ -46,6 +46,3 @@ const char* PCApp_GetWorkDir();
 
 // The crash marker is still there: the last run did not shut down cleanly.
 bool PCApp_LastRunCrashed();
-
-// Prefix of movie paths, set at start-up.
-extern char PCApp_MoviePrefix[8];

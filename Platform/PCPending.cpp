@@ -2,7 +2,6 @@
 #include "INOjoy.h"
 #include "Math/MATHstruct.h"
 #include "PCApp.h"
-#include "PCMovie.h"
 
 // No input device exists yet: no action is ever pressed, the masks stay as
 // the scripts set them and the sticks rest.
@@ -54,16 +53,6 @@ int32_t INO_JoyGetOption()
 void INO_JoySetAuxFlag(int32_t) {}
 void INO_JoySetPauseBoxEnable(int32_t) {}
 
-// The movie player does not exist: no movie is ever active.
-bool VIDEO_IsActive()
-{
-    return false;
-}
-bool VIDEO_IsDrivenByThread()
-{
-    return false;
-}
-void VIDEO_Update() {}
 
 // The input devices come with the PC layer's input: until then no button is
 // bound, so none has a text.
@@ -73,10 +62,6 @@ const char* PCInput_GetButtonText(uint32_t)
 {
     return "";
 }
-
-// No movie plays until the movie player exists.
-#include "PCVideo.h"
-int32_t VIDEO_gi_Playing = 0;
 
 // The data archive reader comes with the PC layer's archive: until then the
 // archive holds nothing and every file falls back to the folder.
@@ -104,17 +89,6 @@ const char* PCLocalSettings::GetText(const char*, const char*) const
 void PCHD_LoadDefaultProfile() {}
 void PCHD_LoadSafeProfile() {}
 void PCHD_SaveDefaultProfile() {}
-
-// No movie player exists yet: nothing is queued, suspended or resumed.
-PCMoviePlayer* PCMoviePlayer_gpo_Instance = nullptr;
-PCMoviePlayer* PCMoviePlayer::GetInstance()
-{
-    return nullptr;
-}
-void PCMoviePlayer::QueueStartMovies() {}
-PCMoviePlayer::~PCMoviePlayer() = default;
-void VIDEO_Suspend() {}
-void VIDEO_Resume() {}
 
 // No input manager exists until the input devices do.
 InputManagerPC* InputManagerPC::GetInstance()

@@ -932,10 +932,18 @@ private:
     Device* m_pDevice;
     DWORD m_ul_Level = 0;
 };
+// SDL keeps per-thread data (its error text) for threads it did not start:
+// a thread that opened a device lets it go when it ends.
+struct SdlThreadData
+{
+    ~SdlThreadData() { SDL_TLSCleanup(); }
+};
 } // namespace
 
 HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* out, LPUNKNOWN outer)
 {
+    thread_local SdlThreadData t_sdlData;
+    (void)t_sdlData;
     if (!out)
         return DSERR_INVALIDPARAM;
     *out = nullptr;

@@ -219,7 +219,7 @@ void PCApp_Startup()
 
     DeleteFileA("KVT.LOG");
     DeleteFileA(PCApp_ErrorFileName);
-    std::snprintf(PCApp_MoviePrefix, sizeof PCApp_MoviePrefix, "Video\\");
+    VIDEO_SetFolder("Video\\");
     PCLog_Open();
     LogBanner();
 
