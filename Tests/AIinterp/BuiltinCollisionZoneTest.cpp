@@ -208,3 +208,27 @@ TEST_F(BuiltinRotation, TorqueActsInOneStepAndImpulsesTurnAboutTheCentreOfMass)
     EXPECT_VEC_NEAR(*AI_DYNGetSpeed(m_Body, &speed), 0, 0, 0, 0.0f);
 }
 } // namespace
+
+namespace
+{
+using namespace bt;
+
+using BuiltinRotationZones = CollisionTest;
+
+// A new rotation record takes its centre of mass and inertia from the
+// colliding sphere zones: two spheres of radius 1 at z 0 and 2 span a box
+// of 2 x 2 x 4.
+TEST_F(BuiltinRotationZones, ChangingFlagsSpreadsTheMassOverTheZones)
+{
+    OBJ_tdst_GameObject* body = Zoned(ZoneSetOf({SphereZone({0, 0, 0}, 1.0f, 0x5), SphereZone({0, 0, 2}, 1.0f, 0x5)}),
+                                      {0, 0, 0}, 0, OBJ_C_IdentityFlag_ZDE | OBJ_C_IdentityFlag_Dyna);
+    AI_gpst_CurrentGameObject = body;
+    Call(body, 10003, {Int(0x10000), Int(0)});
+    const DYN_tdst_Rotation* r = AI_COLGetDynamics(body)->pst_Rotation;
+    ASSERT_TRUE(r);
+    EXPECT_VEC_NEAR(r->st_CenterOfMass, 0, 0, 1, 1e-6f);
+    EXPECT_NEAR(r->st_Inertia.st_X.x, 20.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(r->st_Inertia.st_Z.z, 8.0f / 3.0f, 1e-5f);
+    AI_DYNChangeFlags(body, 0, 0x10000);
+}
+} // namespace

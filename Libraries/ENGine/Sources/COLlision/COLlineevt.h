@@ -1,5 +1,6 @@
-// Line events of cobs: segments that level data attaches to a cob, found and
-// followed by the queries of the scripts. Segments live in the owner's local
+// Line events of cobs (the LineEvt items of a mesh cob's edges block):
+// segments that level data attaches to a cob, found and followed by the
+// queries of the scripts. Segments live in the owner's local
 // space; every answer of the queries is in world space.
 #pragma once
 
