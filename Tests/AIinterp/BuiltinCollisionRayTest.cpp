@@ -99,12 +99,59 @@ TEST_F(BuiltinCollisionRay, CrossedObjectsAreListedUpToSixteenAndAVisualCastClea
     EXPECT_EQ(Get(m_Caster, 11027, {Int(15)}).Int(), static_cast<int32_t>(host::Addr32(crossed[16])));
 }
 
+TEST_F(BuiltinCollisionRay, VolumeCastsTakeTheNearestVolumeEnteredFromOutside)
+{
+    // The caster's own volume holds the origin: not a hit. A pass-through
+    // object on the way is skipped.
+    OBJ_tdst_GameObject* through = MakeInWorld();
+    OBJ_pst_GetGlobalMatrix(through)->st_T = {2, 0, 0};
+    Activate(through, {-0.5f, -1, -1}, {0.5f, 1, 1});
+    through->ul_StatusFlags |= OBJ_C_StatusFlag_CopiedOnDuplicate;
+    OBJ_tdst_GameObject* far = MakeInWorld();
+    OBJ_pst_GetGlobalMatrix(far)->st_T = {6, 0, 0};
+    Activate(far, {-0.5f, -1, -1}, {0.5f, 1, 1});
+    OBJ_tdst_GameObject* near = MakeInWorld();
+    OBJ_pst_GetGlobalMatrix(near)->st_T = {4, 0, 0};
+    Activate(near, {-0.5f, -1, -1}, {0.5f, 1, 1});
+    const Nodes filter = {Int(-1), Int(0), Int(0)};
+    EXPECT_EQ(Get(m_Caster, 11005, Join({Vec(0, 0, 0), Vec(1, 0, 0), {Float(10.0f)}, filter})).Int(),
+              static_cast<int32_t>(host::Addr32(near)));
+    EXPECT_EQ(Get(m_Caster, 11005, Join({Vec(0, 0, 0), Vec(1, 0, 0), {Float(3.0f)}, filter})).Int(), 0);
+    EXPECT_EQ(Get(m_Caster, 11006, Join({Vec(5, 0, 0), Vec(3, 0, 0), filter})).Int(),
+              static_cast<int32_t>(host::Addr32(far)));
+    EXPECT_EQ(Get(m_Caster, 11006, Join({Vec(5, 0, 0), Vec(0, 0, 0), filter})).Int(), 0);
+}
+
 TEST_F(BuiltinCollisionRay, FreeDirectionWithNothingAroundIsTheWantedOne)
 {
     Local<int32_t>(0) = 0x21;
     const Value v = Get(m_Caster, 11023, Join({Vec(1, 1, 0), Vec(0, 3, 0), {Int(-1), Int(0), Int(0), Int(1)}, IntRef(0)}));
     EXPECT_VEC_NEAR(v.Vector(), 0, 3, 0, 1e-5f);
     EXPECT_EQ(Local<int32_t>(0), 0x11);
+}
+
+// From a hit on a wall of two triangles, up to the border along the upper
+// edges: the point keeps its place along the edge unless the margin keeps
+// it from an end, or sits in the middle of an edge no longer than twice it.
+TEST_F(BuiltinCollisionRay, LedgeEdgeWalksFromTheHitToTheBorder)
+{
+    Wall(3.0f);
+    struct Case
+    {
+        float Margin, Y;
+    };
+    const Case cases[] = {{0.5f, 0.5f}, {1.8f, 0.2f}, {3.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Margin);
+        MATH_tdst_Vector origin = {0, 0.5f, 0}, ray = {10, 0, 0};
+        ASSERT_TRUE(AI_COLRayCastVector(m_Caster, &origin, &ray, -1, 0, 0, 1));
+        m_World->st_Collision.st_RayHitNormal = {0, 0, 0};
+        EXPECT_VEC_NEAR(Get(m_Caster, 11020, {Float(c.Margin), Int(0), Int(1)}).Vector(), 3, c.Y, 2, 1e-5f);
+        EXPECT_VEC_NEAR(m_World->st_Collision.st_RayHitNormal, -1, 0, 0, 1e-5f);
+    }
+    // No report of the target to start from: the zero vector.
+    EXPECT_VEC_NEAR(Get(m_Caster, 11020, {Float(0.5f), Int(0), Int(0)}).Vector(), 0, 0, 0, 0.0f);
 }
 
 TEST_F(BuiltinCollisionRay, LastHitMaterialAnswersTheMaterialSelector)
