@@ -6,7 +6,9 @@
 #include "AIfunctions.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_arr.h"
+#include "AIfunctions_col.h"
 #include "AIfunctions_dyn.h"
+#include "AIfunctions_dynrot.h"
 #include "AIfunctions_eval.h"
 #include "AIfunctions_ino.h"
 #include "AIfunctions_list.h"
@@ -44,6 +46,7 @@ AI_tdst_Function g_Functions[2];
 // Variables passed by reference: [0] to the evaluator, [1] to the direct form.
 MATH_tdst_Vector g_VecVars[2][8];
 float g_FloatVars[2][8];
+int32_t g_IntVars[2][8];
 // Array variables: 32 words each, object entries or empty ones.
 uint32_t g_ArrayVars[2][8][32];
 
@@ -231,6 +234,12 @@ template <class A> typename A::Type Draw(Rng& rng, std::size_t index, std::vecto
         pushes.push_back({AI_C_TypeIdx_Float, {}, &g_FloatVars[0][index]});
         return &g_FloatVars[1][index];
     }
+    else if constexpr (std::is_same_v<A, AI_IntVar>)
+    {
+        g_IntVars[0][index] = g_IntVars[1][index] = DrawInt(rng);
+        pushes.push_back({AI_C_TypeIdx_Int, {}, &g_IntVars[0][index]});
+        return &g_IntVars[1][index];
+    }
     else if constexpr (std::is_same_v<A, AI_Count>)
     {
         // Counts and bit numbers stay inside the 32-word arrays.
@@ -390,6 +399,7 @@ template <class R, class... A> struct Agreement
         EXPECT_TRUE(afterDirect == afterEvaluator) << name << " leaves another state";
         EXPECT_EQ(std::memcmp(g_VecVars[0], g_VecVars[1], sizeof g_VecVars[0]), 0) << name;
         EXPECT_EQ(std::memcmp(g_FloatVars[0], g_FloatVars[1], sizeof g_FloatVars[0]), 0) << name;
+        EXPECT_EQ(std::memcmp(g_IntVars[0], g_IntVars[1], sizeof g_IntVars[0]), 0) << name;
         EXPECT_EQ(std::memcmp(g_ArrayVars[0], g_ArrayVars[1], sizeof g_ArrayVars[0]), 0) << name;
     }
 };
@@ -436,6 +446,14 @@ TEST_F(BuiltinAgreement, EvaluatorAndDirectFormAgreeOnRandomArguments)
         AI_FUNCTIONS_ACT(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         AI_FUNCTIONS_ACTCHANNELS(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         AI_FUNCTIONS_ACTPLAYERS(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        // Outside a world update: every collision answer is the default.
+        AI_FUNCTIONS_DYNROT(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_COLRAY(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_COLREPORT(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_COLZONE(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_COLBV(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_COLLINEEVT(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_COLCOB(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         if (HasFatalFailure() || HasFailure())
             break;
     }

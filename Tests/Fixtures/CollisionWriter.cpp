@@ -100,7 +100,18 @@ void WriteCob(ByteWriter& out, const Cob& cob, DataForm form)
         out.U32(cob.MaterialId);
         WriteFloats(out, cob.Shape);
     }
-    out.U32(0); // no line events
+    out.U32(static_cast<uint32_t>(cob.LineEvts.size()));
+    for (const LineEvt& e : cob.LineEvts)
+    {
+        out.U32(e.Type);
+        out.U32(e.HasData ? (e.Flags | 0x80000000u) : (e.Flags & 0x7FFFFFFFu));
+        WriteVector(out, e.End0);
+        WriteVector(out, e.End1);
+        WriteVector(out, e.Direction);
+        out.F32(e.Length);
+        if (e.HasData)
+            out.U32(e.Data);
+    }
 }
 
 void WriteColMapOneKey(ByteWriter& out, uint32_t cobKey)

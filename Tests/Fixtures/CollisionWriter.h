@@ -1,5 +1,5 @@
 // Writer of the collision data files: game-material tables, cobs of every
-// kind (each ending in its line-event block, empty here), collision maps in
+// kind (each ending in its line-event block), collision maps in
 // both forms, zone descriptors and detection-zone sets, read by key or out of
 // a speed-mode stream (editor-only fields left out).
 #pragma once
@@ -47,6 +47,20 @@ struct PartitionBox
     std::vector<PartitionList> Lists;
 };
 
+// A line event of a cob: type 1 a segment, 2 a segment that turns with a
+// pushable box (it keeps the ends it was loaded with). A user value is
+// written only when given (the flag word then carries bit 31).
+struct LineEvt
+{
+    uint32_t Type = 1;
+    uint32_t Flags = 0;
+    Vector3 End0, End1;
+    Vector3 Direction{0.0f, 0.0f, 1.0f};
+    float Length = 0.0f;
+    bool HasData = false;
+    uint32_t Data = 0;
+};
+
 struct Cob
 {
     uint32_t MaterialTableKey = kNoKey;
@@ -67,6 +81,8 @@ struct Cob
     std::vector<std::array<uint16_t, 3>> Neighbours;
     // Written after the neighbours when flag 0x08 is set.
     std::vector<PartitionBox> Partition;
+    // The cob's line-event block, after its shape.
+    std::vector<LineEvt> LineEvts;
 };
 void WriteCob(ByteWriter& out, const Cob& cob, DataForm form);
 

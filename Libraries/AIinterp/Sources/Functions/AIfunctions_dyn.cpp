@@ -8,6 +8,7 @@
 #include "AIfunctions_list.h"
 #include "COLstruct.h"
 #include "DYNmain.h"
+#include "DYNrotation.h"
 #include "DYNstruct.h"
 #include "OBJhierarchy.h"
 #include "OBJstruct.h"
@@ -284,6 +285,8 @@ int32_t AI_DYNChangeFlags(OBJ_tdst_GameObject* object, int32_t set, int32_t clea
     if ((flags & DYN_C_ForcesRecord) && !(old & DYN_C_ForcesRecord))
         flags &= ~DYN_C_ApplyForce;
     DYN_SetFlags(d, flags, old);
+    // A body that turns takes its mass spread from its zones.
+    DYN_ComputeRotationFromZones(object);
     return static_cast<int32_t>(flags);
 }
 

@@ -763,6 +763,175 @@
     F(15353, GRPExcludeFromSectors, Direct, AI_Nothing, AI_Target)                                                     \
     F(15354, GRPRemoveSector, Direct, AI_Nothing, AI_Target)
 
+// Dynamics: rotation (angular momentum, torque, settling) and the contact response.
+#define AI_FUNCTIONS_DYNROT(F, R)                                                                                      \
+    F(10025, DYNSetTorque, Work, AI_Nothing, AI_Target, AI_Vector)                                                     \
+    F(10026, DYNGetTorque, Work, AI_Vector, AI_Target)                                                                 \
+    F(10027, DYNSetAngularMomentum, Direct, AI_Nothing, AI_Target, AI_Vector)                                          \
+    F(10028, DYNGetAngularMomentum, Direct, AI_Vector, AI_Target)                                                      \
+    F(10029, DYNSetMaxAngularMomentum, Work, AI_Nothing, AI_Target, AI_Float)                                          \
+    F(10030, DYNGetMaxAngularMomentum, Work, AI_Float, AI_Target)                                                      \
+    F(10031, DYNSetResponseFactor, Direct, AI_Nothing, AI_Target, AI_Float)                                            \
+    F(10032, DYNGetResponseFactor, Work, AI_Float, AI_Target)                                                          \
+    F(10033, DYNSetBounceFactor, Work, AI_Nothing, AI_Target, AI_Float)                                                \
+    F(10034, DYNGetBounceFactor, Work, AI_Float, AI_Target)                                                            \
+    F(10035, DYNSetSecondContactCos, Work, AI_Nothing, AI_Target, AI_Float)                                            \
+    F(10036, DYNGetSecondContactCos, Work, AI_Float, AI_Target)                                                        \
+    F(10037, DYNSetFlatContactCos, Work, AI_Nothing, AI_Target, AI_Float)                                              \
+    F(10038, DYNGetFlatContactCos, Work, AI_Float, AI_Target)                                                          \
+    F(10046, DYNSetResponseExtra, Work, AI_Nothing, AI_Target, AI_Float)                                               \
+    F(10056, DYNApplyAngularImpulse, Work, AI_Nothing, AI_Target, AI_Vector, AI_Vector)                                \
+    F(10058, DYNChangeRotationFlags, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)
+
+// Collision ray casts, the crossed objects, ledge edges and free directions
+// (AI_IntVar and the other collision words are in AIfunctions_col.h).
+#define AI_FUNCTIONS_COLRAY(F, R)                                                                                      \
+    F(11005, COLRayCastBVsFrom, Work, AI_Object, AI_Vector, AI_Vector, AI_Float, AI_Int, AI_Int, AI_Int)               \
+    F(11006, COLRayCastBVs, Work, AI_Object, AI_Vector, AI_Vector, AI_Int, AI_Int, AI_Int)                             \
+    F(11009, COLRayCast, Direct, AI_Object, AI_Target, AI_Vector, AI_Vector, AI_Float, AI_Int, AI_Int, AI_Int, AI_Int) \
+    F(11010, COLRayCastVector, Direct, AI_Object, AI_Target, AI_Vector, AI_Vector, AI_Int, AI_Int, AI_Int, AI_Int)     \
+    F(11011, COLGetRayHitPoint, Direct, AI_Vector, AI_Target)                                                          \
+    F(11012, COLGetRayHitNormal, Direct, AI_Vector, AI_Target)                                                         \
+    F(11020, COLFindLedgeEdge, Work, AI_Vector, AI_Target, AI_Float, AI_Int, AI_Int)                                   \
+    F(11023, COLFindFreeDirection, Work, AI_Vector, AI_Target, AI_Vector, AI_Vector, AI_Int, AI_Int, AI_Int, AI_Int,   \
+      AI_IntVar)                                                                                                       \
+    F(11027, COLGetRayCrossedObject, Work, AI_Object, AI_Int)                                                          \
+    F(11028, COLGetRayCrossedCount, Work, AI_Int)                                                                      \
+    F(11049, COLRayCastEx, Work, AI_Object, AI_Target, AI_Vector, AI_Vector, AI_Float, AI_Int, AI_Int, AI_Int, AI_Int, \
+      AI_Int, AI_Object)                                                                                               \
+    F(11050, COLRayCastVectorEx, Direct, AI_Object, AI_Target, AI_Vector, AI_Vector, AI_Int, AI_Int, AI_Int, AI_Int,   \
+      AI_Int, AI_Object)
+
+// Collision reports of the last collision pass, read by selector.
+#define AI_FUNCTIONS_COLREPORT(F, R)                                                                                   \
+    F(11007, COLHasReport, Direct, AI_Int, AI_Target, AI_Int)                                                          \
+    F(11008, COLGetReportNormal, Direct, AI_Vector, AI_Target, AI_Int)                                                 \
+    F(11013, COLGetReportObject, Direct, AI_Object, AI_Target, AI_Int)                                                 \
+    F(11014, COLGetReportMaterialFlags, Direct, AI_Int, AI_Target, AI_Int)                                             \
+    F(11015, COLGetReportMaterialCoefA, Work, AI_Float, AI_Target, AI_Int)                                             \
+    F(11016, COLGetReportMaterialCoefB, Work, AI_Float, AI_Target, AI_Int)                                             \
+    F(11017, COLGetReportSoundMaterial, Work, AI_Int, AI_Target, AI_Int)                                               \
+    F(11022, COLGetContactObjectsAlong, Work, AI_Int, AI_Target, AI_Array, AI_Vector, AI_Int)                          \
+    F(11024, COLFindWallAgainstDirection, Work, AI_Object, AI_Target, AI_Vector, AI_IntVar)                            \
+    F(11029, COLGetReportPoint, Direct, AI_Vector, AI_Target, AI_Int)                                                  \
+    F(11030, COLGetReportPointByMaterial, Work, AI_Vector, AI_Target, AI_Int, AI_IntVar)                               \
+    F(11037, COLFindContactAgainstDirection, Work, AI_Object, AI_Target, AI_Vector, AI_IntVar)                         \
+    F(11038, COLGetReportMaterialId, Direct, AI_Int, AI_Target, AI_Int)                                                \
+    F(11040, COLGetReportNormalAlong, Direct, AI_Bool, AI_Target, AI_Int, AI_Vector, AI_Float, AI_VectorVar)           \
+    F(11041, COLFindReportByMaterial, Direct, AI_Int, AI_Target, AI_Int, AI_Int)                                       \
+    F(11042, COLFindReportByMaterialId, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                       \
+    F(11045, COLGetReportMaterialByte, Direct, AI_Int, AI_Target, AI_Int)                                              \
+    F(11048, COLGetReportObjects, Direct, AI_Int, AI_Target, AI_Array, AI_Int, AI_Int)                                 \
+    F(11051, COLGetReportPoints, Direct, AI_Int, AI_Target, AI_Array, AI_Int, AI_Int)                                  \
+    F(11131, COLGetDistinctReportNormals, Work, AI_Int, AI_Target, AI_Array, AI_Int)                                   \
+    F(11133, COLFindWallAgainstDirectionEx, Direct, AI_Object, AI_Target, AI_Vector, AI_Float, AI_IntVar)              \
+    F(11134, COLCountDistinctReportNormals, Work, AI_Int, AI_Target, AI_Int)                                           \
+    F(11135, COLGetReportMeanNormal, OwnDirect, AI_Vector, AI_Target, AI_Int)
+
+// Detection zones of an object and the settings of its zone set.
+#define AI_FUNCTIONS_COLZONE(F, R)                                                                                     \
+    F(11018, COLSetGlobalFloat, Direct, AI_Nothing, AI_Target, AI_Float)                                               \
+    F(11021, COLChangeZoneFlags, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                        \
+    F(11025, COLGetZoneRank, Work, AI_Int, AI_Target)                                                                  \
+    F(11026, COLSetZoneRank, Work, AI_Nothing, AI_Target, AI_Int)                                                      \
+    F(11046, COLGetZoneFlags, Direct, AI_Int, AI_Target)                                                               \
+    F(11047, COLSetZoneFlags, Direct, AI_Nothing, AI_Target, AI_Int)                                                   \
+    F(11115, COLSetZonePrevPosition, Direct, AI_Nothing, AI_Target, AI_Vector)                                         \
+    F(11136, COLResetPassPhase, Work, AI_Nothing)                                                                      \
+    F(11150, COLSetZoneCenter, Direct, AI_Nothing, AI_Target, AI_Int, AI_Vector)                                       \
+    F(11151, COLSetZoneSize, Direct, AI_Nothing, AI_Target, AI_Int, AI_Vector)                                         \
+    F(11152, COLGetZoneValue, Direct, AI_Int, AI_Target, AI_Int)                                                       \
+    F(11153, COLGetZoneSize, Direct, AI_Float, AI_Target, AI_Int)                                                      \
+    F(11154, COLGetZoneKind, Work, AI_Int, AI_Target, AI_Int)                                                          \
+    F(11155, COLGetZoneBoxMax, Direct, AI_Vector, AI_Target, AI_Int)                                                   \
+    F(11156, COLGetZoneBoxMin, Direct, AI_Vector, AI_Target, AI_Int)                                                   \
+    F(11157, COLGetZoneWorldCenter, Direct, AI_Vector, AI_Target, AI_Int)                                              \
+    F(11158, COLZoneIncludeFlaggedMaterials, Work, AI_Nothing, AI_Target, AI_Int)                                      \
+    F(11159, COLZoneExcludeFlaggedMaterials, Work, AI_Nothing, AI_Target, AI_Int)                                      \
+    F(11160, COLHasZone, Direct, AI_Bool, AI_Target, AI_Int)                                                           \
+    F(11183, COLSetZoneValue, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                           \
+    F(11300, COLActivateZones, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                          \
+    F(11301, COLGetActiveZones, Direct, AI_Int, AI_Target)                                                             \
+    F(11304, COLSetZoneSetBytes, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                          \
+    F(11305, COLSetZoneSetSwitch, Work, AI_Nothing, AI_Target, AI_Int)
+
+// Bounding volumes, the broad phase's overlaps, zone tests and object sets.
+#define AI_FUNCTIONS_COLBV(F, R)                                                                                       \
+    F(11000, COLGetOverlapCount, Work, AI_Int, AI_Target)                                                              \
+    F(11001, COLFindOverlappingObject, Work, AI_Object, AI_Target, AI_Int, AI_Int, AI_Int)                             \
+    F(11002, COLGetOverlappingObjects, Work, AI_Int, AI_Target, AI_Array, AI_Int, AI_Int, AI_Int)                      \
+    F(11004, COLObjectsIntersect, Direct, AI_Int, AI_Target, AI_Object)                                                \
+    F(11039, COLCollectObjectsNearColMaps, Direct, AI_Int, AI_Target, AI_Array, AI_Vector, AI_Float, AI_Int, AI_Int,   \
+      AI_Int, AI_Int, AI_Int)                                                                                          \
+    F(11043, COLSegmentSweepHitsZone, Work, AI_Bool, AI_Target, AI_Vector, AI_Vector, AI_Object, AI_Int)               \
+    F(11044, COLCollectZonesOnSegment, Direct, AI_Int, AI_Target, AI_Array, AI_Int, AI_Vector, AI_Vector, AI_Int,      \
+      AI_Int, AI_Int, AI_Int)                                                                                          \
+    F(11100, COLCollectObjects, Direct, AI_Int, AI_Target, AI_Array, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)           \
+    F(11101, COLCollectBVsInZone, Work, AI_Int, AI_Target, AI_Array, AI_Int, AI_Int, AI_Int, AI_Int)                   \
+    F(11102, COLZonesIntersect, Direct, AI_Bool, AI_Target, AI_Object, AI_Int, AI_Int)                                 \
+    F(11103, COLBVMeetsZone, Work, AI_Bool, AI_Target, AI_Object, AI_Int)                                              \
+    F(11104, COLPositionInZone, Work, AI_Bool, AI_Target, AI_Object, AI_Int)                                           \
+    F(11105, COLCollectPositionsInZone, Work, AI_Int, AI_Target, AI_Array, AI_Int, AI_Int, AI_Int, AI_Int)             \
+    F(11106, COLCollectObjectsInBV, Work, AI_Int, AI_Target, AI_Array, AI_Int, AI_Int, AI_Int)                         \
+    F(11107, COLCollectObjectsInZone, Direct, AI_Int, AI_Target, AI_Array, AI_Int, AI_Int, AI_Int, AI_Int)             \
+    F(11108, COLCollectZonesHoldingMe, Work, AI_Int, AI_Target, AI_Array, AI_Int, AI_Int, AI_Int, AI_Int)              \
+    F(11109, COLCollectBVsHoldingMe, Work, AI_Int, AI_Target, AI_Array, AI_Int, AI_Int, AI_Int)                        \
+    F(11110, COLBVContainsObject, Direct, AI_Bool, AI_Target, AI_Object)                                               \
+    F(11111, COLObjectInBV, Direct, AI_Bool, AI_Target, AI_Object)                                                     \
+    F(11112, COLCentreInZone, Work, AI_Bool, AI_Target, AI_Object, AI_Int)                                             \
+    F(11113, COLCollectCentresInZone, Work, AI_Int, AI_Target, AI_Array, AI_Int, AI_Int, AI_Int, AI_Int)               \
+    F(11114, COLCollectZonesHoldingCentre, Work, AI_Int, AI_Target, AI_Array, AI_Int, AI_Int, AI_Int, AI_Int)          \
+    F(11116, COLFindObjectNear, Work, AI_Object, AI_Vector, AI_Float, AI_Int, AI_Int, AI_Int)                          \
+    F(11117, COLBVContainsPoint, Direct, AI_Bool, AI_Target, AI_Vector)                                                \
+    F(11132, COLCollectDisplayedObjects, Work, AI_Int, AI_Array, AI_Int, AI_Int, AI_Int)                               \
+    F(11201, COLGetBVRadius, Direct, AI_Float, AI_Target)                                                              \
+    F(11202, COLGetRandomPointInBV, Work, AI_Vector, AI_Target, AI_Int)                                                \
+    F(11203, COLGetBVMin, Direct, AI_Vector, AI_Target)                                                                \
+    F(11204, COLSetBVMin, Work, AI_Nothing, AI_Target, AI_Vector)                                                      \
+    F(11205, COLGetBVMax, Direct, AI_Vector, AI_Target)                                                                \
+    F(11206, COLSetBVMax, Work, AI_Nothing, AI_Target, AI_Vector)                                                      \
+    F(11207, COLGetBVSmallRadius, Work, AI_Float, AI_Target)
+
+// Line events found into the world's two query slots, and their results.
+#define AI_FUNCTIONS_COLLINEEVT(F, R)                                                                                  \
+    F(11161, COLLineEvtFindInSphere, Direct, AI_Bool, AI_Target, AI_Int, AI_Vector, AI_Float)                          \
+    F(11162, COLLineEvtGetCount, Direct, AI_Int, AI_Target, AI_Int)                                                    \
+    F(11163, COLLineEvtGetKind, Direct, AI_Int, AI_Target, AI_Int, AI_Int)                                             \
+    F(11164, COLLineEvtGetNearestPoint, OwnDirect, AI_Vector, AI_Target, AI_Int, AI_Int)                               \
+    F(11165, COLLineEvtGetEnd, OwnDirect, AI_Vector, AI_Target, AI_Int, AI_Int, AI_Int)                                \
+    F(11166, COLLineEvtGetDirection, OwnDirect, AI_Vector, AI_Target, AI_Int, AI_Int)                                  \
+    F(11167, COLLineEvtGetLength, Direct, AI_Float, AI_Target, AI_Int, AI_Int)                                         \
+    F(11168, COLLineEvtGetObject, Direct, AI_Object, AI_Target, AI_Int, AI_Int)                                        \
+    F(11169, COLLineEvtFindInSphereWorld, Direct, AI_Bool, AI_Target, AI_Int, AI_Vector, AI_Float)                     \
+    F(11170, COLLineEvtGetFlags, Direct, AI_Int, AI_Target, AI_Int, AI_Int)                                            \
+    F(11171, COLLineEvtFindNearest, Direct, AI_Int, AI_Target, AI_Int, AI_Vector, AI_Int, AI_Int)                      \
+    F(11172, COLLineEvtFindConnected, Direct, AI_Int, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)               \
+    F(11173, COLLineEvtOrientLike, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                              \
+    F(11174, COLLineEvtOrient, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Vector)                               \
+    F(11175, COLLineEvtGetNearestPointTo, OwnDirect, AI_Vector, AI_Target, AI_Int, AI_Int, AI_Vector)                  \
+    F(11176, COLLineEvtFindInBox, Direct, AI_Bool, AI_Target, AI_Int, AI_Vector, AI_Vector)                            \
+    F(11177, COLLineEvtFindInWorldBox, Work, AI_Bool, AI_Target, AI_Int, AI_Vector, AI_Vector)                         \
+    F(11178, COLLineEvtFindInFrontBox, Direct, AI_Bool, AI_Target, AI_Int, AI_Vector, AI_Float, AI_Float)              \
+    F(11179, COLLineEvtFindInOrientedBox, Direct, AI_Bool, AI_Target, AI_Int, AI_Vector, AI_Vector, AI_Vector)         \
+    F(11180, COLLineEvtIntersectSphere, Direct, AI_Int, AI_Target, AI_Int, AI_Vector, AI_Float, AI_Int, AI_Int,        \
+      AI_Array, AI_Array, AI_Int)                                                                                      \
+    F(11181, COLLineEvtIntersectLocalSphere, Direct, AI_Int, AI_Target, AI_Int, AI_Vector, AI_Float, AI_Int, AI_Int,   \
+      AI_Array, AI_Array, AI_Int)                                                                                      \
+    F(11182, COLLineEvtFindConnectedAlong, Direct, AI_Int, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int, AI_Vector,       \
+      AI_Int)                                                                                                          \
+    F(11184, COLLineEvtGetData, Direct, AI_Int, AI_Target, AI_Int, AI_Int)
+
+// Cobs of a collision map switched on and off, and pushable boxes.
+#define AI_FUNCTIONS_COLCOB(F, R)                                                                                      \
+    F(11185, COLObjectIsStill, Direct, AI_Bool, AI_Target)                                                             \
+    F(11186, COLBoxStep, Direct, AI_Bool, AI_Target, AI_Float, AI_Float)                                               \
+    F(11187, COLBoxAlign, Direct, AI_Bool, AI_Target)                                                                  \
+    F(11188, COLBoxReseatEdges, Direct, AI_Nothing, AI_Target)                                                         \
+    F(11189, COLBoxGetReseatOrigin, Direct, AI_Vector, AI_Target)                                                      \
+    F(11190, COLGetFirstCobFlags, Direct, AI_Int, AI_Target)                                                           \
+    F(11302, COLChangeActiveCobs, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                       \
+    F(11303, COLGetActiveCobs, Direct, AI_Int, AI_Target)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -791,4 +960,11 @@
     AI_FUNCTIONS_DYN(F, R)                                                                                             \
     AI_FUNCTIONS_DYNFORCE(F, R)                                                                                        \
     AI_FUNCTIONS_MORPH(F, R)                                                                                           \
-    AI_FUNCTIONS_GRP(F, R)
+    AI_FUNCTIONS_GRP(F, R)                                                                                             \
+    AI_FUNCTIONS_DYNROT(F, R)                                                                                          \
+    AI_FUNCTIONS_COLRAY(F, R)                                                                                          \
+    AI_FUNCTIONS_COLREPORT(F, R)                                                                                       \
+    AI_FUNCTIONS_COLZONE(F, R)                                                                                         \
+    AI_FUNCTIONS_COLBV(F, R)                                                                                           \
+    AI_FUNCTIONS_COLLINEEVT(F, R)                                                                                      \
+    AI_FUNCTIONS_COLCOB(F, R)

@@ -135,7 +135,20 @@ int32_t COL_SphereOverlapsTriangle(const COL_Vec* centre, float radius, const CO
     const float d = Dot(e0, diff), e = Dot(e1, diff);
     const float det = a * c - b * b;
     if (det == 0.0f)
+    {
+        // A flat triangle is a segment (a swept segment that did not move,
+        // say): its edges decide.
+        const COL_Vec* ends[3][2] = {{t0, t1}, {t0, t2}, {t1, t2}};
+        for (const auto& e : ends)
+        {
+            const COL_Vec edge = Sub(*e[1], *e[0]);
+            const float l2 = Dot(edge, edge);
+            const float k = l2 > 0.0f ? std::fmin(1.0f, std::fmax(0.0f, Dot(Sub(*centre, *e[0]), edge) / l2)) : 0.0f;
+            if (Sq(Sub(Add(*e[0], Mul(edge, k)), *centre)) <= r2)
+                return 1;
+        }
         return 0;
+    }
     // The seven regions of the barycentric parameters (s, t).
     float s = b * e - c * d, t = b * d - a * e;
     if (s + t <= det)

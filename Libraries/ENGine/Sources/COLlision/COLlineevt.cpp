@@ -253,7 +253,7 @@ void COL_TurnTurnableLineEvts(OBJ_tdst_GameObject* o, const MATH_tdst_Matrix* m)
     }
 }
 
-void COL_TurnLineEvtsToUpFace(OBJ_tdst_GameObject* o, const MATH_tdst_Matrix* m, const MATH_tdst_Vector* pivot)
+int32_t COL_GetUpFaceTurn(const MATH_tdst_Matrix* m, const MATH_tdst_Vector* pivot, MATH_tdst_Matrix* out)
 {
     const float xz = m->st_X.z, yz = m->st_Y.z, zz = m->st_Z.z;
     MATH_tdst_Vector axis = V(1, 0, 0);
@@ -267,10 +267,7 @@ void COL_TurnLineEvtsToUpFace(OBJ_tdst_GameObject* o, const MATH_tdst_Matrix* m,
     else if (std::fabs(yz) >= std::fabs(xz) && std::fabs(zz) < std::fabs(yz))
         angle = yz >= 0.0f ? -halfPi : halfPi;
     else if (zz >= 0.0f)
-    {
-        COL_RestoreLineEvts(COL_GetLineEvtList(o));
-        return;
-    }
+        return 0;
     else
         angle = pi;
     // The rotation about the axis through the pivot.
@@ -293,7 +290,17 @@ void COL_TurnLineEvtsToUpFace(OBJ_tdst_GameObject* o, const MATH_tdst_Matrix* m,
     MATH_TransformVector(&turned, &r, pivot);
     r.st_T = Sub(*pivot, turned);
     r.f_W = 1.0f;
-    COL_TurnTurnableLineEvts(o, &r);
+    *out = r;
+    return 1;
+}
+
+void COL_TurnLineEvtsToUpFace(OBJ_tdst_GameObject* o, const MATH_tdst_Matrix* m, const MATH_tdst_Vector* pivot)
+{
+    MATH_tdst_Matrix r;
+    if (COL_GetUpFaceTurn(m, pivot, &r))
+        COL_TurnTurnableLineEvts(o, &r);
+    else
+        COL_RestoreLineEvts(COL_GetLineEvtList(o));
 }
 
 COL_tdst_LineEvtQuery* COL_LineEvtQuery_Get(WOR_tdst_World* w, uint32_t n)

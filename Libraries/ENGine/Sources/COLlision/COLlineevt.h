@@ -1,5 +1,6 @@
-// Line events of cobs: segments that level data attaches to a cob, found and
-// followed by the queries of the scripts. Segments live in the owner's local
+// Line events of cobs (the LineEvt items of a mesh cob's edges block):
+// segments that level data attaches to a cob, found and followed by the
+// queries of the scripts. Segments live in the owner's local
 // space; every answer of the queries is in world space.
 #pragma once
 
@@ -93,6 +94,9 @@ void COL_LineEvtQuery_Free(WOR_tdst_World* world);
 COL_tdst_LineEvtList* COL_GetLineEvtList(const OBJ_tdst_GameObject* object);
 void COL_RestoreLineEvts(COL_tdst_LineEvtList* list);
 void COL_TurnTurnableLineEvts(OBJ_tdst_GameObject* object, const MATH_tdst_Matrix* matrix);
+// The quarter or half turn about the pivot (local axes) that brings the face
+// the matrix rests on to the bottom; 0 when it already is (no turn).
+int32_t COL_GetUpFaceTurn(const MATH_tdst_Matrix* m, const MATH_tdst_Vector* pivot, MATH_tdst_Matrix* out);
 void COL_TurnLineEvtsToUpFace(OBJ_tdst_GameObject* object, const MATH_tdst_Matrix* orientation,
                               const MATH_tdst_Vector* pivot);
 

@@ -100,7 +100,8 @@ struct COL_tdst_DetectionZoneSet
     uint16_t uw_ContactWord;
     uint8_t uc_Byte1;
     uint8_t uc_Byte2;
-    uint8_t auc_Pad[2];
+    uint8_t uc_Switch; // set by the scripts; nothing reads it
+    uint8_t uc_Pad;
     int32_t l_Loaded; // 1 when read in the long form
     Ptr32<MATH_tdst_Matrix> pst_PreviousMatrix;
 };
