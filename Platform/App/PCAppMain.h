@@ -19,6 +19,9 @@ void PCApp_Shutdown();
 // The data files start-up needs, then the data archive.
 void PCApp_CheckDataFiles();
 
+// What the video layer asks of the engine (sounds, script clock, loader).
+void PCApp_SetVideoEngineHooks();
+
 void PCApp_CreateWindow();
 int32_t PCApp_CreateDisplay();
 LRESULT CALLBACK PCApp_WndProc(HWND window, UINT message, WPARAM w, LPARAM l);

@@ -220,6 +220,7 @@ void PCApp_Startup()
     DeleteFileA("KVT.LOG");
     DeleteFileA(PCApp_ErrorFileName);
     VIDEO_SetFolder("Video\\");
+    PCApp_SetVideoEngineHooks();
     PCLog_Open();
     LogBanner();
 
