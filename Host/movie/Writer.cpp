@@ -86,6 +86,8 @@ bool WriteMovie(const std::string& linuxPath, int width, int height, int fps,
         why = "no Matroska writer";
         return false;
     }
+    // The same frames always give the same bytes.
+    out.format->flags |= AVFMT_FLAG_BITEXACT;
     const AVCodec* videoCodec = avcodec_find_encoder(AV_CODEC_ID_FFV1);
     const AVCodec* soundCodec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
     if (!videoCodec || !soundCodec)
@@ -102,6 +104,7 @@ bool WriteMovie(const std::string& linuxPath, int width, int height, int fps,
     video->framerate = AVRational{fps, 1};
     video->pix_fmt = LosslessFormat(videoCodec);
     video->gop_size = 1;
+    video->flags |= AV_CODEC_FLAG_BITEXACT;
     if (out.format->oformat->flags & AVFMT_GLOBALHEADER)
         video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVStream* videoStream = avformat_new_stream(out.format, nullptr);
@@ -119,6 +122,7 @@ bool WriteMovie(const std::string& linuxPath, int width, int height, int fps,
         AVCodecContext* sound = avcodec_alloc_context3(soundCodec);
         out.encoders.push_back(sound);
         sound->sample_fmt = AV_SAMPLE_FMT_S16;
+        sound->flags |= AV_CODEC_FLAG_BITEXACT;
         sound->sample_rate = track.rate;
         av_channel_layout_default(&sound->ch_layout, track.channels);
         sound->time_base = AVRational{1, track.rate};

@@ -3,7 +3,8 @@
 // hierarchy, a group, two gate objects and geometry objects with their
 // materials and textures), built by the writers of the test fixtures, and
 // the other files the program starts with: "Hardware.INI", the data archive
-// "KVTData.BF" and the sound bigfiles. The output is the same on every run.
+// "KVTData.BF", the sound bigfiles and the movies. The output is the same on
+// every run.
 //
 //   MakeSampleData [output folder]      (default "SampleData")
 //
@@ -18,11 +19,13 @@
 #include "SamplePath.h"
 #include "ToolOutput.h"
 #include "HardwareIniWriter.h"
+#include "Movie.h"
 #include "PackFileWriter.h"
 #include "SampleGraphics.h"
 #include "TextWriter.h"
 #include "UniverseWriter.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -89,6 +92,60 @@ bool WriteStartFiles(const std::filesystem::path& folder)
         std::printf("Wrote %s.BIG and %s.FAT: an empty sound bigfile\n", stem.string().c_str(), stem.string().c_str());
     }
     return true;
+}
+
+// A movie of flat colours: a bar sweeping across a dark ground, its colour
+// turning with the frames, over a soft tone.
+bool WriteMovie(const std::filesystem::path& path, int frames, uint8_t hue, const char* what)
+{
+    constexpr int kWidth = 320;
+    constexpr int kHeight = 240;
+    std::vector<std::vector<uint8_t>> pixels;
+    for (int f = 0; f < frames; ++f)
+    {
+        std::vector<uint8_t> frame(kWidth * kHeight * 4);
+        const int barLeft = f * (kWidth - 40) / (frames > 1 ? frames - 1 : 1);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                uint8_t* p = &frame[(y * kWidth + x) * 4];
+                const bool bar = x >= barLeft && x < barLeft + 40 && y >= 80 && y < 160;
+                p[0] = bar ? static_cast<uint8_t>(hue + 4 * f) : 24;
+                p[1] = bar ? static_cast<uint8_t>(200 - 3 * f) : 16;
+                p[2] = bar ? static_cast<uint8_t>(255 - hue) : 40;
+                p[3] = 255;
+            }
+        pixels.push_back(std::move(frame));
+    }
+    host::movie::SoundTrack tone;
+    tone.rate = 22050;
+    for (int i = 0; i < tone.rate * frames / 15; ++i)
+        tone.samples.push_back(static_cast<int16_t>(3000 * std::sin(2 * M_PI * 330.0 * i / tone.rate)));
+    std::string error;
+    if (!host::movie::WriteMovie(path.string(), kWidth, kHeight, 15, pixels, {tone}, &error))
+    {
+        std::fprintf(stderr, "MakeSampleData: %s: %s\n", path.string().c_str(), error.c_str());
+        return false;
+    }
+    std::printf("Wrote %s: %s, %d frames of 320x240 at 15 per second with a tone\n", path.string().c_str(), what,
+                frames);
+    return true;
+}
+
+// The start-up movies and the loading screen, in "Video".
+bool WriteMovies(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder / "Video", error);
+    if (error)
+    {
+        std::fprintf(stderr, "MakeSampleData: %s: cannot create the folder: %s\n", (folder / "Video").string().c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    return WriteMovie(folder / "Video" / "kvtlogo.int", 30, 40, "the logo movie") &&
+           WriteMovie(folder / "Video" / "kvt_out.int", 15, 140, "the movie after the logo") &&
+           WriteMovie(folder / "Video" / "loading.int", 8, 220, "the loading screen");
 }
 
 int Run(const std::filesystem::path& folder)
@@ -200,7 +257,7 @@ int Run(const std::filesystem::path& folder)
     fix::WriteHardwareIni(folder);
     std::printf("Wrote %s: the display modes, formats and capabilities of the display stand-in\n",
                 (folder / "Hardware.INI").string().c_str());
-    return WriteStartFiles(folder) && tools::FinishOutput("MakeSampleData") ? 0 : 1;
+    return WriteStartFiles(folder) && WriteMovies(folder) && tools::FinishOutput("MakeSampleData") ? 0 : 1;
 }
 } // namespace
 
@@ -209,7 +266,7 @@ int main(int argc, char** argv)
     static const char usage[] = "usage: MakeSampleData [output folder]\n"
                                 "Writes <output folder>/Varek.BF (default folder \"SampleData\"), the sample data\n"
                                 "bigfile that LoadSampleData reads, and the other files the program starts with:\n"
-                                "Hardware.INI, KVTData.BF and the sound bigfiles in Sound.\n";
+                                "Hardware.INI, KVTData.BF, the sound bigfiles in Sound and the movies in Video.\n";
     const std::string argument = argc == 2 ? argv[1] : "";
     if (argument == "-h" || argument == "--help")
     {
