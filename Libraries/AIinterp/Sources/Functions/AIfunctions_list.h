@@ -763,6 +763,26 @@
     F(15353, GRPExcludeFromSectors, Direct, AI_Nothing, AI_Target)                                                     \
     F(15354, GRPRemoveSector, Direct, AI_Nothing, AI_Target)
 
+// Event tracks of an object: play, stop, hold, reset, times and the music.
+#define AI_FUNCTIONS_EVE(F, R)                                                                                         \
+    F(15200, EVEPlayAllTracks, Direct, AI_Nothing, AI_Target)                                                          \
+    F(15201, EVEStopAllTracks, Direct, AI_Nothing, AI_Target)                                                          \
+    F(15202, EVEHoldAllTracks, Work, AI_Nothing, AI_Target)                                                            \
+    F(15203, EVEUnholdAllTracks, Work, AI_Nothing, AI_Target)                                                          \
+    F(15204, EVEPlayTrack, Direct, AI_Nothing, AI_Target, AI_Int)                                                      \
+    F(15205, EVEStopTrack, Work, AI_Nothing, AI_Target, AI_Int)                                                        \
+    F(15206, EVEHoldTrack, Work, AI_Nothing, AI_Target, AI_Int)                                                        \
+    F(15207, EVEUnholdTrack, Work, AI_Nothing, AI_Target, AI_Int)                                                      \
+    F(15208, EVEResetAllTracks, Direct, AI_Nothing, AI_Target)                                                         \
+    F(15209, EVEResetTrack, Work, AI_Nothing, AI_Target, AI_Int)                                                       \
+    F(15210, EVEIsTrackStopped, Direct, AI_Bool, AI_Target, AI_Int)                                                    \
+    F(15211, EVEAreTracksStopped, Direct, AI_Bool, AI_Target)                                                          \
+    F(15212, EVEGoToTrackEnd, Work, AI_Nothing, AI_Target, AI_Int)                                                     \
+    F(15213, EVESetTime, Work, AI_Nothing, AI_Target, AI_Float)                                                        \
+    F(15214, EVEGetLength, Work, AI_Float, AI_Target)                                                                  \
+    F(15215, EVEGetTime, Direct, AI_Float, AI_Target)                                                                  \
+    F(15216, EVESyncToMusic, Work, AI_Nothing, AI_Target, AI_Float)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -791,4 +811,5 @@
     AI_FUNCTIONS_DYN(F, R)                                                                                             \
     AI_FUNCTIONS_DYNFORCE(F, R)                                                                                        \
     AI_FUNCTIONS_MORPH(F, R)                                                                                           \
-    AI_FUNCTIONS_GRP(F, R)
+    AI_FUNCTIONS_GRP(F, R)                                                                                             \
+    AI_FUNCTIONS_EVE(F, R)
