@@ -54,10 +54,7 @@ protected:
     {
         return o->pst_Extended->pst_Events->pst_States.Get()[n];
     }
-    static bool Playing(OBJ_tdst_GameObject* o, uint32_t n)
-    {
-        return State(o, n).uw_Flags & EVE_C_StateFlag_Playing;
-    }
+    static bool Playing(OBJ_tdst_GameObject* o, uint32_t n) { return State(o, n).uw_Flags & EVE_C_StateFlag_Playing; }
 };
 
 TEST_F(BuiltinEvent, PlayKeepsAPlayingTrackAndRestartsAStoppedOne)

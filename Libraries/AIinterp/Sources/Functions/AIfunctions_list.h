@@ -783,6 +783,36 @@
     F(15215, EVEGetTime, Direct, AI_Float, AI_Target)                                                                  \
     F(15216, EVESyncToMusic, Work, AI_Nothing, AI_Target, AI_Float)
 
+// Visuals and materials: private and shared materials, colours, layers, packed colours.
+#define AI_FUNCTIONS_GRO(F, R)                                                                                         \
+    F(8189, GROCloneMaterial, Direct, AI_Nothing, AI_Target)                                                           \
+    F(15056, GROShareMaterial, Direct, AI_Nothing, AI_Target, AI_Object)                                               \
+    F(15000, GROSetMaterialColor, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                       \
+    F(15001, GROGetMaterialColor, Work, AI_Int, AI_Target, AI_Int)                                                     \
+    R(15002, AI_EvalFunc_GROSetMaterialColor)                                                                          \
+    R(15003, AI_EvalFunc_GROGetMaterialColor)                                                                          \
+    R(15004, AI_EvalFunc_GROSetMaterialColor)                                                                          \
+    R(15005, AI_EvalFunc_GROGetMaterialColor)                                                                          \
+    F(15011, GROChangeMaterialFlags, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                              \
+    F(15012, GROGetMaterialFlags, Work, AI_Int, AI_Target, AI_Int)                                                     \
+    F(15006, GROEnableMaterialLayer, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Bool)                           \
+    F(15013, GROEnableSubMaterialLayer, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Bool)                  \
+    F(15055, GROChangeLayerFlags, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                         \
+    F(15007, GROGetLayerMode, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                                 \
+    F(15008, GROSetLayerMode, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                   \
+    F(15009, GROGetLayerValue, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                                \
+    F(15010, GROSetLayerValue, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                  \
+    F(15050, GROGetLayerTexture, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                              \
+    F(15053, GROSetLayerUV, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Float)                             \
+    F(15054, GROGetLayerUV, Work, AI_Float, AI_Target, AI_Int, AI_Int, AI_Int)                                         \
+    F(15052, GROSetGeometryMaterialIndex, Work, AI_Nothing, AI_Target, AI_Int)                                         \
+    F(15100, GROPackColor, Direct, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)                                             \
+    F(15101, GROColorComponent0, Work, AI_Int, AI_Int)                                                                 \
+    F(15102, GROColorComponent1, Work, AI_Int, AI_Int)                                                                 \
+    F(15103, GROColorComponent2, Work, AI_Int, AI_Int)                                                                 \
+    F(15105, GROBlendColors, Work, AI_Int, AI_Int, AI_Int, AI_Float)                                                   \
+    F(15107, GROOpaqueBlack, Work, AI_Int)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -812,4 +842,5 @@
     AI_FUNCTIONS_DYNFORCE(F, R)                                                                                        \
     AI_FUNCTIONS_MORPH(F, R)                                                                                           \
     AI_FUNCTIONS_GRP(F, R)                                                                                             \
-    AI_FUNCTIONS_EVE(F, R)
+    AI_FUNCTIONS_EVE(F, R)                                                                                             \
+    AI_FUNCTIONS_GRO(F, R)
