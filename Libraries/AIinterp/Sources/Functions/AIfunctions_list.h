@@ -813,6 +813,32 @@
     F(15105, GROBlendColors, Work, AI_Int, AI_Int, AI_Int, AI_Float)                                                   \
     F(15107, GROOpaqueBlack, Work, AI_Int)
 
+// Graphic effects by id, screen effects, the shade and the preset groups.
+#define AI_FUNCTIONS_GFX(F, R)                                                                                         \
+    F(15400, GFXCreateDynamic, Direct, AI_Int, AI_Target, AI_Int)                                                      \
+    F(15423, GFXCreateDynamicHigh, Direct, AI_Int, AI_Target, AI_Int)                                                  \
+    F(15403, GFXCreateWithId, Direct, AI_Int, AI_Target, AI_Int, AI_Int)                                               \
+    F(15401, GFXDelete, Direct, AI_Nothing, AI_Target, AI_Int)                                                         \
+    F(15425, GFXDeleteDynamicEffects, Direct, AI_Nothing, AI_Target)                                                   \
+    F(15422, GFXSetLifeTime, Work, AI_Nothing, AI_Int, AI_Float)                                                       \
+    F(15410, GFXSetFlag, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Bool)                                       \
+    F(15412, GFXSetMaterial, Direct, AI_Nothing, AI_Target, AI_Int, AI_Object, AI_Int)                                 \
+    F(15414, GFXReturnZero, Work, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)                                              \
+    F(15415, GFXGetFloatParam, Direct, AI_Float, AI_Target, AI_Int, AI_Int)                                            \
+    F(15416, GFXSetFloatParam, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                                \
+    F(15417, GFXGetIntParam, Work, AI_Int, AI_Int, AI_Int)                                                             \
+    F(15418, GFXSetIntParam, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                    \
+    F(15419, GFXGetVectorParam, Work, AI_Vector, AI_Int, AI_Int)                                                       \
+    F(15420, GFXSetVectorParam, Work, AI_Nothing, AI_Int, AI_Int, AI_Vector)                                           \
+    F(15424, GFXSetObjectParam, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Object)                              \
+    F(15402, GFXShadeScreen, Work, AI_Int, AI_Int, AI_Int)                                                             \
+    F(15514, GFXSpawnBurst, Work, AI_Nothing, AI_Target, AI_Float, AI_Float, AI_Vector, AI_Object)                     \
+    F(15515, GFXEditKeyTable, Work, AI_Nothing, AI_Int, AI_Object, AI_Int, AI_Int)                                     \
+    F(15516, GFXResetEffect1023, Direct, AI_Nothing, AI_Target, AI_Int, AI_Float, AI_Float, AI_Float)                  \
+    F(15600, GFXSetScreenEffect, Direct, AI_Nothing, AI_Target, AI_Int, AI_Bool, AI_Int, AI_Float)                     \
+    F(15601, GFXGetScreenEffectParam, Work, AI_Float, AI_Int, AI_Int)                                                  \
+    F(15602, GFXIsScreenEffectOn, Work, AI_Bool, AI_Int)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -843,4 +869,5 @@
     AI_FUNCTIONS_MORPH(F, R)                                                                                           \
     AI_FUNCTIONS_GRP(F, R)                                                                                             \
     AI_FUNCTIONS_EVE(F, R)                                                                                             \
-    AI_FUNCTIONS_GRO(F, R)
+    AI_FUNCTIONS_GRO(F, R)                                                                                             \
+    AI_FUNCTIONS_GFX(F, R)

@@ -142,6 +142,9 @@ void GFX_InvalidateMapPalettes(GFX_tdst_List* list);
 // Four particle emitters in the current world's dynamic list.
 void GFX_CreateExplosion(float scale, float size, const MATH_tdst_Vector* position, OBJ_tdst_GameObject* owner,
                          GOBJ_tdst_Object* material);
+// The same preset without its smoke: three emitters.
+void GFX_SpawnBurst(float scale, float size, const MATH_tdst_Vector* position, OBJ_tdst_GameObject* owner,
+                    GOBJ_tdst_Object* material);
 
 // Vector helpers shared with collision, camera and enemy code.
 void VEC_SetLength(MATH_tdst_Vector* dst, const MATH_tdst_Vector* src, float length);
