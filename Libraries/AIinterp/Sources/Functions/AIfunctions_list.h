@@ -839,6 +839,34 @@
     F(15601, GFXGetScreenEffectParam, Work, AI_Float, AI_Int, AI_Int)                                                  \
     F(15602, GFXIsScreenEffectOn, Work, AI_Bool, AI_Int)
 
+// Components of overlay effects: installed in slots, then driven.
+#define AI_FUNCTIONS_OVERLAY(F, R)                                                                                     \
+    F(15444, GFXOverlayGetCompFlags, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                          \
+    F(15445, GFXOverlaySetCompFlags, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                      \
+    F(15446, GFXOverlayGetCompValue, Work, AI_Float, AI_Target, AI_Int, AI_Int)                                        \
+    F(15447, GFXOverlaySetCompValue, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                            \
+    F(15448, GFXOverlayGetCompValue2, Work, AI_Float, AI_Target, AI_Int, AI_Int)                                       \
+    F(15449, GFXOverlaySetCompValue2, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                           \
+    F(15459, GFXOverlaySetCompBytes, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float, AI_Float, AI_Float)        \
+    F(15461, GFXOverlayResetCompState, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                    \
+    F(15462, GFXOverlayGetCompParam, Work, AI_Float, AI_Target, AI_Int, AI_Int)                                        \
+    F(15463, GFXOverlaySetCompParam, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                            \
+    F(15464, GFXOverlaySetCompParams4, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float, AI_Float, AI_Float,      \
+      AI_Float)                                                                                                        \
+    F(15465, GFXOverlaySetCompParams6, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float, AI_Float, AI_Float,      \
+      AI_Float, AI_Float, AI_Float)                                                                                    \
+    F(15450, GFXOverlayCreateObjectComp, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                          \
+    F(15451, GFXOverlayCreateObjectCompB, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                         \
+    F(15452, GFXOverlayCreateObjectCompC, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)         \
+    F(15453, GFXOverlayCreateShapeComp, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Float, AI_Float,       \
+      AI_Float, AI_Float, AI_Int, AI_Int)                                                                              \
+    F(15454, GFXOverlayCreateBarComp, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Float, AI_Float,         \
+      AI_Float, AI_Float, AI_Int, AI_Int)                                                                              \
+    F(15455, GFXOverlayCreateStepComp, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Float, AI_Float,        \
+      AI_Float, AI_Float, AI_Int, AI_Int)                                                                              \
+    F(15456, GFXOverlayCreateImageComp, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Float, AI_Float,       \
+      AI_Float, AI_Float, AI_Int, AI_Int)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -870,4 +898,5 @@
     AI_FUNCTIONS_GRP(F, R)                                                                                             \
     AI_FUNCTIONS_EVE(F, R)                                                                                             \
     AI_FUNCTIONS_GRO(F, R)                                                                                             \
-    AI_FUNCTIONS_GFX(F, R)
+    AI_FUNCTIONS_GFX(F, R)                                                                                             \
+    AI_FUNCTIONS_OVERLAY(F, R)
