@@ -101,8 +101,10 @@ void AI_GFXSpawnBurst(OBJ_tdst_GameObject* owner, float a, float b, MATH_tdst_Ve
 void AI_GFXEditKeyTable(int32_t id, OBJ_tdst_GameObject* key, int32_t mode, int32_t value)
 {
     if (GFX_tdst_List* list = AI_GFXListOf(id))
-        GFX_MapTrack(list, id, key, mode, value);
+        GFX_EditKeyTable(list, id, key, mode, value);
 }
+
+void AI_GFXStubDrop3(int32_t, int32_t, int32_t) {}
 
 float AI_GFXGetScreenEffectParam(int32_t effect, int32_t parameter)
 {

@@ -60,6 +60,27 @@ int32_t AI_GROGetMaterialColor(OBJ_tdst_GameObject* o, int32_t m)
     return s ? static_cast<int32_t>(s->ul_Color) : 0;
 }
 
+// Three names for the same colour word.
+void AI_GROSetMaterialColorB(OBJ_tdst_GameObject* o, int32_t colour, int32_t m)
+{
+    AI_GROSetMaterialColor(o, colour, m);
+}
+
+void AI_GROSetMaterialColorC(OBJ_tdst_GameObject* o, int32_t colour, int32_t m)
+{
+    AI_GROSetMaterialColor(o, colour, m);
+}
+
+int32_t AI_GROGetMaterialColorB(OBJ_tdst_GameObject* o, int32_t m)
+{
+    return AI_GROGetMaterialColor(o, m);
+}
+
+int32_t AI_GROGetMaterialColorC(OBJ_tdst_GameObject* o, int32_t m)
+{
+    return AI_GROGetMaterialColor(o, m);
+}
+
 void AI_GROChangeMaterialFlags(OBJ_tdst_GameObject* o, int32_t m, int32_t set, int32_t clear)
 {
     if (MTL_tdst_Material* s = Single(o, m))
@@ -205,6 +226,14 @@ int32_t AI_GROColorComponent2(int32_t c)
 {
     return (c >> 16) & 0xFF;
 }
+
+// The fourth component always reads 0.
+int32_t AI_GROColorComponent3(int32_t)
+{
+    return 0;
+}
+
+void AI_GROStubDrop3(int32_t, int32_t, int32_t) {}
 
 int32_t AI_GROBlendColors(int32_t a, int32_t b, float t)
 {

@@ -142,10 +142,7 @@
     R(12522, AI_EvalFunc_StubReplaceWithZero)                                                                          \
     R(14000, AI_EvalFunc_StubNothing)                                                                                  \
     R(14001, AI_EvalFunc_StubNothing)                                                                                  \
-    R(15051, AI_EvalFunc_StubDrop3)                                                                                    \
-    R(15104, AI_EvalFunc_StubReplaceWithZero)                                                                          \
     R(15106, AI_EvalFunc_StubPushMinusOne)                                                                             \
-    R(15421, AI_EvalFunc_StubDrop3)                                                                                    \
     R(16202, AI_EvalFunc_StubPushZero)                                                                                 \
     R(16203, AI_EvalFunc_StubDrop1)                                                                                    \
     R(16204, AI_EvalFunc_StubNothing)                                                                                  \
@@ -789,10 +786,10 @@
     F(15056, GROShareMaterial, Direct, AI_Nothing, AI_Target, AI_Object)                                               \
     F(15000, GROSetMaterialColor, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                       \
     F(15001, GROGetMaterialColor, Work, AI_Int, AI_Target, AI_Int)                                                     \
-    R(15002, AI_EvalFunc_GROSetMaterialColor)                                                                          \
-    R(15003, AI_EvalFunc_GROGetMaterialColor)                                                                          \
-    R(15004, AI_EvalFunc_GROSetMaterialColor)                                                                          \
-    R(15005, AI_EvalFunc_GROGetMaterialColor)                                                                          \
+    F(15002, GROSetMaterialColorB, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                        \
+    F(15003, GROGetMaterialColorB, Work, AI_Int, AI_Target, AI_Int)                                                    \
+    F(15004, GROSetMaterialColorC, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                        \
+    F(15005, GROGetMaterialColorC, Work, AI_Int, AI_Target, AI_Int)                                                    \
     F(15011, GROChangeMaterialFlags, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                              \
     F(15012, GROGetMaterialFlags, Work, AI_Int, AI_Target, AI_Int)                                                     \
     F(15006, GROEnableMaterialLayer, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Bool)                           \
@@ -810,6 +807,8 @@
     F(15101, GROColorComponent0, Work, AI_Int, AI_Int)                                                                 \
     F(15102, GROColorComponent1, Work, AI_Int, AI_Int)                                                                 \
     F(15103, GROColorComponent2, Work, AI_Int, AI_Int)                                                                 \
+    F(15104, GROColorComponent3, Work, AI_Int, AI_Int)                                                                 \
+    F(15051, GROStubDrop3, Work, AI_Nothing, AI_Int, AI_Int, AI_Int)                                                   \
     F(15105, GROBlendColors, Work, AI_Int, AI_Int, AI_Int, AI_Float)                                                   \
     F(15107, GROOpaqueBlack, Work, AI_Int)
 
@@ -831,6 +830,7 @@
     F(15419, GFXGetVectorParam, Work, AI_Vector, AI_Int, AI_Int)                                                       \
     F(15420, GFXSetVectorParam, Work, AI_Nothing, AI_Int, AI_Int, AI_Vector)                                           \
     F(15424, GFXSetObjectParam, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Object)                              \
+    F(15421, GFXStubDrop3, Work, AI_Nothing, AI_Int, AI_Int, AI_Int)                                                   \
     F(15402, GFXShadeScreen, Work, AI_Int, AI_Int, AI_Int)                                                             \
     F(15514, GFXSpawnBurst, Work, AI_Nothing, AI_Target, AI_Float, AI_Float, AI_Vector, AI_Object)                     \
     F(15515, GFXEditKeyTable, Work, AI_Nothing, AI_Int, AI_Object, AI_Int, AI_Int)                                     \
@@ -867,6 +867,42 @@
     F(15456, GFXOverlayCreateImageComp, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Float, AI_Float,       \
       AI_Float, AI_Float, AI_Int, AI_Int)
 
+// Objects' visual references, shared graphic objects, materials, modifiers and wind.
+#define AI_FUNCTIONS_OBJVISUAL(F, R)                                                                                   \
+    F(8186, OBJSetVisualRefObject, Direct, AI_Nothing, AI_Target, AI_Object)                                           \
+    F(8187, OBJGetVisualRefObject, Direct, AI_Object, AI_Target)                                                       \
+    F(8188, OBJReleaseVisualRefObject, Direct, AI_Nothing, AI_Target)                                                  \
+    F(8191, OBJCopyVisualRefBlock, Direct, AI_Nothing, AI_Target, AI_Object)                                           \
+    F(8192, OBJSetVisualRefValues, Work, AI_Nothing, AI_Target, AI_Int)                                                \
+    F(8193, OBJSetVisualRefObject2, Direct, AI_Nothing, AI_Target, AI_Object)                                          \
+    F(8194, OBJGetVisualRefObject2, Direct, AI_Object, AI_Target)                                                      \
+    F(8190, OBJShareGraphicObject, Direct, AI_Nothing, AI_Target, AI_Object)                                           \
+    F(8158, OBJSetMaterialFromObject, Work, AI_Nothing, AI_Target, AI_Object, AI_Int)                                  \
+    F(8173, OBJDisableModifiers, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                \
+    F(8482, OBJSetWaterReference, Direct, AI_Nothing, AI_Target, AI_Object)                                            \
+    F(8480, OBJGetWind, Direct, AI_Vector, AI_Target)                                                                  \
+    F(8484, OBJTakeStringPushOne, Work, AI_Int, AI_String)                                                             \
+    F(8485, OBJPushMinusOne, Work, AI_Int)
+
+// Particle generators of objects: particle sets, emission, flags, parameters and emitters.
+#define AI_FUNCTIONS_PRT(F, R)                                                                                         \
+    F(8400, OBJGeneratorAddElement, Direct, AI_Int, AI_Target, AI_Vector, AI_Vector, AI_Vector, AI_Vector, AI_Object)  \
+    F(8401, OBJGeneratorRemoveElement, Work, AI_Nothing, AI_Target, AI_Int)                                            \
+    F(8402, OBJGeneratorEmit, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Vector, AI_Vector, AI_Vector, AI_Int)       \
+    F(8403, OBJGeneratorTrigger, Direct, AI_Nothing, AI_Target, AI_Int)                                                \
+    F(8404, OBJGeneratorNextId, Work, AI_Int)                                                                          \
+    F(8406, OBJGeneratorSetFlags, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                       \
+    F(8460, OBJGeneratorSetFlags2, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                      \
+    F(8407, OBJGeneratorGetFlags, Direct, AI_Int, AI_Target)                                                           \
+    F(8408, OBJGeneratorSetParam, Direct, AI_Nothing, AI_Target, AI_Int, AI_Float)                                     \
+    F(8409, OBJGeneratorGetParam, Work, AI_Float, AI_Target, AI_Int)                                                   \
+    F(8453, OBJGeneratorSetEmitterObject, Direct, AI_Nothing, AI_Target, AI_Object)                                    \
+    F(8457, OBJGeneratorSetEmitterMatrix, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Vector, AI_Vector, AI_Vector)   \
+    F(8454, OBJGeneratorClone, Direct, AI_Nothing, AI_Target)                                                          \
+    F(8456, OBJGeneratorPlaceOnGeometry, Direct, AI_Nothing, AI_Target)                                                \
+    F(8458, OBJGeneratorSetRadialSpeed, Work, AI_Nothing, AI_Target, AI_Vector, AI_Float, AI_Float, AI_Float)          \
+    F(8459, OBJGeneratorSetValue, Direct, AI_Nothing, AI_Target, AI_Int, AI_Value)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -899,4 +935,6 @@
     AI_FUNCTIONS_EVE(F, R)                                                                                             \
     AI_FUNCTIONS_GRO(F, R)                                                                                             \
     AI_FUNCTIONS_GFX(F, R)                                                                                             \
-    AI_FUNCTIONS_OVERLAY(F, R)
+    AI_FUNCTIONS_OVERLAY(F, R)                                                                                         \
+    AI_FUNCTIONS_OBJVISUAL(F, R)                                                                                       \
+    AI_FUNCTIONS_PRT(F, R)

@@ -94,28 +94,40 @@ void AI_GFXOverlayCreateObjectComp(Object* o, int32_t id, int32_t slot, int32_t 
 
 void AI_GFXOverlayCreateObjectCompB(Object* o, int32_t id, int32_t slot, int32_t flags)
 {
-    GFX_OverlayCreateObjectFadeComp(o, id, slot, static_cast<uint32_t>(flags), o);
+    GFX_OverlayCreateObjectCompB(o, id, slot, static_cast<uint32_t>(flags), o);
 }
 
 void AI_GFXOverlayCreateObjectCompC(Object* o, int32_t id, int32_t slot, int32_t flags, int32_t c, int32_t d)
 {
-    GFX_OverlayCreateObjectScrollComp(o, id, slot, static_cast<uint32_t>(flags), o, static_cast<float>(c),
-                                      static_cast<float>(d));
+    GFX_OverlayCreateObjectCompC(o, id, slot, static_cast<uint32_t>(flags), o, static_cast<float>(c),
+                                 static_cast<float>(d));
 }
 
 // The shaped components take the flag word, the rectangle and two
 // material indexes.
-#define AI_OVERLAY_SHAPED(Kind)                                                                                        \
-    void AI_GFXOverlayCreate##Kind##Comp(Object* o, int32_t id, int32_t slot, int32_t flags, float x, float y,         \
-                                         float w, float h, int32_t main, int32_t second)                               \
-    {                                                                                                                  \
-        GFX_OverlayCreate##Kind##Comp(o, id, slot, static_cast<uint32_t>(flags), x, y, w, h, main, second);            \
-    }
-AI_OVERLAY_SHAPED(Shape)
-AI_OVERLAY_SHAPED(Bar)
-AI_OVERLAY_SHAPED(Step)
-AI_OVERLAY_SHAPED(Image)
-#undef AI_OVERLAY_SHAPED
+void AI_GFXOverlayCreateShapeComp(Object* o, int32_t id, int32_t slot, int32_t flags, float x, float y, float w,
+                                  float h, int32_t main, int32_t second)
+{
+    GFX_OverlayCreateShapeComp(o, id, slot, static_cast<uint32_t>(flags), x, y, w, h, main, second);
+}
+
+void AI_GFXOverlayCreateBarComp(Object* o, int32_t id, int32_t slot, int32_t flags, float x, float y, float w, float h,
+                                int32_t main, int32_t second)
+{
+    GFX_OverlayCreateBarComp(o, id, slot, static_cast<uint32_t>(flags), x, y, w, h, main, second);
+}
+
+void AI_GFXOverlayCreateStepComp(Object* o, int32_t id, int32_t slot, int32_t flags, float x, float y, float w, float h,
+                                 int32_t main, int32_t second)
+{
+    GFX_OverlayCreateStepComp(o, id, slot, static_cast<uint32_t>(flags), x, y, w, h, main, second);
+}
+
+void AI_GFXOverlayCreateImageComp(Object* o, int32_t id, int32_t slot, int32_t flags, float x, float y, float w,
+                                  float h, int32_t main, int32_t second)
+{
+    GFX_OverlayCreateImageComp(o, id, slot, static_cast<uint32_t>(flags), x, y, w, h, main, second);
+}
 } // namespace
 
 AI_FUNCTIONS_OVERLAY(AI_DEFINE_EVALUATOR, AI_NO_ROW)
