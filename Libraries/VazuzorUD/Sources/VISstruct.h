@@ -19,6 +19,27 @@ struct VIS_tdst_SharedRecord
     Ptr32<VIS_tdst_SharedRecord> pst_Next;
 };
 
+// What a visual, or an animation record, hands the graphics as reference:
+// a reference object, a second one and a block of values, with flag bits.
+struct VIS_tdst_Reference
+{
+    uint32_t aul_BlockA[3];
+    uint32_t aul_BlockB[3];
+    uint8_t uc_Flags;
+    uint8_t auc_Pad[3];
+    Ptr32<OBJ_tdst_GameObject> pst_Object;
+    Ptr32<OBJ_tdst_GameObject> pst_Object2;
+};
+
+// Reference flags: changed (to be taken up), the reference object may be
+// replaced, the second one is set and may be replaced, cleared by a release.
+inline constexpr uint8_t VIS_C_Ref_Changed = 0x08;
+inline constexpr uint8_t VIS_C_Ref_Replaceable = 0x10;
+inline constexpr uint8_t VIS_C_Ref_Second = 0x20;
+inline constexpr uint8_t VIS_C_Ref_Held = 0x40;
+// The bits copied from one object's reference to another's.
+inline constexpr uint8_t VIS_C_Ref_Copied = 0x01 | 0x02 | 0x04 | 0x08 | 0x40;
+
 struct VIS_tdst_Visual
 {
     Ptr32<GOBJ_tdst_Object> pst_Object;
@@ -42,6 +63,10 @@ struct VIS_tdst_Visual
     uint32_t ul_AmbientFlags;
     // The visual's own packed vertex buffer for the driver, or none.
     Ptr32<PCVertexBuffer> pst_VertexBuffer;
+    VIS_tdst_Reference st_Reference;
+    // Drawn instead of the material when set (not counted: it belongs to
+    // the object it was taken from).
+    Ptr32<GOBJ_tdst_Object> pst_MaterialOverride;
 };
 
 inline constexpr uint32_t VIS_C_DefaultDrawMask = 0x0D2255FF;

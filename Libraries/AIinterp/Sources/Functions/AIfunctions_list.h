@@ -142,10 +142,7 @@
     R(12522, AI_EvalFunc_StubReplaceWithZero)                                                                          \
     R(14000, AI_EvalFunc_StubNothing)                                                                                  \
     R(14001, AI_EvalFunc_StubNothing)                                                                                  \
-    R(15051, AI_EvalFunc_StubDrop3)                                                                                    \
-    R(15104, AI_EvalFunc_StubReplaceWithZero)                                                                          \
     R(15106, AI_EvalFunc_StubPushMinusOne)                                                                             \
-    R(15421, AI_EvalFunc_StubDrop3)                                                                                    \
     R(16202, AI_EvalFunc_StubPushZero)                                                                                 \
     R(16203, AI_EvalFunc_StubDrop1)                                                                                    \
     R(16204, AI_EvalFunc_StubNothing)                                                                                  \
@@ -932,6 +929,149 @@
     F(11302, COLChangeActiveCobs, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                       \
     F(11303, COLGetActiveCobs, Direct, AI_Int, AI_Target)
 
+// Event tracks of an object: play, stop, hold, reset, times and the music.
+#define AI_FUNCTIONS_EVE(F, R)                                                                                         \
+    F(15200, EVEPlayAllTracks, Direct, AI_Nothing, AI_Target)                                                          \
+    F(15201, EVEStopAllTracks, Direct, AI_Nothing, AI_Target)                                                          \
+    F(15202, EVEHoldAllTracks, Work, AI_Nothing, AI_Target)                                                            \
+    F(15203, EVEUnholdAllTracks, Work, AI_Nothing, AI_Target)                                                          \
+    F(15204, EVEPlayTrack, Direct, AI_Nothing, AI_Target, AI_Int)                                                      \
+    F(15205, EVEStopTrack, Work, AI_Nothing, AI_Target, AI_Int)                                                        \
+    F(15206, EVEHoldTrack, Work, AI_Nothing, AI_Target, AI_Int)                                                        \
+    F(15207, EVEUnholdTrack, Work, AI_Nothing, AI_Target, AI_Int)                                                      \
+    F(15208, EVEResetAllTracks, Direct, AI_Nothing, AI_Target)                                                         \
+    F(15209, EVEResetTrack, Work, AI_Nothing, AI_Target, AI_Int)                                                       \
+    F(15210, EVEIsTrackStopped, Direct, AI_Bool, AI_Target, AI_Int)                                                    \
+    F(15211, EVEAreTracksStopped, Direct, AI_Bool, AI_Target)                                                          \
+    F(15212, EVEGoToTrackEnd, Work, AI_Nothing, AI_Target, AI_Int)                                                     \
+    F(15213, EVESetTime, Work, AI_Nothing, AI_Target, AI_Float)                                                        \
+    F(15214, EVEGetLength, Work, AI_Float, AI_Target)                                                                  \
+    F(15215, EVEGetTime, Direct, AI_Float, AI_Target)                                                                  \
+    F(15216, EVESyncToMusic, Work, AI_Nothing, AI_Target, AI_Float)
+
+// Visuals and materials: private and shared materials, colours, layers, packed colours.
+#define AI_FUNCTIONS_GRO(F, R)                                                                                         \
+    F(8189, GROCloneMaterial, Direct, AI_Nothing, AI_Target)                                                           \
+    F(15056, GROShareMaterial, Direct, AI_Nothing, AI_Target, AI_Object)                                               \
+    F(15000, GROSetMaterialColor, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                       \
+    F(15001, GROGetMaterialColor, Work, AI_Int, AI_Target, AI_Int)                                                     \
+    F(15002, GROSetMaterialColorB, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                        \
+    F(15003, GROGetMaterialColorB, Work, AI_Int, AI_Target, AI_Int)                                                    \
+    F(15004, GROSetMaterialColorC, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                        \
+    F(15005, GROGetMaterialColorC, Work, AI_Int, AI_Target, AI_Int)                                                    \
+    F(15011, GROChangeMaterialFlags, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                              \
+    F(15012, GROGetMaterialFlags, Work, AI_Int, AI_Target, AI_Int)                                                     \
+    F(15006, GROEnableMaterialLayer, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Bool)                           \
+    F(15013, GROEnableSubMaterialLayer, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Bool)                  \
+    F(15055, GROChangeLayerFlags, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                         \
+    F(15007, GROGetLayerMode, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                                 \
+    F(15008, GROSetLayerMode, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                   \
+    F(15009, GROGetLayerValue, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                                \
+    F(15010, GROSetLayerValue, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                  \
+    F(15050, GROGetLayerTexture, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                              \
+    F(15053, GROSetLayerUV, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Float)                             \
+    F(15054, GROGetLayerUV, Work, AI_Float, AI_Target, AI_Int, AI_Int, AI_Int)                                         \
+    F(15052, GROSetGeometryMaterialIndex, Work, AI_Nothing, AI_Target, AI_Int)                                         \
+    F(15100, GROPackColor, Direct, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)                                             \
+    F(15101, GROColorComponent0, Work, AI_Int, AI_Int)                                                                 \
+    F(15102, GROColorComponent1, Work, AI_Int, AI_Int)                                                                 \
+    F(15103, GROColorComponent2, Work, AI_Int, AI_Int)                                                                 \
+    F(15104, GROColorComponent3, Work, AI_Int, AI_Int)                                                                 \
+    F(15051, GROStubDrop3, Work, AI_Nothing, AI_Int, AI_Int, AI_Int)                                                   \
+    F(15105, GROBlendColors, Work, AI_Int, AI_Int, AI_Int, AI_Float)                                                   \
+    F(15107, GROOpaqueBlack, Work, AI_Int)
+
+// Graphic effects by id, screen effects, the shade and the preset groups.
+#define AI_FUNCTIONS_GFX(F, R)                                                                                         \
+    F(15400, GFXCreateDynamic, Direct, AI_Int, AI_Target, AI_Int)                                                      \
+    F(15423, GFXCreateDynamicHigh, Direct, AI_Int, AI_Target, AI_Int)                                                  \
+    F(15403, GFXCreateWithId, Direct, AI_Int, AI_Target, AI_Int, AI_Int)                                               \
+    F(15401, GFXDelete, Direct, AI_Nothing, AI_Target, AI_Int)                                                         \
+    F(15425, GFXDeleteDynamicEffects, Direct, AI_Nothing, AI_Target)                                                   \
+    F(15422, GFXSetLifeTime, Work, AI_Nothing, AI_Int, AI_Float)                                                       \
+    F(15410, GFXSetFlag, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Bool)                                       \
+    F(15412, GFXSetMaterial, Direct, AI_Nothing, AI_Target, AI_Int, AI_Object, AI_Int)                                 \
+    F(15414, GFXReturnZero, Work, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)                                              \
+    F(15415, GFXGetFloatParam, Direct, AI_Float, AI_Target, AI_Int, AI_Int)                                            \
+    F(15416, GFXSetFloatParam, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                                \
+    F(15417, GFXGetIntParam, Work, AI_Int, AI_Int, AI_Int)                                                             \
+    F(15418, GFXSetIntParam, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                    \
+    F(15419, GFXGetVectorParam, Work, AI_Vector, AI_Int, AI_Int)                                                       \
+    F(15420, GFXSetVectorParam, Work, AI_Nothing, AI_Int, AI_Int, AI_Vector)                                           \
+    F(15424, GFXSetObjectParam, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Object)                              \
+    F(15421, GFXStubDrop3, Work, AI_Nothing, AI_Int, AI_Int, AI_Int)                                                   \
+    F(15402, GFXShadeScreen, Work, AI_Int, AI_Int, AI_Int)                                                             \
+    F(15514, GFXSpawnBurst, Work, AI_Nothing, AI_Target, AI_Float, AI_Float, AI_Vector, AI_Object)                     \
+    F(15515, GFXEditKeyTable, Work, AI_Nothing, AI_Int, AI_Object, AI_Int, AI_Int)                                     \
+    F(15516, GFXResetEffect1023, Direct, AI_Nothing, AI_Target, AI_Int, AI_Float, AI_Float, AI_Float)                  \
+    F(15600, GFXSetScreenEffect, Direct, AI_Nothing, AI_Target, AI_Int, AI_Bool, AI_Int, AI_Float)                     \
+    F(15601, GFXGetScreenEffectParam, Work, AI_Float, AI_Int, AI_Int)                                                  \
+    F(15602, GFXIsScreenEffectOn, Work, AI_Bool, AI_Int)
+
+// Components of overlay effects: installed in slots, then driven.
+#define AI_FUNCTIONS_OVERLAY(F, R)                                                                                     \
+    F(15444, GFXOverlayGetCompFlags, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                          \
+    F(15445, GFXOverlaySetCompFlags, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                      \
+    F(15446, GFXOverlayGetCompValue, Work, AI_Float, AI_Target, AI_Int, AI_Int)                                        \
+    F(15447, GFXOverlaySetCompValue, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                            \
+    F(15448, GFXOverlayGetCompValue2, Work, AI_Float, AI_Target, AI_Int, AI_Int)                                       \
+    F(15449, GFXOverlaySetCompValue2, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                           \
+    F(15459, GFXOverlaySetCompBytes, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float, AI_Float, AI_Float)        \
+    F(15461, GFXOverlayResetCompState, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                    \
+    F(15462, GFXOverlayGetCompParam, Work, AI_Float, AI_Target, AI_Int, AI_Int)                                        \
+    F(15463, GFXOverlaySetCompParam, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                            \
+    F(15464, GFXOverlaySetCompParams4, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float, AI_Float, AI_Float,      \
+      AI_Float)                                                                                                        \
+    F(15465, GFXOverlaySetCompParams6, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float, AI_Float, AI_Float,      \
+      AI_Float, AI_Float, AI_Float)                                                                                    \
+    F(15450, GFXOverlayCreateObjectComp, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                          \
+    F(15451, GFXOverlayCreateObjectCompB, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                         \
+    F(15452, GFXOverlayCreateObjectCompC, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)         \
+    F(15453, GFXOverlayCreateShapeComp, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Float, AI_Float,       \
+      AI_Float, AI_Float, AI_Int, AI_Int)                                                                              \
+    F(15454, GFXOverlayCreateBarComp, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Float, AI_Float,         \
+      AI_Float, AI_Float, AI_Int, AI_Int)                                                                              \
+    F(15455, GFXOverlayCreateStepComp, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Float, AI_Float,        \
+      AI_Float, AI_Float, AI_Int, AI_Int)                                                                              \
+    F(15456, GFXOverlayCreateImageComp, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Float, AI_Float,       \
+      AI_Float, AI_Float, AI_Int, AI_Int)
+
+// Objects' visual references, shared graphic objects, materials, modifiers and wind.
+#define AI_FUNCTIONS_OBJVISUAL(F, R)                                                                                   \
+    F(8186, OBJSetVisualRefObject, Direct, AI_Nothing, AI_Target, AI_Object)                                           \
+    F(8187, OBJGetVisualRefObject, Direct, AI_Object, AI_Target)                                                       \
+    F(8188, OBJReleaseVisualRefObject, Direct, AI_Nothing, AI_Target)                                                  \
+    F(8191, OBJCopyVisualRefBlock, Direct, AI_Nothing, AI_Target, AI_Object)                                           \
+    F(8192, OBJSetVisualRefValues, Work, AI_Nothing, AI_Target, AI_Int)                                                \
+    F(8193, OBJSetVisualRefObject2, Direct, AI_Nothing, AI_Target, AI_Object)                                          \
+    F(8194, OBJGetVisualRefObject2, Direct, AI_Object, AI_Target)                                                      \
+    F(8190, OBJShareGraphicObject, Direct, AI_Nothing, AI_Target, AI_Object)                                           \
+    F(8158, OBJSetMaterialFromObject, Work, AI_Nothing, AI_Target, AI_Object, AI_Int)                                  \
+    F(8173, OBJDisableModifiers, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                \
+    F(8482, OBJSetWaterReference, Direct, AI_Nothing, AI_Target, AI_Object)                                            \
+    F(8480, OBJGetWind, Direct, AI_Vector, AI_Target)                                                                  \
+    F(8484, OBJTakeStringPushOne, Work, AI_Int, AI_String)                                                             \
+    F(8485, OBJPushMinusOne, Work, AI_Int)
+
+// Particle generators of objects: particle sets, emission, flags, parameters and emitters.
+#define AI_FUNCTIONS_PRT(F, R)                                                                                         \
+    F(8400, OBJGeneratorAddElement, Direct, AI_Int, AI_Target, AI_Vector, AI_Vector, AI_Vector, AI_Vector, AI_Object)  \
+    F(8401, OBJGeneratorRemoveElement, Work, AI_Nothing, AI_Target, AI_Int)                                            \
+    F(8402, OBJGeneratorEmit, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Vector, AI_Vector, AI_Vector, AI_Int)       \
+    F(8403, OBJGeneratorTrigger, Direct, AI_Nothing, AI_Target, AI_Int)                                                \
+    F(8404, OBJGeneratorNextId, Work, AI_Int)                                                                          \
+    F(8406, OBJGeneratorSetFlags, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                       \
+    F(8460, OBJGeneratorSetFlags2, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                      \
+    F(8407, OBJGeneratorGetFlags, Direct, AI_Int, AI_Target)                                                           \
+    F(8408, OBJGeneratorSetParam, Direct, AI_Nothing, AI_Target, AI_Int, AI_Float)                                     \
+    F(8409, OBJGeneratorGetParam, Work, AI_Float, AI_Target, AI_Int)                                                   \
+    F(8453, OBJGeneratorSetEmitterObject, Direct, AI_Nothing, AI_Target, AI_Object)                                    \
+    F(8457, OBJGeneratorSetEmitterMatrix, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Vector, AI_Vector, AI_Vector)   \
+    F(8454, OBJGeneratorClone, Direct, AI_Nothing, AI_Target)                                                          \
+    F(8456, OBJGeneratorPlaceOnGeometry, Direct, AI_Nothing, AI_Target)                                                \
+    F(8458, OBJGeneratorSetRadialSpeed, Work, AI_Nothing, AI_Target, AI_Vector, AI_Float, AI_Float, AI_Float)          \
+    F(8459, OBJGeneratorSetValue, Direct, AI_Nothing, AI_Target, AI_Int, AI_Value)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -967,4 +1107,10 @@
     AI_FUNCTIONS_COLZONE(F, R)                                                                                         \
     AI_FUNCTIONS_COLBV(F, R)                                                                                           \
     AI_FUNCTIONS_COLLINEEVT(F, R)                                                                                      \
-    AI_FUNCTIONS_COLCOB(F, R)
+    AI_FUNCTIONS_COLCOB(F, R)                                                                                          \
+    AI_FUNCTIONS_EVE(F, R)                                                                                             \
+    AI_FUNCTIONS_GRO(F, R)                                                                                             \
+    AI_FUNCTIONS_GFX(F, R)                                                                                             \
+    AI_FUNCTIONS_OVERLAY(F, R)                                                                                         \
+    AI_FUNCTIONS_OBJVISUAL(F, R)                                                                                       \
+    AI_FUNCTIONS_PRT(F, R)

@@ -8,6 +8,7 @@
 #include "Events/EVEstruct.h"
 #include "Math/MATHstruct.h"
 #include "Ptr32.h"
+#include "VISstruct.h"
 
 struct GRP_tdst_Group;
 struct ANI_tdst_BoneVisuals;
@@ -180,6 +181,8 @@ struct ANI_tdst_Anim
     uint32_t ul_AmbientFlags;
     Ptr32<LIGHT_tdst_ObjectLights> pst_Lights;
     uint32_t ul_LightingStamp;
+    // The reference the graphics take for the whole skeleton.
+    VIS_tdst_Reference st_Reference;
 };
 
 // uc_DisplayBits

@@ -156,7 +156,7 @@ bool InZone(const MDF_tdst_SoundZoneShape* zone, const MATH_tdst_Matrix* m, cons
 }
 
 // Plays every entry of a list; false when a play was refused.
-bool PlayList(const MDF_tdst_SoundZone* d, OBJ_tdst_GameObject* owner, bool exitList, int32_t force)
+bool PlayList(MDF_tdst_SoundZone* d, OBJ_tdst_GameObject* owner, bool exitList, int32_t force)
 {
     if (!SoundPlays())
         return true;
@@ -171,9 +171,15 @@ bool PlayList(const MDF_tdst_SoundZone* d, OBJ_tdst_GameObject* owner, bool exit
         const uint32_t kind = kinds[i];
         if (kind == 0 || kind == 3 || kind == 4 || kind == 5)
             SOUND_SetMusicEvent(kind, events[i]);
-        else if (SOUND_PlayEventEx((d->ul_Flags & MDF_C_SoundZone_NoObject) ? -1 : 1, owner, kind, events[i], force) ==
-                 -1)
-            ok = false;
+        else
+        {
+            const int32_t play =
+                SOUND_PlayEventEx((d->ul_Flags & MDF_C_SoundZone_NoObject) ? -1 : 1, owner, kind, events[i], force);
+            if (play == -1)
+                ok = false;
+            else
+                d->l_Play = play;
+        }
     }
     return ok;
 }
@@ -190,6 +196,7 @@ void MDF_SoundZone_Create(OBJ_tdst_GameObject*, MDF_tdst_Modifier* modifier, con
 {
     auto* d = static_cast<MDF_tdst_SoundZone*>(MDF_p_AllocZero(sizeof(MDF_tdst_SoundZone)));
     d->pst_Exit = &d->st_Enter;
+    d->l_Play = -1;
     if (const auto* s = static_cast<const MDF_tdst_SoundZone*>(source))
     {
         d->ul_Flags = s->ul_Flags;
@@ -257,6 +264,17 @@ void MDF_SoundZone_Reinit(MDF_tdst_Modifier* modifier)
     modifier->ul_Flags = MDF_C_Flag_WorldBracket;
     if (MDF_tdst_SoundZone* d = ZoneOf(modifier))
         d->ul_Flags &= ~StateBits;
+}
+
+void MDF_SoundZone_Refresh(MDF_tdst_Modifier* modifier)
+{
+    MDF_tdst_SoundZone* d = ZoneOf(modifier);
+    if (!d)
+        return;
+    if (d->l_Play != -1 && SOUND_IsPlaying(d->l_Play))
+        SOUND_StopPlay(d->l_Play, 0.0f);
+    d->l_Play = -1;
+    d->ul_Flags &= ~StateBits;
 }
 
 uint32_t MDF_SoundZone_PlaneSide(const MDF_tdst_SoundZone* d, const MATH_tdst_Matrix* m, const MATH_tdst_Vector* point)

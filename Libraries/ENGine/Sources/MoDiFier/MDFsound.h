@@ -39,6 +39,7 @@ struct MDF_tdst_SoundZone
     uint32_t* pul_ExitEvents;
     MDF_tdst_SoundZoneShape st_Enter;
     MDF_tdst_SoundZoneShape* pst_Exit; // &st_Enter or a record of its own
+    int32_t l_Play;                    // the last play the zone started, -1 none
 };
 
 struct MDF_tdst_SoundSet
@@ -55,6 +56,9 @@ void MDF_SoundZone_Destroy(MDF_tdst_Modifier* modifier);
 void MDF_SoundZone_Apply(MDF_tdst_Modifier* modifier, void* target);
 uint32_t MDF_SoundZone_Load(MDF_tdst_Modifier* modifier, LOA_tdst_Cursor* cursor);
 void MDF_SoundZone_Reinit(MDF_tdst_Modifier* modifier);
+// Stops the zone's sound when it still plays and forgets where the listener
+// was, so that the zone starts afresh.
+void MDF_SoundZone_Refresh(MDF_tdst_Modifier* modifier);
 // Plays the exit list of an inside zone (not in plane mode) and puts it
 // outside.
 void MDF_SoundZone_Leave(MDF_tdst_Modifier* modifier);

@@ -47,6 +47,8 @@ struct MDF_tdst_Water
     uint32_t ul_RiverMode;
     float f_WaveAmplitude, f_WavePhase, f_WavePhaseStep, f_WaveFrequency;
     float af_Spare[3];
+    // The object a script hands the surface as its reference.
+    OBJ_tdst_GameObject* pst_Reference;
 };
 
 void MDF_Water_InitData(MDF_tdst_Water* data);

@@ -57,10 +57,18 @@ static_assert(sizeof(DISP_tdst_DriverTable) == 24 * sizeof(void*));
 inline constexpr uint32_t DISP_C_Request_Fog = 1;
 inline constexpr uint32_t DISP_C_Request_ProceduralUpload = 12;
 inline constexpr uint32_t DISP_C_Request_ReloadPalette = 22;
+// One untextured triangle of three screen-space vertices (x, y in -1..1).
+inline constexpr uint32_t DISP_C_Request_ScreenTriangle = 23;
 inline constexpr uint32_t DISP_C_Request_ProceduralBuffer = 34;
 inline constexpr uint32_t DISP_C_Request_ListLoaded = 35;
 
 // Fog record, as the fog zones lay it out.
+struct DISP_tdst_ScreenVertex
+{
+    float x, y, z;
+    uint32_t ul_Colour;
+};
+
 struct DISP_tdst_Fog
 {
     uint8_t uc_Pad;

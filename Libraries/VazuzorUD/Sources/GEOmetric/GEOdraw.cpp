@@ -121,7 +121,7 @@ static void GEO_DrawNow(DISP_tdst_DisplayData* d, OBJ_tdst_GameObject* o, VIS_td
                         uint32_t flags)
 {
     DISP_tdst_WorkBuffer* w = DISP_pst_Work(d);
-    GOBJ_tdst_Object* material = v->pst_Material;
+    GOBJ_tdst_Object* material = v->pst_MaterialOverride ? v->pst_MaterialOverride : v->pst_Material;
     d->ul_PassFlags &= ~DISP_C_Pass_Skinned;
     if (!g->dst_Point || !GEO_FitsWorkBuffer(g))
         return;

@@ -136,12 +136,20 @@ void GFX_ReleaseSharedObject();
 // centre), 1 appends while fewer than 16 are held, -1 removes the object's
 // entry (the last entry takes its place).
 void GFX_MapTrack(GFX_tdst_List* list, int32_t id, OBJ_tdst_GameObject* object, int32_t mode, int32_t value);
+// The key table of a map is its table of tracked objects.
+inline void GFX_EditKeyTable(GFX_tdst_List* list, int32_t id, OBJ_tdst_GameObject* key, int32_t mode, int32_t value)
+{
+    GFX_MapTrack(list, id, key, mode, value);
+}
 // Every map of the list rebuilds its palette at its next draw.
 void GFX_InvalidateMapPalettes(GFX_tdst_List* list);
 
 // Four particle emitters in the current world's dynamic list.
 void GFX_CreateExplosion(float scale, float size, const MATH_tdst_Vector* position, OBJ_tdst_GameObject* owner,
                          GOBJ_tdst_Object* material);
+// The same preset without its smoke: three emitters.
+void GFX_SpawnBurst(float scale, float size, const MATH_tdst_Vector* position, OBJ_tdst_GameObject* owner,
+                    GOBJ_tdst_Object* material);
 
 // Vector helpers shared with collision, camera and enemy code.
 void VEC_SetLength(MATH_tdst_Vector* dst, const MATH_tdst_Vector* src, float length);

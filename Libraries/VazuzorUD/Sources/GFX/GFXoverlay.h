@@ -37,6 +37,8 @@ struct GFX_tdst_Overlay
     float f_Alpha;
     Ptr32<GFX_OverlayComp> apst_Comp[GFX_C_OverlaySlots];
 };
+// The data of an overlay effect (type 24).
+using GFX_tdst_OverlayEffect = GFX_tdst_Overlay;
 
 class GFX_OverlayComp
 {
@@ -222,6 +224,17 @@ GFX_OverlayComp* GFX_OverlayCreateObjectFadeComp(OBJ_tdst_GameObject* owner, int
                                                  OBJ_tdst_GameObject* object);
 GFX_OverlayComp* GFX_OverlayCreateObjectScrollComp(OBJ_tdst_GameObject* owner, int32_t id, int32_t n, uint32_t flags,
                                                    OBJ_tdst_GameObject* object, float from, float to);
+// The second and third object-component kinds as scripts name them.
+inline GFX_OverlayComp* GFX_OverlayCreateObjectCompB(OBJ_tdst_GameObject* owner, int32_t id, int32_t n, uint32_t flags,
+                                                     OBJ_tdst_GameObject* object)
+{
+    return GFX_OverlayCreateObjectFadeComp(owner, id, n, flags, object);
+}
+inline GFX_OverlayComp* GFX_OverlayCreateObjectCompC(OBJ_tdst_GameObject* owner, int32_t id, int32_t n, uint32_t flags,
+                                                     OBJ_tdst_GameObject* object, float from, float to)
+{
+    return GFX_OverlayCreateObjectScrollComp(owner, id, n, flags, object, from, to);
+}
 GFX_OverlayComp* GFX_OverlayCreateBarComp(OBJ_tdst_GameObject* owner, int32_t id, int32_t n, uint32_t flags, float x,
                                           float y, float w, float h, int32_t main, int32_t second);
 GFX_OverlayComp* GFX_OverlayCreateStepComp(OBJ_tdst_GameObject* owner, int32_t id, int32_t n, uint32_t flags, float x,

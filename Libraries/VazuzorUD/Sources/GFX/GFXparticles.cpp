@@ -1073,6 +1073,48 @@ const GFX_tdst_ExplosionPart GFX_gast_Explosion[4] = {
 };
 } // namespace
 
+// One emitter of the explosion preset at the raised position.
+static void GFX_CreateExplosionPart(GFX_tdst_List* list, const GFX_tdst_ExplosionPart& p, float a, float b,
+                                    const MATH_tdst_Vector* position, OBJ_tdst_GameObject* owner,
+                                    GOBJ_tdst_Object* material)
+{
+    const float g = a / b, r = 1.0f / b;
+    MATH_tdst_Vector raised = *position;
+    raised.z += 0.1f;
+    const int32_t id = GFX_CreateDynamic(list, GFX_C_Emitter, owner);
+    if (id < 0)
+        return;
+    GFX_SetMaterial(list, id, material);
+    GFX_SetIntParam(list, id, 13100, p.l_Count);
+    GFX_SetIntParam(list, id, 13106, p.l_Count);
+    GFX_SetIntParam(list, id, 13101, p.l_Material);
+    for (int32_t i = 0; i < 3; i++)
+        GFX_SetIntParam(list, id, 13103 + i, static_cast<int32_t>(p.aul_Colour[i]));
+    GFX_SetFloatParam(list, id, 13000, p.af_Growth[0] * g);
+    GFX_SetFloatParam(list, id, 13001, p.af_Growth[1] * g);
+    GFX_SetFloatParam(list, id, 13002, p.f_GrowthDamping * r);
+    GFX_SetFloatParam(list, id, 13003, p.af_Phase[0] * b);
+    GFX_SetFloatParam(list, id, 13004, p.af_Phase[1] * b);
+    GFX_SetFloatParam(list, id, 13005, p.af_Size[0] * a);
+    GFX_SetFloatParam(list, id, 13006, p.af_Size[1] * a);
+    GFX_SetFloatParam(list, id, 13007, p.f_Fall * r * r);
+    GFX_SetFloatParam(list, id, 13008, p.f_Interval * b);
+    GFX_SetFloatParam(list, id, 13009, p.af_Speed[0] * g);
+    GFX_SetFloatParam(list, id, 13010, p.af_Speed[1] * g);
+    if (p.l_FloorKind)
+        GFX_SetFloatParam(list, id, 13011, position->z - (p.l_FloorKind == 2 ? 0.4f : 0.0f));
+    if (p.f_AgeJitter != 0.0f)
+        GFX_SetFloatParam(list, id, 13012, p.f_AgeJitter * r);
+    GFX_SetVectorParam(list, id, 13200, &raised);
+    GFX_SetVectorParam(list, id, 13201, &p.ast_Direction[0]);
+    GFX_SetVectorParam(list, id, 13202, &p.ast_Direction[1]);
+    MATH_tdst_Vector damping;
+    VEC_Scale(&damping, &p.st_Damping, r);
+    GFX_SetVectorParam(list, id, 13203, &damping);
+    GFX_SetFlagBit(list, id, 0, 1);
+    GFX_SetFlagBit(list, id, 2, 1);
+}
+
 void GFX_CreateExplosion(float a, float b, const MATH_tdst_Vector* position, OBJ_tdst_GameObject* owner,
                          GOBJ_tdst_Object* material)
 {
@@ -1080,43 +1122,18 @@ void GFX_CreateExplosion(float a, float b, const MATH_tdst_Vector* position, OBJ
     // Every rate is divided by the size: a size of 0 has no explosion.
     if (!w || !position || b == 0.0f)
         return;
-    GFX_tdst_List* list = &w->pst_GfxDynamicList;
-    const float g = a / b, r = 1.0f / b;
-    MATH_tdst_Vector raised = *position;
-    raised.z += 0.1f;
     for (const GFX_tdst_ExplosionPart& p : GFX_gast_Explosion)
-    {
-        const int32_t id = GFX_CreateDynamic(list, GFX_C_Emitter, owner);
-        if (id < 0)
-            continue;
-        GFX_SetMaterial(list, id, material);
-        GFX_SetIntParam(list, id, 13100, p.l_Count);
-        GFX_SetIntParam(list, id, 13106, p.l_Count);
-        GFX_SetIntParam(list, id, 13101, p.l_Material);
-        for (int32_t i = 0; i < 3; i++)
-            GFX_SetIntParam(list, id, 13103 + i, static_cast<int32_t>(p.aul_Colour[i]));
-        GFX_SetFloatParam(list, id, 13000, p.af_Growth[0] * g);
-        GFX_SetFloatParam(list, id, 13001, p.af_Growth[1] * g);
-        GFX_SetFloatParam(list, id, 13002, p.f_GrowthDamping * r);
-        GFX_SetFloatParam(list, id, 13003, p.af_Phase[0] * b);
-        GFX_SetFloatParam(list, id, 13004, p.af_Phase[1] * b);
-        GFX_SetFloatParam(list, id, 13005, p.af_Size[0] * a);
-        GFX_SetFloatParam(list, id, 13006, p.af_Size[1] * a);
-        GFX_SetFloatParam(list, id, 13007, p.f_Fall * r * r);
-        GFX_SetFloatParam(list, id, 13008, p.f_Interval * b);
-        GFX_SetFloatParam(list, id, 13009, p.af_Speed[0] * g);
-        GFX_SetFloatParam(list, id, 13010, p.af_Speed[1] * g);
-        if (p.l_FloorKind)
-            GFX_SetFloatParam(list, id, 13011, position->z - (p.l_FloorKind == 2 ? 0.4f : 0.0f));
-        if (p.f_AgeJitter != 0.0f)
-            GFX_SetFloatParam(list, id, 13012, p.f_AgeJitter * r);
-        GFX_SetVectorParam(list, id, 13200, &raised);
-        GFX_SetVectorParam(list, id, 13201, &p.ast_Direction[0]);
-        GFX_SetVectorParam(list, id, 13202, &p.ast_Direction[1]);
-        MATH_tdst_Vector damping;
-        VEC_Scale(&damping, &p.st_Damping, r);
-        GFX_SetVectorParam(list, id, 13203, &damping);
-        GFX_SetFlagBit(list, id, 0, 1);
-        GFX_SetFlagBit(list, id, 2, 1);
-    }
+        GFX_CreateExplosionPart(&w->pst_GfxDynamicList, p, a, b, position, owner, material);
+}
+
+void GFX_SpawnBurst(float a, float b, const MATH_tdst_Vector* position, OBJ_tdst_GameObject* owner,
+                    GOBJ_tdst_Object* material)
+{
+    WOR_tdst_World* w = WOR_gpst_CurrentWorld;
+    if (!w || !position || b == 0.0f)
+        return;
+    // The flash, the sparks and the embers, without the smoke.
+    static const int32_t c_Parts[3] = {0, 1, 3};
+    for (int32_t part : c_Parts)
+        GFX_CreateExplosionPart(&w->pst_GfxDynamicList, GFX_gast_Explosion[part], a, b, position, owner, material);
 }

@@ -134,6 +134,8 @@ struct PRT_tdst_Generator
     // Files before version 12 name the emitter's geometry, not an object.
     Ptr32<GOBJ_tdst_Object> pst_EmitterGeometry;
     uint32_t ul_FloorDeaths;
+    // Bursts asked for by scripts.
+    uint32_t ul_Triggers;
 };
 
 struct PRT_tdst_TriangleSlot
