@@ -13,6 +13,10 @@ public:
     void ReleasePendingPages();
 };
 
+// Lets the input devices feed the menu library's page stack (key and
+// pointer events, the pointer position, whether a page is shown).
+void PCMenu_ConnectInput();
+
 class CGUIManager
 {
 public:
