@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "DInput.h"
 
 namespace
@@ -323,7 +325,7 @@ TEST_F(DInputTest, VirtualJoystickEnumeratedWithRangeDeadZoneAndHat)
 
 TEST(DInputScript, ScriptedEventsArriveThroughTheEventPath)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "varek_dinput_script.txt";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("varek_dinput_script_" + std::to_string(getpid()) + ".txt");
     {
         FILE* f = std::fopen(path.c_str(), "w");
         ASSERT_NE(f, nullptr);

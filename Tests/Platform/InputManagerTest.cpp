@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "GameSettingsMgr.h"
 #include "INOjoy.h"
 #include "Math/MATHstruct.h"
@@ -305,6 +307,39 @@ TEST_F(InputTest, AnOpenMenuPageTakesTheDevices)
     g_menu.clear();
     InputManagerPC::Get().OnKeyUp('B'); // no page, no text entry
     EXPECT_TRUE(g_menu.empty());
+}
+
+TEST_F(InputTest, KeyNamesBecomeControlNamesAndThePointerCentres)
+{
+    PCLocalSettings& texts = PCLocalSettings::Get();
+    EXPECT_STREQ(texts.GetText("Keys", "IOD_0_57"), "Space");
+    EXPECT_STREQ(texts.GetText("KeysLong", "IOD_0_200"), "Up");
+    // A name the settings file gives is kept.
+    texts.SetText("Keys", "IOD_0_17", "Avant");
+    Start();
+    EXPECT_STREQ(texts.GetText("Keys", "IOD_0_17"), "Avant");
+    EXPECT_STREQ(texts.GetText("KeysLong", "IOD_0_17"), "W");
+
+    static int16_t s_x = 0, s_y = 0;
+    InputManagerPC::Get().Hooks().pfnv_RefreshPointer = [](int16_t x, int16_t y) {
+        s_x = x;
+        s_y = y;
+    };
+    g_pages = 1;
+    Move(600, 600);
+    Frame(0.0);
+    InputManagerPC::CenterPointer(1024, 768);
+    EXPECT_EQ(s_x, 320);
+    EXPECT_EQ(s_y, 240);
+
+    // A flush forgets what is held until the devices report it again.
+    g_pages = 0;
+    Key(SDL_SCANCODE_SPACE, true);
+    Frame(0.02);
+    ASSERT_EQ(JoyActionMask, 1u);
+    INO_JoyFlush(0);
+    EXPECT_EQ(JoyActionMask | JoyLastActionMask, 0u);
+    EXPECT_EQ(InputManagerPC::Get().GetActionValue(0), 0.0f);
 }
 
 TEST_F(InputTest, RegionDecidesWhetherTheThirdSlotExists)
@@ -620,7 +655,7 @@ TEST_F(InputTest, PadCaptureTakesStraightHatsAndAxesLeavingTheDeadZone)
 
 TEST_F(InputTest, ScriptedInputFileDrivesTheMask)
 {
-    const std::string path = testing::TempDir() + "varek_input_script.txt";
+    const std::string path = testing::TempDir() + "varek_input_script_" + std::to_string(getpid()) + ".txt";
     FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs("0 key down Space\n0 key down 17\n0 key up W\n3600 key up Space\n", f);
