@@ -44,9 +44,8 @@ struct ActionToBit
     uint32_t action;
     uint32_t bit;
 };
-constexpr ActionToBit g_actionBits[] = {{0, 0},  {1, 1},   {3, 3},   {6, 4},   {7, 5},
-                                        {4, 6},  {5, 7},   {8, 8},   {9, 9},   {10, 10},
-                                        {11, 11}, {12, 12}, {15, 15}, {14, 14}, {13, 13}};
+constexpr ActionToBit g_actionBits[] = {{0, 0}, {1, 1},   {3, 3},   {6, 4},   {7, 5},   {4, 6},   {5, 7},  {8, 8},
+                                        {9, 9}, {10, 10}, {11, 11}, {12, 12}, {15, 15}, {14, 14}, {13, 13}};
 
 void HoldAction2(InputManagerPC& input)
 {

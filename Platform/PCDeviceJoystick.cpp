@@ -53,14 +53,16 @@ bool PCDeviceJoystick::Init(HWND window, const GUID& instance)
     HRESULT hr = m_p_Device->SetProperty(DIPROP_DEADZONE, &prop.diph);
     if (FAILED(hr))
     {
-        PCLog_DebugPrintf("[Error] %s::Init() - %s() failed [%u]\n", ClassName, "SetProperty", static_cast<uint32_t>(hr));
+        PCLog_DebugPrintf("[Error] %s::Init() - %s() failed [%u]\n", ClassName, "SetProperty",
+                          static_cast<uint32_t>(hr));
         return false;
     }
     prop.dwData = 0;
     hr = m_p_Device->GetProperty(DIPROP_VIDPID, &prop.diph);
     if (FAILED(hr))
     {
-        PCLog_DebugPrintf("[Error] %s::Init() - %s() failed [%u]\n", ClassName, "GetProperty", static_cast<uint32_t>(hr));
+        PCLog_DebugPrintf("[Error] %s::Init() - %s() failed [%u]\n", ClassName, "GetProperty",
+                          static_cast<uint32_t>(hr));
         return false;
     }
     m_uw_VendorId = static_cast<uint16_t>(prop.dwData & 0xFFFFu);
@@ -82,7 +84,8 @@ void PCDeviceJoystick::SetRange(DWORD objectType)
     range.lMax = AxisRange;
     const HRESULT hr = m_p_Device->SetProperty(DIPROP_RANGE, &range.diph);
     if (FAILED(hr))
-        PCLog_DebugPrintf("[Error] PCDeviceJoystick::SetRange() - SetProperty() failed [%u]\n", static_cast<uint32_t>(hr));
+        PCLog_DebugPrintf("[Error] PCDeviceJoystick::SetRange() - SetProperty() failed [%u]\n",
+                          static_cast<uint32_t>(hr));
 }
 
 void PCDeviceJoystick::Update(bool capture, uint8_t& control, bool& changed)

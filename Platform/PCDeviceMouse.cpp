@@ -72,7 +72,8 @@ void PCDeviceMouse::Update(bool capture, uint8_t& control, bool& changed)
                     m_f_PointerX = std::clamp(m_f_PointerX + static_cast<float>(value) * scale, 0.0f, MenuWidth);
                 else
                     m_f_PointerY = std::clamp(m_f_PointerY + static_cast<float>(value) * scale, 0.0f, MenuHeight);
-                const int32_t held = ((m_auc_Buttons[0] & 0x80) != 0 ? 1 : 0) | ((m_auc_Buttons[1] & 0x80) != 0 ? 2 : 0);
+                const int32_t held =
+                    ((m_auc_Buttons[0] & 0x80) != 0 ? 1 : 0) | ((m_auc_Buttons[1] & 0x80) != 0 ? 2 : 0);
                 SendPointer(PCInputHooks::PointerMove, held);
             }
         }

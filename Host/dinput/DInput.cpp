@@ -35,7 +35,8 @@ public:
     {
         if (callback == nullptr || deviceClass > DI8DEVCLASS_GAMECTRL)
             return DIERR_INVALIDPARAM;
-        auto send = [&](const GUID& guid, DWORD type, const char* name) {
+        auto send = [&](const GUID& guid, DWORD type, const char* name)
+        {
             DIDEVICEINSTANCEW info{};
             info.dwSize = sizeof info;
             info.guidInstance = info.guidProduct = guid;

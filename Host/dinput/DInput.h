@@ -47,7 +47,7 @@
 #define DI8DEVTYPE_KEYBOARD 0x13u
 #define DI8DEVTYPE_JOYSTICK 0x14u
 #define DI8DEVTYPE_GAMEPAD 0x15u
-#define GET_DIDEVICE_TYPE(t) ((t) & 0xFFu)
+#define GET_DIDEVICE_TYPE(t) ((t)&0xFFu)
 #define DIEDFL_ALLDEVICES 0x00000000u
 #define DIEDFL_ATTACHEDONLY 0x00000001u
 #define DIENUM_STOP 0
@@ -64,7 +64,7 @@
 #define DIDFT_POV 0x00000010u
 #define DIDFT_MAKEINSTANCE(n) (static_cast<DWORD>(n) << 8)
 #define DIDFT_GETINSTANCE(n) ((static_cast<DWORD>(n) >> 8) & 0xFFFFu)
-#define DIDFT_GETTYPE(n) ((n) & 0xFFu)
+#define DIDFT_GETTYPE(n) ((n)&0xFFu)
 #define DIPH_DEVICE 0u
 #define DIPH_BYOFFSET 1u
 #define DIPH_BYID 2u
@@ -256,8 +256,7 @@ typedef IDirectInputDevice8W IDirectInputDevice8;
 struct IDirectInput8W : public IUnknown
 {
     virtual HRESULT CreateDevice(REFGUID instance, LPDIRECTINPUTDEVICE8W* device, LPUNKNOWN outer) = 0;
-    virtual HRESULT EnumDevices(DWORD deviceClass, LPDIENUMDEVICESCALLBACKW callback, LPVOID ref,
-                                DWORD flags) = 0;
+    virtual HRESULT EnumDevices(DWORD deviceClass, LPDIENUMDEVICESCALLBACKW callback, LPVOID ref, DWORD flags) = 0;
     virtual HRESULT GetDeviceStatus(REFGUID instance) = 0;
 };
 typedef IDirectInput8W* LPDIRECTINPUT8W;

@@ -7,10 +7,10 @@
 #include <cstring>
 
 const DIDATAFORMAT c_dfDIKeyboard = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), 0, 256, 0, nullptr};
-const DIDATAFORMAT c_dfDIMouse2 = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), 0, sizeof(DIMOUSESTATE2), 0,
-                                   nullptr};
-const DIDATAFORMAT c_dfDIJoystick = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), 0, sizeof(DIJOYSTATE), 0,
-                                     nullptr};
+const DIDATAFORMAT c_dfDIMouse2 = {
+    sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), 0, sizeof(DIMOUSESTATE2), 0, nullptr};
+const DIDATAFORMAT c_dfDIJoystick = {
+    sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), 0, sizeof(DIJOYSTATE), 0, nullptr};
 
 namespace dinput
 {
@@ -235,7 +235,8 @@ HRESULT Device::GetProperty(REFDIPROP property, LPDIPROPHEADER header)
     }
     if (m_kind != Kind::Joystick)
         return DIERR_UNSUPPORTED;
-    const int axis = header->dwHow == DIPH_DEVICE ? (AxisCount() > 0 ? 0 : -1) : AxisIndex(header->dwObj, header->dwHow);
+    const int axis =
+        header->dwHow == DIPH_DEVICE ? (AxisCount() > 0 ? 0 : -1) : AxisIndex(header->dwObj, header->dwHow);
     if (axis < 0)
         return DIERR_OBJECTNOTFOUND;
     if (property == DIPROP_RANGE)

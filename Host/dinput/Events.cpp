@@ -312,9 +312,9 @@ void LoadScript()
     }
     std::fclose(f);
     // Lines may come in any order; equal times keep theirs.
-    std::sort(g_script.begin(), g_script.end(), [](const ScriptEvent& a, const ScriptEvent& b) {
-        return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.line < b.line;
-    });
+    std::sort(g_script.begin(), g_script.end(),
+              [](const ScriptEvent& a, const ScriptEvent& b)
+              { return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.line < b.line; });
 }
 } // namespace dinput
 

@@ -108,7 +108,7 @@ private:
 struct Shared
 {
     std::mutex lock;
-    int objects = 0;       // live DirectInput objects
+    int objects = 0;        // live DirectInput objects
     uint8_t keys[256] = {}; // by DIK code
     uint8_t buttons[8] = {};
     bool focusLost = false;

@@ -101,12 +101,15 @@ TEST(DInputKeys, ScanCodesMapToDikNumbers)
     {
         SDL_Scancode sc;
         uint8_t dik;
-    } cases[] = {{SDL_SCANCODE_ESCAPE, 1},   {SDL_SCANCODE_0, 11},       {SDL_SCANCODE_BACKSPACE, 14},
-                 {SDL_SCANCODE_W, 17},       {SDL_SCANCODE_LSHIFT, 42},  {SDL_SCANCODE_SPACE, 57},
-                 {SDL_SCANCODE_KP_1, 79},    {SDL_SCANCODE_KP_0, 82},    {SDL_SCANCODE_KP_PERIOD, 83},
-                 {SDL_SCANCODE_RCTRL, 157},  {SDL_SCANCODE_PRINTSCREEN, 183}, {SDL_SCANCODE_HOME, 199},
-                 {SDL_SCANCODE_UP, 200},     {SDL_SCANCODE_LEFT, 203},   {SDL_SCANCODE_END, 207},
-                 {SDL_SCANCODE_DELETE, 211}, {SDL_SCANCODE_F13, 0x64},   {SDL_SCANCODE_UNKNOWN, 0}};
+    } cases[] = {{SDL_SCANCODE_ESCAPE, 1},        {SDL_SCANCODE_0, 11},
+                 {SDL_SCANCODE_BACKSPACE, 14},    {SDL_SCANCODE_W, 17},
+                 {SDL_SCANCODE_LSHIFT, 42},       {SDL_SCANCODE_SPACE, 57},
+                 {SDL_SCANCODE_KP_1, 79},         {SDL_SCANCODE_KP_0, 82},
+                 {SDL_SCANCODE_KP_PERIOD, 83},    {SDL_SCANCODE_RCTRL, 157},
+                 {SDL_SCANCODE_PRINTSCREEN, 183}, {SDL_SCANCODE_HOME, 199},
+                 {SDL_SCANCODE_UP, 200},          {SDL_SCANCODE_LEFT, 203},
+                 {SDL_SCANCODE_END, 207},         {SDL_SCANCODE_DELETE, 211},
+                 {SDL_SCANCODE_F13, 0x64},        {SDL_SCANCODE_UNKNOWN, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(HostDInput_DikFromScancode(c.sc), c.dik) << SDL_GetScancodeName(c.sc);
     // Every DIK code with a key maps back to itself.
@@ -257,7 +260,8 @@ TEST_F(DInputTest, VirtualJoystickEnumeratedWithRangeDeadZoneAndHat)
     std::vector<GUID> found;
     ASSERT_EQ(m_di->EnumDevices(
                   DI8DEVCLASS_GAMECTRL,
-                  [](LPCDIDEVICEINSTANCEW i, LPVOID ref) -> BOOL {
+                  [](LPCDIDEVICEINSTANCEW i, LPVOID ref) -> BOOL
+                  {
                       static_cast<std::vector<GUID>*>(ref)->push_back(i->guidInstance);
                       return DIENUM_CONTINUE;
                   },
@@ -280,7 +284,8 @@ TEST_F(DInputTest, VirtualJoystickEnumeratedWithRangeDeadZoneAndHat)
         int* axes;
     } ctx{joy, &axes};
     joy->EnumObjects(
-        [](LPCDIDEVICEOBJECTINSTANCEW o, LPVOID ref) -> BOOL {
+        [](LPCDIDEVICEOBJECTINSTANCEW o, LPVOID ref) -> BOOL
+        {
             auto* c = static_cast<Ctx*>(ref);
             DIPROPRANGE r{{sizeof r, sizeof r.diph, o->dwType, DIPH_BYID}, -32768, 32768};
             EXPECT_EQ(c->joy->SetProperty(DIPROP_RANGE, &r.diph), DI_OK);
@@ -325,7 +330,8 @@ TEST_F(DInputTest, VirtualJoystickEnumeratedWithRangeDeadZoneAndHat)
 
 TEST(DInputScript, ScriptedEventsArriveThroughTheEventPath)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("varek_dinput_script_" + std::to_string(getpid()) + ".txt");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("varek_dinput_script_" + std::to_string(getpid()) + ".txt");
     {
         FILE* f = std::fopen(path.c_str(), "w");
         ASSERT_NE(f, nullptr);

@@ -56,7 +56,8 @@ protected:
         hooks.pfnl_PageCount = [] { return g_pages; };
         hooks.pfnv_KeyDown = [](int32_t k, int32_t c) { Record("down", k, c); };
         hooks.pfnv_KeyUp = [](int32_t k, int32_t c) { Record("up", k, c); };
-        hooks.pfnv_Pointer = [](int32_t e, int32_t b, int16_t, int16_t) {
+        hooks.pfnv_Pointer = [](int32_t e, int32_t b, int16_t, int16_t)
+        {
             static const char* names[] = {"press", "release", "double", "move"};
             Record(names[e], b, 0);
         };
@@ -187,9 +188,9 @@ TEST_F(InputTest, DefaultKeysSetTheirGameActionBits)
     {
         SDL_Scancode key;
         uint32_t bit;
-    } cases[] = {{SDL_SCANCODE_SPACE, 0},  {SDL_SCANCODE_RCTRL, 0}, {SDL_SCANCODE_C, 1},     {SDL_SCANCODE_KP_1, 1},
-                 {SDL_SCANCODE_E, 3},      {SDL_SCANCODE_R, 4},     {SDL_SCANCODE_RSHIFT, 4}, {SDL_SCANCODE_Q, 6},
-                 {SDL_SCANCODE_END, 6},    {SDL_SCANCODE_F, 7},     {SDL_SCANCODE_DELETE, 7}, {SDL_SCANCODE_ESCAPE, 9},
+    } cases[] = {{SDL_SCANCODE_SPACE, 0}, {SDL_SCANCODE_RCTRL, 0}, {SDL_SCANCODE_C, 1},      {SDL_SCANCODE_KP_1, 1},
+                 {SDL_SCANCODE_E, 3},     {SDL_SCANCODE_R, 4},     {SDL_SCANCODE_RSHIFT, 4}, {SDL_SCANCODE_Q, 6},
+                 {SDL_SCANCODE_END, 6},   {SDL_SCANCODE_F, 7},     {SDL_SCANCODE_DELETE, 7}, {SDL_SCANCODE_ESCAPE, 9},
                  {SDL_SCANCODE_X, 10}};
     double t = 0.0;
     for (const Case& c : cases)
@@ -321,7 +322,8 @@ TEST_F(InputTest, KeyNamesBecomeControlNamesAndThePointerCentres)
     EXPECT_STREQ(texts.GetText("KeysLong", "IOD_0_17"), "W");
 
     static int16_t s_x = 0, s_y = 0;
-    InputManagerPC::Get().Hooks().pfnv_RefreshPointer = [](int16_t x, int16_t y) {
+    InputManagerPC::Get().Hooks().pfnv_RefreshPointer = [](int16_t x, int16_t y)
+    {
         s_x = x;
         s_y = y;
     };
@@ -438,12 +440,14 @@ TEST_F(InputTest, CaptureTakesKeysOnReleaseAndTheMouseOnPress)
 TEST_F(InputTest, DoubleClicksNeedStillnessAndFourTenthsOfASecond)
 {
     g_pages = 1;
-    auto click = [this](double t) {
+    auto click = [this](double t)
+    {
         Button(SDL_BUTTON_LEFT, true);
         Button(SDL_BUTTON_LEFT, false);
         Frame(t);
     };
-    auto presses = [] {
+    auto presses = []
+    {
         std::vector<std::string> kinds;
         for (const std::string& s : g_menu)
             if (s.rfind("press", 0) == 0 || s.rfind("double", 0) == 0)
@@ -554,10 +558,10 @@ TEST_F(InputTest, BadInputChunksFallBackToTheDefaults)
 
     // Records naming actions, slots or kinds that do not exist are skipped.
     g_debug.clear();
-    Load(Chunk(256, 4,
-               {{46, 0, 0, 0, 0, 0, 0, 17}, {3, 3, 0, 0, 0, 0, 0, 18}, {4, 0, 7, 0, 0, 0, 0, 19},
-                {10, 0, 0, 0, 0, 0, 0, 57}},
-               std::numeric_limits<float>::quiet_NaN()));
+    Load(Chunk(
+        256, 4,
+        {{46, 0, 0, 0, 0, 0, 0, 17}, {3, 3, 0, 0, 0, 0, 0, 18}, {4, 0, 7, 0, 0, 0, 0, 19}, {10, 0, 0, 0, 0, 0, 0, 57}},
+        std::numeric_limits<float>::quiet_NaN()));
     EXPECT_TRUE(g_debug.empty());
     EXPECT_TRUE(Bound(10, 0, 0, 57));
     uint32_t action = 0, slot = 0;
@@ -570,7 +574,8 @@ TEST_F(InputTest, GamepadsFileGivesScaleAndThirdSlotDefaults)
 {
     SDL_Joystick* pad = Pad(0x045E, 0x028E);
     ASSERT_NE(pad, nullptr);
-    auto record = [](uint16_t vendor, uint16_t product, float scale) {
+    auto record = [](uint16_t vendor, uint16_t product, float scale)
+    {
         std::vector<uint8_t> r(31, 255);
         std::memcpy(r.data(), &vendor, 2);
         std::memcpy(r.data() + 2, &product, 2);
@@ -632,7 +637,7 @@ TEST_F(InputTest, PadCaptureTakesStraightHatsAndAxesLeavingTheDeadZone)
     uint8_t device = 0, control = 0;
     in.StartCapture();
     SDL_JoystickSetVirtualHat(pad, 0, SDL_HAT_RIGHTUP); // diagonal: not captured
-    SDL_JoystickSetVirtualAxis(pad, 0, 6000);          // inside the dead zone
+    SDL_JoystickSetVirtualAxis(pad, 0, 6000);           // inside the dead zone
     Frame(0.0);
     EXPECT_EQ(in.GetCaptureResult(device, control), 0);
     SDL_JoystickSetVirtualHat(pad, 0, SDL_HAT_CENTERED);
