@@ -18,6 +18,10 @@ public:
     const char* GetMessageName() const;
 };
 
+// Lets the input devices feed the menu library's page stack (key and
+// pointer events, the pointer position, whether a page is shown).
+void PCMenu_ConnectInput();
+
 class CGUIManager
 {
 public:

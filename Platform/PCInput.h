@@ -3,24 +3,17 @@
 
 #include <cstdint>
 
+class PCChunkReader;
+class PCChunkWriter;
+
 // The display text of the button bound to the input action that the
 // character names; never null.
 const char* PCInput_GetButtonText(uint32_t character);
 
-// The keyboard and the input manager as the window procedure reaches them.
-class PCDeviceKeyboard
-{
-public:
-    // A key released while the keyboard takes text from window messages.
-    void OnKeyUp(uint32_t virtualKey);
-    bool IsTextEntry() const;
-};
-
-class InputManagerPC
-{
-public:
-    // Null while no input manager exists.
-    static InputManagerPC* GetInstance();
-    void ResetStates(bool keepPointerState);
-    PCDeviceKeyboard* GetKeyboard();
-};
+// The input manager's bindings as the local texts and profiles see them.
+// The device and control bound to a slot (0 to 2) of an action; false when
+// the slot is unbound.
+bool PCInput_GetBinding(int32_t action, int32_t slot, uint8_t& device, uint8_t& control);
+// The input chunk of a profile.
+void PCInput_SaveData(PCChunkWriter& writer);
+void PCInput_LoadData(PCChunkReader& reader);

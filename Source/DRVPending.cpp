@@ -49,9 +49,8 @@ void PCHaloOcclusionMgr::Bind(IDirect3DDevice9*) {}
 void PCHaloOcclusionMgr::Release() {}
 void PCGlowMaskRecorder::Bind(IDirect3DDevice9*) {}
 void ShadowMgr_Bind(IDirect3DDevice9*) {}
-// The movie player and the input manager are PC-layer issues.
+// The movie player is a PC-layer issue.
 void PCMovie_RestoreDeviceObjects() {}
-void InputManagerPC::CenterPointer(uint32_t, uint32_t) {}
 
 int32_t Xbox_l_DrawRectangle(float, float, float, float, uint32_t, uint32_t)
 {

@@ -80,12 +80,5 @@ public:
     static void Bind(IDirect3DDevice9* device);
 };
 
-class InputManagerPC
-{
-public:
-    // Re-centres the menu pointer when a mouse exists.
-    static void CenterPointer(uint32_t width, uint32_t height);
-};
-
 // The movie player's device objects after a reset.
 void PCMovie_RestoreDeviceObjects();

@@ -5,6 +5,7 @@
 
 #include "GameSettingsMgr.h"
 #include "PCDriverObjects.h"
+#include "PCInputManager.h"
 #include "PCLog.h"
 #include "Win32.h"
 
@@ -128,6 +129,7 @@ HRESULT PCRender::Create(HWND window)
     }
     AcquireSurfaces();
     CreateImmediateBuffer();
+    InputManagerPC::Get().Hooks().pfnv_SaveScreenshot = [] { PCRender::Get().SaveBackBufferToFile(); };
     InputManagerPC::CenterPointer(GetScreenWidth(), GetScreenHeight());
     SetGammaRamp(m_f_Brightness);
     m_pst_Device->BeginScene();

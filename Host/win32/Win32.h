@@ -1119,6 +1119,11 @@ BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 // message functions call before they look at the queue (the display sets it).
 typedef void (*HostEventPump)();
 void HostSetEventPump(HostEventPump pump);
+// The high bit set while the virtual key is down. The input stand-in gives
+// the key states; without it no key is down.
+SHORT GetKeyState(int nVirtKey);
+typedef SHORT (*HostKeyStateSource)(int virtualKey);
+void HostSetKeyStateSource(HostKeyStateSource source);
 BOOL PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam);
 // One id from 0xC000 up per name (names compared without regard to case); 0 for none.
 UINT RegisterWindowMessageA(LPCSTR lpString);

@@ -757,6 +757,22 @@ void HostSetEventPump(HostEventPump pump)
     g_pump.store(pump);
 }
 
+namespace
+{
+std::atomic<HostKeyStateSource> g_keyState{nullptr};
+}
+
+void HostSetKeyStateSource(HostKeyStateSource source)
+{
+    g_keyState.store(source);
+}
+
+SHORT GetKeyState(int nVirtKey)
+{
+    const HostKeyStateSource source = g_keyState.load();
+    return source != nullptr ? source(nVirtKey) : 0;
+}
+
 BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
     std::shared_ptr<Queue> q = QueueOf(GetCurrentThreadId());

@@ -5,7 +5,7 @@
 #include "ENGloop.h"
 #include "GameSettingsMgr.h"
 #include "MNUmenus.h"
-#include "PCInput.h"
+#include "PCInputManager.h"
 #include "PCMovie.h"
 #include "WORreset.h"
 
@@ -28,12 +28,6 @@ bool GameMayResume()
     if (!menus || !menus->IsGameUnderMenu())
         return true;
     return menus->IsMessageBoxOpen() && std::strcmp(menus->GetMessageName(), "SaveSucceded") == 0;
-}
-
-PCDeviceKeyboard* Keyboard()
-{
-    InputManagerPC* input = InputManagerPC::GetInstance();
-    return input ? input->GetKeyboard() : nullptr;
 }
 
 LRESULT Close()
@@ -125,8 +119,7 @@ LRESULT CALLBACK PCApp_WndProc(HWND window, UINT message, WPARAM w, LPARAM l)
             if (GameMayResume())
                 ENG_gi_AppInactive = 0;
             VIDEO_Resume();
-            if (InputManagerPC* input = InputManagerPC::GetInstance())
-                input->ResetStates(false);
+            InputManagerPC::Get().ResetStates(false);
         }
         break;
     case WM_GETMINMAXINFO:
@@ -137,14 +130,13 @@ LRESULT CALLBACK PCApp_WndProc(HWND window, UINT message, WPARAM w, LPARAM l)
         return 0;
     }
     case WM_KEYUP:
-        if (PCDeviceKeyboard* keyboard = Keyboard())
-            keyboard->OnKeyUp(static_cast<uint32_t>(w));
+        InputManagerPC::Get().OnKeyUp(static_cast<uint32_t>(w));
         break;
     case WM_SYSCOMMAND:
         if ((w & 0xFFF0u) != SC_CLOSE)
             break;
         // Closing would lose the text being typed.
-        if (PCDeviceKeyboard* keyboard = Keyboard(); keyboard && keyboard->IsTextEntry())
+        if (InputManagerPC::Get().IsTextMode())
             return 0;
         return Close();
     case WM_CLOSE:

@@ -77,6 +77,7 @@ void ENG_InitGame()
     ENG_gpo_MenuSystem = new MNU_CMenuSystem;
     ENG_gpo_MenuManager = new PCMenuManager;
     ENG_gpo_MenuManager->Start();
+    PCMenu_ConnectInput();
     g_PCClock.m_f_FrameSeconds = 0.0f;
     PCClock_Reset();
     INO_JoyInit(ENG_gh_Window);
