@@ -10,3 +10,11 @@
 
 // The process error code: non-zero ends the engine loop.
 extern int32_t PCApp_ErrorCode;
+
+// Stores the process error code; a nonzero code is also written to the
+// error file.
+void PCApp_SetErrorCode(int32_t code);
+// The working folder, read once.
+const char* PCApp_GetWorkDir();
+// The game runs with the safe-mode profile.
+bool PCApp_IsSafeMode();

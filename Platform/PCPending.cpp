@@ -68,15 +68,38 @@ bool VIDEO_IsDrivenByThread()
 }
 void VIDEO_Update() {}
 
-// The input devices come with the PC layer's input: until then no button is
-// bound, so none has a text.
+// The input manager comes with the PC layer's input: until then no slot is
+// bound and a profile's input chunk is empty; reading one changes nothing.
+// Weak: a test program may stand in for the bindings.
 #include "PCInput.h"
 
-const char* PCInput_GetButtonText(uint32_t)
+[[gnu::weak]] bool PCInput_GetBinding(int32_t, int32_t, uint8_t&, uint8_t&)
 {
-    return "";
+    return false;
 }
+[[gnu::weak]] void PCInput_SaveData(PCWriteBuffer&) {}
+[[gnu::weak]] void PCInput_LoadData(PCReadBuffer&) {}
 
 // No movie plays until the movie player exists.
 #include "PCVideo.h"
 int32_t VIDEO_gi_Playing = 0;
+
+// The program's start-up owns the error code, the working folder and safe
+// mode. Until it exists these are weak, so its definitions replace them.
+#include <unistd.h>
+
+[[gnu::weak]] void PCApp_SetErrorCode(int32_t code)
+{
+    PCApp_ErrorCode = code;
+}
+[[gnu::weak]] const char* PCApp_GetWorkDir()
+{
+    static char s_ac_Dir[256];
+    if (!getcwd(s_ac_Dir, sizeof s_ac_Dir))
+        s_ac_Dir[0] = '\0';
+    return s_ac_Dir;
+}
+[[gnu::weak]] bool PCApp_IsSafeMode()
+{
+    return false;
+}

@@ -13,6 +13,7 @@
 #include "ActionWriter.h"
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
+#include "DataArchiveWriter.h"
 #include "GaoWriter.h"
 #include "SamplePath.h"
 #include "ToolOutput.h"
@@ -26,6 +27,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -47,6 +49,33 @@ std::vector<uint8_t> BinaryRecord()
     out.F32(1.0f);
     out.FixedString("SampleRecord", 16);
     return out.TakeBuffer();
+}
+
+// The PC layer's archive "KVTData.BF" (the local text settings and the
+// gamepad descriptions) and the settings beside it.
+bool WriteDataArchive(const std::filesystem::path& folder)
+{
+    const std::vector<fix::ArchiveEntry> entries = fix::SampleArchiveEntries();
+    const std::vector<uint8_t> archive = fix::PackedDataArchive(entries);
+    const std::string settings = fix::SampleLocalSettingsText();
+    std::string why;
+    for (const auto& [name, data, size] :
+         {std::tuple{"KVTData.BF", archive.data(), archive.size()},
+          std::tuple{"kvt4pclocal.dat", reinterpret_cast<const uint8_t*>(settings.data()), settings.size()}})
+    {
+        if (!tools::WriteWhole(folder / name, data, size, &why))
+        {
+            std::fprintf(stderr, "MakeSampleData: %s: %s\n", (folder / name).string().c_str(), why.c_str());
+            return false;
+        }
+    }
+    std::printf("Wrote %s: %zu files, %zu bytes:", (folder / "KVTData.BF").string().c_str(), entries.size(),
+                archive.size());
+    for (const fix::ArchiveEntry& entry : entries)
+        std::printf(" \"%s\" (%zu bytes)", entry.Name.c_str(), entry.Data.size());
+    std::printf("\nWrote %s: the local text settings, also in the archive\n",
+                (folder / "kvt4pclocal.dat").string().c_str());
+    return true;
 }
 
 int Run(const std::filesystem::path& folder)
@@ -158,6 +187,8 @@ int Run(const std::filesystem::path& folder)
     fix::WriteHardwareIni(folder);
     std::printf("Wrote %s: the display modes, formats and capabilities of the display stand-in\n",
                 (folder / "Hardware.INI").string().c_str());
+    if (!WriteDataArchive(folder))
+        return 1;
     return tools::FinishOutput("MakeSampleData") ? 0 : 1;
 }
 } // namespace
@@ -166,7 +197,8 @@ int main(int argc, char** argv)
 {
     static const char usage[] = "usage: MakeSampleData [output folder]\n"
                                 "Writes <output folder>/Varek.BF (default folder \"SampleData\"), the sample data\n"
-                                "bigfile that LoadSampleData reads, and <output folder>/Hardware.INI.\n";
+                                "bigfile that LoadSampleData reads, <output folder>/Hardware.INI, the PC layer's\n"
+                                "archive <output folder>/KVTData.BF and <output folder>/kvt4pclocal.dat.\n";
     const std::string argument = argc == 2 ? argv[1] : "";
     if (argument == "-h" || argument == "--help")
     {
