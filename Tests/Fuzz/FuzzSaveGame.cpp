@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (b != 0xA5)
                     __builtin_trap();
         }
-        else if (size != PCHD_C_SaveHeaderSize + PCHD_C_SaveDataSize ||
+        // Bytes past the data are not read.
+        else if (size < PCHD_C_SaveHeaderSize + PCHD_C_SaveDataSize ||
                  std::memcmp(buffer.data(), data + PCHD_C_SaveHeaderSize, PCHD_C_SaveDataSize) != 0)
             __builtin_trap();
     }
