@@ -13,65 +13,6 @@
 // ---------------------------------------------------------------------------
 // Chunk bytes
 
-void PCChunkWriter::U16(uint16_t v)
-{
-    m_auc_Bytes.push_back(static_cast<uint8_t>(v));
-    m_auc_Bytes.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PCChunkWriter::U32(uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        m_auc_Bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-void PCChunkWriter::F32(float v)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    U32(bits);
-}
-
-bool PCChunkReader::Bytes(void* out, size_t n)
-{
-    if (m_ul_Size - m_ul_Pos < n)
-    {
-        m_ul_Pos = m_ul_Size;
-        return false;
-    }
-    std::memcpy(out, m_puc_Data + m_ul_Pos, n);
-    m_ul_Pos += n;
-    return true;
-}
-
-bool PCChunkReader::U16(uint16_t& v)
-{
-    uint8_t b[2];
-    if (!Bytes(b, 2))
-        return false;
-    v = static_cast<uint16_t>(b[0] | b[1] << 8);
-    return true;
-}
-
-bool PCChunkReader::U32(uint32_t& v)
-{
-    uint8_t b[4];
-    if (!Bytes(b, 4))
-        return false;
-    v = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-        static_cast<uint32_t>(b[3]) << 24;
-    return true;
-}
-
-bool PCChunkReader::F32(float& v)
-{
-    uint32_t bits;
-    if (!U32(bits))
-        return false;
-    std::memcpy(&v, &bits, 4);
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 
 namespace
@@ -90,18 +31,21 @@ struct FormatName
     const char* pc_Name;
     uint32_t ul_Format;
 };
-constexpr FormatName c_ast_TextureFormats[] = {
-    {"D3DFMT_A8R8G8B8", 21}, {"D3DFMT_X8R8G8B8", 22}, {"D3DFMT_R5G6B5", 23},
-    {"D3DFMT_X1R5G5B5", 24}, {"D3DFMT_A1R5G5B5", 25}, {"D3DFMT_P8", 41},
-    {"D3DFMT_DXT1", FourCC('D', 'X', 'T', '1')}, {"D3DFMT_DXT3", FourCC('D', 'X', 'T', '3')},
-    {"D3DFMT_DXT5", FourCC('D', 'X', 'T', '5')}};
+constexpr FormatName c_ast_TextureFormats[] = {{"D3DFMT_A8R8G8B8", 21},
+                                               {"D3DFMT_X8R8G8B8", 22},
+                                               {"D3DFMT_R5G6B5", 23},
+                                               {"D3DFMT_X1R5G5B5", 24},
+                                               {"D3DFMT_A1R5G5B5", 25},
+                                               {"D3DFMT_P8", 41},
+                                               {"D3DFMT_DXT1", FourCC('D', 'X', 'T', '1')},
+                                               {"D3DFMT_DXT3", FourCC('D', 'X', 'T', '3')},
+                                               {"D3DFMT_DXT5", FourCC('D', 'X', 'T', '5')}};
 constexpr FormatName c_ast_RenderTargets[] = {{"D3DFMT_A8R8G8B8", 21}, {"D3DFMT_R5G6B5", 23}};
 constexpr FormatName c_ast_DepthBuffers[] = {
     {"D3DFMT_D16", 80}, {"D3DFMT_D24X8", 77}, {"D3DFMT_D24S8", 75}, {"D3DFMT_D32", 71}};
 
 // Each recognised name found anywhere in the value appends its number once.
-template <size_t N>
-void AppendFormats(const char* value, const FormatName (&names)[N], std::vector<uint32_t>& out)
+template <size_t N> void AppendFormats(const char* value, const FormatName (&names)[N], std::vector<uint32_t>& out)
 {
     for (const FormatName& f : names)
         if (std::strstr(value, f.pc_Name) != nullptr)
@@ -110,8 +54,8 @@ void AppendFormats(const char* value, const FormatName (&names)[N], std::vector<
 
 bool AllowedResolution(uint32_t w, uint32_t h)
 {
-    return (w == 800 && h == 600) || (w == 1024 && h == 768) || (w == 1280 && h == 800) ||
-           (w == 1600 && h == 1200) || (w == 2048 && h == 1536);
+    return (w == 800 && h == 600) || (w == 1024 && h == 768) || (w == 1280 && h == 800) || (w == 1600 && h == 1200) ||
+           (w == 2048 && h == 1536);
 }
 
 // One decimal number with blanks around it; anything else is not a number.
@@ -226,9 +170,8 @@ void GameSettingsMgr::ReadHardwareIni(const char* folder)
     if (!m_ast_Formats[1].m_ast_Resolutions.empty())
         ReadFormats(file, "D3DFMT_X8R8G8B8", m_ast_Formats[1]);
 
-    auto key = [file](const char* name, int32_t fallback) {
-        return static_cast<int32_t>(GetPrivateProfileIntA("CAPS", name, fallback, file));
-    };
+    auto key = [file](const char* name, int32_t fallback)
+    { return static_cast<int32_t>(GetPrivateProfileIntA("CAPS", name, fallback, file)); };
     auto bit = [&key](const char* name, int shift) { return (static_cast<uint32_t>(key(name, 0)) & 1u) << shift; };
 
     uint32_t caps = c_ul_CapPixelShader | c_ul_CapVertexShader | 0x4u | 0x400u;
@@ -390,8 +333,7 @@ bool GameSettingsMgr::ApplyVideoSettings(PCVideoSettings& record)
     }
 
     const bool modeChanged = record.ul_Width != m_st_Video.ul_Width || record.ul_Height != m_st_Video.ul_Height ||
-                             record.ul_Depth != m_st_Video.ul_Depth ||
-                             record.ul_FullScreen != m_st_Video.ul_FullScreen;
+                             record.ul_Depth != m_st_Video.ul_Depth || record.ul_FullScreen != m_st_Video.ul_FullScreen;
     if ((modeChanged && IsModeAvailable(record)) || switch9Changed)
     {
         m_st_Video.ul_Width = record.ul_Width;
@@ -603,7 +545,7 @@ void GameSettingsMgr::SetGameDefaults()
 // ---------------------------------------------------------------------------
 // Profile chunks
 
-void GameSettingsMgr::SaveVideoData(PCChunkWriter& writer, bool zeroSwitch9) const
+void GameSettingsMgr::SaveVideoData(PCWriteBuffer& writer, bool zeroSwitch9) const
 {
     PCVideoSettings v = m_st_Video;
     if (zeroSwitch9)
@@ -615,7 +557,7 @@ void GameSettingsMgr::SaveVideoData(PCChunkWriter& writer, bool zeroSwitch9) con
         writer.U32(x);
 }
 
-void GameSettingsMgr::SaveAudioData(PCChunkWriter& writer) const
+void GameSettingsMgr::SaveAudioData(PCWriteBuffer& writer) const
 {
     writer.U16(c_uw_ChunkVersion);
     for (float v : m_af_Volume)
@@ -624,7 +566,7 @@ void GameSettingsMgr::SaveAudioData(PCChunkWriter& writer) const
         writer.U32(v);
 }
 
-void GameSettingsMgr::SaveGameSettingsData(PCChunkWriter& writer) const
+void GameSettingsMgr::SaveGameSettingsData(PCWriteBuffer& writer) const
 {
     writer.U16(c_uw_ChunkVersion);
     for (uint32_t v : m_aul_Game)
@@ -643,7 +585,7 @@ void GameSettingsMgr::UseVideoChunk(PCVideoSettings& record)
     std::memcpy(m_aul_Game, c_aul_GameDefaults, sizeof m_aul_Game);
 }
 
-void GameSettingsMgr::LoadVideoData(PCChunkReader& reader)
+void GameSettingsMgr::LoadVideoData(PCReadBuffer& reader)
 {
     uint16_t version = 0;
     uint32_t values[20];
@@ -664,7 +606,7 @@ void GameSettingsMgr::LoadVideoData(PCChunkReader& reader)
     UseVideoChunk(record);
 }
 
-void GameSettingsMgr::LoadAudioData(PCChunkReader& reader)
+void GameSettingsMgr::LoadAudioData(PCReadBuffer& reader)
 {
     uint16_t version = 0;
     float volumes[3];
@@ -688,7 +630,7 @@ void GameSettingsMgr::LoadAudioData(PCChunkReader& reader)
     ApplyAudio(volumes, values);
 }
 
-void GameSettingsMgr::LoadGameSettingsData(PCChunkReader& reader)
+void GameSettingsMgr::LoadGameSettingsData(PCReadBuffer& reader)
 {
     uint16_t version = 0;
     uint32_t values[4];

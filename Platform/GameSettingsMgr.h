@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "PCBuffers.h"
+
 // The 20-value video record, in the order of the profile's video chunk.
 struct PCVideoSettings
 {
@@ -47,32 +49,6 @@ inline constexpr uint32_t c_ul_FmtA8R8G8B8 = 21;
 inline constexpr uint32_t c_ul_FmtX8R8G8B8 = 22;
 inline constexpr uint32_t c_ul_FmtR5G6B5 = 23;
 inline constexpr uint32_t c_ul_FmtP8 = 41;
-
-// Little-endian chunk bytes of a profile: written in order, read with bounds.
-class PCChunkWriter
-{
-public:
-    void U16(uint16_t v);
-    void U32(uint32_t v);
-    void F32(float v);
-    std::vector<uint8_t> m_auc_Bytes;
-};
-
-class PCChunkReader
-{
-public:
-    PCChunkReader(const void* data, size_t size) : m_puc_Data(static_cast<const uint8_t*>(data)), m_ul_Size(size) {}
-    bool U16(uint16_t& v);
-    bool U32(uint32_t& v);
-    bool F32(float& v);
-    bool AtEnd() const { return m_ul_Pos == m_ul_Size; }
-
-private:
-    bool Bytes(void* out, size_t n);
-    const uint8_t* m_puc_Data;
-    size_t m_ul_Size;
-    size_t m_ul_Pos = 0;
-};
 
 // What the settings call in the subsystems above them; each is set by the
 // subsystem when it starts. Unset, that subsystem is not running.
@@ -160,12 +136,12 @@ public:
     void SetGameDefaults();
 
     // Profile chunks.
-    void SaveVideoData(PCChunkWriter& writer, bool zeroSwitch9) const;
-    void SaveAudioData(PCChunkWriter& writer) const;
-    void SaveGameSettingsData(PCChunkWriter& writer) const;
-    void LoadVideoData(PCChunkReader& reader);
-    void LoadAudioData(PCChunkReader& reader);
-    void LoadGameSettingsData(PCChunkReader& reader);
+    void SaveVideoData(PCWriteBuffer& writer, bool zeroSwitch9) const;
+    void SaveAudioData(PCWriteBuffer& writer) const;
+    void SaveGameSettingsData(PCWriteBuffer& writer) const;
+    void LoadVideoData(PCReadBuffer& reader);
+    void LoadAudioData(PCReadBuffer& reader);
+    void LoadGameSettingsData(PCReadBuffer& reader);
 
     // The settings packed for the script built-ins.
     uint32_t GetOptionsWord(uint32_t bits) const;

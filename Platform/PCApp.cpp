@@ -81,8 +81,3 @@ bool PCApp_LastRunCrashed()
 #include "PCDataArchive.h"
 
 PCDataArchive* PCApp_gpo_DataArchive = nullptr;
-
-PCDataArchive* PCDataArchive::GetInstance()
-{
-    return PCApp_gpo_DataArchive;
-}

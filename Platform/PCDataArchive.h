@@ -1,9 +1,14 @@
-// The small read-only archive "KVTData.BF" that holds the files the PC layer
-// and the menus need beside the data bigfile.
+// The small read-only archive "KVTData.BF" (or "KVTData.FAT" with
+// "KVTData.BIG") that holds the files the PC layer and the menus need beside
+// the data bigfile.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
+
+#include "Win32.h"
 
 // One entry read whole into memory.
 class PCArchiveFile
@@ -13,10 +18,13 @@ public:
     // length bytes remain.
     bool Read(uint32_t length, void* destination);
     uint32_t GetSize() const { return m_ul_Size; }
+    uint32_t GetPosition() const { return m_ul_Position; }
+    const uint8_t* GetData() const { return m_auc_Data.data(); }
     // A null file is allowed.
     static void Release(PCArchiveFile* file);
 
 private:
+    friend class PCDataArchive;
     std::vector<uint8_t> m_auc_Data;
     uint32_t m_ul_Size = 0;
     uint32_t m_ul_Position = 0;
@@ -25,19 +33,49 @@ private:
 class PCDataArchive
 {
 public:
-    // Reads the index of "<baseName>.BF" (packed) or "<baseName>.FAT" and opens
-    // the data; failures set error code 300 or 301.
+    // The 16 bytes that precede an entry's name in the index.
+    struct Entry
+    {
+        uint32_t ul_Reserved;
+        uint32_t ul_Offset;
+        uint32_t ul_Size;
+        uint32_t ul_Zero;
+    };
+    static_assert(sizeof(Entry) == 16);
+
+    // Packed: "<base>.BF" holds the index size, the index and the data.
+    // Split: "<base>.FAT" holds the index, "<base>.BIG" the data. Failures
+    // set error code 300 (a file that does not open) or 301 (a short or
+    // malformed index); the entries read before a fault stay usable.
     PCDataArchive(const char* baseName, bool packed);
     ~PCDataArchive();
     PCDataArchive(const PCDataArchive&) = delete;
     PCDataArchive& operator=(const PCDataArchive&) = delete;
+
+    // The archive start-up made (the latest one alive), or null.
+    static PCDataArchive* GetInstance();
+
+    // The named entry (any case) read whole, or null when the index has no
+    // such name. An entry that cannot be read sets 301 and comes back empty.
+    PCArchiveFile* OpenFile(const char* name);
     void Close();
 
-    // The archive start-up made, or null.
-    static PCDataArchive* GetInstance();
-    // The named entry (any case) read whole, or null when there is none.
-    PCArchiveFile* OpenFile(const char* name);
+    size_t GetEntryCount() const { return m_map_Index.size(); }
+
+private:
+    struct NoCase
+    {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    // False when the index file does not open.
+    bool ReadIndex(bool packed);
+
+    std::string m_s_BaseName;
+    std::map<std::string, Entry, NoCase> m_map_Index;
+    HANDLE m_h_Data = INVALID_HANDLE_VALUE;
+    uint32_t m_ul_DataOffset = 0;
+    uint64_t m_ull_DataSize = 0;
 };
 
-// Owned by start-up and shutdown.
+// The archive start-up made and shutdown deletes.
 extern PCDataArchive* PCApp_gpo_DataArchive;

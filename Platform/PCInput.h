@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-class PCChunkReader;
-class PCChunkWriter;
+class PCReadBuffer;
+class PCWriteBuffer;
 
 // The display text of the button bound to the input action that the
 // character names; never null.
@@ -15,5 +15,5 @@ const char* PCInput_GetButtonText(uint32_t character);
 // the slot is unbound.
 bool PCInput_GetBinding(int32_t action, int32_t slot, uint8_t& device, uint8_t& control);
 // The input chunk of a profile.
-void PCInput_SaveData(PCChunkWriter& writer);
-void PCInput_LoadData(PCChunkReader& reader);
+void PCInput_SaveData(PCWriteBuffer& writer);
+void PCInput_LoadData(PCReadBuffer& reader);

@@ -1,42 +1,59 @@
-// The local text settings of the PC layer: texts by section and key, and
-// the language. Reading the settings file comes with the PC layer's settings.
+// The local text settings "kvt4pclocal.dat": the texts and switches of the
+// country edition, by section and key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 
-#include <strings.h>
-
 class PCLocalSettings
 {
 public:
-    static PCLocalSettings& Get()
-    {
-        static PCLocalSettings s;
-        return s;
-    }
+    // The newest object made becomes the one Get answers with until it is
+    // deleted.
+    PCLocalSettings();
+    ~PCLocalSettings();
+    PCLocalSettings(const PCLocalSettings&) = delete;
+    PCLocalSettings& operator=(const PCLocalSettings&) = delete;
 
-    // Reads "kvt4pclocal.dat"; false when it is missing.
+    // The settings start-up loaded, or an empty set before that.
+    static PCLocalSettings& Get();
+
+    // "kvt4pclocal.dat" from the data archive when one exists, else from the
+    // working folder; false when it is missing.
     bool Load();
+    // Adds the settings of a text (used by Load).
+    void LoadText(const char* text, size_t size);
+    void ProcessLine(const char* line, size_t length);
+
     // The value, or " " when the section or key is missing.
-    const char* GetText(const char* section, const char* key) const
-    {
-        auto s = m_map_Sections.find(section);
-        if (s == m_map_Sections.end())
-            return " ";
-        auto k = s->second.find(key);
-        return k == s->second.end() ? " " : k->second.c_str();
-    }
-    void SetText(const char* section, const char* key, const char* value) { m_map_Sections[section][key] = value; }
+    const char* GetText(const char* section, const char* key) const;
+    // The same as UTF-16 in a shared buffer that the next call overwrites.
+    const char16_t* GetWideText(const char* section, const char* key) const;
+    void SetText(const char* section, const char* key, const char* value);
 
     // 0 English, 1 French, 2 German, 3 Spanish, 4 Italian.
-    int32_t GetLanguage() const { return m_l_Language; }
-    void SetLanguage(int32_t language) { m_l_Language = language; }
+    int32_t GetLanguage() const;
+    void SetLanguage(int32_t language);
     // 1 for "NA", 0 otherwise.
-    int32_t GetRegion() const { return strcasecmp(GetText("General", "Region"), "NA") == 0 ? 1 : 0; }
+    int32_t GetRegion() const;
+
+    // The short or long name of an input control (device 0 keyboard, 1
+    // mouse, 2 and above a joystick, 255 none), in a shared buffer.
+    const char* GetControlName(uint32_t device, uint32_t control, bool shortName) const;
+    const char16_t* GetWideControlName(uint32_t device, uint32_t control, bool shortName) const;
 
 private:
-    int32_t m_l_Language = 0;
-    std::map<std::string, std::map<std::string, std::string>> m_map_Sections;
+    using Section = std::map<std::string, std::string>;
+    std::map<std::string, Section> m_map_Sections;
+    Section* m_p_Current = nullptr;
 };
+
+// The name of the control bound to the game action a button letter stands
+// for in displayed texts, in a shared buffer.
+const char* INO_GetButtonText(char letter);
+
+// Where INO_GetButtonText finds the graphics library's button texts (the
+// move keys fall back on text 2); set by the graphics library.
+void INO_SetButtonTextSource(const char* (*source)(uint32_t index));

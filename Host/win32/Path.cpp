@@ -179,9 +179,10 @@ DWORD ErrorFromErrno(int error, const std::string& linuxPath)
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS:
     case EBUSY:
         return ERROR_ACCESS_DENIED;
+    case EROFS:
+        return 6009u; // ERROR_FILE_READ_ONLY: the medium takes no writes
     case EEXIST:
         return ERROR_FILE_EXISTS;
     case ENOTEMPTY:

@@ -11,7 +11,7 @@ using Bytes = std::vector<uint8_t>;
 // Two entries: names without terminator, offsets from the byte after the index.
 TEST(DataArchiveWriter, IndexSizeEntriesThenData)
 {
-    EXPECT_EQ(fix::WriteDataArchive({{"ab", {0x11, 0x22}}, {"c", {0x33}}}), (Bytes{
+    EXPECT_EQ(fix::PackedDataArchive({{"ab", {0x11, 0x22}}, {"c", {0x33}}}), (Bytes{
                                                                                 0x2B, 0,    0,    0, // index size 43
                                                                                 0,    0,    0,    0, // reserved
                                                                                 0,    0,    0,    0, // offset 0
@@ -27,6 +27,6 @@ TEST(DataArchiveWriter, IndexSizeEntriesThenData)
                                                                                 'c',                 //
                                                                                 0x11, 0x22, 0x33,
                                                                             }));
-    EXPECT_EQ(fix::WriteDataArchive({}), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(fix::PackedDataArchive({}), (Bytes{0, 0, 0, 0}));
 }
 } // namespace

@@ -31,6 +31,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -54,6 +55,33 @@ std::vector<uint8_t> BinaryRecord()
     return out.TakeBuffer();
 }
 
+// The PC layer's archive "KVTData.BF" (the local text settings and the
+// gamepad descriptions) and the settings beside it.
+bool WriteDataArchive(const std::filesystem::path& folder)
+{
+    const std::vector<fix::ArchiveEntry> entries = fix::SampleArchiveEntries();
+    const std::vector<uint8_t> archive = fix::PackedDataArchive(entries);
+    const std::string settings = fix::SampleLocalSettingsText();
+    std::string why;
+    for (const auto& [name, data, size] :
+         {std::tuple{"KVTData.BF", archive.data(), archive.size()},
+          std::tuple{"kvt4pclocal.dat", reinterpret_cast<const uint8_t*>(settings.data()), settings.size()}})
+    {
+        if (!tools::WriteWhole(folder / name, data, size, &why))
+        {
+            std::fprintf(stderr, "MakeSampleData: %s: %s\n", (folder / name).string().c_str(), why.c_str());
+            return false;
+        }
+    }
+    std::printf("Wrote %s: %zu files, %zu bytes:", (folder / "KVTData.BF").string().c_str(), entries.size(),
+                archive.size());
+    for (const fix::ArchiveEntry& entry : entries)
+        std::printf(" \"%s\" (%zu bytes)", entry.Name.c_str(), entry.Data.size());
+    std::printf("\nWrote %s: the local text settings, also in the archive\n",
+                (folder / "kvt4pclocal.dat").string().c_str());
+    return true;
+}
+
 bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
     std::string why;
@@ -68,13 +96,8 @@ bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 // exists yet).
 bool WriteStartFiles(const std::filesystem::path& folder)
 {
-    const std::string local = fix::SampleLocalSettingsText();
-    const std::vector<uint8_t> archive =
-        fix::WriteDataArchive({{"kvt4pclocal.dat", std::vector<uint8_t>(local.begin(), local.end())}});
-    if (!Write(folder / "KVTData.BF", archive))
+    if (!WriteDataArchive(folder))
         return false;
-    std::printf("Wrote %s: the data archive with the local settings \"kvt4pclocal.dat\", %zu bytes\n",
-                (folder / "KVTData.BF").string().c_str(), archive.size());
     std::error_code error;
     std::filesystem::create_directories(folder / "Sound", error);
     if (error)
@@ -265,8 +288,9 @@ int main(int argc, char** argv)
 {
     static const char usage[] = "usage: MakeSampleData [output folder]\n"
                                 "Writes <output folder>/Varek.BF (default folder \"SampleData\"), the sample data\n"
-                                "bigfile that LoadSampleData reads, and the other files the program starts with:\n"
-                                "Hardware.INI, KVTData.BF, the sound bigfiles in Sound and the movies in Video.\n";
+                                "bigfile that LoadSampleData reads, <output folder>/Hardware.INI, the PC layer's\n"
+                                "archive <output folder>/KVTData.BF, <output folder>/kvt4pclocal.dat, the sound\n"
+                                "bigfiles in Sound and the movies in Video.\n";
     const std::string argument = argc == 2 ? argv[1] : "";
     if (argument == "-h" || argument == "--help")
     {

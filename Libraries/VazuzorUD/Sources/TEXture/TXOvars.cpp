@@ -2,9 +2,14 @@
 
 #include <cstring>
 
+#include "PCLocalSettings.h"
+
 namespace
 {
 char s_ac_Variables[TXO_C_NbTextVariables][TXO_C_TextVariableSize];
+// The button texts of the input layer are these variables: the move keys
+// fall back on variable 2.
+[[maybe_unused]] const bool s_b_ButtonTexts = (INO_SetButtonTextSource(TXO_GetTextVariable), true);
 uint32_t s_aul_Keys[TXO_C_MaxKeys];
 uint32_t s_ul_NbKeys;
 } // namespace
