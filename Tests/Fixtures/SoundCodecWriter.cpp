@@ -126,9 +126,12 @@ struct Adpcm
     }
     int Encode(int target, bool fourBit)
     {
-        const int codes = fourBit ? 15 : 63; // the top code lies beyond the tables
+        // The top code lies beyond the tables; the 6-bit codes 0 and 62 take
+        // the largest step without growing it, which leaves a one-step
+        // search stuck on small steps.
+        const int codes = fourBit ? 15 : 62;
         int best = 0, bestError = 1 << 30;
-        for (int c = 0; c < codes; ++c)
+        for (int c = fourBit ? 0 : 1; c < codes; ++c)
         {
             Adpcm trial = *this;
             const int e = std::abs((fourBit ? trial.Step4(c) : trial.Step6(c)) - target);
@@ -184,15 +187,27 @@ std::vector<uint8_t> EncodeIma(const std::vector<int16_t>& pcm, uint32_t channel
     Ima left, right;
     left.p = pcm[9 * channels];
     right.p = stereo ? pcm[9 * channels + 1] : 0;
+    // Start with a step near the size of the first differences.
+    const auto startIndex = [&](uint32_t c) {
+        int most = 0;
+        for (size_t f = 10; f < std::min<size_t>(frames, 18); ++f)
+            most = std::max(most, std::abs(pcm[f * channels + c] - pcm[(f - 1) * channels + c]));
+        int i = 0;
+        while (i < 88 && kImaSteps[i] < most / 2)
+            ++i;
+        return i;
+    };
+    left.i = startIndex(0);
+    right.i = stereo ? startIndex(1) : 0;
     ByteWriter w;
     w.U32(5);
     w.U32(0);
     w.U32(0);
     w.U32(stereo ? 1 : 0);
     w.U16(uint16_t(left.p));
-    w.U16(0);
+    w.U16(uint16_t(left.i));
     w.U16(uint16_t(right.p));
-    w.U16(0);
+    w.U16(uint16_t(right.i));
     w.U16(final ? 1 : 0);
     w.U16(final ? uint16_t(pcm.back()) : 0);
     for (size_t i = 0; i < 10 * channels; ++i)
@@ -241,7 +256,7 @@ std::vector<uint8_t> EncodeAdpcm(const std::vector<int16_t>& input, uint32_t cha
     std::vector<Adpcm> states(channels);
     for (uint32_t c = 0; c < channels; ++c)
     {
-        states[c].y = 271;
+        states[c].y = 1400; // mid-range steps: the start adapts quickly
         if (fourBit)
             states[c].sez1 = pcm[c];
     }

@@ -454,5 +454,6 @@ int32_t TAdpcm::Render(MixBlock* block, uint32_t* delivered, SndRenderer*)
         m_ulState = SND_C_NodeFinished;
         return SND_C_NodeEndReached;
     }
-    return answer;
+    // The input has ended but decoded frames remain: the end is near.
+    return answer == SND_C_NodeEndReached ? int32_t(SND_C_NodeNearEnd) : answer;
 }
