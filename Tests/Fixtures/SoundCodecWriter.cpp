@@ -283,8 +283,11 @@ std::vector<uint8_t> EncodeAdpcm(const std::vector<int16_t>& input, uint32_t cha
 std::vector<uint8_t> WriteMultiTrack(const MultiTrackSpec& spec)
 {
     const uint32_t tracks = uint32_t(spec.aTracks.size());
-    const uint32_t per = spec.ulTrackBytesPerChunk;
-    if (tracks == 0 || per == 0)
+    std::vector<uint32_t> pers(tracks, spec.ulTrackBytesPerChunk);
+    for (uint32_t t = 0; t < tracks && t < spec.aTrackBytes.size(); ++t)
+        pers[t] = spec.aTrackBytes[t];
+    const uint32_t per = tracks ? *std::max_element(pers.begin(), pers.end()) : 0;
+    if (tracks == 0 || *std::min_element(pers.begin(), pers.end()) == 0)
         throw std::invalid_argument("WriteMultiTrack: tracks and bytes per chunk");
     std::vector<uint32_t> initial(tracks, 0);
     for (uint32_t t = 0; t < tracks && t < spec.aInitialBytes.size(); ++t)
@@ -293,11 +296,13 @@ std::vector<uint8_t> WriteMultiTrack(const MultiTrackSpec& spec)
     for (uint32_t t = 0; t < tracks; ++t)
     {
         const uint32_t rest = uint32_t(spec.aTracks[t].size()) - initial[t];
-        chunks = std::max(chunks, (rest + per - 1) / per);
+        chunks = std::max(chunks, (rest + pers[t] - 1) / pers[t]);
         table += initial[t];
     }
     const uint32_t header = 12 + 4 * tracks;
-    const uint32_t chunkSize = header + tracks * per;
+    uint32_t chunkSize = header;
+    for (uint32_t p : pers)
+        chunkSize += p;
     ByteWriter w;
     for (uint32_t v : {spec.ulVersion, tracks, spec.ulWord2, chunks, header, chunkSize, per, table})
         w.U32(v);
@@ -314,13 +319,13 @@ std::vector<uint8_t> WriteMultiTrack(const MultiTrackSpec& spec)
         std::vector<uint32_t> sizes(tracks);
         for (uint32_t t = 0; t < tracks; ++t)
         {
-            const size_t from = initial[t] + size_t(k) * per;
+            const size_t from = initial[t] + size_t(k) * pers[t];
             const size_t size = spec.aTracks[t].size();
-            sizes[t] = from < size ? uint32_t(std::min<size_t>(per, size - from)) : 0;
+            sizes[t] = from < size ? uint32_t(std::min<size_t>(pers[t], size - from)) : 0;
             w.U32(sizes[t]);
         }
         for (uint32_t t = 0; t < tracks; ++t)
-            w.Bytes(spec.aTracks[t].data() + initial[t] + size_t(k) * per, sizes[t]);
+            w.Bytes(spec.aTracks[t].data() + initial[t] + size_t(k) * pers[t], sizes[t]);
         w.Zeros(start + chunkSize - w.Size());
     }
     return w.TakeBuffer();

@@ -34,10 +34,14 @@ struct MultiTrackSpec
     std::vector<std::vector<uint8_t>> aTracks; // each track's coded stream
     std::vector<uint32_t> aInitialBytes;       // leading bytes of each track kept in the track table
     uint32_t ulTrackBytesPerChunk = 1024;
+    // Per track, in place of the value above: tracks whose codings differ in
+    // bytes a second carry pieces of equal time.
+    std::vector<uint32_t> aTrackBytes;
     uint32_t ulVersion = 4;
     uint32_t ulWord2 = 64;
 };
 // Header, track table with the initial data, then chunks of equal size
-// numbered from 1, each with up to the track bytes per chunk of every track.
+// numbered from 1, each with up to the track bytes per chunk of every track;
+// the header names the largest of them.
 std::vector<uint8_t> WriteMultiTrack(const MultiTrackSpec& spec);
 } // namespace fix
