@@ -10,6 +10,7 @@
 #include "ErrorLog.h"
 #include "PackFileWriter.h"
 #include "Sources.h"
+#include "Voices.h"
 #include "TempFolder.h"
 #include "sndopt.h"
 
@@ -224,5 +225,47 @@ TEST_F(StreamSources, ShortFileAndMissingFile)
     SndSourceDesc missing = Desc(9);
     SStream none(&resource);
     EXPECT_EQ(none.Open(&missing), 0);
+    EXPECT_EQ(SND_fn_ulGetParallelStreamCount(), 0u);
+}
+
+TEST_F(StreamSources, StreamedSamplePitchIsClampedAtEachSetParams)
+{
+    SndToolResource resource;
+    resource.m_ulId = 0x77;
+    resource.m_ulType = TYPE_SAMPLE;
+    resource.m_ulCodec = 1;
+    resource.m_uwChannels = 1;
+    resource.m_ulRate = 22050;
+    resource.m_stSource = Desc(1);
+    SndPar par{};
+    par.rPitch = 3 * SND_C_RealOne / 2;
+    par.ucPan = 64;
+    par.ulFlags = SND_C_ParFlag2D;
+    const SndFormat mix{SND_C_FormatPCM, 16, 2, 44100};
+    const std::string text =
+        "Pitch factor cannot be greater than 1.0 for streamed resource 0x77.\nPitch ratio will be clamp to 1.0)";
+    ErrorLog log;
+    ToolVoice* voice = nullptr;
+    ASSERT_EQ(CreateToolVoice(&voice, &resource.m_stSource, &mix, &resource, &par), 0);
+    ASSERT_EQ(log.Reports().size(), 1u);
+    EXPECT_EQ(log.Reports()[0], std::make_pair(29, text));
+    EXPECT_EQ(voice->SetParams(&par), 0);
+    ASSERT_EQ(log.Reports().size(), 2u);
+    EXPECT_EQ(log.Reports()[1].second, text);
+    EXPECT_EQ(static_cast<SampleVoice*>(voice)->GetChain()->GetResampler()->GetStep(), 2048u); // pitch 1.0
+    // The stream plays: 1500 frames of the file's bytes, widened.
+    std::vector<int16_t> buffer(2 * 4000);
+    uint32_t got = 0, total = 0;
+    int32_t r = SND_C_NodeData;
+    for (int i = 0; i < 50 && (r == SND_C_NodeData || r == SND_C_NodeNearEnd || r == SND_C_NodeStarved); ++i)
+    {
+        MixBlock block{100, buffer.data() + 2 * total};
+        r = voice->GetOutputNode()->Render(&block, &got, nullptr);
+        total += got;
+    }
+    EXPECT_EQ(r, SND_C_NodeEndReached);
+    EXPECT_NEAR(total, 3000, 8);
+    EXPECT_EQ(buffer[100], 0x0202);
+    ReleaseToolVoice(&voice);
     EXPECT_EQ(SND_fn_ulGetParallelStreamCount(), 0u);
 }
