@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "sndwin.h"
 
@@ -146,7 +147,7 @@ int32_t Resampler::Render(MixBlock* block, uint32_t* delivered, SndRenderer* cal
     }
     const uint32_t ch = m_ulChannels;
     const uint64_t need = (uint64_t(m_ulStep) * n + m_ulPhase + kOne - 1) / kOne + 1;
-    if (need > 0x1000000)
+    if (need > 0x80000) // keeps 4.12 positions within 32 bits
         return SND_C_NodeError;
     const uint32_t m = uint32_t(need);
     if (m_aTemp.size() < size_t(m) * ch)
@@ -248,13 +249,17 @@ void LinearResampler::RenderLinear(int16_t* out, const int16_t* in, uint32_t fra
     uint64_t pos = m_ulPhase;
     if (ch == 2)
     {
-        for (uint32_t i = 0; i < frames; ++i, pos += m_ulStep)
+        // Positions stay below 2^31: a block takes at most 2^19 input frames.
+        uint32_t p = m_ulPhase;
+        const uint32_t step = m_ulStep;
+        for (uint32_t i = 0; i < frames; ++i, p += step)
         {
-            const int16_t* s = in + (pos >> 12) * 2;
-            const uint32_t f = uint32_t(pos & 0xFFF);
-            out[2 * i] = Lerp(s[0], s[2], f);
-            out[2 * i + 1] = Lerp(s[1], s[3], f);
+            const int16_t* s = in + (p >> 12) * 2;
+            const int32_t f = int32_t(p & 0xFFF);
+            out[2 * i] = int16_t(s[0] + ((f * (s[2] - s[0])) >> 12));
+            out[2 * i + 1] = int16_t(s[1] + ((f * (s[3] - s[1])) >> 12));
         }
+        pos = p;
     }
     else
     {
@@ -283,6 +288,42 @@ void LinearResampler::RenderDecimate(int16_t* out, const int16_t* in, uint32_t f
 void LinearResampler::RenderHalfQuarter(int16_t* out, const int16_t* in, uint32_t frames)
 {
     const uint32_t ch = m_ulChannels;
+    if (m_ulStep == 2048 && (m_ulPhase & 2047) == 0)
+    {
+        // Whole input frames and their midpoints, two outputs an input frame.
+        const uint32_t end = uint32_t((m_ulPhase + uint64_t(frames) * 2048) & 0xFFF);
+        uint32_t i = 0;
+        const int16_t* s = in;
+        if (m_ulPhase == 2048 && frames)
+        {
+            for (uint32_t c = 0; c < ch; ++c)
+                out[c] = int16_t(s[c] + ((s[ch + c] - s[c]) >> 1));
+            i = 1;
+            s += ch;
+        }
+        const uint32_t pairs = (frames - i) / 2;
+        int16_t* o = out + size_t(i) * ch;
+        const auto halves = [&](auto channels) {
+            for (uint32_t k = 0; k < pairs; ++k)
+                for (uint32_t c = 0; c < channels; ++c)
+                {
+                    const int32_t a = s[k * channels + c], d = s[(k + 1) * channels + c] - a;
+                    o[2 * k * channels + c] = int16_t(a);
+                    o[(2 * k + 1) * channels + c] = int16_t(a + (d >> 1));
+                }
+        };
+        if (ch == 2)
+            halves(std::integral_constant<uint32_t, 2>());
+        else if (ch == 1)
+            halves(std::integral_constant<uint32_t, 1>());
+        else
+            halves(ch);
+        i += 2 * pairs;
+        if (i < frames)
+            std::memcpy(out + size_t(i) * ch, s + size_t(pairs) * ch, ch * 2);
+        m_ulPhase = end;
+        return;
+    }
     uint64_t pos = m_ulPhase;
     for (uint32_t i = 0; i < frames; ++i, pos += m_ulStep)
     {

@@ -68,7 +68,6 @@ private:
     std::vector<uint32_t> m_aInitialStart, m_aInitialSize, m_aInitialDone;
     uint32_t m_ulHave = 0; // bytes of the piece being read
     uint32_t m_ulChunksRead = 0;
-    int32_t m_lLastAnswer = SND_C_NodeData;
 };
 
 int32_t CreateChunkStream(SChunkStream** out, uint32_t tracks);
