@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ToolResource.h"
-#include "sndtool.h"
+#include "SingleInputNode.h"
 
 // The renderer mixes every 10 ms (16.16 s).
 #define SND_C_MixPeriod static_cast<SndReal>(655)
@@ -20,21 +20,17 @@ enum : uint32_t
     SND_C_CodecNone = 4,
 };
 
-class TDecoder : public ToolNode
+class TDecoder : public SingleInputNode
 {
 public:
     explicit TDecoder(SndToolResource* resource) : m_pResource(resource) {}
     // One input whose format is coded bytes (kind 2).
-    int32_t Connect(ToolNode* input) override;
-    int32_t Reconnect(ToolNode* input, int32_t key) override;
-    int32_t Disconnect(int32_t key) override;
     int32_t AcceptsFormat(const SndFormat* format) override;
     int32_t SetFormat(const SndFormat* format) override;
     // Coded bytes needed for one mixing period.
     virtual uint32_t GetReadAhead() = 0;
 
     void SetOwner(SndToolResource* resource) { m_pResource = resource; }
-    ToolNode* GetInput() const { return m_pInput; }
 
 protected:
     uint32_t ResourceId() const { return m_pResource ? m_pResource->m_ulId : 0; }
@@ -43,7 +39,6 @@ protected:
     // answers anything but 0 and 5; the input's last answer.
     int32_t Fill(uint8_t* buffer, uint32_t need, uint32_t* have);
 
-    ToolNode* m_pInput = nullptr;
     SndToolResource* m_pResource = nullptr;
 };
 

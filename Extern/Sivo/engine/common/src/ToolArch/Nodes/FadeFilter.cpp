@@ -27,50 +27,9 @@ int32_t FadeFilter::AcceptsFormat(const SndFormat*)
     return 1;
 }
 
-int32_t FadeFilter::Connect(ToolNode* input)
-{
-    if (!input || m_ulInputCount == 1)
-        return -1;
-    m_pInput = input;
-    m_ulInputCount = 1;
-    return 0;
-}
-
-int32_t FadeFilter::Reconnect(ToolNode* input, int32_t key)
-{
-    ToolNode* previous = m_pInput;
-    if (Disconnect(key) == 0)
-        return 0;
-    if (Connect(input) == 0)
-        return 1;
-    if (previous)
-        Connect(previous);
-    return 0;
-}
-
-int32_t FadeFilter::Disconnect(int32_t key)
-{
-    if (key != 0 || m_ulInputCount == 0)
-        return 0;
-    m_pInput = nullptr;
-    m_ulInputCount = 0;
-    return 1;
-}
-
 void FadeFilter::SetVolume(SndReal dB)
 {
     m_rOffset = dB;
-}
-
-void FadeFilter::SeekTime(SndReal time)
-{
-    if (m_pInput)
-        m_pInput->SeekTime(time);
-}
-
-SndReal FadeFilter::GetTime()
-{
-    return m_pInput ? m_pInput->GetTime() : SND_C_UnknownTime;
 }
 
 void FadeFilter::FadeTo(SndReal duration, uint32_t curve, SndReal target)

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sndtool.h"
+#include "SingleInputNode.h"
 
 struct SndFadeState
 {
@@ -14,16 +14,11 @@ struct SndFadeState
     SndReal rLastLevel;
 };
 
-class FadeFilter : public ToolNode
+class FadeFilter : public SingleInputNode
 {
 public:
-    int32_t Connect(ToolNode* input) override;
-    int32_t Reconnect(ToolNode* input, int32_t key) override;
-    int32_t Disconnect(int32_t key) override;
     int32_t AcceptsFormat(const SndFormat* format) override;
     void SetVolume(SndReal dB) override;
-    void SeekTime(SndReal time) override;
-    SndReal GetTime() override;
     int32_t Render(MixBlock* block, uint32_t* delivered, SndRenderer* caller) override;
     ~FadeFilter() override = default;
 
@@ -36,11 +31,8 @@ public:
     SndReal GetLevel() const { return m_rLevel; }
     // The level the last block was played at (fades only).
     SndReal GetLastLevel() const { return m_rLastLevel; }
-    ToolNode* GetInput() const { return m_pInput; }
 
 private:
-    uint32_t m_ulInputCount = 0;
-    ToolNode* m_pInput = nullptr;
     SndReal m_rOffset = 0;
     int32_t m_lFramesLeft = 0;
     SndReal m_rLevel = 0;

@@ -156,10 +156,8 @@ int32_t MixerNode::Render(MixBlock* block, uint32_t* delivered, SndRenderer* cal
     {
     case 1:
         return RenderOne(block, delivered, caller);
-    case 2:
-        return RenderTwo(block, delivered, caller);
     default:
-        return RenderMany(block, delivered, caller);
+        return RenderMixed(block, delivered, caller, m_ulRoutine == 3);
     }
 }
 
@@ -186,53 +184,17 @@ int32_t MixerNode::RenderOne(MixBlock* block, uint32_t* delivered, SndRenderer* 
     return combined;
 }
 
-int32_t MixerNode::RenderTwo(MixBlock* block, uint32_t* delivered, SndRenderer* caller)
+// Two inputs: the first that delivers renders into the output, later ones
+// are added with 16-bit saturation. Three or more (wide): all render into the
+// scratch block and are summed in 32 bits, clamped once at the end.
+int32_t MixerNode::RenderMixed(MixBlock* block, uint32_t* delivered, SndRenderer* caller, bool wide)
 {
     const uint32_t n = block->ulFrames;
     const uint32_t samples = n * m_ulChannels;
     int16_t* out = static_cast<int16_t*>(block->pvData);
     if (m_aScratch.size() < samples)
         m_aScratch.resize(samples);
-    int32_t combined = SND_C_NodeIsPaused;
-    uint32_t most = 0;
-    bool first = true;
-    for (MixerInput* e = m_pHead; e; e = e->pNext)
-    {
-        if (!e->pNode)
-            continue;
-        if (!InputFits(e))
-            return SND_C_NodeError;
-        MixBlock target{n, first ? static_cast<void*>(out) : m_aScratch.data()};
-        uint32_t got = 0;
-        const int32_t r = e->pNode->Render(&target, &got, caller);
-        if (!SND_fn_bCombineMixResult(&combined, r) || got == 0)
-            continue;
-        if (got > n)
-            got = n;
-        if (first)
-        {
-            std::memset(out + size_t(got) * m_ulChannels, 0, size_t(n - got) * m_ulBytesPerFrame);
-            first = false;
-        }
-        else
-            SND_fn_vMixAddSaturate(out, m_aScratch.data(), got * m_ulChannels);
-        if (got > most)
-            most = got;
-    }
-    if (first)
-        std::memset(out, 0, size_t(n) * m_ulBytesPerFrame);
-    *delivered = most;
-    return combined;
-}
-
-int32_t MixerNode::RenderMany(MixBlock* block, uint32_t* delivered, SndRenderer* caller)
-{
-    const uint32_t n = block->ulFrames;
-    const uint32_t samples = n * m_ulChannels;
-    int16_t* out = static_cast<int16_t*>(block->pvData);
-    if (m_aScratch.size() < samples)
-        m_aScratch.resize(samples);
-    if (m_aAccumulator.size() < samples)
+    if (wide && m_aAccumulator.size() < samples)
         m_aAccumulator.resize(samples);
     int32_t combined = SND_C_NodeIsPaused;
     uint32_t most = 0;
@@ -243,25 +205,29 @@ int32_t MixerNode::RenderMany(MixBlock* block, uint32_t* delivered, SndRenderer*
             continue;
         if (!InputFits(e))
             return SND_C_NodeError;
-        MixBlock target{n, m_aScratch.data()};
+        MixBlock target{n, first && !wide ? static_cast<void*>(out) : m_aScratch.data()};
         uint32_t got = 0;
         const int32_t r = e->pNode->Render(&target, &got, caller);
         if (!SND_fn_bCombineMixResult(&combined, r) || got == 0)
             continue;
-        if (got > n)
-            got = n;
-        if (first)
+        got = got > n ? n : got;
+        const uint32_t count = got * m_ulChannels;
+        if (wide && first)
         {
-            SND_fn_vMixWiden(m_aAccumulator.data(), m_aScratch.data(), got * m_ulChannels);
-            std::memset(m_aAccumulator.data() + size_t(got) * m_ulChannels, 0, size_t(n - got) * m_ulChannels * 4);
-            first = false;
+            SND_fn_vMixWiden(m_aAccumulator.data(), m_aScratch.data(), count);
+            std::memset(m_aAccumulator.data() + count, 0, size_t(samples - count) * 4);
         }
+        else if (wide)
+            SND_fn_vMixAccumulate(m_aAccumulator.data(), m_aScratch.data(), count);
+        else if (first)
+            std::memset(out + count, 0, size_t(samples - count) * 2);
         else
-            SND_fn_vMixAccumulate(m_aAccumulator.data(), m_aScratch.data(), got * m_ulChannels);
-        if (got > most)
-            most = got;
+            SND_fn_vMixAddSaturate(out, m_aScratch.data(), count);
+        first = false;
+        most = got > most ? got : most;
     }
-    SND_fn_vMixClamp(out, m_aAccumulator.data(), most * m_ulChannels);
+    if (wide)
+        SND_fn_vMixClamp(out, m_aAccumulator.data(), most * m_ulChannels);
     std::memset(out + size_t(most) * m_ulChannels, 0, size_t(n - most) * m_ulBytesPerFrame);
     *delivered = most;
     return combined;

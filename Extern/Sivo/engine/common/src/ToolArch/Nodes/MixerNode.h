@@ -42,8 +42,7 @@ public:
 private:
     void ChooseRoutine();
     int32_t RenderOne(MixBlock* block, uint32_t* delivered, SndRenderer* caller);
-    int32_t RenderTwo(MixBlock* block, uint32_t* delivered, SndRenderer* caller);
-    int32_t RenderMany(MixBlock* block, uint32_t* delivered, SndRenderer* caller);
+    int32_t RenderMixed(MixBlock* block, uint32_t* delivered, SndRenderer* caller, bool wide);
     bool InputFits(MixerInput* entry) const;
 
     uint32_t m_ulInputCount = 0;

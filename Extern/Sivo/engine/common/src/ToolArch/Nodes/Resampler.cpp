@@ -46,16 +46,10 @@ int32_t Resampler::SetFormat(const SndFormat* format)
     return 1;
 }
 
-int32_t Resampler::Connect(ToolNode* input)
+int32_t Resampler::OnConnect(const SndFormat& in)
 {
-    if (!input || m_ulInputCount == 1)
+    if (in.ulRate == 0 || m_stFormat.ulRate == 0)
         return -1;
-    SndFormat in;
-    input->GetFormat(&in);
-    if (!AcceptsFormat(&in) || in.ulRate == 0 || m_stFormat.ulRate == 0)
-        return -1;
-    m_pInput = input;
-    m_ulInputCount = 1;
     m_rRatio = SND_fn_rDivRealRealSnd(SndReal(in.ulRate), SndReal(m_stFormat.ulRate));
     m_bFastPath = (m_rRatio == 0x4000 || m_rRatio == 0x8000 || (m_rRatio & 0xFFFF) == 0) ? 1 : 0;
     m_ulStep = uint32_t((uint64_t(m_ulPitch) * uint32_t(m_rRatio)) >> 16);
@@ -64,38 +58,6 @@ int32_t Resampler::Connect(ToolNode* input)
     m_bFirstCall = 1;
     m_ulPhase = 0;
     return 0;
-}
-
-int32_t Resampler::Reconnect(ToolNode* input, int32_t key)
-{
-    ToolNode* previous = m_pInput;
-    if (Disconnect(key) == 0)
-        return 0;
-    if (Connect(input) == 0)
-        return 1;
-    if (previous)
-        Connect(previous);
-    return 0;
-}
-
-int32_t Resampler::Disconnect(int32_t key)
-{
-    if (key != 0 || m_ulInputCount == 0)
-        return 0;
-    m_pInput = nullptr;
-    m_ulInputCount = 0;
-    return 1;
-}
-
-void Resampler::SeekTime(SndReal time)
-{
-    if (m_pInput)
-        m_pInput->SeekTime(time);
-}
-
-SndReal Resampler::GetTime()
-{
-    return m_pInput ? m_pInput->GetTime() : SND_C_UnknownTime;
 }
 
 int32_t Resampler::SetFastPaths(uint32_t mode)

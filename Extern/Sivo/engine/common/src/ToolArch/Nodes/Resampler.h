@@ -7,18 +7,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "sndtool.h"
+#include "SingleInputNode.h"
 
-class Resampler : public ToolNode
+class Resampler : public SingleInputNode
 {
 public:
-    int32_t Connect(ToolNode* input) override;
-    int32_t Reconnect(ToolNode* input, int32_t key) override;
-    int32_t Disconnect(int32_t key) override;
     int32_t AcceptsFormat(const SndFormat* format) override;
     int32_t SetFormat(const SndFormat* format) override;
-    void SeekTime(SndReal time) override;
-    SndReal GetTime() override;
     int32_t Render(MixBlock* block, uint32_t* delivered, SndRenderer* caller) override;
     ~Resampler() override = default;
 
@@ -40,16 +35,14 @@ public:
     Kernel GetLastKernel() const { return m_eLastKernel; }
     uint32_t GetStep() const { return m_ulStep; }
     uint32_t GetPhase() const { return m_ulPhase; }
-    ToolNode* GetInput() const { return m_pInput; }
-
 protected:
+    // Ratio, shortcut flag and step from the input's rate.
+    int32_t OnConnect(const SndFormat& input) override;
     // From `count` frames at `in`, starting at the phase: `out` output frames.
     virtual void RenderDecimate(int16_t* out, const int16_t* in, uint32_t frames) = 0;
     virtual void RenderHalfQuarter(int16_t* out, const int16_t* in, uint32_t frames) = 0;
     virtual void RenderLinear(int16_t* out, const int16_t* in, uint32_t frames) = 0;
 
-    uint32_t m_ulInputCount = 0;
-    ToolNode* m_pInput = nullptr;
     uint32_t m_ulStep = 4096;
     uint32_t m_ulPitch = 4096;
     SndReal m_rRatio = SND_C_RealOne;

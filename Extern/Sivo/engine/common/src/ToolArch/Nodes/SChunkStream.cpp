@@ -52,34 +52,6 @@ SChunkStream::SChunkStream(uint32_t tracks)
     ClearRing();
 }
 
-int32_t SChunkStream::Connect(ToolNode* input)
-{
-    if (!input || m_pInput)
-        return -1;
-    m_pInput = input;
-    return 0;
-}
-
-int32_t SChunkStream::Reconnect(ToolNode* input, int32_t key)
-{
-    ToolNode* previous = m_pInput;
-    if (Disconnect(key) == 0)
-        return 0;
-    if (Connect(input) == 0)
-        return 1;
-    if (previous)
-        Connect(previous);
-    return 0;
-}
-
-int32_t SChunkStream::Disconnect(int32_t key)
-{
-    if (key != 0 || !m_pInput)
-        return 0;
-    m_pInput = nullptr;
-    return 1;
-}
-
 void SChunkStream::Reset()
 {
     ToolNode::Reset();

@@ -7,15 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "sndtool.h"
+#include "SingleInputNode.h"
 
-class SChunkStream : public ToolNode
+class SChunkStream : public SingleInputNode
 {
 public:
     explicit SChunkStream(uint32_t tracks);
-    int32_t Connect(ToolNode* input) override;
-    int32_t Reconnect(ToolNode* input, int32_t key) override;
-    int32_t Disconnect(int32_t key) override;
     int32_t AcceptsFormat(const SndFormat*) override { return 1; }
     SndReal GetBytePosition() override;
     int32_t GetData(MixBlock* block, uint32_t* delivered, ToolNode* caller) override;
@@ -30,7 +27,6 @@ public:
     uint32_t GetRingSize() const { return m_ulRingSize; }
     // Chunks read from the source so far.
     uint32_t GetChunksRead() const { return m_ulChunksRead; }
-    ToolNode* GetInput() const { return m_pInput; }
 
 private:
     struct Span
@@ -46,7 +42,6 @@ private:
     void Fail();
     void ClearRing();
 
-    ToolNode* m_pInput = nullptr;
     std::vector<ToolNode*> m_aConsumers;
     uint32_t m_bRingReady = 0;
     uint32_t m_ulInitStep = 0; // 0 header, 1 track table, 2 ring, 3 done

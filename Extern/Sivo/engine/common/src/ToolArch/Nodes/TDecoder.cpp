@@ -52,38 +52,6 @@ int32_t TDecoder::SetFormat(const SndFormat* format)
     return 1;
 }
 
-int32_t TDecoder::Connect(ToolNode* input)
-{
-    if (!input || m_pInput)
-        return -1;
-    SndFormat format;
-    input->GetFormat(&format);
-    if (!AcceptsFormat(&format))
-        return -1;
-    m_pInput = input;
-    return 0;
-}
-
-int32_t TDecoder::Reconnect(ToolNode* input, int32_t key)
-{
-    ToolNode* previous = m_pInput;
-    if (Disconnect(key) == 0)
-        return 0;
-    if (Connect(input) == 0)
-        return 1;
-    if (previous)
-        Connect(previous);
-    return 0;
-}
-
-int32_t TDecoder::Disconnect(int32_t key)
-{
-    if (key != 0 || !m_pInput)
-        return 0;
-    m_pInput = nullptr;
-    return 1;
-}
-
 SndReal TDecoder::TimeOf(uint32_t frames) const
 {
     const uint64_t t = (uint64_t(frames) << 16) / (m_stFormat.ulRate ? m_stFormat.ulRate : 1);

@@ -54,6 +54,7 @@ void TImaAdpcm::Reset()
 {
     ToolNode::Reset();
     m_pInput = nullptr;
+    m_ulInputCount = 0;
     m_ulRawLeft = 10;
     m_ulDecoded = 0;
     m_bHeaderRead = 0;

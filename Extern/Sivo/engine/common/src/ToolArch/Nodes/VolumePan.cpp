@@ -34,56 +34,16 @@ int32_t VolumePanFilter::SetFormat(const SndFormat* format)
     return ToolNode::SetFormat(format);
 }
 
-int32_t VolumePanFilter::Connect(ToolNode* input)
+int32_t VolumePanFilter::OnConnect(const SndFormat& input)
 {
-    if (!input || m_ulInputCount == 1)
-        return -1;
-    SndFormat format;
-    input->GetFormat(&format);
-    if (!AcceptsFormat(&format))
-        return -1;
-    m_pInput = input;
-    m_ulInputCount = 1;
-    m_ulInputChannels = format.uwChannels;
+    m_ulInputChannels = input.uwChannels;
     m_ulInputBytesPerFrame = m_ulInputChannels * 2;
     return 0;
-}
-
-int32_t VolumePanFilter::Reconnect(ToolNode* input, int32_t key)
-{
-    ToolNode* previous = m_pInput;
-    if (Disconnect(key) == 0)
-        return 0;
-    if (Connect(input) == 0)
-        return 1;
-    if (previous)
-        Connect(previous);
-    return 0;
-}
-
-int32_t VolumePanFilter::Disconnect(int32_t key)
-{
-    if (key != 0 || m_ulInputCount == 0)
-        return 0;
-    m_pInput = nullptr;
-    m_ulInputCount = 0;
-    return 1;
 }
 
 void VolumePanFilter::SetVolume(SndReal dB)
 {
     m_rMaster = DbToLinear(dB);
-}
-
-void VolumePanFilter::SeekTime(SndReal time)
-{
-    if (m_pInput)
-        m_pInput->SeekTime(time);
-}
-
-SndReal VolumePanFilter::GetTime()
-{
-    return m_pInput ? m_pInput->GetTime() : SND_C_UnknownTime;
 }
 
 void VolumePanFilter::SetGains(SndReal left, SndReal right)

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "sndtool.h"
+#include "SingleInputNode.h"
 
-class VolumePan : public ToolNode
+class VolumePan : public SingleInputNode
 {
 public:
     virtual void SetGains(SndReal left, SndReal right) = 0;
@@ -18,15 +18,10 @@ public:
 class VolumePanFilter : public VolumePan
 {
 public:
-    int32_t Connect(ToolNode* input) override;
-    int32_t Reconnect(ToolNode* input, int32_t key) override;
-    int32_t Disconnect(int32_t key) override;
     // Kind, bits and rate equal; a mono input may feed a stereo output.
     int32_t AcceptsFormat(const SndFormat* format) override;
     int32_t SetFormat(const SndFormat* format) override;
     void SetVolume(SndReal dB) override;
-    void SeekTime(SndReal time) override;
-    SndReal GetTime() override;
     int32_t Render(MixBlock* block, uint32_t* delivered, SndRenderer* caller) override;
     ~VolumePanFilter() override = default;
     void SetGains(SndReal left, SndReal right) override;
@@ -34,11 +29,10 @@ public:
     void GetEffectiveGains(SndReal* left, SndReal* right) override;
 
     SndReal GetMasterGain() const { return m_rMaster; }
-    ToolNode* GetInput() const { return m_pInput; }
 
 private:
-    uint32_t m_ulInputCount = 0;
-    ToolNode* m_pInput = nullptr;
+    int32_t OnConnect(const SndFormat& input) override;
+
     uint32_t m_ulInputBytesPerFrame = 0;
     uint32_t m_ulInputChannels = 0;
     SndReal m_rMaster = SND_C_RealOne;
