@@ -269,3 +269,19 @@ TEST_F(StreamSources, StreamedSamplePitchIsClampedAtEachSetParams)
     ReleaseToolVoice(&voice);
     EXPECT_EQ(SND_fn_ulGetParallelStreamCount(), 0u);
 }
+
+TEST_F(StreamSources, OpenedAgainCountsOnce)
+{
+    SndToolResource resource;
+    resource.m_ulId = 0x31;
+    const SndSourceDesc first = Desc(0), second = Desc(2);
+    SStream stream(&resource);
+    ASSERT_EQ(stream.Open(&first), 1);
+    ASSERT_EQ(stream.Open(&second), 1);
+    EXPECT_EQ(SND_fn_ulGetParallelStreamCount(), 1u);
+    std::vector<uint8_t> out(3000);
+    MixBlock block{3000, out.data()};
+    uint32_t got = 0;
+    stream.GetData(&block, &got, nullptr);
+    EXPECT_EQ(out[0], 3); // the second file's bytes
+}

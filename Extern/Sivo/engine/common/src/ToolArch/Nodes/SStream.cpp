@@ -118,7 +118,13 @@ int32_t SStream::Open(const SndSourceDesc* desc)
         return 0;
     SND_fn_vStartStreamAsyncSnd(handle, desc->ulFileOffset, desc->ulDataSize);
     if (m_hOpening != SND_C_InvalidStream)
+    {
+        // Opened again before its reading completed: the new reading counts
+        // in place of the old one.
+        SND_fn_vAbortLastStreamAsyncSnd(m_hOpening);
         SND_fn_vDestroyStreamAsyncSnd(m_hOpening);
+        StopCounting();
+    }
     m_hOpening = handle;
     m_ulDataSize = m_ulOpeningLeft = desc->ulDataSize;
     if (g_ulStreamCount < kRecordedStreams)
