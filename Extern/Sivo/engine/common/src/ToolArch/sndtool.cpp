@@ -38,7 +38,7 @@ int32_t ToolNode::IsFinished()
 {
     return m_ulState == SND_C_NodeFinished ? 1 : 0;
 }
-int32_t ToolNode::GetData(void*, uint32_t, uint32_t*)
+int32_t ToolNode::GetData(MixBlock*, uint32_t*, ToolNode*)
 {
     return -1;
 }

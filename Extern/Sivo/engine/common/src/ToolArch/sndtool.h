@@ -36,7 +36,20 @@ enum SndNodeResult : int32_t
     SND_C_NodeEmpty = 4,
     SND_C_NodeWaiting = 5,
     SND_C_NodeSilent = 6,
+    // The same codes by what a node of a voice's chain means with them.
+    SND_C_NodeData = 0,        // delivered, more follows
+    SND_C_NodeIsPaused = 1,    // paused: nothing delivered
+    SND_C_NodeCounted = 3,     // frames counted, no samples written (silence)
+    SND_C_NodeEndReached = 4,  // end of data within this call
+    SND_C_NodeNearEnd = 5,     // delivered, the end is near
+    SND_C_NodeStarved = 6,     // data not ready yet
+    SND_C_NodeSilenceEnd = 7,  // silence ended within this call
+    SND_C_NodeSilenceNear = 8, // silence near its end
+    SND_C_NodeError = -1,
 };
+
+// Time and byte position of a node that has ended.
+#define SND_C_EndedTime static_cast<SndReal>(-0x20000)
 
 enum ToolNodeState : uint32_t
 {
@@ -64,7 +77,8 @@ public:
     virtual SndReal GetTime();
     virtual int32_t Query();
     virtual int32_t IsFinished();
-    virtual int32_t GetData(void* out, uint32_t bytes, uint32_t* delivered);
+    // Sources: block->ulFrames counts bytes; the caller is the asking node.
+    virtual int32_t GetData(MixBlock* block, uint32_t* delivered, ToolNode* caller);
     virtual int32_t Render(MixBlock* block, uint32_t* delivered, SndRenderer* caller);
     virtual void Reset();
     virtual ~ToolNode() = default;

@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr uint32_t kDescriptorBytes = 128;
 constexpr uint32_t kNameBytes = 37;
 
 uint32_t Word(const void* descriptor, uint32_t offset)

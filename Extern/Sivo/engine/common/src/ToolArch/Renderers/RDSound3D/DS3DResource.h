@@ -7,7 +7,9 @@
 #include "sndmath.h"
 
 // The resource type of samples.
+#ifndef TYPE_SAMPLE
 #define TYPE_SAMPLE 1u
+#endif
 
 class VoicePriorityList;
 struct DS3DBufferSet;
