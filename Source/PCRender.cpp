@@ -6,6 +6,8 @@
 #include "GameSettingsMgr.h"
 #include "PCDriverObjects.h"
 #include "PCLog.h"
+#include "PCRenderStateCache.h"
+#include "PCVertexShaderState.h"
 #include "Win32.h"
 
 namespace
@@ -254,6 +256,8 @@ void PCRender::ApplyDefaultStates()
     SetViewport(&full, true);
     SetStates(d, {{D3DRS_POINTSPRITEENABLE, 1}, {D3DRS_POINTSIZE_MIN, FloatBits(0.0f)},
                   {D3DRS_POINTSIZE_MAX, FloatBits(100.0f)}});
+    // These states went past the cache.
+    PCRenderStateCache::Invalidate();
 }
 
 bool PCRender::HandleLostDevice()
@@ -300,7 +304,7 @@ void PCRender::ResetDevice()
     VertexShaderMgr::Restore();
     PCPixelShaderSet::Bind(m_pst_Device);
     PCTextureMgr::Restore();
-    PCVertexShaderState_Bind(m_pst_Device);
+    PCVertexShaderState::SetDevice(m_pst_Device);
     PCWaterRenderer_Bind(m_pst_Device);
     PCHaloOcclusionMgr::Bind(m_pst_Device);
     ShadowMgr_Bind(m_pst_Device);
