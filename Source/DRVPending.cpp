@@ -5,9 +5,8 @@
 // entry points that hand work to them draw nothing.
 #include "PCDriverObjects.h"
 #include "PCGraphics.h"
+#include "PCStream.h"
 
-void PCStream_Init() {}
-void PCStream_Release() {}
 void PCAfterEffects_Bind(IDirect3DDevice9*) {}
 void PCAfterEffects_Release() {}
 void PCAfterEffects_Restore() {}
@@ -35,6 +34,11 @@ void PCTextureMgr::BindTexture(DWORD stage, int32_t)
 {
     if (g_pst_TextureDevice)
         g_pst_TextureDevice->SetTexture(stage, nullptr);
+}
+// No vertex buffers are made yet, so none is a stream.
+PCStreamBuffer* PCVertexBuffer_Stream(PCVertexBuffer*)
+{
+    return nullptr;
 }
 // No shadow targets yet.
 int32_t PCTextureMgr::ShadowSize()

@@ -12,8 +12,6 @@ struct MATH_tdst_Matrix;
 
 // The objects the library also calls (declared with the library's view of
 // them): their part in the device's life.
-void PCStream_Init();
-void PCStream_Release();
 void PCAfterEffects_Bind(IDirect3DDevice9* device);
 void PCAfterEffects_Release();
 void PCAfterEffects_Restore();

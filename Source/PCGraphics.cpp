@@ -12,6 +12,7 @@
 #include "PCLog.h"
 #include "PCRender.h"
 #include "PCRenderStateCache.h"
+#include "PCStream.h"
 #include "PCVertexShaderState.h"
 #include "VIEWcamera.h"
 
@@ -45,7 +46,7 @@ int32_t Xbox_l_Init(void* window, DISP_tdst_DisplayData* display)
     if (FAILED(hr))
         return hr;
     IDirect3DDevice9* d = r.GetDevice();
-    PCStream_Init();
+    PCStream::Init(d);
     PCAfterEffects_Bind(d);
     PCRenderStateCache::Init(d);
     VertexShaderMgr::Bind(d);
@@ -65,7 +66,7 @@ int32_t Xbox_l_Init(void* window, DISP_tdst_DisplayData* display)
 int32_t Xbox_l_Close(DISP_tdst_DisplayData*)
 {
     PCAfterEffects_Release();
-    PCStream_Release();
+    PCStream::Release();
     PCDynVertexBufferMgr_Release();
     PCTextureMgr::Release();
     PCPixelShaderSet::Release();

@@ -7,6 +7,7 @@
 #include "PCDriverObjects.h"
 #include "PCLog.h"
 #include "PCRenderStateCache.h"
+#include "PCStream.h"
 #include "PCVertexShaderState.h"
 #include "Win32.h"
 
@@ -278,7 +279,7 @@ void PCRender::ResetDevice()
     ReleaseImmediateBuffer();
     PCDynVertexBufferMgr_ReleaseDefaultPool();
     PCAfterEffects_Release();
-    PCStream_Release();
+    PCStream::Release();
     VertexShaderMgr::Release();
     PCPixelShaderSet::Release();
     PCWaterRenderer_Release();
@@ -300,7 +301,7 @@ void PCRender::ResetDevice()
     }
     AcquireSurfaces();
 
-    PCStream_Init();
+    PCStream::Init(m_pst_Device);
     VertexShaderMgr::Restore();
     PCPixelShaderSet::Bind(m_pst_Device);
     PCTextureMgr::Restore();

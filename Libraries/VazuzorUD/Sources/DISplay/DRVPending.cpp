@@ -30,7 +30,6 @@ void PCGraphics_DrawPackedGeometry(VIS_tdst_Visual*, GEO_tdst_Object*) {}
 #include "DRVservices.h"
 #include "PCApp.h"
 
-void PCStream::SetDrawType(uint32_t, void*, VIS_tdst_SharedRecord*) {}
 void PCDeviceStates::DeferObject(OBJ_tdst_GameObject*, const MATH_tdst_Matrix*) {}
 int32_t PCDeviceStates::IsDeferred(const OBJ_tdst_GameObject*)
 {

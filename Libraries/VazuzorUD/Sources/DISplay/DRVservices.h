@@ -7,18 +7,13 @@
 
 #include "Math/MATHstruct.h"
 #include "PCRenderStateCache.h"
+#include "PCStream.h"
 #include "PCVertexShaderState.h"
 
 struct OBJ_tdst_GameObject;
 struct GEO_tdst_Object;
 struct MTL_tdst_Layer;
 struct VIS_tdst_SharedRecord;
-
-class PCStream
-{
-public:
-    static void SetDrawType(uint32_t drawType, void* driverObject, VIS_tdst_SharedRecord* shared);
-};
 
 class PCDeviceStates
 {
