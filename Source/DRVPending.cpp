@@ -10,10 +10,6 @@
 void PCAfterEffects_Bind(IDirect3DDevice9*) {}
 void PCAfterEffects_Release() {}
 void PCAfterEffects_Restore() {}
-void VertexShaderMgr::Bind(IDirect3DDevice9*) {}
-void VertexShaderMgr::Release() {}
-void VertexShaderMgr::Restore() {}
-void VertexShaderMgr::Set(uint32_t, uint32_t) {}
 // No texture is loaded yet, so every slot binds as none.
 namespace
 {

@@ -14,6 +14,7 @@
 #include "PCRenderStateCache.h"
 #include "PCStream.h"
 #include "PCVertexShaderState.h"
+#include "VertexShaderMgr.h"
 #include "VIEWcamera.h"
 
 namespace
@@ -49,7 +50,7 @@ int32_t Xbox_l_Init(void* window, DISP_tdst_DisplayData* display)
     PCStream::Init(d);
     PCAfterEffects_Bind(d);
     PCRenderStateCache::Init(d);
-    VertexShaderMgr::Bind(d);
+    VertexShaderMgr::Init(d);
     PCTextureMgr::Bind(d, 500, 150);
     PCPixelShaderSet::Bind(d);
     PCVertexShaderState::Init(d);

@@ -9,6 +9,7 @@
 #include "PCRenderStateCache.h"
 #include "PCStream.h"
 #include "PCVertexShaderState.h"
+#include "VertexShaderMgr.h"
 #include "Win32.h"
 
 namespace
@@ -302,7 +303,7 @@ void PCRender::ResetDevice()
     AcquireSurfaces();
 
     PCStream::Init(m_pst_Device);
-    VertexShaderMgr::Restore();
+    VertexShaderMgr::Init(m_pst_Device);
     PCPixelShaderSet::Bind(m_pst_Device);
     PCTextureMgr::Restore();
     PCVertexShaderState::SetDevice(m_pst_Device);

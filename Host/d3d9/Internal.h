@@ -337,6 +337,9 @@ class Device final : public Counted<IDirect3DDevice9>
     void BindTextures(const FragmentKey& key);
     void BindAttributes();
     void ComputeFixedKeys(FixedVertexKey& vk, FragmentKey& fk);
+    // The vertex shader that runs: none while the declaration carries
+    // pre-transformed positions, which skip vertex processing.
+    VertexShader* ActiveVertexShader() const;
     FragmentKey m_fragmentKey{};
     struct StreamUse
     {
