@@ -389,6 +389,7 @@ Program* Device::BuildProgram(const std::string& vertexSource, const std::string
         char log[2048] = "";
         gl::GetProgramInfoLog(p->id, sizeof log, nullptr, log);
         SDL_LogError(SDL_LOG_CATEGORY_RENDER, "d3d9: program does not link: %s", log);
+        p->linked = false;
     }
     p->uPixel = gl::GetUniformLocation(p->id, "u_pixel");
     p->uViewport = gl::GetUniformLocation(p->id, "u_viewport");
@@ -786,7 +787,7 @@ bool Device::Prepare(D3DPRIMITIVETYPE type)
     MakeCurrent();
     BindVao();
     Program* p = SelectProgram();
-    if (p == nullptr)
+    if (p == nullptr || !p->linked)
         return false;
     ApplyRasterState();
     UploadUniforms(*p);
