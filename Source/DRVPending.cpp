@@ -75,7 +75,6 @@ int32_t Xbox_l_DrawSprites(void*, void*)
 {
     return 0;
 }
-void Xbox_v_SetRenderState(uint32_t, uint32_t, uint32_t) {}
 int32_t Xbox_l_LoadTexture(DISP_tdst_DisplayData*, TEX_tdst_TextureRecord*, TEX_tdst_Image*, int32_t)
 {
     return 0;

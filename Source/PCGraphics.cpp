@@ -274,6 +274,12 @@ void Xbox_v_AddLight(const void* light)
     }
 }
 
+// The alpha reference rides in the top byte of the extra word.
+void Xbox_v_SetRenderState(uint32_t texture, uint32_t word, uint32_t extra)
+{
+    PCRenderStateCache::Set(word, extra >> 24, static_cast<int32_t>(texture));
+}
+
 int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)
 {
     DISP_tdst_DriverTable& t = d->st_Driver;

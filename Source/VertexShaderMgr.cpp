@@ -74,27 +74,25 @@ const char* const s_pszAttenuatedDirectionalLight = "; s_pszAttenuatedDirectiona
                                                     "min r10.xy, r10.xy, c[%5$d].y\n"
                                                     "mul r10.x, r10.x, r10.y\n"
                                                     "mad r2, r10.x, c[%3$d], r2\n";
+// L = light - r0 normalised into r9.xyz, its length d in r9.w, and the
+// range attenuation a = (end - d) / (end - start) in r10.x.
+#define TOWARDS_LIGHT                                                                                                  \
+    "add r9, c[%1$d], -r0\n"                                                                                          \
+    "dp3 r9.w, r9, r9\n"                                                                                              \
+    "rsq r10.w, r9.w\n"                                                                                               \
+    "mul r9.xyz, r9, r10.w\n"                                                                                         \
+    "rcp r9.w, r10.w\n"                                                                                               \
+    "add r10.x, c[%4$d].x, -r9.w\n"                                                                                   \
+    "mul r10.x, r10.x, c[%4$d].y\n"
 const char* const s_pszOmniLight = "; s_pszOmniLight\n"
-                                   "add r9, c[%1$d], -r0\n"
-                                   "dp3 r9.w, r9, r9\n"
-                                   "rsq r10.w, r9.w\n"
-                                   "mul r9.xyz, r9, r10.w\n"
-                                   "rcp r9.w, r10.w\n"
-                                   "add r10.x, c[%4$d].x, -r9.w\n"
-                                   "mul r10.x, r10.x, c[%4$d].y\n"
+                                   TOWARDS_LIGHT
                                    "dp3 r10.y, r1, r9\n"
                                    "max r10.xy, r10.xy, c[%5$d].x\n"
                                    "min r10.xy, r10.xy, c[%5$d].y\n"
                                    "mul r10.x, r10.x, r10.y\n"
                                    "mad r2, r10.x, c[%3$d], r2\n";
 const char* const s_pszSpotLight = "; s_pszSpotLight\n"
-                                   "add r9, c[%1$d], -r0\n"
-                                   "dp3 r9.w, r9, r9\n"
-                                   "rsq r10.w, r9.w\n"
-                                   "mul r9.xyz, r9, r10.w\n"
-                                   "rcp r9.w, r10.w\n"
-                                   "add r10.x, c[%4$d].x, -r9.w\n"
-                                   "mul r10.x, r10.x, c[%4$d].y\n"
+                                   TOWARDS_LIGHT
                                    "dp3 r10.z, r9, c[%2$d]\n"
                                    "add r10.z, r10.z, -c[%4$d].z\n"
                                    "mul r10.z, r10.z, c[%4$d].w\n"
@@ -104,6 +102,7 @@ const char* const s_pszSpotLight = "; s_pszSpotLight\n"
                                    "mul r10.x, r10.x, r10.y\n"
                                    "mul r10.x, r10.x, r10.z\n"
                                    "mad r2, r10.x, c[%3$d], r2\n";
+#undef TOWARDS_LIGHT
 const char* const s_pszOutputDiffuseLighting = "; s_pszOutputDiffuseLighting\n"
                                                "mov oD0, r2\n";
 const char* const s_pszColourPassThrough = "mov oD%d, v%d\n";
