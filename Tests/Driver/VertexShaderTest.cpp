@@ -477,3 +477,43 @@ TEST_F(ShaderDrawTest, EveryGeneratedShaderDraws)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(ShaderDrawTest, NothingReachesAClosedDevice)
+{
+    g_st_Display.st_Driver.pfnl_Close(&g_st_Display);
+    // Sanitisers catch any use of the released device.
+    PCRenderStateCache::Set(0x00040000, 0, 1);
+    PCRenderStateCache::Apply(0);
+    PCStream::SetDrawType(DrawType_Sprite, static_cast<PCStreamBuffer*>(nullptr), nullptr);
+    PCVertexShaderState::SetFog(true, 0.0f, 1.0f, 1.0f);
+    PCVertexShaderState::Apply();
+    // Nothing was sent: the changed groups wait for the next device.
+    EXPECT_NE(PCRenderStateCache::GetDirty(), 0u);
+    m_device = nullptr;
+}
+} // namespace
+
+namespace
+{
+struct ScreenVertex // draw type 8
+{
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+
+TEST_F(ShaderDrawTest, PreTransformedVerticesSkipTheShader)
+{
+    // Pixel co-ordinates: the left half of the screen, whatever shader the key selects.
+    const ScreenVertex v[3] = {{-0.5f, -0.5f, 0.5f, 1, 0xFF00FF00},
+                               {-0.5f, H - 0.5f, 0.5f, 1, 0xFF00FF00},
+                               {W / 2 - 0.5f, H - 0.5f, 0.5f, 1, 0xFF00FF00}};
+    TestBuffer b(m_device, v, sizeof v, sizeof(ScreenVertex));
+    PCStream::SetDrawType(DrawType_ScreenColour, &b, nullptr);
+    EXPECT_EQ(PCVertexShaderState::GetKey() & VSKey_Transform, 0u);
+    Draw();
+    EXPECT_TRUE(Near(0x00FF00, Pixel(1, 14)));
+    EXPECT_TRUE(Near(0x000000, Pixel(14, 1)));
+}
+} // namespace
