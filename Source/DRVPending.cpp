@@ -1,27 +1,41 @@
-// The driver objects whose own issues are still open: render-state cache,
-// streams, vertex and pixel shaders, textures, buffers, water, halos, glow
+// The driver objects whose own issues are still open: streams, vertex and
+// pixel shaders, textures, buffers, water, halos, glow
 // mask, shadows and screen effects. Until they exist they hold no device
 // object, so binding, releasing and restoring them does nothing, and the
 // entry points that hand work to them draw nothing.
 #include "PCDriverObjects.h"
 #include "PCGraphics.h"
+#include "PCStream.h"
 
-void PCStream_Init() {}
-void PCStream_Release() {}
 void PCAfterEffects_Bind(IDirect3DDevice9*) {}
 void PCAfterEffects_Release() {}
 void PCAfterEffects_Restore() {}
-void PCRenderStateCache_Bind(IDirect3DDevice9*) {}
-void PCRenderStateCache_Invalidate() {}
-void PCRenderStateCache_SetFog(bool) {}
-void VertexShaderMgr::Bind(IDirect3DDevice9*) {}
-void VertexShaderMgr::Release() {}
-void VertexShaderMgr::Restore() {}
-void PCTextureMgr::Bind(IDirect3DDevice9*, int32_t, int32_t) {}
-void PCTextureMgr::Release() {}
+// No texture is loaded yet, so every slot binds as none.
+namespace
+{
+IDirect3DDevice9* g_pst_TextureDevice = nullptr;
+}
+void PCTextureMgr::Bind(IDirect3DDevice9* device, int32_t, int32_t)
+{
+    g_pst_TextureDevice = device;
+}
+void PCTextureMgr::Release()
+{
+    g_pst_TextureDevice = nullptr;
+}
 void PCTextureMgr::ReleaseDefaultPool() {}
 void PCTextureMgr::Restore() {}
 void PCTextureMgr::ReloadPalette(int32_t) {}
+void PCTextureMgr::BindTexture(DWORD stage, int32_t)
+{
+    if (g_pst_TextureDevice)
+        g_pst_TextureDevice->SetTexture(stage, nullptr);
+}
+// No vertex buffers are made yet, so none is a stream.
+PCStreamBuffer* PCVertexBuffer_Stream(PCVertexBuffer*)
+{
+    return nullptr;
+}
 // No shadow targets yet.
 int32_t PCTextureMgr::ShadowSize()
 {
@@ -33,11 +47,7 @@ IDirect3DSurface9* PCTextureMgr::ShadowSurface(int32_t)
 }
 void PCPixelShaderSet::Bind(IDirect3DDevice9*) {}
 void PCPixelShaderSet::Release() {}
-void PCVertexShaderState_Bind(IDirect3DDevice9*) {}
-void PCVertexShaderState_SetWorldMatrix(const MATH_tdst_Matrix*) {}
-void PCVertexShaderState_SetProjection(const MATH_tdst_Matrix*) {}
-void PCVertexShaderState_SetFog(bool, float, float, float) {}
-void PCVertexShaderState_AddLight(const void*) {}
+void PCPixelShaderSet::Select(int32_t) {}
 void PCDynVertexBufferMgr_Bind(IDirect3DDevice9*) {}
 void PCDynVertexBufferMgr_Release() {}
 void PCDynVertexBufferMgr_ReleaseDefaultPool() {}
@@ -64,7 +74,6 @@ int32_t Xbox_l_DrawSprites(void*, void*)
 {
     return 0;
 }
-void Xbox_v_SetRenderState(uint32_t, uint32_t, uint32_t) {}
 int32_t Xbox_l_LoadTexture(DISP_tdst_DisplayData*, TEX_tdst_TextureRecord*, TEX_tdst_Image*, int32_t)
 {
     return 0;

@@ -12,20 +12,9 @@ struct MATH_tdst_Matrix;
 
 // The objects the library also calls (declared with the library's view of
 // them): their part in the device's life.
-void PCStream_Init();
-void PCStream_Release();
 void PCAfterEffects_Bind(IDirect3DDevice9* device);
 void PCAfterEffects_Release();
 void PCAfterEffects_Restore();
-void PCRenderStateCache_Bind(IDirect3DDevice9* device);
-// Every state group is applied again at the next draw.
-void PCRenderStateCache_Invalidate();
-void PCRenderStateCache_SetFog(bool on);
-void PCVertexShaderState_Bind(IDirect3DDevice9* device);
-void PCVertexShaderState_SetWorldMatrix(const MATH_tdst_Matrix* matrix);
-void PCVertexShaderState_SetProjection(const MATH_tdst_Matrix* matrix);
-void PCVertexShaderState_SetFog(bool on, float start, float end, float density);
-void PCVertexShaderState_AddLight(const void* light);
 void PCDynVertexBufferMgr_Bind(IDirect3DDevice9* device);
 void PCDynVertexBufferMgr_Release();
 void PCDynVertexBufferMgr_ReleaseDefaultPool();
@@ -36,15 +25,6 @@ void PCWaterRenderer_Bind(IDirect3DDevice9* device);
 void PCWaterRenderer_Release();
 void ShadowMgr_Bind(IDirect3DDevice9* device);
 
-// Generated vertex shaders cached by key, and the water shader.
-class VertexShaderMgr
-{
-public:
-    static void Bind(IDirect3DDevice9* device);
-    static void Release();
-    static void Restore();
-};
-
 // Texture slots, palettes, shadow render targets and named textures.
 class PCTextureMgr
 {
@@ -54,6 +34,8 @@ public:
     static void ReleaseDefaultPool();
     static void Restore();
     static void ReloadPalette(int32_t index);
+    // Binds the texture of slot `index` (-1: none) in a stage.
+    static void BindTexture(DWORD stage, int32_t index);
     // Size of the shadow render targets (0: none) and the surface of target n.
     static int32_t ShadowSize();
     static IDirect3DSurface9* ShadowSurface(int32_t n);
@@ -65,6 +47,8 @@ class PCPixelShaderSet
 public:
     static void Bind(IDirect3DDevice9* device);
     static void Release();
+    // Slot n's set-up; 0 is the default modulate.
+    static void Select(int32_t n);
 };
 
 class PCHaloOcclusionMgr

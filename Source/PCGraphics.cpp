@@ -5,20 +5,20 @@
 #include <cstring>
 
 #include "GameSettingsMgr.h"
+#include "LGTstruct.h"
+#include "LIGHTvertex.h"
 #include "Math/MATHmatrix.h"
 #include "PCDriverObjects.h"
 #include "PCLog.h"
 #include "PCRender.h"
+#include "PCRenderStateCache.h"
+#include "PCStream.h"
+#include "PCVertexShaderState.h"
+#include "VertexShaderMgr.h"
 #include "VIEWcamera.h"
 
 namespace
 {
-// Engine colours carry red in the low byte; Direct3D's in the third.
-uint32_t SwapRedBlue(uint32_t c)
-{
-    return (c & 0xFF00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu);
-}
-
 int32_t DRV_Zero()
 {
     return 0;
@@ -47,13 +47,13 @@ int32_t Xbox_l_Init(void* window, DISP_tdst_DisplayData* display)
     if (FAILED(hr))
         return hr;
     IDirect3DDevice9* d = r.GetDevice();
-    PCStream_Init();
+    PCStream::Init(d);
     PCAfterEffects_Bind(d);
-    PCRenderStateCache_Bind(d);
-    VertexShaderMgr::Bind(d);
+    PCRenderStateCache::Init(d);
+    VertexShaderMgr::Init(d);
     PCTextureMgr::Bind(d, 500, 150);
     PCPixelShaderSet::Bind(d);
-    PCVertexShaderState_Bind(d);
+    PCVertexShaderState::Init(d);
     PCDynVertexBufferMgr_Bind(d);
     PCWaterRenderer_Bind(d);
     PCHaloOcclusionMgr::Bind(d);
@@ -67,7 +67,7 @@ int32_t Xbox_l_Init(void* window, DISP_tdst_DisplayData* display)
 int32_t Xbox_l_Close(DISP_tdst_DisplayData*)
 {
     PCAfterEffects_Release();
-    PCStream_Release();
+    PCStream::Release();
     PCDynVertexBufferMgr_Release();
     PCTextureMgr::Release();
     PCPixelShaderSet::Release();
@@ -75,6 +75,10 @@ int32_t Xbox_l_Close(DISP_tdst_DisplayData*)
     PCWaterRenderer_Release();
     PCHaloOcclusionMgr::Release();
     PCRender::Get().Release();
+    // The device is gone: nothing may reach it through the cached objects.
+    PCRenderStateCache::Init(nullptr);
+    PCVertexShaderState::SetDevice(nullptr);
+    PCStream::Init(nullptr);
     return 0;
 }
 
@@ -84,7 +88,7 @@ int32_t Xbox_l_Clear(uint32_t flags, uint32_t colour)
     if (!d)
         return 0;
     const DWORD what = flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
-    return d->Clear(0, nullptr, what, SwapRedBlue(colour), 1.0f, 0);
+    return d->Clear(0, nullptr, what, PCRender_SwapRedBlue(colour), 1.0f, 0);
 }
 
 void Xbox_v_Flip()
@@ -93,7 +97,7 @@ void Xbox_v_Flip()
     IDirect3DDevice9* d = r.GetDevice();
     if (!d)
         return;
-    PCRenderStateCache_Invalidate();
+    PCRenderStateCache::Invalidate();
     d->EndScene();
     d->Present(nullptr, nullptr, nullptr, nullptr);
     d->BeginScene();
@@ -105,7 +109,7 @@ int32_t Xbox_l_SetWorldMatrix(const MATH_tdst_Matrix* matrix)
 {
     MATH_tdst_Matrix baked;
     MATH_BakeScale(&baked, matrix);
-    PCVertexShaderState_SetWorldMatrix(&baked);
+    PCVertexShaderState::SetWorldMatrix(&baked);
     return 0;
 }
 
@@ -188,7 +192,7 @@ void Xbox_v_SetCamera(VIEW_tdst_Camera* camera)
     D3DVIEWPORT9 vp;
     MATH_tdst_Matrix projection;
     PCGraphics_CameraProjection(DISP_gpst_Current->st_Viewport, camera, v.ul_Width, v.ul_Height, &vp, &projection);
-    PCVertexShaderState_SetProjection(&projection);
+    PCVertexShaderState::SetProjection(&projection);
     PCRender::Get().SetViewport(&vp, true);
 }
 
@@ -204,12 +208,12 @@ int32_t Xbox_l_Request(uint32_t id, uintptr_t argument)
                         s.GetEffectSwitch(8);
         IDirect3DDevice9* d = PCRender::Get().GetDevice();
         if (on && d)
-            d->SetRenderState(D3DRS_FOGCOLOR, SwapRedBlue(fog->ul_Colour));
-        PCRenderStateCache_SetFog(on);
+            d->SetRenderState(D3DRS_FOGCOLOR, PCRender_SwapRedBlue(fog->ul_Colour));
+        PCRenderStateCache::SetFog(on);
         if (on)
-            PCVertexShaderState_SetFog(true, fog->f_Near, fog->f_Far, fog->f_Density);
+            PCVertexShaderState::SetFog(true, fog->f_Near, fog->f_Far, fog->f_Density);
         else
-            PCVertexShaderState_SetFog(false, 0.0f, 0.0f, 0.0f);
+            PCVertexShaderState::SetFog(false, 0.0f, 0.0f, 0.0f);
         break;
     }
     case DriverRequest_ReloadPalette:
@@ -250,9 +254,34 @@ void Xbox_v_SetRenderTarget(int32_t n, int32_t clear)
         d->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
 }
 
+// The light record's kind as the shader key counts it; the light's place,
+// colour and range come from the lighting context.
 void Xbox_v_AddLight(const void* light)
 {
-    PCVertexShaderState_AddLight(light);
+    const LGT_tdst_Light* l = static_cast<const LGT_tdst_Light*>(light);
+    if (!l)
+        return;
+    switch (LGT_ul_Kind(l))
+    {
+    case LIGHT_C_Kind_Omni:
+        PCVertexShaderState::AddLight((l->ul_Flags & LIGHT_C_Flag_OmniAsDirect) ? VSLight_AttenuatedDirectional
+                                                                                 : VSLight_Omni);
+        break;
+    case LIGHT_C_Kind_Direct:
+        PCVertexShaderState::AddLight(VSLight_Directional);
+        break;
+    case LIGHT_C_Kind_Spot:
+        PCVertexShaderState::AddLight(VSLight_Spot);
+        break;
+    default:
+        break;
+    }
+}
+
+// The alpha reference rides in the top byte of the extra word.
+void Xbox_v_SetRenderState(uint32_t texture, uint32_t word, uint32_t extra)
+{
+    PCRenderStateCache::Set(word, extra >> 24, static_cast<int32_t>(texture));
 }
 
 int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)

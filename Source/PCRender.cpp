@@ -7,6 +7,10 @@
 #include "PCDriverObjects.h"
 #include "PCInputManager.h"
 #include "PCLog.h"
+#include "PCRenderStateCache.h"
+#include "PCStream.h"
+#include "PCVertexShaderState.h"
+#include "VertexShaderMgr.h"
 #include "Win32.h"
 
 namespace
@@ -256,6 +260,8 @@ void PCRender::ApplyDefaultStates()
     SetViewport(&full, true);
     SetStates(d, {{D3DRS_POINTSPRITEENABLE, 1}, {D3DRS_POINTSIZE_MIN, FloatBits(0.0f)},
                   {D3DRS_POINTSIZE_MAX, FloatBits(100.0f)}});
+    // These states went past the cache.
+    PCRenderStateCache::Invalidate();
 }
 
 bool PCRender::HandleLostDevice()
@@ -276,7 +282,7 @@ void PCRender::ResetDevice()
     ReleaseImmediateBuffer();
     PCDynVertexBufferMgr_ReleaseDefaultPool();
     PCAfterEffects_Release();
-    PCStream_Release();
+    PCStream::Release();
     VertexShaderMgr::Release();
     PCPixelShaderSet::Release();
     PCWaterRenderer_Release();
@@ -298,11 +304,11 @@ void PCRender::ResetDevice()
     }
     AcquireSurfaces();
 
-    PCStream_Init();
-    VertexShaderMgr::Restore();
+    PCStream::Init(m_pst_Device);
+    VertexShaderMgr::Init(m_pst_Device);
     PCPixelShaderSet::Bind(m_pst_Device);
     PCTextureMgr::Restore();
-    PCVertexShaderState_Bind(m_pst_Device);
+    PCVertexShaderState::SetDevice(m_pst_Device);
     PCWaterRenderer_Bind(m_pst_Device);
     PCHaloOcclusionMgr::Bind(m_pst_Device);
     ShadowMgr_Bind(m_pst_Device);

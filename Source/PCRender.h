@@ -74,6 +74,12 @@ private:
     std::string m_s_ScreenshotFolder;
 };
 
+// Engine colours carry red in the low byte; Direct3D's in the third.
+inline uint32_t PCRender_SwapRedBlue(uint32_t c)
+{
+    return (c & 0xFF00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu);
+}
+
 // One log line for a failing Direct3D or D3DX call.
 void PCRender_ReportError(const char* method, const char* call, HRESULT result);
 // The D3DFORMAT enumerator's name, or "<Unknown>".
