@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-class PCChunkReader;
-class PCChunkWriter;
+class PCReadBuffer;
+class PCWriteBuffer;
 class PCDevice;
 class PCDeviceKeyboard;
 class PCDeviceMouse;
@@ -89,8 +89,8 @@ public:
     void Update();
 
     void SetDefaultBindings();
-    void LoadData(PCChunkReader& reader);
-    void SaveData(PCChunkWriter& writer) const;
+    void LoadData(PCReadBuffer& reader);
+    void SaveData(PCWriteBuffer& writer) const;
 
     float GetActionValue(uint32_t action) const;
     bool SetBinding(uint32_t slot, uint32_t action, uint32_t device, uint32_t control);
