@@ -6,6 +6,8 @@
 
 #include "DRVbuffers.h"
 #include "DRVservices.h"
+#include "PCTextureMgr.h"
+#include "PixelShaderSet.h"
 #include "d3d9.h"
 
 struct MATH_tdst_Matrix;
@@ -26,12 +28,6 @@ void PCVertexShaderState_SetWorldMatrix(const MATH_tdst_Matrix* matrix);
 void PCVertexShaderState_SetProjection(const MATH_tdst_Matrix* matrix);
 void PCVertexShaderState_SetFog(bool on, float start, float end, float density);
 void PCVertexShaderState_AddLight(const void* light);
-void PCDynVertexBufferMgr_Bind(IDirect3DDevice9* device);
-void PCDynVertexBufferMgr_Release();
-void PCDynVertexBufferMgr_ReleaseDefaultPool();
-void PCDynVertexBufferMgr_Restore();
-// Dynamic buffers start the next frame empty; queued deletions happen.
-void PCDynVertexBufferMgr_EndFrame();
 void PCWaterRenderer_Bind(IDirect3DDevice9* device);
 void PCWaterRenderer_Release();
 void ShadowMgr_Bind(IDirect3DDevice9* device);
@@ -43,28 +39,6 @@ public:
     static void Bind(IDirect3DDevice9* device);
     static void Release();
     static void Restore();
-};
-
-// Texture slots, palettes, shadow render targets and named textures.
-class PCTextureMgr
-{
-public:
-    static void Bind(IDirect3DDevice9* device, int32_t textures, int32_t palettes);
-    static void Release();
-    static void ReleaseDefaultPool();
-    static void Restore();
-    static void ReloadPalette(int32_t index);
-    // Size of the shadow render targets (0: none) and the surface of target n.
-    static int32_t ShadowSize();
-    static IDirect3DSurface9* ShadowSurface(int32_t n);
-};
-
-// The eleven pixel-shader slots.
-class PCPixelShaderSet
-{
-public:
-    static void Bind(IDirect3DDevice9* device);
-    static void Release();
 };
 
 class PCHaloOcclusionMgr

@@ -7,18 +7,14 @@
 #include "GameSettingsMgr.h"
 #include "Math/MATHmatrix.h"
 #include "PCDriverObjects.h"
+#include "PCDynVertexBufferMgr.h"
 #include "PCLog.h"
 #include "PCRender.h"
+#include "TEXlist.h"
 #include "VIEWcamera.h"
 
 namespace
 {
-// Engine colours carry red in the low byte; Direct3D's in the third.
-uint32_t SwapRedBlue(uint32_t c)
-{
-    return (c & 0xFF00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu);
-}
-
 int32_t DRV_Zero()
 {
     return 0;
@@ -51,10 +47,10 @@ int32_t Xbox_l_Init(void* window, DISP_tdst_DisplayData* display)
     PCAfterEffects_Bind(d);
     PCRenderStateCache_Bind(d);
     VertexShaderMgr::Bind(d);
-    PCTextureMgr::Bind(d, 500, 150);
-    PCPixelShaderSet::Bind(d);
+    PCTextureMgr::Get().Init(d, 500, 150);
+    PixelShaderSet::Init(d);
     PCVertexShaderState_Bind(d);
-    PCDynVertexBufferMgr_Bind(d);
+    PCDynVertexBufferMgr::SetDevice(d);
     PCWaterRenderer_Bind(d);
     PCHaloOcclusionMgr::Bind(d);
     PCGlowMaskRecorder::Bind(d);
@@ -68,9 +64,9 @@ int32_t Xbox_l_Close(DISP_tdst_DisplayData*)
 {
     PCAfterEffects_Release();
     PCStream_Release();
-    PCDynVertexBufferMgr_Release();
-    PCTextureMgr::Release();
-    PCPixelShaderSet::Release();
+    PCDynVertexBufferMgr::Close();
+    PCTextureMgr::Get().Close();
+    PixelShaderSet::Release();
     VertexShaderMgr::Release();
     PCWaterRenderer_Release();
     PCHaloOcclusionMgr::Release();
@@ -84,7 +80,7 @@ int32_t Xbox_l_Clear(uint32_t flags, uint32_t colour)
     if (!d)
         return 0;
     const DWORD what = flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
-    return d->Clear(0, nullptr, what, SwapRedBlue(colour), 1.0f, 0);
+    return d->Clear(0, nullptr, what, PCRender_SwapRedBlue(colour), 1.0f, 0);
 }
 
 void Xbox_v_Flip()
@@ -98,7 +94,8 @@ void Xbox_v_Flip()
     d->Present(nullptr, nullptr, nullptr, nullptr);
     d->BeginScene();
     r.HandleLostDevice();
-    PCDynVertexBufferMgr_EndFrame();
+    PCDynVertexBufferMgr::RewindDynamicBuffers();
+    PCDynVertexBufferMgr::EndFrame(false);
 }
 
 int32_t Xbox_l_SetWorldMatrix(const MATH_tdst_Matrix* matrix)
@@ -204,7 +201,7 @@ int32_t Xbox_l_Request(uint32_t id, uintptr_t argument)
                         s.GetEffectSwitch(8);
         IDirect3DDevice9* d = PCRender::Get().GetDevice();
         if (on && d)
-            d->SetRenderState(D3DRS_FOGCOLOR, SwapRedBlue(fog->ul_Colour));
+            d->SetRenderState(D3DRS_FOGCOLOR, PCRender_SwapRedBlue(fog->ul_Colour));
         PCRenderStateCache_SetFog(on);
         if (on)
             PCVertexShaderState_SetFog(true, fog->f_Near, fog->f_Far, fog->f_Density);
@@ -213,7 +210,10 @@ int32_t Xbox_l_Request(uint32_t id, uintptr_t argument)
         break;
     }
     case DriverRequest_ReloadPalette:
-        PCTextureMgr::ReloadPalette(static_cast<int32_t>(argument));
+    {
+        const auto n = static_cast<int32_t>(argument);
+        PCTextureMgr::Get().ReloadPalette(n, TEX_GetPalette(n));
+    }
         break;
     case DriverRequest_Accepted31:
     case DriverRequest_Accepted32:
@@ -238,16 +238,51 @@ void Xbox_v_SetRenderTarget(int32_t n, int32_t clear)
         r.SetViewport(nullptr, false);
         return;
     }
-    const int32_t s = PCTextureMgr::ShadowSize();
-    IDirect3DSurface9* target = s > 0 ? PCTextureMgr::ShadowSurface(n) : nullptr;
+    PCTextureMgr& textures = PCTextureMgr::Get();
+    const int32_t s = textures.GetShadowSize();
+    IDirect3DSurface9* target = s > 0 ? textures.GetShadowSurface(n) : nullptr;
     if (!target)
         return;
     d->SetRenderTarget(0, target);
     d->SetDepthStencilSurface(nullptr);
+    target->Release();
     const D3DVIEWPORT9 vp = {1, 1, static_cast<DWORD>(s - 2), static_cast<DWORD>(s - 2), 0.0f, 1.0f};
     r.SetViewport(&vp, false);
     if (clear)
         d->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+}
+
+int32_t Xbox_l_LoadTexture(DISP_tdst_DisplayData*, TEX_tdst_TextureRecord*, TEX_tdst_Image* image, int32_t n)
+{
+    PCTextureMgr::Get().LoadTexture(n, image);
+    return 0;
+}
+
+int32_t Xbox_l_LoadPalette(DISP_tdst_DisplayData*, TEX_tdst_Palette* palette, int32_t n)
+{
+    PCTextureMgr::Get().LoadPalette(n, palette);
+    return 0;
+}
+
+int32_t Xbox_l_SetTexturePalette(DISP_tdst_DisplayData*, int32_t n, int32_t, int32_t p, int32_t source)
+{
+    PCTextureMgr& textures = PCTextureMgr::Get();
+    if (source != -1)
+        textures.CopySlot(n, source);
+    textures.SetTexturePalette(n, p);
+    return 0;
+}
+
+int32_t Xbox_l_UnloadTexture(DISP_tdst_DisplayData*, int32_t n)
+{
+    PCTextureMgr::Get().UnloadTexture(n);
+    return 0;
+}
+
+int32_t Xbox_l_UnloadPalette(DISP_tdst_DisplayData*, int32_t n)
+{
+    PCTextureMgr::Get().UnloadPalette(n);
+    return 0;
 }
 
 void Xbox_v_AddLight(const void* light)

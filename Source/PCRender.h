@@ -8,6 +8,8 @@
 
 #include "d3d9.h"
 
+class PCDynVertexBuffer;
+
 class PCRender
 {
 public:
@@ -43,7 +45,7 @@ public:
     // Where screenshots go; empty: the working folder.
     void SetScreenshotFolder(const std::string& folder) { m_s_ScreenshotFolder = folder; }
     // The immediate-draw buffer: 45000 vertices of 36 bytes.
-    IDirect3DVertexBuffer9* GetImmediateBuffer() const { return m_pst_Immediate; }
+    PCDynVertexBuffer* GetImmediateBuffer() const { return m_pst_Immediate; }
 
     static constexpr UINT c_ul_ImmediateVertices = 45000;
     static constexpr UINT c_ul_ImmediateStride = 36;
@@ -68,11 +70,16 @@ private:
     D3DVIEWPORT9 m_st_Viewport;
     float m_f_Brightness = 1.0f;
     uint32_t m_ul_BitDepth = 32;
-    IDirect3DVertexBuffer9* m_pst_Immediate = nullptr;
-    UINT m_ul_ImmediateStart = 0;
+    PCDynVertexBuffer* m_pst_Immediate = nullptr;
     uint32_t m_ul_Caps = 0;
     std::string m_s_ScreenshotFolder;
 };
+
+// Engine colours carry red in the low byte; Direct3D's in the third.
+inline uint32_t PCRender_SwapRedBlue(uint32_t c)
+{
+    return (c & 0xFF00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu);
+}
 
 // One log line for a failing Direct3D or D3DX call.
 void PCRender_ReportError(const char* method, const char* call, HRESULT result);

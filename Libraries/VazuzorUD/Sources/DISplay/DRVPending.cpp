@@ -5,24 +5,8 @@
 #include "DISdata.h"
 #include "Win32.h"
 
-// No device: no driver buffer is made, so packed geometry takes the software path.
 #include "DRVbuffers.h"
 
-PCVertexBuffer* PCDynVertexBufferMgr::CreateBuffer(const PCVertexBufferDesc&)
-{
-    return nullptr;
-}
-void* PCDynVertexBufferMgr::Lock(PCVertexBuffer*)
-{
-    return nullptr;
-}
-void PCDynVertexBufferMgr::Unlock(PCVertexBuffer*) {}
-void PCDynVertexBufferMgr::ReleaseBuffer(PCVertexBuffer*) {}
-PCIndexBuffer* PCIndexBuffer_Create(uint32_t, const uint16_t*)
-{
-    return nullptr;
-}
-void PCIndexBuffer_Release(PCIndexBuffer*) {}
 void PCGraphics_DrawPackedGeometry(VIS_tdst_Visual*, GEO_tdst_Object*) {}
 
 // The driver objects: without a device there is nothing to set, nothing is
