@@ -5,6 +5,7 @@
 // entry points that hand work to them draw nothing.
 #include "PCDriverObjects.h"
 #include "PCGraphics.h"
+#include "PCGraphicsDraw.h"
 
 void PCStream_Init() {}
 void PCStream_Release() {}
@@ -14,6 +15,36 @@ void PCAfterEffects_Restore() {}
 void PCRenderStateCache_Bind(IDirect3DDevice9*) {}
 void PCRenderStateCache_Invalidate() {}
 void PCRenderStateCache_SetFog(bool) {}
+void PCRenderStateCache_Set(uint32_t, uint32_t, uint32_t) {}
+void PCRenderStateCache_SetOverrideTexture(PCNamedTexture*) {}
+void PCRenderStateCache_Apply(uint32_t) {}
+uint32_t PCRenderStateCache_AlphaOrMask()
+{
+    return 0;
+}
+uint32_t PCRenderStateCache_Word()
+{
+    return 0;
+}
+void PCStream_SetDrawType(uint32_t, PCVertexBufferBase*, PCVertexBufferBase*) {}
+void PCStream_ResetStreams() {}
+PCVertexBufferBase* PCStream_Stream0()
+{
+    return nullptr;
+}
+void PCVertexShaderState_Apply() {}
+uint32_t PCVertexShaderState_Key()
+{
+    return 1;
+}
+void PCVertexShaderState_SetLighting(bool) {}
+void PCVertexShaderState_SetKeyBit(uint32_t, bool) {}
+void PCAfterEffects_Apply() {}
+void PCGlowMaskRecorder_RecordTriangles(PCElementVertex* vertices, uint32_t)
+{
+    delete[] vertices;
+}
+void PCGlowMaskRecorder_RecordList(const PCStaticIndexList*) {}
 void VertexShaderMgr::Bind(IDirect3DDevice9*) {}
 void VertexShaderMgr::Release() {}
 void VertexShaderMgr::Restore() {}
@@ -32,16 +63,4 @@ void ShadowMgr_Bind(IDirect3DDevice9*) {}
 void PCMovie_RestoreDeviceObjects() {}
 void InputManagerPC::CenterPointer(uint32_t, uint32_t) {}
 
-int32_t Xbox_l_DrawRectangle(float, float, float, float, uint32_t, uint32_t)
-{
-    return 0;
-}
-int32_t Xbox_l_DrawElement(void*, const MATH_tdst_Vector*, const void*, int32_t)
-{
-    return 0;
-}
-int32_t Xbox_l_DrawSprites(void*, void*)
-{
-    return 0;
-}
 void Xbox_v_SetRenderState(uint32_t, uint32_t, uint32_t) {}

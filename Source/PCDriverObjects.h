@@ -6,6 +6,7 @@
 
 #include "DRVbuffers.h"
 #include "DRVservices.h"
+#include "PCDynVertexBufferMgr.h"
 #include "PCTextureMgr.h"
 #include "PixelShaderSet.h"
 #include "d3d9.h"
@@ -23,6 +24,29 @@ void PCRenderStateCache_Bind(IDirect3DDevice9* device);
 // Every state group is applied again at the next draw.
 void PCRenderStateCache_Invalidate();
 void PCRenderStateCache_SetFog(bool on);
+// The render-state word, alpha reference and stage-0 texture (-1: none).
+void PCRenderStateCache_Set(uint32_t word, uint32_t alphaRef, uint32_t texture);
+// A named texture in stage 0 at the next apply.
+void PCRenderStateCache_SetOverrideTexture(PCNamedTexture* texture);
+// Sends what changed, with the display flags word.
+void PCRenderStateCache_Apply(uint32_t flags);
+// 0xFF000000 while the word takes alpha from the texture factor, else 0.
+uint32_t PCRenderStateCache_AlphaOrMask();
+uint32_t PCRenderStateCache_Word();
+// Declaration, streams and key bits of draw type 0-11.
+void PCStream_SetDrawType(uint32_t type, PCVertexBufferBase* stream0, PCVertexBufferBase* stream1);
+void PCStream_ResetStreams();
+PCVertexBufferBase* PCStream_Stream0();
+void PCVertexShaderState_Apply();
+uint32_t PCVertexShaderState_Key();
+void PCVertexShaderState_SetLighting(bool on);
+void PCVertexShaderState_SetKeyBit(uint32_t bit, bool on);
+void PCAfterEffects_Apply();
+struct PCElementVertex;
+struct PCStaticIndexList;
+// The glow mask takes the triangles (and frees them).
+void PCGlowMaskRecorder_RecordTriangles(PCElementVertex* vertices, uint32_t triangles);
+void PCGlowMaskRecorder_RecordList(const PCStaticIndexList* list);
 void PCVertexShaderState_Bind(IDirect3DDevice9* device);
 void PCVertexShaderState_SetWorldMatrix(const MATH_tdst_Matrix* matrix);
 void PCVertexShaderState_SetProjection(const MATH_tdst_Matrix* matrix);

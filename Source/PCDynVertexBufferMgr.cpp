@@ -296,6 +296,13 @@ PCDynVertexBuffer* PCDynVertexBufferMgr::GetDynamicBuffer(uint32_t count, uint32
     return b;
 }
 
+PCDynVertexBuffer* PCDynVertexBufferMgr::PeekDynamicBuffer(uint32_t fvf)
+{
+    BufferMgr& m = Mgr();
+    auto it = m.st_Dynamic.find(fvf);
+    return it != m.st_Dynamic.end() ? it->second : nullptr;
+}
+
 PCVertexBuffer* PCDynVertexBufferMgr::CreateBuffer(uint32_t count, uint32_t stride, uint32_t fvf)
 {
     BufferMgr& m = Mgr();

@@ -28,6 +28,8 @@ public:
     // Without a viewport: the remembered one.
     void SetViewport(const D3DVIEWPORT9* viewport, bool remember);
     void DrawImmediate(D3DPRIMITIVETYPE type, UINT primitives);
+    // A full-screen quad of one colour (engine order), or of its alpha only.
+    void ClearWithQuad(bool alphaOnly, uint32_t colour);
     void ApplyDefaultStates();
     void LogDeviceInfo();
     // 0 when no adapter identifier could be read, else 1.

@@ -134,9 +134,7 @@ bool ShadowMgr::IsEnabled(const OBJ_tdst_GameObject* owner)
     const ShadowState* s = StateOf(owner);
     return s && s->b_Enabled;
 }
-// No device: nothing drawn, no water pass.
-void DrawStripRows(GEO_tdst_Object*, const MATH_tdst_Vector*) {}
-void DrawHeightQuad(const float*) {}
+// No device: no water pass.
 void PCWaterRenderer::ClearList() {}
 // No device: no glow pass to hand glows to.
 void PCGlowMgr::AddGlow(MDF_tdst_Modifier*) {}

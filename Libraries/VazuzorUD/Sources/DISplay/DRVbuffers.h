@@ -31,6 +31,8 @@ public:
     // The dynamic buffer of that format, made on the first request with that
     // count and stride; later requests share it, whatever they ask for.
     static PCDynVertexBuffer* GetDynamicBuffer(uint32_t count, uint32_t stride, uint32_t fvf);
+    // The format's buffer when it exists, without a user more.
+    static PCDynVertexBuffer* PeekDynamicBuffer(uint32_t fvf);
     // A static buffer of count x stride bytes, or null when none could be made.
     static PCVertexBuffer* CreateBuffer(uint32_t count, uint32_t stride, uint32_t fvf);
     static PCVertexBuffer* CreateBuffer(const PCVertexBufferDesc& desc);
