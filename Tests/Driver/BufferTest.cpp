@@ -2,7 +2,7 @@
 // locks and releases.
 #include "DriverFixture.h"
 #include "PCDynVertexBufferMgr.h"
-#include "RecordingDevice.h"
+#include "BufferDevice.h"
 
 namespace
 {
@@ -16,7 +16,7 @@ protected:
     {
         DriverTest::SetUp();
         PCDynVertexBufferMgr::Close();
-        m_rec = std::make_unique<RecordingDevice>(m_device);
+        m_rec = std::make_unique<BufferDevice>(m_device);
         PCDynVertexBufferMgr::SetDevice(m_rec.get());
         PCApp_ErrorCode = 0;
     }
@@ -26,7 +26,7 @@ protected:
         PCApp_ErrorCode = 0;
         DriverTest::TearDown();
     }
-    std::unique_ptr<RecordingDevice> m_rec;
+    std::unique_ptr<BufferDevice> m_rec;
 };
 } // namespace
 

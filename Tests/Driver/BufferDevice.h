@@ -70,7 +70,7 @@ private:
     UINT m_lockOffset = 0, m_lockSize = 0;
 };
 
-class RecordingDevice : public ForwardingDevice
+class BufferDevice : public ForwardingDevice
 {
 public:
     using ForwardingDevice::ForwardingDevice;
