@@ -172,6 +172,7 @@ public:
 
     uint32_t GetCapabilityBits() const { return m_ul_Caps; }
     uint32_t GetRenderCapabilityBits() const { return m_ul_RenderCaps; }
+    void SetRenderCapabilityBits(uint32_t bits) { m_ul_RenderCaps = bits; }
 
     // Short forms the graphics library reads.
     int32_t GetScreenWidth() const { return static_cast<int32_t>(m_st_Video.ul_Width); }

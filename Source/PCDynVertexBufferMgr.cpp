@@ -462,6 +462,11 @@ void PCDynVertexBufferMgr::ReleaseBuffer(PCVertexBuffer* buffer)
         buffer->ReleaseRef();
 }
 
+PCStreamBuffer* PCVertexBuffer_Stream(PCVertexBuffer* buffer)
+{
+    return buffer;
+}
+
 PCIndexBuffer* PCIndexBuffer_Create(uint32_t triangles, const uint16_t* source)
 {
     if (!PCDynVertexBufferMgr::GetDevice() || !source)

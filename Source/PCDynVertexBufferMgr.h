@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "DRVbuffers.h"
+#include "PCStream.h"
 #include "d3d9.h"
 
 // What the three vertex buffer kinds share.
-class PCVertexBufferBase
+class PCVertexBufferBase : public PCStreamBuffer
 {
 public:
-    virtual ~PCVertexBufferBase();
+    ~PCVertexBufferBase() override;
     // Makes the device buffer; with `upload`, sends the copy at once.
     virtual void Create(bool upload) = 0;
     void ReleaseDeviceBuffer();
@@ -25,7 +26,13 @@ public:
     IDirect3DVertexBuffer9* GetBuffer() const { return m_pst_Buffer; }
     uint8_t* GetCopy() { return m_auc_Copy.data(); }
     uint32_t GetCapacity() const { return m_ul_Capacity; }
-    uint32_t GetStride() const { return m_ul_Stride; }
+    UINT GetStride() const override { return m_ul_Stride; }
+    // Pending content goes to the device buffer first.
+    IDirect3DVertexBuffer9* PrepareStream() override
+    {
+        Upload();
+        return m_pst_Buffer;
+    }
     uint32_t GetFVF() const { return m_ul_FVF; }
     bool IsPending() const { return m_b_Pending; }
     int32_t GetUsers() const { return m_l_Users; }

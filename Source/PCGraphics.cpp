@@ -5,11 +5,16 @@
 #include <cstring>
 
 #include "GameSettingsMgr.h"
+#include "LGTstruct.h"
+#include "LIGHTvertex.h"
 #include "Math/MATHmatrix.h"
 #include "PCDriverObjects.h"
 #include "PCDynVertexBufferMgr.h"
 #include "PCLog.h"
 #include "PCRender.h"
+#include "PCRenderStateCache.h"
+#include "PCStream.h"
+#include "PCVertexShaderState.h"
 #include "TEXlist.h"
 #include "VIEWcamera.h"
 
@@ -43,13 +48,13 @@ int32_t Xbox_l_Init(void* window, DISP_tdst_DisplayData* display)
     if (FAILED(hr))
         return hr;
     IDirect3DDevice9* d = r.GetDevice();
-    PCStream_Init();
+    PCStream::Init(d);
     PCAfterEffects_Bind(d);
-    PCRenderStateCache_Bind(d);
+    PCRenderStateCache::Init(d);
     VertexShaderMgr::Bind(d);
     PCTextureMgr::Get().Init(d, 500, 150);
     PixelShaderSet::Init(d);
-    PCVertexShaderState_Bind(d);
+    PCVertexShaderState::Init(d);
     PCDynVertexBufferMgr::SetDevice(d);
     PCWaterRenderer_Bind(d);
     PCHaloOcclusionMgr::Bind(d);
@@ -63,10 +68,10 @@ int32_t Xbox_l_Init(void* window, DISP_tdst_DisplayData* display)
 int32_t Xbox_l_Close(DISP_tdst_DisplayData*)
 {
     PCAfterEffects_Release();
-    PCStream_Release();
+    PCStream::Release();
     PCDynVertexBufferMgr::Close();
     PCTextureMgr::Get().Close();
-    PixelShaderSet::Release();
+    PixelShaderSet::Close();
     VertexShaderMgr::Release();
     PCWaterRenderer_Release();
     PCHaloOcclusionMgr::Release();
@@ -89,7 +94,7 @@ void Xbox_v_Flip()
     IDirect3DDevice9* d = r.GetDevice();
     if (!d)
         return;
-    PCRenderStateCache_Invalidate();
+    PCRenderStateCache::Invalidate();
     d->EndScene();
     d->Present(nullptr, nullptr, nullptr, nullptr);
     d->BeginScene();
@@ -102,7 +107,7 @@ int32_t Xbox_l_SetWorldMatrix(const MATH_tdst_Matrix* matrix)
 {
     MATH_tdst_Matrix baked;
     MATH_BakeScale(&baked, matrix);
-    PCVertexShaderState_SetWorldMatrix(&baked);
+    PCVertexShaderState::SetWorldMatrix(&baked);
     return 0;
 }
 
@@ -185,7 +190,7 @@ void Xbox_v_SetCamera(VIEW_tdst_Camera* camera)
     D3DVIEWPORT9 vp;
     MATH_tdst_Matrix projection;
     PCGraphics_CameraProjection(DISP_gpst_Current->st_Viewport, camera, v.ul_Width, v.ul_Height, &vp, &projection);
-    PCVertexShaderState_SetProjection(&projection);
+    PCVertexShaderState::SetProjection(&projection);
     PCRender::Get().SetViewport(&vp, true);
 }
 
@@ -202,11 +207,11 @@ int32_t Xbox_l_Request(uint32_t id, uintptr_t argument)
         IDirect3DDevice9* d = PCRender::Get().GetDevice();
         if (on && d)
             d->SetRenderState(D3DRS_FOGCOLOR, PCRender_SwapRedBlue(fog->ul_Colour));
-        PCRenderStateCache_SetFog(on);
+        PCRenderStateCache::SetFog(on);
         if (on)
-            PCVertexShaderState_SetFog(true, fog->f_Near, fog->f_Far, fog->f_Density);
+            PCVertexShaderState::SetFog(true, fog->f_Near, fog->f_Far, fog->f_Density);
         else
-            PCVertexShaderState_SetFog(false, 0.0f, 0.0f, 0.0f);
+            PCVertexShaderState::SetFog(false, 0.0f, 0.0f, 0.0f);
         break;
     }
     case DriverRequest_ReloadPalette:
@@ -285,9 +290,28 @@ int32_t Xbox_l_UnloadPalette(DISP_tdst_DisplayData*, int32_t n)
     return 0;
 }
 
+// The light record's kind as the shader key counts it; the light's place,
+// colour and range come from the lighting context.
 void Xbox_v_AddLight(const void* light)
 {
-    PCVertexShaderState_AddLight(light);
+    const LGT_tdst_Light* l = static_cast<const LGT_tdst_Light*>(light);
+    if (!l)
+        return;
+    switch (LGT_ul_Kind(l))
+    {
+    case LIGHT_C_Kind_Omni:
+        PCVertexShaderState::AddLight((l->ul_Flags & LIGHT_C_Flag_OmniAsDirect) ? VSLight_AttenuatedDirectional
+                                                                                 : VSLight_Omni);
+        break;
+    case LIGHT_C_Kind_Direct:
+        PCVertexShaderState::AddLight(VSLight_Directional);
+        break;
+    case LIGHT_C_Kind_Spot:
+        PCVertexShaderState::AddLight(VSLight_Spot);
+        break;
+    default:
+        break;
+    }
 }
 
 int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)

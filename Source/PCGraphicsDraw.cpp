@@ -13,6 +13,10 @@
 #include "PCGraphicsDraw.h"
 #include "PCLog.h"
 #include "PCRender.h"
+#include "PCRenderStateCache.h"
+#include "PCStream.h"
+#include "PCTextureMgr.h"
+#include "PCVertexShaderState.h"
 #include "PixelShaderSet.h"
 
 namespace
@@ -55,11 +59,9 @@ constexpr uint32_t c_ul_FvfSprite = 0x142;
 constexpr uint32_t c_ul_FvfPoint = 0x62;
 constexpr uint32_t c_ul_NoCulling = 0x800;
 constexpr uint32_t c_ul_ZAndNoCulling = 0x1000800;
-constexpr uint32_t c_ul_KeyLighting = 1u << 1;
-constexpr uint32_t c_ul_KeyImmediate = 15;
-constexpr uint32_t c_ul_KeySecondSet = 16;
-constexpr uint32_t c_ul_KeyPointSprites = 1u << 27;
 constexpr uint32_t c_ul_WordAlphaWrite = 0x8;
+constexpr uint32_t c_ul_WordTFactorAlpha = 0x400;
+PCStreamBuffer* const c_pst_NoStream = nullptr;
 constexpr int32_t c_l_EffectColorDiffusion = 2;
 constexpr int32_t c_l_EffectLightmaps = 5;
 constexpr uint32_t c_ul_CapStreams = 1u << 14;
@@ -94,7 +96,7 @@ struct ColourSource
 ColourSource Colours(const DISP_tdst_DisplayData* d, uint32_t count)
 {
     ColourSource s;
-    s.orMask = PCRenderStateCache_AlphaOrMask();
+    s.orMask = ((PCRenderStateCache::GetWord() & c_ul_WordTFactorAlpha) ? 0xFF000000u : 0u);
     if (const DISP_tdst_WorkBuffer* w = d ? DISP_pst_Work(d) : nullptr)
     {
         s.perVertex = w->pul_DriverColors.Get();
@@ -147,8 +149,8 @@ struct ElementSource
 
 void ApplyStates(uint32_t flags)
 {
-    PCVertexShaderState_Apply();
-    PCRenderStateCache_Apply(flags);
+    PCVertexShaderState::Apply();
+    PCRenderStateCache::Apply(flags);
 }
 
 // Draws `quads` quads from the shared quad index buffer, their vertices at the
@@ -171,10 +173,10 @@ HRESULT DrawScreenQuad(const ScreenVertex (&v)[4])
     PCDynVertexBuffer* b = SharedBuffer(4, sizeof(ScreenVertex), c_ul_FvfScreen);
     std::memcpy(b->Lock(4), v, sizeof v);
     PCVertexShaderState::SetUnlit();
-    PCStream_SetDrawType(9, b, nullptr);
-    PCVertexShaderState_Apply();
+    PCStream::SetDrawType(DrawType_ScreenTextured, b, c_pst_NoStream);
+    PCVertexShaderState::Apply();
     const HRESULT hr = DrawQuads(device, b, 1);
-    PCRenderStateCache_Invalidate();
+    PCRenderStateCache::Invalidate();
     return hr;
 }
 
@@ -189,15 +191,15 @@ void DrawColourQuad(float x0, float y0, float x1, float y1, uint32_t colour)
         {x0, y0, 0, 1, colour}, {x1, y0, 0, 1, colour}, {x1, y1, 0, 1, colour}, {x0, y1, 0, 1, colour}};
     std::memcpy(b->Lock(4), v, sizeof v);
     PCVertexShaderState::SetUnlit();
-    PCStream_SetDrawType(8, b, nullptr);
-    PCVertexShaderState_Apply();
+    PCStream::SetDrawType(DrawType_ScreenColour, b, c_pst_NoStream);
+    PCVertexShaderState::Apply();
     DrawQuads(device, b, 1);
 }
 
 bool GlowRecording()
 {
     const GameSettingsMgr& s = GameSettingsMgr::Get();
-    return (PCRenderStateCache_Word() & c_ul_WordAlphaWrite) && s.GetEffectSwitch(c_l_EffectColorDiffusion) &&
+    return (PCRenderStateCache::GetWord() & c_ul_WordAlphaWrite) && s.GetEffectSwitch(c_l_EffectColorDiffusion) &&
            (s.GetCapabilityBits() & c_ul_CapColorDiffusion);
 }
 
@@ -216,10 +218,10 @@ PCElementVertex* DrawElementImmediate(GEO_tdst_Element* e, const MATH_tdst_Vecto
     PCRender& r = PCRender::Get();
     if (!d || !e || !points || !r.GetDevice() || !r.GetImmediateBuffer())
         return nullptr;
-    const uint32_t key = PCVertexShaderState_Key();
-    PCStream_SetDrawType(6, nullptr, nullptr);
-    PCVertexShaderState_SetLighting(false);
-    PCVertexShaderState_SetKeyBit(c_ul_KeyImmediate, true);
+    const uint32_t key = PCVertexShaderState::GetKey();
+    PCStream::SetDrawType(DrawType_Immediate, c_pst_NoStream, c_pst_NoStream);
+    PCVertexShaderState::SetLighting(false, d->ul_AddedColour);
+    PCVertexShaderState::SetImmediate(true);
     ApplyStates(d->ul_CurrentDrawMask);
 
     const auto* g = static_cast<const GEO_tdst_Object*>(d->pst_CurrentGeometry.Get());
@@ -287,8 +289,8 @@ PCElementVertex* DrawElementImmediate(GEO_tdst_Element* e, const MATH_tdst_Vecto
         else if (!copy)
             r.DrawImmediate(D3DPT_TRIANGLELIST, tris);
     }
-    if (key & c_ul_KeyLighting)
-        PCVertexShaderState_SetLighting(true);
+    if (key & VSKey_Lighting)
+        PCVertexShaderState::SetLighting(true, d->ul_AddedColour);
     return copied;
 }
 
@@ -319,8 +321,8 @@ int32_t Xbox_l_DrawRectangle(float x, float y, float w, float h, uint32_t colour
     PCRender& r = PCRender::Get();
     if (!r.GetDevice())
         return D3DERR_INVALIDCALL;
-    PCRenderStateCache_Set((flags & 0xF) << 16 | 0x200, 0, 0xFFFFFFFFu);
-    PCRenderStateCache_Apply(c_ul_NoCulling);
+    PCRenderStateCache::Set((flags & 0xF) << 16 | 0x200, 0, -1);
+    PCRenderStateCache::Apply(c_ul_NoCulling);
     const float x0 = x - 0.5f, y0 = y - 0.5f;
     const float x1 = x + w * static_cast<float>(r.GetScreenWidth()) - 0.5f;
     const float y1 = y + h * static_cast<float>(r.GetScreenHeight()) - 0.5f;
@@ -336,9 +338,9 @@ void Xbox_v_DrawRotatedQuad(float x0, float y0, float x1, float y1, float ua, fl
 {
     if (!PCRender::Get().GetDevice())
         return;
-    PCRenderStateCache_Set((blend & 0xF) << 16 | 0x204, 0, 0xFFFFFFFFu);
-    PCRenderStateCache_SetOverrideTexture(texture);
-    PCRenderStateCache_Apply(c_ul_NoCulling);
+    PCRenderStateCache::Set((blend & 0xF) << 16 | 0x204, 0, -1);
+    PCRenderStateCache::SetOverrideTexture(texture ? texture->pst_Texture : nullptr);
+    PCRenderStateCache::Apply(c_ul_NoCulling);
     const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
     const float hw = x1 - cx, hh = y0 - cy;
     const float c = std::cos(angle), s = std::sin(angle);
@@ -361,14 +363,14 @@ int32_t Xbox_l_DrawSprites(void* sprites, void* positions)
     IDirect3DDevice9* device = PCRender::Get().GetDevice();
     if (!list || !points || !d || !device || list->l_NbPoints <= 0 || !list->dst_Points)
         return 0;
-    if (PCVertexShaderState_Key() & c_ul_KeyPointSprites)
+    if (PCVertexShaderState::GetKey() & VSKey_PointSprites)
         return DrawPointSprites(sprites, positions);
     const auto* g = static_cast<const GEO_tdst_Object*>(d->pst_CurrentGeometry.Get());
     const uint32_t pointCount = g && g->l_NbPoints > 0 ? static_cast<uint32_t>(g->l_NbPoints) : 0;
     const auto count = static_cast<uint32_t>(list->l_NbPoints);
     PCDynVertexBuffer* b = SharedBuffer(4 * count, sizeof(SpriteVertex), c_ul_FvfSprite);
     auto* v = static_cast<SpriteVertex*>(b->Lock(4 * count));
-    PCRenderStateCache_Apply(c_ul_ZAndNoCulling);
+    PCRenderStateCache::Apply(c_ul_ZAndNoCulling);
     const MATH_tdst_Matrix* m = d->pst_CurrentMatrix.Get();
     const float size = FloatOf(list->ul_Value3), ratio = FloatOf(list->ul_Value4);
     const MATH_tdst_Vector rx = m ? MATH_tdst_Vector{m->st_X.x, m->st_Y.x, m->st_Z.x} : MATH_tdst_Vector{1, 0, 0};
@@ -403,9 +405,9 @@ int32_t Xbox_l_DrawSprites(void* sprites, void* positions)
     }
     if (!drawn)
         return 0;
-    PCStream_SetDrawType(7, b, nullptr);
-    PCVertexShaderState_SetKeyBit(c_ul_KeyImmediate, true);
-    PCVertexShaderState_Apply();
+    PCStream::SetDrawType(DrawType_Sprite, b, c_pst_NoStream);
+    PCVertexShaderState::SetImmediate(true);
+    PCVertexShaderState::Apply();
     DrawQuads(device, b, drawn);
     return 0;
 }
@@ -423,7 +425,7 @@ int32_t DrawPointSprites(void* sprites, void* positions)
     const auto count = static_cast<uint32_t>(list->l_NbPoints);
     PCDynVertexBuffer* b = SharedBuffer(count, sizeof(PointVertex), c_ul_FvfPoint);
     auto* v = static_cast<PointVertex*>(b->Lock(count));
-    PCRenderStateCache_Apply(c_ul_ZAndNoCulling);
+    PCRenderStateCache::Apply(c_ul_ZAndNoCulling);
     const float size = FloatOf(list->ul_Value3);
     const ColourSource colours = Colours(d, pointCount);
     uint32_t drawn = 0;
@@ -437,8 +439,8 @@ int32_t DrawPointSprites(void* sprites, void* positions)
     }
     if (!drawn)
         return 0;
-    PCStream_SetDrawType(11, b, nullptr);
-    PCVertexShaderState_Apply();
+    PCStream::SetDrawType(DrawType_PointSprite, b, c_pst_NoStream);
+    PCVertexShaderState::Apply();
     device->DrawPrimitive(D3DPT_POINTLIST, b->GetStart(), drawn);
     return 0;
 }
@@ -454,8 +456,9 @@ void DrawLightmapPass(const PCLightmapData* lightmap, GEO_tdst_Object* g)
     const auto* pb = static_cast<const GEO_tdst_PackedBuffers*>(g->p_PackedBuffers.Get());
     if (!pb || !pb->pst_VertexBuffer || !lightmap->pst_Stream)
         return;
-    PCStream_SetDrawType(1, pb->pst_VertexBuffer.Get(), lightmap->pst_Stream);
-    PCVertexShaderState_SetKeyBit(c_ul_KeySecondSet, true);
+    PCStream::SetDrawType(DrawType_Lightmap, PCVertexBuffer_Stream(pb->pst_VertexBuffer.Get()),
+                         PCVertexBuffer_Stream(lightmap->pst_Stream));
+    PCVertexShaderState::SetSecondSetFirst(true);
     ApplyStates(d->ul_CurrentDrawMask);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE);
@@ -472,9 +475,9 @@ void DrawLightmapPass(const PCLightmapData* lightmap, GEO_tdst_Object* g)
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE2X);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    PCVertexShaderState_SetKeyBit(c_ul_KeySecondSet, false);
-    PCStream_ResetStreams();
-    PCRenderStateCache_Invalidate();
+    PCVertexShaderState::SetSecondSetFirst(false);
+    PCStream::ResetStreams();
+    PCRenderStateCache::Invalidate();
 }
 
 void DrawStripRows(GEO_tdst_Object* mesh, const MATH_tdst_Vector* points)
@@ -482,8 +485,8 @@ void DrawStripRows(GEO_tdst_Object* mesh, const MATH_tdst_Vector* points)
     PCRender& r = PCRender::Get();
     if (!mesh || !points || !r.GetDevice() || !r.GetImmediateBuffer())
         return;
-    PCStream_SetDrawType(6, nullptr, nullptr);
-    PCVertexShaderState_Apply();
+    PCStream::SetDrawType(DrawType_Immediate, c_pst_NoStream, c_pst_NoStream);
+    PCVertexShaderState::Apply();
     const auto count = static_cast<uint32_t>(mesh->l_NbPoints > 0 ? mesh->l_NbPoints : 0);
     const MATH_tdst_Vector* normals = mesh->dst_PointNormal.Get();
     for (int32_t e = 0; e < mesh->l_NbElements; e++)
@@ -517,8 +520,8 @@ void DrawHeightQuad(const float* cell)
     PCRender& r = PCRender::Get();
     if (!cell || !r.GetDevice() || !r.GetImmediateBuffer())
         return;
-    PCStream_SetDrawType(6, nullptr, nullptr);
-    PCVertexShaderState_Apply();
+    PCStream::SetDrawType(DrawType_Immediate, c_pst_NoStream, c_pst_NoStream);
+    PCVertexShaderState::Apply();
     const float x0 = cell[0], x1 = cell[1], y0 = cell[2], y1 = cell[3];
     const MATH_tdst_Vector up = {0, 0, 1};
     auto* v = static_cast<PCElementVertex*>(r.GetImmediateBuffer()->Lock(4));
@@ -555,7 +558,7 @@ void EndFrameEffects(DISP_tdst_DisplayData* d)
         DrawColourQuad(-0.5f, H - b - 0.5f, W - 0.5f, H - 0.5f, 0);
         PixelShaderSet::Select(0);
     }
-    PCRenderStateCache_Invalidate();
+    PCRenderStateCache::Invalidate();
 }
 
 void PCRender::ClearWithQuad(bool alphaOnly, uint32_t colour)
@@ -563,8 +566,8 @@ void PCRender::ClearWithQuad(bool alphaOnly, uint32_t colour)
     if (!m_pst_Device)
         return;
     // 0x60: alpha written, colour not; 0x8: both.
-    PCRenderStateCache_Set(alphaOnly ? 0x60u : c_ul_WordAlphaWrite, 0, 0xFFFFFFFFu);
-    PCRenderStateCache_Apply(c_ul_NoCulling);
+    PCRenderStateCache::Set(alphaOnly ? 0x60u : c_ul_WordAlphaWrite, 0, -1);
+    PCRenderStateCache::Apply(c_ul_NoCulling);
     PixelShaderSet::Select(8);
     const uint32_t c = PCRender_SwapRedBlue(colour);
     const float c7[4] = {static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>(colour >> 8 & 0xFF) / 255.0f,
@@ -575,7 +578,7 @@ void PCRender::ClearWithQuad(bool alphaOnly, uint32_t colour)
     DrawColourQuad(-0.5f, -0.5f, static_cast<float>(GetScreenWidth()) - 0.5f,
                    static_cast<float>(GetScreenHeight()) - 0.5f, c);
     PixelShaderSet::Select(0);
-    PCRenderStateCache_Invalidate();
+    PCRenderStateCache::Invalidate();
 }
 
 // ---------------------------------------------------------------- static index lists
@@ -588,8 +591,16 @@ int32_t PCStaticIndexList::Draw(IDirect3DDevice9* device)
         return 0;
     pst_Buffer->Upload();
     device->SetIndices(pst_Buffer->GetBuffer());
-    const PCVertexBufferBase* stream = PCStream_Stream0();
-    const UINT vertices = stream ? stream->GetCapacity() : 0;
+    // The vertex count is what stream 0 holds.
+    IDirect3DVertexBuffer9* stream = nullptr;
+    UINT offset = 0, stride = 0, vertices = 0;
+    if (SUCCEEDED(device->GetStreamSource(0, &stream, &offset, &stride)) && stream)
+    {
+        D3DVERTEXBUFFER_DESC desc;
+        if (stride && SUCCEEDED(stream->GetDesc(&desc)))
+            vertices = desc.Size / stride;
+        stream->Release();
+    }
     return FAILED(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, vertices, 0, ul_Triangles)) ? 0 : 1;
 }
 

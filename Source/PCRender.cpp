@@ -7,6 +7,9 @@
 #include "PCDriverObjects.h"
 #include "PCDynVertexBufferMgr.h"
 #include "PCLog.h"
+#include "PCRenderStateCache.h"
+#include "PCStream.h"
+#include "PCVertexShaderState.h"
 #include "Win32.h"
 
 namespace
@@ -250,6 +253,8 @@ void PCRender::ApplyDefaultStates()
     SetViewport(&full, true);
     SetStates(d, {{D3DRS_POINTSPRITEENABLE, 1}, {D3DRS_POINTSIZE_MIN, FloatBits(0.0f)},
                   {D3DRS_POINTSIZE_MAX, FloatBits(100.0f)}});
+    // These states went past the cache.
+    PCRenderStateCache::Invalidate();
 }
 
 bool PCRender::HandleLostDevice()
@@ -269,7 +274,7 @@ void PCRender::ResetDevice()
     ReleaseSurfaces();
     PCDynVertexBufferMgr::OnLostDevice();
     PCAfterEffects_Release();
-    PCStream_Release();
+    PCStream::Release();
     VertexShaderMgr::Release();
     PixelShaderSet::Release();
     PCWaterRenderer_Release();
@@ -291,11 +296,11 @@ void PCRender::ResetDevice()
     }
     AcquireSurfaces();
 
-    PCStream_Init();
+    PCStream::Init(m_pst_Device);
     VertexShaderMgr::Restore();
     PixelShaderSet::Init(m_pst_Device);
     PCTextureMgr::Get().OnResetDevice();
-    PCVertexShaderState_Bind(m_pst_Device);
+    PCVertexShaderState::SetDevice(m_pst_Device);
     PCWaterRenderer_Bind(m_pst_Device);
     PCHaloOcclusionMgr::Bind(m_pst_Device);
     ShadowMgr_Bind(m_pst_Device);

@@ -175,6 +175,12 @@ void PixelShaderSet::Release()
     }
 }
 
+void PixelShaderSet::Close()
+{
+    Release();
+    g_pst_Device = nullptr;
+}
+
 PixelShaderSlot* PixelShaderSet::GetSlot(int32_t n)
 {
     return n >= 0 && n < c_l_Slots ? g_apst_Slots[n] : nullptr;

@@ -58,5 +58,7 @@ public:
     static void Select(int32_t n);
     // Slots 1-10 go; slot 0 stays.
     static void Release();
+    // Released, and the device forgotten.
+    static void Close();
     static PixelShaderSlot* GetSlot(int32_t n);
 };

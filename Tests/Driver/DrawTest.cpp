@@ -8,6 +8,11 @@
 #include "GEOstruct.h"
 #include "PCDynVertexBufferMgr.h"
 #include "PCGraphicsDraw.h"
+#include "PCRenderStateCache.h"
+#include "PCTextureMgr.h"
+#include "PCVertexShaderState.h"
+#include "PixelShaderSet.h"
+#include "TEXfile.h"
 
 namespace
 {
@@ -181,4 +186,118 @@ TEST_F(DrawTest, ElementVerticesTakeTheirColourAndUVsFromTheContext)
     // No triangles, no strips: nothing drawn, 0 returned.
     GEO_tdst_Element* empty = New(GEO_tdst_Element{});
     EXPECT_EQ(Xbox_l_DrawElement(empty, points->data(), uvs->data(), 3), 0);
+}
+
+namespace
+{
+// Whether a pixel of the 32 x 24 target is the colour, one step a channel.
+bool Near(D3DCOLOR got, D3DCOLOR want)
+{
+    for (int s = 0; s < 32; s += 8)
+        if (std::abs(static_cast<int>((got >> s) & 0xFF) - static_cast<int>((want >> s) & 0xFF)) > 1)
+            return false;
+    return true;
+}
+
+// Identity world and projection: object co-ordinates are clip co-ordinates.
+void IdentityTransforms()
+{
+    MATH_tdst_Matrix m{};
+    m.st_X = {1, 0, 0};
+    m.st_Y = {0, 1, 0};
+    m.st_Z = {0, 0, 1};
+    m.f_W = 1;
+    Xbox_l_SetWorldMatrix(&m);
+    PCVertexShaderState::SetProjection(&m);
+}
+} // namespace
+
+TEST_F(DrawTest, RectangleFillsItsPixelsInTheDeviceColour)
+{
+    Xbox_l_Clear(3, 0xFF000000u);
+    Xbox_l_DrawRectangle(8, 4, 0.5f, 0.5f, 0xFF2040C0u, 0);
+    const std::vector<D3DCOLOR> px = ReadBack();
+    ASSERT_EQ(px.size(), 32u * 24);
+    for (int y = 0; y < 24; y++)
+        for (int x = 0; x < 32; x++)
+        {
+            const bool inside = x >= 8 && x < 24 && y >= 4 && y < 16;
+            ASSERT_EQ(px[y * 32 + x], inside ? 0xFFC04020u : 0xFF000000u) << x << "," << y;
+        }
+}
+
+TEST_F(DrawTest, RotatedQuadDrawsTurnedWithItsColoursAtFullStrength)
+{
+    // A white named texture; the halved colours come back doubled.
+    const uint8_t bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0,
+                           0,   0,   1,  0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,  4, 0, 0, 0, 0, 0,
+                           0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  255, 255, 255, 0};
+    PCNamedTexture* white = PCTextureMgr::Get().CreateTextureFromMemory("white.bmp", bmp, sizeof bmp, 1);
+    ASSERT_NE(white, nullptr);
+    Xbox_l_Clear(3, 0xFF000000u);
+    // 24 x 8 about (16, 12), a quarter turn: 8 wide and 24 high.
+    const uint32_t c = 0xFF3060A0u;
+    Xbox_v_DrawRotatedQuad(4, 8, 28, 16, 0, 0, 1, 1, c, c, c, c, 1.5707964f, 0, white);
+    const std::vector<D3DCOLOR> px = ReadBack();
+    EXPECT_TRUE(Near(px[2 * 32 + 16], 0xFFA06030u)) << std::hex << px[2 * 32 + 16];
+    EXPECT_TRUE(Near(px[21 * 32 + 13], 0xFFA06030u)) << std::hex << px[21 * 32 + 13];
+    EXPECT_EQ(px[12 * 32 + 6], 0xFF000000u);
+    EXPECT_EQ(px[12 * 32 + 25], 0xFF000000u);
+    PCTextureMgr::Get().ReleaseTexture(white);
+}
+
+TEST_F(DrawTest, TexturedElementDrawsThroughTheRenderStateAndTheSlot)
+{
+    // A 2 x 2 true-colour texture in slot 5: red, green / blue, white.
+    auto* texels = New(std::array<uint8_t, 16>{0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                               0xFF});
+    TEX_tdst_Image* im = New(TEX_tdst_Image{});
+    im->uw_Width = im->uw_Height = 2;
+    im->uc_Bpp = 32;
+    im->st_Header.uc_Format = 16;
+    im->puc_Pixels = texels->data();
+    im->ul_PixelBytes = 16;
+    Xbox_l_LoadTexture(nullptr, nullptr, im, 5);
+
+    // Two triangles covering the target, UVs by vertex index, grey 0x80 vertices.
+    auto* points = New(std::array<MATH_tdst_Vector, 4>{{{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}}});
+    auto* uvs = New(std::array<DISP_tdst_UV, 4>{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}});
+    auto* tris = New(std::array<GEO_tdst_Triangle, 2>{{{{0, 1, 2}, {0, 1, 2}, 0}, {{2, 1, 3}, {2, 1, 3}, 0}}});
+    GEO_tdst_Element* e = New(GEO_tdst_Element{});
+    e->l_NbTriangles = 2;
+    e->dst_Triangles = tris->data();
+    Work()->ul_ConstantColor = 0xFF808080u;
+    g_st_Display.ul_PassFlags = 0x2;
+    g_st_Display.ul_CurrentDrawMask = 0x800; // no Z, no culling
+    IdentityTransforms();
+
+    struct Case
+    {
+        bool programmable;
+        int32_t slot;
+        D3DCOLOR topLeft, bottomRight; // texels red and white
+    };
+    // Slot 0 and 1 double the product (0x80 x 2 = full); 3 keeps the diffuse;
+    // 4 the plain product; 5 the texture; 8 the constant c7.
+    const Case cases[] = {
+        {false, 0, 0xFFFF0000u, 0xFFFFFFFFu}, {true, 1, 0xFFFF0000u, 0xFFFFFFFFu},
+        {true, 3, 0xFF808080u, 0xFF808080u},  {true, 4, 0xFF800000u, 0xFF808080u},
+        {true, 5, 0xFFFF0000u, 0xFFFFFFFFu},  {true, 8, 0x66334D19u, 0x66334D19u},
+    };
+    const float c7[4] = {0.2f, 0.3f, 0.1f, 0.4f};
+    for (const Case& c : cases)
+    {
+        GameSettingsMgr::Get().SetHardwareCaps(c.programmable ? c_ul_CapPixelShader : 0);
+        PixelShaderSet::Init(m_device);
+        Xbox_l_Clear(3, 0);
+        // Colour and alpha written, texture slot 5, point sampled.
+        PCRenderStateCache::Set(0x8, 0, 5);
+        PixelShaderSet::Select(c.slot);
+        m_device->SetPixelShaderConstantF(7, c7, 1);
+        Xbox_l_DrawElement(e, points->data(), uvs->data(), 4);
+        const std::vector<D3DCOLOR> px = ReadBack();
+        EXPECT_TRUE(Near(px[2 * 32 + 2], c.topLeft)) << c.slot << " " << std::hex << px[2 * 32 + 2];
+        EXPECT_TRUE(Near(px[20 * 32 + 28], c.bottomRight)) << c.slot << " " << std::hex << px[20 * 32 + 28];
+        PixelShaderSet::Select(0);
+    }
 }

@@ -14,22 +14,6 @@ void PCGraphics_DrawPackedGeometry(VIS_tdst_Visual*, GEO_tdst_Object*) {}
 #include "DRVservices.h"
 #include "PCApp.h"
 
-void PCVertexShaderState::SetUnlit() {}
-void PCVertexShaderState::SetKeyBit27(bool) {}
-void PCVertexShaderState::SetTextureTransform(const float*) {}
-void PCVertexShaderState::SetReflectionMatrix(const MATH_tdst_Matrix*) {}
-void PCVertexShaderState::SetAddedColour(uint32_t, bool) {}
-void PCVertexShaderState::SetBoneCount(uint32_t) {}
-void PCVertexShaderState::SetBoneMatrix(uint32_t, const MATH_tdst_Matrix*) {}
-void PCVertexShaderState::AddLight(uint32_t) {}
-bool PCVertexShaderState::IsHardwareLit()
-{
-    return false;
-}
-void PCRenderStateCache::BindSecondStage(const MTL_tdst_Layer*) {}
-void PCRenderStateCache::ReleaseSecondStage() {}
-void PCRenderStateCache::SetDepthBias(float, float) {}
-void PCStream::SetDrawType(uint32_t, void*, VIS_tdst_SharedRecord*) {}
 void PCDeviceStates::DeferObject(OBJ_tdst_GameObject*, const MATH_tdst_Matrix*) {}
 int32_t PCDeviceStates::IsDeferred(const OBJ_tdst_GameObject*)
 {

@@ -6,45 +6,14 @@
 #include <cstdint>
 
 #include "Math/MATHstruct.h"
+#include "PCRenderStateCache.h"
+#include "PCStream.h"
+#include "PCVertexShaderState.h"
 
 struct OBJ_tdst_GameObject;
 struct GEO_tdst_Object;
 struct MTL_tdst_Layer;
 struct VIS_tdst_SharedRecord;
-
-class PCVertexShaderState
-{
-public:
-    static void SetUnlit();
-    // Bit 27 of the shader key: the water sprites are drawn.
-    static void SetKeyBit27(bool on);
-    // A layer's 2x3 UV transform, or null to switch it off.
-    static void SetTextureTransform(const float* uvMatrix);
-    // Camera-space reflection coordinates from the current matrix.
-    static void SetReflectionMatrix(const MATH_tdst_Matrix* matrix);
-    static void SetAddedColour(uint32_t state, bool on);
-    // Hardware skinning: the bone matrices in use; a nonzero count switches it on.
-    static void SetBoneCount(uint32_t count);
-    static void SetBoneMatrix(uint32_t slot, const MATH_tdst_Matrix* matrix);
-    // The lighting context's current light as the next hardware light (at most 4).
-    static void AddLight(uint32_t kindCode);
-    // Lights are handed to the driver instead of lighting the vertices here.
-    static bool IsHardwareLit();
-};
-
-class PCRenderStateCache
-{
-public:
-    static void BindSecondStage(const MTL_tdst_Layer* layer);
-    static void ReleaseSecondStage();
-    static void SetDepthBias(float a, float b);
-};
-
-class PCStream
-{
-public:
-    static void SetDrawType(uint32_t drawType, void* driverObject, VIS_tdst_SharedRecord* shared);
-};
 
 class PCDeviceStates
 {
