@@ -1,5 +1,5 @@
-// The driver objects whose own issues are still open: vertex shaders, water,
-// halos, glow mask, shadows and screen effects. Until they exist they hold no device
+// The driver objects whose own issues are still open: water, halos, glow
+// mask, shadows and screen effects. Until they exist they hold no device
 // object, so binding, releasing and restoring them does nothing, and the
 // entry points that hand work to them draw nothing.
 #include "PCDriverObjects.h"
@@ -10,10 +10,6 @@
 void PCAfterEffects_Bind(IDirect3DDevice9*) {}
 void PCAfterEffects_Release() {}
 void PCAfterEffects_Restore() {}
-void VertexShaderMgr::Bind(IDirect3DDevice9*) {}
-void VertexShaderMgr::Release() {}
-void VertexShaderMgr::Restore() {}
-void VertexShaderMgr::Set(uint32_t, uint32_t) {}
 void PCAfterEffects_Apply() {}
 // Without the glow mask the copied triangles are dropped.
 void PCGlowMaskRecorder_RecordTriangles(PCElementVertex* vertices, uint32_t)
@@ -30,5 +26,3 @@ void ShadowMgr_Bind(IDirect3DDevice9*) {}
 // The movie player and the input manager are PC-layer issues.
 void PCMovie_RestoreDeviceObjects() {}
 void InputManagerPC::CenterPointer(uint32_t, uint32_t) {}
-
-void Xbox_v_SetRenderState(uint32_t, uint32_t, uint32_t) {}

@@ -28,17 +28,6 @@ void PCWaterRenderer_Bind(IDirect3DDevice9* device);
 void PCWaterRenderer_Release();
 void ShadowMgr_Bind(IDirect3DDevice9* device);
 
-// Generated vertex shaders cached by key, and the water shader.
-class VertexShaderMgr
-{
-public:
-    static void Bind(IDirect3DDevice9* device);
-    static void Release();
-    static void Restore();
-    // Makes the shader of the key current.
-    static void Set(uint32_t key, uint32_t word);
-};
-
 class PCHaloOcclusionMgr
 {
 public:

@@ -16,6 +16,7 @@
 #include "PCStream.h"
 #include "PCVertexShaderState.h"
 #include "TEXlist.h"
+#include "VertexShaderMgr.h"
 #include "VIEWcamera.h"
 
 namespace
@@ -51,7 +52,7 @@ int32_t Xbox_l_Init(void* window, DISP_tdst_DisplayData* display)
     PCStream::Init(d);
     PCAfterEffects_Bind(d);
     PCRenderStateCache::Init(d);
-    VertexShaderMgr::Bind(d);
+    VertexShaderMgr::Init(d);
     PCTextureMgr::Get().Init(d, 500, 150);
     PixelShaderSet::Init(d);
     PCVertexShaderState::Init(d);
@@ -312,6 +313,12 @@ void Xbox_v_AddLight(const void* light)
     default:
         break;
     }
+}
+
+// The alpha reference rides in the top byte of the extra word.
+void Xbox_v_SetRenderState(uint32_t texture, uint32_t word, uint32_t extra)
+{
+    PCRenderStateCache::Set(word, extra >> 24, static_cast<int32_t>(texture));
 }
 
 int32_t DISP_SetupDriverTable(DISP_tdst_DisplayData* d)

@@ -10,6 +10,7 @@
 #include "PCRenderStateCache.h"
 #include "PCStream.h"
 #include "PCVertexShaderState.h"
+#include "VertexShaderMgr.h"
 #include "Win32.h"
 
 namespace
@@ -297,7 +298,7 @@ void PCRender::ResetDevice()
     AcquireSurfaces();
 
     PCStream::Init(m_pst_Device);
-    VertexShaderMgr::Restore();
+    VertexShaderMgr::Init(m_pst_Device);
     PixelShaderSet::Init(m_pst_Device);
     PCTextureMgr::Get().OnResetDevice();
     PCVertexShaderState::SetDevice(m_pst_Device);

@@ -8,7 +8,7 @@
 #include "LIGHTvertex.h"
 #include "Math/MATHfloat.h"
 #include "Math/MATHmatrix.h"
-#include "PCDriverObjects.h"
+#include "VertexShaderMgr.h"
 
 namespace
 {

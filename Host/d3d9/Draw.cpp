@@ -230,8 +230,18 @@ UINT TypeBytes(BYTE t)
 
 // ---------------------------------------------------------------------------
 
+VertexShader* Device::ActiveVertexShader() const
+{
+    if (m_declaration != nullptr)
+        for (const D3DVERTEXELEMENT9& e : m_declaration->m_elements)
+            if (e.Usage == D3DDECLUSAGE_POSITIONT)
+                return nullptr;
+    return m_vs;
+}
+
 void Device::ComputeFixedKeys(FixedVertexKey& vk, FragmentKey& fk)
 {
+    VertexShader* const vs = ActiveVertexShader();
     const VertexDeclaration* decl = m_declaration;
     if (decl != nullptr)
         for (const D3DVERTEXELEMENT9& e : decl->m_elements)
@@ -252,7 +262,7 @@ void Device::ComputeFixedKeys(FixedVertexKey& vk, FragmentKey& fk)
                 vk.texSize[e.UsageIndex] = static_cast<uint8_t>(e.Type <= D3DDECLTYPE_FLOAT4 ? e.Type + 1 : 4);
             }
         }
-    if (m_vs == nullptr)
+    if (vs == nullptr)
     {
         vk.lighting = (m_rs[D3DRS_LIGHTING] != 0 && !vk.transformed) ? 1 : 0;
         if (vk.lighting)
@@ -310,7 +320,7 @@ void Device::ComputeFixedKeys(FixedVertexKey& vk, FragmentKey& fk)
             k.hasTexture = m_textures[s] != nullptr;
             const DWORD ttf = m_tss[s][D3DTSS_TEXTURETRANSFORMFLAGS];
             k.projected = (ttf & D3DTTFF_PROJECTED) != 0 ? static_cast<uint8_t>(std::max<DWORD>(ttf & 7, 1)) : 0;
-            if (m_vs != nullptr && k.projected != 0)
+            if (vs != nullptr && k.projected != 0)
                 k.projected = 4; // a shader's co-ordinates are divided by w
         }
     }
@@ -327,7 +337,7 @@ void Device::ComputeFixedKeys(FixedVertexKey& vk, FragmentKey& fk)
         const DWORD table = m_rs[D3DRS_FOGTABLEMODE] & 3;
         if (table != D3DFOG_NONE)
             fk.fog = static_cast<uint8_t>(1 + table);
-        else if (m_vs != nullptr || vk.fogVertexMode != D3DFOG_NONE || vk.transformed)
+        else if (vs != nullptr || vk.fogVertexMode != D3DFOG_NONE || vk.transformed)
             fk.fog = 1;
     }
     fk.specular = (m_ps == nullptr && m_rs[D3DRS_SPECULARENABLE] != 0) ? 1 : 0;
@@ -379,6 +389,7 @@ Program* Device::BuildProgram(const std::string& vertexSource, const std::string
         char log[2048] = "";
         gl::GetProgramInfoLog(p->id, sizeof log, nullptr, log);
         SDL_LogError(SDL_LOG_CATEGORY_RENDER, "d3d9: program does not link: %s", log);
+        p->linked = false;
     }
     p->uPixel = gl::GetUniformLocation(p->id, "u_pixel");
     p->uViewport = gl::GetUniformLocation(p->id, "u_viewport");
@@ -411,16 +422,17 @@ Program* Device::BuildProgram(const std::string& vertexSource, const std::string
 
 Program* Device::SelectProgram()
 {
+    VertexShader* const vs = ActiveVertexShader();
     if (!m_programDirty && m_program != nullptr)
         return m_program;
     FixedVertexKey vk{};
     FragmentKey fk{};
     ComputeFixedKeys(vk, fk);
     std::string key;
-    if (m_vs != nullptr)
+    if (vs != nullptr)
     {
         char id[16];
-        std::snprintf(id, sizeof id, "V%u", m_vs->m_id);
+        std::snprintf(id, sizeof id, "V%u", vs->m_id);
         key = id;
     }
     else
@@ -432,7 +444,7 @@ Program* Device::SelectProgram()
         p = m_programs[it->second].get();
     else
     {
-        const std::string vertex = m_vs != nullptr ? ShaderVertexGlsl(*m_vs) : FixedVertexGlsl(vk);
+        const std::string vertex = vs != nullptr ? ShaderVertexGlsl(*vs) : FixedVertexGlsl(vk);
         p = BuildProgram(vertex, FragmentGlsl(fk, m_ps));
         m_programIndex.emplace(key, m_programs.size() - 1);
     }
@@ -614,8 +626,9 @@ void Device::BindTextures(const FragmentKey& key)
 
 void Device::BindAttributes()
 {
+    VertexShader* const vs = ActiveVertexShader();
     const VertexDeclaration* decl = m_declaration;
-    const GLuint programKey = m_vs != nullptr ? m_vs->m_id : 0;
+    const GLuint programKey = vs != nullptr ? vs->m_id : 0;
     bool same = m_bound.valid && m_bound.program == programKey && m_bound.declaration == m_declaration;
     for (int s = 0; same && s < 4; ++s)
         same = m_bound.buffers[s] == m_use[s].buffer && m_bound.offsets[s] == m_use[s].offset &&
@@ -626,16 +639,16 @@ void Device::BindAttributes()
     for (const D3DVERTEXELEMENT9& e : decl->m_elements)
     {
         int location = -1;
-        if (m_vs != nullptr)
+        if (vs != nullptr)
         {
             for (int r = 0; r < 16; ++r)
-                if ((m_vs->m_inputs.used & (1u << r)) != 0 && m_vs->m_inputs.usage[r] == e.Usage &&
-                    m_vs->m_inputs.usageIndex[r] == e.UsageIndex)
+                if ((vs->m_inputs.used & (1u << r)) != 0 && vs->m_inputs.usage[r] == e.Usage &&
+                    vs->m_inputs.usageIndex[r] == e.UsageIndex)
                     location = r;
             if (location < 0 && e.Usage == D3DDECLUSAGE_POSITIONT)
                 for (int r = 0; r < 16; ++r)
-                    if ((m_vs->m_inputs.used & (1u << r)) != 0 && m_vs->m_inputs.usage[r] == D3DDECLUSAGE_POSITION &&
-                        m_vs->m_inputs.usageIndex[r] == e.UsageIndex)
+                    if ((vs->m_inputs.used & (1u << r)) != 0 && vs->m_inputs.usage[r] == D3DDECLUSAGE_POSITION &&
+                        vs->m_inputs.usageIndex[r] == e.UsageIndex)
                         location = r;
         }
         else
@@ -774,7 +787,7 @@ bool Device::Prepare(D3DPRIMITIVETYPE type)
     MakeCurrent();
     BindVao();
     Program* p = SelectProgram();
-    if (p == nullptr)
+    if (p == nullptr || !p->linked)
         return false;
     ApplyRasterState();
     UploadUniforms(*p);

@@ -286,6 +286,8 @@ std::string ShaderVertexGlsl(const VertexShader& vs);
 struct Program
 {
     GLuint id = 0;
+    // A program that failed to link draws nothing.
+    bool linked = true;
     GLint uPixel = -1, uViewport = -1, uWorldViewProj = -1, uWorldView = -1, uNormal = -1, uTexMatrix = -1,
           uMaterial = -1, uAmbient = -1, uLights = -1, uFog = -1, uFogColor = -1, uTFactor = -1, uAlphaRef = -1,
           uVsConst = -1, uPsConst = -1, uPointSize = -1;
@@ -339,6 +341,9 @@ class Device final : public Counted<IDirect3DDevice9>
     void BindTextures(const FragmentKey& key);
     void BindAttributes();
     void ComputeFixedKeys(FixedVertexKey& vk, FragmentKey& fk);
+    // The vertex shader that runs: none while the declaration carries
+    // pre-transformed positions, which skip vertex processing.
+    VertexShader* ActiveVertexShader() const;
     FragmentKey m_fragmentKey{};
     struct StreamUse
     {

@@ -10,6 +10,7 @@
 #include "GameSettingsMgr.h"
 #include "MATstruct.h"
 #include "PCDriverObjects.h"
+#include "PCGraphics.h"
 #include "PCRenderStateCache.h"
 #include "PCVertexShaderState.h"
 #include "RecordingDevice.h"
@@ -106,6 +107,15 @@ TEST_F(RenderStateCacheTest, RepeatedWordSendsOnlyTextureAndStageOps)
     EXPECT_TRUE(Sent(l, RS(D3DRS_ALPHAREF, 0x40)));
     EXPECT_TRUE(Sent(l, RS(D3DRS_ALPHAFUNC, D3DCMP_GREATER)));
     EXPECT_EQ(l.size(), 6u);
+}
+
+TEST_F(RenderStateCacheTest, DriverTableEntry)
+{
+    Xbox_v_SetRenderState(0xFFFFFFFFu, 0x00000010, 0x7F001234);
+    EXPECT_EQ(PCRenderStateCache::GetTexture(), -1);
+    EXPECT_EQ(PCRenderStateCache::GetWord(), 0x10u);
+    PCRenderStateCache::Apply(c_ul_ZTest);
+    EXPECT_TRUE(Sent(Take(), RS(D3DRS_ALPHAREF, 0x7F)));
 }
 
 TEST_F(RenderStateCacheTest, ApplySwitchOffBindsTheTextureOnly)
