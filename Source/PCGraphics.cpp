@@ -15,6 +15,7 @@
 #include "PCRenderStateCache.h"
 #include "PCStream.h"
 #include "PCVertexShaderState.h"
+#include "TEXfile.h"
 #include "TEXlist.h"
 #include "VertexShaderMgr.h"
 #include "VIEWcamera.h"
