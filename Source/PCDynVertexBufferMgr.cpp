@@ -351,14 +351,20 @@ void PCDynVertexBufferMgr::QueueDeletion(PCDynVertexBuffer* buffer)
     auto it = m.st_Dynamic.find(buffer->GetFVF());
     if (it != m.st_Dynamic.end() && it->second == buffer)
         m.st_Dynamic.erase(it);
-    m.st_DynamicDeleted.push_back(buffer);
+    if (!m.b_Bound)
+        delete buffer; // no frame will end any more
+    else
+        m.st_DynamicDeleted.push_back(buffer);
 }
 
 void PCDynVertexBufferMgr::QueueDeletion(PCVertexBuffer* buffer)
 {
     BufferMgr& m = Mgr();
     m.st_Static.remove(buffer);
-    m.st_StaticDeleted.push_back(buffer);
+    if (!m.b_Bound)
+        delete buffer;
+    else
+        m.st_StaticDeleted.push_back(buffer);
 }
 
 void PCDynVertexBufferMgr::QueueDeletion(PCIndexBuffer* buffer)
@@ -367,7 +373,10 @@ void PCDynVertexBufferMgr::QueueDeletion(PCIndexBuffer* buffer)
     m.st_IndexBuffers.remove(buffer);
     if (m.pst_QuadBuffer == buffer)
         m.pst_QuadBuffer = nullptr;
-    m.st_IndexDeleted.push_back(buffer);
+    if (!m.b_Bound)
+        buffer->Destroy();
+    else
+        m.st_IndexDeleted.push_back(buffer);
 }
 
 void PCDynVertexBufferMgr::EndFrame(bool full)
@@ -431,14 +440,11 @@ void PCDynVertexBufferMgr::Close()
 {
     BufferMgr& m = Mgr();
     OnLostDevice();
-    for (PCIndexBuffer* b : m.st_IndexBuffers)
-        b->Destroy();
-    for (PCVertexBuffer* b : m.st_Static)
-        delete b;
+    // Static and index buffers belong to the geometries that made them, which
+    // may release them after the driver has closed: they stay until then,
+    // without their device buffers.
     for (auto& e : m.st_Dynamic)
         delete e.second;
-    m.st_IndexBuffers.clear();
-    m.st_Static.clear();
     m.st_Dynamic.clear();
     m.pst_QuadBuffer = nullptr;
     m.b_Bound = false;

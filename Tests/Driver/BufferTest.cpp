@@ -178,13 +178,26 @@ TEST_F(BufferTest, ResetReleasesEveryDeviceBufferAndRebuildsFromTheCopies)
     m_rec->m_buffers.clear();
     PCDynVertexBufferMgr::OnResetDevice();
     // The quad buffer is not rebuilt until asked for; the others are, static
-    // content uploaded at once, dynamic content not.
-    ASSERT_EQ(m_rec->m_buffers.size(), 3u);
-    EXPECT_TRUE(m_rec->m_buffers[0]->index);
-    EXPECT_EQ(std::memcmp(m_rec->m_buffers[0]->lastUnlocked.data(), tri, 6), 0);
-    EXPECT_EQ(std::string(m_rec->m_buffers[1]->lastUnlocked.begin(), m_rec->m_buffers[1]->lastUnlocked.end()),
-              "ABCDEFGH");
-    EXPECT_TRUE(m_rec->m_buffers[2]->locks.empty());
+    // content uploaded at once, dynamic content not. (Buffers that earlier
+    // tests left to their owners come back too.)
+    ASSERT_NE(i->GetBuffer(), nullptr);
+    ASSERT_NE(s->GetBuffer(), nullptr);
+    ASSERT_NE(d->GetBuffer(), nullptr);
+    auto find = [&](bool index, UINT length) -> const BufferRecord*
+    {
+        for (const auto& r : m_rec->m_buffers)
+            if (r->index == index && r->length == length)
+                return r.get();
+        return nullptr;
+    };
+    const BufferRecord* ri = find(true, 6);
+    const BufferRecord* rs = find(false, 8);
+    const BufferRecord* rd = find(false, 80);
+    ASSERT_TRUE(ri && rs && rd);
+    EXPECT_EQ(std::memcmp(ri->lastUnlocked.data(), tri, 6), 0);
+    EXPECT_EQ(std::string(rs->lastUnlocked.begin(), rs->lastUnlocked.end()), "ABCDEFGH");
+    EXPECT_TRUE(rd->locks.empty());
+    const size_t made = m_rec->m_buffers.size();
     EXPECT_EQ(PCDynVertexBufferMgr::GetQuadIndexBuffer(1)->GetCount(), 6u);
-    EXPECT_EQ(m_rec->m_buffers.size(), 4u);
+    EXPECT_EQ(m_rec->m_buffers.size(), made + 1);
 }

@@ -301,3 +301,39 @@ TEST_F(DrawTest, TexturedElementDrawsThroughTheRenderStateAndTheSlot)
         PixelShaderSet::Select(0);
     }
 }
+
+TEST_F(DrawTest, ClearByQuadWritesTheColourOrOnlyTheAlpha)
+{
+    for (bool programmable : {false, true})
+    {
+        GameSettingsMgr::Get().SetHardwareCaps(programmable ? c_ul_CapPixelShader : 0);
+        PixelShaderSet::Init(m_device);
+        Xbox_l_Clear(3, 0x80302010u);
+        // Alpha only: the colour stays, the alpha becomes the colour's (0).
+        PCRender::Get().ClearWithQuad(true, 0);
+        std::vector<D3DCOLOR> px = ReadBack();
+        EXPECT_EQ(px[5 * 32 + 7], 0x00102030u) << programmable;
+        EXPECT_EQ(px[23 * 32 + 31], 0x00102030u) << programmable;
+        // The whole colour, engine order in, device order out.
+        PCRender::Get().ClearWithQuad(false, 0xFF4080C0u);
+        px = ReadBack();
+        EXPECT_TRUE(Near(px[0], 0xFFC08040u)) << programmable << std::hex << " " << px[0];
+        EXPECT_TRUE(Near(px[23 * 32 + 31], 0xFFC08040u)) << programmable;
+    }
+}
+
+TEST_F(DrawTest, EndFrameEffectsDrawTheLetterboxBars)
+{
+    Xbox_l_Clear(3, 0xFFFFFFFFu);
+    g_st_Display.f_CinemaBand = 0.25f; // 6 of 24 rows, top and bottom
+    EndFrameEffects(&g_st_Display);
+    const std::vector<D3DCOLOR> px = ReadBack();
+    for (int y : {0, 5, 18, 23})
+        EXPECT_EQ(px[y * 32 + 16] & 0xFFFFFFu, 0u) << y;
+    for (int y : {6, 12, 17})
+        EXPECT_EQ(px[y * 32 + 16], 0xFFFFFFFFu) << y;
+    g_st_Display.f_CinemaBand = 0.0f;
+    Xbox_l_Clear(3, 0xFFFFFFFFu);
+    EndFrameEffects(&g_st_Display);
+    EXPECT_EQ(ReadBack()[0], 0xFFFFFFFFu);
+}
