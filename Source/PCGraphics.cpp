@@ -78,6 +78,10 @@ int32_t Xbox_l_Close(DISP_tdst_DisplayData*)
     PCWaterRenderer_Release();
     PCHaloOcclusionMgr::Release();
     PCRender::Get().Release();
+    // The device is gone: nothing may reach it through the cached objects.
+    PCRenderStateCache::Init(nullptr);
+    PCVertexShaderState::SetDevice(nullptr);
+    PCStream::Init(nullptr);
     return 0;
 }
 

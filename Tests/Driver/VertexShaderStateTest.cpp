@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DISdata.h"
 #include "LIGHTvertex.h"
 #include "Math/MATHvars.h"
 #include "PCVertexShaderState.h"
@@ -144,6 +145,21 @@ TEST_F(VertexShaderStateTest, LightsInEyeSpace)
     TakeApplied();
     PCVertexShaderState::AddLight(VSLight_Directional);
     EXPECT_EQ(TakeApplied(), (Log{"VS", "VSC 25 17"}));
+}
+
+TEST_F(VertexShaderStateTest, AddedColourLightsWithTheDisplaysColour)
+{
+    static DISP_tdst_DisplayData s_st_Display;
+    s_st_Display.ul_AddedColour = 0x00336699;
+    DISP_gpst_Current = &s_st_Display;
+    PCVertexShaderState::SetAddedColour(0, true);
+    EXPECT_NE(PCVertexShaderState::GetKey() & VSKey_Lighting, 0u);
+    ExpectRegister(25, 0x99 / 255.0f, 0x66 / 255.0f, 0x33 / 255.0f, 1);
+    EXPECT_EQ(TakeApplied(), (Log{"VS", "VSC 25 17"}));
+    PCVertexShaderState::AddLight(VSLight_Omni);
+    PCVertexShaderState::SetAddedColour(0, false);
+    EXPECT_EQ(PCVertexShaderState::GetKey() & 0x3FFEu, 0u);
+    DISP_gpst_Current = nullptr;
 }
 
 TEST_F(VertexShaderStateTest, BonesAndTextureMatrix)

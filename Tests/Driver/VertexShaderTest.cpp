@@ -477,3 +477,94 @@ TEST_F(ShaderDrawTest, EveryGeneratedShaderDraws)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(ShaderDrawTest, NothingReachesAClosedDevice)
+{
+    g_st_Display.st_Driver.pfnl_Close(&g_st_Display);
+    // Sanitisers catch any use of the released device.
+    PCRenderStateCache::Set(0x00040000, 0, 1);
+    PCRenderStateCache::Apply(0);
+    PCStream::SetDrawType(DrawType_Sprite, static_cast<PCStreamBuffer*>(nullptr), nullptr);
+    PCVertexShaderState::SetFog(true, 0.0f, 1.0f, 1.0f);
+    PCVertexShaderState::Apply();
+    // Nothing was sent: the changed groups wait for the next device.
+    EXPECT_NE(PCRenderStateCache::GetDirty(), 0u);
+    m_device = nullptr;
+}
+} // namespace
+
+namespace
+{
+struct ScreenVertex // draw type 8
+{
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+
+TEST_F(ShaderDrawTest, PreTransformedVerticesSkipTheShader)
+{
+    // Pixel co-ordinates: the left half of the screen, whatever shader the key selects.
+    const ScreenVertex v[3] = {{-0.5f, -0.5f, 0.5f, 1, 0xFF00FF00},
+                               {-0.5f, H - 0.5f, 0.5f, 1, 0xFF00FF00},
+                               {W / 2 - 0.5f, H - 0.5f, 0.5f, 1, 0xFF00FF00}};
+    TestBuffer b(m_device, v, sizeof v, sizeof(ScreenVertex));
+    PCStream::SetDrawType(DrawType_ScreenColour, &b, nullptr);
+    EXPECT_EQ(PCVertexShaderState::GetKey() & VSKey_Transform, 0u);
+    Draw();
+    EXPECT_TRUE(Near(0x00FF00, Pixel(1, 14)));
+    EXPECT_TRUE(Near(0x000000, Pixel(14, 1)));
+}
+} // namespace
+
+namespace
+{
+TEST_F(ShaderDrawTest, OmniAndSpotLightsFallOffWithDistanceAndCone)
+{
+    // Lighting is per vertex: the three corners sit at one distance from a
+    // light at the eye, so the whole triangle takes one colour.
+    const float R = 1.5f, z = 0.5f;
+    LitVertex v[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const float a = 1.5708f + 2.0944f * static_cast<float>(i);
+        v[i] = {R * std::cos(a), R * std::sin(a), z, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f};
+    }
+    TestBuffer b(m_device, v, sizeof v, sizeof(LitVertex));
+    const float d = std::sqrt(R * R + z * z), cosToLight = z / d;
+    LIGHT_tdst_Context& l = LIGHT_gst_Context;
+    l.ul_Color = 0x000000FF; // red
+    l.f_Near = 0.0f;
+    l.f_Far = 4.0f;
+    l.st_Light = MATH_tdst_Matrix{};
+    l.st_Light.st_Y = {0.0f, 0.0f, -1.0f}; // the spot's axis: towards the viewer, along the normal
+    const float attenuation = (4.0f - d) / 4.0f;
+    struct
+    {
+        uint32_t kind;
+        float inner, outer;
+    } const cases[] = {{VSLight_Omni, 1.0f, 1.4f}, {VSLight_Spot, 1.0f, 1.4f}, {VSLight_Spot, 0.8f, 1.2f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind * 10 + c.outer);
+        l.f_InnerAngle = c.inner;
+        l.f_OuterAngle = c.outer;
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        PCVertexShaderState::SetLighting(false, 0);
+        PCStream::SetDrawType(DrawType_Lit, &b, nullptr);
+        PCVertexShaderState::SetLighting(true, 0);
+        PCVertexShaderState::AddLight(c.kind);
+        Draw();
+        // Omni: lambert on the direction to the light. Spot: lambert on its axis
+        // (1 here) times the cone term from the loaded cosines.
+        float red = attenuation * cosToLight;
+        if (c.kind == VSLight_Spot)
+        {
+            const float* cone = PCVertexShaderState::GetConstant(29);
+            red = attenuation * std::min(std::max((cosToLight - cone[2]) * cone[3], 0.0f), 1.0f);
+        }
+        EXPECT_TRUE(Near(static_cast<D3DCOLOR>(std::lround(red * 255.0f)) << 16, Pixel(8, 8))) << red;
+    }
+}
+} // namespace
