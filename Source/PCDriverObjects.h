@@ -6,6 +6,9 @@
 
 #include "DRVbuffers.h"
 #include "DRVservices.h"
+#include "PCDynVertexBufferMgr.h"
+#include "PCTextureMgr.h"
+#include "PixelShaderSet.h"
 #include "d3d9.h"
 
 struct MATH_tdst_Matrix;
@@ -15,41 +18,15 @@ struct MATH_tdst_Matrix;
 void PCAfterEffects_Bind(IDirect3DDevice9* device);
 void PCAfterEffects_Release();
 void PCAfterEffects_Restore();
-void PCDynVertexBufferMgr_Bind(IDirect3DDevice9* device);
-void PCDynVertexBufferMgr_Release();
-void PCDynVertexBufferMgr_ReleaseDefaultPool();
-void PCDynVertexBufferMgr_Restore();
-// Dynamic buffers start the next frame empty; queued deletions happen.
-void PCDynVertexBufferMgr_EndFrame();
+void PCAfterEffects_Apply();
+struct PCElementVertex;
+struct PCStaticIndexList;
+// The glow mask takes the triangles (and frees them).
+void PCGlowMaskRecorder_RecordTriangles(PCElementVertex* vertices, uint32_t triangles);
+void PCGlowMaskRecorder_RecordList(const PCStaticIndexList* list);
 void PCWaterRenderer_Bind(IDirect3DDevice9* device);
 void PCWaterRenderer_Release();
 void ShadowMgr_Bind(IDirect3DDevice9* device);
-
-// Texture slots, palettes, shadow render targets and named textures.
-class PCTextureMgr
-{
-public:
-    static void Bind(IDirect3DDevice9* device, int32_t textures, int32_t palettes);
-    static void Release();
-    static void ReleaseDefaultPool();
-    static void Restore();
-    static void ReloadPalette(int32_t index);
-    // Binds the texture of slot `index` (-1: none) in a stage.
-    static void BindTexture(DWORD stage, int32_t index);
-    // Size of the shadow render targets (0: none) and the surface of target n.
-    static int32_t ShadowSize();
-    static IDirect3DSurface9* ShadowSurface(int32_t n);
-};
-
-// The eleven pixel-shader slots.
-class PCPixelShaderSet
-{
-public:
-    static void Bind(IDirect3DDevice9* device);
-    static void Release();
-    // Slot n's set-up; 0 is the default modulate.
-    static void Select(int32_t n);
-};
 
 class PCHaloOcclusionMgr
 {

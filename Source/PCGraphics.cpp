@@ -9,11 +9,14 @@
 #include "LIGHTvertex.h"
 #include "Math/MATHmatrix.h"
 #include "PCDriverObjects.h"
+#include "PCDynVertexBufferMgr.h"
 #include "PCLog.h"
 #include "PCRender.h"
 #include "PCRenderStateCache.h"
 #include "PCStream.h"
 #include "PCVertexShaderState.h"
+#include "TEXfile.h"
+#include "TEXlist.h"
 #include "VertexShaderMgr.h"
 #include "VIEWcamera.h"
 
@@ -51,10 +54,10 @@ int32_t Xbox_l_Init(void* window, DISP_tdst_DisplayData* display)
     PCAfterEffects_Bind(d);
     PCRenderStateCache::Init(d);
     VertexShaderMgr::Init(d);
-    PCTextureMgr::Bind(d, 500, 150);
-    PCPixelShaderSet::Bind(d);
+    PCTextureMgr::Get().Init(d, 500, 150);
+    PixelShaderSet::Init(d);
     PCVertexShaderState::Init(d);
-    PCDynVertexBufferMgr_Bind(d);
+    PCDynVertexBufferMgr::SetDevice(d);
     PCWaterRenderer_Bind(d);
     PCHaloOcclusionMgr::Bind(d);
     PCGlowMaskRecorder::Bind(d);
@@ -68,9 +71,9 @@ int32_t Xbox_l_Close(DISP_tdst_DisplayData*)
 {
     PCAfterEffects_Release();
     PCStream::Release();
-    PCDynVertexBufferMgr_Release();
-    PCTextureMgr::Release();
-    PCPixelShaderSet::Release();
+    PCDynVertexBufferMgr::Close();
+    PCTextureMgr::Get().Close();
+    PixelShaderSet::Close();
     VertexShaderMgr::Release();
     PCWaterRenderer_Release();
     PCHaloOcclusionMgr::Release();
@@ -102,7 +105,8 @@ void Xbox_v_Flip()
     d->Present(nullptr, nullptr, nullptr, nullptr);
     d->BeginScene();
     r.HandleLostDevice();
-    PCDynVertexBufferMgr_EndFrame();
+    PCDynVertexBufferMgr::RewindDynamicBuffers();
+    PCDynVertexBufferMgr::EndFrame(false);
 }
 
 int32_t Xbox_l_SetWorldMatrix(const MATH_tdst_Matrix* matrix)
@@ -217,7 +221,10 @@ int32_t Xbox_l_Request(uint32_t id, uintptr_t argument)
         break;
     }
     case DriverRequest_ReloadPalette:
-        PCTextureMgr::ReloadPalette(static_cast<int32_t>(argument));
+    {
+        const auto n = static_cast<int32_t>(argument);
+        PCTextureMgr::Get().ReloadPalette(n, TEX_GetPalette(n));
+    }
         break;
     case DriverRequest_Accepted31:
     case DriverRequest_Accepted32:
@@ -242,16 +249,51 @@ void Xbox_v_SetRenderTarget(int32_t n, int32_t clear)
         r.SetViewport(nullptr, false);
         return;
     }
-    const int32_t s = PCTextureMgr::ShadowSize();
-    IDirect3DSurface9* target = s > 0 ? PCTextureMgr::ShadowSurface(n) : nullptr;
+    PCTextureMgr& textures = PCTextureMgr::Get();
+    const int32_t s = textures.GetShadowSize();
+    IDirect3DSurface9* target = s > 0 ? textures.GetShadowSurface(n) : nullptr;
     if (!target)
         return;
     d->SetRenderTarget(0, target);
     d->SetDepthStencilSurface(nullptr);
+    target->Release();
     const D3DVIEWPORT9 vp = {1, 1, static_cast<DWORD>(s - 2), static_cast<DWORD>(s - 2), 0.0f, 1.0f};
     r.SetViewport(&vp, false);
     if (clear)
         d->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+}
+
+int32_t Xbox_l_LoadTexture(DISP_tdst_DisplayData*, TEX_tdst_TextureRecord*, TEX_tdst_Image* image, int32_t n)
+{
+    PCTextureMgr::Get().LoadTexture(n, image);
+    return 0;
+}
+
+int32_t Xbox_l_LoadPalette(DISP_tdst_DisplayData*, TEX_tdst_Palette* palette, int32_t n)
+{
+    PCTextureMgr::Get().LoadPalette(n, palette);
+    return 0;
+}
+
+int32_t Xbox_l_SetTexturePalette(DISP_tdst_DisplayData*, int32_t n, int32_t, int32_t p, int32_t source)
+{
+    PCTextureMgr& textures = PCTextureMgr::Get();
+    if (source != -1)
+        textures.CopySlot(n, source);
+    textures.SetTexturePalette(n, p);
+    return 0;
+}
+
+int32_t Xbox_l_UnloadTexture(DISP_tdst_DisplayData*, int32_t n)
+{
+    PCTextureMgr::Get().UnloadTexture(n);
+    return 0;
+}
+
+int32_t Xbox_l_UnloadPalette(DISP_tdst_DisplayData*, int32_t n)
+{
+    PCTextureMgr::Get().UnloadPalette(n);
+    return 0;
 }
 
 // The light record's kind as the shader key counts it; the light's place,

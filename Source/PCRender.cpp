@@ -6,6 +6,7 @@
 #include "GameSettingsMgr.h"
 #include "PCDriverObjects.h"
 #include "PCInputManager.h"
+#include "PCDynVertexBufferMgr.h"
 #include "PCLog.h"
 #include "PCRenderStateCache.h"
 #include "PCStream.h"
@@ -161,26 +162,21 @@ void PCRender::ReleaseSurfaces()
     m_pst_BackBuffer = m_pst_DepthStencil = nullptr;
 }
 
-// The immediate buffer is a default-pool object: it goes before every reset
-// and comes back after it.
+// The immediate buffer is the shared dynamic buffer of its format; the
+// buffer manager takes care of it around resets.
 void PCRender::CreateImmediateBuffer()
 {
-    const HRESULT hr =
-        m_pst_Device->CreateVertexBuffer(c_ul_ImmediateVertices * c_ul_ImmediateStride,
-                                         D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, c_ul_ImmediateFVF, D3DPOOL_DEFAULT,
-                                         &m_pst_Immediate, nullptr);
-    if (FAILED(hr))
-    {
-        m_pst_Immediate = nullptr;
-        PCRender_ReportError("PCRender::Create", "IDirect3DDevice9::CreateVertexBuffer", hr);
-    }
-    m_ul_ImmediateStart = 0;
+    PCDynVertexBufferMgr::SetDevice(m_pst_Device);
+    if (!m_pst_Immediate)
+        m_pst_Immediate =
+            PCDynVertexBufferMgr::GetDynamicBuffer(c_ul_ImmediateVertices, c_ul_ImmediateStride, c_ul_ImmediateFVF);
 }
 
 void PCRender::ReleaseImmediateBuffer()
 {
-    if (m_pst_Immediate)
-        m_pst_Immediate->Release();
+    // After the manager's close the buffer is gone with everything else.
+    if (m_pst_Immediate && PCDynVertexBufferMgr::IsBound())
+        m_pst_Immediate->ReleaseRef();
     m_pst_Immediate = nullptr;
 }
 
@@ -188,9 +184,9 @@ void PCRender::DrawImmediate(D3DPRIMITIVETYPE type, UINT primitives)
 {
     if (!m_pst_Device || !m_pst_Immediate)
         return;
-    m_pst_Immediate->Unlock();
-    m_pst_Device->SetStreamSource(0, m_pst_Immediate, 0, c_ul_ImmediateStride);
-    const HRESULT hr = m_pst_Device->DrawPrimitive(type, m_ul_ImmediateStart, primitives);
+    m_pst_Immediate->Flush();
+    m_pst_Device->SetStreamSource(0, m_pst_Immediate->GetBuffer(), 0, c_ul_ImmediateStride);
+    const HRESULT hr = m_pst_Device->DrawPrimitive(type, m_pst_Immediate->GetStart(), primitives);
     if (FAILED(hr))
         PCRender_ReportError("PCRender::DrawImmediate", "IDirect3DDevice9::DrawPrimitive", hr);
 }
@@ -279,15 +275,14 @@ void PCRender::ResetDevice()
     if (!m_pst_Device)
         return;
     ReleaseSurfaces();
-    ReleaseImmediateBuffer();
-    PCDynVertexBufferMgr_ReleaseDefaultPool();
+    PCDynVertexBufferMgr::OnLostDevice();
     PCAfterEffects_Release();
     PCStream::Release();
     VertexShaderMgr::Release();
-    PCPixelShaderSet::Release();
+    PixelShaderSet::Release();
     PCWaterRenderer_Release();
     PCHaloOcclusionMgr::Release();
-    PCTextureMgr::ReleaseDefaultPool();
+    PCTextureMgr::Get().OnLostDevice();
 
     HRESULT hr = m_pst_Device->Reset(&m_st_Present);
     if (FAILED(hr))
@@ -306,14 +301,13 @@ void PCRender::ResetDevice()
 
     PCStream::Init(m_pst_Device);
     VertexShaderMgr::Init(m_pst_Device);
-    PCPixelShaderSet::Bind(m_pst_Device);
-    PCTextureMgr::Restore();
+    PixelShaderSet::Init(m_pst_Device);
+    PCTextureMgr::Get().OnResetDevice();
     PCVertexShaderState::SetDevice(m_pst_Device);
     PCWaterRenderer_Bind(m_pst_Device);
     PCHaloOcclusionMgr::Bind(m_pst_Device);
     ShadowMgr_Bind(m_pst_Device);
-    PCDynVertexBufferMgr_Restore();
-    CreateImmediateBuffer();
+    PCDynVertexBufferMgr::OnResetDevice();
     PCAfterEffects_Restore();
     ApplyDefaultStates();
     SetGammaRamp(m_f_Brightness);

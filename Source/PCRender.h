@@ -8,6 +8,8 @@
 
 #include "d3d9.h"
 
+class PCDynVertexBuffer;
+
 class PCRender
 {
 public:
@@ -26,6 +28,8 @@ public:
     // Without a viewport: the remembered one.
     void SetViewport(const D3DVIEWPORT9* viewport, bool remember);
     void DrawImmediate(D3DPRIMITIVETYPE type, UINT primitives);
+    // A full-screen quad of one colour (engine order), or of its alpha only.
+    void ClearWithQuad(bool alphaOnly, uint32_t colour);
     void ApplyDefaultStates();
     void LogDeviceInfo();
     // 0 when no adapter identifier could be read, else 1.
@@ -43,7 +47,7 @@ public:
     // Where screenshots go; empty: the working folder.
     void SetScreenshotFolder(const std::string& folder) { m_s_ScreenshotFolder = folder; }
     // The immediate-draw buffer: 45000 vertices of 36 bytes.
-    IDirect3DVertexBuffer9* GetImmediateBuffer() const { return m_pst_Immediate; }
+    PCDynVertexBuffer* GetImmediateBuffer() const { return m_pst_Immediate; }
 
     static constexpr UINT c_ul_ImmediateVertices = 45000;
     static constexpr UINT c_ul_ImmediateStride = 36;
@@ -68,8 +72,7 @@ private:
     D3DVIEWPORT9 m_st_Viewport;
     float m_f_Brightness = 1.0f;
     uint32_t m_ul_BitDepth = 32;
-    IDirect3DVertexBuffer9* m_pst_Immediate = nullptr;
-    UINT m_ul_ImmediateStart = 0;
+    PCDynVertexBuffer* m_pst_Immediate = nullptr;
     uint32_t m_ul_Caps = 0;
     std::string m_s_ScreenshotFolder;
 };

@@ -200,7 +200,7 @@ void PCRenderStateCache::Apply(uint32_t flags)
     }
     else
     {
-        PCTextureMgr::BindTexture(0, c.m_l_Texture);
+        PCTextureMgr::Get().BindTexture(0, static_cast<uint32_t>(c.m_l_Texture));
         const bool none = c.m_l_Texture == -1;
         d->SetTextureStageState(0, D3DTSS_COLOROP, none ? D3DTOP_SELECTARG2 : D3DTOP_MODULATE2X);
         d->SetTextureStageState(0, D3DTSS_ALPHAOP, none ? D3DTOP_SELECTARG2 : D3DTOP_MODULATE);
@@ -315,9 +315,9 @@ void PCRenderStateCache::BeginSecondLayer(const MTL_tdst_Layer* layer)
     PCRenderStateCache& c = Instance();
     if (!layer)
         return;
-    PCTextureMgr::BindTexture(1, layer->w_Texture);
+    PCTextureMgr::Get().BindTexture(1, static_cast<uint32_t>(static_cast<int32_t>(layer->w_Texture)));
     Set(layer->ul_Flags & ~0x20u, layer->ul_Anim >> 24, c.m_l_Texture);
-    PCPixelShaderSet::Select(6);
+    PixelShaderSet::Select(6);
     const uint32_t f = c.m_ul_TextureFactor;
     const float colour[4] = {static_cast<float>(f & 0xFF) / 255.0f, static_cast<float>(f >> 8 & 0xFF) / 255.0f,
                              static_cast<float>(f >> 16 & 0xFF) / 255.0f, static_cast<float>(f >> 24) / 255.0f};
@@ -330,8 +330,8 @@ void PCRenderStateCache::BeginSecondLayer(const MTL_tdst_Layer* layer)
 void PCRenderStateCache::EndSecondLayer()
 {
     PCVertexShaderState::SetChrome(1, false);
-    PCTextureMgr::BindTexture(1, -1);
-    PCPixelShaderSet::Select(0);
+    PCTextureMgr::Get().BindTexture(1, 0xFFFFFFFFu);
+    PixelShaderSet::Select(0);
 }
 
 void PCRenderStateCache::BindSecondStage(const MTL_tdst_Layer* layer)

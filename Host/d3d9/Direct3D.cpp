@@ -20,6 +20,11 @@ bool StartVideo()
         s_ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (s_ok)
             InstallEventPump();
+        // Held for the whole process: SDL would unload the GL library with the
+        // last window, and a thread that once drew would then run destructors
+        // of the unloaded library when it ends.
+        if (s_ok)
+            SDL_GL_LoadLibrary(nullptr);
     });
     return s_ok;
 }

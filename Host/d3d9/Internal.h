@@ -119,6 +119,8 @@ class Texture final : public Counted<IDirect3DTexture9>
     HRESULT GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) override;
     HRESULT LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
     HRESULT UnlockRect(UINT Level) override;
+    // Updates copy whole levels, so there is nothing to remember.
+    HRESULT AddDirtyRect(const RECT*) override { return D3D_OK; }
 
     struct Level
     {

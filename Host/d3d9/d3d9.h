@@ -887,6 +887,7 @@ struct IDirect3DTexture9 : IDirect3DBaseTexture9
     virtual HRESULT GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) = 0;
     virtual HRESULT LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) = 0;
     virtual HRESULT UnlockRect(UINT Level) = 0;
+    virtual HRESULT AddDirtyRect(const RECT* pDirtyRect) = 0;
 };
 
 struct IDirect3DVertexBuffer9 : IDirect3DResource9

@@ -49,7 +49,7 @@ protected:
         s.SetEffectSwitch(8, true);
         PCVertexShaderState::Init(nullptr);
         PCRenderStateCache::Init(&m_device);
-        PCTextureMgr::Bind(&m_device, 0, 0);
+        PCTextureMgr::Get().Init(&m_device, 0, 0);
         PCRenderStateCache::Set(0, 0, 0);
         PCRenderStateCache::Apply(c_ul_ZTest);
         m_device.m_as_Log.clear();
@@ -61,7 +61,7 @@ protected:
         s.SetRenderCapabilityBits(m_renderCaps);
         s.SetEffectSwitch(8, m_fog);
         PCRenderStateCache::Init(nullptr);
-        PCTextureMgr::Release();
+        PCTextureMgr::Get().Close();
     }
     Log Take()
     {

@@ -111,10 +111,11 @@ void AddSampleGraphicsFiles(BigFileWriter& writer)
 {
     writer.AddFile(kQuadGeometry, Quad());
     writer.AddFile(kCubeGeometry, Cube());
-    writer.AddFile(kStoneMaterial, TexturedMaterial(kCheckerTexture, 0xFFFFFFFFu, 0));
+    // Half grey: stage 0 doubles it back to the texture's own colours.
+    writer.AddFile(kStoneMaterial, TexturedMaterial(kCheckerTexture, 0xFFFFFFFFu, 4));
     writer.AddFile(kPaintMaterial, TexturedMaterial(kStripeTexture, 0xFF80C0FFu, 3));
     // The cube has a stone material of its own.
-    writer.AddFile(kCubeStoneMaterial, TexturedMaterial(kCheckerTexture, 0xFFC0C0C0u, 0));
+    writer.AddFile(kCubeStoneMaterial, TexturedMaterial(kCheckerTexture, 0xFFC0C0C0u, 4));
     writer.AddFile(kCubeMaterials, GraphicObject(4, 0, MultiMaterialData({kCubeStoneMaterial, kPaintMaterial})));
     writer.AddFile(kCheckerTexture, Texture(true));
     writer.AddFile(kStripeTexture, Texture(false));

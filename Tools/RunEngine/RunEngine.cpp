@@ -33,6 +33,8 @@
 #include "SamplePath.h"
 #include "ToolOutput.h"
 #include "UniverseWriter.h"
+#include "Math/MATHmatrix.h"
+#include "WORfile.h"
 #include "WORportal.h"
 #include "WORreset.h"
 #include "WORstruct.h"
@@ -59,6 +61,8 @@ const char kUsage[] = "usage: RunEngine [--display] [folder] [frames]\n"
                       "as <folder>/ScreenshotNNNN.BMP.\n";
 
 bool g_b_Display = false;
+const MATH_tdst_Vector kCameraPosition = {7.0f, 6.0f, 1.0f};
+constexpr float kCameraFocal = 1.2f; // radians, the whole vertical angle
 
 constexpr float kWalkSpeed = 8.0f; // units a second along +y
 constexpr int64_t kFrameMicroseconds = 16667;
@@ -166,6 +170,14 @@ void GameFrame()
     if (g_Run.Actor)
         OBJ_pst_GetGlobalMatrix(g_Run.Actor)->st_T.y += kWalkSpeed * g_PCClock.m_f_FrameSeconds;
     ENG_GameUpdate();
+    // The camera script's part: the view stands 6 units in front of the
+    // courtyard's two objects and looks at them.
+    if (WOR_tdst_World* shown = WOR_gpst_DisplayedWorld; g_b_Display && shown && shown->pst_View)
+    {
+        MTX_SetIdentity(&shown->pst_View->st_CameraMatrix);
+        shown->pst_View->st_CameraMatrix.st_T = kCameraPosition;
+        shown->pst_View->f_Focal = kCameraFocal;
+    }
 
     if (const cLoader* loader = cLoader::GetCurrent(); loader && loader->GetLoadCount() != g_Run.Loads)
     {

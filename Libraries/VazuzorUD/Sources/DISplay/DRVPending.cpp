@@ -5,24 +5,8 @@
 #include "DISdata.h"
 #include "Win32.h"
 
-// No device: no driver buffer is made, so packed geometry takes the software path.
 #include "DRVbuffers.h"
 
-PCVertexBuffer* PCDynVertexBufferMgr::CreateBuffer(const PCVertexBufferDesc&)
-{
-    return nullptr;
-}
-void* PCDynVertexBufferMgr::Lock(PCVertexBuffer*)
-{
-    return nullptr;
-}
-void PCDynVertexBufferMgr::Unlock(PCVertexBuffer*) {}
-void PCDynVertexBufferMgr::ReleaseBuffer(PCVertexBuffer*) {}
-PCIndexBuffer* PCIndexBuffer_Create(uint32_t, const uint16_t*)
-{
-    return nullptr;
-}
-void PCIndexBuffer_Release(PCIndexBuffer*) {}
 void PCGraphics_DrawPackedGeometry(VIS_tdst_Visual*, GEO_tdst_Object*) {}
 
 // The driver objects: without a device there is nothing to set, nothing is
@@ -134,9 +118,7 @@ bool ShadowMgr::IsEnabled(const OBJ_tdst_GameObject* owner)
     const ShadowState* s = StateOf(owner);
     return s && s->b_Enabled;
 }
-// No device: nothing drawn, no water pass.
-void DrawStripRows(GEO_tdst_Object*, const MATH_tdst_Vector*) {}
-void DrawHeightQuad(const float*) {}
+// No device: no water pass.
 void PCWaterRenderer::ClearList() {}
 // No device: no glow pass to hand glows to.
 void PCGlowMgr::AddGlow(MDF_tdst_Modifier*) {}
