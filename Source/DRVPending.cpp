@@ -23,5 +23,3 @@ void PCHaloOcclusionMgr::Bind(IDirect3DDevice9*) {}
 void PCHaloOcclusionMgr::Release() {}
 void PCGlowMaskRecorder::Bind(IDirect3DDevice9*) {}
 void ShadowMgr_Bind(IDirect3DDevice9*) {}
-// The movie player is a PC-layer issue.
-void PCMovie_RestoreDeviceObjects() {}

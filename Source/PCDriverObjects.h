@@ -43,3 +43,6 @@ public:
 
 // The movie player's device objects after a reset.
 void PCMovie_RestoreDeviceObjects();
+// The video layer's frame texture and quad on this device.
+void PCVideoDisplay_SetHooks();
+void PCVideoDisplay_Release();

@@ -62,6 +62,7 @@ int32_t Xbox_l_Init(void* window, DISP_tdst_DisplayData* display)
     PCHaloOcclusionMgr::Bind(d);
     PCGlowMaskRecorder::Bind(d);
     ShadowMgr_Bind(d);
+    PCVideoDisplay_SetHooks();
     r.RestoreBackBuffer();
     r.SetViewport(nullptr, false);
     return 0;
@@ -69,6 +70,7 @@ int32_t Xbox_l_Init(void* window, DISP_tdst_DisplayData* display)
 
 int32_t Xbox_l_Close(DISP_tdst_DisplayData*)
 {
+    PCVideoDisplay_Release();
     PCAfterEffects_Release();
     PCStream::Release();
     PCDynVertexBufferMgr::Close();
