@@ -932,6 +932,25 @@
     F(11302, COLChangeActiveCobs, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                       \
     F(11303, COLGetActiveCobs, Direct, AI_Int, AI_Target)
 
+// Lights carried by objects, and the display's light switch.
+#define AI_FUNCTIONS_LIGHT(F, R)                                                                                       \
+    F(8500, LIGHTGetColor, Work, AI_Int, AI_Target)                                                                    \
+    F(8501, LIGHTSetColor, Work, AI_Nothing, AI_Target, AI_Int)                                                        \
+    F(8502, LIGHTSetRange, Work, AI_Nothing, AI_Target, AI_Float, AI_Float)                                            \
+    F(8503, LIGHTGetNear, Work, AI_Float, AI_Target)                                                                   \
+    F(8504, LIGHTGetFar, Work, AI_Float, AI_Target)                                                                    \
+    F(8507, LIGHTSetFlag, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                               \
+    F(8508, LIGHTTestFlag, Work, AI_Bool, AI_Target, AI_Int)                                                           \
+    F(8514, LIGHTSwitchDisplayFlag, Work, AI_Bool, AI_Int)
+
+// Movies, and the real-time clock that runs on while they pause the game.
+#define AI_FUNCTIONS_VID(F, R)                                                                                         \
+    F(16200, VIDPlayMovieFile, Direct, AI_Int, AI_String, AI_Int, AI_Int)                                              \
+    F(16201, VIDPlayMovie, Direct, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)                                             \
+    F(16501, VIDStartLoadingMovie, Direct, AI_Nothing)                                                                 \
+    F(16502, VIDQueueMovie, Direct, AI_Nothing, AI_Int, AI_Int)                                                        \
+    F(16505, VIDGetRealTime, Direct, AI_Float)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -967,4 +986,6 @@
     AI_FUNCTIONS_COLZONE(F, R)                                                                                         \
     AI_FUNCTIONS_COLBV(F, R)                                                                                           \
     AI_FUNCTIONS_COLLINEEVT(F, R)                                                                                      \
-    AI_FUNCTIONS_COLCOB(F, R)
+    AI_FUNCTIONS_COLCOB(F, R)                                                                                          \
+    AI_FUNCTIONS_LIGHT(F, R)                                                                                           \
+    AI_FUNCTIONS_VID(F, R)
