@@ -86,11 +86,28 @@ template <class T, int16_t TypeIndex> struct AI_AddressOf
 using AI_Object = AI_AddressOf<OBJ_tdst_GameObject, AI_C_TypeIdx_Object>;
 using AI_Function = AI_AddressOf<AI_tdst_Function, 5>;
 using AI_Model = AI_AddressOf<AI_tdst_Model, 8>;
+// A string (a text value is read as its string); null when there is none.
 struct AI_String
 {
     using Type = const char*;
     static Type Pop() { return AI_PopString(); }
     static Type Pass(Type v) { return v; }
+    static void Push(const char* s) { AI_Eval_detail::PushAddress(s, AI_C_TypeIdx_String); }
+};
+// A text value: the work gets the address of a copy, and gives one back
+// through a pair passed last.
+struct AI_Text
+{
+    using Type = AI_tdst_TextRef;
+    static Type Pop()
+    {
+        const AI_tdst_TypedRef r = AI_PopTypedRef();
+        Type v;
+        std::memcpy(&v, r.p_Value.Get(), sizeof v);
+        return v;
+    }
+    static const AI_tdst_TextRef* Pass(Type& v) { return &v; }
+    static void Push(const AI_tdst_TextRef& v) { AI_PushValue(&v, AI_C_TypeIdx_Text); }
 };
 // A value taken and not read; the work gets its first word.
 struct AI_Value
@@ -148,6 +165,16 @@ template <> struct AI_ResultOf<AI_Vector>
         return node + 1;
     }
 };
+template <> struct AI_ResultOf<AI_Text>
+{
+    template <auto Work, class... P> static AI_tdst_Node* Call(AI_tdst_Node* node, P... args)
+    {
+        AI_tdst_TextRef out;
+        Work(args..., &out);
+        AI_Text::Push(out);
+        return node + 1;
+    }
+};
 template <> struct AI_ResultOf<AI_Code>
 {
     template <auto Work, class... P> static AI_tdst_Node* Call(AI_tdst_Node* node, P... args)
@@ -179,6 +206,8 @@ template <class Params, class Kinds, std::size_t... I> constexpr bool AI_SameKin
 {
     return (AI_SameKind<std::tuple_element_t<I, Params>, std::tuple_element_t<I, Kinds>> && ...);
 }
+// Results the work writes into a record passed last.
+template <class R> constexpr bool AI_ByOut = std::is_same_v<R, AI_Vector> || std::is_same_v<R, AI_Text>;
 template <class F, class R, class... A> struct AI_FitsList : std::false_type
 {
 };
@@ -188,19 +217,19 @@ template <class Ret, class... P, class R, class... A> struct AI_FitsList<Ret (*)
     {
         if constexpr (std::is_same_v<R, AI_Nothing>)
             return true;
-        else if constexpr (std::is_same_v<R, AI_Vector>)
-            return std::is_same_v<Ret, void> || std::is_same_v<Ret, MATH_tdst_Vector*>;
+        else if constexpr (AI_ByOut<R>)
+            return std::is_same_v<Ret, void> || std::is_same_v<Ret, typename R::Type*>;
         else
             return std::is_same_v<Ret, typename AI_ResultType<R>::Type>;
     }
     static constexpr bool Params()
     {
-        if constexpr (std::is_same_v<R, AI_Vector>)
+        if constexpr (AI_ByOut<R>)
         {
             if constexpr (sizeof...(P) != sizeof...(A) + 1)
                 return false;
             else
-                return AI_SameKinds<std::tuple<P...>, std::tuple<AI_PassType<A>..., MATH_tdst_Vector*>>(
+                return AI_SameKinds<std::tuple<P...>, std::tuple<AI_PassType<A>..., typename R::Type*>>(
                     std::index_sequence_for<P...>{});
         }
         else if constexpr (sizeof...(P) != sizeof...(A))

@@ -951,6 +951,19 @@
     F(16502, VIDQueueMovie, Direct, AI_Nothing, AI_Int, AI_Int)                                                        \
     F(16505, VIDGetRealTime, Direct, AI_Float)
 
+// Text values, strings and the text language.
+#define AI_FUNCTIONS_TXT(F, R)                                                                                         \
+    F(13501, TXTGetString, Direct, AI_String, AI_Text)                                                                 \
+    F(13502, TXTGetRemaining, Direct, AI_Int, AI_Text)                                                                 \
+    F(13503, TXTIsNone, Work, AI_Bool, AI_Value)                                                                       \
+    F(13504, TXTSetLanguage, Direct, AI_Nothing, AI_Int)                                                               \
+    F(13505, TXTMake, Direct, AI_Text, AI_Int, AI_Int)                                                                 \
+    F(13506, TXTGetLanguage, Direct, AI_Int)                                                                           \
+    F(13507, TXTGetLanguageCount, Direct, AI_Int)                                                                      \
+    F(13600, TXTStringEqual, Work, AI_Bool, AI_String, AI_String)                                                      \
+    F(13601, TXTStringLength, Direct, AI_Int, AI_String)                                                               \
+    F(13602, TXTGetChar, Work, AI_Int, AI_String, AI_Int)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -988,4 +1001,5 @@
     AI_FUNCTIONS_COLLINEEVT(F, R)                                                                                      \
     AI_FUNCTIONS_COLCOB(F, R)                                                                                          \
     AI_FUNCTIONS_LIGHT(F, R)                                                                                           \
-    AI_FUNCTIONS_VID(F, R)
+    AI_FUNCTIONS_VID(F, R)                                                                                             \
+    AI_FUNCTIONS_TXT(F, R)
