@@ -53,10 +53,11 @@ struct AI_Float
     static Type Pass(Type v) { return v; }
     static void Push(float v) { AI_PushFloat(v); }
 };
-// A vector value: the work gets the address of a copy.
-struct AI_Vector
+// A value of several words: the work gets the address of a copy, and gives
+// one back through a record passed last.
+template <class T, int16_t TypeIndex> struct AI_CopyOf
 {
-    using Type = MATH_tdst_Vector;
+    using Type = T;
     static Type Pop()
     {
         const AI_tdst_TypedRef r = AI_PopTypedRef();
@@ -64,8 +65,11 @@ struct AI_Vector
         std::memcpy(&v, r.p_Value.Get(), sizeof v);
         return v;
     }
-    static MATH_tdst_Vector* Pass(Type& v) { return &v; }
-    static void Push(const MATH_tdst_Vector& v) { AI_PushValue(&v, AI_C_TypeIdx_Vector); }
+    static T* Pass(Type& v) { return &v; }
+    static void Push(const T& v) { AI_PushValue(&v, TypeIndex); }
+};
+struct AI_Vector : AI_CopyOf<MATH_tdst_Vector, AI_C_TypeIdx_Vector>
+{
 };
 // A script variable passed by reference: the work writes into it.
 template <class T> struct AI_VarOf
@@ -94,22 +98,9 @@ struct AI_String
     static Type Pass(Type v) { return v; }
     static void Push(const char* s) { AI_Eval_detail::PushAddress(s, AI_C_TypeIdx_String); }
 };
-// A text value: the work gets the address of a copy, and gives one back
-// through a pair passed last.
-struct AI_Text
+struct AI_Text : AI_CopyOf<AI_tdst_TextRef, AI_C_TypeIdx_Text>
 {
-    using Type = AI_tdst_TextRef;
-    static Type Pop()
-    {
-        const AI_tdst_TypedRef r = AI_PopTypedRef();
-        Type v;
-        std::memcpy(&v, r.p_Value.Get(), sizeof v);
-        return v;
-    }
-    static const AI_tdst_TextRef* Pass(Type& v) { return &v; }
-    static void Push(const AI_tdst_TextRef& v) { AI_PushValue(&v, AI_C_TypeIdx_Text); }
-};
-// A value taken and not read; the work gets its first word.
+};// A value taken and not read; the work gets its first word.
 struct AI_Value
 {
     using Type = uint32_t;
@@ -155,25 +146,21 @@ template <> struct AI_ResultOf<AI_Nothing>
         return node + 1;
     }
 };
-template <> struct AI_ResultOf<AI_Vector>
+template <class T, int16_t TypeIndex> struct AI_ResultOfCopy
 {
     template <auto Work, class... P> static AI_tdst_Node* Call(AI_tdst_Node* node, P... args)
     {
-        MATH_tdst_Vector out;
+        T out;
         Work(args..., &out);
-        AI_Vector::Push(out);
+        AI_PushValue(&out, TypeIndex);
         return node + 1;
     }
 };
-template <> struct AI_ResultOf<AI_Text>
+template <> struct AI_ResultOf<AI_Vector> : AI_ResultOfCopy<MATH_tdst_Vector, AI_C_TypeIdx_Vector>
 {
-    template <auto Work, class... P> static AI_tdst_Node* Call(AI_tdst_Node* node, P... args)
-    {
-        AI_tdst_TextRef out;
-        Work(args..., &out);
-        AI_Text::Push(out);
-        return node + 1;
-    }
+};
+template <> struct AI_ResultOf<AI_Text> : AI_ResultOfCopy<AI_tdst_TextRef, AI_C_TypeIdx_Text>
+{
 };
 template <> struct AI_ResultOf<AI_Code>
 {
