@@ -27,6 +27,14 @@ bool VIDEO_PlayFile(const char* name, bool skippable, bool loading);
 bool VIDEO_PlayByKind(int32_t kind, int32_t number, bool skippable, bool loading);
 // The movie's file name by kind, false for an unknown kind.
 bool VIDEO_NameByKind(int32_t kind, int32_t number, char* out, size_t size);
+// The name and flags of the last movie requested.
+struct VIDEO_tdst_Request
+{
+    char sz_Name[128];
+    bool b_Skippable;
+    bool b_Loading;
+};
+VIDEO_tdst_Request VIDEO_GetRequest();
 void VIDEO_SetHandle(HBINK bink);
 // The sound device the next movies open with: the game's, or one of the
 // video layer's own while the game has none.
@@ -73,6 +81,7 @@ public:
     bool HasLoadingMovieRequest() const { return m_b_LoadingMovieRequested.load(); }
     void ClearLoadingMovieRequest() { m_b_LoadingMovieRequested = false; }
     bool IsLoadingMode() const { return m_b_LoadingMode; }
+    const char* GetLoadingMovieName() const { return m_sz_LoadingMovieName; }
 
     ~PCMoviePlayer();
 

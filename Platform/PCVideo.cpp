@@ -160,6 +160,16 @@ bool VIDEO_PlayByKind(int32_t kind, int32_t number, bool skippable, bool loading
     return VIDEO_PlayFile(sz_Name, skippable, loading);
 }
 
+VIDEO_tdst_Request VIDEO_GetRequest()
+{
+    std::lock_guard<std::recursive_mutex> o_Lock(g_o_VideoLock);
+    VIDEO_tdst_Request st_Request = {};
+    std::memcpy(st_Request.sz_Name, g_st_Video.sz_Name, sizeof(st_Request.sz_Name));
+    st_Request.b_Skippable = g_st_Video.b_Skippable;
+    st_Request.b_Loading = g_st_Video.b_Loading;
+    return st_Request;
+}
+
 void VIDEO_SetHandle(HBINK bink)
 {
     std::lock_guard<std::recursive_mutex> o_Lock(g_o_VideoLock);

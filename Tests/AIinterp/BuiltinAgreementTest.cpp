@@ -11,6 +11,7 @@
 #include "AIfunctions_dynrot.h"
 #include "AIfunctions_eval.h"
 #include "AIfunctions_ino.h"
+#include "AIfunctions_lgt.h"
 #include "AIfunctions_list.h"
 #include "AIfunctions_math.h"
 #include "AIfunctions_act.h"
@@ -454,6 +455,7 @@ TEST_F(BuiltinAgreement, EvaluatorAndDirectFormAgreeOnRandomArguments)
         AI_FUNCTIONS_COLBV(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         AI_FUNCTIONS_COLLINEEVT(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         AI_FUNCTIONS_COLCOB(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_LIGHT(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         if (HasFatalFailure() || HasFailure())
             break;
     }

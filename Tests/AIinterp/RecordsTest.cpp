@@ -61,10 +61,12 @@ TEST(LinkTable, IdsMapToTheirPositionWithinTheirSection)
     } cases[] = {
         {2048, 0}, {2600, 74}, {564, 26}, {133, 25},  {31, 21},  {1, 0},     {20, 8},  {16, 16},
         {32, 0},   {37, 3},    {41, 7},   {50, 15},   {2053, 9}, {2200, 21}, {512, 0}, {516, 4},
-        {563, 25}, {3, 2},     {4096, 0}, {4122, 26}, {9999, 0}, {16505, 0},
+        {563, 25}, {3, 2},     {4096, 0}, {4122, 26}, {9999, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AI_w_IdToIndex(c.id), c.index) << c.id;
+    // The last id is a built-in; one past it is unknown.
+    EXPECT_EQ(AI_pst_LinkSection(AI_C_Section_Functions)[AI_w_IdToIndex(16505)].ul_Id, 16505u);
     EXPECT_EQ(AI_w_IdToIndex(16506), 0);
 }
 

@@ -53,10 +53,11 @@ struct AI_Float
     static Type Pass(Type v) { return v; }
     static void Push(float v) { AI_PushFloat(v); }
 };
-// A vector value: the work gets the address of a copy.
-struct AI_Vector
+// A value of several words: the work gets the address of a copy, and gives
+// one back through a record passed last.
+template <class T, int16_t TypeIndex> struct AI_CopyOf
 {
-    using Type = MATH_tdst_Vector;
+    using Type = T;
     static Type Pop()
     {
         const AI_tdst_TypedRef r = AI_PopTypedRef();
@@ -64,8 +65,11 @@ struct AI_Vector
         std::memcpy(&v, r.p_Value.Get(), sizeof v);
         return v;
     }
-    static MATH_tdst_Vector* Pass(Type& v) { return &v; }
-    static void Push(const MATH_tdst_Vector& v) { AI_PushValue(&v, AI_C_TypeIdx_Vector); }
+    static T* Pass(Type& v) { return &v; }
+    static void Push(const T& v) { AI_PushValue(&v, TypeIndex); }
+};
+struct AI_Vector : AI_CopyOf<MATH_tdst_Vector, AI_C_TypeIdx_Vector>
+{
 };
 // A script variable passed by reference: the work writes into it.
 template <class T> struct AI_VarOf
@@ -86,13 +90,17 @@ template <class T, int16_t TypeIndex> struct AI_AddressOf
 using AI_Object = AI_AddressOf<OBJ_tdst_GameObject, AI_C_TypeIdx_Object>;
 using AI_Function = AI_AddressOf<AI_tdst_Function, 5>;
 using AI_Model = AI_AddressOf<AI_tdst_Model, 8>;
+// A string (a text value is read as its string); null when there is none.
 struct AI_String
 {
     using Type = const char*;
     static Type Pop() { return AI_PopString(); }
     static Type Pass(Type v) { return v; }
+    static void Push(const char* s) { AI_Eval_detail::PushAddress(s, AI_C_TypeIdx_String); }
 };
-// A value taken and not read; the work gets its first word.
+struct AI_Text : AI_CopyOf<AI_tdst_TextRef, AI_C_TypeIdx_Text>
+{
+};// A value taken and not read; the work gets its first word.
 struct AI_Value
 {
     using Type = uint32_t;
@@ -138,15 +146,21 @@ template <> struct AI_ResultOf<AI_Nothing>
         return node + 1;
     }
 };
-template <> struct AI_ResultOf<AI_Vector>
+template <class T, int16_t TypeIndex> struct AI_ResultOfCopy
 {
     template <auto Work, class... P> static AI_tdst_Node* Call(AI_tdst_Node* node, P... args)
     {
-        MATH_tdst_Vector out;
+        T out;
         Work(args..., &out);
-        AI_Vector::Push(out);
+        AI_PushValue(&out, TypeIndex);
         return node + 1;
     }
+};
+template <> struct AI_ResultOf<AI_Vector> : AI_ResultOfCopy<MATH_tdst_Vector, AI_C_TypeIdx_Vector>
+{
+};
+template <> struct AI_ResultOf<AI_Text> : AI_ResultOfCopy<AI_tdst_TextRef, AI_C_TypeIdx_Text>
+{
 };
 template <> struct AI_ResultOf<AI_Code>
 {
@@ -179,6 +193,8 @@ template <class Params, class Kinds, std::size_t... I> constexpr bool AI_SameKin
 {
     return (AI_SameKind<std::tuple_element_t<I, Params>, std::tuple_element_t<I, Kinds>> && ...);
 }
+// Results the work writes into a record passed last.
+template <class R> constexpr bool AI_ByOut = std::is_same_v<R, AI_Vector> || std::is_same_v<R, AI_Text>;
 template <class F, class R, class... A> struct AI_FitsList : std::false_type
 {
 };
@@ -188,19 +204,19 @@ template <class Ret, class... P, class R, class... A> struct AI_FitsList<Ret (*)
     {
         if constexpr (std::is_same_v<R, AI_Nothing>)
             return true;
-        else if constexpr (std::is_same_v<R, AI_Vector>)
-            return std::is_same_v<Ret, void> || std::is_same_v<Ret, MATH_tdst_Vector*>;
+        else if constexpr (AI_ByOut<R>)
+            return std::is_same_v<Ret, void> || std::is_same_v<Ret, typename R::Type*>;
         else
             return std::is_same_v<Ret, typename AI_ResultType<R>::Type>;
     }
     static constexpr bool Params()
     {
-        if constexpr (std::is_same_v<R, AI_Vector>)
+        if constexpr (AI_ByOut<R>)
         {
             if constexpr (sizeof...(P) != sizeof...(A) + 1)
                 return false;
             else
-                return AI_SameKinds<std::tuple<P...>, std::tuple<AI_PassType<A>..., MATH_tdst_Vector*>>(
+                return AI_SameKinds<std::tuple<P...>, std::tuple<AI_PassType<A>..., typename R::Type*>>(
                     std::index_sequence_for<P...>{});
         }
         else if constexpr (sizeof...(P) != sizeof...(A))

@@ -1072,6 +1072,38 @@
     F(8458, OBJGeneratorSetRadialSpeed, Work, AI_Nothing, AI_Target, AI_Vector, AI_Float, AI_Float, AI_Float)          \
     F(8459, OBJGeneratorSetValue, Direct, AI_Nothing, AI_Target, AI_Int, AI_Value)
 
+// Lights carried by objects, and the display's light switch.
+#define AI_FUNCTIONS_LIGHT(F, R)                                                                                       \
+    F(8500, LIGHTGetColor, Work, AI_Int, AI_Target)                                                                    \
+    F(8501, LIGHTSetColor, Work, AI_Nothing, AI_Target, AI_Int)                                                        \
+    F(8502, LIGHTSetRange, Work, AI_Nothing, AI_Target, AI_Float, AI_Float)                                            \
+    F(8503, LIGHTGetNear, Work, AI_Float, AI_Target)                                                                   \
+    F(8504, LIGHTGetFar, Work, AI_Float, AI_Target)                                                                    \
+    F(8507, LIGHTSetFlag, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                               \
+    F(8508, LIGHTTestFlag, Work, AI_Bool, AI_Target, AI_Int)                                                           \
+    F(8514, LIGHTSwitchDisplayFlag, Work, AI_Bool, AI_Int)
+
+// Movies, and the real-time clock that runs on while they pause the game.
+#define AI_FUNCTIONS_VID(F, R)                                                                                         \
+    F(16200, VIDPlayMovieFile, Direct, AI_Int, AI_String, AI_Int, AI_Int)                                              \
+    F(16201, VIDPlayMovie, Direct, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)                                             \
+    F(16501, VIDStartLoadingMovie, Direct, AI_Nothing)                                                                 \
+    F(16502, VIDQueueMovie, Direct, AI_Nothing, AI_Int, AI_Int)                                                        \
+    F(16505, VIDGetRealTime, Direct, AI_Float)
+
+// Text values, strings and the text language.
+#define AI_FUNCTIONS_TXT(F, R)                                                                                         \
+    F(13501, TXTGetString, Direct, AI_String, AI_Text)                                                                 \
+    F(13502, TXTGetRemaining, Direct, AI_Int, AI_Text)                                                                 \
+    F(13503, TXTIsNone, Work, AI_Bool, AI_Value)                                                                       \
+    F(13504, TXTSetLanguage, Direct, AI_Nothing, AI_Int)                                                               \
+    F(13505, TXTMake, Direct, AI_Text, AI_Int, AI_Int)                                                                 \
+    F(13506, TXTGetLanguage, Direct, AI_Int)                                                                           \
+    F(13507, TXTGetLanguageCount, Direct, AI_Int)                                                                      \
+    F(13600, TXTStringEqual, Work, AI_Bool, AI_String, AI_String)                                                      \
+    F(13601, TXTStringLength, Direct, AI_Int, AI_String)                                                               \
+    F(13602, TXTGetChar, Work, AI_Int, AI_String, AI_Int)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -1113,4 +1145,7 @@
     AI_FUNCTIONS_GFX(F, R)                                                                                             \
     AI_FUNCTIONS_OVERLAY(F, R)                                                                                         \
     AI_FUNCTIONS_OBJVISUAL(F, R)                                                                                       \
-    AI_FUNCTIONS_PRT(F, R)
+    AI_FUNCTIONS_PRT(F, R)                                                                                             \
+    AI_FUNCTIONS_LIGHT(F, R)                                                                                           \
+    AI_FUNCTIONS_VID(F, R)                                                                                             \
+    AI_FUNCTIONS_TXT(F, R)
