@@ -2,9 +2,9 @@
 // side sets its own entries when it starts; an unset entry does nothing.
 #pragma once
 
-#include "DSound.h"
-
 #include <cstdint>
+
+struct IDirectSound8;
 
 // A pre-transformed, coloured, textured vertex of the movie quad (28 bytes).
 struct PCVideoVertex
@@ -43,7 +43,7 @@ struct PCVideoHooks
 
     // Engine.
     // The sound engine's DirectSound object; null while the sound binding is off.
-    LPDIRECTSOUND8 (*pfn_GetDirectSound)() = nullptr;
+    IDirectSound8* (*pfn_GetDirectSound)() = nullptr;
     void (*pfnv_PauseAllSounds)() = nullptr;
     void (*pfnv_ResumeAllSounds)(float fadeSeconds) = nullptr;
     // A sound event on the effects group without an object.
@@ -61,3 +61,6 @@ struct PCVideoHooks
 };
 
 PCVideoHooks& PCVideo_Hooks();
+
+// The display was reset: the quad is rebuilt (now, while a movie plays).
+void VIDEO_OnDisplayReset();

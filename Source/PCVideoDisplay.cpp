@@ -1,6 +1,5 @@
 // The video layer's frame texture and screen quad on the display device.
 #include "PCDriverObjects.h"
-#include "PCMovie.h"
 #include "PCRender.h"
 #include "PCRenderStateCache.h"
 #include "PCStream.h"
