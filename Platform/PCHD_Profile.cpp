@@ -176,10 +176,13 @@ const char* PCHD_GetProfilesDir()
 const char* PCHD_GetProfileFolder(const char16_t* name)
 {
     static char s_ac_Folder[300];
+    s_ac_Folder[0] = '\0';
     if (!PCHD_IsValidProfileName(name))
-        s_ac_Folder[0] = '\0';
-    else
-        std::snprintf(s_ac_Folder, sizeof s_ac_Folder, "%s\\%s", PCHD_GetProfilesDir(), FolderName(name).c_str());
+        return s_ac_Folder;
+    // A path cut to fit would name another folder: too long gives none.
+    const std::string folder = std::string(PCHD_GetProfilesDir()) + "\\" + FolderName(name);
+    if (folder.size() < sizeof s_ac_Folder)
+        std::memcpy(s_ac_Folder, folder.c_str(), folder.size() + 1);
     return s_ac_Folder;
 }
 
