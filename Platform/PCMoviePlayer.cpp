@@ -83,6 +83,8 @@ void PCMoviePlayer::Start()
         }
     }
     m_b_Stop = false;
+    if (PCVideo_Hooks().pfnv_ShareDisplay)
+        PCVideo_Hooks().pfnv_ShareDisplay(true);
     m_o_Thread = std::thread(&PCMoviePlayer::ThreadMain, this);
 }
 
@@ -144,6 +146,8 @@ void PCMoviePlayer::Stop()
             m_o_Thread.join();
         m_b_LoadingMode = true;
     }
+    if (PCVideo_Hooks().pfnv_ShareDisplay)
+        PCVideo_Hooks().pfnv_ShareDisplay(false);
     m_b_Active = false;
 }
 

@@ -40,6 +40,9 @@ struct PCVideoHooks
     void (*pfnv_RestoreAfterMovie)() = nullptr;
     // Resets the driver's shader and render-state caches.
     void (*pfnv_ResetCaches)() = nullptr;
+    // The movie thread draws too while on: the device is shared between
+    // threads (asked by the thread that holds it).
+    void (*pfnv_ShareDisplay)(bool on) = nullptr;
 
     // Engine.
     // The sound engine's DirectSound object; null while the sound binding is off.

@@ -163,6 +163,12 @@ void RestoreAfterMovie()
     PixelShaderSet::Select(0);
 }
 
+void ShareDisplay(bool _b_On)
+{
+    if (IDirect3DDevice9* d = Device())
+        D3D9_ShareDeviceBetweenThreads(d, _b_On);
+}
+
 uint32_t ScreenWidth()
 {
     return PCRender::Get().GetScreenWidth();
@@ -196,6 +202,7 @@ void PCVideoDisplay_SetHooks()
     st_Hooks.pfnv_DrawQuadAndPresent = DrawQuadAndPresent;
     st_Hooks.pfnv_RestoreAfterMovie = RestoreAfterMovie;
     st_Hooks.pfnv_ResetCaches = ForgetDeviceState;
+    st_Hooks.pfnv_ShareDisplay = ShareDisplay;
 }
 
 void PCVideoDisplay_Release()

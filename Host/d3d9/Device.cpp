@@ -40,7 +40,7 @@ Device::Device(Direct3D* d3d, HWND window, SDL_Window* sdlWindow, SDL_GLContext 
 Device::~Device()
 {
     {
-        std::lock_guard<std::recursive_mutex> g(m_lock);
+        DeviceCall g(*this);
         MakeCurrent();
         for (auto& [fvf, decl] : m_fvfDeclarations)
             decl->Release();
@@ -75,7 +75,7 @@ ULONG Device::Release()
     if (left == 0)
     {
         {
-            std::lock_guard<std::recursive_mutex> g(m_lock);
+            DeviceCall g(*this);
             m_released = true;
             AddInternal(); // keep us while the bindings go
             UnbindAll();
@@ -128,6 +128,12 @@ void Device::BindVao()
     }
 }
 
+void Device::ReleaseCurrent()
+{
+    SDL_GL_MakeCurrent(m_sdlWindow, nullptr);
+    m_currentThread = std::thread::id();
+}
+
 void Device::MakeCurrent()
 {
     const std::thread::id self = std::this_thread::get_id();
@@ -140,7 +146,7 @@ void Device::MakeCurrent()
 
 HRESULT Device::Init(const D3DPRESENT_PARAMETERS& pp)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     MakeCurrent();
     m_pp = pp;
     if (m_pp.BackBufferFormat == D3DFMT_UNKNOWN)
@@ -274,7 +280,7 @@ bool Device::Minimised() const
 
 HRESULT Device::TestCooperativeLevel()
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (Minimised())
     {
         m_lost = true;
@@ -325,7 +331,7 @@ BOOL Device::ShowCursor(BOOL show)
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     MakeCurrent();
     if (pp == nullptr)
         return D3DERR_INVALIDCALL;
@@ -367,7 +373,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp)
 
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     MakeCurrent();
     if (m_lost || Minimised())
     {
@@ -478,7 +484,7 @@ HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, ID
 
 void Device::SetGammaRamp(UINT swapChain, DWORD, const D3DGAMMARAMP* ramp)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (swapChain != 0 || ramp == nullptr)
         return;
     MakeCurrent();
@@ -518,7 +524,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
     if (pp == nullptr)
         return D3DERR_INVALIDCALL;
     *pp = nullptr;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (width == 0 || height == 0 || width > 4096 || height > 4096 || pool > D3DPOOL_SCRATCH)
         return D3DERR_INVALIDCALL;
     if (!IsTextureFormat(format))
@@ -546,7 +552,7 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
     if (pp == nullptr)
         return D3DERR_INVALIDCALL;
     *pp = nullptr;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (length == 0 || length > (256u << 20) || pool > D3DPOOL_SCRATCH)
         return D3DERR_INVALIDCALL;
     if (fvf != 0)
@@ -566,7 +572,7 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
     if (pp == nullptr)
         return D3DERR_INVALIDCALL;
     *pp = nullptr;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (length == 0 || length > (256u << 20) || pool > D3DPOOL_SCRATCH ||
         (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
@@ -580,7 +586,7 @@ HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3
     if (pp == nullptr)
         return D3DERR_INVALIDCALL;
     *pp = nullptr;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (width == 0 || height == 0 || width > 8192 || height > 8192 ||
         m_d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE,
                                  format) != D3D_OK)
@@ -596,7 +602,7 @@ HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT for
     if (pp == nullptr)
         return D3DERR_INVALIDCALL;
     *pp = nullptr;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (width == 0 || height == 0 || width > 8192 || height > 8192 ||
         m_d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, format) != D3D_OK)
         return D3DERR_INVALIDCALL;
@@ -611,7 +617,7 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT f
     if (pp == nullptr)
         return D3DERR_INVALIDCALL;
     *pp = nullptr;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (width == 0 || height == 0 || width > 8192 || height > 8192 || pool == D3DPOOL_MANAGED ||
         pool > D3DPOOL_SCRATCH || (BytesPerPixel(format) == 0 && !IsCompressed(format)))
         return D3DERR_INVALIDCALL;
@@ -635,7 +641,7 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect,
     }
     if (src->m_width != dst->m_width || src->m_height != dst->m_height)
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     const std::vector<uint8_t>& bits =
         src->m_kind == Surface::Kind::TextureLevel ? src->m_texture->m_levels[src->m_level].bits : src->m_bits;
     Texture::Level& level = dst->m_texture->m_levels[dst->m_level];
@@ -660,7 +666,7 @@ HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTextur
     if (first == src->m_levels.size() || src->m_levels[first].height != dst->m_levels[0].height ||
         src->m_levels.size() - first < dst->m_levels.size())
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     for (size_t i = 0; i < dst->m_levels.size(); ++i)
     {
         dst->m_levels[i].bits = src->m_levels[first + i].bits;
@@ -688,7 +694,7 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* target, IDirect3DSurface9
     if (src == nullptr || dst == nullptr || dst->m_kind != Surface::Kind::Plain || dst->m_pool != D3DPOOL_SYSTEMMEM ||
         src->m_width != dst->m_width || src->m_height != dst->m_height || BytesPerPixel(dst->m_format) < 2)
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     MakeCurrent();
     if (!BindReadSurface(src))
         return D3DERR_INVALIDCALL;
@@ -706,7 +712,7 @@ HRESULT Device::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destSurfac
     if (swapChain != 0 || dst == nullptr || dst->m_kind != Surface::Kind::Plain ||
         dst->m_pool != D3DPOOL_SYSTEMMEM || dst->m_format != D3DFMT_A8R8G8B8)
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     MakeCurrent();
     // The window's picture at the top left of the destination (the desktop), the rest black.
     std::fill(dst->m_bits.begin(), dst->m_bits.end(), 0);
@@ -743,7 +749,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
     };
     if (!inside(s, full[0]) || !inside(d, full[1]))
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     MakeCurrent();
     BindReadSurface(src);
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
@@ -763,7 +769,7 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
     auto* s = static_cast<Surface*>(surface);
     if (s == nullptr || ColourTextureOf(s) == 0 || (s->m_usage & D3DUSAGE_RENDERTARGET) == 0)
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     MakeCurrent();
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
     gl::FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ColourTextureOf(s),
@@ -788,7 +794,7 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* target)
     auto* s = static_cast<Surface*>(target);
     if (index != 0 || s == nullptr || ColourTextureOf(s) == 0 || (s->m_usage & D3DUSAGE_RENDERTARGET) == 0)
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     Hold(m_renderTarget, s);
     // As Direct3D does: the viewport and scissor become the whole new target.
     m_viewport = {0, 0, s->m_width, s->m_height, 0.0f, 1.0f};
@@ -814,7 +820,7 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface)
     auto* s = static_cast<Surface*>(surface);
     if (s != nullptr && s->m_kind != Surface::Kind::DepthStencil)
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     Hold(m_depthStencil, s);
     m_targetDirty = true;
     return D3D_OK;
@@ -849,7 +855,7 @@ void Device::ApplyRenderTarget()
 
 HRESULT Device::BeginScene()
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (m_inScene)
         return D3DERR_INVALIDCALL;
     m_inScene = true;
@@ -858,7 +864,7 @@ HRESULT Device::BeginScene()
 
 HRESULT Device::EndScene()
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (!m_inScene)
         return D3DERR_INVALIDCALL;
     m_inScene = false;
@@ -869,7 +875,7 @@ HRESULT Device::EndScene()
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if ((count != 0 && rects == nullptr) || (flags & 7u) == 0 || (flags & ~7u) != 0)
         return D3DERR_INVALIDCALL;
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && m_depthStencil == nullptr)
@@ -926,7 +932,7 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* m)
 {
     if (m == nullptr)
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (state == D3DTS_WORLD)
     {
         m_world = *m;
@@ -968,7 +974,7 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* vp)
 {
     if (vp == nullptr || vp->Width == 0 || vp->Height == 0 || vp->MinZ < 0.0f || vp->MaxZ > 1.0f || vp->MinZ > vp->MaxZ)
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     const UINT tw = m_renderTarget != nullptr ? m_renderTarget->m_width : 0;
     const UINT th = m_renderTarget != nullptr ? m_renderTarget->m_height : 0;
     if (vp->X >= tw || vp->Y >= th || vp->Width > tw - vp->X || vp->Height > th - vp->Y)
@@ -991,7 +997,7 @@ HRESULT Device::SetMaterial(const D3DMATERIAL9* material)
 {
     if (material == nullptr)
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     m_material = *material;
     ++m_uniformsVersion;
     return D3D_OK;
@@ -1010,7 +1016,7 @@ HRESULT Device::SetLight(DWORD index, const D3DLIGHT9* light)
     if (light == nullptr || light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL ||
         (light->Type != D3DLIGHT_DIRECTIONAL && light->Range < 0.0f))
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     m_lights[index] = *light;
     ++m_uniformsVersion;
     m_programDirty = true;
@@ -1028,7 +1034,7 @@ HRESULT Device::GetLight(DWORD index, D3DLIGHT9* light)
 
 HRESULT Device::LightEnable(DWORD index, BOOL enable)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (m_lights.find(index) == m_lights.end())
     {
         // Direct3D makes a default (white, directional along +z) light for an unset index.
@@ -1056,7 +1062,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
     if (static_cast<DWORD>(state) >= D3DRS_COUNT)
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (m_rs[state] == value)
         return D3D_OK;
     m_rs[state] = value;
@@ -1089,7 +1095,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
         return D3DERR_INVALIDCALL;
     if (texture != nullptr && !static_cast<Texture*>(texture)->Bindable())
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (m_textures[stage] == texture)
         return D3D_OK;
     if ((m_textures[stage] == nullptr) != (texture == nullptr))
@@ -1111,7 +1117,7 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 {
     if (stage >= 8 || static_cast<DWORD>(type) >= D3DTSS_COUNT)
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (m_tss[stage][type] != value)
     {
         m_tss[stage][type] = value;
@@ -1133,7 +1139,7 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
 {
     if (sampler >= 16 || static_cast<DWORD>(type) >= D3DSAMP_COUNT)
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     m_samp[sampler][type] = value;
     return D3D_OK;
 }
@@ -1155,7 +1161,7 @@ HRESULT Device::SetScissorRect(const RECT* rect)
 {
     if (rect == nullptr || rect->left > rect->right || rect->top > rect->bottom)
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     m_scissor = *rect;
     m_rasterDirty = true;
     return D3D_OK;
@@ -1191,7 +1197,7 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDire
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* decl)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     Hold(m_declaration, static_cast<VertexDeclaration*>(decl));
     m_fvf = 0;
     m_programDirty = true;
@@ -1211,7 +1217,7 @@ HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** pp)
 
 HRESULT Device::SetFVF(DWORD fvf)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (fvf == 0)
         return D3D_OK; // the driver's way of saying "the declaration stands"
     m_fvf = fvf;
@@ -1255,7 +1261,7 @@ HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9
 
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (m_vs != shader)
     {
         Hold(m_vs, static_cast<VertexShader*>(shader));
@@ -1279,7 +1285,7 @@ HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT cou
 {
     if (data == nullptr || start >= 256 || count > 256 - start)
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     std::memcpy(m_vsConst[start], data, count * 16u);
     ++m_uniformsVersion;
     return D3D_OK;
@@ -1297,7 +1303,7 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
 {
     if (stream >= 4 || stride > 255 || (buffer != nullptr && stride == 0 && offset != 0))
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     Hold(m_streams[stream].buffer, static_cast<VertexBuffer*>(buffer));
     m_streams[stream].offset = offset;
     m_streams[stream].stride = stride;
@@ -1318,7 +1324,7 @@ HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** pp, UINT* 
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indices)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     Hold(m_indices, static_cast<IndexBuffer*>(indices));
     return D3D_OK;
 }
@@ -1353,7 +1359,7 @@ HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9**
 
 HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (m_ps != shader)
     {
         Hold(m_ps, static_cast<PixelShader*>(shader));
@@ -1376,7 +1382,7 @@ HRESULT Device::SetPixelShaderConstantF(UINT start, const float* data, UINT coun
 {
     if (data == nullptr || start >= 8 || count > 8 - start)
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     std::memcpy(m_psConst[start], data, count * 16u);
     ++m_uniformsVersion;
     return D3D_OK;
@@ -1396,8 +1402,19 @@ HRESULT Device::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** pp)
         return D3DERR_NOTAVAILABLE;
     if (pp == nullptr)
         return D3D_OK; // the support test: no object asked for
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     *pp = new Query(this, type);
     return D3D_OK;
 }
 } // namespace d3d
+
+void D3D9_ShareDeviceBetweenThreads(IDirect3DDevice9* device, bool on)
+{
+    auto* d = dynamic_cast<d3d::Device*>(device);
+    if (d == nullptr)
+        return;
+    std::lock_guard<std::recursive_mutex> g(d->m_lock);
+    d->m_shared = on;
+    if (on && d->m_callDepth == 0)
+        d->ReleaseCurrent();
+}

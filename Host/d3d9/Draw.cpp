@@ -863,14 +863,14 @@ void Device::UseStreams()
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT count)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     UseStreams();
     return DrawCommon(type, count, nullptr, D3DFMT_UNKNOWN, 0, 0, startVertex);
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT, UINT, UINT startIndex, UINT count)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     if (m_indices == nullptr)
         return D3DERR_INVALIDCALL;
     const UINT size = m_indices->m_format == D3DFMT_INDEX16 ? 2 : 4;
@@ -892,7 +892,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     const UINT vertices = VertexCount(type, count);
     if (data == nullptr || stride == 0 || vertices == 0)
         return D3DERR_INVALIDCALL;
@@ -915,7 +915,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* d
 HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT, UINT numVertices, UINT count, const void* indexData,
                                        D3DFORMAT indexFormat, const void* data, UINT stride)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
+    DeviceCall g(*this);
     const UINT vertices = VertexCount(type, count);
     if (data == nullptr || indexData == nullptr || stride == 0 || vertices == 0 || numVertices == 0 ||
         (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))

@@ -320,6 +320,11 @@ class Device final : public Counted<IDirect3DDevice9>
     // Used by the resources.
     void MakeCurrent();
     std::recursive_mutex m_lock;
+    // Shared between threads: every outermost call lets the GL context go at
+    // its end, so the next call may make it current on another thread.
+    bool m_shared = false;
+    int m_callDepth = 0;
+    void ReleaseCurrent();
     int m_defaultPoolObjects = 0; // default-pool resources the program holds (Reset refuses while any live)
 
     // The GL side of a surface that can be rendered to or read.
@@ -433,6 +438,26 @@ class Device final : public Counted<IDirect3DDevice9>
     GLuint m_boundIndexBuffer = 0;
     bool m_vaoBound = false;
     void BindVao();
+};
+
+// One call into the device: its lock held, its GL context current on this
+// thread, and let go at the end of the outermost call while shared.
+struct DeviceCall
+{
+    explicit DeviceCall(Device& device) : m_device(device), m_lock(device.m_lock)
+    {
+        ++m_device.m_callDepth;
+        m_device.MakeCurrent();
+    }
+    ~DeviceCall()
+    {
+        if (--m_device.m_callDepth == 0 && m_device.m_shared)
+            m_device.ReleaseCurrent();
+    }
+    DeviceCall(const DeviceCall&) = delete;
+    DeviceCall& operator=(const DeviceCall&) = delete;
+    Device& m_device;
+    std::lock_guard<std::recursive_mutex> m_lock;
 };
 
 class Direct3D final : public Counted<IDirect3D9>

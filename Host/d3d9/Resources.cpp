@@ -11,8 +11,8 @@ namespace
 {
 struct Guard
 {
-    explicit Guard(Device* d) : lock(d->m_lock) { d->MakeCurrent(); }
-    std::lock_guard<std::recursive_mutex> lock;
+    explicit Guard(Device* d) : call(*d) {}
+    DeviceCall call;
 };
 
 HRESULT ReturnDevice(Device* d, IDirect3DDevice9** pp)

@@ -1057,3 +1057,8 @@ IDirect3D9* Direct3DCreate9(UINT SDKVersion);
 
 const char* DXGetErrorString9A(HRESULT hr);
 #define DXGetErrorString9 DXGetErrorString9A
+
+// Ours, beside the Direct3D calls: while on, every thread may call the device
+// (each call makes the GL context current on its thread and lets it go at the
+// end); turned on by the thread that holds the device now.
+void D3D9_ShareDeviceBetweenThreads(IDirect3DDevice9* device, bool on);

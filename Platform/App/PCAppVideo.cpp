@@ -17,16 +17,17 @@ void PCApp_SetVideoEngineHooks()
     st_Hooks.pfnv_ResumeAllSounds = [](float) { SOUND_ResumeAll(); };
     st_Hooks.pfnv_PauseScriptClock = [] { AI_TIMEPause(); };
     st_Hooks.pfnv_ResumeScriptClock = [] { AI_TIMEResume(); };
-    st_Hooks.pfnv_ResetEffect1023 = [](float a, float b, float c, float d) {
-        AI_GFXResetEffect1023(nullptr, static_cast<int32_t>(a), b, c, d);
-    };
+    st_Hooks.pfnv_ResetEffect1023 = [](float a, float b, float c, float d)
+    { AI_GFXResetEffect1023(nullptr, static_cast<int32_t>(a), b, c, d); };
     st_Hooks.pfnb_StreamedReading = [] { return BIG_IsStreaming() != 0; };
     st_Hooks.pfnb_LoaderExists = [] { return cLoader::GetCurrent() != nullptr; };
-    st_Hooks.pfnv_SetLoadingEnabled = [](bool on) {
+    st_Hooks.pfnv_SetLoadingEnabled = [](bool on)
+    {
         if (cLoader* po_Loader = cLoader::GetCurrent())
             po_Loader->SetEnabled(on);
     };
-    st_Hooks.pfnv_FlushLoader = [] {
+    st_Hooks.pfnv_FlushLoader = []
+    {
         if (cLoader* po_Loader = cLoader::GetCurrent())
             po_Loader->Flush();
     };

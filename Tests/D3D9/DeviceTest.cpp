@@ -1,5 +1,7 @@
 #include "DeviceFixture.h"
 
+#include <thread>
+
 namespace
 {
 constexpr D3DCOLOR kClear = 0xFF102030;
@@ -203,3 +205,32 @@ TEST_F(DeviceTest, ClipSpaceUsesPixelCentresOnIntegers)
             EXPECT_EQ(pixels[y * 4 + x], (x >= 2 && y >= 2) ? 0xFFFFFFFFu : kClear) << x << "," << y;
 }
 } // namespace
+
+// Shared between threads, a second thread draws while the first also calls
+// the device, and both see each other's work; unshared, the first thread keeps
+// drawing as before.
+TEST_F(DeviceTest, SharedDeviceDrawsFromAnotherThread)
+{
+    ASSERT_EQ(Create(8, 4), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    D3D9_ShareDeviceBetweenThreads(m_device, true);
+    HRESULT drawn = E_FAIL;
+    std::thread other([&] {
+        const D3DRECT left{0, 0, 4, 4};
+        drawn = m_device->Clear(1, &left, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    });
+    // Meanwhile this thread makes a texture, as loading does under a movie.
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    other.join();
+    EXPECT_EQ(drawn, D3D_OK);
+    EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(6, 1), 0xFF000000u);
+    D3D9_ShareDeviceBetweenThreads(m_device, false);
+    const D3DRECT right{4, 0, 8, 4};
+    ASSERT_EQ(m_device->Clear(1, &right, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(Pixel(6, 1), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);
+    if (texture)
+        texture->Release();
+}

@@ -27,6 +27,7 @@ struct Recorder
     uint32_t textureWidth = 0, textureHeight = 0;
     std::vector<uint8_t> texture;
     int locks = 0, draws = 0, clears = 0, restores = 0;
+    int shared = 0;
     int pauses = 0, resumes = 0, clockPauses = 0, clockResumes = 0, effectResets = 0;
     std::vector<uint32_t> events;
     bool active = true;
@@ -64,6 +65,7 @@ void InstallHooks()
     };
     h.pfnv_DrawQuadAndPresent = [] { ++g_rec.draws; };
     h.pfnv_RestoreAfterMovie = [] { ++g_rec.restores; };
+    h.pfnv_ShareDisplay = [](bool on) { g_rec.shared += on ? 1 : -1; };
     h.pfn_GetDirectSound = [] { return g_rec.sound; };
     h.pfnv_PauseAllSounds = [] { ++g_rec.pauses; };
     h.pfnv_ResumeAllSounds = [](float) { ++g_rec.resumes; };
@@ -338,6 +340,7 @@ TEST_F(VideoTest, PlayerRunsTheLogoThenTheClosingMovieOnItsThread)
     player->QueueStartMovies();
     player->Start();
     EXPECT_TRUE(VIDEO_IsDrivenByThread());
+    EXPECT_EQ(g_rec.shared, 1); // the thread draws on the shared display
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (player->IsActive() && std::chrono::steady_clock::now() < end)
     {
@@ -346,6 +349,7 @@ TEST_F(VideoTest, PlayerRunsTheLogoThenTheClosingMovieOnItsThread)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_FALSE(VIDEO_IsActive());
+    EXPECT_EQ(g_rec.shared, 0);
     EXPECT_EQ(g_rec.locks, 6);
     // The logo skipped the first clear, and so did the closing movie.
     EXPECT_EQ(g_rec.clears, 0);
