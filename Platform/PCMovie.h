@@ -3,11 +3,15 @@
 // on a thread of its own.
 #pragma once
 
-#include "Movie.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <thread>
+
+// An open movie of the movie library ("Movie.h").
+struct BINK;
+typedef BINK* HBINK;
 
 // A movie plays now.
 bool VIDEO_IsActive();

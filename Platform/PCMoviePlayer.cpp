@@ -1,10 +1,12 @@
 // The start-up logo and the loading screens, played on a thread of their own
 // while the main thread loads.
+#include "Movie.h"
 #include "PCMovie.h"
 #include "PCVideoHooks.h"
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 PCMoviePlayer* PCMoviePlayer_gpo_Instance = nullptr;
 
@@ -30,10 +32,9 @@ PCMoviePlayer* PCMoviePlayer::GetInstance()
 
 HBINK PCMoviePlayer::Open(const char* name, bool preload)
 {
-    char sz_Path[256];
-    std::snprintf(sz_Path, sizeof(sz_Path), "%s%s", VIDEO_GetFolder(), name);
+    const std::string o_Path = std::string(VIDEO_GetFolder()) + name;
     VIDEO_SelectSound();
-    return BinkOpen(sz_Path, BINKSNDTRACK | (preload ? BINKPRELOADALL : 0));
+    return BinkOpen(o_Path.c_str(), BINKSNDTRACK | (preload ? BINKPRELOADALL : 0));
 }
 
 void PCMoviePlayer::QueueStartMovies()

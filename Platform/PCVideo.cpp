@@ -6,6 +6,7 @@
 #include "PCClock.h"
 #include "PCLocalSettings.h"
 #include "PCLog.h"
+#include "Movie.h"
 #include "PCMovie.h"
 #include "PCVideo.h"
 #include "PCVideoHooks.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -50,7 +52,7 @@ struct VideoState
 VideoState g_st_Video;
 std::recursive_mutex g_o_VideoLock;
 PCVideoHooks g_st_Hooks;
-char g_sz_Folder[64] = "Video\\";
+std::string g_o_Folder = "Video\\";
 
 float TotalSeconds()
 {
@@ -109,12 +111,13 @@ PCVideoHooks& PCVideo_Hooks()
 
 void VIDEO_SetFolder(const char* prefix)
 {
-    std::snprintf(g_sz_Folder, sizeof(g_sz_Folder), "%s", prefix ? prefix : "");
+    std::lock_guard<std::recursive_mutex> o_Lock(g_o_VideoLock);
+    g_o_Folder = prefix ? prefix : "";
 }
 
 const char* VIDEO_GetFolder()
 {
-    return g_sz_Folder;
+    return g_o_Folder.c_str();
 }
 
 bool VIDEO_IsActive()
@@ -293,8 +296,8 @@ bool VIDEO_Load()
 
     VIDEO_SelectSound();
 
-    char sz_Path[256];
-    std::snprintf(sz_Path, sizeof(sz_Path), "%s%s", g_sz_Folder, st.sz_Name);
+    const std::string o_Path = g_o_Folder + st.sz_Name;
+    const char* sz_Path = o_Path.c_str();
     U32 ul_Track = VIDEO_TrackForLanguage(PCLocalSettings::Get().GetLanguage());
     const float f_Volume = GameSettingsMgr::Get().GetVolume(0);
 

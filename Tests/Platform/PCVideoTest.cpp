@@ -2,6 +2,7 @@
 // engine that record what the layer asks of them.
 #include "GameSettingsMgr.h"
 #include "INOjoy.h"
+#include "Movie.h"
 #include "PCClock.h"
 #include "PCLocalSettings.h"
 #include "PCMovie.h"
