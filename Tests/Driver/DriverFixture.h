@@ -105,16 +105,17 @@ protected:
         std::filesystem::remove_all(m_dir);
     }
 
-    std::vector<D3DCOLOR> ReadBack()
+    // The back buffer, or with front the picture last presented.
+    std::vector<D3DCOLOR> ReadBack(bool front = false)
     {
         IDirect3DSurface9 *back = nullptr, *copy = nullptr;
         std::vector<D3DCOLOR> out;
         const UINT w = PCRender::Get().GetScreenWidth(), h = PCRender::Get().GetScreenHeight();
-        if (FAILED(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
+        if (!front && FAILED(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
             return out;
         if (SUCCEEDED(m_device->CreateOffscreenPlainSurface(w, h, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
                                                             nullptr)) &&
-            SUCCEEDED(m_device->GetRenderTargetData(back, copy)))
+            SUCCEEDED(front ? m_device->GetFrontBufferData(0, copy) : m_device->GetRenderTargetData(back, copy)))
         {
             D3DLOCKED_RECT lr;
             if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY)))
@@ -127,7 +128,8 @@ protected:
         }
         if (copy)
             copy->Release();
-        back->Release();
+        if (back)
+            back->Release();
         return out;
     }
     void Quad(float x0, float y0, float x1, float y1, float z, D3DCOLOR colour)

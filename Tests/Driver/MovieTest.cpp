@@ -16,28 +16,7 @@ class MovieDriverTest : public DriverTest
 {
 protected:
     // What the screen shows: the last presented picture.
-    std::vector<D3DCOLOR> Shown()
-    {
-        std::vector<D3DCOLOR> out;
-        const UINT w = PCRender::Get().GetScreenWidth(), h = PCRender::Get().GetScreenHeight();
-        IDirect3DSurface9* copy = nullptr;
-        if (SUCCEEDED(
-                m_device->CreateOffscreenPlainSurface(w, h, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
-            SUCCEEDED(m_device->GetFrontBufferData(0, copy)))
-        {
-            D3DLOCKED_RECT lr;
-            if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY)))
-            {
-                for (UINT y = 0; y < h; ++y)
-                    for (UINT x = 0; x < w; ++x)
-                        out.push_back(static_cast<const D3DCOLOR*>(lr.pBits)[y * (lr.Pitch / 4) + x]);
-                copy->UnlockRect();
-            }
-        }
-        if (copy)
-            copy->Release();
-        return out;
-    }
+    std::vector<D3DCOLOR> Shown() { return ReadBack(true); }
 };
 } // namespace
 
