@@ -31,15 +31,20 @@ std::string ReadFile(const std::string& _o_Path)
     return o_Text.str();
 }
 
-// The faults are real machine faults, not sanitizer reports.
+// The faults are real machine faults, not sanitizer reports. The address
+// goes through a volatile so the compiler cannot see it.
+volatile uintptr_t g_ul_FaultAddress = 0;
+
 __attribute__((no_sanitize("address", "undefined"), noinline)) void WriteAt(uintptr_t _ul_Address)
 {
-    *reinterpret_cast<volatile int*>(_ul_Address) = 1;
+    g_ul_FaultAddress = _ul_Address;
+    *reinterpret_cast<volatile int*>(g_ul_FaultAddress) = 1;
 }
 
 __attribute__((no_sanitize("address", "undefined"), noinline)) int ReadAt(uintptr_t _ul_Address)
 {
-    return *reinterpret_cast<volatile int*>(_ul_Address);
+    g_ul_FaultAddress = _ul_Address;
+    return *reinterpret_cast<volatile int*>(g_ul_FaultAddress);
 }
 
 __attribute__((no_sanitize("undefined"), noinline)) int Divide(int _i_Num, int _i_Den)
