@@ -80,9 +80,11 @@ TEST_F(BuiltinVolume, RadiiCornersAndChangesOfTheVolume)
 
     // A sphere: its radius both ways, and no corner to set.
     MakeSphere(m_Target, {0, 0, 1}, 2.0f);
-    const OBJ_tdst_BV before = *m_Target->pst_BV;
+    // Only the short form is there: the box of an oriented volume is not.
+    uint8_t before[OBJ_C_BV_ShortSize];
+    std::memcpy(before, m_Target->pst_BV.Get(), sizeof before);
     Call(m_Target, 11204, Vec(-9, -9, -9));
-    EXPECT_EQ(std::memcmp(&before, m_Target->pst_BV.Get(), sizeof before), 0);
+    EXPECT_EQ(std::memcmp(before, m_Target->pst_BV.Get(), sizeof before), 0);
     EXPECT_FLOAT_EQ(AI_COLGetBVRadius(m_Target), 2.0f);
     EXPECT_FLOAT_EQ(Get(m_Target, 11207).Float(), 2.0f);
     MATH_tdst_Vector out;
