@@ -280,22 +280,22 @@ std::vector<uint8_t> EncodeAdpcm(const std::vector<int16_t>& input, uint32_t cha
     return w.TakeBuffer();
 }
 
-std::vector<uint8_t> WriteMultiTrack(const MultiTrackSpec& spec)
+std::vector<uint8_t> WriteMultiTrack(const MultiTrackLayout& layout)
 {
-    const uint32_t tracks = uint32_t(spec.aTracks.size());
-    std::vector<uint32_t> pers(tracks, spec.ulTrackBytesPerChunk);
-    for (uint32_t t = 0; t < tracks && t < spec.aTrackBytes.size(); ++t)
-        pers[t] = spec.aTrackBytes[t];
+    const uint32_t tracks = uint32_t(layout.aTracks.size());
+    std::vector<uint32_t> pers(tracks, layout.ulTrackBytesPerChunk);
+    for (uint32_t t = 0; t < tracks && t < layout.aTrackBytes.size(); ++t)
+        pers[t] = layout.aTrackBytes[t];
     const uint32_t per = tracks ? *std::max_element(pers.begin(), pers.end()) : 0;
     if (tracks == 0 || *std::min_element(pers.begin(), pers.end()) == 0)
         throw std::invalid_argument("WriteMultiTrack: tracks and bytes per chunk");
     std::vector<uint32_t> initial(tracks, 0);
-    for (uint32_t t = 0; t < tracks && t < spec.aInitialBytes.size(); ++t)
-        initial[t] = std::min<uint32_t>(spec.aInitialBytes[t], uint32_t(spec.aTracks[t].size()));
+    for (uint32_t t = 0; t < tracks && t < layout.aInitialBytes.size(); ++t)
+        initial[t] = std::min<uint32_t>(layout.aInitialBytes[t], uint32_t(layout.aTracks[t].size()));
     uint32_t chunks = 1, table = 4 * tracks;
     for (uint32_t t = 0; t < tracks; ++t)
     {
-        const uint32_t rest = uint32_t(spec.aTracks[t].size()) - initial[t];
+        const uint32_t rest = uint32_t(layout.aTracks[t].size()) - initial[t];
         chunks = std::max(chunks, (rest + pers[t] - 1) / pers[t]);
         table += initial[t];
     }
@@ -304,12 +304,12 @@ std::vector<uint8_t> WriteMultiTrack(const MultiTrackSpec& spec)
     for (uint32_t p : pers)
         chunkSize += p;
     ByteWriter w;
-    for (uint32_t v : {spec.ulVersion, tracks, spec.ulWord2, chunks, header, chunkSize, per, table})
+    for (uint32_t v : {layout.ulVersion, tracks, layout.ulWord2, chunks, header, chunkSize, per, table})
         w.U32(v);
     for (uint32_t t = 0; t < tracks; ++t)
         w.U32(initial[t]);
     for (uint32_t t = 0; t < tracks; ++t)
-        w.Bytes(spec.aTracks[t].data(), initial[t]);
+        w.Bytes(layout.aTracks[t].data(), initial[t]);
     for (uint32_t k = 0; k < chunks; ++k)
     {
         const size_t start = w.Size();
@@ -320,12 +320,12 @@ std::vector<uint8_t> WriteMultiTrack(const MultiTrackSpec& spec)
         for (uint32_t t = 0; t < tracks; ++t)
         {
             const size_t from = initial[t] + size_t(k) * pers[t];
-            const size_t size = spec.aTracks[t].size();
+            const size_t size = layout.aTracks[t].size();
             sizes[t] = from < size ? uint32_t(std::min<size_t>(pers[t], size - from)) : 0;
             w.U32(sizes[t]);
         }
         for (uint32_t t = 0; t < tracks; ++t)
-            w.Bytes(spec.aTracks[t].data() + initial[t] + size_t(k) * pers[t], sizes[t]);
+            w.Bytes(layout.aTracks[t].data() + initial[t] + size_t(k) * pers[t], sizes[t]);
         w.Zeros(start + chunkSize - w.Size());
     }
     return w.TakeBuffer();

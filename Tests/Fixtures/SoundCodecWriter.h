@@ -29,7 +29,7 @@ struct AdpcmOptions
 std::vector<uint8_t> EncodeAdpcm(const std::vector<int16_t>& pcm, uint32_t channels, const AdpcmOptions& options,
                                  uint32_t* frames = nullptr);
 
-struct MultiTrackSpec
+struct MultiTrackLayout
 {
     std::vector<std::vector<uint8_t>> aTracks; // each track's coded stream
     std::vector<uint32_t> aInitialBytes;       // leading bytes of each track kept in the track table
@@ -43,5 +43,5 @@ struct MultiTrackSpec
 // Header, track table with the initial data, then chunks of equal size
 // numbered from 1, each with up to the track bytes per chunk of every track;
 // the header names the largest of them.
-std::vector<uint8_t> WriteMultiTrack(const MultiTrackSpec& spec);
+std::vector<uint8_t> WriteMultiTrack(const MultiTrackLayout& layout);
 } // namespace fix

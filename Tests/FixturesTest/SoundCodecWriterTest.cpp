@@ -68,14 +68,14 @@ TEST(SoundCodecWriter, AdpcmLayout)
 
 TEST(SoundCodecWriter, MultiTrackChunks)
 {
-    fix::MultiTrackSpec spec;
-    spec.aTracks = {{1, 2, 3}, {4}};
-    spec.aInitialBytes = {1, 0};
-    spec.ulTrackBytesPerChunk = 2;
+    fix::MultiTrackLayout layout;
+    layout.aTracks = {{1, 2, 3}, {4}};
+    layout.aInitialBytes = {1, 0};
+    layout.ulTrackBytesPerChunk = 2;
     const Bytes expected = {
         4, 0, 0, 0, 2, 0, 0, 0, 64, 0, 0, 0, 1, 0, 0, 0, 20, 0, 0, 0, 24, 0, 0, 0, 2, 0, 0, 0, 9, 0, 0, 0, // header
         1, 0, 0, 0, 0, 0, 0, 0, 1,                                                                     // table
         1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 3, 4, 0,                         // chunk 1
     };
-    EXPECT_EQ(fix::WriteMultiTrack(spec), expected);
+    EXPECT_EQ(fix::WriteMultiTrack(layout), expected);
 }

@@ -54,20 +54,20 @@ struct Stream
     std::vector<ToolNode*> consumers;
 };
 
-fix::MultiTrackSpec TwoTracks()
+fix::MultiTrackLayout TwoTracks()
 {
-    fix::MultiTrackSpec spec;
-    spec.aTracks = {Bytes(1000, 1), Bytes(700, 50)};
-    spec.aInitialBytes = {28, 0};
-    spec.ulTrackBytesPerChunk = 256;
-    return spec;
+    fix::MultiTrackLayout layout;
+    layout.aTracks = {Bytes(1000, 1), Bytes(700, 50)};
+    layout.aInitialBytes = {28, 0};
+    layout.ulTrackBytesPerChunk = 256;
+    return layout;
 }
 } // namespace
 
 TEST(ChunkStream, TracksShareTheChunksTheyLoad)
 {
-    const fix::MultiTrackSpec spec = TwoTracks();
-    const std::vector<uint8_t> data = fix::WriteMultiTrack(spec);
+    const fix::MultiTrackLayout layout = TwoTracks();
+    const std::vector<uint8_t> data = fix::WriteMultiTrack(layout);
     Stream s(data);
     std::vector<uint8_t> got[2];
     int32_t last[2] = {0, 0};
@@ -75,8 +75,8 @@ TEST(ChunkStream, TracksShareTheChunksTheyLoad)
         for (uint32_t t = 0; t < 2; ++t)
             if (last[t] != 4)
                 last[t] = s.Get(t, t ? 90 : 100, &got[t]);
-    EXPECT_EQ(got[0], spec.aTracks[0]);
-    EXPECT_EQ(got[1], spec.aTracks[1]);
+    EXPECT_EQ(got[0], layout.aTracks[0]);
+    EXPECT_EQ(got[1], layout.aTracks[1]);
     EXPECT_EQ(s.chunks->GetChunksRead(), 4u); // ceil(972 / 256): each chunk read once for both tracks
     EXPECT_EQ(s.chunks->GetRingSize(), 4u);   // twice ceil(300 / 256)
     EXPECT_EQ(s.chunks->GetState(), uint32_t(SND_C_NodeFinished));
@@ -109,11 +109,11 @@ TEST(ChunkStream, HeaderMismatchFailsForGood)
 
 TEST(ChunkStream, ChunksAreChecked)
 {
-    const fix::MultiTrackSpec spec = TwoTracks();
+    const fix::MultiTrackLayout layout = TwoTracks();
     const size_t chunkStart = 32 + 8 + 28;
     {
         // A track byte count that runs past the chunk.
-        std::vector<uint8_t> data = fix::WriteMultiTrack(spec);
+        std::vector<uint8_t> data = fix::WriteMultiTrack(layout);
         const uint32_t big = 600;
         std::memcpy(data.data() + chunkStart + 12 + 4, &big, 4);
         Stream s(data);
@@ -125,14 +125,14 @@ TEST(ChunkStream, ChunksAreChecked)
     }
     {
         // The source never says it ended.
-        Stream s(fix::WriteMultiTrack(spec));
+        Stream s(fix::WriteMultiTrack(layout));
         s.source.m_EndsWith = SND_C_NodeData;
         ErrorLog log;
         std::vector<uint8_t> got;
         int32_t r = 0;
         for (int i = 0; i < 30 && r != SND_C_NodeEndReached; ++i)
             r = s.Get(0, 100, &got);
-        EXPECT_EQ(got, spec.aTracks[0]);
+        EXPECT_EQ(got, layout.aTracks[0]);
         ASSERT_EQ(log.Reports().size(), 1u);
         EXPECT_EQ(log.Reports()[0],
                   std::make_pair(8, std::string("Problem found with stream source, C_END_OF_STREAM never returned!!")));
@@ -141,8 +141,8 @@ TEST(ChunkStream, ChunksAreChecked)
 
 TEST(ChunkStream, StarvedReadsGiveBackAndResume)
 {
-    const fix::MultiTrackSpec spec = TwoTracks();
-    Stream s(fix::WriteMultiTrack(spec));
+    const fix::MultiTrackLayout layout = TwoTracks();
+    Stream s(fix::WriteMultiTrack(layout));
     std::vector<uint8_t> got[2];
     ASSERT_EQ(s.Get(0, 100, &got[0]), SND_C_NodeData); // header, table, first chunk
     ASSERT_EQ(got[0].size(), 100u);
@@ -154,8 +154,8 @@ TEST(ChunkStream, StarvedReadsGiveBackAndResume)
     EXPECT_TRUE(got[1].empty());
     EXPECT_EQ(s.Get(0, 300, &got[0]), SND_C_NodeData);
     EXPECT_EQ(s.Get(1, 50, &got[1]), SND_C_NodeData);
-    EXPECT_TRUE(std::equal(got[0].begin(), got[0].end(), spec.aTracks[0].begin()));
-    EXPECT_TRUE(std::equal(got[1].begin(), got[1].end(), spec.aTracks[1].begin()));
+    EXPECT_TRUE(std::equal(got[0].begin(), got[0].end(), layout.aTracks[0].begin()));
+    EXPECT_TRUE(std::equal(got[1].begin(), got[1].end(), layout.aTracks[1].begin()));
     EXPECT_EQ(s.chunks->GetBytePosition(), 400 - 28); // chunk bytes of track 0, not its initial data
 }
 

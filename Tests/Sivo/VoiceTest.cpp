@@ -183,13 +183,13 @@ TEST(ToolVoices, MultiTrackMixesItsTracks)
     // Track 0: a 500 Hz tone coded as IMA at 22050 Hz; track 1: silence in
     // plain PCM at 11025 Hz. Mixed at 22050, played at 44100.
     const std::vector<int16_t> tone = Sine(500, 22050, 22050);
-    fix::MultiTrackSpec spec;
-    spec.aTracks = {fix::EncodeIma(tone, 1), AsBytes(std::vector<int16_t>(11025, 0))};
-    spec.aInitialBytes = {28, 0};
-    spec.aTrackBytes = {1024, 2048}; // the same time in each chunk
+    fix::MultiTrackLayout layout;
+    layout.aTracks = {fix::EncodeIma(tone, 1), AsBytes(std::vector<int16_t>(11025, 0))};
+    layout.aInitialBytes = {28, 0};
+    layout.aTrackBytes = {1024, 2048}; // the same time in each chunk
     const std::vector<SndTrackInfo> tracks = {{22050, 16, 1, SND_C_CodecIma, 0, 0},
                                               {11025, 16, 1, SND_C_CodecPcm, 0, 0}};
-    MemoryResource multi(TYPE_MULTITRACK, fix::WriteMultiTrack(spec), 0, 1, 22050);
+    MemoryResource multi(TYPE_MULTITRACK, fix::WriteMultiTrack(layout), 0, 1, 22050);
     multi.r.m_ulTrackCount = 2;
     multi.r.m_pTracks = tracks.data();
     SndPar par = Centre();
