@@ -54,7 +54,7 @@ int32_t SOUND_i_BankSetState(const char*, int32_t)
     return 0;
 }
 // No sound engine exists yet: no event has a handle.
-uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t)
+[[gnu::weak]] uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t)
 {
     return 0;
 }

@@ -39,3 +39,143 @@
 {
     return 1;
 }
+
+// The resource layer comes with the sound manager's issue: until then no
+// resource loads and nothing plays.
+#include "sndres.h"
+
+[[gnu::weak]] int32_t InitResourceLayer(void*)
+{
+    return 0;
+}
+[[gnu::weak]] void DesInitResourceLayer() {}
+[[gnu::weak]] ResourcePlayHandle PlayResource(SndResRecord*, int32_t, const SndPar*, int32_t, void*)
+{
+    return SND_C_NoResourcePlay;
+}
+[[gnu::weak]] ResourcePlayHandle PlayTransitionResource(SndResRecord*, SndResRecord*, const SndPar*, int32_t, void*)
+{
+    return SND_C_NoResourcePlay;
+}
+[[gnu::weak]] int32_t UpdatePlay(ResourcePlayHandle, const SndPar*, int32_t)
+{
+    return 0;
+}
+[[gnu::weak]] int32_t IsPlayAlive(ResourcePlayHandle)
+{
+    return 0;
+}
+[[gnu::weak]] int32_t StopPlay(ResourcePlayHandle)
+{
+    return 0;
+}
+[[gnu::weak]] void PausePlay(ResourcePlayHandle) {}
+[[gnu::weak]] void ResumePlay(ResourcePlayHandle) {}
+[[gnu::weak]] SndReal GetPlayPosition(ResourcePlayHandle)
+{
+    return -0x10000;
+}
+[[gnu::weak]] int32_t UpdateTransitionPlay(ResourcePlayHandle, const SndPar*)
+{
+    return 0;
+}
+[[gnu::weak]] int32_t SetPlayNextTransition(ResourcePlayHandle, SndResRecord*)
+{
+    return 0;
+}
+[[gnu::weak]] int32_t StopTransitionPlay(ResourcePlayHandle)
+{
+    return 0;
+}
+[[gnu::weak]] void PauseTransitionPlay(ResourcePlayHandle) {}
+[[gnu::weak]] void ResumeTransitionPlay(ResourcePlayHandle) {}
+[[gnu::weak]] SndReal GetTransitionPlayTime(ResourcePlayHandle)
+{
+    return -0x10000;
+}
+[[gnu::weak]] void* DescribeResource(const void*, SndResRecord*, void*)
+{
+    return nullptr;
+}
+[[gnu::weak]] intptr_t StartResourceLoad(const void*, SndResRecord*, void*, void*)
+{
+    return -1;
+}
+[[gnu::weak]] int32_t PollResourceLoad(intptr_t)
+{
+    return 0;
+}
+[[gnu::weak]] int32_t LoadResourceNow(const void*, SndResRecord*, void*, void*)
+{
+    return 0;
+}
+[[gnu::weak]] void SND_fn_vUnLoadResBinarySnd(SndResRecord* resource)
+{
+    if (resource != nullptr)
+    {
+        resource->pLoaded = nullptr;
+        resource->ulType = 0;
+    }
+}
+[[gnu::weak]] int32_t SND_fn_vStopBeforeUnLoadResSnd(SndResRecord*)
+{
+    return 0;
+}
+[[gnu::weak]] int32_t GetResourceLoopState(SndResRecord*)
+{
+    return 0;
+}
+[[gnu::weak]] void GetResourceFlags(SndResRecord*, uint32_t* flags)
+{
+    if (flags != nullptr)
+        *flags |= 0x4C4B400u;
+}
+[[gnu::weak]] SndReal GetResourceDurationByType(SndResRecord*)
+{
+    return -0x10000;
+}
+[[gnu::weak]] uint32_t GetResourceChannelCount(SndResRecord*)
+{
+    return 0;
+}
+[[gnu::weak]] int32_t IsResourceStreamed(SndResRecord*)
+{
+    return 0;
+}
+[[gnu::weak]] void* GetResourceLoaded(SndResRecord* resource)
+{
+    return resource != nullptr ? resource->pLoaded : nullptr;
+}
+[[gnu::weak]] void* BuildChannelIdList(const void*, uint32_t)
+{
+    return nullptr;
+}
+[[gnu::weak]] SndChannelValues* FindChannelValues(uint32_t)
+{
+    return nullptr;
+}
+
+// The banks and maps come with the sound interface's issue: until then no
+// project is loaded and no event or resource can be found.
+#include "sndevent.h"
+
+[[gnu::weak]] int32_t SND_fn_lGetProjectLoadMode()
+{
+    return -1;
+}
+[[gnu::weak]] SoundEventHandle SND_fn_hGetSoundEventHandleFromEditorId(uint32_t)
+{
+    return 0;
+}
+[[gnu::weak]] SndEvent* SND_fn_pGetBinEvent(uint32_t)
+{
+    return nullptr;
+}
+[[gnu::weak]] SndResRecord* SND_fn_pGetBinRes(uint32_t)
+{
+    return nullptr;
+}
+[[gnu::weak]] SndResRecord* SND_fn_pstGetResFromEdIdSnd(uint32_t)
+{
+    return nullptr;
+}
