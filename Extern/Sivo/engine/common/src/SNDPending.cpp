@@ -179,3 +179,12 @@
 {
     return nullptr;
 }
+
+// The project loader comes with the banks and maps; until then there is no
+// project to unload.
+#include "snd3d.h"
+
+[[gnu::weak]] int32_t SND_fn_bUnloadProject()
+{
+    return 0;
+}
