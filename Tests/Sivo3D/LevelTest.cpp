@@ -1,0 +1,122 @@
+#include "Sound3DFixture.h"
+
+namespace
+{
+using Levels = Sound3DTest;
+
+constexpr SndReal kDb = 0x10000;
+
+TEST_F(Levels, FirstHostTypeIsOneAndTypeZeroKeepsItsDefaults)
+{
+    EXPECT_EQ(m_lType, 1);
+    SND_fn_vSetObjectTypeRollOffCallback(0, RollOff);
+    EXPECT_EQ(GetObjectType(0)->pfnRollOff, nullptr);
+    EXPECT_EQ(GetObjectType(m_lType)->pfnRollOff, &RollOff);
+    EXPECT_EQ(SND_fn_hGetObjectTypeLastEvent(99), 0u);
+    EXPECT_EQ(SND_fn_lRegisterObjectType(nullptr, nullptr), 2);
+}
+
+TEST_F(Levels, LevelFadeReadsTheCurveThenEndsAtItsTarget)
+{
+    SND_fn_vSetObjectTypeLevel(m_lType, -6.0f);
+    EXPECT_EQ(SND_fn_fGetObjectTypeLevel(m_lType), -6.0f);
+    SND_fn_vFadeObjectTypeLevel(m_lType, -30 * kDb, 2 * kDb, 0);
+    SndObjectType* type = GetObjectType(m_lType);
+    EXPECT_EQ(type->stLevel.ulState, 2u);
+    EXPECT_EQ(SND_fn_fGetObjectTypeLevel(m_lType), -30.0f); // the stored target
+    Age(type->stLevel.stFade.hTimer, 1.0);
+    SND_fn_vPauseTimer(type->stLevel.stFade.hTimer); // hold the time still to read it
+    const SndReal x = SND_fn_rDivRealRealSnd(TimedFadeElapsed(&type->stLevel.stFade), 2 * kDb);
+    EXPECT_NEAR(x, 0x8000, 0x100);
+    const SndReal half = CurrentObjectTypeLevel(m_lType);
+    EXPECT_EQ(half, FadeLevel(x, 0, -6 * kDb, -30 * kDb));
+    EXPECT_LT(half, -6 * kDb);
+    EXPECT_GT(half, -30 * kDb);
+    Age(type->stLevel.stFade.hTimer, 1.5);
+    EXPECT_EQ(CurrentObjectTypeLevel(m_lType), -30 * kDb);
+    EXPECT_EQ(type->stLevel.ulState, 0u);
+    EXPECT_FALSE(TimedFadeRuns(&type->stLevel.stFade));
+
+    // A set cancels a running fade; a fade of 0 s sets at once.
+    SND_fn_vFadeObjectTypeLevel(m_lType, 0, 5 * kDb, 0);
+    SND_fn_vSetObjectTypeLevel(m_lType, -3.0f);
+    EXPECT_FALSE(TimedFadeRuns(&type->stLevel.stFade));
+    EXPECT_EQ(CurrentObjectTypeLevel(m_lType), -3 * kDb);
+    SND_fn_vFadeObjectTypeLevel(m_lType, -9 * kDb, 0, 0);
+    EXPECT_EQ(CurrentObjectTypeLevel(m_lType), -9 * kDb);
+}
+
+TEST_F(Levels, ObjectVolumeZeroRemovesTheOverride)
+{
+    SndObjectType* type = GetObjectType(m_lType);
+    SND_fn_vSetObjectVolume(kObject, m_lType, -10.0f);
+    EXPECT_EQ(SND_fn_fGetObjectVolume(kObject, m_lType), -10.0f);
+    EXPECT_EQ(SND_fn_fGetObjectVolume(kOther, m_lType), 0.0f);
+    EXPECT_EQ(type->ulOverrideCount, 1u);
+    SND_fn_vSetObjectVolume(kObject, m_lType, 0.0f);
+    EXPECT_EQ(type->ulOverrideCount, 0u);
+
+    // Fading to 0 removes it when the fade ends.
+    SND_fn_vSetObjectVolume(kObject, m_lType, -12.0f);
+    SND_fn_vFadeObjectVolume(m_lType, kObject, 0, kDb, 0);
+    ASSERT_EQ(type->ulOverrideCount, 1u);
+    Age(type->pOverrideHead->stVolume.stFade.hTimer, 0.5);
+    EXPECT_LT(CurrentObjectVolume(m_lType, kObject), 0);
+    EXPECT_EQ(type->ulOverrideCount, 1u);
+    Age(type->pOverrideHead->stVolume.stFade.hTimer, 0.6);
+    EXPECT_EQ(CurrentObjectVolume(m_lType, kObject), 0);
+    EXPECT_EQ(type->ulOverrideCount, 0u);
+
+    // Stopping the object's plays removes its volume too.
+    SND_fn_vSetObjectVolume(kObject, m_lType, -4.0f);
+    SND_fn_vStopObjectPlays(kObject, m_lType);
+    EXPECT_EQ(type->ulOverrideCount, 0u);
+}
+
+TEST_F(Levels, PlayVolumeAddsLineLevelAndObjectVolume)
+{
+    SND_tdhVolumeLine line = SND_fn_pCreateVolumeLine();
+    SND_tdstObjectTypeCallbacks none = {};
+    const int32_t lined = SND_fn_lRegisterObjectType(&none, line);
+    const SndEvent* e = LeafEvent(0x100);
+    SND_fn_lPlaySoundEvent(kObject, lined, H(e), 0);
+    SND_fn_vSetVolumeLine(line, -5.0f);
+    EXPECT_EQ(SND_fn_fGetVolumeLine(line), -5.0f);
+    EXPECT_EQ(SND_fn_fGetVolumeLine(nullptr), 0.0f);
+    EXPECT_EQ(double_res::Last().stLastPar.rVolume, -5 * kDb);
+    SND_fn_vSetObjectTypeLevel(lined, -7.0f);
+    SND_fn_vSetObjectVolume(kObject, lined, -11.0f);
+    EXPECT_EQ(double_res::Last().stLastPar.rVolume, -23 * kDb);
+    SND_fn_vSetObjectVolume(kObject, lined, -90.0f);
+    EXPECT_EQ(double_res::Last().stLastPar.rVolume, SND_C_VolumeFloor);
+
+    // A group stop resets the group's level.
+    SND_fn_vStopGroupPlays(lined, 0.0f, 0);
+    EXPECT_EQ(SND_fn_fGetObjectTypeLevel(lined), 0.0f);
+    EXPECT_EQ(GetPlayCount(), 0u);
+}
+
+TEST_F(Levels, VolumeChangeEventFadesLevelOrObjectVolume)
+{
+    SndEvent* level = NewEvent(10, 0x110);
+    level->aulWord[2] = 1;
+    level->aulWord[3] = uint32_t(-8 * kDb);
+    level->aulWord[4] = 0; // at once
+    level->aulWord[6] = 0xFFFFFFFFu;
+    EXPECT_GT(Play(level), 0);
+    EXPECT_EQ(SND_fn_fGetObjectTypeLevel(m_lType), -8.0f);
+
+    SndEvent* volume = NewEvent(10, 0x111);
+    volume->aulWord[2] = 0;
+    volume->aulWord[3] = uint32_t(-20 * kDb);
+    volume->aulWord[4] = uint32_t(SND_C_DefaultTime); // the project's default: 3 s, shape 1
+    volume->aulWord[6] = 0xFFFFFFFFu;
+    SetFadeSetting(SND_C_FadeDefaultVolume, 3 * kDb, 1);
+    Play(volume);
+    SndObjectType* type = GetObjectType(m_lType);
+    ASSERT_EQ(type->ulOverrideCount, 1u);
+    EXPECT_EQ(type->pOverrideHead->stVolume.stFade.rDuration, 3 * kDb);
+    EXPECT_EQ(type->pOverrideHead->stVolume.stFade.ulShape, 1u);
+    EXPECT_EQ(SND_fn_fGetObjectVolume(kObject, m_lType), -20.0f);
+}
+} // namespace
