@@ -167,7 +167,7 @@ void SND_fn_vDesInitSound3D()
     ShutdownOptions();
 }
 
-uint32_t SND_fn_ulGetEditorIdFromHandle(SoundEventHandle event)
+SoundEventEditorId SND_fn_ulGetEditorIdFromHandle(SoundEventHandle event)
 {
     return event == 0 ? 0xFFFFFFFFu : SND_fn_pEventOf(event)->aulWord[0];
 }

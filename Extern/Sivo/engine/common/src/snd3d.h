@@ -7,6 +7,9 @@
 
 #include "sndevent.h"
 
+// The id the authoring data gives an event, stable across builds.
+typedef uint32_t SoundEventEditorId;
+
 // What the host hands to start-up; pointer-sized words, the renderer reads
 // the window from the second.
 struct SND_tdstInitRecord
@@ -69,7 +72,7 @@ int32_t SND_fn_bUnloadProject();
 void SND_fn_vSynchroSound();
 
 // Events
-uint32_t SND_fn_ulGetEditorIdFromHandle(SoundEventHandle event);
+SoundEventEditorId SND_fn_ulGetEditorIdFromHandle(SoundEventHandle event);
 // Words: request mask (1 kind, 2 loop state, 4 streaming, 8 resource flags),
 // kind code, loop state, streaming class, resource flags.
 void SND_fn_vGetEventInfo(SoundEventHandle event, uint32_t* info);

@@ -150,6 +150,10 @@ SndPlay* GetFirstPlay();
 uint32_t GetPlayCount();
 SndPlay* FindPlay(SoundPlayId id);
 void SetNextPlayId(SoundPlayId id);
+// Launches an event by its kind; a created play comes back unlinked (null
+// for the kinds that act at once).
+int32_t SND_fn_bLaunchEvent(SndEvent* event, int32_t extraId, SndObject object, int32_t objectType, float fade,
+                            uint32_t fadeShape, const SndPar* par, SndPlay** out);
 
 // Listening (sndlisten.cpp)
 void InitMicros();

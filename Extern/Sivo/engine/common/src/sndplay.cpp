@@ -673,6 +673,12 @@ bool UsesEvent(SndPlay* play, SoundEventHandle event)
 }
 } // namespace
 
+int32_t SND_fn_bLaunchEvent(SndEvent* event, int32_t extraId, SndObject object, int32_t objectType, float fade,
+                            uint32_t fadeShape, const SndPar* par, SndPlay** out)
+{
+    return LaunchEvent(event, extraId, object, objectType, SND_fn_rFloatToReal(fade), fadeShape, par, out, 0) ? 1 : 0;
+}
+
 void InitPlayList()
 {
     g_stPlays = PlayList{};
@@ -738,7 +744,7 @@ SoundPlayId SND_fn_lPlayEvent(int32_t extraId, SndObject object, int32_t objectT
         SND_fn_vDisplayError(8, text);
         result = -1;
     }
-    else if (!LaunchEvent(record, extraId, object, objectType, 0, 0, nullptr, &play, 0))
+    else if (!SND_fn_bLaunchEvent(record, extraId, object, objectType, 0.0f, 0, nullptr, &play))
         result = 0;
     else
     {
