@@ -39,6 +39,54 @@ TEST_F(Listening, NoObjectNoExtraIsA2DSoundWithoutDopplerOrRollOff)
     SND_fn_vSetDopplerParameter(1.0f);
 }
 
+TEST_F(Listening, SourcesInObjectOrWorldCoordinates)
+{
+    static int s_iSpeedCalls = 0;
+    struct Local
+    {
+        static void Vec(float* out, float x, float y, float z)
+        {
+            out[0] = x;
+            out[1] = y;
+            out[2] = z;
+        }
+        // The object is turned a quarter round its z axis, at x = 10.
+        static void Position(SndObject, float* out) { Vec(out, 10, 0, 0); }
+        static void Speed(SndObject, float* out) { Vec(out, 1, 0, 0); }
+        static void AxisX(SndObject, float* out) { Vec(out, 0, 1, 0); }
+        static void AxisY(SndObject, float* out) { Vec(out, -1, 0, 0); }
+        static void AxisZ(SndObject, float* out) { Vec(out, 0, 0, 1); }
+        static void SourcePosition(SndObject, int32_t, float* out) { Vec(out, 2, 0, 0); }
+        static void SourceSpeed(SndObject, int32_t, float* out)
+        {
+            ++s_iSpeedCalls;
+            Vec(out, 0, 3, 0);
+        }
+    };
+    SND_tdstObjectTypeCallbacks callbacks = {};
+    callbacks.pfnPosition = Local::Position;
+    callbacks.pfnSpeed = Local::Speed;
+    callbacks.pfnAxisX = Local::AxisX;
+    callbacks.pfnAxisY = Local::AxisY;
+    callbacks.pfnAxisZ = Local::AxisZ;
+    const int32_t type = SND_fn_lRegisterObjectType(&callbacks, nullptr);
+    SND_tdstSourceCallbacks source = {Local::SourcePosition, Local::SourceSpeed, nullptr, 0};
+    SND_fn_vSetObjectTypeSourceCallbacks(type, &source);
+    const SndEvent* e = LeafEvent(0x205);
+    SND_fn_lPlaySoundEventEx(4, kObject, type, H(e), 0);
+    EXPECT_EQ(s_iSpeedCalls, 1);
+    EXPECT_EQ(Started().stPosition.x, 10 * kOne);
+    EXPECT_EQ(Started().stPosition.y, 2 * kOne);
+    EXPECT_EQ(Started().stVelocity.x, -2 * kOne); // turned source speed plus the object's own
+    EXPECT_EQ(Started().stVelocity.y, 0);
+
+    source.ulAbsolute = 1;
+    SND_fn_vSetObjectTypeSourceCallbacks(type, &source);
+    SND_fn_lPlaySoundEventEx(4, kObject, type, H(e), 0);
+    EXPECT_EQ(Started().stPosition.x, 2 * kOne);
+    EXPECT_EQ(Started().stVelocity.y, 3 * kOne);
+}
+
 TEST_F(Listening, RollOffFromTheObjectIsCheckedAndRepaired)
 {
     struct Case
