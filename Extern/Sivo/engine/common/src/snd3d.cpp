@@ -16,34 +16,32 @@ bool g_bInitialised = false;
 bool g_bDriverUp = false;
 int32_t g_lOutputMode = 1;
 const char kVersion[] = "10.4.2";
-constexpr int kMaxDepth = 8;
 constexpr uint32_t kUnknownBranch = 0x4C4B400u;
 
 SndEvent* EventAt(uint32_t word)
 {
-    return word == 0 || word == 0xFFFFFFFFu ? nullptr : host::FromAddr32<SndEvent>(word);
+    return RecordAtWord<SndEvent>(word);
 }
 
 SndResRecord* ResourceOf(const SndEvent* event)
 {
-    const uint32_t word = event->aulWord[2];
-    return word == 0 || word == 0xFFFFFFFFu ? nullptr : host::FromAddr32<SndResRecord>(word);
+    return RecordAtWord<SndResRecord>(event->aulWord[2]);
 }
 
 // The events a switch can play: its entries, then its default.
 template <class Visit> void ForSwitchEvents(const SndEvent* event, Visit visit)
 {
-    const uint32_t* w = event->aulWord;
-    const uint32_t* table = w[6] != 0 ? host::FromAddr32<const uint32_t>(w[5]) : nullptr;
-    for (uint32_t i = 0; table && i < w[6]; ++i)
+    uint32_t count = 0;
+    const uint32_t* table = SwitchEntries(event, &count);
+    for (uint32_t i = 0; table && i < count; ++i)
         visit(SND_fn_pEventOf(SND_fn_hGetSoundEventHandleFromEditorId(table[2 * i])));
-    if (SndEvent* fallback = EventAt(w[4]))
+    if (SndEvent* fallback = EventAt(event->aulWord[4]))
         visit(fallback);
 }
 
 int32_t LoopState(const SndEvent* event, int depth)
 {
-    if (!event || depth > kMaxDepth)
+    if (!event || depth > SND_C_MaxEventDepth)
         return 0;
     const uint32_t kind = event->aulWord[1];
     if (SND_fn_bIsLeafKind(kind))
@@ -66,7 +64,7 @@ int32_t LoopState(const SndEvent* event, int depth)
 
 void GatherFlags(const SndEvent* event, uint32_t* flags, int depth)
 {
-    if (!event || depth > kMaxDepth)
+    if (!event || depth > SND_C_MaxEventDepth)
     {
         *flags |= kUnknownBranch;
         return;

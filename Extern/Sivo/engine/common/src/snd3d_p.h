@@ -11,6 +11,8 @@
 
 #define SND_C_MaxPlays 65
 #define SND_C_MaxMicros 2
+// Events point at each other; a chain deeper than this is a loop in the data.
+#define SND_C_MaxEventDepth 8
 #define SND_C_DefaultTime static_cast<SndReal>(-0x10000) // the project's default fade
 #define SND_C_UnsetDistance static_cast<SndReal>(-2)
 
@@ -116,6 +118,17 @@ inline bool SND_fn_bIsLeafKind(uint32_t kind)
     return kind == 1 || (kind >= 5 && kind <= 7) || kind == 9;
 }
 SndReal SND_fn_rFloatToReal(float value);
+// A reference word of an event record: 0 and -1 name nothing.
+template <class T> inline T* RecordAtWord(uint32_t word)
+{
+    return word == 0 || word == 0xFFFFFFFFu ? nullptr : host::FromAddr32<T>(word);
+}
+// A switch event's entries: pairs {editor id, value}.
+inline const uint32_t* SwitchEntries(const SndEvent* event, uint32_t* count)
+{
+    *count = event->aulWord[6];
+    return *count != 0 ? host::FromAddr32<const uint32_t>(event->aulWord[5]) : nullptr;
+}
 
 // Object types (sndobjtype.cpp)
 void InitObjectTypes();
@@ -149,6 +162,8 @@ void FreeAllPlays();
 SndPlay* GetFirstPlay();
 uint32_t GetPlayCount();
 SndPlay* FindPlay(SoundPlayId id);
+// The leaf play below a switch or StopNGo (itself for a leaf), or null.
+SndPlay* LeafOfPlay(SndPlay* play);
 void SetNextPlayId(SoundPlayId id);
 // Launches an event by its kind; a created play comes back unlinked (null
 // for the kinds that act at once).

@@ -132,10 +132,19 @@ SndVector Turn(const float* x, const float* y, const float* z, const float* loca
     return ToReal(w);
 }
 
+SndReal Saturated(int64_t v)
+{
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : SndReal(v);
+}
+
+SndVector Sum(const SndVector& a, const SndVector& b)
+{
+    return {Saturated(int64_t(a.x) + b.x), Saturated(int64_t(a.y) + b.y), Saturated(int64_t(a.z) + b.z)};
+}
+
 SndReal Affine(SndReal a, SndReal p, SndReal b)
 {
-    const int64_t v = int64_t(SND_fn_rMulRealRealSnd(a, p)) + b;
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : SndReal(v);
+    return Saturated(int64_t(SND_fn_rMulRealRealSnd(a, p)) + b);
 }
 
 void ApplyExtraValues(SndPlay* play, SndPar* par)
@@ -228,14 +237,6 @@ void FillMultiLayer(SndPlay* play)
         if ((w[22] >> i) & 1u && ask(i, 1) != 0)
             g_stMultiLayer.ulOnOff |= 1u << i;
 }
-
-SndPlay* LeafBelow(SndPlay* play)
-{
-    for (int depth = 0; play && depth < 16; ++depth, play = play->pSubPlay)
-        if (play->ulKind == SND_C_PlayLeaf)
-            return play;
-    return nullptr;
-}
 } // namespace
 
 void InitMicros()
@@ -261,6 +262,7 @@ void UpdateMicros()
 
 SndMicroHandle SND_fn_hCreateMicro()
 {
+    SndEngineLock lock(__FILE__, __LINE__);
     if (g_ulMicroCount >= SND_C_MaxMicros)
     {
         SND_fn_vDisplayError(8, "Too many microphone");
@@ -281,6 +283,7 @@ SndMicroHandle SND_fn_hCreateMicro()
 
 void SND_fn_vDestroyAllMicros()
 {
+    SndEngineLock lock(__FILE__, __LINE__);
     while (g_pMicros)
     {
         SndMicroNode* next = g_pMicros->pNext;
@@ -295,6 +298,7 @@ void SND_fn_vDestroyAllMicros()
 void SND_fn_vSetMicroCallbacks(SND_tdfnMicroVector position, SND_tdfnMicroVector speed, SND_tdfnMicroVector front,
                                SND_tdfnMicroVector second)
 {
+    SndEngineLock lock(__FILE__, __LINE__);
     g_afnMicro[0] = position ? position : Zero;
     g_afnMicro[1] = speed ? speed : Zero;
     g_afnMicro[2] = front ? front : Forward;
@@ -313,6 +317,7 @@ void SND_fn_vSetDefaultRollOffParameters(float saturation, float clamp, float tr
         SND_fn_vDisplayError(8, "DistInaudible must be greater than TransitLinear.");
         return;
     }
+    SndEngineLock lock(__FILE__, __LINE__);
     const SndRollOff r = {Distance(saturation), Distance(clamp), Distance(transition), Distance(inaudible)};
     SND_fn_vSetDefaultRollOff(&r);
     SetDefaultRollOffTool(&r);
@@ -320,6 +325,7 @@ void SND_fn_vSetDefaultRollOffParameters(float saturation, float clamp, float tr
 
 void SND_fn_vSetDopplerParameter(float factor)
 {
+    SndEngineLock lock(__FILE__, __LINE__);
     g_bDoppler = factor != 0.0f;
     const SndReal real = SND_fn_rFloatToReal(factor);
     SND_fn_vSetDopplerFactor(real);
@@ -389,10 +395,8 @@ void ComputeSndPar(int32_t extraId, SndObject object, int32_t objectType, SndPar
             type->stSource.pfnSpeed(object, extraId, speed);
             cb.pfnPosition(object, own);
             cb.pfnSpeed(object, ownSpeed);
-            const SndVector turned = Turn(x, y, z, position), turnedSpeed = Turn(x, y, z, speed);
-            const SndVector at = ToReal(own), moving = ToReal(ownSpeed);
-            par->stPosition = {turned.x + at.x, turned.y + at.y, turned.z + at.z};
-            par->stVelocity = {turnedSpeed.x + moving.x, turnedSpeed.y + moving.y, turnedSpeed.z + moving.z};
+            par->stPosition = Sum(Turn(x, y, z, position), ToReal(own));
+            par->stVelocity = Sum(Turn(x, y, z, speed), ToReal(ownSpeed));
         }
         if (!g_bDoppler)
             par->ulFlags |= SND_C_ParFlagNoDoppler;
@@ -457,7 +461,7 @@ int32_t NewInstanceNumber(const SndEvent* event, SndObject object, int32_t objec
     int32_t highest = 0;
     for (SndPlay* p = GetFirstPlay(); p; p = p->pNext)
     {
-        SndPlay* leaf = LeafBelow(p);
+        SndPlay* leaf = LeafOfPlay(p);
         if (!leaf)
             continue;
         if (p->ulObject == object && p->lObjectType == objectType && leaf->pEvent->aulWord[16] != 0)

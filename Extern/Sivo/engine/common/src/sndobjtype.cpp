@@ -151,6 +151,8 @@ SndReal ReadOverride(SndObjectType* type, SndVolumeOverride* o)
 SndReal SND_fn_rFloatToReal(float value)
 {
     const double v = double(value) * 65536.0;
+    if (v != v)
+        return 0; // not a number
     if (v >= 2147483647.0)
         return INT32_MAX;
     if (v <= -2147483648.0)

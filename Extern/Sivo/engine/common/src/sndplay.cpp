@@ -43,8 +43,6 @@ struct Walk
     Walk& operator=(const Walk&) = delete;
 };
 
-// Events point at each other; a chain this deep is a loop in the data.
-constexpr int kMaxDepth = 8;
 
 SoundPlayId NewId()
 {
@@ -61,7 +59,7 @@ const uint32_t* Words(const SndEvent* event)
 
 SndEvent* EventAt(uint32_t word)
 {
-    return word == 0 || word == 0xFFFFFFFFu ? nullptr : host::FromAddr32<SndEvent>(word);
+    return RecordAtWord<SndEvent>(word);
 }
 
 const SND_tdstObjectTypeCallbacks& CallbacksOf(int32_t objectType)
@@ -163,19 +161,11 @@ void FreePlay(SndPlay* play)
     SND_fn_vFreeSnd(play);
 }
 
-SndPlay* LeafOf(SndPlay* play)
-{
-    for (int depth = 0; play && depth <= kMaxDepth; ++depth, play = play->pSubPlay)
-        if (play->ulKind == SND_C_PlayLeaf)
-            return play;
-    return nullptr;
-}
-
 // Whether a stop of the object or event fades the play; otherwise it only
 // lets go of the object and plays to its end.
 bool StopsOnRequest(SndPlay* play)
 {
-    SndPlay* leaf = LeafOf(play);
+    SndPlay* leaf = LeafOfPlay(play);
     return leaf ? Words(leaf->pEvent)[13] != 0 : true;
 }
 
@@ -183,7 +173,7 @@ void StopWithFade(SndPlay* play, SndReal fade, uint32_t shape)
 {
     if (fade == SND_C_DefaultTime)
         GetFadeSetting(SND_C_FadeDefaultStop, &fade, &shape);
-    SndPlay* leaf = fade > 0 ? LeafOf(play) : nullptr;
+    SndPlay* leaf = fade > 0 ? LeafOfPlay(play) : nullptr;
     if (!leaf)
     {
         FreePlay(play);
@@ -243,7 +233,7 @@ void PauseOne(SndPlay* play)
     {
         CancelTimedFade(&play->stPauseFade);
         play->ulPauseFadeState = 0;
-        SndPlay* leaf = LeafOf(play);
+        SndPlay* leaf = LeafOfPlay(play);
         if (leaf && leaf->hResourcePlay != SND_C_NoResourcePlay)
             PausePlay(leaf->hResourcePlay);
     }
@@ -303,8 +293,9 @@ bool LaunchEvent(SndEvent* event, int32_t extraId, SndObject object, int32_t obj
 SndEvent* ChooseSwitchEvent(const SndEvent* event, int32_t value)
 {
     const uint32_t* w = Words(event);
-    const uint32_t* table = w[6] != 0 ? host::FromAddr32<const uint32_t>(w[5]) : nullptr;
-    for (uint32_t i = 0; table && i < w[6]; ++i)
+    uint32_t count = 0;
+    const uint32_t* table = SwitchEntries(event, &count);
+    for (uint32_t i = 0; table && i < count; ++i)
         if (int32_t(table[2 * i + 1]) == value)
         {
             SndEvent* chosen = SND_fn_pEventOf(SND_fn_hGetSoundEventHandleFromEditorId(table[2 * i]));
@@ -320,7 +311,7 @@ bool LaunchLeaf(SndEvent* event, int32_t extraId, SndObject object, int32_t obje
 {
     const uint32_t* w = Words(event);
     const uint32_t kind = w[1];
-    SndResRecord* resource = w[2] == 0 || w[2] == 0xFFFFFFFFu ? nullptr : host::FromAddr32<SndResRecord>(w[2]);
+    SndResRecord* resource = RecordAtWord<SndResRecord>(w[2]);
     if (!resource)
         return false;
     SndPlay* play = NewPlay(SND_C_PlayLeaf, event, extraId, object, objectType);
@@ -500,7 +491,7 @@ bool LaunchEvent(SndEvent* event, int32_t extraId, SndObject object, int32_t obj
         SND_fn_vDisplayError(8, text);
         return false;
     }
-    if (depth > kMaxDepth)
+    if (depth > SND_C_MaxEventDepth)
     {
         std::snprintf(text, sizeof(text), "Cannot launch event 0x%x; its events lead back to themselves.", w[0]);
         SND_fn_vDisplayError(8, text);
@@ -659,14 +650,14 @@ bool UpdateTree(SndPlay* play, SndPlay* top, const SndPar* par)
 // stay as they were at its start.
 bool HasTimedWork(SndPlay* play)
 {
-    SndPlay* leaf = LeafOf(play);
+    SndPlay* leaf = LeafOfPlay(play);
     return play->ulPauseFadeState || play->ulResumePending ||
            (leaf && (TimedFadeRuns(&leaf->stFadeOut) || TimedFadeRuns(&leaf->stFadeIn)));
 }
 
 bool UsesEvent(SndPlay* play, SoundEventHandle event)
 {
-    for (int depth = 0; play && depth <= kMaxDepth; ++depth, play = play->pSubPlay)
+    for (int depth = 0; play && depth <= SND_C_MaxEventDepth; ++depth, play = play->pSubPlay)
         if (SND_fn_hHandleOf(play->pEvent) == event)
             return true;
     return false;
@@ -698,6 +689,14 @@ SndPlay* GetFirstPlay()
 uint32_t GetPlayCount()
 {
     return g_stPlays.ulCount;
+}
+
+SndPlay* LeafOfPlay(SndPlay* play)
+{
+    for (int depth = 0; play && depth <= SND_C_MaxEventDepth; ++depth, play = play->pSubPlay)
+        if (play->ulKind == SND_C_PlayLeaf)
+            return play;
+    return nullptr;
 }
 
 SndPlay* FindPlay(SoundPlayId id)
@@ -879,7 +878,7 @@ float SND_fn_fGetPlayPosition(SoundPlayId id)
     SndPlay* play = lock.bHeld ? FindPlay(id) : nullptr;
     if (!play)
         return -2.0f;
-    for (int depth = 0; depth <= kMaxDepth; ++depth, play = play->pSubPlay)
+    for (int depth = 0; depth <= SND_C_MaxEventDepth; ++depth, play = play->pSubPlay)
     {
         if (play->ulKind == SND_C_PlayLeaf)
             return float(GetPlayPosition(play->hResourcePlay)) / 65536.0f;
@@ -928,7 +927,7 @@ void SND_fn_vSynchroSound()
                     }
             p->ulObjectValid = valid != 0;
         }
-        SndPlay* leaf = LeafOf(p);
+        SndPlay* leaf = LeafOfPlay(p);
         const bool follows = p->ulObjectValid && leaf && Words(leaf->pEvent)[14] != 0;
         const bool waits = !leaf && p->ulKind != SND_C_PlayLeaf && p->ulObjectValid;
         if (!follows && !waits && !HasTimedWork(p))
