@@ -11,16 +11,6 @@ int16_t MNU_g_wPageHeight = 480;
 
 MNU_CMenuSystem* MNU_CMenuSystem::m_pInstance = nullptr;
 
-MNU_CMenuSystem::MNU_CMenuSystem()
-{
-    MNU_CVisitorFactory* pVisitorFactory = MNU_CreateEngineVisitorFactory();
-    MNU_CWidgetFactory* pWidgetFactory = MNU_CreateEngineWidgetFactory();
-    MNU_CFactory::Create(pWidgetFactory, pVisitorFactory);
-    MNU_CInterpolator::Create();
-    FNT_CFontServer::Create(FNT_CreateEngineFontFactory());
-    m_pInstance = this;
-}
-
 MNU_CMenuSystem::MNU_CMenuSystem(MNU_CVisitorFactory* pVisitorFactory, MNU_CWidgetFactory* pWidgetFactory,
                                  FNT_CFontFactory* pFontFactory)
 {
