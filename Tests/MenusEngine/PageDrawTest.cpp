@@ -4,6 +4,9 @@
 #include "MenusEngineFixture.h"
 
 #include "MNU_Area.h"
+#include "MNU_Element.h"
+#include "MNU_List.h"
+#include "MNU_Slider.h"
 #include "MNU_Package.h"
 #include "MenuPackageWriter.h"
 #include "PCGraphics.h"
@@ -189,4 +192,78 @@ TEST_F(PageDrawTest, ItalicShiftsAndBoldDoublesEveryGlyph)
             EXPECT_EQ(px[26 * c_ul_Width + c.span.first + 4], 0xFF000000u) << "gap between the glyphs";
         }
     }
+}
+
+TEST_F(PageDrawTest, ButtonListAndSliderDrawTheirTemplates)
+{
+    m_settings->LoadText("[P]\r\nTitle=A\r\nGo=A\r\n", 27);
+    const uint32_t green = 0xFF20A040u, blue = 0xFF800000u, white = 0xFFFFFFFFu;
+    auto label = [] { return Text("Label", TextKeyframe(1, 6, 0, 3, "255 255 255 255")); };
+    auto link = [](const char* tag, const char* area) { return fix::MgmLink(tag, "Test", area); };
+    MNU_CPage* page = Load(Package({
+        fix::MgmArea("BUTTON", "B_Button", {Image("Face", "White", ImageKeyframe(0, 6, 0, 3, green)), label()}),
+        fix::MgmArea("BUTTON", "L_Row", {Text("Label", TextKeyframe(0, 10, 0, 3, "255 255 255 255"))}),
+        fix::MgmArea("AREA", "S_Track", {Image("Surface", "White", ImageKeyframe(0, 20, 0, 2, blue))}),
+        fix::MgmArea("AREA", "S_Handle", {Image("Knob", "White", ImageKeyframe(0, 2, 0, 2, white))}),
+        fix::MgmArea(
+            "PAGE", "P",
+            {Text("Title", TextKeyframe(1, 9, 0, 3, "255 255 255 255")),
+             fix::MgmElement("BUTTONINST", "Go", {fix::MgmKeyframe(0, 10, 0)},
+                             {fix::MgmLeaf("LABEL", "data"), link("LINK", "B_Button")}, {fix::MgmNeighbors()}),
+             fix::MgmElement("LIST", "Rows", {fix::MgmKeyframe(0, 1, 8)},
+                             {fix::MgmLeaf("BUTTONCOUNT", "2"), link("ITEMLINK", "L_Row")}, {fix::MgmNeighbors()}),
+             fix::MgmElement("SLIDER", "Volume", {fix::MgmKeyframe(0, 2, 18)},
+                             {fix::MgmLeaf("RANGEMIN", "0"), fix::MgmLeaf("RANGEMAX", "10"),
+                              fix::MgmLeaf("MARGIN", "0"), fix::MgmLeaf("ORIENTATION", "Horizontal"),
+                              link("HANDLELINK", "S_Handle"), link("SURFACELINK", "S_Track")},
+                             {fix::MgmNeighbors()})})}));
+    ASSERT_NE(page, nullptr);
+    auto widget = [&](const char* name)
+    {
+        for (MNU_CElement* e : page->GetElements())
+            if (std::string(e->GetName()) == name)
+                return e->GetWidget();
+        return static_cast<MNU_CWidget*>(nullptr);
+    };
+    auto* list = dynamic_cast<MNU_CList*>(widget("Rows"));
+    auto* slider = dynamic_cast<MNU_CSlider*>(widget("Volume"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(slider, nullptr);
+    for (const char16_t* item : {u"A", u"AA", u"A"})
+        list->AddItem(item, 0);
+    slider->m_fValue = 5.0f;
+
+    Xbox_l_Clear(3, 0xFF000000u);
+    page->Draw();
+    const std::vector<D3DCOLOR> px = ReadBack();
+    ASSERT_EQ(px.size(), size_t{c_ul_Width} * c_ul_Height);
+    auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * c_ul_Width + x]; };
+    const D3DCOLOR black = 0xFF000000u, glyph = 0xFFFFFFFFu, face = 0xFF40A020u, track = 0xFF000080u;
+    struct Point
+    {
+        int x, y;
+        D3DCOLOR colour;
+        const char* what;
+    };
+    const Point points[] = {
+        // Title: x 1 -> columns 2-5, baseline 3 -> rows 0-5.
+        {2, 0, glyph, "title"}, {5, 5, glyph, "title"}, {6, 2, black, "title's right"},
+        // Button at (10, 0): face x 10..16 -> columns 20-31, rows 0-5; its
+        // label from the settings at x 11 -> columns 22-25, over the face.
+        {20, 0, face, "face"}, {31, 5, face, "face"}, {23, 2, glyph, "label"}, {27, 2, face, "face after label"},
+        {32, 2, black, "right of the button"}, {20, 6, black, "below the button"},
+        // List at (1, 8), two rows of three units of three items: "A" in rows
+        // 16-21, "AA" in rows 22-27 (pen 1 and 4: columns 2-5 and 8-11); the
+        // third item is not drawn.
+        {2, 16, glyph, "row 0"}, {8, 18, black, "row 0 has one glyph"}, {2, 22, glyph, "row 1"},
+        {8, 27, glyph, "row 1 second glyph"}, {2, 28, black, "no third row"}, {2, 33, black, "no third row"},
+        // Slider at (2, 18): track x 2..22 -> columns 4-43, rows 36-39; the
+        // handle at 2 + 5 x (20 - 2) / 10 = 11 -> columns 22-25.
+        {4, 36, track, "track start"}, {43, 39, track, "track end"}, {44, 37, black, "right of the track"},
+        {21, 37, track, "left of the handle"}, {22, 37, glyph, "handle"}, {25, 39, glyph, "handle"},
+        {26, 37, track, "right of the handle"}, {4, 40, black, "below the track"},
+    };
+    for (const Point& p : points)
+        EXPECT_TRUE(Near(at(p.x, p.y), p.colour)) << p.what << " at " << p.x << "," << p.y << ": " << std::hex
+                                                  << at(p.x, p.y);
 }
