@@ -24,10 +24,12 @@
 #include "PCLocalSettings.h"
 #include "PCLog.h"
 #include "PCRender.h"
+#include "TextureWriter.h"
 #include "Win32.h"
 
 namespace mnuengine
 {
+using fix::SolidTga;
 constexpr UINT c_ul_Width = 64;
 constexpr UINT c_ul_Height = 48;
 
@@ -45,23 +47,6 @@ inline void WriteFile(const std::filesystem::path& p, const std::vector<uint8_t>
 inline void WriteFile(const std::filesystem::path& p, const std::string& text)
 {
     WriteFile(p, text.data(), text.size());
-}
-
-// An uncompressed 32-bit image of one colour (B, G, R, A bytes).
-inline std::vector<uint8_t> SolidTga(uint16_t w, uint16_t h, uint32_t bgra)
-{
-    std::vector<uint8_t> t(18, 0);
-    t[2] = 2;
-    t[12] = static_cast<uint8_t>(w);
-    t[13] = static_cast<uint8_t>(w >> 8);
-    t[14] = static_cast<uint8_t>(h);
-    t[15] = static_cast<uint8_t>(h >> 8);
-    t[16] = 32;
-    t[17] = 0x20;
-    for (int i = 0; i < w * h; i++)
-        for (int s = 0; s < 32; s += 8)
-            t.push_back(static_cast<uint8_t>(bgra >> s));
-    return t;
 }
 
 // Whether a pixel is the colour, one step a channel.
