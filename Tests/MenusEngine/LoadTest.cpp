@@ -11,6 +11,7 @@
 #include "MNU_LoadVisitorKesh.h"
 #include "MNU_MaterialKesh.h"
 #include "MNU_Package.h"
+#include "MNU_PackageKesh.h"
 #include "MNU_Text.h"
 #include "MenuPackageWriter.h"
 #include "PCTextureMgr.h"
@@ -205,6 +206,7 @@ TEST_F(MenusEngineLoadTest, PackagesComeFromTheArchiveBeforeTheDisk)
     MNU_CPackage* a = m_system->LoadPackage("Menu", "KVT4Common.MGM");
     ASSERT_NE(a, nullptr);
     EXPECT_STREQ(a->GetName(), "FromArchive");
+    EXPECT_NE(dynamic_cast<MNU_CPackageKesh*>(a), nullptr);
     MNU_CPackage* b = m_system->LoadPackage("Menu", "KVT4MainMenu.MGM");
     ASSERT_NE(b, nullptr);
     EXPECT_STREQ(b->GetName(), "OnlyOnDisk");

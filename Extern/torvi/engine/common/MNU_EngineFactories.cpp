@@ -8,6 +8,7 @@
 #include "MNU_LoadVisitorKesh.h"
 #include "MNU_MaterialKesh.h"
 #include "MNU_MenuSystem.h"
+#include "MNU_PackageKesh.h"
 #include "MNU_Text.h"
 #include "PCLog.h"
 
@@ -30,6 +31,7 @@ public:
     {
         return new MNU_CLoadVisitorKesh(pPackage, strRootFolder, pMenuSystem);
     }
+    MNU_CPackage* CreatePackage(const char* szName) override { return new MNU_CPackageKesh(szName); }
 };
 
 class CEngineFonts : public FNT_CFontFactory

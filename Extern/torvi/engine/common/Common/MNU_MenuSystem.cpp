@@ -30,7 +30,7 @@ MNU_CMenuSystem::~MNU_CMenuSystem()
 
 MNU_CPackage* MNU_CMenuSystem::LoadPackage(const std::string& strRootFolder, const char* szFileName)
 {
-    MNU_CPackage* pPackage = new MNU_CPackage(szFileName);
+    MNU_CPackage* pPackage = MNU_CFactory::GetInstance()->CreatePackage(szFileName);
     MNU_CLoadVisitor* pVisitor = MNU_CFactory::GetInstance()->CreateVisitor(pPackage, strRootFolder, this);
     if (!pVisitor || !pVisitor->LoadFile(szFileName))
     {
