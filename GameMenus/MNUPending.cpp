@@ -2,7 +2,27 @@
 // issue: until then no page is pushed, so nothing waits for release.
 #include "MNUmenus.h"
 
-void PCMenuManager::Start() {}
+#include "MNU_LoadVisitorKesh.h"
+
+namespace
+{
+PCMenuManager* g_po_Started = nullptr;
+}
+
+void PCMenuManager::Start()
+{
+    g_po_Started = this;
+    MNU_CLoadVisitorKesh::m_pfnAttachHandlers = [](MNU_CPage* page) { g_po_Started->AttachHandlers(page); };
+}
+PCMenuManager::~PCMenuManager()
+{
+    if (g_po_Started != this)
+        return;
+    g_po_Started = nullptr;
+    MNU_CLoadVisitorKesh::m_pfnAttachHandlers = nullptr;
+}
+// No handler is registered yet: there is nothing to attach.
+void PCMenuManager::AttachHandlers(MNU_CPage*) {}
 bool PCMenuManager::HasPendingReleases() const
 {
     return false;

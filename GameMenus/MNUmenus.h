@@ -7,7 +7,16 @@
 class PCMenuManager
 {
 public:
+    PCMenuManager() = default;
+    ~PCMenuManager();
+    PCMenuManager(const PCMenuManager&) = delete;
+    PCMenuManager& operator=(const PCMenuManager&) = delete;
+
+    // Until the registry of page handlers exists, also what makes the
+    // package reader hand every page read to AttachHandlers.
     void Start();
+    // Attaches the registered handlers to a page just read.
+    void AttachHandlers(MNU_CPage* page);
     // Either of the two release flags is set.
     bool HasPendingReleases() const;
     void ReleasePendingPages();

@@ -1,6 +1,7 @@
 #include "DataArchiveWriter.h"
 
 #include "ByteWriter.h"
+#include "SampleMenus.h"
 
 namespace fix
 {
@@ -82,7 +83,7 @@ std::string SampleLocalSettingsText()
     text += "\r\n[KeysLong]\r\n";
     for (const Control& c : controls)
         text += std::string(c.Key) + "=" + c.Long + "\r\n";
-    return text;
+    return text + SampleMenuTexts();
 }
 
 std::vector<uint8_t> GamepadsFile(const std::vector<GamepadRecord>& records)
@@ -113,7 +114,10 @@ std::vector<GamepadRecord> SampleGamepads()
 std::vector<ArchiveEntry> SampleArchiveEntries()
 {
     const std::string settings = SampleLocalSettingsText();
-    return {{"kvt4pclocal.dat", std::vector<uint8_t>(settings.begin(), settings.end())},
-            {"gamepads.dat", GamepadsFile(SampleGamepads())}};
+    std::vector<ArchiveEntry> entries{{"kvt4pclocal.dat", std::vector<uint8_t>(settings.begin(), settings.end())},
+                                      {"gamepads.dat", GamepadsFile(SampleGamepads())}};
+    for (ArchiveEntry& e : SampleMenuEntries())
+        entries.push_back(std::move(e));
+    return entries;
 }
 } // namespace fix

@@ -23,7 +23,8 @@ std::vector<uint8_t> PackedDataArchive(const std::vector<ArchiveEntry>& entries)
 std::vector<uint8_t> DataArchiveData(const std::vector<ArchiveEntry>& entries);
 
 // "kvt4pclocal.dat" of the sample: an English edition for the EMEA region,
-// with the names of the keys and mouse buttons the default bindings use.
+// with the names of the keys and mouse buttons the default bindings use and
+// the texts of the menu pages.
 std::string SampleLocalSettingsText();
 // One 31-byte "gamepads.dat" record.
 struct GamepadRecord
@@ -40,6 +41,7 @@ struct GamepadRecord
 std::vector<uint8_t> GamepadsFile(const std::vector<GamepadRecord>& records);
 std::vector<GamepadRecord> SampleGamepads();
 
-// The sample's archive entries: the local settings and the gamepads.
+// The sample's archive entries: the local settings, the gamepads and the
+// menus.
 std::vector<ArchiveEntry> SampleArchiveEntries();
 } // namespace fix

@@ -42,6 +42,15 @@ static void TgaHeader(ByteWriter& w, uint8_t cmapType, uint8_t type, uint16_t cm
     w.U8(0x20);
 }
 
+Bytes SolidTga(uint16_t width, uint16_t height, uint32_t bgra)
+{
+    Bytes pixels;
+    for (int i = 0; i < width * height; i++)
+        for (int s = 0; s < 32; s += 8)
+            pixels.push_back(static_cast<uint8_t>(bgra >> s));
+    return TgaImage(width, height, 32, pixels, false);
+}
+
 Bytes TgaImage(uint16_t width, uint16_t height, uint8_t bits, const Bytes& pixels, bool rle)
 {
     ByteWriter w;

@@ -28,6 +28,8 @@ Bytes TextureResource(const Bytes& data, const TexHeader& header, bool byteSwap 
 // A TGA image: pixels as stored (bits / 8 bytes each); RLE packs runs of
 // equal pixels, literals otherwise (image type 10 instead of 2).
 Bytes TgaImage(uint16_t width, uint16_t height, uint8_t bits, const Bytes& pixels, bool rle);
+// An uncompressed 32-bit TGA image of one colour (B, G, R, A from the low byte).
+Bytes SolidTga(uint16_t width, uint16_t height, uint32_t bgra);
 // A TGA image of 8-bit indexes with a 24-bit colour map.
 Bytes TgaIndexed(uint16_t width, uint16_t height, const Bytes& indexes, const Bytes& colourMapBgr);
 // A BMP image: `rows` top row first, tight; stored with rows padded to

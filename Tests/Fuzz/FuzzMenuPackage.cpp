@@ -8,6 +8,7 @@
 #include "MNU_DisplayStack.h"
 #include "MNU_Element.h"
 #include "MNU_Factory.h"
+#include "MNU_Image.h"
 #include "MNU_Instance.h"
 #include "MNU_LoadVisitor.h"
 #include "MNU_Material.h"
@@ -63,7 +64,7 @@ public:
 class Widgets : public MNU_CWidgetFactory
 {
 public:
-    MNU_CWidget* CreateImage() override { return new MNU_CPlaceholder; }
+    MNU_CWidget* CreateImage() override { return new MNU_CImage; }
     MNU_CWidget* CreateText() override { return new MNU_CText; }
     MNU_CWidget* CreatePlaceholder() override { return new MNU_CPlaceholder; }
     MNU_CMaterial* CreateMaterial() override { return new NoTextureMaterial; }

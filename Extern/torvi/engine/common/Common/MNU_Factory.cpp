@@ -9,6 +9,7 @@
 #include "MNU_Keyframe.h"
 #include "MNU_List.h"
 #include "MNU_Material.h"
+#include "MNU_Package.h"
 #include "MNU_Slider.h"
 #include "MNU_State.h"
 #include "MNU_Widget.h"
@@ -178,4 +179,14 @@ MNU_CLoadVisitor* MNU_CFactory::CreateVisitor(MNU_CPackage* pPackage, const std:
 MNU_CMaterial* MNU_CFactory::CreateMaterial()
 {
     return m_pWidgetFactory->CreateMaterial();
+}
+
+MNU_CPackage* MNU_CVisitorFactory::CreatePackage(const char* szName)
+{
+    return new MNU_CPackage(szName);
+}
+
+MNU_CPackage* MNU_CFactory::CreatePackage(const char* szName)
+{
+    return m_pVisitorFactory->CreatePackage(szName);
 }

@@ -26,6 +26,8 @@ public:
     virtual MNU_CLoadVisitor* CreateLoadVisitor(MNU_CPackage* pPackage, const std::string& strRootFolder,
                                                 MNU_CMenuSystem* pMenuSystem) = 0;
     virtual MNU_CWidgetVisitor* CreateSecondVisitor() { return nullptr; }
+    // The package a load fills; the engine has a class of its own.
+    virtual MNU_CPackage* CreatePackage(const char* szName);
 };
 
 class MNU_CFactory
@@ -46,6 +48,7 @@ public:
     MNU_CLoadVisitor* CreateVisitor(MNU_CPackage* pPackage, const std::string& strRootFolder,
                                     MNU_CMenuSystem* pMenuSystem);
     MNU_CMaterial* CreateMaterial();
+    MNU_CPackage* CreatePackage(const char* szName);
 
 private:
     MNU_CFactory(MNU_CWidgetFactory* pWidgetFactory, MNU_CVisitorFactory* pVisitorFactory)

@@ -8,6 +8,7 @@
 #include "MNU_EditBox.h"
 #include "MNU_Element.h"
 #include "MNU_Factory.h"
+#include "MNU_Image.h"
 #include "MNU_Instance.h"
 #include "MNU_Keyframe.h"
 #include "MNU_Link.h"
@@ -157,14 +158,19 @@ bool MNU_CLoadVisitor::IsSafeDataPath(const std::string& path)
     return true;
 }
 
+std::string MNU_CLoadVisitor::PathOf(const char* szFileName) const
+{
+    std::string path = m_szRootPath;
+    if (szFileName[0] != '\\')
+        path += '\\';
+    return path + szFileName;
+}
+
 bool MNU_CLoadVisitor::LoadFile(const char* szFileName)
 {
     if (!szFileName)
         return false;
-    std::string path = m_szRootPath;
-    if (szFileName[0] != '\\')
-        path += '\\';
-    path += szFileName;
+    std::string path = PathOf(szFileName);
     if (path.size() >= 1024 || HasDoubledSeparator(path))
     {
         MNU_ReportError("[Error] MNU_CLoadVisitor::LoadFile() - Bad path '%s'\n", path.c_str());
@@ -714,6 +720,12 @@ void MNU_CLoadVisitor::VisitCheckBoxInstance(MNU_CCheckBoxInstance* pWidget)
 void MNU_CLoadVisitor::VisitRadioButtonInstance(MNU_CRadioButtonInstance* pWidget)
 {
     VisitButtonInstance(pWidget);
+}
+
+void MNU_CLoadVisitor::VisitImage(MNU_CImage* pWidget)
+{
+    // An unknown name leaves the image without a material: it draws nothing.
+    pWidget->m_pMaterial = MNU_CUtil::FindMaterial(m_pPackage, Required("MATERIAL").c_str());
 }
 
 void MNU_CLoadVisitor::VisitText(MNU_CText* pWidget)

@@ -47,6 +47,7 @@ public:
     void VisitCheckBoxInstance(MNU_CCheckBoxInstance* pWidget) override;
     void VisitRadioButtonInstance(MNU_CRadioButtonInstance* pWidget) override;
     void VisitText(MNU_CText* pWidget) override;
+    void VisitImage(MNU_CImage* pWidget) override;
     void VisitEditBox(MNU_CEditBox* pWidget) override;
     void VisitList(MNU_CList* pWidget) override;
     void VisitSlider(MNU_CSlider* pWidget) override;
@@ -64,6 +65,8 @@ public:
     static std::u16string Widen(const std::string& text);
 
 protected:
+    // Root folder + "\" (unless the name starts with one) + file name.
+    std::string PathOf(const char* szFileName) const;
     // Reads a required tag: the text of the tag found last when it is absent.
     std::string Required(const char* szTag);
     // False, leaving the value alone, when the tag is absent.

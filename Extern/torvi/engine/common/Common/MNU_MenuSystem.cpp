@@ -11,16 +11,6 @@ int16_t MNU_g_wPageHeight = 480;
 
 MNU_CMenuSystem* MNU_CMenuSystem::m_pInstance = nullptr;
 
-MNU_CMenuSystem::MNU_CMenuSystem()
-{
-    MNU_CVisitorFactory* pVisitorFactory = MNU_CreateEngineVisitorFactory();
-    MNU_CWidgetFactory* pWidgetFactory = MNU_CreateEngineWidgetFactory();
-    MNU_CFactory::Create(pWidgetFactory, pVisitorFactory);
-    MNU_CInterpolator::Create();
-    FNT_CFontServer::Create(FNT_CreateEngineFontFactory());
-    m_pInstance = this;
-}
-
 MNU_CMenuSystem::MNU_CMenuSystem(MNU_CVisitorFactory* pVisitorFactory, MNU_CWidgetFactory* pWidgetFactory,
                                  FNT_CFontFactory* pFontFactory)
 {
@@ -40,7 +30,7 @@ MNU_CMenuSystem::~MNU_CMenuSystem()
 
 MNU_CPackage* MNU_CMenuSystem::LoadPackage(const std::string& strRootFolder, const char* szFileName)
 {
-    MNU_CPackage* pPackage = new MNU_CPackage(szFileName);
+    MNU_CPackage* pPackage = MNU_CFactory::GetInstance()->CreatePackage(szFileName);
     MNU_CLoadVisitor* pVisitor = MNU_CFactory::GetInstance()->CreateVisitor(pPackage, strRootFolder, this);
     if (!pVisitor || !pVisitor->LoadFile(szFileName))
     {

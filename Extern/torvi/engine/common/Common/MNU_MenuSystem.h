@@ -13,7 +13,8 @@ class MNU_CWidgetFactory;
 class MNU_CVisitorFactory;
 class FNT_CFontFactory;
 
-// The engine binding's factories.
+// The engine binding's factories (its library, torviEngine, also makes the
+// menu system's default constructor).
 MNU_CVisitorFactory* MNU_CreateEngineVisitorFactory();
 MNU_CWidgetFactory* MNU_CreateEngineWidgetFactory();
 FNT_CFontFactory* FNT_CreateEngineFontFactory();
