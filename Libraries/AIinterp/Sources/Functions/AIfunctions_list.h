@@ -1148,4 +1148,28 @@
     AI_FUNCTIONS_PRT(F, R)                                                                                             \
     AI_FUNCTIONS_LIGHT(F, R)                                                                                           \
     AI_FUNCTIONS_VID(F, R)                                                                                             \
-    AI_FUNCTIONS_TXT(F, R)
+    AI_FUNCTIONS_TXT(F, R)                                                                                             \
+    AI_FUNCTIONS_VCR(F, R)
+
+// The rewind recorder as the scripts drive it, and the tests of an object's
+// second extended flag word.
+#define AI_FUNCTIONS_VCR(F, R)                                                                                         \
+    F(15750, VCRStartRewind, Direct, AI_Nothing)                                                                       \
+    F(15751, VCRCutHistory, Work, AI_Nothing)                                                                          \
+    F(15752, VCRAdvanceRewind, Direct, AI_Nothing)                                                                     \
+    F(15753, VCRIsRewinding, Direct, AI_Bool)                                                                          \
+    F(15754, VCRStopObjectTrack, Direct, AI_Nothing, AI_Target)                                                        \
+    F(15755, VCRGetReferenceObject, Work, AI_Object)                                                                   \
+    F(15756, VCRSetReferenceObject, Direct, AI_Nothing, AI_Object)                                                     \
+    F(15757, VCRGetFillRatio, Direct, AI_Float)                                                                        \
+    F(15785, VCRReset, Direct, AI_Nothing)                                                                             \
+    F(15786, VCRStartRecording, Direct, AI_Nothing)                                                                    \
+    F(15787, VCRPause, Direct, AI_Nothing)                                                                             \
+    F(15788, VCRResume, Direct, AI_Nothing)                                                                            \
+    F(15789, OBJHasExtFlags, Direct, AI_Bool, AI_Target, AI_Int)                                                       \
+    F(15790, VCRClearHistory, Direct, AI_Nothing)                                                                      \
+    F(15791, VCRConsumeTime, Direct, AI_Nothing, AI_Float)                                                             \
+    F(15792, VCRRemoveObject, Direct, AI_Nothing, AI_Target)                                                           \
+    F(15793, VCRIsRecording, Direct, AI_Bool)                                                                          \
+    R(15794, AI_EvalFunc_VCRIsRewinding)                                                                               \
+    F(15795, VCRIsInState5, Direct, AI_Bool)

@@ -69,7 +69,7 @@ int32_t SOUND_PlayEventByIdEx(int32_t, OBJ_tdst_GameObject*, int32_t, uint32_t, 
 }
 
 // No sound plays before the binding exists: a rewind has nothing to stop.
-void SOUND_SetNotRewinding(int32_t) {}
+[[gnu::weak]] void SOUND_SetNotRewinding(int32_t) {}
 void SOUND_AfterRewind(int64_t) {}
 
 // Without a sound engine nothing plays: starting, stopping, pausing and the
