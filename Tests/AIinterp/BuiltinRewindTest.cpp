@@ -195,9 +195,8 @@ TEST_F(BuiltinRewind, SecondExtendedFlagWord)
         int32_t Bits;
     };
     const Case cases[] = {
-        {o, 0, 1, 0},         {o, 0x0801, 1, 0x0801}, {o, 0x0803, 0, 0x0801},
-        {o, 0x10000, 0, 0},   {&bare, 0, 1, 0},       {&bare, 1, 0, 0},
-        {nullptr, 0, 1, 0},   {o, -1, 0, 0x0801},
+        {o, 0, 1, 0},     {o, 0x0801, 1, 0x0801}, {o, 0x0803, 0, 0x0801}, {o, 0x10000, 0, 0},
+        {&bare, 0, 1, 0}, {&bare, 1, 0, 0},       {nullptr, 0, 1, 0},     {o, -1, 0, 0x0801},
     };
     for (const Case& c : cases)
     {

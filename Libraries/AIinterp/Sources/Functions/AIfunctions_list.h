@@ -1149,7 +1149,8 @@
     AI_FUNCTIONS_LIGHT(F, R)                                                                                           \
     AI_FUNCTIONS_VID(F, R)                                                                                             \
     AI_FUNCTIONS_TXT(F, R)                                                                                             \
-    AI_FUNCTIONS_VCR(F, R)
+    AI_FUNCTIONS_VCR(F, R)                                                                                             \
+    AI_FUNCTIONS_SAV(F, R)
 
 // The rewind recorder as the scripts drive it, and the tests of an object's
 // second extended flag word.
@@ -1173,3 +1174,18 @@
     F(15793, VCRIsRecording, Direct, AI_Bool)                                                                          \
     R(15794, AI_EvalFunc_VCRIsRewinding)                                                                               \
     F(15795, VCRIsInState5, Direct, AI_Bool)
+
+// Save games: the save buffer filled, written, read and put back, the save
+// point of a level and the outcomes for the scripts and the front end.
+#define AI_FUNCTIONS_SAV(F, R)                                                                                         \
+    F(6500, SAVStoreUniverseVars, Direct, AI_Nothing)                                                                  \
+    F(6501, SAVSaveGame, Direct, AI_Nothing, AI_Int, AI_Int, AI_Int)                                                   \
+    F(6502, SAVLoadGame, Direct, AI_Nothing, AI_Int)                                                                   \
+    F(6503, SAVRestoreUniverseVars, Direct, AI_Nothing)                                                                \
+    F(6504, SAVIsCode6Or8, OwnDirect, AI_Bool, AI_Int)                                                                 \
+    F(6505, SAVGetSaveName, OwnDirect, AI_String, AI_Int, AI_Int)                                                      \
+    F(6508, SAVIsReady, Work, AI_Int)                                                                                  \
+    F(6509, SAVGetStatus, Direct, AI_Int, AI_Int)                                                                      \
+    F(16500, SAVSetSavePoint, Direct, AI_Nothing, AI_Int)                                                              \
+    F(16503, SAVNotifySaveResult, Direct, AI_Int, AI_Int)                                                              \
+    F(16504, SAVNotifyLoadResult, Direct, AI_Int)

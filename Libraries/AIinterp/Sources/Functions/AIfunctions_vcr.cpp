@@ -91,8 +91,7 @@ void AI_VCRConsumeTime(float seconds)
     const float window = static_cast<float>(CVCRManager::LongestSpan) / 1000000.0f;
     if (!(seconds > 0.0f))
         return;
-    CVCRManager::ConsumeTime(seconds >= window ? CVCRManager::LongestSpan
-                                               : static_cast<int64_t>(seconds * 1000000.0f));
+    CVCRManager::ConsumeTime(seconds >= window ? CVCRManager::LongestSpan : static_cast<int64_t>(seconds * 1000000.0f));
 }
 
 void AI_VCRRemoveObject(OBJ_tdst_GameObject* o)
