@@ -29,7 +29,7 @@ bool AI_SNDMusicChannelIsPlaying(const SOUND_tdst_MusicChannel* channel);
 int32_t AI_SNDMusicPlayKind(int32_t kind);
 int32_t AI_SNDMusicPlayEvent(int32_t kind, uint32_t event);
 // The new list count (unchanged when refused); -1 while sound is off.
-int32_t AI_SNDAddVoiceList(OBJ_tdst_GameObject* owner, int32_t bank, int32_t count, char* events);
+int32_t AI_SNDAddVoiceList(OBJ_tdst_GameObject* owner, int32_t bank, int32_t count, uint32_t* events);
 void AI_SNDRemoveVoiceList(int32_t bank);
 void AI_SNDPlayVoice(OBJ_tdst_GameObject* object, int32_t bank, int32_t line, int32_t mode, float delay);
 int32_t AI_SNDIsVoiceQueueEmpty();

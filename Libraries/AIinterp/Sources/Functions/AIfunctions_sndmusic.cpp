@@ -5,14 +5,12 @@
 #include "AIfunctions.h"
 #include "AIfunctions_eval.h"
 #include "AIfunctions_list.h"
-#include "AIfunctions_objhier.h"
+#include "AIfunctions_arr.h"
 
 #include "PCClock.h"
 #include "SOUNDbinding.h"
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 namespace
 {
@@ -79,19 +77,11 @@ int32_t AI_SNDMusicPlayEvent(int32_t kind, uint32_t event)
     return AI_SNDIsActive() ? CMusicManager::GetInstance()->SetMusicEvent(kind, event) : -1;
 }
 
-int32_t AI_SNDAddVoiceList(OBJ_tdst_GameObject* owner, int32_t bank, int32_t count, char* events)
+int32_t AI_SNDAddVoiceList(OBJ_tdst_GameObject* owner, int32_t bank, int32_t count, uint32_t* events)
 {
     if (!AI_SNDIsActive())
         return -1;
-    // The list copies no more events than the script's array holds.
-    uint32_t length = 0;
-    if (events)
-        std::memcpy(&length, events, 4);
-    const uint32_t n = count <= 0 ? 0 : std::min<uint32_t>(static_cast<uint32_t>(count), length);
-    std::vector<uint32_t> copy(n);
-    if (n)
-        std::memcpy(copy.data(), events + 4, n * 4);
-    return CVoiceManager::GetInstance()->AddVoiceList(owner, bank, static_cast<int32_t>(n), copy.data(), 1);
+    return CVoiceManager::GetInstance()->AddVoiceList(owner, bank, events ? std::max(count, 0) : 0, events, 1);
 }
 
 void AI_SNDRemoveVoiceList(int32_t bank)

@@ -76,7 +76,7 @@ void SOUND_AfterRewind(int64_t) {}
 // per-frame managers have nothing to act on, and no fade runs.
 void SOUND_Startup() {}
 void SOUND_Shutdown() {}
-void SOUND_StopAll() {}
+[[gnu::weak]] void SOUND_StopAll() {}
 void SOUND_PauseAll() {}
 void SOUND_ResumeAll() {}
 void SOUND_Synchronize() {}
