@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr uint32_t c_SoundZone = 15;
+constexpr uint32_t MDF_SoundZone = 15; // the modifier type
 constexpr int32_t c_GroupVoices = 1;
 
 // While sound is off an event reads as 0, which the binding refuses.
@@ -203,7 +203,7 @@ void AI_SNDResetSoundZones(int32_t worldIndex)
         if (!(o->ul_IdentityFlags & OBJ_C_IdentityFlag_ExtendedObject) || !o->pst_Extended)
             continue;
         for (MDF_tdst_Modifier* m = o->pst_Extended->pst_Modifiers; m; m = m->pst_Next)
-            if (m->pst_Type && m->pst_Type->ul_Type == c_SoundZone)
+            if (m->pst_Type && m->pst_Type->ul_Type == MDF_SoundZone)
                 ResetSoundZone(m);
     }
 }

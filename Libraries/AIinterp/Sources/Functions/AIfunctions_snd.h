@@ -3,19 +3,18 @@
 // default: play id -1, volume 0, "not playing".
 #pragma once
 
-#include <cstdint>
+#include "SOUNDbinding.h"
 
-struct OBJ_tdst_GameObject;
-struct SOUND_tdst_MusicChannel;
+#include <cstdint>
 
 // Sound on and not disabled.
 bool AI_SNDIsActive();
 
 // The play id, -1 when nothing played.
-int32_t AI_SNDPlay(OBJ_tdst_GameObject* object, int32_t group, uint32_t event);
-int32_t AI_SNDPlayForced(OBJ_tdst_GameObject* object, int32_t group, uint32_t event);
+SoundPlayId AI_SNDPlay(OBJ_tdst_GameObject* object, SoundGroup group, SoundEventEditorId event);
+SoundPlayId AI_SNDPlayForced(OBJ_tdst_GameObject* object, SoundGroup group, SoundEventEditorId event);
 // A voices play (group 1) also becomes the front end's save-sound play.
-int32_t AI_SNDPlayAndTrack(OBJ_tdst_GameObject* object, int32_t group, uint32_t event);
+SoundPlayId AI_SNDPlayAndTrack(OBJ_tdst_GameObject* object, SoundGroup group, SoundEventEditorId event);
 float AI_SNDGetGroupVolume(int32_t group);
 void AI_SNDSetGroupVolume(int32_t group, float volume);
 void AI_SNDSetListenerObject(OBJ_tdst_GameObject* object);
@@ -26,8 +25,8 @@ void AI_SNDStopAllWithFade(float value, int32_t mode);
 
 // Music and voices.
 bool AI_SNDMusicChannelIsPlaying(const SOUND_tdst_MusicChannel* channel);
-int32_t AI_SNDMusicPlayKind(int32_t kind);
-int32_t AI_SNDMusicPlayEvent(int32_t kind, uint32_t event);
+SoundPlayId AI_SNDMusicPlayKind(MusicKind kind);
+SoundPlayId AI_SNDMusicPlayEvent(MusicKind kind, SoundEventEditorId event);
 // The new list count (unchanged when refused); -1 while sound is off.
 int32_t AI_SNDAddVoiceList(OBJ_tdst_GameObject* owner, int32_t bank, int32_t count, uint32_t* events);
 void AI_SNDRemoveVoiceList(int32_t bank);

@@ -88,11 +88,18 @@ int32_t SOUND_StartLevelFade(float level, float duration);
 void SOUND_ResetMusic();
 void SOUND_ClearVoices();
 
+// Sound group: 0 music, 1 voices, 2 effects. A sound event is its editor id;
+// a play is named by its id, -1 for none. Music kinds 0-6, 6 the overlay.
+using SoundGroup = int32_t;
+using SoundEventEditorId = uint32_t;
+using SoundPlayId = int32_t;
+using MusicKind = int32_t;
+
 // Plays a sound event in group 0 (music, without object), 1 (voices) or 2
 // (effects) on the object. Nothing plays while sound is off or disabled, or,
 // unless forced, while plays are not allowed (a rewind); an unforced
 // effects play is kept for the rewind. The play id, -1 when not played.
-int32_t SOUND_PlayEvent(OBJ_tdst_GameObject* object, int32_t group, uint32_t event, int32_t forced);
+SoundPlayId SOUND_PlayEvent(OBJ_tdst_GameObject* object, SoundGroup group, SoundEventEditorId event, int32_t forced);
 // The renderer's output mode 1: true also while sound is off; the setter
 // selects mode 1 whatever it is given.
 bool SOUND_IsOutputMode1();
@@ -149,7 +156,7 @@ public:
 // -1 and the play still sounds.
 struct SOUND_tdst_MusicChannel
 {
-    int32_t i_Kind = 7; // 0-6, 6 the overlay; 7 none
+    MusicKind i_Kind = 7; // 0-6, 6 the overlay; 7 none
     uint32_t ul_Event = 0;
     int32_t i_PlayId = -1;
 };
@@ -164,10 +171,10 @@ public:
 
     static CMusicManager* GetInstance();
     // Plays the music of the kind unless it already plays: the play id, -1.
-    int32_t PlayKind(int32_t kind);
+    SoundPlayId PlayKind(MusicKind kind);
     // Stores the kind's event (6 plays at once, 0 when no or other music
     // plays): the play id, -1.
-    int32_t SetMusicEvent(int32_t kind, uint32_t event);
+    SoundPlayId SetMusicEvent(MusicKind kind, SoundEventEditorId event);
     // Fades the kind's music out over 1 s when it plays.
     void Stop(int32_t kind);
     // Ends the cross-fade, moves its first channel into the second and plays
