@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// 1 once the player has seen the outcome (success path for a save), else 0.
+// 1 once the front end has answered its own save request, else 0.
 int32_t PCMenuGlue_OnSaveGameResult(bool success);
 // Called after a load: 1 once the front end has taken over, else 0.
 int32_t PCMenuGlue_OnLoadGameResult();
