@@ -43,3 +43,17 @@ const char* PCMenuManager::GetMessageName() const
 }
 void CGUIManager::Update() {}
 void CGUIManager::RemoveOwnerElements(void*) {}
+
+// No front end shows the outcome of a save or load yet: no request of its
+// own is pending and no box is answered. Weak, for test doubles.
+#include "PCMenuGlue.h"
+
+[[gnu::weak]] int32_t PCMenuGlue_OnSaveGameResult(bool)
+{
+    return 0;
+}
+[[gnu::weak]] int32_t PCMenuGlue_OnLoadGameResult()
+{
+    return 0;
+}
+[[gnu::weak]] void PCMenuGlue_SetSaveSoundPlay(int32_t) {}

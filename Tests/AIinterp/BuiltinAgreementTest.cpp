@@ -15,6 +15,8 @@
 #include "AIfunctions_list.h"
 #include "AIfunctions_math.h"
 #include "AIfunctions_act.h"
+#include "AIfunctions_snd.h"
+#include "AIfunctions_vcr.h"
 #include "AIfunctions_view.h"
 #include "AImain.h"
 #include "AIobject.h"
@@ -296,10 +298,7 @@ struct Outcome
 {
     int16_t Type = -1;
     uint32_t Words[3] = {};
-    bool operator==(const Outcome& o) const
-    {
-        return Type == o.Type && !std::memcmp(Words, o.Words, sizeof Words);
-    }
+    bool operator==(const Outcome& o) const { return Type == o.Type && !std::memcmp(Words, o.Words, sizeof Words); }
 };
 
 template <class R> Outcome Expect(const void* value)
@@ -456,6 +455,10 @@ TEST_F(BuiltinAgreement, EvaluatorAndDirectFormAgreeOnRandomArguments)
         AI_FUNCTIONS_COLLINEEVT(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         AI_FUNCTIONS_COLCOB(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         AI_FUNCTIONS_LIGHT(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        // Without a recorder, and with sound off.
+        AI_FUNCTIONS_VCR(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_SND(CHECK_DIRECT_ROW, CHECK_NO_ROW)
+        AI_FUNCTIONS_SNDMUSIC(CHECK_DIRECT_ROW, CHECK_NO_ROW)
         if (HasFatalFailure() || HasFailure())
             break;
     }

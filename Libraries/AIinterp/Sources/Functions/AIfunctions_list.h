@@ -1148,4 +1148,109 @@
     AI_FUNCTIONS_PRT(F, R)                                                                                             \
     AI_FUNCTIONS_LIGHT(F, R)                                                                                           \
     AI_FUNCTIONS_VID(F, R)                                                                                             \
-    AI_FUNCTIONS_TXT(F, R)
+    AI_FUNCTIONS_TXT(F, R)                                                                                             \
+    AI_FUNCTIONS_VCR(F, R)                                                                                             \
+    AI_FUNCTIONS_SAV(F, R)                                                                                             \
+    AI_FUNCTIONS_SND(F, R)                                                                                             \
+    AI_FUNCTIONS_SNDMUSIC(F, R)
+
+// The rewind recorder as the scripts drive it, and the tests of an object's
+// second extended flag word.
+#define AI_FUNCTIONS_VCR(F, R)                                                                                         \
+    F(15750, VCRStartRewind, Direct, AI_Nothing)                                                                       \
+    F(15751, VCRCutHistory, Work, AI_Nothing)                                                                          \
+    F(15752, VCRAdvanceRewind, Direct, AI_Nothing)                                                                     \
+    F(15753, VCRIsRewinding, Direct, AI_Bool)                                                                          \
+    F(15754, VCRStopObjectTrack, Direct, AI_Nothing, AI_Target)                                                        \
+    F(15755, VCRGetReferenceObject, Work, AI_Object)                                                                   \
+    F(15756, VCRSetReferenceObject, Direct, AI_Nothing, AI_Object)                                                     \
+    F(15757, VCRGetFillRatio, Direct, AI_Float)                                                                        \
+    F(15785, VCRReset, Direct, AI_Nothing)                                                                             \
+    F(15786, VCRStartRecording, Direct, AI_Nothing)                                                                    \
+    F(15787, VCRPause, Direct, AI_Nothing)                                                                             \
+    F(15788, VCRResume, Direct, AI_Nothing)                                                                            \
+    F(15789, OBJHasExtFlags, Direct, AI_Bool, AI_Target, AI_Int)                                                       \
+    F(15790, VCRClearHistory, Direct, AI_Nothing)                                                                      \
+    F(15791, VCRConsumeTime, Direct, AI_Nothing, AI_Float)                                                             \
+    F(15792, VCRRemoveObject, Direct, AI_Nothing, AI_Target)                                                           \
+    F(15793, VCRIsRecording, Direct, AI_Bool)                                                                          \
+    R(15794, AI_EvalFunc_VCRIsRewinding)                                                                               \
+    F(15795, VCRIsInState5, Direct, AI_Bool)
+
+// Save games: the save buffer filled, written, read and put back, the save
+// point of a level and the outcomes for the scripts and the front end.
+#define AI_FUNCTIONS_SAV(F, R)                                                                                         \
+    F(6500, SAVStoreUniverseVars, Direct, AI_Nothing)                                                                  \
+    F(6501, SAVSaveGame, Direct, AI_Nothing, AI_Int, AI_Int, AI_Int)                                                   \
+    F(6502, SAVLoadGame, Direct, AI_Nothing, AI_Int)                                                                   \
+    F(6503, SAVRestoreUniverseVars, Direct, AI_Nothing)                                                                \
+    F(6504, SAVIsCode6Or8, OwnDirect, AI_Bool, AI_Int)                                                                 \
+    F(6505, SAVGetSaveName, OwnDirect, AI_String, AI_Int, AI_Int)                                                      \
+    F(6508, SAVIsReady, Work, AI_Int)                                                                                  \
+    F(6509, SAVGetStatus, Direct, AI_Int, AI_Int)                                                                      \
+    F(16500, SAVSetSavePoint, Direct, AI_Nothing, AI_Int)                                                              \
+    F(16503, SAVNotifySaveResult, Direct, AI_Int, AI_Int)                                                              \
+    F(16504, SAVNotifyLoadResult, Direct, AI_Int)
+
+// Sound events played on objects, the sound groups, single plays, the
+// listener and the global level.
+#define AI_FUNCTIONS_SND(F, R)                                                                                         \
+    F(15800, SNDPlay, Direct, AI_Nothing, AI_Target, AI_Int, AI_Value)                                                 \
+    F(15803, SNDIsOutputMode1, Work, AI_Bool)                                                                          \
+    F(15804, SNDSetOutputMode1, Work, AI_Nothing, AI_Int)                                                              \
+    F(15805, SNDPauseAll, Work, AI_Nothing)                                                                            \
+    F(15806, SNDResumeAll, Work, AI_Nothing)                                                                           \
+    F(15807, SNDGetGroupVolume, Direct, AI_Float, AI_Int)                                                              \
+    F(15808, SNDSetGroupVolume, Direct, AI_Nothing, AI_Int, AI_Float)                                                  \
+    F(15809, SNDGetObjectVolume, Work, AI_Float, AI_Target, AI_Int)                                                    \
+    F(15810, SNDSetObjectVolume, Work, AI_Nothing, AI_Target, AI_Int, AI_Float)                                        \
+    F(15811, SNDGetGroupLevel, Work, AI_Float, AI_Int)                                                                 \
+    F(15812, SNDSetGroupLevel, Work, AI_Nothing, AI_Int, AI_Float)                                                     \
+    F(15815, SNDSetDopplerFactor, Work, AI_Nothing, AI_Float)                                                          \
+    F(15816, SNDSetMultiTrackChannel, Work, AI_Nothing, AI_Float, AI_Float, AI_Int)                                    \
+    F(15817, SNDChangeSubMap, Work, AI_Bool, AI_Int)                                                                   \
+    F(15818, SNDStopGroup, Work, AI_Nothing, AI_Int)                                                                   \
+    F(15819, SNDGetGroupEventId, Work, AI_Int, AI_Int)                                                                 \
+    F(15820, SNDClearObjectVolume, Work, AI_Nothing, AI_Target, AI_Int)                                                \
+    F(15821, SNDPlayForced, Direct, AI_Nothing, AI_Target, AI_Int, AI_Value)                                           \
+    F(15822, SNDPauseGroup, Work, AI_Nothing, AI_Int)                                                                  \
+    F(15823, SNDResumeGroup, Work, AI_Nothing, AI_Int)                                                                 \
+    F(15824, SNDPauseAllButGroup, Work, AI_Nothing, AI_Int)                                                            \
+    F(15825, SNDResumeAllButGroup, Work, AI_Nothing, AI_Int)                                                           \
+    F(15826, SNDPauseObject, Work, AI_Nothing, AI_Target, AI_Int)                                                      \
+    F(15827, SNDResumeObject, Work, AI_Nothing, AI_Target, AI_Int)                                                     \
+    F(15828, SNDPlayAndTrack, Direct, AI_Int, AI_Target, AI_Int, AI_Value)                                             \
+    F(15829, SNDIsPlaying, Work, AI_Bool, AI_Int)                                                                      \
+    F(15830, SNDStopPlay, Work, AI_Nothing, AI_Int, AI_Float)                                                          \
+    F(15831, SNDSetListenerObject, Direct, AI_Nothing, AI_Object)                                                      \
+    F(15832, SNDSetListenerObjects, Work, AI_Nothing, AI_Object, AI_Object, AI_Float)                                  \
+    F(15833, SNDSetListenerOrientationObject, Direct, AI_Nothing, AI_Object)                                           \
+    F(15834, SNDSetObjectSoundParam, Work, AI_Nothing, AI_Object, AI_Int)                                              \
+    F(15838, SNDStartLevelFade, Direct, AI_Nothing, AI_Float, AI_Float)                                                \
+    F(15840, SNDStopAllWithFade, OwnDirect, AI_Nothing, AI_Float, AI_Int)                                              \
+    F(15841, SNDStopGroupWithFade, Work, AI_Nothing, AI_Int, AI_Float, AI_Int)                                         \
+    F(15842, SNDResetSoundZones, Work, AI_Nothing, AI_Int)
+
+// Voice lists and voice lines, music by kind and the clock that follows
+// the music.
+#define AI_FUNCTIONS_SNDMUSIC(F, R)                                                                                    \
+    F(15835, SNDMusicPlayKind, Direct, AI_Int, AI_Int)                                                                 \
+    R(15836, AI_EvalFunc_SNDMusicPlayKind)                                                                             \
+    F(15837, SNDMusicPlayEvent, Direct, AI_Int, AI_Int, AI_Value)                                                      \
+    F(15839, SNDMusicPlayDirect, Work, AI_Int, AI_Value)                                                               \
+    F(15843, SNDAddVoiceList, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Array)                                 \
+    F(15844, SNDRemoveVoiceList, Direct, AI_Nothing, AI_Int)                                                           \
+    F(15845, SNDPlayVoice, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Float)                            \
+    F(15846, SNDIsVoiceQueueEmpty, Direct, AI_Bool)                                                                    \
+    F(15847, SNDLoadVoiceBank, Work, AI_Nothing, AI_Int)                                                               \
+    F(15848, SNDUnloadVoiceBank, Work, AI_Nothing, AI_Int)                                                             \
+    F(15849, SNDLoadOnlyVoiceBank, Work, AI_Nothing, AI_Int)                                                           \
+    F(15850, SNDIsVoiceBankReady, Work, AI_Bool, AI_Int)                                                               \
+    F(15851, SNDStopVoices, Direct, AI_Nothing)                                                                        \
+    F(15852, SNDMusicStop, Direct, AI_Nothing, AI_Int)                                                                 \
+    F(15853, SNDQueueVoice, Direct, AI_Nothing, AI_Target, AI_Value, AI_Int, AI_Float)                                 \
+    F(15854, SNDStopCurrentVoice, Work, AI_Nothing)                                                                    \
+    F(15855, SNDGetMusicState, Direct, AI_Int)                                                                         \
+    F(15856, SNDSyncClockToMusic, Direct, AI_Nothing)                                                                  \
+    F(15857, SNDUnsyncClock, Direct, AI_Nothing)                                                                       \
+    F(15858, SNDGetMusicPosition, Direct, AI_Float)

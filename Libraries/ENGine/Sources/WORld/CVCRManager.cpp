@@ -40,6 +40,7 @@ uint32_t CVCRManager::m_ul_State = CVCRManager::State_Idle;
 uint32_t CVCRManager::m_ul_StateBeforeRewind = CVCRManager::State_Idle;
 std::vector<CVCRTrack*> CVCRManager::m_Tracks;
 int64_t CVCRManager::m_ll_LastRewindFrame = -1;
+OBJ_tdst_GameObject* CVCRManager::m_pst_ReferenceObject = nullptr;
 
 namespace
 {
@@ -85,6 +86,7 @@ void CVCRManager::Destroy()
     delete[] m_pl_Ring;
     m_pl_Ring = nullptr;
     m_ul_State = State_Idle;
+    m_pst_ReferenceObject = nullptr;
     std::vector<CVCRTrack*>().swap(m_Tracks);
 }
 
@@ -361,6 +363,12 @@ void CVCRManager::RemoveObject(OBJ_tdst_GameObject* o)
     m_Tracks.erase(it);
     t->Free();
     delete t;
+}
+
+void CVCRManager::StopObjectTrack(OBJ_tdst_GameObject* o)
+{
+    if (CVCRTrack* t = FindTrack(o))
+        t->m_ul_Stopped = 1;
 }
 
 void CVCRManager::MarkObjectKey(OBJ_tdst_GameObject* o)

@@ -64,6 +64,8 @@ public:
 
     static void AddObjectTrack(OBJ_tdst_GameObject* object);
     static void RemoveObject(OBJ_tdst_GameObject* object);
+    // The object's track records nothing more; its history stays.
+    static void StopObjectTrack(OBJ_tdst_GameObject* object);
     static void MarkObjectKey(OBJ_tdst_GameObject* object);
     static void RecordActionChange(OBJ_tdst_GameObject* object);
     // The action start as the action code records it.
@@ -77,6 +79,10 @@ public:
     static float m_f_RewindSpeed;
     // Seconds given by the animation player to the next action key.
     static float m_f_ActionTimeOffset;
+
+    // An object the scripts keep with the recorder; the recorder never reads it.
+    static OBJ_tdst_GameObject* GetReferenceObject() { return m_pst_ReferenceObject; }
+    static void SetReferenceObject(OBJ_tdst_GameObject* object) { m_pst_ReferenceObject = object; }
 
     static int64_t GetRecordedSpan() { return m_ll_RecordedSpan; }
     static int64_t GetSampleTime() { return m_ll_SampleTime; }
@@ -109,4 +115,5 @@ private:
     static uint32_t m_ul_StateBeforeRewind;
     static std::vector<CVCRTrack*> m_Tracks;
     static int64_t m_ll_LastRewindFrame; // engine time of the last rewind step
+    static OBJ_tdst_GameObject* m_pst_ReferenceObject;
 };

@@ -238,7 +238,7 @@ uint32_t CVCRTrack::LastFather() const
 
 void CVCRTrack::RecordFrame(bool intervalSample, int32_t interval)
 {
-    if (!HasChannels())
+    if (!HasChannels() || m_ul_Stopped)
         return;
     const int64_t now = Now();
     m_ll_RecordedTime += g_PCClock.m_ll_FrameMicroseconds;

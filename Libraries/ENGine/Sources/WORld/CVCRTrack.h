@@ -67,6 +67,7 @@ public:
     uint32_t m_ul_Channels;
     EVE_tdst_Event* m_pst_AnimStateEvent;
     uint32_t m_ul_Discontinuity;
+    uint32_t m_ul_Stopped; // frozen by the scripts: no more keys
 
 private:
     // Closes the channel's last key at d and appends one of the given
