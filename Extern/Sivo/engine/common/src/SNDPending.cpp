@@ -17,20 +17,6 @@
 
 [[gnu::weak]] void SND_fn_vRunManagerDeferredCallbacks() {}
 
-// The data directories and the sound files' reading come with the directory
-// layer: until then names stay as given and no data can be read.
-#include "snddir.h"
-#include <cstdio>
-
-[[gnu::weak]] void SND_fn_vResolveFileName(const char* name, char* result, uint32_t size)
-{
-    std::snprintf(result, size, "%s", name);
-}
-[[gnu::weak]] int32_t SND_fn_bLoadDataInMem(void*, uint32_t, const char*, uint32_t)
-{
-    return 0;
-}
-
 // The resource records come with the resource layer; until then every
 // resource counts as one that plays once.
 #include "ToolArch/Managers/VoicePriorityList.h"
@@ -155,27 +141,10 @@
     return nullptr;
 }
 
-// The banks and maps come with the sound interface's issue: until then no
-// project is loaded and no event or resource can be found.
-#include "sndevent.h"
+// The plays come with the sound interface's issue: until then no event has
+// plays to stop and there is nothing to synchronise or roll off.
+#include "sndplayhooks.h"
 
-[[gnu::weak]] int32_t SND_fn_lGetProjectLoadMode()
-{
-    return -1;
-}
-[[gnu::weak]] SoundEventHandle SND_fn_hGetSoundEventHandleFromEditorId(uint32_t)
-{
-    return 0;
-}
-[[gnu::weak]] SndEvent* SND_fn_pGetBinEvent(uint32_t)
-{
-    return nullptr;
-}
-[[gnu::weak]] SndResRecord* SND_fn_pGetBinRes(uint32_t)
-{
-    return nullptr;
-}
-[[gnu::weak]] SndResRecord* SND_fn_pstGetResFromEdIdSnd(uint32_t)
-{
-    return nullptr;
-}
+[[gnu::weak]] void SND_fn_vStopEventPlaysForUnload(SndEvent*) {}
+[[gnu::weak]] void SND_fn_vSynchroSound() {}
+[[gnu::weak]] void SND_fn_vSetDefaultRollOffParameters(float, float, float, float) {}
