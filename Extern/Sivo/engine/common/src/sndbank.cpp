@@ -693,6 +693,11 @@ int32_t SND_fn_bWaitBankSetUnloaded(const char* name)
     return WaitSet(name, kSetUnloading, kSetUnloaded);
 }
 
+SndBank* SND_fn_pGetBank(const char* name)
+{
+    return name ? FindBank(name) : nullptr;
+}
+
 SndEvent* SND_fn_pFindBankEvent(uint32_t editorId)
 {
     for (SndBank* bank = g_stBanks.pFirst; bank; bank = bank->pNext)

@@ -54,6 +54,9 @@ struct SndBank
     SndBank* pNext;
 };
 
+// The bank of that name (null before its first mention).
+SndBank* SND_fn_pGetBank(const char* name);
+
 // Loader: Status 0 idle, 1 running, 2 failed, 3 succeeded.
 int32_t SND_fn_bCreateBankLoader();
 void SND_fn_vDestroyBankLoader();

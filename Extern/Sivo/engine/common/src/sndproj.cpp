@@ -232,6 +232,7 @@ int32_t SND_fn_bLoadProject(const char* name)
     }
     SND_tdhFileSnd file = nullptr;
     uint8_t* data = nullptr;
+    g_stProject.lLoadMode = -1;
     const bool ok = LoadProjectFile(name, file, data);
     if (!ok)
     {
@@ -273,6 +274,7 @@ int32_t SND_fn_bUnloadProject()
         }
     }
     g_stProject.bInitialised = false;
+    g_stProject.lLoadMode = -1;
     ReleaseProjectSettingsTool();
     SND_fn_vQuitCriticalSectionThreadSnd();
     return unloaded ? 1 : 0;
