@@ -357,7 +357,7 @@ bool AdvanceLoadingSet(SndBankSet* set)
         set->lState = kSetLoaded;
         return true;
     }
-    set->lState = kSetNotLoaded;
+    // Not loaded, and at once unloading: its banks are given back.
     set->lState = kSetUnloading;
     for (uint32_t i = 0; i < set->ulCount; ++i)
     {

@@ -408,9 +408,15 @@ const uint8_t* FindSubMap(const Half& h, int32_t id)
     return nullptr;
 }
 
+// Bit 31 picks the map fix, bit 30 the localised half.
+const Half& HalfOf(uint32_t reference)
+{
+    return g_stMaps.aSlot[reference & 0x80000000u ? kFix : kCurrent][reference & 0x40000000u ? kLocal : kNormal];
+}
+
 SndResRecord* ResourceOf(uint32_t reference, const uint8_t** descriptor)
 {
-    const Half& h = g_stMaps.aSlot[reference & 0x80000000u ? kFix : kCurrent][reference & 0x40000000u ? kLocal : kNormal];
+    const Half& h = HalfOf(reference);
     const uint32_t index = reference & 0xFFFF;
     *descriptor = Descriptor(h, index);
     return h.pResources && index < h.ulResourceCount ? &h.pResources[index] : nullptr;
@@ -911,7 +917,7 @@ SndEvent* SND_fn_pFindMapEvent(uint32_t editorId)
 
 SndEvent* SND_fn_pGetMapEvent(uint32_t reference)
 {
-    const Half& h = g_stMaps.aSlot[reference & 0x80000000u ? kFix : kCurrent][reference & 0x40000000u ? kLocal : kNormal];
+    const Half& h = HalfOf(reference);
     if (!h.pEvents)
     {
         SND_fn_vDisplayError(8, "ERROR: Cannot find block event.");
@@ -924,7 +930,7 @@ SndEvent* SND_fn_pGetMapEvent(uint32_t reference)
 SndResRecord* SND_fn_pGetMapResource(uint32_t reference)
 {
     const uint8_t* descriptor = nullptr;
-    const Half& h = g_stMaps.aSlot[reference & 0x80000000u ? kFix : kCurrent][reference & 0x40000000u ? kLocal : kNormal];
+    const Half& h = HalfOf(reference);
     if (!h.pResources)
     {
         SND_fn_vDisplayError(8, "ERROR: Cannot find block resource memory");
