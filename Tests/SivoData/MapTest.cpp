@@ -205,6 +205,7 @@ TEST_F(Maps, BrokenMapsFilesAreRefused)
         {"descriptor count", [&](auto& f) { put(f, 8, 0x10000000); }, "ERROR: Maps file is corrupted."},
         {"block past the end", [&](auto& f) { put(f, 12 + 52 + 12, 0x7FFFFFFF); }, "ERROR: Maps file is corrupted."},
         {"event count", [&](auto& f) { put(f, levelBlock + 8, 0x01000000); }, "ERROR: Maps file is corrupted."},
+        {"events off their word boundary", [&](auto& f) { put(f, levelBlock + 4, 37); }, "ERROR: Maps file is corrupted."},
         {"submap list", [&](auto& f) {
              uint32_t table = 0;
              std::memcpy(&table, f.data() + levelBlock + 20, 4);

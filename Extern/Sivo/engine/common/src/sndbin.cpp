@@ -114,7 +114,7 @@ void SND_fn_vInitBinEvent(SndEvent* event, uint8_t* data, uint32_t dataSize)
         w[4] = EventAddress(w[4]);
         if (w[6] == 0)
             w[5] = 0;
-        else if (data && uint64_t(w[5]) + uint64_t(w[6]) * 8 <= dataSize)
+        else if (data && (w[5] & 3) == 0 && uint64_t(w[5]) + uint64_t(w[6]) * 8 <= dataSize)
             w[5] = host::Addr32(data + w[5]);
         else
         {

@@ -246,8 +246,9 @@ bool ParseBlock(Half& h)
     };
     const uint32_t eo = Word(b, 1), ec = Word(b, 2), ro = Word(b, 3), rc = Word(b, 4), so = Word(b, 5),
                    sc = Word(b, 6), dataOffset = Word(b, 7), hasData = Word(b, 8);
+    // Records are read in place as words, so their tables must be word-aligned.
     if (!fits(eo, ec, SND_C_BankEventBytes) || !fits(ro, rc, SND_C_BankDescriptorBytes) ||
-        !fits(so, sc, kSubMapBytes) || (hasData && dataOffset > size))
+        !fits(so, sc, kSubMapBytes) || (hasData && dataOffset > size) || ((eo | ro | so | dataOffset) & 3) != 0)
         return false;
     h.pEvents = int32_t(ec) >= 1 ? reinterpret_cast<SndEvent*>(h.pBlock + eo) : nullptr;
     h.ulEventCount = int32_t(ec) >= 1 ? ec : 0;
