@@ -51,11 +51,12 @@ std::vector<fix::SoundMapSpec> NormalMaps()
     return {fixMap, level, other};
 }
 
-// The localised twin of Level1 with its own event id.
-std::vector<fix::SoundMapSpec> LocalMaps(uint32_t editorId)
+// The localised twin of Level1 with its own event ids (a block size of its own).
+std::vector<fix::SoundMapSpec> LocalMaps(uint32_t editorId, uint32_t events = 1)
 {
     fix::SoundMapSpec level{"Level1", 1, false, {}, {}, {}, {}};
-    level.events.push_back(fix::MakeSoundEvent(editorId, 1, kLocalRef | 0));
+    for (uint32_t i = 0; i < events; ++i)
+        level.events.push_back(fix::MakeSoundEvent(editorId + i, 1, kLocalRef | 0));
     level.resources.push_back(fix::MakeSampleDescriptor(editorId << 8, 4, 0, true));
     level.subMaps.push_back({-1, {{kLocalRef | 0, 0}}, {{1, {1, 2, 3, 4}}}});
     level.subMaps.push_back({5, {}, {}});
@@ -170,7 +171,7 @@ TEST_F(Maps, LocalisedMapsAndALanguageChange)
     Mount({{"gamesnd.sp0", {}},
            {"maps.sm0", fix::BuildSoundMaps(NormalMaps())},
            {"english/maps.lm0", fix::BuildSoundMaps(LocalMaps(0x1901))},
-           {"french/maps.lm0", fix::BuildSoundMaps(LocalMaps(0x2901))}});
+           {"french/maps.lm0", fix::BuildSoundMaps(LocalMaps(0x2901, 2))}});
     ASSERT_EQ(SND_fn_bLoadMap("Level1", nullptr, 0, nullptr, 0), 1);
     ASSERT_EQ(SND_fn_bChangeSubMap(5), 1);
     ASSERT_NE(EventOf(0x1901), nullptr);

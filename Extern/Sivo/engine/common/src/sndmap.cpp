@@ -333,10 +333,11 @@ bool LoadMapBlock(const MapDescriptor& desc, uint32_t half, uint8_t* buffer, uin
         Fail(13, "ERROR: Maps file is corrupted.");
     else
     {
-        // A caller's buffer of another size gives no memory.
+        // A caller's buffer of another size gives no memory; one of our own
+        // (kept over a language change) is simply replaced.
         if (buffer && bufferSize == desc.ulSize)
             fresh.pBlock = buffer, fresh.bOwnsBlock = ownsBuffer;
-        else if (!buffer)
+        else if (!buffer || ownsBuffer)
             fresh.pBlock = static_cast<uint8_t*>(SND_fn_pvMallocSnd_Real(desc.ulSize ? desc.ulSize : 1, 0)),
             fresh.bOwnsBlock = true;
         fresh.ulBlockSize = desc.ulSize;
