@@ -9,9 +9,11 @@
 
 #include "ErrorLog.h"
 #include "PackFileWriter.h"
+#include "SoundDataWriter.h"
 #include "Sources.h"
 #include "Voices.h"
 #include "TempFolder.h"
+#include "snddir.h"
 #include "sndopt.h"
 
 namespace
@@ -134,9 +136,15 @@ protected:
         SND_fn_vCloseBigFilesSnd();
         InitSettings();
         SetSetting(SND_C_SettingParallelStreams, 2);
+        // The streamed files are listed in the SndToc, so their names resolve.
+        SND_fn_vInitSndToc();
+        const std::vector<uint8_t> toc =
+            fix::BuildSndToc({{"s0.str"}, {"s1.str"}, {"s2.str"}}, SND_fn_lGenerateSndTocKey);
+        ASSERT_EQ(SND_fn_bFillSndToc(toc.data(), uint32_t(toc.size())), 1);
     }
     void TearDown() override
     {
+        SND_fn_vDesInitSndToc();
         FreeSettings();
         SND_fn_vCloseBigFilesSnd();
         ASSERT_EQ(chdir(m_OldDirectory.c_str()), 0);

@@ -134,6 +134,7 @@ int32_t SND_fn_bInitSound3D(SND_tdstInitRecord* record)
     const int32_t r = InitResourceLayer(record);
     SeedRandom();
     InitSettings();
+    SND_fn_vInitSndToc();
     g_lOutputMode = 1;
     g_bInitialised = true;
     g_bDriverUp = r == 1;
@@ -156,6 +157,7 @@ void SND_fn_vDesInitSound3D()
         if (g_bDriverUp)
         {
             FreeSettings();
+            SND_fn_vDesInitSndToc();
             DesInitResourceLayer();
         }
     }

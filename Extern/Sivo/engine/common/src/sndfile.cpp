@@ -209,4 +209,9 @@ void SND_fn_vDestroyStreamAsyncSnd(SND_tdhStreamSnd stream)
     nok::Free(stream);
 }
 
+uint32_t SND_fn_ulGetStreamFileSizeSnd(SND_tdhStreamSnd stream)
+{
+    return Valid(stream) && stream->pFile ? stream->pFile->GetSize() : 0;
+}
+
 void SND_fn_vDesInitStreamAsyncSnd() {}

@@ -41,6 +41,8 @@ void SND_fn_vAbortLastStreamAsyncSnd(SND_tdhStreamSnd stream);
 int32_t SND_fn_bIsLastStreamAsyncDoneSnd(SND_tdhStreamSnd stream);
 void SND_fn_vDestroyStreamAsyncSnd(SND_tdhStreamSnd stream);
 void SND_fn_vDesInitStreamAsyncSnd();
+// The whole file's size, so that readers can bound what a header announces.
+uint32_t SND_fn_ulGetStreamFileSizeSnd(SND_tdhStreamSnd stream);
 // Closes the sound bigfiles; the next file call opens them again.
 void SND_fn_vCloseBigFilesSnd();
 
