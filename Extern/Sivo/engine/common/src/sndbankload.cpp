@@ -6,7 +6,8 @@
 
 #include "snddir.h"
 #include "sndbank_p.h"
-#include "sndplayhooks.h"
+#include "snd3d.h"
+#include "sndplay.h"
 #include "sndproj.h"
 #include "sndwin.h"
 
