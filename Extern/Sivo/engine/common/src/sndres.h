@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "sndchannel.h"
 #include "sndmath.h"
 
 // A resource of a loaded bank or map. The banks and maps read only the first
@@ -29,6 +30,9 @@ ResourcePlayHandle PlayResource(SndResRecord* resource, int32_t playKey, const S
 ResourcePlayHandle PlayTransitionResource(SndResRecord* resource, SndResRecord* next, const SndPar* par,
                                           int32_t priority, void* transition);
 
+// The context is the game's parameter block (the MultiLayer table), which
+// switches and MultiLayers read; the form with a play key passes none.
+int32_t UpdatePlay(ResourcePlayHandle play, const SndPar* par, void* context);
 int32_t UpdatePlay(ResourcePlayHandle play, const SndPar* par, int32_t playKey);
 int32_t IsPlayAlive(ResourcePlayHandle play);
 int32_t StopPlay(ResourcePlayHandle play);
@@ -60,11 +64,53 @@ int32_t IsResourceStreamed(SndResRecord* resource);
 void* GetResourceLoaded(SndResRecord* resource);
 
 // The MultiTrack channel ids of the project: entries of 260 bytes, a name of
-// 256 bytes then the id.
-struct SndChannelValues
-{
-    int32_t* plValues;
-    uint32_t ulCount;
-};
+// 256 bytes then the id. The list goes to the engine settings; null when the
+// count is 0 or memory fails.
 void* BuildChannelIdList(const void* entries, uint32_t count);
-SndChannelValues* FindChannelValues(uint32_t channelId);
+
+// The data block of a bank or map (where the element arrays of composite
+// resources, their layers and curves lie), declared before its resources are
+// described: a description reads only inside the declared block, and one
+// whose data is not the declared block is refused. Null forgets it.
+void SND_fn_vSetResourceDataBlock(const void* data, uint32_t size);
+
+// Resource types.
+enum : uint32_t
+{
+    SND_C_TypeSample = 1,
+    SND_C_TypeSequence = 4,
+    SND_C_TypeSwitch = 8,
+    SND_C_TypeRandom = 10,
+    SND_C_TypeTheme = 12,
+    SND_C_TypeMultiTrack = 13,
+    SND_C_TypeMultiLayer = 14,
+    SND_C_TypeSilence = 15,
+};
+
+// The six playing operations of a resource type; rows exist for the eight
+// types above. The handle is what the type's play answered.
+struct SoundResourceTypeOps
+{
+    void (*Pause)(intptr_t handle);
+    void (*Resume)(intptr_t handle);
+    int32_t (*Update)(intptr_t handle, const SndPar* par, void* context); // non-zero while alive
+    void (*Stop)(intptr_t handle);
+    SndReal (*GetPosition)(intptr_t handle);
+    int32_t (*IsAlive)(intptr_t handle);
+};
+const SoundResourceTypeOps* GetResourceTypeOps(uint32_t type);
+
+// The play list: 256 entries; a play handle is an entry's address.
+#define SND_C_PlayListSize 256u
+#define SND_C_PlayEntryValid 0x4902385u
+struct SndPlayEntry
+{
+    uint32_t ulFree;
+    uint32_t ulAlive;
+    uint32_t ulTransition;
+    uint32_t ulValidity;
+    intptr_t lHandle;
+    SndResRecord* pResource;
+    uint32_t ulPaused;
+};
+const SndPlayEntry* GetPlayEntry(uint32_t index);
