@@ -61,7 +61,7 @@ void* DescribeSequence(const void* descriptor, const SndDataView& data)
     const uint32_t offset = SND_fn_ulDescriptorWord(descriptor, 12), count = SND_fn_ulDescriptorWord(descriptor, 40);
     if (!ArrayFits(data, offset, count, 4))
         return nullptr;
-    SndSequenceRecord* r = new (std::nothrow) SndSequenceRecord{};
+    SequenceSound* r = new (std::nothrow) SequenceSound{};
     if (!r)
         return nullptr;
     Head(&r->stHead, descriptor);
@@ -84,7 +84,7 @@ void* DescribeSwitch(const void* descriptor, const SndDataView& data)
     const uint32_t offset = SND_fn_ulDescriptorWord(descriptor, 12), count = SND_fn_ulDescriptorWord(descriptor, 24);
     if (!ArrayFits(data, offset, count, 8))
         return nullptr;
-    SndSwitchRecord* r = new (std::nothrow) SndSwitchRecord{};
+    SwitchSound* r = new (std::nothrow) SwitchSound{};
     if (!r)
         return nullptr;
     Head(&r->stHead, descriptor);
@@ -106,7 +106,7 @@ void* DescribeRandom(const void* descriptor, const SndDataView& data)
     const uint32_t offset = SND_fn_ulDescriptorWord(descriptor, 12), count = SND_fn_ulDescriptorWord(descriptor, 24);
     if (!ArrayFits(data, offset, count, 12))
         return nullptr;
-    SndRandomRecord* r = new (std::nothrow) SndRandomRecord{};
+    RandomSound* r = new (std::nothrow) RandomSound{};
     if (!r)
         return nullptr;
     Head(&r->stHead, descriptor);
@@ -131,16 +131,16 @@ void FreeCompositeRecord(void* record)
     switch (static_cast<const SndCompositeHead*>(record)->ulType)
     {
     case SND_C_TypeSequence:
-        delete[] static_cast<SndSequenceRecord*>(record)->ppElements;
-        delete static_cast<SndSequenceRecord*>(record);
+        delete[] static_cast<SequenceSound*>(record)->ppElements;
+        delete static_cast<SequenceSound*>(record);
         break;
     case SND_C_TypeSwitch:
-        delete[] static_cast<SndSwitchRecord*>(record)->pElements;
-        delete static_cast<SndSwitchRecord*>(record);
+        delete[] static_cast<SwitchSound*>(record)->pElements;
+        delete static_cast<SwitchSound*>(record);
         break;
     case SND_C_TypeRandom:
-        delete[] static_cast<SndRandomRecord*>(record)->pElements;
-        delete static_cast<SndRandomRecord*>(record);
+        delete[] static_cast<RandomSound*>(record)->pElements;
+        delete static_cast<RandomSound*>(record);
         break;
     case SND_C_TypeMultiLayer:
     {
@@ -167,7 +167,7 @@ namespace
 {
 struct SequenceInstance
 {
-    const SndSequenceRecord* pRecord;
+    const SequenceSound* pRecord;
     int32_t lOwner;
     ResourcePlayHandle hChild;
     uint32_t ulIndex;
@@ -195,7 +195,7 @@ void EndSequence(SequenceInstance* s)
 
 void Advance(SequenceInstance* s)
 {
-    const SndSequenceRecord* r = s->pRecord;
+    const SequenceSound* r = s->pRecord;
     const uint32_t ended = s->ulIndex;
     s->ulIndex = ended + 1;
     if (r->ulLoop && !s->bLoopFinished && ended == r->ulLoopEnd)
@@ -283,7 +283,7 @@ SndReal SequencePosition(intptr_t)
 
 intptr_t PlaySequence(SndResRecord* resource, const SndPar* par, int32_t playParam)
 {
-    const SndSequenceRecord* r = reinterpret_cast<const SndSequenceRecord*>(HeadOf(resource, SND_C_TypeSequence));
+    const SequenceSound* r = reinterpret_cast<const SequenceSound*>(HeadOf(resource, SND_C_TypeSequence));
     if (!r || !par || r->ulCount == 0)
         return -1;
     SequenceInstance* s = new (std::nothrow) SequenceInstance{};
@@ -321,7 +321,7 @@ struct SwitchInstance
 {
     ResourcePlayHandle hChild;
     SndResRecord* pElement;
-    const SndSwitchRecord* pRecord;
+    const SwitchSound* pRecord;
     int32_t lOwner;
     int32_t lPlayKey;
     uint32_t bSilent;
@@ -332,7 +332,7 @@ SwitchInstance* Swi(intptr_t h)
     return reinterpret_cast<SwitchInstance*>(h);
 }
 
-SndResRecord* Select(const SndSwitchRecord* r, const SndPar* par)
+SndResRecord* Select(const SwitchSound* r, const SndPar* par)
 {
     // The game's value travels in the parameters' trailing words.
     const bool known = r->ulParameter < 2;
@@ -403,7 +403,7 @@ SndReal SwitchPosition(intptr_t h)
 
 intptr_t PlaySwitch(int32_t playKey, SndResRecord* resource, const SndPar* par, int32_t playParam, void* context)
 {
-    const SndSwitchRecord* r = reinterpret_cast<const SndSwitchRecord*>(HeadOf(resource, SND_C_TypeSwitch));
+    const SwitchSound* r = reinterpret_cast<const SwitchSound*>(HeadOf(resource, SND_C_TypeSwitch));
     if (!r || !par)
         return -1;
     SwitchInstance* s = new (std::nothrow) SwitchInstance{SND_C_NoResourcePlay, nullptr, r, playParam, playKey, 1};
@@ -427,7 +427,7 @@ namespace
 struct RandomInstance
 {
     ResourcePlayHandle hChild;
-    SndRandomRecord* pRecord;
+    RandomSound* pRecord;
     uint32_t bSilent;
 };
 
@@ -437,7 +437,7 @@ RandomInstance* Rnd(intptr_t h)
 }
 
 // The index picked, or -1 for silence; remembered for the next choice.
-int32_t Choose(SndRandomRecord* r)
+int32_t Choose(RandomSound* r)
 {
     const int32_t last = r->lLastPicked;
     const int32_t excluded =
@@ -515,8 +515,8 @@ SndReal RandomPosition(intptr_t h)
 
 intptr_t PlayRandom(int32_t playKey, SndResRecord* resource, const SndPar* par, int32_t playParam, void* context)
 {
-    SndRandomRecord* r =
-        const_cast<SndRandomRecord*>(reinterpret_cast<const SndRandomRecord*>(HeadOf(resource, SND_C_TypeRandom)));
+    RandomSound* r =
+        const_cast<RandomSound*>(reinterpret_cast<const RandomSound*>(HeadOf(resource, SND_C_TypeRandom)));
     if (!r || !par)
         return -1;
     RandomInstance* s = new (std::nothrow) RandomInstance{SND_C_NoResourcePlay, r, 1};
@@ -540,7 +540,7 @@ int32_t GetCompositeLoopState(const void* record)
     if (!head)
         return 0;
     if (head->ulType == SND_C_TypeSequence)
-        return static_cast<const SndSequenceRecord*>(record)->ulLoop ? 2 : 1;
+        return static_cast<const SequenceSound*>(record)->ulLoop ? 2 : 1;
     bool loops = false, mixed = false;
     auto hear = [&](SndResRecord* element) {
         const int32_t state = GetResourceLoopState(element);
@@ -549,13 +549,13 @@ int32_t GetCompositeLoopState(const void* record)
     };
     if (head->ulType == SND_C_TypeSwitch)
     {
-        const SndSwitchRecord* r = static_cast<const SndSwitchRecord*>(record);
+        const SwitchSound* r = static_cast<const SwitchSound*>(record);
         for (uint32_t i = 0; i < r->ulCount; ++i)
             hear(r->pElements[i].pResource);
     }
     else if (head->ulType == SND_C_TypeRandom)
     {
-        const SndRandomRecord* r = static_cast<const SndRandomRecord*>(record);
+        const RandomSound* r = static_cast<const RandomSound*>(record);
         for (uint32_t i = 0; i < r->ulCount; ++i)
             hear(r->pElements[i].pResource);
     }
@@ -571,19 +571,19 @@ void GetCompositeFlags(const void* record, uint32_t* flags)
         return;
     if (head->ulType == SND_C_TypeSequence)
     {
-        const SndSequenceRecord* r = static_cast<const SndSequenceRecord*>(record);
+        const SequenceSound* r = static_cast<const SequenceSound*>(record);
         for (uint32_t i = 0; i < r->ulCount; ++i)
             GetResourceFlags(r->ppElements[i], flags);
     }
     else if (head->ulType == SND_C_TypeSwitch)
     {
-        const SndSwitchRecord* r = static_cast<const SndSwitchRecord*>(record);
+        const SwitchSound* r = static_cast<const SwitchSound*>(record);
         for (uint32_t i = 0; i < r->ulCount; ++i)
             GetResourceFlags(r->pElements[i].pResource, flags);
     }
     else if (head->ulType == SND_C_TypeRandom)
     {
-        const SndRandomRecord* r = static_cast<const SndRandomRecord*>(record);
+        const RandomSound* r = static_cast<const RandomSound*>(record);
         for (uint32_t i = 0; i < r->ulCount; ++i)
             GetResourceFlags(r->pElements[i].pResource, flags);
     }

@@ -33,7 +33,7 @@ struct SndCompositeHead
     SndReal rVolume;
 };
 
-struct SndSequenceRecord
+struct SequenceSound
 {
     SndCompositeHead stHead;
     uint32_t ulLoop;
@@ -52,7 +52,7 @@ struct SndSwitchElement
     SndResRecord* pResource;
     int32_t lKey;
 };
-struct SndSwitchRecord
+struct SwitchSound
 {
     SndCompositeHead stHead;
     SndSwitchElement* pElements;
@@ -68,7 +68,7 @@ struct SndRandomElement
     uint32_t ulWeight; // parts of 0x10000
     uint32_t ulMayRepeat;
 };
-struct SndRandomRecord
+struct RandomSound
 {
     SndCompositeHead stHead;
     uint32_t ulSilenceWeight;

@@ -22,6 +22,18 @@ uint32_t g_bInitialised = 0;
 uint32_t g_bToolManager = 0;
 SndDataView g_stBlock = {nullptr, 0};
 
+// Composites name other resources, and data may make them name themselves:
+// nesting deeper than this is refused rather than followed for ever.
+constexpr uint32_t kMaxNesting = 16;
+uint32_t g_ulNesting = 0;
+
+struct Nested
+{
+    Nested() { ++g_ulNesting; }
+    ~Nested() { --g_ulNesting; }
+    bool TooDeep() const { return g_ulNesting > kMaxNesting; }
+};
+
 void ReportType()
 {
     SND_fn_vDisplayError(24, "");
@@ -185,6 +197,12 @@ ResourcePlayHandle PlayResource(SndResRecord* resource, int32_t playKey, const S
     {
         SND_fn_vDisplayErrorEx(8, SND_fn_szTraceSnd("The sound resource 0x%x is not loaded.", resource ? resource->ulId : 0),
                                1);
+        return SND_C_NoResourcePlay;
+    }
+    const Nested nested;
+    if (nested.TooDeep())
+    {
+        SND_fn_vDisplayError(8, SND_fn_szTraceSnd("The sound resource 0x%x nests too deep.", resource->ulId));
         return SND_C_NoResourcePlay;
     }
     SndPlayEntry* e = AllocateEntry();
@@ -410,6 +428,11 @@ SndReal GetTransitionPlayTime(ResourcePlayHandle play)
     return GetTransitionPosition(int32_t(e->lHandle));
 }
 
+void FadeTransitionTrack(uint32_t target, uint32_t duration, uint32_t curve, uint32_t track, uint32_t key)
+{
+    SetMultiTrackChannelParam(target, duration, curve, track, key);
+}
+
 // ---------------------------------------------------------------------------
 // Loading
 
@@ -573,7 +596,8 @@ int32_t SND_fn_vStopBeforeUnLoadResSnd(SndResRecord* resource)
 
 int32_t GetResourceLoopState(SndResRecord* resource)
 {
-    if (!resource || !resource->pLoaded)
+    const Nested nested;
+    if (!resource || !resource->pLoaded || nested.TooDeep())
         return 0;
     void* loaded = resource->pLoaded;
     switch (resource->ulType)
@@ -607,7 +631,8 @@ int32_t GetResourceLoopState(SndResRecord* resource)
 
 void GetResourceFlags(SndResRecord* resource, uint32_t* flags)
 {
-    if (!flags)
+    const Nested nested;
+    if (!flags || nested.TooDeep())
         return;
     if (!resource || !resource->pLoaded)
     {
@@ -647,7 +672,8 @@ void GetResourceFlags(SndResRecord* resource, uint32_t* flags)
 
 SndReal GetResourceDurationByType(SndResRecord* resource)
 {
-    if (!resource || !resource->pLoaded)
+    const Nested nested;
+    if (!resource || !resource->pLoaded || nested.TooDeep())
         return SND_C_UnknownTime;
     void* loaded = resource->pLoaded;
     switch (resource->ulType)
@@ -655,7 +681,7 @@ SndReal GetResourceDurationByType(SndResRecord* resource)
     case SND_C_TypeSample:
         return GetResourceDuration(loaded);
     case SND_C_TypeSequence:
-        return static_cast<const SndSequenceRecord*>(loaded)->rDuration;
+        return static_cast<const SequenceSound*>(loaded)->rDuration;
     case SND_C_TypeSwitch:
     case SND_C_TypeRandom:
         return SND_C_UnknownTime;

@@ -47,6 +47,10 @@ void PauseTransitionPlay(ResourcePlayHandle play);
 void ResumeTransitionPlay(ResourcePlayHandle play);
 SndReal GetTransitionPlayTime(ResourcePlayHandle play);
 
+// A MultiTrack channel parameter for every software voice (the Theme
+// players fade tracks with it).
+void FadeTransitionTrack(uint32_t target, uint32_t duration, uint32_t curve, uint32_t track, uint32_t key);
+
 // Loading: the descriptor is the 128-byte record of the bank or map file,
 // data its data block. A loader is -1 when the load could not start.
 void* DescribeResource(const void* descriptor, SndResRecord* resource, void* data);

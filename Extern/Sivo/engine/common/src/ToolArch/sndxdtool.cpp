@@ -250,7 +250,7 @@ void SetMultiTrackChannelVolume(uint32_t value, uint32_t word1, uint32_t word2, 
         }
         values->plValues[index] = int32_t(value);
     }
-    SND_M_ToolDo(SetMultiTrackChannelParam(value, word1, word2, uint32_t(index), channelId));
+    SND_M_ToolDo(SetMultiTrackChannelVolume(value, word1, word2, uint32_t(index), channelId));
 }
 
 void InitChannelEntry(SndChannelValues* values)

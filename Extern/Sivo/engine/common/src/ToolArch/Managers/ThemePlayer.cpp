@@ -58,7 +58,9 @@ struct ThemePlayer
     int32_t lOwner = 0;
 };
 
-std::vector<ThemePlayer*>* g_pPlayers = nullptr;
+// One player per theme id.
+typedef std::vector<ThemePlayer*> ThemePlayerList;
+ThemePlayerList* g_pPlayers = nullptr;
 
 SndReal Duration(SndResRecord* r)
 {
@@ -141,7 +143,7 @@ void FadeTracks(const ThemePlayer* p, const ThemePart* part, SndReal target, Snd
     {
         const bool masked = (mask >> track) & 1u;
         if (masked || others)
-            SetMultiTrackChannelParam(uint32_t(masked ? target : 0), uint32_t(masked ? duration : 0),
+            FadeTransitionTrack(uint32_t(masked ? target : 0), uint32_t(masked ? duration : 0),
                                       part->pDesc->ulFadeOutCurve, track, uint32_t(p->lThemeId));
     }
 }
@@ -501,7 +503,7 @@ SndReal ThemePosition(intptr_t h)
 void CreateThemePlayers()
 {
     if (!g_pPlayers)
-        g_pPlayers = new std::vector<ThemePlayer*>;
+        g_pPlayers = new ThemePlayerList;
     SetThemeCallbacks(&OnElementEnd, &OnElementSwitch);
 }
 

@@ -1,6 +1,7 @@
-// The sound manager: plays every leaf resource as a voice, mixed in software
-// into one stream for the renderer, or on the renderer's DirectSound buffers
-// within the voice limit of its priority list; owns the deferred callbacks.
+// The sound manager, the hub of the tool architecture (ToolArch): plays
+// every leaf resource as a voice, mixed in software into one stream for the
+// renderer, or on the renderer's DirectSound buffers within the voice limit
+// of its priority list; owns the deferred callbacks.
 #include "sndmanager.h"
 
 #include <mutex>
@@ -269,7 +270,7 @@ public:
         return HandleOf(m);
     }
 
-    void Pause(int32_t voice) override
+    void PauseVoice(int32_t voice)
     {
         if (ManagerVoice* m = Of(voice))
         {
@@ -281,7 +282,7 @@ public:
         }
     }
 
-    void Resume(int32_t voice) override
+    void ResumeVoice(int32_t voice)
     {
         if (ManagerVoice* m = Of(voice))
         {
@@ -293,7 +294,7 @@ public:
         }
     }
 
-    void Stop(int32_t voice) override
+    void StopVoice(int32_t voice)
     {
         if (ManagerVoice* m = Of(voice))
         {
@@ -306,7 +307,7 @@ public:
         }
     }
 
-    int32_t IsAlive(int32_t voice) override
+    int32_t IsVoiceAlive(int32_t voice)
     {
         ManagerVoice* m = Of(voice);
         if (!m)
@@ -323,7 +324,7 @@ public:
         return 0;
     }
 
-    int32_t Update(int32_t voice, const SndPar* par) override
+    int32_t UpdateVoice(int32_t voice, const SndPar* par)
     {
         ManagerVoice* m = Of(voice);
         if (!m)
@@ -336,13 +337,13 @@ public:
             Drop(m);
             return 0;
         }
-        if (!IsAlive(voice))
+        if (!IsVoiceAlive(voice))
             return 0;
         m->pVoice->SetParams(par);
         return 1;
     }
 
-    SndReal GetPosition(int32_t voice) override
+    SndReal GetVoicePosition(int32_t voice)
     {
         ManagerVoice* m = Of(voice);
         if (!m)
@@ -351,6 +352,13 @@ public:
             return GetVirtualVoicePosition(m->pVirtual);
         return m->pVoice ? m->pVoice->GetTime() : SND_C_UnknownTime;
     }
+
+    void Pause(int32_t voice) override { PauseVoice(voice); }
+    void Resume(int32_t voice) override { ResumeVoice(voice); }
+    void Stop(int32_t voice) override { StopVoice(voice); }
+    int32_t IsAlive(int32_t voice) override { return IsVoiceAlive(voice); }
+    int32_t Update(int32_t voice, const SndPar* par) override { return UpdateVoice(voice, par); }
+    SndReal GetPosition(int32_t voice) override { return GetVoicePosition(voice); }
 
     void Synchro() override
     {
@@ -390,8 +398,8 @@ public:
         return HandleOf(m);
     }
 
-    int32_t UpdateTransition(int32_t voice, const SndPar* par) override { return Update(voice, par); }
-    SndReal GetTransitionPosition(int32_t voice) override { return GetPosition(voice); }
+    int32_t UpdateTransition(int32_t voice, const SndPar* par) override { return UpdateVoice(voice, par); }
+    SndReal GetTransitionPosition(int32_t voice) override { return GetVoicePosition(voice); }
 
     int32_t SetNextTransition(int32_t voice, void* next) override
     {
@@ -408,15 +416,32 @@ public:
         return tool ? static_cast<ThemeVoice*>(m->pVoice)->QueueNext(tool) : 0;
     }
 
-    void StopTransition(int32_t voice) override { Stop(voice); }
-    void PauseTransition(int32_t voice) override { Pause(voice); }
-    void ResumeTransition(int32_t voice) override { Resume(voice); }
+    // Stopping drops the voice's queued callbacks with it.
+    void StopTransition(int32_t voice) override { StopVoice(voice); }
+    void PauseTransition(int32_t voice) override { PauseVoice(voice); }
+    void ResumeTransition(int32_t voice) override { ResumeVoice(voice); }
 
     void SetMultiTrackChannelParam(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) override
+    {
+        BroadcastMultiTrack(a, b, c, d, e);
+    }
+    void SetMultiTrackChannelVolume(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) override
+    {
+        BroadcastMultiTrackVolume(a, b, c, d, e);
+    }
+    // Every software voice hears a MultiTrack channel's value: as a level,
+    // or as a fade (the value was stored in the channel list first).
+    void BroadcastMultiTrack(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e)
     {
         for (ManagerVoice* m = m_pHead; m; m = m->pNext)
             if (m->bSoftware && m->pVoice)
                 m->pVoice->SetTrackLevel(SndReal(a), SndReal(b), c, d, e);
+    }
+    void BroadcastMultiTrackVolume(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e)
+    {
+        for (ManagerVoice* m = m_pHead; m; m = m->pNext)
+            if (m->bSoftware && m->pVoice)
+                m->pVoice->FadeTrack(SndReal(a), SndReal(b), c, d, e);
     }
 
     int32_t ApplyProjectSettings() override
@@ -583,7 +608,6 @@ private:
     MixerNode* m_pMixer = nullptr;
     Resampler* m_pResampler = nullptr;
     uint32_t m_ulOutputRate = 0;
-    SndReal m_rGain = SND_C_RealOne;
     SndFormat m_stOutput{};
     ManagerVoice* m_pHead = nullptr;
     ManagerVoice* m_pTail = nullptr;
@@ -610,6 +634,12 @@ int32_t CreateSndManager(SndManager** out, const SndFormat* format, void* initRe
     g_pManager = m;
     *out = m;
     return 0;
+}
+
+void DestroySndManager(SndManager** manager)
+{
+    delete *manager;
+    *manager = nullptr;
 }
 
 uint32_t GetParameterMode()

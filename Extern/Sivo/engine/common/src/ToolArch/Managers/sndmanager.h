@@ -36,6 +36,11 @@ public:
     virtual void ResumeTransition(int32_t voice) = 0;
     // Every software voice hears the MultiTrack channel values.
     virtual void SetMultiTrackChannelParam(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) = 0;
+    // A channel's volume, already kept in the channel list.
+    virtual void SetMultiTrackChannelVolume(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e)
+    {
+        SetMultiTrackChannelParam(a, b, c, d, e);
+    }
     virtual int32_t ApplyProjectSettings() = 0;
     virtual void ReleaseProjectSettings() = 0;
 
@@ -54,6 +59,9 @@ struct SndFormat;
 // Creates the renderer, the mix graph and the manager; 0, or -1 (no init
 // record, no renderer, no memory).
 int32_t CreateSndManager(SndManager** out, const SndFormat* format, void* initRecord);
+// Detaches the mix from the renderer, shuts the renderer down, frees the
+// manager and clears the pointer.
+void DestroySndManager(SndManager** manager);
 
 // The Theme players that the manager keeps: each advances once a frame after
 // the manager's update, outside the tool lock.

@@ -30,8 +30,8 @@ int32_t CreateLoopVoice(LoopVoice** out, const SndSourceDesc* desc, const SndFor
     bool ok = v->SetFormat(output) && CreatePlayControl(&v->m_pControl, output) == 0;
     if (ok)
     {
-        v->m_pControl->SetCallback(PlayControlNode::EndNear, &LoopVoice::PrepareLoop, v);
-        v->m_pControl->SetCallback(PlayControlNode::EndOfData, &LoopVoice::SwitchToLoop, v);
+        v->m_pControl->SetCallbacks(PlayControlNode::EndNear, &LoopVoice::PrepareLoop, v);
+        v->m_pControl->SetCallbacks(PlayControlNode::EndOfData, &LoopVoice::SwitchToLoop, v);
         v->m_pControl->SetLooping(1);
         const SndSourceDesc* first = v->m_stIntro.ulDataSize != 0 ? &v->m_stIntro : &v->m_stLoop;
         ok = CreateToolVoice(&v->m_pInner, first, output, resource, par) == 0 &&

@@ -30,7 +30,7 @@ public:
     int32_t Render(MixBlock* block, uint32_t* delivered, SndRenderer* caller) override;
     void Reset() override;
 
-    void SetCallback(Event event, Callback function, void* argument);
+    void SetCallbacks(Event event, Callback function, void* argument);
     // Reports StopTimeReached once `time` seconds have been rendered.
     void ArmStopAfter(SndReal time, uint32_t word);
     void SetLooping(uint32_t flag) { m_bLooping = flag; }

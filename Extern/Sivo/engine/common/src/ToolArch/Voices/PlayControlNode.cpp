@@ -77,7 +77,7 @@ SndReal PlayControlNode::GetTime()
     return SndReal((uint64_t(m_ulPosition) << 16) / m_stFormat.ulRate);
 }
 
-void PlayControlNode::SetCallback(Event event, Callback function, void* argument)
+void PlayControlNode::SetCallbacks(Event event, Callback function, void* argument)
 {
     if (event < EventCount)
         m_aCallbacks[event] = {function, argument};

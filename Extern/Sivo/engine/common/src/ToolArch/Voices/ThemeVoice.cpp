@@ -28,10 +28,10 @@ int32_t CreateThemeVoice(ThemeVoice** out, const SndFormat* output, SndToolResou
     bool ok = v->SetFormat(output) && CreatePlayControl(&v->m_pControl, output) == 0;
     if (ok)
     {
-        v->m_pControl->SetCallback(PlayControlNode::EndNear, &ThemeVoice::OnEndNear, v);
-        v->m_pControl->SetCallback(PlayControlNode::EndOfData, &ThemeVoice::OnEndOfData, v);
-        v->m_pControl->SetCallback(PlayControlNode::StopTimeReached, &ThemeVoice::OnStopTime, v);
-        v->m_pControl->SetCallback(PlayControlNode::PlayedOut, &ThemeVoice::OnPlayedOut, v);
+        v->m_pControl->SetCallbacks(PlayControlNode::EndNear, &ThemeVoice::OnEndNear, v);
+        v->m_pControl->SetCallbacks(PlayControlNode::EndOfData, &ThemeVoice::OnEndOfData, v);
+        v->m_pControl->SetCallbacks(PlayControlNode::StopTimeReached, &ThemeVoice::OnStopTime, v);
+        v->m_pControl->SetCallbacks(PlayControlNode::PlayedOut, &ThemeVoice::OnPlayedOut, v);
         ok = v->MakeInner(&v->m_pInner, first) == 0 &&
              (v->m_lControlKey = v->m_pControl->Connect(v->m_pInner->GetOutputNode())) >= 0;
     }
