@@ -227,6 +227,31 @@ TEST_F(Composite, DescriptionsStayInsideTheData)
     EXPECT_EQ(DescribeResource(fits.Data(), &r, nullptr), nullptr);
 }
 
+TEST_F(Composite, AResourceThatNamesItselfIsRefusedNotFollowed)
+{
+    const uint32_t self = uint32_t(m_Project.aRecords.size());
+    Descriptor seq(0x40008, 4);
+    seq.Put(12, m_Block.Add({self})).Put(40, 1);
+    ASSERT_EQ(m_Project.AddDescribed(seq, m_Block), self);
+    ErrorLog log;
+    EXPECT_EQ(PlayResource(m_Project[self], 0, &m_Par, 0, nullptr), SND_C_NoResourcePlay);
+    ASSERT_FALSE(log.Reports().empty());
+    EXPECT_EQ(log.Reports().back().second, "The sound resource 0x40008 nests too deep.");
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(GetPlayEntry(i)->ulFree, 1u);
+    uint32_t flags = 0;
+    GetResourceFlags(m_Project[self], &flags);
+    EXPECT_EQ(flags, 0u);
+
+    DataBlock block;
+    const uint32_t layer = uint32_t(m_Project.aRecords.size());
+    Descriptor ml(0x40009, 14);
+    ml.Put(12, block.Add({layer, 0, 0, 0xFFFFFFFF, 0, 0, 0})).Put(24, 1);
+    ASSERT_EQ(m_Project.AddDescribed(ml, block), layer);
+    EXPECT_EQ(GetResourceDurationByType(m_Project[layer]), SND_C_UnknownTime);
+    EXPECT_EQ(GetResourceLoopState(m_Project[layer]), 0);
+}
+
 TEST(CompositeMath, AtanTurnsToWholeDegrees)
 {
     EXPECT_EQ(AtanTurns(0), 0);

@@ -51,10 +51,10 @@ uint32_t Project::AddLeaf(SndReal duration, uint32_t type)
 
 uint32_t Project::AddDescribed(const Descriptor& d, const DataBlock& block)
 {
-    auto record = std::make_unique<SndResRecord>(SndResRecord{0, 0, nullptr});
+    // Listed first, so that a resource may name itself.
+    aRecords.push_back(std::make_unique<SndResRecord>(SndResRecord{0, 0, nullptr}));
     SND_fn_vSetResourceDataBlock(block.aBytes.data(), uint32_t(block.aBytes.size()));
-    DescribeResource(d.Data(), record.get(), nullptr);
-    aRecords.push_back(std::move(record));
+    DescribeResource(d.Data(), aRecords.back().get(), nullptr);
     return uint32_t(aRecords.size() - 1);
 }
 
