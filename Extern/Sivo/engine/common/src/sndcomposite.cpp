@@ -231,9 +231,12 @@ void FreeSequence(SequenceInstance* s)
 int32_t SequenceAlive(intptr_t h)
 {
     SequenceInstance* s = Seq(h);
-    while (s->bAlive)
+    // Elements that end as soon as they start (silent switches, empty
+    // randoms) would make a looping sequence spin here for ever: one pass
+    // over the elements per call, then the next call goes on.
+    for (uint32_t advances = 0; s->bAlive; ++advances)
     {
-        if (IsPlayAlive(s->hChild))
+        if (IsPlayAlive(s->hChild) || advances > s->pRecord->ulCount)
             return 1;
         Advance(s);
     }

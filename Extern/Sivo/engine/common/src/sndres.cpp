@@ -22,16 +22,24 @@ uint32_t g_bInitialised = 0;
 uint32_t g_bToolManager = 0;
 SndDataView g_stBlock = {nullptr, 0};
 
-// Composites name other resources, and data may make them name themselves:
-// nesting deeper than this is refused rather than followed for ever.
+// Composites name other resources, and data may make them name themselves
+// or fan out: one request follows at most so many levels and so many
+// resources in all, rather than for ever.
 constexpr uint32_t kMaxNesting = 16;
+constexpr uint32_t kMaxWork = 4096;
 uint32_t g_ulNesting = 0;
+uint32_t g_ulWork = 0;
 
 struct Nested
 {
-    Nested() { ++g_ulNesting; }
+    Nested()
+    {
+        if (g_ulNesting++ == 0)
+            g_ulWork = 0;
+        ++g_ulWork;
+    }
     ~Nested() { --g_ulNesting; }
-    bool TooDeep() const { return g_ulNesting > kMaxNesting; }
+    bool TooDeep() const { return g_ulNesting > kMaxNesting || g_ulWork > kMaxWork; }
 };
 
 void ReportType()

@@ -14,6 +14,8 @@
 namespace
 {
 constexpr SndReal kUntimed = -0x20000;
+// Repeat counts come from bank data: a playlist longer than this is cut.
+constexpr size_t kMaxPlaylist = 4096;
 
 struct ThemePlayer;
 
@@ -97,10 +99,13 @@ ThemePart* BuildPart(const SndThemeRecord* desc)
         const SndThemeElement& e = desc->pElements[i];
         if (!loaded(i))
             continue;
+        if (part->aPlaylist.size() >= kMaxPlaylist)
+            break;
         if (e.ulRepeat == 0)
             part->aPlaylist.push_back(e.pResource);
         else if (e.ulGroupEnd)
-            part->aPlaylist.insert(part->aPlaylist.end(), e.ulRepeat, e.pResource);
+            part->aPlaylist.insert(part->aPlaylist.end(), std::min<size_t>(e.ulRepeat, kMaxPlaylist),
+                                   e.pResource);
         else
         {
             uint32_t end = i + 1;
@@ -108,7 +113,7 @@ ThemePart* BuildPart(const SndThemeRecord* desc)
                 ++end;
             if (end >= n)
                 end = n - 1;
-            for (uint32_t k = 0; k < e.ulRepeat; ++k)
+            for (uint32_t k = 0; k < e.ulRepeat && part->aPlaylist.size() < kMaxPlaylist; ++k)
                 for (uint32_t j = i; j <= end; ++j)
                     if (loaded(j))
                         part->aPlaylist.push_back(desc->pElements[j].pResource);
