@@ -7,6 +7,7 @@
 #include "sndcomposite.h"
 #include "sndopt.h"
 #include "sndthrd.h"
+#include "ToolSample.h"
 #include "sndxdtool.h"
 
 namespace
@@ -162,5 +163,40 @@ TEST_F(ResourceLayer, SilenceAndMultiTrackRecordsFromTheirDescriptors)
     EXPECT_EQ(GetResourceLoopState(&r), 1);
     SND_fn_vUnLoadResBinarySnd(&r);
     EXPECT_EQ(PollResourceLoad(0), 0);
+}
+
+TEST_F(ResourceLayer, SampleQuestionsOfTheToolFacade)
+{
+    SndSampleResource sample{};
+    DS3DResource& r = sample.stRenderer;
+    r.m_ulType = TYPE_SAMPLE;
+    r.m_ulTotalFrames = 44100;
+    r.m_ulFrameRate = 22050;
+    r.m_uwChannels = 2;
+    r.m_ulTotalBytes = 176400;
+    r.m_bLoop = 1;
+    r.m_pLoaded = &r;
+    SndResRecord record{0x70001, TYPE_SAMPLE, &sample};
+    EXPECT_EQ(GetResourceDuration(&sample), 2 << 16);
+    EXPECT_EQ(GetResourceDurationByType(&record), 2 << 16);
+    EXPECT_EQ(GetResourceChannelCount(&record), 2u);
+    EXPECT_EQ(IsResourceLooped(&sample), 1);
+    EXPECT_EQ(GetResourceSize(&sample), 176400u);
+    EXPECT_EQ(GetResourceLoopState(&record), 2);
+    uint32_t flags = 0;
+    GetResourceFlags(&record, &flags);
+    EXPECT_EQ(flags, 4u); // held in memory
+    r.m_bStreamed = r.m_bSoftware = 1;
+    flags = 0;
+    GetResourceFlags(&record, &flags);
+    EXPECT_EQ(flags, 1u);
+    EXPECT_EQ(IsResourceStreamed(&record), 1);
+    SndToolResource silence;
+    silence.m_ulType = TYPE_SILENCE;
+    EXPECT_EQ(GetResourceDuration(&silence), SND_C_UnknownTime); // samples only
+    EXPECT_EQ(GetMaxMultiTrackChannel(&silence), 0);
+    UnloadSampleTool(&sample); // no renderer here: the record forgets it was loaded
+    EXPECT_EQ(r.m_ulType, 0u);
+    EXPECT_EQ(r.m_pLoaded, nullptr);
 }
 } // namespace
