@@ -3,32 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "ErrorLog.h"
-#include "RecordingManager.h"
+#include "LayerTest.h"
 #include "sndcomposite.h"
 #include "sndthrd.h"
 
 namespace
 {
-class Composite : public ::testing::Test
+class Composite : public LayerTest
 {
 protected:
-    void SetUp() override
-    {
-        SND_fn_vInitThreadSnd();
-        QuitCriticalSectionTool();
-        SND_fn_vQuitCriticalSectionThreadSnd();
-        ASSERT_EQ(InitResourceLayer(m_aInit), 1);
-        m_pManager = CurrentRecordingManager();
-        m_Par.rPitch = SND_C_RealOne;
-        m_Par.ucPan = 64;
-        m_Par.ulFlags = SND_C_ParFlag2D;
-    }
-    void TearDown() override
-    {
-        DesInitResourceLayer();
-        SND_fn_vSetResourceDataBlock(nullptr, 0);
-        SND_fn_vDesInitThreadSnd();
-    }
     // The project indices of the leaves played, in order.
     std::vector<int32_t> Heard() const
     {
@@ -42,10 +25,6 @@ protected:
         if (!m_pManager->m_Order.empty())
             m_pManager->m_Voices[m_pManager->m_Order.back()].bAlive = false;
     }
-    void* m_aInit[4] = {};
-    RecordingManager* m_pManager = nullptr;
-    SndPar m_Par{};
-    Project m_Project;
     DataBlock m_Block;
 };
 

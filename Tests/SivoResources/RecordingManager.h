@@ -148,3 +148,4 @@ struct Project
     // Which leaf a voice plays: its index in the project, or -1.
     int32_t LeafOf(void* toolRecord) const;
 };
+

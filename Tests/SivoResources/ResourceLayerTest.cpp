@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorLog.h"
-#include "RecordingManager.h"
+#include "LayerTest.h"
 #include "sndcomposite.h"
 #include "sndopt.h"
 #include "sndthrd.h"
@@ -12,30 +12,8 @@
 
 namespace
 {
-class ResourceLayer : public ::testing::Test
+class ResourceLayer : public LayerTest
 {
-protected:
-    void SetUp() override
-    {
-        SND_fn_vInitThreadSnd();
-        QuitCriticalSectionTool();
-        SND_fn_vQuitCriticalSectionThreadSnd();
-        ASSERT_EQ(InitResourceLayer(m_aInit), 1);
-        m_pManager = CurrentRecordingManager();
-        m_Par.rPitch = SND_C_RealOne;
-        m_Par.ucPan = 64;
-        m_Par.ulFlags = SND_C_ParFlag2D;
-    }
-    void TearDown() override
-    {
-        DesInitResourceLayer();
-        SND_fn_vSetResourceDataBlock(nullptr, 0);
-        SND_fn_vDesInitThreadSnd();
-    }
-    void* m_aInit[4] = {};
-    RecordingManager* m_pManager = nullptr;
-    SndPar m_Par{};
-    Project m_Project;
 };
 
 TEST_F(ResourceLayer, PlayListHolds256PlaysAndReusesTheLowestFreeEntry)

@@ -5,7 +5,7 @@
 
 #include "ErrorLog.h"
 #include "Managers/sndtheme.h"
-#include "RecordingManager.h"
+#include "LayerTest.h"
 #include "sndthrd.h"
 
 namespace
@@ -52,26 +52,14 @@ TEST(ThemeRecord, GroupsOfThePlaylistMustHoldTogether)
     EXPECT_EQ(ValidateTheme(&t), 0); // counts disagree
 }
 
-class ThemePlayers : public ::testing::Test
+class ThemePlayers : public LayerTest
 {
 protected:
     void SetUp() override
     {
-        SND_fn_vInitThreadSnd();
-        QuitCriticalSectionTool();
-        SND_fn_vQuitCriticalSectionThreadSnd();
-        ASSERT_EQ(InitResourceLayer(m_aInit), 1);
-        m_pManager = CurrentRecordingManager();
-        m_Par.rPitch = SND_C_RealOne;
-        m_Par.ulFlags = SND_C_ParFlag2D;
+        LayerTest::SetUp();
         for (int i = 0; i < 10; ++i)
             m_Project.AddLeaf(SndReal(0x10000 * (i + 1)));
-    }
-    void TearDown() override
-    {
-        DesInitResourceLayer();
-        SND_fn_vSetResourceDataBlock(nullptr, 0);
-        SND_fn_vDesInitThreadSnd();
     }
     // A theme over the given leaves; the ending element, when given, follows
     // the array.
@@ -99,10 +87,6 @@ protected:
     void NearEnd() { SND_fn_pfnGetThemeCallback(0)(Voice().pPlayer); }
     void PlayedOut() { SND_fn_pfnGetThemeCallback(1)(Voice().pPlayer); }
 
-    void* m_aInit[4] = {};
-    RecordingManager* m_pManager = nullptr;
-    SndPar m_Par{};
-    Project m_Project;
     uint32_t m_ulThemes = 0;
 };
 
