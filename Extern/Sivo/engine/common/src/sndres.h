@@ -52,7 +52,10 @@ SndReal GetTransitionPlayTime(ResourcePlayHandle play);
 void FadeTransitionTrack(uint32_t target, uint32_t duration, uint32_t curve, uint32_t track, uint32_t key);
 
 // Loading: the descriptor is the 128-byte record of the bank or map file,
-// data its data block. A loader is -1 when the load could not start.
+// data the resource's own block (the coded data of a sample or MultiTrack
+// held in memory; null when streamed). Element arrays, track tables, layers
+// and curves are read from the declared data block (below). A loader is -1
+// when the load could not start.
 void* DescribeResource(const void* descriptor, SndResRecord* resource, void* data);
 intptr_t StartResourceLoad(const void* descriptor, SndResRecord* resource, void* data, void* context);
 int32_t PollResourceLoad(intptr_t loader); // 3 done, 2 busy, 1 failed, 0 no loader
@@ -73,9 +76,10 @@ void* GetResourceLoaded(SndResRecord* resource);
 void* BuildChannelIdList(const void* entries, uint32_t count);
 
 // The data block of a bank or map (where the element arrays of composite
-// resources, their layers and curves lie), declared before its resources are
-// described: a description reads only inside the declared block, and one
-// whose data is not the declared block is refused. Null forgets it.
+// resources, their layers and curves and the MultiTrack track tables lie),
+// declared before its resources are described: a description reads only
+// inside the declared block, and one that does not fit it (or finds none
+// declared) is refused. Null forgets it.
 void SND_fn_vSetResourceDataBlock(const void* data, uint32_t size);
 
 // Resource types.
