@@ -83,7 +83,7 @@ public:
 FakeManager* g_pFake = nullptr;
 } // namespace
 
-SndManager* SndManager::Create(uint32_t rate, uint32_t bits, uint32_t channels)
+SndManager* SndManager::Create(uint32_t rate, uint32_t bits, uint32_t channels, void*)
 {
     g_ulCreatedRate = rate;
     if (!g_bCreateManager || bits != 16 || channels != 2)

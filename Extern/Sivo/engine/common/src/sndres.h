@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "sndchannel.h"
 #include "sndmath.h"
 
 // A resource of a loaded bank or map. The banks and maps read only the first
@@ -29,6 +30,9 @@ ResourcePlayHandle PlayResource(SndResRecord* resource, int32_t playKey, const S
 ResourcePlayHandle PlayTransitionResource(SndResRecord* resource, SndResRecord* next, const SndPar* par,
                                           int32_t priority, void* transition);
 
+// The context is the game's parameter block (the MultiLayer table), which
+// switches and MultiLayers read; the form with a play key passes none.
+int32_t UpdatePlay(ResourcePlayHandle play, const SndPar* par, void* context);
 int32_t UpdatePlay(ResourcePlayHandle play, const SndPar* par, int32_t playKey);
 int32_t IsPlayAlive(ResourcePlayHandle play);
 int32_t StopPlay(ResourcePlayHandle play);
@@ -43,8 +47,15 @@ void PauseTransitionPlay(ResourcePlayHandle play);
 void ResumeTransitionPlay(ResourcePlayHandle play);
 SndReal GetTransitionPlayTime(ResourcePlayHandle play);
 
+// A MultiTrack channel parameter for every software voice (the Theme
+// players fade tracks with it).
+void FadeTransitionTrack(uint32_t target, uint32_t duration, uint32_t curve, uint32_t track, uint32_t key);
+
 // Loading: the descriptor is the 128-byte record of the bank or map file,
-// data its data block. A loader is -1 when the load could not start.
+// data the resource's own block (the coded data of a sample or MultiTrack
+// held in memory; null when streamed). Element arrays, track tables, layers
+// and curves are read from the declared data block (below). A loader is -1
+// when the load could not start.
 void* DescribeResource(const void* descriptor, SndResRecord* resource, void* data);
 intptr_t StartResourceLoad(const void* descriptor, SndResRecord* resource, void* data, void* context);
 int32_t PollResourceLoad(intptr_t loader); // 3 done, 2 busy, 1 failed, 0 no loader
@@ -60,11 +71,54 @@ int32_t IsResourceStreamed(SndResRecord* resource);
 void* GetResourceLoaded(SndResRecord* resource);
 
 // The MultiTrack channel ids of the project: entries of 260 bytes, a name of
-// 256 bytes then the id.
-struct SndChannelValues
-{
-    int32_t* plValues;
-    uint32_t ulCount;
-};
+// 256 bytes then the id. The list goes to the engine settings; null when the
+// count is 0 or memory fails.
 void* BuildChannelIdList(const void* entries, uint32_t count);
-SndChannelValues* FindChannelValues(uint32_t channelId);
+
+// The data block of a bank or map (where the element arrays of composite
+// resources, their layers and curves and the MultiTrack track tables lie),
+// declared before its resources are described: a description reads only
+// inside the declared block, and one that does not fit it (or finds none
+// declared) is refused. Null forgets it.
+void SND_fn_vSetResourceDataBlock(const void* data, uint32_t size);
+
+// Resource types.
+enum : uint32_t
+{
+    SND_C_TypeSample = 1,
+    SND_C_TypeSequence = 4,
+    SND_C_TypeSwitch = 8,
+    SND_C_TypeRandom = 10,
+    SND_C_TypeTheme = 12,
+    SND_C_TypeMultiTrack = 13,
+    SND_C_TypeMultiLayer = 14,
+    SND_C_TypeSilence = 15,
+};
+
+// The six playing operations of a resource type; rows exist for the eight
+// types above. The handle is what the type's play answered.
+struct SoundResourceTypeOps
+{
+    void (*Pause)(intptr_t handle);
+    void (*Resume)(intptr_t handle);
+    int32_t (*Update)(intptr_t handle, const SndPar* par, void* context); // non-zero while alive
+    void (*Stop)(intptr_t handle);
+    SndReal (*GetPosition)(intptr_t handle);
+    int32_t (*IsAlive)(intptr_t handle);
+};
+const SoundResourceTypeOps* GetResourceTypeOps(uint32_t type);
+
+// The play list: 256 entries; a play handle is an entry's address.
+#define SND_C_PlayListSize 256u
+#define SND_C_PlayEntryValid 0x4902385u
+struct SndPlayEntry
+{
+    uint32_t ulFree;
+    uint32_t ulAlive;
+    uint32_t ulTransition;
+    uint32_t ulValidity;
+    intptr_t lHandle;
+    SndResRecord* pResource;
+    uint32_t ulPaused;
+};
+const SndPlayEntry* GetPlayEntry(uint32_t index);

@@ -7,6 +7,20 @@
 
 #include "sndmath.h"
 
+// A little-endian word or half-word of a bank's resource descriptor.
+inline uint32_t SND_fn_ulDescriptorWord(const void* descriptor, uint32_t offset)
+{
+    uint32_t v;
+    std::memcpy(&v, static_cast<const uint8_t*>(descriptor) + offset, 4);
+    return v;
+}
+inline uint16_t SND_fn_uwDescriptorHalf(const void* descriptor, uint32_t offset)
+{
+    uint16_t v;
+    std::memcpy(&v, static_cast<const uint8_t*>(descriptor) + offset, 2);
+    return v;
+}
+
 #ifndef TYPE_SAMPLE
 #define TYPE_SAMPLE 1u
 #endif
@@ -63,4 +77,9 @@ struct SndToolResource
     const SndTrackInfo* m_pTracks = nullptr;
     // Silence
     SndReal m_rDuration = 0;
+    // Looping: a sample's intro (attack) part comes first, then its loop part
+    // repeats; a looped MultiTrack repeats whole.
+    uint32_t m_bLoop = 0;
+    uint32_t m_ulAttackBytes = 0;
+    uint32_t m_ulAttackFrames = 0;
 };

@@ -4,6 +4,14 @@
 #include "sndxdtool.h"
 
 #include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "RDSound3D.h"
+#include "ToolSample.h"
+#include "Managers/VoicePriorityList.h"
+#include "ToolResource.h"
+#include "sndcomposite.h"
 
 #include "sndchannel.h"
 #include "sndopt.h"
@@ -40,7 +48,7 @@ constexpr uint32_t kDefaultRate = 44100;
         QuitCriticalSectionTool();                                                                                     \
     } while (0)
 
-int32_t InitToolManager(void*)
+int32_t InitToolManager(void* initRecord)
 {
     uint32_t rate = kDefaultRate;
     char text[32];
@@ -49,7 +57,7 @@ int32_t InitToolManager(void*)
         std::sscanf(text, "%d", &value) == 1 && value > 0)
         rate = uint32_t(value);
     ResetMicrophones();
-    g_pManager = SndManager::Create(rate, 16, 2);
+    g_pManager = SndManager::Create(rate, 16, 2, initRecord);
     return g_pManager ? 1 : 0;
 }
 
@@ -242,7 +250,7 @@ void SetMultiTrackChannelVolume(uint32_t value, uint32_t word1, uint32_t word2, 
         }
         values->plValues[index] = int32_t(value);
     }
-    SND_M_ToolDo(SetMultiTrackChannelParam(value, word1, word2, uint32_t(index), channelId));
+    SND_M_ToolDo(SetMultiTrackChannelVolume(value, word1, word2, uint32_t(index), channelId));
 }
 
 void InitChannelEntry(SndChannelValues* values)
@@ -341,4 +349,212 @@ int32_t GetResourceVoiceCost(void*)
 int32_t GetMultiTrackLoadSize(void*)
 {
     return 1;
+}
+
+namespace
+{
+uint32_t TypeOf(const void* resource)
+{
+    return resource ? static_cast<const uint32_t*>(resource)[1] : 0;
+}
+
+
+// The MultiTrack's record with the track table it owns.
+struct MultiTrackRecord
+{
+    SndToolResource stTool;
+    SndTrackInfo astTracks[8];
+};
+
+// Takes the tool lock for a question that needs no manager.
+template <class F> auto Locked(F f) -> decltype(f())
+{
+    const bool locked = EnterCriticalSectionTool_() != 0;
+    if (locked)
+        MouchardThreadTool(__FILE__, __LINE__);
+    const auto result = f();
+    if (locked)
+        QuitCriticalSectionTool();
+    return result;
+}
+} // namespace
+
+SndReal GetResourceDuration(void* resource)
+{
+    return Locked([&] {
+        const DS3DResource* r = static_cast<const DS3DResource*>(resource);
+        if (TypeOf(resource) != TYPE_SAMPLE || r->m_ulFrameRate == 0)
+            return SND_C_UnknownTime;
+        return SndReal((uint64_t(r->m_ulTotalFrames) << 16) / r->m_ulFrameRate);
+    });
+}
+
+uint16_t GetResourceChannels(void* resource)
+{
+    return Locked([&] {
+        return TypeOf(resource) == TYPE_SAMPLE ? static_cast<const DS3DResource*>(resource)->m_uwChannels
+                                               : uint16_t(0);
+    });
+}
+
+int32_t IsResourceLooped(void* resource)
+{
+    return Locked([&] {
+        return TypeOf(resource) == TYPE_SAMPLE && static_cast<const DS3DResource*>(resource)->m_bLoop ? 1 : 0;
+    });
+}
+
+uint32_t GetResourceSize(void* resource)
+{
+    return Locked([&] {
+        return TypeOf(resource) == TYPE_SAMPLE ? static_cast<const DS3DResource*>(resource)->m_ulTotalBytes : 0u;
+    });
+}
+
+uint16_t GetMaxMultiTrackChannel(void* resource)
+{
+    return Locked([&] {
+        uint16_t most = 0;
+        if (TypeOf(resource) != TYPE_MULTITRACK)
+            return most;
+        const SndToolResource* r = static_cast<const SndToolResource*>(resource);
+        for (uint32_t i = 0; r->m_pTracks && i < r->m_ulTrackCount && i < 8; ++i)
+            most = r->m_pTracks[i].uwChannels > most ? r->m_pTracks[i].uwChannels : most;
+        return most;
+    });
+}
+
+void UnloadSampleTool(void* resource)
+{
+    switch (TypeOf(resource))
+    {
+    case TYPE_SAMPLE:
+        if (RDSound3D* r = GetCurrentRDSound3D())
+            r->UnloadDS3DResource(resource, nullptr);
+        static_cast<DS3DResource*>(resource)->m_pLoaded = nullptr;
+        static_cast<DS3DResource*>(resource)->m_ulType = 0;
+        break;
+    case TYPE_MULTITRACK:
+    {
+        SndToolResource* t = static_cast<SndToolResource*>(resource);
+        t->m_pTracks = nullptr;
+        t->m_ulTrackCount = 0;
+        t->m_ulType = 0;
+        break;
+    }
+    case TYPE_SILENCE:
+        static_cast<SndToolResource*>(resource)->m_ulType = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+int32_t CreateResourceLoaderTool(const void* descriptor, void* resource, void* data)
+{
+    RDSound3D* r = GetCurrentRDSound3D();
+    return r ? r->CreateResourceLoader(const_cast<void*>(descriptor), resource, data) : -1;
+}
+
+int32_t PollResourceLoaderTool(int32_t loader)
+{
+    RDSound3D* r = GetCurrentRDSound3D();
+    return r ? r->PollResourceLoader(loader) : 1;
+}
+
+void* DescribeMultiTrack(const void* descriptor, const SndDataView& bankData, const void* block)
+{
+    const uint32_t count = SND_fn_ulDescriptorWord(descriptor, 32), table = SND_fn_ulDescriptorWord(descriptor, 12);
+    const uint32_t kept = count < 8 ? count : 8;
+    if (!bankData.Holds(table, uint64_t(kept) * sizeof(SndTrackInfo)))
+        return nullptr;
+    const uint32_t streamed = SND_fn_ulDescriptorWord(descriptor, 44);
+    if (!streamed && !block)
+        return nullptr;
+    MultiTrackRecord* m = new (std::nothrow) MultiTrackRecord{};
+    if (!m)
+        return nullptr;
+    SndToolResource& t = m->stTool;
+    t.m_ulId = SND_fn_ulDescriptorWord(descriptor, 0);
+    t.m_ulType = TYPE_MULTITRACK;
+    t.m_rVolume = SndReal(SND_fn_ulDescriptorWord(descriptor, 20));
+    t.m_ulChannelKey = SND_fn_ulDescriptorWord(descriptor, 24);
+    t.m_ulTrackCount = count;
+    t.m_bLoop = SND_fn_ulDescriptorWord(descriptor, 36);
+    std::memcpy(m->astTracks, bankData.pData + table, kept * sizeof(SndTrackInfo));
+    t.m_pTracks = m->astTracks;
+    t.m_uwChannels = 2;
+    t.m_ulRate = kept ? m->astTracks[0].ulRate : 0;
+    SndSourceDesc& d = t.m_stSource;
+    d.ulStreamed = streamed ? 1 : 0;
+    d.lStreamBuffer = int32_t(SND_fn_ulDescriptorWord(descriptor, 28));
+    d.ulDataSize = SND_fn_ulDescriptorWord(descriptor, 96);
+    d.ulFrames = SND_fn_ulDescriptorWord(descriptor, 100);
+    if (streamed)
+    {
+        std::memcpy(d.szFileName, static_cast<const uint8_t*>(descriptor) + 48, 37);
+        d.szFileName[37] = 0;
+        d.ulFileOffset = SND_fn_ulDescriptorWord(descriptor, 88);
+    }
+    else
+        d.SetData(static_cast<const uint8_t*>(block));
+    return m;
+}
+
+void* DescribeSilence(const void* descriptor)
+{
+    SndToolResource* t = new (std::nothrow) SndToolResource{};
+    if (!t)
+        return nullptr;
+    t->m_ulId = SND_fn_ulDescriptorWord(descriptor, 0);
+    t->m_ulType = TYPE_SILENCE;
+    t->m_rDuration = SndReal(SND_fn_ulDescriptorWord(descriptor, 24));
+    return t;
+}
+
+void GetToolResourceFlags(void* resource, uint32_t* flags)
+{
+    if (!flags)
+        return;
+    switch (TypeOf(resource))
+    {
+    case TYPE_SAMPLE:
+    {
+        const DS3DResource* r = static_cast<const DS3DResource*>(resource);
+        *flags |= r->m_bStreamed ? (r->m_bSoftware ? 1u : 2u) : 4u;
+        break;
+    }
+    case TYPE_MULTITRACK:
+        *flags |= static_cast<const SndToolResource*>(resource)->m_stSource.ulStreamed ? 1u : 4u;
+        break;
+    default:
+        break;
+    }
+}
+
+SndReal GetMultiTrackDuration(void* resource)
+{
+    const SndToolResource* t = static_cast<const SndToolResource*>(resource);
+    if (TypeOf(resource) != TYPE_MULTITRACK || !t->m_pTracks || t->m_ulTrackCount == 0 || t->m_pTracks[0].ulRate == 0)
+        return SND_C_UnknownTime;
+    return SndReal((uint64_t(t->m_stSource.ulFrames) << 16) / t->m_pTracks[0].ulRate);
+}
+
+SndReal GetSilenceDuration(void* resource)
+{
+    return TypeOf(resource) == TYPE_SILENCE ? static_cast<const SndToolResource*>(resource)->m_rDuration
+                                            : SND_C_UnknownTime;
+}
+
+void FreeToolRecord(void* resource)
+{
+    switch (TypeOf(resource))
+    {
+    case TYPE_MULTITRACK:
+        delete static_cast<MultiTrackRecord*>(resource);
+        break;
+    default:
+        delete static_cast<SndToolResource*>(resource);
+        break;
+    }
 }

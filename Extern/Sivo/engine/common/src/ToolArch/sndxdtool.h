@@ -64,3 +64,29 @@ const SND_tdstResourceTypeRow* GetToolResourceTypeRow(uint32_t type);
 // Every resource costs one voice; a MultiTrack loads in one step.
 int32_t GetResourceVoiceCost(void* resource);
 int32_t GetMultiTrackLoadSize(void* resource);
+
+// What the engine asks of a loaded leaf resource (the loaded record of a
+// sample, MultiTrack or silence), under the tool lock.
+SndReal GetResourceDuration(void* resource); // samples: length / rate
+uint16_t GetResourceChannels(void* resource);
+int32_t IsResourceLooped(void* resource);
+uint32_t GetResourceSize(void* resource);
+uint16_t GetMaxMultiTrackChannel(void* resource);
+// Without lock: a resource's unloading on the tool side, the renderer's
+// stepped loader of samples, and the run-time records of MultiTracks and
+// silences from their descriptors.
+void UnloadSampleTool(void* resource);
+int32_t CreateResourceLoaderTool(const void* descriptor, void* resource, void* data);
+int32_t PollResourceLoaderTool(int32_t loader);
+struct SndDataView;
+// The record, or null when the descriptor does not fit the data: the track
+// table lies in the bank's data, the coded data in the resource's block.
+void* DescribeMultiTrack(const void* descriptor, const SndDataView& bankData, const void* block);
+void* DescribeSilence(const void* descriptor);
+// Frees a record made by the two above (after UnloadSampleTool).
+void FreeToolRecord(void* resource);
+// Flags ORed into the caller's word: 1 streamed in software, 2 streamed on
+// DirectSound buffers, 4 held in memory.
+void GetToolResourceFlags(void* resource, uint32_t* flags);
+SndReal GetMultiTrackDuration(void* resource);
+SndReal GetSilenceDuration(void* resource);

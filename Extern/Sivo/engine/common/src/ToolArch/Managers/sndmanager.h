@@ -10,7 +10,8 @@ class SndManager
 {
 public:
     // The manager with its renderer for the output format; null on failure.
-    static SndManager* Create(uint32_t rate, uint32_t bits, uint32_t channels);
+    // The engine's init record names the window the renderer works for.
+    static SndManager* Create(uint32_t rate, uint32_t bits, uint32_t channels, void* initRecord);
     virtual ~SndManager() = default;
 
     virtual int32_t SetOutputMode(uint32_t mode) = 0;
@@ -35,6 +36,11 @@ public:
     virtual void ResumeTransition(int32_t voice) = 0;
     // Every software voice hears the MultiTrack channel values.
     virtual void SetMultiTrackChannelParam(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) = 0;
+    // A channel's volume, already kept in the channel list.
+    virtual void SetMultiTrackChannelVolume(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e)
+    {
+        SetMultiTrackChannelParam(a, b, c, d, e);
+    }
     virtual int32_t ApplyProjectSettings() = 0;
     virtual void ReleaseProjectSettings() = 0;
 
@@ -49,8 +55,34 @@ public:
     virtual int32_t AcceptProject(void* project) = 0;
 };
 
+struct SndFormat;
+// Creates the renderer, the mix graph and the manager; 0, or -1 (no init
+// record, no renderer, no memory).
+int32_t CreateSndManager(SndManager** out, const SndFormat* format, void* initRecord);
+// Detaches the mix from the renderer, shuts the renderer down, frees the
+// manager and clears the pointer.
+void DestroySndManager(SndManager** manager);
+
 // The Theme players that the manager keeps: each advances once a frame after
 // the manager's update, outside the tool lock.
 void SND_fn_vUpdateThemePlayers();
 typedef void (*SND_tdfnThemeCallback)(void*);
+// 0: an element of a theme voice is near its end; 1: it has been played out.
 void SND_fn_vSetThemeCallback(uint32_t which, SND_tdfnThemeCallback callback);
+SND_tdfnThemeCallback SND_fn_pfnGetThemeCallback(uint32_t which);
+
+// Callbacks that the mixing thread hands to the game side: queued inside the
+// mix (tool lock), run after it under the engine lock, in queue order; a
+// callback queued while they run runs in the same pass.
+void QueueDeferredCallback(SND_tdfnThemeCallback callback, void* argument);
+void RunDeferredCallbacks();
+void CancelDeferredCallbacks(void* argument);
+
+// 0 stereo pan, 2 angle: how voices turn parameters into gains.
+uint32_t GetParameterMode();
+
+class ToolNode;
+// What the manager hands to the renderer (null without manager), and the
+// number of voices it plays now.
+ToolNode* GetManagerOutputNode();
+uint32_t GetManagerVoiceCount();
