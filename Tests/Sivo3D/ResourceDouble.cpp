@@ -67,7 +67,7 @@ ResourcePlayHandle PlayResource(SndResRecord*, int32_t playKey, const SndPar* pa
     return h;
 }
 
-int32_t UpdatePlay(ResourcePlayHandle play, const SndPar* par, int32_t)
+int32_t UpdatePlay(ResourcePlayHandle play, const SndPar* par, void*)
 {
     auto it = Get().mVoices.find(play);
     if (it == Get().mVoices.end() || !it->second.bAlive)

@@ -59,7 +59,7 @@ public:
 };
 } // namespace
 
-SndManager* SndManager::Create(uint32_t, uint32_t, uint32_t)
+SndManager* SndManager::Create(uint32_t, uint32_t, uint32_t, void*)
 {
     return new ManagerDouble;
 }

@@ -130,7 +130,7 @@ TEST_F(Composite, MultiLayerCurvesShapeTheLayer)
 
     SndParamBlock params{};
     params.alValues[4] = 50;
-    params.ulMask = 1u << 4;
+    params.ulOnOff = 1u << 4;
     const ResourcePlayHandle h = PlayResource(m_Project[ml], 0, &m_Par, 0, &params);
     ASSERT_NE(h, SND_C_NoResourcePlay);
     const PlayedVoice& voice = m_pManager->m_Voices.at(m_pManager->m_Order.back());

@@ -8,6 +8,7 @@
 #include "sndbank_p.h"
 #include "snd3d.h"
 #include "sndplay.h"
+#include "ToolResource.h"
 #include "sndproj.h"
 #include "sndwin.h"
 
@@ -349,7 +350,7 @@ void StepResources(Loader& l)
     const uint8_t* descriptor = l.pDescriptors + size_t(i) * SND_C_BankDescriptorBytes;
     SndResRecord* record = &bank->pResources[i];
     void* block = nullptr;
-    if ((record->ulType == 1 || record->ulType == 13) && IsResourceStreamed(record) == 0)
+    if ((record->ulType == 1 || record->ulType == 13) && !SND_fn_bDescriptorStreamed(descriptor))
     {
         const int32_t sub = SND_fn_lGetResourceSubBlock(descriptor);
         for (uint32_t b = 0; sub >= 0 && b < bank->ulBlockCount; ++b)
@@ -359,6 +360,7 @@ void StepResources(Loader& l)
                 break;
             }
     }
+    SND_fn_vSetResourceDataBlock(bank->pData, bank->ulDataSize);
     const intptr_t load = StartResourceLoad(descriptor, record, block, bank->pData);
     if (load != -1 && PollResourceLoad(load) == 2)
         l.lPendingLoad = load;

@@ -7,14 +7,12 @@
 #include <cstdint>
 
 #include "ToolResource.h"
+#include "sndplay.h"
 #include "sndres.h"
 
-// The game's parameter block: 32 values and a mask of those that are set.
-struct SndParamBlock
-{
-    int32_t alValues[32];
-    uint32_t ulMask;
-};
+// The game's parameter block handed down as context: 32 values and the
+// on-off bits.
+typedef SndMultiLayerTable SndParamBlock;
 
 // A data block whose offsets are checked before they become addresses.
 struct SndDataView

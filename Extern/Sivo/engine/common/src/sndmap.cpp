@@ -12,6 +12,7 @@
 #include "sndbank_p.h"
 #include "snd3d.h"
 #include "sndplay.h"
+#include "ToolResource.h"
 #include "sndproj.h"
 #include "sndres.h"
 #include "sndstr.h"
@@ -384,9 +385,10 @@ bool LoadMapBlock(const MapDescriptor& desc, uint32_t half, uint8_t* buffer, uin
     for (uint32_t i = 0; i < h.ulResourceCount; ++i)
     {
         SndResRecord* r = &h.pResources[i];
-        const bool withMap = (r->ulType != 1 && r->ulType != 13) || IsResourceStreamed(r) != 0;
+        const bool withMap = (r->ulType != 1 && r->ulType != 13) || SND_fn_bDescriptorStreamed(Descriptor(h, i));
         if (!withMap)
             continue;
+        SND_fn_vSetResourceDataBlock(h.pData, h.ulDataSize);
         if (!LoadResourceNow(Descriptor(h, i), r, nullptr, h.pData))
         {
             ReportResource(r->ulId);
@@ -506,6 +508,7 @@ bool LoadSubMap(int32_t id, uint32_t slot, uint32_t half)
                     block = &list.pEntries[i];
             if (!block)
                 return ok = Fail(8, "ERROR: Cannot find SubBlock in SubMap list.");
+            SND_fn_vSetResourceDataBlock(h.pData, h.ulDataSize);
             if (offset > block->ulSize || !LoadResourceNow(descriptor, record, block->pAddress + offset, h.pData))
             {
                 ReportResource(record->ulId);

@@ -59,7 +59,7 @@ bool LayerOn(const SndLayer& layer, const SndParamBlock* block)
         return true;
     if (layer.lSwitchParameter < 0 || layer.lSwitchParameter > 31)
         return layer.ulInverted != 0;
-    const bool set = (block->ulMask >> layer.lSwitchParameter) & 1u;
+    const bool set = (block->ulOnOff >> layer.lSwitchParameter) & 1u;
     return layer.ulInverted ? !set : set;
 }
 

@@ -572,7 +572,8 @@ bool UpdateLeaf(SndPlay* leaf, SndPlay* top, const SndPar* par)
     composed.rVolume = SndReal(volume);
     if (top->lPauseCount < 1 || top->ulPauseFadeState)
     {
-        if (!UpdatePlay(leaf->hResourcePlay, &composed, leaf->lInstance))
+        if (!UpdatePlay(leaf->hResourcePlay, &composed,
+                        const_cast<SndMultiLayerTable*>(SND_fn_pGetMultiLayerTable())))
             return false;
         if (top->ulResumePending)
         {

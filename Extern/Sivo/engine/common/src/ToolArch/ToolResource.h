@@ -14,6 +14,16 @@ inline uint32_t SND_fn_ulDescriptorWord(const void* descriptor, uint32_t offset)
     std::memcpy(&v, static_cast<const uint8_t*>(descriptor) + offset, 4);
     return v;
 }
+
+// Whether a sample's or MultiTrack's descriptor names a streamed file: the
+// loaders must know before the resource is described.
+inline bool SND_fn_bDescriptorStreamed(const void* descriptor)
+{
+    const uint32_t type = SND_fn_ulDescriptorWord(descriptor, 4);
+    if (type == 1)
+        return SND_fn_ulDescriptorWord(descriptor, 36) != 0;
+    return type == 13 && SND_fn_ulDescriptorWord(descriptor, 44) != 0;
+}
 inline uint16_t SND_fn_uwDescriptorHalf(const void* descriptor, uint32_t offset)
 {
     uint16_t v;
