@@ -1,9 +1,12 @@
 // Rectangles, the menus' quads, sprites and elements: the vertices the driver
 // builds, and the pixels they give.
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "DISwork.h"
+#include "DRVbuffers.h"
+#include "GEOpacked.h"
 #include "DriverFixture.h"
 #include "GEOstruct.h"
 #include "PCDynVertexBufferMgr.h"
@@ -13,6 +16,7 @@
 #include "PCVertexShaderState.h"
 #include "PixelShaderSet.h"
 #include "TEXfile.h"
+#include "TEXlist.h"
 
 namespace
 {
@@ -336,4 +340,91 @@ TEST_F(DrawTest, EndFrameEffectsDrawTheLetterboxBars)
     Xbox_l_Clear(3, 0xFFFFFFFFu);
     EndFrameEffects(&g_st_Display);
     EXPECT_EQ(ReadBack()[0], 0xFFFFFFFFu);
+}
+
+// A packed geometry: every element's index buffer over the geometry's vertex
+// buffer, here with a palette reference's texture, which takes the index
+// image it names and is rebuilt from its palette at the bind after a change.
+TEST_F(DrawTest, PackedGeometryDrawsItsElementsWithAPalettedTexture)
+{
+    // 2 x 2 indexes in slot 7: 0 1 / 1 0; palette 2: red, green (red in the low byte).
+    auto* indexes = New(std::array<uint8_t, 4>{0, 1, 1, 0});
+    TEX_tdst_Image* im = New(TEX_tdst_Image{});
+    im->uw_Width = im->uw_Height = 2;
+    im->uc_Bpp = 8;
+    im->st_Header.uc_Format = TEX_C_Fmt8;
+    im->puc_Pixels = indexes->data();
+    im->ul_PixelBytes = 4;
+    Xbox_l_LoadTexture(nullptr, nullptr, im, 7);
+    auto* colours = New(std::array<uint32_t, 256>{0xFF0000FFu, 0xFF00FF00u});
+    TEX_tdst_Palette* palette = New(TEX_tdst_Palette{});
+    palette->pul_Colours = colours->data();
+    Xbox_l_LoadPalette(nullptr, palette, 2);
+    Xbox_l_SetTexturePalette(nullptr, 9, 7, 2, -1);
+
+    // Four lit-geometry vertices (position, normal, uv) over the target.
+    struct LitVertex
+    {
+        float x, y, z, nx, ny, nz, u, v;
+    };
+    const LitVertex corners[4] = {{-1, 1, 0.5f, 0, 0, 1, 0, 0},
+                                  {1, 1, 0.5f, 0, 0, 1, 1, 0},
+                                  {-1, -1, 0.5f, 0, 0, 1, 0, 1},
+                                  {1, -1, 0.5f, 0, 0, 1, 1, 1}};
+    PCVertexBuffer* vb = PCDynVertexBufferMgr::CreateBuffer(4, sizeof(LitVertex), 0);
+    ASSERT_NE(vb, nullptr);
+    std::memcpy(PCDynVertexBufferMgr::Lock(vb), corners, sizeof corners);
+    PCDynVertexBufferMgr::Unlock(vb);
+    // One triangle an element; the third names a vertex the buffer lacks.
+    const uint16_t tris[3][3] = {{0, 1, 2}, {2, 1, 3}, {0, 1, 9}};
+    auto* ibs = New(std::array<Ptr32<PCIndexBuffer>, 3>{});
+    auto* elements = New(std::array<GEO_tdst_Element, 3>{});
+    for (int i = 0; i < 3; i++)
+    {
+        (*ibs)[i] = PCIndexBuffer_Create(1, tris[i]);
+        (*elements)[i].l_NbTriangles = 1;
+    }
+    GEO_tdst_PackedBuffers* pb = New(GEO_tdst_PackedBuffers{});
+    pb->ul_Format = 0;
+    pb->pst_VertexBuffer = vb;
+    pb->l_NbIndexBuffers = 3;
+    pb->dpst_IndexBuffers = ibs->data();
+    GEO_tdst_Object* g = New(GEO_tdst_Object{});
+    g->l_NbElements = 3;
+    g->dst_Element = elements->data();
+    g->p_PackedBuffers = pb;
+
+    g_st_Display.ul_CurrentDrawMask = 0x800; // no Z, no culling
+    IdentityTransforms();
+    PixelShaderSet::Init(m_device);
+    auto draw = [&](uint32_t caps)
+    {
+        GameSettingsMgr::Get().SetHardwareCaps(caps);
+        Xbox_l_Clear(3, 0xFF000000u);
+        PCRenderStateCache::Set(0x8, 0, 9);
+        PixelShaderSet::Select(5); // the texture alone
+        PCGraphics_DrawPackedGeometry(nullptr, g);
+        PixelShaderSet::Select(0);
+        return ReadBack();
+    };
+    const uint32_t caps = c_ul_CapPixelShader | 1u << 14;
+    std::vector<D3DCOLOR> px = draw(caps);
+    EXPECT_EQ(px[2 * 32 + 2], 0xFFFF0000u);
+    EXPECT_EQ(px[2 * 32 + 29], 0xFF00FF00u);
+    EXPECT_EQ(px[21 * 32 + 2], 0xFF00FF00u);
+    EXPECT_EQ(px[21 * 32 + 29], 0xFFFF0000u);
+
+    // A new first colour reaches the screen at the next bind.
+    (*colours)[0] = 0xFFFF0000u;
+    Xbox_l_LoadPalette(nullptr, palette, 2);
+    px = draw(caps);
+    EXPECT_EQ(px[2 * 32 + 2], 0xFF0000FFu);
+    EXPECT_EQ(px[2 * 32 + 29], 0xFF00FF00u);
+
+    // Without several streams, or drawn by the software path: nothing.
+    px = draw(c_ul_CapPixelShader);
+    EXPECT_EQ(px[2 * 32 + 2], 0xFF000000u);
+    pb->ul_Software = 1;
+    px = draw(caps);
+    EXPECT_EQ(px[21 * 32 + 29], 0xFF000000u);
 }
