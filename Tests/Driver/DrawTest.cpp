@@ -58,6 +58,18 @@ protected:
         DISP_gpst_Current = &g_st_Display;
     }
     DISP_tdst_WorkBuffer* Work() { return DISP_pst_Work(&g_st_Display); }
+    // A current geometry of that many points seen through the identity.
+    void SpriteContext(int32_t points)
+    {
+        GEO_tdst_Object* geo = New(GEO_tdst_Object{});
+        geo->l_NbPoints = points;
+        g_st_Display.pst_CurrentGeometry = geo;
+        MATH_tdst_Matrix* m = New(MATH_tdst_Matrix{});
+        m->st_X = {1, 0, 0};
+        m->st_Y = {0, 1, 0};
+        m->st_Z = {0, 0, 1};
+        g_st_Display.pst_CurrentMatrix = m;
+    }
     // Records the driver reads through 4-byte fields live on the heap.
     template <typename T>
     T* New(const T& value)
@@ -117,14 +129,7 @@ TEST_F(DrawTest, SpriteEntryFloatCentresOnThePointItsLowBitsName)
 {
     auto* points = New(std::array<MATH_tdst_Vector, 8>{});
     (*points)[7] = {1, 2, 3};
-    GEO_tdst_Object* geo = New(GEO_tdst_Object{});
-    geo->l_NbPoints = 8;
-    g_st_Display.pst_CurrentGeometry = geo;
-    MATH_tdst_Matrix* m = New(MATH_tdst_Matrix{});
-    m->st_X = {1, 0, 0};
-    m->st_Y = {0, 1, 0};
-    m->st_Z = {0, 0, 1};
-    g_st_Display.pst_CurrentMatrix = m;
+    SpriteContext(8);
     Work()->ul_ConstantColor = 0xFF112233u;
 
     // 1.5 with its low 16 bits replaced by 7; size 2, ratio 0.5.
@@ -459,14 +464,7 @@ namespace
 TEST_F(DrawTest, SpritesAndPointSpritesCoverTheirPixels)
 {
     auto* points = New(std::array<MATH_tdst_Vector, 1>{{{0, 0, 0.5f}}});
-    GEO_tdst_Object* geo = New(GEO_tdst_Object{});
-    geo->l_NbPoints = 1;
-    g_st_Display.pst_CurrentGeometry = geo;
-    MATH_tdst_Matrix* m = New(MATH_tdst_Matrix{});
-    m->st_X = {1, 0, 0};
-    m->st_Y = {0, 1, 0};
-    m->st_Z = {0, 0, 1};
-    g_st_Display.pst_CurrentMatrix = m;
+    SpriteContext(1);
     g_st_Display.ul_CurrentDrawMask = 0;
     Work()->ul_ConstantColor = 0xFF2040C0u;
     IdentityTransforms();
