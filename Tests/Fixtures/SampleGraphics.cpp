@@ -161,9 +161,10 @@ Bytes TrueColourTexture()
     for (int i = 0; i < 16; i++)
     {
         const bool left = (i & 3) < 2;
-        const uint8_t bgra[4] = {static_cast<uint8_t>(left ? 0x10 : 0xF0), static_cast<uint8_t>(left ? 0xD0 : 0x40),
-                                 static_cast<uint8_t>(left ? 0xF0 : 0x10), 0xFF};
-        pixels.insert(pixels.end(), bgra, bgra + 4);
+        pixels.push_back(left ? 0x10 : 0xF0);
+        pixels.push_back(left ? 0xD0 : 0x40);
+        pixels.push_back(left ? 0xF0 : 0x10);
+        pixels.push_back(0xFF);
     }
     TexHeader h;
     h.kind = kTgaKind;
@@ -207,9 +208,13 @@ Bytes DxtTexture()
     for (int b = 0; b < 4; b++)
     {
         const uint16_t colour = (b & 1) ? 0xF81F : 0x07E0;
-        const uint8_t block[8] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
-                                  static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8), 0, 0, 0, 0};
-        blocks.insert(blocks.end(), block, block + 8);
+        // Both end colours the same, every index 0.
+        for (int i = 0; i < 2; i++)
+        {
+            blocks.push_back(static_cast<uint8_t>(colour));
+            blocks.push_back(static_cast<uint8_t>(colour >> 8));
+        }
+        blocks.resize(blocks.size() + 4, 0);
     }
     TexHeader h;
     h.kind = kCompressedKind;
