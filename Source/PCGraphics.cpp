@@ -277,11 +277,21 @@ int32_t Xbox_l_LoadPalette(DISP_tdst_DisplayData*, TEX_tdst_Palette* palette, in
     return 0;
 }
 
-int32_t Xbox_l_SetTexturePalette(DISP_tdst_DisplayData*, int32_t n, int32_t, int32_t p, int32_t source)
+int32_t Xbox_l_SetTexturePalette(DISP_tdst_DisplayData*, int32_t n, int32_t image, int32_t p, int32_t source)
 {
     PCTextureMgr& textures = PCTextureMgr::Get();
     if (source != -1)
         textures.CopySlot(n, source);
+    else if (image != n)
+    {
+        // The library binds a palette reference with no source: its own slot
+        // was never loaded, so it takes the index image it names, or it
+        // would draw as no texture at all.
+        const PCTexture* own = textures.GetSlot(n);
+        const PCTexture* indices = textures.GetSlot(image);
+        if (own && indices && !own->m_pst_Texture && !own->m_b_Paletted && indices->m_b_Paletted)
+            textures.CopySlot(n, image);
+    }
     textures.SetTexturePalette(n, p);
     return 0;
 }

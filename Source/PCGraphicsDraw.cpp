@@ -18,6 +18,7 @@
 #include "PCTextureMgr.h"
 #include "PCVertexShaderState.h"
 #include "PixelShaderSet.h"
+#include "VISstruct.h"
 
 namespace
 {
@@ -478,6 +479,71 @@ void DrawLightmapPass(const PCLightmapData* lightmap, GEO_tdst_Object* g)
     PCVertexShaderState::SetSecondSetFirst(false);
     PCStream::ResetStreams();
     PCRenderStateCache::Invalidate();
+}
+
+namespace
+{
+// The draw type of a packed vertex buffer, with the visual's buffer as a
+// second stream when it has one; None when the strides do not fit the
+// declaration, which would read past the vertices.
+PCDrawType PackedDrawType(uint32_t format, UINT stride, const PCVertexBuffer* second)
+{
+    constexpr UINT c_ul_LitStride = 32, c_ul_SkinnedStride = 52, c_ul_PositionUVStride = 20;
+    constexpr UINT c_ul_ColourStride = 4, c_ul_ColourUVStride = 12;
+    if (format == DrawType_Skinned)
+        return stride == c_ul_SkinnedStride ? DrawType_Skinned : DrawType_None;
+    if (!second)
+        return stride == c_ul_LitStride ? DrawType_Lit : DrawType_None;
+    if (second->GetStride() == c_ul_ColourStride && stride == c_ul_LitStride)
+        return DrawType_LitColoured;
+    if (second->GetStride() == c_ul_ColourUVStride && stride == c_ul_PositionUVStride)
+        return DrawType_TwoStreams;
+    return DrawType_None;
+}
+
+// The file's indices are untrusted: one past the vertices would have the
+// device read outside its buffers.
+bool IndicesFit(PCIndexBuffer* ib, uint32_t count, uint32_t vertices)
+{
+    if (count > ib->GetCount())
+        return false;
+    const uint16_t* index = ib->GetCopy();
+    for (uint32_t i = 0; i < count; i++)
+        if (index[i] >= vertices)
+            return false;
+    return true;
+}
+} // namespace
+
+void PCGraphics_DrawPackedGeometry(VIS_tdst_Visual* visual, GEO_tdst_Object* g)
+{
+    DISP_tdst_DisplayData* d = DISP_gpst_Current;
+    IDirect3DDevice9* device = PCRender::Get().GetDevice();
+    if (!device || !d || !g || !(GameSettingsMgr::Get().GetCapabilityBits() & c_ul_CapStreams))
+        return;
+    const auto* pb = static_cast<const GEO_tdst_PackedBuffers*>(g->p_PackedBuffers.Get());
+    PCVertexBuffer* vertices = pb ? pb->pst_VertexBuffer.Get() : nullptr;
+    if (!vertices || pb->ul_Software || !pb->dpst_IndexBuffers)
+        return;
+    PCVertexBuffer* second = visual ? visual->pst_VertexBuffer.Get() : nullptr;
+    const PCDrawType type = PackedDrawType(pb->ul_Format, vertices->GetStride(), second);
+    if (type == DrawType_None)
+        return;
+    uint32_t vertexCount = vertices->GetCapacity();
+    if (second && second->GetCapacity() < vertexCount)
+        vertexCount = second->GetCapacity();
+    PCStream::SetDrawType(type, PCVertexBuffer_Stream(vertices), second ? PCVertexBuffer_Stream(second) : nullptr);
+    ApplyStates(d->ul_CurrentDrawMask);
+    for (int32_t i = 0; i < pb->l_NbIndexBuffers && i < g->l_NbElements; i++)
+    {
+        const int32_t triangles = g->dst_Element[i].l_NbTriangles;
+        PCIndexBuffer* ib = pb->dpst_IndexBuffers[i].Get();
+        if (ib && triangles > 0 && IndicesFit(ib, static_cast<uint32_t>(triangles) * 3, vertexCount))
+        {
+            PCStaticIndexList list{static_cast<uint32_t>(triangles), ib};
+            list.Draw(device);
+        }
+    }
 }
 
 void DrawStripRows(GEO_tdst_Object* mesh, const MATH_tdst_Vector* points)

@@ -124,6 +124,8 @@ HRESULT PCRender::Create(HWND window)
         Release();
         return E_FAIL;
     }
+    if (m_pfn_Wrapper)
+        m_pst_Device = m_pfn_Wrapper(m_pst_Device);
     m_h_FocusWindow = window;
     m_pst_Device->GetDeviceCaps(&m_st_Caps);
     LogDeviceInfo();

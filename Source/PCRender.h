@@ -46,6 +46,10 @@ public:
     float GetBrightness() const { return m_f_Brightness; }
     // Where screenshots go; empty: the working folder.
     void SetScreenshotFolder(const std::string& folder) { m_s_ScreenshotFolder = folder; }
+    // A measuring tool can put a device of its own over the one created (it
+    // takes over the created device's reference); none by default.
+    using DeviceWrapper = IDirect3DDevice9* (*)(IDirect3DDevice9* created);
+    void SetDeviceWrapper(DeviceWrapper wrapper) { m_pfn_Wrapper = wrapper; }
     // The immediate-draw buffer: 45000 vertices of 36 bytes.
     PCDynVertexBuffer* GetImmediateBuffer() const { return m_pst_Immediate; }
 
@@ -64,6 +68,7 @@ private:
     D3DCAPS9 m_st_Caps;
     IDirect3D9* m_pst_D3D = nullptr;
     IDirect3DDevice9* m_pst_Device = nullptr;
+    DeviceWrapper m_pfn_Wrapper = nullptr;
     IDirect3DSurface9* m_pst_BackBuffer = nullptr;
     IDirect3DSurface9* m_pst_DepthStencil = nullptr;
     HWND m_h_FocusWindow = nullptr;

@@ -31,6 +31,7 @@
 #include "OBJstruct.h"
 #include "PCClock.h"
 #include "SamplePath.h"
+#include "ToolDisplay.h"
 #include "ToolOutput.h"
 #include "UniverseWriter.h"
 #include "Math/MATHmatrix.h"
@@ -223,16 +224,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l)
 // profile's video chunk (here a 640x480 window).
 bool StartDisplay(const std::filesystem::path& folder)
 {
-    GameSettingsMgr& settings = GameSettingsMgr::Get();
-    settings.ReadHardwareIni(folder.string().c_str());
-    PCChunkWriter chunk;
-    settings.SaveVideoData(chunk, true);
-    const uint32_t window[4] = {640, 480, 32, 0};
-    for (int i = 0; i < 4; ++i)
-        for (int b = 0; b < 4; ++b)
-            chunk.m_auc_Bytes[2 + 4 * i + b] = static_cast<uint8_t>(window[i] >> (8 * b));
-    PCChunkReader reader(chunk.m_auc_Bytes.data(), chunk.m_auc_Bytes.size());
-    settings.LoadVideoData(reader);
+    tools::UseWindowSettings(folder, 640, 480);
 
     WNDCLASSA wc{};
     wc.lpfnWndProc = WindowProc;

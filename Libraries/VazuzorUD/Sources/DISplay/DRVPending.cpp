@@ -5,10 +5,6 @@
 #include "DISdata.h"
 #include "Win32.h"
 
-#include "DRVbuffers.h"
-
-void PCGraphics_DrawPackedGeometry(VIS_tdst_Visual*, GEO_tdst_Object*) {}
-
 // The driver objects: without a device there is nothing to set, nothing is
 // deferred and no shadow is cast.
 #include "DRVservices.h"

@@ -1,0 +1,252 @@
+// The sample world's frame, drawn offscreen at 640 x 480 through the engine,
+// the display driver and the Direct3D stand-in. The stand-in's device is
+// wrapped by one that adds up the time spent in its calls: that is the named
+// reference, the stand-in's (and GL's) own cost for the frame's draw calls.
+// Reported per frame: the whole frame, the engine's render step, the time in
+// the stand-in, the driver (its table's entry points less the stand-in), the
+// engine (the rest), engine and driver together against the stand-in, and
+// the draw entries called.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "AIobject.h"
+#include "BIGfat.h"
+#include "BIGio.h"
+#include "BIGopen.h"
+#include "DISdata.h"
+#include "ENGloop.h"
+#include "ForwardingDevice.h"
+#include "GameSettingsMgr.h"
+#include "LOAdefs.h"
+#include "Math/MATHmatrix.h"
+#include "OBJgameobject.h"
+#include "OBJstruct.h"
+#include "PCRender.h"
+#include "SamplePath.h"
+#include "ToolDisplay.h"
+#include "ToolOutput.h"
+#include "WORfile.h"
+#include "WORreset.h"
+#include "WORstruct.h"
+#include "WORworldlist.h"
+#include "Win32.h"
+
+namespace
+{
+// The stand-in's device with its calls timed; released with the driver's.
+class TimingDevice : public ForwardingDevice
+{
+public:
+    explicit TimingDevice(IDirect3DDevice9* inner) : ForwardingDevice(inner) { m_pll_Nanoseconds = &m_ll_Total; }
+    ULONG AddRef() override { return m_pst_Inner->AddRef(); }
+    ULONG Release() override { return m_pst_Inner->Release(); }
+    int64_t Take()
+    {
+        const int64_t n = m_ll_Total;
+        m_ll_Total = 0;
+        return n;
+    }
+
+private:
+    int64_t m_ll_Total = 0;
+};
+TimingDevice* g_pst_Timing = nullptr;
+
+// The time spent in the display-driver table's entry points (the driver and
+// the stand-in under it) and the number of draw entries called.
+int64_t g_ll_DriverNanoseconds = 0, g_ll_DrawCalls = 0;
+template <int Slot, typename R, typename... A> R (*Timed(R (*original)(A...)))(A...)
+{
+    static R (*s_original)(A...) = original;
+    return [](A... a) -> R
+    {
+        const CallTimer timer(&g_ll_DriverNanoseconds);
+        return s_original(a...);
+    };
+}
+template <int Slot, typename R, typename... A> R (*Counted(R (*original)(A...)))(A...)
+{
+    static R (*s_original)(A...) = original;
+    return [](A... a) -> R
+    {
+        ++g_ll_DrawCalls;
+        const CallTimer timer(&g_ll_DriverNanoseconds);
+        return s_original(a...);
+    };
+}
+void TimeDriverTable(DISP_tdst_DriverTable& t)
+{
+    t.pfnl_Clear = Timed<5>(t.pfnl_Clear);
+    t.pfnl_DrawRectangle = Counted<6>(t.pfnl_DrawRectangle);
+    t.pfnv_Flip = Timed<7>(t.pfnv_Flip);
+    t.pfnl_SetWorldMatrix = Timed<8>(t.pfnl_SetWorldMatrix);
+    t.pfnv_SetCamera = Timed<9>(t.pfnv_SetCamera);
+    t.pfnl_DrawElement = Counted<10>(t.pfnl_DrawElement);
+    t.pfnl_Request = Timed<11>(t.pfnl_Request);
+    t.pfnv_SetRenderState = Timed<12>(t.pfnv_SetRenderState);
+    t.pfnl_DrawSprites = Counted<13>(t.pfnl_DrawSprites);
+}
+
+int64_t g_ll_RenderStart = 0, g_ll_RenderNanoseconds = 0;
+int64_t Now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+// The engine names each step of the frame as it starts: the render step is
+// the time from "Render" to the next one.
+void ObserveStep(const char* step)
+{
+    const int64_t now = Now();
+    if (g_ll_RenderStart)
+        g_ll_RenderNanoseconds += now - g_ll_RenderStart;
+    g_ll_RenderStart = std::string(step) == "Render" ? now : 0;
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    return DefWindowProcA(window, message, w, l);
+}
+
+// The camera where the sample's tools put it: 6 units in front of the
+// courtyard's objects.
+void PlaceCamera()
+{
+    if (WOR_tdst_World* shown = WOR_gpst_DisplayedWorld; shown && shown->pst_View)
+    {
+        MTX_SetIdentity(&shown->pst_View->st_CameraMatrix);
+        shown->pst_View->st_CameraMatrix.st_T = {7.0f, 6.0f, 1.0f};
+        shown->pst_View->f_Focal = 1.2f;
+    }
+}
+// The game step of each frame: the first loads the sample's first world list
+// (as the universe's script would), a few more settle the loads and the
+// textures, then every frame is one iteration of the benchmark.
+benchmark::State* g_pst_State = nullptr;
+int g_l_WarmFrames = 10;
+bool g_b_Measuring = false, g_b_Loaded = false;
+int64_t g_ll_Start = 0, g_ll_End = 0;
+
+void GameStep()
+{
+    if (!g_b_Loaded)
+    {
+        g_b_Loaded = true;
+        const uint32_t list = WOR_gst_WorldListIndex.ul_Count ? WOR_gst_WorldListIndex.p_Pairs.Get()[0].ul_Key : 0;
+        if (!WOR_LoadWOL(list, 0))
+        {
+            g_pst_State->SkipWithError("the first world list did not load");
+            ENG_gi_QuitRequest = 1;
+            return;
+        }
+    }
+    ENG_GameUpdate();
+    PlaceCamera();
+    if (g_l_WarmFrames > 0)
+    {
+        --g_l_WarmFrames;
+        return;
+    }
+    if (!g_b_Measuring)
+    {
+        g_b_Measuring = true;
+        g_pst_Timing->Take();
+        g_ll_RenderNanoseconds = g_ll_DriverNanoseconds = g_ll_DrawCalls = 0;
+        ENG_gpfn_FrameStepObserver = ObserveStep;
+        g_ll_Start = Now();
+    }
+    if (!g_pst_State->KeepRunning())
+    {
+        g_ll_End = Now();
+        ENG_gpfn_FrameStepObserver = nullptr;
+        ENG_gi_QuitRequest = 1;
+    }
+}
+
+// Writes the sample data, boots the engine on it with a 640 x 480 display
+// and loads the first world list. False when any of it fails.
+bool Fail(const char* what)
+{
+    std::fprintf(stderr, "bench_SampleFrame: %s\n", what);
+    return false;
+}
+
+bool Boot()
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "varek-sample-frame-bench";
+    std::filesystem::remove_all(folder);
+    const std::string make = std::string(VAREK_MAKE_SAMPLE_DATA) + " '" + folder.string() + "' >/dev/null";
+    if (std::system(make.c_str()) != 0)
+        return Fail("the sample data could not be written");
+    std::string windows;
+    if (!tools::BigfileProblem(folder / "Varek.BF", &windows).empty())
+        return Fail("the sample bigfile cannot be read");
+    tools::OpenEngineLog();
+    BIG_gb_SpeedModeAllowed = 1;
+    ENG_Init();
+    LOA_SetVariantIndex(4);
+    BIG_Open(windows.c_str());
+    ENG_InitGame();
+
+    tools::UseWindowSettings(folder, 640, 480);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = WindowProc;
+    wc.lpszClassName = "SampleFrameBench";
+    RegisterClassA(&wc);
+    HWND hwnd = CreateWindowExA(0, "SampleFrameBench", "bench", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                                nullptr, nullptr, nullptr);
+    DISP_tdst_DisplayData* display = hwnd ? DISP_CreateDisplay() : nullptr;
+    if (!display)
+        return Fail("no window or display record");
+    DISP_SetupDriverTable(display);
+    PCRender::Get().SetDeviceWrapper(
+        [](IDirect3DDevice9* created) -> IDirect3DDevice9*
+        {
+            g_pst_Timing = new TimingDevice(created);
+            return g_pst_Timing;
+        });
+    if (display->st_Driver.pfnl_Init(hwnd, display) < 0)
+        return Fail("no display device");
+    TimeDriverTable(display->st_Driver);
+    ENG_gh_Window = hwnd;
+    ENG_gpst_DisplayData = display;
+
+    return true;
+}
+
+void BM_SampleFrame(benchmark::State& state)
+{
+    if (!Boot())
+    {
+        state.SkipWithError("the sample data or the display could not be set up");
+        return;
+    }
+    g_pst_State = &state;
+    ENG_FrameCallbacks.pfn_Game = GameStep;
+    ENG_MainLoop();
+    const auto frames = static_cast<double>(state.iterations());
+    if (!g_b_Measuring || frames <= 0)
+        return;
+    const double total = static_cast<double>(g_ll_End - g_ll_Start) / 1e6 / frames;
+    const double standIn = static_cast<double>(g_pst_Timing->Take()) / 1e6 / frames;
+    const double render = static_cast<double>(g_ll_RenderNanoseconds) / 1e6 / frames;
+    const double driver = static_cast<double>(g_ll_DriverNanoseconds) / 1e6 / frames - standIn;
+    state.counters["fps"] = 1000.0 / total;
+    state.counters["draws"] = static_cast<double>(g_ll_DrawCalls) / frames;
+    state.counters["frame_ms"] = total;
+    state.counters["render_step_ms"] = render;
+    state.counters["engine_ms"] = total - driver - standIn;
+    state.counters["driver_ms"] = driver;
+    state.counters["standin_ms"] = standIn;
+    state.counters["engine_driver_ms"] = total - standIn;
+    state.counters["engine_driver_per_standin"] = standIn > 0 ? (total - standIn) / standIn : 0.0;
+}
+// The engine boots once a process: one run of a fixed number of frames.
+BENCHMARK(BM_SampleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+} // namespace
+
+BENCHMARK_MAIN();
