@@ -7,6 +7,8 @@
 #include "DRVbuffers.h"
 #include "DRVservices.h"
 #include "PCDynVertexBufferMgr.h"
+#include "PCGlowMaskRecorder.h"
+#include "PCHaloOcclusionMgr.h"
 #include "PCTextureMgr.h"
 #include "PixelShaderSet.h"
 #include "d3d9.h"
@@ -28,18 +30,7 @@ void PCWaterRenderer_Bind(IDirect3DDevice9* device);
 void PCWaterRenderer_Release();
 void ShadowMgr_Bind(IDirect3DDevice9* device);
 
-class PCHaloOcclusionMgr
-{
-public:
-    static void Bind(IDirect3DDevice9* device);
-    static void Release();
-};
 
-class PCGlowMaskRecorder
-{
-public:
-    static void Bind(IDirect3DDevice9* device);
-};
 
 // The movie player's device objects after a reset.
 void PCMovie_RestoreDeviceObjects();

@@ -368,6 +368,23 @@ uint32_t PCRenderStateCache::GetTextureFactor()
 {
     return Instance().m_ul_TextureFactor;
 }
+uint32_t PCRenderStateCache::GetAlphaReference()
+{
+    return Instance().m_ul_AlphaRef;
+}
+const PCRenderStateCache& PCRenderStateCache::Current()
+{
+    return Instance();
+}
+void PCRenderStateCache::CopyFrom(const PCRenderStateCache& saved)
+{
+    PCRenderStateCache& s = Instance();
+    IDirect3DDevice9* device = s.m_pst_Device;
+    s = saved;
+    s.m_pst_Device = device;
+    s.m_ul_Dirty = Group_All;
+    s.m_ul_LastFlags = 0xFFFFFFFFu;
+}
 int32_t PCRenderStateCache::GetTexture()
 {
     return Instance().m_l_Texture;

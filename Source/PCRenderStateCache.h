@@ -53,6 +53,10 @@ public:
     static uint32_t GetTextureFactor();
     static int32_t GetTexture();
     static bool GetFogAllowed();
+    static uint32_t GetAlphaReference();
+    // A saved cache put back on the current device; every group is sent again.
+    static const PCRenderStateCache& Current();
+    static void CopyFrom(const PCRenderStateCache& saved);
 
 private:
     static PCRenderStateCache& Instance();

@@ -510,6 +510,17 @@ void PCVertexShaderState::CopyFrom(const PCVertexShaderState& other)
     }
 }
 
+void PCVertexShaderState::RestoreTransforms(const PCVertexShaderState& saved)
+{
+    PCVertexShaderState& s = Instance();
+    if (&saved == &s)
+        return;
+    std::memcpy(s.m_af_World, saved.m_af_World, sizeof s.m_af_World);
+    std::memcpy(s.m_af_Projection, saved.m_af_Projection, sizeof s.m_af_Projection);
+    s.UpdateTransforms();
+    s.m_ul_Dirty |= Dirty_World | Dirty_Projection;
+}
+
 void PCVertexShaderState::Apply()
 {
     PCVertexShaderState& s = Instance();

@@ -106,6 +106,8 @@ public:
     static void SetNormal(bool on);
     static void SetTexSets(uint32_t count);
     static void CopyFrom(const PCVertexShaderState& other);
+    // The world and projection of a saved state made current again.
+    static void RestoreTransforms(const PCVertexShaderState& saved);
     static void Apply();
 
     static const PCVertexShaderState& Current();

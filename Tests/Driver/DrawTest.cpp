@@ -334,6 +334,9 @@ TEST_F(DrawTest, ClearByQuadWritesTheColourOrOnlyTheAlpha)
 
 TEST_F(DrawTest, EndFrameEffectsDrawTheLetterboxBars)
 {
+    // The bars alone: no screen effect runs before them.
+    for (int32_t option = 0; option < 5; option++)
+        GameSettingsMgr::Get().SetEffectSwitch(option, false);
     Xbox_l_Clear(3, 0xFFFFFFFFu);
     g_st_Display.f_CinemaBand = 0.25f; // 6 of 24 rows, top and bottom
     EndFrameEffects(&g_st_Display);

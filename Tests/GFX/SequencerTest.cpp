@@ -5,6 +5,17 @@
 
 namespace
 {
+// What the sequencer sent to each slot, whatever the driver's effect keeps of it.
+float g_af_Sent[c_l_ScreenEffectCount][16];
+bool g_ab_Enabled[c_l_ScreenEffectCount];
+const PCAfterEffectsMgr::Observer c_st_Recorder{
+    [](ScreenEffectId s, bool on) { g_ab_Enabled[s] = on; },
+    [](ScreenEffectId s, int32_t p, float v)
+    {
+        if (p >= 0 && p < 16)
+            g_af_Sent[s][p] = v;
+    }};
+
 // The pulse's rise and fall, (1 - cos(t * 2 pi / 0.3)) / 2, at steps of 1/16 s.
 constexpr float kPulse[5] = {0.0f, 0.37059f, 0.933013f, 0.853553f, 0.25f};
 
@@ -19,8 +30,26 @@ protected:
             PCAfterEffectsMgr::Enable(s, false);
             for (int32_t p = 0; p < 16; p++)
                 PCAfterEffectsMgr::SetParam(s, p, 0.0f);
+            g_ab_Enabled[s] = false;
+            for (float& v : g_af_Sent[s])
+                v = 0.0f;
         }
+        PCAfterEffectsMgr::SetObserver(&c_st_Recorder);
     }
+    void TearDown() override
+    {
+        PCAfterEffectsMgr::SetObserver(nullptr);
+        GfxTest::TearDown();
+    }
+    // The radial slot's step as the driver reports it (its parameter 7
+    // reads back what parameter 8 was given).
+    static void RadialStep(float step)
+    {
+        PCAfterEffectsMgr::SetObserver(nullptr);
+        PCAfterEffectsMgr::SetParam(21, 8, step);
+        PCAfterEffectsMgr::SetObserver(&c_st_Recorder);
+    }
+    static bool Enabled(ScreenEffectId slot) { return g_ab_Enabled[slot]; }
     // A sequencer of a mode, given a command for its first draw.
     void Start(int32_t mode, int32_t command, float value = 0.5f)
     {
@@ -30,7 +59,7 @@ protected:
         GFX_SetIntParam(&list, 1, 26100, command);
     }
     void Command(int32_t command) { GFX_SetIntParam(&list, 1, 26100, command); }
-    static float Param(ScreenEffectId slot, int32_t p) { return PCAfterEffectsMgr::GetParam(slot, p); }
+    static float Param(ScreenEffectId slot, int32_t p) { return g_af_Sent[slot][p]; }
     bool Finished() { return Find(1) == nullptr || (Find(1)->uw_Flags & GFX_C_Finished) != 0; }
 };
 
@@ -44,7 +73,7 @@ TEST_F(SequencerTest, ModeOneFadesSlotOneInAndOut)
     for (float level : in)
     {
         Frame(1);
-        EXPECT_TRUE(PCAfterEffectsMgr::IsEnabled(1));
+        EXPECT_TRUE(Enabled(1));
         EXPECT_NEAR(Param(1, 0), level, 1e-4f);
     }
     EXPECT_EQ(GFX_GetIntParam(&list, 1, 26100), 0); // consumed
@@ -58,7 +87,7 @@ TEST_F(SequencerTest, ModeOneFadesSlotOneInAndOut)
     }
     // 0.45 s into the fade out: slot 1 off and the effect over.
     Frame(1);
-    EXPECT_FALSE(PCAfterEffectsMgr::IsEnabled(1));
+    EXPECT_FALSE(Enabled(1));
     EXPECT_TRUE(Finished());
 }
 
@@ -68,7 +97,7 @@ TEST_F(SequencerTest, ModeTwoFlashAndKick)
     Start(2, 1);
     for (int32_t i = 0; i < 10; i++)
         Frame(1);
-    EXPECT_TRUE(PCAfterEffectsMgr::IsEnabled(5));
+    EXPECT_TRUE(Enabled(5));
     EXPECT_NEAR(Param(5, 0), 0.1f, 1e-5f);
     // The flash rises to 0.6 at 0.15 s and is back to 0 at 0.3 s, over the base 0.1.
     Command(3);
@@ -98,7 +127,7 @@ TEST_F(SequencerTest, ModeTwoFlashAndKick)
     }
     EXPECT_FALSE(Finished());
     Frame(1);
-    EXPECT_FALSE(PCAfterEffectsMgr::IsEnabled(5));
+    EXPECT_FALSE(Enabled(5));
     EXPECT_TRUE(Finished());
 }
 
@@ -110,7 +139,7 @@ TEST_F(SequencerTest, ModeZeroRampsAtOnceAndHolds)
     for (float time : t)
     {
         Frame(1);
-        EXPECT_TRUE(PCAfterEffectsMgr::IsEnabled(17));
+        EXPECT_TRUE(Enabled(17));
         EXPECT_NEAR(Param(17, 5), 0.006f + time * 0.75f, 1e-5f);
         EXPECT_NEAR(Param(21, 5), 3.0f + time * 112.5f, 1e-4f);
         EXPECT_EQ(Param(21, 0), 0.0f);
@@ -133,7 +162,7 @@ TEST_F(SequencerTest, ModeZeroRampsAtOnceAndHolds)
     // step clears its level and restarts the phase.
     GFX_RemoveById(&list, 1);
     EXPECT_EQ(Param(21, 0), 1.0f);
-    PCAfterEffectsMgr::SetParam(21, 7, 1.0f);
+    RadialStep(1.0f);
     Start(0, 1);
     Frame(1);
     EXPECT_EQ(Param(21, 8), 0.0f);
@@ -161,12 +190,12 @@ TEST_F(SequencerTest, ModeZeroFadeOutEndsWhenTheRadialSlotIsDone)
     Frame(1); // 0.5 s: over
     EXPECT_EQ(Param(21, 0), 1.0f);
     EXPECT_EQ(Param(21, 5), 128.0f);
-    EXPECT_FALSE(PCAfterEffectsMgr::IsEnabled(17));
-    EXPECT_FALSE(PCAfterEffectsMgr::IsEnabled(24));
+    EXPECT_FALSE(Enabled(17));
+    EXPECT_FALSE(Enabled(24));
     // Slot 21's parameter 7 is not 4: the sequencer keeps stepping parameter 8.
     EXPECT_EQ(Param(21, 8), 1.0f);
     EXPECT_FALSE(Finished());
-    PCAfterEffectsMgr::SetParam(21, 7, 4.0f);
+    RadialStep(4.0f);
     Frame(1);
     EXPECT_TRUE(Finished());
 }
@@ -182,9 +211,9 @@ TEST_F(SequencerTest, CommandFiveInModeOnePulsesAsModeZero)
         EXPECT_NEAR(Param(17, 5), c * 0.3f, 1e-5f);
         EXPECT_NEAR(Param(17, 9), c * 200.0f, 1e-3f);
     }
-    EXPECT_TRUE(PCAfterEffectsMgr::IsEnabled(17));
+    EXPECT_TRUE(Enabled(17));
     Frame(1); // 0.3125 s
-    EXPECT_FALSE(PCAfterEffectsMgr::IsEnabled(17));
+    EXPECT_FALSE(Enabled(17));
     EXPECT_TRUE(Finished());
 }
 
@@ -193,10 +222,10 @@ TEST_F(SequencerTest, DestroySwitchesTheModesSlotsOff)
     Start(0, 1);
     Frame(1);
     PCAfterEffectsMgr::Enable(24, true);
-    EXPECT_TRUE(PCAfterEffectsMgr::IsEnabled(17));
+    EXPECT_TRUE(Enabled(17));
     GFX_RemoveById(&list, 1);
-    EXPECT_FALSE(PCAfterEffectsMgr::IsEnabled(17));
-    EXPECT_FALSE(PCAfterEffectsMgr::IsEnabled(24));
+    EXPECT_FALSE(Enabled(17));
+    EXPECT_FALSE(Enabled(24));
     EXPECT_EQ(Param(21, 0), 1.0f);
     EXPECT_EQ(Param(21, 5), 128.0f);
     EXPECT_EQ(Param(21, 8), 4.0f);
@@ -205,9 +234,9 @@ TEST_F(SequencerTest, DestroySwitchesTheModesSlotsOff)
     {
         Start(mode, 1);
         Frame(1);
-        EXPECT_TRUE(PCAfterEffectsMgr::IsEnabled(slot));
+        EXPECT_TRUE(Enabled(slot));
         GFX_RemoveById(&list, 1);
-        EXPECT_FALSE(PCAfterEffectsMgr::IsEnabled(slot)) << mode;
+        EXPECT_FALSE(Enabled(slot)) << mode;
     }
 }
 } // namespace

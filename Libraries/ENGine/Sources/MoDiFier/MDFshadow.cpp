@@ -71,7 +71,7 @@ void MDF_Shadow_Destroy(MDF_tdst_Modifier* modifier)
     if (s->l_TextureIndex != -1)
         TEX_ReleaseTexture(s->l_TextureIndex);
     Unlink(s);
-    ShadowMgr::ReleaseShadow(s->pst_Owner.Get());
+    ShadowMgr::DestroyShadow(s->pst_Owner.Get());
     MDF_FreeDataAndClear(modifier);
 }
 
@@ -118,7 +118,7 @@ void MDF_Shadow_DrawAll()
     ShadowMgr::ClearFrameList();
     for (MDF_tdst_Shadow* s = g_pst_Shadows; s; s = s->pst_Next.Get())
         if (OwnerActive(s->pst_Owner.Get()) && (s->ul_Flags & MDF_C_Shadow_CastWhileActive))
-            ShadowMgr::EnableShadow(s->pst_Owner.Get());
+            ShadowMgr::SetActive(s->pst_Owner.Get());
 }
 
 void MDF_Shadow_CollectTextures(uint8_t* textureMap)

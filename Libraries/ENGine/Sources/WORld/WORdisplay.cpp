@@ -300,7 +300,7 @@ static void WOR_DisplayView(WOR_tdst_World* w, WOR_tdst_View* v, DISP_tdst_Displ
     MDF_WaveGrid_BeginFrame();
     d->ul_Drawing = 1;
     WOR_DrawDisplayList(w, d);
-    ShadowMgr::ViewPass();
+    ShadowMgr::DrawShadows();
     SOFT_DrawQueued();
     GFX_DrawEffectList(w, 0);
     MDF_Trail_DrawAll();

@@ -204,15 +204,17 @@ void GEO_Draw(OBJ_tdst_GameObject* o)
     }
     if (v->p_KeyedTextures)
         DISP_DeferObject(o);
-    if (d->ul_CurrentDrawMask & DISP_C_Mask_ShadowCaster)
-        ShadowMgr::AddCaster(o);
+    if (d->ul_CurrentDrawMask & DISP_C_Mask_ShadowReceiver)
+        ShadowMgr::AddReceiver(o);
+    if (ShadowMgr::HasShadow(o))
+        ShadowMgr::RenderCaster(o, g);
     uint32_t flags = MTL_CombineElementFlags(v->pst_Material, -1, g);
     if (flags & MTL_C_Layer_Transparency)
         flags &= ~MTL_C_Decal;
     const bool now =
         (d->ul_PassFlags & (DISP_C_Pass_Sorted | DISP_C_Pass_AllInOne)) || (flags & 0xFF) < GEO_C_OpaqueBelow ||
         (!(flags & MTL_C_Decal) && !(v->ul_DrawMask & DISP_C_Mask_Sorted)) || (v->ul_DrawMask & DISP_C_Mask_DrawNow) ||
-        (v->uc_Flags & (GEO_C_Vis_DrawNow | GEO_C_Vis_Projected)) || PCDeviceStates::IsDeferred(o);
+        (v->uc_Flags & (GEO_C_Vis_DrawNow | GEO_C_Vis_Projected)) || PCWaterRenderer::IsRegistered(o);
     if (!now)
     {
         // Without a sorted list to take it, the object is drawn at once. The

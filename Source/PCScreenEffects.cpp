@@ -1,0 +1,438 @@
+// MotionBlur, MotionSmooth, Pinch, ColorDiffusion and SmartBlur, and the
+// do-nothing effect of the unused slots.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "DISdata.h"
+#include "Math/MATHmatrix.h"
+#include "PCDynVertexBufferMgr.h"
+#include "PCRender.h"
+#include "PCRenderStateCache.h"
+#include "PCScreenEffect.h"
+#include "PCStream.h"
+#include "PCVertexShaderState.h"
+#include "PixelShaderSet.h"
+#include "VIEWcamera.h"
+
+namespace
+{
+constexpr float c_f_TargetSize = 512.0f;
+
+void SetTarget(IDirect3DDevice9* d, IDirect3DSurface9* s)
+{
+    d->SetRenderTarget(0, s);
+    d->SetDepthStencilSurface(nullptr);
+}
+
+void BackBufferTarget()
+{
+    PCRender::Get().RestoreBackBuffer();
+}
+
+void Blend(IDirect3DDevice9* d, bool on, DWORD src = D3DBLEND_ONE, DWORD dst = D3DBLEND_ZERO)
+{
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, on);
+    if (on)
+    {
+        d->SetRenderState(D3DRS_SRCBLEND, src);
+        d->SetRenderState(D3DRS_DESTBLEND, dst);
+    }
+}
+
+void Stage0Only(IDirect3DDevice9* d, IDirect3DBaseTexture9* t)
+{
+    d->SetTexture(0, t);
+    for (DWORD s = 1; s < 4; s++)
+        d->SetTexture(s, nullptr);
+}
+
+float ScreenW()
+{
+    return static_cast<float>(PCRender::Get().GetScreenWidth());
+}
+float ScreenH()
+{
+    return static_cast<float>(PCRender::Get().GetScreenHeight());
+}
+
+IDirect3DDevice9* Device()
+{
+    return PCRender::Get().GetDevice();
+}
+
+class DoNothing final : public PCScreenEffect
+{
+};
+
+class MotionBlur final : public PCScreenEffect
+{
+public:
+    void SetParam(int32_t n, float v) override
+    {
+        if (n != 0)
+            return;
+        m_f_Strength = v;
+        m_ul_Colour = static_cast<uint32_t>(static_cast<int32_t>(v * 255.0f)) << 24;
+    }
+    float GetParam(int32_t n) override { return n == 0 ? m_f_Strength : 0.0f; }
+    void Apply() override
+    {
+        if (m_b_FirstFrame)
+        {
+            m_b_FirstFrame = false;
+            return;
+        }
+        PCAfterEffectsMgr::BeginEffect(false);
+        IDirect3DDevice9* d = Device();
+        PixelShaderSet::Select(5);
+        BackBufferTarget();
+        Stage0Only(d, PCAfterEffectsMgr::GetTexture(2));
+        Blend(d, true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        d->SetRenderState(D3DRS_COLORWRITEENABLE, 7);
+        PCAfterEffectsMgr::DrawQuad(0, 0, ScreenW(), ScreenH(), m_ul_Colour, PCQuadRects(0, 0, 1, 1).af);
+        d->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
+    }
+    bool m_b_FirstFrame = true;
+
+private:
+    float m_f_Strength = 0.0f;
+    uint32_t m_ul_Colour = 0;
+};
+
+// The camera's direction: the third column of its matrix.
+MATH_tdst_Vector CameraDirection(const DISP_tdst_DisplayData* display)
+{
+    const auto* m = reinterpret_cast<const float*>(&display->st_Camera.st_Matrix);
+    return {m[2], m[6], m[10]};
+}
+
+class MotionSmooth final : public PCScreenEffect
+{
+public:
+    void SetParam(int32_t n, float) override
+    {
+        if (n == 1 && DISP_gpst_Current)
+            m_st_Reference = CameraDirection(DISP_gpst_Current);
+    }
+    void Apply() override
+    {
+        DISP_tdst_DisplayData* display = DISP_gpst_Current;
+        if (!display || display->f_CinemaBand > 0.0f)
+            return;
+        PCAfterEffectsMgr::BeginEffect(false);
+        IDirect3DDevice9* d = Device();
+        MATH_tdst_Vector v;
+        MATH_TransformVector(&v, &display->st_Camera.st_Matrix, &m_st_Reference);
+        const float sx = v.z != 0.0f ? v.x / v.z : 0.0f, sy = v.z != 0.0f ? v.y / v.z : 0.0f;
+        const float ox = sx * c_f_TargetSize * 0.2f, oy = sy * c_f_TargetSize * 0.25f;
+        const int32_t m = static_cast<int32_t>(std::max(std::fabs(ox) / 2.0f, std::fabs(oy) / 2.0f));
+        int32_t passes = 0;
+        for (int32_t b = m; b > 0 && passes < 6; b >>= 1)
+            passes++;
+        float du = ox / (2.0f * c_f_TargetSize), dv = oy / (2.0f * c_f_TargetSize);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        d->SetDepthStencilSurface(nullptr);
+        for (DWORD s = 1; s < 4; s++)
+            d->SetTexture(s, nullptr);
+        PixelShaderSet::Select(4);
+        for (int32_t i = 0; i < passes; i++)
+        {
+            // Ping-pong between B and C, starting from A.
+            SetTarget(d, PCAfterEffectsMgr::GetSurface(i % 2 == 0 ? 1 : 2));
+            d->SetTexture(0, PCAfterEffectsMgr::GetTexture(i == 0 ? 0 : i % 2 == 1 ? 1 : 2));
+            d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+            PCAfterEffectsMgr::DrawQuad(0, 0, c_f_TargetSize, c_f_TargetSize, 0x80808080u,
+                                        PCQuadRects(-du, -dv, 1 - du, 1 - dv).af);
+            d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+            PCAfterEffectsMgr::DrawQuad(0, 0, c_f_TargetSize, c_f_TargetSize, 0x80808080u,
+                                        PCQuadRects(du, dv, 1 + du, 1 + dv).af);
+            du /= 2.0f;
+            dv /= 2.0f;
+        }
+        BackBufferTarget();
+        d->SetTexture(0, PCAfterEffectsMgr::GetTexture(passes == 0 ? 0 : passes % 2 == 1 ? 1 : 2));
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        PCAfterEffectsMgr::DrawQuad(0, 0, ScreenW(), ScreenH(), 0xFFFFFFFFu, PCQuadRects(0, 0, 1, 1).af);
+        m_st_Reference = CameraDirection(display);
+    }
+
+private:
+    MATH_tdst_Vector m_st_Reference = {0, 1, 0};
+};
+
+struct ScreenVertex28
+{
+    float x, y, z, rhw;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(ScreenVertex28) == 28);
+
+class Pinch final : public PCScreenEffect
+{
+public:
+    Pinch()
+    {
+        m_af[0] = 20;
+        m_af[5] = m_af[6] = 0.5f;
+        m_af[7] = 1;
+    }
+    void SetParam(int32_t n, float v) override
+    {
+        if (n < 0 || n > 10)
+            return;
+        m_af[n] = (n == 8 || n == 10) ? (v > 0.5f ? 1.0f : 0.0f) : v;
+    }
+    float GetParam(int32_t n) override { return n >= 0 && n <= 10 ? m_af[n] : 0.0f; }
+    void Apply() override
+    {
+        const int32_t N = static_cast<int32_t>(m_af[0]);
+        if (N <= 0 || m_af[5] == 0.0f || m_af[9] == 0.0f)
+            return;
+        PCAfterEffectsMgr::BeginEffect(false);
+        IDirect3DDevice9* d = Device();
+        BackBufferTarget();
+        d->SetDepthStencilSurface(nullptr);
+        Stage0Only(d, PCAfterEffectsMgr::GetTexture(0));
+        PixelShaderSet::Select(4);
+        const bool wire = m_af[10] != 0.0f;
+        uint32_t colour = 0;
+        if (wire)
+        {
+            d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+            d->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+        }
+        else
+        {
+            Blend(d, true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+            colour = static_cast<uint32_t>(static_cast<int32_t>(m_af[9])) << 24 | 0xFFFFFFu;
+        }
+        const float size = m_af[7];
+        const float ox = (1 - size) / 2 + m_af[1], oy = (1 - size) / 2 + m_af[2];
+        const float cell = size / static_cast<float>(N);
+        const float cellW = size * ScreenW() / static_cast<float>(N), cellH = size * ScreenH() / static_cast<float>(N);
+        const float cx = (m_af[3] + 0.5f) * static_cast<float>(N), cy = (m_af[4] + 0.5f) * static_cast<float>(N);
+        const float R = m_af[6] * static_cast<float>(N);
+        const float exponent = m_af[5];
+        const uint32_t count = static_cast<uint32_t>(N + 1) * 2;
+        for (int32_t j = 0; j < N; j++)
+        {
+            PCDynVertexBuffer* b = PCDynVertexBufferMgr::PeekDynamicBuffer(0x144);
+            if (!b)
+                b = PCDynVertexBufferMgr::GetDynamicBuffer(count, sizeof(ScreenVertex28), 0x144);
+            auto* v = static_cast<ScreenVertex28*>(b->Lock(count));
+            for (int32_t i = 0; i <= N; i++)
+                for (int32_t k = 0; k < 2; k++)
+                {
+                    const float r = static_cast<float>(j + k);
+                    const float dx = static_cast<float>(i) - cx, dy = r - cy;
+                    const float dist = std::sqrt(dx * dx + dy * dy);
+                    float px = static_cast<float>(i), py = r;
+                    if (dist < R)
+                    {
+                        const float a = std::clamp(dist * 1.5707964f / R, 1e-7f, 1.5707964f);
+                        const float f = std::pow(std::sin(a), exponent);
+                        px = cx + f * dx;
+                        py = cy + f * dy;
+                    }
+                    v[2 * i + k] = {ox * ScreenW() + px * cellW, oy * ScreenH() + py * cellH, 1, 1, colour,
+                                    ox + static_cast<float>(i) * cell, oy + r * cell};
+                }
+            PCVertexShaderState::SetUnlit();
+            PCStream::SetDrawType(DrawType_ScreenTextured, b, nullptr);
+            PCVertexShaderState::Apply();
+            d->DrawPrimitive(D3DPT_TRIANGLESTRIP, b->GetStart(), count - 2);
+        }
+        d->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    }
+
+private:
+    float m_af[11] = {};
+};
+
+// 0x3EAB0001 and 0x3EAAAA9F.
+float Bits(uint32_t b)
+{
+    float f;
+    std::memcpy(&f, &b, 4);
+    return f;
+}
+
+class ColorDiffusion final : public PCScreenEffect
+{
+public:
+    static constexpr int32_t c_l_Levels = 6;
+    ~ColorDiffusion() override { OnLostDevice(); }
+    void SetParam(int32_t n, float v) override
+    {
+        switch (n)
+        {
+        case 0: m_b_Mask = v >= 0.5f; break;
+        case 4: m_l_Param4 = static_cast<int32_t>(v); break;
+        case 5: m_l_Intensity = static_cast<int32_t>(v); break;
+        case 6: m_b_Blur = v >= 0.5f; break;
+        case 8: m_f_Bias = v / 128.0f / 0.95f; break;
+        default: break;
+        }
+    }
+    float GetParam(int32_t n) override
+    {
+        switch (n)
+        {
+        case 0: return m_b_Mask ? 1.0f : 0.0f;
+        case 4: return static_cast<float>(m_l_Param4);
+        case 5: return static_cast<float>(m_l_Intensity);
+        case 6: return m_b_Blur ? 1.0f : 0.0f;
+        case 7: return m_f_Bias * 128.0f * 0.95f;
+        default: return 0.0f;
+        }
+    }
+    void OnResetDevice() override
+    {
+        IDirect3DDevice9* d = Device();
+        if (!d)
+            return;
+        for (int32_t k = 0; k < c_l_Levels; k++)
+        {
+            const UINT size = 256u >> k;
+            for (IDirect3DTexture9** t : {&m_apst_L[k], &m_apst_M[k]})
+                if (!*t)
+                    d->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, PCRender::Get().GetBackBufferFormat(),
+                                     D3DPOOL_DEFAULT, t, nullptr);
+        }
+    }
+    void OnLostDevice() override
+    {
+        for (int32_t k = 0; k < c_l_Levels; k++)
+            for (IDirect3DTexture9** t : {&m_apst_L[k], &m_apst_M[k]})
+                if (*t)
+                {
+                    (*t)->Release();
+                    *t = nullptr;
+                }
+    }
+    void Apply() override
+    {
+        if (!m_apst_L[0])
+            OnResetDevice();
+        if (!m_apst_L[c_l_Levels - 1] || !m_apst_M[c_l_Levels - 1])
+            return;
+        PCAfterEffectsMgr::BeginEffect(false);
+        IDirect3DDevice9* d = Device();
+        const PCQuadRects whole(0, 0, 1, 1);
+        Target(d, m_apst_L[0]);
+        Stage0Only(d, PCAfterEffectsMgr::GetTexture(0));
+        if (m_b_Mask)
+            Blend(d, true, D3DBLEND_SRCALPHA, D3DBLEND_ZERO);
+        else
+            Blend(d, false);
+        PixelShaderSet::Select(1);
+        PCAfterEffectsMgr::DrawQuad(0, 0, 256, 256, 0xFF808080u, whole.af);
+        const float w = Bits(0x3EAB0001u);
+        const PCFilterTap horizontal[3] = {{w, -1, 0}, {w, 0, 0}, {w, 1, 0}};
+        const PCFilterTap vertical[3] = {{w, 0, -1}, {w, 0, 0}, {w, 0, 1}};
+        for (int32_t k = 1; k < c_l_Levels; k++)
+        {
+            const UINT size = 256u >> k;
+            const auto fs = static_cast<float>(size);
+            Blend(d, false);
+            Stage0Only(d, m_apst_L[k - 1]);
+            Target(d, m_apst_L[k]);
+            PixelShaderSet::Select(1);
+            PCAfterEffectsMgr::DrawQuad(0, 0, fs, fs, 0xFF808080u, whole.af);
+            if (m_b_Blur)
+            {
+                PCAfterEffectsMgr::Filter(m_apst_M[k], size, size, m_apst_L[k], size, size, horizontal, 3, m_f_Bias, 1,
+                                          1);
+                PCAfterEffectsMgr::Filter(m_apst_L[k], size, size, m_apst_M[k], size, size, vertical, 3, m_f_Bias, 1,
+                                          1);
+            }
+        }
+        BackBufferTarget();
+        PixelShaderSet::Select(9);
+        const float c = static_cast<float>(m_l_Intensity) / 255.0f;
+        const float c0[4] = {c, c, c, c};
+        d->SetPixelShaderConstantF(0, c0, 1);
+        Blend(d, true, D3DBLEND_ONE, D3DBLEND_ONE);
+        for (int32_t pair = 0; pair < 3; pair++)
+        {
+            d->SetTexture(0, m_apst_L[5 - 2 * pair]);
+            d->SetTexture(1, m_apst_L[4 - 2 * pair]);
+            PCAfterEffectsMgr::DrawQuad(0, 0, ScreenW(), ScreenH(), 0xFFFFFFFFu, whole.af);
+        }
+        d->SetTexture(1, nullptr);
+        PixelShaderSet::Select(0);
+    }
+
+private:
+    static void Target(IDirect3DDevice9* d, IDirect3DTexture9* t)
+    {
+        IDirect3DSurface9* s = nullptr;
+        if (SUCCEEDED(t->GetSurfaceLevel(0, &s)))
+        {
+            SetTarget(d, s);
+            s->Release();
+        }
+    }
+    bool m_b_Mask = true;
+    int32_t m_l_Param4 = 6;
+    bool m_b_Blur = true;
+    int32_t m_l_Intensity = 128;
+    float m_f_Bias = 0.03125f;
+    IDirect3DTexture9* m_apst_L[c_l_Levels] = {};
+    IDirect3DTexture9* m_apst_M[c_l_Levels] = {};
+};
+
+class SmartBlur final : public PCScreenEffect
+{
+public:
+    void Apply() override
+    {
+        PCAfterEffectsMgr::BeginEffect(false);
+        IDirect3DDevice9* d = Device();
+        SetTarget(d, PCAfterEffectsMgr::GetSurface(1));
+        Stage0Only(d, PCAfterEffectsMgr::GetTexture(0));
+        Blend(d, false);
+        PixelShaderSet::Select(1);
+        const PCQuadRects whole(0, 0, 1, 1);
+        PCAfterEffectsMgr::DrawQuad(0, 0, 512, 512, 0x80808080u, whole.af);
+        SetTarget(d, PCAfterEffectsMgr::GetSurface(2));
+        d->SetTexture(0, PCAfterEffectsMgr::GetTexture(1));
+        PCAfterEffectsMgr::DrawQuad(0, 0, 256, 256, 0x80808080u, whole.af);
+        const float w = Bits(0x3EAAAA9Fu);
+        const PCFilterTap taps[3] = {{w, -1, -1}, {w, 1, 0}, {w, 0, 1}};
+        PCAfterEffectsMgr::Filter(PCAfterEffectsMgr::GetTexture(1), 128, 128, PCAfterEffectsMgr::GetTexture(2), 256,
+                                  256, taps, 3, 0, 0.5f, 0.5f);
+        PCAfterEffectsMgr::Filter(PCAfterEffectsMgr::GetTexture(2), 256, 256, PCAfterEffectsMgr::GetTexture(1), 128,
+                                  128, taps, 3, 0, 0.25f, 0.25f);
+        BackBufferTarget();
+        Stage0Only(d, PCAfterEffectsMgr::GetTexture(2));
+        Blend(d, true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        PixelShaderSet::Select(4);
+        PCAfterEffectsMgr::DrawQuad(0, 0, ScreenW(), ScreenH(), 0x68FFFFFFu, PCQuadRects(0, 0, 0.5f, 0.5f).af);
+    }
+};
+} // namespace
+
+PCScreenEffect* PCScreenEffect_Create(ScreenEffectId slot)
+{
+    switch (slot)
+    {
+    case c_l_SlotMotionBlur: return new MotionBlur;
+    case c_l_SlotMotionSmooth: return new MotionSmooth;
+    case c_l_SlotPinch: return new Pinch;
+    case c_l_SlotColorDiffusion: return new ColorDiffusion;
+    case c_l_SlotSmartBlur: return new SmartBlur;
+    case 0: case 2: case 5: case 6: case 7: case 8: case 9: case 10: case 12: case 15: case 18: case 23: case 24:
+        return new DoNothing;
+    default: return nullptr;
+    }
+}
+
+void PCScreenEffect_ArmFirstFrame(PCScreenEffect* motionBlur)
+{
+    if (auto* m = dynamic_cast<MotionBlur*>(motionBlur))
+        m->m_b_FirstFrame = true;
+}

@@ -1,0 +1,203 @@
+// Screen effects at the end of the frame, and the water pass's registrations:
+// pixels of the 32 x 24 target before and after.
+#include <memory>
+
+#include "DISwork.h"
+#include "DRVservices.h"
+#include "DriverFixture.h"
+#include "OBJstruct.h"
+#include "PCGraphicsDraw.h"
+#include "PixelShaderSet.h"
+
+namespace
+{
+constexpr int32_t c_l_Options = 5; // pinch, smart blur, colour diffusion, motion smoothing, motion blur
+
+class ScreenEffectTest : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        m_work.reset(new uint8_t[DISP_C_WorkBufferSize]());
+        g_st_Display.puc_WorkBuffer = m_work.get();
+        DISP_gpst_Current = &g_st_Display;
+        GameSettingsMgr::Get().SetHardwareCaps(c_ul_CapPixelShader | c_ul_CapVertexShader | c_ul_CapColorDiffusion);
+        PixelShaderSet::Init(m_device);
+        Options(-1);
+        for (ScreenEffectId s = 0; s < c_l_ScreenEffectCount; s++)
+            PCAfterEffectsMgr::Enable(s, false);
+    }
+    void TearDown() override
+    {
+        Options(-1);
+        DriverTest::TearDown();
+    }
+    // Only the option given on (-1: none).
+    static void Options(int32_t on)
+    {
+        for (int32_t o = 0; o < c_l_Options; o++)
+            GameSettingsMgr::Get().SetEffectSwitch(o, o == on);
+    }
+    // Black with a white rectangle.
+    void Picture(int x0, int y0, int x1, int y1)
+    {
+        Xbox_l_Clear(3, 0xFF000000u);
+        m_device->SetRenderState(D3DRS_ZENABLE, 0);
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
+        m_device->SetVertexShader(nullptr);
+        m_device->SetPixelShader(nullptr);
+        Quad(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1), 0,
+             0xFFFFFFFFu);
+    }
+    static int Red(D3DCOLOR c) { return static_cast<int>(c >> 16 & 0xFF); }
+    std::unique_ptr<uint8_t[]> m_work;
+};
+} // namespace
+
+TEST_F(ScreenEffectTest, SlotsTakeTheirSwitchesAndParameters)
+{
+    // ColorDiffusion cannot be switched off by its slot, only by its option.
+    PCAfterEffectsMgr::Enable(21, false);
+    EXPECT_TRUE(PCAfterEffectsMgr::IsEnabled(21));
+    PCAfterEffectsMgr::Enable(22, false);
+    EXPECT_FALSE(PCAfterEffectsMgr::IsEnabled(22));
+    // Slot numbers past 24 (and below 0) are refused.
+    for (ScreenEffectId bad : {25, 31, -1})
+    {
+        PCAfterEffectsMgr::EnableAndSetParam(bad, true, 0, 1.0f);
+        EXPECT_FALSE(PCAfterEffectsMgr::IsEnabled(bad)) << bad;
+        EXPECT_EQ(PCAfterEffectsMgr::GetParam(bad, 0), 0.0f) << bad;
+    }
+    EXPECT_FALSE(PCAfterEffectsMgr::IsEnabled(0)); // bit 31 is not slot 0's
+    // A do-nothing slot keeps no parameter; an empty one takes its switch.
+    PCAfterEffectsMgr::SetParam(24, 5, 3.0f);
+    EXPECT_EQ(PCAfterEffectsMgr::GetParam(24, 5), 0.0f);
+    PCAfterEffectsMgr::Enable(3, true);
+    EXPECT_TRUE(PCAfterEffectsMgr::IsEnabled(3));
+    // ColorDiffusion: the bias is given as parameter 8 and read as 7;
+    // intensity whole; flags from one half up.
+    PCAfterEffectsMgr::SetParam(21, 8, 2.0f);
+    EXPECT_NEAR(PCAfterEffectsMgr::GetParam(21, 7), 2.0f, 1e-6f);
+    EXPECT_EQ(PCAfterEffectsMgr::GetParam(21, 8), 0.0f);
+    PCAfterEffectsMgr::SetParam(21, 5, 51.7f);
+    EXPECT_EQ(PCAfterEffectsMgr::GetParam(21, 5), 51.0f);
+    PCAfterEffectsMgr::SetParam(21, 6, 0.4f);
+    EXPECT_EQ(PCAfterEffectsMgr::GetParam(21, 6), 0.0f);
+    // MotionBlur: strength as given.
+    PCAfterEffectsMgr::EnableAndSetParam(1, true, 0, 0.25f);
+    EXPECT_EQ(PCAfterEffectsMgr::GetParam(1, 0), 0.25f);
+    PCAfterEffectsMgr::SetParam(21, 5, 128.0f);
+    PCAfterEffectsMgr::SetParam(21, 6, 1.0f);
+    PCAfterEffectsMgr::SetParam(21, 8, 4.0f);
+}
+
+TEST_F(ScreenEffectTest, EffectWhoseOptionIsOffOrWithoutWorkLeavesThePictureAlone)
+{
+    Picture(12, 8, 20, 16);
+    const std::vector<D3DCOLOR> before = ReadBack();
+    // Every slot on, every option off.
+    for (ScreenEffectId s = 0; s < c_l_ScreenEffectCount; s++)
+        PCAfterEffectsMgr::Enable(s, true);
+    PCAfterEffectsMgr::ApplyAll();
+    EXPECT_EQ(ReadBack(), before);
+    // Pinch allowed but with exponent 0: nothing drawn.
+    Options(0);
+    for (auto [n, v] : {std::pair{0, 10.0f}, {5, 0.0f}, {6, 0.5f}, {7, 1.0f}, {9, 255.0f}})
+        PCAfterEffectsMgr::SetParam(17, n, v);
+    PCAfterEffectsMgr::ApplyAll();
+    EXPECT_EQ(ReadBack(), before);
+    PCAfterEffectsMgr::SetParam(17, 5, 0.5f);
+}
+
+TEST_F(ScreenEffectTest, PinchPullsThePictureTowardsItsCentre)
+{
+    // N 10, exponent 0.5, radius 0.5: the grid point one cell right of the
+    // centre is drawn at 5 + sin(pi / 10)^0.5 = 5.556 cells, 17.8 pixels,
+    // with the picture of 19.2 pixels; two cells right at 20.9 pixels with
+    // that of 22.4. The white square of 12-19 shrinks: pixel 19 now shows
+    // the picture at 21, black; the centre stays white.
+    Picture(12, 8, 20, 16);
+    EXPECT_EQ(ReadBack()[12 * 32 + 19], 0xFFFFFFFFu);
+    Options(0);
+    PCAfterEffectsMgr::Enable(17, true);
+    for (auto [n, v] : {std::pair{0, 10.0f}, {1, 0.0f}, {2, 0.0f}, {3, 0.0f}, {4, 0.0f}, {5, 0.5f}, {6, 0.5f},
+                        {7, 1.0f}, {9, 255.0f}, {10, 0.0f}})
+        PCAfterEffectsMgr::SetParam(17, n, v);
+    PCAfterEffectsMgr::ApplyAll();
+    const std::vector<D3DCOLOR> px = ReadBack();
+    EXPECT_LT(Red(px[12 * 32 + 19]), 0x40) << std::hex << px[12 * 32 + 19];
+    EXPECT_GT(Red(px[12 * 32 + 16]), 0xC0) << std::hex << px[12 * 32 + 16];
+    EXPECT_LT(Red(px[12 * 32 + 4]), 0x10); // outside the radius nothing moves
+}
+
+TEST_F(ScreenEffectTest, ColorDiffusionSpreadsABrightSpot)
+{
+    Picture(14, 10, 18, 14);
+    const std::vector<D3DCOLOR> before = ReadBack();
+    ASSERT_EQ(before[12 * 32 + 22] & 0xFFFFFFu, 0u);
+    Options(2);
+    PCAfterEffectsMgr::SetParam(21, 0, 0.0f); // the whole picture, no glow mask
+    PCAfterEffectsMgr::SetParam(21, 5, 128.0f);
+    PCAfterEffectsMgr::ApplyAll();
+    const std::vector<D3DCOLOR> px = ReadBack();
+    // The bloom reaches pixels the spot never covered, and only adds.
+    EXPECT_GT(Red(px[12 * 32 + 22]), Red(before[12 * 32 + 22]));
+    EXPECT_GT(Red(px[6 * 32 + 16]), 0);
+    EXPECT_EQ(px[12 * 32 + 16] & 0xFFFFFFu, 0xFFFFFFu);
+    PCAfterEffectsMgr::SetParam(21, 0, 1.0f);
+}
+
+TEST_F(ScreenEffectTest, MotionSmoothWithAStillCameraCopiesThePictureBack)
+{
+    Xbox_l_Clear(3, 0xFF604020u); // engine order: red 0x20, blue 0x60
+    g_st_Display.st_Camera.st_Matrix.st_X = {1, 0, 0};
+    g_st_Display.st_Camera.st_Matrix.st_Y = {0, 1, 0};
+    g_st_Display.st_Camera.st_Matrix.st_Z = {0, 0, 1};
+    Options(3);
+    PCAfterEffectsMgr::Enable(4, true); // the reference is the camera's direction now
+    PCAfterEffectsMgr::ApplyAll();
+    const std::vector<D3DCOLOR> px = ReadBack();
+    for (int i : {0, 12 * 32 + 16, 23 * 32 + 31})
+    {
+        EXPECT_NEAR(Red(px[i]), 0x20, 1) << i;
+        EXPECT_NEAR(static_cast<int>(px[i] & 0xFF), 0x60, 1) << i;
+    }
+}
+
+TEST_F(ScreenEffectTest, WaterWithoutObjectsLeavesTheFrameAndItsCopyAlone)
+{
+    // Registrations stop at 10 a frame.
+    std::vector<std::unique_ptr<OBJ_tdst_GameObject>> objects;
+    MATH_tdst_Matrix m{};
+    PCWaterRenderer::ClearList();
+    for (int i = 0; i < 12; i++)
+    {
+        objects.push_back(std::make_unique<OBJ_tdst_GameObject>());
+        PCWaterRenderer::Register(objects.back().get(), &m);
+    }
+    EXPECT_EQ(PCWaterRenderer::GetCount(), PCWaterRenderer::c_l_MaxObjects);
+    EXPECT_TRUE(PCWaterRenderer::IsRegistered(objects[9].get()));
+    EXPECT_FALSE(PCWaterRenderer::IsRegistered(objects[10].get()));
+    PCWaterRenderer::ClearList();
+    EXPECT_FALSE(PCWaterRenderer::IsRegistered(objects[0].get()));
+
+    // A frame with no water: neither the back buffer nor texture A changes.
+    Xbox_l_Clear(3, 0xFF102030u);
+    PCAfterEffectsMgr::CopyBackBuffer(PCAfterEffectsMgr::GetSurface(0));
+    Xbox_l_Clear(3, 0xFF405060u);
+    const std::vector<D3DCOLOR> before = ReadBack();
+    PCWaterRenderer::Draw();
+    EXPECT_EQ(ReadBack(), before);
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(512, 512, PCRender::Get().GetBackBufferFormat(),
+                                                    D3DPOOL_SYSTEMMEM, &copy, nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_device->GetRenderTargetData(PCAfterEffectsMgr::GetSurface(0), copy), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(static_cast<const D3DCOLOR*>(lr.pBits)[256 * (lr.Pitch / 4) + 256] & 0xFFFFFFu, 0x302010u);
+    copy->UnlockRect();
+    copy->Release();
+}
