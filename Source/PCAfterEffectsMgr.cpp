@@ -187,6 +187,8 @@ void PCAfterEffectsMgr::ApplyAll()
         CopyBackBuffer(m.apst_Surface[2]);
     PCRender::Get().RestoreBackBuffer();
     PixelShaderSet::Select(0);
+    // The effects set the device's states behind the cache's back.
+    PCRenderStateCache::Invalidate();
 }
 
 void PCAfterEffectsMgr::CopyBackBuffer(IDirect3DSurface9* surface)

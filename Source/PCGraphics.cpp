@@ -63,6 +63,8 @@ int32_t Xbox_l_Init(void* window, DISP_tdst_DisplayData* display)
     PCGlowMaskRecorder::Bind(d);
     ShadowMgr_Bind(d);
     PCVideoDisplay_SetHooks();
+    // The managers above set device states and textures directly.
+    PCRenderStateCache::Invalidate();
     r.RestoreBackBuffer();
     r.SetViewport(nullptr, false);
     return 0;

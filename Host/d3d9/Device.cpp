@@ -116,7 +116,8 @@ void Device::ForgetBindings()
     m_bound.valid = false;
     m_vaoBound = false;
     m_boundIndexBuffer = 0;
-    std::fill(std::begin(m_boundTextures), std::end(m_boundTextures), 0u);
+    // Unknown: whatever the creation or upload left bound.
+    std::fill(std::begin(m_boundTextures), std::end(m_boundTextures), ~0u);
 }
 
 void Device::BindVao()

@@ -588,8 +588,20 @@ void Device::BindTextures(const FragmentKey& key)
     {
         const bool used = key.pixelShader != 0 ? (m_ps->m_samplers & (1u << s)) != 0 : key.stages[s].hasTexture != 0;
         auto* t = static_cast<Texture*>(m_textures[s]);
-        if (!used || t == nullptr)
+        if (!used)
             continue;
+        if (t == nullptr)
+        {
+            // A stage without a texture samples (0, 0, 0, 1): GL's unbound
+            // texture gives the same, where a stale one would not.
+            if (m_boundTextures[s] != 0)
+            {
+                gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(s));
+                gl::BindTexture(GL_TEXTURE_2D, 0);
+                m_boundTextures[s] = 0;
+            }
+            continue;
+        }
         if (m_boundTextures[s] != t->m_glTexture)
         {
             gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(s));
