@@ -1104,6 +1104,72 @@
     F(13601, TXTStringLength, Direct, AI_Int, AI_String)                                                               \
     F(13602, TXTGetChar, Work, AI_Int, AI_String, AI_Int)
 
+// Worlds and world lists, classes of objects switched off and on, load
+// portals, the letterbox and the reset of all worlds.
+#define AI_FUNCTIONS_WOR(F, R)                                                                                         \
+    F(8000, WORLoadWorld, Work, AI_Int, AI_Int)                                                                        \
+    F(8001, WORSetDisplayedWorld, Direct, AI_Nothing, AI_Int)                                                          \
+    F(8002, WORDeactivateWorld, Work, AI_Nothing, AI_Int)                                                              \
+    F(8003, WORGetWorldObject, Work, AI_Int, AI_Int, AI_Int)                                                           \
+    F(8005, WORNoteWorld, Work, AI_Nothing, AI_Int, AI_Value)                                                          \
+    F(8006, WORLoadWorldList, Direct, AI_Int, AI_Int)                                                                  \
+    F(8009, WORReinit, Direct, AI_Code)                                                                                \
+    F(8010, WORDisableObjects, Direct, AI_Nothing, AI_Int, AI_Int)                                                     \
+    F(8011, WOREnableObjects, Direct, AI_Nothing, AI_Int, AI_Int)                                                      \
+    F(8012, WORGetCurrentWorldIndex, Work, AI_Int)                                                                     \
+    F(8015, WORSetUserValue, Work, AI_Nothing, AI_Int, AI_Int)                                                         \
+    F(8016, WORGetUserValue, Work, AI_Int, AI_Int)                                                                     \
+    F(8024, WORNoteObject, Work, AI_Nothing, AI_Int, AI_Object)                                                        \
+    F(8025, TEXTGetLoadedFile, Direct, AI_Object, AI_Int)                                                              \
+    F(8026, WORAddPortal, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Array, AI_Count, AI_Int)                   \
+    F(8028, WORSetLetterbox, Direct, AI_Nothing, AI_Float)                                                             \
+    F(8029, WORGetLetterbox, Direct, AI_Float)                                                                         \
+    F(8030, WORRemovePortal, Direct, AI_Nothing, AI_Target)                                                            \
+    F(8031, WORGetMainActorWorldKey, Work, AI_Int)
+
+// Navigation grids: cell costs and footprints, snapping, stepping, paths.
+#define AI_FUNCTIONS_GRID(F, R)                                                                                        \
+    F(12650, GRIDCenterWindows, Work, AI_Nothing, AI_Target, AI_Vector)                                                \
+    F(12651, GRIDSetCellValue, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Int)                                       \
+    F(12652, GRIDGetCellCost, Direct, AI_Int, AI_Target, AI_Vector)                                                    \
+    F(12653, GRIDIsOnGrid, Direct, AI_Bool, AI_Target, AI_Vector)                                                      \
+    F(12654, GRIDShortWay, Direct, AI_Int, AI_Target, AI_VectorVar, AI_Vector, AI_Vector, AI_Int, AI_Int, AI_Float,    \
+      AI_Int, AI_Int)                                                                                                  \
+    F(12655, GRIDSnapToCellCenter, OwnDirect, AI_Vector, AI_Target, AI_Vector)                                         \
+    F(12656, GRIDAddCellCost, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Int)                                        \
+    F(12657, GRIDAddCostShape, Work, AI_Bool, AI_Vector, AI_Int, AI_Int)                                               \
+    F(12658, GRIDTrimPath, Work, AI_Int, AI_VectorVar, AI_Int)                                                         \
+    F(12659, GRIDAddCostDirected, Work, AI_Bool, AI_Vector, AI_Int, AI_Int, AI_Vector)                                 \
+    F(12660, GRIDSetSearchOption1, Direct, AI_Nothing, AI_Target, AI_Int)                                              \
+    F(12661, GRIDSetSearchOption2, Direct, AI_Nothing, AI_Target, AI_Int)                                              \
+    F(12662, GRIDSetCostOption, Direct, AI_Nothing, AI_Target, AI_Int)                                                 \
+    F(12663, GRIDStepToward, Work, AI_Vector, AI_Target, AI_Vector, AI_Float)                                          \
+    F(12664, GRIDAddCostSquare, Work, AI_Bool, AI_Vector, AI_VectorVar, AI_Float, AI_Int)                              \
+    F(12665, GRIDProbeAround, Work, AI_Int, AI_Target)                                                                 \
+    F(12666, GRIDAddCostInRect, Direct, AI_Bool, AI_Target, AI_Vector, AI_Vector, AI_Int)                              \
+    F(12667, GRIDGetGridCount, Direct, AI_Int, AI_Target)
+
+// Node networks: links, collecting, choosing and finding nodes, cheapest
+// paths (the network word AI_Network is in AIfunctions_net.h).
+#define AI_FUNCTIONS_NET(F, R)                                                                                         \
+    F(9500, NETChooseNextNode, Direct, AI_Object, AI_Target, AI_Network, AI_Object, AI_Int, AI_Int)                    \
+    F(9501, NETCollectNodes, Direct, AI_Int, AI_Network, AI_Object, AI_Array)                                          \
+    F(9502, NETFindNearestNode, Direct, AI_Object, AI_Target, AI_Network, AI_Int, AI_Int, AI_Int)                      \
+    F(9503, NETShortestPath, Direct, AI_Int, AI_Target, AI_Network, AI_Array, AI_Object, AI_Object)                    \
+    F(9504, NETChangeLinkFlags, Direct, AI_Nothing, AI_Network, AI_Object, AI_Object, AI_Int, AI_Int)                  \
+    F(9505, NETGetLinkFlags, Direct, AI_Int, AI_Network, AI_Object, AI_Object)                                         \
+    F(9506, NETFindNearestNodeNotIn, Work, AI_Object, AI_Target, AI_Network, AI_Int, AI_Int, AI_Int, AI_Array,         \
+      AI_Count)                                                                                                        \
+    F(9507, NETGetObjectNetwork, Direct, AI_Network, AI_Target)                                                        \
+    F(9508, NETChangeLinkByte, Work, AI_Nothing, AI_Network, AI_Object, AI_Object, AI_Int, AI_Int)                     \
+    F(9509, NETGetLinkByte, Work, AI_Int, AI_Network, AI_Object, AI_Object)                                            \
+    F(9510, NETGetFirstNode, Direct, AI_Object, AI_Network)                                                            \
+    F(9511, NETGetLinkCount, Direct, AI_Int, AI_Network, AI_Object)                                                    \
+    F(9512, NETSetLinkValue, Direct, AI_Nothing, AI_Network, AI_Object, AI_Object, AI_Float)                           \
+    F(9513, NETGetLinkValue, Direct, AI_Float, AI_Network, AI_Object, AI_Object)                                       \
+    F(9514, NETGetPreviousNode, Direct, AI_Object, AI_Network, AI_Object)                                              \
+    F(9515, NETHasLink, Direct, AI_Bool, AI_Network, AI_Object, AI_Object)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -1148,4 +1214,7 @@
     AI_FUNCTIONS_PRT(F, R)                                                                                             \
     AI_FUNCTIONS_LIGHT(F, R)                                                                                           \
     AI_FUNCTIONS_VID(F, R)                                                                                             \
-    AI_FUNCTIONS_TXT(F, R)
+    AI_FUNCTIONS_TXT(F, R)                                                                                             \
+    AI_FUNCTIONS_WOR(F, R)                                                                                             \
+    AI_FUNCTIONS_GRID(F, R)                                                                                            \
+    AI_FUNCTIONS_NET(F, R)
