@@ -36,16 +36,16 @@
     R(4105, AI_EvalFunc_StubTarget)                                                                                    \
     R(4106, AI_EvalFunc_StubTargetPushNullVector)                                                                      \
     R(4107, AI_EvalFunc_StubNothing)                                                                                   \
-    R(4108, AI_EvalFunc_StubPopString)                                                                                 \
+    R(4108, AI_EvalFunc_StubPopStringDrop1)                                                                            \
     R(4109, AI_EvalFunc_StubDrop1)                                                                                     \
     R(4110, AI_EvalFunc_StubTargetDrop4)                                                                               \
     R(4111, AI_EvalFunc_StubDrop2)                                                                                     \
     R(4112, AI_EvalFunc_StubDrop3)                                                                                     \
     R(4113, AI_EvalFunc_StubDrop3)                                                                                     \
-    R(4114, AI_EvalFunc_StubPopString)                                                                                 \
+    R(4114, AI_EvalFunc_StubPopStringDrop1)                                                                            \
     R(4115, AI_EvalFunc_StubDrop1)                                                                                     \
-    R(4116, AI_EvalFunc_StubPopString)                                                                                 \
-    R(4117, AI_EvalFunc_StubPopString)                                                                                 \
+    R(4116, AI_EvalFunc_StubPopStringDrop1)                                                                            \
+    R(4117, AI_EvalFunc_StubPopStringDrop1)                                                                            \
     R(4118, AI_EvalFunc_StubPopStringDrop2)                                                                            \
     R(4119, AI_EvalFunc_StubDrop1)                                                                                     \
     R(4120, AI_EvalFunc_StubDrop1)                                                                                     \
@@ -1170,6 +1170,122 @@
     F(9514, NETGetPreviousNode, Direct, AI_Object, AI_Network, AI_Object)                                              \
     F(9515, NETHasLink, Direct, AI_Bool, AI_Network, AI_Object, AI_Object)
 
+// Text display: strings, letters and effects of text objects, the text
+// variables, texts written onto meshes and the key table.
+#define AI_FUNCTIONS_TXO(F, R)                                                                                         \
+    F(8350, TEXTSetString, Direct, AI_Nothing, AI_Target, AI_Int, AI_String)                                           \
+    F(8351, TEXTSetLetterCode, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                    \
+    F(8352, TEXTSetLettersColor, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                        \
+    F(8353, TEXTDeleteLetters, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                    \
+    F(8354, TEXTSetLetterOffset, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Vector)                       \
+    F(8355, TEXTInsertString, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_String)                                  \
+    F(8356, TEXTSetLettersSize, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Vector)                      \
+    F(8357, TEXTGetStringLength, Work, AI_Int, AI_Target, AI_Int)                                                      \
+    F(8358, TEXTGetLettersStart, Work, AI_Vector, AI_Target, AI_Int, AI_Int, AI_Int)                                   \
+    F(8359, TEXTGetLettersEnd, Work, AI_Vector, AI_Target, AI_Int, AI_Int, AI_Int)                                     \
+    F(8360, TEXTGetLettersSize, Work, AI_Vector, AI_Target, AI_Int, AI_Int, AI_Int)                                    \
+    F(8364, TEXTGetWordLength, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                                \
+    F(8365, TEXTSetStringPosition, Direct, AI_Nothing, AI_Target, AI_Int, AI_Vector)                                   \
+    F(8366, TEXTGetStringPosition, Work, AI_Vector, AI_Target, AI_Int)                                                 \
+    F(8367, TEXTSetStringValue, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                         \
+    F(8368, TEXTGetStringValue, Work, AI_Int, AI_Target, AI_Int)                                                       \
+    F(8369, TEXTSetStringBytes, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                   \
+    F(8370, TEXTSetStringFloat, Work, AI_Nothing, AI_Target, AI_Int, AI_Float)                                         \
+    F(8371, TEXTSetStringValues, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                          \
+    F(8372, TEXTSetStringValues4, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)                 \
+    F(8373, TEXTSetStringFrame, Work, AI_Nothing, AI_Target, AI_Int, AI_Vector, AI_Vector)                             \
+    F(8374, TEXTSetFloat, Work, AI_Nothing, AI_Target, AI_Int, AI_Float, AI_Int)                                       \
+    F(8375, TEXTInsertFloat, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float, AI_Int)                            \
+    F(8376, TEXTShowWords, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                        \
+    F(8377, TEXTShowLines, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                        \
+    F(8378, TEXTShowLetters, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                      \
+    F(8379, TEXTCountWords, Work, AI_Int, AI_Target, AI_Int, AI_Int, AI_Int)                                           \
+    F(8380, TEXTCountLettersOfKind, Work, AI_Int, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                           \
+    F(8381, TEXTGetLetterCode, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                                \
+    F(8382, TEXTSetLettersFont, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)                   \
+    F(8383, TEXTCopyLettersToText, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Text)                       \
+    F(8384, TEXTSetLettersTag, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                            \
+    F(8385, TEXTGetLetterTag, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                                 \
+    F(8386, TEXTSetLettersAlpha, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                        \
+    F(8387, TEXTToUpperCase, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                      \
+    F(8388, TEXTGetLetterColor, Work, AI_Int, AI_Target, AI_Int, AI_Int, AI_Value)                                     \
+    F(8389, TEXTSetLettersColorMasked, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)            \
+    F(8390, TEXTAddEffect, Direct, AI_Int, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                                  \
+    F(8391, TEXTRemoveEffect, Direct, AI_Nothing, AI_Target, AI_Int)                                                   \
+    F(8392, TEXTSetEffectInt, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                   \
+    F(8393, TEXTSetEffectFloat, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                               \
+    F(8394, TEXTSetVariable, Direct, AI_Nothing, AI_Int, AI_String)                                                    \
+    F(8395, TEXTSetVariableChar, Work, AI_Nothing, AI_Int, AI_Int, AI_Int)                                             \
+    F(8396, TEXTClearStrings, Work, AI_Nothing, AI_Target)                                                             \
+    F(8397, TEXTInsertInt, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                        \
+    F(8450, TEXTSetMeshText, Work, AI_Nothing, AI_Object, AI_String)                                                   \
+    F(8451, TEXTSetMeshTextN, Work, AI_Nothing, AI_Object, AI_String, AI_Int)                                          \
+    F(8452, TEXTRegisterKey, Work, AI_Int, AI_Int)
+
+// The in-game interface: elements made for their owner, pages, lists, visual
+// sets, message boxes and the game settings word.
+#define AI_FUNCTIONS_GUI(F, R)                                                                                         \
+    F(16100, GUIRemoveOwnerElements, Direct, AI_Nothing, AI_Target)                                                    \
+    F(16101, GUIHasActivePage, Direct, AI_Bool)                                                                        \
+    F(16102, GUICreatePage, Direct, AI_Int, AI_Target, AI_String)                                                      \
+    F(16103, GUICreateItem, Work, AI_Int, AI_Target, AI_String)                                                        \
+    F(16105, GUICreateVisualSet, Work, AI_Int, AI_Target, AI_String)                                                   \
+    F(16106, GUIGetTopPageState, Work, AI_Int)                                                                         \
+    F(16110, GUICreateActionList, Work, AI_Int, AI_Target, AI_String, AI_Int, AI_Int)                                  \
+    F(16111, GUICreateSelectItemAction, Work, AI_Int, AI_Target, AI_String, AI_Int)                                    \
+    F(16112, GUICreateCloseAction, Work, AI_Int, AI_Target, AI_String, AI_Int, AI_Int, AI_Int)                         \
+    F(16113, GUICreateOpenPageAction, Work, AI_Int, AI_Target, AI_String, AI_Int, AI_Int, AI_Int)                      \
+    F(16114, GUICreateMessageAction, Work, AI_Int, AI_Target, AI_String, AI_Message)                                   \
+    F(16115, GUICreateSoundAction, Work, AI_Int, AI_Target, AI_String, AI_Int, AI_Value)                               \
+    F(16116, GUICreateAnswerAction, Work, AI_Int, AI_Target, AI_String, AI_Int)                                        \
+    F(16120, GUICreateTransition, Work, AI_Int, AI_Target, AI_String, AI_Int, AI_Bool, AI_Int, AI_Float, AI_Float,     \
+      AI_Float)                                                                                                        \
+    F(16130, GUIOpenPage, Direct, AI_Nothing, AI_Int, AI_Int, AI_Int)                                                  \
+    F(16131, GUIClosePage, Direct, AI_Nothing, AI_Int, AI_Int)                                                         \
+    F(16132, GUIPageAddItem, Direct, AI_Nothing, AI_Int, AI_Int, AI_Int, AI_Int)                                       \
+    F(16134, GUIPageAddAction, Direct, AI_Nothing, AI_Int, AI_Int)                                                     \
+    F(16135, GUIPageAddTransition, Direct, AI_Nothing, AI_Int, AI_Int, AI_Int)                                         \
+    F(16140, GUIItemAddAction, Direct, AI_Nothing, AI_Int, AI_Int)                                                     \
+    F(16141, GUIItemAddTransition, Direct, AI_Nothing, AI_Int, AI_Int, AI_Int)                                         \
+    F(16142, GUIItemSetVisualSet, Direct, AI_Nothing, AI_Int, AI_Int)                                                  \
+    F(16143, GUIItemSetNormalVisualSet, Work, AI_Nothing, AI_Int, AI_Int)                                              \
+    F(16149, GUIActionAddChild, Direct, AI_Nothing, AI_Int, AI_Int)                                                    \
+    F(16150, GUIActionAddInput, Direct, AI_Nothing, AI_Int, AI_Int)                                                    \
+    F(16151, GUICreatePressInput, Direct, AI_Int, AI_Target, AI_Int, AI_Int)                                           \
+    F(16152, GUICreateStickInput, Direct, AI_Int, AI_Target, AI_Int, AI_Int, AI_Int)                                   \
+    F(16160, GUIVisualSetAddElement, Direct, AI_Nothing, AI_Target, AI_Int, AI_String, AI_Int, AI_Int, AI_Int, AI_Int, \
+      AI_Int, AI_Vector, AI_Vector)                                                                                    \
+    F(16161, GUIVisualSetAddElementNoRefresh, Direct, AI_Nothing, AI_Target, AI_Int, AI_Text, AI_Int, AI_Int, AI_Int,  \
+      AI_Int, AI_Int, AI_Vector, AI_Vector)                                                                            \
+    F(16162, GUIVisualSetAddEffectId, Direct, AI_Nothing, AI_Int, AI_Int)                                              \
+    F(16164, GUIVisualSetSetElementValue, Direct, AI_Nothing, AI_Int, AI_Int, AI_String)                               \
+    F(16165, GUIItemSetLastValue, Work, AI_Nothing, AI_Int, AI_Text)                                                   \
+    F(16166, GUICreateReleaseInput, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                           \
+    F(16169, GUIGetPageCurrentItem, Work, AI_Int, AI_Int)                                                              \
+    F(16170, GUIItemSetElementsValue, Work, AI_Nothing, AI_Int, AI_Int, AI_Int)                                        \
+    F(16180, GUIPageSetCurrentItem, Direct, AI_Nothing, AI_Int, AI_Int)                                                \
+    F(16181, GUIItemShowVisualSet, Direct, AI_Nothing, AI_Int, AI_Bool)                                                \
+    F(16182, GUISetMessageBoxPage, Work, AI_Nothing, AI_Int, AI_Int)                                                   \
+    F(16183, GUIShowMessageBox, Work, AI_Int, AI_String, AI_Int, AI_Int, AI_String, AI_String, AI_String)              \
+    F(16184, GUICloseMessageBox, Work, AI_Int, AI_Value)                                                               \
+    F(16185, GUIGetPCMenuAnswer, Work, AI_Int, AI_Int)                                                                 \
+    F(16214, GUIListPageGetStringCount, Work, AI_Int, AI_Int)                                                          \
+    F(16215, GUIListPageRemoveString, Work, AI_Nothing, AI_Int, AI_String)                                             \
+    F(16216, GUIListPageFillItems, Work, AI_Nothing, AI_Int)                                                           \
+    F(16217, GUIListPageGetScrollRange, Work, AI_Int, AI_Int)                                                          \
+    F(16218, GUIAppendText, Work, AI_Nothing, AI_String)                                                               \
+    F(16219, GUIListPageGetScrollPos, Work, AI_Int, AI_Int)                                                            \
+    F(16220, GUICreateGridPage, Work, AI_Int, AI_Target, AI_String, AI_Int, AI_Int)                                    \
+    F(16221, GUICreateListPage, Work, AI_Int, AI_Target, AI_String)                                                    \
+    F(16222, GUIGridPageSetCell, Work, AI_Nothing, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)                             \
+    F(16223, GUIListPageAddString, Work, AI_Nothing, AI_Int, AI_String)                                                \
+    F(16224, GUICreateInputAction, Work, AI_Int, AI_Target, AI_String)                                                 \
+    F(16230, GUIListPageResetScroll, Work, AI_Nothing, AI_Int)                                                         \
+    F(16231, GUIListPageGetCurrentString, Work, AI_String, AI_Int)                                                     \
+    F(16238, GUIStringStub, Work, AI_Int, AI_String)                                                                   \
+    F(16297, GUIGetNoString, Work, AI_String)                                                                          \
+    F(16311, GUIGetGameSettings, Direct, AI_Int)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -1217,4 +1333,6 @@
     AI_FUNCTIONS_TXT(F, R)                                                                                             \
     AI_FUNCTIONS_WOR(F, R)                                                                                             \
     AI_FUNCTIONS_GRID(F, R)                                                                                            \
-    AI_FUNCTIONS_NET(F, R)
+    AI_FUNCTIONS_NET(F, R)                                                                                             \
+    AI_FUNCTIONS_TXO(F, R)                                                                                             \
+    AI_FUNCTIONS_GUI(F, R)

@@ -27,18 +27,30 @@
 #include "WORstruct.h"
 #include "WORworldlist.h"
 
+#include <vector>
+
 namespace
 {
 constexpr const char* c_SourcePath = "Libraries\\AIinterp\\Sources\\Functions\\AIfunctions_wor.cpp";
 
+// Scripts name existing entries; an index past the table is none all the same.
 TAB_tdst_PairElem* Entry(int32_t index)
 {
+    if (!WOR_WorldTable.p_Table || index < 0 || static_cast<uint32_t>(index) >= TAB_EndIndex(&WOR_WorldTable))
+        return nullptr;
     return TAB_PairTable_First(&WOR_WorldTable) + index;
 }
 
 WOR_tdst_World* WorldAt(int32_t index)
 {
-    return host::FromAddr32<WOR_tdst_World>(Entry(index)->ul_Ptr);
+    const TAB_tdst_PairElem* e = Entry(index);
+    return e && !TAB_IsFreeOrEmpty(e->ul_Ptr) ? host::FromAddr32<WOR_tdst_World>(e->ul_Ptr) : nullptr;
+}
+
+// The word of entry i of an object table (pointer or pair table).
+uint32_t ObjectWord(const TAB_tdst_Table& table, uint32_t i)
+{
+    return table.uc_Kind == TAB_Cuc_PairTable ? TAB_PairTable_First(&table)[i].ul_Ptr : TAB_PtrTable_First(&table)[i];
 }
 
 template <class Fn> void ForEachObject(const TAB_tdst_Table& table, Fn fn)
@@ -47,9 +59,9 @@ template <class Fn> void ForEachObject(const TAB_tdst_Table& table, Fn fn)
         return;
     // Copied first: deactivation takes objects out of the table walked.
     std::vector<OBJ_tdst_GameObject*> objects;
-    for (uint32_t* p = TAB_PtrTable_First(&table); p < TAB_PtrTable_End(&table); ++p)
-        if (!TAB_IsFreeOrEmpty(*p))
-            objects.push_back(host::FromAddr32<OBJ_tdst_GameObject>(*p));
+    for (uint32_t i = 0; i < TAB_EndIndex(&table); ++i)
+        if (const uint32_t w = ObjectWord(table, i); !TAB_IsFreeOrEmpty(w))
+            objects.push_back(host::FromAddr32<OBJ_tdst_GameObject>(w));
     for (OBJ_tdst_GameObject* o : objects)
         fn(o);
 }
@@ -89,13 +101,15 @@ int32_t AI_WORLoadWorldList(int32_t key)
 
 void AI_WORSetDisplayedWorld(int32_t index)
 {
-    Entry(index)->ul_Value |= 1;
+    if (TAB_tdst_PairElem* e = Entry(index))
+        e->ul_Value |= 1;
     WOR_gpst_DisplayedWorld = WOR_GetActiveWorldFrom(static_cast<uint32_t>(index));
 }
 
 void AI_WORDeactivateWorld(int32_t index)
 {
-    Entry(index)->ul_Value &= ~1u;
+    if (TAB_tdst_PairElem* e = Entry(index))
+        e->ul_Value &= ~1u;
 }
 
 int32_t AI_WORGetCurrentWorldIndex()
@@ -112,7 +126,11 @@ int32_t AI_WORGetMainActorWorldKey()
 
 int32_t AI_WORGetWorldObject(int32_t world, int32_t index)
 {
-    return static_cast<int32_t>(TAB_PtrTable_First(&WorldAt(world)->st_AllWorldObjects)[index]);
+    const WOR_tdst_World* w = WorldAt(world);
+    if (!w || !w->st_AllWorldObjects.p_Table || index < 0 ||
+        static_cast<uint32_t>(index) >= TAB_EndIndex(&w->st_AllWorldObjects))
+        return 0;
+    return static_cast<int32_t>(ObjectWord(w->st_AllWorldObjects, static_cast<uint32_t>(index)));
 }
 
 OBJ_tdst_GameObject* AI_TEXTGetLoadedFile(int32_t key)
@@ -123,6 +141,8 @@ OBJ_tdst_GameObject* AI_TEXTGetLoadedFile(int32_t key)
 void AI_WORDisableObjects(int32_t index, int32_t identityMask)
 {
     WOR_tdst_World* w = WorldAt(index);
+    if (!w)
+        return;
     const uint32_t mask = static_cast<uint32_t>(identityMask);
     ForEachObject(w->st_ActivObjects, [&](OBJ_tdst_GameObject* o) {
         if (!(o->ul_IdentityFlags & mask) || !(o->ul_StatusFlags & OBJ_C_StatusFlag_Active) ||
@@ -138,6 +158,8 @@ void AI_WORDisableObjects(int32_t index, int32_t identityMask)
 void AI_WOREnableObjects(int32_t index, int32_t identityMask)
 {
     WOR_tdst_World* w = WorldAt(index);
+    if (!w)
+        return;
     const uint32_t mask = static_cast<uint32_t>(identityMask);
     ForEachObject(w->st_AllWorldObjects, [&](OBJ_tdst_GameObject* o) {
         if (!(o->ul_IdentityFlags & mask))
@@ -156,12 +178,14 @@ void AI_WOREnableObjects(int32_t index, int32_t identityMask)
 
 void AI_WORSetUserValue(int32_t world, int32_t value)
 {
-    WorldAt(world)->ul_UserValue = static_cast<uint32_t>(value);
+    if (WOR_tdst_World* w = WorldAt(world))
+        w->ul_UserValue = static_cast<uint32_t>(value);
 }
 
 int32_t AI_WORGetUserValue(int32_t world)
 {
-    return static_cast<int32_t>(WorldAt(world)->ul_UserValue);
+    const WOR_tdst_World* w = WorldAt(world);
+    return w ? static_cast<int32_t>(w->ul_UserValue) : 0;
 }
 
 uint32_t AI_WORAddPortal(OBJ_tdst_GameObject* object, int32_t worldKey, int32_t wolKey, uint32_t* targets,
@@ -170,6 +194,8 @@ uint32_t AI_WORAddPortal(OBJ_tdst_GameObject* object, int32_t worldKey, int32_t 
     if (!object->pst_BV || OBJ_BV_GetType(object->pst_BV) != OBJ_C_BV_Sphere)
         PCApp_Assert(0, c_SourcePath, __LINE__, "OBJ_BV_IsSphere(pst_GO->pst_BV)",
                      "AddPortal: Object must have a spherical BV", nullptr, 1);
+    if (!object->pst_World)
+        return 0;
     // The script's array holds the targets' words.
     std::vector<OBJ_tdst_GameObject*> list;
     for (int32_t i = 0; i < count; i++)
