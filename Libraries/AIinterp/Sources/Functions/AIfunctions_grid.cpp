@@ -63,7 +63,7 @@ int32_t AI_GRIDAddCostInRect(OBJ_tdst_GameObject*, const MATH_tdst_Vector* a, co
 
 int32_t AI_GRIDAddCostShape(const MATH_tdst_Vector* position, int32_t shape, int32_t delta)
 {
-    GRID_AddCostPattern(GridAt(position), position, shape, delta);
+    GRID_AddCostShape(GridAt(position), position, shape, delta);
     return 1;
 }
 
@@ -76,7 +76,7 @@ int32_t AI_GRIDAddCostSquare(const MATH_tdst_Vector* position, MATH_tdst_Vector*
 int32_t AI_GRIDAddCostDirected(const MATH_tdst_Vector* position, int32_t single, int32_t delta,
                                const MATH_tdst_Vector* direction)
 {
-    GRID_AddCostAxis(GridAt(position), position, single, delta, direction);
+    GRID_AddCostDirected(GridAt(position), position, single, delta, direction);
     return 1;
 }
 
@@ -137,7 +137,7 @@ int32_t AI_GRIDTrimPath(MATH_tdst_Vector* path, int32_t count)
 {
     GRID_tdst_Grid* first = GridAt(&path[0]);
     GRID_tdst_Grid* last = GridAt(&path[count > 0 ? count - 1 : 0]);
-    return GRID_TrimWay(last, first, path, count);
+    return GRID_TrimPath(last, first, path, count);
 }
 
 int32_t AI_GRIDProbeAround(OBJ_tdst_GameObject* object)
