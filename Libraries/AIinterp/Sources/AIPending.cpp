@@ -3,8 +3,5 @@
 
 #include "AImain.h"
 
-// No built-in holds a current object yet; disabling world objects for a
-// pause comes with the world built-ins.
-void AI_WORDisableObjects(int32_t, uint32_t) {}
-void AI_WOREnableObjects(int32_t, uint32_t) {}
+// No built-in holds a current object yet.
 void AI_OBJResetCurrent() {}

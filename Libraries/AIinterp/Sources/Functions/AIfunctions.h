@@ -22,6 +22,7 @@ AI_tdst_Node* AI_EvalFunc_StubPushZero(AI_tdst_Node* node);
 AI_tdst_Node* AI_EvalFunc_StubPushMinusOne(AI_tdst_Node* node);
 AI_tdst_Node* AI_EvalFunc_StubPushFloatZero(AI_tdst_Node* node);
 AI_tdst_Node* AI_EvalFunc_StubPopString(AI_tdst_Node* node);
+AI_tdst_Node* AI_EvalFunc_StubPopStringDrop1(AI_tdst_Node* node);
 AI_tdst_Node* AI_EvalFunc_StubPopStringDrop2(AI_tdst_Node* node);
 AI_tdst_Node* AI_EvalFunc_StubPopStringPushEmpty(AI_tdst_Node* node);
 AI_tdst_Node* AI_EvalFunc_StubReplaceWithZero(AI_tdst_Node* node);

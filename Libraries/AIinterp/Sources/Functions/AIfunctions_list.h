@@ -36,16 +36,16 @@
     R(4105, AI_EvalFunc_StubTarget)                                                                                    \
     R(4106, AI_EvalFunc_StubTargetPushNullVector)                                                                      \
     R(4107, AI_EvalFunc_StubNothing)                                                                                   \
-    R(4108, AI_EvalFunc_StubPopString)                                                                                 \
+    R(4108, AI_EvalFunc_StubPopStringDrop1)                                                                            \
     R(4109, AI_EvalFunc_StubDrop1)                                                                                     \
     R(4110, AI_EvalFunc_StubTargetDrop4)                                                                               \
     R(4111, AI_EvalFunc_StubDrop2)                                                                                     \
     R(4112, AI_EvalFunc_StubDrop3)                                                                                     \
     R(4113, AI_EvalFunc_StubDrop3)                                                                                     \
-    R(4114, AI_EvalFunc_StubPopString)                                                                                 \
+    R(4114, AI_EvalFunc_StubPopStringDrop1)                                                                            \
     R(4115, AI_EvalFunc_StubDrop1)                                                                                     \
-    R(4116, AI_EvalFunc_StubPopString)                                                                                 \
-    R(4117, AI_EvalFunc_StubPopString)                                                                                 \
+    R(4116, AI_EvalFunc_StubPopStringDrop1)                                                                            \
+    R(4117, AI_EvalFunc_StubPopStringDrop1)                                                                            \
     R(4118, AI_EvalFunc_StubPopStringDrop2)                                                                            \
     R(4119, AI_EvalFunc_StubDrop1)                                                                                     \
     R(4120, AI_EvalFunc_StubDrop1)                                                                                     \
@@ -1104,6 +1104,188 @@
     F(13601, TXTStringLength, Direct, AI_Int, AI_String)                                                               \
     F(13602, TXTGetChar, Work, AI_Int, AI_String, AI_Int)
 
+// Worlds and world lists, classes of objects switched off and on, load
+// portals, the letterbox and the reset of all worlds.
+#define AI_FUNCTIONS_WOR(F, R)                                                                                         \
+    F(8000, WORLoadWorld, Work, AI_Int, AI_Int)                                                                        \
+    F(8001, WORSetDisplayedWorld, Direct, AI_Nothing, AI_Int)                                                          \
+    F(8002, WORDeactivateWorld, Work, AI_Nothing, AI_Int)                                                              \
+    F(8003, WORGetWorldObject, Work, AI_Int, AI_Int, AI_Int)                                                           \
+    F(8005, WORNoteWorld, Work, AI_Nothing, AI_Int, AI_Value)                                                          \
+    F(8006, WORLoadWorldList, Direct, AI_Int, AI_Int)                                                                  \
+    F(8009, WORReinit, Direct, AI_Code)                                                                                \
+    F(8010, WORDisableObjects, Direct, AI_Nothing, AI_Int, AI_Int)                                                     \
+    F(8011, WOREnableObjects, Direct, AI_Nothing, AI_Int, AI_Int)                                                      \
+    F(8012, WORGetCurrentWorldIndex, Work, AI_Int)                                                                     \
+    F(8015, WORSetUserValue, Work, AI_Nothing, AI_Int, AI_Int)                                                         \
+    F(8016, WORGetUserValue, Work, AI_Int, AI_Int)                                                                     \
+    F(8024, WORNoteObject, Work, AI_Nothing, AI_Int, AI_Object)                                                        \
+    F(8025, TEXTGetLoadedFile, Direct, AI_Object, AI_Int)                                                              \
+    F(8026, WORAddPortal, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Array, AI_Count, AI_Int)                   \
+    F(8028, WORSetLetterbox, Direct, AI_Nothing, AI_Float)                                                             \
+    F(8029, WORGetLetterbox, Direct, AI_Float)                                                                         \
+    F(8030, WORRemovePortal, Direct, AI_Nothing, AI_Target)                                                            \
+    F(8031, WORGetMainActorWorldKey, Work, AI_Int)
+
+// Navigation grids: cell costs and footprints, snapping, stepping, paths.
+#define AI_FUNCTIONS_GRID(F, R)                                                                                        \
+    F(12650, GRIDCenterWindows, Work, AI_Nothing, AI_Target, AI_Vector)                                                \
+    F(12651, GRIDSetCellValue, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Int)                                       \
+    F(12652, GRIDGetCellCost, Direct, AI_Int, AI_Target, AI_Vector)                                                    \
+    F(12653, GRIDIsOnGrid, Direct, AI_Bool, AI_Target, AI_Vector)                                                      \
+    F(12654, GRIDShortWay, Direct, AI_Int, AI_Target, AI_VectorVar, AI_Vector, AI_Vector, AI_Int, AI_Int, AI_Float,    \
+      AI_Int, AI_Int)                                                                                                  \
+    F(12655, GRIDSnapToCellCenter, OwnDirect, AI_Vector, AI_Target, AI_Vector)                                         \
+    F(12656, GRIDAddCellCost, Direct, AI_Nothing, AI_Target, AI_Vector, AI_Int)                                        \
+    F(12657, GRIDAddCostShape, Work, AI_Bool, AI_Vector, AI_Int, AI_Int)                                               \
+    F(12658, GRIDTrimPath, Work, AI_Int, AI_VectorVar, AI_Int)                                                         \
+    F(12659, GRIDAddCostDirected, Work, AI_Bool, AI_Vector, AI_Int, AI_Int, AI_Vector)                                 \
+    F(12660, GRIDSetSearchOption1, Direct, AI_Nothing, AI_Target, AI_Int)                                              \
+    F(12661, GRIDSetSearchOption2, Direct, AI_Nothing, AI_Target, AI_Int)                                              \
+    F(12662, GRIDSetCostOption, Direct, AI_Nothing, AI_Target, AI_Int)                                                 \
+    F(12663, GRIDStepToward, Work, AI_Vector, AI_Target, AI_Vector, AI_Float)                                          \
+    F(12664, GRIDAddCostSquare, Work, AI_Bool, AI_Vector, AI_VectorVar, AI_Float, AI_Int)                              \
+    F(12665, GRIDProbeAround, Work, AI_Int, AI_Target)                                                                 \
+    F(12666, GRIDAddCostInRect, Direct, AI_Bool, AI_Target, AI_Vector, AI_Vector, AI_Int)                              \
+    F(12667, GRIDGetGridCount, Direct, AI_Int, AI_Target)
+
+// Node networks: links, collecting, choosing and finding nodes, cheapest
+// paths (the network word AI_Network is in AIfunctions_net.h).
+#define AI_FUNCTIONS_NET(F, R)                                                                                         \
+    F(9500, NETChooseNextNode, Direct, AI_Object, AI_Target, AI_Network, AI_Object, AI_Int, AI_Int)                    \
+    F(9501, NETCollectNodes, Direct, AI_Int, AI_Network, AI_Object, AI_Array)                                          \
+    F(9502, NETFindNearestNode, Direct, AI_Object, AI_Target, AI_Network, AI_Int, AI_Int, AI_Int)                      \
+    F(9503, NETShortestPath, Direct, AI_Int, AI_Target, AI_Network, AI_Array, AI_Object, AI_Object)                    \
+    F(9504, NETChangeLinkFlags, Direct, AI_Nothing, AI_Network, AI_Object, AI_Object, AI_Int, AI_Int)                  \
+    F(9505, NETGetLinkFlags, Direct, AI_Int, AI_Network, AI_Object, AI_Object)                                         \
+    F(9506, NETFindNearestNodeNotIn, Work, AI_Object, AI_Target, AI_Network, AI_Int, AI_Int, AI_Int, AI_Array,         \
+      AI_Count)                                                                                                        \
+    F(9507, NETGetObjectNetwork, Direct, AI_Network, AI_Target)                                                        \
+    F(9508, NETChangeLinkByte, Work, AI_Nothing, AI_Network, AI_Object, AI_Object, AI_Int, AI_Int)                     \
+    F(9509, NETGetLinkByte, Work, AI_Int, AI_Network, AI_Object, AI_Object)                                            \
+    F(9510, NETGetFirstNode, Direct, AI_Object, AI_Network)                                                            \
+    F(9511, NETGetLinkCount, Direct, AI_Int, AI_Network, AI_Object)                                                    \
+    F(9512, NETSetLinkValue, Direct, AI_Nothing, AI_Network, AI_Object, AI_Object, AI_Float)                           \
+    F(9513, NETGetLinkValue, Direct, AI_Float, AI_Network, AI_Object, AI_Object)                                       \
+    F(9514, NETGetPreviousNode, Direct, AI_Object, AI_Network, AI_Object)                                              \
+    F(9515, NETHasLink, Direct, AI_Bool, AI_Network, AI_Object, AI_Object)
+
+// Text display: strings, letters and effects of text objects, the text
+// variables, texts written onto meshes and the key table.
+#define AI_FUNCTIONS_TXO(F, R)                                                                                         \
+    F(8350, TEXTSetString, Direct, AI_Nothing, AI_Target, AI_Int, AI_String)                                           \
+    F(8351, TEXTSetLetterCode, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                    \
+    F(8352, TEXTSetLettersColor, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                        \
+    F(8353, TEXTDeleteLetters, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                    \
+    F(8354, TEXTSetLetterOffset, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Vector)                       \
+    F(8355, TEXTInsertString, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_String)                                  \
+    F(8356, TEXTSetLettersSize, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Vector)                      \
+    F(8357, TEXTGetStringLength, Work, AI_Int, AI_Target, AI_Int)                                                      \
+    F(8358, TEXTGetLettersStart, Work, AI_Vector, AI_Target, AI_Int, AI_Int, AI_Int)                                   \
+    F(8359, TEXTGetLettersEnd, Work, AI_Vector, AI_Target, AI_Int, AI_Int, AI_Int)                                     \
+    F(8360, TEXTGetLettersSize, Work, AI_Vector, AI_Target, AI_Int, AI_Int, AI_Int)                                    \
+    F(8364, TEXTGetWordLength, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                                \
+    F(8365, TEXTSetStringPosition, Direct, AI_Nothing, AI_Target, AI_Int, AI_Vector)                                   \
+    F(8366, TEXTGetStringPosition, Work, AI_Vector, AI_Target, AI_Int)                                                 \
+    F(8367, TEXTSetStringValue, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                         \
+    F(8368, TEXTGetStringValue, Work, AI_Int, AI_Target, AI_Int)                                                       \
+    F(8369, TEXTSetStringBytes, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                   \
+    F(8370, TEXTSetStringFloat, Work, AI_Nothing, AI_Target, AI_Int, AI_Float)                                         \
+    F(8371, TEXTSetStringValues, Work, AI_Nothing, AI_Target, AI_Int, AI_Int)                                          \
+    F(8372, TEXTSetStringValues4, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)                 \
+    F(8373, TEXTSetStringFrame, Work, AI_Nothing, AI_Target, AI_Int, AI_Vector, AI_Vector)                             \
+    F(8374, TEXTSetFloat, Work, AI_Nothing, AI_Target, AI_Int, AI_Float, AI_Int)                                       \
+    F(8375, TEXTInsertFloat, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float, AI_Int)                            \
+    F(8376, TEXTShowWords, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                        \
+    F(8377, TEXTShowLines, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                        \
+    F(8378, TEXTShowLetters, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                      \
+    F(8379, TEXTCountWords, Work, AI_Int, AI_Target, AI_Int, AI_Int, AI_Int)                                           \
+    F(8380, TEXTCountLettersOfKind, Work, AI_Int, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                           \
+    F(8381, TEXTGetLetterCode, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                                \
+    F(8382, TEXTSetLettersFont, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)                   \
+    F(8383, TEXTCopyLettersToText, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Text)                       \
+    F(8384, TEXTSetLettersTag, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                            \
+    F(8385, TEXTGetLetterTag, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                                 \
+    F(8386, TEXTSetLettersAlpha, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                        \
+    F(8387, TEXTToUpperCase, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                      \
+    F(8388, TEXTGetLetterColor, Work, AI_Int, AI_Target, AI_Int, AI_Int, AI_Value)                                     \
+    F(8389, TEXTSetLettersColorMasked, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)            \
+    F(8390, TEXTAddEffect, Direct, AI_Int, AI_Target, AI_Int, AI_Int, AI_Int, AI_Int)                                  \
+    F(8391, TEXTRemoveEffect, Direct, AI_Nothing, AI_Target, AI_Int)                                                   \
+    F(8392, TEXTSetEffectInt, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                   \
+    F(8393, TEXTSetEffectFloat, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Float)                               \
+    F(8394, TEXTSetVariable, Direct, AI_Nothing, AI_Int, AI_String)                                                    \
+    F(8395, TEXTSetVariableChar, Work, AI_Nothing, AI_Int, AI_Int, AI_Int)                                             \
+    F(8396, TEXTClearStrings, Work, AI_Nothing, AI_Target)                                                             \
+    F(8397, TEXTInsertInt, Work, AI_Nothing, AI_Target, AI_Int, AI_Int, AI_Int)                                        \
+    F(8450, TEXTSetMeshText, Work, AI_Nothing, AI_Object, AI_String)                                                   \
+    F(8451, TEXTSetMeshTextN, Work, AI_Nothing, AI_Object, AI_String, AI_Int)                                          \
+    F(8452, TEXTRegisterKey, Work, AI_Int, AI_Int)
+
+// The in-game interface: elements made for their owner, pages, lists, visual
+// sets, message boxes and the game settings word.
+#define AI_FUNCTIONS_GUI(F, R)                                                                                         \
+    F(16100, GUIRemoveOwnerElements, Direct, AI_Nothing, AI_Target)                                                    \
+    F(16101, GUIHasActivePage, Direct, AI_Bool)                                                                        \
+    F(16102, GUICreatePage, Direct, AI_Int, AI_Target, AI_String)                                                      \
+    F(16103, GUICreateItem, Work, AI_Int, AI_Target, AI_String)                                                        \
+    F(16105, GUICreateVisualSet, Work, AI_Int, AI_Target, AI_String)                                                   \
+    F(16106, GUIGetTopPageState, Work, AI_Int)                                                                         \
+    F(16110, GUICreateActionList, Work, AI_Int, AI_Target, AI_String, AI_Int, AI_Int)                                  \
+    F(16111, GUICreateSelectItemAction, Work, AI_Int, AI_Target, AI_String, AI_Int)                                    \
+    F(16112, GUICreateCloseAction, Work, AI_Int, AI_Target, AI_String, AI_Int, AI_Int, AI_Int)                         \
+    F(16113, GUICreateOpenPageAction, Work, AI_Int, AI_Target, AI_String, AI_Int, AI_Int, AI_Int)                      \
+    F(16114, GUICreateMessageAction, Work, AI_Int, AI_Target, AI_String, AI_Message)                                   \
+    F(16115, GUICreateSoundAction, Work, AI_Int, AI_Target, AI_String, AI_Int, AI_Value)                               \
+    F(16116, GUICreateAnswerAction, Work, AI_Int, AI_Target, AI_String, AI_Int)                                        \
+    F(16120, GUICreateTransition, Work, AI_Int, AI_Target, AI_String, AI_Int, AI_Bool, AI_Int, AI_Float, AI_Float,     \
+      AI_Float)                                                                                                        \
+    F(16130, GUIOpenPage, Direct, AI_Nothing, AI_Int, AI_Int, AI_Int)                                                  \
+    F(16131, GUIClosePage, Direct, AI_Nothing, AI_Int, AI_Int)                                                         \
+    F(16132, GUIPageAddItem, Direct, AI_Nothing, AI_Int, AI_Int, AI_Int, AI_Int)                                       \
+    F(16134, GUIPageAddAction, Direct, AI_Nothing, AI_Int, AI_Int)                                                     \
+    F(16135, GUIPageAddTransition, Direct, AI_Nothing, AI_Int, AI_Int, AI_Int)                                         \
+    F(16140, GUIItemAddAction, Direct, AI_Nothing, AI_Int, AI_Int)                                                     \
+    F(16141, GUIItemAddTransition, Direct, AI_Nothing, AI_Int, AI_Int, AI_Int)                                         \
+    F(16142, GUIItemSetVisualSet, Direct, AI_Nothing, AI_Int, AI_Int)                                                  \
+    F(16143, GUIItemSetNormalVisualSet, Work, AI_Nothing, AI_Int, AI_Int)                                              \
+    F(16149, GUIActionAddChild, Direct, AI_Nothing, AI_Int, AI_Int)                                                    \
+    F(16150, GUIActionAddInput, Direct, AI_Nothing, AI_Int, AI_Int)                                                    \
+    F(16151, GUICreatePressInput, Direct, AI_Int, AI_Target, AI_Int, AI_Int)                                           \
+    F(16152, GUICreateStickInput, Direct, AI_Int, AI_Target, AI_Int, AI_Int, AI_Int)                                   \
+    F(16160, GUIVisualSetAddElement, Direct, AI_Nothing, AI_Target, AI_Int, AI_String, AI_Int, AI_Int, AI_Int, AI_Int, \
+      AI_Int, AI_Vector, AI_Vector)                                                                                    \
+    F(16161, GUIVisualSetAddElementNoRefresh, Direct, AI_Nothing, AI_Target, AI_Int, AI_Text, AI_Int, AI_Int, AI_Int,  \
+      AI_Int, AI_Int, AI_Vector, AI_Vector)                                                                            \
+    F(16162, GUIVisualSetAddEffectId, Direct, AI_Nothing, AI_Int, AI_Int)                                              \
+    F(16164, GUIVisualSetSetElementValue, Direct, AI_Nothing, AI_Int, AI_Int, AI_String)                               \
+    F(16165, GUIItemSetLastValue, Work, AI_Nothing, AI_Int, AI_Text)                                                   \
+    F(16166, GUICreateReleaseInput, Work, AI_Int, AI_Target, AI_Int, AI_Int)                                           \
+    F(16169, GUIGetPageCurrentItem, Work, AI_Int, AI_Int)                                                              \
+    F(16170, GUIItemSetElementsValue, Work, AI_Nothing, AI_Int, AI_Int, AI_Int)                                        \
+    F(16180, GUIPageSetCurrentItem, Direct, AI_Nothing, AI_Int, AI_Int)                                                \
+    F(16181, GUIItemShowVisualSet, Direct, AI_Nothing, AI_Int, AI_Bool)                                                \
+    F(16182, GUISetMessageBoxPage, Work, AI_Nothing, AI_Int, AI_Int)                                                   \
+    F(16183, GUIShowMessageBox, Work, AI_Int, AI_String, AI_Int, AI_Int, AI_String, AI_String, AI_String)              \
+    F(16184, GUICloseMessageBox, Work, AI_Int, AI_Value)                                                               \
+    F(16185, GUIGetPCMenuAnswer, Work, AI_Int, AI_Int)                                                                 \
+    F(16214, GUIListPageGetStringCount, Work, AI_Int, AI_Int)                                                          \
+    F(16215, GUIListPageRemoveString, Work, AI_Nothing, AI_Int, AI_String)                                             \
+    F(16216, GUIListPageFillItems, Work, AI_Nothing, AI_Int)                                                           \
+    F(16217, GUIListPageGetScrollRange, Work, AI_Int, AI_Int)                                                          \
+    F(16218, GUIAppendText, Work, AI_Nothing, AI_String)                                                               \
+    F(16219, GUIListPageGetScrollPos, Work, AI_Int, AI_Int)                                                            \
+    F(16220, GUICreateGridPage, Work, AI_Int, AI_Target, AI_String, AI_Int, AI_Int)                                    \
+    F(16221, GUICreateListPage, Work, AI_Int, AI_Target, AI_String)                                                    \
+    F(16222, GUIGridPageSetCell, Work, AI_Nothing, AI_Int, AI_Int, AI_Int, AI_Int, AI_Int)                             \
+    F(16223, GUIListPageAddString, Work, AI_Nothing, AI_Int, AI_String)                                                \
+    F(16224, GUICreateInputAction, Work, AI_Int, AI_Target, AI_String)                                                 \
+    F(16230, GUIListPageResetScroll, Work, AI_Nothing, AI_Int)                                                         \
+    F(16231, GUIListPageGetCurrentString, Work, AI_String, AI_Int)                                                     \
+    F(16238, GUIStringStub, Work, AI_Int, AI_String)                                                                   \
+    F(16297, GUIGetNoString, Work, AI_String)                                                                          \
+    F(16311, GUIGetGameSettings, Direct, AI_Int)
+
 // Every family, in link-table order.
 #define AI_FUNCTIONS_ALL(F, R)                                                                                         \
     AI_FUNCTIONS_STUB(F, R)                                                                                            \
@@ -1152,7 +1334,12 @@
     AI_FUNCTIONS_VCR(F, R)                                                                                             \
     AI_FUNCTIONS_SAV(F, R)                                                                                             \
     AI_FUNCTIONS_SND(F, R)                                                                                             \
-    AI_FUNCTIONS_SNDMUSIC(F, R)
+    AI_FUNCTIONS_SNDMUSIC(F, R)                                                                                        \
+    AI_FUNCTIONS_WOR(F, R)                                                                                             \
+    AI_FUNCTIONS_GRID(F, R)                                                                                            \
+    AI_FUNCTIONS_NET(F, R)                                                                                             \
+    AI_FUNCTIONS_TXO(F, R)                                                                                             \
+    AI_FUNCTIONS_GUI(F, R)
 
 // The rewind recorder as the scripts drive it, and the tests of an object's
 // second extended flag word.

@@ -62,6 +62,11 @@ AI_tdst_Node* AI_EvalFunc_StubPopString(AI_tdst_Node* node)
     AI_PopString();
     return node + 1;
 }
+AI_tdst_Node* AI_EvalFunc_StubPopStringDrop1(AI_tdst_Node* node)
+{
+    AI_PopString();
+    return Take(node, 1, false);
+}
 AI_tdst_Node* AI_EvalFunc_StubPopStringDrop2(AI_tdst_Node* node)
 {
     AI_PopString();

@@ -144,4 +144,18 @@ int GRID_AddCostAxis(GRID_tdst_Grid* grid, const MATH_tdst_Vector* position, int
                      const MATH_tdst_Vector* direction);
 int GRID_AddCostPattern(GRID_tdst_Grid* grid, const MATH_tdst_Vector* position, int kind, int delta);
 int GRID_AddCostInRect(GRID_tdst_Grid* grid, const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, int delta);
+// The names the scripts' built-ins know the footprint edits and the trimming by.
+inline int GRID_AddCostShape(GRID_tdst_Grid* grid, const MATH_tdst_Vector* position, int shape, int delta)
+{
+    return GRID_AddCostPattern(grid, position, shape, delta);
+}
+inline int GRID_AddCostDirected(GRID_tdst_Grid* grid, const MATH_tdst_Vector* position, int single, int delta,
+                                const MATH_tdst_Vector* direction)
+{
+    return GRID_AddCostAxis(grid, position, single, delta, direction);
+}
+inline int GRID_TrimPath(GRID_tdst_Grid* destination, GRID_tdst_Grid* grid, MATH_tdst_Vector* path, int count)
+{
+    return GRID_TrimWay(destination, grid, path, count);
+}
 int GRID_ProbeSideCells(GRID_tdst_Grid* grid, const MATH_tdst_Vector* position, const MATH_tdst_Vector* direction);

@@ -73,7 +73,7 @@ void StepPause()
     SOUND_Synchronize();
     if (AI_TIMEPause() == 1)
     {
-        AI_WORDisableObjects(0, 0xFFFFFFFF);
+        AI_WORDisableObjects(0, -1);
         if (CVCRManager::IsRecording() && !CVCRManager::IsPaused())
         {
             CVCRManager::Pause();
@@ -184,7 +184,7 @@ void StepResume()
         return;
     if (AI_TIMEResume() == 0)
     {
-        AI_WOREnableObjects(0, 0xFFFFFFFF);
+        AI_WOREnableObjects(0, -1);
         if (ENG_gi_RecorderPausedByDeactivation)
         {
             CVCRManager::ResumeRecording();

@@ -341,6 +341,7 @@ void MergeWorld(WOR_tdst_World* superWorld, WOR_tdst_World* w)
     superWorld->st_WorldMatrix = w->st_WorldMatrix;
     superWorld->ul_BackgroundColor = w->ul_BackgroundColor;
     superWorld->ul_DisplayThreshold = w->ul_DisplayThreshold;
+    superWorld->ul_UserValue = w->ul_UserValue;
     AddNetworks(superWorld, w);
     if (w->pst_Grids)
         GRID_AddGroupGrid(w->pst_Grids);

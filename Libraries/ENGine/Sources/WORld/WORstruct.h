@@ -113,6 +113,7 @@ struct WOR_tdst_World
     uint32_t ul_TextKey;
     Ptr32<uint8_t> p_Sectors;
     Ptr32<COL_tdst_LineEvtQuery> pst_LineEvtQueries; // the two line-event query slots, made on first use
+    uint32_t ul_UserValue;                            // the scripts' own word, carried into the super world
 };
 
 // The world being updated; the object tables use it where no world is given.
