@@ -1,92 +1,41 @@
-// The sound binding is built by a later issue; its editor-id switch exists
-// meanwhile so that a streamed read can set it.
-#include "SOUNDbinding.h"
+// The sound engine's banks, bank sets, maps and project file are built
+// elsewhere; until they are, no project loads and no bank set exists.
+// Weak, so that the real ones and test doubles take their place.
+#include "SOUNDengine.h"
 
-int32_t SOUND_gb_EditorIdMode = 0;
-
-#include "Math/MATHstruct.h"
-#include "base/memory/Allocator.h"
-
-// No play exists until the sound binding does; the record holds nothing of
-// the binding yet, so freeing it is all there is to do.
-void SOUND_StopObject(OBJ_tdst_GameObject*) {}
-void SOUND_FreeSoundParam(OBJ_tdst_SoundParam* record)
-{
-    nok::Free(record);
-}
-
-// Without a sound engine nothing plays, nothing is listened to and no voice
-// list is kept. Weak, so that a test program can put a double in place.
-int32_t SOUND_gb_SoundDisabled = 0;
-[[gnu::weak]] int32_t SOUND_PlayEventEx(int32_t, OBJ_tdst_GameObject*, uint32_t, uint32_t, int32_t)
-{
-    return -1;
-}
-[[gnu::weak]] void SOUND_StopPlay(int32_t, float) {}
-// No music manager yet: no music plays.
-[[gnu::weak]] float SOUND_f_GetMusicPlayPosition()
-{
-    return -1.0f;
-}
-
-[[gnu::weak]] bool SOUND_IsPlaying(int32_t)
-{
-    return false;
-}
-[[gnu::weak]] void SOUND_GetListenerPosition(MATH_tdst_Vector* out)
-{
-    *out = {0.0f, 0.0f, 0.0f};
-}
-[[gnu::weak]] void SOUND_SetMusicEvent(uint32_t, uint32_t) {}
-[[gnu::weak]] bool SOUND_AddVoiceList(OBJ_tdst_GameObject*, uint32_t, uint32_t, const uint32_t*, int32_t)
-{
-    return false;
-}
-[[gnu::weak]] void SOUND_RemoveVoiceList(uint32_t) {}
-
-// Without a sound engine no bank set is ever loading or unloading.
-int32_t SOUND_gb_SoundOn = 0;
-void SOUND_RequestBankSet(const char*, int32_t) {}
-void SOUND_ProcessBankSetRequests() {}
-void SOUND_ProgressBankSets() {}
-int32_t SOUND_i_BankSetState(const char*, int32_t)
+[[gnu::weak]] int32_t SND_fn_bLoadProject(const char*)
 {
     return 0;
 }
-// No sound engine exists yet: no event has a handle.
-[[gnu::weak]] uint32_t SND_fn_hGetSoundEventHandleFromEditorId(uint32_t)
+[[gnu::weak]] void SND_fn_vSetMasterDirectory(const char*) {}
+[[gnu::weak]] void SND_fn_vSetCurrentLanguage(const char*) {}
+[[gnu::weak]] int32_t SND_fn_bChangeSubMap(int32_t)
 {
     return 0;
 }
-
-// Without a sound engine there is no sound language to choose.
-void SOUND_SetupLanguage() {}
-
-// Without a sound engine nothing plays.
-int32_t SOUND_PlayEventByIdEx(int32_t, OBJ_tdst_GameObject*, int32_t, uint32_t, int32_t)
+[[gnu::weak]] SND_tdhBankSet SND_fn_hLoadBankSet(const char*, int32_t)
 {
-    return -1;
+    return nullptr;
 }
-
-// No sound plays before the binding exists: a rewind has nothing to stop.
-void SOUND_SetNotRewinding(int32_t) {}
-void SOUND_AfterRewind(int64_t) {}
-
-// Without a sound engine nothing plays: starting, stopping, pausing and the
-// per-frame managers have nothing to act on, and no fade runs.
-void SOUND_Startup() {}
-void SOUND_Shutdown() {}
-void SOUND_StopAll() {}
-void SOUND_PauseAll() {}
-void SOUND_ResumeAll() {}
-void SOUND_Synchronize() {}
-void SOUND_UpdateMusic() {}
-void SOUND_UpdateVoices() {}
-void SOUND_AdvanceLevelFade() {}
-void SOUND_TrimHistory() {}
-int32_t SOUND_StartLevelFade(float, float)
+[[gnu::weak]] SND_tdhBankSet SND_fn_hUnloadBankSet(const char*, int32_t)
+{
+    return nullptr;
+}
+[[gnu::weak]] void SND_fn_vProcessBankSetRequests() {}
+[[gnu::weak]] void SND_fn_vUpdateBankRequests() {}
+[[gnu::weak]] int32_t SND_fn_lGetBankSetLoadState(SND_tdhBankSet)
 {
     return 0;
 }
-void SOUND_ResetMusic() {}
-void SOUND_ClearVoices() {}
+[[gnu::weak]] int32_t SND_fn_lGetBankSetUnloadState(SND_tdhBankSet)
+{
+    return 0;
+}
+[[gnu::weak]] int32_t SND_fn_bWaitBankSetLoaded(const char*)
+{
+    return 0;
+}
+[[gnu::weak]] int32_t SND_fn_bWaitBankSetUnloaded(const char*)
+{
+    return 0;
+}
