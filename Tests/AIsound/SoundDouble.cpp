@@ -2,6 +2,8 @@
 
 #include "PCMenuGlue.h"
 #include "SOUNDbinding.h"
+#include "cmusicmanager.h"
+#include "cvoicemanager.h"
 
 #include <sstream>
 
@@ -14,9 +16,12 @@ void Reset()
     g = Binding();
     SOUND_gb_SoundOn = 1;
     SOUND_gb_SoundDisabled = 0;
-    *CMusicManager::GetInstance() = CMusicManager();
-    *CVoiceManager::GetInstance() = CVoiceManager();
-    *CSoundListener::GetInstance() = CSoundListener();
+    CMusicManager::Destroy();
+    CMusicManager::Create();
+    CVoiceManager::Destroy();
+    CVoiceManager::Create();
+    CSoundListener::Destroy();
+    CSoundListener::Create();
 }
 
 namespace
@@ -55,10 +60,11 @@ bool SOUND_IsOutputMode1()
 {
     return g.OutputMode == 1;
 }
-void SOUND_SetOutputMode1(int32_t ignored)
+bool SOUND_SetOutputMode1()
 {
-    Log("SetOutputMode1", ignored);
+    Log("SetOutputMode1");
     g.OutputMode = 1;
+    return true;
 }
 float SOUND_GetGroupVolume(int32_t group)
 {
@@ -72,19 +78,19 @@ float SOUND_GetGroupLevel(int32_t group)
 {
     return 0.5f * static_cast<float>(group);
 }
-void SOUND_SetMultiTrackChannel(float value1, float value2, int32_t channel)
+void SOUND_SetMultiTrackChannel(float value1, float value2, uint32_t channel)
 {
     Log("SetMultiTrackChannel", value1, value2, channel);
 }
-int32_t SOUND_GetGroupEventId(int32_t group)
+uint32_t SOUND_GetGroupEventId(int32_t group)
 {
     return 7000 + group;
 }
-void SOUND_StopGroupWithFade(int32_t group, float value, int32_t mode)
+void SOUND_StopGroupWithFade(int32_t group, float value, uint32_t mode)
 {
     Log("StopGroupWithFade", group, value, mode);
 }
-void SOUND_StopAllWithFade(float value, int32_t mode)
+void SOUND_StopAllWithFade(float value, uint32_t mode)
 {
     Log("StopAllWithFade", value, mode);
 }
@@ -101,6 +107,12 @@ void PCMenuGlue_SetSaveSoundPlay(int32_t play)
     Log("SetSaveSoundPlay", play);
 }
 
+// The binding's managers answer from the double; their instances are the
+// binding's own.
+void CSoundListener::SetObject(OBJ_tdst_GameObject* object)
+{
+    m_pst_First = object;
+}
 void CSoundListener::SetObjects(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, float factor)
 {
     Log("SetObjects", factor);
@@ -116,32 +128,57 @@ int32_t CMusicManager::SetMusicEvent(int32_t kind, uint32_t event)
     Log("SetMusicEvent", kind, event);
     return 50 + kind;
 }
-
-int32_t CVoiceManager::AddVoiceList(OBJ_tdst_GameObject*, int32_t bank, int32_t count, const uint32_t* events,
-                                    int32_t handles)
+void CMusicManager::Stop(int32_t kind)
 {
-    Log("AddVoiceList", bank, count, handles);
-    g.VoiceEvents.assign(events, events + count);
-    return ++g.VoiceLists;
+    Log("MusicStop", kind);
 }
-bool CVoiceManager::IsBankReady(int32_t)
+int32_t CMusicManager::StopCurrent(uint32_t event)
+{
+    Log("PlayDirect", event);
+    return 60;
+}
+
+uint32_t CVoiceManager::AddVoiceList(uint32_t, uint32_t key, uint32_t count, const uint32_t* events, int32_t handles)
+{
+    Log("AddVoiceList", key, count, handles);
+    g.VoiceEvents.assign(events, events + count);
+    return uint32_t(++g.VoiceLists);
+}
+void CVoiceManager::RemoveVoiceList(uint32_t key)
+{
+    Log("RemoveVoiceList", key);
+}
+void CVoiceManager::LoadBank(uint32_t key)
+{
+    Log("LoadBank", key);
+}
+void CVoiceManager::UnloadBank(uint32_t key)
+{
+    Log("UnloadBank", key);
+}
+void CVoiceManager::LoadOnlyBank(uint32_t key)
+{
+    Log("LoadOnlyBank", key);
+}
+bool CVoiceManager::IsBankReady(uint32_t) const
 {
     return g.ReadyBanks;
 }
-void CVoiceManager::PlayVoice(OBJ_tdst_GameObject*, int32_t bank, int32_t line, int32_t mode, float delay)
+void CVoiceManager::PlayVoice(OBJ_tdst_GameObject*, uint32_t key, uint32_t line, int32_t mode, float delay)
 {
-    Log("PlayVoice", bank, line, mode, delay);
+    Log("PlayVoice", key, line, mode, delay);
 }
 void CVoiceManager::QueueVoice(OBJ_tdst_GameObject*, uint32_t event, int32_t mode, float delay)
 {
     Log("QueueVoice", event, mode, delay);
-    m_ast_Ring[m_ul_Write % RingSize] = {nullptr, event, -1, delay};
-    m_ul_Write = (m_ul_Write + 1) % RingSize;
+    if (m_l_Count < RingSize)
+        m_ast_Ring[m_l_Count++] = {nullptr, event, -1, 0.0f, delay, 0.0f};
 }
-void CVoiceManager::SkipVoice(int32_t fade)
+int32_t CVoiceManager::SkipVoice(int32_t fade)
 {
     Log("SkipVoice", fade);
-    m_ul_Write = m_ul_Read;
+    m_l_Count = m_l_Current;
+    return 0;
 }
 int32_t CVoiceManager::StopCurrentVoice(int32_t fade)
 {

@@ -4,7 +4,7 @@
 
 SoundLog g_sound;
 
-int32_t SOUND_PlayEventEx(int32_t first, OBJ_tdst_GameObject*, uint32_t group, uint32_t event, int32_t force)
+int32_t SOUND_PlayEventEx(int32_t first, OBJ_tdst_GameObject*, int32_t group, uint32_t event, int32_t force)
 {
     g_sound.text += "play" + std::to_string(first) + "/" + std::to_string(group) + "/" + std::to_string(event) + "/" +
                     std::to_string(force) + " ";

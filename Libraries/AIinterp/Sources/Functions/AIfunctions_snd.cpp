@@ -33,10 +33,11 @@ int32_t AI_SNDIsOutputMode1()
     return !AI_SNDIsActive() || SOUND_IsOutputMode1() ? 1 : 0;
 }
 
-void AI_SNDSetOutputMode1(int32_t ignored)
+// The argument is read and ignored: the mode is always 1.
+void AI_SNDSetOutputMode1(int32_t)
 {
     if (AI_SNDIsActive())
-        SOUND_SetOutputMode1(ignored);
+        SOUND_SetOutputMode1();
 }
 
 void AI_SNDPauseAll()
@@ -156,8 +157,8 @@ void AI_SNDStopPlay(int32_t play, float fade)
 
 void AI_SNDSetListenerObjects(OBJ_tdst_GameObject* first, OBJ_tdst_GameObject* second, float factor)
 {
-    if (AI_SNDIsActive())
-        CSoundListener::GetInstance()->SetObjects(first, second, factor);
+    if (CSoundListener* l = AI_SNDIsActive() ? CSoundListener::GetInstance() : nullptr)
+        l->SetObjects(first, second, factor);
 }
 
 void AI_SNDSetObjectSoundParam(OBJ_tdst_GameObject* o, int32_t value)
@@ -247,14 +248,14 @@ void AI_SNDSetGroupVolume(int32_t group, float volume)
 
 void AI_SNDSetListenerObject(OBJ_tdst_GameObject* o)
 {
-    if (AI_SNDIsActive())
-        CSoundListener::GetInstance()->SetObject(o);
+    if (CSoundListener* l = AI_SNDIsActive() ? CSoundListener::GetInstance() : nullptr)
+        l->SetObject(o);
 }
 
 void AI_SNDSetListenerOrientationObject(OBJ_tdst_GameObject* o)
 {
-    if (AI_SNDIsActive())
-        CSoundListener::GetInstance()->m_pst_OrientationObject = o;
+    if (CSoundListener* l = AI_SNDIsActive() ? CSoundListener::GetInstance() : nullptr)
+        l->m_pst_Orientation = o;
 }
 
 void AI_SNDStartLevelFade(float level, float duration)

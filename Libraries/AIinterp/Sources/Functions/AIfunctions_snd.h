@@ -4,6 +4,7 @@
 #pragma once
 
 #include "SOUNDbinding.h"
+#include "cmusicmanager.h"
 
 #include <cstdint>
 
@@ -24,7 +25,7 @@ void AI_SNDStartLevelFade(float level, float duration);
 void AI_SNDStopAllWithFade(float value, int32_t mode);
 
 // Music and voices.
-bool AI_SNDMusicChannelIsPlaying(const SOUND_tdst_MusicChannel* channel);
+bool AI_SNDMusicChannelIsPlaying(const CMusicManager::Channel* channel);
 SoundPlayId AI_SNDMusicPlayKind(MusicKind kind);
 SoundPlayId AI_SNDMusicPlayEvent(MusicKind kind, SoundEventEditorId event);
 // The new list count (unchanged when refused); -1 while sound is off.

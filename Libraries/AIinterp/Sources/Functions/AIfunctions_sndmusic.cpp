@@ -9,6 +9,8 @@
 
 #include "PCClock.h"
 #include "SOUNDbinding.h"
+#include "cmusicmanager.h"
+#include "cvoicemanager.h"
 
 #include <algorithm>
 
@@ -17,127 +19,140 @@ namespace
 // The voice line stops with a short fade.
 constexpr int32_t c_FadeVoice = 1;
 
+// Without a manager (sound never started) nothing plays.
+CMusicManager* Music()
+{
+    return AI_SNDIsActive() ? CMusicManager::GetInstance() : nullptr;
+}
+CVoiceManager* Voices()
+{
+    return AI_SNDIsActive() ? CVoiceManager::GetInstance() : nullptr;
+}
+
 int32_t AI_SNDMusicPlayDirect(uint32_t event)
 {
-    return AI_SNDIsActive() ? CMusicManager::GetInstance()->PlayDirect(event) : -1;
+    CMusicManager* m = Music();
+    return m ? m->StopCurrent(event) : -1;
 }
 
 void AI_SNDLoadVoiceBank(int32_t bank)
 {
-    if (AI_SNDIsActive())
-        CVoiceManager::GetInstance()->LoadBank(bank);
+    if (CVoiceManager* v = Voices())
+        v->LoadBank(uint32_t(bank));
 }
 
 void AI_SNDUnloadVoiceBank(int32_t bank)
 {
-    if (AI_SNDIsActive())
-        CVoiceManager::GetInstance()->UnloadBank(bank);
+    if (CVoiceManager* v = Voices())
+        v->UnloadBank(uint32_t(bank));
 }
 
 void AI_SNDLoadOnlyVoiceBank(int32_t bank)
 {
-    if (AI_SNDIsActive())
-        CVoiceManager::GetInstance()->LoadOnlyBank(bank);
+    if (CVoiceManager* v = Voices())
+        v->LoadOnlyBank(uint32_t(bank));
 }
 
 int32_t AI_SNDIsVoiceBankReady(int32_t bank)
 {
-    return AI_SNDIsActive() && CVoiceManager::GetInstance()->IsBankReady(bank) ? 1 : 0;
+    const CVoiceManager* v = Voices();
+    return v && v->IsBankReady(uint32_t(bank)) ? 1 : 0;
 }
 
 // The ring goes on with the next queued line.
 void AI_SNDStopCurrentVoice()
 {
-    if (!AI_SNDIsActive())
-        return;
-    CVoiceManager* v = CVoiceManager::GetInstance();
-    if (v->StopCurrentVoice(c_FadeVoice))
-        v->m_ast_Ring[v->m_ul_Read % CVoiceManager::RingSize].i_PlayId = -1;
+    if (CVoiceManager* v = Voices())
+        v->StopCurrentVoice(c_FadeVoice);
 }
 
-const SOUND_tdst_MusicChannel* Overlay()
+const CMusicManager::Channel* Overlay()
 {
-    const SOUND_tdst_MusicChannel* overlay = &CMusicManager::GetInstance()->m_st_Overlay;
-    return AI_SNDMusicChannelIsPlaying(overlay) ? overlay : nullptr;
+    const CMusicManager* m = Music();
+    const CMusicManager::Channel* overlay = m ? &m->m_st_Overlay : nullptr;
+    return overlay && AI_SNDMusicChannelIsPlaying(overlay) ? overlay : nullptr;
 }
 } // namespace
 
-bool AI_SNDMusicChannelIsPlaying(const SOUND_tdst_MusicChannel* c)
+bool AI_SNDMusicChannelIsPlaying(const CMusicManager::Channel* c)
 {
-    return c->i_Kind < CMusicManager::KindNone && c->i_PlayId != -1 && SOUND_IsPlaying(c->i_PlayId);
+    return c->m_l_Kind < CMusicManager::KindNone && c->m_l_Play != -1 && SOUND_IsPlaying(c->m_l_Play);
 }
 
 int32_t AI_SNDMusicPlayKind(int32_t kind)
 {
-    return AI_SNDIsActive() ? CMusicManager::GetInstance()->PlayKind(kind) : -1;
+    CMusicManager* m = Music();
+    return m ? m->PlayKind(kind) : -1;
 }
 
 int32_t AI_SNDMusicPlayEvent(int32_t kind, uint32_t event)
 {
-    return AI_SNDIsActive() ? CMusicManager::GetInstance()->SetMusicEvent(kind, event) : -1;
+    CMusicManager* m = Music();
+    return m ? m->SetMusicEvent(kind, event) : -1;
 }
 
 int32_t AI_SNDAddVoiceList(OBJ_tdst_GameObject* owner, int32_t bank, int32_t count, uint32_t* events)
 {
-    if (!AI_SNDIsActive())
+    CVoiceManager* v = Voices();
+    if (!v)
         return -1;
-    return CVoiceManager::GetInstance()->AddVoiceList(owner, bank, events ? std::max(count, 0) : 0, events, 1);
+    return int32_t(v->AddVoiceList(uint32_t(reinterpret_cast<uintptr_t>(owner)), uint32_t(bank),
+                                   events ? uint32_t(std::max(count, 0)) : 0u, events, 1));
 }
 
 void AI_SNDRemoveVoiceList(int32_t bank)
 {
-    if (AI_SNDIsActive())
-        CVoiceManager::GetInstance()->RemoveVoiceList(bank);
+    if (CVoiceManager* v = Voices())
+        v->RemoveVoiceList(uint32_t(bank));
 }
 
 void AI_SNDPlayVoice(OBJ_tdst_GameObject* o, int32_t bank, int32_t line, int32_t mode, float delay)
 {
-    if (AI_SNDIsActive())
-        CVoiceManager::GetInstance()->PlayVoice(o, bank, line, mode, delay);
+    if (CVoiceManager* v = Voices(); v && line >= 0)
+        v->PlayVoice(o, uint32_t(bank), uint32_t(line), mode, delay);
 }
 
 int32_t AI_SNDIsVoiceQueueEmpty()
 {
-    if (!AI_SNDIsActive())
-        return 1;
-    const CVoiceManager* v = CVoiceManager::GetInstance();
-    return v->m_ul_Read == v->m_ul_Write ? 1 : 0;
+    const CVoiceManager* v = Voices();
+    return !v || v->m_l_Current >= v->m_l_Count ? 1 : 0;
 }
 
 void AI_SNDStopVoices()
 {
-    if (AI_SNDIsActive())
-        CVoiceManager::GetInstance()->SkipVoice(c_FadeVoice);
+    if (CVoiceManager* v = Voices())
+        v->SkipVoice(c_FadeVoice);
 }
 
 void AI_SNDMusicStop(int32_t kind)
 {
-    if (AI_SNDIsActive())
-        CMusicManager::GetInstance()->Stop(kind);
+    if (CMusicManager* m = Music())
+        m->Stop(kind);
 }
 
 void AI_SNDQueueVoice(OBJ_tdst_GameObject* o, uint32_t event, int32_t mode, float delay)
 {
-    if (AI_SNDIsActive())
-        CVoiceManager::GetInstance()->QueueVoice(o, event, mode, delay);
+    if (CVoiceManager* v = Voices())
+        v->QueueVoice(o, event, mode, delay);
 }
 
 // A music that ended by itself reads as none before the music manager's
 // next update notices it.
 int32_t AI_SNDGetMusicState()
 {
-    if (!AI_SNDIsActive())
+    const CMusicManager* m = Music();
+    if (!m)
         return CMusicManager::KindNone;
-    const SOUND_tdst_MusicChannel* current = &CMusicManager::GetInstance()->m_st_Current;
-    return AI_SNDMusicChannelIsPlaying(current) ? current->i_Kind : CMusicManager::KindNone;
+    const CMusicManager::Channel* current = &m->m_st_Current;
+    return AI_SNDMusicChannelIsPlaying(current) ? current->m_l_Kind : CMusicManager::KindNone;
 }
 
 void AI_SNDSyncClockToMusic()
 {
     if (!AI_SNDIsActive())
         return;
-    const SOUND_tdst_MusicChannel* overlay = Overlay();
-    g_PCClock.m_f_ForcedTime = overlay ? SND_fn_fGetPlayPosition(overlay->i_PlayId) : -1.0f;
+    const CMusicManager::Channel* overlay = Overlay();
+    g_PCClock.m_f_ForcedTime = overlay ? SND_fn_fGetPlayPosition(overlay->m_l_Play) : -1.0f;
 }
 
 // Acts also while sound is off: the clock must not stay on a music that
@@ -152,8 +167,8 @@ float AI_SNDGetMusicPosition()
 {
     if (!AI_SNDIsActive())
         return 0.0f;
-    const SOUND_tdst_MusicChannel* overlay = Overlay();
-    return overlay ? SND_fn_fGetPlayPosition(overlay->i_PlayId) : -1.0f;
+    const CMusicManager::Channel* overlay = Overlay();
+    return overlay ? SND_fn_fGetPlayPosition(overlay->m_l_Play) : -1.0f;
 }
 
 AI_FUNCTIONS_SNDMUSIC(AI_DEFINE_EVALUATOR, AI_NO_ROW)
