@@ -14,6 +14,8 @@ cp -f build/release/Platform/App/Varek SampleData/Varek
 echo "Installed the game as SampleData/Varek"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] || [ "${SDL_VIDEODRIVER:-}" = offscreen ]; then
   export VAREK_RUN_SECONDS="${VAREK_RUN_SECONDS:-10}" VAREK_SCREENSHOTS="${VAREK_SCREENSHOTS:-2,8}"
+  # What would be heard goes to a file (16-bit stereo at 44100 Hz).
+  export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-disk}" SDL_DISKAUDIOFILE="${SDL_DISKAUDIOFILE:-$PWD/SampleData/SoundOutput.raw}"
   rm -f SampleData/Screenshot*.BMP
 fi
 exec ./build/release/Tools/Launcher/Launcher SampleData/Varek "$@"
