@@ -34,7 +34,7 @@ EVE_tdst_ListTracksData* TrackData(const std::vector<uint16_t>& frames)
     return EVE_pst_ReadListTracks(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-struct ItemSpec
+struct ItemDesc
 {
     uint16_t Frames;
     float Frequency;
@@ -51,7 +51,7 @@ void* Zeroed(uint32_t size)
 }
 
 // An action of items that each play one animation once through; no loop.
-ACT_tdst_Action* MakeAction(const std::vector<ItemSpec>& items)
+ACT_tdst_Action* MakeAction(const std::vector<ItemDesc>& items)
 {
     const uint32_t n = static_cast<uint32_t>(items.size());
     auto* a = static_cast<ACT_tdst_Action*>(Zeroed(sizeof(ACT_tdst_Action) + n * sizeof(ACT_tdst_ActionItem)));

@@ -20,11 +20,11 @@ class ActionPlay : public AnimTest
 protected:
     // Actions: 0 loops one item of 1 s; 1 has items of 0.5 s, 0.5 s and
     // 0.5 s and stops at its end; 2 loops one item of 1 s.
-    OBJ_tdst_GameObject* Actor(std::vector<TransitionSpec> fromZero = {}, uint8_t loop1 = 255, uint8_t repeats1 = 1)
+    OBJ_tdst_GameObject* Actor(std::vector<TransitionDesc> fromZero = {}, uint8_t loop1 = 255, uint8_t repeats1 = 1)
     {
         OBJ_tdst_GameObject* o = MakeAnimated();
         GiveSkeleton(o, 1);
-        ItemSpec zero = Item({MakeTrackData({60})});
+        ItemDesc zero = Item({MakeTrackData({60})});
         zero.Transitions = std::move(fromZero);
         ACT_tdst_Action* a0 = MakeAction({zero});
         ACT_tdst_Action* a1 = MakeAction(

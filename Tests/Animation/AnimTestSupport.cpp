@@ -47,7 +47,7 @@ EVE_tdst_ListTracksData* MakeTrackData(const std::vector<uint16_t>& frames, cons
     return EVE_pst_ReadListTracks(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-ACT_tdst_Action* MakeAction(const std::vector<ItemSpec>& items, uint8_t loopItem)
+ACT_tdst_Action* MakeAction(const std::vector<ItemDesc>& items, uint8_t loopItem)
 {
     const uint32_t n = static_cast<uint32_t>(items.size());
     auto* a = static_cast<ACT_tdst_Action*>(Zeroed(sizeof(ACT_tdst_Action) + n * sizeof(ACT_tdst_ActionItem)));
@@ -65,7 +65,7 @@ ACT_tdst_Action* MakeAction(const std::vector<ItemSpec>& items, uint8_t loopItem
             continue;
         auto* table = static_cast<LOA_tdst_KeyTable*>(Zeroed(sizeof(LOA_tdst_KeyTable)));
         LOA_KeyTable_Init(table, 4);
-        for (const TransitionSpec& t : items[i].Transitions)
+        for (const TransitionDesc& t : items[i].Transitions)
         {
             auto* record = static_cast<ACT_tdst_Transition*>(Zeroed(sizeof(ACT_tdst_Transition)));
             *record = t.Transition;

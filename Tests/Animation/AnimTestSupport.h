@@ -18,25 +18,25 @@ struct EVE_tdst_ListTracksData;
 EVE_tdst_ListTracksData* MakeTrackData(const std::vector<uint16_t>& frames, const std::vector<uint16_t>& bones = {},
                                        float scale = 1.0f);
 
-struct TransitionSpec
+struct TransitionDesc
 {
     uint32_t Key;
     ACT_tdst_Transition Transition;
 };
 
-struct ItemSpec
+struct ItemDesc
 {
     std::vector<EVE_tdst_ListTracksData*> Tracks; // channel i
     float Frequency = 60.0f;
     uint8_t Repeats = 1;
     uint8_t Flags = 0;
-    std::vector<TransitionSpec> Transitions;
+    std::vector<TransitionDesc> Transitions;
 };
 
-inline ItemSpec Item(std::vector<EVE_tdst_ListTracksData*> tracks, float frequency = 60.0f, uint8_t repeats = 1,
+inline ItemDesc Item(std::vector<EVE_tdst_ListTracksData*> tracks, float frequency = 60.0f, uint8_t repeats = 1,
                      uint8_t flags = 0)
 {
-    ItemSpec s;
+    ItemDesc s;
     s.Tracks = std::move(tracks);
     s.Frequency = frequency;
     s.Repeats = repeats;
@@ -44,7 +44,7 @@ inline ItemSpec Item(std::vector<EVE_tdst_ListTracksData*> tracks, float frequen
     return s;
 }
 
-ACT_tdst_Action* MakeAction(const std::vector<ItemSpec>& items, uint8_t loopItem = 0);
+ACT_tdst_Action* MakeAction(const std::vector<ItemDesc>& items, uint8_t loopItem = 0);
 ACT_tdst_ActionKit* MakeKit(const std::vector<ACT_tdst_Action*>& actions);
 
 class AnimTest : public WorldTest

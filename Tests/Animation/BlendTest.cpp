@@ -20,9 +20,9 @@ protected:
     {
         OBJ_tdst_GameObject* o = MakeAnimated(eight);
         GiveSkeleton(o, 1);
-        ItemSpec idle = Item({MakeTrackData({60})});
+        ItemDesc idle = Item({MakeTrackData({60})});
         idle.Transitions = {{1, {1, 0, blend}}};
-        ItemSpec walk = Item({MakeTrackData({30, 30})});
+        ItemDesc walk = Item({MakeTrackData({30, 30})});
         walk.Transitions = {{0, {0, 0, blendBack == 0xFF ? blend : blendBack}}};
         GiveKit(o, MakeKit({MakeAction({idle}), MakeAction({walk}, 255)}));
         return o;

@@ -17,7 +17,7 @@ protected:
     {
         OBJ_tdst_GameObject* o = MakeAnimated();
         GiveSkeleton(o, 1);
-        ItemSpec faded = Item({MakeTrackData({60}, {3})});
+        ItemDesc faded = Item({MakeTrackData({60}, {3})});
         faded.Transitions = {{ACT_C_Key_BlendIn, {-1, 0, 0x05}}, {ACT_C_Key_BlendOut, {-1, 0, 0x02}}};
         GiveKit(o, MakeKit({MakeAction({Item({MakeTrackData({60})})}),
                             MakeAction({Item({MakeTrackData({60}, {3, 70})})}), MakeAction({faded})}));

@@ -11,7 +11,7 @@ namespace fix
 {
 namespace
 {
-struct PageSpec
+struct PageDesc
 {
     const char* Name;
     const char* Title;
@@ -92,16 +92,16 @@ std::vector<MgmTag> Templates()
     };
 }
 
-MgmTag Page(const PageSpec& spec, const char* templates)
+MgmTag Page(const PageDesc& desc, const char* templates)
 {
     std::vector<MgmTag> elements{Image("Background", "Panel", 0, 640, 0, 480, 0xFFFFFFFFu),
                                  Text("Title", 40, 600, 40, 80, 32, "Center")};
     auto link = [&](const char* tag, const char* area) { return MgmLink(tag, templates, area); };
     // Focus runs down the page: the widgets, then the buttons.
     std::vector<std::string> order;
-    for (const auto& w : spec.Widgets)
+    for (const auto& w : desc.Widgets)
         order.push_back(w.second);
-    for (const auto& b : spec.Buttons)
+    for (const auto& b : desc.Buttons)
         order.push_back(b.first);
     auto neighbours = [&](size_t i)
     {
@@ -109,7 +109,7 @@ MgmTag Page(const PageSpec& spec, const char* templates)
     };
     int y = 110;
     size_t i = 0;
-    for (const auto& [kind, name] : spec.Widgets)
+    for (const auto& [kind, name] : desc.Widgets)
     {
         const std::string k = kind;
         if (k == "list")
@@ -137,20 +137,20 @@ MgmTag Page(const PageSpec& spec, const char* templates)
         }
         ++i;
     }
-    for (const auto& b : spec.Buttons)
+    for (const auto& b : desc.Buttons)
     {
         elements.push_back(MgmElement("BUTTONINST", b.first, {MgmKeyframe(0, 220, y)},
                                       {MgmLeaf("LABEL", b.second), link("LINK", "B_Button")},
-                                      {neighbours(i), MgmLeaf("DEFAULT", i == spec.Widgets.size() ? "1" : "0")}));
+                                      {neighbours(i), MgmLeaf("DEFAULT", i == desc.Widgets.size() ? "1" : "0")}));
         y += 48;
         ++i;
     }
-    return MgmArea("PAGE", spec.Name, std::move(elements));
+    return MgmArea("PAGE", desc.Name, std::move(elements));
 }
 
-const std::vector<PageSpec>& CommonPages()
+const std::vector<PageDesc>& CommonPages()
 {
-    static const std::vector<PageSpec> pages = {
+    static const std::vector<PageDesc> pages = {
         {"P_SoundsMenu", "Sound", {{"DefaultSettings", "Defaults"}, {"Back", "Back"}},
          {{"slider", "VoicesSlider"}, {"slider", "EffectsSlider"}}},
         {"P_VideoMenu", "Video", {{"Advanced", "Advanced"}, {"DefaultSettings", "Defaults"}, {"Back", "Back"}},
@@ -172,9 +172,9 @@ const std::vector<PageSpec>& CommonPages()
     return pages;
 }
 
-const std::vector<PageSpec>& MainPages()
+const std::vector<PageDesc>& MainPages()
 {
-    static const std::vector<PageSpec> pages = {
+    static const std::vector<PageDesc> pages = {
         {"P_MainMenu", "Main menu",
          {{"NewGame", "New game"},
           {"LoadGame", "Load game"},
@@ -193,9 +193,9 @@ const std::vector<PageSpec>& MainPages()
     return pages;
 }
 
-const std::vector<PageSpec>& InGamePages()
+const std::vector<PageDesc>& InGamePages()
 {
-    static const std::vector<PageSpec> pages = {
+    static const std::vector<PageDesc> pages = {
         {"P_InGameMenu", "Paused", {{"Continue", "Continue"}, {"Options", "Options"}, {"Quit", "Quit"}}, {}},
         {"P_SaveGame", "Save game", {{"Back", "Back"}}, {{"list", "SaveList"}}},
         {"P_PreInGameMenu", "", {}, {}},
@@ -205,7 +205,7 @@ const std::vector<PageSpec>& InGamePages()
     return pages;
 }
 
-std::vector<uint8_t> Package(const char* name, const std::vector<PageSpec>& pages, bool common)
+std::vector<uint8_t> Package(const char* name, const std::vector<PageDesc>& pages, bool common)
 {
     std::vector<MgmTag> areas;
     if (common)
@@ -215,7 +215,7 @@ std::vector<uint8_t> Package(const char* name, const std::vector<PageSpec>& page
             MgmArea("CURSOR", "C_Default", {Image("Arrow", "Cursor", 0, 12, 0, 18, 0xFFFFFFFFu)},
                     {MgmLeaf("HOTSPOT", "0 0")}));
     }
-    for (const PageSpec& p : pages)
+    for (const PageDesc& p : pages)
         areas.push_back(Page(p, c_Common));
     std::vector<MgmTag> materials;
     if (common)
@@ -248,7 +248,7 @@ std::string SampleMenuTexts()
 {
     std::string text;
     for (const auto* pages : {&CommonPages(), &MainPages(), &InGamePages()})
-        for (const PageSpec& p : *pages)
+        for (const PageDesc& p : *pages)
         {
             text += std::string("\r\n[") + p.Name + "]\r\n";
             if (p.Title[0])

@@ -80,72 +80,72 @@ std::vector<uint8_t> BuildSndToc(const std::vector<SndTocEntry>& entries, const 
     return w.TakeBuffer();
 }
 
-std::vector<uint8_t> BuildSoundProject(const SoundProjectSpec& spec, const SndTocKeyFunction& key)
+std::vector<uint8_t> BuildSoundProject(const SoundProjectDesc& desc, const SndTocKeyFunction& key)
 {
     // The data block: reverb records, channel ids, bank-set table, bank lists, SndToc.
     ByteWriter data;
     const uint32_t reverbOffset = uint32_t(data.Size());
-    for (uint32_t i = 0; i < spec.reverbCount; ++i)
+    for (uint32_t i = 0; i < desc.reverbCount; ++i)
     {
         data.U32(i + 1);
         data.Zeros(232);
     }
     const uint32_t channelOffset = uint32_t(data.Size());
-    for (const auto& [name, id] : spec.channels)
+    for (const auto& [name, id] : desc.channels)
     {
         data.FixedString(name, 256);
         data.U32(id);
     }
     const uint32_t setOffset = uint32_t(data.Size());
     std::vector<size_t> listPatches;
-    for (const SoundBankSetSpec& set : spec.bankSets)
+    for (const SoundBankSetDesc& set : desc.bankSets)
     {
         data.FixedString(set.name, 36);
         data.U32(5);
         listPatches.push_back(data.U32(0));
         data.U32(uint32_t(set.banks.size()));
     }
-    for (size_t i = 0; i < spec.bankSets.size(); ++i)
+    for (size_t i = 0; i < desc.bankSets.size(); ++i)
     {
-        if (spec.bankSets[i].banks.empty())
+        if (desc.bankSets[i].banks.empty())
             continue;
         data.PatchU32(listPatches[i], uint32_t(data.Size()));
-        for (const std::string& bank : spec.bankSets[i].banks)
+        for (const std::string& bank : desc.bankSets[i].banks)
         {
             data.FixedString(bank, 12);
             data.Zeros(8);
         }
     }
     const uint32_t tocOffset = uint32_t(data.Size());
-    const std::vector<uint8_t> toc = BuildSndToc(spec.toc, key);
+    const std::vector<uint8_t> toc = BuildSndToc(desc.toc, key);
     data.Bytes(toc);
 
     ByteWriter w;
-    w.U32(spec.version);
-    w.FixedString(spec.mode, 8);
-    w.U32(spec.localised);
-    w.U32(spec.settings[0]);
-    w.U32(spec.settings[1]);
-    w.U32(spec.settings[2]);
-    w.U32(spec.settings[3]);
+    w.U32(desc.version);
+    w.FixedString(desc.mode, 8);
+    w.U32(desc.localised);
+    w.U32(desc.settings[0]);
+    w.U32(desc.settings[1]);
+    w.U32(desc.settings[2]);
+    w.U32(desc.settings[3]);
     w.U32(kSoundProjectHeaderSize);
     w.U32(uint32_t(data.Size()));
-    w.U32(spec.settings[4]);
-    w.U32(spec.reverbCount ? reverbOffset : 0);
-    w.U32(spec.reverbCount);
-    w.U32(spec.channels.empty() ? 0 : channelOffset);
-    w.U32(uint32_t(spec.channels.size()));
-    w.U32(spec.bankSets.empty() ? 0 : setOffset);
-    w.U32(uint32_t(spec.bankSets.size()));
-    w.U32(spec.emptyToc ? 0 : uint32_t(toc.size()));
+    w.U32(desc.settings[4]);
+    w.U32(desc.reverbCount ? reverbOffset : 0);
+    w.U32(desc.reverbCount);
+    w.U32(desc.channels.empty() ? 0 : channelOffset);
+    w.U32(uint32_t(desc.channels.size()));
+    w.U32(desc.bankSets.empty() ? 0 : setOffset);
+    w.U32(uint32_t(desc.bankSets.size()));
+    w.U32(desc.emptyToc ? 0 : uint32_t(toc.size()));
     w.U32(tocOffset);
     w.U32(0); // environment table kind
     w.Zeros(16);
-    for (uint32_t t : spec.fadeTimes)
+    for (uint32_t t : desc.fadeTimes)
         w.U32(t);
-    for (uint32_t s : spec.fadeShapes)
+    for (uint32_t s : desc.fadeShapes)
         w.U32(s);
-    for (uint32_t r : spec.rollOff)
+    for (uint32_t r : desc.rollOff)
         w.U32(r);
     if (w.Size() != kSoundProjectHeaderSize)
         throw std::logic_error("project header size");
@@ -153,29 +153,29 @@ std::vector<uint8_t> BuildSoundProject(const SoundProjectSpec& spec, const SndTo
     return w.TakeBuffer();
 }
 
-std::vector<uint8_t> BuildSoundBank(const SoundBankSpec& spec)
+std::vector<uint8_t> BuildSoundBank(const SoundBankDesc& desc)
 {
     ByteWriter w;
-    w.U32(spec.version);
-    w.U32(uint32_t(spec.events.size()));
-    w.U32(uint32_t(spec.resources.size()));
-    w.U32(uint32_t(spec.blocks.size()));
-    w.U32(uint32_t(spec.data.size()));
+    w.U32(desc.version);
+    w.U32(uint32_t(desc.events.size()));
+    w.U32(uint32_t(desc.resources.size()));
+    w.U32(uint32_t(desc.blocks.size()));
+    w.U32(uint32_t(desc.data.size()));
     w.Zeros(8);
-    Events(w, spec.events);
-    Descriptors(w, spec.resources);
-    w.Bytes(spec.data);
-    for (const SoundBlock& b : spec.blocks)
+    Events(w, desc.events);
+    Descriptors(w, desc.resources);
+    w.Bytes(desc.data);
+    for (const SoundBlock& b : desc.blocks)
     {
         w.U32(b.id);
         w.U32(uint32_t(b.bytes.size()));
     }
-    for (const SoundBlock& b : spec.blocks)
+    for (const SoundBlock& b : desc.blocks)
         w.Bytes(b.bytes);
     return w.TakeBuffer();
 }
 
-std::vector<uint8_t> BuildSoundMaps(const std::vector<SoundMapSpec>& maps, uint32_t version)
+std::vector<uint8_t> BuildSoundMaps(const std::vector<SoundMapDesc>& maps, uint32_t version)
 {
     constexpr uint32_t kHeader = 12, kDescriptor = 52, kBlockHeader = 36;
     // Map blocks first (their sub-block file offsets are patched once known).
@@ -183,7 +183,7 @@ std::vector<uint8_t> BuildSoundMaps(const std::vector<SoundMapSpec>& maps, uint3
     std::vector<std::vector<std::pair<size_t, const SoundBlock*>>> pending(maps.size());
     for (size_t m = 0; m < maps.size(); ++m)
     {
-        const SoundMapSpec& map = maps[m];
+        const SoundMapDesc& map = maps[m];
         ByteWriter& b = blocks[m];
         b.Zeros(kBlockHeader);
         const uint32_t eventOffset = uint32_t(b.Size());
@@ -193,14 +193,14 @@ std::vector<uint8_t> BuildSoundMaps(const std::vector<SoundMapSpec>& maps, uint3
         const uint32_t tableOffset = uint32_t(b.Size());
         // Entries, then each submap's lists, offsets from the table's start.
         std::vector<size_t> entryAt;
-        for (const SoundSubMapSpec& s : map.subMaps)
+        for (const SoundSubMapDesc& s : map.subMaps)
         {
             entryAt.push_back(b.U32(uint32_t(s.id)));
             b.Zeros(16);
         }
         for (size_t i = 0; i < map.subMaps.size(); ++i)
         {
-            const SoundSubMapSpec& s = map.subMaps[i];
+            const SoundSubMapDesc& s = map.subMaps[i];
             b.PatchU32(entryAt[i] + 4, uint32_t(b.Size()) - tableOffset);
             b.PatchU32(entryAt[i] + 8, uint32_t(s.resources.size()));
             for (const auto& [reference, offset] : s.resources)

@@ -37,19 +37,19 @@ struct SndTocEntry
 };
 std::vector<uint8_t> BuildSndToc(const std::vector<SndTocEntry>& entries, const SndTocKeyFunction& key);
 
-struct SoundBankSetSpec
+struct SoundBankSetDesc
 {
     std::string name;
     std::vector<std::string> banks;
 };
 
-struct SoundProjectSpec
+struct SoundProjectDesc
 {
     uint32_t version = kSoundDataVersion;
     std::string mode = "BANK";
     uint32_t localised = 0;
     std::array<uint32_t, 5> settings{}; // at 0x10, 0x14, 0x18, 0x1C, 0x28
-    std::vector<SoundBankSetSpec> bankSets;
+    std::vector<SoundBankSetDesc> bankSets;
     std::vector<std::pair<std::string, uint32_t>> channels;
     uint32_t reverbCount = 0; // records of 236 bytes, key = index + 1
     std::vector<SndTocEntry> toc;
@@ -59,7 +59,7 @@ struct SoundProjectSpec
     std::array<uint32_t, 4> rollOff{0x10000, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
 };
 // Header, then the data block at kSoundProjectHeaderSize.
-std::vector<uint8_t> BuildSoundProject(const SoundProjectSpec& spec, const SndTocKeyFunction& key);
+std::vector<uint8_t> BuildSoundProject(const SoundProjectDesc& desc, const SndTocKeyFunction& key);
 
 struct SoundBlock
 {
@@ -68,7 +68,7 @@ struct SoundBlock
     uint32_t allocSize = 0; // maps only: 0 = the byte count
 };
 
-struct SoundBankSpec
+struct SoundBankDesc
 {
     uint32_t version = kSoundDataVersion;
     std::vector<SoundEvent> events;
@@ -76,24 +76,24 @@ struct SoundBankSpec
     std::vector<uint8_t> data;
     std::vector<SoundBlock> blocks;
 };
-std::vector<uint8_t> BuildSoundBank(const SoundBankSpec& spec);
+std::vector<uint8_t> BuildSoundBank(const SoundBankDesc& desc);
 
-struct SoundSubMapSpec
+struct SoundSubMapDesc
 {
     int32_t id = -1;
     std::vector<std::pair<uint32_t, uint32_t>> resources; // {reference, offset in its block}
     std::vector<SoundBlock> blocks;
 };
 
-struct SoundMapSpec
+struct SoundMapDesc
 {
     std::string name;
     uint32_t id = 0;
     bool fix = false;
     std::vector<SoundEvent> events;
     std::vector<SoundDescriptor> resources;
-    std::vector<SoundSubMapSpec> subMaps;
+    std::vector<SoundSubMapDesc> subMaps;
     std::vector<uint8_t> data;
 };
-std::vector<uint8_t> BuildSoundMaps(const std::vector<SoundMapSpec>& maps, uint32_t version = kSoundDataVersion);
+std::vector<uint8_t> BuildSoundMaps(const std::vector<SoundMapDesc>& maps, uint32_t version = kSoundDataVersion);
 } // namespace fix

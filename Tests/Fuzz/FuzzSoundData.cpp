@@ -47,11 +47,11 @@ void Prepare()
 
 std::vector<uint8_t> GoodProject(const char* mode)
 {
-    fix::SoundProjectSpec spec;
-    spec.mode = mode;
-    spec.bankSets = {{"S", {"b1"}}};
-    spec.toc = {{"b1.sb0", false}, {"MAPS.SM0", false}};
-    return fix::BuildSoundProject(spec, SND_fn_lGenerateSndTocKey);
+    fix::SoundProjectDesc desc;
+    desc.mode = mode;
+    desc.bankSets = {{"S", {"b1"}}};
+    desc.toc = {{"b1.sb0", false}, {"MAPS.SM0", false}};
+    return fix::BuildSoundProject(desc, SND_fn_lGenerateSndTocKey);
 }
 
 void Mount(const std::string& name, const uint8_t* data, size_t size, const char* mode)

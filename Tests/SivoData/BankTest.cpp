@@ -25,9 +25,9 @@ SndEvent* EventOf(uint32_t editorId)
 
 // Events of every kind that holds references, samples in kept, temporary
 // and invalid-id blocks, and a sequence that needs no block.
-fix::SoundBankSpec RichBank()
+fix::SoundBankDesc RichBank()
 {
-    fix::SoundBankSpec b;
+    fix::SoundBankDesc b;
     b.events.push_back(fix::MakeSoundEvent(0x100, 1, 0));
     fix::SoundEvent stopNGo = fix::MakeSoundEvent(0x101, 4, 0);
     stopNGo.w[3] = 2;
@@ -46,16 +46,16 @@ fix::SoundBankSpec RichBank()
     return b;
 }
 
-fix::SoundBankSpec PlainBank(uint32_t editorId)
+fix::SoundBankDesc PlainBank(uint32_t editorId)
 {
-    fix::SoundBankSpec b;
+    fix::SoundBankDesc b;
     b.events.push_back(fix::MakeSoundEvent(editorId, 3, 0));
     return b;
 }
 
-fix::SoundBankSpec BigBlockBank()
+fix::SoundBankDesc BigBlockBank()
 {
-    fix::SoundBankSpec b;
+    fix::SoundBankDesc b;
     b.events.push_back(fix::MakeSoundEvent(0x700, 1, 0));
     b.resources.push_back(fix::MakeSampleDescriptor(0x70001, 70000, 0, false));
     b.blocks = {{0, Pattern(70000, 3)}};
@@ -66,17 +66,17 @@ class Banks : public SoundDataTest
 {
 protected:
     // A bank project over the given banks ("name" -> file) and sets.
-    void Start(const std::map<std::string, fix::SoundBankSpec>& banks, std::vector<fix::SoundBankSetSpec> sets)
+    void Start(const std::map<std::string, fix::SoundBankDesc>& banks, std::vector<fix::SoundBankSetDesc> sets)
     {
-        fix::SoundProjectSpec spec;
-        spec.bankSets = std::move(sets);
+        fix::SoundProjectDesc desc;
+        desc.bankSets = std::move(sets);
         SoundFiles files;
         for (const auto& [name, bank] : banks)
         {
-            spec.toc.push_back({name + ".sb0", false});
+            desc.toc.push_back({name + ".sb0", false});
             files[name + ".sb0"] = fix::BuildSoundBank(bank);
         }
-        files["gamesnd.sp0"] = Project(spec);
+        files["gamesnd.sp0"] = Project(desc);
         Mount(files);
         ASSERT_EQ(SND_fn_bLoadProject("gamesnd"), 1);
     }
@@ -304,10 +304,10 @@ TEST_F(Banks, BrokenBankFilesFailTheirSet)
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> file = good;
         c.breakIt(file);
-        fix::SoundProjectSpec spec;
-        spec.bankSets = {{"A", {"b1"}}};
-        spec.toc = {{"b1.sb0", false}};
-        Mount({{"gamesnd.sp0", Project(spec)}, {"b1.sb0", file}});
+        fix::SoundProjectDesc desc;
+        desc.bankSets = {{"A", {"b1"}}};
+        desc.toc = {{"b1.sb0", false}};
+        Mount({{"gamesnd.sp0", Project(desc)}, {"b1.sb0", file}});
         ASSERT_EQ(SND_fn_bLoadProject("gamesnd"), 1);
         ErrorLog log;
         EXPECT_EQ(SND_fn_bWaitBankSetLoaded("A"), 0);
@@ -318,9 +318,9 @@ TEST_F(Banks, BrokenBankFilesFailTheirSet)
         Settle();
         SND_fn_bUnloadProject();
     }
-    fix::SoundProjectSpec spec;
-    spec.bankSets = {{"A", {"b1"}}};
-    Mount({{"gamesnd.sp0", Project(spec)}});
+    fix::SoundProjectDesc desc;
+    desc.bankSets = {{"A", {"b1"}}};
+    Mount({{"gamesnd.sp0", Project(desc)}});
     ASSERT_EQ(SND_fn_bLoadProject("gamesnd"), 1);
     ErrorLog log;
     EXPECT_EQ(SND_fn_bWaitBankSetLoaded("A"), 0);

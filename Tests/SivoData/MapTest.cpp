@@ -28,14 +28,14 @@ size_t LoadsOf(uint32_t id)
     return size_t(std::count_if(loads.begin(), loads.end(), [id](const ResourceLoadCall& c) { return c.ulId == id; }));
 }
 
-std::vector<fix::SoundMapSpec> NormalMaps()
+std::vector<fix::SoundMapDesc> NormalMaps()
 {
-    fix::SoundMapSpec fixMap{"Fix", 100, true, {}, {}, {}, {}};
+    fix::SoundMapDesc fixMap{"Fix", 100, true, {}, {}, {}, {}};
     fixMap.events.push_back(fix::MakeSoundEvent(0x900, 1, kFixRef | 0));
     fixMap.resources.push_back(fix::MakeSampleDescriptor(0x20001, 4, 0, true));
     fixMap.subMaps.push_back({-1, {{kFixRef | 0, 0}}, {{1, {0xF1, 0xF2, 0xF3, 0xF4}}}});
 
-    fix::SoundMapSpec level{"Level1", 1, false, {}, {}, {}, {}};
+    fix::SoundMapDesc level{"Level1", 1, false, {}, {}, {}, {}};
     level.events.push_back(fix::MakeSoundEvent(0x901, 1, 0));
     level.events.push_back(fix::MakeSoundEvent(0x902, 1, 2));
     level.resources.push_back(fix::MakeSampleDescriptor(0x30001, 4, 0, true));
@@ -45,16 +45,16 @@ std::vector<fix::SoundMapSpec> NormalMaps()
     level.subMaps.push_back({5, {{0xFFFFFFFEu, 0}, {2, 2}}, {{1, {0, 0, 0x55, 0x56}}, {2, {9}}}});
     level.subMaps.push_back({6, {{2, 0}}, {{0, {1, 2}}}}); // the sample's block 1 is missing
 
-    fix::SoundMapSpec other{"Level2", 2, false, {}, {}, {}, {}};
+    fix::SoundMapDesc other{"Level2", 2, false, {}, {}, {}, {}};
     other.events.push_back(fix::MakeSoundEvent(0x903, 3, 0));
     other.subMaps.push_back({-1, {}, {}});
     return {fixMap, level, other};
 }
 
 // The localised twin of Level1 with its own event ids (a block size of its own).
-std::vector<fix::SoundMapSpec> LocalMaps(uint32_t editorId, uint32_t events = 1)
+std::vector<fix::SoundMapDesc> LocalMaps(uint32_t editorId, uint32_t events = 1)
 {
-    fix::SoundMapSpec level{"Level1", 1, false, {}, {}, {}, {}};
+    fix::SoundMapDesc level{"Level1", 1, false, {}, {}, {}, {}};
     for (uint32_t i = 0; i < events; ++i)
         level.events.push_back(fix::MakeSoundEvent(editorId + i, 1, kLocalRef | 0));
     level.resources.push_back(fix::MakeSampleDescriptor(editorId << 8, 4, 0, true));
@@ -68,11 +68,11 @@ class Maps : public SoundDataTest
 protected:
     void Start(SoundFiles files, bool localised = false)
     {
-        fix::SoundProjectSpec spec;
-        spec.mode = "MAP ";
-        spec.localised = localised ? 1 : 0;
-        spec.toc = {{"MAPS.SM0", false}, {"MAPS.LM0", true}};
-        files["gamesnd.sp0"] = Project(spec);
+        fix::SoundProjectDesc desc;
+        desc.mode = "MAP ";
+        desc.localised = localised ? 1 : 0;
+        desc.toc = {{"MAPS.SM0", false}, {"MAPS.LM0", true}};
+        files["gamesnd.sp0"] = Project(desc);
         Mount(files);
         ASSERT_EQ(SND_fn_bLoadProject("gamesnd"), 1);
     }
@@ -160,7 +160,7 @@ TEST_F(Maps, CallerBuffersOfTheRightSizeAreUsed)
 
 TEST_F(Maps, LocalisedMapsAndALanguageChange)
 {
-    const std::vector<fix::SoundMapSpec> noLevel = {NormalMaps()[0]};
+    const std::vector<fix::SoundMapDesc> noLevel = {NormalMaps()[0]};
     SND_fn_vSetCurrentLanguage("english");
     Start({{"maps.sm0", fix::BuildSoundMaps(NormalMaps())}, {"english/maps.lm0", fix::BuildSoundMaps(noLevel)}}, true);
     ErrorLog log;

@@ -10,17 +10,17 @@ namespace
 {
 using Projects = SoundDataTest;
 
-fix::SoundProjectSpec BankProject()
+fix::SoundProjectDesc BankProject()
 {
-    fix::SoundProjectSpec spec;
-    spec.bankSets = {{"World1", {"b1", "b2"}}, {"Empty", {}}};
-    spec.channels = {{"music", 7}, {"ambience", 9}};
-    spec.reverbCount = 2;
-    spec.toc = {{"b1.sb0", false}, {"b2.sb0", true}};
-    spec.fadeTimes = {0x10000, 0x20000, 0x30000, 0x8000, 0x18000, 0x28000};
-    spec.fadeShapes = {1, 2, 3, 4, 5, 6};
-    spec.rollOff = {0x20000, 0xFFFFFFFFu, 0x80000, 0x320000};
-    return spec;
+    fix::SoundProjectDesc desc;
+    desc.bankSets = {{"World1", {"b1", "b2"}}, {"Empty", {}}};
+    desc.channels = {{"music", 7}, {"ambience", 9}};
+    desc.reverbCount = 2;
+    desc.toc = {{"b1.sb0", false}, {"b2.sb0", true}};
+    desc.fadeTimes = {0x10000, 0x20000, 0x30000, 0x8000, 0x18000, 0x28000};
+    desc.fadeShapes = {1, 2, 3, 4, 5, 6};
+    desc.rollOff = {0x20000, 0xFFFFFFFFu, 0x80000, 0x320000};
+    return desc;
 }
 
 void Put32(std::vector<uint8_t>& file, size_t at, uint32_t value)
@@ -76,10 +76,10 @@ TEST_F(Projects, NameLengths)
 
 TEST_F(Projects, MapModeAndTheMasterDirectory)
 {
-    fix::SoundProjectSpec spec;
-    spec.mode = "map ";
-    spec.toc = {{"maps.sm0", false}};
-    Mount({{"data/gamesnd.sp0", Project(spec)}});
+    fix::SoundProjectDesc desc;
+    desc.mode = "map ";
+    desc.toc = {{"maps.sm0", false}};
+    Mount({{"data/gamesnd.sp0", Project(desc)}});
     ErrorLog log;
     EXPECT_EQ(SND_fn_bLoadProject("gamesnd"), 0);
     EXPECT_TRUE(Heard(log, "File gamesnd.SP0 cannot be found in any DataDirectory"));
@@ -91,9 +91,9 @@ TEST_F(Projects, MapModeAndTheMasterDirectory)
 
 TEST_F(Projects, LocalisedProjectNeedsALanguage)
 {
-    fix::SoundProjectSpec spec = BankProject();
-    spec.localised = 1;
-    Mount({{"gamesnd.sp0", Project(spec)}});
+    fix::SoundProjectDesc desc = BankProject();
+    desc.localised = 1;
+    Mount({{"gamesnd.sp0", Project(desc)}});
     ErrorLog log;
     EXPECT_EQ(SND_fn_bLoadProject("gamesnd"), 0);
     EXPECT_TRUE(Heard(log, "ERROR: This project is localised and you have not set any language."));

@@ -70,9 +70,9 @@ protected:
         fix::PackFileWriter::Save(l.Build(), m_Folder.Linux("sound/soundlocal"));
     }
 
-    static std::vector<uint8_t> Project(const fix::SoundProjectSpec& spec)
+    static std::vector<uint8_t> Project(const fix::SoundProjectDesc& desc)
     {
-        return fix::BuildSoundProject(spec, SND_fn_lGenerateSndTocKey);
+        return fix::BuildSoundProject(desc, SND_fn_lGenerateSndTocKey);
     }
 
     static bool Heard(const ErrorLog& log, const std::string& text)

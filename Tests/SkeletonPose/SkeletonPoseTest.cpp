@@ -258,9 +258,9 @@ TEST_F(LimbPose, AFrozenBlendKeepsTheLimbPlacementWhereItRunsThePoseCallback)
     OBJ_tdst_GameObject* owner = MakeAnimated();
     MDF_tdst_LimbIK* d = Arm(owner);
     ASSERT_NE(d, nullptr);
-    ItemSpec idle = Item({MakeTrackData({60})});
+    ItemDesc idle = Item({MakeTrackData({60})});
     idle.Transitions = {{1, {1, 0, 0x0F}}};
-    ItemSpec walk = Item({MakeTrackData({30, 30})});
+    ItemDesc walk = Item({MakeTrackData({30, 30})});
     walk.Transitions = {{0, {0, 0, 0x0F}}};
     GiveKit(owner, MakeKit({MakeAction({idle}), MakeAction({walk}, 255)}));
     ACT_SetAction(owner, 1, 0, nullptr);
