@@ -1,62 +1,9 @@
-// The front-end menu manager and the in-game interface are built by a later
-// issue: until then no page is pushed, so nothing waits for release.
+// The in-game interface is built by a later issue: until then no element of
+// it is ever made.
 #include "MNUmenus.h"
 
-#include "MNU_LoadVisitorKesh.h"
-
-namespace
-{
-PCMenuManager* g_po_Started = nullptr;
-}
-
-void PCMenuManager::Start()
-{
-    g_po_Started = this;
-    MNU_CLoadVisitorKesh::m_pfnAttachHandlers = [](MNU_CPage* page) { g_po_Started->AttachHandlers(page); };
-}
-PCMenuManager::~PCMenuManager()
-{
-    if (g_po_Started != this)
-        return;
-    g_po_Started = nullptr;
-    MNU_CLoadVisitorKesh::m_pfnAttachHandlers = nullptr;
-}
-// No handler is registered yet: there is nothing to attach.
-void PCMenuManager::AttachHandlers(MNU_CPage*) {}
-bool PCMenuManager::HasPendingReleases() const
-{
-    return false;
-}
-void PCMenuManager::ReleasePendingPages() {}
-// No front-end page or box is ever shown yet.
-bool PCMenuManager::IsGameUnderMenu() const
-{
-    return false;
-}
-bool PCMenuManager::IsMessageBoxOpen() const
-{
-    return false;
-}
-const char* PCMenuManager::GetMessageName() const
-{
-    return "";
-}
 void CGUIManager::Update() {}
 void CGUIManager::RemoveOwnerElements(void*) {}
-
-// No front end shows the outcome of a save or load yet: no request of its
-// own is pending and no box is answered. Weak, for test doubles.
-#include "PCMenuGlue.h"
-
-[[gnu::weak]] int32_t PCMenuGlue_OnSaveGameResult(bool)
-{
-    return 0;
-}
-[[gnu::weak]] int32_t PCMenuGlue_OnLoadGameResult()
-{
-    return 0;
-}
-[[gnu::weak]] void PCMenuGlue_SetSaveSoundPlay(int32_t) {}
 
 // No element of the in-game interface is made yet: creations answer no
 // index, lookups no element, and the front end has nothing to answer.
@@ -91,8 +38,10 @@ int32_t CGUIManager::IndexOfItem(const CGUIItem*) const { return -1; }
 void CGUIManager::SetMessageBoxPage(int32_t, int32_t) {}
 int32_t CGUIManager::ShowMessageBox(const char*, int32_t, int32_t, const char*, const char*, const char*) { return 0; }
 int32_t CGUIManager::CloseMessageBox() { return 0; }
+void CGUIManager::AnswerMessageBox(CGUIPage*, int32_t) {}
 
 int32_t CGUIPage::GetState() const { return GUI_C_PageIdle; }
+void* CGUIPage::GetOwner() const { return nullptr; }
 bool CGUIPage::IsInState(int32_t state) const { return state == GUI_C_PageIdle; }
 void CGUIPage::Open(int32_t, int32_t, CGUIPage*) {}
 void CGUIPage::Close(int32_t) {}
@@ -131,6 +80,4 @@ void CGUIVisualSet::SetElementsValue(int32_t) {}
 void CGUIVisualSet::SetLastValue(uint32_t, int32_t) {}
 void CGUIVisualSet::Refresh() {}
 
-void PCMenuGlue_AnswerFromText(const char*, int32_t) {}
-void PCMenuGlue_RequestMenu(int32_t) {}
 int32_t GUI_GetPCMenuAnswer(int32_t) { return 0; }

@@ -3,31 +3,10 @@
 #pragma once
 
 #include "MNU_MenuSystem.h"
+#include "PCMenuGlue.h"
+#include "PCMenuManager.h"
 
 #include <cstdint>
-
-class PCMenuManager
-{
-public:
-    PCMenuManager() = default;
-    ~PCMenuManager();
-    PCMenuManager(const PCMenuManager&) = delete;
-    PCMenuManager& operator=(const PCMenuManager&) = delete;
-
-    // Until the registry of page handlers exists, also what makes the
-    // package reader hand every page read to AttachHandlers.
-    void Start();
-    // Attaches the registered handlers to a page just read.
-    void AttachHandlers(MNU_CPage* page);
-    // Either of the two release flags is set.
-    bool HasPendingReleases() const;
-    void ReleasePendingPages();
-    // Front-end pages are shown over a running game.
-    bool IsGameUnderMenu() const;
-    // A message box of the front end is open, and the message it shows.
-    bool IsMessageBoxOpen() const;
-    const char* GetMessageName() const;
-};
 
 // Lets the input devices feed the menu library's page stack (key and
 // pointer events, the pointer position, whether a page is shown).
@@ -90,6 +69,9 @@ public:
     int32_t IndexOfItem(const CGUIItem* item) const;
 
     void SetMessageBoxPage(int32_t page, int32_t slot);
+    // Answers the box of the page: the current box when the page's box id is
+    // its id, else the stacked one; then closes the box.
+    void AnswerMessageBox(CGUIPage* page, int32_t value);
     // The new box's 16-bit id.
     int32_t ShowMessageBox(const char* text, int32_t slot, int32_t selected, const char* choice1,
                            const char* choice2, const char* choice3);
@@ -107,6 +89,8 @@ class CGUIPage
 {
 public:
     int32_t GetState() const;
+    // The game object of the script that made the page.
+    void* GetOwner() const;
     bool IsInState(int32_t state) const;
     void Open(int32_t value, int32_t value2, CGUIPage* parent);
     void Close(int32_t value);
@@ -175,8 +159,5 @@ public:
     void Refresh();
 };
 
-// The front end watching the in-game interface: the kind of a page by its
-// name, the menu asked for when a page opens, and its answers.
-void PCMenuGlue_AnswerFromText(const char* name, int32_t page);
-void PCMenuGlue_RequestMenu(int32_t page);
+// The front end's answer the scripts poll (the glue's request answer).
 int32_t GUI_GetPCMenuAnswer(int32_t box);

@@ -76,7 +76,7 @@ void AI_GUIRemoveOwnerElements(OBJ_tdst_GameObject* owner)
 int32_t AI_GUICreatePage(OBJ_tdst_GameObject* owner, const char* name)
 {
     const int32_t i = Manager() ? Manager()->CreatePage(owner) : -1;
-    PCMenuGlue_AnswerFromText(name, i);
+    PCMenuGlue_RegisterPageName(name, i);
     return i;
 }
 
