@@ -30,6 +30,8 @@
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
+#include "PCDataArchive.h"
+#include "PCLocalSettings.h"
 #include "SamplePath.h"
 #include "ToolDisplay.h"
 #include "ToolOutput.h"
@@ -50,6 +52,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -302,17 +305,22 @@ int RunEngine(const std::filesystem::path& bigfile)
     ENG_Init();
     LOA_SetVariantIndex(4);
     BIG_Open(windows.c_str());
-    ENG_InitGame();
-    ENG_FrameCallbacks.pfn_Game = GameFrame;
+    // The front end reads its menu packages from the data archive and their
+    // texts from the local settings, as the program does.
     const std::filesystem::path folder = bigfile.parent_path().empty() ? "." : bigfile.parent_path();
+    PCDataArchive archive((folder / "KVTData").string().c_str(), true);
+    PCLocalSettings settings;
+    settings.Load();
+    // The device comes before the game, whose menus make their textures on it.
     if (g_b_Display && !StartDisplay(folder))
     {
         Report(folder / "Hardware.INI", "no display device could be created");
         ENG_Close();
-        ENG_CloseGame();
         BIG_Close();
         return 1;
     }
+    ENG_InitGame();
+    ENG_FrameCallbacks.pfn_Game = GameFrame;
     if (g_b_Display)
         std::printf("Running %s for %d frames, drawn through the display driver at %ux%u\n",
                     bigfile.string().c_str(), g_Run.FramesWanted, PCRender::Get().GetScreenWidth(),
@@ -355,7 +363,11 @@ int RunEngine(const std::filesystem::path& bigfile)
     else
         std::printf("Done: %d frames; the main actor walked through both gates\n", g_Run.Frames);
     // What failed to load on the way is told in the engine's log.
-    const int logged = tools::ReportEngineLogErrors("RunEngine", bigfile);
+    // Headless there is no device: the menus' textures and fonts cannot be made.
+    std::vector<std::string> expected;
+    if (!g_b_Display)
+        expected = {"[Error] MNU_CMaterialKesh::LoadTexture()", "[Error] FNT_CPixmapFontKesh::Load()"};
+    const int logged = tools::ReportEngineLogErrors("RunEngine", bigfile, expected);
     return reached && logged == 0 ? 0 : 1;
 }
 } // namespace

@@ -7,7 +7,8 @@
 set -u
 run=$1 sample=$2 work=$3
 rm -rf "$work" && mkdir -p "$work" || exit 1
-cp "$sample/Varek.BF" "$sample/Hardware.INI" "$work/" || exit 1
+# The front end needs its menus from the data archive.
+cp "$sample/Varek.BF" "$sample/Hardware.INI" "$sample/KVTData.BF" "$work/" || exit 1
 # A short run ends before the actor reaches the third list (exit code 1).
 "$run" --display "$work" 20 >/dev/null
 shot="$work/Screenshot0000.BMP"

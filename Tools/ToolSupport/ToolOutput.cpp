@@ -63,7 +63,8 @@ void OpenEngineLog()
     s_b_LogOpened = PCLog_IsOpen();
 }
 
-int ReportEngineLogErrors(const char* tool, const std::filesystem::path& bigfile)
+int ReportEngineLogErrors(const char* tool, const std::filesystem::path& bigfile,
+                          const std::vector<std::string>& passedOver)
 {
     if (!s_b_LogOpened)
         return 0;
@@ -77,6 +78,11 @@ int ReportEngineLogErrors(const char* tool, const std::filesystem::path& bigfile
     while (std::getline(log, line))
     {
         if (line.rfind("[Error]", 0) != 0 && line.rfind("[Fatal]", 0) != 0)
+            continue;
+        bool expected = false;
+        for (const std::string& p : passedOver)
+            expected = expected || line.rfind(p, 0) == 0;
+        if (expected)
             continue;
         std::fprintf(stderr, "%s: %s: the engine's log: %s\n", tool, bigfile.string().c_str(), line.c_str());
         ++errors;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tools
 {
@@ -17,7 +18,9 @@ bool WriteWhole(const std::filesystem::path& path, const void* data, size_t size
 void OpenEngineLog();
 // Closes the engine's log and names each error it holds on standard error,
 // one line each after the tool's name and the bigfile; returns how many.
-int ReportEngineLogErrors(const char* tool, const std::filesystem::path& bigfile);
+// Lines that begin with one of `passedOver` are expected and not counted.
+int ReportEngineLogErrors(const char* tool, const std::filesystem::path& bigfile,
+                          const std::vector<std::string>& passedOver = {});
 
 // Flushes standard output; a report that did not reach it is a failure, told
 // on standard error. False then.
