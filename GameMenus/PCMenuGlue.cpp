@@ -27,9 +27,8 @@ struct MenuSound
     SoundGroup m_iGroup;
 };
 constexpr MenuSound c_MenuSounds[6] = {
-    {0xF00E0006, SOUND_C_GroupEffects}, {0xF00E0005, SOUND_C_GroupEffects}, {0xF00A0004, SOUND_C_GroupVoices},
-    {0xF00A0003, SOUND_C_GroupVoices},  {c_SaveSucceededSound, SOUND_C_GroupVoices},
-    {0xF00A0006, SOUND_C_GroupVoices},
+    {0xF00E0006, SOUND_C_GroupEffects}, {0xF00E0005, SOUND_C_GroupEffects},          {0xF00A0004, SOUND_C_GroupVoices},
+    {0xF00A0003, SOUND_C_GroupVoices},  {c_SaveSucceededSound, SOUND_C_GroupVoices}, {0xF00A0006, SOUND_C_GroupVoices},
 };
 
 OBJ_tdst_GameObject* s_pst_LastTarget = nullptr;

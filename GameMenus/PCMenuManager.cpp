@@ -20,10 +20,12 @@ namespace
 const char* const c_PackageFiles[3] = {"KVT4Common.MGM", "KVT4MainMenu.MGM", "KVT4InGameMenu.MGM"};
 
 const char* const c_PageNames[PCMenu_C_PageCount] = {
-    "P_SoundsMenu",     "P_VideoMenu", "P_ControlsMenu",  "P_Options",       "P_MessageBoxOK",      "P_MessageBoxYN",
-    "P_MessageBoxYNTimed", "P_VideoAdvanced", "P_GameOptions", "P_MessageBoxYNC", "P_MessageBoxInfo", nullptr,
-    "P_MainMenu",       "P_CreateProfile", "P_ProfileMenu", "P_SpecialLoad", "P_LoadSavedGame",     "P_InGameMenu",
-    "P_SaveGame",       "P_PreInGameMenu", "P_GameOver",     "P_SaveConfirmation",
+    "P_SoundsMenu",    "P_VideoMenu",        "P_ControlsMenu",      "P_Options",
+    "P_MessageBoxOK",  "P_MessageBoxYN",     "P_MessageBoxYNTimed", "P_VideoAdvanced",
+    "P_GameOptions",   "P_MessageBoxYNC",    "P_MessageBoxInfo",    nullptr,
+    "P_MainMenu",      "P_CreateProfile",    "P_ProfileMenu",       "P_SpecialLoad",
+    "P_LoadSavedGame", "P_InGameMenu",       "P_SaveGame",          "P_PreInGameMenu",
+    "P_GameOver",      "P_SaveConfirmation",
 };
 
 constexpr int32_t c_ErrorMenus = 302;

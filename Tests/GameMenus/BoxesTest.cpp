@@ -43,8 +43,8 @@ TEST(FrontEndText, InsertsReplaceDigitGroupsAndOtherBraceGroupsDisappear)
         const char* In;
         const char* Out;
     } cases[] = {
-        {"{0}-{1}-{2}.", "A-Bb-."}, {"x{7}y", "xy"},   {"{a}{}}", ""}, {"{01}", "{01}"},
-        {"end {", "end {"},         {"{1", "{1"},       {"", ""},       {"{{0}}", "{A}"},
+        {"{0}-{1}-{2}.", "A-Bb-."}, {"x{7}y", "xy"}, {"{a}{}}", ""}, {"{01}", "{01}"},
+        {"end {", "end {"},         {"{1", "{1"},    {"", ""},       {"{{0}}", "{A}"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PCMenu_InsertStrings(c.In, inserts), c.Out) << c.In;
@@ -57,8 +57,11 @@ TEST(FrontEndText, CountFormatsTakeOnlyTheNumber)
         const char* In;
         const char* Out;
     } cases[] = {
-        {"Back in %d seconds", "Back in 7 seconds"}, {"%3d%%", "7%"}, {"%s and %n", "%s and %n"},
-        {"no number", "no number"},                   {"trailing %", "trailing %"},
+        {"Back in %d seconds", "Back in 7 seconds"},
+        {"%3d%%", "7%"},
+        {"%s and %n", "%s and %n"},
+        {"no number", "no number"},
+        {"trailing %", "trailing %"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PCMenu_FormatCount(c.In, 7), c.Out) << c.In;
@@ -142,10 +145,10 @@ TEST_F(FrontEndTest, ABoxWithButtonsCentresItsRowsAroundTheMiddle)
     EXPECT_EQ(FirstFrame(Element("No")).m_wY0, 163 + 30 + 54 + 30);
     // The buttons span 115 to 525: 410 wide.
     const MNU_SRect panel = FirstFrame(Element("BlackRectangle"));
-    EXPECT_EQ(panel.m_wX0, 45);                    // 115 - 69.7
-    EXPECT_EQ(panel.m_wX1 - panel.m_wX0, 549);     // 1.34 x 410
-    EXPECT_EQ(panel.m_wY0, 125);                   // 240 - 115.5
-    EXPECT_EQ(panel.m_wY1 - panel.m_wY0, 231);     // 1.5 x 154
+    EXPECT_EQ(panel.m_wX0, 45);                // 115 - 69.7
+    EXPECT_EQ(panel.m_wX1 - panel.m_wX0, 549); // 1.34 x 410
+    EXPECT_EQ(panel.m_wY0, 125);               // 240 - 115.5
+    EXPECT_EQ(panel.m_wY1 - panel.m_wY0, 231); // 1.5 x 154
     // Shown again, the box keeps its place.
     Focusable("Yes")->Activate();
     m_menus->ShowMessageBox(PCMenu_C_BoxYesNoTimed, "VideoApply", PCMenu_C_DefaultNo);

@@ -33,18 +33,12 @@ TEST_F(FrontEndTest, MessagesGoToTheOwnerOfTheGamesTopPageWithTheirIdsAndParamet
         int32_t Id;
         int32_t Param;
     } cases[] = {
-        {&PCMenuGlue_SendQuitToMenuMsg, 0, 0x0E00016C},
-        {&PCMenuGlue_SendRetryMsg, 6, 0},
-        {&PCMenuGlue_SendSaveCancelledMsg, 7, 9},
-        {[] { PCMenuGlue_SendSaveMsg(-1); }, 20, -1},
-        {[] { PCMenuGlue_SendLoadMsg(3); }, 21, 3},
-        {&PCMenuGlue_SendNewGameMsg, 999, 0x0B0044C9},
-        {[] { PCMenuGlue_SendLevelMsg(125); }, 1001, 125},
-        {&PCMenuGlue_SendFLInvertedMsg, 2000, 0},
-        {&PCMenuGlue_SendNavInvertedMsg, 2001, 1},
-        {&PCMenuGlue_SendFrequencyMsg, 2002, 2},
-        {&PCMenuGlue_SendTutorialsMsg, 2006, 1},
-        {&PCMenuGlue_SendCreditsMsg, 2007, 0},
+        {&PCMenuGlue_SendQuitToMenuMsg, 0, 0x0E00016C},    {&PCMenuGlue_SendRetryMsg, 6, 0},
+        {&PCMenuGlue_SendSaveCancelledMsg, 7, 9},          {[] { PCMenuGlue_SendSaveMsg(-1); }, 20, -1},
+        {[] { PCMenuGlue_SendLoadMsg(3); }, 21, 3},        {&PCMenuGlue_SendNewGameMsg, 999, 0x0B0044C9},
+        {[] { PCMenuGlue_SendLevelMsg(125); }, 1001, 125}, {&PCMenuGlue_SendFLInvertedMsg, 2000, 0},
+        {&PCMenuGlue_SendNavInvertedMsg, 2001, 1},         {&PCMenuGlue_SendFrequencyMsg, 2002, 2},
+        {&PCMenuGlue_SendTutorialsMsg, 2006, 1},           {&PCMenuGlue_SendCreditsMsg, 2007, 0},
     };
     for (const auto& c : cases)
     {

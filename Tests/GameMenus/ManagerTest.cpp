@@ -92,8 +92,8 @@ TEST_F(FrontEndTest, StartLoadsTheCommonAndMainPackagesAndShowsNothing)
 TEST_F(FrontEndTest, MissingPageOrPackageSetsCode302AndShowsNothing)
 {
     // A page the package lacks: the code and the log line.
-    const std::string onlyPause = WriteMenuPackage(fix::MgmPackage(
-        "KVT4InGameMenu", "4.5", {}, {fix::MgmArea("PAGE", "P_InGameMenu", {})}, {}, {}, "640 480"));
+    const std::string onlyPause = WriteMenuPackage(
+        fix::MgmPackage("KVT4InGameMenu", "4.5", {}, {fix::MgmArea("PAGE", "P_InGameMenu", {})}, {}, {}, "640 480"));
     m_menus.reset();
     m_system.reset();
     m_system = std::make_unique<MNU_CMenuSystem>();
@@ -247,7 +247,8 @@ TEST_F(FrontEndTest, EscapeActivatesBackElseContinueAndSoundsFollowTheElement)
 
     // Focus sound: not for hidden elements nor decorations.
     g.Plays.clear();
-    auto enter = [](MNU_CFocusable* e) { return e->NotifyHandlers([&](MNU_CHandler* h) { return h->OnPointerEnter(e); }); };
+    auto enter = [](MNU_CFocusable* e)
+    { return e->NotifyHandlers([&](MNU_CHandler* h) { return h->OnPointerEnter(e); }); };
     EXPECT_FALSE(enter(quit));
     ASSERT_EQ(g.Plays.size(), 1u);
     EXPECT_EQ(g.Plays[0].Event, 0xF00E0006u ^ 0x0F000000u);

@@ -57,8 +57,8 @@ TEST_F(FrontEndTest, TheMainMenuRequestFollowsTheProfileState)
         bool Selected;
         int32_t Profiles;
         const char* Page;
-    } cases[] = {{true, 2, "P_MainMenu"}, {false, 2, "P_ProfileMenu"}, {false, 0, "P_CreateProfile"},
-                 {true, 0, "P_MainMenu"}};
+    } cases[] = {
+        {true, 2, "P_MainMenu"}, {false, 2, "P_ProfileMenu"}, {false, 0, "P_CreateProfile"}, {true, 0, "P_MainMenu"}};
     for (const auto& c : cases)
     {
         m_menus->CloseAll();
