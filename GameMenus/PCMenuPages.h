@@ -2,6 +2,7 @@
 // showings and the small helpers they share.
 #pragma once
 
+#include "MNU_Handlers.h"
 #include "PCMenuManager.h"
 
 #include <cstdint>
@@ -91,8 +92,6 @@ bool PCMenuListRepeat_OnPointerDown(PCMenuListRepeat& repeat, MNU_CElement* elem
 bool PCMenuListRepeat_OnPointerMove(PCMenuListRepeat& repeat, MNU_CElement* element, int32_t buttons, int16_t x,
                                     int16_t y);
 void PCMenuListRepeat_Update(PCMenuListRepeat& repeat, float dt);
-
-#include "MNU_Handlers.h"
 
 // Element handler of a page with a list: the list's auto-repeat, and sound 0
 // when the pointer enters another element.
