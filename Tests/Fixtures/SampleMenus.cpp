@@ -5,6 +5,7 @@
 #include "TextureWriter.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace fix
@@ -98,8 +99,21 @@ std::vector<MgmTag> Templates()
 
 MgmTag Page(const PageDesc& desc, const char* templates)
 {
-    std::vector<MgmTag> elements{Image("Background", "Panel", 0, 640, 0, 480, 0xFFFFFFFFu),
-                                 Text("Title", 40, 600, 40, 80, 32, "Center")};
+    // Message boxes: a dark panel, a one-line body the front end centres
+    // (x 310-330, centre-aligned), the timed box's countdown line, and the
+    // buttons side by side.
+    const bool box = std::strncmp(desc.Name, "P_MessageBox", 12) == 0;
+    std::vector<MgmTag> elements;
+    if (box)
+    {
+        elements = {Image("BlackRectangle", "Panel", 160, 480, 180, 300, 0xE0000000u),
+                    Text("Text", 310, 330, 200, 230, 24, "Center")};
+        if (std::strcmp(desc.Name, "P_MessageBoxYNTimed") == 0)
+            elements.push_back(Text("Line4", 310, 330, 240, 264, 20, "Center"));
+    }
+    else
+        elements = {Image("Background", "Panel", 0, 640, 0, 480, 0xFFFFFFFFu),
+                    Text("Title", 40, 600, 40, 80, 32, "Center")};
     auto link = [&](const char* tag, const char* area) { return MgmLink(tag, templates, area); };
     // Focus runs down the page: the widgets, then the buttons.
     std::vector<std::string> order;
@@ -109,7 +123,8 @@ MgmTag Page(const PageDesc& desc, const char* templates)
         order.push_back(b.first);
     auto neighbours = [&](size_t i)
     {
-        return MgmNeighbors(i > 0 ? order[i - 1] : "", i + 1 < order.size() ? order[i + 1] : "");
+        const std::string before = i > 0 ? order[i - 1] : "", after = i + 1 < order.size() ? order[i + 1] : "";
+        return box ? MgmNeighbors("", "", before, after) : MgmNeighbors(before, after);
     };
     int y = 110;
     size_t i = 0;
@@ -152,12 +167,15 @@ MgmTag Page(const PageDesc& desc, const char* templates)
         }
         ++i;
     }
+    const int boxLeft = 320 - (static_cast<int>(desc.Buttons.size()) * 210 - 10) / 2;
     for (const auto& b : desc.Buttons)
     {
-        elements.push_back(MgmElement("BUTTONINST", b.first, {MgmKeyframe(0, 220, y)},
+        const int x = box ? boxLeft + 210 * static_cast<int>(i - desc.Widgets.size()) : 220;
+        elements.push_back(MgmElement("BUTTONINST", b.first, {MgmKeyframe(0, x, y)},
                                       {MgmLeaf("LABEL", b.second), link("LINK", "B_Button")},
                                       {neighbours(i), MgmLeaf("DEFAULT", i == desc.Widgets.size() ? "1" : "0")}));
-        y += 48;
+        if (!box)
+            y += 48;
         ++i;
     }
     return MgmArea("PAGE", desc.Name, std::move(elements));
@@ -291,7 +309,13 @@ std::string SampleMenuTexts()
          {"ConfirmQuit", "ConfirmProfileDelete", "ProfileLoadError", "ProfileEmptyName", "ProfileInvalidName",
           "ProfileAlreadyExists", "ProfileReservedName", "ProfileCreationFailed", "ConfirmInGameQuit",
           "ConfirmGameOverQuit", "SaveAbortConfirm", "SaveDeleteConfirm", "SaveOverwriteConfirm"})
-        text += std::string("\r\n[") + question + "]\r\nText=" + question + "\r\n";
+        text += std::string("\r\n[") + question + "]\r\nText=" + question + "\r\nYes=Yes\r\nNo=No\r\nOK=OK\r\n";
+    // The front end's own boxes after loading and saving.
+    text += "\r\n[LoadFailed_InvalidData]\r\nText=The saved game is damaged.\r\nOK=OK\r\n"
+            "\r\n[LoadFailed_ReadFailed]\r\nText=The saved game could not be read.\r\nOK=OK\r\n"
+            "\r\n[SaveFailed_ReadOnly]\r\nText=The save folder is read-only.\r\nOK=OK\r\n"
+            "\r\n[SaveFailed_WriteFailed]\r\nText=The game could not be saved.\r\nOK=OK\r\n"
+            "\r\n[SaveSucceded]\r\nText=Game saved.\r\n";
     return text;
 }
 } // namespace fix
