@@ -17,6 +17,7 @@
 #include "PCMenuManager.h"
 #include "PCMenuPages.h"
 #include "ProfileWriter.h"
+#include "SampleMenus.h"
 
 namespace frontend
 {
@@ -34,8 +35,8 @@ protected:
     void SetUp() override
     {
         MenusEngineTest::SetUp();
-        OpenArchive(fix::SampleArchiveEntries());
-        const std::string texts = fix::SampleLocalSettingsText();
+        OpenArchive(fix::SampleMenuEntries());
+        const std::string texts = fix::SampleMenuTexts();
         m_settings->LoadText(texts.data(), texts.size());
         fs::remove_all(WorkFolder());
         fs::create_directories(WorkFolder());
