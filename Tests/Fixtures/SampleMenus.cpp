@@ -87,6 +87,8 @@ std::vector<MgmTag> Templates()
         MgmArea("BUTTON", "B_Button",
                 {Image("Face", "Button", 0, 200, 0, 40, 0xC0804020u), Text("Label", 10, 190, 8, 36, 24, "Center")}),
         MgmArea("BUTTON", "L_Row", {Image("Face", "Panel", 0, 300, 0, 30, 0x80FFFFFFu), Text("Label", 8, 292, 4, 28, 20)}),
+        MgmArea("AREA", "L_Up", {Image("Arrow", "Button", 0, 300, 0, 16, 0xFF808080u)}),
+        MgmArea("AREA", "L_Down", {Image("Arrow", "Button", 0, 300, 0, 16, 0xFF808080u)}),
         MgmArea("BUTTON", "L_SaveRow",
                 {Image("Face", "Panel", 0, 300, 0, 30, 0x80FFFFFFu), Text("Caption", 8, 160, 4, 28, 20),
                  Text("Time", 164, 240, 4, 28, 20), Text("Pct", 244, 292, 4, 28, 20)}),
@@ -135,9 +137,11 @@ MgmTag Page(const PageDesc& desc, const char* templates)
         {
             elements.push_back(MgmElement("LIST", name, {MgmKeyframe(0, 170, y)},
                                           {MgmLeaf("BUTTONCOUNT", "5"),
-                                           link("ITEMLINK", k == "list" ? "L_Row" : "L_SaveRow")},
+                                           link("ITEMLINK", k == "list" ? "L_Row" : "L_SaveRow"),
+                                           link("HEADERLINK", "L_Up"), link("FOOTERLINK", "L_Down")},
                                           {neighbours(i)}));
-            y += 160;
+            // Up arrow, five rows, down arrow.
+            y += 16 + 5 * 30 + 16 + 10;
         }
         else if (k == "text")
         {

@@ -151,3 +151,43 @@ TEST_F(FrontEndTest, HeldListKeyRepeatsAfterAPauseThenSteadily)
     EXPECT_EQ(list->m_iCurrentItem, 2);
     Key(38, false);
 }
+
+TEST_F(FrontEndTest, HeldListArrowRepeatsUntilReleasedOrLeft)
+{
+    for (const char16_t* name : {u"P0", u"P1", u"P2", u"P3", u"P4", u"P5", u"P6", u"P7"})
+        MakeProfile(name, false);
+    m_manager->ShowPage(PCMenu_C_ProfileMenu, false);
+    MNU_CList* list = List("ProfileList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->m_iCurrentItem, 0);
+    MNU_SRect r;
+    list->GetRect(r);
+    MNU_SPointerEvent down;
+    down.m_iButtons = 1;
+    down.m_wX = static_cast<int16_t>((r.m_wX0 + r.m_wX1) / 2);
+    down.m_wY = static_cast<int16_t>(r.m_wY1 - 8); // on the down arrow
+    ASSERT_EQ(list->HitTest(down.m_wX, down.m_wY), MNU_CList::E_FOOTER);
+    Stack().OnPointerMove(&down);
+    Stack().OnPointerDown(&down);
+    Update(0.39f);
+    EXPECT_EQ(list->m_iCurrentItem, 0);
+    Update(0.02f);
+    EXPECT_EQ(list->m_iCurrentItem, 1);
+    Update(0.16f);
+    EXPECT_EQ(list->m_iCurrentItem, 2);
+    // Released: no more steps.
+    Stack().OnPointerUp(&down);
+    const int32_t released = list->m_iCurrentItem;
+    Update(1.0f);
+    EXPECT_EQ(list->m_iCurrentItem, released);
+
+    // Held again, then the pointer slides off the arrow onto the rows.
+    Stack().OnPointerDown(&down);
+    Update(0.41f);
+    EXPECT_EQ(list->m_iCurrentItem, released + 1);
+    MNU_SPointerEvent off = down;
+    off.m_wY = static_cast<int16_t>(r.m_wY0 + 40);
+    Stack().OnPointerMove(&off);
+    Update(1.0f);
+    EXPECT_EQ(list->m_iCurrentItem, released + 1);
+}
