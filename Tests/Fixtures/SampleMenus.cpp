@@ -18,7 +18,8 @@ struct PageDesc
     const char* Title;
     // Buttons: element name and caption.
     std::vector<std::pair<const char*, const char*>> Buttons;
-    // "list", "edit" or "slider" element names placed above the buttons.
+    // "list", "savelist" (rows with "Caption", "Time" and "Pct"), "edit",
+    // "text", "image" or "slider" element names placed above the buttons.
     std::vector<std::pair<const char*, const char*>> Widgets;
 };
 
@@ -86,6 +87,11 @@ std::vector<MgmTag> Templates()
         MgmArea("BUTTON", "B_Button",
                 {Image("Face", "Button", 0, 200, 0, 40, 0xC0804020u), Text("Label", 10, 190, 8, 36, 24, "Center")}),
         MgmArea("BUTTON", "L_Row", {Image("Face", "Panel", 0, 300, 0, 30, 0x80FFFFFFu), Text("Label", 8, 292, 4, 28, 20)}),
+        MgmArea("AREA", "L_Up", {Image("Arrow", "Button", 0, 300, 0, 16, 0xFF808080u)}),
+        MgmArea("AREA", "L_Down", {Image("Arrow", "Button", 0, 300, 0, 16, 0xFF808080u)}),
+        MgmArea("BUTTON", "L_SaveRow",
+                {Image("Face", "Panel", 0, 300, 0, 30, 0x80FFFFFFu), Text("Caption", 8, 160, 4, 28, 20),
+                 Text("Time", 164, 240, 4, 28, 20), Text("Pct", 244, 292, 4, 28, 20)}),
         MgmArea("AREA", "S_Track", {Image("Surface", "Panel", 0, 200, 0, 12, 0xFFFFFFFFu)}),
         MgmArea("AREA", "S_Handle", {Image("Knob", "Button", 0, 16, 0, 12, 0xFF40C0FFu)}),
         MgmArea("AREA", "E_Field", {Image("Back", "Panel", 0, 240, 0, 36, 0xFFFFFFFFu), Text("Text", 8, 232, 6, 32, 22)}),
@@ -127,11 +133,24 @@ MgmTag Page(const PageDesc& desc, const char* templates)
     for (const auto& [kind, name] : desc.Widgets)
     {
         const std::string k = kind;
-        if (k == "list")
+        if (k == "list" || k == "savelist")
         {
             elements.push_back(MgmElement("LIST", name, {MgmKeyframe(0, 170, y)},
-                                          {MgmLeaf("BUTTONCOUNT", "5"), link("ITEMLINK", "L_Row")}, {neighbours(i)}));
-            y += 160;
+                                          {MgmLeaf("BUTTONCOUNT", "5"),
+                                           link("ITEMLINK", k == "list" ? "L_Row" : "L_SaveRow"),
+                                           link("HEADERLINK", "L_Up"), link("FOOTERLINK", "L_Down")},
+                                          {neighbours(i)}));
+            // Up arrow, five rows, down arrow.
+            y += 16 + 5 * 30 + 16 + 10;
+        }
+        else if (k == "text")
+        {
+            elements.push_back(Text(name, 170, 470, y, y + 24, 20));
+            y += 30;
+        }
+        else if (k == "image")
+        {
+            elements.push_back(Image(name, "Panel", 480, 620, 110, 215, 0xFFFFFFFFu));
         }
         else if (k == "edit")
         {
@@ -205,8 +224,13 @@ const std::vector<PageDesc>& MainPages()
         {"P_CreateProfile", "New profile", {{"Create", "Create"}, {"Back", "Back"}}, {{"edit", "ProfileName"}}},
         {"P_ProfileMenu", "Profiles", {{"CreateNew", "New"}, {"Select", "Select"}, {"Delete", "Delete"}, {"Quit", "Quit"}},
          {{"list", "ProfileList"}}},
-        {"P_SpecialLoad", "Levels", {{"Back", "Back"}}, {{"list", "MapNames"}}},
-        {"P_LoadSavedGame", "Load game", {{"Back", "Back"}}, {{"list", "SaveList"}}},
+        {"P_SpecialLoad", "Levels",
+         {{"000", ""}, {"001", ""}, {"002", ""}, {"003", ""}, {"004", ""}, {"005", ""}, {"006", ""}, {"007", ""},
+          {"008", ""}, {"009", ""}, {"010", ""}, {"011", ""}, {"012", ""}, {"013", ""}, {"014", ""},
+          {"Prev15", "Previous"}, {"Next15", "Next"}, {"Back", "Back"}},
+         {}},
+        {"P_LoadSavedGame", "Load game", {{"Load", "Load"}, {"Delete", "Delete"}, {"Back", "Back"}},
+         {{"savelist", "SaveLoadList"}, {"image", "SPImage"}}},
     };
     return pages;
 }
@@ -214,11 +238,12 @@ const std::vector<PageDesc>& MainPages()
 const std::vector<PageDesc>& InGamePages()
 {
     static const std::vector<PageDesc> pages = {
-        {"P_InGameMenu", "Paused", {{"Continue", "Continue"}, {"Options", "Options"}, {"Quit", "Quit"}}, {}},
-        {"P_SaveGame", "Save game", {{"Back", "Back"}}, {{"list", "SaveList"}}},
+        {"P_InGameMenu", "Paused", {{"Continue", "Continue"}, {"Options", "Options"}, {"MainMenu", "Main menu"}}, {}},
+        {"P_SaveGame", "Save game", {{"Save", "Save"}, {"Delete", "Delete"}, {"Back", "Back"}},
+         {{"savelist", "SaveList"}, {"text", "SaveGameDesc"}, {"image", "SPImage"}}},
         {"P_PreInGameMenu", "", {}, {}},
         {"P_GameOver", "Game over", {{"Retry", "Retry"}, {"Quit", "Quit"}}, {}},
-        {"P_SaveConfirmation", "Save the game?", {{"Yes", "Yes"}, {"No", "No"}}, {}},
+        {"P_SaveConfirmation", "Save the game?", {{"Yes", "Yes"}, {"No", "No"}, {"ReplayVision", "Replay"}}, {}},
     };
     return pages;
 }
@@ -272,8 +297,23 @@ std::string SampleMenuTexts()
             if (p.Title[0])
                 text += std::string("Title=") + p.Title + "\r\n";
             for (const auto& b : p.Buttons)
-                text += std::string(b.first) + "=" + b.second + "\r\n";
+                if (b.second[0])
+                    text += std::string(b.first) + "=" + b.second + "\r\n";
         }
+    // The front end's own texts: play times, the new-save row, the profile
+    // page's Back or Quit, the level names and the questions it asks.
+    text += "\r\n[P_LoadSavedGame]\r\nSaveTime=%dh%02d\r\n";
+    text += "\r\n[P_SaveGame]\r\nSaveTime=%dh%02d\r\nEmptySlot=New save\r\n";
+    text += "\r\n[P_CreateProfile]\r\nQuit=Quit\r\n";
+    text += "\r\n[MapNames]\r\n";
+    for (int level = 0; level <= 125; ++level)
+        text += "SL_" + std::string(level < 10 ? "00" : level < 100 ? "0" : "") + std::to_string(level) + "=Level " +
+                std::to_string(level) + "\r\n";
+    for (const char* question :
+         {"ConfirmQuit", "ConfirmProfileDelete", "ProfileLoadError", "ProfileEmptyName", "ProfileInvalidName",
+          "ProfileAlreadyExists", "ProfileReservedName", "ProfileCreationFailed", "ConfirmInGameQuit",
+          "ConfirmGameOverQuit", "SaveAbortConfirm", "SaveDeleteConfirm", "SaveOverwriteConfirm"})
+        text += std::string("\r\n[") + question + "]\r\nText=" + question + "\r\nYes=Yes\r\nNo=No\r\nOK=OK\r\n";
     // The front end's own boxes after loading and saving.
     text += "\r\n[LoadFailed_InvalidData]\r\nText=The saved game is damaged.\r\nOK=OK\r\n"
             "\r\n[LoadFailed_ReadFailed]\r\nText=The saved game could not be read.\r\nOK=OK\r\n"

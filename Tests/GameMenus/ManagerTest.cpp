@@ -40,7 +40,8 @@ public:
     bool OnActivate(MNU_CElement* e) override
     {
         s_seen.Activated.push_back(e->GetName());
-        return false;
+        // Taken here: the page's own handlers would leave the page.
+        return true;
     }
 };
 
@@ -136,8 +137,8 @@ TEST_F(FrontEndTest, ShowPageFocusesTheDefaultAndBackAndCloseAllUnwind)
     EXPECT_STREQ(TopName(), "P_MainMenu");
     ASSERT_NE(m_menus->GetTopPage()->GetFocused(), nullptr);
     EXPECT_STREQ(m_menus->GetTopPage()->GetFocused()->GetName(), "NewGame");
-    // The main menu leaves the pointer alone.
-    EXPECT_FALSE(m_menus->GetTopPage()->GetFocused()->GetFlags() & MNU_CFocusable::OVER);
+    // The main menu's own page handler puts the pointer on its default.
+    EXPECT_TRUE(m_menus->GetTopPage()->GetFocused()->GetFlags() & MNU_CFocusable::OVER);
 
     m_menus->ShowPage(PCMenu_C_Options, false);
     EXPECT_STREQ(TopName(), "P_Options");
@@ -197,9 +198,9 @@ TEST_F(FrontEndTest, RegisteredHandlersAreMadeForEachLoadingAndFreedWithTheirPac
     EXPECT_EQ(s_seen.Shows, 1);
     MNU_CPage* page = m_menus->GetTopPage();
     // The element handler hears every button; the draw handler every element.
-    for (const char* name : {"Continue", "Options", "Quit"})
+    for (const char* name : {"Continue", "Options", "MainMenu"})
         Focusable(name)->Activate();
-    EXPECT_EQ(s_seen.Activated, (std::vector<std::string>{"Continue", "Options", "Quit"}));
+    EXPECT_EQ(s_seen.Activated, (std::vector<std::string>{"Continue", "Options", "MainMenu"}));
     page->Draw();
     EXPECT_EQ(s_seen.Drawn.size(), page->GetElements().size());
 
@@ -222,10 +223,7 @@ TEST_F(FrontEndTest, RegisteredHandlersAreMadeForEachLoadingAndFreedWithTheirPac
 
 TEST_F(FrontEndTest, EscapeActivatesBackElseContinueAndSoundsFollowTheElement)
 {
-    s_seen = Seen();
-    m_menus->Register<ElementProbe>(PCMenu_C_InGameMenu);
-    m_menus->RegisterBackKey(PCMenu_C_InGameMenu);
-    m_menus->RegisterCommonSounds(PCMenu_C_InGameMenu);
+    // Start gave the in-game menu the Back-key and the common sound handlers.
     m_menus->ShowPage(PCMenu_C_InGameMenu, false);
     // The pointer moved onto the focused button: the focus sound.
     ASSERT_EQ(g.Plays.size(), 1u);
@@ -233,13 +231,15 @@ TEST_F(FrontEndTest, EscapeActivatesBackElseContinueAndSoundsFollowTheElement)
     g.Plays.clear();
 
     // The in-game menu has no "Back": Escape means "Continue".
-    MNU_CFocusable* quit = Focusable("Quit");
+    MNU_CFocusable* quit = Focusable("MainMenu");
     MNU_SKeyEvent key;
     key.m_iKey = 27;
     EXPECT_TRUE(quit->NotifyHandlers([&](MNU_CHandler* h) { return h->OnKeyUp(quit, key); }));
     key.m_iKey = 13;
     EXPECT_FALSE(quit->NotifyHandlers([&](MNU_CHandler* h) { return h->OnKeyUp(quit, key); }));
-    ASSERT_EQ(s_seen.Activated, std::vector<std::string>{"Continue"});
+    // "Continue" went back to the game.
+    EXPECT_TRUE(m_menus->IsNoPageOpen());
+    EXPECT_TRUE(m_menus->GetResume());
     // The click sound played for it.
     ASSERT_EQ(g.Plays.size(), 1u);
     EXPECT_EQ(g.Plays[0].Event, 0xF00E0005u ^ 0x0F000000u);
