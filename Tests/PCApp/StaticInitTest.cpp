@@ -19,10 +19,10 @@ struct Row
 
 // step, destroyed at exit
 constexpr Row kTable[] = {
-    {1, false},  {2, true},   {3, true},   {4, true},   {5, false},  {6, true},   {7, false},  {8, true},
-    {9, true},   {10, false}, {11, true},  {12, false}, {13, true},  {14, true},  {15, true},  {16, true},
-    {17, true},  {18, false}, {19, true},  {20, true},  {21, false}, {22, true},  {23, true},  {24, true},
-    {25, true},  {26, true},  {27, false}, {28, true},  {29, true},
+    {1, false}, {2, true},   {3, true},   {4, true},   {5, false},  {6, true},  {7, false}, {8, true},
+    {9, true},  {10, false}, {11, true},  {12, false}, {13, true},  {14, true}, {15, true}, {16, true},
+    {17, true}, {18, false}, {19, true},  {20, true},  {21, false}, {22, true}, {23, true}, {24, true},
+    {25, true}, {26, true},  {27, false}, {28, true},  {29, true},
 };
 
 struct Trace

@@ -12,8 +12,7 @@ namespace
 {
 std::string g_Log;
 
-template <int Id>
-struct Logged
+template <int Id> struct Logged
 {
     Logged() { g_Log += "made" + std::to_string(Id) + " "; }
     ~Logged() { g_Log += "gone" + std::to_string(Id) + " "; }
