@@ -10,6 +10,10 @@
 // final inversion: script variable names, profile chunks and save games are
 // guarded this way.
 uint32_t PCHD_Crc32(const void* data, size_t size);
+// The program's start makes the checksum table and the (empty) profile list
+// in its fixed order; either is also made on first use.
+void PCHD_MakeCrc32Table();
+void PCHD_MakeProfileList();
 
 // Profiles ---------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "PCHD_Files.h"
 #include "PCInput.h"
 #include "PCLog.h"
+#include "PCStaticInit.h"
 
 namespace
 {
@@ -21,7 +22,13 @@ constexpr char c_sz_DefaultTemp[] = "DefaultProfile.DA1";
 constexpr char c_sz_SafeFile[] = "SafeProfile.DAT";
 constexpr int32_t c_l_MaskDefault = PCHD_C_ChunkVideo | PCHD_C_ChunkAudio;
 
-std::vector<std::unique_ptr<PCHD_ProfileEntry>> s_ap_Entries;
+using ProfileList = std::vector<std::unique_ptr<PCHD_ProfileEntry>>;
+
+ProfileList& Entries()
+{
+    return PCStaticObject<ProfileList, PCStatic_ProfileList, true>::Get();
+}
+
 PCHD_ProfileEntry* s_p_Current = nullptr;
 
 char16_t Fold(char16_t c)
@@ -68,18 +75,19 @@ PCHD_ProfileEntry* MakeEntry(const char16_t* name)
     for (int32_t i = 0; name[i] && i < PCHD_C_MaxNameLength; ++i)
         entry->awc_Name[i] = name[i];
     std::snprintf(entry->ac_Folder, sizeof entry->ac_Folder, "%s", PCHD_GetProfileFolder(entry->awc_Name));
-    s_ap_Entries.push_back(std::move(entry));
-    return s_ap_Entries.back().get();
+    Entries().push_back(std::move(entry));
+    return Entries().back().get();
 }
 
 void RemoveEntry(PCHD_ProfileEntry* entry)
 {
     if (s_p_Current == entry)
         s_p_Current = nullptr;
-    for (auto it = s_ap_Entries.begin(); it != s_ap_Entries.end(); ++it)
+    ProfileList& entries = Entries();
+    for (auto it = entries.begin(); it != entries.end(); ++it)
         if (it->get() == entry)
         {
-            s_ap_Entries.erase(it);
+            entries.erase(it);
             return;
         }
 }
@@ -204,7 +212,7 @@ void PCHD_EnumProfiles()
     // The selection survives the rebuild when its profile is still there.
     std::u16string current = s_p_Current ? std::u16string(s_p_Current->awc_Name) : std::u16string();
     s_p_Current = nullptr;
-    s_ap_Entries.clear();
+    Entries().clear();
 
     const std::string profiles = PCHD_GetProfilesDir();
     WIN32_FIND_DATAA found{};
@@ -234,21 +242,26 @@ void PCHD_EnumProfiles()
         s_p_Current = PCHD_FindProfile(current.c_str());
 }
 
+void PCHD_MakeProfileList()
+{
+    Entries();
+}
+
 int32_t PCHD_GetProfileCount()
 {
-    return static_cast<int32_t>(s_ap_Entries.size());
+    return static_cast<int32_t>(Entries().size());
 }
 
 PCHD_ProfileEntry* PCHD_GetProfileEntry(int32_t index)
 {
-    return index >= 0 && index < PCHD_GetProfileCount() ? s_ap_Entries[static_cast<size_t>(index)].get() : nullptr;
+    return index >= 0 && index < PCHD_GetProfileCount() ? Entries()[static_cast<size_t>(index)].get() : nullptr;
 }
 
 PCHD_ProfileEntry* PCHD_FindProfile(const char16_t* name)
 {
     if (IsEmpty(name))
         return nullptr;
-    for (auto& entry : s_ap_Entries)
+    for (auto& entry : Entries())
         if (SameName(entry->awc_Name, name))
             return entry.get();
     return nullptr;

@@ -7,6 +7,7 @@
 #include "PCDevice.h"
 #include "PCLocalSettings.h"
 #include "PCLog.h"
+#include "PCStaticInit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,8 +79,7 @@ InputManagerPC::~InputManagerPC()
 
 InputManagerPC& InputManagerPC::Get()
 {
-    static InputManagerPC s;
-    return s;
+    return PCStaticObject<InputManagerPC, PCStatic_InputManager, true>::Get();
 }
 
 void InputManagerPC::ClearTable()

@@ -1,6 +1,7 @@
 #include "PCWatchdog.h"
 
 #include "PCLog.h"
+#include "PCStaticInit.h"
 
 #include <string>
 
@@ -62,9 +63,20 @@ void PCWatchdog::Resume()
         ResetEvent(m_h_Pause);
 }
 
-PCWatchdog g_PCWatchdog(PCWatchdog_Name);
+namespace
+{
+struct GameWatchdog : PCWatchdog
+{
+    GameWatchdog() : PCWatchdog(PCWatchdog_Name) {}
+};
+} // namespace
+
+PCWatchdog& PCWatchdog_Get()
+{
+    return PCStaticObject<GameWatchdog, PCStatic_Watchdog, true>::Get();
+}
 
 void CALLBACK PCApp_WatchdogTimerProc(HWND, UINT, UINT_PTR, DWORD)
 {
-    g_PCWatchdog.Heartbeat();
+    PCWatchdog_Get().Heartbeat();
 }

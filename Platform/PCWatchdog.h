@@ -51,8 +51,9 @@ private:
     HANDLE m_h_Pause = nullptr;
 };
 
-// The process's watchdog, made before the entry point runs.
-extern PCWatchdog g_PCWatchdog;
+// The process's watchdog "KVT_Watchdog", made before the entry point runs
+// (or on first use where the program's start is not linked in).
+PCWatchdog& PCWatchdog_Get();
 
 // The procedure of the heartbeat timer.
 void CALLBACK PCApp_WatchdogTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);

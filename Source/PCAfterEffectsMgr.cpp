@@ -13,6 +13,8 @@
 #include "PCStream.h"
 #include "PCVertexShaderState.h"
 #include "PixelShaderSet.h"
+#include "PCDriverStatic.h"
+#include "PCStaticInit.h"
 
 namespace
 {
@@ -49,8 +51,7 @@ struct Manager
 // library sets parameters before the driver starts.
 Manager& Mgr()
 {
-    static Manager s_st_Manager;
-    return s_st_Manager;
+    return PCStaticObject<Manager, PCStatic_AfterEffectsMgr, true>::Get();
 }
 
 PCAfterEffectsMgr::Observer g_st_Observer{};
@@ -87,6 +88,11 @@ void ReleaseTargets(Manager& m)
     m.b_Created = false;
 }
 } // namespace
+
+void PCAfterEffects_Make()
+{
+    Mgr();
+}
 
 bool IsScreenEffectAllowed(ScreenEffectId effect)
 {

@@ -8,6 +8,8 @@
 
 #include "PCApp.h"
 #include "PCRender.h"
+#include "PCDriverStatic.h"
+#include "PCStaticInit.h"
 
 namespace
 {
@@ -28,8 +30,7 @@ struct BufferMgr
 
 BufferMgr& Mgr()
 {
-    static BufferMgr s_st_Mgr;
-    return s_st_Mgr;
+    return PCStaticObject<BufferMgr, PCStatic_DynVertexBufferMgr, true>::Get();
 }
 
 void BufferFailed(const char* method, const char* call, HRESULT hr)
@@ -55,6 +56,11 @@ void FillQuads(PCIndexBuffer* b)
     b->SetDirty();
 }
 } // namespace
+
+void PCDynVertexBufferMgr_Make()
+{
+    Mgr();
+}
 
 // ---------------------------------------------------------------- vertex buffers
 

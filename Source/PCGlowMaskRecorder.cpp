@@ -11,6 +11,8 @@
 #include "PCRenderStateCache.h"
 #include "PCStream.h"
 #include "PCVertexShaderState.h"
+#include "PCDriverStatic.h"
+#include "PCStaticInit.h"
 
 namespace
 {
@@ -45,14 +47,18 @@ struct Recorder
 
 Recorder& Rec()
 {
-    static Recorder s_st_Recorder;
-    return s_st_Recorder;
+    return PCStaticObject<Recorder, PCStatic_GlowMaskRecorder, true>::Get();
 }
 
 // Blend mode bits of the render-state word, and the no-colour-write bit.
 constexpr uint32_t c_ul_WordBlendBits = 0xF0000u;
 constexpr uint32_t c_ul_WordNoColourWrite = 0x40u;
 } // namespace
+
+void PCGlowMaskRecorder_Make()
+{
+    Rec();
+}
 
 void PCGlowMaskRecorder::Bind(IDirect3DDevice9* device)
 {

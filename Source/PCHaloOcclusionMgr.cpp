@@ -6,6 +6,8 @@
 #include "DRVservices.h"
 #include "MDFglow.h"
 #include "PCVertexShaderState.h"
+#include "PCDriverStatic.h"
+#include "PCStaticInit.h"
 
 namespace
 {
@@ -29,8 +31,7 @@ struct Halos
 
 Halos& H()
 {
-    static Halos s_st_Halos;
-    return s_st_Halos;
+    return PCStaticObject<Halos, PCStatic_HaloOcclusionMgr, true>::Get();
 }
 
 void Free(HaloRecord* r)
@@ -91,6 +92,11 @@ void Poll(IDirect3DDevice9* d, HaloRecord& r)
     r.l_NextCollect = (n + 1) % 3;
 }
 } // namespace
+
+void PCHaloOcclusionMgr_Make()
+{
+    H();
+}
 
 void PCHaloOcclusionMgr::SetDevice(IDirect3DDevice9* device)
 {

@@ -13,6 +13,7 @@
 #include "PCVertexShaderState.h"
 #include "VertexShaderMgr.h"
 #include "Win32.h"
+#include "PCStaticInit.h"
 
 namespace
 {
@@ -52,8 +53,7 @@ DWORD FloatBits(float f)
 
 PCRender& PCRender::Get()
 {
-    static PCRender s_st_Render;
-    return s_st_Render;
+    return PCStaticObject<PCRender, PCStatic_Render, false>::Get();
 }
 
 namespace

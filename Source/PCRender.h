@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "PCStaticInit.h"
 #include "d3d9.h"
 
 class PCDynVertexBuffer;
@@ -58,6 +59,7 @@ public:
     static constexpr DWORD c_ul_ImmediateFVF = 0x152;
 
 private:
+    friend class PCStaticObject<PCRender, PCStatic_Render, false>;
     PCRender();
     void ReleaseSurfaces();
     bool AcquireSurfaces();

@@ -9,6 +9,7 @@
 #include "PCDriverObjects.h"
 #include "PCRender.h"
 #include "PCVertexShaderState.h"
+#include "PCStaticInit.h"
 
 namespace
 {
@@ -64,8 +65,7 @@ void Chrome(uint32_t stage, bool on)
 
 PCRenderStateCache& PCRenderStateCache::Instance()
 {
-    static PCRenderStateCache s_st_Cache;
-    return s_st_Cache;
+    return PCStaticObject<PCRenderStateCache, PCStatic_RenderStateCache, false>::Get();
 }
 
 void PCRenderStateCache::Init(IDirect3DDevice9* device)

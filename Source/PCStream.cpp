@@ -2,6 +2,7 @@
 
 #include "PCRender.h"
 #include "PCVertexShaderState.h"
+#include "PCStaticInit.h"
 
 namespace
 {
@@ -67,8 +68,7 @@ UINT StrideOf(const PCStreamBuffer* b)
 
 PCStream& PCStream::Instance()
 {
-    static PCStream s_st_Stream;
-    return s_st_Stream;
+    return PCStaticObject<PCStream, PCStatic_Stream, true>::Get();
 }
 
 const PCStream& PCStream::Current()

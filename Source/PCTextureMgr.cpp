@@ -10,6 +10,7 @@
 #include "TEXfile.h"
 #include "TEXlist.h"
 #include "d3dx9.h"
+#include "PCStaticInit.h"
 
 IDirect3DDevice9* PCTexture::s_pst_Device = nullptr;
 
@@ -309,8 +310,7 @@ void PCTexture::Assign(const PCTexture& other)
 
 PCTextureMgr& PCTextureMgr::Get()
 {
-    static PCTextureMgr s_st_Mgr;
-    return s_st_Mgr;
+    return PCStaticObject<PCTextureMgr, PCStatic_TextureMgr, true>::Get();
 }
 
 namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PCStaticInit.h"
 #include "d3d9.h"
 
 struct TEX_tdst_Image;
@@ -91,6 +92,7 @@ public:
     int32_t GetSlotCount() const { return static_cast<int32_t>(m_apst_Slots.size()); }
 
 private:
+    friend class PCStaticObject<PCTextureMgr, PCStatic_TextureMgr, true>;
     PCTextureMgr();
     bool ValidPalette(int32_t n) const { return n >= 0 && n < static_cast<int32_t>(m_aapul_Palettes.size()); }
 

@@ -9,6 +9,7 @@
 #include "Math/MATHfloat.h"
 #include "Math/MATHmatrix.h"
 #include "VertexShaderMgr.h"
+#include "PCStaticInit.h"
 
 namespace
 {
@@ -114,8 +115,7 @@ float Byte(uint32_t colour, int shift)
 
 PCVertexShaderState& PCVertexShaderState::Instance()
 {
-    static PCVertexShaderState s_st_State;
-    return s_st_State;
+    return PCStaticObject<PCVertexShaderState, PCStatic_VertexShaderState, false>::Get();
 }
 
 const PCVertexShaderState& PCVertexShaderState::Current()

@@ -16,6 +16,8 @@
 #include "PCTextureMgr.h"
 #include "PixelShaderSet.h"
 #include "VISstruct.h"
+#include "PCDriverStatic.h"
+#include "PCStaticInit.h"
 
 namespace
 {
@@ -36,8 +38,7 @@ struct Water
 
 Water& W()
 {
-    static Water s_st_Water;
-    return s_st_Water;
+    return PCStaticObject<Water, PCStatic_WaterRenderer, true>::Get();
 }
 
 // The first texture of the object's visual: its material's first layer.
@@ -64,6 +65,11 @@ void DrawCells(OBJ_tdst_GameObject* o)
         g->ul_Drawn = 0;
 }
 } // namespace
+
+void PCWaterRenderer_Make()
+{
+    W();
+}
 
 bool PCWaterRenderer::IsAllowed()
 {

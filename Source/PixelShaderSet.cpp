@@ -6,6 +6,8 @@
 #include "GameSettingsMgr.h"
 #include "PCRender.h"
 #include "d3dx9.h"
+#include "PCDriverStatic.h"
+#include "PCStaticInit.h"
 
 namespace
 {
@@ -35,7 +37,24 @@ const char c_sz_Water[] = "ps.1.1\n"
                           "lrp r0.rgb, c0.a, t0, r1\n"
                           "+mov r0.a, c2.a\n";
 
-PixelShaderSlot* g_apst_Slots[PixelShaderSet::c_l_Slots];
+// The eleven slots; at exit the set deletes what they still hold.
+struct SlotSet
+{
+    PixelShaderSlot* apst_Slots[PixelShaderSet::c_l_Slots] = {};
+    SlotSet() = default;
+    ~SlotSet()
+    {
+        for (PixelShaderSlot* s : apst_Slots)
+            delete s;
+    }
+    SlotSet(const SlotSet&) = delete;
+    SlotSet& operator=(const SlotSet&) = delete;
+};
+
+PixelShaderSlot** Slots()
+{
+    return PCStaticObject<SlotSet, PCStatic_PixelShaderSlots, true>::Get().apst_Slots;
+}
 IDirect3DDevice9* g_pst_Device = nullptr;
 
 void SetStage(IDirect3DDevice9* d, DWORD stage, D3DTEXTUREOP colourOp, DWORD colour1, DWORD colour2,
@@ -55,6 +74,11 @@ PixelShaderSlot* Program(const char* text)
     return new PCProgrammablePixelShader(g_pst_Device, text, true, static_cast<UINT>(std::strlen(text) + 1));
 }
 } // namespace
+
+void PixelShaderSet_Make()
+{
+    Slots();
+}
 
 PCProgrammablePixelShader::PCProgrammablePixelShader(IDirect3DDevice9* device, const char* textOrFile, bool fromMemory,
                                                      UINT length)
@@ -135,28 +159,28 @@ void PCFixedPixelStage::Apply(IDirect3DDevice9* d)
 void PixelShaderSet::Init(IDirect3DDevice9* device)
 {
     g_pst_Device = device;
-    if (!g_apst_Slots[0])
-        g_apst_Slots[0] = new PCFixedPixelStage(PCFixedPixelStage::Modulate);
+    if (!Slots()[0])
+        Slots()[0] = new PCFixedPixelStage(PCFixedPixelStage::Modulate);
     Release();
     if (GameSettingsMgr::Get().GetCapabilityBits() & c_ul_CapPixelShader)
     {
-        g_apst_Slots[1] = Program(c_sz_Modulate);
-        g_apst_Slots[3] = Program(c_sz_DiffuseColour);
-        g_apst_Slots[4] = Program(c_sz_TextureColour);
-        g_apst_Slots[5] = Program(c_sz_TextureOnly);
-        g_apst_Slots[6] = Program(c_sz_SecondLayer);
-        g_apst_Slots[2] = Program(c_sz_FourTaps);
-        g_apst_Slots[8] = Program(c_sz_ConstantColour);
-        g_apst_Slots[9] = Program(c_sz_Diffusion);
-        g_apst_Slots[7] = Program(c_sz_Water);
+        Slots()[1] = Program(c_sz_Modulate);
+        Slots()[3] = Program(c_sz_DiffuseColour);
+        Slots()[4] = Program(c_sz_TextureColour);
+        Slots()[5] = Program(c_sz_TextureOnly);
+        Slots()[6] = Program(c_sz_SecondLayer);
+        Slots()[2] = Program(c_sz_FourTaps);
+        Slots()[8] = Program(c_sz_ConstantColour);
+        Slots()[9] = Program(c_sz_Diffusion);
+        Slots()[7] = Program(c_sz_Water);
         return;
     }
-    g_apst_Slots[1] = new PCFixedPixelStage(PCFixedPixelStage::Modulate);
-    g_apst_Slots[2] = new PCFixedPixelStage(PCFixedPixelStage::FourTaps);
-    g_apst_Slots[3] = new PCFixedPixelStage(PCFixedPixelStage::DiffuseColour);
-    g_apst_Slots[4] = new PCFixedPixelStage(PCFixedPixelStage::TextureColour);
-    g_apst_Slots[5] = new PCFixedPixelStage(PCFixedPixelStage::TextureOnly);
-    g_apst_Slots[8] = new PCFixedPixelStage(PCFixedPixelStage::TextureFactor);
+    Slots()[1] = new PCFixedPixelStage(PCFixedPixelStage::Modulate);
+    Slots()[2] = new PCFixedPixelStage(PCFixedPixelStage::FourTaps);
+    Slots()[3] = new PCFixedPixelStage(PCFixedPixelStage::DiffuseColour);
+    Slots()[4] = new PCFixedPixelStage(PCFixedPixelStage::TextureColour);
+    Slots()[5] = new PCFixedPixelStage(PCFixedPixelStage::TextureOnly);
+    Slots()[8] = new PCFixedPixelStage(PCFixedPixelStage::TextureFactor);
 }
 
 void PixelShaderSet::Select(int32_t n)
@@ -170,8 +194,8 @@ void PixelShaderSet::Release()
 {
     for (int32_t i = 1; i < c_l_Slots; i++)
     {
-        delete g_apst_Slots[i];
-        g_apst_Slots[i] = nullptr;
+        delete Slots()[i];
+        Slots()[i] = nullptr;
     }
 }
 
@@ -183,5 +207,5 @@ void PixelShaderSet::Close()
 
 PixelShaderSlot* PixelShaderSet::GetSlot(int32_t n)
 {
-    return n >= 0 && n < c_l_Slots ? g_apst_Slots[n] : nullptr;
+    return n >= 0 && n < c_l_Slots ? Slots()[n] : nullptr;
 }

@@ -23,6 +23,8 @@
 #include "PixelShaderSet.h"
 #include "VISstruct.h"
 #include "d3dx9.h"
+#include "PCDriverStatic.h"
+#include "PCStaticInit.h"
 
 namespace
 {
@@ -53,16 +55,18 @@ struct ShadowData
     uint8_t auc_SlotUsed[PCTextureMgr::MaxShadows] = {};
 };
 
+struct ShadowMgrData : ShadowData
+{
+    ShadowMgrData()
+    {
+        for (ShadowState& s : ast_States)
+            s.l_Slot = -1;
+    }
+};
+
 ShadowData& Data()
 {
-    static ShadowData s_st_Data = []
-    {
-        ShadowData d;
-        for (ShadowState& s : d.ast_States)
-            s.l_Slot = -1;
-        return d;
-    }();
-    return s_st_Data;
+    return PCStaticObject<ShadowMgrData, PCStatic_ShadowMgr, false>::Get();
 }
 
 // Identity flags bit 23: the object casts no shadow.
@@ -149,6 +153,11 @@ GEO_tdst_Object* GeometryOf(const OBJ_tdst_GameObject* o)
 }
 
 } // namespace
+
+void ShadowMgr_Make()
+{
+    Data();
+}
 
 bool ShadowMgr::AreShadowsAllowed()
 {

@@ -7,6 +7,7 @@
 #include "PCRender.h"
 #include "PCVertexShaderState.h"
 #include "d3dx9.h"
+#include "PCStaticInit.h"
 
 namespace
 {
@@ -235,8 +236,12 @@ void AppendLight(std::string& s, uint32_t kind, uint32_t place)
 
 VertexShaderMgr& VertexShaderMgr::Instance()
 {
-    static VertexShaderMgr s_st_Mgr;
-    return s_st_Mgr;
+    return PCStaticObject<VertexShaderMgr, PCStatic_VertexShaderMgr, true>::Get();
+}
+
+void VertexShaderMgr::Make()
+{
+    Instance();
 }
 
 std::string VertexShaderMgr::WriteText(uint32_t key)

@@ -14,6 +14,8 @@ class VertexShaderMgr
 public:
     // Remembers the device and builds the water shader.
     static void Init(IDirect3DDevice9* device);
+    // Makes the manager at its place in the program's start.
+    static void Make();
     static void Set(uint32_t key, uint32_t word);
     static void CreateWaterShader();
     static void Release();

@@ -14,6 +14,10 @@ extern DISP_tdst_DisplayData* PCApp_gpst_DisplayData;
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
 
+// Makes the program's global objects in their fixed order; destroyed at exit
+// in the reverse order, those that are destroyed at all.
+void PCApp_MakeStaticObjects();
+
 void PCApp_Startup();
 void PCApp_Shutdown();
 // The data files start-up needs, then the data archive.

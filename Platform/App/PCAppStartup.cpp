@@ -185,7 +185,7 @@ void StartUnderGameMutex()
     LoadProfiles();
 
     SetTimer(PCApp_gh_MainWindow, PCApp_WatchdogTimerId, PCApp_WatchdogPeriod, PCApp_WatchdogTimerProc);
-    g_PCWatchdog.Resume();
+    PCWatchdog_Get().Resume();
 }
 } // namespace
 
@@ -214,8 +214,8 @@ void PCApp_CheckDataFiles()
 
 void PCApp_Startup()
 {
-    if (!g_PCWatchdog.IsPaused())
-        g_PCWatchdog.Pause();
+    if (!PCWatchdog_Get().IsPaused())
+        PCWatchdog_Get().Pause();
 
     DeleteFileA("KVT.LOG");
     DeleteFileA(PCApp_ErrorFileName);
@@ -232,7 +232,7 @@ void PCApp_Startup()
 
 void PCApp_Shutdown()
 {
-    g_PCWatchdog.Pause();
+    PCWatchdog_Get().Pause();
     if (PCApp_gh_MainWindow)
         KillTimer(PCApp_gh_MainWindow, PCApp_WatchdogTimerId);
 

@@ -1,10 +1,15 @@
 // The Linux entry: the program runs as its Windows entry point would.
 #include "PCAppMain.h"
-#include "PCCrashReporter.h"
 
-// Made before every other static object, so faults while they are made are
-// reported too.
-__attribute__((init_priority(101))) PCCrashReporter g_PCCrashReporter("Quillmoor", "Crash.log");
+namespace
+{
+// Runs before every other static constructor of the program.
+struct StaticObjects
+{
+    StaticObjects() { PCApp_MakeStaticObjects(); }
+};
+__attribute__((init_priority(101))) StaticObjects g_StaticObjects;
+} // namespace
 
 int main()
 {

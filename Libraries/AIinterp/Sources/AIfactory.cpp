@@ -8,6 +8,7 @@
 #include "OBJstruct.h"
 #include "PCApp.h"
 #include "PCLog.h"
+#include "PCStaticInit.h"
 #include "WORstruct.h"
 
 #include <cstring>
@@ -20,11 +21,23 @@ uint32_t AI_gul_FactorySavedCount = 0;
 
 namespace
 {
-std::map<uint32_t, AI_tdst_FactoryData*>& Records()
+using RecordMap = std::map<uint32_t, AI_tdst_FactoryData*>;
+
+RecordMap& Records()
 {
-    static std::map<uint32_t, AI_tdst_FactoryData*> records;
-    return records;
+    return PCStaticObject<RecordMap, PCStatic_FactoryRecords, true>::Get();
 }
+
+// The saved records sit in the save buffer's slots (the save file's layout),
+// so their container is only the count of slots in use: empty when made,
+// emptied when destroyed.
+struct SavedRecords
+{
+    SavedRecords() { AI_gul_FactorySavedCount = 0; }
+    ~SavedRecords() { AI_gul_FactorySavedCount = 0; }
+    SavedRecords(const SavedRecords&) = delete;
+    SavedRecords& operator=(const SavedRecords&) = delete;
+};
 
 [[noreturn]] void Fatal(int32_t line, const char* expression, const char* message)
 {
@@ -255,6 +268,12 @@ void AI_FactoryRestoreAll()
         else if (r->pst_Slot)
             SlotToRecord(r->pst_Slot, r);
     }
+}
+
+void AI_FactoryMakeContainers()
+{
+    Records();
+    PCStaticObject<SavedRecords, PCStatic_FactorySaved, true>::Get();
 }
 
 void AI_FactoryClear(bool alsoSaved)

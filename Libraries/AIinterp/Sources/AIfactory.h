@@ -93,6 +93,9 @@ void AI_FactoryCommitInstance();
 void AI_FactoryCommitRecord(AI_tdst_FactoryData* record);
 void AI_FactoryCommitAll();
 void AI_FactoryRestoreAll();
+// The records and the saved records, made by the program's start in its
+// fixed order (the records also on first use).
+void AI_FactoryMakeContainers();
 void AI_FactoryClear(bool alsoSaved);
 void AI_FactoryClearAll();
 // Run-time records in the map.

@@ -10,6 +10,7 @@
 #include "sndstr.h"
 #include "sndlock.h"
 #include "sndwin.h"
+#include "PCStaticInit.h"
 
 namespace
 {
@@ -66,13 +67,37 @@ struct Banks
     int32_t lRequestMode = 0;
     SndBankSet* pSets = nullptr;
     uint32_t ulSetCount = 0;
-    SndBank* pFirst = nullptr;
-    std::deque<BankRequest> queue;
     bool bFrontStarted = false;
-    std::deque<SetRequest> setQueue;
-    std::vector<SndBankSet*> active;
 };
 Banks g_stBanks;
+
+// The four containers are made and destroyed with the program's other global
+// objects, in its fixed order. The banks of the list are the sound heap's,
+// freed when the project goes, so the list itself has nothing more to free.
+struct BankList
+{
+    SndBank* pFirst = nullptr;
+};
+using BankQueue = std::deque<BankRequest>;
+using SetQueue = std::deque<SetRequest>;
+using ActiveSets = std::vector<SndBankSet*>;
+
+BankList& List()
+{
+    return PCStaticObject<BankList, PCStatic_SoundBankList, true>::Get();
+}
+BankQueue& Requests()
+{
+    return PCStaticObject<BankQueue, PCStatic_SoundBankRequests, true>::Get();
+}
+SetQueue& SetRequests()
+{
+    return PCStaticObject<SetQueue, PCStatic_SoundBankSetRequests, true>::Get();
+}
+ActiveSets& Active()
+{
+    return PCStaticObject<ActiveSets, PCStatic_SoundActiveBankSets, true>::Get();
+}
 
 void Report(int32_t code, const char* text)
 {
@@ -89,7 +114,7 @@ SndBankSet* FindSet(const char* name)
 
 SndBank* FindBank(const char* name)
 {
-    for (SndBank* b = g_stBanks.pFirst; b; b = b->pNext)
+    for (SndBank* b = List().pFirst; b; b = b->pNext)
         if (SND_fn_lStriCmp(b->szName, name) == 0)
             return b;
     return nullptr;
@@ -109,7 +134,7 @@ SndBank* FindOrCreateBank(const char* name)
     // Names keep at most 10 characters; a longer one is cut (and reported).
     SND_fn_vStrncpy(bank->szName, name, SND_C_BankNameBytes - 1);
     bank->lState = SND_C_BankNotLoaded;
-    SndBank** tail = &g_stBanks.pFirst;
+    SndBank** tail = &List().pFirst;
     while (*tail)
         tail = &(*tail)->pNext;
     *tail = bank;
@@ -118,7 +143,7 @@ SndBank* FindOrCreateBank(const char* name)
 
 void DropRequests(SndBank* bank, int32_t kind)
 {
-    auto& q = g_stBanks.queue;
+    auto& q = Requests();
     for (size_t i = 0; i < q.size();)
     {
         // The request being served stays: the loader works on it.
@@ -131,7 +156,7 @@ void DropRequests(SndBank* bank, int32_t kind)
 
 void Queue(SndBank* bank, int32_t kind)
 {
-    g_stBanks.queue.push_back(BankRequest{kind, bank});
+    Requests().push_back(BankRequest{kind, bank});
 }
 
 void ServeBankQueue();
@@ -215,7 +240,7 @@ SndBank* RequestBankUnload(const char* name)
 // One call advances at most one unfinished request by one step.
 void ServeBankQueue()
 {
-    auto& q = g_stBanks.queue;
+    auto& q = Requests();
     while (!q.empty())
     {
         SndBank* bank = q.front().pBank;
@@ -308,10 +333,10 @@ int32_t BankUnloadState(const SndBank* bank)
 
 void Activate(SndBankSet* set)
 {
-    for (SndBankSet* s : g_stBanks.active)
+    for (SndBankSet* s : Active())
         if (s == set)
             return;
-    g_stBanks.active.push_back(set);
+    Active().push_back(set);
 }
 
 // True when the set has finished unloading.
@@ -373,9 +398,9 @@ bool AdvanceLoadingSet(SndBankSet* set)
 
 void FreeBanks()
 {
-    while (SndBank* bank = g_stBanks.pFirst)
+    while (SndBank* bank = List().pFirst)
     {
-        g_stBanks.pFirst = bank->pNext;
+        List().pFirst = bank->pNext;
         SND_fn_vFreeSnd(bank->pEvents);
         SND_fn_vFreeSnd(bank->pResources);
         for (uint32_t i = 0; bank->pBlocks && i < bank->ulBlockCount; ++i)
@@ -387,6 +412,14 @@ void FreeBanks()
     }
 }
 } // namespace
+
+void SND_fn_vMakeBankContainers()
+{
+    List();
+    Requests();
+    SetRequests();
+    Active();
+}
 
 int32_t SND_fn_bSetProjectBankSets(const uint8_t* table, uint32_t count, const uint8_t* data, uint32_t dataSize)
 {
@@ -439,16 +472,16 @@ void SND_fn_vFreeProjectBankSets()
     SND_fn_vFreeSnd(g_stBanks.pSets);
     g_stBanks.pSets = nullptr;
     g_stBanks.ulSetCount = 0;
-    g_stBanks.active.clear();
-    g_stBanks.setQueue.clear();
+    Active().clear();
+    SetRequests().clear();
 }
 
 int32_t SND_fn_bStartBankSystem()
 {
     FreeBanks();
-    g_stBanks.queue.clear();
-    g_stBanks.setQueue.clear();
-    g_stBanks.active.clear();
+    Requests().clear();
+    SetRequests().clear();
+    Active().clear();
     g_stBanks.bFrontStarted = false;
     if (!SND_fn_bCreateBankLoader())
     {
@@ -475,10 +508,10 @@ int32_t SND_fn_bUnloadBankSystem()
         if (SND_fn_lBankLoadStatus() != 1)
             loading->lState = SND_C_BankNotLoaded;
     }
-    g_stBanks.queue.clear();
+    Requests().clear();
     g_stBanks.bFrontStarted = false;
     bool all = true;
-    for (SndBank* bank = g_stBanks.pFirst; bank; bank = bank->pNext)
+    for (SndBank* bank = List().pFirst; bank; bank = bank->pNext)
     {
         if (!bank->lLoaded)
             continue;
@@ -489,7 +522,7 @@ int32_t SND_fn_bUnloadBankSystem()
         all = all && bank->lState == SND_C_BankNotLoaded;
     }
     FreeBanks();
-    g_stBanks.queue.clear();
+    Requests().clear();
     SND_fn_vFreeProjectBankSets();
     SND_fn_vDestroyBankLoader();
     g_stBanks.bStarted = false;
@@ -511,7 +544,7 @@ SND_tdhBankSet SND_fn_hLoadBankSet(const char* name, int32_t mode)
         return nullptr;
     }
     set->lState = kSetLoading;
-    g_stBanks.setQueue.push_back(SetRequest{kLoad, set});
+    SetRequests().push_back(SetRequest{kLoad, set});
     if (mode == 0)
         SND_fn_vProcessBankSetRequests();
     else if (mode != 1)
@@ -534,7 +567,7 @@ SND_tdhBankSet SND_fn_hUnloadBankSet(const char* name, int32_t mode)
         return nullptr;
     }
     set->lState = kSetUnloading;
-    g_stBanks.setQueue.push_back(SetRequest{kUnload, set});
+    SetRequests().push_back(SetRequest{kUnload, set});
     if (mode == 0)
         SND_fn_vProcessBankSetRequests();
     else if (mode != 1)
@@ -588,9 +621,9 @@ int32_t SND_fn_bIsBankRequestPending()
 {
     SndEngineLock lock;
     if (g_stBanks.lRequestMode == 1)
-        return g_stBanks.queue.empty() ? 0 : 1;
+        return Requests().empty() ? 0 : 1;
     if (g_stBanks.lRequestMode == 2)
-        return g_stBanks.active.empty() ? 0 : 1;
+        return Active().empty() ? 0 : 1;
     return 0;
 }
 
@@ -599,7 +632,7 @@ void SND_fn_vProcessBankSetRequests()
     SndEngineLock lock;
     if (g_stBanks.lRequestMode != 2)
         return;
-    for (const SetRequest& r : g_stBanks.setQueue)
+    for (const SetRequest& r : SetRequests())
         for (uint32_t i = 0; i < r.pSet->ulCount; ++i)
         {
             SndBank* bank = FindOrCreateBank(r.pSet->pEntries[i].szName);
@@ -608,10 +641,10 @@ void SND_fn_vProcessBankSetRequests()
             else
                 bank->lDelta += r.lKind == kLoad ? 1 : -1;
         }
-    while (!g_stBanks.setQueue.empty())
+    while (!SetRequests().empty())
     {
-        const SetRequest r = g_stBanks.setQueue.front();
-        g_stBanks.setQueue.pop_front();
+        const SetRequest r = SetRequests().front();
+        SetRequests().pop_front();
         for (uint32_t i = 0; i < r.pSet->ulCount; ++i)
         {
             SndBankEntry& e = r.pSet->pEntries[i];
@@ -649,7 +682,7 @@ void SND_fn_vUpdateBankRequests()
     ServeBankQueue();
     if (g_stBanks.lRequestMode != 2)
         return;
-    auto& active = g_stBanks.active;
+    auto& active = Active();
     for (size_t i = 0; i < active.size();)
     {
         SndBankSet* set = active[i];
@@ -700,7 +733,7 @@ SndBank* SND_fn_pGetBank(const char* name)
 
 SndEvent* SND_fn_pFindBankEvent(uint32_t editorId)
 {
-    for (SndBank* bank = g_stBanks.pFirst; bank; bank = bank->pNext)
+    for (SndBank* bank = List().pFirst; bank; bank = bank->pNext)
         for (uint32_t i = 0; bank->lLoaded && bank->pEvents && i < bank->ulEventCount; ++i)
             if (bank->pEvents[i].aulWord[0] == editorId)
                 return &bank->pEvents[i];
@@ -709,7 +742,7 @@ SndEvent* SND_fn_pFindBankEvent(uint32_t editorId)
 
 SndResRecord* SND_fn_pFindBankResource(uint32_t id)
 {
-    for (SndBank* bank = g_stBanks.pFirst; bank; bank = bank->pNext)
+    for (SndBank* bank = List().pFirst; bank; bank = bank->pNext)
         for (uint32_t i = 0; bank->lLoaded && bank->pResources && i < bank->ulResourceCount; ++i)
             if (bank->pResources[i].ulId == id)
                 return &bank->pResources[i];

@@ -21,6 +21,9 @@ void SND_fn_vProcessBankSetRequests();
 void SND_fn_vUpdateBankRequests();
 int32_t SND_fn_bWaitBankSetLoaded(const char* name);
 int32_t SND_fn_bWaitBankSetUnloaded(const char* name);
+// The bank list and the three request lists, made with the program's other
+// global objects in their order (each also on first use).
+void SND_fn_vMakeBankContainers();
 
 // Project side. The table holds count 48-byte entries whose bank lists lie
 // in data; every offset is checked against dataSize. 0 on a corrupt table.

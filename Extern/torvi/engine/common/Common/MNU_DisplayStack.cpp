@@ -1,10 +1,24 @@
 #include "MNU_DisplayStack.h"
 
 #include "MNU_Check.h"
+#include "PCStaticInit.h"
 
 namespace
 {
-MNU_CState g_aStates[MNU_CDisplayStack::MAX_STACK];
+struct StackRecords
+{
+    MNU_CState m_aStates[MNU_CDisplayStack::MAX_STACK];
+};
+
+MNU_CState* States()
+{
+    return PCStaticObject<StackRecords, PCStatic_MenuDisplayStack, true>::Get().m_aStates;
+}
+} // namespace
+
+void MNU_CDisplayStack::MakeRecords()
+{
+    States();
 }
 
 int MNU_CDisplayStack::m_nStates = 0;
@@ -13,13 +27,13 @@ void MNU_CDisplayStack::Apply(MNU_CStateBase& state, const MNU_CStateBase& sourc
 {
     state.CopyFrom(source);
     if (m_nStates > 0)
-        state.Add(g_aStates[m_nStates - 1]);
+        state.Add(States()[m_nStates - 1]);
 }
 
 void MNU_CDisplayStack::Push(const MNU_CStateBase& state)
 {
     MNU_ASSERT(m_nStates < MAX_STACK);
-    MNU_CState& top = g_aStates[m_nStates++];
+    MNU_CState& top = States()[m_nStates++];
     top.SetRotation(state.GetRotation());
     state.GetPosition(top.m_wX, top.m_wY);
 }

@@ -17,6 +17,9 @@ public:
     static void PushNested(int16_t x, int16_t y);
     static void Drop();
     static int GetCount() { return m_nStates; }
+    // The ten records, made with the program's other global objects in
+    // their order (also on first use).
+    static void MakeRecords();
 
 private:
     static int m_nStates;

@@ -5,6 +5,7 @@
 #include "LOAkeytable.h"
 #include "PCApp.h"
 #include "PCLog.h"
+#include "PCStaticInit.h"
 #include "Win32.h"
 #include "cLoader.h"
 
@@ -69,15 +70,18 @@ bool BuiltByOther(uint32_t position, LOA_tdpfnul_CallbackLoad callback)
 
 // Shared by the main thread and the dynamic-loading thread; recursive, so
 // callbacks may queue requests while a resolve pass holds it.
+struct RequestLock
+{
+    CRITICAL_SECTION cs;
+    RequestLock() { InitializeCriticalSection(&cs); }
+    ~RequestLock() { DeleteCriticalSection(&cs); }
+    RequestLock(const RequestLock&) = delete;
+    RequestLock& operator=(const RequestLock&) = delete;
+};
+
 CRITICAL_SECTION& Lock()
 {
-    struct Section
-    {
-        CRITICAL_SECTION cs;
-        Section() { InitializeCriticalSection(&cs); }
-    };
-    static Section section;
-    return section.cs;
+    return PCStaticObject<RequestLock, PCStatic_LoaderLock, true>::Get().cs;
 }
 
 class Locked
@@ -99,6 +103,11 @@ public:
     Locked& operator=(const Locked&) = delete;
 };
 } // namespace
+
+void LOA_MakeRequestLock()
+{
+    Lock();
+}
 
 void LOA_Init()
 {

@@ -41,6 +41,9 @@ constexpr uint32_t LOA_C_NumBuckets = 256;
 constexpr uint32_t LOA_C_BucketCapacity = 40;
 constexpr uint32_t LOA_C_ReverseCapacity = 10000;
 
+// The lock of the request ring, made by the program's start in its fixed
+// order (or on first use).
+void LOA_MakeRequestLock();
 void LOA_Init();
 void LOA_Close();
 // Forgets the queued requests without resolving them (the tables stay).

@@ -3,6 +3,7 @@
 #include "BIGfiles.h"
 #include "LOAdefs.h"
 #include "PCLog.h"
+#include "PCStaticInit.h"
 
 LOA_tdst_HandleTable LOA_gst_Handles = {0, -1, {}};
 
@@ -40,7 +41,18 @@ template <class Same, class Fill> LOA_tdst_Handle* GetHandle(Same same, Fill fil
     ++table.ul_NumUsed;
     return free;
 }
+// The table starts cleared at its place in the program's start; being
+// constant-initialised, it is usable before that as well.
+struct ClearedTable
+{
+    ClearedTable() { LOA_gst_Handles = LOA_tdst_HandleTable{0, -1, {}}; }
+};
 } // namespace
+
+void LOA_Handle_MakeTable()
+{
+    PCStaticObject<ClearedTable, PCStatic_LoaderHandles, false>::Get();
+}
 
 LOA_tdst_Handle* LOA_Handle_GetByKey(uint32_t key)
 {

@@ -23,6 +23,8 @@ struct LOA_tdst_HandleTable
 };
 
 extern LOA_tdst_HandleTable LOA_gst_Handles;
+// Clears the table once, at its place in the program's start.
+void LOA_Handle_MakeTable();
 
 // Null (after a debugger line) when all 128 handles are taken.
 LOA_tdst_Handle* LOA_Handle_GetByKey(uint32_t key);

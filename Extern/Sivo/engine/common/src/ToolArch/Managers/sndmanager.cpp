@@ -15,6 +15,7 @@
 #include "VoicePriorityList.h"
 #include "sndwin.h"
 #include "sndthrd.h"
+#include "PCStaticInit.h"
 
 namespace
 {
@@ -140,8 +141,32 @@ struct Deferred
 // Producers and the consumer are kept apart by the two engine locks; the
 // mutex only guards the links, never a callback.
 std::mutex g_DeferredLinks;
-Deferred* g_pDeferredHead = nullptr;
-Deferred* g_pDeferredTail = nullptr;
+
+// Callbacks still queued when the process ends are freed, not run.
+struct DeferredQueue
+{
+    Deferred* pHead = nullptr;
+    Deferred* pTail = nullptr;
+
+    DeferredQueue() = default;
+    ~DeferredQueue()
+    {
+        std::lock_guard<std::mutex> guard(g_DeferredLinks);
+        while (Deferred* d = pHead)
+        {
+            pHead = d->pNext;
+            delete d;
+        }
+        pTail = nullptr;
+    }
+    DeferredQueue(const DeferredQueue&) = delete;
+    DeferredQueue& operator=(const DeferredQueue&) = delete;
+};
+
+DeferredQueue& Queue()
+{
+    return PCStaticObject<DeferredQueue, PCStatic_SoundDeferredCallbacks, true>::Get();
+}
 
 class SndToolManager;
 SndToolManager* g_pManager = nullptr;
@@ -660,9 +685,10 @@ uint32_t GetManagerVoiceCount()
 void QueueDeferredCallback(SND_tdfnThemeCallback callback, void* argument)
 {
     Deferred* d = new Deferred{callback, argument, nullptr};
+    DeferredQueue& q = Queue();
     std::lock_guard<std::mutex> guard(g_DeferredLinks);
-    (g_pDeferredTail ? g_pDeferredTail->pNext : g_pDeferredHead) = d;
-    g_pDeferredTail = d;
+    (q.pTail ? q.pTail->pNext : q.pHead) = d;
+    q.pTail = d;
 }
 
 void RunDeferredCallbacks()
@@ -674,13 +700,14 @@ void RunDeferredCallbacks()
     {
         Deferred* d;
         {
+            DeferredQueue& q = Queue();
             std::lock_guard<std::mutex> guard(g_DeferredLinks);
-            d = g_pDeferredHead;
+            d = q.pHead;
             if (!d)
                 break;
-            g_pDeferredHead = d->pNext;
-            if (!g_pDeferredHead)
-                g_pDeferredTail = nullptr;
+            q.pHead = d->pNext;
+            if (!q.pHead)
+                q.pTail = nullptr;
         }
         const Deferred call = *d;
         delete d;
@@ -690,18 +717,24 @@ void RunDeferredCallbacks()
     SND_fn_vQuitCriticalSectionThreadSnd();
 }
 
+void SND_fn_vMakeDeferredCallbacks()
+{
+    Queue();
+}
+
 void CancelDeferredCallbacks(void* argument)
 {
+    DeferredQueue& q = Queue();
     std::lock_guard<std::mutex> guard(g_DeferredLinks);
     Deferred* previous = nullptr;
-    for (Deferred* d = g_pDeferredHead; d;)
+    for (Deferred* d = q.pHead; d;)
     {
         Deferred* next = d->pNext;
         if (d->pArgument == argument)
         {
-            (previous ? previous->pNext : g_pDeferredHead) = next;
-            if (g_pDeferredTail == d)
-                g_pDeferredTail = previous;
+            (previous ? previous->pNext : q.pHead) = next;
+            if (q.pTail == d)
+                q.pTail = previous;
             delete d;
         }
         else

@@ -75,6 +75,8 @@ SND_tdfnThemeCallback SND_fn_pfnGetThemeCallback(uint32_t which);
 // mix (tool lock), run after it under the engine lock, in queue order; a
 // callback queued while they run runs in the same pass.
 void QueueDeferredCallback(SND_tdfnThemeCallback callback, void* argument);
+// The queue, made with the program's other global objects in their order.
+void SND_fn_vMakeDeferredCallbacks();
 void RunDeferredCallbacks();
 void CancelDeferredCallbacks(void* argument);
 

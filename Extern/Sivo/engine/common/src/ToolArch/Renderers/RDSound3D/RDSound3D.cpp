@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Managers/sndmanager.h"
+#include "PCStaticInit.h"
 #include "WinMM.h"
 #include "sndthrd.h"
 #include "sndwin.h"
@@ -14,7 +15,15 @@ namespace
 std::atomic<uint32_t> g_ulRunning{0};
 RDSound3D* g_pCurrentRenderer = nullptr;
 std::atomic<uint32_t> g_ulForceSoftware{0};
-GUID g_st3DAlgorithm = DS3DALG_NO_VIRTUALIZATION;
+struct Algorithm3D
+{
+    GUID st = DS3DALG_NO_VIRTUALIZATION;
+};
+
+GUID& Current3DAlgorithm()
+{
+    return PCStaticObject<Algorithm3D, PCStatic_SoundRendererId, false>::Get().st;
+}
 
 constexpr uint32_t kThreadStack = 128000;
 constexpr UINT kMixPeriodMs = 10;
@@ -633,9 +642,14 @@ uint32_t RDSound3D_IsForceSoftware()
     return g_ulForceSoftware;
 }
 
+void RDSound3D_MakeAlgorithmId()
+{
+    Current3DAlgorithm();
+}
+
 void GetCurrent3DAlgorithm(GUID* out)
 {
-    *out = g_st3DAlgorithm;
+    *out = Current3DAlgorithm();
 }
 
 void SND_fn_vSetForceSoftwareBuffers(uint32_t value)
@@ -648,13 +662,13 @@ void SND_fn_vSet3DAlgorithm(int32_t n)
     switch (n)
     {
     case 0:
-        g_st3DAlgorithm = DS3DALG_HRTF_FULL;
+        Current3DAlgorithm() = DS3DALG_HRTF_FULL;
         break;
     case 1:
-        g_st3DAlgorithm = DS3DALG_HRTF_LIGHT;
+        Current3DAlgorithm() = DS3DALG_HRTF_LIGHT;
         break;
     case 2:
-        g_st3DAlgorithm = DS3DALG_NO_VIRTUALIZATION;
+        Current3DAlgorithm() = DS3DALG_NO_VIRTUALIZATION;
         break;
     default:
         break;

@@ -144,6 +144,8 @@ uint32_t RDSound3D_IsRunning();
 // The force-software flag and the 3D algorithm for new buffers.
 uint32_t RDSound3D_IsForceSoftware();
 void GetCurrent3DAlgorithm(GUID* out);
+// The algorithm's identifier, made with the program's other global objects.
+void RDSound3D_MakeAlgorithmId();
 
 // Hardware voices whose attack part ended switch to their loop buffer; the
 // ones waiting to start are started (the renderer's timer and update call them).
