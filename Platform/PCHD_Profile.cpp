@@ -254,7 +254,9 @@ int32_t PCHD_GetProfileCount()
 
 PCHD_ProfileEntry* PCHD_GetProfileEntry(int32_t index)
 {
-    return index >= 0 && index < PCHD_GetProfileCount() ? Entries()[static_cast<size_t>(index)].get() : nullptr;
+    const auto& entries = Entries();
+    return index >= 0 && static_cast<size_t>(index) < entries.size() ? entries[static_cast<size_t>(index)].get()
+                                                                    : nullptr;
 }
 
 PCHD_ProfileEntry* PCHD_FindProfile(const char16_t* name)

@@ -140,6 +140,8 @@ TEST_F(FrontEndTest, MenuSoundsPlayByKindAndAFrontEndVoiceNeverTalksOverAnother)
 TEST_F(FrontEndTest, ASucceededSaveShowsTheTimedNoticeAndThenHandsTheGameBack)
 {
     m_menus->ShowPage(PCMenu_C_SaveGame, false);
+    // The page's own focus sound as the pointer lands on its list.
+    g.Plays.clear();
     m_menus->SetGameUnderMenu(true);
     ENG_gi_AppInactive = 1;
     EXPECT_EQ(PCMenuGlue_OnSaveGameResult(true), 0);
