@@ -158,7 +158,8 @@ void CGUIPage::Open(int32_t reset, int32_t mode, CGUIPage* parent)
     if (m_i_State != GUI_C_PageIdle || !Manager())
         return;
     bool parentFromStack = false;
-    if (parent)
+    // A page is never its own parent: its update would recurse for ever.
+    if (parent && parent != this)
         m_po_Parent = parent;
     else
     {
