@@ -17,7 +17,8 @@ struct PageDesc
     const char* Title;
     // Buttons: element name and caption.
     std::vector<std::pair<const char*, const char*>> Buttons;
-    // "list", "edit" or "slider" element names placed above the buttons.
+    // "list", "edit", "slider" (0 to 10, "slider<max>" 0 to max), "text" or
+    // "check" element names placed above the buttons.
     std::vector<std::pair<const char*, const char*>> Widgets;
 };
 
@@ -89,6 +90,8 @@ std::vector<MgmTag> Templates()
         MgmArea("AREA", "S_Handle", {Image("Knob", "Button", 0, 16, 0, 12, 0xFF40C0FFu)}),
         MgmArea("AREA", "E_Field", {Image("Back", "Panel", 0, 240, 0, 36, 0xFFFFFFFFu), Text("Text", 8, 232, 6, 32, 22)}),
         MgmArea("AREA", "E_Caret", {Image("Bar", "Button", 0, 2, 0, 24, 0xFFFFFFFFu)}),
+        MgmArea("CHECKBOX", "K_Check",
+                {Image("Face", "Button", 0, 190, 0, 24, 0xC0406080u), Text("Label", 6, 184, 3, 21, 16)}),
     };
 }
 
@@ -109,6 +112,8 @@ MgmTag Page(const PageDesc& desc, const char* templates)
     };
     int y = 110;
     size_t i = 0;
+    size_t column = 0;
+    bool flowed = false;
     for (const auto& [kind, name] : desc.Widgets)
     {
         const std::string k = kind;
@@ -126,23 +131,55 @@ MgmTag Page(const PageDesc& desc, const char* templates)
                                           {neighbours(i)}));
             y += 50;
         }
+        else if (k == "text" || k == "check")
+        {
+            // Small widgets flow in three columns.
+            const int x = 20 + static_cast<int>(column) * 200;
+            flowed = true;
+            if (k == "text")
+                elements.push_back(Text(name, x, x + 190, y, y + 22, 18));
+            else
+                elements.push_back(MgmElement("CHECKBOXINST", name, {MgmKeyframe(0, x, y)},
+                                              {MgmLeaf("LABEL", " "), link("LINK", "K_Check")}, {neighbours(i)}));
+            if (++column == 3)
+            {
+                column = 0;
+                y += 26;
+            }
+            ++i;
+            continue;
+        }
         else
         {
+            const std::string max = k.size() > 6 ? k.substr(6) : "10";
             elements.push_back(MgmElement("SLIDER", name, {MgmKeyframe(0, 220, y)},
-                                          {MgmLeaf("RANGEMIN", "0"), MgmLeaf("RANGEMAX", "10"), MgmLeaf("MARGIN", "2"),
+                                          {MgmLeaf("RANGEMIN", "0"), MgmLeaf("RANGEMAX", max), MgmLeaf("MARGIN", "2"),
                                            MgmLeaf("ORIENTATION", "Horizontal"), link("HANDLELINK", "S_Handle"),
                                            link("SURFACELINK", "S_Track")},
                                           {neighbours(i)}));
             y += 30;
         }
+        if (column != 0)
+        {
+            column = 0;
+            y += 26;
+        }
         ++i;
     }
-    for (const auto& b : desc.Buttons)
+    if (column != 0)
+        y += 26;
+    // With the small widgets, the buttons flow in three columns as well.
+    const bool grid = flowed;
+    size_t b = 0;
+    for (const auto& button : desc.Buttons)
     {
-        elements.push_back(MgmElement("BUTTONINST", b.first, {MgmKeyframe(0, 220, y)},
-                                      {MgmLeaf("LABEL", b.second), link("LINK", "B_Button")},
+        const int x = grid ? 20 + static_cast<int>(b % 3) * 210 : 220;
+        elements.push_back(MgmElement("BUTTONINST", button.first, {MgmKeyframe(0, x, y)},
+                                      {MgmLeaf("LABEL", button.second), link("LINK", "B_Button")},
                                       {neighbours(i), MgmLeaf("DEFAULT", i == desc.Widgets.size() ? "1" : "0")}));
-        y += 48;
+        if (!grid || b % 3 == 2)
+            y += grid ? 44 : 48;
+        ++b;
         ++i;
     }
     return MgmArea("PAGE", desc.Name, std::move(elements));
@@ -152,20 +189,57 @@ const std::vector<PageDesc>& CommonPages()
 {
     static const std::vector<PageDesc> pages = {
         {"P_SoundsMenu", "Sound", {{"DefaultSettings", "Defaults"}, {"Back", "Back"}},
-         {{"slider", "VoicesSlider"}, {"slider", "EffectsSlider"}}},
-        {"P_VideoMenu", "Video", {{"Advanced", "Advanced"}, {"DefaultSettings", "Defaults"}, {"Back", "Back"}},
-         {{"slider", "FrequencySlider"}}},
-        {"P_ControlsMenu", "Controls", {{"Keyboard", "Keyboard"}, {"Gamepad", "Gamepad"}, {"Back", "Back"}},
-         {{"slider", "MouseSlider"}}},
+         {{"slider100", "MusicSlider"},
+          {"text", "MusicVal"},
+          {"slider100", "VoicesSlider"},
+          {"text", "VoicesVal"},
+          {"slider100", "EffectsSlider"},
+          {"text", "EffectsVal"},
+          {"check", "3DAudioOn"},
+          {"check", "3DAudioOff"},
+          {"check", "EAXOn"},
+          {"check", "EAXOff"},
+          {"check", "VirtualizationNone"},
+          {"check", "VirtualizationLight"},
+          {"check", "VirtualizationFull"}}},
+        {"P_VideoMenu", "Video",
+         {{"Basic", "Basic"}, {"Effects", "Effects"}, {"Advanced", "Advanced"}, {"DefaultSettings", "Defaults"},
+          {"Back", "Back"}},
+         {{"text", "Item1_Label"},  {"check", "Item1_Choice1"}, {"check", "Item1_Choice2"}, {"check", "Item1_Choice3"},
+          {"text", "Item2_Label"},  {"check", "Item2_Choice1"}, {"check", "Item2_Choice2"}, {"check", "Item2_Choice3"},
+          {"text", "Item3_Label"},  {"check", "Item3_Choice1"}, {"check", "Item3_Choice2"}, {"check", "Item3_Choice3"},
+          {"text", "Item4_Label"},  {"check", "Item4_Choice1"}, {"check", "Item4_Choice2"}, {"check", "Item4_Choice3"},
+          {"text", "ShmueButton"},  {"text", "ShmueButton2"},   {"slider", "ResolutionSlider"},
+          {"text", "ResolutionVal"}, {"slider100", "GammaSlider"}, {"text", "GammaVal"}}},
+        {"P_ControlsMenu", "Controls",
+         {{"ActionUp", "Up"},
+          {"ActionDown", "Down"},
+          {"Keyboard", "Keyboard"},
+          {"Gamepad", "Gamepad"},
+          {"DefaultSettings", "Defaults"},
+          {"Back", "Back"}},
+         {{"text", "Action_1"}, {"check", "Key_1_1"}, {"check", "Key_1_2"}, {"text", "Action_2"},
+          {"check", "Key_2_1"}, {"check", "Key_2_2"}, {"text", "Action_3"}, {"check", "Key_3_1"},
+          {"check", "Key_3_2"}, {"text", "Action_4"}, {"check", "Key_4_1"}, {"check", "Key_4_2"},
+          {"text", "Action_5"}, {"check", "Key_5_1"}, {"check", "Key_5_2"}, {"text", "Action_6"},
+          {"check", "Key_6_1"}, {"check", "Key_6_2"}, {"check", "FLNormal"}, {"check", "FLInverted"},
+          {"text", "BlackRectangle3"}, {"check", "NavNormal"}, {"check", "NavInverted"}, {"slider100", "MouseSlider"},
+          {"text", "MouseVal"}}},
         {"P_Options", "Options",
          {{"Sounds", "Sound"}, {"Video", "Video"}, {"Controls", "Controls"}, {"Game", "Game"}, {"Back", "Back"}},
          {}},
         {"P_MessageBoxOK", "", {{"OK", "OK"}}, {}},
         {"P_MessageBoxYN", "", {{"Yes", "Yes"}, {"No", "No"}}, {}},
         {"P_MessageBoxYNTimed", "", {{"Yes", "Yes"}, {"No", "No"}}, {}},
-        {"P_VideoAdvanced", "Advanced video", {{"DefaultSettings", "Defaults"}, {"Back", "Back"}}, {}},
-        {"P_GameOptions", "Game options", {{"TutorialsOn", "Tutorials on"}, {"TutorialsOff", "Tutorials off"}, {"Back", "Back"}},
-         {}},
+        {"P_VideoAdvanced", "Advanced video", {{"Back", "Back"}},
+         {{"check", "PinchOn"},         {"check", "PinchOff"},         {"check", "SmartBlurOn"},
+          {"check", "SmartBlurOff"},    {"check", "ColorDiffusionOn"}, {"check", "ColorDiffusionOff"},
+          {"check", "MotionSmoothOn"},  {"check", "MotionSmoothOff"},  {"check", "MotionBlurOn"},
+          {"check", "MotionBlurOff"},   {"check", "LightmapsOn"},      {"check", "LightmapsOff"},
+          {"check", "HaloOcclusionOn"}, {"check", "HaloOcclusionOff"}, {"check", "BitDepth16"},
+          {"check", "BitDepth32"}}},
+        {"P_GameOptions", "Game options", {{"DefaultSettings", "Defaults"}, {"Back", "Back"}},
+         {{"slider3", "FrequencySlider"}, {"text", "FrequencyVal"}, {"check", "TutorialsOn"}, {"check", "TutorialsOff"}}},
         {"P_MessageBoxYNC", "", {{"Yes", "Yes"}, {"No", "No"}, {"Cancel", "Cancel"}}, {}},
         {"P_MessageBoxInfo", "", {}, {}},
     };
@@ -203,6 +277,71 @@ const std::vector<PageDesc>& InGamePages()
         {"P_SaveConfirmation", "Save the game?", {{"Yes", "Yes"}, {"No", "No"}}, {}},
     };
     return pages;
+}
+
+// The caption of a check box: "On" and "Off" for the pairs, else the name
+// after its group ("VirtualizationLight" -> "Light"); the handlers write the
+// captions of the key cells and video choices themselves.
+std::string CheckCaption(const std::string& name)
+{
+    for (const char* suffix : {"On", "Off", "Normal", "Inverted", "None", "Light", "Full", "16", "32"})
+    {
+        const std::string t = suffix;
+        if (name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0)
+            return t == "16" || t == "32" ? t + " bits" : t;
+    }
+    return " ";
+}
+
+// The texts the options pages read by key, and their message boxes.
+std::string OptionsTexts()
+{
+    std::string text = "\r\n[P_VideoMenu]\r\n"
+                       "Filtering=Texture filtering\r\nFiltering1=Anisotropic\r\nFiltering2=Trilinear\r\n"
+                       "Filtering3=Bilinear\r\nVSync=Vertical sync\r\nVSync1=On\r\nVSync2=Off\r\n"
+                       "TextureQuality=Texture quality\r\nTextureQuality1=High\r\nTextureQuality2=Low\r\n"
+                       "SpecialFX=Special effects\r\nSpecialFX1=High\r\nSpecialFX2=Medium\r\nSpecialFX3=Low\r\n"
+                       "Shadow=Shadows\r\nShadow1=High\r\nShadow2=Low\r\nShadow3=Off\r\n"
+                       "Water=Water\r\nWater1=On\r\nWater2=Off\r\nFog=Fog\r\nFog1=On\r\nFog2=Off\r\n"
+                       "\r\n[P_ControlsMenu]\r\nTitleKeyboard=Keyboard and mouse\r\nTitleGamepad=Gamepad\r\n"
+                       "\r\n[P_GameOptions]\r\nIF_0=Never\r\nIF_1=Rarely\r\nIF_2=Often\r\nIF_3=Always\r\n"
+                       "\r\n[Keys]\r\nIOD_1_0=Left button\r\nIOD_1_1=Right button\r\nIOD_1_2=Middle button\r\n"
+                       "\r\n[Actions]\r\n";
+    static const std::pair<int, const char*> c_Actions[] = {
+        {0, "Jump"},          {1, "Attack"},      {2, "Grab"},       {3, "Special"},     {4, "Look"},
+        {5, "Shield"},        {6, "Item"},        {7, "Pause"},      {10, "Map"},        {37, "Left"},
+        {38, "Right"},        {39, "Forward"},    {40, "Backward"},  {41, "Look left"},  {42, "Look right"},
+        {43, "Look up"},      {44, "Look down"},  {45, "Walk"}};
+    for (const auto& [action, name] : c_Actions)
+        text += "Action_" + std::to_string(action) + "=" + name + "\r\n";
+    static const struct
+    {
+        const char* Name;
+        const char* Text;
+        const char* Buttons;
+    } c_Boxes[] = {
+        {"SoundApplyConfirm", "Keep the new sound settings?", "YNC"},
+        {"SoundDefaultConfirm", "Restore the default sound settings?", "YN"},
+        {"VideoBackConfrim", "Apply the new video settings?", "YNC"},
+        {"VideoDefaultConfirm", "Restore the default video settings?", "YN"},
+        {"VideoApplyValidation", "Keep this display mode?", "YN"},
+        {"ControlsBackConfrim", "Keep the new controls?", "YNC"},
+        {"GameSettingsDefaultConfirm", "Restore the default controls?", "YN"},
+        {"BindReplaceConfirm", "{0} is used by {1}. Use it for {2}?", "YN"},
+        {"GameOptionsBackConfrim", "Keep the new game options?", "YNC"},
+        {"GameOptionsDefaultConfirm", "Restore the default game options?", "YN"},
+        {"ProfileSavingFailed", "The profile could not be saved.", "O"},
+    };
+    for (const auto& box : c_Boxes)
+    {
+        text += std::string("\r\n[") + box.Name + "]\r\nText=" + box.Text + "\r\n";
+        for (const char* b = box.Buttons; *b; ++b)
+            text += *b == 'Y' ? "Yes=Yes\r\n" : *b == 'N' ? "No=No\r\n" : *b == 'C' ? "Cancel=Cancel\r\n" : "OK=OK\r\n";
+        // The timed box counts down on its fourth line.
+        if (std::string(box.Name) == "VideoApplyValidation")
+            text += "Line4=Restoring the display in %d seconds\r\nLine4S=Restoring the display in %d second\r\n";
+    }
+    return text;
 }
 
 std::vector<uint8_t> Package(const char* name, const std::vector<PageDesc>& pages, bool common)
@@ -255,7 +394,10 @@ std::string SampleMenuTexts()
                 text += std::string("Title=") + p.Title + "\r\n";
             for (const auto& b : p.Buttons)
                 text += std::string(b.first) + "=" + b.second + "\r\n";
+            for (const auto& w : p.Widgets)
+                if (std::string(w.first) == "check")
+                    text += std::string(w.second) + "=" + CheckCaption(w.second) + "\r\n";
         }
-    return text;
+    return text + OptionsTexts();
 }
 } // namespace fix
