@@ -21,7 +21,10 @@ namespace
 constexpr float c_fHoldDelay = 0.4f;
 constexpr float c_fHoldRepeat = 0.15f;
 
-PCMenuControlsState& State() { return PCMenuOptions_States().m_Controls; }
+PCMenuControlsState& State()
+{
+    return PCMenuOptions_States().m_Controls;
+}
 
 void CellName(char (&out)[16], int32_t row, int32_t column)
 {
@@ -208,8 +211,7 @@ public:
         }
         if (PCMenuOptions_Is(element, "DefaultSettings"))
         {
-            PCMenuOptions_AskDefaults(state.m_iState, PCMenuControlsState::DefaultsAsked,
-                                      "GameSettingsDefaultConfirm");
+            PCMenuOptions_AskDefaults(state.m_iState, PCMenuControlsState::DefaultsAsked, "GameSettingsDefaultConfirm");
             return true;
         }
         const bool keyboard = PCMenuOptions_Is(element, "Keyboard");
@@ -325,13 +327,9 @@ public:
         case PCMenuControlsState::DefaultsAsked:
             if (!yes)
                 break;
-            settings.SetGameDefaults();
             input.SetDefaultBindings();
             input.SaveBindings();
-            settings.SetAxisSwitch(0, 1);
-            settings.SetAxisSwitch(1, 1);
-            settings.SetFrequency(2);
-            settings.SetTutorials(true);
+            PCMenuOptions_SetGameDefaults();
             if (!PCMenuOptions_WriteProfile())
             {
                 PCMenuOptions_ShowSavingFailed(state.m_iState, PCMenuControlsState::SavingFailed);

@@ -24,36 +24,17 @@ void Refresh()
     PCMenu_SetChecked("TutorialsOff", !settings.GetTutorials());
 }
 
-// Each setter tells the scripts through the settings' message hooks.
-void ApplyGame(uint32_t fl, uint32_t nav, uint32_t frequency, bool tutorials)
+class GameElementHandler : public PCMenuSimpleElementHandler
 {
-    GameSettingsMgr& settings = GameSettingsMgr::Get();
-    settings.SetAxisSwitch(0, fl);
-    settings.SetAxisSwitch(1, nav);
-    settings.SetFrequency(frequency);
-    settings.SetTutorials(tutorials);
-}
+protected:
+    PCMenuSimplePageState& State() override { return PCMenuOptions_States().m_Game; }
+    bool Changed() override { return GameSettingsMgr::Get().GameChanged(); }
+    const char* BackMessage() override { return "GameOptionsBackConfrim"; }
+    const char* DefaultsMessage() override { return "GameOptionsDefaultConfirm"; }
 
-class GameElementHandler : public MNU_CHandler
-{
-public:
-    bool OnActivate(MNU_CElement* element) override
+    bool Choose(MNU_CElement* element) override
     {
-        PCMenuManager* manager = PCMenuManager::m_pInstance;
-        if (!manager)
-            return false;
         GameSettingsMgr& settings = GameSettingsMgr::Get();
-        int32_t& state = PCMenuOptions_States().m_Game.m_iState;
-        if (PCMenuOptions_Is(element, "Back"))
-        {
-            PCMenuOptions_AskBack(state, settings.GameChanged(), 2, "GameOptionsBackConfrim");
-            return true;
-        }
-        if (PCMenuOptions_Is(element, "DefaultSettings"))
-        {
-            PCMenuOptions_AskDefaults(state, 1, "GameOptionsDefaultConfirm");
-            return true;
-        }
         if (PCMenuOptions_Is(element, "FrequencySlider"))
         {
             const int32_t value = PCMenu_GetSliderValue("FrequencySlider");
@@ -73,59 +54,25 @@ public:
     }
 };
 
-class GamePageHandler : public MNU_CPageHandler
+class GamePageHandler : public PCMenuSimplePageHandler
 {
-public:
-    bool OnShow(MNU_CPage* page) override
+protected:
+    PCMenuSimplePageState& State() override { return PCMenuOptions_States().m_Game; }
+    void SetDefaults() override { PCMenuOptions_SetGameDefaults(); }
+    // Restoring re-sends the four messages through the setters.
+    void Restore() override { GameSettingsMgr::Get().RestoreGame(); }
+    void Snapshot() override { GameSettingsMgr::Get().SaveVideo(); }
+    void Present(MNU_CPage* page) override
     {
-        PCMenuManager* manager = PCMenuManager::m_pInstance;
-        if (!manager)
-            return false;
-        GameSettingsMgr& settings = GameSettingsMgr::Get();
-        int32_t& state = PCMenuOptions_States().m_Game.m_iState;
-        const int32_t answer = manager->TakeAnswer();
-        if (state == 1 && answer == PCMenu_C_AnswerYes)
-        {
-            settings.SetGameDefaults();
-            ApplyGame(1, 1, 2, true);
-            if (!PCMenuOptions_WriteProfile())
-                {
-                PCMenuOptions_ShowSavingFailed(state, 3);
-                return true;
-            }
-        }
-        else if (state == 2 && answer == PCMenu_C_AnswerYes)
-        {
-            if (!PCMenuOptions_WriteProfile())
-                {
-                PCMenuOptions_ShowSavingFailed(state, 3);
-                return true;
-            }
-            state = 0;
-            manager->Back();
-            return true;
-        }
-        else if (state == 2 && answer == PCMenu_C_AnswerNo)
-        {
-            settings.RestoreGame();
-            state = 0;
-            manager->Back();
-            return true;
-        }
-        else if (state == 0)
-            settings.SaveVideo();
         // Options the PC edition does not offer.
         for (const char* text : {"SetupMenu", "Cheats", "Interface", "WorkInProgress"})
             PCMenu_SetText(text, u" ");
         for (const char* hidden : {"SetupMenuOn", "SetupMenuOff", "CheatsOn", "CheatsOff", "InterfaceOn",
                                    "InterfaceOff", "WorkInProgressOn", "WorkInProgressOff"})
             PCMenu_SetVisible(hidden, false);
-        state = 0;
         MNU_CUtil::InitFocus(page);
         Refresh();
-        return true;
     }
-
 };
 } // namespace
 

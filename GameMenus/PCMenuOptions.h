@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GameSettingsMgr.h"
+#include "MNU_Handlers.h"
 
 #include <cstdint>
 #include <vector>
@@ -110,9 +111,43 @@ void PCMenuOptions_AskDefaults(int32_t& state, int32_t asked, const char* messag
 // The kind-0 box telling that the profile could not be written.
 void PCMenuOptions_ShowSavingFailed(int32_t& state, int32_t failed);
 
+// The game settings' defaults, taken as the snapshot and sent to the
+// scripts (each setter sends its message).
+void PCMenuOptions_SetGameDefaults();
+
 // Word n (0-19) of a video record.
 uint32_t& PCMenuOptions_VideoWord(PCVideoSettings& record, int32_t n);
 bool PCMenuOptions_VideoDiffers(const PCVideoSettings& a, const PCVideoSettings& b);
+
+// The sound and game pages ask and answer alike; they differ in what they
+// check, reset, restore, keep and show.
+class PCMenuSimpleElementHandler : public MNU_CHandler
+{
+public:
+    bool OnActivate(MNU_CElement* element) override;
+
+protected:
+    virtual PCMenuSimplePageState& State() = 0;
+    virtual bool Changed() = 0;
+    virtual const char* BackMessage() = 0;
+    virtual const char* DefaultsMessage() = 0;
+    // The page's own elements.
+    virtual bool Choose(MNU_CElement* element) = 0;
+};
+
+class PCMenuSimplePageHandler : public MNU_CPageHandler
+{
+public:
+    bool OnShow(MNU_CPage* page) override;
+
+protected:
+    virtual PCMenuSimplePageState& State() = 0;
+    virtual void SetDefaults() = 0;
+    virtual void Restore() = 0;
+    virtual void Snapshot() = 0;
+    // Fills the page's widgets once the answers are dealt with.
+    virtual void Present(MNU_CPage* page) = 0;
+};
 
 void PCMenuSoundPage_Register(class PCMenuManager& manager);
 void PCMenuGamePage_Register(class PCMenuManager& manager);

@@ -120,6 +120,69 @@ void PCMenuOptions_ShowSavingFailed(int32_t& state, int32_t failed)
     PCMenuManager::m_pInstance->ShowMessageBox(PCMenu_C_BoxOK, "ProfileSavingFailed", PCMenu_C_DefaultOK);
 }
 
+void PCMenuOptions_SetGameDefaults()
+{
+    GameSettingsMgr& settings = GameSettingsMgr::Get();
+    settings.SetGameDefaults();
+    settings.SetAxisSwitch(0, 1);
+    settings.SetAxisSwitch(1, 1);
+    settings.SetFrequency(2);
+    settings.SetTutorials(true);
+}
+
+bool PCMenuSimpleElementHandler::OnActivate(MNU_CElement* element)
+{
+    if (!PCMenuManager::m_pInstance)
+        return false;
+    if (PCMenuOptions_Is(element, "Back"))
+    {
+        PCMenuOptions_AskBack(State().m_iState, Changed(), 2, BackMessage());
+        return true;
+    }
+    if (PCMenuOptions_Is(element, "DefaultSettings"))
+    {
+        PCMenuOptions_AskDefaults(State().m_iState, 1, DefaultsMessage());
+        return true;
+    }
+    return Choose(element);
+}
+
+bool PCMenuSimplePageHandler::OnShow(MNU_CPage* page)
+{
+    PCMenuManager* manager = PCMenuManager::m_pInstance;
+    if (!manager)
+        return false;
+    int32_t& state = State().m_iState;
+    const int32_t answer = manager->TakeAnswer();
+    if (state == 1 && answer == PCMenu_C_AnswerYes)
+    {
+        SetDefaults();
+        if (!PCMenuOptions_WriteProfile())
+        {
+            PCMenuOptions_ShowSavingFailed(state, 3);
+            return true;
+        }
+    }
+    else if (state == 2 && (answer == PCMenu_C_AnswerYes || answer == PCMenu_C_AnswerNo))
+    {
+        if (answer == PCMenu_C_AnswerNo)
+            Restore();
+        else if (!PCMenuOptions_WriteProfile())
+        {
+            PCMenuOptions_ShowSavingFailed(state, 3);
+            return true;
+        }
+        state = 0;
+        manager->Back();
+        return true;
+    }
+    else if (state == 0)
+        Snapshot();
+    state = 0;
+    Present(page);
+    return true;
+}
+
 namespace
 {
 class OptionsHubHandler : public MNU_CHandler

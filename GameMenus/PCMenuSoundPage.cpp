@@ -38,26 +38,17 @@ void Refresh()
     PCMenu_SetEnabled("EAXOff", eax);
 }
 
-class SoundElementHandler : public MNU_CHandler
+class SoundElementHandler : public PCMenuSimpleElementHandler
 {
-public:
-    bool OnActivate(MNU_CElement* element) override
+protected:
+    PCMenuSimplePageState& State() override { return PCMenuOptions_States().m_Sound; }
+    bool Changed() override { return GameSettingsMgr::Get().AudioChanged(); }
+    const char* BackMessage() override { return "SoundApplyConfirm"; }
+    const char* DefaultsMessage() override { return "SoundDefaultConfirm"; }
+
+    bool Choose(MNU_CElement* element) override
     {
-        PCMenuManager* manager = PCMenuManager::m_pInstance;
-        if (!manager)
-            return false;
         GameSettingsMgr& settings = GameSettingsMgr::Get();
-        int32_t& state = PCMenuOptions_States().m_Sound.m_iState;
-        if (PCMenuOptions_Is(element, "Back"))
-        {
-            PCMenuOptions_AskBack(state, settings.AudioChanged(), 2, "SoundApplyConfirm");
-            return true;
-        }
-        if (PCMenuOptions_Is(element, "DefaultSettings"))
-        {
-            PCMenuOptions_AskDefaults(state, 1, "SoundDefaultConfirm");
-            return true;
-        }
         for (int32_t group = 0; group < 3; ++group)
             if (PCMenuOptions_Is(element, c_aSliders[group]))
             {
@@ -70,8 +61,12 @@ public:
             const char* m_szName;
             int32_t m_iSetting; // 0 3D audio, 1 EAX, 2 virtualization
             uint32_t m_uValue;
-        } s_Choices[] = {{"3DAudioOn", 0, 1},          {"3DAudioOff", 0, 0},          {"EAXOn", 1, 1},
-                         {"EAXOff", 1, 0},             {"VirtualizationNone", 2, 0}, {"VirtualizationLight", 2, 1},
+        } s_Choices[] = {{"3DAudioOn", 0, 1},
+                         {"3DAudioOff", 0, 0},
+                         {"EAXOn", 1, 1},
+                         {"EAXOff", 1, 0},
+                         {"VirtualizationNone", 2, 0},
+                         {"VirtualizationLight", 2, 1},
                          {"VirtualizationFull", 2, 2}};
         for (const auto& choice : s_Choices)
         {
@@ -91,59 +86,23 @@ public:
     }
 };
 
-class SoundPageHandler : public MNU_CPageHandler
+class SoundPageHandler : public PCMenuSimplePageHandler
 {
-public:
-    bool OnShow(MNU_CPage*) override
+protected:
+    PCMenuSimplePageState& State() override { return PCMenuOptions_States().m_Sound; }
+    void SetDefaults() override
     {
-        PCMenuManager* manager = PCMenuManager::m_pInstance;
-        if (!manager)
-            return false;
         GameSettingsMgr& settings = GameSettingsMgr::Get();
-        int32_t& state = PCMenuOptions_States().m_Sound.m_iState;
-        const int32_t answer = manager->TakeAnswer();
-        if (state == 1 && answer == PCMenu_C_AnswerYes)
-        {
-            settings.SetAudioDefaults();
-            for (int32_t group = 0; group < 3; ++group)
-                settings.SetVolume(group, 1.0f);
-            settings.SetHardwareSound(true);
-            settings.SetEAX(true);
-            settings.Set3DQuality(0);
-            if (!PCMenuOptions_WriteProfile())
-                {
-                PCMenuOptions_ShowSavingFailed(state, 3);
-                return true;
-            }
-        }
-        else if (state == 2)
-        {
-            if (answer == PCMenu_C_AnswerYes)
-            {
-                if (!PCMenuOptions_WriteProfile())
-                    {
-                PCMenuOptions_ShowSavingFailed(state, 3);
-                return true;
-            }
-                state = 0;
-                manager->Back();
-                return true;
-            }
-            if (answer == PCMenu_C_AnswerNo)
-            {
-                settings.RestoreAudio();
-                state = 0;
-                manager->Back();
-                return true;
-            }
-        }
-        else if (state == 0)
-            settings.SaveAudio();
-        state = 0;
-        Refresh();
-        return true;
+        settings.SetAudioDefaults();
+        for (int32_t group = 0; group < 3; ++group)
+            settings.SetVolume(group, 1.0f);
+        settings.SetHardwareSound(true);
+        settings.SetEAX(true);
+        settings.Set3DQuality(0);
     }
-
+    void Restore() override { GameSettingsMgr::Get().RestoreAudio(); }
+    void Snapshot() override { GameSettingsMgr::Get().SaveAudio(); }
+    void Present(MNU_CPage*) override { Refresh(); }
 };
 } // namespace
 

@@ -48,8 +48,14 @@ enum : int32_t
     PanelEffects = 2,
 };
 
-PCMenuVideoState& State() { return PCMenuOptions_States().m_Video; }
-uint32_t& Word(int32_t n) { return PCMenuOptions_VideoWord(State().m_Working, n); }
+PCMenuVideoState& State()
+{
+    return PCMenuOptions_States().m_Video;
+}
+uint32_t& Word(int32_t n)
+{
+    return PCMenuOptions_VideoWord(State().m_Working, n);
+}
 
 // One row of a panel: its label key, the keys of its choices (null =
 // hidden), the word it sets and the value of each choice.
@@ -74,7 +80,10 @@ const Item c_aEffects[4] = {
     {"Fog", {"Fog1", "Fog2", nullptr}, W_Fog, {1, 0, 0}},
 };
 
-const Item* Panel() { return State().m_iPanel == PanelBasic ? c_aBasic : c_aEffects; }
+const Item* Panel()
+{
+    return State().m_iPanel == PanelBasic ? c_aBasic : c_aEffects;
+}
 
 bool ItemEnabled(int32_t word)
 {
@@ -116,8 +125,10 @@ void RebuildModes()
         const auto [width, height] = settings.GetResolution(i, 1);
         modes.push_back({width, height, 32});
     }
-    std::sort(modes.begin(), modes.end(), [](const auto& a, const auto& b)
-              { return std::tie(a.m_uWidth, a.m_uHeight, a.m_uDepth) < std::tie(b.m_uWidth, b.m_uHeight, b.m_uDepth); });
+    std::sort(modes.begin(), modes.end(),
+              [](const auto& a, const auto& b) {
+                  return std::tie(a.m_uWidth, a.m_uHeight, a.m_uDepth) < std::tie(b.m_uWidth, b.m_uHeight, b.m_uDepth);
+              });
     State().m_iCurrentMode = -1;
     for (size_t i = 0; i < modes.size(); ++i)
         if (modes[i].m_uWidth == working.ul_Width && modes[i].m_uHeight == working.ul_Height &&
@@ -174,10 +185,13 @@ void RefreshVideo()
     PCMenu_SetEnabled("GammaSlider", (GameSettingsMgr::Get().GetCapabilityBits() & c_ul_CapFullscreenGamma) != 0);
 }
 
-const char* const c_aAdvancedPairs[7][2] = {
-    {"PinchOn", "PinchOff"},           {"SmartBlurOn", "SmartBlurOff"},   {"ColorDiffusionOn", "ColorDiffusionOff"},
-    {"MotionSmoothOn", "MotionSmoothOff"}, {"MotionBlurOn", "MotionBlurOff"}, {"LightmapsOn", "LightmapsOff"},
-    {"HaloOcclusionOn", "HaloOcclusionOff"}};
+const char* const c_aAdvancedPairs[7][2] = {{"PinchOn", "PinchOff"},
+                                            {"SmartBlurOn", "SmartBlurOff"},
+                                            {"ColorDiffusionOn", "ColorDiffusionOff"},
+                                            {"MotionSmoothOn", "MotionSmoothOff"},
+                                            {"MotionBlurOn", "MotionBlurOff"},
+                                            {"LightmapsOn", "LightmapsOff"},
+                                            {"HaloOcclusionOn", "HaloOcclusionOff"}};
 
 void RefreshAdvanced()
 {
