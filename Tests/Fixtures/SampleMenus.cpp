@@ -5,6 +5,7 @@
 #include "TextureWriter.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace fix
@@ -45,9 +46,8 @@ std::vector<uint8_t> Font()
 MgmTag Material(const char* name, const char* file, int size)
 {
     const std::string n = std::to_string(size);
-    return MgmNode("MATERIAL", {MgmLeaf("NAME", name),
-                                MgmNode("STAGE", {MgmLeaf("BLENDOP", "2"), MgmLeaf("FILE", file),
-                                                  MgmLeaf("REGION", "0 0 " + n + " " + n)})});
+    return MgmNode("MATERIAL", {MgmLeaf("NAME", name), MgmNode("STAGE", {MgmLeaf("BLENDOP", "2"), MgmLeaf("FILE", file),
+                                                                         MgmLeaf("REGION", "0 0 " + n + " " + n)})});
 }
 
 std::vector<MgmTag> Rect(int x0, int x1, int y0, int y1)
@@ -68,9 +68,12 @@ MgmTag Image(const char* name, const char* material, int x0, int x1, int y0, int
 
 MgmTag Text(const char* name, int x0, int x1, int y0, int y1, int height, const char* alignment = "Left")
 {
-    std::vector<MgmTag> key{MgmLeaf("IDX", "0"), MgmLeaf("INTERPOLATION", "None"),
-                            MgmLeaf("COLOR", "255 255 255 255"), MgmLeaf("SHADOWCOLOR", "0 0 0 160"),
-                            MgmLeaf("HEIGHT", std::to_string(height)), MgmLeaf("SHADOWOFFSETX", "2"),
+    std::vector<MgmTag> key{MgmLeaf("IDX", "0"),
+                            MgmLeaf("INTERPOLATION", "None"),
+                            MgmLeaf("COLOR", "255 255 255 255"),
+                            MgmLeaf("SHADOWCOLOR", "0 0 0 160"),
+                            MgmLeaf("HEIGHT", std::to_string(height)),
+                            MgmLeaf("SHADOWOFFSETX", "2"),
                             MgmLeaf("SHADOWOFFSETY", "-2")};
     for (MgmTag& t : Rect(x0, x1, y0, y1))
         key.push_back(std::move(t));
@@ -85,10 +88,12 @@ std::vector<MgmTag> Templates()
     return {
         MgmArea("BUTTON", "B_Button",
                 {Image("Face", "Button", 0, 200, 0, 40, 0xC0804020u), Text("Label", 10, 190, 8, 36, 24, "Center")}),
-        MgmArea("BUTTON", "L_Row", {Image("Face", "Panel", 0, 300, 0, 30, 0x80FFFFFFu), Text("Label", 8, 292, 4, 28, 20)}),
+        MgmArea("BUTTON", "L_Row",
+                {Image("Face", "Panel", 0, 300, 0, 30, 0x80FFFFFFu), Text("Label", 8, 292, 4, 28, 20)}),
         MgmArea("AREA", "S_Track", {Image("Surface", "Panel", 0, 200, 0, 12, 0xFFFFFFFFu)}),
         MgmArea("AREA", "S_Handle", {Image("Knob", "Button", 0, 16, 0, 12, 0xFF40C0FFu)}),
-        MgmArea("AREA", "E_Field", {Image("Back", "Panel", 0, 240, 0, 36, 0xFFFFFFFFu), Text("Text", 8, 232, 6, 32, 22)}),
+        MgmArea("AREA", "E_Field",
+                {Image("Back", "Panel", 0, 240, 0, 36, 0xFFFFFFFFu), Text("Text", 8, 232, 6, 32, 22)}),
         MgmArea("AREA", "E_Caret", {Image("Bar", "Button", 0, 2, 0, 24, 0xFFFFFFFFu)}),
         MgmArea("CHECKBOX", "K_Check",
                 {Image("Face", "Button", 0, 190, 0, 24, 0xC0406080u), Text("Label", 6, 184, 3, 21, 16)}),
@@ -97,8 +102,21 @@ std::vector<MgmTag> Templates()
 
 MgmTag Page(const PageDesc& desc, const char* templates)
 {
-    std::vector<MgmTag> elements{Image("Background", "Panel", 0, 640, 0, 480, 0xFFFFFFFFu),
-                                 Text("Title", 40, 600, 40, 80, 32, "Center")};
+    // Message boxes: a dark panel, a one-line body the front end centres
+    // (x 310-330, centre-aligned), the timed box's countdown line, and the
+    // buttons side by side.
+    const bool box = std::strncmp(desc.Name, "P_MessageBox", 12) == 0;
+    std::vector<MgmTag> elements;
+    if (box)
+    {
+        elements = {Image("BlackRectangle", "Panel", 160, 480, 180, 300, 0xE0000000u),
+                    Text("Text", 310, 330, 200, 230, 24, "Center")};
+        if (std::strcmp(desc.Name, "P_MessageBoxYNTimed") == 0)
+            elements.push_back(Text("Line4", 310, 330, 240, 264, 20, "Center"));
+    }
+    else
+        elements = {Image("Background", "Panel", 0, 640, 0, 480, 0xFFFFFFFFu),
+                    Text("Title", 40, 600, 40, 80, 32, "Center")};
     auto link = [&](const char* tag, const char* area) { return MgmLink(tag, templates, area); };
     // Focus runs down the page: the widgets, then the buttons.
     std::vector<std::string> order;
@@ -108,7 +126,8 @@ MgmTag Page(const PageDesc& desc, const char* templates)
         order.push_back(b.first);
     auto neighbours = [&](size_t i)
     {
-        return MgmNeighbors(i > 0 ? order[i - 1] : "", i + 1 < order.size() ? order[i + 1] : "");
+        const std::string before = i > 0 ? order[i - 1] : "", after = i + 1 < order.size() ? order[i + 1] : "";
+        return box ? MgmNeighbors("", "", before, after) : MgmNeighbors(before, after);
     };
     int y = 110;
     size_t i = 0;
@@ -125,10 +144,10 @@ MgmTag Page(const PageDesc& desc, const char* templates)
         }
         else if (k == "edit")
         {
-            elements.push_back(MgmElement("EDITBOX", name, {MgmKeyframe(0, 200, y)},
-                                          {MgmLeaf("LIMIT", "10"), link("FIELDLINK", "E_Field"),
-                                           link("CURSORLINK", "E_Caret")},
-                                          {neighbours(i)}));
+            elements.push_back(
+                MgmElement("EDITBOX", name, {MgmKeyframe(0, 200, y)},
+                           {MgmLeaf("LIMIT", "10"), link("FIELDLINK", "E_Field"), link("CURSORLINK", "E_Caret")},
+                           {neighbours(i)}));
             y += 50;
         }
         else if (k == "text" || k == "check")
@@ -170,14 +189,15 @@ MgmTag Page(const PageDesc& desc, const char* templates)
         y += 26;
     // With the small widgets, the buttons flow in three columns as well.
     const bool grid = flowed;
+    const int boxLeft = 320 - (static_cast<int>(desc.Buttons.size()) * 210 - 10) / 2;
     size_t b = 0;
     for (const auto& button : desc.Buttons)
     {
-        const int x = grid ? 20 + static_cast<int>(b % 3) * 210 : 220;
+        const int x = box ? boxLeft + 210 * static_cast<int>(b) : grid ? 20 + static_cast<int>(b % 3) * 210 : 220;
         elements.push_back(MgmElement("BUTTONINST", button.first, {MgmKeyframe(0, x, y)},
                                       {MgmLeaf("LABEL", button.second), link("LINK", "B_Button")},
                                       {neighbours(i), MgmLeaf("DEFAULT", i == desc.Widgets.size() ? "1" : "0")}));
-        if (!grid || b % 3 == 2)
+        if (!box && (!grid || b % 3 == 2))
             y += grid ? 44 : 48;
         ++b;
         ++i;
@@ -188,7 +208,9 @@ MgmTag Page(const PageDesc& desc, const char* templates)
 const std::vector<PageDesc>& CommonPages()
 {
     static const std::vector<PageDesc> pages = {
-        {"P_SoundsMenu", "Sound", {{"DefaultSettings", "Defaults"}, {"Back", "Back"}},
+        {"P_SoundsMenu",
+         "Sound",
+         {{"DefaultSettings", "Defaults"}, {"Back", "Back"}},
          {{"slider100", "MusicSlider"},
           {"text", "MusicVal"},
           {"slider100", "VoicesSlider"},
@@ -202,44 +224,72 @@ const std::vector<PageDesc>& CommonPages()
           {"check", "VirtualizationNone"},
           {"check", "VirtualizationLight"},
           {"check", "VirtualizationFull"}}},
-        {"P_VideoMenu", "Video",
-         {{"Basic", "Basic"}, {"Effects", "Effects"}, {"Advanced", "Advanced"}, {"DefaultSettings", "Defaults"},
+        {"P_VideoMenu",
+         "Video",
+         {{"Basic", "Basic"},
+          {"Effects", "Effects"},
+          {"Advanced", "Advanced"},
+          {"DefaultSettings", "Defaults"},
           {"Back", "Back"}},
-         {{"text", "Item1_Label"},  {"check", "Item1_Choice1"}, {"check", "Item1_Choice2"}, {"check", "Item1_Choice3"},
-          {"text", "Item2_Label"},  {"check", "Item2_Choice1"}, {"check", "Item2_Choice2"}, {"check", "Item2_Choice3"},
-          {"text", "Item3_Label"},  {"check", "Item3_Choice1"}, {"check", "Item3_Choice2"}, {"check", "Item3_Choice3"},
-          {"text", "Item4_Label"},  {"check", "Item4_Choice1"}, {"check", "Item4_Choice2"}, {"check", "Item4_Choice3"},
-          {"text", "ShmueButton"},  {"text", "ShmueButton2"},   {"slider", "ResolutionSlider"},
-          {"text", "ResolutionVal"}, {"slider100", "GammaSlider"}, {"text", "GammaVal"}}},
-        {"P_ControlsMenu", "Controls",
+         {{"text", "Item1_Label"},        {"check", "Item1_Choice1"},
+          {"check", "Item1_Choice2"},     {"check", "Item1_Choice3"},
+          {"text", "Item2_Label"},        {"check", "Item2_Choice1"},
+          {"check", "Item2_Choice2"},     {"check", "Item2_Choice3"},
+          {"text", "Item3_Label"},        {"check", "Item3_Choice1"},
+          {"check", "Item3_Choice2"},     {"check", "Item3_Choice3"},
+          {"text", "Item4_Label"},        {"check", "Item4_Choice1"},
+          {"check", "Item4_Choice2"},     {"check", "Item4_Choice3"},
+          {"text", "ShmueButton"},        {"text", "ShmueButton2"},
+          {"slider", "ResolutionSlider"}, {"text", "ResolutionVal"},
+          {"slider100", "GammaSlider"},   {"text", "GammaVal"}}},
+        {"P_ControlsMenu",
+         "Controls",
          {{"ActionUp", "Up"},
           {"ActionDown", "Down"},
           {"Keyboard", "Keyboard"},
           {"Gamepad", "Gamepad"},
           {"DefaultSettings", "Defaults"},
           {"Back", "Back"}},
-         {{"text", "Action_1"}, {"check", "Key_1_1"}, {"check", "Key_1_2"}, {"text", "Action_2"},
-          {"check", "Key_2_1"}, {"check", "Key_2_2"}, {"text", "Action_3"}, {"check", "Key_3_1"},
-          {"check", "Key_3_2"}, {"text", "Action_4"}, {"check", "Key_4_1"}, {"check", "Key_4_2"},
-          {"text", "Action_5"}, {"check", "Key_5_1"}, {"check", "Key_5_2"}, {"text", "Action_6"},
-          {"check", "Key_6_1"}, {"check", "Key_6_2"}, {"check", "FLNormal"}, {"check", "FLInverted"},
+         {{"text", "Action_1"},        {"check", "Key_1_1"},   {"check", "Key_1_2"},     {"text", "Action_2"},
+          {"check", "Key_2_1"},        {"check", "Key_2_2"},   {"text", "Action_3"},     {"check", "Key_3_1"},
+          {"check", "Key_3_2"},        {"text", "Action_4"},   {"check", "Key_4_1"},     {"check", "Key_4_2"},
+          {"text", "Action_5"},        {"check", "Key_5_1"},   {"check", "Key_5_2"},     {"text", "Action_6"},
+          {"check", "Key_6_1"},        {"check", "Key_6_2"},   {"check", "FLNormal"},    {"check", "FLInverted"},
           {"text", "BlackRectangle3"}, {"check", "NavNormal"}, {"check", "NavInverted"}, {"slider100", "MouseSlider"},
           {"text", "MouseVal"}}},
-        {"P_Options", "Options",
+        {"P_Options",
+         "Options",
          {{"Sounds", "Sound"}, {"Video", "Video"}, {"Controls", "Controls"}, {"Game", "Game"}, {"Back", "Back"}},
          {}},
         {"P_MessageBoxOK", "", {{"OK", "OK"}}, {}},
         {"P_MessageBoxYN", "", {{"Yes", "Yes"}, {"No", "No"}}, {}},
         {"P_MessageBoxYNTimed", "", {{"Yes", "Yes"}, {"No", "No"}}, {}},
-        {"P_VideoAdvanced", "Advanced video", {{"Back", "Back"}},
-         {{"check", "PinchOn"},         {"check", "PinchOff"},         {"check", "SmartBlurOn"},
-          {"check", "SmartBlurOff"},    {"check", "ColorDiffusionOn"}, {"check", "ColorDiffusionOff"},
-          {"check", "MotionSmoothOn"},  {"check", "MotionSmoothOff"},  {"check", "MotionBlurOn"},
-          {"check", "MotionBlurOff"},   {"check", "LightmapsOn"},      {"check", "LightmapsOff"},
-          {"check", "HaloOcclusionOn"}, {"check", "HaloOcclusionOff"}, {"check", "BitDepth16"},
+        {"P_VideoAdvanced",
+         "Advanced video",
+         {{"Back", "Back"}},
+         {{"check", "PinchOn"},
+          {"check", "PinchOff"},
+          {"check", "SmartBlurOn"},
+          {"check", "SmartBlurOff"},
+          {"check", "ColorDiffusionOn"},
+          {"check", "ColorDiffusionOff"},
+          {"check", "MotionSmoothOn"},
+          {"check", "MotionSmoothOff"},
+          {"check", "MotionBlurOn"},
+          {"check", "MotionBlurOff"},
+          {"check", "LightmapsOn"},
+          {"check", "LightmapsOff"},
+          {"check", "HaloOcclusionOn"},
+          {"check", "HaloOcclusionOff"},
+          {"check", "BitDepth16"},
           {"check", "BitDepth32"}}},
-        {"P_GameOptions", "Game options", {{"DefaultSettings", "Defaults"}, {"Back", "Back"}},
-         {{"slider3", "FrequencySlider"}, {"text", "FrequencyVal"}, {"check", "TutorialsOn"}, {"check", "TutorialsOff"}}},
+        {"P_GameOptions",
+         "Game options",
+         {{"DefaultSettings", "Defaults"}, {"Back", "Back"}},
+         {{"slider3", "FrequencySlider"},
+          {"text", "FrequencyVal"},
+          {"check", "TutorialsOn"},
+          {"check", "TutorialsOff"}}},
         {"P_MessageBoxYNC", "", {{"Yes", "Yes"}, {"No", "No"}, {"Cancel", "Cancel"}}, {}},
         {"P_MessageBoxInfo", "", {}, {}},
     };
@@ -249,7 +299,8 @@ const std::vector<PageDesc>& CommonPages()
 const std::vector<PageDesc>& MainPages()
 {
     static const std::vector<PageDesc> pages = {
-        {"P_MainMenu", "Main menu",
+        {"P_MainMenu",
+         "Main menu",
          {{"NewGame", "New game"},
           {"LoadGame", "Load game"},
           {"Options", "Options"},
@@ -259,7 +310,9 @@ const std::vector<PageDesc>& MainPages()
           {"Quit", "Quit"}},
          {}},
         {"P_CreateProfile", "New profile", {{"Create", "Create"}, {"Back", "Back"}}, {{"edit", "ProfileName"}}},
-        {"P_ProfileMenu", "Profiles", {{"CreateNew", "New"}, {"Select", "Select"}, {"Delete", "Delete"}, {"Quit", "Quit"}},
+        {"P_ProfileMenu",
+         "Profiles",
+         {{"CreateNew", "New"}, {"Select", "Select"}, {"Delete", "Delete"}, {"Quit", "Quit"}},
          {{"list", "ProfileList"}}},
         {"P_SpecialLoad", "Levels", {{"Back", "Back"}}, {{"list", "MapNames"}}},
         {"P_LoadSavedGame", "Load game", {{"Back", "Back"}}, {{"list", "SaveList"}}},
@@ -308,10 +361,9 @@ std::string OptionsTexts()
                        "\r\n[Keys]\r\nIOD_1_0=Left button\r\nIOD_1_1=Right button\r\nIOD_1_2=Middle button\r\n"
                        "\r\n[Actions]\r\n";
     static const std::pair<int, const char*> c_Actions[] = {
-        {0, "Jump"},          {1, "Attack"},      {2, "Grab"},       {3, "Special"},     {4, "Look"},
-        {5, "Shield"},        {6, "Item"},        {7, "Pause"},      {10, "Map"},        {37, "Left"},
-        {38, "Right"},        {39, "Forward"},    {40, "Backward"},  {41, "Look left"},  {42, "Look right"},
-        {43, "Look up"},      {44, "Look down"},  {45, "Walk"}};
+        {0, "Jump"},      {1, "Attack"},     {2, "Grab"},        {3, "Special"},  {4, "Look"},       {5, "Shield"},
+        {6, "Item"},      {7, "Pause"},      {10, "Map"},        {37, "Left"},    {38, "Right"},     {39, "Forward"},
+        {40, "Backward"}, {41, "Look left"}, {42, "Look right"}, {43, "Look up"}, {44, "Look down"}, {45, "Walk"}};
     for (const auto& [action, name] : c_Actions)
         text += "Action_" + std::to_string(action) + "=" + name + "\r\n";
     static const struct
@@ -350,9 +402,8 @@ std::vector<uint8_t> Package(const char* name, const std::vector<PageDesc>& page
     if (common)
     {
         areas = Templates();
-        areas.push_back(
-            MgmArea("CURSOR", "C_Default", {Image("Arrow", "Cursor", 0, 12, 0, 18, 0xFFFFFFFFu)},
-                    {MgmLeaf("HOTSPOT", "0 0")}));
+        areas.push_back(MgmArea("CURSOR", "C_Default", {Image("Arrow", "Cursor", 0, 12, 0, 18, 0xFFFFFFFFu)},
+                                {MgmLeaf("HOTSPOT", "0 0")}));
     }
     for (const PageDesc& p : pages)
         areas.push_back(Page(p, c_Common));
@@ -362,10 +413,9 @@ std::vector<uint8_t> Package(const char* name, const std::vector<PageDesc>& page
                      Material("Cursor", "Textures\\Cursor.tga", 2)};
     else
         materials = {Material("Panel", "Textures\\Panel.tga", 4)};
-    const std::string text =
-        WriteMenuPackage(MgmPackage(name, "4.5", std::move(materials), std::move(areas),
-                                    {MgmNode("FONTS", {MgmNode("Pixmap", {MgmLeaf("NAME", "KVTFont")})})}, {},
-                                    "640 480"));
+    const std::string text = WriteMenuPackage(
+        MgmPackage(name, "4.5", std::move(materials), std::move(areas),
+                   {MgmNode("FONTS", {MgmNode("Pixmap", {MgmLeaf("NAME", "KVTFont")})})}, {}, "640 480"));
     return {text.begin(), text.end()};
 }
 } // namespace
@@ -398,6 +448,12 @@ std::string SampleMenuTexts()
                 if (std::string(w.first) == "check")
                     text += std::string(w.second) + "=" + CheckCaption(w.second) + "\r\n";
         }
+    // The front end's own boxes after loading and saving.
+    text += "\r\n[LoadFailed_InvalidData]\r\nText=The saved game is damaged.\r\nOK=OK\r\n"
+            "\r\n[LoadFailed_ReadFailed]\r\nText=The saved game could not be read.\r\nOK=OK\r\n"
+            "\r\n[SaveFailed_ReadOnly]\r\nText=The save folder is read-only.\r\nOK=OK\r\n"
+            "\r\n[SaveFailed_WriteFailed]\r\nText=The game could not be saved.\r\nOK=OK\r\n"
+            "\r\n[SaveSucceded]\r\nText=Game saved.\r\n";
     return text + OptionsTexts();
 }
 } // namespace fix
