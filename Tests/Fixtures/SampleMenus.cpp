@@ -21,6 +21,8 @@ struct PageDesc
     // "list", "edit", "slider" (0 to 10, "slider<max>" 0 to max), "text" or
     // "check" element names placed above the buttons.
     std::vector<std::pair<const char*, const char*>> Widgets;
+    // How many "text" and "check" widgets share a line.
+    int Columns = 3;
 };
 
 const char* const c_Common = "KVT4Common";
@@ -96,7 +98,7 @@ std::vector<MgmTag> Templates()
                 {Image("Back", "Panel", 0, 240, 0, 36, 0xFFFFFFFFu), Text("Text", 8, 232, 6, 32, 22)}),
         MgmArea("AREA", "E_Caret", {Image("Bar", "Button", 0, 2, 0, 24, 0xFFFFFFFFu)}),
         MgmArea("CHECKBOX", "K_Check",
-                {Image("Face", "Button", 0, 190, 0, 24, 0xC0406080u), Text("Label", 6, 184, 3, 21, 16)}),
+                {Image("Face", "Button", 0, 140, 0, 24, 0xC0406080u), Text("Label", 6, 134, 3, 21, 16)}),
     };
 }
 
@@ -136,6 +138,13 @@ MgmTag Page(const PageDesc& desc, const char* templates)
     for (const auto& [kind, name] : desc.Widgets)
     {
         const std::string k = kind;
+        const bool small = k == "text" || k == "check";
+        if (!small && column != 0)
+        {
+            // A wide widget starts on a line of its own.
+            column = 0;
+            y += 26;
+        }
         if (k == "list")
         {
             elements.push_back(MgmElement("LIST", name, {MgmKeyframe(0, 170, y)},
@@ -150,17 +159,18 @@ MgmTag Page(const PageDesc& desc, const char* templates)
                            {neighbours(i)}));
             y += 50;
         }
-        else if (k == "text" || k == "check")
+        else if (small)
         {
-            // Small widgets flow in three columns.
-            const int x = 20 + static_cast<int>(column) * 200;
+            // Small widgets flow in columns.
+            const int pitch = 600 / desc.Columns;
+            const int x = 20 + static_cast<int>(column) * pitch;
             flowed = true;
             if (k == "text")
-                elements.push_back(Text(name, x, x + 190, y, y + 22, 18));
+                elements.push_back(Text(name, x, x + pitch - 10, y, y + 22, 18));
             else
                 elements.push_back(MgmElement("CHECKBOXINST", name, {MgmKeyframe(0, x, y)},
                                               {MgmLeaf("LABEL", " "), link("LINK", "K_Check")}, {neighbours(i)}));
-            if (++column == 3)
+            if (static_cast<int>(++column) == desc.Columns)
             {
                 column = 0;
                 y += 26;
@@ -177,11 +187,6 @@ MgmTag Page(const PageDesc& desc, const char* templates)
                                            link("SURFACELINK", "S_Track")},
                                           {neighbours(i)}));
             y += 30;
-        }
-        if (column != 0)
-        {
-            column = 0;
-            y += 26;
         }
         ++i;
     }
@@ -241,7 +246,8 @@ const std::vector<PageDesc>& CommonPages()
           {"check", "Item4_Choice2"},     {"check", "Item4_Choice3"},
           {"text", "ShmueButton"},        {"text", "ShmueButton2"},
           {"slider", "ResolutionSlider"}, {"text", "ResolutionVal"},
-          {"slider100", "GammaSlider"},   {"text", "GammaVal"}}},
+          {"slider100", "GammaSlider"},   {"text", "GammaVal"}},
+         4},
         {"P_ControlsMenu",
          "Controls",
          {{"ActionUp", "Up"},
@@ -282,7 +288,8 @@ const std::vector<PageDesc>& CommonPages()
           {"check", "HaloOcclusionOn"},
           {"check", "HaloOcclusionOff"},
           {"check", "BitDepth16"},
-          {"check", "BitDepth32"}}},
+          {"check", "BitDepth32"}},
+         2},
         {"P_GameOptions",
          "Game options",
          {{"DefaultSettings", "Defaults"}, {"Back", "Back"}},
