@@ -184,6 +184,17 @@ void EndCapture(int32_t result, uint8_t device, uint8_t control)
     Refresh();
 }
 
+// Starts rebinding on a key cell unless a key is already awaited.
+bool StartOnCell(const MNU_CElement* element)
+{
+    int32_t row = 0;
+    int32_t column = 0;
+    if (!ParseCell(element, row, column) || State().m_iState == PCMenuControlsState::WaitingForKey)
+        return false;
+    StartRebinding(row, column);
+    return true;
+}
+
 class ControlsElementHandler : public MNU_CHandler
 {
 public:
@@ -199,8 +210,7 @@ public:
         {
             // Enter and a click start the capture on their own; the
             // activation that follows them must not restart it.
-            if (state.m_iState != PCMenuControlsState::WaitingForKey)
-                StartRebinding(row, column);
+            StartOnCell(element);
             return true;
         }
         if (PCMenuOptions_Is(element, "Back"))
@@ -253,24 +263,12 @@ public:
 
     bool OnKeyDown(MNU_CElement* element, const MNU_SKeyEvent& event) override
     {
-        int32_t row = 0;
-        int32_t column = 0;
-        if (event.m_iKey != 13 || !ParseCell(element, row, column) ||
-            State().m_iState == PCMenuControlsState::WaitingForKey)
-            return false;
-        StartRebinding(row, column);
-        return true;
+        return event.m_iKey == 13 && StartOnCell(element);
     }
 
     bool OnPointerUp(MNU_CElement* element, const MNU_SPointerEvent& event) override
     {
-        int32_t row = 0;
-        int32_t column = 0;
-        if (event.m_iButtons != 1 || !ParseCell(element, row, column) ||
-            State().m_iState == PCMenuControlsState::WaitingForKey)
-            return false;
-        StartRebinding(row, column);
-        return true;
+        return event.m_iButtons == 1 && StartOnCell(element);
     }
 
     bool OnKeyUp(MNU_CElement* element, const MNU_SKeyEvent&) override
