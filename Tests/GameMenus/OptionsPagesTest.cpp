@@ -21,6 +21,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 
 using namespace mnuengine;
 
@@ -41,6 +42,9 @@ const std::filesystem::path& WorkFolder()
         std::filesystem::current_path(old);
         return f;
     }();
+    // Registered after the path exists, so it runs while the path still does.
+    static const bool s_bRemovedAtExit = std::atexit([] { std::filesystem::remove_all(WorkFolder()); }) == 0;
+    (void)s_bRemovedAtExit;
     return folder;
 }
 
