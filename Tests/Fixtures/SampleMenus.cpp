@@ -19,8 +19,11 @@ struct PageDesc
     // Buttons: element name and caption.
     std::vector<std::pair<const char*, const char*>> Buttons;
     // "list", "savelist" (rows with "Caption", "Time" and "Pct"), "edit",
-    // "text", "image" or "slider" element names placed above the buttons.
+    // "image", "slider" (0 to 10, "slider<max>" 0 to max), "text" or "check"
+    // element names placed above the buttons.
     std::vector<std::pair<const char*, const char*>> Widgets;
+    // How many "text" and "check" widgets share a line.
+    int Columns = 3;
 };
 
 const char* const c_Common = "KVT4Common";
@@ -46,9 +49,8 @@ std::vector<uint8_t> Font()
 MgmTag Material(const char* name, const char* file, int size)
 {
     const std::string n = std::to_string(size);
-    return MgmNode("MATERIAL", {MgmLeaf("NAME", name),
-                                MgmNode("STAGE", {MgmLeaf("BLENDOP", "2"), MgmLeaf("FILE", file),
-                                                  MgmLeaf("REGION", "0 0 " + n + " " + n)})});
+    return MgmNode("MATERIAL", {MgmLeaf("NAME", name), MgmNode("STAGE", {MgmLeaf("BLENDOP", "2"), MgmLeaf("FILE", file),
+                                                                         MgmLeaf("REGION", "0 0 " + n + " " + n)})});
 }
 
 std::vector<MgmTag> Rect(int x0, int x1, int y0, int y1)
@@ -69,9 +71,12 @@ MgmTag Image(const char* name, const char* material, int x0, int x1, int y0, int
 
 MgmTag Text(const char* name, int x0, int x1, int y0, int y1, int height, const char* alignment = "Left")
 {
-    std::vector<MgmTag> key{MgmLeaf("IDX", "0"), MgmLeaf("INTERPOLATION", "None"),
-                            MgmLeaf("COLOR", "255 255 255 255"), MgmLeaf("SHADOWCOLOR", "0 0 0 160"),
-                            MgmLeaf("HEIGHT", std::to_string(height)), MgmLeaf("SHADOWOFFSETX", "2"),
+    std::vector<MgmTag> key{MgmLeaf("IDX", "0"),
+                            MgmLeaf("INTERPOLATION", "None"),
+                            MgmLeaf("COLOR", "255 255 255 255"),
+                            MgmLeaf("SHADOWCOLOR", "0 0 0 160"),
+                            MgmLeaf("HEIGHT", std::to_string(height)),
+                            MgmLeaf("SHADOWOFFSETX", "2"),
                             MgmLeaf("SHADOWOFFSETY", "-2")};
     for (MgmTag& t : Rect(x0, x1, y0, y1))
         key.push_back(std::move(t));
@@ -94,8 +99,11 @@ std::vector<MgmTag> Templates()
                  Text("Time", 164, 240, 4, 28, 20), Text("Pct", 244, 292, 4, 28, 20)}),
         MgmArea("AREA", "S_Track", {Image("Surface", "Panel", 0, 200, 0, 12, 0xFFFFFFFFu)}),
         MgmArea("AREA", "S_Handle", {Image("Knob", "Button", 0, 16, 0, 12, 0xFF40C0FFu)}),
-        MgmArea("AREA", "E_Field", {Image("Back", "Panel", 0, 240, 0, 36, 0xFFFFFFFFu), Text("Text", 8, 232, 6, 32, 22)}),
+        MgmArea("AREA", "E_Field",
+                {Image("Back", "Panel", 0, 240, 0, 36, 0xFFFFFFFFu), Text("Text", 8, 232, 6, 32, 22)}),
         MgmArea("AREA", "E_Caret", {Image("Bar", "Button", 0, 2, 0, 24, 0xFFFFFFFFu)}),
+        MgmArea("CHECKBOX", "K_Check",
+                {Image("Face", "Button", 0, 140, 0, 24, 0xC0406080u), Text("Label", 6, 134, 3, 21, 16)}),
     };
 }
 
@@ -130,9 +138,18 @@ MgmTag Page(const PageDesc& desc, const char* templates)
     };
     int y = 110;
     size_t i = 0;
+    size_t column = 0;
+    bool flowed = false;
     for (const auto& [kind, name] : desc.Widgets)
     {
         const std::string k = kind;
+        const bool small = k == "text" || k == "check";
+        if (!small && column != 0)
+        {
+            // A wide widget starts on a line of its own.
+            column = 0;
+            y += 26;
+        }
         if (k == "list" || k == "savelist")
         {
             elements.push_back(MgmElement("LIST", name, {MgmKeyframe(0, 170, y)},
@@ -143,27 +160,42 @@ MgmTag Page(const PageDesc& desc, const char* templates)
             // Up arrow, five rows, down arrow.
             y += 16 + 5 * 30 + 16 + 10;
         }
-        else if (k == "text")
-        {
-            elements.push_back(Text(name, 170, 470, y, y + 24, 20));
-            y += 30;
-        }
         else if (k == "image")
         {
             elements.push_back(Image(name, "Panel", 480, 620, 110, 215, 0xFFFFFFFFu));
         }
         else if (k == "edit")
         {
-            elements.push_back(MgmElement("EDITBOX", name, {MgmKeyframe(0, 200, y)},
-                                          {MgmLeaf("LIMIT", "10"), link("FIELDLINK", "E_Field"),
-                                           link("CURSORLINK", "E_Caret")},
-                                          {neighbours(i)}));
+            elements.push_back(
+                MgmElement("EDITBOX", name, {MgmKeyframe(0, 200, y)},
+                           {MgmLeaf("LIMIT", "10"), link("FIELDLINK", "E_Field"), link("CURSORLINK", "E_Caret")},
+                           {neighbours(i)}));
             y += 50;
+        }
+        else if (small)
+        {
+            // Small widgets flow in columns.
+            const int pitch = 600 / desc.Columns;
+            const int x = 20 + static_cast<int>(column) * pitch;
+            flowed = true;
+            if (k == "text")
+                elements.push_back(Text(name, x, x + pitch - 10, y, y + 22, 18));
+            else
+                elements.push_back(MgmElement("CHECKBOXINST", name, {MgmKeyframe(0, x, y)},
+                                              {MgmLeaf("LABEL", " "), link("LINK", "K_Check")}, {neighbours(i)}));
+            if (static_cast<int>(++column) == desc.Columns)
+            {
+                column = 0;
+                y += 26;
+            }
+            ++i;
+            continue;
         }
         else
         {
+            const std::string max = k.size() > 6 ? k.substr(6) : "10";
             elements.push_back(MgmElement("SLIDER", name, {MgmKeyframe(0, 220, y)},
-                                          {MgmLeaf("RANGEMIN", "0"), MgmLeaf("RANGEMAX", "10"), MgmLeaf("MARGIN", "2"),
+                                          {MgmLeaf("RANGEMIN", "0"), MgmLeaf("RANGEMAX", max), MgmLeaf("MARGIN", "2"),
                                            MgmLeaf("ORIENTATION", "Horizontal"), link("HANDLELINK", "S_Handle"),
                                            link("SURFACELINK", "S_Track")},
                                           {neighbours(i)}));
@@ -171,15 +203,21 @@ MgmTag Page(const PageDesc& desc, const char* templates)
         }
         ++i;
     }
+    if (column != 0)
+        y += 26;
+    // With the small widgets, the buttons flow in three columns as well.
+    const bool grid = flowed;
     const int boxLeft = 320 - (static_cast<int>(desc.Buttons.size()) * 210 - 10) / 2;
-    for (const auto& b : desc.Buttons)
+    size_t b = 0;
+    for (const auto& button : desc.Buttons)
     {
-        const int x = box ? boxLeft + 210 * static_cast<int>(i - desc.Widgets.size()) : 220;
-        elements.push_back(MgmElement("BUTTONINST", b.first, {MgmKeyframe(0, x, y)},
-                                      {MgmLeaf("LABEL", b.second), link("LINK", "B_Button")},
+        const int x = box ? boxLeft + 210 * static_cast<int>(b) : grid ? 20 + static_cast<int>(b % 3) * 210 : 220;
+        elements.push_back(MgmElement("BUTTONINST", button.first, {MgmKeyframe(0, x, y)},
+                                      {MgmLeaf("LABEL", button.second), link("LINK", "B_Button")},
                                       {neighbours(i), MgmLeaf("DEFAULT", i == desc.Widgets.size() ? "1" : "0")}));
-        if (!box)
-            y += 48;
+        if (!box && (!grid || b % 3 == 2))
+            y += grid ? 44 : 48;
+        ++b;
         ++i;
     }
     return MgmArea("PAGE", desc.Name, std::move(elements));
@@ -188,21 +226,90 @@ MgmTag Page(const PageDesc& desc, const char* templates)
 const std::vector<PageDesc>& CommonPages()
 {
     static const std::vector<PageDesc> pages = {
-        {"P_SoundsMenu", "Sound", {{"DefaultSettings", "Defaults"}, {"Back", "Back"}},
-         {{"slider", "VoicesSlider"}, {"slider", "EffectsSlider"}}},
-        {"P_VideoMenu", "Video", {{"Advanced", "Advanced"}, {"DefaultSettings", "Defaults"}, {"Back", "Back"}},
-         {{"slider", "FrequencySlider"}}},
-        {"P_ControlsMenu", "Controls", {{"Keyboard", "Keyboard"}, {"Gamepad", "Gamepad"}, {"Back", "Back"}},
-         {{"slider", "MouseSlider"}}},
-        {"P_Options", "Options",
+        {"P_SoundsMenu",
+         "Sound",
+         {{"DefaultSettings", "Defaults"}, {"Back", "Back"}},
+         {{"slider100", "MusicSlider"},
+          {"text", "MusicVal"},
+          {"slider100", "VoicesSlider"},
+          {"text", "VoicesVal"},
+          {"slider100", "EffectsSlider"},
+          {"text", "EffectsVal"},
+          {"check", "3DAudioOn"},
+          {"check", "3DAudioOff"},
+          {"check", "EAXOn"},
+          {"check", "EAXOff"},
+          {"check", "VirtualizationNone"},
+          {"check", "VirtualizationLight"},
+          {"check", "VirtualizationFull"}}},
+        {"P_VideoMenu",
+         "Video",
+         {{"Basic", "Basic"},
+          {"Effects", "Effects"},
+          {"Advanced", "Advanced"},
+          {"DefaultSettings", "Defaults"},
+          {"Back", "Back"}},
+         {{"text", "Item1_Label"},        {"check", "Item1_Choice1"},
+          {"check", "Item1_Choice2"},     {"check", "Item1_Choice3"},
+          {"text", "Item2_Label"},        {"check", "Item2_Choice1"},
+          {"check", "Item2_Choice2"},     {"check", "Item2_Choice3"},
+          {"text", "Item3_Label"},        {"check", "Item3_Choice1"},
+          {"check", "Item3_Choice2"},     {"check", "Item3_Choice3"},
+          {"text", "Item4_Label"},        {"check", "Item4_Choice1"},
+          {"check", "Item4_Choice2"},     {"check", "Item4_Choice3"},
+          {"text", "ShmueButton"},        {"text", "ShmueButton2"},
+          {"slider", "ResolutionSlider"}, {"text", "ResolutionVal"},
+          {"slider100", "GammaSlider"},   {"text", "GammaVal"}},
+         4},
+        {"P_ControlsMenu",
+         "Controls",
+         {{"ActionUp", "Up"},
+          {"ActionDown", "Down"},
+          {"Keyboard", "Keyboard"},
+          {"Gamepad", "Gamepad"},
+          {"DefaultSettings", "Defaults"},
+          {"Back", "Back"}},
+         {{"text", "Action_1"},        {"check", "Key_1_1"},   {"check", "Key_1_2"},     {"text", "Action_2"},
+          {"check", "Key_2_1"},        {"check", "Key_2_2"},   {"text", "Action_3"},     {"check", "Key_3_1"},
+          {"check", "Key_3_2"},        {"text", "Action_4"},   {"check", "Key_4_1"},     {"check", "Key_4_2"},
+          {"text", "Action_5"},        {"check", "Key_5_1"},   {"check", "Key_5_2"},     {"text", "Action_6"},
+          {"check", "Key_6_1"},        {"check", "Key_6_2"},   {"check", "FLNormal"},    {"check", "FLInverted"},
+          {"text", "BlackRectangle3"}, {"check", "NavNormal"}, {"check", "NavInverted"}, {"slider100", "MouseSlider"},
+          {"text", "MouseVal"}}},
+        {"P_Options",
+         "Options",
          {{"Sounds", "Sound"}, {"Video", "Video"}, {"Controls", "Controls"}, {"Game", "Game"}, {"Back", "Back"}},
          {}},
         {"P_MessageBoxOK", "", {{"OK", "OK"}}, {}},
         {"P_MessageBoxYN", "", {{"Yes", "Yes"}, {"No", "No"}}, {}},
         {"P_MessageBoxYNTimed", "", {{"Yes", "Yes"}, {"No", "No"}}, {}},
-        {"P_VideoAdvanced", "Advanced video", {{"DefaultSettings", "Defaults"}, {"Back", "Back"}}, {}},
-        {"P_GameOptions", "Game options", {{"TutorialsOn", "Tutorials on"}, {"TutorialsOff", "Tutorials off"}, {"Back", "Back"}},
-         {}},
+        {"P_VideoAdvanced",
+         "Advanced video",
+         {{"Back", "Back"}},
+         {{"check", "PinchOn"},
+          {"check", "PinchOff"},
+          {"check", "SmartBlurOn"},
+          {"check", "SmartBlurOff"},
+          {"check", "ColorDiffusionOn"},
+          {"check", "ColorDiffusionOff"},
+          {"check", "MotionSmoothOn"},
+          {"check", "MotionSmoothOff"},
+          {"check", "MotionBlurOn"},
+          {"check", "MotionBlurOff"},
+          {"check", "LightmapsOn"},
+          {"check", "LightmapsOff"},
+          {"check", "HaloOcclusionOn"},
+          {"check", "HaloOcclusionOff"},
+          {"check", "BitDepth16"},
+          {"check", "BitDepth32"}},
+         2},
+        {"P_GameOptions",
+         "Game options",
+         {{"DefaultSettings", "Defaults"}, {"Back", "Back"}},
+         {{"slider3", "FrequencySlider"},
+          {"text", "FrequencyVal"},
+          {"check", "TutorialsOn"},
+          {"check", "TutorialsOff"}}},
         {"P_MessageBoxYNC", "", {{"Yes", "Yes"}, {"No", "No"}, {"Cancel", "Cancel"}}, {}},
         {"P_MessageBoxInfo", "", {}, {}},
     };
@@ -212,7 +319,8 @@ const std::vector<PageDesc>& CommonPages()
 const std::vector<PageDesc>& MainPages()
 {
     static const std::vector<PageDesc> pages = {
-        {"P_MainMenu", "Main menu",
+        {"P_MainMenu",
+         "Main menu",
          {{"NewGame", "New game"},
           {"LoadGame", "Load game"},
           {"Options", "Options"},
@@ -222,7 +330,9 @@ const std::vector<PageDesc>& MainPages()
           {"Quit", "Quit"}},
          {}},
         {"P_CreateProfile", "New profile", {{"Create", "Create"}, {"Back", "Back"}}, {{"edit", "ProfileName"}}},
-        {"P_ProfileMenu", "Profiles", {{"CreateNew", "New"}, {"Select", "Select"}, {"Delete", "Delete"}, {"Quit", "Quit"}},
+        {"P_ProfileMenu",
+         "Profiles",
+         {{"CreateNew", "New"}, {"Select", "Select"}, {"Delete", "Delete"}, {"Quit", "Quit"}},
          {{"list", "ProfileList"}}},
         {"P_SpecialLoad", "Levels",
          {{"000", ""}, {"001", ""}, {"002", ""}, {"003", ""}, {"004", ""}, {"005", ""}, {"006", ""}, {"007", ""},
@@ -248,15 +358,78 @@ const std::vector<PageDesc>& InGamePages()
     return pages;
 }
 
+// The caption of a check box: "On" and "Off" for the pairs, else the name
+// after its group ("VirtualizationLight" -> "Light"); the handlers write the
+// captions of the key cells and video choices themselves.
+std::string CheckCaption(const std::string& name)
+{
+    for (const char* suffix : {"On", "Off", "Normal", "Inverted", "None", "Light", "Full", "16", "32"})
+    {
+        const std::string t = suffix;
+        if (name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0)
+            return t == "16" || t == "32" ? t + " bits" : t;
+    }
+    return " ";
+}
+
+// The texts the options pages read by key, and their message boxes.
+std::string OptionsTexts()
+{
+    std::string text = "\r\n[P_VideoMenu]\r\n"
+                       "Filtering=Texture filtering\r\nFiltering1=Anisotropic\r\nFiltering2=Trilinear\r\n"
+                       "Filtering3=Bilinear\r\nVSync=Vertical sync\r\nVSync1=On\r\nVSync2=Off\r\n"
+                       "TextureQuality=Texture quality\r\nTextureQuality1=High\r\nTextureQuality2=Low\r\n"
+                       "SpecialFX=Special effects\r\nSpecialFX1=High\r\nSpecialFX2=Medium\r\nSpecialFX3=Low\r\n"
+                       "Shadow=Shadows\r\nShadow1=High\r\nShadow2=Low\r\nShadow3=Off\r\n"
+                       "Water=Water\r\nWater1=On\r\nWater2=Off\r\nFog=Fog\r\nFog1=On\r\nFog2=Off\r\n"
+                       "\r\n[P_ControlsMenu]\r\nTitleKeyboard=Keyboard and mouse\r\nTitleGamepad=Gamepad\r\n"
+                       "\r\n[P_GameOptions]\r\nIF_0=Never\r\nIF_1=Rarely\r\nIF_2=Often\r\nIF_3=Always\r\n"
+                       "\r\n[Keys]\r\nIOD_1_0=Left button\r\nIOD_1_1=Right button\r\nIOD_1_2=Middle button\r\n"
+                       "\r\n[Actions]\r\n";
+    static const std::pair<int, const char*> c_Actions[] = {
+        {0, "Jump"},      {1, "Attack"},     {2, "Grab"},        {3, "Special"},  {4, "Look"},       {5, "Shield"},
+        {6, "Item"},      {7, "Pause"},      {10, "Map"},        {37, "Left"},    {38, "Right"},     {39, "Forward"},
+        {40, "Backward"}, {41, "Look left"}, {42, "Look right"}, {43, "Look up"}, {44, "Look down"}, {45, "Walk"}};
+    for (const auto& [action, name] : c_Actions)
+        text += "Action_" + std::to_string(action) + "=" + name + "\r\n";
+    static const struct
+    {
+        const char* Name;
+        const char* Text;
+        const char* Buttons;
+    } c_Boxes[] = {
+        {"SoundApplyConfirm", "Keep the new sound settings?", "YNC"},
+        {"SoundDefaultConfirm", "Restore the default sound settings?", "YN"},
+        {"VideoBackConfrim", "Apply the new video settings?", "YNC"},
+        {"VideoDefaultConfirm", "Restore the default video settings?", "YN"},
+        {"VideoApplyValidation", "Keep this display mode?", "YN"},
+        {"ControlsBackConfrim", "Keep the new controls?", "YNC"},
+        {"GameSettingsDefaultConfirm", "Restore the default controls?", "YN"},
+        {"BindReplaceConfirm", "{0} is used by {1}. Use it for {2}?", "YN"},
+        {"GameOptionsBackConfrim", "Keep the new game options?", "YNC"},
+        {"GameOptionsDefaultConfirm", "Restore the default game options?", "YN"},
+        {"ProfileSavingFailed", "The profile could not be saved.", "O"},
+    };
+    for (const auto& box : c_Boxes)
+    {
+        text += std::string("\r\n[") + box.Name + "]\r\nText=" + box.Text + "\r\n";
+        for (const char* b = box.Buttons; *b; ++b)
+            text += *b == 'Y' ? "Yes=Yes\r\n" : *b == 'N' ? "No=No\r\n" : *b == 'C' ? "Cancel=Cancel\r\n" : "OK=OK\r\n";
+        // The timed box counts down on its fourth line.
+        if (std::string(box.Name) == "VideoApplyValidation")
+            text += "Line4=Restoring the display in %d seconds\r\nLine4S=Restoring the display in %d second\r\n";
+    }
+    return text;
+}
+
 std::vector<uint8_t> Package(const char* name, const std::vector<PageDesc>& pages, bool common)
 {
     std::vector<MgmTag> areas;
     if (common)
     {
         areas = Templates();
-        areas.push_back(
-            MgmArea("CURSOR", "C_Default", {Image("Arrow", "Cursor", 0, 12, 0, 18, 0xFFFFFFFFu)},
-                    {MgmLeaf("HOTSPOT", "0 0")}));
+        areas.push_back(MgmArea("CURSOR", "C_Default", {Image("Arrow", "Cursor", 0, 12, 0, 18, 0xFFFFFFFFu)},
+                                {MgmLeaf("HOTSPOT", "0 0")}));
     }
     for (const PageDesc& p : pages)
         areas.push_back(Page(p, c_Common));
@@ -266,10 +439,9 @@ std::vector<uint8_t> Package(const char* name, const std::vector<PageDesc>& page
                      Material("Cursor", "Textures\\Cursor.tga", 2)};
     else
         materials = {Material("Panel", "Textures\\Panel.tga", 4)};
-    const std::string text =
-        WriteMenuPackage(MgmPackage(name, "4.5", std::move(materials), std::move(areas),
-                                    {MgmNode("FONTS", {MgmNode("Pixmap", {MgmLeaf("NAME", "KVTFont")})})}, {},
-                                    "640 480"));
+    const std::string text = WriteMenuPackage(
+        MgmPackage(name, "4.5", std::move(materials), std::move(areas),
+                   {MgmNode("FONTS", {MgmNode("Pixmap", {MgmLeaf("NAME", "KVTFont")})})}, {}, "640 480"));
     return {text.begin(), text.end()};
 }
 } // namespace
@@ -299,6 +471,9 @@ std::string SampleMenuTexts()
             for (const auto& b : p.Buttons)
                 if (b.second[0])
                     text += std::string(b.first) + "=" + b.second + "\r\n";
+            for (const auto& w : p.Widgets)
+                if (std::string(w.first) == "check")
+                    text += std::string(w.second) + "=" + CheckCaption(w.second) + "\r\n";
         }
     // The front end's own texts: play times, the new-save row, the profile
     // page's Back or Quit, the level names and the questions it asks.
@@ -320,6 +495,6 @@ std::string SampleMenuTexts()
             "\r\n[SaveFailed_ReadOnly]\r\nText=The save folder is read-only.\r\nOK=OK\r\n"
             "\r\n[SaveFailed_WriteFailed]\r\nText=The game could not be saved.\r\nOK=OK\r\n"
             "\r\n[SaveSucceded]\r\nText=Game saved.\r\n";
-    return text;
+    return text + OptionsTexts();
 }
 } // namespace fix

@@ -158,7 +158,7 @@ TEST_F(FrontEndTest, ABoxWithButtonsCentresItsRowsAroundTheMiddle)
 
 TEST_F(FrontEndTest, TheTimedBoxCountsDownAndAnswersNoAfter15Seconds)
 {
-    m_menus->ShowPage(PCMenu_C_VideoMenu, false);
+    m_menus->ShowPage(PCMenu_C_Options, false);
     m_menus->ShowMessageBox(PCMenu_C_BoxYesNoTimed, "VideoApply", PCMenu_C_DefaultNo);
     Run(1, 0.5f);
     EXPECT_EQ(TextOf(Element("Line4")), u"Back in 15 seconds");
@@ -171,11 +171,11 @@ TEST_F(FrontEndTest, TheTimedBoxCountsDownAndAnswersNoAfter15Seconds)
     EXPECT_STREQ(TopName(), "P_MessageBoxYNTimed");
     Run(1, 0.5f);
     EXPECT_FALSE(m_menus->IsMessageBoxOpen());
-    EXPECT_STREQ(TopName(), "P_VideoMenu");
+    EXPECT_STREQ(TopName(), "P_Options");
     EXPECT_EQ(m_menus->TakeAnswer(), PCMenu_C_AnswerNo);
     // Nothing more comes from the box once it has answered.
     Run(4, 0.5f);
-    EXPECT_STREQ(TopName(), "P_VideoMenu");
+    EXPECT_STREQ(TopName(), "P_Options");
     EXPECT_EQ(m_menus->GetAnswer(), PCMenu_C_AnswerNone);
 
     // Shown again it starts from 15.
