@@ -67,12 +67,16 @@ void AddRow(PCMenuSaveListPage& p, const char* section, const std::u16string& ca
 {
     MNU_CList* list = ListOf(p);
     const int row = list->AddItem(caption, value);
-    list->SetCell(row, p.m_iCaptionColumn, caption);
-    list->SetCell(row, p.m_iTimeColumn, PCMenuSaveList_FormatTime(PCLocalSettings::Get().GetText(section, "SaveTime"),
-                                                                 seconds).c_str());
+    // A row template without one of the columns just leaves it out.
+    if (p.m_iCaptionColumn >= 0)
+        list->SetCell(row, p.m_iCaptionColumn, caption);
+    if (p.m_iTimeColumn >= 0)
+        list->SetCell(row, p.m_iTimeColumn,
+                      PCMenuSaveList_FormatTime(PCLocalSettings::Get().GetText(section, "SaveTime"), seconds).c_str());
     char pct[16];
     std::snprintf(pct, sizeof(pct), "%u%%", static_cast<unsigned>(PCMenuSaveList_Percent(savePoint)));
-    list->SetCell(row, p.m_iPctColumn, pct);
+    if (p.m_iPctColumn >= 0)
+        list->SetCell(row, p.m_iPctColumn, pct);
 }
 
 // The save page starts with a row for a new save, of the game as it is now.
@@ -93,14 +97,15 @@ void Fill(PCMenuSaveListPage& p, const char* section, bool newSaveRow)
     list->m_iCurrentItem = list->m_Items.empty() ? -1 : 0;
 }
 
-// Binds the page's widgets; the columns are looked up once.
+// Binds the page's widgets and finds the list's columns.
 void Bind(PCMenuSaveListPage& p, MNU_CPage* page, const char* listName)
 {
     p.m_pPage = page;
     p.m_pList = PCMenuPages_Find(page, listName);
     p.m_Repeat.m_pList = p.m_pList;
     MNU_CList* list = ListOf(p);
-    if (list && p.m_iCaptionColumn < 0)
+    // Looked up at each binding: a reloaded package makes a new list.
+    if (list)
     {
         p.m_iCaptionColumn = list->FindColumn("Caption");
         p.m_iTimeColumn = list->FindColumn("Time");

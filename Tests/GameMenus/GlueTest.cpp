@@ -143,9 +143,11 @@ TEST_F(FrontEndTest, ASucceededSaveShowsTheTimedNoticeAndThenHandsTheGameBack)
     // The page's own focus sound as the pointer lands on its list.
     g.Plays.clear();
     m_menus->SetGameUnderMenu(true);
-    ENG_gi_AppInactive = 1;
     EXPECT_EQ(PCMenuGlue_OnSaveGameResult(true), 0);
     EXPECT_STREQ(TopName(), "P_MessageBoxInfo");
+    // Hidden under the notice, the save page lifted the pause: the window
+    // goes to the background now.
+    ENG_gi_AppInactive = 1;
     EXPECT_STREQ(m_menus->GetMessageName(), "SaveSucceded");
     EXPECT_EQ(m_menus->GetInfoBoxDuration(), 1.0f);
     ASSERT_EQ(g.Plays.size(), 1u);
