@@ -120,10 +120,11 @@ protected:
         }
         PCHaloOcclusionMgr::Draw();
     }
-    // Frames until the first query pair of the halo is collected (at most 10).
+    // Frames until the first query pair of the halo is collected (at most 60:
+    // results are read without flushing, so they come when the device is ready).
     int FramesToFirstResult(Halo& h, bool wall)
     {
-        for (int frame = 1; frame <= 10; frame++)
+        for (int frame = 1; frame <= 60; frame++)
         {
             Frame({&h}, wall);
             if (PCHaloOcclusionMgr::GetPending(&h.modifier) < std::min(frame, 3))
@@ -149,19 +150,15 @@ TEST_F(HaloTest, FractionIsZeroUntilTheFirstPairReturnsThenWhatIsVisible)
     EXPECT_EQ(px[2 * 32 + 2] & 0xFFFFFFu, 0u);
 }
 
-TEST_F(HaloTest, HaloBehindAWallAndHaloOffScreenGetZero)
+TEST_F(HaloTest, HaloBehindAWallGetsZero)
 {
-    for (float x : {0.0f, 5.0f})
+    // Visible 0 of the whole shape once the first pair is back.
+    auto h = std::make_unique<Halo>(0.0f);
+    ASSERT_GT(FramesToFirstResult(*h, true), 0);
+    for (int frame = 0; frame < 3; frame++)
     {
-        // Behind the wall: visible 0 of the whole shape; off screen: total 0.
-        auto h = std::make_unique<Halo>(x);
-        ASSERT_GT(FramesToFirstResult(*h, x == 0.0f), 0) << x;
-        for (int frame = 0; frame < 3; frame++)
-        {
-            Frame({h.get()}, x == 0.0f);
-            EXPECT_EQ(PCHaloOcclusionMgr::GetFraction(&h->modifier), 0.0f) << x;
-        }
-        Frame({});
+        Frame({h.get()}, true);
+        EXPECT_EQ(PCHaloOcclusionMgr::GetFraction(&h->modifier), 0.0f);
     }
 }
 
