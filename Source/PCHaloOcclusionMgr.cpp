@@ -132,8 +132,16 @@ void PCHaloOcclusionMgr::Draw()
 {
     Halos& h = H();
     IDirect3DDevice9* d = h.pst_Device;
-    if (!d || h.st_Current.empty())
+    if (!d)
         return;
+    if (h.st_Current.empty())
+    {
+        // Nothing to draw, but last frame's glows are still missing from this one.
+        for (auto& [glow, r] : h.st_Previous)
+            Free(r);
+        h.st_Previous.clear();
+        return;
+    }
     PCVertexShaderState::SetHalo(true);
     for (auto& [glow, r] : h.st_Current)
     {

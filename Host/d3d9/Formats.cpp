@@ -43,6 +43,23 @@ bool IsTextureFormat(D3DFORMAT f)
     return (BytesPerPixel(f) != 0 && f != D3DFMT_P8) || IsCompressed(f);
 }
 
+bool HasAlpha(D3DFORMAT f)
+{
+    switch (f)
+    {
+    case D3DFMT_R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_X8B8G8R8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_X4R4G4B4:
+    case D3DFMT_L8:
+        return false;
+    default:
+        return true;
+    }
+}
+
 UINT Pitch(D3DFORMAT f, UINT width)
 {
     if (IsCompressed(f))

@@ -53,6 +53,8 @@ void Hold(T*& slot, std::type_identity_t<T>* value)
 bool IsCompressed(D3DFORMAT format);
 UINT BytesPerPixel(D3DFORMAT format); // 0 for compressed or unknown formats
 bool IsTextureFormat(D3DFORMAT format);
+// Whether texels of the format carry alpha; the others sample alpha as 1.
+bool HasAlpha(D3DFORMAT format);
 UINT Pitch(D3DFORMAT format, UINT width);  // bytes of one row (of 4x4 blocks when compressed)
 UINT Rows(D3DFORMAT format, UINT height);  // rows (of blocks when compressed)
 // Decodes width x height texels of `format` at `src` (rows `pitch` apart) into B, G, R, A bytes.

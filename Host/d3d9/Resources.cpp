@@ -41,6 +41,9 @@ Surface::Surface(Device* device, Kind kind, D3DFORMAT format, D3DPOOL pool, DWOR
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
                        GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        // GL keeps an alpha channel in every target; a format without one reads as opaque.
+        if (!HasAlpha(format))
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         device->ForgetBindings();
@@ -156,6 +159,8 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usa
         gl::TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, static_cast<GLsizei>(m_levels[i].width),
                        static_cast<GLsizei>(m_levels[i].height), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
+    if ((usage & D3DUSAGE_RENDERTARGET) != 0 && !HasAlpha(format))
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     device->ForgetBindings();
     if ((usage & D3DUSAGE_RENDERTARGET) == 0)
         for (UINT i = 0; i < levels; ++i)

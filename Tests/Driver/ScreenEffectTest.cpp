@@ -6,7 +6,9 @@
 #include "DRVservices.h"
 #include "DriverFixture.h"
 #include "OBJstruct.h"
+#include "PCGlowMaskRecorder.h"
 #include "PCGraphicsDraw.h"
+#include "PCVertexShaderState.h"
 #include "PixelShaderSet.h"
 
 namespace
@@ -200,4 +202,56 @@ TEST_F(ScreenEffectTest, WaterWithoutObjectsLeavesTheFrameAndItsCopyAlone)
     EXPECT_EQ(static_cast<const D3DCOLOR*>(lr.pBits)[256 * (lr.Pitch / 4) + 256] & 0xFFFFFFu, 0x302010u);
     copy->UnlockRect();
     copy->Release();
+}
+
+TEST_F(ScreenEffectTest, GlowMaskHoldsTheAlphaOfTheRecordedElementsOnly)
+{
+    // A square over the middle half of the screen, drawn with alpha writes
+    // at alpha 0x80; identity transforms make its points clip co-ordinates.
+    MATH_tdst_Matrix identity{};
+    identity.st_X = {1, 0, 0};
+    identity.st_Y = {0, 1, 0};
+    identity.st_Z = {0, 0, 1};
+    identity.f_W = 1;
+    auto square = [&]
+    {
+        PCVertexShaderState::SetProjection(&identity);
+        PCVertexShaderState::SetWorldMatrix(&identity);
+        PCVertexShaderState::SetLighting(false, 0);
+        PCVertexShaderState::SetImmediate(true);
+        PCRenderStateCache::Set(0x8, 0, -1);
+        auto* v = new PCElementVertex[6];
+        const float h = 0.5f;
+        // Counter-clockwise on screen: the engine's front faces.
+        const MATH_tdst_Vector corners[6] = {{-h, h, 0.5f}, {-h, -h, 0.5f}, {h, h, 0.5f},
+                                             {h, h, 0.5f},  {-h, -h, 0.5f}, {h, -h, 0.5f}};
+        for (int i = 0; i < 6; i++)
+            v[i] = {corners[i], {0, 0, 1}, 0x80FFFFFFu, 0, 0};
+        PCGlowMaskRecorder::Record(nullptr, v, 2);
+    };
+    for (bool option : {false, true})
+    {
+        Options(option ? 2 : -1);
+        Xbox_l_Clear(3, 0xFF000000u);
+        square();
+        PCAfterEffectPass_Draw();
+        const std::vector<D3DCOLOR> px = ReadBack();
+        if (!option)
+        {
+            // Without ColorDiffusion nothing is masked: alpha stays as cleared.
+            EXPECT_EQ(px[12 * 32 + 16] >> 24, 0xFFu);
+            PCAfterEffectsMgr::Enable(21, false);
+            Options(2);
+            PCAfterEffectPass_Draw(); // the pending record goes
+            continue;
+        }
+        for (int i : {12 * 32 + 16, 7 * 32 + 9, 16 * 32 + 22})
+            EXPECT_NEAR(static_cast<int>(px[i] >> 24), 0x80, 1) << i;
+        for (int i : {0, 12 * 32 + 4, 2 * 32 + 16, 23 * 32 + 31})
+            EXPECT_EQ(px[i] >> 24, 0u) << i;
+        // Colour is never written by the mask.
+        for (D3DCOLOR c : px)
+            EXPECT_EQ(c & 0xFFFFFFu, 0u);
+        EXPECT_EQ(PCGlowMaskRecorder::GetCount(), 0u);
+    }
 }

@@ -151,6 +151,38 @@ TEST_F(ShadowTest, CasterFillsTheMiddleHalfOfItsTargetInTheShadowColour)
     EXPECT_EQ(ShadowMgr::AssignShadowTextureIndex(0), 0);
 }
 
+TEST_F(ShadowTest, ShadowDarkensTheReceiverUnderTheCasterOnly)
+{
+    // The receiver fills the 32 x 24 screen in white; the caster's square,
+    // a quarter of the receiver's width, sits over its middle. The shadow
+    // colour 0x40 leaves (1 - 0.25 x 2) of white under the caster.
+    struct Case
+    {
+        uint32_t flags;
+        bool darkened;
+    };
+    for (const Case c : {Case{0x80, true}, Case{0xC0, false}, Case{0x00, false}})
+    {
+        Frame(c.flags, true);
+        const std::vector<D3DCOLOR> px = ReadBack();
+        ASSERT_EQ(px.size(), 32u * 24u);
+        auto red = [&](int x, int y) { return static_cast<int>(px[y * 32 + x] >> 16 & 0xFF); };
+        if (c.darkened)
+        {
+            for (auto [x, y] : {std::pair{16, 12}, {15, 11}, {17, 13}})
+                EXPECT_NEAR(red(x, y), 0x80, 2) << x << "," << y;
+        }
+        for (auto [x, y] : {std::pair{0, 0}, {31, 23}, {8, 12}, {24, 12}, {16, 4}, {16, 20}})
+            EXPECT_EQ(px[y * 32 + x] & 0xFFFFFFu, 0xFFFFFFu) << x << "," << y;
+        if (!c.darkened)
+        {
+            EXPECT_EQ(red(16, 12), 0xFF) << c.flags;
+        }
+        ShadowMgr::DestroyShadow(&m_caster->object);
+        ShadowMgr::DestroyShadow(&m_receiver->object);
+    }
+}
+
 TEST_F(ShadowTest, QualityZeroRendersNoCasterAndCollectsNoReceiver)
 {
     Quality(0);

@@ -7,11 +7,12 @@
 // streams the second and the third world list in. Each second it prints a
 // summary: frames, worlds loaded, objects active, loader slices.
 //
-//   RunEngine [--display] [folder] [frames]      (default "SampleData", 300 frames)
+//   RunEngine [--display [--plain]] [folder] [frames]   (default "SampleData", 300 frames)
 //
 // With --display the frames are drawn through the display driver on a window
 // (offscreen where no display exists) with the folder's "Hardware.INI", and
-// the last frame is saved as a screenshot in the folder.
+// the last frame is saved as a screenshot in the folder; --plain draws it
+// without shadows, halos, water passes and screen effects.
 //
 // Exit codes: 0 the actor reached the third world list; 1 a failure, told in
 // one line on standard error; 2 a wrong command line.
@@ -56,15 +57,17 @@
 
 namespace
 {
-const char kUsage[] = "usage: RunEngine [--display] [folder] [frames]\n"
+const char kUsage[] = "usage: RunEngine [--display [--plain]] [folder] [frames]\n"
                       "Runs the engine headless on <folder>/Varek.BF (default folder \"SampleData\", as written by\n"
                       "MakeSampleData) for <frames> frames at 60 a second (default 300), walking a main actor\n"
                       "through the sample's load portals; prints a summary each second.\n"
                       "--display: draws every frame through the display driver on a 640x480 window (offscreen\n"
                       "without DISPLAY or WAYLAND_DISPLAY), with <folder>/Hardware.INI, and saves the last frame\n"
-                      "as <folder>/ScreenshotNNNN.BMP.\n";
+                      "as <folder>/ScreenshotNNNN.BMP.\n"
+                      "--plain: with --display, no shadows, occlusion-tested halos, water pass or screen effects.\n";
 
 bool g_b_Display = false;
+bool g_b_Plain = false;
 const MATH_tdst_Vector kCameraPosition = {7.0f, 6.0f, 1.0f};
 constexpr float kCameraFocal = 1.2f; // radians, the whole vertical angle
 
@@ -228,6 +231,17 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l)
 bool StartDisplay(const std::filesystem::path& folder)
 {
     tools::UseWindowSettings(folder, 640, 480);
+    if (g_b_Plain)
+    {
+        // Video options: pinch, smart blur, colour diffusion, motion smoothing,
+        // motion blur, halo occlusion, water.
+        GameSettingsMgr& settings = GameSettingsMgr::Get();
+        for (int32_t option : {0, 1, 2, 3, 4, 6, 7})
+            settings.SetEffectSwitch(option, false);
+        PCVideoSettings video = settings.GetVideoSettings();
+        video.aul_Level[c_l_LevelShadows] = 0;
+        settings.ApplyVideoSettings(video);
+    }
 
     WNDCLASSA wc{};
     wc.lpfnWndProc = WindowProc;
@@ -379,6 +393,12 @@ int main(int argc, char** argv)
         g_b_Display = true;
         --argc;
         ++argv;
+        if (argc >= 2 && std::string(argv[1]) == "--plain")
+        {
+            g_b_Plain = true;
+            --argc;
+            ++argv;
+        }
     }
     const std::string first = argc >= 2 ? argv[1] : "";
     if (first == "-h" || first == "--help")

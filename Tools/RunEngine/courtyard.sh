@@ -10,7 +10,7 @@ rm -rf "$work" && mkdir -p "$work" || exit 1
 # The front end needs its menus from the data archive.
 cp "$sample/Varek.BF" "$sample/Hardware.INI" "$sample/KVTData.BF" "$work/" || exit 1
 # A short run ends before the actor reaches the third list (exit code 1).
-"$run" --display "$work" 20 >/dev/null
+"$run" --display --plain "$work" 20 >/dev/null
 shot="$work/Screenshot0000.BMP"
 [ -f "$shot" ] || { echo "no screenshot written" >&2; exit 1; }
 # 640 x 480, 24 bits, bottom-up rows of 1920 bytes after a 54-byte header.

@@ -44,7 +44,8 @@ void MDF_Glow_BuildSprite(MDF_tdst_Glow* g)
     g->st_Sprite.dst_Point = point;
     g->st_Sprite.l_NbSpritesElements = 1;
     g->st_Sprite.dst_SpritesElements = &g->st_SpriteElement;
-    g->st_SpriteEntry = {0, 0};
+    // Point 0, size factor 1.0: the entry's high half holds the factor's high 16 bits.
+    g->st_SpriteEntry = {0, 0x3F80};
     g->st_SpriteElement = {};
     g->st_SpriteElement.l_NbPoints = 1;
     g->st_SpriteElement.dst_Points = &g->st_SpriteEntry;
@@ -111,7 +112,11 @@ void Draw(MDF_tdst_Modifier* modifier, float intensity, bool forDriver)
         m->ul_Color = Scaled(savedColour, 16, f) | Scaled(savedColour, 8, f) | Scaled(savedColour, 0, f);
     }
     d->pst_CurrentPoints = g->dst_SpritePoints;
+    // The sprite's point and colour are looked up in the current geometry: make it the sprite's own.
+    void* const keptGeometry = d->pst_CurrentGeometry.Get();
+    d->pst_CurrentGeometry = &g->st_Sprite;
     MTL_DrawSpriteElement(&g->st_Sprite, g->pst_Material.Get(), &g->st_SpriteElement);
+    d->pst_CurrentGeometry = keptGeometry;
     if (m)
     {
         m->ul_Color = savedColour;

@@ -307,6 +307,9 @@ static void WOR_DisplayView(WOR_tdst_World* w, WOR_tdst_View* v, DISP_tdst_Displ
     GFX_DrawEffectList(w, 2);
     PCVertexShaderState::SetUnlit();
     MDF_ParticleGenerator_DrawAll();
+    PCAfterEffectPass_Draw();
+    PCGlowPass_Draw();
+    PCRender_DrawRegisteredObjects();
     PCGraphics_EndView(d);
     if (!(d->ul_DisplayFlags & DISP_C_NoFixedList) && w->pst_GfxFixedList)
     {

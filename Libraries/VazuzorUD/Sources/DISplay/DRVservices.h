@@ -70,7 +70,12 @@ public:
 // Whether the video options let the slot's effect run.
 bool IsScreenEffectAllowed(ScreenEffectId effect);
 
-// The driver's end-of-view render-state pass.
+// The driver's passes after a view's world and effects, each run when its
+// option and the device allow: the glow mask, the occlusion-tested halos, the
+// water surfaces; then the end of the view applies the screen effects.
+void PCAfterEffectPass_Draw();
+void PCGlowPass_Draw();
+void PCRender_DrawRegisteredObjects();
 void PCGraphics_EndView(DISP_tdst_DisplayData* display);
 
 // Projected shadows: 32 states for the owners of shadow modifiers; each frame
