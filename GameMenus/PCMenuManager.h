@@ -3,10 +3,12 @@
 // the pages it shows in place of some of the game's interface pages.
 #pragma once
 
+#include "MNU_Handlers.h"
 #include "MNU_MenuSystem.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -164,6 +166,9 @@ public:
     bool IsMessageBoxOpen() const { return m_bMessageBoxOpen; }
     const char* GetMessageName() const { return m_strMessageName.c_str(); }
     void SetInfoBoxDuration(float seconds) { m_fInfoBoxDuration = seconds; }
+    float GetInfoBoxDuration() const { return m_fInfoBoxDuration; }
+    int32_t GetDefaultButton() const { return m_iDefaultButton; }
+    const std::string (&GetInserts() const)[3] { return m_strInserts; }
 
     void ResetCursor();
     void HideCursor();
@@ -188,6 +193,8 @@ public:
     void OnGameMessageBox(int32_t box, const char* text, int32_t choices);
     void AnswerGameMessageBox(int32_t answer);
     int32_t GetRequestAnswer();
+    // The front-end page kind recorded for an interface page, 4 when none.
+    int32_t GetPageKind(int32_t page) const;
 
 private:
     struct Registration
@@ -196,8 +203,20 @@ private:
         int32_t m_iKind = 0;
     };
 
+    // The handlers made for the pages of one package, freed with it; the
+    // last slot holds those of pages read outside GetPackage.
+    struct OwnedHandlers
+    {
+        std::vector<std::unique_ptr<MNU_CPageHandler>> m_Pages;
+        std::vector<std::unique_ptr<MNU_CHandler>> m_Elements;
+        std::vector<std::unique_ptr<MNU_CDrawHandler>> m_Draws;
+    };
+    void ReleasePackage(int32_t package);
+
     std::map<std::string, std::vector<Registration>> m_Registry;
     MNU_CPackage* m_pPackages[3] = {nullptr, nullptr, nullptr};
+    OwnedHandlers m_Owned[4];
+    int32_t m_iLoadingPackage = 3;
     bool m_bReleaseMainMenu = false;
     bool m_bReleaseInGame = false;
     bool m_bGameUnderMenu = false;

@@ -5,6 +5,7 @@
 #include "TextureWriter.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace fix
@@ -17,7 +18,8 @@ struct PageDesc
     const char* Title;
     // Buttons: element name and caption.
     std::vector<std::pair<const char*, const char*>> Buttons;
-    // "list", "edit" or "slider" element names placed above the buttons.
+    // "list", "savelist" (rows with "Caption", "Time" and "Pct"), "edit",
+    // "text", "image" or "slider" element names placed above the buttons.
     std::vector<std::pair<const char*, const char*>> Widgets;
 };
 
@@ -85,6 +87,9 @@ std::vector<MgmTag> Templates()
         MgmArea("BUTTON", "B_Button",
                 {Image("Face", "Button", 0, 200, 0, 40, 0xC0804020u), Text("Label", 10, 190, 8, 36, 24, "Center")}),
         MgmArea("BUTTON", "L_Row", {Image("Face", "Panel", 0, 300, 0, 30, 0x80FFFFFFu), Text("Label", 8, 292, 4, 28, 20)}),
+        MgmArea("BUTTON", "L_SaveRow",
+                {Image("Face", "Panel", 0, 300, 0, 30, 0x80FFFFFFu), Text("Caption", 8, 160, 4, 28, 20),
+                 Text("Time", 164, 240, 4, 28, 20), Text("Pct", 244, 292, 4, 28, 20)}),
         MgmArea("AREA", "S_Track", {Image("Surface", "Panel", 0, 200, 0, 12, 0xFFFFFFFFu)}),
         MgmArea("AREA", "S_Handle", {Image("Knob", "Button", 0, 16, 0, 12, 0xFF40C0FFu)}),
         MgmArea("AREA", "E_Field", {Image("Back", "Panel", 0, 240, 0, 36, 0xFFFFFFFFu), Text("Text", 8, 232, 6, 32, 22)}),
@@ -94,8 +99,21 @@ std::vector<MgmTag> Templates()
 
 MgmTag Page(const PageDesc& desc, const char* templates)
 {
-    std::vector<MgmTag> elements{Image("Background", "Panel", 0, 640, 0, 480, 0xFFFFFFFFu),
-                                 Text("Title", 40, 600, 40, 80, 32, "Center")};
+    // Message boxes: a dark panel, a one-line body the front end centres
+    // (x 310-330, centre-aligned), the timed box's countdown line, and the
+    // buttons side by side.
+    const bool box = std::strncmp(desc.Name, "P_MessageBox", 12) == 0;
+    std::vector<MgmTag> elements;
+    if (box)
+    {
+        elements = {Image("BlackRectangle", "Panel", 160, 480, 180, 300, 0xE0000000u),
+                    Text("Text", 310, 330, 200, 230, 24, "Center")};
+        if (std::strcmp(desc.Name, "P_MessageBoxYNTimed") == 0)
+            elements.push_back(Text("Line4", 310, 330, 240, 264, 20, "Center"));
+    }
+    else
+        elements = {Image("Background", "Panel", 0, 640, 0, 480, 0xFFFFFFFFu),
+                    Text("Title", 40, 600, 40, 80, 32, "Center")};
     auto link = [&](const char* tag, const char* area) { return MgmLink(tag, templates, area); };
     // Focus runs down the page: the widgets, then the buttons.
     std::vector<std::string> order;
@@ -105,18 +123,30 @@ MgmTag Page(const PageDesc& desc, const char* templates)
         order.push_back(b.first);
     auto neighbours = [&](size_t i)
     {
-        return MgmNeighbors(i > 0 ? order[i - 1] : "", i + 1 < order.size() ? order[i + 1] : "");
+        const std::string before = i > 0 ? order[i - 1] : "", after = i + 1 < order.size() ? order[i + 1] : "";
+        return box ? MgmNeighbors("", "", before, after) : MgmNeighbors(before, after);
     };
     int y = 110;
     size_t i = 0;
     for (const auto& [kind, name] : desc.Widgets)
     {
         const std::string k = kind;
-        if (k == "list")
+        if (k == "list" || k == "savelist")
         {
             elements.push_back(MgmElement("LIST", name, {MgmKeyframe(0, 170, y)},
-                                          {MgmLeaf("BUTTONCOUNT", "5"), link("ITEMLINK", "L_Row")}, {neighbours(i)}));
+                                          {MgmLeaf("BUTTONCOUNT", "5"),
+                                           link("ITEMLINK", k == "list" ? "L_Row" : "L_SaveRow")},
+                                          {neighbours(i)}));
             y += 160;
+        }
+        else if (k == "text")
+        {
+            elements.push_back(Text(name, 170, 470, y, y + 24, 20));
+            y += 30;
+        }
+        else if (k == "image")
+        {
+            elements.push_back(Image(name, "Panel", 480, 620, 110, 215, 0xFFFFFFFFu));
         }
         else if (k == "edit")
         {
@@ -137,12 +167,15 @@ MgmTag Page(const PageDesc& desc, const char* templates)
         }
         ++i;
     }
+    const int boxLeft = 320 - (static_cast<int>(desc.Buttons.size()) * 210 - 10) / 2;
     for (const auto& b : desc.Buttons)
     {
-        elements.push_back(MgmElement("BUTTONINST", b.first, {MgmKeyframe(0, 220, y)},
+        const int x = box ? boxLeft + 210 * static_cast<int>(i - desc.Widgets.size()) : 220;
+        elements.push_back(MgmElement("BUTTONINST", b.first, {MgmKeyframe(0, x, y)},
                                       {MgmLeaf("LABEL", b.second), link("LINK", "B_Button")},
                                       {neighbours(i), MgmLeaf("DEFAULT", i == desc.Widgets.size() ? "1" : "0")}));
-        y += 48;
+        if (!box)
+            y += 48;
         ++i;
     }
     return MgmArea("PAGE", desc.Name, std::move(elements));
@@ -187,8 +220,13 @@ const std::vector<PageDesc>& MainPages()
         {"P_CreateProfile", "New profile", {{"Create", "Create"}, {"Back", "Back"}}, {{"edit", "ProfileName"}}},
         {"P_ProfileMenu", "Profiles", {{"CreateNew", "New"}, {"Select", "Select"}, {"Delete", "Delete"}, {"Quit", "Quit"}},
          {{"list", "ProfileList"}}},
-        {"P_SpecialLoad", "Levels", {{"Back", "Back"}}, {{"list", "MapNames"}}},
-        {"P_LoadSavedGame", "Load game", {{"Back", "Back"}}, {{"list", "SaveList"}}},
+        {"P_SpecialLoad", "Levels",
+         {{"000", ""}, {"001", ""}, {"002", ""}, {"003", ""}, {"004", ""}, {"005", ""}, {"006", ""}, {"007", ""},
+          {"008", ""}, {"009", ""}, {"010", ""}, {"011", ""}, {"012", ""}, {"013", ""}, {"014", ""},
+          {"Prev15", "Previous"}, {"Next15", "Next"}, {"Back", "Back"}},
+         {}},
+        {"P_LoadSavedGame", "Load game", {{"Load", "Load"}, {"Delete", "Delete"}, {"Back", "Back"}},
+         {{"savelist", "SaveLoadList"}, {"image", "SPImage"}}},
     };
     return pages;
 }
@@ -196,11 +234,12 @@ const std::vector<PageDesc>& MainPages()
 const std::vector<PageDesc>& InGamePages()
 {
     static const std::vector<PageDesc> pages = {
-        {"P_InGameMenu", "Paused", {{"Continue", "Continue"}, {"Options", "Options"}, {"Quit", "Quit"}}, {}},
-        {"P_SaveGame", "Save game", {{"Back", "Back"}}, {{"list", "SaveList"}}},
+        {"P_InGameMenu", "Paused", {{"Continue", "Continue"}, {"Options", "Options"}, {"MainMenu", "Main menu"}}, {}},
+        {"P_SaveGame", "Save game", {{"Save", "Save"}, {"Delete", "Delete"}, {"Back", "Back"}},
+         {{"savelist", "SaveList"}, {"text", "SaveGameDesc"}, {"image", "SPImage"}}},
         {"P_PreInGameMenu", "", {}, {}},
         {"P_GameOver", "Game over", {{"Retry", "Retry"}, {"Quit", "Quit"}}, {}},
-        {"P_SaveConfirmation", "Save the game?", {{"Yes", "Yes"}, {"No", "No"}}, {}},
+        {"P_SaveConfirmation", "Save the game?", {{"Yes", "Yes"}, {"No", "No"}, {"ReplayVision", "Replay"}}, {}},
     };
     return pages;
 }
@@ -254,8 +293,29 @@ std::string SampleMenuTexts()
             if (p.Title[0])
                 text += std::string("Title=") + p.Title + "\r\n";
             for (const auto& b : p.Buttons)
-                text += std::string(b.first) + "=" + b.second + "\r\n";
+                if (b.second[0])
+                    text += std::string(b.first) + "=" + b.second + "\r\n";
         }
+    // The front end's own texts: play times, the new-save row, the profile
+    // page's Back or Quit, the level names and the questions it asks.
+    text += "\r\n[P_LoadSavedGame]\r\nSaveTime=%dh%02d\r\n";
+    text += "\r\n[P_SaveGame]\r\nSaveTime=%dh%02d\r\nEmptySlot=New save\r\n";
+    text += "\r\n[P_CreateProfile]\r\nQuit=Quit\r\n";
+    text += "\r\n[MapNames]\r\n";
+    for (int level = 0; level <= 125; ++level)
+        text += "SL_" + std::string(level < 10 ? "00" : level < 100 ? "0" : "") + std::to_string(level) + "=Level " +
+                std::to_string(level) + "\r\n";
+    for (const char* question :
+         {"ConfirmQuit", "ConfirmProfileDelete", "ProfileLoadError", "ProfileEmptyName", "ProfileInvalidName",
+          "ProfileAlreadyExists", "ProfileReservedName", "ProfileCreationFailed", "ConfirmInGameQuit",
+          "ConfirmGameOverQuit", "SaveAbortConfirm", "SaveDeleteConfirm", "SaveOverwriteConfirm"})
+        text += std::string("\r\n[") + question + "]\r\nText=" + question + "\r\nYes=Yes\r\nNo=No\r\nOK=OK\r\n";
+    // The front end's own boxes after loading and saving.
+    text += "\r\n[LoadFailed_InvalidData]\r\nText=The saved game is damaged.\r\nOK=OK\r\n"
+            "\r\n[LoadFailed_ReadFailed]\r\nText=The saved game could not be read.\r\nOK=OK\r\n"
+            "\r\n[SaveFailed_ReadOnly]\r\nText=The save folder is read-only.\r\nOK=OK\r\n"
+            "\r\n[SaveFailed_WriteFailed]\r\nText=The game could not be saved.\r\nOK=OK\r\n"
+            "\r\n[SaveSucceded]\r\nText=Game saved.\r\n";
     return text;
 }
 } // namespace fix

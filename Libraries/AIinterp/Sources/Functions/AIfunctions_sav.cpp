@@ -60,6 +60,13 @@ int32_t AI_SAVSavePointValue(uint32_t levelCode)
     return i < 0 ? 0 : i < 2 ? i : i + 1;
 }
 
+int32_t AI_SAVLevelPercent(int32_t entry)
+{
+    if (entry < 0 || entry >= static_cast<int32_t>(std::size(s_ast_Levels)))
+        return 0;
+    return s_ast_Levels[entry].uw_Percent;
+}
+
 void AI_SAVStoreUniverseVars()
 {
     if (AI_gpst_UniverseInstance)

@@ -24,3 +24,5 @@ int32_t AI_SAVNotifyLoadResult();
 int32_t AI_SAVLevelIndex(uint32_t levelCode);
 // The value the save page shows for a level code: 0 for an unknown level.
 int32_t AI_SAVSavePointValue(uint32_t levelCode);
+// The completion percent of an entry of the level table; 0 outside it.
+int32_t AI_SAVLevelPercent(int32_t entry);
