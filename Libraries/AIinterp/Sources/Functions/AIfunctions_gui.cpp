@@ -105,8 +105,7 @@ int32_t AI_GUICreateCloseAction(OBJ_tdst_GameObject* owner, const char*, int32_t
     return Manager() ? Manager()->CreateCloseAction(owner, value, page, value2) : -1;
 }
 
-int32_t AI_GUICreateOpenPageAction(OBJ_tdst_GameObject* owner, const char*, int32_t page, int32_t value,
-                                   int32_t value2)
+int32_t AI_GUICreateOpenPageAction(OBJ_tdst_GameObject* owner, const char*, int32_t page, int32_t value, int32_t value2)
 {
     return Manager() ? Manager()->CreateOpenPageAction(owner, page, value, value2) : -1;
 }
@@ -126,10 +125,10 @@ int32_t AI_GUICreateAnswerAction(OBJ_tdst_GameObject* owner, const char*, int32_
     return Manager() ? Manager()->CreateAnswerAction(owner, value) : -1;
 }
 
-int32_t AI_GUICreateTransition(OBJ_tdst_GameObject* owner, const char*, int32_t kind, int32_t flag, int32_t value,
-                               float a, float b, float c)
+int32_t AI_GUICreateTransition(OBJ_tdst_GameObject* owner, const char*, int32_t kind, int32_t from, int32_t to,
+                               float fade, float delay, float total)
 {
-    return Manager() ? Manager()->CreateTransition(owner, kind, flag != 0, value, a, b, c) : -1;
+    return Manager() ? Manager()->CreateTransition(owner, kind, from, to, fade, delay, total) : -1;
 }
 
 int32_t AI_GUICreatePressInput(OBJ_tdst_GameObject* owner, int32_t pad, int32_t action)
@@ -175,7 +174,7 @@ int32_t AI_GUIGetTopPageState()
 
 void AI_GUIOpenPage(int32_t page, int32_t value, int32_t value2)
 {
-    if (CGUIPage* p = Page(page); p && p->IsInState(GUI_C_PageIdle))
+    if (CGUIPage* p = Page(page); p && !p->IsBusy())
         p->Open(value, value2, nullptr);
     PCMenuGlue_RequestMenu(page);
 }
@@ -183,8 +182,8 @@ void AI_GUIOpenPage(int32_t page, int32_t value, int32_t value2)
 void AI_GUIClosePage(int32_t page, int32_t value)
 {
     CGUIPage* p = page == -1 ? (Manager() ? Manager()->GetTopPage() : nullptr) : Page(page);
-    if (p && p->IsInState(GUI_C_PageOpen))
-        p->Close(value);
+    if (p && p->IsInState(false, false))
+        p->Close(value, nullptr, 1);
 }
 
 int32_t AI_GUIPageAddItem(int32_t page, int32_t item, int32_t list, int32_t makeCurrent)
@@ -251,8 +250,8 @@ void AI_GUIVisualSetAddElement(OBJ_tdst_GameObject* owner, int32_t set, const ch
 }
 
 void AI_GUIVisualSetAddElementNoRefresh(OBJ_tdst_GameObject* owner, int32_t set, const AI_tdst_TextRef* text, int32_t a,
-                                        int32_t b, int32_t c, int32_t d, int32_t e,
-                                        const MATH_tdst_Vector* position, const MATH_tdst_Vector* size)
+                                        int32_t b, int32_t c, int32_t d, int32_t e, const MATH_tdst_Vector* position,
+                                        const MATH_tdst_Vector* size)
 {
     if (CGUIVisualSet* s = VisualSet(set))
         s->AddElement(owner, text->ul_Key, text->i_Index, a, b, c, d, e, position, size);
@@ -267,10 +266,11 @@ void AI_GUIVisualSetAddEffectId(int32_t set, int32_t id)
 void AI_GUIVisualSetSetElementValue(int32_t set, int32_t element, const char* text)
 {
     CGUIVisualSet* s = VisualSet(set);
-    if (!s || element < 0 || element >= s->GetElementCount())
+    CGUIDisplayElement* e = s ? s->GetElement(element) : nullptr;
+    if (!e)
         return;
-    s->SetElementValue(element, text);
-    s->Refresh();
+    e->SetText(text);
+    s->Refresh(true);
 }
 
 void AI_GUIItemSetLastValue(int32_t item, const AI_tdst_TextRef* text)
@@ -287,9 +287,8 @@ int32_t AI_GUIGetPageCurrentItem(int32_t page)
 
 void AI_GUIItemSetElementsValue(int32_t page, int32_t item, int32_t value)
 {
-    CGUIItem* i = ItemOrCurrent(Page(page), item);
-    if (CGUIVisualSet* s = i ? i->GetFocusVisualSet() : nullptr)
-        s->SetElementsValue(value);
+    if (CGUIItem* i = ItemOrCurrent(Page(page), item))
+        i->SetFocusColour(static_cast<uint32_t>(value));
 }
 
 void AI_GUIPageSetCurrentItem(int32_t page, int32_t item)
@@ -305,15 +304,15 @@ void AI_GUIItemShowVisualSet(int32_t item, int32_t show)
     if (!i)
         return;
     if (show)
-        i->ShowVisualSet();
+        i->ShowVisualSet(true);
     else
-        i->HideVisualSet();
+        i->HideVisualSet(true);
 }
 
 void AI_GUISetMessageBoxPage(int32_t page, int32_t slot)
 {
     if (Manager())
-        Manager()->SetMessageBoxPage(page, slot);
+        Manager()->SetMessageBoxPage(slot, page);
 }
 
 int32_t AI_GUIShowMessageBox(const char* text, int32_t slot, int32_t selected, const char* a, const char* b,
@@ -324,7 +323,9 @@ int32_t AI_GUIShowMessageBox(const char* text, int32_t slot, int32_t selected, c
 
 int32_t AI_GUICloseMessageBox(uint32_t)
 {
-    return Manager() ? Manager()->CloseMessageBox() : 0;
+    if (Manager())
+        Manager()->CloseMessageBox();
+    return 0;
 }
 
 int32_t AI_GUIGetPCMenuAnswer(int32_t box)
@@ -404,10 +405,10 @@ void AI_GUIListPageAddString(int32_t page, const char* text)
     }
 }
 
-void AI_GUIGridPageSetCell(int32_t page, int32_t item, int32_t makeCurrent, int32_t column, int32_t row)
+void AI_GUIGridPageSetCell(int32_t page, int32_t item, int32_t, int32_t column, int32_t row)
 {
     if (CGUIGridPage* g = Manager() ? Manager()->GetGridPage(page) : nullptr)
-        g->SetCell(Item(item), makeCurrent != 0, column, row);
+        g->SetCell(Item(item), column, row);
 }
 
 void AI_GUIListPageResetScroll(int32_t page)

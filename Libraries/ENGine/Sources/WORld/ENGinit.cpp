@@ -35,7 +35,6 @@
 
 MNU_CMenuSystem* ENG_gpo_MenuSystem = nullptr;
 PCMenuManager* ENG_gpo_MenuManager = nullptr;
-CGUIManager* ENG_gpo_GUIManager = nullptr;
 
 namespace
 {
@@ -64,7 +63,7 @@ void ENG_Init()
     WOR_InitWorldTableModule();
     CVCRManager::Create();
     MDF_WindSources_Create();
-    ENG_gpo_GUIManager = new CGUIManager;
+    CGUIManager::Create();
     BIG_CreateDiskCache();
     BIG_InitStreamTable(0);
 }
@@ -89,8 +88,7 @@ void ENG_Close()
     WOR_CloseWorldTableModule();
     TEXT_Unload(1);
     MDF_WindSources_Free();
-    delete ENG_gpo_GUIManager;
-    ENG_gpo_GUIManager = nullptr;
+    CGUIManager::Destroy();
     PCLog_Close();
     LOA_Close();
     BIG_FreeReadBuffers();
