@@ -63,7 +63,7 @@ void OpenEngineLog()
     s_b_LogOpened = PCLog_IsOpen();
 }
 
-int ReportEngineLogErrors(const char* tool, const std::filesystem::path& bigfile)
+int ReportEngineLogErrors(const char* tool, const std::filesystem::path& bigfile, const char* expected)
 {
     if (!s_b_LogOpened)
         return 0;
@@ -77,6 +77,8 @@ int ReportEngineLogErrors(const char* tool, const std::filesystem::path& bigfile
     while (std::getline(log, line))
     {
         if (line.rfind("[Error]", 0) != 0 && line.rfind("[Fatal]", 0) != 0)
+            continue;
+        if (expected && line.find(expected) != std::string::npos)
             continue;
         std::fprintf(stderr, "%s: %s: the engine's log: %s\n", tool, bigfile.string().c_str(), line.c_str());
         ++errors;

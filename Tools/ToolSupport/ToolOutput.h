@@ -17,7 +17,8 @@ bool WriteWhole(const std::filesystem::path& path, const void* data, size_t size
 void OpenEngineLog();
 // Closes the engine's log and names each error it holds on standard error,
 // one line each after the tool's name and the bigfile; returns how many.
-int ReportEngineLogErrors(const char* tool, const std::filesystem::path& bigfile);
+// Errors that contain `expected` (when given) are neither told nor counted.
+int ReportEngineLogErrors(const char* tool, const std::filesystem::path& bigfile, const char* expected = nullptr);
 
 // Flushes standard output; a report that did not reach it is a failure, told
 // on standard error. False then.
