@@ -30,6 +30,10 @@ HWND WindowOf(Uint32 id)
 {
     std::lock_guard<std::mutex> guard(g_windowsLock);
     auto it = WindowsById().find(id);
+    // Events without a window (scripted input while no window has the
+    // focus, as offscreen) go to the only window there is.
+    if (it == WindowsById().end() && id == 0 && WindowsById().size() == 1)
+        it = WindowsById().begin();
     return it == WindowsById().end() ? nullptr : it->second.hwnd;
 }
 

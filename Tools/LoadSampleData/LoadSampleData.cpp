@@ -11,6 +11,7 @@
 // standard error; 2 a wrong command line. A corrupt bigfile ends the process
 // through the reader's fatal report instead.
 
+#include "AIlinktable.h"
 #include "ANIstruct.h"
 #include "BIGfiles.h"
 #include "DISdata.h"
@@ -178,6 +179,8 @@ bool BootUniverse(const std::filesystem::path& bigfile)
 {
     // The graphics library starts first: worlds load graphic objects and textures.
     DISP_InitModule();
+    // The universe's script is read with the link table's ids.
+    AI_InitLinkTable();
     WOR_InitWorldTable();
     WOR_LoadUniverse(BIG_gst.st_ToSave.ul_UniverseKey);
     const LOA_tdst_KeyTable& index = WOR_gst_WorldListIndex;

@@ -21,6 +21,7 @@
 #include "HardwareIniWriter.h"
 #include "Movie.h"
 #include "PackFileWriter.h"
+#include "SampleFlow.h"
 #include "SampleGraphics.h"
 #include "TextWriter.h"
 #include "UniverseWriter.h"
@@ -210,12 +211,13 @@ int Run(const std::filesystem::path& folder)
     sign.Object.ObjectMatrix = fix::Matrix::Translated(-6.0f, 0.0f, 0.0f);
     sign.Object.Visual.GraphicObjectKey = kSignText;
     tower.Objects.push_back(sign);
+    // The game-flow scripts: the universe's loads the world list at boot.
+    writer.SetUniverseKey(fix::AddSampleFlow(writer, universe));
     fix::AddUniverse(writer, universe);
     fix::AddSampleGraphicsFiles(writer);
     fix::AddLocalisedTexts(writer, {kTowerTexts, {"Welcome to the tower."}});
     writer.AddFile(kSignText, fix::WriteTextObject(32));
-    // No script instance exists yet: the boot loads none.
-    writer.SetUniverseKey(fix::kNoKey);
+
 
     const SampleFile described[] = {
         {kReadme, "text"},          {kCredits, "text"},          {kRecord, "binary record"}, {kGreeting, "link file"},

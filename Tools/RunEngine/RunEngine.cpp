@@ -17,6 +17,7 @@
 // Exit codes: 0 the actor reached the third world list; 1 a failure, told in
 // one line on standard error; 2 a wrong command line.
 
+#include "PCApp.h"
 #include "AIobject.h"
 #include "BIGdefs.h"
 #include "BIGfat.h"
@@ -165,6 +166,16 @@ void Summary()
     g_Run.FramesThisSecond = 0;
 }
 
+// The run shows no menus: the front end's packages (in the PC layer's
+// archive, which is not opened here) are missing, and the error that their
+// absence sets (at start and when the game's script asks for its main menu)
+// must not end the loop.
+void IgnoreMenuErrors()
+{
+    if (PCApp_ErrorCode == PCApp_C_NoMenu)
+        PCApp_ErrorCode = 0;
+}
+
 // The game callback: the scripts' part, then the engine's game update; the
 // frame is paced to 60 a second.
 void GameFrame()
@@ -177,6 +188,7 @@ void GameFrame()
     if (g_Run.Actor)
         OBJ_pst_GetGlobalMatrix(g_Run.Actor)->st_T.y += kWalkSpeed * g_PCClock.m_f_FrameSeconds;
     ENG_GameUpdate();
+    IgnoreMenuErrors();
     // The camera script's part: the view stands 6 units in front of the
     // courtyard's two objects and looks at them.
     if (WOR_tdst_World* shown = WOR_gpst_DisplayedWorld; g_b_Display && shown && shown->pst_View)

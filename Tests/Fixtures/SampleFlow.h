@@ -1,0 +1,28 @@
+// The sample universe's game flow, as script data: the universe's script
+// loads the sample world list once at boot, and the global texts hold the
+// names that the game's interface pages are compared with.
+#pragma once
+
+#include "BigFileWriter.h"
+#include "UniverseWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fix
+{
+// Text banks of the global text list whose entries name the game's menus.
+inline constexpr uint32_t kMainMenuTextBank = 0x0B0041D2;
+inline constexpr uint32_t kGameMenuTextBank = 0x0B00411F;
+inline constexpr uint32_t kGlobalTextKey = 1;
+
+// The texts of the game-menu bank, by entry (the pause page is entry 0, the
+// game-over page 4, the save prompt 8, the save page 10).
+std::vector<std::string> SampleGameMenuTexts();
+
+// Writes the flow's scripts and the global texts into the bigfile, adds the
+// flow object to the main world (so it comes before AddUniverse) and
+// returns the key of the universe's script instance.
+uint32_t AddSampleFlow(BigFileWriter& writer, UniverseFiles& universe);
+} // namespace fix
