@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "ByteWriter.h"
+#include "GaoWriter.h"
+#include "ModifierWriter.h"
 #include "SoundCodecWriter.h"
 
 namespace fix
@@ -165,6 +167,19 @@ SampleSoundFiles SampleSoundData(const std::vector<uint32_t>& worldListKeys, con
                   {"sound/music.sb0", MusicBank()},
                   {"sound/english/voice.sb0", VoiceBank()}};
     return files;
+}
+
+void AddSampleSoundObject(UniverseFiles& universe)
+{
+    constexpr uint32_t kSoundZone = 15;
+    SoundZoneBlock zone;
+    zone.Enter = {{kSampleMusic, 0}, {kSampleChime, 2}, {kSampleVoice, 1}};
+    zone.EnterZone = {2, {0, 0, 0}, {}, 50.0f}; // a sphere round the object
+    UniverseObject object{kSampleSoundObject, {}};
+    object.Object.IdentityFlags = kGaoIdBaseBlocks | kGaoIdExtended;
+    object.Object.ObjectMatrix = Matrix::Translated(4.0f, 0.0f, 0.0f);
+    object.Object.Extended.ModifierList = ModifierRecords({{kSoundZone, 0, SoundZoneBlockBytes(zone)}});
+    universe.Worlds.front().Objects.push_back(object);
 }
 
 PackImage SampleSoundBigfile(const SampleSoundFiles& files)

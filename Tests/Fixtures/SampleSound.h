@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PackFileWriter.h"
+#include "UniverseWriter.h"
 #include "SoundDataWriter.h"
 
 namespace fix
@@ -37,6 +38,12 @@ struct SampleSoundFiles
 // The project with a bank set for each world list key; `key` is the
 // engine's SndToc key function.
 SampleSoundFiles SampleSoundData(const std::vector<uint32_t>& worldListKeys, const SndTocKeyFunction& key);
+
+// The object of the first world whose sound zone, reached by the hero or
+// the listener on arrival, starts the music theme and plays the chime and
+// the voice line on the object (4 units along +x of the world's origin).
+inline constexpr uint32_t kSampleSoundObject = 0x0E000B00;
+void AddSampleSoundObject(UniverseFiles& universe);
 
 // The main sound bigfile holding them. The engine reads its language
 // folders from the main bigfile too, so the localised one stays empty.
