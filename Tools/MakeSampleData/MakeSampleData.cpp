@@ -23,8 +23,10 @@
 #include "PackFileWriter.h"
 #include "SampleFlow.h"
 #include "SampleGraphics.h"
+#include "SampleSound.h"
 #include "TextWriter.h"
 #include "UniverseWriter.h"
+#include "snddir.h"
 
 #include <cmath>
 #include <cstdint>
@@ -93,9 +95,9 @@ bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 }
 
 // The other files the program checks for at start-up: the data archive with
-// the local text settings, and the two sound bigfiles (empty: no sound data
-// exists yet).
-bool WriteStartFiles(const std::filesystem::path& folder)
+// the local text settings, and the two sound bigfiles (the sample sounds,
+// with a bank set for each world list, and an empty localised one).
+bool WriteStartFiles(const std::filesystem::path& folder, const std::vector<uint32_t>& worldLists)
 {
     if (!WriteDataArchive(folder))
         return false;
@@ -108,13 +110,19 @@ bool WriteStartFiles(const std::filesystem::path& folder)
         return false;
     }
     const fix::PackImage empty = fix::PackFileWriter().Build();
+    const fix::SampleSoundFiles sounds = fix::SampleSoundData(worldLists, SND_fn_lGenerateSndTocKey);
+    const fix::PackImage main = fix::SampleSoundBigfile(sounds);
     for (const char* name : {"Sound", "SoundLocal"})
     {
         const std::filesystem::path stem = folder / "Sound" / name;
-        if (!Write(stem.string() + ".BIG", empty.Big) || !Write(stem.string() + ".FAT", empty.Fat))
+        const fix::PackImage& image = name == std::string("Sound") ? main : empty;
+        if (!Write(stem.string() + ".BIG", image.Big) || !Write(stem.string() + ".FAT", image.Fat))
             return false;
-        std::printf("Wrote %s.BIG and %s.FAT: an empty sound bigfile\n", stem.string().c_str(), stem.string().c_str());
+        std::printf("Wrote %s.BIG and %s.FAT: %s\n", stem.string().c_str(), stem.string().c_str(),
+                    &image == &empty ? "an empty sound bigfile" : "the sample sounds:");
     }
+    for (const auto& [name, bytes] : sounds.Main)
+        std::printf("  \"%s\" (%zu bytes)\n", name.c_str(), bytes.size());
     return true;
 }
 
@@ -203,6 +211,7 @@ int Run(const std::filesystem::path& folder)
     for (const fix::KeyedFile& file : fix::SampleActorKit(kActorKit))
         writer.AddFile(file.Key, file.Bytes);
     fix::AddSampleGraphicsObjects(universe);
+    fix::AddSampleSoundObject(universe);
     // The main world's text, shown by a text object on a sign.
     fix::UniverseWorld& tower = universe.Worlds.back();
     tower.World.TextKey = kTowerTexts;
@@ -282,7 +291,10 @@ int Run(const std::filesystem::path& folder)
     fix::WriteHardwareIni(folder);
     std::printf("Wrote %s: the display modes, formats and capabilities of the display stand-in\n",
                 (folder / "Hardware.INI").string().c_str());
-    return WriteStartFiles(folder) && WriteMovies(folder) && tools::FinishOutput("MakeSampleData") ? 0 : 1;
+    std::vector<uint32_t> lists{universe.WorldListKey};
+    for (const auto& later : universe.LaterLists)
+        lists.push_back(later.first);
+    return WriteStartFiles(folder, lists) && WriteMovies(folder) && tools::FinishOutput("MakeSampleData") ? 0 : 1;
 }
 } // namespace
 

@@ -146,6 +146,8 @@ void SND_fn_vDesInitSound3D()
 {
     if (!g_bInitialised)
         return;
+    if (g_bDriverUp)
+        StopToolMixing();
     SND_fn_vDestroyAllMicros();
     if (SND_fn_vEnterCriticalSectionThreadSnd_())
     {

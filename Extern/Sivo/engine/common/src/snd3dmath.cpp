@@ -9,6 +9,17 @@ namespace
 constexpr SndReal kHalf = 0x8000;
 constexpr SndReal kNone = -0x10000;    // -1.0: field switched off
 constexpr SndReal kDefault = -0x20000; // -2.0: take the default's field
+
+// The play side and the project pass the markers as the words -1 and -2,
+// these routines as -1.0 and -2.0: both forms mean the same.
+bool IsNone(SndReal v)
+{
+    return v == kNone || v == -1;
+}
+bool IsDefault(SndReal v)
+{
+    return v == kDefault || v == -2;
+}
 // Beyond this ratio the curve goes on as a line.
 constexpr double kCurveEnd = 251.2974;
 
@@ -37,20 +48,20 @@ SndReal DistanceCurve(SndReal d, SndReal saturation)
 
 SndReal Pick(SndReal field, SndReal fallback)
 {
-    return field == kDefault ? fallback : field;
+    return IsDefault(field) ? fallback : field;
 }
 } // namespace
 
 void SND_fn_vSetDefaultRollOff(const SndRollOff* rollOff)
 {
     SndRollOff r = *rollOff;
-    if (r.rSatDist == kDefault)
+    if (IsDefault(r.rSatDist))
         r.rSatDist = kHalf;
-    if (r.rClampDist == kDefault || r.rClampDist < r.rSatDist)
+    if (IsDefault(r.rClampDist) || IsNone(r.rClampDist) || r.rClampDist < r.rSatDist)
         r.rClampDist = kNone;
-    if (r.rFadeStart == kDefault)
+    if (IsDefault(r.rFadeStart) || IsNone(r.rFadeStart))
         r.rFadeStart = kNone;
-    if (r.rFadeEnd == kDefault)
+    if (IsDefault(r.rFadeEnd) || IsNone(r.rFadeEnd))
         r.rFadeEnd = kNone;
     g_stDefaultRollOff = r;
 }
@@ -73,11 +84,11 @@ SndReal SND_fn_rDistanceToVolumeEx(SndReal d, const SndRollOff* rollOff)
     const SndReal clamp = Pick(r.rClampDist, def.rClampDist);
     const SndReal start = Pick(r.rFadeStart, def.rFadeStart);
     const SndReal end = Pick(r.rFadeEnd, def.rFadeEnd);
-    if (clamp != kNone && d > clamp)
+    if (!IsNone(clamp) && d > clamp)
         d = clamp;
     if (d < saturation)
         return 0;
-    if (start == kNone || end == kNone || d < start)
+    if (IsNone(start) || IsNone(end) || d < start)
         return DistanceCurve(d, saturation);
     if (d >= end)
         return SND_C_VolumeFloor;

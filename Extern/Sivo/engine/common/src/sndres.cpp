@@ -515,7 +515,13 @@ intptr_t StartResourceLoad(const void* descriptor, SndResRecord* resource, void*
         loader->pSample = new (std::nothrow) SndSampleResource{};
         if (loader->pSample)
         {
-            SND_fn_vDescribeToolSample(loader->pSample, descriptor, data);
+            // The voices read where the renderer's record points: a sample
+            // mixed in software lies at its offset in the block handed in.
+            const bool atOffset = data && SND_fn_ulDescriptorWord(descriptor, 44) &&
+                                  !SND_fn_bDescriptorStreamed(descriptor);
+            SND_fn_vDescribeToolSample(loader->pSample, descriptor,
+                                       static_cast<uint8_t*>(data) +
+                                           (atOffset ? SND_fn_ulDescriptorWord(descriptor, 16) : 0));
             loader->lRendererLoader = CreateResourceLoaderTool(descriptor, &loader->pSample->stRenderer, data);
         }
         if (loader->lRendererLoader == -1)

@@ -61,6 +61,12 @@ int32_t InitToolManager(void* initRecord)
     return g_pManager ? 1 : 0;
 }
 
+void StopToolMixing()
+{
+    if (RDSound3D* r = GetCurrentRDSound3D())
+        r->StopMixing();
+}
+
 void DesInitToolManager()
 {
     SndManager* manager = g_pManager;

@@ -13,6 +13,10 @@
 // Reads "Output frequency" from "Renderer options" (44100 when missing) and
 // creates the manager for 16-bit stereo; 1 ok, 0 failed.
 int32_t InitToolManager(void* initRecord);
+// Stops the mixing timer before the engine is taken down: killing it waits
+// for a callback in flight, which takes the engine's locks, so the caller
+// must hold neither.
+void StopToolMixing();
 void DesInitToolManager();
 SndManager* GetToolManager();
 

@@ -61,7 +61,7 @@ bool CopyFields(const void* d, DS3DResource* r)
 
 // Fills the record; the sets are made here only when asked (not while a
 // bank loads, where the loader steps them).
-int32_t Describe(void* descriptor, DS3DResource* r, const uint8_t* data, bool makeSets)
+int32_t Describe(void* descriptor, DS3DResource* r, const uint8_t* data, bool makeSets, bool async)
 {
     if (descriptor == nullptr || r == nullptr || !CopyFields(descriptor, r))
         return 0;
@@ -81,7 +81,8 @@ int32_t Describe(void* descriptor, DS3DResource* r, const uint8_t* data, bool ma
     }
     if (r->m_bSoftware)
     {
-        r->m_pSoftwareData = const_cast<uint8_t*>(data);
+        // A bank hands the block: the sample lies at its offset in it.
+        r->m_pSoftwareData = const_cast<uint8_t*>(data) + (async && data ? Word(descriptor, 16) : 0);
         return 1;
     }
     r->m_pData = data;
@@ -128,7 +129,7 @@ void DS3DLoader::Step()
     switch (m_ulState)
     {
     case 0:
-        if (!Describe(m_pDescriptor, m_pRecord, m_pData, false))
+        if (!Describe(m_pDescriptor, m_pRecord, m_pData, false, true))
             m_ulState = 3;
         else
             m_ulState = (m_pRecord->m_bStreamed || m_pRecord->m_bSoftware) ? 4 : 1;
@@ -180,7 +181,7 @@ void DS3DLoader::Step()
 
 int32_t RDSound3D::DescribeDS3DResource(void* descriptor, void* record, void* data)
 {
-    return Describe(descriptor, static_cast<DS3DResource*>(record), static_cast<const uint8_t*>(data), true);
+    return Describe(descriptor, static_cast<DS3DResource*>(record), static_cast<const uint8_t*>(data), true, false);
 }
 
 int32_t RDSound3D::LoadDS3DResource(void* descriptor, void* record)

@@ -435,22 +435,27 @@ void RDSound3D::ReleaseDevice()
     m_bDeviceCreated = 0;
 }
 
+void RDSound3D::StopMixing()
+{
+    // The timer is killed, not merely left to lapse: no callback may reach
+    // this renderer once it is gone.
+    UINT timer;
+    {
+        std::lock_guard<std::mutex> guard(m_TimerLock);
+        m_bStopping = true;
+        g_ulRunning = 0;
+        timer = m_uTimerId;
+        m_uTimerId = 0;
+    }
+    if (timer != 0)
+        timeKillEvent(timer);
+}
+
 void RDSound3D::Stop()
 {
     if (m_hThread != nullptr)
     {
-        // The timer is killed, not merely left to lapse: no callback may
-        // reach this renderer once it is gone.
-        UINT timer;
-        {
-            std::lock_guard<std::mutex> guard(m_TimerLock);
-            m_bStopping = true;
-            g_ulRunning = 0;
-            timer = m_uTimerId;
-            m_uTimerId = 0;
-        }
-        if (timer != 0)
-            timeKillEvent(timer);
+        StopMixing();
         PostThreadMessageA(m_ulThreadId, m_uExitMessage, 0, 0);
         WaitForSingleObject(m_hThread, INFINITE);
         CloseHandle(m_hThread);

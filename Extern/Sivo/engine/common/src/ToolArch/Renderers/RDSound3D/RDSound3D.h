@@ -57,6 +57,9 @@ public:
     int32_t Start(const SndFormat* format, HWND window);
     // Stops the timer and the thread, frees the ring, closes the mutex.
     void Stop();
+    // Kills the mixing timer; an earlier step of Stop, for a caller that
+    // holds none of the engine's locks, which the last callback may need.
+    void StopMixing();
     // One mixing round (the timer's work, under the renderer mutex).
     void MixRound();
 

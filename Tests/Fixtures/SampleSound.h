@@ -1,0 +1,51 @@
+// The sample's sound data: a bank-mode project "gamesnd" with one bank set
+// per world list (named "0x%08x" with the list's key), each loading three
+// banks: effects (two tones), music (a theme of two notes that loops) and,
+// in the language folder, a voice line. Every sound is a steady tone of its
+// own frequency, so that a recording of the mix tells them apart.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PackFileWriter.h"
+#include "UniverseWriter.h"
+#include "SoundDataWriter.h"
+
+namespace fix
+{
+// Editor ids of the sample's events.
+inline constexpr uint32_t kSampleChime = 0x00010001; // effect, 3D: 1000 Hz for 0.6 s, IMA-ADPCM
+inline constexpr uint32_t kSampleBell = 0x00010002;  // effect, 3D: 1500 Hz for 0.4 s, adaptive codec
+inline constexpr uint32_t kSampleMusic = 0x00020001; // music, 2D: a theme of 220 Hz then 330 Hz, 0.5 s each
+inline constexpr uint32_t kSampleVoice = 0x00030001; // voice line, 3D: 600 Hz for 1.2 s, IMA-ADPCM
+
+inline constexpr double kSampleChimeHz = 1000.0;
+inline constexpr double kSampleBellHz = 1500.0;
+inline constexpr double kSampleMusicHz[2] = {220.0, 330.0};
+inline constexpr double kSampleVoiceHz = 600.0;
+inline constexpr uint32_t kSampleSoundRate = 22050;
+
+struct SampleSoundFiles
+{
+    // Files of the main sound bigfile, by the names the engine resolves
+    // ("sound/gamesnd.sp0", "sound/english/voice.sb0", ...).
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> Main;
+};
+
+// The project with a bank set for each world list key; `key` is the
+// engine's SndToc key function.
+SampleSoundFiles SampleSoundData(const std::vector<uint32_t>& worldListKeys, const SndTocKeyFunction& key);
+
+// The object of the first world whose sound zone, reached by the hero or
+// the listener on arrival, starts the music theme and plays the chime and
+// the voice line on the object (4 units along +x of the world's origin).
+inline constexpr uint32_t kSampleSoundObject = 0x0E000B00;
+void AddSampleSoundObject(UniverseFiles& universe);
+
+// The main sound bigfile holding them. The engine reads its language
+// folders from the main bigfile too, so the localised one stays empty.
+PackImage SampleSoundBigfile(const SampleSoundFiles& files);
+} // namespace fix

@@ -1,0 +1,215 @@
+// The sample's sound project started the way the game starts sound, its
+// world-list bank set loaded by the world loader's switch, and its events
+// played through the binding on objects around the hero: what SDL's disk
+// driver wrote is the mix a player would hear.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "AIobject.h"
+#include "ErrorLog.h"
+#include "ObjTestSupport.h"
+#include "OBJstruct.h"
+#include "PackFileWriter.h"
+#include "SOUNDbinding.h"
+#include "SampleSound.h"
+#include "TempFolder.h"
+#include "WORdynload.h"
+#include "WORworldlist.h"
+#include "cmusicmanager.h"
+#include "snddir.h"
+
+namespace
+{
+constexpr uint32_t kList = 0x0E000001;
+constexpr double kRate = 44100;
+
+struct Stereo
+{
+    std::vector<int16_t> Left, Right;
+};
+
+double Rms(const std::vector<int16_t>& s, size_t from, size_t n)
+{
+    double sum = 0;
+    for (size_t i = from; i < from + n && i < s.size(); ++i)
+        sum += double(s[i]) * s[i];
+    return std::sqrt(sum / double(n));
+}
+
+// From upward zero crossings; 0 when fewer than two.
+double Frequency(const std::vector<int16_t>& s, size_t from, size_t n)
+{
+    size_t crossings = 0, first = 0, last = 0;
+    for (size_t i = from + 1; i < from + n && i < s.size(); ++i)
+        if (s[i - 1] < 0 && s[i] >= 0)
+        {
+            first = crossings ? first : i;
+            last = i;
+            ++crossings;
+        }
+    return crossings > 1 ? double(crossings - 1) * kRate / double(last - first) : 0.0;
+}
+
+// The first frame at which either channel is loud; the size when none is.
+size_t Onset(const Stereo& s, size_t from = 0)
+{
+    for (size_t i = from; i < s.Left.size(); ++i)
+        if (std::abs(s.Left[i]) > 300 || std::abs(s.Right[i]) > 300)
+            return i;
+    return s.Left.size();
+}
+
+class SampleSound : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        char cwd[4096];
+        ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+        m_OldDirectory = cwd;
+        std::filesystem::create_directories(m_Folder.Linux("sound"));
+        const fix::SampleSoundFiles files = fix::SampleSoundData({kList}, SND_fn_lGenerateSndTocKey);
+        fix::PackFileWriter::Save(fix::SampleSoundBigfile(files), m_Folder.Linux("sound/sound"));
+        fix::PackFileWriter::Save(fix::PackFileWriter().Build(), m_Folder.Linux("sound/soundlocal"));
+        ASSERT_EQ(chdir(m_Folder.Linux("").c_str()), 0);
+        m_Disk = m_Folder.Linux("heard.raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", m_Disk.c_str(), 1);
+
+        // The hero at the origin, looking along -y: its right is -x.
+        m_Hero = MakeInWorld(0);
+        AI_gapst_MainActors[0] = m_Hero;
+        SOUND_gb_SoundDisabled = 0;
+        SOUND_Startup();
+        ASSERT_EQ(SOUND_gb_SoundOn, 1);
+        WOR_SwitchBankSet(kList, true);
+        ASSERT_EQ(WOR_gul_BankSetKey, kList);
+    }
+    void TearDown() override
+    {
+        // The sample's data loads and plays without a complaint.
+        for (const auto& [code, text] : m_Errors.Reports())
+            ADD_FAILURE() << "sound engine error " << code << ": " << text;
+        if (SOUND_gb_SoundOn)
+            SOUND_Shutdown();
+        SOUND_gb_EditorIdMode = 0;
+        WOR_gul_BankSetKey = 0xFFFFFFFFu;
+        AI_gapst_MainActors[0] = nullptr;
+        ASSERT_EQ(chdir(m_OldDirectory.c_str()), 0);
+        WorldTest::TearDown();
+    }
+
+    OBJ_tdst_GameObject* At(float x, float y)
+    {
+        OBJ_tdst_GameObject* o = MakeInWorld(0);
+        OBJ_pst_GetGlobalMatrix(o)->st_T = {x, y, 0.0f};
+        return o;
+    }
+
+    // Runs the binding's frame (music, voices, synchronisation) for a while
+    // in real time, as the mix is, then stops sound and reads the recording.
+    Stereo Run(double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            SOUND_UpdateMusic();
+            SOUND_UpdateVoices();
+            SOUND_Synchronize();
+            SOUND_ProgressBankSets();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        SOUND_Shutdown();
+        Stereo s;
+        std::ifstream in(m_Disk, std::ios::binary);
+        int16_t pair[2];
+        while (in.read(reinterpret_cast<char*>(pair), sizeof pair))
+        {
+            s.Left.push_back(pair[0]);
+            s.Right.push_back(pair[1]);
+        }
+        return s;
+    }
+
+    TempFolder m_Folder;
+    ErrorLog m_Errors;
+    std::string m_OldDirectory;
+    std::string m_Disk;
+    OBJ_tdst_GameObject* m_Hero = nullptr;
+};
+} // namespace
+
+TEST_F(SampleSound, EachSoundIsHeardFromItsObjectsSide)
+{
+    // One after the other, each on an object beside the hero; +x is its left.
+    struct Case
+    {
+        uint32_t Event;
+        int32_t Group;
+        float X;
+        double Hz, Seconds;
+    } const cases[] = {
+        {fix::kSampleChime, 2, 3.0f, fix::kSampleChimeHz, 0.6},
+        {fix::kSampleBell, 2, -3.0f, fix::kSampleBellHz, 0.4},
+        {fix::kSampleVoice, 1, 3.0f, fix::kSampleVoiceHz, 1.2},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(SOUND_PlayEvent(At(c.X, 0.0f), c.Group, c.Event, 0), -1) << std::hex << c.Event;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(c.Seconds + 0.3);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            SOUND_Synchronize();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    const Stereo s = Run(0.2);
+
+    size_t from = 0;
+    for (const Case& c : cases)
+    {
+        const size_t onset = Onset(s, from);
+        ASSERT_LT(onset, s.Left.size()) << std::hex << c.Event << " was not heard";
+        const size_t a = onset + size_t(0.05 * kRate);
+        const size_t n = size_t((c.Seconds - 0.15) * kRate);
+        const std::vector<int16_t>& near = c.X > 0 ? s.Left : s.Right;
+        const std::vector<int16_t>& far = c.X > 0 ? s.Right : s.Left;
+        EXPECT_NEAR(Frequency(near, a, n), c.Hz, c.Hz * 0.02) << std::hex << c.Event;
+        EXPECT_GT(Rms(near, a, n), 2.0 * Rms(far, a, n)) << std::hex << c.Event;
+        from = onset + size_t((c.Seconds + 0.1) * kRate);
+    }
+}
+
+TEST_F(SampleSound, TheMusicThemePlaysItsNotesInTurn)
+{
+    // Through the music manager, as a sound zone's music entry starts it.
+    SOUND_SetMusicEvent(0, fix::kSampleMusic);
+    const Stereo s = Run(1.4);
+
+    const size_t onset = Onset(s);
+    ASSERT_LT(onset, s.Left.size()) << "the music was not heard";
+    // The note of each tenth of a second: 220 Hz, then 330 Hz.
+    std::vector<int> notes;
+    for (size_t at = onset + size_t(0.02 * kRate); at + size_t(0.1 * kRate) < s.Left.size(); at += size_t(0.1 * kRate))
+    {
+        const double hz = Frequency(s.Left, at, size_t(0.08 * kRate));
+        const int note = std::abs(hz - fix::kSampleMusicHz[0]) < 8 ? 0 : std::abs(hz - fix::kSampleMusicHz[1]) < 8 ? 1 : -1;
+        if (note >= 0 && (notes.empty() || notes.back() != note))
+            notes.push_back(note);
+    }
+    EXPECT_EQ(notes, (std::vector<int>{0, 1}));
+    // Without an object it sits in the middle.
+    const size_t n = size_t(0.8 * kRate);
+    EXPECT_NEAR(Rms(s.Left, onset, n), Rms(s.Right, onset, n), 0.05 * Rms(s.Left, onset, n));
+}
