@@ -34,6 +34,7 @@
 #include "PCClock.h"
 #include "PCDataArchive.h"
 #include "PCLocalSettings.h"
+#include "PCMenuManager.h"
 #include "SamplePath.h"
 #include "ToolDisplay.h"
 #include "ToolOutput.h"
@@ -189,6 +190,9 @@ void GameFrame()
         OBJ_pst_GetGlobalMatrix(g_Run.Actor)->st_T.y += kWalkSpeed * g_PCClock.m_f_FrameSeconds;
     ENG_GameUpdate();
     IgnoreMenuErrors();
+    // The run watches the game, not the front end the sample's flow asks for.
+    if (PCMenuManager::m_pInstance)
+        PCMenuManager::m_pInstance->CloseAll();
     // The camera script's part: the view stands 6 units in front of the
     // courtyard's two objects and looks at them.
     if (WOR_tdst_World* shown = WOR_gpst_DisplayedWorld; g_b_Display && shown && shown->pst_View)
