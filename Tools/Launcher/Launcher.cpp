@@ -125,10 +125,15 @@ int Launch(double stallSeconds, char** gameArgs)
     // The game is paused until its start-up ends: it beats only from then on,
     // and its process may take a while to reach its first instruction.
     Watch w;
+    // Events left by an earlier run are put back in their starting state;
+    // fresh ones already are, and setting them again could undo what the
+    // game (or a watcher) did the moment they appeared.
     w.Heartbeat = CreateEventA(nullptr, TRUE, FALSE, PCWatchdog_Name);
+    if (GetLastError() == ERROR_ALREADY_EXISTS)
+        ResetEvent(w.Heartbeat);
     w.Pause = CreateEventA(nullptr, TRUE, TRUE, (std::string(PCWatchdog_Name) + PCWatchdog_PauseSuffix).c_str());
-    ResetEvent(w.Heartbeat);
-    SetEvent(w.Pause);
+    if (GetLastError() == ERROR_ALREADY_EXISTS)
+        SetEvent(w.Pause);
     // What the game left last time is not this run's.
     const std::string game = gameArgs[0];
     const std::string errorFile = FolderOf(game) + "/" + PCApp_ErrorFileName;
