@@ -195,7 +195,8 @@ TEST_F(SampleSound, TheMusicThemePlaysItsNotesInTurn)
 {
     // Through the music manager, as a sound zone's music entry starts it.
     SOUND_SetMusicEvent(0, fix::kSampleMusic);
-    const Stereo s = Run(1.4);
+    // Room for a slow start: the theme plays once, then silence.
+    const Stereo s = Run(3.0);
 
     const size_t onset = Onset(s);
     ASSERT_LT(onset, s.Left.size()) << "the music was not heard";
