@@ -278,6 +278,10 @@ void ENG_Render(void*, DISP_tdst_DisplayData* display)
             world->pst_View->pst_DisplayData = display;
         WOR_DisplayWorld(world, display);
     }
+    // The menus, once a frame over whatever the views drew (or over nothing
+    // before a world is shown).
+    if (ENG_gpo_MenuSystem)
+        ENG_gpo_MenuSystem->GetPageStack()->Draw();
     DISP_EndFrame(display);
 }
 

@@ -12,8 +12,6 @@
 #include "GEOstruct.h"
 #include "MATstruct.h"
 #include "MDFmodifier.h"
-#include "MNU_MenuSystem.h"
-#include "MNU_PageStack.h"
 #include "Math/LSTlist.h"
 #include "Math/MATHfloat.h"
 #include "Math/MATHmatrix.h"
@@ -22,7 +20,6 @@
 #include "VISstruct.h"
 #include "WORfrustum.h"
 #include "WORloading.h"
-#include "WORreset.h"
 #include "WORsectors.h"
 #include "WORskeleton.h"
 #include "WORstruct.h"
@@ -328,9 +325,6 @@ static void WOR_DisplayView(WOR_tdst_World* w, WOR_tdst_View* v, DISP_tdst_Displ
         VIEW_RestoreCamera(d, &viewCamera);
         d->st_Driver.pfnl_Request(32, 0);
     }
-    // The menus are drawn over every view.
-    if (ENG_gpo_MenuSystem)
-        ENG_gpo_MenuSystem->GetPageStack()->Draw();
     d->ul_Drawing = 0;
 }
 
