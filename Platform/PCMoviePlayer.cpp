@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 PCMoviePlayer* PCMoviePlayer_gpo_Instance = nullptr;
@@ -15,6 +16,14 @@ namespace
 void Sleep(int _i_Milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(_i_Milliseconds));
+}
+
+// A player still running when the process exits would go on allocating from a
+// heap the exit has already torn down; shutdown normally deletes it first.
+void DeletePlayerAtExit()
+{
+    delete PCMoviePlayer_gpo_Instance;
+    PCMoviePlayer_gpo_Instance = nullptr;
 }
 } // namespace
 
@@ -26,7 +35,13 @@ bool VIDEO_IsDrivenByThread()
 PCMoviePlayer* PCMoviePlayer::GetInstance()
 {
     if (!PCMoviePlayer_gpo_Instance)
+    {
+        // Made before the exit handler is registered, so the handler runs
+        // before the heap's own.
         PCMoviePlayer_gpo_Instance = new PCMoviePlayer();
+        static const bool s_b_AtExit = std::atexit(DeletePlayerAtExit) == 0;
+        (void)s_b_AtExit;
+    }
     return PCMoviePlayer_gpo_Instance;
 }
 

@@ -371,3 +371,32 @@ TEST_F(VideoTest, PlayerRunsTheLogoThenTheClosingMovieOnItsThread)
     EXPECT_EQ(level->Frames, 2u);
     BinkClose(level);
 }
+
+namespace
+{
+void FailIfPlayerOutlivesExit()
+{
+    if (PCMoviePlayer_gpo_Instance)
+        _exit(3);
+}
+} // namespace
+
+// A process that exits with the player's thread still running (no shutdown)
+// has the player deleted before the heap goes away.
+TEST_F(VideoTest, APlayerLeftRunningIsStoppedAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Registered first, so it runs after the player's own handler.
+            std::atexit(FailIfPlayerOutlivesExit);
+            delete PCMoviePlayer_gpo_Instance;
+            Write("loading.int", 16, 16, 2, 100);
+            PCMoviePlayer* player = PCMoviePlayer::GetInstance();
+            player->SetLoadingMovie(1, 4);
+            player->Start();
+            player->Start();
+            std::exit(5);
+        },
+        ::testing::ExitedWithCode(5), "");
+}
