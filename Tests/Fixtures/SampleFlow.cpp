@@ -28,6 +28,10 @@ constexpr uint8_t kField = 4;
 constexpr uint8_t kInstanceVar = 20;
 constexpr uint8_t kEnd = 31;
 
+// Object status "never excluded": the pause that holds the game while the
+// front end's pages are over it leaves the object active.
+constexpr uint32_t kNeverExcluded = 0x08000000;
+
 constexpr int16_t kIntType = 33;
 constexpr int16_t kFloatType = 34;
 
@@ -383,6 +387,9 @@ void AddFlowObject(BigFileWriter& writer, UniverseWorld& world, uint32_t worldLi
 
     UniverseObject flow{kFlowObject, {}};
     flow.Object.IdentityFlags = kGaoIdExtended | kGaoIdScript;
+    // The front end's pause press to go back to the game comes in the frame
+    // the game resumes, before the other objects are active again.
+    flow.Object.StatusFlags = kNeverExcluded;
     flow.Object.ObjectMatrix = Matrix::Translated(7.0f, 6.0f, 1.0f);
     flow.Object.Extended.ScriptInstanceKey = kFlowInstance;
     world.Objects.push_back(flow);
