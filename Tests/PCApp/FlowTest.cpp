@@ -231,12 +231,14 @@ public:
     }
 
     // A test that stops half-way ends the game (the launcher's child) too.
+    // The launcher ends only after the game has.
     ~RunningGame()
     {
-        if (m_GamePid > 0 && kill(m_GamePid, 0) == 0)
+        if (Ended())
+            return;
+        if (m_GamePid > 0)
             kill(m_GamePid, SIGKILL);
-        if (!Ended())
-            apptest::Wait(m_Child, 60.0);
+        apptest::Wait(m_Child, 60.0);
     }
 
     apptest::Result Finish()
@@ -339,14 +341,28 @@ int CheckSaves(const std::filesystem::path& folder, uint32_t* savePoint)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Escape pauses: the pause page dims the game, then the in-game menu shows
+// its texts. Under heavy load the pause page was once seen going again before
+// the in-game menu came; the press is then repeated, a bounded number of times.
+void Pause(RunningGame& game, Shot* shot)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        ASSERT_TRUE(game.Hold("Escape", [](const Shot& s) { return !IsPlaying(s); }, shot)) << "no pause";
+        ASSERT_TRUE(game.WaitFor([](const Shot& s) { return IsInGameMenu(s) || IsPlaying(s); }, shot));
+        if (IsInGameMenu(*shot))
+            return;
+    }
+    FAIL() << "the pause page went back to the game before the in-game menu, three times";
+}
+
 // Left from the main menu after a game: the box asking to leave is answered
 // Yes (the focus starts on No), and the in-game menu's fade brings the game's
 // main menu.
 void QuitToMainMenu(RunningGame& game)
 {
     Shot shot;
-    ASSERT_TRUE(game.Hold("Escape", [](const Shot& s) { return !IsPlaying(s); }, &shot));
-    ASSERT_TRUE(game.WaitFor(IsInGameMenu, &shot)) << "no in-game menu";
+    ASSERT_NO_FATAL_FAILURE(Pause(game, &shot));
     // "Continue" has the focus: "Main menu" is the last row, and Yes left of
     // No. A key past the end of a row leaves the focus where it is.
     ASSERT_TRUE(game.Press({"Down", "Down", "Down", "Return", "Left", "Left", "Return"}));
@@ -373,10 +389,8 @@ TEST(GameFlow, ProfileNewGamePauseSaveQuitLoadAndQuit)
     ASSERT_TRUE(game.Press({"Return"}));
     ASSERT_TRUE(game.WaitFor(IsPlaying, &shot)) << "the game did not start";
 
-    // Escape pauses: the pause page dims the game, then the in-game menu
-    // shows its texts; "Continue" goes back to the game.
-    ASSERT_TRUE(game.Hold("Escape", [](const Shot& s) { return !IsPlaying(s); }, &shot)) << "no pause";
-    ASSERT_TRUE(game.WaitFor(IsInGameMenu, &shot)) << "no in-game menu";
+    // Paused, the in-game menu over the dimmed game; "Continue" goes back.
+    ASSERT_NO_FATAL_FAILURE(Pause(game, &shot));
     EXPECT_LT(shot.CubePixels(), 100);
     ASSERT_TRUE(game.Press({"Return"}));
     ASSERT_TRUE(game.WaitFor(IsPlaying, &shot)) << "Continue did not go back to the game";
