@@ -67,6 +67,7 @@ PCMenuManager::~PCMenuManager()
     m_pInstance = nullptr;
     if (MNU_CLoadVisitorKesh::m_pfnAttachHandlers == &AttachToInstance)
         MNU_CLoadVisitorKesh::m_pfnAttachHandlers = nullptr;
+    PCHD_gst_SaveListHooks = {};
 }
 
 void PCMenuManager::Start()
@@ -78,6 +79,19 @@ void PCMenuManager::Start()
     PCMenuSavePages_Register(*this);
     PCMenuBoxes_Register(*this);
     PCMenuGlue_ConnectSettings();
+    // The list kept for a load or save handed to the game is let go once
+    // the game uses it: else the main menu would take every later showing
+    // for a load under way.
+    PCHD_gst_SaveListHooks.pfnv_SaveBegins = []
+    {
+        if (m_pInstance)
+            m_pInstance->SetKeepSaveList(false);
+    };
+    PCHD_gst_SaveListHooks.pfnv_LoadBegins = []
+    {
+        if (m_pInstance)
+            m_pInstance->SetKeepLoadList(false);
+    };
     GetPackage(0);
     GetPackage(1);
     PCHD_EnumProfiles();

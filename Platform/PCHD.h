@@ -86,6 +86,15 @@ inline constexpr int32_t PCHD_C_ResultReadOnly = 2;
 inline constexpr int32_t PCHD_C_ResultReadFailed = 3;
 inline constexpr int32_t PCHD_C_ResultInvalid = 4;
 
+// Told as a save or a load begins: the front end keeps its save list for the
+// game until then, and lets it go now.
+struct PCHD_tdst_SaveListHooks
+{
+    void (*pfnv_SaveBegins)() = nullptr;
+    void (*pfnv_LoadBegins)() = nullptr;
+};
+extern PCHD_tdst_SaveListHooks PCHD_gst_SaveListHooks;
+
 void PCHD_EnumSaves();
 void PCHD_FreeSaveList();
 int32_t PCHD_GetSaveCount();

@@ -78,6 +78,8 @@ bool Fail(int32_t result)
 }
 } // namespace
 
+PCHD_tdst_SaveListHooks PCHD_gst_SaveListHooks;
+
 void PCHD_EnumSaves()
 {
     if (s_p_List)
@@ -147,6 +149,8 @@ bool PCHD_DeleteSave(int32_t n)
 bool PCHD_SaveGame(int32_t n, uint32_t savePoint, const void* data, uint32_t size)
 {
     s_l_LastResult = PCHD_C_ResultOk;
+    if (PCHD_gst_SaveListHooks.pfnv_SaveBegins)
+        PCHD_gst_SaveListHooks.pfnv_SaveBegins();
     const PCHD_ProfileEntry* profile = PCHD_GetCurrentProfile();
     if (!profile || !PCHD_ResolveProfile(profile->awc_Name) || (size && !data))
         return Fail(PCHD_C_ResultWriteFailed);
@@ -211,6 +215,8 @@ bool PCHD_SaveGame(int32_t n, uint32_t savePoint, const void* data, uint32_t siz
 bool PCHD_LoadGame(int32_t n, void* buffer, uint32_t size)
 {
     s_l_LastResult = PCHD_C_ResultOk;
+    if (PCHD_gst_SaveListHooks.pfnv_LoadBegins)
+        PCHD_gst_SaveListHooks.pfnv_LoadBegins();
     const SaveElement* element = Element(n);
     if (!element)
         return Fail(PCHD_C_ResultReadFailed);

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace dinput
 {
 namespace
@@ -27,6 +29,9 @@ std::vector<ScriptEvent> g_script;
 size_t g_scriptNext = 0;
 Uint64 g_scriptStart = 0;
 std::mutex g_scriptLock;
+std::string g_scriptPath;
+uint64_t g_scriptRead = 0; // bytes of the file taken so far
+int g_scriptLine = 0;
 
 void ToDevices(Kind kind, DWORD ofs, DWORD data, DWORD time)
 {
@@ -275,27 +280,35 @@ void StopEvents()
     SDL_DelEventWatch(&Watch, nullptr);
 }
 
-void LoadScript()
+namespace
 {
-    std::lock_guard<std::mutex> guard(g_scriptLock);
-    g_script.clear();
-    g_scriptNext = 0;
-    g_scriptStart = SDL_GetTicks64();
-    const char* path = std::getenv("VAREK_INPUT_SCRIPT");
-    if (path == nullptr || *path == '\0')
+// Reads the lines added to the script since the last read: a test may go on
+// writing the file while the program runs. Only whole lines are taken; the
+// events not yet due are kept in time order. The first read takes a last
+// line without its line break too. Called with the script lock.
+void ReadNewLines(bool first)
+{
+    struct stat info{};
+    if (g_scriptPath.empty() || stat(g_scriptPath.c_str(), &info) != 0 ||
+        static_cast<uint64_t>(info.st_size) <= g_scriptRead)
         return;
-    FILE* f = std::fopen(path, "r");
-    if (f == nullptr)
+    FILE* f = std::fopen(g_scriptPath.c_str(), "r");
+    if (f == nullptr || std::fseek(f, static_cast<long>(g_scriptRead), SEEK_SET) != 0)
     {
-        std::fprintf(stderr, "input script %s: %s\n", path, std::strerror(errno));
+        if (f != nullptr)
+            std::fclose(f);
         return;
     }
-    char buffer[512];
-    int number = 0;
-    while (std::fgets(buffer, sizeof buffer, f) != nullptr)
+    char* buffer = nullptr;
+    size_t capacity = 0;
+    bool added = false;
+    for (ssize_t n; (n = getline(&buffer, &capacity, f)) > 0;)
     {
-        ++number;
-        std::string line(buffer);
+        std::string line(buffer, static_cast<size_t>(n));
+        if (line.back() != '\n' && !first)
+            break; // still being written
+        g_scriptRead += line.size();
+        ++g_scriptLine;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
         const size_t first = line.find_first_not_of(" \t");
@@ -304,17 +317,45 @@ void LoadScript()
         ScriptEvent ev{};
         if (!ParseLine(line, ev))
         {
-            std::fprintf(stderr, "input script %s:%d: not understood: %s\n", path, number, line.c_str());
+            std::fprintf(stderr, "input script %s:%d: not understood: %s\n", g_scriptPath.c_str(), g_scriptLine,
+                         line.c_str());
             continue;
         }
-        ev.line = number;
+        ev.line = g_scriptLine;
         g_script.push_back(ev);
+        added = true;
     }
+    std::free(buffer);
     std::fclose(f);
     // Lines may come in any order; equal times keep theirs.
-    std::sort(g_script.begin(), g_script.end(),
-              [](const ScriptEvent& a, const ScriptEvent& b)
-              { return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.line < b.line; });
+    if (added)
+        std::sort(g_script.begin() + static_cast<std::ptrdiff_t>(g_scriptNext), g_script.end(),
+                  [](const ScriptEvent& a, const ScriptEvent& b)
+                  { return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.line < b.line; });
+}
+} // namespace
+
+void LoadScript()
+{
+    std::lock_guard<std::mutex> guard(g_scriptLock);
+    g_script.clear();
+    g_scriptNext = 0;
+    g_scriptRead = 0;
+    g_scriptLine = 0;
+    g_scriptPath.clear();
+    g_scriptStart = SDL_GetTicks64();
+    const char* path = std::getenv("VAREK_INPUT_SCRIPT");
+    if (path == nullptr || *path == '\0')
+        return;
+    if (FILE* f = std::fopen(path, "r"))
+        std::fclose(f);
+    else
+    {
+        std::fprintf(stderr, "input script %s: %s\n", path, std::strerror(errno));
+        return;
+    }
+    g_scriptPath = path;
+    ReadNewLines(true);
 }
 } // namespace dinput
 
@@ -324,6 +365,7 @@ void HostDInput_FeedScript()
     std::vector<SDL_Event> due;
     {
         std::lock_guard<std::mutex> guard(g_scriptLock);
+        ReadNewLines(false);
         const Uint64 now = SDL_GetTicks64() - g_scriptStart;
         while (g_scriptNext < g_script.size() && g_script[g_scriptNext].dueMs <= now)
             due.push_back(g_script[g_scriptNext++].event);

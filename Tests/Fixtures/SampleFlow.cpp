@@ -28,6 +28,10 @@ constexpr uint8_t kField = 4;
 constexpr uint8_t kInstanceVar = 20;
 constexpr uint8_t kEnd = 31;
 
+// Object status "never excluded": the pause that holds the game while the
+// front end's pages are over it leaves the object active.
+constexpr uint32_t kNeverExcluded = 0x08000000;
+
 constexpr int16_t kIntType = 33;
 constexpr int16_t kFloatType = 34;
 
@@ -57,9 +61,12 @@ constexpr int16_t kSaveNotifySave = 16503;
 constexpr int16_t kSaveNotifyLoad = 16504;
 constexpr int16_t kTextGetString = 13501;
 constexpr int16_t kTextMake = 13505;
+constexpr int16_t kGuiHasActivePage = 16101;
 constexpr int16_t kGuiCreatePage = 16102;
+constexpr int16_t kGuiCreateItem = 16103;
 constexpr int16_t kGuiOpenPage = 16130;
 constexpr int16_t kGuiClosePage = 16131;
+constexpr int16_t kGuiPageAddItem = 16132;
 
 // The front end's messages to the owner of the game's pages.
 constexpr int32_t kMenuMessageType = 50;
@@ -194,16 +201,29 @@ void SetState(NodeList& t, int32_t state)
     t.Keyword(kAssign);
 }
 
-// Creates an interface page named by a text of a bank into the variable.
-void CreatePage(NodeList& t, int32_t var, uint32_t bank, int32_t entry)
+void PushText(NodeList& t, uint32_t bank, int32_t entry)
 {
-    t.Var(var);
     t.Int(static_cast<int32_t>(bank));
     t.Int(entry);
     t.Call(kTextMake);
     t.Call(kTextGetString);
+}
+
+// Creates an interface page named by a text of a bank into the variable,
+// with one item as its default: an open page without an enabled item closes
+// itself, and the front end's messages go to the owner of the open page.
+void CreatePage(NodeList& t, int32_t var, uint32_t bank, int32_t entry)
+{
+    t.Var(var);
+    PushText(t, bank, entry);
     t.Call(kGuiCreatePage);
     t.Keyword(kAssign);
+    t.Var(var);
+    PushText(t, bank, entry);
+    t.Call(kGuiCreateItem);
+    t.Int(0);
+    t.Int(1);
+    t.Call(kGuiPageAddItem);
 }
 
 void OpenPage(NodeList& t, int32_t var)
@@ -297,20 +317,32 @@ FunctionFile FlowTrack(uint32_t worldList)
     ClosePage(t, FlowVars::SavePage);
     t.Land(skip);
 
-    // Playing: the pad's pause opens the pause page, its action 10 the save
-    // page (the sample's save point).
+    // Playing: the pad's pause opens the pause page, or closes it (the front
+    // end sends a pause press when the player goes back to the game); action
+    // 10 opens the save page (the sample's save point) while no page is open.
     skip = WhenState(t, 2);
     t.Int(0);
     t.Int(kPauseAction);
     t.Call(kPadJustPressed);
     size_t noPause = t.Jump(kJumpIfZero);
+    t.Call(kGuiHasActivePage);
+    size_t open = t.Jump(kJumpIfZero);
+    t.Int(-1);
+    t.Int(0);
+    t.Call(kGuiClosePage);
+    size_t paused = t.Jump(kJumpAlways);
+    t.Land(open);
     OpenPage(t, FlowVars::PausePage);
+    t.Land(paused);
     t.Land(noPause);
     t.Int(0);
     t.Int(kSaveAction);
     t.Call(kPadJustPressed);
     size_t noSave = t.Jump(kJumpIfZero);
+    t.Call(kGuiHasActivePage);
+    size_t busy = t.Jump(kJumpIfNonZero);
     OpenPage(t, FlowVars::SavePage);
+    t.Land(busy);
     t.Land(noSave);
     t.Land(skip);
 
@@ -355,6 +387,9 @@ void AddFlowObject(BigFileWriter& writer, UniverseWorld& world, uint32_t worldLi
 
     UniverseObject flow{kFlowObject, {}};
     flow.Object.IdentityFlags = kGaoIdExtended | kGaoIdScript;
+    // The front end's pause press to go back to the game comes in the frame
+    // the game resumes, before the other objects are active again.
+    flow.Object.StatusFlags = kNeverExcluded;
     flow.Object.ObjectMatrix = Matrix::Translated(7.0f, 6.0f, 1.0f);
     flow.Object.Extended.ScriptInstanceKey = kFlowInstance;
     world.Objects.push_back(flow);

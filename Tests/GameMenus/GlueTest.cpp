@@ -7,6 +7,7 @@
 #include "MNU_Instance.h"
 #include "MNU_Slider.h"
 #include "MNU_Text.h"
+#include "PCHD.h"
 #include "PCMenuGlue.h"
 #include "SOUNDbinding.h"
 
@@ -250,4 +251,28 @@ TEST_F(FrontEndTest, WidgetsOfTheTopPageAreReachedByName)
     EXPECT_EQ(static_cast<MNU_CButtonInstance*>(Element("Back")->GetWidget())->m_Label, u"Return");
     EXPECT_EQ(static_cast<MNU_CText*>(Element("Title")->GetWidget())->GetText(), u"Loudness");
     EXPECT_EQ(PCMenu_GetSliderValue("Title"), 0);
+}
+
+// A load or save handed to the game keeps the save list only until the game
+// starts it: the main menu, which does nothing while a load is under way,
+// answers its quit question again afterwards.
+TEST_F(FrontEndTest, TheKeptSaveListIsLetGoWhenTheGameLoadsOrSaves)
+{
+    m_menus->SetKeepLoadList(true);
+    m_menus->SetKeepSaveList(true);
+    // No profile is current here: both fail, after the front end was told.
+    EXPECT_FALSE(PCHD_LoadGame(0, nullptr, 0));
+    EXPECT_FALSE(m_menus->GetKeepLoadList());
+    EXPECT_TRUE(m_menus->GetKeepSaveList());
+    EXPECT_FALSE(PCHD_SaveGame(-1, 1, nullptr, 0));
+    EXPECT_FALSE(m_menus->GetKeepSaveList());
+
+    m_menus->ShowPage(PCMenu_C_MainMenu, false);
+    Focusable("Quit")->Activate();
+    ASSERT_STREQ(TopName(), "P_MessageBoxYN");
+    ENG_gi_QuitRequest = 0;
+    Focusable("Yes")->Activate();
+    EXPECT_EQ(ENG_gi_QuitRequest, 1);
+    EXPECT_TRUE(m_menus->IsNoPageOpen());
+    ENG_gi_QuitRequest = 0;
 }

@@ -328,6 +328,20 @@ TEST_F(DInputTest, VirtualJoystickEnumeratedWithRangeDeadZoneAndHat)
     EXPECT_EQ(joy->Acquire(), DIERR_INPUTLOST);
 }
 
+namespace
+{
+// The first DirectInput object of the process reads the script named by the
+// environment.
+IDirectInput8W* ScriptedDirectInput(const std::filesystem::path& script)
+{
+    setenv("VAREK_INPUT_SCRIPT", script.c_str(), 1);
+    void* out = nullptr;
+    const HRESULT hr = DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8W, &out, nullptr);
+    unsetenv("VAREK_INPUT_SCRIPT");
+    return hr == DI_OK ? static_cast<IDirectInput8W*>(out) : nullptr;
+}
+} // namespace
+
 TEST(DInputScript, ScriptedEventsArriveThroughTheEventPath)
 {
     const std::filesystem::path path =
@@ -347,11 +361,8 @@ TEST(DInputScript, ScriptedEventsArriveThroughTheEventPath)
                    f);
         std::fclose(f);
     }
-    setenv("VAREK_INPUT_SCRIPT", path.c_str(), 1);
-    void* out = nullptr;
-    ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8W, &out, nullptr), DI_OK);
-    unsetenv("VAREK_INPUT_SCRIPT");
-    auto* di = static_cast<IDirectInput8W*>(out);
+    IDirectInput8W* di = ScriptedDirectInput(path);
+    ASSERT_NE(di, nullptr);
     IDirectInputDevice8W* kb = nullptr;
     IDirectInputDevice8W* mouse = nullptr;
     ASSERT_EQ(di->CreateDevice(GUID_SysKeyboard, &kb, nullptr), DI_OK);
@@ -383,6 +394,53 @@ TEST(DInputScript, ScriptedEventsArriveThroughTheEventPath)
     EXPECT_EQ(ev[4].dwData, 0u);
     kb->Release();
     mouse->Release();
+    di->Release();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::filesystem::remove(path);
+}
+
+// A test drives a running program by adding lines to its script: each whole
+// line is played at the next read, a line still being written waits.
+TEST(DInputScript, LinesAddedWhileRunningArePlayed)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("varek_dinput_growing_" + std::to_string(getpid()) + ".txt");
+    const auto append = [&path](const char* text)
+    {
+        FILE* f = std::fopen(path.c_str(), "a");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    append("0 key down A\n");
+    IDirectInput8W* di = ScriptedDirectInput(path);
+    ASSERT_NE(di, nullptr);
+    IDirectInputDevice8W* kb = nullptr;
+    ASSERT_EQ(di->CreateDevice(GUID_SysKeyboard, &kb, nullptr), DI_OK);
+    DIPROPDWORD p{{sizeof p, sizeof p.diph, 0, DIPH_DEVICE}, 16};
+    ASSERT_EQ(kb->SetDataFormat(&c_dfDIKeyboard), DI_OK);
+    ASSERT_EQ(kb->SetCooperativeLevel(Window(), DISCL_NONEXCLUSIVE | DISCL_BACKGROUND), DI_OK);
+    ASSERT_EQ(kb->SetProperty(DIPROP_BUFFERSIZE, &p.diph), DI_OK);
+    ASSERT_EQ(kb->Acquire(), DI_OK);
+    const auto read = [kb]()
+    {
+        kb->Poll();
+        DIDEVICEOBJECTDATA ev[16];
+        DWORD n = 16;
+        std::vector<std::pair<DWORD, DWORD>> got;
+        if (kb->GetDeviceData(sizeof ev[0], ev, &n, 0) == DI_OK)
+            for (DWORD i = 0; i < n; ++i)
+                got.emplace_back(ev[i].dwOfs, ev[i].dwData);
+        return got;
+    };
+    using Events = std::vector<std::pair<DWORD, DWORD>>;
+    EXPECT_EQ(read(), (Events{{30, 0x80}}));
+    append("0 key up A\n0 key dow");
+    EXPECT_EQ(read(), (Events{{30, 0}}));
+    append("n B\n0 key up B\n");
+    EXPECT_EQ(read(), (Events{{48, 0x80}, {48, 0}}));
+    EXPECT_EQ(read(), Events{});
+    kb->Release();
     di->Release();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     std::filesystem::remove(path);
