@@ -17,8 +17,8 @@
 // (an effect's first frame, a halo's first queries) are left out. Each
 // configuration is then reported as a benchmark whose iterations are its
 // measured frames (the time is their mean), with its median frame, its cost
-// (over the rounds, the median of its block's median less the reference
-// block's) and the ratio of reference plus cost to the reference.
+// (over the rounds, the median of its block's quickest frame less the
+// reference block's) and the ratio of reference plus cost to the reference.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -382,12 +382,14 @@ void BM_EffectsFrame(benchmark::State& state)
     size_t i = 0;
     for (auto _ : state)
         state.SetIterationTime(frames[i++ % frames.size()]);
-    // The cost: the median, over the rounds, of the block's median less that
-    // of the reference block just before it.
+    // The cost: the median, over the rounds, of the block's quickest frame
+    // less that of the reference block just before it (a busy machine only
+    // ever slows a frame down).
     std::vector<double> costs;
+    auto quickest = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
     for (int b = 1; config > 0 && b < c_l_Blocks; b += 2)
         if (1 + (b % c_l_BlocksPerRound) / 2 == static_cast<int>(config))
-            costs.push_back(Median(r.blocks[b]) - Median(r.blocks[b - 1]));
+            costs.push_back(quickest(r.blocks[b]) - quickest(r.blocks[b - 1]));
     const double reference = Median(r.frames[0]), cost = Median(costs);
     state.counters["median_ms"] = Median(frames) * 1e3;
     state.counters["cost_ms"] = cost * 1e3;
