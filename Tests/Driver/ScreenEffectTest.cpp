@@ -65,8 +65,8 @@ protected:
         D3DSURFACE_DESC desc{};
         IDirect3DSurface9* copy = nullptr;
         if (!surface || FAILED(surface->GetDesc(&desc)) ||
-            FAILED(m_device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
-                                                         &copy, nullptr)))
+            FAILED(m_device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                         nullptr)))
             return out;
         D3DLOCKED_RECT lr;
         if (SUCCEEDED(m_device->GetRenderTargetData(surface, copy)) &&
@@ -280,8 +280,8 @@ TEST_F(ScreenEffectTest, WaterMaskCoversTheWaterPixelsOnly)
     owner.ul_IdentityFlags = OBJ_C_IdentityFlag_BaseObject;
     owner.pst_Matrices = &identity;
     GEO_tdst_Object* mesh = GEO_Create(4, 0, 0, 0);
-    const MATH_tdst_Vector corners[4] = {{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f},
-                                         {0.5f, 0.5f, 0.5f}};
+    const MATH_tdst_Vector corners[4] = {
+        {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}};
     for (int i = 0; i < 4; i++)
         mesh->dst_Point[i] = corners[i];
     MDF_tdst_Modifier& modifier = patch->modifier;

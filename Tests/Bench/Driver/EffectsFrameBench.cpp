@@ -71,8 +71,8 @@ enum Option : int32_t
     c_l_HaloOcclusion = 6,
     c_l_Water = 7,
 };
-constexpr uint32_t c_ul_EffectCaps = c_ul_CapPixelShader | c_ul_CapVertexShader | c_ul_CapOcclusion |
-                                     c_ul_CapColorDiffusion;
+constexpr uint32_t c_ul_EffectCaps =
+    c_ul_CapPixelShader | c_ul_CapVertexShader | c_ul_CapOcclusion | c_ul_CapColorDiffusion;
 constexpr uint32_t c_ul_LayerAlphaWrite = 0x8;
 
 enum Effect : uint32_t
@@ -252,8 +252,16 @@ void Configure(Run& r, uint32_t effects)
     for (ScreenEffectId slot : {1, 4, 17, 22})
         PCAfterEffectsMgr::Enable(slot, true);
     PCAfterEffectsMgr::SetParam(1, 0, 0.5f);
-    for (auto [n, value] : {std::pair{0, 10.0f}, {1, 0.0f}, {2, 0.0f}, {3, 0.0f}, {4, 0.0f}, {5, 0.5f}, {6, 0.5f},
-                            {7, 1.0f}, {9, 255.0f}, {10, 0.0f}})
+    for (auto [n, value] : {std::pair{0, 10.0f},
+                            {1, 0.0f},
+                            {2, 0.0f},
+                            {3, 0.0f},
+                            {4, 0.0f},
+                            {5, 0.5f},
+                            {6, 0.5f},
+                            {7, 1.0f},
+                            {9, 255.0f},
+                            {10, 0.0f}})
         PCAfterEffectsMgr::SetParam(17, n, value);
     // The glow mask feeds ColorDiffusion: with the glow, only what glows
     // blooms; without it, the whole picture.
@@ -354,8 +362,7 @@ void RunOnce()
                  "bench_EffectsFrame: worked on: %d shadow receivers, %u glow-mask records, %d water objects, "
                  "a halo seen at %.2f (%d frames)\n",
                  r.receivers, r.glowRecords, r.waterObjects, static_cast<double>(r.haloFraction), r.frame);
-    if (r.problem.empty() &&
-        (r.receivers == 0 || r.glowRecords == 0 || r.waterObjects == 0 || r.haloFraction <= 0.0f))
+    if (r.problem.empty() && (r.receivers == 0 || r.glowRecords == 0 || r.waterObjects == 0 || r.haloFraction <= 0.0f))
         r.problem = "an effect found nothing to work on";
 }
 
@@ -386,7 +393,8 @@ void BM_EffectsFrame(benchmark::State& state)
     // less that of the reference block just before it (a busy machine only
     // ever slows a frame down).
     std::vector<double> costs;
-    auto quickest = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
+    auto quickest = [](const std::vector<double>& v)
+    { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
     for (int b = 1; config > 0 && b < c_l_Blocks; b += 2)
         if (1 + (b % c_l_BlocksPerRound) / 2 == static_cast<int>(config))
             costs.push_back(quickest(r.blocks[b]) - quickest(r.blocks[b - 1]));
@@ -400,8 +408,7 @@ void BM_EffectsFrame(benchmark::State& state)
 void Register()
 {
     for (int c = 0; c < c_l_Configs; c++)
-        benchmark::RegisterBenchmark((std::string("BM_EffectsFrame/") + c_ast_Configs[c].name).c_str(),
-                                     BM_EffectsFrame)
+        benchmark::RegisterBenchmark((std::string("BM_EffectsFrame/") + c_ast_Configs[c].name).c_str(), BM_EffectsFrame)
             ->Arg(c)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)

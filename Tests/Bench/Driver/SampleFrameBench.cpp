@@ -142,13 +142,12 @@ void GameStep()
 // calls are timed. False when any of it fails.
 bool Boot()
 {
-    DISP_tdst_DisplayData* display =
-        SampleFrame_Boot("sample-frame-bench", 640, 480,
-                         [](IDirect3DDevice9* created) -> IDirect3DDevice9*
-                         {
-                             g_pst_Timing = new TimingDevice(created);
-                             return g_pst_Timing;
-                         });
+    DISP_tdst_DisplayData* display = SampleFrame_Boot("sample-frame-bench", 640, 480,
+                                                      [](IDirect3DDevice9* created) -> IDirect3DDevice9*
+                                                      {
+                                                          g_pst_Timing = new TimingDevice(created);
+                                                          return g_pst_Timing;
+                                                      });
     if (!display)
         return false;
     TimeDriverTable(display->st_Driver);
