@@ -589,6 +589,10 @@ HRESULT Query::GetData(void* data, DWORD size, DWORD flags)
         return D3DERR_INVALIDCALL;
     if (m_type == D3DQUERYTYPE_EVENT)
     {
+        // A caller asking with the flush flag loops until the device has
+        // caught up: wait for it here, so that what came before is done.
+        if ((flags & D3DGETDATA_FLUSH) != 0)
+            gl::Finish();
         if (data != nullptr && size >= 4)
             *static_cast<BOOL*>(data) = TRUE;
         return D3D_OK;
@@ -597,9 +601,19 @@ HRESULT Query::GetData(void* data, DWORD size, DWORD flags)
     gl::GetQueryObjectuiv(m_glQuery, GL_QUERY_RESULT_AVAILABLE, &ready);
     if (ready == 0)
     {
-        if ((flags & D3DGETDATA_FLUSH) != 0)
+        if ((flags & D3DGETDATA_FLUSH) == 0)
+        {
+            // A device sends its queued commands on its own; GL may hold
+            // them (a query over nothing drawn never completes) until told.
             gl::Flush();
-        return S_FALSE;
+            return S_FALSE;
+        }
+        // With the flush flag the caller loops until the result comes:
+        // wait for it once instead.
+        gl::Finish();
+        gl::GetQueryObjectuiv(m_glQuery, GL_QUERY_RESULT_AVAILABLE, &ready);
+        if (ready == 0)
+            return S_FALSE;
     }
     if (data != nullptr)
     {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace
 {
 constexpr D3DCOLOR kClear = 0xFF0000FF;
@@ -317,6 +319,23 @@ TEST_F(PipelineTest, OcclusionQueryCountsTheDrawnPixels)
     while ((hr = query->GetData(&pixels, 4, D3DGETDATA_FLUSH)) == S_FALSE)
         ;
     EXPECT_EQ(pixels, 11u); // 16 - 6 of the far quad, plus the near pixel drawn over it
+
+    // Nothing drawn at all: with the flush flag the answer (0) comes at the
+    // first call; polled without it, it still comes.
+    for (DWORD flags : {D3DGETDATA_FLUSH, 0u})
+    {
+        ASSERT_EQ(query->Issue(D3DISSUE_BEGIN), D3D_OK);
+        ASSERT_EQ(query->Issue(D3DISSUE_END), D3D_OK);
+        pixels = 99;
+        hr = query->GetData(&pixels, 4, flags);
+        for (int poll = 0; hr == S_FALSE && flags == 0 && poll < 2000; poll++)
+        {
+            ::usleep(1000);
+            hr = query->GetData(&pixels, 4, flags);
+        }
+        EXPECT_EQ(hr, D3D_OK) << flags;
+        EXPECT_EQ(pixels, 0u) << flags;
+    }
     query->Release();
 }
 

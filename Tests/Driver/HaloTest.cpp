@@ -119,12 +119,27 @@ protected:
             PCHaloOcclusionMgr::Register(&h->modifier);
         }
         PCHaloOcclusionMgr::Draw();
+        WaitForDevice();
     }
-    // Frames until the first query pair of the halo is collected (at most 60:
-    // results are read without flushing, so they come when the device is ready).
+    // The driver reads its queries without waiting; the test waits for the
+    // device after each frame, so a pair issued in one frame is back by the next.
+    void WaitForDevice()
+    {
+        IDirect3DQuery9* q = nullptr;
+        ASSERT_EQ(m_device->CreateQuery(D3DQUERYTYPE_EVENT, &q), D3D_OK);
+        q->Issue(D3DISSUE_END);
+        BOOL done = FALSE;
+        HRESULT hr;
+        while ((hr = q->GetData(&done, sizeof done, D3DGETDATA_FLUSH)) == S_FALSE)
+            ;
+        EXPECT_EQ(hr, D3D_OK);
+        q->Release();
+    }
+    // Frames until the first query pair of the halo is collected: the first
+    // (when the device was quick) or the second.
     int FramesToFirstResult(Halo& h, bool wall)
     {
-        for (int frame = 1; frame <= 60; frame++)
+        for (int frame = 1; frame <= 2; frame++)
         {
             Frame({&h}, wall);
             if (PCHaloOcclusionMgr::GetPending(&h.modifier) < std::min(frame, 3))
@@ -158,6 +173,19 @@ TEST_F(HaloTest, HaloBehindAWallGetsZero)
     for (int frame = 0; frame < 3; frame++)
     {
         Frame({h.get()}, true);
+        EXPECT_EQ(PCHaloOcclusionMgr::GetFraction(&h->modifier), 0.0f);
+    }
+}
+
+TEST_F(HaloTest, HaloOffScreenHasNoPixelToCountAndGetsZero)
+{
+    // The test shape lies wholly outside the picture: total 0, fraction 0
+    // (not a division by zero) once the pair is back.
+    auto h = std::make_unique<Halo>(5.0f);
+    ASSERT_GT(FramesToFirstResult(*h, false), 0);
+    for (int frame = 0; frame < 3; frame++)
+    {
+        Frame({h.get()});
         EXPECT_EQ(PCHaloOcclusionMgr::GetFraction(&h->modifier), 0.0f);
     }
 }

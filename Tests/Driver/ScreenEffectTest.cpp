@@ -5,11 +5,15 @@
 #include "DISwork.h"
 #include "DRVservices.h"
 #include "DriverFixture.h"
+#include "GEOstruct.h"
+#include "MDFmodifier.h"
+#include "MDFwavegrid.h"
 #include "OBJstruct.h"
 #include "PCGlowMaskRecorder.h"
 #include "PCGraphicsDraw.h"
 #include "PCVertexShaderState.h"
 #include "PixelShaderSet.h"
+#include "base/memory/Allocator.h"
 
 namespace
 {
@@ -54,6 +58,28 @@ protected:
              0xFFFFFFFFu);
     }
     static int Red(D3DCOLOR c) { return static_cast<int>(c >> 16 & 0xFF); }
+    // A surface's pixels, read through a system-memory copy.
+    std::vector<D3DCOLOR> ReadSurface(IDirect3DSurface9* surface)
+    {
+        std::vector<D3DCOLOR> out;
+        D3DSURFACE_DESC desc{};
+        IDirect3DSurface9* copy = nullptr;
+        if (!surface || FAILED(surface->GetDesc(&desc)) ||
+            FAILED(m_device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                         nullptr)))
+            return out;
+        D3DLOCKED_RECT lr;
+        if (SUCCEEDED(m_device->GetRenderTargetData(surface, copy)) &&
+            SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY)))
+        {
+            for (UINT y = 0; y < desc.Height; ++y)
+                for (UINT x = 0; x < desc.Width; ++x)
+                    out.push_back(static_cast<const D3DCOLOR*>(lr.pBits)[y * (lr.Pitch / 4) + x]);
+            copy->UnlockRect();
+        }
+        copy->Release();
+        return out;
+    }
     std::unique_ptr<uint8_t[]> m_work;
 };
 } // namespace
@@ -166,6 +192,164 @@ TEST_F(ScreenEffectTest, MotionSmoothWithAStillCameraCopiesThePictureBack)
         EXPECT_NEAR(Red(px[i]), 0x20, 1) << i;
         EXPECT_NEAR(static_cast<int>(px[i] & 0xFF), 0x60, 1) << i;
     }
+}
+
+TEST_F(ScreenEffectTest, MotionBlurBlendsThePreviousFrameOverTheNewOne)
+{
+    // Strength 0.5: alpha int(0.5 x 255) = 127 of the previous frame.
+    Options(4);
+    PCAfterEffectsMgr::EnableAndSetParam(1, true, 0, 0.5f);
+    // Frame 1, the left half white: the first frame after switching on is
+    // left alone, but kept for the next.
+    Picture(0, 0, 16, 24);
+    const std::vector<D3DCOLOR> first = ReadBack();
+    PCAfterEffectsMgr::ApplyAll();
+    EXPECT_EQ(ReadBack(), first);
+    // Frame 2, the right half white: each half is now half of each frame.
+    Picture(16, 0, 32, 24);
+    PCAfterEffectsMgr::ApplyAll();
+    std::vector<D3DCOLOR> px = ReadBack();
+    for (int i : {12 * 32 + 4, 12 * 32 + 27})
+    {
+        EXPECT_NEAR(Red(px[i]), 0x80, 2) << i << std::hex << " " << px[i];
+        EXPECT_EQ(px[i] >> 24, 0xFFu) << i; // colour only
+    }
+    // Frame 3, black: half of frame 2 as it was shown, blur included, so
+    // the trail fades by halves.
+    Xbox_l_Clear(3, 0xFF000000u);
+    PCAfterEffectsMgr::ApplyAll();
+    px = ReadBack();
+    EXPECT_NEAR(Red(px[12 * 32 + 4]), 0x40, 2);
+    EXPECT_NEAR(Red(px[12 * 32 + 27]), 0x40, 2);
+    // Switched off and on again: a first frame again.
+    PCAfterEffectsMgr::Enable(1, false);
+    PCAfterEffectsMgr::Enable(1, true);
+    Xbox_l_Clear(3, 0xFF000000u);
+    PCAfterEffectsMgr::ApplyAll();
+    px = ReadBack();
+    EXPECT_EQ(px[12 * 32 + 27] & 0xFFFFFFu, 0u);
+}
+
+TEST_F(ScreenEffectTest, SmartBlurSoftensEdgesAndKeepsEvenAreas)
+{
+    Options(1);
+    PCAfterEffectsMgr::Enable(22, true);
+    // An even colour stays as it is: the blurred copy is the same colour.
+    Xbox_l_Clear(3, 0xFF604020u);
+    PCAfterEffectsMgr::ApplyAll();
+    for (D3DCOLOR c : ReadBack())
+    {
+        ASSERT_NEAR(Red(c), 0x20, 2) << std::hex << c;
+        ASSERT_NEAR(static_cast<int>(c & 0xFF), 0x60, 2) << std::hex << c;
+    }
+    // A white square: the blurred copy (alpha 0x68) darkens the pixels just
+    // inside its edge and lights those just outside; far from it, nothing.
+    Picture(12, 8, 20, 16);
+    PCAfterEffectsMgr::ApplyAll();
+    const std::vector<D3DCOLOR> px = ReadBack();
+    EXPECT_GT(Red(px[12 * 32 + 20]), 4) << std::hex << px[12 * 32 + 20];
+    EXPECT_LT(Red(px[12 * 32 + 19]), 0xFB) << std::hex << px[12 * 32 + 19];
+    EXPECT_GE(Red(px[12 * 32 + 19]), 0xFF - 0x68 - 1) << std::hex << px[12 * 32 + 19];
+    EXPECT_NEAR(Red(px[12 * 32 + 16]), 0xFF, 2);
+    EXPECT_EQ(px[2 * 32 + 2] & 0xFFFFFFu, 0u);
+}
+
+TEST_F(ScreenEffectTest, WaterMaskCoversTheWaterPixelsOnly)
+{
+    // One wave-grid cell over the middle of the screen: clip co-ordinates
+    // -0.5..0.5 at depth 0.5 under identity transforms, pixels 8-23 x 6-17.
+    auto Water = [](int x, int y) { return x >= 8 && x < 24 && y >= 6 && y < 18; };
+    GameSettingsMgr::Get().SetEffectSwitch(c_l_EffectWater, true);
+    PCWaterRenderer::CreateTarget();
+    ASSERT_NE(PCWaterRenderer::GetMaskTarget(), nullptr);
+    // Engine records hold 4-byte addresses: the patch lives on the heap.
+    struct Patch
+    {
+        MATH_tdst_Matrix identity{};
+        OBJ_tdst_GameObject owner{};
+        MDF_tdst_Modifier modifier{};
+    };
+    auto patch = std::make_unique<Patch>();
+    MATH_tdst_Matrix& identity = patch->identity;
+    identity.st_X = {1, 0, 0};
+    identity.st_Y = {0, 1, 0};
+    identity.st_Z = {0, 0, 1};
+    identity.f_W = 1;
+    PCVertexShaderState::SetProjection(&identity);
+    OBJ_tdst_GameObject& owner = patch->owner;
+    owner.ul_IdentityFlags = OBJ_C_IdentityFlag_BaseObject;
+    owner.pst_Matrices = &identity;
+    GEO_tdst_Object* mesh = GEO_Create(4, 0, 0, 0);
+    const MATH_tdst_Vector corners[4] = {
+        {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}};
+    for (int i = 0; i < 4; i++)
+        mesh->dst_Point[i] = corners[i];
+    MDF_tdst_Modifier& modifier = patch->modifier;
+    MDF_WaveGrid_Create(&owner, &modifier, nullptr);
+    auto* grid = static_cast<MDF_tdst_WaveGrid*>(modifier.p_Data);
+    MDF_WaveGrid_Build(grid, mesh);
+    ASSERT_EQ(grid->l_CellsAcross * grid->l_CellsDown, 1);
+    // A resting cell is drawn as one flat quad (the water option is on), a
+    // moving one as its strip mesh.
+    for (bool resting : {true, false})
+    {
+        SCOPED_TRACE(resting ? "resting" : "moving");
+        grid->dpst_Cells[0]->ul_Flags = resting ? uint32_t{MDF_C_WaveCell_Resting} : 0u;
+        grid->ul_Stepped = 1; // this frame's step, without the camera's view test
+        grid->ul_Drawn = 0;
+        // A frame of two colours, so that the mask's copy of it can be seen.
+        Xbox_l_Clear(3, 0xFF604020u);
+        m_device->SetRenderState(D3DRS_ZENABLE, 0);
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
+        m_device->SetVertexShader(nullptr);
+        m_device->SetPixelShader(nullptr);
+        Quad(0, 0, 4, 24, 0, 0xFF00FF00u);
+        PCRenderStateCache::Invalidate();
+        const std::vector<D3DCOLOR> before = ReadBack();
+        PCWaterRenderer::ClearList();
+        PCWaterRenderer::Register(&owner, &identity);
+        PCWaterRenderer::Draw();
+
+        const std::vector<D3DCOLOR> mask = ReadSurface(PCWaterRenderer::GetMaskTarget());
+        ASSERT_EQ(mask.size(), 32u * 24u);
+        std::string wrongAlpha, wrongColour;
+        for (int y = 0; y < 24; y++)
+            for (int x = 0; x < 32; x++)
+            {
+                const int i = y * 32 + x;
+                const std::string at = " " + std::to_string(x) + "," + std::to_string(y);
+                if (mask[i] >> 24 != (Water(x, y) ? 0xFFu : 0u))
+                    wrongAlpha += at;
+                // Under the mask, the frame's own colours (through the 512 x 512
+                // copy, which smooths the edge of the green band).
+                if (x != 3 && x != 4 && (mask[i] & 0xFFFFFFu) != (before[i] & 0xFFFFFFu))
+                    wrongColour += at;
+            }
+        EXPECT_EQ(wrongAlpha, "");
+        EXPECT_EQ(wrongColour, "");
+        // The surface the water refracts (B, 512 x 512) has the mask in its alpha.
+        const std::vector<D3DCOLOR> b = ReadSurface(PCAfterEffectsMgr::GetSurface(1));
+        ASSERT_EQ(b.size(), 512u * 512u);
+        EXPECT_EQ(b[256 * 512 + 256] >> 24, 0xFFu);
+        EXPECT_EQ(b[20 * 512 + 20] >> 24, 0u);
+        // The water is drawn over its own pixels and nowhere else.
+        const std::vector<D3DCOLOR> after = ReadBack();
+        std::string changed;
+        for (int y = 0; y < 24; y++)
+            for (int x = 0; x < 32; x++)
+                if (!Water(x, y) && after[y * 32 + x] != before[y * 32 + x])
+                    changed += " " + std::to_string(x) + "," + std::to_string(y);
+        EXPECT_EQ(changed, "");
+        EXPECT_NE(after[12 * 32 + 16] & 0xFFFFFFu, before[12 * 32 + 16] & 0xFFFFFFu);
+    }
+
+    PCWaterRenderer::ClearList();
+    MDF_WaveGrid_Destroy(&modifier);
+    GEO_FreeData(mesh);
+    nok::Free(mesh);
+    GameSettingsMgr::Get().SetEffectSwitch(c_l_EffectWater, false);
+    PCWaterRenderer::Release();
 }
 
 TEST_F(ScreenEffectTest, WaterWithoutObjectsLeavesTheFrameAndItsCopyAlone)

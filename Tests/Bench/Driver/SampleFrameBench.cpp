@@ -8,32 +8,20 @@
 // the draw entries called.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "AIobject.h"
-#include "BIGfat.h"
-#include "BIGio.h"
-#include "BIGopen.h"
 #include "DISdata.h"
 #include "ENGloop.h"
 #include "ForwardingDevice.h"
 #include "GameSettingsMgr.h"
-#include "LOAdefs.h"
-#include "Math/MATHmatrix.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
 #include "PCRender.h"
-#include "SamplePath.h"
-#include "ToolDisplay.h"
-#include "ToolOutput.h"
-#include "WORfile.h"
+#include "SampleFrameBoot.h"
 #include "WORreset.h"
 #include "WORstruct.h"
 #include "WORworldlist.h"
-#include "Win32.h"
 
 namespace
 {
@@ -107,22 +95,6 @@ void ObserveStep(const char* step)
     g_ll_RenderStart = std::string(step) == "Render" ? now : 0;
 }
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l)
-{
-    return DefWindowProcA(window, message, w, l);
-}
-
-// The camera where the sample's tools put it: 6 units in front of the
-// courtyard's objects.
-void PlaceCamera()
-{
-    if (WOR_tdst_World* shown = WOR_gpst_DisplayedWorld; shown && shown->pst_View)
-    {
-        MTX_SetIdentity(&shown->pst_View->st_CameraMatrix);
-        shown->pst_View->st_CameraMatrix.st_T = {7.0f, 6.0f, 1.0f};
-        shown->pst_View->f_Focal = 1.2f;
-    }
-}
 // The game step of each frame: the first loads the sample's first world list
 // (as the universe's script would), a few more settle the loads and the
 // textures, then every frame is one iteration of the benchmark.
@@ -136,16 +108,15 @@ void GameStep()
     if (!g_b_Loaded)
     {
         g_b_Loaded = true;
-        const uint32_t list = WOR_gst_WorldListIndex.ul_Count ? WOR_gst_WorldListIndex.p_Pairs.Get()[0].ul_Key : 0;
-        if (!WOR_LoadWOL(list, 0))
+        if (!SampleFrame_LoadFirstList())
         {
             g_pst_State->SkipWithError("the first world list did not load");
             ENG_gi_QuitRequest = 1;
             return;
         }
     }
-    ENG_GameUpdate();
-    PlaceCamera();
+    SampleFrame_GameUpdate();
+    SampleFrame_PlaceCamera();
     if (g_l_WarmFrames > 0)
     {
         --g_l_WarmFrames;
@@ -167,54 +138,19 @@ void GameStep()
     }
 }
 
-// Writes the sample data, boots the engine on it with a 640 x 480 display
-// and loads the first world list. False when any of it fails.
-bool Fail(const char* what)
-{
-    std::fprintf(stderr, "bench_SampleFrame: %s\n", what);
-    return false;
-}
-
+// Boots the engine on the sample data with a 640 x 480 display whose device
+// calls are timed. False when any of it fails.
 bool Boot()
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "varek-sample-frame-bench";
-    std::filesystem::remove_all(folder);
-    const std::string make = std::string(VAREK_MAKE_SAMPLE_DATA) + " '" + folder.string() + "' >/dev/null";
-    if (std::system(make.c_str()) != 0)
-        return Fail("the sample data could not be written");
-    std::string windows;
-    if (!tools::BigfileProblem(folder / "Varek.BF", &windows).empty())
-        return Fail("the sample bigfile cannot be read");
-    tools::OpenEngineLog();
-    BIG_gb_SpeedModeAllowed = 1;
-    ENG_Init();
-    LOA_SetVariantIndex(4);
-    BIG_Open(windows.c_str());
-    ENG_InitGame();
-
-    tools::UseWindowSettings(folder, 640, 480);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = WindowProc;
-    wc.lpszClassName = "SampleFrameBench";
-    RegisterClassA(&wc);
-    HWND hwnd = CreateWindowExA(0, "SampleFrameBench", "bench", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                                nullptr, nullptr, nullptr);
-    DISP_tdst_DisplayData* display = hwnd ? DISP_CreateDisplay() : nullptr;
+    DISP_tdst_DisplayData* display = SampleFrame_Boot("sample-frame-bench", 640, 480,
+                                                      [](IDirect3DDevice9* created) -> IDirect3DDevice9*
+                                                      {
+                                                          g_pst_Timing = new TimingDevice(created);
+                                                          return g_pst_Timing;
+                                                      });
     if (!display)
-        return Fail("no window or display record");
-    DISP_SetupDriverTable(display);
-    PCRender::Get().SetDeviceWrapper(
-        [](IDirect3DDevice9* created) -> IDirect3DDevice9*
-        {
-            g_pst_Timing = new TimingDevice(created);
-            return g_pst_Timing;
-        });
-    if (display->st_Driver.pfnl_Init(hwnd, display) < 0)
-        return Fail("no display device");
+        return false;
     TimeDriverTable(display->st_Driver);
-    ENG_gh_Window = hwnd;
-    ENG_gpst_DisplayData = display;
-
     return true;
 }
 

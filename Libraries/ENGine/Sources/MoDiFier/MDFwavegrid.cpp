@@ -124,6 +124,8 @@ void MDF_WaveGrid_BuildCellMesh(MDF_tdst_WaveCell* c)
             m.dst_UV[r * w + col] = {fx, fy};
         }
     GEO_tdst_StripRecord& s = c->st_Strips;
+    // Bit 0 says strips are present: the driver draws no strip without it.
+    s.ul_Value = 1;
     s.l_NbStrips = h - 1;
     s.dst_Strips = static_cast<GEO_tdst_Strip*>(MDF_p_AllocZero(uint32_t(h - 1) * sizeof(GEO_tdst_Strip)));
     s.dst_AllPoints =

@@ -1,0 +1,104 @@
+#include "SampleFrameBoot.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "BIGfat.h"
+#include "BIGio.h"
+#include "BIGopen.h"
+#include "DISdata.h"
+#include "ENGloop.h"
+#include "LOAdefs.h"
+#include "Math/MATHmatrix.h"
+#include "PCApp.h"
+#include "PCRender.h"
+#include "SamplePath.h"
+#include "ToolDisplay.h"
+#include "ToolOutput.h"
+#include "WORfile.h"
+#include "WORreset.h"
+#include "WORstruct.h"
+#include "WORworldlist.h"
+#include "Win32.h"
+
+namespace
+{
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    return DefWindowProcA(window, message, w, l);
+}
+
+DISP_tdst_DisplayData* Fail(const char* name, const char* what)
+{
+    std::fprintf(stderr, "%s: %s\n", name, what);
+    return nullptr;
+}
+} // namespace
+
+DISP_tdst_DisplayData* SampleFrame_Boot(const char* name, uint32_t width, uint32_t height,
+                                        IDirect3DDevice9* (*wrapper)(IDirect3DDevice9* created))
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / (std::string("varek-") + name);
+    std::filesystem::remove_all(folder);
+    const std::string make = std::string(VAREK_MAKE_SAMPLE_DATA) + " '" + folder.string() + "' >/dev/null";
+    if (std::system(make.c_str()) != 0)
+        return Fail(name, "the sample data could not be written");
+    std::string windows;
+    if (!tools::BigfileProblem(folder / "Varek.BF", &windows).empty())
+        return Fail(name, "the sample bigfile cannot be read");
+    tools::OpenEngineLog();
+    BIG_gb_SpeedModeAllowed = 1;
+    ENG_Init();
+    LOA_SetVariantIndex(4);
+    BIG_Open(windows.c_str());
+    ENG_InitGame();
+    if (PCApp_ErrorCode == PCApp_C_NoMenu)
+        PCApp_ErrorCode = 0;
+
+    tools::UseWindowSettings(folder, width, height);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = WindowProc;
+    wc.lpszClassName = name;
+    RegisterClassA(&wc);
+    HWND hwnd = CreateWindowExA(0, name, "bench", WS_POPUP | WS_VISIBLE, 0, 0, static_cast<int>(width),
+                                static_cast<int>(height), nullptr, nullptr, nullptr, nullptr);
+    DISP_tdst_DisplayData* display = hwnd ? DISP_CreateDisplay() : nullptr;
+    if (!display)
+        return Fail(name, "no window or display record");
+    DISP_SetupDriverTable(display);
+    if (wrapper)
+        PCRender::Get().SetDeviceWrapper(wrapper);
+    if (display->st_Driver.pfnl_Init(hwnd, display) < 0)
+        return Fail(name, "no display device");
+    ENG_gh_Window = hwnd;
+    ENG_gpst_DisplayData = display;
+    return display;
+}
+
+bool SampleFrame_LoadFirstList()
+{
+    const uint32_t list = WOR_gst_WorldListIndex.ul_Count ? WOR_gst_WorldListIndex.p_Pairs.Get()[0].ul_Key : 0;
+    return WOR_LoadWOL(list, 0) != 0;
+}
+
+void SampleFrame_GameUpdate()
+{
+    ENG_GameUpdate();
+    if (PCApp_ErrorCode == PCApp_C_NoMenu)
+        PCApp_ErrorCode = 0;
+}
+
+void SampleFrame_PlaceCamera(float yaw)
+{
+    if (WOR_tdst_World* shown = WOR_gpst_DisplayedWorld; shown && shown->pst_View)
+    {
+        MATH_tdst_Matrix& m = shown->pst_View->st_CameraMatrix;
+        MTX_SetIdentity(&m);
+        if (yaw != 0.0f)
+            MATH_MakeRotationZ(&m, yaw, true);
+        m.st_T = {7.0f, 6.0f, 1.0f};
+        shown->pst_View->f_Focal = 1.2f;
+    }
+}
