@@ -9,7 +9,8 @@ std::string HardwareIniText()
 {
     // 32-bit and 16-bit modes of the stand-in's mode list; the texture formats
     // it creates; 192 shader constants; any texture size; four streams;
-    // table fog; gamma ramps; presenting without waiting for the retrace.
+    // table fog; gamma ramps; presenting without waiting for the retrace;
+    // shadow scaling; the glow mask that colour diffusion reads.
     return "[VIDEO]\r\n"
            "Resolutions=800,600,32,1024,768,32,1280,800,32,800,600,16,1024,768,16\r\n"
            "AdapterFormats=D3DFMT_X8R8G8B8,D3DFMT_R5G6B5\r\n"
@@ -33,7 +34,8 @@ std::string HardwareIniText()
            "ZBias=1\r\n"
            "FullscreenGamma=1\r\n"
            "AllowDisableVSync=1\r\n"
-           "ShadowScaling=1\r\n";
+           "ShadowScaling=1\r\n"
+           "ColorDiffusion=1\r\n";
 }
 
 void WriteHardwareIni(const std::filesystem::path& folder)

@@ -1,4 +1,5 @@
 #include "SampleGraphics.h"
+#include "SampleGraphicsParts.h"
 
 #include "GaoWriter.h"
 #include "GeometryWriter.h"
@@ -28,7 +29,7 @@ constexpr uint32_t kDxtObject = 0x0E000404;
 constexpr uint32_t kGlassObject = 0x0E000405;
 constexpr uint32_t kLitObject = 0x0E000406;
 constexpr uint32_t kLampObject = 0x0E000407;
-constexpr uint32_t kTileGeometry = 0x0E000502;
+constexpr uint32_t kTileGeometry = kTileGeometryKey;
 constexpr uint32_t kTrueColourMaterial = 0x0E000514;
 constexpr uint32_t kPalettedMaterial = 0x0E000515;
 constexpr uint32_t kDxtMaterial = 0x0E000516;
@@ -40,15 +41,14 @@ constexpr uint32_t kIndexImage = 0x0E000524;
 constexpr uint32_t kPalette = 0x0E000525;
 constexpr uint32_t kDxtTexture = 0x0E000526;
 constexpr uint32_t kLamp = 0x0E000530;
-constexpr uint32_t kGeometryVersion = 7;
-constexpr uint32_t kMaterialVersion = 6;
+constexpr uint32_t kGeometryVersion = kSampleGeometryVersion;
 constexpr uint8_t kTgaKind = 1;
 constexpr uint8_t kRawKind = 6;
 constexpr uint8_t kPaletteRefKind = 7;
 constexpr uint8_t kCompressedKind = 10;
 constexpr uint8_t kRawFormat8 = 64;
 constexpr uint32_t kDxt1Format = 5;
-constexpr uint32_t kDrawMask = 0x0D2255FF;
+constexpr uint32_t kDrawMask = kSampleDrawMask;
 // The same without the no-lights bit: lights reach the object.
 constexpr uint32_t kLitDrawMask = kDrawMask & ~0x40u;
 constexpr uint32_t kDrawNow = 0x10000000;
@@ -59,20 +59,6 @@ constexpr uint32_t kBlendAlpha = 1u << 16;
 constexpr uint32_t kSummaryLit = 0x3;
 constexpr uint32_t kLightDisplayed = 0x200;
 constexpr uint32_t kLightOmni = 0;
-
-UniverseObject GeometryObject(uint32_t key, float x, uint32_t geometry, uint32_t material, float y = 0.0f,
-                              float z = 0.0f)
-{
-    UniverseObject o{key, {}};
-    o.Object.IdentityFlags = kGaoIdBaseBlocks | kGaoIdVisual;
-    o.Object.ObjectMatrix = Matrix::Translated(x, y, z);
-    o.Object.BoxMin = {-1.0f, -1.0f, 0.0f};
-    o.Object.BoxMax = {1.0f, 1.0f, 2.0f};
-    o.Object.Visual.GraphicObjectKey = geometry;
-    o.Object.Visual.MaterialKey = material;
-    o.Object.Visual.DrawMask = kDrawMask;
-    return o;
-}
 
 Bytes Quad()
 {
@@ -88,23 +74,10 @@ Bytes Quad()
 // corners again as one sprite element.
 Bytes Cube()
 {
-    Geometry g;
+    Geometry g = BoxShape(0.5f, 0.0f, 1.0f);
     for (int i = 0; i < 8; i++)
-    {
-        g.points.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 1.0f : 0.0f});
         g.colours.push_back(0xFF000000u | (i & 1 ? 0xFFu : 0x40u) | (i & 2 ? 0xFF00u : 0x4000u) |
                             (i & 4 ? 0xFF0000u : 0x400000u));
-    }
-    g.normals = g.points;
-    g.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    g.elements.resize(2);
-    const uint16_t sides[8][3] = {{0, 1, 4}, {4, 1, 5}, {1, 3, 5}, {5, 3, 7},
-                                  {3, 2, 7}, {7, 2, 6}, {2, 0, 6}, {6, 0, 4}};
-    for (const auto& t : sides)
-        g.elements[0].triangles.push_back({{t[0], t[1], t[2]}, {0, 1, 2}, 0});
-    g.elements[1].subMaterial = 1;
-    g.elements[1].triangles = {
-        {{4, 5, 6}, {0, 1, 2}, 0}, {{6, 5, 7}, {2, 1, 3}, 0}, {{0, 2, 1}, {0, 2, 1}, 0}, {{1, 2, 3}, {1, 2, 3}, 0}};
     g.sprites = {{1, 0, 0, {{0, 0}, {3, 0}, {5, 0}, {6, 0}}}};
     return GraphicObject(1, kGeometryVersion, GeometryData(g, kGeometryVersion));
 }
@@ -122,20 +95,6 @@ Bytes Tile()
     return GraphicObject(1, kGeometryVersion, GeometryData(g, kGeometryVersion));
 }
 
-Bytes TexturedMaterial(uint32_t texture, uint32_t colour, uint32_t colourSource, uint32_t layerFlags = 0,
-                       uint16_t genParams = 0, uint32_t summary = 0)
-{
-    Material m;
-    m.colour = colour;
-    m.summary = summary;
-    MaterialLayer layer;
-    layer.textureKey = texture;
-    layer.flags = colourSource << 13 | layerFlags;
-    layer.genParams = genParams;
-    m.layers = {layer};
-    return GraphicObject(5, kMaterialVersion, MaterialData(m, kMaterialVersion));
-}
-
 // An 8 x 8 texture of two colours.
 Bytes Texture(bool checker)
 {
@@ -148,9 +107,7 @@ Bytes Texture(bool checker)
                                     static_cast<uint8_t>(on ? 0x20 : 0xC0)};
             pixels.insert(pixels.end(), bgr, bgr + 3);
         }
-    TexHeader h;
-    h.kind = kTgaKind;
-    return TextureResource(TgaImage(8, 8, 24, pixels, false), h);
+    return TgaTexture(8, 8, 24, pixels);
 }
 
 // 4 x 4 pixels of 32 bits (blue, green, red, alpha as a TGA keeps them):
@@ -166,9 +123,7 @@ Bytes TrueColourTexture()
         pixels.push_back(left ? 0xF0 : 0x10);
         pixels.push_back(0xFF);
     }
-    TexHeader h;
-    h.kind = kTgaKind;
-    return TextureResource(TgaImage(4, 4, 32, pixels, false), h);
+    return TgaTexture(4, 4, 32, pixels);
 }
 
 // A palette reference: 4 x 4 indexes of 8 bits (0 in the first two rows, 1
@@ -232,6 +187,59 @@ Bytes Lamp()
     return GraphicObject(2, 9, LightData(l, 9));
 }
 } // namespace
+
+UniverseObject GeometryObject(uint32_t key, float x, uint32_t geometry, uint32_t material, float y, float z)
+{
+    UniverseObject o{key, {}};
+    o.Object.IdentityFlags = kGaoIdBaseBlocks | kGaoIdVisual;
+    o.Object.ObjectMatrix = Matrix::Translated(x, y, z);
+    o.Object.BoxMin = {-1.0f, -1.0f, 0.0f};
+    o.Object.BoxMax = {1.0f, 1.0f, 2.0f};
+    o.Object.Visual.GraphicObjectKey = geometry;
+    o.Object.Visual.MaterialKey = material;
+    o.Object.Visual.DrawMask = kSampleDrawMask;
+    return o;
+}
+
+Geometry BoxShape(float half, float bottom, float top)
+{
+    Geometry g;
+    for (int i = 0; i < 8; i++)
+        g.points.push_back({i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? top : bottom});
+    g.normals = g.points;
+    g.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    g.elements.resize(2);
+    const uint16_t sides[8][3] = {{0, 1, 4}, {4, 1, 5}, {1, 3, 5}, {5, 3, 7},
+                                  {3, 2, 7}, {7, 2, 6}, {2, 0, 6}, {6, 0, 4}};
+    for (const auto& t : sides)
+        g.elements[0].triangles.push_back({{t[0], t[1], t[2]}, {0, 1, 2}, 0});
+    g.elements[1].subMaterial = 1;
+    g.elements[1].triangles = {
+        {{4, 5, 6}, {0, 1, 2}, 0}, {{6, 5, 7}, {2, 1, 3}, 0}, {{0, 2, 1}, {0, 2, 1}, 0}, {{1, 2, 3}, {1, 2, 3}, 0}};
+    return g;
+}
+
+Bytes TexturedMaterial(uint32_t texture, uint32_t colour, uint32_t colourSource, uint32_t layerFlags,
+                       uint16_t genParams, uint32_t summary, uint32_t materialFlags)
+{
+    Material m;
+    m.colour = colour;
+    m.flags = materialFlags;
+    m.summary = summary;
+    MaterialLayer layer;
+    layer.textureKey = texture;
+    layer.flags = colourSource << 13 | layerFlags;
+    layer.genParams = genParams;
+    m.layers = {layer};
+    return GraphicObject(5, kSampleMaterialVersion, MaterialData(m, kSampleMaterialVersion));
+}
+
+Bytes TgaTexture(uint16_t width, uint16_t height, uint8_t bits, const Bytes& pixels)
+{
+    TexHeader h;
+    h.kind = kTgaKind;
+    return TextureResource(TgaImage(width, height, bits, pixels, false), h);
+}
 
 void AddSampleGraphicsObjects(UniverseFiles& universe)
 {

@@ -8,6 +8,7 @@
 #include "ModifierEffectsWriter.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
+#include "VISstruct.h"
 #include "base/memory/Allocator.h"
 
 namespace
@@ -204,4 +205,18 @@ TEST_F(WaveGridTest, ACellBeyondTheFarDistanceRestsWithZeroHeights)
     EXPECT_TRUE(c->ul_Flags & MDF_C_WaveCell_Resting);
     EXPECT_EQ(c->pf_Height[2 * c->uc_NX + 2], 0.0f);
     EXPECT_EQ(c->pf_Velocity[2 * c->uc_NX + 2], 0.0f);
+}
+
+// Once built, the grid's object goes to the driver's water pass instead of
+// being drawn with the world.
+TEST_F(WaveGridTest, BuildMarksTheOwnerForTheWaterPass)
+{
+    OBJ_tdst_GameObject* o = MakeHost(OBJ_C_IdentityFlag_Visu | OBJ_C_IdentityFlag_BaseObject);
+    VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
+    ASSERT_NE(v, nullptr);
+    MDF_tdst_Modifier* m = LoadOne(o, 21, fix::WaveGridBlockBytes({}));
+    EXPECT_EQ(v->uc_Flags, 0);
+    MDF_WaveGrid_Apply(m, Mesh(3, 1.0f));
+    ASSERT_EQ(static_cast<MDF_tdst_WaveGrid*>(m->p_Data)->ul_Built, 1u);
+    EXPECT_EQ(v->uc_Flags, VIS_C_Flags_Water);
 }

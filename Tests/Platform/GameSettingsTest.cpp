@@ -98,7 +98,7 @@ TEST_F(GameSettingsTest, SampleHardwareIni)
     ASSERT_EQ(m_s.GetResolutionCount(0), 2);
     EXPECT_TRUE(m_s.HasTextureFormat(0x31545844u)); // "DXT1"
     EXPECT_EQ(m_s.GetCapabilityBits(), 0x407u | 50u << 3 | 1u << 11 | 1u << 13 | 1u << 14 | 1u << 15 | 1u << 19 |
-                                           1u << 20 | 1u << 21 | 1u << 24 | 1u << 25);
+                                           1u << 20 | 1u << 21 | 1u << 24 | 1u << 25 | 1u << 28);
     EXPECT_EQ(m_s.GetRenderCapabilityBits(), 0x3u);
     PCVideoSettings v;
     m_s.GetDefaultVideoSettings(v);

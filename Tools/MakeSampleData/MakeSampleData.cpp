@@ -21,6 +21,7 @@
 #include "HardwareIniWriter.h"
 #include "Movie.h"
 #include "PackFileWriter.h"
+#include "SampleEffects.h"
 #include "SampleFlow.h"
 #include "SampleGraphics.h"
 #include "SampleSound.h"
@@ -211,6 +212,7 @@ int Run(const std::filesystem::path& folder)
     for (const fix::KeyedFile& file : fix::SampleActorKit(kActorKit))
         writer.AddFile(file.Key, file.Bytes);
     fix::AddSampleGraphicsObjects(universe);
+    fix::AddSampleEffectObjects(universe);
     fix::AddSampleSoundObject(universe);
     // The main world's text, shown by a text object on a sign.
     fix::UniverseWorld& tower = universe.Worlds.back();
@@ -224,6 +226,7 @@ int Run(const std::filesystem::path& folder)
     writer.SetUniverseKey(fix::AddSampleFlow(writer, universe));
     fix::AddUniverse(writer, universe);
     fix::AddSampleGraphicsFiles(writer);
+    fix::AddSampleEffectFiles(writer);
     fix::AddLocalisedTexts(writer, {kTowerTexts, {"Welcome to the tower."}});
     writer.AddFile(kSignText, fix::WriteTextObject(32));
 
@@ -288,6 +291,7 @@ int Run(const std::filesystem::path& folder)
                 universe.Worlds[0].Objects[0].Key);
     std::printf("  and %zu geometry, material and texture files for the geometry objects of the first world\n",
                 fix::SampleGraphicsFileCount());
+    std::printf("  and %zu files for its shadow, glow, water and halo objects\n", fix::SampleEffectFileCount());
     fix::WriteHardwareIni(folder);
     std::printf("Wrote %s: the display modes, formats and capabilities of the display stand-in\n",
                 (folder / "Hardware.INI").string().c_str());

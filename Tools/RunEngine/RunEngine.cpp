@@ -247,17 +247,6 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l)
 bool StartDisplay(const std::filesystem::path& folder)
 {
     tools::UseWindowSettings(folder, 640, 480);
-    if (g_b_Plain)
-    {
-        // Video options: pinch, smart blur, colour diffusion, motion smoothing,
-        // motion blur, halo occlusion, water.
-        GameSettingsMgr& settings = GameSettingsMgr::Get();
-        for (int32_t option : {0, 1, 2, 3, 4, 6, 7})
-            settings.SetEffectSwitch(option, false);
-        PCVideoSettings video = settings.GetVideoSettings();
-        video.aul_Level[c_l_LevelShadows] = 0;
-        settings.ApplyVideoSettings(video);
-    }
 
     WNDCLASSA wc{};
     wc.lpfnWndProc = WindowProc;
@@ -277,6 +266,18 @@ bool StartDisplay(const std::filesystem::path& folder)
     }
     ENG_gh_Window = hwnd;
     ENG_gpst_DisplayData = display;
+    if (g_b_Plain)
+    {
+        // No shadows (the settings take a shadow level only once the device
+        // exists); then the video options: pinch, smart blur, colour
+        // diffusion, motion smoothing, motion blur, halo occlusion, water.
+        GameSettingsMgr& settings = GameSettingsMgr::Get();
+        PCVideoSettings video = settings.GetVideoSettings();
+        video.aul_Level[c_l_LevelShadows] = 0;
+        settings.ApplyVideoSettings(video);
+        for (int32_t option : {0, 1, 2, 3, 4, 6, 7})
+            settings.SetEffectSwitch(option, false);
+    }
     return true;
 }
 

@@ -13,8 +13,7 @@ cp "$sample/Varek.BF" "$sample/Hardware.INI" "$sample/KVTData.BF" "$work/" || ex
 "$run" --display --plain "$work" 20 >/dev/null
 shot="$work/Screenshot0000.BMP"
 [ -f "$shot" ] || { echo "no screenshot written" >&2; exit 1; }
-# 640 x 480, 24 bits, bottom-up rows of 1920 bytes after a 54-byte header.
-pixel() { od -An -tx1 -j $((54 + (479 - $2) * 1920 + $1 * 3)) -N3 "$shot" | tr -d ' \n'; }
+. "$(dirname "$0")/pixels.sh"
 status=0
 check() {
     got=$(pixel "$1" "$2")
@@ -36,8 +35,6 @@ near() {
         fi
     done
 }
-# Red + green + blue of a pixel.
-sum() { pixel "$1" "$2" | sed 's/\(..\)\(..\)\(..\)/echo $((0x\1 + 0x\2 + 0x\3))/' | sh; }
 # The checker's two colours, doubled back from half grey: (32, 128, 224) and (192, 128, 48).
 check 240 280 "e18120 3081c1"
 check 200 250 "e18120 3081c1"

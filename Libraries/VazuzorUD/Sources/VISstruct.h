@@ -70,6 +70,9 @@ struct VIS_tdst_Visual
 };
 
 inline constexpr uint32_t VIS_C_DefaultDrawMask = 0x0D2255FF;
+// Flags byte value of a wave-grid surface: the geometry draw hands it to the
+// driver's water pass instead of drawing it.
+inline constexpr uint8_t VIS_C_Flags_Water = 1;
 // Ambient flag: start again from the current source on next use.
 inline constexpr uint32_t VIS_C_AmbientResetOnNextUse = 0x08;
 

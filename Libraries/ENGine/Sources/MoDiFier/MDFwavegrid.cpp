@@ -398,6 +398,9 @@ void MDF_WaveGrid_Apply(MDF_tdst_Modifier* modifier, void* target)
 
 void MDF_WaveGrid_Build(MDF_tdst_WaveGrid* g, GEO_tdst_Object* geo)
 {
+    // From now on the geometry draw hands the owner to the driver's water pass.
+    if (VIS_tdst_Visual* owner = g->pst_Owner ? OBJ_pst_GetVisual(g->pst_Owner) : nullptr)
+        owner->uc_Flags |= VIS_C_Flags_Water;
     if (!Listed(g))
     {
         g->pst_Next = g_pst_Grids;

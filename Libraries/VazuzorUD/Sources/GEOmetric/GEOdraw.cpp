@@ -21,7 +21,6 @@
 
 inline constexpr uint32_t GEO_C_Vis_Projected = 0x4;
 inline constexpr uint32_t GEO_C_Vis_DrawNow = 0x2;
-inline constexpr uint32_t GEO_C_Vis_Deferred = 1;
 inline constexpr uint32_t GEO_C_LitOrColoured = 0x13;
 inline constexpr uint32_t GEO_C_Lit = 0x3;
 inline constexpr uint32_t GEO_C_OpaqueBelow = 64;
@@ -217,10 +216,17 @@ void GEO_Draw(OBJ_tdst_GameObject* o)
         (v->uc_Flags & (GEO_C_Vis_DrawNow | GEO_C_Vis_Projected)) || PCWaterRenderer::IsRegistered(o);
     if (!now)
     {
-        // Without a sorted list to take it, the object is drawn at once. The
-        // deferred pass needs the video-effect switch that the settings do
-        // not offer yet: such an object waits for it, undrawn.
-        if (v->uc_Flags == GEO_C_Vis_Deferred || SOFT_AddObject(o))
+        // A water surface is drawn by the driver's water pass after the
+        // world, with the matrix it has now; without the water option it is
+        // not drawn in this frame.
+        if (v->uc_Flags == VIS_C_Flags_Water)
+        {
+            if (PCWaterRenderer::IsAllowed())
+                PCWaterRenderer::Register(o, d->pst_CurrentMatrix.Get());
+            return;
+        }
+        // Without a sorted list to take it, the object is drawn at once.
+        if (SOFT_AddObject(o))
             return;
     }
     GEO_DrawNow(d, o, v, g, flags);
