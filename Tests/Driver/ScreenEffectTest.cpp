@@ -82,6 +82,14 @@ protected:
     }
     std::unique_ptr<uint8_t[]> m_work;
 };
+
+// " x,y", to list the pixels that are wrong.
+std::string PixelName(int x, int y)
+{
+    std::string name(" ");
+    name.append(std::to_string(x)).append(",").append(std::to_string(y));
+    return name;
+}
 } // namespace
 
 TEST_F(ScreenEffectTest, SlotsTakeTheirSwitchesAndParameters)
@@ -318,7 +326,7 @@ TEST_F(ScreenEffectTest, WaterMaskCoversTheWaterPixelsOnly)
             for (int x = 0; x < 32; x++)
             {
                 const int i = y * 32 + x;
-                const std::string at = " " + std::to_string(x) + "," + std::to_string(y);
+                const std::string at = PixelName(x, y);
                 if (mask[i] >> 24 != (Water(x, y) ? 0xFFu : 0u))
                     wrongAlpha += at;
                 // Under the mask, the frame's own colours (through the 512 x 512
@@ -339,7 +347,7 @@ TEST_F(ScreenEffectTest, WaterMaskCoversTheWaterPixelsOnly)
         for (int y = 0; y < 24; y++)
             for (int x = 0; x < 32; x++)
                 if (!Water(x, y) && after[y * 32 + x] != before[y * 32 + x])
-                    changed += " " + std::to_string(x) + "," + std::to_string(y);
+                    changed += PixelName(x, y);
         EXPECT_EQ(changed, "");
         EXPECT_NE(after[12 * 32 + 16] & 0xFFFFFFu, before[12 * 32 + 16] & 0xFFFFFFu);
     }

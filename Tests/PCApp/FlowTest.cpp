@@ -173,7 +173,7 @@ public:
         // takes no screenshot key: shots come from the program's timer.
         std::string times;
         for (int second = 2; second < 34; ++second)
-            times += (times.empty() ? "" : ",") + std::to_string(second);
+            times.append(times.empty() ? "" : ",").append(std::to_string(second));
         env.push_back({"VAREK_SCREENSHOTS", times});
         env.push_back({"VAREK_INPUT_SCRIPT", m_Input.string()});
         m_Child = apptest::Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
