@@ -195,21 +195,26 @@ TEST_F(SampleSound, TheMusicThemePlaysItsNotesInTurn)
 {
     // Through the music manager, as a sound zone's music entry starts it.
     SOUND_SetMusicEvent(0, fix::kSampleMusic);
-    // Room for a slow start: the theme plays once, then silence.
+    // Room for a slow start and two passes of the theme.
     const Stereo s = Run(3.0);
 
     const size_t onset = Onset(s);
     ASSERT_LT(onset, s.Left.size()) << "the music was not heard";
-    // The note of each tenth of a second: 220 Hz, then 330 Hz.
+    const size_t end = onset + size_t(2.2 * kRate);
+    ASSERT_LE(end, s.Left.size()) << "the music started too late to be heard looping";
+    // The note of each tenth of a second: 220 Hz, then 330 Hz, and again,
+    // for the theme loops from its first part.
     std::vector<int> notes;
-    for (size_t at = onset + size_t(0.02 * kRate); at + size_t(0.1 * kRate) < s.Left.size(); at += size_t(0.1 * kRate))
+    for (size_t at = onset + size_t(0.02 * kRate); at + size_t(0.1 * kRate) < end; at += size_t(0.1 * kRate))
     {
         const double hz = Frequency(s.Left, at, size_t(0.08 * kRate));
         const int note = std::abs(hz - fix::kSampleMusicHz[0]) < 8 ? 0 : std::abs(hz - fix::kSampleMusicHz[1]) < 8 ? 1 : -1;
         if (note >= 0 && (notes.empty() || notes.back() != note))
             notes.push_back(note);
     }
-    EXPECT_EQ(notes, (std::vector<int>{0, 1}));
+    ASSERT_GE(notes.size(), 4u);
+    for (size_t i = 0; i < notes.size(); ++i)
+        EXPECT_EQ(notes[i], int(i % 2)) << "note " << i;
     // Without an object it sits in the middle.
     const size_t n = size_t(0.8 * kRate);
     EXPECT_NEAR(Rms(s.Left, onset, n), Rms(s.Right, onset, n), 0.05 * Rms(s.Left, onset, n));
