@@ -37,7 +37,6 @@ public:
     // While held the node stays open without an input (it answers silence
     // and does not end), so that an input put in later is still heard.
     void SetHold(uint32_t flag) { m_bHold = flag; }
-    uint32_t IsHeld() const { return m_bHold; }
     ToolNode* GetInput() const { return m_pInput; }
     uint32_t GetPositionFrames() const { return m_ulPosition; }
 
@@ -142,8 +141,6 @@ public:
     // The player's answer to "element near its end": the element to play
     // next, or none when nothing follows. 1 when accepted.
     int32_t QueueNext(SndToolResource* next);
-    // The player has been asked for the next element and has not answered.
-    uint32_t IsAwaitingNext() const { return m_bAwaiting; }
     // Keeps the fade state of the old inner voice when the next element
     // needs a new one.
     void SetCarryFade(uint32_t flag) { m_bCarryFade = flag; }

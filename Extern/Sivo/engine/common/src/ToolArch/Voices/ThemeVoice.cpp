@@ -130,7 +130,8 @@ void ThemeVoice::OnEndNear(void* self)
     if (g_apfnTheme[0])
     {
         QueueDeferredCallback(g_apfnTheme[0], v->m_pPlayer);
-        v->m_bAwaiting = 1;
+        // Only a player answers.
+        v->m_bAwaiting = v->m_pPlayer ? 1 : 0;
     }
     v->m_bNearEndPassed = 1;
 }
