@@ -117,12 +117,25 @@ protected:
         return o;
     }
 
-    // Runs the binding's frame (music, voices, synchronisation) for a while
-    // in real time, as the mix is, then stops sound and reads the recording.
-    Stereo Run(double seconds)
+    // Frames the disk driver has written so far.
+    size_t Recorded() const
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end)
+        std::error_code error;
+        const auto bytes = std::filesystem::file_size(m_Disk, error);
+        return error ? 0 : size_t(bytes / 4);
+    }
+
+    // Runs the binding's frame (music, voices, synchronisation) until the
+    // device has taken `seconds` more of the mix. On a busy machine the disk
+    // driver falls behind the clock, and the mix with it: waiting for the
+    // clock alone would leave the recording short.
+    void Hear(double seconds)
+    {
+        const size_t until = Recorded() + size_t(seconds * kRate);
+        const auto least = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto most = least + std::chrono::duration<double>(30 * seconds);
+        for (auto now = std::chrono::steady_clock::now(); now < most && (now < least || Recorded() < until);
+             now = std::chrono::steady_clock::now())
         {
             SOUND_UpdateMusic();
             SOUND_UpdateVoices();
@@ -130,6 +143,12 @@ protected:
             SOUND_ProgressBankSets();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+    }
+
+    // Hears a while more, then stops sound and reads the recording.
+    Stereo Run(double seconds)
+    {
+        Hear(seconds);
         SOUND_Shutdown();
         Stereo s;
         std::ifstream in(m_Disk, std::ios::binary);
@@ -167,12 +186,7 @@ TEST_F(SampleSound, EachSoundIsHeardFromItsObjectsSide)
     for (const Case& c : cases)
     {
         ASSERT_NE(SOUND_PlayEvent(At(c.X, 0.0f), c.Group, c.Event, 0), -1) << std::hex << c.Event;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(c.Seconds + 0.3);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            SOUND_Synchronize();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        Hear(c.Seconds + 0.3);
     }
     const Stereo s = Run(0.2);
 
