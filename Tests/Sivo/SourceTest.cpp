@@ -68,6 +68,7 @@ TEST(MemorySource, SeekByteClampsNearTheEndAndRefusesBeyond)
     std::vector<uint8_t> data(1000, 7);
     const SndSourceDesc desc = MemoryDesc(data, -2);
     SMemory source(&desc, nullptr);
+    EXPECT_EQ(source.GetNearEndMark(), 51200u); // half the stream layer's default
     std::vector<uint8_t> out;
     uint32_t got = 0;
     EXPECT_EQ(Take(source, out, 2000, &got), SND_C_NodeEndReached);
@@ -75,7 +76,8 @@ TEST(MemorySource, SeekByteClampsNearTheEndAndRefusesBeyond)
 
     source.SeekByte(900); // an ended source plays again
     EXPECT_EQ(source.GetBytePosition(), 900);
-    EXPECT_EQ(Take(source, out, 50, &got), SND_C_NodeData);
+    // The default buffer size sets the mark at 51200 bytes: the end is near.
+    EXPECT_EQ(Take(source, out, 50, &got), SND_C_NodeNearEnd);
     source.SeekByte(1500);
     EXPECT_EQ(source.GetBytePosition(), 1000);
     {

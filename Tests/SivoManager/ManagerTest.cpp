@@ -3,6 +3,7 @@
 // callbacks, and a tone heard through the disk driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -16,13 +17,16 @@
 #include "PlayControl.h"
 #include "RDSound3D.h"
 #include "ToolSample.h"
+#include "sndthrd.h"
 
 namespace
 {
 // A mono 16-bit PCM sample mixed in software, its data in memory.
 struct Sample
 {
-    explicit Sample(std::vector<int16_t> pcm, uint32_t attackFrames = 0, bool loop = false) : aPcm(std::move(pcm))
+    explicit Sample(std::vector<int16_t> pcm, uint32_t attackFrames = 0, bool loop = false,
+                    uint32_t streamBuffer = 0)
+        : aPcm(std::move(pcm))
     {
         uint8_t d[128] = {};
         auto put = [&](uint32_t at, uint32_t v) { std::memcpy(d + at, &v, 4); };
@@ -35,6 +39,7 @@ struct Sample
         put(52, (loop ? attackFrames : frames) * 2);
         put(56, frames - attackFrames);
         put(60, (frames - attackFrames) * 2);
+        put(32, streamBuffer); // 0: the default; 1: a near-end mark of 0, never near
         put(64, 88200);
         put(68, 44100);
         const uint16_t bits = 16, channels = 1;
@@ -178,6 +183,143 @@ TEST_F(Manager, AStoppedTransitionVoiceRunsNoneOfItsQueuedCallbacks)
     EXPECT_EQ(g_iCalls[0], 0);
     EXPECT_EQ(g_iCalls[1], 1);
     EXPECT_EQ(GetManagerVoiceCount(), 0u);
+}
+
+// A transition voice's player as the Theme players are: it hears "near its
+// end" and "played out" from the deferred queue and answers the first with
+// the next element of its list, then with nothing.
+struct Player
+{
+    SndManager* pManager;
+    int32_t lVoice;
+    std::vector<SndSampleResource*> aNext;
+    int iAsked = 0, iPlayedOut = 0;
+};
+
+void AnswerNext(void* argument)
+{
+    Player* p = static_cast<Player*>(argument);
+    SndSampleResource* next = size_t(p->iAsked) < p->aNext.size() ? p->aNext[size_t(p->iAsked)] : nullptr;
+    ++p->iAsked;
+    ASSERT_TRUE(EnterCriticalSectionTool_());
+    p->pManager->SetNextTransition(p->lVoice, next);
+    QuitCriticalSectionTool();
+}
+
+void CountPlayedOut(void* argument)
+{
+    ++static_cast<Player*>(argument)->iPlayedOut;
+}
+
+class ThemeVoices : public Manager
+{
+protected:
+    void SetUp() override
+    {
+        Manager::SetUp();
+        m_aOld[0] = SND_fn_pfnGetThemeCallback(0);
+        m_aOld[1] = SND_fn_pfnGetThemeCallback(1);
+        SND_fn_vSetThemeCallback(0, &AnswerNext);
+        SND_fn_vSetThemeCallback(1, &CountPlayedOut);
+        Freeze();
+    }
+    void TearDown() override
+    {
+        SND_fn_vSetThemeCallback(0, m_aOld[0]);
+        SND_fn_vSetThemeCallback(1, m_aOld[1]);
+        Manager::TearDown();
+    }
+    int32_t Alive(int32_t voice)
+    {
+        const SndPar par = Centre();
+        EXPECT_TRUE(EnterCriticalSectionTool_());
+        const int32_t alive = m_pManager->UpdateTransition(voice, &par);
+        QuitCriticalSectionTool();
+        return alive;
+    }
+    // Pulls block by block, the deferred callbacks run after each, as the
+    // mixing timer does; true once the voice has ended (its handle is gone).
+    bool PlayOut(Player& p, std::vector<int16_t>& heard)
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            if (!Alive(p.lVoice))
+                return true;
+            const std::vector<int16_t> block = Pull(441);
+            heard.insert(heard.end(), block.begin(), block.end());
+            RunDeferredCallbacks();
+        }
+        return false;
+    }
+    SND_tdfnThemeCallback m_aOld[2] = {};
+};
+
+// A mix round that comes late renders many blocks at once: the element's near
+// end, its end of data and its tail can all pass before the player's answer
+// runs. Elements that never say their end is near ask at their end of data.
+TEST_F(ThemeVoices, TheElementThePlayerNamesIsHeardHoweverLateItsAnswer)
+{
+    struct Case
+    {
+        uint32_t StreamBuffer;
+        bool Late;
+    } const cases[] = {{0, false}, {0, true}, {1, false}, {1, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "stream buffer " << c.StreamBuffer << (c.Late ? ", late" : ", in time"));
+        Sample first(std::vector<int16_t>(2205, 3000), 0, false, c.StreamBuffer);
+        Sample second(std::vector<int16_t>(2205, -3000), 0, false, c.StreamBuffer);
+        Player p{m_pManager, -1, {&second.s}};
+        const SndPar par = Centre();
+        p.lVoice = m_pManager->PlayTransition(&first.s, nullptr, &par, 0, &p);
+        ASSERT_NE(p.lVoice, -1);
+        std::vector<int16_t> heard;
+        if (c.Late)
+        {
+            // The engine lock keeps the timer from answering in between.
+            ASSERT_TRUE(SND_fn_vEnterCriticalSectionThreadSnd_());
+            heard = Pull(44100);
+            EXPECT_EQ(Alive(p.lVoice), 1) << "the voice waits for its player's answer";
+            EXPECT_EQ(p.iAsked, 0);
+            SND_fn_vQuitCriticalSectionThreadSnd();
+        }
+        EXPECT_TRUE(PlayOut(p, heard)) << "nothing followed the second element";
+
+        size_t positive = 0, negative = 0, firstNegative = heard.size(), lastPositive = 0;
+        for (size_t i = 0; i < heard.size(); ++i)
+        {
+            if (heard[i] > 0)
+                ++positive, lastPositive = i;
+            if (heard[i] < 0)
+                ++negative, firstNegative = std::min(firstNegative, i);
+        }
+        EXPECT_NEAR(double(positive), 2205, 2);
+        EXPECT_NEAR(double(negative), 2205, 2);
+        EXPECT_LT(lastPositive, firstNegative);
+        if (!c.Late && c.StreamBuffer == 0)
+        {
+            EXPECT_LE(firstNegative - lastPositive, 2u) << "an answer in time joins the two without a gap";
+        }
+        EXPECT_EQ(p.iAsked, 2); // once an element
+        EXPECT_EQ(p.iPlayedOut, 2);
+    }
+}
+
+// Elements shorter than a block end inside the tail of the one before: each
+// still reports its near end before its end, and is played out once.
+TEST_F(ThemeVoices, ElementsShorterThanABlockAreEachPlayedOutOnce)
+{
+    Sample first(std::vector<int16_t>(100, 3000)), second(std::vector<int16_t>(100, -3000));
+    Player p{m_pManager, -1, {}};
+    const SndPar par = Centre();
+    p.lVoice = m_pManager->PlayTransition(&first.s, &second.s, &par, 0, &p);
+    ASSERT_NE(p.lVoice, -1);
+    std::vector<int16_t> heard;
+    EXPECT_TRUE(PlayOut(p, heard));
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](int16_t v) { return v > 0; }), 100);
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](int16_t v) { return v < 0; }), 100);
+    EXPECT_EQ(p.iAsked, 2);
+    EXPECT_EQ(p.iPlayedOut, 2);
 }
 
 TEST_F(Manager, HardwareResourcesCannotPlayInThemes)

@@ -19,6 +19,7 @@ struct PlayedVoice
     bool bAlive;
     std::vector<void*> aQueued; // transition voices: the elements queued next
     void* pPlayer;
+    uint32_t ulNothingFollows = 0; // answers without an element
 };
 
 class RecordingManager : public SndManager
@@ -34,7 +35,7 @@ public:
     {
         if (m_bRefuse)
             return -1;
-        m_Voices[m_lNext] = {resource, *par, true, {}, nullptr};
+        m_Voices[m_lNext] = {resource, *par, true, {}, nullptr, 0};
         m_Order.push_back(m_lNext);
         return m_lNext++;
     }
@@ -64,6 +65,11 @@ public:
     {
         if (!IsAlive(voice))
             return 0;
+        if (!next)
+        {
+            ++m_Voices[voice].ulNothingFollows;
+            return 0;
+        }
         m_Voices[voice].aQueued.push_back(next);
         return 1;
     }

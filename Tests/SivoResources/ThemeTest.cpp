@@ -151,8 +151,10 @@ TEST_F(ThemePlayers, APartThatDoesNotLoopEndsWithItsEndingElement)
     EXPECT_EQ(LastQueued(), 3); // the ending element
     PlayedOut();
     EXPECT_EQ(IsPlayAlive(pa), 1);
-    NearEnd(); // nothing follows: the player ends
+    EXPECT_EQ(Voice().ulNothingFollows, 0u);
+    NearEnd(); // nothing follows: the player ends, and tells its voice so
     EXPECT_EQ(Voice().aQueued.size(), 2u);
+    EXPECT_EQ(Voice().ulNothingFollows, 1u);
     PlayedOut();
     EXPECT_EQ(IsPlayAlive(pa), 0);
     EXPECT_EQ(GetThemePlayerCount(), 0u);

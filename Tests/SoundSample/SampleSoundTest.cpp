@@ -117,12 +117,25 @@ protected:
         return o;
     }
 
-    // Runs the binding's frame (music, voices, synchronisation) for a while
-    // in real time, as the mix is, then stops sound and reads the recording.
-    Stereo Run(double seconds)
+    // Frames the disk driver has written so far.
+    size_t Recorded() const
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end)
+        std::error_code error;
+        const auto bytes = std::filesystem::file_size(m_Disk, error);
+        return error ? 0 : size_t(bytes / 4);
+    }
+
+    // Runs the binding's frame (music, voices, synchronisation) until the
+    // device has taken `seconds` more of the mix. On a busy machine the disk
+    // driver falls behind the clock, and the mix with it: waiting for the
+    // clock alone would leave the recording short.
+    void Hear(double seconds)
+    {
+        const size_t until = Recorded() + size_t(seconds * kRate);
+        const auto least = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto most = least + std::chrono::duration<double>(30 * seconds);
+        for (auto now = std::chrono::steady_clock::now(); now < most && (now < least || Recorded() < until);
+             now = std::chrono::steady_clock::now())
         {
             SOUND_UpdateMusic();
             SOUND_UpdateVoices();
@@ -130,6 +143,12 @@ protected:
             SOUND_ProgressBankSets();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+    }
+
+    // Hears a while more, then stops sound and reads the recording.
+    Stereo Run(double seconds)
+    {
+        Hear(seconds);
         SOUND_Shutdown();
         Stereo s;
         std::ifstream in(m_Disk, std::ios::binary);
@@ -167,12 +186,7 @@ TEST_F(SampleSound, EachSoundIsHeardFromItsObjectsSide)
     for (const Case& c : cases)
     {
         ASSERT_NE(SOUND_PlayEvent(At(c.X, 0.0f), c.Group, c.Event, 0), -1) << std::hex << c.Event;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(c.Seconds + 0.3);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            SOUND_Synchronize();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        Hear(c.Seconds + 0.3);
     }
     const Stereo s = Run(0.2);
 
@@ -195,21 +209,26 @@ TEST_F(SampleSound, TheMusicThemePlaysItsNotesInTurn)
 {
     // Through the music manager, as a sound zone's music entry starts it.
     SOUND_SetMusicEvent(0, fix::kSampleMusic);
-    // Room for a slow start: the theme plays once, then silence.
+    // Room for a slow start and two passes of the theme.
     const Stereo s = Run(3.0);
 
     const size_t onset = Onset(s);
     ASSERT_LT(onset, s.Left.size()) << "the music was not heard";
-    // The note of each tenth of a second: 220 Hz, then 330 Hz.
+    const size_t end = onset + size_t(2.2 * kRate);
+    ASSERT_LE(end, s.Left.size()) << "the music started too late to be heard looping";
+    // The note of each tenth of a second: 220 Hz, then 330 Hz, and again,
+    // for the theme loops from its first part.
     std::vector<int> notes;
-    for (size_t at = onset + size_t(0.02 * kRate); at + size_t(0.1 * kRate) < s.Left.size(); at += size_t(0.1 * kRate))
+    for (size_t at = onset + size_t(0.02 * kRate); at + size_t(0.1 * kRate) < end; at += size_t(0.1 * kRate))
     {
         const double hz = Frequency(s.Left, at, size_t(0.08 * kRate));
         const int note = std::abs(hz - fix::kSampleMusicHz[0]) < 8 ? 0 : std::abs(hz - fix::kSampleMusicHz[1]) < 8 ? 1 : -1;
         if (note >= 0 && (notes.empty() || notes.back() != note))
             notes.push_back(note);
     }
-    EXPECT_EQ(notes, (std::vector<int>{0, 1}));
+    ASSERT_GE(notes.size(), 4u);
+    for (size_t i = 0; i < notes.size(); ++i)
+        EXPECT_EQ(notes[i], int(i % 2)) << "note " << i;
     // Without an object it sits in the middle.
     const size_t n = size_t(0.8 * kRate);
     EXPECT_NEAR(Rms(s.Left, onset, n), Rms(s.Right, onset, n), 0.05 * Rms(s.Left, onset, n));

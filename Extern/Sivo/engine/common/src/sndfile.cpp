@@ -14,7 +14,7 @@ namespace
 {
 const char* const kMainBigFile = "sound/sound";
 constexpr uint32_t kFileBudget = 0x900000;
-constexpr uint32_t kStreamBudget = 102400;
+constexpr uint32_t kStreamBudget = SND_C_StreamBufferDefaultBytes;
 
 BigFile* g_pMainBig = nullptr;
 BigFile* g_pLocalBig = nullptr;

@@ -373,8 +373,14 @@ int32_t UpdateTransitionPlay(ResourcePlayHandle play, const SndPar* par)
 int32_t SetPlayNextTransition(ResourcePlayHandle play, SndResRecord* next)
 {
     SndPlayEntry* e = Live(play);
-    if (!e || !next)
+    if (!e)
         return 0;
+    // No next resource: the voice hears that nothing follows.
+    if (!next)
+    {
+        SetNextTransition(int32_t(e->lHandle), nullptr);
+        return 0;
+    }
     const SndResRecord* current = e->pResource;
     const uint32_t type = current ? current->ulType : 0;
     if (!IsLeafType(type))

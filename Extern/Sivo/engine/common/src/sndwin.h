@@ -24,6 +24,7 @@ char SND_fn_cGetDirectorySeparator();
 enum : int32_t
 {
     SND_C_StreamBufferDefault = -2, // 102400 bytes, blocking reads
+    SND_C_StreamBufferDefaultBytes = 102400,
 };
 enum SND_tdeStreamStatus : int32_t
 {

@@ -276,12 +276,25 @@ bool Start(ThemePlayer* p)
     return true;
 }
 
+// The voice waits for an answer to every "near its end", even when there is
+// no element to give it: without one it would wait for ever.
+void NothingFollows(ThemePlayer* p)
+{
+    if (p->hVoice != SND_C_NoResourcePlay)
+        SetPlayNextTransition(p->hVoice, nullptr);
+}
+
 // An element is near its end: the next one is queued on the voice.
 void OnElementEnd(void* argument)
 {
     ThemePlayer* p = static_cast<ThemePlayer*>(argument);
-    if (!Exists(p) || p->ulState == kEnded)
+    if (!Exists(p))
         return;
+    if (p->ulState == kEnded)
+    {
+        NothingFollows(p);
+        return;
+    }
     uint32_t kind = 2;
     const uint32_t oldIndex = p->pCurrent ? p->pCurrent->ulIndex : 0;
     SndResRecord* element = Choose(p, &kind);
@@ -303,6 +316,7 @@ void OnElementEnd(void* argument)
         p->ulState = kind;
         return;
     }
+    NothingFollows(p);
     EndPlayer(p);
 }
 

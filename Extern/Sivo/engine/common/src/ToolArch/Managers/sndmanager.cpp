@@ -438,7 +438,8 @@ public:
             ReportHardwareTheme(next, " ");
             return 0;
         }
-        return tool ? static_cast<ThemeVoice*>(m->pVoice)->QueueNext(tool) : 0;
+        // Without a resource the voice learns that nothing follows.
+        return static_cast<ThemeVoice*>(m->pVoice)->QueueNext(tool);
     }
 
     // Stopping drops the voice's queued callbacks with it.

@@ -4,10 +4,14 @@
 
 namespace
 {
-// Half the descriptor's stream buffer size value.
+// Half the descriptor's stream buffer size; the default size stands for its
+// bytes, so that data in memory tells its end is near as a stream does (a
+// theme voice needs that to queue the element that follows).
 uint32_t NearEndMark(const SndSourceDesc* desc)
 {
-    const SndReal mark = SND_fn_rMulRealRealSnd(desc->lStreamBuffer, 0x8000);
+    const int32_t size =
+        desc->lStreamBuffer == SND_C_StreamBufferDefault ? SND_C_StreamBufferDefaultBytes : desc->lStreamBuffer;
+    const SndReal mark = SND_fn_rMulRealRealSnd(size, 0x8000);
     return mark > 0 ? uint32_t(mark) : 0;
 }
 } // namespace

@@ -34,12 +34,17 @@ public:
     // Reports StopTimeReached once `time` seconds have been rendered.
     void ArmStopAfter(SndReal time, uint32_t word);
     void SetLooping(uint32_t flag) { m_bLooping = flag; }
+    // While held the node stays open without an input (it answers silence
+    // and does not end), so that an input put in later is still heard.
+    void SetHold(uint32_t flag) { m_bHold = flag; }
     ToolNode* GetInput() const { return m_pInput; }
     uint32_t GetPositionFrames() const { return m_ulPosition; }
 
 private:
     friend int32_t CreatePlayControl(PlayControlNode** out, const SndFormat* format);
     void Call(Event event);
+    // The tail is over: played out, then a near end held back during it.
+    void EndTail();
     void StartLatency();
     int32_t LatencyFrames() const;
 
@@ -64,6 +69,7 @@ private:
     SndReal m_rLatency = 0;
     ToolNode* m_pInput = nullptr;
     uint32_t m_bLooping = 0;
+    uint32_t m_bHold = 0;
 };
 
 int32_t CreatePlayControl(PlayControlNode** out, const SndFormat* format);
@@ -132,7 +138,8 @@ public:
 
     void SetPlayer(void* player) { m_pPlayer = player; }
     void* GetPlayer() const { return m_pPlayer; }
-    // 1 when accepted.
+    // The player's answer to "element near its end": the element to play
+    // next, or none when nothing follows. 1 when accepted.
     int32_t QueueNext(SndToolResource* next);
     // Keeps the fade state of the old inner voice when the next element
     // needs a new one.
@@ -149,6 +156,7 @@ private:
     ~ThemeVoice() override;
     int32_t MakeInner(ToolVoice** out, SndToolResource* element);
     int32_t Prepare(SndToolResource* element);
+    int32_t Accept(SndToolResource* next);
     void ReleaseInner();
     static void OnEndNear(void* self);
     static void OnEndOfData(void* self);
@@ -164,6 +172,7 @@ private:
     SndToolResource* m_pAfter = nullptr;
     void* m_pPlayer = nullptr;
     uint32_t m_bNearEndPassed = 0;
+    uint32_t m_bAwaiting = 0;
     uint32_t m_bCarryFade = 0;
     PlayControlNode::Callback m_pfnStop = nullptr;
     void* m_pStopArgument = nullptr;

@@ -91,6 +91,17 @@ void PlayControlNode::ArmStopAfter(SndReal time, uint32_t word)
     m_bStopArmed = 1;
 }
 
+void PlayControlNode::EndTail()
+{
+    m_bTail = 0;
+    Call(PlayedOut);
+    if (m_bDeferredEndNear)
+    {
+        m_bDeferredEndNear = 0;
+        Call(EndNear);
+    }
+}
+
 void PlayControlNode::Call(Event event)
 {
     if (m_aCallbacks[event].pfn)
@@ -125,6 +136,11 @@ int32_t PlayControlNode::Render(MixBlock* block, uint32_t* delivered, SndRendere
             break;
         case SND_C_NodeEndReached:
         case SND_C_NodeSilenceEnd:
+            // Data shorter than the tail before it: that tail is cut short,
+            // so that each piece of data still reports its near end before
+            // its end and is played out once.
+            if (m_bTail)
+                EndTail();
             m_bTail = 1;
             m_lTailFrames = m_bLooping ? 0 : LatencyFrames();
             Call(EndOfData);
@@ -174,21 +190,15 @@ int32_t PlayControlNode::Render(MixBlock* block, uint32_t* delivered, SndRendere
             m_ulPosition += frames;
         else
         {
-            m_bTail = 0;
-            Call(PlayedOut);
-            if (m_bDeferredEndNear)
-            {
-                m_bDeferredEndNear = 0;
-                Call(EndNear);
-            }
-            if (m_bInputEnded || !m_pInput)
+            EndTail();
+            if ((m_bInputEnded || !m_pInput) && !m_bHold)
                 m_ulState = SND_C_NodeFinished;
         }
     }
     else if (!counted && !m_bLooping)
         m_ulPosition += filled;
     // Nothing left to play from: the voice has let its input go.
-    if (!m_pInput && !m_bTail && filled == 0)
+    if (!m_pInput && !m_bTail && filled == 0 && !m_bHold)
         m_ulState = SND_C_NodeFinished;
 
     if (m_bStopArmed)

@@ -85,8 +85,16 @@ int32_t ThemeVoice::Prepare(SndToolResource* element)
 
 int32_t ThemeVoice::QueueNext(SndToolResource* next)
 {
-    if (!next)
-        return 0;
+    // Any answer ends the wait for the player: a voice held open for it may
+    // now end if nothing was given.
+    m_bAwaiting = 0;
+    const int32_t accepted = next ? Accept(next) : 0;
+    m_pControl->SetHold(0);
+    return accepted;
+}
+
+int32_t ThemeVoice::Accept(SndToolResource* next)
+{
     if (m_bNearEndPassed)
     {
         if (m_pNext)
@@ -120,18 +128,29 @@ void ThemeVoice::OnEndNear(void* self)
     if (v->m_pNext)
         v->Prepare(v->m_pNext);
     if (g_apfnTheme[0])
+    {
         QueueDeferredCallback(g_apfnTheme[0], v->m_pPlayer);
+        // Only a player answers.
+        v->m_bAwaiting = v->m_pPlayer ? 1 : 0;
+    }
     v->m_bNearEndPassed = 1;
 }
 
 void ThemeVoice::OnEndOfData(void* self)
 {
     ThemeVoice* v = static_cast<ThemeVoice*>(self);
+    // Data that never said its end was near: the player is asked now.
+    if (!v->m_bNearEndPassed)
+        OnEndNear(self);
     v->m_bNearEndPassed = 0;
     if (!v->m_pNext)
     {
         v->ReleaseInner();
         v->m_pCurrent = nullptr;
+        // The player's answer runs on the game side after this mix: until it
+        // comes the voice stays open, so that the element it names is heard.
+        if (v->m_bAwaiting)
+            v->m_pControl->SetHold(1);
         return;
     }
     v->m_pControl->Disconnect(0);
@@ -169,6 +188,8 @@ void ThemeVoice::OnStopTime(void* self)
     ThemeVoice* v = static_cast<ThemeVoice*>(self);
     v->ReleaseInner();
     v->m_pCurrent = v->m_pNext = v->m_pAfter = nullptr;
+    v->m_bAwaiting = 0;
+    v->m_pControl->SetHold(0);
     if (v->m_pfnStop)
         v->m_pfnStop(v->m_pStopArgument);
 }
