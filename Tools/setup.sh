@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev liblzo2-dev libmpeg2-4-dev pkg-config ccache
           libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri xvfb xauth
-          libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev)
+          libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+          libfreetype-dev fonts-dejavu-core tesseract-ocr)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

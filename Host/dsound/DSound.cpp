@@ -1,4 +1,5 @@
-// DirectSound over one SDL2 audio device per DirectSound object. The device's
+// DirectSound over one SDL2 audio device per DirectSound object (with SDL's
+// dummy driver, a silent device of ours that keeps the same time). The device's
 // callback mixes every playing secondary buffer (resampled to the device
 // rate, with volume, pan and 3D placement) and moves the buffers' cursors by
 // what it consumed. Every piece of buffer state the callback reads is guarded
@@ -8,10 +9,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -103,16 +108,33 @@ public:
         }
     }
 
-    void Lock() { SDL_LockAudioDevice(m_Id); }
+    void Lock()
+    {
+        if (m_Id)
+            SDL_LockAudioDevice(m_Id);
+        else
+            m_SilentLock.lock();
+    }
     // The device's own pulls stop; the caller mixes in their place.
-    void Hold(bool hold) { SDL_PauseAudioDevice(m_Id, hold ? 1 : 0); }
+    void Hold(bool hold)
+    {
+        if (m_Id)
+            SDL_PauseAudioDevice(m_Id, hold ? 1 : 0);
+        m_b_SilentHeld = hold;
+    }
     void MixNow(int16_t* out, int frames)
     {
         Lock();
         Mix(out, frames);
         Unlock();
     }
-    void Unlock() { SDL_UnlockAudioDevice(m_Id); }
+    void Unlock()
+    {
+        if (m_Id)
+            SDL_UnlockAudioDevice(m_Id);
+        else
+            m_SilentLock.unlock();
+    }
     void Attach(Buffer* b);
     void Detach(Buffer* b);
     void Commit();
@@ -128,9 +150,17 @@ public:
 private:
     static void Callback(void* self, Uint8* stream, int len);
     void Mix(int16_t* out, int frames);
+    void RunSilent();
 
     std::atomic<int> m_Refs{1};
     SDL_AudioDeviceID m_Id = 0;
+    // A silent device (SDL's dummy driver): a clock of ours pulls the mix.
+    std::thread m_SilentClock;
+    std::recursive_mutex m_SilentLock;
+    std::mutex m_StopLock;
+    std::condition_variable m_Stop;
+    bool m_b_Stopping = false;
+    std::atomic<bool> m_b_SilentHeld{false};
     DWORD m_ul_Rate = kDeviceRate;
     DWORD m_ul_Period = kDeviceFrames;
     uint64_t m_ull_Frames = 0;
@@ -573,6 +603,18 @@ bool Device::Open()
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
+    // SDL's dummy driver lets only one device open at a time, while the
+    // movie player and the sound engine each hold one: there every device
+    // is a silent one of ours that consumes the mix in real time.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && std::strcmp(driver, "dummy") == 0)
+    {
+        m_Mix.resize(size_t(m_ul_Period) * 2 * 4);
+        m_SilentClock = std::thread(&Device::RunSilent, this);
+        g_ul_CurrentRate = m_ul_Rate;
+        g_pCurrentDevice = this;
+        return true;
+    }
     SDL_AudioSpec want{};
     want.freq = int(kDeviceRate);
     want.format = AUDIO_S16SYS;
@@ -595,14 +637,51 @@ bool Device::Open()
     return true;
 }
 
+void Device::RunSilent()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::microseconds(uint64_t(m_ul_Period) * 1000000u / m_ul_Rate);
+    std::vector<int16_t> out(size_t(m_ul_Period) * 2);
+    auto next = Clock::now();
+    std::unique_lock<std::mutex> stop(m_StopLock);
+    for (;;)
+    {
+        next += period;
+        // Behind by more than a moment (a stopped process): time starts anew.
+        if (Clock::now() > next + std::chrono::milliseconds(200))
+            next = Clock::now();
+        if (m_Stop.wait_until(stop, next, [this] { return m_b_Stopping; }))
+            return;
+        if (m_b_SilentHeld)
+            continue;
+        Lock();
+        Mix(out.data(), int(m_ul_Period));
+        Unlock();
+    }
+}
+
 void Device::Close()
 {
-    if (!m_Id)
+    if (m_SilentClock.joinable())
+    {
+        {
+            std::lock_guard<std::mutex> stop(m_StopLock);
+            m_b_Stopping = true;
+        }
+        m_Stop.notify_one();
+        m_SilentClock.join();
+    }
+    else if (m_Id)
+    {
+        SDL_CloseAudioDevice(m_Id);
+        m_Id = 0;
+    }
+    else
         return;
-    SDL_CloseAudioDevice(m_Id);
-    m_Id = 0;
-    g_ul_CurrentRate = 0;
-    g_pCurrentDevice = nullptr;
+    // Another device opened after this one stays the current one.
+    Device* self = this;
+    if (g_pCurrentDevice.compare_exchange_strong(self, nullptr))
+        g_ul_CurrentRate = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -311,7 +311,8 @@ typedef IKsPropertySet* LPKSPROPERTYSET;
 
 // Opens the SDL2 audio device (the environment chooses the driver: disk,
 // dummy, ALSA, PulseAudio ...) with 44100 Hz 16-bit stereo; DSERR_NODRIVER
-// when no device opens. Only the default device (null) exists.
+// when no device opens. Only the default device (null) exists. With the dummy
+// driver every object gets a silent device that consumes its mix in real time.
 HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* out, LPUNKNOWN outer);
 
 // The device's mix rate while a DirectSound object exists, 0 otherwise.

@@ -1,6 +1,7 @@
 #include "SampleMenus.h"
 
 #include "MenuPackageWriter.h"
+#include "PixmapFontRaster.h"
 #include "PixmapFontWriter.h"
 #include "TextureWriter.h"
 
@@ -28,22 +29,12 @@ struct PageDesc
 
 const char* const c_Common = "KVT4Common";
 
-// Block glyphs: every printable character an 8 x 12 box, 10 apart.
+// Real glyphs at 30 pixels to the em: the buttons' texts, 24 units high on
+// the 640 x 480 pages, are 30 pixels high on the 800 x 600 screen, texel for
+// pixel.
 std::vector<uint8_t> Font()
 {
-    PixmapFont f = MonospacedFont("KVTFont", 16, 10);
-    for (PixmapGlyph& g : f.Glyphs)
-    {
-        g.Width = 8;
-        g.Height = 12;
-        g.OffsetY = 12;
-        g.U1 = g.V1 = 1.0f;
-    }
-    f.Glyphs[0].Width = f.Glyphs[0].Height = 0; // the space
-    f.AlphaWidth = 8;
-    f.AlphaHeight = 12;
-    f.Alpha.assign(8 * 12, 255);
-    return WritePixmapFont(f);
+    return WritePixmapFont(RasterPixmapFont(c_sz_MenuTypeface, "KVTFont", 30));
 }
 
 MgmTag Material(const char* name, const char* file, int size)
@@ -384,7 +375,6 @@ std::string OptionsTexts()
                        "Water=Water\r\nWater1=On\r\nWater2=Off\r\nFog=Fog\r\nFog1=On\r\nFog2=Off\r\n"
                        "\r\n[P_ControlsMenu]\r\nTitleKeyboard=Keyboard and mouse\r\nTitleGamepad=Gamepad\r\n"
                        "\r\n[P_GameOptions]\r\nIF_0=Never\r\nIF_1=Rarely\r\nIF_2=Often\r\nIF_3=Always\r\n"
-                       "\r\n[Keys]\r\nIOD_1_0=Left button\r\nIOD_1_1=Right button\r\nIOD_1_2=Middle button\r\n"
                        "\r\n[Actions]\r\n";
     static const std::pair<int, const char*> c_Actions[] = {
         {0, "Jump"},      {1, "Attack"},     {2, "Grab"},        {3, "Special"},  {4, "Look"},       {5, "Shield"},

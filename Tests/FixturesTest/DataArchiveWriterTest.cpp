@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -28,5 +31,38 @@ TEST(DataArchiveWriter, IndexSizeEntriesThenData)
                                                                                 0x11, 0x22, 0x33,
                                                                             }));
     EXPECT_EQ(fix::PackedDataArchive({}), (Bytes{0, 0, 0, 0}));
+}
+
+// The reader keeps the first of two equal keys in one section and warns of
+// the second: the sample's settings, written by several writers into shared
+// sections (such as [Keys]), hold each key of a section once.
+TEST(DataArchiveWriter, SampleSettingsHoldEachKeyOfASectionOnce)
+{
+    std::istringstream text(fix::SampleLocalSettingsText());
+    std::set<std::string> seen;
+    std::vector<std::string> repeated;
+    std::string section, line;
+    size_t keys = 0;
+    while (std::getline(text, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line.front() == '[' && line.back() == ']')
+        {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        ++keys;
+        const std::string key = section + "/" + line.substr(0, equals);
+        if (!seen.insert(key).second)
+            repeated.push_back(key);
+    }
+    EXPECT_GT(keys, 100u);
+    EXPECT_TRUE(repeated.empty()) << repeated.front() << " and " << repeated.size() - 1 << " more";
 }
 } // namespace

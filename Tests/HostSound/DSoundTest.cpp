@@ -365,6 +365,29 @@ TEST(DirectSound, CursorsMoveWithTheDevice)
     ds->Release();
 }
 
+// SDL's dummy driver opens one device at a time; the movie player and the
+// sound engine each hold a DirectSound object, so both get a silent device
+// whose cursors keep real time.
+TEST(DirectSound, DummyDriverGivesEachObjectASilentDeviceThatKeepsTime)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    LPDIRECTSOUND8 first = Create();
+    LPDIRECTSOUND8 second = Create();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(host::DirectSoundDeviceRate(), 44100u);
+    LPDIRECTSOUNDBUFFER buffer = SineBuffer(second, 440.0, 0.1);
+    ASSERT_TRUE(buffer);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    PlayFor(buffer, 0.3);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Never faster than real time, give or take the period mixed ahead.
+    EXPECT_GE(elapsed, 0.3 - 2 * 512 / kRate);
+    buffer->Release();
+    second->Release();
+    first->Release();
+}
+
 TEST(DirectSound, RefusesWhatTheCallerGetsWrong)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
