@@ -9,13 +9,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -43,6 +47,19 @@ public:
                   m_Offset + uint64_t(Row()) * uint64_t(m_Height) <= m_Bytes.size();
     }
     bool Valid() const { return m_Valid; }
+    // A grey picture (PGM) for OCR: the menus' white texts as dark ink on a
+    // light ground, the darkest channel of each pixel deciding.
+    std::string InkPicture() const
+    {
+        std::string out = "P5\n" + std::to_string(m_Width) + " " + std::to_string(m_Height) + "\n255\n";
+        for (int y = 0; y < m_Height; ++y)
+            for (int x = 0; x < m_Width; ++x)
+            {
+                const auto [b, g, r] = Pixel(x, y);
+                out.push_back(static_cast<char>(255 - std::min({b, g, r})));
+            }
+        return out;
+    }
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }
     // Pixels as bright as the glyphs of the menu texts, in a band of rows
@@ -420,5 +437,79 @@ TEST(GameFlow, ProfileNewGamePauseSaveQuitLoadAndQuit)
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
     EXPECT_THAT(r.Out, HasSubstr("Launcher: the game ended with exit code 0"));
     EXPECT_THAT(apptest::ReadWhole(folder / "KVT.LOG"), HasSubstr("Loading WOL: 0XE000001"));
+}
+
+// The words the OCR program reads in a picture, in lower case; empty with a
+// failure when it cannot run (Tools/setup.sh installs it).
+std::set<std::string> ReadWords(const std::filesystem::path& picture)
+{
+    // Sparse text: a page's texts stand apart from each other. One thread:
+    // its worker threads spin for minutes on a loaded machine.
+    const std::string command = "OMP_THREAD_LIMIT=1 tesseract '" + picture.string() + "' stdout --psm 11 2>/dev/null";
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+    {
+        ADD_FAILURE() << "cannot run: " << command;
+        return {};
+    }
+    char chunk[4096];
+    while (const size_t n = std::fread(chunk, 1, sizeof chunk, pipe))
+        text.append(chunk, n);
+    const int status = pclose(pipe);
+    if (status != 0)
+    {
+        ADD_FAILURE() << "tesseract failed (status " << status << "): is tesseract-ocr installed? " << command;
+        return {};
+    }
+    for (char& c : text)
+        c = std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+                                                        : ' ';
+    std::istringstream words(text);
+    std::set<std::string> out;
+    for (std::string word; words >> word;)
+        out.insert(word);
+    return out;
+}
+
+// The main menu's buttons can be read: an OCR program finds their texts as
+// words in a screenshot.
+TEST(GameFlow, MainMenuButtonsCanBeRead)
+{
+    apptest::GameFolder folder;
+    RunningGame game(folder);
+    Shot shot;
+    ASSERT_TRUE(game.WaitFor(IsProfileCreation, &shot)) << "no profile creation page";
+    game.Type({"Up", "A", "D", "A", "Return"});
+    ASSERT_TRUE(game.WaitFor(IsMainMenu, &shot)) << "no main menu after the profile";
+    const std::filesystem::path picture = folder / "MainMenu.pgm";
+    std::ofstream(picture, std::ios::binary) << shot.InkPicture();
+
+    const std::set<std::string> words = ReadWords(picture);
+    std::string missing;
+    int found = 0;
+    for (const char* button : {"New game", "Load game", "Options", "Credits", "Profiles", "Quit"})
+    {
+        std::istringstream parts(button);
+        bool all = true;
+        for (std::string part; parts >> part;)
+        {
+            std::transform(part.begin(), part.end(), part.begin(), [](unsigned char c) { return std::tolower(c); });
+            all = all && words.count(part) > 0;
+        }
+        found += all ? 1 : 0;
+        if (!all)
+            missing += std::string(" \"") + button + "\"";
+    }
+    std::string read;
+    for (const std::string& w : words)
+        read += " " + w;
+    EXPECT_GE(found, 5) << "not read:" << missing << "; read:" << read;
+
+    // Quit from the last row, and Yes.
+    ASSERT_TRUE(game.Press({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return", "Left", "Left",
+                            "Return"}));
+    const apptest::Result r = game.Finish();
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
 }
 } // namespace

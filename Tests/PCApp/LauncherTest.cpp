@@ -25,20 +25,39 @@ uint32_t Le32(const std::string& bytes, size_t at)
 }
 
 // The game run headless through the launcher for a few seconds, with a
-// screenshot at one second: the picture has the display's size. Until the
-// driver draws the world's elements the picture is the frame's clear colour;
-// then the sample's courtyard objects show in its pixels.
-TEST(Launcher, RunsTheGameHeadlessAndItsScreenshotHasTheDisplaySize)
+// screenshot at one second: the picture has the display's size. Standard
+// error stays empty whichever sound driver runs: SDL's own notes (the disk
+// driver's file) go to the log, and the dummy driver opens like a sound card
+// (no box about a busy driver). The stall limit is far above any pause of a
+// loaded machine, so that the launcher has nothing to report either.
+class LauncherHeadless : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(LauncherHeadless, RunsTheGameQuietlyAndItsScreenshotHasTheDisplaySize)
 {
     apptest::GameFolder folder;
     auto env = apptest::HeadlessEnvironment(true);
+    for (auto& [name, value] : env)
+        if (name == "SDL_AUDIODRIVER")
+            value = GetParam();
+    env.push_back({"SDL_DISKAUDIOFILE", (folder / "SoundOutput.raw").string()});
     env.push_back({"VAREK_RUN_SECONDS", "3"});
     env.push_back({"VAREK_SCREENSHOTS", "1"});
-    const apptest::Result r = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    const apptest::Result r =
+        apptest::Run({VAREK_LAUNCHER_PROGRAM, "--stall", "100", folder.Game().string()}, env);
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
     EXPECT_THAT(r.Out, HasSubstr("Launcher: the game ended with exit code 0, no error file; "));
     EXPECT_THAT(r.Out, HasSubstr("Varek: screenshot at 1.000 s"));
     EXPECT_THAT(r.Out, ::testing::Not(HasSubstr(" 0 heartbeats")));
+    const std::string log = apptest::ReadWhole(folder / "KVT.LOG");
+    if (std::string(GetParam()) == "disk")
+    {
+        EXPECT_THAT(log, HasSubstr("SDL critical: You are using the SDL disk i/o audio driver!\n"));
+        EXPECT_GT(std::filesystem::file_size(folder / "SoundOutput.raw"), 0u);
+    }
+    EXPECT_THAT(log, ::testing::Not(HasSubstr("[Warning] PCLocalSettings")));
 
     const std::string bmp = apptest::ReadWhole(folder / "Screenshot0000.BMP");
     ASSERT_GE(bmp.size(), 54u);
@@ -48,6 +67,8 @@ TEST(Launcher, RunsTheGameHeadlessAndItsScreenshotHasTheDisplaySize)
     EXPECT_EQ(bmp.size(), 54u + 800u * 600u * 3u);
     EXPECT_FALSE(std::filesystem::exists(folder / "Screenshot0001.BMP"));
 }
+
+INSTANTIATE_TEST_SUITE_P(SoundDrivers, LauncherHeadless, ::testing::Values("disk", "dummy"));
 
 TEST(Launcher, ReportsTheExitCodeWithTheErrorFilesCode)
 {
