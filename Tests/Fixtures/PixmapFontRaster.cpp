@@ -82,7 +82,8 @@ PixmapFont RasterPixmapFont(const std::string& typefacePath, const std::string& 
         out.Height = g.Height;
         out.Alpha.resize(size_t(out.Width) * size_t(out.Height));
         for (int y = 0; y < out.Height; ++y)
-            std::copy_n(b.buffer + std::ptrdiff_t(y) * b.pitch, out.Width, out.Alpha.begin() + std::ptrdiff_t(y) * out.Width);
+            std::copy_n(b.buffer + std::ptrdiff_t(y) * b.pitch, out.Width,
+                        out.Alpha.begin() + std::ptrdiff_t(y) * out.Width);
     }
 
     // Shelves of glyphs, left to right and top to bottom.

@@ -44,8 +44,7 @@ TEST_P(LauncherHeadless, RunsTheGameQuietlyAndItsScreenshotHasTheDisplaySize)
     env.push_back({"SDL_DISKAUDIOFILE", (folder / "SoundOutput.raw").string()});
     env.push_back({"VAREK_RUN_SECONDS", "3"});
     env.push_back({"VAREK_SCREENSHOTS", "1"});
-    const apptest::Result r =
-        apptest::Run({VAREK_LAUNCHER_PROGRAM, "--stall", "100", folder.Game().string()}, env);
+    const apptest::Result r = apptest::Run({VAREK_LAUNCHER_PROGRAM, "--stall", "100", folder.Game().string()}, env);
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
     EXPECT_THAT(r.Out, HasSubstr("Launcher: the game ended with exit code 0, no error file; "));
