@@ -50,13 +50,13 @@ std::vector<Slab> Slabs()
 {
     const float floor = kTrainingFloorZ;
     std::vector<Slab> s = {
-        {0x0E00A020, {0.0f, -9.0f, floor - 0.1f}, {8.0f, 8.0f, 0.1f}, {0x70, 0x70, 0x70}, kFloorMaterial},
-        {0x0E00A021, {0.0f, kTrainingWallY - 0.25f, floor + 2.0f}, {2.0f, 0.25f, 2.0f}, {0x40, 0x60, 0xD0},
+        {0x0E00A020, {0.0f, -9.0f, floor - 0.1f}, {8.0f, 8.0f, 0.1f}, kTrainingFloorColour, kFloorMaterial},
+        {0x0E00A021, {0.0f, kTrainingWallY - 0.25f, floor + 2.0f}, {2.0f, 0.25f, 2.0f}, kTrainingWallColour,
          kWallMaterial},
         {0x0E00A022, {5.0f, -12.25f, floor + 1.5f}, {2.0f, 0.25f, 1.5f}, {0xD0, 0x30, 0x30}, kFlaggedWallMaterial},
         {0x0E00A023, {-5.0f, -12.25f, floor + 1.0f}, {2.0f, 0.25f, 1.0f}, {0x30, 0xC0, 0x40}, kWallMaterial, true},
         {0x0E00A024, {2.5f, -6.0f, floor + 0.01f}, {1.0f, 1.0f, 0.01f}, {0xE0, 0xD0, 0x20}, kPatchMaterial},
-        {kTrainingHero, {0.0f, kTrainingHeroY, floor + 0.9f}, {0.3f, 0.3f, 0.9f}, {0xF0, 0x80, 0x10}, 0},
+        {kTrainingHero, {0.0f, kTrainingHeroY, floor + 0.9f}, {0.3f, 0.3f, 0.9f}, kTrainingHeroColour, 0},
     };
     const uint32_t placeholders[] = {
         // Attached objects and the ray-test object of the hero.

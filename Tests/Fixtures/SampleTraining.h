@@ -9,6 +9,7 @@
 #include "BigFileWriter.h"
 #include "UniverseWriter.h"
 
+#include <array>
 #include <cstdint>
 
 namespace fix
@@ -27,6 +28,12 @@ inline constexpr float kTrainingFloorZ = -1.0f;
 inline constexpr float kTrainingHeroY = -6.0f;
 inline constexpr float kTrainingWallY = -14.0f;
 inline constexpr float kTrainingCameraZ = 1.0f;
+
+// Colours of the floor, the plain wall and the hero, red, green, blue.
+using TrainingColour = std::array<uint8_t, 3>;
+inline constexpr TrainingColour kTrainingFloorColour{0x70, 0x70, 0x70};
+inline constexpr TrainingColour kTrainingWallColour{0x40, 0x60, 0xD0};
+inline constexpr TrainingColour kTrainingHeroColour{0xF0, 0x80, 0x10};
 
 // The list, its world and objects in the universe (a later list, named by
 // the world-list index), and their files in the writer.
