@@ -68,11 +68,6 @@ AI_tdpfni_Compiled AI_pfni_FindCompiledScript(uint32_t key)
     return it != last && it->ul_Key == key ? it->pfni_Routine : nullptr;
 }
 
-AI_tdpfni_Compiled AI_pfni_RoutineToRun(const AI_tdst_Function* function)
-{
-    return AI_gul_CompiledScriptsEnable ? function->pfni_Compiled : nullptr;
-}
-
 AI_tdst_Function* AI_pst_FunctionOfKey(uint32_t key)
 {
     if (key == 0 || key == LOA_C_NoKey)

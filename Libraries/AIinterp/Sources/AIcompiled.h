@@ -32,7 +32,10 @@ AI_tdpfni_Compiled AI_pfni_FindCompiledScript(uint32_t key);
 // What runs a function: its compiled routine while compiled routines are on
 // and it has one (the routine's result is the function's), else null and its
 // nodes are interpreted.
-AI_tdpfni_Compiled AI_pfni_RoutineToRun(const AI_tdst_Function* function);
+inline AI_tdpfni_Compiled AI_pfni_RoutineToRun(const AI_tdst_Function* function)
+{
+    return AI_gul_CompiledScriptsEnable ? function->pfni_Compiled : nullptr;
+}
 
 // The script function of a key: the loaded record; else, for a key with a
 // compiled routine, a record without nodes made once and registered under
