@@ -5,6 +5,7 @@
 
 #include "PCLog.h"
 #include "PCRender.h"
+#include "WORworldlist.h"
 
 #include <cerrno>
 #include <cmath>
@@ -61,6 +62,39 @@ void Warn(const char* name, const char* text)
     std::fprintf(stderr, "Varek: %s=\"%s\" is not a number of seconds (or a list of them): ignored\n", name, text);
 }
 } // namespace
+
+uint32_t PCApp_StartListOf(const char* text)
+{
+    if (!text || !*text)
+        return 0;
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long key = std::strtoul(text + 2, &end, 16);
+        if (errno || end == text + 2 || *end || key > 0xFFFFFFFFul)
+            return 0;
+        return WOR_FindWorldListIndex(static_cast<uint32_t>(key)) ? static_cast<uint32_t>(key) : 0;
+    }
+    return WOR_ul_FindWorldListByName(text);
+}
+
+bool PCApp_ReadStartList()
+{
+    const char* text = std::getenv("VAREK_START_LIST");
+    if (!text || !*text)
+        return true;
+    WOR_gul_StartList = PCApp_StartListOf(text);
+    if (!WOR_gul_StartList)
+    {
+        std::fprintf(stderr, "Varek: VAREK_START_LIST=\"%s\" names no world list of the data: ignored\n", text);
+        return false;
+    }
+    PCLog_Printf("Start list 0x%08X (\"%s\")\n", WOR_gul_StartList, text);
+    std::printf("Varek: starting in world list 0x%08X\n", WOR_gul_StartList);
+    std::fflush(stdout);
+    return true;
+}
 
 bool PCApp_ParseSeconds(const char* text, double* seconds)
 {

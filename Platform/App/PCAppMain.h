@@ -34,6 +34,15 @@ LRESULT CALLBACK PCApp_WndProc(HWND window, UINT message, WPARAM w, LPARAM l);
 // and screenshots at set times, as timers on the main window.
 void PCApp_StartHostRun(HWND window);
 
+// The host's start list (VAREK_START_LIST): a world list's key ("0x..." in
+// hex) or the name of its main world. Read once the bigfile is open; the
+// boot then loads that list in place of its own, without the start movies.
+// False when the setting is given but names no list of the index (it is then
+// ignored, with a warning).
+bool PCApp_ReadStartList();
+// The list key of a setting's text; 0 when it names none.
+uint32_t PCApp_StartListOf(const char* text);
+
 // Host setting texts read: seconds as a non-negative decimal number, and a
 // comma-separated list of them. False for text that is not one.
 bool PCApp_ParseSeconds(const char* text, double* seconds);

@@ -17,6 +17,7 @@
 #include "PCWatchdog.h"
 #include "SOUNDbinding.h"
 #include "WORreset.h"
+#include "WORworldlist.h"
 #include "base/file/FileManager.h"
 
 #include <cerrno>
@@ -167,6 +168,7 @@ void StartUnderGameMutex()
     LOA_SetVariantIndex(4);
     BIG_Open(kBigFile);
     s_b_BigFileOpen = true;
+    PCApp_ReadStartList();
 
     // The display settings are needed before the window exists.
     LoadProfiles();
@@ -174,7 +176,8 @@ void StartUnderGameMutex()
     if (PCApp_ErrorCode)
         return;
 
-    if (PCMoviePlayer* movies = PCMoviePlayer::GetInstance())
+    // A start list goes straight into its world.
+    if (PCMoviePlayer* movies = PCMoviePlayer::GetInstance(); movies && !WOR_gul_StartList)
         movies->QueueStartMovies();
 
     s_b_GameStarted = true;

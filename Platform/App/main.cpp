@@ -1,5 +1,6 @@
 // The Linux entry: the program runs as its Windows entry point would.
 #include "PCAppMain.h"
+#include "SCRkeys.h"
 
 namespace
 {
@@ -13,5 +14,8 @@ __attribute__((init_priority(101))) StaticObjects g_StaticObjects;
 
 int main()
 {
+    // The behaviour families' key lists make the compiled-script table; a
+    // key registered twice stops here. Each family adds its list.
+    SCR_InstallAtStartUp(nullptr, 0);
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
 }

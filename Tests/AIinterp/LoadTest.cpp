@@ -296,16 +296,15 @@ TEST(ScriptReload, CompiledRoutinesResolveAgainOnceAfterEachWorldLoad)
 
 TEST_F(ScriptModels, AFunctionFileMissingFromTheBigfileGetsItsCompiledRoutineOnly)
 {
-    static const AI_tdst_CompiledScript table[] = {{FuncUnloaded, [] { return 1000; }}, {0xFFFFFFFF, nullptr}};
-    const AI_tdst_CompiledScript* const saved = AI_gast_CompiledScripts;
-    AI_gast_CompiledScripts = table;
+    static const AI_tdst_CompiledScript table[] = {{FuncUnloaded, [] { return 1000; }}};
+    ASSERT_TRUE(AI_b_InstallCompiledScripts(table, 1));
     AI_gul_CompiledScriptsEnable = 1;
     fix::BigFileWriter big;
     big.AddFile(ModelA, fix::WriteModel({{FuncUnloaded, ".ofc"}, {FuncShared, ".ofc"}}));
     AddFunction(big, FuncShared);
     Open(big);
     auto* m = host::FromAddr32<AI_tdst_Model>(Load(ModelA, AI_ul_CallbackLoadModel));
-    AI_gast_CompiledScripts = saved;
+    AI_b_InstallCompiledScripts(nullptr, 0);
     const AI_tdst_Function* compiled = m->ppst_Functions.Get()[0];
     ASSERT_NE(compiled, nullptr);
     EXPECT_EQ(compiled->pfni_Compiled, table[0].pfni_Routine);
@@ -315,6 +314,40 @@ TEST_F(ScriptModels, AFunctionFileMissingFromTheBigfileGetsItsCompiledRoutineOnl
     ASSERT_NE(interpreted, nullptr);
     EXPECT_EQ(interpreted->pfni_Compiled, nullptr);
     EXPECT_NE(interpreted->pst_Nodes.Get(), nullptr);
+    AI_FreeModel(m);
+}
+
+TEST_F(ScriptModels, AFunctionByKeyIsTheLoadedOneElseOneMadeForACompiledKeyElseNone)
+{
+    static const AI_tdst_CompiledScript table[] = {{FuncUnloaded, [] { return 5; }}, {FuncOther, [] { return 2; }}};
+    ASSERT_TRUE(AI_b_InstallCompiledScripts(table, 2));
+    AI_gul_CompiledScriptsEnable = 1;
+    fix::BigFileWriter big;
+    big.AddFile(ModelA, fix::WriteModel({{FuncShared, ".ofc"}}));
+    AddFunction(big, FuncShared);
+    Open(big);
+    auto* m = host::FromAddr32<AI_tdst_Model>(Load(ModelA, AI_ul_CallbackLoadModel));
+
+    EXPECT_EQ(AI_pst_FunctionOfKey(FuncShared), m->ppst_Functions.Get()[0].Get());
+    // No model listed this key and no file holds it: its routine alone,
+    // the same record on every request.
+    AI_tdst_Function* made = AI_pst_FunctionOfKey(FuncUnloaded);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->pst_Nodes.Get(), nullptr);
+    EXPECT_EQ(made->pfni_Compiled(), 5);
+    EXPECT_EQ(AI_pst_FunctionOfKey(FuncUnloaded), made);
+    EXPECT_EQ(AI_ResolveReference(AI_C_Type_Function, FuncUnloaded), host::Addr32(made));
+    // Neither loaded nor compiled; no key at all.
+    EXPECT_EQ(AI_pst_FunctionOfKey(FuncTrack), nullptr);
+    EXPECT_EQ(AI_pst_FunctionOfKey(0), nullptr);
+    EXPECT_EQ(AI_pst_FunctionOfKey(0xFFFFFFFF), nullptr);
+    // With compiled routines off, a key missing from the bigfile is nothing.
+    AI_gul_CompiledScriptsEnable = 0;
+    EXPECT_EQ(AI_pst_FunctionOfKey(FuncOther), nullptr);
+    AI_gul_CompiledScriptsEnable = 1;
+
+    AI_b_InstallCompiledScripts(nullptr, 0);
+    AI_ReleaseFunction(made);
     AI_FreeModel(m);
 }
 

@@ -56,14 +56,12 @@ struct Stream
 
 struct CompiledTable
 {
-    explicit CompiledTable(const AI_tdst_CompiledScript* table)
+    CompiledTable(const AI_tdst_CompiledScript* table, uint32_t count)
     {
-        m_saved = AI_gast_CompiledScripts;
-        AI_gast_CompiledScripts = table;
+        AI_b_InstallCompiledScripts(table, count);
         AI_gul_CompiledScriptsEnable = 1;
     }
-    ~CompiledTable() { AI_gast_CompiledScripts = m_saved; }
-    const AI_tdst_CompiledScript* m_saved;
+    ~CompiledTable() { AI_b_InstallCompiledScripts(nullptr, 0); }
 };
 
 AI_tdst_Vars* Read(const Bytes& bytes)
@@ -244,8 +242,8 @@ TEST_F(FunctionReader, NodesAndLocalDataAreKeptAndSkippedBlocksSkipped)
 
 TEST_F(FunctionReader, AStreamOfACompiledGameKeepsNoNodes)
 {
-    static const AI_tdst_CompiledScript table[] = {{0x0A000001, [] { return 1000; }}, {0xFFFFFFFF, nullptr}};
-    CompiledTable compiled(table);
+    static const AI_tdst_CompiledScript table[] = {{0x0A000001, [] { return 1000; }}};
+    CompiledTable compiled(table, 1);
 
     fix::FunctionFile file;
     file.Nodes = {{1, 33, 0, 1}, {0, 0, 0, 31}};

@@ -13,6 +13,11 @@ int32_t Routine()
     return 1000;
 }
 
+int32_t Other()
+{
+    return 2;
+}
+
 // Array of the given dimension words followed by room for its elements.
 struct Array
 {
@@ -97,21 +102,34 @@ TEST(LinkTable, SectionsFollowOneAnotherAndEndWithTheEndRecord)
     }
 }
 
-TEST(CompiledScripts, TheTableIsSearchedByFunctionKeyUpToItsEndRecord)
+TEST(CompiledScripts, AnInstalledTableIsSortedAndSearchedByKey)
 {
-    // As it stands, the table holds its end record alone.
+    // Until something is installed, the table holds its end record alone.
     EXPECT_EQ(AI_GetCompiledScriptCount(), 1);
     EXPECT_EQ(AI_pfni_FindCompiledScript(0x0A000001), nullptr);
     ASSERT_NE(AI_pfni_FindCompiledScript(0xFFFFFFFF), nullptr);
     EXPECT_EQ(AI_pfni_FindCompiledScript(0xFFFFFFFF)(), 0);
 
-    const AI_tdst_CompiledScript* const saved = AI_gast_CompiledScripts;
-    const AI_tdst_CompiledScript table[] = {{0x0A000001, Routine}, {0x0A000002, Routine}, {0xFFFFFFFF, nullptr}};
-    AI_gast_CompiledScripts = table;
-    EXPECT_EQ(AI_GetCompiledScriptCount(), 3);
-    EXPECT_EQ(AI_pfni_FindCompiledScript(0x0A000002), Routine);
+    const AI_tdst_CompiledScript table[] = {{0x0A000009, Other}, {0x0A000001, Routine}, {0x0A000005, Routine}};
+    ASSERT_TRUE(AI_b_InstallCompiledScripts(table, 3));
+    EXPECT_EQ(AI_GetCompiledScriptCount(), 4);
+    for (int i = 0; i < 3; i++)
+        EXPECT_LT(AI_gast_CompiledScripts[i].ul_Key, AI_gast_CompiledScripts[i + 1].ul_Key);
+    EXPECT_EQ(AI_pfni_FindCompiledScript(0x0A000009), Other);
+    EXPECT_EQ(AI_pfni_FindCompiledScript(0x0A000001), Routine);
     EXPECT_EQ(AI_pfni_FindCompiledScript(0x0A000003), nullptr);
-    AI_gast_CompiledScripts = saved;
+    EXPECT_EQ(AI_pfni_FindCompiledScript(0x0A00000A), nullptr);
+
+    // A key given twice refuses the whole table; the one in place stays.
+    const AI_tdst_CompiledScript twice[] = {{0x0B000001, Routine}, {0x0A000002, Other}, {0x0B000001, Other}};
+    uint32_t refused = 0;
+    EXPECT_FALSE(AI_b_InstallCompiledScripts(twice, 3, &refused));
+    EXPECT_EQ(refused, 0x0B000001u);
+    EXPECT_EQ(AI_pfni_FindCompiledScript(0x0A000009), Other);
+    EXPECT_EQ(AI_pfni_FindCompiledScript(0x0A000002), nullptr);
+
+    ASSERT_TRUE(AI_b_InstallCompiledScripts(nullptr, 0));
+    EXPECT_EQ(AI_GetCompiledScriptCount(), 1);
 }
 
 TEST(CompiledScripts, ARoutineRunsInPlaceOfTheNodesWhileTheTableIsOn)

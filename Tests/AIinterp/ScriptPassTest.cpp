@@ -3,6 +3,7 @@
 #include "AIalloc.h"
 #include "AIcompiled.h"
 #include "AIcontext.h"
+#include "AIfunctions_ai.h"
 #include "AIinterp.h"
 #include "AIlinktable.h"
 #include "AImain.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,6 +43,15 @@ int32_t Record()
 {
     g_Log.push_back(NameOf(AI_gpst_CurrentGameObject));
     return g_Code;
+}
+
+// Records, then moves its object to the end of the execution order, as an
+// initialisation routine does.
+int32_t RecordAndReorder()
+{
+    g_Log.push_back(NameOf(AI_gpst_CurrentGameObject));
+    AI_AISetExecOrder(AI_gpst_CurrentGameObject, 200);
+    return 1000;
 }
 
 int32_t RecordAlt()
@@ -152,6 +163,28 @@ TEST_F(ScriptPass, ChildListedFirstRunsAfterItsFather)
     grand->ul_StatusFlags &= ~(OBJ_C_StatusFlag_Present | OBJ_C_StatusFlag_Deactivated);
     child->ul_StatusFlags &= ~OBJ_C_StatusFlag_Present;
     EXPECT_EQ(Frame(), (Log{"G", "C"}));
+}
+
+TEST_F(ScriptPass, AnOrderSetDuringThePassTakesEffectAtTheNextWorldUpdate)
+{
+    static AI_tdst_Function reorder = {};
+    reorder.pfni_Compiled = RecordAndReorder;
+    OBJ_tdst_GameObject* a = Object("A");
+    Object("B");
+    Object("C");
+    In(a)->apst_Tracks[0] = &reorder;
+    // Every object runs once in the frame that changes the order.
+    EXPECT_EQ(Frame(), (Log{"A", "B", "C"}));
+    EXPECT_EQ(m_World->b_AIListChanged, 1u);
+    In(a)->apst_Tracks[0] = &m_Record;
+    WOR_UpdateWorld(m_World);
+    EXPECT_EQ(m_World->b_AIListChanged, 0u);
+    // The sort keeps no order among equals: A comes last, after B and C.
+    Log next = Frame();
+    ASSERT_EQ(next.size(), 3u);
+    EXPECT_EQ(next[2], "A");
+    std::sort(next.begin(), next.end() - 1);
+    EXPECT_EQ(next, (Log{"B", "C", "A"}));
 }
 
 TEST_F(ScriptPass, TrackTimerSkipsFramesUntilItRunsOut)

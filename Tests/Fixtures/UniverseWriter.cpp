@@ -1,5 +1,7 @@
 #include "UniverseWriter.h"
 
+#include <algorithm>
+
 namespace fix
 {
 namespace
@@ -111,7 +113,17 @@ void AddUniverse(BigFileWriter& writer, const UniverseFiles& universe, bool byte
         index.WorldKeys.push_back(world.Key);
     }
     writer.AddFile(universe.WorldListKey, WriteWol(entries, byteSwap));
-    writer.AddFile(kWorldListIndexKey, WriteWorldListIndex({index}, byteSwap));
+    std::vector<WorldListIndexRecord> records{index};
+    for (const auto& [key, later] : universe.LaterLists)
+        if (std::find(universe.IndexedLaterLists.begin(), universe.IndexedLaterLists.end(), key) !=
+            universe.IndexedLaterLists.end())
+        {
+            WorldListIndexRecord record{key, {}};
+            for (const WolEntry& entry : later)
+                record.WorldKeys.push_back(entry.Key);
+            records.push_back(record);
+        }
+    writer.AddFile(kWorldListIndexKey, WriteWorldListIndex(records, byteSwap));
 
     for (const auto& [key, later] : universe.LaterLists)
         writer.AddFile(key, WriteWol(later, byteSwap));

@@ -42,6 +42,8 @@ struct UniverseFiles
     // Worlds that only later lists name, and those lists (not in the index).
     std::vector<UniverseWorld> LaterWorlds;
     std::vector<std::pair<uint32_t, std::vector<WolEntry>>> LaterLists;
+    // Later lists that the index names all the same (by their worlds).
+    std::vector<uint32_t> IndexedLaterLists;
 };
 
 // Two worlds under one list: the first holds an object and its child, the

@@ -4,6 +4,7 @@
 // the game is paused, saved, left for the main menu, the save is loaded, and
 // the program is quit from the main menu.
 #include "ChildRun.h"
+#include "Screenshot.h"
 #include "PCHD.h"
 
 #include <gmock/gmock.h>
@@ -31,44 +32,32 @@ namespace
 {
 using ::testing::HasSubstr;
 
-// A 24-bit bottom-up screenshot.
-class Shot
+// The front end's pages and the courtyard on a screenshot.
+class Shot : public apptest::Screenshot
 {
 public:
     Shot() = default;
-    explicit Shot(const std::string& bytes) : m_Bytes(bytes)
-    {
-        if (m_Bytes.size() < 54 || m_Bytes.compare(0, 2, "BM") != 0)
-            return;
-        m_Offset = Word(10);
-        m_Width = static_cast<int>(Word(18));
-        m_Height = static_cast<int>(Word(22));
-        m_Valid = Word16(28) == 24 && m_Width > 0 && m_Height > 0 &&
-                  m_Offset + uint64_t(Row()) * uint64_t(m_Height) <= m_Bytes.size();
-    }
-    bool Valid() const { return m_Valid; }
+    explicit Shot(const std::string& bytes) : apptest::Screenshot(bytes) {}
     // A grey picture (PGM) for OCR: the menus' white texts as dark ink on a
     // light ground, the darkest channel of each pixel deciding.
     std::string InkPicture() const
     {
-        std::string out = "P5\n" + std::to_string(m_Width) + " " + std::to_string(m_Height) + "\n255\n";
-        for (int y = 0; y < m_Height; ++y)
-            for (int x = 0; x < m_Width; ++x)
+        std::string out = "P5\n" + std::to_string(Width()) + " " + std::to_string(Height()) + "\n255\n";
+        for (int y = 0; y < Height(); ++y)
+            for (int x = 0; x < Width(); ++x)
             {
                 const auto [b, g, r] = Pixel(x, y);
                 out.push_back(static_cast<char>(255 - std::min({b, g, r})));
             }
         return out;
     }
-    int Width() const { return m_Width; }
-    int Height() const { return m_Height; }
     // Pixels as bright as the glyphs of the menu texts, in a band of rows
     // across the middle of the screen (rows in 800x600 units).
     int TextPixels(int top, int bottom) const
     {
         int n = 0;
-        for (int y = top * m_Height / 600; y < bottom * m_Height / 600; ++y)
-            for (int x = 280 * m_Width / 800; x < 520 * m_Width / 800; ++x)
+        for (int y = top * Height() / 600; y < bottom * Height() / 600; ++y)
+            for (int x = 280 * Width() / 800; x < 520 * Width() / 800; ++x)
             {
                 const auto [b, g, r] = Pixel(x, y);
                 n += b >= 240 && g >= 240 && r >= 240 ? 1 : 0;
@@ -80,40 +69,14 @@ public:
     int CubePixels() const
     {
         int n = 0;
-        for (int y = 300 * m_Height / 600; y < 400 * m_Height / 600; ++y)
-            for (int x = 245 * m_Width / 800; x < 345 * m_Width / 800; ++x)
+        for (int y = 300 * Height() / 600; y < 400 * Height() / 600; ++y)
+            for (int x = 245 * Width() / 800; x < 345 * Width() / 800; ++x)
             {
                 const auto [b, g, r] = Pixel(x, y);
                 n += (r > 180 && g > 100 && b < 100) || (b > 180 && g > 100 && r < 100) ? 1 : 0;
             }
         return n;
     }
-
-private:
-    uint32_t Word(size_t at) const
-    {
-        uint32_t w = 0;
-        for (int i = 3; i >= 0; --i)
-            w = w << 8 | static_cast<uint8_t>(m_Bytes[at + static_cast<size_t>(i)]);
-        return w;
-    }
-    uint32_t Word16(size_t at) const
-    {
-        return static_cast<uint8_t>(m_Bytes[at]) | static_cast<uint32_t>(static_cast<uint8_t>(m_Bytes[at + 1])) << 8;
-    }
-    uint32_t Row() const { return (static_cast<uint32_t>(m_Width) * 3 + 3) & ~3u; }
-    std::array<uint8_t, 3> Pixel(int x, int y) const
-    {
-        const size_t at = m_Offset + size_t(m_Height - 1 - y) * Row() + size_t(x) * 3;
-        return {static_cast<uint8_t>(m_Bytes[at]), static_cast<uint8_t>(m_Bytes[at + 1]),
-                static_cast<uint8_t>(m_Bytes[at + 2])};
-    }
-
-    std::string m_Bytes;
-    uint32_t m_Offset = 0;
-    int m_Width = 0;
-    int m_Height = 0;
-    bool m_Valid = false;
 };
 
 // The rows of the menus' buttons: the main menu fills all six bands, the

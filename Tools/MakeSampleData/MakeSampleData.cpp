@@ -25,6 +25,7 @@
 #include "SampleFlow.h"
 #include "SampleGraphics.h"
 #include "SampleSound.h"
+#include "SampleTraining.h"
 #include "TextWriter.h"
 #include "UniverseWriter.h"
 #include "snddir.h"
@@ -222,6 +223,8 @@ int Run(const std::filesystem::path& folder)
     sign.Object.ObjectMatrix = fix::Matrix::Translated(-6.0f, 0.0f, 0.0f);
     sign.Object.Visual.GraphicObjectKey = kSignText;
     tower.Objects.push_back(sign);
+    // The world list where the running program shows the behaviour models.
+    fix::AddTraining(writer, universe);
     // The game-flow scripts: the universe's loads the world list at boot.
     writer.SetUniverseKey(fix::AddSampleFlow(writer, universe));
     fix::AddUniverse(writer, universe);
@@ -292,6 +295,8 @@ int Run(const std::filesystem::path& folder)
     std::printf("  and %zu geometry, material and texture files for the geometry objects of the first world\n",
                 fix::SampleGraphicsFileCount());
     std::printf("  and %zu files for its shadow, glow, water and halo objects\n", fix::SampleEffectFileCount());
+    std::printf("  and %zu files for the \"%s\" world list 0x%08X (floor, walls, hero and placeholders)\n",
+                fix::TrainingFileCount(), fix::kTrainingName, fix::kTrainingList);
     fix::WriteHardwareIni(folder);
     std::printf("Wrote %s: the display modes, formats and capabilities of the display stand-in\n",
                 (folder / "Hardware.INI").string().c_str());

@@ -1,5 +1,13 @@
-// The behaviour scripts' compiled routines join this table as they are built.
+// The compiled-script table and the functions reached by key alone.
 #include "AIcompiled.h"
+
+#include "AIalloc.h"
+#include "BIGdefs.h"
+#include "BIGfat.h"
+#include "LOAdefs.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -9,33 +17,75 @@ int32_t EndRoutine()
 }
 
 constexpr uint32_t EndKey = 0xFFFFFFFFu;
+constexpr AI_tdst_CompiledScript EndRecord{EndKey, EndRoutine};
+const AI_tdst_CompiledScript EmptyTable[] = {EndRecord};
 
-const AI_tdst_CompiledScript Table[] = {
-    {EndKey, EndRoutine},
-};
+std::vector<AI_tdst_CompiledScript>& Installed()
+{
+    static std::vector<AI_tdst_CompiledScript> table;
+    return table;
+}
+
+uint32_t s_ul_Count = 1;
 } // namespace
 
 uint32_t AI_gul_CompiledScriptsEnable = 1;
-const AI_tdst_CompiledScript* AI_gast_CompiledScripts = Table;
+const AI_tdst_CompiledScript* AI_gast_CompiledScripts = EmptyTable;
+
+bool AI_b_InstallCompiledScripts(const AI_tdst_CompiledScript* records, uint32_t count, uint32_t* refused)
+{
+    std::vector<AI_tdst_CompiledScript> sorted(records, records + count);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const AI_tdst_CompiledScript& a, const AI_tdst_CompiledScript& b) { return a.ul_Key < b.ul_Key; });
+    for (uint32_t i = 0; i < count; i++)
+    {
+        const bool twice = i + 1 < count && sorted[i].ul_Key == sorted[i + 1].ul_Key;
+        if (twice || sorted[i].ul_Key == EndKey || !sorted[i].pfni_Routine)
+        {
+            if (refused)
+                *refused = sorted[i].ul_Key;
+            return false;
+        }
+    }
+    sorted.push_back(EndRecord);
+    Installed() = std::move(sorted);
+    AI_gast_CompiledScripts = Installed().data();
+    s_ul_Count = count + 1;
+    return true;
+}
 
 int32_t AI_GetCompiledScriptCount()
 {
-    int32_t n = 0;
-    while (AI_gast_CompiledScripts[n].ul_Key != EndKey)
-        n++;
-    return n + 1;
+    return static_cast<int32_t>(s_ul_Count);
 }
 
 AI_tdpfni_Compiled AI_pfni_FindCompiledScript(uint32_t key)
 {
-    const int32_t n = AI_GetCompiledScriptCount();
-    for (int32_t i = 0; i < n; i++)
-        if (AI_gast_CompiledScripts[i].ul_Key == key)
-            return AI_gast_CompiledScripts[i].pfni_Routine;
-    return nullptr;
+    const AI_tdst_CompiledScript* first = AI_gast_CompiledScripts;
+    const AI_tdst_CompiledScript* last = first + s_ul_Count;
+    const AI_tdst_CompiledScript* it = std::lower_bound(
+        first, last, key, [](const AI_tdst_CompiledScript& r, uint32_t k) { return r.ul_Key < k; });
+    return it != last && it->ul_Key == key ? it->pfni_Routine : nullptr;
 }
 
-AI_tdpfni_Compiled AI_pfni_RoutineToRun(const AI_tdst_Function* function)
+AI_tdst_Function* AI_pst_FunctionOfKey(uint32_t key)
 {
-    return AI_gul_CompiledScriptsEnable ? function->pfni_Compiled : nullptr;
+    if (key == 0 || key == LOA_C_NoKey)
+        return nullptr;
+    const uint32_t position = BIG_KeyToPos(key);
+    if (position == BIG_NoPosition)
+        return nullptr;
+    const uint32_t loaded = LOA_GetLoadedAddress(position);
+    if (loaded != LOA_C_NotLoaded && loaded != 0)
+        return host::FromAddr32<AI_tdst_Function>(loaded);
+    const AI_tdpfni_Compiled routine = AI_gul_CompiledScriptsEnable ? AI_pfni_FindCompiledScript(key) : nullptr;
+    if (!routine)
+        return nullptr;
+    // Held by the loader's address table like a loaded function, so the
+    // next request of the key finds the same record.
+    auto* f = AI_New<AI_tdst_Function>();
+    f->w_RefCount = 1;
+    f->pfni_Compiled = routine;
+    LOA_AddAddress(position, host::Addr32(f));
+    return f;
 }

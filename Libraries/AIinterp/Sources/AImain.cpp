@@ -49,8 +49,9 @@ Ptr32<AI_tdst_Node> StartNode(const AI_tdst_Function* f)
 void ClearTrackContext(int32_t track)
 {
     AI_gul_SizeLocalStack = 0;
-    AI_SetValueStackOffset(0);
-    AI_ClearParamStack();
+    AI_gst_ValueStack.ul_Depth = 0;
+    AI_gst_ValueStack.ul_Bias = 0;
+    // The parameter stack is cleared by AI_RunFunction.
     AI_gi_FunctionStackLevel = 0;
     AI_gul_LocalHighWater = 0;
     AI_gi_CurrentTrack = track;
@@ -70,7 +71,6 @@ int32_t AI_ExecuteInstance(AI_tdst_Instance* instance)
     AI_gpst_CurrentInstance = AI_gpst_TargetInstance = instance;
     for (int32_t t = 0; t < AI_C_NumTracks; t++)
     {
-        ClearTrackContext(t);
         float& wait = instance->af_Wait[t];
         if (wait > 0.0f)
         {
@@ -83,6 +83,8 @@ int32_t AI_ExecuteInstance(AI_tdst_Instance* instance)
         AI_tdst_Function* f = instance->apst_Tracks[t];
         if (!f)
             continue;
+        // Only a track that runs starts from a clean context.
+        ClearTrackContext(t);
         const uint32_t c = AI_RunFunction(f, &instance->apst_CurrentNode[t], 0, 0);
         if (c == AI_C_Code_Halt)
             break;

@@ -207,10 +207,11 @@ void AI_AISetExecOrder(OBJ_tdst_GameObject* object, int32_t order)
     if (!object || !object->pst_Extended)
         return;
     object->pst_Extended->uc_AiPrio = static_cast<uint8_t>(order);
-    // The world's scripted objects stay in execution order.
+    // Sorted at the world's next update: sorting now, inside the script
+    // pass over the same table, could let an object miss its frame.
     WOR_tdst_World* world = object->pst_World ? object->pst_World.Get() : WOR_gpst_CurrentWorld;
     if (world)
-        WOR_SortScriptTable(&world->st_AITable);
+        world->b_AIListChanged = 1;
 }
 
 void AI_AISetMainActor(OBJ_tdst_GameObject* object, int32_t index)

@@ -17,6 +17,7 @@
 #include "BIGio.h"
 #include "BIGread.h"
 #include "GOBJtypes.h"
+#include "LOAcursor.h"
 #include "LOAdefs.h"
 #include "LOAkeytable.h"
 #include "LOAread.h"
@@ -42,6 +43,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 LOA_tdst_KeyTable WOR_gst_WorldListIndex{};
@@ -307,6 +309,37 @@ const WOR_tdst_ListIndexRecord* WOR_FindWorldListIndex(uint32_t listKey)
     return value == LOA_KeyTable_NotFound ? nullptr : host::FromAddr32<WOR_tdst_ListIndexRecord>(value);
 }
 
+uint32_t WOR_gul_StartList = 0;
+
+uint32_t WOR_ul_FindWorldListByName(const char* name)
+{
+    const LOA_tdst_KeyPair* pairs = WOR_gst_WorldListIndex.p_Pairs;
+    if (!pairs || !name || !*name)
+        return 0;
+    for (uint32_t i = 0; i < WOR_gst_WorldListIndex.ul_Count; i++)
+    {
+        const auto* record = host::FromAddr32<WOR_tdst_ListIndexRecord>(pairs[i].ul_Value);
+        if (!record || record->ul_Count == 0)
+            continue;
+        const uint32_t position = BIG_KeyToPos(record->pul_Keys[record->ul_Count - 1]);
+        if (position == BIG_NoPosition)
+            continue;
+        uint32_t length = 0;
+        void* data = BIG_ReadFile(position, &length, true);
+        // Tag, version, capacity and the editor word come before the name.
+        LOA_tdst_Cursor c = LOA_Cursor_Make(data, length);
+        if (!data || !LOA_Cursor_Has(&c, 16 + 60) || std::memcmp(c.pc_Cur, ".wow", 4) != 0)
+            continue;
+        LOA_Cursor_Skip(&c, 12);
+        LOA_Cursor_Skip(&c, 4, LOA_ReadFlag_EditorOnly);
+        char world[60];
+        LOA_Cursor_String(&c, world, sizeof world);
+        if (std::strcmp(world, name) == 0)
+            return pairs[i].ul_Key;
+    }
+    return 0;
+}
+
 WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
 {
     WOR_tdst_World* super = WOR_gpst_SuperWorld;
@@ -324,6 +357,12 @@ WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning)
     }
     const bool first = WOR_gi_FirstListPending != 0;
     WOR_gi_FirstListPending = 0;
+    // The host's start list replaces the list the boot asks for.
+    if (first && WOR_gul_StartList != 0 && WOR_gul_StartList != key)
+    {
+        PCLog_Printf("World list 0x%08X loads in place of 0x%08X\n", WOR_gul_StartList, key);
+        key = WOR_gul_StartList;
+    }
     PCLog_Printf("===========================Loading WOL: 0X%X===========================\n", key);
     AI_gul_WorldLoadCounter++;
     AI_ClearSectors();

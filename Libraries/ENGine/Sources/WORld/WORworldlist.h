@@ -55,6 +55,13 @@ void WOR_CloseSuperWorld();
 void WOR_SetSuperWorld(WOR_tdst_World* world);
 WOR_tdst_World* WOR_GetSuperWorld();
 
+// The list that the first load takes in place of the one asked for (the
+// host's start setting); 0: none.
+extern uint32_t WOR_gul_StartList;
+// The world list whose main world (its last) has the name; 0 when the index
+// names none.
+uint32_t WOR_ul_FindWorldListByName(const char* name);
+
 // The synchronous load of a world list; returns the super world.
 WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning);
 // The main world of the list (null when its key has no file).

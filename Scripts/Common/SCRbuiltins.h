@@ -1,0 +1,133 @@
+// Built-ins that the behaviour scripts call by names other than the
+// built-in's own: each name below does what the named built-in does, mapped
+// by behaviour. Where the two differ in a detail, the form here is what the
+// scripts rely on.
+#pragma once
+
+#include "AIfunctions_act.h"
+#include "AIfunctions_col.h"
+#include "AIfunctions_fact.h"
+#include "AIfunctions_math.h"
+#include "AIfunctions_mdf.h"
+#include "AIfunctions_objvisual.h"
+#include "AIfunctions_snd.h"
+#include "AIstruct.h"
+#include "OBJstruct.h"
+
+#include <cstdint>
+
+// Frees the object's actions at every index that the source's kit defines.
+inline void AI_ACTUnloadKitActions(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* source)
+{
+    AI_ACTRemoveKitActions(object, source);
+}
+
+// Points where the slot's line events of a kind and mask cross a sphere;
+// the count written.
+inline int32_t AI_COLLineEvtSphereCrossings(OBJ_tdst_GameObject* object, int32_t slot, MATH_tdst_Vector* centre,
+                                            float radius, int32_t kind, int32_t mask, uint32_t* indices,
+                                            uint32_t* points, int32_t max)
+{
+    return AI_COLLineEvtIntersectSphere(object, slot, centre, radius, kind, mask, indices, points, max);
+}
+
+// The collision code keeps the value and uses it nowhere.
+inline void AI_COLSetGlobalValue(OBJ_tdst_GameObject* object, float value)
+{
+    AI_COLSetGlobalFloat(object, value);
+}
+
+// Attaches the key's live or saved record, never creating one; 1 when attached.
+inline int32_t AI_FACTAttach(OBJ_tdst_GameObject* object, uint32_t key)
+{
+    return AI_FACTAttachSaved(object, key);
+}
+
+// Attaches the key's record, creating it when needed; 1 when the object's
+// instance holds a record afterwards (0 only when every slot is taken).
+inline int32_t AI_FACTCreate(OBJ_tdst_GameObject* object, uint32_t key)
+{
+    AI_FACTAttachOrCreate(object, key);
+    const AI_tdst_Instance* in = object && object->pst_Extended ? object->pst_Extended->pst_Ai.Get() : nullptr;
+    return in && in->pst_FactoryData ? 1 : 0;
+}
+
+// Where the segment from start to end crosses the plane; zero when it does not.
+inline MATH_tdst_Vector* AI_MATHSegmentPlaneCrossing(const MATH_tdst_Vector* planePoint,
+                                                     const MATH_tdst_Vector* normal, const MATH_tdst_Vector* start,
+                                                     const MATH_tdst_Vector* end, MATH_tdst_Vector* out)
+{
+    return AI_MATHSegmentPlaneIntersect(planePoint, normal, start, end, out);
+}
+
+// Where the line through the two points meets the plane; zero when parallel.
+inline MATH_tdst_Vector* AI_MATHSegmentPlaneIntersection(const MATH_tdst_Vector* planePoint,
+                                                         const MATH_tdst_Vector* normal,
+                                                         const MATH_tdst_Vector* start, const MATH_tdst_Vector* end,
+                                                         MATH_tdst_Vector* out)
+{
+    return AI_MATHLinePlaneIntersect(planePoint, normal, start, end, out);
+}
+
+// Flag 1 disables (bit 0x2000000), 0 enables the modifiers of the type:
+// every one for index -1, else the one with that instance id.
+inline void AI_MDFEnableByType(OBJ_tdst_GameObject* object, int32_t type, int32_t index, int32_t flag)
+{
+    AI_OBJDisableModifiers(object, type, index, flag);
+}
+
+// The value word (sub-object) of one placement; negative values are ignored.
+inline void AI_MDFInstancerSetVariant(OBJ_tdst_GameObject* object, int32_t placement, int32_t value)
+{
+    AI_MDFInstancerSetSubObject(object, placement, value);
+}
+
+// The rope hung from by the object (its initial father's rope modifier).
+inline float AI_MDFRopeGetMaxAngle(OBJ_tdst_GameObject* object)
+{
+    return AI_MDFRopeGetAmplitude(object);
+}
+
+inline float AI_MDFRopeGetSwingAmplitude(OBJ_tdst_GameObject* object)
+{
+    return AI_MDFRopeGetAmplitudeFactor(object);
+}
+
+inline float AI_MDFRopeGetSwingPhase(OBJ_tdst_GameObject* object)
+{
+    return AI_MDFRopeGetSwingRatio(object);
+}
+
+inline float AI_MDFRopeGetSwingSpeed(OBJ_tdst_GameObject* object)
+{
+    return AI_MDFRopeGetSpeed(object);
+}
+
+inline void AI_MDFRopePush(OBJ_tdst_GameObject* object, MATH_tdst_Vector* push, float totalTime, float rampTime)
+{
+    AI_MDFRopeSetPush(object, push, totalTime, rampTime);
+}
+
+// 1 reverses the swing and holds the hanging point (flag 0x40); 0 clears it.
+inline void AI_MDFRopeSetReversed(OBJ_tdst_GameObject* object, int32_t reversed)
+{
+    AI_MDFRopeHold(object, reversed);
+}
+
+// 0 without a rope or without a point of the object; else 3 when a point of
+// kind 1 lies at or after the object's point, else 1.
+inline int32_t AI_MDFRopeTestObjectPoint(OBJ_tdst_GameObject* object)
+{
+    return AI_MDFRopeFindObjectPoint(object) ? AI_MDFRopeGetObjectState(object) : 0;
+}
+
+// The source's graphic object and material (references counted), or none.
+inline void AI_OBJCopyGraphics(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* source)
+{
+    AI_OBJShareGraphicObject(object, source);
+}
+
+inline void AI_SNDStartGlobalLevelFade(float level, float duration)
+{
+    AI_SNDStartLevelFade(level, duration);
+}

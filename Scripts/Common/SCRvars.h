@@ -1,0 +1,125 @@
+// A model's variables table: one row a variable (name, byte offset, type,
+// elements), kept as constexpr data. The accessors compute addresses from
+// it, the sample data writes the model's variables file from it, and
+// SCR_b_VarsOverlap lets a static_assert refuse two rows sharing bytes.
+#pragma once
+
+#include "AIstruct.h"
+
+#include <cstdint>
+#include <string_view>
+
+// Type ids of the variables files.
+enum : uint16_t
+{
+    SCR_C_Bool = 32,
+    SCR_C_Int = 33,
+    SCR_C_Float = 34,
+    SCR_C_Vector = 37,
+    SCR_C_Function = 39,
+    SCR_C_Object = 40,
+    SCR_C_Message = 41,
+    SCR_C_Model = 42,
+    SCR_C_Text = 44,
+};
+
+struct SCR_tdst_Var
+{
+    const char* sz_Name;
+    uint32_t ul_Offset;      // of the variable's first byte in the buffer
+    uint16_t uw_Type;        // a type id
+    uint32_t ul_Elements = 1;
+    // Dimension words before the elements. An array without them is a plain
+    // run of elements at the offset (the reader takes dimensions 0).
+    uint8_t uc_Dims = 0;
+    uint32_t ul_Init = 0;    // first word of each element's initial value
+    const char* sz_Alias = nullptr; // the name another description gives it
+};
+
+constexpr uint32_t SCR_ul_TypeBytes(uint16_t type)
+{
+    switch (type)
+    {
+    case SCR_C_Vector:
+        return 12;
+    case SCR_C_Message:
+        return 52;
+    case SCR_C_Text:
+    case 50:
+        return 8;
+    default:
+        return 4;
+    }
+}
+
+constexpr uint32_t SCR_ul_VarBytes(const SCR_tdst_Var& v)
+{
+    return 4u * v.uc_Dims + v.ul_Elements * SCR_ul_TypeBytes(v.uw_Type);
+}
+
+// The bytes the table's variables reach: the model's buffer size.
+template <uint32_t N> constexpr uint32_t SCR_ul_VarsEnd(const SCR_tdst_Var (&vars)[N])
+{
+    uint32_t end = 0;
+    for (const SCR_tdst_Var& v : vars)
+        end = v.ul_Offset + SCR_ul_VarBytes(v) > end ? v.ul_Offset + SCR_ul_VarBytes(v) : end;
+    return end;
+}
+
+// Index of the first row that shares a byte with an earlier one (or is not
+// on a 4-byte boundary); -1 when the table is sound.
+constexpr int32_t SCR_i_FirstOverlap(const SCR_tdst_Var* vars, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; i++)
+    {
+        if (vars[i].ul_Offset % 4 != 0)
+            return static_cast<int32_t>(i);
+        const uint32_t a = vars[i].ul_Offset;
+        const uint32_t aEnd = a + SCR_ul_VarBytes(vars[i]);
+        for (uint32_t j = 0; j < i; j++)
+        {
+            const uint32_t b = vars[j].ul_Offset;
+            const uint32_t bEnd = b + SCR_ul_VarBytes(vars[j]);
+            if (a < bEnd && b < aEnd)
+                return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+template <uint32_t N> constexpr bool SCR_b_VarsOverlap(const SCR_tdst_Var (&vars)[N])
+{
+    return SCR_i_FirstOverlap(vars, N) >= 0;
+}
+
+// The row named so (or so aliased). A name missing from the table makes a
+// constant expression fail to compile.
+template <uint32_t N> constexpr const SCR_tdst_Var& SCR_Var(const SCR_tdst_Var (&vars)[N], std::string_view name)
+{
+    for (const SCR_tdst_Var& v : vars)
+        if (name == v.sz_Name || (v.sz_Alias && name == v.sz_Alias))
+            return v;
+    throw "no variable of that name";
+}
+
+// Address of element i of the variable in a variables buffer. Elements are
+// never checked against the row's count: callers bound their indices.
+template <class T> inline T* SCR_pVar(char* buffer, const SCR_tdst_Var& v, uint32_t i = 0)
+{
+    return reinterpret_cast<T*>(buffer + v.ul_Offset + 4u * v.uc_Dims + i * SCR_ul_TypeBytes(v.uw_Type));
+}
+
+// The same, null for an index past the row's elements (indices that come
+// from data or other models).
+template <class T> inline T* SCR_pVarAt(char* buffer, const SCR_tdst_Var& v, int32_t i)
+{
+    if (i < 0 || static_cast<uint32_t>(i) >= v.ul_Elements)
+        return nullptr;
+    return SCR_pVar<T>(buffer, v, static_cast<uint32_t>(i));
+}
+
+// The variables buffer of an instance; null without one.
+inline char* SCR_pc_Vars(AI_tdst_Instance* instance)
+{
+    return instance ? instance->pc_VarsBuffer.Get() : nullptr;
+}

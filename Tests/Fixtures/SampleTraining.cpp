@@ -1,0 +1,201 @@
+#include "SampleTraining.h"
+#include "SampleGraphicsParts.h"
+
+#include "CollisionWriter.h"
+#include "GaoWriter.h"
+#include "GeometryWriter.h"
+#include "MaterialWriter.h"
+#include "ScriptWriter.h"
+#include "TextureWriter.h"
+
+#include <array>
+#include <cstring>
+#include <functional>
+
+namespace fix
+{
+namespace
+{
+constexpr uint32_t kMaterialTable = 0x0E00A010;
+constexpr uint32_t kBase = 0x0E00A100; // geometry, texture, material, map and cob keys
+constexpr uint32_t kHalfGrey = 4;
+constexpr uint32_t kCameraObject = 0x0E00A030;
+constexpr uint32_t kCameraModel = 0x0E00A031;
+constexpr uint32_t kCameraVars = 0x0E00A032;
+constexpr uint32_t kCameraTrack = 0x0E00A033;
+constexpr uint32_t kCameraInstance = 0x0E00A034;
+
+// Collision materials by id: the floor, a plain wall, the wall of flag
+// 0x40000, and the patch of material 53.
+constexpr uint32_t kFloorMaterial = 1;
+constexpr uint32_t kWallMaterial = 2;
+constexpr uint32_t kFlaggedWallMaterial = 3;
+constexpr uint32_t kPatchMaterial = 53;
+constexpr uint32_t kFlaggedWallFlags = 0x40000;
+constexpr uint32_t kEdgeFlags = 0x40101;
+
+struct Slab
+{
+    uint32_t Key;
+    std::array<float, 3> Centre;
+    std::array<float, 3> Half;
+    std::array<uint8_t, 3> Rgb;
+    uint32_t CollisionMaterial; // 0: no collision
+    bool Edge = false;          // a line event along the top of the face toward the camera
+};
+
+// The scene: the floor, three walls, the patch, the hero (in his first
+// pose: standing) and the placeholders, small cubes in a row behind him.
+std::vector<Slab> Slabs()
+{
+    const float floor = kTrainingFloorZ;
+    std::vector<Slab> s = {
+        {0x0E00A020, {0.0f, -9.0f, floor - 0.1f}, {8.0f, 8.0f, 0.1f}, kTrainingFloorColour, kFloorMaterial},
+        {0x0E00A021, {0.0f, kTrainingWallY - 0.25f, floor + 2.0f}, {2.0f, 0.25f, 2.0f}, kTrainingWallColour,
+         kWallMaterial},
+        {0x0E00A022, {5.0f, -12.25f, floor + 1.5f}, {2.0f, 0.25f, 1.5f}, {0xD0, 0x30, 0x30}, kFlaggedWallMaterial},
+        {0x0E00A023, {-5.0f, -12.25f, floor + 1.0f}, {2.0f, 0.25f, 1.0f}, {0x30, 0xC0, 0x40}, kWallMaterial, true},
+        {0x0E00A024, {2.5f, -6.0f, floor + 0.01f}, {1.0f, 1.0f, 0.01f}, {0xE0, 0xD0, 0x20}, kPatchMaterial},
+        {kTrainingHero, {0.0f, kTrainingHeroY, floor + 0.9f}, {0.3f, 0.3f, 0.9f}, kTrainingHeroColour, 0},
+    };
+    const uint32_t placeholders[] = {
+        // Attached objects and the ray-test object of the hero.
+        0x330005ec, 0x130033fd, 0x330057fd, 0x3f000e2f, 0x13006dd8, 0x2e010f40,
+        // The hero's items.
+        0x057cc7ff, 0x3300089e, 0x330008a0, 0x330008a2, 0x057cc800, 0x33000a12,
+        // The game state and the four managers.
+        kTrainingGameState, 0x08002717, 0x080003b6, 0x080003e2, 0x4e000254};
+    float x = 4.4f;
+    for (uint32_t key : placeholders)
+    {
+        s.push_back({key, {x, -9.5f, floor + 0.15f}, {0.15f, 0.15f, 0.15f}, {0xB0, 0x40, 0xC0}, 0});
+        x -= 0.55f;
+    }
+    return s;
+}
+
+Bytes BoxGeometry(const std::array<float, 3>& half)
+{
+    Geometry g;
+    for (int i = 0; i < 8; i++)
+        g.points.push_back({i & 1 ? half[0] : -half[0], i & 2 ? half[1] : -half[1], i & 4 ? half[2] : -half[2]});
+    g.normals = g.points;
+    g.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    g.elements.resize(1);
+    const uint16_t faces[12][3] = {{0, 1, 4}, {4, 1, 5}, {1, 3, 5}, {5, 3, 7}, {3, 2, 7}, {7, 2, 6},
+                                   {2, 0, 6}, {6, 0, 4}, {4, 5, 6}, {6, 5, 7}, {0, 2, 1}, {1, 2, 3}};
+    for (const auto& t : faces)
+        g.elements[0].triangles.push_back({{t[0], t[1], t[2]}, {0, 1, 2}, 0});
+    return GraphicObject(1, kSampleGeometryVersion, GeometryData(g, kSampleGeometryVersion));
+}
+
+Bytes SolidTexture(const std::array<uint8_t, 3>& rgb)
+{
+    Bytes pixels;
+    for (int i = 0; i < 16; i++)
+        pixels.insert(pixels.end(), {rgb[2], rgb[1], rgb[0]});
+    return TgaTexture(4, 4, 24, pixels);
+}
+
+Bytes Written(const std::function<void(ByteWriter&)>& write)
+{
+    ByteWriter w;
+    write(w);
+    return w.TakeBuffer();
+}
+
+// A box cob around the slab (maximum corner first), with its edge.
+Bytes BoxCob(const Slab& slab)
+{
+    Cob cob;
+    cob.MaterialTableKey = kMaterialTable;
+    cob.Kind = 1;
+    cob.MaterialId = slab.CollisionMaterial;
+    cob.Shape = {slab.Half[0], slab.Half[1], slab.Half[2], -slab.Half[0], -slab.Half[1], -slab.Half[2]};
+    if (slab.Edge)
+    {
+        LineEvt edge;
+        edge.Flags = kEdgeFlags;
+        edge.End0 = {-slab.Half[0], slab.Half[1], slab.Half[2]};
+        edge.End1 = {slab.Half[0], slab.Half[1], slab.Half[2]};
+        edge.Direction = {1.0f, 0.0f, 0.0f};
+        edge.Length = 2.0f * slab.Half[0];
+        cob.LineEvts = {edge};
+    }
+    return Written([&](ByteWriter& w) { WriteCob(w, cob, DataForm::Direct); });
+}
+// The world's fixed camera: a script object that makes itself the camera of
+// view 0 each frame, with the focal the sample's views use.
+void AddCamera(BigFileWriter& writer, UniverseWorld& world)
+{
+    constexpr uint8_t constant = 1, builtin = 3, end = 31;
+    constexpr int16_t intType = 33, floatType = 34, setCamera = 12500, setFocal = 12505;
+    const float focal = 1.2f;
+    int32_t focalBits;
+    std::memcpy(&focalBits, &focal, 4);
+    FunctionFile track;
+    track.Nodes = {{0, intType, 0, constant},        {0, setCamera, 0, builtin}, {0, intType, 0, constant},
+                   {focalBits, floatType, 0, constant}, {0, setFocal, 0, builtin},  {0, 0, 0, end}};
+    VarsFile vars;
+    vars.TrackKeys[0] = kCameraTrack;
+    writer.AddFile(kCameraModel, WriteModel({{kCameraVars, ".ova"}, {kCameraTrack, ".ofc"}}));
+    writer.AddFile(kCameraVars, WriteVars(vars));
+    writer.AddFile(kCameraTrack, WriteFunction(track));
+    writer.AddFile(kCameraInstance, WriteInstance(kCameraModel, kNoKey));
+    UniverseObject camera{kCameraObject, {}};
+    camera.Object.IdentityFlags = kGaoIdExtended | kGaoIdScript;
+    camera.Object.ObjectMatrix = Matrix::Translated(0.0f, 0.0f, kTrainingCameraZ);
+    camera.Object.Extended.ScriptInstanceKey = kCameraInstance;
+    world.Objects.push_back(camera);
+}
+} // namespace
+
+void AddTraining(BigFileWriter& writer, UniverseFiles& universe)
+{
+    UniverseWorld world;
+    world.Key = kTrainingWorld;
+    world.World.Name = kTrainingName;
+    world.World.ObjectListKey = kTrainingWorld + 1;
+    world.World.BackgroundColour = 0xFF202830;
+    uint32_t next = kBase;
+    for (const Slab& slab : Slabs())
+    {
+        const uint32_t geometry = next++, texture = next++, material = next++;
+        writer.AddFile(geometry, BoxGeometry(slab.Half));
+        writer.AddFile(texture, SolidTexture(slab.Rgb));
+        writer.AddFile(material, TexturedMaterial(texture, 0xFFFFFFFFu, kHalfGrey));
+        UniverseObject o = GeometryObject(slab.Key, slab.Centre[0], geometry, material, slab.Centre[1],
+                                          slab.Centre[2]);
+        o.Object.BoxMin = {-slab.Half[0], -slab.Half[1], -slab.Half[2]};
+        o.Object.BoxMax = {slab.Half[0], slab.Half[1], slab.Half[2]};
+        if (slab.CollisionMaterial)
+        {
+            const uint32_t map = next++, cob = next++;
+            writer.AddFile(map, Written([&](ByteWriter& w) { WriteColMapOneKey(w, cob); }));
+            writer.AddFile(cob, BoxCob(slab));
+            o.Object.IdentityFlags |= kGaoIdCollisionMap;
+            o.Object.CollisionMapKey = map;
+        }
+        world.Objects.push_back(o);
+    }
+    writer.AddFile(kMaterialTable, Written(
+                                       [](ByteWriter& w)
+                                       {
+                                           WriteGameMaterialTable(w, {{kFloorMaterial},
+                                                                      {kWallMaterial},
+                                                                      {kFlaggedWallMaterial, kFlaggedWallFlags},
+                                                                      {kPatchMaterial}});
+                                       }));
+    AddCamera(writer, world);
+    universe.LaterWorlds.push_back(world);
+    universe.LaterLists.push_back({kTrainingList, {WolEntry::World(kTrainingWorld)}});
+    universe.IndexedLaterLists.push_back(kTrainingList);
+}
+
+size_t TrainingFileCount()
+{
+    // Three graphics files for each slab, two collision files for the five
+    // that collide, the material table and the camera's five files.
+    return Slabs().size() * 3 + 5 * 2 + 1 + 5;
+}
+} // namespace fix

@@ -1,0 +1,43 @@
+// The "Training" world list of the sample: where the running program shows
+// each behaviour model. A floor and walls with the collision materials the
+// hero's routines test, and placeholder objects at the level keys the
+// routines look up (scripted as the models are built). Until the camera
+// scripts come, the view's camera is a fixed object above the origin looking
+// down -y, framing the floor.
+#pragma once
+
+#include "BigFileWriter.h"
+#include "UniverseWriter.h"
+
+#include <array>
+#include <cstdint>
+
+namespace fix
+{
+inline constexpr uint32_t kTrainingList = 0x0E00A000;
+inline constexpr uint32_t kTrainingWorld = 0x0E00A001;
+inline constexpr char kTrainingName[] = "Training";
+
+// Level keys of the placeholders.
+inline constexpr uint32_t kTrainingHero = 0xcc000431;
+inline constexpr uint32_t kTrainingGameState = 0xcc00008e;
+
+// Where things stand, for the pixel tests: the floor's top, the hero's feet
+// and the walls' faces toward the camera.
+inline constexpr float kTrainingFloorZ = -1.0f;
+inline constexpr float kTrainingHeroY = -6.0f;
+inline constexpr float kTrainingWallY = -14.0f;
+inline constexpr float kTrainingCameraZ = 1.0f;
+
+// Colours of the floor, the plain wall and the hero, red, green, blue.
+using TrainingColour = std::array<uint8_t, 3>;
+inline constexpr TrainingColour kTrainingFloorColour{0x70, 0x70, 0x70};
+inline constexpr TrainingColour kTrainingWallColour{0x40, 0x60, 0xD0};
+inline constexpr TrainingColour kTrainingHeroColour{0xF0, 0x80, 0x10};
+
+// The list, its world and objects in the universe (a later list, named by
+// the world-list index), and their files in the writer.
+void AddTraining(BigFileWriter& writer, UniverseFiles& universe);
+// How many files AddTraining adds besides the universe's own.
+size_t TrainingFileCount();
+} // namespace fix
