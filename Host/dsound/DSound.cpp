@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -569,10 +571,24 @@ void Buffer::MixInto(float* mix, int frames)
 // ---------------------------------------------------------------------------
 // Device
 
+std::string g_s_LastError;
+
+void NoteOpenFailure(const char* step)
+{
+    const char* chosen = std::getenv("SDL_AUDIODRIVER");
+    const char* current = SDL_GetCurrentAudioDriver();
+    g_s_LastError = std::string(step) + " failed (audio driver \"" +
+                    (current ? current : chosen && *chosen ? chosen : "none") + "\"): " + SDL_GetError();
+}
+
 bool Device::Open()
 {
+    g_s_LastError.clear();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+        NoteOpenFailure("starting SDL audio");
         return false;
+    }
     SDL_AudioSpec want{};
     want.freq = int(kDeviceRate);
     want.format = AUDIO_S16SYS;
@@ -584,6 +600,7 @@ bool Device::Open()
     m_Id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (m_Id == 0)
     {
+        NoteOpenFailure("opening the audio device");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -959,6 +976,11 @@ HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* out, LPUNKNOWN outer)
     }
     *out = new DirectSound(d);
     return DS_OK;
+}
+
+const char* host::DirectSoundLastError()
+{
+    return g_s_LastError.c_str();
 }
 
 DWORD host::DirectSoundDeviceRate()
