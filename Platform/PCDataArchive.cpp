@@ -124,8 +124,8 @@ bool PCDataArchive::ReadIndex(bool packed)
         if (!ReadExact(index, &entry, sizeof entry) || entry.ul_Zero != 0 || !ReadExact(index, &length, 4) ||
             length >= c_ul_MaxNameLength || !ReadExact(index, name, length))
         {
-            PCLog_Printf("[Error] PCDataArchive - The index of '%s' is damaged at entry byte %llu\n",
-                         indexName.c_str(), static_cast<unsigned long long>(consumed));
+            PCLog_Printf("[Error] PCDataArchive - The index of '%s' is damaged at entry byte %llu\n", indexName.c_str(),
+                         static_cast<unsigned long long>(consumed));
             PCApp_SetErrorCode(c_l_ErrorIndex);
             break;
         }

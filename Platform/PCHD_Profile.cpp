@@ -117,8 +117,7 @@ constexpr int32_t c_l_KnownChunks = PCHD_C_ChunkInput | PCHD_C_ChunkVideo | PCHD
 // Walks the chunks after the header, checking each length and checksum
 // against what the file holds before the chunk is handed on; logs what
 // stops it. The chunk types met are added to `found`.
-template <typename Each>
-bool WalkChunks(const uint8_t* file, size_t size, int32_t& found, Each each)
+template <typename Each> bool WalkChunks(const uint8_t* file, size_t size, int32_t& found, Each each)
 {
     size_t at = PCHD_C_ProfileHeaderSize;
     while (at < size)
@@ -159,7 +158,8 @@ bool HasProfileHeader(const std::vector<uint8_t>& file)
 bool IsWholeProfile(const std::vector<uint8_t>& file)
 {
     int32_t found = 0;
-    if (!HasProfileHeader(file) || !WalkChunks(file.data(), file.size(), found, [](uint32_t, const uint8_t*, size_t) {}))
+    if (!HasProfileHeader(file) ||
+        !WalkChunks(file.data(), file.size(), found, [](uint32_t, const uint8_t*, size_t) {}))
         return false;
     if (found == c_l_KnownChunks)
         return true;

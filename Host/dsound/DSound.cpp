@@ -578,7 +578,10 @@ void NoteOpenFailure(const char* step)
     const char* chosen = std::getenv("SDL_AUDIODRIVER");
     const char* current = SDL_GetCurrentAudioDriver();
     g_s_LastError = std::string(step) + " failed (audio driver \"" +
-                    (current ? current : chosen && *chosen ? chosen : "none") + "\"): " + SDL_GetError();
+                    (current             ? current
+                     : chosen && *chosen ? chosen
+                                         : "none") +
+                    "\"): " + SDL_GetError();
 }
 
 bool Device::Open()

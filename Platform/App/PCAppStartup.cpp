@@ -57,8 +57,7 @@ bool DataFileUsable(const char* name)
     struct stat st
     {
     };
-    if (!FileManager::Get()->Exists(name) || !host::ToLinuxPath(name, native, sizeof native) ||
-        stat(native, &st) != 0)
+    if (!FileManager::Get()->Exists(name) || !host::ToLinuxPath(name, native, sizeof native) || stat(native, &st) != 0)
     {
         // A folder on the way that cannot be entered, or a file in a
         // folder's place, is not a missing file.

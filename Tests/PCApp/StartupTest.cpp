@@ -190,8 +190,8 @@ TEST(Startup, SafeInTheProgramsPathIsNoSafeMode)
     std::filesystem::create_directory(folder / "my-safe-copy");
     apptest::Run({"/bin/sh", "-c", "touch '" + (folder / "VarekSM").string() + "'"}, {});
     const LauncherObjects launcher;
-    const apptest::Result r = apptest::Run({(folder / "my-safe-copy" / ".." / "Varek").string()},
-                                           apptest::HeadlessEnvironment(false));
+    const apptest::Result r =
+        apptest::Run({(folder / "my-safe-copy" / ".." / "Varek").string()}, apptest::HeadlessEnvironment(false));
     EXPECT_EQ(r.ExitCode, 200) << r.Err;
     const std::string log = apptest::ReadWhole(folder / "KVT.LOG");
     EXPECT_THAT(log, HasSubstr("Last execution crashed: User choosed not to load the safe mode profile\n"));

@@ -11,14 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -389,7 +389,6 @@ void FailIfPlayerOutlivesExit()
 TEST_F(VideoTest, APlayerLeftRunningIsStoppedAtExit)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto start = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1);
     EXPECT_EXIT(
         {
             // The child's movie folder goes when it exits, after everything
@@ -397,6 +396,8 @@ TEST_F(VideoTest, APlayerLeftRunningIsStoppedAtExit)
             static std::string s_folder;
             s_folder = m_folder;
             std::atexit([] { std::filesystem::remove_all(s_folder); });
+            // The test's own process (the parent) learns the folder's name.
+            std::ofstream(::testing::TempDir() + "video" + std::to_string(getppid()) + "/child") << m_folder;
             // Registered before the player's own handler, so it runs after it.
             std::atexit(FailIfPlayerOutlivesExit);
             delete PCMoviePlayer_gpo_Instance;
@@ -408,14 +409,10 @@ TEST_F(VideoTest, APlayerLeftRunningIsStoppedAtExit)
             std::exit(5);
         },
         ::testing::ExitedWithCode(5), "");
-    // No movie folder of a process that has ended is left behind.
-    for (const auto& entry : std::filesystem::directory_iterator(::testing::TempDir()))
-    {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("video", 0) != 0 || name.size() == 5 ||
-            name.find_first_not_of("0123456789", 5) != std::string::npos || entry.last_write_time() < start)
-            continue;
-        const pid_t owner = static_cast<pid_t>(std::stol(name.substr(5)));
-        EXPECT_FALSE(kill(owner, 0) != 0 && errno == ESRCH) << entry.path() << " was left behind";
-    }
+    // The child's movie folder went with it.
+    std::ifstream told(m_folder + "child");
+    const std::string childFolder((std::istreambuf_iterator<char>(told)), {});
+    ASSERT_FALSE(childFolder.empty());
+    EXPECT_NE(childFolder, m_folder);
+    EXPECT_FALSE(std::filesystem::exists(childFolder)) << childFolder << " was left behind";
 }

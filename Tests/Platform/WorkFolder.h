@@ -104,8 +104,7 @@ private:
 // Runs `write` in a child process that dies of the file size signal as soon
 // as a write passes `bytes`, as a kill at that byte would leave the files.
 // True when the child was killed that way, false when it finished.
-template <typename Write>
-bool KilledAtByte(rlim_t bytes, Write write)
+template <typename Write> bool KilledAtByte(rlim_t bytes, Write write)
 {
     const pid_t child = fork();
     if (child == 0)

@@ -264,8 +264,7 @@ TEST_F(ProfileTest, KillAtAnyByteOfAWriteKeepsTheLastGoodProfile)
 TEST_F(ProfileTest, Da1ShorterThanItsChunksSayIsRefused)
 {
     Profile("Gus", {{1, {}}, {2, {}}, {4, {}}, {8, Game(0, 0, 1, 0)}});
-    const std::vector<uint8_t> newer =
-        fix::ProfileFile(u"Gus", {{1, {}}, {2, {}}, {4, {}}, {8, Game(0, 0, 2, 0)}});
+    const std::vector<uint8_t> newer = fix::ProfileFile(u"Gus", {{1, {}}, {2, {}}, {4, {}}, {8, Game(0, 0, 2, 0)}});
     PCHD_EnumProfiles();
     for (const size_t cut : {size_t{26}, size_t{26 + 12}, size_t{26 + 36}, newer.size() - 1})
     {

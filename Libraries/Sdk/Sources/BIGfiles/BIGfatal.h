@@ -15,6 +15,5 @@ extern char BIG_gsz_OpenPath[260];
 [[noreturn]] inline void BIG_Fatal(const char* source, int32_t line, const char* expression, const char* message,
                                    const char* detail = nullptr)
 {
-    PCApp_Assert(0, source, line, expression, message, detail || !BIG_gsz_OpenPath[0] ? detail : BIG_gsz_OpenPath,
-                 1);
+    PCApp_Assert(0, source, line, expression, message, detail || !BIG_gsz_OpenPath[0] ? detail : BIG_gsz_OpenPath, 1);
 }
