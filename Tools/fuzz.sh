@@ -9,17 +9,24 @@
 # VAREK_JOBS sets the number of compile jobs (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Absolute paths: some targets work in a folder of their own.
+root="$(pwd)"
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${VAREK_JOBS:-3}"
-
-bin=build/fuzz/Tests/Fuzz
-seeds=build/fuzz/fuzz-seeds
-rm -rf "$seeds"
-build/fuzz/Tools/MakeFuzzSeeds/MakeFuzzSeeds "$seeds"
-
 targets=("$@")
+cmake --preset fuzz >/dev/null
+# Named targets are built alone, with the seed writer; otherwise everything.
+if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build --preset fuzz -j "${VAREK_JOBS:-3}" --target MakeFuzzSeeds "${targets[@]}"
+else
+    cmake --build --preset fuzz -j "${VAREK_JOBS:-3}"
+fi
+
+bin="$root/build/fuzz/Tests/Fuzz"
+seeds="$root/build/fuzz/fuzz-seeds"
+rm -rf "$seeds"
+"$root/build/fuzz/Tools/MakeFuzzSeeds/MakeFuzzSeeds" "$seeds" >/dev/null
+
 if [ ${#targets[@]} -eq 0 ]; then
     for program in "$bin"/fuzz_*; do
         [ -x "$program" ] && targets+=("$(basename "$program")")
@@ -28,8 +35,8 @@ fi
 
 failed=()
 for target in "${targets[@]}"; do
-    corpus=build/fuzz/corpus/$target
-    findings=build/fuzz/findings/$target
+    corpus="$root/build/fuzz/corpus/$target"
+    findings="$root/build/fuzz/findings/$target"
     mkdir -p "$corpus" "$findings" "$seeds/$target"
     echo "== $target: ${seconds} s, $(ls "$seeds/$target" | wc -l) seeds"
     if ! "$bin/$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 \
