@@ -243,8 +243,9 @@ void GameSettingsMgr::FindAvailableDisplayMode(PCVideoSettings& record)
         if (IsModeAvailable(record))
             return;
     }
-    PCApp_ErrorCode = 1001;
     PCLog_Printf("[Fatal] GameSettingsMgr::FindAvailableDisplayMode() - Unable to find a display mode\n");
+    // Through the setter, so the error file tells the launcher why.
+    PCApp_SetErrorCode(1001);
 }
 
 bool GameSettingsMgr::IsEffectSupported(int32_t n) const

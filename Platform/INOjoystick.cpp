@@ -93,7 +93,7 @@ void INO_JoyInit(void* window)
         return;
     }
     input.Release();
-    PCApp_ErrorCode = 1000;
+    PCApp_SetErrorCode(1000);
     PCApp_Assert(0, "Libraries\\Sdk\\Sources\\INOut\\INOjoystick", 2637, "0", "Unable to initialize the input manager",
                  nullptr, 1);
 }

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "PCApp.h"
+#include "PCLog.h"
 
 namespace
 {
@@ -57,9 +58,11 @@ PCDataArchive::PCDataArchive(const char* baseName, bool packed) : m_s_BaseName(b
     s_po_Instance = this;
     if (!ReadIndex(packed))
         return;
-    m_h_Data = OpenShared(m_s_BaseName + (packed ? ".BF" : ".BIG"));
+    const std::string dataName = m_s_BaseName + (packed ? ".BF" : ".BIG");
+    m_h_Data = OpenShared(dataName);
     if (m_h_Data == INVALID_HANDLE_VALUE)
     {
+        PCLog_Printf("[Error] PCDataArchive - Unable to open '%s'\n", dataName.c_str());
         PCApp_SetErrorCode(c_l_ErrorOpen);
         return;
     }
@@ -81,9 +84,11 @@ PCDataArchive* PCDataArchive::GetInstance()
 
 bool PCDataArchive::ReadIndex(bool packed)
 {
-    HANDLE index = OpenShared(m_s_BaseName + (packed ? ".BF" : ".FAT"));
+    const std::string indexName = m_s_BaseName + (packed ? ".BF" : ".FAT");
+    HANDLE index = OpenShared(indexName);
     if (index == INVALID_HANDLE_VALUE)
     {
+        PCLog_Printf("[Error] PCDataArchive - Unable to open '%s'\n", indexName.c_str());
         PCApp_SetErrorCode(c_l_ErrorOpen);
         return false;
     }
@@ -93,6 +98,7 @@ bool PCDataArchive::ReadIndex(bool packed)
         uint32_t size = 0;
         if (!ReadExact(index, &size, 4))
         {
+            PCLog_Printf("[Error] PCDataArchive - The index of '%s' is damaged at byte 0\n", indexName.c_str());
             PCApp_SetErrorCode(c_l_ErrorIndex);
             CloseHandle(index);
             return true;
@@ -118,6 +124,8 @@ bool PCDataArchive::ReadIndex(bool packed)
         if (!ReadExact(index, &entry, sizeof entry) || entry.ul_Zero != 0 || !ReadExact(index, &length, 4) ||
             length >= c_ul_MaxNameLength || !ReadExact(index, name, length))
         {
+            PCLog_Printf("[Error] PCDataArchive - The index of '%s' is damaged at entry byte %llu\n", indexName.c_str(),
+                         static_cast<unsigned long long>(consumed));
             PCApp_SetErrorCode(c_l_ErrorIndex);
             break;
         }
@@ -127,6 +135,14 @@ bool PCDataArchive::ReadIndex(bool packed)
     }
     CloseHandle(index);
     return true;
+}
+
+PCArchiveFile* PCDataArchive::Unreadable(PCArchiveFile* file, const std::string& name) const
+{
+    PCLog_Printf("[Error] PCDataArchive::OpenFile() - Unable to read '%s' from '%s'\n", name.c_str(),
+                 m_s_BaseName.c_str());
+    PCApp_SetErrorCode(c_l_ErrorIndex);
+    return file;
 }
 
 PCArchiveFile* PCDataArchive::OpenFile(const char* name)
@@ -141,19 +157,15 @@ PCArchiveFile* PCDataArchive::OpenFile(const char* name)
     // The entry must lie inside the data file: a corrupt index never reads
     // past it nor asks for a buffer larger than the file.
     if (m_h_Data == INVALID_HANDLE_VALUE || static_cast<uint64_t>(entry.ul_Offset) + entry.ul_Size > m_ull_DataSize)
-    {
-        PCApp_SetErrorCode(c_l_ErrorIndex);
-        return file;
-    }
+        return Unreadable(file, found->first);
     file->m_auc_Data.resize(entry.ul_Size);
     LARGE_INTEGER at{};
     at.QuadPart = static_cast<int64_t>(m_ul_DataOffset) + entry.ul_Offset;
     if (!SetFilePointerEx(m_h_Data, at, nullptr, FILE_BEGIN) ||
         !ReadExact(m_h_Data, file->m_auc_Data.data(), entry.ul_Size))
     {
-        PCApp_SetErrorCode(c_l_ErrorIndex);
         file->m_auc_Data.clear();
-        return file;
+        return Unreadable(file, found->first);
     }
     file->m_ul_Size = entry.ul_Size;
     return file;

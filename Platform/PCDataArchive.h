@@ -69,6 +69,8 @@ private:
     };
     // False when the index file does not open.
     bool ReadIndex(bool packed);
+    // Sets the bad-entry code, logs the name and hands the empty file back.
+    PCArchiveFile* Unreadable(PCArchiveFile* file, const std::string& name) const;
 
     std::string m_s_BaseName;
     std::map<std::string, Entry, NoCase> m_map_Index;

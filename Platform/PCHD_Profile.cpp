@@ -112,25 +112,60 @@ void DeleteMatching(const std::string& folder, const char* pattern)
     FindClose(find);
 }
 
-// A whole profile file checked without applying anything: used to tell a
-// finished ".DA1" from one a crash cut short.
-bool IsWholeProfile(const std::vector<uint8_t>& file)
+constexpr int32_t c_l_KnownChunks = PCHD_C_ChunkInput | PCHD_C_ChunkVideo | PCHD_C_ChunkAudio | PCHD_C_ChunkGame;
+
+// Walks the chunks after the header, checking each length and checksum
+// against what the file holds before the chunk is handed on; logs what
+// stops it. The chunk types met are added to `found`.
+template <typename Each> bool WalkChunks(const uint8_t* file, size_t size, int32_t& found, Each each)
 {
-    if (file.size() < PCHD_C_ProfileHeaderSize || std::memcmp(file.data(), c_sz_Magic, 4) != 0)
-        return false;
     size_t at = PCHD_C_ProfileHeaderSize;
-    while (at < file.size())
+    while (at < size)
     {
-        if (file.size() - at < PCHD_C_ChunkHeaderSize)
+        if (size - at < PCHD_C_ChunkHeaderSize)
+        {
+            PCLog_Printf("[Error] PCHD_ParseChunks() - Error while reading a chunk header\n");
             return false;
+        }
         uint32_t header[3];
-        std::memcpy(header, file.data() + at, sizeof header);
+        std::memcpy(header, file + at, sizeof header);
         at += PCHD_C_ChunkHeaderSize;
-        if (header[1] > file.size() - at || (header[1] > 0 && PCHD_Crc32(file.data() + at, header[1]) != header[2]))
+        const uint32_t length = header[1];
+        if (length > size - at || (length > 0 && PCHD_Crc32(file + at, length) != header[2]))
+        {
+            PCLog_Printf("[Error] PCHD_ParseChunks() - Chunk is not valid\n");
             return false;
-        at += header[1];
+        }
+        found |= static_cast<int32_t>(header[0] & c_l_KnownChunks);
+        if (length > 0)
+            each(header[0], file + at, length);
+        at += length;
     }
     return true;
+}
+
+bool HasProfileHeader(const std::vector<uint8_t>& file)
+{
+    if (file.size() >= PCHD_C_ProfileHeaderSize && std::memcmp(file.data(), c_sz_Magic, 4) == 0)
+        return true;
+    PCLog_Printf("[Error] PCHD_LoadProfileFile() - Invalid profile file\n");
+    return false;
+}
+
+// A ".DA1" counts only when it is whole: every chunk a profile save writes is
+// there and sound. A crash can cut it between two chunks, where the chunks
+// before still check out.
+bool IsWholeProfile(const std::vector<uint8_t>& file)
+{
+    int32_t found = 0;
+    if (!HasProfileHeader(file) ||
+        !WalkChunks(file.data(), file.size(), found, [](uint32_t, const uint8_t*, size_t) {}))
+        return false;
+    if (found == c_l_KnownChunks)
+        return true;
+    PCLog_Printf("[Error] PCHD_LoadProfile() - The profile file was cut short (chunks 0x%X of 0x%X)\n",
+                 static_cast<unsigned>(found), static_cast<unsigned>(c_l_KnownChunks));
+    return false;
 }
 
 void ApplyChunk(uint32_t type, const uint8_t* data, size_t size)
@@ -409,8 +444,14 @@ bool PCHD_LoadProfile(const char16_t* name)
     // renaming it; one cut short is ignored and the old file loads.
     std::string path = InFolder(*entry, c_sz_ProfileTemp);
     std::vector<uint8_t> temporary;
-    if (!pchd::ReadWholeFile(path.c_str(), temporary, FILE_SHARE_READ) || !IsWholeProfile(temporary))
+    if (!pchd::ReadWholeFile(path.c_str(), temporary, FILE_SHARE_READ))
         path = InFolder(*entry, c_sz_ProfileFile);
+    else if (!IsWholeProfile(temporary))
+    {
+        path = InFolder(*entry, c_sz_ProfileFile);
+        PCLog_Printf("[Warning] PCHD_LoadProfile() - '%s' is not whole, '%s' is loaded\n", c_sz_ProfileTemp,
+                     c_sz_ProfileFile);
+    }
     const int32_t mask = PCApp_IsSafeMode() ? PCHD_C_MaskAllButVideo : PCHD_C_MaskAll;
     if (PCHD_LoadProfileFile(path.c_str(), mask))
         return true;
@@ -511,11 +552,8 @@ bool PCHD_LoadProfileFile(const char* path, int32_t mask)
         PCLog_Printf("[Error] PCHD_LoadProfileFile() - Unable to read the profile file header\n");
         return false;
     }
-    if (image.size() < PCHD_C_ProfileHeaderSize || std::memcmp(image.data(), c_sz_Magic, 4) != 0)
-    {
-        PCLog_Printf("[Error] PCHD_LoadProfileFile() - Invalid profile file\n");
+    if (!HasProfileHeader(image))
         return false;
-    }
     if (!PCHD_ParseChunks(image.data(), image.size(), mask))
     {
         PCLog_Printf("[Error] PCHD_LoadProfileFile() - Error while reading the file\n");
@@ -526,28 +564,17 @@ bool PCHD_LoadProfileFile(const char* path, int32_t mask)
 
 bool PCHD_ParseChunks(const uint8_t* file, size_t size, int32_t mask)
 {
-    size_t at = PCHD_C_ProfileHeaderSize;
-    while (at < size)
-    {
-        if (size - at < PCHD_C_ChunkHeaderSize)
-        {
-            PCLog_Printf("[Error] PCHD_ParseChunks() - Error while reading a chunk header\n");
-            return false;
-        }
-        uint32_t header[3];
-        std::memcpy(header, file + at, sizeof header);
-        at += PCHD_C_ChunkHeaderSize;
-        const uint32_t length = header[1];
-        // The length is checked against what the file holds before anything
-        // is read or allocated.
-        if (length > size - at || (length > 0 && PCHD_Crc32(file + at, length) != header[2]))
-        {
-            PCLog_Printf("[Error] PCHD_ParseChunks() - Chunk is not valid\n");
-            return false;
-        }
-        if (length > 0 && (static_cast<uint32_t>(mask) & header[0]))
-            ApplyChunk(header[0], file + at, length);
-        at += length;
-    }
+    int32_t found = 0;
+    if (!WalkChunks(file, size, found,
+                    [mask](uint32_t type, const uint8_t* data, size_t length)
+                    {
+                        if (static_cast<uint32_t>(mask) & type)
+                            ApplyChunk(type, data, length);
+                    }))
+        return false;
+    // A file that holds none of the settings asked for loads, but says so:
+    // nothing of it reaches the game.
+    if (!(found & mask & c_l_KnownChunks))
+        PCLog_Printf("[Warning] PCHD_ParseChunks() - The profile file holds none of the settings asked for\n");
     return true;
 }

@@ -117,8 +117,8 @@ void InputManagerPC::AddGamepadDescriptions(const uint8_t* data, size_t size)
         m_ast_Gamepads.push_back(d);
     }
     if (size % GamepadRecordSize != 0)
-        PCLog_DebugPrintf("[Warning] InputManagerPC::Init() - gamepads.dat ends with %u bytes of a record\n",
-                          static_cast<uint32_t>(size % GamepadRecordSize));
+        PCLog_Printf("[Warning] InputManagerPC::Init() - gamepads.dat ends with %u bytes of a record\n",
+                     static_cast<uint32_t>(size % GamepadRecordSize));
 }
 
 void InputManagerPC::ReadGamepadFile()

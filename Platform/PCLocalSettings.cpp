@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "PCApp.h"
 #include "PCDataArchive.h"
 #include "PCHD_Files.h"
 #include "PCInput.h"
@@ -83,14 +84,27 @@ bool PCLocalSettings::Load()
     std::vector<uint8_t> text;
     if (PCDataArchive* archive = PCDataArchive::GetInstance())
     {
+        const int32_t codeBefore = PCApp_GetErrorCode();
         PCArchiveFile* file = archive->OpenFile(c_sz_FileName);
         if (!file)
             return false;
-        text.assign(file->GetData(), file->GetData() + file->GetSize());
+        // An entry the archive could not read has set its error code and
+        // carries no data: that is a failure, not an empty text.
+        const bool read = PCApp_GetErrorCode() == codeBefore;
+        if (read && file->GetSize() > 0)
+            text.assign(file->GetData(), file->GetData() + file->GetSize());
         PCArchiveFile::Release(file);
+        if (!read)
+            return false;
     }
     else if (!pchd::ReadWholeFile(c_sz_FileName, text, FILE_SHARE_READ))
         return false;
+    size_t notText = 0;
+    for (const uint8_t c : text)
+        notText += c < 0x20 && c != '\t' && c != '\r' && c != '\n';
+    if (notText)
+        PCLog_Printf("[Warning] PCLocalSettings::Load() - '%s' is damaged: %u bytes of %u are not text\n",
+                     c_sz_FileName, static_cast<unsigned>(notText), static_cast<unsigned>(text.size()));
     LoadText(reinterpret_cast<const char*>(text.data()), text.size());
     PCLog_Printf("Version: %s\n", GetText("P_MainMenu", "Version"));
     return true;
@@ -99,6 +113,8 @@ bool PCLocalSettings::Load()
 void PCLocalSettings::LoadText(const char* text, size_t size)
 {
     m_p_Current = nullptr;
+    if (!text || size == 0)
+        return;
     // The text ends at its first zero byte, as a C string would.
     const char* end = static_cast<const char*>(std::memchr(text, 0, size));
     if (!end)

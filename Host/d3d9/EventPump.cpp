@@ -37,6 +37,12 @@ HWND WindowOf(Uint32 id)
     return it == WindowsById().end() ? nullptr : it->second.hwnd;
 }
 
+HWND FirstWindow()
+{
+    std::lock_guard<std::mutex> guard(g_windowsLock);
+    return WindowsById().empty() ? nullptr : WindowsById().begin()->second.hwnd;
+}
+
 // A minimised window loses its device until it is restored and reset.
 void Minimised(Uint32 id, bool minimised)
 {
@@ -228,6 +234,12 @@ void Pump()
                 Post(hwnd, msg, MouseKeys(SDL_GetMouseState(nullptr, nullptr)), Point(e.button.x, e.button.y));
             break;
         }
+        case SDL_QUIT:
+            // Ctrl-C, a kill or the session ending: the window's close, so
+            // the game quits as a player's quit does.
+            if (HWND hwnd = FirstWindow())
+                Post(hwnd, WM_CLOSE, 0, 0);
+            break;
         case SDL_MOUSEWHEEL:
             if (HWND hwnd = WindowOf(e.wheel.windowID))
             {

@@ -12,10 +12,12 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -599,10 +601,27 @@ void Buffer::MixInto(float* mix, int frames)
 // ---------------------------------------------------------------------------
 // Device
 
+std::string g_s_LastError;
+
+void NoteOpenFailure(const char* step)
+{
+    const char* chosen = std::getenv("SDL_AUDIODRIVER");
+    const char* current = SDL_GetCurrentAudioDriver();
+    g_s_LastError = std::string(step) + " failed (audio driver \"" +
+                    (current             ? current
+                     : chosen && *chosen ? chosen
+                                         : "none") +
+                    "\"): " + SDL_GetError();
+}
+
 bool Device::Open()
 {
+    g_s_LastError.clear();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+        NoteOpenFailure("starting SDL audio");
         return false;
+    }
     // SDL's dummy driver lets only one device open at a time, while the
     // movie player and the sound engine each hold one: there every device
     // is a silent one of ours that consumes the mix in real time.
@@ -626,6 +645,7 @@ bool Device::Open()
     m_Id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (m_Id == 0)
     {
+        NoteOpenFailure("opening the audio device");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -1038,6 +1058,11 @@ HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* out, LPUNKNOWN outer)
     }
     *out = new DirectSound(d);
     return DS_OK;
+}
+
+const char* host::DirectSoundLastError()
+{
+    return g_s_LastError.c_str();
 }
 
 DWORD host::DirectSoundDeviceRate()

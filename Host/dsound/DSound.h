@@ -319,6 +319,9 @@ HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* out, LPUNKNOWN outer)
 namespace host
 {
 DWORD DirectSoundDeviceRate();
+// Why the last device open failed, in words (the audio driver and its
+// error); empty when the last open succeeded.
+const char* DirectSoundLastError();
 // Benchmarks drive the mix themselves: hold stops the device's own pulls,
 // and each call mixes so many frames of the last device opened.
 bool DirectSoundHold(bool hold);

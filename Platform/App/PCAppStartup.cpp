@@ -19,10 +19,14 @@
 #include "WORreset.h"
 #include "WORworldlist.h"
 #include "base/file/FileManager.h"
+#include "sndwin.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <strings.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,10 +58,19 @@ bool DataFileUsable(const char* name)
     struct stat st
     {
     };
-    if (!FileManager::Get()->Exists(name))
-        why = "is missing";
-    else if (!host::ToLinuxPath(name, native, sizeof native) || stat(native, &st) != 0)
-        why = "is missing";
+    if (!FileManager::Get()->Exists(name) || !host::ToLinuxPath(name, native, sizeof native) || stat(native, &st) != 0)
+    {
+        // A folder on the way that cannot be entered, or a file in a
+        // folder's place, is not a missing file.
+        const char* path = host::ToLinuxPath(name, native, sizeof native) ? native : name;
+        if (stat(path, &st) != 0 && errno != ENOENT)
+        {
+            std::snprintf(reason, sizeof reason, "cannot be read: %s", std::strerror(errno));
+            why = reason;
+        }
+        else
+            why = "is missing";
+    }
     else if (S_ISDIR(st.st_mode))
         why = "is a folder, not a file";
     else if (!S_ISREG(st.st_mode))
@@ -91,9 +104,48 @@ void LogBanner()
     PCLog_Printf("\n");
 }
 
+// Whether an argument after the program's path is "-safe": the path itself
+// may hold the word (a folder "my-safe-copy").
+bool SafeModeAsked(const char* line)
+{
+    const char* p = line;
+    bool first = true;
+    while (*p)
+    {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (!*p)
+            break;
+        std::string argument;
+        bool quoted = false;
+        for (; *p && (quoted || (*p != ' ' && *p != '\t')); ++p)
+            if (*p == '"')
+                quoted = !quoted;
+            else
+                argument += *p;
+        if (!first && strcasecmp(argument.c_str(), "-safe") == 0)
+            return true;
+        first = false;
+    }
+    return false;
+}
+
+// The sound engine reports its errors through a hook: they go to the log,
+// up to a number, so that a report repeated every frame cannot fill it.
+void LogSoundError(int32_t code, const char* text)
+{
+    constexpr uint32_t c_ul_MaxLines = 64;
+    static std::atomic<uint32_t> s_ul_Lines{0};
+    const uint32_t line = s_ul_Lines++;
+    if (line < c_ul_MaxLines)
+        PCLog_Printf("[Error] Sound engine (%d): %s\n", code, text);
+    else if (line == c_ul_MaxLines)
+        PCLog_Printf("[Error] Sound engine: further errors are not logged\n");
+}
+
 void DecideSafeMode()
 {
-    if (std::strstr(GetCommandLineA(), "-safe"))
+    if (SafeModeAsked(GetCommandLineA()))
     {
         PCLog_Printf("Running with the -safe command line\n");
         PCApp_SetSafeMode();
@@ -143,12 +195,15 @@ void StartUnderGameMutex()
         }
     }
 
+    SND_fn_vSetErrorHookSnd(LogSoundError);
     SOUND_gb_SoundDisabled = 0;
     BIG_gb_SpeedModeAllowed = 1;
     if (!PCLocalSettings::Get().Load())
     {
         PCLog_Printf("Unable to initialize the local settings manager\n");
-        Failed(PCApp_C_NoLocalSettings);
+        // A damaged archive entry keeps the archive's own code.
+        if (!PCApp_ErrorCode)
+            Failed(PCApp_C_NoLocalSettings);
         return;
     }
 

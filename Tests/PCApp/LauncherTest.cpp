@@ -79,6 +79,22 @@ TEST(Launcher, ReportsTheExitCodeWithTheErrorFilesCode)
     EXPECT_THAT(r.Out, HasSubstr("Launcher: the game ended with exit code 145, error file code 401; 0 heartbeats"));
 }
 
+// An error file the launcher cannot remove (a folder in its place here, as a
+// read-only game folder would keep the file) is older than the run: a run
+// that ends 0 without one is reported without it.
+TEST(Launcher, AnErrorFileOlderThanTheRunIsNotItsCode)
+{
+    apptest::GameFolder folder(false);
+    std::filesystem::create_directories(folder / "KVTError.DAT/kept");
+    std::filesystem::last_write_time(folder / "KVTError.DAT",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const std::string game = (folder / "true").string();
+    std::filesystem::copy_file("/bin/true", game);
+    const apptest::Result r = apptest::Run({VAREK_LAUNCHER_PROGRAM, game}, {});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_THAT(r.Out, HasSubstr("exit code 0, no error file (an older one is left from an earlier run)"));
+}
+
 // A launcher already holds the mutex (this test): a second one is refused
 // and starts nothing.
 TEST(Launcher, ASecondLauncherIsRefused)

@@ -1,13 +1,17 @@
 // Start-up as the player meets it: the game runs as a child process in a
 // folder of sample data, with this test holding the launcher's objects.
 #include "ChildRun.h"
+#include "DataArchiveWriter.h"
 #include "PCWatchdog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -119,6 +123,110 @@ TEST(Startup, FailuresSetTheirCodeTheErrorFileAndLeaveTheWatchdogPaused)
         if (game)
             CloseHandle(game);
     }
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Cut(const apptest::GameFolder& f, const char* name, std::uintmax_t size)
+{
+    std::filesystem::resize_file(f / name, size);
+}
+
+// Damaged data ends the start with a code and a line in the log that names
+// what is wrong.
+TEST(Startup, DamagedDataEndsWithALineThatNamesIt)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void(const apptest::GameFolder&)> Prepare;
+        int ExitCode;
+        const char* Logged;
+    } cases[] = {
+        {"archive index cut", [](auto& f) { Cut(f, "KVTData.BF", 30); }, 301 & 0xFF,
+         "[Error] PCDataArchive - The index of 'KVTData.BF' is damaged at entry byte 0\n"},
+        {"local settings past the archive's end",
+         [](auto& f)
+         {
+             std::vector<fix::ArchiveEntry> entries = fix::SampleArchiveEntries();
+             std::rotate(entries.begin(), entries.begin() + 1, entries.end()); // the local settings last
+             std::vector<uint8_t> archive = fix::PackedDataArchive(entries);
+             archive.pop_back();
+             WriteBytes(f / "KVTData.BF", archive);
+         },
+         301 & 0xFF, "[Error] PCDataArchive::OpenFile() - Unable to read 'kvt4pclocal.dat' from 'KVTData'\n"},
+        {"a file where the Sound folder is",
+         [](auto& f)
+         {
+             std::filesystem::remove_all(f / "Sound");
+             WriteBytes(f / "Sound", {1});
+         },
+         400 & 0xFF, "[Error] Data file \"Sound/Sound.BIG\" cannot be read: Not a directory\n"},
+        {"data bigfile cut", [](auto& f) { Cut(f, "Varek.BF", 20); }, 255,
+         "[Fatal] Error while reading file (Varek.BF)\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        apptest::GameFolder folder;
+        c.Prepare(folder);
+        const LauncherObjects launcher;
+        const apptest::Result r = apptest::Run({folder.Game().string()}, apptest::HeadlessEnvironment(false));
+        EXPECT_EQ(r.ExitCode, c.ExitCode) << r.Err;
+        EXPECT_THAT(apptest::ReadWhole(folder / "KVT.LOG"), HasSubstr(c.Logged));
+    }
+}
+
+// A path that holds "-safe" is no "-safe" argument: the crash question is
+// asked as for any other path.
+TEST(Startup, SafeInTheProgramsPathIsNoSafeMode)
+{
+    apptest::GameFolder folder;
+    Remove(folder, "Varek.BF");
+    std::filesystem::create_directory(folder / "my-safe-copy");
+    apptest::Run({"/bin/sh", "-c", "touch '" + (folder / "VarekSM").string() + "'"}, {});
+    const LauncherObjects launcher;
+    const apptest::Result r =
+        apptest::Run({(folder / "my-safe-copy" / ".." / "Varek").string()}, apptest::HeadlessEnvironment(false));
+    EXPECT_EQ(r.ExitCode, 200) << r.Err;
+    const std::string log = apptest::ReadWhole(folder / "KVT.LOG");
+    EXPECT_THAT(log, HasSubstr("Last execution crashed: User choosed not to load the safe mode profile\n"));
+    EXPECT_THAT(log, Not(HasSubstr("Running with the -safe command line")));
+}
+
+// SIGTERM (and Ctrl-C's SIGINT) close the window: the game ends as a
+// player's quit does, exit 0 with the default profile written. With no
+// sound device the log says why in the driver's own words.
+TEST(Startup, TermSignalQuitsAsThePlayerWould)
+{
+    apptest::GameFolder folder;
+    const LauncherObjects launcher;
+    auto env = apptest::HeadlessEnvironment(true);
+    env.push_back({"VAREK_RUN_SECONDS", "120"});
+    for (auto& [name, value] : env)
+        if (name == "SDL_AUDIODRIVER")
+            value = "no-such-driver";
+    apptest::Child game = apptest::Start({folder.Game().string()}, env);
+    apptest::Result r;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!apptest::Ended(game, &r) && !(launcher.Beat() && !launcher.Paused()) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GE(game.Pid, 0) << "ended before it ran: " << r.Err;
+    std::filesystem::remove(folder / "Profiles" / "DefaultProfile.DAT");
+    kill(game.Pid, SIGTERM);
+    r = apptest::Wait(game, 60.0);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_TRUE(std::filesystem::exists(folder / "Profiles" / "DefaultProfile.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "VarekSM"));
+    const std::string log = apptest::ReadWhole(folder / "KVT.LOG");
+    EXPECT_THAT(log, Not(HasSubstr("Run time over")));
+    EXPECT_THAT(log, HasSubstr("[Error] Sound engine (46): Cannot initialize Sound Driver: "));
+    EXPECT_THAT(log, HasSubstr("no-such-driver"));
 }
 
 // The game's own mutex is held only while start-up runs.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -147,6 +148,9 @@ TEST_F(GameSettingsTest, DisplayModeFallbacksAndCode1001)
     PCVideoSettings v;
     m_s.GetDefaultVideoSettings(v); // no 32-bit mode: falls through to 640x480x16
     EXPECT_EQ(PCApp_ErrorCode, 1001);
+    std::ifstream error(m_dir / "KVTError.DAT", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(error), {}), std::string("\xE9\x03\0\0", 4))
+        << "the error file tells the launcher";
     EXPECT_EQ(v.ul_Width, 640u);
     EXPECT_EQ(v.ul_Depth, 16u);
     EXPECT_NE(Log().find("[Fatal] GameSettingsMgr::FindAvailableDisplayMode() - Unable to find a display mode\n"),

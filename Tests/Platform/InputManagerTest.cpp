@@ -21,6 +21,7 @@
 #include "PCInputManager.h"
 #include "PCLocalSettings.h"
 #include "Win32.h"
+#include "WorkFolder.h"
 #include "base/Clock.h"
 
 namespace
@@ -676,4 +677,19 @@ TEST_F(InputTest, ScriptedInputFileDrivesTheMask)
     EXPECT_EQ(v.y, 0.0f); // W went down and up before the frame
     m_held.push_back(SDL_SCANCODE_SPACE);
     std::remove(path.c_str());
+}
+
+namespace
+{
+class GamepadFileTest : public WorkFolderTest
+{
+};
+} // namespace
+
+// A cut "gamepads.dat" says so in the log, once.
+TEST_F(GamepadFileTest, ATrailingPieceOfARecordIsLogged)
+{
+    const std::vector<uint8_t> piece(10, 0);
+    InputManagerPC::Get().AddGamepadDescriptions(piece.data(), piece.size());
+    EXPECT_EQ(Count(Log(), "[Warning] InputManagerPC::Init() - gamepads.dat ends with 10 bytes of a record\n"), 1u);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <sched.h>
@@ -169,6 +170,44 @@ TEST_F(SaveGameTest, FailedWriteAtAnyByteLeavesNoFileAndTheOldSave)
     PCHD_EnumSaves();
     ASSERT_TRUE(PCHD_SaveGame(0, 2, data.data(), PCHD_C_SaveDataSize));
     EXPECT_EQ(Load(0), data);
+}
+
+// A kill at any byte of a save write leaves the old save and no new one; a
+// write that got through is the one listed.
+TEST_F(SaveGameTest, KillAtAnyByteOfASaveKeepsTheOldSave)
+{
+    Save("Save0.SAV", 1, Data(1));
+    const std::vector<uint8_t> old = ReadFile(Dir() / "Save0.SAV");
+    const std::vector<uint8_t> data = Data(2);
+    // Every byte of the header and the edges of the data; inside the data
+    // every 997th byte, as one write call covers it all. The last limit lets
+    // the write through.
+    for (rlim_t limit = 0; limit <= old.size(); ++limit)
+    {
+        if (!(limit < 48 || limit + 48 >= old.size() || limit % 997 == 0))
+            continue;
+        const int32_t n = limit % 2 ? 0 : -1; // overwrite save 0, or a new save
+        const bool killed = KilledAtByte(limit,
+                                         [&]
+                                         {
+                                             PCHD_EnumSaves();
+                                             PCHD_SaveGame(n, 2, data.data(), PCHD_C_SaveDataSize);
+                                         });
+        ASSERT_EQ(killed, limit < old.size()) << limit;
+        PCHD_FreeSaveList();
+        PCHD_EnumSaves();
+        if (!killed)
+            break;
+        ASSERT_EQ(PCHD_GetSaveCount(), 1) << limit;
+        ASSERT_EQ(ReadFile(Dir() / "Save0.SAV"), old) << limit;
+        ASSERT_EQ(Load(0), Data(1)) << limit;
+    }
+    // The whole write (a new save, as the size is even) is listed beside the old.
+    ASSERT_EQ(old.size() % 2, 0u);
+    EXPECT_EQ(PCHD_GetSaveCount(), 2);
+    const std::vector<uint8_t> written = ReadFile(Dir() / "Save1.SAV");
+    ASSERT_EQ(written.size(), old.size());
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), written.begin() + PCHD_C_SaveHeaderSize));
 }
 
 TEST_F(SaveGameTest, ReadOnlyMediumGivesResult2)

@@ -15,7 +15,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -388,7 +391,14 @@ TEST_F(VideoTest, APlayerLeftRunningIsStoppedAtExit)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            // Registered first, so it runs after the player's own handler.
+            // The child's movie folder goes when it exits, after everything
+            // else: the player still reads from it until then.
+            static std::string s_folder;
+            s_folder = m_folder;
+            std::atexit([] { std::filesystem::remove_all(s_folder); });
+            // The test's own process (the parent) learns the folder's name.
+            std::ofstream(::testing::TempDir() + "video" + std::to_string(getppid()) + "/child") << m_folder;
+            // Registered before the player's own handler, so it runs after it.
             std::atexit(FailIfPlayerOutlivesExit);
             delete PCMoviePlayer_gpo_Instance;
             Write("loading.int", 16, 16, 2, 100);
@@ -399,4 +409,10 @@ TEST_F(VideoTest, APlayerLeftRunningIsStoppedAtExit)
             std::exit(5);
         },
         ::testing::ExitedWithCode(5), "");
+    // The child's movie folder went with it.
+    std::ifstream told(m_folder + "child");
+    const std::string childFolder((std::istreambuf_iterator<char>(told)), {});
+    ASSERT_FALSE(childFolder.empty());
+    EXPECT_NE(childFolder, m_folder);
+    EXPECT_FALSE(std::filesystem::exists(childFolder)) << childFolder << " was left behind";
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "PCApp.h"
@@ -99,3 +100,25 @@ public:
 private:
     rlimit m_old{};
 };
+
+// Runs `write` in a child process that dies of the file size signal as soon
+// as a write passes `bytes`, as a kill at that byte would leave the files.
+// True when the child was killed that way, false when it finished.
+template <typename Write> bool KilledAtByte(rlim_t bytes, Write write)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        write();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ)) << status;
+    return WIFSIGNALED(status);
+}

@@ -69,6 +69,8 @@ TEST_F(ProfileTest, HeaderAloneLoadsAndChangesNothing)
     Settings().SetFrequency(3);
     EXPECT_TRUE(PCHD_LoadProfileFile("p.DAT", PCHD_C_MaskAll));
     EXPECT_EQ(Settings().GetFrequency(), 3u);
+    EXPECT_EQ(Count(Log(), "[Warning] PCHD_ParseChunks() - The profile file holds none of the settings asked for\n"),
+              1u);
 }
 
 TEST_F(ProfileTest, ChunksReachTheirReadersByMask)
@@ -185,8 +187,8 @@ TEST_F(ProfileTest, NamesThatLeaveTheProfilesFolderAreRefused)
 
 TEST_F(ProfileTest, WholeDa1IsPreferredAndOneCutShortIgnored)
 {
-    Profile("Dora", {{8, Game(0, 0, 1, 0)}});
-    const std::vector<uint8_t> newer = fix::ProfileFile(u"Dora", {{8, Game(0, 0, 2, 0)}});
+    Profile("Dora", {{1, {}}, {2, {}}, {4, {}}, {8, Game(0, 0, 1, 0)}});
+    const std::vector<uint8_t> newer = fix::ProfileFile(u"Dora", {{1, {}}, {2, {}}, {4, {}}, {8, Game(0, 0, 2, 0)}});
     PCHD_EnumProfiles();
     for (size_t size = 0; size <= newer.size(); ++size)
     {
@@ -217,6 +219,63 @@ TEST_F(ProfileTest, FailedWriteAtAnyByteKeepsTheLastGoodProfile)
     ASSERT_TRUE(PCHD_UpdateProfile(u"Eve"));
     ASSERT_TRUE(PCHD_LoadProfile(u"Eve"));
     EXPECT_EQ(Settings().GetFrequency(), 2u);
+}
+
+// A kill at any byte of a profile write: the next load gets the last good
+// settings, or the new ones when the write got through; never less.
+TEST_F(ProfileTest, KillAtAnyByteOfAWriteKeepsTheLastGoodProfile)
+{
+    Settings().SetFrequency(1);
+    ASSERT_EQ(PCHD_CreateProfile(u"Finn"), 0);
+    const auto size = fs::file_size(ProfileDir("Finn") / "Profile.DAT");
+    Settings().SetFrequency(2);
+    bool finished = false;
+    for (rlim_t limit = 0; !finished; ++limit)
+    {
+        finished = !KilledAtByte(limit, [] { PCHD_UpdateProfile(u"Finn"); });
+        ASSERT_EQ(finished, limit >= size) << limit;
+        Settings().SetFrequency(0);
+        ASSERT_TRUE(PCHD_LoadProfile(u"Finn")) << limit;
+        ASSERT_EQ(Settings().GetFrequency(), finished ? 2u : 1u) << limit;
+        Settings().SetFrequency(2);
+    }
+    EXPECT_NE(Log().find("[Warning] PCHD_LoadProfile() - 'Profile.DA1' is not whole, 'Profile.DAT' is loaded\n"),
+              std::string::npos);
+
+    // The default profile: two chunks, the volume in the second.
+    Settings().SetVolume(0, 0.9f);
+    ASSERT_TRUE(PCHD_SaveDefaultProfile());
+    Settings().SetVolume(0, 0.25f);
+    const auto defaultSize = fs::file_size(Folder() / "Profiles" / "DefaultProfile.DAT");
+    finished = false;
+    for (rlim_t limit = 0; !finished; ++limit)
+    {
+        finished = !KilledAtByte(limit, [] { PCHD_SaveDefaultProfile(); });
+        ASSERT_EQ(finished, limit >= defaultSize) << limit;
+        Settings().SetVolume(0, 1.0f);
+        ASSERT_TRUE(PCHD_LoadDefaultProfile()) << limit;
+        ASSERT_FLOAT_EQ(Settings().GetVolume(0), finished ? 0.25f : 0.9f) << limit;
+        Settings().SetVolume(0, 0.25f);
+    }
+}
+
+// A ".DA1" cut where its chunks still check out (between two chunks, or
+// inside one whose length says more) loses to the good file, with a line.
+TEST_F(ProfileTest, Da1ShorterThanItsChunksSayIsRefused)
+{
+    Profile("Gus", {{1, {}}, {2, {}}, {4, {}}, {8, Game(0, 0, 1, 0)}});
+    const std::vector<uint8_t> newer = fix::ProfileFile(u"Gus", {{1, {}}, {2, {}}, {4, {}}, {8, Game(0, 0, 2, 0)}});
+    PCHD_EnumProfiles();
+    for (const size_t cut : {size_t{26}, size_t{26 + 12}, size_t{26 + 36}, newer.size() - 1})
+    {
+        WriteFile(ProfileDir("Gus") / "Profile.DA1", std::vector<uint8_t>(newer.begin(), newer.begin() + cut));
+        Settings().SetFrequency(0);
+        ASSERT_TRUE(PCHD_LoadProfile(u"Gus")) << cut;
+        EXPECT_EQ(Settings().GetFrequency(), 1u) << cut;
+    }
+    EXPECT_EQ(Count(Log(), "[Error] PCHD_LoadProfile() - The profile file was cut short (chunks 0x7 of 0xF)\n"), 1u);
+    EXPECT_EQ(Count(Log(), "[Error] PCHD_ParseChunks() - Chunk is not valid\n"), 1u);
+    EXPECT_EQ(Count(Log(), "'Profile.DA1' is not whole, 'Profile.DAT' is loaded\n"), 4u);
 }
 
 TEST_F(ProfileTest, DefaultProfileCarriesVideoAndAudioWithSwitch9Off)

@@ -168,3 +168,40 @@ TEST_F(LocalSettingsTest, LoadsFromTheArchiveOrTheWorkingFolder)
     EXPECT_STREQ(PCLocalSettings::Get().GetText("P_MainMenu", "Version"), "Sample 1.0");
     EXPECT_STREQ(s.GetControlName(0, 1, false), "Escape");
 }
+
+// An archive entry that is empty loads as an empty text; one that points past
+// the archive's end fails the load with the archive's own code and a line.
+TEST_F(LocalSettingsTest, EmptyOrUnreadableArchiveEntry)
+{
+    WriteFile(Folder() / "KVTData.BF", fix::PackedDataArchive({{"kvt4pclocal.dat", {}}}));
+    {
+        PCDataArchive archive("KVTData", true);
+        PCLocalSettings s;
+        EXPECT_TRUE(s.Load());
+        EXPECT_STREQ(s.GetText("P_MainMenu", "Version"), " ");
+        EXPECT_EQ(PCApp_ErrorCode, 0);
+    }
+    std::vector<uint8_t> cut = fix::PackedDataArchive({{"kvt4pclocal.dat", {'[', 'A', ']', '\n'}}});
+    cut.resize(cut.size() - 1);
+    WriteFile(Folder() / "KVTData.BF", cut);
+    PCDataArchive archive("KVTData", true);
+    PCLocalSettings s;
+    EXPECT_FALSE(s.Load());
+    EXPECT_EQ(PCApp_ErrorCode, 301);
+    EXPECT_EQ(Count(Log(), "[Error] PCDataArchive::OpenFile() - Unable to read 'kvt4pclocal.dat' from 'KVTData'\n"),
+              1u);
+}
+
+TEST_F(LocalSettingsTest, TextWithBytesThatAreNotTextIsLoggedOnce)
+{
+    const std::string text = std::string("[P_MainMenu]\nVersion=1\x01\x02\n") + std::string(1, '\0') + "x";
+    WriteFile(Folder() / "kvt4pclocal.dat", std::vector<uint8_t>(text.begin(), text.end()));
+    ASSERT_TRUE(m_s.Load());
+    EXPECT_EQ(Count(Log(), "[Warning] PCLocalSettings::Load() - 'kvt4pclocal.dat' is damaged: 3 bytes of 27 are not "
+                           "text\n"),
+              1u);
+    const std::string clean = "[P_MainMenu]\nVersion=1\r\n\tx\n";
+    WriteFile(Folder() / "kvt4pclocal.dat", std::vector<uint8_t>(clean.begin(), clean.end()));
+    ASSERT_TRUE(m_s.Load());
+    EXPECT_EQ(Count(Log(), "is damaged"), 1u);
+}

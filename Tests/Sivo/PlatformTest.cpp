@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,21 @@ TEST_F(SoundFiles, ReadAndSeek)
     SND_fn_vCloseFileSnd(file);
     SND_fn_vCloseFileSnd(nullptr);
     EXPECT_EQ(SND_fn_cGetDirectorySeparator(), '/');
+}
+
+// A sound bigfile whose index is one byte short: its files are absent and the
+// error report names it, so a game without sound says why.
+TEST_F(SoundFiles, ABigfileThatDoesNotOpenIsReported)
+{
+    const std::string fat = m_Folder.Linux("sound/sound.fat");
+    std::filesystem::resize_file(fat, std::filesystem::file_size(fat) - 1);
+    ErrorLog log;
+    char name[] = "bank/one.bnk";
+    EXPECT_EQ(SND_fn_hOpenFileReadSnd(name), SND_C_InvalidFile);
+    ASSERT_EQ(log.Reports().size(), 1u);
+    EXPECT_EQ(log.Reports()[0].first, 13);
+    EXPECT_NE(log.Reports()[0].second.find("Cannot open the sound bigfile \"sound/sound\""), std::string::npos)
+        << log.Reports()[0].second;
 }
 
 TEST_F(SoundFiles, LocalisedNamesOpenOnlyAsStreams)

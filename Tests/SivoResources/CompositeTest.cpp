@@ -2,6 +2,9 @@
 // voices they ask the recording manager for.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "ErrorLog.h"
 #include "LayerTest.h"
 #include "sndcomposite.h"
@@ -229,6 +232,67 @@ TEST_F(Composite, AResourceThatNamesItselfIsRefusedNotFollowed)
     ASSERT_EQ(m_Project.AddDescribed(ml, block), layer);
     EXPECT_EQ(GetResourceDurationByType(m_Project[layer]), SND_C_UnknownTime);
     EXPECT_EQ(GetResourceLoopState(m_Project[layer]), 0);
+}
+
+// A sequence whose later element leads back to it, directly or through
+// other composites, starts a new copy each time the one before ends: the
+// liveness checks that start them share the play side's limits, so the
+// chain stops growing and the play finishes.
+TEST_F(Composite, SequencesThatLeadBackToThemselvesFinish)
+{
+    const uint32_t leaf = m_Project.AddLeaf();
+    // Each shape gives the resource that the head sequence names second.
+    const std::pair<const char*, std::function<uint32_t(uint32_t)>> shapes[] = {
+        {"sequence -> itself", [](uint32_t head) { return head; }},
+        {"sequence -> sequence",
+         [&](uint32_t head)
+         {
+             Descriptor d(0x40011, 4);
+             d.Put(12, m_Block.Add({leaf, head})).Put(40, 2);
+             return m_Project.AddDescribed(d, m_Block);
+         }},
+        {"sequence -> random -> sequence",
+         [&](uint32_t head)
+         {
+             Descriptor d(0x40012, 10);
+             d.Put(12, m_Block.Add({head, 0x8000, 0, leaf, 0x8000, 0})).Put(24, 2);
+             return m_Project.AddDescribed(d, m_Block);
+         }},
+        {"sequence -> switch -> switch -> sequence",
+         [&](uint32_t head)
+         {
+             Descriptor second(0x40013, 8);
+             second.Put(12, m_Block.Add({head, 3})).Put(24, 1).Put(32, 0xFFFFFFFF).Put(36, 1);
+             const uint32_t last = m_Project.AddDescribed(second, m_Block);
+             Descriptor first(0x40014, 8);
+             first.Put(12, m_Block.Add({last, 3})).Put(24, 1).Put(32, 0xFFFFFFFF).Put(36, 1);
+             return m_Project.AddDescribed(first, m_Block);
+         }},
+    };
+    m_Par.aulVoiceWords[1] = 3;
+    for (const auto& [name, loopBack] : shapes)
+    {
+        SCOPED_TRACE(name);
+        // The head names two leaves first, then the shape once it exists.
+        Descriptor d(0x40010, 4);
+        d.Put(12, m_Block.Add({leaf, leaf})).Put(40, 2);
+        const uint32_t head = m_Project.AddDescribed(d, m_Block);
+        const uint32_t back = loopBack(head);
+        SND_fn_vUnLoadResBinarySnd(m_Project[head]);
+        d.Put(12, m_Block.Add({leaf, back}));
+        SND_fn_vSetResourceDataBlock(m_Block.aBytes.data(), uint32_t(m_Block.aBytes.size()));
+        ASSERT_NE(DescribeResource(d.Data(), m_Project[head], nullptr), nullptr);
+
+        const ResourcePlayHandle h = PlayResource(m_Project[head], 0, &m_Par, 0, nullptr);
+        ASSERT_NE(h, SND_C_NoResourcePlay);
+        int checks = 0;
+        while (IsPlayAlive(h) && ++checks < 64)
+            m_pManager->EndAll();
+        EXPECT_LT(checks, 64) << "still playing";
+        StopPlay(h);
+        for (uint32_t i = 0; i < SND_C_PlayListSize; ++i)
+            ASSERT_EQ(GetPlayEntry(i)->ulFree, 1u) << i;
+    }
 }
 
 TEST(CompositeMath, AtanTurnsToWholeDegrees)

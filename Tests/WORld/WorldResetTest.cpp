@@ -9,12 +9,20 @@
 #include "LOAdefs.h"
 #include "OBJgameobject.h"
 #include "OBJstruct.h"
+#include "PCLog.h"
 #include "UniverseWriter.h"
 #include "WORreset.h"
 #include "WORstruct.h"
 #include "WORworldlist.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -48,6 +56,27 @@ protected:
     WOR_tdst_World* m_Super = nullptr;
 };
 } // namespace
+
+// A data bigfile that names no universe leaves the game nothing to run: the
+// log says so rather than the game running empty without a word.
+TEST_F(WorldReset, AUniverseOfNoKeyIsLogged)
+{
+    const std::filesystem::path back = std::filesystem::current_path();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("varek-worlog-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    PCLog_Open();
+    WOR_LoadUniverse(LOA_C_NoKey);
+    PCLog_Close();
+    std::stringstream log;
+    log << std::ifstream("KVT.LOG").rdbuf();
+    std::filesystem::current_path(back);
+    std::filesystem::remove_all(folder);
+    EXPECT_NE(log.str().find("[Error] WOR_LoadUniverse() - The data bigfile names no universe (key 0xFFFFFFFF)\n"),
+              std::string::npos)
+        << log.str();
+}
 
 TEST_F(WorldReset, MatricesComeBackFathersFirstExceptUnderCode13)
 {

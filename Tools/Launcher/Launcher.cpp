@@ -18,11 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,9 +92,18 @@ std::string FolderOf(const std::string& game)
 }
 
 // The code of the error file: its four bytes, little-endian. Empty when the
-// file is missing; a note when it does not hold exactly four bytes.
-std::string ErrorFileCode(const std::string& path)
+// file is missing; a note when it does not hold exactly four bytes. A file
+// older than the run (one the launcher could not remove, as in a read-only
+// folder) is not this run's.
+std::string ErrorFileCode(const std::string& path, const timespec& runStart)
 {
+    struct stat info
+    {
+    };
+    if (stat(path.c_str(), &info) == 0 &&
+        (info.st_mtim.tv_sec < runStart.tv_sec ||
+         (info.st_mtim.tv_sec == runStart.tv_sec && info.st_mtim.tv_nsec < runStart.tv_nsec)))
+        return "no error file (an older one is left from an earlier run)";
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return errno == ENOENT ? "no error file" : "error file unreadable: " + std::string(std::strerror(errno));
@@ -138,6 +149,9 @@ int Launch(double stallSeconds, char** gameArgs)
     const std::string game = gameArgs[0];
     const std::string errorFile = FolderOf(game) + "/" + PCApp_ErrorFileName;
     std::remove(errorFile.c_str());
+    // The clock the file system stamps files with.
+    timespec runStart{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &runStart);
 
     pid_t child = 0;
     const int spawned = posix_spawn(&child, game.c_str(), nullptr, nullptr, gameArgs, environ);
@@ -164,7 +178,7 @@ int Launch(double stallSeconds, char** gameArgs)
     }
     Observe(w, stallSeconds);
 
-    const std::string error = ErrorFileCode(errorFile);
+    const std::string error = ErrorFileCode(errorFile, runStart);
     int code = 1;
     if (WIFEXITED(status))
     {

@@ -7,6 +7,7 @@
 #include "ENGloop.h"
 #include "GRIDstruct.h"
 #include "LOAdefs.h"
+#include "PCLog.h"
 #include "WORfile.h"
 #include "WORloading.h"
 #include "WORmerge.h"
@@ -130,6 +131,9 @@ void WOR_LoadUniverse(uint32_t key)
     BIG_SpeedMode_Start(key, false);
     if (key != LOA_C_NoKey)
         AI_gpst_UniverseInstance = AI_LoadInstanceByKey(key);
+    // The game then runs with no universe: nothing to play, so say why.
+    if (key == LOA_C_NoKey || key == 0)
+        PCLog_Printf("[Error] WOR_LoadUniverse() - The data bigfile names no universe (key 0x%08X)\n", key);
     BIG_SpeedMode_Stop();
 }
 

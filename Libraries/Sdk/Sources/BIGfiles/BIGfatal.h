@@ -8,8 +8,12 @@
 
 #define BIG_SOURCE_DIR "Libraries/Sdk/Sources/BIGfiles/"
 
+// The path given to the last BIG_Open, named by every fatal error that does
+// not say more.
+extern char BIG_gsz_OpenPath[260];
+
 [[noreturn]] inline void BIG_Fatal(const char* source, int32_t line, const char* expression, const char* message,
                                    const char* detail = nullptr)
 {
-    PCApp_Assert(0, source, line, expression, message, detail, 1);
+    PCApp_Assert(0, source, line, expression, message, detail || !BIG_gsz_OpenPath[0] ? detail : BIG_gsz_OpenPath, 1);
 }

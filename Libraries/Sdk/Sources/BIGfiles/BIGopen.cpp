@@ -10,6 +10,7 @@
 #include "base/file/FileManager.h"
 #include "memory/Allocator.h"
 
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,10 +34,13 @@ uint64_t FileSizeOf(FILE* file)
 }
 } // namespace
 
+char BIG_gsz_OpenPath[260];
+
 void BIG_Open(const char* path)
 {
     BIG_gst = BIG_tdst_Global{};
     BIG_gull_FileSize = 0;
+    std::snprintf(BIG_gsz_OpenPath, sizeof BIG_gsz_OpenPath, "%s", path ? path : "");
 
     char nativePath[1024];
     if (!host::ToLinuxPath(path, nativePath, sizeof nativePath))

@@ -20,15 +20,20 @@ BigFile* g_pMainBig = nullptr;
 BigFile* g_pLocalBig = nullptr;
 bool g_bBigFilesTried = false;
 
-// A bigfile that cannot be opened stays absent: its files are not found.
+// A bigfile that cannot be opened stays absent: its files are not found and
+// the game goes on without their sounds, which the error report says.
 BigFile* OpenBig(const char* name)
 {
     try
     {
         return new BigFile(name);
     }
-    catch (const nok::FileException&)
+    catch (const nok::FileException& e)
     {
+        char text[512];
+        std::snprintf(text, sizeof text, "Cannot open the sound bigfile \"%s\" (%s): its sounds are not played", name,
+                      e.GetMessage());
+        SND_fn_vDisplayError(13, text);
         return nullptr;
     }
 }

@@ -297,6 +297,13 @@ int32_t UpdatePlay(ResourcePlayHandle play, const SndPar* par, void* context)
     const SoundResourceTypeOps* ops = e ? OpsOf(e) : nullptr;
     if (!e)
         return 0;
+    // An update and the liveness checks under it start composites' next
+    // elements, which check their own children in turn: the whole of it
+    // shares the limits of one play request. Past them the play lives on
+    // unchanged until the next call.
+    const Nested nested;
+    if (nested.TooDeep())
+        return 1;
     if (ops && ops->Update(e->lHandle, par, context))
         return 1;
     FreeEntry(e);
@@ -314,6 +321,9 @@ int32_t IsPlayAlive(ResourcePlayHandle play)
     const SoundResourceTypeOps* ops = e ? OpsOf(e) : nullptr;
     if (!e)
         return 0;
+    const Nested nested;
+    if (nested.TooDeep())
+        return 1;
     if (ops && ops->IsAlive(e->lHandle))
         return 1;
     FreeEntry(e);

@@ -320,6 +320,11 @@ int32_t RDSound3D::Init(const SndFormat* format, HWND hwnd)
     }
     if (!throughEAX && DirectSoundCreate8(nullptr, &m_lpDSObject8, nullptr) != DS_OK)
     {
+        // The box that follows blames another application; the log gets
+        // the driver's own words.
+        char text[512];
+        std::snprintf(text, sizeof text, "Cannot initialize Sound Driver: %s", host::DirectSoundLastError());
+        SND_fn_vDisplayError(46, text);
         m_lpDSObject8 = nullptr;
         return -1;
     }
