@@ -26,6 +26,7 @@
 #include "WorldFileWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,9 +144,17 @@ void BM_LoadAndFreeWorld(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAndFreeWorld)->Arg(500)->Arg(2000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Copies of the three kinds of object of a small loaded world, made without
 // attaching them; only their attach to the world is timed. Items: objects.
-// The attach of 500 takes microseconds: the median of five runs.
+// The attach of 500 takes microseconds: the median of five runs, each timed
+// on the thread's own clock, which other programs on the machine leave alone.
 void BM_AttachRunTimeObjects(benchmark::State& state)
 {
     constexpr uint32_t Sources = 3;
@@ -164,12 +173,12 @@ void BM_AttachRunTimeObjects(benchmark::State& state)
             copies[i] = OBJ_GameObject_Duplicate(w, sources[i % Sources], 0, 0, nullptr);
         WOR_tdst_World* previous = WOR_gpst_CurrentWorld;
         WOR_gpst_CurrentWorld = w;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         for (OBJ_tdst_GameObject* o : copies)
             WOR_AttachObject(w, o);
-        const auto attached = std::chrono::steady_clock::now();
+        const double attached = ThreadSeconds();
         WOR_gpst_CurrentWorld = previous;
-        state.SetIterationTime(std::chrono::duration<double>(attached - start).count());
+        state.SetIterationTime(attached - start);
         if (w->st_AllWorldObjects.ul_NbElems != objects + Sources)
             throw std::runtime_error("the copies did not join the world");
         WOR_FreeWorld(w);
