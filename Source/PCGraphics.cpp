@@ -106,7 +106,8 @@ void Xbox_v_Flip()
         return;
     PCRenderStateCache::Invalidate();
     d->EndScene();
-    d->Present(nullptr, nullptr, nullptr, nullptr);
+    if (SUCCEEDED(d->Present(nullptr, nullptr, nullptr, nullptr)))
+        r.CountShownFrame();
     d->BeginScene();
     r.HandleLostDevice();
     PCDynVertexBufferMgr::RewindDynamicBuffers();

@@ -38,6 +38,14 @@ public:
     void Release();
 
     IDirect3DDevice9* GetDevice() const { return m_pst_Device; }
+    // Frames presented: counted at each flip, taken (and reset) by whoever shows the rate.
+    void CountShownFrame() { ++m_ul_FramesShown; }
+    uint32_t TakeShownFrames()
+    {
+        const uint32_t n = m_ul_FramesShown;
+        m_ul_FramesShown = 0;
+        return n;
+    }
     uint32_t GetCapabilities() const { return m_ul_Caps; }
     UINT GetScreenWidth() const { return m_st_Present.BackBufferWidth; }
     UINT GetScreenHeight() const { return m_st_Present.BackBufferHeight; }
@@ -81,6 +89,7 @@ private:
     uint32_t m_ul_BitDepth = 32;
     PCDynVertexBuffer* m_pst_Immediate = nullptr;
     uint32_t m_ul_Caps = 0;
+    uint32_t m_ul_FramesShown = 0;
     std::string m_s_ScreenshotFolder;
 };
 

@@ -17,6 +17,7 @@ namespace
 {
 constexpr UINT_PTR kQuitTimer = 0x5100;
 constexpr UINT_PTR kFirstScreenshotTimer = 0x5200;
+constexpr UINT_PTR kFrameRateTimer = 0x5300;
 constexpr int32_t kMaxScreenshots = 32;
 // Headless and no time set: long enough to see the game run.
 constexpr double kHeadlessSeconds = 10.0;
@@ -55,6 +56,12 @@ void CALLBACK ScreenshotTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
     PCLog_Printf("Screenshot at %.3f s\n", when);
     std::printf("Varek: screenshot at %.3f s\n", when);
     std::fflush(stdout);
+}
+
+// Headless nobody sees the game: its log tells how fast it draws.
+void CALLBACK FrameRateTimerProc(HWND, UINT, UINT_PTR, DWORD)
+{
+    PCLog_Printf("Frame rate: %u frames a second\n", PCRender::Get().TakeShownFrames());
 }
 
 void Warn(const char* name, const char* text)
@@ -142,6 +149,11 @@ void PCApp_StartHostRun(HWND window)
     {
         if (!PCApp_ParseSeconds(text, &runSeconds))
             Warn("VAREK_RUN_SECONDS", text);
+    }
+    if (Headless())
+    {
+        PCRender::Get().TakeShownFrames();
+        SetTimer(window, kFrameRateTimer, 1000, FrameRateTimerProc);
     }
     if (runSeconds > 0.0)
     {

@@ -1,5 +1,7 @@
 // Creating, duplicating and removing game objects.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "AIobject.h"
 #include "COLstruct.h"
@@ -169,6 +171,38 @@ TEST_F(GameObjectTest, DuplicateKeepsInitialStateOnlyWhenAsked)
     EXPECT_EQ(b->ul_StatusFlags & 0x60000000u, 0x60000000u);
     EXPECT_TRUE(InTable(m_world->st_AllWorldObjects, b));
     EXPECT_FALSE(InTable(m_world->st_AllWorldObjects, a));
+}
+
+// Copies made at run time go into the world's tables without a search of
+// them: each must still be listed once, and a full table must grow by a tenth
+// (not by a fixed step), so that attaching thousands stays linear.
+TEST_F(GameObjectTest, CopiesAttachedAtRunTimeAreListedOnceInTablesThatGrowByATenth)
+{
+    OBJ_tdst_GameObject* src = MakeInWorld(OBJ_C_IdentityFlag_Dyna);
+    constexpr int Copies = 1500;
+    std::vector<uint32_t> growths;
+    uint32_t capacity = TAB_Capacity(&m_world->st_AllWorldObjects);
+    for (int i = 0; i < Copies; ++i)
+    {
+        m_objects.push_back(OBJ_GameObject_Duplicate(m_world, src, 1, 0, nullptr));
+        const uint32_t now = TAB_Capacity(&m_world->st_AllWorldObjects);
+        if (now != capacity)
+        {
+            ASSERT_GE(now, capacity + 50) << "from " << capacity;
+            if (capacity >= 500)
+            {
+                ASSERT_GE(now, capacity + capacity / 10) << "from " << capacity;
+            }
+            capacity = now;
+        }
+    }
+    for (const TAB_tdst_Table* t : {&m_world->st_AllWorldObjects, &m_world->st_ActivObjects, &m_world->st_DynaTable})
+    {
+        std::vector<OBJ_tdst_GameObject*> listed = TableObjects(*t);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end()) << "an object is listed twice";
+        EXPECT_EQ(listed.size(), size_t{Copies} + 1);
+    }
 }
 
 TEST_F(GameObjectTest, DuplicateCollisionMapSharesCobs)

@@ -47,7 +47,8 @@ void BM_RayCastColMaps(benchmark::State& state)
 {
     GroundWorld w(4);
     const std::vector<Ray>& rays = Rays();
-    const COL_tdst_RayFilter all = {0, 0, 0};
+    // Kind 10 with an empty mask passes every object (kind 0 would pass none).
+    const COL_tdst_RayFilter all = {10, 0, 0};
     size_t i = 0;
     int64_t hits = 0;
     for (auto _ : state)
@@ -56,6 +57,8 @@ void BM_RayCastColMaps(benchmark::State& state)
         hits += COL_RayCastColMaps(w.world, nullptr, &r.origin, &r.direction, MaxDistance, all, nullptr, 1,
                                    {0, 0, 0}) != nullptr;
     }
+    if (hits == 0)
+        state.SkipWithError("no ray hit the ground: the product did none of the reference's work");
     state.SetItemsProcessed(state.iterations());
     state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }

@@ -422,9 +422,6 @@ int main(int argc, char** argv)
     // goes nowhere (unless told otherwise).
     setenv("LP_NUM_THREADS", "0", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    benchmark::Initialize(&argc, argv);
     Register();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return SampleFrame_RunBenchmarks(argc, argv);
 }

@@ -185,4 +185,7 @@ void BM_SampleFrame(benchmark::State& state)
 BENCHMARK(BM_SampleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return SampleFrame_RunBenchmarks(argc, argv);
+}

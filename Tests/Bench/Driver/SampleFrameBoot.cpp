@@ -1,5 +1,7 @@
 #include "SampleFrameBoot.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,4 +103,16 @@ void SampleFrame_PlaceCamera(float yaw)
         m.st_T = {7.0f, 6.0f, 1.0f};
         shown->pst_View->f_Focal = 1.2f;
     }
+}
+
+int SampleFrame_RunBenchmarks(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
 }

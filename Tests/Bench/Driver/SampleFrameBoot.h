@@ -23,3 +23,8 @@ void SampleFrame_GameUpdate();
 // The camera where the sample's tools put it, 6 units in front of the
 // courtyard's objects, turned by yaw radians about the vertical.
 void SampleFrame_PlaceCamera(float yaw = 0.0f);
+// Runs the benchmarks and ends the process without its exit routines. The
+// engine booted here is never closed and its threads still run: the exit
+// routines would tear the main heap down under them, and an allocation of
+// theirs would then throw and abort the program after its results.
+int SampleFrame_RunBenchmarks(int argc, char** argv);

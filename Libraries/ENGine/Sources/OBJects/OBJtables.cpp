@@ -2,6 +2,7 @@
 #include "OBJtables.h"
 
 #include "AIfactory.h"
+#include "AIfunctions_objhier.h"
 #include "AIobject.h"
 #include "ANImain.h"
 #include "MDFmodifier.h"
@@ -61,10 +62,11 @@ void LeaveDisplay(OBJ_tdst_GameObject* o, WOR_tdst_World* w)
 }
 } // namespace
 
+// World object tables grow by a tenth when full, so that many joins stay linear.
 void OBJ_TableJoin(TAB_tdst_Table* t, OBJ_tdst_GameObject* o)
 {
     if (t->p_Table && !TAB_PairTable_Find(t, host::Addr32(o)))
-        TAB_PairTable_Append(t, host::Addr32(o), o->ul_IdentityFlags);
+        AI_PushObjectList(t, o, o->ul_IdentityFlags);
 }
 
 void OBJ_TableLeave(TAB_tdst_Table* t, OBJ_tdst_GameObject* o)
@@ -80,7 +82,7 @@ namespace
 void JoinComponentTable(TAB_tdst_Table* t, OBJ_tdst_GameObject* o, bool listedNowhere)
 {
     if (listedNowhere && t->p_Table)
-        TAB_PairTable_Append(t, host::Addr32(o), o->ul_IdentityFlags);
+        AI_PushObjectList(t, o, o->ul_IdentityFlags);
     else
         OBJ_TableJoin(t, o);
 }
@@ -91,7 +93,7 @@ void Activate(OBJ_tdst_GameObject* o, WOR_tdst_World* w, bool listedNowhere)
     if ((st & OBJ_C_StatusFlag_Active) || (o->ul_IdentityFlags & OBJ_C_IdentityFlag_Bone) ||
         (st & (OBJ_C_StatusFlag_Deactivated | OBJ_C_StatusFlag_ExcludedUntilReset)))
         return;
-    TAB_PairTable_Append(&w->st_ActivObjects, host::Addr32(o), o->ul_IdentityFlags);
+    AI_PushObjectList(&w->st_ActivObjects, o, o->ul_IdentityFlags);
     o->ul_StatusFlags |= OBJ_C_StatusFlag_Active;
     for (const ComponentTable& c : Components)
     {

@@ -192,6 +192,8 @@ void AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add, bool l
     BreakFatherLoop(o);
     if (add == WOR_C_AddListed)
         WOR_AddListedObjectToTables(w, o);
+    else if (add == WOR_C_AddNew)
+        WOR_AddNewObjectToTables(w, o, 0);
     else if (add)
         WOR_AddObjectToTables(w, o, 0);
     OBJ_tdst_Extended* e = o->pst_Extended;
@@ -232,10 +234,13 @@ void WOR_AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t add)
 }
 
 // Duplicates and objects made at run time join their world as loaded ones do.
+// Such an object was made just now and no table lists it yet: it goes to the
+// end of the all-objects table without a search, so that attaching many stays
+// linear.
 void WOR_AttachObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o)
 {
     o->pst_World = w;
-    AttachObject(w, o, 1, false);
+    AttachObject(w, o, WOR_C_AddNew, false);
 }
 
 void WOR_PrepareLoadedObject(WOR_tdst_World* w, OBJ_tdst_GameObject* o, int32_t init, int32_t attach)

@@ -21,6 +21,9 @@ void WOR_AttachObject(WOR_tdst_World* world, OBJ_tdst_GameObject* object, int32_
 // An attach or add value for an object the world's all-objects table lists
 // already: it joins the other tables without a search of that one.
 constexpr int32_t WOR_C_AddListed = 2;
+// An add value for an object that no table of the world lists yet (one made at
+// run time): it joins every table without a search.
+constexpr int32_t WOR_C_AddNew = 3;
 void MergeWorld(WOR_tdst_World* superWorld, WOR_tdst_World* world);
 void WOR_RemoveWorld(WOR_tdst_World* superWorld, WOR_tdst_World* world);
 // Starts every object of the world not started yet.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "AIfunctions_objhier.h"
 #include "AIobject.h"
 #include "MDFmodifier.h"
 #include "Math/MATHmatrix.h"
@@ -52,7 +53,7 @@ void WOR_AddListedObjectToTables(WOR_tdst_World* w, OBJ_tdst_GameObject* o)
 
 void WOR_AddNewObjectToTables(WOR_tdst_World* w, OBJ_tdst_GameObject* o, uint32_t value)
 {
-    TAB_PairTable_Append(&w->st_AllWorldObjects, host::Addr32(o), value);
+    AI_PushObjectList(&w->st_AllWorldObjects, o, value);
     WOR_AddListedObjectToTables(w, o);
 }
 

@@ -22,5 +22,6 @@ void WOR_SortScriptTable(TAB_tdst_Table* table);
 void WOR_UpdateHierarchy(WOR_tdst_World* world);
 void WOR_UpdateHierarchyLate(WOR_tdst_World* world);
 
-// Attaches a new object to a world (its tables and its world pointer).
+// Attaches an object made at run time, which no table of the world lists yet,
+// to a world (its tables and its world pointer).
 void WOR_AttachObject(WOR_tdst_World* world, OBJ_tdst_GameObject* object);

@@ -1,5 +1,7 @@
 // Cost per object of loading, attaching and freeing a world at 500, 2 000,
-// 8 000 and 16 000 objects, each size in a fresh process of its own.
+// 8 000 and 16 000 objects, and of attaching as many objects made at run
+// time (copies, as scripts make them) to a loaded world; each size in a fresh
+// process of its own.
 //
 // One resolve pass queues a request per object of an object list, and the
 // loader's request ring holds fewer than 5 000: larger worlds get their
@@ -15,6 +17,7 @@
 #include "LOAdefs.h"
 #include "ListFileWriter.h"
 #include "OBJgameobject.h"
+#include "OBJstruct.h"
 #include "WORfile.h"
 #include "WORloading.h"
 #include "WORmerge.h"
@@ -23,6 +26,7 @@
 #include "WorldFileWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,6 +77,13 @@ struct Fixture
         writer.WriteTo(path);
     }
     ~Fixture() { std::filesystem::remove(path); }
+
+    std::string WindowsPath() const
+    {
+        std::string windows = "C:" + path.string();
+        std::replace(windows.begin(), windows.end(), '/', '\\');
+        return windows;
+    }
 };
 
 WOR_tdst_World* LoadWorld(uint32_t objects)
@@ -110,9 +121,7 @@ void BM_LoadAndFreeWorld(benchmark::State& state)
 {
     const auto objects = static_cast<uint32_t>(state.range(0));
     const Fixture fixture(objects);
-    std::string windowsPath = "C:" + fixture.path.string();
-    std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
-    BIG_Open(windowsPath.c_str());
+    BIG_Open(fixture.WindowsPath().c_str());
     double loadNs = 0;
     double freeNs = 0;
     for (auto _ : state)
@@ -134,6 +143,81 @@ void BM_LoadAndFreeWorld(benchmark::State& state)
     state.SetItemsProcessed(int64_t(items));
 }
 BENCHMARK(BM_LoadAndFreeWorld)->Arg(500)->Arg(2000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Copies of the three kinds of object of a small loaded world, made without
+// attaching them; only their attach to the world is timed. Items: objects.
+// The attach of 500 takes microseconds: the median of five runs, each timed
+// on the thread's own clock, which other programs on the machine leave alone.
+void BM_AttachRunTimeObjects(benchmark::State& state)
+{
+    constexpr uint32_t Sources = 3;
+    const auto objects = static_cast<uint32_t>(state.range(0));
+    const Fixture fixture(Sources);
+    BIG_Open(fixture.WindowsPath().c_str());
+    std::vector<OBJ_tdst_GameObject*> copies(objects);
+    for (auto _ : state)
+    {
+        LOA_Init();
+        WOR_tdst_World* w = LoadWorld(Sources);
+        OBJ_tdst_GameObject* sources[Sources];
+        for (uint32_t i = 0; i < Sources; ++i)
+            sources[i] = host::FromAddr32<OBJ_tdst_GameObject>(TAB_PairTable_First(&w->st_AllWorldObjects)[i].ul_Ptr);
+        for (uint32_t i = 0; i < objects; ++i)
+            copies[i] = OBJ_GameObject_Duplicate(w, sources[i % Sources], 0, 0, nullptr);
+        WOR_tdst_World* previous = WOR_gpst_CurrentWorld;
+        WOR_gpst_CurrentWorld = w;
+        const double start = ThreadSeconds();
+        for (OBJ_tdst_GameObject* o : copies)
+            WOR_AttachObject(w, o);
+        const double attached = ThreadSeconds();
+        WOR_gpst_CurrentWorld = previous;
+        state.SetIterationTime(attached - start);
+        if (w->st_AllWorldObjects.ul_NbElems != objects + Sources)
+            throw std::runtime_error("the copies did not join the world");
+        WOR_FreeWorld(w);
+        LOA_Close();
+    }
+    BIG_Close();
+    state.SetItemsProcessed(int64_t(state.iterations()) * objects);
+}
+BENCHMARK(BM_AttachRunTimeObjects)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Each size of a case in a fresh process: ns per object by size.
+std::vector<std::pair<int, double>> RunSizes(const std::string& base, const std::regex& only, int argc, char** argv)
+{
+    std::vector<std::pair<int, double>> rows;
+    for (int size : Sizes)
+    {
+        const std::string name = base + "/" + std::to_string(size);
+        if (std::regex_search(name, only))
+            rows.push_back({size, bench::Pick(bench::RunChild("^" + name + "(/|$)", name, 0, argc, argv))});
+    }
+    return rows;
+}
+
+void PrintRows(const char* title, const std::vector<std::pair<int, double>>& rows)
+{
+    if (rows.empty() || rows.front().second <= 0)
+        return;
+    std::printf("\n%s, ns per object, each size in a fresh process\n", title);
+    for (const auto& [size, ns] : rows)
+        std::printf("%6d objects  %9.1f ns  %5.2fx the smallest size\n", size, ns, ns / rows.front().second);
+    std::printf("(target: at most 1.3x)\n");
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -141,19 +225,9 @@ int main(int argc, char** argv)
     if (bench::ChildMain(argc, argv))
         return 0;
     const std::regex only(bench::TakeFilter(argc, argv));
-    std::vector<std::pair<int, double>> rows;
-    for (int size : Sizes)
-    {
-        const std::string name = "BM_LoadAndFreeWorld/" + std::to_string(size);
-        if (!std::regex_search(name, only))
-            continue;
-        rows.push_back({size, bench::Pick(bench::RunChild("^" + name + "(/|$)", name, 0, argc, argv))});
-    }
-    if (rows.empty() || rows.front().second <= 0)
-        return 0;
-    std::printf("\nLoad, attach and free, ns per object, each size in a fresh process\n");
-    for (const auto& [size, ns] : rows)
-        std::printf("%6d objects  %9.1f ns  %5.2fx the smallest size\n", size, ns, ns / rows.front().second);
-    std::printf("(target: at most 1.3x)\n");
+    const auto load = RunSizes("BM_LoadAndFreeWorld", only, argc, argv);
+    const auto attach = RunSizes("BM_AttachRunTimeObjects", only, argc, argv);
+    PrintRows("Load, attach and free", load);
+    PrintRows("Attach of objects made at run time", attach);
     return 0;
 }
