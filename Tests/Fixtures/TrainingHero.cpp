@@ -1,10 +1,12 @@
 #include "TrainingHero.h"
 
+#include "CollisionWriter.h"
 #include "EventTrackWriter.h"
 #include "GaoWriter.h"
 #include "ListFileWriter.h"
 
 #include <cmath>
+#include <string>
 
 namespace fix
 {
@@ -13,6 +15,7 @@ namespace
 constexpr uint32_t kActionBase = kTrainingHeroKit + 1;
 constexpr uint32_t kTrackBase = kTrainingHeroKit + 0x800;
 constexpr uint32_t kBoneTable = kTrainingHeroSkeleton + 1;
+constexpr uint32_t kZones = kTrainingHeroSkeleton + 2;
 constexpr uint32_t kBoneBase = kTrainingHeroSkeleton + 0x10;
 
 void AddRange(std::vector<uint16_t>& actions, uint16_t first, uint16_t last)
@@ -38,6 +41,20 @@ std::vector<uint8_t> PoseTracks(uint16_t action)
         list.Tracks.push_back(t);
     }
     return WriteEventList(list);
+}
+// His own detection zones 0-4: spheres up the body, from the feet (0) to
+// the head (4).
+std::vector<uint8_t> Zones()
+{
+    DetectionZoneSet set;
+    set.NbZones = kTrainingHeroZones;
+    set.Slots.assign(kTrainingHeroZones, 0);
+    for (uint32_t i = 0; i < kTrainingHeroZones; i++)
+        set.OwnZones.push_back({0, 2, 0, 0, "zone" + std::to_string(i), {0.0f, 0.0f, -0.6f + 0.3f * i, 0.3f}});
+    set.OwnMask = (1u << kTrainingHeroZones) - 1;
+    ByteWriter w;
+    WriteDetectionZoneSet(w, set, DataForm::Direct);
+    return w.TakeBuffer();
 }
 } // namespace
 
@@ -110,7 +127,10 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
     // An animated object draws through its bones: the body's visual moves
     // to bone 0, which no track moves.
     const GaoVisual body = hero.Visual;
-    hero.IdentityFlags = (hero.IdentityFlags & ~kGaoIdVisual) | kGaoIdBaseBlocks | kGaoIdAnimation;
+    hero.IdentityFlags =
+        (hero.IdentityFlags & ~kGaoIdVisual) | kGaoIdBaseBlocks | kGaoIdAnimation | kGaoIdDynamics | kGaoIdZoneSetA;
+    hero.ZoneSetKey = kZones;
+    writer.AddFile(kZones, Zones());
     hero.Visual = {};
     hero.Animation.ActionKitKey = kTrainingHeroKit;
     hero.Animation.SkeletonGroupKey = kTrainingHeroSkeleton;
@@ -134,6 +154,6 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
 
 size_t TrainingHeroFileCount()
 {
-    return TrainingHeroActions().size() * 2 + 1;
+    return TrainingHeroActions().size() * 2 + 2;
 }
 } // namespace fix
