@@ -127,8 +127,9 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
     // An animated object draws through its bones: the body's visual moves
     // to bone 0, which no track moves.
     const GaoVisual body = hero.Visual;
-    hero.IdentityFlags =
-        (hero.IdentityFlags & ~kGaoIdVisual) | kGaoIdBaseBlocks | kGaoIdAnimation | kGaoIdDynamics | kGaoIdZoneSetA;
+    // The zones hang on the extended record's collision part.
+    hero.IdentityFlags = (hero.IdentityFlags & ~kGaoIdVisual) | kGaoIdBaseBlocks | kGaoIdAnimation | kGaoIdDynamics |
+                         kGaoIdExtended | kGaoIdZoneSetA;
     hero.ZoneSetKey = kZones;
     writer.AddFile(kZones, Zones());
     hero.Visual = {};
