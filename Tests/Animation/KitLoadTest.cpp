@@ -7,15 +7,19 @@
 #include "AIcompiled.h"
 #include "ANImain.h"
 #include "ANIplay.h"
+#include "ANIskeleton.h"
 #include "ActionWriter.h"
 #include "BIGopen.h"
 #include "BigFileWriter.h"
 #include "LOAcursor.h"
 #include "LOAdefs.h"
+#include "TrainingHero.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -27,6 +31,8 @@ protected:
         AnimTest::SetUp();
         fix::BigFileWriter big;
         for (const fix::KeyedFile& f : fix::SampleActorKit(0x0E000600))
+            big.AddFile(f.Key, f.Bytes);
+        for (const fix::KeyedFile& f : fix::TrainingHeroKit())
             big.AddFile(f.Key, f.Bytes);
         m_dir = "/tmp/varek-kittest-" + std::to_string(getpid());
         std::filesystem::create_directories(m_dir);
@@ -76,4 +82,47 @@ TEST_F(KitLoad, ActionsTracksAndTransitionsResolveByKeyAndPlay)
     Step(o, 0.75f);
     EXPECT_EQ(a->uc_CurrentItem, 1);
     EXPECT_FALSE(a->uc_PlayerFlags & ANI_C_Player_Blend); // 12 frames are over
+}
+
+// The sample hero's kit holds every action number his routines start, at
+// its number, and each action poses the bones differently.
+TEST_F(KitLoad, TheTrainingHeroKitHoldsHisActionsEachInAPoseOfItsOwn)
+{
+    Ptr32<ACT_tdst_ActionKit> kit;
+    LOA_MakeFileRef(fix::kTrainingHeroKit, LOA_SlotOf(&kit), ACT_ul_CallbackLoadActionKit, LOA_C_MustExist);
+    LOA_Resolve();
+    ASSERT_NE(kit.Get(), nullptr);
+    EXPECT_EQ(kit->uw_ActionCount, 604);
+    // Idle, the movement table and turn-arounds, roll and jumps, the air,
+    // the hang set's ends, hurts, death, the first and last attack.
+    for (uint16_t n : {1, 2, 3, 4, 5, 6, 12, 13, 14, 42, 48, 54, 59, 60, 61, 62, 348, 372, 409, 419, 426, 512, 603})
+        EXPECT_NE(ACT_pst_GetAction(kit, n), nullptr) << "action " << n;
+    for (uint16_t n : {7, 100, 347, 373, 420})
+        EXPECT_EQ(ACT_pst_GetAction(kit, n), nullptr) << "action " << n;
+    EXPECT_EQ(ACT_pst_GetAction(kit, 0), ACT_pst_GetAction(kit, fix::kTrainingHeroIdle));
+
+    OBJ_tdst_GameObject* o = MakeAnimated();
+    GiveSkeleton(o, fix::kTrainingHeroBones);
+    GiveKit(o, kit); // starts action 0: the idle
+    const auto pose = [&]
+    {
+        Step(o, 0.25f);
+        std::vector<MATH_tdst_Vector> bones;
+        for (uint32_t b = 1; b < fix::kTrainingHeroBones; ++b)
+            bones.push_back(OBJ_pst_GetGlobalMatrix(GRP_GetMember(OBJ_pst_GetAnim(o)->pst_Skeleton, b))->st_T);
+        return bones;
+    };
+    const auto near = [](const MATH_tdst_Vector& v, const fix::Vector3& w)
+    { return std::abs(v.x - w.X) < 1e-3f && std::abs(v.y - w.Y) < 1e-3f && std::abs(v.z - w.Z) < 1e-3f; };
+    const std::vector<MATH_tdst_Vector> idle = pose();
+    ACT_SetAction(o, 42, 0, nullptr);
+    Step(o, 0.5f);
+    const std::vector<MATH_tdst_Vector> roll = pose();
+    EXPECT_EQ(OBJ_pst_GetAnim(o)->uw_CurrentAction, 42);
+    for (uint32_t b = 1; b < fix::kTrainingHeroBones; ++b)
+    {
+        EXPECT_TRUE(near(idle[b - 1], fix::TrainingHeroBonePose(fix::kTrainingHeroIdle, b))) << "bone " << b;
+        EXPECT_TRUE(near(roll[b - 1], fix::TrainingHeroBonePose(42, b))) << "bone " << b;
+        EXPECT_FALSE(near(roll[b - 1], fix::TrainingHeroBonePose(fix::kTrainingHeroIdle, b))) << "bone " << b;
+    }
 }

@@ -16,6 +16,7 @@ namespace fix
 {
 // Identity flags that decide the layout of the file.
 inline constexpr uint32_t kGaoIdAnimation = 0x2;
+inline constexpr uint32_t kGaoIdDynamics = 0x4; // no block: made from the flag
 inline constexpr uint32_t kGaoIdLight = 0x10;
 inline constexpr uint32_t kGaoIdScript = 0x20;
 inline constexpr uint32_t kGaoIdParamRecord = 0x40;

@@ -7,6 +7,7 @@
 #include "MaterialWriter.h"
 #include "ScriptWriter.h"
 #include "TextureWriter.h"
+#include "TrainingHero.h"
 
 #include <array>
 #include <cstring>
@@ -44,8 +45,9 @@ struct Slab
     bool Edge = false;          // a line event along the top of the face toward the camera
 };
 
-// The scene: the floor, three walls, the patch, the hero (in his first
-// pose: standing) and the placeholders, small cubes in a row behind him.
+// The scene: the floor, three walls, the patch, the hero's body (his
+// skeleton and kit come with it) and the placeholders, small cubes in a row
+// behind him.
 std::vector<Slab> Slabs()
 {
     const float floor = kTrainingFloorZ;
@@ -102,6 +104,20 @@ Bytes Written(const std::function<void(ByteWriter&)>& write)
     ByteWriter w;
     write(w);
     return w.TakeBuffer();
+}
+
+// The visual of the hero's bones 1-21: a small dark box.
+GaoVisual Joint(BigFileWriter& writer, uint32_t& next)
+{
+    const uint32_t geometry = next++, texture = next++, material = next++;
+    writer.AddFile(geometry, BoxGeometry({0.05f, 0.05f, 0.05f}));
+    writer.AddFile(texture, SolidTexture(kTrainingJointColour));
+    writer.AddFile(material, TexturedMaterial(texture, 0xFFFFFFFFu, kHalfGrey));
+    GaoVisual v;
+    v.GraphicObjectKey = geometry;
+    v.MaterialKey = material;
+    v.DrawMask = kSampleDrawMask;
+    return v;
 }
 
 // A box cob around the slab (maximum corner first), with its edge.
@@ -176,6 +192,8 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe)
             o.Object.IdentityFlags |= kGaoIdCollisionMap;
             o.Object.CollisionMapKey = map;
         }
+        if (slab.Key == kTrainingHero)
+            AddTrainingHeroAnimation(writer, universe, o.Object, Joint(writer, next));
         world.Objects.push_back(o);
     }
     writer.AddFile(kMaterialTable, Written(
@@ -195,7 +213,8 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe)
 size_t TrainingFileCount()
 {
     // Three graphics files for each slab, two collision files for the five
-    // that collide, the material table and the camera's five files.
-    return Slabs().size() * 3 + 5 * 2 + 1 + 5;
+    // that collide, the material table, the camera's five files and the
+    // hero's kit and the three of his joints.
+    return Slabs().size() * 3 + 5 * 2 + 1 + 5 + TrainingHeroFileCount() + 3;
 }
 } // namespace fix

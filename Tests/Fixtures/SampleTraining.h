@@ -34,6 +34,7 @@ using TrainingColour = std::array<uint8_t, 3>;
 inline constexpr TrainingColour kTrainingFloorColour{0x70, 0x70, 0x70};
 inline constexpr TrainingColour kTrainingWallColour{0x40, 0x60, 0xD0};
 inline constexpr TrainingColour kTrainingHeroColour{0xF0, 0x80, 0x10};
+inline constexpr TrainingColour kTrainingJointColour{0x20, 0x20, 0x20};
 
 // The list, its world and objects in the universe (a later list, named by
 // the world-list index), and their files in the writer.

@@ -295,7 +295,8 @@ int Run(const std::filesystem::path& folder)
     std::printf("  and %zu geometry, material and texture files for the geometry objects of the first world\n",
                 fix::SampleGraphicsFileCount());
     std::printf("  and %zu files for its shadow, glow, water and halo objects\n", fix::SampleEffectFileCount());
-    std::printf("  and %zu files for the \"%s\" world list 0x%08X (floor, walls, hero and placeholders)\n",
+    std::printf("  and %zu files for the \"%s\" world list 0x%08X (floor, walls, the hero with his skeleton and kit, "
+                "placeholders)\n",
                 fix::TrainingFileCount(), fix::kTrainingName, fix::kTrainingList);
     fix::WriteHardwareIni(folder);
     std::printf("Wrote %s: the display modes, formats and capabilities of the display stand-in\n",

@@ -4,7 +4,9 @@
 #include "AIalloc.h"
 #include "AIcompiled.h"
 #include "AIcontext.h"
+#include "AIfactory.h"
 #include "AIfunctions_msg.h"
+#include "AIhook.h"
 #include "AIinterp.h"
 #include "AIlinktable.h"
 #include "AIlog.h"
@@ -27,11 +29,23 @@ namespace fix
 namespace
 {
 std::vector<std::string>* g_pLog = nullptr;
+std::vector<BuiltinCall>* g_pCalls = nullptr;
 
 void KeepLine(const char* line)
 {
     if (g_pLog)
         g_pLog->emplace_back(line);
+}
+
+void KeepCall(const AI_tdst_BuiltinCall* call)
+{
+    if (g_pCalls)
+        g_pCalls->push_back({call->psz_Name, call->pst_Object, {call->ad_Args, call->ad_Args + call->ul_Count}});
+}
+
+double Arg(const BuiltinCall& c, size_t i)
+{
+    return i < c.Args.size() ? c.Args[i] : 0.0;
 }
 
 void FreeInstance(AI_tdst_Instance* in)
@@ -68,12 +82,20 @@ ScriptBench::ScriptBench()
     AI_gull_ScriptTime = 0;
     g_pLog = &Log;
     AI_gpfv_ScriptLogHook = KeepLine;
+    g_pCalls = &Calls;
+    AI_gpfv_BuiltinHook = KeepCall;
+    AI_FactoryClear(true);
 }
 
 ScriptBench::~ScriptBench()
 {
     AI_gpfv_ScriptLogHook = nullptr;
     g_pLog = nullptr;
+    AI_gpfv_BuiltinHook = nullptr;
+    g_pCalls = nullptr;
+    AI_FactoryClear(true);
+    // No object of the bench stays on the frame's destroyed list.
+    AI_ClearObjectFrameState();
     AI_ClearDelayedMessages();
     for (OBJ_tdst_GameObject* o : m_Objects)
     {
@@ -185,5 +207,58 @@ void ScriptBench::Frame(float seconds)
         m_pst_World->b_AIListChanged = 0;
     }
     AI_MainCall(m_pst_World);
+}
+
+std::vector<BuiltinCall> ScriptBench::CallsOf(const std::string& prefix) const
+{
+    std::vector<BuiltinCall> out;
+    for (const BuiltinCall& c : Calls)
+        if (c.Name.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(c);
+    return out;
+}
+
+std::vector<SoundEvent> ScriptBench::SoundsStarted() const
+{
+    std::vector<SoundEvent> out;
+    for (const BuiltinCall& c : CallsOf("AI_SNDPlay"))
+        if (c.Name != "AI_SNDPlayVoice")
+            out.push_back({c.Object, static_cast<int32_t>(Arg(c, 0)), static_cast<uint32_t>(Arg(c, 1))});
+    return out;
+}
+
+std::vector<BuiltinCall> ScriptBench::SoundsStopped() const
+{
+    std::vector<BuiltinCall> out;
+    for (const BuiltinCall& c : CallsOf("AI_SNDStop"))
+        if (c.Name != "AI_SNDStopVoices")
+            out.push_back(c);
+    return out;
+}
+
+std::vector<VoiceLine> ScriptBench::VoiceLines() const
+{
+    std::vector<VoiceLine> out;
+    for (const BuiltinCall& c : Calls)
+    {
+        if (c.Name == "AI_SNDPlayVoice")
+            out.push_back({c.Object, static_cast<int32_t>(Arg(c, 0)), static_cast<int32_t>(Arg(c, 1)), 0,
+                           static_cast<int32_t>(Arg(c, 2)), static_cast<float>(Arg(c, 3))});
+        else if (c.Name == "AI_SNDQueueVoice")
+            out.push_back({c.Object, -1, -1, static_cast<uint32_t>(Arg(c, 0)), static_cast<int32_t>(Arg(c, 1)),
+                           static_cast<float>(Arg(c, 2))});
+    }
+    return out;
+}
+
+bool ScriptBench::FactoryHolds(uint32_t key)
+{
+    AI_tdst_FactoryData* record = nullptr;
+    return AI_FactoryFind(key, &record) != 0;
+}
+
+uint32_t ScriptBench::FactoryRecords()
+{
+    return AI_FactoryRecordCount();
 }
 } // namespace fix

@@ -1,5 +1,6 @@
 // Factory records: the small state an object keeps under its key.
 #include "AIfunctions_fact.h"
+#include "AIhook.h"
 
 #include "AIfactory.h"
 #include "AIfunctions.h"
@@ -75,6 +76,7 @@ int32_t AI_FACTTestFlags(OBJ_tdst_GameObject* o, int32_t mask)
 
 int32_t AI_FACTAttachOrCreate(OBJ_tdst_GameObject* o, uint32_t key)
 {
+    AI_ReportBuiltin("AI_FACTAttachOrCreate", o, {double(key)});
     return Attach(o, key, 1);
 }
 
@@ -83,13 +85,15 @@ int32_t AI_FACTAttachSaved(OBJ_tdst_GameObject* o, uint32_t key)
     return Attach(o, key, 0);
 }
 
-void AI_FACTReset(OBJ_tdst_GameObject*)
+void AI_FACTReset(OBJ_tdst_GameObject* o)
 {
+    AI_ReportBuiltin("AI_FACTReset", o, {});
     AI_FactoryClearAll();
 }
 
-void AI_FACTClear(OBJ_tdst_GameObject*)
+void AI_FACTClear(OBJ_tdst_GameObject* o)
 {
+    AI_ReportBuiltin("AI_FACTClear", o, {});
     AI_FactoryClearAll();
 }
 

@@ -4,6 +4,7 @@
 #include "AIfunctions.h"
 #include "AIfunctions_eval.h"
 #include "AIfunctions_gfx.h"
+#include "AIhook.h"
 #include "AIfunctions_list.h"
 
 #include "DISdata.h"
@@ -129,24 +130,28 @@ GFX_tdst_List* AI_GFXListOf(int32_t id)
 
 int32_t AI_GFXCreateDynamic(OBJ_tdst_GameObject* owner, int32_t type)
 {
+    AI_ReportBuiltin("AI_GFXCreateDynamic", owner, {double(type)});
     GFX_tdst_List* list = AI_GFXListOf(1024);
     return list ? GFX_CreateDynamic(list, type, owner) : -1;
 }
 
 int32_t AI_GFXCreateDynamicHigh(OBJ_tdst_GameObject* owner, int32_t type)
 {
+    AI_ReportBuiltin("AI_GFXCreateDynamicHigh", owner, {double(type)});
     GFX_tdst_List* list = AI_GFXListOf(2048);
     return list ? GFX_CreateDynamicHigh(list, type, owner) : -1;
 }
 
 int32_t AI_GFXCreateWithId(OBJ_tdst_GameObject* owner, int32_t type, int32_t id)
 {
+    AI_ReportBuiltin("AI_GFXCreateWithId", owner, {double(type), double(id)});
     GFX_tdst_List* list = AI_GFXListOf(0);
     return list && id >= 0 ? GFX_Create(list, type, id, owner) : -1;
 }
 
-void AI_GFXDelete(OBJ_tdst_GameObject*, int32_t id)
+void AI_GFXDelete(OBJ_tdst_GameObject* object, int32_t id)
 {
+    AI_ReportBuiltin("AI_GFXDelete", object, {double(id)});
     if (GFX_tdst_List* list = AI_GFXListOf(id))
         GFX_Delete(list, GFX_FindById(list, id));
 }

@@ -1,5 +1,6 @@
 // Objects: run-time copies, destruction and the return to the initial state.
 #include "AIfunctions_objcreate.h"
+#include "AIhook.h"
 
 #include "AIcontext.h"
 #include "AIdynfunc.h"
@@ -45,6 +46,7 @@ void AI_ClearObjectFrameState()
 
 OBJ_tdst_GameObject* AI_OBJCreateCopy(OBJ_tdst_GameObject* s, MATH_tdst_Vector* p, OBJ_tdst_GameObject* r)
 {
+    AI_ReportBuiltin("AI_OBJCreateCopy", s, {p ? p->x : 0.0, p ? p->y : 0.0, p ? p->z : 0.0});
     WOR_tdst_World* w = WOR_gpst_CurrentWorld;
     OBJ_tdst_GameObject* c = OBJ_GameObject_Duplicate(w, s, 1, 0, p);
     MATH_tdst_Matrix* initial = OBJ_pst_GetInitialMatrix(c);
@@ -68,6 +70,7 @@ OBJ_tdst_GameObject* AI_OBJCreateCopy(OBJ_tdst_GameObject* s, MATH_tdst_Vector* 
 
 int32_t AI_OBJDestroy(OBJ_tdst_GameObject* o)
 {
+    AI_ReportBuiltin("AI_OBJDestroy", o, {});
     if (g_NbDestroyed < AI_C_MaxDestroyed)
         g_Destroyed[g_NbDestroyed++] = o;
     const bool self = o == AI_gpst_CurrentGameObject;

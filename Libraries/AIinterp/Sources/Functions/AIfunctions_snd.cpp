@@ -5,6 +5,7 @@
 #include "AIfunctions.h"
 #include "AIfunctions_eval.h"
 #include "AIfunctions_list.h"
+#include "AIhook.h"
 
 #include "MDFmodifier.h"
 #include "MDFsound.h"
@@ -93,6 +94,7 @@ int32_t AI_SNDChangeSubMap(int32_t subMap)
 
 void AI_SNDStopGroup(int32_t group)
 {
+    AI_ReportBuiltin("AI_SNDStopGroup", nullptr, {double(group)});
     if (AI_SNDIsActive())
         SOUND_StopGroup(group);
 }
@@ -151,6 +153,7 @@ int32_t AI_SNDIsPlaying(int32_t play)
 
 void AI_SNDStopPlay(int32_t play, float fade)
 {
+    AI_ReportBuiltin("AI_SNDStopPlay", nullptr, {double(play), fade});
     if (AI_SNDIsActive())
         SOUND_StopPlay(play, fade);
 }
@@ -217,16 +220,19 @@ bool AI_SNDIsActive()
 
 int32_t AI_SNDPlay(OBJ_tdst_GameObject* o, int32_t group, uint32_t event)
 {
+    AI_ReportBuiltin("AI_SNDPlay", o, {double(group), double(event)});
     return Play(o, group, event, 0);
 }
 
 int32_t AI_SNDPlayForced(OBJ_tdst_GameObject* o, int32_t group, uint32_t event)
 {
+    AI_ReportBuiltin("AI_SNDPlayForced", o, {double(group), double(event)});
     return Play(o, group, event, 1);
 }
 
 int32_t AI_SNDPlayAndTrack(OBJ_tdst_GameObject* o, int32_t group, uint32_t event)
 {
+    AI_ReportBuiltin("AI_SNDPlayAndTrack", o, {double(group), double(event)});
     if (!AI_SNDIsActive())
         return -1;
     const int32_t play = Play(o, group, event, 0);
@@ -266,8 +272,9 @@ void AI_SNDStartLevelFade(float level, float duration)
 
 // Compiled scripts stop every play through the engine's own stop-all; the
 // interpreted form goes through the binding's stop with fade.
-void AI_SNDStopAllWithFade(float, int32_t)
+void AI_SNDStopAllWithFade(float value, int32_t mode)
 {
+    AI_ReportBuiltin("AI_SNDStopAllWithFade", nullptr, {value, double(mode)});
     if (AI_SNDIsActive())
         SOUND_StopAll();
 }

@@ -1,6 +1,7 @@
 // Voice and music built-ins: voice lists and queued voice lines, music by
 // kind, and the game clock following the music for scenes timed on it.
 #include "AIfunctions_snd.h"
+#include "AIhook.h"
 
 #include "AIfunctions.h"
 #include "AIfunctions_eval.h"
@@ -108,6 +109,7 @@ void AI_SNDRemoveVoiceList(int32_t bank)
 
 void AI_SNDPlayVoice(OBJ_tdst_GameObject* o, int32_t bank, int32_t line, int32_t mode, float delay)
 {
+    AI_ReportBuiltin("AI_SNDPlayVoice", o, {double(bank), double(line), double(mode), delay});
     if (CVoiceManager* v = Voices(); v && line >= 0)
         v->PlayVoice(o, uint32_t(bank), uint32_t(line), mode, delay);
 }
@@ -120,6 +122,7 @@ int32_t AI_SNDIsVoiceQueueEmpty()
 
 void AI_SNDStopVoices()
 {
+    AI_ReportBuiltin("AI_SNDStopVoices", nullptr, {});
     if (CVoiceManager* v = Voices())
         v->SkipVoice(c_FadeVoice);
 }
@@ -132,6 +135,7 @@ void AI_SNDMusicStop(int32_t kind)
 
 void AI_SNDQueueVoice(OBJ_tdst_GameObject* o, uint32_t event, int32_t mode, float delay)
 {
+    AI_ReportBuiltin("AI_SNDQueueVoice", o, {double(event), double(mode), delay});
     if (CVoiceManager* v = Voices())
         v->QueueVoice(o, event, mode, delay);
 }

@@ -1,0 +1,160 @@
+#include "TrainingHero.h"
+
+#include "CollisionWriter.h"
+#include "EventTrackWriter.h"
+#include "GaoWriter.h"
+#include "ListFileWriter.h"
+
+#include <cmath>
+#include <string>
+
+namespace fix
+{
+namespace
+{
+constexpr uint32_t kActionBase = kTrainingHeroKit + 1;
+constexpr uint32_t kTrackBase = kTrainingHeroKit + 0x800;
+constexpr uint32_t kBoneTable = kTrainingHeroSkeleton + 1;
+constexpr uint32_t kZones = kTrainingHeroSkeleton + 2;
+constexpr uint32_t kBoneBase = kTrainingHeroSkeleton + 0x10;
+
+void AddRange(std::vector<uint16_t>& actions, uint16_t first, uint16_t last)
+{
+    for (uint32_t a = first; a <= last; a++)
+        actions.push_back(static_cast<uint16_t>(a));
+}
+
+// One looping item of a second: the body's root stays put, each bone holds
+// its pose.
+std::vector<uint8_t> PoseTracks(uint16_t action)
+{
+    // The root track holds no key: the body is not moved.
+    EventTrackFile root;
+    root.KeySize = 64;
+    EventListFile list;
+    list.Tracks.push_back(root);
+    for (uint32_t bone = 1; bone < kTrainingHeroBones; bone++)
+    {
+        EventTrackFile t = root;
+        t.Bone = static_cast<uint16_t>(bone);
+        t.Events.push_back({60, 0x0080, true, KeyPoints({TrainingHeroBonePose(action, bone)})});
+        list.Tracks.push_back(t);
+    }
+    return WriteEventList(list);
+}
+// His own detection zones 0-4: spheres up the body, from the feet (0) to
+// the head (4).
+std::vector<uint8_t> Zones()
+{
+    DetectionZoneSet set;
+    set.NbZones = kTrainingHeroZones;
+    set.Slots.assign(kTrainingHeroZones, 0);
+    for (uint32_t i = 0; i < kTrainingHeroZones; i++)
+        set.OwnZones.push_back({0, 2, 0, 0, "zone" + std::to_string(i), {0.0f, 0.0f, -0.6f + 0.3f * i, 0.3f}});
+    set.OwnMask = (1u << kTrainingHeroZones) - 1;
+    ByteWriter w;
+    WriteDetectionZoneSet(w, set, DataForm::Direct);
+    return w.TakeBuffer();
+}
+} // namespace
+
+std::vector<uint16_t> TrainingHeroActions()
+{
+    std::vector<uint16_t> actions;
+    // Idle (1), the sword idle (2), walk (3) and the runs (4-6) of the
+    // movement table; the stop and step actions 9 and 11; the turn-arounds
+    // when waiting, walking and running (12-14).
+    AddRange(actions, 1, 6);
+    for (uint16_t a : {9, 11, 12, 13, 14})
+        actions.push_back(a);
+    // The roll (42), the jump on the spot (48), the long jump (54), the
+    // plunge (59), the landings (60-61) and fatal landings (62-65), the
+    // take-offs (86, 89), the jumps to a hang point (121, 150) and the hang
+    // poses (151, 152).
+    for (uint16_t a : {42, 48, 54})
+        actions.push_back(a);
+    AddRange(actions, 59, 65);
+    for (uint16_t a : {86, 89, 121})
+        actions.push_back(a);
+    AddRange(actions, 150, 152);
+    // The wall kicks and air actions.
+    AddRange(actions, 215, 223);
+    // The hang set, the hurts, death, the sheathe overlays, the aerial and
+    // walling attacks and the attacks.
+    AddRange(actions, 348, 372);
+    AddRange(actions, 409, 419);
+    for (uint16_t a : {426, 429, 430, 437, 438, 479, 481, 482})
+        actions.push_back(a);
+    AddRange(actions, 484, 603);
+    return actions;
+}
+
+Vector3 TrainingHeroBonePose(uint16_t action, uint32_t bone)
+{
+    // The bones climb the body in a spiral whose turn is the action's:
+    // the golden angle keeps every action's apart.
+    const float turn = 2.399963f * static_cast<float>(action) + 0.3f * static_cast<float>(bone);
+    const float reach = 0.4f + 0.01f * static_cast<float>(bone);
+    return {reach * std::cos(turn), reach * std::sin(turn), 0.09f * static_cast<float>(bone) - 0.9f};
+}
+
+std::vector<KeyedFile> TrainingHeroKit()
+{
+    const std::vector<uint16_t> actions = TrainingHeroActions();
+    std::vector<uint32_t> kit(actions.back() + 1u, 0);
+    std::vector<KeyedFile> files;
+    for (size_t i = 0; i < actions.size(); i++)
+    {
+        const uint32_t key = kActionBase + static_cast<uint32_t>(i);
+        const uint32_t tracks = kTrackBase + static_cast<uint32_t>(i);
+        kit[actions[i]] = key;
+        ActionItemFile item;
+        item.Tracks[0] = tracks;
+        ActionFile action;
+        action.LoopItem = 0;
+        action.Items = {item};
+        files.push_back({key, WriteAction(action)});
+        files.push_back({tracks, PoseTracks(actions[i])});
+    }
+    // What the object starts at its attach: the idle.
+    kit[0] = kit[kTrainingHeroIdle];
+    files.push_back({kTrainingHeroKit, WriteActionKit(kit)});
+    return files;
+}
+
+void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, GaoFile& hero, const GaoVisual& joint)
+{
+    // An animated object draws through its bones: the body's visual moves
+    // to bone 0, which no track moves.
+    const GaoVisual body = hero.Visual;
+    // The zones hang on the extended record's collision part.
+    hero.IdentityFlags = (hero.IdentityFlags & ~kGaoIdVisual) | kGaoIdBaseBlocks | kGaoIdAnimation | kGaoIdDynamics |
+                         kGaoIdExtended | kGaoIdZoneSetA;
+    hero.ZoneSetKey = kZones;
+    writer.AddFile(kZones, Zones());
+    hero.Visual = {};
+    hero.Animation.ActionKitKey = kTrainingHeroKit;
+    hero.Animation.SkeletonGroupKey = kTrainingHeroSkeleton;
+    UniverseGroup skeleton;
+    skeleton.Key = kTrainingHeroSkeleton;
+    skeleton.Group.ObjectTableKey = kBoneTable;
+    for (uint32_t bone = 0; bone < kTrainingHeroBones; bone++)
+    {
+        UniverseObject o{kBoneBase + bone, {}};
+        o.Object.IdentityFlags = kGaoIdBaseBlocks | kGaoIdVisual;
+        o.Object.ObjectMatrix = hero.ObjectMatrix;
+        o.Object.BoxMin = hero.BoxMin;
+        o.Object.BoxMax = hero.BoxMax;
+        o.Object.Visual = bone == 0 ? body : joint;
+        skeleton.Members.push_back(o);
+    }
+    universe.Groups.push_back(skeleton);
+    for (const KeyedFile& file : TrainingHeroKit())
+        writer.AddFile(file.Key, file.Bytes);
+}
+
+size_t TrainingHeroFileCount()
+{
+    return TrainingHeroActions().size() * 2 + 2;
+}
+} // namespace fix

@@ -1,0 +1,47 @@
+// The hero's stand-in in the "Training" world: his body box with a skeleton
+// of 22 bones (0 the root, 1-21 the ones his routines name), dynamics, his
+// own detection zones 0-4, and an action
+// kit that holds every action number his routines start. Each action is one
+// looping item that puts the bones in a pose of its own, so that a
+// screenshot or a test tells the actions apart; the body stays where it is.
+#pragma once
+
+#include "ActionWriter.h"
+#include "BigFileWriter.h"
+#include "GaoWriter.h"
+#include "UniverseWriter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace fix
+{
+inline constexpr uint32_t kTrainingHeroKit = 0x0E00B000;
+inline constexpr uint32_t kTrainingHeroSkeleton = 0x0E00C000;
+inline constexpr uint32_t kTrainingHeroBones = 22;
+inline constexpr uint32_t kTrainingHeroZones = 5;
+// The action the hero stands in when the world loads: idle.
+inline constexpr uint16_t kTrainingHeroIdle = 1;
+
+// Action numbers the kit holds, ascending: idle, the movement table and the
+// turn-arounds, the roll and the jumps, the air (take-off, fall, landing),
+// the hang set, the hurts, death, and the attacks.
+std::vector<uint16_t> TrainingHeroActions();
+
+// Where bone b (1-21) stands, relative to the hero, in the pose of the
+// action number.
+Vector3 TrainingHeroBonePose(uint16_t action, uint32_t bone);
+
+// The kit (at kTrainingHeroKit, one entry for each number up to the
+// highest; numbers without an action hold no key), its actions and their
+// event-track lists.
+std::vector<KeyedFile> TrainingHeroKit();
+
+// Gives the hero object its animation (the kit, the skeleton group),
+// dynamics and zones, and adds the skeleton group, the zones' and the kit's
+// files. The hero's visual becomes bone 0's (his body); bones 1-21 show
+// the joint's.
+void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, GaoFile& hero, const GaoVisual& joint);
+// How many files AddTrainingHeroAnimation adds besides the universe's own.
+size_t TrainingHeroFileCount();
+} // namespace fix
