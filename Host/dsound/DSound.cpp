@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -94,14 +95,7 @@ public:
     bool Open();
     void Close();
     void AddRef() { m_Refs.fetch_add(1); }
-    void Release()
-    {
-        if (m_Refs.fetch_sub(1) == 1)
-        {
-            Close();
-            delete this;
-        }
-    }
+    void Release();
 
     void Lock() { SDL_LockAudioDevice(m_Id); }
     // The device's own pulls stop; the caller mixes in their place.
@@ -140,6 +134,11 @@ private:
 
 std::atomic<DWORD> g_ul_CurrentRate{0};
 std::atomic<Device*> g_pCurrentDevice{nullptr};
+// Every DirectSound object of the process plays through one SDL device, as
+// they all reach the one sound card: a second device would write a file of
+// its own over the first one's under the disk driver.
+std::mutex g_DeviceLock;
+Device* g_pOpenDevice = nullptr; // guarded by g_DeviceLock
 
 class Buffer;
 
@@ -595,6 +594,17 @@ bool Device::Open()
     return true;
 }
 
+void Device::Release()
+{
+    std::lock_guard<std::mutex> guard(g_DeviceLock);
+    if (m_Refs.fetch_sub(1) != 1)
+        return;
+    if (g_pOpenDevice == this)
+        g_pOpenDevice = nullptr;
+    Close();
+    delete this;
+}
+
 void Device::Close()
 {
     if (!m_Id)
@@ -951,11 +961,24 @@ HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* out, LPUNKNOWN outer)
         return DSERR_NOAGGREGATION;
     if (device && *device != GUID_NULL)
         return DSERR_NODRIVER;
-    Device* d = new Device;
-    if (!d->Open())
+    Device* d = nullptr;
     {
-        d->Release();
-        return DSERR_NODRIVER;
+        std::lock_guard<std::mutex> guard(g_DeviceLock);
+        if (g_pOpenDevice)
+        {
+            d = g_pOpenDevice;
+            d->AddRef();
+        }
+        else
+        {
+            d = new Device;
+            if (!d->Open())
+            {
+                delete d;
+                return DSERR_NODRIVER;
+            }
+            g_pOpenDevice = d;
+        }
     }
     *out = new DirectSound(d);
     return DS_OK;
