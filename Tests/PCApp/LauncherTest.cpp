@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -47,6 +49,51 @@ TEST(Launcher, RunsTheGameHeadlessAndItsScreenshotHasTheDisplaySize)
     EXPECT_EQ(Le32(bmp, 22), 600u);
     EXPECT_EQ(bmp.size(), 54u + 800u * 600u * 3u);
     EXPECT_FALSE(std::filesystem::exists(folder / "Screenshot0001.BMP"));
+}
+
+// The run's sound file (16-bit stereo at 44100 Hz) holds the sample's music
+// theme, 220 Hz and 330 Hz in turn; each screenshot is followed by it.
+TEST(Launcher, TheThemeIsHeardAfterEachScreenshot)
+{
+    apptest::GameFolder folder;
+    auto env = apptest::HeadlessEnvironment(true);
+    const std::string sound = (folder / "SoundOutput.raw").string();
+    for (auto& [name, value] : env)
+        if (name == "SDL_AUDIODRIVER")
+            value = "disk";
+    env.push_back({"SDL_DISKAUDIOFILE", sound});
+    env.push_back({"VAREK_RUN_SECONDS", "6"});
+    env.push_back({"VAREK_SCREENSHOTS", "2,3,4"});
+    const apptest::Result r = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string raw = apptest::ReadWhole(sound);
+    std::vector<int16_t> left(raw.size() / 4);
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] = static_cast<int16_t>(Le32(raw, 4 * i) & 0xFFFF);
+    constexpr size_t kRate = 44100;
+    for (const char* shot : {"2.000", "3.000", "4.000"})
+    {
+        EXPECT_THAT(r.Out, HasSubstr(std::string("Varek: screenshot at ") + shot + " s"));
+        // Half a second from a quarter second after the screenshot: both
+        // notes, at the theme's level, never a gap of silence.
+        const size_t from = size_t(std::stod(shot) * kRate) + kRate / 4;
+        ASSERT_LE(from + kRate / 2, left.size()) << shot;
+        size_t silent = 0, crossings = 0;
+        double sum = 0;
+        for (size_t i = from; i < from + kRate / 2; ++i)
+        {
+            sum += double(left[i]) * left[i];
+            silent = left[i] == 0 ? silent + 1 : 0;
+            EXPECT_LT(silent, 100u) << "silence after the screenshot at " << shot << " s";
+            if (silent >= 100)
+                break;
+            crossings += left[i - 1] < 0 && left[i] >= 0;
+        }
+        EXPECT_GT(std::sqrt(sum / double(kRate / 2)), 2000.0) << shot;
+        // 110 to 165 upward crossings in half a second: the two notes.
+        EXPECT_GE(crossings, 105u) << shot;
+        EXPECT_LE(crossings, 170u) << shot;
+    }
 }
 
 TEST(Launcher, ReportsTheExitCodeWithTheErrorFilesCode)
