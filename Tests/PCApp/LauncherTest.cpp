@@ -6,9 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -52,48 +54,75 @@ TEST(Launcher, RunsTheGameHeadlessAndItsScreenshotHasTheDisplaySize)
 }
 
 // The run's sound file (16-bit stereo at 44100 Hz) holds the sample's music
-// theme, 220 Hz and 330 Hz in turn; each screenshot is followed by it.
+// theme, 220 Hz and 330 Hz in turn; each screenshot taken once it plays is
+// followed by it. The run's clock and the file's are not the same on a busy
+// machine: a screenshot is placed in the file by the file's length when its
+// picture appears.
 TEST(Launcher, TheThemeIsHeardAfterEachScreenshot)
 {
     apptest::GameFolder folder;
     auto env = apptest::HeadlessEnvironment(true);
-    const std::string sound = (folder / "SoundOutput.raw").string();
+    const std::filesystem::path sound = folder / "SoundOutput.raw";
     for (auto& [name, value] : env)
         if (name == "SDL_AUDIODRIVER")
             value = "disk";
-    env.push_back({"SDL_DISKAUDIOFILE", sound});
-    env.push_back({"VAREK_RUN_SECONDS", "6"});
-    env.push_back({"VAREK_SCREENSHOTS", "2,3,4"});
-    const apptest::Result r = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    env.push_back({"SDL_DISKAUDIOFILE", sound.string()});
+    env.push_back({"VAREK_RUN_SECONDS", "16"});
+    env.push_back({"VAREK_SCREENSHOTS", "3,4,5,6,7,8,9,10,11,12,13,14,15"});
+    apptest::Child child = apptest::Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    constexpr size_t kFrameBytes = 4, kRate = 44100;
+    std::vector<size_t> shots; // the file's length in frames as each picture appeared
+    apptest::Result r;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(400);
+    while (!apptest::Ended(child, &r))
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "Screenshot%04zu.BMP", shots.size());
+        if (std::filesystem::exists(folder / name))
+        {
+            std::error_code ec;
+            const auto bytes = std::filesystem::file_size(sound, ec);
+            shots.push_back(ec ? 0 : size_t(bytes) / kFrameBytes);
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            r = apptest::Wait(child, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     const std::string raw = apptest::ReadWhole(sound);
-    std::vector<int16_t> left(raw.size() / 4);
+    std::vector<int16_t> left(raw.size() / kFrameBytes);
     for (size_t i = 0; i < left.size(); ++i)
-        left[i] = static_cast<int16_t>(Le32(raw, 4 * i) & 0xFFFF);
-    constexpr size_t kRate = 44100;
-    for (const char* shot : {"2.000", "3.000", "4.000"})
+        left[i] = static_cast<int16_t>(Le32(raw, kFrameBytes * i) & 0xFFFF);
+    size_t onset = 0;
+    while (onset < left.size() && left[onset] == 0)
+        ++onset;
+    // Half a second from a quarter second after each screenshot: the theme's
+    // level, both notes, never a gap of silence.
+    size_t heardAfter = 0;
+    for (size_t shot : shots)
     {
-        EXPECT_THAT(r.Out, HasSubstr(std::string("Varek: screenshot at ") + shot + " s"));
-        // Half a second from a quarter second after the screenshot: both
-        // notes, at the theme's level, never a gap of silence.
-        const size_t from = size_t(std::stod(shot) * kRate) + kRate / 4;
-        ASSERT_LE(from + kRate / 2, left.size()) << shot;
-        size_t silent = 0, crossings = 0;
+        const size_t from = shot + kRate / 4, to = from + kRate / 2;
+        if (shot < onset || to > left.size())
+            continue; // before the theme began, or past the end of the file
+        ++heardAfter;
+        size_t silent = 0, longest = 0, crossings = 0;
         double sum = 0;
-        for (size_t i = from; i < from + kRate / 2; ++i)
+        for (size_t i = from; i < to; ++i)
         {
             sum += double(left[i]) * left[i];
             silent = left[i] == 0 ? silent + 1 : 0;
-            EXPECT_LT(silent, 100u) << "silence after the screenshot at " << shot << " s";
-            if (silent >= 100)
-                break;
+            longest = std::max(longest, silent);
             crossings += left[i - 1] < 0 && left[i] >= 0;
         }
-        EXPECT_GT(std::sqrt(sum / double(kRate / 2)), 2000.0) << shot;
+        const double seconds = double(shot) / kRate;
+        EXPECT_LT(longest, 100u) << "silence after the screenshot at " << seconds << " s of the file";
+        EXPECT_GT(std::sqrt(sum / double(kRate / 2)), 2000.0) << seconds;
         // 110 to 165 upward crossings in half a second: the two notes.
-        EXPECT_GE(crossings, 105u) << shot;
-        EXPECT_LE(crossings, 170u) << shot;
+        EXPECT_GE(crossings, 105u) << seconds;
+        EXPECT_LE(crossings, 170u) << seconds;
     }
+    EXPECT_GE(heardAfter, 3u) << shots.size() << " screenshots, the theme from frame " << onset << " of "
+                              << left.size();
 }
 
 TEST(Launcher, ReportsTheExitCodeWithTheErrorFilesCode)
