@@ -20,6 +20,20 @@ namespace
 {
 using ::testing::HasSubstr;
 
+// The amplitude of one frequency in n samples from an offset, at 44100 Hz.
+double Amplitude(const std::vector<int16_t>& s, size_t from, size_t n, double hz)
+{
+    const double c = 2.0 * std::cos(2.0 * M_PI * hz / 44100.0);
+    double s1 = 0, s2 = 0;
+    for (size_t i = from; i < from + n; ++i)
+    {
+        const double v = s[i] + c * s1 - s2;
+        s2 = s1;
+        s1 = v;
+    }
+    return 2.0 * std::sqrt(std::max(s1 * s1 + s2 * s2 - c * s1 * s2, 0.0)) / double(n);
+}
+
 uint32_t Le32(const std::string& bytes, size_t at)
 {
     uint32_t v = 0;
@@ -123,6 +137,19 @@ TEST(Launcher, TheThemeIsHeardAfterEachScreenshot)
     }
     EXPECT_GE(heardAfter, 3u) << shots.size() << " screenshots, the theme from frame " << onset << " of "
                               << left.size();
+
+    // The sound zone plays the chime (1000 Hz, 0.6 s) and the voice line
+    // (600 Hz, 1.2 s) with the theme, on the object at the listener's right.
+    std::vector<int16_t> right(left.size());
+    for (size_t i = 0; i < right.size(); ++i)
+        right[i] = static_cast<int16_t>(Le32(raw, kFrameBytes * i) >> 16);
+    for (double hz : {1000.0, 600.0})
+    {
+        double loudest = 0;
+        for (size_t at = onset; at + kRate / 4 <= std::min(right.size(), onset + 2 * kRate); at += kRate / 8)
+            loudest = std::max(loudest, Amplitude(right, at, kRate / 4, hz));
+        EXPECT_GT(loudest, 3000.0) << hz << " Hz";
+    }
 }
 
 TEST(Launcher, ReportsTheExitCodeWithTheErrorFilesCode)
