@@ -261,8 +261,9 @@ void InputManagerPC::LoadData(PCChunkReader& reader)
         SetDefaultBindings();
         return;
     }
-    // Only 0..1 can have been saved; anything else is a damaged chunk.
-    m_f_MouseSensitivity = std::isfinite(sensitivity) ? std::clamp(sensitivity, 0.0f, 1.0f) : DefaultSensitivity;
+    // Taken as saved; only a value that is not a number at all would turn
+    // every mouse motion into one, so that takes the default.
+    m_f_MouseSensitivity = std::isfinite(sensitivity) ? sensitivity : DefaultSensitivity;
 }
 
 void InputManagerPC::SaveData(PCChunkWriter& writer) const

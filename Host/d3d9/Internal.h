@@ -21,11 +21,25 @@ namespace d3d
 {
 class Device;
 
-// Reference counting shared by every object.
+// Reference counting shared by every object. The driver never asks an
+// object for another interface: only IUnknown is answered.
 template <typename Interface>
 class Counted : public Interface
 {
   public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        if (iid != IID_IUnknown)
+        {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        *out = static_cast<IUnknown*>(this);
+        return S_OK;
+    }
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override
     {

@@ -1,19 +1,9 @@
 #pragma once
 
+#include "Com.h"
 #include "Win32.h"
 
 #include <cstdint>
-
-typedef int32_t HRESULT;
-
-#define S_OK static_cast<HRESULT>(0)
-#define S_FALSE static_cast<HRESULT>(1)
-#define E_FAIL static_cast<HRESULT>(0x80004005u)
-#define E_OUTOFMEMORY static_cast<HRESULT>(0x8007000Eu)
-#define E_INVALIDARG static_cast<HRESULT>(0x80070057u)
-#define E_NOTIMPL static_cast<HRESULT>(0x80004001u)
-#define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
-#define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
 
 #define D3D_OK S_OK
 #define D3DERR_WRONGTEXTUREFORMAT static_cast<HRESULT>(0x88760818u)
@@ -853,15 +843,6 @@ struct D3DCAPS9
 };
 
 struct IDirect3DDevice9;
-
-struct IUnknown
-{
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-  protected:
-    virtual ~IUnknown() = default;
-};
 
 struct IDirect3DResource9 : IUnknown
 {

@@ -101,14 +101,7 @@ public:
     bool Open();
     void Close();
     void AddRef() { m_Refs.fetch_add(1); }
-    void Release()
-    {
-        if (m_Refs.fetch_sub(1) == 1)
-        {
-            Close();
-            delete this;
-        }
-    }
+    void Release();
 
     void Lock()
     {
@@ -172,6 +165,11 @@ private:
 
 std::atomic<DWORD> g_ul_CurrentRate{0};
 std::atomic<Device*> g_pCurrentDevice{nullptr};
+// Every DirectSound object of the process plays through one SDL device, as
+// they all reach the one sound card: a second device would write a file of
+// its own over the first one's under the disk driver.
+std::mutex g_DeviceLock;
+Device* g_pOpenDevice = nullptr; // guarded by g_DeviceLock
 
 class Buffer;
 
@@ -622,9 +620,8 @@ bool Device::Open()
         NoteOpenFailure("starting SDL audio");
         return false;
     }
-    // SDL's dummy driver lets only one device open at a time, while the
-    // movie player and the sound engine each hold one: there every device
-    // is a silent one of ours that consumes the mix in real time.
+    // SDL's dummy driver is no sound card to time the mix by: there the
+    // device is a silent one of ours that consumes the mix in real time.
     const char* driver = SDL_GetCurrentAudioDriver();
     if (driver && std::strcmp(driver, "dummy") == 0)
     {
@@ -678,6 +675,17 @@ void Device::RunSilent()
         Mix(out.data(), int(m_ul_Period));
         Unlock();
     }
+}
+
+void Device::Release()
+{
+    std::lock_guard<std::mutex> guard(g_DeviceLock);
+    if (m_Refs.fetch_sub(1) != 1)
+        return;
+    if (g_pOpenDevice == this)
+        g_pOpenDevice = nullptr;
+    Close();
+    delete this;
 }
 
 void Device::Close()
@@ -1050,11 +1058,24 @@ HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* out, LPUNKNOWN outer)
         return DSERR_NOAGGREGATION;
     if (device && *device != GUID_NULL)
         return DSERR_NODRIVER;
-    Device* d = new Device;
-    if (!d->Open())
+    Device* d = nullptr;
     {
-        d->Release();
-        return DSERR_NODRIVER;
+        std::lock_guard<std::mutex> guard(g_DeviceLock);
+        if (g_pOpenDevice)
+        {
+            d = g_pOpenDevice;
+            d->AddRef();
+        }
+        else
+        {
+            d = new Device;
+            if (!d->Open())
+            {
+                delete d;
+                return DSERR_NODRIVER;
+            }
+            g_pOpenDevice = d;
+        }
     }
     *out = new DirectSound(d);
     return DS_OK;

@@ -110,6 +110,13 @@ TEST_F(BuiltinFrame, ArgumentsAreConvertedToTheKindTheBuiltinTakes)
     const Value f = Pop();
     EXPECT_EQ(f.Type, AI_C_TypeIdx_Float);
     EXPECT_EQ(f.Float(), 3.0f);
+    // Any other type's bytes are read as a float unchanged: a bool holding the
+    // bits of -4.0 gives 4.0, not the int those bits make.
+    float minusFour = -4.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &minusFour, 4);
+    RunNodes({{Word(bits, AI_C_TypeIdx_Bool), Builtin(6107)}});
+    EXPECT_EQ(Pop().Float(), 4.0f);
     // Yes/no answers are ints.
     RunNodes({{Int(5), Int(34), Builtin(6042)}});
     const Value b = Pop();

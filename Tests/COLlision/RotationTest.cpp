@@ -53,7 +53,7 @@ protected:
         DYN_tdst_Dyna* d = COL_pst_GetDyna(o);
         DYN_SetFlags(d, d->ul_Flags | DYN_C_Rotation, d->ul_Flags);
         d->f_InvMass = invMass;
-        DYN_ComputeRotationFromZones(o);
+        DYN_ComputeRotationData(o);
         return o;
     }
     static DYN_tdst_Rotation* R(OBJ_tdst_GameObject* o) { return COL_pst_GetDyna(o)->pst_Rotation; }

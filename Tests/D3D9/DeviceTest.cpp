@@ -267,3 +267,22 @@ TEST_F(DeviceTest, SharedDeviceDrawsFromAnotherThread)
     if (texture)
         texture->Release();
 }
+
+// The display objects share COM's one IUnknown with the other stand-ins:
+// asked for it they hand themselves out with a reference; any other
+// interface is refused.
+TEST_F(DeviceTest, ObjectsAnswerForTheSharedIUnknown)
+{
+    ASSERT_EQ(Create(4, 4), D3D_OK);
+    const ULONG held = m_device->AddRef() - 1;
+    m_device->Release();
+    IUnknown* unknown = nullptr;
+    ASSERT_EQ(m_device->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+    EXPECT_EQ(unknown, static_cast<IUnknown*>(m_device));
+    EXPECT_EQ(unknown->Release(), held); // the answer held one reference
+    const IID other = {0x12345678, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
+    void* out = m_device;
+    EXPECT_EQ(m_device->QueryInterface(other, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(m_device->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+}

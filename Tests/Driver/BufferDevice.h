@@ -29,6 +29,7 @@ class RecordingBuffer : public Interface
 {
 public:
     RecordingBuffer(Interface* inner, std::shared_ptr<BufferRecord> record) : m_inner(inner), m_record(record) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override { return m_inner->QueryInterface(iid, out); }
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override
     {

@@ -36,6 +36,7 @@ class ForwardingDevice : public IDirect3DDevice9
 public:
     explicit ForwardingDevice(IDirect3DDevice9* inner) : m_pst_Inner(inner) {}
     // The test owns this object; the inner device keeps its own count.
+    HRESULT QueryInterface(REFIID iid, void** out) override { return m_pst_Inner->QueryInterface(iid, out); }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
 

@@ -12,6 +12,13 @@ class RecordingDevice : public IDirect3DDevice9
 {
 public:
     explicit RecordingDevice(IDirect3DDevice9* inner = nullptr) : m_pst_Inner(inner) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (m_pst_Inner)
+            return m_pst_Inner->QueryInterface(iid, out);
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
     HRESULT TestCooperativeLevel() override;

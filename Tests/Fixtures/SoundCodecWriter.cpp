@@ -72,8 +72,8 @@ int Quantised(int c, bool negative)
 {
     if (c < 256)
         return 0;
-    const int v = (kM[(c & 255) >> 3] << (c >> 8)) >> 10;
-    return negative ? -v : v;
+    const int m = kM[(c & 255) >> 3];
+    return ((negative ? -m : m) << (c >> 8)) >> 10;
 }
 
 struct Adpcm

@@ -198,6 +198,35 @@ TEST(DirectSound, LoopingSineIsHeardAtItsPitchAndLevel)
     EXPECT_NEAR(AmplitudeAt(heard, 440.0, 0), 0.5 * 32767.0, 0.5 * 32767.0 * 0.02);
 }
 
+// The movie player keeps a DirectSound object of its own beside the game's:
+// both play through the one device, so the idle one takes nothing away from
+// what the other plays (and writes no file of its own under the disk driver).
+TEST(DirectSound, AnIdleSecondObjectLeavesTheFirstOneHeard)
+{
+    DiskCapture capture;
+    {
+        LPDIRECTSOUND8 idle = Create();
+        ASSERT_TRUE(idle);
+        LPDIRECTSOUND8 ds = Create();
+        ASSERT_TRUE(ds);
+        LPDIRECTSOUNDBUFFER buffer = SineBuffer(ds, 440.0, 0.5);
+        ASSERT_TRUE(buffer);
+        EXPECT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+        PlayFor(buffer, 1.0);
+        idle->Release(); // the device stays while an object holds it
+        PlayFor(buffer, 0.5);
+        EXPECT_EQ(buffer->Stop(), DS_OK);
+        buffer->Release();
+        ds->Release();
+    }
+    const std::vector<int16_t> heard = capture.Heard();
+    const Measure m = MeasureOf(heard);
+    ASSERT_GT(m.Frames, size_t(kRate * 1.4));
+    const double expected = 0.5 * 32767.0 / std::sqrt(2.0);
+    EXPECT_NEAR(m.Rms[0], expected, expected * 0.01);
+    EXPECT_NEAR(AmplitudeAt(heard, 440.0, 0), 0.5 * 32767.0, 0.5 * 32767.0 * 0.02);
+}
+
 struct LevelCase
 {
     const char* Name;

@@ -6,15 +6,33 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
 using ::testing::HasSubstr;
+
+// The amplitude of one frequency in n samples from an offset, at 44100 Hz.
+double Amplitude(const std::vector<int16_t>& s, size_t from, size_t n, double hz)
+{
+    const double c = 2.0 * std::cos(2.0 * M_PI * hz / 44100.0);
+    double s1 = 0, s2 = 0;
+    for (size_t i = from; i < from + n; ++i)
+    {
+        const double v = s[i] + c * s1 - s2;
+        s2 = s1;
+        s1 = v;
+    }
+    return 2.0 * std::sqrt(std::max(s1 * s1 + s2 * s2 - c * s1 * s2, 0.0)) / double(n);
+}
 
 uint32_t Le32(const std::string& bytes, size_t at)
 {
@@ -68,6 +86,92 @@ TEST_P(LauncherHeadless, RunsTheGameQuietlyAndItsScreenshotHasTheDisplaySize)
 }
 
 INSTANTIATE_TEST_SUITE_P(SoundDrivers, LauncherHeadless, ::testing::Values("disk", "dummy"));
+
+// The run's sound file (16-bit stereo at 44100 Hz) holds the sample's music
+// theme, 220 Hz and 330 Hz in turn; each screenshot taken once it plays is
+// followed by it. The run's clock and the file's are not the same on a busy
+// machine: a screenshot is placed in the file by the file's length when its
+// picture appears.
+TEST(Launcher, TheThemeIsHeardAfterEachScreenshot)
+{
+    apptest::GameFolder folder;
+    auto env = apptest::HeadlessEnvironment(true);
+    const std::filesystem::path sound = folder / "SoundOutput.raw";
+    for (auto& [name, value] : env)
+        if (name == "SDL_AUDIODRIVER")
+            value = "disk";
+    env.push_back({"SDL_DISKAUDIOFILE", sound.string()});
+    env.push_back({"VAREK_RUN_SECONDS", "16"});
+    env.push_back({"VAREK_SCREENSHOTS", "3,4,5,6,7,8,9,10,11,12,13,14,15"});
+    apptest::Child child = apptest::Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    constexpr size_t kFrameBytes = 4, kRate = 44100;
+    std::vector<size_t> shots; // the file's length in frames as each picture appeared
+    apptest::Result r;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(400);
+    while (!apptest::Ended(child, &r))
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "Screenshot%04zu.BMP", shots.size());
+        if (std::filesystem::exists(folder / name))
+        {
+            std::error_code ec;
+            const auto bytes = std::filesystem::file_size(sound, ec);
+            shots.push_back(ec ? 0 : size_t(bytes) / kFrameBytes);
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            r = apptest::Wait(child, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string raw = apptest::ReadWhole(sound);
+    std::vector<int16_t> left(raw.size() / kFrameBytes);
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] = static_cast<int16_t>(Le32(raw, kFrameBytes * i) & 0xFFFF);
+    size_t onset = 0;
+    while (onset < left.size() && left[onset] == 0)
+        ++onset;
+    // Half a second from a quarter second after each screenshot: the theme's
+    // level and notes. A machine too busy to mix in time leaves short gaps;
+    // the music stopping leaves most of the window silent.
+    size_t heardAfter = 0;
+    for (size_t shot : shots)
+    {
+        const size_t from = shot + kRate / 4, to = from + kRate / 2;
+        if (shot < onset || to > left.size())
+            continue; // before the theme began, or past the end of the file
+        ++heardAfter;
+        size_t run = 0, silent = 0, crossings = 0;
+        double sum = 0;
+        for (size_t i = from; i < to; ++i)
+        {
+            sum += double(left[i]) * left[i];
+            run = left[i] == 0 ? run + 1 : 0;
+            silent += run == 100 ? 100 : run > 100 ? 1 : 0; // frames in runs of silence of 100 or more
+            crossings += left[i - 1] < 0 && left[i] >= 0;
+        }
+        const double seconds = double(shot) / kRate;
+        EXPECT_LT(silent, kRate / 4) << "silence after the screenshot at " << seconds << " s of the file";
+        EXPECT_GT(std::sqrt(sum / double(kRate / 2)), 2000.0) << seconds;
+        // 110 to 165 upward crossings in a whole half second: the two notes.
+        EXPECT_GE(crossings, 50u) << seconds;
+        EXPECT_LE(crossings, 170u) << seconds;
+    }
+    EXPECT_GE(heardAfter, 3u) << shots.size() << " screenshots, the theme from frame " << onset << " of "
+                              << left.size();
+
+    // The sound zone plays the chime (1000 Hz, 0.6 s) and the voice line
+    // (600 Hz, 1.2 s) with the theme, on the object at the listener's right.
+    std::vector<int16_t> right(left.size());
+    for (size_t i = 0; i < right.size(); ++i)
+        right[i] = static_cast<int16_t>(Le32(raw, kFrameBytes * i) >> 16);
+    for (double hz : {1000.0, 600.0})
+    {
+        double loudest = 0;
+        for (size_t at = onset; at + kRate / 4 <= std::min(right.size(), onset + 2 * kRate); at += kRate / 8)
+            loudest = std::max(loudest, Amplitude(right, at, kRate / 4, hz));
+        EXPECT_GT(loudest, 3000.0) << hz << " Hz";
+    }
+}
 
 TEST(Launcher, ReportsTheExitCodeWithTheErrorFilesCode)
 {

@@ -569,6 +569,15 @@ TEST_F(InputTest, BadInputChunksFallBackToTheDefaults)
     for (uint8_t key : {17, 18, 19})
         EXPECT_FALSE(in.FindBinding(0, key, action, slot)) << int(key);
     EXPECT_EQ(in.GetMouseSensitivity(), 0.44f);
+
+    // A finite sensitivity is taken as it stands, even outside 0..1.
+    for (float stored : {1.5f, -0.25f})
+    {
+        Load(Chunk(256, 0, {}, stored));
+        EXPECT_EQ(in.GetMouseSensitivity(), stored);
+    }
+    Load(Chunk(256, 0, {}, std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(in.GetMouseSensitivity(), 0.44f);
 }
 
 TEST_F(InputTest, GamepadsFileGivesScaleAndThirdSlotDefaults)

@@ -2,6 +2,7 @@
 // and the reports of bad streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -26,6 +27,9 @@ struct Decoded
 {
     std::vector<int16_t> samples;
     int32_t last = 0;
+    std::vector<int32_t> answers;   // every call's result
+    size_t framesAtFirstEnd = 0;    // delivered up to the first "end reached"
+    bool playingAfterFirstEnd = false;
 };
 
 // Decodes everything in requests of `block` frames.
@@ -46,8 +50,18 @@ Decoded DecodeAll(uint32_t codec, std::vector<uint8_t> bytes, uint32_t channels,
         MixBlock b{block, buffer.data()};
         uint32_t got = 0;
         d.last = decoder->Render(&b, &got, nullptr);
+        d.answers.push_back(d.last);
         d.samples.insert(d.samples.end(), buffer.begin(), buffer.begin() + size_t(got) * channels);
-        if (d.last != SND_C_NodeData && d.last != SND_C_NodeNearEnd)
+        const bool finished = decoder->IsFinished() != 0;
+        if (d.last == SND_C_NodeEndReached && d.framesAtFirstEnd == 0)
+        {
+            d.framesAtFirstEnd = d.samples.size() / channels;
+            d.playingAfterFirstEnd = !finished;
+        }
+        // An end reached while frames remain keeps the node playing.
+        const bool more = d.last == SND_C_NodeData || d.last == SND_C_NodeNearEnd ||
+                          (d.last == SND_C_NodeEndReached && !finished);
+        if (!more)
             break;
     }
     delete decoder;
@@ -229,9 +243,20 @@ TEST(AdpcmDecoder, SixBitCodes)
     ch = {};
     ch.y = 1000;
     EXPECT_EQ(TAdpcm::Decode6(&ch, 40), (1172 << 5) >> 10);
-    // Code 22: m 9 again with y leaked to 981: c = 1319, M[4] = 1099, taken
-    // off the last sample together with the last difference added.
-    EXPECT_EQ(TAdpcm::Decode6(&ch, 22), 36 - ((1099 << 5) >> 10) + 36);
+    // Code 22: m 9 again with y leaked to 981: c = 1319, M[4] = 1099; the
+    // negative difference rounds down (-34.3 -> -35), and the last difference
+    // is added.
+    EXPECT_EQ(TAdpcm::Decode6(&ch, 22), 36 - 35 + 36);
+    // Fresh y 1000, code 22: c = 1338, M[7] = 1172, -37504 / 1024 = -36.6 -> -37.
+    ch = {};
+    ch.y = 1000, ch.s = 100, ch.d = 20;
+    EXPECT_EQ(TAdpcm::Decode6(&ch, 22), 83);
+    EXPECT_EQ(ch.d, -37);
+    // 4-bit, fresh state, code 2: m 5, c = 1000 + 645, M[13] = 1334 << 6,
+    // -85376 / 1024 = -83.4 -> -84, and both predictors are 0.
+    ch = {};
+    ch.y = 1000;
+    EXPECT_EQ(TAdpcm::Decode4(&ch, 2), -84);
     // Codes past the tables' ends decode as their last entries.
     AdpcmChannel a{}, b{};
     a.y = b.y = 2000;
@@ -253,10 +278,12 @@ TEST(AdpcmDecoder, RoundTrips)
         double snr;
     };
     // Bounds a little beyond what the codec reaches on this tone once its
-    // steps have adapted (the first 64 frames).
+    // steps have adapted (the first 64 frames). The fixture's encoder picks
+    // each code alone; on the 6-bit stereo tone that search lets the right
+    // channel swing further.
     const Case cases[] = {
         {1, 1, 6000, 512, 4, 37, 700, 36}, {1, 2, 3000, 512, 3, 100, 700, 33}, {3, 1, 6000, 512, 4, 37, 250, 42},
-        {3, 2, 3000, 1024, 2, 41, 250, 40}, {1, 4, 1000, 256, 2, 33, 700, 28},  {1, 6, 800, 384, 1, 50, 700, 26},
+        {3, 2, 3000, 1024, 2, 41, 600, 38}, {1, 4, 1000, 256, 2, 33, 700, 28},  {1, 6, 800, 384, 1, 50, 700, 26},
     };
     for (const Case& c : cases)
     {
@@ -275,6 +302,27 @@ TEST(AdpcmDecoder, RoundTrips)
             EXPECT_EQ(out.samples[ch], in[ch]) << what; // the first record's samples
         EXPECT_LT(MaxError(in, out.samples, 64 * c.channels), c.maxError) << what;
         EXPECT_GT(SnrDb(in, out.samples), c.snr) << what;
+    }
+}
+
+TEST(AdpcmDecoder, InputEndIsPassedOnWhileFramesRemain)
+{
+    // 6000 frames in blocks of 512: the last block holds 368, and the input
+    // ends as it is read, in a request of 37 frames.
+    for (uint32_t mode : {1u, 3u})
+    {
+        fix::AdpcmOptions options;
+        options.ulMode = mode;
+        options.ulBlockSamples = 512;
+        uint32_t frames = 0;
+        const Decoded out = DecodeAll(SND_C_CodecAdpcm, fix::EncodeAdpcm(Tone(1, 6000), 1, options, &frames), 1, 37);
+        ASSERT_EQ(frames, 6000u);
+        EXPECT_EQ(out.samples.size(), size_t(frames)) << mode;
+        EXPECT_EQ(std::count(out.answers.begin(), out.answers.end(), SND_C_NodeNearEnd), 0) << mode;
+        EXPECT_GT(out.framesAtFirstEnd, size_t(frames - 368)) << mode;
+        EXPECT_LT(out.framesAtFirstEnd, size_t(frames)) << mode;
+        EXPECT_TRUE(out.playingAfterFirstEnd) << mode;
+        EXPECT_EQ(out.last, SND_C_NodeEndReached) << mode;
     }
 }
 

@@ -86,8 +86,21 @@ TEST(SoundMath, DistanceToVolume)
     // The clamp distance holds the level; the fade zone ends in silence.
     const SndRollOff clamped = {R(2.0), R(8.0), R(-1), R(-1)};
     EXPECT_EQ(SND_fn_rDistanceToVolumeEx(R(100.0), &clamped), SND_fn_rDistanceToVolumeEx(R(8.0), &r));
+    // Inside the fade zone the level is the linear fade curve's table entry
+    // at (1 - g) x a: a = 0.5 (the -6.02 dB of the fade start), g the part of
+    // the zone covered; entry i is 20 log10((i + 1) / 128).
     const SndRollOff faded = {R(2.0), R(-1), R(4.0), R(8.0)};
-    EXPECT_NEAR(D(SND_fn_rDistanceToVolumeEx(R(6.0), &faded)), -6.0206 - 6.0206, 0.05); // half the amplitude
+    const struct
+    {
+        double distance;
+        int entry;
+    } zone[] = {{5.2, 44}, {7.92, 1}, {7.99, 0}};
+    for (const auto& z : zone)
+    {
+        EXPECT_NEAR(D(SND_fn_rDistanceToVolumeEx(R(z.distance), &faded)), 20 * std::log10((z.entry + 1) / 128.0),
+                    0.01)
+            << z.distance;
+    }
     EXPECT_EQ(SND_fn_rDistanceToVolumeEx(R(8.0), &faded), SND_C_VolumeFloor);
     // -2 takes the default's field.
     const SndRollOff partly = {-0x20000, R(-1), R(-1), R(-1)};

@@ -66,12 +66,22 @@ TEST_F(Projects, NameLengths)
 {
     const std::string name32(32, 'p'), name33(33, 'p'), name37(37, 'p');
     Mount({{name32 + ".sp0", Project(BankProject())}});
-    ErrorLog log;
     EXPECT_EQ(SND_fn_bLoadProject(name32.c_str()), 1);
-    EXPECT_EQ(SND_fn_bLoadProject(name33.c_str()), 0);
-    EXPECT_EQ(log.Reports().back(), std::make_pair(8, std::string("ERROR: Filename is too long.")));
-    EXPECT_EQ(SND_fn_bLoadProject(name37.c_str()), 0);
-    EXPECT_EQ(log.Reports().back(), std::make_pair(12, std::string("ERROR: Project name length is too long.")));
+    // Each refusal gives its own message, then the one every failed load ends with.
+    const std::pair<int, std::string> failed{8, "ERROR: Cannot initialize project."};
+    const struct
+    {
+        const std::string& name;
+        std::pair<int, std::string> message;
+    } refused[] = {{name33, {8, "ERROR: Filename is too long."}},
+                   {name37, {12, "ERROR: Project name length is too long."}}};
+    for (const auto& r : refused)
+    {
+        const ErrorLog heard;
+        EXPECT_EQ(SND_fn_bLoadProject(r.name.c_str()), 0);
+        EXPECT_EQ(heard.Reports(), (std::vector<std::pair<int, std::string>>{r.message, failed}));
+        EXPECT_EQ(SND_fn_bIsProjectInitialised(), 0);
+    }
 }
 
 TEST_F(Projects, MapModeAndTheMasterDirectory)

@@ -79,6 +79,12 @@ HRESULT Frozen(void*, DWORD* play, DWORD* write)
     *play = *write = 0;
     return DS_OK;
 }
+HRESULT WriteAhead(void*, DWORD* play, DWORD* write)
+{
+    *play = 0;
+    *write = 1764;
+    return DS_OK;
+}
 
 class Manager : public DiskSound
 {
@@ -320,6 +326,78 @@ TEST_F(ThemeVoices, ElementsShorterThanABlockAreEachPlayedOutOnce)
     EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](int16_t v) { return v < 0; }), 100);
     EXPECT_EQ(p.iAsked, 2);
     EXPECT_EQ(p.iPlayedOut, 2);
+}
+
+// An input that answers from a script: {frames of `value`, answer} a call,
+// then full blocks of data.
+class ScriptedInput : public ToolNode
+{
+public:
+    ScriptedInput(int16_t value, std::vector<std::pair<uint32_t, int32_t>> script)
+        : m_Value(value), m_Script(std::move(script))
+    {
+        m_stFormat = {SND_C_FormatPCM, 16, 2, 44100};
+    }
+    int32_t Connect(ToolNode*) override { return -1; }
+    int32_t Reconnect(ToolNode*, int32_t) override { return -1; }
+    int32_t Disconnect(int32_t) override { return 0; }
+    int32_t AcceptsFormat(const SndFormat*) override { return 0; }
+    int32_t Render(MixBlock* block, uint32_t* delivered, SndRenderer*) override
+    {
+        std::pair<uint32_t, int32_t> step{block->ulFrames, SND_C_NodeData};
+        if (m_Next < m_Script.size())
+            step = m_Script[m_Next++];
+        *delivered = std::min(step.first, block->ulFrames);
+        std::fill_n(static_cast<int16_t*>(block->pvData), size_t(*delivered) * 2, m_Value);
+        return step.second;
+    }
+
+private:
+    int16_t m_Value;
+    std::vector<std::pair<uint32_t, int32_t>> m_Script;
+    size_t m_Next = 0;
+};
+
+// An input that ended during the tail of its data is replaced: the new one
+// has not ended, and the node plays it on once the tail is over.
+TEST_F(Manager, ANewInputOfTheControlNodeHasNotEnded)
+{
+    // One mixing round after the device's write cursor moved (and never
+    // again) gives the renderer a latency, which the node's tail lasts.
+    const SndFormat format{SND_C_FormatPCM, 16, 2, 44100};
+    PlayControlNode* node = nullptr;
+    ASSERT_TRUE(EnterCriticalSectionTool_());
+    GetCurrentRDSound3D()->SetCursorSource(&WriteAhead, nullptr);
+    GetCurrentRDSound3D()->MixRound();
+    const int64_t latencyFrames = (int64_t(GetCurrentRDSound3D()->GetLatency()) * 44100) >> 16;
+    const int32_t created = CreatePlayControl(&node, &format);
+    QuitCriticalSectionTool();
+    ASSERT_EQ(created, 0);
+    ASSERT_GT(latencyFrames, 64) << "the tail must outlast the first block";
+
+    ScriptedInput first(1000, {{50, SND_C_NodeEndReached}, {0, SND_C_NodeEnded}});
+    ScriptedInput second(-1000, {});
+    ASSERT_EQ(node->Connect(&first), 0);
+    std::vector<int16_t> block(64 * 2);
+    MixBlock b{64, block.data()};
+    uint32_t got = 0;
+    node->Render(&b, &got, nullptr);
+    EXPECT_EQ(got, 50u);
+    ASSERT_EQ(node->IsFinished(), 0) << "the tail is still playing";
+
+    node->Disconnect(0);
+    ASSERT_EQ(node->Connect(&second), 0);
+    for (int64_t played = 0; played < latencyFrames + 4 * 64; played += 64)
+    {
+        b = {64, block.data()};
+        node->Render(&b, &got, nullptr);
+    }
+    EXPECT_EQ(node->IsFinished(), 0);
+    b = {64, block.data()};
+    node->Render(&b, &got, nullptr);
+    EXPECT_EQ(got, 64u);
+    EXPECT_EQ(block[0], -1000);
+    delete node;
 }
 
 TEST_F(Manager, HardwareResourcesCannotPlayInThemes)

@@ -136,18 +136,19 @@ inline int32_t AI_PopInt()
     return i;
 }
 
+// Only an int is converted; every other type's 4 bytes are taken as a float as they stand.
 inline float AI_PopFloat()
 {
     const AI_tdst_TypedRef r = AI_PopTypedRef();
-    if (r.w_Type == AI_C_TypeIdx_Float)
+    if (r.w_Type == AI_C_TypeIdx_Int)
     {
-        float f;
-        std::memcpy(&f, r.p_Value.Get(), 4);
-        return f;
+        int32_t i;
+        std::memcpy(&i, r.p_Value.Get(), 4);
+        return static_cast<float>(i);
     }
-    int32_t i;
-    std::memcpy(&i, r.p_Value.Get(), 4);
-    return static_cast<float>(i);
+    float f;
+    std::memcpy(&f, r.p_Value.Get(), 4);
+    return f;
 }
 
 inline uint32_t AI_ul_ValueStackDepth()

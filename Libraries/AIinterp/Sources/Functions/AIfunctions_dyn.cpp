@@ -286,7 +286,7 @@ int32_t AI_DYNChangeFlags(OBJ_tdst_GameObject* object, int32_t set, int32_t clea
         flags &= ~DYN_C_ApplyForce;
     DYN_SetFlags(d, flags, old);
     // A body that turns takes its mass spread from its zones.
-    DYN_ComputeRotationFromZones(object);
+    DYN_ComputeRotationData(object);
     return static_cast<int32_t>(flags);
 }
 

@@ -18,5 +18,5 @@ inline bool DYN_BoxTipEdgeQualifies(float distanceSquared, float normalDotPush)
 {
     return distanceSquared < 0.05f && normalDotPush >= 0.98f;
 }
-// Half extents of the box whose inertia DYN_ComputeRotationFromZones built.
+// Half extents of the box whose inertia DYN_ComputeRotationData built.
 MATH_tdst_Vector DYN_BoxHalfExtents(const MATH_tdst_Matrix* inertia, float invMass);

@@ -37,7 +37,7 @@ float Inverse(float f)
 }
 } // namespace
 
-void DYN_ComputeRotationFromZones(OBJ_tdst_GameObject* object)
+void DYN_ComputeRotationData(OBJ_tdst_GameObject* object)
 {
     DYN_tdst_Dyna* dyna = object->pst_Base ? object->pst_Base->pst_Dyna.Get() : nullptr;
     if (!(object->ul_IdentityFlags & OBJ_C_IdentityFlag_Dyna) || !dyna || !dyna->pst_Rotation ||

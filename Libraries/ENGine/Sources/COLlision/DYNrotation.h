@@ -15,7 +15,7 @@ enum : uint32_t
 };
 
 // Centre of mass and inertia from the object's colliding sphere zones.
-void DYN_ComputeRotationFromZones(OBJ_tdst_GameObject* object);
+void DYN_ComputeRotationData(OBJ_tdst_GameObject* object);
 // out = M x inverse inertia x M^-1, in world axes.
 void DYN_GetWorldInvInertia(MATH_tdst_Matrix* out, const DYN_tdst_Rotation* rotation, const MATH_tdst_Matrix* m);
 // The small-angle rotation of angular velocity w over dt (not orthonormal).

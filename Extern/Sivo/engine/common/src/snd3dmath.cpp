@@ -92,10 +92,12 @@ SndReal SND_fn_rDistanceToVolumeEx(SndReal d, const SndRollOff* rollOff)
         return DistanceCurve(d, saturation);
     if (d >= end)
         return SND_C_VolumeFloor;
-    // The amplitude falls linearly from the fade start's level to 0.
+    // The amplitude falls from the fade start's level towards 0, read from
+    // the linear fade curve's table: it holds the table's lowest entry at the
+    // end of the zone, and silence starts at the fade end.
     const SndReal a = DbToLinear(DistanceCurve(start, saturation));
     const SndReal g = SND_fn_rDivRealRealSnd(d - start, end - start);
-    return LinearToDb(SND_fn_rMulRealRealSnd(SND_C_RealOne - g, a));
+    return GetFadeCurveValue(SND_fn_rMulRealRealSnd(SND_C_RealOne - g, a), 0);
 }
 
 void SND_fn_vSetDopplerFactor(SndReal factor)

@@ -219,22 +219,17 @@ int32_t SND_fn_bLoadProject(const char* name)
 {
     if (!SND_M_bEnterEngineLock())
         return 0;
-    if (!name || std::strlen(name) >= 37)
-    {
-        SND_fn_vDisplayError(12, "ERROR: Project name length is too long.");
-        SND_fn_vQuitCriticalSectionThreadSnd();
-        return 0;
-    }
-    if (std::strlen(name) > kNameMax)
-    {
-        SND_fn_vDisplayError(8, "ERROR: Filename is too long.");
-        SND_fn_vQuitCriticalSectionThreadSnd();
-        return 0;
-    }
     SND_tdhFileSnd file = nullptr;
     uint8_t* data = nullptr;
     g_stProject.lLoadMode = -1;
-    const bool ok = LoadProjectFile(name, file, data);
+    const size_t length = name ? std::strlen(name) : 37;
+    bool ok = false;
+    if (length >= 37)
+        SND_fn_vDisplayError(12, "ERROR: Project name length is too long.");
+    else if (length > kNameMax)
+        SND_fn_vDisplayError(8, "ERROR: Filename is too long.");
+    else
+        ok = LoadProjectFile(name, file, data);
     if (!ok)
     {
         SND_fn_vDisplayError(8, "ERROR: Cannot initialize project.");

@@ -62,13 +62,14 @@ int32_t ClampY(int32_t y)
 {
     return y < 271 ? 271 : y > 2560 ? 2560 : y;
 }
-// The quantised difference of a log step: 0 below 256.
+// The quantised difference of a log step: 0 below 256. A negative one is
+// shifted as a negative number, so it rounds down, not toward zero.
 int32_t Dequantise(int32_t c, bool negative)
 {
     if (c < 256)
         return 0;
-    const int32_t v = (kM[(c & 255) >> 3] << (c >> 8)) >> 10;
-    return negative ? -v : v;
+    const int32_t m = kM[(c & 255) >> 3];
+    return ((negative ? -m : m) << (c >> 8)) >> 10;
 }
 } // namespace
 
@@ -454,6 +455,7 @@ int32_t TAdpcm::Render(MixBlock* block, uint32_t* delivered, SndRenderer*)
         m_ulState = SND_C_NodeFinished;
         return SND_C_NodeEndReached;
     }
-    // The input has ended but decoded frames remain: the end is near.
-    return answer == SND_C_NodeEndReached ? int32_t(SND_C_NodeNearEnd) : answer;
+    // Frames of the last buffer remain: the input's end is passed on as it
+    // came, and the node goes on playing them until the buffer is empty.
+    return answer;
 }

@@ -43,6 +43,9 @@ int32_t PlayControlNode::Connect(ToolNode* input)
     if (!AcceptsFormat(&format))
         return -1;
     m_pInput = input;
+    // The end of the input before belongs to that one: a tail still playing
+    // must not end the node under the new input.
+    m_bInputEnded = 0;
     if (!m_bLooping)
         StartLatency();
     return 0;
