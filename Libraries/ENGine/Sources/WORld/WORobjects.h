@@ -22,5 +22,8 @@ void WOR_SortScriptTable(TAB_tdst_Table* table);
 void WOR_UpdateHierarchy(WOR_tdst_World* world);
 void WOR_UpdateHierarchyLate(WOR_tdst_World* world);
 
+// Views of every loaded world that film the object lose it (it is going).
+void WOR_ForgetCamera(const OBJ_tdst_GameObject* object);
+
 // Attaches a new object to a world (its tables and its world pointer).
 void WOR_AttachObject(WOR_tdst_World* world, OBJ_tdst_GameObject* object);
