@@ -207,6 +207,16 @@ public:
         return ok;
     }
 
+    // A key held for two frames that the game read (each takes a screenshot),
+    // then released: as short as a player's press. Held longer, Escape's
+    // release would reach the in-game menu, where it means "Continue".
+    bool Tap(const char* key)
+    {
+        const bool read = NewShot(std::string("0 key down ") + key + "\n") && NewShot("");
+        Add(std::string("0 key up ") + key + "\n");
+        return read;
+    }
+
     // Screenshots are taken (the Print Screen key) until one passes the
     // test; a shot may show a frame from before the last keys took effect.
     bool WaitFor(const std::function<bool(const Shot&)>& test, Shot* shot)
@@ -342,18 +352,13 @@ int CheckSaves(const std::filesystem::path& folder, uint32_t* savePoint)
 }
 
 // Escape pauses: the pause page dims the game, then the in-game menu shows
-// its texts. Under heavy load the pause page was once seen going again before
-// the in-game menu came; the press is then repeated, a bounded number of times.
+// its texts, and the game stays paused under it.
 void Pause(RunningGame& game, Shot* shot)
 {
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        ASSERT_TRUE(game.Hold("Escape", [](const Shot& s) { return !IsPlaying(s); }, shot)) << "no pause";
-        ASSERT_TRUE(game.WaitFor([](const Shot& s) { return IsInGameMenu(s) || IsPlaying(s); }, shot));
-        if (IsInGameMenu(*shot))
-            return;
-    }
-    FAIL() << "the pause page went back to the game before the in-game menu, three times";
+    ASSERT_TRUE(game.Tap("Escape"));
+    ASSERT_TRUE(game.WaitFor([](const Shot& s) { return !IsPlaying(s); }, shot)) << "no pause";
+    ASSERT_TRUE(game.WaitFor([](const Shot& s) { return IsInGameMenu(s) || IsPlaying(s); }, shot));
+    ASSERT_TRUE(IsInGameMenu(*shot)) << "the pause page went back to the game before the in-game menu";
 }
 
 // Left from the main menu after a game: the box asking to leave is answered
