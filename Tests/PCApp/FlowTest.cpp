@@ -207,16 +207,6 @@ public:
         return ok;
     }
 
-    // A key held for two frames that the game read (each takes a screenshot),
-    // then released: as short as a player's press. Held longer, Escape's
-    // release would reach the in-game menu, where it means "Continue".
-    bool Tap(const char* key)
-    {
-        const bool read = NewShot(std::string("0 key down ") + key + "\n") && NewShot("");
-        Add(std::string("0 key up ") + key + "\n");
-        return read;
-    }
-
     // Screenshots are taken (the Print Screen key) until one passes the
     // test; a shot may show a frame from before the last keys took effect.
     bool WaitFor(const std::function<bool(const Shot&)>& test, Shot* shot)
@@ -352,11 +342,11 @@ int CheckSaves(const std::filesystem::path& folder, uint32_t* savePoint)
 }
 
 // Escape pauses: the pause page dims the game, then the in-game menu shows
-// its texts, and the game stays paused under it.
+// its texts, and the game stays paused under it (however late the held
+// Escape is let go).
 void Pause(RunningGame& game, Shot* shot)
 {
-    ASSERT_TRUE(game.Tap("Escape"));
-    ASSERT_TRUE(game.WaitFor([](const Shot& s) { return !IsPlaying(s); }, shot)) << "no pause";
+    ASSERT_TRUE(game.Hold("Escape", [](const Shot& s) { return !IsPlaying(s); }, shot)) << "no pause";
     ASSERT_TRUE(game.WaitFor([](const Shot& s) { return IsInGameMenu(s) || IsPlaying(s); }, shot));
     ASSERT_TRUE(IsInGameMenu(*shot)) << "the pause page went back to the game before the in-game menu";
 }
