@@ -212,6 +212,9 @@ public:
         PCMenuManager& m = Manager();
         if (!m.GetResume())
             return true;
+        // Read once: a flag left set would resume the next pause the
+        // moment its page is hidden.
+        m.SetResume(false);
         PCMenuPageStates& s = States();
         m.SetGameUnderMenu(false);
         s.m_fPauseTimer = 0.0f;

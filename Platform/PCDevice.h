@@ -70,6 +70,8 @@ public:
 private:
     uint8_t m_uc_TextMode = 0;
     uint8_t m_auc_Keys[256] = {};
+    // 1 while a key's press went to the menus: only then does its release.
+    uint8_t m_auc_MenuPressed[256] = {};
 };
 
 // Controls: 0-7 buttons, 8 wheel forward, 9 wheel backward.

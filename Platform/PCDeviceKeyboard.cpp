@@ -154,8 +154,12 @@ void PCDeviceKeyboard::Update(bool capture, uint8_t& control, bool& changed)
             continue; // the capture has its key: the rest only keep the state right
         if (down)
         {
+            m_auc_MenuPressed[scan] = 0;
             if (!capture && shown && hooks.pfnv_KeyDown && MenuKey(scan, key, character))
+            {
                 hooks.pfnv_KeyDown(key, character);
+                m_auc_MenuPressed[scan] = 1;
+            }
             if (isWalk)
                 input.SetWalkKeyState(1);
         }
@@ -167,7 +171,12 @@ void PCDeviceKeyboard::Update(bool capture, uint8_t& control, bool& changed)
         }
         else
         {
-            if (shown && hooks.pfnv_KeyUp && MenuKey(scan, key, character))
+            // A key pressed in the game and let go over a page is no menu
+            // key: Escape held past the pause page's second would otherwise
+            // reach the in-game menu as "Continue".
+            const bool pressedOnPage = m_auc_MenuPressed[scan] != 0;
+            m_auc_MenuPressed[scan] = 0;
+            if (shown && pressedOnPage && hooks.pfnv_KeyUp && MenuKey(scan, key, character))
                 hooks.pfnv_KeyUp(key, character);
             if (isWalk)
                 input.SetWalkKeyState(2);

@@ -5,6 +5,7 @@
 
 #include "DRVservices.h"
 #include "MDFglow.h"
+#include "PCRenderStateCache.h"
 #include "PCVertexShaderState.h"
 #include "PCDriverStatic.h"
 #include "PCStaticInit.h"
@@ -59,6 +60,9 @@ void Issue(IDirect3DDevice9* d, HaloRecord& r)
     MDF_Glow_SetSpriteSize(g, g->f_ProbeSize / 2.0f);
     PCVertexShaderState::SetHaloPush(-g->f_CameraOffset);
     const int32_t n = r.l_NextIssue;
+    // A glow material that writes depth would fill the shape's depth in the
+    // first draw, and the second would then pass everywhere.
+    PCRenderStateCache::HoldDepthWritesOff(true);
     d->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
     if (r.apst_Total[n])
         r.apst_Total[n]->Issue(D3DISSUE_BEGIN);
@@ -71,6 +75,7 @@ void Issue(IDirect3DDevice9* d, HaloRecord& r)
     MDF_Glow_DrawForDriver(r.pst_Glow, 0.0f);
     if (r.apst_Visible[n])
         r.apst_Visible[n]->Issue(D3DISSUE_END);
+    PCRenderStateCache::HoldDepthWritesOff(false);
     MDF_Glow_SetSpriteSize(g, g->f_Size / 2.0f);
     r.l_Pending++;
     r.l_NextIssue = (n + 1) % 3;

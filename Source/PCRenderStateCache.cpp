@@ -243,7 +243,7 @@ void PCRenderStateCache::Apply(uint32_t flags)
             d->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
     }
     if (c.m_ul_Dirty & Group_ZWrite)
-        d->SetRenderState(D3DRS_ZWRITEENABLE, (w & c_ul_WordNoZWrite) ? 0 : 1);
+        d->SetRenderState(D3DRS_ZWRITEENABLE, (w & c_ul_WordNoZWrite) || c.m_ul_NoZWriteHeld ? 0 : 1);
     if (c.m_ul_Dirty & Group_Blend)
         c.ApplyBlend(d);
     if (flags != c.m_ul_LastFlags)
@@ -347,6 +347,13 @@ void PCRenderStateCache::ReleaseSecondStage()
 void PCRenderStateCache::SetApplySwitch(bool on)
 {
     Instance().m_ul_ApplySwitch = on ? 1 : 0;
+}
+
+void PCRenderStateCache::HoldDepthWritesOff(bool hold)
+{
+    PCRenderStateCache& c = Instance();
+    c.m_ul_NoZWriteHeld = hold ? 1 : 0;
+    c.m_ul_Dirty |= Group_ZWrite;
 }
 
 void PCRenderStateCache::SetTextureFactor(uint32_t colour)

@@ -43,6 +43,9 @@ public:
     static void ReleaseSecondStage();
     // The water pass draws with its own states: 0 makes Apply bind the texture only.
     static void SetApplySwitch(bool on);
+    // While held, no draw writes depth whatever its word says (the halos'
+    // occlusion queries must not meet the depth of their own first draw).
+    static void HoldDepthWritesOff(bool hold);
     // Written directly by the shadows and the glow mask (engine colour
     // word, red in the low byte); flags the texture-factor group.
     static void SetTextureFactor(uint32_t colour);
@@ -72,6 +75,7 @@ private:
     IDirect3DDevice9* m_pst_Device = nullptr;
     uint32_t m_ul_Dirty = Group_All;
     uint32_t m_ul_ApplySwitch = 1;
+    uint32_t m_ul_NoZWriteHeld = 0;
     uint32_t m_ul_FogRequested = 0;
     // The starting word is mode 0, which allows fog.
     uint32_t m_ul_FogAllowed = 1;

@@ -74,9 +74,9 @@ constexpr uint32_t c_ul_NoShadowCast = 1u << 23;
 // Settings' render capability bits.
 constexpr uint32_t c_ul_RenderCapR5G6B5 = 1u << 0;
 constexpr uint32_t c_ul_RenderCapShadowScaling = 1u << 1;
-// Materials with bit 7 of their flag byte set and bit 6 clear receive shadows.
-constexpr uint32_t c_ul_ReceiveBits = 0xC0;
-constexpr uint32_t c_ul_Receives = 0x80;
+// Materials that collect shadows and are no decal are darkened.
+constexpr uint32_t c_ul_ReceiveBits = MTL_C_CollectsShadows | MTL_C_Decal;
+constexpr uint32_t c_ul_Receives = MTL_C_CollectsShadows;
 
 ShadowState* StateOf(const OBJ_tdst_GameObject* owner)
 {

@@ -41,6 +41,32 @@ TEST_F(BuiltinHierarchy, SetFatherKeepsTheWorldPlacementAndAnswersThePreviousFat
     EXPECT_VEC_NEAR(OBJ_pst_GetGlobalMatrix(o)->st_T, 10, 2, 0, 1e-5);
 }
 
+TEST_F(BuiltinHierarchy, AFatherThatWouldCloseALoopIsRefused)
+{
+    OBJ_tdst_GameObject* root = MakeInWorld();
+    OBJ_tdst_GameObject* o = MakeInWorld();
+    Place(o, {3, 0, 0});
+    OBJ_tdst_GameObject* child = MakeInWorld();
+    OBJ_tdst_GameObject* grandchild = MakeInWorld();
+    AI_OBJSetFather(o, root);
+    AI_OBJSetFather(child, o);
+    AI_OBJSetFather(grandchild, child);
+    OBJ_tdst_GameObject* lone = MakeInWorld();
+    struct
+    {
+        OBJ_tdst_GameObject *Object, *Father, *Kept;
+    } cases[] = {{o, o, root}, {o, child, root}, {o, grandchild, root}, {lone, lone, nullptr}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(AI_OBJSetFather(c.Object, c.Father), c.Kept);
+        EXPECT_EQ(AI_OBJGetFatherIfChild(c.Object), c.Kept);
+    }
+    EXPECT_VEC_NEAR(OBJ_pst_GetGlobalMatrix(o)->st_T, 3, 0, 0, 1e-5);
+    EXPECT_FALSE(lone->ul_IdentityFlags & OBJ_C_IdentityFlag_Hierarchy);
+    // A sibling's branch is no loop.
+    EXPECT_EQ(AI_OBJSetFather(grandchild, root), child);
+}
+
 TEST_F(BuiltinHierarchy, ChildBelowABoneEntersTheLateTableOnce)
 {
     OBJ_tdst_GameObject* body = MakeInWorld();

@@ -5,6 +5,7 @@
 #include "DISdata.h"
 #include "OBJBoundingvolume.h"
 #include "WORdisplay.h"
+#include "WORfile.h"
 
 namespace
 {
@@ -65,6 +66,27 @@ TEST_F(BuiltinView, SetCameraAnswersThePreviousOne)
     EXPECT_EQ(AI_VIEWGetFocal(0), 0.0f);
     WOR_gpst_CurrentWorld = m_World;
     EXPECT_EQ(AI_VIEWGetCamera(0), b);
+}
+
+TEST_F(BuiltinView, ACameraWhoseWorldUnloadsLeavesTheView)
+{
+    // The camera object belongs to another world, which goes.
+    WOR_tdst_World* other = WOR_AllocWorld();
+    WOR_InitWorld(other, 16, 1);
+    OBJ_tdst_GameObject* camera =
+        OBJ_GameObject_Create(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_ExtendedObject);
+    camera->pst_World = other;
+    WOR_AddObjectToTables(other, camera, camera->ul_IdentityFlags);
+    Place(camera, {1, 2, 3});
+    AI_VIEWSetCamera(camera, 0);
+    WOR_tdst_View* v = m_World->pst_View;
+    v->pfn_Refresh(v);
+    EXPECT_EQ(v->st_CameraMatrix.st_T.z, 3.0f);
+    WOR_FreeWorld(other);
+    EXPECT_EQ(AI_VIEWGetCamera(0), nullptr);
+    // The next frame's refresh reads nothing freed and keeps the last matrix.
+    v->pfn_Refresh(v);
+    EXPECT_EQ(v->st_CameraMatrix.st_T.z, 3.0f);
 }
 
 TEST_F(BuiltinView, FocalUpdatesTheProjectionOnlyWhenItChanges)

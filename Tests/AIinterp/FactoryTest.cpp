@@ -11,6 +11,7 @@
 #include "PCLog.h"
 #include "WORobjects.h"
 #include "WORstruct.h"
+#include "WORworldlist.h"
 #include "base/memory/Allocator.h"
 #include "ScriptWriter.h"
 
@@ -263,32 +264,58 @@ TEST_F(SavedVariables, VariablesPastTwoHundredBytesAreRefused)
     EXPECT_EQ(reinterpret_cast<uint32_t*>(universe->pc_VarsBuffer.Get())[0], word0);
 }
 
-TEST_F(Factory, ClearingLeavesNoScriptedObjectOfTheWorldWithAFreedRecord)
+TEST_F(Factory, ClearingLeavesNoScriptedObjectOfAnyLoadedWorldWithAFreedRecord)
 {
+    // Two loaded worlds, the first current; each has a scripted object
+    // holding a record.
     TAB_Registry_Init();
-    WOR_tdst_World* w = WOR_AllocWorld();
-    WOR_InitWorld(w, 16, 1);
-    WOR_gpst_CurrentWorld = w;
-    OBJ_tdst_GameObject* o = OBJ_GameObject_Create(OBJ_C_IdentityFlag_ExtendedObject | OBJ_C_IdentityFlag_AI);
-    o->pst_World = w;
-    WOR_AddObjectToTables(w, o, o->ul_IdentityFlags);
-    // Engine memory: the object's field holds a 4-byte address.
-    auto* instance = new AI_tdst_Instance{};
-    o->pst_Extended->pst_Ai = instance;
-    AI_tdst_FactoryData* r = nullptr;
-    AI_FactoryCreate(0x41, &r);
-    instance->pst_FactoryData = r;
+    TAB_PairTable_Init(&WOR_WorldTable, 4, 0.1f);
+    WOR_tdst_World* worlds[2];
+    OBJ_tdst_GameObject* objects[2];
+    AI_tdst_Instance* instances[2];
+    for (int i = 0; i < 2; i++)
+    {
+        WOR_tdst_World* w = worlds[i] = WOR_AllocWorld();
+        WOR_InitWorld(w, 16, 1);
+        TAB_PairTable_Append(&WOR_WorldTable, host::Addr32(w), 1);
+        OBJ_tdst_GameObject* o = objects[i] =
+            OBJ_GameObject_Create(OBJ_C_IdentityFlag_ExtendedObject | OBJ_C_IdentityFlag_AI);
+        o->pst_World = w;
+        WOR_AddObjectToTables(w, o, o->ul_IdentityFlags);
+        // Engine memory: the object's field holds a 4-byte address.
+        instances[i] = new AI_tdst_Instance{};
+        o->pst_Extended->pst_Ai = instances[i];
+    }
+    WOR_gpst_CurrentWorld = worlds[0];
+    // Reset, then commit-all, which clears the records too.
+    for (const bool commit : {false, true})
+    {
+        for (int i = 0; i < 2; i++)
+        {
+            AI_tdst_FactoryData* r = nullptr;
+            AI_FactoryCreate(0x41 + i, &r);
+            instances[i]->pst_FactoryData = r;
+        }
+        if (commit)
+            AI_FactoryCommitAll();
+        else
+            AI_FactoryClear(false);
+        for (int i = 0; i < 2; i++)
+            EXPECT_EQ(instances[i]->pst_FactoryData.Get(), nullptr) << "world " << i << " commit " << commit;
+        EXPECT_EQ(AI_FactoryRecordCount(), 0u);
+        EXPECT_EQ(AI_gul_FactorySavedCount, 2u); // the slots stay
+    }
 
-    AI_FactoryClear(false);
-    EXPECT_EQ(instance->pst_FactoryData.Get(), nullptr);
-    EXPECT_EQ(AI_FactoryRecordCount(), 0u);
-    EXPECT_EQ(AI_gul_FactorySavedCount, 1u); // the slot stays
-
-    o->pst_Extended->pst_Ai = nullptr;
-    delete instance;
-    OBJ_GameObject_Remove(o, 0);
-    WOR_DestroyTables(w);
-    nok::Free(w);
+    for (int i = 0; i < 2; i++)
+    {
+        objects[i]->pst_Extended->pst_Ai = nullptr;
+        delete instances[i];
+        OBJ_GameObject_Remove(objects[i], 0);
+        WOR_DestroyTables(worlds[i]);
+        nok::Free(worlds[i]);
+    }
+    TAB_Destroy(&WOR_WorldTable);
+    WOR_WorldTable = TAB_tdst_Table{};
     WOR_gpst_CurrentWorld = nullptr;
     TAB_Registry_Free();
 }

@@ -28,11 +28,11 @@ struct Halo
     MDF_tdst_Glow glow{};
     MDF_tdst_Modifier modifier{};
 
-    explicit Halo(float x)
+    // Drawn in the material's colour, writing no depth as glows do unless asked.
+    explicit Halo(float x, bool writesDepth = false)
     {
         layer.w_Texture = -1;
-        // Drawn in the material's colour, writing no depth as glows do.
-        layer.ul_Flags = 2u << 13 | 0x200;
+        layer.ul_Flags = 2u << 13 | (writesDepth ? 0 : 0x200);
         material.st_Header.pst_Type = &GOBJ_TypeTable[GOBJ_C_Type_Material];
         material.ul_Color = 0xFFFFFFFFu;
         material.pst_FirstLayer = &layer;
@@ -167,13 +167,18 @@ TEST_F(HaloTest, FractionIsZeroUntilTheFirstPairReturnsThenWhatIsVisible)
 
 TEST_F(HaloTest, HaloBehindAWallGetsZero)
 {
-    // Visible 0 of the whole shape once the first pair is back.
-    auto h = std::make_unique<Halo>(0.0f);
-    ASSERT_GT(FramesToFirstResult(*h, true), 0);
-    for (int frame = 0; frame < 3; frame++)
+    // Visible 0 of the whole shape once the first pair is back, also for a
+    // material that writes depth: its first test draw must not hide the wall.
+    for (bool writesDepth : {false, true})
     {
-        Frame({h.get()}, true);
-        EXPECT_EQ(PCHaloOcclusionMgr::GetFraction(&h->modifier), 0.0f);
+        auto h = std::make_unique<Halo>(0.0f, writesDepth);
+        ASSERT_GT(FramesToFirstResult(*h, true), 0) << writesDepth;
+        for (int frame = 0; frame < 3; frame++)
+        {
+            Frame({h.get()}, true);
+            EXPECT_EQ(PCHaloOcclusionMgr::GetFraction(&h->modifier), 0.0f) << writesDepth;
+        }
+        PCHaloOcclusionMgr::ReleaseAll();
     }
 }
 

@@ -51,10 +51,8 @@ constexpr uint32_t kBlendAddAlpha = 6u << 16;
 // Layer flag: the pass leaves the depth buffer alone (a halo hides nothing,
 // and its occlusion test must not meet its own depth).
 constexpr uint32_t kLayerNoDepthWrite = 0x200;
-// Material flag: receives projected shadows. A blended layer (opaque here)
-// makes the loader mark the visual as a receiver; drawn at once, not sorted.
+// Material flag: the visual collects projected shadows.
 constexpr uint32_t kMaterialReceivesShadows = 0x80;
-constexpr uint32_t kDrawNow = 0x10000000;
 // Shadow modifier flags: cast while the owner is active (with the loader's defaults).
 constexpr uint32_t kShadowFlags = 0x45184;
 constexpr uint32_t kShadowColour = 0xFF909090u;
@@ -165,7 +163,6 @@ void AddSampleEffectObjects(UniverseFiles& universe)
     // screen, and a block floating over it.
     UniverseObject floor = GeometryObject(kFloorObject, kSampleShadowX, kFloorGeometry, kFloorMaterial, 0.0f,
                                           kSampleShadowZ);
-    floor.Object.Visual.DrawMask |= kDrawNow;
     floor.Object.BoxMin = {-0.8f, -1.0f, -0.1f};
     floor.Object.BoxMax = {0.8f, 1.0f, 1.0f};
     objects.push_back(floor);
@@ -189,7 +186,6 @@ void AddSampleEffectObjects(UniverseFiles& universe)
     // The water: a pond below the camera's line on the right, its surface a
     // little above a tiled bottom that shows round it.
     UniverseObject bottom = GeometryObject(kPondBottomObject, 5.8f, kFloorGeometry, kFloorMaterial, 0.8f, -0.75f);
-    bottom.Object.Visual.DrawMask |= kDrawNow;
     objects.push_back(bottom);
     UniverseObject water = GeometryObject(kWaterObject, 5.2f, kWaterGeometry, kWaterMaterial, 0.0f, -0.55f);
     water.Object.BoxMin = {0.0f, 0.0f, -0.2f};
@@ -213,8 +209,8 @@ void AddSampleEffectFiles(BigFileWriter& writer)
     writer.AddFile(kFloorGeometry, Floor(0.8f, 1.0f));
     writer.AddFile(kBlockGeometry, Block());
     writer.AddFile(kWaterGeometry, WaterMesh());
-    writer.AddFile(kFloorMaterial, TexturedMaterial(kFloorTexture, 0xFFFFFFFFu, kColourSourceHalfGrey, kBlendAlpha, 0,
-                                                    0, kMaterialReceivesShadows));
+    writer.AddFile(kFloorMaterial, TexturedMaterial(kFloorTexture, 0xFFFFFFFFu, kColourSourceHalfGrey, 0, 0, 0,
+                                                    kMaterialReceivesShadows));
     writer.AddFile(kBlockMaterial, TexturedMaterial(kGlowTexture, 0xFFFFFFFFu, kColourSourceHalfGrey));
     writer.AddFile(kGlowMaterial, TexturedMaterial(kGlowTexture, 0xFFFFFFFFu, kColourSourceHalfGrey, kLayerWritesAlpha));
     writer.AddFile(kGlowTwinMaterial, TexturedMaterial(kGlowTexture, 0xFFFFFFFFu, kColourSourceHalfGrey));

@@ -51,7 +51,6 @@ constexpr uint32_t kDxt1Format = 5;
 constexpr uint32_t kDrawMask = kSampleDrawMask;
 // The same without the no-lights bit: lights reach the object.
 constexpr uint32_t kLitDrawMask = kDrawMask & ~0x40u;
-constexpr uint32_t kDrawNow = 0x10000000;
 constexpr uint32_t kColourSourceVertex = 0;
 constexpr uint32_t kColourSourceHalfGrey = 4;
 constexpr uint32_t kLayerTransparency = 0x400;
@@ -251,9 +250,8 @@ void AddSampleGraphicsObjects(UniverseFiles& universe)
     objects.push_back(GeometryObject(kPalettedObject, 5.8f, kTileGeometry, kPalettedMaterial, 0.0f, 1.25f));
     objects.push_back(GeometryObject(kDxtObject, 5.2f, kTileGeometry, kDxtMaterial, 0.0f, 1.25f));
     // In front of the cube's top edge: half over the cube, half over the clear colour.
-    UniverseObject glass = GeometryObject(kGlassObject, 8.0f, kTileGeometry, kGlassMaterial, 1.0f, 0.75f);
-    glass.Object.Visual.DrawMask |= kDrawNow;
-    objects.push_back(glass);
+    // Blended: drawn with the depth-sorted list after the world.
+    objects.push_back(GeometryObject(kGlassObject, 8.0f, kTileGeometry, kGlassMaterial, 1.0f, 0.75f));
     UniverseObject lit = GeometryObject(kLitObject, 5.0f, kTileGeometry, kLitMaterial, 0.0f, 0.25f);
     lit.Object.Visual.DrawMask = kLitDrawMask;
     objects.push_back(lit);

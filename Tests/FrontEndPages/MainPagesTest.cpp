@@ -84,6 +84,13 @@ TEST_F(FrontEndTest, PauseEntryOpensTheInGameMenuAfterOneSecondAndContinueResume
     EXPECT_EQ(ENG_gi_AppInactive, 0);
     EXPECT_FALSE(m_manager->IsGameUnderMenu());
     EXPECT_FALSE(PCMenu_gst_Pages.m_bPauseDone);
+    // The next pause's page hidden within its first second: that
+    // "Continue" does not resume this pause.
+    m_manager->ShowPage(PCMenu_C_PreInGameMenu, false);
+    Update(0.5f);
+    m_manager->CloseAll();
+    EXPECT_TRUE(m_manager->IsGameUnderMenu());
+    EXPECT_FALSE(m_manager->GetResume());
 }
 
 TEST_F(FrontEndTest, ConfirmedMainMenuFadesForOneSecondIgnoringActivations)

@@ -322,18 +322,13 @@ int CheckSaves(const std::filesystem::path& folder, uint32_t* savePoint)
 }
 
 // Escape pauses: the pause page dims the game, then the in-game menu shows
-// its texts. Under heavy load the pause page was once seen going again before
-// the in-game menu came; the press is then repeated, a bounded number of times.
+// its texts, and the game stays paused under it (however late the held
+// Escape is let go).
 void Pause(RunningGame& game, Shot* shot)
 {
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        ASSERT_TRUE(game.Hold("Escape", [](const Shot& s) { return !IsPlaying(s); }, shot)) << "no pause";
-        ASSERT_TRUE(game.WaitFor([](const Shot& s) { return IsInGameMenu(s) || IsPlaying(s); }, shot));
-        if (IsInGameMenu(*shot))
-            return;
-    }
-    FAIL() << "the pause page went back to the game before the in-game menu, three times";
+    ASSERT_TRUE(game.Hold("Escape", [](const Shot& s) { return !IsPlaying(s); }, shot)) << "no pause";
+    ASSERT_TRUE(game.WaitFor([](const Shot& s) { return IsInGameMenu(s) || IsPlaying(s); }, shot));
+    ASSERT_TRUE(IsInGameMenu(*shot)) << "the pause page went back to the game before the in-game menu";
 }
 
 // Left from the main menu after a game: the box asking to leave is answered

@@ -309,6 +309,19 @@ TEST_F(InputTest, AnOpenMenuPageTakesTheDevices)
     g_menu.clear();
     InputManagerPC::Get().OnKeyUp('B'); // no page, no text entry
     EXPECT_TRUE(g_menu.empty());
+
+    // Pressed in the game, let go over a page: the page hears nothing (the
+    // pause key held past the pause page's second is no "Continue").
+    Key(SDL_SCANCODE_ESCAPE, true);
+    Frame(0.06);
+    g_pages = 1;
+    Key(SDL_SCANCODE_ESCAPE, false);
+    Frame(0.08);
+    EXPECT_TRUE(g_menu.empty());
+    Key(SDL_SCANCODE_ESCAPE, true);
+    Key(SDL_SCANCODE_ESCAPE, false);
+    Frame(0.10);
+    EXPECT_EQ(g_menu, (std::vector<std::string>{"down 27 0", "up 27 0"}));
 }
 
 TEST_F(InputTest, KeyNamesBecomeControlNamesAndThePointerCentres)

@@ -84,11 +84,15 @@ protected:
         triangle.elements.resize(1);
         triangle.elements[0].triangles = {{{0, 1, 2}, {0, 0, 0}, 0}};
         w.AddFile(kGeometry, GraphicObject(GOBJ_C_Type_Geometry, 7, GeometryData(triangle, 7)));
+        // Blended (its summary says sorted) but without the material flag
+        // that collects shadows; the glass has that flag and an opaque layer.
         Material stone;
         stone.layers.resize(1);
+        stone.layers[0].flags = 0x40;
         w.AddFile(kStone, GraphicObject(GOBJ_C_Type_Material, 6, MaterialData(stone, 6)));
-        Material glass = stone;
-        glass.layers[0].flags = 0x40; // sorted: transparent
+        Material glass;
+        glass.layers.resize(1);
+        glass.flags = 0x80;
         w.AddFile(kGlass, GraphicObject(GOBJ_C_Type_Material, 6, MaterialData(glass, 6)));
         w.AddFile(kGlassMulti, GraphicObject(GOBJ_C_Type_MultiMaterial, 0, MultiMaterialData({kGlass})));
         // Its first sub-material, the one the geometry's element uses, fails to load.
@@ -115,10 +119,10 @@ protected:
         second.Visual.FirstObjectKey = kPointLamp;
         second.Visual.SecondObjectKey = kAmbientLamp;
         w.AddFile(kSecond, WriteGao(second));
-        // A multi-material whose own summary says nothing: its element's
-        // sub-material is transparent.
+        // A multi-material, which has no flag of its own: its element's
+        // sub-material has it.
         w.AddFile(kThird, WriteGao(Drawn(kGlassMulti, 0x0D2255FF)));
-        // Opaque: a stale transparency bit from the file goes.
+        // Without the flag: a stale bit from the file goes.
         w.AddFile(kFourth, WriteGao(Drawn(kStone, 0x0D2255FF | 0x10000)));
         w.AddFile(kFifth, WriteGao(Drawn(kBrokenMulti, 0x0D2255FF | 0x10000)));
         Open(w);
@@ -164,7 +168,7 @@ TEST_F(VisualAfterLoad, LightsColoursAndTransparencyAreSettled)
     EXPECT_NE(OBJ_pst_GetVisual(Find(objects, kThird))->ul_DrawMask & 0x10000, 0u);
     EXPECT_EQ(OBJ_pst_GetVisual(Find(objects, kFourth))->ul_DrawMask & 0x10000, 0u);
     EXPECT_EQ(OBJ_pst_GetVisual(Find(objects, kFifth))->ul_DrawMask & 0x10000, 0u)
-        << "a sub-material that failed to load draws nothing transparent";
+        << "a sub-material that failed to load collects nothing";
     for (const OBJ_tdst_GameObject* o : objects)
         EXPECT_EQ(OBJ_pst_GetVisual(o)->ul_DrawMask & 0x80000000u, 0u) << "no shadow modifier";
     const VIS_tdst_Visual* sparks = OBJ_pst_GetVisual(Find(objects, kSparks));

@@ -11,6 +11,7 @@
 #include "OBJstruct.h"
 #include "PCLog.h"
 #include "UniverseWriter.h"
+#include "VISstruct.h"
 #include "WORreset.h"
 #include "WORstruct.h"
 #include "WORworldlist.h"
@@ -99,6 +100,22 @@ TEST_F(WorldReset, MatricesComeBackFathersFirstExceptUnderCode13)
         EXPECT_EQ(X(Child), c.restored ? child : 70.0f) << c.code;
         EXPECT_EQ(WOR_gi_Resetting, 0);
     }
+}
+
+TEST_F(WorldReset, AVisualRestartsItsAmbientColourAndKeepsItsDrawKind)
+{
+    ASSERT_NE(m_Super, nullptr);
+    OBJ_tdst_GameObject* o = Object(Plain);
+    OBJ_ChangeIdentityFlags(o, o->ul_IdentityFlags | OBJ_C_IdentityFlag_Visu, o->ul_IdentityFlags);
+    VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
+    ASSERT_NE(v, nullptr);
+    // A built wave grid's mark: the geometry draw hands it to the water pass
+    // only while the byte is exactly that.
+    v->uc_Flags = VIS_C_Flags_Water;
+    v->ul_AmbientFlags = 0;
+    WOR_ResetWorld(m_Super, 0);
+    EXPECT_EQ(v->uc_Flags, VIS_C_Flags_Water);
+    EXPECT_EQ(v->ul_AmbientFlags, VIS_C_AmbientResetOnNextUse);
 }
 
 TEST_F(WorldReset, RunTimeCopiesGoAndAHierarchyWithoutInitialFatherIsDropped)

@@ -45,9 +45,10 @@ expect "plain beside the glowing tile (242, 142)" "$(plain 242 142)" -eq 0
 
 # The water: its far edge lies above the pond's bottom on screen, over the
 # clear colour, and shows the refracted bottom there; beside it nothing.
+# Without the water pass the grid is not drawn at all.
 for x in 385 415 445; do
-    expect "water ($x, 366)" "$(fx $x 366)" -gt 150
-    expect "plain run at the water ($x, 366)" "$(plain $x 366)" -eq 0
+    expect "water ($x, 372)" "$(fx $x 372)" -gt 150
+    expect "plain run at the water ($x, 372)" "$(plain $x 372)" -eq 0
 done
 expect "left of the water (340, 366)" "$(fx 340 366)" -lt 40
 expect "right of the water (490, 366)" "$(fx 490 366)" -lt 40

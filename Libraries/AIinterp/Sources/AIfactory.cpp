@@ -10,6 +10,7 @@
 #include "PCLog.h"
 #include "PCStaticInit.h"
 #include "WORstruct.h"
+#include "WORworldlist.h"
 
 #include <cstring>
 #include <map>
@@ -283,21 +284,22 @@ void AI_FactoryClear(bool alsoSaved)
     Records().clear();
     if (alsoSaved)
         AI_gul_FactorySavedCount = 0;
-    // No instance keeps a record that was just freed.
-    WOR_tdst_World* w = WOR_gpst_CurrentWorld;
-    if (!w)
-        return;
-    const TAB_tdst_Table* t = &w->st_AITable;
-    if (!t->p_Table)
-        return;
-    for (TAB_tdst_PairElem* p = TAB_PairTable_First(t); p < TAB_PairTable_End(t); p++)
-    {
-        if (TAB_IsFreeOrEmpty(p->ul_Ptr))
-            continue;
-        auto* o = host::FromAddr32<OBJ_tdst_GameObject>(p->ul_Ptr);
-        if (o->pst_Extended && o->pst_Extended->pst_Ai)
-            o->pst_Extended->pst_Ai->pst_FactoryData = nullptr;
-    }
+    // No instance of any loaded world keeps a record that was just freed.
+    WOR_ForEachLoadedWorld(
+        [](WOR_tdst_World* w)
+        {
+            const TAB_tdst_Table* t = &w->st_AITable;
+            if (!t->p_Table)
+                return;
+            for (TAB_tdst_PairElem* p = TAB_PairTable_First(t); p < TAB_PairTable_End(t); p++)
+            {
+                if (TAB_IsFreeOrEmpty(p->ul_Ptr))
+                    continue;
+                auto* o = host::FromAddr32<OBJ_tdst_GameObject>(p->ul_Ptr);
+                if (o->pst_Extended && o->pst_Extended->pst_Ai)
+                    o->pst_Extended->pst_Ai->pst_FactoryData = nullptr;
+            }
+        });
 }
 
 void AI_FactoryClearAll()

@@ -16,24 +16,27 @@ namespace
 constexpr uint32_t c_ul_AmbientLightKind = 5;
 constexpr uint32_t c_ul_FogZoneLightKind = 3;
 constexpr uint32_t c_ul_ShadowModifier = 6;
-constexpr uint32_t c_ul_MaskTransparent = 0x10000;
-constexpr uint32_t c_ul_MaskNeverTransparent = 0x200;
+constexpr uint32_t c_ul_MaskCollectsShadows = 0x10000;
+constexpr uint32_t c_ul_MaskNeverCollects = 0x200;
 constexpr uint32_t c_ul_MaskShadowModifier = 0x80000000u;
 
-bool IsTransparent(GOBJ_tdst_Object* material)
+// The material's own flag, the one the shadow projection reads too; the
+// summary's sorting bits say nothing about shadows.
+bool CollectsShadows(GOBJ_tdst_Object* material)
 {
-    return material && (MTL_GetSummaryFlags(material, -1) & MTL_C_Transparent);
+    return material && GOBJ_ul_GetType(material) == GOBJ_C_Type_Material &&
+           (reinterpret_cast<const MTL_tdst_Material*>(material)->ul_Flags & MTL_C_CollectsShadows);
 }
 
-bool NeedsSorting(GOBJ_tdst_Object* object, GOBJ_tdst_Object* material)
+bool AnyCollectsShadows(GOBJ_tdst_Object* object, GOBJ_tdst_Object* material)
 {
     if (!material)
         return false;
     if (GOBJ_ul_GetType(object) != GOBJ_C_Type_Geometry || GOBJ_ul_GetType(material) != GOBJ_C_Type_MultiMaterial)
-        return IsTransparent(material);
+        return CollectsShadows(material);
     const auto* g = reinterpret_cast<const GEO_tdst_Object*>(object);
     for (int32_t i = 0; i < g->l_NbElements; i++)
-        if (IsTransparent(GOBJ_GetSubMaterial(material, g->dst_Element[i].l_SubMaterial)))
+        if (CollectsShadows(GOBJ_GetSubMaterial(material, g->dst_Element[i].l_SubMaterial)))
             return true;
     return false;
 }
@@ -88,9 +91,9 @@ void VIS_FinishAfterLoad(OBJ_tdst_GameObject* o, VIS_tdst_Visual* v)
         FitInstanceColours(v, reinterpret_cast<const GEO_tdst_Object*>(object));
     if (type == GOBJ_C_Type_Geometry || type == GOBJ_C_Type_Lod)
     {
-        v->ul_DrawMask &= ~c_ul_MaskTransparent;
-        if (NeedsSorting(object, v->pst_Material) && !(v->ul_DrawMask & c_ul_MaskNeverTransparent))
-            v->ul_DrawMask |= c_ul_MaskTransparent;
+        v->ul_DrawMask &= ~c_ul_MaskCollectsShadows;
+        if (AnyCollectsShadows(object, v->pst_Material) && !(v->ul_DrawMask & c_ul_MaskNeverCollects))
+            v->ul_DrawMask |= c_ul_MaskCollectsShadows;
         if (HasModifierOfType(o, c_ul_ShadowModifier))
             v->ul_DrawMask |= c_ul_MaskShadowModifier;
     }

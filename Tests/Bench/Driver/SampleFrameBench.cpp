@@ -3,12 +3,16 @@
 // wrapped by one that adds up the time spent in its calls: that is the named
 // reference, the stand-in's (and GL's) own cost for the frame's draw calls.
 // Reported per frame: the whole frame, the engine's render step, the time in
-// the stand-in, the driver (its table's entry points less the stand-in), the
-// engine (the rest), engine and driver together against the stand-in, and
-// the draw entries called.
+// the stand-in, the driver (its table's entry points less the stand-in calls
+// made inside them), the engine (the rest), engine and driver together
+// against the stand-in, and the draw entries called. The stand-in calls of
+// the passes the engine calls directly (shadows, end of view) are stand-in
+// time but lie outside the entry points: they are not taken from the
+// driver's time, and are also reported alone.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 
 #include "AIobject.h"
 #include "DISdata.h"
@@ -29,20 +33,33 @@ namespace
 class TimingDevice : public ForwardingDevice
 {
 public:
-    explicit TimingDevice(IDirect3DDevice9* inner) : ForwardingDevice(inner) { m_pll_Nanoseconds = &m_ll_Total; }
+    explicit TimingDevice(IDirect3DDevice9* inner) : ForwardingDevice(inner) { m_pll_Nanoseconds = &m_ll_Passes; }
     ULONG AddRef() override { return m_pst_Inner->AddRef(); }
     ULONG Release() override { return m_pst_Inner->Release(); }
-    int64_t Take()
-    {
-        const int64_t n = m_ll_Total;
-        m_ll_Total = 0;
-        return n;
-    }
+    // Calls made while a driver table entry runs count apart from the others.
+    void Enter() { m_pll_Nanoseconds = ++m_l_Depth > 0 ? &m_ll_InEntries : &m_ll_Passes; }
+    void Leave() { m_pll_Nanoseconds = --m_l_Depth > 0 ? &m_ll_InEntries : &m_ll_Passes; }
+    int64_t TakeInEntries() { return std::exchange(m_ll_InEntries, 0); }
+    int64_t TakePasses() { return std::exchange(m_ll_Passes, 0); }
 
 private:
-    int64_t m_ll_Total = 0;
+    int64_t m_ll_InEntries = 0, m_ll_Passes = 0;
+    int32_t m_l_Depth = 0;
 };
 TimingDevice* g_pst_Timing = nullptr;
+
+// A driver table entry running: timed, and its stand-in calls told apart.
+class EntryTimer
+{
+public:
+    explicit EntryTimer(int64_t* total) : m_st_Timer(total) { g_pst_Timing->Enter(); }
+    ~EntryTimer() { g_pst_Timing->Leave(); }
+    EntryTimer(const EntryTimer&) = delete;
+    EntryTimer& operator=(const EntryTimer&) = delete;
+
+private:
+    const CallTimer m_st_Timer;
+};
 
 // The time spent in the display-driver table's entry points (the driver and
 // the stand-in under it) and the number of draw entries called.
@@ -52,7 +69,7 @@ template <int Slot, typename R, typename... A> R (*Timed(R (*original)(A...)))(A
     static R (*s_original)(A...) = original;
     return [](A... a) -> R
     {
-        const CallTimer timer(&g_ll_DriverNanoseconds);
+        const EntryTimer timer(&g_ll_DriverNanoseconds);
         return s_original(a...);
     };
 }
@@ -62,7 +79,7 @@ template <int Slot, typename R, typename... A> R (*Counted(R (*original)(A...)))
     return [](A... a) -> R
     {
         ++g_ll_DrawCalls;
-        const CallTimer timer(&g_ll_DriverNanoseconds);
+        const EntryTimer timer(&g_ll_DriverNanoseconds);
         return s_original(a...);
     };
 }
@@ -125,7 +142,8 @@ void GameStep()
     if (!g_b_Measuring)
     {
         g_b_Measuring = true;
-        g_pst_Timing->Take();
+        g_pst_Timing->TakeInEntries();
+        g_pst_Timing->TakePasses();
         g_ll_RenderNanoseconds = g_ll_DriverNanoseconds = g_ll_DrawCalls = 0;
         ENG_gpfn_FrameStepObserver = ObserveStep;
         g_ll_Start = Now();
@@ -168,9 +186,11 @@ void BM_SampleFrame(benchmark::State& state)
     if (!g_b_Measuring || frames <= 0)
         return;
     const double total = static_cast<double>(g_ll_End - g_ll_Start) / 1e6 / frames;
-    const double standIn = static_cast<double>(g_pst_Timing->Take()) / 1e6 / frames;
+    const double standInEntries = static_cast<double>(g_pst_Timing->TakeInEntries()) / 1e6 / frames;
+    const double standInPasses = static_cast<double>(g_pst_Timing->TakePasses()) / 1e6 / frames;
+    const double standIn = standInEntries + standInPasses;
     const double render = static_cast<double>(g_ll_RenderNanoseconds) / 1e6 / frames;
-    const double driver = static_cast<double>(g_ll_DriverNanoseconds) / 1e6 / frames - standIn;
+    const double driver = static_cast<double>(g_ll_DriverNanoseconds) / 1e6 / frames - standInEntries;
     state.counters["fps"] = 1000.0 / total;
     state.counters["draws"] = static_cast<double>(g_ll_DrawCalls) / frames;
     state.counters["frame_ms"] = total;
@@ -178,6 +198,7 @@ void BM_SampleFrame(benchmark::State& state)
     state.counters["engine_ms"] = total - driver - standIn;
     state.counters["driver_ms"] = driver;
     state.counters["standin_ms"] = standIn;
+    state.counters["passes_standin_ms"] = standInPasses;
     state.counters["engine_driver_ms"] = total - standIn;
     state.counters["engine_driver_per_standin"] = standIn > 0 ? (total - standIn) / standIn : 0.0;
 }

@@ -36,6 +36,20 @@ bool BelowKeptOut(OBJ_tdst_GameObject* father)
     return false;
 }
 
+// A father that is the object itself or hangs below it would close a loop
+// that every walk up the fathers then follows for ever.
+bool IsSelfOrBelow(const OBJ_tdst_GameObject* father, const OBJ_tdst_GameObject* o)
+{
+    for (const OBJ_tdst_GameObject* x = father; x;)
+    {
+        if (x == o)
+            return true;
+        const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(x);
+        x = h ? h->pst_Father.Get() : nullptr;
+    }
+    return false;
+}
+
 void LeaveForWorld(OBJ_tdst_GameObject* o, WOR_tdst_World* to, bool onlyCopies)
 {
     WOR_tdst_World* from = o->pst_World;
@@ -57,6 +71,8 @@ OBJ_tdst_GameObject* AI_OBJGetFatherIfChild(OBJ_tdst_GameObject* object)
 
 OBJ_tdst_GameObject* AI_OBJSetFather(OBJ_tdst_GameObject* o, OBJ_tdst_GameObject* f)
 {
+    if (IsSelfOrBelow(f, o))
+        return AI_OBJGetFatherIfChild(o);
     OBJ_ChangeIdentityFlags(o, o->ul_IdentityFlags | OBJ_C_IdentityFlag_Hierarchy, o->ul_IdentityFlags);
     OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o);
     if (!h)

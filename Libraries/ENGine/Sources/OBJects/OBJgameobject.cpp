@@ -335,6 +335,8 @@ void OBJ_GameObject_Remove(OBJ_tdst_GameObject* o, int32_t onLoader)
     if (WOR_gpst_SuperWorld != WOR_gpst_CurrentWorld)
         COL_LineEvtQuery_ForgetObject(WOR_gpst_SuperWorld, o);
     SECT_ForgetObject(o);
+    // A view filming it would read its matrix in the next frame.
+    WOR_ForgetCamera(o);
     Checkpoint(onLoader, 1);
     SOUND_StopObject(o);
     OBJ_tdst_Extended* e = o->pst_Extended;

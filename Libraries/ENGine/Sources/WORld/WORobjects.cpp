@@ -12,6 +12,7 @@
 #include "OBJtables.h"
 #include "SOUNDbinding.h"
 #include "WORstruct.h"
+#include "WORworldlist.h"
 
 namespace
 {
@@ -41,6 +42,17 @@ void WOR_ViewRefresh(WOR_tdst_View* v)
 {
     if (v->pst_Father)
         MTX_Copy(&v->st_CameraMatrix, OBJ_pst_GetGlobalMatrix(v->pst_Father));
+}
+
+void WOR_ForgetCamera(const OBJ_tdst_GameObject* o)
+{
+    WOR_ForEachLoadedWorld(
+        [o](WOR_tdst_World* w)
+        {
+            for (uint32_t i = 0; w->pst_View && i < w->ul_NbViews; ++i)
+                if (w->pst_View.Get()[i].pst_Father.Get() == o)
+                    w->pst_View.Get()[i].pst_Father = nullptr;
+        });
 }
 
 void WOR_AddListedObjectToTables(WOR_tdst_World* w, OBJ_tdst_GameObject* o)

@@ -22,6 +22,9 @@ void WOR_SortScriptTable(TAB_tdst_Table* table);
 void WOR_UpdateHierarchy(WOR_tdst_World* world);
 void WOR_UpdateHierarchyLate(WOR_tdst_World* world);
 
+// Views of every loaded world that film the object lose it (it is going).
+void WOR_ForgetCamera(const OBJ_tdst_GameObject* object);
+
 // Attaches an object made at run time, which no table of the world lists yet,
 // to a world (its tables and its world pointer).
 void WOR_AttachObject(WOR_tdst_World* world, OBJ_tdst_GameObject* object);

@@ -177,7 +177,9 @@ void RestoreOne(OBJ_tdst_GameObject* o)
     {
         ReinitGraphic(v->pst_Object);
         ReinitGraphic(v->pst_Material);
-        v->uc_Flags |= 0x08;
+        // The ambient colour starts again from its source; the draw-kind
+        // byte (a built wave grid's water mark) is left alone.
+        v->ul_AmbientFlags |= VIS_C_AmbientResetOnNextUse;
     }
     MDF_ReinitAll(o);
     if (o->pst_Extended && o->pst_Extended->pst_WindSlot)

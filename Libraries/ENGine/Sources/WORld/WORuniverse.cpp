@@ -13,9 +13,11 @@
 #include "WORmerge.h"
 #include "WORnetworks.h"
 #include "WORstruct.h"
+#include "WORdynload.h"
 #include "WORwolprivate.h"
 #include "cLoader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 TAB_tdst_Table WOR_WorldTable{};
@@ -153,6 +155,27 @@ WOR_tdst_World* WOR_GetActiveWorldFrom(uint32_t index)
             return host::FromAddr32<WOR_tdst_World>(e.ul_Ptr);
     }
     return nullptr;
+}
+
+void WOR_ForEachLoadedWorld(const std::function<void(WOR_tdst_World*)>& fn)
+{
+    std::vector<WOR_tdst_World*> worlds;
+    auto add = [&worlds](WOR_tdst_World* w)
+    {
+        if (w && std::find(worlds.begin(), worlds.end(), w) == worlds.end())
+            worlds.push_back(w);
+    };
+    for (uint32_t i = 0; WOR_WorldTable.p_Table && i < TAB_EndIndex(&WOR_WorldTable); ++i)
+    {
+        const uint32_t e = TAB_PairTable_First(&WOR_WorldTable)[i].ul_Ptr;
+        if (!TAB_IsFreeOrEmpty(e))
+            add(host::FromAddr32<WOR_tdst_World>(e));
+    }
+    for (const uint32_t key : WOR_gst_LoadedWorldKeys)
+        add(WOR_pst_LoadedWorldOfKey(key));
+    add(WOR_gpst_CurrentWorld);
+    for (WOR_tdst_World* w : worlds)
+        fn(w);
 }
 
 WOR_tdst_World* WOR_LoadWorldByKey(uint32_t key, int32_t initObjects)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -76,6 +77,9 @@ void WOR_FreeWorldListIndex();
 WOR_tdst_World* WOR_LoadWorldByKey(uint32_t key, int32_t initObjects);
 int32_t WOR_GetWorldIndex(const WOR_tdst_World* world);
 WOR_tdst_World* WOR_GetActiveWorldFrom(uint32_t index);
+// Every loaded world once: those of the world table, the merged worlds and
+// the current world.
+void WOR_ForEachLoadedWorld(const std::function<void(WOR_tdst_World*)>& fn);
 
 // Set when all worlds are to be reset at the next game update.
 extern int32_t WOR_gi_ResetAllPending;

@@ -112,8 +112,13 @@ void DISP_DrawObject(OBJ_tdst_GameObject* o)
         // A full stack draws nothing rather than with a wrong matrix.
         if (pushed)
         {
+            // The current matrix is the object's while it draws: the sorted
+            // list, the shadow receivers and the water pass copy it.
+            const Ptr32<MATH_tdst_Matrix> kept = d->pst_CurrentMatrix;
+            d->pst_CurrentMatrix = d->st_MatrixStack.pst_Top;
             row->pfn_Draw(o);
             MSTK_Drop(&d->st_MatrixStack);
+            d->pst_CurrentMatrix = kept;
         }
     }
     d->ul_PassFlags &= ~DISP_C_Pass_Skinned;

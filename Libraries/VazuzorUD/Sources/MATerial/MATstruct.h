@@ -9,6 +9,8 @@
 
 // Material flags.
 inline constexpr uint32_t MTL_C_Decal = 0x40;
+// Its visual collects projected shadows (not on a decal).
+inline constexpr uint32_t MTL_C_CollectsShadows = 0x80;
 inline constexpr uint32_t MTL_C_Copy = 0x100;
 
 // Layer flags.
