@@ -48,7 +48,8 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mi_State", 1204, SCR_C_Int},
     {"mi_BehaviourClass", 1208, SCR_C_Int},
     {"mt_OnSpecialMaterial", 1224, SCR_C_Float},
-    {"mt_SpecialMaterialRollParticles", 1500, SCR_C_Float},
+    // The variables file holds names of up to 30 bytes: the long name is the alias.
+    {"mt_SpecialMatRollParticles", 1500, SCR_C_Float, 1, 0, 0, "mt_SpecialMaterialRollParticles"},
     {"mi_Settled", 1788, SCR_C_Int, 1, 0, 1},
     {"mi_PlayerControl", 1796, SCR_C_Int, 1, 0, 1},
     {"mi_WeaponIndex", 1852, SCR_C_Int},

@@ -99,9 +99,9 @@ protected:
 };
 } // namespace
 
-TEST(HeroVars, TheTableWritesAVariablesFileWithEveryPlacedOffset)
+TEST(HeroVars, TheTableWritesAVariablesFile)
 {
-    EXPECT_NO_THROW(fix::VarsFileOf(Hero_Vars));
+    EXPECT_NO_THROW(fix::WriteVars(fix::VarsFileOf(Hero_Vars)));
     // Aliases name the same bytes as the placed names.
     EXPECT_EQ(SCR_Var(Hero_Vars, "mi_PlayerHero").ul_Offset, 2420u);
     EXPECT_EQ(SCR_Var(Hero_Vars, "mo_GrabbedObject").ul_Offset, 60u);
