@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -56,7 +57,8 @@ protected:
         m_State = m_Bench->Object(GameFlow_C_GameStateKey, GameState_Vars);
         for (uint32_t key : {uint32_t(Combat_C_ManagerKey), uint32_t(Actor_C_ManagerKey),
                              uint32_t(GameFlow_C_SectorManagerKey), uint32_t(GameFlow_C_VcrManagerKey)})
-            m_Bench->Plain(key);
+            if (key != Combat_C_ManagerKey || m_WithCombatManager)
+                m_Bench->Plain(key);
         for (uint32_t key : Hero_aul_ItemKeys)
             if (key != Hero_C_Item5Object)
                 m_Items.push_back(m_Bench->Plain(key));
@@ -93,6 +95,7 @@ protected:
         return out;
     }
 
+    bool m_WithCombatManager = true;
     std::optional<fix::ScriptBench> m_Bench;
     OBJ_tdst_GameObject* m_State = nullptr;
     std::vector<OBJ_tdst_GameObject*> m_Items;
@@ -237,4 +240,24 @@ TEST_F(HeroInit, AnInactiveCopyIsListedAsActorType1AndStopsEveryTrack)
     for (int32_t t = 0; t < 5; t++)
         EXPECT_EQ(in->apst_Tracks[t].Get(), nullptr) << t;
     EXPECT_NE(hero->pst_Extended->uc_AiPrio, 200);
+}
+
+namespace
+{
+class HeroInitWithoutCombatManager : public HeroInit
+{
+protected:
+    HeroInitWithoutCombatManager() { m_WithCombatManager = false; }
+};
+} // namespace
+
+TEST_F(HeroInitWithoutCombatManager, ARefusedCombatRegistrationIsLoggedAndTheHeroStillStarts)
+{
+    OBJ_tdst_GameObject* hero = Hero();
+    SetUpAndInit(hero);
+    EXPECT_NE(std::find(m_Bench->Log.begin(), m_Bench->Log.end(), "Varek_Init: the Combat_Manager refused the hero"),
+              m_Bench->Log.end());
+    EXPECT_EQ(Calls("fn_AddActor").size(), 1u);
+    EXPECT_EQ(Calls("fn_AddSectorActor").size(), 1u);
+    EXPECT_EQ(fix::ScriptBench::Instance(hero)->apst_Tracks[2].Get(), AI_pst_FunctionOfKey(0xbb000013));
 }
