@@ -25,6 +25,8 @@ constexpr uint32_t kCameraModel = 0x0E00A031;
 constexpr uint32_t kCameraVars = 0x0E00A032;
 constexpr uint32_t kCameraTrack = 0x0E00A033;
 constexpr uint32_t kCameraInstance = 0x0E00A034;
+// Model, variables and instance of each scripted placeholder, three keys apart.
+constexpr uint32_t kScriptBase = 0x0E00A040;
 
 // Collision materials by id: the floor, a plain wall, the wall of flag
 // 0x40000, and the patch of material 53.
@@ -164,9 +166,22 @@ void AddCamera(BigFileWriter& writer, UniverseWorld& world)
     camera.Object.Extended.ScriptInstanceKey = kCameraInstance;
     world.Objects.push_back(camera);
 }
+
+void AddScript(BigFileWriter& writer, GaoFile& object, const TrainingScript& script, uint32_t key)
+{
+    const uint32_t model = key, vars = key + 1, instance = key + 2;
+    std::vector<ModelRecord> records = {{vars, ".ova"}};
+    for (uint32_t f : script.FunctionKeys)
+        records.push_back({f, ".ofc"});
+    writer.AddFile(model, WriteModel(records));
+    writer.AddFile(vars, WriteVars(script.Vars));
+    writer.AddFile(instance, WriteInstance(model, kNoKey));
+    object.IdentityFlags |= kGaoIdExtended | kGaoIdScript;
+    object.Extended.ScriptInstanceKey = instance;
+}
 } // namespace
 
-void AddTraining(BigFileWriter& writer, UniverseFiles& universe)
+void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& scripts)
 {
     UniverseWorld world;
     world.Key = kTrainingWorld;
@@ -194,6 +209,9 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe)
         }
         if (slab.Key == kTrainingHero)
             AddTrainingHeroAnimation(writer, universe, o.Object, Joint(writer, next));
+        for (size_t i = 0; i < scripts.size(); i++)
+            if (scripts[i].ObjectKey == slab.Key)
+                AddScript(writer, o.Object, scripts[i], kScriptBase + 3 * static_cast<uint32_t>(i));
         world.Objects.push_back(o);
     }
     writer.AddFile(kMaterialTable, Written(
@@ -210,11 +228,11 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe)
     universe.IndexedLaterLists.push_back(kTrainingList);
 }
 
-size_t TrainingFileCount()
+size_t TrainingFileCount(size_t scripts)
 {
     // Three graphics files for each slab, two collision files for the five
     // that collide, the material table, the camera's five files and the
     // hero's kit and the three of his joints.
-    return Slabs().size() * 3 + 5 * 2 + 1 + 5 + TrainingHeroFileCount() + 3;
+    return Slabs().size() * 3 + 5 * 2 + 1 + 5 + TrainingHeroFileCount() + 3 + 3 * scripts;
 }
 } // namespace fix

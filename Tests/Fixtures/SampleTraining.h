@@ -7,10 +7,12 @@
 #pragma once
 
 #include "BigFileWriter.h"
+#include "ScriptWriter.h"
 #include "UniverseWriter.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace fix
 {
@@ -36,9 +38,19 @@ inline constexpr TrainingColour kTrainingWallColour{0x40, 0x60, 0xD0};
 inline constexpr TrainingColour kTrainingHeroColour{0xF0, 0x80, 0x10};
 inline constexpr TrainingColour kTrainingJointColour{0x20, 0x20, 0x20};
 
+// A behaviour model given to the object of a level key: its variables file
+// and the function keys its model lists (compiled routines need no file).
+struct TrainingScript
+{
+    uint32_t ObjectKey = 0;
+    VarsFile Vars;
+    std::vector<uint32_t> FunctionKeys;
+};
+
 // The list, its world and objects in the universe (a later list, named by
-// the world-list index), and their files in the writer.
-void AddTraining(BigFileWriter& writer, UniverseFiles& universe);
+// the world-list index), and their files in the writer. Each script's
+// model, variables and instance files go in under keys of the list's own.
+void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& scripts = {});
 // How many files AddTraining adds besides the universe's own.
-size_t TrainingFileCount();
+size_t TrainingFileCount(size_t scripts = 0);
 } // namespace fix

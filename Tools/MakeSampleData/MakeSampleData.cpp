@@ -19,6 +19,8 @@
 #include "SamplePath.h"
 #include "ToolOutput.h"
 #include "HardwareIniWriter.h"
+#include "HeroKeys.h"
+#include "HeroVars.h"
 #include "Movie.h"
 #include "PackFileWriter.h"
 #include "SampleEffects.h"
@@ -26,6 +28,7 @@
 #include "SampleGraphics.h"
 #include "SampleSound.h"
 #include "SampleTraining.h"
+#include "ScriptVarsWriter.h"
 #include "TextWriter.h"
 #include "UniverseWriter.h"
 #include "snddir.h"
@@ -41,6 +44,20 @@
 
 namespace
 {
+// The behaviour models of the Training list's objects: the hero's variables
+// file from his table, his set-up and initialisation as callbacks 5 and 4,
+// and every hero routine's key as a function of his model.
+std::vector<fix::TrainingScript> TrainingScripts()
+{
+    fix::TrainingScript hero;
+    hero.ObjectKey = fix::kTrainingHero;
+    hero.Vars = fix::VarsFileOf(Hero_Vars);
+    hero.Vars.WithCallbacks = true;
+    hero.Vars.CallbackKeys = {0, 0, 0, 0, Hero_C_Key_Varek_Init, Hero_C_Key_Varek_Setup};
+    hero.FunctionKeys = SCR_OfcKeys(Hero_KeyList());
+    return {hero};
+}
+
 struct SampleFile
 {
     uint32_t Key;
@@ -224,7 +241,7 @@ int Run(const std::filesystem::path& folder)
     sign.Object.Visual.GraphicObjectKey = kSignText;
     tower.Objects.push_back(sign);
     // The world list where the running program shows the behaviour models.
-    fix::AddTraining(writer, universe);
+    fix::AddTraining(writer, universe, TrainingScripts());
     // The game-flow scripts: the universe's loads the world list at boot.
     writer.SetUniverseKey(fix::AddSampleFlow(writer, universe));
     fix::AddUniverse(writer, universe);
@@ -297,7 +314,7 @@ int Run(const std::filesystem::path& folder)
     std::printf("  and %zu files for its shadow, glow, water and halo objects\n", fix::SampleEffectFileCount());
     std::printf("  and %zu files for the \"%s\" world list 0x%08X (floor, walls, the hero with his skeleton and kit, "
                 "placeholders)\n",
-                fix::TrainingFileCount(), fix::kTrainingName, fix::kTrainingList);
+                fix::TrainingFileCount(TrainingScripts().size()), fix::kTrainingName, fix::kTrainingList);
     fix::WriteHardwareIni(folder);
     std::printf("Wrote %s: the display modes, formats and capabilities of the display stand-in\n",
                 (folder / "Hardware.INI").string().c_str());

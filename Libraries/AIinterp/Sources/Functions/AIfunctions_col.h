@@ -48,8 +48,12 @@ OBJ_tdst_GameObject* AI_COLFindWallAgainstDirectionEx(OBJ_tdst_GameObject* objec
 // 1 when a report matched; the mean normal goes to out.
 int32_t AI_COLGetReportMeanNormal(OBJ_tdst_GameObject* object, int32_t selector, MATH_tdst_Vector* out);
 
-// Detection zones by id (0-15).
+// The collision code's global value (0.5 at start-up): kept, read by no
+// collision test.
+extern float AI_gf_COLGlobalValue;
 void AI_COLSetGlobalFloat(OBJ_tdst_GameObject* object, float value);
+
+// Detection zones by id (0-15).
 void AI_COLChangeZoneFlags(OBJ_tdst_GameObject* object, int32_t set, int32_t clear);
 int32_t AI_COLGetZoneFlags(OBJ_tdst_GameObject* object);
 void AI_COLSetZoneFlags(OBJ_tdst_GameObject* object, int32_t value);

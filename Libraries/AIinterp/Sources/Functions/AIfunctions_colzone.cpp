@@ -106,8 +106,12 @@ void AI_COLSetZoneSetSwitch(OBJ_tdst_GameObject* o, int32_t on)
 }
 } // namespace
 
-// Nothing reads the value.
-void AI_COLSetGlobalFloat(OBJ_tdst_GameObject*, float) {}
+float AI_gf_COLGlobalValue = 0.5f;
+
+void AI_COLSetGlobalFloat(OBJ_tdst_GameObject*, float value)
+{
+    AI_gf_COLGlobalValue = value;
+}
 
 void AI_COLChangeZoneFlags(OBJ_tdst_GameObject* object, int32_t set, int32_t clear)
 {

@@ -1,0 +1,15 @@
+// The Combat_Manager's procedures that other models call.
+#pragma once
+
+#include <cstdint>
+
+struct OBJ_tdst_GameObject;
+
+enum : uint32_t
+{
+    Combat_C_ManagerKey = 0x08002717,
+};
+
+// Registers an actor with the manager: kind 2 a target. 0 when refused
+// (the list is full).
+int32_t fn_RegisterCombatActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t kind);

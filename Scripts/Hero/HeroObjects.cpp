@@ -1,0 +1,36 @@
+// Steps the hero routines share on the running instance and on the objects
+// they place.
+#include "AIfunctions_obj.h"
+#include "AIfunctions_objhier.h"
+#include "HeroPrivate.h"
+
+char* Hero_pc_CurrentVars()
+{
+    return SCR_pc_Vars(AI_gpst_CurrentInstance);
+}
+
+void Hero_Attach(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* father, const MATH_tdst_Vector& position,
+                 const MATH_tdst_Vector& axis, const MATH_tdst_Vector& sight, const MATH_tdst_Vector& third)
+{
+    if (!object || !father)
+        return;
+    AI_OBJSetFather(object, father);
+    AI_OBJSetLocalMatrix(object, &position, &axis, &sight, &third);
+}
+
+void Hero_PlaceOnBone(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* bone)
+{
+    if (!object || !bone)
+        return;
+    MATH_tdst_Vector at;
+    AI_OBJSetPos(object, AI_OBJGetPos(bone, &at));
+    AI_OBJSetFather(object, bone);
+}
+
+void Hero_Show(OBJ_tdst_GameObject* object, bool shown)
+{
+    if (!object)
+        return;
+    AI_OBJSetHidden(object, shown ? 0 : 1);
+    AI_OBJSetInactive(object, shown ? 0 : 1);
+}

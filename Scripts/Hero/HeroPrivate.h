@@ -1,0 +1,41 @@
+// Private to the hero routines: variable access on the running instance
+// and the small steps several routines share.
+#pragma once
+
+#include "AIcontext.h"
+#include "HeroVars.h"
+#include "Ptr32.h"
+
+#include <string_view>
+
+struct OBJ_tdst_GameObject;
+
+// The row of a hero variable; the lookup happens at compile time.
+consteval const SCR_tdst_Var& HeroVar(std::string_view name)
+{
+    return Hero_Var(name);
+}
+
+template <class T> inline T& Hero_Ref(char* vars, const SCR_tdst_Var& v, uint32_t i = 0)
+{
+    return *SCR_pVar<T>(vars, v, i);
+}
+
+#define HERO_INT(vars, name, ...) Hero_Ref<int32_t>(vars, HeroVar(name) __VA_OPT__(, ) __VA_ARGS__)
+#define HERO_FLOAT(vars, name, ...) Hero_Ref<float>(vars, HeroVar(name) __VA_OPT__(, ) __VA_ARGS__)
+#define HERO_VEC(vars, name, ...) Hero_Ref<MATH_tdst_Vector>(vars, HeroVar(name) __VA_OPT__(, ) __VA_ARGS__)
+#define HERO_OBJ(vars, name, ...)                                                                                      \
+    Hero_Ref<Ptr32<OBJ_tdst_GameObject>>(vars, HeroVar(name) __VA_OPT__(, ) __VA_ARGS__)
+
+// The running hero instance's variables buffer.
+char* Hero_pc_CurrentVars();
+
+// Parents the object to the father with the local frame given as position,
+// first axis, sight and third axis. Nothing for a missing object or father.
+void Hero_Attach(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* father, const MATH_tdst_Vector& position,
+                 const MATH_tdst_Vector& axis, const MATH_tdst_Vector& sight, const MATH_tdst_Vector& third);
+// Puts the object at the bone's position with the bone as its father;
+// nothing without either.
+void Hero_PlaceOnBone(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* bone);
+// Shows (or hides) an object and makes it active (or not); none is ignored.
+void Hero_Show(OBJ_tdst_GameObject* object, bool shown);
