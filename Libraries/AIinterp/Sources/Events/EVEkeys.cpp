@@ -344,7 +344,7 @@ void EVE_ApplyKeys(EVE_tdst_Track* track, EVE_tdst_TrackState* state, uint32_t i
             SetRotation(m, rotation);
             return;
         }
-        MATH_tdst_Matrix r;
+        MATH_tdst_Matrix r{};
         MTX_SetIdentity(&r);
         if (rotation)
             MATH_QuatToMatrix(&r, rotation);

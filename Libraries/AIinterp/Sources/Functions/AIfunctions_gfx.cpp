@@ -70,7 +70,7 @@ int32_t AI_GFXShadeScreen(int32_t, int32_t alpha)
     screen.ul_Flags &= ~VIEW_C_Perspective;
     MTX_SetIdentity(&screen.st_Matrix);
     MTX_SetIdentity(&screen.st_ViewMatrix);
-    MATH_tdst_Matrix identity;
+    MATH_tdst_Matrix identity{};
     MTX_SetIdentity(&identity);
     d->st_Driver.pfnv_SetCamera(&screen);
     d->st_Driver.pfnl_SetWorldMatrix(&identity);

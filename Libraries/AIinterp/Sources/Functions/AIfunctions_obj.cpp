@@ -500,7 +500,7 @@ void AI_OBJRotateAxis(OBJ_tdst_GameObject* o, const MATH_tdst_Vector* axis, floa
     const bool child = OBJ_pst_GetHierarchy(o) != nullptr;
     if (child)
         RefreshFromChain(o);
-    MATH_tdst_Matrix r;
+    MATH_tdst_Matrix r{};
     MTX_SetIdentity(&r);
     MATH_MakeRotationAxisAngle(&r, axis, angle, nullptr, true);
     for (MATH_tdst_Matrix* m : {Global(o), OBJ_pst_GetThirdMatrix(o)})

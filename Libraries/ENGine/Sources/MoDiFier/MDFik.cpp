@@ -95,7 +95,7 @@ void ReferKey(uint32_t key, Ptr32<OBJ_tdst_GameObject>* slot)
 
 MATH_tdst_Matrix PoseIdentity()
 {
-    MATH_tdst_Matrix m;
+    MATH_tdst_Matrix m{};
     MTX_SetIdentity(&m);
     m.ul_Type &= ~(MATH_Cul_Rotation | MATH_Cul_Scale);
     return m;

@@ -74,7 +74,7 @@ void TXO_Draw(OBJ_tdst_GameObject* o)
     t->w_XScale = static_cast<int16_t>(screenW);
     t->w_YScale = static_cast<int16_t>(screenH);
     const uint32_t savedPass = d->ul_PassFlags, savedMask = d->ul_CurrentDrawMask;
-    MATH_tdst_Matrix identity;
+    MATH_tdst_Matrix identity{};
     MTX_SetIdentity(&identity);
     d->st_Driver.pfnl_SetWorldMatrix(&identity);
     d->ul_PassFlags |= PassScreen;

@@ -253,7 +253,7 @@ void MATH_InterpolateDirection(const MATH_tdst_Vector* from, const MATH_tdst_Vec
         {
             axis = Normalized(axis);
             const float angle = AngleSigned(f, g, &axis) * t;
-            MATH_tdst_Matrix m;
+            MATH_tdst_Matrix m{};
             MTX_SetIdentity(&m);
             m.ul_Type = 0;
             MATH_MakeRotationAxisAngle(&m, &axis, angle, nullptr, true);
