@@ -166,6 +166,15 @@ template <int32_t step> AI_tdst_Node* Increment(AI_tdst_Node* node)
     return node + 1;
 }
 
+// A word pushed as a value of the given type: a wider type's other bytes
+// are zero, never read from past the word.
+void PushWordAs(uint32_t w, int16_t type)
+{
+    char value[64] = {};
+    std::memcpy(value, &w, 4);
+    AI_PushValue(value, type);
+}
+
 AI_tdst_Node* Not(AI_tdst_Node* node)
 {
     const AI_tdst_TypedRef r = AI_PopTypedRef();
@@ -174,7 +183,7 @@ AI_tdst_Node* Not(AI_tdst_Node* node)
         w = FloatWord(AsFloat(r) == 0.0f ? 1.0f : 0.0f);
     else
         w = Word(r) == 0 ? 255u : 0u;
-    AI_PushValue(&w, r.w_Type);
+    PushWordAs(w, r.w_Type);
     return node + 1;
 }
 
@@ -182,7 +191,7 @@ AI_tdst_Node* Negate(AI_tdst_Node* node)
 {
     const AI_tdst_TypedRef r = AI_PopTypedRef();
     const uint32_t w = IsFloat(r) ? FloatWord(-AsFloat(r)) : 0u - Word(r);
-    AI_PushValue(&w, r.w_Type);
+    PushWordAs(w, r.w_Type);
     return node + 1;
 }
 

@@ -165,36 +165,6 @@ constexpr struct
 } s_ast_HotKeywords[] = {{KwAssign, 2200}, {KwAddAssign, 2201}, {KwLess, 2213}, {KwSub, 2215}, {KwAdd, 2216},
                          {KwMul, 2217},    {KwXor, 2224},       {KwJump, 2300}, {KwJumpIfZero, 2304}};
 
-// The commonest operators inline; the others through the keyword table.
-[[gnu::always_inline]] inline AI_tdst_Node* Keyword(AI_tdst_Node* node)
-{
-    using namespace AI_Operators;
-    const uint16_t pos = static_cast<uint16_t>(node->w_Param) & 127;
-    switch (pos)
-    {
-    case KwAssign:
-        return Assign(node);
-    case KwAddAssign:
-        return CompoundAssign<Add>(node);
-    case KwLess:
-        return Comparison<Lt>(node);
-    case KwSub:
-        return Arithmetic<Sub>(node);
-    case KwAdd:
-        return Arithmetic<Add>(node);
-    case KwMul:
-        return Arithmetic<Mul>(node);
-    case KwXor:
-        return Arithmetic<Xor>(node);
-    case KwJump:
-        return Jump(node);
-    case KwJumpIfZero:
-        return JumpTake<true>(node);
-    default:
-        return AI_gapfn_Keywords[pos](node);
-    }
-}
-
 // Handlers by category position (0-20).
 AI_tdpfn_NodeHandler s_apfn_Categories[256];
 
@@ -254,14 +224,20 @@ const bool s_b_Init = InitCategories();
     }
 }
 
-// The categories most nodes have are tested first; a constant or a local
-// gives the next node, never a control code.
+// One dispatch for the category and a keyword's operator; a constant, a local
+// or an operator gives the next node, never a control code.
 AI_tdst_Node* RunLoop(AI_tdst_Node* node, Ptr32<AI_tdst_Node>* slot)
 {
+    using namespace AI_Operators;
+    // One dispatch for the category and, for a keyword, the operator: a
+    // keyword at position k is case 32 + k.
+    constexpr uint32_t Kw = 32;
     for (;;)
     {
         AI_gp_CurrentTrackNode = slot;
-        switch (node->c_Category)
+        const uint32_t category = static_cast<uint8_t>(node->c_Category);
+        const uint32_t op = category == 1 ? Kw + (static_cast<uint16_t>(node->w_Param) & 127) : category;
+        switch (op)
         {
         case 0:
             node = Constant(node);
@@ -269,8 +245,32 @@ AI_tdst_Node* RunLoop(AI_tdst_Node* node, Ptr32<AI_tdst_Node>* slot)
         case 4:
             node = Local(node);
             continue;
-        case 1:
-            node = Keyword(node);
+        case Kw + KwAssign:
+            node = Assign(node);
+            continue;
+        case Kw + KwAddAssign:
+            node = CompoundAssign<Add>(node);
+            continue;
+        case Kw + KwLess:
+            node = Comparison<Lt>(node);
+            continue;
+        case Kw + KwSub:
+            node = Arithmetic<Sub>(node);
+            continue;
+        case Kw + KwAdd:
+            node = Arithmetic<Add>(node);
+            continue;
+        case Kw + KwMul:
+            node = Arithmetic<Mul>(node);
+            continue;
+        case Kw + KwXor:
+            node = Arithmetic<Xor>(node);
+            continue;
+        case Kw + KwJump:
+            node = Jump(node);
+            break;
+        case Kw + KwJumpIfZero:
+            node = JumpTake<true>(node);
             break;
         case 2:
             node = Builtin(node);
@@ -286,7 +286,7 @@ AI_tdst_Node* RunLoop(AI_tdst_Node* node, Ptr32<AI_tdst_Node>* slot)
             node++;
             continue;
         default:
-            node = s_apfn_Categories[node->c_Category](node);
+            node = category == 1 ? AI_gapfn_Keywords[op - Kw](node) : s_apfn_Categories[category](node);
             break;
         }
         if (AI_b_IsCode(node))
