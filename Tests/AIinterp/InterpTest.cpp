@@ -152,6 +152,34 @@ TEST_F(InterpTest, ExpressionsGiveTheirValueAndType)
     }
 }
 
+// Not and negate work on the first word of any value; a wider value keeps
+// its type, its other words zero (never bytes from beside the word).
+TEST_F(InterpTest, NotAndNegateOfAVectorGiveAWholeVector)
+{
+    const int16_t V = AI_C_TypeIdx_Vector;
+    const struct
+    {
+        uint32_t Keyword;
+        int32_t Word, First;
+    } cases[] = {{2207, 0, 255}, {2207, 4, 0}, {2208, 6, -6}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Keyword);
+        AI_ResetContext();
+        const int32_t v[3] = {c.Word, 77, 88};
+        std::memcpy(AI_pc_LocalStack(), v, sizeof v);
+        AI_RunNodeList(Nodes({Local(0, V), Kw(c.Keyword)}));
+        ASSERT_EQ(AI_ul_ValueStackDepth(), 1u);
+        const AI_tdst_TypedRef r = AI_PopTypedRef();
+        EXPECT_EQ(r.w_Type, V);
+        int32_t out[3];
+        std::memcpy(out, r.p_Value.Get(), sizeof out);
+        EXPECT_EQ(out[0], c.First);
+        EXPECT_EQ(out[1], 0);
+        EXPECT_EQ(out[2], 0);
+    }
+}
+
 TEST_F(InterpTest, PopIntRoundsTiesToEven)
 {
     const std::pair<float, int32_t> cases[] = {{2.5f, 2}, {3.5f, 4}, {-1.5f, -2}, {-2.5f, -2}, {0.49f, 0}, {7.0f, 7}};

@@ -20,6 +20,8 @@ inline bool AI_b_IsCode(const AI_tdst_Node* node)
 }
 
 // Keyword handlers by keyword position; field handlers by field position.
+// The node loop reads the keyword table itself: a call less per keyword.
+extern AI_tdpfn_NodeHandler AI_gapfn_Keywords[128];
 AI_tdst_Node* AI_RunKeyword(AI_tdst_Node* node);
 AI_tdst_Node* AI_RunField(AI_tdst_Node* node);
 AI_tdst_Node* AI_RunBuiltin(AI_tdst_Node* node);

@@ -8,6 +8,7 @@
 #include "AIinterpprivate.h"
 #include "AIlinktable.h"
 #include "AIobject.h"
+#include "AIoperators.h"
 #include "OBJstruct.h"
 #include "PCApp.h"
 #include "TABles.h"
@@ -21,101 +22,7 @@
 
 namespace
 {
-uint32_t Word(const AI_tdst_TypedRef& r)
-{
-    uint32_t w;
-    std::memcpy(&w, r.p_Value.Get(), 4);
-    return w;
-}
-void SetWord(const AI_tdst_TypedRef& r, uint32_t w)
-{
-    std::memcpy(r.p_Value.Get(), &w, 4);
-}
-float AsFloat(const AI_tdst_TypedRef& r)
-{
-    const uint32_t w = Word(r);
-    if (r.w_Type == AI_C_TypeIdx_Float)
-    {
-        float f;
-        std::memcpy(&f, &w, 4);
-        return f;
-    }
-    return static_cast<float>(static_cast<int32_t>(w));
-}
-int32_t AsInt(const AI_tdst_TypedRef& r)
-{
-    if (r.w_Type == AI_C_TypeIdx_Float)
-        return AI_i_RoundFloat(AsFloat(r));
-    return static_cast<int32_t>(Word(r));
-}
-uint32_t FloatWord(float f)
-{
-    uint32_t w;
-    std::memcpy(&w, &f, 4);
-    return w;
-}
-bool IsFloat(const AI_tdst_TypedRef& r)
-{
-    return r.w_Type == AI_C_TypeIdx_Float;
-}
-
-enum Op
-{
-    Sub,
-    Add,
-    Mul,
-    Div,
-    Or,
-    And,
-    Xor,
-    Shl,
-    Shr,
-};
-
-int32_t IntOp(Op op, int32_t a, int32_t b)
-{
-    const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
-    switch (op)
-    {
-    case Sub:
-        return static_cast<int32_t>(ua - ub);
-    case Add:
-        return static_cast<int32_t>(ua + ub);
-    case Mul:
-        return static_cast<int32_t>(ua * ub);
-    case Div:
-        if (b == 0)
-            return 0;
-        return static_cast<int32_t>(int64_t(a) / int64_t(b));
-    case Or:
-        return a | b;
-    case And:
-        return a & b;
-    case Xor:
-        return a ^ b;
-    case Shl:
-        return static_cast<int32_t>(ua << (ub & 31));
-    case Shr:
-        return a >> (ub & 31);
-    }
-    return 0;
-}
-float FloatOp(Op op, float a, float b)
-{
-    switch (op)
-    {
-    case Sub:
-        return a - b;
-    case Add:
-        return a + b;
-    case Mul:
-        return a * b;
-    case Div:
-        return a / b;
-    default:
-        return static_cast<float>(IntOp(op, AI_i_RoundFloat(a), AI_i_RoundFloat(b)));
-    }
-}
+using namespace AI_Operators;
 
 // The object a value stands for: actor codes give the main actors; any other
 // value must be an object of the current world, else it is none.
@@ -249,35 +156,6 @@ AI_tdst_Node* DropParams(AI_tdst_Node* node)
     return node + 1;
 }
 
-// Writes v, of v's type, into the place of left, converted to left's type.
-void Store(const AI_tdst_TypedRef& left, const AI_tdst_TypedRef& v)
-{
-    if (IsFloat(left) && !IsFloat(v))
-        SetWord(left, FloatWord(AsFloat(v)));
-    else if (!IsFloat(left) && IsFloat(v))
-        SetWord(left, static_cast<uint32_t>(AsInt(v)));
-    else
-        SetWord(left, Word(v));
-}
-
-AI_tdst_Node* Assign(AI_tdst_Node* node)
-{
-    const AI_tdst_TypedRef right = AI_PopTypedRef();
-    Store(AI_PopTypedRef(), right);
-    return node + 1;
-}
-
-template <Op op> AI_tdst_Node* CompoundAssign(AI_tdst_Node* node)
-{
-    const AI_tdst_TypedRef right = AI_PopTypedRef();
-    const AI_tdst_TypedRef left = AI_PopTypedRef();
-    if (IsFloat(left))
-        SetWord(left, FloatWord(FloatOp(op, AsFloat(left), AsFloat(right))));
-    else
-        SetWord(left, static_cast<uint32_t>(IntOp(op, AsInt(left), AsInt(right))));
-    return node + 1;
-}
-
 template <int32_t step> AI_tdst_Node* Increment(AI_tdst_Node* node)
 {
     const AI_tdst_TypedRef r = AI_PopTypedRef();
@@ -288,6 +166,15 @@ template <int32_t step> AI_tdst_Node* Increment(AI_tdst_Node* node)
     return node + 1;
 }
 
+// A word pushed as a value of the given type: a wider type's other bytes
+// are zero, never read from past the word.
+void PushWordAs(uint32_t w, int16_t type)
+{
+    char value[64] = {};
+    std::memcpy(value, &w, 4);
+    AI_PushValue(value, type);
+}
+
 AI_tdst_Node* Not(AI_tdst_Node* node)
 {
     const AI_tdst_TypedRef r = AI_PopTypedRef();
@@ -296,7 +183,7 @@ AI_tdst_Node* Not(AI_tdst_Node* node)
         w = FloatWord(AsFloat(r) == 0.0f ? 1.0f : 0.0f);
     else
         w = Word(r) == 0 ? 255u : 0u;
-    AI_PushValue(&w, r.w_Type);
+    PushWordAs(w, r.w_Type);
     return node + 1;
 }
 
@@ -304,57 +191,7 @@ AI_tdst_Node* Negate(AI_tdst_Node* node)
 {
     const AI_tdst_TypedRef r = AI_PopTypedRef();
     const uint32_t w = IsFloat(r) ? FloatWord(-AsFloat(r)) : 0u - Word(r);
-    AI_PushValue(&w, r.w_Type);
-    return node + 1;
-}
-
-enum Cmp
-{
-    Eq,
-    Ne,
-    Ge,
-    Le,
-    Gt,
-    Lt,
-};
-template <typename T> bool Compare(Cmp c, T a, T b)
-{
-    switch (c)
-    {
-    case Eq:
-        return a == b;
-    case Ne:
-        return a != b;
-    case Ge:
-        return a >= b;
-    case Le:
-        return a <= b;
-    case Gt:
-        return a > b;
-    case Lt:
-        return a < b;
-    }
-    return false;
-}
-
-template <Cmp c> AI_tdst_Node* Comparison(AI_tdst_Node* node)
-{
-    const AI_tdst_TypedRef right = AI_PopTypedRef();
-    const AI_tdst_TypedRef left = AI_PopTypedRef();
-    const bool b = IsFloat(left) ? Compare(c, AsFloat(left), AsFloat(right)) : Compare(c, AsInt(left), AsInt(right));
-    const int32_t v = b ? 1 : 0;
-    AI_PushValue(&v, AI_C_TypeIdx_Bool);
-    return node + 1;
-}
-
-template <Op op> AI_tdst_Node* Arithmetic(AI_tdst_Node* node)
-{
-    const AI_tdst_TypedRef right = AI_PopTypedRef();
-    const AI_tdst_TypedRef left = AI_PopTypedRef();
-    if (IsFloat(left) || IsFloat(right))
-        AI_PushFloat(FloatOp(op, AsFloat(left), AsFloat(right)));
-    else
-        AI_PushInt(IntOp(op, AsInt(left), AsInt(right)));
+    PushWordAs(w, r.w_Type);
     return node + 1;
 }
 
@@ -377,24 +214,6 @@ AI_tdst_Node* SameObject(AI_tdst_Node* node)
     const uint32_t a = resolve(Word(AI_PopTypedRef()));
     AI_PushInt(a == b ? 1 : 0);
     return node + 1;
-}
-
-AI_tdst_Node* Jump(AI_tdst_Node* node)
-{
-    return node + node->l_Param;
-}
-
-template <bool onZero> AI_tdst_Node* JumpKeep(AI_tdst_Node* node)
-{
-    const uint32_t w = Word(AI_PopTypedRef());
-    AI_PushInt(static_cast<int32_t>(w));
-    return ((w == 0) == onZero) ? node + node->l_Param : node + 1;
-}
-
-template <bool onZero> AI_tdst_Node* JumpTake(AI_tdst_Node* node)
-{
-    const uint32_t w = Word(AI_PopTypedRef());
-    return ((w == 0) == onZero) ? node + node->l_Param : node + 1;
 }
 
 AI_tdst_Node* FalseJump(AI_tdst_Node* node)
@@ -698,13 +517,11 @@ const FieldDesc s_ast_Fields[] = {
 
 const FieldDesc* s_apst_FieldByPos[AI_C_NumSections * 32];
 
-AI_tdpfn_NodeHandler s_apfn_Keywords[128];
-
 bool InitHandlers()
 {
     const AI_tdst_Link* k = AI_pst_LinkSection(AI_C_Section_Keywords);
     for (uint32_t i = 0; i < 128; i++)
-        s_apfn_Keywords[i] = i < AI_ul_LinkSectionCount(AI_C_Section_Keywords) ? KeywordHandler(k[i].ul_Id) : Next;
+        AI_gapfn_Keywords[i] = i < AI_ul_LinkSectionCount(AI_C_Section_Keywords) ? KeywordHandler(k[i].ul_Id) : Next;
     const AI_tdst_Link* f = AI_pst_LinkSection(AI_C_Section_Fields);
     for (uint32_t i = 0; i < AI_ul_LinkSectionCount(AI_C_Section_Fields); i++)
         for (const FieldDesc& d : s_ast_Fields)
@@ -715,10 +532,12 @@ bool InitHandlers()
 const bool s_b_Init = InitHandlers();
 } // namespace
 
+AI_tdpfn_NodeHandler AI_gapfn_Keywords[128];
+
 AI_tdst_Node* AI_RunKeyword(AI_tdst_Node* node)
 {
     (void)s_b_Init;
-    return s_apfn_Keywords[static_cast<uint16_t>(node->w_Param) & 127](node);
+    return AI_gapfn_Keywords[static_cast<uint16_t>(node->w_Param) & 127](node);
 }
 
 AI_tdst_Node* AI_RunField(AI_tdst_Node* node)

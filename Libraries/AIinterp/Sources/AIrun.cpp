@@ -4,6 +4,7 @@
 #include "AIdynfunc.h"
 #include "AIinterpprivate.h"
 #include "AIlinktable.h"
+#include "AIoperators.h"
 #include "Events/EVEtracks.h"
 #include "PCApp.h"
 
@@ -143,8 +144,41 @@ AI_tdst_Node* EndRun(AI_tdst_Node*)
     return AI_CodeNode(AI_C_Code_Return);
 }
 
+// Keyword positions of the operators most lines run (checked against the
+// link table when the program starts).
+enum : uint16_t
+{
+    KwAssign = 21,
+    KwAddAssign = 22,
+    KwLess = 40,
+    KwSub = 41,
+    KwAdd = 42,
+    KwMul = 43,
+    KwXor = 47,
+    KwJump = 52,
+    KwJumpIfZero = 55,
+};
+constexpr struct
+{
+    uint16_t w_Pos;
+    uint32_t ul_Id;
+} s_ast_HotKeywords[] = {{KwAssign, 2200}, {KwAddAssign, 2201}, {KwLess, 2213}, {KwSub, 2215}, {KwAdd, 2216},
+                         {KwMul, 2217},    {KwXor, 2224},       {KwJump, 2300}, {KwJumpIfZero, 2304}};
+
 // Handlers by category position (0-20).
 AI_tdpfn_NodeHandler s_apfn_Categories[256];
+
+// Built-in evaluators by position, read straight from the node loop: a
+// position past the section goes on with the next node.
+constexpr uint32_t MaxBuiltins = 2048;
+AI_tdpfn_NodeHandler s_apfn_Builtins[MaxBuiltins];
+uint32_t s_ul_NbBuiltins;
+
+[[gnu::always_inline]] inline AI_tdst_Node* Builtin(AI_tdst_Node* node)
+{
+    const uint32_t pos = static_cast<uint16_t>(node->w_Param);
+    return pos < s_ul_NbBuiltins ? s_apfn_Builtins[pos](node) : node + 1;
+}
 
 bool InitCategories()
 {
@@ -157,6 +191,16 @@ bool InitCategories()
     };
     for (int i = 0; i < 21; i++)
         s_apfn_Categories[i] = table[i];
+    const AI_tdst_Link* builtins = AI_pst_LinkSection(AI_C_Section_Functions);
+    s_ul_NbBuiltins = AI_ul_LinkSectionCount(AI_C_Section_Functions);
+    if (s_ul_NbBuiltins > MaxBuiltins)
+        PCApp_Assert(1, AIRUN_SOURCE, __LINE__, "0", "DEBUG", "Too many built-ins for the handler table", 1);
+    const AI_tdst_Link* keywords = AI_pst_LinkSection(AI_C_Section_Keywords);
+    for (const auto& k : s_ast_HotKeywords)
+        if (keywords[k.w_Pos].ul_Id != k.ul_Id)
+            PCApp_Assert(1, AIRUN_SOURCE, __LINE__, "0", "DEBUG", "The inline operators moved in the link table", 1);
+    for (uint32_t i = 0; i < s_ul_NbBuiltins; i++)
+        s_apfn_Builtins[i] = reinterpret_cast<AI_tdpfn_NodeHandler>(builtins[i].p_Handler);
     return true;
 }
 const bool s_b_Init = InitCategories();
@@ -170,7 +214,9 @@ const bool s_b_Init = InitCategories();
     case 0:
         return Constant(node);
     case 1:
-        return AI_RunKeyword(node);
+        return AI_gapfn_Keywords[static_cast<uint16_t>(node->w_Param) & 127](node);
+    case 2:
+        return Builtin(node);
     case 4:
         return Local(node);
     default:
@@ -178,26 +224,74 @@ const bool s_b_Init = InitCategories();
     }
 }
 
+// One dispatch for the category and a keyword's operator; a constant, a local
+// or an operator gives the next node, never a control code.
 AI_tdst_Node* RunLoop(AI_tdst_Node* node, Ptr32<AI_tdst_Node>* slot)
 {
-    while (node->c_Category != AI_C_Category_End)
+    using namespace AI_Operators;
+    // One dispatch for the category and, for a keyword, the operator: a
+    // keyword at position k is case 32 + k.
+    constexpr uint32_t Kw = 32;
+    for (;;)
     {
         AI_gp_CurrentTrackNode = slot;
-        if (node->c_Category == DefStart)
+        const uint32_t category = static_cast<uint8_t>(node->c_Category);
+        const uint32_t op = category == 1 ? Kw + (static_cast<uint16_t>(node->w_Param) & 127) : category;
+        switch (op)
         {
+        case 0:
+            node = Constant(node);
+            continue;
+        case 4:
+            node = Local(node);
+            continue;
+        case Kw + KwAssign:
+            node = Assign(node);
+            continue;
+        case Kw + KwAddAssign:
+            node = CompoundAssign<Add>(node);
+            continue;
+        case Kw + KwLess:
+            node = Comparison<Lt>(node);
+            continue;
+        case Kw + KwSub:
+            node = Arithmetic<Sub>(node);
+            continue;
+        case Kw + KwAdd:
+            node = Arithmetic<Add>(node);
+            continue;
+        case Kw + KwMul:
+            node = Arithmetic<Mul>(node);
+            continue;
+        case Kw + KwXor:
+            node = Arithmetic<Xor>(node);
+            continue;
+        case Kw + KwJump:
+            node = Jump(node);
+            break;
+        case Kw + KwJumpIfZero:
+            node = JumpTake<true>(node);
+            break;
+        case 2:
+            node = Builtin(node);
+            break;
+        case AI_C_Category_End:
+            return node;
+        case DefStart:
             // A cross-model body belongs to its calls.
             while (node->c_Category != DefEnd && node->c_Category != AI_C_Category_End)
                 node++;
             if (node->c_Category == AI_C_Category_End)
-                break;
+                return node;
             node++;
             continue;
-        }
-        node = RunNode(node);
-        if (AI_b_IsCode(node))
+        default:
+            node = category == 1 ? AI_gapfn_Keywords[op - Kw](node) : s_apfn_Categories[category](node);
             break;
+        }
+        if (AI_b_IsCode(node))
+            return node;
     }
-    return node;
 }
 } // namespace
 

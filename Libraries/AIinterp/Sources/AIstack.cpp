@@ -73,6 +73,13 @@ void AI_CopyValue(char* dst, const char* src, int32_t type)
         std::memcpy(&w, src, 4);
         std::memcpy(dst, &w, 4);
     }
+    else if (size == 12)
+    {
+        // Vectors: a fixed-size copy, no call.
+        char w[12];
+        std::memcpy(w, src, 12);
+        std::memcpy(dst, w, 12);
+    }
     else
         std::memmove(dst, src, size);
 }

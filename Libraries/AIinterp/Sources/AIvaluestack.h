@@ -47,10 +47,17 @@ inline uint32_t AI_ul_ValueSize(int32_t type)
     return size ? size : AI_ul_TypeSize(type);
 }
 
-// AI_CopyValue with the common 4-byte case inline.
+// AI_CopyValue with the common 4-byte and vector cases inline.
 inline void AI_CopyValueInline(char* dst, const char* src, int32_t type)
 {
-    if (type != AI_C_TypeIdx_Object && AI_ul_ValueSize(type) == 4)
+    if (type == AI_C_TypeIdx_Vector)
+    {
+        // A value may be pushed from the slot it lands in: read whole first.
+        char w[12];
+        std::memcpy(w, src, 12);
+        std::memcpy(dst, w, 12);
+    }
+    else if (type != AI_C_TypeIdx_Object && AI_ul_ValueSize(type) == 4)
     {
         // A value may be pushed from the slot it lands in.
         uint32_t w;

@@ -121,6 +121,14 @@ void BM_Interpreted(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Calls);
 }
 
+// A value the compiler cannot see through: read anew at each call, as the
+// interpreted form reads its argument nodes, so no direct form folds.
+template <class T> T Opaque(T v)
+{
+    benchmark::DoNotOptimize(v);
+    return v;
+}
+
 void BM_Direct(benchmark::State& state)
 {
     Prepare();
@@ -138,13 +146,13 @@ void BM_Direct(benchmark::State& state)
             switch (which)
             {
             case 0:
-                benchmark::DoNotOptimize(AI_MATHClamp(1.5f, 0.0f, 1.0f));
+                benchmark::DoNotOptimize(AI_MATHClamp(Opaque(1.5f), Opaque(0.0f), Opaque(1.0f)));
                 break;
             case 1:
-                benchmark::DoNotOptimize(AI_MATHLerp(1.0f, 3.0f, 0.25f));
+                benchmark::DoNotOptimize(AI_MATHLerp(Opaque(1.0f), Opaque(3.0f), Opaque(0.25f)));
                 break;
             case 2:
-                benchmark::DoNotOptimize(AI_MATHRoundTo(2.37f, 0.5f));
+                benchmark::DoNotOptimize(AI_MATHRoundTo(Opaque(2.37f), Opaque(0.5f)));
                 break;
             case 3:
                 benchmark::DoNotOptimize(AI_MATHVecCross(a, b, &out));
@@ -153,7 +161,7 @@ void BM_Direct(benchmark::State& state)
                 benchmark::DoNotOptimize(AI_MATHVecNormalize(a, &out));
                 break;
             case 5:
-                benchmark::DoNotOptimize(AI_MATHRandomInt(0, 100));
+                benchmark::DoNotOptimize(AI_MATHRandomInt(Opaque(0), Opaque(100)));
                 break;
             case 6:
                 benchmark::DoNotOptimize(AI_OBJGetPos(o, &out));
@@ -162,7 +170,7 @@ void BM_Direct(benchmark::State& state)
                 AI_OBJSetPos(o, a);
                 break;
             case 8:
-                benchmark::DoNotOptimize(AI_ARRFind(words, 8, 7));
+                benchmark::DoNotOptimize(AI_ARRFind(words, Opaque(8), Opaque(7)));
                 break;
             default:
                 benchmark::DoNotOptimize(AI_TXTStringLength(g_String));

@@ -1,8 +1,11 @@
 // 64 textures of 256 x 256 (half TGA run-length encoded, half 24-bit raw)
-// decoded and converted to the driver's 32-bit pixels, against a plain loop
-// that converts the same decoded pixels (the reference).
+// decoded and converted to the driver's 32-bit pixels, against a plain
+// decoder doing the same work from the same bytes (the reference): the
+// resource's closing header read, the TGA header parsed, runs expanded, every
+// pixel converted.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -82,18 +85,88 @@ void BM_DecodeAndConvert(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTextures);
 }
 
-// The reference: the same pixels converted by a plain loop into a buffer.
-void BM_PlainConvertLoop(benchmark::State& state)
+uint16_t U16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+uint32_t Argb(const uint8_t* p)
+{
+    return 0xFF000000u | static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+}
+
+// A plain decoder of the two kinds the set holds, into out; false when the
+// bytes are not what it reads.
+bool PlainDecode(const std::vector<uint8_t>& r, std::vector<uint32_t>& out)
+{
+    if (r.size() < 32)
+        return false;
+    const uint8_t* head = r.data() + r.size() - 32;
+    const uint8_t* data = r.data();
+    const size_t dataSize = r.size() - 32;
+    if (head[6] != TEX_C_KindTga)
+    {
+        const size_t n = size_t(U16(head + 8)) * U16(head + 10);
+        if (n * 3 > dataSize)
+            return false;
+        out.resize(n);
+        for (size_t i = 0; i < n; i++)
+            out[i] = Argb(data + 3 * i);
+        return true;
+    }
+    if (dataSize < 18 || data[16] != 24)
+        return false;
+    const size_t n = size_t(U16(data + 12)) * U16(data + 14);
+    out.resize(n);
+    const uint8_t* p = data + 18 + data[0];
+    const uint8_t* end = data + dataSize;
+    if (data[2] == 2)
+    {
+        if (size_t(end - p) < n * 3)
+            return false;
+        for (size_t i = 0; i < n; i++)
+            out[i] = Argb(p + 3 * i);
+        return true;
+    }
+    for (size_t i = 0; i < n;)
+    {
+        if (p >= end)
+            return false;
+        const uint8_t c = *p++;
+        const size_t count = std::min<size_t>((c & 0x7F) + 1u, n - i);
+        if (c & 0x80)
+        {
+            if (end - p < 3)
+                return false;
+            const uint32_t v = Argb(p);
+            p += 3;
+            for (size_t k = 0; k < count; k++)
+                out[i++] = v;
+        }
+        else
+        {
+            if (size_t(end - p) < count * 3)
+                return false;
+            for (size_t k = 0; k < count; k++, p += 3)
+                out[i++] = Argb(p);
+        }
+    }
+    return true;
+}
+
+// The reference: the same resources through the plain decoder.
+void BM_PlainDecodeAndConvert(benchmark::State& state)
 {
     const Set& s = TheSet();
-    std::vector<uint32_t> out(kSide * kSide);
+    std::vector<uint32_t> out;
+    for (const auto& r : s.resources)
+        if (!PlainDecode(r, out) || out.size() != size_t(kSide) * kSide)
+            state.SkipWithError("the plain decoder does not read the set");
     for (auto _ : state)
     {
-        for (const auto& px : s.pixels)
+        for (const auto& r : s.resources)
         {
-            const uint8_t* p = px.data();
-            for (size_t i = 0; i < out.size(); i++, p += 3)
-                out[i] = 0xFF000000u | static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+            benchmark::DoNotOptimize(PlainDecode(r, out));
             benchmark::DoNotOptimize(out[1000]);
         }
     }
@@ -102,5 +175,5 @@ void BM_PlainConvertLoop(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_DecodeAndConvert)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainConvertLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainDecodeAndConvert)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

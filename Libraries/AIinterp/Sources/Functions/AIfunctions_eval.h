@@ -70,6 +70,16 @@ template <class T, int16_t TypeIndex> struct AI_CopyOf
 };
 struct AI_Vector : AI_CopyOf<MATH_tdst_Vector, AI_C_TypeIdx_Vector>
 {
+    // Read as three floats: a 12-byte copy read back in other widths makes
+    // the loads wait for the stores.
+    static Type Pop()
+    {
+        const char* p = AI_PopTypedRef().p_Value.Get();
+        float c[3];
+        for (int i = 0; i < 3; i++)
+            std::memcpy(&c[i], p + 4 * i, 4);
+        return {c[0], c[1], c[2]};
+    }
 };
 // A script variable passed by reference: the work writes into it.
 template <class T> struct AI_VarOf

@@ -31,7 +31,7 @@ BigFile* OpenBig(const char* name)
     catch (const nok::FileException& e)
     {
         char text[512];
-        std::snprintf(text, sizeof text, "Cannot open the sound bigfile \"%s\" (%s): its sounds are not played", name,
+        std::snprintf(text, sizeof text, "Cannot open the sound bigfile \"%.220s\" (%.200s): its sounds are not played", name,
                       e.GetMessage());
         SND_fn_vDisplayError(13, text);
         return nullptr;
