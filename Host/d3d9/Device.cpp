@@ -486,8 +486,6 @@ GLuint Device::BuildQuadProgram(const char* vs, const char* fs)
 
 void Device::BeginOwnPass()
 {
-    // The quad comes from gl_VertexID, but a core context draws nothing without a vertex array.
-    gl::BindVertexArray(m_vao);
     gl::Disable(GL_BLEND);
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
