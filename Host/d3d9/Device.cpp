@@ -46,9 +46,8 @@ Device::~Device()
             decl->Release();
         for (auto& program : m_programs)
             gl::DeleteProgram(program->id);
-        for (GLuint program : {m_gammaProgram, m_copyProgram})
-            if (program != 0)
-                gl::DeleteProgram(program);
+        if (m_gammaProgram != 0)
+            gl::DeleteProgram(m_gammaProgram);
         GLuint fbos[3] = {m_fbo, m_readFbo, m_drawFbo};
         gl::DeleteFramebuffers(3, fbos);
         GLuint textures[2] = {m_frontTexture, m_gammaTexture};
@@ -415,21 +414,11 @@ void Device::PresentToWindow()
 {
     const GLint w = static_cast<GLint>(m_pp.BackBufferWidth), h = static_cast<GLint>(m_pp.BackBufferHeight);
     gl::Disable(GL_SCISSOR_TEST);
-    // Keep what is shown, for GetFrontBufferData. A discarded back buffer
-    // holds nothing the program may read after the present: it trades its
-    // texture with the kept picture instead of a copy of every pixel.
-    if (m_pp.SwapEffect == D3DSWAPEFFECT_COPY)
-    {
-        BindReadSurface(m_backBuffer);
-        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
-        gl::FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_frontTexture, 0);
-        gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    else
-        std::swap(m_backBuffer->m_glTexture, m_frontTexture);
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
-    gl::FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_frontTexture, 0);
-    gl::ReadBuffer(GL_COLOR_ATTACHMENT0);
+    BindReadSurface(m_backBuffer);
+    // Keep what is shown, for GetFrontBufferData.
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+    gl::FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_frontTexture, 0);
+    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     int ww = w, wh = h;
     SDL_GL_GetDrawableSize(m_sdlWindow, &ww, &wh);
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -440,18 +429,30 @@ void Device::PresentToWindow()
     {
         // The ramp goes through a small pass: each channel looked up in a 256 x 1 texture.
         if (m_gammaProgram == 0)
-            m_gammaProgram = BuildQuadProgram(
-                "#version 330 core\nout vec2 uv;\nvoid main(){vec2 p=vec2(gl_VertexID&1,gl_VertexID>>1);"
-                "uv=vec2(p.x,1.0-p.y);gl_Position=vec4(p*2.0-1.0,0.0,1.0);}\n",
-                // Fetches without filtering: the software rasteriser's filtered
-                // look-ups cost several times as much, and every fetch here
-                // falls on a texel's centre anyway.
-                "#version 330 core\nin vec2 uv;uniform sampler2D img;uniform sampler2D ramp;out vec4 o;\n"
-                "void main(){ivec2 n=textureSize(img,0);vec4 c=texelFetch(img,min(ivec2(uv*vec2(n)),n-1),0);"
-                "ivec3 i=ivec3(c.rgb*255.0+0.5);o=vec4(texelFetch(ramp,ivec2(i.r,0),0).r,"
-                "texelFetch(ramp,ivec2(i.g,0),0).g,texelFetch(ramp,ivec2(i.b,0),0).b,1.0);}\n");
-        BeginOwnPass();
+        {
+            const char* vs = "#version 330 core\nout vec2 uv;\nvoid main(){vec2 p=vec2(gl_VertexID&1,gl_VertexID>>1);"
+                             "uv=vec2(p.x,1.0-p.y);gl_Position=vec4(p*2.0-1.0,0.0,1.0);}\n";
+            const char* fs = "#version 330 core\nin vec2 uv;uniform sampler2D img;uniform sampler2D ramp;out vec4 o;\n"
+                             "void main(){vec4 c=texture(img,uv);o=vec4(texture(ramp,vec2(c.r*255.0/256.0+0.5/256.0,0.5)).r,"
+                             "texture(ramp,vec2(c.g*255.0/256.0+0.5/256.0,0.5)).g,texture(ramp,vec2(c.b*255.0/256.0+0.5/256.0,0.5)).b,1.0);}\n";
+            GLuint v = gl::CreateShader(GL_VERTEX_SHADER), f = gl::CreateShader(GL_FRAGMENT_SHADER);
+            gl::ShaderSource(v, 1, &vs, nullptr);
+            gl::ShaderSource(f, 1, &fs, nullptr);
+            gl::CompileShader(v);
+            gl::CompileShader(f);
+            m_gammaProgram = gl::CreateProgram();
+            gl::AttachShader(m_gammaProgram, v);
+            gl::AttachShader(m_gammaProgram, f);
+            gl::LinkProgram(m_gammaProgram);
+            gl::DeleteShader(v);
+            gl::DeleteShader(f);
+        }
         gl::Viewport(0, 0, ww, wh);
+        gl::Disable(GL_BLEND);
+        gl::Disable(GL_DEPTH_TEST);
+        gl::Disable(GL_CULL_FACE);
+        gl::Disable(GL_STENCIL_TEST);
+        gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         gl::UseProgram(m_gammaProgram);
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindTexture(GL_TEXTURE_2D, m_frontTexture);
@@ -461,84 +462,13 @@ void Device::PresentToWindow()
         gl::Uniform1i(gl::GetUniformLocation(m_gammaProgram, "ramp"), 1);
         gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         gl::ActiveTexture(GL_TEXTURE0);
-        EndOwnPass();
+        m_program = nullptr;
+        m_rasterDirty = true;
+        ForgetBindings();
     }
     SDL_GL_SwapWindow(m_sdlWindow);
     m_targetDirty = true;
     m_rasterDirty = true;
-}
-
-GLuint Device::BuildQuadProgram(const char* vs, const char* fs)
-{
-    GLuint v = gl::CreateShader(GL_VERTEX_SHADER), f = gl::CreateShader(GL_FRAGMENT_SHADER);
-    gl::ShaderSource(v, 1, &vs, nullptr);
-    gl::ShaderSource(f, 1, &fs, nullptr);
-    gl::CompileShader(v);
-    gl::CompileShader(f);
-    const GLuint program = gl::CreateProgram();
-    gl::AttachShader(program, v);
-    gl::AttachShader(program, f);
-    gl::LinkProgram(program);
-    gl::DeleteShader(v);
-    gl::DeleteShader(f);
-    return program;
-}
-
-void Device::BeginOwnPass()
-{
-    gl::Disable(GL_BLEND);
-    gl::Disable(GL_DEPTH_TEST);
-    gl::Disable(GL_CULL_FACE);
-    gl::Disable(GL_STENCIL_TEST);
-    gl::Disable(GL_SCISSOR_TEST);
-    gl::PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-}
-
-void Device::EndOwnPass()
-{
-    m_program = nullptr;
-    m_rasterDirty = true;
-    m_targetDirty = true;
-    ForgetBindings();
-}
-
-bool Device::DrawScaledCopy(Surface* src, const RECT& s, GLuint target, GLint targetLevel, const RECT& d, bool linear)
-{
-    const GLuint texture = ColourTextureOf(src);
-    // A texture level as source: only the level itself may be sampled, and
-    // never from the texture being drawn into.
-    if (texture == target)
-        return false;
-    const GLint level = src->m_kind == Surface::Kind::TextureLevel ? static_cast<GLint>(src->m_level) : 0;
-    if (m_copyProgram == 0)
-        m_copyProgram = BuildQuadProgram(
-            "#version 330 core\nuniform vec4 rect;out vec2 uv;\nvoid main(){vec2 p=vec2(gl_VertexID&1,gl_VertexID>>1);"
-            "uv=mix(rect.xy,rect.zw,p);gl_Position=vec4(p*2.0-1.0,0.0,1.0);}\n",
-            "#version 330 core\nin vec2 uv;uniform sampler2D img;out vec4 o;\nvoid main(){o=texture(img,uv);}\n");
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
-    gl::FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, targetLevel);
-    gl::DrawBuffer(GL_COLOR_ATTACHMENT0);
-    BeginOwnPass();
-    gl::Viewport(d.left, d.top, d.right - d.left, d.bottom - d.top);
-    gl::UseProgram(m_copyProgram);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, texture);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level);
-    // The texture's sampler states are sent again at its next use.
-    if (src->m_kind == Surface::Kind::TextureLevel)
-        src->m_texture->m_params.maxLevel = 0xFFFFFFFEu;
-    const float sw = static_cast<float>(std::max<UINT>(src->m_width, 1)), sh = static_cast<float>(std::max<UINT>(src->m_height, 1));
-    gl::Uniform1i(gl::GetUniformLocation(m_copyProgram, "img"), 0);
-    gl::Uniform4f(gl::GetUniformLocation(m_copyProgram, "rect"), static_cast<float>(s.left) / sw,
-                  static_cast<float>(s.top) / sh, static_cast<float>(s.right) / sw, static_cast<float>(s.bottom) / sh);
-    gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    EndOwnPass();
-    return true;
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** pp)
@@ -829,10 +759,8 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
     gl::DrawBuffer(GL_COLOR_ATTACHMENT0);
     gl::Disable(GL_SCISSOR_TEST);
     const bool scaled = (s.right - s.left) != (d.right - d.left) || (s.bottom - s.top) != (d.bottom - d.top);
-    const GLint level = dst->m_kind == Surface::Kind::TextureLevel ? static_cast<GLint>(dst->m_level) : 0;
-    if (!scaled || !DrawScaledCopy(src, s, ColourTextureOf(dst), level, d, filter >= D3DTEXF_LINEAR))
-        gl::BlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, GL_COLOR_BUFFER_BIT,
-                            scaled && filter >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+    gl::BlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, GL_COLOR_BUFFER_BIT,
+                        scaled && filter >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
     m_targetDirty = m_rasterDirty = true;
     return D3D_OK;
 }

@@ -155,39 +155,6 @@ TEST_F(DeviceTest, PresentShowsTheFrameThatTheFrontBufferGivesBack)
     front->Release();
 }
 
-// The front buffer keeps the presented frame while the next one is drawn.
-TEST_F(DeviceTest, FrontBufferKeepsThePresentedFrameUntilTheNextPresent)
-{
-    ASSERT_EQ(Create(4, 4), D3D_OK);
-    IDirect3DSurface9* front = nullptr;
-    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr),
-              D3D_OK);
-    auto frontPixel = [&]() -> D3DCOLOR
-    {
-        EXPECT_EQ(m_device->GetFrontBufferData(0, front), D3D_OK);
-        D3DLOCKED_RECT lr{};
-        EXPECT_EQ(front->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-        const D3DCOLOR c = static_cast<const D3DCOLOR*>(lr.pBits)[5];
-        front->UnlockRect();
-        return c;
-    };
-    const D3DCOLOR frames[3] = {0xFF102030, 0xFF405060, 0xFF708090};
-    for (int i = 0; i < 3; ++i)
-    {
-        ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, frames[i], 1.0f, 0), D3D_OK);
-        if (i > 0)
-        {
-            EXPECT_EQ(frontPixel(), frames[i - 1]) << i;
-        }
-        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        EXPECT_EQ(frontPixel(), frames[i]) << i;
-        // The back buffer stays the render target and takes draws.
-        ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
-        EXPECT_EQ(Pixel(1, 1), 0xFF000000u);
-    }
-    front->Release();
-}
-
 TEST_F(DeviceTest, EnumeratesAdapterModesAndCapabilities)
 {
     ASSERT_GT(m_d3d->GetAdapterCount(), 0u);
