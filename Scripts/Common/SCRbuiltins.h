@@ -11,8 +11,14 @@
 #include "AIfunctions_mdf.h"
 #include "AIfunctions_objvisual.h"
 #include "AIfunctions_snd.h"
+#include "AIfunctions_vcr.h"
+#include "AIfunctions_vid.h"
+#include "AIfunctions_wor.h"
 #include "AIstruct.h"
+#include "CVCRManager.h"
 #include "OBJstruct.h"
+#include "WORstruct.h"
+#include "WORworldlist.h"
 
 #include <cstdint>
 
@@ -130,4 +136,41 @@ inline void AI_OBJCopyGraphics(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject*
 inline void AI_SNDStartGlobalLevelFade(float level, float duration)
 {
     AI_SNDStartLevelFade(level, duration);
+}
+
+// The rewind recorder leaves its backward replay (rewinding becomes stopping).
+inline void AI_VCRStopRewind()
+{
+    AI_VCRAdvanceRewind();
+}
+
+// Clears the recorded time and the interval ring and restarts the sample clock.
+inline void AI_VCRClearRecordedTime()
+{
+    AI_VCRClearHistory();
+}
+
+// The recorder's playback speed factor (1.0 = real time).
+inline void AI_VCRSetReferenceObject(float speed)
+{
+    CVCRManager::m_f_RewindSpeed = speed;
+}
+
+// Loads the world list of the key; the index of the world it made current.
+inline int32_t AI_WORLoadMap(int32_t key)
+{
+    AI_WORLoadWorldList(key);
+    return WOR_GetWorldIndex(WOR_gpst_CurrentWorld);
+}
+
+// Marks the world active and makes it the displayed world.
+inline void AI_WORActivateWorld(int32_t index)
+{
+    AI_WORSetDisplayedWorld(index);
+}
+
+// The movie player's next movie.
+inline void AI_VIDSetNextMovie(int32_t kind, int32_t number)
+{
+    AI_VIDQueueMovie(kind, number);
 }

@@ -34,6 +34,9 @@ struct SCR_tdst_Var
     uint8_t uc_Dims = 0;
     uint32_t ul_Init = 0;    // first word of each element's initial value
     const char* sz_Alias = nullptr; // the name another description gives it
+    // Elements of the last dimension of a two-dimensional array (the first
+    // holds ul_Elements / ul_Inner); 0 for any other row.
+    uint32_t ul_Inner = 0;
 };
 
 constexpr uint32_t SCR_ul_TypeBytes(uint16_t type)

@@ -13,3 +13,5 @@ enum : uint32_t
 // Registers an actor with the manager: kind 2 a target. 0 when refused
 // (the list is full).
 int32_t fn_RegisterCombatActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t kind);
+// 1 while the hero's power is active (the manager's flag).
+int32_t fn_bIsHeroPowerActive(OBJ_tdst_GameObject* manager);

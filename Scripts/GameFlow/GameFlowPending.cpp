@@ -8,7 +8,22 @@ void fn_AddSectorActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor)
     AI_ReportBuiltin("fn_AddSectorActor", actor, {});
 }
 
-void fn_CutRewindHistory(OBJ_tdst_GameObject* manager, float seconds)
+void fn_ChangeMap(OBJ_tdst_GameObject* global, int32_t map, int32_t checkpoint)
 {
-    AI_ReportBuiltin("fn_CutRewindHistory", manager, {seconds});
+    AI_ReportBuiltin("fn_ChangeMap", global, {double(map), double(checkpoint)});
+}
+
+void fn_ChangeMapDefaultEntry(OBJ_tdst_GameObject* global, int32_t map)
+{
+    AI_ReportBuiltin("fn_ChangeMapDefaultEntry", global, {double(map)});
+}
+
+void fn_SetInterfaceState(OBJ_tdst_GameObject* manager, int32_t value)
+{
+    AI_ReportBuiltin("fn_SetInterfaceState", manager, {double(value)});
+}
+
+void fn_OpenInGameMenu(OBJ_tdst_GameObject* menu)
+{
+    AI_ReportBuiltin("fn_OpenInGameMenu", menu, {});
 }

@@ -1,6 +1,7 @@
 // Hero routines and procedures whose behaviour is not built yet. A pending
 // routine keeps its track and does nothing; a pending procedure changes
 // nothing. Each goes when its behaviour is built.
+#include "AIhook.h"
 #include "HeroKeys.h"
 #include "HeroProcs.h"
 #include "HeroSave.h"
@@ -84,3 +85,33 @@ void fn_ResetPowerItemEffect(OBJ_tdst_GameObject*) {}
 void fn_SetPowerItemGlow(OBJ_tdst_GameObject*, float) {}
 // No saved record is read yet: the set-up's counters stand.
 void Hero_RestoreCounters(OBJ_tdst_GameObject*) {}
+
+// Procedures other models call; they report the call and change nothing.
+void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t control)
+{
+    AI_ReportBuiltin("fn_SetPlayerControl", hero, {double(control)});
+}
+void fn_StopSlowMotion(OBJ_tdst_GameObject* hero, int32_t flag)
+{
+    AI_ReportBuiltin("fn_StopSlowMotion", hero, {double(flag)});
+}
+void fn_CreateRewindEffect(OBJ_tdst_GameObject* manager)
+{
+    AI_ReportBuiltin("fn_CreateRewindEffect", manager, {});
+}
+void fn_SetHeroEquipment(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*, int32_t value)
+{
+    AI_ReportBuiltin("fn_SetHeroEquipment", hero, {double(value)});
+}
+void fn_TransitionToMovement(OBJ_tdst_GameObject* hero, int32_t action, int32_t mode, int32_t a, int32_t b)
+{
+    AI_ReportBuiltin("fn_TransitionToMovement", hero, {double(action), double(mode), double(a), double(b)});
+}
+void fn_ResetHeroEffectState(OBJ_tdst_GameObject* hero)
+{
+    AI_ReportBuiltin("fn_ResetHeroEffectState", hero, {});
+}
+void fn_SetHeroEffectLevel(OBJ_tdst_GameObject* hero, float level)
+{
+    AI_ReportBuiltin("fn_SetHeroEffectLevel", hero, {double(level)});
+}

@@ -30,3 +30,16 @@ void fn_EquipWeapon(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* weapon, int3
 void fn_ResetPowerItemEffect(OBJ_tdst_GameObject* hero);
 // Glow of the power item, level 0..1; 0 switches it off.
 void fn_SetPowerItemGlow(OBJ_tdst_GameObject* hero, float level);
+// Gives (1) or takes (0) the player's pad control of the hero.
+void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t control);
+// Ends the hero's slow motion; with flag 0 the sound groups come back too.
+void fn_StopSlowMotion(OBJ_tdst_GameObject* hero, int32_t flag);
+// The rewind screen effect on the rewind manager, at the manager's speed.
+void fn_CreateRewindEffect(OBJ_tdst_GameObject* manager);
+// Rebuilds the weapon set-up from the source (none and -1 keep the current one).
+void fn_SetHeroEquipment(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* source, int32_t value);
+// Puts the hero into ground movement.
+void fn_TransitionToMovement(OBJ_tdst_GameObject* hero, int32_t action, int32_t mode, int32_t a, int32_t b);
+void fn_ResetHeroEffectState(OBJ_tdst_GameObject* hero);
+// Strength of the hero's power effect, 0..1 (0 = off).
+void fn_SetHeroEffectLevel(OBJ_tdst_GameObject* hero, float level);

@@ -55,8 +55,9 @@ protected:
         m_Bench.emplace();
         AI_gul_WorldLoadCounter++;
         m_State = m_Bench->Object(GameFlow_C_GameStateKey, GameState_Vars);
+        m_Vcr = m_Bench->Object(GameFlow_C_VcrManagerKey, VcrManager_Vars);
         for (uint32_t key : {uint32_t(Combat_C_ManagerKey), uint32_t(Actor_C_ManagerKey),
-                             uint32_t(GameFlow_C_SectorManagerKey), uint32_t(GameFlow_C_VcrManagerKey)})
+                             uint32_t(GameFlow_C_SectorManagerKey)})
             if (key != Combat_C_ManagerKey || m_WithCombatManager)
                 m_Bench->Plain(key);
         for (uint32_t key : Hero_aul_ItemKeys)
@@ -98,6 +99,7 @@ protected:
     bool m_WithCombatManager = true;
     std::optional<fix::ScriptBench> m_Bench;
     OBJ_tdst_GameObject* m_State = nullptr;
+    OBJ_tdst_GameObject* m_Vcr = nullptr;
     std::vector<OBJ_tdst_GameObject*> m_Items;
 };
 } // namespace
@@ -138,7 +140,8 @@ TEST_F(HeroInit, CallbacksFiveThenFourBringTheHeroToLife)
     ASSERT_EQ(actor.size(), 1u);
     EXPECT_EQ(actor[0].Args, std::vector<double>{0});
     EXPECT_EQ(Calls("fn_AddSectorActor").size(), 1u);
-    EXPECT_EQ(Calls("fn_CutRewindHistory").at(0).Args, std::vector<double>{0.25});
+    // The rewind history is cut: a quarter second of block time.
+    EXPECT_EQ(*SCR_pVar<float>(fix::ScriptBench::Vars(m_Vcr), SCR_Var(VcrManager_Vars, "mf_BlockTime")), 0.25f);
     EXPECT_EQ(AI_AIGetMainActor(0), hero);
 
     for (const char* stamp : {"mt_OnSpecialMaterial", "mt_SpecialMaterialRollContact", "mt_SpecialMaterialDrip",

@@ -41,7 +41,7 @@ VarsFile VarsFileOf(const SCR_tdst_Var* vars, uint32_t count)
     {
         if (v->ul_Offset > at)
             file.Vars.push_back(Gap(at, v->ul_Offset - at));
-        if (v->uc_Dims > 1)
+        if (v->uc_Dims > 2 || (v->uc_Dims == 2 && (v->ul_Inner == 0 || v->ul_Elements % v->ul_Inner != 0)))
             throw std::invalid_argument("VarsFileOf: arrays of more than one dimension need their sizes");
         VarFile f;
         f.Name = v->sz_Name;
@@ -49,7 +49,10 @@ VarsFile VarsFileOf(const SCR_tdst_Var* vars, uint32_t count)
         f.Type = v->uw_Type;
         f.Elements = v->ul_Elements;
         // A dimension word holds the element count; a plain run has none.
-        f.Dims.assign(v->uc_Dims, v->ul_Elements);
+        if (v->uc_Dims == 2)
+            f.Dims = {v->ul_Elements / v->ul_Inner, v->ul_Inner};
+        else
+            f.Dims.assign(v->uc_Dims, v->ul_Elements);
         for (uint32_t e = 0; e < v->ul_Elements; e++)
         {
             f.Words.push_back(v->ul_Init);
