@@ -62,8 +62,12 @@ TEST(GlobalVars, TablesWriteVariablesFilesAtThePlacedOffsets)
     EXPECT_NO_THROW(fix::WriteVars(fix::VarsFileOf(VcrManager_Vars)));
     // A two-dimensional array writes both of its dimension words.
     for (const fix::VarFile& v : fix::VarsFileOf(Global_Vars).Vars)
+    {
         if (v.Name == "mf_PressTimes" || v.Name == "mo_Kind3Generators")
+        {
             EXPECT_EQ(v.Dims, (std::vector<uint32_t>{2, v.Name == "mf_PressTimes" ? 16u : 5u})) << v.Name;
+        }
+    }
     // Element 0 of an array lies past its dimension words.
     char buffer[800] = {};
     EXPECT_EQ(SCR_pVar<char>(buffer, SCR_Var(Global_Vars, "mf_PrevLookLengths")) - buffer, 8);
