@@ -6,6 +6,7 @@
 #include "AIfunctions_ai.h"
 #include "AIhook.h"
 #include "AIobject.h"
+#include "CVCRManager.h"
 #include "GameFlowKeys.h"
 #include "HeroVars.h"
 #include "INOjoy.h"
@@ -136,6 +137,16 @@ void AI_GFXSetScreenEffect(OBJ_tdst_GameObject* object, int32_t effect, int32_t 
     AI_ReportBuiltin("AI_GFXSetScreenEffect", object, {double(effect), double(on), double(parameter), value});
 }
 
+int32_t AI_COLObjectsIntersect(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return gf::g.Intersect ? 1 : 0;
+}
+
+int32_t AI_COLBVContainsObject(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return gf::g.Contains ? 1 : 0;
+}
+
 namespace gf
 {
 void GameFlowTest::SetUp()
@@ -168,6 +179,7 @@ void GameFlowTest::TearDown()
     WOR_gi_ResetAllPending = 0;
     JoyActionMask = JoyLastActionMask = 0;
     g_PCClock = PCClock();
+    CVCRManager::m_f_RewindSpeed = 1.0f;
     LoaderTest::TearDown();
 }
 

@@ -22,6 +22,9 @@ struct Doubles
     bool Rewinding = false;
     float Letterbox = 0.0f;
     int32_t Flushes = 0;
+    // Answers of the bounding-volume tests between the hero and a zone.
+    bool Intersect = false;
+    bool Contains = false;
 };
 extern Doubles g;
 

@@ -4,6 +4,7 @@
 #include "AIfactory.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_fact.h"
+#include "AIfunctions_msg.h"
 #include "GameFlowBench.h"
 #include "GameFlowKeys.h"
 #include "HeroVars.h"
@@ -159,5 +160,77 @@ TEST_F(Checkpoint, AStartPositionPlacesItsActorOnlyBeforeAnyCheckpoint)
     Run(start, GameFlow_C_Key_StartPosition);
     EXPECT_EQ(m_Hero->ul_StatusFlags & OBJ_C_StatusFlag_Hidden, 0u);
     EXPECT_EQ(m_Hero->ul_StatusFlags & OBJ_C_StatusFlag_Deactivated, 0u);
+}
+
+TEST_F(Checkpoint, AMapChangeVolumeRequestsItsMapWhenTheHeroTouchesIt)
+{
+    OBJ_tdst_GameObject* volume = m_Bench->Object(0x3300f002, MapChangeVolume_Vars, {GameFlow_C_Key_MapChangeVolume});
+    At(volume, MapChangeVolume_Vars, "mi_DestinationMap") = MapB;
+    Step();
+    EXPECT_EQ(StateInt("mi_RequestedMap"), MapA);
+    gf::g.Intersect = true;
+    Step();
+    EXPECT_EQ(StateInt("mi_RequestedMap"), MapB);
+    EXPECT_EQ(fix::ScriptBench::Instance(volume)->apst_Tracks[0].Get(), nullptr);
+}
+
+TEST_F(Checkpoint, AMapExitZoneFollowsTheHeroAndRequestsItsMap)
+{
+    OBJ_tdst_GameObject* zone =
+        m_Bench->Object(0x3300f003, MapExitZone_Vars, {GameFlow_C_Key_MapExitZone_Messages});
+    At(zone, MapExitZone_Vars, "mi_DestinationMap") = MapB;
+    At(zone, MapExitZone_Vars, "mi_DestinationCheckpoint") = 2;
+    AI_tdst_Function* const hold = AI_pst_FunctionOfKey(GameFlow_C_Key_MapExitZone_Hold);
+    AI_MSGSendTypeId(zone, GameFlow_C_MsgSectorEnter, 0);
+    Step();
+    EXPECT_EQ(At(zone, MapExitZone_Vars, "mi_HeroInside"), 1);
+    EXPECT_EQ(fix::ScriptBench::Instance(zone)->apst_Tracks[2].Get(), hold);
+    Step();
+    EXPECT_EQ(fix::ScriptBench::Instance(zone)->apst_Tracks[2].Get(), hold);
+    AI_MSGSendTypeId(zone, GameFlow_C_MsgSectorLeave, 0);
+    Step();
+    EXPECT_EQ(At(zone, MapExitZone_Vars, "mi_HeroInside"), 0);
+    EXPECT_EQ(fix::ScriptBench::Instance(zone)->apst_Tracks[2].Get(), nullptr);
+    EXPECT_TRUE(Calls("fn_ChangeMap").empty());
+
+    AI_MSGSendTypeId(zone, GameFlow_Msg_MapChange.i_Type, GameFlow_Msg_MapChange.i_Id);
+    Step();
+    ASSERT_EQ(Calls("fn_ChangeMap").size(), 1u);
+    EXPECT_EQ(Calls("fn_ChangeMap")[0].Object, m_Global);
+    EXPECT_EQ(Calls("fn_ChangeMap")[0].Args, (std::vector<double>{MapB, 2}));
+
+    // The request routine asks once the hero stands inside the zone.
+    fix::ScriptBench::SetTrack(zone, 1, GameFlow_C_Key_MapExitZone_Request);
+    Step();
+    EXPECT_EQ(Calls("fn_ChangeMap").size(), 1u);
+    gf::g.Contains = true;
+    Step();
+    Step();
+    EXPECT_EQ(Calls("fn_ChangeMap").size(), 2u);
+}
+
+TEST_F(Checkpoint, AReturnToAnotherMapPlaysTheGlobalsCinematicFirst)
+{
+    GlobalInt("mi_ReinitCinematic") = 12;
+    StateInt("mi_CheckpointMap") = MapB;
+    fn_GoToLatestCheckpoint(m_Global);
+    EXPECT_TRUE(Logged("-= Play video cin before reinit =-"));
+    EXPECT_EQ(Calls("AI_VIDPlayMovie").at(0).Args, (std::vector<double>{1, 12, 1, 0}));
+    // Without a cinematic none is asked for.
+    m_Bench->Calls.clear();
+    GlobalInt("mi_ReinitCinematic") = -1;
+    fn_GoToLatestCheckpoint(m_Global);
+    EXPECT_TRUE(Calls("AI_VIDPlayMovie").empty());
+}
+
+TEST_F(Checkpoint, TheScreenResetClearsTheLetterboxAndScreenEffects)
+{
+    m_Bench->Object(0x3300f005, StartPosition_Vars, {GameFlow_C_Key_ScreenReset});
+    Step();
+    std::vector<std::vector<double>> effects;
+    for (const fix::BuiltinCall& c : Calls("AI_GFXSetScreenEffect"))
+        effects.push_back(c.Args);
+    EXPECT_EQ(effects, (std::vector<std::vector<double>>{
+                           {21, 1, 5, 128}, {21, 1, 7, 4}, {21, 1, 0, 1}, {17, 0, 0, 0}, {4, 0, 0, 0}}));
 }
 } // namespace

@@ -368,4 +368,79 @@ TEST_F(Global, InitFillsTheGeneratorTablesAndRunsTheMainRoutineFirst)
     EXPECT_EQ(fix::ScriptBench::Instance(m_Global)->apst_Tracks[0].Get(),
               AI_pst_FunctionOfKey(GameFlow_C_Key_Global_Main));
 }
+
+TEST_F(Global, ACountdownPrecedesTheFadeAndModeThreeClosesAtOnce)
+{
+    GlobalInt("mi_FadeMode") = 3;
+    GlobalFloat("mf_FadeTime") = Clock();
+    GlobalInt("mi_FadeCountdown") = 3;
+    Step();
+    EXPECT_EQ(ScreenValues(7), std::vector<double>{2});
+    EXPECT_TRUE(Calls("AI_GFXDelete").empty());
+    Step();
+    EXPECT_EQ(ScreenValues(7).back(), 1.0);
+    EXPECT_EQ(ScreenValues(5), std::vector<double>{0});
+    EXPECT_EQ(ScreenValues(0), std::vector<double>{0});
+    EXPECT_EQ(GlobalFloat("mf_FadeTime"), Clock());
+    ASSERT_EQ(Calls("AI_GFXDelete").size(), 1u);
+    EXPECT_EQ(Calls("AI_GFXDelete")[0].Args, std::vector<double>{14});
+    EXPECT_EQ(GlobalInt("mi_FadeEffectId"), -1);
+
+    Step(2.5f); // the end step of mode 3 starts the closing fade
+    EXPECT_TRUE(Calls("AI_VIDPlayMovieFile e3_end.int").empty());
+    EXPECT_EQ(GlobalFloat("mf_ClosingFadeTime"), Clock());
+    Step(0.6f);
+    EXPECT_EQ(GlobalInt("mi_ClosingDone"), 1);
+    EXPECT_EQ(GlobalInt("mi_FadeMode"), -1);
+    EXPECT_TRUE(Calls("fn_ChangeMapDefaultEntry").empty());
+}
+
+TEST_F(Global, ModeOneChangesMapAtTheEndStepWithoutAClosingFade)
+{
+    GlobalInt("mi_FadeMode") = 1;
+    GlobalFloat("mf_FadeTime") = Clock();
+    GlobalInt("mi_FadeEndMap") = 0x0b000778;
+    Step(2.5f);
+    ASSERT_EQ(Calls("fn_ChangeMapDefaultEntry").size(), 1u);
+    EXPECT_EQ(Calls("fn_ChangeMapDefaultEntry")[0].Args, std::vector<double>{0x0b000778});
+    Step(1.0f);
+    EXPECT_EQ(GlobalFloat("mf_ClosingFadeTime"), -1.0f);
+    EXPECT_EQ(GlobalInt("mi_FadeMode"), 1);
+    EXPECT_EQ(Calls("fn_ChangeMapDefaultEntry").size(), 1u);
+}
+
+TEST_F(Global, PadBlockResetsThePadForFourTenthsOfASecond)
+{
+    GlobalFloat("mf_PadBlockStart") = Clock();
+    g.Sticks[0] = {0.5f, 0.0f, 0.0f};
+    Step(0.2f);
+    EXPECT_EQ(GlobalVec("mv_MoveSticks").x, 0.0f);
+    EXPECT_NE(GlobalFloat("mf_PadBlockStart"), 0.0f);
+    Step(0.25f);
+    EXPECT_EQ(GlobalFloat("mf_PadBlockStart"), 0.0f);
+    Step(0.1f);
+    EXPECT_EQ(GlobalVec("mv_MoveSticks").x, -0.5f);
+}
+
+TEST_F(Global, RequestStageCountsTheFirstTwoFramesOfTheFlag)
+{
+    std::vector<int32_t> stages;
+    for (const int32_t flag : {0, 1, 1, 1, 0, 1})
+    {
+        GlobalInt("mi_RequestFlag") = flag;
+        fn_AdvanceRequestStage(m_Global);
+        stages.push_back(GlobalInt("mi_RequestStage"));
+    }
+    EXPECT_EQ(stages, (std::vector<int32_t>{0, 1, 2, 2, 0, 1}));
+}
+
+TEST_F(Global, DeathMenuAndSavegameRequest)
+{
+    OBJ_tdst_GameObject* menu = m_Bench->Plain(GameFlow_C_InGameMenuKey);
+    fn_OpenDeathMenu(m_Global);
+    ASSERT_EQ(Calls("fn_OpenInGameMenu").size(), 1u);
+    EXPECT_EQ(Calls("fn_OpenInGameMenu")[0].Object, menu);
+    fn_SavegameRequest(m_Global);
+    EXPECT_TRUE(Logged("AI Warning: Savegame request"));
+}
 } // namespace
