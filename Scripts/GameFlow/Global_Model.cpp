@@ -72,7 +72,7 @@ void SetUpClosingFade(OBJ_tdst_GameObject* self)
     AI_GFXSetFloatParam(self, GameFlow_C_FadeCloseId, GameFlow_C_FadeHold, 100000.0f);
 }
 
-void PadState(OBJ_tdst_GameObject* self, char* g, int32_t p)
+void PadState(char* g, int32_t p)
 {
     const uint32_t i = static_cast<uint32_t>(p);
     const float clock = AI_TIMEGetTime();
@@ -150,7 +150,6 @@ void PadState(OBJ_tdst_GameObject* self, char* g, int32_t p)
             *SCR_pVar<int32_t>(hero, SCR_Var(Hero_Vars, "mi_PowerStart")) =
                 static_cast<int32_t>(std::lround((toggles & 0x10) ? clock + 500000000.0f : clock - 10.0f));
     }
-    (void)self;
 }
 
 void FadeSequence(OBJ_tdst_GameObject* self, char* g)
@@ -318,7 +317,7 @@ int32_t Global_Main()
     }
 
     for (int32_t p = 0; p < Pads; p++)
-        PadState(self, g, p);
+        PadState(g, p);
     if (GF_INT(g, GlobalVar, "mi_FadeMode") != 0)
         FadeSequence(self, g);
 

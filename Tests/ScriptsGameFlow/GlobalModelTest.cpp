@@ -6,6 +6,7 @@
 #include "AIfunctions_msg.h"
 #include "GameFlowBench.h"
 #include "GameFlowKeys.h"
+#include "HeroKeys.h"
 #include "OBJstruct.h"
 #include "ScriptVarsWriter.h"
 #include "WORworldlist.h"
@@ -74,6 +75,14 @@ TEST(GlobalVars, TablesWriteVariablesFilesAtThePlacedOffsets)
     EXPECT_EQ(SCR_pVar<char>(buffer, SCR_Var(Global_Vars, "mf_ReleaseTimes"), 16) - buffer, 84 + 8 + 64);
     EXPECT_EQ(SCR_pVar<char>(buffer, SCR_Var(Global_Vars, "mv_MoveSticks"), 1) - buffer, 484 + 4 + 12);
     EXPECT_EQ(SCR_pVar<char>(buffer, SCR_Var(Global_Vars, "mo_FootstepGenerators"), 5) - buffer, 676 + 8 + 20);
+}
+
+TEST(GameFlowKeys, InstallBesideTheHerosWithoutASharedKey)
+{
+    const SCR_tdst_KeyList lists[] = {Hero_KeyList(), GameFlow_KeyList()};
+    uint32_t refused = 0;
+    EXPECT_TRUE(SCR_b_InstallKeyLists(lists, 2, &refused)) << std::hex << refused;
+    AI_b_InstallCompiledScripts(nullptr, 0);
 }
 
 TEST_F(Global, MoveStickIsInvertedAndClampedTheLookStickIsNot)
