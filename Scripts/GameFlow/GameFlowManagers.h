@@ -151,6 +151,7 @@ inline constexpr SCR_tdst_Var Global_Vars[] = {
 static_assert(!SCR_b_VarsOverlap(Global_Vars), "two Global variables share bytes");
 
 // The rewind manager.
+// clang-format off
 inline constexpr SCR_tdst_Var VcrManager_Vars[] = {
     {"mf_LastRewindEnd", 8, SCR_C_Float},
     {"mf_Speed", 12, SCR_C_Float},
@@ -163,6 +164,7 @@ inline constexpr SCR_tdst_Var VcrManager_Vars[] = {
     {"mf_RewindEnd", 40, SCR_C_Float},
     {"mf_RequestedLength", 44, SCR_C_Float},
 };
+// clang-format on
 static_assert(!SCR_b_VarsOverlap(VcrManager_Vars), "two rewind manager variables share bytes");
 
 // Map-exit zones, map-change volumes and start positions.

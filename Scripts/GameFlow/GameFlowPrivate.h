@@ -33,8 +33,7 @@ template <class T> inline T& GF_Ref(char* vars, const SCR_tdst_Var& v, uint32_t 
 #define GF_INT(vars, table, name, ...) GF_Ref<int32_t>(vars, table(name) __VA_OPT__(, ) __VA_ARGS__)
 #define GF_FLOAT(vars, table, name, ...) GF_Ref<float>(vars, table(name) __VA_OPT__(, ) __VA_ARGS__)
 #define GF_VEC(vars, table, name, ...) GF_Ref<MATH_tdst_Vector>(vars, table(name) __VA_OPT__(, ) __VA_ARGS__)
-#define GF_OBJ(vars, table, name, ...)                                                                                 \
-    GF_Ref<Ptr32<OBJ_tdst_GameObject>>(vars, table(name) __VA_OPT__(, ) __VA_ARGS__)
+#define GF_OBJ(vars, table, name, ...) GF_Ref<Ptr32<OBJ_tdst_GameObject>>(vars, table(name) __VA_OPT__(, ) __VA_ARGS__)
 
 // The variables of an object's script instance (actor codes resolved);
 // null without one.

@@ -375,14 +375,14 @@ void fn_ResetPadState(OBJ_tdst_GameObject* global)
     constexpr MATH_tdst_Vector Zero = {0.0f, 0.0f, 0.0f};
     for (uint32_t p = 0; p < Pads; p++)
     {
-        for (const SCR_tdst_Var* v : {&GlobalVar("mv_MoveSticks"), &GlobalVar("mv_MoveSamples"),
-                                      &GlobalVar("mv_PrevMoveSticks"), &GlobalVar("mv_PrevMoveSamples"),
-                                      &GlobalVar("mv_CameraSticks"), &GlobalVar("mv_PrevCameraSticks")})
+        for (const SCR_tdst_Var* v :
+             {&GlobalVar("mv_MoveSticks"), &GlobalVar("mv_MoveSamples"), &GlobalVar("mv_PrevMoveSticks"),
+              &GlobalVar("mv_PrevMoveSamples"), &GlobalVar("mv_CameraSticks"), &GlobalVar("mv_PrevCameraSticks")})
             GF_Ref<MATH_tdst_Vector>(g, *v, p) = Zero;
-        for (const SCR_tdst_Var* v : {&GlobalVar("mf_MoveLengths"), &GlobalVar("mf_PrevMoveLengths"),
-                                      &GlobalVar("mf_SampleLengths"), &GlobalVar("mf_PrevSampleLengths"),
-                                      &GlobalVar("mf_SampleStarts"), &GlobalVar("mf_LookLengths"),
-                                      &GlobalVar("mf_PrevLookLengths")})
+        for (const SCR_tdst_Var* v :
+             {&GlobalVar("mf_MoveLengths"), &GlobalVar("mf_PrevMoveLengths"), &GlobalVar("mf_SampleLengths"),
+              &GlobalVar("mf_PrevSampleLengths"), &GlobalVar("mf_SampleStarts"), &GlobalVar("mf_LookLengths"),
+              &GlobalVar("mf_PrevLookLengths")})
             GF_Ref<float>(g, *v, p) = 0.0f;
         for (uint32_t a = 0; a < Actions; a++)
         {

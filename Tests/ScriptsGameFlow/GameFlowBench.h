@@ -60,7 +60,10 @@ protected:
         return At<std::size(Global_Vars), MATH_tdst_Vector>(m_Global, Global_Vars, name, i);
     }
     int32_t& StateInt(std::string_view name) { return At(m_State, GameState_Vars, name); }
-    float& VcrFloat(std::string_view name) { return At<std::size(VcrManager_Vars), float>(m_Vcr, VcrManager_Vars, name); }
+    float& VcrFloat(std::string_view name)
+    {
+        return At<std::size(VcrManager_Vars), float>(m_Vcr, VcrManager_Vars, name);
+    }
     int32_t& VcrInt(std::string_view name) { return At(m_Vcr, VcrManager_Vars, name); }
 
     std::optional<fix::ScriptBench> m_Bench;

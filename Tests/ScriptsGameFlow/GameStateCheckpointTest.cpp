@@ -176,8 +176,7 @@ TEST_F(Checkpoint, AMapChangeVolumeRequestsItsMapWhenTheHeroTouchesIt)
 
 TEST_F(Checkpoint, AMapExitZoneFollowsTheHeroAndRequestsItsMap)
 {
-    OBJ_tdst_GameObject* zone =
-        m_Bench->Object(0x3300f003, MapExitZone_Vars, {GameFlow_C_Key_MapExitZone_Messages});
+    OBJ_tdst_GameObject* zone = m_Bench->Object(0x3300f003, MapExitZone_Vars, {GameFlow_C_Key_MapExitZone_Messages});
     At(zone, MapExitZone_Vars, "mi_DestinationMap") = MapB;
     At(zone, MapExitZone_Vars, "mi_DestinationCheckpoint") = 2;
     AI_tdst_Function* const hold = AI_pst_FunctionOfKey(GameFlow_C_Key_MapExitZone_Hold);

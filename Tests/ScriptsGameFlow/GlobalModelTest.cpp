@@ -365,15 +365,11 @@ TEST_F(Global, InitFillsTheGeneratorTablesAndRunsTheMainRoutineFirst)
     fix::ScriptBench::SetTrack(m_Global, 0, GameFlow_C_Key_Global_Init);
     Step();
     EXPECT_EQ(m_Global->pst_Extended->uc_AiPrio, 1);
-    EXPECT_EQ(GlobalObject("mo_FootstepGenerators", 0),
-              footstep);
+    EXPECT_EQ(GlobalObject("mo_FootstepGenerators", 0), footstep);
     // Entry 2 of the second footstep generator, entry 5 of kind 3's second.
-    EXPECT_EQ(GlobalObject("mo_FootstepGenerators", 6),
-              footstep);
-    EXPECT_EQ(GlobalObject("mo_Kind3Generators", 9),
-              kind3);
-    EXPECT_EQ(GlobalObject("mo_HitGenerators", 0),
-              footstep);
+    EXPECT_EQ(GlobalObject("mo_FootstepGenerators", 6), footstep);
+    EXPECT_EQ(GlobalObject("mo_Kind3Generators", 9), kind3);
+    EXPECT_EQ(GlobalObject("mo_HitGenerators", 0), footstep);
     EXPECT_EQ(fix::ScriptBench::Instance(m_Global)->apst_Tracks[0].Get(),
               AI_pst_FunctionOfKey(GameFlow_C_Key_Global_Main));
 }
