@@ -12,6 +12,7 @@ enum : uint32_t
     GameFlow_C_SectorManagerKey = 0x080003e2,
     GameFlow_C_VcrManagerKey = 0x0a000411,
     GameFlow_C_GameStateKey = 0xcc00008e,
+    GameFlow_C_GlobalKey = 0x4e000254,
 };
 
 // The game-state object's flag word: bit 0 the power item, bit 1 the weapon.
@@ -22,6 +23,11 @@ enum : int32_t
 };
 inline constexpr SCR_tdst_Var GameState_Vars[] = {
     {"mi_GameStateFlags", 172, SCR_C_Int},
+    {"mi_DisplayInterface", 188, SCR_C_Int, 1, 0, 1},
+};
+// The Global object's variables.
+inline constexpr SCR_tdst_Var Global_Vars[] = {
+    {"mo_CurrentVisRoom", 556, SCR_C_Object},
 };
 
 // Adds the actor to the Sector_Manager's list.
