@@ -21,9 +21,8 @@
 #include "IOManager.h"
 #include "InterfaceKeys.h"
 #include "InterfacePrivate.h"
+#include "ObjectVars.h"
 #include "SCRresolve.h"
-
-#include <cstring>
 
 namespace
 {
@@ -63,16 +62,6 @@ const Refs& R()
         r.pst_Wait = AI_pst_FunctionOfKey(Interface_C_Key_GameInterface_ActivationWait);
     }
     return r;
-}
-
-// An int of an object's variables at a byte offset; 0 past its buffer.
-int32_t VarOf(OBJ_tdst_GameObject* o, uint32_t offset)
-{
-    const AI_tdst_Instance* in = AI_ActorCodeToInstance(o);
-    const AI_tdst_Vars* vars = in && in->pst_Model ? in->pst_Model->pst_Vars.Get() : nullptr;
-    if (!vars || !in->pc_VarsBuffer || offset + 4 > vars->ul_BufferSize)
-        return 0;
-    return *reinterpret_cast<const int32_t*>(in->pc_VarsBuffer.Get() + offset);
 }
 
 char* CurrentVars()
@@ -159,7 +148,7 @@ OBJ_tdst_GameObject* Companion()
 
 int32_t CompanionCount(OBJ_tdst_GameObject* c)
 {
-    if (VarOf(c, CompanionState) == CompanionStateNone)
+    if (GameFlow_i_ObjectVar(c, CompanionState) == CompanionStateNone)
         return 0;
     int32_t counter = 0;
     fn_iGetCounterValue(c, &counter);
@@ -244,7 +233,7 @@ float FadeInPart(char* v)
 bool DisplayOption()
 {
     OBJ_tdst_GameObject* state = R().pst_GameState;
-    return !state || VarOf(state, SCR_Var(GameState_Vars, "mi_DisplayInterface").ul_Offset) != 0;
+    return !state || GameFlow_i_ObjectVar(state, SCR_Var(GameState_Vars, "mi_DisplayInterface").ul_Offset) != 0;
 }
 } // namespace
 
@@ -265,15 +254,13 @@ OBJ_tdst_GameObject* Interface_pst_GameState()
 
 int32_t Interface_i_Hero(const SCR_tdst_Var& v)
 {
-    return VarOf(Interface_pst_Hero(), v.ul_Offset);
+    return GameFlow_i_ObjectVar(Interface_pst_Hero(), v.ul_Offset);
 }
 
 float Interface_f_Hero(const SCR_tdst_Var& v)
 {
-    const int32_t bits = VarOf(Interface_pst_Hero(), v.ul_Offset);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
+    const float* f = GameFlow_pObjectVar<float>(Interface_pst_Hero(), v);
+    return f ? *f : 0.0f;
 }
 
 void fn_bIsInterfaceActive(OBJ_tdst_GameObject* manager, int32_t* out)
@@ -408,7 +395,7 @@ void fn_bWantsInterfaceShown(OBJ_tdst_GameObject* hero, int32_t* out)
     *out = 0;
     if (!guard)
         return;
-    if (VarOf(guard.pst_Object, IfHeroVar("mi_ShowRequest").ul_Offset))
+    if (GameFlow_i_ObjectVar(guard.pst_Object, IfHeroVar("mi_ShowRequest").ul_Offset))
     {
         *out = 1;
         return;
