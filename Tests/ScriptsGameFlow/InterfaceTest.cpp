@@ -2,6 +2,9 @@
 // display it builds, the nested hide count, the low-life heartbeat, the
 // fade, and the elements drawn from the hero's counters.
 #include "AIfunctions_gfx.h"
+#include "AIfunctions_msg.h"
+#include "DISdata.h"
+#include "ENGloop.h"
 #include "GFX.h"
 #include "GFXoverlay.h"
 #include "GameFlowBench.h"
@@ -239,6 +242,43 @@ TEST_F(Interface, LowLifeBlinksAndBeatsThreeSecondsOfThirty)
     Hero("mi_LifePoints") = 0;
     Frame();
     EXPECT_EQ(Played(Interface_C_SndHeartbeatEnd), 3u);
+}
+
+TEST_F(Interface, ALetterboxCountsAsOneNestedHide)
+{
+    ToMainState();
+    DISP_tdst_DisplayData* display = DISP_CreateDisplay();
+    ENG_gpst_DisplayData = display;
+    AI_tdst_Function* hidden = AI_pst_FunctionOfKey(Interface_C_Key_GameInterface_Hidden);
+    Hero("mi_ShowTrigger") = 1;
+    Frame();
+    ASSERT_FLOAT_EQ(Opacity(), 1.0f);
+
+    AI_MSGSendTypeId(m_Manager, 3, 4);
+    display->f_CinemaBand = 0.1f;
+    Frame();
+    EXPECT_EQ(Var("mi_DisplayState"), 1);
+    EXPECT_EQ(Var("mi_HideCount"), 1);
+    EXPECT_EQ(TrackOf(m_Manager, 2), hidden);
+    EXPECT_TRUE(fix::ScriptBench::Messages(m_Manager).empty()) << "the watcher drops every message";
+    Frame();
+    EXPECT_FLOAT_EQ(Opacity(), 0.0f);
+
+    // A menu hides as well; the letterbox's end gives back its own hide only.
+    fn_DeactivateInterface(m_Manager);
+    display->f_CinemaBand = 0.0f;
+    Frame();
+    EXPECT_EQ(Var("mi_DisplayState"), 2);
+    EXPECT_EQ(Var("mi_HideCount"), 1);
+    EXPECT_EQ(TrackOf(m_Manager, 2), hidden);
+    fn_ActivateInterface(m_Manager);
+    Run(0.6f);
+    EXPECT_EQ(TrackOf(m_Manager, 2), AI_pst_FunctionOfKey(Interface_C_Key_GameInterface_Main));
+    EXPECT_FLOAT_EQ(Opacity(), 1.0f);
+    EXPECT_EQ(Var("mi_DisplayState"), 0);
+
+    ENG_gpst_DisplayData = nullptr;
+    DISP_DestroyDisplay(display);
 }
 
 TEST_F(Interface, ShowTriggerHoldsTheDisplayThenFiveSecondsThenFades)

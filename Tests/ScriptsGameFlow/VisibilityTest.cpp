@@ -74,9 +74,8 @@ protected:
     // the current-room test) and its culling.
     OBJ_tdst_GameObject* Room(MATH_tdst_Vector at)
     {
-        OBJ_tdst_GameObject* r =
-            m_Bench->Object(0, VisibilityRoom_Vars,
-                            {Visibility_C_Key_VisibilityRoom_Init, Visibility_C_Key_VisibilityRoom_Cull});
+        OBJ_tdst_GameObject* r = m_Bench->Object(
+            0, VisibilityRoom_Vars, {Visibility_C_Key_VisibilityRoom_Init, Visibility_C_Key_VisibilityRoom_Cull});
         Place(r, at);
         r->pst_BV->st_Min = {-5, -5, -5};
         r->pst_BV->st_Max = {5, 5, 5};
@@ -264,17 +263,18 @@ TEST_F(Visibility, DoorShowsByTheSideTheHeroLeavesOn)
     Place(zone, {0, 0, 0});
     zone->pst_BV->st_Min = {-1, -1, -1};
     zone->pst_BV->st_Max = {1, 1, 1};
-    OBJ_tdst_GameObject* door =
-        m_Bench->Object(0, VisibilityDoor_Vars, {Visibility_C_Key_VisibilityDoor_Start});
+    OBJ_tdst_GameObject* door = m_Bench->Object(0, VisibilityDoor_Vars, {Visibility_C_Key_VisibilityDoor_Start});
     Group(door, 2);
     char* v = fix::ScriptBench::Vars(door);
     *SCR_pVar<int32_t>(v, VisDoor_Var("mi_ZoneCount")) = 1;
     *SCR_pVar<ObjectRef>(v, VisDoor_Var("mo_Zones"), 0) = zone;
-    auto hidden = [&] {
+    auto hidden = [&]
+    {
         return (m_Members[0]->ul_StatusFlags & OBJ_C_StatusFlag_Hidden) &&
                (m_Members[1]->ul_StatusFlags & OBJ_C_StatusFlag_Hidden);
     };
-    auto shown = [&] {
+    auto shown = [&]
+    {
         return !(m_Members[0]->ul_StatusFlags & OBJ_C_StatusFlag_Hidden) &&
                !(m_Members[1]->ul_StatusFlags & OBJ_C_StatusFlag_Hidden);
     };
