@@ -1,7 +1,9 @@
 // The Linux entry: the program runs as its Windows entry point would.
 #include "HeroKeys.h"
+#include "InterfaceKeys.h"
 #include "PCAppMain.h"
 #include "SCRkeys.h"
+#include "VisibilityKeys.h"
 
 namespace
 {
@@ -17,7 +19,11 @@ int main()
 {
     // The behaviour families' key lists make the compiled-script table; a
     // key registered twice stops here. Each family adds its list.
-    const SCR_tdst_KeyList families[] = {Hero_KeyList()};
+    const SCR_tdst_KeyList families[] = {
+        Hero_KeyList(),
+        Interface_KeyList(),
+        Visibility_KeyList(),
+    };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
 }
