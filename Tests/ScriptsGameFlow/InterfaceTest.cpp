@@ -15,6 +15,24 @@
 #include <algorithm>
 #include <string>
 
+// The companion's procedures, standing in for her model: her gauge shows
+// while g_CompanionGauge is set, with g_CompanionCounter.
+namespace
+{
+int32_t g_CompanionGauge = 0;
+int32_t g_CompanionCounter = 0;
+} // namespace
+
+void fn_bIsCompanionGaugeShown(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = g_CompanionGauge;
+}
+
+void fn_iGetCounterValue(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = g_CompanionCounter;
+}
+
 namespace
 {
 GFX_tdst_Effect* Effect(int32_t id)
@@ -31,6 +49,15 @@ GFX_OverlayComp* Comp(int32_t slot)
 template <class T> T* CompAs(int32_t slot)
 {
     return dynamic_cast<T*>(Comp(slot));
+}
+
+using ObjectRef = Ptr32<OBJ_tdst_GameObject>;
+
+// Ends every running flash, as drawing does when one is over.
+void StopFlashes()
+{
+    for (int32_t slot = 0; slot < 36; slot++)
+        Comp(slot)->st_Flash = PCStopwatch();
 }
 
 bool Drawn(int32_t slot)
@@ -56,6 +83,8 @@ protected:
                                     {0, Interface_C_Key_GameInterface_Letterbox, Interface_C_Key_GameInterface_Init});
         Var<float>("mt_FadeInDuration") = 0.5f;
         Var<float>("mt_FadeOutDuration") = 1.0f;
+        g_CompanionGauge = 0;
+        g_CompanionCounter = 0;
     }
 
     int32_t& Hero(std::string_view name)
@@ -327,6 +356,67 @@ TEST_F(Interface, DisplayOptionOffKeepsItInvisibleWhileCopiesUpdate)
     EXPECT_FLOAT_EQ(Opacity(), 0.0f);
     EXPECT_FALSE(Effect(20)->uw_Flags & GFX_C_Drawn);
     EXPECT_EQ(Var("mi_Life"), 50);
+}
+
+TEST_F(Interface, ChangesKeepTheDisplayOnThenTenSeconds)
+{
+    ToMainState();
+    Hero("mi_HasPowerItem") = 1;
+    Hero("mi_PowerTanks") = 2;
+    Frame();
+    Frame();
+    ASSERT_EQ(Var("mi_TankCount"), 2);
+    EXPECT_EQ(Var("mi_Changing"), 0);
+
+    // A new tank: its frame restarts and the display is on while it changes.
+    StopFlashes();
+    Hero("mi_PowerTanks") = 3;
+    Frame();
+    EXPECT_TRUE(Comp(4 + 2)->st_Flash.m_b_Running);
+    EXPECT_FALSE(Comp(4 + 1)->st_Flash.m_b_Running);
+    EXPECT_EQ(Var("mi_Changing"), 1);
+    EXPECT_EQ(Var("mi_TankCount"), 3) << "copied after the comparison";
+    EXPECT_FLOAT_EQ(Opacity(), 1.0f);
+    // The run of changes ends: ten seconds more, then the fade-out.
+    Frame();
+    EXPECT_EQ(Var("mi_Changing"), 0);
+    EXPECT_FLOAT_EQ(Var<float>("mt_ShowHold"), 10.0f);
+    Run(9.8f);
+    EXPECT_FLOAT_EQ(Opacity(), 1.0f);
+    Run(1.5f);
+    EXPECT_FLOAT_EQ(Opacity(), 0.0f);
+
+    // A hero script that refreshes at once leaves nothing to compare.
+    Hero("mi_RewindCharges") = 2;
+    fn_RefreshInterface(m_Manager, 1);
+    Frame();
+    EXPECT_EQ(Played(Interface_C_SndTanksRose), 0u);
+    EXPECT_EQ(Var("mi_Changing"), 0);
+}
+
+TEST_F(Interface, CompanionGaugeFollowsHerCount)
+{
+    OBJ_tdst_GameObject* companion = m_Bench->Plain(0);
+    AI_AISetMainActor(companion, 1);
+    ToMainState();
+    EXPECT_FALSE(Effect(Interface_C_CompanionGauge)->uw_Flags & GFX_C_Drawn) << "not shown: treated as absent";
+
+    g_CompanionGauge = 1;
+    g_CompanionCounter = 2;
+    Frame();
+    EXPECT_EQ(Var("mi_Changing"), 1);
+    EXPECT_EQ(Var<ObjectRef>("mo_Companion").Get(), companion);
+    EXPECT_EQ(Var("mi_CompanionCount"), 3);
+    EXPECT_TRUE(Effect(Interface_C_CompanionGauge)->uw_Flags & GFX_C_Drawn);
+    // The fill climbs toward 3/6 by the frame time.
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(AI_GFXGetFloatParam(nullptr, 21, 23004), 0.5f);
+    EXPECT_FLOAT_EQ(AI_GFXGetFloatParam(nullptr, 21, 23005), Opacity());
+
+    g_CompanionGauge = 0;
+    Frame();
+    EXPECT_EQ(Var<ObjectRef>("mo_Companion").Get(), nullptr);
+    EXPECT_FALSE(Effect(Interface_C_CompanionGauge)->uw_Flags & GFX_C_Drawn);
 }
 
 TEST_F(Interface, ApproachMovesByAtMostOneStep)
