@@ -3,6 +3,8 @@
 // fade, and the elements drawn from the hero's counters.
 #include "AIfunctions_gfx.h"
 #include "AIfunctions_msg.h"
+#include "AIfunctions_vcr.h"
+#include "CVCRManager.h"
 #include "DISdata.h"
 #include "ENGloop.h"
 #include "GFX.h"
@@ -11,6 +13,7 @@
 #include "GameFlowManagers.h"
 #include "GameInterface.h"
 #include "InterfaceVars.h"
+#include "OBJstruct.h"
 
 #include <algorithm>
 #include <string>
@@ -541,5 +544,85 @@ TEST_F(Interface, GaugesOffHidesEverythingButTheLifeBar)
     {
         EXPECT_FALSE(slot != Interface_C_LifeBar && Drawn(slot)) << slot;
     }
+}
+} // namespace
+
+namespace
+{
+// The rewind recorder with recorded time: the gauge's fill in mode 0.
+class InterfaceRewind : public Interface
+{
+protected:
+    void SetUp() override
+    {
+        Interface::SetUp();
+        g_PCClock.m_ll_TotalMicroseconds = 5000000;
+        CVCRManager::Create();
+        OBJ_tdst_GameObject* recorded = m_Bench->Plain(0);
+        recorded->pst_Extended->uw_FlagsB = 0x0800;
+        CVCRManager::AddObjectTrack(recorded);
+        AI_VCRStartRecording();
+    }
+    void TearDown() override
+    {
+        CVCRManager::Destroy();
+        Interface::TearDown();
+    }
+    static void Record(int64_t microseconds)
+    {
+        g_PCClock.m_ll_FrameMicroseconds = microseconds;
+        for (int i = 0; i < 2; i++)
+        {
+            g_PCClock.m_ll_TotalMicroseconds += 1000;
+            CVCRManager::RecordFrame();
+        }
+    }
+};
+
+TEST_F(InterfaceRewind, ARewindStopsTheHeartbeatAtOnce)
+{
+    ToMainState();
+    Hero("mi_LifePoints") = 10;
+    Frame();
+    Var("mi_HeartbeatPlay") = 7;
+    Record(4500000);
+    AI_VCRStartRewind();
+    ASSERT_TRUE(AI_VCRIsRewinding());
+    Frame();
+    const std::vector<fix::BuiltinCall> stops = m_Bench->CallsOf("AI_SNDStopPlay");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].Args[0], 7.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(stops[0].Args[1]), 0.2f);
+    EXPECT_EQ(Var("mi_HeartbeatPlay"), -1);
+    EXPECT_FLOAT_EQ(Var<float>("mt_HeartbeatPeriod"), -1.0f);
+    EXPECT_EQ(Played(Interface_C_SndHeartbeatEnd), 0u);
+}
+
+TEST_F(InterfaceRewind, ARefillFadesTheWaitingDisplayIn)
+{
+    Hero("mi_HasPowerItem") = 1;
+    ToMainState();
+    ASSERT_EQ(Var("mi_DisplayState"), 2);
+    StopFlashes();
+    Record(4500000);
+    Frame();
+    EXPECT_TRUE(Comp(Interface_C_RewindGauge)->st_Flash.m_b_Running);
+    EXPECT_FLOAT_EQ(Comp(Interface_C_RewindGauge)->f_Value, 0.5f);
+    EXPECT_GE(Var<float>("mt_FadeInStart"), 0.0f);
+    Run(0.25f);
+    EXPECT_NEAR(Opacity(), 0.5f, 0.11f);
+    EXPECT_EQ(Var("mi_DisplayState"), 0);
+    // The fade-in done: two seconds shown, then the fade-out.
+    Run(0.3f);
+    EXPECT_FLOAT_EQ(Opacity(), 1.0f);
+    EXPECT_FLOAT_EQ(Var<float>("mt_ShowHold"), 2.0f);
+    Run(3.2f);
+    EXPECT_FLOAT_EQ(Opacity(), 0.0f);
+
+    // Shown once: a refill now shows the display for two seconds at once.
+    Record(2000000);
+    Frame();
+    EXPECT_FLOAT_EQ(Var<float>("mt_FadeInStart"), -1.0f);
+    EXPECT_FLOAT_EQ(Opacity(), 1.0f);
 }
 } // namespace
