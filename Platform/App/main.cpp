@@ -1,8 +1,10 @@
 // The Linux entry: the program runs as its Windows entry point would.
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
+#include "InterfaceKeys.h"
 #include "PCAppMain.h"
 #include "SCRkeys.h"
+#include "VisibilityKeys.h"
 
 namespace
 {
@@ -18,7 +20,12 @@ int main()
 {
     // The behaviour families' key lists make the compiled-script table; a
     // key registered twice stops here. Each family adds its list.
-    const SCR_tdst_KeyList families[] = {Hero_KeyList(), GameFlow_KeyList()};
+    const SCR_tdst_KeyList families[] = {
+        Hero_KeyList(),
+        GameFlow_KeyList(),
+        Interface_KeyList(),
+        Visibility_KeyList(),
+    };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
 }

@@ -7,6 +7,7 @@
 #include "AIfunctions_act.h"
 #include "AIfunctions_col.h"
 #include "AIfunctions_fact.h"
+#include "AIfunctions_grp.h"
 #include "AIfunctions_math.h"
 #include "AIfunctions_mdf.h"
 #include "AIfunctions_objvisual.h"
@@ -125,6 +126,43 @@ inline void AI_MDFRopeSetReversed(OBJ_tdst_GameObject* object, int32_t reversed)
 inline int32_t AI_MDFRopeTestObjectPoint(OBJ_tdst_GameObject* object)
 {
     return AI_MDFRopeFindObjectPoint(object) ? AI_MDFRopeGetObjectState(object) : 0;
+}
+
+// The visibility-zone table is the sector registry: a room registers as a
+// sector owner, its index names the sector; -1 when the table is full.
+inline int32_t AI_OBJRegisterVisZone(OBJ_tdst_GameObject* room)
+{
+    return AI_GRPAddSector(room, 1);
+}
+
+inline void AI_OBJUnregisterVisZone(OBJ_tdst_GameObject* room)
+{
+    AI_GRPRemoveSector(room);
+}
+
+// Keeps the group's members out of the sectors' lists (status bit 0x10000).
+inline void AI_OBJMarkGroupMembers(OBJ_tdst_GameObject* group)
+{
+    AI_GRPExcludeFromSectors(group);
+}
+
+// Status bit 0x20000 on (culled) or off for the group's members and the
+// objects sorted into the zone.
+inline void AI_OBJSetGroupCulled(OBJ_tdst_GameObject* group, int32_t zone, int32_t culled)
+{
+    AI_GRPSetCulled(group, zone, culled);
+}
+
+// Culls what of the group and the zone view n cannot see through the
+// portals: a one-dimension object array ended by 0.
+inline void AI_OBJCullGroupThroughPortals(OBJ_tdst_GameObject* group, char* portals, int32_t view, int32_t zone)
+{
+    AI_GRPCullThroughWindows(group, portals, view, zone);
+}
+
+inline void AI_OBJSetGroupHidden(OBJ_tdst_GameObject* group, int32_t hidden)
+{
+    AI_GRPSetHidden(group, hidden);
 }
 
 // The source's graphic object and material (references counted), or none.

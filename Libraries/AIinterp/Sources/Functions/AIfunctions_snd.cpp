@@ -151,12 +151,6 @@ int32_t AI_SNDIsPlaying(int32_t play)
     return play != -1 && AI_SNDIsActive() && SOUND_IsPlaying(play) ? 1 : 0;
 }
 
-void AI_SNDStopPlay(int32_t play, float fade)
-{
-    AI_ReportBuiltin("AI_SNDStopPlay", nullptr, {double(play), fade});
-    if (AI_SNDIsActive())
-        SOUND_StopPlay(play, fade);
-}
 
 void AI_SNDSetListenerObjects(OBJ_tdst_GameObject* first, OBJ_tdst_GameObject* second, float factor)
 {
@@ -212,6 +206,13 @@ void AI_SNDResetSoundZones(int32_t worldIndex)
     }
 }
 } // namespace
+
+void AI_SNDStopPlay(int32_t play, float fade)
+{
+    AI_ReportBuiltin("AI_SNDStopPlay", nullptr, {double(play), fade});
+    if (AI_SNDIsActive())
+        SOUND_StopPlay(play, fade);
+}
 
 bool AI_SNDIsActive()
 {

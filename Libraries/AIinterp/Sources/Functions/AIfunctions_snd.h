@@ -16,6 +16,8 @@ SoundPlayId AI_SNDPlay(OBJ_tdst_GameObject* object, SoundGroup group, SoundEvent
 SoundPlayId AI_SNDPlayForced(OBJ_tdst_GameObject* object, SoundGroup group, SoundEventEditorId event);
 // A voices play (group 1) also becomes the front end's save-sound play.
 SoundPlayId AI_SNDPlayAndTrack(OBJ_tdst_GameObject* object, SoundGroup group, SoundEventEditorId event);
+// Stops one play, fading out over the seconds.
+void AI_SNDStopPlay(int32_t play, float fade);
 float AI_SNDGetGroupVolume(int32_t group);
 void AI_SNDSetGroupVolume(int32_t group, float volume);
 void AI_SNDSetListenerObject(OBJ_tdst_GameObject* object);
