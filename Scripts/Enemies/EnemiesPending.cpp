@@ -14,3 +14,11 @@ void fn_AddActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t type)
 {
     AI_ReportBuiltin("fn_AddActor", actor, {double(type)});
 }
+
+void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** out, int32_t list,
+                                    OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject*, const MATH_tdst_Vector*,
+                                    float halfAngle, float range, int32_t context)
+{
+    AI_ReportBuiltin("fno_GetBestActorForMultiTarget", actor, {double(list), halfAngle, range, double(context)});
+    *out = nullptr;
+}

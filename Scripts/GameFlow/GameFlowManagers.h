@@ -1,6 +1,7 @@
 // Procedures and level objects of the game-flow models that other models use.
 #pragma once
 
+#include "Math/MATHstruct.h"
 #include "SCRvars.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@ enum : uint32_t
     GameFlow_C_SectorManagerKey = 0x080003e2,
     GameFlow_C_VcrManagerKey = 0x0a000411,
     GameFlow_C_GameStateKey = 0xcc00008e,
+    GameFlow_C_GlobalKey = 0x4e000254,
 };
 
 // The game-state object's flag word: bit 0 the power item, bit 1 the weapon.
@@ -29,3 +31,7 @@ void fn_AddSectorActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
 // Ends slow motion, keeps at least `seconds` of hold and cuts the rewind
 // recorder's history.
 void fn_CutRewindHistory(OBJ_tdst_GameObject* manager, float seconds);
+// Particles of a surface material at the point along the direction, by
+// type 0-3 (footsteps, weapon hits and their kinds); the Global object's.
+void fn_GenerateEnvironmentParticles(OBJ_tdst_GameObject* global, int32_t type, int32_t material,
+                                     const MATH_tdst_Vector* point, const MATH_tdst_Vector* direction);

@@ -12,3 +12,10 @@ void fn_CutRewindHistory(OBJ_tdst_GameObject* manager, float seconds)
 {
     AI_ReportBuiltin("fn_CutRewindHistory", manager, {seconds});
 }
+
+void fn_GenerateEnvironmentParticles(OBJ_tdst_GameObject* global, int32_t type, int32_t material,
+                                     const MATH_tdst_Vector* point, const MATH_tdst_Vector*)
+{
+    AI_ReportBuiltin("fn_GenerateEnvironmentParticles", global,
+                     {double(type), double(material), point->x, point->y, point->z});
+}
