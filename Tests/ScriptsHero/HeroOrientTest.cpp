@@ -1,4 +1,5 @@
 // The orient-to-object steps and the geometric helpers of such moves.
+#include "AIfunctions_act.h"
 #include "AIfunctions_objhier.h"
 #include "AIfunctions_vecops.h"
 #include "HeroPrivate.h"
@@ -144,4 +145,42 @@ TEST_F(HeroOrient, TheSideDirectionIsFlatAndAQuarterTurnClockwise)
     EXPECT_EQ(from.z, 0.0f);
     EXPECT_EQ(to.z, 0.0f);
     EXPECT_VEC_NEAR(out, (MATH_tdst_Vector{0, -1, 0}), 1e-6f);
+}
+
+TEST_F(HeroOrient, AStepWithFrequencyAdaptationPlaysItsItemOverTheStepsTime)
+{
+    // An item of 200 frames at frequency 100 lasts 2 s; 0.5 s asks for 400.
+    Animate({1, 5}, 200, 100.0f);
+    ASSERT_EQ(CurrentAction(), 1);
+    fn_SetNbBhv_OrientToObjectTransitions(m_Hero, 1);
+    const MATH_tdst_Vector to = {1, 0, 0}, sight = {1, 0, 0}, up = {0, 0, 1};
+    fn_TransitionToBhv_OrientToObject(m_Hero, 0, &to, &sight, &up, 0.5f, 5, 1, nullptr, -2);
+    fn_StartBhv_OrientToObject(m_Hero, 0, 0);
+    EXPECT_EQ(CurrentAction(), 5);
+    EXPECT_EQ(AI_ACTGetPlayerFrequency(m_Hero, 0), 255.0f);
+
+    // A step of 4 s slows the same item to 50.
+    AI_ACTSetPlayerFrequency(m_Hero, 0, 100.0f);
+    fn_SetPlayerFrequencyForDuration(m_Hero, 0, 4.0f);
+    EXPECT_FLOAT_EQ(AI_ACTGetPlayerFrequency(m_Hero, 0), 50.0f);
+}
+
+TEST_F(HeroOrient, MovingTowardTheTargetFollowsItsHeightOnlyInTheClimb)
+{
+    Animate({1});
+    Vec("mv_StepPosition", 0) = {2, 4, 6};
+    SetClock(10.0f, 0.1f);
+    struct Case
+    {
+        int32_t RecordedAction;
+        float Z;
+    };
+    for (const Case c : {Case{405, 3.0f}, Case{1, 0.0f}})
+    {
+        const MATH_tdst_Vector origin = {0, 0, 0};
+        AI_OBJSetPos(m_Hero, &origin);
+        Int("mi_RecordedAction") = c.RecordedAction;
+        fn_MoveTowardOrientTarget(m_Hero, 5.0f); // halfway this frame
+        EXPECT_VEC_NEAR(Pos(m_Hero), (MATH_tdst_Vector{1, 2, c.Z}), 1e-5f);
+    }
 }

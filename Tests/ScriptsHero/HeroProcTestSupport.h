@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,11 @@ protected:
     {
         return fix::ScriptBench::Instance(m_Hero)->apst_Tracks[track].Get();
     }
+
+    // Gives the hero an action kit holding the actions, each one looping
+    // item of the frames at the frequency; the first one plays.
+    void Animate(std::initializer_list<uint32_t> actions, uint16_t frames = 60, float frequency = 60.0f);
+    int32_t CurrentAction() const;
 
     static MATH_tdst_Vector Pos(OBJ_tdst_GameObject* o)
     {

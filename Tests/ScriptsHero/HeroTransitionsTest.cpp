@@ -1,6 +1,7 @@
 // The hero's behaviour transitions: to the ground, into the air, into an
 // attack, and back onto the spot after a teleport.
 #include "ActorManager.h"
+#include "AIfunctions_act.h"
 #include "AIfunctions_objhier.h"
 #include "HeroProcTestSupport.h"
 #include "HeroProcs.h"
@@ -267,4 +268,53 @@ TEST_F(HeroTransitions, OrientingTurnsAStandingHeroOnly)
     fn_bOrientHeroTo(m_Hero, &out, &other);
     EXPECT_EQ(out, 0);
     EXPECT_VEC_NEAR(Sight(m_Hero), (MATH_tdst_Vector{1, 0, 0}), 1e-6f);
+}
+
+TEST_F(HeroTransitions, TheMovementActionComesFromTheTableByRowAndMode)
+{
+    // Row i, mode j holds 300 + 10 j + i.
+    for (uint32_t mode = 0; mode < 3; mode++)
+        for (uint32_t row = 0; row < 3; row++)
+            Int("mi_MoveActions", row + 3 * mode) = static_cast<int32_t>(300 + 10 * mode + row);
+    Animate({1, 300, 301, 302, 310, 320, 321});
+    struct Case
+    {
+        int32_t Move, Sword, Material53, Action;
+    };
+    for (const Case c : {Case{-1, 0, 0, 300}, Case{-1, 1, 0, 310}, Case{1, 0, 1, 321}, Case{2, 0, 0, 302}})
+    {
+        Int("mi_SwordInHand") = c.Sword;
+        Int("mi_OnMaterial53") = c.Material53;
+        fn_TransitionToMovement(m_Hero, c.Move, -2, 0, 0);
+        EXPECT_EQ(CurrentAction(), c.Action) << c.Move << c.Sword << c.Material53;
+    }
+}
+
+TEST_F(HeroTransitions, AFallDuringAction42StartsNoAction)
+{
+    Animate({42, 1, 59});
+    fn_TransitionToFall(m_Hero, 59, 0, 0, -2, 0, 0, 0);
+    EXPECT_EQ(CurrentAction(), 42);
+    EXPECT_EQ(Int("mi_State"), 1042);
+
+    AI_ACTSetAction(m_Hero, 1);
+    fn_TransitionToFall(m_Hero, 59, 0, 0, -2, 0, 0, 0);
+    EXPECT_EQ(CurrentAction(), 59);
+    // -2: no action at all.
+    AI_ACTSetAction(m_Hero, 1);
+    fn_TransitionToFall(m_Hero, -2, 0, 0, -2, 0, 0, 0);
+    EXPECT_EQ(CurrentAction(), 1);
+}
+
+TEST_F(HeroTransitions, ACloseTargetStartsTheLungeAction)
+{
+    Animate({1, 450, 454, 455});
+    OBJ_tdst_GameObject* enemy = m_Bench->Plain(0x33003005);
+    const MATH_tdst_Vector at = {2, 0, 0};
+    AI_OBJSetPos(enemy, &at);
+    At<Ptr32<OBJ_tdst_GameObject>>("mo_CombatTarget") = enemy;
+    Float("mf_HorizontalSpeed") = 3.5f;
+    fn_TransitionToAttack(m_Hero, 450);
+    EXPECT_EQ(CurrentAction(), 455);
+    EXPECT_EQ(Int("mi_State"), 1101);
 }
