@@ -2,8 +2,12 @@
 
 #include "ACTstruct.h"
 #include "AIfunctions_act.h"
+#include "AIfunctions_objhier.h"
 #include "ANImain.h"
 #include "ANIstruct.h"
+#include "COLload.h"
+#include "COLstruct.h"
+#include "CollisionWriter.h"
 #include "EventTrackWriter.h"
 #include "Events/EVEtracks.h"
 #include "Math/TABles.h"
@@ -71,4 +75,38 @@ void HeroProcTest::Animate(std::initializer_list<uint32_t> actions, uint16_t fra
 int32_t HeroProcTest::CurrentAction() const
 {
     return AI_ACTGetCurrentAction(m_Hero);
+}
+
+void HeroProcTest::GiveZones()
+{
+    // The identity change never adds zones: the loader sets the flag.
+    m_Hero->ul_IdentityFlags |= OBJ_C_IdentityFlag_ZDE;
+    // Ids 0-4 name five small movable spheres at the hero's feet.
+    fix::ZoneSet zones;
+    zones.IdTable.fill(0xFF);
+    for (uint8_t i = 0; i < 5; i++)
+    {
+        fix::Zone z;
+        z.Flags = 0x4;
+        z.Kind = 2;
+        z.Shape = {0, 0, 0, 0.25f};
+        zones.IdTable[i] = i;
+        zones.Zones.push_back(z);
+    }
+    fix::ByteWriter w;
+    fix::WriteZoneSet(w, zones, fix::DataForm::Direct);
+    COL_tdst_DetectionZoneSet* set = COL_AllocZoneSet(m_Hero);
+    ASSERT_NE(set, nullptr);
+    set->pst_Descriptor = COL_ReadZoneSet(w.Buffer().data(), static_cast<uint32_t>(w.Size()));
+    ASSERT_TRUE(set->pst_Descriptor.Get());
+    set->uw_ActiveMask = 0xFFFF;
+    COL_ColMap_Init(m_Hero);
+    set->uw_OwnMask = 0x1F;
+    COL_AllocOverlapList(m_Hero);
+    ASSERT_TRUE(m_Hero->ul_IdentityFlags & OBJ_C_IdentityFlag_ZDE);
+}
+
+OBJ_tdst_GameObject* HeroProcTest::Father(OBJ_tdst_GameObject* o)
+{
+    return AI_OBJGetFather(o);
 }

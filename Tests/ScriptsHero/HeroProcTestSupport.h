@@ -79,7 +79,10 @@ protected:
     // item of the frames at the frequency; the first one plays.
     void Animate(std::initializer_list<uint32_t> actions, uint16_t frames = 60, float frequency = 60.0f);
     int32_t CurrentAction() const;
+    // Gives the hero a zone set: ids 0-4, movable spheres.
+    void GiveZones();
 
+    static OBJ_tdst_GameObject* Father(OBJ_tdst_GameObject* o);
     static MATH_tdst_Vector Pos(OBJ_tdst_GameObject* o)
     {
         MATH_tdst_Vector p;

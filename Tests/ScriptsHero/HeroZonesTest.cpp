@@ -1,5 +1,5 @@
 // Collision-zone modes and blends, and the feet placed over the animation.
-#include "AIfunctions_objhier.h"
+#include "AIfunctions_col.h"
 #include "AIfunctions_vecops.h"
 #include "HeroPrivate.h"
 #include "HeroProcTestSupport.h"
@@ -166,7 +166,7 @@ TEST_F(HeroZones, TheZoneObjectHangsUnderTheChosenFoot)
     for (const Case c : {Case{1, 0}, Case{2, 1}, Case{7, 1}})
     {
         fn_SnapFootZDE(m_Hero, c.Foot);
-        EXPECT_EQ(AI_OBJGetFather(zde), At<Ptr32<OBJ_tdst_GameObject>>("mo_FootObjects", c.Object).Get()) << c.Foot;
+        EXPECT_EQ(Father(zde), At<Ptr32<OBJ_tdst_GameObject>>("mo_FootObjects", c.Object).Get()) << c.Foot;
     }
 }
 
@@ -190,4 +190,45 @@ TEST_F(HeroZones, HandsWaitForAnEdgeAndSwitchLikeTheFeet)
     fn_UpdateHandPlacement(m_Hero);
     EXPECT_VEC_NEAR(Vec("mv_HandOffsets", 0), AI_VecOps::Sub(Pos(hand), Pos(m_Hero)), 1e-6f);
     EXPECT_NEAR(Float("mf_HandBlend"), 5.0f / 60.0f, 1e-6f);
+}
+
+TEST_F(HeroZones, ModesAndBlendsMoveTheHerosOwnZones)
+{
+    GiveZones();
+    const MATH_tdst_Vector at = {10, 0, 0};
+    AI_OBJSetPos(m_Hero, &at);
+    auto World = [&](int32_t zone) {
+        MATH_tdst_Vector c;
+        return *AI_COLGetZoneWorldCenter(m_Hero, zone, &c);
+    };
+
+    Vec("mv_ZdeCentres", 4) = {0, 0, 0.4f};
+    SetupZde(m_Hero, 4);
+    EXPECT_VEC_NEAR(World(2), (MATH_tdst_Vector{10, 0, 0.4f}), 1e-5f);
+
+    fn_SetDefaultZoneCentres(m_Hero);
+    EXPECT_VEC_NEAR(World(0), (MATH_tdst_Vector{10, 0, 0.5f}), 1e-5f);
+    EXPECT_VEC_NEAR(World(1), (MATH_tdst_Vector{10, -0.1f, 1.6f}), 1e-5f);
+    EXPECT_VEC_NEAR(World(4), (MATH_tdst_Vector{10, -0.1f, 1.2f}), 1e-5f);
+
+    // Toward a hang 0.3 ahead over 0.25 s (times exact in binary); the
+    // blend starts where the zones stand, in the hero's frame.
+    const MATH_tdst_Vector hang = {0, 0.3f, 0};
+    fn_StartZoneBlend(m_Hero, &hang, 0.25f);
+    EXPECT_VEC_NEAR(Vec("mv_ZoneCentresA", 1), (MATH_tdst_Vector{0, -0.1f, 1.6f}), 1e-5f);
+    SetClock(10.125f, 1.0f / 60.0f);
+    fn_UpdateZoneBlend(m_Hero);
+    EXPECT_VEC_NEAR(World(1), (MATH_tdst_Vector{10, 0.05f, 1.6f}), 1e-5f);
+    SetClock(10.25f, 1.0f / 60.0f);
+    fn_UpdateZoneBlend(m_Hero);
+    EXPECT_VEC_NEAR(World(4), (MATH_tdst_Vector{10, 0.2f, 1.2f}), 1e-5f);
+
+    // Arrived: later frames leave the zones alone; a rewind re-applies them.
+    MATH_tdst_Vector elsewhere = {0, 0, 3};
+    AI_COLSetZoneCenter(m_Hero, 4, &elsewhere);
+    SetClock(10.4f, 1.0f / 60.0f);
+    fn_UpdateZoneBlend(m_Hero);
+    EXPECT_VEC_NEAR(World(4), (MATH_tdst_Vector{10, 0, 3}), 1e-5f);
+    fn_ApplyZoneBlend(m_Hero);
+    EXPECT_VEC_NEAR(World(4), (MATH_tdst_Vector{10, 0.2f, 1.2f}), 1e-5f);
 }
