@@ -21,3 +21,10 @@ int32_t fn_bIsHeroPowerActive(OBJ_tdst_GameObject* manager)
     AI_ReportBuiltin("fn_bIsHeroPowerActive", manager, {});
     return 0;
 }
+void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** out, int32_t list,
+                                    OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject*, const MATH_tdst_Vector*,
+                                    float halfAngle, float range, int32_t context)
+{
+    AI_ReportBuiltin("fno_GetBestActorForMultiTarget", actor, {double(list), halfAngle, range, double(context)});
+    *out = nullptr;
+}

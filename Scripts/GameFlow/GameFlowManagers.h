@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AIstruct.h"
+#include "Math/MATHstruct.h"
 #include "SCRvars.h"
 
 #include <cstdint>
@@ -227,3 +228,7 @@ void fn_ResetHeroAfterDeath(OBJ_tdst_GameObject* hero);
 void fn_SetInterfaceState(OBJ_tdst_GameObject* manager, int32_t value);
 // Opens the in-game menu at a death (target: the in-game menu object).
 void fn_OpenInGameMenu(OBJ_tdst_GameObject* menu);
+// Particles of a surface material at the point along the direction, by
+// type 0-3 (footsteps, weapon hits and their kinds); the Global object's.
+void fn_GenerateEnvironmentParticles(OBJ_tdst_GameObject* global, int32_t type, int32_t material,
+                                     const MATH_tdst_Vector* point, const MATH_tdst_Vector* direction);

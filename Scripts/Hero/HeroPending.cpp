@@ -70,7 +70,6 @@ HERO_PENDING_ROUTINE(Varek_EffectsTrack)
 HERO_PENDING_ROUTINE(Varek_HandPlacement)
 HERO_PENDING_ROUTINE(Varek_LendActionKit)
 
-void SetupZde(OBJ_tdst_GameObject*, int32_t) {}
 void fn_SnapSword(OBJ_tdst_GameObject*, int32_t, int32_t) {}
 void fn_SetWeaponActivation(OBJ_tdst_GameObject*, int32_t, int32_t) {}
 void fn_SetWeaponTrailActivation(OBJ_tdst_GameObject*, int32_t, int32_t) {}
@@ -103,10 +102,6 @@ void fn_SetHeroEquipment(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*, int32_
 {
     AI_ReportBuiltin("fn_SetHeroEquipment", hero, {double(value)});
 }
-void fn_TransitionToMovement(OBJ_tdst_GameObject* hero, int32_t action, int32_t mode, int32_t a, int32_t b)
-{
-    AI_ReportBuiltin("fn_TransitionToMovement", hero, {double(action), double(mode), double(a), double(b)});
-}
 void fn_ResetHeroEffectState(OBJ_tdst_GameObject* hero)
 {
     AI_ReportBuiltin("fn_ResetHeroEffectState", hero, {});
@@ -114,4 +109,43 @@ void fn_ResetHeroEffectState(OBJ_tdst_GameObject* hero)
 void fn_SetHeroEffectLevel(OBJ_tdst_GameObject* hero, float level)
 {
     AI_ReportBuiltin("fn_SetHeroEffectLevel", hero, {double(level)});
+}
+// Pad input: the wait row and a stick straight ahead until it is built.
+int32_t fn_iGetMovementActionBasedOnJoy(OBJ_tdst_GameObject* hero, float ratio)
+{
+    AI_ReportBuiltin("fn_iGetMovementActionBasedOnJoy", hero, {ratio});
+    return 0;
+}
+float fn_fGetStickAngle(OBJ_tdst_GameObject* hero, int32_t smoothed)
+{
+    AI_ReportBuiltin("fn_fGetStickAngle", hero, {double(smoothed)});
+    return 0.0f;
+}
+void fn_PlayReaction(OBJ_tdst_GameObject* hero, int32_t column, int32_t restart, float duration)
+{
+    AI_ReportBuiltin("fn_PlayReaction", hero, {double(column), double(restart), duration});
+}
+void fn_PlayExpression(OBJ_tdst_GameObject* hero, int32_t column, float duration)
+{
+    AI_ReportBuiltin("fn_PlayExpression", hero, {double(column), duration});
+}
+void fn_SendCompanionMessage(OBJ_tdst_GameObject* hero, int32_t id, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_SendCompanionMessage", hero, {double(id)});
+}
+void fn_ResetAttackState(OBJ_tdst_GameObject* hero)
+{
+    AI_ReportBuiltin("fn_ResetAttackState", hero, {});
+}
+void fn_ResetAttackChain(OBJ_tdst_GameObject* hero)
+{
+    AI_ReportBuiltin("fn_ResetAttackChain", hero, {});
+}
+// No edge is found to orient to.
+void fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, const MATH_tdst_Vector*,
+                                       float distance, int32_t height, float halfAngle, int32_t kinds)
+{
+    AI_ReportBuiltin("fn_vScanForNearbyAutoOrientObject", hero,
+                     {distance, double(height), halfAngle, double(kinds)});
+    *out = {0, 0, 0};
 }

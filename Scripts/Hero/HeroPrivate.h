@@ -5,6 +5,7 @@
 #include "AIcontext.h"
 #include "HeroVars.h"
 #include "Ptr32.h"
+#include "AItime.h"
 
 #include <string_view>
 
@@ -39,3 +40,23 @@ void Hero_Attach(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* father, const
 void Hero_PlaceOnBone(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* bone);
 // Shows (or hides) an object and makes it active (or not); none is ignored.
 void Hero_Show(OBJ_tdst_GameObject* object, bool shown);
+
+// Zones 0, 1 and 4 of the hero's zone set and their standing centres.
+inline constexpr int32_t Hero_ai_BlendZones[3] = {0, 1, 4};
+inline constexpr MATH_tdst_Vector Hero_ast_DefaultZoneCentres[3] = {{0, 0, 0.5f}, {0, -0.1f, 1.6f}, {0, -0.1f, 1.2f}};
+inline constexpr int32_t Hero_C_ZdeModes = 6;
+
+// The frequency that makes an item of `duration` seconds at `frequency`
+// last f_Time seconds, at most 255; the frequency unchanged for f_Time <= 0.
+float Hero_f_FrequencyForDuration(float frequency, float duration, float f_Time);
+// How far the body sinks for two feet contacts: 0 on flat ground, up to 0.5
+// for a vertical step between the feet.
+float Hero_f_BodyLowering(const MATH_tdst_Vector& first, const MATH_tdst_Vector& second);
+// The nearest-axis choice for a signed angle from a reference's sight: 0
+// its sight, 1 minus its horizontal axis, 2 its horizontal axis, 3 minus
+// its sight (the diagonals included).
+int32_t Hero_i_NearestAxis(float angle);
+// Frees the object from its father; none is ignored.
+void Hero_DetachFromFather(OBJ_tdst_GameObject* object);
+// The vector with z = 0, normalised (zero stays zero).
+MATH_tdst_Vector Hero_st_Flat(const MATH_tdst_Vector& v);

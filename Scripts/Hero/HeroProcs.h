@@ -38,8 +38,75 @@ void fn_StopSlowMotion(OBJ_tdst_GameObject* hero, int32_t flag);
 void fn_CreateRewindEffect(OBJ_tdst_GameObject* manager);
 // Rebuilds the weapon set-up from the source (none and -1 keep the current one).
 void fn_SetHeroEquipment(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* source, int32_t value);
-// Puts the hero into ground movement.
-void fn_TransitionToMovement(OBJ_tdst_GameObject* hero, int32_t action, int32_t mode, int32_t a, int32_t b);
 void fn_ResetHeroEffectState(OBJ_tdst_GameObject* hero);
 // Strength of the hero's power effect, 0..1 (0 = off).
 void fn_SetHeroEffectLevel(OBJ_tdst_GameObject* hero, float level);
+
+struct AI_tdst_Function;
+
+// Behaviour transitions. The transition action T, flags and blend are those
+// of AI_ACTSetActionEx; T = -2 starts the action plainly.
+// Onto the ground; move -1 takes the move index from the stick.
+void fn_TransitionToMovement(OBJ_tdst_GameObject* hero, int32_t move, int32_t transition, int32_t flags,
+                             int32_t blend);
+// Into the air: a jump (class 4, state 1041) or a fall (state 1042). Flags
+// bit 0 keeps the caller's fall start, bit 1 marks a fall from a ledge.
+void fn_TransitionToFall(OBJ_tdst_GameObject* hero, int32_t action, int32_t jump, int32_t jumpToHang,
+                         int32_t transition, int32_t flags, int32_t blend, int32_t fallFlags);
+void fn_TransitionToAttack(OBJ_tdst_GameObject* hero, int32_t action);
+void fn_StartActionWithState(OBJ_tdst_GameObject* hero, AI_tdst_Function* state, int32_t action, int32_t behaviourClass,
+                             int32_t stateNumber);
+void fn_StopDrawOverlay(OBJ_tdst_GameObject* hero);
+void fn_PlaySheatheOverlay(OBJ_tdst_GameObject* hero, int32_t action);
+// Turns the hero on the spot; out = 1 when he was standing.
+void fn_bOrientHeroTo(OBJ_tdst_GameObject* hero, int32_t* out, const MATH_tdst_Vector* direction);
+// A zero position or direction leaves that part as it is.
+void fn_TeleportHero(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* position, const MATH_tdst_Vector* direction);
+
+// Orient-to-object steps: set the count, fill each step, then start.
+// A step's position of (100000, 100000, 100000) means no position target.
+void fn_TransitionToBhv_OrientToObject(OBJ_tdst_GameObject* hero, int32_t i_Step, const MATH_tdst_Vector* position,
+                                       const MATH_tdst_Vector* sight, const MATH_tdst_Vector* up, float f_Time,
+                                       int32_t action, int32_t frequencyFlag, AI_tdst_Function* state,
+                                       int32_t endAction);
+void fn_SetNbBhv_OrientToObjectTransitions(OBJ_tdst_GameObject* hero, int32_t i_NbTransitions);
+void fn_StartBhv_OrientToObject(OBJ_tdst_GameObject* hero, int32_t stop, int32_t value);
+// Plays the player's current item over f_Time seconds (frequency up to 255).
+void fn_SetPlayerFrequencyForDuration(OBJ_tdst_GameObject* hero, int32_t player, float f_Time);
+void fn_MoveTowardOrientTarget(OBJ_tdst_GameObject* hero, float speed);
+// The reference's sight, horizontal axis or their opposites: whichever lies
+// nearest the direction.
+void fn_GetNearestAxisDirection(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, OBJ_tdst_GameObject* reference,
+                                const MATH_tdst_Vector* direction);
+// The horizontal direction from -> to turned a quarter turn clockwise; both
+// points are flattened in place.
+void fn_GetSideDirection(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, MATH_tdst_Vector* from,
+                         MATH_tdst_Vector* to);
+
+// Collision zones and limb placement.
+void fn_SetDefaultZoneCentres(OBJ_tdst_GameObject* hero);
+// Blends zones 0, 1 and 4 toward their default centres offset by the point.
+void fn_StartZoneBlend(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* point, float f_Time);
+void fn_UpdateZoneBlend(OBJ_tdst_GameObject* hero);
+void fn_ApplyZoneBlend(OBJ_tdst_GameObject* hero);
+// Hangs the zone object under foot 1 or 2.
+void fn_SnapFootZDE(OBJ_tdst_GameObject* hero, int32_t foot);
+// Foot placement on (mode != 0) or off; rate <= 0 switches at once.
+void fn_SetReferenceBlendMode(OBJ_tdst_GameObject* hero, int32_t mode, float rate, float delay);
+void fn_UpdateFootPlacement(OBJ_tdst_GameObject* hero);
+void fn_SetHandPlacementMode(OBJ_tdst_GameObject* hero, int32_t mode, float rate);
+void fn_UpdateHandPlacement(OBJ_tdst_GameObject* hero);
+
+// Pad input and movement choice.
+int32_t fn_iGetMovementActionBasedOnJoy(OBJ_tdst_GameObject* hero, float ratio);
+float fn_fGetStickAngle(OBJ_tdst_GameObject* hero, int32_t smoothed);
+// Idle sequences, expressions and the companion.
+void fn_PlayReaction(OBJ_tdst_GameObject* hero, int32_t column, int32_t restart, float duration);
+void fn_PlayExpression(OBJ_tdst_GameObject* hero, int32_t column, float duration);
+void fn_SendCompanionMessage(OBJ_tdst_GameObject* hero, int32_t id, OBJ_tdst_GameObject* second);
+// The fight routine's attack bookkeeping and the orient scan.
+void fn_ResetAttackState(OBJ_tdst_GameObject* hero);
+void fn_ResetAttackChain(OBJ_tdst_GameObject* hero);
+void fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out,
+                                       const MATH_tdst_Vector* direction, float distance, int32_t height,
+                                       float halfAngle, int32_t kinds);
