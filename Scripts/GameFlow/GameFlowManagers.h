@@ -22,6 +22,7 @@ enum : int32_t
 };
 inline constexpr SCR_tdst_Var GameState_Vars[] = {
     {"mi_GameStateFlags", 172, SCR_C_Int},
+    {"mi_CameraManagerReady", 224, SCR_C_Int},
 };
 
 // Adds the actor to the Sector_Manager's list.
