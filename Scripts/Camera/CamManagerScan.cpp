@@ -11,14 +11,17 @@
 
 namespace
 {
-template <class T> T& At(char* vars, std::string_view name, uint32_t i = 0)
-{
-    return *SCR_pVar<T>(vars, CamManager_Var(name), i);
-}
+// The rows the scan reads, found once at compile time.
+constexpr const SCR_tdst_Var& VarActor = CamManager_Var("mo_CurrentActor");
+constexpr const SCR_tdst_Var& VarCamera = CamManager_Var("mo_Camera");
+constexpr const SCR_tdst_Var& VarZones = CamManager_Var("mk_Zones");
+constexpr const SCR_tdst_Var& VarCount = CamManager_Var("mi_ZoneCount");
+constexpr const SCR_tdst_Var& VarCursor = CamManager_Var("mi_ZoneCursor");
+constexpr const SCR_tdst_Var& VarSelected = CamManager_Var("mi_SelectedZone");
 
-OBJ_tdst_GameObject* ObjectAt(char* vars, std::string_view name, uint32_t i = 0)
+OBJ_tdst_GameObject* ObjectAt(char* vars, const SCR_tdst_Var& row, uint32_t i = 0)
 {
-    return AI_ActorCodeToObject(At<Ptr32<OBJ_tdst_GameObject>>(vars, name, i).Get());
+    return AI_ActorCodeToObject(SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(vars, row, i)->Get());
 }
 } // namespace
 
@@ -28,11 +31,11 @@ void fn_ScanZones(OBJ_tdst_GameObject* manager, int32_t afterRewind)
     if (!guard)
         return;
     char* v = guard.Vars();
-    OBJ_tdst_GameObject* actor = ObjectAt(v, "mo_CurrentActor");
-    OBJ_tdst_GameObject* camera = ObjectAt(v, "mo_Camera");
+    OBJ_tdst_GameObject* actor = ObjectAt(v, VarActor);
+    OBJ_tdst_GameObject* camera = ObjectAt(v, VarCamera);
     // The count comes from data: never past the table.
-    const int32_t count = std::clamp(At<int32_t>(v, "mi_ZoneCount"), 0, CamManager_C_MaxZones);
-    int32_t& cursor = At<int32_t>(v, "mi_ZoneCursor");
+    const int32_t count = std::clamp(*SCR_pVar<int32_t>(v, VarCount), 0, CamManager_C_MaxZones);
+    int32_t& cursor = *SCR_pVar<int32_t>(v, VarCursor);
     const int32_t start = cursor >= 0 && cursor < count ? cursor : 0;
     bool queued = false;
     auto queue = [&](OBJ_tdst_GameObject* zone)
@@ -44,10 +47,10 @@ void fn_ScanZones(OBJ_tdst_GameObject* manager, int32_t afterRewind)
     for (int32_t k = start; actor && k < count; k++)
     {
         cursor = k;
-        OBJ_tdst_GameObject* zone = ObjectAt(v, "mk_Zones", static_cast<uint32_t>(k));
+        OBJ_tdst_GameObject* zone = ObjectAt(v, VarZones, static_cast<uint32_t>(k));
         if (!zone || !CameraZone_b_Contains(zone, actor))
             continue;
-        int32_t& selected = At<int32_t>(v, "mi_SelectedZone");
+        int32_t& selected = *SCR_pVar<int32_t>(v, VarSelected);
         if (selected == -1)
         {
             selected = k;

@@ -70,12 +70,14 @@ char* CameraZone_pc_VarsOf(OBJ_tdst_GameObject* object, uint32_t bytes)
 
 bool CameraZone_b_Contains(OBJ_tdst_GameObject* zone, OBJ_tdst_GameObject* actor)
 {
+    // Called for every registered zone each frame: the row is found at compile time.
+    static constexpr const SCR_tdst_Var& VolumeKind = CameraZone_Var("mi_ZoneVolumeKind");
     zone = AI_ActorCodeToObject(zone);
     actor = AI_ActorCodeToObject(actor);
-    const char* vars = CameraZone_pc_VarsOf(zone, CameraZone_Var("mi_ZoneVolumeKind").ul_Offset + 4);
+    char* vars = CameraZone_pc_VarsOf(zone, VolumeKind.ul_Offset + 4);
     if (!vars || !actor)
         return false;
-    switch (*SCR_pVar<int32_t>(const_cast<char*>(vars), CameraZone_Var("mi_ZoneVolumeKind")))
+    switch (*SCR_pVar<int32_t>(vars, VolumeKind))
     {
     case CameraZone_C_VolumeBV:
         return AI_COLObjectsIntersect(actor, zone) != 0;

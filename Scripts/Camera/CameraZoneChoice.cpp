@@ -30,7 +30,7 @@ enum : uint32_t
     Hero_C_Object = 0xcc000431,
     HeroStateOffset = 1204,
     HeroClassOffset = 1208,
-    PathCutShortOffset = 4,
+    PathCutShortOffset = 4, // the path's mb_CutShort
 };
 
 template <class T> T& At(char* vars, std::string_view name, uint32_t i = 0)

@@ -18,12 +18,12 @@ enum : uint32_t
     CameraState_C_ZoneFollow = 0xb6002512,
     CameraState_C_Orbit = 0xb6002511,
     CameraState_C_Mode3 = 0x08002787,
-    CameraState_C_Mode4 = 0x32000451,
+    CameraState_C_Mode4 = 0x32000451, // Camera_Mode4, the scripted path's state
     CameraState_C_Track = 0x080009c9,
     CameraState_C_Follow = 0x55000018,
-    CameraState_C_ZoneCut = 0xb60025bd,
+    CameraState_C_ZoneCut = 0xb60025bd, // Camera_ZoneCut
     CameraState_C_SelectZone = 0x08000010,
-    CameraState_C_Cut = 0x55000040,
+    CameraState_C_Cut = 0x55000040, // Camera_Cut
     CameraState_C_ZoneBlend = 0x55000048,
     CameraState_C_Fight = 0x5500003e,
 };
