@@ -353,7 +353,7 @@ void fnf_GetValueAtDistance(OBJ_tdst_GameObject* zone, float* out, float distanc
     const float bottom = *SCR_pVar<float>(v, CameraZone_Var("mf_ZoneTrajBottom"));
     const float span = top - bottom - 0.2f;
     // A curve of no length gives its far value rather than an infinity.
-    *out = span == 0.0f ? farValue : farValue + (nearValue - farValue) * (1.0f - (distance - bottom) / span);
+    *out = std::fabs(span) < 0.00001f ? farValue : farValue + (nearValue - farValue) * (1.0f - (distance - bottom) / span);
 }
 
 void fni_GetRelationType(OBJ_tdst_GameObject* zone, int32_t* out, OBJ_tdst_GameObject* actor)

@@ -433,3 +433,29 @@ TEST_F(CameraZone, ACinematicTriggerSetsTheLetterboxFlagThenTheManagerForcesOrLe
     EXPECT_EQ(g_ManagerCalls[0].Flag, 1);
     EXPECT_EQ(g_ManagerCalls[4].Flag, 1);
 }
+
+TEST_F(CameraZone, ValuesAtADistanceRunFromTheNearValueAtTheBottomToTheFarValueAtTheTop)
+{
+    OBJ_tdst_GameObject* zone = Zone(0x0d000c01, 4, {0, 0, 0});
+    Z<float>(zone, "mf_ZoneTrajFarValue") = 3.0f;
+    Z<float>(zone, "mf_ZoneTrajNearValue") = 1.0f;
+    Z<float>(zone, "mf_ZoneTrajBottom") = 2.0f;
+    Z<float>(zone, "mf_ZoneTrajTop") = 6.2f;
+    struct Case
+    {
+        float Distance, Want;
+    } cases[] = {{2.0f, 1.0f}, {4.0f, 2.0f}, {6.0f, 3.0f}, {10.0f, 5.0f}};
+    float out = -1;
+    for (const Case& c : cases)
+    {
+        fnf_GetValueAtDistance(zone, &out, c.Distance, 1);
+        EXPECT_FLOAT_EQ(out, c.Want) << c.Distance;
+    }
+    // A curve of no length gives its far value, not an infinity.
+    Z<float>(zone, "mf_ZoneTrajTop") = 2.2f;
+    fnf_GetValueAtDistance(zone, &out, 4.0f, 1);
+    EXPECT_FLOAT_EQ(out, 3.0f);
+    Z<int32_t>(zone, "mi_ZoneType") = 3;
+    fnf_GetValueAtDistance(zone, &out, 4.0f, 1);
+    EXPECT_FLOAT_EQ(out, 0.0f);
+}

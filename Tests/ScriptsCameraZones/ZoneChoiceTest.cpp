@@ -364,3 +364,69 @@ TEST_F(ZoneChoice, TheZoneFollowChoiceTakesABetterEnabledZone)
     EXPECT_EQ(History(1), better);
     EXPECT_EQ(Candidate(1), nullptr);
 }
+
+TEST_F(ZoneChoice, OffsetsComeFromTheZoneAndTheAimRisesForClassSevenOutsideTheZoneFollowState)
+{
+    OBJ_tdst_GameObject* zone = Zone(0x0e000c01, 4, {0, 0, 0});
+    const MATH_tdst_Vector fallback{0, 0, 0.5f};
+    C<MATH_tdst_Vector>(m_Camera, "mv_DefaultZoneOffset") = {0, -3, 1};
+    MATH_tdst_Vector out;
+    // No zone: the defaults.
+    fn_GetZonePlacementOffset(m_Camera, &out);
+    EXPECT_FLOAT_EQ(out.y, -3.0f);
+    fn_GetZoneTargetOffset(m_Camera, &out, &fallback);
+    EXPECT_FLOAT_EQ(out.z, 0.5f);
+
+    C<int32_t>(m_Camera, "mi_Behaviour") = 1;
+    SetCamera("mo_CurrentZone", zone);
+    fn_GetZonePlacementOffset(m_Camera, &out);
+    EXPECT_FLOAT_EQ(out.y, -3.0f) << "a zone offset of (0, 0, 0) keeps the default";
+    Z<MATH_tdst_Vector>(zone, "mv_PlacementOffset") = {0, -6, 2};
+    fn_GetZonePlacementOffset(m_Camera, &out);
+    EXPECT_FLOAT_EQ(out.y, -6.0f);
+
+    Z<MATH_tdst_Vector>(zone, "mv_ZoneAimOffset") = {0, 0, 1.0f};
+    Z<int32_t>(zone, "mb_RaiseAimHeight") = 1;
+    *SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_Hero), {"mi_BehaviourClass", 1208, SCR_C_Int}) = 7;
+    fix::ScriptBench::SetTrack(m_Camera, 2, CameraState_C_Follow);
+    struct Case
+    {
+        int32_t Action;
+        float Height;
+    } cases[] = {{100, 1.75f}, {149, 2.75f}, {157, 1.75f}, {177, 2.75f}, {178, 1.75f}};
+    for (const Case& c : cases)
+    {
+        C<int32_t>(m_Camera, "mi_HeroAction") = c.Action;
+        fn_GetZoneOffset(m_Camera, &out, &fallback);
+        EXPECT_FLOAT_EQ(out.z, c.Height) << c.Action;
+    }
+    // The zone-follow state keeps the zone's own height.
+    fix::ScriptBench::SetTrack(m_Camera, 2, CameraState_C_ZoneFollow);
+    fn_GetZoneTargetOffset(m_Camera, &out, &fallback);
+    EXPECT_FLOAT_EQ(out.z, 1.0f);
+}
+
+TEST_F(ZoneChoice, ZonesShareTheirSettingsOnlyWhenEveryComparedValueAgrees)
+{
+    OBJ_tdst_GameObject* a = Zone(0x0e000d01, 4, {0, 0, 0});
+    OBJ_tdst_GameObject* b = Zone(0x0e000d02, 4, {0, 0, 0});
+    int32_t same = -1;
+    fn_bSameZoneSettings(m_Camera, &same);
+    EXPECT_EQ(same, 0) << "without both zones";
+    SetCamera("mo_CurrentZone", a);
+    SetCamera("mo_PreviousZone", b);
+    fn_bSameZoneSettings(m_Camera, &same);
+    EXPECT_EQ(same, 1);
+    Z<float>(b, "mf_ZoneTrajExponent") = 2.0f;
+    fn_bSameZoneSettings(m_Camera, &same);
+    EXPECT_EQ(same, 0);
+    Z<float>(b, "mf_ZoneTrajExponent") = 0.0f;
+    // The start angle counts for a fixed start without a searched angle.
+    Z<float>(a, "mf_FixedStart") = Z<float>(b, "mf_FixedStart") = 1.0f;
+    Z<float>(b, "mf_StartAngle") = 45.0f;
+    fn_bSameZoneSettings(m_Camera, &same);
+    EXPECT_EQ(same, 0);
+    Z<float>(a, "mf_FreeStartAngle") = Z<float>(b, "mf_FreeStartAngle") = 1.0f;
+    fn_bSameZoneSettings(m_Camera, &same);
+    EXPECT_EQ(same, 1);
+}
