@@ -5,6 +5,7 @@
 #include "AIobject.h"
 #include "AIstruct.h"
 #include "OBJstruct.h"
+#include "WORworldlist.h"
 
 OBJ_tdst_GameObject* AI_ActorCodeToObject(OBJ_tdst_GameObject* reference)
 {
@@ -16,6 +17,9 @@ OBJ_tdst_GameObject* AI_ActorCodeToObject(OBJ_tdst_GameObject* reference)
 
 AI_tdst_Instance* AI_ActorCodeToInstance(OBJ_tdst_GameObject* reference)
 {
+    // A reference to the universe already is its instance.
+    if (AI_gpst_UniverseInstance && reinterpret_cast<void*>(reference) == AI_gpst_UniverseInstance)
+        return AI_gpst_UniverseInstance;
     OBJ_tdst_GameObject* o = AI_ActorCodeToObject(reference);
     return o && o->pst_Extended ? o->pst_Extended->pst_Ai.Get() : nullptr;
 }

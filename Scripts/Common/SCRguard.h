@@ -12,7 +12,8 @@ struct OBJ_tdst_GameObject;
 // The object a stored reference stands for: actor code 1 is the hero
 // (main actor 0), 2 the companion (main actor 1), anything else itself.
 OBJ_tdst_GameObject* AI_ActorCodeToObject(OBJ_tdst_GameObject* reference);
-// The script instance of that object; null when it has none.
+// The script instance of that object; null when it has none. The universe
+// instance, passed as a reference, is returned as it is.
 AI_tdst_Instance* AI_ActorCodeToInstance(OBJ_tdst_GameObject* reference);
 
 struct SCR_tdst_ProcGuard

@@ -76,7 +76,7 @@ inline constexpr SCR_tdst_Var GameState_Vars[] = {
     {"mi_Area1100CounterB", 208, SCR_C_Int},
     {"mi_DebugAllowed", 216, SCR_C_Int},
     {"mi_FrameCleared", 220, SCR_C_Int},
-    {"mi_ZoneManagerCallable", 224, SCR_C_Int},
+    {"mi_ZoneManagerCallable", 224, SCR_C_Int, 1, 0, 0, "mi_CameraManagerReady"},
     {"mi_AreaNumber", 232, SCR_C_Int},
     {"mi_AreaCounter", 236, SCR_C_Int},
     {"mi_RequestedMap", 240, SCR_C_Int},
