@@ -14,3 +14,13 @@ void fn_AddActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t type)
 {
     AI_ReportBuiltin("fn_AddActor", actor, {double(type)});
 }
+
+void fn_bIsSlowMotionActive(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = 0;
+}
+
+void fn_bIsHeroPowerActive(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = 0;
+}

@@ -22,6 +22,13 @@ enum : int32_t
 };
 inline constexpr SCR_tdst_Var GameState_Vars[] = {
     {"mi_GameStateFlags", 172, SCR_C_Int},
+    // Camera options: bit 3 of the option word, 0 or 8.
+    {"mi_InvertHorizontal", 16, SCR_C_Int},
+    {"mi_CameraManagerReady", 224, SCR_C_Int},
+    // Camera options: bit 2 of the option word, 0 or 4.
+    {"mi_VerticalNormal", 244, SCR_C_Int},
+    {"mi_OptionWord", 252, SCR_C_Int},
+    {"mi_InsertFrequency", 284, SCR_C_Int},
 };
 
 // Adds the actor to the Sector_Manager's list.

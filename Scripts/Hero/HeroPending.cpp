@@ -1,6 +1,7 @@
 // Hero routines and procedures whose behaviour is not built yet. A pending
 // routine keeps its track and does nothing; a pending procedure changes
 // nothing. Each goes when its behaviour is built.
+#include "AIhook.h"
 #include "HeroKeys.h"
 #include "HeroProcs.h"
 #include "HeroSave.h"
@@ -82,5 +83,13 @@ void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
 void fn_EquipWeapon(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t) {}
 void fn_ResetPowerItemEffect(OBJ_tdst_GameObject*) {}
 void fn_SetPowerItemGlow(OBJ_tdst_GameObject*, float) {}
+void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t on)
+{
+    AI_ReportBuiltin("fn_SetPlayerControl", hero, {double(on)});
+}
+void fn_ResetControlState(OBJ_tdst_GameObject* hero)
+{
+    AI_ReportBuiltin("fn_ResetControlState", hero, {});
+}
 // No saved record is read yet: the set-up's counters stand.
 void Hero_RestoreCounters(OBJ_tdst_GameObject*) {}

@@ -30,3 +30,7 @@ void fn_EquipWeapon(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* weapon, int3
 void fn_ResetPowerItemEffect(OBJ_tdst_GameObject* hero);
 // Glow of the power item, level 0..1; 0 switches it off.
 void fn_SetPowerItemGlow(OBJ_tdst_GameObject* hero, float level);
+// Gives the pad to the player (1) or takes it away (0).
+void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t on);
+// Clears the hero's held control state (after a camera cut).
+void fn_ResetControlState(OBJ_tdst_GameObject* hero);
