@@ -111,14 +111,8 @@ protected:
     {
         return fix::ScriptBench::Instance(object)->apst_Tracks[track].Get();
     }
-    std::vector<fix::BuiltinCall> Calls(const std::string& name) const
-    {
-        std::vector<fix::BuiltinCall> out;
-        for (const fix::BuiltinCall& c : m_Bench->Calls)
-            if (c.Name == name)
-                out.push_back(c);
-        return out;
-    }
+    // The reported calls of a procedure (no other name starts with its).
+    std::vector<fix::BuiltinCall> Calls(const std::string& name) const { return m_Bench->CallsOf(name); }
     bool Logged(const std::string& line) const
     {
         return std::find(m_Bench->Log.begin(), m_Bench->Log.end(), line) != m_Bench->Log.end();
