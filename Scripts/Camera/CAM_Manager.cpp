@@ -18,7 +18,10 @@
 #include "HeroVars.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
+#include "OBJstruct.h"
 #include "ScriptedPathProcs.h"
+
+#include <cstring>
 
 namespace
 {
@@ -60,14 +63,22 @@ OBJ_tdst_GameObject* Camera(char* v)
     return AI_ActorCodeToObject(MGR_OBJ(v, "mo_Camera"));
 }
 
+// The zone is a resolved object (the table holds no actor codes). The
+// scan runs this for every registered zone each frame: the shape is read
+// in place.
 bool Contains(OBJ_tdst_GameObject* zone, OBJ_tdst_GameObject* actor)
 {
-    switch (Cam_i_VarAt(zone, CamZone_C_DetectShape))
+    const AI_tdst_Instance* instance = zone->pst_Extended ? zone->pst_Extended->pst_Ai.Get() : nullptr;
+    const char* vars = instance ? instance->pc_VarsBuffer.Get() : nullptr;
+    int32_t shape = 0;
+    if (vars)
+        std::memcpy(&shape, vars + CamZone_C_DetectShape, sizeof shape);
+    switch (shape)
     {
     case 0:
-        return AI_COLObjectsIntersect(AI_ActorCodeToObject(zone), actor) != 0;
+        return AI_COLObjectsIntersect(zone, actor) != 0;
     case 1:
-        return AI_COLZonesIntersect(actor, AI_ActorCodeToObject(zone), 2, 2) != 0;
+        return AI_COLZonesIntersect(actor, zone, 2, 2) != 0;
     default:
         return false;
     }
