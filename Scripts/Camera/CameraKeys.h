@@ -53,8 +53,8 @@ enum : uint32_t
 #undef CAMERA_KEY_ENUM
 
 // Function files the camera names that have no routine of this list: the
-// zone selection (with the zone model's routines) and the look-exit file,
-// which has no compiled routine at all.
+// zone selection Camera_SelectZone (with the CameraZone model's routines)
+// and the look-exit file, which has no compiled routine at all.
 enum : uint32_t
 {
     Camera_C_Key_SelectZone = 0x08000010,

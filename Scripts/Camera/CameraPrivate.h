@@ -39,18 +39,18 @@ template <class T> inline T& Cam_Ref(char* vars, const SCR_tdst_Var& v, uint32_t
 #define MGR_OBJ(vars, name, ...)                                                                                       \
     Cam_Ref<Ptr32<OBJ_tdst_GameObject>>(vars, ManagerVar(name) __VA_OPT__(, ) __VA_ARGS__)
 
-// Variables of a camera zone that the camera and the manager read, by byte
-// offset in the zone's buffer.
+// Variables of a camera zone (the CameraZone model) that the camera and the
+// manager read, by byte offset in the zone's buffer.
 enum : uint32_t
 {
-    CamZone_C_Actor = 24,         // the object followed while the zone is forced; 0 keeps the current one
-    CamZone_C_DetectShape = 28,   // 0 bounding volumes, 1 collision zones 2, other never
-    CamZone_C_UsedAs = 164,       // 2: an alternative camera, never registered
-    CamZone_C_ReturnToSelf = 368, // forcing the zone makes it its own return zone
-    CamZone_C_Letterbox = 416,    // the letterbox is shown while the zone leads
-    CamZone_C_Type = 436,         // 4: free camera
-    CamZone_C_Focal = 444,
-    CamZone_C_Excluded = 544, // five zones the camera is kept from while this one leads
+    CamZone_C_Actor = 24,         // mo_ZoneActor: followed while the zone is forced; 0 keeps the current one
+    CamZone_C_DetectShape = 28,   // mi_DetectShape: 0 bounding volumes, 1 collision zones 2, other never
+    CamZone_C_UsedAs = 164,       // mi_ZoneUsedAs: 2, an alternative camera, never registered
+    CamZone_C_ReturnToSelf = 368, // mb_ReturnToSelf: forcing the zone makes it its own return zone
+    CamZone_C_Letterbox = 416,    // mb_ZoneLetterbox: the letterbox is shown while the zone leads
+    CamZone_C_Type = 436,         // mi_ZoneType: 4, free camera
+    CamZone_C_Focal = 444,        // mf_ZoneFocal
+    CamZone_C_Excluded = 544,     // mo_ExcludedZones: five zones kept from the camera while this one leads
 };
 inline constexpr int32_t CamZone_C_ExcludedCount = 5;
 inline constexpr int32_t CamZone_C_UsedAsAlternative = 2;
@@ -66,8 +66,9 @@ OBJ_tdst_GameObject* Cam_pst_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset);
 // resolved (none equals none).
 bool Cam_b_Same(OBJ_tdst_GameObject* a, OBJ_tdst_GameObject* b);
 
-// The objects the camera routines resolve by level key; null when the
-// loaded worlds lack them.
+// The objects the camera routines resolve by level key (the camera, the
+// CAM_Manager, the game state, the Combat_Manager and the VCR_Manager); null
+// when the loaded worlds lack them.
 OBJ_tdst_GameObject* Cam_pst_Camera();
 OBJ_tdst_GameObject* Cam_pst_Manager();
 OBJ_tdst_GameObject* Cam_pst_GameState();

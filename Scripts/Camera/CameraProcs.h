@@ -45,13 +45,18 @@ void fn_QueueZone(OBJ_tdst_GameObject* camera, int32_t* added, OBJ_tdst_GameObje
 void fn_SetCurrentZone(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* zone);
 void fn_ForgetZone(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* zone, int32_t flag);
 void fn_RemoveZoneFromHistory(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* zone);
-// The current zone while the camera is in behaviour 1, else none.
+// The current zone while the camera is in behaviour 1, else none (also
+// called fn_GetActiveZone).
 void fno_GetCameraZone(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject** out);
 void fn_SetCameraActor(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* actor);
 void fn_StartZoneTransition(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* zone, OBJ_tdst_GameObject* from,
                             int32_t forced);
+// Makes the requested behaviour the one in force and starts its state on
+// the track (also called fn_ApplyCameraMode; fn_RequestBehaviour is the
+// request written and applied at once).
 void fn_ApplyBehaviourRequest(OBJ_tdst_GameObject* camera, int32_t track);
-// The behaviour state that suits the current zone; none without an actor.
+// The behaviour state that suits the current zone; none without an actor
+// (also called fn_GetZoneState).
 void fno_GetZoneBehaviourState(OBJ_tdst_GameObject* camera, AI_tdst_Function** out);
 
 // Procedures of the camera's effects, shots and placement.

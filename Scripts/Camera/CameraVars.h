@@ -183,7 +183,8 @@ inline constexpr SCR_tdst_Var Camera_Vars[] = {
     // mf_SavedFocal in the other description (the name is kept for +148).
     {"mf_SequenceReturnFocal", 1160, SCR_C_Float},
     // Script arrays: a header word, then the elements. Element 16 of the
-    // material flags (+1232) is the word the follow state tests for 0x400.
+    // material flags (+1232, mi_FollowFlags) is the word the follow state
+    // tests for 0x400.
     {"mi_RayCacheMaterialFlags", 1164, SCR_C_Int, 20, 1, 0, "mi_TrackValues"},
     {"mf_CollisionNear", 1248, SCR_C_Float},
     {"mf_InsertChance", 1252, SCR_C_Float, 1, 0, 0, "mf_InsertChanceB"},
