@@ -229,8 +229,9 @@ TEST_F(CamManager, ForcingAZoneNeedsZoneModeAndNeverReadsBeforeTheTable)
     OBJ_tdst_GameObject* actor = m_Bench->Plain(0x72000001);
     ZoneVar<Ptr32<OBJ_tdst_GameObject>>(zone, "mo_ZoneActor") = actor;
     Register({zone});
-    // Whatever lies before the table must not become the return zone.
-    MgrObj("mo_PreviousActor") = m_Hero;
+    // The word just before the table (entry -1) must not become the return
+    // zone while nothing is selected.
+    *reinterpret_cast<Ptr32<OBJ_tdst_GameObject>*>(fix::ScriptBench::Vars(m_Manager) + 48) = m_Hero;
 
     fn_ForceZone(m_Manager, zone, 0);
     EXPECT_EQ(Mgr<int32_t>("mb_ZoneForced"), 0);
