@@ -301,8 +301,7 @@ void fn_ApplyRequestedMode(OBJ_tdst_GameObject* manager, int32_t* started, int32
     OBJ_tdst_GameObject* camera = Camera(v);
     const bool cameraAgrees =
         !camera || Cam_i_VarAt(camera, CameraVar("mi_RequestedMode").ul_Offset) == MGR_INT(v, "mi_Mode");
-    if ((MGR_INT(v, "mi_Mode") == mode && cameraAgrees) || mode < CamManager_C_ModeIdle ||
-        mode > CamManager_C_ModePath)
+    if ((MGR_INT(v, "mi_Mode") == mode && cameraAgrees) || mode < CamManager_C_ModeIdle || mode > CamManager_C_ModePath)
         return;
     MGR_INT(v, "mi_Mode") = mode;
     // Each path restores the zone's field of view once.

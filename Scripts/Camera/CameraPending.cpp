@@ -62,9 +62,9 @@ void fn_SetCameraActor(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* actor)
 void fn_StartZoneTransition(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* zone, OBJ_tdst_GameObject* from,
                             int32_t forced)
 {
-    AI_ReportBuiltin("fn_StartZoneTransition", camera,
-                     {double(reinterpret_cast<uintptr_t>(zone)), double(reinterpret_cast<uintptr_t>(from)),
-                      double(forced)});
+    AI_ReportBuiltin(
+        "fn_StartZoneTransition", camera,
+        {double(reinterpret_cast<uintptr_t>(zone)), double(reinterpret_cast<uintptr_t>(from)), double(forced)});
 }
 
 void fn_ApplyBehaviourRequest(OBJ_tdst_GameObject* camera, int32_t track)

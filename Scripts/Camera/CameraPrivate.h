@@ -31,13 +31,11 @@ template <class T> inline T& Cam_Ref(char* vars, const SCR_tdst_Var& v, uint32_t
 #define CAM_INT(vars, name, ...) Cam_Ref<int32_t>(vars, CameraVar(name) __VA_OPT__(, ) __VA_ARGS__)
 #define CAM_FLOAT(vars, name, ...) Cam_Ref<float>(vars, CameraVar(name) __VA_OPT__(, ) __VA_ARGS__)
 #define CAM_VEC(vars, name, ...) Cam_Ref<MATH_tdst_Vector>(vars, CameraVar(name) __VA_OPT__(, ) __VA_ARGS__)
-#define CAM_OBJ(vars, name, ...)                                                                                       \
-    Cam_Ref<Ptr32<OBJ_tdst_GameObject>>(vars, CameraVar(name) __VA_OPT__(, ) __VA_ARGS__)
+#define CAM_OBJ(vars, name, ...) Cam_Ref<Ptr32<OBJ_tdst_GameObject>>(vars, CameraVar(name) __VA_OPT__(, ) __VA_ARGS__)
 
 #define MGR_INT(vars, name, ...) Cam_Ref<int32_t>(vars, ManagerVar(name) __VA_OPT__(, ) __VA_ARGS__)
 #define MGR_FLOAT(vars, name, ...) Cam_Ref<float>(vars, ManagerVar(name) __VA_OPT__(, ) __VA_ARGS__)
-#define MGR_OBJ(vars, name, ...)                                                                                       \
-    Cam_Ref<Ptr32<OBJ_tdst_GameObject>>(vars, ManagerVar(name) __VA_OPT__(, ) __VA_ARGS__)
+#define MGR_OBJ(vars, name, ...) Cam_Ref<Ptr32<OBJ_tdst_GameObject>>(vars, ManagerVar(name) __VA_OPT__(, ) __VA_ARGS__)
 
 // Variables of a camera zone (the CameraZone model) that the camera and the
 // manager read, by byte offset in the zone's buffer.

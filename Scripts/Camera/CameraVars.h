@@ -326,16 +326,19 @@ static_assert(Camera_Var("mv_TrackMove").ul_Offset == 1028 && Camera_Var("mf_Ble
 static_assert(Camera_Var("mg_Zone").ul_Offset == 1040 && Camera_Var("mo_CurrentZone").ul_Offset == 1040);
 static_assert(Camera_Var("mg_PrevZone").ul_Offset == 1136 && Camera_Var("mo_PreviousZone").ul_Offset == 1136);
 static_assert(Camera_Var("mv_HeroPos").ul_Offset == 1144 && Camera_Var("mv_TargetPoint").ul_Offset == 1144);
-static_assert(Camera_Var("mi_RayCacheMaterialFlags").ul_Offset == 1164 && Camera_ul_ElementAt("mi_TrackValues") == 1168);
+static_assert(Camera_Var("mi_RayCacheMaterialFlags").ul_Offset == 1164 &&
+              Camera_ul_ElementAt("mi_TrackValues") == 1168);
 static_assert(Camera_Var("mf_InsertChance").ul_Offset == 1252 && Camera_Var("mf_InsertChanceB").ul_Offset == 1252);
 static_assert(Camera_Var("mg_PendingZones").ul_Offset == 1260 && Camera_Var("mo_CandidateZones").ul_Offset == 1260);
 static_assert(Camera_Var("mi_RayCacheHit").ul_Offset == 1304 && Camera_ul_ElementAt("mi_TrackFlags") == 1308);
-static_assert(Camera_Var("mi_RayHitMaterialFlags").ul_Offset == 1388 && Camera_Var("mi_TrackDefault").ul_Offset == 1388);
+static_assert(Camera_Var("mi_RayHitMaterialFlags").ul_Offset == 1388 &&
+              Camera_Var("mi_TrackDefault").ul_Offset == 1388);
 static_assert(Camera_Var("mi_HeroAction").ul_Offset == 1404);
 static_assert(Camera_Var("mf_SlowMotionDuration").ul_Offset == 1432);
 static_assert(Camera_Var("mb_ForceZoneCheck").ul_Offset == 1448 && Camera_Var("mb_Started").ul_Offset == 1448);
 static_assert(Camera_Var("mg_Targets").ul_Offset == 1472 && Camera_Var("mo_Targets").ul_Offset == 1472);
-static_assert(Camera_Var("mf_TrackLookSpeed").ul_Offset == 1508 && Camera_Var("mf_DefaultTurnFactor").ul_Offset == 1508);
+static_assert(Camera_Var("mf_TrackLookSpeed").ul_Offset == 1508 &&
+              Camera_Var("mf_DefaultTurnFactor").ul_Offset == 1508);
 static_assert(Camera_Var("mf_TurnSpeed").ul_Offset == 1520 && Camera_Var("mf_PadTurnSpeed").ul_Offset == 1520);
 static_assert(Camera_Var("mg_RayHitObject").ul_Offset == 1536 && Camera_Var("mi_TrackCountA").ul_Offset == 1536);
 static_assert(Camera_Var("mb_TurnSide").ul_Offset == 1588 && Camera_Var("mb_AltSide").ul_Offset == 1588);

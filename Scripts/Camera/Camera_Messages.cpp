@@ -109,8 +109,8 @@ void Handle(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m)
         fn_ApplyBehaviourRequest(self, 2);
     }
     else if (m.i_Type == Camera_C_MsgShake.i_Type)
-        fn_StartCameraShake(self, m.st_VectorA.x, m.st_VectorA.y, m.st_VectorA.z,
-                            static_cast<int32_t>(m.st_VectorB.x), m.st_VectorB.y, m.st_VectorB.z);
+        fn_StartCameraShake(self, m.st_VectorA.x, m.st_VectorA.y, m.st_VectorA.z, static_cast<int32_t>(m.st_VectorB.x),
+                            m.st_VectorB.y, m.st_VectorB.z);
     else if (m.i_Type == Camera_C_MsgFrameCompanion.i_Type)
     {
         OBJ_tdst_GameObject* zone = CAM_OBJ(v, "mg_Zone");

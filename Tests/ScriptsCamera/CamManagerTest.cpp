@@ -12,9 +12,9 @@ namespace
 {
 // The scripted path and hand-over object variables the manager reads.
 constexpr SCR_tdst_Var Path_Vars[] = {
-    {"mb_PathPending", 0, SCR_C_Int},     {"mb_CutShort", 4, SCR_C_Int},       {"mb_PathBlocked", 336, SCR_C_Int},
-    {"mi_ExitMode", 352, SCR_C_Int},      {"mb_PathStarted", 728, SCR_C_Int},  {"mb_KeepCameraMode", 800, SCR_C_Int},
-    {"mb_PathFinished", 812, SCR_C_Int},  {"mo_Starter", 816, SCR_C_Object},
+    {"mb_PathPending", 0, SCR_C_Int},    {"mb_CutShort", 4, SCR_C_Int},      {"mb_PathBlocked", 336, SCR_C_Int},
+    {"mi_ExitMode", 352, SCR_C_Int},     {"mb_PathStarted", 728, SCR_C_Int}, {"mb_KeepCameraMode", 800, SCR_C_Int},
+    {"mb_PathFinished", 812, SCR_C_Int}, {"mo_Starter", 816, SCR_C_Object},
 };
 constexpr SCR_tdst_Var HandOver_Vars[] = {{"mi_TriggerState", 0, SCR_C_Int}, {"mf_Delay", 52, SCR_C_Float}};
 
@@ -44,8 +44,7 @@ protected:
         *SCR_pVar<int32_t>(fix::ScriptBench::Vars(path), SCR_Var(Path_Vars, "mb_KeepCameraMode")) = keepMode;
         *SCR_pVar<int32_t>(fix::ScriptBench::Vars(path), SCR_Var(Path_Vars, "mb_CutShort")) = cutShort;
         *SCR_pVar<int32_t>(fix::ScriptBench::Vars(path), SCR_Var(Path_Vars, "mb_PathFinished")) = 1;
-        *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(fix::ScriptBench::Vars(path), SCR_Var(Path_Vars, "mo_Starter")) =
-            starter;
+        *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(fix::ScriptBench::Vars(path), SCR_Var(Path_Vars, "mo_Starter")) = starter;
         return path;
     }
     OBJ_tdst_GameObject* HandOver(int32_t state, float delay)
@@ -122,8 +121,7 @@ TEST_F(CamManager, RemovingAZoneFillsItsPlaceAndTheSelectionFollowsItsZone)
         uint32_t removed;
         int32_t selectedBefore, selectedAfter;
     };
-    for (const Case& c : {Case{0, -1, -1}, Case{0, 2, 0}, Case{0, 0, -1}, Case{2, 2, -1}, Case{2, 1, 1},
-                          Case{1, 0, 0}})
+    for (const Case& c : {Case{0, -1, -1}, Case{0, 2, 0}, Case{0, 0, -1}, Case{2, 2, -1}, Case{2, 1, 1}, Case{1, 0, 0}})
     {
         SCOPED_TRACE(testing::Message() << "removed " << c.removed << " selected " << c.selectedBefore);
         Mgr<int32_t>("mi_ZoneCount") = 0;
@@ -350,9 +348,10 @@ TEST_F(CamManager, ApplyingAModeTellsTheCameraAndStartsTheModesState)
         uint32_t state;
         bool message;
     };
-    for (const Case& c : {Case{0, Camera_C_Key_CAM_Manager_Idle, false}, Case{1, Camera_C_Key_CAM_Manager_ZoneMode, false},
-                          Case{2, Camera_C_Key_CAM_Manager_Idle, true}, Case{3, Camera_C_Key_CAM_Manager_Idle, true},
-                          Case{4, Camera_C_Key_CAM_Manager_PathMode, true}})
+    for (const Case& c :
+         {Case{0, Camera_C_Key_CAM_Manager_Idle, false}, Case{1, Camera_C_Key_CAM_Manager_ZoneMode, false},
+          Case{2, Camera_C_Key_CAM_Manager_Idle, true}, Case{3, Camera_C_Key_CAM_Manager_Idle, true},
+          Case{4, Camera_C_Key_CAM_Manager_PathMode, true}})
     {
         SCOPED_TRACE(c.mode);
         AI_MSGClearBox(m_Camera);

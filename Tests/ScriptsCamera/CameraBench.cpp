@@ -42,7 +42,8 @@ OBJ_tdst_GameObject* CameraBench::Zone(int32_t type, float halfSize, MATH_tdst_V
 void CameraBench::GiveView()
 {
     WOR_tdst_World* world = m_Bench->World();
-    world->pst_View = static_cast<WOR_tdst_View*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(WOR_tdst_View)));
+    world->pst_View =
+        static_cast<WOR_tdst_View*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(WOR_tdst_View)));
     *world->pst_View = WOR_tdst_View{};
     world->ul_NbViews = 1;
 }

@@ -26,10 +26,9 @@
 
 // The zone variables the camera and the manager read.
 inline constexpr SCR_tdst_Var Zone_Vars[] = {
-    {"mo_ZoneActor", 24, SCR_C_Object},        {"mi_DetectShape", 28, SCR_C_Int},
-    {"mi_ZoneUsedAs", 164, SCR_C_Int},         {"mb_ReturnToSelf", 368, SCR_C_Int},
-    {"mb_ZoneLetterbox", 416, SCR_C_Int},      {"mi_ZoneType", 436, SCR_C_Int},
-    {"mf_ZoneFocal", 444, SCR_C_Float},        {"mo_ExcludedZones", 544, SCR_C_Object, 5},
+    {"mo_ZoneActor", 24, SCR_C_Object},  {"mi_DetectShape", 28, SCR_C_Int},          {"mi_ZoneUsedAs", 164, SCR_C_Int},
+    {"mb_ReturnToSelf", 368, SCR_C_Int}, {"mb_ZoneLetterbox", 416, SCR_C_Int},       {"mi_ZoneType", 436, SCR_C_Int},
+    {"mf_ZoneFocal", 444, SCR_C_Float},  {"mo_ExcludedZones", 544, SCR_C_Object, 5},
 };
 
 // Doubles of the combat manager's and the camera's answers.

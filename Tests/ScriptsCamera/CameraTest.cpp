@@ -56,9 +56,9 @@ TEST(CameraRules, StickResponseAndDistance)
         bool centred;
         float response;
     };
-    for (const Case& c : {Case{0.0f, true, 0.0f}, Case{0.29f, true, 0.0f}, Case{-0.29f, true, 0.0f},
-                          Case{0.3f, false, 0.0f}, Case{0.65f, false, 0.5f}, Case{1.0f, false, 1.0f},
-                          Case{-1.0f, false, -1.0f}})
+    for (const Case& c :
+         {Case{0.0f, true, 0.0f}, Case{0.29f, true, 0.0f}, Case{-0.29f, true, 0.0f}, Case{0.3f, false, 0.0f},
+          Case{0.65f, false, 0.5f}, Case{1.0f, false, 1.0f}, Case{-1.0f, false, -1.0f}})
     {
         EXPECT_EQ(Camera_b_StickCentred(c.value), c.centred) << c.value;
         EXPECT_NEAR(Camera_f_StickResponse(c.value), c.response, 1e-6f) << c.value;
@@ -361,7 +361,8 @@ TEST_F(CameraTest, SmallStatesAndQueries)
 
     // The view volume is traced only when asked for.
     Run(m_Camera, Camera_C_Key_Camera_DebugAxes);
-    const auto edges = [&] {
+    const auto edges = [&]
+    {
         return std::count_if(m_Bench->Log.begin(), m_Bench->Log.end(),
                              [](const std::string& l) { return l.rfind("Camera: view edge", 0) == 0; });
     };
