@@ -5,6 +5,7 @@
 #include "CamManagerProcs.h"
 #include "CameraBench.h"
 #include "CameraMessages.h"
+#include "HeroKeys.h"
 #include "ScriptVarsWriter.h"
 #include "ScriptedPathProcs.h"
 
@@ -65,6 +66,16 @@ TEST(CameraVarsFile, BothModelsWriteTheirVariablesFiles)
     // The script arrays carry a header word: the last one ends the buffer.
     EXPECT_EQ(SCR_ul_VarsEnd(Camera_Vars), 1944u + 4u + 80u);
     EXPECT_EQ(SCR_ul_VarsEnd(CamManager_Vars), 1276u);
+}
+
+// The program installs the families' lists together at start-up.
+TEST(CameraKeys, TheCameraListInstallsBesideTheHeros)
+{
+    const SCR_tdst_KeyList lists[] = {Hero_KeyList(), Camera_KeyList()};
+    uint32_t refused = 0;
+    EXPECT_TRUE(SCR_b_InstallKeyLists(lists, 2, &refused)) << std::hex << refused;
+    EXPECT_NE(AI_pfni_FindCompiledScript(Camera_C_Key_CAM_Manager_ZoneMode), nullptr);
+    AI_b_InstallCompiledScripts(nullptr, 0);
 }
 
 TEST_F(CamManager, InitClearsTheTableAndTheDataCountAndReportsReady)
