@@ -1,4 +1,7 @@
 // The Linux entry: the program runs as its Windows entry point would.
+#include "CameraKeys.h"
+#include "CameraZoneChoice.h"
+#include "CameraZoneKeys.h"
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
 #include "InterfaceKeys.h"
@@ -25,6 +28,9 @@ int main()
         GameFlow_KeyList(),
         Interface_KeyList(),
         Visibility_KeyList(),
+        Camera_KeyList(),
+        CameraZone_KeyList(),
+        CameraZoneChoice_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);

@@ -13,7 +13,6 @@ template <class T> T& At(char* vars, std::string_view name, uint32_t i = 0)
     return *SCR_pVar<T>(vars, Camera_Var(name), i);
 }
 
-constexpr int32_t RayCacheSlots = 20;
 } // namespace
 
 void fn_ResetBlend(OBJ_tdst_GameObject* camera)
@@ -52,21 +51,3 @@ void fn_StartPositionBlend(OBJ_tdst_GameObject* camera, float rate)
     At<float>(v, "mf_BlendRate") = frame * rate;
 }
 
-void fn_ResetCameraRayCache(OBJ_tdst_GameObject* camera)
-{
-    SCR_tdst_ProcGuard guard(camera);
-    if (!guard)
-        return;
-    char* v = guard.Vars();
-    const float now = AI_TIMEGetTime();
-    for (uint32_t i = 0; i < RayCacheSlots; i++)
-    {
-        At<int32_t>(v, "mi_RayCacheHit", i) = 0;
-        At<int32_t>(v, "mi_RayCacheCobFlags", i) = 0;
-        At<float>(v, "mf_RayCacheTime", i) = now - At<float>(v, "mf_RayCacheInterval", i);
-        At<float>(v, "mf_RayCacheFrames", i) = 9999.0f;
-    }
-    At<int32_t>(v, "mi_RayHitCobFlags") = 0;
-    At<int32_t>(v, "mi_RayHitMaterialFlags") = 0;
-    At<uint32_t>(v, "mg_RayHitObject") = 0;
-}

@@ -1,7 +1,81 @@
-// Camera procedures of later work, with the least behaviour that keeps their
-// callers correct.
+// Camera routines and procedures whose behaviour is not built yet. A
+// pending routine keeps its track and does nothing; a pending procedure
+// reports the call and changes nothing (its queries answer none). Each goes
+// when its behaviour is built.
+#include "AIhook.h"
 #include "CameraBlend.h"
+#include "CameraKeys.h"
 #include "CameraPlacement.h"
+#include "CameraProcs.h"
+
+#define CAMERA_PENDING_ROUTINE(routine)                                                                                \
+    int32_t routine()                                                                                                  \
+    {                                                                                                                  \
+        return 1000;                                                                                                   \
+    }
+
+CAMERA_PENDING_ROUTINE(Camera_Orbit)
+CAMERA_PENDING_ROUTINE(Camera_ZoneFollow)
+CAMERA_PENDING_ROUTINE(Camera_Mode3)
+CAMERA_PENDING_ROUTINE(Camera_Watch)
+CAMERA_PENDING_ROUTINE(Camera_Track)
+CAMERA_PENDING_ROUTINE(Camera_Follow)
+CAMERA_PENDING_ROUTINE(Camera_WallWatch)
+CAMERA_PENDING_ROUTINE(Camera_LookAround)
+CAMERA_PENDING_ROUTINE(Camera_OnCallback6)
+CAMERA_PENDING_ROUTINE(Camera_Combat)
+CAMERA_PENDING_ROUTINE(Camera_Cut)
+CAMERA_PENDING_ROUTINE(Camera_ZoneBlend)
+CAMERA_PENDING_ROUTINE(Camera_RestoreMode)
+
+#undef CAMERA_PENDING_ROUTINE
+
+void fn_StartCameraShake(OBJ_tdst_GameObject* camera, float duration, float rollAmplitude, float posAmplitude,
+                         int32_t force, float fadeIn, float fadeOut)
+{
+    AI_ReportBuiltin("fn_StartCameraShake", camera,
+                     {duration, rollAmplitude, posAmplitude, double(force), fadeIn, fadeOut});
+}
+
+void fn_StartCameraSlowMotion(OBJ_tdst_GameObject* camera, float factor, int32_t flag)
+{
+    AI_ReportBuiltin("fn_StartCameraSlowMotion", camera, {factor, double(flag)});
+}
+
+void fn_StopCameraSlowMotion(OBJ_tdst_GameObject* camera)
+{
+    AI_ReportBuiltin("fn_StopCameraSlowMotion", camera, {});
+}
+
+void fn_StartHeroScriptedShot(OBJ_tdst_GameObject* camera)
+{
+    AI_ReportBuiltin("fn_StartHeroScriptedShot", camera, {});
+}
+
+void fn_LeaveLookMode(OBJ_tdst_GameObject* camera)
+{
+    AI_ReportBuiltin("fn_LeaveLookMode", camera, {});
+}
+
+void fn_SetHeroVisible(OBJ_tdst_GameObject* camera, int32_t visible)
+{
+    AI_ReportBuiltin("fn_SetHeroVisible", camera, {double(visible)});
+}
+
+void fn_PlaceCamera(OBJ_tdst_GameObject* camera, const MATH_tdst_Vector* position)
+{
+    AI_ReportBuiltin("fn_PlaceCamera", camera, {position->x, position->y, position->z});
+}
+
+void fn_ResetTrackingHistory(OBJ_tdst_GameObject* camera)
+{
+    AI_ReportBuiltin("fn_ResetTrackingHistory", camera, {});
+}
+
+void fn_DebugDrawZone(OBJ_tdst_GameObject* zone)
+{
+    AI_ReportBuiltin("fn_DebugDrawZone", zone, {});
+}
 
 // No aim point is worked out yet: the origin.
 void fn_GetHeroAimPoint(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)

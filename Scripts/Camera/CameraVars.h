@@ -183,7 +183,8 @@ inline constexpr SCR_tdst_Var Camera_Vars[] = {
     // mf_SavedFocal in the other description (the name is kept for +148).
     {"mf_SequenceReturnFocal", 1160, SCR_C_Float},
     // Script arrays: a header word, then the elements. Element 16 of the
-    // material flags (+1232) is the word the follow state tests for 0x400.
+    // material flags (+1232, mi_FollowFlags) is the word the follow state
+    // tests for 0x400.
     {"mi_RayCacheMaterialFlags", 1164, SCR_C_Int, 20, 1, 0, "mi_TrackValues"},
     {"mf_CollisionNear", 1248, SCR_C_Float},
     {"mf_InsertChance", 1252, SCR_C_Float, 1, 0, 0, "mf_InsertChanceB"},
@@ -325,16 +326,19 @@ static_assert(Camera_Var("mv_TrackMove").ul_Offset == 1028 && Camera_Var("mf_Ble
 static_assert(Camera_Var("mg_Zone").ul_Offset == 1040 && Camera_Var("mo_CurrentZone").ul_Offset == 1040);
 static_assert(Camera_Var("mg_PrevZone").ul_Offset == 1136 && Camera_Var("mo_PreviousZone").ul_Offset == 1136);
 static_assert(Camera_Var("mv_HeroPos").ul_Offset == 1144 && Camera_Var("mv_TargetPoint").ul_Offset == 1144);
-static_assert(Camera_Var("mi_RayCacheMaterialFlags").ul_Offset == 1164 && Camera_ul_ElementAt("mi_TrackValues") == 1168);
+static_assert(Camera_Var("mi_RayCacheMaterialFlags").ul_Offset == 1164 &&
+              Camera_ul_ElementAt("mi_TrackValues") == 1168);
 static_assert(Camera_Var("mf_InsertChance").ul_Offset == 1252 && Camera_Var("mf_InsertChanceB").ul_Offset == 1252);
 static_assert(Camera_Var("mg_PendingZones").ul_Offset == 1260 && Camera_Var("mo_CandidateZones").ul_Offset == 1260);
 static_assert(Camera_Var("mi_RayCacheHit").ul_Offset == 1304 && Camera_ul_ElementAt("mi_TrackFlags") == 1308);
-static_assert(Camera_Var("mi_RayHitMaterialFlags").ul_Offset == 1388 && Camera_Var("mi_TrackDefault").ul_Offset == 1388);
+static_assert(Camera_Var("mi_RayHitMaterialFlags").ul_Offset == 1388 &&
+              Camera_Var("mi_TrackDefault").ul_Offset == 1388);
 static_assert(Camera_Var("mi_HeroAction").ul_Offset == 1404);
 static_assert(Camera_Var("mf_SlowMotionDuration").ul_Offset == 1432);
 static_assert(Camera_Var("mb_ForceZoneCheck").ul_Offset == 1448 && Camera_Var("mb_Started").ul_Offset == 1448);
 static_assert(Camera_Var("mg_Targets").ul_Offset == 1472 && Camera_Var("mo_Targets").ul_Offset == 1472);
-static_assert(Camera_Var("mf_TrackLookSpeed").ul_Offset == 1508 && Camera_Var("mf_DefaultTurnFactor").ul_Offset == 1508);
+static_assert(Camera_Var("mf_TrackLookSpeed").ul_Offset == 1508 &&
+              Camera_Var("mf_DefaultTurnFactor").ul_Offset == 1508);
 static_assert(Camera_Var("mf_TurnSpeed").ul_Offset == 1520 && Camera_Var("mf_PadTurnSpeed").ul_Offset == 1520);
 static_assert(Camera_Var("mg_RayHitObject").ul_Offset == 1536 && Camera_Var("mi_TrackCountA").ul_Offset == 1536);
 static_assert(Camera_Var("mb_TurnSide").ul_Offset == 1588 && Camera_Var("mb_AltSide").ul_Offset == 1588);

@@ -13,5 +13,6 @@ enum : uint32_t
 // Registers an actor with the manager: kind 2 a target. 0 when refused
 // (the list is full).
 int32_t fn_RegisterCombatActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t kind);
-// 1 while the hero's power is active (the manager's flag).
+// 1 while the manager's slow motion runs; 1 while a hero power runs.
+int32_t fn_bIsSlowMotionActive(OBJ_tdst_GameObject* manager);
 int32_t fn_bIsHeroPowerActive(OBJ_tdst_GameObject* manager);

@@ -15,7 +15,12 @@ void fn_AddActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t type)
     AI_ReportBuiltin("fn_AddActor", actor, {double(type)});
 }
 
-// No power is active until the manager is built.
+// No slow motion and no power is active until the manager is built.
+int32_t fn_bIsSlowMotionActive(OBJ_tdst_GameObject* manager)
+{
+    AI_ReportBuiltin("fn_bIsSlowMotionActive", manager, {});
+    return 0;
+}
 int32_t fn_bIsHeroPowerActive(OBJ_tdst_GameObject* manager)
 {
     AI_ReportBuiltin("fn_bIsHeroPowerActive", manager, {});

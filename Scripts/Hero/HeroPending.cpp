@@ -82,6 +82,10 @@ void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
 void fn_EquipWeapon(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t) {}
 void fn_ResetPowerItemEffect(OBJ_tdst_GameObject*) {}
 void fn_SetPowerItemGlow(OBJ_tdst_GameObject*, float) {}
+void fn_ResetControlState(OBJ_tdst_GameObject* hero)
+{
+    AI_ReportBuiltin("fn_ResetControlState", hero, {});
+}
 // No saved record is read yet: the set-up's counters stand.
 void Hero_RestoreCounters(OBJ_tdst_GameObject*) {}
 

@@ -110,3 +110,5 @@ void fn_ResetAttackChain(OBJ_tdst_GameObject* hero);
 void fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out,
                                        const MATH_tdst_Vector* direction, float distance, int32_t height,
                                        float halfAngle, int32_t kinds);
+// Clears the hero's held control state (after a camera cut).
+void fn_ResetControlState(OBJ_tdst_GameObject* hero);

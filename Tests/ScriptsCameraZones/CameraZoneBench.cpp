@@ -69,17 +69,9 @@ void fn_LeaveForcedZone(OBJ_tdst_GameObject* manager, int32_t noTransition)
 {
     Record("fn_LeaveForcedZone", manager, nullptr, noTransition);
 }
-void fn_OnZoneOn(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* zone, int32_t flag)
+void fn_SetScriptedPath(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* path)
 {
-    Record("fn_OnZoneOn", manager, zone, flag);
-}
-void fn_OnZoneOff(OBJ_tdst_GameObject* manager, int32_t flag)
-{
-    Record("fn_OnZoneOff", manager, nullptr, flag);
-}
-void fn_StartScriptedPathMode(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* path)
-{
-    Record("fn_StartScriptedPathMode", manager, path, 0);
+    Record("fn_SetScriptedPath", manager, path, 0);
 }
 void fni_GetPathExitMode(OBJ_tdst_GameObject* manager, int32_t* out)
 {

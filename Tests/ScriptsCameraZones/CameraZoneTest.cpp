@@ -339,7 +339,7 @@ TEST_F(CameraZone, MessagesRegisterUnregisterAndFollowTheRewindSteps)
     Send(zone, 2, 207);
     Send(zone, 7, 1);
     Send(zone, 2, 206);
-    EXPECT_EQ(handle(), (std::vector<std::string>{"fn_OnZoneOn", "fn_OnZoneOff"}));
+    EXPECT_EQ(handle(), (std::vector<std::string>{"fn_ForceZone", "fn_LeaveForcedZone"}));
     EXPECT_EQ(g_ManagerCalls[0].Zone, zone);
     Send(zone, CameraZone_C_MsgRegister, 0);
     Send(zone, 7, 3);

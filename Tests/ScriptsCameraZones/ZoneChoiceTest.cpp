@@ -201,7 +201,7 @@ TEST_F(ZoneChoice, TheRelationDecidesHowTheNewZoneIsEntered)
         std::vector<std::string> Calls;
     } cases[] = {
         {1, 4, CameraState_C_ZoneCut, {"fn_SetSelectedZone"}},
-        {2, 4, CameraState_C_Mode4, {"fn_SetSelectedZone", "fn_StartScriptedPathMode"}},
+        {2, 4, CameraState_C_Mode4, {"fn_SetSelectedZone", "fn_SetScriptedPath"}},
         {3, 4, CameraState_C_Follow, {"fn_SetSelectedZone"}},
         {3, 3, CameraState_C_Track, {"fn_SetSelectedZone"}},
         {7, 4, 0, {"fn_SetSelectedZone"}},

@@ -1,55 +1,48 @@
-// The zone-mode scan of the CAM_Manager over 300 registered zones, none of
-// which holds the followed actor, against the reference: a plain loop doing
-// the same 300 volume tests of the actor against the zones. The ratio is the
-// cost of the scan's own bookkeeping.
+// The CAM_Manager's zone-mode state with 300 registered zones, none
+// of which holds the followed actor, against the reference: a plain loop
+// doing the same 300 bounding-volume tests between the zones and the actor.
+// The ratio of the two is the cost of the scan around its volume tests.
+#include "AIcompiled.h"
 #include "AIcontext.h"
+#include "AIfunctions_ai.h"
 #include "AIfunctions_col.h"
 #include "CamManagerProcs.h"
 #include "CamManagerVars.h"
+#include "CameraKeys.h"
 #include "CameraVars.h"
-#include "CameraZoneVars.h"
 #include "LOAdefs.h"
 #include "OBJstruct.h"
+#include "SCRkeys.h"
 #include "ScriptBench.h"
+#include "base/memory/Allocator.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
-// Stand-ins of the manager procedures the camera library names; the scan
-// calls none of them while no zone holds the actor.
-void fn_AddZone(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
-void fn_RemoveZone(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
-void fn_SetSelectedZone(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
-void fno_GetFirstFreecamZone(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** out)
-{
-    *out = nullptr;
-}
-void fn_ForceZone(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t) {}
-void fn_LeaveForcedZone(OBJ_tdst_GameObject*, int32_t) {}
-void fn_OnZoneOn(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t) {}
-void fn_OnZoneOff(OBJ_tdst_GameObject*, int32_t) {}
-void fn_StartScriptedPathMode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
-void fni_GetPathExitMode(OBJ_tdst_GameObject*, int32_t* out)
-{
-    *out = 0;
-}
-
 namespace
 {
-constexpr int NbZones = CamManager_C_MaxZones;
+constexpr int NbZones = 300;
 
-void Place(OBJ_tdst_GameObject* o, MATH_tdst_Vector at)
+constexpr SCR_tdst_Var Zone_Vars[] = {
+    {"mi_DetectShape", 28, SCR_C_Int},
+    {"mi_ZoneType", 436, SCR_C_Int, 1, 0, 2},
+};
+
+void GiveBox(OBJ_tdst_GameObject* o, MATH_tdst_Vector at, float half)
 {
     OBJ_pst_GetGlobalMatrix(o)->st_T = at;
-    o->pst_BV->st_Min = o->pst_BV->st_RefMin = {-1, -1, -1};
-    o->pst_BV->st_Max = o->pst_BV->st_RefMax = {1, 1, 1};
+    o->pst_BV = static_cast<OBJ_tdst_BV*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(OBJ_tdst_BV)));
+    *o->pst_BV = OBJ_tdst_BV{};
+    o->pst_BV->st_Min = {-half, -half, -half};
+    o->pst_BV->st_Max = {half, half, half};
 }
 
 struct World
 {
     std::unique_ptr<fix::ScriptBench> bench;
+    OBJ_tdst_GameObject* camera = nullptr;
     OBJ_tdst_GameObject* manager = nullptr;
     OBJ_tdst_GameObject* actor = nullptr;
     std::vector<OBJ_tdst_GameObject*> zones;
@@ -57,22 +50,27 @@ struct World
     World()
     {
         LOA_Init();
+        const SCR_tdst_KeyList list = Camera_KeyList();
+        SCR_InstallAtStartUp(&list, 1);
         bench = std::make_unique<fix::ScriptBench>();
+        actor = bench->Plain(0x0d100000u);
+        GiveBox(actor, {0, 0, 0}, 0.5f);
+        AI_AISetMainActor(actor, 0);
+        camera = bench->Object(Camera_C_Object, Camera_Vars);
+        *SCR_pVar<int32_t>(fix::ScriptBench::Vars(camera), Camera_Var("mi_RequestedMode")) = 1;
         manager = bench->Object(Camera_C_ManagerObject, CamManager_Vars);
-        OBJ_tdst_GameObject* camera = bench->Object(Camera_C_Object, Camera_Vars);
-        actor = bench->Plain(0x0d0000ff);
-        Place(actor, {0, 0, -50});
-        char* m = fix::ScriptBench::Vars(manager);
-        *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(m, CamManager_Var("mo_CurrentActor")) = actor;
-        *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(m, CamManager_Var("mo_Camera")) = camera;
+        char* v = fix::ScriptBench::Vars(manager);
+        *SCR_pVar<int32_t>(v, CamManager_Var("mi_Mode")) = 1;
+        *SCR_pVar<int32_t>(v, CamManager_Var("mi_RequestedMode")) = 1;
+        *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, CamManager_Var("mo_Camera")) = camera;
         for (int i = 0; i < NbZones; i++)
         {
-            OBJ_tdst_GameObject* zone = bench->Object(0x0d001000u + static_cast<uint32_t>(i), CameraZone_Vars);
-            Place(zone, {static_cast<float>(3 * (i % 20)), static_cast<float>(3 * (i / 20)), 0});
+            OBJ_tdst_GameObject* zone = bench->Object(0x0d000000u + static_cast<uint32_t>(i), Zone_Vars);
+            // A row of boxes beside the actor, none reaching it.
+            GiveBox(zone, {3.0f + 2.0f * static_cast<float>(i), 0, 0}, 0.9f);
+            fn_AddZone(manager, zone);
             zones.push_back(zone);
-            *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(m, CamManager_Var("mk_Zones"), static_cast<uint32_t>(i)) = zone;
         }
-        *SCR_pVar<int32_t>(m, CamManager_Var("mi_ZoneCount")) = NbZones;
     }
 };
 
@@ -82,25 +80,29 @@ World& Shared()
     return w;
 }
 
-void BM_ZoneScan300Zones(benchmark::State& state)
+// The zone-mode state run as its track runs it, in the manager's context.
+void BM_ZoneModeScan300Zones(benchmark::State& state)
 {
     World& w = Shared();
+    AI_tdpfni_Compiled routine = AI_pfni_FindCompiledScript(Camera_C_Key_CAM_Manager_ZoneMode);
+    AI_gpst_CurrentGameObject = AI_gpst_TargetGameObject = w.manager;
+    AI_gpst_CurrentInstance = AI_gpst_TargetInstance = fix::ScriptBench::Instance(w.manager);
     for (auto _ : state)
-        fn_ScanZones(w.manager, 0);
+        benchmark::DoNotOptimize(routine());
     state.SetItemsProcessed(state.iterations() * NbZones);
 }
-BENCHMARK(BM_ZoneScan300Zones);
+BENCHMARK(BM_ZoneModeScan300Zones);
 
-// Reference: the same volume tests in a plain loop.
+// Reference: the same zones tested against the same actor, one call each.
 void BM_PlainLoop300VolumeTests(benchmark::State& state)
 {
     World& w = Shared();
     for (auto _ : state)
     {
-        int32_t inside = 0;
+        int32_t hits = 0;
         for (OBJ_tdst_GameObject* zone : w.zones)
-            inside += AI_COLObjectsIntersect(w.actor, zone);
-        benchmark::DoNotOptimize(inside);
+            hits += AI_COLObjectsIntersect(zone, w.actor);
+        benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * NbZones);
 }

@@ -1,0 +1,78 @@
+// Small steps the camera and manager routines share.
+#include "CameraPrivate.h"
+
+#include "AIfunctions_objhier.h"
+#include "GameFlowManagers.h"
+#include "CombatManager.h"
+#include "SCRguard.h"
+#include "SCRresolve.h"
+
+#include <cstring>
+
+namespace
+{
+// The address of a zone variable; null without a buffer.
+const char* ZoneVar(OBJ_tdst_GameObject* zone, uint32_t offset)
+{
+    const char* vars = SCR_pc_Vars(AI_ActorCodeToInstance(zone));
+    return vars ? vars + offset : nullptr;
+}
+} // namespace
+
+int32_t Cam_i_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
+{
+    int32_t value = 0;
+    if (const char* p = ZoneVar(zone, offset))
+        std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+float Cam_f_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
+{
+    float value = 0.0f;
+    if (const char* p = ZoneVar(zone, offset))
+        std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+OBJ_tdst_GameObject* Cam_pst_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
+{
+    const char* p = ZoneVar(zone, offset);
+    return p ? reinterpret_cast<const Ptr32<OBJ_tdst_GameObject>*>(p)->Get() : nullptr;
+}
+
+bool Cam_b_Same(OBJ_tdst_GameObject* a, OBJ_tdst_GameObject* b)
+{
+    return AI_ActorCodeToObject(a) == AI_ActorCodeToObject(b);
+}
+
+OBJ_tdst_GameObject* Cam_pst_Camera()
+{
+    return SCR_pst_ObjectOfKey(Camera_C_Object);
+}
+
+OBJ_tdst_GameObject* Cam_pst_Manager()
+{
+    return SCR_pst_ObjectOfKey(Camera_C_ManagerObject);
+}
+
+OBJ_tdst_GameObject* Cam_pst_GameState()
+{
+    return SCR_pst_ObjectOfKey(GameFlow_C_GameStateKey);
+}
+
+OBJ_tdst_GameObject* Cam_pst_CombatManager()
+{
+    return SCR_pst_ObjectOfKey(Combat_C_ManagerKey);
+}
+
+OBJ_tdst_GameObject* Cam_pst_VcrManager()
+{
+    return SCR_pst_ObjectOfKey(GameFlow_C_VcrManagerKey);
+}
+
+void Cam_DetachFromFather(OBJ_tdst_GameObject* object)
+{
+    if (object && AI_OBJGetFather(object))
+        AI_OBJDetachFromFather(object);
+}

@@ -1,0 +1,77 @@
+// Private to the camera routines: variable access on the camera and the
+// manager, the zone variables they read, and small steps several routines
+// share.
+#pragma once
+
+#include "AIstruct.h"
+#include "CamManagerVars.h"
+#include "CameraVars.h"
+#include "Ptr32.h"
+#include "SCRguard.h"
+
+#include <string_view>
+
+struct OBJ_tdst_GameObject;
+
+consteval const SCR_tdst_Var& CameraVar(std::string_view name)
+{
+    return Camera_Var(name);
+}
+
+consteval const SCR_tdst_Var& ManagerVar(std::string_view name)
+{
+    return CamManager_Var(name);
+}
+
+template <class T> inline T& Cam_Ref(char* vars, const SCR_tdst_Var& v, uint32_t i = 0)
+{
+    return *SCR_pVar<T>(vars, v, i);
+}
+
+#define CAM_INT(vars, name, ...) Cam_Ref<int32_t>(vars, CameraVar(name) __VA_OPT__(, ) __VA_ARGS__)
+#define CAM_FLOAT(vars, name, ...) Cam_Ref<float>(vars, CameraVar(name) __VA_OPT__(, ) __VA_ARGS__)
+#define CAM_VEC(vars, name, ...) Cam_Ref<MATH_tdst_Vector>(vars, CameraVar(name) __VA_OPT__(, ) __VA_ARGS__)
+#define CAM_OBJ(vars, name, ...) Cam_Ref<Ptr32<OBJ_tdst_GameObject>>(vars, CameraVar(name) __VA_OPT__(, ) __VA_ARGS__)
+
+#define MGR_INT(vars, name, ...) Cam_Ref<int32_t>(vars, ManagerVar(name) __VA_OPT__(, ) __VA_ARGS__)
+#define MGR_FLOAT(vars, name, ...) Cam_Ref<float>(vars, ManagerVar(name) __VA_OPT__(, ) __VA_ARGS__)
+#define MGR_OBJ(vars, name, ...) Cam_Ref<Ptr32<OBJ_tdst_GameObject>>(vars, ManagerVar(name) __VA_OPT__(, ) __VA_ARGS__)
+
+// Variables of a camera zone (the CameraZone model) that the camera and the
+// manager read, by byte offset in the zone's buffer.
+enum : uint32_t
+{
+    CamZone_C_Actor = 24,         // mo_ZoneActor: followed while the zone is forced; 0 keeps the current one
+    CamZone_C_DetectShape = 28,   // mi_DetectShape: 0 bounding volumes, 1 collision zones 2, other never
+    CamZone_C_UsedAs = 164,       // mi_ZoneUsedAs: 2, an alternative camera, never registered
+    CamZone_C_ReturnToSelf = 368, // mb_ReturnToSelf: forcing the zone makes it its own return zone
+    CamZone_C_Letterbox = 416,    // mb_ZoneLetterbox: the letterbox is shown while the zone leads
+    CamZone_C_Type = 436,         // mi_ZoneType: 4, free camera
+    CamZone_C_Focal = 444,        // mf_ZoneFocal
+    CamZone_C_Excluded = 544,     // mo_ExcludedZones: five zones kept from the camera while this one leads
+};
+inline constexpr int32_t CamZone_C_ExcludedCount = 5;
+inline constexpr int32_t CamZone_C_UsedAsAlternative = 2;
+inline constexpr int32_t CamZone_C_TypeFree = 4;
+
+// Another object's (a zone's, a path's) int, float or object variable at the
+// byte offset, actor codes resolved; 0 without a buffer.
+int32_t Cam_i_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset);
+float Cam_f_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset);
+OBJ_tdst_GameObject* Cam_pst_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset);
+
+// Whether two references stand for the same object once actor codes are
+// resolved (none equals none).
+bool Cam_b_Same(OBJ_tdst_GameObject* a, OBJ_tdst_GameObject* b);
+
+// The objects the camera routines resolve by level key (the camera, the
+// CAM_Manager, the game state, the Combat_Manager and the VCR_Manager); null
+// when the loaded worlds lack them.
+OBJ_tdst_GameObject* Cam_pst_Camera();
+OBJ_tdst_GameObject* Cam_pst_Manager();
+OBJ_tdst_GameObject* Cam_pst_GameState();
+OBJ_tdst_GameObject* Cam_pst_CombatManager();
+OBJ_tdst_GameObject* Cam_pst_VcrManager();
+
+// Detaches the object from its father when it has one.
+void Cam_DetachFromFather(OBJ_tdst_GameObject* object);
