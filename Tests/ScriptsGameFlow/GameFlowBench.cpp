@@ -8,6 +8,7 @@
 #include "AIobject.h"
 #include "CVCRManager.h"
 #include "GameFlowKeys.h"
+#include "HeroProcs.h"
 #include "HeroVars.h"
 #include "INOjoy.h"
 #include "PCClock.h"
@@ -23,6 +24,13 @@
 namespace gf
 {
 Doubles g;
+}
+
+// The hero's way back onto the ground: the tests read what the game flow
+// asked of him.
+void fn_TransitionToMovement(OBJ_tdst_GameObject* hero, int32_t move, int32_t transition, int32_t flags, int32_t blend)
+{
+    AI_ReportBuiltin("fn_TransitionToMovement", hero, {double(move), double(transition), double(flags), double(blend)});
 }
 
 // The pad: sticks from the test; a flush clears the action masks as the

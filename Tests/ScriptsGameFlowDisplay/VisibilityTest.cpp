@@ -101,7 +101,7 @@ protected:
     }
     OBJ_tdst_GameObject* CurrentRoom() const
     {
-        return SCR_pVar<ObjectRef>(fix::ScriptBench::Vars(m_Global), Global_Vars[0])->Get();
+        return SCR_pVar<ObjectRef>(fix::ScriptBench::Vars(m_Global), SCR_Var(Global_Vars, "mo_CurrentVisRoom"))->Get();
     }
     bool MembersCulled() const
     {

@@ -1,0 +1,72 @@
+// The camera's neighbours as the manager and camera tests see them: the
+// zone choice, zone model and rewind manager procedures report their call
+// and change nothing, so the tests read what the camera asked of them.
+#include "AIhook.h"
+#include "CameraProcs.h"
+#include "GameFlowManagers.h"
+
+#include <cstdint>
+
+void fn_QueueZone(OBJ_tdst_GameObject* camera, int32_t* added, OBJ_tdst_GameObject* zone)
+{
+    AI_ReportBuiltin("fn_QueueZone", camera, {double(reinterpret_cast<uintptr_t>(zone))});
+    *added = 0;
+}
+
+void fn_SetCurrentZone(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* zone)
+{
+    AI_ReportBuiltin("fn_SetCurrentZone", camera, {double(reinterpret_cast<uintptr_t>(zone))});
+}
+
+void fn_ForgetZone(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* zone, int32_t flag)
+{
+    AI_ReportBuiltin("fn_ForgetZone", camera, {double(reinterpret_cast<uintptr_t>(zone)), double(flag)});
+}
+
+void fn_RemoveZoneFromHistory(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* zone)
+{
+    AI_ReportBuiltin("fn_RemoveZoneFromHistory", camera, {double(reinterpret_cast<uintptr_t>(zone))});
+}
+
+void fn_SetCameraActor(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* actor)
+{
+    AI_ReportBuiltin("fn_SetCameraActor", camera, {double(reinterpret_cast<uintptr_t>(actor))});
+}
+
+void fn_StartZoneTransition(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* zone, OBJ_tdst_GameObject* from,
+                            int32_t forced)
+{
+    AI_ReportBuiltin(
+        "fn_StartZoneTransition", camera,
+        {double(reinterpret_cast<uintptr_t>(zone)), double(reinterpret_cast<uintptr_t>(from)), double(forced)});
+}
+
+void fn_ApplyBehaviourRequest(OBJ_tdst_GameObject* camera, int32_t track)
+{
+    AI_ReportBuiltin("fn_ApplyBehaviourRequest", camera, {double(track)});
+}
+
+void fno_GetZoneBehaviourState(OBJ_tdst_GameObject*, AI_tdst_Function** out)
+{
+    *out = nullptr;
+}
+
+void fnv_GetZoneStartPos(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
+{
+    *out = {0, 0, 0};
+}
+
+void fnv_GetZoneLookPoint(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
+{
+    *out = {0, 0, 0};
+}
+
+void fnf_GetZoneFocal(OBJ_tdst_GameObject*, float* out)
+{
+    *out = 0.0f;
+}
+
+void fn_CutRewindHistory(OBJ_tdst_GameObject* manager, float seconds)
+{
+    AI_ReportBuiltin("fn_CutRewindHistory", manager, {seconds});
+}
