@@ -14,3 +14,18 @@ void fn_AddActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t type)
 {
     AI_ReportBuiltin("fn_AddActor", actor, {double(type)});
 }
+
+int32_t fn_bIsSlowMotionActive(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+void fn_SetSlowMotionActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t on)
+{
+    AI_ReportBuiltin("fn_SetSlowMotionActor", actor, {double(on)});
+}
+
+int32_t fn_bIsHeroPowerActive(OBJ_tdst_GameObject*)
+{
+    return 0;
+}

@@ -11,16 +11,10 @@
         return 1000;                                                                                                   \
     }
 
-HERO_PENDING_ROUTINE(Varek_FrameControl)
 HERO_PENDING_ROUTINE(Varek_FrameBookkeeping)
-HERO_PENDING_ROUTINE(Varek_Messages)
-HERO_PENDING_ROUTINE(Varek_EndSlowMotionEffect)
 HERO_PENDING_ROUTINE(Varek_MainState)
 HERO_PENDING_ROUTINE(Varek_ForcedStep)
 HERO_PENDING_ROUTINE(Varek_SettleOnLedge)
-HERO_PENDING_ROUTINE(Varek_OrientToObject)
-HERO_PENDING_ROUTINE(Varek_TurnOut)
-HERO_PENDING_ROUTINE(Varek_Settle)
 HERO_PENDING_ROUTINE(Varek_JumpToTarget)
 HERO_PENDING_ROUTINE(Varek_Jump)
 HERO_PENDING_ROUTINE(Varek_PoleJumpTurn)
@@ -82,5 +76,36 @@ void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
 void fn_EquipWeapon(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t) {}
 void fn_ResetPowerItemEffect(OBJ_tdst_GameObject*) {}
 void fn_SetPowerItemGlow(OBJ_tdst_GameObject*, float) {}
-// No saved record is read yet: the set-up's counters stand.
-void Hero_RestoreCounters(OBJ_tdst_GameObject*) {}
+int32_t fn_bCheckDebugButtons(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+// The stick counts as straight ahead until the pad procedures are built.
+float fn_fGetStickAngleToHero(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0.0f;
+}
+int32_t fn_bStrikeTouchedObjects(OBJ_tdst_GameObject*, int32_t, int32_t)
+{
+    return 0;
+}
+void fn_ResetCollisionZoneCenters(OBJ_tdst_GameObject*) {}
+void fn_SetReferenceBlendMode(OBJ_tdst_GameObject*, int32_t, float, int32_t) {}
+void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject*, int32_t, float) {}
+void ProcessHurtMessages(OBJ_tdst_GameObject*, int32_t* handled, AI_tdst_Message*)
+{
+    *handled = 0;
+}
+void ProcessEventMessages(OBJ_tdst_GameObject*, int32_t* handled, AI_tdst_Message*)
+{
+    *handled = 0;
+}
+void fn_bProcessSequenceMessages(OBJ_tdst_GameObject*, int32_t* handled, AI_tdst_Message*)
+{
+    *handled = 0;
+}
+void fn_TransitionToFall(OBJ_tdst_GameObject*, int32_t, int32_t) {}
+int32_t fn_iGetMovementActionBasedOnJoy(OBJ_tdst_GameObject*, float)
+{
+    return 0;
+}

@@ -39,3 +39,7 @@ void Hero_Attach(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* father, const
 void Hero_PlaceOnBone(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* bone);
 // Shows (or hides) an object and makes it active (or not); none is ignored.
 void Hero_Show(OBJ_tdst_GameObject* object, bool shown);
+// The object's father, none without; and the object let go of it. (The
+// hierarchy built-ins' header does not go with the collision ones.)
+OBJ_tdst_GameObject* Hero_pst_Father(OBJ_tdst_GameObject* object);
+void Hero_Detach(OBJ_tdst_GameObject* object);

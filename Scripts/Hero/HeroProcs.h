@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct AI_tdst_Message;
 struct OBJ_tdst_GameObject;
 
 // Selects collision-zone mode 0..5 (sizes and centres from the hero's tables).
@@ -30,3 +31,30 @@ void fn_EquipWeapon(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* weapon, int3
 void fn_ResetPowerItemEffect(OBJ_tdst_GameObject* hero);
 // Glow of the power item, level 0..1; 0 switches it off.
 void fn_SetPowerItemGlow(OBJ_tdst_GameObject* hero, float level);
+
+// The debug keys; 1 when one acted.
+int32_t fn_bCheckDebugButtons(OBJ_tdst_GameObject* hero);
+// Follows the button sequences entered while pad action 11 is held and
+// grants the bonus of a completed one.
+void fn_CheckButtonSequences(OBJ_tdst_GameObject* hero);
+// Every tenth frame, when enabled, logs the hero's father and sticking.
+void fn_TraceHierarchyAndSticking(OBJ_tdst_GameObject* hero);
+// Signed angle from the hero's sight to the camera-relative stick: index 0
+// the raw stick, 1 the smoothed one; 0 while the stick is released.
+float fn_fGetStickAngleToHero(OBJ_tdst_GameObject* hero, int32_t index);
+// Strikes the objects of the push model touching the hero through reports
+// of the filter; 1 when one was struck.
+int32_t fn_bStrikeTouchedObjects(OBJ_tdst_GameObject* hero, int32_t filter, int32_t flag);
+// Zones 0, 4 and 1 back to their standard centres.
+void fn_ResetCollisionZoneCenters(OBJ_tdst_GameObject* hero);
+void fn_SetReferenceBlendMode(OBJ_tdst_GameObject* hero, int32_t mode, float rate, int32_t flag);
+void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject* hero, int32_t mode, float time);
+// The hero's message processors, one message each; handled is set to 1
+// when the message was taken.
+void ProcessHurtMessages(OBJ_tdst_GameObject* hero, int32_t* handled, AI_tdst_Message* message);
+void ProcessEventMessages(OBJ_tdst_GameObject* hero, int32_t* handled, AI_tdst_Message* message);
+void fn_bProcessSequenceMessages(OBJ_tdst_GameObject* hero, int32_t* handled, AI_tdst_Message* message);
+// Class 4 with the action; with search set, toward a landing point.
+void fn_TransitionToFall(OBJ_tdst_GameObject* hero, int32_t action, int32_t search);
+// Movement index 0 wait, 1 walk, 2 run for the stick ratio.
+int32_t fn_iGetMovementActionBasedOnJoy(OBJ_tdst_GameObject* hero, float ratio);
