@@ -109,3 +109,4 @@ int32_t fn_iGetMovementActionBasedOnJoy(OBJ_tdst_GameObject*, float)
 {
     return 0;
 }
+void fn_SetPlayerFrequencyForDuration(OBJ_tdst_GameObject*, int32_t, float) {}

@@ -58,3 +58,10 @@ void fn_bProcessSequenceMessages(OBJ_tdst_GameObject* hero, int32_t* handled, AI
 void fn_TransitionToFall(OBJ_tdst_GameObject* hero, int32_t action, int32_t search);
 // Movement index 0 wait, 1 walk, 2 run for the stick ratio.
 int32_t fn_iGetMovementActionBasedOnJoy(OBJ_tdst_GameObject* hero, float ratio);
+// Starts the current transition step from where the hero is now: start
+// time, position (relative to his father), sight and up; plays the step's
+// start action; with zeroSpeed stops him; value 1 holds him still for the
+// whole transition. Track 2 runs the transition steps.
+void fn_RecordTransitionStart(OBJ_tdst_GameObject* hero, int32_t zeroSpeed, int32_t value);
+// Plays the current item of the player's action so that it lasts the time.
+void fn_SetPlayerFrequencyForDuration(OBJ_tdst_GameObject* hero, int32_t player, float time);

@@ -12,7 +12,8 @@
 namespace
 {
 constexpr int32_t NoOwner = -1;
-// Class of the revive, whose raised maximum is saved ahead of time.
+// Class 24 is the life upgrade (Varek_Revive): the maximum it is about to
+// raise is saved ahead of time.
 constexpr int32_t ReviveClass = 24;
 constexpr int32_t ReviveLifeRaise = 15;
 constexpr int32_t LifeCeiling = 250;

@@ -195,6 +195,10 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mi_SaveExtra", 5404, SCR_C_Int},
     {"mi_SequenceStep", 5408, SCR_C_Int, 5},
     {"mt_SequenceStep", 5428, SCR_C_Float},
+    // Per transition step: the action started with it (-2 none) and whether
+    // it is played to last the step.
+    {"mi_StepStartAction", 5432, SCR_C_Int, 2, 0, static_cast<uint32_t>(-2)},
+    {"mi_StepFrequencyFlag", 5440, SCR_C_Int, 2},
 };
 static_assert(!SCR_b_VarsOverlap(Hero_Vars), "two hero variables share bytes");
 

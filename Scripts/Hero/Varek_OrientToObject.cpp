@@ -14,13 +14,14 @@
 #include "HeroKeys.h"
 #include "HeroPrivate.h"
 #include "HeroProcs.h"
+#include "SCRguard.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr int32_t MaxTransitionSteps = 2;
+constexpr int32_t C_MaxTransitionSteps = 2;
 constexpr int32_t MovementAction = -1;
 constexpr int32_t NoAction = -2;
 constexpr int32_t WallEntryState = 1051;
@@ -130,24 +131,6 @@ int32_t MovementActionForStick(OBJ_tdst_GameObject* hero, char* v)
     return HERO_INT(v, "mi_MoveActions", static_cast<uint32_t>(index + 3 * mode));
 }
 
-// The start of a step: where the hero is now, relative to his father when
-// he has one.
-void RecordStepStart(OBJ_tdst_GameObject* hero, char* v)
-{
-    MATH_tdst_Vector position;
-    AI_OBJGetPos(hero, &position);
-    if (OBJ_tdst_GameObject* father = Hero_pst_Father(hero))
-    {
-        MATH_tdst_Vector base;
-        AI_OBJGetPos(father, &base);
-        position = {position.x - base.x, position.y - base.y, position.z - base.z};
-        AI_OBJGetSight(father, &HERO_VEC(v, "mv_FatherSight"));
-    }
-    HERO_VEC(v, "mv_StepStartPosition") = position;
-    AI_OBJGetSight(hero, &HERO_VEC(v, "mv_StepStartSight"));
-    AI_OBJGetUp(hero, &HERO_VEC(v, "mv_StepStartUp"));
-    HERO_FLOAT(v, "mt_StepStart") = AI_TIMEGetTime();
-}
 } // namespace
 
 int32_t Varek_OrientToObject()
@@ -156,7 +139,7 @@ int32_t Varek_OrientToObject()
     char* v = Hero_pc_CurrentVars();
     if (!hero || !v)
         return 1000;
-    const int32_t count = std::min(HERO_INT(v, "mi_StepCount"), MaxTransitionSteps);
+    const int32_t count = std::min(HERO_INT(v, "mi_StepCount"), C_MaxTransitionSteps);
     int32_t& step = HERO_INT(v, "mi_StepIndex");
     if (step < 0 || step >= count)
     {
@@ -199,9 +182,48 @@ int32_t Varek_OrientToObject()
     step += 1;
     if (step < count)
     {
-        RecordStepStart(hero, v);
+        fn_RecordTransitionStart(hero, 0, HERO_INT(v, "mi_StepStopSpeed"));
         return 1000;
     }
     AI_AITrackCurChange(Hero_Ref<Ptr32<AI_tdst_Function>>(v, HeroVar("mk_StepNextState"), static_cast<uint32_t>(last)));
     return 1000;
+}
+
+void fn_RecordTransitionStart(OBJ_tdst_GameObject* hero, int32_t zeroSpeed, int32_t value)
+{
+    SCR_tdst_ProcGuard guard(hero);
+    if (!guard)
+        return;
+    hero = guard.pst_Object;
+    char* v = guard.Vars();
+    MATH_tdst_Vector position;
+    AI_OBJGetPos(hero, &position);
+    if (OBJ_tdst_GameObject* father = Hero_pst_Father(hero))
+    {
+        MATH_tdst_Vector base;
+        AI_OBJGetPos(father, &base);
+        position = {position.x - base.x, position.y - base.y, position.z - base.z};
+        AI_OBJGetSight(father, &HERO_VEC(v, "mv_FatherSight"));
+    }
+    HERO_VEC(v, "mv_StepStartPosition") = position;
+    AI_OBJGetSight(hero, &HERO_VEC(v, "mv_StepStartSight"));
+    AI_OBJGetUp(hero, &HERO_VEC(v, "mv_StepStartUp"));
+    HERO_FLOAT(v, "mt_StepStart") = AI_TIMEGetTime();
+
+    const int32_t step = HERO_INT(v, "mi_StepIndex");
+    if (step >= 0 && step < C_MaxTransitionSteps)
+    {
+        const int32_t action = HERO_INT(v, "mi_StepStartAction", static_cast<uint32_t>(step));
+        if (action != NoAction)
+            AI_ACTSetAction(hero, action);
+        if (HERO_INT(v, "mi_StepFrequencyFlag", static_cast<uint32_t>(step)))
+            fn_SetPlayerFrequencyForDuration(hero, 0, HERO_FLOAT(v, "mf_StepDuration", static_cast<uint32_t>(step)));
+    }
+    if (zeroSpeed == 1)
+    {
+        MATH_tdst_Vector still = {0, 0, 0};
+        AI_DYNSetSpeed(hero, &still);
+    }
+    HERO_INT(v, "mi_StepStopSpeed") = value;
+    AI_AITrackSet(2, AI_pst_FunctionOfKey(Hero_C_Key_Varek_OrientToObject));
 }

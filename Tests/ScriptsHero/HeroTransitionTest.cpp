@@ -4,6 +4,7 @@
 #include "AIfunctions_objhier.h"
 #include "HeroFrameBench.h"
 #include "HeroKeys.h"
+#include "HeroProcs.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,25 @@ TEST_F(HeroSteps, APathOnATurningFatherTurnsWithIt)
     EXPECT_VEC(Var<MATH_tdst_Vector>(m_Hero, "mv_StepPosition"), 0, 2, 0);
     Step(0.5f);
     EXPECT_VEC(Pos(m_Hero), 10, 2, 0);
+}
+
+TEST_F(HeroSteps, AStepStartsRelativeToTheFather)
+{
+    OBJ_tdst_GameObject* father = m_Bench->Plain(0x11000012);
+    const MATH_tdst_Vector at = {10, 0, 0}, sight = {1, 0, 0}, hero = {11, 0, 0};
+    AI_OBJSetPos(father, &at);
+    AI_OBJSetSightAndUp(father, &sight, &Up);
+    AI_OBJSetPos(m_Hero, &hero);
+    AI_OBJSetFather(m_Hero, father);
+    fix::ScriptBench::SetTrack(m_Hero, 2, 0);
+    Var<int32_t>(m_Hero, "mi_StepIndex") = 0;
+    fn_RecordTransitionStart(m_Hero, 1, 1);
+    EXPECT_VEC(Var<MATH_tdst_Vector>(m_Hero, "mv_StepStartPosition"), 1, 0, 0);
+    EXPECT_VEC(Var<MATH_tdst_Vector>(m_Hero, "mv_FatherSight"), 1, 0, 0);
+    EXPECT_VEC(Var<MATH_tdst_Vector>(m_Hero, "mv_StepStartSight"), 0, 1, 0);
+    EXPECT_FLOAT_EQ(Var<float>(m_Hero, "mt_StepStart"), Now());
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_StepStopSpeed"), 1);
+    EXPECT_EQ(Track2(), AI_pst_FunctionOfKey(Hero_C_Key_Varek_OrientToObject));
 }
 
 TEST_F(HeroSteps, AStepWithoutPositiveTimeLandsAtOnce)
