@@ -337,3 +337,35 @@ TEST_F(HeroMessages, TheSlowMotionEffectEndsOnceFromTheData)
     EXPECT_EQ(Var<int32_t>(hero, "mi_SlowMotionEffectId"), -1);
     EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(hero, "mo_HangObject").Get(), nullptr);
 }
+
+TEST_F(HeroPowers, TheOptionFlagOpensTheMenuAndSwitchesToFreeFly)
+{
+    // Without the option flag neither key does anything.
+    Step(Frame, 1u << 8 | 1u << 10);
+    Step(Frame);
+    EXPECT_TRUE(Calls("fn_OpenInGameMenu").empty());
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_BehaviourClass"), 3);
+
+    *SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_State), SCR_Var(GameState_Vars, "mi_OptionFlag")) = 1;
+    Step(Frame, 1u << 8);
+    EXPECT_EQ(Calls("fn_OpenInGameMenu").size(), 1u);
+
+    Var<int32_t>(m_Hero, "mi_LifePoints") = 30;
+    Var<int32_t>(m_Hero, "mi_PowerTanks") = 3;
+    Step(Frame, 1u << 0 | 1u << 1);
+    Step(Frame, 1u << 0 | 1u << 1 | 1u << 10);
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_BehaviourClass"), 1);
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_State"), 1050);
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_FreeFlyEntered"), 1);
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_MaxLifePoints"), 250);
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_LifePoints"), 250);
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_RewindCharges"), 10);
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_PowerUnitsMax"), 20);
+    EXPECT_EQ(Calls("fn_SyncHeroGauges").size(), 1u);
+    EXPECT_EQ(fix::ScriptBench::Instance(m_Hero)->apst_Tracks[2].Get(), AI_pst_FunctionOfKey(Hero_C_Key_Varek_FreeFly));
+
+    // Once in free fly the switch does not run again.
+    Step(Frame);
+    Step(Frame, 1u << 10);
+    EXPECT_EQ(Calls("fn_SyncHeroGauges").size(), 1u);
+}
