@@ -33,3 +33,8 @@ void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** 
     AI_ReportBuiltin("fno_GetBestActorForMultiTarget", actor, {double(list), halfAngle, range, double(context)});
     *out = nullptr;
 }
+
+void fn_SetSlowMotionActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t on)
+{
+    AI_ReportBuiltin("fn_SetSlowMotionActor", actor, {double(on)});
+}

@@ -74,7 +74,7 @@ inline constexpr SCR_tdst_Var GameState_Vars[] = {
     {"mi_ShowInterface", 188, SCR_C_Int, 1, 0, 1, "mi_DisplayInterface"},
     {"mi_TutorialsOn", 192, SCR_C_Int},
     {"mi_Area1100CounterB", 208, SCR_C_Int},
-    {"mi_DebugAllowed", 216, SCR_C_Int},
+    {"mi_DebugAllowed", 216, SCR_C_Int, 1, 0, 0, "mi_OptionFlag"},
     {"mi_FrameCleared", 220, SCR_C_Int},
     {"mi_ZoneManagerCallable", 224, SCR_C_Int, 1, 0, 0, "mi_CameraManagerReady"},
     {"mi_AreaNumber", 232, SCR_C_Int},
@@ -91,7 +91,7 @@ inline constexpr SCR_tdst_Var GameState_Vars[] = {
     {"mi_IOManagerPresent", 280, SCR_C_Int},
     {"mi_CameraInsertFrequency", 284, SCR_C_Int, 1, 0, 0, "mi_InsertFrequency"},
     {"mi_ActorRegistryPrepared", 292, SCR_C_Int},
-    {"mi_CurrentMap", 296, SCR_C_Int},
+    {"mi_CurrentMap", 296, SCR_C_Int, 1, 0, 0, "mk_CurrentMap"},
     {"mi_OpeningEnded", 308, SCR_C_Int},
 };
 static_assert(!SCR_b_VarsOverlap(GameState_Vars), "two game-state variables share bytes");
@@ -232,3 +232,12 @@ void fn_OpenInGameMenu(OBJ_tdst_GameObject* menu);
 // type 0-3 (footsteps, weapon hits and their kinds); the Global object's.
 void fn_GenerateEnvironmentParticles(OBJ_tdst_GameObject* global, int32_t type, int32_t material,
                                      const MATH_tdst_Vector* point, const MATH_tdst_Vector* direction);
+// The time of the last press of the button (0-15) of the pad; 0 for a
+// button or pad the table does not hold.
+float fn_fGetButtonPressTime(OBJ_tdst_GameObject* global, int32_t pad, int32_t button);
+// Shows or hides the interface gauges from the hero's counters (kind 0-8).
+void fn_UpdateHudGauges(OBJ_tdst_GameObject* manager, int32_t kind);
+// Copies the hero's counters into the interface manager.
+void fn_SyncHeroGauges(OBJ_tdst_GameObject* manager, int32_t value);
+// Starts the interface's timed display unless one runs already.
+void fn_StartTimedDisplay(OBJ_tdst_GameObject* manager, float duration);

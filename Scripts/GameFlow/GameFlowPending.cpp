@@ -34,3 +34,8 @@ void fn_GenerateEnvironmentParticles(OBJ_tdst_GameObject* global, int32_t type, 
     AI_ReportBuiltin("fn_GenerateEnvironmentParticles", global,
                      {double(type), double(material), point->x, point->y, point->z});
 }
+
+void fn_SyncHeroGauges(OBJ_tdst_GameObject* manager, int32_t value)
+{
+    AI_ReportBuiltin("fn_SyncHeroGauges", manager, {double(value)});
+}

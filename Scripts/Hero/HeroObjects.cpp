@@ -34,3 +34,14 @@ void Hero_Show(OBJ_tdst_GameObject* object, bool shown)
     AI_OBJSetHidden(object, shown ? 0 : 1);
     AI_OBJSetInactive(object, shown ? 0 : 1);
 }
+
+OBJ_tdst_GameObject* Hero_pst_Father(OBJ_tdst_GameObject* object)
+{
+    return object ? AI_OBJGetFather(object) : nullptr;
+}
+
+void Hero_Detach(OBJ_tdst_GameObject* object)
+{
+    if (object)
+        AI_OBJDetachFromFather(object);
+}

@@ -12,16 +12,10 @@
         return 1000;                                                                                                   \
     }
 
-HERO_PENDING_ROUTINE(Varek_FrameControl)
 HERO_PENDING_ROUTINE(Varek_FrameBookkeeping)
-HERO_PENDING_ROUTINE(Varek_Messages)
-HERO_PENDING_ROUTINE(Varek_EndSlowMotionEffect)
 HERO_PENDING_ROUTINE(Varek_MainState)
 HERO_PENDING_ROUTINE(Varek_ForcedStep)
 HERO_PENDING_ROUTINE(Varek_SettleOnLedge)
-HERO_PENDING_ROUTINE(Varek_OrientToObject)
-HERO_PENDING_ROUTINE(Varek_TurnOut)
-HERO_PENDING_ROUTINE(Varek_Settle)
 HERO_PENDING_ROUTINE(Varek_JumpToTarget)
 HERO_PENDING_ROUTINE(Varek_Jump)
 HERO_PENDING_ROUTINE(Varek_PoleJumpTurn)
@@ -149,7 +143,33 @@ void fn_ResetAttackChain(OBJ_tdst_GameObject* hero)
 void fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, const MATH_tdst_Vector*,
                                        float distance, int32_t height, float halfAngle, int32_t kinds)
 {
-    AI_ReportBuiltin("fn_vScanForNearbyAutoOrientObject", hero,
-                     {distance, double(height), halfAngle, double(kinds)});
+    AI_ReportBuiltin("fn_vScanForNearbyAutoOrientObject", hero, {distance, double(height), halfAngle, double(kinds)});
     *out = {0, 0, 0};
+}
+int32_t fn_bCheckDebugButtons(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+// The stick counts as straight ahead until the pad procedures are built.
+float fn_fGetStickAngleToHero(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0.0f;
+}
+int32_t fn_bStrikeTouchedObjects(OBJ_tdst_GameObject*, int32_t, int32_t)
+{
+    return 0;
+}
+void fn_ResetCollisionZoneCenters(OBJ_tdst_GameObject*) {}
+void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject*, int32_t, float) {}
+void ProcessHurtMessages(OBJ_tdst_GameObject*, int32_t* handled, AI_tdst_Message*)
+{
+    *handled = 0;
+}
+void ProcessEventMessages(OBJ_tdst_GameObject*, int32_t* handled, AI_tdst_Message*)
+{
+    *handled = 0;
+}
+void fn_bProcessSequenceMessages(OBJ_tdst_GameObject*, int32_t* handled, AI_tdst_Message*)
+{
+    *handled = 0;
 }

@@ -60,3 +60,7 @@ int32_t Hero_i_NearestAxis(float angle);
 void Hero_DetachFromFather(OBJ_tdst_GameObject* object);
 // The vector with z = 0, normalised (zero stays zero).
 MATH_tdst_Vector Hero_st_Flat(const MATH_tdst_Vector& v);
+// The object's father, none without; and the object let go of it. (The
+// hierarchy built-ins' header does not go with the collision ones.)
+OBJ_tdst_GameObject* Hero_pst_Father(OBJ_tdst_GameObject* object);
+void Hero_Detach(OBJ_tdst_GameObject* object);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct AI_tdst_Message;
 struct OBJ_tdst_GameObject;
 
 // Selects collision-zone mode 0..5 (sizes and centres from the hero's tables).
@@ -47,8 +48,7 @@ struct AI_tdst_Function;
 // Behaviour transitions. The transition action T, flags and blend are those
 // of AI_ACTSetActionEx; T = -2 starts the action plainly.
 // Onto the ground; move -1 takes the move index from the stick.
-void fn_TransitionToMovement(OBJ_tdst_GameObject* hero, int32_t move, int32_t transition, int32_t flags,
-                             int32_t blend);
+void fn_TransitionToMovement(OBJ_tdst_GameObject* hero, int32_t move, int32_t transition, int32_t flags, int32_t blend);
 // Into the air: a jump (class 4, state 1041) or a fall (state 1042). Flags
 // bit 0 keeps the caller's fall start, bit 1 marks a fall from a ledge.
 void fn_TransitionToFall(OBJ_tdst_GameObject* hero, int32_t action, int32_t jump, int32_t jumpToHang,
@@ -112,3 +112,30 @@ void fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, MATH_tdst_Vect
                                        float halfAngle, int32_t kinds);
 // Clears the hero's held control state (after a camera cut).
 void fn_ResetControlState(OBJ_tdst_GameObject* hero);
+
+// The debug keys; 1 when one acted.
+int32_t fn_bCheckDebugButtons(OBJ_tdst_GameObject* hero);
+// Follows the button sequences entered while pad action 11 is held and
+// grants the bonus of a completed one.
+void fn_CheckButtonSequences(OBJ_tdst_GameObject* hero);
+// Every tenth frame, when enabled, logs the hero's father and sticking.
+void fn_TraceHierarchyAndSticking(OBJ_tdst_GameObject* hero);
+// Signed angle from the hero's sight to the camera-relative stick: index 0
+// the raw stick, 1 the smoothed one; 0 while the stick is released.
+float fn_fGetStickAngleToHero(OBJ_tdst_GameObject* hero, int32_t index);
+// Strikes the objects of the push model touching the hero through reports
+// of the filter; 1 when one was struck.
+int32_t fn_bStrikeTouchedObjects(OBJ_tdst_GameObject* hero, int32_t filter, int32_t flag);
+// Zones 0, 4 and 1 back to their standard centres.
+void fn_ResetCollisionZoneCenters(OBJ_tdst_GameObject* hero);
+void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject* hero, int32_t mode, float time);
+// The hero's message processors, one message each; handled is set to 1
+// when the message was taken.
+void ProcessHurtMessages(OBJ_tdst_GameObject* hero, int32_t* handled, AI_tdst_Message* message);
+void ProcessEventMessages(OBJ_tdst_GameObject* hero, int32_t* handled, AI_tdst_Message* message);
+void fn_bProcessSequenceMessages(OBJ_tdst_GameObject* hero, int32_t* handled, AI_tdst_Message* message);
+// Starts the current transition step from where the hero is now: start
+// time, position (relative to his father), sight and up; plays the step's
+// start action; with zeroSpeed stops him; value 1 holds him still for the
+// whole transition. Track 2 runs the transition steps.
+void fn_RecordTransitionStart(OBJ_tdst_GameObject* hero, int32_t zeroSpeed, int32_t value);

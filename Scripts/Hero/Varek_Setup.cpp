@@ -159,7 +159,7 @@ int32_t Varek_Setup()
     HERO_INT(v, "mi_PowerUnits") = 0;
     HERO_INT(v, "mi_PowerUnitsMax") = 0;
     HERO_INT(v, "mi_WeaponIndex") = 0;
-    Hero_RestoreCounters(hero);
+    fn_LoadHeroState(hero);
 
     FillTables(v);
     HERO_OBJ(v, "mo_PowerItem") = HERO_OBJ(v, "mo_PowerItemRef");

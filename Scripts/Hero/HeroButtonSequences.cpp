@@ -1,0 +1,143 @@
+// The button sequences: while pad action 11 is held, presses of the four
+// sequence buttons are followed against the hero's five sequences, and a
+// completed one grants its bonus.
+#include "AIfunctions_ino.h"
+#include "AIfunctions_math.h"
+#include "AIfunctions_snd.h"
+#include "AIobject.h"
+#include "AItime.h"
+#include "CombatManager.h"
+#include "GameFlowManagers.h"
+#include "HeroPrivate.h"
+#include "HeroProcs.h"
+#include "SCRguard.h"
+#include "SCRresolve.h"
+
+namespace
+{
+constexpr int32_t Sequences = 5;
+constexpr int32_t Steps = 8;
+// Rows of the table: eight steps and the closing -1.
+constexpr int32_t Row = Steps + 1;
+constexpr int32_t Buttons = 4;
+constexpr int32_t HeldButton = 4;
+constexpr float StepGap = 0.5f;
+constexpr int32_t DeadClass = 21;
+constexpr int32_t ScriptedClass = 17;
+constexpr int32_t LifeCeiling = 250;
+constexpr int32_t TankCeiling = 10;
+constexpr int32_t SequenceMusicKind = 6;
+constexpr uint32_t SequenceMusic[2] = {0xf00701bb, 0xf00701b9};
+
+// A procedure runs inside its caller's function: it keeps its own stamp of
+// the world load its references come from.
+SCR_tdst_ObjectRef g_Refs[] = {{GameFlow_C_GlobalKey}, {Combat_C_ManagerKey}};
+uint32_t g_ul_ResolvedLoad = 0;
+
+void Resolve()
+{
+    if (g_ul_ResolvedLoad == AI_gul_WorldLoadCounter)
+        return;
+    for (SCR_tdst_ObjectRef& r : g_Refs)
+        r.pst_Object = SCR_pst_ObjectOfKey(r.ul_Key);
+    g_ul_ResolvedLoad = AI_gul_WorldLoadCounter;
+}
+
+void FullPowers(char* v)
+{
+    HERO_INT(v, "mi_PowerTanks") = HERO_INT(v, "mi_RewindCharges") = TankCeiling;
+    HERO_INT(v, "mi_PowerUnitsMax") = HERO_INT(v, "mi_PowerUnits") = 2 * TankCeiling;
+    HERO_INT(v, "mi_SavedCounterE") = 0;
+    HERO_INT(v, "mi_PowerTankParts") = 0;
+}
+
+// The bonus of sequence n; false when it needs the power item he lacks.
+bool GrantBonus(char* v, int32_t n)
+{
+    const bool powers = HERO_INT(v, "mi_HasPowerItem") != 0;
+    switch (n)
+    {
+    case 0:
+        HERO_INT(v, "mi_LifePoints") = HERO_INT(v, "mi_MaxLifePoints");
+        return true;
+    case 1:
+        if (!powers)
+            return false;
+        HERO_INT(v, "mi_RewindCharges") = HERO_INT(v, "mi_PowerTanks");
+        HERO_INT(v, "mi_PowerUnits") = HERO_INT(v, "mi_PowerUnitsMax");
+        return true;
+    case 2:
+        HERO_INT(v, "mi_MaxLifePoints") = HERO_INT(v, "mi_LifePoints") = LifeCeiling;
+        return true;
+    case 3:
+        if (!powers)
+            return false;
+        FullPowers(v);
+        return true;
+    default:
+        HERO_INT(v, "mi_MaxLifePoints") = HERO_INT(v, "mi_LifePoints") = LifeCeiling;
+        if (powers)
+            FullPowers(v);
+        return true;
+    }
+}
+
+void RestartAll(char* v)
+{
+    for (uint32_t n = 0; n < Sequences; n++)
+        HERO_INT(v, "mi_SequenceStep", n) = 0;
+}
+
+// The sequence button (0-3) that went down this frame, -1 for none; the
+// last one in order wins.
+int32_t PressedButton(char* v, int32_t pad)
+{
+    int32_t pressed = -1;
+    for (int32_t b = 0; b < Buttons; b++)
+        if (AI_INOIsJustPressed(pad, static_cast<int32_t>(HERO_FLOAT(v, "mf_SequenceButtons", b))))
+            pressed = b;
+    return pressed;
+}
+} // namespace
+
+void fn_CheckButtonSequences(OBJ_tdst_GameObject* hero)
+{
+    SCR_tdst_ProcGuard guard(hero);
+    if (!guard)
+        return;
+    char* v = guard.Vars();
+    Resolve();
+    const int32_t behaviour = HERO_INT(v, "mi_BehaviourClass");
+    if (!HERO_INT(v, "mi_PlayerControl") || behaviour == DeadClass || behaviour == ScriptedClass ||
+        fn_bIsScriptedPathActive(g_Refs[0].pst_Object) || fn_bIsHeroPowerActive(g_Refs[1].pst_Object))
+        return;
+
+    const float now = AI_TIMEGetTime();
+    if (now - HERO_FLOAT(v, "mt_SequenceStep") >= StepGap)
+        RestartAll(v);
+    const int32_t pad = HERO_INT(v, "mi_PadIndex");
+    const int32_t pressed = PressedButton(v, pad);
+    if (pressed < 0 || !AI_INOIsPressed(pad, static_cast<int32_t>(HERO_FLOAT(v, "mf_SequenceButtons", HeldButton))))
+        return;
+
+    for (int32_t n = 0; n < Sequences; n++)
+    {
+        int32_t& step = HERO_INT(v, "mi_SequenceStep", static_cast<uint32_t>(n));
+        auto entry = [&](int32_t i) { return HERO_INT(v, "mi_ButtonSequences", static_cast<uint32_t>(i + Row * n)); };
+        // A failed sequence waits for the restart.
+        if (step < 0 || step >= Steps || entry(step) != pressed)
+        {
+            step = -1;
+            continue;
+        }
+        if (entry(step + 1) == -1)
+        {
+            if (GrantBonus(v, n))
+                AI_SNDMusicPlayEvent(SequenceMusicKind, SequenceMusic[AI_MATHRandomInt(0, 2)]);
+            RestartAll(v);
+            return;
+        }
+        step++;
+        HERO_FLOAT(v, "mt_SequenceStep") = now;
+    }
+}
