@@ -12,3 +12,8 @@ void fn_CutRewindHistory(OBJ_tdst_GameObject* manager, float seconds)
 {
     AI_ReportBuiltin("fn_CutRewindHistory", manager, {seconds});
 }
+
+void fn_OpenDeathMenu(OBJ_tdst_GameObject* global)
+{
+    AI_ReportBuiltin("fn_OpenDeathMenu", global, {});
+}

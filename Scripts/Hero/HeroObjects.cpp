@@ -34,3 +34,13 @@ void Hero_Show(OBJ_tdst_GameObject* object, bool shown)
     AI_OBJSetHidden(object, shown ? 0 : 1);
     AI_OBJSetInactive(object, shown ? 0 : 1);
 }
+
+OBJ_tdst_GameObject* Hero_pst_FatherIfChild(OBJ_tdst_GameObject* object)
+{
+    return AI_OBJGetFatherIfChild(object);
+}
+
+void Hero_MoveToDefaultWorld(OBJ_tdst_GameObject* object)
+{
+    AI_OBJMoveToDefaultWorld(object);
+}

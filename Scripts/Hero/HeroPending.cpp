@@ -4,6 +4,8 @@
 #include "HeroKeys.h"
 #include "HeroProcs.h"
 #include "HeroSave.h"
+#include "AIhook.h"
+#include "HeroVars.h"
 
 #define HERO_PENDING_ROUTINE(routine)                                                                                  \
     int32_t routine()                                                                                                  \
@@ -12,10 +14,8 @@
     }
 
 HERO_PENDING_ROUTINE(Varek_FrameControl)
-HERO_PENDING_ROUTINE(Varek_FrameBookkeeping)
 HERO_PENDING_ROUTINE(Varek_Messages)
 HERO_PENDING_ROUTINE(Varek_EndSlowMotionEffect)
-HERO_PENDING_ROUTINE(Varek_MainState)
 HERO_PENDING_ROUTINE(Varek_ForcedStep)
 HERO_PENDING_ROUTINE(Varek_SettleOnLedge)
 HERO_PENDING_ROUTINE(Varek_OrientToObject)
@@ -84,3 +84,103 @@ void fn_ResetPowerItemEffect(OBJ_tdst_GameObject*) {}
 void fn_SetPowerItemGlow(OBJ_tdst_GameObject*, float) {}
 // No saved record is read yet: the set-up's counters stand.
 void Hero_RestoreCounters(OBJ_tdst_GameObject*) {}
+
+// Transitions report the call, so that tests see the hand-over.
+void fn_TransitionToFall(OBJ_tdst_GameObject* hero, int32_t action, int32_t jump, int32_t jumpToHang,
+                         int32_t transitionAction, int32_t transitionFlags, int32_t blend, int32_t flags)
+{
+    AI_ReportBuiltin("fn_TransitionToFall", hero,
+                     {double(action), double(jump), double(jumpToHang), double(transitionAction),
+                      double(transitionFlags), double(blend), double(flags)});
+}
+void fn_TransitionToAttack(OBJ_tdst_GameObject* hero, int32_t action)
+{
+    AI_ReportBuiltin("fn_TransitionToAttack", hero, {double(action)});
+}
+void fn_PlaySheatheOverlay(OBJ_tdst_GameObject*, int32_t) {}
+void fn_SetNbBhv_OrientToObjectTransitions(OBJ_tdst_GameObject*, int32_t) {}
+void fn_TransitionToBhv_OrientToObject(OBJ_tdst_GameObject*, int32_t, const MATH_tdst_Vector*, const MATH_tdst_Vector*,
+                                       const MATH_tdst_Vector*, float, int32_t, int32_t, uint32_t, int32_t)
+{
+}
+void fn_StartBhv_OrientToObject(OBJ_tdst_GameObject* hero, int32_t stop, int32_t value)
+{
+    AI_ReportBuiltin("fn_StartBhv_OrientToObject", hero, {double(stop), double(value)});
+}
+void fn_UpdateZoneBlend(OBJ_tdst_GameObject*) {}
+void fn_SetHangType(OBJ_tdst_GameObject*, int32_t) {}
+int32_t fn_GotoWallingEntry(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_bSendCrushMessage(OBJ_tdst_GameObject*, int32_t, int32_t)
+{
+    return 0;
+}
+int32_t fn_bNudgeTouchedBoxes(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_bStartPushPull(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_bCollectNearestItem(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void fn_AttachToCarrier(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
+int32_t fn_iGetEngagedCount(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_bTryGroundRefill(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void fn_RegenerateLife(OBJ_tdst_GameObject*) {}
+void fn_RunIdleSequencer(OBJ_tdst_GameObject*) {}
+void fn_RestartIdle(OBJ_tdst_GameObject*) {}
+void fn_SendCompanionMessage(OBJ_tdst_GameObject*, int32_t, OBJ_tdst_GameObject*) {}
+void fn_ReduceBodyDirt(OBJ_tdst_GameObject*, int32_t, int32_t) {}
+void fn_ChangeBodyDirt(OBJ_tdst_GameObject*, int32_t) {}
+void fn_UpdateGlow(OBJ_tdst_GameObject*) {}
+void fn_UpdateFlash(OBJ_tdst_GameObject*) {}
+void fn_UpdateExpressionValue(OBJ_tdst_GameObject*) {}
+void fn_UpdateFaceTimers(OBJ_tdst_GameObject*) {}
+int32_t fn_bSlideOffUnstandable(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_bStepOntoEdgeLine(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_bTryClimbUpLedgeAhead(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_bTryGrabColumn(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_bTryCatchColumnOrRope(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_bTryJumpOffWallAhead(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+MATH_tdst_Vector* fn_vFindHangPointAhead(OBJ_tdst_GameObject*, MATH_tdst_Vector* out, float, float, float, float)
+{
+    *out = {Hero_f_FarPoint, Hero_f_FarPoint, Hero_f_FarPoint};
+    return out;
+}
+MATH_tdst_Vector* fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject*, MATH_tdst_Vector* out,
+                                                    const MATH_tdst_Vector*, float, float, float, int32_t)
+{
+    *out = {0, 0, 0};
+    return out;
+}
+void fn_UpdateWeaponSweep(OBJ_tdst_GameObject*) {}

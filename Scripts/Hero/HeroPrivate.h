@@ -39,3 +39,8 @@ void Hero_Attach(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* father, const
 void Hero_PlaceOnBone(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* bone);
 // Shows (or hides) an object and makes it active (or not); none is ignored.
 void Hero_Show(OBJ_tdst_GameObject* object, bool shown);
+// The hierarchy built-ins for routines that also use the collision ones
+// (their headers do not go together): the father of a child, none else;
+// and the move of an object into the default world.
+OBJ_tdst_GameObject* Hero_pst_FatherIfChild(OBJ_tdst_GameObject* object);
+void Hero_MoveToDefaultWorld(OBJ_tdst_GameObject* object);
