@@ -7,6 +7,7 @@
 #include "AIobject.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_obj.h"
+#include "AIfunctions_view.h"
 #include "AItime.h"
 #include "GameFlowManagers.h"
 #include "HeroKeys.h"
@@ -238,6 +239,43 @@ TEST_F(HeroMovement, ResettingTheControlStateClearsTheStickAndStampsTheTime)
     EXPECT_EQ(At<float>(m_Hero, "mf_TurnScale"), 1.0f);
     EXPECT_EQ(At<float>(m_Hero, "mt_ControlReset"), AI_TIMEGetTime());
     EXPECT_EQ(At<float>(m_Hero, "mt_StickReleased"), AI_TIMEGetTime());
+}
+
+TEST_F(HeroMovement, ATurningCameraLocksTheStickAngleOnlyHalfASecondAfterAReset)
+{
+    OBJ_tdst_GameObject* camera = m_Bench->Plain(0xcc000779);
+    AI_VIEWSetCamera(camera, 0);
+    ASSERT_EQ(AI_VIEWGetCamera(0), camera);
+    auto turnCamera = [&](float degrees)
+    {
+        const float a = degrees * Pi / 180.0f;
+        const MATH_tdst_Vector sight = {std::sin(a), -std::cos(a), 0}, up = {0, 0, 1};
+        AI_OBJSetUpAndSight(camera, &sight, &up);
+    };
+    // The stick pushed ahead, seen through a camera behind the hero.
+    fn_ResetControlState(m_Hero);
+    At<MATH_tdst_Vector>(m_Hero, "mv_Stick") = {0, -1, 0};
+    At<float>(m_Hero, "mf_StickRatio") = 1.0f;
+    EXPECT_NEAR(fn_fGetStickAngle(m_Hero, 0), 0.0f, 1e-5f);
+
+    // Within half a second of the reset a camera turn is followed at once.
+    turnCamera(90.0f);
+    Advance(0.2f);
+    const float followed = fn_fGetStickAngle(m_Hero, 0);
+    EXPECT_NEAR(std::fabs(followed), Pi / 2, 1e-4f);
+    EXPECT_EQ(Int("mi_CameraFrameLocked"), 0);
+
+    // Later, a turn with the stick held keeps the last angle and locks.
+    Advance(0.5f);
+    turnCamera(180.0f);
+    EXPECT_EQ(fn_fGetStickAngle(m_Hero, 0), followed);
+    EXPECT_EQ(Int("mi_CameraFrameLocked"), 1);
+    EXPECT_EQ(At<float>(m_Hero, "mf_TurnScale"), 0.0f);
+    EXPECT_EQ(fn_fGetStickAngle(m_Hero, 0), followed);
+    // Moving the stick ends the lock.
+    At<MATH_tdst_Vector>(m_Hero, "mv_Stick") = {1, 0, 0};
+    EXPECT_NE(fn_fGetStickAngle(m_Hero, 0), followed);
+    EXPECT_EQ(Int("mi_CameraFrameLocked"), 0);
 }
 
 // --- ground movement ---
