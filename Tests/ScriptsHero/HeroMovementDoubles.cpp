@@ -5,6 +5,7 @@
 
 #include "AIfunctions_act.h"
 #include "AIfunctions_col.h"
+#include "AIfunctions_prt.h"
 
 namespace heroTest
 {
@@ -85,4 +86,10 @@ int32_t AI_COLLineEvtFindNearest(OBJ_tdst_GameObject*, int32_t, MATH_tdst_Vector
 {
     g_Doubles.LineEventMask = mask;
     return g_Doubles.NearestLineEvent;
+}
+
+void AI_OBJGeneratorSetFlags(OBJ_tdst_GameObject* object, int32_t set, int32_t clear)
+{
+    uint32_t& flags = g_Doubles.GeneratorFlags[object];
+    flags = (flags | static_cast<uint32_t>(set)) & ~static_cast<uint32_t>(clear);
 }

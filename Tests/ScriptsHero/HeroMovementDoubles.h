@@ -1,5 +1,5 @@
-// What the hero's movement tests make the action and collision built-ins
-// answer: the bench's objects have no action kit and no collision map, so
+// What the hero's movement tests make the action, collision and particle
+// built-ins answer: the bench's objects have no action kit and no collision map, so
 // this program replaces the few built-ins the ground state asks about with
 // doubles that read this record and note the actions started.
 #pragma once
@@ -7,6 +7,7 @@
 #include "Math/MATHstruct.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 struct OBJ_tdst_GameObject;
@@ -32,6 +33,8 @@ struct Doubles
     OBJ_tdst_GameObject* RayHit = nullptr;
     int32_t NearestLineEvent = -1;
     int32_t LineEventMask = 0;
+    // Each particle generator's flag word as the built-in leaves it.
+    std::map<OBJ_tdst_GameObject*, uint32_t> GeneratorFlags;
 };
 // Reset before every test.
 extern Doubles g_Doubles;

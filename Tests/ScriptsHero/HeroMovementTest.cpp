@@ -523,6 +523,26 @@ TEST_F(HeroMovement, TheWallRunButtonLatchesOnAPressAndFallsOnRelease)
     EXPECT_EQ(Int("mi_WallRunHeld"), 0);
 }
 
+TEST_F(HeroMovement, Material53GroundShowsOneGeneratorAndLeavingItStopsBoth)
+{
+    Track(3, Hero_C_Key_Varek_FrameBookkeeping);
+    OBJ_tdst_GameObject* fast = m_Bench->Plain(0x2e005b8b);
+    OBJ_tdst_GameObject* slow = m_Bench->Plain(0x2e005b8d);
+    OBJ_pst_GetGlobalMatrix(m_Hero)->st_T = {1.0f, 2.0f, 3.0f};
+    constexpr uint32_t Off = 0x40000;
+    g_Doubles.Ground = true;
+    g_Doubles.GroundMaterial = 53;
+    Frames(1);
+    // Standing still: the slow one runs at his feet, raised by 0.4.
+    EXPECT_EQ(g_Doubles.GeneratorFlags[slow] & Off, 0u);
+    EXPECT_EQ(g_Doubles.GeneratorFlags[fast] & Off, Off);
+    EXPECT_FLOAT_EQ(OBJ_pst_GetGlobalMatrix(slow)->st_T.z, 3.4f);
+    g_Doubles.GroundMaterial = 1;
+    Frames(1);
+    EXPECT_EQ(g_Doubles.GeneratorFlags[slow] & Off, Off);
+    EXPECT_EQ(g_Doubles.GeneratorFlags[fast] & Off, Off);
+}
+
 TEST_F(HeroMovement, TheBookkeepingRecordsTheFrameForTheNext)
 {
     Track(3, Hero_C_Key_Varek_FrameBookkeeping);
