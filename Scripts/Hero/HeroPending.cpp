@@ -1,10 +1,11 @@
 // Hero routines and procedures whose behaviour is not built yet. A pending
 // routine keeps its track and does nothing; a pending procedure changes
-// nothing. Each goes when its behaviour is built.
+// nothing (the transitions report their call, so that tests see the
+// hand-over). Each goes when its behaviour is built.
+#include "AIhook.h"
 #include "HeroKeys.h"
 #include "HeroProcs.h"
 #include "HeroSave.h"
-#include "AIhook.h"
 #include "HeroVars.h"
 
 #define HERO_PENDING_ROUTINE(routine)                                                                                  \
@@ -85,7 +86,6 @@ void fn_SetPowerItemGlow(OBJ_tdst_GameObject*, float) {}
 // No saved record is read yet: the set-up's counters stand.
 void Hero_RestoreCounters(OBJ_tdst_GameObject*) {}
 
-// Transitions report the call, so that tests see the hand-over.
 void fn_TransitionToFall(OBJ_tdst_GameObject* hero, int32_t action, int32_t jump, int32_t jumpToHang,
                          int32_t transitionAction, int32_t transitionFlags, int32_t blend, int32_t flags)
 {
