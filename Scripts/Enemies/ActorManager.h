@@ -19,3 +19,8 @@ void fn_AddActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32
 void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out, int32_t list,
                                     OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject* current,
                                     const MATH_tdst_Vector* direction, float halfAngle, float range, int32_t context);
+struct MATH_tdst_Vector;
+// The nearest actor of the list (1 enemies) within the radius of the actor;
+// none when there is none.
+OBJ_tdst_GameObject* fno_GetNearestActor(OBJ_tdst_GameObject* manager, int32_t list, OBJ_tdst_GameObject* actor,
+                                         float radius);

@@ -38,3 +38,9 @@ void fn_SetSlowMotionActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int
 {
     AI_ReportBuiltin("fn_SetSlowMotionActor", actor, {double(on)});
 }
+
+// No actor is near until the manager is built.
+OBJ_tdst_GameObject* fno_GetNearestActor(OBJ_tdst_GameObject*, int32_t, OBJ_tdst_GameObject*, float)
+{
+    return nullptr;
+}

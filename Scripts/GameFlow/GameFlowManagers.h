@@ -148,6 +148,8 @@ inline constexpr SCR_tdst_Var Global_Vars[] = {
     {"mi_RequestFlag", 784, SCR_C_Int},
     // Kept by the Global's own routines only: the transition's resume marker.
     {"mi_TransitionResume", 788, SCR_C_Int},
+    // Kept by the hero's routines only: the switch that makes his walk blend fast.
+    {"mi_FastWalkBlend", 792, SCR_C_Int},
 };
 static_assert(!SCR_b_VarsOverlap(Global_Vars), "two Global variables share bytes");
 
@@ -181,6 +183,20 @@ inline constexpr SCR_tdst_Var StartPosition_Vars[] = {
     {"mi_Armed", 0, SCR_C_Int},
     {"mi_MainActor", 4, SCR_C_Int},
 };
+// The map where the hero's sword and powers stay sheathed.
+inline constexpr int32_t GameFlow_C_NoSwordMap = 0x0b0044c9;
+
+// The press time of (pad, action) in the Global's table; null outside it.
+inline constexpr uint32_t GameFlow_C_Pads = 2;
+inline constexpr uint32_t GameFlow_C_Actions = 16;
+inline float* GameFlow_pf_PressTime(char* global, int32_t pad, int32_t action)
+{
+    if (pad < 0 || action < 0 || static_cast<uint32_t>(pad) >= GameFlow_C_Pads ||
+        static_cast<uint32_t>(action) >= GameFlow_C_Actions)
+        return nullptr;
+    return SCR_pVar<float>(global, SCR_Var(Global_Vars, "mf_PressTimes"),
+                           static_cast<uint32_t>(action) + GameFlow_C_Actions * static_cast<uint32_t>(pad));
+}
 
 // Adds the actor to the Sector_Manager's list.
 void fn_AddSectorActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);

@@ -45,3 +45,13 @@ void Hero_Detach(OBJ_tdst_GameObject* object)
     if (object)
         AI_OBJDetachFromFather(object);
 }
+
+OBJ_tdst_GameObject* Hero_pst_FatherIfChild(OBJ_tdst_GameObject* object)
+{
+    return AI_OBJGetFatherIfChild(object);
+}
+
+void Hero_MoveToDefaultWorld(OBJ_tdst_GameObject* object)
+{
+    AI_OBJMoveToDefaultWorld(object);
+}

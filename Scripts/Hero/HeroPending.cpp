@@ -5,6 +5,7 @@
 #include "HeroKeys.h"
 #include "HeroProcs.h"
 #include "HeroSave.h"
+#include "HeroVars.h"
 
 #define HERO_PENDING_ROUTINE(routine)                                                                                  \
     int32_t routine()                                                                                                  \
@@ -12,8 +13,6 @@
         return 1000;                                                                                                   \
     }
 
-HERO_PENDING_ROUTINE(Varek_FrameBookkeeping)
-HERO_PENDING_ROUTINE(Varek_MainState)
 HERO_PENDING_ROUTINE(Varek_ForcedStep)
 HERO_PENDING_ROUTINE(Varek_SettleOnLedge)
 HERO_PENDING_ROUTINE(Varek_JumpToTarget)
@@ -76,10 +75,6 @@ void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
 void fn_EquipWeapon(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t) {}
 void fn_ResetPowerItemEffect(OBJ_tdst_GameObject*) {}
 void fn_SetPowerItemGlow(OBJ_tdst_GameObject*, float) {}
-void fn_ResetControlState(OBJ_tdst_GameObject* hero)
-{
-    AI_ReportBuiltin("fn_ResetControlState", hero, {});
-}
 // No saved record is read yet: the set-up's counters stand.
 void Hero_RestoreCounters(OBJ_tdst_GameObject*) {}
 
@@ -108,17 +103,6 @@ void fn_SetHeroEffectLevel(OBJ_tdst_GameObject* hero, float level)
 {
     AI_ReportBuiltin("fn_SetHeroEffectLevel", hero, {double(level)});
 }
-// Pad input: the wait row and a stick straight ahead until it is built.
-int32_t fn_iGetMovementActionBasedOnJoy(OBJ_tdst_GameObject* hero, float ratio)
-{
-    AI_ReportBuiltin("fn_iGetMovementActionBasedOnJoy", hero, {ratio});
-    return 0;
-}
-float fn_fGetStickAngle(OBJ_tdst_GameObject* hero, int32_t smoothed)
-{
-    AI_ReportBuiltin("fn_fGetStickAngle", hero, {double(smoothed)});
-    return 0.0f;
-}
 void fn_PlayReaction(OBJ_tdst_GameObject* hero, int32_t column, int32_t restart, float duration)
 {
     AI_ReportBuiltin("fn_PlayReaction", hero, {double(column), double(restart), duration});
@@ -139,21 +123,18 @@ void fn_ResetAttackChain(OBJ_tdst_GameObject* hero)
 {
     AI_ReportBuiltin("fn_ResetAttackChain", hero, {});
 }
-// No edge is found to orient to.
-void fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, const MATH_tdst_Vector*,
-                                       float distance, int32_t height, float halfAngle, int32_t kinds)
+// No object is found to orient to.
+MATH_tdst_Vector* fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out,
+                                                    const MATH_tdst_Vector*, float distance, float height,
+                                                    float halfAngle, int32_t kinds)
 {
-    AI_ReportBuiltin("fn_vScanForNearbyAutoOrientObject", hero, {distance, double(height), halfAngle, double(kinds)});
+    AI_ReportBuiltin("fn_vScanForNearbyAutoOrientObject", hero, {distance, height, halfAngle, double(kinds)});
     *out = {0, 0, 0};
+    return out;
 }
 int32_t fn_bCheckDebugButtons(OBJ_tdst_GameObject*)
 {
     return 0;
-}
-// The stick counts as straight ahead until the pad procedures are built.
-float fn_fGetStickAngleToHero(OBJ_tdst_GameObject*, int32_t)
-{
-    return 0.0f;
 }
 int32_t fn_bStrikeTouchedObjects(OBJ_tdst_GameObject*, int32_t, int32_t)
 {
@@ -173,3 +154,72 @@ void fn_bProcessSequenceMessages(OBJ_tdst_GameObject*, int32_t* handled, AI_tdst
 {
     *handled = 0;
 }
+void fn_SetHangType(OBJ_tdst_GameObject*, int32_t) {}
+int32_t fn_GotoWallingEntry(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_bSendCrushMessage(OBJ_tdst_GameObject*, int32_t, int32_t)
+{
+    return 0;
+}
+int32_t fn_bNudgeTouchedBoxes(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_bStartPushPull(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_bCollectNearestItem(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void fn_AttachToCarrier(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
+int32_t fn_iGetEngagedCount(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_bTryGroundRefill(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void fn_RegenerateLife(OBJ_tdst_GameObject*) {}
+void fn_RunIdleSequencer(OBJ_tdst_GameObject*) {}
+void fn_RestartIdle(OBJ_tdst_GameObject*) {}
+void fn_ReduceBodyDirt(OBJ_tdst_GameObject*, int32_t, int32_t) {}
+void fn_ChangeBodyDirt(OBJ_tdst_GameObject*, int32_t) {}
+void fn_UpdateGlow(OBJ_tdst_GameObject*) {}
+void fn_UpdateFlash(OBJ_tdst_GameObject*) {}
+void fn_UpdateExpressionValue(OBJ_tdst_GameObject*) {}
+void fn_UpdateFaceTimers(OBJ_tdst_GameObject*) {}
+int32_t fn_bSlideOffUnstandable(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_bStepOntoEdgeLine(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_bTryClimbUpLedgeAhead(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_bTryGrabColumn(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_bTryCatchColumnOrRope(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_bTryJumpOffWallAhead(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+MATH_tdst_Vector* fn_vFindHangPointAhead(OBJ_tdst_GameObject*, MATH_tdst_Vector* out, float, float, float, float)
+{
+    *out = {Hero_f_FarPoint, Hero_f_FarPoint, Hero_f_FarPoint};
+    return out;
+}
+void fn_UpdateWeaponSweep(OBJ_tdst_GameObject*) {}

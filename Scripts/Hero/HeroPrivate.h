@@ -64,3 +64,8 @@ MATH_tdst_Vector Hero_st_Flat(const MATH_tdst_Vector& v);
 // hierarchy built-ins' header does not go with the collision ones.)
 OBJ_tdst_GameObject* Hero_pst_Father(OBJ_tdst_GameObject* object);
 void Hero_Detach(OBJ_tdst_GameObject* object);
+// The hierarchy built-ins for routines that also use the collision ones
+// (their headers do not go together): the father of a child, none else;
+// and the move of an object into the default world.
+OBJ_tdst_GameObject* Hero_pst_FatherIfChild(OBJ_tdst_GameObject* object);
+void Hero_MoveToDefaultWorld(OBJ_tdst_GameObject* object);

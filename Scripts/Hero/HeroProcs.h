@@ -107,9 +107,6 @@ void fn_SendCompanionMessage(OBJ_tdst_GameObject* hero, int32_t id, OBJ_tdst_Gam
 // The fight routine's attack bookkeeping and the orient scan.
 void fn_ResetAttackState(OBJ_tdst_GameObject* hero);
 void fn_ResetAttackChain(OBJ_tdst_GameObject* hero);
-void fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out,
-                                       const MATH_tdst_Vector* direction, float distance, int32_t height,
-                                       float halfAngle, int32_t kinds);
 // Clears the hero's held control state (after a camera cut).
 void fn_ResetControlState(OBJ_tdst_GameObject* hero);
 
@@ -139,3 +136,80 @@ void fn_bProcessSequenceMessages(OBJ_tdst_GameObject* hero, int32_t* handled, AI
 // start action; with zeroSpeed stops him; value 1 holds him still for the
 // whole transition. Track 2 runs the transition steps.
 void fn_RecordTransitionStart(OBJ_tdst_GameObject* hero, int32_t zeroSpeed, int32_t value);
+
+// Pad tests on the hero's pad row. While his player control is 0 every one
+// answers 0. Held answers 255.
+int32_t fn_bIsActionJustPressed(OBJ_tdst_GameObject* hero, int32_t pad, int32_t action);
+int32_t fn_iIsActionHeld(OBJ_tdst_GameObject* hero, int32_t pad, int32_t action);
+int32_t fn_bIsActionJustReleased(OBJ_tdst_GameObject* hero, int32_t pad, int32_t action);
+// 1 when the action's last press is less than f_Time seconds old.
+int32_t fn_bWasActionPressedWithin(OBJ_tdst_GameObject* hero, int32_t pad, int32_t action, float f_Time);
+// Stick sectors: 1 ahead, 2 behind, 3 and 4 the sides, 0 released; sector
+// 5 asks for any of 1-4.
+int32_t fn_bIsStickInCameraSector(OBJ_tdst_GameObject* hero, int32_t sector);
+// f_Time at most 0: entered this very frame.
+int32_t fn_bIsStickInCameraSectorSince(OBJ_tdst_GameObject* hero, float f_Time, int32_t sector);
+int32_t fn_bIsStickInHeroSector(OBJ_tdst_GameObject* hero, int32_t sector);
+int32_t fn_bIsHeroSectorEnteredWithin(OBJ_tdst_GameObject* hero, float f_Time, int32_t sector);
+int32_t fn_bIsHeroSectorDoubleTap(OBJ_tdst_GameObject* hero, float f_MaxGap, float f_Window, int32_t sector);
+int32_t fn_bIsStickPushedTowardSight(OBJ_tdst_GameObject* hero, float f_MaxAngle, float f_MinRatio, int32_t smoothed);
+// Signed angle from the hero's sight to the stick seen through the camera.
+float fn_fGetStickAngle(OBJ_tdst_GameObject* hero, int32_t smoothed);
+MATH_tdst_Vector* fn_GetStickWorldDirection(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out);
+// 0 wait, 1 walk, 2 run: the last movement threshold the ratio reaches.
+int32_t fn_iGetMovementActionBasedOnJoy(OBJ_tdst_GameObject* hero, float Ratio);
+void fn_ResetControlState(OBJ_tdst_GameObject* hero);
+// f_Min + f_NormCoef x (f_Max - f_Min); 0 outside 0..1 or with f_Min > f_Max.
+float fn_fGetCoefNormWithBoundary(OBJ_tdst_GameObject* hero, float f_NormCoef, float f_Min, float f_Max);
+// 0 for a negative distance or a speed below 0.001.
+float fn_fGetTimeToTravelAtSpeed(OBJ_tdst_GameObject* hero, float f_Distance, float f_Speed);
+
+// Behaviour transitions.
+void fn_TransitionToFall(OBJ_tdst_GameObject* hero, int32_t action, int32_t jump, int32_t jumpToHang,
+                         int32_t transitionAction, int32_t transitionFlags, int32_t blend, int32_t flags);
+void fn_TransitionToAttack(OBJ_tdst_GameObject* hero, int32_t action);
+// With the sword in hand: the overlay action on the secondary player, and
+// the sword is no longer in hand.
+void fn_PlaySheatheOverlay(OBJ_tdst_GameObject* hero, int32_t action);
+// Orient-to-object steps.
+void fn_SetNbBhv_OrientToObjectTransitions(OBJ_tdst_GameObject* hero, int32_t i_NbTransitions);
+void fn_StartBhv_OrientToObject(OBJ_tdst_GameObject* hero, int32_t stop, int32_t value);
+// Collision zones.
+void fn_UpdateZoneBlend(OBJ_tdst_GameObject* hero);
+// Hang types, walling entry, pushing and carrying.
+void fn_SetHangType(OBJ_tdst_GameObject* hero, int32_t type);
+int32_t fn_GotoWallingEntry(OBJ_tdst_GameObject* hero);
+int32_t fn_bSendCrushMessage(OBJ_tdst_GameObject* hero, int32_t reportFilter, int32_t single);
+int32_t fn_bNudgeTouchedBoxes(OBJ_tdst_GameObject* hero, int32_t reportFilter);
+int32_t fn_bStartPushPull(OBJ_tdst_GameObject* hero);
+int32_t fn_bCollectNearestItem(OBJ_tdst_GameObject* hero);
+void fn_AttachToCarrier(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* carrier);
+// Life, power and combat counters.
+int32_t fn_iGetEngagedCount(OBJ_tdst_GameObject* combatManager);
+int32_t fn_bTryGroundRefill(OBJ_tdst_GameObject* hero);
+void fn_RegenerateLife(OBJ_tdst_GameObject* hero);
+// Idle sequences, expressions and effects.
+void fn_RunIdleSequencer(OBJ_tdst_GameObject* hero);
+void fn_RestartIdle(OBJ_tdst_GameObject* hero);
+void fn_SendCompanionMessage(OBJ_tdst_GameObject* hero, int32_t id, OBJ_tdst_GameObject* second);
+void fn_ReduceBodyDirt(OBJ_tdst_GameObject* hero, int32_t layer, int32_t amount);
+void fn_ChangeBodyDirt(OBJ_tdst_GameObject* hero, int32_t dirtier);
+void fn_UpdateGlow(OBJ_tdst_GameObject* hero);
+void fn_UpdateFlash(OBJ_tdst_GameObject* hero);
+void fn_UpdateExpressionValue(OBJ_tdst_GameObject* hero);
+void fn_UpdateFaceTimers(OBJ_tdst_GameObject* hero);
+// Moves that start from the ground or the air.
+int32_t fn_bSlideOffUnstandable(OBJ_tdst_GameObject* hero, int32_t forced);
+int32_t fn_bStepOntoEdgeLine(OBJ_tdst_GameObject* hero, int32_t forced);
+int32_t fn_bTryClimbUpLedgeAhead(OBJ_tdst_GameObject* hero, int32_t lineEventFlags);
+int32_t fn_bTryGrabColumn(OBJ_tdst_GameObject* hero, int32_t lineEventSet);
+int32_t fn_bTryCatchColumnOrRope(OBJ_tdst_GameObject* hero, int32_t kind);
+int32_t fn_bTryJumpOffWallAhead(OBJ_tdst_GameObject* hero);
+// The far point when no hang point lies ahead.
+MATH_tdst_Vector* fn_vFindHangPointAhead(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, float minDistance,
+                                         float maxDistance, float minHeight, float maxHeight);
+// The zero vector when nothing to orient to lies in the cone.
+MATH_tdst_Vector* fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out,
+                                                    const MATH_tdst_Vector* scanDirection, float distance, float height,
+                                                    float halfAngle, int32_t lineEventKinds);
+void fn_UpdateWeaponSweep(OBJ_tdst_GameObject* hero);

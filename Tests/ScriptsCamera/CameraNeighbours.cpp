@@ -1,9 +1,10 @@
 // The camera's neighbours as the manager and camera tests see them: the
-// zone choice, zone model and rewind manager procedures report their call
+// zone choice, zone model, rewind manager and hero procedures report their call
 // and change nothing, so the tests read what the camera asked of them.
 #include "AIhook.h"
 #include "CameraProcs.h"
 #include "GameFlowManagers.h"
+#include "HeroProcs.h"
 
 #include <cstdint>
 
@@ -69,4 +70,9 @@ void fnf_GetZoneFocal(OBJ_tdst_GameObject*, float* out)
 void fn_CutRewindHistory(OBJ_tdst_GameObject* manager, float seconds)
 {
     AI_ReportBuiltin("fn_CutRewindHistory", manager, {seconds});
+}
+
+void fn_ResetControlState(OBJ_tdst_GameObject* hero)
+{
+    AI_ReportBuiltin("fn_ResetControlState", hero, {});
 }

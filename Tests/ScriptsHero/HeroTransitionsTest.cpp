@@ -13,6 +13,7 @@ namespace
 class HeroTransitions : public HeroProcTest
 {
 protected:
+    void SetMoveThresholds();
     AI_tdst_Function* Routine(uint32_t key) const
     {
         AI_tdst_Function* f = AI_pst_FunctionOfKey(key);
@@ -28,6 +29,14 @@ protected:
     }
 };
 } // namespace
+
+// The stick ratios from which the wait, walk and run rows apply.
+void HeroTransitions::SetMoveThresholds()
+{
+    const float thresholds[3] = {0.0f, 0.25f, 0.99f};
+    for (uint32_t i = 0; i < 3; i++)
+        Float("mf_MoveThresholds", i) = thresholds[i];
+}
 
 TEST_F(HeroTransitions, ToMovementPicksTheRowFromTheStickAndTheModeFromTheSword)
 {
@@ -46,11 +55,9 @@ TEST_F(HeroTransitions, ToMovementPicksTheRowFromTheStickAndTheModeFromTheSword)
         Float("mf_IdleDelay") = 0.0f;
         Float("mf_HorizontalSpeed") = 4.0f;
         Int("mi_IdleStep") = 3;
+        SetMoveThresholds();
         fn_TransitionToMovement(m_Hero, -1, c.Transition, 16, 4);
 
-        const auto choice = Calls("fn_iGetMovementActionBasedOnJoy");
-        ASSERT_EQ(choice.size(), 1u);
-        EXPECT_EQ(choice[0].Args, std::vector<double>{0.0});
         EXPECT_EQ(Int("mi_MoveIndex"), 0) << "the wait row";
         EXPECT_EQ(Int("mi_MoveMode"), c.Mode) << c.Sword << c.Material53 << c.Transition;
         EXPECT_EQ(Int("mi_PrevMoveIndex"), c.PrevMoveIndex) << c.Transition;
@@ -277,6 +284,7 @@ TEST_F(HeroTransitions, TheMovementActionComesFromTheTableByRowAndMode)
         for (uint32_t row = 0; row < 3; row++)
             Int("mi_MoveActions", row + 3 * mode) = static_cast<int32_t>(300 + 10 * mode + row);
     Animate({1, 300, 301, 302, 310, 320, 321});
+    SetMoveThresholds();
     struct Case
     {
         int32_t Move, Sword, Material53, Action;

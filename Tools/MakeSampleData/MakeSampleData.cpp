@@ -44,6 +44,22 @@
 
 namespace
 {
+// The hero's movement tables as his model's data gives them: the wait,
+// walk and run actions (column: normal, sword in hand, material-53 ground)
+// and the turn-arounds when waiting, walking and running.
+void SetHeroMovementTables(fix::VarsFile& vars)
+{
+    const struct
+    {
+        const char* Name;
+        std::vector<uint32_t> Words;
+    } tables[] = {{"mi_MoveActions", {1, 3, 4, 2, 3, 5, 1, 3, 6}}, {"mi_TurnAroundActions", {12, 13, 14}}};
+    for (const auto& t : tables)
+        for (fix::VarFile& v : vars.Vars)
+            if (v.Name == t.Name)
+                v.Words = t.Words;
+}
+
 // The behaviour models of the Training list's objects: the hero's variables
 // file from his table, his set-up and initialisation as callbacks 5 and 4,
 // and every hero routine's key as a function of his model.
@@ -52,6 +68,7 @@ std::vector<fix::TrainingScript> TrainingScripts()
     fix::TrainingScript hero;
     hero.ObjectKey = fix::kTrainingHero;
     hero.Vars = fix::VarsFileOf(Hero_Vars);
+    SetHeroMovementTables(hero.Vars);
     hero.Vars.WithCallbacks = true;
     hero.Vars.CallbackKeys = {0, 0, 0, 0, Hero_C_Key_Varek_Init, Hero_C_Key_Varek_Setup};
     hero.FunctionKeys = SCR_OfcKeys(Hero_KeyList());
