@@ -1,14 +1,24 @@
 // Game-flow procedures whose models are not built yet: they report the call
-// and keep nothing.
+// and keep no more than their caller reads back.
 #include "AIhook.h"
 #include "GameFlowManagers.h"
-
-void fn_AddSectorActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor)
-{
-    AI_ReportBuiltin("fn_AddSectorActor", actor, {});
-}
+#include "SCRguard.h"
 
 void fn_CutRewindHistory(OBJ_tdst_GameObject* manager, float seconds)
 {
     AI_ReportBuiltin("fn_CutRewindHistory", manager, {seconds});
+}
+
+void fn_LockPlayerControl(OBJ_tdst_GameObject* global, float seconds)
+{
+    AI_ReportBuiltin("fn_LockPlayerControl", global, {seconds});
+}
+
+// The Global's commit countdown reads the counter it stores.
+void fn_SetFactoryCommitDelay(OBJ_tdst_GameObject* global, int32_t frames)
+{
+    AI_ReportBuiltin("fn_SetFactoryCommitDelay", global, {double(frames)});
+    SCR_tdst_ProcGuard guard(global);
+    if (char* v = guard.Vars())
+        *SCR_pVar<int32_t>(v, SCR_Var(Global_Vars, "mi_FactoryCommitDelay")) = frames;
 }

@@ -30,3 +30,11 @@ void fn_EquipWeapon(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* weapon, int3
 void fn_ResetPowerItemEffect(OBJ_tdst_GameObject* hero);
 // Glow of the power item, level 0..1; 0 switches it off.
 void fn_SetPowerItemGlow(OBJ_tdst_GameObject* hero, float level);
+
+// 0 while the hero cannot act on his own: falling, dying, in action 59 or
+// without life points.
+void fn_bIsHeroAvailable(OBJ_tdst_GameObject* hero, int32_t* out);
+// Rebuilds his weapon set-up from the source; none and -1 keep the current one.
+void fn_SetHeroEquipment(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* source, int32_t value);
+// Idle set 1-10, restarting his idle sequence; other values change nothing.
+void fn_SetHeroIdleSet(OBJ_tdst_GameObject* hero, int32_t set);

@@ -13,6 +13,7 @@
 #include "OBJstruct.h"
 #include "SCRguard.h"
 #include "ScriptBench.h"
+#include "SectorManagerVars.h"
 #include "ScriptVarsWriter.h"
 #include "WorldTestSupport.h"
 
@@ -55,8 +56,9 @@ protected:
         m_Bench.emplace();
         AI_gul_WorldLoadCounter++;
         m_State = m_Bench->Object(GameFlow_C_GameStateKey, GameState_Vars);
+        m_SectorManager = m_Bench->Object(GameFlow_C_SectorManagerKey, SectorManager_Vars);
         for (uint32_t key : {uint32_t(Combat_C_ManagerKey), uint32_t(Actor_C_ManagerKey),
-                             uint32_t(GameFlow_C_SectorManagerKey), uint32_t(GameFlow_C_VcrManagerKey)})
+                             uint32_t(GameFlow_C_VcrManagerKey)})
             if (key != Combat_C_ManagerKey || m_WithCombatManager)
                 m_Bench->Plain(key);
         for (uint32_t key : Hero_aul_ItemKeys)
@@ -95,7 +97,19 @@ protected:
         return out;
     }
 
+    // The actors listed by the Sector_Manager.
+    std::vector<OBJ_tdst_GameObject*> SectorActors() const
+    {
+        std::vector<OBJ_tdst_GameObject*> out;
+        for (uint32_t i = 0; i < SectorManager_C_MaxActors; i++)
+            if (OBJ_tdst_GameObject* o = *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(
+                    fix::ScriptBench::Vars(m_SectorManager), SCR_Var(SectorManager_Vars, "mo_Actors"), i))
+                out.push_back(o);
+        return out;
+    }
+
     bool m_WithCombatManager = true;
+    OBJ_tdst_GameObject* m_SectorManager = nullptr;
     std::optional<fix::ScriptBench> m_Bench;
     OBJ_tdst_GameObject* m_State = nullptr;
     std::vector<OBJ_tdst_GameObject*> m_Items;
@@ -137,7 +151,7 @@ TEST_F(HeroInit, CallbacksFiveThenFourBringTheHeroToLife)
     const auto actor = Calls("fn_AddActor");
     ASSERT_EQ(actor.size(), 1u);
     EXPECT_EQ(actor[0].Args, std::vector<double>{0});
-    EXPECT_EQ(Calls("fn_AddSectorActor").size(), 1u);
+    EXPECT_EQ(SectorActors(), std::vector<OBJ_tdst_GameObject*>{hero});
     EXPECT_EQ(Calls("fn_CutRewindHistory").at(0).Args, std::vector<double>{0.25});
     EXPECT_EQ(AI_AIGetMainActor(0), hero);
 
@@ -235,7 +249,7 @@ TEST_F(HeroInit, AnInactiveCopyIsListedAsActorType1AndStopsEveryTrack)
     ASSERT_EQ(actor.size(), 1u);
     EXPECT_EQ(actor[0].Args, std::vector<double>{1});
     EXPECT_TRUE(Calls("fn_RegisterCombatActor").empty());
-    EXPECT_TRUE(Calls("fn_AddSectorActor").empty());
+    EXPECT_TRUE(SectorActors().empty());
     AI_tdst_Instance* in = fix::ScriptBench::Instance(hero);
     for (int32_t t = 0; t < 5; t++)
         EXPECT_EQ(in->apst_Tracks[t].Get(), nullptr) << t;
@@ -258,6 +272,6 @@ TEST_F(HeroInitWithoutCombatManager, ARefusedCombatRegistrationIsLoggedAndTheHer
     EXPECT_NE(std::find(m_Bench->Log.begin(), m_Bench->Log.end(), "Varek_Init: the Combat_Manager refused the hero"),
               m_Bench->Log.end());
     EXPECT_EQ(Calls("fn_AddActor").size(), 1u);
-    EXPECT_EQ(Calls("fn_AddSectorActor").size(), 1u);
+    EXPECT_EQ(SectorActors(), std::vector<OBJ_tdst_GameObject*>{hero});
     EXPECT_EQ(fix::ScriptBench::Instance(hero)->apst_Tracks[2].Get(), AI_pst_FunctionOfKey(0xbb000013));
 }
