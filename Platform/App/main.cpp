@@ -2,6 +2,7 @@
 #include "HeroKeys.h"
 #include "PCAppMain.h"
 #include "SCRkeys.h"
+#include "SectorKeys.h"
 
 namespace
 {
@@ -17,7 +18,7 @@ int main()
 {
     // The behaviour families' key lists make the compiled-script table; a
     // key registered twice stops here. Each family adds its list.
-    const SCR_tdst_KeyList families[] = {Hero_KeyList()};
+    const SCR_tdst_KeyList families[] = {Hero_KeyList(), Sector_KeyList()};
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
 }

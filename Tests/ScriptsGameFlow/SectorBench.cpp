@@ -2,6 +2,10 @@
 #include "SectorBench.h"
 
 #include "AIfunctions_msg.h"
+#include "COLload.h"
+#include "COLstruct.h"
+#include "CollisionWriter.h"
+#include "OBJgameobject.h"
 #include "AIobject.h"
 #include "Math/TABles.h"
 #include "OBJtables.h"
@@ -67,6 +71,31 @@ OBJ_tdst_GameObject* SectorBench::Joined(OBJ_tdst_GameObject* o)
 void SectorBench::Place(OBJ_tdst_GameObject* o, MATH_tdst_Vector position)
 {
     OBJ_pst_GetGlobalMatrix(o)->st_T = position;
+}
+
+void SectorBench::GiveZones(OBJ_tdst_GameObject* o, uint8_t zone2Value)
+{
+    fix::ZoneSet zones;
+    zones.IdTable.fill(0xFF);
+    for (uint8_t i = 0; i < 3; i++)
+    {
+        fix::Zone z;
+        z.Flags = 0x4;
+        z.Kind = 1;
+        z.Value = i == 2 ? zone2Value : 0;
+        z.Shape = {1, 1, 1, -1, -1, -1};
+        zones.IdTable[i] = i;
+        zones.Zones.push_back(z);
+    }
+    fix::ByteWriter w;
+    fix::WriteZoneSet(w, zones, fix::DataForm::Direct);
+    o->ul_IdentityFlags |= OBJ_C_IdentityFlag_ZDE;
+    COL_tdst_DetectionZoneSet* set = COL_AllocZoneSet(o);
+    set->pst_Descriptor = COL_ReadZoneSet(w.Buffer().data(), static_cast<uint32_t>(w.Size()));
+    ASSERT_TRUE(set->pst_Descriptor);
+    set->uw_ActiveMask = 0xFFFF;
+    COL_ColMap_Init(o);
+    OBJ_TableJoin(&m_Bench->World()->st_ZDETable, o);
 }
 
 OBJ_tdst_GameObject* SectorBench::Sector(MATH_tdst_Vector position, int32_t event, uint32_t key)

@@ -66,6 +66,9 @@ protected:
     OBJ_tdst_GameObject* Listener();
 
     static void Place(OBJ_tdst_GameObject* o, MATH_tdst_Vector position);
+    // Gives the object detection zones 0-2, zone 2 a box of half size 1
+    // whose value byte is given, and puts it in the world's zone table.
+    void GiveZones(OBJ_tdst_GameObject* o, uint8_t zone2Value);
     // Runs the routine of the key on the object, as its track would.
     static int32_t Run(OBJ_tdst_GameObject* o, uint32_t key);
     template <class T> static T& Var(OBJ_tdst_GameObject* o, const SCR_tdst_Var& v, uint32_t i = 0)

@@ -324,6 +324,61 @@ TEST_F(SectorModel, ReplayClearsTheMarksAndRunsTheEnterActionAgain)
     EXPECT_EQ(active, 1);
 }
 
+TEST_F(SectorModel, TheOccupantIsTheFirstOfFiveWhoseZoneIsNotASectorOrIgnored)
+{
+    struct Case
+    {
+        std::vector<uint8_t> Values; // zone-2 values of the objects met, in table order
+        int32_t Expected;            // index of the occupant, -1 for none
+        bool Reported;
+    };
+    const Case cases[] = {
+        {{4, 8, 1}, 2, false},
+        {{0}, 0, false},
+        {{8, 8, 4, 4, 8}, -1, false},
+        {{8, 8, 4, 4, 8, 1, 1}, -1, true}, // only the first five count
+        {{8, 1, 4, 4, 8, 1, 1}, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        m_Bench->Log.clear();
+        OBJ_tdst_GameObject* s = Started(Sector_C_KindAllOn);
+        GiveZones(s, 4);
+        std::vector<OBJ_tdst_GameObject*> met;
+        for (uint8_t value : c.Values)
+        {
+            met.push_back(Target());
+            GiveZones(met.back(), value);
+            Place(met.back(), Inside);
+        }
+        OBJ_tdst_GameObject* found = m_Hero;
+        fn_FindSectorOccupant(s, &found);
+        EXPECT_EQ(found, c.Expected < 0 ? nullptr : met[static_cast<size_t>(c.Expected)]) << c.Values.size();
+        EXPECT_EQ(Logged("Array out of bound"), c.Reported) << c.Values.size();
+        for (OBJ_tdst_GameObject* o : met)
+            Place(o, {500, 500, 500});
+        fn_RemoveSectorIO(m_Manager, s);
+        Place(s, {-500, 0, 0});
+    }
+}
+
+TEST_F(SectorModel, TheSecondObjectMayComeFromTheCollisionQuery)
+{
+    OBJ_tdst_GameObject* s = Started(Sector_C_KindAllOn);
+    GiveZones(s, 4);
+    S<int32_t>(s, "mi_OccupantFromQuery") = 1;
+    OBJ_tdst_GameObject* crate = Target();
+    GiveZones(crate, 0);
+    Place(crate, Inside);
+    OBJ_tdst_GameObject* target = Target();
+    S<Ptr32<OBJ_tdst_GameObject>>(s, "mo_Targets", 0) = target;
+    Place(m_Hero, Inside);
+    m_Bench->Frame();
+    EXPECT_EQ(S<Ptr32<OBJ_tdst_GameObject>>(s, "mo_SecondObject").Get(), crate);
+    ASSERT_EQ(Box(target).size(), 1u);
+    EXPECT_EQ(Box(target)[0].pst_Object.Get(), crate);
+}
+
 class Checkpoints : public SectorModel
 {
 protected:
