@@ -520,12 +520,16 @@ void fn_iGetSectorEvent(OBJ_tdst_GameObject* sector, int32_t* out)
     *out = v ? SECTOR_INT(v, "mi_Event") : -1;
 }
 
+int32_t Sector_i_ActorFilter(OBJ_tdst_GameObject* sector)
+{
+    char* v = SCR_pc_Vars(AI_ActorCodeToInstance(sector));
+    const int32_t filter = v ? SECTOR_INT(v, "mi_ActorFilter") : 0;
+    return filter >= 1 && filter <= 3 ? filter : 0;
+}
+
 void fn_iGetSectorActorFilter(OBJ_tdst_GameObject* sector, int32_t* out)
 {
-    SCR_tdst_ProcGuard guard(sector);
-    char* v = guard.Vars();
-    const int32_t filter = v ? SECTOR_INT(v, "mi_ActorFilter") : 0;
-    *out = filter >= 1 && filter <= 3 ? filter : 0;
+    *out = Sector_i_ActorFilter(sector);
 }
 
 void fn_bIsSectorActive(OBJ_tdst_GameObject* sector, int32_t* out)

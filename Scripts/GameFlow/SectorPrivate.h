@@ -49,5 +49,9 @@ void Sector_SwitchOff(OBJ_tdst_GameObject* sector, char* v);
 // one: a placed actor sweeps nothing from where he stood.
 void Sector_SettleZones(OBJ_tdst_GameObject* object);
 
+// The sector's actor filter, 0 outside 1-3; read without switching to
+// the sector's context, as the manager does for every sector every frame.
+int32_t Sector_i_ActorFilter(OBJ_tdst_GameObject* sector);
+
 // The checkpoint action (kind 5) of the enter routine.
 void Sector_TakeCheckpoint(OBJ_tdst_GameObject* sector, char* v);

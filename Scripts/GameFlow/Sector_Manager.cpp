@@ -69,32 +69,37 @@ void SendToSector(OBJ_tdst_GameObject* sector, int32_t type, OBJ_tdst_GameObject
     AI_MSGSend(sector, &m);
 }
 
-// The filter bit that ignores the actor: 1 the hero, 2 the companion.
-int32_t FilterBit(OBJ_tdst_GameObject* actor)
+// A registered actor as the frame's test sees it.
+struct TestedActor
 {
-    if (actor == AI_AIGetMainActor(0))
-        return 1;
-    if (actor == AI_AIGetMainActor(1))
-        return 2;
-    return 0;
+    OBJ_tdst_GameObject* Object;
+    int32_t FilterBit; // 1 the hero, 2 the companion, 0 any other
+    uint32_t Slot;
+};
+
+// The actors of the slots, resolved once for the frame; every registered
+// actor counts, not only the main ones.
+uint32_t TestedActors(char* v, TestedActor (&out)[SectorManager_C_MaxActors])
+{
+    OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
+    OBJ_tdst_GameObject* companion = AI_AIGetMainActor(1);
+    uint32_t n = 0;
+    for (uint32_t k = 0; k < SectorManager_C_MaxActors; k++)
+        if (OBJ_tdst_GameObject* actor = Entry(v, SectorManagerVar("mo_Actors"), k))
+            out[n++] = {actor, actor == hero ? 1 : (actor == companion ? 2 : 0), k};
+    return n;
 }
 
-// The first actor slot whose actor stands inside the sector; -1 for none.
-int32_t OccupyingSlot(char* v, OBJ_tdst_GameObject* sector, AI_tdst_Model* sectorModel)
+// The first tested actor standing inside the sector; -1 for none.
+int32_t OccupyingSlot(OBJ_tdst_GameObject* sector, AI_tdst_Model* sectorModel, const TestedActor* actors,
+                      uint32_t n)
 {
     if (!sectorModel || !AI_AIHasModel(sector, sectorModel))
         return -1;
-    int32_t filter = 0;
-    fn_iGetSectorActorFilter(sector, &filter);
-    // Every registered actor counts, not only the main ones.
-    for (uint32_t k = 0; k < SectorManager_C_MaxActors; k++)
-    {
-        OBJ_tdst_GameObject* actor = Entry(v, SectorManagerVar("mo_Actors"), k);
-        if (!actor || (filter & FilterBit(actor)))
-            continue;
-        if (AI_COLBVContainsObject(sector, actor))
-            return static_cast<int32_t>(k);
-    }
+    const int32_t filter = Sector_i_ActorFilter(sector);
+    for (uint32_t i = 0; i < n; i++)
+        if (!(filter & actors[i].FilterBit) && AI_COLBVContainsObject(sector, actors[i].Object))
+            return static_cast<int32_t>(actors[i].Slot);
     return -1;
 }
 
@@ -165,13 +170,15 @@ int32_t SectorManager_Test()
         return 1000;
     AI_tdst_Model* sectorModel = SCR_pst_ModelOfKey(Sector_C_Model);
     const SCR_tdst_Var& sectors = SectorManagerVar("mo_Sectors");
+    TestedActor actors[SectorManager_C_MaxActors];
+    const uint32_t nbActors = TestedActors(v, actors);
     for (uint32_t i = 0; i < SectorCount(v); i++)
     {
         OBJ_tdst_GameObject* sector = Entry(v, sectors, i);
         if (!sector)
             continue;
         int32_t& inside = SM_INT(v, "mi_SectorInside", i);
-        const int32_t slot = OccupyingSlot(v, sector, sectorModel);
+        const int32_t slot = OccupyingSlot(sector, sectorModel, actors, nbActors);
         if (slot >= 0)
         {
             if (inside == 0)
