@@ -19,6 +19,7 @@
 #include "SamplePath.h"
 #include "ToolOutput.h"
 #include "HardwareIniWriter.h"
+#include "GameFlowManagers.h"
 #include "HeroKeys.h"
 #include "HeroVars.h"
 #include "Movie.h"
@@ -28,6 +29,8 @@
 #include "SampleGraphics.h"
 #include "SampleSound.h"
 #include "SampleTraining.h"
+#include "SectorKeys.h"
+#include "SectorManagerVars.h"
 #include "ScriptVarsWriter.h"
 #include "TextWriter.h"
 #include "UniverseWriter.h"
@@ -55,7 +58,20 @@ std::vector<fix::TrainingScript> TrainingScripts()
     hero.Vars.WithCallbacks = true;
     hero.Vars.CallbackKeys = {0, 0, 0, 0, Hero_C_Key_Varek_Init, Hero_C_Key_Varek_Setup};
     hero.FunctionKeys = SCR_OfcKeys(Hero_KeyList());
-    return {hero};
+
+    // The sector manager: set up (5) and started (4) before the hero
+    // registers with it; its switch on track 1 runs the sector test.
+    fix::TrainingScript sectors;
+    sectors.ObjectKey = GameFlow_C_SectorManagerKey;
+    sectors.Vars = fix::VarsFileOf(SectorManager_Vars);
+    sectors.Vars.WithCallbacks = true;
+    sectors.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_SectorManager_InitTracks, Sector_C_Key_SectorManager_Init};
+    sectors.Vars.TrackKeys[1] = Sector_C_Key_SectorManager_Switch;
+    for (fix::VarFile& v : sectors.Vars.Vars)
+        if (v.Name == "mi_TestEnabled")
+            v.Words = {1};
+    sectors.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
+    return {hero, sectors};
 }
 
 struct SampleFile
