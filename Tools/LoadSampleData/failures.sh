@@ -64,7 +64,7 @@ mkdir broken && cp "Été/Varek.BF" broken/
 if [ "$(stat -c %s broken/Varek.BF)" -ne 318462 ]; then
   echo "FAILED: the sample bigfile changed size: find the new place of object 0x0E000401's byte"; failed=1
 else
-  printf '\xb9' | dd of=broken/Varek.BF bs=1 seek=295373 conv=notrunc 2>/dev/null
+  printf '\xb9' | dd of=broken/Varek.BF bs=1 seek=295723 conv=notrunc 2>/dev/null
   "$load" broken >out.txt 2>err.txt
   got=$?
   if [ $got -ne 1 ] ||
