@@ -250,11 +250,6 @@ OBJ_tdst_GameObject* Sector_pst_Manager()
     return RefObject(Manager);
 }
 
-OBJ_tdst_GameObject* Sector_pst_GameState()
-{
-    return RefObject(GameState);
-}
-
 OBJ_tdst_GameObject* Sector_pst_Global()
 {
     return RefObject(Global);
@@ -270,10 +265,9 @@ OBJ_tdst_GameObject* Sector_pst_Hero()
     return RefObject(Hero);
 }
 
-int32_t* Sector_pi_GameState(const SCR_tdst_Var& v)
+char* Sector_pc_GameStateVars()
 {
-    char* g = SCR_pc_Vars(AI_ActorCodeToInstance(RefObject(GameState)));
-    return g ? SCR_pVar<int32_t>(g, v) : nullptr;
+    return SCR_pc_Vars(AI_ActorCodeToInstance(RefObject(GameState)));
 }
 
 void Sector_SettleZones(OBJ_tdst_GameObject* object)
@@ -422,8 +416,8 @@ void InitState(OBJ_tdst_GameObject* sector, char* v)
 void Removed(OBJ_tdst_GameObject* sector, char* v)
 {
     fn_SaveSectorState(sector);
-    const int32_t* exists = Sector_pi_GameState(SCR_Var(GameState_Vars, "mi_SectorManagerExists"));
-    if (exists && *exists && SECTOR_INT(v, "mi_Registered"))
+    char* g = Sector_pc_GameStateVars();
+    if (g && Sector_GameStateInt(g, "mi_SectorManagerExists") && SECTOR_INT(v, "mi_Registered"))
         Sector_LeaveManager(sector);
 }
 } // namespace

@@ -30,13 +30,7 @@ constexpr int32_t CommitDelayFrames = 3;
 constexpr float RewindCut = 3.0f;
 constexpr float RestoreControlLock = 0.9f;
 
-int32_t& State(const char* name)
-{
-    static int32_t none = 0;
-    int32_t* p = Sector_pi_GameState(SCR_Var(GameState_Vars, name));
-    none = 0;
-    return p ? *p : none;
-}
+#define STATE(g, name) Sector_GameStateInt(g, name)
 
 bool HeroAvailable(OBJ_tdst_GameObject* hero)
 {
@@ -49,24 +43,24 @@ bool HeroAvailable(OBJ_tdst_GameObject* hero)
 }
 
 // Step 2 of the restore: whether this sector places the actors.
-bool PlacesActors(char* v, int32_t cp)
+bool PlacesActors(char* g, char* v, int32_t cp)
 {
-    int32_t& start = State("mi_StartCheckpoint");
-    int32_t& placed = State("mi_ActorsPlaced");
+    int32_t& start = STATE(g, "mi_StartCheckpoint");
+    int32_t& placed = STATE(g, "mi_ActorsPlaced");
     if (start == cp)
     {
         if (placed)
             return false;
-        State("mi_CheckpointRestored") = 1;
+        STATE(g, "mi_CheckpointRestored") = 1;
         placed = 1;
         return true;
     }
     if (placed || start != -1 || !SECTOR_INT(v, "mi_StartCheckpoint"))
         return false;
-    if (SECTOR_INT(v, "mk_CheckpointMap") == State("mk_CurrentMap"))
+    if (SECTOR_INT(v, "mk_CheckpointMap") == STATE(g, "mk_CurrentMap"))
         placed = 1;
     else
-        State("mi_CheckpointRestored") = 1;
+        STATE(g, "mi_CheckpointRestored") = 1;
     return true;
 }
 
@@ -142,8 +136,11 @@ void Sector_TakeCheckpoint(OBJ_tdst_GameObject* sector, char* v)
     fn_SetHeroIdleSet(hero, SECTOR_INT(v, "mi_HeroIdleSet"));
     AI_tdst_Message save = SCR_st_Message(C_Msg_SaveState);
     AI_MSGBroadcast(sector, &save);
-    State("mi_StartCheckpoint") = SECTOR_INT(v, "mi_Checkpoint");
-    State("mk_CheckpointMap") = SECTOR_INT(v, "mk_CheckpointMap");
+    if (char* g = Sector_pc_GameStateVars())
+    {
+        STATE(g, "mi_StartCheckpoint") = SECTOR_INT(v, "mi_Checkpoint");
+        STATE(g, "mk_CheckpointMap") = SECTOR_INT(v, "mk_CheckpointMap");
+    }
     if (SECTOR_INT(v, "mi_ClearFactory"))
         AI_FactoryClearAll();
     fn_SetFactoryCommitDelay(Sector_pst_Global(), CommitDelayFrames);
@@ -155,20 +152,21 @@ void fn_RestoreAtCheckpoint(OBJ_tdst_GameObject* target)
 {
     SCR_tdst_ProcGuard guard(target);
     char* v = guard.Vars();
-    if (!v || !Sector_pst_GameState())
+    if (!v)
         return;
     OBJ_tdst_GameObject* sector = guard.pst_Object;
     const int32_t cp = SECTOR_INT(v, "mi_Checkpoint");
     SECTOR_INT(v, "mi_ReplayAfterLoad") = 0;
-    if (!PlacesActors(v, cp))
+    char* g = Sector_pc_GameStateVars();
+    if (!g || !PlacesActors(g, v, cp))
         return;
 
     const int32_t map = SECTOR_INT(v, "mk_CheckpointMap");
-    if (State("mk_CurrentMap") == 0)
-        State("mk_CurrentMap") = State("mk_RequestedMap") = map;
-    State("mi_StartCheckpoint") = cp;
-    State("mk_CheckpointMap") = map;
-    State("mi_RestoreCinematic") = SECTOR_INT(v, "mi_RestoreCinematic");
+    if (STATE(g, "mk_CurrentMap") == 0)
+        STATE(g, "mk_CurrentMap") = STATE(g, "mk_RequestedMap") = map;
+    STATE(g, "mi_StartCheckpoint") = cp;
+    STATE(g, "mk_CheckpointMap") = map;
+    STATE(g, "mi_RestoreCinematic") = SECTOR_INT(v, "mi_RestoreCinematic");
     if (!SECTOR_OBJ(v, "mo_HeroPlace"))
         SECTOR_OBJ(v, "mo_HeroPlace") = sector;
 
@@ -179,7 +177,7 @@ void fn_RestoreAtCheckpoint(OBJ_tdst_GameObject* target)
         EmptyRoutine("%s", "AI Error: No Main Actor Available");
     PlayRestoreSounds(sector, v);
     fn_CutRewindHistory(Sector_pst_RewindManager(), RewindCut);
-    if (static_cast<uint32_t>(State("mk_CurrentMap")) != GameFlow_C_TitleMap)
+    if (static_cast<uint32_t>(STATE(g, "mk_CurrentMap")) != GameFlow_C_TitleMap)
     {
         AI_GFXResetEffect1023(sector, 0, 0.0f, 0.5f, 0.5f);
         fn_LockPlayerControl(Sector_pst_Global(), RestoreControlLock);

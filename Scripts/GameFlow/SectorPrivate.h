@@ -2,11 +2,13 @@
 // manager, the sectors and the checkpoints share.
 #pragma once
 
+#include "GameFlowManagers.h"
 #include "SCRvars.h"
 #include "SectorManagerVars.h"
 #include "SectorVars.h"
 
 #include <cstdint>
+#include <string_view>
 
 struct OBJ_tdst_GameObject;
 
@@ -30,12 +32,16 @@ void SectorManager_Remove(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* sec
 // Level objects of the sector routines, resolved again after a world load;
 // none when the loaded worlds lack them.
 OBJ_tdst_GameObject* Sector_pst_Manager();
-OBJ_tdst_GameObject* Sector_pst_GameState();
 OBJ_tdst_GameObject* Sector_pst_Global();
 OBJ_tdst_GameObject* Sector_pst_RewindManager();
 OBJ_tdst_GameObject* Sector_pst_Hero();
-// A variable of the game-state object; null without it.
-int32_t* Sector_pi_GameState(const SCR_tdst_Var& v);
+// The game-state object's variables; null without it.
+char* Sector_pc_GameStateVars();
+// One of its integers (keys included) by name.
+inline int32_t& Sector_GameStateInt(char* g, std::string_view name)
+{
+    return *SCR_pVar<int32_t>(g, SCR_Var(GameState_Vars, name));
+}
 
 // Joins or leaves the manager's list; the callers keep (76), (12) and
 // (480) themselves.

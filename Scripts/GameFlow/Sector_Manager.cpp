@@ -56,8 +56,8 @@ uint32_t SectorCount(char* v)
 
 void SetManagerExists(int32_t exists)
 {
-    if (int32_t* p = Sector_pi_GameState(SCR_Var(GameState_Vars, "mi_SectorManagerExists")))
-        *p = exists;
+    if (char* g = Sector_pc_GameStateVars())
+        Sector_GameStateInt(g, "mi_SectorManagerExists") = exists;
 }
 
 // The message from the manager (the running object) to a sector.

@@ -274,6 +274,12 @@ TEST_F(SectorModel, AOneShotSectorFiresOnceAndStaysSpentAfterAReload)
     // Into the save buffer and back, as a reload of the world does.
     AI_FactoryCommitAll();
     ASSERT_FALSE(fix::ScriptBench::FactoryRecords());
+    const AI_tdst_FactorySlot* saved = nullptr;
+    for (uint32_t i = 0; i < AI_gul_FactorySavedCount; i++)
+        if (AI_SaveBuffer.ast_Slots[i].ul_Key == OwnerKey)
+            saved = &AI_SaveBuffer.ast_Slots[i];
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->aul_Words[6], 0x2008u);
 
     OBJ_tdst_GameObject* again = Started(Sector_C_KindAllOn, true, OwnerKey);
     S<Ptr32<OBJ_tdst_GameObject>>(again, "mo_Targets", 0) = target;
