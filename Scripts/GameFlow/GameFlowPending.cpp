@@ -9,12 +9,20 @@ void fn_CutRewindHistory(OBJ_tdst_GameObject* manager, float seconds)
     AI_ReportBuiltin("fn_CutRewindHistory", manager, {seconds});
 }
 
+// The Global's frame routine reads back the lock and the commit counter
+// these store; the pad and the commit themselves wait for it.
 void fn_LockPlayerControl(OBJ_tdst_GameObject* global, float seconds)
 {
     AI_ReportBuiltin("fn_LockPlayerControl", global, {seconds});
+    SCR_tdst_ProcGuard guard(global);
+    if (char* v = guard.Vars())
+    {
+        float& lock = *SCR_pVar<float>(v, SCR_Var(Global_Vars, "mf_ControlLock"));
+        if (lock < seconds)
+            lock = seconds;
+    }
 }
 
-// The Global's commit countdown reads the counter it stores.
 void fn_SetFactoryCommitDelay(OBJ_tdst_GameObject* global, int32_t frames)
 {
     AI_ReportBuiltin("fn_SetFactoryCommitDelay", global, {double(frames)});

@@ -488,8 +488,7 @@ TEST_F(Checkpoints, TheRestorePlacesTheHeroAtTheReachedCheckpoint)
     EXPECT_EQ(S<int32_t>(s, "mi_ReplayAfterLoad"), 0);
     ASSERT_EQ(Calls("fn_CutRewindHistory").size(), 1u);
     EXPECT_EQ(Calls("fn_CutRewindHistory")[0].Args, std::vector<double>{3.0});
-    ASSERT_EQ(Calls("fn_LockPlayerControl").size(), 1u);
-    EXPECT_FLOAT_EQ(static_cast<float>(Calls("fn_LockPlayerControl")[0].Args.at(0)), 0.9f);
+    EXPECT_FLOAT_EQ(Var<float>(m_Global, SCR_Var(Global_Vars, "mf_ControlLock")), 0.9f);
     ASSERT_EQ(m_Bench->SoundsStarted().size(), 1u);
     EXPECT_EQ(m_Bench->SoundsStarted()[0].Group, 2);
     // Placed once per load: a second start places nobody.
@@ -504,7 +503,7 @@ TEST_F(Checkpoints, OnTheTitleMapTheRestoreNeitherFadesNorTakesControl)
     G<int32_t>(m_State, "mk_CurrentMap") = static_cast<int32_t>(GameFlow_C_TitleMap);
     Start(Checkpoint());
     EXPECT_EQ(Calls("fn_CutRewindHistory").size(), 1u);
-    EXPECT_TRUE(Calls("fn_LockPlayerControl").empty());
+    EXPECT_EQ(Var<float>(m_Global, SCR_Var(Global_Vars, "mf_ControlLock")), 0.0f);
     // The hero stands at the sector itself.
     EXPECT_EQ(OBJ_pst_GetGlobalMatrix(m_Hero)->st_T.x, Inside.x);
 }
