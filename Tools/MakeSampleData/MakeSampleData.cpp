@@ -31,6 +31,7 @@
 #include "SampleTraining.h"
 #include "SectorKeys.h"
 #include "SectorManagerVars.h"
+#include "SectorVars.h"
 #include "ScriptVarsWriter.h"
 #include "TextWriter.h"
 #include "UniverseWriter.h"
@@ -47,6 +48,40 @@
 
 namespace
 {
+// The two sectors of the Training world, volumes on the floor: a
+// checkpoint to the hero's left (number 1, the world's start checkpoint),
+// and a sector to his right that tells the sector manager's listeners its
+// event 1.
+fix::TrainingScript TrainingSector(bool checkpoint)
+{
+    fix::TrainingScript s;
+    s.ObjectKey = checkpoint ? 0x0E00A0F0 : 0x0E00A0F1;
+    s.ModelKey = Sector_C_Model;
+    s.Vars = fix::VarsFileOf(Sector_Vars);
+    s.Vars.WithCallbacks = true;
+    s.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
+    s.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
+    s.Volume = true;
+    s.Centre = {checkpoint ? -2.5f : 2.5f, fix::kTrainingHeroY, fix::kTrainingFloorZ + 0.9f};
+    s.Half = {0.8f, 0.8f, 1.0f};
+    fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
+    const std::pair<const char*, uint32_t> values[] = {
+        {"mi_SwitchedOn", 1},
+        {"mi_ActionKind", checkpoint ? uint32_t(Sector_C_KindCheckpoint) : uint32_t(Sector_C_KindTrace)},
+        {"mi_Event", checkpoint ? 0xFFFFFFFFu : 1u},
+        {"mi_Checkpoint", checkpoint ? 1u : 0u},
+        {"mi_StartCheckpoint", checkpoint ? 1u : 0u},
+        {"mk_CheckpointMap", fix::kTrainingList},
+        {"mk_OwnerKey", checkpoint ? 0x0E00A0F8u : 0x0E00A0F9u},
+    };
+    for (fix::VarFile& v : own.Vars)
+        for (const auto& [name, value] : values)
+            if (v.Name == name)
+                v.Words = {value};
+    s.InstanceVars = own;
+    return s;
+}
+
 // The behaviour models of the Training list's objects: the hero's variables
 // file from his table, his set-up and initialisation as callbacks 5 and 4,
 // and every hero routine's key as a function of his model.
@@ -71,7 +106,8 @@ std::vector<fix::TrainingScript> TrainingScripts()
         if (v.Name == "mi_TestEnabled")
             v.Words = {1};
     sectors.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
-    return {hero, sectors};
+
+    return {hero, sectors, TrainingSector(true), TrainingSector(false)};
 }
 
 struct SampleFile
@@ -330,7 +366,7 @@ int Run(const std::filesystem::path& folder)
     std::printf("  and %zu files for its shadow, glow, water and halo objects\n", fix::SampleEffectFileCount());
     std::printf("  and %zu files for the \"%s\" world list 0x%08X (floor, walls, the hero with his skeleton and kit, "
                 "placeholders)\n",
-                fix::TrainingFileCount(TrainingScripts().size()), fix::kTrainingName, fix::kTrainingList);
+                fix::TrainingFileCount(TrainingScripts()), fix::kTrainingName, fix::kTrainingList);
     fix::WriteHardwareIni(folder);
     std::printf("Wrote %s: the display modes, formats and capabilities of the display stand-in\n",
                 (folder / "Hardware.INI").string().c_str());
