@@ -19,9 +19,6 @@
 #include "SamplePath.h"
 #include "ToolOutput.h"
 #include "HardwareIniWriter.h"
-#include "GameFlowManagers.h"
-#include "HeroKeys.h"
-#include "HeroVars.h"
 #include "Movie.h"
 #include "PackFileWriter.h"
 #include "SampleEffects.h"
@@ -29,10 +26,7 @@
 #include "SampleGraphics.h"
 #include "SampleSound.h"
 #include "SampleTraining.h"
-#include "SectorKeys.h"
-#include "SectorManagerVars.h"
-#include "SectorVars.h"
-#include "ScriptVarsWriter.h"
+#include "TrainingScripts.h"
 #include "TextWriter.h"
 #include "UniverseWriter.h"
 #include "snddir.h"
@@ -48,68 +42,6 @@
 
 namespace
 {
-// The two sectors of the Training world, volumes on the floor: a
-// checkpoint to the hero's left (number 1, the world's start checkpoint),
-// and a sector to his right that tells the sector manager's listeners its
-// event 1.
-fix::TrainingScript TrainingSector(bool checkpoint)
-{
-    fix::TrainingScript s;
-    s.ObjectKey = checkpoint ? 0x0E00A0F0 : 0x0E00A0F1;
-    s.ModelKey = Sector_C_Model;
-    s.Vars = fix::VarsFileOf(Sector_Vars);
-    s.Vars.WithCallbacks = true;
-    s.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
-    s.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
-    s.Volume = true;
-    s.Centre = {checkpoint ? -2.5f : 2.5f, fix::kTrainingHeroY, fix::kTrainingFloorZ + 0.9f};
-    s.Half = {0.8f, 0.8f, 1.0f};
-    fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
-    const std::pair<const char*, uint32_t> values[] = {
-        {"mi_SwitchedOn", 1},
-        {"mi_ActionKind", checkpoint ? uint32_t(Sector_C_KindCheckpoint) : uint32_t(Sector_C_KindTrace)},
-        {"mi_Event", checkpoint ? 0xFFFFFFFFu : 1u},
-        {"mi_Checkpoint", checkpoint ? 1u : 0u},
-        {"mi_StartCheckpoint", checkpoint ? 1u : 0u},
-        {"mk_CheckpointMap", fix::kTrainingList},
-        {"mk_OwnerKey", checkpoint ? 0x0E00A0F8u : 0x0E00A0F9u},
-    };
-    for (fix::VarFile& v : own.Vars)
-        for (const auto& [name, value] : values)
-            if (v.Name == name)
-                v.Words = {value};
-    s.InstanceVars = own;
-    return s;
-}
-
-// The behaviour models of the Training list's objects: the hero's variables
-// file from his table, his set-up and initialisation as callbacks 5 and 4,
-// and every hero routine's key as a function of his model.
-std::vector<fix::TrainingScript> TrainingScripts()
-{
-    fix::TrainingScript hero;
-    hero.ObjectKey = fix::kTrainingHero;
-    hero.Vars = fix::VarsFileOf(Hero_Vars);
-    hero.Vars.WithCallbacks = true;
-    hero.Vars.CallbackKeys = {0, 0, 0, 0, Hero_C_Key_Varek_Init, Hero_C_Key_Varek_Setup};
-    hero.FunctionKeys = SCR_OfcKeys(Hero_KeyList());
-
-    // The sector manager: set up (5) and started (4) before the hero
-    // registers with it; its switch on track 1 runs the sector test.
-    fix::TrainingScript sectors;
-    sectors.ObjectKey = GameFlow_C_SectorManagerKey;
-    sectors.Vars = fix::VarsFileOf(SectorManager_Vars);
-    sectors.Vars.WithCallbacks = true;
-    sectors.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_SectorManager_InitTracks, Sector_C_Key_SectorManager_Init};
-    sectors.Vars.TrackKeys[1] = Sector_C_Key_SectorManager_Switch;
-    for (fix::VarFile& v : sectors.Vars.Vars)
-        if (v.Name == "mi_TestEnabled")
-            v.Words = {1};
-    sectors.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
-
-    return {hero, sectors, TrainingSector(true), TrainingSector(false)};
-}
-
 struct SampleFile
 {
     uint32_t Key;
