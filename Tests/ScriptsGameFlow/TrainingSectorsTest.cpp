@@ -18,8 +18,7 @@
 #include "TEXlist.h"
 #include "TrainingScripts.h"
 #include "UniverseWriter.h"
-#include "WORworldlist.h"
-#include "WorldTestSupport.h"
+#include "WorldListFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +26,12 @@
 
 namespace
 {
-class TrainingSectors : public LoaderTest
+class TrainingSectors : public WorldList
 {
 protected:
     void SetUp() override
     {
-        LoaderTest::SetUp();
-        WOR_InitWorldTable();
-        WOR_gi_FirstListPending = 1;
-        WOR_gul_BankSetKey = LOA_C_NoKey;
+        WorldList::SetUp();
         TEX_InitGlobalList();
         AI_InitLinkTable();
         m_SavedEnable = AI_gul_CompiledScriptsEnable;
@@ -45,14 +41,11 @@ protected:
     }
     void TearDown() override
     {
-        WOR_CloseWorldTable();
-        WOR_FreeWorldListIndex();
         TEX_CloseGlobalList();
-        AI_AIClearMainActor(0);
         AI_AIClearMainActor(1);
         AI_b_InstallCompiledScripts(nullptr, 0);
         AI_gul_CompiledScriptsEnable = m_SavedEnable;
-        LoaderTest::TearDown();
+        WorldList::TearDown();
     }
     uint32_t m_SavedEnable = 0;
     template <class T> static T& Var(OBJ_tdst_GameObject* o, const SCR_tdst_Var& v, uint32_t i = 0)
