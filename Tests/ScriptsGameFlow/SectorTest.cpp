@@ -3,6 +3,7 @@
 #include "AIfactory.h"
 #include "AIfunctions_fact.h"
 #include "AIfunctions_msg.h"
+#include "CompanionVars.h"
 #include "PCClock.h"
 #include "SectorBench.h"
 #include "SectorProcs.h"
@@ -555,5 +556,40 @@ TEST_F(Checkpoints, WithoutHeroTheRestoreReportsAndPlacesTheCompanion)
     EXPECT_TRUE(Logged("AI Error: No Main Actor Available"));
     EXPECT_EQ(OBJ_pst_GetGlobalMatrix(companion)->st_T.y, 7.0f);
     EXPECT_FALSE(companion->ul_StatusFlags & 0x400000);
+}
+
+TEST_F(Checkpoints, TheCompanionStartsWhereTheCheckpointSaysUnlessSheIsHeld)
+{
+    struct Case
+    {
+        int32_t NoFight;
+        bool Held; // her saved record holds its integer
+        int32_t StartFlag;
+        bool Moved;
+    };
+    const Case cases[] = {{0, false, 1, true}, {1, false, 0, true}, {0, true, 1, false}};
+    OBJ_tdst_GameObject* spot = Target();
+    Place(spot, {7, 7, 7});
+    uint32_t key = 0x3d000500;
+    for (const Case& c : cases)
+    {
+        OBJ_tdst_GameObject* companion = Object(0, Companion_Vars);
+        AI_AISetMainActor(companion, 1);
+        Place(companion, Outside);
+        Var<uint32_t>(companion, SCR_Var(Companion_Vars, "mk_FactoryKey")) = ++key;
+        if (c.Held)
+        {
+            AI_FACTAttachOrCreate(companion, key);
+            AI_FACTSetInteger(companion, 1);
+        }
+        G<int32_t>(m_State, "mi_StartCheckpoint") = 4;
+        G<int32_t>(m_State, "mi_ActorsPlaced") = 0;
+        OBJ_tdst_GameObject* s = Checkpoint();
+        S<Ptr32<OBJ_tdst_GameObject>>(s, "mo_CompanionPlace") = spot;
+        S<int32_t>(s, "mi_CompanionNoFight") = c.NoFight;
+        Start(s);
+        EXPECT_EQ(Var<int32_t>(companion, SCR_Var(Companion_Vars, "mi_StartFlag")), c.StartFlag) << c.NoFight << c.Held;
+        EXPECT_EQ(OBJ_pst_GetGlobalMatrix(companion)->st_T.y, c.Moved ? 7.0f : Outside.y) << c.NoFight << c.Held;
+    }
 }
 } // namespace
