@@ -18,20 +18,15 @@
 
 namespace
 {
-template <class T> T& Var(char* vars, const SCR_tdst_Var& v, uint32_t i = 0)
-{
-    return *SCR_pVar<T>(vars, v, i);
-}
-
-#define SM_INT(vars, name, ...) Var<int32_t>(vars, SectorManagerVar(name) __VA_OPT__(, ) __VA_ARGS__)
+#define SM_INT(vars, name, ...) Sector_Ref<int32_t>(vars, SectorManagerVar(name) __VA_OPT__(, ) __VA_ARGS__)
 #define SM_OBJ(vars, name, ...)                                                                                        \
-    Var<Ptr32<OBJ_tdst_GameObject>>(vars, SectorManagerVar(name) __VA_OPT__(, ) __VA_ARGS__)
+    Sector_Ref<Ptr32<OBJ_tdst_GameObject>>(vars, SectorManagerVar(name) __VA_OPT__(, ) __VA_ARGS__)
 
 // An entry's object: the actor codes turn into their actor; a code whose
 // actor does not exist reads as none.
 OBJ_tdst_GameObject* Entry(char* v, const SCR_tdst_Var& list, uint32_t i)
 {
-    return AI_ActorCodeToObject(Var<Ptr32<OBJ_tdst_GameObject>>(v, list, i));
+    return AI_ActorCodeToObject(Sector_Ref<Ptr32<OBJ_tdst_GameObject>>(v, list, i));
 }
 
 // The index of the object among the first n entries; -1 when absent.
@@ -107,8 +102,8 @@ int32_t OccupyingSlot(OBJ_tdst_GameObject* sector, AI_tdst_Model* sectorModel, c
 void MoveLastInto(char* v, const SCR_tdst_Var& list, uint32_t k, uint32_t c)
 {
     if (k < c)
-        Var<Ptr32<OBJ_tdst_GameObject>>(v, list, k) = Var<Ptr32<OBJ_tdst_GameObject>>(v, list, c);
-    Var<Ptr32<OBJ_tdst_GameObject>>(v, list, k < c ? c : k) = nullptr;
+        Sector_Ref<Ptr32<OBJ_tdst_GameObject>>(v, list, k) = Sector_Ref<Ptr32<OBJ_tdst_GameObject>>(v, list, c);
+    Sector_Ref<Ptr32<OBJ_tdst_GameObject>>(v, list, k < c ? c : k) = nullptr;
 }
 } // namespace
 
