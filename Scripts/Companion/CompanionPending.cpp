@@ -16,3 +16,5 @@ void fn_iGetCounterValue(OBJ_tdst_GameObject* companion, int32_t* out)
     if (out)
         *out = 0;
 }
+
+void fn_SetCombatAllowed(OBJ_tdst_GameObject*, int32_t) {}

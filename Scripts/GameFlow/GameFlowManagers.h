@@ -79,14 +79,14 @@ inline constexpr SCR_tdst_Var GameState_Vars[] = {
     {"mi_ZoneManagerCallable", 224, SCR_C_Int, 1, 0, 0, "mi_CameraManagerReady"},
     {"mi_AreaNumber", 232, SCR_C_Int},
     {"mi_AreaCounter", 236, SCR_C_Int},
-    {"mi_RequestedMap", 240, SCR_C_Int},
+    {"mi_RequestedMap", 240, SCR_C_Int, 1, 0, 0, "mk_RequestedMap"},
     {"mi_InvertLookAxis", 244, SCR_C_Int, 1, 0, 0, "mi_VerticalNormal"},
     {"mi_SlowMotionRequestC", 248, SCR_C_Int},
     {"mi_OptionWord", 252, SCR_C_Int},
     {"mi_MapRequestFrames", 256, SCR_C_Int},
-    {"mi_SectorManagerPresent", 260, SCR_C_Int},
+    {"mi_SectorManagerPresent", 260, SCR_C_Int, 1, 0, 0, "mi_SectorManagerExists"},
     {"mi_MapCinematic", 264, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
-    {"mi_CheckpointMap", 272, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
+    {"mi_CheckpointMap", 272, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1), "mk_CheckpointMap"},
     {"mi_ReinitRequest", 276, SCR_C_Int},
     {"mi_IOManagerPresent", 280, SCR_C_Int},
     {"mi_CameraInsertFrequency", 284, SCR_C_Int, 1, 0, 0, "mi_InsertFrequency"},
@@ -130,7 +130,7 @@ inline constexpr SCR_tdst_Var Global_Vars[] = {
     {"mi_ScriptedPathCount", 548, SCR_C_Int},
     {"mf_FadeTime", 552, SCR_C_Float, 1, 0, 0xbf800000},
     {"mo_VisibilityRoom", 556, SCR_C_Object, 1, 0, 0, "mo_CurrentVisRoom"},
-    {"mi_FactoryCommitFrames", 560, SCR_C_Int},
+    {"mi_FactoryCommitFrames", 560, SCR_C_Int, 1, 0, 0, "mi_FactoryCommitDelay"},
     {"mo_HitGenerators", 568, SCR_C_Object, 6},
     {"mi_Effect11Id", 592, SCR_C_Int},
     {"mi_ClosingDone", 596, SCR_C_Int},
@@ -233,6 +233,24 @@ void fn_ChangeMapDefaultEntry(OBJ_tdst_GameObject* global, int32_t map);
 // 1 when the rewind started, 0 when one already runs.
 int32_t fn_StartRewind(OBJ_tdst_GameObject* manager, float length, int32_t holdMode, int32_t clearAfter);
 void fn_SetRewindBlockTime(OBJ_tdst_GameObject* manager, float seconds);
+
+// The Sector_Manager's lists: actors whose entering and leaving it watches,
+// sectors it tests, listeners told the sectors' event numbers. Full lists
+// and duplicates are reported and change nothing.
+void fn_AddSectorActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+void fn_RemoveSectorActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+void fn_AddSectorZone(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* sector);
+void fn_RemoveSectorIO(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* sector);
+void fn_AddSectorObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* listener);
+void fn_RemoveSectorObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* listener);
+// Sends the listeners the event on (350) or off (351) of the sector at the
+// index, unless its event number is -1.
+void fn_NotifySectorListeners(OBJ_tdst_GameObject* manager, int32_t index, int32_t id);
+// The checkpoint state pair: 0 none running, 1 being taken, 2 refused.
+void fn_iGetSectorStateA(OBJ_tdst_GameObject* manager, int32_t* out);
+void fn_iGetSectorStateB(OBJ_tdst_GameObject* manager, int32_t* out);
+void fn_SetSectorState(OBJ_tdst_GameObject* manager, int32_t value);
+
 // Ends slow motion, keeps at least `seconds` of hold and cuts the rewind
 // recorder's history.
 void fn_CutRewindHistory(OBJ_tdst_GameObject* manager, float seconds);

@@ -1,12 +1,7 @@
 // Game-flow procedures whose models are not built yet: they report the call
-// and keep nothing.
+// and keep no more than their caller reads back.
 #include "AIhook.h"
 #include "GameFlowManagers.h"
-
-void fn_AddSectorActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor)
-{
-    AI_ReportBuiltin("fn_AddSectorActor", actor, {});
-}
 
 void fn_ChangeMap(OBJ_tdst_GameObject* global, int32_t map, int32_t checkpoint)
 {

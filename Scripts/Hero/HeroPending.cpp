@@ -75,8 +75,11 @@ void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
 void fn_EquipWeapon(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t) {}
 void fn_ResetPowerItemEffect(OBJ_tdst_GameObject*) {}
 void fn_SetPowerItemGlow(OBJ_tdst_GameObject*, float) {}
-// No saved record is read yet: the set-up's counters stand.
-void Hero_RestoreCounters(OBJ_tdst_GameObject*) {}
+// Until his classes are built the hero counts as available.
+void fn_bIsHeroAvailable(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = 1;
+}
 
 // Procedures other models call; they report the call and change nothing.
 void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t control)

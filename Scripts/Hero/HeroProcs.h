@@ -213,3 +213,9 @@ MATH_tdst_Vector* fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, M
                                                     const MATH_tdst_Vector* scanDirection, float distance, float height,
                                                     float halfAngle, int32_t lineEventKinds);
 void fn_UpdateWeaponSweep(OBJ_tdst_GameObject* hero);
+
+// 0 while the hero cannot act on his own: falling, dying, in action 59 or
+// without life points.
+void fn_bIsHeroAvailable(OBJ_tdst_GameObject* hero, int32_t* out);
+// Idle set 1-10, restarting his idle sequence; other values change nothing.
+void fn_SetHeroIdleSet(OBJ_tdst_GameObject* hero, int32_t set);

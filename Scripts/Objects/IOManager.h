@@ -34,3 +34,5 @@ void fn_FindNearestRegisteredObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameO
                                     float maxLength, float minInFront, float minHeight, float maxHeight);
 // The float index variable of a registered kind-12 object.
 void fn_fGetObjectIndex(OBJ_tdst_GameObject* object, float* out);
+// 1 when one of the manager's linked objects has its switch on, else 0.
+void fn_bAnyLinkedSwitchOn(OBJ_tdst_GameObject* manager, int32_t* out);

@@ -19,3 +19,8 @@ void fn_fGetObjectIndex(OBJ_tdst_GameObject* object, float* out)
     if (out)
         *out = 0.0f;
 }
+
+void fn_bAnyLinkedSwitchOn(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = 0;
+}

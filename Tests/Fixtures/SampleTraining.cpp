@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <set>
 
 namespace fix
 {
@@ -167,15 +168,29 @@ void AddCamera(BigFileWriter& writer, UniverseWorld& world)
     world.Objects.push_back(camera);
 }
 
-void AddScript(BigFileWriter& writer, GaoFile& object, const TrainingScript& script, uint32_t key)
+// Model, variables and instance at key, key + 1 and key + 2; a shared
+// model is written once, its variables at key, and an instance's own
+// values at key + 1.
+void AddScript(BigFileWriter& writer, GaoFile& object, const TrainingScript& script, uint32_t key,
+               std::set<uint32_t>& models)
 {
-    const uint32_t model = key, vars = key + 1, instance = key + 2;
-    std::vector<ModelRecord> records = {{vars, ".ova"}};
-    for (uint32_t f : script.FunctionKeys)
-        records.push_back({f, ".ofc"});
-    writer.AddFile(model, WriteModel(records));
-    writer.AddFile(vars, WriteVars(script.Vars));
-    writer.AddFile(instance, WriteInstance(model, kNoKey));
+    const uint32_t model = script.ModelKey ? script.ModelKey : key;
+    const uint32_t vars = script.ModelKey ? key : key + 1, instance = key + 2;
+    if (models.insert(model).second)
+    {
+        std::vector<ModelRecord> records = {{vars, ".ova"}};
+        for (uint32_t f : script.FunctionKeys)
+            records.push_back({f, ".ofc"});
+        writer.AddFile(model, WriteModel(records));
+        writer.AddFile(vars, WriteVars(script.Vars));
+    }
+    uint32_t own = kNoKey;
+    if (script.ModelKey && script.InstanceVars)
+    {
+        own = key + 1;
+        writer.AddFile(own, WriteVars(*script.InstanceVars));
+    }
+    writer.AddFile(instance, WriteInstance(model, own));
     object.IdentityFlags |= kGaoIdExtended | kGaoIdScript;
     object.Extended.ScriptInstanceKey = instance;
 }
@@ -189,6 +204,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     world.World.ObjectListKey = kTrainingWorld + 1;
     world.World.BackgroundColour = 0xFF202830;
     uint32_t next = kBase;
+    std::set<uint32_t> models;
     for (const Slab& slab : Slabs())
     {
         const uint32_t geometry = next++, texture = next++, material = next++;
@@ -210,8 +226,21 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
         if (slab.Key == kTrainingHero)
             AddTrainingHeroAnimation(writer, universe, o.Object, Joint(writer, next));
         for (size_t i = 0; i < scripts.size(); i++)
-            if (scripts[i].ObjectKey == slab.Key)
-                AddScript(writer, o.Object, scripts[i], kScriptBase + 3 * static_cast<uint32_t>(i));
+            if (scripts[i].ObjectKey == slab.Key && !scripts[i].Volume)
+                AddScript(writer, o.Object, scripts[i], kScriptBase + 3 * static_cast<uint32_t>(i), models);
+        world.Objects.push_back(o);
+    }
+    for (size_t i = 0; i < scripts.size(); i++)
+    {
+        const TrainingScript& script = scripts[i];
+        if (!script.Volume)
+            continue;
+        UniverseObject o{script.ObjectKey, {}};
+        o.Object.IdentityFlags = kGaoIdBaseBlocks;
+        o.Object.ObjectMatrix = Matrix::Translated(script.Centre[0], script.Centre[1], script.Centre[2]);
+        o.Object.BoxMin = {-script.Half[0], -script.Half[1], -script.Half[2]};
+        o.Object.BoxMax = {script.Half[0], script.Half[1], script.Half[2]};
+        AddScript(writer, o.Object, script, kScriptBase + 3 * static_cast<uint32_t>(i), models);
         world.Objects.push_back(o);
     }
     writer.AddFile(kMaterialTable, Written(
@@ -228,11 +257,19 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     universe.IndexedLaterLists.push_back(kTrainingList);
 }
 
-size_t TrainingFileCount(size_t scripts)
+size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
 {
     // Three graphics files for each slab, two collision files for the five
     // that collide, the material table, the camera's five files and the
-    // hero's kit and the three of his joints.
-    return Slabs().size() * 3 + 5 * 2 + 1 + 5 + TrainingHeroFileCount() + 3 + 3 * scripts;
+    // hero's kit and the three of his joints; then each script's files.
+    size_t n = Slabs().size() * 3 + 5 * 2 + 1 + 5 + TrainingHeroFileCount() + 3;
+    std::set<uint32_t> models;
+    for (const TrainingScript& script : scripts)
+    {
+        const bool shared = script.ModelKey != 0;
+        n += 1 + (models.insert(shared ? script.ModelKey : script.ObjectKey).second ? 2 : 0) +
+             (shared && script.InstanceVars ? 1 : 0);
+    }
+    return n;
 }
 } // namespace fix

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace fix
@@ -45,6 +46,15 @@ struct TrainingScript
     uint32_t ObjectKey = 0;
     VarsFile Vars;
     std::vector<uint32_t> FunctionKeys;
+    // 0: a model of its own. Otherwise the key of a model that several
+    // objects run, written once with the first one's Vars; each may then
+    // give its instance values of its own.
+    uint32_t ModelKey = 0;
+    std::optional<VarsFile> InstanceVars;
+    // An object with no slab of the scene: an invisible box volume.
+    bool Volume = false;
+    std::array<float, 3> Centre{};
+    std::array<float, 3> Half{};
 };
 
 // The list, its world and objects in the universe (a later list, named by
@@ -52,5 +62,5 @@ struct TrainingScript
 // model, variables and instance files go in under keys of the list's own.
 void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& scripts = {});
 // How many files AddTraining adds besides the universe's own.
-size_t TrainingFileCount(size_t scripts = 0);
+size_t TrainingFileCount(const std::vector<TrainingScript>& scripts = {});
 } // namespace fix

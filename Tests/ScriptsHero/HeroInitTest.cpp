@@ -13,6 +13,7 @@
 #include "OBJstruct.h"
 #include "SCRguard.h"
 #include "ScriptBench.h"
+#include "SectorManagerVars.h"
 #include "ScriptVarsWriter.h"
 #include "WorldTestSupport.h"
 
@@ -56,17 +57,17 @@ protected:
         AI_gul_WorldLoadCounter++;
         m_State = m_Bench->Object(GameFlow_C_GameStateKey, GameState_Vars);
         m_Vcr = m_Bench->Object(GameFlow_C_VcrManagerKey, VcrManager_Vars);
-        for (uint32_t key : {uint32_t(Combat_C_ManagerKey), uint32_t(Actor_C_ManagerKey),
-                             uint32_t(GameFlow_C_SectorManagerKey)})
+        m_SectorManager = m_Bench->Object(GameFlow_C_SectorManagerKey, SectorManager_Vars);
+        for (uint32_t key : {uint32_t(Combat_C_ManagerKey), uint32_t(Actor_C_ManagerKey)})
             if (key != Combat_C_ManagerKey || m_WithCombatManager)
                 m_Bench->Plain(key);
         for (uint32_t key : Hero_aul_ItemKeys)
             if (key != Hero_C_Item5Object)
                 m_Items.push_back(m_Bench->Plain(key));
-        for (uint32_t key : {uint32_t(Hero_C_ExpressionObject), uint32_t(Hero_C_ExpressionShadow),
-                             uint32_t(Hero_C_RayTestObject), uint32_t(Hero_C_Item5Object),
-                             uint32_t(Hero_C_WeaponHolder), uint32_t(Hero_C_PowerItemEffect),
-                             uint32_t(Hero_C_PowerItemGlow), uint32_t(Hero_C_ParticleObject)})
+        for (uint32_t key :
+             {uint32_t(Hero_C_ExpressionObject), uint32_t(Hero_C_ExpressionShadow), uint32_t(Hero_C_RayTestObject),
+              uint32_t(Hero_C_Item5Object), uint32_t(Hero_C_WeaponHolder), uint32_t(Hero_C_PowerItemEffect),
+              uint32_t(Hero_C_PowerItemGlow), uint32_t(Hero_C_ParticleObject)})
             m_Bench->Plain(key);
     }
     void TearDown() override
@@ -77,10 +78,7 @@ protected:
         LoaderTest::TearDown();
     }
 
-    OBJ_tdst_GameObject* Hero(uint32_t key = Hero_C_Object)
-    {
-        return m_Bench->Object(key, Hero_Vars);
-    }
+    OBJ_tdst_GameObject* Hero(uint32_t key = Hero_C_Object) { return m_Bench->Object(key, Hero_Vars); }
     void SetUpAndInit(OBJ_tdst_GameObject* hero, int32_t flags = 0)
     {
         *SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_State), GameState_Vars[0]) = flags;
@@ -96,7 +94,19 @@ protected:
         return out;
     }
 
+    // The actors listed by the Sector_Manager.
+    std::vector<OBJ_tdst_GameObject*> SectorActors() const
+    {
+        std::vector<OBJ_tdst_GameObject*> out;
+        for (uint32_t i = 0; i < SectorManager_C_MaxActors; i++)
+            if (OBJ_tdst_GameObject* o = *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(
+                    fix::ScriptBench::Vars(m_SectorManager), SCR_Var(SectorManager_Vars, "mo_Actors"), i))
+                out.push_back(o);
+        return out;
+    }
+
     bool m_WithCombatManager = true;
+    OBJ_tdst_GameObject* m_SectorManager = nullptr;
     std::optional<fix::ScriptBench> m_Bench;
     OBJ_tdst_GameObject* m_State = nullptr;
     OBJ_tdst_GameObject* m_Vcr = nullptr;
@@ -139,7 +149,7 @@ TEST_F(HeroInit, CallbacksFiveThenFourBringTheHeroToLife)
     const auto actor = Calls("fn_AddActor");
     ASSERT_EQ(actor.size(), 1u);
     EXPECT_EQ(actor[0].Args, std::vector<double>{0});
-    EXPECT_EQ(Calls("fn_AddSectorActor").size(), 1u);
+    EXPECT_EQ(SectorActors(), std::vector<OBJ_tdst_GameObject*>{hero});
     // The rewind history is cut: a quarter second of block time.
     EXPECT_EQ(*SCR_pVar<float>(fix::ScriptBench::Vars(m_Vcr), SCR_Var(VcrManager_Vars, "mf_BlockTime")), 0.25f);
     EXPECT_EQ(AI_AIGetMainActor(0), hero);
@@ -165,8 +175,7 @@ TEST_F(HeroInit, TheSetUpFillsTheItemAndActionTables)
     OBJ_tdst_GameObject* hero = Hero();
     SetUpAndInit(hero);
     for (uint32_t i = 0; i < 5; i++)
-        EXPECT_EQ(At<Ptr32<OBJ_tdst_GameObject>>(hero, "mo_ItemTable", i).Get(),
-                  i < 4 ? m_Items[i] : m_Items[4]);
+        EXPECT_EQ(At<Ptr32<OBJ_tdst_GameObject>>(hero, "mo_ItemTable", i).Get(), i < 4 ? m_Items[i] : m_Items[4]);
     EXPECT_EQ(At<Ptr32<OBJ_tdst_GameObject>>(hero, "mo_Weapon").Get(), m_Items[0]);
     EXPECT_EQ(At<Ptr32<OBJ_tdst_GameObject>>(hero, "mo_PowerItem").Get(), m_Items[4]);
     EXPECT_EQ(At<int32_t>(hero, "mi_BoneIds", 5), 17);
@@ -238,7 +247,7 @@ TEST_F(HeroInit, AnInactiveCopyIsListedAsActorType1AndStopsEveryTrack)
     ASSERT_EQ(actor.size(), 1u);
     EXPECT_EQ(actor[0].Args, std::vector<double>{1});
     EXPECT_TRUE(Calls("fn_RegisterCombatActor").empty());
-    EXPECT_TRUE(Calls("fn_AddSectorActor").empty());
+    EXPECT_TRUE(SectorActors().empty());
     AI_tdst_Instance* in = fix::ScriptBench::Instance(hero);
     for (int32_t t = 0; t < 5; t++)
         EXPECT_EQ(in->apst_Tracks[t].Get(), nullptr) << t;
@@ -261,6 +270,6 @@ TEST_F(HeroInitWithoutCombatManager, ARefusedCombatRegistrationIsLoggedAndTheHer
     EXPECT_NE(std::find(m_Bench->Log.begin(), m_Bench->Log.end(), "Varek_Init: the Combat_Manager refused the hero"),
               m_Bench->Log.end());
     EXPECT_EQ(Calls("fn_AddActor").size(), 1u);
-    EXPECT_EQ(Calls("fn_AddSectorActor").size(), 1u);
+    EXPECT_EQ(SectorActors(), std::vector<OBJ_tdst_GameObject*>{hero});
     EXPECT_EQ(fix::ScriptBench::Instance(hero)->apst_Tracks[2].Get(), AI_pst_FunctionOfKey(0xbb000013));
 }

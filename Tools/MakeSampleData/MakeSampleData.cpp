@@ -19,8 +19,6 @@
 #include "SamplePath.h"
 #include "ToolOutput.h"
 #include "HardwareIniWriter.h"
-#include "HeroKeys.h"
-#include "HeroVars.h"
 #include "Movie.h"
 #include "PackFileWriter.h"
 #include "SampleEffects.h"
@@ -28,7 +26,7 @@
 #include "SampleGraphics.h"
 #include "SampleSound.h"
 #include "SampleTraining.h"
-#include "ScriptVarsWriter.h"
+#include "TrainingScripts.h"
 #include "TextWriter.h"
 #include "UniverseWriter.h"
 #include "snddir.h"
@@ -44,37 +42,6 @@
 
 namespace
 {
-// The hero's movement tables as his model's data gives them: the wait,
-// walk and run actions (column: normal, sword in hand, material-53 ground)
-// and the turn-arounds when waiting, walking and running.
-void SetHeroMovementTables(fix::VarsFile& vars)
-{
-    const struct
-    {
-        const char* Name;
-        std::vector<uint32_t> Words;
-    } tables[] = {{"mi_MoveActions", {1, 3, 4, 2, 3, 5, 1, 3, 6}}, {"mi_TurnAroundActions", {12, 13, 14}}};
-    for (const auto& t : tables)
-        for (fix::VarFile& v : vars.Vars)
-            if (v.Name == t.Name)
-                v.Words = t.Words;
-}
-
-// The behaviour models of the Training list's objects: the hero's variables
-// file from his table, his set-up and initialisation as callbacks 5 and 4,
-// and every hero routine's key as a function of his model.
-std::vector<fix::TrainingScript> TrainingScripts()
-{
-    fix::TrainingScript hero;
-    hero.ObjectKey = fix::kTrainingHero;
-    hero.Vars = fix::VarsFileOf(Hero_Vars);
-    SetHeroMovementTables(hero.Vars);
-    hero.Vars.WithCallbacks = true;
-    hero.Vars.CallbackKeys = {0, 0, 0, 0, Hero_C_Key_Varek_Init, Hero_C_Key_Varek_Setup};
-    hero.FunctionKeys = SCR_OfcKeys(Hero_KeyList());
-    return {hero};
-}
-
 struct SampleFile
 {
     uint32_t Key;
@@ -331,7 +298,7 @@ int Run(const std::filesystem::path& folder)
     std::printf("  and %zu files for its shadow, glow, water and halo objects\n", fix::SampleEffectFileCount());
     std::printf("  and %zu files for the \"%s\" world list 0x%08X (floor, walls, the hero with his skeleton and kit, "
                 "placeholders)\n",
-                fix::TrainingFileCount(TrainingScripts().size()), fix::kTrainingName, fix::kTrainingList);
+                fix::TrainingFileCount(TrainingScripts()), fix::kTrainingName, fix::kTrainingList);
     fix::WriteHardwareIni(folder);
     std::printf("Wrote %s: the display modes, formats and capabilities of the display stand-in\n",
                 (folder / "Hardware.INI").string().c_str());

@@ -1,0 +1,95 @@
+// The sample's Training world loaded with its behaviour models: after the
+// load callbacks, its two sectors run the Sector model of key 0x080003f0
+// with values of their own, and both are in the sector manager's list.
+#include "AIcompiled.h"
+#include "AIlinktable.h"
+#include "AIfunctions_ai.h"
+#include "AIobject.h"
+#include "BIGfiles.h"
+#include "GameFlowManagers.h"
+#include "HeroKeys.h"
+#include "LOAdefs.h"
+#include "OBJstruct.h"
+#include "SCRresolve.h"
+#include "SampleTraining.h"
+#include "SectorKeys.h"
+#include "SectorManagerVars.h"
+#include "SectorVars.h"
+#include "TEXlist.h"
+#include "TrainingScripts.h"
+#include "UniverseWriter.h"
+#include "WorldListFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+class TrainingSectors : public WorldList
+{
+protected:
+    void SetUp() override
+    {
+        WorldList::SetUp();
+        TEX_InitGlobalList();
+        AI_InitLinkTable();
+        m_SavedEnable = AI_gul_CompiledScriptsEnable;
+        AI_gul_CompiledScriptsEnable = 1;
+        const SCR_tdst_KeyList lists[] = {Hero_KeyList(), Sector_KeyList()};
+        ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 2));
+    }
+    void TearDown() override
+    {
+        TEX_CloseGlobalList();
+        AI_AIClearMainActor(1);
+        AI_b_InstallCompiledScripts(nullptr, 0);
+        AI_gul_CompiledScriptsEnable = m_SavedEnable;
+        WorldList::TearDown();
+    }
+    uint32_t m_SavedEnable = 0;
+    template <class T> static T& Var(OBJ_tdst_GameObject* o, const SCR_tdst_Var& v, uint32_t i = 0)
+    {
+        return *SCR_pVar<T>(o->pst_Extended->pst_Ai->pc_VarsBuffer.Get(), v, i);
+    }
+};
+
+TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
+{
+    fix::BigFileWriter writer;
+    fix::UniverseFiles universe = fix::SampleUniverse();
+    fix::AddTraining(writer, universe, TrainingScripts());
+    fix::AddUniverse(writer, universe);
+    Open(writer);
+    WOR_LoadUniverse(LOA_C_NoKey);
+    ASSERT_NE(WOR_LoadWOL(fix::kTrainingList, 0), nullptr);
+    WOR_SendLoadCallbacks();
+
+    OBJ_tdst_GameObject* manager = SCR_pst_ObjectOfKey(GameFlow_C_SectorManagerKey);
+    OBJ_tdst_GameObject* checkpoint = SCR_pst_ObjectOfKey(0x0E00A0F0);
+    OBJ_tdst_GameObject* other = SCR_pst_ObjectOfKey(0x0E00A0F1);
+    ASSERT_TRUE(manager && checkpoint && other);
+    ASSERT_TRUE(manager->pst_Extended && manager->pst_Extended->pst_Ai);
+    AI_tdst_Model* model = SCR_pst_ModelOfKey(Sector_C_Model);
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(AI_AIHasModel(checkpoint, model));
+    EXPECT_TRUE(AI_AIHasModel(other, model));
+    EXPECT_EQ(Var<int32_t>(checkpoint, SectorVar("mi_ActionKind")), Sector_C_KindCheckpoint);
+    EXPECT_EQ(Var<int32_t>(other, SectorVar("mi_Event")), 1);
+
+    std::vector<OBJ_tdst_GameObject*> listed;
+    for (int32_t i = 0; i < Var<int32_t>(manager, SectorManagerVar("mi_SectorCount")); i++)
+        listed.push_back(Var<Ptr32<OBJ_tdst_GameObject>>(manager, SectorManagerVar("mo_Sectors"),
+                                                         static_cast<uint32_t>(i)));
+    std::sort(listed.begin(), listed.end());
+    std::vector<OBJ_tdst_GameObject*> expected = {checkpoint, other};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(Var<int32_t>(manager, SectorManagerVar("mi_TestEnabled")), 1);
+    EXPECT_EQ(manager->pst_Extended->pst_Ai->apst_Tracks[1].Get(),
+              AI_pst_FunctionOfKey(Sector_C_Key_SectorManager_Switch));
+    // The hero registered after the manager's set-up.
+    EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(manager, SectorManagerVar("mo_Actors"), 0).Get(),
+              SCR_pst_ObjectOfKey(fix::kTrainingHero));
+}
+} // namespace

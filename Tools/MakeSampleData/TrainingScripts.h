@@ -1,0 +1,9 @@
+// The behaviour models the sample gives the Training list's objects: the
+// hero, the sector manager and two sectors.
+#pragma once
+
+#include "SampleTraining.h"
+
+#include <vector>
+
+std::vector<fix::TrainingScript> TrainingScripts();
