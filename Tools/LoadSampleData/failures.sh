@@ -59,12 +59,15 @@ mkdir 'back\slash'
 expect 1 'holds a backslash' "$load" 'back\slash'
 
 # An object that does not load is named from the engine's log, with exit 1:
-# one byte of the sample's object 0x0E000401 makes it end before its last block.
+# one byte of the sample's object 0x0E000401 makes it end before its last
+# block. The byte is found by the bytes before it (a reference to key
+# 0x0E000512 and the word that follows), so other files may grow.
 mkdir broken && cp "Été/Varek.BF" broken/
-if [ "$(stat -c %s broken/Varek.BF)" -ne 316504 ]; then
-  echo "FAILED: the sample bigfile changed size: find the new place of object 0x0E000401's byte"; failed=1
+places=$(LC_ALL=C grep -obUaP '\x12\x05\x00\x0e\xff\x55\x22\x0d\x00\x00\x00\x00\x00\x00' broken/Varek.BF | cut -d: -f1)
+if [ "$(echo "$places" | wc -w)" -ne 1 ]; then
+  echo "FAILED: object 0x0E000401's bytes are not in the sample bigfile once (at: $places)"; failed=1
 else
-  printf '\xb9' | dd of=broken/Varek.BF bs=1 seek=293813 conv=notrunc 2>/dev/null
+  printf '\xb9' | dd of=broken/Varek.BF bs=1 seek=$((places + 14)) conv=notrunc 2>/dev/null
   "$load" broken >out.txt 2>err.txt
   got=$?
   if [ $got -ne 1 ] ||
