@@ -12,6 +12,9 @@ endfunction()
 function(varek_unity target)
   if(VAREK_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VAREK_UNITY_BATCH})
+    # GCC takes every file of a batch but the first for a header, and warns of a test's fixture in an anonymous
+    # namespace as if a header held it.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 
