@@ -7,7 +7,9 @@ endfunction()
 # common headers are read once per batch rather than once per file. File-static names and anonymous namespaces of
 # one batch share a scope: give helpers names of their own file. A file that cannot share its batch (it defines a
 # macro that leaks, or a helper of the same name as a neighbour's) is set apart in its folder's CMakeLists.txt with
-# varek_unity_alone(File.cpp ...) and a comment saying why. -DVAREK_UNITY=OFF compiles every file alone;
+# varek_unity_alone(File.cpp ...) and a comment saying why. So is a library file whose functions a test program
+# replaces with doubles: the linker takes a whole object file from a library, and a batch would bring the real
+# functions in beside the doubles. -DVAREK_UNITY=OFF compiles every file alone;
 # -DVAREK_UNITY_BATCH=0 puts each target's files in one batch, which shows every clash of a target at once.
 function(varek_unity target)
   if(VAREK_UNITY)
