@@ -3,11 +3,35 @@ function(varek_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+# Unity builds: a target's sources are compiled in batches of VAREK_UNITY_BATCH files, one compiler run each, so the
+# common headers are read once per batch rather than once per file. File-static names and anonymous namespaces of
+# one batch share a scope: give helpers names of their own file. A file that cannot share its batch (it defines a
+# macro that leaks, or a helper of the same name as a neighbour's) is set apart in its folder's CMakeLists.txt with
+# varek_unity_alone(File.cpp ...) and a comment saying why. So is a library file whose functions a test program
+# replaces with doubles: the linker takes a whole object file from a library, and a batch would bring the real
+# functions in beside the doubles. -DVAREK_UNITY=OFF compiles every file alone;
+# -DVAREK_UNITY_BATCH=0 puts each target's files in one batch, which shows every clash of a target at once.
+function(varek_unity target)
+  if(VAREK_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VAREK_UNITY_BATCH})
+    # GCC takes every file of a batch but the first for a header, and warns of a test's fixture in an anonymous
+    # namespace as if a header held it.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
+# varek_unity_alone(FILES...) : files of the calling folder that are compiled alone, outside the unity batches of
+# the targets that this folder defines.
+function(varek_unity_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # varek_library(NAME SOURCES... [LINK libs...]) : one static library per folder.
 function(varek_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK;INCLUDE" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   varek_warnings(${name})
+  varek_unity(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_INCLUDE})
   if(ARG_LINK)
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
@@ -19,6 +43,7 @@ function(varek_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   varek_warnings(${name})
+  varek_unity(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gtest_main Threads::Threads)
   include(GoogleTest)
   # Parameterised tests keep their short names, without a dump of the value.
@@ -30,6 +55,7 @@ function(varek_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   varek_warnings(${name})
+  varek_unity(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} benchmark::benchmark Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests/Bench)
 endfunction()

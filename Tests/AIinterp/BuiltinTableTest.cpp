@@ -45,7 +45,7 @@ template <class W> constexpr char LetterOf()
         return 'F';
     else if constexpr (std::is_same_v<W, AI_IntVar>)
         return 'I';
-    else if constexpr (std::is_same_v<W, AI_Array>)
+    else if constexpr (std::is_same_v<W, AI_Array> || std::is_same_v<W, AI_ArrayBytes>)
         return 'a';
     else if constexpr (std::is_same_v<W, AI_Object>)
         return 'o';

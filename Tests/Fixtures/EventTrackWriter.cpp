@@ -182,8 +182,8 @@ std::vector<EventField> ScriptNodes(const std::vector<NodeFile>& nodes)
     std::vector<EventField> body = {{EventField::U32, double(nodes.size())}};
     for (const NodeFile& n : nodes)
     {
-        body.push_back({EventField::U32, double(static_cast<uint32_t>(n.Param))});
-        body.push_back({EventField::I16, double(n.Word)});
+        body.push_back({EventField::U32, double(static_cast<uint32_t>(n.Value))});
+        body.push_back({EventField::I16, double(n.Param)});
         body.push_back({EventField::I8, double(static_cast<int8_t>(n.Flags))});
         body.push_back({EventField::I8, double(static_cast<int8_t>(n.Category))});
     }

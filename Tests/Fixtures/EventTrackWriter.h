@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DataForm.h"
+#include "ScriptNode.h"
 
 #include <cstdint>
 #include <string>
@@ -75,14 +76,7 @@ std::vector<EventField> WithTimeCurve(std::vector<EventField> key, float speed,
                                       const std::vector<std::pair<float, float>>& changes = {});
 // The values alone of a packed event after the first (no header).
 std::vector<EventField> Floats(const std::vector<float>& values);
-// A script event: u32 count, then 8-byte nodes {i32, i16, byte, byte}.
-struct NodeFile
-{
-    int32_t Param = 0;
-    int16_t Word = 0;
-    uint8_t Flags = 0;
-    uint8_t Category = 31;
-};
+// A script event: u32 count, then the 8-byte nodes.
 std::vector<EventField> ScriptNodes(const std::vector<NodeFile>& nodes);
 // A mirrored key event's reference {i16 track, u16 event}.
 std::vector<EventField> KeyReference(int16_t track, uint16_t event);

@@ -31,7 +31,7 @@ constexpr uint32_t kScriptBase = 0x0E00A040;
 
 // Collision materials by id: the floor, a plain wall, the wall of flag
 // 0x40000, and the patch of material 53.
-constexpr uint32_t kFloorMaterial = 1;
+constexpr uint32_t kFloorGameMaterial = 1;
 constexpr uint32_t kWallMaterial = 2;
 constexpr uint32_t kFlaggedWallMaterial = 3;
 constexpr uint32_t kPatchMaterial = 53;
@@ -55,7 +55,7 @@ std::vector<Slab> Slabs()
 {
     const float floor = kTrainingFloorZ;
     std::vector<Slab> s = {
-        {0x0E00A020, {0.0f, -9.0f, floor - 0.1f}, {8.0f, 8.0f, 0.1f}, kTrainingFloorColour, kFloorMaterial},
+        {0x0E00A020, {0.0f, -9.0f, floor - 0.1f}, {8.0f, 8.0f, 0.1f}, kTrainingFloorColour, kFloorGameMaterial},
         {0x0E00A021, {0.0f, kTrainingWallY - 0.25f, floor + 2.0f}, {2.0f, 0.25f, 2.0f}, kTrainingWallColour,
          kWallMaterial},
         {0x0E00A022, {5.0f, -12.25f, floor + 1.5f}, {2.0f, 0.25f, 1.5f}, {0xD0, 0x30, 0x30}, kFlaggedWallMaterial},
@@ -246,7 +246,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
-                                           WriteGameMaterialTable(w, {{kFloorMaterial},
+                                           WriteGameMaterialTable(w, {{kFloorGameMaterial},
                                                                       {kWallMaterial},
                                                                       {kFlaggedWallMaterial, kFlaggedWallFlags},
                                                                       {kPatchMaterial}});

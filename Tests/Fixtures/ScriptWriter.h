@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DataForm.h"
+#include "ScriptNode.h"
 
 #include <cstdint>
 #include <string>
@@ -50,14 +51,6 @@ uint32_t VarCountWord(const VarFile& var);
 // The CRC-32 of the 30-byte name field (from 0xFFFFFFFF, no final inversion).
 uint32_t VarNameHash(const std::string& name);
 std::vector<uint8_t> WriteVars(const VarsFile& vars, DataForm form = DataForm::Direct, bool byteSwap = false);
-
-struct NodeFile
-{
-    int32_t Value = 0;
-    int16_t Param = 0;
-    uint8_t Flags = 0;
-    uint8_t Category = 31;
-};
 
 struct FunctionFile
 {

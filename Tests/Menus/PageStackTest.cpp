@@ -27,7 +27,8 @@ struct PageStackFixture : ::testing::Test
         for (int i = 1; i <= 3; ++i)
         {
             auto page = std::make_unique<MNU_CPage>();
-            const std::string name = "P" + std::to_string(i);
+            std::string name("P");
+            name.append(std::to_string(i));
             page->SetName(name.c_str());
             AddDrawn(page.get(), &m_Log, (name + ".D").c_str());
             AddFocusable(page.get(), &m_Log, (name + ".E").c_str(), Rect(0, 100, 0, 100));

@@ -1,5 +1,6 @@
 // The video layer over movies made at test time, with a display and an
 // engine that record what the layer asks of them.
+#include "ChildLeakCheck.h"
 #include "GameSettingsMgr.h"
 #include "INOjoy.h"
 #include "Movie.h"
@@ -389,6 +390,7 @@ void FailIfPlayerOutlivesExit()
 TEST_F(VideoTest, APlayerLeftRunningIsStoppedAtExit)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fix::ChildLeakCheckOff noLeakCheck;
     EXPECT_EXIT(
         {
             // The child's movie folder goes when it exits, after everything

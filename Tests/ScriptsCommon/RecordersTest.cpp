@@ -20,7 +20,7 @@
 namespace
 {
 constexpr uint32_t KeyAct = 0x0a000301;
-constexpr uint32_t LevelActor = 0xcc000431;
+constexpr uint32_t HeroActor = 0xcc000431;
 constexpr uint32_t LevelOther = 0x330005ec;
 constexpr uint32_t RecordKey = 0x330057fd;
 
@@ -58,7 +58,7 @@ protected:
 TEST_F(Recorders, SoundsStartedAndStoppedOnObjects)
 {
     fix::ScriptBench bench;
-    OBJ_tdst_GameObject* actor = bench.Object(LevelActor, NoVars, {KeyAct});
+    OBJ_tdst_GameObject* actor = bench.Object(HeroActor, NoVars, {KeyAct});
     g_Act = [](OBJ_tdst_GameObject* self)
     {
         AI_SNDPlay(self, 3, 0x5e000010);
@@ -81,7 +81,7 @@ TEST_F(Recorders, SoundsStartedAndStoppedOnObjects)
 TEST_F(Recorders, VoiceLinesFromABankAndQueuedByEvent)
 {
     fix::ScriptBench bench;
-    OBJ_tdst_GameObject* actor = bench.Object(LevelActor, NoVars, {KeyAct});
+    OBJ_tdst_GameObject* actor = bench.Object(HeroActor, NoVars, {KeyAct});
     g_Act = [](OBJ_tdst_GameObject* self)
     {
         AI_SNDPlayVoice(self, 2, 7, 1, 0.25f);
@@ -107,7 +107,7 @@ TEST_F(Recorders, VoiceLinesFromABankAndQueuedByEvent)
 TEST_F(Recorders, EffectsObjectsAndTheFactoryStore)
 {
     fix::ScriptBench bench;
-    bench.Object(LevelActor, NoVars, {KeyAct});
+    bench.Object(HeroActor, NoVars, {KeyAct});
     OBJ_tdst_GameObject* other = bench.Plain(LevelOther);
     static OBJ_tdst_GameObject* s_Other;
     s_Other = other;

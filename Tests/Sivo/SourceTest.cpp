@@ -131,7 +131,11 @@ protected:
         m_OldDirectory = cwd;
         fix::PackFileWriter main;
         for (int i = 0; i < 3; ++i)
-            main.Add("s" + std::to_string(i) + ".str", std::vector<uint8_t>(3000, uint8_t(i + 1)));
+        {
+            std::string name("s");
+            name.append(std::to_string(i)).append(".str");
+            main.Add(name, std::vector<uint8_t>(3000, uint8_t(i + 1)));
+        }
         std::filesystem::create_directories(m_Folder.Linux("sound"));
         fix::PackFileWriter::Save(main.Build(), m_Folder.Linux("sound/sound"));
         ASSERT_EQ(chdir(m_Folder.Linux("").c_str()), 0);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ChildLeakCheck.h"
 #include "DISdata.h"
 #include "RecordingDriver.h"
 #include "TEXlist.h"
@@ -151,18 +152,12 @@ TEST_F(TexListDeathTest, TheFiveHundredAndFirstTextureIsFatal)
     // The child starts again from the top; it ends inside the report, with the
     // test's own frames still holding memory, which is no leak.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const char* was = std::getenv("ASAN_OPTIONS");
-    const std::string before = was ? was : "";
-    setenv("ASAN_OPTIONS", (before + (before.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+    const fix::ChildLeakCheckOff noLeakCheck;
     EXPECT_EXIT(
         {
             for (uint32_t k = 0; k < 501; k++)
                 TEX_AddTexture(k, 0, 0);
         },
         ::testing::ExitedWithCode(255), "Too many referenced textures, check your multi-materials for unused textures");
-    if (was)
-        setenv("ASAN_OPTIONS", before.c_str(), 1);
-    else
-        unsetenv("ASAN_OPTIONS");
 }
 } // namespace

@@ -88,6 +88,14 @@ template <class T> struct AI_VarOf
     static Type Pop() { return reinterpret_cast<T*>(AI_PopTypedRef().p_Value.Get()); }
     static Type Pass(Type v) { return v; }
 };
+// A script array variable passed by reference whose work reads its dimension
+// words too: it gets the address of the whole variable.
+struct AI_ArrayBytes
+{
+    using Type = char*;
+    static Type Pop() { return AI_PopTypedRef().p_Value.Get(); }
+    static Type Pass(Type v) { return v; }
+};
 using AI_VectorVar = AI_VarOf<MATH_tdst_Vector>;
 using AI_FloatVar = AI_VarOf<float>;
 template <class T, int16_t TypeIndex> struct AI_AddressOf

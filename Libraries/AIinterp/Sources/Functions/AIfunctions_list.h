@@ -288,12 +288,11 @@
     F(6156, MATHProjectOnPlaneAlong, Direct, AI_Vector, AI_Vector, AI_Vector, AI_Vector, AI_Vector)                    \
     F(6157, MATHProjectOnPlane, Direct, AI_Vector, AI_Vector, AI_Vector, AI_Vector)                                    \
     F(6158, MATHIsInBox, Direct, AI_Bool, AI_Vector, AI_Vector, AI_Vector)                                             \
-    F(6151, MATHSegmentHitsSphere, Work, AI_Int, AI_VectorVar, AI_FloatVar, AI_Vector, AI_Vector, AI_Vector,           \
-      AI_Float)                                                                                                        \
+    F(6151, MATHSegmentHitsSphere, Work, AI_Int, AI_VectorVar, AI_FloatVar, AI_Vector, AI_Vector, AI_Vector, AI_Float) \
     F(6160, MATHInterceptPoint, Work, AI_Vector, AI_Vector, AI_Vector, AI_Float, AI_Vector)                            \
     F(6165, MATHBezier2, Work, AI_Vector, AI_Float, AI_Vector, AI_Vector, AI_Vector)                                   \
-    F(6115, MATHInterpolateOrientation, Work, AI_Nothing, AI_VectorVar, AI_VectorVar, AI_Vector, AI_Vector,            \
-      AI_Vector, AI_Vector, AI_Float)                                                                                  \
+    F(6115, MATHInterpolateOrientation, Work, AI_Nothing, AI_VectorVar, AI_VectorVar, AI_Vector, AI_Vector, AI_Vector, \
+      AI_Vector, AI_Float)                                                                                             \
     F(6116, MATHVecFrameToWorld, Work, AI_Vector, AI_Vector, AI_Vector, AI_Vector)
 
 // Pad input.
@@ -334,7 +333,7 @@
     F(7105, TIMEPause, Direct, AI_Int)                                                                                 \
     F(7106, TIMEResume, Direct, AI_Int)                                                                                \
     F(7107, TIMEGetTimeUs, OwnDirect, AI_Int)                                                                          \
-    F(7108, TIMEIsElapsedInt, Work, AI_Bool, AI_Value, AI_Value)                                                        \
+    F(7108, TIMEIsElapsedInt, Work, AI_Bool, AI_Value, AI_Value)                                                       \
     F(7109, TIMEGetGlobalFactor, Direct, AI_Float)                                                                     \
     F(7110, TIMEResetGameTime, Work, AI_Nothing)
 
@@ -620,7 +619,7 @@
     F(8150, OBJGetFatherIfChild, Direct, AI_Object, AI_Target)                                                         \
     F(8156, OBJSetFather, Direct, AI_Object, AI_Target, AI_Object)                                                     \
     F(8157, OBJDetachFromFather, Direct, AI_Nothing, AI_Target)                                                        \
-    F(8159, OBJGetChildren, Work, AI_Int, AI_Target, AI_Array, AI_Int)                                                 \
+    F(8159, OBJGetChildren, Work, AI_Int, AI_Target, AI_ArrayBytes, AI_Int)                                            \
     F(8160, OBJIsInCurrentWorld, Direct, AI_Bool, AI_Target)                                                           \
     F(8475, OBJSetWorldFromObject, Direct, AI_Nothing, AI_Target, AI_Object)                                           \
     F(8476, OBJIsSameWorld, Direct, AI_Bool, AI_Target, AI_Object)                                                     \
@@ -756,7 +755,7 @@
     F(15302, GRPSetCulled, Direct, AI_Nothing, AI_Target, AI_Int, AI_Int)                                              \
     F(15303, GRPSetBoneGroup, Direct, AI_Nothing, AI_Target, AI_Int, AI_Object)                                        \
     F(15350, GRPAddSector, Direct, AI_Int, AI_Target, AI_Int)                                                          \
-    F(15352, GRPCullThroughWindows, Direct, AI_Nothing, AI_Target, AI_Array, AI_Int, AI_Int)                           \
+    F(15352, GRPCullThroughWindows, Direct, AI_Nothing, AI_Target, AI_ArrayBytes, AI_Int, AI_Int)                      \
     F(15353, GRPExcludeFromSectors, Direct, AI_Nothing, AI_Target)                                                     \
     F(15354, GRPRemoveSector, Direct, AI_Nothing, AI_Target)
 

@@ -10,14 +10,6 @@
 
 struct OBJ_tdst_GameObject;
 
-// A script array variable passed by reference: the work gets its address.
-struct AI_Array
-{
-    using Type = char*;
-    static Type Pop() { return AI_PopTypedRef().p_Value.Get(); }
-    static Type Pass(Type v) { return v; }
-};
-
 OBJ_tdst_GameObject* AI_OBJGetFatherIfChild(OBJ_tdst_GameObject* object);
 OBJ_tdst_GameObject* AI_OBJSetFather(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* father);
 void AI_OBJDetachFromFather(OBJ_tdst_GameObject* object);
