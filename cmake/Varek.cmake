@@ -12,6 +12,11 @@ endfunction()
 # functions in beside the doubles. -DVAREK_UNITY=OFF compiles every file alone;
 # -DVAREK_UNITY_BATCH=0 puts each target's files in one batch, which shows every clash of a target at once.
 function(varek_unity target)
+  # The behaviour scripts and their tests keep short helper names (At, Var, Is) in the anonymous namespace of each
+  # file and replace library functions with doubles freely: they compile file by file.
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/(Scripts|Tests/Scripts[^/]*|Tests/Bench/Scripts[^/]*)(/|$)")
+    return()
+  endif()
   if(VAREK_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VAREK_UNITY_BATCH})
     # GCC takes every file of a batch but the first for a header, and warns of a test's fixture in an anonymous
