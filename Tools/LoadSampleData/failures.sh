@@ -61,10 +61,10 @@ expect 1 'holds a backslash' "$load" 'back\slash'
 # An object that does not load is named from the engine's log, with exit 1:
 # one byte of the sample's object 0x0E000401 makes it end before its last block.
 mkdir broken && cp "Été/Varek.BF" broken/
-if [ "$(stat -c %s broken/Varek.BF)" -ne 316008 ]; then
+if [ "$(stat -c %s broken/Varek.BF)" -ne 321856 ]; then
   echo "FAILED: the sample bigfile changed size: find the new place of object 0x0E000401's byte"; failed=1
 else
-  printf '\xb9' | dd of=broken/Varek.BF bs=1 seek=293317 conv=notrunc 2>/dev/null
+  printf '\xb9' | dd of=broken/Varek.BF bs=1 seek=299015 conv=notrunc 2>/dev/null
   "$load" broken >out.txt 2>err.txt
   got=$?
   if [ $got -ne 1 ] ||
