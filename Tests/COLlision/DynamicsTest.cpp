@@ -149,6 +149,27 @@ TEST_F(DynamicsTest, DefaultRecordMovesByMomentumTimesFrameTime)
     ExpectVec(D(o)->st_Momentum, 1.0f, 2.0f, 3.0f, 0.0f);
 }
 
+// The matrix block is rebuilt when the initial or the third matrix comes or
+// goes (the animation adds the third one at its first key): the steps must
+// keep moving the object's own global matrix.
+TEST_F(DynamicsTest, StepsMoveTheObjectAfterItsMatrixBlockIsRebuilt)
+{
+    OBJ_tdst_GameObject* o = Dynamic();
+    D(o)->st_Momentum = {1.0f, 0.0f, 0.0f};
+    const uint32_t base = o->ul_IdentityFlags;
+    const uint32_t layouts[] = {base | 0x4000000, base | 0x4000000 | 0x10000, base | 0x10000, base};
+    float x = 0.0f;
+    for (uint32_t identity : layouts)
+    {
+        SCOPED_TRACE(testing::Message() << "identity 0x" << std::hex << identity);
+        OBJ_ChangeIdentityFlags(o, identity, o->ul_IdentityFlags);
+        ASSERT_EQ(o->ul_IdentityFlags & 0x4010000u, identity & 0x4010000u);
+        DYN_WorldPass(m_world);
+        x += 0.5f;
+        ExpectVec(Pos(o), x, 0.0f, 0.0f);
+    }
+}
+
 TEST_F(DynamicsTest, FrictionDampsExactlyFromItsThreshold)
 {
     struct Case

@@ -46,6 +46,7 @@ struct Slab
     std::array<uint8_t, 3> Rgb;
     uint32_t CollisionMaterial; // 0: no collision
     bool Edge = false;          // a line event along the top of the face toward the camera
+    float Lift = 0.0f;          // how far the object's origin lies below the centre
 };
 
 // The scene: the floor, three walls, the patch, the hero's body (his
@@ -61,7 +62,8 @@ std::vector<Slab> Slabs()
         {0x0E00A022, {5.0f, -12.25f, floor + 1.5f}, {2.0f, 0.25f, 1.5f}, {0xD0, 0x30, 0x30}, kFlaggedWallMaterial},
         {0x0E00A023, {-5.0f, -12.25f, floor + 1.0f}, {2.0f, 0.25f, 1.0f}, {0x30, 0xC0, 0x40}, kWallMaterial, true},
         {0x0E00A024, {2.5f, -6.0f, floor + 0.01f}, {1.0f, 1.0f, 0.01f}, {0xE0, 0xD0, 0x20}, kPatchMaterial},
-        {kTrainingHero, {0.0f, kTrainingHeroY, floor + 0.9f}, {0.3f, 0.3f, 0.9f}, kTrainingHeroColour, 0},
+        // His origin is at his feet, where his routines place his zones.
+        {kTrainingHero, {0.0f, kTrainingHeroY, floor + 0.9f}, {0.3f, 0.3f, 0.9f}, kTrainingHeroColour, 0, false, 0.9f},
     };
     const uint32_t placeholders[] = {
         // Attached objects and the ray-test object of the hero.
@@ -79,11 +81,12 @@ std::vector<Slab> Slabs()
     return s;
 }
 
-Bytes BoxGeometry(const std::array<float, 3>& half)
+Bytes BoxGeometry(const std::array<float, 3>& half, float lift = 0.0f)
 {
     Geometry g;
     for (int i = 0; i < 8; i++)
-        g.points.push_back({i & 1 ? half[0] : -half[0], i & 2 ? half[1] : -half[1], i & 4 ? half[2] : -half[2]});
+        g.points.push_back(
+            {i & 1 ? half[0] : -half[0], i & 2 ? half[1] : -half[1], lift + (i & 4 ? half[2] : -half[2])});
     g.normals = g.points;
     g.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     g.elements.resize(1);
@@ -130,13 +133,14 @@ Bytes BoxCob(const Slab& slab)
     cob.MaterialTableKey = kMaterialTable;
     cob.Kind = 1;
     cob.MaterialId = slab.CollisionMaterial;
-    cob.Shape = {slab.Half[0], slab.Half[1], slab.Half[2], -slab.Half[0], -slab.Half[1], -slab.Half[2]};
+    cob.Shape = {slab.Half[0],  slab.Half[1],  slab.Lift + slab.Half[2],
+                 -slab.Half[0], -slab.Half[1], slab.Lift - slab.Half[2]};
     if (slab.Edge)
     {
         LineEvt edge;
         edge.Flags = kEdgeFlags;
-        edge.End0 = {-slab.Half[0], slab.Half[1], slab.Half[2]};
-        edge.End1 = {slab.Half[0], slab.Half[1], slab.Half[2]};
+        edge.End0 = {-slab.Half[0], slab.Half[1], slab.Lift + slab.Half[2]};
+        edge.End1 = {slab.Half[0], slab.Half[1], slab.Lift + slab.Half[2]};
         edge.Direction = {1.0f, 0.0f, 0.0f};
         edge.Length = 2.0f * slab.Half[0];
         cob.LineEvts = {edge};
@@ -208,13 +212,13 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     for (const Slab& slab : Slabs())
     {
         const uint32_t geometry = next++, texture = next++, material = next++;
-        writer.AddFile(geometry, BoxGeometry(slab.Half));
+        writer.AddFile(geometry, BoxGeometry(slab.Half, slab.Lift));
         writer.AddFile(texture, SolidTexture(slab.Rgb));
         writer.AddFile(material, TexturedMaterial(texture, 0xFFFFFFFFu, kHalfGrey));
         UniverseObject o = GeometryObject(slab.Key, slab.Centre[0], geometry, material, slab.Centre[1],
-                                          slab.Centre[2]);
-        o.Object.BoxMin = {-slab.Half[0], -slab.Half[1], -slab.Half[2]};
-        o.Object.BoxMax = {slab.Half[0], slab.Half[1], slab.Half[2]};
+                                          slab.Centre[2] - slab.Lift);
+        o.Object.BoxMin = {-slab.Half[0], -slab.Half[1], slab.Lift - slab.Half[2]};
+        o.Object.BoxMax = {slab.Half[0], slab.Half[1], slab.Lift + slab.Half[2]};
         if (slab.CollisionMaterial)
         {
             const uint32_t map = next++, cob = next++;

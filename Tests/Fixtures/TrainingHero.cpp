@@ -16,6 +16,8 @@ constexpr uint32_t kActionBase = kTrainingHeroKit + 1;
 constexpr uint32_t kTrackBase = kTrainingHeroKit + 0x800;
 constexpr uint32_t kBoneTable = kTrainingHeroSkeleton + 1;
 constexpr uint32_t kZones = kTrainingHeroSkeleton + 2;
+constexpr uint32_t kZoneDescriptor = kTrainingHeroSkeleton + 3;
+constexpr uint8_t kZoneCollides = 0x01; // tested against the collision maps
 constexpr uint32_t kBoneBase = kTrainingHeroSkeleton + 0x10;
 
 void AddRange(std::vector<uint16_t>& actions, uint16_t first, uint16_t last)
@@ -42,15 +44,42 @@ std::vector<uint8_t> PoseTracks(uint16_t action)
     }
     return WriteEventList(list);
 }
-// His own detection zones 0-4: spheres up the body, from the feet (0) to
-// the head (4).
+// His detection zones 0-4, spheres from the feet (0) up to the head (1),
+// centred where his set-up puts them; they collide with the collision maps
+// around him. Zone ids name slots through the descriptor's id table, so he
+// needs one (with as many zones as his set) for his own zones to count.
+std::vector<Zone> ZoneShapes()
+{
+    const float shapes[kTrainingHeroZones][4] = {
+        {0.0f, 0.0f, 0.5f, 0.5f}, {0.0f, -0.1f, 1.6f, 0.3f}, {0.0f, 0.0f, 0.9f, 0.3f}, {0.0f, 0.0f, 1.3f, 0.3f},
+        {0.0f, -0.1f, 1.2f, 0.3f}};
+    std::vector<Zone> zones;
+    for (uint32_t i = 0; i < kTrainingHeroZones; i++)
+        zones.push_back({kZoneCollides, 2, 0, 0, "zone" + std::to_string(i),
+                         {shapes[i][0], shapes[i][1], shapes[i][2], shapes[i][3]}});
+    return zones;
+}
+
+std::vector<uint8_t> ZoneDescriptor()
+{
+    ZoneSet descriptor;
+    descriptor.IdTable.fill(0xFF);
+    for (uint32_t i = 0; i < kTrainingHeroZones; i++)
+        descriptor.IdTable[i] = static_cast<uint8_t>(i);
+    descriptor.Zones = ZoneShapes();
+    ByteWriter w;
+    WriteZoneSet(w, descriptor, DataForm::Direct);
+    return w.TakeBuffer();
+}
+
 std::vector<uint8_t> Zones()
 {
     DetectionZoneSet set;
+    set.DescriptorKey = kZoneDescriptor;
     set.NbZones = kTrainingHeroZones;
-    set.Slots.assign(kTrainingHeroZones, 0);
     for (uint32_t i = 0; i < kTrainingHeroZones; i++)
-        set.OwnZones.push_back({0, 2, 0, 0, "zone" + std::to_string(i), {0.0f, 0.0f, -0.6f + 0.3f * i, 0.3f}});
+        set.Slots.push_back(static_cast<uint8_t>(i));
+    set.OwnZones = ZoneShapes();
     set.OwnMask = (1u << kTrainingHeroZones) - 1;
     ByteWriter w;
     WriteDetectionZoneSet(w, set, DataForm::Direct);
@@ -95,7 +124,7 @@ Vector3 TrainingHeroBonePose(uint16_t action, uint32_t bone)
     // the golden angle keeps every action's apart.
     const float turn = 2.399963f * static_cast<float>(action) + 0.3f * static_cast<float>(bone);
     const float reach = 0.4f + 0.01f * static_cast<float>(bone);
-    return {reach * std::cos(turn), reach * std::sin(turn), 0.09f * static_cast<float>(bone) - 0.9f};
+    return {reach * std::cos(turn), reach * std::sin(turn), 0.09f * static_cast<float>(bone)};
 }
 
 std::vector<KeyedFile> TrainingHeroKit()
@@ -132,6 +161,7 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
                          kGaoIdExtended | kGaoIdZoneSetA;
     hero.ZoneSetKey = kZones;
     writer.AddFile(kZones, Zones());
+    writer.AddFile(kZoneDescriptor, ZoneDescriptor());
     hero.Visual = {};
     hero.Animation.ActionKitKey = kTrainingHeroKit;
     hero.Animation.SkeletonGroupKey = kTrainingHeroSkeleton;
@@ -155,6 +185,7 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
 
 size_t TrainingHeroFileCount()
 {
-    return TrainingHeroActions().size() * 2 + 2;
+    // Two for each action, the kit, the zone set and its descriptor.
+    return TrainingHeroActions().size() * 2 + 3;
 }
 } // namespace fix

@@ -28,8 +28,8 @@ inline constexpr uint16_t kTrainingHeroIdle = 1;
 // the hang set, the hurts, death, and the attacks.
 std::vector<uint16_t> TrainingHeroActions();
 
-// Where bone b (1-21) stands, relative to the hero, in the pose of the
-// action number.
+// Where bone b (1-21) stands, relative to the hero's origin at his feet, in
+// the pose of the action number.
 Vector3 TrainingHeroBonePose(uint16_t action, uint32_t bone);
 
 // The kit (at kTrainingHeroKit, one entry for each number up to the

@@ -7,14 +7,20 @@
 #include "ANIskeleton.h"
 #include "ANIstruct.h"
 #include "BIGfiles.h"
+#include "COLbroadphase.h"
 #include "COLcontext.h"
+#include "COLpass.h"
 #include "COLstruct.h"
+#include "DYNmain.h"
+#include "DYNstruct.h"
 #include "LOAdefs.h"
 #include "OBJstruct.h"
+#include "PCClock.h"
 #include "SampleTraining.h"
 #include "TEXlist.h"
 #include "TrainingHero.h"
 #include "UniverseWriter.h"
+#include "WORstruct.h"
 #include "WORworldlist.h"
 
 namespace
@@ -32,6 +38,7 @@ protected:
     {
         WorldList::TearDown();
         TEX_CloseGlobalList();
+        WOR_gpst_CurrentWorld = nullptr;
     }
     static OBJ_tdst_GameObject* Object(uint32_t key)
     {
@@ -68,4 +75,63 @@ TEST_F(TrainingWorld, TheHeroLoadsAnimatedOnHisSkeletonInHisIdleWithDynamicsAndZ
     // The placeholders and the managers are there to be found by key.
     for (uint32_t key : {fix::kTrainingGameState, 0x08002717u, 0x330057fdu, 0x33000a12u})
         EXPECT_NE(Object(key), nullptr) << std::hex << key;
+}
+
+// The hero's zones collide through their descriptor: under his set-up's
+// downward force he lands on the floor and stands (ground contact, no
+// vertical speed), and a speed across the floor carries him along it.
+TEST_F(TrainingWorld, TheHeroStandsOnTheFloorAndMovesAcrossIt)
+{
+    fix::BigFileWriter writer;
+    fix::UniverseFiles universe = fix::SampleUniverse();
+    fix::AddTraining(writer, universe, {{fix::kTrainingHero, {}, {}}});
+    fix::AddUniverse(writer, universe);
+    Open(writer);
+    WOR_LoadUniverse(LOA_C_NoKey);
+    WOR_tdst_World* world = WOR_LoadWOL(fix::kTrainingList, 0);
+    ASSERT_NE(world, nullptr);
+    OBJ_tdst_GameObject* hero = Object(fix::kTrainingHero);
+    ASSERT_NE(hero, nullptr);
+
+    const COL_tdst_DetectionZoneSet* zones = COL_pst_GetZoneSet(hero);
+    ASSERT_NE(zones, nullptr);
+    ASSERT_TRUE(hero->ul_IdentityFlags & OBJ_C_IdentityFlag_ZDM);
+    for (uint32_t slot = 0; slot < fix::kTrainingHeroZones; slot++)
+    {
+        EXPECT_TRUE(COL_ZoneSet_IsZoneActive(zones, slot)) << "slot " << slot;
+        EXPECT_TRUE(zones->ppst_Slots.Get()[slot]->uc_Flags & COL_C_Zone_CollidesMaps) << "slot " << slot;
+    }
+
+    DYN_tdst_Dyna* d = hero->pst_Base->pst_Dyna;
+    DYN_SetFlags(d, d->ul_Flags | DYN_C_ForcesRecord | DYN_C_Response, d->ul_Flags);
+    d->pst_Forces->st_Force = {0.0f, 0.0f, -25.0f};
+    g_PCClock.m_f_FrameSeconds = 1.0f / 60.0f;
+    // What the world update does for a freshly loaded world.
+    WOR_gpst_CurrentWorld = world;
+    COL_BroadPhase_AddTable(world->pst_BroadPhase, &world->st_ActivObjects);
+    const auto frames = [&](int n, const MATH_tdst_Vector* speed)
+    {
+        for (int i = 0; i < n; i++)
+        {
+            hero->ul_StatusFlags |= OBJ_C_StatusFlag_Present;
+            if (speed)
+                DYN_SetSpeedKeepVertical(d, speed);
+            DYN_WorldPass(world);
+            COL_WorldPass(world);
+            COL_ColMapVsColMapPass(world);
+            DYN_ApplyCollisionReports(world, 0);
+        }
+    };
+    frames(60, nullptr);
+    const MATH_tdst_Vector start = OBJ_pst_GetGlobalMatrix(hero)->st_T;
+    EXPECT_TRUE(d->ul_Flags & DYN_C_OnGround);
+    EXPECT_NEAR(start.z, fix::kTrainingFloorZ, 0.01f);
+    EXPECT_NEAR(d->st_Momentum.z, 0.0f, 1e-4f);
+
+    const MATH_tdst_Vector across = {2.0f, 0.0f, 0.0f};
+    frames(30, &across);
+    const MATH_tdst_Vector end = OBJ_pst_GetGlobalMatrix(hero)->st_T;
+    EXPECT_NEAR(end.x - start.x, 1.0f, 0.05f);
+    EXPECT_NEAR(end.z, fix::kTrainingFloorZ, 0.01f);
+    EXPECT_TRUE(d->ul_Flags & DYN_C_OnGround);
 }

@@ -52,6 +52,10 @@ void Relayout(OBJ_tdst_GameObject* o, uint32_t newLayout)
     if (!(o->ul_IdentityFlags & OBJ_C_IdentityFlag_SharedMatrix))
         nok::Free(o->pst_Matrices.Get());
     o->pst_Matrices = m;
+    // The dynamics record moves the object through the global translation's
+    // address: it follows the block, or its steps would go to the freed one.
+    if (o->pst_Base && o->pst_Base->pst_Dyna)
+        o->pst_Base->pst_Dyna->pst_Position = &m->st_T;
     const uint32_t layoutBits = OBJ_C_IdentityFlag_HasInitialPos | OBJ_C_IdentityFlag_FlashMatrix;
     o->ul_IdentityFlags = (o->ul_IdentityFlags & ~layoutBits) | (newLayout & layoutBits);
 }
