@@ -23,21 +23,21 @@ bool Near(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
            std::abs(bgr[0] - colour[2]) <= 24;
 }
 
-struct Probe
+struct HeroProbe
 {
     int X, Y; // on an 800x600 screen
     fix::TrainingColour Colour;
 };
 // His body where he starts: the upper and middle trunk, clear of the
 // joints in every pose; and the floor beside him.
-constexpr Probe kStanding[] = {{400, 370, fix::kTrainingHeroColour},
+constexpr HeroProbe kStanding[] = {{400, 370, fix::kTrainingHeroColour},
                                {390, 400, fix::kTrainingHeroColour},
                                {350, 450, fix::kTrainingFloorColour}};
 // A joint of the idle pose in front of his upper trunk: drawn dark over the
 // body's orange (other poses leave the orange there).
-constexpr Probe kIdleJoint = {395, 340, fix::kTrainingJointColour};
+constexpr HeroProbe kIdleJoint = {395, 340, fix::kTrainingJointColour};
 
-std::array<uint8_t, 3> At(const apptest::Screenshot& shot, const Probe& p)
+std::array<uint8_t, 3> At(const apptest::Screenshot& shot, const HeroProbe& p)
 {
     return shot.Pixel(p.X * shot.Width() / 800, p.Y * shot.Height() / 600);
 }
@@ -61,7 +61,7 @@ TEST(HeroRun, TheHeroStandsIdleThenRunsHisTracksThroughTheInputScript)
     {
         const apptest::Screenshot shot(apptest::ReadWhole(folder / name));
         ASSERT_TRUE(shot.Valid()) << name;
-        for (const Probe& p : kStanding)
+        for (const HeroProbe& p : kStanding)
         {
             const auto bgr = At(shot, p);
             EXPECT_TRUE(Near(bgr, p.Colour)) << name << " at (" << p.X << ", " << p.Y << "): " << int(bgr[2]) << ", "

@@ -84,7 +84,9 @@ TEST_F(TrainingWorld, TheHeroStandsOnTheFloorAndMovesAcrossIt)
 {
     fix::BigFileWriter writer;
     fix::UniverseFiles universe = fix::SampleUniverse();
-    fix::AddTraining(writer, universe, {{fix::kTrainingHero, {}, {}}});
+    fix::TrainingScript script;
+    script.ObjectKey = fix::kTrainingHero;
+    fix::AddTraining(writer, universe, {script});
     fix::AddUniverse(writer, universe);
     Open(writer);
     WOR_LoadUniverse(LOA_C_NoKey);
