@@ -83,6 +83,12 @@ void fn_GetHeroAimPoint(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
     *out = MATH_tdst_Vector{0.0f, 0.0f, 0.0f};
 }
 
+// The vertical shift curve is not built yet: no shift.
+void fnf_ComputeZShift(OBJ_tdst_GameObject*, float* out, float, int32_t)
+{
+    *out = 0.0f;
+}
+
 // The blend to the zone camera is not built yet: nothing moves, not done.
 int32_t fn_bBlendToZoneCamera(OBJ_tdst_GameObject*, float)
 {

@@ -14,6 +14,50 @@ struct OBJ_tdst_GameObject;
 // Puts every ray-cache slot in the state in which it casts on the next
 // request and forgets the last hit; the cached material flags stay.
 void fn_ResetCameraRayCache(OBJ_tdst_GameObject* camera);
+// Casts a camera ray from the origin along the vector (its length is the
+// ray's) through the world's collision, filtered by the flag word; the hit
+// (actor codes as cast) or none. The world keeps the last hit point.
+void fn_CastCameraRay(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject** out, const MATH_tdst_Vector* origin,
+                      const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags);
+// The ray cast with the last-hit bookkeeping: 1 on a hit. Slots 0-19 answer
+// from their cache until their interval and minimum answers have passed;
+// any other slot casts every time.
+void fn_bTestCameraRay(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, const MATH_tdst_Vector* origin,
+                       const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags);
+// The ray test from one point to another (flag word 0x6f).
+void fn_bTestCameraSegment(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, const MATH_tdst_Vector* from,
+                           const MATH_tdst_Vector* to);
+// Sets the four wall flags from rays along the world axes around the hero.
+void fn_ProbeWallsAroundHero(OBJ_tdst_GameObject* camera);
+// The material flags of the slot's last hit; of the last cast for a slot
+// outside the cache.
+void fn_iGetRayCacheMaterialFlags(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot);
+
+// Placement on the circle around the target in one of eight compass
+// directions relative to the hero's facing (0 behind, 1 in front, 2 and 3
+// the sides, 4-7 the diagonals). Source 0 centres on the zone's offset,
+// any other on the target's; write-back stores mv_WantedPos and may change
+// mf_Distance. Out ok 0 when a wall stands too close to the centre.
+void fn_bPlaceAtCompassPoint(OBJ_tdst_GameObject* camera, int32_t* ok, int32_t index, int32_t source,
+                             int32_t writeBack);
+// The same placement where a wall only shortens the distance.
+void fn_PlaceAtCompassPointClamped(OBJ_tdst_GameObject* camera, int32_t* ok, int32_t index, int32_t source,
+                                   int32_t writeBack);
+// Places the camera at the free compass point nearest to where it stands.
+void fn_iPlaceAtNearestCompassPoint(OBJ_tdst_GameObject* camera, int32_t* out);
+// Places the camera at the first free compass point behind the hero (in
+// front of him when asked and the camera faces him) and sets the goal.
+void fn_PlaceBehindTarget(OBJ_tdst_GameObject* camera, int32_t keepFacing);
+// The point the camera tracks on an object: the tracked hero point for the
+// hero's model, else the object's position; zero for none.
+void fn_GetTargetPoint(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out, OBJ_tdst_GameObject* object);
+// The look-height value between the near and far values by the horizontal
+// distance of the target to the point (to the camera for a zero point).
+void fn_fGetDistanceHeightBlend(OBJ_tdst_GameObject* camera, float* out, const MATH_tdst_Vector* point);
+// The camera's vertical shift for its distance; kind 1 the camera's own
+// curve, 0 the zone's.
+void fnf_ComputeZShift(OBJ_tdst_GameObject* camera, float* out, float height, int32_t kind);
+
 // Writes 1 when a camera warning was reported once, else 0.
 void fn_bIsWarningShown(OBJ_tdst_GameObject* camera, int32_t* out);
 // Traces the four edges of view 0's volume from the camera through the
