@@ -5,7 +5,6 @@
 #include "AIhook.h"
 #include "CameraBlend.h"
 #include "CameraKeys.h"
-#include "CameraPlacement.h"
 #include "CameraProcs.h"
 
 #define CAMERA_PENDING_ROUTINE(routine)                                                                                \
@@ -62,25 +61,9 @@ void fn_SetHeroVisible(OBJ_tdst_GameObject* camera, int32_t visible)
     AI_ReportBuiltin("fn_SetHeroVisible", camera, {double(visible)});
 }
 
-void fn_PlaceCamera(OBJ_tdst_GameObject* camera, const MATH_tdst_Vector* position)
-{
-    AI_ReportBuiltin("fn_PlaceCamera", camera, {position->x, position->y, position->z});
-}
-
-void fn_ResetTrackingHistory(OBJ_tdst_GameObject* camera)
-{
-    AI_ReportBuiltin("fn_ResetTrackingHistory", camera, {});
-}
-
 void fn_DebugDrawZone(OBJ_tdst_GameObject* zone)
 {
     AI_ReportBuiltin("fn_DebugDrawZone", zone, {});
-}
-
-// No aim point is worked out yet: the origin.
-void fn_GetHeroAimPoint(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
-{
-    *out = MATH_tdst_Vector{0.0f, 0.0f, 0.0f};
 }
 
 // The vertical shift curve is not built yet: no shift.

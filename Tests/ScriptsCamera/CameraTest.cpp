@@ -1,6 +1,7 @@
 // The camera on the script bench: initialisation, the shared rules, the
 // message state, the zone entry and the model-data states.
 #include "AIfunctions_msg.h"
+#include "AIfunctions_obj.h"
 #include "AIfunctions_view.h"
 #include "AIfunctions_wor.h"
 #include "AItime.h"
@@ -274,9 +275,13 @@ TEST_F(CameraTest, ZoneEntryWaitsWhileAPathOwnsTheCamera)
     Cam<Ptr32<OBJ_tdst_GameObject>>("mg_Zone") = zone;
     Mgr<int32_t>("mi_RequestedMode") = 4;
     fix::ScriptBench::SetTrack(m_Camera, 2, Camera_C_Key_Camera_ZoneCut);
+    const MATH_tdst_Vector away{5, 6, 7};
+    AI_OBJSetPos(m_Camera, &away);
+    Cam<float>("mf_RayCacheFrames", 3) = 0.0f;
     m_Bench->Frame();
     EXPECT_EQ(Track(m_Camera, 2), AI_pst_FunctionOfKey(Camera_C_Key_Camera_ZoneCut));
-    EXPECT_TRUE(Calls("fn_PlaceCamera").empty());
+    MATH_tdst_Vector at{};
+    ExpectVec(*AI_OBJGetPos(m_Camera, &at), away);
     EXPECT_EQ(Cam<int32_t>("mb_FirstZoneFrame"), 0);
 
     // In zone mode it places the camera, refreshes the letterbox and hands
@@ -293,8 +298,10 @@ TEST_F(CameraTest, ZoneEntryWaitsWhileAPathOwnsTheCamera)
     const float letterbox = AI_WORGetLetterbox();
     ENG_gpst_DisplayData = savedDisplay;
     DISP_DestroyDisplay(display);
-    EXPECT_EQ(Calls("fn_PlaceCamera").size(), 1u);
-    EXPECT_EQ(Calls("fn_ResetTrackingHistory").size(), 1u);
+    // Placed at the zone's start (the origin here) with a fresh ray cache.
+    ExpectVec(*AI_OBJGetPos(m_Camera, &at), {0, 0, 0});
+    ExpectVec(Cam<MATH_tdst_Vector>("mv_PlacedPos"), {0, 0, 0});
+    EXPECT_EQ(Cam<float>("mf_RayCacheFrames", 3), 9999.0f);
     EXPECT_EQ(Calls("fn_ResetControlState").size(), 1u);
     EXPECT_FLOAT_EQ(letterbox, 0.13964f);
     EXPECT_EQ(Cam<int32_t>("mb_LetterboxRefresh"), 0);
