@@ -6,6 +6,7 @@
 #include "CameraBlend.h"
 #include "CameraKeys.h"
 #include "CameraProcs.h"
+#include "ScriptedPathProcs.h"
 
 #define CAMERA_PENDING_ROUTINE(routine)                                                                                \
     int32_t routine()                                                                                                  \
@@ -20,7 +21,6 @@ CAMERA_PENDING_ROUTINE(Camera_Track)
 CAMERA_PENDING_ROUTINE(Camera_Follow)
 CAMERA_PENDING_ROUTINE(Camera_WallWatch)
 CAMERA_PENDING_ROUTINE(Camera_LookAround)
-CAMERA_PENDING_ROUTINE(Camera_OnCallback6)
 CAMERA_PENDING_ROUTINE(Camera_Combat)
 CAMERA_PENDING_ROUTINE(Camera_Cut)
 CAMERA_PENDING_ROUTINE(Camera_ZoneBlend)
@@ -28,41 +28,15 @@ CAMERA_PENDING_ROUTINE(Camera_RestoreMode)
 
 #undef CAMERA_PENDING_ROUTINE
 
-void fn_StartCameraShake(OBJ_tdst_GameObject* camera, float duration, float rollAmplitude, float posAmplitude,
-                         int32_t force, float fadeIn, float fadeOut)
-{
-    AI_ReportBuiltin("fn_StartCameraShake", camera,
-                     {duration, rollAmplitude, posAmplitude, double(force), fadeIn, fadeOut});
-}
-
-void fn_StartCameraSlowMotion(OBJ_tdst_GameObject* camera, float factor, int32_t flag)
-{
-    AI_ReportBuiltin("fn_StartCameraSlowMotion", camera, {factor, double(flag)});
-}
-
-void fn_StopCameraSlowMotion(OBJ_tdst_GameObject* camera)
-{
-    AI_ReportBuiltin("fn_StopCameraSlowMotion", camera, {});
-}
-
-void fn_StartHeroScriptedShot(OBJ_tdst_GameObject* camera)
-{
-    AI_ReportBuiltin("fn_StartHeroScriptedShot", camera, {});
-}
-
-void fn_LeaveLookMode(OBJ_tdst_GameObject* camera)
-{
-    AI_ReportBuiltin("fn_LeaveLookMode", camera, {});
-}
-
-void fn_SetHeroVisible(OBJ_tdst_GameObject* camera, int32_t visible)
-{
-    AI_ReportBuiltin("fn_SetHeroVisible", camera, {double(visible)});
-}
-
 void fn_DebugDrawZone(OBJ_tdst_GameObject* zone)
 {
     AI_ReportBuiltin("fn_DebugDrawZone", zone, {});
+}
+
+// The path model's field of view is not read yet: none.
+void fnf_GetPathFocal(OBJ_tdst_GameObject*, float* out)
+{
+    *out = 0.0f;
 }
 
 // The vertical shift curve is not built yet: no shift.

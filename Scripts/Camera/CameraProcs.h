@@ -114,6 +114,34 @@ void fn_SetHeroVisible(OBJ_tdst_GameObject* camera, int32_t visible);
 void fn_PlaceCamera(OBJ_tdst_GameObject* camera, const MATH_tdst_Vector* position);
 void fn_ResetTrackingHistory(OBJ_tdst_GameObject* camera);
 
+// Sets the global time factor; slow motion records its actor with the
+// Combat_Manager, and a return to 1.0 ends the hero's slow motion.
+void fn_SetTimeFactor(OBJ_tdst_GameObject* camera, float factor, int32_t flag);
+// Sets the letterbox height when it changes (0.13964 bands on, 0 off).
+void fn_SetLetterbox(OBJ_tdst_GameObject* camera, float height);
+// 1 when the camera's slow motion is idle or has run its duration.
+void fn_bCameraSlowMotionOver(OBJ_tdst_GameObject* camera, int32_t* out);
+// Turns the game state's and the hero's slow-motion requests into camera
+// messages; handled 1 when the power request was dealt with.
+void fn_CheckSlowMotionRequests(OBJ_tdst_GameObject* camera, int32_t* handled);
+// 0 while the scripted shot on the hero runs, else 1.
+void fn_bHeroShotOver(OBJ_tdst_GameObject* camera, int32_t* out);
+// Ends the scripted shot by its kind; done is always 1.
+void fn_EndScriptedShot(OBJ_tdst_GameObject* camera, int32_t* done);
+// Starts the shot state on an object's or a zone's view, or on a fixed view.
+void fn_StartObjectShot(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* object, float duration, int32_t parameter,
+                        int32_t option);
+void fn_StartFixedShot(OBJ_tdst_GameObject* camera, float duration, int32_t parameter, int32_t mode, int32_t option);
+// 1 with targets; in a fight also while track 2 runs the fight state.
+void fn_bHasTargets(OBJ_tdst_GameObject* camera, int32_t* out);
+void fn_bInFight(OBJ_tdst_GameObject* camera, int32_t* out);
+void fn_ToggleAltSide(OBJ_tdst_GameObject* camera);
+void fn_ClearShotCue(OBJ_tdst_GameObject* camera);
+inline void fnf_GetRealFrameTime(OBJ_tdst_GameObject* camera, float* out)
+{
+    fn_fGetCameraFrameTime(camera, out);
+}
+
 // Procedures of a camera zone: where the camera starts and looks in it and
 // its field of view.
 void fnv_GetZoneStartPos(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out);
