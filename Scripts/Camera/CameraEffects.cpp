@@ -409,9 +409,14 @@ void fn_ClearShotCue(OBJ_tdst_GameObject* camera)
 }
 
 // Lets the sound listener follow no object.
-int32_t Camera_OnCallback6()
+int32_t st_Camera_ReleaseListener()
 {
     AI_SNDSetListenerObject(nullptr);
     AI_SNDSetListenerOrientationObject(nullptr);
     return AI_C_Code_CompiledEnd;
+}
+
+int32_t Camera_OnCallback6()
+{
+    return st_Camera_ReleaseListener();
 }

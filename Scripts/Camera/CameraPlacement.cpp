@@ -101,6 +101,14 @@ MATH_tdst_Vector Stick(const char* global, std::string_view name, int32_t pad)
     return s ? *s : MATH_tdst_Vector{};
 }
 
+// The aim point the hero stores (his variables +832 to +840).
+MATH_tdst_Vector fn_GetStoredAimPoint(const char* heroVars)
+{
+    MATH_tdst_Vector p{};
+    std::memcpy(&p, heroVars + HeroAimPointOffset, sizeof p);
+    return p;
+}
+
 void ApplySight(OBJ_tdst_GameObject* camera, const MATH_tdst_Vector& sight)
 {
     if (sight.x != 0.0f || sight.y != 0.0f || sight.z != 0.0f)
@@ -148,7 +156,7 @@ void fn_GetHeroAimPoint(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out)
         return;
     char* heroVars = HeroVars();
     if (CAM_INT(g.Vars(), "mb_UseHeroAimPoint") && heroVars)
-        *out = *reinterpret_cast<const MATH_tdst_Vector*>(heroVars + HeroAimPointOffset);
+        *out = fn_GetStoredAimPoint(heroVars);
     else
         *out = Position(hero);
 }

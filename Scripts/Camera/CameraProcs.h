@@ -27,11 +27,21 @@ void fn_bTestCameraRay(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, 
 // The ray test from one point to another (flag word 0x6f).
 void fn_bTestCameraSegment(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, const MATH_tdst_Vector* from,
                            const MATH_tdst_Vector* to);
+// The same cast under the other names its callers use.
+inline void fno_RayTestOcclusion(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject** out, const MATH_tdst_Vector* origin,
+                                 const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags)
+{
+    fn_CastCameraRay(camera, out, origin, vector, a, b, c, flags);
+}
 // Sets the four wall flags from rays along the world axes around the hero.
 void fn_ProbeWallsAroundHero(OBJ_tdst_GameObject* camera);
 // The material flags of the slot's last hit; of the last cast for a slot
 // outside the cache.
 void fn_iGetRayCacheMaterialFlags(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot);
+inline void fni_GetTrackValue(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot)
+{
+    fn_iGetRayCacheMaterialFlags(camera, out, slot);
+}
 
 // Placement on the circle around the target in one of eight compass
 // directions relative to the hero's facing (0 behind, 1 in front, 2 and 3
@@ -111,7 +121,13 @@ void fn_StopCameraSlowMotion(OBJ_tdst_GameObject* camera);
 void fn_StartHeroScriptedShot(OBJ_tdst_GameObject* camera);
 void fn_LeaveLookMode(OBJ_tdst_GameObject* camera);
 void fn_SetHeroVisible(OBJ_tdst_GameObject* camera, int32_t visible);
+// Sets the camera's position with no collision movement, remembers it and
+// resets the ray cache (also called fn_SetCameraPosition).
 void fn_PlaceCamera(OBJ_tdst_GameObject* camera, const MATH_tdst_Vector* position);
+inline void fn_SetCameraPosition(OBJ_tdst_GameObject* camera, const MATH_tdst_Vector* position)
+{
+    fn_PlaceCamera(camera, position);
+}
 void fn_ResetTrackingHistory(OBJ_tdst_GameObject* camera);
 
 // Sets the global time factor; slow motion records its actor with the
@@ -137,6 +153,8 @@ void fn_bHasTargets(OBJ_tdst_GameObject* camera, int32_t* out);
 void fn_bInFight(OBJ_tdst_GameObject* camera, int32_t* out);
 void fn_ToggleAltSide(OBJ_tdst_GameObject* camera);
 void fn_ClearShotCue(OBJ_tdst_GameObject* camera);
+// The routine of the listener release state.
+int32_t st_Camera_ReleaseListener();
 inline void fnf_GetRealFrameTime(OBJ_tdst_GameObject* camera, float* out)
 {
     fn_fGetCameraFrameTime(camera, out);
