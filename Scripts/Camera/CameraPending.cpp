@@ -16,7 +16,6 @@
 
 CAMERA_PENDING_ROUTINE(Camera_Orbit)
 CAMERA_PENDING_ROUTINE(Camera_Mode3)
-CAMERA_PENDING_ROUTINE(Camera_Watch)
 CAMERA_PENDING_ROUTINE(Camera_Track)
 CAMERA_PENDING_ROUTINE(Camera_Follow)
 CAMERA_PENDING_ROUTINE(Camera_WallWatch)
@@ -37,6 +36,18 @@ void fn_DebugDrawZone(OBJ_tdst_GameObject* zone)
 void fnf_GetPathFocal(OBJ_tdst_GameObject*, float* out)
 {
     *out = 0.0f;
+}
+
+// The fight targets are not gathered yet: the list stays as it is.
+void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera)
+{
+    AI_ReportBuiltin("fnv_UpdateTargetList", camera, {});
+}
+
+// The hero's look permission is not read yet: no look mode.
+void fn_bHeroAllowsLook(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = 0;
 }
 
 // The vertical shift curve is not built yet: no shift.

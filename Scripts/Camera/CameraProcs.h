@@ -160,6 +160,18 @@ inline void fnf_GetRealFrameTime(OBJ_tdst_GameObject* camera, float* out)
     fn_fGetCameraFrameTime(camera, out);
 }
 
+// The supervisor's questions: the uncached-or-cached ray test under its
+// other name, whether the fight camera should start, whether the view of
+// the hero has been blocked long enough for a cut.
+void fnb_CastCameraRay(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, const MATH_tdst_Vector* origin,
+                       const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags);
+void fnb_ShouldEnterFightCamera(OBJ_tdst_GameObject* camera, int32_t* out);
+void fnb_CheckOcclusionCut(OBJ_tdst_GameObject* camera, int32_t* out);
+// Rebuilds the fight targets and the combat settings.
+void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera);
+// 1 when the hero may enter the look mode.
+void fn_bHeroAllowsLook(OBJ_tdst_GameObject* hero, int32_t* out);
+
 // Procedures of a camera zone: where the camera starts and looks in it and
 // its field of view.
 void fnv_GetZoneStartPos(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out);

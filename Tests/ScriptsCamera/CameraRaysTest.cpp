@@ -6,6 +6,7 @@
 #include "AIfunctions_obj.h"
 #include "CameraBench.h"
 #include "CameraProcs.h"
+#include "CollisionDouble.h"
 
 #include <bit>
 #include <cmath>
@@ -13,27 +14,6 @@
 
 namespace
 {
-struct WallPlane
-{
-    int axis; // 0 x, 1 y, 2 z: the plane where that coordinate equals at
-    float at;
-    OBJ_tdst_GameObject* object;
-    int32_t material = 0;
-    int32_t pass = 1;
-};
-struct RayCast
-{
-    MATH_tdst_Vector origin, ray;
-    int32_t pass;
-};
-struct Collision
-{
-    static inline std::vector<WallPlane> Walls;
-    static inline std::vector<RayCast> Casts;
-    static inline std::map<OBJ_tdst_GameObject*, int32_t> CobFlags;
-    static inline MATH_tdst_Vector HitPoint{};
-    static inline int32_t HitMaterial = 0;
-};
 float Axis(const MATH_tdst_Vector& v, int axis)
 {
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
@@ -91,11 +71,7 @@ protected:
     void SetUp() override
     {
         CameraBench::SetUp();
-        Collision::Walls.clear();
-        Collision::Casts.clear();
-        Collision::CobFlags.clear();
-        Collision::HitPoint = {};
-        Collision::HitMaterial = 0;
+        Collision::Clear();
         for (uint32_t i = 0; i < 20; i++)
         {
             Cam<float>("mf_RayCacheInterval", i) = 0.0f;
@@ -108,6 +84,11 @@ protected:
     void Wall(int axis, float at, OBJ_tdst_GameObject* object = nullptr, int32_t material = 0, int32_t pass = 1)
     {
         Collision::Walls.push_back({axis, at, object ? object : m_Wall, material, pass});
+    }
+    void TearDown() override
+    {
+        Collision::Clear();
+        CameraBench::TearDown();
     }
     int32_t Test(int32_t slot, MATH_tdst_Vector ray = {10, 0, 0}, int32_t flags = 0x6f, MATH_tdst_Vector from = {})
     {
