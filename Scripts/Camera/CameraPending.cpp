@@ -55,9 +55,3 @@ void fnf_ComputeZShift(OBJ_tdst_GameObject*, float* out, float, int32_t)
 {
     *out = 0.0f;
 }
-
-// The blend to the zone camera is not built yet: nothing moves, not done.
-int32_t fn_bBlendToZoneCamera(OBJ_tdst_GameObject*, float)
-{
-    return 0;
-}

@@ -121,6 +121,10 @@ void fn_StopCameraSlowMotion(OBJ_tdst_GameObject* camera);
 void fn_StartHeroScriptedShot(OBJ_tdst_GameObject* camera);
 void fn_LeaveLookMode(OBJ_tdst_GameObject* camera);
 void fn_SetHeroVisible(OBJ_tdst_GameObject* camera, int32_t visible);
+inline void fn_ShowHero(OBJ_tdst_GameObject* camera, int32_t show)
+{
+    fn_SetHeroVisible(camera, show);
+}
 // Sets the camera's position with no collision movement, remembers it and
 // resets the ray cache (also called fn_SetCameraPosition).
 void fn_PlaceCamera(OBJ_tdst_GameObject* camera, const MATH_tdst_Vector* position);
