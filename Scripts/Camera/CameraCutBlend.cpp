@@ -7,6 +7,7 @@
 #include "AIfunctions_obj.h"
 #include "AIfunctions_view.h"
 #include "CameraBlend.h"
+#include "CameraCutPrivate.h"
 #include "CameraPrivate.h"
 #include "CameraProcs.h"
 #include "CameraZoneChoice.h"
@@ -107,8 +108,9 @@ float ZShift(OBJ_tdst_GameObject* self, float height)
     return shift;
 }
 
-// The first free compass point of the zone, 8 when none is free.
-int32_t FirstFreeCompassPoint(OBJ_tdst_GameObject* self)
+} // namespace
+
+int32_t Cam_i_FirstFreeCompassPoint(OBJ_tdst_GameObject* self)
 {
     for (int32_t i = 0; i < CompassCount; i++)
     {
@@ -120,9 +122,7 @@ int32_t FirstFreeCompassPoint(OBJ_tdst_GameObject* self)
     return CompassCount;
 }
 
-// The zone's look point: the hero point plus the zone's look offset, in the
-// main target's axes when the zone asks for it.
-MATH_tdst_Vector ZoneLookPoint(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* zone)
+MATH_tdst_Vector Cam_ZoneLookPoint(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* zone)
 {
     MATH_tdst_Vector offset{};
     fn_GetZoneLookOffset(zone, &offset);
@@ -137,9 +137,7 @@ MATH_tdst_Vector ZoneLookPoint(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_Game
     return Add(CAM_VEC(v, "mv_HeroPos"), offset);
 }
 
-// A start sight nearly opposite the goal sight is turned first, so that the
-// blend between them never passes through a zero vector.
-void TurnOppositeStart(char* v)
+void Cam_TurnOppositeStart(char* v)
 {
     const float a = AI_MATHVecAngleSigned(&CAM_VEC(v, "mv_CutSight"), &CAM_VEC(v, "mv_CutGoalSight"), &Up);
     if (AI_MATHNearlyEqual(std::fabs(a), Pi, OppositeTurn))
@@ -150,8 +148,7 @@ void TurnOppositeStart(char* v)
     }
 }
 
-// The target point with the zone's offset.
-MATH_tdst_Vector CircleCentre(OBJ_tdst_GameObject* self, char* v)
+MATH_tdst_Vector Cam_ZoneCentre(OBJ_tdst_GameObject* self, char* v)
 {
     MATH_tdst_Vector target{}, offset{};
     fn_GetTargetPoint(self, &target, CAM_OBJ(v, "mg_Target").Get());
@@ -159,10 +156,22 @@ MATH_tdst_Vector CircleCentre(OBJ_tdst_GameObject* self, char* v)
     return Add(target, offset);
 }
 
+MATH_tdst_Vector Cam_ZoneDirection(OBJ_tdst_GameObject* zone, float length)
+{
+    const MATH_tdst_Vector local{1.0f, 0.0f, 0.0f};
+    MATH_tdst_Vector axisX{}, turned{}, axis = Up;
+    AI_MATHVecLocalToWorld(zone, &local, &axisX);
+    AI_MATHVecRotateAxis(&axisX, &axis, ZoneF(zone, "mf_ZoneAngle") * DegreesToRadians, &turned);
+    return Scaled(turned, length);
+}
+
+namespace
+{
+
 // Reason 2: the goal on a circle around the target.
 void CircleGoal(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* zone)
 {
-    const MATH_tdst_Vector c = CircleCentre(self, v);
+    const MATH_tdst_Vector c = Cam_ZoneCentre(self, v);
     const float dmin = ZoneF(zone, "mf_ZoneMinDistance"), dmax = ZoneF(zone, "mf_ZoneMaxDistance");
     if (ZoneF(zone, "mf_ZoneFixedDirection") == 0.0f)
         CAM_FLOAT(v, "mf_Distance") = (dmin + dmax) / 2.0f;
@@ -176,13 +185,7 @@ void CircleGoal(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* zone)
     const float angle = ZoneF(zone, "mf_ZoneAngle");
     MATH_tdst_Vector& wanted = CAM_VEC(v, "mv_WantedPos");
     if (angle > 0.0f)
-    {
-        const MATH_tdst_Vector local{1.0f, 0.0f, 0.0f};
-        MATH_tdst_Vector axisX{}, turned{}, axis = Up;
-        AI_MATHVecLocalToWorld(zone, &local, &axisX);
-        AI_MATHVecRotateAxis(&axisX, &axis, angle * DegreesToRadians, &turned);
-        wanted = Add(c, Scaled(turned, reach));
-    }
+        wanted = Add(c, Cam_ZoneDirection(zone, reach));
     else
         wanted.z = c.z;
     CAM_FLOAT(v, "mf_HorizontalDistance") = reach;
@@ -203,7 +206,7 @@ void CircleGoal(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* zone)
     fn_bTestCameraRay(self, &hit, -1, &c, &toGoal, -1, 0, 0, CutFlags);
     if (!hit)
         return;
-    CAM_INT(v, "mi_CompassIndex") = FirstFreeCompassPoint(self);
+    CAM_INT(v, "mi_CompassIndex") = Cam_i_FirstFreeCompassPoint(self);
     goal = wanted;
     goal.z += ZShift(self, goal.z);
     CAM_VEC(v, "mv_CutGoalPos") = goal;
@@ -243,7 +246,7 @@ void UpdateGoal(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* zone, i
         CircleGoal(self, v, zone);
         break;
     case Cut_Height:
-        CAM_VEC(v, "mv_CutGoalPos").z = CircleCentre(self, v).z;
+        CAM_VEC(v, "mv_CutGoalPos").z = Cam_ZoneCentre(self, v).z;
         break;
     default:
         break;
@@ -257,7 +260,7 @@ MATH_tdst_Vector LookDirection(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_Game
     const bool zoneLook = reason == Cut_Circle || reason == Cut_Compass || reason == Cut_Height || reason == Cut_Follow;
     if (zoneLook && ZoneType(zone) == ZoneTypeFree)
     {
-        MATH_tdst_Vector look = Sub(ZoneLookPoint(self, v, zone), at);
+        MATH_tdst_Vector look = Sub(Cam_ZoneLookPoint(self, v, zone), at);
         float lift = 0.0f;
         fnf_GetZoneLookHeight(zone, &lift, -1.0f, 1);
         look.z += lift;
@@ -361,7 +364,7 @@ void fn_SnapToZoneCamera(OBJ_tdst_GameObject* camera)
     OBJ_tdst_GameObject* zone = AI_ActorCodeToObject(CAM_OBJ(v, "mg_Zone").Get());
     if (!zone || !CAM_OBJ(v, "mg_Target").Get())
         return;
-    const int32_t index = FirstFreeCompassPoint(self);
+    const int32_t index = Cam_i_FirstFreeCompassPoint(self);
     if (index == CompassCount)
     {
         CAM_INT(v, "mi_CompassIndex") = -1;
@@ -372,12 +375,12 @@ void fn_SnapToZoneCamera(OBJ_tdst_GameObject* camera)
     fn_GetZoneFocal(zone, &CAM_FLOAT(v, "mf_CutGoalFocal"));
     goal.z += ZShift(self, goal.z);
     CAM_VEC(v, "mv_CutGoalPos") = goal;
-    MATH_tdst_Vector look = Sub(ZoneLookPoint(self, v, zone), goal);
+    MATH_tdst_Vector look = Sub(Cam_ZoneLookPoint(self, v, zone), goal);
     float lift = 0.0f;
     fnf_GetZoneLookHeight(zone, &lift, CAM_FLOAT(v, "mf_Distance"), 1);
     look.z += lift;
     CAM_VEC(v, "mv_CutGoalSight") = Unit(look);
-    TurnOppositeStart(v);
+    Cam_TurnOppositeStart(v);
     CAM_VEC(v, "mv_Sight") = CAM_VEC(v, "mv_CutGoalSight");
     CAM_FLOAT(v, "mf_BlendWeight") = 1.0f;
     CAM_INT(v, "mi_CutReason") = -1;
@@ -416,6 +419,6 @@ void fn_bSetHeadPointDestination(OBJ_tdst_GameObject* camera, int32_t* ok)
         if (hit)
             goal = Sub(goal, back);
     }
-    TurnOppositeStart(v);
+    Cam_TurnOppositeStart(v);
     *ok = 1;
 }
