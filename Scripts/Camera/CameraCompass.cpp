@@ -6,6 +6,7 @@
 #include "AIfunctions_obj.h"
 #include "CameraPrivate.h"
 #include "CameraProcs.h"
+#include "CameraVector.h"
 #include "CameraZoneChoice.h"
 #include "CameraZoneVars.h"
 #include "HeroVars.h"
@@ -64,11 +65,6 @@ MATH_tdst_Vector CompassOffset(float heroAngle, float theta, float distance)
     return out;
 }
 
-MATH_tdst_Vector Add(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
 // The placement both forms share; clamped accepts any wall distance.
 void PlaceAtCompassPoint(OBJ_tdst_GameObject* camera, int32_t* ok, int32_t index, int32_t source, int32_t writeBack,
                          bool clamped)
@@ -84,7 +80,7 @@ void PlaceAtCompassPoint(OBJ_tdst_GameObject* camera, int32_t* ok, int32_t index
     float dmin = 0.0f;
     if (source != SourceZone)
     {
-        centre = Add(centre, CAM_VEC(v, "mv_TargetOffset"));
+        centre = Cam_Add(centre, CAM_VEC(v, "mv_TargetOffset"));
         dmin = CAM_FLOAT(v, "mf_MinDistance");
         if (writeBack)
             CAM_FLOAT(v, "mf_Distance") = dmin;
@@ -93,7 +89,7 @@ void PlaceAtCompassPoint(OBJ_tdst_GameObject* camera, int32_t* ok, int32_t index
     {
         MATH_tdst_Vector offset{};
         fn_GetZoneOffset(self, &offset, &CAM_VEC(v, "mv_ZoneOffsetDefault"));
-        centre = Add(centre, offset);
+        centre = Cam_Add(centre, offset);
         dmin = Cam_f_VarAt(CAM_OBJ(v, "mg_Zone").Get(), CameraZone_Var("mf_ZoneMinDistance").ul_Offset);
         if (writeBack && CAM_FLOAT(v, "mf_Distance") < dmin)
             CAM_FLOAT(v, "mf_Distance") = dmin;
@@ -102,7 +98,7 @@ void PlaceAtCompassPoint(OBJ_tdst_GameObject* camera, int32_t* ok, int32_t index
     const MATH_tdst_Vector sight = HeroSight();
     const float heroAngle = AI_MATHVecAngleSigned(&yAxis, &sight, &up);
     const float theta = CompassAngles[index];
-    MATH_tdst_Vector position = Add(centre, CompassOffset(heroAngle, theta, CAM_FLOAT(v, "mf_Distance")));
+    MATH_tdst_Vector position = Cam_Add(centre, CompassOffset(heroAngle, theta, CAM_FLOAT(v, "mf_Distance")));
 
     float shift = 0.0f;
     fnf_ComputeZShift(self, &shift, position.z, source != SourceZone ? 1 : 0);
@@ -128,7 +124,7 @@ void PlaceAtCompassPoint(OBJ_tdst_GameObject* camera, int32_t* ok, int32_t index
             return;
         if (writeBack)
             CAM_FLOAT(v, "mf_Distance") = h - clearance - OrbitBase;
-        position = Add(centre, CompassOffset(heroAngle, theta, CAM_FLOAT(v, "mf_Distance")));
+        position = Cam_Add(centre, CompassOffset(heroAngle, theta, CAM_FLOAT(v, "mf_Distance")));
     }
     if (writeBack)
         CAM_VEC(v, "mv_WantedPos") = position;

@@ -10,6 +10,7 @@
 #include "CameraCutPrivate.h"
 #include "CameraPrivate.h"
 #include "CameraProcs.h"
+#include "CameraVector.h"
 #include "CameraZoneChoice.h"
 #include "CameraZoneProcs.h"
 #include "CameraZoneVars.h"
@@ -51,43 +52,6 @@ constexpr int32_t CutSlot = 13;
 constexpr int32_t CutFlags = 0x6f;
 constexpr uint32_t HeroHeldBack = 1364;
 const MATH_tdst_Vector Up{0.0f, 0.0f, 1.0f};
-
-MATH_tdst_Vector Sub(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-MATH_tdst_Vector Add(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-MATH_tdst_Vector Scaled(const MATH_tdst_Vector& v, float length)
-{
-    const float n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return n > 0.0f ? MATH_tdst_Vector{v.x * length / n, v.y * length / n, v.z * length / n} : MATH_tdst_Vector{};
-}
-
-MATH_tdst_Vector Unit(const MATH_tdst_Vector& v)
-{
-    MATH_tdst_Vector out{};
-    AI_MATHVecNormalize(&v, &out);
-    return out;
-}
-
-MATH_tdst_Vector Lerp(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b, float t)
-{
-    MATH_tdst_Vector out{};
-    AI_MATHVecLerp(&a, &b, t, &out);
-    return out;
-}
-
-MATH_tdst_Vector Position(OBJ_tdst_GameObject* o)
-{
-    MATH_tdst_Vector p{};
-    AI_OBJGetPos(o, &p);
-    return p;
-}
 
 float ZoneF(OBJ_tdst_GameObject* zone, std::string_view name)
 {
@@ -134,7 +98,7 @@ MATH_tdst_Vector Cam_ZoneLookPoint(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_
         offset = world;
     }
     (void)self;
-    return Add(CAM_VEC(v, "mv_HeroPos"), offset);
+    return Cam_Add(CAM_VEC(v, "mv_HeroPos"), offset);
 }
 
 void Cam_TurnOppositeStart(char* v)
@@ -153,7 +117,7 @@ MATH_tdst_Vector Cam_ZoneCentre(OBJ_tdst_GameObject* self, char* v)
     MATH_tdst_Vector target{}, offset{};
     fn_GetTargetPoint(self, &target, CAM_OBJ(v, "mg_Target").Get());
     fn_GetZoneOffset(self, &offset, &CAM_VEC(v, "mv_ZoneOffsetDefault"));
-    return Add(target, offset);
+    return Cam_Add(target, offset);
 }
 
 MATH_tdst_Vector Cam_ZoneDirection(OBJ_tdst_GameObject* zone, float length)
@@ -162,7 +126,7 @@ MATH_tdst_Vector Cam_ZoneDirection(OBJ_tdst_GameObject* zone, float length)
     MATH_tdst_Vector axisX{}, turned{}, axis = Up;
     AI_MATHVecLocalToWorld(zone, &local, &axisX);
     AI_MATHVecRotateAxis(&axisX, &axis, ZoneF(zone, "mf_ZoneAngle") * DegreesToRadians, &turned);
-    return Scaled(turned, length);
+    return Cam_Scaled(turned, length);
 }
 
 namespace
@@ -185,15 +149,15 @@ void CircleGoal(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* zone)
     const float angle = ZoneF(zone, "mf_ZoneAngle");
     MATH_tdst_Vector& wanted = CAM_VEC(v, "mv_WantedPos");
     if (angle > 0.0f)
-        wanted = Add(c, Cam_ZoneDirection(zone, reach));
+        wanted = Cam_Add(c, Cam_ZoneDirection(zone, reach));
     else
         wanted.z = c.z;
     CAM_FLOAT(v, "mf_HorizontalDistance") = reach;
     if (angle <= 0.0f)
     {
         // The camera keeps its bearing from the centre.
-        const MATH_tdst_Vector here = Position(self);
-        const MATH_tdst_Vector flat = Scaled({here.x - c.x, here.y - c.y, 0.0f}, reach);
+        const MATH_tdst_Vector here = Cam_Position(self);
+        const MATH_tdst_Vector flat = Cam_Scaled({here.x - c.x, here.y - c.y, 0.0f}, reach);
         wanted.x = c.x + flat.x;
         wanted.y = c.y + flat.y;
     }
@@ -202,7 +166,7 @@ void CircleGoal(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* zone)
     goal.z += ZShift(self, goal.z);
     CAM_VEC(v, "mv_CutGoalPos") = goal;
     int32_t hit = 0;
-    const MATH_tdst_Vector toGoal = Sub(goal, c);
+    const MATH_tdst_Vector toGoal = Cam_Sub(goal, c);
     fn_bTestCameraRay(self, &hit, -1, &c, &toGoal, -1, 0, 0, CutFlags);
     if (!hit)
         return;
@@ -260,27 +224,27 @@ MATH_tdst_Vector LookDirection(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_Game
     const bool zoneLook = reason == Cut_Circle || reason == Cut_Compass || reason == Cut_Height || reason == Cut_Follow;
     if (zoneLook && ZoneType(zone) == ZoneTypeFree)
     {
-        MATH_tdst_Vector look = Sub(Cam_ZoneLookPoint(self, v, zone), at);
+        MATH_tdst_Vector look = Cam_Sub(Cam_ZoneLookPoint(self, v, zone), at);
         float lift = 0.0f;
         fnf_GetZoneLookHeight(zone, &lift, -1.0f, 1);
         look.z += lift;
-        CAM_VEC(v, "mv_CutGoalSight") = Unit(look);
+        CAM_VEC(v, "mv_CutGoalSight") = Cam_Unit(look);
         if (reason == Cut_Circle || reason == Cut_Compass)
-            return Lerp(CAM_VEC(v, "mv_CutSight"), CAM_VEC(v, "mv_CutGoalSight"), w);
+            return Cam_Lerp(CAM_VEC(v, "mv_CutSight"), CAM_VEC(v, "mv_CutGoalSight"), w);
         return look;
     }
     if (reason == Cut_Swing)
     {
-        MATH_tdst_Vector look = Sub(CAM_VEC(v, "mv_HeroPos"), at), turned{}, axis = Up;
+        MATH_tdst_Vector look = Cam_Sub(CAM_VEC(v, "mv_HeroPos"), at), turned{}, axis = Up;
         look.z += SwingLift;
         // The swing angle in degrees (mf_SwingAngle, +96) is the height of
         // the event view's side vector.
         const float swing = CAM_VEC(v, "mv_EventViewSide").z;
         AI_MATHVecRotateAxis(&look, &axis, swing * DegreesToRadians * w, &turned);
-        CAM_VEC(v, "mv_CutGoalSight") = Unit(turned);
+        CAM_VEC(v, "mv_CutGoalSight") = Cam_Unit(turned);
         return turned;
     }
-    return Lerp(CAM_VEC(v, "mv_CutSight"), CAM_VEC(v, "mv_CutGoalSight"), w);
+    return Cam_Lerp(CAM_VEC(v, "mv_CutSight"), CAM_VEC(v, "mv_CutGoalSight"), w);
 }
 } // namespace
 
@@ -318,28 +282,28 @@ int32_t fn_bBlendToZoneCamera(OBJ_tdst_GameObject* camera, float speed)
     if (!CAM_INT(v, "mb_LookAtPos") && w < 1.0f)
     {
         int32_t hit = 0;
-        const MATH_tdst_Vector here = Position(self);
+        const MATH_tdst_Vector here = Cam_Position(self);
         fn_bTestCameraSegment(self, &hit, CutSlot, &here, &CAM_VEC(v, "mv_CutGoalPos"));
         if (hit)
             w = 1.0f;
     }
-    const MATH_tdst_Vector at = Lerp(CAM_VEC(v, "mv_CutStartPos"), CAM_VEC(v, "mv_CutGoalPos"), w);
+    const MATH_tdst_Vector at = Cam_Lerp(CAM_VEC(v, "mv_CutStartPos"), CAM_VEC(v, "mv_CutGoalPos"), w);
     fn_SetCameraPosition(self, &at);
 
-    const MATH_tdst_Vector head = Add(CAM_VEC(v, "mv_HeroPos"), {0.0f, 0.0f, HeadHeight});
-    const MATH_tdst_Vector toHead = Sub(Position(self), head);
+    const MATH_tdst_Vector head = Cam_Add(CAM_VEC(v, "mv_HeroPos"), {0.0f, 0.0f, HeadHeight});
+    const MATH_tdst_Vector toHead = Cam_Sub(Cam_Position(self), head);
     const float d = std::sqrt(toHead.x * toHead.x + toHead.y * toHead.y + toHead.z * toHead.z);
     if ((reason == Cut_HeadPoint || reason == Cut_HeadPointB) && (d <= HeadRange || w > NearlyDone))
         fn_ShowHero(self, 0);
     else if ((reason == Cut_LeaveHead || reason == Cut_Compass) && (d >= HeadRange || w > NearlyDone))
         fn_ShowHero(self, 1);
 
-    const MATH_tdst_Vector look = Unit(LookDirection(self, v, zone, reason, at, w));
+    const MATH_tdst_Vector look = Cam_Unit(LookDirection(self, v, zone, reason, at, w));
     MATH_tdst_Vector up = Up;
     const MATH_tdst_Vector cutUp = CAM_VEC(v, "mv_CutUp");
     if ((reason == Cut_LetterboxA || reason == Cut_LetterboxB) &&
         (cutUp.x != 0.0f || cutUp.y != 0.0f || cutUp.z != 0.0f))
-        up = Lerp(CAM_VEC(v, "mv_LetterboxVector"), cutUp, w);
+        up = Cam_Lerp(CAM_VEC(v, "mv_LetterboxVector"), cutUp, w);
     AI_OBJSetSightAndUp(self, &look, &Up);
     CAM_VEC(v, "mv_Sight") = look;
     if (CAM_INT(v, "mi_CutKind"))
@@ -375,11 +339,11 @@ void fn_SnapToZoneCamera(OBJ_tdst_GameObject* camera)
     fn_GetZoneFocal(zone, &CAM_FLOAT(v, "mf_CutGoalFocal"));
     goal.z += ZShift(self, goal.z);
     CAM_VEC(v, "mv_CutGoalPos") = goal;
-    MATH_tdst_Vector look = Sub(Cam_ZoneLookPoint(self, v, zone), goal);
+    MATH_tdst_Vector look = Cam_Sub(Cam_ZoneLookPoint(self, v, zone), goal);
     float lift = 0.0f;
     fnf_GetZoneLookHeight(zone, &lift, CAM_FLOAT(v, "mf_Distance"), 1);
     look.z += lift;
-    CAM_VEC(v, "mv_CutGoalSight") = Unit(look);
+    CAM_VEC(v, "mv_CutGoalSight") = Cam_Unit(look);
     Cam_TurnOppositeStart(v);
     CAM_VEC(v, "mv_Sight") = CAM_VEC(v, "mv_CutGoalSight");
     CAM_FLOAT(v, "mf_BlendWeight") = 1.0f;
@@ -397,7 +361,7 @@ void fn_bSetHeadPointDestination(OBJ_tdst_GameObject* camera, int32_t* ok)
     OBJ_tdst_GameObject* self = g.pst_Object;
     OBJ_tdst_GameObject* hero = SCR_pst_ObjectOfKey(Hero_C_Object);
     MATH_tdst_Vector& goal = CAM_VEC(v, "mv_CutGoalPos");
-    goal = Add(CAM_VEC(v, "mv_HeroPos"), {0.0f, 0.0f, HeadHeight});
+    goal = Cam_Add(CAM_VEC(v, "mv_HeroPos"), {0.0f, 0.0f, HeadHeight});
     if (hero)
         AI_OBJGetSight(hero, &CAM_VEC(v, "mv_CutGoalSight"));
     OBJ_tdst_GameObject* zone = AI_ActorCodeToObject(CAM_OBJ(v, "mg_Zone").Get());
@@ -408,16 +372,16 @@ void fn_bSetHeadPointDestination(OBJ_tdst_GameObject* camera, int32_t* ok)
     char* hv = SCR_pc_Vars(AI_ActorCodeToInstance(hero));
     const int32_t state = hv ? *SCR_pVar<int32_t>(hv, Hero_Var("mi_State")) : 0;
     if (state == HeroStateLedge)
-        goal = Sub(goal, Scaled(sight, 0.5f));
+        goal = Cam_Sub(goal, Cam_Scaled(sight, 0.5f));
     else if (state == 1092 || state == 1093)
-        goal = Sub(goal, Scaled(sight, 0.25f));
+        goal = Cam_Sub(goal, Cam_Scaled(sight, 0.25f));
     else
     {
-        const MATH_tdst_Vector back = Scaled(sight, 0.75f);
+        const MATH_tdst_Vector back = Cam_Scaled(sight, 0.75f);
         int32_t hit = 0;
         fn_bTestCameraRay(self, &hit, -1, &goal, &back, -1, 0, 0, CutFlags);
         if (hit)
-            goal = Sub(goal, back);
+            goal = Cam_Sub(goal, back);
     }
     Cam_TurnOppositeStart(v);
     *ok = 1;

@@ -21,7 +21,6 @@ CAMERA_PENDING_ROUTINE(Camera_Follow)
 CAMERA_PENDING_ROUTINE(Camera_WallWatch)
 CAMERA_PENDING_ROUTINE(Camera_LookAround)
 CAMERA_PENDING_ROUTINE(Camera_Combat)
-CAMERA_PENDING_ROUTINE(Camera_Cut)
 CAMERA_PENDING_ROUTINE(Camera_ZoneBlend)
 CAMERA_PENDING_ROUTINE(Camera_RestoreMode)
 
@@ -48,6 +47,18 @@ void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera)
 void fn_bHeroAllowsLook(OBJ_tdst_GameObject*, int32_t* out)
 {
     *out = 0;
+}
+
+// Goals from a zone's reference object get no offset yet.
+void fn_GetReferenceOffset(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
+{
+    *out = MATH_tdst_Vector{0.0f, 0.0f, 0.0f};
+}
+
+// Paths do not bend goals yet: the goal itself.
+void fn_GetPathPoint(OBJ_tdst_GameObject*, MATH_tdst_Vector* out, const MATH_tdst_Vector* goal)
+{
+    *out = *goal;
 }
 
 // The vertical shift curve is not built yet: no shift.

@@ -13,6 +13,7 @@
 #include "CameraKeys.h"
 #include "CameraPrivate.h"
 #include "CameraProcs.h"
+#include "CameraVector.h"
 #include "CameraZoneChoice.h"
 #include "CameraZoneProcs.h"
 #include "CameraZoneVars.h"
@@ -41,35 +42,6 @@ constexpr uint32_t HeroAimPointOffset = 832;
 constexpr uint32_t HeroViewModeOffset = 108;
 constexpr int32_t HeroStateSpecial = 1092;
 const MATH_tdst_Vector Up{0.0f, 0.0f, 1.0f};
-
-MATH_tdst_Vector Sub(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-MATH_tdst_Vector Lerp(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b, float t)
-{
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-}
-
-float Length(const MATH_tdst_Vector& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-MATH_tdst_Vector Unit(const MATH_tdst_Vector& v)
-{
-    MATH_tdst_Vector out{};
-    AI_MATHVecNormalize(&v, &out);
-    return out;
-}
-
-MATH_tdst_Vector Position(OBJ_tdst_GameObject* object)
-{
-    MATH_tdst_Vector p{};
-    AI_OBJGetPos(object, &p);
-    return p;
-}
 
 float FrameTime(OBJ_tdst_GameObject* camera)
 {
@@ -129,7 +101,7 @@ bool StepBlend(OBJ_tdst_GameObject* camera, char* v, const MATH_tdst_Vector& goa
     if (!CAM_INT(v, "mb_Blending"))
         return false;
     const MATH_tdst_Vector start = CAM_VEC(v, "mv_BlendStart");
-    if (Length(Sub(goal, start)) > BlendMoved)
+    if (Cam_Length(Cam_Sub(goal, start)) > BlendMoved)
     {
         const float dt = FrameTime(camera);
         float& rate = CAM_FLOAT(v, "mf_BlendRate");
@@ -137,7 +109,7 @@ bool StepBlend(OBJ_tdst_GameObject* camera, char* v, const MATH_tdst_Vector& goa
         rate += speed * dt;
         t += dt * rate;
         CAM_FLOAT(v, "mf_BlendSightT") = t;
-        *out = Lerp(start, goal, std::clamp(t, 0.0f, 1.0f));
+        *out = Cam_Lerp(start, goal, std::clamp(t, 0.0f, 1.0f));
         AI_OBJSetPos(camera, out);
         if (t <= 1.0f)
             return true;
@@ -158,7 +130,7 @@ void fn_GetHeroAimPoint(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out)
     if (CAM_INT(g.Vars(), "mb_UseHeroAimPoint") && heroVars)
         *out = fn_GetStoredAimPoint(heroVars);
     else
-        *out = Position(hero);
+        *out = Cam_Position(hero);
 }
 
 void fn_PlaceCamera(OBJ_tdst_GameObject* camera, const MATH_tdst_Vector* position)
@@ -186,13 +158,13 @@ void fn_StartPlacementBlend(OBJ_tdst_GameObject* camera, float start)
     char* v = g.Vars();
     if (CAM_INT(v, "mb_RestartBlend"))
     {
-        CAM_VEC(v, "mv_BlendStart") = Position(g.pst_Object);
+        CAM_VEC(v, "mv_BlendStart") = Cam_Position(g.pst_Object);
         CAM_VEC(v, "mv_BlendStartSight") = CAM_VEC(v, "mv_Sight");
     }
     if (CAM_INT(v, "mb_Blending"))
         return;
     CAM_INT(v, "mb_Blending") = 1;
-    CAM_VEC(v, "mv_BlendStart") = Position(g.pst_Object);
+    CAM_VEC(v, "mv_BlendStart") = Cam_Position(g.pst_Object);
     CAM_VEC(v, "mv_BlendStartSight") = CAM_VEC(v, "mv_Sight");
     CAM_FLOAT(v, "mf_BlendT") = start;
     CAM_FLOAT(v, "mf_BlendRate") = FrameTime(g.pst_Object) * start;
@@ -213,7 +185,7 @@ void fn_StepPlacementBlend(OBJ_tdst_GameObject* camera, int32_t* arrived)
     MATH_tdst_Vector at{};
     if (StepBlend(self, v, goal, speed, &at))
         return;
-    if (Length(Sub(Position(self), goal)) > PlacedMoved)
+    if (Cam_Length(Cam_Sub(Cam_Position(self), goal)) > PlacedMoved)
     {
         AI_OBJSetPos(self, &goal);
         CAM_FLOAT(v, "mf_BlendSightT") = 1.0f;
@@ -256,8 +228,8 @@ void fn_BlendSight(OBJ_tdst_GameObject* camera, const MATH_tdst_Vector* point)
     if (!g)
         return;
     char* v = g.Vars();
-    const MATH_tdst_Vector toPoint = Unit(Sub(*point, CAM_VEC(v, "mv_DesiredPos")));
-    const MATH_tdst_Vector sight = Lerp(CAM_VEC(v, "mv_BlendStartSight"), toPoint, CAM_FLOAT(v, "mf_BlendSightT"));
+    const MATH_tdst_Vector toPoint = Cam_Unit(Cam_Sub(*point, CAM_VEC(v, "mv_DesiredPos")));
+    const MATH_tdst_Vector sight = Cam_Lerp(CAM_VEC(v, "mv_BlendStartSight"), toPoint, CAM_FLOAT(v, "mf_BlendSightT"));
     CAM_VEC(v, "mv_Sight") = sight;
     ApplySight(g.pst_Object, sight);
 }
@@ -274,7 +246,7 @@ void fn_GetCompanionScreenPos(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out
     OBJ_tdst_GameObject* companion = AI_AIGetMainActor(1);
     if (!g || !companion)
         return;
-    MATH_tdst_Vector head = Position(companion), screen{};
+    MATH_tdst_Vector head = Cam_Position(companion), screen{};
     head.z += HeadHeight;
     AI_VIEWWorldToScreen(0, &head, &screen);
     if (screen.x == OffScreen || screen.x < CompanionBandLow || screen.x > CompanionBandHigh)
@@ -290,16 +262,16 @@ void fn_bLookAtTargetWhenClose(OBJ_tdst_GameObject* camera, int32_t* applied)
     char* v = g.Vars();
     MATH_tdst_Vector head = CAM_VEC(v, "mv_TargetPoint");
     head.z += HeadHeight;
-    const MATH_tdst_Vector toHead = Sub(head, Position(g.pst_Object));
-    const float d = Length(toHead);
+    const MATH_tdst_Vector toHead = Cam_Sub(head, Cam_Position(g.pst_Object));
+    const float d = Cam_Length(toHead);
     if (d > CloseRange)
         return;
-    MATH_tdst_Vector sight = Unit(toHead);
+    MATH_tdst_Vector sight = Cam_Unit(toHead);
     if (d >= 1.0f)
     {
         MATH_tdst_Vector current{};
         AI_OBJGetSight(g.pst_Object, &current);
-        sight = Lerp(current, sight, CloseRange - d);
+        sight = Cam_Lerp(current, sight, CloseRange - d);
     }
     ApplySight(g.pst_Object, sight);
     *applied = 1;
@@ -316,9 +288,9 @@ void fn_bKeepAboveTarget(OBJ_tdst_GameObject* camera, int32_t* applied)
     const float lift = action >= 149 && action <= 177 ? 2.5f : action >= 120 && action <= 147 ? 2.0f : 1.5f;
     MATH_tdst_Vector above = CAM_VEC(v, "mv_TargetPoint");
     above.z += lift;
-    MATH_tdst_Vector p = Position(g.pst_Object);
+    MATH_tdst_Vector p = Cam_Position(g.pst_Object);
     p.z = std::max(p.z, above.z);
-    const float e = Length(Sub(p, above));
+    const float e = Cam_Length(Cam_Sub(p, above));
     if (e > CloseRange)
         return;
     if (e <= 1.0f)
@@ -350,7 +322,7 @@ void fn_RotateAboutFollowPoint(OBJ_tdst_GameObject* camera)
 
     MATH_tdst_Vector follow{};
     fn_GetFollowPoint(self, &follow, CAM_OBJ(v, "mo_CameraActor").Get());
-    const MATH_tdst_Vector arm = Sub(Position(self), follow);
+    const MATH_tdst_Vector arm = Cam_Sub(Cam_Position(self), follow);
     MATH_tdst_Vector axis = Up, turned{};
     AI_MATHVecRotateAxis(&arm, &axis, turn * 3.14159265f / 180.0f, &turned);
     const MATH_tdst_Vector placed{follow.x + turned.x, follow.y + turned.y, follow.z + turned.z};

@@ -176,6 +176,25 @@ void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera);
 // 1 when the hero may enter the look mode.
 void fn_bHeroAllowsLook(OBJ_tdst_GameObject* hero, int32_t* out);
 
+// The cut state's helpers: the offset of goals built from a zone's
+// reference object, the point of a path for a goal, the tightest field of
+// view that keeps the hero's head in the picture (stored once).
+void fn_GetReferenceOffset(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out);
+void fn_GetPathPoint(OBJ_tdst_GameObject* path, MATH_tdst_Vector* out, const MATH_tdst_Vector* goal);
+void fn_FitFocalOnHero(OBJ_tdst_GameObject* camera);
+inline void fn_EndCameraSlowMotion(OBJ_tdst_GameObject* camera)
+{
+    fn_StopCameraSlowMotion(camera);
+}
+inline void fn_SetTimeScale(OBJ_tdst_GameObject* camera, float factor, int32_t flag)
+{
+    fn_SetTimeFactor(camera, factor, flag);
+}
+inline void fn_ApplyCameraMode(OBJ_tdst_GameObject* camera, int32_t track)
+{
+    fn_ApplyBehaviourRequest(camera, track);
+}
+
 // Procedures of a camera zone: where the camera starts and looks in it and
 // its field of view.
 void fnv_GetZoneStartPos(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out);

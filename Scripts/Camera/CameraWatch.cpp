@@ -20,6 +20,7 @@
 #include "CameraPlacement.h"
 #include "CameraPrivate.h"
 #include "CameraProcs.h"
+#include "CameraVector.h"
 #include "CameraZoneChoice.h"
 #include "CameraZoneVars.h"
 #include "GameFlowManagers.h"
@@ -106,13 +107,6 @@ int32_t HeroInt(OBJ_tdst_GameObject* hero, std::string_view name)
 {
     char* vars = SCR_pc_Vars(AI_ActorCodeToInstance(hero));
     return vars ? *SCR_pVar<int32_t>(vars, Hero_Var(name)) : 0;
-}
-
-MATH_tdst_Vector Position(OBJ_tdst_GameObject* o)
-{
-    MATH_tdst_Vector p{};
-    AI_OBJGetPos(o, &p);
-    return p;
 }
 
 float Distance(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
@@ -265,7 +259,7 @@ bool EventView(const Frame& f)
     if (hit)
         return true;
     const MATH_tdst_Vector shot{from.x + side.x, from.y + side.y, from.z + side.z};
-    const MATH_tdst_Vector here = Position(f.self);
+    const MATH_tdst_Vector here = Cam_Position(f.self);
     const MATH_tdst_Vector toShot{shot.x - here.x, shot.y - here.y, shot.z - here.z};
     fnb_CastCameraRay(f.self, &hit, -1, &here, &toShot, -1, 0, 0, 99);
     if (hit)
@@ -295,7 +289,7 @@ bool EnterLook(const Frame& f, bool moved)
         RequestShot(f, Shot_NormalFromLook);
         return true;
     }
-    CAM_VEC(f.v, "mv_LookAnchor") = Position(f.hero);
+    CAM_VEC(f.v, "mv_LookAnchor") = Cam_Position(f.hero);
     CAM_INT(f.v, "mi_LookMode") = Look_Free;
     CAM_INT(f.v, "mi_LookStep") = 0;
     RequestShot(f, look == Look_Reference ? Shot_LookFromReference : Shot_EnterLook);
@@ -394,7 +388,7 @@ void fnb_CheckOcclusionCut(OBJ_tdst_GameObject* camera, int32_t* out)
     }
     MATH_tdst_Vector head = CAM_VEC(v, "mv_TargetPoint");
     head.z += HeadHeight;
-    const MATH_tdst_Vector here = Position(g.pst_Object);
+    const MATH_tdst_Vector here = Cam_Position(g.pst_Object);
     int32_t hit = 0;
     fn_bTestCameraSegment(g.pst_Object, &hit, -1, &here, &head);
     if (!hit)
@@ -427,7 +421,7 @@ int32_t Camera_Watch()
         AI_OBJGetSight(hero, &CAM_VEC(v, "mv_HeroSight"));
         CAM_INT(v, "mi_HeroAction") = AI_ACTGetCurrentAction(hero);
     }
-    const MATH_tdst_Vector here = Position(self);
+    const MATH_tdst_Vector here = Cam_Position(self);
     CAM_VEC(v, "mv_PlacedPos") = here;
     CAM_INT(v, "mb_ShakeHold") = 0;
 
@@ -436,7 +430,7 @@ int32_t Camera_Watch()
         Restart(f);
         return AI_C_Code_CompiledEnd;
     }
-    const MATH_tdst_Vector heroPos = hero ? Position(hero) : MATH_tdst_Vector{};
+    const MATH_tdst_Vector heroPos = hero ? Cam_Position(hero) : MATH_tdst_Vector{};
     if (CAM_INT(v, "mb_HeroShownByCamera") &&
         Distance(here, {heroPos.x, heroPos.y, heroPos.z + HeadHeight}) > HeadClear)
         fn_SetHeroVisible(self, 1);

@@ -17,6 +17,7 @@
 #include "CameraPlacement.h"
 #include "CameraPrivate.h"
 #include "CameraProcs.h"
+#include "CameraVector.h"
 #include "CameraZoneChoice.h"
 #include "CameraZoneProcs.h"
 #include "CameraZoneVars.h"
@@ -47,16 +48,6 @@ bool Same(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
 bool NearlyNull(const MATH_tdst_Vector& v, float tolerance)
 {
     return std::fabs(v.x) <= tolerance && std::fabs(v.y) <= tolerance && std::fabs(v.z) <= tolerance;
-}
-
-MATH_tdst_Vector Sub(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-MATH_tdst_Vector Add(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
 
 template <class T> T ZoneVar(OBJ_tdst_GameObject* zone, std::string_view name)
@@ -97,7 +88,7 @@ MATH_tdst_Vector PlacementGoal(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_Game
     MATH_tdst_Vector follow{}, offset{};
     fn_GetFollowPoint(self, &follow, actor);
     fn_GetZonePlacementOffset(self, &offset);
-    MATH_tdst_Vector goal = Add(follow, offset);
+    MATH_tdst_Vector goal = Cam_Add(follow, offset);
     OBJ_tdst_GameObject* hero = SCR_pst_ObjectOfKey(Hero_C_Object);
     if (!CAM_INT(v, "mb_RestartBlend") && hero && HeroState(hero) == HeroStateHold &&
         AI_ACTGetCurrentAction(hero) != HeroActionHoldEnds)
@@ -132,7 +123,7 @@ MATH_tdst_Vector ReachGoal(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObje
     float& timer = CAM_FLOAT(v, "mf_FollowTimer");
     const bool entering = now - timer < EntryLimitSeconds;
     MATH_tdst_Vector& speedMax = CAM_VEC(v, "mv_ActiveAxisSpeedMax");
-    if (NearlyNull(Sub(last, goal), GoalStill))
+    if (NearlyNull(Cam_Sub(last, goal), GoalStill))
     {
         if (entering)
             timer -= EntryLimitSeconds;
@@ -167,12 +158,12 @@ void AimAtLookPoint(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* zon
 {
     MATH_tdst_Vector point{}, here{}, dir{};
     fnv_GetZoneLookPoint(zone, &point);
-    point = Add(point, look);
+    point = Cam_Add(point, look);
     AI_OBJGetPos(self, &here);
-    const MATH_tdst_Vector toLook = Sub(point, here);
+    const MATH_tdst_Vector toLook = Cam_Sub(point, here);
     AI_MATHVecNormalize(&toLook, &dir);
     MATH_tdst_Vector sight = CAM_VEC(v, "mv_Sight");
-    if (!NearlyNull(Sub(dir, sight), SightStill) && !stickHeld)
+    if (!NearlyNull(Cam_Sub(dir, sight), SightStill) && !stickHeld)
     {
         if (CAM_INT(v, "mb_SnapPlacement"))
             sight = dir;
@@ -213,11 +204,11 @@ void AimAtActor(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* zone, O
     }
     MATH_tdst_Vector follow{}, here{};
     fn_GetFollowPoint(self, &follow, actor);
-    const MATH_tdst_Vector point = Add(Add(aim, follow), look);
+    const MATH_tdst_Vector point = Cam_Add(Cam_Add(aim, follow), look);
     AI_OBJGetPos(self, &here);
     if (Same(point, here))
         return;
-    const MATH_tdst_Vector toLook = Sub(point, here);
+    const MATH_tdst_Vector toLook = Cam_Sub(point, here);
     MATH_tdst_Vector dir{};
     AI_MATHVecNormalize(&toLook, &dir);
     MATH_tdst_Vector sight = dir;

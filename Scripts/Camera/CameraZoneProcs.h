@@ -101,3 +101,7 @@ inline void fnf_GetZoneLookHeight(OBJ_tdst_GameObject* zone, float* out, float d
 {
     fnf_GetValueAtDistance(zone, out, distance, fromHero);
 }
+inline void fn_ClampToZone(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out, const MATH_tdst_Vector* position)
+{
+    fnv_ClampToZone(zone, out, position);
+}
