@@ -13,5 +13,13 @@ void fn_ResetBlend(OBJ_tdst_GameObject* camera);
 void fn_StartPositionBlend(OBJ_tdst_GameObject* camera, float rate);
 // Every ray-cache slot due at once; no last hit.
 void fn_ResetCameraRayCache(OBJ_tdst_GameObject* camera);
-// Blends the camera to the zone camera over the time; 1 when done.
-int32_t fn_bBlendToZoneCamera(OBJ_tdst_GameObject* camera, float seconds);
+// One frame of a cut's blend towards the goal of its reason (lasting
+// 1 / (2 x speed) s, at once when the way is blocked); 1 once it arrived.
+int32_t fn_bBlendToZoneCamera(OBJ_tdst_GameObject* camera, float speed);
+// Completes a cut to the zone's first free compass point at once.
+void fn_SnapToZoneCamera(OBJ_tdst_GameObject* camera);
+// The goal in the hero's head; ok 1 when a zone is current.
+void fn_bSetHeadPointDestination(OBJ_tdst_GameObject* camera, int32_t* ok);
+// Lowers mf_Distance to the upper bound; with a snap or a clamp request it
+// also raises it to the lower one (out 1).
+void fn_bClampDistance(OBJ_tdst_GameObject* camera, int32_t* out, float low, float high);

@@ -5,8 +5,8 @@
 #include "AIhook.h"
 #include "CameraBlend.h"
 #include "CameraKeys.h"
-#include "CameraPlacement.h"
 #include "CameraProcs.h"
+#include "ScriptedPathProcs.h"
 
 #define CAMERA_PENDING_ROUTINE(routine)                                                                                \
     int32_t routine()                                                                                                  \
@@ -15,76 +15,54 @@
     }
 
 CAMERA_PENDING_ROUTINE(Camera_Orbit)
-CAMERA_PENDING_ROUTINE(Camera_ZoneFollow)
 CAMERA_PENDING_ROUTINE(Camera_Mode3)
-CAMERA_PENDING_ROUTINE(Camera_Watch)
 CAMERA_PENDING_ROUTINE(Camera_Track)
 CAMERA_PENDING_ROUTINE(Camera_Follow)
 CAMERA_PENDING_ROUTINE(Camera_WallWatch)
 CAMERA_PENDING_ROUTINE(Camera_LookAround)
-CAMERA_PENDING_ROUTINE(Camera_OnCallback6)
 CAMERA_PENDING_ROUTINE(Camera_Combat)
-CAMERA_PENDING_ROUTINE(Camera_Cut)
 CAMERA_PENDING_ROUTINE(Camera_ZoneBlend)
 CAMERA_PENDING_ROUTINE(Camera_RestoreMode)
 
 #undef CAMERA_PENDING_ROUTINE
-
-void fn_StartCameraShake(OBJ_tdst_GameObject* camera, float duration, float rollAmplitude, float posAmplitude,
-                         int32_t force, float fadeIn, float fadeOut)
-{
-    AI_ReportBuiltin("fn_StartCameraShake", camera,
-                     {duration, rollAmplitude, posAmplitude, double(force), fadeIn, fadeOut});
-}
-
-void fn_StartCameraSlowMotion(OBJ_tdst_GameObject* camera, float factor, int32_t flag)
-{
-    AI_ReportBuiltin("fn_StartCameraSlowMotion", camera, {factor, double(flag)});
-}
-
-void fn_StopCameraSlowMotion(OBJ_tdst_GameObject* camera)
-{
-    AI_ReportBuiltin("fn_StopCameraSlowMotion", camera, {});
-}
-
-void fn_StartHeroScriptedShot(OBJ_tdst_GameObject* camera)
-{
-    AI_ReportBuiltin("fn_StartHeroScriptedShot", camera, {});
-}
-
-void fn_LeaveLookMode(OBJ_tdst_GameObject* camera)
-{
-    AI_ReportBuiltin("fn_LeaveLookMode", camera, {});
-}
-
-void fn_SetHeroVisible(OBJ_tdst_GameObject* camera, int32_t visible)
-{
-    AI_ReportBuiltin("fn_SetHeroVisible", camera, {double(visible)});
-}
-
-void fn_PlaceCamera(OBJ_tdst_GameObject* camera, const MATH_tdst_Vector* position)
-{
-    AI_ReportBuiltin("fn_PlaceCamera", camera, {position->x, position->y, position->z});
-}
-
-void fn_ResetTrackingHistory(OBJ_tdst_GameObject* camera)
-{
-    AI_ReportBuiltin("fn_ResetTrackingHistory", camera, {});
-}
 
 void fn_DebugDrawZone(OBJ_tdst_GameObject* zone)
 {
     AI_ReportBuiltin("fn_DebugDrawZone", zone, {});
 }
 
-// No aim point is worked out yet: the origin.
-void fn_GetHeroAimPoint(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
+// The path model's field of view is not read yet: none.
+void fnf_GetPathFocal(OBJ_tdst_GameObject*, float* out)
+{
+    *out = 0.0f;
+}
+
+// The fight targets are not gathered yet: the list stays as it is.
+void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera)
+{
+    AI_ReportBuiltin("fnv_UpdateTargetList", camera, {});
+}
+
+// The hero's look permission is not read yet: no look mode.
+void fn_bHeroAllowsLook(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = 0;
+}
+
+// Goals from a zone's reference object get no offset yet.
+void fn_GetReferenceOffset(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
 {
     *out = MATH_tdst_Vector{0.0f, 0.0f, 0.0f};
 }
 
-// The blend to the zone camera is not built yet: nothing moves, not done.
-int32_t fn_bBlendToZoneCamera(OBJ_tdst_GameObject*, float)
+// Paths do not bend goals yet: the goal itself.
+void fn_GetPathPoint(OBJ_tdst_GameObject*, MATH_tdst_Vector* out, const MATH_tdst_Vector* goal)
 {
-    return 0;
+    *out = *goal;
+}
+
+// The vertical shift curve is not built yet: no shift.
+void fnf_ComputeZShift(OBJ_tdst_GameObject*, float* out, float, int32_t)
+{
+    *out = 0.0f;
 }

@@ -14,6 +14,60 @@ struct OBJ_tdst_GameObject;
 // Puts every ray-cache slot in the state in which it casts on the next
 // request and forgets the last hit; the cached material flags stay.
 void fn_ResetCameraRayCache(OBJ_tdst_GameObject* camera);
+// Casts a camera ray from the origin along the vector (its length is the
+// ray's) through the world's collision, filtered by the flag word; the hit
+// (actor codes as cast) or none. The world keeps the last hit point.
+void fn_CastCameraRay(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject** out, const MATH_tdst_Vector* origin,
+                      const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags);
+// The ray cast with the last-hit bookkeeping: 1 on a hit. Slots 0-19 answer
+// from their cache until their interval and minimum answers have passed;
+// any other slot casts every time.
+void fn_bTestCameraRay(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, const MATH_tdst_Vector* origin,
+                       const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags);
+// The ray test from one point to another (flag word 0x6f).
+void fn_bTestCameraSegment(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, const MATH_tdst_Vector* from,
+                           const MATH_tdst_Vector* to);
+// The same cast under the other names its callers use.
+inline void fno_RayTestOcclusion(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject** out, const MATH_tdst_Vector* origin,
+                                 const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags)
+{
+    fn_CastCameraRay(camera, out, origin, vector, a, b, c, flags);
+}
+// Sets the four wall flags from rays along the world axes around the hero.
+void fn_ProbeWallsAroundHero(OBJ_tdst_GameObject* camera);
+// The material flags of the slot's last hit; of the last cast for a slot
+// outside the cache.
+void fn_iGetRayCacheMaterialFlags(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot);
+inline void fni_GetTrackValue(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot)
+{
+    fn_iGetRayCacheMaterialFlags(camera, out, slot);
+}
+
+// Placement on the circle around the target in one of eight compass
+// directions relative to the hero's facing (0 behind, 1 in front, 2 and 3
+// the sides, 4-7 the diagonals). Source 0 centres on the zone's offset,
+// any other on the target's; write-back stores mv_WantedPos and may change
+// mf_Distance. Out ok 0 when a wall stands too close to the centre.
+void fn_bPlaceAtCompassPoint(OBJ_tdst_GameObject* camera, int32_t* ok, int32_t index, int32_t source,
+                             int32_t writeBack);
+// The same placement where a wall only shortens the distance.
+void fn_PlaceAtCompassPointClamped(OBJ_tdst_GameObject* camera, int32_t* ok, int32_t index, int32_t source,
+                                   int32_t writeBack);
+// Places the camera at the free compass point nearest to where it stands.
+void fn_iPlaceAtNearestCompassPoint(OBJ_tdst_GameObject* camera, int32_t* out);
+// Places the camera at the first free compass point behind the hero (in
+// front of him when asked and the camera faces him) and sets the goal.
+void fn_PlaceBehindTarget(OBJ_tdst_GameObject* camera, int32_t keepFacing);
+// The point the camera tracks on an object: the tracked hero point for the
+// hero's model, else the object's position; zero for none.
+void fn_GetTargetPoint(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out, OBJ_tdst_GameObject* object);
+// The look-height value between the near and far values by the horizontal
+// distance of the target to the point (to the camera for a zero point).
+void fn_fGetDistanceHeightBlend(OBJ_tdst_GameObject* camera, float* out, const MATH_tdst_Vector* point);
+// The camera's vertical shift for its distance; kind 1 the camera's own
+// curve, 0 the zone's.
+void fnf_ComputeZShift(OBJ_tdst_GameObject* camera, float* out, float height, int32_t kind);
+
 // Writes 1 when a camera warning was reported once, else 0.
 void fn_bIsWarningShown(OBJ_tdst_GameObject* camera, int32_t* out);
 // Traces the four edges of view 0's volume from the camera through the
@@ -67,8 +121,79 @@ void fn_StopCameraSlowMotion(OBJ_tdst_GameObject* camera);
 void fn_StartHeroScriptedShot(OBJ_tdst_GameObject* camera);
 void fn_LeaveLookMode(OBJ_tdst_GameObject* camera);
 void fn_SetHeroVisible(OBJ_tdst_GameObject* camera, int32_t visible);
+inline void fn_ShowHero(OBJ_tdst_GameObject* camera, int32_t show)
+{
+    fn_SetHeroVisible(camera, show);
+}
+// Sets the camera's position with no collision movement, remembers it and
+// resets the ray cache (also called fn_SetCameraPosition).
 void fn_PlaceCamera(OBJ_tdst_GameObject* camera, const MATH_tdst_Vector* position);
+inline void fn_SetCameraPosition(OBJ_tdst_GameObject* camera, const MATH_tdst_Vector* position)
+{
+    fn_PlaceCamera(camera, position);
+}
 void fn_ResetTrackingHistory(OBJ_tdst_GameObject* camera);
+
+// Sets the global time factor; slow motion records its actor with the
+// Combat_Manager, and a return to 1.0 ends the hero's slow motion.
+void fn_SetTimeFactor(OBJ_tdst_GameObject* camera, float factor, int32_t flag);
+// Sets the letterbox height when it changes (0.13964 bands on, 0 off).
+void fn_SetLetterbox(OBJ_tdst_GameObject* camera, float height);
+// 1 when the camera's slow motion is idle or has run its duration.
+void fn_bCameraSlowMotionOver(OBJ_tdst_GameObject* camera, int32_t* out);
+// Turns the game state's and the hero's slow-motion requests into camera
+// messages; handled 1 when the power request was dealt with.
+void fn_CheckSlowMotionRequests(OBJ_tdst_GameObject* camera, int32_t* handled);
+// 0 while the scripted shot on the hero runs, else 1.
+void fn_bHeroShotOver(OBJ_tdst_GameObject* camera, int32_t* out);
+// Ends the scripted shot by its kind; done is always 1.
+void fn_EndScriptedShot(OBJ_tdst_GameObject* camera, int32_t* done);
+// Starts the shot state on an object's or a zone's view, or on a fixed view.
+void fn_StartObjectShot(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* object, float duration, int32_t parameter,
+                        int32_t option);
+void fn_StartFixedShot(OBJ_tdst_GameObject* camera, float duration, int32_t parameter, int32_t mode, int32_t option);
+// 1 with targets; in a fight also while track 2 runs the fight state.
+void fn_bHasTargets(OBJ_tdst_GameObject* camera, int32_t* out);
+void fn_bInFight(OBJ_tdst_GameObject* camera, int32_t* out);
+void fn_ToggleAltSide(OBJ_tdst_GameObject* camera);
+void fn_ClearShotCue(OBJ_tdst_GameObject* camera);
+// The routine of the listener release state.
+int32_t st_Camera_ReleaseListener();
+inline void fnf_GetRealFrameTime(OBJ_tdst_GameObject* camera, float* out)
+{
+    fn_fGetCameraFrameTime(camera, out);
+}
+
+// The supervisor's questions: the uncached-or-cached ray test under its
+// other name, whether the fight camera should start, whether the view of
+// the hero has been blocked long enough for a cut.
+void fnb_CastCameraRay(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, const MATH_tdst_Vector* origin,
+                       const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags);
+void fnb_ShouldEnterFightCamera(OBJ_tdst_GameObject* camera, int32_t* out);
+void fnb_CheckOcclusionCut(OBJ_tdst_GameObject* camera, int32_t* out);
+// Rebuilds the fight targets and the combat settings.
+void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera);
+// 1 when the hero may enter the look mode.
+void fn_bHeroAllowsLook(OBJ_tdst_GameObject* hero, int32_t* out);
+
+// The cut state's helpers: the offset of goals built from a zone's
+// reference object, the point of a path for a goal, the tightest field of
+// view that keeps the hero's head in the picture (stored once).
+void fn_GetReferenceOffset(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out);
+void fn_GetPathPoint(OBJ_tdst_GameObject* path, MATH_tdst_Vector* out, const MATH_tdst_Vector* goal);
+void fn_FitFocalOnHero(OBJ_tdst_GameObject* camera);
+inline void fn_EndCameraSlowMotion(OBJ_tdst_GameObject* camera)
+{
+    fn_StopCameraSlowMotion(camera);
+}
+inline void fn_SetTimeScale(OBJ_tdst_GameObject* camera, float factor, int32_t flag)
+{
+    fn_SetTimeFactor(camera, factor, flag);
+}
+inline void fn_ApplyCameraMode(OBJ_tdst_GameObject* camera, int32_t track)
+{
+    fn_ApplyBehaviourRequest(camera, track);
+}
 
 // Procedures of a camera zone: where the camera starts and looks in it and
 // its field of view.

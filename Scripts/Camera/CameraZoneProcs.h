@@ -70,8 +70,7 @@ inline void fn_iGetZoneRelation(OBJ_tdst_GameObject* zone, int32_t* out, OBJ_tds
 // The position with the components of the lock kind taken from the
 // reference position, both measured in the reference's axes.
 void fnv_ToReferenceAxes(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out, OBJ_tdst_GameObject* reference,
-                         const MATH_tdst_Vector* position, const MATH_tdst_Vector* referencePosition,
-                         int32_t lockKind);
+                         const MATH_tdst_Vector* position, const MATH_tdst_Vector* referencePosition, int32_t lockKind);
 // fnv_ToReferenceAxes with the zone's own reference and lock (types 2-4).
 void fnv_ApplyReferenceAxes(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out, const MATH_tdst_Vector* position);
 // A cinematic trigger leaving or forcing the zone: the zone's letterbox
@@ -84,3 +83,25 @@ void fnv_DrawZoneRelations(OBJ_tdst_GameObject* zone);
 // Whether the zone holds the actor by its volume kind: 0 bounding volumes,
 // 1 collision zone 2 against collision zone 2, any other kind never.
 bool CameraZone_b_Contains(OBJ_tdst_GameObject* zone, OBJ_tdst_GameObject* actor);
+
+// The same zone queries under the names the cut blend's callers use.
+inline void fn_GetZoneFocal(OBJ_tdst_GameObject* zone, float* out)
+{
+    fnf_GetZoneFocal(zone, out);
+}
+inline void fn_iGetZoneType(OBJ_tdst_GameObject* zone, int32_t* out)
+{
+    fni_GetZoneType(zone, out);
+}
+inline void fn_GetZoneLookOffset(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out)
+{
+    fnv_GetLookOffsetAtDistance(zone, out);
+}
+inline void fnf_GetZoneLookHeight(OBJ_tdst_GameObject* zone, float* out, float distance, int32_t fromHero)
+{
+    fnf_GetValueAtDistance(zone, out, distance, fromHero);
+}
+inline void fn_ClampToZone(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out, const MATH_tdst_Vector* position)
+{
+    fnv_ClampToZone(zone, out, position);
+}

@@ -23,3 +23,5 @@ enum : uint32_t
 void fn_bPathStarted(OBJ_tdst_GameObject* path, int32_t* out);
 void fn_bPathFinished(OBJ_tdst_GameObject* path, int32_t* out);
 void fn_bPathReady(OBJ_tdst_GameObject* path, int32_t* out);
+// The path's field of view.
+void fnf_GetPathFocal(OBJ_tdst_GameObject* path, float* out);

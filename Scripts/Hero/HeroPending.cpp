@@ -86,6 +86,15 @@ void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t control)
 {
     AI_ReportBuiltin("fn_SetPlayerControl", hero, {double(control)});
 }
+void fn_SetHeroVisibleFlag(OBJ_tdst_GameObject* hero, int32_t visible)
+{
+    AI_ReportBuiltin("fn_SetHeroVisibleFlag", hero, {double(visible)});
+}
+// No hero state is known to allow a shot yet: none is allowed.
+void fn_bHeroAllowsShot(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = 0;
+}
 void fn_StopSlowMotion(OBJ_tdst_GameObject* hero, int32_t flag)
 {
     AI_ReportBuiltin("fn_StopSlowMotion", hero, {double(flag)});

@@ -33,6 +33,10 @@ void fn_ResetPowerItemEffect(OBJ_tdst_GameObject* hero);
 void fn_SetPowerItemGlow(OBJ_tdst_GameObject* hero, float level);
 // Gives (1) or takes (0) the player's pad control of the hero.
 void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t control);
+// Sets the hero's own visibility flag (1 shown, 0 hidden).
+void fn_SetHeroVisibleFlag(OBJ_tdst_GameObject* hero, int32_t visible);
+// 1 when the hero's state lets a camera shot on him start.
+void fn_bHeroAllowsShot(OBJ_tdst_GameObject* hero, int32_t* out);
 // Ends the hero's slow motion; with flag 0 the sound groups come back too.
 void fn_StopSlowMotion(OBJ_tdst_GameObject* hero, int32_t flag);
 // The rewind screen effect on the rewind manager, at the manager's speed.

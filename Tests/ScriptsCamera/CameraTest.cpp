@@ -1,6 +1,7 @@
 // The camera on the script bench: initialisation, the shared rules, the
 // message state, the zone entry and the model-data states.
 #include "AIfunctions_msg.h"
+#include "AIfunctions_obj.h"
 #include "AIfunctions_view.h"
 #include "AIfunctions_wor.h"
 #include "AItime.h"
@@ -141,28 +142,32 @@ TEST_F(CameraTest, SlowMotionRequestsYieldToCombatAndDefaultTheirFactor)
                           Case{0, 0, -2.0f, 0.25}})
     {
         SCOPED_TRACE(testing::Message() << c.combat << c.power << " " << c.factor);
-        m_Bench->Calls.clear();
         CameraDoubles::CombatSlowMotion = c.combat;
         CameraDoubles::HeroPower = c.power;
+        AI_TIMESetGlobalFactor(1.0f);
+        Cam<int32_t>("mb_NormalSpeed") = 1;
         Cam<float>("mf_SlowMotionDuration") = 7.0f;
         Send(117, 0, 0, {}, {}, 3.0f, c.factor);
         RunMessages();
-        const std::vector<fix::BuiltinCall> started = Calls("fn_StartCameraSlowMotion");
-        ASSERT_EQ(started.size(), c.used ? 1u : 0u);
+        // A started slow motion runs the camera's own and sets the factor.
+        EXPECT_EQ(Cam<int32_t>("mb_NormalSpeed"), c.used ? 0 : 1);
+        EXPECT_FLOAT_EQ(AI_TIMEGetGlobalFactor(), c.used ? float(c.used) : 1.0f);
         EXPECT_EQ(Cam<float>("mf_SlowMotionDuration"), c.used ? 3.0f : 7.0f);
-        if (c.used)
-        {
-            EXPECT_EQ(started[0].Args, (std::vector<double>{c.used, 0}));
-        }
     }
-    // 118 stops only a running slow motion.
+    // 118 stops only a running slow motion; the stop hands the factor back
+    // to the hero's slow motion.
+    m_Bench->Calls.clear();
+    Cam<int32_t>("mb_NormalSpeed") = 1;
     Send(118, 0);
     RunMessages();
-    EXPECT_TRUE(Calls("fn_StopCameraSlowMotion").empty());
+    EXPECT_EQ(Cam<float>("mf_SlowMotionDuration"), 3.0f);
+    EXPECT_TRUE(Calls("fn_StopSlowMotion").empty());
     Cam<int32_t>("mb_NormalSpeed") = 0;
     Send(118, 0);
     RunMessages();
-    EXPECT_EQ(Calls("fn_StopCameraSlowMotion").size(), 1u);
+    EXPECT_EQ(Cam<int32_t>("mb_NormalSpeed"), 1);
+    EXPECT_EQ(Cam<float>("mf_SlowMotionDuration"), 0.0f);
+    EXPECT_EQ(Calls("fn_StopSlowMotion").size(), 1u);
 }
 
 TEST_F(CameraTest, ScriptedShotsStoreTheirVectorsAndRefuseASecond)
@@ -208,13 +213,16 @@ TEST_F(CameraTest, EventViewShakeAndCompanionMessagesSetTheirVariables)
     RunMessages();
     EXPECT_EQ(Cam<int32_t>("mb_EventViewEnd"), 1);
 
+    // A running shake is replaced: the force flag 1.9 counts.
+    Mgr<int32_t>("mi_RequestedMode") = 1;
+    Cam<int32_t>("mb_ShakeActive") = 1;
+    Cam<float>("mf_ShakeTime") = 0.4f;
     Send(115, 0, 0, {2.0f, 0.5f, 0.25f}, {1.9f, 0.1f, 0.3f});
     RunMessages();
-    ASSERT_EQ(Calls("fn_StartCameraShake").size(), 1u);
-    const std::vector<double>& shake = Calls("fn_StartCameraShake")[0].Args;
-    EXPECT_EQ(shake.at(3), 1.0); // the force flag, truncated
-    EXPECT_FLOAT_EQ(float(shake.at(0)), 2.0f);
-    EXPECT_FLOAT_EQ(float(shake.at(5)), 0.3f);
+    EXPECT_FLOAT_EQ(Cam<float>("mf_ShakeDuration"), 2.0f);
+    EXPECT_FLOAT_EQ(Cam<float>("mf_ShakeRollAmplitude"), 0.5f);
+    EXPECT_FLOAT_EQ(Cam<float>("mf_ShakeFadeOut"), 0.3f);
+    EXPECT_EQ(Cam<float>("mf_ShakeTime"), 0.0f);
 
     // The companion signal only in a free-camera zone.
     OBJ_tdst_GameObject* zone = Zone(3);
@@ -274,9 +282,13 @@ TEST_F(CameraTest, ZoneEntryWaitsWhileAPathOwnsTheCamera)
     Cam<Ptr32<OBJ_tdst_GameObject>>("mg_Zone") = zone;
     Mgr<int32_t>("mi_RequestedMode") = 4;
     fix::ScriptBench::SetTrack(m_Camera, 2, Camera_C_Key_Camera_ZoneCut);
+    const MATH_tdst_Vector away{5, 6, 7};
+    AI_OBJSetPos(m_Camera, &away);
+    Cam<float>("mf_RayCacheFrames", 3) = 0.0f;
     m_Bench->Frame();
     EXPECT_EQ(Track(m_Camera, 2), AI_pst_FunctionOfKey(Camera_C_Key_Camera_ZoneCut));
-    EXPECT_TRUE(Calls("fn_PlaceCamera").empty());
+    MATH_tdst_Vector at{};
+    ExpectVec(*AI_OBJGetPos(m_Camera, &at), away);
     EXPECT_EQ(Cam<int32_t>("mb_FirstZoneFrame"), 0);
 
     // In zone mode it places the camera, refreshes the letterbox and hands
@@ -293,8 +305,10 @@ TEST_F(CameraTest, ZoneEntryWaitsWhileAPathOwnsTheCamera)
     const float letterbox = AI_WORGetLetterbox();
     ENG_gpst_DisplayData = savedDisplay;
     DISP_DestroyDisplay(display);
-    EXPECT_EQ(Calls("fn_PlaceCamera").size(), 1u);
-    EXPECT_EQ(Calls("fn_ResetTrackingHistory").size(), 1u);
+    // Placed at the zone's start (the origin here) with a fresh ray cache.
+    ExpectVec(*AI_OBJGetPos(m_Camera, &at), {0, 0, 0});
+    ExpectVec(Cam<MATH_tdst_Vector>("mv_PlacedPos"), {0, 0, 0});
+    EXPECT_EQ(Cam<float>("mf_RayCacheFrames", 3), 9999.0f);
     EXPECT_EQ(Calls("fn_ResetControlState").size(), 1u);
     EXPECT_FLOAT_EQ(letterbox, 0.13964f);
     EXPECT_EQ(Cam<int32_t>("mb_LetterboxRefresh"), 0);
@@ -331,10 +345,12 @@ TEST_F(CameraTest, TheFocalBlendReachesItsTargetWithinASecondOfRealTime)
     // The hero hidden when the camera is at his eyes.
     OBJ_pst_GetGlobalMatrix(m_Camera)->st_T = {0, 0, 1.5f};
     Run(m_Camera, Camera_C_Key_Camera_FocalBlend);
-    EXPECT_EQ(Calls("fn_SetHeroVisible").back().Args, (std::vector<double>{0}));
+    EXPECT_NE(m_Hero->ul_StatusFlags & OBJ_C_StatusFlag_Hidden, 0u);
+    EXPECT_EQ(Calls("fn_SetHeroVisibleFlag").back().Args, (std::vector<double>{0}));
     OBJ_pst_GetGlobalMatrix(m_Camera)->st_T = {0, 3, 1.5f};
     Run(m_Camera, Camera_C_Key_Camera_FocalBlend);
-    EXPECT_EQ(Calls("fn_SetHeroVisible").back().Args, (std::vector<double>{1}));
+    EXPECT_EQ(m_Hero->ul_StatusFlags & OBJ_C_StatusFlag_Hidden, 0u);
+    EXPECT_EQ(Calls("fn_SetHeroVisibleFlag").back().Args, (std::vector<double>{1}));
 }
 
 TEST_F(CameraTest, SmallStatesAndQueries)

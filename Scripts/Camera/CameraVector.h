@@ -1,0 +1,49 @@
+// Private to the camera routines: the vector steps they share.
+#pragma once
+
+#include "AIfunctions_math.h"
+#include "AIfunctions_obj.h"
+#include "Math/MATHstruct.h"
+
+#include <cmath>
+
+inline MATH_tdst_Vector Cam_Sub(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+inline MATH_tdst_Vector Cam_Add(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+inline float Cam_Length(const MATH_tdst_Vector& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+// The vector at the length; zero stays zero.
+inline MATH_tdst_Vector Cam_Scaled(const MATH_tdst_Vector& v, float length)
+{
+    const float n = Cam_Length(v);
+    return n > 0.0f ? MATH_tdst_Vector{v.x * length / n, v.y * length / n, v.z * length / n} : MATH_tdst_Vector{};
+}
+
+inline MATH_tdst_Vector Cam_Unit(const MATH_tdst_Vector& v)
+{
+    MATH_tdst_Vector out{};
+    AI_MATHVecNormalize(&v, &out);
+    return out;
+}
+
+inline MATH_tdst_Vector Cam_Lerp(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b, float t)
+{
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+inline MATH_tdst_Vector Cam_Position(OBJ_tdst_GameObject* object)
+{
+    MATH_tdst_Vector p{};
+    AI_OBJGetPos(object, &p);
+    return p;
+}

@@ -1,0 +1,144 @@
+// The camera's effects on the script bench: the shake's start rules, the
+// global time factor, the camera's slow motion and the scripted shots.
+#include "AIfunctions_obj.h"
+#include "AItime.h"
+#include "CameraBench.h"
+#include "CameraProcs.h"
+#include "PCClock.h"
+
+namespace
+{
+class CameraEffects : public CameraBench
+{
+protected:
+    void SetUp() override
+    {
+        CameraBench::SetUp();
+        m_SavedFrame = g_PCClock.m_f_FrameSeconds;
+        g_PCClock.m_f_FrameSeconds = 0.02f;
+        AI_TIMESetGlobalFactor(1.0f);
+    }
+    void TearDown() override
+    {
+        g_PCClock.m_f_FrameSeconds = m_SavedFrame;
+        AI_TIMESetGlobalFactor(1.0f);
+        CameraBench::TearDown();
+    }
+    float m_SavedFrame = 0.0f;
+};
+} // namespace
+
+TEST_F(CameraEffects, AShakeStartsOnlyInZoneModeAndReplacesARunningOneOnlyWhenForced)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t mode, running, force;
+        bool started;
+    };
+    for (const Case& c :
+         {Case{"zone mode", 1, 0, 0, true}, Case{"path mode", 4, 0, 1, false}, Case{"no mode", 0, 0, 0, false},
+          Case{"running, not forced", 1, 1, 0, false}, Case{"running, forced", 1, 1, 1, true}})
+    {
+        SCOPED_TRACE(c.name);
+        Mgr<int32_t>("mi_RequestedMode") = c.mode;
+        Cam<int32_t>("mb_ShakeActive") = c.running;
+        Cam<float>("mf_ShakeDuration") = 9.0f;
+        Cam<float>("mf_ShakeTime") = 0.3f;
+        fn_StartCameraShake(m_Camera, 0.5f, 0.2f, 0.4f, c.force, 0.1f, 0.2f);
+        EXPECT_EQ(Cam<float>("mf_ShakeDuration"), c.started ? 0.5f : 9.0f);
+        EXPECT_EQ(Cam<float>("mf_ShakeTime"), c.started ? 0.0f : 0.3f);
+        EXPECT_EQ(Cam<int32_t>("mb_ShakeActive"), c.started || c.running ? 1 : 0);
+        if (c.started)
+        {
+            EXPECT_EQ(Cam<float>("mf_ShakePosAmplitude"), 0.4f);
+            EXPECT_EQ(Cam<float>("mf_ShakeFadeIn"), 0.1f);
+        }
+    }
+}
+
+TEST_F(CameraEffects, TheTimeFactorRecordsItsActorOnceAndHandsTheReturnToTheHero)
+{
+    fn_SetTimeFactor(m_Camera, 0.5f, 0);
+    fn_SetTimeFactor(m_Camera, 0.5f, 0);
+    EXPECT_EQ(AI_TIMEGetGlobalFactor(), 0.5f);
+    ASSERT_EQ(Calls("fn_SetSlowMotionActor").size(), 1u);
+    EXPECT_EQ(Calls("fn_SetSlowMotionActor")[0].Args, (std::vector<double>{1}));
+
+    // Back to 1.0: the record goes and the hero's slow motion ends (which
+    // restores the factor itself).
+    fn_SetTimeFactor(m_Camera, 1.0f, 1);
+    EXPECT_EQ(Calls("fn_SetSlowMotionActor").back().Args, (std::vector<double>{0}));
+    ASSERT_EQ(Calls("fn_StopSlowMotion").size(), 1u);
+    EXPECT_EQ(Calls("fn_StopSlowMotion")[0].Args, (std::vector<double>{1}));
+
+    AI_TIMESetGlobalFactor(1.0f);
+    m_Bench->Calls.clear();
+    fn_SetTimeFactor(m_Camera, 1.0f, 0);
+    fn_SetTimeFactor(m_Camera, 2.0f, 0);
+    EXPECT_EQ(AI_TIMEGetGlobalFactor(), 2.0f);
+    EXPECT_TRUE(Calls("fn_SetSlowMotionActor").empty());
+    EXPECT_TRUE(Calls("fn_StopSlowMotion").empty());
+}
+
+TEST_F(CameraEffects, TheCameraSlowMotionRunsItsDurationOnTheRealClock)
+{
+    Cam<int32_t>("mb_SlowMotionIdle") = 1;
+    fn_StartCameraSlowMotion(m_Camera, 0.5f, 0);
+    EXPECT_EQ(Cam<int32_t>("mb_SlowMotionIdle"), 0);
+    // A second start while it runs changes nothing.
+    Cam<float>("mf_SlowMotionElapsed") = 0.03f;
+    fn_StartCameraSlowMotion(m_Camera, 0.25f, 0);
+    EXPECT_EQ(AI_TIMEGetGlobalFactor(), 0.5f);
+    EXPECT_EQ(Cam<float>("mf_SlowMotionElapsed"), 0.03f);
+
+    // Frames of 0.02 s at factor 0.5 count 0.04 s each.
+    Cam<float>("mf_SlowMotionElapsed") = 0.0f;
+    Cam<float>("mf_SlowMotionDuration") = 0.1f;
+    std::vector<int32_t> over;
+    for (int i = 0; i < 4; i++)
+    {
+        int32_t o = -1;
+        fn_bCameraSlowMotionOver(m_Camera, &o);
+        over.push_back(o);
+    }
+    EXPECT_EQ(over, (std::vector<int32_t>{0, 0, 1, 1}));
+    // Without a duration it never runs out; idle it is over.
+    Cam<float>("mf_SlowMotionDuration") = 0.0f;
+    int32_t o = -1;
+    fn_bCameraSlowMotionOver(m_Camera, &o);
+    EXPECT_EQ(o, 0);
+    fn_StopCameraSlowMotion(m_Camera);
+    fn_bCameraSlowMotionOver(m_Camera, &o);
+    EXPECT_EQ(o, 1);
+}
+
+TEST_F(CameraEffects, ShotsStartTheShotStateAndEndByTheirKind)
+{
+    fn_StartFixedShot(m_Camera, 2.5f, 3, 11, 1);
+    EXPECT_EQ(Track(m_Camera, 2), AI_pst_FunctionOfKey(Camera_C_Key_Camera_Cut));
+    EXPECT_EQ(Cam<int32_t>("mi_ShotMode"), 11);
+    EXPECT_EQ(Cam<int32_t>("mb_ShotRequest"), 1);
+    EXPECT_EQ(Cam<float>("mf_ShotDuration"), 2.5f);
+
+    Cam<MATH_tdst_Vector>("mv_SavedPos") = {1, 2, 3};
+    for (int32_t kind : {0, 10, 1})
+    {
+        SCOPED_TRACE(kind);
+        const MATH_tdst_Vector away{9, 9, 9};
+        AI_OBJSetPos(m_Camera, &away);
+        Cam<int32_t>("mi_ScriptedShotKind") = kind;
+        Cam<int32_t>("mb_ShotRestore") = 1;
+        int32_t done = 0;
+        fn_EndScriptedShot(m_Camera, &done);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(Cam<int32_t>("mb_ShotRestore"), 0);
+        MATH_tdst_Vector at{};
+        AI_OBJGetPos(m_Camera, &at);
+        EXPECT_EQ(at.x, kind == 1 ? 1.0f : 9.0f);
+    }
+    // The hero's shot waits for the hero to allow it (no state does yet).
+    fn_StartHeroScriptedShot(m_Camera);
+    EXPECT_EQ(Cam<int32_t>("mb_ScriptedShot"), 0);
+    EXPECT_TRUE(Calls("fn_SetPlayerControl").empty());
+}
