@@ -5,6 +5,7 @@
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
 #include "InterfaceKeys.h"
+#include "ObjectsKeys.h"
 #include "PCAppMain.h"
 #include "SCRkeys.h"
 #include "VisibilityKeys.h"
@@ -31,6 +32,7 @@ int main()
         Camera_KeyList(),
         CameraZone_KeyList(),
         CameraZoneChoice_KeyList(),
+        Objects_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
