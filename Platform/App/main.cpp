@@ -5,6 +5,7 @@
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
 #include "InterfaceKeys.h"
+#include "LevelKeys.h"
 #include "ObjectsKeys.h"
 #include "PCAppMain.h"
 #include "SCRkeys.h"
@@ -33,6 +34,7 @@ int main()
         CameraZone_KeyList(),
         CameraZoneChoice_KeyList(),
         Objects_KeyList(),
+        Level_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);

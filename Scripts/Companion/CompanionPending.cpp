@@ -16,3 +16,8 @@ void fn_iGetCounterValue(OBJ_tdst_GameObject* companion, int32_t* out)
     if (out)
         *out = 0;
 }
+
+void fn_ForgetObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object)
+{
+    AI_ReportBuiltin("fn_ForgetObject", companion, {double(reinterpret_cast<uintptr_t>(object))});
+}

@@ -9,3 +9,6 @@ struct OBJ_tdst_GameObject;
 void fn_bIsCompanionGaugeShown(OBJ_tdst_GameObject* companion, int32_t* out);
 // The companion's counter (counts down from 5 while her countdown runs).
 void fn_iGetCounterValue(OBJ_tdst_GameObject* companion, int32_t* out);
+// Makes the companion drop every order (go-to, interaction, combat target)
+// that points at the object.
+void fn_ForgetObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object);

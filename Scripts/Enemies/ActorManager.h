@@ -19,3 +19,5 @@ void fn_AddActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32
 void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out, int32_t list,
                                     OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject* current,
                                     const MATH_tdst_Vector* direction, float halfAngle, float range, int32_t context);
+// Writes the manager's flag word masked with the bit (nonzero when set).
+void fn_bTestActorManagerFlag(OBJ_tdst_GameObject* manager, int32_t* out, int32_t bit);

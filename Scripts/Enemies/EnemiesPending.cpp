@@ -38,3 +38,9 @@ void fn_SetSlowMotionActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int
 {
     AI_ReportBuiltin("fn_SetSlowMotionActor", actor, {double(on)});
 }
+
+void fn_bTestActorManagerFlag(OBJ_tdst_GameObject* manager, int32_t* out, int32_t bit)
+{
+    AI_ReportBuiltin("fn_bTestActorManagerFlag", manager, {double(bit)});
+    *out = 0;
+}

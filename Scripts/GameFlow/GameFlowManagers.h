@@ -184,6 +184,9 @@ inline constexpr SCR_tdst_Var StartPosition_Vars[] = {
 
 // Adds the actor to the Sector_Manager's list.
 void fn_AddSectorActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+// An event object joins or leaves the sector manager's objects.
+void fn_AddSectorObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* object);
+void fn_RemoveSectorObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* object);
 
 // Global procedures (target: the Global object).
 // Clears both pads' stick and action state, flushes the input and swallows

@@ -39,3 +39,13 @@ void fn_SyncHeroGauges(OBJ_tdst_GameObject* manager, int32_t value)
 {
     AI_ReportBuiltin("fn_SyncHeroGauges", manager, {double(value)});
 }
+
+void fn_AddSectorObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* object)
+{
+    AI_ReportBuiltin("fn_AddSectorObject", manager, {double(reinterpret_cast<uintptr_t>(object))});
+}
+
+void fn_RemoveSectorObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* object)
+{
+    AI_ReportBuiltin("fn_RemoveSectorObject", manager, {double(reinterpret_cast<uintptr_t>(object))});
+}

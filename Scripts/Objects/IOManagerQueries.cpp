@@ -50,7 +50,7 @@ struct SwitchModel
     void (*pfn_IsOn)(OBJ_tdst_GameObject*, int32_t*);
 };
 const SwitchModel g_Switches[] = {
-    {0x640005ee, fn_bIsSwitchOnBit27}, {0x64000818, fn_bIsSwitchOnBit22}, {0x6400076d, fn_bIsSwitchOnBit21},
+    {0x640005ee, fn_bIsSwitchOnBit27}, {0x64000818, fn_bIsSwitchOnBit22},      {0x6400076d, fn_bIsSwitchOnBit21},
     {0x8a000006, fn_bIsSwitchOnBit2},  {0x640014da, fn_bIsSwitchOnBits12or13}, {0x8a000292, fn_bIsSwitchOnBit1},
 };
 
@@ -141,8 +141,7 @@ void fn_bIsSwitchOnBit1(OBJ_tdst_GameObject* object, int32_t* out)
     *out = Bit(object, 24, 1u << 1);
 }
 
-void fn_HitBreakablesOnSegment(OBJ_tdst_GameObject* manager, const MATH_tdst_Vector* start,
-                               const MATH_tdst_Vector* end)
+void fn_HitBreakablesOnSegment(OBJ_tdst_GameObject* manager, const MATH_tdst_Vector* start, const MATH_tdst_Vector* end)
 {
     SCR_tdst_ProcGuard guard(manager);
     char* v = guard.Vars();
@@ -260,8 +259,7 @@ void fn_FindGrabLine(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out, OB
         const MATH_tdst_Vector mid = Mid(m.st_A, m.st_B);
         IO_Float(v, IOVar("mf_GrabLineLength")) = Distance(m.st_A, m.st_B);
         IO_Vec(v, IOVar("mv_GrabLineDirection")) = {-D.x, -D.y, -D.z};
-        IO_Vec(v, IOVar("mv_GrabPoint")) = {mid.x + grabOffset * D.x, mid.y + grabOffset * D.y,
-                                            P.z + grabOffset * D.z};
+        IO_Vec(v, IOVar("mv_GrabPoint")) = {mid.x + grabOffset * D.x, mid.y + grabOffset * D.y, P.z + grabOffset * D.z};
         *out = m.pst_Owner;
         return;
     }
@@ -269,10 +267,10 @@ void fn_FindGrabLine(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out, OB
     const float length = Distance(m.st_A, m.st_B);
     float h = 0.0f;
     fn_fGetGrabOffset(m.pst_Owner, &h);
-    const MATH_tdst_Vector U = length > 0.0f ? MATH_tdst_Vector{(m.st_B.x - m.st_A.x) / length,
-                                                                (m.st_B.y - m.st_A.y) / length,
-                                                                (m.st_B.z - m.st_A.z) / length}
-                                             : MATH_tdst_Vector{0.0f, 0.0f, 0.0f};
+    const MATH_tdst_Vector U = length > 0.0f
+                                   ? MATH_tdst_Vector{(m.st_B.x - m.st_A.x) / length, (m.st_B.y - m.st_A.y) / length,
+                                                      (m.st_B.z - m.st_A.z) / length}
+                                   : MATH_tdst_Vector{0.0f, 0.0f, 0.0f};
     const MATH_tdst_Vector grab = {m.st_A.x + h * U.x, m.st_A.y + h * U.y, m.st_A.z + h * U.z};
     const MATH_tdst_Vector V = {grab.x - P.x, grab.y - P.y, 0.0f};
     if (V.x == 0.0f && V.y == 0.0f)

@@ -209,7 +209,7 @@ void fn_FindNearestRegisteredObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameO
             if (IsZero(position))
                 EmptyRoutine("Invalid Position");
             const MATH_tdst_Vector u = length > 0.0f ? MATH_tdst_Vector{d.x / length, d.y / length, d.z / length}
-                                                      : MATH_tdst_Vector{0.0f, 0.0f, 0.0f};
+                                                     : MATH_tdst_Vector{0.0f, 0.0f, 0.0f};
             if (Dot(*direction, u) < minInFront)
                 continue;
         }

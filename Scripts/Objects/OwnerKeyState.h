@@ -25,7 +25,8 @@ enum : int32_t
 inline constexpr const char* IO_sz_OwnerKeyNotSet =
     "The Owner's Key is not set. The object will not be where it is currently, but will be replace to it's "
     "original position";
-inline constexpr const char* IO_sz_OwnerKeyNotSetTrapeze = "The owner key is not set for this object [IO_TrapezeTrigger]";
+inline constexpr const char* IO_sz_OwnerKeyNotSetTrapeze =
+    "The owner key is not set for this object [IO_TrapezeTrigger]";
 
 // The words a flagged model keeps: the integer word and, when b_Position,
 // the three position words.
