@@ -12,6 +12,7 @@
 #include "CompanionProcs.h"
 #include "GameFlowManagers.h"
 #include "IOManager.h"
+#include "ObjectVars.h"
 #include "OwnerKeyState.h"
 #include "Ptr32.h"
 #include "SCRguard.h"
@@ -42,11 +43,7 @@ Ptr32<OBJ_tdst_GameObject>& Obj(char* v, uint32_t offset)
 // The game state's int at the offset; null without the object or its buffer.
 int32_t* StateInt(uint32_t offset)
 {
-    AI_tdst_Instance* in = AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(GameFlow_C_GameStateKey));
-    const AI_tdst_Vars* vars = in && in->pst_Model ? in->pst_Model->pst_Vars.Get() : nullptr;
-    if (!vars || !in->pc_VarsBuffer || offset + 4 > vars->ul_BufferSize)
-        return nullptr;
-    return reinterpret_cast<int32_t*>(in->pc_VarsBuffer.Get() + offset);
+    return reinterpret_cast<int32_t*>(GameFlow_pc_ObjectVar(SCR_pst_ObjectOfKey(GameFlow_C_GameStateKey), offset, 4));
 }
 
 bool StateOn(uint32_t offset)

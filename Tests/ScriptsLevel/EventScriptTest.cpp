@@ -344,14 +344,20 @@ TEST_F(EventScript, EnterAndLeaveRegisterWithTheManagersTheStateAsks)
 
 TEST_F(EventScript, TheSharedInitGivesABoxAndOrder100UnderEveryKey)
 {
+    int32_t inits = 0;
     for (const SCR_tdst_Key& k : Level_Keys)
     {
+        if (std::string(k.sz_Name) != "fn_EnableMessageReceiveP100")
+            continue;
+        inits++;
         OBJ_tdst_GameObject* o = m_Bench->Plain(0);
         SCR_tdst_ProcGuard guard(m_Area);
         AI_gpst_CurrentGameObject = o;
         EXPECT_EQ(AI_pfni_FindCompiledScript(k.ul_Key)(), 1000);
         EXPECT_EQ(o->pst_Extended->uc_AiPrio, 100);
+        EXPECT_EQ(fix::ScriptBench::Messages(o).size(), 0u);
     }
+    EXPECT_EQ(inits, 22);
 }
 
 TEST_F(EventScript, FlagWordMembersTouchTheirOffsetAndPairsSplitAt32)
