@@ -27,3 +27,8 @@ void fn_fGetGrabOffset(OBJ_tdst_GameObject* object, float* out)
     AI_ReportBuiltin("fn_fGetGrabOffset", object, {});
     *out = 0.0f;
 }
+
+void fn_ResetInteractiveObject(OBJ_tdst_GameObject* object)
+{
+    AI_ReportBuiltin("fn_ResetInteractiveObject", object, {});
+}

@@ -13,6 +13,10 @@ void fn_bIsGrabAllowed(OBJ_tdst_GameObject* object, int32_t* out);
 // How far from its first end the owner's line is grabbed.
 void fn_fGetGrabOffset(OBJ_tdst_GameObject* object, float* out);
 
+// Puts an interactive object back in its first look: its fading layers,
+// its reset mark, no rewind track.
+void fn_ResetInteractiveObject(OBJ_tdst_GameObject* object);
+
 // Whether the switch event of a switch model is on (1 or 0), each testing
 // bits of one word of its variables.
 void fn_bIsSwitchOnBit27(OBJ_tdst_GameObject* object, int32_t* out);
