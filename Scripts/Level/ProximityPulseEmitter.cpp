@@ -67,7 +67,7 @@ int32_t ProximityPulse_Init()
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t ProximityPulse_Enter()
+int32_t PulseEmitter_Start()
 {
     char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
     if (v && Ref<int32_t>(v, EmitterVar("mi_StartAtOnce")))

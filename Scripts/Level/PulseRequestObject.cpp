@@ -137,7 +137,7 @@ void LevelEffect(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* camera
         break;
     case 3:
         if (OBJ_tdst_GameObject* t = Target(m))
-            LEV_EnableAllModifiers(t);
+            LEV_SetModifiersOfType(t, -1, true);
         break;
     case 10:
     case 11:

@@ -1,8 +1,9 @@
 // The pulse-request object: its queue of timed pulses, the hold timer, the
 // proximity requests of the frame, and its routines.
 #include "PulseRequests.h"
+#include "LevelEffects.h"
 #include "PulseRequestsPrivate.h"
-#include "SCRbuiltins.h"
+#include "AIfunctions_objvisual.h"
 
 #include "AIcompiled.h"
 #include "AIcontext.h"
@@ -27,8 +28,6 @@ namespace
 {
 constexpr float ShortestPulse = 0.0001f;
 constexpr int32_t MostLevel = 255;
-constexpr uint32_t CopyVectorsOffset = 56;
-constexpr int32_t CopyVectors = 5;
 constexpr int32_t LifeUpgradeClass = 24;
 constexpr int32_t LifeUpgradeState = 2401;
 
@@ -252,16 +251,7 @@ void fn_SendCameraPulse(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* targe
 
 void fn_ScaleCopyVectors(OBJ_tdst_GameObject* copy, float factor)
 {
-    SCR_tdst_ProcGuard guard(copy);
-    AI_tdst_Instance* in = guard.pst_Instance;
-    const AI_tdst_Vars* vars = in && in->pst_Model ? in->pst_Model->pst_Vars.Get() : nullptr;
-    // The array's dimension word comes first, then the five vectors.
-    const uint32_t end = CopyVectorsOffset + 4 + CopyVectors * sizeof(MATH_tdst_Vector);
-    if (!vars || !in->pc_VarsBuffer || vars->ul_BufferSize < end)
-        return;
-    auto* vectors = reinterpret_cast<MATH_tdst_Vector*>(in->pc_VarsBuffer.Get() + CopyVectorsOffset + 4);
-    for (int32_t i = 0; i < CopyVectors; i++)
-        vectors[i] = {vectors[i].x * factor, vectors[i].y * factor, vectors[i].z * factor};
+    fn_ScaleBurstKeys(copy, factor);
 }
 
 void fn_SetHeroBehaviour2401(OBJ_tdst_GameObject* hero)
@@ -281,7 +271,7 @@ void fn_SetHeroBehaviour2401(OBJ_tdst_GameObject* hero)
     AI_AITrackSet(2, AI_pst_FunctionOfKey(Hero_C_Key_Varek_LifeUpgrade));
 }
 
-void LEV_EnableAllModifiers(OBJ_tdst_GameObject* target)
+void LEV_SetModifiersOfType(OBJ_tdst_GameObject* object, int32_t type, bool enable)
 {
-    AI_MDFEnableByType(target, -1, -1, 1);
+    AI_OBJDisableModifiers(object, type, -1, enable ? 0 : 1);
 }

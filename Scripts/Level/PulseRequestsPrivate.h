@@ -1,7 +1,10 @@
-// Private to the pulse-request object's routines.
+// Private to the level scripts' routines.
 #pragma once
+
+#include <cstdint>
 
 struct OBJ_tdst_GameObject;
 
-// Level effect id 3: every modifier of the target, by the built-in's flag 1.
-void LEV_EnableAllModifiers(OBJ_tdst_GameObject* target);
+// Enables or disables every modifier of the type on the object (type -1:
+// every type).
+void LEV_SetModifiersOfType(OBJ_tdst_GameObject* object, int32_t type, bool enable);

@@ -2,7 +2,7 @@
 // dispatch and the order of bits and bodies, the accepted parameters, the
 // gate, the update forms, enter and leave, and the save record with its
 // timers kept as time left.
-#include "AIcompiled.h"
+#include "LevelBench.h"
 #include "AIcontext.h"
 #include "AIfactory.h"
 #include "AIfunctions_ai.h"
@@ -134,31 +134,17 @@ LEV_tdst_EventScript Script(const LEV_tdst_EventLayout& l)
     return {&l, OnOff, Runs, nullptr, [](OBJ_tdst_GameObject* s) { Note("resume", s); }};
 }
 
-class EventScript : public LoaderTest
+class EventScript : public LevelTest
 {
 protected:
     void SetUp() override
     {
-        LoaderTest::SetUp();
+        LevelTest::SetUp();
         g_Ran.clear();
         g_ActorManagerFlags = 0;
-        g_PCClock = PCClock();
         g_PCClock.m_f_TotalSeconds = 100.0f;
-        const SCR_tdst_KeyList lists[] = {Level_KeyList()};
-        ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 1));
-        m_Bench.emplace();
-        AI_gul_WorldLoadCounter++;
         m_State = m_Bench->Object(GameStateKey, StateVars);
         m_Area = m_Bench->Object(0x0d004200, AreaVars);
-    }
-    void TearDown() override
-    {
-        AI_AIClearMainActor(0);
-        AI_AIClearMainActor(1);
-        m_Bench.reset();
-        AI_b_InstallCompiledScripts(nullptr, 0);
-        g_PCClock = PCClock();
-        LoaderTest::TearDown();
     }
     void Send(int32_t type, int32_t id, int32_t param) { AI_MSGSendTypeIdParam(m_Area, type, id, param); }
     // Runs a table routine of the engine on the area object, as its track would.
@@ -169,7 +155,6 @@ protected:
         return routine(s);
     }
 
-    std::optional<fix::ScriptBench> m_Bench;
     OBJ_tdst_GameObject* m_State = nullptr;
     OBJ_tdst_GameObject* m_Area = nullptr;
 };

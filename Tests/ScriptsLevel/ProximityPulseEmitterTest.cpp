@@ -1,6 +1,6 @@
 // The proximity pulse emitter: its on and off codes, and the requests it
 // sends while the hero is near, by mode.
-#include "AIcompiled.h"
+#include "LevelBench.h"
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_msg.h"
@@ -21,35 +21,19 @@ namespace
 {
 constexpr SCR_tdst_Var EmitterVars[] = {{"mi_Bytes", 0, SCR_C_Int, 16}};
 
-class ProximityPulse : public LoaderTest
+class ProximityPulse : public LevelTest
 {
 protected:
     void SetUp() override
     {
-        LoaderTest::SetUp();
-        g_PCClock = PCClock();
-        const SCR_tdst_KeyList lists[] = {Level_KeyList()};
-        ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 1));
-        m_Bench.emplace();
-        AI_gul_WorldLoadCounter++;
+        LevelTest::SetUp();
         m_Pulse = m_Bench->Object(LEV_C_PulseObjectKey, PulseRequest_Vars);
         m_Emitter = m_Bench->Object(0x0d000500, EmitterVars);
         m_Hero = m_Bench->Plain(0x0d000501);
         AI_AISetMainActor(m_Hero, 0);
         Run(Level_C_Key_ProximityPulse_Init);
     }
-    void TearDown() override
-    {
-        AI_AIClearMainActor(0);
-        m_Bench.reset();
-        AI_b_InstallCompiledScripts(nullptr, 0);
-        LoaderTest::TearDown();
-    }
-    int32_t Run(uint32_t key)
-    {
-        SCR_tdst_ProcGuard guard(m_Emitter);
-        return AI_pfni_FindCompiledScript(key)();
-    }
+    int32_t Run(uint32_t key) { return LevelTest::Run(m_Emitter, key); }
     template <class T> T& At(uint32_t offset)
     {
         return *reinterpret_cast<T*>(fix::ScriptBench::Vars(m_Emitter) + offset);
@@ -65,7 +49,6 @@ protected:
     }
     void HeroAt(float x) { OBJ_pst_GetGlobalMatrix(m_Hero)->st_T = {x, 0.0f, 0.0f}; }
 
-    std::optional<fix::ScriptBench> m_Bench;
     OBJ_tdst_GameObject *m_Pulse = nullptr, *m_Emitter = nullptr, *m_Hero = nullptr;
 };
 } // namespace
@@ -87,7 +70,7 @@ TEST_F(ProximityPulse, OnAndOffCodesStartAndStopTheEmitter)
     EXPECT_FALSE(Emitting());
 
     At<int32_t>(36) = 1;
-    Run(Level_C_Key_ProximityPulse_Enter);
+    Run(Level_C_Key_PulseEmitter_Start);
     EXPECT_TRUE(Emitting());
 }
 

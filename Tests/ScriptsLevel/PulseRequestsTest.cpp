@@ -1,7 +1,7 @@
 // The pulse-request object: its queue of timed pulses and the hold, the
 // frame's proximity requests and the summed level, and the level effect
 // messages it receives.
-#include "AIcompiled.h"
+#include "LevelBench.h"
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_gfx.h"
@@ -45,35 +45,18 @@ namespace
 constexpr SCR_tdst_Var CameraVars[] = {{"mi_Moved", 496, SCR_C_Int}};
 constexpr SCR_tdst_Var StateVars[] = {{"mi_PulseObjectPresent", 12, SCR_C_Int}};
 
-class PulseRequests : public LoaderTest
+class PulseRequests : public LevelTest
 {
 protected:
     void SetUp() override
     {
-        LoaderTest::SetUp();
-        g_PCClock = PCClock();
+        LevelTest::SetUp();
         g_PCClock.m_f_TotalSeconds = 10.0f;
         g_PCClock.m_f_FrameSeconds = 0.02f;
-        const SCR_tdst_KeyList lists[] = {Level_KeyList(), Hero_KeyList()};
-        ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 2));
-        m_Bench.emplace();
-        AI_gul_WorldLoadCounter++;
         m_State = m_Bench->Object(0xcc00008e, StateVars);
         m_Pulse = m_Bench->Object(LEV_C_PulseObjectKey, PulseRequest_Vars);
         m_Pulse->pst_Extended->f_TimeFactor = 1.0f;
         Run(m_Pulse, Level_C_Key_PulseRequest_Init);
-    }
-    void TearDown() override
-    {
-        m_Bench.reset();
-        AI_b_InstallCompiledScripts(nullptr, 0);
-        g_PCClock = PCClock();
-        LoaderTest::TearDown();
-    }
-    static int32_t Run(OBJ_tdst_GameObject* o, uint32_t key)
-    {
-        SCR_tdst_ProcGuard guard(o);
-        return AI_pfni_FindCompiledScript(key)();
     }
     template <class T> T& Var(const char* name, uint32_t i = 0) const
     {
@@ -96,7 +79,6 @@ protected:
         AI_MSGSendFull(m_Pulse, LEV_C_MsgLevelEffect, m_State, second, &zero, &zero, a, b, id, param);
     }
 
-    std::optional<fix::ScriptBench> m_Bench;
     OBJ_tdst_GameObject* m_State = nullptr;
     OBJ_tdst_GameObject* m_Pulse = nullptr;
 };
