@@ -18,6 +18,7 @@
 #include "SCRguard.h"
 #include "SCRresolve.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -204,7 +205,15 @@ void LoadWords(OBJ_tdst_GameObject* self, char* v, const LEV_tdst_EventLayout& l
         if (!w.b_Timer)
             IO_b_OwnerGetWord(self, static_cast<int32_t>(i), &Int(v, w.ul_Offset));
         else if (IO_b_OwnerGetFloatWord(self, static_cast<int32_t>(i), &left))
+        {
+            // A damaged word (not a number, or endless) starts no wait.
+            if (!std::isfinite(left))
+            {
+                EmptyRoutine("%s : saved timer %u is damaged and reads as unset", l.sz_Model, i);
+                left = 0.0f;
+            }
             Float(v, w.ul_Offset) = left != 0.0f ? left + now : 0.0f;
+        }
     }
 }
 

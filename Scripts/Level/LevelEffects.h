@@ -1,5 +1,7 @@
-// Small level effect models: a show/hide toggle, a burst of generators at
-// the hero, a short-lived scaled effect and fading debris.
+// Small level effect models: ShowHideToggle (an object switched between two
+// configurations), HeroBurst (generators bursting at the hero),
+// ScaleBurstEffect (a short-lived scaled effect) and FadingDebris. The
+// PulseEmitter's routines are the proximity pulse emitter's.
 #pragma once
 
 #include "SCRvars.h"

@@ -1,4 +1,5 @@
-// The pulse-request object (PulseRequestObject): the level's queue of pad
+// The pulse-request object (PulseRequestObject, also known to older scripts
+// as the PulseRequestManager): the level's queue of pad
 // pulses and the receiver of level effect messages (type 8). The summed
 // pulse level drives no device here: it goes to the script trace only.
 #pragma once

@@ -14,6 +14,7 @@
 #include "IOManagerVars.h"
 #include "LevelKeys.h"
 #include "OBJstruct.h"
+#include "OwnerKeyState.h"
 #include "PCClock.h"
 #include "Ptr32.h"
 #include "SCRguard.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -283,6 +285,12 @@ TEST_F(EventScript, ATimedStepSavedPartWayFinishesTheRestAfterTheReload)
     g_PCClock.m_f_TotalSeconds = 507.0f;
     Routine(LEV_i_EventUpdate);
     EXPECT_EQ(g_Ran, (std::vector<std::string>{"waited2:4"}));
+
+    // A damaged timer word reads as unset.
+    ASSERT_TRUE(IO_b_OwnerAttachForSave(m_Area, 0x4200));
+    IO_b_OwnerSetFloatWord(m_Area, 3, std::numeric_limits<float>::quiet_NaN());
+    Routine(LEV_i_EventEnter);
+    EXPECT_EQ(Timer(m_Area, 28), 0.0f);
 
     // Without an owner key nothing is saved or read.
     Word(m_Area, 32) = -1;
