@@ -74,7 +74,9 @@ int32_t MessageId(int64_t frame)
     return (frame / 30) % 2 == 0 ? C_Msg_EventOn.i_Id : C_Msg_EventOff.i_Id;
 }
 
-void Engine(benchmark::State& state)
+// Each frame sends every object its message and runs the handler on it in
+// the object's script context.
+template <class Handler> void Frames(benchmark::State& state, Handler handle)
 {
     World& w = TheWorld();
     int64_t frame = 0;
@@ -84,43 +86,40 @@ void Engine(benchmark::State& state)
         {
             AI_MSGSendTypeIdParam(o, 2, MessageId(frame), Base + static_cast<int32_t>(frame % 30));
             SCR_tdst_ProcGuard guard(o);
-            benchmark::DoNotOptimize(LEV_i_EventMessages(Script));
+            handle(o, guard.Vars());
         }
         frame++;
     }
 }
 
+void Engine(benchmark::State& state)
+{
+    Frames(state, [](OBJ_tdst_GameObject*, char*) { benchmark::DoNotOptimize(LEV_i_EventMessages(Script)); });
+}
+
 void PlainLoop(benchmark::State& state)
 {
-    World& w = TheWorld();
-    int64_t frame = 0;
-    for (auto _ : state)
-    {
-        for (OBJ_tdst_GameObject* o : w.objects)
-        {
-            AI_MSGSendTypeIdParam(o, 2, MessageId(frame), Base + static_cast<int32_t>(frame % 30));
-            SCR_tdst_ProcGuard guard(o);
-            char* v = guard.Vars();
-            while (AI_MSGGetCount(o) > 0)
-            {
-                const AI_tdst_Message m = *AI_MSGPop(o);
-                const int32_t n = m.i_Param - Base;
-                if (m.i_Type != 2 || n < 0 || n >= 30)
-                    continue;
-                uint32_t* on = reinterpret_cast<uint32_t*>(v + 4);
-                uint32_t* done = reinterpret_cast<uint32_t*>(v + 8);
-                if (m.i_Id == C_Msg_EventOn.i_Id)
-                {
-                    *on |= 1u << n;
-                    *done |= 1u << n;
-                }
-                else if (m.i_Id == C_Msg_EventOff.i_Id)
-                    *on &= ~(1u << n);
-            }
-            benchmark::DoNotOptimize(v);
-        }
-        frame++;
-    }
+    Frames(state,
+           [](OBJ_tdst_GameObject* o, char* v)
+           {
+               while (AI_MSGGetCount(o) > 0)
+               {
+                   const AI_tdst_Message m = *AI_MSGPop(o);
+                   const int32_t n = m.i_Param - Base;
+                   if (m.i_Type != 2 || n < 0 || n >= 30)
+                       continue;
+                   uint32_t* on = reinterpret_cast<uint32_t*>(v + 4);
+                   uint32_t* done = reinterpret_cast<uint32_t*>(v + 8);
+                   if (m.i_Id == C_Msg_EventOn.i_Id)
+                   {
+                       *on |= 1u << n;
+                       *done |= 1u << n;
+                   }
+                   else if (m.i_Id == C_Msg_EventOff.i_Id)
+                       *on &= ~(1u << n);
+               }
+               benchmark::DoNotOptimize(v);
+           });
 }
 } // namespace
 
