@@ -6,7 +6,9 @@
 #include "AIfunctions_msg.h"
 #include "AIobject.h"
 #include "LevelEffects.h"
+#include "GameFlowKeys.h"
 #include "LevelKeys.h"
+#include "ObjectsKeys.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
 #include "Ptr32.h"
@@ -115,4 +117,12 @@ TEST_F(LevelEffects, TheScaledEffectEndsAfter16SecondsAndDebrisWithoutStrengthAt
     g_PCClock.m_f_FrameSeconds = 0.0f;
     Run(spent, Level_C_Key_FadingDebris_Fade);
     EXPECT_EQ(m_Bench->ObjectsDestroyed().size(), 2u) << "no strength left: gone on the first frame";
+}
+
+TEST(LevelKeyLists, InstallBesideTheFamiliesTheyCallWithoutASharedKey)
+{
+    const SCR_tdst_KeyList lists[] = {Level_KeyList(), Objects_KeyList(), GameFlow_KeyList(), Hero_KeyList()};
+    uint32_t refused = 0;
+    EXPECT_TRUE(SCR_b_InstallKeyLists(lists, 4, &refused)) << std::hex << refused;
+    AI_b_InstallCompiledScripts(nullptr, 0);
 }
