@@ -2,6 +2,7 @@
 // game-state word that says whether the manager is in the world.
 #pragma once
 
+#include "AIstruct.h"
 #include "IOManagerVars.h"
 #include "Ptr32.h"
 
@@ -30,6 +31,16 @@ inline float& IO_Float(char* v, const SCR_tdst_Var& row)
 inline MATH_tdst_Vector& IO_Vec(char* v, const SCR_tdst_Var& row)
 {
     return *SCR_pVar<MATH_tdst_Vector>(v, row);
+}
+
+// The manager's variables when its buffer holds the whole table (the
+// buffer's size comes from level data); null otherwise.
+inline char* IO_pc_ManagerVars(AI_tdst_Instance* in)
+{
+    const AI_tdst_Vars* vars = in && in->pst_Model ? in->pst_Model->pst_Vars.Get() : nullptr;
+    if (!vars || !in->pc_VarsBuffer || vars->ul_BufferSize < SCR_ul_VarsEnd(IOManager_Vars))
+        return nullptr;
+    return in->pc_VarsBuffer.Get();
 }
 
 // Entries in use, held to the registry's size: the count is a variable of

@@ -144,7 +144,7 @@ void fn_bIsSwitchOnBit1(OBJ_tdst_GameObject* object, int32_t* out)
 void fn_HitBreakablesOnSegment(OBJ_tdst_GameObject* manager, const MATH_tdst_Vector* start, const MATH_tdst_Vector* end)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = IO_pc_ManagerVars(guard.pst_Instance);
     if (!v)
         return;
     // A break may unregister the object: the count is read on every step.
@@ -167,7 +167,7 @@ void fn_bAnyLinkedSwitchOn(OBJ_tdst_GameObject* manager, int32_t* out)
 {
     *out = 0;
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = IO_pc_ManagerVars(guard.pst_Instance);
     if (!v)
         return;
     for (int32_t i = 0; i < IO_C_LinkSlots; i++)
@@ -197,7 +197,7 @@ void fn_FindGrabLine(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out, OB
 {
     *out = nullptr;
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = IO_pc_ManagerVars(guard.pst_Instance);
     if (!v)
         return;
     OBJ_tdst_GameObject* a = AI_ActorCodeToObject(actor);
@@ -286,13 +286,13 @@ void fn_FindGrabLine(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out, OB
 void fn_fGetGrabLineLength(OBJ_tdst_GameObject* manager, float* out)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = IO_pc_ManagerVars(guard.pst_Instance);
     *out = v ? IO_Float(v, IOVar("mf_GrabLineLength")) : 0.0f;
 }
 
 void fn_GetGrabPoint(OBJ_tdst_GameObject* manager, MATH_tdst_Vector* out)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = IO_pc_ManagerVars(guard.pst_Instance);
     *out = v ? IO_Vec(v, IOVar("mv_GrabPoint")) : MATH_tdst_Vector{0.0f, 0.0f, 0.0f};
 }

@@ -74,7 +74,7 @@ bool IsZero(const MATH_tdst_Vector* v)
 int32_t IO_Manager_Init()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = IO_pc_ManagerVars(AI_gpst_CurrentInstance);
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
     AI_MSGAddMessageBox(self);
@@ -121,7 +121,7 @@ int32_t IO_Manager_RelayEvents()
 void fn_RegisterObject(OBJ_tdst_GameObject* manager, int32_t kind, OBJ_tdst_GameObject* object)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = IO_pc_ManagerVars(guard.pst_Instance);
     if (!v || RegistryIndex(v, object) >= 0)
         return;
     int32_t& count = IO_Int(v, IOVar("mi_RegisteredCount"));
@@ -138,7 +138,7 @@ void fn_RegisterObject(OBJ_tdst_GameObject* manager, int32_t kind, OBJ_tdst_Game
 void fn_UnregisterObject(OBJ_tdst_GameObject* manager, int32_t, OBJ_tdst_GameObject* object)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = IO_pc_ManagerVars(guard.pst_Instance);
     if (!v)
         return;
     const int32_t k = RegistryIndex(v, object);
@@ -159,7 +159,7 @@ void fn_UnregisterObject(OBJ_tdst_GameObject* manager, int32_t, OBJ_tdst_GameObj
 void fn_iGetObjectKind(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_GameObject* object)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = IO_pc_ManagerVars(guard.pst_Instance);
     const int32_t k = v ? RegistryIndex(v, object) : -1;
     *out = k >= 0 ? IO_Int(v, IOVar("mi_RegisteredKinds"), k) : 0;
 }
@@ -170,7 +170,7 @@ void fn_FindNearestRegisteredObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameO
 {
     *out = nullptr;
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = IO_pc_ManagerVars(guard.pst_Instance);
     if (!v)
         return;
     uint32_t candidates[IO_C_MostCandidates];
@@ -226,7 +226,7 @@ void fn_FindNearestRegisteredObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameO
 void fn_RegisterKeyedObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* object, int32_t key)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = IO_pc_ManagerVars(guard.pst_Instance);
     if (!v || key == -1 || SlotOf(v, IOVar("mo_KeyedObjects"), object) >= 0)
         return;
     const int32_t slot = FreeSlot(v, IOVar("mo_KeyedObjects"));
@@ -239,7 +239,7 @@ void fn_RegisterKeyedObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* o
 void fn_UnregisterKeyedObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* object)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = IO_pc_ManagerVars(guard.pst_Instance);
     const int32_t slot = v ? SlotOf(v, IOVar("mo_KeyedObjects"), object) : -1;
     if (slot < 0)
         return;
@@ -251,7 +251,7 @@ void fn_FindKeyedObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out,
 {
     *out = nullptr;
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = IO_pc_ManagerVars(guard.pst_Instance);
     if (!v)
         return;
     for (int32_t i = 0; i < IO_C_KeyedSize; i++)
@@ -268,7 +268,7 @@ void fn_FindKeyedObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out,
 void fn_LinkObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* object)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = IO_pc_ManagerVars(guard.pst_Instance);
     if (!v || SlotOf(v, IOVar("mo_LinkedObjects"), object) >= 0)
         return;
     const int32_t slot = FreeSlot(v, IOVar("mo_LinkedObjects"));
@@ -279,7 +279,7 @@ void fn_LinkObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* object)
 void fn_UnlinkObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* object)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = IO_pc_ManagerVars(guard.pst_Instance);
     const int32_t slot = v ? SlotOf(v, IOVar("mo_LinkedObjects"), object) : -1;
     if (slot >= 0)
         IO_Obj(v, IOVar("mo_LinkedObjects"), slot) = nullptr;
@@ -288,7 +288,7 @@ void fn_UnlinkObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* object)
 void fn_RelayMessage(OBJ_tdst_GameObject* manager, const AI_tdst_Message* message)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = IO_pc_ManagerVars(guard.pst_Instance);
     if (!v)
         return;
     for (int32_t i = 0; i < IO_C_LinkSlots; i++)

@@ -305,3 +305,22 @@ TEST_F(IOManager, GrabQueryWithNoLineLeavesEverythingZero)
     fn_FindGrabLine(m_Manager, &found, Code(2), 0.5f);
     EXPECT_EQ(Reports("AI Error: Invalid Actor"), 1);
 }
+
+TEST_F(IOManager, AManagerWhoseBufferEndsEarlyDoesNothing)
+{
+    constexpr SCR_tdst_Var Short[] = {{"mi_RegisteredKinds", 0, SCR_C_Int, 100, 1}};
+    OBJ_tdst_GameObject* small = m_Bench->Object(0x0d000900, Short);
+    OBJ_tdst_GameObject* P = Plain(0x0d000901);
+    Run(small, Objects_C_Key_IO_Manager_Init);
+    fn_RegisterObject(small, 10, P);
+    fn_RegisterKeyedObject(small, P, 2201);
+    fn_LinkObject(small, P);
+    int32_t kind = -1, on = -1;
+    OBJ_tdst_GameObject* found = Code(3);
+    fn_iGetObjectKind(small, &kind, P);
+    fn_FindKeyedObject(small, &found, 2201);
+    fn_bAnyLinkedSwitchOn(small, &on);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(on, 0);
+}
