@@ -10,6 +10,7 @@
 #include "AIlog.h"
 #include "AItime.h"
 #include "LevelKeys.h"
+#include "ObjectVars.h"
 #include "PulseRequests.h"
 #include "SCRresolve.h"
 #include "SCRvars.h"
@@ -57,7 +58,7 @@ AI_tdst_Function* EmitterRoutine()
 int32_t ProximityPulse_Init()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = GameFlow_pc_ObjectVar(AI_gpst_CurrentGameObject, 0, SCR_ul_VarsEnd(Emitter_Vars));
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
     AI_MSGAddMessageBox(self);
@@ -69,7 +70,7 @@ int32_t ProximityPulse_Init()
 
 int32_t PulseEmitter_Start()
 {
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = GameFlow_pc_ObjectVar(AI_gpst_CurrentGameObject, 0, SCR_ul_VarsEnd(Emitter_Vars));
     if (v && Ref<int32_t>(v, EmitterVar("mi_StartAtOnce")))
         AI_AITrackSet(2, EmitterRoutine());
     AI_AITrackSet(0, AI_pst_FunctionOfKey(Level_C_Key_ProximityPulse_Messages));
@@ -79,7 +80,7 @@ int32_t PulseEmitter_Start()
 int32_t ProximityPulse_Messages()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = GameFlow_pc_ObjectVar(AI_gpst_CurrentGameObject, 0, SCR_ul_VarsEnd(Emitter_Vars));
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
     const int32_t on = Ref<int32_t>(v, EmitterVar("mi_OnCode"));
@@ -103,7 +104,7 @@ int32_t ProximityPulse_Messages()
 int32_t ProximityPulse_Emit()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = GameFlow_pc_ObjectVar(AI_gpst_CurrentGameObject, 0, SCR_ul_VarsEnd(Emitter_Vars));
     OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
     if (!self || !v || !hero)
         return AI_C_Code_CompiledEnd;

@@ -195,7 +195,7 @@ void LevelEffect(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* camera
 int32_t PulseRequest_Messages()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = LEV_pc_PulseVars(self);
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
     OBJ_tdst_GameObject* camera = AI_VIEWGetCamera(0);

@@ -73,7 +73,7 @@ template <class T> void SetHeroVar(OBJ_tdst_GameObject* hero, const SCR_tdst_Var
 void fn_AddVibrationRequest(OBJ_tdst_GameObject* manager, int32_t type, float duration, float a, float b)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = LEV_pc_PulseVars(guard.pst_Object);
     if (!v)
         return;
     const float frame = AI_TIMEGetObjectFrameTime();
@@ -94,7 +94,7 @@ void fn_AddVibrationRequest(OBJ_tdst_GameObject* manager, int32_t type, float du
 void fn_bIsPulseHoldRunning(OBJ_tdst_GameObject* manager, int32_t* out)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = LEV_pc_PulseVars(guard.pst_Object);
     *out = v && Float(v, PulseVar("mf_HoldTime")) > 0.0f ? 1 : 0;
 }
 
@@ -102,7 +102,7 @@ void fn_GetQueuedPulseTotal(OBJ_tdst_GameObject* manager, int32_t* out, int32_t 
 {
     *out = 0;
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = LEV_pc_PulseVars(guard.pst_Object);
     if (!v)
         return;
     bool started = flag != 0;
@@ -119,7 +119,7 @@ void fn_GetQueuedPulseTotal(OBJ_tdst_GameObject* manager, int32_t* out, int32_t 
 void fn_AddProximityPulse(OBJ_tdst_GameObject* manager, int32_t kind, int32_t mode, float value, float offset)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = LEV_pc_PulseVars(guard.pst_Object);
     if (!v)
         return;
     int32_t& request = Int(v, PulseVar("mi_ProximityRequest"));
@@ -158,7 +158,7 @@ void fn_AddProximityPulse(OBJ_tdst_GameObject* manager, int32_t kind, int32_t mo
 void fn_TickPulseRequests(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = LEV_pc_PulseVars(guard.pst_Object);
     if (!v)
         return;
     const float frame = AI_TIMEGetObjectFrameTime();
@@ -186,7 +186,7 @@ void fn_TickPulseRequests(OBJ_tdst_GameObject* manager)
 void fn_ClearPulseQueueCount(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = LEV_pc_PulseVars(guard.pst_Object);
     if (!v)
         return;
     EmptyRoutine("PulseRequest : clearing the queue");
@@ -198,7 +198,7 @@ void fn_ClearPulseQueueCount(OBJ_tdst_GameObject* manager)
 void fn_ResetPulseRequests(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = LEV_pc_PulseVars(guard.pst_Object);
     if (!v)
         return;
     ClearFrame(v);
@@ -213,7 +213,7 @@ void fn_ResetPulseRequests(OBJ_tdst_GameObject* manager)
 void fn_UpdatePulseRequests(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard guard(manager);
-    char* v = guard.Vars();
+    char* v = LEV_pc_PulseVars(guard.pst_Object);
     if (!v)
         return;
     OBJ_tdst_GameObject* self = guard.pst_Object;
@@ -274,4 +274,9 @@ void fn_SetHeroBehaviour2401(OBJ_tdst_GameObject* hero)
 void LEV_SetModifiersOfType(OBJ_tdst_GameObject* object, int32_t type, bool enable)
 {
     AI_OBJDisableModifiers(object, type, -1, enable ? 0 : 1);
+}
+
+char* LEV_pc_PulseVars(OBJ_tdst_GameObject* object)
+{
+    return GameFlow_pc_ObjectVar(object, 0, SCR_ul_VarsEnd(PulseRequest_Vars));
 }
