@@ -5,6 +5,8 @@
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
 #include "InterfaceKeys.h"
+#include "LevelKeys.h"
+#include "ObjectsKeys.h"
 #include "PCAppMain.h"
 #include "SCRkeys.h"
 #include "SectorKeys.h"
@@ -25,8 +27,16 @@ int main()
     // The behaviour families' key lists make the compiled-script table; a
     // key registered twice stops here. Each family adds its list.
     const SCR_tdst_KeyList families[] = {
-        Hero_KeyList(),   GameFlow_KeyList(), Interface_KeyList(),  Visibility_KeyList(),
-        Sector_KeyList(), Camera_KeyList(),   CameraZone_KeyList(), CameraZoneChoice_KeyList(),
+        Hero_KeyList(),
+        GameFlow_KeyList(),
+        Interface_KeyList(),
+        Visibility_KeyList(),
+        Sector_KeyList(),
+        Camera_KeyList(),
+        CameraZone_KeyList(),
+        CameraZoneChoice_KeyList(),
+        Objects_KeyList(),
+        Level_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);

@@ -18,3 +18,8 @@ void fn_iGetCounterValue(OBJ_tdst_GameObject* companion, int32_t* out)
 }
 
 void fn_SetCombatAllowed(OBJ_tdst_GameObject*, int32_t) {}
+
+void fn_ForgetObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object)
+{
+    AI_ReportBuiltin("fn_ForgetObject", companion, {double(reinterpret_cast<uintptr_t>(object))});
+}

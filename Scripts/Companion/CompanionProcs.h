@@ -16,3 +16,7 @@ void fn_SetCompanionStartFlag(OBJ_tdst_GameObject* companion, int32_t value);
 void fn_bIsCompanionHeld(OBJ_tdst_GameObject* companion, int32_t* out);
 // 1 lets her join combat, 0 forbids it.
 void fn_SetCombatAllowed(OBJ_tdst_GameObject* companion, int32_t allowed);
+
+// Makes the companion drop every order (go-to, interaction, combat target)
+// that points at the object.
+void fn_ForgetObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object);

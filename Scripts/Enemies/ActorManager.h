@@ -24,3 +24,6 @@ struct MATH_tdst_Vector;
 // none when there is none.
 OBJ_tdst_GameObject* fno_GetNearestActor(OBJ_tdst_GameObject* manager, int32_t list, OBJ_tdst_GameObject* actor,
                                          float radius);
+
+// Writes the manager's flag word masked with the bit (nonzero when set).
+void fn_bTestActorManagerFlag(OBJ_tdst_GameObject* manager, int32_t* out, int32_t bit);

@@ -44,3 +44,9 @@ OBJ_tdst_GameObject* fno_GetNearestActor(OBJ_tdst_GameObject*, int32_t, OBJ_tdst
 {
     return nullptr;
 }
+
+void fn_bTestActorManagerFlag(OBJ_tdst_GameObject* manager, int32_t* out, int32_t bit)
+{
+    AI_ReportBuiltin("fn_bTestActorManagerFlag", manager, {double(bit)});
+    *out = 0;
+}

@@ -22,7 +22,10 @@
     K(0x33005785, MapExitZone_Request, Track)                                                                          \
     K(0x33005786, MapExitZone_Hold, State)                                                                             \
     K(0x057cc73d, StartPosition, Track)                                                                                \
-    K(0x0b0044f1, ScreenReset, Track)
+    K(0x0b0044f1, ScreenReset, Track)                                                                                  \
+    K(0x33001316, VCRTrigger_Messages, Track)                                                                          \
+    K(0x3300131a, VCRTrigger_Register, Callback)                                                                       \
+    K(0x3300131c, VCRTrigger_Action, State)
 
 #define GAMEFLOW_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 GAMEFLOW_KEYS(GAMEFLOW_DECLARE_ROUTINE)

@@ -22,6 +22,8 @@ enum : uint32_t
     // change, and the world the companion moves into.
     GameFlow_C_HeroWorldObject = 0xbb0000dd,
     GameFlow_C_CompanionWorldKey = 0x33000677,
+    // The object that keeps the two rewind-trigger slots.
+    GameFlow_C_VcrTriggerKeeperKey = 0x3c0014a9,
 };
 
 // Maps with a meaning of their own: the first map requested when there is
@@ -169,6 +171,25 @@ inline constexpr SCR_tdst_Var VcrManager_Vars[] = {
 };
 // clang-format on
 static_assert(!SCR_b_VarsOverlap(VcrManager_Vars), "two rewind manager variables share bytes");
+
+// A rewind trigger, and the object that keeps the triggers' two slots.
+inline constexpr SCR_tdst_Var VcrTrigger_Vars[] = {
+    {"mo_PulseSecond", 0, SCR_C_Object},
+    {"mo_Told", 4, SCR_C_Object},
+    {"mi_HeroMessageParam", 8, SCR_C_Int},
+    {"mf_ReachedAt", 12, SCR_C_Float},
+    {"mi_RelayedEvent", 16, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
+    {"mo_ResetObject", 20, SCR_C_Object},
+    {"mk_Sounds", 24, SCR_C_Int, 5, 1},
+    {"mo_Destination", 48, SCR_C_Object},
+    {"mi_PulseParam", 52, SCR_C_Int},
+    {"mi_SoundKinds", 64, SCR_C_Int, 5},
+};
+static_assert(!SCR_b_VarsOverlap(VcrTrigger_Vars), "two rewind trigger variables share bytes");
+inline constexpr SCR_tdst_Var VcrTriggerKeeper_Vars[] = {{"mo_TriggerSlots", 360, SCR_C_Object, 2}};
+
+// Registers the trigger in the keeper's first free slot; out = 0 when both are taken.
+void fn_RegisterVCRTrigger(OBJ_tdst_GameObject* keeper, int32_t* out, OBJ_tdst_GameObject* trigger);
 
 // Map-exit zones, map-change volumes and start positions.
 inline constexpr SCR_tdst_Var MapExitZone_Vars[] = {

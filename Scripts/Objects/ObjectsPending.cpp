@@ -1,17 +1,8 @@
-// IO_Manager procedures whose model is not built yet: they report the call
-// and answer "none".
+// Procedures of interactive object models not built yet: they report the
+// call and answer "none".
 #include "AIhook.h"
 #include "IOManager.h"
-
-void fn_FindNearestRegisteredObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out, int32_t kind,
-                                    int32_t flags, const MATH_tdst_Vector*, const MATH_tdst_Vector*, float maxLength,
-                                    float, float minHeight, float maxHeight)
-{
-    AI_ReportBuiltin("fn_FindNearestRegisteredObject", manager,
-                     {double(kind), double(flags), maxLength, minHeight, maxHeight});
-    if (out)
-        *out = nullptr;
-}
+#include "ObjectsProcs.h"
 
 void fn_fGetObjectIndex(OBJ_tdst_GameObject* object, float* out)
 {
@@ -20,7 +11,24 @@ void fn_fGetObjectIndex(OBJ_tdst_GameObject* object, float* out)
         *out = 0.0f;
 }
 
-void fn_bAnyLinkedSwitchOn(OBJ_tdst_GameObject*, int32_t* out)
+void fn_BreakObject(OBJ_tdst_GameObject* object)
 {
+    AI_ReportBuiltin("fn_BreakObject", object, {});
+}
+
+void fn_bIsGrabAllowed(OBJ_tdst_GameObject* object, int32_t* out)
+{
+    AI_ReportBuiltin("fn_bIsGrabAllowed", object, {});
     *out = 0;
+}
+
+void fn_fGetGrabOffset(OBJ_tdst_GameObject* object, float* out)
+{
+    AI_ReportBuiltin("fn_fGetGrabOffset", object, {});
+    *out = 0.0f;
+}
+
+void fn_ResetInteractiveObject(OBJ_tdst_GameObject* object)
+{
+    AI_ReportBuiltin("fn_ResetInteractiveObject", object, {});
 }

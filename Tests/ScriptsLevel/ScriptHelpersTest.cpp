@@ -17,9 +17,9 @@
 namespace
 {
 constexpr SCR_tdst_Var EventVars[] = {
-    {"mi_RunBits", 0, SCR_C_Int},    {"mi_Word4", 4, SCR_C_Int},   {"mi_Word12", 12, SCR_C_Int},
-    {"mi_Word20", 20, SCR_C_Int},    {"mi_Word24", 24, SCR_C_Int}, {"mi_Word28", 28, SCR_C_Int},
-    {"mi_Word36", 36, SCR_C_Int},    {"mi_Word44", 44, SCR_C_Int},
+    {"mi_RunBits", 0, SCR_C_Int}, {"mi_Word4", 4, SCR_C_Int},   {"mi_Word12", 12, SCR_C_Int},
+    {"mi_Word20", 20, SCR_C_Int}, {"mi_Word24", 24, SCR_C_Int}, {"mi_Word28", 28, SCR_C_Int},
+    {"mi_Word36", 36, SCR_C_Int}, {"mi_Word44", 44, SCR_C_Int},
 };
 
 int32_t& Word(OBJ_tdst_GameObject* o, uint32_t offset)
@@ -48,12 +48,8 @@ TEST(VectorEqual, ComparesDifferencesSoSignedZerosMatchAndNaNsOrInfinitiesDoNot)
         MATH_tdst_Vector a, b;
         int32_t equal;
     } cases[] = {
-        {{0, 0, 0}, {-0.0f, 0, 0}, 1},
-        {{1.5f, -2, 3}, {1.5f, -2, 3}, 1},
-        {{1.5f, -2, 3}, {1.5f, -2, 3.0001f}, 0},
-        {{nan, 0, 0}, {nan, 0, 0}, 0},
-        {{0, inf, 0}, {0, inf, 0}, 0},
-        {{0, 0, -inf}, {0, 0, -inf}, 0},
+        {{0, 0, 0}, {-0.0f, 0, 0}, 1}, {{1.5f, -2, 3}, {1.5f, -2, 3}, 1}, {{1.5f, -2, 3}, {1.5f, -2, 3.0001f}, 0},
+        {{nan, 0, 0}, {nan, 0, 0}, 0}, {{0, inf, 0}, {0, inf, 0}, 0},     {{0, 0, -inf}, {0, 0, -inf}, 0},
     };
     for (const Case& c : cases)
     {
@@ -110,7 +106,7 @@ TEST_F(ScriptHelpers, BitProceduresTouchOnlyTheirWordAndBitAndKeepTheCallersCont
     {
         void (*fn)(OBJ_tdst_GameObject*, int32_t, int32_t);
         uint32_t offset;
-    } setters[] = {{fn_SetEventBit, 0}, {fn_SetVarBit12, 12}, {fn_SetVarBit20, 20},
+    } setters[] = {{fn_SetEventBit, 0},  {fn_SetVarBit12, 12}, {fn_SetVarBit20, 20},
                    {fn_SetVarBit24, 24}, {fn_SetVarBit36, 36}, {fn_SetVarBit44, 44}};
     for (const Setter& s : setters)
     {

@@ -1,0 +1,51 @@
+// The level scripts' compiled routines by the keys of their function files.
+// The event objects' shared init serves many slots: one routine, one row a key.
+#pragma once
+
+#include "EventScript.h"
+#include "SCRkeys.h"
+
+#define LEVEL_INIT_P100_KEYS(K)                                                                                        \
+    K(0x8a000650)                                                                                                      \
+    K(0x8a000644)                                                                                                      \
+    K(0x8a000482)                                                                                                      \
+    K(0x640016e9)                                                                                                      \
+    K(0x8a000259)                                                                                                      \
+    K(0x8a000283) K(0x64001456) K(0x8a0001af) K(0x8a00021c) K(0x8a00013b) K(0x64000b28) K(0x64000afd) K(0x8a00001e)    \
+        K(0x64000983) K(0x6400094d) K(0x64000931) K(0x64000886) K(0x6400074c) K(0x640007f6) K(0x640005eb)              \
+            K(0x8a0003f8) K(0x640014b8)
+
+#define LEVEL_KEYS(K)                                                                                                  \
+    K(0x320031f3, PulseRequest_Messages, Track)                                                                        \
+    K(0x320031f6, PulseRequest_Init, Callback)                                                                         \
+    K(0x320031f8, PulseRequest_Absent, Track)                                                                          \
+    K(0x32060a17, PulseRequest_RewindReset, Track)                                                                     \
+    K(0x32003649, ProximityPulse_Messages, Track)                                                                      \
+    K(0x3200364c, ProximityPulse_Init, Callback)                                                                       \
+    K(0x3200364d, PulseEmitter_Start, Callback)                                                                        \
+    K(0x32003653, ProximityPulse_Emit, State)                                                                          \
+    K(0x32005821, ShowHideToggle_Messages, Track)                                                                      \
+    K(0x32005825, ShowHideToggle_Initial, Callback)                                                                    \
+    K(0x330012d0, HeroBurst_Messages, Track)                                                                           \
+    K(0x33000d46, ScaleBurstEffect_Expire, Track)                                                                      \
+    K(0x330008b7, FadingDebris_Fade, State)
+
+#define LEVEL_DECLARE_ROUTINE(key, routine, role) int32_t routine();
+LEVEL_KEYS(LEVEL_DECLARE_ROUTINE)
+#undef LEVEL_DECLARE_ROUTINE
+
+#define LEVEL_KEY_ENUM(key, routine, role) Level_C_Key_##routine = key,
+enum : uint32_t
+{
+    LEVEL_KEYS(LEVEL_KEY_ENUM)
+};
+#undef LEVEL_KEY_ENUM
+
+#define LEVEL_INIT_P100_ROW(key) SCR_KEY_ROW(key, fn_EnableMessageReceiveP100, Callback)
+inline constexpr SCR_tdst_Key Level_Keys[] = {LEVEL_INIT_P100_KEYS(LEVEL_INIT_P100_ROW) LEVEL_KEYS(SCR_KEY_ROW)};
+#undef LEVEL_INIT_P100_ROW
+
+inline constexpr SCR_tdst_KeyList Level_KeyList()
+{
+    return SCR_KeyList("Level", Level_Keys);
+}

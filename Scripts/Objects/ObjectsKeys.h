@@ -1,0 +1,30 @@
+// The interactive objects' compiled routines by the keys of their function
+// files.
+#pragma once
+
+#include "SCRkeys.h"
+
+#include <cstdint>
+
+#define OBJECTS_KEYS(K)                                                                                                \
+    K(0xb6002476, IO_Manager_RelayEvents, Track)                                                                       \
+    K(0x32002f9a, IO_Manager_OnRemove, Callback)                                                                       \
+    K(0x330009e5, IO_Manager_Init, Callback)
+
+#define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
+OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)
+#undef OBJECTS_DECLARE_ROUTINE
+
+#define OBJECTS_KEY_ENUM(key, routine, role) Objects_C_Key_##routine = key,
+enum : uint32_t
+{
+    OBJECTS_KEYS(OBJECTS_KEY_ENUM)
+};
+#undef OBJECTS_KEY_ENUM
+
+inline constexpr SCR_tdst_Key Objects_Keys[] = {OBJECTS_KEYS(SCR_KEY_ROW)};
+
+inline constexpr SCR_tdst_KeyList Objects_KeyList()
+{
+    return SCR_KeyList("Objects", Objects_Keys);
+}

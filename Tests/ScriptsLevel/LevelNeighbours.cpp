@@ -1,0 +1,16 @@
+// The sector manager as the area scripts' tests see it: joining and leaving
+// its objects report the call, so the tests read what the script asked.
+#include "AIhook.h"
+#include "GameFlowManagers.h"
+
+#include <cstdint>
+
+void fn_AddSectorObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* object)
+{
+    AI_ReportBuiltin("fn_AddSectorObject", manager, {double(reinterpret_cast<uintptr_t>(object))});
+}
+
+void fn_RemoveSectorObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* object)
+{
+    AI_ReportBuiltin("fn_RemoveSectorObject", manager, {double(reinterpret_cast<uintptr_t>(object))});
+}
