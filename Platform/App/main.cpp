@@ -2,6 +2,7 @@
 #include "CameraKeys.h"
 #include "CameraZoneChoice.h"
 #include "CameraZoneKeys.h"
+#include "CombatKeys.h"
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
 #include "InterfaceKeys.h"
@@ -31,6 +32,7 @@ int main()
         Camera_KeyList(),
         CameraZone_KeyList(),
         CameraZoneChoice_KeyList(),
+        Combat_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);

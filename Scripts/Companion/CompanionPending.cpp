@@ -16,3 +16,6 @@ void fn_iGetCounterValue(OBJ_tdst_GameObject* companion, int32_t* out)
     if (out)
         *out = 0;
 }
+
+// The companion keeps no combat target yet.
+void fn_ForgetCombatTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}

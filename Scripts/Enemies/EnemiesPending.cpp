@@ -3,29 +3,13 @@
 #include "ActorManager.h"
 #include "AIhook.h"
 #include "CombatManager.h"
-
-int32_t fn_RegisterCombatActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t kind)
-{
-    AI_ReportBuiltin("fn_RegisterCombatActor", actor, {double(kind)});
-    return manager ? 1 : 0;
-}
+#include "CombatPrivate.h"
 
 void fn_AddActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t type)
 {
     AI_ReportBuiltin("fn_AddActor", actor, {double(type)});
 }
 
-// No slow motion and no power is active until the manager is built.
-int32_t fn_bIsSlowMotionActive(OBJ_tdst_GameObject* manager)
-{
-    AI_ReportBuiltin("fn_bIsSlowMotionActive", manager, {});
-    return 0;
-}
-int32_t fn_bIsHeroPowerActive(OBJ_tdst_GameObject* manager)
-{
-    AI_ReportBuiltin("fn_bIsHeroPowerActive", manager, {});
-    return 0;
-}
 void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** out, int32_t list,
                                     OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject*, const MATH_tdst_Vector*,
                                     float halfAngle, float range, int32_t context)
@@ -34,7 +18,14 @@ void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** 
     *out = nullptr;
 }
 
-void fn_SetSlowMotionActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t on)
-{
-    AI_ReportBuiltin("fn_SetSlowMotionActor", actor, {double(on)});
-}
+// The formation, the wave attack and the battle music of the Combat_Manager:
+// no grid cell is marked, no ring is laid out, no music changes.
+void fn_SetMainActorCell(OBJ_tdst_GameObject*, int32_t, int32_t) {}
+void fn_LayoutFormation(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t, float, float, float) {}
+void fn_MarkAttackerCells(OBJ_tdst_GameObject*, int32_t) {}
+void fn_RerollSlotModes(OBJ_tdst_GameObject*) {}
+void fn_ReleaseStaleSlots(OBJ_tdst_GameObject*) {}
+void fn_DrawFormation(OBJ_tdst_GameObject*, int32_t, uint32_t) {}
+void fn_RefreshAttackSlots(OBJ_tdst_GameObject*) {}
+void fn_UpdateWaveAttack(OBJ_tdst_GameObject*) {}
+void fn_UpdateBattleMusic(OBJ_tdst_GameObject*) {}

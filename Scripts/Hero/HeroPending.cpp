@@ -173,3 +173,6 @@ void fn_bProcessSequenceMessages(OBJ_tdst_GameObject*, int32_t* handled, AI_tdst
 {
     *handled = 0;
 }
+
+// The sword fight keeps no combat target yet.
+void fn_ForgetTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}

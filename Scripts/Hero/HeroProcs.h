@@ -139,3 +139,5 @@ void fn_bProcessSequenceMessages(OBJ_tdst_GameObject* hero, int32_t* handled, AI
 // start action; with zeroSpeed stops him; value 1 holds him still for the
 // whole transition. Track 2 runs the transition steps.
 void fn_RecordTransitionStart(OBJ_tdst_GameObject* hero, int32_t zeroSpeed, int32_t value);
+// The hero drops the actor as his combat target.
+void fn_ForgetTarget(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* actor);
