@@ -49,6 +49,43 @@ int32_t fn_AddMainActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor
 void fn_RemoveMainActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 void fn_IncrementMainActorCounter(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
                                   OBJ_tdst_GameObject* mainActor);
+// The formation rings: one per main actor (layout 0), five slots each.
+// Out-of-range indices answer "full".
+int32_t LayoutMatrix_IsFull(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout,
+                            OBJ_tdst_GameObject* attacker);
+int32_t GetBestLayoutFromActor(OBJ_tdst_GameObject* manager, int32_t mainActor, OBJ_tdst_GameObject* attacker);
+// 1 full, 0 not, -1 for an invalid index.
+int32_t fn_iIsFormationFull(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout);
+void fn_ReleaseStaleSlots(OBJ_tdst_GameObject* manager);
+void fn_RerollSlotModes(OBJ_tdst_GameObject* manager);
+void fn_RemoveFromFormations(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attacker);
+int32_t fn_iCountCloseAttackers(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor);
+int32_t fn_iCountSlotsFor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor,
+                          OBJ_tdst_GameObject* attacker);
+// 9999 without a holder to measure, -1 for main-actor index -1.
+float fn_fGetNearestAttackerDistance(OBJ_tdst_GameObject* manager, int32_t mainActor, OBJ_tdst_GameObject* other);
+void fn_SendToSlotHolders(OBJ_tdst_GameObject* manager, int32_t mainActor, const AI_tdst_Message* message);
+int32_t fn_iGetSlotNumber(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t slot, int32_t k);
+void fn_MarkAttackerCells(OBJ_tdst_GameObject* manager, int32_t kind, int32_t mark);
+// Moves the actor onto walkable ground between itself and the point.
+int32_t fn_bPlaceActorNearPoint(OBJ_tdst_GameObject* manager, const MATH_tdst_Vector* point,
+                                OBJ_tdst_GameObject* actor);
+void fn_DrawFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t colour);
+void fn_DrawSlot(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t slot, int32_t colour,
+                 int32_t mode);
+// Results of the last slot request.
+int32_t fn_iGetSlotResultLayout(OBJ_tdst_GameObject* manager);
+float fn_fGetSlotResultA(OBJ_tdst_GameObject* manager);
+float fn_fGetSlotResultB(OBJ_tdst_GameObject* manager);
+float fn_fGetSlotResultC(OBJ_tdst_GameObject* manager);
+MATH_tdst_Vector fn_GetSlotCentre(OBJ_tdst_GameObject* manager);
+MATH_tdst_Vector fn_GetSlotOffset(OBJ_tdst_GameObject* manager);
+
+// Where fn_bPlaceActorNearPoint puts an actor d from the point, probing
+// the cell cost at distance r along the line (-1 off the grid); a negative
+// answer leaves the actor where it is.
+float Combat_f_PlaceDistance(float d, int32_t (*costAt)(float r, void* context), void* context);
+
 // Attack bookkeeping: counts cleared and the end of a manager frame.
 void fn_ResetAttackCounts(OBJ_tdst_GameObject* manager);
 void fn_AdvanceEngageCycle(OBJ_tdst_GameObject* manager);
@@ -59,5 +96,39 @@ void fn_SetSlowMotionActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* ac
 int32_t fn_bIsSlowMotionActive(OBJ_tdst_GameObject* manager);
 int32_t fn_bIsHeroPowerActive(OBJ_tdst_GameObject* manager);
 
+// Questions about an actor of any family, answered by its own model; a
+// missing or inactive actor gets the neutral answer.
+int32_t fn_bIsOtherSide(OBJ_tdst_GameObject* manager, int32_t side, OBJ_tdst_GameObject* actor);
+int32_t fn_iGetActorStateFlags(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+int32_t fn_bActorAcceptsInteraction(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* requester,
+                                    OBJ_tdst_GameObject* actor, int32_t interaction);
+OBJ_tdst_GameObject* fno_GetLinkedActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+// 0, 2 or 3: the hero's attacks treat classes 2 and 3 apart.
+int32_t fn_iGetActorHitCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+// 1 when the hit message reached the actor.
+int32_t fn_bDeliverHit(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, AI_tdst_Message* message);
 // The armour an actor still has, asked of its own model; 0 for none.
 int32_t fn_iGetActorArmour(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+
+// Interaction kinds of fn_bActorAcceptsInteraction.
+enum : int32_t
+{
+    C_ActorInteraction_Counter = 1,
+    C_ActorInteraction_WallingAttack = 2,
+    C_ActorInteraction_Retrieve = 3,
+    C_ActorInteraction_Retrieve_Request = 4,
+    C_ActorInteraction_Retrieve_Cancel = 5,
+    C_ActorInteraction_Frozen_Status = 6,
+    C_ActorInteraction_RetrieveStanding = 7,
+    C_ActorInteraction_RetrieveStanding_Cancel = 8,
+};
+
+// The hero's combat situation as the enemies ask it (the hero object first).
+int32_t fn_iGetCombatCategory(OBJ_tdst_GameObject* hero);
+int32_t fn_iGetHeroActionCategory(OBJ_tdst_GameObject* hero);
+MATH_tdst_Vector fn_GetHandPosition(OBJ_tdst_GameObject* hero);
+int32_t fn_bIsHeroInSwordStance(OBJ_tdst_GameObject* hero);
+// Raises the hero's proximity level while he tracks it; never lowers it.
+void fn_RaiseProximityLevel(OBJ_tdst_GameObject* hero, float level);
+// The level an enemy at the squared distance reports: 1 at 3 m, 0 at 10 m.
+float Combat_f_ProximityLevel(float distance2);

@@ -4,6 +4,7 @@
 #include "AIhook.h"
 #include "CombatManager.h"
 #include "CombatPrivate.h"
+#include "EnemyModels.h"
 
 void fn_AddActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t type)
 {
@@ -22,10 +23,74 @@ void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** 
 // no grid cell is marked, no ring is laid out, no music changes.
 void fn_SetMainActorCell(OBJ_tdst_GameObject*, int32_t, int32_t) {}
 void fn_LayoutFormation(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t, float, float, float) {}
-void fn_MarkAttackerCells(OBJ_tdst_GameObject*, int32_t) {}
-void fn_RerollSlotModes(OBJ_tdst_GameObject*) {}
-void fn_ReleaseStaleSlots(OBJ_tdst_GameObject*) {}
-void fn_DrawFormation(OBJ_tdst_GameObject*, int32_t, uint32_t) {}
 void fn_RefreshAttackSlots(OBJ_tdst_GameObject*) {}
 void fn_UpdateWaveAttack(OBJ_tdst_GameObject*) {}
 void fn_UpdateBattleMusic(OBJ_tdst_GameObject*) {}
+
+// The enemy models' answers: neutral until each model is built.
+int32_t fn_SornManGetSide(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_SornManGetStateFlags(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_SornManAcceptInteraction(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_SornManGetHitCategory(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_SornManProcessHit(OBJ_tdst_GameObject*, AI_tdst_Message*)
+{
+    return 0;
+}
+int32_t fn_SornBirdGetState(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_SornBirdAcceptInteraction(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_SornKomodoGetStateFlags(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_SornKomodoAcceptInteraction(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fni_GetCurrentAction(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fni_Action_ActionInterraction(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_OrvaneProcessHit(OBJ_tdst_GameObject*, AI_tdst_Message*)
+{
+    return 0;
+}
+int32_t fn_DroneGetState(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_DroneAcceptInteraction(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_DroneProcessHit(OBJ_tdst_GameObject*, AI_tdst_Message*)
+{
+    return 0;
+}
+OBJ_tdst_GameObject* fno_GetBoundActor(OBJ_tdst_GameObject*)
+{
+    return nullptr;
+}
+void fn_RefreshGridLink(OBJ_tdst_GameObject*) {}
+void fn_UpdateGridState(OBJ_tdst_GameObject*) {}

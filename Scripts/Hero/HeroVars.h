@@ -88,7 +88,7 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mo_WeaponCopy", 3208, SCR_C_Object},
     {"mo_WeaponBoneA", 3212, SCR_C_Object},
     {"mo_WeaponBoneB", 3216, SCR_C_Object},
-    {"mo_Bone1", 3228, SCR_C_Object},
+    {"mo_Bone1", 3228, SCR_C_Object, 1, 0, 0, "mo_HandBone"},
     {"mi_PowerUnits", 3240, SCR_C_Int},
     {"mi_PadIndex", 3288, SCR_C_Int, 1, 0, 0, "mi_PadRow"},
     {"mi_ComboActions", 3296, SCR_C_Int, 6},
@@ -261,6 +261,11 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     // it is played to last the step.
     {"mi_StepStartAction", 5432, SCR_C_Int, 2, 0, static_cast<uint32_t>(-2)},
     {"mi_StepFrequencyFlag", 5440, SCR_C_Int, 2},
+    // Read and raised by the enemies through the combat manager's queries;
+    // the sword word they read is the one at 108, not the transitions' one.
+    {"mi_SwordInHandCombat", 108, SCR_C_Int},
+    {"mf_ProximityLevel", 264, SCR_C_Float},
+    {"mi_ProximityTracking", 1656, SCR_C_Int},
 };
 static_assert(!SCR_b_VarsOverlap(Hero_Vars), "two hero variables share bytes");
 

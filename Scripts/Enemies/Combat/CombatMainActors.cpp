@@ -97,6 +97,7 @@ void fn_FreeSlot(OBJ_tdst_GameObject* manager, int32_t slot, int32_t mainActor)
         return;
     const uint32_t e = Combat_ul_Slot(slot, mainActor);
     CMB_OBJ(g.Vars(), "mo_Attacker", e) = nullptr;
+    CMB_INT(g.Vars(), "mi_SlotMode", e) = 0;
     CMB_INT(g.Vars(), "mi_SlotState", e) = 0;
     CMB_FLOAT(g.Vars(), "mf_SlotValue", e) = 0.0f;
 }

@@ -40,12 +40,11 @@ bool Combat_b_Active(OBJ_tdst_GameObject* object);
 void fn_SetMainActorCell(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t flag);
 void fn_LayoutFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t slots,
                         float paramB, float paramA, float phase);
-void fn_MarkAttackerCells(OBJ_tdst_GameObject* manager, int32_t mark);
-void fn_RerollSlotModes(OBJ_tdst_GameObject* manager);
-void fn_ReleaseStaleSlots(OBJ_tdst_GameObject* manager);
-void fn_DrawFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, uint32_t colour);
 void fn_RefreshAttackSlots(OBJ_tdst_GameObject* manager);
 void fn_UpdateWaveAttack(OBJ_tdst_GameObject* manager);
 void fn_UpdateBattleMusic(OBJ_tdst_GameObject* manager);
-// Frees the slot (slot, layout 0, main actor): no holder, state and value 0.
+// Frees the slot (slot, layout 0, main actor): no holder, mode, state or
+// value.
 void fn_FreeSlot(OBJ_tdst_GameObject* manager, int32_t slot, int32_t mainActor);
+// The 3-D distance between two objects' positions.
+float Combat_f_Distance(OBJ_tdst_GameObject* a, OBJ_tdst_GameObject* b);

@@ -28,7 +28,7 @@ constexpr float MarkAge = 2.0f;
 constexpr float SkipSlotLife = 1.0f;
 constexpr float SlotLife = 5.0f;
 constexpr float AttackCountLife = 5.0f;
-constexpr uint32_t SlotColour = 0xff0000ff;
+constexpr int32_t SlotColour = static_cast<int32_t>(0xff0000ffu);
 constexpr int32_t MarkersPerMainActor = 4;
 // The track the per-frame routine runs on.
 constexpr int32_t UpdateTrack = 2;
@@ -124,7 +124,7 @@ void FightFrame(OBJ_tdst_GameObject* self, char* v, int32_t n, float dt)
             fn_ResetAttackCounts(self);
         fn_RerollSlotModes(self);
     }
-    fn_MarkAttackerCells(self, 0);
+    fn_MarkAttackerCells(self, 1, 0);
     const bool beat5 = AI_AIEvery5Frames(self) != 0;
     for (int32_t i = 0; i < n; i++)
     {
@@ -142,9 +142,9 @@ void FightFrame(OBJ_tdst_GameObject* self, char* v, int32_t n, float dt)
         if (recount || beat5)
             ExpireSlots(self, v, i);
         if (CMB_INT(v, "mi_DebugDraw"))
-            fn_DrawFormation(self, i, SlotColour);
+            fn_DrawFormation(self, i, 0, SlotColour);
     }
-    fn_MarkAttackerCells(self, 1);
+    fn_MarkAttackerCells(self, 1, 1);
     fn_RefreshAttackSlots(self);
     fn_UpdateMainActorCooldowns(self);
     fn_UpdateWaveAttack(self);

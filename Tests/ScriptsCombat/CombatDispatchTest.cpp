@@ -1,0 +1,237 @@
+// The combat manager's dispatch by actor model, the armour query and the
+// hero's combat queries, over stub actors of each model key.
+#include "AIfunctions_msg.h"
+#include "CombatBench.h"
+#include "EnemyModels.h"
+#include "HeroVars.h"
+#include "LOAdefs.h"
+
+#include <cmath>
+#include <map>
+
+namespace
+{
+// What the enemy models' doubles answer, and who asked them.
+struct Doubles
+{
+    static inline int32_t SornManSide = 0;
+    static inline int32_t SornManStateCalls = 0;
+    static inline int32_t SornManInteraction = 0;
+    static inline OBJ_tdst_GameObject* SornManRequester = nullptr;
+};
+
+class CombatDispatch : public CombatBench
+{
+protected:
+    void SetUp() override
+    {
+        CombatBench::SetUp();
+        Doubles::SornManSide = 0;
+        Doubles::SornManStateCalls = 0;
+        Doubles::SornManInteraction = 0;
+        Doubles::SornManRequester = nullptr;
+    }
+    // A scripted, active actor whose model is registered under the key.
+    OBJ_tdst_GameObject* Of(uint32_t modelKey, float value76 = 0, float value120 = 0)
+    {
+        OBJ_tdst_GameObject* o = m_Bench->Object(m_NextKey++, StubVars);
+        AI_tdst_Instance* in = fix::ScriptBench::Instance(o);
+        auto it = m_Models.find(modelKey);
+        if (it == m_Models.end())
+        {
+            LOA_AddAddress(modelKey, host::Addr32(in->pst_Model.Get()));
+            m_Models[modelKey] = in->pst_Model.Get();
+            AI_gul_WorldLoadCounter++;
+        }
+        else
+        {
+            m_Swapped.push_back({in, in->pst_Model.Get()});
+            in->pst_Model = it->second;
+        }
+        *SCR_pVar<float>(in->pc_VarsBuffer.Get(), StubVars[0]) = value76;
+        *SCR_pVar<float>(in->pc_VarsBuffer.Get(), StubVars[1]) = value120;
+        return o;
+    }
+    static constexpr SCR_tdst_Var StubVars[] = {
+        {"f76", 76, SCR_C_Float}, {"f120", 120, SCR_C_Float}, {"i1364", 1364, SCR_C_Int}};
+    // Each stub owns its own model: the shared ones are handed back before
+    // the bench frees them.
+    void TearDown() override
+    {
+        for (auto& [in, own] : m_Swapped)
+            in->pst_Model = own;
+        CombatBench::TearDown();
+    }
+    std::map<uint32_t, AI_tdst_Model*> m_Models;
+    std::vector<std::pair<AI_tdst_Instance*, AI_tdst_Model*>> m_Swapped;
+};
+} // namespace
+
+int32_t fn_SornManGetSide(OBJ_tdst_GameObject*)
+{
+    return Doubles::SornManSide;
+}
+int32_t fn_SornManGetStateFlags(OBJ_tdst_GameObject*)
+{
+    Doubles::SornManStateCalls++;
+    return 64;
+}
+int32_t fn_SornManAcceptInteraction(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* requester, int32_t interaction)
+{
+    Doubles::SornManRequester = requester;
+    Doubles::SornManInteraction = interaction;
+    return 1;
+}
+
+TEST_F(CombatDispatch, SidesByModel)
+{
+    struct Case
+    {
+        uint32_t model;
+        int32_t side, other;
+    };
+    Doubles::SornManSide = 1;
+    for (const Case c : {Case{Enemy_C_ModelOrvaneBoss, 1, 0}, Case{Enemy_C_ModelOrvaneBoss, 2, 1},
+                         Case{Enemy_C_ModelSornBird, 0, 0}, Case{Enemy_C_ModelSornBird, 2, 0},
+                         Case{Enemy_C_ModelHero, 2, 0}, Case{Enemy_C_ModelCompanion, 1, 1},
+                         Case{Enemy_C_ModelSornMan, 2, 1}, Case{Enemy_C_ModelSornMan, 1, 0},
+                         Case{Enemy_C_ModelOrvane, 0, 0}, Case{Enemy_C_Model2a41, 5, 0}})
+        EXPECT_EQ(fn_bIsOtherSide(m_Manager, c.side, Of(c.model)), c.other) << std::hex << c.model << " " << c.side;
+    // Not scripted: no side.
+    EXPECT_EQ(fn_bIsOtherSide(m_Manager, 1, Actor()), 0);
+}
+
+TEST_F(CombatDispatch, StateFlagsAskOnlyActiveActorsAndReportUnknownModels)
+{
+    OBJ_tdst_GameObject* sornMan = Of(Enemy_C_ModelSornMan);
+    EXPECT_EQ(fn_iGetActorStateFlags(m_Manager, sornMan), 64);
+    sornMan->ul_StatusFlags &= ~OBJ_C_StatusFlag_Present;
+    EXPECT_EQ(fn_iGetActorStateFlags(m_Manager, sornMan), 0);
+    EXPECT_EQ(Doubles::SornManStateCalls, 1);
+
+    m_Bench->Log.clear();
+    EXPECT_EQ(fn_iGetActorStateFlags(m_Manager, Of(Enemy_C_Model2a41)), 0);
+    EXPECT_FALSE(Logged("AI Error: Unknown actor model to use"));
+    EXPECT_EQ(fn_iGetActorStateFlags(m_Manager, Of(0x33009999)), 0);
+    EXPECT_TRUE(Logged("AI Error: Unknown actor model to use"));
+}
+
+TEST_F(CombatDispatch, InteractionsGoToTheModelAndNeverToTheHero)
+{
+    OBJ_tdst_GameObject* requester = Actor();
+    EXPECT_EQ(fn_bActorAcceptsInteraction(m_Manager, requester, Of(Enemy_C_ModelSornMan),
+                                          C_ActorInteraction_Retrieve),
+              1);
+    EXPECT_EQ(Doubles::SornManRequester, requester);
+    EXPECT_EQ(Doubles::SornManInteraction, C_ActorInteraction_Retrieve);
+
+    m_Bench->Log.clear();
+    EXPECT_EQ(fn_bActorAcceptsInteraction(m_Manager, requester, Of(Enemy_C_ModelHero), 1), 0);
+    EXPECT_TRUE(Logged("Error. No Varek intearction allowed"));
+    m_Bench->Log.clear();
+    EXPECT_EQ(fn_bActorAcceptsInteraction(m_Manager, requester, Of(Enemy_C_ModelCompanion), 1), 0);
+    EXPECT_TRUE(m_Bench->Log.empty());
+}
+
+TEST_F(CombatDispatch, HitsReachTheCompanionAsAMessage)
+{
+    OBJ_tdst_GameObject* companion = Of(Enemy_C_ModelCompanion);
+    AI_tdst_Message hit{};
+    hit.i_Type = 1;
+    hit.i_Id = 0x200012;
+    EXPECT_EQ(fn_bDeliverHit(m_Manager, companion, &hit), 1);
+    const auto box = fix::ScriptBench::Messages(companion);
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_EQ(box[0].i_Id, 0x200012);
+
+    companion->ul_StatusFlags &= ~OBJ_C_StatusFlag_Present;
+    EXPECT_EQ(fn_bDeliverHit(m_Manager, companion, &hit), 0);
+    EXPECT_EQ(fix::ScriptBench::Messages(companion).size(), 1u);
+}
+
+TEST_F(CombatDispatch, HitCategoriesAndLinkedActors)
+{
+    EXPECT_EQ(fn_iGetActorHitCategory(m_Manager, Of(Enemy_C_ModelSornBird)), 3);
+    EXPECT_EQ(fn_iGetActorHitCategory(m_Manager, Of(Enemy_C_ModelOrvane)), 0);
+    EXPECT_EQ(fno_GetLinkedActor(m_Manager, Of(Enemy_C_ModelSornMan)), nullptr);
+    m_Bench->Log.clear();
+    EXPECT_EQ(fno_GetLinkedActor(m_Manager, Of(Enemy_C_ModelSornBird)), nullptr);
+    EXPECT_TRUE(Logged("AI Error: Unknown actor model to use"));
+}
+
+TEST_F(CombatDispatch, ArmourRoundsHalvesToEven)
+{
+    struct Case
+    {
+        uint32_t model;
+        float at76, at120;
+        int32_t armour;
+    };
+    for (const Case c : {Case{Enemy_C_ModelSornKomodo, 0, 2.5f, 2}, Case{Enemy_C_ModelSornKomodo, 0, 2.6f, 3},
+                         Case{Enemy_C_ModelSornKomodo, 0, 3.5f, 4}, Case{Enemy_C_ModelSornBird, 1.5f, 0, 2},
+                         Case{Enemy_C_Model116d, 0, 0, 100}, Case{Enemy_C_ModelOrvane, 9, 9, 0},
+                         Case{Enemy_C_Model011b, 9, 9, 0}, Case{0x33009999, 9, 9, 0}})
+        EXPECT_EQ(fn_iGetActorArmour(m_Manager, Of(c.model, c.at76, c.at120)), c.armour) << std::hex << c.model;
+    OBJ_tdst_GameObject* sornMan = Of(Enemy_C_ModelSornMan);
+    *SCR_pVar<int32_t>(fix::ScriptBench::Vars(sornMan), StubVars[2]) = 7;
+    EXPECT_EQ(fn_iGetActorArmour(m_Manager, sornMan), 7);
+    EXPECT_EQ(fn_iGetActorArmour(m_Manager, nullptr), 0);
+}
+
+class HeroCombatQueries : public CombatBench
+{
+protected:
+    void SetUp() override
+    {
+        CombatBench::SetUp();
+        m_Varek = m_Bench->Object(m_NextKey++, Hero_Vars);
+    }
+    template <class T> T& H(std::string_view name) { return *SCR_pVar<T>(fix::ScriptBench::Vars(m_Varek), SCR_Var(Hero_Vars, name)); }
+    OBJ_tdst_GameObject* m_Varek = nullptr;
+};
+
+TEST_F(HeroCombatQueries, CategoriesByClassAndState)
+{
+    struct Case
+    {
+        int32_t behaviourClass, state, action, combat, actionCategory;
+    };
+    for (const Case c : {Case{9, 1103, 0, 20, 70}, Case{0, 1126, 0, 50, 0}, Case{0, 1126, 481, 50, 50},
+                         Case{0, 1126, 523, 50, 131}, Case{0, 1112, 0, 0, 110}, Case{0, 1110, 0, 110, 110},
+                         Case{0, 1125, 0, 190, 0}, Case{0, 1603, 0, 211, 0}, Case{0, 1806, 0, 230, 230},
+                         Case{0, 1132, 0, 0, 50}, Case{0, 4, 0, 0, 0}})
+    {
+        H<int32_t>("mi_BehaviourClass") = c.behaviourClass;
+        H<int32_t>("mi_State") = c.state;
+        H<int32_t>("mi_CurrentAction") = c.action;
+        EXPECT_EQ(fn_iGetCombatCategory(m_Varek), c.combat) << c.state;
+        EXPECT_EQ(fn_iGetHeroActionCategory(m_Varek), c.actionCategory) << c.state;
+    }
+}
+
+TEST_F(HeroCombatQueries, ProximityOnlyRisesWhileTracked)
+{
+    struct Case
+    {
+        float distance2, level;
+    };
+    for (const Case c : {Case{4.0f, 1.0f}, Case{9.0f, 1.0f}, Case{54.5f, 0.5f}, Case{100.0f, 0.0f}, Case{400.0f, 0.0f}})
+        EXPECT_NEAR(Combat_f_ProximityLevel(c.distance2), c.level, 1e-6f) << c.distance2;
+
+    fn_RaiseProximityLevel(m_Varek, 0.7f);
+    EXPECT_EQ(H<float>("mf_ProximityLevel"), 0.0f);
+    H<int32_t>("mi_ProximityTracking") = 1;
+    fn_RaiseProximityLevel(m_Varek, 0.7f);
+    fn_RaiseProximityLevel(m_Varek, 0.2f);
+    EXPECT_EQ(H<float>("mf_ProximityLevel"), 0.7f);
+}
+
+TEST_F(HeroCombatQueries, SwordStanceNeedsTheClassAndTheSword)
+{
+    H<int32_t>("mi_BehaviourClass") = 3;
+    EXPECT_EQ(fn_bIsHeroInSwordStance(m_Varek), 0);
+    H<int32_t>("mi_SwordInHandCombat") = 1;
+    EXPECT_EQ(fn_bIsHeroInSwordStance(m_Varek), 1);
+    H<int32_t>("mi_BehaviourClass") = 4;
+    EXPECT_EQ(fn_bIsHeroInSwordStance(m_Varek), 0);
+}
