@@ -86,6 +86,37 @@ MATH_tdst_Vector fn_GetSlotOffset(OBJ_tdst_GameObject* manager);
 // answer leaves the actor where it is.
 float Combat_f_PlaceDistance(float d, int32_t (*costAt)(float r, void* context), void* context);
 
+// Orders to attackers: a message of type 2048 whose id is the order code,
+// and the move-away order that clears space around a point.
+inline constexpr int32_t Combat_C_OrderType = 2048;
+enum : int32_t
+{
+    Combat_C_OrderGoTo = 1,
+    Combat_C_Order2 = 2,
+    Combat_C_OrderAttack = 3,
+    Combat_C_Order7 = 7,
+};
+inline constexpr AI_tdst_MessageKind Combat_C_Msg_MoveAway{9345, 6235};
+// Model of the navigation nodes; mode 2 lets a destination be any free
+// point of the node's area.
+inline constexpr uint32_t Combat_C_NavNodeModel = 0x08002881;
+
+// The order for the actor (all zero when none could be made).
+AI_tdst_Message fn_MakeNavigationOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
+                                       OBJ_tdst_GameObject* node, int32_t kind, int32_t order, float maxDistance);
+// Sends the main actor's slot holders strictly inside the radius of the
+// point to free spots on the circle around it.
+void fn_ClearSpaceAroundPoint(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor,
+                              const MATH_tdst_Vector* point, float radius, OBJ_tdst_GameObject* excluded);
+void fn_SendMoveAwayOrder(OBJ_tdst_GameObject* attacker, const MATH_tdst_Vector* spot,
+                          const MATH_tdst_Vector* direction);
+// The object's mode word (its variable at offset 12).
+int32_t fn_iGetCameraMode(OBJ_tdst_GameObject* object);
+// The nearest active actor of the list (1 targets, 2 attackers) strictly
+// nearer than the distance to the actor; none when there is none.
+OBJ_tdst_GameObject* fn_FindNearestCombatActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
+                                               int32_t kind, float maxDistance);
+
 // Attack bookkeeping: counts cleared and the end of a manager frame.
 void fn_ResetAttackCounts(OBJ_tdst_GameObject* manager);
 void fn_AdvanceEngageCycle(OBJ_tdst_GameObject* manager);

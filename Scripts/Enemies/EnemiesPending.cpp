@@ -94,3 +94,12 @@ OBJ_tdst_GameObject* fno_GetBoundActor(OBJ_tdst_GameObject*)
 }
 void fn_RefreshGridLink(OBJ_tdst_GameObject*) {}
 void fn_UpdateGridState(OBJ_tdst_GameObject*) {}
+OBJ_tdst_GameObject* fn_FindNextNode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*,
+                                     const MATH_tdst_Vector*)
+{
+    return nullptr;
+}
+MATH_tdst_Vector fn_PickPointInNodeArea(OBJ_tdst_GameObject*, const MATH_tdst_Vector*)
+{
+    return {};
+}

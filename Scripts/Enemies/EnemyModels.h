@@ -60,3 +60,9 @@ OBJ_tdst_GameObject* fno_GetBoundActor(OBJ_tdst_GameObject* actor);
 // marks that cell blocked.
 void fn_RefreshGridLink(OBJ_tdst_GameObject* sornMan);
 void fn_UpdateGridState(OBJ_tdst_GameObject* sornMan);
+
+// The navigation node network: the next node toward the actor from the
+// node, and a random free point of a node's area around a position.
+OBJ_tdst_GameObject* fn_FindNextNode(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
+                                     OBJ_tdst_GameObject* node, const MATH_tdst_Vector* position);
+MATH_tdst_Vector fn_PickPointInNodeArea(OBJ_tdst_GameObject* node, const MATH_tdst_Vector* position);
