@@ -117,6 +117,23 @@ int32_t fn_iGetCameraMode(OBJ_tdst_GameObject* object);
 OBJ_tdst_GameObject* fn_FindNearestCombatActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
                                                int32_t kind, float maxDistance);
 
+// The battle music: battle (kind 3) while an attacker fights the hero,
+// normal (kind 0) after ten calm seconds, victory (kind 4) when a spawned
+// group is wiped out.
+enum : int32_t
+{
+    Combat_C_MusicNormal = 0,
+    Combat_C_MusicBattle = 3,
+    Combat_C_MusicVictory = 4,
+};
+void fn_UpdateBattleMusic(OBJ_tdst_GameObject* manager);
+void fn_StartBattle(OBJ_tdst_GameObject* manager);
+void fn_EndBattle(OBJ_tdst_GameObject* manager);
+void fn_EndBattleWon(OBJ_tdst_GameObject* manager);
+int32_t fn_bIsBattleOn(OBJ_tdst_GameObject* manager);
+void fn_SetFightOver(OBJ_tdst_GameObject* manager);
+int32_t fn_bIsAnyAttackerFighting(OBJ_tdst_GameObject* manager);
+
 // Attack bookkeeping: counts cleared and the end of a manager frame.
 void fn_ResetAttackCounts(OBJ_tdst_GameObject* manager);
 void fn_AdvanceEngageCycle(OBJ_tdst_GameObject* manager);

@@ -25,7 +25,6 @@ void fn_SetMainActorCell(OBJ_tdst_GameObject*, int32_t, int32_t) {}
 void fn_LayoutFormation(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t, float, float, float) {}
 void fn_RefreshAttackSlots(OBJ_tdst_GameObject*) {}
 void fn_UpdateWaveAttack(OBJ_tdst_GameObject*) {}
-void fn_UpdateBattleMusic(OBJ_tdst_GameObject*) {}
 
 // The enemy models' answers: neutral until each model is built.
 int32_t fn_SornManGetSide(OBJ_tdst_GameObject*)
@@ -102,4 +101,12 @@ OBJ_tdst_GameObject* fn_FindNextNode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*,
 MATH_tdst_Vector fn_PickPointInNodeArea(OBJ_tdst_GameObject*, const MATH_tdst_Vector*)
 {
     return {};
+}
+int32_t fn_bSornManIsFighting(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_bSornBirdIsFighting(OBJ_tdst_GameObject*)
+{
+    return 0;
 }

@@ -66,3 +66,8 @@ void fn_UpdateGridState(OBJ_tdst_GameObject* sornMan);
 OBJ_tdst_GameObject* fn_FindNextNode(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
                                      OBJ_tdst_GameObject* node, const MATH_tdst_Vector* position);
 MATH_tdst_Vector fn_PickPointInNodeArea(OBJ_tdst_GameObject* node, const MATH_tdst_Vector* position);
+
+// Whether the SornMan fights, and whether the bird's group does (0 without
+// a group).
+int32_t fn_bSornManIsFighting(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bSornBirdIsFighting(OBJ_tdst_GameObject* sornBird);

@@ -141,3 +141,6 @@ void fn_bProcessSequenceMessages(OBJ_tdst_GameObject* hero, int32_t* handled, AI
 void fn_RecordTransitionStart(OBJ_tdst_GameObject* hero, int32_t zeroSpeed, int32_t value);
 // The hero drops the actor as his combat target.
 void fn_ForgetTarget(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* actor);
+// 0 when the hero is falling (class 4), dead (class 21), in action 59 or
+// below 1 life point; else 1.
+int32_t fn_bIsHeroAvailable(OBJ_tdst_GameObject* hero);

@@ -9,6 +9,7 @@
 #include "CombatKeys.h"
 #include "CombatManager.h"
 #include "CombatVars.h"
+#include "HeroVars.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
 #include "ScriptBench.h"
@@ -33,7 +34,8 @@ protected:
         m_Bench.emplace();
         AI_gul_WorldLoadCounter++;
         m_Manager = m_Bench->Object(Combat_C_ManagerKey, Combat_Vars);
-        m_Hero = m_Bench->Plain(CombatTest_C_HeroKey);
+        m_Hero = m_Bench->Object(CombatTest_C_HeroKey, Hero_Vars);
+        *SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_Hero), SCR_Var(Hero_Vars, "mi_LifePoints")) = 3;
         AI_AISetMainActor(m_Hero, 0);
         SetClock(100.0f, 1.0f / 60.0f);
     }

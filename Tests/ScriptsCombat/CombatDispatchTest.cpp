@@ -7,6 +7,7 @@
 #include "LOAdefs.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace
@@ -18,6 +19,9 @@ struct Doubles
     static inline int32_t SornManStateCalls = 0;
     static inline int32_t SornManInteraction = 0;
     static inline OBJ_tdst_GameObject* SornManRequester = nullptr;
+    static inline int32_t SornManFighting = 0;
+    static inline std::vector<int32_t> MusicPlayed;
+    static inline int32_t MusicState = -1;
 };
 
 class CombatDispatch : public CombatBench
@@ -30,6 +34,9 @@ protected:
         Doubles::SornManStateCalls = 0;
         Doubles::SornManInteraction = 0;
         Doubles::SornManRequester = nullptr;
+        Doubles::SornManFighting = 0;
+        Doubles::MusicPlayed.clear();
+        Doubles::MusicState = -1;
     }
     // A scripted, active actor whose model is registered under the key.
     OBJ_tdst_GameObject* Of(uint32_t modelKey, float value76 = 0, float value120 = 0)
@@ -60,6 +67,8 @@ protected:
     {
         for (auto& [in, own] : m_Swapped)
             in->pst_Model = own;
+        m_Swapped.clear();
+        m_Models.clear();
         CombatBench::TearDown();
     }
     std::map<uint32_t, AI_tdst_Model*> m_Models;
@@ -81,6 +90,21 @@ int32_t fn_SornManAcceptInteraction(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* r
     Doubles::SornManRequester = requester;
     Doubles::SornManInteraction = interaction;
     return 1;
+}
+
+int32_t fn_bSornManIsFighting(OBJ_tdst_GameObject*)
+{
+    return Doubles::SornManFighting;
+}
+int32_t AI_SNDMusicPlayKind(int32_t kind)
+{
+    Doubles::MusicPlayed.push_back(kind);
+    Doubles::MusicState = kind;
+    return 1;
+}
+int32_t AI_SNDGetMusicState()
+{
+    return Doubles::MusicState;
 }
 
 TEST_F(CombatDispatch, SidesByModel)
@@ -234,4 +258,112 @@ TEST_F(HeroCombatQueries, SwordStanceNeedsTheClassAndTheSword)
     EXPECT_EQ(fn_bIsHeroInSwordStance(m_Varek), 1);
     H<int32_t>("mi_BehaviourClass") = 4;
     EXPECT_EQ(fn_bIsHeroInSwordStance(m_Varek), 0);
+}
+
+// The battle music over a fighting SornMan: the music calls are recorded.
+class BattleMusic : public CombatDispatch
+{
+protected:
+    void SetUp() override
+    {
+        CombatDispatch::SetUp();
+        m_SornMan = Of(Enemy_C_ModelSornMan);
+        ASSERT_EQ(fn_RegisterCombatActor(m_Manager, m_SornMan, Combat_C_KindAttacker), 1);
+        Int("mi_EngagedCount") = 1;
+    }
+    void At(float now)
+    {
+        SetClock(now, 1.0f / 60.0f);
+        fn_UpdateBattleMusic(m_Manager);
+    }
+    OBJ_tdst_GameObject* m_SornMan = nullptr;
+};
+
+TEST_F(BattleMusic, StartsOnlyWhenEveryConditionHolds)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"no attacker fights", []  { Doubles::SornManFighting = 0; }},
+        {"nobody engaged", [this]  { Int("mi_EngagedCount") = -1; }},
+        {"victory music plays", []  { Doubles::MusicState = Combat_C_MusicVictory; }},
+        {"hero falling",
+         [this]  {
+             *SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_Hero), SCR_Var(Hero_Vars, "mi_BehaviourClass")) = 4;
+         }},
+        {"hero without life",
+         [this]  {
+             *SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_Hero), SCR_Var(Hero_Vars, "mi_LifePoints")) = 0;
+         }},
+        {"unwalkable cell", [this]  { Int("mi_MainActorCellCost", 0) = 0x18; }},
+        {"fighter inactive", [this]  { m_SornMan->ul_StatusFlags &= ~OBJ_C_StatusFlag_Present; }},
+    };
+    for (const Case& c : cases)
+    {
+        TearDown();
+        SetUp();
+        Doubles::SornManFighting = 1;
+        c.spoil();
+        At(100.0f);
+        EXPECT_TRUE(Doubles::MusicPlayed.empty()) << c.what;
+        EXPECT_EQ(fn_bIsBattleOn(m_Manager), 0) << c.what;
+    }
+    TearDown();
+    SetUp();
+    Doubles::SornManFighting = 1;
+    Int("mi_MainActorCellCost", 0) = 0x08;
+    At(100.0f);
+    EXPECT_EQ(Doubles::MusicPlayed, std::vector<int32_t>{Combat_C_MusicBattle});
+    EXPECT_EQ(fn_bIsBattleOn(m_Manager), 1);
+    EXPECT_EQ(Int("mi_InBattle"), 1);
+}
+
+TEST_F(BattleMusic, NormalMusicAfterTenCalmSecondsOfABattleOfTenSeconds)
+{
+    struct Case
+    {
+        float calmFrom, endsAt;
+    };
+    // A battle of 3 s ends 10 s after the calm began; so does one of 20 s.
+    for (const Case c : {Case{103.0f, 113.0f}, Case{120.0f, 130.0f}})
+    {
+        TearDown();
+        SetUp();
+        Doubles::SornManFighting = 1;
+        At(100.0f);
+        ASSERT_EQ(fn_bIsBattleOn(m_Manager), 1);
+        At(c.calmFrom - 1.0f);
+        Doubles::SornManFighting = 0;
+        At(c.calmFrom);
+        At(c.endsAt - 0.01f);
+        EXPECT_EQ(fn_bIsBattleOn(m_Manager), 1) << c.calmFrom;
+        At(c.endsAt);
+        EXPECT_EQ(fn_bIsBattleOn(m_Manager), 0) << c.calmFrom;
+        EXPECT_EQ(Doubles::MusicPlayed, (std::vector<int32_t>{Combat_C_MusicBattle, Combat_C_MusicNormal}));
+    }
+}
+
+TEST_F(BattleMusic, VictoryEndsTheBattleAndADeadHeroKeepsItOn)
+{
+    Doubles::SornManFighting = 1;
+    At(100.0f);
+    Doubles::SornManFighting = 0;
+    Int("mi_HeroDied") = 1;
+    At(101.0f);
+    At(150.0f);
+    EXPECT_EQ(fn_bIsBattleOn(m_Manager), 1);
+    fn_EndBattleWon(m_Manager);
+    EXPECT_EQ(fn_bIsBattleOn(m_Manager), 1) << "no fight over yet";
+    fn_SetFightOver(m_Manager);
+    At(151.0f);
+    EXPECT_EQ(fn_bIsBattleOn(m_Manager), 0);
+    EXPECT_EQ(Int("mi_HeroDied") + Int("mi_FightOver") + Int("mi_InBattle"), 0);
+    EXPECT_EQ(Doubles::MusicPlayed, (std::vector<int32_t>{Combat_C_MusicBattle, Combat_C_MusicVictory}));
+    // While the victory music plays no new battle starts.
+    Doubles::SornManFighting = 1;
+    At(152.0f);
+    EXPECT_EQ(fn_bIsBattleOn(m_Manager), 0);
 }

@@ -4,6 +4,7 @@
 #include "AIfunctions_act.h"
 #include "AIfunctions_obj.h"
 #include "CombatManager.h"
+#include "HeroProcs.h"
 #include "HeroVars.h"
 #include "Ptr32.h"
 #include "SCRguard.h"
@@ -114,4 +115,16 @@ void fn_RaiseProximityLevel(OBJ_tdst_GameObject* hero, float level)
 float Combat_f_ProximityLevel(float distance2)
 {
     return 1.0f - (std::clamp(distance2, 9.0f, 100.0f) - 9.0f) / 91.0f;
+}
+
+int32_t fn_bIsHeroAvailable(OBJ_tdst_GameObject* hero)
+{
+    SCR_tdst_ProcGuard g(hero);
+    if (!g || !g.Vars())
+        return 0;
+    char* v = g.Vars();
+    return OneOf(HeroAt<int32_t>(v, "mi_BehaviourClass"), {4, 21}) || HeroAt<int32_t>(v, "mi_CurrentAction") == 59 ||
+                   HeroAt<int32_t>(v, "mi_LifePoints") < 1
+               ? 0
+               : 1;
 }
