@@ -134,9 +134,22 @@ int32_t fn_bIsBattleOn(OBJ_tdst_GameObject* manager);
 void fn_SetFightOver(OBJ_tdst_GameObject* manager);
 int32_t fn_bIsAnyAttackerFighting(OBJ_tdst_GameObject* manager);
 
-// Attack bookkeeping: counts cleared and the end of a manager frame.
+// Attack bookkeeping, the teleport-attack decision and the group attack
+// of the hero's slot holders.
 void fn_ResetAttackCounts(OBJ_tdst_GameObject* manager);
 void fn_AdvanceEngageCycle(OBJ_tdst_GameObject* manager);
+void fn_SetHeroAttackTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+int32_t fn_bWasMainActorAttacked(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+void fn_IncreaseEngagedCount(OBJ_tdst_GameObject* manager, int32_t i_Count);
+int32_t fn_iFindReadyAttacker(OBJ_tdst_GameObject* manager);
+void fn_CountAttackOnMainActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+float fn_fGetCrowdLevel(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t i_Category);
+void fn_StampMainActorNear(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, const MATH_tdst_Vector* v_Pos);
+int32_t fn_bAllowTeleportAttack(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
+                                OBJ_tdst_GameObject* other);
+void fn_UpdateWaveAttack(OBJ_tdst_GameObject* manager);
+// The combat category of an actor: the hero's own, 0 for any other.
+int32_t fn_iGetActorCombatCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 
 // Records the actor that started slow motion and whether it runs.
 void fn_SetSlowMotionActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t on);

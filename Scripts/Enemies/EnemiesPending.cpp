@@ -24,7 +24,6 @@ void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** 
 void fn_SetMainActorCell(OBJ_tdst_GameObject*, int32_t, int32_t) {}
 void fn_LayoutFormation(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t, float, float, float) {}
 void fn_RefreshAttackSlots(OBJ_tdst_GameObject*) {}
-void fn_UpdateWaveAttack(OBJ_tdst_GameObject*) {}
 
 // The enemy models' answers: neutral until each model is built.
 int32_t fn_SornManGetSide(OBJ_tdst_GameObject*)
@@ -110,3 +109,22 @@ int32_t fn_bSornBirdIsFighting(OBJ_tdst_GameObject*)
 {
     return 0;
 }
+int32_t fn_bSornManWaveReady(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_bSornManCanJoinWave(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void fn_SornManPrepareWaveAttack(OBJ_tdst_GameObject*) {}
+void fn_SornManStartWaveAttack(OBJ_tdst_GameObject*, int32_t) {}
+int32_t fn_bIsAttackPending(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_bSornManWaveStepDone(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void fn_SornManEndWave(OBJ_tdst_GameObject*) {}

@@ -71,3 +71,12 @@ MATH_tdst_Vector fn_PickPointInNodeArea(OBJ_tdst_GameObject* node, const MATH_td
 // a group).
 int32_t fn_bSornManIsFighting(OBJ_tdst_GameObject* sornMan);
 int32_t fn_bSornBirdIsFighting(OBJ_tdst_GameObject* sornBird);
+
+// A SornMan's part in the group attack on the hero.
+int32_t fn_bSornManWaveReady(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bSornManCanJoinWave(OBJ_tdst_GameObject* sornMan);
+void fn_SornManPrepareWaveAttack(OBJ_tdst_GameObject* sornMan);
+void fn_SornManStartWaveAttack(OBJ_tdst_GameObject* sornMan, int32_t mode);
+int32_t fn_bIsAttackPending(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bSornManWaveStepDone(OBJ_tdst_GameObject* sornMan);
+void fn_SornManEndWave(OBJ_tdst_GameObject* sornMan);

@@ -1,6 +1,7 @@
 // The combat manager's dispatch by actor model, the armour query and the
 // hero's combat queries, over stub actors of each model key.
 #include "AIfunctions_msg.h"
+#include "AIfunctions_obj.h"
 #include "CombatBench.h"
 #include "EnemyModels.h"
 #include "HeroVars.h"
@@ -22,6 +23,10 @@ struct Doubles
     static inline int32_t SornManFighting = 0;
     static inline std::vector<int32_t> MusicPlayed;
     static inline int32_t MusicState = -1;
+    static inline int32_t HeroReport = 1;
+    static inline int32_t WaveReady = 0;
+    static inline int32_t WavePending = 0;
+    static inline std::vector<int32_t> WaveModes;
 };
 
 class CombatDispatch : public CombatBench
@@ -37,6 +42,10 @@ protected:
         Doubles::SornManFighting = 0;
         Doubles::MusicPlayed.clear();
         Doubles::MusicState = -1;
+        Doubles::HeroReport = 1;
+        Doubles::WaveReady = 0;
+        Doubles::WavePending = 0;
+        Doubles::WaveModes.clear();
     }
     // A scripted, active actor whose model is registered under the key.
     OBJ_tdst_GameObject* Of(uint32_t modelKey, float value76 = 0, float value120 = 0)
@@ -105,6 +114,27 @@ int32_t AI_SNDMusicPlayKind(int32_t kind)
 int32_t AI_SNDGetMusicState()
 {
     return Doubles::MusicState;
+}
+
+int32_t AI_COLHasReport(OBJ_tdst_GameObject*, int32_t)
+{
+    return Doubles::HeroReport;
+}
+int32_t fn_bSornManWaveReady(OBJ_tdst_GameObject*)
+{
+    return Doubles::WaveReady;
+}
+int32_t fn_bSornManCanJoinWave(OBJ_tdst_GameObject*)
+{
+    return 1;
+}
+void fn_SornManStartWaveAttack(OBJ_tdst_GameObject*, int32_t mode)
+{
+    Doubles::WaveModes.push_back(mode);
+}
+int32_t fn_bIsAttackPending(OBJ_tdst_GameObject*)
+{
+    return Doubles::WavePending;
 }
 
 TEST_F(CombatDispatch, SidesByModel)
@@ -366,4 +396,140 @@ TEST_F(BattleMusic, VictoryEndsTheBattleAndADeadHeroKeepsItOn)
     Doubles::SornManFighting = 1;
     At(152.0f);
     EXPECT_EQ(fn_bIsBattleOn(m_Manager), 0);
+}
+
+// Attack bookkeeping and the group attack over SornMen in the hero's ring.
+class CombatAttacks : public CombatDispatch
+{
+protected:
+    void SetUp() override
+    {
+        CombatDispatch::SetUp();
+        const MATH_tdst_Vector origin{0, 0, 0};
+        AI_OBJSetPos(m_Hero, &origin);
+        ASSERT_EQ(fn_RegisterCombatActor(m_Manager, m_Hero, Combat_C_KindTarget), 1);
+    }
+    // SornMen holding the hero's first slots at the distances.
+    std::vector<OBJ_tdst_GameObject*> Holders(std::vector<float> distances)
+    {
+        std::vector<OBJ_tdst_GameObject*> out;
+        Int("mi_NbAttackers", 0) = static_cast<int32_t>(distances.size());
+        for (size_t j = 0; j < distances.size(); j++)
+        {
+            OBJ_tdst_GameObject* o = Of(Enemy_C_ModelSornMan);
+            const MATH_tdst_Vector p{distances[j], 0, 0};
+            AI_OBJSetPos(o, &p);
+            Obj("mo_Attacker", Combat_ul_Slot(static_cast<int32_t>(j), 0)) = o;
+            out.push_back(o);
+        }
+        return out;
+    }
+};
+
+TEST_F(CombatAttacks, CrowdLevelByCloseHoldersAndCategory)
+{
+    Holders({1, 1, 2, 3, 4});
+    Int("mi_WaveSize") = 2;
+    EXPECT_EQ(fn_fGetCrowdLevel(m_Manager, m_Hero, 0), 2.0f);
+    EXPECT_EQ(fn_fGetCrowdLevel(m_Manager, m_Hero, 220), 1.5f);
+    EXPECT_EQ(fn_fGetCrowdLevel(m_Manager, Actor(), 0), 0.0f);
+    Holders({});
+    EXPECT_EQ(fn_fGetCrowdLevel(m_Manager, m_Hero, 230), 0.0f);
+}
+
+TEST_F(CombatAttacks, CountsTimesAndTheEngagedCeiling)
+{
+    fn_CountAttackOnMainActor(m_Manager, Actor());
+    EXPECT_EQ(fn_bWasMainActorAttacked(m_Manager, m_Hero), 0);
+    fn_CountAttackOnMainActor(m_Manager, m_Hero);
+    SetClock(101.0f, 1.0f / 60.0f);
+    fn_CountAttackOnMainActor(m_Manager, m_Hero);
+    EXPECT_EQ(Int("mi_AttackCount", 0), 2);
+    EXPECT_EQ(Float("mt_FirstAttack"), 100.0f);
+    EXPECT_EQ(Float("mt_LastAttack"), 101.0f);
+    EXPECT_EQ(fn_bWasMainActorAttacked(m_Manager, m_Hero), 1);
+
+    fn_SetHeroAttackTime(m_Manager, m_Hero);
+    EXPECT_EQ(Float("mt_HeroLastAttacked"), 101.0f);
+    const MATH_tdst_Vector near{9.9f, 0, 0}, far{10.0f, 0, 0};
+    fn_StampMainActorNear(m_Manager, m_Hero, &far);
+    EXPECT_EQ(Float("mt_MainActorNear", 0), 0.0f);
+    fn_StampMainActorNear(m_Manager, m_Hero, &near);
+    EXPECT_EQ(Float("mt_MainActorNear", 0), 101.0f);
+
+    m_Bench->Log.clear();
+    fn_IncreaseEngagedCount(m_Manager, 999);
+    EXPECT_FALSE(Logged("AI Error: Too much actor."));
+    fn_IncreaseEngagedCount(m_Manager, 1);
+    EXPECT_TRUE(Logged("AI Error: Too much actor. Call is Probably looping"));
+    EXPECT_EQ(fn_iGetEngagedCount(m_Manager), 1000);
+
+    const int32_t start = Int("mi_EngageCycle");
+    for (int32_t i = 0; i < 8; i++)
+        fn_AdvanceEngageCycle(m_Manager);
+    EXPECT_EQ(Int("mi_EngageCycle"), start);
+}
+
+TEST_F(CombatAttacks, TeleportAttackNearAndFarBranches)
+{
+    struct Case
+    {
+        const char* what;
+        float nearest, lastEngage, lastAttack, firstAttack;
+        int32_t allowed;
+    };
+    // Now is 100; the hero was last attacked long ago.
+    for (const Case c : {Case{"near at exactly 5", 5.0f, 90.0f, 86.0f, 0.0f, 1},
+                         Case{"near, engaged lately", 5.0f, 91.0f, 86.0f, 0.0f, 0},
+                         Case{"near, attacks long over", 5.0f, 90.0f, 85.0f, 0.0f, 0},
+                         Case{"far, first attack old", 5.1f, 99.0f, 99.0f, 85.0f, 1},
+                         Case{"far, no attack yet", 5.1f, 90.0f, 86.0f, 0.0f, 0}})
+    {
+        Holders({c.nearest});
+        Float("mt_HeroLastAttacked") = 50.0f;
+        Float("mt_LastEngage") = c.lastEngage;
+        Float("mt_LastAttack") = c.lastAttack;
+        Float("mt_FirstAttack") = c.firstAttack;
+        EXPECT_EQ(fn_bAllowTeleportAttack(m_Manager, m_Hero, nullptr), c.allowed) << c.what;
+    }
+    Float("mt_HeroLastAttacked") = 90.0f;
+    EXPECT_EQ(fn_bAllowTeleportAttack(m_Manager, m_Hero, nullptr), 0);
+    Float("mt_HeroLastAttacked") = 50.0f;
+    Doubles::HeroReport = 0;
+    EXPECT_EQ(fn_bAllowTeleportAttack(m_Manager, m_Hero, nullptr), 0);
+}
+
+TEST_F(CombatAttacks, AWaveAttackEndsWhenItsHolderVanishes)
+{
+    auto ring = Holders({1, 2});
+    Int("mi_WaveSize") = 2;
+    fn_UpdateWaveAttack(m_Manager);
+    EXPECT_EQ(Int("mi_WaveState"), 0) << "nobody ready";
+    Doubles::WaveReady = 1;
+    Doubles::WavePending = 1;
+    fn_UpdateWaveAttack(m_Manager);
+    fn_UpdateWaveAttack(m_Manager);
+    EXPECT_EQ(Int("mi_WaveState"), 2);
+    EXPECT_EQ(Int("mi_WaveIndex"), 1);
+    EXPECT_EQ(Int("mi_NbWaveAttacks"), 1);
+    EXPECT_EQ(Doubles::WaveModes, std::vector<int32_t>{32});
+    EXPECT_EQ(Int("mi_MayBeAttacked", 0), 0);
+    fn_UpdateWaveAttack(m_Manager);
+    EXPECT_EQ(Int("mi_WaveState"), 2) << "the attacker still holds its turn";
+
+    Obj("mo_Attacker", Combat_ul_Slot(1, 0)) = nullptr;
+    fn_UpdateWaveAttack(m_Manager);
+    EXPECT_EQ(Int("mi_WaveState"), 0);
+    EXPECT_EQ(Doubles::WaveModes.size(), 1u);
+    (void)ring;
+}
+
+TEST_F(CombatAttacks, AnEmptyRingStartsNoWave)
+{
+    Holders({});
+    Int("mi_WaveSize") = 0;
+    Int("mi_WaveState") = 1;
+    fn_UpdateWaveAttack(m_Manager);
+    EXPECT_EQ(Int("mi_WaveState"), 0);
+    EXPECT_EQ(Int("mi_NbWaveAttacks"), 0);
 }

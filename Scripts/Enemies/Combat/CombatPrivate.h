@@ -41,7 +41,6 @@ void fn_SetMainActorCell(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_
 void fn_LayoutFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t slots,
                         float paramB, float paramA, float phase);
 void fn_RefreshAttackSlots(OBJ_tdst_GameObject* manager);
-void fn_UpdateWaveAttack(OBJ_tdst_GameObject* manager);
 // Frees the slot (slot, layout 0, main actor): no holder, mode, state or
 // value.
 void fn_FreeSlot(OBJ_tdst_GameObject* manager, int32_t slot, int32_t mainActor);
