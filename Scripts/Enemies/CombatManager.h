@@ -148,6 +148,12 @@ void fn_StampMainActorNear(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* ac
 int32_t fn_bAllowTeleportAttack(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
                                 OBJ_tdst_GameObject* other);
 void fn_UpdateWaveAttack(OBJ_tdst_GameObject* manager);
+// Whom an enemy fights after a blow: the candidate not busy, else the main
+// actor with room (an actor code passed stays a code).
+OBJ_tdst_GameObject* fn_iChooseTarget(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* o_First,
+                                      OBJ_tdst_GameObject* o_Second);
+// 1 when the actor is taken up by the fight around it.
+int32_t fn_bIsActorBusy(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 // The combat category of an actor: the hero's own, 0 for any other.
 int32_t fn_iGetActorCombatCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 

@@ -128,3 +128,9 @@ int32_t fn_bSornManWaveStepDone(OBJ_tdst_GameObject*)
     return 0;
 }
 void fn_SornManEndWave(OBJ_tdst_GameObject*) {}
+
+// No actor counts as busy until the engagement levels of the actors exist.
+int32_t fn_bIsActorBusy(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return 0;
+}

@@ -190,3 +190,49 @@ TEST(CombatPlacement, ProbesWalkOutFromThePoint)
         EXPECT_NEAR(Combat_f_PlaceDistance(c.d, cost, &copy), c.placed, 1e-5f) << c.what;
     }
 }
+
+namespace
+{
+std::vector<OBJ_tdst_GameObject*> g_Busy;
+}
+
+int32_t fn_bIsActorBusy(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor)
+{
+    return std::find(g_Busy.begin(), g_Busy.end(), actor) != g_Busy.end() ? 1 : 0;
+}
+
+TEST_F(CombatFormation, TheTargetIsTheFreeCandidateOrTheMainActorWithRoom)
+{
+    OBJ_tdst_GameObject* companion = At(0.0f);
+    AI_AISetMainActor(companion, 1);
+    ASSERT_EQ(fn_RegisterCombatActor(m_Manager, companion, Combat_C_KindTarget), 1);
+    OBJ_tdst_GameObject* const companionCode = reinterpret_cast<OBJ_tdst_GameObject*>(2);
+    const MATH_tdst_Vector origin{0, 0, 0};
+    AI_OBJSetPos(m_Hero, &origin);
+
+    g_Busy = {m_Hero, companion};
+    EXPECT_EQ(fn_iChooseTarget(m_Manager, m_Hero, companion), companion);
+    g_Busy = {companion};
+    EXPECT_EQ(fn_iChooseTarget(m_Manager, m_Hero, companion), m_Hero);
+    g_Busy.clear();
+    EXPECT_EQ(fn_iChooseTarget(m_Manager, nullptr, companionCode), companionCode);
+    EXPECT_EQ(fn_iChooseTarget(m_Manager, nullptr, nullptr), nullptr);
+
+    struct Case
+    {
+        int32_t heroClose, companionClose;
+        bool hero;
+    };
+    for (const Case c : {Case{3, 0, false}, Case{2, 0, true}, Case{5, 1, true}})
+    {
+        for (int32_t j = 0; j < Combat_C_SlotsPerRing; j++)
+        {
+            Obj("mo_Attacker", Combat_ul_Slot(j, 0)) = j < c.heroClose ? At(1.0f) : nullptr;
+            Obj("mo_Attacker", Combat_ul_Slot(j, 1)) = j < c.companionClose ? At(1.0f) : nullptr;
+        }
+        Int("mi_NbAttackers", 0) = Int("mi_NbAttackers", 1) = Combat_C_SlotsPerRing;
+        EXPECT_EQ(fn_iChooseTarget(m_Manager, m_Hero, companion), c.hero ? m_Hero : companion)
+            << c.heroClose << " " << c.companionClose;
+    }
+    g_Busy.clear();
+}

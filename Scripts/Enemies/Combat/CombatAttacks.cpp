@@ -293,3 +293,21 @@ void fn_UpdateWaveAttack(OBJ_tdst_GameObject* manager)
         state = WaveIdle;
     }
 }
+
+OBJ_tdst_GameObject* fn_iChooseTarget(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* o_First,
+                                      OBJ_tdst_GameObject* o_Second)
+{
+    SCR_tdst_ProcGuard g(manager);
+    const bool first = AI_ActorCodeToObject(o_First) != nullptr;
+    const bool second = AI_ActorCodeToObject(o_Second) != nullptr;
+    if (!first || !second)
+        return first ? o_First : (second ? o_Second : nullptr);
+    if (fn_bIsActorBusy(manager, o_First))
+        return o_Second;
+    if (fn_bIsActorBusy(manager, o_Second))
+        return o_First;
+    OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
+    OBJ_tdst_GameObject* companion = AI_AIGetMainActor(1);
+    return fn_iCountCloseAttackers(manager, hero) < 3 || fn_iCountCloseAttackers(manager, companion) >= 1 ? hero
+                                                                                                          : companion;
+}
