@@ -13,6 +13,10 @@ enum : uint32_t
     Combat_C_ManagerKey = 0x08002717,
 };
 
+// Actor codes a stored reference may hold for the two main actors.
+inline OBJ_tdst_GameObject* const C_ActorCode_Hero = reinterpret_cast<OBJ_tdst_GameObject*>(1);
+inline OBJ_tdst_GameObject* const C_ActorCode_Companion = reinterpret_cast<OBJ_tdst_GameObject*>(2);
+
 // What a slot holder receives when its main actor leaves the fight: the
 // main actor is the message's second object.
 inline constexpr AI_tdst_MessageKind Combat_C_Msg_MainActorGone{2, 557};
@@ -20,8 +24,8 @@ inline constexpr AI_tdst_MessageKind Combat_C_Msg_MainActorGone{2, 557};
 // Registers an actor with the manager: kind 2 a target, kind 1 an
 // attacker. 1 when added or already listed (and for any other kind, which
 // stores nothing), 0 when the list is full.
-int32_t fn_RegisterCombatActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t kind);
-void fn_UnregisterCombatActor(OBJ_tdst_GameObject* manager, int32_t kind, OBJ_tdst_GameObject* actor);
+int32_t fn_RegisterCombatActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t i_Kind);
+void fn_UnregisterCombatActor(OBJ_tdst_GameObject* manager, int32_t i_Kind, OBJ_tdst_GameObject* actor);
 
 // The engagement count: enemies still to be fought.
 void fn_DecreaseEngagedCount(OBJ_tdst_GameObject* manager, int32_t count);
@@ -32,13 +36,17 @@ void fn_TakeAttackTurn(OBJ_tdst_GameObject* manager);
 void fn_ResetEngagement(OBJ_tdst_GameObject* manager);
 
 // Time stamps: which bit 0 the second combat time, bit 1 the attack start.
-void fn_SetCombatTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t which, float value);
+void fn_SetCombatTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t i_Which, float f_Value);
 void fn_MarkMainActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 int32_t fn_bIsMainActorMarkOld(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 void fn_StampHeroEngage(OBJ_tdst_GameObject* manager);
 // Answers 0 always; sets the override only for a main actor.
-int32_t fn_SetAttackedOverride(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t value);
+int32_t fn_SetAttackedOverride(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t i_Value);
 void fn_CountKill(OBJ_tdst_GameObject* manager);
+// Enemy deaths counted for the hint manager.
+int32_t fn_iGetTotalKillCount(OBJ_tdst_GameObject* manager);
+// The hero tells the manager he died: the calm timer stops ending battles.
+void fn_NotifyCombatManagerDeath(OBJ_tdst_GameObject* manager);
 void fn_UpdateMainActorCooldowns(OBJ_tdst_GameObject* manager);
 void fn_AddWatchedActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 void fn_RemoveWatchedActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
@@ -66,7 +74,7 @@ int32_t fn_iCountSlotsFor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mai
 float fn_fGetNearestAttackerDistance(OBJ_tdst_GameObject* manager, int32_t mainActor, OBJ_tdst_GameObject* other);
 void fn_SendToSlotHolders(OBJ_tdst_GameObject* manager, int32_t mainActor, const AI_tdst_Message* message);
 int32_t fn_iGetSlotNumber(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t slot, int32_t k);
-void fn_MarkAttackerCells(OBJ_tdst_GameObject* manager, int32_t kind, int32_t mark);
+void fn_MarkAttackerCells(OBJ_tdst_GameObject* manager, int32_t i_Kind, int32_t i_Mark);
 // Moves the actor onto walkable ground between itself and the point.
 int32_t fn_bPlaceActorNearPoint(OBJ_tdst_GameObject* manager, const MATH_tdst_Vector* point,
                                 OBJ_tdst_GameObject* actor);
@@ -103,11 +111,11 @@ inline constexpr uint32_t Combat_C_NavNodeModel = 0x08002881;
 
 // The order for the actor (all zero when none could be made).
 AI_tdst_Message fn_MakeNavigationOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
-                                       OBJ_tdst_GameObject* node, int32_t kind, int32_t order, float maxDistance);
+                                       OBJ_tdst_GameObject* node, int32_t i_Kind, int32_t i_Order, float f_MaxDistance);
 // Sends the main actor's slot holders strictly inside the radius of the
 // point to free spots on the circle around it.
 void fn_ClearSpaceAroundPoint(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor,
-                              const MATH_tdst_Vector* point, float radius, OBJ_tdst_GameObject* excluded);
+                              const MATH_tdst_Vector* v_Point, float radius, OBJ_tdst_GameObject* excluded);
 void fn_SendMoveAwayOrder(OBJ_tdst_GameObject* attacker, const MATH_tdst_Vector* spot,
                           const MATH_tdst_Vector* direction);
 // The object's mode word (its variable at offset 12).
@@ -165,10 +173,10 @@ int32_t fn_bIsHeroPowerActive(OBJ_tdst_GameObject* manager);
 
 // Questions about an actor of any family, answered by its own model; a
 // missing or inactive actor gets the neutral answer.
-int32_t fn_bIsOtherSide(OBJ_tdst_GameObject* manager, int32_t side, OBJ_tdst_GameObject* actor);
+int32_t fn_bIsOtherSide(OBJ_tdst_GameObject* manager, int32_t i_Side, OBJ_tdst_GameObject* actor);
 int32_t fn_iGetActorStateFlags(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 int32_t fn_bActorAcceptsInteraction(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* requester,
-                                    OBJ_tdst_GameObject* actor, int32_t interaction);
+                                    OBJ_tdst_GameObject* actor, int32_t i_Interaction);
 OBJ_tdst_GameObject* fno_GetLinkedActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 // 0, 2 or 3: the hero's attacks treat classes 2 and 3 apart.
 int32_t fn_iGetActorHitCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);

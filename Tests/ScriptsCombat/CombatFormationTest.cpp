@@ -206,7 +206,7 @@ TEST_F(CombatFormation, TheTargetIsTheFreeCandidateOrTheMainActorWithRoom)
     OBJ_tdst_GameObject* companion = At(0.0f);
     AI_AISetMainActor(companion, 1);
     ASSERT_EQ(fn_RegisterCombatActor(m_Manager, companion, Combat_C_KindTarget), 1);
-    OBJ_tdst_GameObject* const companionCode = reinterpret_cast<OBJ_tdst_GameObject*>(2);
+    OBJ_tdst_GameObject* const companionCode = C_ActorCode_Companion;
     const MATH_tdst_Vector origin{0, 0, 0};
     AI_OBJSetPos(m_Hero, &origin);
 

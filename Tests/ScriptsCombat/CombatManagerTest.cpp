@@ -11,7 +11,7 @@ namespace
 constexpr int32_t Attacker = Combat_C_KindAttacker;
 constexpr int32_t Target = Combat_C_KindTarget;
 // Actor code 1 stands for main actor 0, the hero.
-OBJ_tdst_GameObject* const HeroCode = reinterpret_cast<OBJ_tdst_GameObject*>(1);
+OBJ_tdst_GameObject* const HeroCode = C_ActorCode_Hero;
 
 class CombatManager : public CombatBench
 {
@@ -281,7 +281,9 @@ TEST_F(CombatManager, TimeStampsKillsAndFlags)
     fn_CountKill(m_Manager);
     fn_CountKill(m_Manager);
     EXPECT_EQ(Int("mi_KillCount"), 2);
-    EXPECT_EQ(Int("mi_TotalKillCount"), 2);
+    EXPECT_EQ(fn_iGetTotalKillCount(m_Manager), 2);
+    fn_NotifyCombatManagerDeath(m_Manager);
+    EXPECT_EQ(Int("mi_HeroDied"), 1);
 
     fn_SetSlowMotionActor(m_Manager, m_Hero, 1);
     EXPECT_EQ(fn_bIsSlowMotionActive(m_Manager), 1);

@@ -92,7 +92,7 @@ int32_t RoundedAt(OBJ_tdst_GameObject* actor, uint32_t offset)
 }
 } // namespace
 
-int32_t fn_bIsOtherSide(OBJ_tdst_GameObject* manager, int32_t side, OBJ_tdst_GameObject* actor)
+int32_t fn_bIsOtherSide(OBJ_tdst_GameObject* manager, int32_t i_Side, OBJ_tdst_GameObject* actor)
 {
     SCR_tdst_ProcGuard g(manager);
     OBJ_tdst_GameObject* o = ActiveActor(actor);
@@ -115,10 +115,10 @@ int32_t fn_bIsOtherSide(OBJ_tdst_GameObject* manager, int32_t side, OBJ_tdst_Gam
     case Enemy_C_ModelOrvaneBoss:
         its = DroneSide;
         break;
-    default: // SornBird and the rest take no side
+    default: // SornBird and the rest take no i_Side
         return 0;
     }
-    return its != side ? 1 : 0;
+    return its != i_Side ? 1 : 0;
 }
 
 int32_t fn_iGetActorStateFlags(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
@@ -150,7 +150,7 @@ int32_t fn_iGetActorStateFlags(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject
 }
 
 int32_t fn_bActorAcceptsInteraction(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* requester,
-                                    OBJ_tdst_GameObject* actor, int32_t interaction)
+                                    OBJ_tdst_GameObject* actor, int32_t i_Interaction)
 {
     SCR_tdst_ProcGuard g(manager);
     OBJ_tdst_GameObject* o = ActiveActor(actor);
@@ -164,15 +164,15 @@ int32_t fn_bActorAcceptsInteraction(OBJ_tdst_GameObject* manager, OBJ_tdst_GameO
         EmptyRoutine("Error. No Varek intearction allowed");
         return 0;
     case Enemy_C_ModelSornMan:
-        return fn_SornManAcceptInteraction(o, requester, interaction);
+        return fn_SornManAcceptInteraction(o, requester, i_Interaction);
     case Enemy_C_ModelSornBird:
-        return fn_SornBirdAcceptInteraction(o, interaction);
+        return fn_SornBirdAcceptInteraction(o, i_Interaction);
     case Enemy_C_ModelSornKomodo:
-        return fn_SornKomodoAcceptInteraction(o, interaction);
+        return fn_SornKomodoAcceptInteraction(o, i_Interaction);
     case Enemy_C_ModelOrvane:
-        return fni_Action_ActionInterraction(o, interaction);
+        return fni_Action_ActionInterraction(o, i_Interaction);
     case Enemy_C_ModelOrvaneBoss:
-        return fn_DroneAcceptInteraction(o, interaction);
+        return fn_DroneAcceptInteraction(o, i_Interaction);
     case 0:
         Unknown(o);
         return 0;

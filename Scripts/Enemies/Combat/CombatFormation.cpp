@@ -284,10 +284,10 @@ int32_t fn_iGetSlotNumber(OBJ_tdst_GameObject* manager, int32_t mainActor, int32
     return mainActor * owners + k + slot * CMB_INT(v, "mi_WaveSize");
 }
 
-void fn_MarkAttackerCells(OBJ_tdst_GameObject* manager, int32_t kind, int32_t mark)
+void fn_MarkAttackerCells(OBJ_tdst_GameObject* manager, int32_t i_Kind, int32_t i_Mark)
 {
     SCR_tdst_ProcGuard g(manager);
-    if (!g || kind != 1)
+    if (!g || i_Kind != 1)
         return;
     AI_tdst_Model* sornMan = SCR_pst_ModelOfKey(Enemy_C_ModelSornMan);
     if (!sornMan)
@@ -297,7 +297,7 @@ void fn_MarkAttackerCells(OBJ_tdst_GameObject* manager, int32_t kind, int32_t ma
         OBJ_tdst_GameObject* a = AI_ActorCodeToObject(CMB_OBJ(g.Vars(), "mo_AttackerList", i));
         if (!a || !AI_AIHasModel(a, sornMan))
             continue;
-        if (mark)
+        if (i_Mark)
             fn_UpdateGridState(a);
         else
             fn_RefreshGridLink(a);

@@ -207,20 +207,20 @@ OBJ_tdst_GameObject* fn_FindNearestCombatActor(OBJ_tdst_GameObject* manager, OBJ
 }
 
 AI_tdst_Message fn_MakeNavigationOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
-                                       OBJ_tdst_GameObject* node, int32_t kind, int32_t order, float maxDistance)
+                                       OBJ_tdst_GameObject* node, int32_t i_Kind, int32_t i_Order, float f_MaxDistance)
 {
     SCR_tdst_ProcGuard g(manager);
     OBJ_tdst_GameObject* self = AI_ActorCodeToObject(actor);
     if (!g || !Combat_b_Active(self))
         return {};
-    switch (order)
+    switch (i_Order)
     {
     case Combat_C_OrderGoTo:
         return GoTo(manager, self, node);
     case Combat_C_Order2:
         return Order(Combat_C_Order2);
     case Combat_C_OrderAttack:
-        if (OBJ_tdst_GameObject* target = fn_FindNearestCombatActor(manager, self, kind, maxDistance))
+        if (OBJ_tdst_GameObject* target = fn_FindNearestCombatActor(manager, self, i_Kind, f_MaxDistance))
         {
             AI_tdst_Message m = Order(Combat_C_OrderAttack);
             m.pst_Object = target;
@@ -245,11 +245,11 @@ void fn_SendMoveAwayOrder(OBJ_tdst_GameObject* attacker, const MATH_tdst_Vector*
 }
 
 void fn_ClearSpaceAroundPoint(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor,
-                              const MATH_tdst_Vector* point, float radius, OBJ_tdst_GameObject* excluded)
+                              const MATH_tdst_Vector* v_Point, float radius, OBJ_tdst_GameObject* excluded)
 {
     SCR_tdst_ProcGuard g(manager);
     OBJ_tdst_GameObject* owner = AI_ActorCodeToObject(mainActor);
-    if (!g || !owner || !point)
+    if (!g || !owner || !v_Point)
         return;
     char* v = g.Vars();
     const bool grid = AI_GRIDGetGridCount(manager) > 0;
@@ -264,7 +264,7 @@ void fn_ClearSpaceAroundPoint(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*
     for (int32_t j = 0; j < count; j++)
     {
         OBJ_tdst_GameObject* h = AI_ActorCodeToObject(CMB_OBJ(v, "mo_Attacker", Combat_ul_Slot(j, index)));
-        if (!h || h == skip || h == left || !Combat_b_Active(h) || Dist2(Pos(h), *point) >= radius * radius)
+        if (!h || h == skip || h == left || !Combat_b_Active(h) || Dist2(Pos(h), *v_Point) >= radius * radius)
             continue;
         if (close.size() >= MaxCollected)
         {
@@ -275,10 +275,10 @@ void fn_ClearSpaceAroundPoint(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*
     }
     std::vector<MATH_tdst_Vector> spots;
     for (OBJ_tdst_GameObject* h : close)
-        spots.push_back(SpotFor(manager, h, *point, m, radius, grid));
+        spots.push_back(SpotFor(manager, h, *v_Point, m, radius, grid));
     for (size_t i = 0; i < close.size(); i++)
     {
-        const MATH_tdst_Vector away = Sub(*point, spots[i]);
+        const MATH_tdst_Vector away = Sub(*v_Point, spots[i]);
         MATH_tdst_Vector direction{};
         AI_MATHVecNormalize(&away, &direction);
         fn_SendMoveAwayOrder(close[i], &spots[i], &direction);

@@ -183,14 +183,14 @@ bool Combat_b_Active(OBJ_tdst_GameObject* object)
     return object && (AI_OBJGetStatusFlags(object) & Combat_C_ActiveFlag) != 0;
 }
 
-int32_t fn_RegisterCombatActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t kind)
+int32_t fn_RegisterCombatActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t i_Kind)
 {
     SCR_tdst_ProcGuard g(manager);
     if (!g)
         return 0;
     char* v = g.Vars();
     int32_t stored = -1;
-    switch (kind)
+    switch (i_Kind)
     {
     case Combat_C_KindTarget: {
         const int32_t ok = AddTo(v, CombatVar("mo_TargetList"), actor, &stored);
@@ -206,7 +206,7 @@ int32_t fn_RegisterCombatActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject
     }
 }
 
-void fn_UnregisterCombatActor(OBJ_tdst_GameObject* manager, int32_t kind, OBJ_tdst_GameObject* actor)
+void fn_UnregisterCombatActor(OBJ_tdst_GameObject* manager, int32_t i_Kind, OBJ_tdst_GameObject* actor)
 {
     SCR_tdst_ProcGuard g(manager);
     if (!g)
@@ -216,9 +216,9 @@ void fn_UnregisterCombatActor(OBJ_tdst_GameObject* manager, int32_t kind, OBJ_td
         fn_ForgetTarget(AI_AIGetMainActor(0), actor);
     if (AI_AIGetMainActor(1))
         fn_ForgetCombatTarget(AI_AIGetMainActor(1), actor);
-    if (kind == Combat_C_KindTarget || kind == Combat_C_KindAttacker)
+    if (i_Kind == Combat_C_KindTarget || i_Kind == Combat_C_KindAttacker)
     {
-        const bool target = kind == Combat_C_KindTarget;
+        const bool target = i_Kind == Combat_C_KindTarget;
         const SCR_tdst_Var& list = target ? CombatVar("mo_TargetList") : CombatVar("mo_AttackerList");
         const int32_t at = FindStored(v, list, actor);
         if (at < 0)
@@ -280,15 +280,15 @@ void fn_ResetEngagement(OBJ_tdst_GameObject* manager)
     CMB_INT(g.Vars(), "mi_WaveState") = 0;
 }
 
-void fn_SetCombatTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, int32_t which, float value)
+void fn_SetCombatTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, int32_t i_Which, float f_Value)
 {
     SCR_tdst_ProcGuard g(manager);
     if (!g)
         return;
-    if (which & 1)
-        CMB_FLOAT(g.Vars(), "mt_CombatTimeB") = value;
-    else if (which & 2)
-        CMB_FLOAT(g.Vars(), "mt_LastAttackStart") = value;
+    if (i_Which & 1)
+        CMB_FLOAT(g.Vars(), "mt_CombatTimeB") = f_Value;
+    else if (i_Which & 2)
+        CMB_FLOAT(g.Vars(), "mt_LastAttackStart") = f_Value;
     else
         EmptyRoutine("AI Error: NO DATA Type to Set. Not Supported");
 }
@@ -322,11 +322,11 @@ void fn_StampHeroEngage(OBJ_tdst_GameObject* manager)
     CMB_FLOAT(g.Vars(), "mt_LastEngage") = CMB_FLOAT(g.Vars(), "mt_HeroLastAttacked") = AI_TIMEGetTime();
 }
 
-int32_t fn_SetAttackedOverride(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t value)
+int32_t fn_SetAttackedOverride(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t i_Value)
 {
     SCR_tdst_ProcGuard g(manager);
     if (g && Combat_i_MainActorIndex(g.Vars(), actor) >= 0)
-        CMB_INT(g.Vars(), "mi_AttackedOverride") = value;
+        CMB_INT(g.Vars(), "mi_AttackedOverride") = i_Value;
     return 0;
 }
 
@@ -337,6 +337,19 @@ void fn_CountKill(OBJ_tdst_GameObject* manager)
         return;
     CMB_INT(g.Vars(), "mi_KillCount")++;
     CMB_INT(g.Vars(), "mi_TotalKillCount")++;
+}
+
+int32_t fn_iGetTotalKillCount(OBJ_tdst_GameObject* manager)
+{
+    SCR_tdst_ProcGuard g(manager);
+    return g ? CMB_INT(g.Vars(), "mi_TotalKillCount") : 0;
+}
+
+void fn_NotifyCombatManagerDeath(OBJ_tdst_GameObject* manager)
+{
+    SCR_tdst_ProcGuard g(manager);
+    if (g)
+        CMB_INT(g.Vars(), "mi_HeroDied") = 1;
 }
 
 void fn_UpdateMainActorCooldowns(OBJ_tdst_GameObject* manager)
