@@ -81,6 +81,14 @@ int32_t fn_bPlaceActorNearPoint(OBJ_tdst_GameObject* manager, const MATH_tdst_Ve
 void fn_DrawFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t colour);
 void fn_DrawSlot(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t slot, int32_t colour,
                  int32_t mode);
+// Claims a slot of the main actor's ring for the attacker, the free one
+// (or its own) nearest its angle around him; writes the results below
+// (layout -1 when none).
+void fn_RequestSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor, OBJ_tdst_GameObject* attacker,
+                    int32_t flags);
+// The state word of the actor's slot in the main actor's ring, stamped.
+void fn_SetFormationSlotState(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
+                              OBJ_tdst_GameObject* mainActor, int32_t state);
 // Results of the last slot request.
 int32_t fn_iGetSlotResultLayout(OBJ_tdst_GameObject* manager);
 float fn_fGetSlotResultA(OBJ_tdst_GameObject* manager);
@@ -109,6 +117,8 @@ inline constexpr AI_tdst_MessageKind Combat_C_Msg_MoveAway{9345, 6235};
 // point of the node's area.
 inline constexpr uint32_t Combat_C_NavNodeModel = 0x08002881;
 
+// Order 3: attack the actor.
+AI_tdst_Message fn_MakeOrderMessage(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 // The order for the actor (all zero when none could be made).
 AI_tdst_Message fn_MakeNavigationOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
                                        OBJ_tdst_GameObject* node, int32_t i_Kind, int32_t i_Order, float f_MaxDistance);

@@ -19,12 +19,6 @@ void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** 
     *out = nullptr;
 }
 
-// The formation, the wave attack and the battle music of the Combat_Manager:
-// no grid cell is marked, no ring is laid out, no music changes.
-void fn_SetMainActorCell(OBJ_tdst_GameObject*, int32_t, int32_t) {}
-void fn_LayoutFormation(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t, float, float, float) {}
-void fn_RefreshAttackSlots(OBJ_tdst_GameObject*) {}
-
 // The enemy models' answers: neutral until each model is built.
 int32_t fn_SornManGetSide(OBJ_tdst_GameObject*)
 {

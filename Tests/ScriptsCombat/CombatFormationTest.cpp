@@ -2,6 +2,7 @@
 // holders, holder counts and distances, and placing an actor near a point.
 #include "AIfunctions_obj.h"
 #include "CombatBench.h"
+#include "CombatPrivate.h"
 
 #include <vector>
 
@@ -235,4 +236,55 @@ TEST_F(CombatFormation, TheTargetIsTheFreeCandidateOrTheMainActorWithRoom)
             << c.heroClose << " " << c.companionClose;
     }
     g_Busy.clear();
+}
+
+TEST_F(CombatFormation, ARingIsLaidOutAndAnAttackerClaimsTheSlotFacingIt)
+{
+    const MATH_tdst_Vector origin{0, 0, 0};
+    AI_OBJSetPos(m_Hero, &origin);
+    fn_LayoutFormation(m_Manager, 0, 0, 4, 1.0f, 4.0f, 1.5707963f);
+    EXPECT_EQ(Int("mi_NbAttackers", 0), 4);
+    EXPECT_FLOAT_EQ(Float("mf_SlotDistance", 0), 2.0f);
+    // Slot 1 points along -x after a quarter turn of phase.
+    const MATH_tdst_Vector d1 = Mgr<MATH_tdst_Vector>("mv_SlotDirection", Combat_ul_Slot(1, 0));
+    EXPECT_NEAR(d1.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(d1.y, 0.0f, 1e-5f);
+
+    SetClock(120.0f, 1.0f / 60.0f);
+    OBJ_tdst_GameObject* west = At(-5.0f);
+    fn_RequestSlot(m_Manager, m_Hero, west, 63);
+    EXPECT_EQ(fn_iGetSlotResultLayout(m_Manager), 0);
+    EXPECT_EQ(Obj("mo_Attacker", Combat_ul_Slot(1, 0)).Get(), west);
+    EXPECT_EQ(Float("mt_SlotTime", Combat_ul_Slot(1, 0)), 120.0f);
+    const MATH_tdst_Vector offset = fn_GetSlotOffset(m_Manager);
+    EXPECT_NEAR(offset.x, -2.0f, 1e-5f);
+    // A second attacker from the same side gets another slot.
+    OBJ_tdst_GameObject* second = At(-6.0f);
+    fn_RequestSlot(m_Manager, m_Hero, second, 63);
+    EXPECT_NE(Obj("mo_Attacker", Combat_ul_Slot(1, 0)).Get(), second);
+
+    SetClock(121.0f, 1.0f / 60.0f);
+    fn_SetFormationSlotState(m_Manager, west, m_Hero, 5);
+    EXPECT_EQ(Int("mi_SlotState", Combat_ul_Slot(1, 0)), 5);
+    EXPECT_EQ(Float("mt_SlotTime", Combat_ul_Slot(1, 0)), 121.0f);
+
+    // A ring whose radius is 0 hands out nothing.
+    Float("mf_LayoutRadius", 0) = 0.0f;
+    fn_RequestSlot(m_Manager, m_Hero, Actor(), 63);
+    EXPECT_EQ(fn_iGetSlotResultLayout(m_Manager), -1);
+}
+
+TEST_F(CombatFormation, RunningAttackTimersGateFurtherAttacks)
+{
+    Float("mf_AttackTokenDuration") = 2.0f;
+    Int("mi_AttackTokenMax", 0) = 2;
+    Int("mi_AttackTokenMax", 1) = 1;
+    // Main actor 0 holds timers in its first two places; main actor 1 one.
+    Float("mf_AttackTokenTimes", 0) = 99.0f;
+    Float("mf_AttackTokenTimes", 2) = 97.0f;
+    Float("mf_AttackTokenTimes", 1) = 99.5f;
+    fn_RefreshAttackSlots(m_Manager);
+    EXPECT_EQ(Float("mf_AttackTokenTimes", 2), 0.0f) << "an old timer is cleared";
+    EXPECT_EQ(Int("mi_MayBeAttacked", 0), 1);
+    EXPECT_EQ(Int("mi_MayBeAttacked", 1), 0);
 }

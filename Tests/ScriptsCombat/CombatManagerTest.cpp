@@ -143,7 +143,7 @@ TEST_F(CombatManager, SlotClaimsExpireAfterOneSecondForTheSkipActorAndFiveForOth
     OBJ_tdst_GameObject* skip = Actor();
     OBJ_tdst_GameObject* other = Actor();
     Obj("mo_SkipActor") = skip;
-    Int("mi_NbAttackers", 0) = 2;
+    Int("mi_WaveSize") = 2;
     Int("mi_EngagedCount") = 1;
     const uint32_t s0 = Combat_ul_Slot(0, 0), s1 = Combat_ul_Slot(1, 0);
     Obj("mo_Attacker", s0) = skip;

@@ -221,11 +221,7 @@ AI_tdst_Message fn_MakeNavigationOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_Ga
         return Order(Combat_C_Order2);
     case Combat_C_OrderAttack:
         if (OBJ_tdst_GameObject* target = fn_FindNearestCombatActor(manager, self, i_Kind, f_MaxDistance))
-        {
-            AI_tdst_Message m = Order(Combat_C_OrderAttack);
-            m.pst_Object = target;
-            return m;
-        }
+            return fn_MakeOrderMessage(manager, target);
         return GoTo(manager, self, node);
     case Combat_C_Order7:
         return Order(Combat_C_Order7);
@@ -233,6 +229,13 @@ AI_tdst_Message fn_MakeNavigationOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_Ga
         EmptyRoutine("AI Error: Invalid Order");
         return {};
     }
+}
+
+AI_tdst_Message fn_MakeOrderMessage(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor)
+{
+    AI_tdst_Message m = Order(Combat_C_OrderAttack);
+    m.pst_Object = actor;
+    return m;
 }
 
 void fn_SendMoveAwayOrder(OBJ_tdst_GameObject* attacker, const MATH_tdst_Vector* spot,
