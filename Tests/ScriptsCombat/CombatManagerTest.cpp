@@ -87,17 +87,21 @@ TEST_F(CombatManager, ATargetBecomesAMainActorAndLeavesThroughItsCode)
     EXPECT_EQ(box[0].pst_Object.Get(), m_Hero);
 }
 
-// Entries stored as a code are never matched again: the list compares
-// with the actor resolved, not the stored word.
-TEST_F(CombatManager, AnEntryStoredAsACodeIsNotFoundAgain)
+// An actor listed through its code is found again through its code or its
+// object: registering twice keeps one entry, and it leaves the list.
+TEST_F(CombatManager, AnEntryStoredAsACodeIsFoundAgain)
 {
     EXPECT_EQ(fn_RegisterCombatActor(m_Manager, HeroCode, Attacker), 1);
     EXPECT_EQ(fn_RegisterCombatActor(m_Manager, HeroCode, Attacker), 1);
-    EXPECT_EQ(Listed("mo_AttackerList"), 2);
+    EXPECT_EQ(fn_RegisterCombatActor(m_Manager, m_Hero, Attacker), 1);
+    EXPECT_EQ(Listed("mo_AttackerList"), 1);
+    EXPECT_EQ(Obj("mo_AttackerList", 0).Raw(), 1u) << "the entry keeps the code as passed";
     m_Bench->Log.clear();
     fn_UnregisterCombatActor(m_Manager, Attacker, m_Hero);
+    EXPECT_FALSE(Logged("The actor was not found inside the available actor"));
+    EXPECT_EQ(Listed("mo_AttackerList"), 0);
+    fn_UnregisterCombatActor(m_Manager, Attacker, m_Hero);
     EXPECT_TRUE(Logged("The actor was not found inside the available actor"));
-    EXPECT_EQ(Listed("mo_AttackerList"), 2);
 }
 
 TEST_F(CombatManager, TheEngagedCountReportsAMismatchAndRecountsAtZero)

@@ -34,14 +34,15 @@ constexpr int32_t MarkersPerMainActor = 4;
 constexpr int32_t UpdateTrack = 2;
 SCR_tdst_ObjectRef g_Global{GameFlow_C_GlobalKey};
 
-// The list's entries are compared with the actor's code resolved; a stored
-// code is not (so an entry stored as code 1 is never matched again).
+// Entries keep what the caller passed; both sides are resolved to compare,
+// so an actor listed through its code is found again through either form
+// (it would otherwise fill a second entry and never leave the list).
 int32_t FindStored(char* v, const SCR_tdst_Var& list, OBJ_tdst_GameObject* actor)
 {
     OBJ_tdst_GameObject* resolved = AI_ActorCodeToObject(actor);
     for (uint32_t i = 0; i < list.ul_Elements; i++)
     {
-        OBJ_tdst_GameObject* entry = Combat_Ref<Ptr32<OBJ_tdst_GameObject>>(v, list, i).Get();
+        OBJ_tdst_GameObject* entry = AI_ActorCodeToObject(Combat_Ref<Ptr32<OBJ_tdst_GameObject>>(v, list, i));
         if (entry && entry == resolved)
             return static_cast<int32_t>(i);
     }
