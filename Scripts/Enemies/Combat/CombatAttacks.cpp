@@ -4,6 +4,7 @@
 #include "AIfunctions_ai.h"
 #include "AIfunctions_col.h"
 #include "AIfunctions_obj.h"
+#include "AIobject.h"
 #include "AIlog.h"
 #include "AItime.h"
 #include "CombatManager.h"
@@ -36,13 +37,26 @@ enum : int32_t
 
 bool IsSornMan(OBJ_tdst_GameObject* o)
 {
-    AI_tdst_Model* sornMan = SCR_pst_ModelOfKey(Enemy_C_ModelSornMan);
+    AI_tdst_Model* sornMan = Combat_pst_Model(Enemy_C_ModelSornMan);
     return o && sornMan && AI_AIHasModel(o, sornMan);
+}
+
+SCR_tdst_ObjectRef g_Hero{HeroKey};
+
+OBJ_tdst_GameObject* Hero()
+{
+    static uint32_t resolvedAt = ~0u;
+    if (resolvedAt != AI_gul_WorldLoadCounter)
+    {
+        g_Hero.pst_Object = SCR_pst_ObjectOfKey(HeroKey);
+        resolvedAt = AI_gul_WorldLoadCounter;
+    }
+    return g_Hero.pst_Object;
 }
 
 int32_t HeroIndex(char* v)
 {
-    return Combat_i_MainActorIndex(v, SCR_pst_ObjectOfKey(HeroKey));
+    return Combat_i_MainActorIndex(v, Hero());
 }
 
 OBJ_tdst_GameObject* SlotHolder(char* v, int32_t slot, int32_t mainActor)
@@ -211,7 +225,7 @@ int32_t fn_iGetActorCombatCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameOb
 {
     SCR_tdst_ProcGuard g(manager);
     OBJ_tdst_GameObject* o = AI_ActorCodeToObject(actor);
-    return g && o && o == SCR_pst_ObjectOfKey(HeroKey) ? fn_iGetCombatCategory(o) : 0;
+    return g && o && o == Hero() ? fn_iGetCombatCategory(o) : 0;
 }
 
 void fn_UpdateWaveAttack(OBJ_tdst_GameObject* manager)

@@ -82,8 +82,8 @@ int32_t fn_bIsAnyAttackerFighting(OBJ_tdst_GameObject* manager)
     SCR_tdst_ProcGuard g(manager);
     if (!g)
         return 0;
-    AI_tdst_Model* sornMan = SCR_pst_ModelOfKey(Enemy_C_ModelSornMan);
-    AI_tdst_Model* sornBird = SCR_pst_ModelOfKey(Enemy_C_ModelSornBird);
+    AI_tdst_Model* sornMan = Combat_pst_Model(Enemy_C_ModelSornMan);
+    AI_tdst_Model* sornBird = Combat_pst_Model(Enemy_C_ModelSornBird);
     for (uint32_t i = 0; i < Combat_C_MaxAttackers; i++)
     {
         OBJ_tdst_GameObject* a = AI_ActorCodeToObject(CMB_OBJ(g.Vars(), "mo_AttackerList", i));

@@ -35,8 +35,10 @@ constexpr int32_t ArmourAlways = 100;
 AI_tdst_Model* g_Models[ModelCount] = {};
 uint32_t g_ResolvedAt = ~0u;
 
+} // namespace
+
 // The models, resolved again after each world load.
-AI_tdst_Model* Model(uint32_t key)
+AI_tdst_Model* Combat_pst_Model(uint32_t key)
 {
     if (g_ResolvedAt != AI_gul_WorldLoadCounter)
     {
@@ -47,15 +49,18 @@ AI_tdst_Model* Model(uint32_t key)
     for (uint32_t i = 0; i < ModelCount; i++)
         if (ModelKeys[i] == key)
             return g_Models[i];
-    return nullptr;
+    return SCR_pst_ModelOfKey(key);
 }
+
+namespace
+{
 
 // The first model of the list that the actor has; 0 for none of them.
 uint32_t ModelOf(OBJ_tdst_GameObject* actor, std::initializer_list<uint32_t> keys)
 {
     for (uint32_t key : keys)
     {
-        AI_tdst_Model* m = Model(key);
+        AI_tdst_Model* m = Combat_pst_Model(key);
         if (m && AI_AIHasModel(actor, m))
             return key;
     }

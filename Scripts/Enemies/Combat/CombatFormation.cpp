@@ -289,7 +289,7 @@ void fn_MarkAttackerCells(OBJ_tdst_GameObject* manager, int32_t i_Kind, int32_t 
     SCR_tdst_ProcGuard g(manager);
     if (!g || i_Kind != 1)
         return;
-    AI_tdst_Model* sornMan = SCR_pst_ModelOfKey(Enemy_C_ModelSornMan);
+    AI_tdst_Model* sornMan = Combat_pst_Model(Enemy_C_ModelSornMan);
     if (!sornMan)
         return;
     for (uint32_t i = 0; i < Combat_C_MaxAttackers; i++)

@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+struct AI_tdst_Model;
 struct OBJ_tdst_GameObject;
 
 consteval const SCR_tdst_Var& CombatVar(std::string_view name)
@@ -32,6 +33,8 @@ inline constexpr int32_t Combat_C_MsgStop = 111;
 
 // Index of the main actor in the manager's variables v; -1 when absent.
 int32_t Combat_i_MainActorIndex(char* v, OBJ_tdst_GameObject* actor);
+// The loaded model of the key, kept until the next world load.
+AI_tdst_Model* Combat_pst_Model(uint32_t key);
 // 1 when the object exists and takes part in the game.
 bool Combat_b_Active(OBJ_tdst_GameObject* object);
 
