@@ -2,6 +2,7 @@
 #include "CameraKeys.h"
 #include "CameraZoneChoice.h"
 #include "CameraZoneKeys.h"
+#include "CombatKeys.h"
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
 #include "InterfaceKeys.h"
@@ -27,16 +28,9 @@ int main()
     // The behaviour families' key lists make the compiled-script table; a
     // key registered twice stops here. Each family adds its list.
     const SCR_tdst_KeyList families[] = {
-        Hero_KeyList(),
-        GameFlow_KeyList(),
-        Interface_KeyList(),
-        Visibility_KeyList(),
-        Sector_KeyList(),
-        Camera_KeyList(),
-        CameraZone_KeyList(),
-        CameraZoneChoice_KeyList(),
-        Objects_KeyList(),
-        Level_KeyList(),
+        Hero_KeyList(),    GameFlow_KeyList(), Interface_KeyList(),  Visibility_KeyList(),
+        Sector_KeyList(),  Camera_KeyList(),   CameraZone_KeyList(), CameraZoneChoice_KeyList(),
+        Objects_KeyList(), Level_KeyList(),    Combat_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);

@@ -23,3 +23,5 @@ void fn_ForgetObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object
 {
     AI_ReportBuiltin("fn_ForgetObject", companion, {double(reinterpret_cast<uintptr_t>(object))});
 }
+// The companion keeps no combat target yet.
+void fn_ForgetCombatTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}

@@ -20,3 +20,5 @@ void fn_SetCombatAllowed(OBJ_tdst_GameObject* companion, int32_t allowed);
 // Makes the companion drop every order (go-to, interaction, combat target)
 // that points at the object.
 void fn_ForgetObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object);
+// The companion drops the object as her combat target.
+void fn_ForgetCombatTarget(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object);

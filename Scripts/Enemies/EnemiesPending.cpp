@@ -3,29 +3,14 @@
 #include "ActorManager.h"
 #include "AIhook.h"
 #include "CombatManager.h"
-
-int32_t fn_RegisterCombatActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t kind)
-{
-    AI_ReportBuiltin("fn_RegisterCombatActor", actor, {double(kind)});
-    return manager ? 1 : 0;
-}
+#include "CombatPrivate.h"
+#include "EnemyModels.h"
 
 void fn_AddActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t type)
 {
     AI_ReportBuiltin("fn_AddActor", actor, {double(type)});
 }
 
-// No slow motion and no power is active until the manager is built.
-int32_t fn_bIsSlowMotionActive(OBJ_tdst_GameObject* manager)
-{
-    AI_ReportBuiltin("fn_bIsSlowMotionActive", manager, {});
-    return 0;
-}
-int32_t fn_bIsHeroPowerActive(OBJ_tdst_GameObject* manager)
-{
-    AI_ReportBuiltin("fn_bIsHeroPowerActive", manager, {});
-    return 0;
-}
 void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** out, int32_t list,
                                     OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject*, const MATH_tdst_Vector*,
                                     float halfAngle, float range, int32_t context)
@@ -34,9 +19,114 @@ void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** 
     *out = nullptr;
 }
 
-void fn_SetSlowMotionActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t on)
+// The enemy models' answers: neutral until each model is built.
+int32_t fn_SornManGetSide(OBJ_tdst_GameObject*)
 {
-    AI_ReportBuiltin("fn_SetSlowMotionActor", actor, {double(on)});
+    return 0;
+}
+int32_t fn_SornManGetStateFlags(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_SornManAcceptInteraction(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_SornManGetHitCategory(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_SornManProcessHit(OBJ_tdst_GameObject*, AI_tdst_Message*)
+{
+    return 0;
+}
+int32_t fn_SornBirdGetState(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_SornBirdAcceptInteraction(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_SornKomodoGetStateFlags(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_SornKomodoAcceptInteraction(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fni_GetCurrentAction(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fni_Action_ActionInterraction(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_OrvaneProcessHit(OBJ_tdst_GameObject*, AI_tdst_Message*)
+{
+    return 0;
+}
+int32_t fn_DroneGetState(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_DroneAcceptInteraction(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t fn_DroneProcessHit(OBJ_tdst_GameObject*, AI_tdst_Message*)
+{
+    return 0;
+}
+OBJ_tdst_GameObject* fno_GetBoundActor(OBJ_tdst_GameObject*)
+{
+    return nullptr;
+}
+void fn_RefreshGridLink(OBJ_tdst_GameObject*) {}
+void fn_UpdateGridState(OBJ_tdst_GameObject*) {}
+OBJ_tdst_GameObject* fn_FindNextNode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*,
+                                     const MATH_tdst_Vector*)
+{
+    return nullptr;
+}
+MATH_tdst_Vector fn_PickPointInNodeArea(OBJ_tdst_GameObject*, const MATH_tdst_Vector*)
+{
+    return {};
+}
+int32_t fn_bSornManIsFighting(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_bSornBirdIsFighting(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_bSornManWaveReady(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_bSornManCanJoinWave(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void fn_SornManPrepareWaveAttack(OBJ_tdst_GameObject*) {}
+void fn_SornManStartWaveAttack(OBJ_tdst_GameObject*, int32_t) {}
+int32_t fn_bIsAttackPending(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_bSornManWaveStepDone(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void fn_SornManEndWave(OBJ_tdst_GameObject*) {}
+
+// No actor counts as busy until the engagement levels of the actors exist.
+int32_t fn_bIsActorBusy(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return 0;
 }
 
 // No actor is near until the manager is built.

@@ -34,5 +34,3 @@ void fn_SyncHeroGauges(OBJ_tdst_GameObject* manager, int32_t value)
 {
     AI_ReportBuiltin("fn_SyncHeroGauges", manager, {double(value)});
 }
-
-

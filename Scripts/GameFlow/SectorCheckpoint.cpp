@@ -37,9 +37,7 @@ bool HeroAvailable(OBJ_tdst_GameObject* hero)
     char* h = SCR_pc_Vars(AI_ActorCodeToInstance(hero));
     if (!h || *SCR_pVar<int32_t>(h, SCR_Var(Hero_Vars, "mi_BehaviourClass")) == HeroClassDying)
         return false;
-    int32_t available = 0;
-    fn_bIsHeroAvailable(hero, &available);
-    return available != 0;
+    return fn_bIsHeroAvailable(hero) != 0;
 }
 
 // Step 2 of the restore: whether this sector places the actors.

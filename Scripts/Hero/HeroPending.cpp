@@ -76,10 +76,6 @@ void fn_EquipWeapon(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t) {}
 void fn_ResetPowerItemEffect(OBJ_tdst_GameObject*) {}
 void fn_SetPowerItemGlow(OBJ_tdst_GameObject*, float) {}
 // Until his classes are built the hero counts as available.
-void fn_bIsHeroAvailable(OBJ_tdst_GameObject*, int32_t* out)
-{
-    *out = 1;
-}
 
 // Procedures other models call; they report the call and change nothing.
 void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t control)
@@ -188,10 +184,6 @@ int32_t fn_bCollectNearestItem(OBJ_tdst_GameObject*)
     return 0;
 }
 void fn_AttachToCarrier(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
-int32_t fn_iGetEngagedCount(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 int32_t fn_bTryGroundRefill(OBJ_tdst_GameObject*)
 {
     return 0;
@@ -235,3 +227,6 @@ MATH_tdst_Vector* fn_vFindHangPointAhead(OBJ_tdst_GameObject*, MATH_tdst_Vector*
     return out;
 }
 void fn_UpdateWeaponSweep(OBJ_tdst_GameObject*) {}
+
+// The sword fight keeps no combat target yet.
+void fn_ForgetTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}

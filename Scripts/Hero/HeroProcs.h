@@ -189,7 +189,6 @@ int32_t fn_bStartPushPull(OBJ_tdst_GameObject* hero);
 int32_t fn_bCollectNearestItem(OBJ_tdst_GameObject* hero);
 void fn_AttachToCarrier(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* carrier);
 // Life, power and combat counters.
-int32_t fn_iGetEngagedCount(OBJ_tdst_GameObject* combatManager);
 int32_t fn_bTryGroundRefill(OBJ_tdst_GameObject* hero);
 void fn_RegenerateLife(OBJ_tdst_GameObject* hero);
 // Idle sequences, expressions and effects.
@@ -218,8 +217,10 @@ MATH_tdst_Vector* fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, M
                                                     float halfAngle, int32_t lineEventKinds);
 void fn_UpdateWeaponSweep(OBJ_tdst_GameObject* hero);
 
-// 0 while the hero cannot act on his own: falling, dying, in action 59 or
-// without life points.
-void fn_bIsHeroAvailable(OBJ_tdst_GameObject* hero, int32_t* out);
 // Idle set 1-10, restarting his idle sequence; other values change nothing.
 void fn_SetHeroIdleSet(OBJ_tdst_GameObject* hero, int32_t set);
+// The hero drops the actor as his combat target.
+void fn_ForgetTarget(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* actor);
+// 0 when the hero is falling (class 4), dead (class 21), in action 59 or
+// below 1 life point; else 1.
+int32_t fn_bIsHeroAvailable(OBJ_tdst_GameObject* hero);

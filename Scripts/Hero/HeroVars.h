@@ -107,8 +107,8 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mo_WeaponCopy", 3208, SCR_C_Object},
     {"mo_WeaponBoneA", 3212, SCR_C_Object},
     {"mo_WeaponBoneB", 3216, SCR_C_Object},
-    {"mo_Bone1", 3228, SCR_C_Object},
     {"mf_StickMagnitude", 3232, SCR_C_Float, 1, 0, 0, "mf_StickRatio"},
+    {"mo_Bone1", 3228, SCR_C_Object, 1, 0, 0, "mo_HandBone"},
     {"mi_PowerUnits", 3240, SCR_C_Int},
     {"mf_SmoothedStickMagnitude", 3264, SCR_C_Float, 1, 0, 0, "mf_SmoothStickRatio"},
     {"mi_PadIndex", 3288, SCR_C_Int, 1, 0, 0, "mi_PadRow"},
@@ -301,6 +301,11 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mv_PushVector", 5236, SCR_C_Vector},
     {"mf_PushStrength", 5248, SCR_C_Float},
     {"mi_SpeedUp", 5252, SCR_C_Int},
+    // Read and raised by the enemies through the combat manager's queries;
+    // the sword word they read is the one at 108, not the transitions' one.
+    {"mi_SwordInHandCombat", 108, SCR_C_Int},
+    {"mf_ProximityLevel", 264, SCR_C_Float},
+    {"mi_ProximityTracking", 1656, SCR_C_Int},
 };
 static_assert(!SCR_b_VarsOverlap(Hero_Vars), "two hero variables share bytes");
 

@@ -3,6 +3,7 @@
 // and change nothing, so the tests read what the camera asked of them.
 #include "AIhook.h"
 #include "CameraProcs.h"
+#include "CombatManager.h"
 #include "GameFlowManagers.h"
 #include "HeroProcs.h"
 
@@ -75,4 +76,9 @@ void fn_CutRewindHistory(OBJ_tdst_GameObject* manager, float seconds)
 void fn_ResetControlState(OBJ_tdst_GameObject* hero)
 {
     AI_ReportBuiltin("fn_ResetControlState", hero, {});
+}
+
+void fn_SetSlowMotionActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t on)
+{
+    AI_ReportBuiltin("fn_SetSlowMotionActor", actor, {double(on)});
 }

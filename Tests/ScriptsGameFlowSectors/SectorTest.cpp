@@ -28,6 +28,8 @@ protected:
         ASSERT_EQ(Run(m_Manager, Sector_C_Key_SectorManager_Init), 1000);
         fix::ScriptBench::SetTrack(m_Manager, 1, Sector_C_Key_SectorManager_Test);
         m_Hero = Actor(Outside, 0, Hero_C_Object);
+        // Alive and on the ground: a hero who can take a checkpoint.
+        Var<int32_t>(m_Hero, SCR_Var(Hero_Vars, "mi_LifePoints")) = 100;
         fn_AddSectorActor(m_Manager, m_Hero);
     }
     // A sector at Inside as the level starts it: callbacks 5 then 4.
@@ -45,10 +47,7 @@ protected:
         Run(s, Sector_C_Key_Sector_Init);
         Run(s, Sector_C_Key_Sector_InitState);
     }
-    OBJ_tdst_GameObject* Target()
-    {
-        return Object(0, GameState_Vars);
-    }
+    OBJ_tdst_GameObject* Target() { return Object(0, GameState_Vars); }
     static void Send(OBJ_tdst_GameObject* to, int32_t type, int32_t id, OBJ_tdst_GameObject* from,
                      OBJ_tdst_GameObject* second = nullptr)
     {

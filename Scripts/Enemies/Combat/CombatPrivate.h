@@ -1,0 +1,51 @@
+// Private to the Combat_Manager's routines: variable access on the manager
+// and the steps of its per-frame routine that several files share.
+#pragma once
+
+#include "CombatVars.h"
+#include "Ptr32.h"
+
+#include <string_view>
+
+struct AI_tdst_Model;
+struct OBJ_tdst_GameObject;
+
+consteval const SCR_tdst_Var& CombatVar(std::string_view name)
+{
+    return Combat_Var(name);
+}
+
+template <class T> inline T& Combat_Ref(char* vars, const SCR_tdst_Var& v, uint32_t i = 0)
+{
+    return *SCR_pVar<T>(vars, v, i);
+}
+
+#define CMB_INT(vars, name, ...) Combat_Ref<int32_t>(vars, CombatVar(name) __VA_OPT__(, ) __VA_ARGS__)
+#define CMB_FLOAT(vars, name, ...) Combat_Ref<float>(vars, CombatVar(name) __VA_OPT__(, ) __VA_ARGS__)
+#define CMB_VEC(vars, name, ...) Combat_Ref<MATH_tdst_Vector>(vars, CombatVar(name) __VA_OPT__(, ) __VA_ARGS__)
+#define CMB_OBJ(vars, name, ...) Combat_Ref<Ptr32<OBJ_tdst_GameObject>>(vars, CombatVar(name) __VA_OPT__(, ) __VA_ARGS__)
+
+// Status flag of an object that takes part in the game.
+inline constexpr int32_t Combat_C_ActiveFlag = 0x40000;
+// Messages of the manager's own box.
+inline constexpr int32_t Combat_C_MsgStart = 110;
+inline constexpr int32_t Combat_C_MsgStop = 111;
+
+// Index of the main actor in the manager's variables v; -1 when absent.
+int32_t Combat_i_MainActorIndex(char* v, OBJ_tdst_GameObject* actor);
+// The loaded model of the key, kept until the next world load.
+AI_tdst_Model* Combat_pst_Model(uint32_t key);
+// 1 when the object exists and takes part in the game.
+bool Combat_b_Active(OBJ_tdst_GameObject* object);
+
+// Steps of the per-frame routine kept by the formation, the wave attack and
+// the battle music.
+void fn_SetMainActorCell(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t flag);
+void fn_LayoutFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t slots,
+                        float paramB, float paramA, float phase);
+void fn_RefreshAttackSlots(OBJ_tdst_GameObject* manager);
+// Frees the slot (slot, layout 0, main actor): no holder, mode, state or
+// value.
+void fn_FreeSlot(OBJ_tdst_GameObject* manager, int32_t slot, int32_t mainActor);
+// The 3-D distance between two objects' positions.
+float Combat_f_Distance(OBJ_tdst_GameObject* a, OBJ_tdst_GameObject* b);

@@ -1,0 +1,82 @@
+// Procedures of the enemy models that the combat manager forwards its
+// questions to. Each takes the enemy object first.
+#pragma once
+
+#include "AIstruct.h"
+
+#include <cstdint>
+
+struct OBJ_tdst_GameObject;
+
+// Model keys of the actors the combat manager tells apart.
+enum : uint32_t
+{
+    Enemy_C_ModelHero = 0xcc000230,
+    Enemy_C_ModelCompanion = 0x3300068e,
+    Enemy_C_ModelSornMan = 0x320007af,
+    Enemy_C_ModelSornBird = 0x33000908,
+    Enemy_C_ModelSornKomodo = 0x33000a8d,
+    Enemy_C_ModelOrvane = 0x6c0000d0,
+    Enemy_C_ModelOrvaneBoss = 0x7000046a,
+    Enemy_C_Model116d = 0x3300116d,
+    Enemy_C_Model2a41 = 0x32002a41,
+    Enemy_C_Model146e = 0x0800146e,
+    Enemy_C_Model0f85 = 0x32000f85,
+    Enemy_C_Model0399 = 0x08000399,
+    Enemy_C_ModelCbb2 = 0x057ccbb2,
+    Enemy_C_Model2491 = 0x32002491,
+    Enemy_C_Model011b = 0x3300011b,
+};
+
+// Variables of the enemy models that the manager reads, by byte offset.
+enum : uint32_t
+{
+    SornMan_C_ArmourCount = 1364, // mi_ArmourCount
+    SornBird_C_Armour = 76,
+    SornKomodo_C_Armour = 120,
+};
+
+int32_t fn_SornManGetSide(OBJ_tdst_GameObject* sornMan);
+int32_t fn_SornManGetStateFlags(OBJ_tdst_GameObject* sornMan);
+int32_t fn_SornManAcceptInteraction(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* requester,
+                                    int32_t interaction);
+int32_t fn_SornManGetHitCategory(OBJ_tdst_GameObject* sornMan);
+int32_t fn_SornManProcessHit(OBJ_tdst_GameObject* sornMan, AI_tdst_Message* message);
+void fn_SornManGetArmour(OBJ_tdst_GameObject* sornMan, int32_t* armour);
+int32_t fn_SornBirdGetState(OBJ_tdst_GameObject* sornBird);
+int32_t fn_SornBirdAcceptInteraction(OBJ_tdst_GameObject* sornBird, int32_t interaction);
+int32_t fn_SornBirdGetArmour(OBJ_tdst_GameObject* sornBird);
+int32_t fn_SornKomodoGetStateFlags(OBJ_tdst_GameObject* sornKomodo);
+int32_t fn_SornKomodoAcceptInteraction(OBJ_tdst_GameObject* sornKomodo, int32_t interaction);
+int32_t fni_GetCurrentAction(OBJ_tdst_GameObject* orvane);
+int32_t fni_Action_ActionInterraction(OBJ_tdst_GameObject* orvane, int32_t interaction);
+int32_t fn_OrvaneProcessHit(OBJ_tdst_GameObject* orvane, AI_tdst_Message* message);
+int32_t fn_DroneGetState(OBJ_tdst_GameObject* drone);
+int32_t fn_DroneAcceptInteraction(OBJ_tdst_GameObject* drone, int32_t interaction);
+int32_t fn_DroneProcessHit(OBJ_tdst_GameObject* drone, AI_tdst_Message* message);
+OBJ_tdst_GameObject* fno_GetBoundActor(OBJ_tdst_GameObject* actor);
+
+// A SornMan writes back the grid value saved for the cell it occupies, or
+// marks that cell blocked.
+void fn_RefreshGridLink(OBJ_tdst_GameObject* sornMan);
+void fn_UpdateGridState(OBJ_tdst_GameObject* sornMan);
+
+// The navigation node network: the next node toward the actor from the
+// node, and a random free point of a node's area around a position.
+OBJ_tdst_GameObject* fn_FindNextNode(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
+                                     OBJ_tdst_GameObject* node, const MATH_tdst_Vector* position);
+MATH_tdst_Vector fn_PickPointInNodeArea(OBJ_tdst_GameObject* node, const MATH_tdst_Vector* position);
+
+// Whether the SornMan fights, and whether the bird's group does (0 without
+// a group).
+int32_t fn_bSornManIsFighting(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bSornBirdIsFighting(OBJ_tdst_GameObject* sornBird);
+
+// A SornMan's part in the group attack on the hero.
+int32_t fn_bSornManWaveReady(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bSornManCanJoinWave(OBJ_tdst_GameObject* sornMan);
+void fn_SornManPrepareWaveAttack(OBJ_tdst_GameObject* sornMan);
+void fn_SornManStartWaveAttack(OBJ_tdst_GameObject* sornMan, int32_t mode);
+int32_t fn_bIsAttackPending(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bSornManWaveStepDone(OBJ_tdst_GameObject* sornMan);
+void fn_SornManEndWave(OBJ_tdst_GameObject* sornMan);
