@@ -22,6 +22,9 @@ inline constexpr uint32_t kTrainingHeroBones = 22;
 inline constexpr uint32_t kTrainingHeroZones = 5;
 // The action the hero stands in when the world loads: idle.
 inline constexpr uint16_t kTrainingHeroIdle = 1;
+// A stride of the run actions: its frames and how far it carries him.
+inline constexpr uint16_t kTrainingHeroRunStride = 12;
+inline constexpr float kTrainingHeroRunTravel = 3.0f;
 
 // Action numbers the kit holds, ascending: idle, the movement table and the
 // turn-arounds, the roll and the jumps, the air (take-off, fall, landing),
