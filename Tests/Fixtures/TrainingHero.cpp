@@ -26,6 +26,12 @@ void AddRange(std::vector<uint16_t>& actions, uint16_t first, uint16_t last)
         actions.push_back(static_cast<uint16_t>(a));
 }
 
+// The stop steps end: the action they lead to follows them.
+bool IsStopStep(uint16_t action)
+{
+    return action == 17 || action == 18;
+}
+
 // One loop of an action's item: its length in frames and how far it carries
 // the hero along his sight. The walk, the runs and the roll travel; every
 // other action holds him where he stands for a second at 60 frames a second.
@@ -128,9 +134,10 @@ std::vector<uint16_t> TrainingHeroActions()
     std::vector<uint16_t> actions;
     // Idle (1), the sword idle (2), walk (3) and the runs (4-6) of the
     // movement table; the stop and step actions 9 and 11; the turn-arounds
-    // when waiting, walking and running (12-14).
+    // when waiting, walking and running (12-14); the stop steps from a walk
+    // (17, 18 with the sword), played once on the way to the wait.
     AddRange(actions, 1, 6);
-    for (uint16_t a : {9, 11, 12, 13, 14})
+    for (uint16_t a : {9, 11, 12, 13, 14, 17, 18})
         actions.push_back(a);
     // The roll (42), the jump on the spot (48), the long jump (54), the
     // plunge (59), the landings (60-61) and fatal landings (62-65), the
@@ -176,7 +183,7 @@ std::vector<KeyedFile> TrainingHeroKit()
         ActionItemFile item;
         item.Tracks[0] = tracks;
         ActionFile action;
-        action.LoopItem = 0;
+        action.LoopItem = IsStopStep(actions[i]) ? 255 : 0;
         action.Items = {item};
         files.push_back({key, WriteAction(action)});
         files.push_back({tracks, PoseTracks(actions[i])});
