@@ -25,7 +25,7 @@ inline constexpr uint32_t kTrainingHeroZones = 5;
 inline constexpr uint16_t kTrainingHeroIdle = 1;
 // A stride of the run actions: its frames and how far it carries him.
 inline constexpr uint16_t kTrainingHeroRunStride = 12;
-inline constexpr float kTrainingHeroRunTravel = 1.2f;
+inline constexpr float kTrainingHeroRunTravel = 1.5f;
 
 // Action numbers the kit holds, ascending: idle, the movement table and the
 // turn-arounds, the roll and the jumps, the air (take-off, fall, landing),

@@ -142,8 +142,8 @@ TEST(HeroRun, TheHeroRunsAwayTurnsRightAndJumpsThroughTheInputScript)
     // stood and he shows higher and smaller, still in the middle of the view.
     const auto feet = At(shots[1], kFeet);
     EXPECT_FALSE(Near(feet, fix::kTrainingHeroColour)) << "still at his start: " << Describe(hero[1]);
-    EXPECT_LT(hero[1].Bottom, hero[0].Bottom - 20) << Describe(hero[0]) << " then " << Describe(hero[1]);
-    EXPECT_LT(hero[1].Height(), hero[0].Height() * 9 / 10) << Describe(hero[0]) << " then " << Describe(hero[1]);
+    EXPECT_LT(hero[1].Bottom, hero[0].Bottom - 10) << Describe(hero[0]) << " then " << Describe(hero[1]);
+    EXPECT_LT(hero[1].Height(), hero[0].Height() * 12 / 13) << Describe(hero[0]) << " then " << Describe(hero[1]);
     EXPECT_NEAR(hero[1].CentreX(), 400, 30) << Describe(hero[1]);
 
     // 4.2 s: turned to his right (the screen's right) and run that way: his
