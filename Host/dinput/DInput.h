@@ -280,3 +280,6 @@ int HostDInput_ScancodeFromDik(uint8_t dik);
 // Pushes the events of the scripted input file whose time has come (the
 // devices call it whenever they are read).
 void HostDInput_FeedScript();
+// The script's times count from now on: the program calls it when its run
+// starts, so that its screenshot times and the script's share one start.
+void HostDInput_RestartScriptClock();

@@ -359,6 +359,12 @@ void LoadScript()
 }
 } // namespace dinput
 
+void HostDInput_RestartScriptClock()
+{
+    std::lock_guard<std::mutex> guard(dinput::g_scriptLock);
+    dinput::g_scriptStart = SDL_GetTicks64();
+}
+
 void HostDInput_FeedScript()
 {
     using namespace dinput;

@@ -3,6 +3,7 @@
 // saves screenshots at set times.
 #include "PCAppMain.h"
 
+#include "DInput.h"
 #include "PCLog.h"
 #include "PCRender.h"
 #include "WORworldlist.h"
@@ -150,6 +151,9 @@ void PCApp_StartHostRun(HWND window)
         if (!PCApp_ParseSeconds(text, &runSeconds))
             Warn("VAREK_RUN_SECONDS", text);
     }
+    // The input script counts from here too: an input at 0.5 s comes after
+    // a screenshot at 0.4 s, however long the start took.
+    HostDInput_RestartScriptClock();
     if (Headless())
     {
         PCRender::Get().TakeShownFrames();

@@ -26,20 +26,62 @@ void AddRange(std::vector<uint16_t>& actions, uint16_t first, uint16_t last)
         actions.push_back(static_cast<uint16_t>(a));
 }
 
-// One looping item of a second: the body's root stays put, each bone holds
-// its pose.
+// The stop steps end: the action they lead to follows them.
+bool IsStopStep(uint16_t action)
+{
+    return action == 17 || action == 18;
+}
+
+// One loop of an action's item: its length in frames and how far it carries
+// the hero along his sight. The walk, the runs and the roll travel; every
+// other action holds him where he stands for a second at 60 frames a second.
+// His ground state plays the runs at 12-16 frames a second (a stride of 12
+// frames is a second at the start of a run) and the walk at 20-75.
+struct Loop
+{
+    uint16_t Frames;
+    float Travel;
+};
+
+Loop LoopOf(uint16_t action)
+{
+    switch (action)
+    {
+    case 3:
+        return {30, 1.0f};
+    case 4:
+    case 5:
+    case 6:
+        return {kTrainingHeroRunStride, kTrainingHeroRunTravel};
+    case 42:
+        return {30, 2.0f};
+    default:
+        return {60, 0.0f};
+    }
+}
+
+// One looping item: the root track carries the body along his sight (-y)
+// from where the loop starts, each bone holds its pose.
 std::vector<uint8_t> PoseTracks(uint16_t action)
 {
-    // The root track holds no key: the body is not moved.
+    constexpr uint16_t Keys = 0x0080, TakeReference = 0x0004;
+    const Loop loop = LoopOf(action);
     EventTrackFile root;
     root.KeySize = 64;
+    if (loop.Travel != 0.0f)
+    {
+        // Keys relative to the matrix the loop starts at.
+        root.Events.push_back({loop.Frames, Keys | TakeReference, true, KeyPoints({{0.0f, 0.0f, 0.0f}})});
+        root.Events.push_back({0, Keys, true, KeyPoints({{0.0f, -loop.Travel, 0.0f}})});
+    }
     EventListFile list;
     list.Tracks.push_back(root);
     for (uint32_t bone = 1; bone < kTrainingHeroBones; bone++)
     {
-        EventTrackFile t = root;
+        EventTrackFile t;
+        t.KeySize = 64;
         t.Bone = static_cast<uint16_t>(bone);
-        t.Events.push_back({60, 0x0080, true, KeyPoints({TrainingHeroBonePose(action, bone)})});
+        t.Events.push_back({loop.Frames, Keys, true, KeyPoints({TrainingHeroBonePose(action, bone)})});
         list.Tracks.push_back(t);
     }
     return WriteEventList(list);
@@ -92,9 +134,10 @@ std::vector<uint16_t> TrainingHeroActions()
     std::vector<uint16_t> actions;
     // Idle (1), the sword idle (2), walk (3) and the runs (4-6) of the
     // movement table; the stop and step actions 9 and 11; the turn-arounds
-    // when waiting, walking and running (12-14).
+    // when waiting, walking and running (12-14); the stop steps from a walk
+    // (17, 18 with the sword), played once on the way to the wait.
     AddRange(actions, 1, 6);
-    for (uint16_t a : {9, 11, 12, 13, 14})
+    for (uint16_t a : {9, 11, 12, 13, 14, 17, 18})
         actions.push_back(a);
     // The roll (42), the jump on the spot (48), the long jump (54), the
     // plunge (59), the landings (60-61) and fatal landings (62-65), the
@@ -140,7 +183,7 @@ std::vector<KeyedFile> TrainingHeroKit()
         ActionItemFile item;
         item.Tracks[0] = tracks;
         ActionFile action;
-        action.LoopItem = 0;
+        action.LoopItem = IsStopStep(actions[i]) ? 255 : 0;
         action.Items = {item};
         files.push_back({key, WriteAction(action)});
         files.push_back({tracks, PoseTracks(actions[i])});

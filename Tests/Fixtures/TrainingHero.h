@@ -1,9 +1,10 @@
 // The hero's stand-in in the "Training" world: his body box with a skeleton
 // of 22 bones (0 the root, 1-21 the ones his routines name), dynamics, his
-// own detection zones 0-4, and an action
-// kit that holds every action number his routines start. Each action is one
-// looping item that puts the bones in a pose of its own, so that a
-// screenshot or a test tells the actions apart; the body stays where it is.
+// own detection zones 0-4, and an action kit that holds every action number
+// his routines start. Each action is one item (looping, but for the stop
+// steps) that puts the bones in a pose of its own, so that a screenshot or a
+// test tells the actions apart; the walk, the runs and the roll carry the
+// body along his sight, the others keep it where it is.
 #pragma once
 
 #include "ActionWriter.h"
@@ -22,6 +23,9 @@ inline constexpr uint32_t kTrainingHeroBones = 22;
 inline constexpr uint32_t kTrainingHeroZones = 5;
 // The action the hero stands in when the world loads: idle.
 inline constexpr uint16_t kTrainingHeroIdle = 1;
+// A stride of the run actions: its frames and how far it carries him.
+inline constexpr uint16_t kTrainingHeroRunStride = 12;
+inline constexpr float kTrainingHeroRunTravel = 1.5f;
 
 // Action numbers the kit holds, ascending: idle, the movement table and the
 // turn-arounds, the roll and the jumps, the air (take-off, fall, landing),

@@ -4,10 +4,12 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -340,6 +342,33 @@ IDirectInput8W* ScriptedDirectInput(const std::filesystem::path& script)
     unsetenv("VAREK_INPUT_SCRIPT");
     return hr == DI_OK ? static_cast<IDirectInput8W*>(out) : nullptr;
 }
+
+using Events = std::vector<std::pair<DWORD, DWORD>>;
+
+IDirectInputDevice8W* BufferedKeyboard(IDirectInput8W* di)
+{
+    IDirectInputDevice8W* kb = nullptr;
+    DIPROPDWORD p{{sizeof p, sizeof p.diph, 0, DIPH_DEVICE}, 16};
+    if (di->CreateDevice(GUID_SysKeyboard, &kb, nullptr) != DI_OK || kb->SetDataFormat(&c_dfDIKeyboard) != DI_OK ||
+        kb->SetCooperativeLevel(Window(), DISCL_NONEXCLUSIVE | DISCL_BACKGROUND) != DI_OK ||
+        kb->SetProperty(DIPROP_BUFFERSIZE, &p.diph) != DI_OK || kb->Acquire() != DI_OK)
+        return nullptr;
+    return kb;
+}
+
+// The keyboard's buffered changes (DIK number, state), after feeding the
+// script's due lines.
+Events Read(IDirectInputDevice8W* kb)
+{
+    kb->Poll();
+    DIDEVICEOBJECTDATA ev[16];
+    DWORD n = 16;
+    Events got;
+    if (kb->GetDeviceData(sizeof ev[0], ev, &n, 0) == DI_OK)
+        for (DWORD i = 0; i < n; ++i)
+            got.emplace_back(ev[i].dwOfs, ev[i].dwData);
+    return got;
+}
 } // namespace
 
 TEST(DInputScript, ScriptedEventsArriveThroughTheEventPath)
@@ -415,31 +444,44 @@ TEST(DInputScript, LinesAddedWhileRunningArePlayed)
     append("0 key down A\n");
     IDirectInput8W* di = ScriptedDirectInput(path);
     ASSERT_NE(di, nullptr);
-    IDirectInputDevice8W* kb = nullptr;
-    ASSERT_EQ(di->CreateDevice(GUID_SysKeyboard, &kb, nullptr), DI_OK);
-    DIPROPDWORD p{{sizeof p, sizeof p.diph, 0, DIPH_DEVICE}, 16};
-    ASSERT_EQ(kb->SetDataFormat(&c_dfDIKeyboard), DI_OK);
-    ASSERT_EQ(kb->SetCooperativeLevel(Window(), DISCL_NONEXCLUSIVE | DISCL_BACKGROUND), DI_OK);
-    ASSERT_EQ(kb->SetProperty(DIPROP_BUFFERSIZE, &p.diph), DI_OK);
-    ASSERT_EQ(kb->Acquire(), DI_OK);
-    const auto read = [kb]()
-    {
-        kb->Poll();
-        DIDEVICEOBJECTDATA ev[16];
-        DWORD n = 16;
-        std::vector<std::pair<DWORD, DWORD>> got;
-        if (kb->GetDeviceData(sizeof ev[0], ev, &n, 0) == DI_OK)
-            for (DWORD i = 0; i < n; ++i)
-                got.emplace_back(ev[i].dwOfs, ev[i].dwData);
-        return got;
-    };
-    using Events = std::vector<std::pair<DWORD, DWORD>>;
+    IDirectInputDevice8W* kb = BufferedKeyboard(di);
+    ASSERT_NE(kb, nullptr);
+    const auto read = [kb]() { return Read(kb); };
     EXPECT_EQ(read(), (Events{{30, 0x80}}));
     append("0 key up A\n0 key dow");
     EXPECT_EQ(read(), (Events{{30, 0}}));
     append("n B\n0 key up B\n");
     EXPECT_EQ(read(), (Events{{48, 0x80}, {48, 0}}));
     EXPECT_EQ(read(), Events{});
+    kb->Release();
+    di->Release();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::filesystem::remove(path);
+}
+
+// A run that restarts the script's clock (when its screenshot times start)
+// plays each line that long after the restart, however long it took to get
+// there.
+TEST(DInputScript, TimesCountFromTheClockRestart)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("varek_dinput_restart_" + std::to_string(getpid()) + ".txt");
+    {
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("0.5 key down A\n", f);
+        std::fclose(f);
+    }
+    IDirectInput8W* di = ScriptedDirectInput(path);
+    ASSERT_NE(di, nullptr);
+    IDirectInputDevice8W* kb = BufferedKeyboard(di);
+    ASSERT_NE(kb, nullptr);
+    // A slow start: the line's time has passed when the run begins.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    HostDInput_RestartScriptClock();
+    EXPECT_EQ(Read(kb), Events{});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(Read(kb), (Events{{30, 0x80}}));
     kb->Release();
     di->Release();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
