@@ -50,9 +50,16 @@ function(varek_test name)
   varek_warnings(${name})
   varek_unity(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gtest_main Threads::Threads)
-  include(GoogleTest)
-  # Parameterised tests keep their short names, without a dump of the value.
-  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # One CTest test per suite, named <program>:<suite> (cmake/VarekSuites.cmake says why).
+  set(suites "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D PROGRAM=${name} -D OUT=${suites} -D TIMEOUT=600
+            -P ${PROJECT_SOURCE_DIR}/cmake/VarekSuites.cmake
+    BYPRODUCTS ${suites} VERBATIM)
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE ${include}
+    "if(EXISTS \"${suites}\")\n  include(\"${suites}\")\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # varek_bench(NAME SOURCES... LINK libs...) : a Google Benchmark program (release preset).
