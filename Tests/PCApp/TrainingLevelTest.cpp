@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -99,7 +101,7 @@ struct Bursts
 // machine mixing late) do not split a run.
 Bursts CountBursts(const std::vector<double>& levels)
 {
-    constexpr double kHeard = 500.0;
+    constexpr double kHeard = 500.0; // the line plays at about 4000
     constexpr int kGap = 6;
     Bursts b;
     int quiet = kGap;
