@@ -144,15 +144,15 @@ void LEV_SetFlagBit(char* vars, const LEV_tdst_Flags& flags, int32_t n, bool set
     std::memcpy(vars + offset, &word, sizeof word);
 }
 
-void LEV_SwitchEvent(OBJ_tdst_GameObject* object, const LEV_tdst_EventScript& script, int32_t n, int32_t on)
+namespace
 {
-    SCR_tdst_ProcGuard guard(object);
+// The switch of event n on the object whose checked buffer is v.
+void Switch(OBJ_tdst_GameObject* self, const char* v, const LEV_tdst_EventScript& script, int32_t n, bool on)
+{
     const LEV_tdst_EventLayout& l = *script.pst_Layout;
-    char* v = VarsOf(guard.pst_Instance, l);
-    if (!v || !script.pst_OnOff || n < 0 || n >= l.i_OnCount)
+    if (!script.pst_OnOff || n < 0 || n >= l.i_OnCount)
         return;
     const LEV_tdst_OnOffBodies& b = script.pst_OnOff[n];
-    OBJ_tdst_GameObject* self = guard.pst_Object;
     if (!on)
     {
         if (!b.pfn_Off)
@@ -170,11 +170,25 @@ void LEV_SwitchEvent(OBJ_tdst_GameObject* object, const LEV_tdst_EventScript& sc
     Run(b.pfn_Every, self);
 }
 
+void RunOf(OBJ_tdst_GameObject* self, const LEV_tdst_EventScript& script, int32_t n)
+{
+    if (script.pst_Run && n >= 0 && n < script.pst_Layout->i_RunCount)
+        Run(script.pst_Run[n].pfn_Run, self);
+}
+} // namespace
+
+void LEV_SwitchEvent(OBJ_tdst_GameObject* object, const LEV_tdst_EventScript& script, int32_t n, int32_t on)
+{
+    SCR_tdst_ProcGuard guard(object);
+    if (const char* v = VarsOf(guard.pst_Instance, *script.pst_Layout))
+        Switch(guard.pst_Object, v, script, n, on != 0);
+}
+
 void LEV_RunEvent(OBJ_tdst_GameObject* object, const LEV_tdst_EventScript& script, int32_t n)
 {
     SCR_tdst_ProcGuard guard(object);
-    if (VarsOf(guard.pst_Instance, *script.pst_Layout) && script.pst_Run && n >= 0 && n < script.pst_Layout->i_RunCount)
-        Run(script.pst_Run[n].pfn_Run, guard.pst_Object);
+    if (VarsOf(guard.pst_Instance, *script.pst_Layout))
+        RunOf(guard.pst_Object, script, n);
 }
 
 namespace
@@ -284,7 +298,7 @@ int32_t LEV_i_EventMessages(const LEV_tdst_EventScript& script)
             if (on)
                 EmptyRoutine("%s : event %d on", l.sz_Model, n);
             // The bits change after the body: a body sees the state from before this message.
-            LEV_SwitchEvent(self, script, n, on ? 1 : 0);
+            Switch(self, v, script, n, on);
             LEV_SetFlagBit(v, l.st_On, n, on);
             if (on)
                 LEV_SetFlagBit(v, l.st_Done, n, true);
@@ -294,7 +308,7 @@ int32_t LEV_i_EventMessages(const LEV_tdst_EventScript& script)
             const int32_t n = LEV_i_EventOf(l, m.i_Param, l.i_RunCount);
             if (n < 0)
                 continue;
-            LEV_RunEvent(self, script, n);
+            RunOf(self, script, n);
             LEV_SetFlagBit(v, l.st_Run, n, true);
         }
     }

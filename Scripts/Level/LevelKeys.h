@@ -28,7 +28,10 @@
     K(0x32005825, ShowHideToggle_Initial, Callback)                                                                    \
     K(0x330012d0, HeroBurst_Messages, Track)                                                                           \
     K(0x33000d46, ScaleBurstEffect_Expire, Track)                                                                      \
-    K(0x330008b7, FadingDebris_Fade, State)
+    K(0x330008b7, FadingDebris_Fade, State)                                                                            \
+    K(0x0e00d001, TrainingArea_Setup, Callback)                                                                        \
+    K(0x0e00d002, TrainingArea_Enter, Callback)                                                                        \
+    K(0x0e00d003, TrainingArea_Messages, Track)
 
 #define LEVEL_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 LEVEL_KEYS(LEVEL_DECLARE_ROUTINE)

@@ -8,6 +8,7 @@
 #include "ScriptWriter.h"
 #include "TextureWriter.h"
 #include "TrainingHero.h"
+#include "TrainingLevel.h"
 
 #include <array>
 #include <cstring>
@@ -65,6 +66,7 @@ std::vector<Slab> Slabs()
         // His origin is at his feet, where his routines place his zones;
         // shoulders wider than his depth show which way he faces.
         {kTrainingHero, {0.0f, kTrainingHeroY, floor + 0.9f}, {0.3f, 0.08f, 0.9f}, kTrainingHeroColour, 0, false, 0.9f},
+        {kTrainingAreaBlock, kTrainingAreaBlockCentre, kTrainingAreaBlockHalf, kTrainingAreaBlockColour, 0},
     };
     const uint32_t placeholders[] = {
         // Attached objects and the ray-test object of the hero.

@@ -17,6 +17,7 @@
 #include "SectorVars.h"
 #include "TEXlist.h"
 #include "TrainingScripts.h"
+#include "TrainingLevel.h"
 #include "UniverseWriter.h"
 #include "WorldListFixture.h"
 
@@ -83,6 +84,8 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
                                                          static_cast<uint32_t>(i)));
     std::sort(listed.begin(), listed.end());
     std::vector<OBJ_tdst_GameObject*> expected = {checkpoint, other};
+    // The sector of the test area.
+    expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingAreaSector));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(Var<int32_t>(manager, SectorManagerVar("mi_TestEnabled")), 1);

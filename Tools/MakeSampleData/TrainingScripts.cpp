@@ -8,6 +8,7 @@
 #include "SectorKeys.h"
 #include "SectorManagerVars.h"
 #include "SectorVars.h"
+#include "TrainingLevel.h"
 
 #include <utility>
 #include <vector>
@@ -91,5 +92,8 @@ std::vector<fix::TrainingScript> TrainingScripts()
             v.Words = {1};
     sectors.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
 
-    return {hero, sectors, TrainingSector(true), TrainingSector(false)};
+    std::vector<fix::TrainingScript> scripts = {hero, sectors, TrainingSector(true), TrainingSector(false)};
+    for (fix::TrainingScript& level : fix::TrainingLevelScripts())
+        scripts.push_back(std::move(level));
+    return scripts;
 }

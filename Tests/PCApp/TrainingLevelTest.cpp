@@ -1,0 +1,265 @@
+// The Training world's test area in the running program: the hero walks
+// forward through the area's sector and back through it, driven by keys
+// added to the input script while the game runs. Walking in switches the
+// area's event 0 on (its voice line, whose tone the run's sound file holds
+// once) and runs its run event 0 (a block, hidden until then, shows);
+// walking in again repeats neither.
+#include "ChildRun.h"
+#include "SampleSound.h"
+#include "SampleTraining.h"
+#include "Screenshot.h"
+#include "TrainingLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <csignal>
+
+namespace
+{
+// The run's sound file: 16-bit stereo at 44100 Hz.
+constexpr size_t kSoundFrameBytes = 4, kSoundRate = 44100;
+
+bool CloseTo(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
+{
+    return std::abs(bgr[2] - colour[0]) <= 24 && std::abs(bgr[1] - colour[1]) <= 24 &&
+           std::abs(bgr[0] - colour[2]) <= 24;
+}
+
+// Pixels of the colour (on a grid of 2, in 800x600 units), and the lowest
+// row holding one (-1 for none).
+struct Sighting
+{
+    int Pixels = 0;
+    int Bottom = -1;
+};
+
+Sighting Sight(const apptest::Screenshot& shot, const fix::TrainingColour& colour)
+{
+    Sighting seen;
+    for (int y = 0; y < 600; y += 2)
+        for (int x = 0; x < 800; x += 2)
+            if (CloseTo(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), colour))
+            {
+                seen.Pixels++;
+                seen.Bottom = y;
+            }
+    return seen;
+}
+
+// The hero's distance from the camera, from how far below the horizon (the
+// middle row: the camera looks level) his feet show, against where they
+// showed at his start.
+double DistanceOf(const Sighting& hero, const Sighting& atStart)
+{
+    const double start = -fix::kTrainingHeroY;
+    return start * (atStart.Bottom - 300) / std::max(hero.Bottom - 300, 1);
+}
+
+// The voice line's tone in the run's sound file (the left channel): its
+// level in each 50 ms window.
+std::vector<double> ToneLevels(const std::string& raw)
+{
+    constexpr size_t kFrameBytes = kSoundFrameBytes, kRate = kSoundRate, kWindow = kRate / 20;
+    const double k = 2.0 * std::cos(2.0 * M_PI * fix::kSampleVoiceHz / kRate);
+    std::vector<double> levels;
+    for (size_t start = 0; (start + kWindow) * kFrameBytes <= raw.size(); start += kWindow)
+    {
+        double s1 = 0.0, s2 = 0.0;
+        for (size_t i = start; i < start + kWindow; ++i)
+        {
+            const auto lo = static_cast<uint8_t>(raw[i * kFrameBytes]), hi = static_cast<uint8_t>(raw[i * kFrameBytes + 1]);
+            const double x = static_cast<int16_t>(static_cast<uint16_t>(lo | hi << 8));
+            const double s = x + k * s1 - s2;
+            s2 = s1;
+            s1 = s;
+        }
+        levels.push_back(std::sqrt(std::max(s1 * s1 + s2 * s2 - k * s1 * s2, 0.0)) / kWindow);
+    }
+    return levels;
+}
+
+struct Bursts
+{
+    int Count = 0;
+    int Windows = 0; // windows holding the tone
+};
+
+// Runs of windows holding the tone; gaps shorter than 0.3 s (a busy
+// machine mixing late) do not split a run.
+Bursts CountBursts(const std::vector<double>& levels)
+{
+    constexpr double kHeard = 500.0; // the line plays at about 4000
+    constexpr int kGap = 6;
+    Bursts b;
+    int quiet = kGap;
+    for (double level : levels)
+    {
+        if (level < kHeard)
+        {
+            quiet++;
+            continue;
+        }
+        if (quiet >= kGap)
+            b.Count++;
+        b.Windows++;
+        quiet = 0;
+    }
+    return b;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The game on the Training world, its sound going to a file, steered by
+// lines added to its input script; each screenshot is asked for with the
+// Print Screen key, so the steps wait for the game's frames, however slow
+// a busy machine makes them.
+class AreaRun
+{
+public:
+    explicit AreaRun(const apptest::GameFolder& folder)
+        : m_Folder(folder.Path()), m_Input(folder / "AreaInput.txt"), m_Sound(folder / "SoundOutput.raw")
+    {
+        std::ofstream(m_Input) << "# keys added while the game runs\n";
+        auto env = apptest::HeadlessEnvironment(true);
+        for (auto& [name, value] : env)
+            if (name == "SDL_AUDIODRIVER")
+                value = "disk";
+        env.push_back({"SDL_DISKAUDIOFILE", m_Sound.string()});
+        // An upper bound: the test ends the game once it has seen enough.
+        env.push_back({"VAREK_RUN_SECONDS", "300"});
+        env.push_back({"VAREK_START_LIST", fix::kTrainingName});
+        env.push_back({"VAREK_INPUT_SCRIPT", m_Input.string()});
+        m_Child = apptest::Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    }
+    ~AreaRun() { Stop(); }
+
+    void Keys(const std::string& lines) { std::ofstream(m_Input, std::ios::app) << lines; }
+
+    // A new screenshot; an invalid one when the game ended or gave none in time.
+    apptest::Screenshot Shoot()
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "Screenshot%04u.BMP", m_Shots);
+        const std::filesystem::path path = m_Folder / name;
+        Keys("0 key down 183\n");
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(path) && Clock::now() < deadline && !apptest::Ended(m_Child, &m_Result))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Keys("0 key up 183\n");
+        // The file is whole once it holds a full picture.
+        apptest::Screenshot shot;
+        while (std::filesystem::exists(path) && !(shot = apptest::Screenshot(apptest::ReadWhole(path))).Valid() &&
+               Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_Shots++;
+        return shot;
+    }
+
+    // Seconds of sound the game has mixed so far.
+    double SoundSeconds() const
+    {
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(m_Sound, ec);
+        return ec ? 0.0 : double(bytes) / (kSoundFrameBytes * kSoundRate);
+    }
+    std::string Sound() const { return apptest::ReadWhole(m_Sound); }
+
+    // Ends the game (the launcher's child, named in its first line), then
+    // the launcher.
+    void Stop()
+    {
+        if (m_Child.Pid < 0 || apptest::Ended(m_Child, &m_Result))
+            return;
+        std::ifstream out(m_Child.OutPath);
+        std::string word;
+        int pid = 0;
+        while (out >> word && !(word == "(process" && out >> pid))
+        {
+        }
+        if (pid > 0)
+            kill(pid, SIGKILL);
+        m_Result = apptest::Wait(m_Child, 60.0);
+    }
+
+private:
+    std::filesystem::path m_Folder, m_Input, m_Sound;
+    unsigned m_Shots = 0;
+    apptest::Child m_Child;
+    apptest::Result m_Result;
+};
+} // namespace
+
+TEST(TrainingLevel, TheAreaSpeaksItsLineOnceAndShowsItsBlockWhenTheHeroWalksIn)
+{
+    apptest::GameFolder folder;
+    AreaRun run(folder);
+    const double start = -fix::kTrainingHeroY;
+    std::string where;
+    // Shots until the hero's distance passes the test; his distances so far
+    // for the failure message.
+    const auto until = [&](const Sighting& atStart, auto test, apptest::Screenshot* shot)
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(120);
+        while (Clock::now() < deadline)
+        {
+            *shot = run.Shoot();
+            if (!shot->Valid())
+                return false;
+            const double d = DistanceOf(Sight(*shot, fix::kTrainingHeroColour), atStart);
+            where += " " + std::to_string(d);
+            if (test(d))
+                return true;
+        }
+        return false;
+    };
+
+    // At his start once the world shows, the block not shown.
+    apptest::Screenshot shot;
+    Sighting atStart;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(120);
+         atStart.Bottom <= 300 && Clock::now() < deadline;)
+    {
+        shot = run.Shoot();
+        ASSERT_TRUE(shot.Valid()) << "the game gave no screenshot";
+        atStart = Sight(shot, fix::kTrainingHeroColour);
+    }
+    ASSERT_GT(atStart.Bottom, 300) << "no hero below the horizon";
+    EXPECT_EQ(Sight(shot, fix::kTrainingAreaBlockColour).Pixels, 0) << "the block shows from the start";
+
+    // Forward (away from the camera) until he is beyond the sector's far side,
+    // then back until he is in front of its near side: in twice.
+    run.Keys("0 key down W\n");
+    ASSERT_TRUE(until(atStart, [&](double d) { return d > start + fix::kTrainingAreaSectorFar + 0.1; }, &shot))
+        << "he did not get through the sector; his distances:" << where;
+    run.Keys("0 key up W\n0 key down S\n");
+    ASSERT_TRUE(until(atStart, [&](double d) { return d < start + fix::kTrainingAreaSectorNear - 0.1; }, &shot))
+        << "he did not come back through it; his distances:" << where;
+    run.Keys("0 key up S\n");
+    EXPECT_GT(Sight(shot, fix::kTrainingAreaBlockColour).Pixels, 20) << "no block after walking in";
+
+    // Two more seconds of sound, time for a second line to be heard.
+    const double back = run.SoundSeconds();
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (run.SoundSeconds() < back + 2.0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    run.Stop();
+
+    // One line of about 1.2 s: the second entry spoke none.
+    const Bursts tone = CountBursts(ToneLevels(run.Sound()));
+    EXPECT_EQ(tone.Count, 1);
+    EXPECT_GE(tone.Windows, 16) << "the line is 1.2 s long";
+    EXPECT_LE(tone.Windows, 30) << "the line was spoken more than once";
+}
