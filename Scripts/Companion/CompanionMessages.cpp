@@ -82,7 +82,7 @@ void GoTo(const Ctx& c)
         TW_FLOAT(c.v, "mt_CommandTime") = Tw_f_Now();
     }
     OBJ_tdst_GameObject* use = c.m->pst_Object;
-    TW_OBJ(c.v, "mo_InteractionObject") = use && Tw_b_IsInteractable(use) ? use : nullptr;
+    TW_OBJ(c.v, "mo_InteractionObject") = Tw_b_IsInteractable(use) ? use : nullptr;
     if (c.m->pst_Sender)
         RequestPathTo(c.self, c.m->pst_Sender);
 }
