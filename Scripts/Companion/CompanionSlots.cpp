@@ -32,8 +32,8 @@ void RequestPathTo(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* goal)
     fn_RequestPath(companion, &unused, &at);
 }
 
-// Offset of the event number in a used object's variables.
-constexpr uint32_t EventNumberOffset = 8;
+// The event number a used object runs.
+constexpr SCR_tdst_Var UsedObject_Vars[] = {{"mi_EventNumber", 8, SCR_C_Int}};
 } // namespace
 
 void fn_bReleaseDoneInteractions(OBJ_tdst_GameObject* companion, int32_t* released)
@@ -229,7 +229,7 @@ void fn_RelayEventToLinkedObjects(OBJ_tdst_GameObject* object)
     AI_tdst_Message message{};
     message.i_Type = C_Msg_EventRun.i_Type;
     message.i_Id = C_Msg_EventRun.i_Id;
-    message.i_Param = v ? *reinterpret_cast<int32_t*>(v + EventNumberOffset) : 0;
+    message.i_Param = v ? *SCR_pVar<int32_t>(v, UsedObject_Vars[0]) : 0;
     message.pst_Sender = object;
     fn_RelayMessage(Tw_pst_Ref(Tw_C_RefIOManager), &message);
 }
