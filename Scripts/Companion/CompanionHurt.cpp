@@ -40,9 +40,9 @@ void TurnAndDie(OBJ_tdst_GameObject* self, const AI_tdst_Message& m)
     const MATH_tdst_Vector sight = Tw_st_Sight(self);
     const MATH_tdst_Vector up = {0, 0, 1};
     AI_AITrackStop(2);
-    fn_SetNbBhv_OrientToObjectTransitions(self, 1);
-    fn_TransitionToBhv_OrientToObject(self, 0, &point, &sight, &up, 0.1f, 125, 0, nullptr, 126);
-    fn_StartOrientTransition(self, 0, 1);
+    Taweli::fn_SetNbBhv_OrientToObjectTransitions(self, 1);
+    Taweli::fn_TransitionToBhv_OrientToObject(self, 0, &point, &sight, &up, 0.1f, 125, 0, nullptr, 126);
+    Taweli::fn_StartOrientTransition(self, 0, 1);
     fn_Die(self, -1, 0);
 }
 
@@ -78,7 +78,7 @@ void Hit(OBJ_tdst_GameObject* self, char* v, AI_tdst_Message* m)
 }
 } // namespace
 
-void Taweli_ProcessHurtMessages(OBJ_tdst_GameObject* companion, int32_t* handled, AI_tdst_Message* message)
+void Taweli::ProcessHurtMessages(OBJ_tdst_GameObject* companion, int32_t* handled, AI_tdst_Message* message)
 {
     *handled = 0;
     SCR_tdst_ProcGuard guard(companion);

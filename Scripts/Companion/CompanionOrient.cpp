@@ -44,7 +44,7 @@ MATH_tdst_Vector Minus(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
 }
 } // namespace
 
-void fn_SetNbBhv_OrientToObjectTransitions(OBJ_tdst_GameObject* companion, int32_t i_NbTransitions)
+void Taweli::fn_SetNbBhv_OrientToObjectTransitions(OBJ_tdst_GameObject* companion, int32_t i_NbTransitions)
 {
     SCR_tdst_ProcGuard guard(companion);
     char* v = guard.Vars();
@@ -57,7 +57,7 @@ void fn_SetNbBhv_OrientToObjectTransitions(OBJ_tdst_GameObject* companion, int32
     TW_INT(v, "mi_TransitionStep") = 0;
 }
 
-void fn_TransitionToBhv_OrientToObject(OBJ_tdst_GameObject* companion, int32_t i_Step,
+void Taweli::fn_TransitionToBhv_OrientToObject(OBJ_tdst_GameObject* companion, int32_t i_Step,
                                        const MATH_tdst_Vector* v_Position, const MATH_tdst_Vector* v_Sight,
                                        const MATH_tdst_Vector* v_Up, float f_Time, int32_t i_StartAction,
                                        int32_t i_Timed, AI_tdst_Function* k_NextState, int32_t i_EndAction)
@@ -87,7 +87,7 @@ void fn_TransitionToBhv_OrientToObject(OBJ_tdst_GameObject* companion, int32_t i
     TW_FN(v, "mk_TransitionNextState", s) = k_NextState;
 }
 
-void fn_StartOrientTransition(OBJ_tdst_GameObject* companion, int32_t i_ZeroSpeed, int32_t i_HoldStill)
+void Taweli::fn_StartOrientTransition(OBJ_tdst_GameObject* companion, int32_t i_ZeroSpeed, int32_t i_HoldStill)
 {
     SCR_tdst_ProcGuard guard(companion);
     char* v = guard.Vars();
@@ -112,7 +112,7 @@ void fn_StartOrientTransition(OBJ_tdst_GameObject* companion, int32_t i_ZeroSpee
     if (TW_INT(v, "mi_TransitionStartAction", s) != -1)
         AI_ACTSetAction(self, TW_INT(v, "mi_TransitionStartAction", s));
     if (TW_INT(v, "mi_TransitionTimed", s))
-        fn_FitActionToDuration(self, TW_FLOAT(v, "mf_TransitionTime", s));
+        Taweli::fn_FitActionToDuration(self, TW_FLOAT(v, "mf_TransitionTime", s));
     if (i_ZeroSpeed == 1)
     {
         MATH_tdst_Vector none = {0, 0, 0};
@@ -122,7 +122,7 @@ void fn_StartOrientTransition(OBJ_tdst_GameObject* companion, int32_t i_ZeroSpee
     AI_AITrackSet(1, Tw_pst_Function(Companion_C_Key_Taweli_OrientTransition));
 }
 
-void fn_FitActionToDuration(OBJ_tdst_GameObject* companion, float f_Duration)
+void Taweli::fn_FitActionToDuration(OBJ_tdst_GameObject* companion, float f_Duration)
 {
     SCR_tdst_ProcGuard guard(companion);
     if (!guard)
@@ -211,7 +211,7 @@ int32_t Taweli_OrientTransition()
         AI_AITrackStop(1);
         return 1000;
     }
-    fn_StartOrientTransition(self, 0, TW_INT(v, "mi_TransitionHoldStill"));
+    Taweli::fn_StartOrientTransition(self, 0, TW_INT(v, "mi_TransitionHoldStill"));
     return 1000;
 }
 

@@ -1,10 +1,12 @@
 // Companion procedures whose model is not built yet (her terrain moves,
 // combat, chat and bone items, and the gauge queries): they report the call
 // and answer "none", so that she keeps walking on flat ground.
+#include "AIfunctions_grid.h"
 #include "AIhook.h"
 #include "CompanionKeys.h"
 #include "CompanionPrivate.h"
 #include "CompanionProcs.h"
+#include "SCRguard.h"
 
 namespace
 {
@@ -56,9 +58,24 @@ void fn_bUseInteractionObject(OBJ_tdst_GameObject* companion, int32_t* out)
     ReportNone("fn_bUseInteractionObject", companion, out);
 }
 
+// What every call does (the way's start here, the wanted sight toward the
+// path target) is built; the jump over a gap cell is not, and reports.
 void fn_bJumpGapOnPath(OBJ_tdst_GameObject* companion, int32_t* out)
 {
-    ReportNone("fn_bJumpGapOnPath", companion, out);
+    *out = 0;
+    SCR_tdst_ProcGuard guard(companion);
+    char* v = guard.Vars();
+    if (!v)
+        return;
+    const MATH_tdst_Vector here = TW_VEC(v, "mv_Position");
+    AI_GRIDSnapToCellCenter(guard.pst_Object, &here, &TW_VEC(v, "mv_PathStart"));
+    TW_VEC(v, "mv_GapTarget") = TW_VEC(v, "mv_PathTarget");
+    const MATH_tdst_Vector& target = TW_VEC(v, "mv_PathTarget");
+    TW_VEC(v, "mv_WantedSight") = Tw_st_Normalised({target.x - here.x, target.y - here.y, 0.0f});
+    const MATH_tdst_Vector* point =
+        SCR_pVarAt<MATH_tdst_Vector>(v, TwVar("mv_Path"), TW_INT(v, "mi_PathIndex"));
+    if (point && (AI_GRIDGetCellCost(guard.pst_Object, point) & 0x3f) == 16)
+        Report("fn_bJumpGapOnPath", guard.pst_Object);
 }
 
 void fn_bClimbDownLedgeOnPath(OBJ_tdst_GameObject* companion, int32_t* out)

@@ -111,8 +111,11 @@ void fn_RelayEventToLinkedObjects(OBJ_tdst_GameObject* object);
 
 void fn_ProcessEventMessages(OBJ_tdst_GameObject* companion, int32_t* handled, AI_tdst_Message* message);
 void fn_ProcessStateMessages(OBJ_tdst_GameObject* companion, int32_t* handled, AI_tdst_Message* message);
-void Taweli_ProcessHurtMessages(OBJ_tdst_GameObject* companion, int32_t* handled, AI_tdst_Message* message);
 
+// Her orient transitions and her hurt procedure: her model's own, apart
+// from the hero's of the same names.
+namespace Taweli
+{
 void fn_SetNbBhv_OrientToObjectTransitions(OBJ_tdst_GameObject* companion, int32_t i_NbTransitions);
 void fn_TransitionToBhv_OrientToObject(OBJ_tdst_GameObject* companion, int32_t i_Step,
                                        const MATH_tdst_Vector* v_Position, const MATH_tdst_Vector* v_Sight,
@@ -120,6 +123,8 @@ void fn_TransitionToBhv_OrientToObject(OBJ_tdst_GameObject* companion, int32_t i
                                        int32_t i_Timed, AI_tdst_Function* k_NextState, int32_t i_EndAction);
 void fn_StartOrientTransition(OBJ_tdst_GameObject* companion, int32_t i_ZeroSpeed, int32_t i_HoldStill);
 void fn_FitActionToDuration(OBJ_tdst_GameObject* companion, float f_Duration);
+void ProcessHurtMessages(OBJ_tdst_GameObject* companion, int32_t* handled, AI_tdst_Message* message);
+} // namespace Taweli
 
 // Death: the time, class 4, the voices stopped and track 2 on Taweli_Dead;
 // -1 keeps the action. The camera is told when asked.

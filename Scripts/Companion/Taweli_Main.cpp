@@ -241,7 +241,7 @@ int32_t Taweli_ProcessMessages()
             fn_ProcessStateMessages(self, &handled, &message);
             break;
         case HurtType:
-            Taweli_ProcessHurtMessages(self, &handled, &message);
+            Taweli::ProcessHurtMessages(self, &handled, &message);
             break;
         case EventType:
             fn_ProcessEventMessages(self, &handled, &message);

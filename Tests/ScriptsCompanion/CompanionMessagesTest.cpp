@@ -95,20 +95,20 @@ TEST_F(CompanionMessages, TheThirdHeroHitTurnsHerOnHimAndCloseHitsGiveOnePainLin
             n += line >= 18 && line <= 21;
         return n;
     };
-    Taweli_ProcessHurtMessages(m_Her, &handled, &hit);
+    Taweli::ProcessHurtMessages(m_Her, &handled, &hit);
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(Float("mf_AlertTime"), 1.0f);
     SetClock(11.5f);
-    Taweli_ProcessHurtMessages(m_Her, &handled, &hit);
+    Taweli::ProcessHurtMessages(m_Her, &handled, &hit);
     EXPECT_EQ(painLines(), 1) << "two hits within 2 s";
     EXPECT_TRUE(Calls("fn_JoinCombat").empty());
 
     AI_tdst_Message enemy = Hurt(6, 1, m_Bench->Plain(0));
-    Taweli_ProcessHurtMessages(m_Her, &handled, &enemy);
+    Taweli::ProcessHurtMessages(m_Her, &handled, &enemy);
     EXPECT_EQ(Int("mi_HeroHitCount"), 2) << "enemies do not count";
 
     SetClock(14.0f);
-    Taweli_ProcessHurtMessages(m_Her, &handled, &hit);
+    Taweli::ProcessHurtMessages(m_Her, &handled, &hit);
     EXPECT_EQ(Int("mi_HeroHitCount"), 3);
     EXPECT_EQ(Obj("mo_CombatTarget").Get(), m_Hero);
     ASSERT_EQ(Calls("fn_JoinCombat").size(), 1u);
@@ -125,7 +125,7 @@ TEST_F(CompanionMessages, AfterDeathNothingChanges)
     for (AI_tdst_Message m : {Hurt(4, 1, m_Hero), Hurt(1, 12, m_Hero), Hurt(1, 2, m_Hero)})
     {
         int32_t handled = 0;
-        Taweli_ProcessHurtMessages(m_Her, &handled, &m);
+        Taweli::ProcessHurtMessages(m_Her, &handled, &m);
         EXPECT_EQ(handled, 1);
     }
     EXPECT_EQ(Int("mi_HeroHitCount"), 0);
@@ -148,7 +148,7 @@ TEST_F(CompanionMessages, ALethalTurnFacesThePointTheMessageGives)
     m.f_ValueA = 2000.0f;
     m.st_VectorA = {7, 8, 9};
     int32_t handled = 1;
-    Taweli_ProcessHurtMessages(m_Her, &handled, &m);
+    Taweli::ProcessHurtMessages(m_Her, &handled, &m);
     EXPECT_EQ(handled, 0);
     EXPECT_VEC_NEAR(Vec("mv_TransitionPos"), (MATH_tdst_Vector{7, 8, 9}), 0.0f);
     EXPECT_EQ(Int("mi_TransitionEndAction"), 126);
@@ -157,7 +157,7 @@ TEST_F(CompanionMessages, ALethalTurnFacesThePointTheMessageGives)
 
     m.f_ValueA = 0.0f;
     Int("mi_BehaviourClass") = 1;
-    Taweli_ProcessHurtMessages(m_Her, &handled, &m);
+    Taweli::ProcessHurtMessages(m_Her, &handled, &m);
     // Else the attacker.
     EXPECT_VEC_NEAR(Vec("mv_TransitionPos"), Pos(m_Hero), 0.0f);
 }

@@ -17,15 +17,15 @@ TEST_F(CompanionOrient, AStepWithoutTimeIsRefused)
 {
     MakeGrid();
     const MATH_tdst_Vector at = {4, 4, 0}, sight = {1, 0, 0};
-    fn_SetNbBhv_OrientToObjectTransitions(m_Her, 1);
-    fn_TransitionToBhv_OrientToObject(m_Her, 0, &at, &sight, &Up, 0.5f, 3, 0, nullptr, 4);
-    fn_TransitionToBhv_OrientToObject(m_Her, 0, &Unset, &sight, &Up, 0.0f, 7, 0, nullptr, 8);
+    Taweli::fn_SetNbBhv_OrientToObjectTransitions(m_Her, 1);
+    Taweli::fn_TransitionToBhv_OrientToObject(m_Her, 0, &at, &sight, &Up, 0.5f, 3, 0, nullptr, 4);
+    Taweli::fn_TransitionToBhv_OrientToObject(m_Her, 0, &Unset, &sight, &Up, 0.0f, 7, 0, nullptr, 8);
     EXPECT_TRUE(Logged("Taweli->fn_TransitionToBhv_OrientToObject : f_Time <= 0.0."));
     EXPECT_EQ(Float("mf_TransitionTime"), 0.5f);
     EXPECT_EQ(Int("mi_TransitionStartAction"), 3);
     EXPECT_VEC_NEAR(Vec("mv_TransitionPos"), at, 0.0f);
 
-    fn_SetNbBhv_OrientToObjectTransitions(m_Her, 2);
+    Taweli::fn_SetNbBhv_OrientToObjectTransitions(m_Her, 2);
     EXPECT_TRUE(Logged("Taweli->fn_SetNbBhv_OrientToObjectTransitions"));
 }
 
@@ -38,12 +38,12 @@ TEST_F(CompanionOrient, ATargetSetOnATurningFatherStaysFixedToIt)
     AI_OBJSetFather(m_Her, platform);
     Place(m_Her, 5, 5);
     const MATH_tdst_Vector target = {7, 5, 0}, sight = {1, 0, 0};
-    fn_SetNbBhv_OrientToObjectTransitions(m_Her, 1);
-    fn_TransitionToBhv_OrientToObject(m_Her, 0, &target, &sight, &Up, 1.0f, -1, 0,
+    Taweli::fn_SetNbBhv_OrientToObjectTransitions(m_Her, 1);
+    Taweli::fn_TransitionToBhv_OrientToObject(m_Her, 0, &target, &sight, &Up, 1.0f, -1, 0,
                                       AI_pst_FunctionOfKey(Companion_C_Key_Taweli_Behaviour), -1);
     // Relative to the father.
     EXPECT_VEC_NEAR(Vec("mv_TransitionPos"), (MATH_tdst_Vector{2, 0, 0}), 1e-6f);
-    fn_StartOrientTransition(m_Her, 1, 1);
+    Taweli::fn_StartOrientTransition(m_Her, 1, 1);
     EXPECT_EQ(Track(m_Her, 1), AI_pst_FunctionOfKey(Companion_C_Key_Taweli_OrientTransition));
 
     // The platform turns a quarter left; the end point turns with it.
@@ -69,7 +69,7 @@ TEST_F(CompanionOrient, FittingAnActionToADurationStopsAt255FramesASecond)
     for (const Case& c : {Case{2.0f, 30.0f}, Case{0.5f, 120.0f}, Case{0.001f, 255.0f}})
     {
         AI_ACTSetPlayerFrequency(m_Her, 0, 60.0f);
-        fn_FitActionToDuration(m_Her, c.Duration);
+        Taweli::fn_FitActionToDuration(m_Her, c.Duration);
         EXPECT_NEAR(AI_ACTGetPlayerFrequency(m_Her, 0), c.Frequency, 0.01f) << c.Duration;
     }
 }

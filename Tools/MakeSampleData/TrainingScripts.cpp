@@ -8,6 +8,7 @@
 #include "SectorKeys.h"
 #include "SectorManagerVars.h"
 #include "SectorVars.h"
+#include "TrainingCompanionScripts.h"
 
 #include <utility>
 #include <vector>
@@ -91,5 +92,7 @@ std::vector<fix::TrainingScript> TrainingScripts()
             v.Words = {1};
     sectors.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
 
-    return {hero, sectors, TrainingSector(true), TrainingSector(false)};
+    std::vector<fix::TrainingScript> scripts = {hero, sectors, TrainingSector(true), TrainingSector(false)};
+    AddTrainingCompanionScripts(scripts);
+    return scripts;
 }
