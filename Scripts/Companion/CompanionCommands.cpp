@@ -62,7 +62,7 @@ void fn_GoToObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* target)
     char* v = guard.Vars();
     if (!v)
         return;
-    Tw_ClearGoal(v, FollowBit | ArrivedBit);
+    Tw_ClearFlags(v, FollowBit | ArrivedBit);
     TW_FLOAT(v, "mf_ArrivalDistance") = 0.5f;
     TW_OBJ(v, "mo_GoToTarget") = target;
     TW_OBJ(v, "mo_InteractionObject") = nullptr;
@@ -76,7 +76,7 @@ void fn_GoToInteractionObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObjec
     char* v = guard.Vars();
     if (!v)
         return;
-    Tw_ClearGoal(v, FollowBit | ArrivedBit);
+    Tw_ClearFlags(v, FollowBit | ArrivedBit);
     TW_OBJ(v, "mo_GoToTarget") = target;
     TW_FLOAT(v, "mf_ArrivalDistance") = 0.5f;
     TW_OBJ(v, "mo_InteractionObject") = nullptr;
@@ -118,7 +118,7 @@ void fn_TeleportToObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* ta
     if (!v)
         return;
     OBJ_tdst_GameObject* self = guard.pst_Object;
-    Tw_ClearGoal(v, FollowBit | ArrivedBit);
+    Tw_ClearFlags(v, FollowBit | ArrivedBit);
     TW_OBJ(v, "mo_GoToTarget") = target;
     TW_OBJ(v, "mo_InteractionObject") = nullptr;
     TW_INT(v, "mi_PathIndex") = -1;
@@ -254,7 +254,7 @@ void fn_ResetToDefaultState(OBJ_tdst_GameObject* companion)
     if (!v)
         return;
     OBJ_tdst_GameObject* self = guard.pst_Object;
-    Tw_ClearGoal(v, FollowBit | ArrivedBit);
+    Tw_ClearFlags(v, FollowBit | ArrivedBit);
     TW_OBJ(v, "mo_GoToTarget") = nullptr;
     TW_OBJ(v, "mo_InteractionObject") = nullptr;
     TW_OBJ(v, "mo_CombatTarget") = nullptr;

@@ -73,7 +73,7 @@ void Disappear(const Ctx& c)
 
 void GoTo(const Ctx& c)
 {
-    Tw_ClearGoal(c.v, Companion_C_FlagFollow | Companion_C_FlagArrived);
+    Tw_ClearFlags(c.v, Companion_C_FlagFollow | Companion_C_FlagArrived);
     TW_OBJ(c.v, "mo_GoToTarget") = c.m->pst_Sender;
     TW_FLOAT(c.v, "mf_ArrivalDistance") = 0.5f;
     if (c.m->i_Param == 1000)

@@ -81,9 +81,8 @@ float Tw_f_Now();
 void Tw_Say(OBJ_tdst_GameObject* companion, char* v, int32_t line, int32_t mode, float delay,
             float speech = 1.0f);
 
-// The reset shared by the commands and the messages (track and slot
-// references resolved by the caller's guard).
-void Tw_ClearGoal(char* v, int32_t clearFlags);
+// Clears the bits of her flag word, keeping the others.
+void Tw_ClearFlags(char* v, int32_t clearFlags);
 
 // Frequency that makes an item of `duration` seconds at `frequency` last
 // `seconds`, at most 255.

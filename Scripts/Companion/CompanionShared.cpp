@@ -133,7 +133,7 @@ void Tw_Say(OBJ_tdst_GameObject* companion, char* v, int32_t line, int32_t mode,
     AI_SNDPlayVoice(companion, TW_INT(v, "mi_VoiceList"), line, mode, delay);
 }
 
-void Tw_ClearGoal(char* v, int32_t clearFlags)
+void Tw_ClearFlags(char* v, int32_t clearFlags)
 {
     TW_INT(v, "mi_Flags") &= ~clearFlags;
 }

@@ -137,7 +137,7 @@ void fn_StartInteraction_GoTo(OBJ_tdst_GameObject* companion, int32_t index)
     char* slot = v ? SlotVars(v, index) : nullptr;
     if (!slot)
         return;
-    Tw_ClearGoal(v, Companion_C_FlagFollow | Companion_C_FlagArrived);
+    Tw_ClearFlags(v, Companion_C_FlagFollow | Companion_C_FlagArrived);
     TW_FLOAT(v, "mf_ArrivalDistance") = 0.5f;
     OBJ_tdst_GameObject* destination = SIDE_OBJ(slot, "mo_Destination");
     TW_OBJ(v, "mo_GoToTarget") = destination;
@@ -153,7 +153,7 @@ void fn_StartInteraction_Use(OBJ_tdst_GameObject* companion, int32_t index)
     char* slot = v ? SlotVars(v, index) : nullptr;
     if (!slot)
         return;
-    Tw_ClearGoal(v, Companion_C_FlagFollow | Companion_C_FlagArrived);
+    Tw_ClearFlags(v, Companion_C_FlagFollow | Companion_C_FlagArrived);
     TW_OBJ(v, "mo_GoToTarget") = SIDE_OBJ(slot, "mo_Destination");
     TW_FLOAT(v, "mf_ArrivalDistance") = 0.5f;
     TW_OBJ(v, "mo_InteractionObject") = nullptr;
