@@ -3,6 +3,7 @@
 #include "CameraZoneChoice.h"
 #include "CameraZoneKeys.h"
 #include "CombatKeys.h"
+#include "CompanionKeys.h"
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
 #include "InterfaceKeys.h"
@@ -31,6 +32,7 @@ int main()
         Hero_KeyList(),    GameFlow_KeyList(), Interface_KeyList(),  Visibility_KeyList(),
         Sector_KeyList(),  Camera_KeyList(),   CameraZone_KeyList(), CameraZoneChoice_KeyList(),
         Objects_KeyList(), Level_KeyList(),    Combat_KeyList(),
+        Companion_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);

@@ -16,6 +16,31 @@ void fn_SetCompanionStartFlag(OBJ_tdst_GameObject* companion, int32_t value);
 void fn_bIsCompanionHeld(OBJ_tdst_GameObject* companion, int32_t* out);
 // 1 lets her join combat, 0 forbids it.
 void fn_SetCombatAllowed(OBJ_tdst_GameObject* companion, int32_t allowed);
+// 1 lets her step aside and dodge on her own, 0 forbids it.
+void fn_SetAutonomyAllowed(OBJ_tdst_GameObject* companion, int32_t allowed);
+
+// The commands level and object scripts steer her with. Object arguments
+// may be actor codes.
+// Walk to the object and do nothing there (none: no goal).
+void fn_GoToObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* target);
+// Walk to the object and use it; an object she cannot use is refused.
+void fn_GoToInteractionObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* target);
+void fn_FollowHero(OBJ_tdst_GameObject* companion);
+// Puts her on the object; none is refused.
+void fn_TeleportToObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* target);
+// Marks every slot's object done and releases them; the walk goes on.
+void fn_CancelAllInteractions(OBJ_tdst_GameObject* companion, int32_t ignored);
+// Bit 0 follow the hero, bit 1 combat allowed, bit 2 autonomy allowed.
+void fn_iGetPermissionMask(OBJ_tdst_GameObject* companion, int32_t* pi_Mask);
+void fn_SetPermissionMask(OBJ_tdst_GameObject* companion, int32_t i_Mask);
+// The value with the bit (modulo 32) set or cleared; the bit's value.
+void fn_iSetBit(OBJ_tdst_GameObject* object, int32_t* pi_Result, int32_t i_Value, int32_t i_Bit, int32_t i_On);
+void fn_iTestBit(OBJ_tdst_GameObject* object, int32_t* pi_Result, int32_t i_Value, int32_t i_Bit);
+// Empties the slots holding the object; the served one resets her.
+void fn_RemovePendingInteraction(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object);
+void fn_ForgetGoToTarget(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object);
+// Back into plain play: follow-ready, shown, registered, five life points.
+void fn_ResetToDefaultState(OBJ_tdst_GameObject* companion);
 
 // Makes the companion drop every order (go-to, interaction, combat target)
 // that points at the object.

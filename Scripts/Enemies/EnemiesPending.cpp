@@ -11,6 +11,17 @@ void fn_AddActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t type)
     AI_ReportBuiltin("fn_AddActor", actor, {double(type)});
 }
 
+void fn_RemoveActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t type)
+{
+    AI_ReportBuiltin("fn_RemoveActor", actor, {double(type)});
+}
+
+OBJ_tdst_GameObject* fno_ChooseCompanionTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* companion)
+{
+    AI_ReportBuiltin("fno_ChooseCompanionTarget", companion, {});
+    return nullptr;
+}
+
 void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** out, int32_t list,
                                     OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject*, const MATH_tdst_Vector*,
                                     float halfAngle, float range, int32_t context)

@@ -7,6 +7,7 @@
 #include "MaterialWriter.h"
 #include "ScriptWriter.h"
 #include "TextureWriter.h"
+#include "TrainingCompanion.h"
 #include "TrainingHero.h"
 #include "TrainingLevel.h"
 
@@ -67,6 +68,8 @@ std::vector<Slab> Slabs()
         // shoulders wider than his depth show which way he faces.
         {kTrainingHero, {0.0f, kTrainingHeroY, floor + 0.9f}, {0.3f, 0.08f, 0.9f}, kTrainingHeroColour, 0, false, 0.9f},
         {kTrainingAreaBlock, kTrainingAreaBlockCentre, kTrainingAreaBlockHalf, kTrainingAreaBlockColour, 0},
+        {kTrainingCompanion, {kTrainingCompanionX, kTrainingHeroY, floor + 0.8f}, {0.25f, 0.08f, 0.8f},
+         kTrainingCompanionColour, 0, false, 0.8f},
     };
     const uint32_t placeholders[] = {
         // Attached objects and the ray-test object of the hero.
@@ -232,6 +235,8 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
         }
         if (slab.Key == kTrainingHero)
             AddTrainingHeroAnimation(writer, universe, o.Object, Joint(writer, next));
+        if (slab.Key == kTrainingCompanion)
+            AddTrainingCompanionAnimation(universe, o.Object, Joint(writer, next));
         for (size_t i = 0; i < scripts.size(); i++)
             if (scripts[i].ObjectKey == slab.Key && !scripts[i].Volume)
                 AddScript(writer, o.Object, scripts[i], kScriptBase + 3 * static_cast<uint32_t>(i), models);
@@ -259,6 +264,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
                                                                       {kPatchMaterial}});
                                        }));
     AddCamera(writer, world);
+    AddTrainingGrid(writer, world.World);
     universe.LaterWorlds.push_back(world);
     universe.LaterLists.push_back({kTrainingList, {WolEntry::World(kTrainingWorld)}});
     universe.IndexedLaterLists.push_back(kTrainingList);
@@ -270,6 +276,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     // that collide, the material table, the camera's five files and the
     // hero's kit and the three of his joints; then each script's files.
     size_t n = Slabs().size() * 3 + 5 * 2 + 1 + 5 + TrainingHeroFileCount() + 3;
+    n += 3 + TrainingGridFileCount(); // the companion's joints and the grid
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

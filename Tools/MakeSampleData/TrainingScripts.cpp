@@ -9,6 +9,7 @@
 #include "SectorManagerVars.h"
 #include "SectorVars.h"
 #include "TrainingLevel.h"
+#include "TrainingCompanionScripts.h"
 
 #include <utility>
 #include <vector>
@@ -95,5 +96,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     std::vector<fix::TrainingScript> scripts = {hero, sectors, TrainingSector(true), TrainingSector(false)};
     for (fix::TrainingScript& level : fix::TrainingLevelScripts())
         scripts.push_back(std::move(level));
+    AddTrainingCompanionScripts(scripts);
     return scripts;
 }

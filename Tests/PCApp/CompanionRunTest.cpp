@@ -1,0 +1,93 @@
+// The companion in the running program: in the Training world she follows
+// the hero over the navigation grid as he walks away to the side, and
+// stops short of him.
+#include "ChildRun.h"
+#include "SampleTraining.h"
+#include "Screenshot.h"
+#include "TrainingCompanion.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace
+{
+using ::testing::HasSubstr;
+
+bool ColourNear(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
+{
+    return std::abs(bgr[2] - colour[0]) <= 24 && std::abs(bgr[1] - colour[1]) <= 24 &&
+           std::abs(bgr[0] - colour[2]) <= 24;
+}
+
+// The columns (800x600 units, on a grid of 2) where a colour shows, and its
+// lowest row.
+struct ColourSpan
+{
+    int Left = 800, Right = -1, Bottom = -1;
+    bool Any() const { return Right >= 0; }
+    int CentreX() const { return (Left + Right) / 2; }
+};
+
+ColourSpan FindColourSpan(const apptest::Screenshot& shot, const fix::TrainingColour& colour)
+{
+    ColourSpan s;
+    for (int y = 0; y < 600; y += 2)
+        for (int x = 0; x < 800; x += 2)
+            if (ColourNear(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), colour))
+            {
+                s.Left = std::min(s.Left, x);
+                s.Right = std::max(s.Right, x);
+                s.Bottom = std::max(s.Bottom, y);
+            }
+    return s;
+}
+} // namespace
+
+// The hero holds A (his left, the screen's left) for two seconds, away from
+// her: she starts three units to his right on the screen. Once he is more
+// than one and a half times her stopping distance away she follows, and she
+// stops again within about two and a half units of him (the stopping
+// distance, measured between grid cells; the fixed camera shows about a
+// hundred pixels a unit at their depth). Frames and the script's clock run
+// in real time, so the 1 s and 4 s shots show her start and her on the way,
+// and a shot at 6.5 s, when both have long stopped, where she stays.
+TEST(CompanionRun, SheFollowsTheHeroAndStopsShortOfHim)
+{
+    apptest::GameFolder folder;
+    const std::string input = (folder / "CompanionInput.txt").string();
+    std::ofstream(input) << "0.5 key down A\n2.5 key up A\n";
+    auto env = apptest::HeadlessEnvironment(true);
+    env.push_back({"VAREK_RUN_SECONDS", "7"});
+    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
+    env.push_back({"VAREK_SCREENSHOTS", "1,4,6.5"});
+    env.push_back({"VAREK_INPUT_SCRIPT", input});
+    const apptest::Result run = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 6.500 s"));
+
+    ColourSpan her[3], hero[3];
+    int i = 0;
+    for (const char* name : {"Screenshot0000.BMP", "Screenshot0001.BMP", "Screenshot0002.BMP"})
+    {
+        const apptest::Screenshot shot(apptest::ReadWhole(folder / name));
+        ASSERT_TRUE(shot.Valid()) << name;
+        her[i] = FindColourSpan(shot, fix::kTrainingCompanionColour);
+        hero[i] = FindColourSpan(shot, fix::kTrainingHeroColour);
+        ASSERT_TRUE(her[i].Any()) << "no companion in " << name;
+        ASSERT_TRUE(hero[i].Any()) << "no hero in " << name;
+        i++;
+    }
+    const auto apart = [&](int k) { return her[k].CentreX() - hero[k].CentreX(); };
+    EXPECT_GT(apart(0), 150) << "at 1 s she is not to his right";
+    EXPECT_GT(hero[0].CentreX() - hero[2].CentreX(), 150) << "the hero did not walk away";
+    EXPECT_LT(her[1].CentreX(), her[0].CentreX() - 20) << "at 4 s she is not on her way after him";
+    EXPECT_LT(her[2].CentreX(), her[0].CentreX() - 100) << "she did not follow him";
+    EXPECT_LE(apart(2), 320) << "she stopped farther than her stopping distance";
+    EXPECT_GT(apart(2), 40) << "she walked into him or past him";
+    EXPECT_NEAR(her[2].Bottom, her[0].Bottom, 30) << "not on the floor any more";
+}
