@@ -149,6 +149,20 @@ std::vector<uint8_t> BigFileWriter::EntryBytes(const PendingEntry& entry) const
     return out.TakeBuffer();
 }
 
+std::vector<uint32_t> BigFileWriter::DuplicateKeys() const
+{
+    std::vector<uint32_t> keys;
+    for (const PendingEntry& entry : m_Entries)
+        if (entry.What != Kind::Unused)
+            keys.push_back(entry.Key);
+    std::sort(keys.begin(), keys.end());
+    std::vector<uint32_t> twice;
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (keys[i] == keys[i - 1] && (twice.empty() || twice.back() != keys[i]))
+            twice.push_back(keys[i]);
+    return twice;
+}
+
 BigFileImage BigFileWriter::Build() const
 {
     const std::vector<uint32_t> sizes = FatSizes();

@@ -106,6 +106,9 @@ public:
     void AddUnusedEntry();
 
     size_t EntryCount() const { return m_Entries.size(); }
+    // Keys given to more than one entry, each once, in ascending order. Two
+    // parts of a sample that pick the same key lose one file to the other.
+    std::vector<uint32_t> DuplicateKeys() const;
 
     BigFileImage Build() const;
     // Builds and writes the image; throws std::runtime_error on failure.

@@ -9,10 +9,10 @@ namespace fix
 {
 namespace
 {
-constexpr uint32_t kCompanionSkeleton = 0x0E00D000;
+constexpr uint32_t kCompanionSkeleton = 0x0E00E000;
 constexpr uint32_t kCompanionBoneTable = kCompanionSkeleton + 1;
 constexpr uint32_t kCompanionBoneBase = kCompanionSkeleton + 0x10;
-constexpr uint32_t kTrainingGridSet = 0x0E00D100;
+constexpr uint32_t kTrainingGridSet = 0x0E00E100;
 constexpr uint32_t kTrainingGridFile = kTrainingGridSet + 1;
 constexpr uint32_t kTrainingGridCells = kTrainingGridSet + 2;
 constexpr int kTrainingGridEdge = 8;

@@ -231,3 +231,18 @@ TEST(BigFileWriter, WriteToStoresTheImage)
     std::filesystem::remove_all(dir);
 }
 } // namespace
+
+TEST(BigFileWriter, KeysGivenTwiceAreNamedOnceEachAndUnusedEntriesAreNotKeys)
+{
+    fix::BigFileWriter writer;
+    writer.AddText(0x30, "a");
+    writer.AddText(0x10, "b");
+    writer.AddUnusedEntry();
+    writer.AddUnusedEntry();
+    EXPECT_TRUE(writer.DuplicateKeys().empty());
+    writer.AddText(0x30, "c");
+    const uint32_t variants[] = {0x30};
+    writer.AddLink(0x10, variants);
+    writer.AddText(0x10, "d");
+    EXPECT_EQ(writer.DuplicateKeys(), (std::vector<uint32_t>{0x10, 0x30}));
+}

@@ -240,6 +240,13 @@ int Run(const std::filesystem::path& folder)
         {kGreetingDefault, "text"}, {kGreetingVariant4, "text"}, {kTowerTexts, "text list"}, {kSignText, "text object"},
     };
 
+    // Each part of the sample picks its own keys; a clash would silently lose a file.
+    if (const std::vector<uint32_t> twice = writer.DuplicateKeys(); !twice.empty())
+    {
+        for (const uint32_t key : twice)
+            std::fprintf(stderr, "MakeSampleData: key 0x%08X is given to two files\n", key);
+        return 1;
+    }
     const std::filesystem::path path = folder / "Varek.BF";
     if (const std::string problem = tools::PathProblem(path); !problem.empty())
     {
