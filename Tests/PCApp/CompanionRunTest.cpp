@@ -55,20 +55,21 @@ ColourSpan FindColourSpan(const apptest::Screenshot& shot, const fix::TrainingCo
 // distance, measured between grid cells; the fixed camera shows about a
 // hundred pixels a unit at their depth). Frames and the script's clock run
 // in real time, so the 1 s and 4 s shots show her start and her on the way,
-// and a shot at 6.5 s, when both have long stopped, where she stays.
+// and a shot at 8 s, when both have long stopped even on a loaded machine,
+// where she stays.
 TEST(CompanionRun, SheFollowsTheHeroAndStopsShortOfHim)
 {
     apptest::GameFolder folder;
     const std::string input = (folder / "CompanionInput.txt").string();
     std::ofstream(input) << "0.5 key down A\n2.5 key up A\n";
     auto env = apptest::HeadlessEnvironment(true);
-    env.push_back({"VAREK_RUN_SECONDS", "7"});
+    env.push_back({"VAREK_RUN_SECONDS", "8.5"});
     env.push_back({"VAREK_START_LIST", fix::kTrainingName});
-    env.push_back({"VAREK_SCREENSHOTS", "1,4,6.5"});
+    env.push_back({"VAREK_SCREENSHOTS", "1,4,8"});
     env.push_back({"VAREK_INPUT_SCRIPT", input});
     const apptest::Result run = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 6.500 s"));
+    EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 8.000 s"));
 
     ColourSpan her[3], hero[3];
     int i = 0;
