@@ -149,20 +149,31 @@ float FlatLength(const MATH_tdst_Vector& v)
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
-float ZoneF(OBJ_tdst_GameObject* zone, std::string_view name)
+// Zone variables by offset, the names looked up at compile time: the state
+// runs every frame.
+consteval uint32_t ZoneAt(std::string_view name)
 {
-    return Cam_f_VarAt(zone, CameraZone_Var(name).ul_Offset);
+    return CameraZone_Var(name).ul_Offset;
 }
 
-int32_t ZoneI(OBJ_tdst_GameObject* zone, std::string_view name)
+float ZoneF(OBJ_tdst_GameObject* zone, uint32_t at)
 {
-    return Cam_i_VarAt(zone, CameraZone_Var(name).ul_Offset);
+    return Cam_f_VarAt(zone, at);
 }
 
-MATH_tdst_Vector ZoneV(OBJ_tdst_GameObject* zone, std::string_view name)
+int32_t ZoneI(OBJ_tdst_GameObject* zone, uint32_t at)
 {
-    const uint32_t at = CameraZone_Var(name).ul_Offset;
+    return Cam_i_VarAt(zone, at);
+}
+
+MATH_tdst_Vector ZoneV(OBJ_tdst_GameObject* zone, uint32_t at)
+{
     return {Cam_f_VarAt(zone, at), Cam_f_VarAt(zone, at + 4), Cam_f_VarAt(zone, at + 8)};
+}
+
+consteval uint32_t HeroAt(std::string_view name)
+{
+    return Hero_Var(name).ul_Offset;
 }
 
 // What one frame works with.
@@ -172,7 +183,6 @@ struct Frame
     char* v;
     OBJ_tdst_GameObject* zone;
     OBJ_tdst_GameObject* hero;
-    char* heroVars;
     MATH_tdst_Vector t;     // the target point
     MATH_tdst_Vector stick; // S, the camera stick
     MATH_tdst_Vector move;  // M, the move stick
@@ -219,9 +229,8 @@ struct Frame
     }
     float Flip(float x) const
     {
-        char* state = SCR_pc_Vars(AI_ActorCodeToInstance(Cam_pst_GameState()));
-        const bool invert = state && *SCR_pVar<int32_t>(state, SCR_Var(GameState_Vars, "mi_InvertHorizontal")) != 0;
-        return invert ? -x : x;
+        constexpr uint32_t invertAt = SCR_Var(GameState_Vars, "mi_InvertHorizontal").ul_Offset;
+        return Cam_i_VarAt(Cam_pst_GameState(), invertAt) != 0 ? -x : x;
     }
     void StartCut(int32_t reason)
     {
@@ -236,10 +245,12 @@ struct Frame
     }
 };
 
-MATH_tdst_Vector Stick(int32_t pad, std::string_view name)
+constexpr const SCR_tdst_Var& CameraSticks = SCR_Var(Global_Vars, "mv_CameraSticks");
+constexpr const SCR_tdst_Var& MoveSticks = SCR_Var(Global_Vars, "mv_MoveSticks");
+
+MATH_tdst_Vector Stick(char* global, int32_t pad, const SCR_tdst_Var& sticks)
 {
-    char* global = SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey)));
-    const MATH_tdst_Vector* s = global ? SCR_pVarAt<MATH_tdst_Vector>(global, SCR_Var(Global_Vars, name), pad) : nullptr;
+    const MATH_tdst_Vector* s = global ? SCR_pVarAt<MATH_tdst_Vector>(global, sticks, pad) : nullptr;
     return s ? *s : MATH_tdst_Vector{};
 }
 
@@ -287,7 +298,7 @@ void EnterZone(Frame& f)
     }
     else
     {
-        f.Distance() = f.Clamped(ZoneF(f.zone, "mf_ZoneDistance"));
+        f.Distance() = f.Clamped(ZoneF(f.zone, ZoneAt("mf_ZoneDistance")));
         if (f.compass)
             PlaceAtFirstCompassPoint(f);
         else
@@ -337,14 +348,14 @@ void Recompute(Frame& f)
     }
     else if (f.compass && (!forced || f.fixedPlacement))
     {
-        f.Distance() = f.Clamped(ZoneF(f.zone, "mf_ZoneDistance"));
+        f.Distance() = f.Clamped(ZoneF(f.zone, ZoneAt("mf_ZoneDistance")));
         CAM_INT(v, "mb_Cut") = 1;
         CAM_INT(v, "mb_FollowVertical") = 1;
         f.KeepBearing();
     }
     else
     {
-        f.Distance() = f.Clamped(ZoneF(f.zone, "mf_ZoneDistance"));
+        f.Distance() = f.Clamped(ZoneF(f.zone, ZoneAt("mf_ZoneDistance")));
         f.AlongZone();
         CAM_INT(v, "mb_Cut") = 1;
         CAM_INT(v, "mb_FollowVertical") = 1;
@@ -358,7 +369,7 @@ void DecideHeightFollow(Frame& f)
 {
     char* v = f.v;
     MATH_tdst_Vector& prev = CAM_VEC(v, "mv_PrevTargetPoint");
-    const bool hold = ZoneI(f.zone, "mb_ZoneHold") != 0;
+    const bool hold = ZoneI(f.zone, ZoneAt("mb_ZoneHold")) != 0;
     int32_t& follow = CAM_INT(v, "mb_FollowVertical");
     if (prev.x == 0.0f)
         prev = f.t;
@@ -380,7 +391,7 @@ void DecideHeightFollow(Frame& f)
         if (y1 > ScreenLow || (!climbOrHang && y2 < ScreenHigh) ||
             (!climbOrHang && std::fabs(f.t.z - prev.z) > HeightJump) || !Centred(f.stick) || a == 97 || a == 98 ||
             a == 128 || a == 362 || downHit || f.heroClass == Class_Fly || f.heroClass == Class_Shadow ||
-            (!climbOrHang && ZoneI(f.zone, "mb_ZoneFollowHeight")) || hold)
+            (!climbOrHang && ZoneI(f.zone, ZoneAt("mb_ZoneFollowHeight"))) || hold)
             follow = 1;
     }
     if (f.action == Action_Idle && Centred(f.stick) && !hold)
@@ -532,7 +543,7 @@ bool StickDistance(Frame& f)
 void Carry(Frame& f)
 {
     bool rescale = true;
-    if (ZoneI(f.zone, "mb_ZoneCarry"))
+    if (ZoneI(f.zone, ZoneAt("mb_ZoneCarry")))
     {
         const MATH_tdst_Vector moved = Flat(Cam_Sub(f.t, CAM_VEC(f.v, "mv_LastTargetPoint")));
         f.Wanted() = Cam_Add(f.Wanted(), moved);
@@ -558,7 +569,7 @@ void Placement(Frame& f)
     }
     if (f.Distance() >= f.dmin)
     {
-        const float d = f.Clamped(ZoneF(f.zone, "mf_ZoneDistance"));
+        const float d = f.Clamped(ZoneF(f.zone, ZoneAt("mf_ZoneDistance")));
         if (std::fabs(d - f.Distance()) >= FocalChangeMin)
             f.place = true;
         f.Distance() = d;
@@ -588,7 +599,7 @@ void HiddenHero(Frame& f)
     int32_t& checked = CAM_INT(v, "mb_OcclusionChecked");
     if (f.heroClass == Class_Shadow)
     {
-        if (Centred(f.stick) && !ZoneI(f.zone, "mb_ZoneNoHeroRay"))
+        if (Centred(f.stick) && !ZoneI(f.zone, ZoneAt("mb_ZoneNoHeroRay")))
         {
             const MATH_tdst_Vector hero = CAM_VEC(v, "mv_HeroPos");
             hidden = f.Ray(Uncached, hero, Cam_Sub(camera, hero), Rays_HiddenShadow);
@@ -825,7 +836,7 @@ void GoalAndBlend(Frame& f)
     CAM_VEC(v, "mv_GoalPos") = goal;
     float clearance = 0.0f;
     fn_AdjustCameraClearance(f.self, &clearance, shift);
-    const bool hold = ZoneI(f.zone, "mb_ZoneHold") != 0;
+    const bool hold = ZoneI(f.zone, ZoneAt("mb_ZoneHold")) != 0;
     if (f.used)
     {
         float& lastZ = CAM_FLOAT(v, "mf_LastTargetZ");
@@ -842,9 +853,9 @@ void GoalAndBlend(Frame& f)
     if (f.Report(Report_Wall) || f.Distance() < f.dmin)
         fn_ResetBlend(f.self);
     else if (f.place && !CAM_INT(v, "mb_FirstZoneFrame"))
-        fn_StartPositionBlend(f.self, f.cut ? 0.0f : ZoneF(f.zone, "mf_ZoneBlendStart"));
+        fn_StartPositionBlend(f.self, f.cut ? 0.0f : ZoneF(f.zone, ZoneAt("mf_ZoneBlendStart")));
     CAM_INT(v, "mb_FollowDone") = 1;
-    CAM_VEC(v, "mv_ZoneSpeed") = ZoneV(f.zone, "mv_ZoneSpeed");
+    CAM_VEC(v, "mv_ZoneSpeed") = ZoneV(f.zone, ZoneAt("mv_ZoneSpeed"));
     int32_t arrived = 0;
     fn_UpdatePositionBlend(f.self, &arrived);
     fn_UpdateFollowSight(f.self);
@@ -879,21 +890,21 @@ int32_t Camera_Follow()
         target != hero)
         return AI_C_Code_CompiledEnd;
 
-    Frame f{self, v, zone, hero, SCR_pc_Vars(AI_ActorCodeToInstance(hero)), {}, {}, {}, false, false, false,
+    Frame f{self, v, zone, hero, {}, {}, {}, false, false, false,
             0.0f, 0.0f, 0.0f, 0.0f, 0, 0, 0};
-    f.fixedDirection = std::lround(ZoneF(zone, "mf_ZoneFixedDirection")) != 0;
-    f.fixedPlacement = std::lround(ZoneF(zone, "mf_ZoneFixedPlacement")) != 0;
-    f.compass = std::lround(ZoneF(zone, "mf_ZoneCompass")) != 0;
-    f.dmin = ZoneF(zone, "mf_ZoneMinDistance");
-    f.dmax = ZoneF(zone, "mf_ZoneMaxDistance");
+    f.fixedDirection = std::lround(ZoneF(zone, ZoneAt("mf_ZoneFixedDirection"))) != 0;
+    f.fixedPlacement = std::lround(ZoneF(zone, ZoneAt("mf_ZoneFixedPlacement"))) != 0;
+    f.compass = std::lround(ZoneF(zone, ZoneAt("mf_ZoneCompass"))) != 0;
+    f.dmin = ZoneF(zone, ZoneAt("mf_ZoneMinDistance"));
+    f.dmax = ZoneF(zone, ZoneAt("mf_ZoneMaxDistance"));
     f.dtop = f.dmax - TopGap;
     fn_fGetCameraFrameTime(self, &f.dt);
-    f.heroClass = f.heroVars ? *SCR_pVar<int32_t>(f.heroVars, Hero_Var("mi_BehaviourClass")) : 0;
-    f.heroState = f.heroVars ? *SCR_pVar<int32_t>(f.heroVars, Hero_Var("mi_State")) : 0;
+    f.heroClass = f.HeroInt(HeroAt("mi_BehaviourClass"));
+    f.heroState = f.HeroInt(HeroAt("mi_State"));
     f.action = AI_ACTGetCurrentAction(hero);
 
     if (CAM_INT(v, "mb_FirstZoneFrame"))
-        AI_VIEWSetFocal(0, ZoneF(zone, "mf_ZoneFocal"));
+        AI_VIEWSetFocal(0, ZoneF(zone, ZoneAt("mf_ZoneFocal")));
     else
         fn_UpdateZoneFocal(self);
 
@@ -911,7 +922,7 @@ int32_t Camera_Follow()
     f.t = Cam_Add(f.t, offset);
 
     OBJ_tdst_GameObject* prevZone = AI_ActorCodeToObject(CAM_OBJ(v, "mg_PrevZone").Get());
-    if (prevZone && CAM_INT(v, "mb_ZoneChanged") && ZoneI(prevZone, "mi_ZoneType") == CamZone_C_TypeFree)
+    if (prevZone && CAM_INT(v, "mb_ZoneChanged") && ZoneI(prevZone, ZoneAt("mi_ZoneType")) == CamZone_C_TypeFree)
     {
         float& d = f.Distance();
         if (d > f.dtop || d < f.dmin)
@@ -932,8 +943,9 @@ int32_t Camera_Follow()
         Recompute(f);
 
     const int32_t pad = CAM_INT(v, "mi_Pad");
-    f.stick = Stick(pad, "mv_CameraSticks");
-    f.move = Stick(pad, "mv_MoveSticks");
+    char* global = SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey)));
+    f.stick = Stick(global, pad, CameraSticks);
+    f.move = Stick(global, pad, MoveSticks);
     if (f.heroClass == Class_Climb || (f.Report(Report_Wall) && f.stick.y > 0.0f) || f.Distance() < f.dmin)
         f.stick.y = 0.0f;
     float& idle = CAM_FLOAT(v, "mf_PadIdleTime");

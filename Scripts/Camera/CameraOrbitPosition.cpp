@@ -53,8 +53,10 @@ void fn_DebugDrawZoneCurve(OBJ_tdst_GameObject* camera)
     if (!g)
         return;
     OBJ_tdst_GameObject* zone = AI_ActorCodeToObject(CAM_OBJ(g.Vars(), "mg_Zone").Get());
-    const float low = Cam_f_VarAt(zone, CameraZone_Var("mf_ZoneMinDistance").ul_Offset);
-    const float high = Cam_f_VarAt(zone, CameraZone_Var("mf_ZoneMaxDistance").ul_Offset) - CurveStep;
+    constexpr uint32_t lowAt = CameraZone_Var("mf_ZoneMinDistance").ul_Offset;
+    constexpr uint32_t highAt = CameraZone_Var("mf_ZoneMaxDistance").ul_Offset;
+    const float low = Cam_f_VarAt(zone, lowAt);
+    const float high = Cam_f_VarAt(zone, highAt) - CurveStep;
     for (float d = low; d < high; d += CurveStep)
         EmptyRoutine("Camera: zone curve at %.2f", static_cast<double>(d));
 }
