@@ -3,8 +3,8 @@
 // with the 20-slot ray cache answering between casts (each slot casts every
 // 0.1 s and every fourth request at the least), against the same frame
 // casting every ray it asks for (the cache reset before each frame), and
-// against the reference: a plain loop making that frame's casts (two rays,
-// both passes) and its vector math.
+// against the reference: a plain loop making that frame's casts (the down
+// ray's one pass, the hidden-hero ray's two) and its vector math.
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
@@ -135,8 +135,8 @@ void BM_FollowFrameEveryRayCast(benchmark::State& state)
 BENCHMARK(BM_FollowFrameEveryRayCast);
 
 // Reference: the frame's two rays (the camera's down ray and the hidden-hero
-// ray, each with its second pass), its two screen projections, the rescale
-// of the wanted position and the sight, written as a plain loop.
+// ray with its second pass), its two screen projections, the rescale of the
+// wanted position and the sight, written as a plain loop.
 void BM_PlainFollowCastsAndMath(benchmark::State& state)
 {
     FollowWorld& w = FollowShared();
@@ -150,11 +150,10 @@ void BM_PlainFollowCastsAndMath(benchmark::State& state)
         MATH_tdst_Vector raised{w.at.x, w.at.y, w.at.z + 0.5f};
         MATH_tdst_Vector toCamera{camera.x - w.at.x, camera.y - w.at.y, camera.z - w.at.z};
         int32_t hits = 0;
+        // The down ray's flags (0x6f) skip the second pass.
+        hits += AI_COLRayCastVector(w.camera, &camera, &down, -1, 0, 0, 1) != nullptr;
         for (int pass : {1, 2})
-        {
-            hits += AI_COLRayCastVector(w.camera, &camera, &down, -1, 0, 0, pass) != nullptr;
             hits += AI_COLRayCastVector(w.camera, &raised, &toCamera, -1, 0, 0, pass) != nullptr;
-        }
         for (float lift : {0.75f, 1.5f})
         {
             MATH_tdst_Vector p{w.at.x, w.at.y, w.at.z + lift};
