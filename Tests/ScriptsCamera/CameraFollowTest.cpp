@@ -264,3 +264,21 @@ TEST_F(CameraFollow, AnIdlePadRecentresOnlyWithEveryCompassPointFree)
         EXPECT_NEAR(Cam<float>("mf_YawStep"), c.yaw, 1e-6f);
     }
 }
+
+// One yaw step ahead: the wanted position about the target point, its
+// horizontal part at 8 + mf_Distance and its height difference kept.
+TEST_F(CameraFollow, TheOrbitPositionIsTheWantedPositionTurnedByOneYawStep)
+{
+    ZoneF("mv_ZoneLookOffset") = 0.0f;
+    Cam<MATH_tdst_Vector>("mv_WantedPos") = {1, -3, 2};
+    Cam<float>("mf_Distance") = -4.0f;
+    for (float yaw : {0.0f, 0.5f, -1.0f})
+    {
+        SCOPED_TRACE(yaw);
+        Cam<float>("mf_YawStep") = yaw;
+        MATH_tdst_Vector at{};
+        fn_GetOrbitPosition(m_Camera, &at);
+        // From the hero at (1, 0, 0): (0, -4) at length 4, turned by -yaw.
+        ExpectNear(at, {1 + 4 * std::sin(-yaw), -4 * std::cos(-yaw), 2}, "orbit");
+    }
+}
