@@ -1,7 +1,8 @@
 // The camera of the "Training" world when the sample gives it the camera's
 // behaviour models: the camera object and the CAM_Manager (invisible boxes
 // at their level keys) and the camera zones: a free-camera zone over the
-// whole floor so far. The world's fixed camera then stays out, since it
+// whole floor and one of higher priority over the gate, the last metres
+// before the plain wall. The world's fixed camera then stays out, since it
 // would take view 0 back every frame.
 #pragma once
 
@@ -25,10 +26,11 @@ struct TrainingCameraZone
     std::array<float, 3> Centre, Half;
     int32_t Priority;
     // The distances beyond the camera's 8 m: the smallest and the largest,
-    // and the height of the point the camera circles above the hero's feet.
-    float MinDistance, MaxDistance, Height;
+    // the height of the point the camera circles above the hero's feet, and
+    // the height above his feet it looks at.
+    float MinDistance, MaxDistance, Height, LookHeight;
 };
-// The free-camera zone over the floor.
+// The free-camera zone over the floor, then the gate's.
 std::vector<TrainingCameraZone> TrainingCameraZones();
 
 // Whether the scripts give the world its camera object.

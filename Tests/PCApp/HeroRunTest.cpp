@@ -166,3 +166,36 @@ TEST(HeroRun, TheHeroRunsAwayTurnsRightAndJumpsThroughTheInputScript)
     // another pose than standing.
     EXPECT_GT(Changed(shots[2], shots[3], hero[2]), 30) << "he stands as before: " << Describe(hero[3]);
 }
+
+// The input script holds W for four and a half seconds: the hero runs from
+// the free-camera zone into the gate's, the last metres before the plain
+// wall, whose camera stands nearer to him and higher and looks down at him.
+// At 2 s the room's camera shows him from its distance; at 5.5 s, standing by
+// the wall, he shows taller (the room's camera would keep his size).
+TEST(HeroRun, TheGateZonesCameraShowsHimNearerWhenHeRunsIntoIt)
+{
+    apptest::GameFolder folder;
+    const std::string input = (folder / "HeroInput.txt").string();
+    std::ofstream(input) << "0.5 key down W\n5.0 key up W\n";
+    auto env = apptest::HeadlessEnvironment(true);
+    env.push_back({"VAREK_RUN_SECONDS", "6"});
+    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
+    env.push_back({"VAREK_SCREENSHOTS", "2,5.5"});
+    env.push_back({"VAREK_INPUT_SCRIPT", input});
+    const apptest::Result run = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+
+    const apptest::Screenshot room(apptest::ReadWhole(folder / "Screenshot0000.BMP"));
+    const apptest::Screenshot gate(apptest::ReadWhole(folder / "Screenshot0001.BMP"));
+    ASSERT_TRUE(room.Valid() && gate.Valid());
+    const Seen inRoom = Find(room, fix::kTrainingHeroColour), inGate = Find(gate, fix::kTrainingHeroColour);
+    ASSERT_TRUE(inRoom.Any() && inGate.Any());
+    EXPECT_GT(inGate.Height() * 10, inRoom.Height() * 11) << Describe(inRoom) << " then " << Describe(inGate);
+    for (const Seen& hero : {inRoom, inGate})
+    {
+        EXPECT_GE(hero.CentreX(), 800 / 3) << Describe(hero);
+        EXPECT_LE(hero.CentreX(), 2 * 800 / 3) << Describe(hero);
+    }
+    // The plain wall fills the gate's picture wider than the room's.
+    EXPECT_GT(Find(gate, fix::kTrainingWallColour).Width(), Find(room, fix::kTrainingWallColour).Width() + 100);
+}

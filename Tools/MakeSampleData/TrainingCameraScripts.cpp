@@ -119,9 +119,9 @@ fix::TrainingScript Zone(const fix::TrainingCameraZone& z)
         {"mi_ZoneDefaultRelation", {3}},
         {"mf_FollowAccel", {Bits(5.0f)}},
         {"mv_ZoneLookOffset", {0, 0, Bits(z.Height)}},
-        // The camera looks level: at the point above him at its own height.
-        {"mv_LookOffsetNear", {0, 0, Bits(z.Height)}},
-        {"mv_LookOffsetFar", {0, 0, Bits(z.Height)}},
+        // The point the camera looks at, above his feet.
+        {"mv_LookOffsetNear", {0, 0, Bits(z.LookHeight)}},
+        {"mv_LookOffsetFar", {0, 0, Bits(z.LookHeight)}},
     };
     for (const auto& [name, words] : values)
         Set(own, name, words);
