@@ -92,6 +92,19 @@ int Changed(const apptest::Screenshot& before, const apptest::Screenshot& after,
         }
     return changed;
 }
+// A 6 s run in the Training world, the input script written into the
+// game's folder, with screenshots at the times given.
+apptest::Result RunTraining(const apptest::GameFolder& folder, const char* script, const char* shots)
+{
+    const std::string input = (folder / "HeroInput.txt").string();
+    std::ofstream(input) << script;
+    auto env = apptest::HeadlessEnvironment(true);
+    env.push_back({"VAREK_RUN_SECONDS", "6"});
+    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
+    env.push_back({"VAREK_SCREENSHOTS", shots});
+    env.push_back({"VAREK_INPUT_SCRIPT", input});
+    return apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+}
 } // namespace
 
 // The input script holds W (forward, away from the camera) for two seconds,
@@ -101,14 +114,9 @@ int Changed(const apptest::Screenshot& before, const apptest::Screenshot& after,
 TEST(HeroRun, TheHeroRunsAwayTurnsRightAndJumpsThroughTheInputScript)
 {
     apptest::GameFolder folder;
-    const std::string input = (folder / "HeroInput.txt").string();
-    std::ofstream(input) << "0.5 key down W\n2.5 key up W\n3.0 key down D\n4.0 key up D\n5.0 key down Space\n";
-    auto env = apptest::HeadlessEnvironment(true);
-    env.push_back({"VAREK_RUN_SECONDS", "6"});
-    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
-    env.push_back({"VAREK_SCREENSHOTS", "0.4,2.5,4.2,5.3"});
-    env.push_back({"VAREK_INPUT_SCRIPT", input});
-    const apptest::Result run = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    const apptest::Result run =
+        RunTraining(folder, "0.5 key down W\n2.5 key up W\n3.0 key down D\n4.0 key up D\n5.0 key down Space\n",
+                    "0.4,2.5,4.2,5.3");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 5.300 s"));
 
@@ -175,14 +183,7 @@ TEST(HeroRun, TheHeroRunsAwayTurnsRightAndJumpsThroughTheInputScript)
 TEST(HeroRun, TheGateZonesCameraShowsHimNearerWhenHeRunsIntoIt)
 {
     apptest::GameFolder folder;
-    const std::string input = (folder / "HeroInput.txt").string();
-    std::ofstream(input) << "0.5 key down W\n5.0 key up W\n";
-    auto env = apptest::HeadlessEnvironment(true);
-    env.push_back({"VAREK_RUN_SECONDS", "6"});
-    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
-    env.push_back({"VAREK_SCREENSHOTS", "2,5.5"});
-    env.push_back({"VAREK_INPUT_SCRIPT", input});
-    const apptest::Result run = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    const apptest::Result run = RunTraining(folder, "0.5 key down W\n5.0 key up W\n", "2,5.5");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
 
     const apptest::Screenshot room(apptest::ReadWhole(folder / "Screenshot0000.BMP"));
