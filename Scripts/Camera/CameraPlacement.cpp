@@ -27,6 +27,16 @@
 
 namespace
 {
+// Rows looked up when the code is compiled: these run in every camera frame.
+consteval const SCR_tdst_Var& ZoneVarC(std::string_view name)
+{
+    return CameraZone_Var(name);
+}
+consteval const SCR_tdst_Var& HeroVarC(std::string_view name)
+{
+    return Hero_Var(name);
+}
+
 constexpr float DefaultBlendSpeed = 5.0f;
 constexpr float BlendMoved = 0.0001f;
 constexpr float PlacedMoved = 0.000001f;
@@ -316,8 +326,8 @@ void fn_RotateAboutFollowPoint(OBJ_tdst_GameObject* camera)
     else if (stick < -StickTurn)
         turn += step;
     OBJ_tdst_GameObject* zone = Zone(v);
-    const float low = Cam_f_VarAt(zone, CameraZone_Var("mf_TurnLimitLow").ul_Offset);
-    const float high = Cam_f_VarAt(zone, CameraZone_Var("mf_TurnLimitHigh").ul_Offset);
+    const float low = Cam_f_VarAt(zone, ZoneVarC("mf_TurnLimitLow").ul_Offset);
+    const float high = Cam_f_VarAt(zone, ZoneVarC("mf_TurnLimitHigh").ul_Offset);
     turn = std::min(std::max(turn, low), high);
 
     MATH_tdst_Vector follow{};
@@ -367,7 +377,7 @@ void fn_AimZoneLookPoint(OBJ_tdst_GameObject* camera)
     fn_GetZoneTargetOffset(self, &offset, &CAM_VEC(v, "mv_TargetOffset"));
     fnv_GetLookOffsetAtDistance(zone, &look);
     OBJ_tdst_GameObject* actor = AI_ActorCodeToObject(CAM_OBJ(v, "mo_CameraActor").Get());
-    if (actor && Cam_i_VarAt(zone, CameraZone_Var("mb_OffsetInTargetAxes").ul_Offset))
+    if (actor && Cam_i_VarAt(zone, ZoneVarC("mb_OffsetInTargetAxes").ul_Offset))
     {
         MATH_tdst_Vector world{};
         AI_MATHVecLocalToWorld(actor, &look, &world);
@@ -378,7 +388,7 @@ void fn_AimZoneLookPoint(OBJ_tdst_GameObject* camera)
 
     float& lift = CAM_FLOAT(v, "mf_AimLift");
     const char* hero = HeroVars();
-    const int32_t heroClass = hero ? *SCR_pVar<int32_t>(const_cast<char*>(hero), Hero_Var("mi_BehaviourClass")) : 0;
+    const int32_t heroClass = hero ? *SCR_pVar<int32_t>(const_cast<char*>(hero), HeroVarC("mi_BehaviourClass")) : 0;
     if (CAM_INT(v, "mb_SnapPlacement") || (heroClass != 4 && heroClass != 5))
         lift = 0.0f;
     else
@@ -473,7 +483,7 @@ void fn_bHeroSpecialAction(OBJ_tdst_GameObject* camera, int32_t* out)
     const char* hero = HeroVars();
     if (!g || !hero)
         return;
-    const int32_t state = *SCR_pVar<int32_t>(const_cast<char*>(hero), Hero_Var("mi_State"));
+    const int32_t state = *SCR_pVar<int32_t>(const_cast<char*>(hero), HeroVarC("mi_State"));
     const int32_t action = CAM_INT(g.Vars(), "mi_HeroAction");
     *out = state == HeroStateSpecial && ((action >= 253 && action <= 255) || (action >= 261 && action <= 267));
 }

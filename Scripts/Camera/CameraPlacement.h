@@ -48,3 +48,22 @@ void fn_bHeroSpecialAction(OBJ_tdst_GameObject* camera, int32_t* out);
 // Bits of this frame's collision reports: 1 an object blocks, else 2 a
 // wall; 4 and 8 for the other two report kinds.
 void fni_GetCameraContacts(OBJ_tdst_GameObject* camera, int32_t* out);
+
+// The same procedures under the names the follow state uses.
+inline void fn_bIsPadActive(OBJ_tdst_GameObject* camera, int32_t* out)
+{
+    fn_bPlayerInputActive(camera, out);
+}
+inline void fn_UpdatePositionBlend(OBJ_tdst_GameObject* camera, int32_t* done)
+{
+    fn_StepPlacementBlend(camera, done);
+}
+inline void fn_UpdateFollowSight(OBJ_tdst_GameObject* camera)
+{
+    fn_AimZoneLookPoint(camera);
+}
+// The wall clearance and the collision sphere grow with the height shift.
+inline void fn_AdjustCameraClearance(OBJ_tdst_GameObject* camera, float* out, float shift)
+{
+    fn_UpdateCollisionSize(camera, out, shift);
+}

@@ -195,6 +195,22 @@ inline void fn_ApplyCameraMode(OBJ_tdst_GameObject* camera, int32_t track)
     fn_ApplyBehaviourRequest(camera, track);
 }
 
+// The follow state's names for the camera's own slow motion and the turn
+// side switch.
+inline void fn_bIsSlowMotion(OBJ_tdst_GameObject* camera, int32_t* out)
+{
+    fn_bIsCameraSlowMotionActive(camera, out);
+}
+inline void fn_ToggleTurnSide(OBJ_tdst_GameObject* camera)
+{
+    fn_ToggleAltSide(camera);
+}
+// The camera position one yaw step (mf_YawStep) would give: the wanted
+// position about the aim point at 8 + mf_Distance, with the height shift.
+void fn_GetOrbitPosition(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out);
+// Traces the current zone's distance curve through the script log.
+void fn_DebugDrawZoneCurve(OBJ_tdst_GameObject* camera);
+
 // Procedures of a camera zone: where the camera starts and looks in it and
 // its field of view.
 void fnv_GetZoneStartPos(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out);

@@ -18,10 +18,28 @@
 
 namespace
 {
-template <class T> void ReadZone(OBJ_tdst_GameObject* zone, std::string_view name, T* out)
+// Rows looked up when the code is compiled: these run in every camera frame.
+consteval const SCR_tdst_Var& ZoneVarC(std::string_view name)
+{
+    return CameraZone_Var(name);
+}
+consteval const SCR_tdst_Var& CameraVarC(std::string_view name)
+{
+    return Camera_Var(name);
+}
+
+// A zone variable's row, looked up when the code is compiled: the zone's
+// queries run in every camera frame.
+struct ZoneRow
+{
+    const SCR_tdst_Var& var;
+    consteval ZoneRow(const char* name) : var(CameraZone_Var(name)) {}
+};
+
+template <class T> void ReadZone(OBJ_tdst_GameObject* zone, ZoneRow row, T* out)
 {
     SCR_tdst_ProcGuard guard(zone);
-    *out = guard ? *SCR_pVar<T>(guard.Vars(), CameraZone_Var(name)) : T{};
+    *out = guard ? *SCR_pVar<T>(guard.Vars(), row.var) : T{};
 }
 
 void ReadZoneObject(OBJ_tdst_GameObject* zone, std::string_view name, OBJ_tdst_GameObject** out)
@@ -71,7 +89,7 @@ char* CameraZone_pc_VarsOf(OBJ_tdst_GameObject* object, uint32_t bytes)
 bool CameraZone_b_Contains(OBJ_tdst_GameObject* zone, OBJ_tdst_GameObject* actor)
 {
     // Called for every registered zone each frame: the row is found at compile time.
-    static constexpr const SCR_tdst_Var& VolumeKind = CameraZone_Var("mi_ZoneVolumeKind");
+    static constexpr const SCR_tdst_Var& VolumeKind = ZoneVarC("mi_ZoneVolumeKind");
     zone = AI_ActorCodeToObject(zone);
     actor = AI_ActorCodeToObject(actor);
     char* vars = CameraZone_pc_VarsOf(zone, VolumeKind.ul_Offset + 4);
@@ -174,9 +192,9 @@ void fnf_GetFightFocal(OBJ_tdst_GameObject* zone, float* out)
         return;
     }
     char* v = guard.Vars();
-    const float fight = *SCR_pVar<float>(v, CameraZone_Var("mf_FightFocal"));
-    const bool enabled = *SCR_pVar<int32_t>(v, CameraZone_Var("mb_ZoneEnabled")) != 0;
-    *out = enabled && fight > 0.0f ? fight : *SCR_pVar<float>(v, CameraZone_Var("mf_ZoneFocal"));
+    const float fight = *SCR_pVar<float>(v, ZoneVarC("mf_FightFocal"));
+    const bool enabled = *SCR_pVar<int32_t>(v, ZoneVarC("mb_ZoneEnabled")) != 0;
+    *out = enabled && fight > 0.0f ? fight : *SCR_pVar<float>(v, ZoneVarC("mf_ZoneFocal"));
 }
 
 void fnf_GetBlendTime(OBJ_tdst_GameObject* zone, float* out, float fallback)
@@ -223,7 +241,7 @@ void fnv_GetZoneStartPos(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out)
 {
     SCR_tdst_ProcGuard guard(zone);
     *out = Zero;
-    if (!guard || !HasReferenceType(*SCR_pVar<int32_t>(guard.Vars(), CameraZone_Var("mi_ZoneType"))))
+    if (!guard || !HasReferenceType(*SCR_pVar<int32_t>(guard.Vars(), ZoneVarC("mi_ZoneType"))))
         return;
     if (OBJ_tdst_GameObject* reference = CameraZone_pst_Object(guard.Vars(), "mo_Reference"))
         *out = PositionOf(reference);
@@ -236,14 +254,14 @@ void fnv_GetZoneLookPoint(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out)
     if (!guard)
         return;
     char* v = guard.Vars();
-    const int32_t type = *SCR_pVar<int32_t>(v, CameraZone_Var("mi_ZoneType"));
+    const int32_t type = *SCR_pVar<int32_t>(v, ZoneVarC("mi_ZoneType"));
     OBJ_tdst_GameObject* look = CameraZone_pst_Object(v, "mo_LookObject");
     if (type == CameraZone_C_TypeReference || type == CameraZone_C_TypeFree)
     {
         if (look)
         {
             const MATH_tdst_Vector p = PositionOf(look);
-            const MATH_tdst_Vector& aim = *SCR_pVar<MATH_tdst_Vector>(v, CameraZone_Var("mv_ZoneAimOffset"));
+            const MATH_tdst_Vector& aim = *SCR_pVar<MATH_tdst_Vector>(v, ZoneVarC("mv_ZoneAimOffset"));
             *out = {p.x + aim.x, p.y + aim.y, p.z + aim.z};
         }
         else if (OBJ_tdst_GameObject* reference = CameraZone_pst_Object(v, "mo_Reference"))
@@ -263,16 +281,16 @@ void fnv_ClampToZone(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out, const MAT
     if (!guard)
         return;
     char* v = guard.Vars();
-    const int32_t type = *SCR_pVar<int32_t>(v, CameraZone_Var("mi_ZoneType"));
+    const int32_t type = *SCR_pVar<int32_t>(v, ZoneVarC("mi_ZoneType"));
     if (!HasReferenceType(type))
         return;
     if (type == CameraZone_C_TypeReference && !CameraZone_pst_Object(v, "mo_Reference"))
         EmptyRoutine("No waypoint associated with the zone");
-    if (!*SCR_pVar<int32_t>(v, CameraZone_Var("mb_ClampToBox")))
+    if (!*SCR_pVar<int32_t>(v, ZoneVarC("mb_ClampToBox")))
         return;
-    const float* lo = &SCR_pVar<MATH_tdst_Vector>(v, CameraZone_Var("mv_BoxMin"))->x;
-    const float* hi = &SCR_pVar<MATH_tdst_Vector>(v, CameraZone_Var("mv_BoxMax"))->x;
-    const float* margin = &SCR_pVar<MATH_tdst_Vector>(v, CameraZone_Var("mv_ClampMargin"))->x;
+    const float* lo = &SCR_pVar<MATH_tdst_Vector>(v, ZoneVarC("mv_BoxMin"))->x;
+    const float* hi = &SCR_pVar<MATH_tdst_Vector>(v, ZoneVarC("mv_BoxMax"))->x;
+    const float* margin = &SCR_pVar<MATH_tdst_Vector>(v, ZoneVarC("mv_ClampMargin"))->x;
     float* c = &out->x;
     for (int i = 0; i < 3; i++)
     {
@@ -292,10 +310,10 @@ void fnv_GetAxisSpeedMax(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out)
     if (!guard)
         return;
     char* v = guard.Vars();
-    *out = *SCR_pVar<MATH_tdst_Vector>(v, CameraZone_Var("mv_AxisSpeedMax"));
+    *out = *SCR_pVar<MATH_tdst_Vector>(v, ZoneVarC("mv_AxisSpeedMax"));
     if (AI_VectorEqual(out, &Zero))
     {
-        const float speed = *SCR_pVar<float>(v, CameraZone_Var("mf_AxisSpeed"));
+        const float speed = *SCR_pVar<float>(v, ZoneVarC("mf_AxisSpeed"));
         *out = {speed, speed, speed};
     }
 }
@@ -303,17 +321,17 @@ void fnv_GetAxisSpeedMax(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out)
 void fnv_GetLookOffsetAtDistance(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out)
 {
     // The camera's position on its trajectory, read before switching to the zone.
-    const char* camera = CameraZone_pc_VarsOf(SCR_pst_ObjectOfKey(Camera_C_Object), Camera_Var("mf_TrajPos").ul_Offset + 4);
-    const float d = camera ? *SCR_pVar<float>(const_cast<char*>(camera), Camera_Var("mf_TrajPos")) : 0.0f;
+    const char* camera = CameraZone_pc_VarsOf(SCR_pst_ObjectOfKey(Camera_C_Object), CameraVarC("mf_TrajPos").ul_Offset + 4);
+    const float d = camera ? *SCR_pVar<float>(const_cast<char*>(camera), CameraVarC("mf_TrajPos")) : 0.0f;
     SCR_tdst_ProcGuard guard(zone);
     *out = Zero;
     if (!guard)
         return;
     char* v = guard.Vars();
-    const MATH_tdst_Vector& nearOffset = *SCR_pVar<MATH_tdst_Vector>(v, CameraZone_Var("mv_LookOffsetNear"));
-    const MATH_tdst_Vector& farOffset = *SCR_pVar<MATH_tdst_Vector>(v, CameraZone_Var("mv_LookOffsetFar"));
-    const float top = *SCR_pVar<float>(v, CameraZone_Var("mf_ZoneTrajTop")) - 0.2f;
-    const float bottom = *SCR_pVar<float>(v, CameraZone_Var("mf_ZoneTrajBottom"));
+    const MATH_tdst_Vector& nearOffset = *SCR_pVar<MATH_tdst_Vector>(v, ZoneVarC("mv_LookOffsetNear"));
+    const MATH_tdst_Vector& farOffset = *SCR_pVar<MATH_tdst_Vector>(v, ZoneVarC("mv_LookOffsetFar"));
+    const float top = *SCR_pVar<float>(v, ZoneVarC("mf_ZoneTrajTop")) - 0.2f;
+    const float bottom = *SCR_pVar<float>(v, ZoneVarC("mf_ZoneTrajBottom"));
     const bool same = std::fabs(farOffset.x - nearOffset.x) < 0.00001f &&
                       std::fabs(farOffset.y - nearOffset.y) < 0.00001f &&
                       std::fabs(farOffset.z - nearOffset.z) < 0.00001f;
@@ -341,16 +359,16 @@ void fnf_GetValueAtDistance(OBJ_tdst_GameObject* zone, float* out, float distanc
         MATH_tdst_Vector to = Zero;
         if (fromCamera)
             to = PositionOf(camera);
-        else if (char* cv = CameraZone_pc_VarsOf(camera, Camera_Var("mv_DesiredPos").ul_Offset + 12))
-            to = *SCR_pVar<MATH_tdst_Vector>(cv, Camera_Var("mv_DesiredPos"));
+        else if (char* cv = CameraZone_pc_VarsOf(camera, CameraVarC("mv_DesiredPos").ul_Offset + 12))
+            to = *SCR_pVar<MATH_tdst_Vector>(cv, CameraVarC("mv_DesiredPos"));
         distance = std::hypot(to.x - aim.x, to.y - aim.y) - 8.0f;
     }
     SCR_tdst_ProcGuard guard(zone);
     char* v = guard.Vars();
-    const float farValue = *SCR_pVar<float>(v, CameraZone_Var("mf_ZoneTrajFarValue"));
-    const float nearValue = *SCR_pVar<float>(v, CameraZone_Var("mf_ZoneTrajNearValue"));
-    const float top = *SCR_pVar<float>(v, CameraZone_Var("mf_ZoneTrajTop"));
-    const float bottom = *SCR_pVar<float>(v, CameraZone_Var("mf_ZoneTrajBottom"));
+    const float farValue = *SCR_pVar<float>(v, ZoneVarC("mf_ZoneTrajFarValue"));
+    const float nearValue = *SCR_pVar<float>(v, ZoneVarC("mf_ZoneTrajNearValue"));
+    const float top = *SCR_pVar<float>(v, ZoneVarC("mf_ZoneTrajTop"));
+    const float bottom = *SCR_pVar<float>(v, ZoneVarC("mf_ZoneTrajBottom"));
     const float span = top - bottom - 0.2f;
     // A curve of no length gives its far value rather than an infinity.
     *out = std::fabs(span) < 0.00001f ? farValue : farValue + (nearValue - farValue) * (1.0f - (distance - bottom) / span);
@@ -364,12 +382,12 @@ void fni_GetRelationType(OBJ_tdst_GameObject* zone, int32_t* out, OBJ_tdst_GameO
         return;
     char* v = guard.Vars();
     actor = AI_ActorCodeToObject(actor);
-    *out = *SCR_pVar<int32_t>(v, CameraZone_Var("mi_DefaultRelation"));
+    *out = *SCR_pVar<int32_t>(v, ZoneVarC("mi_DefaultRelation"));
     for (uint32_t i = 0; actor && i < CameraZone_C_MaxLinks; i++)
     {
         if (CameraZone_pst_Object(v, "mo_RelatedActors", i) != actor)
             continue;
-        *out = *SCR_pVar<int32_t>(v, CameraZone_Var("mi_RelationTypes"), i);
+        *out = *SCR_pVar<int32_t>(v, ZoneVarC("mi_RelationTypes"), i);
         if (*out > 3)
             EmptyRoutine("Unknown Relation Type");
         return;
@@ -413,8 +431,8 @@ void fnv_ApplyReferenceAxes(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out, co
         SCR_tdst_ProcGuard guard(zone);
         if (!guard)
             return;
-        type = *SCR_pVar<int32_t>(guard.Vars(), CameraZone_Var("mi_ZoneType"));
-        lock = *SCR_pVar<int32_t>(guard.Vars(), CameraZone_Var("mi_ReferenceAxisLock"));
+        type = *SCR_pVar<int32_t>(guard.Vars(), ZoneVarC("mi_ZoneType"));
+        lock = *SCR_pVar<int32_t>(guard.Vars(), ZoneVarC("mi_ReferenceAxisLock"));
         reference = CameraZone_pst_Object(guard.Vars(), "mo_Reference");
     }
     if (!HasReferenceType(type))
@@ -431,7 +449,7 @@ constexpr uint32_t TriggerFlagKind = 144;
 
 int32_t* LetterboxOf(const SCR_tdst_ProcGuard& guard)
 {
-    return SCR_pVar<int32_t>(guard.Vars(), CameraZone_Var("mb_ZoneLetterbox"));
+    return SCR_pVar<int32_t>(guard.Vars(), ZoneVarC("mb_ZoneLetterbox"));
 }
 } // namespace
 
@@ -485,7 +503,7 @@ void fnv_DrawZoneRelations(OBJ_tdst_GameObject* zone)
     for (uint32_t i = 0; i < CameraZone_C_MaxLinks; i++)
         if (OBJ_tdst_GameObject* related = CameraZone_pst_Object(v, "mo_RelatedActors", i))
         {
-            const int32_t type = *SCR_pVar<int32_t>(v, CameraZone_Var("mi_RelationTypes"), i);
+            const int32_t type = *SCR_pVar<int32_t>(v, ZoneVarC("mi_RelationTypes"), i);
             line(related, RelationColours[type >= 1 && type <= 3 ? type : 0]);
         }
     if (OBJ_tdst_GameObject* actor = CameraZone_pst_Object(v, "mo_ZoneActor"))

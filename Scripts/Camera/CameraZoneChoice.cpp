@@ -33,47 +33,61 @@ enum : uint32_t
     PathCutShortOffset = 4, // the path's mb_CutShort
 };
 
-template <class T> T& At(char* vars, std::string_view name, uint32_t i = 0)
+// Variable names are looked up when the code is compiled: these helpers run
+// in every camera frame.
+struct CamName
 {
-    return *SCR_pVar<T>(vars, Camera_Var(name), i);
+    const SCR_tdst_Var& var;
+    consteval CamName(const char* name) : var(Camera_Var(name)) {}
+};
+struct ZoneName
+{
+    const SCR_tdst_Var& var;
+    const char* name;
+    consteval ZoneName(const char* n) : var(CameraZone_Var(n)), name(n) {}
+};
+
+template <class T> T& At(char* vars, CamName name, uint32_t i = 0)
+{
+    return *SCR_pVar<T>(vars, name.var, i);
 }
 
-OBJ_tdst_GameObject* ObjectAt(char* vars, std::string_view name, uint32_t i = 0)
+OBJ_tdst_GameObject* ObjectAt(char* vars, CamName name, uint32_t i = 0)
 {
     return AI_ActorCodeToObject(At<Ptr32<OBJ_tdst_GameObject>>(vars, name, i).Get());
 }
 
-void SetObject(char* vars, std::string_view name, OBJ_tdst_GameObject* o, uint32_t i = 0)
+void SetObject(char* vars, CamName name, OBJ_tdst_GameObject* o, uint32_t i = 0)
 {
     At<Ptr32<OBJ_tdst_GameObject>>(vars, name, i) = Ptr32<OBJ_tdst_GameObject>(o);
 }
 
 // An object variable's raw word: actor codes stay codes.
-uint32_t RawAt(char* vars, std::string_view name, uint32_t i = 0)
+uint32_t RawAt(char* vars, CamName name, uint32_t i = 0)
 {
     return At<Ptr32<OBJ_tdst_GameObject>>(vars, name, i).Raw();
 }
 
-int32_t ZoneInt(OBJ_tdst_GameObject* zone, std::string_view name)
+int32_t ZoneInt(OBJ_tdst_GameObject* zone, ZoneName name)
 {
-    char* v = CameraZone_pc_VarsOf(zone, CameraZone_Var(name).ul_Offset + 4);
-    return v ? *SCR_pVar<int32_t>(v, CameraZone_Var(name)) : 0;
+    char* v = CameraZone_pc_VarsOf(zone, name.var.ul_Offset + 4);
+    return v ? *SCR_pVar<int32_t>(v, name.var) : 0;
 }
 
-float ZoneFloat(OBJ_tdst_GameObject* zone, std::string_view name)
+float ZoneFloat(OBJ_tdst_GameObject* zone, ZoneName name)
 {
-    char* v = CameraZone_pc_VarsOf(zone, CameraZone_Var(name).ul_Offset + 4);
-    return v ? *SCR_pVar<float>(v, CameraZone_Var(name)) : 0.0f;
+    char* v = CameraZone_pc_VarsOf(zone, name.var.ul_Offset + 4);
+    return v ? *SCR_pVar<float>(v, name.var) : 0.0f;
 }
 
-OBJ_tdst_GameObject* ZoneObject(OBJ_tdst_GameObject* zone, std::string_view name)
+OBJ_tdst_GameObject* ZoneObject(OBJ_tdst_GameObject* zone, ZoneName name)
 {
-    char* v = CameraZone_pc_VarsOf(zone, CameraZone_Var(name).ul_Offset + 4);
-    return v ? CameraZone_pst_Object(v, name) : nullptr;
+    char* v = CameraZone_pc_VarsOf(zone, name.var.ul_Offset + 4);
+    return v ? CameraZone_pst_Object(v, name.name) : nullptr;
 }
 
 // Flags the zone keeps as floats are read rounded, halves to even.
-int32_t ZoneFlag(OBJ_tdst_GameObject* zone, std::string_view name)
+int32_t ZoneFlag(OBJ_tdst_GameObject* zone, ZoneName name)
 {
     return static_cast<int32_t>(std::nearbyint(ZoneFloat(zone, name)));
 }
@@ -132,7 +146,7 @@ void ForgetIn(char* v, OBJ_tdst_GameObject* zone, bool clearCurrent)
     if (!zone)
         return;
     if (clearCurrent)
-        for (std::string_view name : {"mo_CurrentZone", "mo_PreviousZone", "mo_LetterboxSource"})
+        for (CamName name : {CamName("mo_CurrentZone"), CamName("mo_PreviousZone"), CamName("mo_LetterboxSource")})
             if (ObjectAt(v, name) == zone)
                 At<uint32_t>(v, name) = 0;
     for (uint32_t i = 0; i < Candidates; i++)
@@ -239,8 +253,9 @@ bool SameSettings(char* v)
     OBJ_tdst_GameObject* b = ObjectAt(v, "mo_PreviousZone");
     if (!a || !b)
         return false;
-    for (std::string_view name : {"mf_ZoneTrajTop", "mf_ZoneTrajBottom", "mf_ZoneTrajExponent", "mf_ZoneTrajOffset",
-                                  "mf_FixedStart", "mf_KeepAngleAfterFight", "mf_FreeStartAngle"})
+    for (ZoneName name : {ZoneName("mf_ZoneTrajTop"), ZoneName("mf_ZoneTrajBottom"), ZoneName("mf_ZoneTrajExponent"),
+                          ZoneName("mf_ZoneTrajOffset"), ZoneName("mf_FixedStart"), ZoneName("mf_KeepAngleAfterFight"),
+                          ZoneName("mf_FreeStartAngle")})
         if (ZoneFloat(a, name) != ZoneFloat(b, name))
             return false;
     if (ZoneFloat(a, "mf_FixedStart") != 0.0f && ZoneFloat(a, "mf_FreeStartAngle") == 0.0f)

@@ -7,6 +7,7 @@
 #include "MaterialWriter.h"
 #include "ScriptWriter.h"
 #include "TextureWriter.h"
+#include "TrainingCamera.h"
 #include "TrainingCompanion.h"
 #include "TrainingHero.h"
 #include "TrainingLevel.h"
@@ -263,7 +264,8 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
                                                                       {kFlaggedWallMaterial, kFlaggedWallFlags},
                                                                       {kPatchMaterial}});
                                        }));
-    AddCamera(writer, world);
+    if (!TrainingHasCamera(scripts))
+        AddCamera(writer, world);
     AddTrainingGrid(writer, world.World);
     universe.LaterWorlds.push_back(world);
     universe.LaterLists.push_back({kTrainingList, {WolEntry::World(kTrainingWorld)}});
@@ -275,7 +277,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     // Three graphics files for each slab, two collision files for the five
     // that collide, the material table, the camera's five files and the
     // hero's kit and the three of his joints; then each script's files.
-    size_t n = Slabs().size() * 3 + 5 * 2 + 1 + 5 + TrainingHeroFileCount() + 3;
+    size_t n = Slabs().size() * 3 + 5 * 2 + 1 + (TrainingHasCamera(scripts) ? 0 : 5) + TrainingHeroFileCount() + 3;
     n += 3 + TrainingGridFileCount(); // the companion's joints and the grid
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)

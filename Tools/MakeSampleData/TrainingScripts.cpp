@@ -97,5 +97,7 @@ std::vector<fix::TrainingScript> TrainingScripts()
     for (fix::TrainingScript& level : fix::TrainingLevelScripts())
         scripts.push_back(std::move(level));
     AddTrainingCompanionScripts(scripts);
+    for (fix::TrainingScript& camera : TrainingCameraScripts())
+        scripts.push_back(std::move(camera));
     return scripts;
 }

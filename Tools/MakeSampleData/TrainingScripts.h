@@ -7,3 +7,5 @@
 #include <vector>
 
 std::vector<fix::TrainingScript> TrainingScripts();
+// The camera object, the CAM_Manager and the camera zones.
+std::vector<fix::TrainingScript> TrainingCameraScripts();

@@ -47,6 +47,31 @@ struct Ground
     }
 };
 
+constexpr uint32_t GroundIdentity = 0x1000 | 0x2000 | 0x100;
+
+// Makes the object (of GroundIdentity, in the world's tables) the ground:
+// its collision map holds the partitioned mesh, and the broad phase has it.
+inline void GiveGround(WOR_tdst_World* world, OBJ_tdst_GameObject* ground)
+{
+    Ground g;
+    GEO_tdst_CollisionElement element = {static_cast<uint32_t>(g.indices.size() / 3), 0, g.indices.data(), 3};
+    GEO_tdst_CollisionSource source = {static_cast<uint32_t>(g.points.size()), g.points.data(), 1, &element};
+    auto* cob = HeapNew<COL_tdst_Cob>();
+    COL_SetMeshCobFromSource(cob, &source, nullptr);
+    COL_Mesh_ComputeNeighbours(cob);
+    COL_MeshPartition_BuildCob(cob, 0);
+
+    COL_tdst_ColMap* map = COL_AllocColMap(ground);
+    map->uc_NbCobs = 1;
+    map->uc_ActiveMask = 0xFF;
+    map->ppst_Cobs = HeapNew<Ptr32<COL_tdst_Cob>>();
+    map->ppst_Cobs.Get()[0] = cob;
+    ground->ul_StatusFlags |= OBJ_C_StatusFlag_Present | OBJ_C_StatusFlag_Active | OBJ_C_StatusFlag_Detection;
+    ground->pst_BV->st_Min = ground->pst_BV->st_RefMin = {0, 0, -1};
+    ground->pst_BV->st_Max = ground->pst_BV->st_RefMax = {Cells * CellSize, Cells * CellSize, 1};
+    COL_BroadPhase_Add(world->pst_BroadPhase, ground);
+}
+
 struct GroundWorld
 {
     WOR_tdst_World* world;
@@ -59,24 +84,8 @@ struct GroundWorld
         world = WOR_AllocWorld();
         WOR_InitWorld(world, capacity + 10, 1);
         WOR_gpst_CurrentWorld = WOR_gpst_SuperWorld = world;
-        Ground g;
-        GEO_tdst_CollisionElement element = {static_cast<uint32_t>(g.indices.size() / 3), 0, g.indices.data(), 3};
-        GEO_tdst_CollisionSource source = {static_cast<uint32_t>(g.points.size()), g.points.data(), 1, &element};
-        auto* cob = HeapNew<COL_tdst_Cob>();
-        COL_SetMeshCobFromSource(cob, &source, nullptr);
-        COL_Mesh_ComputeNeighbours(cob);
-        COL_MeshPartition_BuildCob(cob, 0);
-
-        ground = Add(0x1000 | 0x2000 | 0x100);
-        COL_tdst_ColMap* map = COL_AllocColMap(ground);
-        map->uc_NbCobs = 1;
-        map->uc_ActiveMask = 0xFF;
-        map->ppst_Cobs = HeapNew<Ptr32<COL_tdst_Cob>>();
-        map->ppst_Cobs.Get()[0] = cob;
-        ground->ul_StatusFlags |= OBJ_C_StatusFlag_Present | OBJ_C_StatusFlag_Active | OBJ_C_StatusFlag_Detection;
-        ground->pst_BV->st_Min = ground->pst_BV->st_RefMin = {0, 0, -1};
-        ground->pst_BV->st_Max = ground->pst_BV->st_RefMax = {Cells * CellSize, Cells * CellSize, 1};
-        COL_BroadPhase_Add(world->pst_BroadPhase, ground);
+        ground = Add(GroundIdentity);
+        GiveGround(world, ground);
     }
     GroundWorld(const GroundWorld&) = delete;
     GroundWorld& operator=(const GroundWorld&) = delete;

@@ -1,0 +1,174 @@
+// The camera's follow state in a free-camera zone, one frame per iteration,
+// while the hero walks over a partitioned ground mesh of 20 000 triangles:
+// with the 20-slot ray cache answering between casts (each slot casts every
+// 0.1 s and every fourth request at the least), against the same frame
+// casting every ray it asks for (the cache reset before each frame), and
+// against the reference: a plain loop making that frame's casts (the down
+// ray's one pass, the hidden-hero ray's two) and its vector math.
+#include "AIcompiled.h"
+#include "AIcontext.h"
+#include "AIfunctions_ai.h"
+#include "AIfunctions_col.h"
+#include "AIfunctions_math.h"
+#include "AIfunctions_obj.h"
+#include "AIfunctions_view.h"
+#include "CameraKeys.h"
+#include "CameraProcs.h"
+#include "CameraVars.h"
+#include "CameraZoneVars.h"
+#include "ColBenchWorld.h"
+#include "LOAdefs.h"
+#include "OBJstruct.h"
+#include "PCClock.h"
+#include "SCRkeys.h"
+#include "ScriptBench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+constexpr float FollowFrame = 0.02f;
+constexpr float FollowWalk = 0.04f;
+constexpr uint32_t FollowSlots = 20;
+
+struct FollowWorld
+{
+    std::unique_ptr<fix::ScriptBench> bench;
+    OBJ_tdst_GameObject* camera = nullptr;
+    OBJ_tdst_GameObject* hero = nullptr;
+    OBJ_tdst_GameObject* zone = nullptr;
+    char* vars = nullptr;
+    MATH_tdst_Vector at{60.0f, 100.0f, 0.6f};
+    float walk = FollowWalk;
+
+    FollowWorld()
+    {
+        LOA_Init();
+        const SCR_tdst_KeyList list = Camera_KeyList();
+        SCR_InstallAtStartUp(&list, 1);
+        bench = std::make_unique<fix::ScriptBench>();
+        OBJ_tdst_GameObject* ground = OBJ_GameObject_Create(colbench::GroundIdentity);
+        ground->pst_World = bench->World();
+        WOR_AddObjectToTables(bench->World(), ground, ground->ul_IdentityFlags);
+        colbench::GiveGround(bench->World(), ground);
+
+        hero = bench->Plain(0x0d200000u);
+        AI_AISetMainActor(hero, 0);
+        const MATH_tdst_Vector east{1, 0, 0}, up{0, 0, 1};
+        AI_OBJSetSightAndUp(hero, &east, &up);
+        zone = bench->Object(0x0d200001u, CameraZone_Vars);
+        char* z = fix::ScriptBench::Vars(zone);
+        *SCR_pVar<int32_t>(z, CameraZone_Var("mi_ZoneType")) = 4;
+        *SCR_pVar<float>(z, CameraZone_Var("mf_ZoneMinDistance")) = 2.0f;
+        *SCR_pVar<float>(z, CameraZone_Var("mf_ZoneMaxDistance")) = 6.0f;
+        camera = bench->Object(Camera_C_Object, Camera_Vars);
+        vars = fix::ScriptBench::Vars(camera);
+        *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(vars, Camera_Var("mg_Zone")) = zone;
+        *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(vars, Camera_Var("mg_Target")) = hero;
+        *SCR_pVar<int32_t>(vars, Camera_Var("mi_Behaviour")) = 1;
+        *SCR_pVar<int32_t>(vars, Camera_Var("mi_RequestedBehaviour")) = 1;
+        *SCR_pVar<int32_t>(vars, Camera_Var("mb_FirstZoneFrame")) = 1;
+        *SCR_pVar<float>(vars, Camera_Var("mf_PadIdleLimit")) = 5.0f;
+        *SCR_pVar<float>(vars, Camera_Var("mf_TurnSpeed")) = 1.5f;
+        for (uint32_t i = 0; i < FollowSlots; i++)
+        {
+            *SCR_pVar<float>(vars, Camera_Var("mf_RayCacheInterval"), i) = 0.1f;
+            *SCR_pVar<float>(vars, Camera_Var("mf_RayCacheMinFrames"), i) = 4.0f;
+        }
+        g_PCClock.m_f_FrameSeconds = FollowFrame;
+        Walk();
+    }
+    // The hero walks to and fro along x over the middle of the ground.
+    void Walk()
+    {
+        if (at.x > 140.0f || at.x < 60.0f)
+        {
+            walk = -walk;
+            const MATH_tdst_Vector sight{walk > 0 ? 1.0f : -1.0f, 0, 0}, up{0, 0, 1};
+            AI_OBJSetSightAndUp(hero, &sight, &up);
+        }
+        at.x += walk;
+        AI_OBJSetPos(hero, &at);
+        *SCR_pVar<MATH_tdst_Vector>(vars, Camera_Var("mv_HeroPos")) = at;
+        g_PCClock.m_f_TotalSeconds += FollowFrame;
+    }
+    void Enter()
+    {
+        AI_gpst_CurrentGameObject = AI_gpst_TargetGameObject = camera;
+        AI_gpst_CurrentInstance = AI_gpst_TargetInstance = fix::ScriptBench::Instance(camera);
+    }
+};
+
+FollowWorld& FollowShared()
+{
+    static FollowWorld w;
+    return w;
+}
+
+void RunFollow(benchmark::State& state, bool cached)
+{
+    FollowWorld& w = FollowShared();
+    AI_tdpfni_Compiled routine = AI_pfni_FindCompiledScript(Camera_C_Key_Camera_Follow);
+    for (auto _ : state)
+    {
+        w.Walk();
+        if (!cached)
+            fn_ResetCameraRayCache(w.camera);
+        w.Enter();
+        benchmark::DoNotOptimize(routine());
+    }
+}
+
+void BM_FollowFrameRayCache(benchmark::State& state)
+{
+    RunFollow(state, true);
+}
+BENCHMARK(BM_FollowFrameRayCache);
+
+void BM_FollowFrameEveryRayCast(benchmark::State& state)
+{
+    RunFollow(state, false);
+}
+BENCHMARK(BM_FollowFrameEveryRayCast);
+
+// Reference: the frame's two rays (the camera's down ray and the hidden-hero
+// ray with its second pass), its two screen projections, the rescale of the
+// wanted position and the sight, written as a plain loop.
+void BM_PlainFollowCastsAndMath(benchmark::State& state)
+{
+    FollowWorld& w = FollowShared();
+    MATH_tdst_Vector wanted{w.at.x - 12.0f, w.at.y, w.at.z};
+    for (auto _ : state)
+    {
+        w.Walk();
+        w.Enter();
+        MATH_tdst_Vector camera{}, down{0, 0, -1}, screen{};
+        AI_OBJGetPos(w.camera, &camera);
+        MATH_tdst_Vector raised{w.at.x, w.at.y, w.at.z + 0.5f};
+        MATH_tdst_Vector toCamera{camera.x - w.at.x, camera.y - w.at.y, camera.z - w.at.z};
+        int32_t hits = 0;
+        // The down ray's flags (0x6f) skip the second pass.
+        hits += AI_COLRayCastVector(w.camera, &camera, &down, -1, 0, 0, 1) != nullptr;
+        for (int pass : {1, 2})
+            hits += AI_COLRayCastVector(w.camera, &raised, &toCamera, -1, 0, 0, pass) != nullptr;
+        for (float lift : {0.75f, 1.5f})
+        {
+            MATH_tdst_Vector p{w.at.x, w.at.y, w.at.z + lift};
+            AI_VIEWWorldToScreen(0, &p, &screen);
+        }
+        MATH_tdst_Vector flat{wanted.x - w.at.x, wanted.y - w.at.y, 0}, unit{};
+        AI_MATHVecNormalize(&flat, &unit);
+        wanted = {w.at.x + unit.x * 12.0f, w.at.y + unit.y * 12.0f, wanted.z};
+        AI_OBJSetPos(w.camera, &wanted);
+        MATH_tdst_Vector look{w.at.x - wanted.x, w.at.y - wanted.y, w.at.z - wanted.z}, sight{}, up{0, 0, 1};
+        AI_MATHVecNormalize(&look, &sight);
+        AI_OBJSetSightAndUp(w.camera, &sight, &up);
+        benchmark::DoNotOptimize(hits);
+        benchmark::DoNotOptimize(screen);
+    }
+}
+BENCHMARK(BM_PlainFollowCastsAndMath);
+} // namespace
