@@ -14,6 +14,8 @@ enum : uint32_t
 
 // Adds the actor to the active list of its type (0-2).
 void fn_AddActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t type);
+// Takes the actor out of the active list of its type.
+void fn_RemoveActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t type);
 // The best actor of the list to aim at from the actor along the direction,
 // within the half angle and range; out = none when there is none.
 void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out, int32_t list,

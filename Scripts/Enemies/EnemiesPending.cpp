@@ -11,6 +11,11 @@ void fn_AddActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t type)
     AI_ReportBuiltin("fn_AddActor", actor, {double(type)});
 }
 
+void fn_RemoveActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t type)
+{
+    AI_ReportBuiltin("fn_RemoveActor", actor, {double(type)});
+}
+
 void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** out, int32_t list,
                                     OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject*, const MATH_tdst_Vector*,
                                     float halfAngle, float range, int32_t context)
@@ -20,6 +25,10 @@ void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** 
 }
 
 // The enemy models' answers: neutral until each model is built.
+void fn_EndHeroPowerOnActor(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_EndHeroPowerOnActor", sornMan, {});
+}
 int32_t fn_SornManGetSide(OBJ_tdst_GameObject*)
 {
     return 0;
