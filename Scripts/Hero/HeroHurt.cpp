@@ -499,7 +499,7 @@ void fn_ApplyTrapDamage(OBJ_tdst_GameObject* hero, int32_t* died, float damage, 
     {
         if (hurtAction == -2)
             return;
-        fn_SetIdleExpression(hero, 3);
+        fn_PlayExpression(hero, 3, 0.7f);
         fn_SendCompanionMessage(hero, 340, nullptr);
         AI_ACTSetAction(hero, hurtAction);
         const int32_t plain = hurtAction & ~Hero_C_ForcedRestart;

@@ -64,10 +64,6 @@ void fn_SnapSword(OBJ_tdst_GameObject*, int32_t, int32_t) {}
 void fn_SetWeaponActivation(OBJ_tdst_GameObject*, int32_t, int32_t) {}
 void fn_SetWeaponTrailActivation(OBJ_tdst_GameObject*, int32_t, int32_t) {}
 void fn_ResetTrailLayers(OBJ_tdst_GameObject*) {}
-void fn_SetupExpressionRows(OBJ_tdst_GameObject*) {}
-void fn_SetupIdleSequences(OBJ_tdst_GameObject*) {}
-void fn_SetExpression(OBJ_tdst_GameObject*, int32_t, int32_t, float) {}
-void fn_SetIdleExpression(OBJ_tdst_GameObject*, int32_t) {}
 void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
 void fn_EquipWeapon(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t) {}
 // Until his classes are built the hero counts as available.
@@ -93,14 +89,6 @@ void fn_ResetHeroEffectState(OBJ_tdst_GameObject* hero)
 void fn_SetHeroEffectLevel(OBJ_tdst_GameObject* hero, float level)
 {
     AI_ReportBuiltin("fn_SetHeroEffectLevel", hero, {double(level)});
-}
-void fn_PlayReaction(OBJ_tdst_GameObject* hero, int32_t column, int32_t restart, float duration)
-{
-    AI_ReportBuiltin("fn_PlayReaction", hero, {double(column), double(restart), duration});
-}
-void fn_PlayExpression(OBJ_tdst_GameObject* hero, int32_t column, float duration)
-{
-    AI_ReportBuiltin("fn_PlayExpression", hero, {double(column), duration});
 }
 void fn_ResetAttackState(OBJ_tdst_GameObject* hero)
 {
@@ -147,11 +135,6 @@ int32_t fn_bCollectNearestItem(OBJ_tdst_GameObject*)
     return 0;
 }
 void fn_AttachToCarrier(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
-void fn_RunIdleSequencer(OBJ_tdst_GameObject*) {}
-void fn_RestartIdle(OBJ_tdst_GameObject*) {}
-void fn_ReduceBodyDirt(OBJ_tdst_GameObject*, int32_t, int32_t) {}
-void fn_ChangeBodyDirt(OBJ_tdst_GameObject*, int32_t) {}
-void fn_UpdateFaceTimers(OBJ_tdst_GameObject*) {}
 int32_t fn_bSlideOffUnstandable(OBJ_tdst_GameObject*, int32_t)
 {
     return 0;

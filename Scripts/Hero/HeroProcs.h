@@ -20,10 +20,6 @@ void fn_ResetTrailLayers(OBJ_tdst_GameObject* hero);
 // Fill the expression rows and the idle sequence tables.
 void fn_SetupExpressionRows(OBJ_tdst_GameObject* hero);
 void fn_SetupIdleSequences(OBJ_tdst_GameObject* hero);
-// Stores the row and duration; with playNow plays one of the row's actions
-// on the expression object.
-void fn_SetExpression(OBJ_tdst_GameObject* hero, int32_t row, int32_t playNow, float duration);
-void fn_SetIdleExpression(OBJ_tdst_GameObject* hero, int32_t row);
 // The hang point's camera offset; a zero vector means none.
 void fn_SetCameraOffset(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* offset);
 // Makes the object the current weapon of that index and sheathes it.
@@ -289,3 +285,6 @@ void fn_SetClimbSubtype(OBJ_tdst_GameObject* hero, int32_t subtype);
 // step; and off at once.
 void fn_SetGlow(OBJ_tdst_GameObject* hero, int32_t on, float duration);
 void fn_ResetGlow(OBJ_tdst_GameObject* hero);
+void fn_ClearBodyDirt(OBJ_tdst_GameObject* hero);
+// 1 when a dirt layer is above 50.
+void fn_bIsBodyDirty(OBJ_tdst_GameObject* hero, int32_t* out);

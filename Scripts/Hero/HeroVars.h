@@ -26,6 +26,12 @@ enum : uint32_t
 inline constexpr uint32_t Hero_aul_ItemKeys[6] = {0x057cc7ff, 0x3300089e, 0x330008a0,
                                                   0x330008a2, 0x057cc800, 0x33000a12};
 
+// The idle sequences' and the face tables' sizes.
+inline constexpr int32_t Hero_C_IdleColumns = 11;
+inline constexpr int32_t Hero_C_IdleSteps = 13;
+inline constexpr int32_t Hero_C_FaceReactionColumns = 9;
+inline constexpr int32_t Hero_C_FaceExpressionColumns = 5;
+
 // The none value of every point search.
 inline constexpr float Hero_f_FarPoint = 100000.0f;
 
@@ -365,6 +371,21 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mi_PowerGlowEnabled", 7096, SCR_C_Int},
     {"mf_PowerGlowLevel", 7100, SCR_C_Float},
     {"mf_PowerGlowTarget", 7104, SCR_C_Float},
+    // Idle sequences: (column, step) at column x Hero_C_IdleSteps + step.
+    {"mi_IdleActions", 7108, SCR_C_Int, Hero_C_IdleColumns * Hero_C_IdleSteps},
+    {"mi_IdleRepeats", 7680, SCR_C_Int, Hero_C_IdleColumns * Hero_C_IdleSteps},
+    {"mi_IdleRestart", 8252, SCR_C_Int, Hero_C_IdleColumns},
+    // Reactions (column x 4 + row) and expressions (column x 3 + row).
+    {"mi_ReactionTable", 8296, SCR_C_Int, Hero_C_FaceReactionColumns * 4},
+    {"mi_ExpressionTable", 8440, SCR_C_Int, Hero_C_FaceExpressionColumns * 3},
+    {"mi_ReactionColumn", 8500, SCR_C_Int},
+    {"mf_ReactionDuration", 8504, SCR_C_Float},
+    {"mi_ExpressionColumn", 8508, SCR_C_Int},
+    {"mf_ExpressionDuration", 8512, SCR_C_Float},
+    {"mt_FaceStart", 8516, SCR_C_Float},
+    {"mi_ReactionRow", 8520, SCR_C_Int},
+    {"mi_ExpressionRow", 8524, SCR_C_Int},
+    {"mf_BodyDirt", 8528, SCR_C_Float, 6},
     {"mi_DeadFlag", 7020, SCR_C_Int},
     {"mt_RegenerationTime", 7024, SCR_C_Float},
     {"mi_PowerEffectId", 7028, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},

@@ -234,8 +234,8 @@ void fn_TransitionToDeath(OBJ_tdst_GameObject* hero, int32_t action, int32_t tra
     Resolve();
     hero = g.pst_Object;
     fn_StopSlowMotion(hero, 0);
-    fn_SetIdleExpression(hero, 0);
-    fn_SetExpression(hero, 0, 0, 0.0f);
+    // The face stops its reactions.
+    fn_PlayReaction(hero, 0, 0, 0.0f);
     fn_SetWeaponActivation(hero, -1, 0);
     fn_SetWeaponTrailActivation(hero, -1, 0);
     fn_SetReferenceBlendMode(hero, 0, 5.0f, 0);

@@ -93,7 +93,7 @@ void PlaceAttachments(OBJ_tdst_GameObject* hero, char* v)
         AI_GROEnableMaterialLayer(expressionBone, 1, 0, 0);
     }
 
-    fn_SetExpression(hero, 0, 1, 5.0f);
+    fn_PlayReaction(hero, 0, 1, 5.0f);
     fn_SetCameraOffset(hero, &Zero);
     SetupZde(hero, 0);
 

@@ -1,6 +1,6 @@
 // The combat manager as the hero's tests see it: registration is recorded
 // and accepted whenever a manager exists. The companion's messages and the
-// Global's particles are recorded as asked.
+// Global's particles and the face's reactions are recorded as asked.
 #include "AIhook.h"
 #include "CombatManager.h"
 #include "GameFlowManagers.h"
@@ -22,4 +22,14 @@ void fn_GenerateEnvironmentParticles(OBJ_tdst_GameObject* global, int32_t type, 
 {
     AI_ReportBuiltin("fn_GenerateEnvironmentParticles", global,
                      {double(type), double(material), point->x, point->y, point->z});
+}
+
+void fn_PlayReaction(OBJ_tdst_GameObject* hero, int32_t column, int32_t restart, float duration)
+{
+    AI_ReportBuiltin("fn_PlayReaction", hero, {double(column), double(restart), duration});
+}
+
+void fn_PlayExpression(OBJ_tdst_GameObject* hero, int32_t column, float duration)
+{
+    AI_ReportBuiltin("fn_PlayExpression", hero, {double(column), duration});
 }

@@ -49,6 +49,11 @@ void fn_UpdateHudGauges(OBJ_tdst_GameObject*, int32_t kind)
     g.Gauges.push_back(kind);
 }
 
+int32_t AI_ANIIsMainPlayerDone(OBJ_tdst_GameObject*)
+{
+    return g.AnimationDone ? 1 : 0;
+}
+
 int32_t AI_VCRIsInState5()
 {
     return g.ReplayEnd ? 1 : 0;

@@ -32,6 +32,7 @@ struct Doubles
     std::vector<int32_t> Gauges;
     int32_t LevelFades = 0;
     bool ReplayEnd = false;
+    bool AnimationDone = false;
     MATH_tdst_Vector LookStick = {0, 0, 0};
     MATH_tdst_Vector Speed = {0, 0, 0};
 

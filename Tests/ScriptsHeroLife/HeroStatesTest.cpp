@@ -82,3 +82,64 @@ TEST_F(HeroStates, APressOfAction10LandsUnlessFlightJustBegan)
     EXPECT_EQ(m_Bench->CallsOf("fn_AddActor").size(), 1u);
 }
 } // namespace
+
+namespace
+{
+class HeroIdle : public life::HeroLife
+{
+protected:
+    void SetUp() override
+    {
+        HeroLife::SetUp();
+        fn_SetupIdleSequences(m_Hero);
+        Animate({1, 24, 25, 29, 37, 38});
+        Alive();
+        Int("mi_IdleSet") = 3;
+        Float("mf_IdleDelay") = 0.0f;
+    }
+    // The current animation ends and the sequencer looks again.
+    void PlayedOnce()
+    {
+        g.AnimationDone = true;
+        fn_RunIdleSequencer(m_Hero);
+    }
+};
+
+TEST_F(HeroIdle, AStepOfNoRepeatsAdvancesAfterOnePlay)
+{
+    Int("mi_IdleStarted") = 1;
+    Int("mi_IdleStep") = 3;
+    PlayedOnce();
+    // Column 3's step 3 (action 37, 0 repeats) is done: the close restarts
+    // the sequence at step 0.
+    EXPECT_EQ(Int("mi_IdleStep"), 0);
+    EXPECT_EQ(Int("mi_IdleRepeat"), 0);
+    EXPECT_EQ(CurrentAction(), 1);
+}
+
+TEST_F(HeroIdle, TheFirstStepAtLowLifeJumpsToTheTiredStep)
+{
+    Int("mi_LifePoints") = 20;
+    PlayedOnce();
+    EXPECT_EQ(Int("mi_IdleStep"), 2);
+    EXPECT_EQ(Int("mi_IdleStarted"), 1);
+    EXPECT_EQ(CurrentAction(), 29);
+}
+
+TEST_F(HeroIdle, TheGlowStopsAtFullAndTurnsFull)
+{
+    Int("mi_GlowState") = 1;
+    Float("mf_GlowLevel") = 254.9f;
+    Float("mf_GlowDuration") = -1.0f;
+    SetClock(g_PCClock.m_f_TotalSeconds, 0.5f);
+    fn_UpdateGlow(m_Hero);
+    EXPECT_EQ(Float("mf_GlowLevel"), 255.0f);
+    EXPECT_EQ(Int("mi_GlowState"), 2);
+    // Falling to nothing switches it off.
+    SetClock(g_PCClock.m_f_TotalSeconds, 1.0f);
+    Int("mi_GlowState") = 3;
+    fn_UpdateGlow(m_Hero);
+    EXPECT_EQ(Float("mf_GlowLevel"), 0.0f);
+    EXPECT_EQ(Int("mi_GlowState"), 0);
+}
+} // namespace
