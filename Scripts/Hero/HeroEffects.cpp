@@ -1,9 +1,12 @@
 // Small effects of the hero's body: the overlay action, the ground and
 // wall materials remembered for the particles, the particles where he
-// meets the ground, and his messages to the companion.
+// meets the ground, the arcs after a splash and the trail off special
+// ground, a random push, the rope factor, and his messages.
 #include "AIcompiled.h"
 #include "AIfunctions_act.h"
 #include "AIfunctions_col.h"
+#include "AIfunctions_dyn.h"
+#include "AIfunctions_mdf.h"
 #include "AIfunctions_math.h"
 #include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
@@ -20,6 +23,9 @@
 #include "SCRguard.h"
 #include "SCRmessages.h"
 #include "SCRresolve.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -194,4 +200,107 @@ void fn_EmitImpactEffects(OBJ_tdst_GameObject* hero, float speed)
         AI_OBJGeneratorAddElement(generator, &below, nullptr, nullptr, nullptr, nullptr);
     }
     ExtraParticles(global, material, at, speed, Up, generator);
+}
+
+namespace
+{
+constexpr float TrailSeconds = 10.0f;
+constexpr uint32_t ArcGeneratorKey = 0x8700536e;
+constexpr int32_t SplashActions[] = {42, 60, 460, 469, 474};
+
+OBJ_tdst_GameObject* Obj(char* v, const SCR_tdst_Var& var, uint32_t i = 0)
+{
+    return AI_ActorCodeToObject(Hero_Ref<Ptr32<OBJ_tdst_GameObject>>(v, var, i));
+}
+
+MATH_tdst_Vector PosOf(OBJ_tdst_GameObject* o)
+{
+    MATH_tdst_Vector p = {0, 0, 0};
+    if (o)
+        AI_OBJGetPos(o, &p);
+    return p;
+}
+
+// Within the ten seconds after the start, whether the next emission is due:
+// the gap grows from 0.2 s to 1 s.
+bool Due(float start, float last)
+{
+    const float now = AI_TIMEGetTime();
+    if (now - start > TrailSeconds)
+        return false;
+    const float e = (now - start) / TrailSeconds;
+    return now - last >= 0.8f * e + 0.2f;
+}
+
+void ArcElement(OBJ_tdst_GameObject* generator, OBJ_tdst_GameObject* at)
+{
+    MATH_tdst_Vector p = PosOf(at);
+    AI_OBJGeneratorAddElement(generator, &p, nullptr, nullptr, nullptr, nullptr);
+}
+} // namespace
+
+void fn_EmitArcs(OBJ_tdst_GameObject* hero)
+{
+    SCR_tdst_ProcGuard g(hero);
+    char* v = g.Vars();
+    if (!v)
+        return;
+    hero = g.pst_Object;
+    const int32_t recorded = HERO_INT(v, "mi_RecordedAction");
+    float& splash = HERO_FLOAT(v, "mt_SplashTime");
+    if (HERO_INT(v, "mi_OnSpecialMaterial") &&
+        std::find(std::begin(SplashActions), std::end(SplashActions), recorded) != std::end(SplashActions))
+        splash = AI_TIMEGetTime();
+    float& last = HERO_FLOAT(v, "mt_ArcTime");
+    OBJ_tdst_GameObject* generator = SCR_pst_ObjectOfKey(ArcGeneratorKey);
+    if (!generator || !Due(splash, last))
+        return;
+    last = AI_TIMEGetTime();
+    AI_OBJGeneratorSetParam(generator, 23, PosOf(hero).z);
+    AI_OBJGeneratorSetParam(generator, 1, 0.1f);
+    const int32_t k = AI_MATHRandomInt(0, 4);
+    if (k < 2)
+    {
+        ArcElement(generator, Obj(v, HeroVar("mo_HandObjects"), static_cast<uint32_t>(k)));
+        ArcElement(generator, Obj(v, HeroVar("mo_ArcObjects"), static_cast<uint32_t>(k)));
+        return;
+    }
+    ArcElement(generator, Obj(v, HeroVar("mo_ArcActors"), static_cast<uint32_t>(k - 2)));
+    ArcElement(generator, Obj(v, HeroVar("mo_ArcActors"), 2));
+}
+
+void fn_EmitFootTrail(OBJ_tdst_GameObject* hero)
+{
+    SCR_tdst_ProcGuard g(hero);
+    char* v = g.Vars();
+    if (!v || HERO_INT(v, "mi_OnSpecialMaterial"))
+        return;
+    float& last = HERO_FLOAT(v, "mt_TrailTime");
+    OBJ_tdst_GameObject* generator = SCR_pst_ObjectOfKey(ArcGeneratorKey);
+    if (!generator || !Due(HERO_FLOAT(v, "mt_OnSpecialMaterial"), last))
+        return;
+    last = AI_TIMEGetTime();
+    AI_OBJGeneratorSetParam(generator, 23, PosOf(g.pst_Object).z);
+    AI_OBJGeneratorSetParam(generator, 1, 0.2f);
+    ArcElement(generator, Obj(v, HeroVar("mo_FootObjects"), static_cast<uint32_t>(AI_MATHRandomInt(0, 2))));
+}
+
+void fn_PushInRandomDirection(OBJ_tdst_GameObject* hero, float vertical, float horizontal)
+{
+    if (!hero)
+        return;
+    const float angle = AI_MATHRandomFloat(0.0f, 6.283185f);
+    MATH_tdst_Vector speed = {horizontal * std::cos(angle), horizontal * std::sin(angle), vertical};
+    AI_DYNSetSpeed(hero, &speed);
+}
+
+void fn_fGetRopeDistanceFactor(OBJ_tdst_GameObject* hero, float* out, OBJ_tdst_GameObject* rope)
+{
+    *out = 0.3f;
+    if (!hero || !rope)
+        return;
+    const float length = std::clamp(AI_MDFRopeGetLength(rope), 3.0f, 10.0f);
+    const MATH_tdst_Vector a = PosOf(hero), b = PosOf(rope);
+    const float d = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    *out = (d > length ? length : std::max(d, 3.0f)) / 10.0f;
 }

@@ -288,3 +288,11 @@ void fn_ResetGlow(OBJ_tdst_GameObject* hero);
 void fn_ClearBodyDirt(OBJ_tdst_GameObject* hero);
 // 1 when a dirt layer is above 50.
 void fn_bIsBodyDirty(OBJ_tdst_GameObject* hero, int32_t* out);
+// Arc particles for ten seconds after a splash on special ground, and foot
+// particles for ten seconds after leaving it (every frame).
+void fn_EmitArcs(OBJ_tdst_GameObject* hero);
+void fn_EmitFootTrail(OBJ_tdst_GameObject* hero);
+// The speed: horizontal in a random direction, and vertical.
+void fn_PushInRandomDirection(OBJ_tdst_GameObject* hero, float vertical, float horizontal);
+// 0.3..1.0 by the hero's distance to the rope, within its length.
+void fn_fGetRopeDistanceFactor(OBJ_tdst_GameObject* hero, float* out, OBJ_tdst_GameObject* rope);

@@ -386,6 +386,12 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mi_ReactionRow", 8520, SCR_C_Int},
     {"mi_ExpressionRow", 8524, SCR_C_Int},
     {"mf_BodyDirt", 8528, SCR_C_Float, 6},
+    {"mt_SplashTime", 8552, SCR_C_Float},
+    {"mt_ArcTime", 8556, SCR_C_Float},
+    {"mt_TrailTime", 8560, SCR_C_Float},
+    // The arcs' end points, and the three actors between which they spring.
+    {"mo_ArcObjects", 8564, SCR_C_Object, 2},
+    {"mo_ArcActors", 8572, SCR_C_Object, 3},
     {"mi_DeadFlag", 7020, SCR_C_Int},
     {"mt_RegenerationTime", 7024, SCR_C_Float},
     {"mi_PowerEffectId", 7028, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
