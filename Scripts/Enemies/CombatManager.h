@@ -180,6 +180,9 @@ void fn_SetSlowMotionActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* ac
 // 1 while the manager's slow motion runs; 1 while a hero power runs.
 int32_t fn_bIsSlowMotionActive(OBJ_tdst_GameObject* manager);
 int32_t fn_bIsHeroPowerActive(OBJ_tdst_GameObject* manager);
+// Switches the hero's power flag; off also ends the power's effect on the
+// attackers of both main actors.
+void fn_SetHeroPowerActive(OBJ_tdst_GameObject* manager, int32_t value);
 
 // Questions about an actor of any family, answered by its own model; a
 // missing or inactive actor gets the neutral answer.

@@ -31,6 +31,10 @@ void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** 
 }
 
 // The enemy models' answers: neutral until each model is built.
+void fn_EndHeroPowerOnActor(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_EndHeroPowerOnActor", sornMan, {});
+}
 int32_t fn_SornManGetSide(OBJ_tdst_GameObject*)
 {
     return 0;

@@ -95,6 +95,8 @@ inline constexpr SCR_tdst_Var GameState_Vars[] = {
     {"mi_ActorRegistryPrepared", 292, SCR_C_Int},
     {"mi_CurrentMap", 296, SCR_C_Int, 1, 0, 0, "mk_CurrentMap"},
     {"mi_OpeningEnded", 308, SCR_C_Int},
+    // The hero gains a life point a second while it is set.
+    {"mi_LifeRegeneration", 312, SCR_C_Int},
 };
 static_assert(!SCR_b_VarsOverlap(GameState_Vars), "two game-state variables share bytes");
 
@@ -207,18 +209,6 @@ inline constexpr SCR_tdst_Var StartPosition_Vars[] = {
 // The map where the hero's sword and powers stay sheathed.
 inline constexpr int32_t GameFlow_C_NoSwordMap = 0x0b0044c9;
 
-// The press time of (pad, action) in the Global's table; null outside it.
-inline constexpr uint32_t GameFlow_C_Pads = 2;
-inline constexpr uint32_t GameFlow_C_Actions = 16;
-inline float* GameFlow_pf_PressTime(char* global, int32_t pad, int32_t action)
-{
-    if (pad < 0 || action < 0 || static_cast<uint32_t>(pad) >= GameFlow_C_Pads ||
-        static_cast<uint32_t>(action) >= GameFlow_C_Actions)
-        return nullptr;
-    return SCR_pVar<float>(global, SCR_Var(Global_Vars, "mf_PressTimes"),
-                           static_cast<uint32_t>(action) + GameFlow_C_Actions * static_cast<uint32_t>(pad));
-}
-
 // Adds the actor to the Sector_Manager's list.
 void fn_AddSectorActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 
@@ -254,6 +244,8 @@ void fn_ChangeMapDefaultEntry(OBJ_tdst_GameObject* global, int32_t map);
 // 1 when the rewind started, 0 when one already runs.
 int32_t fn_StartRewind(OBJ_tdst_GameObject* manager, float length, int32_t holdMode, int32_t clearAfter);
 void fn_SetRewindBlockTime(OBJ_tdst_GameObject* manager, float seconds);
+// The rewind screen effect on the rewind manager, at the manager's speed.
+void fn_CreateRewindEffect(OBJ_tdst_GameObject* manager);
 
 // The Sector_Manager's lists: actors whose entering and leaving it watches,
 // sectors it tests, listeners told the sectors' event numbers. Full lists

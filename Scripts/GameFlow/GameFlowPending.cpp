@@ -23,13 +23,6 @@ void fn_OpenInGameMenu(OBJ_tdst_GameObject* menu)
     AI_ReportBuiltin("fn_OpenInGameMenu", menu, {});
 }
 
-void fn_GenerateEnvironmentParticles(OBJ_tdst_GameObject* global, int32_t type, int32_t material,
-                                     const MATH_tdst_Vector* point, const MATH_tdst_Vector*)
-{
-    AI_ReportBuiltin("fn_GenerateEnvironmentParticles", global,
-                     {double(type), double(material), point->x, point->y, point->z});
-}
-
 void fn_SyncHeroGauges(OBJ_tdst_GameObject* manager, int32_t value)
 {
     AI_ReportBuiltin("fn_SyncHeroGauges", manager, {double(value)});

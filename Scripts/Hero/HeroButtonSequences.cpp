@@ -29,18 +29,12 @@ constexpr int32_t TankCeiling = 10;
 constexpr int32_t SequenceMusicKind = 6;
 constexpr uint32_t SequenceMusic[2] = {0xf00701bb, 0xf00701b9};
 
-// A procedure runs inside its caller's function: it keeps its own stamp of
-// the world load its references come from.
 SCR_tdst_ObjectRef g_Refs[] = {{GameFlow_C_GlobalKey}, {Combat_C_ManagerKey}};
 uint32_t g_ul_ResolvedLoad = 0;
 
 void Resolve()
 {
-    if (g_ul_ResolvedLoad == AI_gul_WorldLoadCounter)
-        return;
-    for (SCR_tdst_ObjectRef& r : g_Refs)
-        r.pst_Object = SCR_pst_ObjectOfKey(r.ul_Key);
-    g_ul_ResolvedLoad = AI_gul_WorldLoadCounter;
+    Hero_b_RefreshRefs(g_Refs, &g_ul_ResolvedLoad);
 }
 
 void FullPowers(char* v)

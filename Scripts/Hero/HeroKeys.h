@@ -48,6 +48,7 @@
     K(0x330008d9, Varek_KnockedDown, State)                                                                            \
     K(0x33000c23, Varek_HitStagger, State)                                                                             \
     K(0xbb000017, Varek_Death, State)                                                                                  \
+    K(0x33000819, Varek_Sequence, State)                                                                               \
     K(0x33000f22, Varek_WallAttack, State)                                                                             \
     K(0x33000f7e, Varek_PowerStance, State)                                                                            \
     K(0x057ccbbc, Varek_PowerCharge, State)                                                                            \

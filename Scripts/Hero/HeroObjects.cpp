@@ -2,11 +2,23 @@
 // they place.
 #include "AIfunctions_obj.h"
 #include "AIfunctions_objhier.h"
+#include "AIobject.h"
 #include "HeroPrivate.h"
+#include "SCRresolve.h"
 
 char* Hero_pc_CurrentVars()
 {
     return SCR_pc_Vars(AI_gpst_CurrentInstance);
+}
+
+bool Hero_b_RefreshRefs(SCR_tdst_ObjectRef* refs, uint32_t count, uint32_t* stamp)
+{
+    if (*stamp == AI_gul_WorldLoadCounter)
+        return false;
+    for (uint32_t i = 0; i < count; i++)
+        refs[i].pst_Object = SCR_pst_ObjectOfKey(refs[i].ul_Key);
+    *stamp = AI_gul_WorldLoadCounter;
+    return true;
 }
 
 void Hero_Attach(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* father, const MATH_tdst_Vector& position,
@@ -35,11 +47,6 @@ void Hero_Show(OBJ_tdst_GameObject* object, bool shown)
     AI_OBJSetInactive(object, shown ? 0 : 1);
 }
 
-OBJ_tdst_GameObject* Hero_pst_Father(OBJ_tdst_GameObject* object)
-{
-    return object ? AI_OBJGetFather(object) : nullptr;
-}
-
 void Hero_Detach(OBJ_tdst_GameObject* object)
 {
     if (object)
@@ -49,6 +56,12 @@ void Hero_Detach(OBJ_tdst_GameObject* object)
 OBJ_tdst_GameObject* Hero_pst_FatherIfChild(OBJ_tdst_GameObject* object)
 {
     return AI_OBJGetFatherIfChild(object);
+}
+
+void Hero_SetFather(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* father)
+{
+    if (object && father)
+        AI_OBJSetFather(object, father);
 }
 
 void Hero_MoveToDefaultWorld(OBJ_tdst_GameObject* object)

@@ -44,12 +44,6 @@ MATH_tdst_Vector Hero_st_Flat(const MATH_tdst_Vector& v)
     return flat;
 }
 
-void Hero_DetachFromFather(OBJ_tdst_GameObject* object)
-{
-    if (object)
-        AI_OBJDetachFromFather(object);
-}
-
 float Hero_f_FrequencyForDuration(float frequency, float duration, float f_Time)
 {
     if (!(f_Time > 0.0f))

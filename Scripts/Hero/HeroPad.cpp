@@ -62,9 +62,8 @@ int32_t fn_bWasActionPressedWithin(OBJ_tdst_GameObject* hero, int32_t pad, int32
     SCR_tdst_ProcGuard g(hero);
     if (!g || !Control(g.Vars()))
         return 0;
-    char* global = SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey)));
-    const float* pressed = global ? GameFlow_pf_PressTime(global, pad, action) : nullptr;
-    return pressed && Recent(*pressed, f_Time) ? 1 : 0;
+    OBJ_tdst_GameObject* global = SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey);
+    return global && Recent(fn_fGetButtonPressTime(global, pad, action), f_Time) ? 1 : 0;
 }
 
 int32_t fn_bIsStickInCameraSector(OBJ_tdst_GameObject* hero, int32_t sector)
@@ -235,6 +234,17 @@ void fn_ResetControlState(OBJ_tdst_GameObject* hero)
         AI_OBJGetSight(camera, &HERO_VEC(v, "mv_CameraSight"));
     }
     HERO_FLOAT(v, "mt_ControlReset") = now;
+}
+
+void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t control)
+{
+    SCR_tdst_ProcGuard g(hero);
+    if (!g || !g.Vars())
+        return;
+    HERO_INT(g.Vars(), "mi_PlayerControl") = control;
+    // Control given back starts from a released stick.
+    if (control)
+        fn_ResetControlState(g.pst_Object);
 }
 
 float fn_fGetCoefNormWithBoundary(OBJ_tdst_GameObject*, float f_NormCoef, float f_Min, float f_Max)

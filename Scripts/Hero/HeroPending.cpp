@@ -42,7 +42,6 @@ HERO_PENDING_ROUTINE(Varek_BeamAttack)
 HERO_PENDING_ROUTINE(Varek_VaultOverEnemy)
 HERO_PENDING_ROUTINE(Varek_KnockedDown)
 HERO_PENDING_ROUTINE(Varek_HitStagger)
-HERO_PENDING_ROUTINE(Varek_Death)
 HERO_PENDING_ROUTINE(Varek_WallAttack)
 HERO_PENDING_ROUTINE(Varek_PowerStance)
 HERO_PENDING_ROUTINE(Varek_PowerCharge)
@@ -53,12 +52,10 @@ HERO_PENDING_ROUTINE(Varek_PushPullAlign)
 HERO_PENDING_ROUTINE(Varek_LeverPush)
 HERO_PENDING_ROUTINE(Varek_LeverFollowThrough)
 HERO_PENDING_ROUTINE(Varek_Drink)
-HERO_PENDING_ROUTINE(Varek_FreeFly)
 HERO_PENDING_ROUTINE(Varek_FindJumpTarget)
 HERO_PENDING_ROUTINE(Varek_FindJumpTargetB)
 HERO_PENDING_ROUTINE(Varek_ProbeSideLanding)
 HERO_PENDING_ROUTINE(Varek_DebugChecks)
-HERO_PENDING_ROUTINE(Varek_ReapplyState)
 HERO_PENDING_ROUTINE(Varek_EffectsTrack)
 HERO_PENDING_ROUTINE(Varek_HandPlacement)
 HERO_PENDING_ROUTINE(Varek_LendActionKit)
@@ -67,21 +64,11 @@ void fn_SnapSword(OBJ_tdst_GameObject*, int32_t, int32_t) {}
 void fn_SetWeaponActivation(OBJ_tdst_GameObject*, int32_t, int32_t) {}
 void fn_SetWeaponTrailActivation(OBJ_tdst_GameObject*, int32_t, int32_t) {}
 void fn_ResetTrailLayers(OBJ_tdst_GameObject*) {}
-void fn_SetupExpressionRows(OBJ_tdst_GameObject*) {}
-void fn_SetupIdleSequences(OBJ_tdst_GameObject*) {}
-void fn_SetExpression(OBJ_tdst_GameObject*, int32_t, int32_t, float) {}
-void fn_SetIdleExpression(OBJ_tdst_GameObject*, int32_t) {}
 void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
 void fn_EquipWeapon(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t) {}
-void fn_ResetPowerItemEffect(OBJ_tdst_GameObject*) {}
-void fn_SetPowerItemGlow(OBJ_tdst_GameObject*, float) {}
 // Until his classes are built the hero counts as available.
 
 // Procedures other models call; they report the call and change nothing.
-void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t control)
-{
-    AI_ReportBuiltin("fn_SetPlayerControl", hero, {double(control)});
-}
 void fn_SetHeroVisibleFlag(OBJ_tdst_GameObject* hero, int32_t visible)
 {
     AI_ReportBuiltin("fn_SetHeroVisibleFlag", hero, {double(visible)});
@@ -90,14 +77,6 @@ void fn_SetHeroVisibleFlag(OBJ_tdst_GameObject* hero, int32_t visible)
 void fn_bHeroAllowsShot(OBJ_tdst_GameObject*, int32_t* out)
 {
     *out = 0;
-}
-void fn_StopSlowMotion(OBJ_tdst_GameObject* hero, int32_t flag)
-{
-    AI_ReportBuiltin("fn_StopSlowMotion", hero, {double(flag)});
-}
-void fn_CreateRewindEffect(OBJ_tdst_GameObject* manager)
-{
-    AI_ReportBuiltin("fn_CreateRewindEffect", manager, {});
 }
 void fn_SetHeroEquipment(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*, int32_t value)
 {
@@ -110,18 +89,6 @@ void fn_ResetHeroEffectState(OBJ_tdst_GameObject* hero)
 void fn_SetHeroEffectLevel(OBJ_tdst_GameObject* hero, float level)
 {
     AI_ReportBuiltin("fn_SetHeroEffectLevel", hero, {double(level)});
-}
-void fn_PlayReaction(OBJ_tdst_GameObject* hero, int32_t column, int32_t restart, float duration)
-{
-    AI_ReportBuiltin("fn_PlayReaction", hero, {double(column), double(restart), duration});
-}
-void fn_PlayExpression(OBJ_tdst_GameObject* hero, int32_t column, float duration)
-{
-    AI_ReportBuiltin("fn_PlayExpression", hero, {double(column), duration});
-}
-void fn_SendCompanionMessage(OBJ_tdst_GameObject* hero, int32_t id, OBJ_tdst_GameObject*)
-{
-    AI_ReportBuiltin("fn_SendCompanionMessage", hero, {double(id)});
 }
 void fn_ResetAttackState(OBJ_tdst_GameObject* hero)
 {
@@ -140,28 +107,12 @@ MATH_tdst_Vector* fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, M
     *out = {0, 0, 0};
     return out;
 }
-int32_t fn_bCheckDebugButtons(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 int32_t fn_bStrikeTouchedObjects(OBJ_tdst_GameObject*, int32_t, int32_t)
 {
     return 0;
 }
 void fn_ResetCollisionZoneCenters(OBJ_tdst_GameObject*) {}
 void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject*, int32_t, float) {}
-void ProcessHurtMessages(OBJ_tdst_GameObject*, int32_t* handled, AI_tdst_Message*)
-{
-    *handled = 0;
-}
-void ProcessEventMessages(OBJ_tdst_GameObject*, int32_t* handled, AI_tdst_Message*)
-{
-    *handled = 0;
-}
-void fn_bProcessSequenceMessages(OBJ_tdst_GameObject*, int32_t* handled, AI_tdst_Message*)
-{
-    *handled = 0;
-}
 void fn_SetHangType(OBJ_tdst_GameObject*, int32_t) {}
 int32_t fn_GotoWallingEntry(OBJ_tdst_GameObject*)
 {
@@ -184,19 +135,6 @@ int32_t fn_bCollectNearestItem(OBJ_tdst_GameObject*)
     return 0;
 }
 void fn_AttachToCarrier(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
-int32_t fn_bTryGroundRefill(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-void fn_RegenerateLife(OBJ_tdst_GameObject*) {}
-void fn_RunIdleSequencer(OBJ_tdst_GameObject*) {}
-void fn_RestartIdle(OBJ_tdst_GameObject*) {}
-void fn_ReduceBodyDirt(OBJ_tdst_GameObject*, int32_t, int32_t) {}
-void fn_ChangeBodyDirt(OBJ_tdst_GameObject*, int32_t) {}
-void fn_UpdateGlow(OBJ_tdst_GameObject*) {}
-void fn_UpdateFlash(OBJ_tdst_GameObject*) {}
-void fn_UpdateExpressionValue(OBJ_tdst_GameObject*) {}
-void fn_UpdateFaceTimers(OBJ_tdst_GameObject*) {}
 int32_t fn_bSlideOffUnstandable(OBJ_tdst_GameObject*, int32_t)
 {
     return 0;
@@ -230,3 +168,68 @@ void fn_UpdateWeaponSweep(OBJ_tdst_GameObject*) {}
 
 // The sword fight keeps no combat target yet.
 void fn_ForgetTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
+
+// Hero procedures of neighbouring behaviours not built yet: each changes
+// nothing, and a query answers no.
+void fn_DropHeldObject(OBJ_tdst_GameObject* hero)
+{
+    AI_ReportBuiltin("fn_DropHeldObject", hero, {});
+}
+void fn_SetOverlayEffect(OBJ_tdst_GameObject* hero, int32_t on, float fadeTime)
+{
+    AI_ReportBuiltin("fn_SetOverlayEffect", hero, {double(on), fadeTime});
+}
+void fn_ProcessMeeleeWeaponHits(OBJ_tdst_GameObject* hero, AI_tdst_Message* message)
+{
+    AI_ReportBuiltin("fn_ProcessMeeleeWeaponHits", hero, {double(message->i_Id)});
+}
+void fn_ClearWeaponHitList(OBJ_tdst_GameObject* hero)
+{
+    AI_ReportBuiltin("fn_ClearWeaponHitList", hero, {});
+}
+void fn_FallFromHit(OBJ_tdst_GameObject* hero, float damage)
+{
+    AI_ReportBuiltin("fn_FallFromHit", hero, {damage});
+}
+void fn_TransitionToCombat(OBJ_tdst_GameObject* hero, int32_t action)
+{
+    AI_ReportBuiltin("fn_TransitionToCombat", hero, {double(action)});
+}
+void fn_ApplyAppearanceSet(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_ApplyAppearanceSet", hero, {});
+}
+void fn_ShiftCollisionZones(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* offset, float time)
+{
+    AI_ReportBuiltin("fn_ShiftCollisionZones", hero, {offset->x, offset->y, offset->z, time});
+}
+void fn_SpawnGroundImpactEffects(OBJ_tdst_GameObject* hero, int32_t kind)
+{
+    AI_ReportBuiltin("fn_SpawnGroundImpactEffects", hero, {double(kind)});
+}
+void fn_SpawnSwordSparkles(OBJ_tdst_GameObject* hero)
+{
+    AI_ReportBuiltin("fn_SpawnSwordSparkles", hero, {});
+}
+int32_t fn_bDeadSlideOffEdge(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_bStartGroundRefill(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void fn_CycleSecondaryWeapon(OBJ_tdst_GameObject* hero)
+{
+    AI_ReportBuiltin("fn_CycleSecondaryWeapon", hero, {});
+}
+// The camera's blend belongs to the camera's library, which builds on the
+// hero's: the request is reported until the two can meet.
+void fn_StartCameraBlend(OBJ_tdst_GameObject* manager, float time)
+{
+    AI_ReportBuiltin("fn_StartCameraBlend", manager, {time});
+}
+void fn_SetClimbSubtype(OBJ_tdst_GameObject* hero, int32_t subtype)
+{
+    AI_ReportBuiltin("fn_SetClimbSubtype", hero, {double(subtype)});
+}

@@ -31,6 +31,15 @@ template <class T> inline T& Hero_Ref(char* vars, const SCR_tdst_Var& v, uint32_
 // The running hero instance's variables buffer.
 char* Hero_pc_CurrentVars();
 
+struct SCR_tdst_ObjectRef;
+// A procedure runs inside its caller's function: it resolves its
+// references again when a world was loaded since its stamp. True when it did.
+bool Hero_b_RefreshRefs(SCR_tdst_ObjectRef* refs, uint32_t count, uint32_t* stamp);
+template <uint32_t N> bool Hero_b_RefreshRefs(SCR_tdst_ObjectRef (&refs)[N], uint32_t* stamp)
+{
+    return Hero_b_RefreshRefs(refs, N, stamp);
+}
+
 // Parents the object to the father with the local frame given as position,
 // first axis, sight and third axis. Nothing for a missing object or father.
 void Hero_Attach(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* father, const MATH_tdst_Vector& position,
@@ -56,16 +65,17 @@ float Hero_f_BodyLowering(const MATH_tdst_Vector& first, const MATH_tdst_Vector&
 // its sight, 1 minus its horizontal axis, 2 its horizontal axis, 3 minus
 // its sight (the diagonals included).
 int32_t Hero_i_NearestAxis(float angle);
-// Frees the object from its father; none is ignored.
-void Hero_DetachFromFather(OBJ_tdst_GameObject* object);
 // The vector with z = 0, normalised (zero stays zero).
 MATH_tdst_Vector Hero_st_Flat(const MATH_tdst_Vector& v);
-// The object's father, none without; and the object let go of it. (The
-// hierarchy built-ins' header does not go with the collision ones.)
-OBJ_tdst_GameObject* Hero_pst_Father(OBJ_tdst_GameObject* object);
-void Hero_Detach(OBJ_tdst_GameObject* object);
 // The hierarchy built-ins for routines that also use the collision ones
-// (their headers do not go together): the father of a child, none else;
-// and the move of an object into the default world.
+// (their headers do not go together): the father of a child, none else
+// (a detached object keeps a stale father in its record: never read that);
+// the object let go of its father; and its move into the default world.
 OBJ_tdst_GameObject* Hero_pst_FatherIfChild(OBJ_tdst_GameObject* object);
+void Hero_Detach(OBJ_tdst_GameObject* object);
 void Hero_MoveToDefaultWorld(OBJ_tdst_GameObject* object);
+// The held object let go as the push-and-pull state asks: released in
+// states 2501 and 2502, dropped in 2503.
+void Hero_LetGoOfHeldObject(OBJ_tdst_GameObject* hero, char* vars);
+// Makes the object a child of the father where it stands; none is ignored.
+void Hero_SetFather(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* father);

@@ -20,17 +20,15 @@ void fn_ResetTrailLayers(OBJ_tdst_GameObject* hero);
 // Fill the expression rows and the idle sequence tables.
 void fn_SetupExpressionRows(OBJ_tdst_GameObject* hero);
 void fn_SetupIdleSequences(OBJ_tdst_GameObject* hero);
-// Stores the row and duration; with playNow plays one of the row's actions
-// on the expression object.
-void fn_SetExpression(OBJ_tdst_GameObject* hero, int32_t row, int32_t playNow, float duration);
-void fn_SetIdleExpression(OBJ_tdst_GameObject* hero, int32_t row);
 // The hang point's camera offset; a zero vector means none.
 void fn_SetCameraOffset(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* offset);
 // Makes the object the current weapon of that index and sheathes it.
 void fn_EquipWeapon(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* weapon, int32_t index);
-void fn_ResetPowerItemEffect(OBJ_tdst_GameObject* hero);
-// Glow of the power item, level 0..1; 0 switches it off.
-void fn_SetPowerItemGlow(OBJ_tdst_GameObject* hero, float level);
+// Glow of the power item, level 0..1; 0 switches it off. Its frame step
+// eases it toward its target while enabled.
+void fn_SetPowerGlow(OBJ_tdst_GameObject* hero, float value);
+void fn_UpdatePowerGlow(OBJ_tdst_GameObject* hero);
+void fn_EnablePowerGlow(OBJ_tdst_GameObject* hero, int32_t on);
 // Gives (1) or takes (0) the player's pad control of the hero.
 void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t control);
 // Sets the hero's own visibility flag (1 shown, 0 hidden).
@@ -39,8 +37,6 @@ void fn_SetHeroVisibleFlag(OBJ_tdst_GameObject* hero, int32_t visible);
 void fn_bHeroAllowsShot(OBJ_tdst_GameObject* hero, int32_t* out);
 // Ends the hero's slow motion; with flag 0 the sound groups come back too.
 void fn_StopSlowMotion(OBJ_tdst_GameObject* hero, int32_t flag);
-// The rewind screen effect on the rewind manager, at the manager's speed.
-void fn_CreateRewindEffect(OBJ_tdst_GameObject* manager);
 // Rebuilds the weapon set-up from the source (none and -1 keep the current one).
 void fn_SetHeroEquipment(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* source, int32_t value);
 void fn_ResetHeroEffectState(OBJ_tdst_GameObject* hero);
@@ -114,8 +110,6 @@ void fn_ResetAttackChain(OBJ_tdst_GameObject* hero);
 // Clears the hero's held control state (after a camera cut).
 void fn_ResetControlState(OBJ_tdst_GameObject* hero);
 
-// The debug keys; 1 when one acted.
-int32_t fn_bCheckDebugButtons(OBJ_tdst_GameObject* hero);
 // Follows the button sequences entered while pad action 11 is held and
 // grants the bonus of a completed one.
 void fn_CheckButtonSequences(OBJ_tdst_GameObject* hero);
@@ -224,3 +218,81 @@ void fn_ForgetTarget(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* actor);
 // 0 when the hero is falling (class 4), dead (class 21), in action 59 or
 // below 1 life point; else 1.
 int32_t fn_bIsHeroAvailable(OBJ_tdst_GameObject* hero);
+
+// Trap hurts, and the damage, particles and reaction of one; died = 1 when
+// the hero died of it.
+void fn_bProcessTrapMessages(OBJ_tdst_GameObject* hero, int32_t* handled, AI_tdst_Message* message);
+void fn_ApplyTrapDamage(OBJ_tdst_GameObject* hero, int32_t* died, float damage, int32_t hurtAction,
+                        int32_t deathAction);
+// Kills the hero (class 21, state 2102) unless he is dead already or forced.
+void fn_TransitionToDeath(OBJ_tdst_GameObject* hero, int32_t action, int32_t transition, int32_t flags,
+                          int32_t blend, float delay, int32_t forced);
+// Lets go of the held object (mo_HangObject) and forgets it; the drop lets
+// it fall where it is.
+void fn_ReleaseHeldObject(OBJ_tdst_GameObject* hero);
+void fn_DropHeldObject(OBJ_tdst_GameObject* hero);
+// Ends the power state of class 23; with the end action he attacks after.
+void fn_EndPowerState(OBJ_tdst_GameObject* hero, int32_t withEndAction);
+void fn_StopOverlayIfActive(OBJ_tdst_GameObject* hero, int32_t action);
+void fn_SetOverlayEffect(OBJ_tdst_GameObject* hero, int32_t on, float fadeTime);
+void fn_ProcessMeeleeWeaponHits(OBJ_tdst_GameObject* hero, AI_tdst_Message* message);
+void fn_ClearWeaponHitList(OBJ_tdst_GameObject* hero);
+// A hit makes the hero let go of where he hangs and fall.
+void fn_FallFromHit(OBJ_tdst_GameObject* hero, float damage);
+void fn_TransitionToCombat(OBJ_tdst_GameObject* hero, int32_t action);
+void fn_ApplyAppearanceSet(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* set);
+void fn_ShiftCollisionZones(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* offset, float time);
+void fn_SpawnGroundImpactEffects(OBJ_tdst_GameObject* hero, int32_t kind);
+void fn_SpawnSwordSparkles(OBJ_tdst_GameObject* hero);
+void fn_ProbeGroundMaterial(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* position, int32_t force);
+// Requests of the hero to the camera manager object.
+void fn_SetCameraRequestFlag(OBJ_tdst_GameObject* manager, int32_t request);
+void fn_bCanStartCameraMode(OBJ_tdst_GameObject* manager, int32_t* out);
+void fn_RequestCameraMode(OBJ_tdst_GameObject* manager, int32_t mode);
+void fn_RequestCameraMode10(OBJ_tdst_GameObject* manager);
+void fn_SetCameraOffsetFlag(OBJ_tdst_GameObject* manager, int32_t offsetSet);
+void fn_StartCameraBlend(OBJ_tdst_GameObject* manager, float time);
+// Particles or an impact copy where the hero meets the ground at the speed.
+void fn_EmitImpactEffects(OBJ_tdst_GameObject* hero, float speed);
+// 1 when the dead body slides on over an edge.
+int32_t fn_bDeadSlideOffEdge(OBJ_tdst_GameObject* hero);
+// Life, power and the debug keys.
+void fn_bIsHeroSettled(OBJ_tdst_GameObject* hero, int32_t* out);
+void fn_iGetLifePoints(OBJ_tdst_GameObject* hero, int32_t* out);
+void fn_bIsHeroDead(OBJ_tdst_GameObject* hero, int32_t* out);
+void fn_FadePowerEffects(OBJ_tdst_GameObject* hero);
+void fn_StopPowerEffects(OBJ_tdst_GameObject* hero);
+// Up to 30 life points from the held source (or 30 without one); emptied
+// is 1 when the source has nothing left.
+void fn_RefillLifeStep(OBJ_tdst_GameObject* hero, int32_t* emptied);
+// 1 when a refill on special ground started.
+int32_t fn_bStartGroundRefill(OBJ_tdst_GameObject* hero);
+void fn_GrantRewindCharge(OBJ_tdst_GameObject* hero);
+// The debug keys (with the game state's debug flag); 1 when one acted.
+int32_t fn_bHandleDebugKeys(OBJ_tdst_GameObject* hero);
+void fn_CycleSecondaryWeapon(OBJ_tdst_GameObject* hero);
+void fn_ProbeWallMaterial(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* position,
+                          const MATH_tdst_Vector* direction, int32_t force);
+// Particles of the ground material where the hero lands at the speed.
+void fn_EmitLandingParticles(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* position, float speed);
+// Sends the receiver (actor codes 1 and 2 the hero and the companion) the
+// order to move away from the spot along the direction.
+void fn_SendMoveAwayOrder(OBJ_tdst_GameObject* sender, OBJ_tdst_GameObject* receiver, const MATH_tdst_Vector* spot,
+                          const MATH_tdst_Vector* direction);
+// The climb animation set of the subtype.
+void fn_SetClimbSubtype(OBJ_tdst_GameObject* hero, int32_t subtype);
+// The glow: on (for the duration when above 0) or fading out; its frame
+// step; and off at once.
+void fn_SetGlow(OBJ_tdst_GameObject* hero, int32_t on, float duration);
+void fn_ResetGlow(OBJ_tdst_GameObject* hero);
+void fn_ClearBodyDirt(OBJ_tdst_GameObject* hero);
+// 1 when a dirt layer is above 50.
+void fn_bIsBodyDirty(OBJ_tdst_GameObject* hero, int32_t* out);
+// Arc particles for ten seconds after a splash on special ground, and foot
+// particles for ten seconds after leaving it (every frame).
+void fn_EmitArcs(OBJ_tdst_GameObject* hero);
+void fn_EmitFootTrail(OBJ_tdst_GameObject* hero);
+// The speed: horizontal in a random direction, and vertical.
+void fn_PushInRandomDirection(OBJ_tdst_GameObject* hero, float vertical, float horizontal);
+// 0.3..1.0 by the hero's distance to the rope, within its length.
+void fn_fGetRopeDistanceFactor(OBJ_tdst_GameObject* hero, float* out, OBJ_tdst_GameObject* rope);

@@ -233,7 +233,7 @@ void fn_TransitionToFall(OBJ_tdst_GameObject* hero, int32_t action, int32_t jump
     {
         HERO_FLOAT(v, "mt_AirStartTime") = AI_TIMEGetTime();
         if (!HERO_INT(v, "mi_KeepCarrier"))
-            Hero_DetachFromFather(hero);
+            Hero_Detach(hero);
         AI_DYNChangeFlags(hero, 0, DynFlagGrounded);
         HERO_INT(v, "mi_State") = StateFall;
         AI_AITrackSet(2, Routine(Hero_C_Key_Varek_Jump));
@@ -391,7 +391,7 @@ void fn_TeleportHero(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* position
     char* v = guard.Vars();
     if (!AI_MATHVecIsZero(position))
     {
-        Hero_DetachFromFather(hero);
+        Hero_Detach(hero);
         AI_OBJSetPos(hero, position);
         // Collision sees the jump as no sweep.
         MATH_tdst_Vector at = *position;

@@ -26,6 +26,12 @@ enum : uint32_t
 inline constexpr uint32_t Hero_aul_ItemKeys[6] = {0x057cc7ff, 0x3300089e, 0x330008a0,
                                                   0x330008a2, 0x057cc800, 0x33000a12};
 
+// The idle sequences' and the face tables' sizes.
+inline constexpr int32_t Hero_C_IdleColumns = 11;
+inline constexpr int32_t Hero_C_IdleSteps = 13;
+inline constexpr int32_t Hero_C_FaceReactionColumns = 9;
+inline constexpr int32_t Hero_C_FaceExpressionColumns = 5;
+
 // The none value of every point search.
 inline constexpr float Hero_f_FarPoint = 100000.0f;
 
@@ -47,7 +53,7 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mv_ZoneCentresB", 576, SCR_C_Vector, 3},
     {"mv_MoveDirection", 644, SCR_C_Vector, 1, 0, 0, "mv_WantedSight"},
     {"mi_StickCameraQuadrant", 664, SCR_C_Int},
-    {"mi_IdleSequenceStep", 656, SCR_C_Int},
+    {"mi_IdleSequenceStep", 656, SCR_C_Int, 1, 0, 0, "mi_StandUpClearC"},
     {"mi_IdleSet", 660, SCR_C_Int},
     {"mv_ZoneCentresA", 676, SCR_C_Vector, 3},
     {"mi_HandedOver", 748, SCR_C_Int},
@@ -59,7 +65,7 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mv_StepStartPosition", 892, SCR_C_Vector},
     {"mv_CameraSight", 924, SCR_C_Vector},
     {"mv_FatherSight", 980, SCR_C_Vector},
-    {"mi_IdleSequenceIndex", 992, SCR_C_Int},
+    {"mi_IdleSequenceIndex", 992, SCR_C_Int, 1, 0, 0, "mi_StandUpClearB"},
     {"mv_UpReference", 1072, SCR_C_Vector},
     {"mi_State", 1204, SCR_C_Int},
     {"mi_BehaviourClass", 1208, SCR_C_Int},
@@ -74,7 +80,7 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mv_StepStartUp", 1760, SCR_C_Vector},
     {"mi_StepCount", 1772, SCR_C_Int},
     {"mi_Settled", 1788, SCR_C_Int, 1, 0, 1},
-    {"mi_IdleSequenceRow", 1792, SCR_C_Int},
+    {"mi_IdleSequenceRow", 1792, SCR_C_Int, 1, 0, 0, "mi_StandUpClearA"},
     {"mi_PlayerControl", 1796, SCR_C_Int, 1, 0, 1},
     {"mi_WeaponIndex", 1852, SCR_C_Int},
     {"mi_StepStopSpeed", 1900, SCR_C_Int},
@@ -306,6 +312,90 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mi_SwordInHandCombat", 108, SCR_C_Int},
     {"mf_ProximityLevel", 264, SCR_C_Float},
     {"mi_ProximityTracking", 1656, SCR_C_Int},
+    // The message processors: events, sequences, hurts and traps.
+    {"mi_GroundMaterial", 32, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
+    {"mi_HurtActionB", 332, SCR_C_Int},
+    {"mf_JumpStartHeight", 428, SCR_C_Float},
+    {"mi_InteractionKind", 488, SCR_C_Int},
+    {"mt_EventStamp", 496, SCR_C_Float},
+    {"mi_ChainHits", 736, SCR_C_Int},
+    {"mf_DeathDelay", 744, SCR_C_Float},
+    {"mi_NoDeathSound", 752, SCR_C_Int},
+    {"mi_LetGo", 760, SCR_C_Int},
+    {"mt_DeathStart", 880, SCR_C_Float},
+    {"mi_StandUpRow", 904, SCR_C_Int},
+    {"mi_Message700Received", 972, SCR_C_Int},
+    {"mi_FallTracked", 976, SCR_C_Int},
+    {"mi_NoHurtReaction", 1052, SCR_C_Int},
+    {"mi_WallMaterial", 1116, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
+    {"mv_Class5Facing", 1172, SCR_C_Vector},
+    {"mi_HurtActionA", 1252, SCR_C_Int},
+    {"mi_Message236Value", 1308, SCR_C_Int},
+    {"mt_EdgeMoveStart", 1368, SCR_C_Float},
+    {"mo_AttackObject", 1408, SCR_C_Object},
+    {"mt_StandUp", 1508, SCR_C_Float},
+    {"mi_NbHitObjects", 1512, SCR_C_Int},
+    {"mf_EdgeMoveHeadStart", 1632, SCR_C_Float},
+    {"mv_HandOverPoint", 1776, SCR_C_Vector},
+    {"mi_Message255Mode", 1832, SCR_C_Int},
+    {"mi_HangDropAction", 1960, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
+    {"mi_SequenceEndMode", 2288, SCR_C_Int},
+    {"mi_SequenceDepth", 2324, SCR_C_Int},
+    {"mi_Invulnerable", 3248, SCR_C_Int},
+    {"mo_PendingAppearance", 3256, SCR_C_Object},
+    {"mi_Message266Flag", 3372, SCR_C_Int},
+    {"mi_HurtKind", 3608, SCR_C_Int},
+    {"mi_SequenceEndFlags", 4424, SCR_C_Int},
+    {"mi_SequenceStartFlags", 4540, SCR_C_Int},
+    // Life, power and death.
+    {"mi_MaxRewindCharges", 7000, SCR_C_Int},
+    {"mi_UpgradeCounter", 7004, SCR_C_Int},
+    {"mi_CollectionCount", 7008, SCR_C_Int},
+    {"mt_LastRelease", 7012, SCR_C_Float},
+    {"mi_ClimbSubMode", 7016, SCR_C_Int},
+    {"mt_GroundMaterialTime", 7036, SCR_C_Float},
+    {"mt_WallMaterialTime", 7040, SCR_C_Float},
+    // Whether each of the three weapon slots hits, as last switched.
+    {"mi_WeaponActive", 7044, SCR_C_Int, 3},
+    // The glow object's fade: 0 off, 1 rising, 2 full, 3 falling.
+    {"mi_GlowState", 7056, SCR_C_Int},
+    {"mf_GlowLevel", 7060, SCR_C_Float},
+    {"mt_GlowStart", 7064, SCR_C_Float},
+    {"mf_GlowDuration", 7068, SCR_C_Float},
+    {"mi_FlashState", 7072, SCR_C_Int},
+    {"mf_FlashLevel", 7076, SCR_C_Float},
+    {"mt_FlashFull", 7080, SCR_C_Float},
+    {"mo_FlashObject", 7084, SCR_C_Object},
+    {"mf_ExpressionValue", 7088, SCR_C_Float},
+    {"mf_ExpressionTarget", 7092, SCR_C_Float},
+    {"mi_PowerGlowEnabled", 7096, SCR_C_Int},
+    {"mf_PowerGlowLevel", 7100, SCR_C_Float},
+    {"mf_PowerGlowTarget", 7104, SCR_C_Float},
+    // Idle sequences: (column, step) at column x Hero_C_IdleSteps + step.
+    {"mi_IdleActions", 7108, SCR_C_Int, Hero_C_IdleColumns * Hero_C_IdleSteps},
+    {"mi_IdleRepeats", 7680, SCR_C_Int, Hero_C_IdleColumns * Hero_C_IdleSteps},
+    {"mi_IdleRestart", 8252, SCR_C_Int, Hero_C_IdleColumns},
+    // Reactions (column x 4 + row) and expressions (column x 3 + row).
+    {"mi_ReactionTable", 8296, SCR_C_Int, Hero_C_FaceReactionColumns * 4},
+    {"mi_ExpressionTable", 8440, SCR_C_Int, Hero_C_FaceExpressionColumns * 3},
+    {"mi_ReactionColumn", 8500, SCR_C_Int},
+    {"mf_ReactionDuration", 8504, SCR_C_Float},
+    {"mi_ExpressionColumn", 8508, SCR_C_Int},
+    {"mf_ExpressionDuration", 8512, SCR_C_Float},
+    {"mt_FaceStart", 8516, SCR_C_Float},
+    {"mi_ReactionRow", 8520, SCR_C_Int},
+    {"mi_ExpressionRow", 8524, SCR_C_Int},
+    {"mf_BodyDirt", 8528, SCR_C_Float, 6},
+    {"mt_SplashTime", 8552, SCR_C_Float},
+    {"mt_ArcTime", 8556, SCR_C_Float},
+    {"mt_TrailTime", 8560, SCR_C_Float},
+    // The arcs' end points, and the three actors between which they spring.
+    {"mo_ArcObjects", 8564, SCR_C_Object, 2},
+    {"mo_ArcActors", 8572, SCR_C_Object, 3},
+    {"mi_DeadFlag", 7020, SCR_C_Int},
+    {"mt_RegenerationTime", 7024, SCR_C_Float},
+    {"mi_PowerEffectId", 7028, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
+    {"mf_PowerParticleLevel", 7032, SCR_C_Float},
 };
 static_assert(!SCR_b_VarsOverlap(Hero_Vars), "two hero variables share bytes");
 

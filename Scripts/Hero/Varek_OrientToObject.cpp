@@ -97,7 +97,7 @@ void Place(OBJ_tdst_GameObject* hero, char* v, int32_t step, float t)
     MATH_tdst_Vector& startSight = HERO_VEC(v, "mv_StepStartSight");
     MATH_tdst_Vector& sight = HERO_VEC(v, "mv_StepSight", step);
     MATH_tdst_Vector base = {0, 0, 0};
-    if (OBJ_tdst_GameObject* father = Hero_pst_Father(hero))
+    if (OBJ_tdst_GameObject* father = Hero_pst_FatherIfChild(hero))
     {
         // The path turns with the father.
         MATH_tdst_Vector fatherSight;
@@ -198,7 +198,7 @@ void fn_RecordTransitionStart(OBJ_tdst_GameObject* hero, int32_t zeroSpeed, int3
     char* v = guard.Vars();
     MATH_tdst_Vector position;
     AI_OBJGetPos(hero, &position);
-    if (OBJ_tdst_GameObject* father = Hero_pst_Father(hero))
+    if (OBJ_tdst_GameObject* father = Hero_pst_FatherIfChild(hero))
     {
         MATH_tdst_Vector base;
         AI_OBJGetPos(father, &base);

@@ -2,6 +2,8 @@
 // object of theirs. Each switches to the object's script context.
 #pragma once
 
+#include "Math/MATHstruct.h"
+
 #include <cstdint>
 
 struct OBJ_tdst_GameObject;
@@ -25,3 +27,26 @@ void fn_bIsSwitchOnBit21(OBJ_tdst_GameObject* object, int32_t* out);
 void fn_bIsSwitchOnBit2(OBJ_tdst_GameObject* object, int32_t* out);
 void fn_bIsSwitchOnBits12or13(OBJ_tdst_GameObject* object, int32_t* out);
 void fn_bIsSwitchOnBit1(OBJ_tdst_GameObject* object, int32_t* out);
+
+// Used objects (what the hero drinks from or works): their state and what
+// they leave him.
+void fn_iIsObjectInUse(OBJ_tdst_GameObject* object, int32_t* out);
+void fn_fGetReserve(OBJ_tdst_GameObject* object, float* out);
+// Takes up to the amount from the reserve, never below 0; taken = what it gave.
+void fn_fTakeFromReserve(OBJ_tdst_GameObject* object, float* taken, float amount);
+void fn_iGetUseAction(OBJ_tdst_GameObject* object, int32_t* out);
+void fn_iGetUseSound(OBJ_tdst_GameObject* object, int32_t* out);
+void fn_iGetUseLoopSound(OBJ_tdst_GameObject* object, int32_t* out);
+// The wanted move when the object allows it, else the fallback.
+void fn_iGetAllowedMove(OBJ_tdst_GameObject* object, int32_t* out, int32_t wanted, int32_t fallback);
+void fn_iGetRequiredWeaponLevel(OBJ_tdst_GameObject* object, int32_t* out);
+// The IO_Manager's use direction and measured event length.
+void fn_GetUseDirection(OBJ_tdst_GameObject* manager, MATH_tdst_Vector* out);
+void fn_fGetManagerEventLength(OBJ_tdst_GameObject* manager, float* out);
+// Boxes: the face met along the direction, the push, whether the box is
+// free, and the event lengths it accepts.
+void fn_bIsFaceFree(OBJ_tdst_GameObject* box, int32_t* out, const MATH_tdst_Vector* direction);
+void fn_StartPush(OBJ_tdst_GameObject* box, const MATH_tdst_Vector* direction);
+void fn_bIsBoxFree(OBJ_tdst_GameObject* box, int32_t* out);
+void fn_fGetEventObjectLength(OBJ_tdst_GameObject* box, float* out);
+void fn_fGetOtherEventLength(OBJ_tdst_GameObject* box, float* out, float length);

@@ -82,3 +82,14 @@ void fn_SetSlowMotionActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int
 {
     AI_ReportBuiltin("fn_SetSlowMotionActor", actor, {double(on)});
 }
+
+// The hero's control and slow motion, as the camera asks for them.
+void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t control)
+{
+    AI_ReportBuiltin("fn_SetPlayerControl", hero, {double(control)});
+}
+
+void fn_StopSlowMotion(OBJ_tdst_GameObject* hero, int32_t keepSoundLevel)
+{
+    AI_ReportBuiltin("fn_StopSlowMotion", hero, {double(keepSoundLevel)});
+}

@@ -33,6 +33,17 @@ void fn_TransitionToMovement(OBJ_tdst_GameObject* hero, int32_t move, int32_t tr
     AI_ReportBuiltin("fn_TransitionToMovement", hero, {double(move), double(transition), double(flags), double(blend)});
 }
 
+// The hero's control and slow motion, as the game flow asks for them.
+void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t control)
+{
+    AI_ReportBuiltin("fn_SetPlayerControl", hero, {double(control)});
+}
+
+void fn_StopSlowMotion(OBJ_tdst_GameObject* hero, int32_t keepSoundLevel)
+{
+    AI_ReportBuiltin("fn_StopSlowMotion", hero, {double(keepSoundLevel)});
+}
+
 // The pad: sticks from the test; a flush clears the action masks as the
 // input layer's does.
 void INO_JoyGetStick(int32_t pad, int32_t stick, MATH_tdst_Vector* out)
@@ -133,6 +144,11 @@ int32_t AI_GFXCreateWithId(OBJ_tdst_GameObject* owner, int32_t type, int32_t id)
 void AI_GFXSetFloatParam(OBJ_tdst_GameObject* object, int32_t id, int32_t parameter, float value)
 {
     AI_ReportBuiltin("AI_GFXSetFloatParam", object, {double(id), double(parameter), value});
+}
+
+void AI_GFXSetObjectParam(OBJ_tdst_GameObject* object, int32_t id, int32_t parameter, OBJ_tdst_GameObject* value)
+{
+    AI_ReportBuiltin("AI_GFXSetObjectParam", object, {double(id), double(parameter), double(value != nullptr)});
 }
 
 void AI_GFXSetIntParam(OBJ_tdst_GameObject* object, int32_t id, int32_t parameter, int32_t value)

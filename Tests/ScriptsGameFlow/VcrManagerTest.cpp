@@ -43,7 +43,13 @@ TEST_F(Vcr, StartRewindStopsVoicesPausesTheRestAndStartsThePlayback)
     EXPECT_EQ(sounds[1].Event, 0xf0030001u);
     EXPECT_EQ(sounds[0].Group, 2);
     EXPECT_EQ(sounds[0].Object, m_Vcr);
-    EXPECT_EQ(Calls("fn_CreateRewindEffect").size(), 1u);
+    // The rewind effect: kind 0, started, at the starting speed, with its object.
+    EXPECT_EQ(Calls("AI_GFXCreateDynamic").at(0).Args, std::vector<double>{26});
+    const double effect = VcrInt("mi_EffectId");
+    EXPECT_EQ(Calls("AI_GFXSetIntParam").at(0).Args, (std::vector<double>{effect, 26101, 0}));
+    EXPECT_EQ(Calls("AI_GFXSetIntParam").at(1).Args, (std::vector<double>{effect, 26100, 1}));
+    EXPECT_EQ(Calls("AI_GFXSetFloatParam").at(0).Args, (std::vector<double>{effect, 26000, 0.01f}));
+    EXPECT_EQ(Calls("AI_GFXSetObjectParam").at(0).Args, (std::vector<double>{effect, 26301, 0}));
     EXPECT_EQ(Calls("AI_VCRStartRewind").size(), 1u);
     EXPECT_EQ(Track(2), AI_pst_FunctionOfKey(GameFlow_C_Key_VCR_Playback));
     EXPECT_FALSE(Recorded());
@@ -210,7 +216,8 @@ TEST_F(Vcr, EffectMessagesRemakeOrEndTheRewindEffect)
     fix::ScriptBench::SetTrack(m_Vcr, 0, GameFlow_C_Key_VCR_EffectMessages);
     AI_MSGSendTypeId(m_Vcr, 150, 0);
     Step();
-    EXPECT_EQ(Calls("fn_CreateRewindEffect").size(), 1u);
+    EXPECT_EQ(Calls("AI_GFXCreateDynamic").size(), 1u);
+    m_Bench->Calls.clear();
     for (const int32_t type : {151, 3})
     {
         VcrInt("mi_EffectId") = 9;

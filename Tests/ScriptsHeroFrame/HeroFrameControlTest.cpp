@@ -357,7 +357,9 @@ TEST_F(HeroPowers, TheOptionFlagOpensTheMenuAndSwitchesToFreeFly)
     Step(Frame, 1u << 0 | 1u << 1 | 1u << 10);
     EXPECT_EQ(Var<int32_t>(m_Hero, "mi_BehaviourClass"), 1);
     EXPECT_EQ(Var<int32_t>(m_Hero, "mi_State"), 1050);
-    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_FreeFlyEntered"), 1);
+    // Free flight ran in the same frame: the press that started it did not
+    // land him, and its block is cleared for the next press.
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_FreeFlyEntered"), 0);
     EXPECT_EQ(Var<int32_t>(m_Hero, "mi_MaxLifePoints"), 250);
     EXPECT_EQ(Var<int32_t>(m_Hero, "mi_LifePoints"), 250);
     EXPECT_EQ(Var<int32_t>(m_Hero, "mi_RewindCharges"), 10);

@@ -120,7 +120,7 @@ TEST_F(HeroMovement, WithoutPlayerControlEveryPadTestAnswersZero)
     At<int32_t>(m_Hero, "mi_StickHeroQuadrant") = 1;
     At<int32_t>(m_Hero, "mi_StickCameraQuadrant") = 1;
     At<int32_t>(m_Hero, "mi_StickQuadrant") = At<int32_t>(m_Hero, "mi_PrevStickQuadrant") = 1;
-    *GameFlow_pf_PressTime(fix::ScriptBench::Vars(m_Global), 0, 3) = AI_TIMEGetTime();
+    *SCR_pVar<float>(fix::ScriptBench::Vars(m_Global), SCR_Var(Global_Vars, "mf_PressTimes"), 3) = AI_TIMEGetTime();
     auto answers = [&](uint32_t mask, uint32_t last)
     {
         JoyActionMask = mask;

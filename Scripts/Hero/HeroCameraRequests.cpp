@@ -1,0 +1,87 @@
+// The hero steers the camera only through these requests on the camera
+// manager object: two request flags its own scripts consume, a camera mode
+// started when the manager is free, and whether the hero's camera offset
+// is set.
+#include "AIcompiled.h"
+#include "AIobject.h"
+#include "AIfunctions_ai.h"
+#include "HeroProcs.h"
+#include "SCRguard.h"
+#include "SCRkeys.h"
+#include "SCRvars.h"
+
+namespace
+{
+// The camera manager's variables the hero writes; their places are fixed
+// by the camera manager's model.
+constexpr SCR_tdst_Var Manager_Vars[] = {
+    {"mi_HeroOffsetFlag", 304, SCR_C_Int},      {"mi_HeroRequestA", 492, SCR_C_Int},
+    {"mi_ModeRequestPending", 500, SCR_C_Int},  {"mi_HeroRequestB", 756, SCR_C_Int},
+    {"mi_RequestedMode", 1416, SCR_C_Int},
+};
+static_assert(!SCR_b_VarsOverlap(Manager_Vars));
+
+int32_t& ManagerInt(char* v, std::string_view name)
+{
+    return *SCR_pVar<int32_t>(v, SCR_Var(Manager_Vars, name));
+}
+
+// The one camera mode the hero asks for, and the function that plays it.
+constexpr int32_t HeroMode = 10;
+constexpr uint32_t HeroModeFunctionKey = 0x32000451;
+constexpr float OffsetBlendTime = 0.1f;
+} // namespace
+
+void fn_SetCameraRequestFlag(OBJ_tdst_GameObject* manager, int32_t request)
+{
+    char* v = SCR_pc_Vars(AI_ActorCodeToInstance(manager));
+    if (!v)
+        return;
+    if (request == 0)
+        ManagerInt(v, "mi_HeroRequestA") = 1;
+    else if (request == 1)
+        ManagerInt(v, "mi_HeroRequestB") = 1;
+}
+
+void fn_bCanStartCameraMode(OBJ_tdst_GameObject* manager, int32_t* out)
+{
+    *out = 0;
+    SCR_tdst_ProcGuard g(manager);
+    if (!g.Vars() || ManagerInt(g.Vars(), "mi_ModeRequestPending"))
+        return;
+    AI_tdst_Function* running = AI_AITrackGet(2);
+    *out = running && running == AI_pst_FunctionOfKey(HeroModeFunctionKey) ? 0 : 1;
+}
+
+void fn_RequestCameraMode(OBJ_tdst_GameObject* manager, int32_t mode)
+{
+    if (mode != HeroMode)
+        return;
+    SCR_tdst_ProcGuard g(manager);
+    if (!g.Vars())
+        return;
+    int32_t can = 0;
+    fn_bCanStartCameraMode(g.pst_Object, &can);
+    if (!can)
+        return;
+    ManagerInt(g.Vars(), "mi_ModeRequestPending") = 1;
+    ManagerInt(g.Vars(), "mi_RequestedMode") = HeroMode;
+}
+
+void fn_RequestCameraMode10(OBJ_tdst_GameObject* manager)
+{
+    SCR_tdst_ProcGuard g(manager);
+    fn_RequestCameraMode(g.pst_Object, HeroMode);
+}
+
+void fn_SetCameraOffsetFlag(OBJ_tdst_GameObject* manager, int32_t offsetSet)
+{
+    SCR_tdst_ProcGuard g(manager);
+    if (!g.Vars())
+        return;
+    int32_t& flag = ManagerInt(g.Vars(), "mi_HeroOffsetFlag");
+    if (flag == offsetSet)
+        return;
+    flag = offsetSet;
+    fn_StartCameraBlend(g.pst_Object, OffsetBlendTime);
+}
