@@ -66,12 +66,14 @@ int32_t OpenWhenDimmed(int32_t pageVar, int32_t mode, bool line)
 // The top page closed and the pause action ignored for a while.
 void CloseTopPage(char* v)
 {
-    CloseTopPage(v);
+    AI_GUIClosePage(-1, 1);
+    MN_INT(v, "mi_InputLock") = InputLockFrames;
 }
 
 void ForgetOpenTime(char* v)
 {
-    ForgetOpenTime(v);
+    MN_FLOAT(v, "mf_OpenTime") = -1.0f;
+    MN_FLOAT(v, "mf_OpenDelay") = -1.0f;
 }
 
 bool Playing(int32_t play)
