@@ -402,7 +402,7 @@ bool ResumedFromWait()
     for (uint32_t point : ResumePoints)
         if (marker->Raw() == point)
         {
-            *marker = Ptr32<AI_tdst_Node>::FromRaw(0);
+            *marker = Ptr32<AI_tdst_Node>::FromRaw(AI_C_TrackCompiled);
             return true;
         }
     return false;
