@@ -12,7 +12,6 @@
 #include "AIfunctions_vid.h"
 #include "AIlog.h"
 #include "AItime.h"
-#include "CameraProcs.h"
 #include "MenusKeys.h"
 #include "MenusPrivate.h"
 #include "TEXTload.h"
@@ -122,9 +121,7 @@ void Step(OBJ_tdst_GameObject* o, char* v, int32_t p)
             f = f < 0 ? 0 : 3;
         else
             AI_SNDPlay(o, Menus_C_Effects, Menus_C_SndNavigate);
-        if (OBJ_tdst_GameObject* camera = GF_pst_Object(GameFlow_C_CameraManagerKey))
-            fn_SetInsertFrequency(camera, f);
-        GS_INT(s, "mi_CameraInsertFrequency") = f;
+        fn_SetCameraInsertFrequency(GF_pst_Object(GameFlow_C_CameraManagerKey), f);
         fn_RefreshCameraItems(o);
         return;
     }
@@ -289,9 +286,7 @@ void Command(OBJ_tdst_GameObject* o, char* v, int32_t id, int32_t p)
         fn_StoreCameraOptions(o);
         return;
     case Menus_C_CmdFrequency:
-        if (OBJ_tdst_GameObject* camera = GF_pst_Object(GameFlow_C_CameraManagerKey))
-            fn_SetInsertFrequency(camera, p);
-        GS_INT(s, "mi_CameraInsertFrequency") = p;
+        fn_SetCameraInsertFrequency(GF_pst_Object(GameFlow_C_CameraManagerKey), p);
         fn_StoreCameraOptions(o);
         return;
     case Menus_C_CmdDisplay216:

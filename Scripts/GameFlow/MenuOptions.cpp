@@ -99,8 +99,13 @@ void fn_RestoreCameraOptions(OBJ_tdst_GameObject* menu)
     GS_INT(s, "mi_InvertLookAxis") = Word(s) & LookBit;
     GS_INT(s, "mi_InvertNavigationAxis") = Word(s) & NavigationBit;
     const int32_t frequency = ClampedFrequency(Word(s) & FrequencyBits);
-    GS_INT(s, "mi_CameraInsertFrequency") = frequency;
-    if (OBJ_tdst_GameObject* camera = GF_pst_Object(GameFlow_C_CameraManagerKey))
+    fn_SetCameraInsertFrequency(GF_pst_Object(GameFlow_C_CameraManagerKey), frequency);
+}
+
+void fn_SetCameraInsertFrequency(OBJ_tdst_GameObject* camera, int32_t frequency)
+{
+    GS_INT(Menus_pc_State(), "mi_CameraInsertFrequency") = frequency;
+    if (camera)
         fn_SetInsertFrequency(camera, frequency);
 }
 

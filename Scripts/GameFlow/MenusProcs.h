@@ -35,6 +35,8 @@ void fn_iGetVolumeLevel(OBJ_tdst_GameObject* menu, int32_t* level, int32_t group
 void fn_StoreCameraOptions(OBJ_tdst_GameObject* menu);
 // Unpacks the camera options and applies the insert frequency to the camera.
 void fn_RestoreCameraOptions(OBJ_tdst_GameObject* menu);
+// The game state's insert frequency and the camera's chances that follow it.
+void fn_SetCameraInsertFrequency(OBJ_tdst_GameObject* camera, int32_t frequency);
 
 // The option word's other fields, and the items that show them.
 void fn_StoreVolumeOptions(OBJ_tdst_GameObject* menu);
