@@ -91,5 +91,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
             v.Words = {1};
     sectors.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
 
-    return {hero, sectors, TrainingSector(true), TrainingSector(false)};
+    return {hero, sectors, TrainingSector(true), TrainingSector(false),
+            TrainingMenu()};
 }

@@ -7,3 +7,5 @@
 #include <vector>
 
 std::vector<fix::TrainingScript> TrainingScripts();
+// The in-game menu object, which pauses the game on its key.
+fix::TrainingScript TrainingMenu();
