@@ -5,10 +5,15 @@
 #include "SampleTraining.h"
 #include "Screenshot.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -16,7 +21,6 @@
 
 namespace
 {
-using ::testing::HasSubstr;
 
 bool MenuNear(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
 {
@@ -58,50 +62,150 @@ double MenuBrightShare(const apptest::Screenshot& shot)
         }
     return static_cast<double>(bright) / all;
 }
+
+// The running game driven through its input script: each line added is
+// played at its next frame, and a shot (the Print Screen key) shows what a
+// frame after it drew. The waits do not depend on the machine's speed.
+class MenuGame
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit MenuGame(const apptest::GameFolder& folder) : m_Folder(folder.Path()), m_Input(folder / "input.txt")
+    {
+        std::ofstream(m_Input) << "# keys added while the game runs\n";
+        auto env = apptest::HeadlessEnvironment(true);
+        env.push_back({"VAREK_RUN_SECONDS", "300"});
+        env.push_back({"VAREK_START_LIST", fix::kTrainingName});
+        env.push_back({"VAREK_INPUT_SCRIPT", m_Input.string()});
+        m_Child = apptest::Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    }
+    ~MenuGame()
+    {
+        if (const int pid = GamePid(); pid > 0)
+            kill(pid, SIGKILL);
+        apptest::Wait(m_Child, 60.0);
+    }
+
+    void Down(const char* key) { Add(std::string("0 key down ") + key + "\n"); }
+    void Up(const char* key) { Add(std::string("0 key up ") + key + "\n"); }
+
+    // A new shot; false when none came in time.
+    bool Shoot(apptest::Screenshot* shot)
+    {
+        const unsigned first = ShotCount();
+        const auto deadline = Clock::now() + std::chrono::seconds(90);
+        Add("0 key down 183\n");
+        while (Clock::now() < deadline && ShotCount() == first)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Add("0 key up 183\n");
+        if (ShotCount() == first)
+            return false;
+        // The file may still be being written: read it until it is whole.
+        for (int tries = 0; tries < 100; tries++)
+        {
+            *shot = apptest::Screenshot(apptest::ReadWhole(ShotPath(first)));
+            if (shot->Valid())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    // Shots until one passes the test (at most n).
+    bool WaitFor(const std::function<bool(const apptest::Screenshot&)>& test, apptest::Screenshot* shot, int n = 60)
+    {
+        for (int i = 0; i < n; i++)
+            if (Shoot(shot) && test(*shot))
+                return true;
+        return false;
+    }
+
+private:
+    void Add(const std::string& lines) { std::ofstream(m_Input, std::ios::app) << lines; }
+    std::filesystem::path ShotPath(unsigned n) const
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "Screenshot%04u.BMP", n);
+        return m_Folder / name;
+    }
+    unsigned ShotCount() const
+    {
+        unsigned n = 0;
+        while (std::filesystem::exists(ShotPath(n)))
+            ++n;
+        return n;
+    }
+    int GamePid() const
+    {
+        std::ifstream out(m_Child.OutPath);
+        std::string word;
+        int pid = 0;
+        while (out >> word)
+            if (word == "(process")
+                return out >> pid ? pid : 0;
+        return 0;
+    }
+
+    std::filesystem::path m_Folder;
+    std::filesystem::path m_Input;
+    apptest::Child m_Child;
+};
+
+bool Dark(const apptest::Screenshot& shot)
+{
+    return MenuBrightShare(shot) < 0.01;
+}
+
+bool Bright(const apptest::Screenshot& shot)
+{
+    return MenuBrightShare(shot) > 0.5 && MenuHeroBox(shot).Bottom >= 0;
+}
 } // namespace
 
-// W walks him away from the camera; Escape pauses at 1.5 s; W held while
-// paused; Escape at 5 s resumes; W again. The times leave room for a slow
-// machine: the pause key is ignored for 15 frames after each opening.
+// Escape dims the game to black and holds it: W held under the menu does
+// not move the hero. Escape again (the key is ignored for 15 frames after an
+// opening) brings the game back with him where he stood, and he walks on.
 TEST(MenuPause, EscapeDimsAndHoldsTheGameAndEscapeAgainResumesIt)
 {
     apptest::GameFolder folder;
-    const std::string input = (folder / "MenuInput.txt").string();
-    std::ofstream(input) << "0.3 key down W\n1.2 key up W\n1.5 key down Escape\n1.7 key up Escape\n"
-                            "2.2 key down W\n3.2 key up W\n5.0 key down Escape\n5.2 key up Escape\n"
-                            "7.0 key down W\n8.0 key up W\n";
-    auto env = apptest::HeadlessEnvironment(true);
-    env.push_back({"VAREK_RUN_SECONDS", "9"});
-    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
-    env.push_back({"VAREK_SCREENSHOTS", "1.4,3.8,6.8,8.8"});
-    env.push_back({"VAREK_INPUT_SCRIPT", input});
-    const apptest::Result run = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
-    ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 8.800 s"));
+    MenuGame game(folder);
+    apptest::Screenshot shot;
+    ASSERT_TRUE(game.WaitFor(Bright, &shot)) << "the Training world did not show";
+    // A few frames more: the menu's per-frame state starts half a second of
+    // script time after the world.
+    for (int i = 0; i < 10; i++)
+        ASSERT_TRUE(game.Shoot(&shot));
+    const MenuBox before = MenuHeroBox(shot);
+    ASSERT_GE(before.Bottom, 0);
 
-    std::vector<apptest::Screenshot> shots;
-    for (const char* name : {"Screenshot0000.BMP", "Screenshot0001.BMP", "Screenshot0002.BMP", "Screenshot0003.BMP"})
+    game.Down("Escape");
+    const bool paused = game.WaitFor(Dark, &shot);
+    game.Up("Escape");
+    ASSERT_TRUE(paused) << "Escape did not dim the game";
+
+    // W held while paused: the shots stay dark.
+    game.Down("W");
+    for (int i = 0; i < 20; i++)
     {
-        shots.emplace_back(apptest::ReadWhole(folder / name));
-        ASSERT_TRUE(shots.back().Valid()) << name;
+        ASSERT_TRUE(game.Shoot(&shot));
+        EXPECT_TRUE(Dark(shot)) << "the game showed under the menu at shot " << i;
     }
-    const MenuBox before = MenuHeroBox(shots[0]);
-    ASSERT_GE(before.Bottom, 0) << "no hero before the pause";
-    EXPECT_GT(MenuBrightShare(shots[0]), 0.5);
+    game.Up("W");
 
-    // Paused: the dimmer covers the game.
-    EXPECT_LT(MenuBrightShare(shots[1]), 0.01);
-    EXPECT_LT(MenuHeroBox(shots[1]).Bottom, 0);
-
-    // Back in the game: he stands where the pause caught him, W held under
-    // the menu did not move him.
-    const MenuBox after = MenuHeroBox(shots[2]);
-    ASSERT_GE(after.Bottom, 0) << "the game did not come back";
+    game.Down("Escape");
+    const bool resumed = game.WaitFor(Bright, &shot);
+    game.Up("Escape");
+    ASSERT_TRUE(resumed) << "Escape did not bring the game back";
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE(game.Shoot(&shot));
+    const MenuBox after = MenuHeroBox(shot);
     EXPECT_NEAR(after.Bottom, before.Bottom, 6);
     EXPECT_NEAR(after.Left + after.Right, before.Left + before.Right, 12);
 
     // And he walks again: away from the camera, his feet higher up.
-    const MenuBox walked = MenuHeroBox(shots[3]);
-    ASSERT_GE(walked.Bottom, 0);
-    EXPECT_LT(walked.Bottom, after.Bottom - 4);
+    game.Down("W");
+    const bool walked = game.WaitFor([&](const apptest::Screenshot& s) { return MenuHeroBox(s).Bottom < after.Bottom - 4; },
+                                     &shot);
+    game.Up("W");
+    EXPECT_TRUE(walked) << "he did not walk after the menu closed";
 }
