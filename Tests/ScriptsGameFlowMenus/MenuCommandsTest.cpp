@@ -83,6 +83,52 @@ TEST_F(MenuCommands, VolumeStepsAndTheSoundPageSnapshot)
     EXPECT_EQ(level, 9);
 }
 
+TEST_F(MenuCommands, SoundPageSamplesFollowTheSelectedItem)
+{
+    Int("mb_MenuOpen") = 1;
+    CGUIPage* page = M().GetPage(Int("mi_SoundPage"));
+    auto select = [&](uint32_t i) { page->SetCurrentItem(M().GetItem(Int("mi_VolumeItems", i))); };
+    auto samples = [&] { return Run(m_Menu, Menus_C_Key_Menus_SoundSamples); };
+
+    // The music item: its sample starts once.
+    select(0);
+    samples();
+    samples();
+    EXPECT_EQ(Sounds(), (std::vector<uint32_t>{Menus_C_SndMusicSample}));
+    EXPECT_NE(Int("mi_MusicSample"), -1);
+
+    // The voice item: the music sample ends, the save sound still playing
+    // becomes the voice sample.
+    Int("mi_LineHandle") = 7;
+    g.Playing = {7};
+    select(1);
+    samples();
+    EXPECT_EQ(Sounds().back(), Menus_C_SndClose);
+    EXPECT_EQ(Int("mi_MusicSample"), -1);
+    EXPECT_EQ(Int("mi_VoiceSample"), 7);
+
+    // Away from both: the voice sample fades out.
+    select(2);
+    samples();
+    ASSERT_FALSE(m_Bench->SoundsStopped().empty());
+    EXPECT_EQ(m_Bench->SoundsStopped().back().Args, (std::vector<double>{7, 0.5}));
+    EXPECT_EQ(Int("mi_VoiceSample"), -1);
+}
+
+TEST_F(MenuCommands, AcceptOnTheSoundPageKeepsTheVolumes)
+{
+    int32_t ok = 0;
+    fn_SetVolumeLevel(m_Menu, &ok, 2, 3);
+    Command(Menus_C_CmdOpenPage, Int("mi_SoundPage"));
+    Command(Menus_C_CmdStep, 3);
+    Command(Menus_C_CmdKeepVolumes, Int("mi_SoundPage"));
+    Handle();
+    int32_t level = 0;
+    fn_iGetVolumeLevel(m_Menu, &level, 2);
+    EXPECT_EQ(level, 4);
+    EXPECT_EQ(Track(3), nullptr);
+}
+
 TEST_F(MenuCommands, QuitAndRestartChangeTheMap)
 {
     State("mi_CheckpointMap") = 0x2200b528;

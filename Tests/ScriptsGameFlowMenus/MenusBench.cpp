@@ -57,6 +57,18 @@ void SOUND_StopGroup(SoundGroup group)
     AI_ReportBuiltin("SOUND_StopGroup", nullptr, {double(group)});
 }
 
+// Tracked plays: ids the tests can hold playing.
+SoundPlayId AI_SNDPlayAndTrack(OBJ_tdst_GameObject* object, SoundGroup group, SoundEventEditorId event)
+{
+    AI_ReportBuiltin("AI_SNDPlayAndTrack", object, {double(group), double(event)});
+    return g.NextPlay++;
+}
+
+bool SOUND_IsPlaying(int32_t play)
+{
+    return std::find(g.Playing.begin(), g.Playing.end(), play) != g.Playing.end();
+}
+
 // The script clock's pause and the world's objects: recorded only, so the
 // bench keeps running the menu's tracks.
 int32_t AI_TIMEPause()

@@ -35,6 +35,9 @@ struct Doubles
     // Answers of the front end's box, one a poll (0 once they run out).
     std::deque<int32_t> Answers;
     std::vector<std::string> TextVariables;
+    // Tracked plays get ids from 100 up; those listed here still play.
+    int32_t NextPlay = 100;
+    std::vector<int32_t> Playing;
 };
 extern Doubles g;
 
