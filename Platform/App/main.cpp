@@ -8,6 +8,7 @@
 #include "HeroKeys.h"
 #include "InterfaceKeys.h"
 #include "LevelKeys.h"
+#include "MenusKeys.h"
 #include "ObjectsKeys.h"
 #include "PCAppMain.h"
 #include "SCRkeys.h"
@@ -33,6 +34,7 @@ int main()
         Sector_KeyList(),  Camera_KeyList(),   CameraZone_KeyList(), CameraZoneChoice_KeyList(),
         Objects_KeyList(), Level_KeyList(),    Combat_KeyList(),
         Companion_KeyList(),
+        Menus_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);

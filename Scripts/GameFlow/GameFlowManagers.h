@@ -97,6 +97,11 @@ inline constexpr SCR_tdst_Var GameState_Vars[] = {
     {"mi_OpeningEnded", 308, SCR_C_Int},
     // The hero gains a life point a second while it is set.
     {"mi_LifeRegeneration", 312, SCR_C_Int},
+    {"mi_StateWord12", 12, SCR_C_Int},
+    {"mi_StateWord304", 304, SCR_C_Int},
+    {"mi_MenuLinesFirst", 200, SCR_C_Int},
+    {"mi_MenuLinesSecond", 204, SCR_C_Int},
+    {"mi_MenuLineFlag", 212, SCR_C_Int},
 };
 static_assert(!SCR_b_VarsOverlap(GameState_Vars), "two game-state variables share bytes");
 
@@ -236,7 +241,7 @@ void fn_SavegameRequest(OBJ_tdst_GameObject* global);
 // Back to the latest checkpoint: the same map re-initialises, another map is
 // requested for the game-state routine to load.
 void fn_GoToLatestCheckpoint(OBJ_tdst_GameObject* global);
-// Not built yet (map requests and restarts).
+// Map requests: the world and its start point (-1: the default entry).
 void fn_ChangeMap(OBJ_tdst_GameObject* global, int32_t map, int32_t checkpoint);
 void fn_ChangeMapDefaultEntry(OBJ_tdst_GameObject* global, int32_t map);
 

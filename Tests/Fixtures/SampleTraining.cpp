@@ -250,6 +250,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
             continue;
         UniverseObject o{script.ObjectKey, {}};
         o.Object.IdentityFlags = kGaoIdBaseBlocks;
+        o.Object.StatusFlags = script.StatusFlags;
         o.Object.ObjectMatrix = Matrix::Translated(script.Centre[0], script.Centre[1], script.Centre[2]);
         o.Object.BoxMin = {-script.Half[0], -script.Half[1], -script.Half[2]};
         o.Object.BoxMax = {script.Half[0], script.Half[1], script.Half[2]};

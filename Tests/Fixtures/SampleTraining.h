@@ -55,6 +55,8 @@ struct TrainingScript
     bool Volume = false;
     std::array<float, 3> Centre{};
     std::array<float, 3> Half{};
+    // Status flags of a volume's object.
+    uint32_t StatusFlags = 0;
 };
 
 // The list, its world and objects in the universe (a later list, named by

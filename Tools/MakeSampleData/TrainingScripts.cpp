@@ -93,7 +93,7 @@ std::vector<fix::TrainingScript> TrainingScripts()
             v.Words = {1};
     sectors.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
 
-    std::vector<fix::TrainingScript> scripts = {hero, sectors, TrainingSector(true), TrainingSector(false)};
+    std::vector<fix::TrainingScript> scripts = {hero, sectors, TrainingSector(true), TrainingSector(false), TrainingMenu()};
     for (fix::TrainingScript& level : fix::TrainingLevelScripts())
         scripts.push_back(std::move(level));
     AddTrainingCompanionScripts(scripts);

@@ -9,3 +9,5 @@
 std::vector<fix::TrainingScript> TrainingScripts();
 // The camera object, the CAM_Manager and the camera zones.
 std::vector<fix::TrainingScript> TrainingCameraScripts();
+// The in-game menu object, which pauses the game on its key.
+fix::TrainingScript TrainingMenu();

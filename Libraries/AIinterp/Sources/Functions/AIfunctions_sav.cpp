@@ -124,6 +124,11 @@ AI_tdst_Node* AI_EvalFunc_SAVGetSaveName(AI_tdst_Node* node)
     return node + 1;
 }
 
+int32_t AI_SAVGetSaveCount()
+{
+    return PCHD_GetSaveCount();
+}
+
 int32_t AI_SAVGetStatus(int32_t slot)
 {
     return PCHD_GetResult(slot);

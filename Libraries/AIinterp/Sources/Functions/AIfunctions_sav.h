@@ -13,6 +13,8 @@ void AI_SAVLoadGame(int32_t slot);
 void AI_SAVRestoreUniverseVars();
 int32_t AI_SAVIsCode6Or8(int32_t slot, int32_t field);
 const char* AI_SAVGetSaveName();
+// Saves of the current profile (slots 0 to the count - 1; slot -1 writes a new one).
+int32_t AI_SAVGetSaveCount();
 // 0 none yet, 1 success, 2 failure.
 int32_t AI_SAVGetStatus(int32_t slot);
 void AI_SAVSetSavePoint(int32_t levelCode);

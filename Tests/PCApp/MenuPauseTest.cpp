@@ -1,0 +1,211 @@
+// The in-game menu in the running program: on the Training world, Escape
+// dims the game to black and holds it (the hero does not walk while it is
+// paused), Escape again brings the game back and he walks on.
+#include "ChildRun.h"
+#include "SampleTraining.h"
+#include "Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+bool MenuNear(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
+{
+    return std::abs(bgr[2] - colour[0]) <= 24 && std::abs(bgr[1] - colour[1]) <= 24 &&
+           std::abs(bgr[0] - colour[2]) <= 24;
+}
+
+// The hero's box on the screen (800x600 units, on a grid of 2); Bottom -1
+// when he does not show.
+struct MenuBox
+{
+    int Left = 800, Right = -1, Bottom = -1;
+};
+
+MenuBox MenuHeroBox(const apptest::Screenshot& shot)
+{
+    MenuBox b;
+    for (int y = 0; y < 600; y += 2)
+        for (int x = 0; x < 800; x += 2)
+            if (MenuNear(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingHeroColour))
+            {
+                b.Left = std::min(b.Left, x);
+                b.Right = std::max(b.Right, x);
+                b.Bottom = std::max(b.Bottom, y);
+            }
+    return b;
+}
+
+// The share of pixels brighter than the dimmed game could show.
+double MenuBrightShare(const apptest::Screenshot& shot)
+{
+    int bright = 0, all = 0;
+    for (int y = 0; y < shot.Height(); y += 4)
+        for (int x = 0; x < shot.Width(); x += 4)
+        {
+            const auto [b, g, r] = shot.Pixel(x, y);
+            bright += std::max({b, g, r}) > 40 ? 1 : 0;
+            all++;
+        }
+    return static_cast<double>(bright) / all;
+}
+
+// The running game driven through its input script: each line added is
+// played at its next frame, and a shot (the Print Screen key) shows what a
+// frame after it drew. The waits do not depend on the machine's speed.
+class MenuGame
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit MenuGame(const apptest::GameFolder& folder) : m_Folder(folder.Path()), m_Input(folder / "input.txt")
+    {
+        std::ofstream(m_Input) << "# keys added while the game runs\n";
+        auto env = apptest::HeadlessEnvironment(true);
+        env.push_back({"VAREK_RUN_SECONDS", "300"});
+        env.push_back({"VAREK_START_LIST", fix::kTrainingName});
+        env.push_back({"VAREK_INPUT_SCRIPT", m_Input.string()});
+        m_Child = apptest::Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    }
+    ~MenuGame()
+    {
+        if (const int pid = GamePid(); pid > 0)
+            kill(pid, SIGKILL);
+        apptest::Wait(m_Child, 60.0);
+    }
+
+    void Down(const char* key) { Add(std::string("0 key down ") + key + "\n"); }
+    void Up(const char* key) { Add(std::string("0 key up ") + key + "\n"); }
+
+    // A new shot; false when none came in time.
+    bool Shoot(apptest::Screenshot* shot)
+    {
+        const unsigned first = ShotCount();
+        const auto deadline = Clock::now() + std::chrono::seconds(90);
+        Add("0 key down 183\n");
+        while (Clock::now() < deadline && ShotCount() == first)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Add("0 key up 183\n");
+        if (ShotCount() == first)
+            return false;
+        // The file may still be being written: read it until it is whole.
+        for (int tries = 0; tries < 100; tries++)
+        {
+            *shot = apptest::Screenshot(apptest::ReadWhole(ShotPath(first)));
+            if (shot->Valid())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    // Shots until one passes the test (at most n).
+    bool WaitFor(const std::function<bool(const apptest::Screenshot&)>& test, apptest::Screenshot* shot, int n = 60)
+    {
+        for (int i = 0; i < n; i++)
+            if (Shoot(shot) && test(*shot))
+                return true;
+        return false;
+    }
+
+private:
+    void Add(const std::string& lines) { std::ofstream(m_Input, std::ios::app) << lines; }
+    std::filesystem::path ShotPath(unsigned n) const
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "Screenshot%04u.BMP", n);
+        return m_Folder / name;
+    }
+    unsigned ShotCount() const
+    {
+        unsigned n = 0;
+        while (std::filesystem::exists(ShotPath(n)))
+            ++n;
+        return n;
+    }
+    int GamePid() const
+    {
+        std::ifstream out(m_Child.OutPath);
+        std::string word;
+        int pid = 0;
+        while (out >> word)
+            if (word == "(process")
+                return out >> pid ? pid : 0;
+        return 0;
+    }
+
+    std::filesystem::path m_Folder;
+    std::filesystem::path m_Input;
+    apptest::Child m_Child;
+};
+
+bool Dark(const apptest::Screenshot& shot)
+{
+    return MenuBrightShare(shot) < 0.01;
+}
+
+bool Bright(const apptest::Screenshot& shot)
+{
+    return MenuBrightShare(shot) > 0.5 && MenuHeroBox(shot).Bottom >= 0;
+}
+} // namespace
+
+// Escape dims the game to black and holds it: W held under the menu does
+// not move the hero. Escape again (the key is ignored for 15 frames after an
+// opening) brings the game back with him where he stood, and he walks on.
+TEST(MenuPause, EscapeDimsAndHoldsTheGameAndEscapeAgainResumesIt)
+{
+    apptest::GameFolder folder;
+    MenuGame game(folder);
+    apptest::Screenshot shot;
+    ASSERT_TRUE(game.WaitFor(Bright, &shot)) << "the Training world did not show";
+    // A few frames more: the menu's per-frame state starts half a second of
+    // script time after the world.
+    for (int i = 0; i < 10; i++)
+        ASSERT_TRUE(game.Shoot(&shot));
+    const MenuBox before = MenuHeroBox(shot);
+    ASSERT_GE(before.Bottom, 0);
+
+    game.Down("Escape");
+    const bool paused = game.WaitFor(Dark, &shot);
+    game.Up("Escape");
+    ASSERT_TRUE(paused) << "Escape did not dim the game";
+
+    // W held while paused: the shots stay dark.
+    game.Down("W");
+    for (int i = 0; i < 20; i++)
+    {
+        ASSERT_TRUE(game.Shoot(&shot));
+        EXPECT_TRUE(Dark(shot)) << "the game showed under the menu at shot " << i;
+    }
+    game.Up("W");
+
+    game.Down("Escape");
+    const bool resumed = game.WaitFor(Bright, &shot);
+    game.Up("Escape");
+    ASSERT_TRUE(resumed) << "Escape did not bring the game back";
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE(game.Shoot(&shot));
+    const MenuBox after = MenuHeroBox(shot);
+    EXPECT_NEAR(after.Bottom, before.Bottom, 6);
+    EXPECT_NEAR(after.Left + after.Right, before.Left + before.Right, 12);
+
+    // And he walks again: away from the camera, his feet higher up.
+    game.Down("W");
+    const bool walked = game.WaitFor([&](const apptest::Screenshot& s) { return MenuHeroBox(s).Bottom < after.Bottom - 4; },
+                                     &shot);
+    game.Up("W");
+    EXPECT_TRUE(walked) << "he did not walk after the menu closed";
+}

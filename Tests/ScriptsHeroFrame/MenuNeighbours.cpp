@@ -1,0 +1,9 @@
+// A recording stand-in of the in-game menu's opening: these tests read the
+// call the hero's pause key makes.
+#include "AIhook.h"
+#include "GameFlowManagers.h"
+
+void fn_OpenInGameMenu(OBJ_tdst_GameObject* menu)
+{
+    AI_ReportBuiltin("fn_OpenInGameMenu", menu, {});
+}
