@@ -9,7 +9,13 @@
 #define OBJECTS_KEYS(K)                                                                                                \
     K(0xb6002476, IO_Manager_RelayEvents, Track)                                                                       \
     K(0x32002f9a, IO_Manager_OnRemove, Callback)                                                                       \
-    K(0x330009e5, IO_Manager_Init, Callback)
+    K(0x330009e5, IO_Manager_Init, Callback)                                                                           \
+    K(0x0800146a, IO_BreakableProp_Messages, Track)                                                                    \
+    K(0x0800146b, IO_BreakableProp_Init, Callback)                                                                     \
+    K(0x3200c22c, IO_BreakableProp_Sync, Callback)                                                                     \
+    K(0x3300015f, IO_BreakableProp_Debris, State)                                                                      \
+    K(0x32001165, IO_BreakableProp_Remove, Callback)                                                                   \
+    K(0x32034339, IO_BreakableProp_Save, Callback)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)
