@@ -6,6 +6,7 @@
 #include "HeroProcs.h"
 #include "HeroSave.h"
 #include "HeroVars.h"
+#include "SCRguard.h"
 
 #define HERO_PENDING_ROUTINE(routine)                                                                                  \
     int32_t routine()                                                                                                  \
@@ -230,3 +231,10 @@ void fn_UpdateWeaponSweep(OBJ_tdst_GameObject*) {}
 
 // The sword fight keeps no combat target yet.
 void fn_ForgetTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
+
+// His life points as his variables hold them; his hurt and heal are not built.
+void fn_iGetLifePoints(OBJ_tdst_GameObject* hero, int32_t* out)
+{
+    char* vars = SCR_pc_Vars(AI_ActorCodeToInstance(hero));
+    *out = vars ? *SCR_pVar<int32_t>(vars, Hero_Var("mi_LifePoints")) : 0;
+}

@@ -224,3 +224,5 @@ void fn_ForgetTarget(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* actor);
 // 0 when the hero is falling (class 4), dead (class 21), in action 59 or
 // below 1 life point; else 1.
 int32_t fn_bIsHeroAvailable(OBJ_tdst_GameObject* hero);
+// The hero's life points (0 without his variables).
+void fn_iGetLifePoints(OBJ_tdst_GameObject* hero, int32_t* out);

@@ -15,7 +15,17 @@
     K(0x3200c22c, IO_BreakableProp_Sync, Callback)                                                                     \
     K(0x3300015f, IO_BreakableProp_Debris, State)                                                                      \
     K(0x32001165, IO_BreakableProp_Remove, Callback)                                                                   \
-    K(0x32034339, IO_BreakableProp_Save, Callback)
+    K(0x32034339, IO_BreakableProp_Save, Callback)                                                                     \
+    K(0x080000dd, IO_Traps_Messages, Track)                                                                            \
+    K(0x320029c5, IO_Traps_Setup, Track)                                                                               \
+    K(0x080000de, IO_Traps_Active, State)                                                                              \
+    K(0x32001fd2, IO_Traps_Remove, Callback)                                                                           \
+    K(0x32000009, IO_Traps_Init, Callback)                                                                             \
+    K(0x3200000a, IO_Traps_Start, Callback)                                                                            \
+    K(0x32001c0c, IO_Traps_StartPhase, State)                                                                          \
+    K(0x32001c0d, IO_Traps_EndPhase, State)                                                                            \
+    K(0x330057cb, IO_Traps_Update, Callback)                                                                           \
+    K(0x320389f6, IO_Traps_SaveEntry, Callback)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

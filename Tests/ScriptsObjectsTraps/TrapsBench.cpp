@@ -16,12 +16,15 @@ namespace trapstest
 namespace
 {
 constexpr SCR_tdst_Var StateVars[] = {{"mi_IOManagerPresent", 280, SCR_C_Int}};
+// The hero's variables the objects read.
+constexpr SCR_tdst_Var HeroVars[] = {{"mi_MoveMode", 908, SCR_C_Int}, {"mi_BehaviourClass", 1208, SCR_C_Int}};
 }
 
 void TrapsTest::SetUp()
 {
     LoaderTest::SetUp();
     g_Grid = Grid();
+    g_World = World();
     g_PCClock = PCClock();
     g_PCClock.m_f_TotalSeconds = 10.0f;
     g_PCClock.m_ll_TotalMicroseconds = 10000000;
@@ -31,7 +34,7 @@ void TrapsTest::SetUp()
     AI_gul_WorldLoadCounter++;
     m_State = m_Bench->Object(GameStateKey, StateVars);
     m_Manager = m_Bench->Object(IO_C_ManagerKey, IOManager_Vars);
-    m_Hero = m_Bench->Plain(HeroKey);
+    m_Hero = m_Bench->Object(HeroKey, HeroVars);
     m_Pulse = m_Bench->Plain(PulseKey);
     Run(m_Manager, Objects_C_Key_IO_Manager_Init);
     Place(m_Hero, 100.0f, 100.0f, 0.0f);
@@ -43,6 +46,7 @@ void TrapsTest::TearDown()
     AI_b_InstallCompiledScripts(nullptr, 0);
     g_PCClock = PCClock();
     g_Grid = Grid();
+    g_World = World();
     LoaderTest::TearDown();
 }
 

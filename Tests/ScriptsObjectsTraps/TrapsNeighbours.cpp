@@ -1,10 +1,13 @@
-// The neighbours of the traps and breakables as their tests see them: a
-// navigation grid of cells kept in a map (one cell a metre), and the
-// pulse-request object reporting its requests.
+// The doubles of the traps' and breakables' tests.
 #include "TrapsNeighbours.h"
 
+#include "AIfunctions_act.h"
+#include "AIfunctions_col.h"
 #include "AIfunctions_grid.h"
+#include "AIfunctions_objcreate.h"
 #include "AIhook.h"
+#include "HeroProcs.h"
+#include "Ptr32.h"
 #include "PulseRequests.h"
 
 #include <cmath>
@@ -12,6 +15,7 @@
 namespace trapstest
 {
 Grid g_Grid;
+World g_World;
 
 std::pair<int32_t, int32_t> Grid::Cell(const MATH_tdst_Vector& p)
 {
@@ -19,22 +23,113 @@ std::pair<int32_t, int32_t> Grid::Cell(const MATH_tdst_Vector& p)
 }
 } // namespace trapstest
 
+using trapstest::g_Grid;
+using trapstest::g_World;
+
 int32_t AI_GRIDGetGridCount(OBJ_tdst_GameObject*)
 {
-    return trapstest::g_Grid.Exists ? 1 : 0;
+    return g_Grid.Exists ? 1 : 0;
 }
 
 int32_t AI_GRIDIsOnGrid(OBJ_tdst_GameObject*, const MATH_tdst_Vector* position)
 {
-    return trapstest::g_Grid.Exists && trapstest::g_Grid.Cells.count(trapstest::Grid::Cell(*position)) ? 1 : 0;
+    return g_Grid.Exists && g_Grid.Cells.count(trapstest::Grid::Cell(*position)) ? 1 : 0;
 }
 
 void AI_GRIDSetCellValue(OBJ_tdst_GameObject*, const MATH_tdst_Vector* position, int32_t value)
 {
-    trapstest::g_Grid.Cells[trapstest::Grid::Cell(*position)] = value;
+    g_Grid.Cells[trapstest::Grid::Cell(*position)] = value;
 }
 
 void fn_AddVibrationRequest(OBJ_tdst_GameObject* manager, int32_t type, float duration, float a, float b)
 {
     AI_ReportBuiltin("fn_AddVibrationRequest", manager, {double(type), double(duration), double(a), double(b)});
+}
+
+void AI_COLActivateZones(OBJ_tdst_GameObject* object, int32_t set, int32_t clear)
+{
+    int32_t& mask = g_World.ActiveZones[object];
+    mask = set | (mask & ~clear);
+}
+
+int32_t AI_COLGetActiveZones(OBJ_tdst_GameObject* object)
+{
+    return g_World.ActiveZones[object];
+}
+
+int32_t AI_COLGetZoneValue(OBJ_tdst_GameObject* object, int32_t zone)
+{
+    auto it = g_World.ZoneValues.find({object, zone});
+    return it == g_World.ZoneValues.end() ? -1 : it->second;
+}
+
+void AI_COLSetZoneValue(OBJ_tdst_GameObject* object, int32_t zone, int32_t value)
+{
+    g_World.ZoneValues[{object, zone}] = value;
+}
+
+int32_t AI_COLCollectObjects(OBJ_tdst_GameObject* object, uint32_t* objects, int32_t zone, int32_t test, int32_t mask,
+                             int32_t exclusion, int32_t kind)
+{
+    AI_ReportBuiltin("AI_COLCollectObjects", object,
+                     {double(zone), double(test), double(mask), double(exclusion), double(kind)});
+    if (zone == 3 && !(g_World.ActiveZones[object] & 8))
+        return 0;
+    const auto& touching = g_World.Touching[{object, zone}];
+    for (size_t i = 0; i < touching.size(); i++)
+        objects[i] = host::Addr32(touching[i]);
+    return static_cast<int32_t>(touching.size());
+}
+
+int32_t AI_ANIIsMainPlayerDone(OBJ_tdst_GameObject* object)
+{
+    return g_World.ActionDone[object] ? 1 : 0;
+}
+
+void AI_ACTSetAction(OBJ_tdst_GameObject* object, int32_t action)
+{
+    g_World.Actions.push_back({object, action});
+    g_World.ActionDone[object] = false;
+}
+
+float AI_ACTGetPlayerFrequency(OBJ_tdst_GameObject* object, int32_t)
+{
+    auto it = g_World.Frequency.find(object);
+    return it == g_World.Frequency.end() ? 30.0f : it->second;
+}
+
+void AI_ACTSetPlayerFrequency(OBJ_tdst_GameObject* object, int32_t, float frequency)
+{
+    g_World.Frequency[object] = frequency;
+}
+
+float AI_ACTGetPlayerFrame(OBJ_tdst_GameObject* object, int32_t)
+{
+    return g_World.Frame[object];
+}
+
+int32_t AI_ACTGetPlayerFrameCount(OBJ_tdst_GameObject* object, int32_t)
+{
+    return g_World.FrameCount[object];
+}
+
+OBJ_tdst_GameObject* AI_ACTGetBone(OBJ_tdst_GameObject* object, int32_t bone)
+{
+    auto it = g_World.Bones.find({object, bone});
+    return it == g_World.Bones.end() ? nullptr : it->second;
+}
+
+OBJ_tdst_GameObject* AI_OBJCreateCopy(OBJ_tdst_GameObject* source, MATH_tdst_Vector*, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("AI_OBJCreateCopy", source, {});
+    if (g_World.Copies.empty())
+        return nullptr;
+    OBJ_tdst_GameObject* copy = g_World.Copies.front();
+    g_World.Copies.erase(g_World.Copies.begin());
+    return copy;
+}
+
+void fn_iGetLifePoints(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = g_World.LifePoints;
 }

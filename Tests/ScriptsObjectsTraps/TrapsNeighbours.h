@@ -1,4 +1,6 @@
-// The grid double of the traps' tests.
+// The doubles of the traps' and breakables' tests: a navigation grid of
+// cells kept in a map (one cell a metre), detection zones and what touches
+// them, animation players, bones, copies, and the hero's life points.
 #pragma once
 
 #include "Math/MATHstruct.h"
@@ -6,6 +8,9 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
+
+struct OBJ_tdst_GameObject;
 
 namespace trapstest
 {
@@ -21,4 +26,27 @@ struct Grid
     }
 };
 extern Grid g_Grid;
+
+using ZoneKey = std::pair<OBJ_tdst_GameObject*, int32_t>;
+
+struct World
+{
+    // Active zone masks; zone values (-1 when never set); the objects
+    // touching a zone (zone 3 answers only while it is active).
+    std::map<OBJ_tdst_GameObject*, int32_t> ActiveZones;
+    std::map<ZoneKey, int32_t> ZoneValues;
+    std::map<ZoneKey, std::vector<OBJ_tdst_GameObject*>> Touching;
+    // Animation: whether the action has run out, player 0's frequency,
+    // frame and frame count, and the actions requested.
+    std::map<OBJ_tdst_GameObject*, bool> ActionDone;
+    std::map<OBJ_tdst_GameObject*, float> Frequency;
+    std::map<OBJ_tdst_GameObject*, float> Frame;
+    std::map<OBJ_tdst_GameObject*, int32_t> FrameCount;
+    std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> Actions;
+    std::map<ZoneKey, OBJ_tdst_GameObject*> Bones;
+    // The objects the next copies answer, in turn (none when empty).
+    std::vector<OBJ_tdst_GameObject*> Copies;
+    int32_t LifePoints = 100;
+};
+extern World g_World;
 } // namespace trapstest

@@ -2,6 +2,7 @@
 #include "AIobject.h"
 
 #include "AIfunctions_grid.h"
+#include "AIfunctions_mdf.h"
 #include "AIfunctions_obj.h"
 #include "AIhook.h"
 #include "AImain.h"
@@ -21,4 +22,10 @@ void AI_GRIDSetOverwriteBlocked(int32_t on)
 void AI_OBJSetVisualFlags(OBJ_tdst_GameObject* object, int32_t set, int32_t clear)
 {
     AI_ReportBuiltin("AI_OBJSetVisualFlags", object, {double(set), double(clear)});
+}
+
+// Modifiers keep no enable bit yet.
+void AI_MDFEnableByType(OBJ_tdst_GameObject* object, int32_t type, int32_t index, int32_t on)
+{
+    AI_ReportBuiltin("AI_MDFEnableByType", object, {double(type), double(index), double(on)});
 }
