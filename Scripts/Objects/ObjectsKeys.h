@@ -25,7 +25,12 @@
     K(0x32001c0c, IO_Traps_StartPhase, State)                                                                          \
     K(0x32001c0d, IO_Traps_EndPhase, State)                                                                            \
     K(0x330057cb, IO_Traps_Update, Callback)                                                                           \
-    K(0x320389f6, IO_Traps_SaveEntry, Callback)
+    K(0x320389f6, IO_Traps_SaveEntry, Callback)                                                                        \
+    K(0x32002a3a, IO_Breakable_Messages, Track)                                                                        \
+    K(0x32002a3b, IO_Breakable_Init, Callback)                                                                         \
+    K(0x32002a3d, IO_Breakable_Stages, State)                                                                          \
+    K(0x32002a43, IO_Breakable_SaveEntry, Callback)                                                                    \
+    K(0x3200e610, IO_Breakable_ResetView, Callback)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

@@ -5,6 +5,9 @@
 #include "AIfunctions_col.h"
 #include "AIfunctions_grid.h"
 #include "AIfunctions_objcreate.h"
+#include "AIfunctions_prt.h"
+#include "AIfunctions_snd.h"
+#include "CameraProcs.h"
 #include "AIhook.h"
 #include "HeroProcs.h"
 #include "Ptr32.h"
@@ -132,4 +135,25 @@ OBJ_tdst_GameObject* AI_OBJCreateCopy(OBJ_tdst_GameObject* source, MATH_tdst_Vec
 void fn_iGetLifePoints(OBJ_tdst_GameObject*, int32_t* out)
 {
     *out = g_World.LifePoints;
+}
+
+SoundPlayId AI_SNDMusicPlayEvent(MusicKind kind, SoundEventEditorId event)
+{
+    AI_ReportBuiltin("AI_SNDMusicPlayEvent", nullptr, {double(kind), double(event)});
+    return 0;
+}
+
+int32_t AI_OBJGeneratorAddElement(OBJ_tdst_GameObject* object, MATH_tdst_Vector* position, MATH_tdst_Vector*,
+                                  MATH_tdst_Vector*, MATH_tdst_Vector*, OBJ_tdst_GameObject* link)
+{
+    AI_ReportBuiltin("AI_OBJGeneratorAddElement", object,
+                     {double(host::Addr32(link)), position->x, position->y, position->z});
+    return 1;
+}
+
+void fn_StartCameraShake(OBJ_tdst_GameObject* camera, float duration, float rollAmplitude, float posAmplitude,
+                         int32_t force, float fadeIn, float fadeOut)
+{
+    AI_ReportBuiltin("fn_StartCameraShake", camera,
+                     {duration, rollAmplitude, posAmplitude, double(force), fadeIn, fadeOut});
 }
