@@ -30,7 +30,16 @@
     K(0x32002a3b, IO_Breakable_Init, Callback)                                                                         \
     K(0x32002a3d, IO_Breakable_Stages, State)                                                                          \
     K(0x32002a43, IO_Breakable_SaveEntry, Callback)                                                                    \
-    K(0x3200e610, IO_Breakable_ResetView, Callback)
+    K(0x3200e610, IO_Breakable_ResetView, Callback)                                                                    \
+    K(0x32002496, IO_HurtZone_Messages, Track)                                                                         \
+    K(0x32002497, IO_HurtZone_Pulse, State)                                                                            \
+    K(0x3200249a, IO_HurtZone_Init, Callback)                                                                          \
+    K(0x3200249b, IO_HurtZone_Start, Callback)                                                                         \
+    K(0x3201c926, IO_HurtZone_SaveEntry, Callback)                                                                     \
+    K(0x01000010, IO_TrackPlayer_Init, Callback)                                                                       \
+    K(0x01000011, IO_TrackPlayer_Start, Track)                                                                         \
+    K(0x01000022, IO_TrackPlayer_Play, State)                                                                          \
+    K(0x01000012, IO_TrackPlayer_Messages, Track)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

@@ -3,6 +3,10 @@
 
 #include "AIfunctions_act.h"
 #include "AIfunctions_col.h"
+#include "AIfunctions_eve.h"
+#include "AIfunctions_msg.h"
+#include "ActorManager.h"
+#include "HurtZone.h"
 #include "AIfunctions_grid.h"
 #include "AIfunctions_objcreate.h"
 #include "AIfunctions_prt.h"
@@ -156,4 +160,50 @@ void fn_StartCameraShake(OBJ_tdst_GameObject* camera, float duration, float roll
 {
     AI_ReportBuiltin("fn_StartCameraShake", camera,
                      {duration, rollAmplitude, posAmplitude, double(force), fadeIn, fadeOut});
+}
+
+MATH_tdst_Vector* AI_COLGetBVMax(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out)
+{
+    *out = g_World.BVMax[object];
+    return out;
+}
+
+int32_t AI_COLHasReport(OBJ_tdst_GameObject*, int32_t selector)
+{
+    return g_World.HeroTouches && selector == 64 ? 1 : 0;
+}
+
+// The actors of the volume get the source's message, as the manager sends it.
+void fn_HitActorsInVolume(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_GameObject* source)
+{
+    AI_ReportBuiltin("fn_HitActorsInVolume", manager, {double(host::Addr32(source))});
+    for (OBJ_tdst_GameObject* actor : g_World.ActorsInVolume)
+    {
+        AI_tdst_Message m;
+        fn_BuildHurtMessage(source, &m, actor);
+        AI_MSGSend(actor, &m);
+    }
+    *out = static_cast<int32_t>(g_World.ActorsInVolume.size());
+}
+
+void AI_EVEPlayTrack(OBJ_tdst_GameObject* object, int32_t track)
+{
+    g_World.TracksStarted.push_back({object, track});
+    g_World.TrackPlaying[{object, track}] = true;
+}
+
+void AI_EVEPlayAllTracks(OBJ_tdst_GameObject* object)
+{
+    g_World.TracksStarted.push_back({object, -1});
+    g_World.TrackPlaying[{object, -1}] = true;
+}
+
+int32_t AI_EVEIsTrackStopped(OBJ_tdst_GameObject* object, int32_t track)
+{
+    return g_World.TrackPlaying[{object, track}] ? 0 : 1;
+}
+
+int32_t AI_EVEAreTracksStopped(OBJ_tdst_GameObject* object)
+{
+    return g_World.TrackPlaying[{object, -1}] ? 0 : 1;
 }

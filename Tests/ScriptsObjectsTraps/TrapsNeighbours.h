@@ -47,6 +47,13 @@ struct World
     // The objects the next copies answer, in turn (none when empty).
     std::vector<OBJ_tdst_GameObject*> Copies;
     int32_t LifePoints = 100;
+    // Bounding-volume maxima, the hero's touch report, the actors the
+    // actor manager finds in a volume, and event tracks still playing.
+    std::map<OBJ_tdst_GameObject*, MATH_tdst_Vector> BVMax;
+    bool HeroTouches = false;
+    std::vector<OBJ_tdst_GameObject*> ActorsInVolume;
+    std::map<std::pair<OBJ_tdst_GameObject*, int32_t>, bool> TrackPlaying;
+    std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> TracksStarted; // -1: all of them
 };
 extern World g_World;
 } // namespace trapstest
