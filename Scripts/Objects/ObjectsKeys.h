@@ -39,7 +39,13 @@
     K(0x01000010, IO_TrackPlayer_Init, Callback)                                                                       \
     K(0x01000011, IO_TrackPlayer_Start, Track)                                                                         \
     K(0x01000022, IO_TrackPlayer_Play, State)                                                                          \
-    K(0x01000012, IO_TrackPlayer_Messages, Track)
+    K(0x01000012, IO_TrackPlayer_Messages, Track)                                                                      \
+    K(0x080013e7, IO_CollapsingFloor_Init, Track)                                                                      \
+    K(0x080013e8, IO_CollapsingFloor_Messages, Track)                                                                  \
+    K(0x080013e9, IO_CollapsingFloor_Run, State)                                                                       \
+    K(0x320017a0, IO_CollapsingFloor_SaveEntry, Callback)                                                              \
+    K(0x32003475, IO_CollapsingFloor_Refresh, Callback)                                                                \
+    K(0x32034337, IO_CollapsingFloor_Save, Callback)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

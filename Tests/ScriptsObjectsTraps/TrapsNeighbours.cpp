@@ -207,3 +207,37 @@ int32_t AI_EVEAreTracksStopped(OBJ_tdst_GameObject* object)
 {
     return g_World.TrackPlaying[{object, -1}] ? 0 : 1;
 }
+
+MATH_tdst_Vector* AI_COLGetBVMin(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out)
+{
+    *out = g_World.BVMin[object];
+    return out;
+}
+
+OBJ_tdst_GameObject* AI_COLRayCastVector(OBJ_tdst_GameObject* caster, MATH_tdst_Vector* origin, MATH_tdst_Vector*,
+                                         int32_t, int32_t, int32_t, int32_t)
+{
+    auto it = g_World.GroundZ.find(static_cast<int32_t>(std::floor(origin->x)));
+    if (it == g_World.GroundZ.end())
+        return nullptr;
+    g_World.RayHit = {origin->x, origin->y, it->second};
+    return caster;
+}
+
+MATH_tdst_Vector* AI_COLGetRayHitPoint(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
+{
+    *out = g_World.RayHit;
+    return out;
+}
+
+MATH_tdst_Vector* AI_COLGetRayHitNormal(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
+{
+    *out = {0.0f, 0.0f, 1.0f};
+    return out;
+}
+
+int32_t AI_GRIDAddCostInRect(OBJ_tdst_GameObject*, const MATH_tdst_Vector* a, const MATH_tdst_Vector*, int32_t delta)
+{
+    AI_ReportBuiltin("AI_GRIDAddCostInRect", nullptr, {a->x, double(delta)});
+    return 1;
+}

@@ -49,7 +49,10 @@ struct World
     int32_t LifePoints = 100;
     // Bounding-volume maxima, the hero's touch report, the actors the
     // actor manager finds in a volume, and event tracks still playing.
-    std::map<OBJ_tdst_GameObject*, MATH_tdst_Vector> BVMax;
+    std::map<OBJ_tdst_GameObject*, MATH_tdst_Vector> BVMin, BVMax;
+    // The ground under x (whole metres) that a downward ray hits; none: no hit.
+    std::map<int32_t, float> GroundZ;
+    MATH_tdst_Vector RayHit = {0.0f, 0.0f, 0.0f};
     bool HeroTouches = false;
     std::vector<OBJ_tdst_GameObject*> ActorsInVolume;
     std::map<std::pair<OBJ_tdst_GameObject*, int32_t>, bool> TrackPlaying;
