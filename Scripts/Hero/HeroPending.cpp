@@ -6,7 +6,7 @@
 #include "HeroProcs.h"
 #include "HeroSave.h"
 #include "HeroVars.h"
-#include "SCRguard.h"
+#include "ObjectVars.h"
 
 #define HERO_PENDING_ROUTINE(routine)                                                                                  \
     int32_t routine()                                                                                                  \
@@ -235,6 +235,11 @@ void fn_ForgetTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
 // His life points as his variables hold them; his hurt and heal are not built.
 void fn_iGetLifePoints(OBJ_tdst_GameObject* hero, int32_t* out)
 {
-    char* vars = SCR_pc_Vars(AI_ActorCodeToInstance(hero));
-    *out = vars ? *SCR_pVar<int32_t>(vars, Hero_Var("mi_LifePoints")) : 0;
+    *out = GameFlow_i_ObjectVar(hero, Hero_Var("mi_LifePoints").ul_Offset);
+}
+
+// The weapon kind as his variables hold it; his weapon procedure is not built.
+void fn_iGetWeaponKind(OBJ_tdst_GameObject* hero, int32_t* out)
+{
+    *out = GameFlow_i_ObjectVar(hero, Hero_Var("mi_WeaponIndex").ul_Offset);
 }

@@ -226,3 +226,5 @@ void fn_ForgetTarget(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* actor);
 int32_t fn_bIsHeroAvailable(OBJ_tdst_GameObject* hero);
 // The hero's life points (0 without his variables).
 void fn_iGetLifePoints(OBJ_tdst_GameObject* hero, int32_t* out);
+// The kind (0-3) of the weapon the hero carries.
+void fn_iGetWeaponKind(OBJ_tdst_GameObject* hero, int32_t* out);

@@ -246,6 +246,19 @@ void InitGroup(OBJ_tdst_GameObject* self, char* v, int32_t i)
     }
 }
 
+// The tile's shake about its initial position, by the time since the
+// group was touched.
+void Shake(char* v, int32_t i, int32_t j)
+{
+    OBJ_tdst_GameObject* t = Tile(v, j, i);
+    if (!t)
+        return;
+    MATH_tdst_Vector at;
+    AI_OBJGetInitialPos(t, &at);
+    at.z += 0.02f * std::cos((AI_TIMEGetTime() - GroupTime(v, i)) * 50.0f * static_cast<float>(j + 1));
+    AI_OBJSetPos(t, &at);
+}
+
 struct Actor
 {
     OBJ_tdst_GameObject* pst_Object;
@@ -295,15 +308,8 @@ void fn_ShakeTile(OBJ_tdst_GameObject* floor, int32_t group, int32_t tile)
 {
     SCR_tdst_ProcGuard guard(floor);
     char* v = Vars(guard.pst_Object);
-    if (!v || group < 0 || group >= IO_C_FloorGroups || tile < 0 || tile >= IO_C_FloorTiles)
-        return;
-    OBJ_tdst_GameObject* t = Tile(v, tile, group);
-    if (!t)
-        return;
-    MATH_tdst_Vector at;
-    AI_OBJGetInitialPos(t, &at);
-    at.z += 0.02f * std::cos((AI_TIMEGetTime() - GroupTime(v, group)) * 50.0f * static_cast<float>(tile + 1));
-    AI_OBJSetPos(t, &at);
+    if (v && group >= 0 && group < IO_C_FloorGroups && tile >= 0 && tile < IO_C_FloorTiles)
+        Shake(v, group, tile);
 }
 
 void fn_SetGroupFallingFlag(OBJ_tdst_GameObject* floor, int32_t group, int32_t flag)
@@ -471,7 +477,7 @@ int32_t IO_CollapsingFloor_Run()
                             pulse = pulse || AI_COLHasReport(AI_AIGetMainActor(0), TouchReport);
                         }
                         if (!At<int32_t>(v, FloorVar("mi_NoShake"), i))
-                            fn_ShakeTile(self, i, j);
+                            Shake(v, i, j);
                     }
                 if (!stood)
                     state = IO_C_GroupStartsFalling;

@@ -45,7 +45,15 @@
     K(0x080013e9, IO_CollapsingFloor_Run, State)                                                                       \
     K(0x320017a0, IO_CollapsingFloor_SaveEntry, Callback)                                                              \
     K(0x32003475, IO_CollapsingFloor_Refresh, Callback)                                                                \
-    K(0x32034337, IO_CollapsingFloor_Save, Callback)
+    K(0x32034337, IO_CollapsingFloor_Save, Callback)                                                                   \
+    K(0x33005767, BodyContactZone_Wait, State)                                                                         \
+    K(0x33005768, BodyContactZone_Active, State)                                                                       \
+    K(0x3300577a, BodyContactZone_Init, Track)                                                                         \
+    K(0x33000ffa, WeaponGlowBeacon_Glow, State)                                                                        \
+    K(0x33001003, WeaponGlowBeacon_Init, Callback)                                                                     \
+    K(0x33000ffd, WeaponGlowBeacon_Wait, Track)                                                                        \
+    K(0x33000f8d, SwingPole_Init, Callback)                                                                            \
+    K(0x33000f9b, SwingPole_Swing, State)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

@@ -8,6 +8,8 @@
 #include "ActorManager.h"
 #include "HurtZone.h"
 #include "AIfunctions_grid.h"
+#include "AIfunctions_gro.h"
+#include "AIfunctions_math.h"
 #include "AIfunctions_objcreate.h"
 #include "AIfunctions_prt.h"
 #include "AIfunctions_snd.h"
@@ -17,6 +19,7 @@
 #include "Ptr32.h"
 #include "PulseRequests.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace trapstest
@@ -240,4 +243,31 @@ int32_t AI_GRIDAddCostInRect(OBJ_tdst_GameObject*, const MATH_tdst_Vector* a, co
 {
     AI_ReportBuiltin("AI_GRIDAddCostInRect", nullptr, {a->x, double(delta)});
     return 1;
+}
+
+void fn_iGetWeaponKind(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = g_World.WeaponKind;
+}
+
+void AI_GROEnableMaterialLayer(OBJ_tdst_GameObject* object, int32_t material, int32_t layer, int32_t on)
+{
+    AI_ReportBuiltin("AI_GROEnableMaterialLayer", object, {double(material), double(layer), double(on)});
+}
+
+void AI_GROSetLayerMode(OBJ_tdst_GameObject* object, int32_t material, int32_t layer, int32_t mode)
+{
+    AI_ReportBuiltin("AI_GROSetLayerMode", object, {double(material), double(layer), double(mode)});
+}
+
+int32_t AI_COLBVContainsPoint(OBJ_tdst_GameObject* object, MATH_tdst_Vector*)
+{
+    const auto& v = g_World.VolumesHoldingPoints;
+    return std::find(v.begin(), v.end(), object) != v.end() ? 1 : 0;
+}
+
+int32_t AI_MATHRandomInt(int32_t, int32_t b)
+{
+    g_World.RandomBounds.push_back(b);
+    return g_World.RandomAnswer;
 }

@@ -53,6 +53,12 @@ struct World
     // The ground under x (whole metres) that a downward ray hits; none: no hit.
     std::map<int32_t, float> GroundZ;
     MATH_tdst_Vector RayHit = {0.0f, 0.0f, 0.0f};
+    // The hero's weapon kind; the objects whose volume holds any point;
+    // the draws of random integers (their upper bounds) and the answer.
+    int32_t WeaponKind = 0;
+    std::vector<OBJ_tdst_GameObject*> VolumesHoldingPoints;
+    std::vector<int32_t> RandomBounds;
+    int32_t RandomAnswer = 1;
     bool HeroTouches = false;
     std::vector<OBJ_tdst_GameObject*> ActorsInVolume;
     std::map<std::pair<OBJ_tdst_GameObject*, int32_t>, bool> TrackPlaying;
