@@ -55,3 +55,5 @@ void fn_ResetStageDebris(OBJ_tdst_GameObject* object, int32_t stage);
 void fn_bSpawnStageDebris(OBJ_tdst_GameObject* object, int32_t* out, int32_t stage);
 // Sets bit 1, 2 or 4 (n = 0, 1, 2) of the game-state word at byte 184.
 void fn_SetGameStateWordBit(OBJ_tdst_GameObject* object, int32_t n);
+// Reports the game-state word to the script trace.
+void fn_TraceGameStateWord(OBJ_tdst_GameObject* object);

@@ -260,7 +260,17 @@ void fn_SetGameStateWordBit(OBJ_tdst_GameObject* object, int32_t n)
     if (n >= 0 && n <= 2)
         value |= 1 << n;
     std::memcpy(word, &value, sizeof value);
-    EmptyRoutine("Game state word : 0x%08x", static_cast<uint32_t>(value));
+    fn_TraceGameStateWord(guard.pst_Object);
+}
+
+void fn_TraceGameStateWord(OBJ_tdst_GameObject*)
+{
+    if (const char* word = IO_pc_ObjectVar(SCR_pst_ObjectOfKey(IO_C_GameStateKey), GameStateWord, 4))
+    {
+        uint32_t value;
+        std::memcpy(&value, word, sizeof value);
+        EmptyRoutine("Game state word : 0x%08x", value);
+    }
 }
 
 int32_t IO_Breakable_Init()

@@ -94,7 +94,7 @@ int32_t TileCount(char* v, int32_t i)
 
 bool InBox(const MATH_tdst_Vector& p, const MATH_tdst_Vector& lo, const MATH_tdst_Vector& hi)
 {
-    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+    return AI_MATHIsPointInBox(&lo, &hi, &p) != 0;
 }
 
 // Whether the point lies in the tile's box grown by 3 %.
@@ -298,7 +298,11 @@ bool FallStep(char* v, int32_t i, float ft)
         AI_OBJSetPos(t, &to);
         const float spin = At<float>(v, FloorVar("mf_TileSpinSpeed"), Cell(j, i));
         if (spin > 0.0f)
-            AI_OBJRotateAxis(t, &At<MATH_tdst_Vector>(v, FloorVar("mv_TileSpinAxis"), Cell(j, i)), ft * spin);
+        {
+            const MATH_tdst_Vector& axis = At<MATH_tdst_Vector>(v, FloorVar("mv_TileSpinAxis"), Cell(j, i));
+            const MATH_tdst_Vector angles = {ft * spin * axis.x, ft * spin * axis.y, ft * spin * axis.z};
+            AI_OBJRotateLocal(t, &angles);
+        }
     }
     return falling;
 }

@@ -237,39 +237,49 @@ void IO_TrapReadyHook(OBJ_tdst_GameObject* trap, char* v)
         StartEffects(v, EffectCount(kind));
 }
 
+// Each kind's activation, on the trap in its own context: the common part,
+// then the kind's own, and (but for the floor trap) the hurt zone on.
+#define TRAP_ACTIVATION(name, body)                                                                                    \
+    void name(OBJ_tdst_GameObject* trap)                                                                               \
+    {                                                                                                                  \
+        SCR_tdst_ProcGuard guard(trap);                                                                                \
+        char* v = IO_pc_TrapVars(guard.pst_Object);                                                                    \
+        if (!v)                                                                                                        \
+            return;                                                                                                    \
+        OBJ_tdst_GameObject* self = guard.pst_Object;                                                                  \
+        Activation(self, v);                                                                                           \
+        body;                                                                                                          \
+    }
+
+TRAP_ACTIVATION(fn_ActivateKind1, TRAP_FLOAT(v, "mf_TriggerTime") = AI_TIMEGetTime())
+TRAP_ACTIVATION(fn_ActivateKind3, TRAP_INT(v, "mi_HurtParameter") = 1; fn_HurtZoneOn(self))
+TRAP_ACTIVATION(fn_ActivateKind4, fn_HurtZoneOn(self))
+TRAP_ACTIVATION(fn_ActivateKind5, IO_TrapSoundZones(self, v, false); AI_COLChangeActiveCobs(self, AllBits, 0);
+                fn_HurtZoneOn(self))
+TRAP_ACTIVATION(fn_ActivateKind6, fn_ChooseBladeWallSide(self); fn_HurtZoneOn(self))
+TRAP_ACTIVATION(fn_ActivateKind8, AI_COLChangeActiveCobs(self, AllBits, 0); fn_HurtZoneOn(self))
+TRAP_ACTIVATION(fn_ActivateKind9, IO_TrapSoundZones(self, v, false);
+                if (OBJ_tdst_GameObject* e = TRAP_OBJ(v, "mo_Effect1", 0).Get())
+                    AI_OBJGeneratorSetFlags(e, 0, GeneratorStopped);
+                fn_HurtZoneOn(self))
+#undef TRAP_ACTIVATION
+
 void IO_TrapActivation(OBJ_tdst_GameObject* trap, char* v)
 {
-    const int32_t kind = TRAP_INT(v, "mi_TrapKind");
-    if (kind == IO_C_TrapZoneOnly)
-        return;
-    Activation(trap, v);
-    switch (kind)
+    static constexpr struct
     {
-    case IO_C_TrapFloor:
-        TRAP_FLOAT(v, "mf_TriggerTime") = AI_TIMEGetTime();
-        return;
-    case IO_C_TrapTwoWeapons:
-        TRAP_INT(v, "mi_HurtParameter") = 1;
-        break;
-    case IO_C_TrapStrokeEffects:
-        IO_TrapSoundZones(trap, v, false);
-        AI_COLChangeActiveCobs(trap, AllBits, 0);
-        break;
-    case IO_C_TrapBladeWall:
-        fn_ChooseBladeWallSide(trap);
-        break;
-    case IO_C_TrapRam:
-        AI_COLChangeActiveCobs(trap, AllBits, 0);
-        break;
-    case IO_C_TrapStrokeEffect:
-        IO_TrapSoundZones(trap, v, false);
-        if (OBJ_tdst_GameObject* e = TRAP_OBJ(v, "mo_Effect1", 0).Get())
-            AI_OBJGeneratorSetFlags(e, 0, GeneratorStopped);
-        break;
-    default:
-        break;
-    }
-    fn_HurtZoneOn(trap);
+        int32_t i_Kind;
+        void (*pfn_Activate)(OBJ_tdst_GameObject*);
+    } activations[] = {
+        {IO_C_TrapFloor, fn_ActivateKind1},         {IO_C_TrapTwoWeapons, fn_ActivateKind3},
+        {IO_C_TrapOneWeapon, fn_ActivateKind4},     {IO_C_TrapStrokeEffects, fn_ActivateKind5},
+        {IO_C_TrapBladeWall, fn_ActivateKind6},     {IO_C_TrapRam, fn_ActivateKind8},
+        {IO_C_TrapStrokeEffect, fn_ActivateKind9},
+    };
+    // Kind 2 has no activation.
+    for (const auto& a : activations)
+        if (a.i_Kind == TRAP_INT(v, "mi_TrapKind"))
+            a.pfn_Activate(trap);
 }
 
 bool IO_b_TrapDone(OBJ_tdst_GameObject* trap, char* v)

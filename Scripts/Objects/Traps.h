@@ -124,6 +124,15 @@ void fn_SetStrokeTarget(OBJ_tdst_GameObject* trap, float distance);
 void fn_ChooseBladeWallSide(OBJ_tdst_GameObject* trap);
 void fn_iGetSideOfTrap(OBJ_tdst_GameObject* trap, int32_t* out, const MATH_tdst_Vector* point);
 
+// The activation of each kind (kind 2 has none).
+void fn_ActivateKind1(OBJ_tdst_GameObject* trap);
+void fn_ActivateKind3(OBJ_tdst_GameObject* trap);
+void fn_ActivateKind4(OBJ_tdst_GameObject* trap);
+void fn_ActivateKind5(OBJ_tdst_GameObject* trap);
+void fn_ActivateKind6(OBJ_tdst_GameObject* trap);
+void fn_ActivateKind8(OBJ_tdst_GameObject* trap);
+void fn_ActivateKind9(OBJ_tdst_GameObject* trap);
+
 // End hooks, start bursts and the always-false predicate.
 void fn_EnableSoundZones(OBJ_tdst_GameObject* trap);
 void fn_EnableSoundZonesSolidOff(OBJ_tdst_GameObject* trap);
