@@ -152,3 +152,25 @@ TEST_F(CollapsingFloor, TwoFallenGroupsOfFiveComeBackFallenAfterAReload)
         EXPECT_EQ((m_Tiles[i][1]->ul_StatusFlags & 0x200000) != 0, fell) << i;
     }
 }
+
+TEST_F(CollapsingFloor, CountsRestoredFromDataStayWithinTheArrays)
+{
+    OBJ_tdst_GameObject* f = Floor(0x0d004400);
+    char* v = fix::ScriptBench::Vars(f);
+    // A rewind or damaged data hands back counts beyond 25 groups of 10.
+    Int(v, "mi_GroupCount") = 1000;
+    for (int32_t i = 0; i < IO_C_FloorGroups; i++)
+    {
+        *SCR_pVar<int32_t>(v, SCR_Var(CollapsingFloor_Vars, "mi_TileCounts"), i) = 5000;
+        *SCR_pVar<int32_t>(v, SCR_Var(CollapsingFloor_Vars, "mi_GroupStates"), i) = IO_C_GroupStartsFalling;
+    }
+    fix::ScriptBench::SetTrack(f, 2, Objects_C_Key_IO_CollapsingFloor_Run);
+    Step();
+    Run(f, Objects_C_Key_IO_CollapsingFloor_Refresh);
+    Send(f, 7, 1);
+    EXPECT_EQ(State(f, 0), IO_C_GroupFalling);
+    EXPECT_EQ(State(f, 24), IO_C_GroupDone) << "the last group runs, and lands at once without tiles";
+    fn_ShakeTile(f, 30, 0);
+    fn_ShakeTile(f, 0, -1);
+    fn_SetGroupFallingFlag(f, 25, 1);
+}
