@@ -31,3 +31,7 @@ OBJ_tdst_GameObject* fno_GetNearestActor(OBJ_tdst_GameObject* manager, int32_t l
 
 // Writes the manager's flag word masked with the bit (nonzero when set).
 void fn_bTestActorManagerFlag(OBJ_tdst_GameObject* manager, int32_t* out, int32_t bit);
+// Sends every active actor of the three lists whose position lies inside
+// the source's bounding volume the message the source's
+// fn_BuildHurtMessage builds for it; out = how many were hit.
+void fn_HitActorsInVolume(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_GameObject* source);

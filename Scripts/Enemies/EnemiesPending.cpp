@@ -155,3 +155,10 @@ void fn_bTestActorManagerFlag(OBJ_tdst_GameObject* manager, int32_t* out, int32_
     AI_ReportBuiltin("fn_bTestActorManagerFlag", manager, {double(bit)});
     *out = 0;
 }
+
+// The actor lists' volume test is not built: nobody is hit.
+void fn_HitActorsInVolume(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_GameObject* source)
+{
+    AI_ReportBuiltin("fn_HitActorsInVolume", manager, {double(reinterpret_cast<uintptr_t>(source))});
+    *out = 0;
+}

@@ -6,6 +6,7 @@
 #include "HeroProcs.h"
 #include "HeroSave.h"
 #include "HeroVars.h"
+#include "ObjectVars.h"
 
 #define HERO_PENDING_ROUTINE(routine)                                                                                  \
     int32_t routine()                                                                                                  \
@@ -232,4 +233,10 @@ void fn_StartCameraBlend(OBJ_tdst_GameObject* manager, float time)
 void fn_SetClimbSubtype(OBJ_tdst_GameObject* hero, int32_t subtype)
 {
     AI_ReportBuiltin("fn_SetClimbSubtype", hero, {double(subtype)});
+}
+
+// The weapon kind as his variables hold it; his weapon procedure is not built.
+void fn_iGetWeaponKind(OBJ_tdst_GameObject* hero, int32_t* out)
+{
+    *out = GameFlow_i_ObjectVar(hero, Hero_Var("mi_WeaponIndex").ul_Offset);
 }

@@ -296,3 +296,5 @@ void fn_EmitFootTrail(OBJ_tdst_GameObject* hero);
 void fn_PushInRandomDirection(OBJ_tdst_GameObject* hero, float vertical, float horizontal);
 // 0.3..1.0 by the hero's distance to the rope, within its length.
 void fn_fGetRopeDistanceFactor(OBJ_tdst_GameObject* hero, float* out, OBJ_tdst_GameObject* rope);
+// The kind (0-3) of the weapon the hero carries.
+void fn_iGetWeaponKind(OBJ_tdst_GameObject* hero, int32_t* out);

@@ -11,11 +11,6 @@ void fn_fGetObjectIndex(OBJ_tdst_GameObject* object, float* out)
         *out = 0.0f;
 }
 
-void fn_BreakObject(OBJ_tdst_GameObject* object)
-{
-    AI_ReportBuiltin("fn_BreakObject", object, {});
-}
-
 void fn_bIsGrabAllowed(OBJ_tdst_GameObject* object, int32_t* out)
 {
     AI_ReportBuiltin("fn_bIsGrabAllowed", object, {});

@@ -25,6 +25,8 @@ int32_t AI_GRIDAddCostInRect(OBJ_tdst_GameObject* object, const MATH_tdst_Vector
 // The centre of the cell under the position; whether the position is on the grid.
 int32_t AI_GRIDSnapToCellCenter(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* position, MATH_tdst_Vector* out);
 int32_t AI_GRIDIsOnGrid(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* position);
+// Whether a cell holding the blocked value 32 may be overwritten (1) or not (0).
+void AI_GRIDSetOverwriteBlocked(int32_t on);
 // The number of way points written into the path (negative: no way).
 int32_t AI_GRIDShortWay(OBJ_tdst_GameObject* object, MATH_tdst_Vector* path, const MATH_tdst_Vector* from,
                         const MATH_tdst_Vector* to, int32_t b, int32_t c, float d, int32_t e, int32_t f);

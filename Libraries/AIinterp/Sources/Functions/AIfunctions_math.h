@@ -169,6 +169,14 @@ inline int32_t AI_MATHVecEqual(const MATH_tdst_Vector* a, const MATH_tdst_Vector
     return AI_DYNVectorsEqual(a, b, tolerance);
 }
 
+// 1 when the point lies between the two corners (in any order) on each
+// axis, bounds included.
+inline int32_t AI_MATHIsPointInBox(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, const MATH_tdst_Vector* p)
+{
+    auto within = [](float v, float c, float d) { return v >= (c < d ? c : d) && v <= (c < d ? d : c); };
+    return within(p->x, a->x, b->x) && within(p->y, a->y, b->y) && within(p->z, a->z, b->z) ? 1 : 0;
+}
+
 // a + (b - a) t with t limited to 0..1; the ends are exact copies.
 inline MATH_tdst_Vector* AI_MATHVecLerp(const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, float t,
                                         MATH_tdst_Vector* out)

@@ -61,6 +61,7 @@ int32_t AI_OBJSetStatusFlags(OBJ_tdst_GameObject* object, int32_t set, int32_t c
 int32_t AI_OBJGetStatusFlags(OBJ_tdst_GameObject* object);
 void AI_OBJSetHidden(OBJ_tdst_GameObject* object, int32_t hidden);
 void AI_OBJSetInactive(OBJ_tdst_GameObject* object, int32_t inactive);
+void AI_OBJSetVisualFlags(OBJ_tdst_GameObject* object, int32_t set, int32_t clear);
 void AI_OBJSuspend(OBJ_tdst_GameObject* object);
 void AI_OBJResume(OBJ_tdst_GameObject* object);
 // The new type-bit byte; -1 for no object.
