@@ -29,7 +29,6 @@ constexpr float SkipSlotLife = 1.0f;
 constexpr float SlotLife = 5.0f;
 constexpr float AttackCountLife = 5.0f;
 constexpr int32_t SlotColour = static_cast<int32_t>(0xff0000ffu);
-constexpr int32_t MarkersPerMainActor = 4;
 // The track the per-frame routine runs on.
 constexpr int32_t UpdateTrack = 2;
 SCR_tdst_ObjectRef g_Global{GameFlow_C_GlobalKey};
@@ -448,7 +447,7 @@ int32_t Combat_Manager_Init()
     {
         MATH_tdst_Vector at{};
         AI_OBJGetPos(self, &at);
-        for (uint32_t i = 0; i < Combat_C_MainActors * MarkersPerMainActor; i++)
+        for (uint32_t i = 0; i < Combat_C_MainActors * Combat_C_MarkersPerMainActor; i++)
             CMB_OBJ(v, "mo_DebugMarkers", i) = AI_OBJCreateCopy(marker, &at, self);
     }
     if (CMB_INT(v, "mi_StartActive"))
