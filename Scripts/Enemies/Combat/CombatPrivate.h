@@ -35,6 +35,11 @@ inline constexpr int32_t Combat_C_MsgStop = 111;
 int32_t Combat_i_MainActorIndex(char* v, OBJ_tdst_GameObject* actor);
 // The loaded model of the key, kept until the next world load.
 AI_tdst_Model* Combat_pst_Model(uint32_t key);
+// The level objects the manager's routines use, resolved once per world
+// load (the routines share one running function, whose stamp would let only
+// the first of several caches resolve): the hero and the Global object.
+OBJ_tdst_GameObject* Combat_pst_Hero();
+OBJ_tdst_GameObject* Combat_pst_Global();
 // 1 when the object exists and takes part in the game.
 bool Combat_b_Active(OBJ_tdst_GameObject* object);
 

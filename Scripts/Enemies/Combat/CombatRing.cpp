@@ -12,6 +12,7 @@
 #include "CombatPrivate.h"
 #include "SCRguard.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -35,15 +36,30 @@ constexpr int32_t NoFollowCost = 16;
 constexpr int32_t RayMask = -1;
 constexpr int32_t RayType = 1;
 
+// (1, 0, 0) turned about (0, 0, 1) by the angle.
 MATH_tdst_Vector Turned(float angle)
 {
     return {std::cos(angle), std::sin(angle), 0.0f};
 }
 
-float Wrapped(float angle)
+// Half a sector of a ring of n slots as a turn, n = 1 .. 5: the ring's
+// directions are the phase's turned on by half a sector at a time, which
+// spares a sine and a cosine for each of them every frame.
+const MATH_tdst_Vector& HalfSectorTurn(int32_t n)
 {
-    const float a = std::fmod(angle, TwoPi);
-    return a < 0.0f ? a + TwoPi : a;
+    static const auto turns = []
+    {
+        std::array<MATH_tdst_Vector, Combat_C_SlotsPerRing + 1> t{};
+        for (int32_t k = 1; k <= Combat_C_SlotsPerRing; k++)
+            t[static_cast<size_t>(k)] = Turned(TwoPi / static_cast<float>(2 * k));
+        return t;
+    }();
+    return turns[static_cast<size_t>(n)];
+}
+
+MATH_tdst_Vector TurnedBy(const MATH_tdst_Vector& d, const MATH_tdst_Vector& turn)
+{
+    return {d.x * turn.x - d.y * turn.y, d.x * turn.y + d.y * turn.x, 0.0f};
 }
 
 MATH_tdst_Vector Along(const MATH_tdst_Vector& from, const MATH_tdst_Vector& dir, float length, float lift)
@@ -57,6 +73,32 @@ float Distance(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// The main actor's zone flags, with the busy bit from the first ray of the
+// frame until the ring is laid out.
+struct Zones
+{
+    explicit Zones(OBJ_tdst_GameObject* a) : actor(a) {}
+    OBJ_tdst_GameObject* actor;
+    bool busy = false;
+    int32_t saved = 0;
+
+    void MarkBusy()
+    {
+        if (busy)
+            return;
+        busy = true;
+        saved = AI_COLGetZoneFlags(actor);
+        AI_COLSetZoneFlags(actor, saved | ZoneBusyBit);
+    }
+    ~Zones()
+    {
+        if (busy)
+            AI_COLSetZoneFlags(actor, saved);
+    }
+    Zones(const Zones&) = delete;
+    Zones& operator=(const Zones&) = delete;
+};
+
 // One slot of the ring being laid out.
 struct Slot
 {
@@ -66,6 +108,7 @@ struct Slot
     int32_t mainActor;
     OBJ_tdst_GameObject* marker; // none for a slot without one
     Ptr32<OBJ_tdst_GameObject> placeholder;
+    Zones& zones;
 
     uint32_t Index() const { return Combat_ul_Slot(slot, mainActor); }
     Ptr32<OBJ_tdst_GameObject>& Owner() const { return CMB_OBJ(v, "mo_Attacker", Index()); }
@@ -92,6 +135,7 @@ struct Slot
         if (CMB_INT(v, "mi_FrameCount16") != turn)
             return;
         const uint32_t r = Combat_ul_SlotRay(ray, slot, mainActor);
+        zones.MarkBusy();
         MATH_tdst_Vector origin = from, vector = along;
         OBJ_tdst_GameObject* hit = AI_COLRayCastVector(caster, &origin, &vector, RayMask, 0, 0, RayType);
         CMB_OBJ(v, "mo_SlotRayHit", r) = hit;
@@ -118,12 +162,21 @@ void fn_LayoutFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t
     char* v = g.Vars();
     const int32_t n = slots < 0 ? 0 : (slots > Combat_C_SlotsPerRing ? Combat_C_SlotsPerRing : slots);
     const float reach = paramA / 4.0f + paramB;
-    const float sector = n > 0 ? TwoPi / static_cast<float>(n) : 0.0f;
     OBJ_tdst_GameObject* actor = AI_ActorCodeToObject(CMB_OBJ(v, "mo_MainActor", static_cast<uint32_t>(mainActor)));
-    for (int32_t j = 0; j < n; j++)
-        CMB_VEC(v, "mv_SlotDirection", Combat_ul_Slot(j, mainActor)) =
-            Turned(Wrapped(phase + static_cast<float>(j) * sector));
-    if (actor)
+    // Slot j's direction, then the middle of its sector, half a sector on.
+    MATH_tdst_Vector mids[Combat_C_SlotsPerRing];
+    if (n > 0)
+    {
+        const MATH_tdst_Vector half = HalfSectorTurn(n);
+        MATH_tdst_Vector d = Turned(phase);
+        for (int32_t j = 0; j < n; j++)
+        {
+            CMB_VEC(v, "mv_SlotDirection", Combat_ul_Slot(j, mainActor)) = d;
+            mids[j] = TurnedBy(d, half);
+            d = TurnedBy(mids[j], half);
+        }
+    }
+    if (actor && n > 0)
     {
         MATH_tdst_Vector centre{};
         AI_OBJGetPos(actor, &centre);
@@ -134,9 +187,8 @@ void fn_LayoutFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t
         for (uint32_t i = 0; i < Combat_C_MainActors; i++)
             owners += CMB_OBJ(v, "mo_MainActor", i) ? 1 : 0;
         const int32_t waveSize = CMB_INT(v, "mi_WaveSize");
-        // The rays must not stop on the main actor's own zones.
-        const int32_t zones = AI_COLGetZoneFlags(actor);
-        AI_COLSetZoneFlags(actor, zones | ZoneBusyBit);
+        // While its rays run, the main actor's zones carry the busy bit.
+        Zones zones(actor);
         for (int32_t j = 0; j < n; j++)
         {
             OBJ_tdst_GameObject* marker =
@@ -144,9 +196,9 @@ void fn_LayoutFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t
                     ? AI_ActorCodeToObject(CMB_OBJ(v, "mo_DebugMarkers",
                                                    static_cast<uint32_t>(j + Combat_C_MarkersPerMainActor * mainActor)))
                     : nullptr;
-            const Slot s{manager, v, j, mainActor, marker, CMB_OBJ(v, "mo_SkipActor")};
+            const Slot s{manager, v, j, mainActor, marker, CMB_OBJ(v, "mo_SkipActor"), zones};
             const bool wasPlaceholder = s.HeldByPlaceholder();
-            const MATH_tdst_Vector mid = Turned(Wrapped(phase + (static_cast<float>(j) + 0.5f) * sector));
+            const MATH_tdst_Vector& mid = mids[j];
             const MATH_tdst_Vector above = Along(centre, mid, reach, MarkerLift);
             MATH_tdst_Vector markerDir = mid;
             if (noFollow)
@@ -202,7 +254,6 @@ void fn_LayoutFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t
             else if (AI_TIMEIsElapsed(s.Taken(), ReachLife))
                 fn_FreeSlot(manager, j, mainActor);
         }
-        AI_COLSetZoneFlags(actor, zones);
     }
     if (!(paramA > 0.0f))
         EmptyRoutine("Invalid Segment length");

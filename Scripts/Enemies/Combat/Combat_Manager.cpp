@@ -7,6 +7,7 @@
 #include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
 #include "AIfunctions_objcreate.h"
+#include "AIobject.h"
 #include "AIlog.h"
 #include "AItime.h"
 #include "CombatKeys.h"
@@ -31,7 +32,20 @@ constexpr float AttackCountLife = 5.0f;
 constexpr int32_t SlotColour = static_cast<int32_t>(0xff0000ffu);
 // The track the per-frame routine runs on.
 constexpr int32_t UpdateTrack = 2;
-SCR_tdst_ObjectRef g_Global{GameFlow_C_GlobalKey};
+constexpr uint32_t HeroKey = 0xcc000431;
+SCR_tdst_ObjectRef g_LevelObjects[] = {{HeroKey}, {GameFlow_C_GlobalKey}};
+
+OBJ_tdst_GameObject* LevelObject(uint32_t i)
+{
+    static uint32_t resolvedAt = ~0u;
+    if (resolvedAt != AI_gul_WorldLoadCounter)
+    {
+        for (SCR_tdst_ObjectRef& ref : g_LevelObjects)
+            ref.pst_Object = SCR_pst_ObjectOfKey(ref.ul_Key);
+        resolvedAt = AI_gul_WorldLoadCounter;
+    }
+    return g_LevelObjects[i].pst_Object;
+}
 
 // Entries keep what the caller passed; both sides are resolved to compare,
 // so an actor listed through its code is found again through either form
@@ -166,6 +180,16 @@ void CalmFrame(OBJ_tdst_GameObject* self, char* v, int32_t n)
     }
 }
 } // namespace
+
+OBJ_tdst_GameObject* Combat_pst_Hero()
+{
+    return LevelObject(0);
+}
+
+OBJ_tdst_GameObject* Combat_pst_Global()
+{
+    return LevelObject(1);
+}
 
 int32_t Combat_i_MainActorIndex(char* v, OBJ_tdst_GameObject* actor)
 {
@@ -480,10 +504,9 @@ int32_t Combat_Manager_Update()
     char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
-    SCR_b_RefreshObjects(&g_Global, 1);
     const int32_t n = MainActorCount();
     const float dt = AI_TIMEGetObjectFrameTime();
-    if (fn_bIsScriptedPathActive(g_Global.pst_Object))
+    if (fn_bIsScriptedPathActive(Combat_pst_Global()))
         HoldClocks(v, dt);
     if (CMB_INT(v, "mi_EngagedCount") != 0)
         FightFrame(self, v, n, dt);
