@@ -221,9 +221,12 @@ int32_t fn_iGetActorCombatCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameOb
 void fn_UpdateWaveAttack(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard g(manager);
-    if (!g)
-        return;
-    char* v = g.Vars();
+    if (g)
+        Combat_UpdateWaveAttack(manager, g.Vars());
+}
+
+void Combat_UpdateWaveAttack(OBJ_tdst_GameObject* manager, char* v)
+{
     const int32_t hero = HeroIndex(v);
     if (hero < 0)
         return;

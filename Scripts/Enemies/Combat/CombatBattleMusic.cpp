@@ -96,9 +96,12 @@ int32_t fn_bIsAnyAttackerFighting(OBJ_tdst_GameObject* manager)
 void fn_UpdateBattleMusic(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard g(manager);
-    if (!g)
-        return;
-    char* v = g.Vars();
+    if (g)
+        Combat_UpdateBattleMusic(manager, g.Vars());
+}
+
+void Combat_UpdateBattleMusic(OBJ_tdst_GameObject* manager, char* v)
+{
     OBJ_tdst_GameObject* global = Combat_pst_Global();
     if (!CMB_INT(v, "mi_BattleMusic"))
     {

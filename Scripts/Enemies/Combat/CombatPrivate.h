@@ -49,6 +49,15 @@ void fn_SetMainActorCell(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_
 void fn_LayoutFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t slots,
                         float paramB, float paramA, float phase);
 void fn_RefreshAttackSlots(OBJ_tdst_GameObject* manager);
+// The bodies of those steps and of the wave attack, the battle music and the
+// SornMen's cell marking, on the manager's variables v: the manager's own
+// frame, which runs in its context already, calls them without switching.
+void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainActor, int32_t layout, int32_t slots,
+                            float paramB, float paramA, float phase);
+void Combat_RefreshAttackSlots(char* v);
+void Combat_UpdateWaveAttack(OBJ_tdst_GameObject* manager, char* v);
+void Combat_UpdateBattleMusic(OBJ_tdst_GameObject* manager, char* v);
+void Combat_MarkAttackerCells(char* v, int32_t i_Kind, int32_t i_Mark);
 // Frees the slot (slot, layout 0, main actor): no holder, mode, state or
 // value.
 void fn_FreeSlot(OBJ_tdst_GameObject* manager, int32_t slot, int32_t mainActor);

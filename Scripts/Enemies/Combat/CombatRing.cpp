@@ -157,9 +157,15 @@ void fn_LayoutFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t
                         float paramB, float paramA, float phase)
 {
     SCR_tdst_ProcGuard g(manager);
-    if (!g || mainActor < 0 || mainActor >= Combat_C_MainActors || layout != 0)
+    if (g)
+        Combat_LayoutFormation(manager, g.Vars(), mainActor, layout, slots, paramB, paramA, phase);
+}
+
+void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainActor, int32_t layout, int32_t slots,
+                            float paramB, float paramA, float phase)
+{
+    if (mainActor < 0 || mainActor >= Combat_C_MainActors || layout != 0)
         return;
-    char* v = g.Vars();
     const int32_t n = slots < 0 ? 0 : (slots > Combat_C_SlotsPerRing ? Combat_C_SlotsPerRing : slots);
     const float reach = paramA / 4.0f + paramB;
     OBJ_tdst_GameObject* actor = AI_ActorCodeToObject(CMB_OBJ(v, "mo_MainActor", static_cast<uint32_t>(mainActor)));

@@ -62,9 +62,12 @@ void fn_SetMainActorCell(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_
 void fn_RefreshAttackSlots(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard g(manager);
-    if (!g)
-        return;
-    char* v = g.Vars();
+    if (g)
+        Combat_RefreshAttackSlots(g.Vars());
+}
+
+void Combat_RefreshAttackSlots(char* v)
+{
     const float period = CMB_FLOAT(v, "mf_AttackTokenDuration");
     for (uint32_t i = 0; i < Combat_C_MainActors; i++)
     {

@@ -107,6 +107,23 @@ OBJ_tdst_GameObject* MainActorAt(char* v, int32_t i)
     return AI_ActorCodeToObject(CMB_OBJ(v, "mo_MainActor", static_cast<uint32_t>(i)));
 }
 
+void LowerCooldowns(char* v)
+{
+    const float dt = AI_TIMEGetObjectFrameTime();
+    for (uint32_t i = 0; i < Combat_C_MainActors; i++)
+    {
+        float& left = CMB_FLOAT(v, "mf_MainActorCooldown", i);
+        if (left > 0.0f)
+            left = left - dt < 0.0f ? 0.0f : left - dt;
+    }
+}
+
+void AdvanceEngageCycle(char* v)
+{
+    CMB_INT(v, "mi_EngageCycle") = (CMB_INT(v, "mi_EngageCycle") + 1) % 8;
+    CMB_INT(v, "mi_EngageSlotA") = 0;
+}
+
 // Slot claims not renewed in time go back to the ring.
 void ExpireSlots(OBJ_tdst_GameObject* self, char* v, int32_t i)
 {
@@ -138,7 +155,7 @@ void FightFrame(OBJ_tdst_GameObject* self, char* v, int32_t n, float dt)
             fn_ResetAttackCounts(self);
         fn_RerollSlotModes(self);
     }
-    fn_MarkAttackerCells(self, 1, 0);
+    Combat_MarkAttackerCells(v, 1, 0);
     const bool beat5 = AI_AIEvery5Frames(self) != 0;
     for (int32_t i = 0; i < n; i++)
     {
@@ -151,17 +168,17 @@ void FightFrame(OBJ_tdst_GameObject* self, char* v, int32_t n, float dt)
         phase = std::fmod(phase + CMB_FLOAT(v, "mf_LayoutSpin", static_cast<uint32_t>(i)) * TwoPi * dt, TwoPi);
         if (phase < 0.0f)
             phase += TwoPi;
-        fn_LayoutFormation(self, i, 0, CMB_INT(v, "mi_WaveSize"), CMB_FLOAT(v, "mf_LayoutParamB"),
-                           CMB_FLOAT(v, "mf_LayoutParamA"), phase);
+        Combat_LayoutFormation(self, v, i, 0, CMB_INT(v, "mi_WaveSize"), CMB_FLOAT(v, "mf_LayoutParamB"),
+                               CMB_FLOAT(v, "mf_LayoutParamA"), phase);
         if (recount || beat5)
             ExpireSlots(self, v, i);
         if (CMB_INT(v, "mi_DebugDraw"))
             fn_DrawFormation(self, i, 0, SlotColour);
     }
-    fn_MarkAttackerCells(self, 1, 1);
-    fn_RefreshAttackSlots(self);
-    fn_UpdateMainActorCooldowns(self);
-    fn_UpdateWaveAttack(self);
+    Combat_MarkAttackerCells(v, 1, 1);
+    Combat_RefreshAttackSlots(v);
+    LowerCooldowns(v);
+    Combat_UpdateWaveAttack(self, v);
     CMB_INT(v, "mi_RecountNow") = 0;
 }
 
@@ -379,15 +396,8 @@ void fn_NotifyCombatManagerDeath(OBJ_tdst_GameObject* manager)
 void fn_UpdateMainActorCooldowns(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard g(manager);
-    if (!g)
-        return;
-    const float dt = AI_TIMEGetObjectFrameTime();
-    for (uint32_t i = 0; i < Combat_C_MainActors; i++)
-    {
-        float& left = CMB_FLOAT(g.Vars(), "mf_MainActorCooldown", i);
-        if (left > 0.0f)
-            left = left - dt < 0.0f ? 0.0f : left - dt;
-    }
+    if (g)
+        LowerCooldowns(g.Vars());
 }
 
 void fn_AddWatchedActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
@@ -431,10 +441,8 @@ void fn_ResetAttackCounts(OBJ_tdst_GameObject* manager)
 void fn_AdvanceEngageCycle(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard g(manager);
-    if (!g)
-        return;
-    CMB_INT(g.Vars(), "mi_EngageCycle") = (CMB_INT(g.Vars(), "mi_EngageCycle") + 1) % 8;
-    CMB_INT(g.Vars(), "mi_EngageSlotA") = 0;
+    if (g)
+        AdvanceEngageCycle(g.Vars());
 }
 
 void fn_SetSlowMotionActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t on)
@@ -513,7 +521,7 @@ int32_t Combat_Manager_Update()
     else
         CalmFrame(self, v, n);
     CMB_INT(v, "mi_FrameCount16") = (CMB_INT(v, "mi_FrameCount16") + 1) % 16;
-    fn_UpdateBattleMusic(self);
-    fn_AdvanceEngageCycle(self);
+    Combat_UpdateBattleMusic(self, v);
+    AdvanceEngageCycle(v);
     return AI_C_Code_CompiledEnd;
 }
