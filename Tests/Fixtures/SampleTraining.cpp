@@ -7,6 +7,7 @@
 #include "MaterialWriter.h"
 #include "ScriptWriter.h"
 #include "TextureWriter.h"
+#include "TrainingCombat.h"
 #include "TrainingHero.h"
 
 #include <array>
@@ -257,6 +258,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
                                                                       {kPatchMaterial}});
                                        }));
     AddCamera(writer, world);
+    AddTrainingCombat(writer, world);
     universe.LaterWorlds.push_back(world);
     universe.LaterLists.push_back({kTrainingList, {WolEntry::World(kTrainingWorld)}});
     universe.IndexedLaterLists.push_back(kTrainingList);
@@ -267,7 +269,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     // Three graphics files for each slab, two collision files for the five
     // that collide, the material table, the camera's five files and the
     // hero's kit and the three of his joints; then each script's files.
-    size_t n = Slabs().size() * 3 + 5 * 2 + 1 + 5 + TrainingHeroFileCount() + 3;
+    size_t n = Slabs().size() * 3 + 5 * 2 + 1 + 5 + TrainingHeroFileCount() + 3 + TrainingCombatFileCount();
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {
