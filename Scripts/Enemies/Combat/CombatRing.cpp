@@ -42,16 +42,19 @@ MATH_tdst_Vector Turned(float angle)
     return {std::cos(angle), std::sin(angle), 0.0f};
 }
 
-// Half a sector of a ring of n slots as a turn, n = 1 .. 5: the ring's
-// directions are the phase's turned on by half a sector at a time, which
-// spares a sine and a cosine for each of them every frame.
-const MATH_tdst_Vector& HalfSectorTurn(int32_t n)
+// The turns by k half sectors of a ring of n slots, n = 1 .. 5, k < 2n: the
+// ring's directions are the phase's turned by them, which spares a sine and
+// a cosine for each of them every frame.
+using HalfSectorTurns = std::array<MATH_tdst_Vector, 2 * Combat_C_SlotsPerRing>;
+const HalfSectorTurns& Turns(int32_t n)
 {
     static const auto turns = []
     {
-        std::array<MATH_tdst_Vector, Combat_C_SlotsPerRing + 1> t{};
-        for (int32_t k = 1; k <= Combat_C_SlotsPerRing; k++)
-            t[static_cast<size_t>(k)] = Turned(TwoPi / static_cast<float>(2 * k));
+        std::array<HalfSectorTurns, Combat_C_SlotsPerRing + 1> t{};
+        for (int32_t m = 1; m <= Combat_C_SlotsPerRing; m++)
+            for (int32_t k = 0; k < 2 * m; k++)
+                t[static_cast<size_t>(m)][static_cast<size_t>(k)] =
+                    Turned(static_cast<float>(k) * TwoPi / static_cast<float>(2 * m));
         return t;
     }();
     return turns[static_cast<size_t>(n)];
@@ -173,13 +176,13 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
     MATH_tdst_Vector mids[Combat_C_SlotsPerRing];
     if (n > 0)
     {
-        const MATH_tdst_Vector half = HalfSectorTurn(n);
-        MATH_tdst_Vector d = Turned(phase);
+        const HalfSectorTurns& turns = Turns(n);
+        const MATH_tdst_Vector base = Turned(phase);
         for (int32_t j = 0; j < n; j++)
         {
-            CMB_VEC(v, "mv_SlotDirection", Combat_ul_Slot(j, mainActor)) = d;
-            mids[j] = TurnedBy(d, half);
-            d = TurnedBy(mids[j], half);
+            CMB_VEC(v, "mv_SlotDirection", Combat_ul_Slot(j, mainActor)) =
+                TurnedBy(base, turns[static_cast<size_t>(2 * j)]);
+            mids[j] = TurnedBy(base, turns[static_cast<size_t>(2 * j + 1)]);
         }
     }
     if (actor && n > 0)
