@@ -9,6 +9,7 @@
 #include "TextureWriter.h"
 #include "TrainingCamera.h"
 #include "TrainingCompanion.h"
+#include "TrainingGrid.h"
 #include "TrainingHero.h"
 #include "TrainingLevel.h"
 
@@ -279,7 +280,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     // that collide, the material table, the camera's five files and the
     // hero's kit and the three of his joints; then each script's files.
     size_t n = Slabs().size() * 3 + 5 * 2 + 1 + (TrainingHasCamera(scripts) ? 0 : 5) + TrainingHeroFileCount() + 3;
-    n += 3 + TrainingGridFileCount(); // the companion's joints and the grid
+    n += 3 + TrainingGridFileCount(); // the companion's joints and the navigation grid
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

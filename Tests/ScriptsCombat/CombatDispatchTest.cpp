@@ -351,6 +351,15 @@ TEST_F(BattleMusic, StartsOnlyWhenEveryConditionHolds)
     EXPECT_EQ(Int("mi_InBattle"), 1);
 }
 
+// Run from the manager's own frame, whose routine resolves its level
+// objects before the music looks for the hero.
+TEST_F(BattleMusic, TheManagersFrameStartsIt)
+{
+    Doubles::SornManFighting = 1;
+    Update();
+    EXPECT_EQ(Doubles::MusicPlayed, std::vector<int32_t>{Combat_C_MusicBattle});
+}
+
 TEST_F(BattleMusic, NormalMusicAfterTenCalmSecondsOfABattleOfTenSeconds)
 {
     struct Case

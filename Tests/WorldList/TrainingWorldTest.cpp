@@ -13,11 +13,13 @@
 #include "COLstruct.h"
 #include "DYNmain.h"
 #include "DYNstruct.h"
+#include "GRIDstruct.h"
 #include "LOAdefs.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
 #include "SampleTraining.h"
 #include "TEXlist.h"
+#include "TrainingGrid.h"
 #include "TrainingHero.h"
 #include "UniverseWriter.h"
 #include "WORstruct.h"
@@ -40,6 +42,17 @@ protected:
         TEX_CloseGlobalList();
         WOR_gpst_CurrentWorld = nullptr;
     }
+    // The sample's universe with the Training list, loaded.
+    WOR_tdst_World* LoadTraining()
+    {
+        fix::BigFileWriter writer;
+        fix::UniverseFiles universe = fix::SampleUniverse();
+        fix::AddTraining(writer, universe);
+        fix::AddUniverse(writer, universe);
+        Open(writer);
+        WOR_LoadUniverse(LOA_C_NoKey);
+        return WOR_LoadWOL(fix::kTrainingList, 0);
+    }
     static OBJ_tdst_GameObject* Object(uint32_t key)
     {
         const uint32_t position = BIG_KeyToPos(key);
@@ -51,13 +64,7 @@ protected:
 
 TEST_F(TrainingWorld, TheHeroLoadsAnimatedOnHisSkeletonInHisIdleWithDynamicsAndZones)
 {
-    fix::BigFileWriter writer;
-    fix::UniverseFiles universe = fix::SampleUniverse();
-    fix::AddTraining(writer, universe);
-    fix::AddUniverse(writer, universe);
-    Open(writer);
-    WOR_LoadUniverse(LOA_C_NoKey);
-    ASSERT_NE(WOR_LoadWOL(fix::kTrainingList, 0), nullptr);
+    ASSERT_NE(LoadTraining(), nullptr);
 
     OBJ_tdst_GameObject* hero = Object(fix::kTrainingHero);
     ASSERT_NE(hero, nullptr);
@@ -136,4 +143,33 @@ TEST_F(TrainingWorld, TheHeroStandsOnTheFloorAndMovesAcrossIt)
     EXPECT_NEAR(end.x - start.x, 1.0f, 0.05f);
     EXPECT_NEAR(end.z, fix::kTrainingFloorZ, 0.01f);
     EXPECT_TRUE(d->ul_Flags & DYN_C_OnGround);
+}
+
+// The world's navigation grid: loaded with the world, open under the floor,
+// the wall bit under the walls' feet, nothing past the floor.
+TEST_F(TrainingWorld, ItsGridIsOpenUnderTheFloorWithWallCellsUnderTheWalls)
+{
+    ASSERT_NE(LoadTraining(), nullptr);
+
+    struct Case
+    {
+        const char* what;
+        float x, y;
+        int cost; // -1: off the grid
+    };
+    for (const Case& c : {Case{"the hero's start", 0.0f, fix::kTrainingHeroY, 0},
+                          Case{"before the plain wall", 0.0f, fix::kTrainingWallY + 0.7f, 0},
+                          Case{"the plain wall's foot", 0.0f, fix::kTrainingWallY - 0.25f, fix::kTrainingGridWall},
+                          Case{"the red wall's foot", 5.0f, -12.25f, fix::kTrainingGridWall},
+                          Case{"the green wall's foot", -5.0f, -12.25f, fix::kTrainingGridWall},
+                          Case{"the floor's far corner", -7.5f, -16.5f, 0},
+                          Case{"past the floor's near edge", 0.0f, -0.5f, -1},
+                          Case{"past its side", 8.5f, -6.0f, -1}})
+    {
+        const MATH_tdst_Vector at{c.x, c.y, fix::kTrainingFloorZ};
+        const GRID_tdst_Grid* grid = GRID_FindGridAtPosition(&at);
+        int x = 0, y = 0;
+        const bool on = grid && GRID_PositionToWindowCell(grid, &at, &x, &y);
+        EXPECT_EQ(on ? GRID_GetCellCost(grid, &at) : -1, c.cost) << c.what;
+    }
 }

@@ -1,6 +1,9 @@
 // The behaviour models of the Training list's objects.
 #include "TrainingScripts.h"
 
+#include "CombatKeys.h"
+#include "CombatManager.h"
+#include "CombatVars.h"
 #include "GameFlowManagers.h"
 #include "HeroKeys.h"
 #include "HeroVars.h"
@@ -11,6 +14,7 @@
 #include "TrainingLevel.h"
 #include "TrainingCompanionScripts.h"
 
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -65,6 +69,37 @@ fix::TrainingScript TrainingSector(bool checkpoint)
     s.InstanceVars = own;
     return s;
 }
+
+// The combat manager: started by its initialisation (callback 4), its
+// message routine on track 0; rings of four slots 2.25 m out (radius 2,
+// depth 1) turning slowly, two attack turns for the hero and one for the
+// companion, as a level's data gives them.
+fix::TrainingScript TrainingCombatManager()
+{
+    fix::TrainingScript s;
+    s.ObjectKey = Combat_C_ManagerKey;
+    s.Vars = fix::VarsFileOf(Combat_Vars);
+    s.Vars.WithCallbacks = true;
+    s.Vars.CallbackKeys = {0, 0, 0, 0, Combat_C_Key_Combat_Manager_Init, 0};
+    s.Vars.TrackKeys[0] = Combat_C_Key_Combat_Manager_Messages;
+    const auto real = [](float f) { return std::bit_cast<uint32_t>(f); };
+    const std::pair<const char*, std::vector<uint32_t>> values[] = {
+        {"mi_StartActive", {1}},
+        {"mi_WaveSize", {4}},
+        {"mf_LayoutParamB", {real(2.0f)}},
+        {"mf_LayoutParamA", {real(1.0f)}},
+        {"mf_LayoutRadius", {real(2.0f), real(2.0f)}},
+        {"mf_LayoutSpin", {real(0.05f), real(0.05f)}},
+        {"mi_AttackTokenMax", {2, 1}},
+        {"mf_AttackTokenDuration", {real(1.75f)}},
+    };
+    for (fix::VarFile& v : s.Vars.Vars)
+        for (const auto& [name, words] : values)
+            if (v.Name == name)
+                v.Words = words;
+    s.FunctionKeys = SCR_OfcKeys(Combat_KeyList());
+    return s;
+}
 } // namespace
 
 // The behaviour models of the Training list's objects: the hero's variables
@@ -93,7 +128,8 @@ std::vector<fix::TrainingScript> TrainingScripts()
             v.Words = {1};
     sectors.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
 
-    std::vector<fix::TrainingScript> scripts = {hero, sectors, TrainingSector(true), TrainingSector(false), TrainingMenu()};
+    std::vector<fix::TrainingScript> scripts = {hero, sectors, TrainingSector(true), TrainingSector(false), TrainingMenu(),
+                                                TrainingCombatManager()};
     for (fix::TrainingScript& level : fix::TrainingLevelScripts())
         scripts.push_back(std::move(level));
     AddTrainingCompanionScripts(scripts);

@@ -11,7 +11,6 @@
 #include "CombatPrivate.h"
 #include "EnemyModels.h"
 #include "SCRguard.h"
-#include "SCRresolve.h"
 
 #include <cmath>
 
@@ -23,7 +22,6 @@ constexpr float TeleportQuiet = 15.0f;
 constexpr float TeleportNear = 5.0f;
 constexpr float EngageAge = 10.0f;
 constexpr int32_t TeleportReport = 0x40;
-constexpr uint32_t HeroKey = 0xcc000431;
 constexpr int32_t WaveModeFar = 64;
 constexpr int32_t WaveModeNear = 32;
 
@@ -41,17 +39,9 @@ bool IsSornMan(OBJ_tdst_GameObject* o)
     return o && sornMan && AI_AIHasModel(o, sornMan);
 }
 
-SCR_tdst_ObjectRef g_Hero{HeroKey};
-
 OBJ_tdst_GameObject* Hero()
 {
-    static uint32_t resolvedAt = ~0u;
-    if (resolvedAt != AI_gul_WorldLoadCounter)
-    {
-        g_Hero.pst_Object = SCR_pst_ObjectOfKey(HeroKey);
-        resolvedAt = AI_gul_WorldLoadCounter;
-    }
-    return g_Hero.pst_Object;
+    return Combat_pst_Hero();
 }
 
 int32_t HeroIndex(char* v)
@@ -231,9 +221,12 @@ int32_t fn_iGetActorCombatCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameOb
 void fn_UpdateWaveAttack(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard g(manager);
-    if (!g)
-        return;
-    char* v = g.Vars();
+    if (g)
+        Combat_UpdateWaveAttack(manager, g.Vars());
+}
+
+void Combat_UpdateWaveAttack(OBJ_tdst_GameObject* manager, char* v)
+{
     const int32_t hero = HeroIndex(v);
     if (hero < 0)
         return;

@@ -10,15 +10,11 @@
 #include "GameFlowManagers.h"
 #include "HeroProcs.h"
 #include "SCRguard.h"
-#include "SCRresolve.h"
 
 namespace
 {
 constexpr float CalmEnds = 10.0f;
 constexpr int32_t NoWalkBits = 0x08 | 0x10;
-constexpr uint32_t HeroKey = 0xcc000431;
-
-SCR_tdst_ObjectRef g_Refs[] = {{HeroKey}, {GameFlow_C_GlobalKey}};
 
 void Clear(char* v)
 {
@@ -100,14 +96,16 @@ int32_t fn_bIsAnyAttackerFighting(OBJ_tdst_GameObject* manager)
 void fn_UpdateBattleMusic(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard g(manager);
-    if (!g)
-        return;
-    char* v = g.Vars();
-    SCR_b_RefreshObjects(g_Refs);
-    OBJ_tdst_GameObject* global = g_Refs[1].pst_Object;
+    if (g)
+        Combat_UpdateBattleMusic(manager, g.Vars());
+}
+
+void Combat_UpdateBattleMusic(OBJ_tdst_GameObject* manager, char* v)
+{
+    OBJ_tdst_GameObject* global = Combat_pst_Global();
     if (!CMB_INT(v, "mi_BattleMusic"))
     {
-        if (fn_bIsHeroAvailable(g_Refs[0].pst_Object) && CMB_INT(v, "mi_EngagedCount") > 0 &&
+        if (fn_bIsHeroAvailable(Combat_pst_Hero()) && CMB_INT(v, "mi_EngagedCount") > 0 &&
             AI_SNDGetMusicState() != Combat_C_MusicVictory &&
             (CMB_INT(v, "mi_MainActorCellCost", 0) & NoWalkBits) != NoWalkBits && !fn_bIsScriptedPathActive(global) &&
             fn_bIsAnyAttackerFighting(manager))

@@ -287,14 +287,20 @@ int32_t fn_iGetSlotNumber(OBJ_tdst_GameObject* manager, int32_t mainActor, int32
 void fn_MarkAttackerCells(OBJ_tdst_GameObject* manager, int32_t i_Kind, int32_t i_Mark)
 {
     SCR_tdst_ProcGuard g(manager);
-    if (!g || i_Kind != 1)
+    if (g)
+        Combat_MarkAttackerCells(g.Vars(), i_Kind, i_Mark);
+}
+
+void Combat_MarkAttackerCells(char* v, int32_t i_Kind, int32_t i_Mark)
+{
+    if (i_Kind != 1)
         return;
     AI_tdst_Model* sornMan = Combat_pst_Model(Enemy_C_ModelSornMan);
     if (!sornMan)
         return;
     for (uint32_t i = 0; i < Combat_C_MaxAttackers; i++)
     {
-        OBJ_tdst_GameObject* a = AI_ActorCodeToObject(CMB_OBJ(g.Vars(), "mo_AttackerList", i));
+        OBJ_tdst_GameObject* a = AI_ActorCodeToObject(CMB_OBJ(v, "mo_AttackerList", i));
         if (!a || !AI_AIHasModel(a, sornMan))
             continue;
         if (i_Mark)

@@ -35,6 +35,11 @@ inline constexpr int32_t Combat_C_MsgStop = 111;
 int32_t Combat_i_MainActorIndex(char* v, OBJ_tdst_GameObject* actor);
 // The loaded model of the key, kept until the next world load.
 AI_tdst_Model* Combat_pst_Model(uint32_t key);
+// The level objects the manager's routines use, resolved once per world
+// load (the routines share one running function, whose stamp would let only
+// the first of several caches resolve): the hero and the Global object.
+OBJ_tdst_GameObject* Combat_pst_Hero();
+OBJ_tdst_GameObject* Combat_pst_Global();
 // 1 when the object exists and takes part in the game.
 bool Combat_b_Active(OBJ_tdst_GameObject* object);
 
@@ -44,6 +49,15 @@ void fn_SetMainActorCell(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_
 void fn_LayoutFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t slots,
                         float paramB, float paramA, float phase);
 void fn_RefreshAttackSlots(OBJ_tdst_GameObject* manager);
+// The bodies of those steps and of the wave attack, the battle music and the
+// SornMen's cell marking, on the manager's variables v: the manager's own
+// frame, which runs in its context already, calls them without switching.
+void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainActor, int32_t layout, int32_t slots,
+                            float paramB, float paramA, float phase);
+void Combat_RefreshAttackSlots(char* v);
+void Combat_UpdateWaveAttack(OBJ_tdst_GameObject* manager, char* v);
+void Combat_UpdateBattleMusic(OBJ_tdst_GameObject* manager, char* v);
+void Combat_MarkAttackerCells(char* v, int32_t i_Kind, int32_t i_Mark);
 // Frees the slot (slot, layout 0, main actor): no holder, mode, state or
 // value.
 void fn_FreeSlot(OBJ_tdst_GameObject* manager, int32_t slot, int32_t mainActor);

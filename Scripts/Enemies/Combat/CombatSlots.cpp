@@ -1,6 +1,5 @@
 // The manager's upkeep of the rings: the grid cell under a main actor, the
-// slot directions of a ring, the attack timers that gate further attacks,
-// slot requests and slot states.
+// attack timers that gate further attacks, slot requests and slot states.
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_grid.h"
@@ -15,7 +14,6 @@
 
 namespace
 {
-constexpr float TwoPi = 6.283185f;
 constexpr int32_t OffGridCost = 32;
 constexpr int32_t MarkValue = 8;
 constexpr int32_t KeepBit = 0x20;
@@ -61,29 +59,15 @@ void fn_SetMainActorCell(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_
     CMB_INT(v, "mi_MainActorCellCost", i) = cost;
 }
 
-void fn_LayoutFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t slots,
-                        float paramB, float paramA, float phase)
-{
-    SCR_tdst_ProcGuard g(manager);
-    if (!g || mainActor < 0 || mainActor >= Combat_C_MainActors || layout != 0)
-        return;
-    char* v = g.Vars();
-    const int32_t n = slots < 0 ? 0 : (slots > Combat_C_SlotsPerRing ? Combat_C_SlotsPerRing : slots);
-    CMB_INT(v, "mi_NbAttackers", static_cast<uint32_t>(mainActor)) = n;
-    CMB_FLOAT(v, "mf_SlotDistance", static_cast<uint32_t>(mainActor)) = paramA / 4.0f + paramB;
-    for (int32_t j = 0; j < n; j++)
-    {
-        const float angle = std::fmod(phase + static_cast<float>(j) * TwoPi / static_cast<float>(n), TwoPi);
-        CMB_VEC(v, "mv_SlotDirection", Combat_ul_Slot(j, mainActor)) = {std::cos(angle), std::sin(angle), 0.0f};
-    }
-}
-
 void fn_RefreshAttackSlots(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard g(manager);
-    if (!g)
-        return;
-    char* v = g.Vars();
+    if (g)
+        Combat_RefreshAttackSlots(g.Vars());
+}
+
+void Combat_RefreshAttackSlots(char* v)
+{
     const float period = CMB_FLOAT(v, "mf_AttackTokenDuration");
     for (uint32_t i = 0; i < Combat_C_MainActors; i++)
     {

@@ -60,7 +60,7 @@ inline constexpr SCR_tdst_Var Combat_Vars[] = {
     {"mi_EngageSlotA", 684, SCR_C_Int},
     {"mi_HeroPowerActive", 688, SCR_C_Int, 1, 0, 0, "mb_HeroPower"},
     {"mi_StartActive", 696, SCR_C_Int, 1, 0, 0, "mb_Enabled"},
-    {"mo_SlotRayHit", 700, SCR_C_Object, 10},
+    {"mo_SlotRayHit", 700, SCR_C_Object, 20},
     {"mv_SlotCentre", 792, SCR_C_Vector},
     {"mi_KillCount", 804, SCR_C_Int},
     {"mi_DebugDraw", 808, SCR_C_Int, 1, 0, 0, "mb_DebugDraw"},
@@ -84,9 +84,11 @@ inline constexpr SCR_tdst_Var Combat_Vars[] = {
     {"mo_DebugMarkerTemplate", 1188, SCR_C_Object, 1, 0, 0, "mo_SlotMarkerTemplate"},
     {"mf_SlotResultC", 1192, SCR_C_Float},
     {"mi_BattleMusic", 1196, SCR_C_Int},
+    {"mv_SlotRayNormal", 1200, SCR_C_Vector, 20},
     {"mi_SlotState", 1452, SCR_C_Int, 10},
     {"mi_BattleFlag", 1504, SCR_C_Int},
     {"mf_LayoutParamB", 1508, SCR_C_Float, 1, 0, 0, "mf_RingRadius"},
+    {"mv_SlotRayPoint", 1516, SCR_C_Vector, 20},
     {"mi_FrameCount16", 1768, SCR_C_Int, 1, 0, 0, "mi_FrameCycle"},
     {"mt_BattleStart", 1772, SCR_C_Float},
     {"mt_CalmSince", 1776, SCR_C_Float},
@@ -116,3 +118,15 @@ constexpr uint32_t Combat_ul_Slot(int32_t slot, int32_t mainActor)
 {
     return static_cast<uint32_t>(slot + Combat_C_SlotsPerRing * mainActor);
 }
+
+// The two ground rays of a slot: 0 outward from the main actor, 1 down.
+inline constexpr int32_t Combat_C_RayOut = 0;
+inline constexpr int32_t Combat_C_RayDown = 1;
+// Element (ray, slot j, main actor i) of the slot rays' arrays.
+constexpr uint32_t Combat_ul_SlotRay(int32_t ray, int32_t slot, int32_t mainActor)
+{
+    return static_cast<uint32_t>(ray) + 2u * Combat_ul_Slot(slot, mainActor);
+}
+
+// Slot markers per main actor: marker j of main actor i is j + 4 * i.
+inline constexpr int32_t Combat_C_MarkersPerMainActor = 4;

@@ -7,6 +7,7 @@
 #include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
 #include "AIfunctions_objcreate.h"
+#include "AIobject.h"
 #include "AIlog.h"
 #include "AItime.h"
 #include "CombatKeys.h"
@@ -29,10 +30,22 @@ constexpr float SkipSlotLife = 1.0f;
 constexpr float SlotLife = 5.0f;
 constexpr float AttackCountLife = 5.0f;
 constexpr int32_t SlotColour = static_cast<int32_t>(0xff0000ffu);
-constexpr int32_t MarkersPerMainActor = 4;
 // The track the per-frame routine runs on.
 constexpr int32_t UpdateTrack = 2;
-SCR_tdst_ObjectRef g_Global{GameFlow_C_GlobalKey};
+constexpr uint32_t HeroKey = 0xcc000431;
+SCR_tdst_ObjectRef g_LevelObjects[] = {{HeroKey}, {GameFlow_C_GlobalKey}};
+
+OBJ_tdst_GameObject* LevelObject(uint32_t i)
+{
+    static uint32_t resolvedAt = ~0u;
+    if (resolvedAt != AI_gul_WorldLoadCounter)
+    {
+        for (SCR_tdst_ObjectRef& ref : g_LevelObjects)
+            ref.pst_Object = SCR_pst_ObjectOfKey(ref.ul_Key);
+        resolvedAt = AI_gul_WorldLoadCounter;
+    }
+    return g_LevelObjects[i].pst_Object;
+}
 
 // Entries keep what the caller passed; both sides are resolved to compare,
 // so an actor listed through its code is found again through either form
@@ -94,6 +107,23 @@ OBJ_tdst_GameObject* MainActorAt(char* v, int32_t i)
     return AI_ActorCodeToObject(CMB_OBJ(v, "mo_MainActor", static_cast<uint32_t>(i)));
 }
 
+void LowerCooldowns(char* v)
+{
+    const float dt = AI_TIMEGetObjectFrameTime();
+    for (uint32_t i = 0; i < Combat_C_MainActors; i++)
+    {
+        float& left = CMB_FLOAT(v, "mf_MainActorCooldown", i);
+        if (left > 0.0f)
+            left = left - dt < 0.0f ? 0.0f : left - dt;
+    }
+}
+
+void AdvanceEngageCycle(char* v)
+{
+    CMB_INT(v, "mi_EngageCycle") = (CMB_INT(v, "mi_EngageCycle") + 1) % 8;
+    CMB_INT(v, "mi_EngageSlotA") = 0;
+}
+
 // Slot claims not renewed in time go back to the ring.
 void ExpireSlots(OBJ_tdst_GameObject* self, char* v, int32_t i)
 {
@@ -125,7 +155,7 @@ void FightFrame(OBJ_tdst_GameObject* self, char* v, int32_t n, float dt)
             fn_ResetAttackCounts(self);
         fn_RerollSlotModes(self);
     }
-    fn_MarkAttackerCells(self, 1, 0);
+    Combat_MarkAttackerCells(v, 1, 0);
     const bool beat5 = AI_AIEvery5Frames(self) != 0;
     for (int32_t i = 0; i < n; i++)
     {
@@ -138,17 +168,17 @@ void FightFrame(OBJ_tdst_GameObject* self, char* v, int32_t n, float dt)
         phase = std::fmod(phase + CMB_FLOAT(v, "mf_LayoutSpin", static_cast<uint32_t>(i)) * TwoPi * dt, TwoPi);
         if (phase < 0.0f)
             phase += TwoPi;
-        fn_LayoutFormation(self, i, 0, CMB_INT(v, "mi_WaveSize"), CMB_FLOAT(v, "mf_LayoutParamB"),
-                           CMB_FLOAT(v, "mf_LayoutParamA"), phase);
+        Combat_LayoutFormation(self, v, i, 0, CMB_INT(v, "mi_WaveSize"), CMB_FLOAT(v, "mf_LayoutParamB"),
+                               CMB_FLOAT(v, "mf_LayoutParamA"), phase);
         if (recount || beat5)
             ExpireSlots(self, v, i);
         if (CMB_INT(v, "mi_DebugDraw"))
             fn_DrawFormation(self, i, 0, SlotColour);
     }
-    fn_MarkAttackerCells(self, 1, 1);
-    fn_RefreshAttackSlots(self);
-    fn_UpdateMainActorCooldowns(self);
-    fn_UpdateWaveAttack(self);
+    Combat_MarkAttackerCells(v, 1, 1);
+    Combat_RefreshAttackSlots(v);
+    LowerCooldowns(v);
+    Combat_UpdateWaveAttack(self, v);
     CMB_INT(v, "mi_RecountNow") = 0;
 }
 
@@ -167,6 +197,16 @@ void CalmFrame(OBJ_tdst_GameObject* self, char* v, int32_t n)
     }
 }
 } // namespace
+
+OBJ_tdst_GameObject* Combat_pst_Hero()
+{
+    return LevelObject(0);
+}
+
+OBJ_tdst_GameObject* Combat_pst_Global()
+{
+    return LevelObject(1);
+}
 
 int32_t Combat_i_MainActorIndex(char* v, OBJ_tdst_GameObject* actor)
 {
@@ -356,15 +396,8 @@ void fn_NotifyCombatManagerDeath(OBJ_tdst_GameObject* manager)
 void fn_UpdateMainActorCooldowns(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard g(manager);
-    if (!g)
-        return;
-    const float dt = AI_TIMEGetObjectFrameTime();
-    for (uint32_t i = 0; i < Combat_C_MainActors; i++)
-    {
-        float& left = CMB_FLOAT(g.Vars(), "mf_MainActorCooldown", i);
-        if (left > 0.0f)
-            left = left - dt < 0.0f ? 0.0f : left - dt;
-    }
+    if (g)
+        LowerCooldowns(g.Vars());
 }
 
 void fn_AddWatchedActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
@@ -408,10 +441,8 @@ void fn_ResetAttackCounts(OBJ_tdst_GameObject* manager)
 void fn_AdvanceEngageCycle(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard g(manager);
-    if (!g)
-        return;
-    CMB_INT(g.Vars(), "mi_EngageCycle") = (CMB_INT(g.Vars(), "mi_EngageCycle") + 1) % 8;
-    CMB_INT(g.Vars(), "mi_EngageSlotA") = 0;
+    if (g)
+        AdvanceEngageCycle(g.Vars());
 }
 
 void fn_SetSlowMotionActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t on)
@@ -448,7 +479,7 @@ int32_t Combat_Manager_Init()
     {
         MATH_tdst_Vector at{};
         AI_OBJGetPos(self, &at);
-        for (uint32_t i = 0; i < Combat_C_MainActors * MarkersPerMainActor; i++)
+        for (uint32_t i = 0; i < Combat_C_MainActors * Combat_C_MarkersPerMainActor; i++)
             CMB_OBJ(v, "mo_DebugMarkers", i) = AI_OBJCreateCopy(marker, &at, self);
     }
     if (CMB_INT(v, "mi_StartActive"))
@@ -481,17 +512,16 @@ int32_t Combat_Manager_Update()
     char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
-    SCR_b_RefreshObjects(&g_Global, 1);
     const int32_t n = MainActorCount();
     const float dt = AI_TIMEGetObjectFrameTime();
-    if (fn_bIsScriptedPathActive(g_Global.pst_Object))
+    if (fn_bIsScriptedPathActive(Combat_pst_Global()))
         HoldClocks(v, dt);
     if (CMB_INT(v, "mi_EngagedCount") != 0)
         FightFrame(self, v, n, dt);
     else
         CalmFrame(self, v, n);
     CMB_INT(v, "mi_FrameCount16") = (CMB_INT(v, "mi_FrameCount16") + 1) % 16;
-    fn_UpdateBattleMusic(self);
-    fn_AdvanceEngageCycle(self);
+    Combat_UpdateBattleMusic(self, v);
+    AdvanceEngageCycle(v);
     return AI_C_Code_CompiledEnd;
 }

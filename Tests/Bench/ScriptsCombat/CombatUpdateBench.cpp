@@ -3,10 +3,18 @@
 // a plain loop over the same lists doing the per-frame checks the routine
 // makes: each attacker resolved and tested active, each slot holder's claim
 // tested for age. The ratio is the cost of the routine around that work.
+//
+// The routine runs as the game runs it: from its track's function (its
+// level references resolved once per world load), with no script log and
+// no recorder of built-in calls (the bench's recorders would keep every
+// line and call and grow with the iterations).
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
+#include "AIfunctions_col.h"
 #include "AIfunctions_obj.h"
+#include "AIhook.h"
+#include "AIlog.h"
 #include "AItime.h"
 #include "CombatKeys.h"
 #include "CombatManager.h"
@@ -19,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -38,6 +47,8 @@ struct World
         const SCR_tdst_KeyList list = Combat_KeyList();
         SCR_InstallAtStartUp(&list, 1);
         bench = std::make_unique<fix::ScriptBench>();
+        AI_gpfv_ScriptLogHook = nullptr;
+        AI_gpfv_BuiltinHook = nullptr;
         manager = bench->Object(Combat_C_ManagerKey, Combat_Vars);
         char* v = fix::ScriptBench::Vars(manager);
         for (int32_t i = 0; i < 2; i++)
@@ -48,6 +59,8 @@ struct World
             *SCR_pVar<float>(v, Combat_Var("mf_LayoutRadius"), static_cast<uint32_t>(i)) = 3.0f;
             *SCR_pVar<float>(v, Combat_Var("mf_LayoutSpin"), static_cast<uint32_t>(i)) = 0.1f;
         }
+        *SCR_pVar<float>(v, Combat_Var("mf_RingRadius")) = 2.0f;
+        *SCR_pVar<float>(v, Combat_Var("mf_RingDepth")) = 1.0f;
         *SCR_pVar<int32_t>(v, Combat_Var("mi_WaveSize")) = Combat_C_SlotsPerRing;
         *SCR_pVar<int32_t>(v, Combat_Var("mi_EngagedCount")) = NbAttackers;
         for (int i = 0; i < NbAttackers; i++)
@@ -79,35 +92,96 @@ void BM_CombatManagerUpdate20Attackers(benchmark::State& state)
     AI_tdpfni_Compiled routine = AI_pfni_FindCompiledScript(Combat_C_Key_Combat_Manager_Update);
     AI_gpst_CurrentGameObject = AI_gpst_TargetGameObject = w.manager;
     AI_gpst_CurrentInstance = AI_gpst_TargetInstance = fix::ScriptBench::Instance(w.manager);
+    AI_gpst_CurrentFunction = AI_pst_FunctionOfKey(Combat_C_Key_Combat_Manager_Update);
     for (auto _ : state)
         benchmark::DoNotOptimize(routine());
     state.SetItemsProcessed(state.iterations() * NbAttackers);
 }
 BENCHMARK(BM_CombatManagerUpdate20Attackers);
 
-// Reference: the same attackers and slot holders, resolved and tested.
+// Reference: the frame's work done plainly over the same lists. Each
+// attacker resolved and tested active; for each main actor the ring turned
+// on, its slot directions and sector middles, the slot rays cast on their
+// turn of the 16-frame cycle (with the main actor's zones marked busy), each
+// slot holder resolved and its claim tested for age; the attack timers
+// tested; the frame counter advanced.
 void BM_PlainLoopOverTheLists(benchmark::State& state)
 {
     World& w = Shared();
     char* v = fix::ScriptBench::Vars(w.manager);
-    const SCR_tdst_Var& list = Combat_Var("mo_AttackerList");
-    const SCR_tdst_Var& holders = Combat_Var("mo_Attacker");
-    const SCR_tdst_Var& times = Combat_Var("mt_SlotTime");
+    // The variables, looked up once.
+    const SCR_tdst_Var &attackers = Combat_Var("mo_AttackerList"), &mains = Combat_Var("mo_MainActor"),
+                       &phases = Combat_Var("mf_LayoutPhase"), &spins = Combat_Var("mf_LayoutSpin"),
+                       &directions = Combat_Var("mv_SlotDirection"), &hits = Combat_Var("mo_SlotRayHit"),
+                       &holders = Combat_Var("mo_Attacker"), &times = Combat_Var("mt_SlotTime"),
+                       &tokens = Combat_Var("mf_AttackTokenTimes"), &duration = Combat_Var("mf_AttackTokenDuration");
+    auto obj = [v](const SCR_tdst_Var& var, uint32_t i = 0) -> Ptr32<OBJ_tdst_GameObject>& {
+        return *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, var, i);
+    };
+    auto real = [v](const SCR_tdst_Var& var, uint32_t i = 0) -> float& { return *SCR_pVar<float>(v, var, i); };
+    int32_t& cycle = *SCR_pVar<int32_t>(v, Combat_Var("mi_FrameCount16"));
+    constexpr float TwoPi = 6.283185f;
+    const float reach = real(Combat_Var("mf_RingDepth")) / 4.0f + real(Combat_Var("mf_RingRadius"));
+    const float halfSector = TwoPi / (2.0f * Combat_C_SlotsPerRing);
+    const MATH_tdst_Vector half{std::cos(halfSector), std::sin(halfSector), 0.0f};
+    auto turned = [](const MATH_tdst_Vector& d, const MATH_tdst_Vector& t) {
+        return MATH_tdst_Vector{d.x * t.x - d.y * t.y, d.x * t.y + d.y * t.x, 0.0f};
+    };
     for (auto _ : state)
     {
+        // The lists are read afresh each time, as the routine reads them.
+        benchmark::ClobberMemory();
         int32_t active = 0;
         for (uint32_t i = 0; i < static_cast<uint32_t>(Combat_C_MaxAttackers); i++)
         {
-            OBJ_tdst_GameObject* a =
-                AI_ActorCodeToObject(*SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, list, i));
+            OBJ_tdst_GameObject* a = AI_ActorCodeToObject(obj(attackers, i));
             active += a && (AI_OBJGetStatusFlags(a) & 0x40000) ? 1 : 0;
         }
-        for (uint32_t e = 0; e < 2u * Combat_C_SlotsPerRing; e++)
+        const float dt = AI_TIMEGetObjectFrameTime();
+        for (int32_t m = 0; m < Combat_C_MainActors; m++)
         {
-            OBJ_tdst_GameObject* h =
-                AI_ActorCodeToObject(*SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, holders, e));
-            active += h && AI_TIMEIsElapsed(*SCR_pVar<float>(v, times, e), 5.0f) ? 1 : 0;
+            OBJ_tdst_GameObject* main = AI_ActorCodeToObject(obj(mains, static_cast<uint32_t>(m)));
+            if (!main || !(AI_OBJGetStatusFlags(main) & 0x40000))
+                continue;
+            float& phase = real(phases, static_cast<uint32_t>(m));
+            phase = std::fmod(phase + real(spins, static_cast<uint32_t>(m)) * TwoPi * dt, TwoPi);
+            MATH_tdst_Vector centre{};
+            AI_OBJGetPos(main, &centre);
+            centre.z += 1.0f;
+            MATH_tdst_Vector d{std::cos(phase), std::sin(phase), 0.0f};
+            for (int32_t j = 0; j < Combat_C_SlotsPerRing; j++)
+            {
+                const uint32_t e = Combat_ul_Slot(j, m);
+                *SCR_pVar<MATH_tdst_Vector>(v, directions, e) = d;
+                const MATH_tdst_Vector mid = turned(d, half);
+                d = turned(mid, half);
+                const int32_t turn = m * Combat_C_MainActors + j * Combat_C_SlotsPerRing;
+                for (int32_t ray = 0; ray < 2; ray++)
+                {
+                    if (cycle != turn + ray)
+                        continue;
+                    const int32_t zones = AI_COLGetZoneFlags(main);
+                    AI_COLSetZoneFlags(main, zones | 32);
+                    MATH_tdst_Vector from = centre, along{mid.x * reach, mid.y * reach, 0.0f};
+                    if (ray == 1)
+                    {
+                        from = {centre.x + along.x, centre.y + along.y, centre.z};
+                        along = {0.0f, 0.0f, -2.0f};
+                    }
+                    obj(hits, Combat_ul_SlotRay(ray, j, m)) =
+                        AI_COLRayCastVector(main, &from, &along, -1, 0, 0, 1);
+                    AI_COLSetZoneFlags(main, zones);
+                }
+                OBJ_tdst_GameObject* h = AI_ActorCodeToObject(obj(holders, e));
+                active += h && AI_TIMEIsElapsed(real(times, e), 5.0f) ? 1 : 0;
+            }
         }
+        for (uint32_t k = 0; k < 8; k++)
+        {
+            const float t = real(tokens, k);
+            active += t != 0.0f && AI_TIMEIsElapsed(t, real(duration)) ? 1 : 0;
+        }
+        cycle = (cycle + 1) % 16;
         benchmark::DoNotOptimize(active);
     }
     state.SetItemsProcessed(state.iterations() * NbAttackers);

@@ -1,0 +1,80 @@
+#include "TrainingGrid.h"
+
+#include "GridWriter.h"
+#include "SampleTraining.h"
+
+#include <vector>
+
+namespace fix
+{
+namespace
+{
+constexpr uint32_t kTrainingGridSet = 0x0E00E100;
+constexpr uint32_t kTrainingGridFile = kTrainingGridSet + 1;
+constexpr uint32_t kTrainingGridCells = kTrainingGridSet + 2;
+constexpr int kTrainingGridEdge = 8;
+constexpr int kTrainingGridBlocks = kTrainingGridSide / kTrainingGridEdge;
+
+// The walls' feet on the floor, as x and y ranges: the plain wall in the
+// middle, the red and the green walls at the sides.
+struct WallFootprint
+{
+    float MinX, MaxX, MinY, MaxY;
+};
+constexpr WallFootprint kTrainingGridWalls[] = {{-2.0f, 2.0f, kTrainingWallY - 0.5f, kTrainingWallY},
+                                                {3.0f, 7.0f, -12.5f, -12.0f},
+                                                {-7.0f, -3.0f, -12.5f, -12.0f}};
+
+uint8_t TrainingGridCost(int x, int y)
+{
+    const float cx = kTrainingGridX + static_cast<float>(x) + 0.5f;
+    const float cy = kTrainingGridY + static_cast<float>(y) + 0.5f;
+    for (const WallFootprint& w : kTrainingGridWalls)
+        if (cx + 0.5f > w.MinX && cx - 0.5f < w.MaxX && cy + 0.5f > w.MinY && cy - 0.5f < w.MaxY)
+            return kTrainingGridWall;
+    // At the back (y near the walls), to the left: the ladder's two sides,
+    // and to the right a gap cell.
+    if (y == kTrainingGridSide - 3 && x == 2)
+        return 2;
+    if (y == kTrainingGridSide - 2 && x == 2)
+        return 4;
+    if (y == kTrainingGridSide - 3 && x == 13)
+        return 16;
+    return 0;
+}
+} // namespace
+
+void AddTrainingGrid(BigFileWriter& writer, WowFile& world)
+{
+    // Every block is written, open ground included: a block without data
+    // would be off the grid.
+    std::vector<std::vector<GridRun>> runs;
+    for (int by = 0; by < kTrainingGridBlocks; by++)
+        for (int bx = 0; bx < kTrainingGridBlocks; bx++)
+        {
+            std::vector<uint8_t> cells;
+            for (int y = 0; y < kTrainingGridEdge; y++)
+                for (int x = 0; x < kTrainingGridEdge; x++)
+                    cells.push_back(TrainingGridCost(bx * kTrainingGridEdge + x, by * kTrainingGridEdge + y));
+            runs.push_back(EncodeGridBlock(cells));
+        }
+    const GridCellData data = WriteCellData(runs);
+    GridFile grid;
+    grid.CellDataKey = kTrainingGridCells;
+    grid.Height = kTrainingFloorZ;
+    grid.OriginX = grid.WindowOriginX = kTrainingGridX;
+    grid.OriginY = grid.WindowOriginY = kTrainingGridY;
+    grid.BlocksX = grid.BlocksY = grid.WindowWidth = grid.WindowHeight = kTrainingGridBlocks;
+    grid.Edge = kTrainingGridEdge;
+    grid.BlockTable = data.Offsets;
+    writer.AddFile(kTrainingGridSet, WriteGridSet({{kTrainingGridFile}}));
+    writer.AddFile(kTrainingGridFile, WriteGrid(grid));
+    writer.AddFile(kTrainingGridCells, data.Bytes);
+    world.GridKeyA = kTrainingGridSet;
+}
+
+size_t TrainingGridFileCount()
+{
+    return 3;
+}
+} // namespace fix
