@@ -230,3 +230,8 @@ void fn_UpdateWeaponSweep(OBJ_tdst_GameObject*) {}
 
 // The sword fight keeps no combat target yet.
 void fn_ForgetTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
+
+void fn_LeverNotify(OBJ_tdst_GameObject* linked, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_LeverNotify", linked, {});
+}

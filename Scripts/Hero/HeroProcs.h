@@ -224,3 +224,7 @@ void fn_ForgetTarget(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* actor);
 // 0 when the hero is falling (class 4), dead (class 21), in action 59 or
 // below 1 life point; else 1.
 int32_t fn_bIsHeroAvailable(OBJ_tdst_GameObject* hero);
+
+// Run by a lever that does not send messages on each linked object of the
+// hero's model: the linked object takes the lever's event.
+void fn_LeverNotify(OBJ_tdst_GameObject* linked, OBJ_tdst_GameObject* lever);

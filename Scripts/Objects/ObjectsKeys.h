@@ -9,7 +9,20 @@
 #define OBJECTS_KEYS(K)                                                                                                \
     K(0xb6002476, IO_Manager_RelayEvents, Track)                                                                       \
     K(0x32002f9a, IO_Manager_OnRemove, Callback)                                                                       \
-    K(0x330009e5, IO_Manager_Init, Callback)
+    K(0x330009e5, IO_Manager_Init, Callback)                                                                           \
+    K(0x0a00068f, IO_RotatingLever_Init, Callback)                                                                     \
+    K(0x0a000694, IO_RotatingLever_Messages, Track)                                                                    \
+    K(0x0a000697, IO_RotatingLever_Register, Callback)                                                                 \
+    K(0x0a000698, IO_RotatingLever_Remove, Callback)                                                                   \
+    K(0x33000b5b, IO_RotatingLever_StopCheck, State)                                                                   \
+    K(0x70005db1, IO_RotatingLever_GrabDelay, State)                                                                   \
+    K(0x080013d8, IO_Door_Messages, Track)                                                                             \
+    K(0x080013da, IO_Door_Run, State)                                                                                  \
+    K(0x3200115e, IO_Door_Remove, Callback)                                                                            \
+    K(0x7b000a07, IO_Door_ApplyState, Procedure)                                                                       \
+    K(0x3200e618, IO_Door_Init, Callback)                                                                              \
+    K(0x3200e619, IO_Door_Start, Callback)                                                                             \
+    K(0x32040aa2, IO_Door_SaveEntry, Procedure)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

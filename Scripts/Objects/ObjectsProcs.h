@@ -25,3 +25,24 @@ void fn_bIsSwitchOnBit21(OBJ_tdst_GameObject* object, int32_t* out);
 void fn_bIsSwitchOnBit2(OBJ_tdst_GameObject* object, int32_t* out);
 void fn_bIsSwitchOnBits12or13(OBJ_tdst_GameObject* object, int32_t* out);
 void fn_bIsSwitchOnBit1(OBJ_tdst_GameObject* object, int32_t* out);
+
+// The rotating lever (IO_RotatingLever). The step one frame of the actor's
+// push gives; the lever turned by a step within its rules (drive non-zero:
+// its driven objects follow), answering the step applied; limits set
+// around the current angle; the lock; the linked objects told of an event
+// (0 upper reached, 1 lower reached, 2 stopped); a message id to the
+// linked objects (the start ones only when the lever sends them).
+void fn_fGetLeverRotationStep(OBJ_tdst_GameObject* lever, float* out, OBJ_tdst_GameObject* actor, float ignored,
+                              int32_t side);
+void fn_RotateLever(OBJ_tdst_GameObject* lever, float* out, float step, int32_t drive);
+void fn_SetRotationLimits(OBJ_tdst_GameObject* lever, float up, float down);
+void fn_LockLever(OBJ_tdst_GameObject* lever, int32_t on);
+void fn_NotifyLeverEvent(OBJ_tdst_GameObject* lever, int32_t kind);
+void fn_SendLeverMessage(OBJ_tdst_GameObject* lever, int32_t id);
+void fn_SendLeverStartMessage(OBJ_tdst_GameObject* lever, int32_t id);
+
+// The door (IO_Door): its collision elements on or off (when it switches
+// them), and the navigation grid marked for it open or closed.
+void fn_SetDoorCollision(OBJ_tdst_GameObject* door, int32_t flag);
+void fn_MarkGridOpen(OBJ_tdst_GameObject* door);
+void fn_MarkGridClosed(OBJ_tdst_GameObject* door);
