@@ -23,6 +23,7 @@ enum : int32_t
 {
     IO_C_KindLever = 2,
     IO_C_KindBreakable = 10,
+    IO_C_KindHanging = 11,
     IO_C_KindSaveObject = 12,
 };
 

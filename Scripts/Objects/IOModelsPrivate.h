@@ -68,3 +68,10 @@ inline float IO_f_Value(const AI_tdst_Message& m)
 {
     return m.f_ValueA;
 }
+
+// Whether the hero (else the companion) hangs from the object: his object
+// is its child in the hierarchy.
+bool IO_b_ActorHangsFrom(OBJ_tdst_GameObject* object);
+// What a grab of a hanging trigger does besides its own work: the grab
+// sound, a cut of the rewind history, the pad taken from the hero.
+void IO_StartGrab(OBJ_tdst_GameObject* self, int32_t cutRewind, int32_t takeControl);

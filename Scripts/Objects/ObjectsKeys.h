@@ -22,7 +22,16 @@
     K(0x7b000a07, IO_Door_ApplyState, Procedure)                                                                       \
     K(0x3200e618, IO_Door_Init, Callback)                                                                              \
     K(0x3200e619, IO_Door_Start, Callback)                                                                             \
-    K(0x32040aa2, IO_Door_SaveEntry, Procedure)
+    K(0x32040aa2, IO_Door_SaveEntry, Procedure)                                                                        \
+    K(0x080015a8, IO_HangTrigger_Messages, Track)                                                                      \
+    K(0x080015a9, IO_HangTrigger_Init, Callback)                                                                       \
+    K(0x080015aa, IO_HangTrigger_Run, State)                                                                           \
+    K(0x3200115c, IO_HangTrigger_Remove, Callback)                                                                     \
+    K(0x08001388, IO_PressurePlate_Messages, Track)                                                                    \
+    K(0x08001389, IO_PressurePlate_Init, Callback)                                                                     \
+    K(0x640006e1, IO_PressurePlate_Remove, Callback)                                                                   \
+    K(0x080013cd, IO_PressurePlate_Run, State)                                                                         \
+    K(0x320476d0, IO_PressurePlate_Save, Procedure)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

@@ -76,3 +76,5 @@ bool fn_LoadOwnerState(OBJ_tdst_GameObject* object, const IO_tdst_OwnerModel& mo
 // The owner-key models of the interactive objects.
 extern const IO_tdst_OwnerModel Lever_Owner;
 extern const IO_tdst_OwnerModel Door_Owner;
+extern const IO_tdst_OwnerModel Plate_Owner;
+extern const IO_tdst_OwnerModel Hang_Owner;

@@ -15,6 +15,7 @@
 #include "OBJstruct.h"
 #include "PCClock.h"
 #include "GridStub.h"
+#include "WorldStub.h"
 #include "IOManager.h"
 #include "IOManagerVars.h"
 #include "ObjectsKeys.h"
@@ -47,6 +48,7 @@ protected:
         const SCR_tdst_KeyList lists[] = {Objects_KeyList()};
         ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 1));
         gridstub::Reset();
+        worldstub::Reset();
         m_SavedClock = g_PCClock.m_f_TotalSeconds;
         g_PCClock.m_f_TotalSeconds = 100.0f;
         m_Bench.emplace();
@@ -59,8 +61,11 @@ protected:
     }
     void TearDown() override
     {
+        AI_AIClearMainActor(0);
+        AI_AIClearMainActor(1);
         m_Bench.reset();
         gridstub::Reset(0);
+        worldstub::Reset();
         g_PCClock.m_f_TotalSeconds = m_SavedClock;
         AI_b_InstallCompiledScripts(nullptr, 0);
         LoaderTest::TearDown();

@@ -1,0 +1,32 @@
+// The collision and hierarchy stand-ins of the interactive objects' tests.
+#include "WorldStub.h"
+
+#include "AIfunctions_col.h"
+#include "AIfunctions_objhier.h"
+#include "Ptr32.h"
+
+namespace worldstub
+{
+std::vector<OBJ_tdst_GameObject*> Collected;
+std::map<OBJ_tdst_GameObject*, OBJ_tdst_GameObject*> Fathers;
+
+void Reset()
+{
+    Collected.clear();
+    Fathers.clear();
+}
+} // namespace worldstub
+
+int32_t AI_COLCollectObjects(OBJ_tdst_GameObject*, uint32_t* objects, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    int32_t n = 0;
+    for (OBJ_tdst_GameObject* o : worldstub::Collected)
+        objects[n++] = host::Addr32(o);
+    return n;
+}
+
+OBJ_tdst_GameObject* AI_OBJGetFatherIfChild(OBJ_tdst_GameObject* object)
+{
+    const auto f = worldstub::Fathers.find(object);
+    return f == worldstub::Fathers.end() ? nullptr : f->second;
+}
