@@ -1,7 +1,9 @@
 // Helpers that the interactive object models share.
 #include "IOModelsPrivate.h"
 
+#include "AIcompiled.h"
 #include "AIcontext.h"
+#include "AIinterp.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_math.h"
 #include "AIfunctions_msg.h"
@@ -98,4 +100,21 @@ void IO_TurnFromRest(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& restSigh
     AI_MATHVecRotateAxis(&restSight, &z, -angle, &sight);
     const MATH_tdst_Vector up = {0.0f, 0.0f, 1.0f};
     AI_OBJSetSightAndUp(self, &sight, &up);
+}
+
+int32_t IO_i_SaveAndLeaveKeyed(const IO_tdst_OwnerModel& owner, uint32_t varsEnd)
+{
+    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
+    if (!IO_pc_ObjectVar(self, 0, varsEnd))
+        return AI_C_Code_CompiledEnd;
+    fn_SaveOwnerState(self, owner);
+    if (OBJ_tdst_GameObject* manager = IO_pst_PresentManager())
+        fn_UnregisterKeyedObject(manager, self);
+    return AI_C_Code_CompiledEnd;
+}
+
+int32_t IO_i_SaveEntry(const IO_tdst_OwnerModel& owner)
+{
+    fn_SaveOwnerState(AI_gpst_CurrentGameObject, owner);
+    return AI_C_Code_CompiledEnd;
 }

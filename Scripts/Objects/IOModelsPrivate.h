@@ -5,6 +5,7 @@
 
 #include "AIstruct.h"
 #include "Math/MATHstruct.h"
+#include "OwnerKeyState.h"
 #include "ObjectsPrivate.h"
 #include "Ptr32.h"
 #include "SCRvars.h"
@@ -75,3 +76,9 @@ bool IO_b_ActorHangsFrom(OBJ_tdst_GameObject* object);
 // What a grab of a hanging trigger does besides its own work: the grab
 // sound, a cut of the rewind history, the pad taken from the hero.
 void IO_StartGrab(OBJ_tdst_GameObject* self, int32_t cutRewind, int32_t takeControl);
+
+// The removal of a model filed in the manager's keyed table: its state
+// saved, its entry gone. The current object's buffer must reach varsEnd.
+int32_t IO_i_SaveAndLeaveKeyed(const IO_tdst_OwnerModel& owner, uint32_t varsEnd);
+// A save entry: the current object's state saved.
+int32_t IO_i_SaveEntry(const IO_tdst_OwnerModel& owner);

@@ -615,19 +615,12 @@ int32_t IO_Door_ApplyState()
 
 int32_t IO_Door_Remove()
 {
-    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    if (!Model.Vars(self))
-        return AI_C_Code_CompiledEnd;
-    fn_SaveOwnerState(self, Door_Owner);
-    if (OBJ_tdst_GameObject* manager = IO_pst_PresentManager())
-        fn_UnregisterKeyedObject(manager, self);
-    return AI_C_Code_CompiledEnd;
+    return IO_i_SaveAndLeaveKeyed(Door_Owner, SCR_ul_VarsEnd(Door_Vars));
 }
 
 int32_t IO_Door_SaveEntry()
 {
-    fn_SaveOwnerState(AI_gpst_CurrentGameObject, Door_Owner);
-    return AI_C_Code_CompiledEnd;
+    return IO_i_SaveEntry(Door_Owner);
 }
 
 void fn_SetDoorCollision(OBJ_tdst_GameObject* door, int32_t flag)

@@ -304,17 +304,10 @@ int32_t IO_PressurePlate_Run()
 
 int32_t IO_PressurePlate_Remove()
 {
-    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    if (!Model.Vars(self))
-        return AI_C_Code_CompiledEnd;
-    fn_SaveOwnerState(self, Plate_Owner);
-    if (OBJ_tdst_GameObject* manager = IO_pst_PresentManager())
-        fn_UnregisterKeyedObject(manager, self);
-    return AI_C_Code_CompiledEnd;
+    return IO_i_SaveAndLeaveKeyed(Plate_Owner, SCR_ul_VarsEnd(Plate_Vars));
 }
 
 int32_t IO_PressurePlate_Save()
 {
-    fn_SaveOwnerState(AI_gpst_CurrentGameObject, Plate_Owner);
-    return AI_C_Code_CompiledEnd;
+    return IO_i_SaveEntry(Plate_Owner);
 }
