@@ -8,6 +8,7 @@
 #include "ScriptWriter.h"
 #include "TextureWriter.h"
 #include "TrainingHero.h"
+#include "TrainingObjects.h"
 
 #include <array>
 #include <cstring>
@@ -248,6 +249,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
         AddScript(writer, o.Object, script, kScriptBase + 3 * static_cast<uint32_t>(i), models);
         world.Objects.push_back(o);
     }
+    AddTrainingObjects(writer, world, next);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -268,6 +270,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     // that collide, the material table, the camera's five files and the
     // hero's kit and the three of his joints; then each script's files.
     size_t n = Slabs().size() * 3 + 5 * 2 + 1 + 5 + TrainingHeroFileCount() + 3;
+    n += TrainingObjectsFileCount(scripts);
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

@@ -91,5 +91,8 @@ std::vector<fix::TrainingScript> TrainingScripts()
             v.Words = {1};
     sectors.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
 
-    return {hero, sectors, TrainingSector(true), TrainingSector(false)};
+    std::vector<fix::TrainingScript> scripts = {hero, sectors, TrainingSector(true), TrainingSector(false)};
+    for (const fix::TrainingScript& s : TrainingObjectScripts())
+        scripts.push_back(s);
+    return scripts;
 }

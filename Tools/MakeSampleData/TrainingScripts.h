@@ -7,3 +7,6 @@
 #include <vector>
 
 std::vector<fix::TrainingScript> TrainingScripts();
+// The interactive objects' models: the lever and its door, the plate and
+// its door.
+std::vector<fix::TrainingScript> TrainingObjectScripts();
