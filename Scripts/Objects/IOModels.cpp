@@ -4,6 +4,7 @@
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIinterp.h"
+#include "AIlog.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_math.h"
 #include "AIfunctions_msg.h"
@@ -117,4 +118,13 @@ int32_t IO_i_SaveEntry(const IO_tdst_OwnerModel& owner)
 {
     fn_SaveOwnerState(AI_gpst_CurrentGameObject, owner);
     return AI_C_Code_CompiledEnd;
+}
+
+int32_t IO_i_RemoveNow(OBJ_tdst_GameObject* self, uint32_t removalKey, const char* report)
+{
+    EmptyRoutine("%s", report);
+    AI_tdst_Function* removal = AI_pst_FunctionOfKey(removalKey);
+    AI_AIRemoveListener(self, self, RemovalCallback, removal);
+    const int32_t code = AI_AIExecute(removal);
+    return code == AI_C_Code_CompiledEnd ? 0 : code;
 }

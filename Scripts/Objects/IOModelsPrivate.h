@@ -82,3 +82,6 @@ void IO_StartGrab(OBJ_tdst_GameObject* self, int32_t cutRewind, int32_t takeCont
 int32_t IO_i_SaveAndLeaveKeyed(const IO_tdst_OwnerModel& owner, uint32_t varsEnd);
 // A save entry: the current object's state saved.
 int32_t IO_i_SaveEntry(const IO_tdst_OwnerModel& owner);
+// Message type 7 id 5: the removal listener taken off and the removal run
+// at once; its control code when it is not the end of a routine, else 0.
+int32_t IO_i_RemoveNow(OBJ_tdst_GameObject* self, uint32_t removalKey, const char* report);

@@ -36,8 +36,8 @@ constexpr struct
 {
     const char* Name;
     int32_t Bit;
-} SavedFlags[] = {{"mi_Hold", 0x10},          {"mi_Resync", 0x20},        {"mi_Disabled", 0x40},
-                  {"mi_NoticeSent", 0x80},    {"mi_HeldBySpecial", 0x100}, {"mi_HoldMode", 0x200}};
+} SavedFlags[] = {{"mi_Hold", 0x10},       {"mi_Resync", 0x20},         {"mi_Disabled", 0x40},
+                  {"mi_NoticeSent", 0x80}, {"mi_HeldBySpecial", 0x100}, {"mi_HoldMode", 0x200}};
 
 int32_t& I(char* v, std::string_view name)
 {
@@ -345,8 +345,8 @@ bool Apply(OBJ_tdst_GameObject* self, char* v, const IO_tdst_OwnerWords& w)
 }
 } // namespace
 
-const IO_tdst_OwnerModel Door_Owner = {DoorVar("mk_owner").ul_Offset, "The owner key is not set for this object",
-                                       Words, Apply, false};
+const IO_tdst_OwnerModel Door_Owner = {DoorVar("mk_owner").ul_Offset, "The owner key is not set for this object", Words,
+                                       Apply, false};
 
 int32_t IO_Door_Init()
 {

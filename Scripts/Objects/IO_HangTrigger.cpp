@@ -104,8 +104,7 @@ void Arm(char* v)
 }
 } // namespace
 
-const IO_tdst_OwnerModel Hang_Owner = {HangVar("mk_owner").ul_Offset, IO_sz_OwnerKeyNotSetTrapeze, Words, Apply,
-                                       true};
+const IO_tdst_OwnerModel Hang_Owner = {HangVar("mk_owner").ul_Offset, IO_sz_OwnerKeyNotSetTrapeze, Words, Apply, true};
 
 bool IO_b_ActorHangsFrom(OBJ_tdst_GameObject* object)
 {
@@ -136,7 +135,7 @@ int32_t IO_HangTrigger_Init()
     AI_MSGAddMessageBox(self);
     AI_OBJSetExtFlagsA(self, 0x0001, 0);
     EmptyRoutine(I(v, "mk_owner") == -1 ? "IO_HangTrigger_Init : owner key not set"
-                                         : "IO_HangTrigger_Init : owner key set");
+                                        : "IO_HangTrigger_Init : owner key set");
     if (!AI_OBJTestExtFlagsA(self, 0x1000) || !AI_OBJTestExtFlagsA(self, 0x0100))
         EmptyRoutine("IO_HangTrigger_Init : extended flags 0x1000 and 0x0100 expected");
     if (I(v, "mi_SendEnabled") && !AI_OBJTestExtFlagsA(self, 0x8000))

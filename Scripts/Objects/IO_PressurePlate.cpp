@@ -82,8 +82,8 @@ OBJ_tdst_GameObject* TestLoad(OBJ_tdst_GameObject* self, char* v)
     OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
     OBJ_tdst_GameObject* companion = AI_AIGetMainActor(1);
     int32_t& count = I(v, "mi_LoadCount");
-    const bool near = (hero && SqrDistance(hero, self) < 25.0f) ||
-                      (companion && (SqrDistance(companion, self) < 5.0f || count > 0));
+    const bool near =
+        (hero && SqrDistance(hero, self) < 25.0f) || (companion && (SqrDistance(companion, self) < 5.0f || count > 0));
     if (!near)
     {
         AI_COLActivateZones(self, 1, ~1);
@@ -195,7 +195,7 @@ int32_t IO_PressurePlate_Init()
     if (!AI_OBJTestExtFlagsA(self, 0x1000) || !AI_OBJTestExtFlagsA(self, 0x0100))
         EmptyRoutine("IO_PressurePlate_Init : extended flags 0x1000 and 0x0100 expected");
     EmptyRoutine(I(v, "mk_owner") == -1 ? "IO_PressurePlate_Init : owner key not set"
-                                         : "IO_PressurePlate_Init : owner key set");
+                                        : "IO_PressurePlate_Init : owner key set");
     fn_LoadOwnerState(self, Plate_Owner);
     AI_AITrackSet(0, AI_pst_FunctionOfKey(Objects_C_Key_IO_PressurePlate_Messages));
     if (I(v, "mi_PlateActive"))

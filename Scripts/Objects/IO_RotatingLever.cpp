@@ -110,7 +110,7 @@ int32_t IO_RotatingLever_Init()
     if (low > 0.0f)
         EmptyRoutine("IO_RotatingLever_Init : the lower limit must not be positive");
     EmptyRoutine(IO_I(v, LeverVar("mk_owner")) == -1 ? "IO_RotatingLever_Init : owner key not set"
-                                                      : "IO_RotatingLever_Init : owner key set");
+                                                     : "IO_RotatingLever_Init : owner key set");
     if (!IO_I(v, LeverVar("mi_DriveRelative")) && up == 0.0f && low == 0.0f)
         EmptyRoutine("IO_RotatingLever_Init : an absolute drive needs limits");
     up *= DegreesToRadians;
@@ -198,11 +198,8 @@ int32_t IO_RotatingLever_Messages()
             fn_SaveOwnerState(self, Lever_Owner);
         else if (m.i_Type == MsgSave && m.i_Id == RemoveId)
         {
-            EmptyRoutine("IO_RotatingLever : removed by message");
-            AI_tdst_Function* removal = AI_pst_FunctionOfKey(Objects_C_Key_IO_RotatingLever_Remove);
-            AI_AIRemoveListener(self, self, 6, removal);
-            const int32_t code = AI_AIExecute(removal);
-            if (code != AI_C_Code_CompiledEnd)
+            if (const int32_t code = IO_i_RemoveNow(self, Objects_C_Key_IO_RotatingLever_Remove,
+                                                    "IO_RotatingLever : removed by message"))
                 return code;
         }
     }

@@ -31,7 +31,16 @@
     K(0x08001389, IO_PressurePlate_Init, Callback)                                                                     \
     K(0x640006e1, IO_PressurePlate_Remove, Callback)                                                                   \
     K(0x080013cd, IO_PressurePlate_Run, State)                                                                         \
-    K(0x320476d0, IO_PressurePlate_Save, Procedure)
+    K(0x320476d0, IO_PressurePlate_Save, Procedure)                                                                    \
+    K(0x330009ec, IO_DrivenRotator_Messages, Track)                                                                    \
+    K(0x330009f1, IO_DrivenRotator_Init, Callback)                                                                     \
+    K(0x330009f2, IO_DrivenRotator_Remove, Callback)                                                                   \
+    K(0x057cca7e, IO_TiltPlatform_Topple, State)                                                                       \
+    K(0x057cca7f, IO_TiltPlatform_Level, State)                                                                        \
+    K(0x057cca80, IO_TiltPlatform_Init, Callback)                                                                      \
+    K(0x057cca81, IO_TiltPlatform_Turn, State)                                                                         \
+    K(0x057cca82, IO_TiltPlatform_Messages, Track)                                                                     \
+    K(0x057cca9f, IO_TiltPlatform_Wobble, State)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

@@ -46,3 +46,7 @@ void fn_SendLeverStartMessage(OBJ_tdst_GameObject* lever, int32_t id);
 void fn_SetDoorCollision(OBJ_tdst_GameObject* door, int32_t flag);
 void fn_MarkGridOpen(OBJ_tdst_GameObject* door);
 void fn_MarkGridClosed(OBJ_tdst_GameObject* door);
+
+// The third component of the actor's position less the object's, in the
+// object's own axes (actor codes resolved; 0 without an actor).
+void fn_fGetActorAxisOffset(OBJ_tdst_GameObject* object, float* out, OBJ_tdst_GameObject* actor);

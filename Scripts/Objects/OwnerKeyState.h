@@ -78,3 +78,4 @@ extern const IO_tdst_OwnerModel Lever_Owner;
 extern const IO_tdst_OwnerModel Door_Owner;
 extern const IO_tdst_OwnerModel Plate_Owner;
 extern const IO_tdst_OwnerModel Hang_Owner;
+extern const IO_tdst_OwnerModel Rotator_Owner;

@@ -25,9 +25,18 @@ struct TrainingObjectLook
 const TrainingObjectLook kTrainingObjectLooks[] = {
     // A post with an arm toward +x, so that its turn shows.
     {kTrainingLever, {-0.1f, -0.1f, 0.0f}, {0.7f, 0.1f, 0.9f}, kTrainingLeverColour},
-    {kTrainingLeverDoor, {0.0f, -0.06f, 0.0f}, {kTrainingLeafWidth, 0.06f, kTrainingLeafHeight}, kTrainingLeverDoorColour},
-    {kTrainingPlate, {-0.75f, -0.75f, -kTrainingPlateDrop}, {0.75f, 0.75f, 0.04f - kTrainingPlateDrop}, kTrainingPlateColour},
-    {kTrainingPlateDoor, {0.0f, -0.06f, 0.0f}, {kTrainingLeafWidth, 0.06f, kTrainingLeafHeight}, kTrainingPlateDoorColour},
+    {kTrainingLeverDoor,
+     {0.0f, -0.06f, 0.0f},
+     {kTrainingLeafWidth, 0.06f, kTrainingLeafHeight},
+     kTrainingLeverDoorColour},
+    {kTrainingPlate,
+     {-0.75f, -0.75f, -kTrainingPlateDrop},
+     {0.75f, 0.75f, 0.04f - kTrainingPlateDrop},
+     kTrainingPlateColour},
+    {kTrainingPlateDoor,
+     {0.0f, -0.06f, 0.0f},
+     {kTrainingLeafWidth, 0.06f, kTrainingLeafHeight},
+     kTrainingPlateDoorColour},
 };
 
 Bytes TrainingObjectBox(const TrainingObjectLook& look)

@@ -42,8 +42,8 @@ int ShownWidth(const apptest::Screenshot& shot, const fix::TrainingColour& colou
 
 // The program's first seconds go to loading on a busy machine, so the walk
 // starts at 3 s. W carries the hero from his start onto the plate (1.7 m
-// reach it, and it ends 2.4 m beyond); S brings him back off it. The door opens within a second of the press and closes a
-// second after the plate is left, in one more second.
+// reach it, and it ends 2.4 m beyond); S brings him back off it. The door opens within a second of the press and closes
+// a second after the plate is left, in one more second.
 TEST(DoorRun, ThePlateOpensTheDoorBehindItWhileTheHeroStandsOnIt)
 {
     apptest::GameFolder folder;

@@ -28,8 +28,7 @@ void AI_GRIDSetCellValue(OBJ_tdst_GameObject*, const MATH_tdst_Vector* position,
         gridstub::Cells.push_back({*position, value});
 }
 
-int32_t AI_GRIDAddCostInRect(OBJ_tdst_GameObject*, const MATH_tdst_Vector* a, const MATH_tdst_Vector* b,
-                             int32_t delta)
+int32_t AI_GRIDAddCostInRect(OBJ_tdst_GameObject*, const MATH_tdst_Vector* a, const MATH_tdst_Vector* b, int32_t delta)
 {
     if (gridstub::Grids <= 0)
         return 0;

@@ -50,6 +50,7 @@ protected:
         gridstub::Reset();
         worldstub::Reset();
         m_SavedClock = g_PCClock.m_f_TotalSeconds;
+        m_SavedFrame = g_PCClock.m_f_FrameSeconds;
         g_PCClock.m_f_TotalSeconds = 100.0f;
         m_Bench.emplace();
         AI_gul_WorldLoadCounter++;
@@ -67,6 +68,7 @@ protected:
         gridstub::Reset(0);
         worldstub::Reset();
         g_PCClock.m_f_TotalSeconds = m_SavedClock;
+        g_PCClock.m_f_FrameSeconds = m_SavedFrame;
         AI_b_InstallCompiledScripts(nullptr, 0);
         LoaderTest::TearDown();
     }
@@ -79,6 +81,7 @@ protected:
     void Step(float seconds = 0.05f)
     {
         g_PCClock.m_f_TotalSeconds += seconds;
+        g_PCClock.m_f_FrameSeconds = seconds;
         m_Bench->Frame(seconds);
     }
     // Frames until the script clock has run the seconds.
@@ -135,5 +138,6 @@ protected:
     OBJ_tdst_GameObject* m_Manager = nullptr;
     OBJ_tdst_GameObject* m_Events = nullptr;
     float m_SavedClock = 0.0f;
+    float m_SavedFrame = 0.0f;
 };
 } // namespace iobench

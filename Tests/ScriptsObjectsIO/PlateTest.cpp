@@ -142,9 +142,7 @@ TEST_F(Plate, TheSavedWordPacksItsFieldsAndAReloadUnderLoadComesBackDown)
     {
         int32_t Acks, Load, Release, Disabled, Word;
     } cases[] = {
-        {2, 1, 0, 0, 2 + 16},
-        {0, 3, 1, 1, 48 + 256 + 512},
-        {1, 20, 0, 0, 1 + 16 * 15}, // a load above 15 saturates
+        {2, 1, 0, 0, 2 + 16}, {0, 3, 1, 1, 48 + 256 + 512}, {1, 20, 0, 0, 1 + 16 * 15}, // a load above 15 saturates
     };
     for (const Case& c : cases)
     {
@@ -190,8 +188,7 @@ protected:
     template <class T> T& H(const char* name, uint32_t i = 0) { return Var<T>(m_Trigger, Hang_Vars, name, i); }
     std::vector<AI_tdst_Message> Told(OBJ_tdst_GameObject* o) const { return fix::ScriptBench::Messages(o); }
 
-    OBJ_tdst_GameObject *m_Hero = nullptr, *m_Companion = nullptr, *m_Trigger = nullptr, *m_A = nullptr,
-                        *m_B = nullptr;
+    OBJ_tdst_GameObject *m_Hero = nullptr, *m_Companion = nullptr, *m_Trigger = nullptr, *m_A = nullptr, *m_B = nullptr;
 };
 
 TEST_F(Hang, TheHeroHangingFiresItOnceAndAResetSendsTheOffMessages)

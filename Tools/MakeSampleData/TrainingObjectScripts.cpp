@@ -84,8 +84,8 @@ std::vector<fix::TrainingScript> TrainingObjectScripts()
     SetWord(lever.Vars, "mi_DriveRelative", 0, 1);
     SetWord(lever.Vars, "mk_owner", 0, fix::kTrainingLever + 0x10);
 
-    fix::TrainingScript plate = Scripted(fix::kTrainingPlate, Plate_Vars, fix::kTrainingPlateAt, 0,
-                                         Objects_C_Key_IO_PressurePlate_Init);
+    fix::TrainingScript plate =
+        Scripted(fix::kTrainingPlate, Plate_Vars, fix::kTrainingPlateAt, 0, Objects_C_Key_IO_PressurePlate_Init);
     SetWord(plate.Vars, "mo_PlateTargets", 0, fix::kTrainingPlateDoor);
     SetWord(plate.Vars, "mi_PlateActive", 0, 1);
     SetWord(plate.Vars, "mf_MoveTime", 0, Bits(0.3f));
