@@ -40,7 +40,28 @@
     K(0x057cca80, IO_TiltPlatform_Init, Callback)                                                                      \
     K(0x057cca81, IO_TiltPlatform_Turn, State)                                                                         \
     K(0x057cca82, IO_TiltPlatform_Messages, Track)                                                                     \
-    K(0x057cca9f, IO_TiltPlatform_Wobble, State)
+    K(0x057cca9f, IO_TiltPlatform_Wobble, State)                                                                       \
+    K(0x700003d7, LeverRelay_Messages, Track)                                                                          \
+    K(0x700003da, fn_EnableMessageReceive, Callback)                                                                   \
+    K(0x700000f9, HoverFollower_Messages, Track)                                                                       \
+    K(0x700000fa, HoverFollower_Init, Callback)                                                                        \
+    K(0x700000fb, HoverFollower_Run, State)                                                                            \
+    K(0x03001e43, PortalSwitch_Init, Callback)                                                                         \
+    K(0x2b014dc3, PortalSwitch_Messages, Track)                                                                        \
+    K(0x32014ba7, PortalSwitch_Leave, Callback)                                                                        \
+    K(0x3200366e, IO_GridCostSwitch_Run, Track)                                                                        \
+    K(0x32003671, IO_GridCostSwitch_Init, Callback)                                                                    \
+    K(0x32003672, IO_GridCostSwitch_Start, Callback)                                                                   \
+    K(0x3200288c, IO_RegisteredSpot_Leave, Callback)                                                                   \
+    K(0x0a0004fe, IO_RegisteredSpot_Enter, Track)                                                                      \
+    K(0x32001310, IO_TwoInputGate_Messages, Track)                                                                     \
+    K(0x32001315, IO_TwoInputGate_Init, Callback)                                                                      \
+    K(0x32001317, IO_TwoInputGate_Start, Callback)                                                                     \
+    K(0x32001319, IO_TwoInputGate_Remove, Callback)                                                                    \
+    K(0x0a000443, IO_CurveGizmo_Start, Track)                                                                          \
+    K(0x0a000447, IO_CurveGizmo_Draw, State)                                                                           \
+    K(0x3200e5f6, IO_GameStateClear, Track)                                                                            \
+    K(0x24020a2a, IO_EffectSwitch, Track)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

@@ -2,6 +2,8 @@
 // object of theirs. Each switches to the object's script context.
 #pragma once
 
+#include "Math/MATHstruct.h"
+
 #include <cstdint>
 
 struct OBJ_tdst_GameObject;
@@ -50,3 +52,8 @@ void fn_MarkGridClosed(OBJ_tdst_GameObject* door);
 // The third component of the actor's position less the object's, in the
 // object's own axes (actor codes resolved; 0 without an actor).
 void fn_fGetActorAxisOffset(OBJ_tdst_GameObject* object, float* out, OBJ_tdst_GameObject* actor);
+
+// The point at t of the quadratic curve through P0, P1 and P2, component by
+// component in single precision: P0 + 2t (P1 - P0) + t^2 (P0 - 2 P1 + P2).
+void fn_GetBezierPoint(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out, float t, const MATH_tdst_Vector* p0,
+                       const MATH_tdst_Vector* p1, const MATH_tdst_Vector* p2);

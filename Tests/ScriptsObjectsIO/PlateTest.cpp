@@ -99,6 +99,7 @@ TEST_F(Plate, AHangingHeroOrOneBelowThePlateIsNoLoad)
     {
         P<int32_t>("mi_PlateState") = Plate_C_Idle;
         P<int32_t>("mi_LoadCount") = 0;
+        OBJ_pst_GetGlobalMatrix(m_Plate)->st_T = {0.0f, 0.0f, 0.0f};
         Init();
         Var<int32_t>(m_Hero, HeroVars, "mi_Action") = c.Action;
         OBJ_pst_GetGlobalMatrix(m_Hero)->st_T = {0.0f, 0.0f, c.HeroZ};

@@ -2,7 +2,9 @@
 #include "WorldStub.h"
 
 #include "AIfunctions_col.h"
+#include "AIfunctions_gfx.h"
 #include "AIfunctions_objhier.h"
+#include "AIfunctions_wor.h"
 #include "Ptr32.h"
 
 namespace worldstub
@@ -10,10 +12,19 @@ namespace worldstub
 std::vector<OBJ_tdst_GameObject*> Collected;
 std::map<OBJ_tdst_GameObject*, OBJ_tdst_GameObject*> Fathers;
 
+std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> PortalsAdded;
+std::vector<OBJ_tdst_GameObject*> PortalsRemoved;
+std::vector<int32_t> EffectTypes;
+std::vector<std::array<double, 3>> EffectParams;
+
 void Reset()
 {
     Collected.clear();
     Fathers.clear();
+    PortalsAdded.clear();
+    PortalsRemoved.clear();
+    EffectTypes.clear();
+    EffectParams.clear();
 }
 } // namespace worldstub
 
@@ -29,4 +40,31 @@ OBJ_tdst_GameObject* AI_OBJGetFatherIfChild(OBJ_tdst_GameObject* object)
 {
     const auto f = worldstub::Fathers.find(object);
     return f == worldstub::Fathers.end() ? nullptr : f->second;
+}
+
+uint32_t AI_WORAddPortal(OBJ_tdst_GameObject* object, int32_t, int32_t, uint32_t*, int32_t count, int32_t)
+{
+    worldstub::PortalsAdded.push_back({object, count});
+    return 1;
+}
+
+void AI_WORRemovePortal(OBJ_tdst_GameObject* object)
+{
+    worldstub::PortalsRemoved.push_back(object);
+}
+
+int32_t AI_GFXCreateDynamic(OBJ_tdst_GameObject*, int32_t type)
+{
+    worldstub::EffectTypes.push_back(type);
+    return 40 + static_cast<int32_t>(worldstub::EffectTypes.size());
+}
+
+void AI_GFXSetIntParam(OBJ_tdst_GameObject*, int32_t id, int32_t parameter, int32_t value)
+{
+    worldstub::EffectParams.push_back({double(id), double(parameter), double(value)});
+}
+
+void AI_GFXSetFloatParam(OBJ_tdst_GameObject*, int32_t id, int32_t parameter, float value)
+{
+    worldstub::EffectParams.push_back({double(id), double(parameter), double(value)});
 }
