@@ -1,11 +1,10 @@
 // Small logic models that the level data uses as glue: the grid-cost
 // switch, the registered spot, the two-input gate, the curve gizmo, the
-// game-state clear and the effect switch.
+// game-state clear.
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_col.h"
-#include "AIfunctions_gfx.h"
 #include "AIfunctions_grid.h"
 #include "AIfunctions_math.h"
 #include "AIfunctions_msg.h"
@@ -29,7 +28,6 @@ namespace
 constexpr IO_tdst_Model<sizeof GridSwitch_Vars / sizeof GridSwitch_Vars[0]> GridModel{GridSwitch_Vars};
 constexpr IO_tdst_Model<sizeof Gate_Vars / sizeof Gate_Vars[0]> GateModel{Gate_Vars};
 constexpr IO_tdst_Model<sizeof Curve_Vars / sizeof Curve_Vars[0]> CurveModel{Curve_Vars};
-constexpr IO_tdst_Model<sizeof Effect_Vars / sizeof Effect_Vars[0]> EffectModel{Effect_Vars};
 constexpr IO_tdst_Model<sizeof Spot_Vars / sizeof Spot_Vars[0]> SpotModel{Spot_Vars};
 constexpr int32_t MsgOn = 110, MsgOff = 111, IdOn = 206, IdOff = 207, MsgSave = 7, SaveId = 1, RemoveId = 5;
 constexpr int32_t KindSpot = 13, ExtFlagAsleep = 0x4000;
@@ -324,31 +322,5 @@ int32_t IO_GameStateClear()
 {
     if (char* word = IO_pc_ObjectVar(SCR_pst_ObjectOfKey(IO_C_GameStateKey), GameStateWord, 4))
         std::memset(word, 0, 4);
-    return AI_C_Code_CompiledEnd;
-}
-
-int32_t IO_EffectSwitch()
-{
-    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = EffectModel.Vars(self);
-    if (!v)
-        return AI_C_Code_CompiledEnd;
-    int32_t& id = IO_I(v, SCR_Var(Effect_Vars, "mi_EffectId"));
-    while (AI_MSGGetCount(self) > 0)
-    {
-        const AI_tdst_Message m = *AI_MSGPop(self);
-        if (m.i_Type == Effect_C_MsgStart)
-        {
-            id = AI_GFXCreateDynamic(self, Effect_C_Type);
-            AI_GFXSetIntParam(self, id, Effect_C_ParamStart, 0);
-            AI_GFXSetIntParam(self, id, Effect_C_ParamState, 1);
-            AI_GFXSetFloatParam(self, id, Effect_C_ParamValue, IO_F(v, SCR_Var(Effect_Vars, "mf_EffectValue")));
-        }
-        else if ((m.i_Type == Effect_C_MsgEnd || m.i_Type == Effect_C_MsgEndToo) && id != -1)
-        {
-            AI_GFXSetIntParam(self, id, Effect_C_ParamState, 2);
-            id = -1;
-        }
-    }
     return AI_C_Code_CompiledEnd;
 }

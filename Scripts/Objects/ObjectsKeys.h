@@ -60,8 +60,7 @@
     K(0x32001319, IO_TwoInputGate_Remove, Callback)                                                                    \
     K(0x0a000443, IO_CurveGizmo_Start, Track)                                                                          \
     K(0x0a000447, IO_CurveGizmo_Draw, State)                                                                           \
-    K(0x3200e5f6, IO_GameStateClear, Track)                                                                            \
-    K(0x24020a2a, IO_EffectSwitch, Track)
+    K(0x3200e5f6, IO_GameStateClear, Track)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

@@ -1,6 +1,6 @@
 // Variables of the small glue models: the lever relay, the hover follower,
 // the portal switch, the grid-cost switch, the registered spot, the
-// two-input gate, the curve gizmo and the effect switch.
+// two-input gate and the curve gizmo.
 #pragma once
 
 #include "SCRvars.h"
@@ -37,17 +37,13 @@ inline constexpr SCR_tdst_Var Gate_Vars[] = {
     {"mo_Outputs", 60, SCR_C_Object, 2}, {"mk_owner", 68, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
 };
 inline constexpr SCR_tdst_Var Curve_Vars[] = {{"mv_CurvePoints", 0, SCR_C_Vector, 3}, {"mi_ShowCurve", 40, SCR_C_Int}};
-inline constexpr SCR_tdst_Var Effect_Vars[] = {
-    {"mf_EffectValue", 12, SCR_C_Float},
-    {"mi_EffectId", 20, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
-};
 static_assert(!SCR_b_VarsOverlap(LeverRelay_Vars) && !SCR_b_VarsOverlap(Hover_Vars) &&
                   !SCR_b_VarsOverlap(Portal_Vars) && !SCR_b_VarsOverlap(GridSwitch_Vars) &&
-                  !SCR_b_VarsOverlap(Gate_Vars) && !SCR_b_VarsOverlap(Curve_Vars) && !SCR_b_VarsOverlap(Effect_Vars),
+                  !SCR_b_VarsOverlap(Gate_Vars) && !SCR_b_VarsOverlap(Curve_Vars),
               "two variables of a glue model share bytes");
 
-// Input states of the gate, its output kinds, the grid switch's default
-// message spec.
+// Input states of the gate, the grid switch's default message spec and
+// its costs.
 enum : int32_t
 {
     Gate_C_InputOn = 8,
@@ -55,11 +51,4 @@ enum : int32_t
     Grid_C_DefaultSpec = 999999,
     Grid_C_CostMode1 = 24,
     Grid_C_CostMode2 = 32,
-    Effect_C_Type = 26,
-    Effect_C_ParamValue = 26000,
-    Effect_C_ParamState = 26100,
-    Effect_C_ParamStart = 26101,
-    Effect_C_MsgStart = 150,
-    Effect_C_MsgEnd = 151,
-    Effect_C_MsgEndToo = 3,
 };

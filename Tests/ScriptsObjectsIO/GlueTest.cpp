@@ -1,6 +1,6 @@
 // The small glue models: the grid-cost switch flipping by itself, the
-// two-input gate, the quadratic curve, the effect switch, the lever relay
-// and the portal switch with its saved state.
+// two-input gate, the quadratic curve, the lever relay and the portal
+// switch with its saved state.
 #include "IOBench.h"
 #include "LeverVars.h"
 #include "ObjectsProcs.h"
@@ -107,26 +107,6 @@ TEST_F(Glue, TheCurvePointIsExactAtItsEndsAndItsMiddle)
     EXPECT_FLOAT_EQ(at.x, (p0.x + 2 * p1.x + p2.x) / 4);
     EXPECT_FLOAT_EQ(at.y, (p0.y + 2 * p1.y + p2.y) / 4);
     EXPECT_FLOAT_EQ(at.z, (p0.z + 2 * p1.z + p2.z) / 4);
-}
-
-TEST_F(Glue, Message150StartsAType26EffectAnd151EndsIt)
-{
-    OBJ_tdst_GameObject* fx = m_Bench->Object(0x0d000720, Effect_Vars);
-    Var<float>(fx, Effect_Vars, "mf_EffectValue") = 0.75f;
-    fix::ScriptBench::SetTrack(fx, 0, Objects_C_Key_IO_EffectSwitch);
-    Send(fx, m_Manager, Effect_C_MsgStart, 0);
-    Step();
-    EXPECT_EQ(worldstub::EffectTypes, std::vector<int32_t>{26});
-    const std::vector<std::array<double, 3>> started = {{41, 26101, 0}, {41, 26100, 1}, {41, 26000, 0.75}};
-    EXPECT_EQ(worldstub::EffectParams, started);
-    Send(fx, m_Manager, Effect_C_MsgEnd, 0);
-    Step();
-    ASSERT_EQ(worldstub::EffectParams.size(), 4u);
-    EXPECT_EQ(worldstub::EffectParams[3], (std::array<double, 3>{41, 26100, 2}));
-    EXPECT_EQ(Var<int32_t>(fx, Effect_Vars, "mi_EffectId"), -1);
-    Send(fx, m_Manager, Effect_C_MsgEndToo, 0);
-    Step();
-    EXPECT_EQ(worldstub::EffectParams.size(), 4u) << "nothing left to end";
 }
 
 TEST_F(Glue, TheLeverRelayTurnsItsLeversMessagesIntoSwitchesAndIgnoresOthers)

@@ -2,7 +2,6 @@
 #include "WorldStub.h"
 
 #include "AIfunctions_col.h"
-#include "AIfunctions_gfx.h"
 #include "AIfunctions_objhier.h"
 #include "AIfunctions_wor.h"
 #include "Ptr32.h"
@@ -14,8 +13,6 @@ std::map<OBJ_tdst_GameObject*, OBJ_tdst_GameObject*> Fathers;
 
 std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> PortalsAdded;
 std::vector<OBJ_tdst_GameObject*> PortalsRemoved;
-std::vector<int32_t> EffectTypes;
-std::vector<std::array<double, 3>> EffectParams;
 
 void Reset()
 {
@@ -23,8 +20,6 @@ void Reset()
     Fathers.clear();
     PortalsAdded.clear();
     PortalsRemoved.clear();
-    EffectTypes.clear();
-    EffectParams.clear();
 }
 } // namespace worldstub
 
@@ -51,20 +46,4 @@ uint32_t AI_WORAddPortal(OBJ_tdst_GameObject* object, int32_t, int32_t, uint32_t
 void AI_WORRemovePortal(OBJ_tdst_GameObject* object)
 {
     worldstub::PortalsRemoved.push_back(object);
-}
-
-int32_t AI_GFXCreateDynamic(OBJ_tdst_GameObject*, int32_t type)
-{
-    worldstub::EffectTypes.push_back(type);
-    return 40 + static_cast<int32_t>(worldstub::EffectTypes.size());
-}
-
-void AI_GFXSetIntParam(OBJ_tdst_GameObject*, int32_t id, int32_t parameter, int32_t value)
-{
-    worldstub::EffectParams.push_back({double(id), double(parameter), double(value)});
-}
-
-void AI_GFXSetFloatParam(OBJ_tdst_GameObject*, int32_t id, int32_t parameter, float value)
-{
-    worldstub::EffectParams.push_back({double(id), double(parameter), double(value)});
 }

@@ -1,9 +1,8 @@
 // Stand-ins for what the interactive objects ask of the engine: the
 // objects a zone test collects, the fathers of the objects that hang from
-// others, the world's portals and the graphic effects.
+// others and the world's portals.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -19,9 +18,5 @@ extern std::map<OBJ_tdst_GameObject*, OBJ_tdst_GameObject*> Fathers;
 // Portals added (object, and the count of its list) and removed.
 extern std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> PortalsAdded;
 extern std::vector<OBJ_tdst_GameObject*> PortalsRemoved;
-// Effects created (the id handed out is 40 + their number) and the
-// parameters set: (id, parameter, value).
-extern std::vector<int32_t> EffectTypes;
-extern std::vector<std::array<double, 3>> EffectParams;
 void Reset();
 } // namespace worldstub
