@@ -42,7 +42,6 @@
     K(0x057cca82, IO_TiltPlatform_Messages, Track)                                                                     \
     K(0x057cca9f, IO_TiltPlatform_Wobble, State)                                                                       \
     K(0x700003d7, LeverRelay_Messages, Track)                                                                          \
-    K(0x700003da, fn_EnableMessageReceive, Callback)                                                                   \
     K(0x700000f9, HoverFollower_Messages, Track)                                                                       \
     K(0x700000fa, HoverFollower_Init, Callback)                                                                        \
     K(0x700000fb, HoverFollower_Run, State)                                                                            \
@@ -60,7 +59,22 @@
     K(0x32001319, IO_TwoInputGate_Remove, Callback)                                                                    \
     K(0x0a000443, IO_CurveGizmo_Start, Track)                                                                          \
     K(0x0a000447, IO_CurveGizmo_Draw, State)                                                                           \
-    K(0x3200e5f6, IO_GameStateClear, Track)
+    K(0x3200e5f6, IO_GameStateClear, Track)                                                                            \
+    K(0x3200e5dc, IO_TwoStageAnim_Messages, Track)                                                                     \
+    K(0x3200e5e0, IO_TwoStageAnim_Init, Callback)                                                                      \
+    K(0x3200e5e1, IO_TwoStageAnim_Save, Procedure)                                                                     \
+    K(0x3200e5e5, IO_TwoStageAnim_Run, State)                                                                          \
+    K(0x3200e601, IO_OnOffAnim_Messages, Track)                                                                        \
+    K(0x3200e605, IO_OnOffAnim_Init, Callback)                                                                         \
+    K(0x3200e606, IO_OnOffAnim_Save, Procedure)                                                                        \
+    K(0x32002b5a, IO_RandomAnimPair_Messages, Track)                                                                   \
+    K(0x32002b55, IO_RandomAnimPair_Init, Callback)                                                                    \
+    K(0x32002b5c, IO_RandomAnimPair_Run, State)                                                                        \
+    K(0x3200258a, IO_OneShotAnim_Messages, Track)                                                                      \
+    K(0x3200258b, IO_OneShotAnim_Init, Callback)                                                                       \
+    K(0x3200258c, IO_OneShotAnim_Start, Callback)                                                                      \
+    K(0x3200258d, IO_OneShotAnim_Run, State)                                                                           \
+    K(0x3200289a, IO_OneShotAnim_Save, Procedure)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)
@@ -73,7 +87,15 @@ enum : uint32_t
 };
 #undef OBJECTS_KEY_ENUM
 
-inline constexpr SCR_tdst_Key Objects_Keys[] = {OBJECTS_KEYS(SCR_KEY_ROW)};
+// The shared table function that gives the current object its message
+// box, under each key a model's table lists it.
+#define OBJECTS_MESSAGE_BOX_KEYS(K) K(0x700003da) K(0x3200e5df) K(0x3200e604) K(0x32002b54)
+int32_t fn_EnableMessageReceive();
+
+#define OBJECTS_MESSAGE_BOX_ROW(key) SCR_KEY_ROW(key, fn_EnableMessageReceive, Callback)
+inline constexpr SCR_tdst_Key Objects_Keys[] = {OBJECTS_MESSAGE_BOX_KEYS(OBJECTS_MESSAGE_BOX_ROW)
+                                                    OBJECTS_KEYS(SCR_KEY_ROW)};
+#undef OBJECTS_MESSAGE_BOX_ROW
 
 inline constexpr SCR_tdst_KeyList Objects_KeyList()
 {

@@ -79,3 +79,6 @@ extern const IO_tdst_OwnerModel Door_Owner;
 extern const IO_tdst_OwnerModel Plate_Owner;
 extern const IO_tdst_OwnerModel Hang_Owner;
 extern const IO_tdst_OwnerModel Rotator_Owner;
+extern const IO_tdst_OwnerModel TwoStage_Owner;
+extern const IO_tdst_OwnerModel OnOff_Owner;
+extern const IO_tdst_OwnerModel OneShot_Owner;

@@ -1,6 +1,7 @@
 // The collision and hierarchy stand-ins of the interactive objects' tests.
 #include "WorldStub.h"
 
+#include "AIfunctions_act.h"
 #include "AIfunctions_col.h"
 #include "AIfunctions_objhier.h"
 #include "AIfunctions_wor.h"
@@ -14,8 +15,15 @@ std::map<OBJ_tdst_GameObject*, OBJ_tdst_GameObject*> Fathers;
 std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> PortalsAdded;
 std::vector<OBJ_tdst_GameObject*> PortalsRemoved;
 
+std::map<OBJ_tdst_GameObject*, int32_t> Actions;
+bool PlayerDone = false;
+int32_t Item = 0;
+
 void Reset()
 {
+    Actions.clear();
+    PlayerDone = false;
+    Item = 0;
     Collected.clear();
     Fathers.clear();
     PortalsAdded.clear();
@@ -46,4 +54,25 @@ uint32_t AI_WORAddPortal(OBJ_tdst_GameObject* object, int32_t, int32_t, uint32_t
 void AI_WORRemovePortal(OBJ_tdst_GameObject* object)
 {
     worldstub::PortalsRemoved.push_back(object);
+}
+
+void AI_ACTSetAction(OBJ_tdst_GameObject* object, int32_t action)
+{
+    worldstub::Actions[object] = action;
+}
+
+int32_t AI_ACTGetCurrentAction(OBJ_tdst_GameObject* object)
+{
+    const auto a = worldstub::Actions.find(object);
+    return a == worldstub::Actions.end() ? -1 : a->second;
+}
+
+int32_t AI_ANIIsMainPlayerDone(OBJ_tdst_GameObject*)
+{
+    return worldstub::PlayerDone ? 1 : 0;
+}
+
+int32_t AI_ACTGetCurrentItem(OBJ_tdst_GameObject*)
+{
+    return worldstub::Item;
 }
