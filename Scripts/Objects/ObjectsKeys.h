@@ -74,7 +74,11 @@
     K(0x3200258b, IO_OneShotAnim_Init, Callback)                                                                       \
     K(0x3200258c, IO_OneShotAnim_Start, Callback)                                                                      \
     K(0x3200258d, IO_OneShotAnim_Run, State)                                                                           \
-    K(0x3200289a, IO_OneShotAnim_Save, Procedure)
+    K(0x3200289a, IO_OneShotAnim_Save, Procedure)                                                                      \
+    K(0x3200256d, IO_TrapezeTrigger_Init, Callback)                                                                    \
+    K(0x3200256e, IO_TrapezeTrigger_Remove, Callback)                                                                  \
+    K(0x3200256f, IO_TrapezeTrigger_Run, State)                                                                        \
+    K(0x32002570, IO_TrapezeTrigger_Messages, Track)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

@@ -82,3 +82,4 @@ extern const IO_tdst_OwnerModel Rotator_Owner;
 extern const IO_tdst_OwnerModel TwoStage_Owner;
 extern const IO_tdst_OwnerModel OnOff_Owner;
 extern const IO_tdst_OwnerModel OneShot_Owner;
+extern const IO_tdst_OwnerModel Trapeze_Owner;
