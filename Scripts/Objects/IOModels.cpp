@@ -128,3 +128,17 @@ int32_t IO_i_RemoveNow(OBJ_tdst_GameObject* self, uint32_t removalKey, const cha
     const int32_t code = AI_AIExecute(removal);
     return code == AI_C_Code_CompiledEnd ? 0 : code;
 }
+
+int32_t IO_i_LeaveHanging(const IO_tdst_OwnerModel& owner, uint32_t varsEnd)
+{
+    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
+    if (!IO_pc_ObjectVar(self, 0, varsEnd))
+        return AI_C_Code_CompiledEnd;
+    if (OBJ_tdst_GameObject* manager = IO_pst_PresentManager())
+    {
+        fn_UnregisterObject(manager, IO_C_KindHanging, self);
+        fn_UnregisterKeyedObject(manager, self);
+    }
+    fn_SaveOwnerState(self, owner);
+    return AI_C_Code_CompiledEnd;
+}

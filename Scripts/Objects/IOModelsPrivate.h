@@ -85,3 +85,6 @@ int32_t IO_i_SaveEntry(const IO_tdst_OwnerModel& owner);
 // Message type 7 id 5: the removal listener taken off and the removal run
 // at once; its control code when it is not the end of a routine, else 0.
 int32_t IO_i_RemoveNow(OBJ_tdst_GameObject* self, uint32_t removalKey, const char* report);
+// The removal of a hanging trigger (kind 11, keyed): it leaves the
+// manager's tables, then its state is saved.
+int32_t IO_i_LeaveHanging(const IO_tdst_OwnerModel& owner, uint32_t varsEnd);

@@ -242,14 +242,5 @@ int32_t IO_HangTrigger_Run()
 
 int32_t IO_HangTrigger_Remove()
 {
-    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    if (!Model.Vars(self))
-        return AI_C_Code_CompiledEnd;
-    if (OBJ_tdst_GameObject* manager = IO_pst_PresentManager())
-    {
-        fn_UnregisterObject(manager, IO_C_KindHanging, self);
-        fn_UnregisterKeyedObject(manager, self);
-    }
-    fn_SaveOwnerState(self, Hang_Owner);
-    return AI_C_Code_CompiledEnd;
+    return IO_i_LeaveHanging(Hang_Owner, SCR_ul_VarsEnd(Hang_Vars));
 }

@@ -228,14 +228,5 @@ int32_t IO_TrapezeTrigger_Run()
 
 int32_t IO_TrapezeTrigger_Remove()
 {
-    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    if (!Model.Vars(self))
-        return AI_C_Code_CompiledEnd;
-    if (OBJ_tdst_GameObject* manager = IO_pst_PresentManager())
-    {
-        fn_UnregisterObject(manager, IO_C_KindHanging, self);
-        fn_UnregisterKeyedObject(manager, self);
-    }
-    fn_SaveOwnerState(self, Trapeze_Owner);
-    return AI_C_Code_CompiledEnd;
+    return IO_i_LeaveHanging(Trapeze_Owner, SCR_ul_VarsEnd(Trapeze_Vars));
 }
