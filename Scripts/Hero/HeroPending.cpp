@@ -239,4 +239,7 @@ void fn_SetClimbSubtype(OBJ_tdst_GameObject* hero, int32_t subtype)
 void fn_iGetWeaponKind(OBJ_tdst_GameObject* hero, int32_t* out)
 {
     *out = GameFlow_i_ObjectVar(hero, Hero_Var("mi_WeaponIndex").ul_Offset);
+void fn_LeverNotify(OBJ_tdst_GameObject* linked, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_LeverNotify", linked, {});
 }

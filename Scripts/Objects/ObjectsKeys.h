@@ -53,7 +53,76 @@
     K(0x33001003, WeaponGlowBeacon_Init, Callback)                                                                     \
     K(0x33000ffd, WeaponGlowBeacon_Wait, Track)                                                                        \
     K(0x33000f8d, SwingPole_Init, Callback)                                                                            \
-    K(0x33000f9b, SwingPole_Swing, State)
+    K(0x33000f9b, SwingPole_Swing, State)                                                                              \
+    K(0x0a00068f, IO_RotatingLever_Init, Callback)                                                                     \
+    K(0x0a000694, IO_RotatingLever_Messages, Track)                                                                    \
+    K(0x0a000697, IO_RotatingLever_Register, Callback)                                                                 \
+    K(0x0a000698, IO_RotatingLever_Remove, Callback)                                                                   \
+    K(0x33000b5b, IO_RotatingLever_StopCheck, State)                                                                   \
+    K(0x70005db1, IO_RotatingLever_GrabDelay, State)                                                                   \
+    K(0x080013d8, IO_Door_Messages, Track)                                                                             \
+    K(0x080013da, IO_Door_Run, State)                                                                                  \
+    K(0x3200115e, IO_Door_Remove, Callback)                                                                            \
+    K(0x7b000a07, IO_Door_ApplyState, Procedure)                                                                       \
+    K(0x3200e618, IO_Door_Init, Callback)                                                                              \
+    K(0x3200e619, IO_Door_Start, Callback)                                                                             \
+    K(0x32040aa2, IO_Door_SaveEntry, Procedure)                                                                        \
+    K(0x080015a8, IO_HangTrigger_Messages, Track)                                                                      \
+    K(0x080015a9, IO_HangTrigger_Init, Callback)                                                                       \
+    K(0x080015aa, IO_HangTrigger_Run, State)                                                                           \
+    K(0x3200115c, IO_HangTrigger_Remove, Callback)                                                                     \
+    K(0x08001388, IO_PressurePlate_Messages, Track)                                                                    \
+    K(0x08001389, IO_PressurePlate_Init, Callback)                                                                     \
+    K(0x640006e1, IO_PressurePlate_Remove, Callback)                                                                   \
+    K(0x080013cd, IO_PressurePlate_Run, State)                                                                         \
+    K(0x320476d0, IO_PressurePlate_Save, Procedure)                                                                    \
+    K(0x330009ec, IO_DrivenRotator_Messages, Track)                                                                    \
+    K(0x330009f1, IO_DrivenRotator_Init, Callback)                                                                     \
+    K(0x330009f2, IO_DrivenRotator_Remove, Callback)                                                                   \
+    K(0x057cca7e, IO_TiltPlatform_Topple, State)                                                                       \
+    K(0x057cca7f, IO_TiltPlatform_Level, State)                                                                        \
+    K(0x057cca80, IO_TiltPlatform_Init, Callback)                                                                      \
+    K(0x057cca81, IO_TiltPlatform_Turn, State)                                                                         \
+    K(0x057cca82, IO_TiltPlatform_Messages, Track)                                                                     \
+    K(0x057cca9f, IO_TiltPlatform_Wobble, State)                                                                       \
+    K(0x700003d7, LeverRelay_Messages, Track)                                                                          \
+    K(0x700000f9, HoverFollower_Messages, Track)                                                                       \
+    K(0x700000fa, HoverFollower_Init, Callback)                                                                        \
+    K(0x700000fb, HoverFollower_Run, State)                                                                            \
+    K(0x03001e43, PortalSwitch_Init, Callback)                                                                         \
+    K(0x2b014dc3, PortalSwitch_Messages, Track)                                                                        \
+    K(0x32014ba7, PortalSwitch_Leave, Callback)                                                                        \
+    K(0x3200366e, IO_GridCostSwitch_Run, Track)                                                                        \
+    K(0x32003671, IO_GridCostSwitch_Init, Callback)                                                                    \
+    K(0x32003672, IO_GridCostSwitch_Start, Callback)                                                                   \
+    K(0x3200288c, IO_RegisteredSpot_Leave, Callback)                                                                   \
+    K(0x0a0004fe, IO_RegisteredSpot_Enter, Track)                                                                      \
+    K(0x32001310, IO_TwoInputGate_Messages, Track)                                                                     \
+    K(0x32001315, IO_TwoInputGate_Init, Callback)                                                                      \
+    K(0x32001317, IO_TwoInputGate_Start, Callback)                                                                     \
+    K(0x32001319, IO_TwoInputGate_Remove, Callback)                                                                    \
+    K(0x0a000443, IO_CurveGizmo_Start, Track)                                                                          \
+    K(0x0a000447, IO_CurveGizmo_Draw, State)                                                                           \
+    K(0x3200e5f6, IO_GameStateClear, Track)                                                                            \
+    K(0x3200e5dc, IO_TwoStageAnim_Messages, Track)                                                                     \
+    K(0x3200e5e0, IO_TwoStageAnim_Init, Callback)                                                                      \
+    K(0x3200e5e1, IO_TwoStageAnim_Save, Procedure)                                                                     \
+    K(0x3200e5e5, IO_TwoStageAnim_Run, State)                                                                          \
+    K(0x3200e601, IO_OnOffAnim_Messages, Track)                                                                        \
+    K(0x3200e605, IO_OnOffAnim_Init, Callback)                                                                         \
+    K(0x3200e606, IO_OnOffAnim_Save, Procedure)                                                                        \
+    K(0x32002b5a, IO_RandomAnimPair_Messages, Track)                                                                   \
+    K(0x32002b55, IO_RandomAnimPair_Init, Callback)                                                                    \
+    K(0x32002b5c, IO_RandomAnimPair_Run, State)                                                                        \
+    K(0x3200258a, IO_OneShotAnim_Messages, Track)                                                                      \
+    K(0x3200258b, IO_OneShotAnim_Init, Callback)                                                                       \
+    K(0x3200258c, IO_OneShotAnim_Start, Callback)                                                                      \
+    K(0x3200258d, IO_OneShotAnim_Run, State)                                                                           \
+    K(0x3200289a, IO_OneShotAnim_Save, Procedure)                                                                      \
+    K(0x3200256d, IO_TrapezeTrigger_Init, Callback)                                                                    \
+    K(0x3200256e, IO_TrapezeTrigger_Remove, Callback)                                                                  \
+    K(0x3200256f, IO_TrapezeTrigger_Run, State)                                                                        \
+    K(0x32002570, IO_TrapezeTrigger_Messages, Track)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)
@@ -66,7 +135,15 @@ enum : uint32_t
 };
 #undef OBJECTS_KEY_ENUM
 
-inline constexpr SCR_tdst_Key Objects_Keys[] = {OBJECTS_KEYS(SCR_KEY_ROW)};
+// The shared table function that gives the current object its message
+// box, under each key a model's table lists it.
+#define OBJECTS_MESSAGE_BOX_KEYS(K) K(0x700003da) K(0x3200e5df) K(0x3200e604) K(0x32002b54)
+int32_t fn_EnableMessageReceive();
+
+#define OBJECTS_MESSAGE_BOX_ROW(key) SCR_KEY_ROW(key, fn_EnableMessageReceive, Callback)
+inline constexpr SCR_tdst_Key Objects_Keys[] = {OBJECTS_MESSAGE_BOX_KEYS(OBJECTS_MESSAGE_BOX_ROW)
+                                                    OBJECTS_KEYS(SCR_KEY_ROW)};
+#undef OBJECTS_MESSAGE_BOX_ROW
 
 inline constexpr SCR_tdst_KeyList Objects_KeyList()
 {

@@ -50,3 +50,32 @@ void fn_StartPush(OBJ_tdst_GameObject* box, const MATH_tdst_Vector* direction);
 void fn_bIsBoxFree(OBJ_tdst_GameObject* box, int32_t* out);
 void fn_fGetEventObjectLength(OBJ_tdst_GameObject* box, float* out);
 void fn_fGetOtherEventLength(OBJ_tdst_GameObject* box, float* out, float length);
+// The rotating lever (IO_RotatingLever). The step one frame of the actor's
+// push gives; the lever turned by a step within its rules (drive non-zero:
+// its driven objects follow), answering the step applied; limits set
+// around the current angle; the lock; the linked objects told of an event
+// (0 upper reached, 1 lower reached, 2 stopped); a message id to the
+// linked objects (the start ones only when the lever sends them).
+void fn_fGetLeverRotationStep(OBJ_tdst_GameObject* lever, float* out, OBJ_tdst_GameObject* actor, float ignored,
+                              int32_t side);
+void fn_RotateLever(OBJ_tdst_GameObject* lever, float* out, float step, int32_t drive);
+void fn_SetRotationLimits(OBJ_tdst_GameObject* lever, float up, float down);
+void fn_LockLever(OBJ_tdst_GameObject* lever, int32_t on);
+void fn_NotifyLeverEvent(OBJ_tdst_GameObject* lever, int32_t kind);
+void fn_SendLeverMessage(OBJ_tdst_GameObject* lever, int32_t id);
+void fn_SendLeverStartMessage(OBJ_tdst_GameObject* lever, int32_t id);
+
+// The door (IO_Door): its collision elements on or off (when it switches
+// them), and the navigation grid marked for it open or closed.
+void fn_SetDoorCollision(OBJ_tdst_GameObject* door, int32_t flag);
+void fn_MarkGridOpen(OBJ_tdst_GameObject* door);
+void fn_MarkGridClosed(OBJ_tdst_GameObject* door);
+
+// The third component of the actor's position less the object's, in the
+// object's own axes (actor codes resolved; 0 without an actor).
+void fn_fGetActorAxisOffset(OBJ_tdst_GameObject* object, float* out, OBJ_tdst_GameObject* actor);
+
+// The point at t of the quadratic curve through P0, P1 and P2, component by
+// component in single precision: P0 + 2t (P1 - P0) + t^2 (P0 - 2 P1 + P2).
+void fn_GetBezierPoint(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out, float t, const MATH_tdst_Vector* p0,
+                       const MATH_tdst_Vector* p1, const MATH_tdst_Vector* p2);

@@ -72,3 +72,14 @@ bool IO_b_OwnerGetFloatWord(OBJ_tdst_GameObject* object, int32_t word, float* ou
 // script context. The load answers whether words were applied.
 void fn_SaveOwnerState(OBJ_tdst_GameObject* object, const IO_tdst_OwnerModel& model);
 bool fn_LoadOwnerState(OBJ_tdst_GameObject* object, const IO_tdst_OwnerModel& model);
+
+// The owner-key models of the interactive objects.
+extern const IO_tdst_OwnerModel Lever_Owner;
+extern const IO_tdst_OwnerModel Door_Owner;
+extern const IO_tdst_OwnerModel Plate_Owner;
+extern const IO_tdst_OwnerModel Hang_Owner;
+extern const IO_tdst_OwnerModel Rotator_Owner;
+extern const IO_tdst_OwnerModel TwoStage_Owner;
+extern const IO_tdst_OwnerModel OnOff_Owner;
+extern const IO_tdst_OwnerModel OneShot_Owner;
+extern const IO_tdst_OwnerModel Trapeze_Owner;

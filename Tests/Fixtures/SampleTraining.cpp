@@ -12,6 +12,7 @@
 #include "TrainingGrid.h"
 #include "TrainingHero.h"
 #include "TrainingLevel.h"
+#include "TrainingObjects.h"
 
 #include <array>
 #include <cstring>
@@ -258,6 +259,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
         AddScript(writer, o.Object, script, kScriptBase + 3 * static_cast<uint32_t>(i), models);
         world.Objects.push_back(o);
     }
+    AddTrainingObjects(writer, world, next);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -281,6 +283,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     // hero's kit and the three of his joints; then each script's files.
     size_t n = Slabs().size() * 3 + 5 * 2 + 1 + (TrainingHasCamera(scripts) ? 0 : 5) + TrainingHeroFileCount() + 3;
     n += 3 + TrainingGridFileCount(); // the companion's joints and the navigation grid
+    n += TrainingObjectsFileCount(scripts);
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

@@ -18,6 +18,7 @@ constexpr uint32_t kBoneTable = kTrainingHeroSkeleton + 1;
 constexpr uint32_t kZones = kTrainingHeroSkeleton + 2;
 constexpr uint32_t kZoneDescriptor = kTrainingHeroSkeleton + 3;
 constexpr uint8_t kZoneCollides = 0x01; // tested against the collision maps
+constexpr uint8_t kZoneDetects = 0x04;  // found by other objects' zone tests
 constexpr uint32_t kBoneBase = kTrainingHeroSkeleton + 0x10;
 
 void AddRange(std::vector<uint16_t>& actions, uint16_t first, uint16_t last)
@@ -99,6 +100,8 @@ std::vector<Zone> ZoneShapes()
     for (uint32_t i = 0; i < kTrainingHeroZones; i++)
         zones.push_back({kZoneCollides, 2, 0, 0, "zone" + std::to_string(i),
                          {shapes[i][0], shapes[i][1], shapes[i][2], shapes[i][3]}});
+    // Objects that weigh or sense him (plates, triggers) test his middle zone.
+    zones[2].Flags |= kZoneDetects;
     return zones;
 }
 

@@ -135,5 +135,7 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingCompanionScripts(scripts);
     for (fix::TrainingScript& camera : TrainingCameraScripts())
         scripts.push_back(std::move(camera));
+    for (const fix::TrainingScript& s : TrainingObjectScripts())
+        scripts.push_back(s);
     return scripts;
 }
