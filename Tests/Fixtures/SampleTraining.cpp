@@ -17,7 +17,10 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <cstdio>
+#include <map>
 #include <set>
+#include <stdexcept>
 
 namespace fix
 {
@@ -211,6 +214,19 @@ void AddScript(BigFileWriter& writer, GaoFile& object, const TrainingScript& scr
 
 void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& scripts)
 {
+    // A shared model is written once, with the first object's routines: a
+    // second model given the same key by mistake would run the first's.
+    std::map<uint32_t, const std::vector<uint32_t>*> shared;
+    for (const TrainingScript& script : scripts)
+        if (script.ModelKey)
+            if (auto [at, first] = shared.emplace(script.ModelKey, &script.FunctionKeys);
+                !first && *at->second != script.FunctionKeys)
+            {
+                char text[96];
+                std::snprintf(text, sizeof text, "two models with other routines share the key 0x%08X",
+                              static_cast<unsigned>(script.ModelKey));
+                throw std::runtime_error(text);
+            }
     UniverseWorld world;
     world.Key = kTrainingWorld;
     world.World.Name = kTrainingName;

@@ -8,10 +8,10 @@ std::vector<TrainingCameraZone> TrainingCameraZones()
     return {
         // The whole room: the camera keeps 6.5 m from the hero (the middle
         // of 5.5 to 7.5), 2 m above his feet, and looks level.
-        {0x0E00A0E0, {0.0f, -7.0f, floor + 2.0f}, {8.0f, 9.0f, 3.0f}, 1, -2.5f, -0.5f, 2.0f, 2.0f},
+        {0x0E00A0D0, {0.0f, -7.0f, floor + 2.0f}, {8.0f, 9.0f, 3.0f}, 1, -2.5f, -0.5f, 2.0f, 2.0f},
         // The gate, the last 3 m before the plain wall: of higher priority,
         // the camera 4.7 m from him and 3 m up, looking down at his chest.
-        {0x0E00A0E1, {0.0f, -11.5f, floor + 2.0f}, {2.0f, 1.5f, 3.0f}, 5, -4.0f, -2.6f, 3.0f, 1.2f},
+        {0x0E00A0D1, {0.0f, -11.5f, floor + 2.0f}, {2.0f, 1.5f, 3.0f}, 5, -4.0f, -2.6f, 3.0f, 1.2f},
     };
 }
 

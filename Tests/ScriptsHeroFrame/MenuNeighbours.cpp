@@ -1,5 +1,5 @@
 // A recording stand-in of the in-game menu's opening: these tests read the
-// call the hero's pause key makes.
+// call the hero makes on his pause key, or at his death with an empty recorder.
 #include "AIhook.h"
 #include "GameFlowManagers.h"
 

@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr uint32_t kZoneModel = 0x0E00A0E8;
+constexpr uint32_t kZoneModel = 0x0E00A0D8;
 constexpr uint32_t kRayCacheSlots = 20;
 
 uint32_t Bits(float f)
