@@ -19,7 +19,7 @@ inline constexpr uint32_t kTrainingSideModel = 0x0E00A0E8;
 // The five side objects' level keys follow the model's.
 inline constexpr uint32_t kTrainingSideObjects = kTrainingSideModel + 1;
 inline constexpr uint32_t kTrainingSideObjectCount = 5;
-inline constexpr TrainingColour kTrainingCompanionColour{0x20, 0xB0, 0xB0};
+inline constexpr TrainingColour kTrainingCompanionColour{0xF0, 0xA0, 0x90};
 // Where she stands when the world loads: to the hero's left.
 inline constexpr float kTrainingCompanionX = -3.0f;
 
