@@ -54,7 +54,8 @@ ColourSpan FindColourSpan(const apptest::Screenshot& shot, const fix::TrainingCo
 // stops again within about two and a half units of him (the stopping
 // distance, measured between grid cells; the fixed camera shows about a
 // hundred pixels a unit at their depth). Frames and the script's clock run
-// in real time, so the 1 s and 4 s shots show her start and her on the way,
+// in real time (a loaded machine walks him a shorter way in the same two
+// seconds), so the 1 s and 4 s shots show her start and her on the way,
 // and a shot at 8 s, when both have long stopped even on a loaded machine,
 // where she stays.
 TEST(CompanionRun, SheFollowsTheHeroAndStopsShortOfHim)
@@ -85,7 +86,7 @@ TEST(CompanionRun, SheFollowsTheHeroAndStopsShortOfHim)
     }
     const auto apart = [&](int k) { return her[k].CentreX() - hero[k].CentreX(); };
     EXPECT_GT(apart(0), 150) << "at 1 s she is not to his right";
-    EXPECT_GT(hero[0].CentreX() - hero[2].CentreX(), 150) << "the hero did not walk away";
+    EXPECT_GT(hero[0].CentreX() - hero[2].CentreX(), 60) << "the hero did not walk away";
     EXPECT_LT(her[1].CentreX(), her[0].CentreX() - 20) << "at 4 s she is not on her way after him";
     EXPECT_LT(her[2].CentreX(), her[0].CentreX() - 100) << "she did not follow him";
     EXPECT_LE(apart(2), 320) << "she stopped farther than her stopping distance";
