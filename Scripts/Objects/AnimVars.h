@@ -33,10 +33,10 @@ static_assert(!SCR_b_VarsOverlap(TwoStage_Vars) && !SCR_b_VarsOverlap(OnOff_Vars
                   !SCR_b_VarsOverlap(Pair_Vars),
               "two variables of an animated trigger share bytes");
 
-// Whether a message meets a specification: its type the low 16 bits, its
+// Whether a message meets a pattern: its type the low 16 bits, its
 // id the high 16 bits (shifted arithmetically), an id of 0 meaning any.
-constexpr bool Anim_b_Matches(int32_t type, int32_t id, int32_t spec)
+constexpr bool Anim_b_Matches(int32_t type, int32_t id, int32_t pattern)
 {
-    const int32_t wanted = spec >> 16;
-    return type == (spec & 0xFFFF) && (wanted == 0 || id == wanted);
+    const int32_t wanted = pattern >> 16;
+    return type == (pattern & 0xFFFF) && (wanted == 0 || id == wanted);
 }

@@ -142,7 +142,7 @@ int32_t IO_TwoStageAnim_Messages()
     while (AI_MSGGetCount(self) > 0)
     {
         const AI_tdst_Message m = *AI_MSGPop(self);
-        // The specification is tested first: one of type 7 hides the save.
+        // The pattern is tested first: one of type 7 hides the save.
         if (Anim_b_Matches(m.i_Type, m.i_Id, IO_I(v, SCR_Var(TwoStage_Vars, "mi_TriggerMessage"))))
         {
             if (!AI_AITrackIs(2, run))

@@ -43,11 +43,11 @@ const SCR_tdst_Var& T(std::string_view name)
     return SCR_Var(Gate_Vars, name);
 }
 
-// Whether the message is the spec's: its type the low half, its id the
-// high half when the spec has one.
-bool Matches(const AI_tdst_Message& m, int32_t spec)
+// Whether the message is the pattern's: its type the low half, its id the
+// high half when the pattern has one.
+bool Matches(const AI_tdst_Message& m, int32_t pattern)
 {
-    return m.i_Type == (spec & 0xFFFF) && (spec < 0x10000 || m.i_Id == (spec >> 16));
+    return m.i_Type == (pattern & 0xFFFF) && (pattern < 0x10000 || m.i_Id == (pattern >> 16));
 }
 
 void SendSelf(OBJ_tdst_GameObject* self, int32_t type)
@@ -137,16 +137,16 @@ int32_t IO_GridCostSwitch_Init()
     IO_F(v, G("mf_LastSwitch")) = AI_TIMEGetTime();
     const struct
     {
-        const char* Spec;
+        const char* Pattern;
         const char* Auto;
         int32_t Default;
-    } specs[] = {{"mi_OnSpec", "mi_AutoOn", MsgOn}, {"mi_OffSpec", "mi_AutoOff", MsgOff}};
-    for (const auto& s : specs)
+    } patterns[] = {{"mi_OnSpec", "mi_AutoOn", MsgOn}, {"mi_OffSpec", "mi_AutoOff", MsgOff}};
+    for (const auto& s : patterns)
     {
-        int32_t& spec = IO_I(v, G(s.Spec));
-        IO_I(v, G(s.Auto)) = spec == Grid_C_DefaultSpec;
-        if (spec == Grid_C_DefaultSpec)
-            spec = s.Default;
+        int32_t& pattern = IO_I(v, G(s.Pattern));
+        IO_I(v, G(s.Auto)) = pattern == Grid_C_DefaultPattern;
+        if (pattern == Grid_C_DefaultPattern)
+            pattern = s.Default;
     }
     return AI_C_Code_CompiledEnd;
 }

@@ -42,13 +42,13 @@ static_assert(!SCR_b_VarsOverlap(LeverRelay_Vars) && !SCR_b_VarsOverlap(Hover_Va
                   !SCR_b_VarsOverlap(Gate_Vars) && !SCR_b_VarsOverlap(Curve_Vars),
               "two variables of a glue model share bytes");
 
-// Input states of the gate, the grid switch's default message spec and
+// Input states of the gate, the grid switch's default message pattern and
 // its costs.
 enum : int32_t
 {
     Gate_C_InputOn = 8,
     Gate_C_InputOff = 1,
-    Grid_C_DefaultSpec = 999999,
+    Grid_C_DefaultPattern = 999999,
     Grid_C_CostMode1 = 24,
     Grid_C_CostMode2 = 32,
 };

@@ -1,5 +1,5 @@
 // The animated trigger objects: the two stages and their save, the on/off
-// states and their save, message specifications, the one-shot with its
+// states and their save, message patterns, the one-shot with its
 // blocker, and the random pair that never repeats an action.
 #include "AnimVars.h"
 #include "IOBench.h"
@@ -57,18 +57,18 @@ TEST_F(Anim, ATwoStageObjectSavedDuringItsFirstStageComesBackAfterIt)
     EXPECT_EQ(Action(o), 4);
 }
 
-TEST_F(Anim, SpecificationsMatchTypeAndIdAndOneOfType7HidesTheSave)
+TEST_F(Anim, PatternsMatchTypeAndIdAndOneOfType7HidesTheSave)
 {
     struct Case
     {
-        int32_t Type, Id, Spec;
+        int32_t Type, Id, Pattern;
         bool Matches;
     } cases[] = {
         {300, 5, 300, true}, {301, 0, 300, false}, {2, 352, (352 << 16) | 2, true}, {2, 351, (352 << 16) | 2, false},
         {7, 1, 7, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Anim_b_Matches(c.Type, c.Id, c.Spec), c.Matches) << c.Type << "/" << c.Id << " " << c.Spec;
+        EXPECT_EQ(Anim_b_Matches(c.Type, c.Id, c.Pattern), c.Matches) << c.Type << "/" << c.Id << " " << c.Pattern;
 
     OBJ_tdst_GameObject* o = m_Bench->Object(0x0d000802, TwoStage_Vars);
     Var<int32_t>(o, TwoStage_Vars, "mi_TriggerMessage") = 7;

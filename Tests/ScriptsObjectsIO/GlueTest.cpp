@@ -26,11 +26,11 @@ TEST_F(Glue, AGridSwitchWithDefaultMessagesAndBothDelaysFlipsForEverAndACustomOn
 {
     struct Case
     {
-        int32_t OnSpec, Mode;
+        int32_t OnPattern, Mode;
         std::vector<int32_t> Costs;
     } cases[] = {
-        {Grid_C_DefaultSpec, 1, {24, -24, 24, -24}},
-        {Grid_C_DefaultSpec, 2, {32, -32, 32, -32}},
+        {Grid_C_DefaultPattern, 1, {24, -24, 24, -24}},
+        {Grid_C_DefaultPattern, 2, {32, -32, 32, -32}},
         {300, 1, {}}, // a custom "on" message never comes by itself
     };
     uint32_t key = 0x0d000700;
@@ -38,8 +38,8 @@ TEST_F(Glue, AGridSwitchWithDefaultMessagesAndBothDelaysFlipsForEverAndACustomOn
     {
         gridstub::Reset();
         OBJ_tdst_GameObject* s = m_Bench->Object(key++, GridSwitch_Vars);
-        Var<int32_t>(s, GridSwitch_Vars, "mi_OnSpec") = c.OnSpec;
-        Var<int32_t>(s, GridSwitch_Vars, "mi_OffSpec") = Grid_C_DefaultSpec;
+        Var<int32_t>(s, GridSwitch_Vars, "mi_OnSpec") = c.OnPattern;
+        Var<int32_t>(s, GridSwitch_Vars, "mi_OffSpec") = Grid_C_DefaultPattern;
         Var<float>(s, GridSwitch_Vars, "mf_AutoOnDelay") = 0.5f;
         Var<float>(s, GridSwitch_Vars, "mf_AutoOffDelay") = 0.5f;
         Var<int32_t>(s, GridSwitch_Vars, "mi_CostMode") = c.Mode;
@@ -50,7 +50,7 @@ TEST_F(Glue, AGridSwitchWithDefaultMessagesAndBothDelaysFlipsForEverAndACustomOn
         for (const gridstub::Rect& r : gridstub::Rects)
             costs.push_back(r.Cost);
         costs.resize(std::min<size_t>(costs.size(), 4));
-        EXPECT_EQ(costs, c.Costs) << c.OnSpec << " mode " << c.Mode;
+        EXPECT_EQ(costs, c.Costs) << c.OnPattern << " mode " << c.Mode;
         fix::ScriptBench::SetTrack(s, 0, 0);
     }
 }

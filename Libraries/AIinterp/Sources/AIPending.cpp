@@ -10,7 +10,6 @@
 // No built-in holds a current object yet.
 void AI_OBJResetCurrent() {}
 
-
 // The grid writes any cell that is not static, the blocked value included:
 // there is no refusal to switch off yet.
 void AI_GRIDSetOverwriteBlocked(int32_t on)
