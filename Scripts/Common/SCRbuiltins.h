@@ -38,6 +38,21 @@ inline int32_t AI_COLLineEvtSphereCrossings(OBJ_tdst_GameObject* object, int32_t
     return AI_COLLineEvtIntersectSphere(object, slot, centre, radius, kind, mask, indices, points, max);
 }
 
+// The object of the wall contact that blocks a move along the direction:
+// its normal opposes the direction by more than the threshold; null when
+// none. The index of that report goes to index.
+inline OBJ_tdst_GameObject* AI_COLGetBlockingObject(OBJ_tdst_GameObject* object, MATH_tdst_Vector* direction,
+                                                    float threshold, int32_t* index)
+{
+    return AI_COLFindWallAgainstDirectionEx(object, direction, threshold, index);
+}
+
+// Where a box stands once AI_COLBoxRealign has stood it upright.
+inline MATH_tdst_Vector* AI_COLBoxRealignedPosition(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out)
+{
+    return AI_COLBoxGetReseatOrigin(object, out);
+}
+
 // The collision code keeps the value and uses it nowhere.
 inline void AI_COLSetGlobalValue(OBJ_tdst_GameObject* object, float value)
 {

@@ -166,4 +166,44 @@ TEST_F(BuiltinCob, ReseatingTurnsTheEdgesToTheFaceBelow)
     box->pst_Base->pst_Dyna = nullptr;
     box->ul_IdentityFlags &= ~OBJ_C_IdentityFlag_Dyna;
 }
+
+TEST_F(BuiltinCob, RealignStandsATippedBoxUprightWhereTheReseatOriginSays)
+{
+    fix::Cob body = BoxCob({-1, -1, -1}, {1, 1, 1});
+    fix::LineEvt edge;
+    edge.Type = 2;
+    edge.End0 = {1, -1, -1};
+    edge.End1 = {1, 1, -1};
+    edge.Direction = {0, 1, 0};
+    body.LineEvts = {edge};
+    OBJ_tdst_GameObject* box = Solid({body}, {5, 0, 0}, {-1, -1, -1}, {1, 1, 1});
+    // Without rotation dynamics nothing moves.
+    MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(box);
+    m->st_Y = {0, 0, 1};
+    m->st_Z = {0, -1, 0};
+    m->ul_Type |= MATH_Cul_Rotation;
+    AI_COLBoxRealign(box);
+    EXPECT_VEC_NEAR(m->st_Z, 0, -1, 0, 0.0f);
+
+    box->ul_IdentityFlags |= OBJ_C_IdentityFlag_Dyna;
+    box->pst_Base->pst_Dyna = AI_COLGetDynamics(m_Box);
+    MakeTumbling()->st_CenterOfMass = {0, 0, 1};
+    AI_COLBoxReseatEdges(box);
+    MATH_tdst_Vector origin;
+    const MATH_tdst_Vector expected = *AI_COLBoxGetReseatOrigin(box, &origin);
+    AI_COLBoxRealign(box);
+    m = OBJ_pst_GetGlobalMatrix(box);
+    EXPECT_VEC_NEAR(m->st_Z, 0, 0, 1, 1e-5f);
+    EXPECT_VEC_NEAR(m->st_X, 1, 0, 0, 1e-5f);
+    EXPECT_VEC_NEAR(m->st_T, expected.x, expected.y, expected.z, 1e-5f);
+    // Upright, the edges are those it was loaded with and the origin stays.
+    const COL_LineEvtSegment* e = COL_GetLineEvtList(box)->ppst_Events.Get()[0];
+    EXPECT_VEC_NEAR(e->st_End0, 1, -1, -1, 1e-5f);
+    EXPECT_VEC_NEAR(e->st_End1, 1, 1, -1, 1e-5f);
+    EXPECT_VEC_NEAR(*AI_COLBoxGetReseatOrigin(box, &origin), expected.x, expected.y, expected.z, 1e-5f);
+    AI_COLBoxRealign(box);
+    EXPECT_VEC_NEAR(m->st_T, expected.x, expected.y, expected.z, 1e-5f);
+    box->pst_Base->pst_Dyna = nullptr;
+    box->ul_IdentityFlags &= ~OBJ_C_IdentityFlag_Dyna;
+}
 } // namespace

@@ -131,6 +131,9 @@ int32_t AI_COLBoxStep(OBJ_tdst_GameObject* object, float push, float turn);
 int32_t AI_COLBoxAlign(OBJ_tdst_GameObject* object);
 void AI_COLBoxReseatEdges(OBJ_tdst_GameObject* object);
 MATH_tdst_Vector* AI_COLBoxGetReseatOrigin(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out);
+// Turns a tipped box so that it rests upright on the same face; nothing
+// without a rotation sub-record.
+void AI_COLBoxRealign(OBJ_tdst_GameObject* object);
 int32_t AI_COLGetFirstCobFlags(OBJ_tdst_GameObject* object);
 void AI_COLChangeActiveCobs(OBJ_tdst_GameObject* object, int32_t set, int32_t clear);
 int32_t AI_COLGetActiveCobs(OBJ_tdst_GameObject* object);

@@ -11,6 +11,7 @@
 #include "DYNboxtip.h"
 #include "DYNstruct.h"
 #include "Math/MATHmatrix.h"
+#include "OBJhierarchy.h"
 #include "OBJstruct.h"
 
 namespace
@@ -81,6 +82,25 @@ MATH_tdst_Vector* AI_COLBoxGetReseatOrigin(OBJ_tdst_GameObject* object, MATH_tds
     else
         *out = m->st_T;
     return out;
+}
+
+// The box turned by the quarter or half turn that brings the face it rests
+// on to the bottom of its local frame: its local Z points up again, its
+// origin goes where the reseat origin says, and its edges take their loaded
+// geometry, which matches that frame.
+void AI_COLBoxRealign(OBJ_tdst_GameObject* object)
+{
+    const DYN_tdst_Rotation* r = Rotation(object);
+    if (!r)
+        return;
+    const MATH_tdst_Matrix m = *OBJ_pst_GetGlobalMatrix(object);
+    MATH_tdst_Matrix turn, seated;
+    if (COL_GetUpFaceTurn(&m, &r->st_CenterOfMass, &turn))
+    {
+        MATH_MulMatrix(&seated, &turn, &m);
+        OBJ_SetGlobalMatrix(object, &seated);
+    }
+    COL_RestoreLineEvts(COL_GetLineEvtList(object));
 }
 
 int32_t AI_COLGetFirstCobFlags(OBJ_tdst_GameObject* object)
