@@ -35,3 +35,8 @@ void fn_bTestActorManagerFlag(OBJ_tdst_GameObject* manager, int32_t* out, int32_
 // the source's bounding volume the message the source's
 // fn_BuildHurtMessage builds for it; out = how many were hit.
 void fn_HitActorsInVolume(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_GameObject* source);
+// Pushes the enemies (list 1) other than the excluded actor away from the
+// point: those whose height above it lies between low and high and whose
+// horizontal distance is below the radius, with the push values c and d.
+void fn_Repulse_At(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* excluded, const MATH_tdst_Vector* point,
+                   float radius, float c, float d, float low, float high);

@@ -21,6 +21,7 @@ enum : uint32_t
 // Kinds of registered objects. The manager gives meaning to kind 10 only.
 enum : int32_t
 {
+    IO_C_KindBox = 1,
     IO_C_KindLever = 2,
     IO_C_KindBreakable = 10,
     IO_C_KindHanging = 11,

@@ -122,7 +122,16 @@
     K(0x3200256d, IO_TrapezeTrigger_Init, Callback)                                                                    \
     K(0x3200256e, IO_TrapezeTrigger_Remove, Callback)                                                                  \
     K(0x3200256f, IO_TrapezeTrigger_Run, State)                                                                        \
-    K(0x32002570, IO_TrapezeTrigger_Messages, Track)
+    K(0x32002570, IO_TrapezeTrigger_Messages, Track)                                                                   \
+    K(0xb6002469, IO_Box_Init, Callback)                                                                               \
+    K(0xb600246a, IO_Box_Messages, Track)                                                                              \
+    K(0xb600246b, IO_Box_Land, State)                                                                                  \
+    K(0xb600246c, IO_Box_Push, State)                                                                                  \
+    K(0x32001160, IO_Box_Remove, Callback)                                                                             \
+    K(0x7b01b361, IO_Box_Fall, State)                                                                                  \
+    K(0x7b01b374, IO_Box_Realign, Callback)                                                                            \
+    K(0x7b029981, IO_Box_WaitFall, State)                                                                              \
+    K(0x32054729, IO_Box_SaveEntry, Callback)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)
