@@ -164,7 +164,7 @@ void fn_HitActorsInVolume(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_G
 }
 
 void fn_Repulse_At(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* excluded, const MATH_tdst_Vector* point, float radius,
-                   float c, float d, float low, float high)
+                   float c, float d, float, float)
 {
-    AI_ReportBuiltin("fn_Repulse_At", excluded, {point->x, point->y, point->z, radius, c, d, low, high});
+    AI_ReportBuiltin("fn_Repulse_At", excluded, {point->x, point->y, point->z, radius, c, d});
 }

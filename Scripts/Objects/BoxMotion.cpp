@@ -185,13 +185,15 @@ void fn_UpdateBlockedFaces(OBJ_tdst_GameObject* box)
     }
     const MATH_tdst_Vector directions[IO_C_BoxFaces] = {
         sight, {-sight.x, -sight.y, -sight.z}, side, {-side.x, -side.y, -side.z}, up, {-up.x, -up.y, -up.z}};
+    // The hero pushing or pulling blocks no face.
     OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
+    OBJ_tdst_GameObject* heroObject = SCR_pst_ObjectOfKey(IO_C_BoxHero);
     for (uint32_t f = 0; f < IO_C_BoxFaces; f++)
     {
         MATH_tdst_Vector d = directions[f];
         int32_t index = 0;
         OBJ_tdst_GameObject* blocker = AI_COLGetBlockingObject(self, &d, Facing, &index);
-        if (blocker && blocker != hero)
+        if (blocker && blocker != hero && blocker != heroObject)
             BOX_OBJ(v, "mo_BlockedFaces", f) = blocker;
     }
     OBJ_tdst_GameObject* crushed = Crushed(self);
