@@ -508,7 +508,7 @@ TEST_F(Box, TheFootprintCostMovesWithTheBoxAndIsStampedAgainEveryElevenFrames)
     EXPECT_EQ(m_Bench->CallsOf("AI_GRIDAddCostInRect").size(), 3u);
 }
 
-TEST_F(Box, Message106StandsATippingBoxUprightAndDropsItLeavingASlidingBoxAlone)
+TEST_F(Box, Message106StandsATippingBoxUprightAndDropsItLeavingASlidingBoxAloneAnd107StartsItOver)
 {
     OBJ_tdst_GameObject* sliding = MakeBox(0x0E016070, false);
     OBJ_tdst_GameObject* b = MakeBox(0x0E016071, true, 4.0f);
@@ -536,6 +536,14 @@ TEST_F(Box, Message106StandsATippingBoxUprightAndDropsItLeavingASlidingBoxAlone)
         Step();
     EXPECT_TRUE(g_Around.DynOn[b]);
     EXPECT_EQ(Track(b, 2), Fn(Objects_C_Key_IO_Box_Land));
+
+    // Message 107 starts the box over: at rest, nothing on track 2.
+    Send(b, 107);
+    Step();
+    EXPECT_EQ(Int(b, "mi_BoxState"), IO_C_BoxAtRest);
+    EXPECT_FALSE(g_Around.DynOn[b]);
+    EXPECT_EQ(Track(b, 2), nullptr);
+    EXPECT_EQ(Track(b, 0), Fn(Objects_C_Key_IO_Box_Messages));
 }
 
 TEST_F(Box, AReloadedTippingBoxStandsWhereItWasToBeUprightAndAKeylessBoxIsReported)
