@@ -271,11 +271,9 @@ int32_t IO_Box_Init()
     AI_DYNChangeFlags(self, tipping ? TipFlags : SlideFlags, 0);
     if (tipping)
         AI_DYNChangeRotationFlags(self, RotationFlagTip, 0);
-    if (!AI_OBJTestExtFlagsA(self, ExtFlagsWanted) ||
-        (tipping && !AI_OBJTestExtFlagsA(self, ExtFlagsWantedTipping)))
-        EmptyRoutine("IO Box: extended flags 0x%x are missing",
-                     static_cast<uint32_t>((ExtFlagsWanted | (tipping ? ExtFlagsWantedTipping : 0)) &
-                                           ~static_cast<uint32_t>(AI_OBJTestExtFlagsA(self, -1))));
+    const int32_t wanted = ExtFlagsWanted | (tipping ? ExtFlagsWantedTipping : 0);
+    if (const int32_t missing = wanted & ~AI_OBJTestExtFlagsA(self, wanted))
+        EmptyRoutine("IO Box: extended flags 0x%x are missing", static_cast<uint32_t>(missing));
     AI_DYNSetMass(self, 1.0f);
     AI_DYNSetResponseFactor(self, 0.0f);
     MATH_tdst_Vector force = {0.0f, 0.0f, -25.0f};

@@ -199,7 +199,11 @@ TEST_F(Box, InitRestsTheBoxRegistersItAndGivesItADustCopyOfItsOwn)
     fn_iGetObjectKind(m_Manager, &kind, b);
     EXPECT_NE(kind, IO_C_KindBox);
     OBJ_tdst_GameObject* plain = MakeBox(0x0E016002, false, 5.0f);
+    plain->pst_Extended->uw_FlagsA &= ~0x100;
+    Float(plain, "mf_ExtentB") = 0.5f;
     Init(plain);
+    EXPECT_EQ(Reports("IO Box: extended flags 0x100 are missing"), 1);
+    EXPECT_EQ(Reports("IO Box: extents 2 and 0.5, one below 1"), 1);
     EXPECT_EQ(Obj(plain, "mo_DustCopy"), nullptr);
     EXPECT_EQ(Track(plain, 0), Fn(Objects_C_Key_IO_Box_Messages));
 }
