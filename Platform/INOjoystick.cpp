@@ -28,6 +28,7 @@ bool s_b_Holding = false;
 bool s_b_ForcedRelease = false;
 int32_t s_l_SuppressedFrames = 0;
 bool s_b_PauseRequest = false;
+bool s_b_PauseWaiting = false;
 int32_t s_l_InputOption = 1;
 int32_t s_l_AuxFlag = 1;
 int32_t s_l_PauseBoxEnable = 0;
@@ -84,7 +85,7 @@ void SendPause()
 void INO_JoyInit(void* window)
 {
     InputManagerPC& input = InputManagerPC::Get();
-    s_b_Holding = s_b_ForcedRelease = s_b_PauseRequest = false;
+    s_b_Holding = s_b_ForcedRelease = s_b_PauseRequest = s_b_PauseWaiting = false;
     s_l_SuppressedFrames = 0;
     if (input.Init(static_cast<HWND>(window)))
     {
@@ -121,8 +122,13 @@ void INO_JoyUpdate()
     }
     const PCInputHooks& hooks = input.Hooks();
     const bool underMenu = hooks.pfnb_GameUnderMenu && hooks.pfnb_GameUnderMenu();
-    if (s_b_PauseRequest)
+    if (s_b_PauseWaiting && !(hooks.pfnb_GamePageOpen && hooks.pfnb_GamePageOpen()))
+        s_b_PauseWaiting = false;
+    if (s_b_PauseRequest || s_b_PauseWaiting)
+    {
         SendPause();
+        s_b_PauseWaiting = hooks.pfnb_GamePageOpen && hooks.pfnb_GamePageOpen();
+    }
     else if (underMenu)
         JoyActionMask = 0;
 }
