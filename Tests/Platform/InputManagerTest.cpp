@@ -294,6 +294,22 @@ TEST_F(InputTest, PauseRequestRepeatsWhileTheGamePageStaysOpen)
     EXPECT_TRUE(INO_JoyJustPressed(0, 9));
     Frame(0.16);
     EXPECT_FALSE(INO_JoyJustPressed(0, 9));
+
+    // A page that never closes is asked for half a second of frames, then
+    // the input is the player's again.
+    g_gamePageOpen = true;
+    INO_JoyRequestPause();
+    int presses = 0;
+    double t = 0.2;
+    for (int i = 0; i < 60; ++i, t += 0.02)
+    {
+        Frame(t);
+        presses += INO_JoyJustPressed(0, 9) ? 1 : 0;
+    }
+    EXPECT_EQ(presses, 30);
+    Key(SDL_SCANCODE_SPACE, true);
+    Frame(t + 0.02);
+    EXPECT_EQ(JoyActionMask, 1u);
 }
 
 TEST_F(InputTest, AnOpenMenuPageTakesTheDevices)
