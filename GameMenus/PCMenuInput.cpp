@@ -1,7 +1,12 @@
 // The input devices talk to the menu library's page stack through the input
-// manager's hooks: key and pointer events go to the top page.
+// manager's hooks: key and pointer events go to the top page; the game's
+// actions wait while the front end holds it under its pages.
+#include "CGUIPage.h"
 #include "MNUmenus.h"
 #include "PCInputManager.h"
+#include "PCMenuGlue.h"
+#include "PCMenuManager.h"
+#include "PCMenuPrivate.h"
 
 namespace
 {
@@ -71,4 +76,10 @@ void PCMenu_ConnectInput()
     hooks.pfnv_KeyUp = [](int32_t key, int32_t character) { Key(key, character, false); };
     hooks.pfnv_Pointer = &Pointer;
     hooks.pfnv_RefreshPointer = &RefreshPointer;
+    hooks.pfnb_GameUnderMenu = [] { return PCMenuManager::m_pInstance && PCMenuManager::m_pInstance->IsGameUnderMenu(); };
+    hooks.pfnb_GamePageOpen = []
+    {
+        const CGUIPage* top = PCMenuGlue_gst_GameInterface.pfn_GetTopPage();
+        return top && top->GetState() == GUI_C_PageOpen;
+    };
 }

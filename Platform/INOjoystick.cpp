@@ -19,6 +19,9 @@ constexpr uint32_t PauseBit = 1u << 9;
 constexpr uint32_t HoldBit = 1u << 2;
 constexpr float HoldSeconds = 0.5f;
 constexpr int32_t PauseSuppressedFrames = 10;
+// How many frames a pause the game has not taken is asked again: a page that
+// never closes on the pause must not hold the input for ever.
+constexpr int32_t PauseRepeatFrames = 30;
 
 // Action 2 is reported for at least HoldSeconds of real time: the start of
 // the current hold, and a release seen during it that must show as one
@@ -28,6 +31,7 @@ bool s_b_Holding = false;
 bool s_b_ForcedRelease = false;
 int32_t s_l_SuppressedFrames = 0;
 bool s_b_PauseRequest = false;
+int32_t s_l_PauseRepeats = 0;
 int32_t s_l_InputOption = 1;
 int32_t s_l_AuxFlag = 1;
 int32_t s_l_PauseBoxEnable = 0;
@@ -85,6 +89,7 @@ void INO_JoyInit(void* window)
 {
     InputManagerPC& input = InputManagerPC::Get();
     s_b_Holding = s_b_ForcedRelease = s_b_PauseRequest = false;
+    s_l_PauseRepeats = 0;
     s_l_SuppressedFrames = 0;
     if (input.Init(static_cast<HWND>(window)))
     {
@@ -121,8 +126,16 @@ void INO_JoyUpdate()
     }
     const PCInputHooks& hooks = input.Hooks();
     const bool underMenu = hooks.pfnb_GameUnderMenu && hooks.pfnb_GameUnderMenu();
+    const bool gamePageOpen = hooks.pfnb_GamePageOpen && hooks.pfnb_GamePageOpen();
     if (s_b_PauseRequest)
+        s_l_PauseRepeats = PauseRepeatFrames;
+    else if (!gamePageOpen)
+        s_l_PauseRepeats = 0;
+    if (s_l_PauseRepeats > 0)
+    {
         SendPause();
+        s_l_PauseRepeats = gamePageOpen ? s_l_PauseRepeats - 1 : 0;
+    }
     else if (underMenu)
         JoyActionMask = 0;
 }

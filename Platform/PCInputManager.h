@@ -38,6 +38,10 @@ struct PCInputHooks
     void (*pfnv_RefreshPointer)(int16_t x, int16_t y) = nullptr;
     // The front-end menu manager shows its pages over a running game.
     bool (*pfnb_GameUnderMenu)() = nullptr;
+    // The game still has a page of its own open: the pause press the front
+    // end asks for is asked again until the game has closed it (the game
+    // ignores a press in the first frames after its page opened).
+    bool (*pfnb_GamePageOpen)() = nullptr;
     // The display driver saves the back buffer.
     void (*pfnv_SaveScreenshot)() = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "TrainingHero.h"
 #include "TrainingLevel.h"
 #include "TrainingObjects.h"
+#include "TrainingTexts.h"
 
 #include <array>
 #include <cstring>
@@ -287,6 +288,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     if (!TrainingHasCamera(scripts))
         AddCamera(writer, world);
     AddTrainingGrid(writer, world.World);
+    AddTrainingTexts(writer, world.World);
     universe.LaterWorlds.push_back(world);
     universe.LaterLists.push_back({kTrainingList, {WolEntry::World(kTrainingWorld)}});
     universe.IndexedLaterLists.push_back(kTrainingList);
@@ -300,6 +302,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     size_t n = Slabs().size() * 3 + 5 * 2 + 1 + (TrainingHasCamera(scripts) ? 0 : 5) + TrainingHeroFileCount() + 3;
     n += 3 + TrainingGridFileCount(); // the companion's joints and the navigation grid
     n += TrainingObjectsFileCount(scripts);
+    n += kTrainingTextFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

@@ -15,7 +15,7 @@ constexpr uint32_t kCompanionBoneBase = kCompanionSkeleton + 0x10;
 
 std::array<float, 3> TrainingSideObjectPlace(uint32_t i)
 {
-    return {6.0f - 3.0f * static_cast<float>(i), -10.0f, kTrainingFloorZ + 0.5f};
+    return {5.0f - 2.5f * static_cast<float>(i), -10.0f, kTrainingFloorZ + 0.5f};
 }
 
 void AddTrainingCompanionAnimation(UniverseFiles& universe, GaoFile& her, const GaoVisual& joint)

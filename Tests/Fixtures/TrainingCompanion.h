@@ -20,6 +20,8 @@ inline constexpr uint32_t kTrainingSideModel = 0x0E00A0E8;
 inline constexpr uint32_t kTrainingSideObjects = kTrainingSideModel + 1;
 inline constexpr uint32_t kTrainingSideObjectCount = 5;
 inline constexpr TrainingColour kTrainingCompanionColour{0xF0, 0xA0, 0x90};
+// The tile under the first side object, the one farthest from her start.
+inline constexpr TrainingColour kTrainingFarSideColour{0x80, 0xF0, 0xF0};
 // Where she stands when the world loads: to the hero's left.
 inline constexpr float kTrainingCompanionX = -3.0f;
 

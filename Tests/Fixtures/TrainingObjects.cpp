@@ -5,6 +5,7 @@
 #include "GeometryWriter.h"
 #include "SampleGraphicsParts.h"
 #include "TextureWriter.h"
+#include "TrainingCompanion.h"
 
 namespace fix
 {
@@ -37,6 +38,7 @@ const TrainingObjectLook kTrainingObjectLooks[] = {
      {0.0f, -0.06f, 0.0f},
      {kTrainingLeafWidth, 0.06f, kTrainingLeafHeight},
      kTrainingPlateDoorColour},
+    {kTrainingSideObjects, {-0.6f, -0.6f, -0.5f}, {0.6f, 0.6f, -0.47f}, kTrainingFarSideColour},
 };
 
 Bytes TrainingObjectBox(const TrainingObjectLook& look)

@@ -46,6 +46,21 @@ ColourSpan FindColourSpan(const apptest::Screenshot& shot, const fix::TrainingCo
             }
     return s;
 }
+
+// A run in the Training world with the keys of the input script given,
+// for the seconds given, with shots at the times given.
+apptest::Result RunTraining(const apptest::GameFolder& folder, const std::string& keys, const char* seconds,
+                            const char* shots)
+{
+    const std::string input = (folder / "CompanionInput.txt").string();
+    std::ofstream(input) << keys;
+    auto env = apptest::HeadlessEnvironment(true);
+    env.push_back({"VAREK_RUN_SECONDS", seconds});
+    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
+    env.push_back({"VAREK_SCREENSHOTS", shots});
+    env.push_back({"VAREK_INPUT_SCRIPT", input});
+    return apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+}
 } // namespace
 
 // The hero holds A (his left, the screen's left) for two seconds, away from
@@ -61,14 +76,7 @@ ColourSpan FindColourSpan(const apptest::Screenshot& shot, const fix::TrainingCo
 TEST(CompanionRun, SheFollowsTheHeroAndStopsShortOfHim)
 {
     apptest::GameFolder folder;
-    const std::string input = (folder / "CompanionInput.txt").string();
-    std::ofstream(input) << "0.5 key down A\n2.5 key up A\n";
-    auto env = apptest::HeadlessEnvironment(true);
-    env.push_back({"VAREK_RUN_SECONDS", "8.5"});
-    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
-    env.push_back({"VAREK_SCREENSHOTS", "1,4,8"});
-    env.push_back({"VAREK_INPUT_SCRIPT", input});
-    const apptest::Result run = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    const apptest::Result run = RunTraining(folder, "0.5 key down A\n2.5 key up A\n", "8.5", "1,4,8");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 8.000 s"));
 
@@ -92,4 +100,38 @@ TEST(CompanionRun, SheFollowsTheHeroAndStopsShortOfHim)
     EXPECT_LE(apart(2), 320) << "she stopped farther than her stopping distance";
     EXPECT_GT(apart(2), 40) << "she walked into him or past him";
     EXPECT_NEAR(her[2].Bottom, her[0].Bottom, 30) << "not on the floor any more";
+}
+
+// The sample's go-to command (X) sends her to the first side object, the
+// farthest from where she starts, its light tile on the floor beyond the
+// hero. At 1 s she stands away from the tile; by the last shot, long after
+// the walk of about ten units, her feet stand on it. The checks compare
+// her with the tile in the same shot, so they hold whatever the view.
+TEST(CompanionRun, TheGoToKeySendsHerToTheFarSideObject)
+{
+    apptest::GameFolder folder;
+    // Held a while: a loaded machine's frame may be long.
+    const apptest::Result run = RunTraining(folder, "1.5 key down X\n3 key up X\n", "10.5", "1,10");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 10.000 s"));
+
+    ColourSpan her[2], tile[2];
+    for (int i = 0; i < 2; i++)
+    {
+        const char* name = i == 0 ? "Screenshot0000.BMP" : "Screenshot0001.BMP";
+        const apptest::Screenshot shot(apptest::ReadWhole(folder / name));
+        ASSERT_TRUE(shot.Valid()) << name;
+        her[i] = FindColourSpan(shot, fix::kTrainingCompanionColour);
+        tile[i] = FindColourSpan(shot, fix::kTrainingFarSideColour);
+        ASSERT_TRUE(her[i].Any()) << "no companion in " << name;
+    }
+    // Columns of the two spans within a few pixels of each other.
+    const auto overlap = [](const ColourSpan& a, const ColourSpan& b)
+    { return a.Any() && b.Any() && a.Left <= b.Right + 8 && b.Left <= a.Right + 8; };
+    EXPECT_FALSE(overlap(her[0], tile[0])) << "at 1 s she is at the tile already";
+    ASSERT_TRUE(tile[1].Any()) << "the far side object's tile does not show at the end";
+    EXPECT_TRUE(overlap(her[1], tile[1])) << "she did not walk to the far side object: her columns " << her[1].Left
+                                          << "-" << her[1].Right << ", the tile's " << tile[1].Left << "-"
+                                          << tile[1].Right;
+    EXPECT_NEAR(her[1].Bottom, tile[1].Bottom, 30) << "her feet are not at the tile";
 }

@@ -1,6 +1,8 @@
 // The in-game menu in the running program: on the Training world, Escape
-// dims the game to black and holds it (the hero does not walk while it is
-// paused), Escape again brings the game back and he walks on.
+// dims the game and the front end's in-game menu shows over it (the menu
+// object's pause page is named by its text), the game is held (the hero does
+// not walk while it is paused), Escape again brings the game back and he
+// walks on.
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
@@ -151,9 +153,24 @@ private:
     apptest::Child m_Child;
 };
 
-bool Dark(const apptest::Screenshot& shot)
+// White text pixels of the menu's title ("Paused"), in a band across the top
+// middle of the screen (800x600 units).
+int MenuTitlePixels(const apptest::Screenshot& shot)
 {
-    return MenuBrightShare(shot) < 0.01;
+    int n = 0;
+    for (int y = 55; y < 95; y++)
+        for (int x = 280; x < 520; x++)
+        {
+            const auto [b, g, r] = shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600);
+            n += b >= 240 && g >= 240 && r >= 240 ? 1 : 0;
+        }
+    return n;
+}
+
+// The in-game menu over the game: its title shows, the hero does not.
+bool Paused(const apptest::Screenshot& shot)
+{
+    return MenuTitlePixels(shot) >= 200 && MenuHeroBox(shot).Bottom < 0;
 }
 
 bool Bright(const apptest::Screenshot& shot)
@@ -162,10 +179,11 @@ bool Bright(const apptest::Screenshot& shot)
 }
 } // namespace
 
-// Escape dims the game to black and holds it: W held under the menu does
-// not move the hero. Escape again (the key is ignored for 15 frames after an
-// opening) brings the game back with him where he stood, and he walks on.
-TEST(MenuPause, EscapeDimsAndHoldsTheGameAndEscapeAgainResumesIt)
+// Escape dims the game, the in-game menu shows and the game is held: W held
+// under the menu does not move the hero. Escape again (the front end's back
+// key, which sends the game its pause press) brings the game back with him
+// where he stood, and he walks on.
+TEST(MenuPause, EscapeShowsTheMenuAndHoldsTheGameAndEscapeAgainResumesIt)
 {
     apptest::GameFolder folder;
     MenuGame game(folder);
@@ -178,23 +196,29 @@ TEST(MenuPause, EscapeDimsAndHoldsTheGameAndEscapeAgainResumesIt)
     const MenuBox before = MenuHeroBox(shot);
     ASSERT_GE(before.Bottom, 0);
 
+    // Escape is held until the game has seen it (it dims), and let go before
+    // the menu comes: the menu's back key acts when it is let go.
     game.Down("Escape");
-    const bool paused = game.WaitFor(Dark, &shot);
+    const bool dimmed = game.WaitFor([](const apptest::Screenshot& s) { return !Bright(s); }, &shot);
     game.Up("Escape");
-    ASSERT_TRUE(paused) << "Escape did not dim the game";
+    ASSERT_TRUE(dimmed) << "Escape did not dim the game";
+    ASSERT_TRUE(game.WaitFor(Paused, &shot)) << "the in-game menu did not show over the game";
 
-    // W held while paused: the shots stay dark.
+    // W held while paused: the menu stays and the game stays hidden.
     game.Down("W");
     for (int i = 0; i < 20; i++)
     {
         ASSERT_TRUE(game.Shoot(&shot));
-        EXPECT_TRUE(Dark(shot)) << "the game showed under the menu at shot " << i;
+        EXPECT_TRUE(Paused(shot)) << "the game showed under the menu at shot " << i;
     }
     game.Up("W");
 
+    // The front end takes its back key when it is let go, a frame after the
+    // press (a shot shows that frame).
     game.Down("Escape");
-    const bool resumed = game.WaitFor(Bright, &shot);
+    ASSERT_TRUE(game.Shoot(&shot));
     game.Up("Escape");
+    const bool resumed = game.WaitFor(Bright, &shot);
     ASSERT_TRUE(resumed) << "Escape did not bring the game back";
     for (int i = 0; i < 3; i++)
         ASSERT_TRUE(game.Shoot(&shot));

@@ -30,6 +30,7 @@ std::vector<std::string> g_menu; // what the page stack heard
 std::string g_debug;
 int32_t g_pages = 0;
 bool g_underMenu = false;
+bool g_gamePageOpen = false;
 
 void Record(const char* kind, int32_t a, int32_t b)
 {
@@ -52,6 +53,7 @@ protected:
         g_debug.clear();
         g_pages = 0;
         g_underMenu = false;
+        g_gamePageOpen = false;
         PCInputHooks& hooks = InputManagerPC::Get().Hooks();
         hooks = PCInputHooks{};
         hooks.pfnl_PageCount = [] { return g_pages; };
@@ -63,6 +65,7 @@ protected:
             Record(names[e], b, 0);
         };
         hooks.pfnb_GameUnderMenu = [] { return g_underMenu; };
+        hooks.pfnb_GamePageOpen = [] { return g_gamePageOpen; };
         Region("EMEA");
         Start();
     }
@@ -266,6 +269,47 @@ TEST_F(InputTest, PauseRequestIsOneFreshPressThenTenEmptyFrames)
     INO_JoyRequestPause();
     Frame(0.34);
     EXPECT_EQ(JoyActionMask, 1u << 9);
+}
+
+// While the game's page stays open (it ignored the press) the pause is a
+// fresh press again each frame; once the page has gone, no more.
+TEST_F(InputTest, PauseRequestRepeatsWhileTheGamePageStaysOpen)
+{
+    g_gamePageOpen = true;
+    INO_JoyRequestPause();
+    for (int i = 0; i < 3; ++i)
+    {
+        Frame(0.02 * i);
+        EXPECT_TRUE(INO_JoyJustPressed(0, 9)) << i;
+    }
+    g_gamePageOpen = false;
+    Frame(0.1);
+    EXPECT_FALSE(INO_JoyJustPressed(0, 9));
+    Frame(0.12);
+    EXPECT_EQ(JoyActionMask, 0u);
+
+    // A page that closes with the first press hears one press only.
+    INO_JoyRequestPause();
+    Frame(0.14);
+    EXPECT_TRUE(INO_JoyJustPressed(0, 9));
+    Frame(0.16);
+    EXPECT_FALSE(INO_JoyJustPressed(0, 9));
+
+    // A page that never closes is asked for half a second of frames, then
+    // the input is the player's again.
+    g_gamePageOpen = true;
+    INO_JoyRequestPause();
+    int presses = 0;
+    double t = 0.2;
+    for (int i = 0; i < 60; ++i, t += 0.02)
+    {
+        Frame(t);
+        presses += INO_JoyJustPressed(0, 9) ? 1 : 0;
+    }
+    EXPECT_EQ(presses, 30);
+    Key(SDL_SCANCODE_SPACE, true);
+    Frame(t + 0.02);
+    EXPECT_EQ(JoyActionMask, 1u);
 }
 
 TEST_F(InputTest, AnOpenMenuPageTakesTheDevices)

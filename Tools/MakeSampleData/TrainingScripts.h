@@ -11,6 +11,8 @@ std::vector<fix::TrainingScript> TrainingScripts();
 std::vector<fix::TrainingScript> TrainingCameraScripts();
 // The in-game menu object, which pauses the game on its key.
 fix::TrainingScript TrainingMenu();
+// The sample's flow commands: the pad's key that sends the companion.
+fix::TrainingScript TrainingCommandScript();
 // The interactive objects' models: the lever and its door, the plate and
 // its door.
 std::vector<fix::TrainingScript> TrainingObjectScripts();
