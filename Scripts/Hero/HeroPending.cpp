@@ -62,8 +62,6 @@ HERO_PENDING_ROUTINE(Varek_HandPlacement)
 HERO_PENDING_ROUTINE(Varek_LendActionKit)
 
 void fn_SnapSword(OBJ_tdst_GameObject*, int32_t, int32_t) {}
-void fn_SetWeaponActivation(OBJ_tdst_GameObject*, int32_t, int32_t) {}
-void fn_SetWeaponTrailActivation(OBJ_tdst_GameObject*, int32_t, int32_t) {}
 void fn_ResetTrailLayers(OBJ_tdst_GameObject*) {}
 void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
 void fn_EquipWeapon(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t) {}
@@ -165,10 +163,6 @@ MATH_tdst_Vector* fn_vFindHangPointAhead(OBJ_tdst_GameObject*, MATH_tdst_Vector*
     *out = {Hero_f_FarPoint, Hero_f_FarPoint, Hero_f_FarPoint};
     return out;
 }
-void fn_UpdateWeaponSweep(OBJ_tdst_GameObject*) {}
-
-// The sword fight keeps no combat target yet.
-void fn_ForgetTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
 
 // Hero procedures of neighbouring behaviours not built yet: each changes
 // nothing, and a query answers no.
@@ -180,13 +174,10 @@ void fn_SetOverlayEffect(OBJ_tdst_GameObject* hero, int32_t on, float fadeTime)
 {
     AI_ReportBuiltin("fn_SetOverlayEffect", hero, {double(on), fadeTime});
 }
-void fn_ProcessMeeleeWeaponHits(OBJ_tdst_GameObject* hero, AI_tdst_Message* message)
+// The column catching is not built: the hero stays where he holds on.
+void fn_ReleaseFromColumn(OBJ_tdst_GameObject* hero, int32_t action)
 {
-    AI_ReportBuiltin("fn_ProcessMeeleeWeaponHits", hero, {double(message->i_Id)});
-}
-void fn_ClearWeaponHitList(OBJ_tdst_GameObject* hero)
-{
-    AI_ReportBuiltin("fn_ClearWeaponHitList", hero, {});
+    AI_ReportBuiltin("fn_ReleaseFromColumn", hero, {double(action)});
 }
 void fn_FallFromHit(OBJ_tdst_GameObject* hero, float damage)
 {
