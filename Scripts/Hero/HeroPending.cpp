@@ -61,10 +61,8 @@ HERO_PENDING_ROUTINE(Varek_EffectsTrack)
 HERO_PENDING_ROUTINE(Varek_HandPlacement)
 HERO_PENDING_ROUTINE(Varek_LendActionKit)
 
-void fn_SnapSword(OBJ_tdst_GameObject*, int32_t, int32_t) {}
 void fn_ResetTrailLayers(OBJ_tdst_GameObject*) {}
 void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
-void fn_EquipWeapon(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t) {}
 // Until his classes are built the hero counts as available.
 
 // Procedures other models call; they report the call and change nothing.
@@ -106,10 +104,6 @@ MATH_tdst_Vector* fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, M
     *out = {0, 0, 0};
     return out;
 }
-int32_t fn_bStrikeTouchedObjects(OBJ_tdst_GameObject*, int32_t, int32_t)
-{
-    return 0;
-}
 void fn_ResetCollisionZoneCenters(OBJ_tdst_GameObject*) {}
 void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject*, int32_t, float) {}
 void fn_SetHangType(OBJ_tdst_GameObject*, int32_t) {}
@@ -133,7 +127,6 @@ int32_t fn_bCollectNearestItem(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-void fn_AttachToCarrier(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
 int32_t fn_bSlideOffUnstandable(OBJ_tdst_GameObject*, int32_t)
 {
     return 0;
@@ -179,14 +172,6 @@ void fn_ReleaseFromColumn(OBJ_tdst_GameObject* hero, int32_t action)
 {
     AI_ReportBuiltin("fn_ReleaseFromColumn", hero, {double(action)});
 }
-void fn_FallFromHit(OBJ_tdst_GameObject* hero, float damage)
-{
-    AI_ReportBuiltin("fn_FallFromHit", hero, {damage});
-}
-void fn_TransitionToCombat(OBJ_tdst_GameObject* hero, int32_t action)
-{
-    AI_ReportBuiltin("fn_TransitionToCombat", hero, {double(action)});
-}
 void fn_ApplyAppearanceSet(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*)
 {
     AI_ReportBuiltin("fn_ApplyAppearanceSet", hero, {});
@@ -199,10 +184,6 @@ void fn_SpawnGroundImpactEffects(OBJ_tdst_GameObject* hero, int32_t kind)
 {
     AI_ReportBuiltin("fn_SpawnGroundImpactEffects", hero, {double(kind)});
 }
-void fn_SpawnSwordSparkles(OBJ_tdst_GameObject* hero)
-{
-    AI_ReportBuiltin("fn_SpawnSwordSparkles", hero, {});
-}
 int32_t fn_bDeadSlideOffEdge(OBJ_tdst_GameObject*)
 {
     return 0;
@@ -210,10 +191,6 @@ int32_t fn_bDeadSlideOffEdge(OBJ_tdst_GameObject*)
 int32_t fn_bStartGroundRefill(OBJ_tdst_GameObject*)
 {
     return 0;
-}
-void fn_CycleSecondaryWeapon(OBJ_tdst_GameObject* hero)
-{
-    AI_ReportBuiltin("fn_CycleSecondaryWeapon", hero, {});
 }
 // The camera's blend belongs to the camera's library, which builds on the
 // hero's: the request is reported until the two can meet.
@@ -224,12 +201,6 @@ void fn_StartCameraBlend(OBJ_tdst_GameObject* manager, float time)
 void fn_SetClimbSubtype(OBJ_tdst_GameObject* hero, int32_t subtype)
 {
     AI_ReportBuiltin("fn_SetClimbSubtype", hero, {double(subtype)});
-}
-
-// The weapon kind as his variables hold it; his weapon procedure is not built.
-void fn_iGetWeaponKind(OBJ_tdst_GameObject* hero, int32_t* out)
-{
-    *out = GameFlow_i_ObjectVar(hero, Hero_Var("mi_WeaponIndex").ul_Offset);
 }
 
 // The lever's linked objects are told of its events; the hero's lever

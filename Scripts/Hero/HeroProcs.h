@@ -323,3 +323,10 @@ void fn_ApplyWeaponDamage(OBJ_tdst_GameObject* hero, float f_Damage, int32_t i_H
 void fn_ProcessBeamHit(OBJ_tdst_GameObject* hero, float f_Angle, float f_Damage);
 // Lets the hero go of the column or pillar he holds, with the action.
 void fn_ReleaseFromColumn(OBJ_tdst_GameObject* hero, int32_t i_Action);
+// Weapons, equipment and carriers.
+void fn_SelectSecondaryWeapon(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* weapon, int32_t index);
+// Without a source, a kind to remove of -1 or the kind worn undresses the hero.
+void fn_ApplyEquipmentSet(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* source, int32_t kindToRemove);
+void fn_EmitSwordPointParticles(OBJ_tdst_GameObject* hero);
+void fn_bIsOnCarrier(OBJ_tdst_GameObject* hero, int32_t* out);
+void fn_SheatheSword(OBJ_tdst_GameObject* hero, int32_t i_Action);
