@@ -14,7 +14,6 @@
         return 1000;                                                                                                   \
     }
 
-HERO_PENDING_ROUTINE(Varek_ForcedStep)
 HERO_PENDING_ROUTINE(Varek_SettleOnLedge)
 HERO_PENDING_ROUTINE(Varek_JumpToTarget)
 HERO_PENDING_ROUTINE(Varek_Jump)
@@ -36,14 +35,9 @@ HERO_PENDING_ROUTINE(Varek_RopeSwing)
 HERO_PENDING_ROUTINE(Varek_Column)
 HERO_PENDING_ROUTINE(Varek_ColumnAttack)
 HERO_PENDING_ROUTINE(Varek_ColumnJumpAcross)
-HERO_PENDING_ROUTINE(Varek_FinishingStab)
 HERO_PENDING_ROUTINE(Varek_Beam)
 HERO_PENDING_ROUTINE(Varek_BeamAttack)
-HERO_PENDING_ROUTINE(Varek_VaultOverEnemy)
 HERO_PENDING_ROUTINE(Varek_KnockedDown)
-HERO_PENDING_ROUTINE(Varek_HitStagger)
-HERO_PENDING_ROUTINE(Varek_WallAttack)
-HERO_PENDING_ROUTINE(Varek_LandingRecovery)
 HERO_PENDING_ROUTINE(Varek_LifeUpgrade)
 HERO_PENDING_ROUTINE(Varek_PushPull)
 HERO_PENDING_ROUTINE(Varek_PushPullAlign)
@@ -53,10 +47,6 @@ HERO_PENDING_ROUTINE(Varek_Drink)
 HERO_PENDING_ROUTINE(Varek_FindJumpTarget)
 HERO_PENDING_ROUTINE(Varek_FindJumpTargetB)
 HERO_PENDING_ROUTINE(Varek_ProbeSideLanding)
-HERO_PENDING_ROUTINE(Varek_DebugChecks)
-HERO_PENDING_ROUTINE(Varek_EffectsTrack)
-HERO_PENDING_ROUTINE(Varek_HandPlacement)
-HERO_PENDING_ROUTINE(Varek_LendActionKit)
 
 void fn_ResetTrailLayers(OBJ_tdst_GameObject*) {}
 void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
