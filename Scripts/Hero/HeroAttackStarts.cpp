@@ -105,7 +105,8 @@ void fn_bStartTargetedAttack(OBJ_tdst_GameObject* hero, int32_t* i_Started)
         context = 4, radius = 3.0f;
     if (context == 0 || (down && context != 5 && context != 6))
         return;
-    OBJ_tdst_GameObject* enemy = HeroCombat_pst_BestEnemy(hero, StickDirection(hero, angle), 1.047198f, radius, context);
+    OBJ_tdst_GameObject* enemy =
+        HeroCombat_pst_BestEnemy(hero, StickDirection(hero, angle), 1.047198f, radius, context);
     if (!enemy || enemy == HeroCombat_pst_Target(v))
         return;
 
@@ -286,8 +287,8 @@ void fn_bStartPowerStrike(OBJ_tdst_GameObject* hero, int32_t* i_Started)
     {
         const int32_t flags = AI_COLGetZoneFlags(hero);
         AI_COLSetZoneFlags(hero, flags | 512);
-        enemy = HeroCombat_pst_BestEnemy(hero, StickDirection(hero, HERO_FLOAT(v, "mf_StickAngle")), 0.785398f, 15.0f,
-                                         1);
+        enemy =
+            HeroCombat_pst_BestEnemy(hero, StickDirection(hero, HERO_FLOAT(v, "mf_StickAngle")), 0.785398f, 15.0f, 1);
         AI_COLSetZoneFlags(hero, flags);
     }
     else if (OBJ_tdst_GameObject* target = HeroCombat_pst_Target(v))

@@ -107,7 +107,7 @@ struct HeroCombat_tdst_Enemy
     float f_Distance = 0;
 };
 HeroCombat_tdst_AttackChoice HeroCombat_st_ChooseAttack(int32_t context, int32_t sector,
-                                                         const HeroCombat_tdst_Enemy& enemy);
+                                                        const HeroCombat_tdst_Enemy& enemy);
 
 // Objects resolved again after each world load.
 OBJ_tdst_GameObject* HeroCombat_pst_Object(uint32_t key);
@@ -156,5 +156,6 @@ bool HeroCombat_b_Within(OBJ_tdst_GameObject* hero, char* v, int32_t action, flo
 
 float HeroCombat_f_Now();
 
-// The hero's fight target and his other objects, none for an empty word.
+// The hero's fight target (mo_Target): the mo_CombatTarget word that his
+// ground and hurt routines share; none for an empty word.
 OBJ_tdst_GameObject* HeroCombat_pst_Target(char* v);

@@ -128,13 +128,13 @@ HeroCombat_tdst_AttackChoice Forced(int32_t action)
 }
 } // namespace
 
-HeroCombat_tdst_AttackChoice HeroCombat_st_ChooseAttack(int32_t context, int32_t sector,
-                                                         const HeroCombat_tdst_Enemy& e)
+HeroCombat_tdst_AttackChoice HeroCombat_st_ChooseAttack(int32_t context, int32_t sector, const HeroCombat_tdst_Enemy& e)
 {
     const float d = e.f_Distance;
     switch (context)
     {
-    case 1: {
+    case 1:
+    {
         static constexpr Row Heavy = {565, 567, 568, 566};
         static constexpr Row StunNear = {557, 559, 560, 558}, StunFar = {561, 563, 564, 562};
         static constexpr Row DownNear = {546, 544, 545, 546}, DownFar = {547, 549, 550, 548};
@@ -147,7 +147,8 @@ HeroCombat_tdst_AttackChoice HeroCombat_st_ChooseAttack(int32_t context, int32_t
             return Forced(Column(d < 3.0f ? DownNear : DownFar, sector));
         return Forced(Column(d < 2.5f ? Near : d < 4.5f ? Middle : Far, sector));
     }
-    case 3: {
+    case 3:
+    {
         static constexpr Row FrozenNear = {605, 608, 609, 607}, FrozenMiddle = {610, 613, 614, 612},
                              FrozenFar = {615, 617, 618, 616};
         static constexpr Row Near = {569, 571, 572, 570}, Far = {573, 575, 576, 574};
@@ -155,11 +156,13 @@ HeroCombat_tdst_AttackChoice HeroCombat_st_ChooseAttack(int32_t context, int32_t
             return Forced(Column(d < 2.0f ? FrozenNear : d < 4.0f ? FrozenMiddle : FrozenFar, sector));
         return Forced(Column(d < 3.0f ? Near : Far, sector));
     }
-    case 5: {
+    case 5:
+    {
         static constexpr Row Actions = {551, 553, 554, 552};
         return Forced(Column(Actions, sector));
     }
-    case 6: {
+    case 6:
+    {
         if (e.b_Frozen)
         {
             static constexpr Row Transitions = {431, 432, 433, -2};
@@ -215,8 +218,7 @@ void HeroCombat_Pulse(int32_t kind, float time, float a, float b)
         fn_AddVibrationRequest(pulses, kind, time, a, b);
 }
 
-void HeroCombat_Particles(int32_t type, int32_t material, const MATH_tdst_Vector& at,
-                          const MATH_tdst_Vector& direction)
+void HeroCombat_Particles(int32_t type, int32_t material, const MATH_tdst_Vector& at, const MATH_tdst_Vector& direction)
 {
     if (OBJ_tdst_GameObject* global = HeroCombat_pst_Object(GameFlow_C_GlobalKey))
         fn_GenerateEnvironmentParticles(global, type, material, &at, &direction);

@@ -114,7 +114,8 @@ void Guard(const Hit& h)
 {
     switch (h.block)
     {
-    case 0: {
+    case 0:
+    {
         h.I("mi_BehaviourClass") = HeroCombat_C_ClassFight;
         h.I("mi_State") = 1120;
         const int32_t action = HeroCombat_i_BlockAction(h.angle, h.direction);
@@ -187,8 +188,7 @@ void Fight(const Hit& h)
 {
     const int32_t current = AI_ACTGetCurrentAction(h.hero);
     const bool parry = (!(current == 582 || current == 583) || h.category != 3) && h.category != 2 &&
-                       AI_ACTTestNextItemFlags(h.hero, 1024) && h.attacker &&
-                       h.attacker == HeroCombat_pst_Target(h.v);
+                       AI_ACTTestNextItemFlags(h.hero, 1024) && h.attacker && h.attacker == HeroCombat_pst_Target(h.v);
     if (parry)
     {
         Parry(h);
@@ -281,7 +281,8 @@ void fn_ProcessMeeleeWeaponHits(OBJ_tdst_GameObject* hero, AI_tdst_Message* mess
     const int32_t behaviour = HERO_INT(v, "mi_BehaviourClass");
     switch (behaviour)
     {
-    case 9: {
+    case 9:
+    {
         fn_ReleaseFromColumn(hero, 396);
         HERO_FLOAT(v, "mt_LastRelease") = HeroCombat_f_Now();
         MATH_tdst_Vector speed = Scaled(h.toAttacker, -3.0f);
@@ -405,11 +406,11 @@ void fn_ProcessBeamHit(OBJ_tdst_GameObject* hero, float f_Angle, float f_Damage)
     {
         HERO_INT(v, "mi_State") = 2101;
         AI_DYNChangeFlags(hero, 0, KnockedFlag);
+        HeroCombat_Play(hero, 399, 346, 16, 4);
+        HeroCombat_Face(hero, HeroCombat_st_Turned(HeroCombat_st_Sight(hero), 1.570796f));
         MATH_tdst_Vector p = HeroCombat_st_Pos(hero);
         p.z += 0.1f;
         AI_OBJSetPos(hero, &p);
-        HeroCombat_Face(hero, HeroCombat_st_Turned(HeroCombat_st_Sight(hero), 1.570796f));
-        HeroCombat_Play(hero, 399, 346, 16, 4);
         return;
     }
     // The beam's edge: the nearest line event of kind 1 with flags 0x80400.

@@ -130,7 +130,8 @@ int32_t Varek_VaultOverEnemy()
         else if (AI_COLHasReport(hero, GroundReport))
             Fall(hero, 59);
         break;
-    case 1602: {
+    case 1602:
+    {
         if (target)
         {
             const MATH_tdst_Vector turned =
@@ -152,7 +153,8 @@ int32_t Varek_VaultOverEnemy()
         }
         break;
     }
-    case 1603: {
+    case 1603:
+    {
         const int32_t action = AI_ACTGetCurrentAction(hero);
         if (AI_ACTGetCurrentItem(hero) == 1 || action == 522)
         {

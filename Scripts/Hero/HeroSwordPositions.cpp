@@ -99,8 +99,7 @@ void fn_SnapSword(OBJ_tdst_GameObject* hero, int32_t position, int32_t weapons)
         if (weapons & DrawnSecondary)
         {
             OBJ_tdst_GameObject* holder = HeroCombat_pst_Object(WeaponHolder);
-            Hero_Attach(secondary, holder ? AI_ACTGetBone(holder, 0) : nullptr, Zero, {1, 0, 0}, {0, 1, 0},
-                        {0, 0, 1});
+            Hero_Attach(secondary, holder ? AI_ACTGetBone(holder, 0) : nullptr, Zero, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
         }
     }
 }
@@ -172,9 +171,8 @@ void fn_ApplyEquipmentSet(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* source
     char* sv = SCR_pc_Vars(AI_ActorCodeToInstance(source));
     if (!sv)
         return;
-    const auto part = [&](uint32_t i) {
-        return AI_ActorCodeToObject(reinterpret_cast<Ptr32<OBJ_tdst_GameObject>*>(sv + 4 + 4 * i)->Get());
-    };
+    const auto part = [&](uint32_t i)
+    { return AI_ActorCodeToObject(reinterpret_cast<Ptr32<OBJ_tdst_GameObject>*>(sv + 4 + 4 * i)->Get()); };
     int32_t kind = 0;
     std::memcpy(&kind, sv + 28, sizeof kind);
     HERO_INT(v, "mi_EquipmentKind") = kind;

@@ -236,9 +236,10 @@ SlotEnd Collect(OBJ_tdst_GameObject* hero, char* v, int32_t slot)
     blow.i_Id = HeroCombat_i_BlowId(slot, AI_ACTGetNextItemFlags(hero), weaponIndex, units);
     blow.i_Param = HeroCombat_i_BlowParam(slot, action, weaponIndex);
     if (slot == 0)
-        blow.f_ValueA = static_cast<float>(HERO_INT(
-            v, "mi_SwordDamage",
-            static_cast<uint32_t>(4 * std::clamp(weaponIndex, 0, 3) + std::clamp(HERO_INT(v, "mi_AttackSector"), 0, 3))));
+        blow.f_ValueA =
+            static_cast<float>(HERO_INT(v, "mi_SwordDamage",
+                                        static_cast<uint32_t>(4 * std::clamp(weaponIndex, 0, 3) +
+                                                              std::clamp(HERO_INT(v, "mi_AttackSector"), 0, 3))));
     else
         blow.f_ValueA = slot == 2 ? 20.0f : 0.0f;
     const int32_t behaviour = HERO_INT(v, "mi_BehaviourClass");
@@ -246,8 +247,8 @@ SlotEnd Collect(OBJ_tdst_GameObject* hero, char* v, int32_t slot)
 
     for (int32_t i = 0; i < n; i++)
     {
-        OBJ_tdst_GameObject* o = AI_ActorCodeToObject(reinterpret_cast<OBJ_tdst_GameObject*>(
-            static_cast<uintptr_t>(found[i])));
+        OBJ_tdst_GameObject* o =
+            AI_ActorCodeToObject(reinterpret_cast<OBJ_tdst_GameObject*>(static_cast<uintptr_t>(found[i])));
         if (!o || o == hero || !(AI_COLGetZoneValue(o, 2) & 0x43))
             continue;
         if (slot == 1 && (Breakable(o) || HeroCombat_b_HasModel(o, HeroCombat_C_UnfrozenModel)))
@@ -322,11 +323,13 @@ void fn_SetWeaponActivation(OBJ_tdst_GameObject* hero, int32_t index, int32_t on
     char* v = g.Vars();
     if (!v)
         return;
-    ForSlots(index, [&](int32_t s) {
-        if (OBJ_tdst_GameObject* h = HitObject(v, s))
-            AI_COLActivateZones(h, on ? BladeZone : 0, on ? 0 : BladeZone);
-        HERO_INT(v, "mi_WeaponActive", static_cast<uint32_t>(s)) = on ? 1 : 0;
-    });
+    ForSlots(index,
+             [&](int32_t s)
+             {
+                 if (OBJ_tdst_GameObject* h = HitObject(v, s))
+                     AI_COLActivateZones(h, on ? BladeZone : 0, on ? 0 : BladeZone);
+                 HERO_INT(v, "mi_WeaponActive", static_cast<uint32_t>(s)) = on ? 1 : 0;
+             });
 }
 
 void fn_SetWeaponTrailActivation(OBJ_tdst_GameObject* hero, int32_t index, int32_t on)
@@ -335,10 +338,12 @@ void fn_SetWeaponTrailActivation(OBJ_tdst_GameObject* hero, int32_t index, int32
     char* v = g.Vars();
     if (!v)
         return;
-    ForSlots(index, [&](int32_t s) {
-        if (OBJ_tdst_GameObject* t = TrailObject(v, s))
-            AI_MDFEnableTrails(t, 0, on ? 1 : 0);
-    });
+    ForSlots(index,
+             [&](int32_t s)
+             {
+                 if (OBJ_tdst_GameObject* t = TrailObject(v, s))
+                     AI_MDFEnableTrails(t, 0, on ? 1 : 0);
+             });
 }
 
 void fn_ClearWeaponHitList(OBJ_tdst_GameObject* hero)

@@ -481,7 +481,7 @@ int32_t Varek_PowerCharge()
         if (f.I("mi_PowerUnits") >= 2)
             f.I("mi_PowerUnits") -= 2;
         if (OBJ_tdst_GameObject* item = AI_ActorCodeToObject(HERO_OBJ(f.v, "mo_PowerItem")))
-            {
+        {
             const MATH_tdst_Vector scale = {3.0f, 3.0f, 3.0f};
             AI_OBJSetScale(item, &scale);
         }

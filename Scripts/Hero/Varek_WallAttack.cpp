@@ -184,8 +184,8 @@ int32_t Varek_WallAttack()
                 AI_OBJGetHorizontal(r.hero, &axis);
                 HeroCombat_Particles(0, material, HeroCombat_st_Pos(r.hero), axis);
             }
-            AI_ACTSetAction(r.hero, r.I("mi_WallAttackActions", 4 + static_cast<uint32_t>(
-                                                                       std::clamp(r.I("mi_WallAttackSide"), 0, 3))));
+            AI_ACTSetAction(r.hero, r.I("mi_WallAttackActions",
+                                        4 + static_cast<uint32_t>(std::clamp(r.I("mi_WallAttackSide"), 0, 3))));
             r.I("mi_State") = 2202;
         }
         else if (r.Ground())
