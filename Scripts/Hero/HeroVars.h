@@ -442,11 +442,10 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mt_ComboStart", 1856, SCR_C_Float, 1, 0, 0xbf800000},
     {"mv_PowerStartPosition", 4336, SCR_C_Vector},
     {"mi_PowerStrikes", 4648, SCR_C_Int},
-    {"mi_DrawnWeapons", 9220, SCR_C_Int},
-    {"mi_EquipmentKind", 9224, SCR_C_Int},
-    {"mt_StabInteraction", 9236, SCR_C_Float},
-    {"mi_StabBroken", 9240, SCR_C_Int},
-    {"mi_CombatFlags", 9244, SCR_C_Int, 2},
+    {"mi_DrawnWeapons", 8584, SCR_C_Int},
+    {"mi_EquipmentKind", 8588, SCR_C_Int},
+    {"mt_StabInteraction", 8592, SCR_C_Float},
+    {"mi_CombatFlags", 8596, SCR_C_Int, 2},
 };
 static_assert(!SCR_b_VarsOverlap(Hero_Vars), "two hero variables share bytes");
 
