@@ -14,7 +14,6 @@
         return 1000;                                                                                                   \
     }
 
-HERO_PENDING_ROUTINE(Varek_ForcedStep)
 HERO_PENDING_ROUTINE(Varek_SettleOnLedge)
 HERO_PENDING_ROUTINE(Varek_JumpToTarget)
 HERO_PENDING_ROUTINE(Varek_Jump)
@@ -36,17 +35,9 @@ HERO_PENDING_ROUTINE(Varek_RopeSwing)
 HERO_PENDING_ROUTINE(Varek_Column)
 HERO_PENDING_ROUTINE(Varek_ColumnAttack)
 HERO_PENDING_ROUTINE(Varek_ColumnJumpAcross)
-HERO_PENDING_ROUTINE(Varek_SwordFight)
-HERO_PENDING_ROUTINE(Varek_FinishingStab)
 HERO_PENDING_ROUTINE(Varek_Beam)
 HERO_PENDING_ROUTINE(Varek_BeamAttack)
-HERO_PENDING_ROUTINE(Varek_VaultOverEnemy)
 HERO_PENDING_ROUTINE(Varek_KnockedDown)
-HERO_PENDING_ROUTINE(Varek_HitStagger)
-HERO_PENDING_ROUTINE(Varek_WallAttack)
-HERO_PENDING_ROUTINE(Varek_PowerStance)
-HERO_PENDING_ROUTINE(Varek_PowerCharge)
-HERO_PENDING_ROUTINE(Varek_LandingRecovery)
 HERO_PENDING_ROUTINE(Varek_LifeUpgrade)
 HERO_PENDING_ROUTINE(Varek_PushPull)
 HERO_PENDING_ROUTINE(Varek_PushPullAlign)
@@ -56,17 +47,9 @@ HERO_PENDING_ROUTINE(Varek_Drink)
 HERO_PENDING_ROUTINE(Varek_FindJumpTarget)
 HERO_PENDING_ROUTINE(Varek_FindJumpTargetB)
 HERO_PENDING_ROUTINE(Varek_ProbeSideLanding)
-HERO_PENDING_ROUTINE(Varek_DebugChecks)
-HERO_PENDING_ROUTINE(Varek_EffectsTrack)
-HERO_PENDING_ROUTINE(Varek_HandPlacement)
-HERO_PENDING_ROUTINE(Varek_LendActionKit)
 
-void fn_SnapSword(OBJ_tdst_GameObject*, int32_t, int32_t) {}
-void fn_SetWeaponActivation(OBJ_tdst_GameObject*, int32_t, int32_t) {}
-void fn_SetWeaponTrailActivation(OBJ_tdst_GameObject*, int32_t, int32_t) {}
 void fn_ResetTrailLayers(OBJ_tdst_GameObject*) {}
 void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
-void fn_EquipWeapon(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t) {}
 // Until his classes are built the hero counts as available.
 
 // Procedures other models call; they report the call and change nothing.
@@ -108,10 +91,6 @@ MATH_tdst_Vector* fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, M
     *out = {0, 0, 0};
     return out;
 }
-int32_t fn_bStrikeTouchedObjects(OBJ_tdst_GameObject*, int32_t, int32_t)
-{
-    return 0;
-}
 void fn_ResetCollisionZoneCenters(OBJ_tdst_GameObject*) {}
 void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject*, int32_t, float) {}
 void fn_SetHangType(OBJ_tdst_GameObject*, int32_t) {}
@@ -135,7 +114,6 @@ int32_t fn_bCollectNearestItem(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-void fn_AttachToCarrier(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
 int32_t fn_bSlideOffUnstandable(OBJ_tdst_GameObject*, int32_t)
 {
     return 0;
@@ -165,10 +143,6 @@ MATH_tdst_Vector* fn_vFindHangPointAhead(OBJ_tdst_GameObject*, MATH_tdst_Vector*
     *out = {Hero_f_FarPoint, Hero_f_FarPoint, Hero_f_FarPoint};
     return out;
 }
-void fn_UpdateWeaponSweep(OBJ_tdst_GameObject*) {}
-
-// The sword fight keeps no combat target yet.
-void fn_ForgetTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*) {}
 
 // Hero procedures of neighbouring behaviours not built yet: each changes
 // nothing, and a query answers no.
@@ -180,21 +154,10 @@ void fn_SetOverlayEffect(OBJ_tdst_GameObject* hero, int32_t on, float fadeTime)
 {
     AI_ReportBuiltin("fn_SetOverlayEffect", hero, {double(on), fadeTime});
 }
-void fn_ProcessMeeleeWeaponHits(OBJ_tdst_GameObject* hero, AI_tdst_Message* message)
+// The column catching is not built: the hero stays where he holds on.
+void fn_ReleaseFromColumn(OBJ_tdst_GameObject* hero, int32_t action)
 {
-    AI_ReportBuiltin("fn_ProcessMeeleeWeaponHits", hero, {double(message->i_Id)});
-}
-void fn_ClearWeaponHitList(OBJ_tdst_GameObject* hero)
-{
-    AI_ReportBuiltin("fn_ClearWeaponHitList", hero, {});
-}
-void fn_FallFromHit(OBJ_tdst_GameObject* hero, float damage)
-{
-    AI_ReportBuiltin("fn_FallFromHit", hero, {damage});
-}
-void fn_TransitionToCombat(OBJ_tdst_GameObject* hero, int32_t action)
-{
-    AI_ReportBuiltin("fn_TransitionToCombat", hero, {double(action)});
+    AI_ReportBuiltin("fn_ReleaseFromColumn", hero, {double(action)});
 }
 void fn_ApplyAppearanceSet(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*)
 {
@@ -208,10 +171,6 @@ void fn_SpawnGroundImpactEffects(OBJ_tdst_GameObject* hero, int32_t kind)
 {
     AI_ReportBuiltin("fn_SpawnGroundImpactEffects", hero, {double(kind)});
 }
-void fn_SpawnSwordSparkles(OBJ_tdst_GameObject* hero)
-{
-    AI_ReportBuiltin("fn_SpawnSwordSparkles", hero, {});
-}
 int32_t fn_bDeadSlideOffEdge(OBJ_tdst_GameObject*)
 {
     return 0;
@@ -219,10 +178,6 @@ int32_t fn_bDeadSlideOffEdge(OBJ_tdst_GameObject*)
 int32_t fn_bStartGroundRefill(OBJ_tdst_GameObject*)
 {
     return 0;
-}
-void fn_CycleSecondaryWeapon(OBJ_tdst_GameObject* hero)
-{
-    AI_ReportBuiltin("fn_CycleSecondaryWeapon", hero, {});
 }
 // The camera's blend belongs to the camera's library, which builds on the
 // hero's: the request is reported until the two can meet.
@@ -233,12 +188,6 @@ void fn_StartCameraBlend(OBJ_tdst_GameObject* manager, float time)
 void fn_SetClimbSubtype(OBJ_tdst_GameObject* hero, int32_t subtype)
 {
     AI_ReportBuiltin("fn_SetClimbSubtype", hero, {double(subtype)});
-}
-
-// The weapon kind as his variables hold it; his weapon procedure is not built.
-void fn_iGetWeaponKind(OBJ_tdst_GameObject* hero, int32_t* out)
-{
-    *out = GameFlow_i_ObjectVar(hero, Hero_Var("mi_WeaponIndex").ul_Offset);
 }
 
 // The lever's linked objects are told of its events; the hero's lever

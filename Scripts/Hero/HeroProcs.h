@@ -301,3 +301,32 @@ void fn_iGetWeaponKind(OBJ_tdst_GameObject* hero, int32_t* out);
 // Run by a lever that does not send messages on each linked object of the
 // hero's model: the linked object takes the lever's event.
 void fn_LeverNotify(OBJ_tdst_GameObject* linked, OBJ_tdst_GameObject* lever);
+
+// The sword fight: weapon hits, the attacks the pad starts, hit reactions.
+void fn_ProcessWeaponHits(OBJ_tdst_GameObject* hero);
+// Drops the first queued weapon-on event, so that it cannot switch a weapon
+// on after a hit reaction switched them off.
+void fn_DiscardWeaponOnMessages(OBJ_tdst_GameObject* hero);
+// i_Handled 1 when an attack or move started that the fight must not override.
+void fn_ProcessSwordInput(OBJ_tdst_GameObject* hero, int32_t* i_Handled, float f_StickMagnitude, float f_StickAngle);
+void fn_bStartTargetedAttack(OBJ_tdst_GameObject* hero, int32_t* i_Started);
+void fn_bStartWallAttack(OBJ_tdst_GameObject* hero, int32_t* i_Started);
+void fn_bStartCounterAttack(OBJ_tdst_GameObject* hero, int32_t* i_Started);
+void fn_bStartPowerStrike(OBJ_tdst_GameObject* hero, int32_t* i_Started);
+// Quarter 1-4 around the target.
+void fn_StartWallingAttack(OBJ_tdst_GameObject* hero, int32_t i_Quarter);
+void fn_bIsTargetInFront(OBJ_tdst_GameObject* hero, int32_t* i_Result);
+void fn_QueueAttackInput(OBJ_tdst_GameObject* hero);
+void fn_ResetComboState(OBJ_tdst_GameObject* hero);
+// i_HurtAction -2: no hurt action; the high bit restarts the action.
+void fn_ApplyWeaponDamage(OBJ_tdst_GameObject* hero, float f_Damage, int32_t i_HurtAction, int32_t i_DeathAction);
+void fn_ProcessBeamHit(OBJ_tdst_GameObject* hero, float f_Angle, float f_Damage);
+// Lets the hero go of the column or pillar he holds, with the action.
+void fn_ReleaseFromColumn(OBJ_tdst_GameObject* hero, int32_t i_Action);
+// Weapons, equipment and carriers.
+void fn_SelectSecondaryWeapon(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* weapon, int32_t index);
+// Without a source, a kind to remove of -1 or the kind worn undresses the hero.
+void fn_ApplyEquipmentSet(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* source, int32_t kindToRemove);
+void fn_EmitSwordPointParticles(OBJ_tdst_GameObject* hero);
+void fn_bIsOnCarrier(OBJ_tdst_GameObject* hero, int32_t* out);
+void fn_SheatheSword(OBJ_tdst_GameObject* hero, int32_t i_Action);

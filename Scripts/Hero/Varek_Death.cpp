@@ -13,6 +13,7 @@
 #include "AIobject.h"
 #include "AItime.h"
 #include "ActorManager.h"
+#include "CombatManager.h"
 #include "GameFlowManagers.h"
 #include "HeroKeys.h"
 #include "HeroPrivate.h"
@@ -234,6 +235,9 @@ void fn_TransitionToDeath(OBJ_tdst_GameObject* hero, int32_t action, int32_t tra
     Resolve();
     hero = g.pst_Object;
     fn_StopSlowMotion(hero, 0);
+    if (OBJ_tdst_GameObject* combat = SCR_pst_ObjectOfKey(Combat_C_ManagerKey))
+        fn_NotifyCombatManagerDeath(combat);
+    fn_PlayExpression(hero, 4, 1.0f);
     // The face stops its reactions.
     fn_PlayReaction(hero, 0, 0, 0.0f);
     fn_SetWeaponActivation(hero, -1, 0);
@@ -247,6 +251,7 @@ void fn_TransitionToDeath(OBJ_tdst_GameObject* hero, int32_t action, int32_t tra
         AI_ACTSetActionEx(hero, action, static_cast<uint16_t>(transition), static_cast<uint8_t>(flags),
                           static_cast<uint8_t>(blend));
     HERO_INT(v, "mi_LifePoints") = 0;
+    HERO_INT(v, "mi_Invulnerable") = 0;
     HERO_FLOAT(v, "mf_DeathDelay") = delay;
     HERO_FLOAT(v, "mt_DeathStart") = AI_TIMEGetTime();
     AI_SNDStopVoices();

@@ -1,0 +1,187 @@
+// The sword input: the combo and its wrap, the targeted attack that never
+// re-targets, the far target, the power button, the wall attack's map, the
+// counter by angle and the power strike's blow.
+#include "CombatBench.h"
+#include "CombatManager.h"
+#include "GameFlowManagers.h"
+#include "HeroCombat.h"
+#include "HeroMessages.h"
+#include "HeroProcs.h"
+
+#include <gtest/gtest.h>
+
+using combat::g;
+
+namespace
+{
+constexpr int32_t Attack = HeroCombat_C_Attack;
+constexpr int32_t Power = HeroCombat_C_Power;
+
+class SwordInput : public combat::CombatTest
+{
+protected:
+    int32_t Input(float stickAngle = 0.0f)
+    {
+        int32_t handled = -1;
+        fn_ProcessSwordInput(m_Hero, &handled, Float("mf_StickMagnitude"), stickAngle);
+        return handled;
+    }
+    void Target(OBJ_tdst_GameObject* o) { HERO_OBJ(fix::ScriptBench::Vars(m_Hero), "mo_CombatTarget") = o; }
+};
+
+TEST_F(SwordInput, TheComboRunsSixStepsAndWraps)
+{
+    Stand();
+    Press(Attack);
+    const int32_t expected[] = {598, 599, 600, 601, 602, 603, 598};
+    for (int32_t action : expected)
+    {
+        EXPECT_EQ(Input(), 1);
+        EXPECT_EQ(CurrentAction(), action);
+        EXPECT_EQ(Int("mi_State"), 1101);
+    }
+}
+
+TEST_F(SwordInput, TheBestEnemyAlreadyTargetedLeavesTheComboToRun)
+{
+    Stand();
+    OBJ_tdst_GameObject* enemy = AddEnemy(0x0e011100, {0, 2, 0});
+    Target(enemy);
+    g.Best = enemy;
+    Float("mf_StickMagnitude") = 1.0f;
+    Press(Attack);
+    EXPECT_EQ(Input(), 1);
+    EXPECT_EQ(CurrentAction(), 598);
+    EXPECT_EQ(Int("mi_State"), 1101);
+
+    // Another enemy in the stick's direction is attacked by the table.
+    OBJ_tdst_GameObject* other = AddEnemy(0x0e011101, {0, 5, 0});
+    g.Best = other;
+    EXPECT_EQ(Input(), 1);
+    EXPECT_EQ(CurrentAction(), 540);
+    EXPECT_EQ(Int("mi_State"), 1136);
+    EXPECT_EQ(HeroCombat_pst_Target(fix::ScriptBench::Vars(m_Hero)), other);
+    EXPECT_EQ(Int("mi_LastComboStep"), -1);
+}
+
+TEST_F(SwordInput, ATargetBeyondThreeGets597AndRestartsTheCombo)
+{
+    Stand();
+    Target(AddEnemy(0x0e011102, {0, 3.5f, 0}));
+    Int("mi_ComboStep") = 2;
+    Press(Attack);
+    EXPECT_EQ(Input(), 1);
+    EXPECT_EQ(CurrentAction(), 597);
+    EXPECT_EQ(Int("mi_ComboStep"), 0);
+}
+
+TEST_F(SwordInput, ThePowerButtonNeedsThePowerItem)
+{
+    Stand();
+    Press(Power);
+    EXPECT_EQ(Input(), 0);
+    EXPECT_EQ(CurrentAction(), 0);
+    Int("mi_HasPowerItem") = 1;
+    EXPECT_EQ(Input(), 1);
+    EXPECT_EQ(CurrentAction(), 569);
+    EXPECT_EQ(Int("mi_State"), 1101);
+}
+
+TEST_F(SwordInput, TheWallAttackIsRefusedOnTheMapWithoutIt)
+{
+    Stand();
+    OBJ_tdst_GameObject* state = m_Bench->Object(0xcc00008e, GameState_Vars);
+    AI_gul_WorldLoadCounter++;
+    Int("mi_StickHeroQuadrant") = 1;
+    g.RayHits = true;
+    g.RayPoint = {0, 1.5f, 0.9f};
+    g.RayNormal = {0, -1, 0};
+    *SCR_pVar<int32_t>(fix::ScriptBench::Vars(state), SCR_Var(GameState_Vars, "mi_CurrentMap")) = 0x0e00016c;
+    int32_t started = -1;
+    fn_bStartWallAttack(m_Hero, &started);
+    EXPECT_EQ(started, 0);
+
+    *SCR_pVar<int32_t>(fix::ScriptBench::Vars(state), SCR_Var(GameState_Vars, "mi_CurrentMap")) = 0;
+    fn_bStartWallAttack(m_Hero, &started);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(CurrentAction(), 512);
+    EXPECT_EQ(Int("mi_BehaviourClass"), 22);
+    EXPECT_EQ(Int("mi_State"), 2201);
+}
+
+TEST_F(SwordInput, TheCounterTurnsByTheEnemysAngle)
+{
+    Stand();
+    Int("mi_State") = 1107;
+    Float("mt_CounterInput") = -10.0f;
+    g.Held.insert(HeroCombat_C_Guard);
+    Press(Attack);
+    const struct
+    {
+        MATH_tdst_Vector at;
+        int32_t action;
+    } cases[] = {{{0, 2, 0}, 580}, {{2, 0.5f, 0}, 580}, {{1, -2, 0}, 581}, {{0, -2, 0}, 581}};
+    uint32_t key = 0x0e011110;
+    for (const auto& c : cases)
+    {
+        g.Best = AddEnemy(key++, c.at);
+        Int("mi_State") = 1107;
+        int32_t started = 0;
+        fn_bStartCounterAttack(m_Hero, &started);
+        EXPECT_EQ(started, 1);
+        EXPECT_EQ(CurrentAction(), c.action) << c.at.x << " " << c.at.y;
+        EXPECT_EQ(Int("mi_State"), 1124);
+    }
+}
+
+TEST_F(SwordInput, ThePowerStrikeBlowByStateFlags)
+{
+    for (int32_t flags : {256, 0})
+    {
+        Stand();
+        g.Hits.clear();
+        OBJ_tdst_GameObject* enemy = AddEnemy(0x0e011120 + static_cast<uint32_t>(flags), {0, 1.5f, 0});
+        g.Enemies[enemy].StateFlags = flags;
+        Target(enemy);
+        g.RayHits = true;
+        g.RayPoint = {0, 0.25f, 0};
+        int32_t started = 0;
+        fn_bStartPowerStrike(m_Hero, &started);
+        ASSERT_EQ(started, 1);
+        ASSERT_EQ(g.Hits.size(), 1u);
+        EXPECT_EQ(g.Hits[0].second.i_Id, flags == 256 ? 0x5714 : 0x5614);
+        EXPECT_FLOAT_EQ(g.Hits[0].second.f_ValueA, 20.0f);
+        EXPECT_EQ(g.Hits[0].second.i_Type, 1);
+        EXPECT_EQ(CurrentAction(), flags == 256 ? 532 : 531);
+        EXPECT_EQ(HeroCombat_pst_Target(fix::ScriptBench::Vars(m_Hero)), flags == 256 ? nullptr : enemy);
+    }
+}
+
+TEST_F(SwordInput, QueuedPressesFillTwoSlotsOnly)
+{
+    Stand();
+    Press(Attack);
+    fn_QueueAttackInput(m_Hero);
+    g.Pressed = {Power};
+    fn_QueueAttackInput(m_Hero);
+    g.Pressed = {Attack};
+    fn_QueueAttackInput(m_Hero);
+    EXPECT_EQ(Int("mi_QueuedAttackA"), 2);
+    EXPECT_EQ(Int("mi_QueuedAttackB"), 3);
+}
+
+TEST_F(SwordInput, TheManagerMakesTheHeroForgetALeavingTarget)
+{
+    Stand();
+    OBJ_tdst_GameObject* enemy = AddEnemy(0x0e011130, {0, 2, 0});
+    Target(enemy);
+    Int("mi_BehaviourClass") = 16;
+    fn_ForgetTarget(m_Hero, enemy);
+    EXPECT_EQ(HeroCombat_pst_Target(fix::ScriptBench::Vars(m_Hero)), enemy);
+    Int("mi_BehaviourClass") = 10;
+    fn_ForgetTarget(m_Hero, m_Sword);
+    EXPECT_EQ(HeroCombat_pst_Target(fix::ScriptBench::Vars(m_Hero)), enemy);
+    fn_ForgetTarget(m_Hero, enemy);
+    EXPECT_EQ(HeroCombat_pst_Target(fix::ScriptBench::Vars(m_Hero)), nullptr);
+}
+} // namespace
