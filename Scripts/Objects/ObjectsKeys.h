@@ -122,7 +122,12 @@
     K(0x3200256d, IO_TrapezeTrigger_Init, Callback)                                                                    \
     K(0x3200256e, IO_TrapezeTrigger_Remove, Callback)                                                                  \
     K(0x3200256f, IO_TrapezeTrigger_Run, State)                                                                        \
-    K(0x32002570, IO_TrapezeTrigger_Messages, Track)
+    K(0x32002570, IO_TrapezeTrigger_Messages, Track)                                                                   \
+    K(0x08001410, IO_PullHandle_Messages, Track)                                                                       \
+    K(0x08001412, IO_PullHandle_Run, State)                                                                            \
+    K(0x32001169, IO_PullHandle_Remove, Callback)                                                                      \
+    K(0x3201685c, IO_PullHandle_Init, Callback)                                                                        \
+    K(0x3201685d, IO_PullHandle_Start, Callback)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

@@ -79,3 +79,7 @@ void fn_fGetActorAxisOffset(OBJ_tdst_GameObject* object, float* out, OBJ_tdst_Ga
 // component in single precision: P0 + 2t (P1 - P0) + t^2 (P0 - 2 P1 + P2).
 void fn_GetBezierPoint(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out, float t, const MATH_tdst_Vector* p0,
                        const MATH_tdst_Vector* p1, const MATH_tdst_Vector* p2);
+
+// The pull handle (IO_PullHandle): its ratio to a receiver, message type
+// 213 id 1 with the ratio in its value field (actor codes resolved).
+void fn_SendPullRatio(OBJ_tdst_GameObject* handle, OBJ_tdst_GameObject* receiver, float value);
