@@ -104,6 +104,7 @@
     K(0x0a000443, IO_CurveGizmo_Start, Track)                                                                          \
     K(0x0a000447, IO_CurveGizmo_Draw, State)                                                                           \
     K(0x3200e5f6, IO_GameStateClear, Track)                                                                            \
+    K(0x33001182, IO_ChainBreak_Messages, Track)                                                                       \
     K(0x3200e5dc, IO_TwoStageAnim_Messages, Track)                                                                     \
     K(0x3200e5e0, IO_TwoStageAnim_Init, Callback)                                                                      \
     K(0x3200e5e1, IO_TwoStageAnim_Save, Procedure)                                                                     \
