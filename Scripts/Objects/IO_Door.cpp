@@ -259,26 +259,36 @@ void Position(OBJ_tdst_GameObject* self, char* v, float t)
     AI_OBJSetPos(self, &p);
 }
 
+// The cells along the vector from the start, one every 0.2, given the
+// value; nothing without a grid mode or grids.
+void fn_MarkGridLine(OBJ_tdst_GameObject* door, const MATH_tdst_Vector* start, const MATH_tdst_Vector* vector,
+                     int32_t value)
+{
+    char* v = Model.Vars(door);
+    if (!v || !IO_I(v, DoorVar("mi_GridMode")) || AI_GRIDGetGridCount(door) <= 0)
+        return;
+    const float length = std::sqrt(vector->x * vector->x + vector->y * vector->y + vector->z * vector->z);
+    if (!(length > 0.0f))
+        return;
+    for (int32_t k = 0; k * GridStep < length; k++)
+    {
+        const float d = k * GridStep;
+        const MATH_tdst_Vector at = {start->x + d * vector->x / length, start->y + d * vector->y / length,
+                                     start->z + d * vector->z / length};
+        AI_GRIDSetCellValue(door, &at, value);
+    }
+}
+
+// The door's grid line: through its origin along its own direction.
 void MarkGridLine(OBJ_tdst_GameObject* self, char* v, int32_t value)
 {
-    if (!IO_I(v, DoorVar("mi_GridMode")) || AI_GRIDGetGridCount(self) <= 0)
-        return;
     MATH_tdst_Vector w, start;
     AI_MATHVecLocalToWorld(self, &IO_V(v, DoorVar("mv_GridLineDir")), &w);
     const float half = IO_F(v, DoorVar("mf_GridLineHalfLength"));
     AI_OBJGetPos(self, &start);
     start = {start.x - half * w.x, start.y - half * w.y, start.z - half * w.z};
     const MATH_tdst_Vector line = {2.0f * half * w.x, 2.0f * half * w.y, 2.0f * half * w.z};
-    const float length = std::sqrt(line.x * line.x + line.y * line.y + line.z * line.z);
-    if (!(length > 0.0f))
-        return;
-    for (int32_t k = 0; k * GridStep < length; k++)
-    {
-        const float d = k * GridStep;
-        const MATH_tdst_Vector at = {start.x + d * line.x / length, start.y + d * line.y / length,
-                                     start.z + d * line.z / length};
-        AI_GRIDSetCellValue(self, &at, value);
-    }
+    fn_MarkGridLine(self, &start, &line, value);
 }
 
 void MarkGrid(OBJ_tdst_GameObject* door, const SCR_tdst_Var& value)
