@@ -30,7 +30,7 @@ OBJ_tdst_GameObject* IO_pst_PresentManager()
     return present ? SCR_pst_ObjectOfKey(IO_C_ManagerKey) : nullptr;
 }
 
-void IO_RelayEvent(OBJ_tdst_GameObject* sender, int32_t event)
+void IO_RelayEvent(OBJ_tdst_GameObject* sender, int32_t event, float valueA, float valueB)
 {
     OBJ_tdst_GameObject* manager = SCR_pst_ObjectOfKey(IO_C_ManagerKey);
     if (event == -1 || !manager)
@@ -40,6 +40,8 @@ void IO_RelayEvent(OBJ_tdst_GameObject* sender, int32_t event)
     run.i_Type = C_Msg_EventRun.i_Type;
     run.i_Id = C_Msg_EventRun.i_Id;
     run.i_Param = event;
+    run.f_ValueA = valueA;
+    run.f_ValueB = valueB;
     fn_RelayMessage(manager, &run);
 }
 

@@ -45,8 +45,9 @@ inline Ptr32<OBJ_tdst_GameObject>& IO_O(char* v, const SCR_tdst_Var& row, uint32
 // object then (null otherwise).
 OBJ_tdst_GameObject* IO_pst_PresentManager();
 // C_Msg_EventRun with the event through the manager's links, from the
-// object; nothing for event -1 or without a manager.
-void IO_RelayEvent(OBJ_tdst_GameObject* sender, int32_t event);
+// object, the values in its two value fields; nothing for event -1 or
+// without a manager.
+void IO_RelayEvent(OBJ_tdst_GameObject* sender, int32_t event, float valueA = 0.0f, float valueB = 0.0f);
 // Plays the event on the object in the group; -1 for event 0 (silence).
 int32_t IO_i_Play(OBJ_tdst_GameObject* object, int32_t group, int32_t event, bool tracked = false);
 // Stops a play id that is not -1 and sets it to -1.

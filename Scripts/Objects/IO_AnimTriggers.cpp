@@ -1,6 +1,7 @@
 // Animated trigger objects: a message moves on the action their animation
-// plays. The two-stage, on/off and one-shot models keep that state under
-// their owner keys; the random pair keeps nothing.
+// plays. The two-stage (IO_TwoStageAnim), on/off (IO_OnOffAnim) and
+// one-shot (IO_OneShotAnim) models keep that state under their owner keys;
+// the random pair (IO_RandomAnimPair) keeps nothing.
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIfunctions_act.h"

@@ -34,15 +34,11 @@ constexpr float GridStep = 0.2f;
 // Saved flag bits above the state.
 constexpr struct
 {
-    const char* Name;
+    const SCR_tdst_Var& Name;
     int32_t Bit;
-} SavedFlags[] = {{"mi_Hold", 0x10},       {"mi_Resync", 0x20},         {"mi_Disabled", 0x40},
-                  {"mi_NoticeSent", 0x80}, {"mi_HeldBySpecial", 0x100}, {"mi_HoldMode", 0x200}};
-
-int32_t& I(char* v, std::string_view name)
-{
-    return IO_I(v, SCR_Var(Door_Vars, name));
-}
+} SavedFlags[] = {{DoorVar("mi_Hold"), 0x10},           {DoorVar("mi_Resync"), 0x20},
+                  {DoorVar("mi_Disabled"), 0x40},       {DoorVar("mi_NoticeSent"), 0x80},
+                  {DoorVar("mi_HeldBySpecial"), 0x100}, {DoorVar("mi_HoldMode"), 0x200}};
 
 int32_t& State(char* v)
 {
@@ -108,15 +104,16 @@ float Blend(char* v, const SCR_tdst_Var& duration)
     return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
 }
 
-void Play(OBJ_tdst_GameObject* self, char* v, const char* sound, const char* group, const char* play)
+void Play(OBJ_tdst_GameObject* self, char* v, const SCR_tdst_Var& sound, const SCR_tdst_Var& group,
+          const SCR_tdst_Var& play)
 {
-    I(v, play) = IO_i_Play(self, I(v, group), I(v, sound), true);
+    IO_I(v, play) = IO_i_Play(self, IO_I(v, group), IO_I(v, sound), true);
 }
 
-void Stop(char* v, std::initializer_list<const char*> plays)
+void Stop(char* v, std::initializer_list<const SCR_tdst_Var*> plays)
 {
-    for (const char* p : plays)
-        IO_StopPlay(I(v, p));
+    for (const SCR_tdst_Var* p : plays)
+        IO_StopPlay(IO_I(v, *p));
 }
 
 AI_tdst_Function* RunFunction()
@@ -152,13 +149,13 @@ void OpenRequest(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* sender
     // Only an activator the door keeps can hold it open.
     if (slot >= 0)
         if (AI_tdst_Model* holding = SCR_pst_ModelOfKey(Door_C_HoldingModel); holding && AI_AIHasModel(who, holding))
-            I(v, "mi_HeldBySpecial") = 1;
+            IO_I(v, DoorVar("mi_HeldBySpecial")) = 1;
     if (State(v) == Door_C_Closed)
         State(v) = Door_C_Rest;
     if (!AI_AITrackIs(2, RunFunction()))
         AI_AITrackSet(2, RunFunction());
     else
-        I(v, "mi_Resync") = 1;
+        IO_I(v, DoorVar("mi_Resync")) = 1;
     (void)self;
 }
 
@@ -173,13 +170,13 @@ bool IsActivator(char* v, OBJ_tdst_GameObject* sender)
 
 void Reopen(OBJ_tdst_GameObject* self, char* v)
 {
-    const bool holdMode = I(v, "mi_HoldMode") != 0;
+    const bool holdMode = IO_I(v, DoorVar("mi_HoldMode")) != 0;
     if (State(v) == Door_C_CloseAsked)
     {
         if (holdMode)
-            I(v, "mi_Hold") = 0;
+            IO_I(v, DoorVar("mi_Hold")) = 0;
         IO_F(v, DoorVar("mf_DoorStateTime")) += IO_F(v, DoorVar("mf_OpenTime"));
-        Stop(v, {"mi_OpenedPlay", "mi_CloseStartPlay"});
+        Stop(v, {&DoorVar("mi_OpenedPlay"), &DoorVar("mi_CloseStartPlay")});
         State(v) = Door_C_Open;
     }
     else if (State(v) == Door_C_Closing)
@@ -189,7 +186,7 @@ void Reopen(OBJ_tdst_GameObject* self, char* v)
         else
             ResumeFrom(v, OpenFraction(self, v), DoorVar("mf_OpenDuration"));
         if (holdMode)
-            I(v, "mi_Hold") = 0;
+            IO_I(v, DoorVar("mi_Hold")) = 0;
         State(v) = Door_C_Opening;
     }
     AI_AITrackSet(2, RunFunction());
@@ -197,17 +194,17 @@ void Reopen(OBJ_tdst_GameObject* self, char* v)
 
 void CloseOrHold(OBJ_tdst_GameObject* self, char* v)
 {
-    const bool holdMode = I(v, "mi_HoldMode") != 0;
+    const bool holdMode = IO_I(v, DoorVar("mi_HoldMode")) != 0;
     switch (State(v))
     {
     case Door_C_Rest:
-        I(v, "mi_Disabled") = 1;
+        IO_I(v, DoorVar("mi_Disabled")) = 1;
         break;
     case Door_C_OpenAsked:
         IO_F(v, DoorVar("mf_DoorStateTime")) = AI_TIMEGetTime();
-        Stop(v, {"mi_MovePlayOpen", "mi_OpenedPlay"});
+        Stop(v, {&DoorVar("mi_MovePlayOpen"), &DoorVar("mi_OpenedPlay")});
         if (holdMode)
-            I(v, "mi_Hold") = 1;
+            IO_I(v, DoorVar("mi_Hold")) = 1;
         State(v) = Door_C_Closed;
         break;
     case Door_C_Opening:
@@ -216,11 +213,11 @@ void CloseOrHold(OBJ_tdst_GameObject* self, char* v)
         else
             ResumeFrom(v, 1.0f - OpenFraction(self, v), DoorVar("mf_CloseDuration"));
         if (holdMode)
-            I(v, "mi_Hold") = 1;
+            IO_I(v, DoorVar("mi_Hold")) = 1;
         State(v) = Door_C_Closing;
         break;
     default:
-        I(v, "mi_Hold") = 1;
+        IO_I(v, DoorVar("mi_Hold")) = 1;
     }
 }
 
@@ -234,84 +231,95 @@ void Position(OBJ_tdst_GameObject* self, char* v, float t)
     AI_MATHVecLerp(&rest, &IO_V(v, DoorVar("mv_OpenPos")), t, &p);
     AI_OBJGetPos(self, &now);
     const bool open = State(v) == Door_C_Open;
-    const bool canMove = I(v, "mi_MovePlayClose") == -1 && I(v, "mk_OpenedSound") != 0;
+    const bool canMove = IO_I(v, DoorVar("mi_MovePlayClose")) == -1 && IO_I(v, DoorVar("mk_OpenedSound")) != 0;
     if (p.x == now.x && p.y == now.y && p.z == now.z)
-        Stop(v, {"mi_MovePlayClose", "mi_MovePlayOpen"});
+        Stop(v, {&DoorVar("mi_MovePlayClose"), &DoorVar("mi_MovePlayOpen")});
     else if (Length(rest, p) > Length(rest, now))
     {
         if (open && t != 0.0f && t != 1.0f && canMove)
-            Play(self, v, "mk_MoveSound", "mi_MoveSoundGroup", "mi_MovePlayClose");
+            Play(self, v, DoorVar("mk_MoveSound"), DoorVar("mi_MoveSoundGroup"), DoorVar("mi_MovePlayClose"));
     }
     else
     {
-        I(v, "mi_MovePlayOpen") = -1;
+        IO_I(v, DoorVar("mi_MovePlayOpen")) = -1;
         if (open && t == 1.0f)
         {
-            Play(self, v, "mk_CloseStartSound", "mi_CloseStartSoundGroup", "mi_CloseStartPlay");
-            I(v, "mi_MovePlayOpen") = I(v, "mi_MovePlayClose") = -1;
+            Play(self, v, DoorVar("mk_CloseStartSound"), DoorVar("mi_CloseStartSoundGroup"),
+                 DoorVar("mi_CloseStartPlay"));
+            IO_I(v, DoorVar("mi_MovePlayOpen")) = IO_I(v, DoorVar("mi_MovePlayClose")) = -1;
         }
         else if (open && t == 0.0f)
         {
-            Play(self, v, "mk_ClosedSound", "mi_ClosedSoundGroup", "mi_ClosedPlay");
-            I(v, "mi_MovePlayOpen") = I(v, "mi_MovePlayClose") = -1;
+            Play(self, v, DoorVar("mk_ClosedSound"), DoorVar("mi_ClosedSoundGroup"), DoorVar("mi_ClosedPlay"));
+            IO_I(v, DoorVar("mi_MovePlayOpen")) = IO_I(v, DoorVar("mi_MovePlayClose")) = -1;
         }
         else if (open && canMove)
-            Play(self, v, "mk_MoveSound", "mi_MoveSoundGroup", "mi_MovePlayClose");
+            Play(self, v, DoorVar("mk_MoveSound"), DoorVar("mi_MoveSoundGroup"), DoorVar("mi_MovePlayClose"));
     }
     AI_OBJSetPos(self, &p);
 }
 
+// The cells along the vector from the start, one every 0.2, given the
+// value; nothing without a grid mode or grids.
+void fn_MarkGridLine(OBJ_tdst_GameObject* door, const MATH_tdst_Vector* start, const MATH_tdst_Vector* vector,
+                     int32_t value)
+{
+    char* v = Model.Vars(door);
+    if (!v || !IO_I(v, DoorVar("mi_GridMode")) || AI_GRIDGetGridCount(door) <= 0)
+        return;
+    const float length = std::sqrt(vector->x * vector->x + vector->y * vector->y + vector->z * vector->z);
+    if (!(length > 0.0f))
+        return;
+    for (int32_t k = 0; k * GridStep < length; k++)
+    {
+        const float d = k * GridStep;
+        const MATH_tdst_Vector at = {start->x + d * vector->x / length, start->y + d * vector->y / length,
+                                     start->z + d * vector->z / length};
+        AI_GRIDSetCellValue(door, &at, value);
+    }
+}
+
+// The door's grid line: through its origin along its own direction.
 void MarkGridLine(OBJ_tdst_GameObject* self, char* v, int32_t value)
 {
-    if (!I(v, "mi_GridMode") || AI_GRIDGetGridCount(self) <= 0)
-        return;
     MATH_tdst_Vector w, start;
     AI_MATHVecLocalToWorld(self, &IO_V(v, DoorVar("mv_GridLineDir")), &w);
     const float half = IO_F(v, DoorVar("mf_GridLineHalfLength"));
     AI_OBJGetPos(self, &start);
     start = {start.x - half * w.x, start.y - half * w.y, start.z - half * w.z};
     const MATH_tdst_Vector line = {2.0f * half * w.x, 2.0f * half * w.y, 2.0f * half * w.z};
-    const float length = std::sqrt(line.x * line.x + line.y * line.y + line.z * line.z);
-    if (!(length > 0.0f))
-        return;
-    for (int32_t k = 0; k * GridStep < length; k++)
-    {
-        const float d = k * GridStep;
-        const MATH_tdst_Vector at = {start.x + d * line.x / length, start.y + d * line.y / length,
-                                     start.z + d * line.z / length};
-        AI_GRIDSetCellValue(self, &at, value);
-    }
+    fn_MarkGridLine(self, &start, &line, value);
 }
 
-void MarkGrid(OBJ_tdst_GameObject* door, const char* value)
+void MarkGrid(OBJ_tdst_GameObject* door, const SCR_tdst_Var& value)
 {
     SCR_tdst_ProcGuard guard(door);
     char* v = Model.Vars(guard.pst_Object);
     if (!v)
         return;
-    if (I(v, "mi_GridMode") == 1)
-        MarkGridLine(guard.pst_Object, v, I(v, value));
-    else if (I(v, "mi_GridMode") == 2 && AI_GRIDGetGridCount(guard.pst_Object) > 0)
+    if (IO_I(v, DoorVar("mi_GridMode")) == 1)
+        MarkGridLine(guard.pst_Object, v, IO_I(v, value));
+    else if (IO_I(v, DoorVar("mi_GridMode")) == 2 && AI_GRIDGetGridCount(guard.pst_Object) > 0)
         AI_GRIDAddCostInRect(guard.pst_Object, &IO_V(v, DoorVar("mv_GridMin")), &IO_V(v, DoorVar("mv_GridMax")),
-                             I(v, value));
+                             IO_I(v, value));
 }
 
-void Collide(OBJ_tdst_GameObject* self, char* v, const char* flag)
+void Collide(OBJ_tdst_GameObject* self, char* v, const SCR_tdst_Var& flag)
 {
-    fn_SetDoorCollision(self, I(v, flag));
+    fn_SetDoorCollision(self, IO_I(v, flag));
 }
 
 void Words(OBJ_tdst_GameObject*, char* v, IO_tdst_OwnerWords* out)
 {
     int32_t state = State(v);
-    if (I(v, "mi_HeldBySpecial"))
+    if (IO_I(v, DoorVar("mi_HeldBySpecial")))
         state = Door_C_Closed;
     else if (state == Door_C_CloseAsked || state == Door_C_Closing)
         state = Door_C_Closed;
     else if (state == Door_C_OpenAsked || state == Door_C_Opening)
         state = Door_C_Open;
     for (const auto& f : SavedFlags)
-        if (I(v, f.Name))
+        if (IO_I(v, f.Name))
             state |= f.Bit;
     out->i_Integer = state;
 }
@@ -323,7 +331,7 @@ bool Apply(OBJ_tdst_GameObject* self, char* v, const IO_tdst_OwnerWords& w)
         return false;
     for (const auto& f : SavedFlags)
         if (w.i_Integer & f.Bit)
-            I(v, f.Name) = 1;
+            IO_I(v, f.Name) = 1;
     State(v) = state;
     if (state != Door_C_Rest)
         AI_AITrackSet(2, RunFunction());
@@ -359,9 +367,9 @@ int32_t IO_Door_Init()
     AI_OBJSetExtFlagsA(self, ExtFlagScripted, 0);
     if (!AI_OBJTestExtFlagsA(self, 0x1000))
         EmptyRoutine("IO_Door_Init : extended flag 0x1000 missing");
-    if (I(v, "mk_owner") == -1)
+    if (IO_I(v, DoorVar("mk_owner")) == -1)
         EmptyRoutine("IO_Door_Init : owner key not set");
-    I(v, "mi_Disabled") = I(v, "mi_Hold") = I(v, "mi_Resync") = 0;
+    IO_I(v, DoorVar("mi_Disabled")) = IO_I(v, DoorVar("mi_Hold")) = IO_I(v, DoorVar("mi_Resync")) = 0;
     MATH_tdst_Vector& rest = IO_V(v, DoorVar("mv_RestPos"));
     MATH_tdst_Vector& open = IO_V(v, DoorVar("mv_OpenPos"));
     AI_OBJGetPos(self, &rest);
@@ -388,7 +396,7 @@ int32_t IO_Door_Init()
         }
         AI_MATHVecRotateAxis(&rest, &axis, IO_F(v, DoorVar("mf_TurnAngle")), &open);
     }
-    if (I(v, "mi_GridMode"))
+    if (IO_I(v, DoorVar("mi_GridMode")))
     {
         MATH_tdst_Vector p, bmin, bmax;
         AI_OBJGetPos(self, &p);
@@ -408,16 +416,16 @@ int32_t IO_Door_Start()
         return AI_C_Code_CompiledEnd;
     fn_LoadOwnerState(self, Door_Owner);
     AI_AITrackSet(0, AI_pst_FunctionOfKey(Objects_C_Key_IO_Door_Messages));
-    Collide(self, v, "mi_SolidWhenClosed");
+    Collide(self, v, DoorVar("mi_SolidWhenClosed"));
     const int32_t code = AI_AIExecute(AI_pst_FunctionOfKey(Objects_C_Key_IO_Door_ApplyState));
     if (code != AI_C_Code_CompiledEnd)
         return code;
     fn_MarkGridClosed(self);
-    if (I(v, "mi_Enabled"))
+    if (IO_I(v, DoorVar("mi_Enabled")))
     {
         if (OBJ_tdst_GameObject* manager = IO_pst_PresentManager())
-            fn_RegisterKeyedObject(manager, self, I(v, "mi_EventNumber"));
-        if (I(v, "mi_StartOpen"))
+            fn_RegisterKeyedObject(manager, self, IO_I(v, DoorVar("mi_EventNumber")));
+        if (IO_I(v, DoorVar("mi_StartOpen")))
         {
             State(v) = Door_C_OpenAsked;
             AI_AITrackSet(2, RunFunction());
@@ -442,7 +450,7 @@ int32_t IO_Door_Messages()
         if (m->i_Type == 2 && m->i_Id == Door_C_IdOpen)
             OpenRequest(self, v, m->pst_Sender.Get());
         else if (m->i_Type == 2 && m->i_Id == Door_C_IdHold)
-            I(v, "mi_Hold") = 1;
+            IO_I(v, DoorVar("mi_Hold")) = 1;
         else if (m->i_Type == 2 && (m->i_Id == Door_C_IdRelease || m->i_Id == Door_C_IdClose))
         {
             if (State(v) == Door_C_Open)
@@ -469,32 +477,32 @@ int32_t IO_Door_Run()
     char* v = Model.Vars(self);
     if (!v)
         return AI_C_Code_CompiledEnd;
-    if (I(v, "mi_Disabled"))
+    if (IO_I(v, DoorVar("mi_Disabled")))
     {
         AI_AITrackStop(2);
         return AI_C_Code_CompiledEnd;
     }
     const float now = AI_TIMEGetTime();
     float& since = IO_F(v, DoorVar("mf_DoorStateTime"));
-    if (I(v, "mi_Resync") && State(v) != Door_C_OpenAsked && State(v) != Door_C_Opening)
+    if (IO_I(v, DoorVar("mi_Resync")) && State(v) != Door_C_OpenAsked && State(v) != Door_C_Opening)
     {
         if (State(v) != Door_C_Open)
             State(v) = Door_C_Opening;
         ResumeFrom(v, OpenFraction(self, v), DoorVar("mf_OpenDuration"));
-        I(v, "mi_Resync") = 0;
+        IO_I(v, DoorVar("mi_Resync")) = 0;
     }
     if (State(v) == Door_C_Rest)
     {
-        Play(self, v, "mk_OpenStartSound", "mi_OpenStartSoundGroup", "mi_OpenStartPlay");
-        Collide(self, v, "mi_SolidWhileOpening");
+        Play(self, v, DoorVar("mk_OpenStartSound"), DoorVar("mi_OpenStartSoundGroup"), DoorVar("mi_OpenStartPlay"));
+        Collide(self, v, DoorVar("mi_SolidWhileOpening"));
         State(v) = Door_C_OpenAsked;
     }
     if (State(v) == Door_C_OpenAsked)
     {
         since = now;
         fn_MarkGridOpen(self);
-        I(v, "mi_OpenStartPlay") = -1;
-        Play(self, v, "mk_MoveSound", "mi_MoveSoundGroup", "mi_MovePlayOpen");
+        IO_I(v, DoorVar("mi_OpenStartPlay")) = -1;
+        Play(self, v, DoorVar("mk_MoveSound"), DoorVar("mi_MoveSoundGroup"), DoorVar("mi_MovePlayOpen"));
         State(v) = Door_C_Opening;
         return AI_C_Code_CompiledEnd;
     }
@@ -504,25 +512,25 @@ int32_t IO_Door_Run()
         if (!AI_TIMEIsElapsed(since, IO_F(v, DoorVar("mf_OpenDuration"))))
             return AI_C_Code_CompiledEnd;
         since = now;
-        I(v, "mi_MovePlayOpen") = -1;
-        Play(self, v, "mk_OpenedSound", "mi_OpenedSoundGroup", "mi_OpenedPlay");
-        IO_RelayEvent(self, I(v, "mi_EventNumber"));
-        Collide(self, v, "mi_SolidWhenOpen");
+        IO_I(v, DoorVar("mi_MovePlayOpen")) = -1;
+        Play(self, v, DoorVar("mk_OpenedSound"), DoorVar("mi_OpenedSoundGroup"), DoorVar("mi_OpenedPlay"));
+        IO_RelayEvent(self, IO_I(v, DoorVar("mi_EventNumber")));
+        Collide(self, v, DoorVar("mi_SolidWhenOpen"));
         State(v) = Door_C_Open;
     }
     if (State(v) == Door_C_Open)
     {
-        const bool held = I(v, "mi_HeldBySpecial") != 0;
-        if (I(v, "mi_HoldMode") && !I(v, "mi_Hold") && !held)
+        const bool held = IO_I(v, DoorVar("mi_HeldBySpecial")) != 0;
+        if (IO_I(v, DoorVar("mi_HoldMode")) && !IO_I(v, DoorVar("mi_Hold")) && !held)
         {
             since = now;
             return AI_C_Code_CompiledEnd;
         }
         if (!AI_TIMEIsElapsed(since, IO_F(v, DoorVar("mf_OpenTime"))))
             return AI_C_Code_CompiledEnd;
-        if (!I(v, "mi_StayOpen") && !held)
+        if (!IO_I(v, DoorVar("mi_StayOpen")) && !held)
             State(v) = Door_C_CloseAsked;
-        else if (!I(v, "mi_NoticeSent"))
+        else if (!IO_I(v, DoorVar("mi_NoticeSent")))
         {
             for (uint32_t i = 0; i < 2; i++)
                 if (OBJ_tdst_GameObject* a = IO_O(v, DoorVar("mo_Activators"), i).Get())
@@ -530,18 +538,18 @@ int32_t IO_Door_Run()
                     IO_SendType(a, self, Door_C_MsgStaysOpen);
                     break;
                 }
-            I(v, "mi_NoticeSent") = 1;
+            IO_I(v, DoorVar("mi_NoticeSent")) = 1;
         }
     }
     if (State(v) == Door_C_CloseAsked)
     {
-        I(v, "mi_NoticeSent") = 0;
+        IO_I(v, DoorVar("mi_NoticeSent")) = 0;
         since = now;
         fn_MarkGridClosed(self);
-        Collide(self, v, "mi_SolidWhileClosing");
-        I(v, "mi_OpenedPlay") = -1;
-        Play(self, v, "mk_MoveSound", "mi_MoveSoundGroup", "mi_MovePlayClose");
-        Play(self, v, "mk_CloseStartSound", "mi_CloseStartSoundGroup", "mi_CloseStartPlay");
+        Collide(self, v, DoorVar("mi_SolidWhileClosing"));
+        IO_I(v, DoorVar("mi_OpenedPlay")) = -1;
+        Play(self, v, DoorVar("mk_MoveSound"), DoorVar("mi_MoveSoundGroup"), DoorVar("mi_MovePlayClose"));
+        Play(self, v, DoorVar("mk_CloseStartSound"), DoorVar("mi_CloseStartSoundGroup"), DoorVar("mi_CloseStartPlay"));
         State(v) = Door_C_Closing;
         return AI_C_Code_CompiledEnd;
     }
@@ -550,9 +558,9 @@ int32_t IO_Door_Run()
         Place(self, v, 1.0f - Blend(v, DoorVar("mf_CloseDuration")));
         if (!AI_TIMEIsElapsed(since, IO_F(v, DoorVar("mf_CloseDuration"))))
             return AI_C_Code_CompiledEnd;
-        I(v, "mi_MovePlayClose") = I(v, "mi_CloseStartPlay") = -1;
-        Play(self, v, "mk_ClosedSound", "mi_ClosedSoundGroup", "mi_ClosedPlay");
-        if (I(v, "mi_CloseDust"))
+        IO_I(v, DoorVar("mi_MovePlayClose")) = IO_I(v, DoorVar("mi_CloseStartPlay")) = -1;
+        Play(self, v, DoorVar("mk_ClosedSound"), DoorVar("mi_ClosedSoundGroup"), DoorVar("mi_ClosedPlay"));
+        if (IO_I(v, DoorVar("mi_CloseDust")))
             if (OBJ_tdst_GameObject* dust = SCR_pst_ObjectOfKey(DustGenerator))
             {
                 MATH_tdst_Vector p, s, x = {1.0f, 0.0f, 0.0f}, y = {0.0f, 0.0f, -1.0f}, z = {0.0f, 1.0f, 0.0f};
@@ -568,12 +576,12 @@ int32_t IO_Door_Run()
         for (uint32_t i = 0; i < 2; i++)
             if (OBJ_tdst_GameObject* a = IO_O(v, DoorVar("mo_Activators"), i).Get())
                 IO_SendType(a, self, Door_C_MsgClosed);
-        Collide(self, v, "mi_SolidWhenClosed");
-        I(v, "mi_Hold") = I(v, "mi_Resync") = I(v, "mi_NoticeSent") = 0;
+        Collide(self, v, DoorVar("mi_SolidWhenClosed"));
+        IO_I(v, DoorVar("mi_Hold")) = IO_I(v, DoorVar("mi_Resync")) = IO_I(v, DoorVar("mi_NoticeSent")) = 0;
         State(v) = Door_C_Rest;
         AI_OBJSetExtFlagsA(self, ExtFlagAsleep, 0);
         AI_AITrackStop(2);
-        I(v, "mi_ClosedPlay") = -1;
+        IO_I(v, DoorVar("mi_ClosedPlay")) = -1;
     }
     return AI_C_Code_CompiledEnd;
 }
@@ -587,28 +595,30 @@ int32_t IO_Door_ApplyState()
     const int32_t s = State(v);
     if (s == Door_C_Rest || s == Door_C_Open)
     {
-        Stop(v, {"mi_OpenStartPlay", "mi_MovePlayOpen", "mi_OpenedPlay", "mi_CloseStartPlay", "mi_MovePlayClose",
-                 "mi_ClosedPlay"});
-        Collide(self, v, s == Door_C_Rest ? "mi_SolidWhenClosed" : "mi_SolidWhenOpen");
+        Stop(v, {&DoorVar("mi_OpenStartPlay"), &DoorVar("mi_MovePlayOpen"), &DoorVar("mi_OpenedPlay"),
+                 &DoorVar("mi_CloseStartPlay"), &DoorVar("mi_MovePlayClose"), &DoorVar("mi_ClosedPlay")});
+        Collide(self, v, s == Door_C_Rest ? DoorVar("mi_SolidWhenClosed") : DoorVar("mi_SolidWhenOpen"));
     }
     else if (s == Door_C_OpenAsked || s == Door_C_Opening)
     {
         if (s == Door_C_OpenAsked)
-            Stop(v, {"mi_MovePlayOpen"});
-        Stop(v, {"mi_OpenedPlay", "mi_CloseStartPlay", "mi_MovePlayClose", "mi_ClosedPlay"});
-        Collide(self, v, "mi_SolidWhileOpening");
+            Stop(v, {&DoorVar("mi_MovePlayOpen")});
+        Stop(v, {&DoorVar("mi_OpenedPlay"), &DoorVar("mi_CloseStartPlay"), &DoorVar("mi_MovePlayClose"),
+                 &DoorVar("mi_ClosedPlay")});
+        Collide(self, v, DoorVar("mi_SolidWhileOpening"));
     }
     else if (s == Door_C_CloseAsked || s == Door_C_Closing)
     {
         if (s == Door_C_CloseAsked)
-            Stop(v, {"mi_MovePlayOpen"});
-        Stop(v, {"mi_OpenedPlay", "mi_ClosedPlay"});
-        Collide(self, v, "mi_SolidWhileClosing");
+            Stop(v, {&DoorVar("mi_MovePlayOpen")});
+        Stop(v, {&DoorVar("mi_OpenedPlay"), &DoorVar("mi_ClosedPlay")});
+        Collide(self, v, DoorVar("mi_SolidWhileClosing"));
     }
     else if (s == Door_C_Closed)
     {
-        Stop(v, {"mi_OpenStartPlay", "mi_MovePlayOpen", "mi_OpenedPlay", "mi_CloseStartPlay", "mi_MovePlayClose"});
-        Collide(self, v, "mi_SolidWhenClosed");
+        Stop(v, {&DoorVar("mi_OpenStartPlay"), &DoorVar("mi_MovePlayOpen"), &DoorVar("mi_OpenedPlay"),
+                 &DoorVar("mi_CloseStartPlay"), &DoorVar("mi_MovePlayClose")});
+        Collide(self, v, DoorVar("mi_SolidWhenClosed"));
     }
     return AI_C_Code_CompiledEnd;
 }
@@ -627,7 +637,8 @@ void fn_SetDoorCollision(OBJ_tdst_GameObject* door, int32_t flag)
 {
     SCR_tdst_ProcGuard guard(door);
     char* v = Model.Vars(guard.pst_Object);
-    if (!v || !I(v, "mi_SwitchCollision") || !AI_OBJTestIdentityFlags(guard.pst_Object, IdentityCollisionMap))
+    if (!v || !IO_I(v, DoorVar("mi_SwitchCollision")) ||
+        !AI_OBJTestIdentityFlags(guard.pst_Object, IdentityCollisionMap))
         return;
     if (flag)
         AI_COLChangeActiveCobs(guard.pst_Object, -1, 0);
@@ -637,10 +648,10 @@ void fn_SetDoorCollision(OBJ_tdst_GameObject* door, int32_t flag)
 
 void fn_MarkGridOpen(OBJ_tdst_GameObject* door)
 {
-    MarkGrid(door, "mi_GridValueOpen");
+    MarkGrid(door, DoorVar("mi_GridValueOpen"));
 }
 
 void fn_MarkGridClosed(OBJ_tdst_GameObject* door)
 {
-    MarkGrid(door, "mi_GridValueClosed");
+    MarkGrid(door, DoorVar("mi_GridValueClosed"));
 }

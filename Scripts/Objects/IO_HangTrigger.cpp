@@ -39,14 +39,10 @@ enum : int32_t
     ResetMessages = 6,
 };
 
-int32_t& I(char* v, std::string_view name, uint32_t i = 0)
-{
-    return IO_I(v, SCR_Var(Hang_Vars, name), i);
-}
-
 void Words(OBJ_tdst_GameObject* self, char* v, IO_tdst_OwnerWords* out)
 {
-    out->i_Integer = (I(v, "mi_ExtraFlag") != 0) + 2 * (I(v, "mi_Triggered") != 0) + 65536 * I(v, "mi_TriggerState");
+    out->i_Integer = (IO_I(v, HangVar("mi_ExtraFlag")) != 0) + 2 * (IO_I(v, HangVar("mi_Triggered")) != 0) +
+                     65536 * IO_I(v, HangVar("mi_TriggerState"));
     out->b_Position = true;
     AI_OBJGetPos(self, &out->st_Position);
 }
@@ -56,9 +52,9 @@ bool Apply(OBJ_tdst_GameObject* self, char* v, const IO_tdst_OwnerWords& w)
     const int32_t state = w.i_Integer >> 16;
     if (state < Idle || state > ResetMessages)
         return false;
-    I(v, "mi_ExtraFlag") = w.i_Integer & 1;
-    I(v, "mi_Triggered") = (w.i_Integer >> 1) & 1;
-    I(v, "mi_TriggerState") = state;
+    IO_I(v, HangVar("mi_ExtraFlag")) = w.i_Integer & 1;
+    IO_I(v, HangVar("mi_Triggered")) = (w.i_Integer >> 1) & 1;
+    IO_I(v, HangVar("mi_TriggerState")) = state;
     if (w.b_Position)
         AI_OBJSetPos(self, &w.st_Position);
     return true;
@@ -70,7 +66,7 @@ void SendTargets(OBJ_tdst_GameObject* self, char* v, bool resetOnly)
     for (uint32_t i = 0; i < Targets; i++)
     {
         OBJ_tdst_GameObject* target = IO_O(v, HangVar("mo_TriggerTargets"), i).Get();
-        const int32_t kind = I(v, "mi_TargetMessageKind", i);
+        const int32_t kind = IO_I(v, HangVar("mi_TargetMessageKind"), i);
         if (!target || (resetOnly && kind != 2))
             continue;
         const int32_t id = resetOnly || kind == 1 ? Plate_C_IdReleased : Plate_C_IdPressed;
@@ -78,28 +74,28 @@ void SendTargets(OBJ_tdst_GameObject* self, char* v, bool resetOnly)
     }
 }
 
-void PlayTracks(OBJ_tdst_GameObject* self, char* v, const char* tracks)
+void PlayTracks(OBJ_tdst_GameObject* self, char* v, const SCR_tdst_Var& tracks)
 {
     for (uint32_t i = 0; i < Tracks; i++)
-        if (const int32_t t = I(v, tracks, i))
+        if (const int32_t t = IO_I(v, tracks, i))
             AI_EVEPlayTrack(self, t - 1);
 }
 
-bool TracksStopped(OBJ_tdst_GameObject* self, char* v, const char* tracks)
+bool TracksStopped(OBJ_tdst_GameObject* self, char* v, const SCR_tdst_Var& tracks)
 {
     for (uint32_t i = 0; i < Tracks; i++)
-        if (const int32_t t = I(v, tracks, i); t && !AI_EVEIsTrackStopped(self, t - 1))
+        if (const int32_t t = IO_I(v, tracks, i); t && !AI_EVEIsTrackStopped(self, t - 1))
             return false;
     return true;
 }
 
 void Arm(char* v)
 {
-    if (I(v, "mi_Triggered"))
+    if (IO_I(v, HangVar("mi_Triggered")))
         return;
-    I(v, "mi_SendEnabled") = 1;
-    I(v, "mi_Resetting") = 0;
-    I(v, "mi_TriggerState") = Idle;
+    IO_I(v, HangVar("mi_SendEnabled")) = 1;
+    IO_I(v, HangVar("mi_Resetting")) = 0;
+    IO_I(v, HangVar("mi_TriggerState")) = Idle;
     AI_AITrackSet(2, AI_pst_FunctionOfKey(Objects_C_Key_IO_HangTrigger_Run));
 }
 } // namespace
@@ -134,20 +130,20 @@ int32_t IO_HangTrigger_Init()
     AI_AISetExecOrder(self, 64);
     AI_MSGAddMessageBox(self);
     AI_OBJSetExtFlagsA(self, 0x0001, 0);
-    EmptyRoutine(I(v, "mk_owner") == -1 ? "IO_HangTrigger_Init : owner key not set"
-                                        : "IO_HangTrigger_Init : owner key set");
+    EmptyRoutine(IO_I(v, HangVar("mk_owner")) == -1 ? "IO_HangTrigger_Init : owner key not set"
+                                                    : "IO_HangTrigger_Init : owner key set");
     if (!AI_OBJTestExtFlagsA(self, 0x1000) || !AI_OBJTestExtFlagsA(self, 0x0100))
         EmptyRoutine("IO_HangTrigger_Init : extended flags 0x1000 and 0x0100 expected");
-    if (I(v, "mi_SendEnabled") && !AI_OBJTestExtFlagsA(self, 0x8000))
+    if (IO_I(v, HangVar("mi_SendEnabled")) && !AI_OBJTestExtFlagsA(self, 0x8000))
         EmptyRoutine("IO_HangTrigger_Init : extended flag 0x8000 expected");
-    I(v, "mi_WasReset") = 0;
-    I(v, "mi_SendEnabled") = 1;
-    I(v, "mi_Resetting") = 0;
+    IO_I(v, HangVar("mi_WasReset")) = 0;
+    IO_I(v, HangVar("mi_SendEnabled")) = 1;
+    IO_I(v, HangVar("mi_Resetting")) = 0;
     fn_LoadOwnerState(self, Hang_Owner);
     if (OBJ_tdst_GameObject* manager = IO_pst_PresentManager())
     {
         fn_RegisterObject(manager, IO_C_KindHanging, self);
-        fn_RegisterKeyedObject(manager, self, I(v, "mi_TriggerEvent"));
+        fn_RegisterKeyedObject(manager, self, IO_I(v, HangVar("mi_TriggerEvent")));
     }
     AI_AITrackSet(0, AI_pst_FunctionOfKey(Objects_C_Key_IO_HangTrigger_Messages));
     AI_AITrackSet(2, AI_pst_FunctionOfKey(Objects_C_Key_IO_HangTrigger_Run));
@@ -168,16 +164,17 @@ int32_t IO_HangTrigger_Messages()
         else if (m.i_Type == Hang_C_MsgForce)
         {
             Arm(v);
-            I(v, "mi_ForceTrigger") = 1;
+            IO_I(v, HangVar("mi_ForceTrigger")) = 1;
         }
-        else if ((m.i_Type == MsgReset || (m.i_Type == 2 && m.i_Id == Plate_C_IdReleased)) && I(v, "mi_Triggered"))
+        else if ((m.i_Type == MsgReset || (m.i_Type == 2 && m.i_Id == Plate_C_IdReleased)) &&
+                 IO_I(v, HangVar("mi_Triggered")))
         {
-            if (I(v, "mi_TriggerState") != Idle)
+            if (IO_I(v, HangVar("mi_TriggerState")) != Idle)
                 EmptyRoutine("IO_HangTrigger : reset while its cycle runs");
-            I(v, "mi_WasReset") = 1;
-            I(v, "mi_Resetting") = 1;
-            I(v, "mi_SendEnabled") = 0;
-            I(v, "mi_TriggerState") = ResetAsked;
+            IO_I(v, HangVar("mi_WasReset")) = 1;
+            IO_I(v, HangVar("mi_Resetting")) = 1;
+            IO_I(v, HangVar("mi_SendEnabled")) = 0;
+            IO_I(v, HangVar("mi_TriggerState")) = ResetAsked;
             AI_AITrackSet(2, AI_pst_FunctionOfKey(Objects_C_Key_IO_HangTrigger_Run));
         }
         else if (m.i_Type == MsgSave && m.i_Id == SaveId)
@@ -192,50 +189,52 @@ int32_t IO_HangTrigger_Run()
     char* v = Model.Vars(self);
     if (!v)
         return AI_C_Code_CompiledEnd;
-    int32_t& state = I(v, "mi_TriggerState");
-    const bool forced = I(v, "mi_ForceTrigger") != 0;
-    if (state == Idle && !I(v, "mi_Triggered") && (forced || IO_b_ActorHangsFrom(self)))
+    int32_t& state = IO_I(v, HangVar("mi_TriggerState"));
+    const bool forced = IO_I(v, HangVar("mi_ForceTrigger")) != 0;
+    if (state == Idle && !IO_I(v, HangVar("mi_Triggered")) && (forced || IO_b_ActorHangsFrom(self)))
     {
         IO_O(v, HangVar("mo_TriggerActor")) = forced ? AI_AIGetMainActor(1) : nullptr;
-        IO_StartGrab(self, I(v, "mi_CutRewind"), I(v, "mi_TakeControl"));
+        IO_StartGrab(self, IO_I(v, HangVar("mi_CutRewind")), IO_I(v, HangVar("mi_TakeControl")));
         state = Fired;
     }
     if (state == Fired)
     {
-        if (I(v, "mi_SendEnabled"))
+        if (IO_I(v, HangVar("mi_SendEnabled")))
         {
             if (!AI_OBJTestIdentityFlags(self, IdentityEventTracks))
                 EmptyRoutine("IO_HangTrigger : the object has no event tracks");
-            PlayTracks(self, v, "mi_FireTracks");
+            PlayTracks(self, v, HangVar("mi_FireTracks"));
             SendTargets(self, v, false);
             if (!forced)
-                IO_RelayEvent(self, I(v, "mi_TriggerEvent"));
+                IO_RelayEvent(self, IO_I(v, HangVar("mi_TriggerEvent")));
         }
-        I(v, "mi_Triggered") = 1;
+        IO_I(v, HangVar("mi_Triggered")) = 1;
         state = TracksPlaying;
-        I(v, "mi_ForceTrigger") = 0;
+        IO_I(v, HangVar("mi_ForceTrigger")) = 0;
     }
-    if (state == TracksPlaying && (!I(v, "mi_SendEnabled") || TracksStopped(self, v, "mi_FireTracks")))
+    if (state == TracksPlaying &&
+        (!IO_I(v, HangVar("mi_SendEnabled")) || TracksStopped(self, v, HangVar("mi_FireTracks"))))
         state = Idle; // passing back to rest in the same frame
     if (state == ResetAsked)
     {
-        if (I(v, "mi_Resetting"))
-            PlayTracks(self, v, "mi_ResetTracks");
+        if (IO_I(v, HangVar("mi_Resetting")))
+            PlayTracks(self, v, HangVar("mi_ResetTracks"));
         state = ResetTracksPlaying;
     }
-    if (state == ResetTracksPlaying && (!I(v, "mi_Resetting") || TracksStopped(self, v, "mi_ResetTracks")))
+    if (state == ResetTracksPlaying &&
+        (!IO_I(v, HangVar("mi_Resetting")) || TracksStopped(self, v, HangVar("mi_ResetTracks"))))
         state = ResetMessages;
     if (state == ResetMessages)
     {
-        if (I(v, "mi_Resetting"))
+        if (IO_I(v, HangVar("mi_Resetting")))
         {
             SendTargets(self, v, true);
-            I(v, "mi_Triggered") = 0;
+            IO_I(v, HangVar("mi_Triggered")) = 0;
         }
         state = Idle;
-        I(v, "mi_WasReset") = 0;
-        I(v, "mi_Resetting") = 0;
-        I(v, "mi_SendEnabled") = 1;
+        IO_I(v, HangVar("mi_WasReset")) = 0;
+        IO_I(v, HangVar("mi_Resetting")) = 0;
+        IO_I(v, HangVar("mi_SendEnabled")) = 1;
     }
     return AI_C_Code_CompiledEnd;
 }

@@ -35,11 +35,6 @@ constexpr uint32_t HeroActionOffset = 196;
 constexpr int32_t HeroHangAction = 89;
 constexpr float Sink = 0.15f, Lowered = 0.14695f;
 
-int32_t& I(char* v, std::string_view name)
-{
-    return IO_I(v, SCR_Var(Plate_Vars, name));
-}
-
 int32_t& State(char* v)
 {
     return IO_I(v, PlateVar("mi_PlateState"));
@@ -81,7 +76,7 @@ OBJ_tdst_GameObject* TestLoad(OBJ_tdst_GameObject* self, char* v)
 {
     OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
     OBJ_tdst_GameObject* companion = AI_AIGetMainActor(1);
-    int32_t& count = I(v, "mi_LoadCount");
+    int32_t& count = IO_I(v, PlateVar("mi_LoadCount"));
     const bool near =
         (hero && SqrDistance(hero, self) < 25.0f) || (companion && (SqrDistance(companion, self) < 5.0f || count > 0));
     if (!near)
@@ -109,7 +104,7 @@ OBJ_tdst_GameObject* TestLoad(OBJ_tdst_GameObject* self, char* v)
     return first;
 }
 
-void SendAll(OBJ_tdst_GameObject* self, char* v, int32_t id, const char* delays, bool skipHolders)
+void SendAll(OBJ_tdst_GameObject* self, char* v, int32_t id, const SCR_tdst_Var* delays, bool skipHolders)
 {
     AI_tdst_Model* holder = skipHolders ? SCR_pst_ModelOfKey(HoldingTargetModel) : nullptr;
     OBJ_tdst_GameObject* presser = IO_O(v, PlateVar("mo_Presser")).Get();
@@ -118,7 +113,7 @@ void SendAll(OBJ_tdst_GameObject* self, char* v, int32_t id, const char* delays,
         OBJ_tdst_GameObject* target = IO_O(v, PlateVar("mo_PlateTargets"), i).Get();
         if (!target || (holder && AI_AIHasModel(AI_ActorCodeToObject(target), holder)))
             continue;
-        const float delay = delays ? IO_F(v, SCR_Var(Plate_Vars, delays), i) : 0.0f;
+        const float delay = delays ? IO_F(v, *delays, i) : 0.0f;
         IO_SendId(target, self, id, delay, presser);
     }
 }
@@ -131,10 +126,10 @@ float Progress(char* v)
 }
 
 // The plate between two places; true once the move time has passed.
-bool MoveBetween(OBJ_tdst_GameObject* self, char* v, const char* from, const char* to)
+bool MoveBetween(OBJ_tdst_GameObject* self, char* v, const SCR_tdst_Var& from, const SCR_tdst_Var& to)
 {
     MATH_tdst_Vector at;
-    AI_MATHVecLerp(&IO_V(v, SCR_Var(Plate_Vars, from)), &IO_V(v, SCR_Var(Plate_Vars, to)), Progress(v), &at);
+    AI_MATHVecLerp(&IO_V(v, from), &IO_V(v, to), Progress(v), &at);
     AI_OBJSetPos(self, &at);
     if (!AI_TIMEIsElapsed(IO_F(v, PlateVar("mf_PhaseStart")), IO_F(v, PlateVar("mf_MoveTime"))))
         return false;
@@ -147,20 +142,21 @@ void Words(OBJ_tdst_GameObject*, char* v, IO_tdst_OwnerWords* out)
     // Each field has four bits (one for the switches): a larger load
     // saturates rather than spill into the switches above it.
     const auto field = [](int32_t n) { return n < 0 ? 0 : (n > Plate_C_MostLoad ? Plate_C_MostLoad : n); };
-    out->i_Integer = field(I(v, "mi_PendingAcks")) + 16 * field(I(v, "mi_LoadCount")) +
-                     256 * (I(v, "mi_ReleaseAllowed") != 0) + 512 * (I(v, "mi_PlateDisabled") != 0);
+    out->i_Integer = field(IO_I(v, PlateVar("mi_PendingAcks"))) + 16 * field(IO_I(v, PlateVar("mi_LoadCount"))) +
+                     256 * (IO_I(v, PlateVar("mi_ReleaseAllowed")) != 0) +
+                     512 * (IO_I(v, PlateVar("mi_PlateDisabled")) != 0);
 }
 
 bool Apply(OBJ_tdst_GameObject* self, char* v, const IO_tdst_OwnerWords& w)
 {
     const int32_t word = w.i_Integer;
-    I(v, "mi_PendingAcks") = word & 0xF;
-    I(v, "mi_LoadCount") = (word >> 4) & 0xF;
-    I(v, "mi_ReleaseAllowed") = (word >> 8) & 1;
-    I(v, "mi_PlateDisabled") = (word >> 9) & 1;
-    if (I(v, "mi_LoadCount") > 0)
+    IO_I(v, PlateVar("mi_PendingAcks")) = word & 0xF;
+    IO_I(v, PlateVar("mi_LoadCount")) = (word >> 4) & 0xF;
+    IO_I(v, PlateVar("mi_ReleaseAllowed")) = (word >> 8) & 1;
+    IO_I(v, PlateVar("mi_PlateDisabled")) = (word >> 9) & 1;
+    if (IO_I(v, PlateVar("mi_LoadCount")) > 0)
     {
-        I(v, "mi_PlateActive") = 1;
+        IO_I(v, PlateVar("mi_PlateActive")) = 1;
         AI_OBJSetPos(self, &IO_V(v, PlateVar("mv_PressedPos")));
         IO_F(v, PlateVar("mf_PhaseStart")) = AI_TIMEGetTime();
         State(v) = Plate_C_Down;
@@ -179,8 +175,8 @@ int32_t IO_PressurePlate_Init()
         return AI_C_Code_CompiledEnd;
     AI_AISetExecOrder(self, 64);
     AI_MSGAddMessageBox(self);
-    I(v, "mi_PlateDisabled") = 0;
-    I(v, "mi_ReleaseAllowed") = 0;
+    IO_I(v, PlateVar("mi_PlateDisabled")) = 0;
+    IO_I(v, PlateVar("mi_ReleaseAllowed")) = 0;
     MATH_tdst_Vector p;
     AI_OBJGetPos(self, &p);
     IO_V(v, PlateVar("mv_RestPos")) = p;
@@ -194,14 +190,14 @@ int32_t IO_PressurePlate_Init()
     AI_COLSetZoneSize(self, Zone, &size);
     if (!AI_OBJTestExtFlagsA(self, 0x1000) || !AI_OBJTestExtFlagsA(self, 0x0100))
         EmptyRoutine("IO_PressurePlate_Init : extended flags 0x1000 and 0x0100 expected");
-    EmptyRoutine(I(v, "mk_owner") == -1 ? "IO_PressurePlate_Init : owner key not set"
-                                        : "IO_PressurePlate_Init : owner key set");
+    EmptyRoutine(IO_I(v, PlateVar("mk_owner")) == -1 ? "IO_PressurePlate_Init : owner key not set"
+                                                     : "IO_PressurePlate_Init : owner key set");
     fn_LoadOwnerState(self, Plate_Owner);
     AI_AITrackSet(0, AI_pst_FunctionOfKey(Objects_C_Key_IO_PressurePlate_Messages));
-    if (I(v, "mi_PlateActive"))
+    if (IO_I(v, PlateVar("mi_PlateActive")))
     {
         if (OBJ_tdst_GameObject* manager = IO_pst_PresentManager())
-            fn_RegisterKeyedObject(manager, self, I(v, "mi_PressEvent"));
+            fn_RegisterKeyedObject(manager, self, IO_I(v, PlateVar("mi_PressEvent")));
         AI_AITrackSet(2, AI_pst_FunctionOfKey(Objects_C_Key_IO_PressurePlate_Run));
     }
     return AI_C_Code_CompiledEnd;
@@ -220,16 +216,16 @@ int32_t IO_PressurePlate_Messages()
             fn_SaveOwnerState(self, Plate_Owner);
         else if (m.i_Type == Plate_C_MsgRun || m.i_Type == Plate_C_MsgOn)
         {
-            I(v, "mi_PlateDisabled") = 0;
+            IO_I(v, PlateVar("mi_PlateDisabled")) = 0;
             AI_AITrackSet(2, AI_pst_FunctionOfKey(Objects_C_Key_IO_PressurePlate_Run));
         }
         else if (m.i_Type == Plate_C_MsgOff)
-            I(v, "mi_PlateDisabled") = 1;
+            IO_I(v, PlateVar("mi_PlateDisabled")) = 1;
         else if (m.i_Type == Plate_C_MsgRelease)
-            I(v, "mi_ReleaseAllowed") = 1;
+            IO_I(v, PlateVar("mi_ReleaseAllowed")) = 1;
         else if (m.i_Type == Plate_C_MsgAck)
         {
-            int32_t& acks = I(v, "mi_PendingAcks");
+            int32_t& acks = IO_I(v, PlateVar("mi_PendingAcks"));
             const int32_t was = acks--;
             if (was == 1)
                 SendAll(self, v, Plate_C_IdAllAcknowledged, nullptr, false);
@@ -244,18 +240,18 @@ int32_t IO_PressurePlate_Run()
     char* v = Model.Vars(self);
     if (!v)
         return AI_C_Code_CompiledEnd;
-    if (I(v, "mi_PlateDisabled"))
+    if (IO_I(v, PlateVar("mi_PlateDisabled")))
     {
         AI_AITrackStop(2);
         return AI_C_Code_CompiledEnd;
     }
     OBJ_tdst_GameObject* first = TestLoad(self, v);
-    const int32_t load = I(v, "mi_LoadCount");
+    const int32_t load = IO_I(v, PlateVar("mi_LoadCount"));
     int32_t& state = State(v);
     if (state == Plate_C_Idle && load > 0)
     {
         IO_O(v, PlateVar("mo_Presser")) = first;
-        if (I(v, "mi_Sinks"))
+        if (IO_I(v, PlateVar("mi_Sinks")))
         {
             MATH_tdst_Vector p;
             AI_OBJGetPos(self, &p);
@@ -268,35 +264,35 @@ int32_t IO_PressurePlate_Run()
     {
         IO_F(v, PlateVar("mf_PhaseStart")) = AI_TIMEGetTime();
         IO_i_Play(self, SoundGroup, static_cast<int32_t>(PlateSound));
-        int32_t& acks = I(v, "mi_PendingAcks");
+        int32_t& acks = IO_I(v, PlateVar("mi_PendingAcks"));
         acks = 0;
         for (uint32_t i = 0; i < Targets; i++)
             if (IO_O(v, PlateVar("mo_PlateTargets"), i).Get())
                 acks++;
-        SendAll(self, v, Plate_C_IdPressed, "mf_PressDelays", false);
-        IO_RelayEvent(self, I(v, "mi_PressEvent"));
+        SendAll(self, v, Plate_C_IdPressed, &PlateVar("mf_PressDelays"), false);
+        IO_RelayEvent(self, IO_I(v, PlateVar("mi_PressEvent")));
         state = Plate_C_GoingDown;
     }
-    if (state == Plate_C_GoingDown && MoveBetween(self, v, "mv_RestPos", "mv_PressedPos"))
+    if (state == Plate_C_GoingDown && MoveBetween(self, v, PlateVar("mv_RestPos"), PlateVar("mv_PressedPos")))
         state = Plate_C_Down;
     if (state == Plate_C_Down && load <= 0)
     {
         SendAll(self, v, Plate_C_IdUnloaded, nullptr, false);
         state = Plate_C_Unloaded;
     }
-    if (state == Plate_C_Unloaded && I(v, "mi_ReleaseAllowed"))
+    if (state == Plate_C_Unloaded && IO_I(v, PlateVar("mi_ReleaseAllowed")))
     {
-        IO_RelayEvent(self, I(v, "mi_ReleaseEvent"));
+        IO_RelayEvent(self, IO_I(v, PlateVar("mi_ReleaseEvent")));
         IO_F(v, PlateVar("mf_PhaseStart")) = AI_TIMEGetTime();
-        SendAll(self, v, Plate_C_IdReleased, "mf_ReleaseDelays", true);
+        SendAll(self, v, Plate_C_IdReleased, &PlateVar("mf_ReleaseDelays"), true);
         state = Plate_C_ComingUp;
         IO_i_Play(self, SoundGroup, static_cast<int32_t>(PlateSound));
     }
-    if (state == Plate_C_ComingUp && MoveBetween(self, v, "mv_PressedPos", "mv_RestPos"))
+    if (state == Plate_C_ComingUp && MoveBetween(self, v, PlateVar("mv_PressedPos"), PlateVar("mv_RestPos")))
         state = Plate_C_Up;
     if (state == Plate_C_Up)
     {
-        I(v, "mi_ReleaseAllowed") = 0;
+        IO_I(v, PlateVar("mi_ReleaseAllowed")) = 0;
         state = Plate_C_Idle;
     }
     return AI_C_Code_CompiledEnd;

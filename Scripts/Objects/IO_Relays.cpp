@@ -1,5 +1,5 @@
-// Glue between other objects: the lever relay, the hover follower and the
-// portal switch.
+// Glue between other objects: the lever relay (LeverRelay), the hover
+// follower (HoverFollower) and the portal switch (PortalSwitch).
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
@@ -10,6 +10,7 @@
 #include "AIfunctions_wor.h"
 #include "IOModelsPrivate.h"
 #include "LeverVars.h"
+#include "ObjectsProcs.h"
 #include "ObjectsKeys.h"
 #include "OwnerKeyState.h"
 #include "RelayVars.h"
@@ -41,15 +42,44 @@ const SCR_tdst_Var& PV(std::string_view name)
     return SCR_Var(Portal_Vars, name);
 }
 
-void SavePortal(OBJ_tdst_GameObject* self, char* v)
+// The portal's variables in a procedure's context; null without them.
+char* PortalVars(const SCR_tdst_ProcGuard& guard)
 {
+    return guard ? PortalModel.Vars(guard.pst_Object) : nullptr;
+}
+} // namespace
+
+void fn_SavePortalState(OBJ_tdst_GameObject* portal)
+{
+    SCR_tdst_ProcGuard guard(portal);
+    char* v = PortalVars(guard);
+    if (!v)
+        return;
     const int32_t key = IO_I(v, PV("mk_owner"));
-    if (key != -1 && IO_b_OwnerAttachForSave(self, key))
-        AI_FACTSetInteger(self, IO_I(v, PV("mi_PortalOpen")) ? 1 : 0);
+    if (key != -1 && IO_b_OwnerAttachForSave(guard.pst_Object, key))
+        AI_FACTSetInteger(guard.pst_Object, IO_I(v, PV("mi_PortalOpen")) ? 1 : 0);
 }
 
-void OpenPortal(OBJ_tdst_GameObject* self, char* v)
+void fn_LoadPortalState(OBJ_tdst_GameObject* portal)
 {
+    SCR_tdst_ProcGuard guard(portal);
+    char* v = PortalVars(guard);
+    if (!v)
+        return;
+    OBJ_tdst_GameObject* self = guard.pst_Object;
+    const int32_t key = IO_I(v, PV("mk_owner"));
+    if (key != -1 && IO_b_OwnerAttachForLoad(self, key) && AI_FACTTestFlags(self, IO_C_FactInteger) &&
+        (AI_FACTGetInteger(self) & 1))
+        IO_I(v, PV("mi_PortalOpen")) = 1;
+}
+
+void fn_OpenPortal(OBJ_tdst_GameObject* portal)
+{
+    SCR_tdst_ProcGuard guard(portal);
+    char* v = PortalVars(guard);
+    if (!v)
+        return;
+    OBJ_tdst_GameObject* self = guard.pst_Object;
     uint32_t list[PortalObjects + 1] = {};
     AI_ARRCopy(list, SCR_pVar<uint32_t>(v, PV("mo_PortalObjects")), PortalObjects);
     list[PortalObjects] = host::Addr32(SCR_pst_ObjectOfKey(GlobalKey));
@@ -59,7 +89,6 @@ void OpenPortal(OBJ_tdst_GameObject* self, char* v)
     // Without its message box a portal once opened takes no more messages.
     AI_OBJSetIdentityFlags(self, 0, IdentityMessages);
 }
-} // namespace
 
 int32_t fn_EnableMessageReceive()
 {
@@ -157,13 +186,10 @@ int32_t PortalSwitch_Init()
     if (!v)
         return AI_C_Code_CompiledEnd;
     AI_MSGAddMessageBox(self);
-    const int32_t key = IO_I(v, PV("mk_owner"));
-    if (key != -1 && IO_b_OwnerAttachForLoad(self, key) && AI_FACTTestFlags(self, IO_C_FactInteger) &&
-        (AI_FACTGetInteger(self) & 1))
-        IO_I(v, PV("mi_PortalOpen")) = 1;
+    fn_LoadPortalState(self);
     IO_I(v, PV("mi_PortalOpenAtLoad")) = IO_I(v, PV("mi_PortalOpen"));
     if (IO_I(v, PV("mi_PortalOpen")))
-        OpenPortal(self, v);
+        fn_OpenPortal(self);
     else
         AI_WORRemovePortal(self);
     return AI_C_Code_CompiledEnd;
@@ -181,11 +207,11 @@ int32_t PortalSwitch_Messages()
         if (IsOn(m))
         {
             IO_I(v, PV("mi_PortalOpen")) = 1;
-            OpenPortal(self, v);
+            fn_OpenPortal(self);
             return AI_C_Code_CompiledEnd;
         }
         if (m.i_Type == MsgSave && m.i_Id == SaveId)
-            SavePortal(self, v);
+            fn_SavePortalState(self);
     }
     return AI_C_Code_CompiledEnd;
 }
@@ -196,7 +222,7 @@ int32_t PortalSwitch_Leave()
     char* v = PortalModel.Vars(self);
     if (!v)
         return AI_C_Code_CompiledEnd;
-    SavePortal(self, v);
+    fn_SavePortalState(self);
     if (!IO_I(v, PV("mi_PortalOpenAtLoad")))
         AI_WORRemovePortal(self);
     return AI_C_Code_CompiledEnd;

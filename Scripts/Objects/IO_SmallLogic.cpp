@@ -1,8 +1,11 @@
 // Small logic models that the level data uses as glue: the grid-cost
-// switch, the registered spot, the two-input gate, the curve gizmo, the
-// game-state clear.
+// switch (IO_GridCostSwitch), the chain break (IO_ChainBreak), the
+// registered spot (IO_RegisteredSpot), the two-input gate, the curve gizmo
+// and the game-state clear. The effect switch (IO_EffectSwitch) shares its
+// key with the rewind manager's effect handler, which the game flow keeps.
 #include "AIcompiled.h"
 #include "AIcontext.h"
+#include "AIfunctions_act.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_col.h"
 #include "AIfunctions_grid.h"
@@ -29,9 +32,11 @@ constexpr IO_tdst_Model<sizeof GridSwitch_Vars / sizeof GridSwitch_Vars[0]> Grid
 constexpr IO_tdst_Model<sizeof Gate_Vars / sizeof Gate_Vars[0]> GateModel{Gate_Vars};
 constexpr IO_tdst_Model<sizeof Curve_Vars / sizeof Curve_Vars[0]> CurveModel{Curve_Vars};
 constexpr IO_tdst_Model<sizeof Spot_Vars / sizeof Spot_Vars[0]> SpotModel{Spot_Vars};
+constexpr IO_tdst_Model<sizeof Chain_Vars / sizeof Chain_Vars[0]> ChainModel{Chain_Vars};
 constexpr int32_t MsgOn = 110, MsgOff = 111, IdOn = 206, IdOff = 207, MsgSave = 7, SaveId = 1, RemoveId = 5;
 constexpr int32_t KindSpot = 13, ExtFlagAsleep = 0x4000;
 constexpr uint32_t GameStateWord = 4;
+constexpr int32_t MsgHit = 1, HitKind = 4, HitClass = 1, HitSide = 1;
 
 const SCR_tdst_Var& G(std::string_view name)
 {
@@ -67,25 +72,76 @@ bool SwitchCost(OBJ_tdst_GameObject* self, char* v, bool on)
     return true;
 }
 
-void SetInput(char* v, OBJ_tdst_GameObject* sender, int32_t state)
+// The gate's variables in a procedure's context; null without them.
+char* GateVars(const SCR_tdst_ProcGuard& guard)
 {
+    return guard ? GateModel.Vars(guard.pst_Object) : nullptr;
+}
+
+void SetInput(OBJ_tdst_GameObject* gate, OBJ_tdst_GameObject* sender, int32_t state)
+{
+    SCR_tdst_ProcGuard guard(gate);
+    char* v = GateVars(guard);
     OBJ_tdst_GameObject* who = AI_ActorCodeToObject(sender);
-    for (uint32_t i = 0; i < 2; i++)
+    for (uint32_t i = 0; v && i < 2; i++)
         if (who && AI_ActorCodeToObject(IO_O(v, T("mo_Inputs"), i).Get()) == who)
             IO_I(v, T("mi_InputStates"), i) = state;
 }
 
-// Every set input has the state (true with no input set).
-bool AllInputs(char* v, int32_t state)
+bool AllInputs(OBJ_tdst_GameObject* gate, int32_t state)
 {
-    for (uint32_t i = 0; i < 2; i++)
-        if (IO_O(v, T("mo_Inputs"), i).Get() && IO_I(v, T("mi_InputStates"), i) != state)
-            return false;
-    return true;
+    int32_t all = 0;
+    fn_bAllInputs(gate, &all, state);
+    return all != 0;
 }
 
-void SendGateOutputs(OBJ_tdst_GameObject* self, char* v)
+// The links' element (j, i) by the array's own second dimension word, as
+// the runtime reads it; null for an element outside the room before the
+// actions (a damaged word).
+Ptr32<OBJ_tdst_GameObject>* BreakLink(char* v, uint32_t j, uint32_t i)
 {
+    const SCR_tdst_Var& links = SCR_Var(Chain_Vars, "mo_BreakLinks");
+    const uint32_t room = (SCR_Var(Chain_Vars, "mi_BreakActions").ul_Offset - links.ul_Offset - 8) / 4;
+    uint32_t inner = 0;
+    std::memcpy(&inner, v + links.ul_Offset + 4, sizeof inner);
+    const uint64_t n = j + static_cast<uint64_t>(i) * inner;
+    return n < room ? SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, links, static_cast<uint32_t>(n)) : nullptr;
+}
+} // namespace
+
+void fn_SetInputOn(OBJ_tdst_GameObject* gate, OBJ_tdst_GameObject* sender)
+{
+    SetInput(gate, sender, Gate_C_InputOn);
+}
+
+void fn_SetInputOff(OBJ_tdst_GameObject* gate, OBJ_tdst_GameObject* sender)
+{
+    SetInput(gate, sender, Gate_C_InputOff);
+}
+
+void fn_bAllInputs(OBJ_tdst_GameObject* gate, int32_t* out, int32_t state)
+{
+    SCR_tdst_ProcGuard guard(gate);
+    char* v = GateVars(guard);
+    *out = v != nullptr;
+    for (uint32_t i = 0; v && i < 2; i++)
+        if (IO_O(v, T("mo_Inputs"), i).Get() && IO_I(v, T("mi_InputStates"), i) != state)
+            *out = 0;
+}
+
+void fn_TraceMemoryData(OBJ_tdst_GameObject* gate)
+{
+    SCR_tdst_ProcGuard guard(gate);
+    EmptyRoutine("Saving Memory Data");
+}
+
+void fn_SendGateOutputs(OBJ_tdst_GameObject* gate)
+{
+    SCR_tdst_ProcGuard guard(gate);
+    char* v = GateVars(guard);
+    if (!v)
+        return;
+    OBJ_tdst_GameObject* self = guard.pst_Object;
     const bool on = IO_I(v, T("mi_GateOn")) != 0;
     AI_tdst_Message m{};
     m.pst_Sender = self;
@@ -107,11 +163,52 @@ void SendGateOutputs(OBJ_tdst_GameObject* self, char* v)
     }
     if (IO_I(v, T("mi_OneShot")))
     {
-        EmptyRoutine("Saving Memory Data");
+        fn_TraceMemoryData(self);
         AI_AITrackStop(0);
     }
 }
-} // namespace
+
+void fn_Break(OBJ_tdst_GameObject* object, int32_t kind, int32_t, int32_t)
+{
+    SCR_tdst_ProcGuard guard(object);
+    char* v = guard ? ChainModel.Vars(guard.pst_Object) : nullptr;
+    // Kind 0 is the only kind a chain break knows.
+    if (!v || kind != 0)
+        return;
+    int32_t& stage = IO_I(v, SCR_Var(Chain_Vars, "mi_BreakStage"));
+    if (stage == Chain_C_Broken)
+        return;
+    // A stage outside the action list (data) breaks without an action.
+    if (const int32_t* action = SCR_pVarAt<int32_t>(v, SCR_Var(Chain_Vars, "mi_BreakActions"), stage))
+        AI_ACTSetAction(guard.pst_Object, *action);
+    stage = Chain_C_Broken;
+    fn_BreakLinked(guard.pst_Object, kind, 0);
+}
+
+void fn_BreakLinked(OBJ_tdst_GameObject* object, int32_t kind, int32_t)
+{
+    SCR_tdst_ProcGuard guard(object);
+    char* v = guard ? ChainModel.Vars(guard.pst_Object) : nullptr;
+    for (uint32_t i = 0; v && i < Chain_C_Rows; i++)
+        for (uint32_t j = 0; j < Chain_C_Links; j++)
+            if (const Ptr32<OBJ_tdst_GameObject>* link = BreakLink(v, j, i); link && link->Get())
+                fn_Break(AI_ActorCodeToObject(link->Get()), kind, 0, 0);
+}
+
+int32_t IO_ChainBreak_Messages()
+{
+    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
+    if (!ChainModel.Vars(self))
+        return AI_C_Code_CompiledEnd;
+    while (AI_MSGGetCount(self) > 0)
+    {
+        const AI_tdst_Message m = *AI_MSGPop(self);
+        if (m.i_Type == MsgHit && (m.i_Id & 0xF) == HitKind && ((m.i_Id >> 4) & 0xF) == HitClass &&
+            ((m.i_Id >> 8) & 0x7) == HitSide)
+            fn_Break(self, 0, 0, 0);
+    }
+    return AI_C_Code_CompiledEnd;
+}
 
 void fn_GetBezierPoint(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out, float t, const MATH_tdst_Vector* p0,
                        const MATH_tdst_Vector* p1, const MATH_tdst_Vector* p2)
@@ -248,19 +345,19 @@ int32_t IO_TwoInputGate_Messages()
     {
         const AI_tdst_Message m = *AI_MSGPop(self);
         if (m.i_Type == MsgOn || (m.i_Type == 2 && m.i_Id == IdOn))
-            SetInput(v, m.pst_Sender.Get(), Gate_C_InputOn);
+            fn_SetInputOn(self, m.pst_Sender.Get());
         else if (m.i_Type == 2 && m.i_Id == IdOff)
-            SetInput(v, m.pst_Sender.Get(), Gate_C_InputOff);
+            fn_SetInputOff(self, m.pst_Sender.Get());
         int32_t& on = IO_I(v, T("mi_GateOn"));
-        if (!on && AllInputs(v, Gate_C_InputOn))
+        if (!on && AllInputs(self, Gate_C_InputOn))
         {
             on = 1;
-            SendGateOutputs(self, v);
+            fn_SendGateOutputs(self);
         }
-        else if (on && AllInputs(v, Gate_C_InputOff))
+        else if (on && AllInputs(self, Gate_C_InputOff))
         {
             on = 0;
-            SendGateOutputs(self, v);
+            fn_SendGateOutputs(self);
         }
         else if (m.i_Type == MsgSave && m.i_Id == SaveId && IO_I(v, T("mk_owner")) == -1)
             EmptyRoutine("IO_TwoInputGate : owner key not set, nothing saved");
@@ -276,7 +373,7 @@ int32_t IO_TwoInputGate_Messages()
 
 int32_t IO_TwoInputGate_Remove()
 {
-    EmptyRoutine("Saving Memory Data");
+    fn_TraceMemoryData(AI_gpst_CurrentGameObject);
     return AI_C_Code_CompiledEnd;
 }
 

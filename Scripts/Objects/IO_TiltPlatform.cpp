@@ -25,11 +25,6 @@ constexpr float QuarterTurn = 1.5707964f, HalfTurn = 3.1415927f;
 constexpr float LevelRate = 2.5f, SmallestStep = 0.003f;
 constexpr MATH_tdst_Vector Up = {0.0f, 0.0f, 1.0f};
 
-int32_t& I(char* v, std::string_view name)
-{
-    return IO_I(v, SCR_Var(Tilt_Vars, name));
-}
-
 void SetTrack2(uint32_t key)
 {
     AI_AITrackSet(2, AI_pst_FunctionOfKey(key));
@@ -77,9 +72,9 @@ void TurnSightAboutUp(OBJ_tdst_GameObject* self, float angle)
 
 void Arrive(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* sender)
 {
-    I(v, "mi_Reversed") = 0;
-    I(v, "mi_WobbleSign") = 1;
-    I(v, "mi_TiltState") = Tilt_C_Levelling;
+    IO_I(v, TiltVar("mi_Reversed")) = 0;
+    IO_I(v, TiltVar("mi_WobbleSign")) = 1;
+    IO_I(v, TiltVar("mi_TiltState")) = Tilt_C_Levelling;
     OBJ_tdst_GameObject* actor = AI_ActorCodeToObject(sender);
     if (actor)
     {
@@ -88,8 +83,8 @@ void Arrive(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* sender)
         AI_OBJGetSight(actor, &theirs);
         if (mine.x * theirs.x + mine.y * theirs.y + mine.z * theirs.z < 0.0f)
         {
-            I(v, "mi_Reversed") = 1;
-            I(v, "mi_WobbleSign") = -1;
+            IO_I(v, TiltVar("mi_Reversed")) = 1;
+            IO_I(v, TiltVar("mi_WobbleSign")) = -1;
         }
     }
     fn_fGetActorAxisOffset(self, &IO_F(v, TiltVar("mf_ActorOffset")), sender);
@@ -123,7 +118,7 @@ int32_t IO_TiltPlatform_Init()
     float& a2 = IO_F(v, TiltVar("mf_ToppleAngles"), 2);
     float& a3 = IO_F(v, TiltVar("mf_ToppleAngles"), 3);
     std::swap(a2, a3);
-    I(v, "mi_TiltState") = Tilt_C_Idle;
+    IO_I(v, TiltVar("mi_TiltState")) = Tilt_C_Idle;
     EmptyRoutine("IO_TiltPlatform_Init : ready");
     AI_AITrackSet(0, AI_pst_FunctionOfKey(Objects_C_Key_IO_TiltPlatform_Messages));
     return AI_C_Code_CompiledEnd;
@@ -138,7 +133,7 @@ int32_t IO_TiltPlatform_Messages()
     while (AI_MSGGetCount(self) > 0)
     {
         const AI_tdst_Message m = *AI_MSGPop(self);
-        int32_t& quarter = I(v, "mi_Quarter");
+        int32_t& quarter = IO_I(v, TiltVar("mi_Quarter"));
         switch (m.i_Type)
         {
         case Tilt_C_MsgArrive:
@@ -151,7 +146,7 @@ int32_t IO_TiltPlatform_Messages()
             scratch = FlatSight(self);
             MATH_tdst_Vector z = Up;
             AI_MATHVecRotateAxis(&scratch, &z, -QuarterTurn, &IO_V(v, TiltVar("mv_TurnTarget")));
-            I(v, "mi_TiltState") = Tilt_C_Turned;
+            IO_I(v, TiltVar("mi_TiltState")) = Tilt_C_Turned;
             SetTrack2(Objects_C_Key_IO_TiltPlatform_Turn);
             break;
         }
@@ -161,11 +156,11 @@ int32_t IO_TiltPlatform_Messages()
             const bool half = m.i_Type == Tilt_C_MsgHalf;
             quarter = (quarter + (half ? 2 : 1)) % 4;
             TurnSightAboutUp(self, half ? HalfTurn : QuarterTurn);
-            I(v, "mi_TiltState") = Tilt_C_Turned;
+            IO_I(v, TiltVar("mi_TiltState")) = Tilt_C_Turned;
             break;
         }
         case Tilt_C_MsgTopple:
-            I(v, "mi_TiltState") = Tilt_C_Toppling;
+            IO_I(v, TiltVar("mi_TiltState")) = Tilt_C_Toppling;
             SetTrack2(Objects_C_Key_IO_TiltPlatform_Topple);
             break;
         default:
@@ -188,7 +183,7 @@ int32_t IO_TiltPlatform_Level()
     {
         AI_OBJSetUp(self, &Up);
         IO_F(v, TiltVar("mf_WobbleTarget")) = 0.0f;
-        I(v, "mi_TiltState") = Tilt_C_Wobbling;
+        IO_I(v, TiltVar("mi_TiltState")) = Tilt_C_Wobbling;
         AI_AITrackCurChange(AI_pst_FunctionOfKey(Objects_C_Key_IO_TiltPlatform_Wobble));
         return AI_C_Code_CompiledEnd;
     }
@@ -204,14 +199,14 @@ int32_t IO_TiltPlatform_Topple()
     char* v = Model.Vars(self);
     if (!v)
         return AI_C_Code_CompiledEnd;
-    const bool reversed = I(v, "mi_Reversed") != 0;
-    const int32_t q = (I(v, "mi_Quarter") % 4 + 4) % 4;
+    const bool reversed = IO_I(v, TiltVar("mi_Reversed")) != 0;
+    const int32_t q = (IO_I(v, TiltVar("mi_Quarter")) % 4 + 4) % 4;
     const uint32_t element = static_cast<uint32_t>(reversed ? (q + 2) % 4 : q);
     const float target = IO_F(v, TiltVar("mf_ToppleAngles"), element) * DegreesToRadians;
     const float c = Tilt(self), step = Step(self);
     if (step + c > target)
     {
-        I(v, "mi_TiltState") = Tilt_C_Idle;
+        IO_I(v, TiltVar("mi_TiltState")) = Tilt_C_Idle;
         TiltUpBy(self, reversed ? -target : target);
         AI_AITrackStop(2);
         return AI_C_Code_CompiledEnd;
@@ -235,7 +230,7 @@ int32_t IO_TiltPlatform_Turn()
     {
         IO_F(v, TiltVar("mf_WobbleTarget")) = 0.0f;
         AI_OBJSetSightAndUp(self, &target, &up);
-        I(v, "mi_TiltState") = Tilt_C_Wobbling;
+        IO_I(v, TiltVar("mi_TiltState")) = Tilt_C_Wobbling;
         AI_AITrackCurChange(AI_pst_FunctionOfKey(Objects_C_Key_IO_TiltPlatform_Wobble));
         return AI_C_Code_CompiledEnd;
     }
@@ -254,7 +249,7 @@ int32_t IO_TiltPlatform_Wobble()
     const float hi = (1.0f - k) * 0.226889f + k * 0.0261795f;
     const float t = std::fmin(std::fmax(AI_TIMEGetObjectFrameTime() * 3.0f, 0.0f), 1.0f);
     float& target = IO_F(v, TiltVar("mf_WobbleTarget"));
-    const float tilt = static_cast<float>(I(v, "mi_WobbleSign")) * ((1.0f - t) * Tilt(self) + t * target);
+    const float tilt = static_cast<float>(IO_I(v, TiltVar("mi_WobbleSign"))) * ((1.0f - t) * Tilt(self) + t * target);
     float& start = IO_F(v, TiltVar("mf_WobbleStart"));
     float& interval = IO_F(v, TiltVar("mf_WobbleInterval"));
     if (AI_TIMEIsElapsed(start, interval))

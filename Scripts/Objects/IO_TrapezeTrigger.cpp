@@ -24,11 +24,6 @@ constexpr IO_tdst_Model<sizeof Trapeze_Vars / sizeof Trapeze_Vars[0]> Model{Trap
 constexpr int32_t MsgArm = 110, MsgRelease = 111, MsgSave = 7, SaveId = 1, RemoveId = 5;
 constexpr float DownTime = 0.3f, UpTime = 0.6f;
 
-int32_t& I(char* v, std::string_view name)
-{
-    return IO_I(v, SCR_Var(Trapeze_Vars, name));
-}
-
 // Element (i, n) of a two-dimensional array, by the second dimension word
 // the buffer holds; null when the number falls outside the array.
 template <class T> T* Element(char* v, const SCR_tdst_Var& row, uint32_t i, uint32_t n)
@@ -41,10 +36,10 @@ template <class T> T* Element(char* v, const SCR_tdst_Var& row, uint32_t i, uint
     return SCR_pVar<T>(v, row, static_cast<uint32_t>(number));
 }
 
-void Place(OBJ_tdst_GameObject* self, char* v, const char* from, const char* to, float t)
+void Place(OBJ_tdst_GameObject* self, char* v, const SCR_tdst_Var& from, const SCR_tdst_Var& to, float t)
 {
     MATH_tdst_Vector at;
-    AI_MATHVecLerp(&IO_V(v, SCR_Var(Trapeze_Vars, from)), &IO_V(v, SCR_Var(Trapeze_Vars, to)), t, &at);
+    AI_MATHVecLerp(&IO_V(v, from), &IO_V(v, to), t, &at);
     AI_OBJSetPos(self, &at);
 }
 
@@ -79,7 +74,7 @@ void SendPull(OBJ_tdst_GameObject* self, char* v, int32_t pull)
 
 void Words(OBJ_tdst_GameObject* self, char* v, IO_tdst_OwnerWords* out)
 {
-    out->i_Integer = I(v, "mi_Finished");
+    out->i_Integer = IO_I(v, TrapezeVar("mi_Finished"));
     out->b_Position = out->i_Integer != 0;
     if (out->b_Position)
         AI_OBJGetPos(self, &out->st_Position);
@@ -87,7 +82,7 @@ void Words(OBJ_tdst_GameObject* self, char* v, IO_tdst_OwnerWords* out)
 
 bool Apply(OBJ_tdst_GameObject* self, char* v, const IO_tdst_OwnerWords& w)
 {
-    I(v, "mi_Finished") = w.i_Integer;
+    IO_I(v, TrapezeVar("mi_Finished")) = w.i_Integer;
     if (w.i_Integer && w.b_Position)
         AI_OBJSetPos(self, &w.st_Position);
     return true;
@@ -106,13 +101,13 @@ int32_t IO_TrapezeTrigger_Init()
     AI_AISetExecOrder(self, 64);
     AI_MSGAddMessageBox(self);
     AI_OBJSetExtFlagsA(self, 0x0001, 0);
-    I(v, "mi_Released") = 0;
+    IO_I(v, TrapezeVar("mi_Released")) = 0;
     if (!AI_OBJTestExtFlagsA(self, 0x1000))
         EmptyRoutine("IO_TrapezeTrigger_Init : extended flag 0x1000 expected");
     if (!AI_OBJTestExtFlagsA(self, 0x0100))
         EmptyRoutine("IO_TrapezeTrigger_Init : extended flag 0x0100 expected");
-    EmptyRoutine(I(v, "mk_owner") == -1 ? "IO_TrapezeTrigger_Init : owner key not set"
-                                        : "IO_TrapezeTrigger_Init : owner key set");
+    EmptyRoutine(IO_I(v, TrapezeVar("mk_owner")) == -1 ? "IO_TrapezeTrigger_Init : owner key not set"
+                                                       : "IO_TrapezeTrigger_Init : owner key set");
     MATH_tdst_Vector p;
     AI_OBJGetPos(self, &p);
     IO_V(v, TrapezeVar("mv_RestPos")) = p;
@@ -125,8 +120,8 @@ int32_t IO_TrapezeTrigger_Init()
     }
     AI_AITrackSet(0, AI_pst_FunctionOfKey(Objects_C_Key_IO_TrapezeTrigger_Messages));
     AI_AITrackSet(2, AI_pst_FunctionOfKey(Objects_C_Key_IO_TrapezeTrigger_Run));
-    if (I(v, "mi_StartPulled"))
-        I(v, "mi_PullState") = Trapeze_C_Grabbed;
+    if (IO_I(v, TrapezeVar("mi_StartPulled")))
+        IO_I(v, TrapezeVar("mi_PullState")) = Trapeze_C_Grabbed;
     return AI_C_Code_CompiledEnd;
 }
 
@@ -142,15 +137,15 @@ int32_t IO_TrapezeTrigger_Messages()
         const AI_tdst_Message m = *AI_MSGPop(self);
         if (m.i_Type == MsgArm || (m.i_Type == 2 && m.i_Id == Plate_C_IdPressed))
         {
-            I(v, "mi_PullState") = Trapeze_C_Idle;
+            IO_I(v, TrapezeVar("mi_PullState")) = Trapeze_C_Idle;
             AI_AITrackSet(2, run);
         }
         else if (m.i_Type == MsgRelease || (m.i_Type == 2 && m.i_Id == Plate_C_IdReleased))
         {
-            I(v, "mi_Released") = 1;
-            if (I(v, "mi_PullState") == Trapeze_C_Down)
+            IO_I(v, TrapezeVar("mi_Released")) = 1;
+            if (IO_I(v, TrapezeVar("mi_PullState")) == Trapeze_C_Down)
             {
-                I(v, "mi_PullState") = Trapeze_C_Released;
+                IO_I(v, TrapezeVar("mi_PullState")) = Trapeze_C_Released;
                 if (!AI_AITrackIs(2, run))
                     AI_AITrackSet(2, run);
             }
@@ -174,18 +169,18 @@ int32_t IO_TrapezeTrigger_Run()
     char* v = Model.Vars(self);
     if (!v)
         return AI_C_Code_CompiledEnd;
-    int32_t& state = I(v, "mi_PullState");
+    int32_t& state = IO_I(v, TrapezeVar("mi_PullState"));
     const bool hangs = IO_b_ActorHangsFrom(self);
     if (state == Trapeze_C_Idle && hangs)
     {
         IO_O(v, TrapezeVar("mo_PullObject")) = nullptr;
-        I(v, "mi_PullCount")++;
+        IO_I(v, TrapezeVar("mi_PullCount"))++;
         state = Trapeze_C_Grabbed;
-        IO_StartGrab(self, I(v, "mi_CutRewind"), I(v, "mi_TakeControl"));
+        IO_StartGrab(self, IO_I(v, TrapezeVar("mi_CutRewind")), IO_I(v, TrapezeVar("mi_TakeControl")));
     }
     if (state == Trapeze_C_Grabbed)
     {
-        SendPull(self, v, I(v, "mi_PullCount"));
+        SendPull(self, v, IO_I(v, TrapezeVar("mi_PullCount")));
         IO_F(v, TrapezeVar("mf_PhaseStart")) = AI_TIMEGetTime();
         state = Trapeze_C_Lowering;
         return AI_C_Code_CompiledEnd;
@@ -193,7 +188,7 @@ int32_t IO_TrapezeTrigger_Run()
     if (state == Trapeze_C_Lowering)
     {
         const float t = Progress(v, DownTime);
-        Place(self, v, "mv_RestPos", "mv_DownPos", t);
+        Place(self, v, TrapezeVar("mv_RestPos"), TrapezeVar("mv_DownPos"), t);
         if (t < 1.0f)
             return AI_C_Code_CompiledEnd;
         state = Trapeze_C_Down;
@@ -209,7 +204,7 @@ int32_t IO_TrapezeTrigger_Run()
     if (state == Trapeze_C_Rising)
     {
         const float t = Progress(v, UpTime);
-        Place(self, v, "mv_DownPos", "mv_RestPos", t);
+        Place(self, v, TrapezeVar("mv_DownPos"), TrapezeVar("mv_RestPos"), t);
         if (t < 1.0f)
             return AI_C_Code_CompiledEnd;
         state = Trapeze_C_Up;
@@ -217,9 +212,9 @@ int32_t IO_TrapezeTrigger_Run()
     if (state == Trapeze_C_Up)
     {
         state = Trapeze_C_Idle;
-        if (I(v, "mi_PullCount") == I(v, "mi_LastPull"))
+        if (IO_I(v, TrapezeVar("mi_PullCount")) == IO_I(v, TrapezeVar("mi_LastPull")))
         {
-            I(v, "mi_Finished") = 1;
+            IO_I(v, TrapezeVar("mi_Finished")) = 1;
             AI_AITrackStop(2);
         }
     }

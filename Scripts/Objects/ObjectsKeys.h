@@ -104,6 +104,7 @@
     K(0x0a000443, IO_CurveGizmo_Start, Track)                                                                          \
     K(0x0a000447, IO_CurveGizmo_Draw, State)                                                                           \
     K(0x3200e5f6, IO_GameStateClear, Track)                                                                            \
+    K(0x33001182, IO_ChainBreak_Messages, Track)                                                                       \
     K(0x3200e5dc, IO_TwoStageAnim_Messages, Track)                                                                     \
     K(0x3200e5e0, IO_TwoStageAnim_Init, Callback)                                                                      \
     K(0x3200e5e1, IO_TwoStageAnim_Save, Procedure)                                                                     \
@@ -131,7 +132,12 @@
     K(0x7b01b361, IO_Box_Fall, State)                                                                                  \
     K(0x7b01b374, IO_Box_Realign, Callback)                                                                            \
     K(0x7b029981, IO_Box_WaitFall, State)                                                                              \
-    K(0x32054729, IO_Box_SaveEntry, Callback)
+    K(0x32054729, IO_Box_SaveEntry, Callback)                                                                          \
+    K(0x08001410, IO_PullHandle_Messages, Track)                                                                       \
+    K(0x08001412, IO_PullHandle_Run, State)                                                                            \
+    K(0x32001169, IO_PullHandle_Remove, Callback)                                                                      \
+    K(0x3201685c, IO_PullHandle_Init, Callback)                                                                        \
+    K(0x3201685d, IO_PullHandle_Start, Callback)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

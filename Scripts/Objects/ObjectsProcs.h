@@ -79,3 +79,27 @@ void fn_fGetActorAxisOffset(OBJ_tdst_GameObject* object, float* out, OBJ_tdst_Ga
 // component in single precision: P0 + 2t (P1 - P0) + t^2 (P0 - 2 P1 + P2).
 void fn_GetBezierPoint(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out, float t, const MATH_tdst_Vector* p0,
                        const MATH_tdst_Vector* p1, const MATH_tdst_Vector* p2);
+
+// The pull handle (IO_PullHandle): its ratio to a receiver, message type
+// 213 id 1 with the ratio in its value field (actor codes resolved).
+void fn_SendPullRatio(OBJ_tdst_GameObject* handle, OBJ_tdst_GameObject* receiver, float value);
+
+// The two-input gate: the input whose object is the sender set on (8) or
+// off (1), a sender that is no input changing nothing; whether every set
+// input has the state; the outputs told of the gate's state; the trace of
+// the memory data it does not keep.
+void fn_SetInputOn(OBJ_tdst_GameObject* gate, OBJ_tdst_GameObject* sender);
+void fn_SetInputOff(OBJ_tdst_GameObject* gate, OBJ_tdst_GameObject* sender);
+void fn_bAllInputs(OBJ_tdst_GameObject* gate, int32_t* out, int32_t state);
+void fn_SendGateOutputs(OBJ_tdst_GameObject* gate);
+void fn_TraceMemoryData(OBJ_tdst_GameObject* gate);
+// The chain break: broken once with its stage's action, then its linked
+// objects broken the same way (kind 0; other kinds do nothing).
+void fn_Break(OBJ_tdst_GameObject* object, int32_t kind, int32_t a, int32_t b);
+void fn_BreakLinked(OBJ_tdst_GameObject* object, int32_t kind, int32_t b);
+
+// The portal switch: its open state read from and written to its owner
+// key's record, and its portal opened (it then takes no more messages).
+void fn_LoadPortalState(OBJ_tdst_GameObject* portal);
+void fn_SavePortalState(OBJ_tdst_GameObject* portal);
+void fn_OpenPortal(OBJ_tdst_GameObject* portal);

@@ -83,3 +83,4 @@ extern const IO_tdst_OwnerModel TwoStage_Owner;
 extern const IO_tdst_OwnerModel OnOff_Owner;
 extern const IO_tdst_OwnerModel OneShot_Owner;
 extern const IO_tdst_OwnerModel Trapeze_Owner;
+extern const IO_tdst_OwnerModel Pull_Owner;

@@ -37,9 +37,19 @@ inline constexpr SCR_tdst_Var Gate_Vars[] = {
     {"mo_Outputs", 60, SCR_C_Object, 2}, {"mk_owner", 68, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
 };
 inline constexpr SCR_tdst_Var Curve_Vars[] = {{"mv_CurvePoints", 0, SCR_C_Vector, 3}, {"mi_ShowCurve", 40, SCR_C_Int}};
+// The chain break's links, element (j, i) for link j = 0-3 of row i = 0-1,
+// hold their two dimension words first; the actions' count word sits at 64
+// before their elements at 68-80, and bounds the links' room.
+inline constexpr uint32_t Chain_C_Links = 4, Chain_C_Rows = 2, Chain_C_Stages = 4;
+inline constexpr SCR_tdst_Var Chain_Vars[] = {
+    {"mi_BreakStage", 0, SCR_C_Int},
+    {"mo_BreakLinks", 4, SCR_C_Object, Chain_C_Links* Chain_C_Rows, 2, 0, nullptr, Chain_C_Links},
+    {"mi_BreakActions", 64, SCR_C_Int, Chain_C_Stages, 1},
+};
+static_assert(SCR_Var(Chain_Vars, "mi_BreakActions").ul_Offset + 4 == 68);
 static_assert(!SCR_b_VarsOverlap(LeverRelay_Vars) && !SCR_b_VarsOverlap(Hover_Vars) &&
                   !SCR_b_VarsOverlap(Portal_Vars) && !SCR_b_VarsOverlap(GridSwitch_Vars) &&
-                  !SCR_b_VarsOverlap(Gate_Vars) && !SCR_b_VarsOverlap(Curve_Vars),
+                  !SCR_b_VarsOverlap(Gate_Vars) && !SCR_b_VarsOverlap(Curve_Vars) && !SCR_b_VarsOverlap(Chain_Vars),
               "two variables of a glue model share bytes");
 
 // Input states of the gate, the grid switch's default message pattern and
@@ -51,4 +61,5 @@ enum : int32_t
     Grid_C_DefaultPattern = 999999,
     Grid_C_CostMode1 = 24,
     Grid_C_CostMode2 = 32,
+    Chain_C_Broken = 4,
 };

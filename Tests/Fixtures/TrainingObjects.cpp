@@ -112,6 +112,13 @@ void AddTrainingObjects(BigFileWriter& writer, UniverseWorld& world, uint32_t& n
             o.Object.Category |= kTrainingActorCategory;
             continue;
         }
+        if (o.Key == kTrainingPullHandle)
+        {
+            o.Object.IdentityFlags |= kGaoIdHierarchy;
+            o.Object.FatherKey = kTrainingHero;
+            o.Object.LocalMatrix = Matrix::Translated(0.0f, 0.0f, 0.0f);
+            continue;
+        }
         for (const TrainingObjectLook& look : kTrainingObjectLooks)
         {
             if (o.Key != look.Key)

@@ -19,6 +19,11 @@ inline constexpr uint32_t kTrainingLever = 0x0E00A200;
 inline constexpr uint32_t kTrainingLeverDoor = 0x0E00A201;
 inline constexpr uint32_t kTrainingPlate = 0x0E00A202;
 inline constexpr uint32_t kTrainingPlateDoor = 0x0E00A203;
+// A pull handle the hero carries from his start (a child of his, with no
+// look of its own): a metre along his walk it fires and drives the lever to
+// its upper limit, as a push of his would.
+inline constexpr uint32_t kTrainingPullHandle = 0x0E015000;
+inline constexpr float kTrainingPullRange = 1.0f;
 
 // The doors' leaves: 1.4 wide from the hinge toward +x, 2 high, facing
 // the camera when closed.
@@ -40,8 +45,9 @@ inline constexpr TrainingColour kTrainingPlateColour{0xC0, 0x20, 0x80};
 inline constexpr TrainingColour kTrainingPlateDoorColour{0x20, 0xB0, 0xB0};
 
 // Gives the world's objects of those keys (scripted volumes) their looks,
-// and the actors (objects of the hero's key) the place in the world's
-// detection table and the category the plate counts. Files go in under
+// the actors (objects of the hero's key) the place in the world's
+// detection table and the category the plate counts, and the pull handle
+// its place under the hero. Files go in under
 // keys from `next` on.
 void AddTrainingObjects(BigFileWriter& writer, UniverseWorld& world, uint32_t& next);
 // How many files AddTrainingObjects adds for the scripts given.

@@ -8,6 +8,7 @@
 #include "SampleSound.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
+#include "SteppedRun.h"
 #include "TrainingLevel.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <csignal>
 
 namespace
 {
@@ -80,7 +79,8 @@ std::vector<double> ToneLevels(const std::string& raw)
         double s1 = 0.0, s2 = 0.0;
         for (size_t i = start; i < start + kWindow; ++i)
         {
-            const auto lo = static_cast<uint8_t>(raw[i * kFrameBytes]), hi = static_cast<uint8_t>(raw[i * kFrameBytes + 1]);
+            const auto lo = static_cast<uint8_t>(raw[i * kFrameBytes]),
+                       hi = static_cast<uint8_t>(raw[i * kFrameBytes + 1]);
             const double x = static_cast<int16_t>(static_cast<uint16_t>(lo | hi << 8));
             const double s = x + k * s1 - s2;
             s2 = s1;
@@ -122,90 +122,12 @@ Bursts CountBursts(const std::vector<double>& levels)
 
 using Clock = std::chrono::steady_clock;
 
-// The game on the Training world, its sound going to a file, steered by
-// lines added to its input script; each screenshot is asked for with the
-// Print Screen key, so the steps wait for the game's frames, however slow
-// a busy machine makes them.
-class AreaRun
-{
-public:
-    explicit AreaRun(const apptest::GameFolder& folder)
-        : m_Folder(folder.Path()), m_Input(folder / "AreaInput.txt"), m_Sound(folder / "SoundOutput.raw")
-    {
-        std::ofstream(m_Input) << "# keys added while the game runs\n";
-        auto env = apptest::HeadlessEnvironment(true);
-        for (auto& [name, value] : env)
-            if (name == "SDL_AUDIODRIVER")
-                value = "disk";
-        env.push_back({"SDL_DISKAUDIOFILE", m_Sound.string()});
-        // An upper bound: the test ends the game once it has seen enough.
-        env.push_back({"VAREK_RUN_SECONDS", "300"});
-        env.push_back({"VAREK_START_LIST", fix::kTrainingName});
-        env.push_back({"VAREK_INPUT_SCRIPT", m_Input.string()});
-        m_Child = apptest::Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
-    }
-    ~AreaRun() { Stop(); }
-
-    void Keys(const std::string& lines) { std::ofstream(m_Input, std::ios::app) << lines; }
-
-    // A new screenshot; an invalid one when the game ended or gave none in time.
-    apptest::Screenshot Shoot()
-    {
-        char name[32];
-        std::snprintf(name, sizeof name, "Screenshot%04u.BMP", m_Shots);
-        const std::filesystem::path path = m_Folder / name;
-        Keys("0 key down 183\n");
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
-        while (!std::filesystem::exists(path) && Clock::now() < deadline && !apptest::Ended(m_Child, &m_Result))
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        Keys("0 key up 183\n");
-        // The file is whole once it holds a full picture.
-        apptest::Screenshot shot;
-        while (std::filesystem::exists(path) && !(shot = apptest::Screenshot(apptest::ReadWhole(path))).Valid() &&
-               Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        m_Shots++;
-        return shot;
-    }
-
-    // Seconds of sound the game has mixed so far.
-    double SoundSeconds() const
-    {
-        std::error_code ec;
-        const auto bytes = std::filesystem::file_size(m_Sound, ec);
-        return ec ? 0.0 : double(bytes) / (kSoundFrameBytes * kSoundRate);
-    }
-    std::string Sound() const { return apptest::ReadWhole(m_Sound); }
-
-    // Ends the game (the launcher's child, named in its first line), then
-    // the launcher.
-    void Stop()
-    {
-        if (m_Child.Pid < 0 || apptest::Ended(m_Child, &m_Result))
-            return;
-        std::ifstream out(m_Child.OutPath);
-        std::string word;
-        int pid = 0;
-        while (out >> word && !(word == "(process" && out >> pid))
-        {
-        }
-        if (pid > 0)
-            kill(pid, SIGKILL);
-        m_Result = apptest::Wait(m_Child, 60.0);
-    }
-
-private:
-    std::filesystem::path m_Folder, m_Input, m_Sound;
-    unsigned m_Shots = 0;
-    apptest::Child m_Child;
-    apptest::Result m_Result;
-};
 } // namespace
 
 TEST(TrainingLevel, TheAreaSpeaksItsLineOnceAndShowsItsBlockWhenTheHeroWalksIn)
 {
     apptest::GameFolder folder;
-    AreaRun run(folder);
+    apptest::SteppedRun run(folder, "AreaInput.txt");
     const double start = -fix::kTrainingHeroY;
     std::string where;
     // Shots until the hero's distance passes the test; his distances so far
@@ -242,10 +164,12 @@ TEST(TrainingLevel, TheAreaSpeaksItsLineOnceAndShowsItsBlockWhenTheHeroWalksIn)
     // Forward (away from the camera) until he is beyond the sector's far side,
     // then back until he is in front of its near side: in twice.
     run.Keys("0 key down W\n");
-    ASSERT_TRUE(until(atStart, [&](double d) { return d > start + fix::kTrainingAreaSectorFar + 0.1; }, &shot))
+    ASSERT_TRUE(until(
+        atStart, [&](double d) { return d > start + fix::kTrainingAreaSectorFar + 0.1; }, &shot))
         << "he did not get through the sector; his distances:" << where;
     run.Keys("0 key up W\n0 key down S\n");
-    ASSERT_TRUE(until(atStart, [&](double d) { return d < start + fix::kTrainingAreaSectorNear - 0.1; }, &shot))
+    ASSERT_TRUE(until(
+        atStart, [&](double d) { return d < start + fix::kTrainingAreaSectorNear - 0.1; }, &shot))
         << "he did not come back through it; his distances:" << where;
     run.Keys("0 key up S\n");
     EXPECT_GT(Sight(shot, fix::kTrainingAreaBlockColour).Pixels, 20) << "no block after walking in";

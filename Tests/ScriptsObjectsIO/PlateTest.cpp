@@ -109,6 +109,44 @@ TEST_F(Plate, AHangingHeroOrOneBelowThePlateIsNoLoad)
     }
 }
 
+// With both main actors in the world, whichever stands on the plate
+// presses it while the other stands off it, near or far; and the plate
+// finds itself unloaded once its presser has left, whatever the other does.
+TEST_F(Plate, WithBothActorsInTheWorldEitherPressesItWhileTheOtherStandsOff)
+{
+    OBJ_tdst_GameObject* companion = m_Bench->Object(0xcc000432, HeroVars);
+    AI_AISetMainActor(companion, 1);
+    struct Case
+    {
+        bool HeroOn;
+        MATH_tdst_Vector Off; // where the other one stands
+    } cases[] = {
+        {true, {8.0f, 0.0f, 0.1f}},   // she is far away
+        {true, {1.5f, 0.0f, 0.1f}},   // she is beside the plate
+        {false, {4.0f, 0.0f, 0.1f}},  // he is off it, within his 5 m
+        {false, {12.0f, 0.0f, 0.1f}}, // he is far away
+    };
+    for (const Case& c : cases)
+    {
+        P<int32_t>("mi_PlateState") = Plate_C_Idle;
+        P<int32_t>("mi_LoadCount") = 0;
+        OBJ_pst_GetGlobalMatrix(m_Plate)->st_T = {0.0f, 0.0f, 0.0f};
+        Init();
+        AI_MSGClearBox(m_A);
+        OBJ_tdst_GameObject* on = c.HeroOn ? m_Hero : companion;
+        OBJ_pst_GetGlobalMatrix(on)->st_T = {0.0f, 0.0f, 0.1f};
+        OBJ_pst_GetGlobalMatrix(c.HeroOn ? companion : m_Hero)->st_T = c.Off;
+        worldstub::Collected = {on};
+        Frames(0.6f);
+        EXPECT_EQ(State(), Plate_C_Down) << (c.HeroOn ? "hero" : "companion") << " on it";
+        EXPECT_EQ(fix::ScriptBench::Messages(m_A).at(0).pst_Object.Get(), on);
+        OBJ_pst_GetGlobalMatrix(on)->st_T = {2.0f, 0.0f, 0.1f};
+        worldstub::Collected.clear();
+        Frames(0.1f);
+        EXPECT_EQ(State(), Plate_C_Unloaded) << (c.HeroOn ? "hero" : "companion") << " left it";
+    }
+}
+
 TEST_F(Plate, UnloadedItWaitsForTheReleaseThenRisesAndTellsAllButHoldingTargets)
 {
     LOA_AddAddress(0x080013dc, host::Addr32(fix::ScriptBench::Instance(m_B)->pst_Model.Get()));

@@ -16,12 +16,14 @@ std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> PortalsAdded;
 std::vector<OBJ_tdst_GameObject*> PortalsRemoved;
 
 std::map<OBJ_tdst_GameObject*, int32_t> Actions;
+std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> ActionsSet;
 bool PlayerDone = false;
 int32_t Item = 0;
 
 void Reset()
 {
     Actions.clear();
+    ActionsSet.clear();
     PlayerDone = false;
     Item = 0;
     Collected.clear();
@@ -59,6 +61,7 @@ void AI_WORRemovePortal(OBJ_tdst_GameObject* object)
 void AI_ACTSetAction(OBJ_tdst_GameObject* object, int32_t action)
 {
     worldstub::Actions[object] = action;
+    worldstub::ActionsSet.push_back({object, action});
 }
 
 int32_t AI_ACTGetCurrentAction(OBJ_tdst_GameObject* object)

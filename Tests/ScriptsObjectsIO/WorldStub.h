@@ -21,6 +21,8 @@ extern std::vector<OBJ_tdst_GameObject*> PortalsRemoved;
 // The action each object plays (AI_ACTSetAction), whether its main player
 // is done, and its current action item.
 extern std::map<OBJ_tdst_GameObject*, int32_t> Actions;
+// Every action set, in order.
+extern std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> ActionsSet;
 extern bool PlayerDone;
 extern int32_t Item;
 void Reset();

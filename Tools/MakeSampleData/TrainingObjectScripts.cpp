@@ -7,6 +7,8 @@
 #include "LeverVars.h"
 #include "ObjectsKeys.h"
 #include "PlateVars.h"
+#include "PullHandleVars.h"
+#include "SampleSound.h"
 #include "ScriptVarsWriter.h"
 #include "TrainingObjects.h"
 
@@ -70,6 +72,23 @@ fix::TrainingScript Door(uint32_t key, const std::array<float, 3>& at, bool hold
     SetWord(s.Vars, "mk_owner", 0, key + 0x10);
     return s;
 }
+
+// The handle at the hero's start, under him; from its full range on it
+// tells the lever its ratio, an absolute drive.
+fix::TrainingScript Handle()
+{
+    fix::TrainingScript s =
+        Scripted(fix::kTrainingPullHandle, Pull_Vars, {0.0f, fix::kTrainingHeroY, fix::kTrainingFloorZ + 0.9f},
+                 Objects_C_Key_IO_PullHandle_Start, Objects_C_Key_IO_PullHandle_Init);
+    s.Half = {0.1f, 0.1f, 0.1f};
+    SetWord(s.Vars, "mf_PullRange", 0, Bits(fix::kTrainingPullRange));
+    SetWord(s.Vars, "mi_KeepOnFull", 0, 1);
+    // Switched on from the start: no holder's grab message is needed.
+    SetWord(s.Vars, "mi_HandleOn", 0, 1);
+    SetWord(s.Vars, "mo_RatioReceivers", 0, fix::kTrainingLever);
+    SetWord(s.Vars, "mk_owner", 0, fix::kTrainingPullHandle + 0x10);
+    return s;
+}
 } // namespace
 
 std::vector<fix::TrainingScript> TrainingObjectScripts()
@@ -79,10 +98,16 @@ std::vector<fix::TrainingScript> TrainingObjectScripts()
     lever.Vars.TrackKeys[0] = Objects_C_Key_IO_RotatingLever_Messages;
     SetWord(lever.Vars, "mf_UpperLimit", 0, Bits(90.0f));
     SetWord(lever.Vars, "mo_Linked", 0, fix::kTrainingLeverDoor);
+    SetWord(lever.Vars, "mi_LinkCount", 0, 1);
     SetWord(lever.Vars, "mi_SendMessages", 0, 1);
     SetWord(lever.Vars, "mi_UpperMessageKind", 0, 1);
     SetWord(lever.Vars, "mi_DriveRelative", 0, 1);
     SetWord(lever.Vars, "mk_owner", 0, fix::kTrainingLever + 0x10);
+    // Tones the run's sound file tells apart: the lever's reach, then its
+    // door's opening.
+    SetWord(lever.Vars, "mk_SoundReachUpper", 0, fix::kSampleChime);
+    fix::TrainingScript leverDoor = Door(fix::kTrainingLeverDoor, fix::kTrainingLeverDoorAt, false);
+    SetWord(leverDoor.Vars, "mk_OpenStartSound", 0, fix::kSampleBell);
 
     fix::TrainingScript plate =
         Scripted(fix::kTrainingPlate, Plate_Vars, fix::kTrainingPlateAt, 0, Objects_C_Key_IO_PressurePlate_Init);
@@ -91,6 +116,5 @@ std::vector<fix::TrainingScript> TrainingObjectScripts()
     SetWord(plate.Vars, "mf_MoveTime", 0, Bits(0.3f));
     SetWord(plate.Vars, "mk_owner", 0, fix::kTrainingPlate + 0x10);
 
-    return {lever, Door(fix::kTrainingLeverDoor, fix::kTrainingLeverDoorAt, false), plate,
-            Door(fix::kTrainingPlateDoor, fix::kTrainingPlateDoorAt, true)};
+    return {lever, leverDoor, plate, Door(fix::kTrainingPlateDoor, fix::kTrainingPlateDoorAt, true), Handle()};
 }
