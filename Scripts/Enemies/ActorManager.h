@@ -35,3 +35,7 @@ void fn_bTestActorManagerFlag(OBJ_tdst_GameObject* manager, int32_t* out, int32_
 // the source's bounding volume the message the source's
 // fn_BuildHurtMessage builds for it; out = how many were hit.
 void fn_HitActorsInVolume(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_GameObject* source);
+// Pushes the actors near the point out of the mover's way: within the radius
+// and the vertical band, with the push's strength and its limit.
+void fn_Repulse_At(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mover, const MATH_tdst_Vector* point,
+                   float radius, float low, float high, float strength, float limit);

@@ -162,3 +162,10 @@ void fn_HitActorsInVolume(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_G
     AI_ReportBuiltin("fn_HitActorsInVolume", manager, {double(reinterpret_cast<uintptr_t>(source))});
     *out = 0;
 }
+
+// The actors' repulsion is not built: reported, nobody moves.
+void fn_Repulse_At(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, const MATH_tdst_Vector*, float radius, float,
+                   float, float, float)
+{
+    AI_ReportBuiltin("fn_Repulse_At", manager, {radius});
+}

@@ -301,3 +301,6 @@ void fn_iGetWeaponKind(OBJ_tdst_GameObject* hero, int32_t* out);
 // Run by a lever that does not send messages on each linked object of the
 // hero's model: the linked object takes the lever's event.
 void fn_LeverNotify(OBJ_tdst_GameObject* linked, OBJ_tdst_GameObject* lever);
+// A let-go hang object sways on; the camera's anchor while hanging (zero: none).
+void fn_StartHangObjectSway(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object);
+void fn_SetCameraAnchor(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* anchor);
