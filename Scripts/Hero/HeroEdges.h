@@ -89,3 +89,11 @@ int32_t fn_bIsSpaceFreeAhead(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* 
                              const MATH_tdst_Vector* direction);
 int32_t fn_bIsSpaceFreeAbove(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* point,
                              const MATH_tdst_Vector* direction);
+
+// What the hang asks of behaviours built elsewhere: room to climb onto the
+// edge (behind a walled edge, or to stand on it), a column reached while
+// shimmying, and the held swing pole swayed toward the body.
+int32_t fn_bIsSpaceBehind(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* point, const MATH_tdst_Vector* edge);
+int32_t fn_bIsRoomToStand(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* point);
+int32_t fn_bTryGrabColumnFromHang(OBJ_tdst_GameObject* hero);
+void fn_SwayHangObjectToward(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* toward);

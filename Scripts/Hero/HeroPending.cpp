@@ -19,7 +19,6 @@
 HERO_PENDING_ROUTINE(Varek_ForcedStep)
 HERO_PENDING_ROUTINE(Varek_PoleJumpTurn)
 HERO_PENDING_ROUTINE(Varek_Walling)
-HERO_PENDING_ROUTINE(Varek_Hang)
 HERO_PENDING_ROUTINE(Varek_HangAttack)
 HERO_PENDING_ROUTINE(Varek_HangSwing)
 HERO_PENDING_ROUTINE(Varek_PoleSwing)
@@ -49,9 +48,6 @@ HERO_PENDING_ROUTINE(Varek_PushPullAlign)
 HERO_PENDING_ROUTINE(Varek_LeverPush)
 HERO_PENDING_ROUTINE(Varek_LeverFollowThrough)
 HERO_PENDING_ROUTINE(Varek_Drink)
-HERO_PENDING_ROUTINE(Varek_FindJumpTarget)
-HERO_PENDING_ROUTINE(Varek_FindJumpTargetB)
-HERO_PENDING_ROUTINE(Varek_ProbeSideLanding)
 HERO_PENDING_ROUTINE(Varek_DebugChecks)
 HERO_PENDING_ROUTINE(Varek_EffectsTrack)
 HERO_PENDING_ROUTINE(Varek_HandPlacement)
@@ -243,4 +239,23 @@ int32_t fn_bIsSpaceFreeAhead(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, cons
 int32_t fn_bIsSpaceFreeAbove(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, const MATH_tdst_Vector*)
 {
     return 0;
+}
+// The climbing behaviours' room tests are not built: a ledge is taken to
+// have room on top, none behind. No column is reached from a hang, and a
+// held pole does not sway yet.
+int32_t fn_bIsSpaceBehind(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, const MATH_tdst_Vector*)
+{
+    return 0;
+}
+int32_t fn_bIsRoomToStand(OBJ_tdst_GameObject*, const MATH_tdst_Vector*)
+{
+    return 1;
+}
+int32_t fn_bTryGrabColumnFromHang(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void fn_SwayHangObjectToward(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_SwayHangObjectToward", hero, {});
 }

@@ -410,7 +410,6 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mi_SwingBoostFlag", 1472, SCR_C_Int},
     {"mi_BeamFlag", 1696, SCR_C_Int},
     {"mi_SwingLastItem", 1864, SCR_C_Int},
-    {"mv_JumpAimPoint", 1160, SCR_C_Vector},
     {"mv_SideLandingPoint", 1268, SCR_C_Vector},
     {"mf_JumpMinDistance", 2148, SCR_C_Float},
     {"mf_JumpDefaultDistance", 2292, SCR_C_Float},
@@ -456,6 +455,7 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mv_DropTarget", 8820, SCR_C_Vector},
     {"mi_NarrowLedgeFlag", 8832, SCR_C_Int},
     {"mf_CornerAngle", 8836, SCR_C_Float},
+    {"mi_HangNextAction", 8840, SCR_C_Int},
 };
 static_assert(!SCR_b_VarsOverlap(Hero_Vars), "two hero variables share bytes");
 
