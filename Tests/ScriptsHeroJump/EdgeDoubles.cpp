@@ -2,9 +2,13 @@
 // definitions allowed and its own objects first, so these win.
 #include "EdgeDoubles.h"
 
+#include "AIfunctions_act.h"
 #include "AIfunctions_col.h"
+#include "AIfunctions_dyn.h"
+#include "GameFlowManagers.h"
 #include "AIfunctions_vecops.h"
 #include "AIhook.h"
+#include "AIfunctions_obj.h"
 #include "HeroProcs.h"
 
 #include <algorithm>
@@ -156,15 +160,32 @@ int32_t AI_COLLineEvtIntersectSphere(OBJ_tdst_GameObject*, int32_t slot, MATH_td
     return n;
 }
 
+namespace
+{
+// The next ray's answer: a queued one, else the standing one.
+OBJ_tdst_GameObject* CastRay(OBJ_tdst_GameObject* caster)
+{
+    if (!g_Edges.Rays.empty())
+    {
+        const jumpTest::Ray r = g_Edges.Rays.front();
+        g_Edges.Rays.erase(g_Edges.Rays.begin());
+        g_Edges.RayPoint = r.Point;
+        g_Edges.RayNormal = r.Normal;
+        return r.Hits ? caster : nullptr;
+    }
+    return g_Edges.RayHits ? caster : nullptr;
+}
+} // namespace
+
 OBJ_tdst_GameObject* AI_COLRayCastVector(OBJ_tdst_GameObject* caster, MATH_tdst_Vector*, MATH_tdst_Vector*, int32_t,
                                          int32_t, int32_t, int32_t)
 {
-    return g_Edges.RayHits ? caster : nullptr;
+    return CastRay(caster);
 }
 OBJ_tdst_GameObject* AI_COLRayCastVectorEx(OBJ_tdst_GameObject* caster, MATH_tdst_Vector*, MATH_tdst_Vector*, int32_t,
                                            int32_t, int32_t, int32_t, int32_t, OBJ_tdst_GameObject*)
 {
-    return g_Edges.RayHits ? caster : nullptr;
+    return CastRay(caster);
 }
 MATH_tdst_Vector* AI_COLGetRayHitPoint(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
 {
@@ -190,4 +211,117 @@ void fn_TransitionToDeath(OBJ_tdst_GameObject* hero, int32_t action, int32_t tra
 {
     AI_ReportBuiltin("fn_TransitionToDeath", hero,
                      {double(action), double(transition), double(flags), double(blend), delay, double(forced)});
+}
+void fn_TransitionToMovement(OBJ_tdst_GameObject* hero, int32_t move, int32_t transition, int32_t flags, int32_t blend)
+{
+    AI_ReportBuiltin("fn_TransitionToMovement", hero, {double(move), double(transition), double(flags), double(blend)});
+}
+void fn_TransitionToAttack(OBJ_tdst_GameObject* hero, int32_t action)
+{
+    AI_ReportBuiltin("fn_TransitionToAttack", hero, {double(action)});
+}
+void fn_OpenDeathMenu(OBJ_tdst_GameObject* global)
+{
+    AI_ReportBuiltin("fn_OpenDeathMenu", global, {});
+}
+void fn_SendCompanionMessage(OBJ_tdst_GameObject* hero, int32_t id, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_SendCompanionMessage", hero, {double(id)});
+}
+void fn_TransitionToBhv_OrientToObject(OBJ_tdst_GameObject* hero, int32_t step, const MATH_tdst_Vector* position,
+                                       const MATH_tdst_Vector*, const MATH_tdst_Vector*, float time, int32_t action,
+                                       int32_t, AI_tdst_Function*, int32_t endAction)
+{
+    AI_ReportBuiltin("fn_TransitionToBhv_OrientToObject", hero,
+                     {double(step), position->x, position->y, position->z, time, double(action), double(endAction)});
+}
+
+// The action player and the contact reports as the record says.
+int32_t AI_ACTGetCurrentAction(OBJ_tdst_GameObject*)
+{
+    return g_Edges.CurrentAction;
+}
+void AI_ACTSetAction(OBJ_tdst_GameObject*, int32_t action)
+{
+    g_Edges.Started.push_back(action);
+    g_Edges.CurrentAction = action & 0xFFFF;
+}
+void AI_ACTSetActionEx(OBJ_tdst_GameObject* object, int32_t action, uint16_t, uint8_t, uint8_t)
+{
+    AI_ACTSetAction(object, action);
+}
+int32_t AI_ACTGetCurrentItem(OBJ_tdst_GameObject*)
+{
+    return g_Edges.Item;
+}
+int32_t AI_ACTTestCurrentItemFlags(OBJ_tdst_GameObject*, int32_t mask)
+{
+    return g_Edges.ItemFlags & mask;
+}
+int32_t AI_ACTTestNextItemFlags(OBJ_tdst_GameObject*, int32_t mask)
+{
+    return g_Edges.NextItemFlags & mask;
+}
+int32_t AI_ANIIsMainPlayerDone(OBJ_tdst_GameObject*)
+{
+    return g_Edges.MainDone ? 1 : 0;
+}
+int32_t AI_ACTHasPendingAction(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void AI_ACTSetChannelWeight(OBJ_tdst_GameObject*, int32_t, float weight)
+{
+    g_Edges.ChannelWeight = weight;
+}
+int32_t AI_COLHasReport(OBJ_tdst_GameObject*, int32_t selector)
+{
+    return (selector == 0x40 && g_Edges.Ground) || (selector == 0x80 && g_Edges.Wall) ? 1 : 0;
+}
+void AI_COLGetReportNormal(OBJ_tdst_GameObject*, int32_t selector, MATH_tdst_Vector* out)
+{
+    *out = selector == 0x80 ? g_Edges.WallNormal : MATH_tdst_Vector{0, 0, 1};
+}
+int32_t AI_COLGetReportNormalAlong(OBJ_tdst_GameObject*, int32_t selector, MATH_tdst_Vector* direction,
+                                   float threshold, MATH_tdst_Vector* normal)
+{
+    if (selector != 0x80 || !g_Edges.Wall || std::fabs(Dot(g_Edges.WallNormal, *direction)) <= threshold)
+        return 0;
+    *normal = g_Edges.WallNormal;
+    return 1;
+}
+OBJ_tdst_GameObject* AI_COLGetReportObject(OBJ_tdst_GameObject*, int32_t)
+{
+    return nullptr;
+}
+int32_t AI_COLFindReportByMaterial(OBJ_tdst_GameObject*, int32_t selector, int32_t mask)
+{
+    return selector == 0x40 && g_Edges.Ground && (g_Edges.GroundFlags & mask) ? 1 : 0;
+}
+int32_t AI_COLGetReportMaterialFlags(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+int32_t AI_COLGetReportMaterialId(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+void AI_COLGetReportPoint(OBJ_tdst_GameObject* object, int32_t, MATH_tdst_Vector* out)
+{
+    AI_OBJGetPos(object, out);
+}
+int32_t AI_COLCollectObjectsNearColMaps(OBJ_tdst_GameObject*, uint32_t*, MATH_tdst_Vector*, float, int32_t, int32_t,
+                                        int32_t, int32_t, int32_t)
+{
+    return g_Edges.SphereTouches ? 1 : 0;
+}
+int32_t AI_DYNSetSpeed(OBJ_tdst_GameObject*, MATH_tdst_Vector* speed)
+{
+    g_Edges.Speed = *speed;
+    return 1;
+}
+MATH_tdst_Vector* AI_DYNGetSpeed(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
+{
+    *out = g_Edges.Speed;
+    return out;
 }

@@ -1,75 +1,12 @@
 // The hero's hang points, hang types, edge joints, letting go and the edge
 // searches, over fixtures of line events (EdgeDoubles.h). The hero stands
 // at the origin looking along -Y.
-#include "AIcompiled.h"
-#include "AIcontext.h"
-#include "AIfunctions_col.h"
-#include "AIfunctions_obj.h"
-#include "AIobject.h"
-#include "AIhook.h"
-#include "AItime.h"
-#include "EdgeDoubles.h"
-#include "GameFlowManagers.h"
-#include "HeroEdges.h"
-#include "HeroKeys.h"
-#include "HeroProcs.h"
-#include "HeroVars.h"
-#include "ScriptBench.h"
-#include "WorldTestSupport.h"
-
-#include <gtest/gtest.h>
-
-#include <optional>
-#include <string>
+#include "HeroJumpFixture.h"
 
 namespace
 {
-using jumpTest::g_Edges;
-using jumpTest::Segment;
-
-constexpr MATH_tdst_Vector Sight = {0, -1, 0};
-
-template <class T> T& At(OBJ_tdst_GameObject* o, std::string_view name, uint32_t i = 0)
-{
-    return *SCR_pVar<T>(fix::ScriptBench::Vars(o), SCR_Var(Hero_Vars, name), i);
-}
-
-// A ledge across the hero's way, y ahead of him at height z, its direction
-// pointing back at him (away from its wall).
-Segment Across(float y, float z, int32_t flags, float halfLength = 2.0f)
-{
-    return {{-halfLength, y, z}, {halfLength, y, z}, {0, 1, 0}, flags};
-}
-
-class HeroEdges : public LoaderTest
-{
-protected:
-    void SetUp() override
-    {
-        LoaderTest::SetUp();
-        const SCR_tdst_KeyList lists[] = {Hero_KeyList()};
-        ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 1));
-        g_Edges = {};
-        m_Bench.emplace();
-        AI_gul_WorldLoadCounter++;
-        m_Bench->Object(GameFlow_C_GlobalKey, Global_Vars);
-        m_Hero = m_Bench->Object(Hero_C_Object, Hero_Vars);
-        m_Bench->Plain(Hero_C_RayTestObject);
-        const MATH_tdst_Vector origin = {0, 0, 0};
-        AI_OBJSetPos(m_Hero, &origin);
-        AI_OBJSetSight(m_Hero, &Sight);
-    }
-    void TearDown() override
-    {
-        m_Bench.reset();
-        AI_b_InstallCompiledScripts(nullptr, 0);
-        LoaderTest::TearDown();
-    }
-    std::vector<fix::BuiltinCall> Calls(const std::string& name) const { return m_Bench->CallsOf(name); }
-
-    std::optional<fix::ScriptBench> m_Bench;
-    OBJ_tdst_GameObject* m_Hero = nullptr;
-};
+using namespace jumpTest;
+using HeroEdges = HeroJumpTest;
 
 TEST_F(HeroEdges, HangTypeFollowsTheEdgeFlagsAndFacing)
 {
