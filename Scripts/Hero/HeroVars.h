@@ -456,6 +456,8 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mi_NarrowLedgeFlag", 8832, SCR_C_Int},
     {"mf_CornerAngle", 8836, SCR_C_Float},
     {"mi_HangNextAction", 8840, SCR_C_Int},
+    // The rise of a jump to a hang above its higher end.
+    {"mf_JumpHeight", 8844, SCR_C_Float, 1, 0, 0x3f000000},
 };
 static_assert(!SCR_b_VarsOverlap(Hero_Vars), "two hero variables share bytes");
 

@@ -152,6 +152,19 @@ TEST_F(HeroAir, FiveQuickJumpsMakeTheCompanionRemarkOnce)
     EXPECT_EQ(Int("mi_JumpCounter"), 0);
 }
 
+TEST_F(HeroAir, AJumpToAHangTurnsToTheLedgeBeforeTheAirRoutine)
+{
+    Float("mt_LastJump") = -100.0f;
+    Int("mi_JumpTargetPending") = 1;
+    Var<MATH_tdst_Vector>("mv_LedgeDirection") = {0, 1, 0};
+    Run(Hero_C_Key_Varek_JumpToTarget);
+    ASSERT_EQ(Calls("fn_TransitionToBhv_OrientToObject").size(), 1u);
+    EXPECT_EQ(Calls("fn_TransitionToBhv_OrientToObject")[0].Args[4], 0.1f);
+    EXPECT_EQ(Int("mi_State"), 1042);
+    // The jump counter waits for the air routine's own take-off.
+    EXPECT_EQ(Float("mt_LastJump"), -100.0f);
+}
+
 TEST_F(HeroAir, TheLedgeEntryNeedsTheStickAndAnAngleBelowEightyDegrees)
 {
     const MATH_tdst_Vector a = {0, -0.3f, 0};
