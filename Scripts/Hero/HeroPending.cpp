@@ -6,6 +6,8 @@
 #include "HeroProcs.h"
 #include "HeroSave.h"
 #include "HeroVars.h"
+#include "HeroAir.h"
+#include "HeroEdges.h"
 #include "ObjectVars.h"
 
 #define HERO_PENDING_ROUTINE(routine)                                                                                  \
@@ -14,17 +16,10 @@
         return 1000;                                                                                                   \
     }
 
-HERO_PENDING_ROUTINE(Varek_SettleOnLedge)
-HERO_PENDING_ROUTINE(Varek_JumpToTarget)
-HERO_PENDING_ROUTINE(Varek_Jump)
 HERO_PENDING_ROUTINE(Varek_PoleJumpTurn)
-HERO_PENDING_ROUTINE(Varek_AltFall)
 HERO_PENDING_ROUTINE(Varek_Walling)
-HERO_PENDING_ROUTINE(Varek_Hang)
 HERO_PENDING_ROUTINE(Varek_HangAttack)
 HERO_PENDING_ROUTINE(Varek_HangSwing)
-HERO_PENDING_ROUTINE(Varek_HangSwinging)
-HERO_PENDING_ROUTINE(Varek_LedgeEntry)
 HERO_PENDING_ROUTINE(Varek_PoleSwing)
 HERO_PENDING_ROUTINE(Varek_EdgeWalk)
 HERO_PENDING_ROUTINE(Varek_EdgeWalkStrike)
@@ -44,9 +39,6 @@ HERO_PENDING_ROUTINE(Varek_PushPullAlign)
 HERO_PENDING_ROUTINE(Varek_LeverPush)
 HERO_PENDING_ROUTINE(Varek_LeverFollowThrough)
 HERO_PENDING_ROUTINE(Varek_Drink)
-HERO_PENDING_ROUTINE(Varek_FindJumpTarget)
-HERO_PENDING_ROUTINE(Varek_FindJumpTargetB)
-HERO_PENDING_ROUTINE(Varek_ProbeSideLanding)
 
 void fn_ResetTrailLayers(OBJ_tdst_GameObject*) {}
 void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
@@ -82,18 +74,9 @@ void fn_ResetAttackChain(OBJ_tdst_GameObject* hero)
 {
     AI_ReportBuiltin("fn_ResetAttackChain", hero, {});
 }
-// No object is found to orient to.
-MATH_tdst_Vector* fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out,
-                                                    const MATH_tdst_Vector*, float distance, float height,
-                                                    float halfAngle, int32_t kinds)
-{
-    AI_ReportBuiltin("fn_vScanForNearbyAutoOrientObject", hero, {distance, height, halfAngle, double(kinds)});
-    *out = {0, 0, 0};
-    return out;
 }
 void fn_ResetCollisionZoneCenters(OBJ_tdst_GameObject*) {}
 void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject*, int32_t, float) {}
-void fn_SetHangType(OBJ_tdst_GameObject*, int32_t) {}
 int32_t fn_GotoWallingEntry(OBJ_tdst_GameObject*)
 {
     return 0;
@@ -118,14 +101,6 @@ int32_t fn_bSlideOffUnstandable(OBJ_tdst_GameObject*, int32_t)
 {
     return 0;
 }
-int32_t fn_bStepOntoEdgeLine(OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
-int32_t fn_bTryClimbUpLedgeAhead(OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
 int32_t fn_bTryGrabColumn(OBJ_tdst_GameObject*, int32_t)
 {
     return 0;
@@ -137,11 +112,6 @@ int32_t fn_bTryCatchColumnOrRope(OBJ_tdst_GameObject*, int32_t)
 int32_t fn_bTryJumpOffWallAhead(OBJ_tdst_GameObject*)
 {
     return 0;
-}
-MATH_tdst_Vector* fn_vFindHangPointAhead(OBJ_tdst_GameObject*, MATH_tdst_Vector* out, float, float, float, float)
-{
-    *out = {Hero_f_FarPoint, Hero_f_FarPoint, Hero_f_FarPoint};
-    return out;
 }
 
 // Hero procedures of neighbouring behaviours not built yet: each changes
@@ -185,14 +155,61 @@ void fn_StartCameraBlend(OBJ_tdst_GameObject* manager, float time)
 {
     AI_ReportBuiltin("fn_StartCameraBlend", manager, {time});
 }
-void fn_SetClimbSubtype(OBJ_tdst_GameObject* hero, int32_t subtype)
-{
-    AI_ReportBuiltin("fn_SetClimbSubtype", hero, {double(subtype)});
-}
 
 // The lever's linked objects are told of its events; the hero's lever
 // states that hear it are not built.
 void fn_LeverNotify(OBJ_tdst_GameObject* linked, OBJ_tdst_GameObject*)
 {
     AI_ReportBuiltin("fn_LeverNotify", linked, {});
+}
+
+// The swaying of a let-go pole and the camera's hang anchor belong to their
+// own behaviours, not built yet.
+void fn_StartHangObjectSway(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object)
+{
+    AI_ReportBuiltin("fn_StartHangObjectSway", hero, {object ? 1.0 : 0.0});
+}
+void fn_SetCameraAnchor(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* anchor)
+{
+    AI_ReportBuiltin("fn_SetCameraAnchor", hero, {anchor->x, anchor->y, anchor->z});
+}
+// The pushes off line events at the feet and off touched objects belong
+// to behaviours not built yet: nothing is pushed.
+int32_t fn_bPushOffLineEvent(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+int32_t fn_bPushAwayFromObject(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+// The free-space probes over a low edge belong to the climbing behaviours
+// not built yet: room ahead but none above, so a low edge is hung from as
+// a high one.
+int32_t fn_bIsSpaceFreeAhead(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, const MATH_tdst_Vector*)
+{
+    return 1;
+}
+int32_t fn_bIsSpaceFreeAbove(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, const MATH_tdst_Vector*)
+{
+    return 0;
+}
+// The climbing behaviours' room tests are not built: a ledge is taken to
+// have room on top, none behind. No column is reached from a hang, and a
+// held pole does not sway yet.
+int32_t fn_bIsSpaceBehind(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, const MATH_tdst_Vector*)
+{
+    return 0;
+}
+int32_t fn_bIsRoomToStand(OBJ_tdst_GameObject*, const MATH_tdst_Vector*)
+{
+    return 1;
+}
+int32_t fn_bTryGrabColumnFromHang(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+void fn_SwayHangObjectToward(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_SwayHangObjectToward", hero, {});
 }

@@ -330,3 +330,6 @@ void fn_ApplyEquipmentSet(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* source
 void fn_EmitSwordPointParticles(OBJ_tdst_GameObject* hero);
 void fn_bIsOnCarrier(OBJ_tdst_GameObject* hero, int32_t* out);
 void fn_SheatheSword(OBJ_tdst_GameObject* hero, int32_t i_Action);
+// A let-go hang object sways on; the camera's anchor while hanging (zero: none).
+void fn_StartHangObjectSway(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object);
+void fn_SetCameraAnchor(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* anchor);

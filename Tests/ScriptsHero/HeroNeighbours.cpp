@@ -33,3 +33,13 @@ void fn_PlayExpression(OBJ_tdst_GameObject* hero, int32_t column, float duration
 {
     AI_ReportBuiltin("fn_PlayExpression", hero, {double(column), duration});
 }
+
+// The orient scan reads line events the bench has none of: recorded.
+MATH_tdst_Vector* fn_vScanForNearbyAutoOrientObject(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out,
+                                                    const MATH_tdst_Vector*, float halfWidth, float range,
+                                                    float maxAngle, int32_t mask)
+{
+    AI_ReportBuiltin("fn_vScanForNearbyAutoOrientObject", hero, {halfWidth, range, maxAngle, double(mask)});
+    *out = {0, 0, 0};
+    return out;
+}

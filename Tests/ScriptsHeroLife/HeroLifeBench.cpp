@@ -148,3 +148,9 @@ void HeroLife::Alive(int32_t life)
     Int("mi_State") = 1031;
 }
 } // namespace life
+
+// The climb set is the ledge tests' business: here the call is recorded.
+void fn_SetClimbSubtype(OBJ_tdst_GameObject* hero, int32_t subtype)
+{
+    AI_ReportBuiltin("fn_SetClimbSubtype", hero, {double(subtype)});
+}
