@@ -122,7 +122,12 @@
     K(0x3200256d, IO_TrapezeTrigger_Init, Callback)                                                                    \
     K(0x3200256e, IO_TrapezeTrigger_Remove, Callback)                                                                  \
     K(0x3200256f, IO_TrapezeTrigger_Run, State)                                                                        \
-    K(0x32002570, IO_TrapezeTrigger_Messages, Track)
+    K(0x32002570, IO_TrapezeTrigger_Messages, Track)                                                                   \
+    K(0x3200111e, IO_Mover_Messages, Track)                                                                            \
+    K(0x32001125, IO_Mover_Move, State)                                                                                \
+    K(0x32001126, IO_Mover_Init, Callback)                                                                             \
+    K(0x32001127, IO_Mover_Start, Callback)                                                                            \
+    K(0x32001128, IO_Mover_SaveEntry, Callback)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)
