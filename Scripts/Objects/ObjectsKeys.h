@@ -127,7 +127,11 @@
     K(0x32001125, IO_Mover_Move, State)                                                                                \
     K(0x32001126, IO_Mover_Init, Callback)                                                                             \
     K(0x32001127, IO_Mover_Start, Callback)                                                                            \
-    K(0x32001128, IO_Mover_SaveEntry, Callback)
+    K(0x32001128, IO_Mover_SaveEntry, Callback)                                                                        \
+    K(0x320028d9, IO_WarpZone_Messages, Track)                                                                         \
+    K(0x320028da, IO_WarpZone_Init, Callback)                                                                          \
+    K(0x320028db, IO_WarpZone_Start, Callback)                                                                         \
+    K(0x320028de, IO_WarpZone_Run, State)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

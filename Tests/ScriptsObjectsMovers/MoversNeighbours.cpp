@@ -1,0 +1,51 @@
+#include "MoversNeighbours.h"
+
+#include "Ptr32.h"
+
+namespace movers
+{
+std::vector<OBJ_tdst_GameObject*> InZone;
+std::vector<float> RewindCuts;
+std::vector<std::pair<OBJ_tdst_GameObject*, MATH_tdst_Vector>> Teleports;
+std::vector<std::pair<OBJ_tdst_GameObject*, OBJ_tdst_GameObject*>> WorldChanges;
+std::vector<int32_t> EffectResets;
+
+void Reset()
+{
+    InZone.clear();
+    RewindCuts.clear();
+    Teleports.clear();
+    WorldChanges.clear();
+    EffectResets.clear();
+}
+} // namespace movers
+
+int32_t AI_COLCollectObjectsInZone(OBJ_tdst_GameObject*, uint32_t* objects, int32_t, int32_t, int32_t, int32_t)
+{
+    int32_t n = 0;
+    for (OBJ_tdst_GameObject* o : movers::InZone)
+        objects[n++] = host::Addr32(o);
+    return n;
+}
+
+void fn_CutRewindHistory(OBJ_tdst_GameObject*, float seconds)
+{
+    movers::RewindCuts.push_back(seconds);
+}
+
+void fn_TeleportHero(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* position, const MATH_tdst_Vector*)
+{
+    movers::Teleports.emplace_back(hero, *position);
+}
+
+void fn_StopSlowMotion(OBJ_tdst_GameObject*, int32_t) {}
+
+void AI_OBJSetWorldFromObject(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* other)
+{
+    movers::WorldChanges.emplace_back(object, other);
+}
+
+void AI_GFXResetEffect1023(OBJ_tdst_GameObject*, int32_t value, float, float, float)
+{
+    movers::EffectResets.push_back(value);
+}
