@@ -131,7 +131,17 @@
     K(0x320028d9, IO_WarpZone_Messages, Track)                                                                         \
     K(0x320028da, IO_WarpZone_Init, Callback)                                                                          \
     K(0x320028db, IO_WarpZone_Start, Callback)                                                                         \
-    K(0x320028de, IO_WarpZone_Run, State)
+    K(0x320028de, IO_WarpZone_Run, State)                                                                              \
+    K(0x320000d7, IO_UsePoint_Start, Track)\
+    K(0x320000d8, IO_UsePoint_Init, Callback)\
+    K(0x320000d9, IO_UsePoint_Setup, Callback)\
+    K(0x320000da, IO_UsePoint_Messages, Track)\
+    K(0x3300012c, IO_UsePoint_Hover, State)\
+    K(0x3300012e, IO_UsePoint_Expire, State)\
+    K(0x32001167, IO_UsePoint_Remove, Callback)\
+    K(0x330007a0, IO_UsePoint_Glow, State)\
+    K(0x24017af8, IO_UsePoint_Use, State)\
+    K(0x3203fb35, IO_UsePoint_SaveEntry, Callback)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

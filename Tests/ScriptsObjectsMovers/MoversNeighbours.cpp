@@ -9,6 +9,18 @@ std::vector<float> RewindCuts;
 std::vector<std::pair<OBJ_tdst_GameObject*, MATH_tdst_Vector>> Teleports;
 std::vector<std::pair<OBJ_tdst_GameObject*, OBJ_tdst_GameObject*>> WorldChanges;
 std::vector<int32_t> EffectResets;
+std::vector<ColourWrite> Colours;
+std::vector<std::pair<OBJ_tdst_GameObject*, float>> Scales;
+std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> Hidden;
+
+int32_t HiddenNow(OBJ_tdst_GameObject* object)
+{
+    int32_t h = -1;
+    for (const auto& [o, value] : Hidden)
+        if (o == object)
+            h = value;
+    return h;
+}
 
 void Reset()
 {
@@ -17,6 +29,9 @@ void Reset()
     Teleports.clear();
     WorldChanges.clear();
     EffectResets.clear();
+    Colours.clear();
+    Scales.clear();
+    Hidden.clear();
 }
 } // namespace movers
 
@@ -48,4 +63,21 @@ void AI_OBJSetWorldFromObject(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* 
 void AI_GFXResetEffect1023(OBJ_tdst_GameObject*, int32_t value, float, float, float)
 {
     movers::EffectResets.push_back(value);
+}
+
+void AI_MDFParticleGeneratorSetParam(OBJ_tdst_GameObject*, int32_t, int32_t, float) {}
+
+void AI_MDFParticleGeneratorSetParamB(OBJ_tdst_GameObject* object, int32_t, int32_t parameter, int32_t value)
+{
+    movers::Colours.push_back({object, parameter, value});
+}
+
+void AI_OBJSetScale(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* scale)
+{
+    movers::Scales.emplace_back(object, scale->x);
+}
+
+void AI_OBJSetHidden(OBJ_tdst_GameObject* object, int32_t hidden)
+{
+    movers::Hidden.emplace_back(object, hidden);
 }

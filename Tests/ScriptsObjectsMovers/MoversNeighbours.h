@@ -22,5 +22,17 @@ extern std::vector<std::pair<OBJ_tdst_GameObject*, MATH_tdst_Vector>> Teleports;
 extern std::vector<std::pair<OBJ_tdst_GameObject*, OBJ_tdst_GameObject*>> WorldChanges;
 // First values of the screen effects restarted.
 extern std::vector<int32_t> EffectResets;
+// Second-group parameters written on particle modifiers, oldest first.
+struct ColourWrite
+{
+    OBJ_tdst_GameObject* Object;
+    int32_t Parameter, Value;
+};
+extern std::vector<ColourWrite> Colours;
+// Uniform scales set on objects, oldest first.
+extern std::vector<std::pair<OBJ_tdst_GameObject*, float>> Scales;
+// Whether each object was last hidden (1) or shown (0).
+extern std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> Hidden;
+int32_t HiddenNow(OBJ_tdst_GameObject* object); // -1: never set
 void Reset();
 } // namespace movers
