@@ -162,3 +162,8 @@ void fn_HitActorsInVolume(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_G
     AI_ReportBuiltin("fn_HitActorsInVolume", manager, {double(reinterpret_cast<uintptr_t>(source))});
     *out = 0;
 }
+
+void fn_ShowBoneParts(OBJ_tdst_GameObject* object, int32_t flag)
+{
+    AI_ReportBuiltin("fn_ShowBoneParts", object, {double(flag)});
+}

@@ -141,7 +141,10 @@
     K(0x32001167, IO_UsePoint_Remove, Callback)\
     K(0x330007a0, IO_UsePoint_Glow, State)\
     K(0x24017af8, IO_UsePoint_Use, State)\
-    K(0x3203fb35, IO_UsePoint_SaveEntry, Callback)
+    K(0x3203fb35, IO_UsePoint_SaveEntry, Callback)                                                                     \
+    K(0x32002bc6, ObjectLauncher_Init, Callback)\
+    K(0x32002bc7, ObjectLauncher_Remove, Callback)\
+    K(0x32002bcb, ObjectLauncher_Run, State)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

@@ -79,3 +79,11 @@ void fn_fGetActorAxisOffset(OBJ_tdst_GameObject* object, float* out, OBJ_tdst_Ga
 // component in single precision: P0 + 2t (P1 - P0) + t^2 (P0 - 2 P1 + P2).
 void fn_GetBezierPoint(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out, float t, const MATH_tdst_Vector* p0,
                        const MATH_tdst_Vector* p1, const MATH_tdst_Vector* p2);
+
+// A launcher's copies: whether one is still flying (its flight-over value
+// is 0), its reset to rest, and the launch message (type 2 id 502) sent to
+// it with the values and the launch point.
+void fn_bIsCopyInFlight(OBJ_tdst_GameObject* copy, int32_t* out);
+void fn_ResetCopy(OBJ_tdst_GameObject* copy);
+void fn_SendLaunch(OBJ_tdst_GameObject* launcher, OBJ_tdst_GameObject* copy, float a, float b,
+                   const MATH_tdst_Vector* point);

@@ -1,5 +1,7 @@
 #include "MoversNeighbours.h"
 
+#include "AIfunctions_obj.h"
+#include "AIhook.h"
 #include "Ptr32.h"
 
 namespace movers
@@ -12,6 +14,7 @@ std::vector<int32_t> EffectResets;
 std::vector<ColourWrite> Colours;
 std::vector<std::pair<OBJ_tdst_GameObject*, float>> Scales;
 std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> Hidden;
+std::function<OBJ_tdst_GameObject*(OBJ_tdst_GameObject*)> Copier;
 
 int32_t HiddenNow(OBJ_tdst_GameObject* object)
 {
@@ -32,6 +35,7 @@ void Reset()
     Colours.clear();
     Scales.clear();
     Hidden.clear();
+    Copier = nullptr;
 }
 } // namespace movers
 
@@ -80,4 +84,13 @@ void AI_OBJSetScale(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* scale)
 void AI_OBJSetHidden(OBJ_tdst_GameObject* object, int32_t hidden)
 {
     movers::Hidden.emplace_back(object, hidden);
+}
+
+OBJ_tdst_GameObject* AI_OBJCreateCopy(OBJ_tdst_GameObject* source, MATH_tdst_Vector* position, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("AI_OBJCreateCopy", source, {});
+    OBJ_tdst_GameObject* copy = movers::Copier ? movers::Copier(source) : nullptr;
+    if (copy && position)
+        AI_OBJSetPos(copy, position);
+    return copy;
 }

@@ -5,6 +5,7 @@
 #include "Math/MATHstruct.h"
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -34,5 +35,8 @@ extern std::vector<std::pair<OBJ_tdst_GameObject*, float>> Scales;
 // Whether each object was last hidden (1) or shown (0).
 extern std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> Hidden;
 int32_t HiddenNow(OBJ_tdst_GameObject* object); // -1: never set
+// Makes the run-time copy of a source (reported as AI_OBJCreateCopy);
+// the copy is placed at the position given.
+extern std::function<OBJ_tdst_GameObject*(OBJ_tdst_GameObject*)> Copier;
 void Reset();
 } // namespace movers

@@ -24,6 +24,7 @@ protected:
         for (uint32_t key : Templates)
             m_Bench->Plain(key);
         m_Notify = m_Bench->Object(0x0E018301, iobench::NoVars);
+        movers::Copier = [this](OBJ_tdst_GameObject*) { return m_Bench->Object(m_NextCopy++, iobench::NoVars); };
     }
     void TearDown() override
     {
@@ -60,6 +61,7 @@ protected:
         return value;
     }
     OBJ_tdst_GameObject* m_Notify = nullptr;
+    uint32_t m_NextCopy = 0x0E018380;
 };
 } // namespace
 
