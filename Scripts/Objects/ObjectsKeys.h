@@ -144,7 +144,11 @@
     K(0x3203fb35, IO_UsePoint_SaveEntry, Callback)                                                                     \
     K(0x32002bc6, ObjectLauncher_Init, Callback)\
     K(0x32002bc7, ObjectLauncher_Remove, Callback)\
-    K(0x32002bcb, ObjectLauncher_Run, State)
+    K(0x32002bcb, ObjectLauncher_Run, State)                                                                           \
+    K(0x7000026a, DebrisFountain_Init, Callback)\
+    K(0x700013a9, DebrisFountain_Remove, Callback)\
+    K(0x70000270, DebrisFountain_Run, State)\
+    K(0x7000027c, DebrisFountain_MakePieces, State)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)
