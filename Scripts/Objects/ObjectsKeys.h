@@ -148,7 +148,17 @@
     K(0x7000026a, DebrisFountain_Init, Callback)\
     K(0x700013a9, DebrisFountain_Remove, Callback)\
     K(0x70000270, DebrisFountain_Run, State)\
-    K(0x7000027c, DebrisFountain_MakePieces, State)
+    K(0x7000027c, DebrisFountain_MakePieces, State)                                                                    \
+    K(0x700000b8, StaggeredBurst_Messages, Track)\
+    K(0x700000bb, StaggeredBurst_Init, Callback)\
+    K(0x700000bc, StaggeredBurst_Run, State)\
+    K(0x32035abb, StaggeredBurst_SaveNow, Callback)\
+    K(0x320702f1, StaggeredBurst_Replay, Callback)\
+    K(0x70000119, EruptionEmitter_Messages, Track)\
+    K(0x7000011a, EruptionEmitter_Init, Callback)\
+    K(0x7000011d, EruptionEmitter_Run, State)\
+    K(0x32035abd, EruptionEmitter_SaveNow, Callback)\
+    K(0x320702ef, EruptionEmitter_Replay, Callback)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

@@ -94,3 +94,15 @@ OBJ_tdst_GameObject* AI_OBJCreateCopy(OBJ_tdst_GameObject* source, MATH_tdst_Vec
         AI_OBJSetPos(copy, position);
     return copy;
 }
+
+// The camera's shake and the pad pulses, as recorded calls.
+void fn_StartCameraShake(OBJ_tdst_GameObject* camera, float duration, float roll, float position, int32_t force,
+                         float fadeIn, float fadeOut)
+{
+    AI_ReportBuiltin("fn_StartCameraShake", camera, {duration, roll, position, double(force), fadeIn, fadeOut});
+}
+
+void fn_AddVibrationRequest(OBJ_tdst_GameObject* manager, int32_t type, float duration, float a, float b)
+{
+    AI_ReportBuiltin("fn_AddVibrationRequest", manager, {double(type), duration, a, b});
+}
