@@ -100,6 +100,16 @@ void SaveRunning(OBJ_tdst_GameObject* self, int32_t key, uint32_t cycleKey)
     AI_FACTSetInteger(self, CycleRuns(self, cycleKey) ? 1 : 0);
 }
 
+void fn_SaveBurstRunning(OBJ_tdst_GameObject* self, char* v)
+{
+    SaveRunning(self, IO_I(v, SCR_Var(Burst_Vars, "mk_owner")), Objects_C_Key_StaggeredBurst_Run);
+}
+
+void fn_SaveEruptionRunning(OBJ_tdst_GameObject* self, char* v)
+{
+    SaveRunning(self, IO_I(v, SCR_Var(Eruption_Vars, "mk_owner")), Objects_C_Key_EruptionEmitter_Run);
+}
+
 void fn_RestartIfSavedRunning(OBJ_tdst_GameObject* self, int32_t key)
 {
     if (key != IO_C_NoOwnerKey && IO_b_OwnerAttachForLoad(self, key) && AI_FACTTestFlags(self, IO_C_FactInteger) &&
@@ -376,7 +386,7 @@ int32_t StaggeredBurst_Messages()
             AI_AITrackStop(CycleTrack);
         }
         else if (k == Kind::Save)
-            SaveRunning(self, IO_I(v, BV("mk_owner")), Objects_C_Key_StaggeredBurst_Run);
+            fn_SaveBurstRunning(self, v);
     }
     return AI_C_Code_CompiledEnd;
 }
@@ -411,7 +421,7 @@ int32_t StaggeredBurst_SaveNow()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
     if (char* v = BurstModel.Vars(self))
-        SaveRunning(self, IO_I(v, BV("mk_owner")), Objects_C_Key_StaggeredBurst_Run);
+        fn_SaveBurstRunning(self, v);
     return AI_C_Code_CompiledEnd;
 }
 
@@ -466,7 +476,7 @@ int32_t EruptionEmitter_Messages()
             AI_AITrackStop(CycleTrack);
         }
         else if (k == Kind::Save)
-            SaveRunning(self, EI(v, "mk_owner"), Objects_C_Key_EruptionEmitter_Run);
+            fn_SaveEruptionRunning(self, v);
     }
     return AI_C_Code_CompiledEnd;
 }
@@ -537,7 +547,7 @@ int32_t EruptionEmitter_SaveNow()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
     if (char* v = EruptionModel.Vars(self))
-        SaveRunning(self, EI(v, "mk_owner"), Objects_C_Key_EruptionEmitter_Run);
+        fn_SaveEruptionRunning(self, v);
     return AI_C_Code_CompiledEnd;
 }
 

@@ -158,7 +158,10 @@
     K(0x7000011a, EruptionEmitter_Init, Callback)\
     K(0x7000011d, EruptionEmitter_Run, State)\
     K(0x32035abd, EruptionEmitter_SaveNow, Callback)\
-    K(0x320702ef, EruptionEmitter_Replay, Callback)
+    K(0x320702ef, EruptionEmitter_Replay, Callback)                                                                    \
+    K(0x70000151, ViewSpotPlacer_Messages, Track)\
+    K(0x70000152, ViewSpotPlacer_Init, Callback)\
+    K(0x70000153, ViewSpotPlacer_Run, State)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)
