@@ -168,3 +168,8 @@ void fn_Repulse_At(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* excluded, const MA
 {
     AI_ReportBuiltin("fn_Repulse_At", excluded, {point->x, point->y, point->z, radius, c, d});
 }
+
+void fn_ShowBoneParts(OBJ_tdst_GameObject* object, int32_t flag)
+{
+    AI_ReportBuiltin("fn_ShowBoneParts", object, {double(flag)});
+}

@@ -82,3 +82,7 @@ void fn_SornManStartWaveAttack(OBJ_tdst_GameObject* sornMan, int32_t mode);
 int32_t fn_bIsAttackPending(OBJ_tdst_GameObject* sornMan);
 int32_t fn_bSornManWaveStepDone(OBJ_tdst_GameObject* sornMan);
 void fn_SornManEndWave(OBJ_tdst_GameObject* sornMan);
+
+// Shows (1) or hides (0) the object's two bone parts, or the object itself
+// when it has none.
+void fn_ShowBoneParts(OBJ_tdst_GameObject* object, int32_t flag);

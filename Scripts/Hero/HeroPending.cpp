@@ -74,7 +74,6 @@ void fn_ResetAttackChain(OBJ_tdst_GameObject* hero)
 {
     AI_ReportBuiltin("fn_ResetAttackChain", hero, {});
 }
-}
 void fn_ResetCollisionZoneCenters(OBJ_tdst_GameObject*) {}
 void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject*, int32_t, float) {}
 int32_t fn_GotoWallingEntry(OBJ_tdst_GameObject*)

@@ -284,25 +284,3 @@ void fn_TransitionToCombat(OBJ_tdst_GameObject* hero, int32_t action)
     fn_TransitionToAttack(hero, action);
 }
 
-void fn_FallFromHit(OBJ_tdst_GameObject* hero, float damage)
-{
-    SCR_tdst_ProcGuard g(hero);
-    char* v = g.Vars();
-    if (!v)
-        return;
-    hero = g.pst_Object;
-    int32_t& life = HERO_INT(v, "mi_LifePoints");
-    if (!HERO_INT(v, "mi_Invulnerable"))
-        life = std::max(0, static_cast<int32_t>(std::lround(static_cast<float>(life) - damage)));
-    HeroCombat_Pulse(2, 0.2f, 60.0f, 40.0f);
-    if (Hero_pst_FatherIfChild(hero))
-        Hero_Detach(hero);
-    HeroCombat_WeaponsOff(hero);
-    if (life > 0)
-    {
-        fn_TransitionToFall(hero, 396, 0, 0, -2, 0, 0, 0);
-        return;
-    }
-    fn_TransitionToDeath(hero, 59, -2, 0, 0, 4.0f, 0);
-    HERO_INT(v, "mi_State") = 2101;
-}

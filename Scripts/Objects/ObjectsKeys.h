@@ -137,7 +137,46 @@
     K(0x08001412, IO_PullHandle_Run, State)                                                                            \
     K(0x32001169, IO_PullHandle_Remove, Callback)                                                                      \
     K(0x3201685c, IO_PullHandle_Init, Callback)                                                                        \
-    K(0x3201685d, IO_PullHandle_Start, Callback)
+    K(0x3201685d, IO_PullHandle_Start, Callback)                                                                       \
+    K(0x3200111e, IO_Mover_Messages, Track)                                                                            \
+    K(0x32001125, IO_Mover_Move, State)                                                                                \
+    K(0x32001126, IO_Mover_Init, Callback)                                                                             \
+    K(0x32001127, IO_Mover_Start, Callback)                                                                            \
+    K(0x32001128, IO_Mover_SaveEntry, Callback)                                                                        \
+    K(0x320028d9, IO_WarpZone_Messages, Track)                                                                         \
+    K(0x320028da, IO_WarpZone_Init, Callback)                                                                          \
+    K(0x320028db, IO_WarpZone_Start, Callback)                                                                         \
+    K(0x320028de, IO_WarpZone_Run, State)                                                                              \
+    K(0x320000d7, IO_UsePoint_Start, Track)\
+    K(0x320000d8, IO_UsePoint_Init, Callback)\
+    K(0x320000d9, IO_UsePoint_Setup, Callback)\
+    K(0x320000da, IO_UsePoint_Messages, Track)\
+    K(0x3300012c, IO_UsePoint_Hover, State)\
+    K(0x3300012e, IO_UsePoint_Expire, State)\
+    K(0x32001167, IO_UsePoint_Remove, Callback)\
+    K(0x330007a0, IO_UsePoint_Glow, State)\
+    K(0x24017af8, IO_UsePoint_Use, State)\
+    K(0x3203fb35, IO_UsePoint_SaveEntry, Callback)                                                                     \
+    K(0x32002bc6, ObjectLauncher_Init, Callback)\
+    K(0x32002bc7, ObjectLauncher_Remove, Callback)\
+    K(0x32002bcb, ObjectLauncher_Run, State)                                                                           \
+    K(0x7000026a, DebrisFountain_Init, Callback)\
+    K(0x700013a9, DebrisFountain_Remove, Callback)\
+    K(0x70000270, DebrisFountain_Run, State)\
+    K(0x7000027c, DebrisFountain_MakePieces, State)                                                                    \
+    K(0x700000b8, StaggeredBurst_Messages, Track)\
+    K(0x700000bb, StaggeredBurst_Init, Callback)\
+    K(0x700000bc, StaggeredBurst_Run, State)\
+    K(0x32035abb, StaggeredBurst_SaveNow, Callback)\
+    K(0x320702f1, StaggeredBurst_Replay, Callback)\
+    K(0x70000119, EruptionEmitter_Messages, Track)\
+    K(0x7000011a, EruptionEmitter_Init, Callback)\
+    K(0x7000011d, EruptionEmitter_Run, State)\
+    K(0x32035abd, EruptionEmitter_SaveNow, Callback)\
+    K(0x320702ef, EruptionEmitter_Replay, Callback)                                                                    \
+    K(0x70000151, ViewSpotPlacer_Messages, Track)\
+    K(0x70000152, ViewSpotPlacer_Init, Callback)\
+    K(0x70000153, ViewSpotPlacer_Run, State)
 
 #define OBJECTS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 OBJECTS_KEYS(OBJECTS_DECLARE_ROUTINE)

@@ -1,15 +1,7 @@
 // Procedures of interactive object models not built yet: they report the
 // call and answer "none".
 #include "AIhook.h"
-#include "IOManager.h"
 #include "ObjectsProcs.h"
-
-void fn_fGetObjectIndex(OBJ_tdst_GameObject* object, float* out)
-{
-    AI_ReportBuiltin("fn_fGetObjectIndex", object, {});
-    if (out)
-        *out = 0.0f;
-}
 
 void fn_bIsGrabAllowed(OBJ_tdst_GameObject* object, int32_t* out)
 {

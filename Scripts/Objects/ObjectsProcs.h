@@ -103,3 +103,10 @@ void fn_BreakLinked(OBJ_tdst_GameObject* object, int32_t kind, int32_t b);
 void fn_LoadPortalState(OBJ_tdst_GameObject* portal);
 void fn_SavePortalState(OBJ_tdst_GameObject* portal);
 void fn_OpenPortal(OBJ_tdst_GameObject* portal);
+// A launcher's copies: whether one is still flying (its flight-over value
+// is 0), its reset to rest, and the launch message (type 2 id 502) sent to
+// it with the values and the launch point.
+void fn_bIsCopyInFlight(OBJ_tdst_GameObject* copy, int32_t* out);
+void fn_ResetCopy(OBJ_tdst_GameObject* copy);
+void fn_SendLaunch(OBJ_tdst_GameObject* launcher, OBJ_tdst_GameObject* copy, float a, float b,
+                   const MATH_tdst_Vector* point);
