@@ -46,8 +46,9 @@ Device::~Device()
             decl->Release();
         for (auto& program : m_programs)
             gl::DeleteProgram(program->id);
-        if (m_gammaProgram != 0)
-            gl::DeleteProgram(m_gammaProgram);
+        for (GLuint program : {m_gammaProgram, m_copyProgram})
+            if (program != 0)
+                gl::DeleteProgram(program);
         GLuint fbos[3] = {m_fbo, m_readFbo, m_drawFbo};
         gl::DeleteFramebuffers(3, fbos);
         GLuint textures[2] = {m_frontTexture, m_gammaTexture};
@@ -423,36 +424,27 @@ void Device::PresentToWindow()
     SDL_GL_GetDrawableSize(m_sdlWindow, &ww, &wh);
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl::DrawBuffer(GL_BACK);
+    // Rows back to bottom-up. At the window's own size every pixel lands on
+    // one of the picture's: no filtering, which the software rasteriser's
+    // blit pays for with a pass of filtered look-ups.
     if (m_gammaIdentity)
-        gl::BlitFramebuffer(0, 0, w, h, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR); // rows back to bottom-up
+        gl::BlitFramebuffer(0, 0, w, h, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT,
+                            ww == w && wh == h ? GL_NEAREST : GL_LINEAR);
     else
     {
         // The ramp goes through a small pass: each channel looked up in a 256 x 1 texture.
         if (m_gammaProgram == 0)
-        {
-            const char* vs = "#version 330 core\nout vec2 uv;\nvoid main(){vec2 p=vec2(gl_VertexID&1,gl_VertexID>>1);"
-                             "uv=vec2(p.x,1.0-p.y);gl_Position=vec4(p*2.0-1.0,0.0,1.0);}\n";
-            const char* fs = "#version 330 core\nin vec2 uv;uniform sampler2D img;uniform sampler2D ramp;out vec4 o;\n"
-                             "void main(){vec4 c=texture(img,uv);o=vec4(texture(ramp,vec2(c.r*255.0/256.0+0.5/256.0,0.5)).r,"
-                             "texture(ramp,vec2(c.g*255.0/256.0+0.5/256.0,0.5)).g,texture(ramp,vec2(c.b*255.0/256.0+0.5/256.0,0.5)).b,1.0);}\n";
-            GLuint v = gl::CreateShader(GL_VERTEX_SHADER), f = gl::CreateShader(GL_FRAGMENT_SHADER);
-            gl::ShaderSource(v, 1, &vs, nullptr);
-            gl::ShaderSource(f, 1, &fs, nullptr);
-            gl::CompileShader(v);
-            gl::CompileShader(f);
-            m_gammaProgram = gl::CreateProgram();
-            gl::AttachShader(m_gammaProgram, v);
-            gl::AttachShader(m_gammaProgram, f);
-            gl::LinkProgram(m_gammaProgram);
-            gl::DeleteShader(v);
-            gl::DeleteShader(f);
-        }
+            m_gammaProgram = BuildQuadProgram(
+                "#version 330 core\nout vec2 uv;\nvoid main(){vec2 p=vec2(gl_VertexID&1,gl_VertexID>>1);"
+                "uv=vec2(p.x,1.0-p.y);gl_Position=vec4(p*2.0-1.0,0.0,1.0);}\n",
+                // Texel fetches: every look-up falls on a texel's centre, and
+                // the software rasteriser's filtered look-ups cost far more.
+                "#version 330 core\nin vec2 uv;uniform sampler2D img;uniform sampler2D ramp;out vec4 o;\n"
+                "void main(){ivec2 n=textureSize(img,0);vec4 c=texelFetch(img,min(ivec2(uv*vec2(n)),n-1),0);"
+                "ivec3 i=ivec3(c.rgb*255.0+0.5);o=vec4(texelFetch(ramp,ivec2(i.r,0),0).r,"
+                "texelFetch(ramp,ivec2(i.g,0),0).g,texelFetch(ramp,ivec2(i.b,0),0).b,1.0);}\n");
+        BeginOwnPass();
         gl::Viewport(0, 0, ww, wh);
-        gl::Disable(GL_BLEND);
-        gl::Disable(GL_DEPTH_TEST);
-        gl::Disable(GL_CULL_FACE);
-        gl::Disable(GL_STENCIL_TEST);
-        gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         gl::UseProgram(m_gammaProgram);
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindTexture(GL_TEXTURE_2D, m_frontTexture);
@@ -460,15 +452,87 @@ void Device::PresentToWindow()
         gl::BindTexture(GL_TEXTURE_2D, m_gammaTexture);
         gl::Uniform1i(gl::GetUniformLocation(m_gammaProgram, "img"), 0);
         gl::Uniform1i(gl::GetUniformLocation(m_gammaProgram, "ramp"), 1);
-        gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         gl::ActiveTexture(GL_TEXTURE0);
-        m_program = nullptr;
-        m_rasterDirty = true;
-        ForgetBindings();
+        EndOwnPass();
     }
     SDL_GL_SwapWindow(m_sdlWindow);
     m_targetDirty = true;
     m_rasterDirty = true;
+}
+
+GLuint Device::BuildQuadProgram(const char* vertexShader, const char* fragmentShader)
+{
+    const GLuint v = gl::CreateShader(GL_VERTEX_SHADER), f = gl::CreateShader(GL_FRAGMENT_SHADER);
+    gl::ShaderSource(v, 1, &vertexShader, nullptr);
+    gl::ShaderSource(f, 1, &fragmentShader, nullptr);
+    gl::CompileShader(v);
+    gl::CompileShader(f);
+    const GLuint program = gl::CreateProgram();
+    gl::AttachShader(program, v);
+    gl::AttachShader(program, f);
+    gl::LinkProgram(program);
+    gl::DeleteShader(v);
+    gl::DeleteShader(f);
+    return program;
+}
+
+void Device::BeginOwnPass()
+{
+    // The quad comes from gl_VertexID, but a core context draws nothing without a vertex array.
+    gl::BindVertexArray(m_vao);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_STENCIL_TEST);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void Device::EndOwnPass()
+{
+    m_program = nullptr;
+    m_targetDirty = m_rasterDirty = true;
+    ForgetBindings();
+}
+
+bool Device::DrawScaledCopy(Surface* source, const RECT& s, Surface* dest, const RECT& d, bool linear)
+{
+    const GLuint from = ColourTextureOf(source), to = ColourTextureOf(dest);
+    // Only a whole texture's first level is drawn from, and never into itself.
+    if (from == to || (source->m_kind == Surface::Kind::TextureLevel && source->m_level != 0))
+        return false;
+    if (m_copyProgram == 0)
+        m_copyProgram = BuildQuadProgram(
+            "#version 330 core\nuniform vec4 rect;out vec2 uv;\nvoid main(){vec2 p=vec2(gl_VertexID&1,gl_VertexID>>1);"
+            "uv=mix(rect.xy,rect.zw,p);gl_Position=vec4(p*2.0-1.0,0.0,1.0);}\n",
+            "#version 330 core\nin vec2 uv;uniform sampler2D img;out vec4 o;\nvoid main(){o=texture(img,uv);}\n");
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+    gl::FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, to,
+                             dest->m_kind == Surface::Kind::TextureLevel ? static_cast<GLint>(dest->m_level) : 0);
+    gl::DrawBuffer(GL_COLOR_ATTACHMENT0);
+    BeginOwnPass();
+    gl::Viewport(d.left, d.top, d.right - d.left, d.bottom - d.top);
+    gl::UseProgram(m_copyProgram);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, from);
+    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    // A texture's sampler states go again at its next use.
+    if (source->m_kind == Surface::Kind::TextureLevel)
+        source->m_texture->m_params.maxLevel = ~1u;
+    const auto sw = static_cast<float>(source->m_width), sh = static_cast<float>(source->m_height);
+    gl::Uniform1i(gl::GetUniformLocation(m_copyProgram, "img"), 0);
+    gl::Uniform4f(gl::GetUniformLocation(m_copyProgram, "rect"), static_cast<float>(s.left) / sw,
+                  static_cast<float>(s.top) / sh, static_cast<float>(s.right) / sw, static_cast<float>(s.bottom) / sh);
+    gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    EndOwnPass();
+    return true;
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** pp)
@@ -759,7 +823,8 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
     gl::DrawBuffer(GL_COLOR_ATTACHMENT0);
     gl::Disable(GL_SCISSOR_TEST);
     const bool scaled = (s.right - s.left) != (d.right - d.left) || (s.bottom - s.top) != (d.bottom - d.top);
-    gl::BlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, GL_COLOR_BUFFER_BIT,
+    if (!scaled || !DrawScaledCopy(src, s, dst, d, filter >= D3DTEXF_LINEAR))
+        gl::BlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, GL_COLOR_BUFFER_BIT,
                         scaled && filter >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
     m_targetDirty = m_rasterDirty = true;
     return D3D_OK;

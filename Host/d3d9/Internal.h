@@ -377,6 +377,16 @@ class Device final : public Counted<IDirect3DDevice9>
     size_t m_indexOffsetBytes = 0;
     void UseStreams();
     void PresentToWindow();
+    // A program drawing one quad over the viewport from gl_VertexID: its
+    // vertex stage gives `uv`, the fragment stage is the caller's.
+    static GLuint BuildQuadProgram(const char* vertexShader, const char* fragmentShader);
+    // The GL state of a pass of our own (no blending, depth, stencil, scissor
+    // or culling) and, after it, the device's own state sent again.
+    void BeginOwnPass();
+    void EndOwnPass();
+    // A scaled copy drawn as a textured quad: the software rasteriser's
+    // scaled blit costs several times as much. False when it cannot be drawn.
+    bool DrawScaledCopy(Surface* source, const RECT& s, Surface* dest, const RECT& d, bool linear);
 
     Direct3D* m_d3d;
     HWND m_window;
@@ -437,7 +447,7 @@ class Device final : public Counted<IDirect3DDevice9>
     Program* m_program = nullptr;
     std::vector<std::unique_ptr<Program>> m_programs;
     std::unordered_map<std::string, size_t> m_programIndex;
-    GLuint m_gammaProgram = 0, m_gammaTexture = 0;
+    GLuint m_gammaProgram = 0, m_gammaTexture = 0, m_copyProgram = 0;
     // What the attribute pointers were last set from.
     struct BoundLayout
     {

@@ -22,6 +22,17 @@ class PipelineTest : public DeviceTest
         m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
         m_device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
     }
+
+    // A square render-target texture, its level 0 and the back buffer (one reference each).
+    void TargetAndBackBuffer(UINT size, IDirect3DTexture9** target, IDirect3DSurface9** level,
+                             IDirect3DSurface9** back)
+    {
+        ASSERT_EQ(m_device->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                          target, nullptr),
+                  D3D_OK);
+        ASSERT_EQ((*target)->GetSurfaceLevel(0, level), D3D_OK);
+        ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, back), D3D_OK);
+    }
 };
 
 TEST_F(PipelineTest, AlphaTestComparesTheByteWithTheReference)
@@ -256,13 +267,9 @@ TEST_F(PipelineTest, DeclarationsReadSeveralStreams)
 TEST_F(PipelineTest, RenderTargetCopiedToTheBackBuffer)
 {
     IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                      nullptr),
-              D3D_OK);
     IDirect3DSurface9* surface = nullptr;
     IDirect3DSurface9* back = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
-    ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(TargetAndBackBuffer(2, &target, &surface, &back));
     ASSERT_EQ(m_device->SetRenderTarget(0, surface), D3D_OK);
     ASSERT_EQ(m_device->SetDepthStencilSurface(nullptr), D3D_OK);
     m_device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
@@ -285,6 +292,50 @@ TEST_F(PipelineTest, RenderTargetCopiedToTheBackBuffer)
     EXPECT_EQ(Pixel(3, 0), 0xFFFFFFFFu);
     const RECT tooBig{0, 0, 5, 5};
     EXPECT_EQ(m_device->StretchRect(surface, &tooBig, back, nullptr, D3DTEXF_NONE), D3DERR_INVALIDCALL);
+    m_device->SetTexture(0, nullptr);
+    surface->Release();
+    back->Release();
+    target->Release();
+}
+
+// A scaled copy filters as asked, and leaves the source texture sampled with
+// its own stage's filter afterwards, as before it.
+TEST_F(PipelineTest, ScaledCopyFiltersAsAskedAndKeepsTheTexturesOwnSampling)
+{
+    IDirect3DTexture9* target = nullptr;
+    IDirect3DSurface9* surface = nullptr;
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TargetAndBackBuffer(4, &target, &surface, &back));
+    const D3DCOLOR columns[4] = {0xFF000000, 0xFF400000, 0xFF800000, 0xFFC00000};
+    for (LONG x = 0; x < 4; ++x)
+    {
+        const RECT column{x, 0, x + 1, 4};
+        ASSERT_EQ(m_device->ColorFill(surface, &column, columns[x]), D3D_OK);
+    }
+    // Its left half magnified twice over the back buffer with the stage's
+    // default point filter: each column twice, nothing mixed.
+    m_device->SetTexture(0, target);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    auto magnified = [&](const char* when)
+    {
+        Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFF000000, 0.0f, 0.0f, 0.5f, 1.0f);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Pixel(x, 3), columns[x / 2]) << when << " " << x;
+    };
+    magnified("before the copies");
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0), D3D_OK);
+    // Four columns into two: linear takes the mean of each pair, point the
+    // second of each.
+    const RECT left{0, 0, 2, 2}, right{2, 0, 4, 2};
+    ASSERT_EQ(m_device->StretchRect(surface, nullptr, back, &right, D3DTEXF_NONE), D3D_OK);
+    ASSERT_EQ(m_device->StretchRect(surface, nullptr, back, &left, D3DTEXF_LINEAR), D3D_OK);
+    EXPECT_TRUE(Near(0xFF200000u, Pixel(0, 1)));
+    EXPECT_TRUE(Near(0xFFA00000u, Pixel(1, 0)));
+    EXPECT_EQ(Pixel(2, 0), 0xFF400000u);
+    EXPECT_EQ(Pixel(3, 1), 0xFFC00000u);
+    EXPECT_EQ(Pixel(3, 2), kClear); // below the copy
+    magnified("after the copies");
     m_device->SetTexture(0, nullptr);
     surface->Release();
     back->Release();
