@@ -46,9 +46,8 @@ Device::~Device()
             decl->Release();
         for (auto& program : m_programs)
             gl::DeleteProgram(program->id);
-        for (GLuint program : {m_gammaProgram, m_copyProgram})
-            if (program != 0)
-                gl::DeleteProgram(program);
+        if (m_gammaProgram != 0)
+            gl::DeleteProgram(m_gammaProgram);
         GLuint fbos[3] = {m_fbo, m_readFbo, m_drawFbo};
         gl::DeleteFramebuffers(3, fbos);
         GLuint textures[2] = {m_frontTexture, m_gammaTexture};
@@ -452,6 +451,7 @@ void Device::PresentToWindow()
         gl::BindTexture(GL_TEXTURE_2D, m_gammaTexture);
         gl::Uniform1i(gl::GetUniformLocation(m_gammaProgram, "img"), 0);
         gl::Uniform1i(gl::GetUniformLocation(m_gammaProgram, "ramp"), 1);
+        gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         gl::ActiveTexture(GL_TEXTURE0);
         EndOwnPass();
     }
@@ -495,44 +495,6 @@ void Device::EndOwnPass()
     m_program = nullptr;
     m_targetDirty = m_rasterDirty = true;
     ForgetBindings();
-}
-
-bool Device::DrawScaledCopy(Surface* source, const RECT& s, Surface* dest, const RECT& d, bool linear)
-{
-    const GLuint from = ColourTextureOf(source), to = ColourTextureOf(dest);
-    // Only a whole texture's first level is drawn from, and never into itself.
-    if (from == to || (source->m_kind == Surface::Kind::TextureLevel && source->m_level != 0))
-        return false;
-    if (m_copyProgram == 0)
-        m_copyProgram = BuildQuadProgram(
-            "#version 330 core\nuniform vec4 rect;out vec2 uv;\nvoid main(){vec2 p=vec2(gl_VertexID&1,gl_VertexID>>1);"
-            "uv=mix(rect.xy,rect.zw,p);gl_Position=vec4(p*2.0-1.0,0.0,1.0);}\n",
-            "#version 330 core\nin vec2 uv;uniform sampler2D img;out vec4 o;\nvoid main(){o=texture(img,uv);}\n");
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
-    gl::FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, to,
-                             dest->m_kind == Surface::Kind::TextureLevel ? static_cast<GLint>(dest->m_level) : 0);
-    gl::DrawBuffer(GL_COLOR_ATTACHMENT0);
-    BeginOwnPass();
-    gl::Viewport(d.left, d.top, d.right - d.left, d.bottom - d.top);
-    gl::UseProgram(m_copyProgram);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, from);
-    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    // A texture's sampler states go again at its next use.
-    if (source->m_kind == Surface::Kind::TextureLevel)
-        source->m_texture->m_params.maxLevel = ~1u;
-    const auto sw = static_cast<float>(source->m_width), sh = static_cast<float>(source->m_height);
-    gl::Uniform1i(gl::GetUniformLocation(m_copyProgram, "img"), 0);
-    gl::Uniform4f(gl::GetUniformLocation(m_copyProgram, "rect"), static_cast<float>(s.left) / sw,
-                  static_cast<float>(s.top) / sh, static_cast<float>(s.right) / sw, static_cast<float>(s.bottom) / sh);
-    gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    EndOwnPass();
-    return true;
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** pp)
@@ -823,8 +785,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
     gl::DrawBuffer(GL_COLOR_ATTACHMENT0);
     gl::Disable(GL_SCISSOR_TEST);
     const bool scaled = (s.right - s.left) != (d.right - d.left) || (s.bottom - s.top) != (d.bottom - d.top);
-    if (!scaled || !DrawScaledCopy(src, s, dst, d, filter >= D3DTEXF_LINEAR))
-        gl::BlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, GL_COLOR_BUFFER_BIT,
+    gl::BlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, GL_COLOR_BUFFER_BIT,
                         scaled && filter >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
     m_targetDirty = m_rasterDirty = true;
     return D3D_OK;

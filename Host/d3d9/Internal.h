@@ -384,9 +384,6 @@ class Device final : public Counted<IDirect3DDevice9>
     // or culling) and, after it, the device's own state sent again.
     void BeginOwnPass();
     void EndOwnPass();
-    // A scaled copy drawn as a textured quad: the software rasteriser's
-    // scaled blit costs several times as much. False when it cannot be drawn.
-    bool DrawScaledCopy(Surface* source, const RECT& s, Surface* dest, const RECT& d, bool linear);
 
     Direct3D* m_d3d;
     HWND m_window;
@@ -447,7 +444,7 @@ class Device final : public Counted<IDirect3DDevice9>
     Program* m_program = nullptr;
     std::vector<std::unique_ptr<Program>> m_programs;
     std::unordered_map<std::string, size_t> m_programIndex;
-    GLuint m_gammaProgram = 0, m_gammaTexture = 0, m_copyProgram = 0;
+    GLuint m_gammaProgram = 0, m_gammaTexture = 0;
     // What the attribute pointers were last set from.
     struct BoundLayout
     {

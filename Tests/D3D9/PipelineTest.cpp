@@ -1,5 +1,8 @@
 #include "DeviceFixture.h"
 
+#include <GL/glcorearb.h>
+#include <SDL2/SDL.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -400,5 +403,42 @@ TEST_F(PipelineTest, GammaRampIsKeptForPresent)
     m_device->GetGammaRamp(0, &back);
     EXPECT_EQ(std::memcmp(&ramp, &back, sizeof ramp), 0);
     EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
+// What the window shows after Present, read from its own framebuffer: the
+// picture with its rows back in GL's order, each channel through the ramp.
+TEST_F(PipelineTest, PresentShowsThePictureThroughTheRamp)
+{
+    auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
+    auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
+    ASSERT_TRUE(readPixels && bindFramebuffer && readBuffer);
+    // The window's pixel (x, y) counted from the top, as the picture's.
+    auto shown = [&](int x, int y)
+    {
+        uint8_t bgra[4] = {};
+        bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        readBuffer(GL_BACK);
+        readPixels(x, static_cast<GLint>(m_height) - 1 - y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+        return static_cast<D3DCOLOR>(0xFF000000u | bgra[2] << 16 | bgra[1] << 8 | bgra[0]);
+    };
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0), D3D_OK);
+    Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFC08040); // the top left pixel alone
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(shown(0, 0), 0xFFC08040u);
+    EXPECT_EQ(shown(1, 0), 0xFF204060u);
+    EXPECT_EQ(shown(0, 1), 0xFF204060u);
+    EXPECT_EQ(shown(static_cast<int>(m_width) - 1, static_cast<int>(m_height) - 1), 0xFF204060u);
+    // A ramp doubling every channel (up to white).
+    D3DGAMMARAMP ramp{};
+    for (int i = 0; i < 256; ++i)
+        ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<WORD>(std::min(65535, i * 257 * 2));
+    m_device->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &ramp);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0), D3D_OK);
+    Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFC08040);
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_TRUE(Near(0xFFFFFF80u, shown(0, 0)));
+    EXPECT_TRUE(Near(0xFF4080C0u, shown(1, 0)));
+    EXPECT_TRUE(Near(0xFF4080C0u, shown(static_cast<int>(m_width) - 1, static_cast<int>(m_height) - 1)));
 }
 } // namespace
