@@ -427,8 +427,7 @@ void Device::PresentToWindow()
     // one of the picture's: no filtering, which the software rasteriser's
     // blit pays for with a pass of filtered look-ups.
     if (m_gammaIdentity)
-        gl::BlitFramebuffer(0, 0, w, h, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT,
-                            ww == w && wh == h ? GL_NEAREST : GL_LINEAR);
+        gl::BlitFramebuffer(0, 0, w, h, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT, ww == w && wh == h ? GL_NEAREST : GL_LINEAR);
     else
     {
         // The ramp goes through a small pass: each channel looked up in a 256 x 1 texture.

@@ -27,8 +27,7 @@ class PipelineTest : public DeviceTest
     }
 
     // A square render-target texture, its level 0 and the back buffer (one reference each).
-    void TargetAndBackBuffer(UINT size, IDirect3DTexture9** target, IDirect3DSurface9** level,
-                             IDirect3DSurface9** back)
+    void TargetAndBackBuffer(UINT size, IDirect3DTexture9** target, IDirect3DSurface9** level, IDirect3DSurface9** back)
     {
         ASSERT_EQ(m_device->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                                           target, nullptr),
