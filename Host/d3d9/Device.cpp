@@ -423,36 +423,26 @@ void Device::PresentToWindow()
     SDL_GL_GetDrawableSize(m_sdlWindow, &ww, &wh);
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl::DrawBuffer(GL_BACK);
+    // Rows back to bottom-up. At the window's own size every pixel lands on
+    // one of the picture's: no filtering, which the software rasteriser's
+    // blit pays for with a pass of filtered look-ups.
     if (m_gammaIdentity)
-        gl::BlitFramebuffer(0, 0, w, h, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR); // rows back to bottom-up
+        gl::BlitFramebuffer(0, 0, w, h, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT, ww == w && wh == h ? GL_NEAREST : GL_LINEAR);
     else
     {
         // The ramp goes through a small pass: each channel looked up in a 256 x 1 texture.
         if (m_gammaProgram == 0)
-        {
-            const char* vs = "#version 330 core\nout vec2 uv;\nvoid main(){vec2 p=vec2(gl_VertexID&1,gl_VertexID>>1);"
-                             "uv=vec2(p.x,1.0-p.y);gl_Position=vec4(p*2.0-1.0,0.0,1.0);}\n";
-            const char* fs = "#version 330 core\nin vec2 uv;uniform sampler2D img;uniform sampler2D ramp;out vec4 o;\n"
-                             "void main(){vec4 c=texture(img,uv);o=vec4(texture(ramp,vec2(c.r*255.0/256.0+0.5/256.0,0.5)).r,"
-                             "texture(ramp,vec2(c.g*255.0/256.0+0.5/256.0,0.5)).g,texture(ramp,vec2(c.b*255.0/256.0+0.5/256.0,0.5)).b,1.0);}\n";
-            GLuint v = gl::CreateShader(GL_VERTEX_SHADER), f = gl::CreateShader(GL_FRAGMENT_SHADER);
-            gl::ShaderSource(v, 1, &vs, nullptr);
-            gl::ShaderSource(f, 1, &fs, nullptr);
-            gl::CompileShader(v);
-            gl::CompileShader(f);
-            m_gammaProgram = gl::CreateProgram();
-            gl::AttachShader(m_gammaProgram, v);
-            gl::AttachShader(m_gammaProgram, f);
-            gl::LinkProgram(m_gammaProgram);
-            gl::DeleteShader(v);
-            gl::DeleteShader(f);
-        }
+            m_gammaProgram = BuildQuadProgram(
+                "#version 330 core\nout vec2 uv;\nvoid main(){vec2 p=vec2(gl_VertexID&1,gl_VertexID>>1);"
+                "uv=vec2(p.x,1.0-p.y);gl_Position=vec4(p*2.0-1.0,0.0,1.0);}\n",
+                // Texel fetches: every look-up falls on a texel's centre, and
+                // the software rasteriser's filtered look-ups cost far more.
+                "#version 330 core\nin vec2 uv;uniform sampler2D img;uniform sampler2D ramp;out vec4 o;\n"
+                "void main(){ivec2 n=textureSize(img,0);vec4 c=texelFetch(img,min(ivec2(uv*vec2(n)),n-1),0);"
+                "ivec3 i=ivec3(c.rgb*255.0+0.5);o=vec4(texelFetch(ramp,ivec2(i.r,0),0).r,"
+                "texelFetch(ramp,ivec2(i.g,0),0).g,texelFetch(ramp,ivec2(i.b,0),0).b,1.0);}\n");
+        BeginOwnPass();
         gl::Viewport(0, 0, ww, wh);
-        gl::Disable(GL_BLEND);
-        gl::Disable(GL_DEPTH_TEST);
-        gl::Disable(GL_CULL_FACE);
-        gl::Disable(GL_STENCIL_TEST);
-        gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         gl::UseProgram(m_gammaProgram);
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindTexture(GL_TEXTURE_2D, m_frontTexture);
@@ -462,13 +452,48 @@ void Device::PresentToWindow()
         gl::Uniform1i(gl::GetUniformLocation(m_gammaProgram, "ramp"), 1);
         gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         gl::ActiveTexture(GL_TEXTURE0);
-        m_program = nullptr;
-        m_rasterDirty = true;
-        ForgetBindings();
+        EndOwnPass();
     }
     SDL_GL_SwapWindow(m_sdlWindow);
     m_targetDirty = true;
     m_rasterDirty = true;
+}
+
+GLuint Device::BuildQuadProgram(const char* vertexShader, const char* fragmentShader)
+{
+    const GLuint v = gl::CreateShader(GL_VERTEX_SHADER), f = gl::CreateShader(GL_FRAGMENT_SHADER);
+    gl::ShaderSource(v, 1, &vertexShader, nullptr);
+    gl::ShaderSource(f, 1, &fragmentShader, nullptr);
+    gl::CompileShader(v);
+    gl::CompileShader(f);
+    const GLuint program = gl::CreateProgram();
+    gl::AttachShader(program, v);
+    gl::AttachShader(program, f);
+    gl::LinkProgram(program);
+    gl::DeleteShader(v);
+    gl::DeleteShader(f);
+    return program;
+}
+
+void Device::BeginOwnPass()
+{
+    // The quad comes from gl_VertexID, but a core context draws nothing without a vertex array.
+    gl::BindVertexArray(m_vao);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_STENCIL_TEST);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void Device::EndOwnPass()
+{
+    m_program = nullptr;
+    m_targetDirty = m_rasterDirty = true;
+    ForgetBindings();
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** pp)

@@ -377,6 +377,13 @@ class Device final : public Counted<IDirect3DDevice9>
     size_t m_indexOffsetBytes = 0;
     void UseStreams();
     void PresentToWindow();
+    // A program drawing one quad over the viewport from gl_VertexID: its
+    // vertex stage gives `uv`, the fragment stage is the caller's.
+    static GLuint BuildQuadProgram(const char* vertexShader, const char* fragmentShader);
+    // The GL state of a pass of our own (no blending, depth, stencil, scissor
+    // or culling) and, after it, the device's own state sent again.
+    void BeginOwnPass();
+    void EndOwnPass();
 
     Direct3D* m_d3d;
     HWND m_window;

@@ -1,5 +1,8 @@
 #include "DeviceFixture.h"
 
+#include <GL/glcorearb.h>
+#include <SDL2/SDL.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +24,16 @@ class PipelineTest : public DeviceTest
         m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
         m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
         m_device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    }
+
+    // A square render-target texture, its level 0 and the back buffer (one reference each).
+    void TargetAndBackBuffer(UINT size, IDirect3DTexture9** target, IDirect3DSurface9** level, IDirect3DSurface9** back)
+    {
+        ASSERT_EQ(m_device->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                          target, nullptr),
+                  D3D_OK);
+        ASSERT_EQ((*target)->GetSurfaceLevel(0, level), D3D_OK);
+        ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, back), D3D_OK);
     }
 };
 
@@ -256,13 +269,9 @@ TEST_F(PipelineTest, DeclarationsReadSeveralStreams)
 TEST_F(PipelineTest, RenderTargetCopiedToTheBackBuffer)
 {
     IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                      nullptr),
-              D3D_OK);
     IDirect3DSurface9* surface = nullptr;
     IDirect3DSurface9* back = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
-    ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(TargetAndBackBuffer(2, &target, &surface, &back));
     ASSERT_EQ(m_device->SetRenderTarget(0, surface), D3D_OK);
     ASSERT_EQ(m_device->SetDepthStencilSurface(nullptr), D3D_OK);
     m_device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
@@ -285,6 +294,50 @@ TEST_F(PipelineTest, RenderTargetCopiedToTheBackBuffer)
     EXPECT_EQ(Pixel(3, 0), 0xFFFFFFFFu);
     const RECT tooBig{0, 0, 5, 5};
     EXPECT_EQ(m_device->StretchRect(surface, &tooBig, back, nullptr, D3DTEXF_NONE), D3DERR_INVALIDCALL);
+    m_device->SetTexture(0, nullptr);
+    surface->Release();
+    back->Release();
+    target->Release();
+}
+
+// A scaled copy filters as asked, and leaves the source texture sampled with
+// its own stage's filter afterwards, as before it.
+TEST_F(PipelineTest, ScaledCopyFiltersAsAskedAndKeepsTheTexturesOwnSampling)
+{
+    IDirect3DTexture9* target = nullptr;
+    IDirect3DSurface9* surface = nullptr;
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TargetAndBackBuffer(4, &target, &surface, &back));
+    const D3DCOLOR columns[4] = {0xFF000000, 0xFF400000, 0xFF800000, 0xFFC00000};
+    for (LONG x = 0; x < 4; ++x)
+    {
+        const RECT column{x, 0, x + 1, 4};
+        ASSERT_EQ(m_device->ColorFill(surface, &column, columns[x]), D3D_OK);
+    }
+    // Its left half magnified twice over the back buffer with the stage's
+    // default point filter: each column twice, nothing mixed.
+    m_device->SetTexture(0, target);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    auto magnified = [&](const char* when)
+    {
+        Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFF000000, 0.0f, 0.0f, 0.5f, 1.0f);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Pixel(x, 3), columns[x / 2]) << when << " " << x;
+    };
+    magnified("before the copies");
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0), D3D_OK);
+    // Four columns into two: linear takes the mean of each pair, point the
+    // second of each.
+    const RECT left{0, 0, 2, 2}, right{2, 0, 4, 2};
+    ASSERT_EQ(m_device->StretchRect(surface, nullptr, back, &right, D3DTEXF_NONE), D3D_OK);
+    ASSERT_EQ(m_device->StretchRect(surface, nullptr, back, &left, D3DTEXF_LINEAR), D3D_OK);
+    EXPECT_TRUE(Near(0xFF200000u, Pixel(0, 1)));
+    EXPECT_TRUE(Near(0xFFA00000u, Pixel(1, 0)));
+    EXPECT_EQ(Pixel(2, 0), 0xFF400000u);
+    EXPECT_EQ(Pixel(3, 1), 0xFFC00000u);
+    EXPECT_EQ(Pixel(3, 2), kClear); // below the copy
+    magnified("after the copies");
     m_device->SetTexture(0, nullptr);
     surface->Release();
     back->Release();
@@ -349,5 +402,42 @@ TEST_F(PipelineTest, GammaRampIsKeptForPresent)
     m_device->GetGammaRamp(0, &back);
     EXPECT_EQ(std::memcmp(&ramp, &back, sizeof ramp), 0);
     EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
+// What the window shows after Present, read from its own framebuffer: the
+// picture with its rows back in GL's order, each channel through the ramp.
+TEST_F(PipelineTest, PresentShowsThePictureThroughTheRamp)
+{
+    auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
+    auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
+    ASSERT_TRUE(readPixels && bindFramebuffer && readBuffer);
+    // The window's pixel (x, y) counted from the top, as the picture's.
+    auto shown = [&](int x, int y)
+    {
+        uint8_t bgra[4] = {};
+        bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        readBuffer(GL_BACK);
+        readPixels(x, static_cast<GLint>(m_height) - 1 - y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+        return static_cast<D3DCOLOR>(0xFF000000u | bgra[2] << 16 | bgra[1] << 8 | bgra[0]);
+    };
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0), D3D_OK);
+    Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFC08040); // the top left pixel alone
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(shown(0, 0), 0xFFC08040u);
+    EXPECT_EQ(shown(1, 0), 0xFF204060u);
+    EXPECT_EQ(shown(0, 1), 0xFF204060u);
+    EXPECT_EQ(shown(static_cast<int>(m_width) - 1, static_cast<int>(m_height) - 1), 0xFF204060u);
+    // A ramp doubling every channel (up to white).
+    D3DGAMMARAMP ramp{};
+    for (int i = 0; i < 256; ++i)
+        ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<WORD>(std::min(65535, i * 257 * 2));
+    m_device->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &ramp);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0), D3D_OK);
+    Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFC08040);
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_TRUE(Near(0xFFFFFF80u, shown(0, 0)));
+    EXPECT_TRUE(Near(0xFF4080C0u, shown(1, 0)));
+    EXPECT_TRUE(Near(0xFF4080C0u, shown(static_cast<int>(m_width) - 1, static_cast<int>(m_height) - 1)));
 }
 } // namespace

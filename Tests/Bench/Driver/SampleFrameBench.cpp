@@ -1,4 +1,5 @@
-// The sample world's frame, drawn offscreen at 640 x 480 through the engine,
+// The sample world's frame, drawn offscreen at 800 x 600 (the game window's
+// size; --frame_size=WxH for another) through the engine,
 // the display driver and the Direct3D stand-in. The stand-in's device is
 // wrapped by one that adds up the time spent in its calls: that is the named
 // reference, the stand-in's (and GL's) own cost for the frame's draw calls.
@@ -11,8 +12,11 @@
 // driver's time, and are also reported alone.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
+
+#include <time.h>
 
 #include "AIobject.h"
 #include "DISdata.h"
@@ -118,7 +122,17 @@ void ObserveStep(const char* step)
 benchmark::State* g_pst_State = nullptr;
 int g_l_WarmFrames = 10;
 bool g_b_Measuring = false, g_b_Loaded = false;
-int64_t g_ll_Start = 0, g_ll_End = 0;
+int64_t g_ll_Start = 0, g_ll_End = 0, g_ll_CpuStart = 0, g_ll_CpuEnd = 0;
+
+// The processor time of every thread of the process (the rasteriser's
+// included): unlike the frame's wall time, it does not grow when other
+// programs share the cores.
+int64_t ProcessCpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 void GameStep()
 {
@@ -147,20 +161,24 @@ void GameStep()
         g_ll_RenderNanoseconds = g_ll_DriverNanoseconds = g_ll_DrawCalls = 0;
         ENG_gpfn_FrameStepObserver = ObserveStep;
         g_ll_Start = Now();
+        g_ll_CpuStart = ProcessCpuNow();
     }
     if (!g_pst_State->KeepRunning())
     {
         g_ll_End = Now();
+        g_ll_CpuEnd = ProcessCpuNow();
         ENG_gpfn_FrameStepObserver = nullptr;
         ENG_gi_QuitRequest = 1;
     }
 }
 
-// Boots the engine on the sample data with a 640 x 480 display whose device
-// calls are timed. False when any of it fails.
+uint32_t g_ul_Width = 800, g_ul_Height = 600;
+
+// Boots the engine on the sample data with a display of the frame's size
+// whose device calls are timed. False when any of it fails.
 bool Boot()
 {
-    DISP_tdst_DisplayData* display = SampleFrame_Boot("sample-frame-bench", 640, 480,
+    DISP_tdst_DisplayData* display = SampleFrame_Boot("sample-frame-bench", g_ul_Width, g_ul_Height,
                                                       [](IDirect3DDevice9* created) -> IDirect3DDevice9*
                                                       {
                                                           g_pst_Timing = new TimingDevice(created);
@@ -194,6 +212,7 @@ void BM_SampleFrame(benchmark::State& state)
     state.counters["fps"] = 1000.0 / total;
     state.counters["draws"] = static_cast<double>(g_ll_DrawCalls) / frames;
     state.counters["frame_ms"] = total;
+    state.counters["process_cpu_ms"] = static_cast<double>(g_ll_CpuEnd - g_ll_CpuStart) / 1e6 / frames;
     state.counters["render_step_ms"] = render;
     state.counters["engine_ms"] = total - driver - standIn;
     state.counters["driver_ms"] = driver;
@@ -208,5 +227,19 @@ BENCHMARK(BM_SampleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 int main(int argc, char** argv)
 {
+    // --frame_size=WxH is ours: taken out before the benchmark library reads the rest.
+    int kept = 1;
+    for (int i = 1; i < argc; i++)
+    {
+        unsigned w = 0, h = 0;
+        if (std::sscanf(argv[i], "--frame_size=%ux%u", &w, &h) == 2 && w >= 64 && h >= 64 && w <= 4096 && h <= 4096)
+        {
+            g_ul_Width = w;
+            g_ul_Height = h;
+        }
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
     return SampleFrame_RunBenchmarks(argc, argv);
 }

@@ -2,10 +2,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "BIGfat.h"
 #include "BIGio.h"
@@ -32,6 +37,32 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l)
     return DefWindowProcA(window, message, w, l);
 }
 
+// A folder of the process's own: two runs at once (of one benchmark or of
+// both) must not write and delete each other's sample data. The engine's
+// threads still use it when the process ends, so it stays until a later run
+// finds its process gone and removes it.
+std::filesystem::path SampleFolder(const char* name)
+{
+    namespace fs = std::filesystem;
+    const std::string prefix = std::string("varek-") + name + "-";
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec))
+    {
+        const std::string leaf = it->path().filename().string();
+        if (leaf.rfind(prefix, 0) != 0)
+            continue;
+        char* rest = nullptr;
+        const long pid = std::strtol(leaf.c_str() + prefix.size(), &rest, 10);
+        std::error_code ignored;
+        if (pid > 0 && *rest == '\0' && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            fs::remove_all(it->path(), ignored);
+    }
+    const fs::path folder = temp / (prefix + std::to_string(getpid()));
+    fs::remove_all(folder, ec);
+    return folder;
+}
+
 DISP_tdst_DisplayData* Fail(const char* name, const char* what)
 {
     std::fprintf(stderr, "%s: %s\n", name, what);
@@ -42,8 +73,7 @@ DISP_tdst_DisplayData* Fail(const char* name, const char* what)
 DISP_tdst_DisplayData* SampleFrame_Boot(const char* name, uint32_t width, uint32_t height,
                                         IDirect3DDevice9* (*wrapper)(IDirect3DDevice9* created))
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / (std::string("varek-") + name);
-    std::filesystem::remove_all(folder);
+    const std::filesystem::path folder = SampleFolder(name);
     const std::string make = std::string(VAREK_MAKE_SAMPLE_DATA) + " '" + folder.string() + "' >/dev/null";
     if (std::system(make.c_str()) != 0)
         return Fail(name, "the sample data could not be written");
