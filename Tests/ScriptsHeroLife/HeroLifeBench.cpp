@@ -49,6 +49,11 @@ void fn_UpdateHudGauges(OBJ_tdst_GameObject*, int32_t kind)
     g.Gauges.push_back(kind);
 }
 
+void fn_AddVibrationRequest(OBJ_tdst_GameObject*, int32_t type, float duration, float a, float b)
+{
+    g.Pulses.push_back({type, duration, a, b});
+}
+
 int32_t AI_ANIIsMainPlayerDone(OBJ_tdst_GameObject*)
 {
     return g.AnimationDone ? 1 : 0;
