@@ -241,9 +241,3 @@ void fn_iGetWeaponKind(OBJ_tdst_GameObject* hero, int32_t* out)
     *out = GameFlow_i_ObjectVar(hero, Hero_Var("mi_WeaponIndex").ul_Offset);
 }
 
-// The lever's linked objects are told of its events; the hero's lever
-// states that hear it are not built.
-void fn_LeverNotify(OBJ_tdst_GameObject* linked, OBJ_tdst_GameObject*)
-{
-    AI_ReportBuiltin("fn_LeverNotify", linked, {});
-}

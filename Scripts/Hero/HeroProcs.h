@@ -298,6 +298,3 @@ void fn_PushInRandomDirection(OBJ_tdst_GameObject* hero, float vertical, float h
 void fn_fGetRopeDistanceFactor(OBJ_tdst_GameObject* hero, float* out, OBJ_tdst_GameObject* rope);
 // The kind (0-3) of the weapon the hero carries.
 void fn_iGetWeaponKind(OBJ_tdst_GameObject* hero, int32_t* out);
-// Run by a lever that does not send messages on each linked object of the
-// hero's model: the linked object takes the lever's event.
-void fn_LeverNotify(OBJ_tdst_GameObject* linked, OBJ_tdst_GameObject* lever);
