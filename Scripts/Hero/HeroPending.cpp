@@ -224,12 +224,6 @@ void fn_CycleSecondaryWeapon(OBJ_tdst_GameObject* hero)
 {
     AI_ReportBuiltin("fn_CycleSecondaryWeapon", hero, {});
 }
-// The camera's blend belongs to the camera's library, which builds on the
-// hero's: the request is reported until the two can meet.
-void fn_StartCameraBlend(OBJ_tdst_GameObject* manager, float time)
-{
-    AI_ReportBuiltin("fn_StartCameraBlend", manager, {time});
-}
 void fn_SetClimbSubtype(OBJ_tdst_GameObject* hero, int32_t subtype)
 {
     AI_ReportBuiltin("fn_SetClimbSubtype", hero, {double(subtype)});
