@@ -135,6 +135,7 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingCompanionScripts(scripts);
     for (const fix::TrainingScript& s : TrainingObjectScripts())
         scripts.push_back(s);
+    AddTrainingFlowScripts(scripts);
     // The camera object and its zones (TrainingCameraScripts) join when the
     // run checks that read the picture no longer assume the fixed view.
     return scripts;
