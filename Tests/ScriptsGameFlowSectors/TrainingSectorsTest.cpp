@@ -51,6 +51,18 @@ protected:
         AI_gul_CompiledScriptsEnable = m_SavedEnable;
         WorldList::TearDown();
     }
+    // The sample's Training list loaded, its load callbacks sent.
+    void LoadTraining()
+    {
+        fix::BigFileWriter writer;
+        fix::UniverseFiles universe = fix::SampleUniverse();
+        fix::AddTraining(writer, universe, TrainingScripts());
+        fix::AddUniverse(writer, universe);
+        Open(writer);
+        WOR_LoadUniverse(LOA_C_NoKey);
+        ASSERT_NE(WOR_LoadWOL(fix::kTrainingList, 0), nullptr);
+        WOR_SendLoadCallbacks();
+    }
     uint32_t m_SavedEnable = 0;
     template <class T> static T& Var(OBJ_tdst_GameObject* o, const SCR_tdst_Var& v, uint32_t i = 0)
     {
@@ -60,14 +72,9 @@ protected:
 
 TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
 {
-    fix::BigFileWriter writer;
-    fix::UniverseFiles universe = fix::SampleUniverse();
-    fix::AddTraining(writer, universe, TrainingScripts());
-    fix::AddUniverse(writer, universe);
-    Open(writer);
-    WOR_LoadUniverse(LOA_C_NoKey);
-    ASSERT_NE(WOR_LoadWOL(fix::kTrainingList, 0), nullptr);
-    WOR_SendLoadCallbacks();
+    LoadTraining();
+    if (HasFatalFailure())
+        return;
 
     OBJ_tdst_GameObject* manager = SCR_pst_ObjectOfKey(GameFlow_C_SectorManagerKey);
     OBJ_tdst_GameObject* checkpoint = SCR_pst_ObjectOfKey(0x0E00A0F0);
@@ -101,14 +108,9 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
 
 TEST_F(TrainingSectors, TheGameFlowObjectsStartWithTheWorld)
 {
-    fix::BigFileWriter writer;
-    fix::UniverseFiles universe = fix::SampleUniverse();
-    fix::AddTraining(writer, universe, TrainingScripts());
-    fix::AddUniverse(writer, universe);
-    Open(writer);
-    WOR_LoadUniverse(LOA_C_NoKey);
-    ASSERT_NE(WOR_LoadWOL(fix::kTrainingList, 0), nullptr);
-    WOR_SendLoadCallbacks();
+    LoadTraining();
+    if (HasFatalFailure())
+        return;
 
     const struct
     {
