@@ -1,4 +1,5 @@
-// The state re-application after a rewind's replay and free flight.
+// The state re-application after a rewind's replay and free flight, and the
+// bonuses of the pad codes.
 #include "AIcompiled.h"
 #include "HeroLifeBench.h"
 #include "HeroProcs.h"
