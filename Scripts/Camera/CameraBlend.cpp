@@ -51,3 +51,11 @@ void fn_StartPositionBlend(OBJ_tdst_GameObject* camera, float rate)
     At<float>(v, "mf_BlendRate") = frame * rate;
 }
 
+void fn_StartCameraBlend(OBJ_tdst_GameObject* camera, float time)
+{
+    SCR_tdst_ProcGuard guard(camera);
+    if (!guard || At<int32_t>(guard.Vars(), "mb_Blending") || !(time > 0.0f))
+        return;
+    fn_StartPositionBlend(guard.pst_Object, 1.0f / time);
+}
+

@@ -11,6 +11,9 @@ void fn_ResetBlend(OBJ_tdst_GameObject* camera);
 // Records the start of a blend at the rate (from the camera's position and
 // sight); a new zone restarts the start point of a running blend.
 void fn_StartPositionBlend(OBJ_tdst_GameObject* camera, float rate);
+// A blend of the given length from where the camera stands (the hero's
+// camera requests); nothing while a blend runs or for no length.
+void fn_StartCameraBlend(OBJ_tdst_GameObject* camera, float time);
 // Every ray-cache slot due at once; no last hit.
 void fn_ResetCameraRayCache(OBJ_tdst_GameObject* camera);
 // One frame of a cut's blend towards the goal of its reason (lasting

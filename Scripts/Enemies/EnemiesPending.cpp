@@ -30,11 +30,16 @@ void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** 
     *out = nullptr;
 }
 
-// The enemy models' answers: neutral until each model is built.
-void fn_EndHeroPowerOnActor(OBJ_tdst_GameObject* sornMan)
+// The SornMan's texture dissolve is not built: its steps are reported.
+void fn_ResetDissolve(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* holder)
 {
-    AI_ReportBuiltin("fn_EndHeroPowerOnActor", sornMan, {});
+    AI_ReportBuiltin("fn_ResetDissolve", sornMan, {double(reinterpret_cast<uintptr_t>(holder))});
 }
+void fn_StopDissolveTransition(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StopDissolveTransition", sornMan, {});
+}
+// The enemy models' answers: neutral until each model is built.
 int32_t fn_SornManGetSide(OBJ_tdst_GameObject*)
 {
     return 0;

@@ -39,6 +39,10 @@ enum : uint32_t
 int32_t fn_SornManGetSide(OBJ_tdst_GameObject* sornMan);
 // The hero's power no longer acts on the SornMan: its dissolve effect ends.
 void fn_EndHeroPowerOnActor(OBJ_tdst_GameObject* sornMan);
+// The SornMan's texture dissolve on its holder object: reset, and the
+// running transition stopped.
+void fn_ResetDissolve(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* holder);
+void fn_StopDissolveTransition(OBJ_tdst_GameObject* sornMan);
 int32_t fn_SornManGetStateFlags(OBJ_tdst_GameObject* sornMan);
 int32_t fn_SornManAcceptInteraction(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* requester,
                                     int32_t interaction);

@@ -120,7 +120,7 @@ inline constexpr SCR_tdst_Var Global_Vars[] = {
     {"mi_FlushInput", 264, SCR_C_Int},
     {"mf_ControlLock", 268, SCR_C_Float},
     {"mf_SampleLengths", 272, SCR_C_Float, 2, 1},
-    {"mf_PressTimes", 284, SCR_C_Float, 32, 2, 0, nullptr, 16},
+    {"mf_PressTimes", 284, SCR_C_Float, 32, 2, 0, "mt_ButtonPressTimes", 16},
     {"mf_PrevMoveLengths", 420, SCR_C_Float, 2, 1},
     {"mi_StickMovingPad0", 436, SCR_C_Int},
     {"mi_StickMovingPad1", 440, SCR_C_Int},
@@ -140,17 +140,17 @@ inline constexpr SCR_tdst_Var Global_Vars[] = {
     {"mf_FadeTime", 552, SCR_C_Float, 1, 0, 0xbf800000},
     {"mo_VisibilityRoom", 556, SCR_C_Object, 1, 0, 0, "mo_CurrentVisRoom"},
     {"mi_FactoryCommitFrames", 560, SCR_C_Int, 1, 0, 0, "mi_FactoryCommitDelay"},
-    {"mo_HitGenerators", 568, SCR_C_Object, 6},
+    {"mo_HitGenerators", 568, SCR_C_Object, 6, 0, 0, "mo_ParticleGeneratorsType1"},
     {"mi_Effect11Id", 592, SCR_C_Int},
     {"mi_ClosingDone", 596, SCR_C_Int},
     {"mv_CameraSticks", 600, SCR_C_Vector, 2, 1},
-    {"mo_Kind2Generators", 632, SCR_C_Object, 5},
+    {"mo_Kind2Generators", 632, SCR_C_Object, 5, 0, 0, "mo_ParticleGeneratorsType2"},
     {"mi_GlobalFlags", 652, SCR_C_Int},
     {"mf_MoveLengths", 656, SCR_C_Float, 2, 1},
     {"mi_FactoryClearFrames", 668, SCR_C_Int},
     {"mf_PadBlockStart", 672, SCR_C_Float},
-    {"mo_FootstepGenerators", 676, SCR_C_Object, 10, 2, 0, nullptr, 5},
-    {"mo_Kind3Generators", 724, SCR_C_Object, 10, 2, 0, nullptr, 5},
+    {"mo_FootstepGenerators", 676, SCR_C_Object, 10, 2, 0, "mo_ParticleGeneratorsType0", 5},
+    {"mo_Kind3Generators", 724, SCR_C_Object, 10, 2, 0, "mo_ParticleGeneratorsType3", 5},
     {"mi_RequestStage", 772, SCR_C_Int},
     {"mf_TransitionStart", 776, SCR_C_Float, 1, 0, 0xbf800000},
     {"mi_FadeEffectId", 780, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
@@ -230,6 +230,9 @@ void fn_FinishFadeSequence(OBJ_tdst_GameObject* global);
 void fn_LockPlayerControl(OBJ_tdst_GameObject* global, float seconds);
 // Frames before every factory record is committed (0 or less: none).
 void fn_SetFactoryCommitDelay(OBJ_tdst_GameObject* global, int32_t frames);
+// 1 once the commit countdown has committed the factory records (it then
+// stands below 0); 0 while one is pending and when none was asked.
+void fn_bIsFactoryCommitDone(OBJ_tdst_GameObject* global, int32_t* out);
 // Flag word := (word | set) & ~clear: a bit in both masks ends clear.
 void fn_SetGlobalFlags(OBJ_tdst_GameObject* global, int32_t set, int32_t clear);
 // 1 when any bit of the mask is set in the flag word.

@@ -505,6 +505,15 @@ void fn_SetFactoryCommitDelay(OBJ_tdst_GameObject* global, int32_t frames)
         GF_INT(g, GlobalVar, "mi_FactoryCommitFrames") = frames;
 }
 
+void fn_bIsFactoryCommitDone(OBJ_tdst_GameObject* global, int32_t* out)
+{
+    *out = 0;
+    SCR_tdst_ProcGuard guard(global);
+    // The countdown ends at -1 once it has committed; 0 never committed.
+    if (char* g = guard.Vars())
+        *out = GF_INT(g, GlobalVar, "mi_FactoryCommitFrames") < 0 ? 1 : 0;
+}
+
 void fn_SetGlobalFlags(OBJ_tdst_GameObject* global, int32_t set, int32_t clear)
 {
     SCR_tdst_ProcGuard guard(global);

@@ -45,37 +45,6 @@ void FullPowers(char* v)
     HERO_INT(v, "mi_PowerTankParts") = 0;
 }
 
-// The bonus of sequence n; false when it needs the power item he lacks.
-bool GrantBonus(char* v, int32_t n)
-{
-    const bool powers = HERO_INT(v, "mi_HasPowerItem") != 0;
-    switch (n)
-    {
-    case 0:
-        HERO_INT(v, "mi_LifePoints") = HERO_INT(v, "mi_MaxLifePoints");
-        return true;
-    case 1:
-        if (!powers)
-            return false;
-        HERO_INT(v, "mi_RewindCharges") = HERO_INT(v, "mi_PowerTanks");
-        HERO_INT(v, "mi_PowerUnits") = HERO_INT(v, "mi_PowerUnitsMax");
-        return true;
-    case 2:
-        HERO_INT(v, "mi_MaxLifePoints") = HERO_INT(v, "mi_LifePoints") = LifeCeiling;
-        return true;
-    case 3:
-        if (!powers)
-            return false;
-        FullPowers(v);
-        return true;
-    default:
-        HERO_INT(v, "mi_MaxLifePoints") = HERO_INT(v, "mi_LifePoints") = LifeCeiling;
-        if (powers)
-            FullPowers(v);
-        return true;
-    }
-}
-
 void RestartAll(char* v)
 {
     for (uint32_t n = 0; n < Sequences; n++)
@@ -93,6 +62,50 @@ int32_t PressedButton(char* v, int32_t pad)
     return pressed;
 }
 } // namespace
+
+void fn_bApplyPadCode(OBJ_tdst_GameObject* hero, int32_t* out, int32_t code)
+{
+    *out = 0;
+    SCR_tdst_ProcGuard guard(hero);
+    char* v = guard.Vars();
+    if (!v)
+        return;
+    const bool powers = HERO_INT(v, "mi_HasPowerItem") != 0;
+    *out = 1;
+    switch (code)
+    {
+    case 0:
+        HERO_INT(v, "mi_LifePoints") = HERO_INT(v, "mi_MaxLifePoints");
+        break;
+    case 1:
+        if (!powers)
+        {
+            *out = 0;
+            break;
+        }
+        HERO_INT(v, "mi_RewindCharges") = HERO_INT(v, "mi_PowerTanks");
+        HERO_INT(v, "mi_PowerUnits") = HERO_INT(v, "mi_PowerUnitsMax");
+        break;
+    case 2:
+        HERO_INT(v, "mi_MaxLifePoints") = HERO_INT(v, "mi_LifePoints") = LifeCeiling;
+        break;
+    case 3:
+        if (!powers)
+        {
+            *out = 0;
+            break;
+        }
+        FullPowers(v);
+        break;
+    case 4:
+        HERO_INT(v, "mi_MaxLifePoints") = HERO_INT(v, "mi_LifePoints") = LifeCeiling;
+        if (powers)
+            FullPowers(v);
+        break;
+    default:
+        break;
+    }
+}
 
 void fn_CheckButtonSequences(OBJ_tdst_GameObject* hero)
 {
@@ -126,7 +139,9 @@ void fn_CheckButtonSequences(OBJ_tdst_GameObject* hero)
         }
         if (entry(step + 1) == -1)
         {
-            if (GrantBonus(v, n))
+            int32_t granted = 0;
+            fn_bApplyPadCode(guard.pst_Object, &granted, n);
+            if (granted)
                 AI_SNDMusicPlayEvent(SequenceMusicKind, SequenceMusic[AI_MATHRandomInt(0, 2)]);
             RestartAll(v);
             return;

@@ -5,6 +5,7 @@
 #include "AIcompiled.h"
 #include "AIobject.h"
 #include "AIfunctions_ai.h"
+#include "CameraBlend.h"
 #include "HeroProcs.h"
 #include "SCRguard.h"
 #include "SCRkeys.h"

@@ -19,6 +19,7 @@
 #include "HeroMessages.h"
 #include "HeroPrivate.h"
 #include "HeroProcs.h"
+#include "PulseRequests.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
 
@@ -39,6 +40,10 @@ constexpr int32_t SoundGroupEffects = 2;
 constexpr uint32_t SoundDeathTrap = 0xf00f0010;
 constexpr uint32_t SoundTrap = 0xf00f0011;
 constexpr uint32_t DamageGenerator = 0x33000baa;
+// The pad's shake of a hurt: both motors, the first harder.
+constexpr float HurtPulseTime = 0.2f;
+constexpr float HurtPulseStrong = 60.0f;
+constexpr float HurtPulseWeak = 40.0f;
 constexpr int32_t KnockedFlag = 0x40000000;
 constexpr MATH_tdst_Vector Zero = {0, 0, 0};
 constexpr MATH_tdst_Vector Up = {0, 0, 1};
@@ -48,8 +53,10 @@ enum Ref : uint32_t
     CameraManager,
     Combat,
     DamageParticlesObject,
+    Pulses,
 };
-SCR_tdst_ObjectRef g_Refs[] = {{Hero_C_CameraManager}, {Combat_C_ManagerKey}, {DamageGenerator}};
+SCR_tdst_ObjectRef g_Refs[] = {
+    {Hero_C_CameraManager}, {Combat_C_ManagerKey}, {DamageGenerator}, {LEV_C_PulseObjectKey}};
 AI_tdst_Function* g_Fight = nullptr;
 AI_tdst_Function* g_LeverFollowThrough = nullptr;
 AI_tdst_Function* g_KnockedDown = nullptr;
@@ -495,6 +502,8 @@ void fn_ApplyTrapDamage(OBJ_tdst_GameObject* hero, int32_t* died, float damage, 
     HERO_VEC(v, "mv_FallStartPosition") = at;
     HERO_INT(v, "mi_FallTracked") = 1;
     HERO_FLOAT(v, "mf_JumpStartHeight") = at.z;
+    fn_AddVibrationRequest(g_Refs[Pulses].pst_Object, LEV_C_PulseBoth, HurtPulseTime,
+                           HurtPulseStrong, HurtPulseWeak);
     if (life > 0)
     {
         if (hurtAction == -2)

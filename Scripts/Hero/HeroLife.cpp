@@ -134,7 +134,7 @@ void fn_StopSlowMotion(OBJ_tdst_GameObject* hero, int32_t keepSoundLevel)
         AI_SNDStartGlobalLevelFade(1.0f, 0.5f);
 }
 
-void fn_EndPowerState(OBJ_tdst_GameObject* hero, int32_t attackAfter)
+void fn_EndPowerMode(OBJ_tdst_GameObject* hero, int32_t attackAfter)
 {
     SCR_tdst_ProcGuard g(hero);
     char* v = g.Vars();
@@ -174,7 +174,7 @@ void fn_StopPowerEffects(OBJ_tdst_GameObject* hero)
     }
 }
 
-void fn_RefillLifeStep(OBJ_tdst_GameObject* hero, int32_t* emptied)
+void fn_bTakeLifeFromSource(OBJ_tdst_GameObject* hero, int32_t* emptied)
 {
     *emptied = 0;
     SCR_tdst_ProcGuard g(hero);

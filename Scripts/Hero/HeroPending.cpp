@@ -148,20 +148,6 @@ int32_t fn_bStartGroundRefill(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-// The camera's blend belongs to the camera's library, which builds on the
-// hero's: the request is reported until the two can meet.
-void fn_StartCameraBlend(OBJ_tdst_GameObject* manager, float time)
-{
-    AI_ReportBuiltin("fn_StartCameraBlend", manager, {time});
-}
-
-// The lever's linked objects are told of its events; the hero's lever
-// states that hear it are not built.
-void fn_LeverNotify(OBJ_tdst_GameObject* linked, OBJ_tdst_GameObject*)
-{
-    AI_ReportBuiltin("fn_LeverNotify", linked, {});
-}
-
 // The swaying of a let-go pole and the camera's hang anchor belong to their
 // own behaviours, not built yet.
 void fn_StartHangObjectSway(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object)

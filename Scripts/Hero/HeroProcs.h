@@ -113,6 +113,9 @@ void fn_ResetControlState(OBJ_tdst_GameObject* hero);
 // Follows the button sequences entered while pad action 11 is held and
 // grants the bonus of a completed one.
 void fn_CheckButtonSequences(OBJ_tdst_GameObject* hero);
+// The bonus of a completed pad code (0-4): out 0 when it needs the power
+// item he lacks; another code does nothing.
+void fn_bApplyPadCode(OBJ_tdst_GameObject* hero, int32_t* out, int32_t code);
 // Every tenth frame, when enabled, logs the hero's father and sticking.
 void fn_TraceHierarchyAndSticking(OBJ_tdst_GameObject* hero);
 // Signed angle from the hero's sight to the camera-relative stick: index 0
@@ -232,7 +235,7 @@ void fn_TransitionToDeath(OBJ_tdst_GameObject* hero, int32_t action, int32_t tra
 void fn_ReleaseHeldObject(OBJ_tdst_GameObject* hero);
 void fn_DropHeldObject(OBJ_tdst_GameObject* hero);
 // Ends the power state of class 23; with the end action he attacks after.
-void fn_EndPowerState(OBJ_tdst_GameObject* hero, int32_t withEndAction);
+void fn_EndPowerMode(OBJ_tdst_GameObject* hero, int32_t withEndAction);
 void fn_StopOverlayIfActive(OBJ_tdst_GameObject* hero, int32_t action);
 void fn_SetOverlayEffect(OBJ_tdst_GameObject* hero, int32_t on, float fadeTime);
 void fn_ProcessMeeleeWeaponHits(OBJ_tdst_GameObject* hero, AI_tdst_Message* message);
@@ -251,7 +254,6 @@ void fn_bCanStartCameraMode(OBJ_tdst_GameObject* manager, int32_t* out);
 void fn_RequestCameraMode(OBJ_tdst_GameObject* manager, int32_t mode);
 void fn_RequestCameraMode10(OBJ_tdst_GameObject* manager);
 void fn_SetCameraOffsetFlag(OBJ_tdst_GameObject* manager, int32_t offsetSet);
-void fn_StartCameraBlend(OBJ_tdst_GameObject* manager, float time);
 // Particles or an impact copy where the hero meets the ground at the speed.
 void fn_EmitImpactEffects(OBJ_tdst_GameObject* hero, float speed);
 // 1 when the dead body slides on over an edge.
@@ -264,7 +266,7 @@ void fn_FadePowerEffects(OBJ_tdst_GameObject* hero);
 void fn_StopPowerEffects(OBJ_tdst_GameObject* hero);
 // Up to 30 life points from the held source (or 30 without one); emptied
 // is 1 when the source has nothing left.
-void fn_RefillLifeStep(OBJ_tdst_GameObject* hero, int32_t* emptied);
+void fn_bTakeLifeFromSource(OBJ_tdst_GameObject* hero, int32_t* emptied);
 // 1 when a refill on special ground started.
 int32_t fn_bStartGroundRefill(OBJ_tdst_GameObject* hero);
 void fn_GrantRewindCharge(OBJ_tdst_GameObject* hero);
@@ -298,10 +300,6 @@ void fn_PushInRandomDirection(OBJ_tdst_GameObject* hero, float vertical, float h
 void fn_fGetRopeDistanceFactor(OBJ_tdst_GameObject* hero, float* out, OBJ_tdst_GameObject* rope);
 // The kind (0-3) of the weapon the hero carries.
 void fn_iGetWeaponKind(OBJ_tdst_GameObject* hero, int32_t* out);
-// Run by a lever that does not send messages on each linked object of the
-// hero's model: the linked object takes the lever's event.
-void fn_LeverNotify(OBJ_tdst_GameObject* linked, OBJ_tdst_GameObject* lever);
-
 // The sword fight: weapon hits, the attacks the pad starts, hit reactions.
 void fn_ProcessWeaponHits(OBJ_tdst_GameObject* hero);
 // Drops the first queued weapon-on event, so that it cannot switch a weapon

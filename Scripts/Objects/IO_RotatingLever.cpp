@@ -396,7 +396,7 @@ void fn_NotifyLeverEvent(OBJ_tdst_GameObject* lever, int32_t kind)
         OBJ_tdst_GameObject* linked = IO_O(v, LeverVar("mo_Linked"), i).Get();
         if (!IO_I(v, LeverVar("mi_SendMessages")))
         {
-            fn_LeverNotify(linked, self);
+            fn_RefreshLinkedObject(linked);
             continue;
         }
         const int32_t k = IO_I(v, *kinds[kind], i);

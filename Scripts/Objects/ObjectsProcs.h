@@ -28,6 +28,11 @@ void fn_bIsSwitchOnBit2(OBJ_tdst_GameObject* object, int32_t* out);
 void fn_bIsSwitchOnBits12or13(OBJ_tdst_GameObject* object, int32_t* out);
 void fn_bIsSwitchOnBit1(OBJ_tdst_GameObject* object, int32_t* out);
 
+// A lever's linked object without messages of its own: its mark at 148
+// cleared, then its parts flagged (when it has parts, 16) or its state
+// evaluated again.
+void fn_RefreshLinkedObject(OBJ_tdst_GameObject* object);
+
 // Used objects (what the hero drinks from or works): their state and what
 // they leave him.
 void fn_iIsObjectInUse(OBJ_tdst_GameObject* object, int32_t* out);

@@ -145,3 +145,30 @@ TEST_F(CameraCutBlend, TheSnapTurnsANearlyOppositeStartSightFirst)
     fn_SnapToZoneCamera(m_Camera);
     EXPECT_EQ(Cam<int32_t>("mi_CompassIndex"), -1);
 }
+
+TEST_F(CameraCutBlend, TheHerosBlendStartsFromWhereTheCameraStandsAndNeverRestartsARunningOne)
+{
+    const MATH_tdst_Vector at{1, 2, 3};
+    AI_OBJSetPos(m_Camera, &at);
+    Cam<MATH_tdst_Vector>("mv_Sight") = {0, 1, 0};
+    Cam<int32_t>("mb_Blending") = 0;
+    fn_StartCameraBlend(m_Camera, 0.1f);
+    EXPECT_EQ(Cam<int32_t>("mb_Blending"), 1);
+    EXPECT_FLOAT_EQ(Cam<float>("mf_BlendParam"), 10.0f) << "a tenth of a second";
+    EXPECT_FLOAT_EQ(Cam<float>("mf_BlendRate"), 0.2f) << "a 0.02 s frame's share";
+    const MATH_tdst_Vector start = Cam<MATH_tdst_Vector>("mv_BlendStartPos");
+    EXPECT_FLOAT_EQ(start.x, 1.0f);
+    EXPECT_FLOAT_EQ(start.z, 3.0f);
+
+    // A second request, from elsewhere and longer, while the first runs.
+    const MATH_tdst_Vector moved{5, 5, 5};
+    AI_OBJSetPos(m_Camera, &moved);
+    fn_StartCameraBlend(m_Camera, 1.0f);
+    EXPECT_FLOAT_EQ(Cam<float>("mf_BlendParam"), 10.0f);
+    EXPECT_FLOAT_EQ(Cam<MATH_tdst_Vector>("mv_BlendStartPos").x, 1.0f);
+
+    // No length: no blend.
+    Cam<int32_t>("mb_Blending") = 0;
+    fn_StartCameraBlend(m_Camera, 0.0f);
+    EXPECT_EQ(Cam<int32_t>("mb_Blending"), 0);
+}

@@ -222,6 +222,12 @@ TEST_F(Global, FactoryCountdownsActOnceOnTheirLastFrame)
         for (int32_t run = 1; run <= 5; run++)
         {
             Step();
+            if (commit)
+            {
+                int32_t done = -1;
+                fn_bIsFactoryCommitDone(m_Global, &done);
+                EXPECT_EQ(done, c.ActsOnRun && run >= c.ActsOnRun ? 1 : 0) << run;
+            }
             if (!c.ActsOnRun || run < c.ActsOnRun)
             {
                 EXPECT_EQ(fix::ScriptBench::FactoryRecords(), 1u) << run;

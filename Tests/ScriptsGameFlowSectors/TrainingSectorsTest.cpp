@@ -1,13 +1,16 @@
 // The sample's Training world loaded with its behaviour models: after the
 // load callbacks, its two sectors run the Sector model of key 0x080003f0
-// with values of their own, and both are in the sector manager's list.
+// with values of their own, and both are in the sector manager's list;
+// the rewind and interface managers start with the world.
 #include "AIcompiled.h"
 #include "AIlinktable.h"
 #include "AIfunctions_ai.h"
 #include "AIobject.h"
 #include "BIGfiles.h"
+#include "GameFlowKeys.h"
 #include "GameFlowManagers.h"
 #include "HeroKeys.h"
+#include "InterfaceKeys.h"
 #include "LOAdefs.h"
 #include "OBJstruct.h"
 #include "SCRresolve.h"
@@ -37,8 +40,8 @@ protected:
         AI_InitLinkTable();
         m_SavedEnable = AI_gul_CompiledScriptsEnable;
         AI_gul_CompiledScriptsEnable = 1;
-        const SCR_tdst_KeyList lists[] = {Hero_KeyList(), Sector_KeyList()};
-        ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 2));
+        const SCR_tdst_KeyList lists[] = {Hero_KeyList(), Sector_KeyList(), GameFlow_KeyList(), Interface_KeyList()};
+        ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 4));
     }
     void TearDown() override
     {
@@ -47,6 +50,18 @@ protected:
         AI_b_InstallCompiledScripts(nullptr, 0);
         AI_gul_CompiledScriptsEnable = m_SavedEnable;
         WorldList::TearDown();
+    }
+    // The sample's Training list loaded, its load callbacks sent.
+    void LoadTraining()
+    {
+        fix::BigFileWriter writer;
+        fix::UniverseFiles universe = fix::SampleUniverse();
+        fix::AddTraining(writer, universe, TrainingScripts());
+        fix::AddUniverse(writer, universe);
+        Open(writer);
+        WOR_LoadUniverse(LOA_C_NoKey);
+        ASSERT_NE(WOR_LoadWOL(fix::kTrainingList, 0), nullptr);
+        WOR_SendLoadCallbacks();
     }
     uint32_t m_SavedEnable = 0;
     template <class T> static T& Var(OBJ_tdst_GameObject* o, const SCR_tdst_Var& v, uint32_t i = 0)
@@ -57,14 +72,9 @@ protected:
 
 TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
 {
-    fix::BigFileWriter writer;
-    fix::UniverseFiles universe = fix::SampleUniverse();
-    fix::AddTraining(writer, universe, TrainingScripts());
-    fix::AddUniverse(writer, universe);
-    Open(writer);
-    WOR_LoadUniverse(LOA_C_NoKey);
-    ASSERT_NE(WOR_LoadWOL(fix::kTrainingList, 0), nullptr);
-    WOR_SendLoadCallbacks();
+    LoadTraining();
+    if (HasFatalFailure())
+        return;
 
     OBJ_tdst_GameObject* manager = SCR_pst_ObjectOfKey(GameFlow_C_SectorManagerKey);
     OBJ_tdst_GameObject* checkpoint = SCR_pst_ObjectOfKey(0x0E00A0F0);
@@ -94,5 +104,31 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     // The hero registered after the manager's set-up.
     EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(manager, SectorManagerVar("mo_Actors"), 0).Get(),
               SCR_pst_ObjectOfKey(fix::kTrainingHero));
+}
+
+TEST_F(TrainingSectors, TheGameFlowObjectsStartWithTheWorld)
+{
+    LoadTraining();
+    if (HasFatalFailure())
+        return;
+
+    const struct
+    {
+        uint32_t Object;
+        int32_t Track;
+        uint32_t Routine;
+    } expected[] = {
+        // The rewind manager's ran at load: its block and effect tracks.
+        {GameFlow_C_VcrManagerKey, 0, GameFlow_C_Key_VCR_EffectMessages},
+        {GameFlow_C_VcrManagerKey, 4, GameFlow_C_Key_fn_TickRewindBlock},
+        {GameFlow_C_InterfaceManagerKey, 2, Interface_C_Key_GameInterface_Init},
+    };
+    for (const auto& e : expected)
+    {
+        OBJ_tdst_GameObject* o = SCR_pst_ObjectOfKey(e.Object);
+        ASSERT_TRUE(o && o->pst_Extended && o->pst_Extended->pst_Ai) << std::hex << e.Object;
+        EXPECT_EQ(o->pst_Extended->pst_Ai->apst_Tracks[e.Track].Get(), AI_pst_FunctionOfKey(e.Routine))
+            << std::hex << e.Object << " track " << e.Track;
+    }
 }
 } // namespace

@@ -49,6 +49,17 @@ void fn_UpdateHudGauges(OBJ_tdst_GameObject*, int32_t kind)
     g.Gauges.push_back(kind);
 }
 
+// The camera's blend as a recorded call: these tests see the request only.
+void fn_StartCameraBlend(OBJ_tdst_GameObject* camera, float time)
+{
+    AI_ReportBuiltin("fn_StartCameraBlend", camera, {time});
+}
+
+void fn_AddVibrationRequest(OBJ_tdst_GameObject*, int32_t type, float duration, float a, float b)
+{
+    g.Pulses.push_back({type, duration, a, b});
+}
+
 int32_t AI_ANIIsMainPlayerDone(OBJ_tdst_GameObject*)
 {
     return g.AnimationDone ? 1 : 0;

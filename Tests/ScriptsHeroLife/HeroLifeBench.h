@@ -30,6 +30,12 @@ struct Doubles
     };
     std::vector<Weapon> Weapons;
     std::vector<int32_t> Gauges;
+    struct Pulse
+    {
+        int32_t Type;
+        float Time, A, B;
+    };
+    std::vector<Pulse> Pulses;
     int32_t LevelFades = 0;
     bool ReplayEnd = false;
     bool AnimationDone = false;

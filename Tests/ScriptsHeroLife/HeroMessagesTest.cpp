@@ -263,6 +263,23 @@ TEST_F(HeroMessages, DamageAboveTheLifeLeavesNoneAndStartsTheTrapsDeath)
     EXPECT_EQ(Int("mi_LifePoints"), 20);
 }
 
+TEST_F(HeroMessages, EveryTrapDamageShakesThePadOnce)
+{
+    // Alive after the hurt, then killed by it: the same short pulse of both
+    // motors each time.
+    for (const int32_t life : {100, 20})
+    {
+        Alive(life);
+        g.Pulses.clear();
+        Hurt(Trap(2, 35.6f));
+        ASSERT_EQ(g.Pulses.size(), 1u) << life;
+        EXPECT_EQ(g.Pulses[0].Type, 2);
+        EXPECT_FLOAT_EQ(g.Pulses[0].Time, 0.2f);
+        EXPECT_FLOAT_EQ(g.Pulses[0].A, 60.0f);
+        EXPECT_FLOAT_EQ(g.Pulses[0].B, 40.0f);
+    }
+}
+
 TEST_F(HeroMessages, AnUnknownTrapTypeIsReportedAndHurtsWithNoAction)
 {
     Animate({1});

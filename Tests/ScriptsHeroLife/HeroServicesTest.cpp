@@ -221,3 +221,30 @@ TEST_F(HeroServices, CameraRequestsAndTheOffsetBlend)
     EXPECT_FLOAT_EQ(blends[0].Args[0], 0.1f);
 }
 } // namespace
+
+TEST_F(HeroServices, ThePowersEndStopsTheDissolveOnlyOfASornManThatHasOne)
+{
+    constexpr SCR_tdst_Var Vars[] = {{"mo_DissolveHolder", 1932, SCR_C_Object}, {"mi_HasDissolve", 2152, SCR_C_Int}};
+    OBJ_tdst_GameObject* sornMan = m_Bench->Object(0x33007040, Vars);
+    OBJ_tdst_GameObject* holder = m_Bench->Plain(0x33007041);
+    char* v = fix::ScriptBench::Vars(sornMan);
+    *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, SCR_Var(Vars, "mo_DissolveHolder")) = holder;
+
+    fn_EndHeroPowerOnActor(sornMan);
+    EXPECT_TRUE(m_Bench->CallsOf("fn_ResetDissolve").empty()) << "no dissolve runs";
+    EXPECT_TRUE(m_Bench->CallsOf("fn_StopDissolveTransition").empty());
+
+    *SCR_pVar<int32_t>(v, SCR_Var(Vars, "mi_HasDissolve")) = 1;
+    fn_EndHeroPowerOnActor(sornMan);
+    const auto resets = m_Bench->CallsOf("fn_ResetDissolve");
+    ASSERT_EQ(resets.size(), 1u);
+    EXPECT_EQ(resets[0].Object, sornMan);
+    EXPECT_EQ(resets[0].Args[0], double(reinterpret_cast<uintptr_t>(holder)));
+    const auto stops = m_Bench->CallsOf("fn_StopDissolveTransition");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].Object, sornMan);
+
+    // An actor with no such variables is left alone.
+    fn_EndHeroPowerOnActor(holder);
+    EXPECT_EQ(m_Bench->CallsOf("fn_ResetDissolve").size(), 1u);
+}

@@ -1,4 +1,5 @@
-// The state re-application after a rewind's replay and free flight.
+// The state re-application after a rewind's replay and free flight, and the
+// bonuses of the pad codes.
 #include "AIcompiled.h"
 #include "HeroLifeBench.h"
 #include "HeroProcs.h"
@@ -143,3 +144,35 @@ TEST_F(HeroIdle, TheGlowStopsAtFullAndTurnsFull)
     EXPECT_EQ(Int("mi_GlowState"), 0);
 }
 } // namespace
+
+TEST_F(HeroStates, APadCodesBonusNeedsThePowerItemOnlyForPowers)
+{
+    struct Case
+    {
+        int32_t Code, Powers, Out, Life, MaxLife, Charges, Units;
+    };
+    // From 40 of 100 life, 1 of 4 charges and 2 of 8 units.
+    const Case cases[] = {
+        {0, 0, 1, 100, 100, 1, 2},  {1, 1, 1, 40, 100, 4, 8},   {1, 0, 0, 40, 100, 1, 2},
+        {2, 0, 1, 250, 250, 1, 2},  {3, 1, 1, 40, 100, 10, 20}, {3, 0, 0, 40, 100, 1, 2},
+        {4, 1, 1, 250, 250, 10, 20}, {4, 0, 1, 250, 250, 1, 2},  {5, 1, 1, 40, 100, 1, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("code " + std::to_string(c.Code) + " powers " + std::to_string(c.Powers));
+        Int("mi_LifePoints") = 40;
+        Int("mi_MaxLifePoints") = 100;
+        Int("mi_RewindCharges") = 1;
+        Int("mi_PowerTanks") = 4;
+        Int("mi_PowerUnits") = 2;
+        Int("mi_PowerUnitsMax") = 8;
+        Int("mi_HasPowerItem") = c.Powers;
+        int32_t out = -1;
+        fn_bApplyPadCode(m_Hero, &out, c.Code);
+        EXPECT_EQ(out, c.Out);
+        EXPECT_EQ(Int("mi_LifePoints"), c.Life);
+        EXPECT_EQ(Int("mi_MaxLifePoints"), c.MaxLife);
+        EXPECT_EQ(Int("mi_RewindCharges"), c.Charges);
+        EXPECT_EQ(Int("mi_PowerUnits"), c.Units);
+    }
+}

@@ -187,14 +187,48 @@ TEST_F(Lever, ItsRemovalListenerIsHeldOnceAndLeavesTheManager)
     EXPECT_EQ(Reports(IO_sz_OwnerKeyNotSet), loadReports + 1) << "one save";
 }
 
-TEST_F(Lever, ALinkedObjectOfTheHerosKindIsNotifiedInsteadOfMessaged)
+// A linked object that takes no messages: its mark at 148, its parts
+// switch at 16 and its two parts at 368 and 396, whose flag word is at 16.
+constexpr SCR_tdst_Var LinkedParts_Vars[] = {{"mi_Parts", 16, SCR_C_Int},
+                                             {"mi_Pending", 148, SCR_C_Int},
+                                             {"mo_PartB", 368, SCR_C_Object},
+                                             {"mo_PartA", 396, SCR_C_Object}};
+constexpr SCR_tdst_Var Part_Vars[] = {{"mi_Flags", 16, SCR_C_Int}};
+
+TEST_F(Lever, ALinkedObjectWithoutMessagesIsRefreshedInstead)
 {
+    OBJ_tdst_GameObject* linked = m_Bench->Object(0x0d000103, LinkedParts_Vars);
+    OBJ_tdst_GameObject* parts[] = {m_Bench->Object(0x0d000104, Part_Vars), m_Bench->Object(0x0d000105, Part_Vars)};
+    Var<Ptr32<OBJ_tdst_GameObject>>(linked, LinkedParts_Vars, "mo_PartA") = parts[0];
+    Var<Ptr32<OBJ_tdst_GameObject>>(linked, LinkedParts_Vars, "mo_PartB") = parts[1];
+    Var<int32_t>(parts[1], Part_Vars, "mi_Flags") = 0x101;
+    L<Ptr32<OBJ_tdst_GameObject>>("mo_Linked") = linked;
     L<float>("mf_UpperLimit") = 10.0f;
     L<int32_t>("mi_SendMessages") = 0;
     Init();
+
+    // With parts: both parts flagged, nothing else of theirs touched.
+    Var<int32_t>(linked, LinkedParts_Vars, "mi_Parts") = 1;
+    Var<int32_t>(linked, LinkedParts_Vars, "mi_Pending") = 7;
     Rotate(1.0f);
-    const auto calls = m_Bench->CallsOf("fn_LeverNotify");
+    EXPECT_EQ(Var<int32_t>(linked, LinkedParts_Vars, "mi_Pending"), 0);
+    EXPECT_EQ(Var<int32_t>(parts[0], Part_Vars, "mi_Flags"), 0x20);
+    EXPECT_EQ(Var<int32_t>(parts[1], Part_Vars, "mi_Flags"), 0x121);
+    EXPECT_TRUE(m_Bench->CallsOf("fn_UpdateLinkedState").empty());
+    EXPECT_TRUE(fix::ScriptBench::Messages(linked).empty());
+
+    // Without: its state is evaluated again and the parts keep their flags.
+    Var<int32_t>(parts[0], Part_Vars, "mi_Flags") = 0;
+    Var<int32_t>(linked, LinkedParts_Vars, "mi_Parts") = 0;
+    Var<int32_t>(linked, LinkedParts_Vars, "mi_Pending") = 7;
+    fn_RefreshLinkedObject(linked);
+    EXPECT_EQ(Var<int32_t>(linked, LinkedParts_Vars, "mi_Pending"), 0);
+    EXPECT_EQ(Var<int32_t>(parts[0], Part_Vars, "mi_Flags"), 0);
+    const auto calls = m_Bench->CallsOf("fn_UpdateLinkedState");
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].Object, m_Linked);
-    EXPECT_TRUE(fix::ScriptBench::Messages(m_Linked).empty());
+    EXPECT_EQ(calls[0].Object, linked);
+
+    // An object without such variables is left alone.
+    fn_RefreshLinkedObject(m_Driven);
+    EXPECT_EQ(m_Bench->CallsOf("fn_UpdateLinkedState").size(), 1u);
 }

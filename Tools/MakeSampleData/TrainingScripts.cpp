@@ -136,6 +136,7 @@ std::vector<fix::TrainingScript> TrainingScripts()
     for (const fix::TrainingScript& s : TrainingObjectScripts())
         scripts.push_back(s);
     scripts.push_back(TrainingCommandScript());
+    AddTrainingFlowScripts(scripts);
     // The camera object and its zones (TrainingCameraScripts) join when the
     // run checks that read the picture no longer assume the fixed view.
     return scripts;

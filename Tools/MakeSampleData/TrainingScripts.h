@@ -16,3 +16,5 @@ fix::TrainingScript TrainingCommandScript();
 // The interactive objects' models: the lever and its door, the plate and
 // its door.
 std::vector<fix::TrainingScript> TrainingObjectScripts();
+// Adds the rewind-manager and interface-manager objects.
+void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts);

@@ -1,0 +1,25 @@
+// The save-point vision trigger's own steps: the checkpoint its vision
+// plays, and the save it asks for at the end.
+#pragma once
+
+#include "SCRvars.h"
+
+#include <cstdint>
+
+struct OBJ_tdst_GameObject;
+
+inline constexpr SCR_tdst_Var VisionTrigger_Vars[] = {
+    {"mi_MessageFilter", 0, SCR_C_Int},
+    {"mi_SavePointNumber", 4, SCR_C_Int},
+    {"mi_SavePointGroup", 8, SCR_C_Int},
+    {"mi_SequenceState", 12, SCR_C_Int},
+    {"mo_Checkpoint", 16, SCR_C_Object},
+};
+static_assert(!SCR_b_VarsOverlap(VisionTrigger_Vars), "two vision trigger variables share bytes");
+
+// Runs the action of the trigger's checkpoint sector again (a sector of
+// another world is reported and still replayed).
+void fn_StartVisionSequence(OBJ_tdst_GameObject* trigger);
+// Tells the Global of the save request and opens the save-game box of the
+// trigger's save point.
+void fn_RequestVisionSave(OBJ_tdst_GameObject* trigger);

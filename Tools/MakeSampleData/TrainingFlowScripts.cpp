@@ -1,0 +1,43 @@
+// The game-flow objects of the Training list: the rewind manager and the
+// heads-up interface manager, each with its model's variables file.
+#include "TrainingScripts.h"
+
+#include "GameFlowKeys.h"
+#include "GameFlowManagers.h"
+#include "InterfaceKeys.h"
+#include "InterfaceVars.h"
+#include "ScriptVarsWriter.h"
+
+#include <utility>
+
+namespace
+{
+// A volume far below the floor: these objects show nothing of their own.
+fix::TrainingScript Manager(uint32_t key, fix::VarsFile vars, float x)
+{
+    fix::TrainingScript s;
+    s.ObjectKey = key;
+    s.Vars = std::move(vars);
+    s.Volume = true;
+    s.Centre = {x, 20.0f, -20.0f};
+    s.Half = {0.1f, 0.1f, 0.1f};
+    return s;
+}
+} // namespace
+
+void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts)
+{
+    // The rewind manager, started by its initialisation (callback 4).
+    fix::TrainingScript rewind = Manager(GameFlow_C_VcrManagerKey, fix::VarsFileOf(VcrManager_Vars), 1.0f);
+    rewind.Vars.WithCallbacks = true;
+    rewind.Vars.CallbackKeys = {0, 0, 0, 0, GameFlow_C_Key_VCR_Init, 0};
+    rewind.FunctionKeys = SCR_OfcKeys(GameFlow_KeyList());
+
+    // The interface manager: its initialisation on its display track makes
+    // the heads-up display and goes on to the main state after 2 s.
+    fix::TrainingScript hud = Manager(Interface_C_ManagerKey, fix::VarsFileOf(Interface_Vars), 2.0f);
+    hud.Vars.TrackKeys[2] = Interface_C_Key_GameInterface_Init;
+    hud.FunctionKeys = SCR_OfcKeys(Interface_KeyList());
+
+    scripts.insert(scripts.end(), {rewind, hud});
+}
