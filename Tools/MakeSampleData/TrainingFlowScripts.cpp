@@ -1,5 +1,5 @@
-// The game-flow objects of the Training list: the rewind manager and the
-// heads-up interface manager, each with its model's variables file.
+// The game-flow objects of the Training list: the Global, the rewind manager
+// and the heads-up interface manager, each with its model's variables file.
 #include "TrainingScripts.h"
 
 #include "GameFlowKeys.h"
@@ -39,5 +39,14 @@ void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts)
     hud.Vars.TrackKeys[2] = Interface_C_Key_GameInterface_Init;
     hud.FunctionKeys = SCR_OfcKeys(Interface_KeyList());
 
-    scripts.insert(scripts.end(), {rewind, hud});
+    // The Global, one of the world's placeholder cubes: its initialisation
+    // on track 0 resets the pad and goes on to the main routine, which runs
+    // first in every frame.
+    fix::TrainingScript global;
+    global.ObjectKey = GameFlow_C_GlobalKey;
+    global.Vars = fix::VarsFileOf(Global_Vars);
+    global.Vars.TrackKeys[0] = GameFlow_C_Key_Global_Init;
+    global.FunctionKeys = SCR_OfcKeys(GameFlow_KeyList());
+
+    scripts.insert(scripts.end(), {rewind, hud, global});
 }
