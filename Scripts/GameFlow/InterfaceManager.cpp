@@ -229,11 +229,13 @@ float FadeInPart(char* v)
     return (AI_TIMEGetTime() - start) / duration;
 }
 
-// The display option of the game state; shown when there is no game state.
+// The display option of the game state; shown when there is no game state,
+// or one whose variables cannot be read (an object without its script).
 bool DisplayOption()
 {
-    OBJ_tdst_GameObject* state = R().pst_GameState;
-    return !state || GameFlow_i_ObjectVar(state, SCR_Var(GameState_Vars, "mi_DisplayInterface").ul_Offset) != 0;
+    const int32_t* option =
+        GameFlow_pObjectVar<int32_t>(R().pst_GameState, SCR_Var(GameState_Vars, "mi_DisplayInterface"));
+    return !option || *option != 0;
 }
 } // namespace
 

@@ -404,7 +404,7 @@ void EndPower(const Fight& f)
     if (OBJ_tdst_GameObject* gui = HeroCombat_pst_Object(HeroCombat_C_InterfaceManager))
         fn_SetInterfaceState(gui, 0);
     // The power flag, its effect, sound and particles, and back to the fight.
-    fn_EndPowerState(f.hero, 1);
+    fn_EndPowerMode(f.hero, 1);
 }
 
 Fight Current()

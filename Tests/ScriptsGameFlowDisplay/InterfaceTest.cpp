@@ -79,7 +79,8 @@ protected:
     void SetUp() override
     {
         GameFlowBench::SetUp();
-        m_State = m_Bench->Object(GameFlow_C_GameStateKey, GameState_Vars);
+        m_State = m_PlainState ? m_Bench->Plain(GameFlow_C_GameStateKey)
+                               : m_Bench->Object(GameFlow_C_GameStateKey, GameState_Vars);
         m_Hero = m_Bench->Object(Interface_C_HeroKey, Interface_HeroVars);
         Hero("mi_LifePoints") = 100;
         m_Manager = m_Bench->Object(Interface_C_ManagerKey, Interface_Vars,
@@ -116,6 +117,8 @@ protected:
         return n;
     }
 
+    // The game-state object without its script (no variables to read).
+    bool m_PlainState = false;
     OBJ_tdst_GameObject* m_State = nullptr;
     OBJ_tdst_GameObject* m_Hero = nullptr;
     OBJ_tdst_GameObject* m_Manager = nullptr;
@@ -359,6 +362,25 @@ TEST_F(Interface, DisplayOptionOffKeepsItInvisibleWhileCopiesUpdate)
     EXPECT_FLOAT_EQ(Opacity(), 0.0f);
     EXPECT_FALSE(Effect(20)->uw_Flags & GFX_C_Drawn);
     EXPECT_EQ(Var("mi_Life"), 50);
+}
+
+class InterfacePlainState : public Interface
+{
+protected:
+    InterfacePlainState() { m_PlainState = true; }
+};
+
+// A level whose game-state object has no script has no display option to
+// read: the display shows as it does with no game-state object at all.
+TEST_F(InterfacePlainState, AGameStateWithoutVariablesLeavesTheDisplayOn)
+{
+    ToMainState();
+    Hero("mi_ShowTrigger") = 1;
+    Frame();
+    Frame();
+    EXPECT_FLOAT_EQ(Opacity(), 1.0f);
+    EXPECT_TRUE(Effect(20)->uw_Flags & GFX_C_Drawn);
+    EXPECT_EQ(Var("mi_DisplayState"), 0);
 }
 
 TEST_F(Interface, ChangesKeepTheDisplayOnThenTenSeconds)

@@ -1,5 +1,5 @@
-// The game-flow objects of the Training list: the rewind manager and the
-// heads-up interface manager, each with its model's variables file.
+// The game-flow objects of the Training list: the Global, the rewind manager
+// and the heads-up interface manager, each with its model's variables file.
 #include "TrainingScripts.h"
 
 #include "GameFlowKeys.h"
@@ -8,6 +8,7 @@
 #include "InterfaceVars.h"
 #include "ScriptVarsWriter.h"
 
+#include <bit>
 #include <utility>
 
 namespace
@@ -38,6 +39,27 @@ void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts)
     fix::TrainingScript hud = Manager(Interface_C_ManagerKey, fix::VarsFileOf(Interface_Vars), 2.0f);
     hud.Vars.TrackKeys[2] = Interface_C_Key_GameInterface_Init;
     hud.FunctionKeys = SCR_OfcKeys(Interface_KeyList());
+    // The world's data makes one long show request from the start, so the
+    // display comes up when the main state first runs; a change later
+    // replaces it with the usual short ones.
+    for (fix::VarFile& v : hud.Vars.Vars)
+    {
+        if (v.Name == "mt_ShowStart")
+            v.Words = {std::bit_cast<uint32_t>(0.0f)};
+        else if (v.Name == "mt_ShowHold")
+            v.Words = {std::bit_cast<uint32_t>(100000.0f)};
+        else if (v.Name == "mt_FadeOutDuration")
+            v.Words = {std::bit_cast<uint32_t>(1.0f)};
+    }
 
-    scripts.insert(scripts.end(), {rewind, hud});
+    // The Global, one of the world's placeholder cubes: its initialisation
+    // on track 0 resets the pad and goes on to the main routine, which runs
+    // first in every frame.
+    fix::TrainingScript global;
+    global.ObjectKey = GameFlow_C_GlobalKey;
+    global.Vars = fix::VarsFileOf(Global_Vars);
+    global.Vars.TrackKeys[0] = GameFlow_C_Key_Global_Init;
+    global.FunctionKeys = SCR_OfcKeys(GameFlow_KeyList());
+
+    scripts.insert(scripts.end(), {rewind, hud, global});
 }

@@ -1,0 +1,87 @@
+// The heads-up display in the running program: the life bar drawn at its
+// rectangle in the top-left corner once the interface manager's main state
+// runs, and nothing there before.
+#include "ChildRun.h"
+#include "SampleTraining.h"
+#include "Screenshot.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+using ::testing::HasSubstr;
+
+// The life bar's rectangle in screen fractions (its width and height), and
+// the corner of the screen that holds it.
+constexpr float kLifeBarWidth = 0.106667f;
+constexpr float kLifeBarHeight = 0.066667f;
+constexpr float kCorner = 0.25f;
+
+// The sample gives the bar no texture: it shows as a black block on the
+// world's dark backdrop.
+bool Black(const std::array<uint8_t, 3>& bgr)
+{
+    return bgr[0] <= 8 && bgr[1] <= 8 && bgr[2] <= 8;
+}
+
+struct Box
+{
+    int Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1;
+    bool Any() const { return Right >= 0; }
+    int Width() const { return Right - Left + 1; }
+    int Height() const { return Bottom - Top + 1; }
+};
+
+// The black pixels of the screen's top-left corner.
+Box BlackInCorner(const apptest::Screenshot& shot)
+{
+    Box b;
+    const int w = static_cast<int>(shot.Width() * kCorner), h = static_cast<int>(shot.Height() * kCorner);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            if (Black(shot.Pixel(x, y)))
+            {
+                b.Left = std::min(b.Left, x);
+                b.Right = std::max(b.Right, x);
+                b.Top = std::min(b.Top, y);
+                b.Bottom = std::max(b.Bottom, y);
+            }
+    return b;
+}
+} // namespace
+
+// The interface manager waits 2 s of the script clock after its
+// initialisation; the script clock never runs ahead of the real one, so the
+// first shot comes before the display and the last well after it.
+TEST(HudRun, TheLifeBarShowsAtItsRectangleOnceTheInterfaceRuns)
+{
+    apptest::GameFolder folder;
+    auto env = apptest::HeadlessEnvironment(true);
+    env.push_back({"VAREK_RUN_SECONDS", "8"});
+    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
+    env.push_back({"VAREK_SCREENSHOTS", "0.4,7.5"});
+    const apptest::Result run = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    ASSERT_THAT(run.Out, HasSubstr("Varek: screenshot at 7.500 s"));
+
+    const apptest::Screenshot before(apptest::ReadWhole(folder / "Screenshot0000.BMP"));
+    const apptest::Screenshot after(apptest::ReadWhole(folder / "Screenshot0001.BMP"));
+    ASSERT_TRUE(before.Valid());
+    ASSERT_TRUE(after.Valid());
+
+    EXPECT_FALSE(BlackInCorner(before).Any()) << "a display before the interface manager's main state";
+    const Box bar = BlackInCorner(after);
+    ASSERT_TRUE(bar.Any()) << "no life bar in the top-left corner";
+    EXPECT_NEAR(bar.Width(), kLifeBarWidth * static_cast<float>(after.Width()), 3.0f);
+    EXPECT_NEAR(bar.Height(), kLifeBarHeight * static_cast<float>(after.Height()), 3.0f);
+    // A solid block: every pixel of its box is the bar's.
+    int holes = 0;
+    for (int y = bar.Top; y <= bar.Bottom; y++)
+        for (int x = bar.Left; x <= bar.Right; x++)
+            holes += !Black(after.Pixel(x, y));
+    EXPECT_EQ(holes, 0);
+}
