@@ -202,3 +202,36 @@ TEST(HeroRun, TheGateZonesCameraShowsHimNearerWhenHeRunsIntoIt)
     // The plain wall fills the gate's picture wider than the room's.
     EXPECT_GT(Find(gate, fix::kTrainingWallColour).Width(), Find(room, fix::kTrainingWallColour).Width() + 100);
 }
+
+// The input script walks the hero a loop: forward, right, back toward the
+// camera and left. Through the turns and the walk back the camera keeps him
+// in the middle third of the picture, shown whole over the floor (no wall
+// comes between), and turns with him: the plain wall does not stay where it
+// showed at first.
+TEST(HeroRun, TheCameraKeepsHimInTheMiddleThirdAroundALoop)
+{
+    apptest::GameFolder folder;
+    const apptest::Result run = RunTraining(
+        folder,
+        "0.5 key down W\n2.0 key up W\n2.0 key down D\n3.0 key up D\n3.0 key down S\n4.5 key up S\n4.5 key down A\n"
+        "5.5 key up A\n",
+        "2,4,6", "6.5");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    std::vector<Seen> wall;
+    for (const char* name : {"Screenshot0000.BMP", "Screenshot0001.BMP", "Screenshot0002.BMP"})
+    {
+        const apptest::Screenshot shot(apptest::ReadWhole(folder / name));
+        ASSERT_TRUE(shot.Valid()) << name;
+        const Seen hero = Find(shot, fix::kTrainingHeroColour);
+        ASSERT_TRUE(hero.Any()) << "no hero in " << name;
+        EXPECT_GE(hero.CentreX(), 800 / 3) << name << ": " << Describe(hero);
+        EXPECT_LE(hero.CentreX(), 2 * 800 / 3) << name << ": " << Describe(hero);
+        // His whole height shows, standing on the floor.
+        EXPECT_GT(hero.Height(), 120) << name << ": " << Describe(hero);
+        const auto below = At(shot, {hero.CentreX(), std::min(hero.Bottom + 30, 598), {}});
+        EXPECT_TRUE(Near(below, fix::kTrainingFloorColour)) << name << ": no floor below him";
+        wall.push_back(Find(shot, fix::kTrainingWallColour));
+    }
+    EXPECT_TRUE(!wall[2].Any() || std::abs(wall[2].CentreX() - wall[0].CentreX()) > 40)
+        << Describe(wall[0]) << " then " << Describe(wall[2]);
+}
