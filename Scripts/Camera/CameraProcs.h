@@ -136,6 +136,9 @@ inline void fn_SetCameraPosition(OBJ_tdst_GameObject* camera, const MATH_tdst_Ve
     fn_PlaceCamera(camera, position);
 }
 void fn_ResetTrackingHistory(OBJ_tdst_GameObject* camera);
+// 1 when the camera is blocked or was moved through a wall since its last
+// placement.
+void fn_bHasCameraCrossedWall(OBJ_tdst_GameObject* camera, int32_t* out);
 
 // Sets the global time factor; slow motion records its actor with the
 // Combat_Manager, and a return to 1.0 ends the hero's slow motion.
