@@ -112,6 +112,13 @@ void fn_StartCameraShake(OBJ_tdst_GameObject* camera, float duration, float roll
     CAM_FLOAT(v, "mf_ShakePosCurrent") = 0.0f;
 }
 
+void fn_SetLastEnemyCameraFlag(OBJ_tdst_GameObject* camera)
+{
+    SCR_tdst_ProcGuard g(camera);
+    if (g)
+        CAM_INT(g.Vars(), "mb_LastEnemy") = 1;
+}
+
 void fn_PlayCameraShake(OBJ_tdst_GameObject* camera)
 {
     SCR_tdst_ProcGuard g(camera);

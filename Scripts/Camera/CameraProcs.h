@@ -116,6 +116,8 @@ void fno_GetZoneBehaviourState(OBJ_tdst_GameObject* camera, AI_tdst_Function** o
 // Procedures of the camera's effects, shots and placement.
 void fn_StartCameraShake(OBJ_tdst_GameObject* camera, float duration, float rollAmplitude, float posAmplitude,
                          int32_t force, float fadeIn, float fadeOut);
+// Tells the camera one enemy is left (a spawner's last actor).
+void fn_SetLastEnemyCameraFlag(OBJ_tdst_GameObject* camera);
 // One frame of a running shake (the camera's upkeep calls it): the shake's
 // clock on real time, its end, the fades, and the sight and roll jitter.
 void fn_PlayCameraShake(OBJ_tdst_GameObject* camera);

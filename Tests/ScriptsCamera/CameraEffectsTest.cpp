@@ -147,6 +147,15 @@ TEST_F(CameraEffects, TheShakeJittersTheCameraSightAroundItsOwn)
     EXPECT_NEAR(sight.z, 0.0f, 0.01f);
 }
 
+// A spawner with no camera to tell changes nothing.
+TEST_F(CameraEffects, TheLastEnemyFlagIsSetOnTheCamera)
+{
+    fn_SetLastEnemyCameraFlag(nullptr);
+    EXPECT_EQ(Cam<int32_t>("mb_LastEnemy"), 0);
+    fn_SetLastEnemyCameraFlag(m_Camera);
+    EXPECT_EQ(Cam<int32_t>("mb_LastEnemy"), 1);
+}
+
 TEST_F(CameraEffects, TheTimeFactorRecordsItsActorOnceAndHandsTheReturnToTheHero)
 {
     fn_SetTimeFactor(m_Camera, 0.5f, 0);
