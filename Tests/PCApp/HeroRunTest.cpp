@@ -232,6 +232,9 @@ TEST(HeroRun, TheCameraKeepsHimInTheMiddleThirdAroundALoop)
         EXPECT_TRUE(Near(below, fix::kTrainingFloorColour)) << name << ": no floor below him";
         wall.push_back(Find(shot, fix::kTrainingWallColour));
     }
-    EXPECT_TRUE(!wall[2].Any() || std::abs(wall[2].CentreX() - wall[0].CentreX()) > 40)
-        << Describe(wall[0]) << " then " << Describe(wall[2]);
+    // The loop brings the view round again by the end: the turn shows on
+    // the way.
+    const auto turned = [&](const Seen& w) { return !w.Any() || std::abs(w.CentreX() - wall[0].CentreX()) > 40; };
+    EXPECT_TRUE(turned(wall[1]) || turned(wall[2]))
+        << Describe(wall[0]) << " then " << Describe(wall[1]) << " then " << Describe(wall[2]);
 }
