@@ -216,6 +216,13 @@ inline void fn_ToggleTurnSide(OBJ_tdst_GameObject* camera)
 // The camera position one yaw step (mf_YawStep) would give: the wanted
 // position about the aim point at 8 + mf_Distance, with the height shift.
 void fn_GetOrbitPosition(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out);
+// The fight's value for a distance along the trajectory, from the near
+// value at its near end to the far value (not clamped); the point (0, 0, 0)
+// stands for the camera itself.
+void fnf_GetTrajectoryValue(OBJ_tdst_GameObject* camera, float* out, const MATH_tdst_Vector* point);
+// Keeps mf_TrajPos at most high, and at least low (clamped 1) when the next
+// placement snaps or the trajectory is to be clamped.
+void fn_ClampTrajPos(OBJ_tdst_GameObject* camera, int32_t* clamped, float low, float high);
 // Traces the current zone's distance curve through the script log.
 void fn_DebugDrawZoneCurve(OBJ_tdst_GameObject* camera);
 
