@@ -112,6 +112,66 @@ void fn_StartCameraShake(OBJ_tdst_GameObject* camera, float duration, float roll
     CAM_FLOAT(v, "mf_ShakePosCurrent") = 0.0f;
 }
 
+void fn_SetLastEnemyCameraFlag(OBJ_tdst_GameObject* camera)
+{
+    SCR_tdst_ProcGuard g(camera);
+    if (g)
+        CAM_INT(g.Vars(), "mb_LastEnemy") = 1;
+}
+
+void fn_PlayCameraShake(OBJ_tdst_GameObject* camera)
+{
+    SCR_tdst_ProcGuard g(camera);
+    if (!g)
+        return;
+    char* v = g.Vars();
+    if (!CAM_INT(v, "mb_ShakeActive") || CAM_INT(v, "mi_LookMode") == 2 || CAM_INT(v, "mb_ScriptedShot") ||
+        CAM_INT(v, "mb_ShakeHold"))
+        return;
+    float dt = 0.0f;
+    fnf_GetRealFrameTime(camera, &dt);
+    float& time = CAM_FLOAT(v, "mf_ShakeTime");
+    time += dt;
+    const float duration = CAM_FLOAT(v, "mf_ShakeDuration");
+    if (time >= duration)
+    {
+        CAM_INT(v, "mb_ShakeActive") = 0;
+        CAM_VEC(v, "mv_ShakeUp") = {0.0f, 0.0f, 0.0f};
+        return;
+    }
+    // A path that holds the camera lets a running shake play on when it
+    // allows shakes.
+    const int32_t mode = ManagerMode();
+    bool onPath = false;
+    if (mode == CamManager_C_ModePath)
+    {
+        char* mgr = SCR_pc_Vars(AI_ActorCodeToInstance(Cam_pst_Manager()));
+        OBJ_tdst_GameObject* path = mgr ? MGR_OBJ(mgr, "mk_ScriptedPath").Get() : nullptr;
+        onPath = path && Cam_i_VarAt(path, Path_C_AllowShake) != 0;
+    }
+    if (mode != ShakeMode && !onPath)
+        return;
+    // The fades never divide by a zero length: a zero fade-in is never
+    // above the clock, and the clock never passes the end by a zero fade-out.
+    const float fadeIn = CAM_FLOAT(v, "mf_ShakeFadeIn"), fadeOut = CAM_FLOAT(v, "mf_ShakeFadeOut");
+    float k = 1.0f;
+    if (time < fadeIn)
+        k = time / fadeIn;
+    else if (time > duration - fadeOut)
+        k = (duration - time) / fadeOut;
+    CAM_FLOAT(v, "mf_ShakeRollCurrent") = k * CAM_FLOAT(v, "mf_ShakeRollAmplitude");
+    const float pos = CAM_FLOAT(v, "mf_ShakePosCurrent") = k * CAM_FLOAT(v, "mf_ShakePosAmplitude");
+
+    const MATH_tdst_Vector& base = CAM_VEC(v, "mv_Sight");
+    const MATH_tdst_Vector sight{base.x + AI_MATHRandomFloat(-0.01f, 0.01f) * pos,
+                                 base.y + AI_MATHRandomFloat(-0.01f, 0.01f) * pos,
+                                 base.z + AI_MATHRandomFloat(-0.01f, 0.01f) * pos};
+    const MATH_tdst_Vector& shakeUp = CAM_VEC(v, "mv_ShakeUp");
+    const bool ownUp = onPath && (shakeUp.x != 0.0f || shakeUp.y != 0.0f || shakeUp.z != 0.0f);
+    AI_OBJSetSightAndUp(camera, &sight, ownUp ? &shakeUp : &Up);
+    AI_OBJRotateY(camera, AI_MATHRandomFloat(-0.01f, 0.01f) * CAM_FLOAT(v, "mf_ShakeRollCurrent"));
+}
+
 void fn_SetTimeFactor(OBJ_tdst_GameObject* camera, float factor, int32_t flag)
 {
     // The object whose script asks is the one that started the slow motion.

@@ -1,5 +1,6 @@
-// Where one yaw step would put the camera around its aim point, and the
-// trace of the zone's height curve.
+// Where one yaw step would put the camera around its aim point, the value
+// and clamp of its place on the trajectory, and the trace of the zone's
+// height curve.
 #include "AIcompiled.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_math.h"
@@ -11,6 +12,7 @@
 #include "CameraZoneChoice.h"
 #include "CameraZoneVars.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -45,6 +47,48 @@ void fn_GetOrbitPosition(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out)
     float shift = 0.0f;
     fnf_ComputeZShift(self, &shift, out->z, fighting ? 1 : 0);
     out->z += shift;
+}
+
+void fnf_GetTrajectoryValue(OBJ_tdst_GameObject* camera, float* out, const MATH_tdst_Vector* point)
+{
+    *out = 0.0f;
+    SCR_tdst_ProcGuard g(camera);
+    if (!g)
+        return;
+    char* v = g.Vars();
+    OBJ_tdst_GameObject* actor = AI_ActorCodeToObject(CAM_OBJ(v, "mo_CameraActor").Get());
+    if (!actor)
+        return;
+    const bool none = point->x == 0.0f && point->y == 0.0f && point->z == 0.0f;
+    const MATH_tdst_Vector to = Cam_Sub(none ? Cam_Position(g.pst_Object) : *point, Cam_Position(actor));
+    const float distance = std::sqrt(to.x * to.x + to.y * to.y);
+    const float low = CAM_FLOAT(v, "mf_CurrentTrajMin"), span = CAM_FLOAT(v, "mf_CurrentTrajMax") - low - CurveStep;
+    const float nearValue = CAM_FLOAT(v, "mf_Combat_NearValue"), farValue = CAM_FLOAT(v, "mf_Combat_FarValue");
+    // A trajectory with no length (its ends 0.2 apart or less, to the
+    // rounding of their difference) has no place along it: the near value.
+    if (span <= 1e-5f)
+    {
+        *out = nearValue;
+        return;
+    }
+    const float t = ((distance - OrbitReach) - low) / span;
+    *out = farValue + (nearValue - farValue) * (1.0f - t);
+}
+
+void fn_ClampTrajPos(OBJ_tdst_GameObject* camera, int32_t* clamped, float low, float high)
+{
+    *clamped = 0;
+    SCR_tdst_ProcGuard g(camera);
+    if (!g)
+        return;
+    char* v = g.Vars();
+    float& position = CAM_FLOAT(v, "mf_TrajPos");
+    position = std::min(position, high);
+    if (CAM_INT(v, "mb_SnapPlacement") || CAM_INT(v, "mb_ClampTrajectory"))
+    {
+        position = std::max(position, low);
+        *clamped = 1;
+    }
 }
 
 void fn_DebugDrawZoneCurve(OBJ_tdst_GameObject* camera)

@@ -17,13 +17,20 @@
 CAMERA_PENDING_ROUTINE(Camera_Orbit)
 CAMERA_PENDING_ROUTINE(Camera_Mode3)
 CAMERA_PENDING_ROUTINE(Camera_Track)
-CAMERA_PENDING_ROUTINE(Camera_WallWatch)
 CAMERA_PENDING_ROUTINE(Camera_LookAround)
 CAMERA_PENDING_ROUTINE(Camera_Combat)
 CAMERA_PENDING_ROUTINE(Camera_ZoneBlend)
 CAMERA_PENDING_ROUTINE(Camera_RestoreMode)
 
 #undef CAMERA_PENDING_ROUTINE
+
+// The wall-crossing test of the switch conditions is not built yet: no
+// crossing.
+void fn_bHasCameraCrossedWall(OBJ_tdst_GameObject* camera, int32_t* out)
+{
+    AI_ReportBuiltin("fn_bHasCameraCrossedWall", camera, {});
+    *out = 0;
+}
 
 void fn_DebugDrawZone(OBJ_tdst_GameObject* zone)
 {

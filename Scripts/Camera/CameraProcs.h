@@ -116,6 +116,11 @@ void fno_GetZoneBehaviourState(OBJ_tdst_GameObject* camera, AI_tdst_Function** o
 // Procedures of the camera's effects, shots and placement.
 void fn_StartCameraShake(OBJ_tdst_GameObject* camera, float duration, float rollAmplitude, float posAmplitude,
                          int32_t force, float fadeIn, float fadeOut);
+// Tells the camera one enemy is left (a spawner's last actor).
+void fn_SetLastEnemyCameraFlag(OBJ_tdst_GameObject* camera);
+// One frame of a running shake (the camera's upkeep calls it): the shake's
+// clock on real time, its end, the fades, and the sight and roll jitter.
+void fn_PlayCameraShake(OBJ_tdst_GameObject* camera);
 void fn_StartCameraSlowMotion(OBJ_tdst_GameObject* camera, float factor, int32_t flag);
 void fn_StopCameraSlowMotion(OBJ_tdst_GameObject* camera);
 void fn_StartHeroScriptedShot(OBJ_tdst_GameObject* camera);
@@ -133,6 +138,9 @@ inline void fn_SetCameraPosition(OBJ_tdst_GameObject* camera, const MATH_tdst_Ve
     fn_PlaceCamera(camera, position);
 }
 void fn_ResetTrackingHistory(OBJ_tdst_GameObject* camera);
+// 1 when the camera is blocked or was moved through a wall since its last
+// placement.
+void fn_bHasCameraCrossedWall(OBJ_tdst_GameObject* camera, int32_t* out);
 
 // Sets the global time factor; slow motion records its actor with the
 // Combat_Manager, and a return to 1.0 ends the hero's slow motion.
@@ -208,6 +216,13 @@ inline void fn_ToggleTurnSide(OBJ_tdst_GameObject* camera)
 // The camera position one yaw step (mf_YawStep) would give: the wanted
 // position about the aim point at 8 + mf_Distance, with the height shift.
 void fn_GetOrbitPosition(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out);
+// The fight's value for a distance along the trajectory, from the near
+// value at its near end to the far value (not clamped); the point (0, 0, 0)
+// stands for the camera itself.
+void fnf_GetTrajectoryValue(OBJ_tdst_GameObject* camera, float* out, const MATH_tdst_Vector* point);
+// Keeps mf_TrajPos at most high, and at least low (clamped 1) when the next
+// placement snaps or the trajectory is to be clamped.
+void fn_ClampTrajPos(OBJ_tdst_GameObject* camera, int32_t* clamped, float low, float high);
 // Traces the current zone's distance curve through the script log.
 void fn_DebugDrawZoneCurve(OBJ_tdst_GameObject* camera);
 

@@ -10,6 +10,7 @@ enum : uint32_t
 {
     Path_C_Pending = 0,  // mb_PathPending: the path waits to be played
     Path_C_CutShort = 4, // mb_CutShort: the player skipped it
+    Path_C_AllowShake = 284, // mb_AllowShake: camera shakes play while the path holds the camera
     Path_C_Blocked = 336,
     Path_C_ExitMode = 352,       // mi_ExitMode
     Path_C_Started = 728,        // mb_PathStarted

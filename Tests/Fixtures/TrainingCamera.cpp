@@ -9,9 +9,11 @@ std::vector<TrainingCameraZone> TrainingCameraZones()
         // The whole room: the camera keeps 6.5 m from the hero (the middle
         // of 5.5 to 7.5), 2 m above his feet, and looks level.
         {0x0E00A0D0, {0.0f, -7.0f, floor + 2.0f}, {8.0f, 9.0f, 3.0f}, 1, -2.5f, -0.5f, 2.0f, 2.0f},
-        // The gate, the last 3 m before the plain wall: of higher priority,
-        // the camera 4.7 m from him and 3 m up, looking down at his chest.
-        {0x0E00A0D1, {0.0f, -11.5f, floor + 2.0f}, {2.0f, 1.5f, 3.0f}, 5, -4.0f, -2.6f, 3.0f, 1.2f},
+        // The gate, the last 3 m before the plain wall (a hero running from
+        // his start for two seconds stops short of it): of higher priority,
+        // the camera 2 m from him (inside the plate's door, which stands at
+        // the gate) and 3 m up, looking down at his chest.
+        {0x0E00A0D1, {0.0f, kTrainingWallY + 1.5f, floor + 2.0f}, {2.0f, 1.5f, 3.0f}, 5, -6.5f, -5.5f, 3.0f, 1.2f},
     };
 }
 

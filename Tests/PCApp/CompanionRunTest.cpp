@@ -1,6 +1,6 @@
 // The companion in the running program: in the Training world she follows
 // the hero over the navigation grid as he walks away to the side, and
-// stops short of him.
+// stops short of him, seen through the camera that follows him.
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
@@ -17,6 +17,9 @@
 namespace
 {
 using ::testing::HasSubstr;
+
+// The wall at the hero's left in the Training world.
+constexpr fix::TrainingColour kRedWall{0xD0, 0x30, 0x30};
 
 bool ColourNear(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
 {
@@ -67,39 +70,46 @@ apptest::Result RunTraining(const apptest::GameFolder& folder, const std::string
 // her: she starts three units to his right on the screen. Once he is more
 // than one and a half times her stopping distance away she follows, and she
 // stops again within about two and a half units of him (the stopping
-// distance, measured between grid cells; the fixed camera shows about a
-// hundred pixels a unit at their depth). Frames and the script's clock run
-// in real time (a loaded machine walks him a shorter way in the same two
-// seconds), so the 1 s and 4 s shots show her start and her on the way,
-// and a shot at 8 s, when both have long stopped even on a loaded machine,
-// where she stays.
+// distance, measured between grid cells). The camera follows him: it stays
+// behind and turns after him, so the shots are read relative to him in the
+// same picture. He starts walking at 3.5 s, once the world surely runs (a
+// loaded machine starts it late and the camera takes its first place
+// behind him as he then faces), and the last shot comes when both have long
+// stopped even on a loaded machine.
 TEST(CompanionRun, SheFollowsTheHeroAndStopsShortOfHim)
 {
     apptest::GameFolder folder;
-    const apptest::Result run = RunTraining(folder, "0.5 key down A\n2.5 key up A\n", "8.5", "1,4,8");
+    const apptest::Result run = RunTraining(folder, "3.5 key down A
+5.5 key up A
+", "10.5", "3,10");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 8.000 s"));
+    EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 10.000 s"));
 
-    ColourSpan her[3], hero[3];
+    ColourSpan her[2], hero[2], wall[2];
     int i = 0;
-    for (const char* name : {"Screenshot0000.BMP", "Screenshot0001.BMP", "Screenshot0002.BMP"})
+    for (const char* name : {"Screenshot0000.BMP", "Screenshot0001.BMP"})
     {
         const apptest::Screenshot shot(apptest::ReadWhole(folder / name));
         ASSERT_TRUE(shot.Valid()) << name;
         her[i] = FindColourSpan(shot, fix::kTrainingCompanionColour);
         hero[i] = FindColourSpan(shot, fix::kTrainingHeroColour);
+        wall[i] = FindColourSpan(shot, kRedWall);
+        // Left standing, she would be out of the picture by the end: the
+        // camera has turned after him, away from her.
         ASSERT_TRUE(her[i].Any()) << "no companion in " << name;
         ASSERT_TRUE(hero[i].Any()) << "no hero in " << name;
+        ASSERT_TRUE(wall[i].Any()) << "no red wall in " << name;
         i++;
     }
     const auto apart = [&](int k) { return her[k].CentreX() - hero[k].CentreX(); };
-    EXPECT_GT(apart(0), 150) << "at 1 s she is not to his right";
-    EXPECT_GT(hero[0].CentreX() - hero[2].CentreX(), 60) << "the hero did not walk away";
-    EXPECT_LT(her[1].CentreX(), her[0].CentreX() - 20) << "at 4 s she is not on her way after him";
-    EXPECT_LT(her[2].CentreX(), her[0].CentreX() - 100) << "she did not follow him";
-    EXPECT_LE(apart(2), 320) << "she stopped farther than her stopping distance";
-    EXPECT_GT(apart(2), 40) << "she walked into him or past him";
-    EXPECT_NEAR(her[2].Bottom, her[0].Bottom, 30) << "not on the floor any more";
+    // By then she has closed in to about her stopping distance at his side.
+    EXPECT_GT(apart(0), 100) << "at the start she is not to his right";
+    // The red wall at his left slid right as the camera turned after him.
+    EXPECT_GT(wall[1].CentreX(), wall[0].CentreX() + 60) << "the hero did not walk away";
+    EXPECT_LE(apart(1), 320) << "she stopped farther than her stopping distance";
+    EXPECT_GT(apart(1), 40) << "she walked into him or past him";
+    // Both stand on the floor at about the same depth, as at the start.
+    EXPECT_NEAR(her[1].Bottom - hero[1].Bottom, her[0].Bottom - hero[0].Bottom, 30) << "not on the floor any more";
 }
 
 // The sample's go-to command (X) sends her to the first side object, the

@@ -1,6 +1,6 @@
 // The hero's routines in the running program: the Training world with a
 // scripted walk, turn and jump, screenshots along the way, and the hero's
-// colours read where the fixed camera shows him.
+// colours read where the camera, following him, shows him.
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
@@ -37,8 +37,6 @@ constexpr HeroProbe kStanding[] = {
 // A joint of the idle pose in front of his upper trunk: drawn dark over the
 // body's orange (other poses leave the orange there).
 constexpr HeroProbe kIdleJoint = {395, 340, fix::kTrainingJointColour};
-// Just above his feet where he starts.
-constexpr HeroProbe kFeet = {400, 480, fix::kTrainingHeroColour};
 
 std::array<uint8_t, 3> At(const apptest::Screenshot& shot, const HeroProbe& p)
 {
@@ -94,6 +92,20 @@ int Changed(const apptest::Screenshot& before, const apptest::Screenshot& after,
         }
     return changed;
 }
+// A run in the Training world (6 s unless told), the input script written
+// into the game's folder, with screenshots at the times given.
+apptest::Result RunTraining(const apptest::GameFolder& folder, const char* script, const char* shots,
+                            const char* seconds = "6")
+{
+    const std::string input = (folder / "HeroInput.txt").string();
+    std::ofstream(input) << script;
+    auto env = apptest::HeadlessEnvironment(true);
+    env.push_back({"VAREK_RUN_SECONDS", seconds});
+    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
+    env.push_back({"VAREK_SCREENSHOTS", shots});
+    env.push_back({"VAREK_INPUT_SCRIPT", input});
+    return apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+}
 } // namespace
 
 // The input script holds W (forward, away from the camera) for two seconds,
@@ -103,14 +115,8 @@ int Changed(const apptest::Screenshot& before, const apptest::Screenshot& after,
 TEST(HeroRun, TheHeroRunsAwayTurnsRightAndJumpsThroughTheInputScript)
 {
     apptest::GameFolder folder;
-    const std::string input = (folder / "HeroInput.txt").string();
-    std::ofstream(input) << "0.5 key down W\n2.5 key up W\n3.0 key down D\n4.0 key up D\n5.0 key down Space\n";
-    auto env = apptest::HeadlessEnvironment(true);
-    env.push_back({"VAREK_RUN_SECONDS", "6"});
-    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
-    env.push_back({"VAREK_SCREENSHOTS", "0.4,2.5,4.2,5.3"});
-    env.push_back({"VAREK_INPUT_SCRIPT", input});
-    const apptest::Result run = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    const apptest::Result run = RunTraining(
+        folder, "0.5 key down W\n2.5 key up W\n3.0 key down D\n4.0 key up D\n5.0 key down Space\n", "0.4,2.5,4.2,5.3");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 5.300 s"));
 
@@ -138,21 +144,97 @@ TEST(HeroRun, TheHeroRunsAwayTurnsRightAndJumpsThroughTheInputScript)
     EXPECT_LT(joint[2], 150) << "no idle joint at (" << kIdleJoint.X << ", " << kIdleJoint.Y << ")";
 
     // 2.5 s and 4.2 s: he ran away from the camera, then turned to his right
-    // (the screen's right) and ran that way. How far he got by each shot
-    // depends on the machine's frame rate, so the shots are compared with his
-    // start: by 4.2 s his feet have left where they stood, he has not come
-    // toward the camera, and he shows farther right with his narrow side toward
-    // the camera. His feet may sit a few pixels lower in another pose.
-    const auto feet = At(shots[2], kFeet);
-    EXPECT_FALSE(Near(feet, fix::kTrainingHeroColour)) << "still at his start: " << Describe(hero[2]);
-    EXPECT_LE(hero[2].Bottom, hero[0].Bottom + 6) << Describe(hero[0]) << " then " << Describe(hero[2]);
-    EXPECT_LE(hero[1].Bottom, hero[0].Bottom + 6) << "he came toward the camera: " << Describe(hero[1]);
-    EXPECT_GT(hero[2].CentreX(), hero[0].CentreX() + 20) << Describe(hero[0]) << " then " << Describe(hero[2]);
+    // (the screen's right) and ran that way, and the camera followed him. How
+    // far he got by each shot depends on the machine's frame rate, so the
+    // shots are compared with each other: the camera keeps its distance and
+    // height (the top of his head stays where it was on the screen, where a
+    // still camera would see him sink toward the horizon as he shrinks; his
+    // joints may hide his feet) and keeps him in the middle third of the
+    // picture; the plain wall ahead of him grew as the two came nearer to it,
+    // and slid left as the camera turned after him; he shows his narrow side
+    // toward the camera.
+    const Seen wallAtStart = Find(shots[0], fix::kTrainingWallColour);
+    const Seen wallAhead = Find(shots[1], fix::kTrainingWallColour);
+    const Seen wallTurned = Find(shots[2], fix::kTrainingWallColour);
+    EXPECT_GT(wallAhead.Width(), wallAtStart.Width() + 6) << Describe(wallAtStart) << " then " << Describe(wallAhead);
+    EXPECT_LT(wallTurned.CentreX(), wallAhead.CentreX() - 40)
+        << Describe(wallAhead) << " then " << Describe(wallTurned);
+    for (size_t i = 1; i < hero.size(); i++)
+    {
+        EXPECT_GE(hero[i].CentreX(), 800 / 3) << "shot " << i << ": " << Describe(hero[i]);
+        EXPECT_LE(hero[i].CentreX(), 2 * 800 / 3) << "shot " << i << ": " << Describe(hero[i]);
+        if (i < 3)
+        {
+            EXPECT_LE(std::abs(hero[i].Top - hero[0].Top), 12) << Describe(hero[0]) << " then " << Describe(hero[i]);
+        }
+    }
     EXPECT_LT(hero[2].Width() * hero[0].Height(), hero[0].Width() * hero[2].Height() * 4 / 5)
         << "not turned: " << Describe(hero[0]) << " then " << Describe(hero[2]);
 
-    // 5.3 s: the jump on the spot or the roll along his sight: not back
-    // toward the middle, and his joints in another pose than standing.
-    EXPECT_GE(hero[3].CentreX(), hero[2].CentreX() - 6) << Describe(hero[2]) << " then " << Describe(hero[3]);
+    // 5.3 s: the jump on the spot or the roll along his sight: his joints in
+    // another pose than standing.
     EXPECT_GT(Changed(shots[2], shots[3], hero[2]), 30) << "he stands as before: " << Describe(hero[3]);
+}
+
+// The input script holds W for seven and a half seconds: the hero runs from
+// the free-camera zone into the gate's, the last metres before the plain
+// wall, whose camera stands nearer to him and higher and looks down at him.
+// At 2 s the room's camera shows him from its distance; at 8.5 s, standing by
+// the wall (a slow machine gets him there late), he shows taller (the room's
+// camera would keep his size).
+TEST(HeroRun, TheGateZonesCameraShowsHimNearerWhenHeRunsIntoIt)
+{
+    apptest::GameFolder folder;
+    const apptest::Result run = RunTraining(folder, "0.5 key down W\n8.0 key up W\n", "2,8.5", "9");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+
+    const apptest::Screenshot room(apptest::ReadWhole(folder / "Screenshot0000.BMP"));
+    const apptest::Screenshot gate(apptest::ReadWhole(folder / "Screenshot0001.BMP"));
+    ASSERT_TRUE(room.Valid() && gate.Valid());
+    const Seen inRoom = Find(room, fix::kTrainingHeroColour), inGate = Find(gate, fix::kTrainingHeroColour);
+    ASSERT_TRUE(inRoom.Any() && inGate.Any());
+    EXPECT_GT(inGate.Height() * 10, inRoom.Height() * 11) << Describe(inRoom) << " then " << Describe(inGate);
+    for (const Seen& hero : {inRoom, inGate})
+    {
+        EXPECT_GE(hero.CentreX(), 800 / 3) << Describe(hero);
+        EXPECT_LE(hero.CentreX(), 2 * 800 / 3) << Describe(hero);
+    }
+    // The plain wall fills the gate's picture wider than the room's.
+    EXPECT_GT(Find(gate, fix::kTrainingWallColour).Width(), Find(room, fix::kTrainingWallColour).Width() + 100);
+}
+
+// The input script walks the hero a loop: forward, right, back toward the
+// camera and left. Through the turns and the walk back the camera keeps him
+// in the middle third of the picture, shown whole over the floor (no wall
+// comes between), and turns with him: the plain wall does not stay where it
+// showed at first.
+TEST(HeroRun, TheCameraKeepsHimInTheMiddleThirdAroundALoop)
+{
+    apptest::GameFolder folder;
+    const apptest::Result run = RunTraining(
+        folder,
+        "0.5 key down W\n2.0 key up W\n2.0 key down D\n3.0 key up D\n3.0 key down S\n4.5 key up S\n4.5 key down A\n"
+        "5.5 key up A\n",
+        "2,4,6", "6.5");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    std::vector<Seen> wall;
+    for (const char* name : {"Screenshot0000.BMP", "Screenshot0001.BMP", "Screenshot0002.BMP"})
+    {
+        const apptest::Screenshot shot(apptest::ReadWhole(folder / name));
+        ASSERT_TRUE(shot.Valid()) << name;
+        const Seen hero = Find(shot, fix::kTrainingHeroColour);
+        ASSERT_TRUE(hero.Any()) << "no hero in " << name;
+        EXPECT_GE(hero.CentreX(), 800 / 3) << name << ": " << Describe(hero);
+        EXPECT_LE(hero.CentreX(), 2 * 800 / 3) << name << ": " << Describe(hero);
+        // His whole height shows, standing on the floor.
+        EXPECT_GT(hero.Height(), 120) << name << ": " << Describe(hero);
+        const auto below = At(shot, {hero.CentreX(), std::min(hero.Bottom + 30, 598), {}});
+        EXPECT_TRUE(Near(below, fix::kTrainingFloorColour)) << name << ": no floor below him";
+        wall.push_back(Find(shot, fix::kTrainingWallColour));
+    }
+    // The loop brings the view round again by the end: the turn shows on
+    // the way.
+    const auto turned = [&](const Seen& w) { return !w.Any() || std::abs(w.CentreX() - wall[0].CentreX()) > 40; };
+    EXPECT_TRUE(turned(wall[1]) || turned(wall[2]))
+        << Describe(wall[0]) << " then " << Describe(wall[1]) << " then " << Describe(wall[2]);
 }

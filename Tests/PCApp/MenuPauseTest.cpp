@@ -30,25 +30,31 @@ bool MenuNear(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colo
            std::abs(bgr[0] - colour[2]) <= 24;
 }
 
-// The hero's box on the screen (800x600 units, on a grid of 2); Bottom -1
-// when he does not show.
+// A colour's box on the screen (800x600 units, on a grid of 2); Bottom -1
+// when it does not show.
 struct MenuBox
 {
     int Left = 800, Right = -1, Bottom = -1;
+    int Width() const { return Right - Left + 1; }
 };
 
-MenuBox MenuHeroBox(const apptest::Screenshot& shot)
+MenuBox MenuColourBox(const apptest::Screenshot& shot, const fix::TrainingColour& colour)
 {
     MenuBox b;
     for (int y = 0; y < 600; y += 2)
         for (int x = 0; x < 800; x += 2)
-            if (MenuNear(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingHeroColour))
+            if (MenuNear(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), colour))
             {
                 b.Left = std::min(b.Left, x);
                 b.Right = std::max(b.Right, x);
                 b.Bottom = std::max(b.Bottom, y);
             }
     return b;
+}
+
+MenuBox MenuHeroBox(const apptest::Screenshot& shot)
+{
+    return MenuColourBox(shot, fix::kTrainingHeroColour);
 }
 
 // The share of pixels brighter than the dimmed game could show.
@@ -180,7 +186,7 @@ bool Bright(const apptest::Screenshot& shot)
 } // namespace
 
 // Escape dims the game, the in-game menu shows and the game is held: W held
-// under the menu does not move the hero. Escape again (the front end's back
+// under the menu does not move the hero (seen through the camera that follows him). Escape again (the front end's back
 // key, which sends the game its pause press) brings the game back with him
 // where he stood, and he walks on.
 TEST(MenuPause, EscapeShowsTheMenuAndHoldsTheGameAndEscapeAgainResumesIt)
@@ -193,8 +199,9 @@ TEST(MenuPause, EscapeShowsTheMenuAndHoldsTheGameAndEscapeAgainResumesIt)
     // script time after the world.
     for (int i = 0; i < 10; i++)
         ASSERT_TRUE(game.Shoot(&shot));
-    const MenuBox before = MenuHeroBox(shot);
+    const MenuBox before = MenuHeroBox(shot), wallBefore = MenuColourBox(shot, fix::kTrainingWallColour);
     ASSERT_GE(before.Bottom, 0);
+    ASSERT_GE(wallBefore.Bottom, 0);
 
     // Escape is held until the game has seen it (it dims), and let go before
     // the menu comes: the menu's back key acts when it is let go.
@@ -222,14 +229,21 @@ TEST(MenuPause, EscapeShowsTheMenuAndHoldsTheGameAndEscapeAgainResumesIt)
     ASSERT_TRUE(resumed) << "Escape did not bring the game back";
     for (int i = 0; i < 3; i++)
         ASSERT_TRUE(game.Shoot(&shot));
-    const MenuBox after = MenuHeroBox(shot);
+    // The camera follows him, so where he stood shows in the plain wall
+    // ahead: the same size and place as before the pause.
+    const MenuBox after = MenuHeroBox(shot), wallAfter = MenuColourBox(shot, fix::kTrainingWallColour);
     EXPECT_NEAR(after.Bottom, before.Bottom, 6);
     EXPECT_NEAR(after.Left + after.Right, before.Left + before.Right, 12);
+    EXPECT_NEAR(wallAfter.Width(), wallBefore.Width(), 4);
+    EXPECT_NEAR(wallAfter.Left + wallAfter.Right, wallBefore.Left + wallBefore.Right, 8);
 
-    // And he walks again: away from the camera, his feet higher up.
+    // And he walks again: away from the camera, toward the plain wall, which
+    // grows as the two near it.
     game.Down("W");
-    const bool walked = game.WaitFor([&](const apptest::Screenshot& s) { return MenuHeroBox(s).Bottom < after.Bottom - 4; },
-                                     &shot);
+    const bool walked =
+        game.WaitFor([&](const apptest::Screenshot& s)
+                     { return MenuColourBox(s, fix::kTrainingWallColour).Width() > wallAfter.Width() + 6; },
+                     &shot);
     game.Up("W");
     EXPECT_TRUE(walked) << "he did not walk after the menu closed";
 }

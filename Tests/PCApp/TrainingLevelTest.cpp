@@ -9,6 +9,7 @@
 #include "SampleTraining.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
+#include "TrainingCamera.h"
 #include "TrainingLevel.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,14 @@ bool CloseTo(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colou
            std::abs(bgr[0] - colour[2]) <= 24;
 }
 
-// Pixels of the colour (on a grid of 2, in 800x600 units), and the lowest
-// row holding one (-1 for none).
+// Pixels of the colour (on a grid of 2, in 800x600 units), the lowest row
+// holding one (-1 for none) and the columns it spans.
 struct Sighting
 {
     int Pixels = 0;
     int Bottom = -1;
+    int Left = 800, Right = -1;
+    int Width() const { return Right - Left + 1; }
 };
 
 Sighting Sight(const apptest::Screenshot& shot, const fix::TrainingColour& colour)
@@ -54,17 +57,24 @@ Sighting Sight(const apptest::Screenshot& shot, const fix::TrainingColour& colou
             {
                 seen.Pixels++;
                 seen.Bottom = y;
+                seen.Left = std::min(seen.Left, x);
+                seen.Right = std::max(seen.Right, x);
             }
     return seen;
 }
 
-// The hero's distance from the camera, from how far below the horizon (the
-// middle row: the camera looks level) his feet show, against where they
-// showed at his start.
-double DistanceOf(const Sighting& hero, const Sighting& atStart)
+// How far the hero is from where the world's old fixed camera stood (his
+// start plus the way he walked). The camera follows him at the room zone's
+// distance, so he keeps his size on the screen; the plain wall ahead of
+// both grows as they near it: its width against its width at his start
+// gives the camera's distance from it, and his is that less the camera's.
+double DistanceOf(const Sighting& wall, const Sighting& wallAtStart)
 {
-    const double start = -fix::kTrainingHeroY;
-    return start * (atStart.Bottom - 300) / std::max(hero.Bottom - 300, 1);
+    const fix::TrainingCameraZone room = fix::TrainingCameraZones().front();
+    const double behind = 8.0 + (room.MinDistance + room.MaxDistance) / 2.0;
+    const double heroToWall = fix::kTrainingHeroY - fix::kTrainingWallY;
+    const double cameraToWall = (behind + heroToWall) * wallAtStart.Width() / std::max(wall.Width(), 1);
+    return -fix::kTrainingHeroY + heroToWall - (cameraToWall - behind);
 }
 
 // The voice line's tone in the run's sound file (the left channel): its
@@ -132,7 +142,7 @@ TEST(TrainingLevel, TheAreaSpeaksItsLineOnceAndShowsItsBlockWhenTheHeroWalksIn)
     std::string where;
     // Shots until the hero's distance passes the test; his distances so far
     // for the failure message.
-    const auto until = [&](const Sighting& atStart, auto test, apptest::Screenshot* shot)
+    const auto until = [&](const Sighting& wallAtStart, auto test, apptest::Screenshot* shot)
     {
         const auto deadline = Clock::now() + std::chrono::seconds(120);
         while (Clock::now() < deadline)
@@ -140,7 +150,7 @@ TEST(TrainingLevel, TheAreaSpeaksItsLineOnceAndShowsItsBlockWhenTheHeroWalksIn)
             *shot = run.Shoot();
             if (!shot->Valid())
                 return false;
-            const double d = DistanceOf(Sight(*shot, fix::kTrainingHeroColour), atStart);
+            const double d = DistanceOf(Sight(*shot, fix::kTrainingWallColour), wallAtStart);
             where += " " + std::to_string(d);
             if (test(d))
                 return true;
@@ -160,16 +170,20 @@ TEST(TrainingLevel, TheAreaSpeaksItsLineOnceAndShowsItsBlockWhenTheHeroWalksIn)
     }
     ASSERT_GT(atStart.Bottom, 300) << "no hero below the horizon";
     EXPECT_EQ(Sight(shot, fix::kTrainingAreaBlockColour).Pixels, 0) << "the block shows from the start";
+    const Sighting wallAtStart = Sight(shot, fix::kTrainingWallColour);
+    ASSERT_GT(wallAtStart.Pixels, 0) << "no plain wall ahead of him";
 
     // Forward (away from the camera) until he is beyond the sector's far side,
-    // then back until he is in front of its near side: in twice.
+    // then back until he is in front of its near side: in twice. The wall's
+    // width is read to a pixel or two, his distance to about 0.2 m.
+    constexpr double kMargin = 0.3;
     run.Keys("0 key down W\n");
     ASSERT_TRUE(until(
-        atStart, [&](double d) { return d > start + fix::kTrainingAreaSectorFar + 0.1; }, &shot))
+        wallAtStart, [&](double d) { return d > start + fix::kTrainingAreaSectorFar + kMargin; }, &shot))
         << "he did not get through the sector; his distances:" << where;
     run.Keys("0 key up W\n0 key down S\n");
     ASSERT_TRUE(until(
-        atStart, [&](double d) { return d < start + fix::kTrainingAreaSectorNear - 0.1; }, &shot))
+        wallAtStart, [&](double d) { return d < start + fix::kTrainingAreaSectorNear - kMargin; }, &shot))
         << "he did not come back through it; his distances:" << where;
     run.Keys("0 key up S\n");
     EXPECT_GT(Sight(shot, fix::kTrainingAreaBlockColour).Pixels, 20) << "no block after walking in";

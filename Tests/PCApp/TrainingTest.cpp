@@ -1,7 +1,7 @@
 // The program started with the start-list setting on the sample data: it
 // boots headless straight into the "Training" world list, with no front-end
 // page and no start movie, and shows its floor, walls and hero from the
-// first screenshot on.
+// first screenshot on, the camera behind him.
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -16,19 +17,25 @@ namespace
 {
 using ::testing::HasSubstr;
 
-// Where the fixed camera shows them on an 800x600 screen: the floor in front
-// of the hero, the plain wall above his head, and the hero's body.
+// Where the camera behind the hero shows them, from where he shows (800x600
+// units): the floor below his feet and beside him, the plain wall above his
+// head.
 struct Probe
 {
     const char* What;
-    int X, Y;
+    int Dx, Dy; // from the middle of his top (wall) or of his bottom (floor)
+    bool FromTop;
     fix::TrainingColour Colour;
 };
 constexpr Probe kProbes[] = {
-    {"floor", 400, 560, fix::kTrainingFloorColour},
-    {"floor", 700, 500, fix::kTrainingFloorColour},
-    {"wall", 400, 250, fix::kTrainingWallColour},
-    {"hero", 400, 450, fix::kTrainingHeroColour},
+    {"floor", 0, 60, false, fix::kTrainingFloorColour},
+    {"floor", 300, 0, false, fix::kTrainingFloorColour},
+    {"wall", 0, -70, true, fix::kTrainingWallColour},
+};
+
+struct HeroBox
+{
+    int Left = 800, Top = 600, Right = -1, Bottom = -1;
 };
 
 // Each channel within a margin for the driver's filtering.
@@ -58,11 +65,25 @@ TEST(TrainingRun, TheStartListBootsStraightIntoTheTrainingWorld)
     {
         const apptest::Screenshot shot(apptest::ReadWhole(folder / name));
         ASSERT_TRUE(shot.Valid()) << name;
+        const auto at = [&](int x, int y) { return shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600); };
+        HeroBox hero;
+        for (int y = 0; y < 600; y += 2)
+            for (int x = 0; x < 800; x += 2)
+                if (const auto [b, g, r] = at(x, y); Near(r, g, b, fix::kTrainingHeroColour))
+                {
+                    hero = {std::min(hero.Left, x), std::min(hero.Top, y), std::max(hero.Right, x),
+                            std::max(hero.Bottom, y)};
+                }
+        ASSERT_GE(hero.Right, 0) << name << ": no hero";
+        const int middle = (hero.Left + hero.Right) / 2;
+        EXPECT_GE(middle, 800 / 3) << name;
+        EXPECT_LE(middle, 2 * 800 / 3) << name;
         for (const Probe& probe : kProbes)
         {
-            const auto [b, g, r] = shot.Pixel(probe.X * shot.Width() / 800, probe.Y * shot.Height() / 600);
-            EXPECT_TRUE(Near(r, g, b, probe.Colour)) << name << ": the " << probe.What << " at (" << probe.X << ", " << probe.Y
-                                           << ") is " << int(r) << ", " << int(g) << ", " << int(b);
+            const int x = middle + probe.Dx, y = (probe.FromTop ? hero.Top : hero.Bottom) + probe.Dy;
+            const auto [b, g, r] = at(x, y);
+            EXPECT_TRUE(Near(r, g, b, probe.Colour)) << name << ": the " << probe.What << " at (" << x << ", " << y
+                                                     << ") is " << int(r) << ", " << int(g) << ", " << int(b);
         }
     }
 }

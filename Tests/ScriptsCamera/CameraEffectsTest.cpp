@@ -57,6 +57,105 @@ TEST_F(CameraEffects, AShakeStartsOnlyInZoneModeAndReplacesARunningOneOnlyWhenFo
     }
 }
 
+// A scripted path's shake permission, the one word of it the shake reads.
+constexpr SCR_tdst_Var ShakePath_Vars[] = {{"mb_AllowShake", 284, SCR_C_Int}};
+
+TEST_F(CameraEffects, ARunningShakePlaysInZoneModeOrOnAPathThatAllowsIt)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t mode, allow, look, scripted, hold;
+        bool clock, played;
+    };
+    for (const Case& c :
+         {Case{"zone mode", 1, 0, 0, 0, 0, true, true}, Case{"path allowing shakes", 4, 1, 0, 0, 0, true, true},
+          Case{"path not allowing them", 4, 0, 0, 0, 0, true, false}, Case{"no mode", 0, 1, 0, 0, 0, true, false},
+          Case{"look mode 2", 1, 0, 2, 0, 0, false, false}, Case{"scripted shot", 1, 0, 0, 1, 0, false, false},
+          Case{"held", 1, 0, 0, 0, 1, false, false}})
+    {
+        SCOPED_TRACE(c.name);
+        OBJ_tdst_GameObject* path = m_Bench->Object(m_NextZoneKey++, ShakePath_Vars);
+        *SCR_pVar<int32_t>(fix::ScriptBench::Vars(path), ShakePath_Vars[0]) = c.allow;
+        MgrObj("mk_ScriptedPath") = path;
+        Mgr<int32_t>("mi_RequestedMode") = c.mode;
+        Cam<int32_t>("mi_LookMode") = c.look;
+        Cam<int32_t>("mb_ScriptedShot") = c.scripted;
+        Cam<int32_t>("mb_ShakeHold") = c.hold;
+        Cam<int32_t>("mb_ShakeActive") = 1;
+        Cam<float>("mf_ShakeDuration") = 1.0f;
+        Cam<float>("mf_ShakeTime") = 0.5f;
+        Cam<float>("mf_ShakePosAmplitude") = 0.4f;
+        Cam<float>("mf_ShakePosCurrent") = 0.0f;
+        fn_PlayCameraShake(m_Camera);
+        EXPECT_FLOAT_EQ(Cam<float>("mf_ShakeTime"), c.clock ? 0.52f : 0.5f);
+        EXPECT_FLOAT_EQ(Cam<float>("mf_ShakePosCurrent"), c.played ? 0.4f : 0.0f);
+    }
+}
+
+// Fading in and out over its fades; ended once its clock, on real time (the
+// frame time over the global factor), reaches the duration.
+TEST_F(CameraEffects, TheShakeFadesOnTheRealClockAndEndsAtItsDuration)
+{
+    Mgr<int32_t>("mi_RequestedMode") = 1;
+    Cam<float>("mf_ShakeDuration") = 1.0f;
+    Cam<float>("mf_ShakeFadeIn") = 0.1f;
+    Cam<float>("mf_ShakeFadeOut") = 0.2f;
+    Cam<float>("mf_ShakePosAmplitude") = 0.4f;
+    Cam<float>("mf_ShakeRollAmplitude") = 0.2f;
+    Cam<MATH_tdst_Vector>("mv_ShakeUp") = {0.0f, 1.0f, 0.0f};
+    struct Case
+    {
+        float factor, before, after, k;
+        bool active;
+    };
+    for (const Case& c : {Case{1.0f, 0.03f, 0.05f, 0.5f, true}, Case{1.0f, 0.5f, 0.52f, 1.0f, true},
+                          Case{0.5f, 0.86f, 0.9f, 0.5f, true}, Case{1.0f, 0.99f, 1.01f, 0.5f, false}})
+    {
+        SCOPED_TRACE(c.before);
+        AI_TIMESetGlobalFactor(c.factor);
+        Cam<int32_t>("mb_ShakeActive") = 1;
+        Cam<float>("mf_ShakeTime") = c.before;
+        Cam<float>("mf_ShakePosCurrent") = Cam<float>("mf_ShakeRollCurrent") = -1.0f;
+        fn_PlayCameraShake(m_Camera);
+        EXPECT_FLOAT_EQ(Cam<float>("mf_ShakeTime"), c.after);
+        EXPECT_EQ(Cam<int32_t>("mb_ShakeActive"), c.active ? 1 : 0);
+        EXPECT_NEAR(Cam<float>("mf_ShakePosCurrent"), c.active ? c.k * 0.4f : -1.0f, 1e-5f);
+        EXPECT_NEAR(Cam<float>("mf_ShakeRollCurrent"), c.active ? c.k * 0.2f : -1.0f, 1e-5f);
+    }
+    EXPECT_EQ(Cam<MATH_tdst_Vector>("mv_ShakeUp").y, 0.0f) << "the end clears the shake's up";
+}
+
+// The sight jitters around the camera's own sight by at most a hundredth of
+// the position amplitude a component.
+TEST_F(CameraEffects, TheShakeJittersTheCameraSightAroundItsOwn)
+{
+    Mgr<int32_t>("mi_RequestedMode") = 1;
+    const MATH_tdst_Vector away{0.0f, 1.0f, 0.0f}, up{0.0f, 0.0f, 1.0f};
+    AI_OBJSetSightAndUp(m_Camera, &away, &up);
+    Cam<MATH_tdst_Vector>("mv_Sight") = {1.0f, 0.0f, 0.0f};
+    Cam<int32_t>("mb_ShakeActive") = 1;
+    Cam<float>("mf_ShakeDuration") = 1.0f;
+    Cam<float>("mf_ShakeTime") = 0.5f;
+    Cam<float>("mf_ShakePosAmplitude") = 0.4f;
+    Cam<float>("mf_ShakeRollAmplitude") = 0.2f;
+    fn_PlayCameraShake(m_Camera);
+    MATH_tdst_Vector sight{};
+    AI_OBJGetSight(m_Camera, &sight);
+    EXPECT_NEAR(sight.x, 1.0f, 0.01f);
+    EXPECT_NEAR(sight.y, 0.0f, 0.01f);
+    EXPECT_NEAR(sight.z, 0.0f, 0.01f);
+}
+
+// A spawner with no camera to tell changes nothing.
+TEST_F(CameraEffects, TheLastEnemyFlagIsSetOnTheCamera)
+{
+    fn_SetLastEnemyCameraFlag(nullptr);
+    EXPECT_EQ(Cam<int32_t>("mb_LastEnemy"), 0);
+    fn_SetLastEnemyCameraFlag(m_Camera);
+    EXPECT_EQ(Cam<int32_t>("mb_LastEnemy"), 1);
+}
+
 TEST_F(CameraEffects, TheTimeFactorRecordsItsActorOnceAndHandsTheReturnToTheHero)
 {
     fn_SetTimeFactor(m_Camera, 0.5f, 0);

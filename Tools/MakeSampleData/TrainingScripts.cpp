@@ -133,11 +133,11 @@ std::vector<fix::TrainingScript> TrainingScripts()
     for (fix::TrainingScript& level : fix::TrainingLevelScripts())
         scripts.push_back(std::move(level));
     AddTrainingCompanionScripts(scripts);
+    for (fix::TrainingScript& camera : TrainingCameraScripts())
+        scripts.push_back(std::move(camera));
     for (const fix::TrainingScript& s : TrainingObjectScripts())
         scripts.push_back(s);
     scripts.push_back(TrainingCommandScript());
     AddTrainingFlowScripts(scripts);
-    // The camera object and its zones (TrainingCameraScripts) join when the
-    // run checks that read the picture no longer assume the fixed view.
     return scripts;
 }

@@ -1,0 +1,84 @@
+// The camera's place on its trajectory on the script bench: the fight's
+// value by distance and the clamp of the place.
+#include "AIfunctions_obj.h"
+#include "CameraBench.h"
+#include "CameraProcs.h"
+
+namespace
+{
+class CameraTrajectory : public CameraBench
+{
+protected:
+    void SetUp() override
+    {
+        CameraBench::SetUp();
+        Cam<Ptr32<OBJ_tdst_GameObject>>("mo_CameraActor") = m_Hero;
+        const MATH_tdst_Vector origin{};
+        AI_OBJSetPos(m_Hero, &origin);
+        Cam<float>("mf_CurrentTrajMin") = -4.0f;
+        Cam<float>("mf_CurrentTrajMax") = 4.2f;
+        Cam<float>("mf_Combat_NearValue") = 1.2f;
+        Cam<float>("mf_Combat_FarValue") = 3.0f;
+    }
+    float Value(MATH_tdst_Vector point)
+    {
+        float value = -99.0f;
+        fnf_GetTrajectoryValue(m_Camera, &value, &point);
+        return value;
+    }
+};
+} // namespace
+
+// The near value at 8 + the near end, the far value 8 m further, and on
+// beyond without a clamp; only the horizontal distance counts.
+TEST_F(CameraTrajectory, TheValueRunsFromNearToFarByTheHorizontalDistance)
+{
+    struct Case
+    {
+        MATH_tdst_Vector point;
+        float value;
+    };
+    for (const Case& c : {Case{{4.0f, 0.0f, 5.0f}, 1.2f}, Case{{0.0f, 12.0f, 0.0f}, 3.0f},
+                          Case{{0.0f, 8.0f, 0.0f}, 2.1f}, Case{{0.0f, 16.0f, 0.0f}, 3.9f}})
+    {
+        SCOPED_TRACE(c.point.y);
+        EXPECT_NEAR(Value(c.point), c.value, 1e-5f);
+    }
+    // (0, 0, 0) stands for the camera.
+    const MATH_tdst_Vector camera{0.0f, 12.0f, 0.0f};
+    AI_OBJSetPos(m_Camera, &camera);
+    EXPECT_NEAR(Value({0.0f, 0.0f, 0.0f}), 3.0f, 1e-5f);
+}
+
+// Ends 0.2 apart or less leave no length to divide by: the near value.
+TEST_F(CameraTrajectory, ATrajectoryWithNoLengthGivesTheNearValue)
+{
+    Cam<float>("mf_CurrentTrajMax") = -3.8f;
+    EXPECT_EQ(Value({0.0f, 9.0f, 0.0f}), 1.2f);
+}
+
+TEST_F(CameraTrajectory, ThePlaceIsCappedAndRaisedOnlyWhenSnappingOrClamping)
+{
+    struct Case
+    {
+        const char* name;
+        float position;
+        int32_t snap, clampFlag;
+        float after;
+        int32_t clamped;
+    };
+    for (const Case& c :
+         {Case{"above, free", 5.0f, 0, 0, 3.0f, 0}, Case{"below, free", -6.0f, 0, 0, -6.0f, 0},
+          Case{"below, snapping", -6.0f, 1, 0, -2.0f, 1}, Case{"below, clamping", -6.0f, 0, 1, -2.0f, 1},
+          Case{"inside, clamping", 1.0f, 0, 1, 1.0f, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        Cam<float>("mf_TrajPos") = c.position;
+        Cam<int32_t>("mb_SnapPlacement") = c.snap;
+        Cam<int32_t>("mb_ClampTrajectory") = c.clampFlag;
+        int32_t clamped = -1;
+        fn_ClampTrajPos(m_Camera, &clamped, -2.0f, 3.0f);
+        EXPECT_EQ(Cam<float>("mf_TrajPos"), c.after);
+        EXPECT_EQ(clamped, c.clamped);
+    }
+}
