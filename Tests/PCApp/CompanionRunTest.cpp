@@ -79,9 +79,7 @@ apptest::Result RunTraining(const apptest::GameFolder& folder, const std::string
 TEST(CompanionRun, SheFollowsTheHeroAndStopsShortOfHim)
 {
     apptest::GameFolder folder;
-    const apptest::Result run = RunTraining(folder, "3.5 key down A
-5.5 key up A
-", "10.5", "3,10");
+    const apptest::Result run = RunTraining(folder, "3.5 key down A\n5.5 key up A\n", "10.5", "3,10");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 10.000 s"));
 

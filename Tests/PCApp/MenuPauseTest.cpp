@@ -186,9 +186,10 @@ bool Bright(const apptest::Screenshot& shot)
 } // namespace
 
 // Escape dims the game, the in-game menu shows and the game is held: W held
-// under the menu does not move the hero (seen through the camera that follows him). Escape again (the front end's back
-// key, which sends the game its pause press) brings the game back with him
-// where he stood, and he walks on.
+// under the menu does not move the hero (seen through the camera that
+// follows him). Escape again (the front end's back key, which sends the game
+// its pause press) brings the game back with him where he stood, and he
+// walks on.
 TEST(MenuPause, EscapeShowsTheMenuAndHoldsTheGameAndEscapeAgainResumesIt)
 {
     apptest::GameFolder folder;
