@@ -52,7 +52,7 @@ ColourSpan FindColourSpan(const apptest::Screenshot& shot, const fix::TrainingCo
 
 // A run in the Training world with the keys of the input script given,
 // for the seconds given, with shots at the times given.
-apptest::Result RunTraining(const apptest::GameFolder& folder, const std::string& keys, const char* seconds,
+apptest::Result RunCompanionTraining(const apptest::GameFolder& folder, const std::string& keys, const char* seconds,
                             const char* shots)
 {
     const std::string input = (folder / "CompanionInput.txt").string();
@@ -79,7 +79,7 @@ apptest::Result RunTraining(const apptest::GameFolder& folder, const std::string
 TEST(CompanionRun, SheFollowsTheHeroAndStopsShortOfHim)
 {
     apptest::GameFolder folder;
-    const apptest::Result run = RunTraining(folder, "3.5 key down A\n5.5 key up A\n", "10.5", "3,10");
+    const apptest::Result run = RunCompanionTraining(folder, "3.5 key down A\n5.5 key up A\n", "10.5", "3,10");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 10.000 s"));
 
@@ -119,7 +119,7 @@ TEST(CompanionRun, TheGoToKeySendsHerToTheFarSideObject)
 {
     apptest::GameFolder folder;
     // Held a while: a loaded machine's frame may be long.
-    const apptest::Result run = RunTraining(folder, "1.5 key down X\n3 key up X\n", "10.5", "1,10");
+    const apptest::Result run = RunCompanionTraining(folder, "1.5 key down X\n3 key up X\n", "10.5", "1,10");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 10.000 s"));
 
