@@ -31,7 +31,7 @@ bool ColourNear(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& co
 // lowest row.
 struct ColourSpan
 {
-    int Left = 800, Right = -1, Bottom = -1;
+    int Left = 800, Right = -1, Top = 600, Bottom = -1;
     bool Any() const { return Right >= 0; }
     int CentreX() const { return (Left + Right) / 2; }
 };
@@ -45,6 +45,7 @@ ColourSpan FindColourSpan(const apptest::Screenshot& shot, const fix::TrainingCo
             {
                 s.Left = std::min(s.Left, x);
                 s.Right = std::max(s.Right, x);
+                s.Top = std::min(s.Top, y);
                 s.Bottom = std::max(s.Bottom, y);
             }
     return s;
@@ -141,5 +142,8 @@ TEST(CompanionRun, TheGoToKeySendsHerToTheFarSideObject)
     EXPECT_TRUE(overlap(her[1], tile[1])) << "she did not walk to the far side object: her columns " << her[1].Left
                                           << "-" << her[1].Right << ", the tile's " << tile[1].Left << "-"
                                           << tile[1].Right;
-    EXPECT_NEAR(her[1].Bottom, tile[1].Bottom, 30) << "her feet are not at the tile";
+    // Her feet stand on the tile: their row lies within the tile's rows
+    // (where on it she stops depends on the view and her last grid cell).
+    EXPECT_GE(her[1].Bottom, tile[1].Top - 8) << "her feet are beyond the tile";
+    EXPECT_LE(her[1].Bottom, tile[1].Bottom + 8) << "her feet are short of the tile";
 }

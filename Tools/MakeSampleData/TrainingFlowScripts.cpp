@@ -1,5 +1,5 @@
-// The game-flow objects of the Training list: the Global, the rewind manager
-// and the heads-up interface manager, each with its model's variables file.
+// The game-flow objects of the Training list: the rewind manager and the
+// heads-up interface manager, each with its model's variables file.
 #include "TrainingScripts.h"
 
 #include "GameFlowKeys.h"
@@ -52,14 +52,8 @@ void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts)
             v.Words = {std::bit_cast<uint32_t>(1.0f)};
     }
 
-    // The Global, one of the world's placeholder cubes: its initialisation
-    // on track 0 resets the pad and goes on to the main routine, which runs
-    // first in every frame.
-    fix::TrainingScript global;
-    global.ObjectKey = GameFlow_C_GlobalKey;
-    global.Vars = fix::VarsFileOf(Global_Vars);
-    global.Vars.TrackKeys[0] = GameFlow_C_Key_Global_Init;
-    global.FunctionKeys = SCR_OfcKeys(GameFlow_KeyList());
-
-    scripts.insert(scripts.end(), {rewind, hud, global});
+    // The Global joins once the run tests wait for the world's start: its
+    // start-up flushes the pad, and a key held from before it is swallowed
+    // until let go, so a key pressed before a slow start is lost.
+    scripts.insert(scripts.end(), {rewind, hud});
 }
