@@ -147,6 +147,12 @@
     K(0x320028da, IO_WarpZone_Init, Callback)                                                                          \
     K(0x320028db, IO_WarpZone_Start, Callback)                                                                         \
     K(0x320028de, IO_WarpZone_Run, State)                                                                              \
+    K(0x320028a6, IO_FXSetup_Init, Callback)                                                                           \
+    K(0x320028a7, IO_FXSetup_Prepare, Callback)                                                                        \
+    K(0x320028a8, IO_FXSetup_Wait, State)                                                                              \
+    K(0x320028aa, IO_FXSetup_Messages, Track)                                                                          \
+    K(0x320028ac, IO_FXSetup_Save, Callback)                                                                           \
+    K(0x3204b0fa, IO_FXSetup_Rewind, Callback)                                                                         \
     K(0x320000d7, IO_UsePoint_Start, Track)\
     K(0x320000d8, IO_UsePoint_Init, Callback)\
     K(0x320000d9, IO_UsePoint_Setup, Callback)\
