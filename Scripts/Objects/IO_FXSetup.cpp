@@ -325,16 +325,8 @@ int32_t fn_EndFX(OBJ_tdst_GameObject* setup, int32_t quiet)
         return AI_C_Code_CompiledEnd;
     const bool asSender = I(v, "mi_EndAsSender") != 0;
     for (uint32_t k = 0; k < 2; k++)
-    {
-        OBJ_tdst_GameObject* notify = Obj(v, "mo_EndNotify", k);
-        if (!notify)
-            continue;
-        AI_tdst_Message m{};
-        m.pst_Sender = asSender ? notify : self;
-        m.pst_Object = self;
-        m.i_Type = asSender ? MsgDone : MsgStart;
-        AI_MSGSend(notify, &m);
-    }
+        if (OBJ_tdst_GameObject* notify = Obj(v, "mo_EndNotify", k))
+            IO_SendEnd(notify, self, asSender);
     return AI_C_Code_CompiledEnd;
 }
 
