@@ -77,6 +77,7 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mv_StepStartSight", 1460, SCR_C_Vector},
     {"mt_SpecialMatRollParticles", 1500, SCR_C_Float, 1, 0, 0, "mt_SpecialMaterialRollParticles"},
     {"mv_StepPosition", 1600, SCR_C_Vector, 2},
+    {"mb_StayAttached", 1628, SCR_C_Int},
     {"mv_StepStartUp", 1760, SCR_C_Vector},
     {"mi_StepCount", 1772, SCR_C_Int},
     {"mi_Settled", 1788, SCR_C_Int, 1, 0, 1},

@@ -91,6 +91,15 @@ void IO_SendType(OBJ_tdst_GameObject* target, OBJ_tdst_GameObject* sender, int32
     AI_MSGSend(to, &m);
 }
 
+void IO_SendEnd(OBJ_tdst_GameObject* target, OBJ_tdst_GameObject* self, bool asSender)
+{
+    AI_tdst_Message m{};
+    m.pst_Sender = asSender ? target : self;
+    m.pst_Object = self;
+    m.i_Type = asSender ? 104 : 110;
+    AI_MSGSend(target, &m);
+}
+
 void IO_ListenRemoval(OBJ_tdst_GameObject* self, AI_tdst_Function* removal)
 {
     AI_AIRemoveListener(self, self, RemovalCallback, removal);

@@ -60,6 +60,10 @@ void IO_SendId(OBJ_tdst_GameObject* target, OBJ_tdst_GameObject* sender, int32_t
 // A message of the type (id 0) from the sender, at once.
 void IO_SendType(OBJ_tdst_GameObject* target, OBJ_tdst_GameObject* sender, int32_t type, int32_t id = 0,
                  float value = 0.0f);
+// The end message of a model to one object: type 104 with the receiver
+// itself as sender when asSender, else type 110 from the model; the model
+// is the message's object in both.
+void IO_SendEnd(OBJ_tdst_GameObject* target, OBJ_tdst_GameObject* self, bool asSender);
 // The removal listener (callback 6) of the object on itself, held once
 // however often a model's init steps register it.
 void IO_ListenRemoval(OBJ_tdst_GameObject* self, AI_tdst_Function* removal);

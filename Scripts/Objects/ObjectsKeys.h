@@ -147,6 +147,21 @@
     K(0x320028da, IO_WarpZone_Init, Callback)                                                                          \
     K(0x320028db, IO_WarpZone_Start, Callback)                                                                         \
     K(0x320028de, IO_WarpZone_Run, State)                                                                              \
+    K(0x320028a6, IO_FXSetup_Init, Callback)                                                                           \
+    K(0x320028a7, IO_FXSetup_Prepare, Callback)                                                                        \
+    K(0x320028a8, IO_FXSetup_Wait, State)                                                                              \
+    K(0x320028aa, IO_FXSetup_Messages, Track)                                                                          \
+    K(0x320028ac, IO_FXSetup_Save, Callback)                                                                           \
+    K(0x3204b0fa, IO_FXSetup_Rewind, Callback)                                                                         \
+    K(0x330011f3, IO_FollowerSet_Run, State)                                                                           \
+    K(0x700001a3, IO_ShaftLift_Messages, Track)                                                                        \
+    K(0x700001a4, IO_ShaftLift_Init, Callback)                                                                         \
+    K(0x700001a5, IO_ShaftLift_Run, State)                                                                             \
+    K(0x700001d7, IO_ShaftLift_Stop, Callback)                                                                         \
+    K(0x320028ef, IO_PathRider_Init, Callback)                                                                         \
+    K(0x320028f0, IO_PathRider_Start, Callback)                                                                        \
+    K(0x320028f1, IO_PathRider_Run, Track)                                                                             \
+    K(0x32002bdf, IO_PathRider_Wheels, Callback)                                                                       \
     K(0x320000d7, IO_UsePoint_Start, Track)\
     K(0x320000d8, IO_UsePoint_Init, Callback)\
     K(0x320000d9, IO_UsePoint_Setup, Callback)\

@@ -15,6 +15,10 @@ std::vector<ColourWrite> Colours;
 std::vector<std::pair<OBJ_tdst_GameObject*, float>> Scales;
 std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> Hidden;
 std::function<OBJ_tdst_GameObject*(OBJ_tdst_GameObject*)> Copier;
+std::vector<GeneratorWrite> Generators;
+std::vector<OBJ_tdst_GameObject*> GeneratorClones;
+std::vector<std::pair<OBJ_tdst_GameObject*, bool>> Cobs;
+bool RewindInState5 = false;
 
 int32_t HiddenNow(OBJ_tdst_GameObject* object)
 {
@@ -36,6 +40,10 @@ void Reset()
     Scales.clear();
     Hidden.clear();
     Copier = nullptr;
+    Generators.clear();
+    GeneratorClones.clear();
+    Cobs.clear();
+    RewindInState5 = false;
 }
 } // namespace movers
 
@@ -105,4 +113,27 @@ void fn_StartCameraShake(OBJ_tdst_GameObject* camera, float duration, float roll
 void fn_AddVibrationRequest(OBJ_tdst_GameObject* manager, int32_t type, float duration, float a, float b)
 {
     AI_ReportBuiltin("fn_AddVibrationRequest", manager, {double(type), duration, a, b});
+}
+
+void AI_OBJGeneratorSetFlags(OBJ_tdst_GameObject* object, int32_t set, int32_t clear)
+{
+    movers::Generators.push_back({object, set, clear});
+}
+
+void AI_OBJGeneratorClone(OBJ_tdst_GameObject* object)
+{
+    movers::GeneratorClones.push_back(object);
+}
+
+void AI_COLChangeActiveCobs(OBJ_tdst_GameObject* object, int32_t set, int32_t clear)
+{
+    if (set == -1 && clear == 0)
+        movers::Cobs.emplace_back(object, true);
+    else if (set == 0 && clear == -1)
+        movers::Cobs.emplace_back(object, false);
+}
+
+int32_t AI_VCRIsInState5()
+{
+    return movers::RewindInState5 ? 1 : 0;
 }

@@ -38,5 +38,18 @@ int32_t HiddenNow(OBJ_tdst_GameObject* object); // -1: never set
 // Makes the run-time copy of a source (reported as AI_OBJCreateCopy);
 // the copy is placed at the position given.
 extern std::function<OBJ_tdst_GameObject*(OBJ_tdst_GameObject*)> Copier;
+// Generator flag writes (object, set, clear) and generators given their own
+// copy, oldest first.
+struct GeneratorWrite
+{
+    OBJ_tdst_GameObject* Object;
+    int32_t Set, Clear;
+};
+extern std::vector<GeneratorWrite> Generators;
+extern std::vector<OBJ_tdst_GameObject*> GeneratorClones;
+// Collision objects switched: (object, on), oldest first.
+extern std::vector<std::pair<OBJ_tdst_GameObject*, bool>> Cobs;
+// What AI_VCRIsInState5 answers.
+extern bool RewindInState5;
 void Reset();
 } // namespace movers
