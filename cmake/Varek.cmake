@@ -43,9 +43,14 @@ function(varek_library name)
   endif()
 endfunction()
 
-# varek_test(NAME SOURCES... LINK libs...) : one GoogleTest program per library.
+# varek_test(NAME [PROCESSORS n] SOURCES... LINK libs...) : one GoogleTest program per library.
+# PROCESSORS: the cores each suite takes (a program that runs the game with its
+# rasteriser threads), so that ctest -j does not crowd it.
 function(varek_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROCESSORS" "SOURCES;LINK" ${ARGN})
+  if(NOT ARG_PROCESSORS)
+    set(ARG_PROCESSORS 1)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   varek_warnings(${name})
   varek_unity(${name})
@@ -54,6 +59,7 @@ function(varek_test name)
   set(suites "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D PROGRAM=${name} -D OUT=${suites} -D TIMEOUT=600
+            -D PROCESSORS=${ARG_PROCESSORS}
             -P ${PROJECT_SOURCE_DIR}/cmake/VarekSuites.cmake
     BYPRODUCTS ${suites} VERBATIM)
   set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")

@@ -3,7 +3,7 @@
 # and to leak-check on exit, so one process per suite instead of one per case
 # saves most of the test run's time on two cores.
 #
-# Called with -D EXE=<program> -D PROGRAM=<name> -D OUT=<file> -D TIMEOUT=<s>.
+# Called with -D EXE=<program> -D PROGRAM=<name> -D OUT=<file> -D TIMEOUT=<s> -D PROCESSORS=<n>.
 execute_process(COMMAND "${EXE}" --gtest_list_tests
   OUTPUT_VARIABLE listing RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
 if(NOT rc EQUAL 0)
@@ -20,7 +20,7 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     string(APPEND script
       "add_test([==[${PROGRAM}:${suite}]==] [==[${EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${PROGRAM}:${suite}]==] PROPERTIES TIMEOUT ${TIMEOUT} LABELS ${PROGRAM})\n")
+      "set_tests_properties([==[${PROGRAM}:${suite}]==] PROPERTIES TIMEOUT ${TIMEOUT} PROCESSORS ${PROCESSORS} LABELS ${PROGRAM})\n")
     math(EXPR count "${count} + 1")
   endif()
 endforeach()
