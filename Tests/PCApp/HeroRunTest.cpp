@@ -4,11 +4,13 @@
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
+#include "SteppedRun.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -108,24 +110,63 @@ apptest::Result RunTraining(const apptest::GameFolder& folder, const char* scrip
 }
 } // namespace
 
-// The input script holds W (forward, away from the camera) for two seconds,
-// D (his right) for one, then presses Space. The program's frames and the
-// script's clock run in real time, so the distances vary with the machine's
-// speed: the checks compare the shots with each other, not with fixed places.
+// W (forward, away from the camera) is held until the plain wall ahead has
+// grown, D (his right) until the camera has turned after him, then Space.
+// Each shot waits for the game's frames (a stepped run), so a slow machine
+// takes longer rather than seeing less: the checks compare the shots with
+// each other, not with fixed places.
 TEST(HeroRun, TheHeroRunsAwayTurnsRightAndJumpsThroughTheInputScript)
 {
     apptest::GameFolder folder;
-    const apptest::Result run = RunTraining(
-        folder, "0.5 key down W\n2.5 key up W\n3.0 key down D\n4.0 key up D\n5.0 key down Space\n", "0.4,2.5,4.2,5.3");
-    ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 5.300 s"));
-
-    std::vector<apptest::Screenshot> shots;
-    for (const char* name : {"Screenshot0000.BMP", "Screenshot0001.BMP", "Screenshot0002.BMP", "Screenshot0003.BMP"})
+    apptest::SteppedRun run(folder, "HeroInput.txt");
+    using Clock = std::chrono::steady_clock;
+    // Shots until the test holds (or the game stops answering).
+    const auto until = [&](auto test, apptest::Screenshot* shot)
     {
-        shots.emplace_back(apptest::ReadWhole(folder / name));
-        ASSERT_TRUE(shots.back().Valid()) << name;
-    }
+        for (const auto deadline = Clock::now() + std::chrono::seconds(120); Clock::now() < deadline;)
+        {
+            *shot = run.Shoot();
+            if (!shot->Valid())
+                return false;
+            if (test(*shot))
+                return true;
+        }
+        return false;
+    };
+
+    std::vector<apptest::Screenshot> shots(4);
+    // Idle at his start once the world shows, a few frames in.
+    ASSERT_TRUE(until([](const apptest::Screenshot& s) { return Find(s, fix::kTrainingHeroColour).Any(); },
+                      &shots[0]))
+        << "the world did not show the hero";
+    for (int i = 0; i < 5; i++)
+        shots[0] = run.Shoot();
+    ASSERT_TRUE(shots[0].Valid());
+    const Seen wallAtStart = Find(shots[0], fix::kTrainingWallColour);
+
+    run.Keys("0 key down W\n");
+    const bool ran = until([&](const apptest::Screenshot& s)
+                           { return Find(s, fix::kTrainingWallColour).Width() > wallAtStart.Width() + 6; },
+                           &shots[1]);
+    run.Keys("0 key up W\n");
+    ASSERT_TRUE(ran) << "the plain wall did not grow: he did not run toward it";
+    const Seen wallAhead = Find(shots[1], fix::kTrainingWallColour);
+
+    run.Keys("0 key down D\n");
+    const bool turned = until([&](const apptest::Screenshot& s)
+                              { return Find(s, fix::kTrainingWallColour).CentreX() < wallAhead.CentreX() - 40; },
+                              &shots[2]);
+    run.Keys("0 key up D\n");
+    ASSERT_TRUE(turned) << "the camera did not turn after him";
+
+    // The jump: a few frames after Space his joints are in another pose.
+    run.Keys("0 key down Space\n");
+    for (int i = 0; i < 4; i++)
+        shots[3] = run.Shoot();
+    run.Keys("0 key up Space\n");
+    ASSERT_TRUE(shots[3].Valid());
+    run.Stop();
+
     std::vector<Seen> hero;
     for (const apptest::Screenshot& shot : shots)
     {
@@ -133,7 +174,7 @@ TEST(HeroRun, TheHeroRunsAwayTurnsRightAndJumpsThroughTheInputScript)
         ASSERT_TRUE(hero.back().Any()) << "no hero in shot " << hero.size() - 1;
     }
 
-    // 0.4 s: idle where he starts, a joint of the idle pose over his trunk.
+    // At his start: idle, a joint of the idle pose over his trunk.
     for (const HeroProbe& p : kStanding)
     {
         const auto bgr = At(shots[0], p);
@@ -143,22 +184,13 @@ TEST(HeroRun, TheHeroRunsAwayTurnsRightAndJumpsThroughTheInputScript)
     const auto joint = At(shots[0], kIdleJoint);
     EXPECT_LT(joint[2], 150) << "no idle joint at (" << kIdleJoint.X << ", " << kIdleJoint.Y << ")";
 
-    // 2.5 s and 4.2 s: he ran away from the camera, then turned to his right
-    // (the screen's right) and ran that way, and the camera followed him. How
-    // far he got by each shot depends on the machine's frame rate, so the
-    // shots are compared with each other: the camera keeps its distance and
+    // After the run and the turn: he ran away from the camera, then turned to
+    // his right (the screen's right) and ran that way, and the camera
+    // followed him (the plain wall grew, then slid left). The camera keeps its distance and
     // height (the top of his head stays where it was on the screen, where a
     // still camera would see him sink toward the horizon as he shrinks; his
     // joints may hide his feet) and keeps him in the middle third of the
-    // picture; the plain wall ahead of him grew as the two came nearer to it,
-    // and slid left as the camera turned after him; he shows his narrow side
-    // toward the camera.
-    const Seen wallAtStart = Find(shots[0], fix::kTrainingWallColour);
-    const Seen wallAhead = Find(shots[1], fix::kTrainingWallColour);
-    const Seen wallTurned = Find(shots[2], fix::kTrainingWallColour);
-    EXPECT_GT(wallAhead.Width(), wallAtStart.Width() + 6) << Describe(wallAtStart) << " then " << Describe(wallAhead);
-    EXPECT_LT(wallTurned.CentreX(), wallAhead.CentreX() - 40)
-        << Describe(wallAhead) << " then " << Describe(wallTurned);
+    // picture; he shows his narrow side toward the camera.
     for (size_t i = 1; i < hero.size(); i++)
     {
         EXPECT_GE(hero[i].CentreX(), 800 / 3) << "shot " << i << ": " << Describe(hero[i]);
@@ -171,7 +203,7 @@ TEST(HeroRun, TheHeroRunsAwayTurnsRightAndJumpsThroughTheInputScript)
     EXPECT_LT(hero[2].Width() * hero[0].Height(), hero[0].Width() * hero[2].Height() * 4 / 5)
         << "not turned: " << Describe(hero[0]) << " then " << Describe(hero[2]);
 
-    // 5.3 s: the jump on the spot or the roll along his sight: his joints in
+    // After Space: the jump on the spot or the roll along his sight: his joints in
     // another pose than standing.
     EXPECT_GT(Changed(shots[2], shots[3], hero[2]), 30) << "he stands as before: " << Describe(hero[3]);
 }
