@@ -1,7 +1,7 @@
-// The hero's sword and a dummy to strike in the "Training" world. The sword
-// is an object of its own that his routines hang on his bones: on his back
-// (bone 18) while sheathed, in his hand once drawn. The dummy is a box actor
-// standing a sword's reach in front of him.
+// The hero's sword and a dummy actor in the "Training" world. The sword is
+// an object of its own that his variables name, with the hand bones his
+// routines hang it on once drawn; it starts hung at his side. The dummy is
+// a box actor standing aside.
 #pragma once
 
 #include "BigFileWriter.h"
@@ -17,12 +17,12 @@ inline constexpr uint32_t kTrainingDummy = 0x0E01B001;
 // The bones his hands hold things by (right, left).
 inline constexpr uint32_t kTrainingSwordHandBones[2] = {12, 11};
 // Where it hangs sheathed, from his feet: at his side, hilt at the hip.
-inline constexpr float kTrainingSwordSheath[3] = {0.42f, 0.0f, 0.3f};
-inline constexpr TrainingColour kTrainingSwordColour{0x10, 0xF0, 0x10};
+inline constexpr float kTrainingSwordSheath[3] = {-0.42f, 0.0f, 0.3f};
+inline constexpr TrainingColour kTrainingSwordColour{0x00, 0xFF, 0x00};
 inline constexpr TrainingColour kTrainingDummyColour{0xF0, 0xF0, 0x60};
-// Where the dummy stands: in front of the hero, a little to his right.
-inline constexpr float kTrainingDummyX = 0.6f;
-inline constexpr float kTrainingDummyY = -7.1f;
+// Where the dummy stands: aside, out of the ways the run tests walk him.
+inline constexpr float kTrainingDummyX = 6.0f;
+inline constexpr float kTrainingDummyY = -3.5f;
 
 // The level key of the hero's bone object b.
 uint32_t TrainingHeroBoneKey(uint32_t bone);

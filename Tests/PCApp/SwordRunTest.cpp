@@ -28,7 +28,8 @@ bool SwordColourNear(const std::array<uint8_t, 3>& bgr, const fix::TrainingColou
 
 // The picture's glow blends neighbouring colours: a joint shows as any
 // dark pixel, the sword as a strong green (the level's green wall is
-// darker, the yellow dummy behind him redder).
+// darker and bluer). A few blended pixels do not make a sword.
+constexpr int kSwordSeen = 20;
 bool SwordJointPixel(const std::array<uint8_t, 3>& bgr)
 {
     return std::max({bgr[0], bgr[1], bgr[2]}) <= 90 && bgr[0] + bgr[1] + bgr[2] <= 220;
@@ -36,7 +37,7 @@ bool SwordJointPixel(const std::array<uint8_t, 3>& bgr)
 
 bool SwordBladePixel(const std::array<uint8_t, 3>& bgr)
 {
-    return bgr[1] >= 225 && bgr[2] <= 120 && bgr[0] <= 90;
+    return bgr[1] >= 205 && bgr[2] <= 120 && bgr[0] <= 50;
 }
 
 // The hero in a shot: his body's box on the screen, his joints' cells (on
@@ -99,14 +100,14 @@ TEST(SwordRun, ALeftClickDrawsTheSword)
     // Shots until the world runs with him and his sword in view.
     SwordHeroView idle;
     for (const auto deadline = SwordClock::now() + std::chrono::seconds(120);
-         SwordClock::now() < deadline && !(idle.Any() && idle.SwordPixels > 0);)
+         SwordClock::now() < deadline && !(idle.Any() && idle.SwordPixels >= kSwordSeen);)
     {
         const apptest::Screenshot shot = run.Shoot();
         ASSERT_TRUE(shot.Valid()) << "the game ended or gave no picture";
         idle = SwordLookAtHero(shot);
     }
     ASSERT_TRUE(idle.Any()) << "no hero in view";
-    ASSERT_GT(idle.SwordPixels, 0) << "no sword beside the hero";
+    ASSERT_GE(idle.SwordPixels, kSwordSeen) << "no sword beside the hero";
     // Shots for a fifth of a second of the game (the sound file grows with
     // it); the last one.
     const auto wait = [&](double seconds)
@@ -133,6 +134,6 @@ TEST(SwordRun, ALeftClickDrawsTheSword)
     ASSERT_TRUE(shot.Valid()) << "no picture after the click";
     const SwordHeroView drawn = SwordLookAtHero(shot);
     ASSERT_TRUE(drawn.Any()) << "no hero in view after the click";
-    EXPECT_GT(drawn.SwordPixels, 0) << "no sword beside the hero after the click";
+    EXPECT_GE(drawn.SwordPixels, kSwordSeen) << "no sword beside the hero after the click";
     EXPECT_GT(SwordPoseDifference(drawn, idle), idle.Joints.size() / 2) << "the click brought no new pose";
 }
