@@ -13,6 +13,7 @@
 #include "TrainingHero.h"
 #include "TrainingLevel.h"
 #include "TrainingObjects.h"
+#include "TrainingSword.h"
 #include "TrainingTexts.h"
 
 #include <array>
@@ -277,6 +278,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
         world.Objects.push_back(o);
     }
     AddTrainingObjects(writer, world, next);
+    AddTrainingSword(writer, world);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -303,6 +305,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += 3 + TrainingGridFileCount(); // the companion's joints and the navigation grid
     n += TrainingObjectsFileCount(scripts);
     n += kTrainingTextFileCount;
+    n += kTrainingSwordFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

@@ -111,6 +111,7 @@ std::vector<fix::TrainingScript> TrainingScripts()
     hero.ObjectKey = fix::kTrainingHero;
     hero.Vars = fix::VarsFileOf(Hero_Vars);
     SetHeroMovementTables(hero.Vars);
+    SetTrainingSwordVars(hero.Vars);
     hero.Vars.WithCallbacks = true;
     hero.Vars.CallbackKeys = {0, 0, 0, 0, Hero_C_Key_Varek_Init, Hero_C_Key_Varek_Setup};
     hero.FunctionKeys = SCR_OfcKeys(Hero_KeyList());

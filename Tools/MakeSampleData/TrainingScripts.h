@@ -16,5 +16,7 @@ fix::TrainingScript TrainingCommandScript();
 // The interactive objects' models: the lever and its door, the plate and
 // its door.
 std::vector<fix::TrainingScript> TrainingObjectScripts();
+// The hero's sword and the bones his hands hold it by, in his variables.
+void SetTrainingSwordVars(fix::VarsFile& hero);
 // Adds the rewind-manager and interface-manager objects.
 void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts);

@@ -1,0 +1,95 @@
+#include "TrainingSword.h"
+
+#include "GaoWriter.h"
+#include "GeometryWriter.h"
+#include "MaterialWriter.h"
+#include "SampleGraphicsParts.h"
+#include "TextureWriter.h"
+#include "TrainingHero.h"
+
+#include <array>
+
+namespace fix
+{
+namespace
+{
+// Geometry, texture and material of each look, three keys apart.
+constexpr uint32_t kSwordFiles = 0x0E01B010;
+constexpr uint32_t kSwordHalfGrey = 4;
+constexpr uint32_t kSwordBoneBase = kTrainingHeroSkeleton + 0x10;
+constexpr uint8_t kSwordActorCategory = 1;
+
+struct SwordLook
+{
+    uint32_t Key;
+    std::array<float, 3> Min, Max; // of the box, from the object's origin
+    TrainingColour Colour;
+};
+
+// The blade runs along the object's z, from the hilt at its origin.
+constexpr SwordLook kSwordLooks[] = {
+    {kTrainingSword, {-0.05f, -0.05f, -0.15f}, {0.05f, 0.05f, 0.85f}, kTrainingSwordColour},
+    {kTrainingDummy, {-0.3f, -0.1f, 0.0f}, {0.3f, 0.1f, 1.6f}, kTrainingDummyColour},
+};
+
+Bytes SwordBox(const SwordLook& look)
+{
+    Geometry g;
+    for (int corner = 0; corner < 8; corner++)
+    {
+        const std::array<float, 3> p = {corner & 1 ? look.Max[0] : look.Min[0], corner & 2 ? look.Max[1] : look.Min[1],
+                                        corner & 4 ? look.Max[2] : look.Min[2]};
+        g.points.push_back(p);
+        g.normals.push_back({corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f});
+    }
+    g.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    g.elements.resize(1);
+    const uint16_t faces[12][3] = {{0, 1, 4}, {4, 1, 5}, {1, 3, 5}, {5, 3, 7}, {3, 2, 7}, {7, 2, 6},
+                                   {2, 0, 6}, {6, 0, 4}, {4, 5, 6}, {6, 5, 7}, {0, 2, 1}, {1, 2, 3}};
+    for (const auto& f : faces)
+        g.elements[0].triangles.push_back({{f[0], f[1], f[2]}, {0, 1, 2}, 0});
+    return GraphicObject(1, kSampleGeometryVersion, GeometryData(g, kSampleGeometryVersion));
+}
+
+Bytes SwordTexture(const TrainingColour& rgb)
+{
+    Bytes pixels;
+    for (int i = 0; i < 16; i++)
+        pixels.insert(pixels.end(), {rgb[2], rgb[1], rgb[0]});
+    return TgaTexture(4, 4, 24, pixels);
+}
+} // namespace
+
+uint32_t TrainingHeroBoneKey(uint32_t bone)
+{
+    return kSwordBoneBase + bone;
+}
+
+void AddTrainingSword(BigFileWriter& writer, UniverseWorld& world)
+{
+    uint32_t next = kSwordFiles;
+    for (const SwordLook& look : kSwordLooks)
+    {
+        const uint32_t geometry = next++, texture = next++, material = next++;
+        writer.AddFile(geometry, SwordBox(look));
+        writer.AddFile(texture, SwordTexture(look.Colour));
+        writer.AddFile(material, TexturedMaterial(texture, 0xFFFFFFFFu, kSwordHalfGrey));
+        const bool dummy = look.Key == kTrainingDummy;
+        UniverseObject o = GeometryObject(look.Key, dummy ? kTrainingDummyX : 0.0f, geometry, material,
+                                          dummy ? kTrainingDummyY : kTrainingHeroY, kTrainingFloorZ);
+        o.Object.BoxMin = {look.Min[0], look.Min[1], look.Min[2]};
+        o.Object.BoxMax = {look.Max[0], look.Max[1], look.Max[2]};
+        if (dummy)
+            o.Object.Category |= kSwordActorCategory;
+        else
+        {
+            // Sheathed at his side from the start: his bones are not there yet
+            // when his set-up would hang it on bone 18.
+            o.Object.IdentityFlags |= kGaoIdHierarchy;
+            o.Object.FatherKey = kTrainingHero;
+            o.Object.LocalMatrix = Matrix::Translated(kTrainingSwordSheath[0], kTrainingSwordSheath[1], kTrainingSwordSheath[2]);
+        }
+        world.Objects.push_back(o);
+    }
+}
+} // namespace fix

@@ -1,0 +1,139 @@
+// The hero's sword in the running program: in the Training world he wears
+// it at his side, and a left click draws it, which shows as a pose of its
+// own. The camera follows him, so every
+// check reads him against himself in the same shot: his joints' places
+// relative to his body, the sword's colour beside it.
+#include "SteppedRun.h"
+#include "SampleTraining.h"
+#include "Screenshot.h"
+#include "TrainingSword.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+namespace
+{
+using SwordClock = std::chrono::steady_clock;
+
+bool SwordColourNear(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
+{
+    return std::abs(bgr[2] - colour[0]) <= 24 && std::abs(bgr[1] - colour[1]) <= 24 &&
+           std::abs(bgr[0] - colour[2]) <= 24;
+}
+
+// The picture's glow blends neighbouring colours: a joint shows as any
+// dark pixel, the sword as a strong green (the level's green wall is
+// darker and bluer). A few blended pixels do not make a sword.
+constexpr int kSwordSeen = 20;
+bool SwordJointPixel(const std::array<uint8_t, 3>& bgr)
+{
+    return std::max({bgr[0], bgr[1], bgr[2]}) <= 90 && bgr[0] + bgr[1] + bgr[2] <= 220;
+}
+
+bool SwordBladePixel(const std::array<uint8_t, 3>& bgr)
+{
+    return bgr[1] >= 205 && bgr[2] <= 120 && bgr[0] <= 50;
+}
+
+// The hero in a shot: his body's box on the screen, his joints' cells (on
+// a grid of 8 pixels, from his body's top left) within a body width
+// beside it and half a width above and below, and how many sword pixels
+// show there.
+struct SwordHeroView
+{
+    int Left = 1 << 20, Right = -1, Top = 1 << 20, Bottom = -1;
+    std::set<std::pair<int, int>> Joints;
+    int SwordPixels = 0;
+    bool Any() const { return Right >= 0; }
+};
+
+SwordHeroView SwordLookAtHero(const apptest::Screenshot& shot)
+{
+    SwordHeroView v;
+    for (int y = 0; y < shot.Height(); y += 2)
+        for (int x = 0; x < shot.Width(); x += 2)
+            if (SwordColourNear(shot.Pixel(x, y), fix::kTrainingHeroColour))
+            {
+                v.Left = std::min(v.Left, x), v.Right = std::max(v.Right, x);
+                v.Top = std::min(v.Top, y), v.Bottom = std::max(v.Bottom, y);
+            }
+    if (!v.Any())
+        return v;
+    const int width = v.Right - v.Left + 1;
+    for (int y = std::max(0, v.Top - width / 2); y < std::min(shot.Height(), v.Bottom + width / 2); y += 2)
+        for (int x = std::max(0, v.Left - width); x < std::min(shot.Width(), v.Right + width); x += 2)
+        {
+            const auto bgr = shot.Pixel(x, y);
+            if (SwordJointPixel(bgr))
+                v.Joints.insert({(x - v.Left) / 8, (y - v.Top) / 8});
+            if (SwordBladePixel(bgr))
+                v.SwordPixels++;
+        }
+    return v;
+}
+
+// How many joint cells of one view the other lacks, both ways.
+size_t SwordPoseDifference(const SwordHeroView& a, const SwordHeroView& b)
+{
+    size_t n = 0;
+    for (const auto& cell : a.Joints)
+        n += b.Joints.count(cell) == 0;
+    for (const auto& cell : b.Joints)
+        n += a.Joints.count(cell) == 0;
+    return n;
+}
+} // namespace
+
+// A left click, held and then let go for a fifth of a second of the game
+// (the steps wait for its frames), draws the sword: drawn, he holds a pose
+// unlike his standing one, seen against his body; the sword shows beside
+// him throughout.
+TEST(SwordRun, ALeftClickDrawsTheSword)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "SwordInput.txt");
+    // Shots until the world runs with him and his sword in view.
+    SwordHeroView idle;
+    for (const auto deadline = SwordClock::now() + std::chrono::seconds(120);
+         SwordClock::now() < deadline && !(idle.Any() && idle.SwordPixels >= kSwordSeen);)
+    {
+        const apptest::Screenshot shot = run.Shoot();
+        ASSERT_TRUE(shot.Valid()) << "the game ended or gave no picture";
+        idle = SwordLookAtHero(shot);
+    }
+    ASSERT_TRUE(idle.Any()) << "no hero in view";
+    ASSERT_GE(idle.SwordPixels, kSwordSeen) << "no sword beside the hero";
+    // Shots for a fifth of a second of the game (the sound file grows with
+    // it); the last one.
+    const auto wait = [&](double seconds)
+    {
+        const double start = run.SoundSeconds();
+        apptest::Screenshot shot;
+        for (const auto deadline = SwordClock::now() + std::chrono::seconds(60);
+             (!shot.Valid() || run.SoundSeconds() < start + seconds) && SwordClock::now() < deadline;)
+            shot = run.Shoot();
+        return shot;
+    };
+    // The camera settles behind him and he takes orders; standing, he
+    // keeps his pose.
+    idle = SwordLookAtHero(wait(1.5));
+    const SwordHeroView still = SwordLookAtHero(wait(0.2));
+    ASSERT_TRUE(idle.Any() && still.Any()) << "no hero in view";
+    ASSERT_GE(idle.Joints.size(), 8u) << "his joints do not show";
+    EXPECT_LE(SwordPoseDifference(idle, still), idle.Joints.size() / 4) << "he moves while standing";
+
+    run.Keys("0 button down 0\n");
+    wait(0.2);
+    run.Keys("0 button up 0\n");
+    const apptest::Screenshot shot = wait(0.2);
+    ASSERT_TRUE(shot.Valid()) << "no picture after the click";
+    const SwordHeroView drawn = SwordLookAtHero(shot);
+    ASSERT_TRUE(drawn.Any()) << "no hero in view after the click";
+    EXPECT_GE(drawn.SwordPixels, kSwordSeen) << "no sword beside the hero after the click";
+    EXPECT_GT(SwordPoseDifference(drawn, idle), idle.Joints.size() / 2) << "the click brought no new pose";
+}
