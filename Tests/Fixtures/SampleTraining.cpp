@@ -11,6 +11,7 @@
 #include "TrainingCompanion.h"
 #include "TrainingGrid.h"
 #include "TrainingHero.h"
+#include "TrainingLedge.h"
 #include "TrainingLevel.h"
 #include "TrainingObjects.h"
 #include "TrainingSword.h"
@@ -279,6 +280,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     }
     AddTrainingObjects(writer, world, next);
     AddTrainingSword(writer, world);
+    AddTrainingLedge(writer, world, kMaterialTable, kWallMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -306,6 +308,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += TrainingObjectsFileCount(scripts);
     n += kTrainingTextFileCount;
     n += kTrainingSwordFileCount;
+    n += kTrainingLedgeFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {
