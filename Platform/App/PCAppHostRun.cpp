@@ -57,6 +57,7 @@ void CALLBACK ScreenshotTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
     PCLog_Printf("Screenshot at %.3f s\n", when);
     std::printf("Varek: screenshot at %.3f s\n", when);
     std::fflush(stdout);
+    PCApp_TraceMainActor();
 }
 
 // Headless nobody sees the game: its log tells how fast it draws.
@@ -154,6 +155,7 @@ void PCApp_StartHostRun(HWND window)
     // The input script counts from here too: an input at 0.5 s comes after
     // a screenshot at 0.4 s, however long the start took.
     HostDInput_RestartScriptClock();
+    PCApp_StartMainActorTrace();
     if (Headless())
     {
         PCRender::Get().TakeShownFrames();

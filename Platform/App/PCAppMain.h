@@ -33,6 +33,10 @@ LRESULT CALLBACK PCApp_WndProc(HWND window, UINT message, WPARAM w, LPARAM l);
 // The run's host settings (see the README): the quit request after a set time
 // and screenshots at set times, as timers on the main window.
 void PCApp_StartHostRun(HWND window);
+// VAREK_TRACE_MAIN_ACTOR: each screenshot is followed on standard output by
+// the main actor's place and facing ("Varek: main actor at x y z facing ...").
+void PCApp_StartMainActorTrace();
+void PCApp_TraceMainActor();
 
 // The host's start list (VAREK_START_LIST): a world list's key ("0x..." in
 // hex) or the name of its main world. Read once the bigfile is open; the

@@ -67,7 +67,8 @@ std::vector<Slab> Slabs()
 {
     const float floor = kTrainingFloorZ;
     std::vector<Slab> s = {
-        {0x0E00A020, {0.0f, -9.0f, floor - 0.1f}, {8.0f, 8.0f, 0.1f}, kTrainingFloorColour, kFloorGameMaterial},
+        // Thick enough that a fall at a slow frame rate does not pass through it.
+        {0x0E00A020, {0.0f, -9.0f, floor - 0.5f}, {8.0f, 8.0f, 0.5f}, kTrainingFloorColour, kFloorGameMaterial},
         {0x0E00A021, {0.0f, kTrainingWallY - 0.25f, floor + 2.0f}, {2.0f, 0.25f, 2.0f}, kTrainingWallColour,
          kWallMaterial},
         {0x0E00A022, {5.0f, -12.25f, floor + 1.5f}, {2.0f, 0.25f, 1.5f}, {0xD0, 0x30, 0x30}, kFlaggedWallMaterial},
@@ -252,7 +253,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
             const uint32_t map = next++, cob = next++;
             writer.AddFile(map, Written([&](ByteWriter& w) { WriteColMapOneKey(w, cob); }));
             writer.AddFile(cob, BoxCob(slab));
-            o.Object.IdentityFlags |= kGaoIdCollisionMap;
+            o.Object.IdentityFlags |= kGaoIdExtended | kGaoIdCollisionMap;
             o.Object.CollisionMapKey = map;
         }
         if (slab.Key == kTrainingHero)

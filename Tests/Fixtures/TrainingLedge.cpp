@@ -73,7 +73,7 @@ void AddTrainingLedge(BigFileWriter& writer, UniverseWorld& world, uint32_t mate
     UniverseObject o = GeometryObject(kTrainingLedge, c[0], kLedgeGeometry, kLedgeMaterial, c[1], c[2]);
     o.Object.BoxMin = {-h[0], -h[1], -h[2]};
     o.Object.BoxMax = {h[0], h[1], h[2]};
-    o.Object.IdentityFlags |= kGaoIdCollisionMap;
+    o.Object.IdentityFlags |= kGaoIdExtended | kGaoIdCollisionMap;
     o.Object.CollisionMapKey = kLedgeMap;
     world.Objects.push_back(o);
 }

@@ -15,10 +15,10 @@ namespace fix
 inline constexpr uint32_t kTrainingLedge = 0x0E01A000;
 // The block, its face toward the start at x = centre + half, past the
 // floor's edge.
-inline constexpr std::array<float, 3> kTrainingLedgeCentre{-9.0f, -7.0f, kTrainingFloorZ + 1.0f};
-inline constexpr std::array<float, 3> kTrainingLedgeHalf{1.0f, 6.0f, 1.0f};
-// The hang line event's flags: grabbable, with a wall below it.
-inline constexpr uint32_t kTrainingLedgeEdgeFlags = 0x40001;
+inline constexpr std::array<float, 3> kTrainingLedgeCentre{-9.0f, -7.0f, kTrainingFloorZ + 1.4f};
+inline constexpr std::array<float, 3> kTrainingLedgeHalf{1.0f, 6.0f, 1.4f};
+// The hang line event's flags: a grabbable edge with a wall below it.
+inline constexpr uint32_t kTrainingLedgeEdgeFlags = 0x3;
 inline constexpr TrainingColour kTrainingLedgeColour{0x80, 0x90, 0x00};
 inline constexpr size_t kTrainingLedgeFileCount = 5;
 

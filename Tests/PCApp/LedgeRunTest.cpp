@@ -1,11 +1,8 @@
 // The ledge in the running program: in the Training world the hero turns
-// toward the ledge, runs at it and jumps, hangs from its edge and climbs up
-// onto it. Each step waits for the game's frames, and the checks read the
-// hero's orange against the ledge's olive in the same shot, so a camera
-// that follows him serves as well as a fixed one.
-// Disabled for now: held D with the view turning after him does not bring
-// him square to the ledge's face in every run (he can stall against the
-// companion on the way), so the run is not yet steady enough to gate on.
+// toward the ledge, runs at it and jumps up to its edge. Each step waits for
+// the game's frames; where he is comes from the game's own report with each
+// screenshot, and the picture is read against the ledge beside him in the
+// same shot, so a camera that follows him serves as well as a fixed one.
 #include "ChildRun.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
@@ -15,15 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace
 {
-using LedgeClock = std::chrono::steady_clock;
-
 // The bounds of the largest patch of the colour in a shot (4-neighbours on a
 // grid of 2 pixels), in shot pixels; empty when the colour is not there.
 struct LedgePatch
@@ -112,68 +108,107 @@ LedgeFace LedgeFaceBeside(const apptest::Screenshot& shot, const LedgePatch& her
 }
 } // namespace
 
-TEST(LedgeRun, DISABLED_TheHeroRunsAtTheLedgeJumpsHangsFromItsEdgeAndClimbsUp)
+namespace
+{
+// Keys held one at a time, the one before let go.
+class LedgeKeys
+{
+public:
+    explicit LedgeKeys(apptest::SteppedRun& run) : m_Run(run) {}
+    void Hold(const std::string& key)
+    {
+        if (key == m_Held)
+            return;
+        std::string lines;
+        if (!m_Held.empty())
+            lines += "0 key up " + m_Held + "\n";
+        if (!key.empty())
+            lines += "0 key down " + key + "\n";
+        m_Run.Keys(lines);
+        m_Held = key;
+    }
+
+private:
+    apptest::SteppedRun& m_Run;
+    std::string m_Held;
+};
+
+std::string LedgePlaceText(const apptest::MainActorPlace& p)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, " (%.2f %.2f %.2f facing %.2f %.2f)", p.At[0], p.At[1], p.At[2], p.Facing[0],
+                  p.Facing[1]);
+    return text;
+}
+} // namespace
+
+TEST(LedgeRun, TheHeroRunsAtTheLedgeAndJumpsUpToItsEdge)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "LedgeInput.txt");
+    LedgeKeys keys(run);
+    apptest::MainActorPlace place;
     apptest::Screenshot shot;
-    LedgePatch hero, ledge;
-    LedgeFace face;
     std::string seen;
-    // Shots until the test holds of the hero, the ledge and its face beside
-    // him; false when the game ended or the time ran out.
-    const auto until = [&](auto test)
+    // A shot with the hero's place; false when the game ended.
+    const auto look = [&]
     {
-        for (const auto deadline = LedgeClock::now() + std::chrono::seconds(120); LedgeClock::now() < deadline;)
+        for (int i = 0; i < 100; i++)
         {
             shot = run.Shoot();
             if (!shot.Valid())
                 return false;
-            hero = LedgeLargestPatch(shot, fix::kTrainingHeroColour);
-            ledge = LedgeLargestPatch(shot, fix::kTrainingLedgeColour);
-            face = hero.Empty() ? LedgeFace{} : LedgeFaceBeside(shot, hero);
-            seen += " hero " + hero.Text() + " ledge " + ledge.Text() + " face " + std::to_string(face.Top) + "-" +
-                    std::to_string(face.Bottom) + ";";
-            if (!hero.Empty() && !ledge.Empty() && test())
+            if (run.MainActor(&place))
+            {
+                seen += LedgePlaceText(place);
                 return true;
+            }
         }
         return false;
     };
-
-    // D turns him (and the view after him) until the ledge stands behind
-    // him across the shot.
-    run.Keys("0 key down D\n");
-    ASSERT_TRUE(until(
-        [&]
-        {
-            return ledge.Left < hero.Left && ledge.Right > hero.Right && ledge.Width() > shot.Width() / 3 &&
-                   face.Found();
-        }))
-        << "the hero never faced the ledge:" << seen;
-    // Forward at it: the face beside him, farther from the view than he
-    // is, looks nearly as tall as he does once he is close.
-    run.Keys("0 key up D\n0 key down W\n");
+    const float faceX = fix::kTrainingLedgeCentre[0] + fix::kTrainingLedgeHalf[0];
+    const float edgeZ = fix::kTrainingLedgeCentre[2] + fix::kTrainingLedgeHalf[2];
+    // D turns him to the view's right, toward the ledge; let go, the view
+    // comes round behind him, and W runs him straight at its face.
+    keys.Hold("D");
+    bool turned = false;
+    for (int i = 0; i < 100 && !turned && look(); i++)
+        turned = place.Facing[0] < -0.9f;
+    keys.Hold("");
+    ASSERT_TRUE(turned) << "he never turned toward the ledge:" << seen;
+    for (int i = 0; i < 15; i++)
+        look();
     seen.clear();
-    ASSERT_TRUE(until([&] { return face.Found() && (face.Bottom - face.Top) * 20 > hero.Height() * 17; }))
-        << "the hero did not reach the ledge:" << seen;
-    run.Keys("0 key down Space\n");
-    shot = run.Shoot();
-    run.Keys("0 key up Space\n0 key up W\n");
-
-    // Hanging: his feet well above the foot of the face beside him, his
-    // top near its top.
+    keys.Hold("W");
+    bool there = false;
+    for (int i = 0; i < 200 && !there && look(); i++)
+        there = place.At[0] < faceX + 1.3f;
+    keys.Hold("");
+    ASSERT_TRUE(there) << "he never got to the ledge:" << seen;
+    for (int i = 0; i < 3; i++)
+        look();
+    // Space: the jump to the edge ahead. At its top his hands take the edge
+    // and he is put at the hang point, half a metre out from the face and
+    // his hang length below the edge.
+    keys.Hold("Space");
+    look();
+    keys.Hold("");
     seen.clear();
-    const auto hanging = [&]
+    const auto atHangPoint = [&]
     {
-        const int height = face.Bottom - face.Top;
-        return face.Found() && face.Bottom - hero.Bottom > height / 5 && std::abs(hero.Top - face.Top) < height / 2;
+        return std::abs(place.At[0] - (faceX + 0.5f)) < 0.05f && std::abs(place.At[2] - (edgeZ - 1.4f)) < 0.2f;
     };
-    EXPECT_TRUE(until(hanging)) << "the hero never hung from the ledge:" << seen;
-
-    // Up: standing on top, his feet at the top of the face.
-    run.Keys("0 key down W\n");
-    seen.clear();
-    EXPECT_TRUE(until([&] { return face.Found() && hero.Bottom <= face.Top + (face.Bottom - face.Top) / 8; }))
-        << "the hero did not climb onto the ledge:" << seen;
-    run.Keys("0 key up W\n");
+    bool reached = false;
+    for (int i = 0; i < 60 && !reached && look(); i++)
+        reached = atHangPoint();
+    ASSERT_TRUE(reached) << "his hands never took the edge:" << seen;
+    // The picture agrees: his body's top above the ledge's top beside him,
+    // his feet well above its foot.
+    const LedgePatch hero = LedgeLargestPatch(shot, fix::kTrainingHeroColour);
+    const LedgeFace face = LedgeFaceBeside(shot, hero);
+    ASSERT_FALSE(hero.Empty());
+    ASSERT_TRUE(face.Found()) << "no ledge beside him: hero " << hero.Text();
+    EXPECT_LT(hero.Top, face.Top) << "hero " << hero.Text() << ", face " << face.Top << "-" << face.Bottom;
+    EXPECT_LT(hero.Bottom, face.Bottom - (face.Bottom - face.Top) / 4)
+        << "hero " << hero.Text() << ", face " << face.Top << "-" << face.Bottom;
 }

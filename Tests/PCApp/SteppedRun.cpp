@@ -30,6 +30,7 @@ SteppedRun::SteppedRun(const GameFolder& folder, const std::string& inputName)
     env.push_back({"VAREK_RUN_SECONDS", "300"});
     env.push_back({"VAREK_START_LIST", fix::kTrainingName});
     env.push_back({"VAREK_INPUT_SCRIPT", m_Input.string()});
+    env.push_back({"VAREK_TRACE_MAIN_ACTOR", "1"});
     m_Child = Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
 }
 
@@ -55,6 +56,17 @@ Screenshot SteppedRun::Shoot()
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     m_Shots++;
     return shot;
+}
+
+bool SteppedRun::MainActor(MainActorPlace* place) const
+{
+    const std::string out = ReadWhole(m_Child.OutPath);
+    const std::string tag = "Varek: main actor at ";
+    const size_t at = out.rfind(tag);
+    if (at == std::string::npos)
+        return false;
+    return std::sscanf(out.c_str() + at + tag.size(), "%f %f %f facing %f %f %f", &place->At[0], &place->At[1],
+                       &place->At[2], &place->Facing[0], &place->Facing[1], &place->Facing[2]) == 6;
 }
 
 double SteppedRun::SoundSeconds() const

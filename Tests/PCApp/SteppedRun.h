@@ -12,6 +12,12 @@
 
 namespace apptest
 {
+struct MainActorPlace
+{
+    float At[3] = {};
+    float Facing[3] = {};
+};
+
 class SteppedRun
 {
 public:
@@ -27,6 +33,11 @@ public:
     // Seconds of sound the game has mixed so far.
     double SoundSeconds() const;
     std::string Sound() const { return ReadWhole(m_Sound); }
+    // What the game has told on standard error so far.
+    std::string Err() const { return ReadWhole(m_Child.ErrPath); }
+    // Where the game put the main actor at the last screenshot; false when
+    // it told none.
+    bool MainActor(MainActorPlace* place) const;
     // Ends the game (the launcher's child, named in its first line), then
     // the launcher.
     void Stop();

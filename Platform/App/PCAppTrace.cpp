@@ -1,0 +1,59 @@
+// VAREK_TRACE_MAIN_ACTOR: with each screenshot, where the main actor (the
+// player's character) stands and which way he faces, on standard output, so
+// that a scripted run can tell where the game put him without reading the
+// picture.
+#include "PCAppMain.h"
+
+#include "AIfunctions_ai.h"
+#include "AIfunctions_obj.h"
+#include "PCInputManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+bool s_b_TraceMainActor = false;
+void (*s_pfnv_SaveScreenshot)() = nullptr;
+
+// Told before the picture is written, so that whoever waits for the file
+// finds the line already there.
+void SaveScreenshotAndTrace()
+{
+    PCApp_TraceMainActor();
+    if (s_pfnv_SaveScreenshot)
+        s_pfnv_SaveScreenshot();
+}
+} // namespace
+
+void PCApp_StartMainActorTrace()
+{
+    const char* text = std::getenv("VAREK_TRACE_MAIN_ACTOR");
+    s_b_TraceMainActor = text && *text && *text != '0';
+    if (!s_b_TraceMainActor)
+        return;
+    PCInputHooks& hooks = InputManagerPC::Get().Hooks();
+    if (hooks.pfnv_SaveScreenshot != SaveScreenshotAndTrace)
+    {
+        s_pfnv_SaveScreenshot = hooks.pfnv_SaveScreenshot;
+        hooks.pfnv_SaveScreenshot = SaveScreenshotAndTrace;
+    }
+}
+
+void PCApp_TraceMainActor()
+{
+    if (!s_b_TraceMainActor)
+        return;
+    OBJ_tdst_GameObject* actor = AI_AIGetMainActor(0);
+    if (!actor)
+        std::printf("Varek: no main actor\n");
+    else
+    {
+        MATH_tdst_Vector at{}, sight{};
+        AI_OBJGetPos(actor, &at);
+        AI_OBJGetSight(actor, &sight);
+        std::printf("Varek: main actor at %.3f %.3f %.3f facing %.3f %.3f %.3f\n", at.x, at.y, at.z, sight.x, sight.y,
+                    sight.z);
+    }
+    std::fflush(stdout);
+}
