@@ -10,7 +10,6 @@
 #include "AIfunctions_math.h"
 #include "AIfunctions_mdf.h"
 #include "AIfunctions_obj.h"
-#include "AIfunctions_objhier.h"
 #include "AIfunctions_vecops.h"
 #include "AIlog.h"
 #include "AItime.h"
@@ -351,7 +350,7 @@ void fn_bCatchPillar(OBJ_tdst_GameObject* hero, int32_t* caught, int32_t slot)
     HERO_INT(v, "mi_ClimbSubMode") = 0;
     HERO_INT(v, "mi_BehaviourClass") = ClimbClass;
     HERO_INT(v, "mi_State") = 1093;
-    AI_OBJSetFather(hero, l.object);
+    Hero_SetFather(hero, l.object);
     AI_COLChangeZoneFlags(hero, 4 | 8, 0x200);
     SOUND_SetObjectSoundParam(hero, AI_COLLineEvtGetData(hero, slot, index));
     fn_StopOverlayIfActive(hero, 0);
@@ -434,7 +433,7 @@ void fn_bCatchColumnOrRope(OBJ_tdst_GameObject* hero, int32_t* caught, int32_t s
     HERO_OBJ(v, "mo_RopeSegmentObject") = nullptr;
     HERO_INT(v, "mi_BehaviourClass") = ClimbClass;
     HERO_INT(v, "mi_State") = rope ? 1092 : 1091;
-    AI_OBJSetFather(hero, object);
+    Hero_SetFather(hero, object);
     if (rope)
         f = sight;
     fn_ChooseObjectAxisFacing(hero, &f, object, &f);
