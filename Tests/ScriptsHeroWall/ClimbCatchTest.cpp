@@ -1,5 +1,6 @@
 // Catching pillars, columns and ropes; letting go of a column, the grip
 // height's steps and the camera's anchor.
+#include "HeroEdges.h"
 #include "HeroWallFixture.h"
 
 #include <cmath>
@@ -219,5 +220,56 @@ TEST_F(ClimbCatch, TheSameAnchorTwiceReblendsTheCameraOnce)
     const MATH_tdst_Vector none = {0, 0, 0};
     fn_SetCameraAnchor(m_Hero, &none);
     EXPECT_EQ(Calls("fn_StartCameraBlend").size(), 2u);
+}
+} // namespace
+
+namespace
+{
+// The free-space probes: four parallel rays one way, then the other.
+TEST_F(ClimbCatch, TheFreeSideIsTheFirstWayTheFourRaysFindOpen)
+{
+    const MATH_tdst_Vector point = {0, 0, 0}, along = {0, -2, 0}, up = {0, 0, 1};
+    struct Case
+    {
+        const char* name;
+        std::deque<Ray> rays;
+        MATH_tdst_Vector side;
+    };
+    const Case cases[] = {
+        {"open ahead", {}, {0, -1, 0}},
+        {"third ray ahead blocked", {Ray{}, Ray{}, Ray{true}}, {0, 1, 0}},
+        {"blocked both ways", {Ray{true}, Ray{}, Ray{}, Ray{true}}, {0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_World.Rays = c.rays;
+        g_World.RaysCast = 0;
+        MATH_tdst_Vector side;
+        fn_FindFreeClimbSide(m_Hero, &side, &point, &along, &up);
+        EXPECT_NEAR(side.x, c.side.x, 1e-6f);
+        EXPECT_NEAR(side.y, c.side.y, 1e-6f);
+        EXPECT_NEAR(side.z, c.side.z, 1e-6f);
+    }
+}
+
+TEST_F(ClimbCatch, RoomToStandNeedsNoObjectNearAndNothingAbove)
+{
+    const MATH_tdst_Vector point = {0, -1, 1};
+    EXPECT_EQ(fn_bIsRoomToStand(m_Hero, &point), 1);
+    g_World.Rays = {Ray{true}};
+    EXPECT_EQ(fn_bIsRoomToStand(m_Hero, &point), 0);
+    g_World.SphereTouches = true;
+    const int32_t cast = g_World.RaysCast;
+    EXPECT_EQ(fn_bIsRoomToStand(m_Hero, &point), 0);
+    EXPECT_EQ(g_World.RaysCast, cast);
+    // Behind an edge: the second ray runs only when the first finds nothing.
+    const MATH_tdst_Vector edge = {0, 1, 0};
+    EXPECT_EQ(fn_bIsSpaceBehind(m_Hero, &point, &edge), 1);
+    g_World.Rays = {Ray{}, Ray{true}};
+    EXPECT_EQ(fn_bIsSpaceBehind(m_Hero, &point, &edge), 0);
+    g_World.Rays = {Ray{true}, Ray{}};
+    EXPECT_EQ(fn_bIsSpaceBehind(m_Hero, &point, &edge), 0);
+    EXPECT_EQ(g_World.Rays.size(), 1u);
 }
 } // namespace

@@ -1,6 +1,9 @@
 // The hero on a column and balancing on a beam.
 #include "AIfunctions_ai.h"
 #include "HeroWallFixture.h"
+#include "SCRresolve.h"
+
+#include <tuple>
 
 #include <cmath>
 
@@ -106,6 +109,37 @@ TEST_F(OnColumn, TheDropLetsGoWithTheColumnsStandardFall)
     AtHeight(2.0f);
     Run(Hero_C_Key_Varek_Column);
     EXPECT_EQ(Fall(), (std::vector<double>{59, 0, 0, 312, 16, 8, 0}));
+}
+
+TEST_F(OnColumn, HeJumpsOffByTheHandHeHoldsWithOrAttacksFromIt)
+{
+    OBJ_tdst_GameObject* global = SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey);
+    for (auto [flags, action, side] : {std::tuple{0x40, 218, 0}, std::tuple{0x80, 217, 1}})
+    {
+        m_Bench->Calls.clear();
+        g_World.ItemFlags = flags;
+        Int("mi_State") = 1093;
+        Var<Ptr32<OBJ_tdst_GameObject>>("mo_GrabbedObject") = m_Column;
+        AtHeight(2.0f);
+        *SCR_pVar<float>(fix::ScriptBench::Vars(global), SCR_Var(Global_Vars, "mf_PressTimes"), 0) =
+            AI_TIMEGetTime();
+        Run(Hero_C_Key_Varek_Column);
+        const auto jump = Calls("fn_StartActionWithState");
+        ASSERT_EQ(jump.size(), 1u) << flags;
+        EXPECT_EQ(jump[0].Args, (std::vector<double>{double(action), 4, 1043}));
+        EXPECT_EQ(Int("mi_WallKickSide"), side);
+        EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>("mo_GrabbedObject").Get(), nullptr);
+        *SCR_pVar<float>(fix::ScriptBench::Vars(global), SCR_Var(Global_Vars, "mf_PressTimes"), 0) = -100.0f;
+    }
+    // With the attack button held he takes the attack stance instead.
+    Int("mi_State") = 1093;
+    Var<Ptr32<OBJ_tdst_GameObject>>("mo_GrabbedObject") = m_Column;
+    g_World.ItemFlags = 0;
+    g_World.Held = {2};
+    Run(Hero_C_Key_Varek_Column);
+    EXPECT_EQ(Int("mi_State"), 1094);
+    EXPECT_EQ(g_World.CurrentAction, 314);
+    EXPECT_EQ(Int("mi_SwordInHand"), 1);
 }
 
 class OnBeam : public HeroWallTest
