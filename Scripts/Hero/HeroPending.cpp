@@ -17,7 +17,6 @@
     }
 
 HERO_PENDING_ROUTINE(Varek_PoleJumpTurn)
-HERO_PENDING_ROUTINE(Varek_Walling)
 HERO_PENDING_ROUTINE(Varek_HangAttack)
 HERO_PENDING_ROUTINE(Varek_HangSwing)
 HERO_PENDING_ROUTINE(Varek_PoleSwing)
@@ -27,10 +26,7 @@ HERO_PENDING_ROUTINE(Varek_EdgeWalkHop)
 HERO_PENDING_ROUTINE(Varek_RopeClimb)
 HERO_PENDING_ROUTINE(Varek_RopeAttack)
 HERO_PENDING_ROUTINE(Varek_RopeSwing)
-HERO_PENDING_ROUTINE(Varek_Column)
-HERO_PENDING_ROUTINE(Varek_ColumnAttack)
 HERO_PENDING_ROUTINE(Varek_ColumnJumpAcross)
-HERO_PENDING_ROUTINE(Varek_Beam)
 HERO_PENDING_ROUTINE(Varek_BeamAttack)
 HERO_PENDING_ROUTINE(Varek_KnockedDown)
 HERO_PENDING_ROUTINE(Varek_LifeUpgrade)
@@ -76,9 +72,14 @@ void fn_ResetAttackChain(OBJ_tdst_GameObject* hero)
 }
 void fn_ResetCollisionZoneCenters(OBJ_tdst_GameObject*) {}
 void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject*, int32_t, float) {}
-int32_t fn_GotoWallingEntry(OBJ_tdst_GameObject*)
+// The face's expression rows are not built: the requests are reported only.
+void fn_SetExpression(OBJ_tdst_GameObject* hero, int32_t row, int32_t playNow, float duration)
 {
-    return 0;
+    AI_ReportBuiltin("fn_SetExpression", hero, {double(row), double(playNow), duration});
+}
+void fn_SetIdleExpression(OBJ_tdst_GameObject* hero, int32_t row, float duration)
+{
+    AI_ReportBuiltin("fn_SetIdleExpression", hero, {double(row), duration});
 }
 int32_t fn_bSendCrushMessage(OBJ_tdst_GameObject*, int32_t, int32_t)
 {
@@ -100,14 +101,6 @@ int32_t fn_bSlideOffUnstandable(OBJ_tdst_GameObject*, int32_t)
 {
     return 0;
 }
-int32_t fn_bTryGrabColumn(OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
-int32_t fn_bTryCatchColumnOrRope(OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
 int32_t fn_bTryJumpOffWallAhead(OBJ_tdst_GameObject*)
 {
     return 0;
@@ -122,11 +115,6 @@ void fn_DropHeldObject(OBJ_tdst_GameObject* hero)
 void fn_SetOverlayEffect(OBJ_tdst_GameObject* hero, int32_t on, float fadeTime)
 {
     AI_ReportBuiltin("fn_SetOverlayEffect", hero, {double(on), fadeTime});
-}
-// The column catching is not built: the hero stays where he holds on.
-void fn_ReleaseFromColumn(OBJ_tdst_GameObject* hero, int32_t action)
-{
-    AI_ReportBuiltin("fn_ReleaseFromColumn", hero, {double(action)});
 }
 void fn_ApplyAppearanceSet(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*)
 {
@@ -148,15 +136,10 @@ int32_t fn_bStartGroundRefill(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-// The swaying of a let-go pole and the camera's hang anchor belong to their
-// own behaviours, not built yet.
+// The swaying of a let-go pole belongs to its own behaviour, not built yet.
 void fn_StartHangObjectSway(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object)
 {
     AI_ReportBuiltin("fn_StartHangObjectSway", hero, {object ? 1.0 : 0.0});
-}
-void fn_SetCameraAnchor(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* anchor)
-{
-    AI_ReportBuiltin("fn_SetCameraAnchor", hero, {anchor->x, anchor->y, anchor->z});
 }
 // The pushes off line events at the feet and off touched objects belong
 // to behaviours not built yet: nothing is pushed.
@@ -179,21 +162,7 @@ int32_t fn_bIsSpaceFreeAbove(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, cons
 {
     return 0;
 }
-// The climbing behaviours' room tests are not built: a ledge is taken to
-// have room on top, none behind. No column is reached from a hang, and a
-// held pole does not sway yet.
-int32_t fn_bIsSpaceBehind(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, const MATH_tdst_Vector*)
-{
-    return 0;
-}
-int32_t fn_bIsRoomToStand(OBJ_tdst_GameObject*, const MATH_tdst_Vector*)
-{
-    return 1;
-}
-int32_t fn_bTryGrabColumnFromHang(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
+// A held pole does not sway yet.
 void fn_SwayHangObjectToward(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
 {
     AI_ReportBuiltin("fn_SwayHangObjectToward", hero, {});

@@ -507,6 +507,29 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mi_HangNextAction", 8840, SCR_C_Int},
     // The rise of a jump to a hang above its higher end.
     {"mf_JumpHeight", 8844, SCR_C_Float, 1, 0, 0x3f000000},
+    // Columns, pillars and ropes: the caught line and how it was caught.
+    {"mv_ClimbFacing", 36, SCR_C_Vector},
+    {"mi_RopeImpulsePending", 116, SCR_C_Int},
+    {"mo_RopeSegmentObject", 120, SCR_C_Object},
+    {"mf_ClimbLineLength", 328, SCR_C_Float, 1, 0, 0, "mf_ColumnHeight"},
+    {"mv_CatchSpeed", 868, SCR_C_Vector},
+    // The wall run, the beam's balance and the column's own.
+    {"mi_WallRunUpward", 8868, SCR_C_Int},
+    {"mt_WallRunStart", 8872, SCR_C_Float},
+    {"mv_WallReferenceNormal", 8876, SCR_C_Vector},
+    {"mv_WallRunDirection", 8888, SCR_C_Vector},
+    {"mv_WallRunStartSight", 8900, SCR_C_Vector},
+    {"mt_WallDrop", 8912, SCR_C_Float},
+    {"mv_WallingSight", 8916, SCR_C_Vector},
+    {"mf_Balance", 8928, SCR_C_Float},
+    {"mt_Disturbance", 8932, SCR_C_Float},
+    {"mf_DisturbanceInterval", 8936, SCR_C_Float},
+    {"mf_DisturbanceBias", 8940, SCR_C_Float},
+    {"mt_ColumnParticle", 8944, SCR_C_Float},
+    // -2: no slide sound plays.
+    {"mi_SlideSound", 8948, SCR_C_Int, 1, 0, static_cast<uint32_t>(-2)},
+    {"mi_ColumnSteps", 8952, SCR_C_Int},
+    {"mv_CameraAnchor", 8956, SCR_C_Vector},
 };
 static_assert(!SCR_b_VarsOverlap(Hero_Vars), "two hero variables share bytes");
 
