@@ -16,23 +16,15 @@
         return 1000;                                                                                                   \
     }
 
-HERO_PENDING_ROUTINE(Varek_PoleJumpTurn)
 HERO_PENDING_ROUTINE(Varek_Walling)
-HERO_PENDING_ROUTINE(Varek_HangAttack)
 HERO_PENDING_ROUTINE(Varek_HangSwing)
 HERO_PENDING_ROUTINE(Varek_PoleSwing)
 HERO_PENDING_ROUTINE(Varek_EdgeWalk)
 HERO_PENDING_ROUTINE(Varek_EdgeWalkStrike)
 HERO_PENDING_ROUTINE(Varek_EdgeWalkHop)
-HERO_PENDING_ROUTINE(Varek_RopeClimb)
-HERO_PENDING_ROUTINE(Varek_RopeAttack)
-HERO_PENDING_ROUTINE(Varek_RopeSwing)
 HERO_PENDING_ROUTINE(Varek_Column)
 HERO_PENDING_ROUTINE(Varek_ColumnAttack)
-HERO_PENDING_ROUTINE(Varek_ColumnJumpAcross)
 HERO_PENDING_ROUTINE(Varek_Beam)
-HERO_PENDING_ROUTINE(Varek_BeamAttack)
-HERO_PENDING_ROUTINE(Varek_KnockedDown)
 HERO_PENDING_ROUTINE(Varek_LifeUpgrade)
 HERO_PENDING_ROUTINE(Varek_PushPull)
 HERO_PENDING_ROUTINE(Varek_PushPullAlign)
@@ -197,4 +189,9 @@ int32_t fn_bTryGrabColumnFromHang(OBJ_tdst_GameObject*)
 void fn_SwayHangObjectToward(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
 {
     AI_ReportBuiltin("fn_SwayHangObjectToward", hero, {});
+}
+// The fight's finishing move from the ground is not built: it never acts.
+void fn_bTryFinishFromGround(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = 0;
 }
