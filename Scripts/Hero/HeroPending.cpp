@@ -8,6 +8,7 @@
 #include "HeroVars.h"
 #include "HeroAir.h"
 #include "HeroEdges.h"
+#include "HeroRope.h"
 #include "ObjectVars.h"
 
 #define HERO_PENDING_ROUTINE(routine)                                                                                  \
@@ -17,11 +18,6 @@
     }
 
 HERO_PENDING_ROUTINE(Varek_Walling)
-HERO_PENDING_ROUTINE(Varek_HangSwing)
-HERO_PENDING_ROUTINE(Varek_PoleSwing)
-HERO_PENDING_ROUTINE(Varek_EdgeWalk)
-HERO_PENDING_ROUTINE(Varek_EdgeWalkStrike)
-HERO_PENDING_ROUTINE(Varek_EdgeWalkHop)
 HERO_PENDING_ROUTINE(Varek_Column)
 HERO_PENDING_ROUTINE(Varek_ColumnAttack)
 HERO_PENDING_ROUTINE(Varek_Beam)
@@ -194,4 +190,20 @@ void fn_SwayHangObjectToward(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*, OB
 void fn_bTryFinishFromGround(OBJ_tdst_GameObject*, int32_t* out)
 {
     *out = 0;
+}
+// The jump-target edge search is not built: no edge is found, and the hero
+// on a narrow edge hops in place.
+MATH_tdst_Vector* fn_vFindJumpTargetEdge(OBJ_tdst_GameObject*, MATH_tdst_Vector* out, float, float, float, float)
+{
+    *out = {Hero_f_FarPoint, Hero_f_FarPoint, Hero_f_FarPoint};
+    return out;
+}
+// The corner test between two edges is not built: every corner is walked round.
+int32_t fn_iTestLineConnection(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+void fn_EmitGrabParticles(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector*, float fallHeight)
+{
+    AI_ReportBuiltin("fn_EmitGrabParticles", hero, {fallHeight});
 }

@@ -105,6 +105,8 @@ void Orient(Climb& s, bool upward)
         std::swap(s.e0, s.e1);
         s.dir = Scaled(s.dir, -1.0f);
     }
+    if (s.line >= 0)
+        AI_COLLineEvtOrient(s.hero, 0, s.line, &s.dir);
 }
 
 bool FindLine(Climb& s)
@@ -364,6 +366,7 @@ bool BottomEnd(Climb& s)
     int32_t best = -1;
     float bestDistance = 0.0f;
     MATH_tdst_Vector top = Zero, bottom = Zero;
+    int32_t lowerEnd = 0;
     for (int32_t i = 0; i < count; i++)
     {
         if (!(AI_COLLineEvtGetFlags(s.hero, 1, i) & ClimbLines))
@@ -371,18 +374,20 @@ bool BottomEnd(Climb& s)
         MATH_tdst_Vector a, b;
         AI_COLLineEvtGetEnd(s.hero, 1, i, 0, &a);
         AI_COLLineEvtGetEnd(s.hero, 1, i, 1, &b);
-        if (a.z > b.z)
+        const int32_t lower = a.z <= b.z ? 0 : 1;
+        if (lower == 1)
             std::swap(a, b);
         Edge_PlaceMarker(g_Refs[EndMarker].pst_Object, b);
         const float d = Length(Sub(b, from));
         if (d <= 100.0f && (best < 0 || d < bestDistance))
-            best = i, bestDistance = d, top = b, bottom = a;
+            best = i, bestDistance = d, top = b, bottom = a, lowerEnd = lower;
     }
     if (best < 0)
         return false;
-    MATH_tdst_Vector down = Unit(Sub(bottom, top));
-    if (AI_COLLineEvtFindConnectedAlong(s.hero, 1, best, Edge_C_Segment, ClimbLines, &down, 0) >= 0)
+    // A line joined at the lower end (mode 1 joins at end 0, mode 0 at end 1).
+    if (AI_COLLineEvtFindConnected(s.hero, 1, best, Edge_C_Segment, ClimbLines, lowerEnd == 0 ? 1 : 0) >= 0)
         return false;
+    const MATH_tdst_Vector down = Unit(Sub(bottom, top));
     const float d = Length(Sub(Edge_st_Position(s.hero), bottom));
     if (d > 0.5f)
         return false;
@@ -460,9 +465,10 @@ void Climbing(Climb& s)
         return;
     const bool up = HERO_VEC(s.v, "mv_Stick").y < 0.0f;
     Orient(s, up);
-    MATH_tdst_Vector along = s.dir;
-    const bool continues = AI_COLLineEvtFindConnectedAlong(s.hero, 0, s.line, Edge_C_Segment, ClimbLines, &along, 0) >= 0;
-    const float toEnd = Length(Sub(s.e1, Edge_st_Position(s.hero)));
+    // Without a line under the hands there is nowhere to climb.
+    const bool continues =
+        s.line >= 0 && AI_COLLineEvtFindConnected(s.hero, 0, s.line, Edge_C_Segment, ClimbLines, 0) >= 0;
+    const float toEnd = s.line >= 0 ? Length(Sub(s.e1, Edge_st_Position(s.hero))) : 0.0f;
     if ((!continues && toEnd < 1.1f) || AI_COLHasReport(s.hero, 0x100000))
     {
         PlayOnce(s, s.Column(Idle));
