@@ -388,7 +388,8 @@ bool BottomEnd(Climb& s)
     if (AI_COLLineEvtFindConnected(s.hero, 1, best, Edge_C_Segment, ClimbLines, lowerEnd == 0 ? 1 : 0) >= 0)
         return false;
     const MATH_tdst_Vector down = Unit(Sub(bottom, top));
-    const float d = Length(Sub(Edge_st_Position(s.hero), bottom));
+    // How far up the line from its lower end the hero hangs.
+    const float d = Dot(Sub(Edge_st_Position(s.hero), bottom), Scaled(down, -1.0f));
     if (d > 0.5f)
         return false;
     PlayOnce(s, s.Column(Idle));

@@ -58,13 +58,14 @@ MATH_tdst_Vector FromTop(const Swing& s)
     return d;
 }
 
-// The angle of the rope from the vertical about the hero's first axis:
-// positive while he swings forward of the top.
+// The angle of the rope from the vertical about the hero's side axis:
+// positive while he hangs forward of the top (along his sight), negative
+// once swung toward his back.
 float SwingAngle(const Swing& s)
 {
-    MATH_tdst_Vector axis, d = FromTop(s);
-    AI_OBJGetHorizontal(s.hero, &axis);
-    return AI_MATHVecAngleSigned(&Down, &d, &axis);
+    MATH_tdst_Vector d = FromTop(s);
+    const MATH_tdst_Vector side = Cross(Hero_st_Flat(Edge_st_Sight(s.hero)), Up);
+    return AI_MATHVecAngleSigned(&Down, &d, &side);
 }
 
 void StartSwing(const Swing& s)
@@ -101,7 +102,8 @@ bool JumpOff(const Swing& s, int32_t direction)
                                                AI_MDFRopeGetSwingAmplitude(s.rope));
     MATH_tdst_Vector target;
     fn_vGetHangPointBelowEdge(s.hero, &target, length);
-    if (target.x == Hero_f_FarPoint)
+    // The search answers the zero vector when no edge lies below.
+    if (AI_MATHVecIsZero(&target))
         target = Add(Edge_st_Position(s.hero), Scaled(Hero_st_Flat(Edge_st_Sight(s.hero)), length));
     AI_DYNJumpToTarget(s.hero, &target, 1.5f);
     return true;

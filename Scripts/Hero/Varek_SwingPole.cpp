@@ -294,8 +294,7 @@ bool PoleJumps(const Swing& s, float magnitude, float angle, const MATH_tdst_Vec
         return true;
     }
     OBJ_tdst_GameObject* global = SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey);
-    const float pressed = global ? fn_fGetButtonPressTime(global, s.Pad(), 0) : -1.0f;
-    if (pressed >= 0.0f && AI_TIMEGetTime() - pressed < 0.3f)
+    if (global && AI_TIMEGetTime() - fn_fGetButtonPressTime(global, s.Pad(), 0) < 0.3f)
     {
         if (s.Item(4) || s.Item(0x10))
         {
