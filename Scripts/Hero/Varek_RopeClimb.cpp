@@ -446,7 +446,8 @@ bool Turn(Climb& s)
     const float angle = x > 0.5f ? -Pi / 2 : Pi / 2;
     MATH_tdst_Vector& hanging = HERO_VEC(s.v, "mv_ClimbFacing");
     MATH_tdst_Vector axis = Up;
-    AI_MATHVecRotateAxis(&hanging, &axis, angle, &hanging);
+    const MATH_tdst_Vector before = hanging;
+    AI_MATHVecRotateAxis(&before, &axis, angle, &hanging);
     if (OBJ_tdst_GameObject* rope = s.Rope() ? s.RopeObject() : nullptr)
     {
         AI_MDFRopeDetachAll(rope);
@@ -460,21 +461,24 @@ bool Turn(Climb& s)
     return true;
 }
 
-void Climbing(Climb& s)
+// Step 18; true when the frame ends (a turn, or a stop at the line's end).
+bool Climbing(Climb& s)
 {
     if (Turn(s))
-        return;
+        return true;
     const bool up = HERO_VEC(s.v, "mv_Stick").y < 0.0f;
     Orient(s, up);
     // Without a line under the hands there is nowhere to climb.
     const bool continues =
         s.line >= 0 && AI_COLLineEvtFindConnected(s.hero, 0, s.line, Edge_C_Segment, ClimbLines, 0) >= 0;
+    // Measured from the feet: the hands hold one metre above them, so at
+    // the top this stops the grip 0.1 short of the end.
     const float toEnd = s.line >= 0 ? Length(Sub(s.e1, Edge_st_Position(s.hero))) : 0.0f;
     if ((!continues && toEnd < 1.1f) || AI_COLHasReport(s.hero, 0x100000))
     {
         PlayOnce(s, s.Column(Idle));
         StopSlideSound(s);
-        return;
+        return true;
     }
     PlayOnce(s, s.Column(ClimbUp));
     if (AI_ACTIsChannelUsed(s.hero, 1))
@@ -484,12 +488,13 @@ void Climbing(Climb& s)
     }
     OBJ_tdst_GameObject* rope = s.Rope() ? s.RopeObject() : nullptr;
     if (!rope)
-        return;
+        return false;
     int32_t& frame = HERO_INT(s.v, "mi_RopePushFrame");
     MATH_tdst_Vector& push = HERO_VEC(s.v, "mv_RopePush");
     if (frame++ % 11 == 0)
         push = {AI_MATHRandomFloat(-20.0f, 20.0f), AI_MATHRandomFloat(-20.0f, 20.0f), 0.0f};
     AI_MDFRopePushObjectPoint(rope, &push);
+    return false;
 }
 
 // Step 19: the end of a slide fades its sound and swings the rope on.
@@ -558,8 +563,8 @@ int32_t Varek_RopeClimb()
         if (current != s.Column(Idle) && !(current == 248 && !AI_ANIIsMainPlayerDone(hero)))
             AI_ACTSetAction(hero, s.Column(Idle));
     }
-    else
-        Climbing(s);
+    else if (Climbing(s))
+        return 1000;
     SlideEnd(s);
     return 1000;
 }

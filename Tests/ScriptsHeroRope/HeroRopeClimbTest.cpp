@@ -218,4 +218,44 @@ TEST_F(HeroRopeClimb, HoldingOnStartsTheSwingAndARequestThrowsIt)
     EXPECT_EQ(Int("mi_RopeSwingRequest"), 0);
     EXPECT_EQ(g_Edges.CurrentAction, 264);
 }
+TEST_F(HeroRopeClimb, ClimbingStopsBelowTheTopAndTheStickTurnsTheHeroRound)
+{
+    struct Case
+    {
+        float Height; // of the feet; the hands search one metre higher
+        MATH_tdst_Vector Stick;
+        int32_t Action;
+        float HangingX; // the hanging direction after a turn (it was -Y)
+        float PushX;    // the rope's push along the hero's first axis (+X)
+    };
+    const Case cases[] = {
+        {3.0f, {0, -1, 0}, 256, 0, 0}, // climbing
+        {6.5f, {0, -1, 0}, 256, 0, 0},
+        {6.95f, {0, -1, 0}, 253, 0, 0}, // the grip 0.05 below the top: he holds on
+        {3.0f, {0.8f, -0.6f, 0}, static_cast<int32_t>(254 | 0x80000000u), -1.0f, 250.0f},
+        {3.0f, {-0.8f, -0.6f, 0}, static_cast<int32_t>(255 | 0x80000000u), 1.0f, -250.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Height << " " << c.Stick.x);
+        OnLine(0x40, c.Height, 8.0f);
+        Var<Ptr32<OBJ_tdst_GameObject>>("mo_RopeObject") = m_Line;
+        Var<MATH_tdst_Vector>("mv_ClimbFacing") = {0, -1, 0};
+        g_Edges.Started.clear();
+        g_Rope.PointPushes.clear();
+        g_Edges.CurrentAction = 1;
+        Float("mf_StickRatio") = 1.0f;
+        Var<MATH_tdst_Vector>("mv_Stick") = c.Stick;
+        Run(Hero_C_Key_Varek_RopeClimb);
+        ASSERT_FALSE(g_Edges.Started.empty());
+        EXPECT_EQ(g_Edges.Started.back(), c.Action);
+        if (c.Stick.x == 0.0f)
+            continue;
+        // A quarter turn of the hanging direction, and a push sideways.
+        EXPECT_NEAR(Var<MATH_tdst_Vector>("mv_ClimbFacing").x, c.HangingX, 1e-4f);
+        ASSERT_EQ(g_Rope.PointPushes.size(), 1u);
+        EXPECT_NEAR(g_Rope.PointPushes[0].x, c.PushX, 1e-2f);
+        EXPECT_NEAR(g_Rope.PointPushes[0].y, 0.0f, 1e-2f);
+    }
+}
 } // namespace
