@@ -203,7 +203,3 @@ int32_t fn_iTestLineConnection(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t)
 {
     return 0;
 }
-void fn_EmitGrabParticles(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector*, float fallHeight)
-{
-    AI_ReportBuiltin("fn_EmitGrabParticles", hero, {fallHeight});
-}
