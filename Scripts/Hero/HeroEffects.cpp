@@ -20,6 +20,7 @@
 #include "HeroMessages.h"
 #include "HeroPrivate.h"
 #include "HeroProcs.h"
+#include "HeroRope.h"
 #include "SCRguard.h"
 #include "SCRmessages.h"
 #include "SCRresolve.h"
@@ -165,6 +166,20 @@ void fn_EmitLandingParticles(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* 
     fn_GenerateEnvironmentParticles(global, 0, material, position, &Up);
     fn_GenerateEnvironmentParticles(global, 2, material, position, &Up);
     ExtraParticles(global, material, *position, speed, {0, 0, -1}, nullptr);
+}
+
+void fn_EmitGrabParticles(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* point, float fallHeight)
+{
+    SCR_tdst_ProcGuard g(hero);
+    char* v = g.Vars();
+    if (!v || HERO_INT(v, "mi_WallMaterial") == -1)
+        return;
+    Resolve();
+    OBJ_tdst_GameObject* global = g_Refs[Global].pst_Object;
+    const int32_t material = HERO_INT(v, "mi_WallMaterial");
+    fn_GenerateEnvironmentParticles(global, 0, material, point, &Up);
+    fn_GenerateEnvironmentParticles(global, 2, material, point, &Up);
+    ExtraParticles(global, material, *point, fallHeight, {0, 0, -1}, nullptr);
 }
 
 void fn_EmitImpactEffects(OBJ_tdst_GameObject* hero, float speed)

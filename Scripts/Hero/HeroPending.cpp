@@ -8,6 +8,7 @@
 #include "HeroVars.h"
 #include "HeroAir.h"
 #include "HeroEdges.h"
+#include "HeroRope.h"
 #include "ObjectVars.h"
 
 #define HERO_PENDING_ROUTINE(routine)                                                                                  \
@@ -29,6 +30,10 @@ HERO_PENDING_ROUTINE(Varek_RopeSwing)
 HERO_PENDING_ROUTINE(Varek_ColumnJumpAcross)
 HERO_PENDING_ROUTINE(Varek_BeamAttack)
 HERO_PENDING_ROUTINE(Varek_KnockedDown)
+HERO_PENDING_ROUTINE(Varek_Walling)
+HERO_PENDING_ROUTINE(Varek_Column)
+HERO_PENDING_ROUTINE(Varek_ColumnAttack)
+HERO_PENDING_ROUTINE(Varek_Beam)
 HERO_PENDING_ROUTINE(Varek_LifeUpgrade)
 HERO_PENDING_ROUTINE(Varek_PushPull)
 HERO_PENDING_ROUTINE(Varek_PushPullAlign)
@@ -166,4 +171,21 @@ int32_t fn_bIsSpaceFreeAbove(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, cons
 void fn_SwayHangObjectToward(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
 {
     AI_ReportBuiltin("fn_SwayHangObjectToward", hero, {});
+}
+// The fight's finishing move from the ground is not built: it never acts.
+void fn_bTryFinishFromGround(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = 0;
+}
+// The jump-target edge search is not built: no edge is found, and the hero
+// on a narrow edge hops in place.
+MATH_tdst_Vector* fn_vFindJumpTargetEdge(OBJ_tdst_GameObject*, MATH_tdst_Vector* out, float, float, float, float)
+{
+    *out = {Hero_f_FarPoint, Hero_f_FarPoint, Hero_f_FarPoint};
+    return out;
+}
+// The corner test between two edges is not built: every corner is walked round.
+int32_t fn_iTestLineConnection(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t)
+{
+    return 0;
 }

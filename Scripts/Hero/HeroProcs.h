@@ -331,3 +331,6 @@ void fn_SheatheSword(OBJ_tdst_GameObject* hero, int32_t i_Action);
 // A let-go hang object sways on; the camera's anchor while hanging (zero: none).
 void fn_StartHangObjectSway(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object);
 void fn_SetCameraAnchor(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* anchor);
+// 1 when the knocked-down hero with the sword in hand started the fight's
+// finishing move from the ground.
+void fn_bTryFinishFromGround(OBJ_tdst_GameObject* hero, int32_t* out);

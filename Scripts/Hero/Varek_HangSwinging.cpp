@@ -12,6 +12,7 @@
 #include "HeroKeys.h"
 #include "HeroPrivate.h"
 #include "HeroProcs.h"
+#include "HeroRope.h"
 
 #include <cmath>
 
@@ -20,9 +21,9 @@ using namespace AI_VecOps;
 namespace
 {
 constexpr int32_t PlainHang = 152;
+} // namespace
 
-// The next action of the swing cycle, with a pump or without.
-int32_t NextInCycle(int32_t action, bool pump)
+int32_t Hero_i_NextSwingAction(int32_t action, bool pump)
 {
     if (pump)
         switch (action)
@@ -50,6 +51,8 @@ int32_t NextInCycle(int32_t action, bool pump)
     }
 }
 
+namespace
+{
 void StorePelvis(char* v)
 {
     if (OBJ_tdst_GameObject* pelvis = HERO_OBJ(v, "mo_PelvisObject"))
@@ -137,7 +140,7 @@ int32_t Varek_HangSwinging()
     if ((AI_ANIIsMainPlayerDone(hero) || !AI_ACTTestCurrentItemFlags(hero, 1)) &&
         !AI_ACTTestCurrentItemFlags(hero, 0x20))
     {
-        const int32_t next = NextInCycle(current, pump != 0);
+        const int32_t next = Hero_i_NextSwingAction(current, pump != 0);
         if (next >= 0)
             AI_ACTSetAction(hero, next);
         if (pump && next >= 0)
