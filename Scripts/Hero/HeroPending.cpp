@@ -33,12 +33,6 @@ HERO_PENDING_ROUTINE(Varek_ColumnJumpAcross)
 HERO_PENDING_ROUTINE(Varek_Beam)
 HERO_PENDING_ROUTINE(Varek_BeamAttack)
 HERO_PENDING_ROUTINE(Varek_KnockedDown)
-HERO_PENDING_ROUTINE(Varek_LifeUpgrade)
-HERO_PENDING_ROUTINE(Varek_PushPull)
-HERO_PENDING_ROUTINE(Varek_PushPullAlign)
-HERO_PENDING_ROUTINE(Varek_LeverPush)
-HERO_PENDING_ROUTINE(Varek_LeverFollowThrough)
-HERO_PENDING_ROUTINE(Varek_Drink)
 
 void fn_ResetTrailLayers(OBJ_tdst_GameObject*) {}
 void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
@@ -80,22 +74,6 @@ int32_t fn_GotoWallingEntry(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-int32_t fn_bSendCrushMessage(OBJ_tdst_GameObject*, int32_t, int32_t)
-{
-    return 0;
-}
-int32_t fn_bNudgeTouchedBoxes(OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
-int32_t fn_bStartPushPull(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-int32_t fn_bCollectNearestItem(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 int32_t fn_bSlideOffUnstandable(OBJ_tdst_GameObject*, int32_t)
 {
     return 0;
@@ -115,10 +93,6 @@ int32_t fn_bTryJumpOffWallAhead(OBJ_tdst_GameObject*)
 
 // Hero procedures of neighbouring behaviours not built yet: each changes
 // nothing, and a query answers no.
-void fn_DropHeldObject(OBJ_tdst_GameObject* hero)
-{
-    AI_ReportBuiltin("fn_DropHeldObject", hero, {});
-}
 void fn_SetOverlayEffect(OBJ_tdst_GameObject* hero, int32_t on, float fadeTime)
 {
     AI_ReportBuiltin("fn_SetOverlayEffect", hero, {double(on), fadeTime});
@@ -127,10 +101,6 @@ void fn_SetOverlayEffect(OBJ_tdst_GameObject* hero, int32_t on, float fadeTime)
 void fn_ReleaseFromColumn(OBJ_tdst_GameObject* hero, int32_t action)
 {
     AI_ReportBuiltin("fn_ReleaseFromColumn", hero, {double(action)});
-}
-void fn_ApplyAppearanceSet(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*)
-{
-    AI_ReportBuiltin("fn_ApplyAppearanceSet", hero, {});
 }
 void fn_ShiftCollisionZones(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* offset, float time)
 {
@@ -148,23 +118,14 @@ int32_t fn_bStartGroundRefill(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-// The swaying of a let-go pole and the camera's hang anchor belong to their
-// own behaviours, not built yet.
-void fn_StartHangObjectSway(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object)
-{
-    AI_ReportBuiltin("fn_StartHangObjectSway", hero, {object ? 1.0 : 0.0});
-}
+// The camera's hang anchor belongs to its own behaviour, not built yet.
 void fn_SetCameraAnchor(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* anchor)
 {
     AI_ReportBuiltin("fn_SetCameraAnchor", hero, {anchor->x, anchor->y, anchor->z});
 }
-// The pushes off line events at the feet and off touched objects belong
-// to behaviours not built yet: nothing is pushed.
+// The push off line events at the feet belongs to a behaviour not built
+// yet: nothing is pushed.
 int32_t fn_bPushOffLineEvent(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-int32_t fn_bPushAwayFromObject(OBJ_tdst_GameObject*, int32_t)
 {
     return 0;
 }
@@ -180,8 +141,7 @@ int32_t fn_bIsSpaceFreeAbove(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, cons
     return 0;
 }
 // The climbing behaviours' room tests are not built: a ledge is taken to
-// have room on top, none behind. No column is reached from a hang, and a
-// held pole does not sway yet.
+// have room on top, none behind. No column is reached from a hang.
 int32_t fn_bIsSpaceBehind(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, const MATH_tdst_Vector*)
 {
     return 0;
@@ -193,8 +153,4 @@ int32_t fn_bIsRoomToStand(OBJ_tdst_GameObject*, const MATH_tdst_Vector*)
 int32_t fn_bTryGrabColumnFromHang(OBJ_tdst_GameObject*)
 {
     return 0;
-}
-void fn_SwayHangObjectToward(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
-{
-    AI_ReportBuiltin("fn_SwayHangObjectToward", hero, {});
 }
