@@ -84,3 +84,10 @@ int32_t fn_iGetHitReactionAction(OBJ_tdst_GameObject* actor, int32_t mode, float
     fn_iGetRegisteredAction(actor, &action, id);
     return action;
 }
+
+// An appearance set dresses the hero as an equipment set does, removing no
+// kind first.
+void fn_ApplyAppearanceSet(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* set)
+{
+    fn_ApplyEquipmentSet(hero, set, 0);
+}
