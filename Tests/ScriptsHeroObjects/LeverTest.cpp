@@ -2,6 +2,10 @@
 // lever, letting go, the follow-through of a quarter-turn lever, a lever
 // of another mode turned only while pushed, and the grab's notice.
 #include "HeroObjectsBench.h"
+#include "AIinterp.h"
+#include "HeroProcs.h"
+#include "IOManager.h"
+#include "IOManagerVars.h"
 #include "LeverVars.h"
 #include "ObjectsProcs.h"
 
@@ -152,6 +156,29 @@ TEST_F(Lever, AHeldLeverRefusesASecondGrabAndADelayedNoticeWaitsOnTrackThree)
     fn_ReleaseLever(m_Lever, &released);
     EXPECT_EQ(fix::ScriptBench::Instance(m_Lever)->apst_Tracks[3].Get(), nullptr);
     EXPECT_TRUE(Notices().empty());
+}
+
+TEST_F(Lever, GrabbingAFreeLeverPutsTheHeroInItsPushRoutine)
+{
+    OBJ_tdst_GameObject* manager = m_Bench->Object(IO_C_ManagerKey, IOManager_Vars);
+    fn_RegisterObject(manager, IO_C_KindLever, m_Lever);
+    heroObjects::g.GrabLine = m_Lever;
+    heroObjects::g.GrabDirection = {0, -1, 0};
+    // The grab changes the behaviour track the ground routine runs on.
+    const int32_t track = AI_gi_CurrentTrack;
+    AI_gi_CurrentTrack = 2;
+    EXPECT_EQ(fn_bStartPushPull(m_Hero), 1);
+    EXPECT_EQ(Int("mi_BehaviourClass"), 25);
+    EXPECT_EQ(Int("mi_State"), 2503);
+    EXPECT_EQ(Float("mf_LeverDistance"), 1.2f);
+    EXPECT_EQ(Track(2), AI_pst_FunctionOfKey(Hero_C_Key_Varek_LeverPush));
+    EXPECT_TRUE(LInt("mi_LeverFlags") & Lever_C_Held);
+    // Held already: a second grab is refused and holds nothing.
+    Int("mi_State") = 1001;
+    EXPECT_EQ(fn_bStartPushPull(m_Hero), 0);
+    EXPECT_EQ(At<Ptr32<OBJ_tdst_GameObject>>("mo_HangObject").Get(), nullptr);
+    EXPECT_EQ(Int("mi_State"), 1001);
+    AI_gi_CurrentTrack = track;
 }
 
 TEST_F(Lever, ALeverAtALimitRefusesATurnFurtherThatWay)
