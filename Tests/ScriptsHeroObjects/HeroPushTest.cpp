@@ -87,6 +87,28 @@ TEST_F(HeroPush, ABlockedFaceStopsThePushAndItsSounds)
     EXPECT_EQ(Calls("fn_AddVibrationRequest").size(), rumbles);
 }
 
+TEST_F(HeroPush, TheHeroLinesUpOnTheHandleLineOrLetsGoWithoutOne)
+{
+    Place(m_Hero, {0.3f, -0.2f, 1.0f});
+    Int("mi_BehaviourClass") = 25;
+    heroObjects::g.LineA = {-0.5f, 1.0f, 0.8f};
+    heroObjects::g.LineB = {0.5f, 1.0f, 0.8f};
+    heroObjects::g.LineDirection = {0, -1, 0};
+    Run(m_Hero, Hero_C_Key_Varek_PushPullAlign);
+    EXPECT_VEC_NEAR(Pos(m_Hero), (MATH_tdst_Vector{0, 0.4f, 1.0f}), 1e-5f);
+    EXPECT_EQ(Father(m_Box), m_Hero);
+    // In another behaviour it only ends the frame.
+    Int("mi_BehaviourClass") = 3;
+    heroObjects::g.LineB = heroObjects::g.LineA;
+    Run(m_Hero, Hero_C_Key_Varek_PushPullAlign);
+    EXPECT_EQ(At<Ptr32<OBJ_tdst_GameObject>>("mo_HangObject").Get(), m_Box);
+    // Pushing with no line in front: he lets go and the log says why.
+    Int("mi_BehaviourClass") = 25;
+    Run(m_Hero, Hero_C_Key_Varek_PushPullAlign);
+    EXPECT_EQ(At<Ptr32<OBJ_tdst_GameObject>>("mo_HangObject").Get(), nullptr);
+    EXPECT_FALSE(m_Bench->Log.empty());
+}
+
 TEST_F(HeroPush, ADrinkEndsWhenLifeIsFullOrTheButtonIsLetGo)
 {
     fix::ScriptBench::SetTrack(m_Hero, 2, Hero_C_Key_Varek_Drink);

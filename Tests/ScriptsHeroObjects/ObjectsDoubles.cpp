@@ -117,6 +117,25 @@ int32_t AI_COLGetReportObjects(OBJ_tdst_GameObject*, uint32_t* objects, int32_t 
             objects[n++] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(o));
     return n;
 }
+int32_t AI_COLLineEvtFindInFrontBox(OBJ_tdst_GameObject*, int32_t, MATH_tdst_Vector*, float, float)
+{
+    const MATH_tdst_Vector d = Sub(g.LineB, g.LineA);
+    return Dot(d, d) > 0.0f ? 1 : 0;
+}
+int32_t AI_COLLineEvtFindNearest(OBJ_tdst_GameObject* o, int32_t slot, MATH_tdst_Vector* p, int32_t, int32_t mask)
+{
+    return mask == 0x100100 && AI_COLLineEvtFindInFrontBox(o, slot, p, 0, 0) ? 0 : -1;
+}
+int32_t AI_COLLineEvtGetEnd(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t end, MATH_tdst_Vector* out)
+{
+    *out = end ? g.LineB : g.LineA;
+    return 1;
+}
+int32_t AI_COLLineEvtGetDirection(OBJ_tdst_GameObject*, int32_t, int32_t, MATH_tdst_Vector* out)
+{
+    *out = g.LineDirection;
+    return 1;
+}
 int32_t AI_COLHasReport(OBJ_tdst_GameObject*, int32_t selector)
 {
     return selector == 128 && g.WallReport ? 1 : 0;
@@ -257,6 +276,10 @@ void fn_FindGrabLine(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out, OB
         *SCR_pVar<MATH_tdst_Vector>(v, IOVar("mv_GrabPoint")) = g.GrabPoint;
         *SCR_pVar<MATH_tdst_Vector>(v, IOVar("mv_GrabLineDirection")) = g.GrabDirection;
     }
+}
+void fn_StartPush(OBJ_tdst_GameObject* box, const MATH_tdst_Vector* direction)
+{
+    AI_ReportBuiltin("fn_StartPush", box, {direction->x, direction->y, direction->z});
 }
 void fn_bIsFaceFree(OBJ_tdst_GameObject*, int32_t* out, const MATH_tdst_Vector*)
 {

@@ -41,6 +41,8 @@ struct Doubles
     bool InZone = false;
     // The objects copies are made as, taken in turn.
     std::vector<OBJ_tdst_GameObject*> Copies;
+    // The handle line in front of the hero (none when its ends are equal).
+    MATH_tdst_Vector LineA = {0, 0, 0}, LineB = {0, 0, 0}, LineDirection = {0, 0, 0};
     // The hero's speed as the dynamics keep it.
     MATH_tdst_Vector Speed = {0, 0, 0};
 

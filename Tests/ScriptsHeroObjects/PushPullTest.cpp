@@ -191,6 +191,27 @@ TEST_F(PushPull, ARailPushesTheHeroAwayFromItsLineOrAlongHisSightOnIt)
     EXPECT_EQ(fn_bPushAwayFromObject(m_Hero, 0x80), 0);
 }
 
+TEST_F(PushPull, TouchedBoxesAreNudgedAwayOnceTheyCount)
+{
+    OBJ_tdst_GameObject* other = m_Bench->Object(OtherKey, Plain_Vars);
+    ModelKey(m_Box, 0xb6002471);
+    Float("mt_AirStartTime") = g_PCClock.m_f_TotalSeconds - 1.0f;
+    // One touched object right after leaving the ground does not count.
+    heroObjects::g.Touched = {m_Box};
+    EXPECT_EQ(fn_bNudgeTouchedBoxes(m_Hero, 0xc0), 0);
+    EXPECT_TRUE(Calls("fn_StartPush").empty());
+    // Two do; only the box is pushed, 0.1 away from the hero.
+    heroObjects::g.Touched = {other, m_Box};
+    EXPECT_EQ(fn_bNudgeTouchedBoxes(m_Hero, 0xc0), 1);
+    ASSERT_EQ(Calls("fn_StartPush").size(), 1u);
+    EXPECT_EQ(Calls("fn_StartPush")[0].Object, m_Box);
+    EXPECT_EQ(Calls("fn_StartPush")[0].Args, (std::vector<double>{0, 0.1f, 0}));
+    // Alone again but long in the air: it counts.
+    heroObjects::g.Touched = {m_Box};
+    Float("mt_AirStartTime") = g_PCClock.m_f_TotalSeconds - 3.0f;
+    EXPECT_EQ(fn_bNudgeTouchedBoxes(m_Hero, 0xc0), 1);
+}
+
 TEST_F(PushPull, ADroppedDeviceHearsOfItAndGoesBackOntoItsPlane)
 {
     OBJ_tdst_GameObject* device = m_Bench->Object(DeviceKey, Plain_Vars);
