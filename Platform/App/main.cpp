@@ -6,6 +6,7 @@
 #include "CompanionKeys.h"
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
+#include "HeroSideModels.h"
 #include "InterfaceKeys.h"
 #include "LevelKeys.h"
 #include "MenusKeys.h"
@@ -34,6 +35,7 @@ int main()
         Sector_KeyList(),  Camera_KeyList(),   CameraZone_KeyList(), CameraZoneChoice_KeyList(),
         Objects_KeyList(), Level_KeyList(),    Combat_KeyList(),
         Companion_KeyList(),
+        HeroSide_KeyList(),
         Menus_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);

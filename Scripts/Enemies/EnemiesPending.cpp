@@ -178,3 +178,10 @@ void fn_ShowBoneParts(OBJ_tdst_GameObject* object, int32_t flag)
 {
     AI_ReportBuiltin("fn_ShowBoneParts", object, {double(flag)});
 }
+
+// No actor model registers its actions yet: the id stands for itself.
+void fn_iGetRegisteredAction(OBJ_tdst_GameObject* actor, int32_t* out, int32_t id)
+{
+    AI_ReportBuiltin("fn_iGetRegisteredAction", actor, {double(id)});
+    *out = id;
+}

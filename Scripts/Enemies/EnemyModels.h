@@ -47,6 +47,8 @@ int32_t fn_SornManGetStateFlags(OBJ_tdst_GameObject* sornMan);
 int32_t fn_SornManAcceptInteraction(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* requester,
                                     int32_t interaction);
 int32_t fn_SornManGetHitCategory(OBJ_tdst_GameObject* sornMan);
+// The actor's registered action word whose low 16 bits are the id.
+void fn_iGetRegisteredAction(OBJ_tdst_GameObject* actor, int32_t* out, int32_t id);
 int32_t fn_SornManProcessHit(OBJ_tdst_GameObject* sornMan, AI_tdst_Message* message);
 void fn_SornManGetArmour(OBJ_tdst_GameObject* sornMan, int32_t* armour);
 int32_t fn_SornBirdGetState(OBJ_tdst_GameObject* sornBird);

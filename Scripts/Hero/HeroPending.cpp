@@ -34,12 +34,6 @@ HERO_PENDING_ROUTINE(Varek_Walling)
 HERO_PENDING_ROUTINE(Varek_Column)
 HERO_PENDING_ROUTINE(Varek_ColumnAttack)
 HERO_PENDING_ROUTINE(Varek_Beam)
-HERO_PENDING_ROUTINE(Varek_LifeUpgrade)
-HERO_PENDING_ROUTINE(Varek_PushPull)
-HERO_PENDING_ROUTINE(Varek_PushPullAlign)
-HERO_PENDING_ROUTINE(Varek_LeverPush)
-HERO_PENDING_ROUTINE(Varek_LeverFollowThrough)
-HERO_PENDING_ROUTINE(Varek_Drink)
 
 void fn_ResetTrailLayers(OBJ_tdst_GameObject*) {}
 void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
@@ -86,22 +80,6 @@ void fn_SetIdleExpression(OBJ_tdst_GameObject* hero, int32_t row, float duration
 {
     AI_ReportBuiltin("fn_SetIdleExpression", hero, {double(row), duration});
 }
-int32_t fn_bSendCrushMessage(OBJ_tdst_GameObject*, int32_t, int32_t)
-{
-    return 0;
-}
-int32_t fn_bNudgeTouchedBoxes(OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
-int32_t fn_bStartPushPull(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-int32_t fn_bCollectNearestItem(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 int32_t fn_bSlideOffUnstandable(OBJ_tdst_GameObject*, int32_t)
 {
     return 0;
@@ -111,19 +89,9 @@ int32_t fn_bTryJumpOffWallAhead(OBJ_tdst_GameObject*)
     return 0;
 }
 
-// Hero procedures of neighbouring behaviours not built yet: each changes
-// nothing, and a query answers no.
-void fn_DropHeldObject(OBJ_tdst_GameObject* hero)
-{
-    AI_ReportBuiltin("fn_DropHeldObject", hero, {});
-}
 void fn_SetOverlayEffect(OBJ_tdst_GameObject* hero, int32_t on, float fadeTime)
 {
     AI_ReportBuiltin("fn_SetOverlayEffect", hero, {double(on), fadeTime});
-}
-void fn_ApplyAppearanceSet(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*)
-{
-    AI_ReportBuiltin("fn_ApplyAppearanceSet", hero, {});
 }
 void fn_ShiftCollisionZones(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* offset, float time)
 {
@@ -141,18 +109,9 @@ int32_t fn_bStartGroundRefill(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-// The swaying of a let-go pole belongs to its own behaviour, not built yet.
-void fn_StartHangObjectSway(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object)
-{
-    AI_ReportBuiltin("fn_StartHangObjectSway", hero, {object ? 1.0 : 0.0});
-}
 // The pushes off line events at the feet and off touched objects belong
 // to behaviours not built yet: nothing is pushed.
 int32_t fn_bPushOffLineEvent(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-int32_t fn_bPushAwayFromObject(OBJ_tdst_GameObject*, int32_t)
 {
     return 0;
 }
@@ -166,11 +125,6 @@ int32_t fn_bIsSpaceFreeAhead(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, cons
 int32_t fn_bIsSpaceFreeAbove(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, const MATH_tdst_Vector*)
 {
     return 0;
-}
-// A held pole does not sway yet.
-void fn_SwayHangObjectToward(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
-{
-    AI_ReportBuiltin("fn_SwayHangObjectToward", hero, {});
 }
 // The fight's finishing move from the ground is not built: it never acts.
 void fn_bTryFinishFromGround(OBJ_tdst_GameObject*, int32_t* out)

@@ -184,6 +184,26 @@ int32_t fn_bSendCrushMessage(OBJ_tdst_GameObject* hero, int32_t reportFilter, in
 int32_t fn_bNudgeTouchedBoxes(OBJ_tdst_GameObject* hero, int32_t reportFilter);
 int32_t fn_bStartPushPull(OBJ_tdst_GameObject* hero);
 int32_t fn_bCollectNearestItem(OBJ_tdst_GameObject* hero);
+// Nothing blocks a step back from the point against the direction; nothing
+// collidable near the point 0.6 ahead along it.
+int32_t fn_bIsRoomToPull(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* point, const MATH_tdst_Vector* direction);
+int32_t fn_bIsSpaceAhead(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* point, const MATH_tdst_Vector* direction);
+// Lets go of the held lever, or drops the held box or device, and walks on.
+void fn_ReleaseLeverAndWalk(OBJ_tdst_GameObject* hero);
+void fn_DropGrabbedObject(OBJ_tdst_GameObject* hero);
+// The held box's push sounds: start and loop kept going, and the stop.
+void fn_UpdatePushSound(OBJ_tdst_GameObject* hero);
+void fn_PlayPushStopSound(OBJ_tdst_GameObject* hero);
+void fn_StartPushSound(OBJ_tdst_GameObject* hero);
+void fn_StopPushSound(OBJ_tdst_GameObject* hero);
+// The combat manager's end of the combat music: asked for, then done (out
+// 1) when the music is on and was asked to end.
+void fn_RequestCombatMusicEnd(OBJ_tdst_GameObject* manager);
+void fn_bStopCombatMusic(OBJ_tdst_GameObject* manager, int32_t* out);
+// The registered action of an actor's hit reaction: in mode 1 by the
+// strength, else by whether the hit came against its facing.
+int32_t fn_iGetHitReactionAction(OBJ_tdst_GameObject* actor, int32_t mode, float strength,
+                                 const MATH_tdst_Vector* hitDirection, const MATH_tdst_Vector* facing);
 void fn_AttachToCarrier(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* carrier);
 // Life, power and combat counters.
 int32_t fn_bTryGroundRefill(OBJ_tdst_GameObject* hero);

@@ -561,6 +561,25 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mf_RopeSwingStrength", 9012, SCR_C_Float},
     {"mf_KnockLean", 9016, SCR_C_Float},
     {"mt_KnockDown", 9020, SCR_C_Float},
+    // Pushing, pulling, turning a lever and collecting. Push move: 2 and 3
+    // sideways, 4 push, 5 pull, 6 none; use kind: 1 box, 2 lever, 9 device,
+    // 14 an object not attached.
+    {"mf_PushRumble", 336, SCR_C_Float},
+    {"mi_PushMove", 500, SCR_C_Int, 1, 0, 6},
+    {"mi_PushSoundHandle", 1120, SCR_C_Int, 1, 0, static_cast<uint32_t>(-2)},
+    {"mf_PushPaceLimit", 1256, SCR_C_Float},
+    {"mi_UseKind", 1260, SCR_C_Int, 1, 0, 0, "mi_PushedObjectKind"},
+    {"mt_PushMoveChanged", 1680, SCR_C_Float},
+    {"mv_PushPosition", 1684, SCR_C_Vector},
+    {"mf_PushLength", 1860, SCR_C_Float},
+    {"mi_BoxFace", 9068, SCR_C_Int},
+    {"mf_PushValue", 9072, SCR_C_Float},
+    {"mv_PushStartPosition", 9076, SCR_C_Vector},
+    {"mi_PickupKind", 9088, SCR_C_Int},
+    {"mf_LeverDistance", 9092, SCR_C_Float},
+    // -1 none, 4 forward, 5 backward, 6 blocked.
+    {"mi_LeverPushKind", 9096, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
+    {"mf_PushFactor", 9100, SCR_C_Float, 1, 0, 0x3f800000},
 };
 static_assert(!SCR_b_VarsOverlap(Hero_Vars), "two hero variables share bytes");
 

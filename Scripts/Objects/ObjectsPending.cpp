@@ -19,3 +19,10 @@ void fn_ResetInteractiveObject(OBJ_tdst_GameObject* object)
 {
     AI_ReportBuiltin("fn_ResetInteractiveObject", object, {});
 }
+
+// The pushable devices' model is not built: a device gives no push value.
+void fn_fGetDeviceValue(OBJ_tdst_GameObject* device, float* out)
+{
+    AI_ReportBuiltin("fn_fGetDeviceValue", device, {});
+    *out = 0.0f;
+}

@@ -42,6 +42,8 @@ void fn_fTakeFromReserve(OBJ_tdst_GameObject* object, float* taken, float amount
 void fn_iGetUseAction(OBJ_tdst_GameObject* object, int32_t* out);
 void fn_iGetUseSound(OBJ_tdst_GameObject* object, int32_t* out);
 void fn_iGetUseLoopSound(OBJ_tdst_GameObject* object, int32_t* out);
+// Marks a used object (a collectable item: collected) in use or not.
+void fn_SetObjectInUse(OBJ_tdst_GameObject* object, int32_t inUse);
 // The wanted move when the object allows it, else the fallback.
 void fn_iGetAllowedMove(OBJ_tdst_GameObject* object, int32_t* out, int32_t wanted, int32_t fallback);
 void fn_iGetRequiredWeaponLevel(OBJ_tdst_GameObject* object, int32_t* out);
@@ -69,6 +71,19 @@ void fn_LockLever(OBJ_tdst_GameObject* lever, int32_t on);
 void fn_NotifyLeverEvent(OBJ_tdst_GameObject* lever, int32_t kind);
 void fn_SendLeverMessage(OBJ_tdst_GameObject* lever, int32_t id);
 void fn_SendLeverStartMessage(OBJ_tdst_GameObject* lever, int32_t id);
+// The lever as the hero works it: grabbed (0 when already held) and let
+// go, the push factor of its type, the actor kept at his grip, whether it
+// turns toward the direction, and whether it reached its quarter stop.
+void fn_bGrabLever(OBJ_tdst_GameObject* lever, int32_t* out);
+void fn_ReleaseLever(OBJ_tdst_GameObject* lever, int32_t* out);
+void fn_fGetLeverPushFactor(OBJ_tdst_GameObject* lever, float* out);
+void fn_PlaceActorAtLever(OBJ_tdst_GameObject* lever, OBJ_tdst_GameObject* actor, float distance, float offset);
+void fn_bCanLeverTurn(OBJ_tdst_GameObject* lever, int32_t* out, const MATH_tdst_Vector* direction);
+void fn_bIsLeverAtStop(OBJ_tdst_GameObject* lever, int32_t* out);
+void fn_bIsQuarterTurnLever(OBJ_tdst_GameObject* lever, int32_t* out);
+// What the hero reads of a box and a pushable device when he grabs one.
+void fn_fGetBoxPushValue(OBJ_tdst_GameObject* box, float* out);
+void fn_fGetDeviceValue(OBJ_tdst_GameObject* device, float* out);
 
 // The door (IO_Door): its collision elements on or off (when it switches
 // them), and the navigation grid marked for it open or closed.

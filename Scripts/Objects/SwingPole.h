@@ -4,6 +4,7 @@
 // which his body parts raise bursts and pad pulses (BodyContactZone).
 #pragma once
 
+#include "Math/MATHstruct.h"
 #include "SCRvars.h"
 
 #include <cstdint>
@@ -14,6 +15,8 @@ struct OBJ_tdst_GameObject;
 inline constexpr SCR_tdst_Var SwingPole_Vars[] = {
     {"mf_SwingAmplitude", 0, SCR_C_Float}, {"mf_SwingIntensity", 4, SCR_C_Float}, {"mv_SwingRef", 8, SCR_C_Vector},
     {"mf_SwingPhase", 20, SCR_C_Float},    {"mv_RestSight", 24, SCR_C_Vector},
+    // How far the pole leans toward the hero hanging from it, 0..1.
+    {"mf_SwingLean", 36, SCR_C_Float},
 };
 static_assert(!SCR_b_VarsOverlap(SwingPole_Vars), "two swing pole variables share bytes");
 
@@ -46,3 +49,6 @@ void fn_SetGrabType(OBJ_tdst_GameObject* pole, int32_t grabType);
 void fn_SpawnPoleGrabEffect(OBJ_tdst_GameObject* pole);
 // Starts the pole's swing from its current sight (the hero's scripts call it).
 void fn_StartPoleSwing(OBJ_tdst_GameObject* pole);
+// One frame of the pole's sway while the hero hangs from it: a decaying
+// wobble and a lean of up to 5 degrees toward the point.
+void fn_SwayPoleToward(OBJ_tdst_GameObject* pole, const MATH_tdst_Vector* point);

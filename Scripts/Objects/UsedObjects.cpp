@@ -42,6 +42,13 @@ void fn_iIsObjectInUse(OBJ_tdst_GameObject* object, int32_t* out)
     *out = Read<int32_t>(object, Used_Vars, "mi_InUse");
 }
 
+void fn_SetObjectInUse(OBJ_tdst_GameObject* object, int32_t inUse)
+{
+    SCR_tdst_ProcGuard g(object);
+    if (g.Vars())
+        *SCR_pVar<int32_t>(g.Vars(), SCR_Var(Used_Vars, "mi_InUse")) = inUse;
+}
+
 void fn_fGetReserve(OBJ_tdst_GameObject* object, float* out)
 {
     *out = Read<float>(object, Used_Vars, "mf_Reserve");
