@@ -75,7 +75,18 @@ void fn_SetPushGoal(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* goal, 
 void fn_SlideUpdate(OBJ_tdst_GameObject* sornMan);
 // The per-frame services of the combat update, in the order it runs them.
 void fn_UpdateFightData(OBJ_tdst_GameObject* sornMan);
-void fn_RunFrameServices(OBJ_tdst_GameObject* sornMan);
+void fn_UpdateEffects(OBJ_tdst_GameObject* sornMan);
+void fn_UpdateZoneTimers(OBJ_tdst_GameObject* sornMan);
+void fn_UpdateSlotWatch(OBJ_tdst_GameObject* sornMan);
+void fn_UpdateOrders(OBJ_tdst_GameObject* sornMan);
+void fn_UpdateAim(OBJ_tdst_GameObject* sornMan);
+void fn_UpdateBlend(OBJ_tdst_GameObject* sornMan);
+void fn_UpdateSideState(OBJ_tdst_GameObject* sornMan);
+void fn_UpdateAttackTimers(OBJ_tdst_GameObject* sornMan);
+void fn_UpdatePush(OBJ_tdst_GameObject* sornMan);
+void fn_UpdateWeapons(OBJ_tdst_GameObject* sornMan);
+void fn_UpdateSounds(OBJ_tdst_GameObject* sornMan);
+void fn_UpdateHitZones(OBJ_tdst_GameObject* sornMan);
 void fn_UpdateGuard(OBJ_tdst_GameObject* sornMan);
 void fn_UpdateBlocking(OBJ_tdst_GameObject* sornMan);
 void fn_UpdateLook(OBJ_tdst_GameObject* sornMan, int32_t a, int32_t b);
@@ -106,3 +117,8 @@ void fn_MarkSlotAttacked(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* acto
 int32_t fn_bIsHeroSlowMotion(OBJ_tdst_GameObject* manager);
 int32_t fn_iGetActorLife(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 MATH_tdst_Vector fn_GetActorCenter(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+// The rewind manager's consent to remove a dead body.
+int32_t fn_bRewindAllowsRemoval(OBJ_tdst_GameObject* rewindManager);
+// The SornBird's countered reaction and its leaving its group.
+void fn_SornBirdCountered(OBJ_tdst_GameObject* sornBird);
+void fn_SornBirdLeaveGroup(OBJ_tdst_GameObject* sornBird);

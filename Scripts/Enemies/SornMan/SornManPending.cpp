@@ -294,10 +294,66 @@ void fn_UpdateFightData(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_UpdateFightData", sornMan, {});
 }
 
-void fn_RunFrameServices(OBJ_tdst_GameObject* sornMan)
+void fn_UpdateEffects(OBJ_tdst_GameObject* sornMan)
 {
-    AI_ReportBuiltin("fn_RunFrameServices", sornMan, {});
+    AI_ReportBuiltin("fn_UpdateEffects", sornMan, {});
 }
+
+void fn_UpdateZoneTimers(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateZoneTimers", sornMan, {});
+}
+
+void fn_UpdateSlotWatch(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateSlotWatch", sornMan, {});
+}
+
+void fn_UpdateOrders(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateOrders", sornMan, {});
+}
+
+void fn_UpdateAim(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateAim", sornMan, {});
+}
+
+void fn_UpdateBlend(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateBlend", sornMan, {});
+}
+
+void fn_UpdateSideState(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateSideState", sornMan, {});
+}
+
+void fn_UpdateAttackTimers(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateAttackTimers", sornMan, {});
+}
+
+void fn_UpdatePush(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdatePush", sornMan, {});
+}
+
+void fn_UpdateWeapons(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateWeapons", sornMan, {});
+}
+
+void fn_UpdateSounds(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateSounds", sornMan, {});
+}
+
+void fn_UpdateHitZones(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateHitZones", sornMan, {});
+}
+
 
 void fn_UpdateGuard(OBJ_tdst_GameObject* sornMan)
 {
@@ -429,4 +485,20 @@ MATH_tdst_Vector fn_GetActorCenter(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* ac
     if ((actor = AI_ActorCodeToObject(actor)))
         AI_OBJGetPos(actor, &p);
     return p;
+}
+
+int32_t fn_bRewindAllowsRemoval(OBJ_tdst_GameObject* rewindManager)
+{
+    AI_ReportBuiltin("fn_bRewindAllowsRemoval", rewindManager, {});
+    return 0;
+}
+
+void fn_SornBirdCountered(OBJ_tdst_GameObject* sornBird)
+{
+    AI_ReportBuiltin("fn_SornBirdCountered", sornBird, {});
+}
+
+void fn_SornBirdLeaveGroup(OBJ_tdst_GameObject* sornBird)
+{
+    AI_ReportBuiltin("fn_SornBirdLeaveGroup", sornBird, {});
 }
