@@ -86,5 +86,7 @@ OBJ_tdst_GameObject* SM_pst_Target(char* v);
 // Starts the word: fn_StartBehavior, its top byte into mi_BehaviorFlags,
 // then the combat action of its low 16 bits (bit 31 passed when asked).
 void SM_StartWord(OBJ_tdst_GameObject* self, char* v, int32_t word, bool bit31);
+// Whether the world has navigation grids (the grid built-ins need one).
+bool SM_b_HasGrid(OBJ_tdst_GameObject* self);
 // Writes a line to the script log.
 void SM_Report(const char* text, OBJ_tdst_GameObject* about = nullptr);

@@ -181,6 +181,11 @@ void SM_StartWord(OBJ_tdst_GameObject* self, char* v, int32_t word, bool bit31)
     fn_SetCombatAction(self, (behaviour & 0xffff) | (bit31 ? static_cast<int32_t>(0x80000000u) : 0));
 }
 
+bool SM_b_HasGrid(OBJ_tdst_GameObject* self)
+{
+    return AI_GRIDGetGridCount(self) > 0;
+}
+
 void SM_Report(const char* text, OBJ_tdst_GameObject* about)
 {
     EmptyRoutine("%s %p", text, static_cast<void*>(about));
@@ -358,7 +363,7 @@ int32_t fn_bIsAtPathPoint(OBJ_tdst_GameObject* sornMan)
     MATH_tdst_Vector b = {0, 0, 0};
     const MATH_tdst_Vector pos = SM_VEC("mv_Pos");
     const MATH_tdst_Vector point = SM_VEC("mv_PathPoints", 0);
-    if (!AI_GRIDSnapToCellCenter(self, &pos, &a) || !AI_GRIDSnapToCellCenter(self, &point, &b))
+    if (!SM_b_HasGrid(self) || !AI_GRIDSnapToCellCenter(self, &pos, &a) || !AI_GRIDSnapToCellCenter(self, &point, &b))
         return 0;
     return a.x == b.x && a.y == b.y;
 }

@@ -100,7 +100,8 @@ void fn_SetTarget(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* i_Target)
         }
         SM_VEC("mv_PrevTargetCell") = SM_VEC("mv_TargetCell");
         MATH_tdst_Vector cell = zero;
-        AI_GRIDSnapToCellCenter(self, &tp, &cell);
+        if (SM_b_HasGrid(self))
+            AI_GRIDSnapToCellCenter(self, &tp, &cell);
         SM_VEC("mv_TargetCell") = cell;
     }
     else
@@ -284,7 +285,7 @@ void fn_UpdatePositionAndCells(OBJ_tdst_GameObject* sornMan)
     const MATH_tdst_Vector sight = SM_st_Sight(self);
     SM_VEC("mv_Pos") = pos;
     SM_VEC("mv_Sight") = sight;
-    if (AI_GRIDGetGridCount(self) <= 0)
+    if (!SM_b_HasGrid(self))
         return;
     fn_RefreshGridLink(self);
     const MATH_tdst_Vector r = SM_st_Cross(sight, {0, 0, 1});

@@ -157,7 +157,7 @@ int32_t SornMan_CombatUpdate()
     AI_MATHVecWorldToLocal(self, &speed, &local);
     SM_FLOAT("mf_SideSpeed") = std::fabs(local.y);
     const MATH_tdst_Vector before = SM_VEC("mv_Pos");
-    if (AI_GRIDGetCellCost(self, &before) != WallCell)
+    if (!SM_b_HasGrid(self) || AI_GRIDGetCellCost(self, &before) != WallCell)
         SM_VEC("mv_LastValidPos") = before;
     fn_UpdatePositionAndCells(self);
     const float now = SM_f_Now();
@@ -332,7 +332,8 @@ int32_t SornMan_Engage()
         SM_VEC("mv_ArrivalPoint") = {0, 0, 0};
         SM_VEC("mv_ArrivalMask") = {0, 0, 0};
         MATH_tdst_Vector cell = {0, 0, 0};
-        AI_GRIDSnapToCellCenter(self, &tp, &cell);
+        if (SM_b_HasGrid(self))
+            AI_GRIDSnapToCellCenter(self, &tp, &cell);
         SM_VEC("mv_TargetCell") = cell;
         SM_VEC("mv_PrevTargetCell") = cell;
         const MATH_tdst_Vector d = SM_st_Sub(tp, SM_VEC("mv_Pos"));
