@@ -600,7 +600,7 @@ int32_t fn_ProcessHurtMessage(OBJ_tdst_GameObject* sornMan, const AI_tdst_Messag
     fn_SetTurnRate(self, 0.0f);
     if (!broken && kind == 4 && SM_INT("mi_HurtSubKind") == 1)
         fn_SetStaggerMark(self);
-    if (!OtherSide(v, SM_OBJ("mo_Attacker")))
+    if (OtherSide(v, SM_OBJ("mo_Attacker")))
         SM_INT("mi_HitsTaken")++;
     if (kind == 4 || kind == 6)
         TurnOnAttacker(self, v);
