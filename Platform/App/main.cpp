@@ -13,6 +13,7 @@
 #include "PCAppMain.h"
 #include "SCRkeys.h"
 #include "SectorKeys.h"
+#include "SornManKeys.h"
 #include "VisibilityKeys.h"
 
 namespace
@@ -34,6 +35,7 @@ int main()
         Sector_KeyList(),  Camera_KeyList(),   CameraZone_KeyList(), CameraZoneChoice_KeyList(),
         Objects_KeyList(), Level_KeyList(),    Combat_KeyList(),
         Companion_KeyList(),
+        SornMan_KeyList(),
         Menus_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);

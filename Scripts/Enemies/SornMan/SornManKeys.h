@@ -22,6 +22,7 @@
     K(0x320007ca, SornMan_FreeState, State)                                                                            \
     K(0x320017b8, SornMan_FreeStateB, State)                                                                           \
     K(0x3200582d, SornMan_SlideState, State)                                                                           \
+    K(0x320007c0, SornMan_Fight, State)                                                                                \
     K(0x32001ab9, SornMan_DeathState, State)                                                                           \
     K(0x32000f91, ThrownProjectile_Init, Callback)                                                                     \
     K(0x32000f94, ThrownProjectile_Messages, Track)                                                                    \

@@ -11,12 +11,6 @@
 
 struct OBJ_tdst_GameObject;
 
-enum : uint32_t
-{
-    // The SornMan's main fight state.
-    SornMan_C_Key_MainFightState = 0x320007c0,
-};
-
 // Behaviour start: the behaviour word of the action word (its top byte the
 // behaviour flags, its low 16 bits the combat action).
 int32_t fn_StartBehavior(OBJ_tdst_GameObject* sornMan, int32_t actionWord);

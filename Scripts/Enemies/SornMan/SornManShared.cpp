@@ -14,6 +14,7 @@
 #include "CombatManager.h"
 #include "GameFlowManagers.h"
 #include "SCRresolve.h"
+#include "SornManKeys.h"
 #include "SornManNeighbours.h"
 #include "SornManPrivate.h"
 #include "SornManProcs.h"
@@ -460,7 +461,7 @@ void fn_ScheduleNextDelay(OBJ_tdst_GameObject* sornMan)
     SM_ENTER(sornMan, );
     if (!SM_INT("mb_StanceSwitching"))
         return;
-    const bool fighting = AI_AITrackIs(2, AI_pst_FunctionOfKey(SornMan_C_Key_MainFightState)) != 0;
+    const bool fighting = AI_AITrackIs(2, AI_pst_FunctionOfKey(SornMan_C_Key_SornMan_Fight)) != 0;
     const bool alternate = SM_INT("mi_AlternateActionSet") != 0;
     float lo = fighting ? 2.0f : 35.0f;
     float hi = fighting ? 4.0f : 60.0f;

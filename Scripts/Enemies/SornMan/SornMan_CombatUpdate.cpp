@@ -354,7 +354,7 @@ int32_t SornMan_Engage()
     SM_INT("mi_EngageDone") = 1;
     if (!(SM_INT("mi_BehaviorFlags") & 0x2000000))
         SM_INT("mi_StateDone") = 1;
-    AI_AITrackSet(2, AI_pst_FunctionOfKey(SornMan_C_Key_MainFightState));
+    AI_AITrackSet(2, AI_pst_FunctionOfKey(SornMan_C_Key_SornMan_Fight));
     AI_AITrackStop(4);
     return AI_C_Code_CompiledEnd;
 }
