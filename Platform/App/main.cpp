@@ -14,6 +14,7 @@
 #include "PCAppMain.h"
 #include "SCRkeys.h"
 #include "SectorKeys.h"
+#include "SornManKeys.h"
 #include "VisibilityKeys.h"
 
 namespace
@@ -36,6 +37,7 @@ int main()
         Objects_KeyList(), Level_KeyList(),    Combat_KeyList(),
         Companion_KeyList(),
         HeroSide_KeyList(),
+        SornMan_KeyList(),
         Menus_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);

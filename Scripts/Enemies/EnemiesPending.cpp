@@ -48,15 +48,7 @@ int32_t fn_SornManGetStateFlags(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-int32_t fn_SornManAcceptInteraction(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
 int32_t fn_SornManGetHitCategory(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-int32_t fn_SornManProcessHit(OBJ_tdst_GameObject*, AI_tdst_Message*)
 {
     return 0;
 }
@@ -64,15 +56,7 @@ int32_t fn_SornBirdGetState(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-int32_t fn_SornBirdAcceptInteraction(OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
 int32_t fn_SornKomodoGetStateFlags(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-int32_t fn_SornKomodoAcceptInteraction(OBJ_tdst_GameObject*, int32_t)
 {
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "TrainingLedge.h"
 #include "TrainingLevel.h"
 #include "TrainingObjects.h"
+#include "TrainingSornMan.h"
 #include "TrainingSword.h"
 #include "TrainingTexts.h"
 
@@ -282,6 +283,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingObjects(writer, world, next);
     AddTrainingSword(writer, world);
     AddTrainingLedge(writer, world, kMaterialTable, kWallMaterial);
+    AddTrainingSornMan(writer, world);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -310,6 +312,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingTextFileCount;
     n += kTrainingSwordFileCount;
     n += kTrainingLedgeFileCount;
+    n += TrainingSornManFileCount(scripts);
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

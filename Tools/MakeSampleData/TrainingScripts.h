@@ -20,3 +20,4 @@ std::vector<fix::TrainingScript> TrainingObjectScripts();
 void SetTrainingSwordVars(fix::VarsFile& hero);
 // Adds the rewind-manager and interface-manager objects.
 void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts);
+void AddTrainingSornManScripts(std::vector<fix::TrainingScript>& scripts);

@@ -1,0 +1,504 @@
+// Placeholders of the neighbours the SornMan procedures call before they
+// are built: each reports the call and answers the neutral value (no
+// reaction, nothing, no, nothing to remove).
+#include "AIfunctions_act.h"
+#include "AIfunctions_obj.h"
+#include "AIhook.h"
+#include "AIobject.h"
+#include "SCRguard.h"
+#include "SornManNeighbours.h"
+
+#include <cstdint>
+
+int32_t fn_StartBehavior(OBJ_tdst_GameObject*, int32_t actionWord)
+{
+    return actionWord;
+}
+
+void fn_SetCombatAction(OBJ_tdst_GameObject* sornMan, int32_t word)
+{
+    // Until the behaviours exist the animation plays the action itself.
+    AI_ACTSetAction(sornMan, word & 0xffff);
+}
+
+int32_t fn_bWantsCloseReactionA(OBJ_tdst_GameObject* sornMan, float)
+{
+    AI_ReportBuiltin("fn_bWantsCloseReactionA", sornMan, {});
+    return 0;
+}
+
+int32_t fn_bWantsCloseReactionB(OBJ_tdst_GameObject* sornMan, float)
+{
+    AI_ReportBuiltin("fn_bWantsCloseReactionB", sornMan, {});
+    return 0;
+}
+
+int32_t fn_bWantsTimedReaction(OBJ_tdst_GameObject* sornMan, float)
+{
+    AI_ReportBuiltin("fn_bWantsTimedReaction", sornMan, {});
+    return 0;
+}
+
+int32_t fn_bIsTargetInReach(OBJ_tdst_GameObject* sornMan, int32_t)
+{
+    AI_ReportBuiltin("fn_bIsTargetInReach", sornMan, {});
+    return 0;
+}
+
+int32_t fn_bShouldTakePathAction(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*, float)
+{
+    AI_ReportBuiltin("fn_bShouldTakePathAction", sornMan, {});
+    return 0;
+}
+
+int32_t fn_bCanMoveOnPath(OBJ_tdst_GameObject*)
+{
+    return 1;
+}
+
+int32_t fn_bCanReachZone(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_bCanReachZone", sornMan, {});
+    return 0;
+}
+
+MATH_tdst_Vector fn_GetZonePoint(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* zone)
+{
+    MATH_tdst_Vector p = {0, 0, 0};
+    if (zone)
+        AI_OBJGetPos(zone, &p);
+    return p;
+}
+
+int32_t fn_bIsNearTarget(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject*, int32_t)
+{
+    AI_ReportBuiltin("fn_bIsNearTarget", sornMan, {});
+    return 0;
+}
+
+int32_t fn_bIsOutOfCombat(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_bIsOutOfCombat", sornMan, {});
+    return 0;
+}
+
+int32_t fn_iUpdateTargetSide(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, const MATH_tdst_Vector*)
+{
+    return 1;
+}
+
+void fn_UpdateHitHistory(OBJ_tdst_GameObject* sornMan, int32_t)
+{
+    AI_ReportBuiltin("fn_UpdateHitHistory", sornMan, {});
+}
+
+int32_t fn_bBlocksAfterHits(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_bBlocksAfterHits", sornMan, {});
+    return 0;
+}
+
+void fn_DropPendingTurn(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_DropPendingTurn", sornMan, {});
+}
+
+void fn_FinishPendingTurn(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_FinishPendingTurn", sornMan, {});
+}
+
+void fn_ClearReactionSlots(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_ClearReactionSlots", sornMan, {});
+}
+
+void fn_ResetReactionBlend(OBJ_tdst_GameObject* sornMan, float)
+{
+    AI_ReportBuiltin("fn_ResetReactionBlend", sornMan, {});
+}
+
+void fn_ClearOutOfCombatMarks(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_ClearOutOfCombatMarks", sornMan, {});
+}
+
+void fn_SetOrderState(OBJ_tdst_GameObject* sornMan, int32_t, int32_t)
+{
+    AI_ReportBuiltin("fn_SetOrderState", sornMan, {});
+}
+
+void fn_ApplyOrder(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_ApplyOrder", sornMan, {});
+}
+
+int32_t fn_bHasOrder(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_bHasOrder", sornMan, {});
+    return 0;
+}
+
+void fn_UpdatePowerDissolve(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdatePowerDissolve", sornMan, {});
+}
+
+void fn_StartHitEffect(OBJ_tdst_GameObject* sornMan, int32_t)
+{
+    AI_ReportBuiltin("fn_StartHitEffect", sornMan, {});
+}
+
+void fn_SetStaggerMark(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_SetStaggerMark", sornMan, {});
+}
+
+void fn_StampIdleTimer(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StampIdleTimer", sornMan, {});
+}
+
+void fn_SetDissolveParams(OBJ_tdst_GameObject* sornMan, float)
+{
+    AI_ReportBuiltin("fn_SetDissolveParams", sornMan, {});
+}
+
+void fn_SetDissolveTiming(OBJ_tdst_GameObject* sornMan, float)
+{
+    AI_ReportBuiltin("fn_SetDissolveTiming", sornMan, {});
+}
+
+void fn_EnterDissolvedForm(OBJ_tdst_GameObject* sornMan, float)
+{
+    AI_ReportBuiltin("fn_EnterDissolvedForm", sornMan, {});
+}
+
+void fn_EndDissolveCharge(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_EndDissolveCharge", sornMan, {});
+}
+
+void fn_StopDissolveParticles(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StopDissolveParticles", sornMan, {});
+}
+
+void fn_StopDeathModifiers(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StopDeathModifiers", sornMan, {});
+}
+
+void fn_QueueDissolveStep(OBJ_tdst_GameObject* sornMan, float, float)
+{
+    AI_ReportBuiltin("fn_QueueDissolveStep", sornMan, {});
+}
+
+void fn_EndDissolveAtHero(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_EndDissolveAtHero", sornMan, {});
+}
+
+void fn_StartReactionId(OBJ_tdst_GameObject* sornMan, int32_t)
+{
+    AI_ReportBuiltin("fn_StartReactionId", sornMan, {});
+}
+
+void fn_DropCarriedObject(OBJ_tdst_GameObject* sornMan, int32_t)
+{
+    AI_ReportBuiltin("fn_DropCarriedObject", sornMan, {});
+}
+
+void fn_ReleaseAttachments(OBJ_tdst_GameObject* sornMan, int32_t)
+{
+    AI_ReportBuiltin("fn_ReleaseAttachments", sornMan, {});
+}
+
+void fn_PrepareRunIn(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_PrepareRunIn", sornMan, {});
+}
+
+void fn_ReadZoneOrders(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_ReadZoneOrders", sornMan, {});
+}
+
+OBJ_tdst_GameObject* fn_GetNextZone(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* zone)
+{
+    return zone;
+}
+
+void fn_ResetEffects(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_ResetEffects", sornMan, {});
+}
+
+void fn_PrepareDissolveHolder(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_PrepareDissolveHolder", sornMan, {});
+}
+
+void fn_ResetDissolveState(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_ResetDissolveState", sornMan, {});
+}
+
+void fn_EnterFight(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_EnterFight", sornMan, {});
+}
+
+void fn_ResetApproach(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_ResetApproach", sornMan, {});
+}
+
+void fn_SetMoveTarget(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
+{
+    AI_ReportBuiltin("fn_SetMoveTarget", sornMan, {});
+}
+
+void fn_SetZoneGoal(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
+{
+    AI_ReportBuiltin("fn_SetZoneGoal", sornMan, {});
+}
+
+void fn_SetOrderTarget(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
+{
+    AI_ReportBuiltin("fn_SetOrderTarget", sornMan, {});
+}
+
+void fn_ResetRecovery(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_ResetRecovery", sornMan, {});
+}
+
+void fn_CheckFall(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_CheckFall", sornMan, {});
+}
+
+void fn_SetPushGoal(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*, float, float)
+{
+    AI_ReportBuiltin("fn_SetPushGoal", sornMan, {});
+}
+
+void fn_SlideUpdate(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_SlideUpdate", sornMan, {});
+}
+
+void fn_UpdateFightData(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateFightData", sornMan, {});
+}
+
+void fn_UpdateEffects(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateEffects", sornMan, {});
+}
+
+void fn_UpdateZoneTimers(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateZoneTimers", sornMan, {});
+}
+
+void fn_UpdateSlotWatch(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateSlotWatch", sornMan, {});
+}
+
+void fn_UpdateOrders(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateOrders", sornMan, {});
+}
+
+void fn_UpdateAim(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateAim", sornMan, {});
+}
+
+void fn_UpdateBlend(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateBlend", sornMan, {});
+}
+
+void fn_UpdateSideState(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateSideState", sornMan, {});
+}
+
+void fn_UpdateAttackTimers(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateAttackTimers", sornMan, {});
+}
+
+void fn_UpdatePush(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdatePush", sornMan, {});
+}
+
+void fn_UpdateWeapons(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateWeapons", sornMan, {});
+}
+
+void fn_UpdateSounds(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateSounds", sornMan, {});
+}
+
+void fn_UpdateHitZones(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateHitZones", sornMan, {});
+}
+
+
+void fn_UpdateGuard(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateGuard", sornMan, {});
+}
+
+void fn_UpdateBlocking(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateBlocking", sornMan, {});
+}
+
+void fn_UpdateLook(OBJ_tdst_GameObject* sornMan, int32_t, int32_t)
+{
+    AI_ReportBuiltin("fn_UpdateLook", sornMan, {});
+}
+
+void fn_UpdateAttackChoice(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateAttackChoice", sornMan, {});
+}
+
+void fn_UpdateSlotTime(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateSlotTime", sornMan, {});
+}
+
+void fn_UpdateNavigation(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateNavigation", sornMan, {});
+}
+
+void fn_UpdateSides(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateSides", sornMan, {});
+}
+
+void fn_TrackTargetSpeed(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
+{
+    AI_ReportBuiltin("fn_TrackTargetSpeed", sornMan, {});
+}
+
+void fn_UpdateTargetVector(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
+{
+    AI_ReportBuiltin("fn_UpdateTargetVector", sornMan, {});
+}
+
+void fn_UpdateEngagement(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateEngagement", sornMan, {});
+}
+
+int32_t fn_iGetRemainingCount(OBJ_tdst_GameObject* spawner)
+{
+    AI_ReportBuiltin("fn_iGetRemainingCount", spawner, {});
+    return 0;
+}
+
+int32_t fn_bSpawnerCinematicDone(OBJ_tdst_GameObject*)
+{
+    return 1;
+}
+
+int32_t fn_bSpawnerHasRunningCinematic(OBJ_tdst_GameObject* spawner)
+{
+    AI_ReportBuiltin("fn_bSpawnerHasRunningCinematic", spawner, {});
+    return 0;
+}
+
+int32_t fn_iGetSpawnerResume(OBJ_tdst_GameObject* spawner)
+{
+    AI_ReportBuiltin("fn_iGetSpawnerResume", spawner, {});
+    return 0;
+}
+
+void fn_SetSharedValue(OBJ_tdst_GameObject* object, int32_t)
+{
+    AI_ReportBuiltin("fn_SetSharedValue", object, {});
+}
+
+void ChildActorKilled(OBJ_tdst_GameObject* spawner, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("ChildActorKilled", spawner, {});
+}
+
+void fn_ForgetActor(OBJ_tdst_GameObject* spawner, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_ForgetActor", spawner, {});
+}
+
+void fn_SubmitOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, const AI_tdst_Message*)
+{
+    AI_ReportBuiltin("fn_SubmitOrder", manager, {});
+}
+
+AI_tdst_Message fn_MakeTargetOrder(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return AI_tdst_Message{};
+}
+
+void fn_ReleaseTargetSlots(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_ReleaseTargetSlots", manager, {});
+}
+
+void fn_DelayAttackTurns(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, float)
+{
+    AI_ReportBuiltin("fn_DelayAttackTurns", manager, {});
+}
+
+void fn_MarkSlotAttacked(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_MarkSlotAttacked", manager, {});
+}
+
+int32_t fn_bIsHeroSlowMotion(OBJ_tdst_GameObject* manager)
+{
+    AI_ReportBuiltin("fn_bIsHeroSlowMotion", manager, {});
+    return 0;
+}
+
+int32_t fn_iGetActorLife(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor)
+{
+    return actor ? 1 : 0;
+}
+
+MATH_tdst_Vector fn_GetActorCenter(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor)
+{
+    MATH_tdst_Vector p = {0, 0, 0};
+    if ((actor = AI_ActorCodeToObject(actor)))
+        AI_OBJGetPos(actor, &p);
+    return p;
+}
+
+int32_t fn_bRewindAllowsRemoval(OBJ_tdst_GameObject* rewindManager)
+{
+    AI_ReportBuiltin("fn_bRewindAllowsRemoval", rewindManager, {});
+    return 0;
+}
+
+void fn_SornBirdCountered(OBJ_tdst_GameObject* sornBird)
+{
+    AI_ReportBuiltin("fn_SornBirdCountered", sornBird, {});
+}
+
+void fn_SornBirdLeaveGroup(OBJ_tdst_GameObject* sornBird)
+{
+    AI_ReportBuiltin("fn_SornBirdLeaveGroup", sornBird, {});
+}

@@ -1,0 +1,33 @@
+// Recording stand-ins of the neighbours the SornMan tests watch: the
+// orders it submits and the deaths it reports to its spawner. Orders come
+// back as type 2048 with the order code as id.
+#include "SornManBench.h"
+#include "SornManNeighbours.h"
+
+void fn_SubmitOrder(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, const AI_tdst_Message* order)
+{
+    SornManRecord::Orders.push_back(*order);
+}
+
+AI_tdst_Message fn_MakeNavigationOrder(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t,
+                                       int32_t i_Order, float)
+{
+    AI_tdst_Message m{};
+    m.i_Type = Combat_C_OrderType;
+    m.i_Id = i_Order;
+    return m;
+}
+
+AI_tdst_Message fn_MakeTargetOrder(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* target)
+{
+    AI_tdst_Message m{};
+    m.i_Type = Combat_C_OrderType;
+    m.i_Id = 2;
+    m.pst_Object = target;
+    return m;
+}
+
+void ChildActorKilled(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor)
+{
+    SornManRecord::Killed.push_back(actor);
+}
