@@ -2,7 +2,9 @@
 #include "CameraKeys.h"
 #include "CameraZoneChoice.h"
 #include "CameraZoneKeys.h"
+#include "ActorManagerVars.h"
 #include "CombatKeys.h"
+#include "SpawnerVars.h"
 #include "CompanionKeys.h"
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
@@ -34,6 +36,7 @@ int main()
         Sector_KeyList(),  Camera_KeyList(),   CameraZone_KeyList(), CameraZoneChoice_KeyList(),
         Objects_KeyList(), Level_KeyList(),    Combat_KeyList(),
         Companion_KeyList(),
+        Actor_KeyList(), Spawner_KeyList(),
         Menus_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);
