@@ -283,7 +283,7 @@ void ChildActorKilled(OBJ_tdst_GameObject* spawner, OBJ_tdst_GameObject* actor)
         RunEvent(spawner, SPW_INT(v, "mi_EventAllKilled"));
         EndCamera(spawner, v);
         fn_NotifySpawnerListeners(spawner);
-        AI_MSGSendFull(spawner, Spawner_C_MsgStop, spawner, nullptr, nullptr, nullptr, 0.0f, 0.0f, 0, 0);
+        Send(spawner, spawner, nullptr, {Spawner_C_MsgStop, 0}, 0.0f, 0);
     }
     else if (killed * 3 > entries * 2)
         RunEvent(spawner, SPW_INT(v, "mi_EventMostKilled"));
