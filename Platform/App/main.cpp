@@ -5,6 +5,7 @@
 #include "ActorManagerVars.h"
 #include "CombatKeys.h"
 #include "SpawnerVars.h"
+#include "StandInFoe.h"
 #include "CompanionKeys.h"
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
@@ -36,7 +37,7 @@ int main()
         Sector_KeyList(),  Camera_KeyList(),   CameraZone_KeyList(), CameraZoneChoice_KeyList(),
         Objects_KeyList(), Level_KeyList(),    Combat_KeyList(),
         Companion_KeyList(),
-        Actor_KeyList(), Spawner_KeyList(),
+        Actor_KeyList(), Spawner_KeyList(), StandInFoe_KeyList(),
         Menus_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);

@@ -13,6 +13,7 @@
 #include "TrainingHero.h"
 #include "TrainingLevel.h"
 #include "TrainingObjects.h"
+#include "TrainingSpawner.h"
 #include "TrainingSword.h"
 #include "TrainingTexts.h"
 
@@ -279,6 +280,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     }
     AddTrainingObjects(writer, world, next);
     AddTrainingSword(writer, world);
+    AddTrainingSpawner(writer, world);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -306,6 +308,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += TrainingObjectsFileCount(scripts);
     n += kTrainingTextFileCount;
     n += kTrainingSwordFileCount;
+    n += TrainingSpawnerFileCount(scripts);
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

@@ -20,3 +20,6 @@ std::vector<fix::TrainingScript> TrainingObjectScripts();
 void SetTrainingSwordVars(fix::VarsFile& hero);
 // Adds the rewind-manager and interface-manager objects.
 void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts);
+// The actor registry, the stand-in foe, its spawner and the sector that
+// starts it.
+void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts);

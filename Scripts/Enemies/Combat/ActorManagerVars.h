@@ -37,7 +37,7 @@ consteval const SCR_tdst_Var& ActorVar(std::string_view name)
     K(0x080003ad, st_Actor_Manager_Delay, Track)                                                                       \
     K(0x32000868, st_Actor_Manager_Wait, State)                                                                        \
     K(0x320003a8, st_Actor_Manager_Prepare, Callback)                                                                  \
-    K(0x320003a9, st_Actor_Manager_Start, Track)                                                                       \
+    K(0x320003a9, st_Actor_Manager_Start, Callback)                                                                       \
     K(0x32002fa0, st_Actor_Manager_Release, Callback)
 
 #define ACTOR_DECLARE_ROUTINE(key, routine, role) int32_t routine();

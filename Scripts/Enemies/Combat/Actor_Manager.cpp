@@ -265,7 +265,7 @@ int32_t st_Actor_Manager_Start()
     AI_AITrackSet(MessageTrack, AI_pst_FunctionOfKey(Actor_C_Key_st_Actor_Manager_Messages));
     AI_AIAddListener(self, self, RemovalCallback, AI_pst_FunctionOfKey(Actor_C_Key_st_Actor_Manager_Release));
     fn_LoadActorManagerFlags(self);
-    return AI_AITrackCurStop();
+    return AI_C_Code_CompiledEnd;
 }
 
 int32_t st_Actor_Manager_Messages()

@@ -80,7 +80,7 @@ static_assert(SpawnerVar("mi_EntryCinematic").ul_Offset + 4 == 1504);
 
 #define SPAWNER_KEYS(K)                                                                                                \
     K(0x32000850, Spawner_Init, Callback)                                                                              \
-    K(0x32000851, Spawner_Start, Track)                                                                                \
+    K(0x32000851, Spawner_Start, Callback)                                                                                \
     K(0x01000034, Spawner_OnRemoval, Callback)                                                                         \
     K(0x32000853, Spawner_ProcessMessages, State)                                                                      \
     K(0x32000859, Spawner_Generate, State)                                                                             \
