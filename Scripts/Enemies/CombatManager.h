@@ -187,6 +187,18 @@ int32_t fn_iGetActorLifePoints(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject
 // 128 for the companion, the hero's own (0); 0 for any other model.
 int32_t GetActorPriority(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 
+// Attack turns: tokens per main actor (at most four) that expire after the
+// token duration, and the turn handed by slot score to ready slot holders.
+void fn_ArmAttackToken(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, float delay);
+void fn_RearmAttackTokens(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, float delay);
+void fn_OpenAttackSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attacker, OBJ_tdst_GameObject* target);
+int32_t fn_bTakeAttackTurn(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attacker, OBJ_tdst_GameObject* target);
+void fn_UpdateAttackTokens(OBJ_tdst_GameObject* manager);
+void fn_UpdateAttackTokenDuration(OBJ_tdst_GameObject* manager);
+// Enters the actor into the main-actor list (its index, or -1 for none and
+// when both entries hold others) and lays out its ring once.
+int32_t fn_iAddMainActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+
 // Records the actor that started slow motion and whether it runs.
 void fn_SetSlowMotionActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t on);
 // 1 while the manager's slow motion runs; 1 while a hero power runs.

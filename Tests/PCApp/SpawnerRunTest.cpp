@@ -17,9 +17,9 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+using SpawnerClock = std::chrono::steady_clock;
 
-bool IsColour(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
+bool IsFoeOrHeroColour(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
 {
     return std::abs(bgr[2] - colour[0]) <= 24 && std::abs(bgr[1] - colour[1]) <= 24 &&
            std::abs(bgr[0] - colour[2]) <= 24;
@@ -35,7 +35,7 @@ std::vector<std::pair<int, int>> FoeColumns(const apptest::Screenshot& shot)
     {
         bool seen = false;
         for (int y = 0; y < 600 && !seen; y += 2)
-            seen = IsColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingFoeColour);
+            seen = IsFoeOrHeroColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingFoeColour);
         if (!seen)
         {
             gap += 2;
@@ -53,7 +53,7 @@ bool HeroShows(const apptest::Screenshot& shot)
 {
     for (int y = 300; y < 600; y += 4)
         for (int x = 0; x < 800; x += 4)
-            if (IsColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingHeroColour))
+            if (IsFoeOrHeroColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingHeroColour))
                 return true;
     return false;
 }
@@ -68,7 +68,7 @@ TEST(TrainingSpawner, TwoFoesAppearInItsSectorAndEachOneGoneBringsTheNext)
     // failure message.
     const auto until = [&](const std::function<bool(size_t)>& test, apptest::Screenshot* shot)
     {
-        for (const auto deadline = Clock::now() + std::chrono::seconds(150); Clock::now() < deadline;)
+        for (const auto deadline = SpawnerClock::now() + std::chrono::seconds(150); SpawnerClock::now() < deadline;)
         {
             *shot = run.Shoot();
             if (!shot->Valid())
@@ -82,7 +82,7 @@ TEST(TrainingSpawner, TwoFoesAppearInItsSectorAndEachOneGoneBringsTheNext)
     };
 
     apptest::Screenshot shot;
-    for (const auto deadline = Clock::now() + std::chrono::seconds(120); Clock::now() < deadline && !HeroShows(shot);)
+    for (const auto deadline = SpawnerClock::now() + std::chrono::seconds(120); SpawnerClock::now() < deadline && !HeroShows(shot);)
     {
         shot = run.Shoot();
         ASSERT_TRUE(shot.Valid()) << "the game gave no screenshot";
@@ -95,7 +95,9 @@ TEST(TrainingSpawner, TwoFoesAppearInItsSectorAndEachOneGoneBringsTheNext)
     ASSERT_TRUE(until([](size_t foes) { return foes > 0; }, &shot)) << "no foe came; foes seen:" << seen;
     run.Keys("0 key up W\n");
     if (FoeColumns(shot).size() < 2)
+    {
         ASSERT_TRUE(until([](size_t foes) { return foes != 1; }, &shot)) << "foes seen:" << seen;
+    }
     const std::vector<std::pair<int, int>> two = FoeColumns(shot);
     ASSERT_EQ(two.size(), 2u) << "foes seen:" << seen;
 

@@ -117,3 +117,23 @@ int32_t fn_bIsHeroSlowMotion(OBJ_tdst_GameObject* manager)
     OBJ_tdst_GameObject* by = AI_ActorCodeToObject(CMB_OBJ(v, "mo_SlowMotionActor"));
     return by && by == AI_AIGetMainActor(0) ? 1 : 0;
 }
+
+int32_t fn_iAddMainActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
+{
+    SCR_tdst_ProcGuard g(manager);
+    if (!g)
+        return -1;
+    // A null actor would take the first free entry with nothing stored.
+    if (!actor)
+    {
+        EmptyRoutine("Invalid Actor");
+        return -1;
+    }
+    char* v = g.Vars();
+    if (Combat_i_MainActorIndex(v, actor) < 0 && CMB_OBJ(v, "mo_MainActor", 0) && CMB_OBJ(v, "mo_MainActor", 1))
+    {
+        EmptyRoutine("No more place in array");
+        return -1;
+    }
+    return fn_AddMainActor(manager, actor);
+}

@@ -54,8 +54,10 @@ int32_t StandInFoe_Main()
         else if (m.i_Type == HitType)
         {
             fn_RemoveActor(Registry(), self, EnemyType);
+            // Told at once: a message would reach the spawner after the
+            // copy is gone.
             if (OBJ_tdst_GameObject* spawner = Var<Ptr32<OBJ_tdst_GameObject>>(v, "mo_Spawner"))
-                AI_MSGSendTypeId(spawner, Spawner_C_Msg_ChildGone.i_Type, Spawner_C_Msg_ChildGone.i_Id);
+                ChildActorKilled(spawner, self);
             return AI_OBJDestroy(self);
         }
     }
