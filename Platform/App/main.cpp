@@ -4,6 +4,7 @@
 #include "CameraZoneKeys.h"
 #include "ActorManagerVars.h"
 #include "CombatKeys.h"
+#include "SpawnGroupVars.h"
 #include "SpawnerVars.h"
 #include "StandInFoe.h"
 #include "CompanionKeys.h"
@@ -37,7 +38,7 @@ int main()
         Sector_KeyList(),  Camera_KeyList(),   CameraZone_KeyList(), CameraZoneChoice_KeyList(),
         Objects_KeyList(), Level_KeyList(),    Combat_KeyList(),
         Companion_KeyList(),
-        Actor_KeyList(), Spawner_KeyList(), StandInFoe_KeyList(),
+        Actor_KeyList(), Spawner_KeyList(), StandInFoe_KeyList(), SpawnGroup_KeyList(),
         Menus_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);

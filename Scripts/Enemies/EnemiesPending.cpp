@@ -162,6 +162,10 @@ void fn_SornBirdDetachGroup(OBJ_tdst_GameObject* bird)
 {
     AI_ReportBuiltin("fn_SornBirdDetachGroup", bird, {});
 }
+void fn_SornFlyerKnockDown(OBJ_tdst_GameObject* flyer, int32_t flag)
+{
+    AI_ReportBuiltin("fn_SornFlyerKnockDown", flyer, {double(flag)});
+}
 void fn_AddProgressSource(OBJ_tdst_GameObject* listener, OBJ_tdst_GameObject* spawner)
 {
     AI_ReportBuiltin("fn_AddProgressSource", listener, {double(reinterpret_cast<uintptr_t>(spawner))});

@@ -58,6 +58,8 @@ void fn_ClearSpawner(OBJ_tdst_GameObject* sornMan);
 // group's spawner reference cleared.
 void fn_SornBirdDie(OBJ_tdst_GameObject* bird, int32_t cut);
 void fn_SornBirdDetachGroup(OBJ_tdst_GameObject* bird);
+// The flyer falls from its group (flag 1: for good).
+void fn_SornFlyerKnockDown(OBJ_tdst_GameObject* flyer, int32_t flag);
 // A spawner reports its progress to the listening spawner.
 void fn_AddProgressSource(OBJ_tdst_GameObject* listener, OBJ_tdst_GameObject* spawner);
 // Pushes the SornMan along the horizontal unit vector with the values c, d.

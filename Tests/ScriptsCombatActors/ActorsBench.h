@@ -38,6 +38,8 @@ struct ActorsDoubles
     static inline std::vector<Delayed> DelayedSent;
     static inline std::vector<AI_tdst_Message> Relayed;
     static inline std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> Repulsed;
+    // The volumes that hold every point.
+    static inline std::vector<OBJ_tdst_GameObject*> Containing;
     static void Reset()
     {
         Wall = Floor = false;
@@ -47,6 +49,7 @@ struct ActorsDoubles
         DelayedSent.clear();
         Relayed.clear();
         Repulsed.clear();
+        Containing.clear();
         WallObject = nullptr;
     }
 };

@@ -6,6 +6,7 @@
 #include "ActorsBench.h"
 #include "IOManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -70,4 +71,10 @@ void AI_MSGSendDelayed(OBJ_tdst_GameObject* target, AI_tdst_Message* message, fl
 void fn_RelayMessage(OBJ_tdst_GameObject*, const AI_tdst_Message* message)
 {
     ActorsDoubles::Relayed.push_back(*message);
+}
+
+int32_t AI_COLBVContainsPoint(OBJ_tdst_GameObject* object, MATH_tdst_Vector*)
+{
+    const auto& in = ActorsDoubles::Containing;
+    return std::find(in.begin(), in.end(), object) != in.end() ? 1 : 0;
 }
