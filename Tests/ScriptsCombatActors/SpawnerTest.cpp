@@ -323,3 +323,24 @@ TEST_F(SpawnerBench, TheMessageBoxStartsStopsAndSwitches)
     EXPECT_EQ(fn_bIsSpawnerFinished(m_Spawner), 1);
     EXPECT_EQ(Spw<int32_t>("mi_SpawnerMode"), 2);
 }
+
+TEST_F(SpawnerBench, StartingAtInitRunsOnceUnlessAStartIsWaiting)
+{
+    Entries(2, 1);
+    Spw<int32_t>("mi_StartAtInit") = 1;
+    Run(Spawner_C_Key_Spawner_Start);
+    EXPECT_EQ(Spw<int32_t>("mb_Running"), 1);
+    EXPECT_EQ(Int("mi_EngagedCount"), 2);
+    EXPECT_EQ(fix::ScriptBench::Instance(m_Spawner)->apst_Tracks[0].Get(),
+              AI_pst_FunctionOfKey(Spawner_C_Key_Spawner_ProcessMessages));
+
+    // A start already in the box does it: no second count.
+    Spw<int32_t>("mb_Running") = 0;
+    Int("mi_EngagedCount") = 0;
+    fix::ScriptBench::SetTrack(m_Spawner, 0, 0);
+    AI_MSGSendTypeId(m_Spawner, Spawner_C_MsgStart, 0);
+    Run(Spawner_C_Key_Spawner_Start);
+    m_Bench->Frame();
+    EXPECT_EQ(Spw<int32_t>("mb_Running"), 1);
+    EXPECT_EQ(Int("mi_EngagedCount"), 2);
+}

@@ -168,7 +168,7 @@ int32_t Spawner_Start()
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
     fn_LoadSpawnerState(self);
-    if (SPW_INT(v, "mi_StartAtInit") && !AI_MSGFindMessage(self, Spawner_C_MsgStart, 0))
+    if (SPW_INT(v, "mi_StartAtInit") && AI_MSGFindMessage(self, Spawner_C_MsgStart, 0) < 0)
         fn_StartGeneration(self);
     if (OBJ_tdst_GameObject* listener = SPW_OBJ(v, "mo_ParentSpawner"))
         fn_AddProgressSource(listener, self);
