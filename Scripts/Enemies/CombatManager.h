@@ -195,6 +195,11 @@ void fn_OpenAttackSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attack
 int32_t fn_bTakeAttackTurn(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attacker, OBJ_tdst_GameObject* target);
 void fn_UpdateAttackTokens(OBJ_tdst_GameObject* manager);
 void fn_UpdateAttackTokenDuration(OBJ_tdst_GameObject* manager);
+// The grid cost under the main actor (0 for no main actor), and whether
+// attackers may close in: a priority of 128 at least and an attacker
+// close by, or a slot first taken less than 25 s ago.
+int32_t fn_iGetMainActorCellCost(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor);
+int32_t fn_bIsMainActorEngageable(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target);
 // Enters the actor into the main-actor list (its index, or -1 for none and
 // when both entries hold others) and lays out its ring once.
 int32_t fn_iAddMainActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);

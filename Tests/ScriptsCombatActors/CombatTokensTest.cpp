@@ -107,3 +107,22 @@ TEST_F(CombatTokens, TheMainActorListRefusesNoneAndAThird)
     EXPECT_TRUE(Logged("Invalid Actor"));
     EXPECT_FALSE(Obj("mo_MainActor", 1));
 }
+
+TEST_F(CombatTokens, OnlyTheCompanionIsEngageableAndOnlyWhileTheFightIsFresh)
+{
+    OBJ_tdst_GameObject* companion = At(3.0f, 0.0f, 0.0f, Enemy_C_ModelCompanion);
+    ASSERT_EQ(fn_iAddMainActor(m_Manager, companion), 1);
+    Int("mi_MainCellCost", 1) = 8;
+    EXPECT_EQ(fn_iGetMainActorCellCost(m_Manager, companion), 8);
+    EXPECT_EQ(fn_iGetMainActorCellCost(m_Manager, Actor()), 0);
+    // The hero's priority is his model's own (0).
+    EXPECT_EQ(fn_bIsMainActorEngageable(m_Manager, C_ActorCode_Hero), 0);
+    Float("mf_SlotFirstTakenTime", 1) = 80.0f;
+    EXPECT_EQ(fn_bIsMainActorEngageable(m_Manager, companion), 1);
+    Float("mf_SlotFirstTakenTime", 1) = 75.0f;
+    EXPECT_EQ(fn_bIsMainActorEngageable(m_Manager, companion), 0);
+    // An attacker holding a slot close by keeps it engageable.
+    Obj("mo_SlotOwner", Combat_ul_Slot(0, 1)) = At(4.0f, 0.0f);
+    Int("mi_LayoutCount", 1) = 4;
+    EXPECT_EQ(fn_bIsMainActorEngageable(m_Manager, companion), 1);
+}

@@ -19,6 +19,8 @@ constexpr float HeavyCap = 2.15f;
 constexpr float NormalCap = 1.75f;
 constexpr float ShortestToken = 0.4f;
 constexpr float ReadyLife = 1.0f;
+constexpr int32_t EngageablePriority = 128;
+constexpr float FreshEngagement = 25.0f;
 
 float& Token(char* v, int32_t mainActor, int32_t k)
 {
@@ -188,4 +190,25 @@ int32_t fn_bTakeAttackTurn(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* at
         score = o && o != placeholder && Combat_b_Active(o) ? score + AI_MATHRandomInt(3, 5) : 0;
     }
     return 1;
+}
+
+int32_t fn_iGetMainActorCellCost(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor)
+{
+    SCR_tdst_ProcGuard g(manager);
+    const int32_t m = g ? Combat_i_MainActorIndex(g.Vars(), mainActor) : -1;
+    return m < 0 ? 0 : CMB_INT(g.Vars(), "mi_MainCellCost", static_cast<uint32_t>(m));
+}
+
+int32_t fn_bIsMainActorEngageable(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target)
+{
+    if (GetActorPriority(manager, target) < EngageablePriority)
+        return 0;
+    if (fn_iCountCloseAttackers(manager, target) > 0)
+        return 1;
+    SCR_tdst_ProcGuard g(manager);
+    const int32_t m = g ? Combat_i_MainActorIndex(g.Vars(), target) : -1;
+    return m >= 0 && !AI_TIMEIsElapsed(CMB_FLOAT(g.Vars(), "mf_SlotFirstTakenTime", static_cast<uint32_t>(m)),
+                                       FreshEngagement)
+               ? 1
+               : 0;
 }
