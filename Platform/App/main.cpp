@@ -8,6 +8,7 @@
 #include "SpawnerVars.h"
 #include "StandInFoe.h"
 #include "CompanionKeys.h"
+#include "EnemiesShared.h"
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
 #include "InterfaceKeys.h"
@@ -38,7 +39,7 @@ int main()
         Sector_KeyList(),  Camera_KeyList(),   CameraZone_KeyList(), CameraZoneChoice_KeyList(),
         Objects_KeyList(), Level_KeyList(),    Combat_KeyList(),
         Companion_KeyList(),
-        Actor_KeyList(), Spawner_KeyList(), StandInFoe_KeyList(), SpawnGroup_KeyList(),
+        Actor_KeyList(), Spawner_KeyList(), StandInFoe_KeyList(), SpawnGroup_KeyList(), EnemiesShared_KeyList(),
         Menus_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);

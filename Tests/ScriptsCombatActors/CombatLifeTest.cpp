@@ -1,6 +1,7 @@
 // The combat manager's life and priority answers by model, its notices to
 // the attackers, the hero-power range and the hero's slow motion, and the
 // rewind's block.
+#include "AIfunctions_msg.h"
 #include "ActorsBench.h"
 #include "EnemiesShared.h"
 #include "GameFlowManagers.h"
@@ -82,4 +83,18 @@ TEST_F(ActorsBench, TheRewindIsBlockedAboveTheHoldOrUnderTheHeroPower)
     hold = 0.0f;
     Int("mi_HeroPowerActive") = 1;
     EXPECT_EQ(fn_bIsRewindBlocked(vcr), 1);
+}
+
+TEST_F(ActorsBench, DiscardingEmptiesAFullBoxInOneRun)
+{
+    const SCR_tdst_KeyList lists[] = {EnemiesShared_KeyList()};
+    ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 1));
+    OBJ_tdst_GameObject* o = m_Bench->Object(m_NextKey++, StubVars);
+    for (int32_t i = 0; i < 5; i++)
+        AI_MSGSendTypeId(o, 2, i);
+    ASSERT_EQ(fix::ScriptBench::Messages(o).size(), 5u);
+    fix::ScriptBench::SetTrack(o, 0, 0x70000478);
+    m_Bench->Frame();
+    EXPECT_TRUE(fix::ScriptBench::Messages(o).empty());
+    EXPECT_EQ(fix::ScriptBench::Instance(o)->apst_Tracks[0].Get(), AI_pst_FunctionOfKey(0x70000478));
 }

@@ -1,5 +1,8 @@
 // Small procedures of game-flow objects that the combat code calls: the
 // Global object's mode bits and whether the rewind may not cut back.
+#include "AIcontext.h"
+#include "AIfunctions_msg.h"
+#include "AIinterp.h"
 #include "CombatManager.h"
 #include "EnemiesShared.h"
 #include "GameFlowManagers.h"
@@ -25,4 +28,12 @@ int32_t fn_bIsRewindBlocked(OBJ_tdst_GameObject* rewindManager)
     if (g && *SCR_pVar<float>(g.Vars(), SCR_Var(VcrManager_Vars, "mf_BlockTime")) > HoldLimit)
         return 1;
     return fn_bIsHeroPowerActive(refs[0].pst_Object);
+}
+
+int32_t fn_DiscardMessages()
+{
+    if (OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject)
+        while (AI_MSGGetCount(self) > 0)
+            AI_MSGPop(self);
+    return AI_C_Code_CompiledEnd;
 }
