@@ -137,3 +137,25 @@ TEST_F(ActorRegistry, TheWaitStateHoldsItsTrackForTheDelay)
     EXPECT_EQ(AI_pst_FunctionOfKey(Actor_C_Key_st_Actor_Manager_Wait),
               fix::ScriptBench::Instance(m_Registry)->apst_Tracks[1].Get());
 }
+
+TEST_F(ActorRegistry, AVolumeHurtsTheActorsOfEveryTypeInsideIt)
+{
+    OBJ_tdst_GameObject* volume = Actor();
+    OBJ_tdst_GameObject* inside[3] = {At(0.0f, 0.0f, 0.0f, 0), At(0.5f, 0.0f, 0.0f, 0), At(0.9f, 0.0f, 0.0f, 0)};
+    OBJ_tdst_GameObject* outside = At(2.0f, 0.0f, 0.0f, 0);
+    for (int32_t t = 0; t < Actor_C_Types; t++)
+        fn_AddActor(m_Registry, inside[t], t);
+    fn_AddActor(m_Registry, outside, 1);
+    ActorsDoubles::Containing = {volume};
+    ActorsDoubles::ContainX = 1.0f;
+    int32_t hit = -1;
+    fn_HitActorsInVolume(m_Registry, &hit, volume);
+    EXPECT_EQ(hit, 3);
+    for (OBJ_tdst_GameObject* o : inside)
+    {
+        ASSERT_EQ(fix::ScriptBench::Messages(o).size(), 1u);
+        EXPECT_EQ(fix::ScriptBench::Messages(o)[0].i_Id, 77);
+        EXPECT_EQ(fix::ScriptBench::Messages(o)[0].pst_Object.Get(), o);
+    }
+    EXPECT_TRUE(fix::ScriptBench::Messages(outside).empty());
+}

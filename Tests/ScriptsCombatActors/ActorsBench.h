@@ -38,8 +38,9 @@ struct ActorsDoubles
     static inline std::vector<Delayed> DelayedSent;
     static inline std::vector<AI_tdst_Message> Relayed;
     static inline std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> Repulsed;
-    // The volumes that hold every point.
+    // The volumes that hold every point with x below ContainX.
     static inline std::vector<OBJ_tdst_GameObject*> Containing;
+    static inline float ContainX = 1e9f;
     static void Reset()
     {
         Wall = Floor = false;
@@ -50,6 +51,7 @@ struct ActorsDoubles
         Relayed.clear();
         Repulsed.clear();
         Containing.clear();
+        ContainX = 1e9f;
         WallObject = nullptr;
     }
 };

@@ -4,6 +4,7 @@
 #include "AIfunctions_col.h"
 #include "AIfunctions_msg.h"
 #include "ActorsBench.h"
+#include "HurtZone.h"
 #include "IOManager.h"
 
 #include <algorithm>
@@ -73,8 +74,18 @@ void fn_RelayMessage(OBJ_tdst_GameObject*, const AI_tdst_Message* message)
     ActorsDoubles::Relayed.push_back(*message);
 }
 
-int32_t AI_COLBVContainsPoint(OBJ_tdst_GameObject* object, MATH_tdst_Vector*)
+int32_t AI_COLBVContainsPoint(OBJ_tdst_GameObject* object, MATH_tdst_Vector* point)
 {
     const auto& in = ActorsDoubles::Containing;
-    return std::find(in.begin(), in.end(), object) != in.end() ? 1 : 0;
+    return std::find(in.begin(), in.end(), object) != in.end() && point->x < ActorsDoubles::ContainX ? 1 : 0;
+}
+
+// The volume's hurt message names the actor in its parameter slot.
+void fn_BuildHurtMessage(OBJ_tdst_GameObject* zone, AI_tdst_Message* out, OBJ_tdst_GameObject* actor)
+{
+    *out = AI_tdst_Message{};
+    out->pst_Sender = zone;
+    out->i_Type = 1;
+    out->i_Id = 77;
+    out->pst_Object = actor;
 }
