@@ -2,8 +2,13 @@
 #include "CameraKeys.h"
 #include "CameraZoneChoice.h"
 #include "CameraZoneKeys.h"
+#include "ActorManagerVars.h"
 #include "CombatKeys.h"
+#include "SpawnGroupVars.h"
+#include "SpawnerVars.h"
+#include "StandInFoe.h"
 #include "CompanionKeys.h"
+#include "EnemiesShared.h"
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
 #include "HeroSideModels.h"
@@ -38,6 +43,7 @@ int main()
         Companion_KeyList(),
         HeroSide_KeyList(),
         SornMan_KeyList(),
+        Actor_KeyList(), Spawner_KeyList(), StandInFoe_KeyList(), SpawnGroup_KeyList(), EnemiesShared_KeyList(),
         Menus_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);

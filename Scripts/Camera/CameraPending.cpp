@@ -72,3 +72,18 @@ void fnf_ComputeZShift(OBJ_tdst_GameObject*, float* out, float, int32_t)
 {
     *out = 0.0f;
 }
+
+// The arrival cinematic's slots are not built yet: the calls are reported
+// and the slot stands at the origin.
+void fn_SetCinematicSlotActor(OBJ_tdst_GameObject* cinematic, int32_t slot, OBJ_tdst_GameObject* actor)
+{
+    AI_ReportBuiltin("fn_SetCinematicSlotActor", cinematic, {double(slot), double(reinterpret_cast<uintptr_t>(actor))});
+}
+MATH_tdst_Vector fn_GetCinematicSlotPos(OBJ_tdst_GameObject*, int32_t)
+{
+    return {};
+}
+void fn_SetCinematicPlayed(OBJ_tdst_GameObject* cinematic)
+{
+    AI_ReportBuiltin("fn_SetCinematicPlayed", cinematic, {});
+}

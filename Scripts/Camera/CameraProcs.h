@@ -124,6 +124,11 @@ void fn_PlayCameraShake(OBJ_tdst_GameObject* camera);
 void fn_StartCameraSlowMotion(OBJ_tdst_GameObject* camera, float factor, int32_t flag);
 void fn_StopCameraSlowMotion(OBJ_tdst_GameObject* camera);
 void fn_StartHeroScriptedShot(OBJ_tdst_GameObject* camera);
+// The arrival cinematic of a spawner: an actor into one of its slots (0-9),
+// the slot's place, and the mark that it has played.
+void fn_SetCinematicSlotActor(OBJ_tdst_GameObject* cinematic, int32_t slot, OBJ_tdst_GameObject* actor);
+MATH_tdst_Vector fn_GetCinematicSlotPos(OBJ_tdst_GameObject* cinematic, int32_t slot);
+void fn_SetCinematicPlayed(OBJ_tdst_GameObject* cinematic);
 void fn_LeaveLookMode(OBJ_tdst_GameObject* camera);
 void fn_SetHeroVisible(OBJ_tdst_GameObject* camera, int32_t visible);
 inline void fn_ShowHero(OBJ_tdst_GameObject* camera, int32_t show)

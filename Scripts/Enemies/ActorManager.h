@@ -12,10 +12,26 @@ enum : uint32_t
     Actor_C_ManagerKey = 0x080003b6,
 };
 
-// Adds the actor to the active list of its type (0-2).
+// Adds the actor to the active list of its type (0-2): never twice, and
+// not beyond the 50 entries of a list.
 void fn_AddActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t type);
-// Takes the actor off the list of its type.
+// Takes the actor off the list of its type; the last entry fills its place.
 void fn_RemoveActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t type);
+// The level's flag word: flag n is bit n modulo 32. Loaded from and saved
+// into the record of the registry's owner key (none for key -1).
+void fn_SetActorManagerFlag(OBJ_tdst_GameObject* manager, int32_t bit, int32_t value);
+void fn_LoadActorManagerFlags(OBJ_tdst_GameObject* manager);
+void fn_SaveActorManagerFlags(OBJ_tdst_GameObject* manager);
+// The nearest actor of the type (type 1: enemies not out of the fight).
+OBJ_tdst_GameObject* fn_GetNearestActor(OBJ_tdst_GameObject* manager, int32_t type, OBJ_tdst_GameObject* actor);
+// The nearest visible actor within the distance and the angle of the
+// direction.
+OBJ_tdst_GameObject* fn_GetBestActorInCone(OBJ_tdst_GameObject* manager, int32_t type, OBJ_tdst_GameObject* actor,
+                                           const MATH_tdst_Vector* direction, float angle, float distance);
+// The nearest visible actor within the distance, a busy one only when no
+// idle one qualifies nearer.
+OBJ_tdst_GameObject* fn_GetBestActorInRange(OBJ_tdst_GameObject* manager, int32_t type, OBJ_tdst_GameObject* actor,
+                                            float distance);
 // The enemy the companion is to fight; none when there is none.
 OBJ_tdst_GameObject* fno_ChooseCompanionTarget(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* companion);
 // The best actor of the list to aim at from the actor along the direction,
@@ -23,7 +39,6 @@ OBJ_tdst_GameObject* fno_ChooseCompanionTarget(OBJ_tdst_GameObject* manager, OBJ
 void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out, int32_t list,
                                     OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject* current,
                                     const MATH_tdst_Vector* direction, float halfAngle, float range, int32_t context);
-struct MATH_tdst_Vector;
 // The nearest actor of the list (1 enemies) within the radius of the actor;
 // none when there is none.
 OBJ_tdst_GameObject* fno_GetNearestActor(OBJ_tdst_GameObject* manager, int32_t list, OBJ_tdst_GameObject* actor,

@@ -175,6 +175,36 @@ int32_t fn_bIsActorBusy(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor
 // The combat category of an actor: the hero's own, 0 for any other.
 int32_t fn_iGetActorCombatCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 
+// Sends every registered attacker (recipients 1) a message of type 2 with
+// the id and parameter; other recipients are refused.
+void fn_NotifyAttackers(OBJ_tdst_GameObject* manager, int32_t param, int32_t recipients, int32_t id);
+// 1 while the hero's power runs and the position is nearer than 15 m to him.
+int32_t fn_bIsInHeroPowerRange(OBJ_tdst_GameObject* manager, const MATH_tdst_Vector* position);
+// 1 while slow motion runs and main actor 0 started it.
+int32_t fn_bIsHeroSlowMotion(OBJ_tdst_GameObject* manager);
+// The life points of an actor by its model; 0 for none and unknown models.
+int32_t fn_iGetActorLifePoints(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+int32_t fn_iGetActorLife(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+// 128 for the companion, the hero's own (0); 0 for any other model.
+int32_t GetActorPriority(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+
+// Attack turns: tokens per main actor (at most four) that expire after the
+// token duration, and the turn handed by slot score to ready slot holders.
+void fn_ArmAttackToken(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, float delay);
+void fn_RearmAttackTokens(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, float delay);
+void fn_OpenAttackSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attacker, OBJ_tdst_GameObject* target);
+int32_t fn_bTakeAttackTurn(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attacker, OBJ_tdst_GameObject* target);
+void fn_UpdateAttackTokens(OBJ_tdst_GameObject* manager);
+void fn_UpdateAttackTokenDuration(OBJ_tdst_GameObject* manager);
+// The grid cost under the main actor (0 for no main actor), and whether
+// attackers may close in: a priority of 128 at least and an attacker
+// close by, or a slot first taken less than 25 s ago.
+int32_t fn_iGetMainActorCellCost(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor);
+int32_t fn_bIsMainActorEngageable(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target);
+// Enters the actor into the main-actor list (its index, or -1 for none and
+// when both entries hold others) and lays out its ring once.
+int32_t fn_iAddMainActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+
 // Records the actor that started slow motion and whether it runs.
 void fn_SetSlowMotionActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t on);
 // 1 while the manager's slow motion runs; 1 while a hero power runs.

@@ -6,28 +6,10 @@
 #include "CombatPrivate.h"
 #include "EnemyModels.h"
 
-void fn_AddActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t type)
-{
-    AI_ReportBuiltin("fn_AddActor", actor, {double(type)});
-}
-
-void fn_RemoveActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor, int32_t type)
-{
-    AI_ReportBuiltin("fn_RemoveActor", actor, {double(type)});
-}
-
 OBJ_tdst_GameObject* fno_ChooseCompanionTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* companion)
 {
     AI_ReportBuiltin("fno_ChooseCompanionTarget", companion, {});
     return nullptr;
-}
-
-void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** out, int32_t list,
-                                    OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject*, const MATH_tdst_Vector*,
-                                    float halfAngle, float range, int32_t context)
-{
-    AI_ReportBuiltin("fno_GetBestActorForMultiTarget", actor, {double(list), halfAngle, range, double(context)});
-    *out = nullptr;
 }
 
 // The SornMan's texture dissolve is not built: its steps are reported.
@@ -133,29 +115,44 @@ int32_t fn_bIsActorBusy(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
     return 0;
 }
 
-// No actor is near until the manager is built.
-OBJ_tdst_GameObject* fno_GetNearestActor(OBJ_tdst_GameObject*, int32_t, OBJ_tdst_GameObject*, float)
+
+// The SornMan's push away from a point is not built: it is reported.
+void fn_SornManRepulse(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* away, float c, float d)
 {
-    return nullptr;
+    AI_ReportBuiltin("fn_SornManRepulse", sornMan, {away->x, away->y, c, d});
 }
 
-void fn_bTestActorManagerFlag(OBJ_tdst_GameObject* manager, int32_t* out, int32_t bit)
+int32_t fn_SornManGetLifePoints(OBJ_tdst_GameObject*)
 {
-    AI_ReportBuiltin("fn_bTestActorManagerFlag", manager, {double(bit)});
-    *out = 0;
+    return 0;
 }
-
-// The actor lists' volume test is not built: nobody is hit.
-void fn_HitActorsInVolume(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_GameObject* source)
+void fn_SornManSetRules(OBJ_tdst_GameObject* sornMan, int32_t flags)
 {
-    AI_ReportBuiltin("fn_HitActorsInVolume", manager, {double(reinterpret_cast<uintptr_t>(source))});
-    *out = 0;
+    AI_ReportBuiltin("fn_SornManSetRules", sornMan, {double(flags)});
 }
-
-void fn_Repulse_At(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* excluded, const MATH_tdst_Vector* point, float radius,
-                   float c, float d, float, float)
+void fn_SetZoneHeights(OBJ_tdst_GameObject* sornMan, float low, float high)
 {
-    AI_ReportBuiltin("fn_Repulse_At", excluded, {point->x, point->y, point->z, radius, c, d});
+    AI_ReportBuiltin("fn_SetZoneHeights", sornMan, {low, high});
+}
+void fn_ClearSpawner(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_ClearSpawner", sornMan, {});
+}
+void fn_SornBirdDie(OBJ_tdst_GameObject* bird, int32_t cut)
+{
+    AI_ReportBuiltin("fn_SornBirdDie", bird, {double(cut)});
+}
+void fn_SornBirdDetachGroup(OBJ_tdst_GameObject* bird)
+{
+    AI_ReportBuiltin("fn_SornBirdDetachGroup", bird, {});
+}
+void fn_SornFlyerKnockDown(OBJ_tdst_GameObject* flyer, int32_t flag)
+{
+    AI_ReportBuiltin("fn_SornFlyerKnockDown", flyer, {double(flag)});
+}
+void fn_AddProgressSource(OBJ_tdst_GameObject* listener, OBJ_tdst_GameObject* spawner)
+{
+    AI_ReportBuiltin("fn_AddProgressSource", listener, {double(reinterpret_cast<uintptr_t>(spawner))});
 }
 
 void fn_ShowBoneParts(OBJ_tdst_GameObject* object, int32_t flag)

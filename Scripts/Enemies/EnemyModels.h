@@ -50,6 +50,22 @@ int32_t fn_SornManGetHitCategory(OBJ_tdst_GameObject* sornMan);
 // The actor's registered action word whose low 16 bits are the id.
 void fn_iGetRegisteredAction(OBJ_tdst_GameObject* actor, int32_t* out, int32_t id);
 int32_t fn_SornManProcessHit(OBJ_tdst_GameObject* sornMan, AI_tdst_Message* message);
+// The SornMan's life points; its rules of engagement and fighting height
+// band as a spawner hands them over; its spawner forgotten.
+int32_t fn_SornManGetLifePoints(OBJ_tdst_GameObject* sornMan);
+void fn_SornManSetRules(OBJ_tdst_GameObject* sornMan, int32_t flags);
+void fn_SetZoneHeights(OBJ_tdst_GameObject* sornMan, float low, float high);
+void fn_ClearSpawner(OBJ_tdst_GameObject* sornMan);
+// The SornBird's death (with the rewind cut when cut is 1), and its
+// group's spawner reference cleared.
+void fn_SornBirdDie(OBJ_tdst_GameObject* bird, int32_t cut);
+void fn_SornBirdDetachGroup(OBJ_tdst_GameObject* bird);
+// The flyer falls from its group (flag 1: for good).
+void fn_SornFlyerKnockDown(OBJ_tdst_GameObject* flyer, int32_t flag);
+// A spawner reports its progress to the listening spawner.
+void fn_AddProgressSource(OBJ_tdst_GameObject* listener, OBJ_tdst_GameObject* spawner);
+// Pushes the SornMan along the horizontal unit vector with the values c, d.
+void fn_SornManRepulse(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* away, float c, float d);
 void fn_SornManGetArmour(OBJ_tdst_GameObject* sornMan, int32_t* armour);
 int32_t fn_SornBirdGetState(OBJ_tdst_GameObject* sornBird);
 int32_t fn_SornBirdAcceptInteraction(OBJ_tdst_GameObject* sornBird, int32_t interaction);

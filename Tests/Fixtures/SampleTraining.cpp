@@ -15,6 +15,7 @@
 #include "TrainingLevel.h"
 #include "TrainingObjects.h"
 #include "TrainingSornMan.h"
+#include "TrainingSpawner.h"
 #include "TrainingSword.h"
 #include "TrainingTexts.h"
 
@@ -284,6 +285,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingSword(writer, world);
     AddTrainingLedge(writer, world, kMaterialTable, kWallMaterial);
     AddTrainingSornMan(writer, world);
+    AddTrainingSpawner(writer, world);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -313,6 +315,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingSwordFileCount;
     n += kTrainingLedgeFileCount;
     n += TrainingSornManFileCount(scripts);
+    n += TrainingSpawnerFileCount(scripts);
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

@@ -17,6 +17,7 @@
 #include "SampleTraining.h"
 #include "SectorKeys.h"
 #include "SectorManagerVars.h"
+#include "TrainingSpawner.h"
 #include "SectorVars.h"
 #include "TEXlist.h"
 #include "TrainingScripts.h"
@@ -96,6 +97,8 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     std::vector<OBJ_tdst_GameObject*> expected = {checkpoint, other};
     // The sector of the test area.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingAreaSector));
+    // The sector that starts the spawner.
+    expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingSpawnerSector));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(Var<int32_t>(manager, SectorManagerVar("mi_TestEnabled")), 1);

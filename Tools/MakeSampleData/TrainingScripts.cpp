@@ -141,5 +141,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     scripts.push_back(TrainingCommandScript());
     AddTrainingFlowScripts(scripts);
     AddTrainingSornManScripts(scripts);
+    AddTrainingSpawnerScripts(scripts);
     return scripts;
 }

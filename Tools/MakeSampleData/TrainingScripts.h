@@ -21,3 +21,6 @@ void SetTrainingSwordVars(fix::VarsFile& hero);
 // Adds the rewind-manager and interface-manager objects.
 void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingSornManScripts(std::vector<fix::TrainingScript>& scripts);
+// The actor registry, the stand-in foe, its spawner and the sector that
+// starts it.
+void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts);

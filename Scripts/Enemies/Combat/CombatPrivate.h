@@ -63,3 +63,6 @@ void Combat_MarkAttackerCells(char* v, int32_t i_Kind, int32_t i_Mark);
 void fn_FreeSlot(OBJ_tdst_GameObject* manager, int32_t slot, int32_t mainActor);
 // The 3-D distance between two objects' positions.
 float Combat_f_Distance(OBJ_tdst_GameObject* a, OBJ_tdst_GameObject* b);
+// The attack tokens' per-frame upkeep on the manager's variables v.
+void Combat_UpdateAttackTokenDuration(OBJ_tdst_GameObject* manager, char* v);
+void Combat_UpdateAttackTokens(OBJ_tdst_GameObject* manager, char* v);

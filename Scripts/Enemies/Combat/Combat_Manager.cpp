@@ -177,6 +177,7 @@ void FightFrame(OBJ_tdst_GameObject* self, char* v, int32_t n, float dt)
     }
     Combat_MarkAttackerCells(v, 1, 1);
     Combat_RefreshAttackSlots(v);
+    Combat_UpdateAttackTokens(self, v);
     LowerCooldowns(v);
     Combat_UpdateWaveAttack(self, v);
     CMB_INT(v, "mi_RecountNow") = 0;

@@ -405,11 +405,6 @@ void fn_UpdateEngagement(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_UpdateEngagement", sornMan, {});
 }
 
-int32_t fn_iGetRemainingCount(OBJ_tdst_GameObject* spawner)
-{
-    AI_ReportBuiltin("fn_iGetRemainingCount", spawner, {});
-    return 0;
-}
 
 int32_t fn_bSpawnerCinematicDone(OBJ_tdst_GameObject*)
 {
@@ -433,15 +428,7 @@ void fn_SetSharedValue(OBJ_tdst_GameObject* object, int32_t)
     AI_ReportBuiltin("fn_SetSharedValue", object, {});
 }
 
-void ChildActorKilled(OBJ_tdst_GameObject* spawner, OBJ_tdst_GameObject*)
-{
-    AI_ReportBuiltin("ChildActorKilled", spawner, {});
-}
 
-void fn_ForgetActor(OBJ_tdst_GameObject* spawner, OBJ_tdst_GameObject*)
-{
-    AI_ReportBuiltin("fn_ForgetActor", spawner, {});
-}
 
 void fn_SubmitOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, const AI_tdst_Message*)
 {
@@ -468,16 +455,7 @@ void fn_MarkSlotAttacked(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ
     AI_ReportBuiltin("fn_MarkSlotAttacked", manager, {});
 }
 
-int32_t fn_bIsHeroSlowMotion(OBJ_tdst_GameObject* manager)
-{
-    AI_ReportBuiltin("fn_bIsHeroSlowMotion", manager, {});
-    return 0;
-}
 
-int32_t fn_iGetActorLife(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor)
-{
-    return actor ? 1 : 0;
-}
 
 MATH_tdst_Vector fn_GetActorCenter(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor)
 {

@@ -1,0 +1,93 @@
+// The spawner of the Training world: the actor registry it hands its foes
+// to, a sector that starts it, the spawner with three entries of the
+// stand-in foe, and the foe's template.
+#include "TrainingScripts.h"
+
+#include "ActorManager.h"
+#include "ActorManagerVars.h"
+#include "ScriptVarsWriter.h"
+#include "SectorKeys.h"
+#include "SectorVars.h"
+#include "SpawnerVars.h"
+#include "StandInFoe.h"
+#include "TrainingSpawner.h"
+
+#include <bit>
+#include <utility>
+
+namespace
+{
+// Sets element i of the named variable.
+void Set(fix::VarsFile& vars, const char* name, size_t i, uint32_t word)
+{
+    for (fix::VarFile& v : vars.Vars)
+        if (v.Name == name)
+        {
+            if (v.Words.size() <= i)
+                v.Words.resize(i + 1);
+            v.Words[i] = word;
+        }
+}
+
+fix::TrainingScript Volume(uint32_t key, fix::VarsFile vars, const std::array<float, 3>& centre,
+                           const std::array<float, 3>& half)
+{
+    fix::TrainingScript s;
+    s.ObjectKey = key;
+    s.Vars = std::move(vars);
+    s.Vars.WithCallbacks = true;
+    s.Volume = true;
+    s.Centre = centre;
+    s.Half = half;
+    return s;
+}
+} // namespace
+
+void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts)
+{
+    // The registry: prepared (5), then its message track and saved flags (4).
+    fix::TrainingScript registry;
+    registry.ObjectKey = Actor_C_ManagerKey;
+    registry.Vars = fix::VarsFileOf(Actor_Vars);
+    registry.Vars.WithCallbacks = true;
+    registry.Vars.CallbackKeys = {0, 0, 0, 0, Actor_C_Key_st_Actor_Manager_Start, Actor_C_Key_st_Actor_Manager_Prepare};
+    registry.FunctionKeys = SCR_OfcKeys(Actor_KeyList());
+
+    // The spawner, set up (5) and started (4); out of sight under the floor.
+    fix::TrainingScript spawner = Volume(fix::kTrainingSpawner, fix::VarsFileOf(Spawner_Vars), {5.0f, 20.0f, -20.0f},
+                                         {0.1f, 0.1f, 0.1f});
+    spawner.Vars.CallbackKeys = {0, 0, 0, 0, Spawner_C_Key_Spawner_Start, Spawner_C_Key_Spawner_Init};
+    spawner.FunctionKeys = SCR_OfcKeys(Spawner_KeyList());
+    for (size_t i = 0; i < 3; i++)
+    {
+        Set(spawner.Vars, "mo_EntryTemplate", i, fix::kTrainingFoe);
+        Set(spawner.Vars, "mo_EntrySpot", i, fix::kTrainingFoeSpots[i]);
+    }
+    Set(spawner.Vars, "mi_MaxAlive", 0, fix::kTrainingSpawnerMaxAlive);
+    Set(spawner.Vars, "mk_SpawnerKey", 0, fix::kTrainingSpawnerOwner);
+
+    // The sector switches its target on (message 110) when the hero enters.
+    fix::TrainingScript sector = Volume(fix::kTrainingSpawnerSector, fix::VarsFileOf(Sector_Vars),
+                                        fix::kTrainingSpawnerSectorCentre, fix::kTrainingSpawnerSectorHalf);
+    sector.ModelKey = Sector_C_Model;
+    sector.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
+    sector.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
+    fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
+    Set(own, "mi_SwitchedOn", 0, 1);
+    Set(own, "mi_ActionKind", 0, Sector_C_KindAllOn);
+    Set(own, "mi_Event", 0, 0xFFFFFFFFu);
+    Set(own, "mk_CheckpointMap", 0, fix::kTrainingList);
+    Set(own, "mk_OwnerKey", 0, fix::kTrainingSpawnerSectorOwner);
+    Set(own, "mo_Targets", 0, fix::kTrainingSpawner);
+    sector.InstanceVars = own;
+
+    // The foe's template: its message box at start (4), its routine on track 0.
+    fix::TrainingScript foe = Volume(fix::kTrainingFoe, fix::VarsFileOf(StandInFoe_Vars), fix::kTrainingFoeTemplateAt,
+                                     {0.1f, 0.1f, 0.1f});
+    foe.Vars.CallbackKeys = {0, 0, 0, 0, StandInFoe_C_Key_StandInFoe_Init, 0};
+    foe.Vars.TrackKeys[0] = StandInFoe_C_Key_StandInFoe_Main;
+    foe.FunctionKeys = SCR_OfcKeys(StandInFoe_KeyList());
+    Set(foe.Vars, "mf_HitAfter", 0, std::bit_cast<uint32_t>(fix::kTrainingFoeLife));
+
+    scripts.insert(scripts.end(), {registry, sector, spawner, foe});
+}
