@@ -1,0 +1,26 @@
+// The level puzzles' compiled routines by the keys of their function files.
+#pragma once
+
+#include "SCRkeys.h"
+
+#define LEVEL_PUZZLE_KEYS(K)                                                                                           \
+    K(0x32002b82, LightBeam_Init, Callback)                                                                            \
+    K(0x32002b88, LightBeam_Messages, Track)                                                                           \
+    K(0x32002b83, LightBeam_Enter, Callback)                                                                           \
+    K(0x32002b84, LightBeam_Leave, Callback)                                                                           \
+    K(0x32002b89, LightBeam_Main, State)                                                                               \
+    K(0x32016862, LightBeam_RefreshBeams, Callback)                                                                    \
+    K(0x32040aa0, LightBeam_Save, Callback)                                                                            \
+    K(0x700000d9, BoneMountSwitch_Messages, Track)                                                                     \
+    K(0x700000db, BoneMountSwitch_Init, Callback)
+
+#define LEVEL_PUZZLE_DECLARE_ROUTINE(key, routine, role) int32_t routine();
+LEVEL_PUZZLE_KEYS(LEVEL_PUZZLE_DECLARE_ROUTINE)
+#undef LEVEL_PUZZLE_DECLARE_ROUTINE
+
+#define LEVEL_PUZZLE_KEY_ENUM(key, routine, role) Level_C_Key_##routine = key,
+enum : uint32_t
+{
+    LEVEL_PUZZLE_KEYS(LEVEL_PUZZLE_KEY_ENUM)
+};
+#undef LEVEL_PUZZLE_KEY_ENUM

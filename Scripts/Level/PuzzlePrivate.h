@@ -1,0 +1,33 @@
+// Accessors the level puzzles share over their variables buffers. Private
+// to the level scripts.
+#pragma once
+
+#include "AIobject.h"
+#include "Ptr32.h"
+#include "SCRvars.h"
+
+#include <cstdint>
+
+struct OBJ_tdst_GameObject;
+
+inline int32_t& LP_I(char* v, const SCR_tdst_Var& row, uint32_t i = 0)
+{
+    return *SCR_pVar<int32_t>(v, row, i);
+}
+inline float& LP_F(char* v, const SCR_tdst_Var& row, uint32_t i = 0)
+{
+    return *SCR_pVar<float>(v, row, i);
+}
+inline MATH_tdst_Vector& LP_V(char* v, const SCR_tdst_Var& row, uint32_t i = 0)
+{
+    return *SCR_pVar<MATH_tdst_Vector>(v, row, i);
+}
+inline Ptr32<OBJ_tdst_GameObject>& LP_O(char* v, const SCR_tdst_Var& row, uint32_t i = 0)
+{
+    return *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, row, i);
+}
+// Element (k, j) of a two-dimensional array whose first index runs fastest.
+inline uint32_t LP_At2(const SCR_tdst_Var& row, uint32_t k, uint32_t j)
+{
+    return k + j * row.ul_Inner;
+}

@@ -1,0 +1,36 @@
+// Doubles of the level puzzles' tests: a ray cast over flat round panels
+// (each an object, a centre, a normal, a radius and material flags), bones
+// by table, and recorders of the material layers and the neighbours'
+// procedures (their calls reach the bench's call list).
+#pragma once
+
+#include "Math/MATHstruct.h"
+
+#include <cstdint>
+#include <vector>
+
+struct OBJ_tdst_GameObject;
+
+namespace puzzles
+{
+struct Panel
+{
+    OBJ_tdst_GameObject* Object = nullptr;
+    MATH_tdst_Vector Centre{};
+    MATH_tdst_Vector Normal{};
+    float Radius = 1.0f;
+    int32_t Material = 0;
+};
+struct Bone
+{
+    OBJ_tdst_GameObject* Owner = nullptr;
+    int32_t Id = 0;
+    OBJ_tdst_GameObject* Object = nullptr;
+};
+
+// Cleared by Reset (each test's set-up).
+extern std::vector<Panel> g_Panels;
+extern std::vector<Bone> g_Bones;
+extern int32_t g_Casts;
+void Reset();
+} // namespace puzzles
