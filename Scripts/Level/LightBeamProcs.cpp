@@ -143,9 +143,7 @@ void fn_SaveBeamPuzzleState(OBJ_tdst_GameObject* puzzle)
     const int32_t key = OwnerKey(v);
     if (key == IO_C_NoOwnerKey)
         return;
-    const uint32_t k = static_cast<uint32_t>(key);
-    if (AI_FACTCreate(g.pst_Object, k) || AI_FACTAttach(g.pst_Object, k))
-        AI_FACTSetInteger(g.pst_Object, Beam_i_PackState(v));
+    LP_b_SaveWord(g.pst_Object, key, Beam_i_PackState(v));
 }
 
 void fn_LoadBeamPuzzleState(OBJ_tdst_GameObject* puzzle)
@@ -153,11 +151,10 @@ void fn_LoadBeamPuzzleState(OBJ_tdst_GameObject* puzzle)
     SCR_tdst_ProcGuard g(puzzle);
     char* v = g.Vars();
     const int32_t key = OwnerKey(v);
-    // Only a record that exists is read: a load makes none.
-    if (key == IO_C_NoOwnerKey || !AI_FACTAttach(g.pst_Object, static_cast<uint32_t>(key)) ||
-        !AI_FACTTestFlags(g.pst_Object, IO_C_FactInteger))
+    int32_t saved = 0;
+    if (!LP_b_ReadWord(g.pst_Object, key, &saved))
         return;
-    const uint32_t word = static_cast<uint32_t>(AI_FACTGetInteger(g.pst_Object));
+    const uint32_t word = static_cast<uint32_t>(saved);
     const auto bit = [word](int32_t n) { return static_cast<int32_t>((word >> n) & 1u); };
     LP_I(v, BeamVar("mi_Running")) = bit(Beam_C_SaveRunning);
     if (bit(Beam_C_SaveRunning) && !LP_I(v, BeamVar("mi_AutoStart")))

@@ -12,7 +12,19 @@
     K(0x32016862, LightBeam_RefreshBeams, Callback)                                                                    \
     K(0x32040aa0, LightBeam_Save, Callback)                                                                            \
     K(0x700000d9, BoneMountSwitch_Messages, Track)                                                                     \
-    K(0x700000db, BoneMountSwitch_Init, Callback)
+    K(0x700000db, BoneMountSwitch_Init, Callback)                                                                      \
+    K(0x700001e0, GP13_Init, Callback)                                                                                 \
+    K(0x700001e7, GP13_Messages, Track)                                                                                \
+    K(0x700001eb, GP13_Opening, State)                                                                                 \
+    K(0x700001fd, GP13_SolvedRelease, State)                                                                           \
+    K(0x700001fe, GP13_FinaleBeams, State)                                                                             \
+    K(0x7000020c, GP13_MachineMotion, State)                                                                           \
+    K(0x70000439, GP13_SpeakerActions, State)                                                                          \
+    K(0x70000507, GP13_Setup, Callback)                                                                                \
+    K(0x70000509, GP13_SkipWatcher, State)                                                                             \
+    K(0x70005013, GP13_Hints, State)                                                                                   \
+    K(0x70005daa, GP13_StopPivotSound, Callback)                                                                       \
+    K(0x70005dad, GP13_DeleteBeams, Callback)
 
 #define LEVEL_PUZZLE_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 LEVEL_PUZZLE_KEYS(LEVEL_PUZZLE_DECLARE_ROUTINE)

@@ -31,3 +31,9 @@ inline uint32_t LP_At2(const SCR_tdst_Var& row, uint32_t k, uint32_t j)
 {
     return k + j * row.ul_Inner;
 }
+
+// The puzzles' saved word under an owner key (-1: none). Saving finds or
+// makes the key's record; reading takes only a record that exists and
+// holds a word. False when nothing was saved or read.
+bool LP_b_SaveWord(OBJ_tdst_GameObject* object, int32_t key, int32_t word);
+bool LP_b_ReadWord(OBJ_tdst_GameObject* object, int32_t key, int32_t* word);

@@ -12,6 +12,8 @@ namespace puzzles
 {
 std::vector<Panel> g_Panels;
 std::vector<Bone> g_Bones;
+std::vector<ZoneHit> g_ZoneHits;
+std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> g_ZoneValues;
 int32_t g_Casts = 0;
 namespace
 {
@@ -37,6 +39,8 @@ void Reset()
     g_HitPoint = {};
     g_HitMaterial = 0;
     g_Zones.clear();
+    g_ZoneHits.clear();
+    g_ZoneValues.clear();
 }
 } // namespace puzzles
 
@@ -152,4 +156,69 @@ void AI_COLSetZoneFlags(OBJ_tdst_GameObject* object, int32_t value)
 void AI_COLChangeZoneFlags(OBJ_tdst_GameObject* object, int32_t set, int32_t clear)
 {
     AI_COLSetZoneFlags(object, (AI_COLGetZoneFlags(object) | set) & ~clear);
+}
+
+int32_t AI_COLCollectObjects(OBJ_tdst_GameObject* object, uint32_t* objects, int32_t zone, int32_t test, int32_t,
+                             int32_t, int32_t)
+{
+    AI_ReportBuiltin("AI_COLCollectObjects", object, {double(zone), double(test)});
+    for (const ZoneHit& h : g_ZoneHits)
+        if (h.Object == object)
+        {
+            objects[0] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h.Found));
+            return 1;
+        }
+    return 0;
+}
+
+int32_t AI_COLGetZoneValue(OBJ_tdst_GameObject* object, int32_t zone)
+{
+    for (const auto& [o, value] : g_ZoneValues)
+        if (o == object && zone == 2)
+            return value;
+    return -1;
+}
+
+void AI_COLSetZoneValue(OBJ_tdst_GameObject* object, int32_t zone, int32_t value)
+{
+    AI_ReportBuiltin("AI_COLSetZoneValue", object, {double(zone), double(value)});
+    for (auto& [o, v] : g_ZoneValues)
+        if (o == object)
+        {
+            v = value;
+            return;
+        }
+    g_ZoneValues.emplace_back(object, value);
+}
+
+int32_t AI_ANIIsMainPlayerDone(OBJ_tdst_GameObject*)
+{
+    return 1;
+}
+
+void AI_ACTSetAction(OBJ_tdst_GameObject* object, int32_t action)
+{
+    AI_ReportBuiltin("AI_ACTSetAction", object, {double(action)});
+}
+
+void fn_LockLever(OBJ_tdst_GameObject* lever, int32_t on)
+{
+    AI_ReportBuiltin("fn_LockLever", lever, {double(on)});
+}
+
+void fn_CutRewindHistory(OBJ_tdst_GameObject* manager, float seconds)
+{
+    AI_ReportBuiltin("fn_CutRewindHistory", manager, {double(seconds)});
+}
+
+void fn_StartCameraShake(OBJ_tdst_GameObject* camera, float duration, float roll, float position, int32_t force,
+                         float fadeIn, float fadeOut)
+{
+    AI_ReportBuiltin("fn_StartCameraShake", camera,
+                     {double(duration), double(roll), double(position), double(force), double(fadeIn), double(fadeOut)});
+}
+
+void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t control)
+{
+    AI_ReportBuiltin("fn_SetPlayerControl", hero, {double(control)});
 }

@@ -7,6 +7,7 @@
 #include "Math/MATHstruct.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct OBJ_tdst_GameObject;
@@ -28,8 +29,18 @@ struct Bone
     OBJ_tdst_GameObject* Object = nullptr;
 };
 
+// The object a collision-zone test of the key object finds first.
+struct ZoneHit
+{
+    OBJ_tdst_GameObject* Object = nullptr;
+    OBJ_tdst_GameObject* Found = nullptr;
+};
+
 // Cleared by Reset (each test's set-up).
 extern std::vector<Panel> g_Panels;
+extern std::vector<ZoneHit> g_ZoneHits;
+// Zone-2 values by object (AI_COLGetZoneValue reads -1 for others).
+extern std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> g_ZoneValues;
 extern std::vector<Bone> g_Bones;
 extern int32_t g_Casts;
 void Reset();
