@@ -24,7 +24,10 @@
     K(0x70000509, GP13_SkipWatcher, State)                                                                             \
     K(0x70005013, GP13_Hints, State)                                                                                   \
     K(0x70005daa, GP13_StopPivotSound, Callback)                                                                       \
-    K(0x70005dad, GP13_DeleteBeams, Callback)
+    K(0x70005dad, GP13_DeleteBeams, Callback)                                                                          \
+    K(0x700001d9, GP73_Forges_ShutTimedPipes, State)                                                                   \
+    K(0x70000176, GP73_Forges_Init, Callback)                                                                          \
+    K(0x70000177, GP73_Forges_Messages, Track)
 
 #define LEVEL_PUZZLE_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 LEVEL_PUZZLE_KEYS(LEVEL_PUZZLE_DECLARE_ROUTINE)

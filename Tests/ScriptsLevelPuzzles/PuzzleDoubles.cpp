@@ -15,6 +15,15 @@ std::vector<Bone> g_Bones;
 std::vector<ZoneHit> g_ZoneHits;
 std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> g_ZoneValues;
 int32_t g_Casts = 0;
+std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> g_GeneratorFlags;
+
+int32_t GeneratorFlags(OBJ_tdst_GameObject* object)
+{
+    for (const auto& [o, flags] : g_GeneratorFlags)
+        if (o == object)
+            return flags;
+    return 0;
+}
 namespace
 {
 MATH_tdst_Vector g_HitPoint{};
@@ -41,6 +50,7 @@ void Reset()
     g_Zones.clear();
     g_ZoneHits.clear();
     g_ZoneValues.clear();
+    g_GeneratorFlags.clear();
 }
 } // namespace puzzles
 
@@ -221,4 +231,16 @@ void fn_StartCameraShake(OBJ_tdst_GameObject* camera, float duration, float roll
 void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t control)
 {
     AI_ReportBuiltin("fn_SetPlayerControl", hero, {double(control)});
+}
+
+void AI_OBJGeneratorSetFlags(OBJ_tdst_GameObject* object, int32_t set, int32_t clear)
+{
+    const int32_t flags = (GeneratorFlags(object) | set) & ~clear;
+    for (auto& [o, f] : g_GeneratorFlags)
+        if (o == object)
+        {
+            f = flags;
+            return;
+        }
+    g_GeneratorFlags.emplace_back(object, flags);
 }

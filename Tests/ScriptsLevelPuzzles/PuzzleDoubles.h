@@ -43,5 +43,8 @@ extern std::vector<ZoneHit> g_ZoneHits;
 extern std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> g_ZoneValues;
 extern std::vector<Bone> g_Bones;
 extern int32_t g_Casts;
+// Particle-generator flag words by object.
+extern std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> g_GeneratorFlags;
+int32_t GeneratorFlags(OBJ_tdst_GameObject* object);
 void Reset();
 } // namespace puzzles
