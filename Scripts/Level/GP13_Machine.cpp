@@ -340,7 +340,8 @@ int32_t GP13_Messages()
         return AI_C_Code_CompiledEnd;
     while (AI_MSGGetCount(self) > 0)
     {
-        const AI_tdst_Message m = *AI_MSGGetMessage(self, 0);
+        // The message the box gives next (its newest), read before taking.
+        const AI_tdst_Message m = *AI_MSGGetMessage(self, AI_MSGGetCount(self) - 1);
         const int32_t mode = Int(v, MoonVar("mi_State"));
         Next next = Next::Consume;
         if (mode == Moon_C_Finished)

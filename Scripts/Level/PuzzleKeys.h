@@ -27,7 +27,16 @@
     K(0x70005dad, GP13_DeleteBeams, Callback)                                                                          \
     K(0x700001d9, GP73_Forges_ShutTimedPipes, State)                                                                   \
     K(0x70000176, GP73_Forges_Init, Callback)                                                                          \
-    K(0x70000177, GP73_Forges_Messages, Track)
+    K(0x70000177, GP73_Forges_Messages, Track)                                                                         \
+    K(0x70000315, Sequence_Messages, Track)                                                                            \
+    K(0x70001f6b, Sequence_ReaimCloths, Callback)                                                                      \
+    K(0x70000318, Sequence_Init, Callback)                                                                             \
+    K(0x700004d1, Sequence_CallOut, State)                                                                             \
+    K(0x700004d3, Sequence_FindHero, Callback)                                                                         \
+    K(0x700004da, Sequence_CallAgain, State)                                                                           \
+    K(0x700023ae, Sequence_Hum, Track)                                                                                 \
+    K(0x7000031d, Sequence_Step, State)                                                                                \
+    K(0x700004d5, Sequence_Narration, State)
 
 #define LEVEL_PUZZLE_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 LEVEL_PUZZLE_KEYS(LEVEL_PUZZLE_DECLARE_ROUTINE)

@@ -154,8 +154,9 @@ TEST_F(MoonRod, LeverAFromThreeRaisesToFiveInOneDoubleSpeedMotion)
     Playable();
     I("mi_Dial") = 3;
     Pos(O("mo_Pivot")).z = 0.0f;
-    SendFrom("mo_LeverA", Moon_C_MsgLever, Moon_C_IdRaise);
+    // The box gives its newest message first: lever A's.
     SendFrom("mo_LeverB", Moon_C_MsgLever, Moon_C_IdRaise);
+    SendFrom("mo_LeverA", Moon_C_MsgLever, Moon_C_IdRaise);
     Step();
     // The second lever message of the frame is dropped.
     EXPECT_EQ(AI_MSGGetCount(m_Puzzle), 0);

@@ -3,6 +3,7 @@
 
 #include "AIhook.h"
 #include "AIstruct.h"
+#include "Math/MATHstruct.h"
 
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,9 @@ std::vector<ZoneHit> g_ZoneHits;
 std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> g_ZoneValues;
 int32_t g_Casts = 0;
 std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> g_GeneratorFlags;
+bool g_HeroSettled = true;
+bool g_PlaysPlaying = true;
+int32_t g_NextPlay = 100;
 
 int32_t GeneratorFlags(OBJ_tdst_GameObject* object)
 {
@@ -51,6 +55,9 @@ void Reset()
     g_ZoneHits.clear();
     g_ZoneValues.clear();
     g_GeneratorFlags.clear();
+    g_HeroSettled = true;
+    g_PlaysPlaying = true;
+    g_NextPlay = 100;
 }
 } // namespace puzzles
 
@@ -243,4 +250,35 @@ void AI_OBJGeneratorSetFlags(OBJ_tdst_GameObject* object, int32_t set, int32_t c
             return;
         }
     g_GeneratorFlags.emplace_back(object, flags);
+}
+
+void fn_TeleportHero(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* at, const MATH_tdst_Vector* d)
+{
+    AI_ReportBuiltin("fn_TeleportHero", hero, {at->x, at->y, at->z, d->x, d->y, d->z});
+}
+
+void fn_bIsHeroSettled(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = g_HeroSettled ? 1 : 0;
+}
+
+bool SOUND_IsPlaying(int32_t)
+{
+    return g_PlaysPlaying;
+}
+
+void SOUND_SetObjectVolume(OBJ_tdst_GameObject* object, int32_t group, float value)
+{
+    AI_ReportBuiltin("SOUND_SetObjectVolume", object, {double(group), double(value)});
+}
+
+int32_t AI_SNDPlayAndTrack(OBJ_tdst_GameObject* object, int32_t group, uint32_t event)
+{
+    AI_ReportBuiltin("AI_SNDPlayAndTrack", object, {double(group), double(event)});
+    return g_NextPlay++;
+}
+
+void AI_GFXResetEffect1023(OBJ_tdst_GameObject* object, int32_t value, float a, float b, float c)
+{
+    AI_ReportBuiltin("AI_GFXResetEffect1023", object, {double(value), double(a), double(b), double(c)});
 }

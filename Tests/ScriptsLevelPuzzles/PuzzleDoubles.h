@@ -46,5 +46,9 @@ extern int32_t g_Casts;
 // Particle-generator flag words by object.
 extern std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> g_GeneratorFlags;
 int32_t GeneratorFlags(OBJ_tdst_GameObject* object);
+// The hero settled (fn_bIsHeroSettled), and whether tracked plays still
+// play (SOUND_IsPlaying); tracked plays get ids 100, 101 ...
+extern bool g_HeroSettled;
+extern bool g_PlaysPlaying;
 void Reset();
 } // namespace puzzles
