@@ -416,19 +416,7 @@ void fn_CreateBeamEffect(OBJ_tdst_GameObject* puzzle, int32_t* out, const MATH_t
                          const MATH_tdst_Vector* end, float width)
 {
     SCR_tdst_ProcGuard g(puzzle);
-    OBJ_tdst_GameObject* self = g.pst_Object;
-    const int32_t id = AI_GFXCreateDynamicHigh(self, Beam_C_BeamEffectType);
-    AI_GFXSetFlag(self, id, 0, 1);
-    AI_GFXSetFlag(self, id, 2, 1);
-    if (GFX_tdst_List* list = AI_GFXListOf(id))
-    {
-        GFX_SetVectorParam(list, id, 1200, start);
-        GFX_SetVectorParam(list, id, 1201, end);
-    }
-    AI_GFXSetFloatParam(self, id, 1000, width);
-    AI_GFXSetFloatParam(self, id, 1001, 1.6f);
-    AI_GFXSetIntParam(self, id, 1100, Beam_C_BeamColour);
-    AI_GFXSetMaterial(self, id, SCR_pst_ObjectOfKey(Beam_C_MaterialObjectKey), 0);
+    const int32_t id = LP_i_CreateLine(g.pst_Object, *start, *end, width, 1.6f);
     *out = id;
 }
 

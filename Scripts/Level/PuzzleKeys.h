@@ -36,7 +36,11 @@
     K(0x700004da, Sequence_CallAgain, State)                                                                           \
     K(0x700023ae, Sequence_Hum, Track)                                                                                 \
     K(0x7000031d, Sequence_Step, State)                                                                                \
-    K(0x700004d5, Sequence_Narration, State)
+    K(0x700004d5, Sequence_Narration, State)                                                                           \
+    K(0x32002a6c, FourCarrier_Messages, Track)                                                                         \
+    K(0x32002a6d, FourCarrier_Init, Callback)                                                                          \
+    K(0x32002a6e, FourCarrier_Start, State)                                                                            \
+    K(0x32002a6f, FourCarrier_Run, State)
 
 #define LEVEL_PUZZLE_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 LEVEL_PUZZLE_KEYS(LEVEL_PUZZLE_DECLARE_ROUTINE)

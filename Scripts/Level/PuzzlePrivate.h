@@ -37,3 +37,9 @@ inline uint32_t LP_At2(const SCR_tdst_Var& row, uint32_t k, uint32_t j)
 // holds a word. False when nothing was saved or read.
 bool LP_b_SaveWord(OBJ_tdst_GameObject* object, int32_t key, int32_t word);
 bool LP_b_ReadWord(OBJ_tdst_GameObject* object, int32_t key, int32_t* word);
+
+// A line effect (type 1) of the puzzle object from start to end: flags 0
+// and 2, the width and second float, the beams' colour and the material of
+// the world object the beams use. The effect's id.
+int32_t LP_i_CreateLine(OBJ_tdst_GameObject* owner, const MATH_tdst_Vector& start, const MATH_tdst_Vector& end,
+                        float width, float second);

@@ -19,6 +19,7 @@ int32_t g_Casts = 0;
 std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> g_GeneratorFlags;
 bool g_HeroSettled = true;
 bool g_PlaysPlaying = true;
+bool g_EventTracksPlaying = false;
 int32_t g_NextPlay = 100;
 
 int32_t GeneratorFlags(OBJ_tdst_GameObject* object)
@@ -57,6 +58,7 @@ void Reset()
     g_GeneratorFlags.clear();
     g_HeroSettled = true;
     g_PlaysPlaying = true;
+    g_EventTracksPlaying = false;
     g_NextPlay = 100;
 }
 } // namespace puzzles
@@ -281,4 +283,19 @@ int32_t AI_SNDPlayAndTrack(OBJ_tdst_GameObject* object, int32_t group, uint32_t 
 void AI_GFXResetEffect1023(OBJ_tdst_GameObject* object, int32_t value, float a, float b, float c)
 {
     AI_ReportBuiltin("AI_GFXResetEffect1023", object, {double(value), double(a), double(b), double(c)});
+}
+
+void AI_EVEPlayTrack(OBJ_tdst_GameObject* object, int32_t track)
+{
+    AI_ReportBuiltin("AI_EVEPlayTrack", object, {double(track)});
+}
+
+int32_t AI_EVEAreTracksStopped(OBJ_tdst_GameObject*)
+{
+    return g_EventTracksPlaying ? 0 : 1;
+}
+
+void AI_OBJDetachFromFather(OBJ_tdst_GameObject* object)
+{
+    AI_ReportBuiltin("AI_OBJDetachFromFather", object, {});
 }

@@ -50,5 +50,7 @@ int32_t GeneratorFlags(OBJ_tdst_GameObject* object);
 // play (SOUND_IsPlaying); tracked plays get ids 100, 101 ...
 extern bool g_HeroSettled;
 extern bool g_PlaysPlaying;
+// Event tracks still playing (AI_EVEAreTracksStopped answers the opposite).
+extern bool g_EventTracksPlaying;
 void Reset();
 } // namespace puzzles
