@@ -40,7 +40,16 @@
     K(0x32002a6c, FourCarrier_Messages, Track)                                                                         \
     K(0x32002a6d, FourCarrier_Init, Callback)                                                                          \
     K(0x32002a6e, FourCarrier_Start, State)                                                                            \
-    K(0x32002a6f, FourCarrier_Run, State)
+    K(0x32002a6f, FourCarrier_Run, State)                                                                              \
+    K(0x3200e5aa, BoneMount_Mount, Callback)                                                                           \
+    K(0x32003797, Dissolve_Messages, Track)                                                                            \
+    K(0x3200379a, Dissolve_Init, Callback)                                                                             \
+    K(0x330012d4, HeroBurst_Stop, Callback)                                                                            \
+    K(0x33000d3f, ScaleBurst_Keys, Callback)                                                                           \
+    K(0x33000d44, ScaleBurst_Start, Callback)                                                                          \
+    K(0x33000d4f, ScaleBurst_Animate, State)                                                                           \
+    K(0x330008b1, TimedRemoval_State1, Callback)                                                                       \
+    K(0x330008b3, TimedRemoval_State2, State)
 
 #define LEVEL_PUZZLE_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 LEVEL_PUZZLE_KEYS(LEVEL_PUZZLE_DECLARE_ROUTINE)
