@@ -227,7 +227,7 @@ void fn_AttachMechanismKey(OBJ_tdst_GameObject* mechanism)
         AI_FACTAttach(g.pst_Object, static_cast<uint32_t>(key));
 }
 
-int32_t FourCarrier_Init()
+int32_t FourCarrierMechanism_Init()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
     char* v = Vars();
@@ -239,11 +239,11 @@ int32_t FourCarrier_Init()
             AI_GROCloneMaterial(o);
     fn_AttachMechanismKey(self);
     if (!LP_I(v, CarrierVar("mi_NoMessages")))
-        AI_AITrackSet(0, AI_pst_FunctionOfKey(Level_C_Key_FourCarrier_Messages));
+        AI_AITrackSet(0, AI_pst_FunctionOfKey(Level_C_Key_FourCarrierMechanism_Messages));
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t FourCarrier_Messages()
+int32_t FourCarrierMechanism_Messages()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
     if (!self)
@@ -264,7 +264,7 @@ int32_t FourCarrier_Messages()
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t FourCarrier_Start()
+int32_t FourCarrierMechanism_Start()
 {
     char* v = Vars();
     if (!v)
@@ -274,11 +274,11 @@ int32_t FourCarrier_Start()
     int32_t start = 0;
     std::memcpy(&start, v + Carrier_C_StartFlagOffset, sizeof start);
     if (start)
-        AI_AITrackSet(2, AI_pst_FunctionOfKey(Level_C_Key_FourCarrier_Run));
+        AI_AITrackSet(2, AI_pst_FunctionOfKey(Level_C_Key_FourCarrierMechanism_Run));
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t FourCarrier_Run()
+int32_t FourCarrierMechanism_Run()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
     if (!self || !Vars())

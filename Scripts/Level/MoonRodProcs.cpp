@@ -375,7 +375,7 @@ void fn_BlockLevers(OBJ_tdst_GameObject* puzzle, int32_t flag)
         return;
     for (const char* lever : {"mo_LeverB", "mo_LeverA"})
         if (OBJ_tdst_GameObject* l = Obj(v, lever))
-            fn_LockLever(l, flag);
+            fn_SetLeverBlocked(l, flag);
 }
 
 void fn_RaiseRods(OBJ_tdst_GameObject* puzzle, int32_t* out)

@@ -240,3 +240,57 @@ void fn_TurnPivot(OBJ_tdst_GameObject* puzzle, int32_t* out, int32_t direction, 
 void fn_PlayPivotFeedback(OBJ_tdst_GameObject* puzzle, int32_t start, int32_t raising, int32_t lowering);
 void fn_RestoreRodsOnBones(OBJ_tdst_GameObject* puzzle);
 void fn_SetSolvedLook(OBJ_tdst_GameObject* puzzle);
+
+// The same procedures under the names the machine description gives them.
+inline void fn_CheckGP13Solution(OBJ_tdst_GameObject* puzzle)
+{
+    fn_UpdateLeverLimits(puzzle);
+}
+inline void fn_UpdateSocketLights(OBJ_tdst_GameObject* puzzle)
+{
+    fn_CheckRodAlignment(puzzle);
+}
+inline void fn_SetLeversLocked(OBJ_tdst_GameObject* puzzle, int32_t flag)
+{
+    fn_BlockLevers(puzzle, flag);
+}
+inline void fn_PlayMachineFeedback(OBJ_tdst_GameObject* puzzle, int32_t start, int32_t raise, int32_t lower)
+{
+    fn_PlayPivotFeedback(puzzle, start, raise, lower);
+}
+inline void fn_bIsRodFacingPlug(OBJ_tdst_GameObject* puzzle, OBJ_tdst_GameObject* rod, OBJ_tdst_GameObject* plug,
+                                int32_t* out)
+{
+    fn_bAreObjectsAligned(puzzle, out, rod, plug);
+}
+inline void fn_bLiftPlatform(OBJ_tdst_GameObject* puzzle, int32_t up, int32_t distance, float speed, int32_t* out)
+{
+    fn_LiftPivot(puzzle, out, up, distance, speed);
+}
+inline void fn_bTurnPlatform(OBJ_tdst_GameObject* puzzle, int32_t direction, float angle, int32_t* out)
+{
+    fn_TurnPivot(puzzle, out, direction, angle);
+}
+inline void fn_bStepRodExchange(OBJ_tdst_GameObject* puzzle, int32_t rod, int32_t phase, int32_t* out)
+{
+    fn_MoveRod(puzzle, out, rod, phase);
+}
+inline void fn_bSlideRodsOut(OBJ_tdst_GameObject* puzzle, int32_t* out)
+{
+    fn_RaiseRods(puzzle, out);
+}
+inline void fn_SetOrbGlow(OBJ_tdst_GameObject* puzzle, int32_t value)
+{
+    fn_SetCoreLayerValue(puzzle, value);
+}
+inline void fn_FinishGP13Finale(OBJ_tdst_GameObject* puzzle)
+{
+    fn_SetSolvedLook(puzzle);
+}
+// The finale's beams are the beam effects of the puzzle (its second float
+// is the one the beam states give, 1.6).
+inline void fn_CreateBeam(OBJ_tdst_GameObject* puzzle, int32_t* out, const MATH_tdst_Vector* start,
+                          const MATH_tdst_Vector* end, float width)
+{
+    fn_CreateBeamEffect(puzzle, out, start, end, width);
+}

@@ -6,8 +6,8 @@
 #define LEVEL_PUZZLE_KEYS(K)                                                                                           \
     K(0x32002b82, LightBeam_Init, Callback)                                                                            \
     K(0x32002b88, LightBeam_Messages, Track)                                                                           \
-    K(0x32002b83, LightBeam_Enter, Callback)                                                                           \
-    K(0x32002b84, LightBeam_Leave, Callback)                                                                           \
+    K(0x32002b83, FourteenSlotPuzzle_Restore, Callback)                                                                \
+    K(0x32002b84, FourteenSlotPuzzle_CleanUp, Callback)                                                                \
     K(0x32002b89, LightBeam_Main, State)                                                                               \
     K(0x32016862, LightBeam_RefreshBeams, Callback)                                                                    \
     K(0x32040aa0, LightBeam_Save, Callback)                                                                            \
@@ -28,19 +28,19 @@
     K(0x700001d9, GP73_Forges_ShutTimedPipes, State)                                                                   \
     K(0x70000176, GP73_Forges_Init, Callback)                                                                          \
     K(0x70000177, GP73_Forges_Messages, Track)                                                                         \
-    K(0x70000315, Sequence_Messages, Track)                                                                            \
-    K(0x70001f6b, Sequence_ReaimCloths, Callback)                                                                      \
-    K(0x70000318, Sequence_Init, Callback)                                                                             \
-    K(0x700004d1, Sequence_CallOut, State)                                                                             \
-    K(0x700004d3, Sequence_FindHero, Callback)                                                                         \
-    K(0x700004da, Sequence_CallAgain, State)                                                                           \
-    K(0x700023ae, Sequence_Hum, Track)                                                                                 \
-    K(0x7000031d, Sequence_Step, State)                                                                                \
-    K(0x700004d5, Sequence_Narration, State)                                                                           \
-    K(0x32002a6c, FourCarrier_Messages, Track)                                                                         \
-    K(0x32002a6d, FourCarrier_Init, Callback)                                                                          \
-    K(0x32002a6e, FourCarrier_Start, State)                                                                            \
-    K(0x32002a6f, FourCarrier_Run, State)                                                                              \
+    K(0x70000315, PuzzleSequence_Messages, Track)                                                                      \
+    K(0x70001f6b, PuzzleSequence_ReaimCloths, Callback)                                                                \
+    K(0x70000318, PuzzleSequence_Init, Callback)                                                                       \
+    K(0x700004d1, PuzzleSequence_CallOut, State)                                                                       \
+    K(0x700004d3, PuzzleSequence_FindHero, Callback)                                                                   \
+    K(0x700004da, PuzzleSequence_CallAgain, State)                                                                     \
+    K(0x700023ae, PuzzleSequence_Hum, Track)                                                                           \
+    K(0x7000031d, PuzzleSequence_Step, State)                                                                          \
+    K(0x700004d5, PuzzleSequence_Narration, State)                                                                     \
+    K(0x32002a6c, FourCarrierMechanism_Messages, Track)                                                                \
+    K(0x32002a6d, FourCarrierMechanism_Init, Callback)                                                                 \
+    K(0x32002a6e, FourCarrierMechanism_Start, State)                                                                   \
+    K(0x32002a6f, FourCarrierMechanism_Run, State)                                                                     \
     K(0x3200e5aa, BoneMount_Mount, Callback)                                                                           \
     K(0x32003797, Dissolve_Messages, Track)                                                                            \
     K(0x3200379a, Dissolve_Init, Callback)                                                                             \

@@ -43,3 +43,6 @@ bool LP_b_ReadWord(OBJ_tdst_GameObject* object, int32_t key, int32_t* word);
 // the world object the beams use. The effect's id.
 int32_t LP_i_CreateLine(OBJ_tdst_GameObject* owner, const MATH_tdst_Vector& start, const MATH_tdst_Vector& end,
                         float width, float second);
+
+// A lever blocked does not turn (its flag 0x20).
+void fn_SetLeverBlocked(OBJ_tdst_GameObject* lever, int32_t flag);

@@ -19,6 +19,7 @@
 #include "SCRguard.h"
 #include "SCRresolve.h"
 #include "SOUNDbinding.h"
+#include "SCRbuiltins.h"
 
 #include <cmath>
 #include <vector>
@@ -130,8 +131,7 @@ void SetCloth(OBJ_tdst_GameObject* marker, const MATH_tdst_Vector& a, const MATH
     if (!marker)
         return;
     MATH_tdst_Vector first = a, second = b;
-    // The cloth's two vectors.
-    AI_MDFClothSetBox(marker, &first, &second);
+    AI_MDFClothSetVectors(marker, &first, &second);
 }
 
 void AimColumn(char* v, int32_t column, float sign)
@@ -173,7 +173,7 @@ Next SwitchOn(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m)
         if (Int(v, "mi_Step") == Int(v, "mi_NarrationStage"))
         {
             StopNarrationSound(v);
-            AI_AITrackSet(1, Routine(Level_C_Key_Sequence_Narration));
+            AI_AITrackSet(1, Routine(Level_C_Key_PuzzleSequence_Narration));
         }
         return Next::Consume;
     }
@@ -184,7 +184,7 @@ Next SwitchOn(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m)
     if (right >= 0 && Same(sender, Seq_pst_Cell(v, Seq_C_RowTrigger, right)))
     {
         fn_SendStepMessage(self, Seq_pst_Cell(v, Seq_C_RowFeedback, right), 0);
-        AI_AITrackSet(0, Routine(Level_C_Key_Sequence_Step));
+        AI_AITrackSet(0, Routine(Level_C_Key_PuzzleSequence_Step));
         return Next::Consume;
     }
     int32_t found = -1;
@@ -196,7 +196,7 @@ Next SwitchOn(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m)
     else
         EmptyRoutine("PuzzleSequence : switch-on from an object that is no trigger");
     Int(v, "mi_Step") = -1;
-    AI_AITrackSet(0, Routine(Level_C_Key_Sequence_Step));
+    AI_AITrackSet(0, Routine(Level_C_Key_PuzzleSequence_Step));
     return Next::Consume;
 }
 
@@ -217,7 +217,7 @@ void Restart(OBJ_tdst_GameObject* self, char* v)
     StopNarrationSound(v);
     LP_F(v, SeqVar("mf_LastRestart")) = AI_TIMEGetTime();
     AI_AITrackStop(1);
-    AI_AITrackSet(1, Routine(Level_C_Key_Sequence_CallOut));
+    AI_AITrackSet(1, Routine(Level_C_Key_PuzzleSequence_CallOut));
     AI_GFXResetEffect1023(self, -1, 0.1f, 0.1f, 0.2f);
     if (const int32_t sound = Int(v, "k_RestartSound"); sound && Obj(v, "mo_Hero"))
         AI_SNDPlay(Obj(v, "mo_Hero"), Seq_C_SoundGroup, static_cast<SoundEventEditorId>(sound));
@@ -247,7 +247,7 @@ void Advance(OBJ_tdst_GameObject* self, char* v, int32_t column)
     StopNarrationSound(v);
     AI_AITrackStop(1);
     if (step == Int(v, "mi_NarrationStage"))
-        AI_AITrackSet(1, Routine(Level_C_Key_Sequence_Narration));
+        AI_AITrackSet(1, Routine(Level_C_Key_PuzzleSequence_Narration));
     else
     {
         OBJ_tdst_GameObject* hero = Obj(v, "mo_Hero");
@@ -259,7 +259,7 @@ void Advance(OBJ_tdst_GameObject* self, char* v, int32_t column)
             Voice(hero, Seq_C_Prompts, 0, 0, 20.0f);
         }
         Voice(next, Seq_C_Prompts, 1, 0, 1.0f);
-        AI_AITrackSet(1, Routine(Level_C_Key_Sequence_CallAgain));
+        AI_AITrackSet(1, Routine(Level_C_Key_PuzzleSequence_CallAgain));
     }
     if (step >= Int(v, "mi_CheckpointStep"))
         Int(v, "mi_BeforeCheckpoint") = 0;
@@ -340,7 +340,7 @@ void fn_ReaimAllStepCloths(OBJ_tdst_GameObject* sequence)
         fn_AimStepCloths(g.pst_Object, n);
 }
 
-int32_t Sequence_Init()
+int32_t PuzzleSequence_Init()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
     char* v = Vars();
@@ -355,20 +355,20 @@ int32_t Sequence_Init()
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t Sequence_FindHero()
+int32_t PuzzleSequence_FindHero()
 {
     if (char* v = Vars())
         LP_O(v, SeqVar("mo_Hero")) = AI_AIGetMainActor(0);
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t Sequence_ReaimCloths()
+int32_t PuzzleSequence_ReaimCloths()
 {
     fn_ReaimAllStepCloths(AI_gpst_CurrentGameObject);
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t Sequence_Messages()
+int32_t PuzzleSequence_Messages()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
     char* v = Vars();
@@ -395,7 +395,7 @@ int32_t Sequence_Messages()
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t Sequence_Step()
+int32_t PuzzleSequence_Step()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
     char* v = Vars();
@@ -427,7 +427,7 @@ int32_t Sequence_Step()
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t Sequence_Narration()
+int32_t PuzzleSequence_Narration()
 {
     char* v = Vars();
     if (!v)
@@ -458,11 +458,11 @@ int32_t Sequence_Narration()
             Voice(l.Hero ? hero : portal, Seq_C_Narration, l.Line, l.Mode, l.Delay);
         stage++;
     }
-    AI_AITrackCurChange(Routine(Level_C_Key_Sequence_CallAgain));
+    AI_AITrackCurChange(Routine(Level_C_Key_PuzzleSequence_CallAgain));
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t Sequence_CallOut()
+int32_t PuzzleSequence_CallOut()
 {
     char* v = Vars();
     if (!v || !(LP_F(v, SeqVar("mf_LastRestart")) + 0.5f < AI_TIMEGetTime()))
@@ -474,11 +474,11 @@ int32_t Sequence_CallOut()
         CallPairs(v, CurrentPortal(v), {10.0f, 20.0f, 20.0f});
     }
     count = count >= 14 ? 0 : count + 1;
-    AI_AITrackCurChange(Routine(Level_C_Key_Sequence_CallAgain));
+    AI_AITrackCurChange(Routine(Level_C_Key_PuzzleSequence_CallAgain));
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t Sequence_CallAgain()
+int32_t PuzzleSequence_CallAgain()
 {
     char* v = Vars();
     if (v && AI_SNDIsVoiceQueueEmpty())
@@ -486,7 +486,7 @@ int32_t Sequence_CallAgain()
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t Sequence_Hum()
+int32_t PuzzleSequence_Hum()
 {
     char* v = Vars();
     if (!v || Int(v, "mi_Step") < 0 || !Int(v, "k_Hum") || !Int(v, "mi_HumEnabled"))

@@ -4,6 +4,7 @@
 #include "AIfunctions_gfx.h"
 #include "GFX.h"
 #include "LightBeamPuzzle.h"
+#include "ObjectsProcs.h"
 #include "OwnerKeyState.h"
 #include "PuzzlePrivate.h"
 #include "SCRbuiltins.h"
@@ -45,4 +46,9 @@ int32_t LP_i_CreateLine(OBJ_tdst_GameObject* owner, const MATH_tdst_Vector& star
     AI_GFXSetIntParam(owner, id, 1100, Beam_C_BeamColour);
     AI_GFXSetMaterial(owner, id, SCR_pst_ObjectOfKey(Beam_C_MaterialObjectKey), 0);
     return id;
+}
+
+void fn_SetLeverBlocked(OBJ_tdst_GameObject* lever, int32_t flag)
+{
+    fn_LockLever(lever, flag);
 }

@@ -275,7 +275,7 @@ int32_t LightBeam_Main()
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t LightBeam_Enter()
+int32_t FourteenSlotPuzzle_Restore()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
     char* v = Vars();
@@ -295,7 +295,7 @@ int32_t LightBeam_Enter()
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t LightBeam_Leave()
+int32_t FourteenSlotPuzzle_CleanUp()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
     char* v = Vars();

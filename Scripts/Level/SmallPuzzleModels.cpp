@@ -281,6 +281,16 @@ int32_t Word(OBJ_tdst_GameObject* object, uint32_t offset)
     const int32_t* w = GameFlow_pObjectVar<int32_t>(object, SCR_tdst_Var{"mi_Word", offset, SCR_C_Int});
     return w ? *w : 0;
 }
+
+// The object's word 16 or 24 masked with the bit (0 when it cannot be read).
+void fn_bGetEventBit16(OBJ_tdst_GameObject* object, int32_t* out, int32_t bit)
+{
+    *out = Word(object, 16) & (1 << bit);
+}
+void fn_bGetEventBit24(OBJ_tdst_GameObject* object, int32_t* out, int32_t bit)
+{
+    *out = Word(object, 24) & (1 << bit);
+}
 } // namespace
 
 void fn_bGetSwitchFlag21(OBJ_tdst_GameObject* object, int32_t* out)
@@ -290,10 +300,11 @@ void fn_bGetSwitchFlag21(OBJ_tdst_GameObject* object, int32_t* out)
 
 void fn_bGetSwitchEventBit2(OBJ_tdst_GameObject* object, int32_t* out)
 {
-    *out = Word(object, 16) & 4;
+    fn_bGetEventBit16(object, out, 2);
 }
 
 void fn_bGetSwitchEventBit1(OBJ_tdst_GameObject* object, int32_t* out)
 {
-    *out = (Word(object, 24) & 2) ? 1 : 0;
+    fn_bGetEventBit24(object, out, 1);
+    *out = *out ? 1 : 0;
 }

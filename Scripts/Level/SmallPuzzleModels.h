@@ -1,7 +1,9 @@
 // Small puzzle models: BoneMount (objects hung on the current object's
-// bones), DissolveEffect, the rest of the scale pulse effect and of the
-// timed self-removal, and the switch-state queries that the IO manager's
-// linked-switch test calls by the switch's model.
+// bones), DissolveEffect, the rest of the ScalePulseEffect (ScaleBurst
+// here), of the HeroParticleBurst (HeroBurst) and of the TimedSelfRemoval
+// (FadingDebris), and the switch-state queries that the IO manager's
+// linked-switch test calls by the switch's model. The VisualToggle is the
+// ShowHideToggle of the level effects.
 #pragma once
 
 #include "SCRvars.h"

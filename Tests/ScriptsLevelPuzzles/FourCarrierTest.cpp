@@ -48,7 +48,7 @@ protected:
         O("mo_GuideCentre") = m_Centre;
         OBJ_pst_GetGlobalMatrix(m_Centre)->st_T = {1, 2, 3};
         I("mk_owner") = 0x0d0106ff;
-        Run(m_Mech, Level_C_Key_FourCarrier_Init);
+        Run(m_Mech, Level_C_Key_FourCarrierMechanism_Init);
     }
     void TearDown() override
     {
@@ -88,7 +88,7 @@ TEST_F(FourCarrier, InitMakesPrivateMaterialsAndStartsTheMessages)
     const auto clones = m_Bench->CallsOf("AI_GROCloneMaterial");
     ASSERT_EQ(clones.size(), 4u);
     EXPECT_EQ(clones[3].Object, m_Cell[3][Carrier_C_ColPrivate]);
-    EXPECT_EQ(Track(0), AI_pst_FunctionOfKey(Level_C_Key_FourCarrier_Messages));
+    EXPECT_EQ(Track(0), AI_pst_FunctionOfKey(Level_C_Key_FourCarrierMechanism_Messages));
 }
 
 TEST_F(FourCarrier, RowsWithoutEventsRunAllTheirStatesInOneFrame)
@@ -101,8 +101,8 @@ TEST_F(FourCarrier, RowsWithoutEventsRunAllTheirStatesInOneFrame)
         for (uint32_t r = 0; r < 4; r++)
             I("mi_RowState", r) = Carrier_C_Idle;
         // The word at 208 is row 3's carrier: set, so the start runs.
-        Run(m_Mech, Level_C_Key_FourCarrier_Start);
-        ASSERT_EQ(Track(2), AI_pst_FunctionOfKey(Level_C_Key_FourCarrier_Run));
+        Run(m_Mech, Level_C_Key_FourCarrierMechanism_Start);
+        ASSERT_EQ(Track(2), AI_pst_FunctionOfKey(Level_C_Key_FourCarrierMechanism_Run));
         Step();
         EXPECT_EQ(Track(2), nullptr);
         for (uint32_t r = 0; r < 4; r++)
@@ -120,7 +120,7 @@ TEST_F(FourCarrier, RowsWithoutEventsRunAllTheirStatesInOneFrame)
 TEST_F(FourCarrier, ARowWaitsForItsTracks)
 {
     puzzles::g_EventTracksPlaying = true;
-    Run(m_Mech, Level_C_Key_FourCarrier_Start);
+    Run(m_Mech, Level_C_Key_FourCarrierMechanism_Start);
     Step();
     EXPECT_EQ(I("mi_RowState", 0), Carrier_C_Carrying);
     EXPECT_TRUE(m_Bench->CallsOf("AI_OBJDetachFromFather").empty());
@@ -130,7 +130,7 @@ TEST_F(FourCarrier, ARowWaitsForItsTracks)
     EXPECT_EQ(Track(2), nullptr);
     // Without a row-3 carrier the start flag is clear: no run.
     *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(fix::ScriptBench::Vars(m_Mech), CarrierVar("mo_Carriers"), 12) = nullptr;
-    Run(m_Mech, Level_C_Key_FourCarrier_Start);
+    Run(m_Mech, Level_C_Key_FourCarrierMechanism_Start);
     EXPECT_EQ(Track(2), nullptr);
 }
 
@@ -139,7 +139,7 @@ TEST_F(FourCarrier, TheGuideLinesAreDrawnOnceTwoSecondsAfterTheirStart)
     puzzles::g_EventTracksPlaying = true;
     g_PCClock.m_f_TotalSeconds = 10.0f;
     *reinterpret_cast<float*>(fix::ScriptBench::Vars(m_Mech) + 44) = 9.0f;
-    Run(m_Mech, Level_C_Key_FourCarrier_Start);
+    Run(m_Mech, Level_C_Key_FourCarrierMechanism_Start);
     Step(0.5f);
     EXPECT_EQ(I("mi_GuidesDrawn"), 0);
     for (int k = 0; k < 6; k++)
@@ -161,7 +161,7 @@ TEST_F(FourCarrier, TheGuideLinesAreDrawnOnceTwoSecondsAfterTheirStart)
     ASSERT_EQ(layers.size(), 4u);
     EXPECT_EQ(layers[0].Args, (std::vector<double>{15, 1, 0}));
     // Entered again, the run draws nothing more.
-    Run(m_Mech, Level_C_Key_FourCarrier_Start);
+    Run(m_Mech, Level_C_Key_FourCarrierMechanism_Start);
     Step(3.0f);
     EXPECT_EQ(m_Bench->CallsOf("AI_GFXCreateDynamicHigh").size(), 9u);
 }
@@ -178,7 +178,7 @@ TEST_F(FourCarrier, MessagesSaveTheKeyOrEmptyTheBox)
     Step();
     EXPECT_TRUE(fix::ScriptBench::FactoryHolds(0x0d0106ff));
     I("mk_owner") = -1;
-    Run(m_Mech, Level_C_Key_FourCarrier_Init);
+    Run(m_Mech, Level_C_Key_FourCarrierMechanism_Init);
     EXPECT_NE(std::find_if(m_Bench->Log.begin(), m_Bench->Log.end(),
                            [](const std::string& l) { return l.rfind("The Owner's Key is not set.", 0) == 0; }),
               m_Bench->Log.end());

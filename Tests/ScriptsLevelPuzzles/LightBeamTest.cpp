@@ -79,7 +79,7 @@ protected:
                              {m_Receiver, {6, -5, 0}, {-1, 0, 0}, 1.0f, 0}};
         I("mk_owner") = static_cast<int32_t>(OwnerKey);
         Run(m_Puzzle, Level_C_Key_LightBeam_Init);
-        Run(m_Puzzle, Level_C_Key_LightBeam_Enter);
+        Run(m_Puzzle, Level_C_Key_FourteenSlotPuzzle_Restore);
     }
     void TearDown() override
     {
@@ -349,7 +349,7 @@ TEST_F(LightBeam, AutoStartRaisesRunningAtEveryRestoreWhateverWasSaved)
     fix::ScriptBench::SetTrack(m_Puzzle, 2, 0);
     ASSERT_TRUE(AI_FACTCreate(m_Door[2], OwnerKey));
     AI_FACTSetInteger(m_Door[2], 0);
-    Run(m_Puzzle, Level_C_Key_LightBeam_Enter);
+    Run(m_Puzzle, Level_C_Key_FourteenSlotPuzzle_Restore);
     EXPECT_EQ(I("mi_Running"), 1);
     EXPECT_TRUE(Running());
     EXPECT_EQ(fix::ScriptBench::Instance(m_Puzzle)->apst_Tracks[0].Get(),
@@ -363,7 +363,7 @@ TEST_F(LightBeam, LeaveSavesAndDeletesTheBeamsWhichComeBackOnReturn)
     for (uint32_t i = 0; i < 3; i++)
         ids.push_back(I("mi_EffectId", i));
     ASSERT_NE(ids[0], -1);
-    Run(m_Puzzle, Level_C_Key_LightBeam_Leave);
+    Run(m_Puzzle, Level_C_Key_FourteenSlotPuzzle_CleanUp);
     EXPECT_TRUE(fix::ScriptBench::FactoryHolds(OwnerKey));
     std::vector<double> deleted;
     for (const fix::BuiltinCall& c : m_Bench->CallsOf("AI_GFXDelete"))

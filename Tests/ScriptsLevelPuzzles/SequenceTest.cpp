@@ -52,10 +52,10 @@ protected:
         m_StartLook = m_Bench->Plain(key++);
         O("mo_StartStand") = m_StartStand;
         O("mo_StartLookAt") = m_StartLook;
-        Run(m_Seq, Level_C_Key_Sequence_Init);
-        Run(m_Seq, Level_C_Key_Sequence_FindHero);
+        Run(m_Seq, Level_C_Key_PuzzleSequence_Init);
+        Run(m_Seq, Level_C_Key_PuzzleSequence_FindHero);
         // Track 0 is the step routine's: the messages run beside it.
-        fix::ScriptBench::SetTrack(m_Seq, 3, Level_C_Key_Sequence_Messages);
+        fix::ScriptBench::SetTrack(m_Seq, 3, Level_C_Key_PuzzleSequence_Messages);
     }
     void TearDown() override
     {
@@ -150,7 +150,7 @@ TEST_F(Sequence, AWrongTriggerRestartsFromTheStartOrTheCheckpoint)
     ASSERT_EQ(resets.size(), 1u);
     EXPECT_EQ(resets[0].Args, (std::vector<double>{-1, double(0.1f), double(0.1f), double(0.2f)}));
     EXPECT_EQ(m_Bench->CallsOf("fn_TeleportHero").back().Args[0], 0);
-    EXPECT_EQ(Track(1), AI_pst_FunctionOfKey(Level_C_Key_Sequence_CallOut));
+    EXPECT_EQ(Track(1), AI_pst_FunctionOfKey(Level_C_Key_PuzzleSequence_CallOut));
     // Past the checkpoint a restart goes to it.
     Step();
     I("mi_BeforeCheckpoint") = 0;
@@ -195,8 +195,8 @@ TEST_F(Sequence, TheLastStepTellsTheOwnerAndOnlyTheOwnerIsHeardAfter)
     I("mi_Finished") = 0;
     I("mi_Step") = 8;
     I("mi_Busy") = 0;
-    fix::ScriptBench::SetTrack(m_Seq, 0, Level_C_Key_Sequence_Step);
-    Run(m_Seq, Level_C_Key_Sequence_Step);
+    fix::ScriptBench::SetTrack(m_Seq, 0, Level_C_Key_PuzzleSequence_Step);
+    Run(m_Seq, Level_C_Key_PuzzleSequence_Step);
     EXPECT_EQ(I("mi_Finished"), 1);
 }
 
@@ -207,8 +207,8 @@ TEST_F(Sequence, NumberedCallOutsAreSpokenForZeroToSixAndWrapAfterFourteen)
     for (int pass = 0; pass < 16; pass++)
     {
         m_Bench->Calls.clear();
-        fix::ScriptBench::SetTrack(m_Seq, 1, Level_C_Key_Sequence_CallOut);
-        Run(m_Seq, Level_C_Key_Sequence_CallOut);
+        fix::ScriptBench::SetTrack(m_Seq, 1, Level_C_Key_PuzzleSequence_CallOut);
+        Run(m_Seq, Level_C_Key_PuzzleSequence_CallOut);
         for (const fix::VoiceLine& l : m_Bench->VoiceLines())
             if (l.Bank == Seq_C_Narration)
                 spoken.push_back(l.Line);
@@ -230,7 +230,7 @@ TEST_F(Sequence, TheHumIsSilentFromTwentyFiveUnitsAndStartsAgainWhenItEnds)
 {
     I("k_Hum") = 416;
     I("mi_HumEnabled") = 1;
-    fix::ScriptBench::SetTrack(m_Seq, 2, Level_C_Key_Sequence_Hum);
+    fix::ScriptBench::SetTrack(m_Seq, 2, Level_C_Key_PuzzleSequence_Hum);
     OBJ_tdst_GameObject* portal = m_Cell[0][Seq_C_RowLookAt];
     struct Case
     {
@@ -272,6 +272,6 @@ TEST_F(Sequence, ColumnsFromDataOutsideTheTableNameNothing)
     Step();
     EXPECT_EQ(I("mi_Step"), 0);
     I("mi_Busy") = 0;
-    Run(m_Seq, Level_C_Key_Sequence_Step);
+    Run(m_Seq, Level_C_Key_PuzzleSequence_Step);
     EXPECT_EQ(I("mi_Finished"), 1);
 }
