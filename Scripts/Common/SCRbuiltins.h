@@ -59,6 +59,12 @@ inline void AI_COLSetGlobalValue(OBJ_tdst_GameObject* object, float value)
     AI_COLSetGlobalFloat(object, value);
 }
 
+// A cloth's two vectors (the box its modifier keeps).
+inline void AI_MDFClothSetVectors(OBJ_tdst_GameObject* object, MATH_tdst_Vector* first, MATH_tdst_Vector* second)
+{
+    AI_MDFClothSetBox(object, first, second);
+}
+
 // Attaches the key's live or saved record, never creating one; 1 when attached.
 inline int32_t AI_FACTAttach(OBJ_tdst_GameObject* object, uint32_t key)
 {

@@ -88,8 +88,13 @@ int32_t ShowHideToggle_Messages()
     while (AI_MSGGetCount(self) > 0)
     {
         const AI_tdst_Message m = *AI_MSGPop(self);
-        if (LEV_b_PatternMatches(Ref<int32_t>(v, SCR_Var(ShowHideToggle_Vars, "mi_PatternA")), m.i_Type, m.i_Id))
-            fn_ApplyToggleStateA(self);
+        const int32_t a = Ref<int32_t>(v, SCR_Var(ShowHideToggle_Vars, "mi_PatternA"));
+        // A message of look A's type answers to look A alone.
+        if (m.i_Type == (a & 0xFFFF))
+        {
+            if (LEV_b_PatternMatches(a, m.i_Type, m.i_Id))
+                fn_ApplyToggleStateA(self);
+        }
         else if (LEV_b_PatternMatches(Ref<int32_t>(v, SCR_Var(ShowHideToggle_Vars, "mi_PatternB")), m.i_Type, m.i_Id))
             fn_ApplyToggleStateB(self);
     }

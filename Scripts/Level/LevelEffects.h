@@ -19,6 +19,14 @@ static_assert(!SCR_b_VarsOverlap(ShowHideToggle_Vars), "two toggle variables sha
 
 inline constexpr SCR_tdst_Var HeroBurst_Vars[] = {{"mo_Generators", 4, SCR_C_Object, 4}};
 inline constexpr SCR_tdst_Var ScaleBurst_Vars[] = {
+    {"mi_LevelSegment", 0, SCR_C_Int},
+    {"mi_ScaleSegment", 4, SCR_C_Int},
+    {"mi_ScaleDone", 8, SCR_C_Int},
+    {"mi_LevelDone", 16, SCR_C_Int},
+    {"mf_Elapsed", 20, SCR_C_Float},
+    {"mi_LevelKeys", 36, SCR_C_Int, 3},
+    {"mf_ScaleTimes", 120, SCR_C_Float, 5, 1},
+    {"mf_LevelTimes", 144, SCR_C_Float, 3, 1},
     {"mf_StartTime", 12, SCR_C_Float},
     {"mo_PartA", 24, SCR_C_Object},
     {"mo_PartB", 28, SCR_C_Object},

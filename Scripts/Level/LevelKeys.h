@@ -3,6 +3,7 @@
 #pragma once
 
 #include "EventScript.h"
+#include "PuzzleKeys.h"
 #include "SCRkeys.h"
 
 #define LEVEL_INIT_P100_KEYS(K)                                                                                        \
@@ -46,7 +47,8 @@ enum : uint32_t
 #undef LEVEL_KEY_ENUM
 
 #define LEVEL_INIT_P100_ROW(key) SCR_KEY_ROW(key, fn_EnableMessageReceiveP100, Callback)
-inline constexpr SCR_tdst_Key Level_Keys[] = {LEVEL_INIT_P100_KEYS(LEVEL_INIT_P100_ROW) LEVEL_KEYS(SCR_KEY_ROW)};
+inline constexpr SCR_tdst_Key Level_Keys[] = {LEVEL_INIT_P100_KEYS(LEVEL_INIT_P100_ROW) LEVEL_KEYS(SCR_KEY_ROW)
+                                                 LEVEL_PUZZLE_KEYS(SCR_KEY_ROW)};
 #undef LEVEL_INIT_P100_ROW
 
 inline constexpr SCR_tdst_KeyList Level_KeyList()
