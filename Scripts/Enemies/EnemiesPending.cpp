@@ -130,10 +130,6 @@ void fn_SornManSetRules(OBJ_tdst_GameObject* sornMan, int32_t flags)
 {
     AI_ReportBuiltin("fn_SornManSetRules", sornMan, {double(flags)});
 }
-void fn_SetZoneHeights(OBJ_tdst_GameObject* sornMan, float low, float high)
-{
-    AI_ReportBuiltin("fn_SetZoneHeights", sornMan, {low, high});
-}
 void fn_ClearSpawner(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_ClearSpawner", sornMan, {});
