@@ -5,15 +5,19 @@
 #pragma once
 
 #include "BigFileWriter.h"
+#include "EventTrackWriter.h"
 #include "SampleTraining.h"
 #include "UniverseWriter.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace fix
 {
 inline constexpr uint32_t kTrainingSword = 0x0E01B000;
 inline constexpr uint32_t kTrainingDummy = 0x0E01B001;
+// The objects his drawn weapons hang from, on his hand bones (right, left).
+inline constexpr uint32_t kTrainingSwordHands[2] = {0x0E01D010, 0x0E01D011};
 // The bones his hands hold things by (right, left).
 inline constexpr uint32_t kTrainingSwordHandBones[2] = {12, 11};
 // Where it hangs sheathed, from his feet: at his side, hilt at the hip.
@@ -24,11 +28,22 @@ inline constexpr TrainingColour kTrainingDummyColour{0xF0, 0xF0, 0x60};
 inline constexpr float kTrainingDummyX = 6.0f;
 inline constexpr float kTrainingDummyY = -3.5f;
 
+// The hero's draw and sheathe overlays (secondary actions).
+inline constexpr uint16_t kTrainingSwordDrawAction = 440;
+inline constexpr uint16_t kTrainingSwordSheatheAction = 437;
+// When in them the hand takes the sword or lets it go, in frames.
+inline constexpr uint16_t kTrainingSwordSnapFrame = 10;
+
+// The event track an action of the hero carries beside its poses: the
+// draw tells him to take the sword in his hand, the sheathe to hang it
+// back (his event messages 230 and 229, for the sword); none for others.
+std::optional<EventTrackFile> TrainingSwordEvents(uint16_t action, uint16_t frames);
+
 // The level key of the hero's bone object b.
 uint32_t TrainingHeroBoneKey(uint32_t bone);
 
 // Adds the sword and the dummy to the world, their files to the writer.
 void AddTrainingSword(BigFileWriter& writer, UniverseWorld& world);
 // How many files AddTrainingSword adds.
-inline constexpr size_t kTrainingSwordFileCount = 6;
+inline constexpr size_t kTrainingSwordFileCount = 7;
 } // namespace fix

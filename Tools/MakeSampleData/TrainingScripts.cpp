@@ -140,5 +140,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
         scripts.push_back(s);
     scripts.push_back(TrainingCommandScript());
     AddTrainingFlowScripts(scripts);
+    AddTrainingSwordScripts(scripts);
     return scripts;
 }
