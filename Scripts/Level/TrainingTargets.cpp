@@ -39,9 +39,10 @@ int32_t TrainingHand_Main()
     OBJ_tdst_GameObject* bone = hero ? AI_ACTGetBone(hero, *SCR_pVar<int32_t>(v, TrainingHandVar("mi_Bone"))) : nullptr;
     if (!bone)
         return AI_C_Code_CompiledEnd;
-    static constexpr MATH_tdst_Vector At = {0, 0, 0}, X = {1, 0, 0}, Y = {0, 1, 0}, Z = {0, 0, 1};
+    // The bone's own axes: the sight is the way back along y.
+    static constexpr MATH_tdst_Vector At = {0, 0, 0}, Side = {1, 0, 0}, Sight = {0, -1, 0}, Up = {0, 0, 1};
     AI_OBJSetFather(self, bone);
-    AI_OBJSetLocalMatrix(self, &At, &X, &Y, &Z);
+    AI_OBJSetLocalMatrix(self, &At, &Side, &Sight, &Up);
     *SCR_pVar<int32_t>(v, TrainingHandVar("mi_Hung")) = 1;
     return AI_C_Code_CompiledEnd;
 }

@@ -191,6 +191,12 @@ std::vector<KeyedFile> TrainingHeroKit()
         ActionFile action;
         action.LoopItem = IsStopStep(actions[i]) ? 255 : 0;
         action.Items = {item};
+        if (const uint8_t swing = TrainingSwordSwingBits(actions[i]))
+        {
+            action.Items.insert(action.Items.begin(), item);
+            action.Items[0].CustomBits = swing;
+            action.LoopItem = 255;
+        }
         files.push_back({key, WriteAction(action)});
         files.push_back({tracks, PoseTracks(actions[i])});
     }

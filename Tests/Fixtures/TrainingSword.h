@@ -39,6 +39,15 @@ inline constexpr uint16_t kTrainingSwordSnapFrame = 10;
 // back (his event messages 230 and 229, for the sword); none for others.
 std::optional<EventTrackFile> TrainingSwordEvents(uint16_t action, uint16_t frames);
 
+// The item bits of the swing of his combo's attacks (598-603): the first of
+// their two items, the blow, takes the next press (bit 2); the second, the
+// way back, gives him his stance again. 0 for other actions.
+inline constexpr uint8_t kTrainingSwordSwing = 2;
+inline constexpr uint8_t TrainingSwordSwingBits(uint16_t action)
+{
+    return action >= 598 && action <= 603 ? kTrainingSwordSwing : 0;
+}
+
 // The level key of the hero's bone object b.
 uint32_t TrainingHeroBoneKey(uint32_t bone);
 
