@@ -18,10 +18,10 @@ namespace
 // Geometry, texture and material of each look, three keys apart.
 constexpr uint32_t kSwordFiles = 0x0E01B010;
 constexpr uint32_t kSwordHalfGrey = 4;
-constexpr uint32_t kSwordBoneBase = kTrainingHeroSkeleton + 0x10;
 constexpr uint8_t kSwordActorCategory = 1;
 constexpr uint32_t kSwordBoneIds = 0x0E01D030;
 constexpr uint8_t kSwordKeepVisual = 0xFF;
+constexpr uint32_t kSwordSheathId = 18, kSwordSheathBone = 21;
 
 struct SwordLook
 {
@@ -87,18 +87,18 @@ std::optional<EventTrackFile> TrainingSwordEvents(uint16_t action, uint16_t fram
     return track;
 }
 
-uint32_t TrainingHeroBoneKey(uint32_t bone)
-{
-    return kSwordBoneBase + bone;
-}
-
 void AddTrainingSword(BigFileWriter& writer, UniverseWorld& world)
 {
     // His draw and sheathe play over his other actions. His routines find
-    // his bones by their ids, which his bone table gives: each its index.
+    // his bones by their ids, which his bone table gives: each its index,
+    // but for the sheath's id, which names a bone high at his side, clear of
+    // his trunk (and that bone's id the sheath's bone).
     std::vector<BoneVisualFile> ids;
     for (uint32_t bone = 0; bone < kTrainingHeroBones; bone++)
-        ids.push_back({static_cast<uint8_t>(bone), static_cast<uint8_t>(bone), kSwordKeepVisual});
+    {
+        const uint32_t id = bone == kSwordSheathBone ? kSwordSheathId : bone == kSwordSheathId ? kSwordSheathBone : bone;
+        ids.push_back({static_cast<uint8_t>(bone), static_cast<uint8_t>(id), kSwordKeepVisual});
+    }
     writer.AddFile(kSwordBoneIds, WriteBoneVisuals(ids));
     for (UniverseObject& o : world.Objects)
         if (o.Key == kTrainingHero)
@@ -135,8 +135,8 @@ void AddTrainingSword(BigFileWriter& writer, UniverseWorld& world)
         }
         else
         {
-            // Sheathed at his side from the start: his bones are not there yet
-            // when his set-up would hang it on bone 18.
+            // At his side from the start, until his set-up hangs it on his
+            // bone 18, sheathed high on his body.
             o.Object.IdentityFlags |= kGaoIdHierarchy;
             o.Object.FatherKey = kTrainingHero;
             o.Object.LocalMatrix = Matrix::Translated(kTrainingSwordSheath[0], kTrainingSwordSheath[1], kTrainingSwordSheath[2]);

@@ -1,7 +1,8 @@
 // The hero's sword and a dummy actor in the "Training" world. The sword is
-// an object of its own that his variables name, with the hand bones his
-// routines hang it on once drawn; it starts hung at his side. The dummy is
-// a box actor standing aside.
+// an object of its own that his variables name, with the hand objects his
+// routines hang it on once drawn (they follow his hand bones); his draw and
+// sheathe carry the events that move it. The dummy is a box actor standing
+// aside.
 #pragma once
 
 #include "BigFileWriter.h"
@@ -20,7 +21,8 @@ inline constexpr uint32_t kTrainingDummy = 0x0E01B001;
 inline constexpr uint32_t kTrainingSwordHands[2] = {0x0E01D010, 0x0E01D011};
 // The bones his hands hold things by (right, left).
 inline constexpr uint32_t kTrainingSwordHandBones[2] = {12, 11};
-// Where it hangs sheathed, from his feet: at his side, hilt at the hip.
+// Where it hangs before his set-up sheathes it, from his feet: at his side,
+// hilt at the hip.
 inline constexpr float kTrainingSwordSheath[3] = {-0.42f, 0.0f, 0.3f};
 inline constexpr TrainingColour kTrainingSwordColour{0x00, 0xFF, 0x00};
 inline constexpr TrainingColour kTrainingDummyColour{0xF0, 0xF0, 0x60};
@@ -47,9 +49,6 @@ inline constexpr uint8_t TrainingSwordSwingBits(uint16_t action)
 {
     return action >= 598 && action <= 603 ? kTrainingSwordSwing : 0;
 }
-
-// The level key of the hero's bone object b.
-uint32_t TrainingHeroBoneKey(uint32_t bone);
 
 // Adds the sword and the dummy to the world, their files to the writer.
 void AddTrainingSword(BigFileWriter& writer, UniverseWorld& world);

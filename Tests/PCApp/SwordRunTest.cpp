@@ -104,8 +104,8 @@ size_t SwordPoseDifference(const SwordHeroView& a, const SwordHeroView& b)
 // A left click, held and then let go for a fifth of a second of the game
 // (the steps wait for its frames), draws the sword: drawn, he holds a pose
 // unlike his standing one, seen against his body; the sword shows beside
-// him throughout, and once drawn it hangs from his hand, lower on his body
-// than from the bone high on his back it was sheathed on.
+// him before, and once drawn it hangs from his hand, lower on his body
+// than from the bone high at his side it was sheathed on.
 TEST(SwordRun, ALeftClickDrawsTheSword)
 {
     apptest::GameFolder folder;
@@ -147,10 +147,9 @@ TEST(SwordRun, ALeftClickDrawsTheSword)
     ASSERT_TRUE(shot.Valid()) << "no picture after the click";
     const SwordHeroView drawn = SwordLookAtHero(shot);
     ASSERT_TRUE(drawn.Any()) << "no hero in view after the click";
-    EXPECT_GE(drawn.SwordPixels, kSwordSeen) << "no sword beside the hero after the click";
     EXPECT_GT(SwordPoseDifference(drawn, idle), idle.Joints.size() / 2) << "the click brought no new pose";
-    // His hand takes it a moment into the draw: shots for a second of the
-    // game at most.
+    // His hand takes it a moment into the draw (until then his body may hide
+    // it): shots for a second of the game at most.
     SwordHeroView inHand = drawn;
     const double start = run.SoundSeconds();
     for (const auto deadline = SwordClock::now() + std::chrono::seconds(60);
@@ -162,6 +161,7 @@ TEST(SwordRun, ALeftClickDrawsTheSword)
         if (const SwordHeroView view = SwordLookAtHero(next); view.Any() && view.SwordPixels >= kSwordSeen)
             inHand = view;
     }
+    EXPECT_GE(inHand.SwordPixels, kSwordSeen) << "no sword beside the hero after the click";
     EXPECT_GT(inHand.SwordDrop(), idle.SwordDrop() + 0.15)
         << "the sword did not go to his hand: its middle at " << inHand.SwordDrop() << " of his height, sheathed at "
         << idle.SwordDrop();
