@@ -62,6 +62,10 @@ int32_t fn_bWasActionPressedWithin(OBJ_tdst_GameObject* hero, int32_t pad, int32
     SCR_tdst_ProcGuard g(hero);
     if (!g || !Control(g.Vars()))
         return 0;
+    // The Global stamps a press when its own routine runs in the frame; the
+    // hero may run before it, and a press of this frame is recent all the same.
+    if (f_Time > 0.0f && AI_INOIsJustPressed(pad, action))
+        return 1;
     OBJ_tdst_GameObject* global = SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey);
     return global && Recent(fn_fGetButtonPressTime(global, pad, action), f_Time) ? 1 : 0;
 }

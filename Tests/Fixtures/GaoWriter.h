@@ -23,6 +23,7 @@ inline constexpr uint32_t kGaoIdParamRecord = 0x40;
 inline constexpr uint32_t kGaoIdCollisionMap = 0x100;
 inline constexpr uint32_t kGaoIdZoneSetA = 0x200;
 inline constexpr uint32_t kGaoIdZoneSetB = 0x400;
+inline constexpr uint32_t kGaoIdOverlayPlayer = 0x800; // no block: an animation's secondary player
 inline constexpr uint32_t kGaoIdBaseBlocks = 0x1000;
 inline constexpr uint32_t kGaoIdExtended = 0x2000;
 inline constexpr uint32_t kGaoIdVisual = 0x4000;

@@ -4,6 +4,7 @@
 #include "EventTrackWriter.h"
 #include "GaoWriter.h"
 #include "ListFileWriter.h"
+#include "TrainingSword.h"
 
 #include <cmath>
 #include <string>
@@ -85,6 +86,8 @@ std::vector<uint8_t> PoseTracks(uint16_t action)
         t.Events.push_back({loop.Frames, Keys, true, KeyPoints({TrainingHeroBonePose(action, bone)})});
         list.Tracks.push_back(t);
     }
+    if (auto events = TrainingSwordEvents(action, loop.Frames))
+        list.Tracks.push_back(*events);
     return WriteEventList(list);
 }
 // His detection zones 0-4, spheres from the feet (0) up to the head (1),
@@ -154,11 +157,11 @@ std::vector<uint16_t> TrainingHeroActions()
     AddRange(actions, 150, 152);
     // The wall kicks and air actions.
     AddRange(actions, 215, 223);
-    // The hang set, the hurts, death, the sheathe overlays, the aerial and
+    // The hang set, the hurts, death, the sheathe and draw overlays, the aerial and
     // walling attacks and the attacks.
     AddRange(actions, 348, 372);
     AddRange(actions, 409, 419);
-    for (uint16_t a : {426, 429, 430, 437, 438, 479, 481, 482})
+    for (uint16_t a : {426, 429, 430, 437, 438, 440, 479, 481, 482})
         actions.push_back(a);
     AddRange(actions, 484, 603);
     return actions;
@@ -188,6 +191,12 @@ std::vector<KeyedFile> TrainingHeroKit()
         ActionFile action;
         action.LoopItem = IsStopStep(actions[i]) ? 255 : 0;
         action.Items = {item};
+        if (const uint8_t swing = TrainingSwordSwingBits(actions[i]))
+        {
+            action.Items.insert(action.Items.begin(), item);
+            action.Items[0].CustomBits = swing;
+            action.LoopItem = 255;
+        }
         files.push_back({key, WriteAction(action)});
         files.push_back({tracks, PoseTracks(actions[i])});
     }

@@ -2,11 +2,13 @@
 
 #include "GaoWriter.h"
 #include "GeometryWriter.h"
+#include "ListFileWriter.h"
 #include "MaterialWriter.h"
 #include "SampleGraphicsParts.h"
 #include "TextureWriter.h"
 #include "TrainingHero.h"
 
+#include <algorithm>
 #include <array>
 
 namespace fix
@@ -16,8 +18,10 @@ namespace
 // Geometry, texture and material of each look, three keys apart.
 constexpr uint32_t kSwordFiles = 0x0E01B010;
 constexpr uint32_t kSwordHalfGrey = 4;
-constexpr uint32_t kSwordBoneBase = kTrainingHeroSkeleton + 0x10;
 constexpr uint8_t kSwordActorCategory = 1;
+constexpr uint32_t kSwordBoneIds = 0x0E01D030;
+constexpr uint8_t kSwordKeepVisual = 0xFF;
+constexpr uint32_t kSwordSheathId = 18, kSwordSheathBone = 21;
 
 struct SwordLook
 {
@@ -60,13 +64,48 @@ Bytes SwordTexture(const TrainingColour& rgb)
 }
 } // namespace
 
-uint32_t TrainingHeroBoneKey(uint32_t bone)
+std::optional<EventTrackFile> TrainingSwordEvents(uint16_t action, uint16_t frames)
 {
-    return kSwordBoneBase + bone;
+    if (action != kTrainingSwordDrawAction && action != kTrainingSwordSheatheAction)
+        return std::nullopt;
+    constexpr int32_t kSwordEventType = 2, kSwordWeapons = 2;
+    constexpr int16_t kSwordInt = 33, kSwordSendTypeIdParam = 8067;
+    constexpr uint8_t kSwordConstant = 1, kSwordCall = 3, kSwordEnd = 31;
+    constexpr uint16_t kSwordScript = 0x0040, kSwordOnce = 0x0001;
+    const int32_t id = action == kTrainingSwordDrawAction ? 230 : 229;
+    // Sent to himself, the object the track plays on.
+    const std::vector<NodeFile> send = {{kSwordEventType, kSwordInt, 0, kSwordConstant},
+                                        {id, kSwordInt, 0, kSwordConstant},
+                                        {kSwordWeapons, kSwordInt, 0, kSwordConstant},
+                                        {0, kSwordSendTypeIdParam, 0, kSwordCall},
+                                        {0, 0, 0, kSwordEnd}};
+    EventTrackFile track;
+    track.KeySize = 64;
+    track.Events.push_back({kTrainingSwordSnapFrame, 0, true, {}});
+    track.Events.push_back({static_cast<uint16_t>(frames - kTrainingSwordSnapFrame), kSwordScript | kSwordOnce, true,
+                            ScriptNodes(send)});
+    return track;
 }
 
 void AddTrainingSword(BigFileWriter& writer, UniverseWorld& world)
 {
+    // His draw and sheathe play over his other actions. His routines find
+    // his bones by their ids, which his bone table gives: each its index,
+    // but for the sheath's id, which names a bone high at his side, clear of
+    // his trunk (and that bone's id the sheath's bone).
+    std::vector<BoneVisualFile> ids;
+    for (uint32_t bone = 0; bone < kTrainingHeroBones; bone++)
+    {
+        const uint32_t id = bone == kSwordSheathBone ? kSwordSheathId : bone == kSwordSheathId ? kSwordSheathBone : bone;
+        ids.push_back({static_cast<uint8_t>(bone), static_cast<uint8_t>(id), kSwordKeepVisual});
+    }
+    writer.AddFile(kSwordBoneIds, WriteBoneVisuals(ids));
+    for (UniverseObject& o : world.Objects)
+        if (o.Key == kTrainingHero)
+        {
+            o.Object.IdentityFlags |= kGaoIdOverlayPlayer;
+            o.Object.Animation.BoneVisualKey = kSwordBoneIds;
+        }
     uint32_t next = kSwordFiles;
     for (const SwordLook& look : kSwordLooks)
     {
@@ -80,11 +119,24 @@ void AddTrainingSword(BigFileWriter& writer, UniverseWorld& world)
         o.Object.BoxMin = {look.Min[0], look.Min[1], look.Min[2]};
         o.Object.BoxMax = {look.Max[0], look.Max[1], look.Max[2]};
         if (dummy)
+        {
             o.Object.Category |= kSwordActorCategory;
+            // Its routine, when the list gives it one, came as a volume
+            // with its key: the box takes the volume's place and script.
+            auto scripted = std::find_if(world.Objects.begin(), world.Objects.end(),
+                                         [](const UniverseObject& w) { return w.Key == kTrainingDummy; });
+            if (scripted != world.Objects.end())
+            {
+                o.Object.IdentityFlags |= scripted->Object.IdentityFlags & (kGaoIdExtended | kGaoIdScript);
+                o.Object.Extended.ScriptInstanceKey = scripted->Object.Extended.ScriptInstanceKey;
+                *scripted = o;
+                continue;
+            }
+        }
         else
         {
-            // Sheathed at his side from the start: his bones are not there yet
-            // when his set-up would hang it on bone 18.
+            // At his side from the start, until his set-up hangs it on his
+            // bone 18, sheathed high on his body.
             o.Object.IdentityFlags |= kGaoIdHierarchy;
             o.Object.FatherKey = kTrainingHero;
             o.Object.LocalMatrix = Matrix::Translated(kTrainingSwordSheath[0], kTrainingSwordSheath[1], kTrainingSwordSheath[2]);

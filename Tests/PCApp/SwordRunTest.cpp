@@ -1,6 +1,6 @@
 // The hero's sword in the running program: in the Training world he wears
-// it at his side, and a left click draws it, which shows as a pose of its
-// own. The camera follows him, so every
+// it sheathed, and a left click draws it into his hand, which shows as a
+// pose of its own. The camera follows him, so every
 // check reads him against himself in the same shot: his joints' places
 // relative to his body, the sword's colour beside it.
 #include "SteppedRun.h"
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -49,7 +50,15 @@ struct SwordHeroView
     int Left = 1 << 20, Right = -1, Top = 1 << 20, Bottom = -1;
     std::set<std::pair<int, int>> Joints;
     int SwordPixels = 0;
+    std::vector<int> SwordRows; // of its pixels, top to bottom
     bool Any() const { return Right >= 0; }
+    // How far down his body the sword's middle row lies, in parts of his
+    // height (a few stray pixels of the glow do not move it).
+    double SwordDrop() const
+    {
+        return SwordRows.empty() ? 0.0
+                                 : double(SwordRows[SwordRows.size() / 2] - Top) / double(Bottom - Top + 1);
+    }
 };
 
 SwordHeroView SwordLookAtHero(const apptest::Screenshot& shot)
@@ -72,7 +81,10 @@ SwordHeroView SwordLookAtHero(const apptest::Screenshot& shot)
             if (SwordJointPixel(bgr))
                 v.Joints.insert({(x - v.Left) / 8, (y - v.Top) / 8});
             if (SwordBladePixel(bgr))
+            {
                 v.SwordPixels++;
+                v.SwordRows.push_back(y);
+            }
         }
     return v;
 }
@@ -92,7 +104,8 @@ size_t SwordPoseDifference(const SwordHeroView& a, const SwordHeroView& b)
 // A left click, held and then let go for a fifth of a second of the game
 // (the steps wait for its frames), draws the sword: drawn, he holds a pose
 // unlike his standing one, seen against his body; the sword shows beside
-// him throughout.
+// him before, and once drawn it hangs from his hand, lower on his body
+// than from the bone high at his side it was sheathed on.
 TEST(SwordRun, ALeftClickDrawsTheSword)
 {
     apptest::GameFolder folder;
@@ -134,6 +147,22 @@ TEST(SwordRun, ALeftClickDrawsTheSword)
     ASSERT_TRUE(shot.Valid()) << "no picture after the click";
     const SwordHeroView drawn = SwordLookAtHero(shot);
     ASSERT_TRUE(drawn.Any()) << "no hero in view after the click";
-    EXPECT_GE(drawn.SwordPixels, kSwordSeen) << "no sword beside the hero after the click";
     EXPECT_GT(SwordPoseDifference(drawn, idle), idle.Joints.size() / 2) << "the click brought no new pose";
+    // His hand takes it a moment into the draw (until then his body may hide
+    // it): shots for a second of the game at most.
+    SwordHeroView inHand = drawn;
+    const double start = run.SoundSeconds();
+    for (const auto deadline = SwordClock::now() + std::chrono::seconds(60);
+         inHand.SwordDrop() <= idle.SwordDrop() + 0.15 && run.SoundSeconds() < start + 1.0 &&
+         SwordClock::now() < deadline;)
+    {
+        const apptest::Screenshot next = run.Shoot();
+        ASSERT_TRUE(next.Valid()) << "the game ended or gave no picture";
+        if (const SwordHeroView view = SwordLookAtHero(next); view.Any() && view.SwordPixels >= kSwordSeen)
+            inHand = view;
+    }
+    EXPECT_GE(inHand.SwordPixels, kSwordSeen) << "no sword beside the hero after the click";
+    EXPECT_GT(inHand.SwordDrop(), idle.SwordDrop() + 0.15)
+        << "the sword did not go to his hand: its middle at " << inHand.SwordDrop() << " of his height, sheathed at "
+        << idle.SwordDrop();
 }

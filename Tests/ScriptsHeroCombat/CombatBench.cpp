@@ -12,7 +12,12 @@
 #include "ActorManager.h"
 #include "CombatManager.h"
 #include "HeroMessages.h"
+#include "GameFlowKeys.h"
+#include "GameFlowManagers.h"
 #include "HeroVars.h"
+#include "INOjoy.h"
+#include "AItime.h"
+#include "SCRguard.h"
 #include "HeroProcs.h"
 #include "PulseRequests.h"
 
@@ -37,12 +42,16 @@ void CombatTest::SetUp()
     m_Bench->Plain(LEV_C_PulseObjectKey);
     m_Sword = m_Bench->Plain(0x0e011001);
     m_Bench->Plain(Hero_C_RayTestObject);
+    m_Global = m_Bench->Object(GameFlow_C_GlobalKey, Global_Vars);
+    JoyActionMask = JoyLastActionMask = 0;
+    JoyEnableMask = ~0u;
     AI_gul_WorldLoadCounter++;
 }
 
 void CombatTest::TearDown()
 {
     g.Reset();
+    JoyActionMask = JoyLastActionMask = 0;
     HeroProcTest::TearDown();
 }
 
@@ -113,10 +122,37 @@ int32_t CombatTest::AfterTransition() const
     return OBJ_pst_GetAnim(m_Hero)->uw_NextAction;
 }
 
-void CombatTest::Press(int32_t action)
+void CombatTest::Press(int32_t action, bool stamped)
 {
-    g.Pressed.insert(action);
-    g.PressAge[action] = 0.0f;
+    JoyActionMask |= 1u << action;
+    JoyLastActionMask &= ~(1u << action);
+    if (stamped)
+        *SCR_pVar<float>(fix::ScriptBench::Vars(m_Global), SCR_Var(Global_Vars, "mf_PressTimes"),
+                         static_cast<uint32_t>(action)) = AI_TIMEGetTime();
+}
+
+void CombatTest::Hold(int32_t action)
+{
+    JoyActionMask |= 1u << action;
+    JoyLastActionMask |= 1u << action;
+}
+
+void CombatTest::Release(int32_t action)
+{
+    JoyActionMask &= ~(1u << action);
+    JoyLastActionMask &= ~(1u << action);
+}
+
+void CombatTest::NextFrame(float seconds)
+{
+    SetClock(AI_TIMEGetTime() + seconds, seconds);
+    JoyLastActionMask = JoyActionMask;
+}
+
+void CombatTest::RunGlobal()
+{
+    SCR_tdst_ProcGuard guard(m_Global);
+    Global_Main();
 }
 } // namespace combat
 
@@ -163,22 +199,6 @@ void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** 
 OBJ_tdst_GameObject* fno_GetNearestActor(OBJ_tdst_GameObject*, int32_t, OBJ_tdst_GameObject*, float)
 {
     return g.Nearest;
-}
-
-int32_t fn_bIsActionJustPressed(OBJ_tdst_GameObject*, int32_t, int32_t action)
-{
-    return g.Pressed.count(action) ? 1 : 0;
-}
-
-int32_t fn_iIsActionHeld(OBJ_tdst_GameObject*, int32_t, int32_t action)
-{
-    return g.Held.count(action) ? 255 : 0;
-}
-
-int32_t fn_bWasActionPressedWithin(OBJ_tdst_GameObject*, int32_t, int32_t action, float f_Time)
-{
-    auto it = g.PressAge.find(action);
-    return it != g.PressAge.end() && it->second < f_Time ? 1 : 0;
 }
 
 int32_t fn_bIsHeroSectorEnteredWithin(OBJ_tdst_GameObject*, float, int32_t)

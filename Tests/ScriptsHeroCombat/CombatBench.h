@@ -35,9 +35,6 @@ struct Doubles
     std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> Asked;
     // Hits delivered: (victim, message).
     std::vector<std::pair<OBJ_tdst_GameObject*, AI_tdst_Message>> Hits;
-    // The pad: pressed this frame, held, seconds since the last press.
-    std::set<int32_t> Pressed, Held;
-    std::map<int32_t, float> PressAge;
     bool Flicked = false;
     // The best enemy the Actor_Manager answers, and the contexts asked.
     OBJ_tdst_GameObject* Best = nullptr;
@@ -84,13 +81,23 @@ protected:
     // A blow the attacker sends: attack kind, direction and block type.
     static AI_tdst_Message Blow(OBJ_tdst_GameObject* attacker, int32_t kind, int32_t direction, int32_t block,
                                 float damage);
-    void Press(int32_t action);
+    // The pad through the input layer's action masks: a press of this frame
+    // (with the Global's press time stamped when it ran first), an action
+    // held since an earlier frame, an action let go.
+    void Press(int32_t action, bool stamped = true);
+    void Hold(int32_t action);
+    void Release(int32_t action);
+    // The clock on by a frame; this frame's actions become the last ones.
+    void NextFrame(float seconds = 1.0f / 60.0f);
+    // The Global's frame routine, which stamps the press times.
+    void RunGlobal();
     // The action a transition leads to (the transition plays first).
     int32_t AfterTransition() const;
 
     OBJ_tdst_GameObject* m_Combat = nullptr;
     OBJ_tdst_GameObject* m_Actors = nullptr;
     OBJ_tdst_GameObject* m_Sword = nullptr;
+    OBJ_tdst_GameObject* m_Global = nullptr;
     bool m_Animated = false;
 };
 } // namespace combat

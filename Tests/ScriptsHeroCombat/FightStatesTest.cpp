@@ -75,7 +75,7 @@ TEST_F(FightStates, ThePowerNeedsFullTanksAndLastsFifteenSeconds)
     Stand();
     OBJ_tdst_GameObject* enemy = AddEnemy(0x0e011310, {0, 2, 0});
     g.Nearest = enemy;
-    g.Held.insert(HeroCombat_C_Guard);
+    Hold(HeroCombat_C_Guard);
     Int("mi_HasPowerItem") = 1;
     Int("mi_PowerTanks") = 2;
     Int("mi_RewindCharges") = 2;
@@ -95,7 +95,7 @@ TEST_F(FightStates, ThePowerNeedsFullTanksAndLastsFifteenSeconds)
     EXPECT_EQ(Int("mi_PowerStart"), 10);
     EXPECT_TRUE(TrackRuns(Hero_C_Key_Varek_PowerStance));
 
-    g.Pressed.clear();
+    Release(HeroCombat_C_PowerRelease);
     SetClock(24.9f, 1.0f / 60.0f);
     Run(Hero_C_Key_Varek_PowerStance);
     EXPECT_EQ(Int("mi_BehaviourClass"), 23);

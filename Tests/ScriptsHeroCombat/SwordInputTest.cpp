@@ -42,6 +42,46 @@ TEST_F(SwordInput, TheComboRunsSixStepsAndWraps)
     }
 }
 
+// The pad's fresh press and the Global's stamp of its time come from two
+// objects of the same frame: the combo starts on the press whichever of
+// the two runs first, once for each press.
+TEST_F(SwordInput, TheComboStartsWhetherTheGlobalRunsBeforeTheHeroOrAfter)
+{
+    for (const bool globalFirst : {true, false})
+    {
+        Stand();
+        SetClock(10.0f, 1.0f / 60.0f);
+        *SCR_pVar<float>(fix::ScriptBench::Vars(m_Global), SCR_Var(Global_Vars, "mf_PressTimes"), Attack) = 0.0f;
+        Int("mi_ComboStep") = 5;
+        int32_t handled = 0;
+        const auto frame = [&]
+        {
+            if (globalFirst)
+                RunGlobal();
+            handled = Input();
+            if (!globalFirst)
+                RunGlobal();
+        };
+        for (const int32_t action : {598, 599})
+        {
+            Press(Attack, false);
+            frame();
+            EXPECT_EQ(handled, 1) << globalFirst;
+            EXPECT_EQ(CurrentAction(), action) << globalFirst;
+            // Held on, and let go: no further step.
+            NextFrame();
+            frame();
+            Release(Attack);
+            NextFrame(0.1f);
+            frame();
+            EXPECT_EQ(handled, 0) << globalFirst;
+            EXPECT_EQ(CurrentAction(), action) << globalFirst;
+            // Past the attack's window.
+            NextFrame(0.5f);
+        }
+    }
+}
+
 TEST_F(SwordInput, TheBestEnemyAlreadyTargetedLeavesTheComboToRun)
 {
     Stand();
@@ -114,7 +154,7 @@ TEST_F(SwordInput, TheCounterTurnsByTheEnemysAngle)
     Stand();
     Int("mi_State") = 1107;
     Float("mt_CounterInput") = -10.0f;
-    g.Held.insert(HeroCombat_C_Guard);
+    Hold(HeroCombat_C_Guard);
     Press(Attack);
     const struct
     {
@@ -162,9 +202,11 @@ TEST_F(SwordInput, QueuedPressesFillTwoSlotsOnly)
     Stand();
     Press(Attack);
     fn_QueueAttackInput(m_Hero);
-    g.Pressed = {Power};
+    Release(Attack);
+    Press(Power);
     fn_QueueAttackInput(m_Hero);
-    g.Pressed = {Attack};
+    Release(Power);
+    Press(Attack);
     fn_QueueAttackInput(m_Hero);
     EXPECT_EQ(Int("mi_QueuedAttackA"), 2);
     EXPECT_EQ(Int("mi_QueuedAttackB"), 3);

@@ -142,5 +142,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingFlowScripts(scripts);
     AddTrainingSornManScripts(scripts);
     AddTrainingSpawnerScripts(scripts);
+    AddTrainingSwordScripts(scripts);
     return scripts;
 }

@@ -16,8 +16,10 @@ fix::TrainingScript TrainingCommandScript();
 // The interactive objects' models: the lever and its door, the plate and
 // its door.
 std::vector<fix::TrainingScript> TrainingObjectScripts();
-// The hero's sword and the bones his hands hold it by, in his variables.
+// The hero's sword and the objects his hands hold it by, in his variables.
 void SetTrainingSwordVars(fix::VarsFile& hero);
+// The hand objects that follow his hand bones and the dummy's recorder.
+void AddTrainingSwordScripts(std::vector<fix::TrainingScript>& scripts);
 // Adds the rewind-manager and interface-manager objects.
 void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingSornManScripts(std::vector<fix::TrainingScript>& scripts);
