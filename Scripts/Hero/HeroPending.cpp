@@ -17,23 +17,6 @@
         return 1000;                                                                                                   \
     }
 
-HERO_PENDING_ROUTINE(Varek_PoleJumpTurn)
-HERO_PENDING_ROUTINE(Varek_HangAttack)
-HERO_PENDING_ROUTINE(Varek_HangSwing)
-HERO_PENDING_ROUTINE(Varek_PoleSwing)
-HERO_PENDING_ROUTINE(Varek_EdgeWalk)
-HERO_PENDING_ROUTINE(Varek_EdgeWalkStrike)
-HERO_PENDING_ROUTINE(Varek_EdgeWalkHop)
-HERO_PENDING_ROUTINE(Varek_RopeClimb)
-HERO_PENDING_ROUTINE(Varek_RopeAttack)
-HERO_PENDING_ROUTINE(Varek_RopeSwing)
-HERO_PENDING_ROUTINE(Varek_ColumnJumpAcross)
-HERO_PENDING_ROUTINE(Varek_BeamAttack)
-HERO_PENDING_ROUTINE(Varek_KnockedDown)
-HERO_PENDING_ROUTINE(Varek_Walling)
-HERO_PENDING_ROUTINE(Varek_Column)
-HERO_PENDING_ROUTINE(Varek_ColumnAttack)
-HERO_PENDING_ROUTINE(Varek_Beam)
 
 void fn_ResetTrailLayers(OBJ_tdst_GameObject*) {}
 void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
