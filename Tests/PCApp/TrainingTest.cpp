@@ -5,6 +5,7 @@
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
+#include "SteppedRun.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -53,17 +54,23 @@ std::vector<std::pair<std::string, std::string>> Environment(const char* list, c
 }
 } // namespace
 
+// Shots a second and a half of the game's clock after the world shows,
+// and six seconds later.
 TEST(TrainingRun, TheStartListBootsStraightIntoTheTrainingWorld)
 {
     apptest::GameFolder folder;
-    auto env = Environment(fix::kTrainingName, "9");
-    env.push_back({"VAREK_SCREENSHOTS", "2,8"});
-    const apptest::Result run = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
-    ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_THAT(run.Out, HasSubstr("Varek: starting in world list 0x0E00A000"));
-    for (const char* name : {"Screenshot0000.BMP", "Screenshot0001.BMP"})
+    apptest::SteppedRun run(folder, "TrainingInput.txt");
+    apptest::Screenshot shots[2];
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world never shows";
+    // Once the camera has taken its place behind him.
+    shots[0] = run.Shoot(1.5);
+    shots[1] = run.Shoot(6.0);
+    EXPECT_THAT(run.Out(), HasSubstr("Varek: starting in world list 0x0E00A000"));
+    run.Stop();
+    for (int i = 0; i < 2; i++)
     {
-        const apptest::Screenshot shot(apptest::ReadWhole(folder / name));
+        const apptest::Screenshot& shot = shots[i];
+        const std::string name = "shot " + std::to_string(i);
         ASSERT_TRUE(shot.Valid()) << name;
         const auto at = [&](int x, int y) { return shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600); };
         HeroBox hero;
