@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -103,4 +104,33 @@ TEST(TrainingRun, AStartListTheDataLacksIsIgnoredWithAWarning)
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_THAT(run.Err, HasSubstr("Varek: VAREK_START_LIST=\"Nowhere\" names no world list of the data: ignored"));
     EXPECT_THAT(run.Out, ::testing::Not(HasSubstr("starting in world list")));
+}
+
+// Counted by the game's frame clock, the screenshots and the end come in
+// their order, a shot after the end is never taken; a clock the setting
+// does not know is told and the wall's is used.
+TEST(TrainingRun, TheFrameClockTimesTheScreenshotsAndTheRunsEnd)
+{
+    for (const char* clock : {"frames", "sundial"})
+    {
+        apptest::GameFolder folder;
+        auto env = Environment(fix::kTrainingName, "3");
+        env.push_back({"VAREK_SCREENSHOTS", "1,2,5"});
+        env.push_back({"VAREK_SCRIPT_CLOCK", clock});
+        const apptest::Result run = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+        ASSERT_EQ(run.ExitCode, 0) << clock << ": " << run.Err;
+        const size_t first = run.Out.find("Varek: screenshot at 1.000 s"),
+                     second = run.Out.find("Varek: screenshot at 2.000 s");
+        EXPECT_NE(first, std::string::npos) << clock;
+        EXPECT_NE(second, std::string::npos) << clock;
+        EXPECT_LT(first, second) << clock;
+        EXPECT_THAT(run.Out, ::testing::Not(HasSubstr("screenshot at 5.000 s"))) << clock;
+        EXPECT_TRUE(std::filesystem::exists(folder / "Screenshot0001.BMP")) << clock;
+        EXPECT_THAT(apptest::ReadWhole(folder / "KVT.LOG"), HasSubstr("Run time over: closing the window\n")) << clock;
+        const bool known = std::string(clock) == "frames";
+        EXPECT_EQ(run.Err.find("VAREK_SCRIPT_CLOCK=\"sundial\" is neither wall nor frames: ignored") !=
+                      std::string::npos,
+                  !known)
+            << run.Err;
+    }
 }
