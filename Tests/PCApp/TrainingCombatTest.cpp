@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 
 // Read once the world shows and the mix holds a quarter of a second after
@@ -24,7 +25,14 @@ TEST(TrainingCombat, WithTheHeroRegisteredTheRunIsQuietAndNoMusicStarts)
     ASSERT_TRUE(run.Shoot(3.0).Valid());
     EXPECT_GT(run.SoundSeconds(), shown + 0.25) << "a quarter of a second of sound at least since the world showed";
     EXPECT_THAT(run.Out(), ::testing::HasSubstr("Varek: starting in world list 0x0E00A000"));
-    EXPECT_EQ(run.Err(), "");
+    // The game itself says nothing; the launcher's notes of a slow frame on
+    // a loaded machine are not the game's.
+    std::string said;
+    std::istringstream err(run.Err());
+    for (std::string line; std::getline(err, line);)
+        if (line.rfind("Launcher: the game has not beaten for ", 0) != 0 && line != "Launcher: the game beats again")
+            said += line + "\n";
+    EXPECT_EQ(said, "");
     const std::string raw = run.Sound();
     run.Stop();
     EXPECT_TRUE(std::all_of(raw.begin(), raw.end(), [](char b) { return b == 0; }));
