@@ -18,5 +18,6 @@ fix::TrainingScript TrainingCommandScript();
 std::vector<fix::TrainingScript> TrainingObjectScripts();
 // The hero's sword and the bones his hands hold it by, in his variables.
 void SetTrainingSwordVars(fix::VarsFile& hero);
-// Adds the rewind-manager and interface-manager objects.
+// Adds the Global, the game-state, rewind-manager and interface-manager
+// objects, and the mark the start checkpoint places the hero at.
 void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts);
