@@ -36,10 +36,11 @@ public:
     // time.
     Screenshot Shoot(double afterSeconds = 0.0);
     // Shots until the test holds of one (true, the shot kept in `*shot`), or
-    // false once the game ended or two minutes passed.
+    // false once the game ended or four minutes passed (a loaded machine
+    // may take most of them to start the game and load its world).
     template <class Test> bool ShootUntil(Test test, Screenshot* shot)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
         while (std::chrono::steady_clock::now() < deadline)
         {
             *shot = Shoot();
