@@ -97,6 +97,7 @@ void PCClock_Tick()
     if (dt <= PCClock::ShortestFrame)
         dt = PCClock::ShortestFrame;
     c.m_ll_LastUnscaledMicroseconds = dt;
+    c.m_ll_FrameClockMicroseconds += dt;
 
     float unscaled = static_cast<float>(dt) * 0.000001f;
     if (!(unscaled < 0.1f))

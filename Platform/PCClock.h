@@ -63,6 +63,10 @@ public:
 
     // Frame time of the last tick before the time scale, reused by a repeated frame.
     int64_t m_ll_LastUnscaledMicroseconds = 0;
+    // Every frame time after the limits, before the time scale, since the
+    // process started (never reset): the clock a scripted host run may
+    // count by, so that a slow machine plays the same game seconds.
+    int64_t m_ll_FrameClockMicroseconds = 0;
 };
 
 extern PCClock g_PCClock;

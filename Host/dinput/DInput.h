@@ -283,3 +283,7 @@ void HostDInput_FeedScript();
 // The script's times count from now on: the program calls it when its run
 // starts, so that its screenshot times and the script's share one start.
 void HostDInput_RestartScriptClock();
+// The script's clock in milliseconds (a clock that never goes back), in
+// place of the wall clock; null gives the wall clock back. The script's
+// times then count from this call.
+void HostDInput_SetScriptClock(uint64_t (*millisecondsNow)());

@@ -28,6 +28,9 @@ struct ScriptEvent
 std::vector<ScriptEvent> g_script;
 size_t g_scriptNext = 0;
 Uint64 g_scriptStart = 0;
+// Where the script's milliseconds come from: the wall clock unless the
+// program gives its own frame clock.
+uint64_t (*g_scriptClock)() = nullptr;
 std::mutex g_scriptLock;
 std::string g_scriptPath;
 uint64_t g_scriptRead = 0; // bytes of the file taken so far
@@ -169,17 +172,33 @@ SDL_Scancode ScriptKey(const std::string& text)
     return SDL_GetScancodeFromName(text.c_str());
 }
 
-bool ParseLine(const std::string& line, ScriptEvent& out)
+Uint64 ScriptNow()
+{
+    return g_scriptClock ? g_scriptClock() : SDL_GetTicks64();
+}
+
+Uint64 ScriptElapsed()
+{
+    const Uint64 now = ScriptNow();
+    return now > g_scriptStart ? now - g_scriptStart : 0;
+}
+
+// `nowMs` is the script's time as the line is read: a time written "+2"
+// counts from it.
+bool ParseLine(const std::string& line, Uint64 nowMs, ScriptEvent& out)
 {
     char verb[16] = {}, arg[16] = {};
     double seconds = 0.0;
     int used = 0;
-    if (std::sscanf(line.c_str(), " %lf %15s %n", &seconds, verb, &used) < 2 || seconds < 0.0)
+    const size_t first = line.find_first_not_of(" \t");
+    const bool relative = first != std::string::npos && line[first] == '+';
+    if (std::sscanf(line.c_str() + (relative ? first + 1 : 0), " %lf %15s %n", &seconds, verb, &used) < 2 ||
+        !(seconds >= 0.0) || seconds > 1.0e9)
         return false;
-    std::string rest = line.substr(static_cast<size_t>(used));
+    std::string rest = line.substr(static_cast<size_t>(used) + (relative ? first + 1 : 0));
     while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r' || rest.back() == '\t'))
         rest.pop_back();
-    out.dueMs = static_cast<Uint64>(seconds * 1000.0 + 0.5);
+    out.dueMs = static_cast<Uint64>(seconds * 1000.0 + 0.5) + (relative ? nowMs : 0);
     SDL_Event& e = out.event;
     std::memset(&e, 0, sizeof e);
     const std::string v = verb;
@@ -315,7 +334,7 @@ void ReadNewLines(bool first)
         if (first == std::string::npos || line[first] == '#')
             continue;
         ScriptEvent ev{};
-        if (!ParseLine(line, ev))
+        if (!ParseLine(line, ScriptElapsed(), ev))
         {
             std::fprintf(stderr, "input script %s:%d: not understood: %s\n", g_scriptPath.c_str(), g_scriptLine,
                          line.c_str());
@@ -343,7 +362,7 @@ void LoadScript()
     g_scriptRead = 0;
     g_scriptLine = 0;
     g_scriptPath.clear();
-    g_scriptStart = SDL_GetTicks64();
+    g_scriptStart = ScriptNow();
     const char* path = std::getenv("VAREK_INPUT_SCRIPT");
     if (path == nullptr || *path == '\0')
         return;
@@ -362,7 +381,14 @@ void LoadScript()
 void HostDInput_RestartScriptClock()
 {
     std::lock_guard<std::mutex> guard(dinput::g_scriptLock);
-    dinput::g_scriptStart = SDL_GetTicks64();
+    dinput::g_scriptStart = dinput::ScriptNow();
+}
+
+void HostDInput_SetScriptClock(uint64_t (*millisecondsNow)())
+{
+    std::lock_guard<std::mutex> guard(dinput::g_scriptLock);
+    dinput::g_scriptClock = millisecondsNow;
+    dinput::g_scriptStart = dinput::ScriptNow();
 }
 
 void HostDInput_FeedScript()
@@ -372,7 +398,7 @@ void HostDInput_FeedScript()
     {
         std::lock_guard<std::mutex> guard(g_scriptLock);
         ReadNewLines(false);
-        const Uint64 now = SDL_GetTicks64() - g_scriptStart;
+        const Uint64 now = ScriptElapsed();
         while (g_scriptNext < g_script.size() && g_script[g_scriptNext].dueMs <= now)
             due.push_back(g_script[g_scriptNext++].event);
     }

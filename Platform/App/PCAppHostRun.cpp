@@ -4,6 +4,7 @@
 #include "PCAppMain.h"
 
 #include "DInput.h"
+#include "PCClock.h"
 #include "PCLog.h"
 #include "PCRender.h"
 #include "WORworldlist.h"
@@ -19,6 +20,9 @@ namespace
 constexpr UINT_PTR kQuitTimer = 0x5100;
 constexpr UINT_PTR kFirstScreenshotTimer = 0x5200;
 constexpr UINT_PTR kFrameRateTimer = 0x5300;
+constexpr UINT_PTR kFrameClockTimer = 0x5400;
+// How often the frame clock's run looks whether a time has come.
+constexpr UINT kFrameClockPollMs = 5;
 constexpr int32_t kMaxScreenshots = 32;
 // Headless and no time set: long enough to see the game run.
 constexpr double kHeadlessSeconds = 10.0;
@@ -26,6 +30,32 @@ constexpr double kHeadlessSeconds = 10.0;
 constexpr double kMaxSeconds = 1000000.0;
 
 double s_af_ScreenshotTimes[kMaxScreenshots];
+// The run counted by the game's frame clock: its start, its length (0:
+// none) and the screenshots not taken yet.
+struct FrameClockRun
+{
+    int64_t StartMicroseconds = 0;
+    double Seconds = 0.0;
+    int32_t Shots = 0;
+    bool Taken[kMaxScreenshots] = {};
+};
+FrameClockRun s_FrameClockRun;
+
+uint64_t FrameClockMilliseconds()
+{
+    return static_cast<uint64_t>(g_PCClock.m_ll_FrameClockMicroseconds / 1000);
+}
+
+bool FrameClockWanted()
+{
+    const char* text = std::getenv("VAREK_SCRIPT_CLOCK");
+    if (!text || !*text || std::strcmp(text, "wall") == 0)
+        return false;
+    if (std::strcmp(text, "frames") == 0)
+        return true;
+    std::fprintf(stderr, "Varek: VAREK_SCRIPT_CLOCK=\"%s\" is neither wall nor frames: ignored\n", text);
+    return false;
+}
 
 bool Headless()
 {
@@ -49,15 +79,35 @@ void CALLBACK QuitTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
     PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
-void CALLBACK ScreenshotTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
+void SaveScreenshot(double when)
 {
-    KillTimer(window, id);
-    const double when = s_af_ScreenshotTimes[id - kFirstScreenshotTimer];
     PCRender::Get().SaveBackBufferToFile();
     PCLog_Printf("Screenshot at %.3f s\n", when);
     std::printf("Varek: screenshot at %.3f s\n", when);
     std::fflush(stdout);
     PCApp_TraceMainActor();
+}
+
+void CALLBACK ScreenshotTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(window, id);
+    SaveScreenshot(s_af_ScreenshotTimes[id - kFirstScreenshotTimer]);
+}
+
+// The frame clock's run: the screenshots and the end whose frame time has come.
+void CALLBACK FrameClockTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
+{
+    FrameClockRun& run = s_FrameClockRun;
+    const double now =
+        static_cast<double>(g_PCClock.m_ll_FrameClockMicroseconds - run.StartMicroseconds) * 0.000001;
+    for (int32_t i = 0; i < run.Shots; ++i)
+        if (!run.Taken[i] && s_af_ScreenshotTimes[i] <= now)
+        {
+            run.Taken[i] = true;
+            SaveScreenshot(s_af_ScreenshotTimes[i]);
+        }
+    if (run.Seconds > 0.0 && run.Seconds <= now)
+        QuitTimerProc(window, 0, id, 0);
 }
 
 // Headless nobody sees the game: its log tells how fast it draws.
@@ -154,7 +204,14 @@ void PCApp_StartHostRun(HWND window)
     }
     // The input script counts from here too: an input at 0.5 s comes after
     // a screenshot at 0.4 s, however long the start took.
-    HostDInput_RestartScriptClock();
+    const bool frameClock = FrameClockWanted();
+    if (frameClock)
+    {
+        HostDInput_SetScriptClock(FrameClockMilliseconds);
+        s_FrameClockRun.StartMicroseconds = g_PCClock.m_ll_FrameClockMicroseconds;
+    }
+    else
+        HostDInput_RestartScriptClock();
     PCApp_StartMainActorTrace();
     if (Headless())
     {
@@ -163,7 +220,10 @@ void PCApp_StartHostRun(HWND window)
     }
     if (runSeconds > 0.0)
     {
-        SetTimer(window, kQuitTimer, Milliseconds(runSeconds), QuitTimerProc);
+        if (frameClock)
+            s_FrameClockRun.Seconds = runSeconds;
+        else
+            SetTimer(window, kQuitTimer, Milliseconds(runSeconds), QuitTimerProc);
         std::printf("Varek: running for %.3f s\n", runSeconds);
         std::fflush(stdout);
     }
@@ -175,6 +235,12 @@ void PCApp_StartHostRun(HWND window)
             Warn("VAREK_SCREENSHOTS", text);
             count = 0;
         }
+    if (frameClock)
+    {
+        s_FrameClockRun.Shots = count;
+        SetTimer(window, kFrameClockTimer, kFrameClockPollMs, FrameClockTimerProc);
+        return;
+    }
     for (int32_t i = 0; i < count; ++i)
         SetTimer(window, kFirstScreenshotTimer + static_cast<UINT_PTR>(i), Milliseconds(s_af_ScreenshotTimes[i]),
                  ScreenshotTimerProc);

@@ -29,6 +29,8 @@ inline constexpr uint32_t kTrainingGameState = 0xcc00008e;
 // and the walls' faces toward the camera.
 inline constexpr float kTrainingFloorZ = -1.0f;
 inline constexpr float kTrainingHeroY = -6.0f;
+// The checkpoint sector at the hero's left.
+inline constexpr uint32_t kTrainingCheckpointSector = 0x0E00A0F0;
 inline constexpr float kTrainingWallY = -14.0f;
 inline constexpr float kTrainingCameraZ = 1.0f;
 

@@ -345,6 +345,15 @@ IDirectInput8W* ScriptedDirectInput(const std::filesystem::path& script)
 
 using Events = std::vector<std::pair<DWORD, DWORD>>;
 
+// Lines added to a script a program reads as it runs.
+void AppendLines(const std::filesystem::path& path, const char* text)
+{
+    FILE* f = std::fopen(path.c_str(), "a");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text, f);
+    std::fclose(f);
+}
+
 IDirectInputDevice8W* BufferedKeyboard(IDirectInput8W* di)
 {
     IDirectInputDevice8W* kb = nullptr;
@@ -434,13 +443,7 @@ TEST(DInputScript, LinesAddedWhileRunningArePlayed)
 {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("varek_dinput_growing_" + std::to_string(getpid()) + ".txt");
-    const auto append = [&path](const char* text)
-    {
-        FILE* f = std::fopen(path.c_str(), "a");
-        ASSERT_NE(f, nullptr);
-        std::fputs(text, f);
-        std::fclose(f);
-    };
+    const auto append = [&path](const char* text) { AppendLines(path, text); };
     append("0 key down A\n");
     IDirectInput8W* di = ScriptedDirectInput(path);
     ASSERT_NE(di, nullptr);
@@ -482,6 +485,59 @@ TEST(DInputScript, TimesCountFromTheClockRestart)
     EXPECT_EQ(Read(kb), Events{});
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     EXPECT_EQ(Read(kb), (Events{{30, 0x80}}));
+    kb->Release();
+    di->Release();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::filesystem::remove(path);
+}
+
+namespace
+{
+uint64_t s_FakeClockMs = 0;
+uint64_t FakeClock()
+{
+    return s_FakeClockMs;
+}
+} // namespace
+
+// A program may count the script by its own frame clock: times then follow
+// that clock, not the wall's, and a line timed "+N" plays N seconds after
+// it is read.
+TEST(DInputScript, TheProgramsClockTimesLinesAndPlusTimesCountFromTheirReading)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("varek_dinput_clock_" + std::to_string(getpid()) + ".txt");
+    const auto append = [&path](const char* text) { AppendLines(path, text); };
+    append("1 key down Q\n");
+    IDirectInput8W* di = ScriptedDirectInput(path);
+    ASSERT_NE(di, nullptr);
+    IDirectInputDevice8W* kb = BufferedKeyboard(di);
+    ASSERT_NE(kb, nullptr);
+    s_FakeClockMs = 50000;
+    HostDInput_SetScriptClock(FakeClock);
+    // The wall clock runs on; the program's stands still.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(Read(kb), Events{});
+    s_FakeClockMs += 1000;
+    EXPECT_EQ(Read(kb), (Events{{16, 0x80}}));
+    // Read at 3 s of the script: due at 5 s (and " +0.5" at 3.5 s).
+    s_FakeClockMs += 2000;
+    append("+2 key up Q\n +0.5 key down E\n");
+    EXPECT_EQ(Read(kb), Events{});
+    s_FakeClockMs += 500;
+    EXPECT_EQ(Read(kb), (Events{{18, 0x80}}));
+    s_FakeClockMs += 1499;
+    EXPECT_EQ(Read(kb), Events{});
+    s_FakeClockMs += 1;
+    EXPECT_EQ(Read(kb), (Events{{16, 0}}));
+    // A clock that went back (a reset) counts as the start, not as a wrap.
+    s_FakeClockMs = 0;
+    append("+1 key up E\n");
+    EXPECT_EQ(Read(kb), Events{});
+    HostDInput_SetScriptClock(nullptr);
+    // The keys up again for the tests after.
+    append("0 key up E\n");
+    Read(kb);
     kb->Release();
     di->Release();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -4,19 +4,19 @@
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
+#include "SteppedRun.h"
 #include "TrainingCompanion.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace
 {
-using ::testing::HasSubstr;
 
 // The wall at the hero's left in the Training world.
 constexpr fix::TrainingColour kRedWall{0xD0, 0x30, 0x30};
@@ -51,44 +51,42 @@ ColourSpan FindColourSpan(const apptest::Screenshot& shot, const fix::TrainingCo
     return s;
 }
 
-// A run in the Training world with the keys of the input script given,
-// for the seconds given, with shots at the times given.
-apptest::Result RunCompanionTraining(const apptest::GameFolder& folder, const std::string& keys, const char* seconds,
-                            const char* shots)
+// A stepped run's shot once the world shows both, then the keys given, and
+// a shot the game seconds given after them; invalid shots when the game
+// never showed both or ended.
+std::array<apptest::Screenshot, 2> CompanionShots(apptest::SteppedRun& run, const char* keys, double after)
 {
-    const std::string input = (folder / "CompanionInput.txt").string();
-    std::ofstream(input) << keys;
-    auto env = apptest::HeadlessEnvironment(true);
-    env.push_back({"VAREK_RUN_SECONDS", seconds});
-    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
-    env.push_back({"VAREK_SCREENSHOTS", shots});
-    env.push_back({"VAREK_INPUT_SCRIPT", input});
-    return apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+    std::array<apptest::Screenshot, 2> shots;
+    const auto both = [](const apptest::Screenshot& s)
+    { return apptest::Shows(s, fix::kTrainingHeroColour) && apptest::Shows(s, fix::kTrainingCompanionColour); };
+    if (!run.ShootUntil(both, &shots[0]))
+        return {};
+    run.Keys(keys);
+    shots[1] = run.Shoot(after);
+    run.Stop();
+    return shots;
 }
 } // namespace
 
-// The hero holds A (his left, the screen's left) for two seconds, away from
-// her: she starts three units to his right on the screen. Once he is more
-// than one and a half times her stopping distance away she follows, and she
-// stops again within about two and a half units of him (the stopping
-// distance, measured between grid cells). The camera follows him: it stays
-// behind and turns after him, so the shots are read relative to him in the
-// same picture. He starts walking at 3.5 s, once the world surely runs (a
-// loaded machine starts it late and the camera takes its first place
-// behind him as he then faces), and the last shot comes when both have long
-// stopped even on a loaded machine.
+// The hero holds A (his left, the screen's left) for two seconds of the
+// game's clock, away from her: she starts three units to his right on the
+// screen. Once he is more than one and a half times her stopping distance
+// away she follows, and she stops again within about two and a half units
+// of him (the stopping distance, measured between grid cells). The camera
+// follows him: it stays behind and turns after him, so the shots are read
+// relative to him in the same picture. The last shot comes four and a half
+// game seconds after he stopped, when both have long stopped.
 TEST(CompanionRun, SheFollowsTheHeroAndStopsShortOfHim)
 {
     apptest::GameFolder folder;
-    const apptest::Result run = RunCompanionTraining(folder, "3.5 key down A\n5.5 key up A\n", "10.5", "3,10");
-    ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 10.000 s"));
+    apptest::SteppedRun run(folder, "CompanionInput.txt");
+    const auto shots = CompanionShots(run, "0 key down A\n+2 key up A\n", 6.5);
 
     ColourSpan her[2], hero[2], wall[2];
-    int i = 0;
-    for (const char* name : {"Screenshot0000.BMP", "Screenshot0001.BMP"})
+    for (int i = 0; i < 2; i++)
     {
-        const apptest::Screenshot shot(apptest::ReadWhole(folder / name));
+        const apptest::Screenshot& shot = shots[i];
+        const std::string name = "shot " + std::to_string(i);
         ASSERT_TRUE(shot.Valid()) << name;
         her[i] = FindColourSpan(shot, fix::kTrainingCompanionColour);
         hero[i] = FindColourSpan(shot, fix::kTrainingHeroColour);
@@ -98,7 +96,6 @@ TEST(CompanionRun, SheFollowsTheHeroAndStopsShortOfHim)
         ASSERT_TRUE(her[i].Any()) << "no companion in " << name;
         ASSERT_TRUE(hero[i].Any()) << "no hero in " << name;
         ASSERT_TRUE(wall[i].Any()) << "no red wall in " << name;
-        i++;
     }
     const auto apart = [&](int k) { return her[k].CentreX() - hero[k].CentreX(); };
     // By then she has closed in to about her stopping distance at his side.
@@ -113,22 +110,21 @@ TEST(CompanionRun, SheFollowsTheHeroAndStopsShortOfHim)
 
 // The sample's go-to command (X) sends her to the first side object, the
 // farthest from where she starts, its light tile on the floor beyond the
-// hero. At 1 s she stands away from the tile; by the last shot, long after
-// the walk of about ten units, her feet stand on it. The checks compare
-// her with the tile in the same shot, so they hold whatever the view.
+// hero. Before the key she stands away from the tile; nine game seconds
+// after it, long after the walk of about ten units, her feet stand on it.
+// The checks compare her with the tile in the same shot, so they hold
+// whatever the view.
 TEST(CompanionRun, TheGoToKeySendsHerToTheFarSideObject)
 {
     apptest::GameFolder folder;
-    // Held a while: a loaded machine's frame may be long.
-    const apptest::Result run = RunCompanionTraining(folder, "1.5 key down X\n3 key up X\n", "10.5", "1,10");
-    ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_THAT(run.Out, HasSubstr("Varek: screenshot at 10.000 s"));
+    apptest::SteppedRun run(folder, "CompanionInput.txt");
+    const auto shots = CompanionShots(run, "0 key down X\n+1.5 key up X\n", 9.0);
 
     ColourSpan her[2], tile[2];
     for (int i = 0; i < 2; i++)
     {
-        const char* name = i == 0 ? "Screenshot0000.BMP" : "Screenshot0001.BMP";
-        const apptest::Screenshot shot(apptest::ReadWhole(folder / name));
+        const apptest::Screenshot& shot = shots[i];
+        const std::string name = "shot " + std::to_string(i);
         ASSERT_TRUE(shot.Valid()) << name;
         her[i] = FindColourSpan(shot, fix::kTrainingCompanionColour);
         tile[i] = FindColourSpan(shot, fix::kTrainingFarSideColour);
@@ -137,7 +133,7 @@ TEST(CompanionRun, TheGoToKeySendsHerToTheFarSideObject)
     // Columns of the two spans within a few pixels of each other.
     const auto overlap = [](const ColourSpan& a, const ColourSpan& b)
     { return a.Any() && b.Any() && a.Left <= b.Right + 8 && b.Left <= a.Right + 8; };
-    EXPECT_FALSE(overlap(her[0], tile[0])) << "at 1 s she is at the tile already";
+    EXPECT_FALSE(overlap(her[0], tile[0])) << "before the key she is at the tile already";
     ASSERT_TRUE(tile[1].Any()) << "the far side object's tile does not show at the end";
     EXPECT_TRUE(overlap(her[1], tile[1])) << "she did not walk to the far side object: her columns " << her[1].Left
                                           << "-" << her[1].Right << ", the tile's " << tile[1].Left << "-"

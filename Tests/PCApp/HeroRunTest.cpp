@@ -10,9 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,20 +92,6 @@ int Changed(const apptest::Screenshot& before, const apptest::Screenshot& after,
         }
     return changed;
 }
-// A run in the Training world (6 s unless told), the input script written
-// into the game's folder, with screenshots at the times given.
-apptest::Result RunTraining(const apptest::GameFolder& folder, const char* script, const char* shots,
-                            const char* seconds = "6")
-{
-    const std::string input = (folder / "HeroInput.txt").string();
-    std::ofstream(input) << script;
-    auto env = apptest::HeadlessEnvironment(true);
-    env.push_back({"VAREK_RUN_SECONDS", seconds});
-    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
-    env.push_back({"VAREK_SCREENSHOTS", shots});
-    env.push_back({"VAREK_INPUT_SCRIPT", input});
-    return apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
-}
 } // namespace
 
 // W (forward, away from the camera) is held until the plain wall ahead has
@@ -119,26 +103,11 @@ TEST(HeroRun, TheHeroRunsAwayTurnsRightAndJumpsThroughTheInputScript)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "HeroInput.txt");
-    using Clock = std::chrono::steady_clock;
-    // Shots until the test holds (or the game stops answering).
-    const auto until = [&](auto test, apptest::Screenshot* shot)
-    {
-        for (const auto deadline = Clock::now() + std::chrono::seconds(120); Clock::now() < deadline;)
-        {
-            *shot = run.Shoot();
-            if (!shot->Valid())
-                return false;
-            if (test(*shot))
-                return true;
-        }
-        return false;
-    };
+    const auto until = [&](auto test, apptest::Screenshot* shot) { return run.ShootUntil(test, shot); };
 
     std::vector<apptest::Screenshot> shots(4);
     // Idle at his start once the world shows, a few frames in.
-    ASSERT_TRUE(until([](const apptest::Screenshot& s) { return Find(s, fix::kTrainingHeroColour).Any(); },
-                      &shots[0]))
-        << "the world did not show the hero";
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
     for (int i = 0; i < 5; i++)
         shots[0] = run.Shoot();
     ASSERT_TRUE(shots[0].Valid());
@@ -208,20 +177,21 @@ TEST(HeroRun, TheHeroRunsAwayTurnsRightAndJumpsThroughTheInputScript)
     EXPECT_GT(Changed(shots[2], shots[3], hero[2]), 30) << "he stands as before: " << Describe(hero[3]);
 }
 
-// The input script holds W for seven and a half seconds: the hero runs from
-// the free-camera zone into the gate's, the last metres before the plain
-// wall, whose camera stands nearer to him and higher and looks down at him.
-// At 2 s the room's camera shows him from its distance; at 8.5 s, standing by
-// the wall (a slow machine gets him there late), he shows taller (the room's
-// camera would keep his size).
+// W is held for seven and a half seconds of the game's clock: the hero runs
+// from the free-camera zone into the gate's, the last metres before the
+// plain wall, whose camera stands nearer to him and higher and looks down
+// at him. A second and a half into the run the room's camera shows him from
+// its distance; at the end, standing by the wall, he shows taller (the
+// room's camera would keep his size).
 TEST(HeroRun, TheGateZonesCameraShowsHimNearerWhenHeRunsIntoIt)
 {
     apptest::GameFolder folder;
-    const apptest::Result run = RunTraining(folder, "0.5 key down W\n8.0 key up W\n", "2,8.5", "9");
-    ASSERT_EQ(run.ExitCode, 0) << run.Err;
-
-    const apptest::Screenshot room(apptest::ReadWhole(folder / "Screenshot0000.BMP"));
-    const apptest::Screenshot gate(apptest::ReadWhole(folder / "Screenshot0001.BMP"));
+    apptest::SteppedRun run(folder, "HeroInput.txt");
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
+    run.Keys("0 key down W\n+7.5 key up W\n");
+    const apptest::Screenshot room = run.Shoot(1.5);
+    const apptest::Screenshot gate = run.Shoot(6.5);
+    run.Stop();
     ASSERT_TRUE(room.Valid() && gate.Valid());
     const Seen inRoom = Find(room, fix::kTrainingHeroColour), inGate = Find(gate, fix::kTrainingHeroColour);
     ASSERT_TRUE(inRoom.Any() && inGate.Any());
@@ -235,24 +205,29 @@ TEST(HeroRun, TheGateZonesCameraShowsHimNearerWhenHeRunsIntoIt)
     EXPECT_GT(Find(gate, fix::kTrainingWallColour).Width(), Find(room, fix::kTrainingWallColour).Width() + 100);
 }
 
-// The input script walks the hero a loop: forward, right, back toward the
-// camera and left. Through the turns and the walk back the camera keeps him
-// in the middle third of the picture, shown whole over the floor (no wall
-// comes between), and turns with him: the plain wall does not stay where it
-// showed at first.
+// The input script walks the hero a loop, timed by the game's clock:
+// forward, right, back toward the camera and left. Through the turns and the
+// walk back the camera keeps him in the middle third of the picture, shown
+// whole over the floor (no wall comes between), and turns with him: the
+// plain wall does not stay where it showed at first.
 TEST(HeroRun, TheCameraKeepsHimInTheMiddleThirdAroundALoop)
 {
     apptest::GameFolder folder;
-    const apptest::Result run = RunTraining(
-        folder,
-        "0.5 key down W\n2.0 key up W\n2.0 key down D\n3.0 key up D\n3.0 key down S\n4.5 key up S\n4.5 key down A\n"
-        "5.5 key up A\n",
-        "2,4,6", "6.5");
-    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    apptest::SteppedRun run(folder, "HeroInput.txt");
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
+    run.Keys("0 key down W\n+1.5 key up W\n+1.5 key down D\n+2.5 key up D\n+2.5 key down S\n+4 key up S\n"
+             "+4 key down A\n+5 key up A\n");
+    // At the end of the walk forward, in the walk back and after the loop.
+    apptest::Screenshot shots[3];
+    shots[0] = run.Shoot(1.5);
+    shots[1] = run.Shoot(2.0);
+    shots[2] = run.Shoot(2.0);
+    run.Stop();
     std::vector<Seen> wall;
-    for (const char* name : {"Screenshot0000.BMP", "Screenshot0001.BMP", "Screenshot0002.BMP"})
+    for (int i = 0; i < 3; i++)
     {
-        const apptest::Screenshot shot(apptest::ReadWhole(folder / name));
+        const apptest::Screenshot& shot = shots[i];
+        const std::string name = "shot " + std::to_string(i);
         ASSERT_TRUE(shot.Valid()) << name;
         const Seen hero = Find(shot, fix::kTrainingHeroColour);
         ASSERT_TRUE(hero.Any()) << "no hero in " << name;

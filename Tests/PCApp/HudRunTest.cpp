@@ -4,6 +4,7 @@
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
+#include "SteppedRun.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 
 namespace
 {
-using ::testing::HasSubstr;
-
 // The life bar's rectangle in screen fractions (its width and height), and
 // the corner of the screen that holds it.
 constexpr float kLifeBarWidth = 0.106667f;
@@ -55,22 +54,16 @@ Box BlackInCorner(const apptest::Screenshot& shot)
 } // namespace
 
 // The interface manager waits 2 s of the script clock after its
-// initialisation; the script clock never runs ahead of the real one, so the
-// first shot comes before the display and the last well after it.
+// initialisation, as the world starts: the first shot that shows the world
+// comes before the display, one seven game seconds later well after it.
 TEST(HudRun, TheLifeBarShowsAtItsRectangleOnceTheInterfaceRuns)
 {
     apptest::GameFolder folder;
-    auto env = apptest::HeadlessEnvironment(true);
-    env.push_back({"VAREK_RUN_SECONDS", "8"});
-    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
-    env.push_back({"VAREK_SCREENSHOTS", "0.4,7.5"});
-    const apptest::Result run = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
-    ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    ASSERT_THAT(run.Out, HasSubstr("Varek: screenshot at 7.500 s"));
-
-    const apptest::Screenshot before(apptest::ReadWhole(folder / "Screenshot0000.BMP"));
-    const apptest::Screenshot after(apptest::ReadWhole(folder / "Screenshot0001.BMP"));
-    ASSERT_TRUE(before.Valid());
+    apptest::SteppedRun run(folder, "HudInput.txt");
+    const apptest::Screenshot before = run.WorldShown();
+    ASSERT_TRUE(before.Valid()) << "the world never shows";
+    const apptest::Screenshot after = run.Shoot(7.0);
+    run.Stop();
     ASSERT_TRUE(after.Valid());
 
     EXPECT_FALSE(BlackInCorner(before).Any()) << "a display before the interface manager's main state";

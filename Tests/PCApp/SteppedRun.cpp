@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -31,6 +32,7 @@ SteppedRun::SteppedRun(const GameFolder& folder, const std::string& inputName)
     env.push_back({"VAREK_START_LIST", fix::kTrainingName});
     env.push_back({"VAREK_INPUT_SCRIPT", m_Input.string()});
     env.push_back({"VAREK_TRACE_MAIN_ACTOR", "1"});
+    env.push_back({"VAREK_SCRIPT_CLOCK", "frames"});
     m_Child = Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
 }
 
@@ -39,13 +41,16 @@ void SteppedRun::Keys(const std::string& lines)
     std::ofstream(m_Input, std::ios::app) << lines;
 }
 
-Screenshot SteppedRun::Shoot()
+Screenshot SteppedRun::Shoot(double afterSeconds)
 {
     char name[32];
     std::snprintf(name, sizeof name, "Screenshot%04u.BMP", m_Shots);
     const std::filesystem::path path = m_Folder / name;
-    Keys("0 key down 183\n");
-    const auto deadline = SteppedClock::now() + std::chrono::seconds(60);
+    char line[64];
+    std::snprintf(line, sizeof line, "+%.3f key down 183\n", afterSeconds);
+    Keys(line);
+    // A game second may take some wall seconds on a loaded machine.
+    const auto deadline = SteppedClock::now() + std::chrono::seconds(60 + 10 * static_cast<int>(afterSeconds));
     while (!std::filesystem::exists(path) && SteppedClock::now() < deadline && !Ended(m_Child, &m_Result))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     Keys("0 key up 183\n");
@@ -67,6 +72,24 @@ bool SteppedRun::MainActor(MainActorPlace* place) const
         return false;
     return std::sscanf(out.c_str() + at + tag.size(), "%f %f %f facing %f %f %f", &place->At[0], &place->At[1],
                        &place->At[2], &place->Facing[0], &place->Facing[1], &place->Facing[2]) == 6;
+}
+
+bool Shows(const Screenshot& shot, const std::array<uint8_t, 3>& rgb)
+{
+    for (int y = 0; y < shot.Height(); y += 2)
+        for (int x = 0; x < shot.Width(); x += 2)
+            if (const auto [b, g, r] = shot.Pixel(x, y);
+                std::abs(r - rgb[0]) <= 24 && std::abs(g - rgb[1]) <= 24 && std::abs(b - rgb[2]) <= 24)
+                return true;
+    return false;
+}
+
+Screenshot SteppedRun::WorldShown()
+{
+    Screenshot shot;
+    if (!ShootUntil([](const Screenshot& s) { return Shows(s, fix::kTrainingHeroColour); }, &shot))
+        return {};
+    return shot;
 }
 
 double SteppedRun::SoundSeconds() const

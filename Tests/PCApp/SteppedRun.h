@@ -1,12 +1,17 @@
 // The game on the Training world, its sound going to a file, steered by
 // lines added to its input script; each screenshot is asked for with the
 // Print Screen key, so the steps wait for the game's frames, however slow
-// a busy machine makes them.
+// a busy machine makes them. The script counts the game's frame clock: a
+// line timed "+2" plays two game seconds after the game reads it, however
+// long those take on the wall clock.
 #pragma once
 
 #include "ChildRun.h"
 #include "Screenshot.h"
 
+#include <array>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +23,10 @@ struct MainActorPlace
     float Facing[3] = {};
 };
 
+// Whether the colour shows anywhere in the shot (on a grid of 2 pixels,
+// each channel within a margin for the driver's filtering).
+bool Shows(const Screenshot& shot, const std::array<uint8_t, 3>& rgb);
+
 class SteppedRun
 {
 public:
@@ -28,13 +37,35 @@ public:
     SteppedRun& operator=(const SteppedRun&) = delete;
 
     void Keys(const std::string& lines);
-    // A new screenshot; an invalid one when the game ended or gave none in time.
-    Screenshot Shoot();
+    // A new screenshot, `afterSeconds` of the game's clock after the game
+    // reads the request; an invalid one when the game ended or gave none in
+    // time.
+    Screenshot Shoot(double afterSeconds = 0.0);
+    // Shots until the test holds of one (true, the shot kept in `*shot`), or
+    // false once the game ended or four minutes passed (a loaded machine
+    // may take most of them to start the game and load its world).
+    template <class Test> bool ShootUntil(Test test, Screenshot* shot)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            *shot = Shoot();
+            if (!shot->Valid())
+                return false;
+            if (test(*shot))
+                return true;
+        }
+        return false;
+    }
+    // Shots until the hero's colour shows (the world runs); an invalid shot
+    // when it never did.
+    Screenshot WorldShown();
+    // What the game (through the launcher) wrote so far.
+    std::string Out() const { return ReadWhole(m_Child.OutPath); }
+    std::string Err() const { return ReadWhole(m_Child.ErrPath); }
     // Seconds of sound the game has mixed so far.
     double SoundSeconds() const;
     std::string Sound() const { return ReadWhole(m_Sound); }
-    // What the game has told on standard error so far.
-    std::string Err() const { return ReadWhole(m_Child.ErrPath); }
     // Where the game put the main actor at the last screenshot; false when
     // it told none.
     bool MainActor(MainActorPlace* place) const;

@@ -121,17 +121,8 @@ TEST(SwordRun, ALeftClickDrawsTheSword)
     }
     ASSERT_TRUE(idle.Any()) << "no hero in view";
     ASSERT_GE(idle.SwordPixels, kSwordSeen) << "no sword beside the hero";
-    // Shots for a fifth of a second of the game (the sound file grows with
-    // it); the last one.
-    const auto wait = [&](double seconds)
-    {
-        const double start = run.SoundSeconds();
-        apptest::Screenshot shot;
-        for (const auto deadline = SwordClock::now() + std::chrono::seconds(60);
-             (!shot.Valid() || run.SoundSeconds() < start + seconds) && SwordClock::now() < deadline;)
-            shot = run.Shoot();
-        return shot;
-    };
+    // A shot the seconds given of the game's clock later.
+    const auto wait = [&](double seconds) { return run.Shoot(seconds); };
     // The camera settles behind him and he takes orders; standing, he
     // keeps his pose.
     idle = SwordLookAtHero(wait(1.5));

@@ -4,29 +4,36 @@
 // music starts: the sound file (16-bit stereo) holds silence only.
 #include "ChildRun.h"
 #include "SampleTraining.h"
+#include "SteppedRun.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 
+// Read once the world shows and the mix holds a quarter of a second after
+// it.
 TEST(TrainingCombat, WithTheHeroRegisteredTheRunIsQuietAndNoMusicStarts)
 {
     apptest::GameFolder folder;
-    auto env = apptest::HeadlessEnvironment(true);
-    for (auto& [name, value] : env)
-        if (name == "SDL_AUDIODRIVER")
-            value = "disk";
-    const std::string sound = (folder / "SoundOutput.raw").string();
-    env.push_back({"SDL_DISKAUDIOFILE", sound});
-    env.push_back({"VAREK_RUN_SECONDS", "3"});
-    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
-    const apptest::Result run = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
-    ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_THAT(run.Out, ::testing::HasSubstr("Varek: starting in world list 0x0E00A000"));
-    EXPECT_EQ(run.Err, "");
-    const std::string raw = apptest::ReadWhole(sound);
-    EXPECT_GT(raw.size(), 44100u) << "a quarter of a second of sound at least";
+    apptest::SteppedRun run(folder, "CombatInput.txt");
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world never shows";
+    const double shown = run.SoundSeconds();
+    // Some frames of the world's own sound: a few seconds of its clock.
+    ASSERT_TRUE(run.Shoot(3.0).Valid());
+    EXPECT_GT(run.SoundSeconds(), shown + 0.25) << "a quarter of a second of sound at least since the world showed";
+    EXPECT_THAT(run.Out(), ::testing::HasSubstr("Varek: starting in world list 0x0E00A000"));
+    // The game itself says nothing; the launcher's notes of a slow frame on
+    // a loaded machine are not the game's.
+    std::string said;
+    std::istringstream err(run.Err());
+    for (std::string line; std::getline(err, line);)
+        if (line.rfind("Launcher: the game has not beaten for ", 0) != 0 && line != "Launcher: the game beats again")
+            said += line + "\n";
+    EXPECT_EQ(said, "");
+    const std::string raw = run.Sound();
+    run.Stop();
     EXPECT_TRUE(std::all_of(raw.begin(), raw.end(), [](char b) { return b == 0; }));
 }

@@ -5,12 +5,14 @@
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
+#include "SteppedRun.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -53,17 +55,23 @@ std::vector<std::pair<std::string, std::string>> Environment(const char* list, c
 }
 } // namespace
 
+// Shots a second and a half of the game's clock after the world shows,
+// and six seconds later.
 TEST(TrainingRun, TheStartListBootsStraightIntoTheTrainingWorld)
 {
     apptest::GameFolder folder;
-    auto env = Environment(fix::kTrainingName, "9");
-    env.push_back({"VAREK_SCREENSHOTS", "2,8"});
-    const apptest::Result run = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
-    ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_THAT(run.Out, HasSubstr("Varek: starting in world list 0x0E00A000"));
-    for (const char* name : {"Screenshot0000.BMP", "Screenshot0001.BMP"})
+    apptest::SteppedRun run(folder, "TrainingInput.txt");
+    apptest::Screenshot shots[2];
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world never shows";
+    // Once the camera has taken its place behind him.
+    shots[0] = run.Shoot(1.5);
+    shots[1] = run.Shoot(6.0);
+    EXPECT_THAT(run.Out(), HasSubstr("Varek: starting in world list 0x0E00A000"));
+    run.Stop();
+    for (int i = 0; i < 2; i++)
     {
-        const apptest::Screenshot shot(apptest::ReadWhole(folder / name));
+        const apptest::Screenshot& shot = shots[i];
+        const std::string name = "shot " + std::to_string(i);
         ASSERT_TRUE(shot.Valid()) << name;
         const auto at = [&](int x, int y) { return shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600); };
         HeroBox hero;
@@ -96,4 +104,38 @@ TEST(TrainingRun, AStartListTheDataLacksIsIgnoredWithAWarning)
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_THAT(run.Err, HasSubstr("Varek: VAREK_START_LIST=\"Nowhere\" names no world list of the data: ignored"));
     EXPECT_THAT(run.Out, ::testing::Not(HasSubstr("starting in world list")));
+}
+
+// Counted by the game's frame clock, the screenshots and the end come in
+// their order, and a shot after the end is never taken; a clock the
+// setting does not know is told and the wall's is used.
+TEST(TrainingRun, TheFrameClockTimesTheScreenshotsAndTheRunsEnd)
+{
+    for (const char* clock : {"frames", "sundial"})
+    {
+        apptest::GameFolder folder;
+        auto env = Environment(fix::kTrainingName, "3");
+        env.push_back({"VAREK_SCREENSHOTS", "1,2,5"});
+        env.push_back({"VAREK_SCRIPT_CLOCK", clock});
+        const apptest::Result run = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+        ASSERT_EQ(run.ExitCode, 0) << clock << ": " << run.Err;
+        const size_t first = run.Out.find("Varek: screenshot at 1.000 s"),
+                     second = run.Out.find("Varek: screenshot at 2.000 s");
+        EXPECT_NE(first, std::string::npos) << clock;
+        EXPECT_NE(second, std::string::npos) << clock;
+        EXPECT_LT(first, second) << clock;
+        EXPECT_TRUE(std::filesystem::exists(folder / "Screenshot0001.BMP")) << clock;
+        EXPECT_THAT(apptest::ReadWhole(folder / "KVT.LOG"), HasSubstr("Run time over: closing the window\n")) << clock;
+        const bool known = std::string(clock) == "frames";
+        // The wall's timers may still fire while a loaded machine shuts the
+        // game down; the frame clock's end stops its screenshots.
+        if (known)
+        {
+            EXPECT_THAT(run.Out, ::testing::Not(HasSubstr("screenshot at 5.000 s")));
+        }
+        EXPECT_EQ(run.Err.find("VAREK_SCRIPT_CLOCK=\"sundial\" is neither wall nor frames: ignored") !=
+                      std::string::npos,
+                  !known)
+            << run.Err;
+    }
 }

@@ -1,5 +1,6 @@
-// The game-flow objects of the Training list: the rewind manager and the
-// heads-up interface manager, each with its model's variables file.
+// The game-flow objects of the Training list: the Global, the game-state
+// object, the rewind manager and the heads-up interface manager, each with
+// its model's variables file.
 #include "TrainingScripts.h"
 
 #include "GameFlowKeys.h"
@@ -13,6 +14,8 @@
 
 namespace
 {
+constexpr uint32_t kTrainingHeroStartMark = 0x0E01C000;
+
 // A volume far below the floor: these objects show nothing of their own.
 fix::TrainingScript Manager(uint32_t key, fix::VarsFile vars, float x)
 {
@@ -52,8 +55,31 @@ void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts)
             v.Words = {std::bit_cast<uint32_t>(1.0f)};
     }
 
-    // The Global joins once the run tests wait for the world's start: its
-    // start-up flushes the pad, and a key held from before it is swallowed
-    // until let go, so a key pressed before a slow start is lost.
-    scripts.insert(scripts.end(), {rewind, hud});
+    // The Global, one of the world's placeholder cubes: its initialisation
+    // on track 0 resets the pad and goes on to the main routine, which runs
+    // first in every frame.
+    fix::TrainingScript global;
+    global.ObjectKey = GameFlow_C_GlobalKey;
+    global.Vars = fix::VarsFileOf(Global_Vars);
+    global.Vars.TrackKeys[0] = GameFlow_C_Key_Global_Init;
+    global.FunctionKeys = SCR_OfcKeys(GameFlow_KeyList());
+
+    // The game-state object, another placeholder cube: its variables only
+    // (its map-change routine would load the game's first map).
+    fix::TrainingScript state;
+    state.ObjectKey = GameFlow_C_GameStateKey;
+    state.Vars = fix::VarsFileOf(GameState_Vars);
+
+    // With the game state present the start checkpoint places the hero as
+    // the world starts, and again after a death: at a mark where he starts,
+    // his feet on the floor, facing as he does.
+    fix::TrainingScript mark = Manager(kTrainingHeroStartMark, fix::VarsFile{}, 0.0f);
+    mark.Centre = {0.0f, fix::kTrainingHeroY, fix::kTrainingFloorZ};
+    for (fix::TrainingScript& s : scripts)
+        if (s.ObjectKey == fix::kTrainingCheckpointSector && s.InstanceVars)
+            for (fix::VarFile& v : s.InstanceVars->Vars)
+                if (v.Name == "mo_HeroPlace")
+                    v.Words = {kTrainingHeroStartMark};
+
+    scripts.insert(scripts.end(), {rewind, hud, global, state, mark});
 }

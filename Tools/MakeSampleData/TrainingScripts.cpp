@@ -43,7 +43,7 @@ void SetHeroMovementTables(fix::VarsFile& vars)
 fix::TrainingScript TrainingSector(bool checkpoint)
 {
     fix::TrainingScript s;
-    s.ObjectKey = checkpoint ? 0x0E00A0F0 : 0x0E00A0F1;
+    s.ObjectKey = checkpoint ? fix::kTrainingCheckpointSector : 0x0E00A0F1;
     s.ModelKey = Sector_C_Model;
     s.Vars = fix::VarsFileOf(Sector_Vars);
     s.Vars.WithCallbacks = true;

@@ -20,7 +20,8 @@ std::vector<fix::TrainingScript> TrainingObjectScripts();
 void SetTrainingSwordVars(fix::VarsFile& hero);
 // The hand objects that follow his hand bones and the dummy's recorder.
 void AddTrainingSwordScripts(std::vector<fix::TrainingScript>& scripts);
-// Adds the rewind-manager and interface-manager objects.
+// Adds the Global, the game-state, rewind-manager and interface-manager
+// objects, and the mark the start checkpoint places the hero at.
 void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingSornManScripts(std::vector<fix::TrainingScript>& scripts);
 // The actor registry, the stand-in foe, its spawner and the sector that
