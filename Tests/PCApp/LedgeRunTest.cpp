@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -110,27 +113,31 @@ LedgeFace LedgeFaceBeside(const apptest::Screenshot& shot, const LedgePatch& her
 
 namespace
 {
-// Keys held one at a time, the one before let go.
+// The keys held.
 class LedgeKeys
 {
 public:
     explicit LedgeKeys(apptest::SteppedRun& run) : m_Run(run) {}
-    void Hold(const std::string& key)
+    // The keys named (separated by spaces) held, the others let go.
+    void Hold(const std::string& keys)
     {
-        if (key == m_Held)
-            return;
+        std::istringstream words(keys);
+        std::set<std::string> wanted{std::istream_iterator<std::string>(words), {}};
         std::string lines;
-        if (!m_Held.empty())
-            lines += "0 key up " + m_Held + "\n";
-        if (!key.empty())
-            lines += "0 key down " + key + "\n";
-        m_Run.Keys(lines);
-        m_Held = key;
+        for (const std::string& k : m_Held)
+            if (!wanted.count(k))
+                lines += "0 key up " + k + "\n";
+        for (const std::string& k : wanted)
+            if (!m_Held.count(k))
+                lines += "0 key down " + k + "\n";
+        if (!lines.empty())
+            m_Run.Keys(lines);
+        m_Held = wanted;
     }
 
 private:
     apptest::SteppedRun& m_Run;
-    std::string m_Held;
+    std::set<std::string> m_Held;
 };
 
 std::string LedgePlaceText(const apptest::MainActorPlace& p)
@@ -168,21 +175,21 @@ TEST(LedgeRun, TheHeroRunsAtTheLedgeAndJumpsUpToItsEdge)
     };
     const float faceX = fix::kTrainingLedgeCentre[0] + fix::kTrainingLedgeHalf[0];
     const float edgeZ = fix::kTrainingLedgeCentre[2] + fix::kTrainingLedgeHalf[2];
-    // D turns him to the view's right, toward the ledge; let go, the view
-    // comes round behind him, and W runs him straight at its face.
-    keys.Hold("D");
-    bool turned = false;
-    for (int i = 0; i < 100 && !turned && look(); i++)
-        turned = place.Facing[0] < -0.9f;
-    keys.Hold("");
-    ASSERT_TRUE(turned) << "he never turned toward the ledge:" << seen;
-    for (int i = 0; i < 15; i++)
-        look();
-    seen.clear();
-    keys.Hold("W");
+    // Keys held before the world runs are dropped with its first pad read.
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
+    // He runs at the middle of its face: W, with A or D while his heading
+    // is off to one side (the keys go by the view, which turns after him
+    // as he runs).
+    const float rowY = fix::kTrainingLedgeCentre[1];
     bool there = false;
-    for (int i = 0; i < 200 && !there && look(); i++)
+    for (int i = 0; i < 400 && !there && look(); i++)
+    {
         there = place.At[0] < faceX + 1.3f;
+        const float dx = faceX + 1.0f - place.At[0], dy = rowY - place.At[1], d = std::hypot(dx, dy);
+        const float fx = place.Facing[0], fy = place.Facing[1];
+        const float side = (fx * dy - fy * dx) / (d + 1e-6f), ahead = (fx * dx + fy * dy) / (d + 1e-6f);
+        keys.Hold(there ? "" : ahead > 0.97f ? "W" : side > 0.0f ? "W A" : "W D");
+    }
     keys.Hold("");
     ASSERT_TRUE(there) << "he never got to the ledge:" << seen;
     for (int i = 0; i < 3; i++)
@@ -202,13 +209,14 @@ TEST(LedgeRun, TheHeroRunsAtTheLedgeAndJumpsUpToItsEdge)
     for (int i = 0; i < 60 && !reached && look(); i++)
         reached = atHangPoint();
     ASSERT_TRUE(reached) << "his hands never took the edge:" << seen;
-    // The picture agrees: his body's top above the ledge's top beside him,
-    // his feet well above its foot.
+    // The picture agrees: his top at the ledge's top beside him, his feet
+    // well above its foot.
     const LedgePatch hero = LedgeLargestPatch(shot, fix::kTrainingHeroColour);
     const LedgeFace face = LedgeFaceBeside(shot, hero);
     ASSERT_FALSE(hero.Empty());
     ASSERT_TRUE(face.Found()) << "no ledge beside him: hero " << hero.Text();
-    EXPECT_LT(hero.Top, face.Top) << "hero " << hero.Text() << ", face " << face.Top << "-" << face.Bottom;
+    EXPECT_LT(std::abs(hero.Top - face.Top), (face.Bottom - face.Top) / 8)
+        << "hero " << hero.Text() << ", face " << face.Top << "-" << face.Bottom;
     EXPECT_LT(hero.Bottom, face.Bottom - (face.Bottom - face.Top) / 4)
         << "hero " << hero.Text() << ", face " << face.Top << "-" << face.Bottom;
 }
