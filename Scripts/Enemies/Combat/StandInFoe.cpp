@@ -2,9 +2,11 @@
 // set-up, struck by its own scripted hit after a while, and gone on a hit.
 #include "AIcontext.h"
 #include "AIfunctions_msg.h"
-#include "AIfunctions_objcreate.h"
+#include "AIfunctions_obj.h"
 #include "AIinterp.h"
 #include "AItime.h"
+#include "OBJtables.h"
+#include "WORstruct.h"
 #include "ActorManager.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
@@ -58,7 +60,16 @@ int32_t StandInFoe_Main()
             // copy is gone.
             if (OBJ_tdst_GameObject* spawner = Var<Ptr32<OBJ_tdst_GameObject>>(v, "mo_Spawner"))
                 ChildActorKilled(spawner, self);
-            return AI_OBJDestroy(self);
+            // Hidden and switched off rather than freed: a fight (the hero's
+            // target) may still hold the copy, and a freed one would leave
+            // that reference dangling.
+            AI_OBJSetInactive(self, 1);
+            if (WOR_tdst_World* world = WOR_gpst_CurrentWorld)
+            {
+                OBJ_RemoveFromDisplay(self, world);
+                OBJ_Deactivate(self, world);
+            }
+            return AI_C_Code_Halt;
         }
     }
     if (Var<float>(v, "mf_Appeared") > 0.0f && !Var<int32_t>(v, "mi_HitSent") &&
