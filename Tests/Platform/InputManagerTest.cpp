@@ -659,8 +659,10 @@ TEST_F(InputTest, GamepadsFileGivesScaleAndThirdSlotDefaults)
     file.insert(file.end(), ours.begin(), ours.end());
     file.insert(file.end(), 10, 0); // a partial record
     InputManagerPC& in = InputManagerPC::Get();
+    // The manager keeps what it read for the whole process, so count from here.
+    const size_t before = in.GetGamepadDescriptions().size();
     in.AddGamepadDescriptions(file.data(), file.size());
-    ASSERT_EQ(in.GetGamepadDescriptions().size(), 2u);
+    ASSERT_EQ(in.GetGamepadDescriptions().size(), before + 2u);
     Start();
     ASSERT_EQ(in.GetJoystickCount(), 1u);
     EXPECT_TRUE(Bound(0, 2, 2, 0));
