@@ -70,7 +70,6 @@ constexpr float CurveGap = 0.2f;
 constexpr float SequenceSlow = 0.25f;
 constexpr float LetterboxHeight = 0.13964f;
 constexpr uint32_t CombatSlowMotionFlag = 1032;
-constexpr uint32_t CombatSlowMotionActor = 1184;
 constexpr uint32_t ReferenceUsesPath = 32;
 constexpr uint32_t ReferenceLookOffset = 200;
 constexpr uint32_t ReferenceLookObject = 212;
@@ -521,39 +520,6 @@ void EndCut(const Cut& c, int32_t reason)
 }
 } // namespace
 
-void fn_FitFocalOnHero(OBJ_tdst_GameObject* camera)
-{
-    SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    char* v = g.Vars();
-    float& fitted = CAM_FLOAT(v, "mf_FittedFocal");
-    if (fitted != -1.0f)
-        return;
-    const float saved = AI_VIEWGetFocal(0);
-    MATH_tdst_Vector sight{};
-    AI_OBJGetSight(g.pst_Object, &sight);
-    MATH_tdst_Vector head = CAM_VEC(v, "mv_HeroPos");
-    head.z += 1.5f;
-    auto inside = [&head]()
-    {
-        MATH_tdst_Vector screen{};
-        AI_VIEWWorldToScreen(0, &head, &screen);
-        return screen.x >= 0.0f && screen.x <= 1.0f && screen.y >= 0.0f && screen.y <= 1.0f;
-    };
-    constexpr float Step = 0.05f;
-    float focal = CAM_FLOAT(v, "mf_LookFocal") + Step;
-    AI_VIEWSetFocal(0, focal);
-    while (focal > Step && inside())
-    {
-        focal -= Step;
-        AI_VIEWSetFocal(0, focal);
-    }
-    AI_VIEWSetFocal(0, saved);
-    AI_OBJSetSightAndUp(g.pst_Object, &sight, &Up);
-    fitted = focal + Step;
-}
-
 int32_t Camera_Cut()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
@@ -573,7 +539,9 @@ int32_t Camera_Cut()
     fn_ResetBlend(self);
     fn_ResetCameraRayCache(self);
     OBJ_tdst_GameObject* combat = Cam_pst_CombatManager();
-    if (Cam_i_VarAt(combat, CombatSlowMotionFlag) && Cam_b_Same(Cam_pst_VarAt(combat, CombatSlowMotionActor), self))
+    OBJ_tdst_GameObject* slowing = nullptr;
+    fn_GetSlowMotionActor(combat, &slowing);
+    if (Cam_i_VarAt(combat, CombatSlowMotionFlag) && Cam_b_Same(slowing, self))
         fn_EndCameraSlowMotion(self);
 
     const int32_t reason = CAM_INT(v, "mi_CutReason");

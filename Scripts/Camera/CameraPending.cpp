@@ -18,19 +18,10 @@ CAMERA_PENDING_ROUTINE(Camera_Orbit)
 CAMERA_PENDING_ROUTINE(Camera_Mode3)
 CAMERA_PENDING_ROUTINE(Camera_Track)
 CAMERA_PENDING_ROUTINE(Camera_LookAround)
-CAMERA_PENDING_ROUTINE(Camera_Combat)
 CAMERA_PENDING_ROUTINE(Camera_ZoneBlend)
 CAMERA_PENDING_ROUTINE(Camera_RestoreMode)
 
 #undef CAMERA_PENDING_ROUTINE
-
-// The wall-crossing test of the switch conditions is not built yet: no
-// crossing.
-void fn_bHasCameraCrossedWall(OBJ_tdst_GameObject* camera, int32_t* out)
-{
-    AI_ReportBuiltin("fn_bHasCameraCrossedWall", camera, {});
-    *out = 0;
-}
 
 void fn_DebugDrawZone(OBJ_tdst_GameObject* zone)
 {
@@ -41,12 +32,6 @@ void fn_DebugDrawZone(OBJ_tdst_GameObject* zone)
 void fnf_GetPathFocal(OBJ_tdst_GameObject*, float* out)
 {
     *out = 0.0f;
-}
-
-// The fight targets are not gathered yet: the list stays as it is.
-void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera)
-{
-    AI_ReportBuiltin("fnv_UpdateTargetList", camera, {});
 }
 
 // The hero's look permission is not read yet: no look mode.

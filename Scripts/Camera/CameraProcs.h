@@ -35,6 +35,11 @@ inline void fno_RayTestOcclusion(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObjec
 }
 // Sets the four wall flags from rays along the world axes around the hero.
 void fn_ProbeWallsAroundHero(OBJ_tdst_GameObject* camera);
+// The fight framing's name for it: the blocked-direction flags.
+inline void fn_ProbeBlockedDirections(OBJ_tdst_GameObject* camera)
+{
+    fn_ProbeWallsAroundHero(camera);
+}
 // The material flags of the slot's last hit; of the last cast for a slot
 // outside the cache.
 void fn_iGetRayCacheMaterialFlags(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot);
@@ -178,14 +183,94 @@ inline void fnf_GetRealFrameTime(OBJ_tdst_GameObject* camera, float* out)
 }
 
 // The supervisor's questions: the uncached-or-cached ray test under its
-// other name, whether the fight camera should start, whether the view of
-// the hero has been blocked long enough for a cut.
+// other name, whether the fight camera may start, whether a blocked camera
+// must be re-placed by a cut (toggling the idle turn's side when it must),
+// and the query of the Combat_Manager for the actor of its slow motion.
 void fnb_CastCameraRay(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, const MATH_tdst_Vector* origin,
                        const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags);
-void fnb_ShouldEnterFightCamera(OBJ_tdst_GameObject* camera, int32_t* out);
-void fnb_CheckOcclusionCut(OBJ_tdst_GameObject* camera, int32_t* out);
-// Rebuilds the fight targets and the combat settings.
+void fn_bCanStartCombatCamera(OBJ_tdst_GameObject* camera, int32_t* out);
+void fn_bIsCameraBlocked(OBJ_tdst_GameObject* camera, int32_t* out);
+void fn_ResetBlockedTime(OBJ_tdst_GameObject* camera);
+void fn_GetSlowMotionActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out);
+inline void fnb_ShouldEnterFightCamera(OBJ_tdst_GameObject* camera, int32_t* out)
+{
+    fn_bCanStartCombatCamera(camera, out);
+}
+inline void fnb_CheckOcclusionCut(OBJ_tdst_GameObject* camera, int32_t* out)
+{
+    fn_bIsCameraBlocked(camera, out);
+}
+
+// The fight framing. Rebuilds the targets (the enemies within 6 m of the
+// hero, at most 8) and copies the current zone's combat settings.
 void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera);
+// 1 when the object is one of the targets.
+void fn_bIsTarget(OBJ_tdst_GameObject* camera, int32_t* out, OBJ_tdst_GameObject* object);
+// 1 when an attacking target stands within 3 m of the hero.
+void fn_bAttackerClose(OBJ_tdst_GameObject* camera, int32_t* out);
+// 0 when every target is in the left half of view 0, 1 in the right half
+// (or off it), -1 when they are split or there is none.
+void fni_GetTargetsScreenSide(OBJ_tdst_GameObject* camera, int32_t* out);
+// 1 when every target projects inside 0.1-0.9 on both screen axes.
+void fn_bTargetsInFrame(OBJ_tdst_GameObject* camera, int32_t* out);
+// 1 when every target is on screen; the side each other one left by goes
+// into mi_TargetOffscreen.
+void fn_bTargetsOnScreen(OBJ_tdst_GameObject* camera, int32_t* out);
+// 0 when the wall flags forbid looking from the wanted position at the hero.
+void fn_bDirectionAllowed(OBJ_tdst_GameObject* camera, int32_t* out);
+// -1, 0 or +1: which way to turn out of a forbidden direction.
+void fni_GetEscapeTurn(OBJ_tdst_GameObject* camera, int32_t* out);
+// The narrowest field of view keeping the hero's head in the picture,
+// found once (while mf_FocalLimit is -1).
+void fn_ComputeFocalLimit(OBJ_tdst_GameObject* camera);
+// The camera's collision contact: 1 against another object (held over a
+// wall), 2 against a wall only; bit 4 and bit 8 for the other reports.
+void fn_iGetCameraContactFlags(OBJ_tdst_GameObject* camera, int32_t* out);
+// 1 while the camera frames targets.
+void fn_bIsFramingTargets(OBJ_tdst_GameObject* camera, int32_t* out);
+// Orbit candidate i of 8 (the compass points): whether it may be used,
+// written back as the orbit position with the flag.
+void fnb_TestOrbitCandidate(OBJ_tdst_GameObject* camera, int32_t* out, int32_t index, int32_t mode, int32_t flag);
+// The first usable candidate becomes the wanted position (the camera is
+// placed there at once with the flag).
+void fn_ChooseOrbitPosition(OBJ_tdst_GameObject* camera, int32_t placeNow);
+// 1 when the fight camera has nothing to frame this frame (no followed
+// actor in the world).
+void fn_bHoldFightFrame(OBJ_tdst_GameObject* camera, int32_t* out);
+// One yaw step of the orbit, refused when the new place is hidden or
+// squeezed; with the flag also against the wall flags, blending to it.
+void fn_ApplyOrbitStep(OBJ_tdst_GameObject* camera, int32_t checkWalls);
+// The fight orbit's frame: turns and pulls out so that walls do not hide
+// the hero and the targets stay on screen.
+void fn_AdjustOrbit(OBJ_tdst_GameObject* camera);
+inline void fn_UpdateFightOrbit(OBJ_tdst_GameObject* camera)
+{
+    fn_AdjustOrbit(camera);
+}
+inline void fn_bIsTargetNearHero(OBJ_tdst_GameObject* camera, int32_t* out)
+{
+    fn_bAttackerClose(camera, out);
+}
+inline void fn_iGetTargetsScreenSide(OBJ_tdst_GameObject* camera, int32_t* out)
+{
+    fni_GetTargetsScreenSide(camera, out);
+}
+inline void fn_bAreTargetsCentred(OBJ_tdst_GameObject* camera, int32_t* out)
+{
+    fn_bTargetsInFrame(camera, out);
+}
+inline void fn_bFlagOffscreenTargets(OBJ_tdst_GameObject* camera, int32_t* out)
+{
+    fn_bTargetsOnScreen(camera, out);
+}
+inline void fn_bIsGoalClearOfWalls(OBJ_tdst_GameObject* camera, int32_t* out)
+{
+    fn_bDirectionAllowed(camera, out);
+}
+inline void fn_iGetWallTurn(OBJ_tdst_GameObject* camera, int32_t* out)
+{
+    fni_GetEscapeTurn(camera, out);
+}
 // 1 when the hero may enter the look mode.
 void fn_bHeroAllowsLook(OBJ_tdst_GameObject* hero, int32_t* out);
 
@@ -194,7 +279,10 @@ void fn_bHeroAllowsLook(OBJ_tdst_GameObject* hero, int32_t* out);
 // view that keeps the hero's head in the picture (stored once).
 void fn_GetReferenceOffset(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out);
 void fn_GetPathPoint(OBJ_tdst_GameObject* path, MATH_tdst_Vector* out, const MATH_tdst_Vector* goal);
-void fn_FitFocalOnHero(OBJ_tdst_GameObject* camera);
+inline void fn_FitFocalOnHero(OBJ_tdst_GameObject* camera)
+{
+    fn_ComputeFocalLimit(camera);
+}
 inline void fn_EndCameraSlowMotion(OBJ_tdst_GameObject* camera)
 {
     fn_StopCameraSlowMotion(camera);

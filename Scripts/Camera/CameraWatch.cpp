@@ -66,7 +66,6 @@ constexpr float StickCounts = 0.3f;
 constexpr float CarriedAway = 0.1f;
 constexpr float EventMoved = 0.01f;
 constexpr float IdleLimit = 10.0f;
-constexpr float OcclusionDelay = 0.75f;
 constexpr int32_t HeroClassNone = 1;
 constexpr int32_t HeroClassShadow = 7;
 constexpr int32_t HeroStateCarried = 1092;
@@ -74,9 +73,6 @@ constexpr int32_t ScreenEffectSaved = 4;
 constexpr int32_t ScriptedShotKindFade = 7;
 constexpr int32_t ZoneTypeFree = 4;
 constexpr int32_t ZoneTypeFixed = 2;
-constexpr uint32_t HeroFightingOffset = 108;
-constexpr uint32_t ZoneFightAllowedA = 136;
-constexpr uint32_t ZoneFightAllowedB = 16;
 const MATH_tdst_Vector Up{0.0f, 0.0f, 1.0f};
 
 AI_tdst_Function* F(uint32_t key)
@@ -338,72 +334,6 @@ void fnb_CastCameraRay(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, 
                        const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags)
 {
     fn_bTestCameraRay(camera, out, slot, origin, vector, a, b, c, flags);
-}
-
-void fnb_ShouldEnterFightCamera(OBJ_tdst_GameObject* camera, int32_t* out)
-{
-    *out = 0;
-    SCR_tdst_ProcGuard g(camera);
-    OBJ_tdst_GameObject* hero = SCR_pst_ObjectOfKey(Hero_C_Object);
-    char* hv = SCR_pc_Vars(AI_ActorCodeToInstance(hero));
-    if (!g || !hv)
-        return;
-    char* v = g.Vars();
-    OBJ_tdst_GameObject* zone = AI_ActorCodeToObject(CAM_OBJ(v, "mo_CurrentZone").Get());
-    int32_t fighting = 0;
-    std::memcpy(&fighting, hv + HeroFightingOffset, sizeof fighting);
-    const int32_t look = CAM_INT(v, "mi_LookMode");
-    if (!fighting || !CAM_INT(v, "mi_TargetCount") || (look != Look_Normal && look != Look_NoZone))
-        return;
-    if (TrackRunsAny({Camera_C_Key_Camera_Combat, Camera_C_Key_Camera_DebugChecks, Camera_C_Key_Camera_Orbit,
-                      Camera_C_Key_Camera_Cut, Camera_C_Key_Camera_ZoneCut, Camera_C_Key_SelectZone,
-                      Camera_C_Key_Camera_Mode4, Camera_C_Key_Camera_ZoneFollow}))
-        return;
-    if (Cam_i_VarAt(zone, ZoneFightAllowedA) && Cam_i_VarAt(zone, ZoneFightAllowedB))
-        return;
-    const int32_t state = *SCR_pVar<int32_t>(hv, Hero_Var("mi_State"));
-    const bool fightState = state == 1101 || (state >= 1110 && state <= 1113) || state == 1120 || state == 1121 ||
-                            (state >= 1124 && state <= 1130) || state == 1132 || state == 1136 ||
-                            (state >= 1139 && state <= 1145) || state == 1502 || (state >= 1601 && state <= 1603);
-    *out = fightState || AI_ACTGetCurrentAction(hero) == 140 ? 1 : 0;
-}
-
-// In free-camera zones, in the normal look and without a fight framing
-// hold: 1 once the view from the camera to the hero's head has been
-// blocked for the delay the follow state uses for its own occlusion cut.
-void fnb_CheckOcclusionCut(OBJ_tdst_GameObject* camera, int32_t* out)
-{
-    *out = 0;
-    SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    char* v = g.Vars();
-    OBJ_tdst_GameObject* zone = AI_ActorCodeToObject(CAM_OBJ(v, "mo_CurrentZone").Get());
-    float& since = CAM_FLOAT(v, "mf_OcclusionTime");
-    if (!zone || ZoneInt(zone, "mi_ZoneType") != ZoneTypeFree || CAM_INT(v, "mi_LookMode") != Look_Normal ||
-        CAM_INT(v, "mb_FramingHold"))
-    {
-        since = 0.0f;
-        return;
-    }
-    MATH_tdst_Vector head = CAM_VEC(v, "mv_TargetPoint");
-    head.z += HeadHeight;
-    const MATH_tdst_Vector here = Cam_Position(g.pst_Object);
-    int32_t hit = 0;
-    fn_bTestCameraSegment(g.pst_Object, &hit, -1, &here, &head);
-    if (!hit)
-    {
-        since = 0.0f;
-        return;
-    }
-    const float now = AI_TIMEGetTime();
-    if (since == 0.0f)
-        since = now;
-    if (now - since >= OcclusionDelay)
-    {
-        since = 0.0f;
-        *out = 1;
-    }
 }
 
 int32_t Camera_Watch()

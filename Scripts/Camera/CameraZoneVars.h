@@ -31,6 +31,8 @@ inline constexpr int32_t CameraZone_C_MaxGroup = 5;
 inline constexpr SCR_tdst_Var CameraZone_Vars[] = {
     {"mv_PlacementOffset", 0, SCR_C_Vector},
     {"mb_HasCombatSettings", 12, SCR_C_Int},
+    // A zone switch into this zone ends a running fight framing.
+    {"mb_EndFightOnEntry", 16, SCR_C_Int},
     {"mf_ZoneCombat_FarValue", 20, SCR_C_Float},
     {"mo_ZoneActor", 24, SCR_C_Object},
     {"mi_ZoneVolumeKind", 28, SCR_C_Int, 1, 0, 0, "mi_DetectShape"},
@@ -85,6 +87,9 @@ inline constexpr SCR_tdst_Var CameraZone_Vars[] = {
     {"mb_ReturnToSelf", 368, SCR_C_Int},
     {"mf_TurnLimitLow", 372, SCR_C_Float},
     {"mf_ZoneMaxDistance", 376, SCR_C_Float, 1, 0, 0, "mf_ZoneTrajTop"},
+    // With mb_ZoneEnabled: the fight framing neither turns nor pulls out for
+    // targets off screen.
+    {"mb_ZoneKeepFraming", 380, SCR_C_Int},
     {"mf_Combat_TrajMin", 384, SCR_C_Float},
     {"mf_FightFocal", 388, SCR_C_Float},
     // The zone's reference (waypoint) object.

@@ -22,6 +22,9 @@ void fn_RemoveActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, in
 void fn_SetActorManagerFlag(OBJ_tdst_GameObject* manager, int32_t bit, int32_t value);
 void fn_LoadActorManagerFlags(OBJ_tdst_GameObject* manager);
 void fn_SaveActorManagerFlags(OBJ_tdst_GameObject* manager);
+// The active list of the type (0-2): how many, and entry i (none outside).
+int32_t fn_iGetActiveActorCount(OBJ_tdst_GameObject* manager, int32_t type);
+OBJ_tdst_GameObject* fn_pst_GetActiveActor(OBJ_tdst_GameObject* manager, int32_t type, int32_t i);
 // The nearest actor of the type (type 1: enemies not out of the fight).
 OBJ_tdst_GameObject* fn_GetNearestActor(OBJ_tdst_GameObject* manager, int32_t type, OBJ_tdst_GameObject* actor);
 // The nearest visible actor within the distance and the angle of the

@@ -52,7 +52,7 @@ protected:
         m_Bench.emplace();
         AI_gul_WorldLoadCounter++;
         m_State = m_Bench->Object(GameFlow_C_GameStateKey, GameState_Vars);
-        m_Hero = m_Bench->Plain(Hero_C_Object);
+        m_Hero = m_HeroVars ? m_Bench->Object(Hero_C_Object, Hero_Vars) : m_Bench->Plain(Hero_C_Object);
         AI_AISetMainActor(m_Hero, 0);
         m_Camera = m_Bench->Object(Camera_C_Object, Camera_Vars);
         m_Manager = m_Bench->Object(Camera_C_ManagerObject, CamManager_Vars);
@@ -124,4 +124,6 @@ protected:
     OBJ_tdst_GameObject* m_Camera = nullptr;
     OBJ_tdst_GameObject* m_Manager = nullptr;
     uint32_t m_NextZoneKey = 0x70000001;
+    // Set before SetUp for a hero with his variables (state, class, fighting).
+    bool m_HeroVars = false;
 };

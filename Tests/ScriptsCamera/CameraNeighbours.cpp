@@ -93,12 +93,3 @@ void fn_StopSlowMotion(OBJ_tdst_GameObject* hero, int32_t keepSoundLevel)
 {
     AI_ReportBuiltin("fn_StopSlowMotion", hero, {double(keepSoundLevel)});
 }
-
-// The answer the wall-crossing test gives the wall watch's tests.
-int32_t g_i_CameraCrossedWall = 0;
-
-void fn_bHasCameraCrossedWall(OBJ_tdst_GameObject* camera, int32_t* out)
-{
-    AI_ReportBuiltin("fn_bHasCameraCrossedWall", camera, {});
-    *out = g_i_CameraCrossedWall;
-}

@@ -8,6 +8,7 @@
 #include "CameraProcs.h"
 #include "CollisionDouble.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <map>
@@ -55,6 +56,16 @@ MATH_tdst_Vector* AI_COLGetRayHitPoint(OBJ_tdst_GameObject*, MATH_tdst_Vector* o
 int32_t AI_COLGetReportMaterialFlags(OBJ_tdst_GameObject*, int32_t selector)
 {
     return selector == 0xFFFF ? Collision::HitMaterial : 0;
+}
+
+int32_t AI_COLHasReport(OBJ_tdst_GameObject*, int32_t selector)
+{
+    return std::find(Collision::Reports.begin(), Collision::Reports.end(), selector) != Collision::Reports.end() ? 1 : 0;
+}
+
+OBJ_tdst_GameObject* AI_COLGetReportObject(OBJ_tdst_GameObject* object, int32_t selector)
+{
+    return AI_COLHasReport(object, selector) ? object : nullptr;
 }
 
 int32_t AI_COLGetFirstCobFlags(OBJ_tdst_GameObject* object)

@@ -30,6 +30,8 @@ struct Collision
     static inline std::map<OBJ_tdst_GameObject*, int32_t> CobFlags;
     static inline MATH_tdst_Vector HitPoint{};
     static inline int32_t HitMaterial = 0;
+    // The collision reports the camera object has, by selector.
+    static inline std::vector<int32_t> Reports;
     static void Clear()
     {
         Walls.clear();
@@ -37,5 +39,6 @@ struct Collision
         CobFlags.clear();
         HitPoint = {};
         HitMaterial = 0;
+        Reports.clear();
     }
 };

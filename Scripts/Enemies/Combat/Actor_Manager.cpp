@@ -150,6 +150,20 @@ OBJ_tdst_GameObject* Actor_pst_Active(char* v, int32_t type, int32_t i)
     return Entry(v, ActorVar("mo_ActiveActors"), type, i);
 }
 
+int32_t fn_iGetActiveActorCount(OBJ_tdst_GameObject* registry, int32_t type)
+{
+    char* v = SCR_pc_Vars(AI_ActorCodeToInstance(registry));
+    return v && type >= 0 && type < Actor_C_Types ? Actor_i_Listed(v, type) : 0;
+}
+
+OBJ_tdst_GameObject* fn_pst_GetActiveActor(OBJ_tdst_GameObject* registry, int32_t type, int32_t i)
+{
+    char* v = SCR_pc_Vars(AI_ActorCodeToInstance(registry));
+    if (!v || type < 0 || type >= Actor_C_Types || i < 0 || i >= Actor_i_Listed(v, type))
+        return nullptr;
+    return Actor_pst_Active(v, type, i);
+}
+
 void fn_bTestActorManagerFlag(OBJ_tdst_GameObject* registry, int32_t* out, int32_t bit)
 {
     char* v = SCR_pc_Vars(AI_ActorCodeToInstance(registry));

@@ -1,0 +1,261 @@
+// The fight orbit's per-frame adjustment: turning the wanted position about
+// the target point and changing the distance so that walls do not hide the
+// hero and the framed enemies stay on screen. The yaw step lives within one
+// adjustment and is back at 0 when it ends.
+#include "AIfunctions_ai.h"
+#include "AIfunctions_col.h"
+#include "AIfunctions_math.h"
+#include "AIfunctions_obj.h"
+#include "CameraBlend.h"
+#include "CameraFight.h"
+#include "CameraPrivate.h"
+#include "CameraProcs.h"
+#include "CameraVector.h"
+#include "CameraZoneVars.h"
+#include "GameFlowManagers.h"
+#include "HeroVars.h"
+#include "SCRguard.h"
+#include "SCRresolve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float OrbitReach = 8.0f;
+constexpr float TopMargin = 0.2f;
+constexpr float Turn = 0.1f;
+constexpr float WallTurn = 0.05f;
+constexpr float PullOut = 0.25f;
+constexpr float SideGap = 0.25f;
+constexpr int32_t AllHits = -1;
+const MATH_tdst_Vector Up{0.0f, 0.0f, 1.0f};
+
+MATH_tdst_Vector Aim(OBJ_tdst_GameObject* self, char* v)
+{
+    MATH_tdst_Vector point{};
+    fn_GetTargetPoint(self, &point, CAM_OBJ(v, "mg_Target").Get());
+    return Cam_Add(point, CAM_VEC(v, "mv_TargetOffset"));
+}
+
+MATH_tdst_Vector Local(OBJ_tdst_GameObject* self, MATH_tdst_Vector local)
+{
+    MATH_tdst_Vector world{};
+    AI_MATHVecLocalToWorld(self, &local, &world);
+    return world;
+}
+
+bool Ray(OBJ_tdst_GameObject* self, int32_t slot, const MATH_tdst_Vector& origin, const MATH_tdst_Vector& ray,
+         int32_t flags)
+{
+    int32_t hit = 0;
+    fn_bTestCameraRay(self, &hit, slot, &origin, &ray, AllHits, 0, 0, flags);
+    return hit != 0;
+}
+
+bool SameVector(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+bool ZoneKeepsFraming(char* v)
+{
+    OBJ_tdst_GameObject* zone = AI_ActorCodeToObject(CAM_OBJ(v, "mg_Zone").Get());
+    return Cam_i_VarAt(zone, CameraZone_Var("mb_ZoneEnabled").ul_Offset) &&
+           Cam_i_VarAt(zone, CameraZone_Var("mb_ZoneKeepFraming").ul_Offset);
+}
+
+int32_t HeroState()
+{
+    char* hv = SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(Hero_C_Object)));
+    return hv ? *SCR_pVar<int32_t>(hv, Hero_Var("mi_State")) : 0;
+}
+
+MATH_tdst_Vector MoveStick(char* v)
+{
+    char* global = SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey)));
+    const MATH_tdst_Vector* s =
+        global ? SCR_pVarAt<MATH_tdst_Vector>(global, SCR_Var(Global_Vars, "mv_MoveSticks"), CAM_INT(v, "mi_Pad"))
+               : nullptr;
+    return s ? *s : MATH_tdst_Vector{};
+}
+
+void ClampDistance(char* v, float change)
+{
+    float& d = CAM_FLOAT(v, "mf_Distance");
+    d = std::clamp(d + change, CAM_FLOAT(v, "mf_MinDistance"),
+                   std::max(CAM_FLOAT(v, "mf_MinDistance"), CAM_FLOAT(v, "mf_MaxDistance") - TopMargin));
+}
+} // namespace
+
+void fn_ApplyOrbitStep(OBJ_tdst_GameObject* camera, int32_t checkWalls)
+{
+    SCR_tdst_ProcGuard g(camera);
+    if (!g)
+        return;
+    char* v = g.Vars();
+    OBJ_tdst_GameObject* self = g.pst_Object;
+    MATH_tdst_Vector& wanted = CAM_VEC(v, "mv_WantedPos");
+    MATH_tdst_Vector& goal = CAM_VEC(v, "mv_GoalPos");
+    const MATH_tdst_Vector keptWanted = wanted, keptGoal = goal;
+    const MATH_tdst_Vector centre = Aim(self, v);
+    const MATH_tdst_Vector flat =
+        Cam_Scaled({wanted.x - centre.x, wanted.y - centre.y, 0.0f}, CAM_FLOAT(v, "mf_Distance") + OrbitReach);
+    MATH_tdst_Vector h{flat.x, flat.y, wanted.z - centre.z}, turned{}, axis = Up;
+    AI_MATHVecRotateAxis(&h, &axis, -CAM_FLOAT(v, "mf_YawStep"), &turned);
+    const MATH_tdst_Vector placed = Cam_Add(centre, turned);
+    wanted = placed;
+    float shift = 0.0f;
+    fnf_ComputeZShift(self, &shift, placed.z, 1);
+    goal = {placed.x, placed.y, placed.z + shift};
+
+    bool refused = false;
+    if (checkWalls)
+    {
+        int32_t clear = 1;
+        fn_bIsGoalClearOfWalls(self, &clear);
+        refused = !clear;
+    }
+    MATH_tdst_Vector head = CAM_VEC(v, "mv_HeroPos");
+    head.z += 2.0f;
+    const MATH_tdst_Vector here = Cam_Position(self);
+    refused = refused || Ray(self, 9, head, Cam_Sub(goal, head), 0x6f) ||
+              Ray(self, 10, here, Local(self, {SideGap, 0.0f, 0.0f}), 0x4f) ||
+              Ray(self, 11, here, Local(self, {-SideGap, 0.0f, 0.0f}), 0x4f);
+    if (refused)
+    {
+        wanted = keptWanted;
+        goal = keptGoal;
+    }
+    if (checkWalls && !SameVector(goal, keptGoal))
+        fn_StartPositionBlend(self, 0.1f);
+}
+
+void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
+{
+    SCR_tdst_ProcGuard g(camera);
+    if (!g)
+        return;
+    char* v = g.Vars();
+    OBJ_tdst_GameObject* self = g.pst_Object;
+    const float before = CAM_FLOAT(v, "mf_Distance");
+    float& yaw = CAM_FLOAT(v, "mf_YawStep");
+    fn_ApplyOrbitStep(self, 0);
+    int32_t contact = 0;
+    fn_iGetCameraContactFlags(self, &contact);
+    MATH_tdst_Vector head = CAM_VEC(v, "mv_HeroPos");
+    head.z += 2.0f;
+    const bool blocked = Ray(self, 6, head, Cam_Sub(Cam_Position(self), head), 0x4f);
+    float a = 0.0f;
+    if (OBJ_tdst_GameObject* first = AI_ActorCodeToObject(CAM_OBJ(v, "mg_Targets", 0).Get()))
+    {
+        MATH_tdst_Vector reference{};
+        if (CAM_INT(v, "mb_Blending"))
+            reference = CAM_VEC(v, "mv_SightRef");
+        else
+            AI_OBJGetSight(self, &reference);
+        const MATH_tdst_Vector to = Cam_Sub(Cam_Position(first), CAM_VEC(v, "mv_HeroPos"));
+        a = AI_MATHVecAngleSigned(&reference, &to, &Up);
+    }
+    int32_t side = -1, turn = 0;
+    fn_iGetTargetsScreenSide(self, &side);
+    fn_iGetWallTurn(self, &turn);
+    const bool keepFraming = ZoneKeepsFraming(v);
+    const float top = CAM_FLOAT(v, "mf_MaxDistance") - TopMargin;
+
+    if (turn != 0 && contact == 0)
+    {
+        yaw += turn > 0 ? WallTurn : -WallTurn;
+        fn_ApplyOrbitStep(self, 0);
+    }
+    else if (blocked && contact == 0)
+    {
+        const MATH_tdst_Vector target = Aim(self, v);
+        float dt = 0.0f;
+        fn_fGetCameraFrameTime(self, &dt);
+        yaw = dt * CAM_FLOAT(v, "mf_TurnSpeed") * 2.0f;
+        MATH_tdst_Vector next{};
+        fn_GetOrbitPosition(self, &next);
+        const MATH_tdst_Vector from{target.x, target.y, target.z + 1.0f};
+        const bool hit = Ray(self, -1, from, Cam_Sub(next, target), 0x4f);
+        yaw = hit ? -Turn : Turn;
+        fn_ApplyOrbitStep(self, 1);
+    }
+    else
+    {
+        int32_t visible = 1;
+        if (!keepFraming)
+            fn_bFlagOffscreenTargets(self, &visible);
+        if (!keepFraming && !visible && contact == 0)
+        {
+            yaw = 0.0f;
+            for (uint32_t i = 0; i < CameraVar("mg_Targets").ul_Elements; i++)
+            {
+                if (!AI_ActorCodeToObject(CAM_OBJ(v, "mg_Targets", i).Get()))
+                    continue;
+                const int32_t off = CAM_INT(v, "mi_TargetOffscreen", i);
+                if (off == 1 || off == 2)
+                {
+                    if (CAM_FLOAT(v, "mf_Distance") < top)
+                        CAM_FLOAT(v, "mf_Distance") += Turn;
+                    else
+                        yaw += off == 1 ? -Turn : Turn;
+                    ClampDistance(v, 0.0f);
+                }
+                else if (off == 3)
+                {
+                    const int32_t state = HeroState();
+                    if (!((state >= 1601 && state <= 1603) || state == 1042))
+                        ClampDistance(v, PullOut);
+                }
+            }
+            fn_ApplyOrbitStep(self, 1);
+        }
+        else if (!keepFraming && CAM_INT(v, "mi_FramingMode") == 1 && !AI_MATHNearlyEqual(std::fabs(a), 0.7f, 0.2f) &&
+                 contact == 0)
+        {
+            const MATH_tdst_Vector stick = MoveStick(v);
+            if (Camera_b_StickCentred(stick.x) && Camera_b_StickCentred(stick.y))
+                yaw += (a > 0.9f || (a > -0.5f && a < 0.0f)) ? -Turn : Turn;
+            fn_ApplyOrbitStep(self, 1);
+        }
+        else if (!keepFraming && CAM_INT(v, "mi_FramingMode") > 2 && side != -1 && contact == 0)
+        {
+            yaw += side == 0 ? -Turn : Turn;
+            fn_ApplyOrbitStep(self, 1);
+        }
+        else
+        {
+            int32_t centred = 0;
+            if (!keepFraming && !CAM_INT(v, "mb_SlowMotionCut"))
+                fn_bAreTargetsCentred(self, &centred);
+            if (centred && CAM_FLOAT(v, "mf_Distance") > CAM_FLOAT(v, "mf_MinDistance"))
+                ClampDistance(v, -PullOut);
+            if (contact & 2)
+            {
+                const MATH_tdst_Vector here = Cam_Position(self);
+                MATH_tdst_Vector hit{};
+                Ray(self, 7, here, Local(self, {50.0f, 0.0f, 0.0f}), 0x61);
+                AI_COLGetRayHitPoint(self, &hit);
+                const float right = Cam_Length(Cam_Sub(hit, here));
+                Ray(self, 8, here, Local(self, {-50.0f, 0.0f, 0.0f}), 0x61);
+                AI_COLGetRayHitPoint(self, &hit);
+                const float left = Cam_Length(Cam_Sub(hit, here));
+                yaw += right > left ? Turn : -Turn;
+                fn_ApplyOrbitStep(self, 1);
+            }
+            else if (contact & 1)
+            {
+                if (CAM_FLOAT(v, "mf_Distance") < top)
+                    ClampDistance(v, PullOut);
+                else
+                    CAM_INT(v, "mb_WallTurnDone") = 1;
+            }
+            else if (contact != 0)
+                CAM_INT(v, "mb_WallTurnDone") = 1;
+        }
+    }
+    if (CAM_FLOAT(v, "mf_Distance") != before)
+        CAM_FLOAT(v, "mf_HorizontalDistance") += CAM_FLOAT(v, "mf_Distance") - before;
+    yaw = 0.0f;
+}

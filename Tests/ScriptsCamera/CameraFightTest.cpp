@@ -1,0 +1,378 @@
+// The fight camera on the script bench: the targets taken from the actor
+// registry and the zone's combat settings, the blocked directions and the
+// escape turn, the tests that switch to the fight camera or cut a blocked
+// one, the stick along the trajectory and the orbit step that is refused.
+#include "AIfunctions_obj.h"
+#include "ActorManager.h"
+#include "ActorManagerVars.h"
+#include "CameraBench.h"
+#include "CameraProcs.h"
+#include "CameraZoneVars.h"
+#include "CollisionDouble.h"
+#include "PCClock.h"
+#include "WORobjects.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr float Frame = 0.02f;
+
+class CameraFight : public CameraBench
+{
+protected:
+    CameraFight() { m_HeroVars = true; }
+    void SetUp() override
+    {
+        CameraBench::SetUp();
+        Collision::Clear();
+        m_SavedFrame = g_PCClock.m_f_FrameSeconds;
+        m_SavedTime = g_PCClock.m_f_TotalSeconds;
+        g_PCClock.m_f_FrameSeconds = Frame;
+        g_PCClock.m_f_TotalSeconds = 10.0f;
+        for (uint32_t i = 0; i < 20; i++)
+        {
+            Cam<float>("mf_RayCacheInterval", i) = 0.0f;
+            Cam<float>("mf_RayCacheMinFrames", i) = 0.0f;
+        }
+        fn_ResetCameraRayCache(m_Camera);
+        m_Registry = m_Bench->Object(Actor_C_ManagerKey, Actor_Vars);
+        m_Global = m_Bench->Object(GameFlow_C_GlobalKey, Global_Vars);
+        m_Zone = m_Bench->Object(0x72000031, CameraZone_Vars);
+        Cam<Ptr32<OBJ_tdst_GameObject>>("mo_CurrentZone") = m_Zone;
+        Cam<Ptr32<OBJ_tdst_GameObject>>("mo_CameraActor") = m_Hero;
+        WOR_AddObjectToTables(m_Bench->World(), m_Hero, m_Hero->ul_IdentityFlags);
+    }
+    void TearDown() override
+    {
+        g_PCClock.m_f_FrameSeconds = m_SavedFrame;
+        g_PCClock.m_f_TotalSeconds = m_SavedTime;
+        Collision::Clear();
+        CameraBench::TearDown();
+    }
+    OBJ_tdst_GameObject* Enemy(MATH_tdst_Vector at)
+    {
+        OBJ_tdst_GameObject* e = m_Bench->Plain(m_NextEnemy++);
+        // The camera takes only enemies of the loaded world.
+        WOR_AddObjectToTables(m_Bench->World(), e, e->ul_IdentityFlags);
+        AI_OBJSetPos(e, &at);
+        fn_AddActor(m_Registry, e, 1);
+        return e;
+    }
+    int32_t& HeroI(std::string_view name) { return *SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_Hero), Hero_Var(name)); }
+    void HeroFights(int32_t on)
+    {
+        std::memcpy(fix::ScriptBench::Vars(m_Hero) + 108, &on, sizeof on);
+    }
+    template <class T> T& Z(std::string_view name)
+    {
+        return *SCR_pVar<T>(fix::ScriptBench::Vars(m_Zone), CameraZone_Var(name));
+    }
+    MATH_tdst_Vector& CameraStick()
+    {
+        return *SCR_pVar<MATH_tdst_Vector>(fix::ScriptBench::Vars(m_Global), SCR_Var(Global_Vars, "mv_CameraSticks"), 0);
+    }
+    int32_t Ask(void (*test)(OBJ_tdst_GameObject*, int32_t*))
+    {
+        int32_t out = -7;
+        test(m_Camera, &out);
+        return out;
+    }
+    OBJ_tdst_GameObject* m_Registry = nullptr;
+    OBJ_tdst_GameObject* m_Global = nullptr;
+    OBJ_tdst_GameObject* m_Zone = nullptr;
+    uint32_t m_NextEnemy = 0x73000001;
+    float m_SavedFrame = 0.0f, m_SavedTime = 0.0f;
+};
+} // namespace
+
+TEST_F(CameraFight, TargetsAreTheFirstEightEnemiesWithinSixMetresMeasuredFlat)
+{
+    // High above but 5.9 m away on the ground counts; 6.0 m does not.
+    OBJ_tdst_GameObject* high = Enemy({5.9f, 0.0f, 10.0f});
+    OBJ_tdst_GameObject* edge = Enemy({0.0f, 6.0f, 0.0f});
+    std::vector<OBJ_tdst_GameObject*> near;
+    for (int i = 0; i < 8; i++)
+        near.push_back(Enemy({1.0f, float(i) * 0.5f, 0.0f}));
+    fnv_UpdateTargetList(m_Camera);
+    EXPECT_EQ(Cam<int32_t>("mi_TargetCount"), 8);
+    EXPECT_EQ(Cam<Ptr32<OBJ_tdst_GameObject>>("mo_Targets", 0).Get(), high);
+    for (int i = 0; i < 7; i++)
+        EXPECT_EQ(Cam<Ptr32<OBJ_tdst_GameObject>>("mo_Targets", uint32_t(i + 1)).Get(), near[size_t(i)]) << i;
+    int32_t is = -1;
+    fn_bIsTarget(m_Camera, &is, edge);
+    EXPECT_EQ(is, 0);
+    fn_bIsTarget(m_Camera, &is, near.back()); // the ninth is dropped
+    EXPECT_EQ(is, 0);
+    fn_bIsTarget(m_Camera, &is, high);
+    EXPECT_EQ(is, 1);
+
+    // An empty entry of the registry is reported and skipped.
+    int32_t& listed = *SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_Registry), SCR_Var(Actor_Vars, "mi_ActiveCount"), 1);
+    ASSERT_EQ(listed, 10);
+    listed = 11;
+    m_Bench->Log.clear();
+    fnv_UpdateTargetList(m_Camera);
+    EXPECT_TRUE(Logged("Invalid gao in fnv_UpdateTargetList() of Camera, enemy list not valid"));
+    EXPECT_EQ(Cam<int32_t>("mi_TargetCount"), 8);
+}
+
+TEST_F(CameraFight, TheZonesCombatSettingsAreCopiedOnlyWhileThereAreTargets)
+{
+    struct Case
+    {
+        const char* name;
+        bool target, zoneSettings, inverted;
+        int32_t heroState;
+        float top, bottom; // what the camera holds after
+        bool flagged;
+    };
+    for (const Case& c : {Case{"no target", false, true, false, 0, 0.0f, 0.0f, false},
+                          Case{"the zone's", true, true, false, 0, 5.0f, -2.0f, true},
+                          Case{"inverted ends swapped", true, true, true, 0, 5.0f, -2.0f, true},
+                          Case{"the defaults without zone settings", true, false, false, 0, 4.0f, -4.0f, true},
+                          Case{"kept while the hero holds", true, true, false, 1602, 0.0f, 0.0f, false},
+                          Case{"kept in state 2202", true, false, false, 2202, 0.0f, 0.0f, false}})
+    {
+        SCOPED_TRACE(c.name);
+        Cam<float>("mf_CurrentTrajMax") = Cam<float>("mf_CurrentTrajMin") = 0.0f;
+        Cam<int32_t>("mb_CombatSettingsChanged") = Cam<int32_t>("mb_CombatSettingsSet") = 0;
+        Z<int32_t>("mb_ZoneEnabled") = Z<int32_t>("mb_HasCombatSettings") = c.zoneSettings ? 1 : 0;
+        Z<float>("mf_Combat_TrajMax") = c.inverted ? -2.0f : 5.0f;
+        Z<float>("mf_Combat_TrajMin") = c.inverted ? 5.0f : -2.0f;
+        HeroI("mi_State") = c.heroState;
+        m_Bench->Log.clear();
+        OBJ_tdst_GameObject* e = c.target ? Enemy({1.0f, 0.0f, 0.0f}) : nullptr;
+        fnv_UpdateTargetList(m_Camera);
+        EXPECT_EQ(Cam<float>("mf_CurrentTrajMax"), c.top);
+        EXPECT_EQ(Cam<float>("mf_CurrentTrajMin"), c.bottom);
+        EXPECT_EQ(Cam<int32_t>("mb_CombatSettingsChanged"), c.flagged ? 1 : 0);
+        EXPECT_EQ(Cam<int32_t>("mb_CombatSettingsSet"), c.flagged ? 1 : 0);
+        EXPECT_EQ(Logged("=====> Error in cam zone, mf_Combat_TrajMax < mf_Combat_TrajMin. Inverting but may crash "
+                         "soon or have strange behavior <======"),
+                  c.inverted);
+        if (e)
+            fn_RemoveActor(m_Registry, e, 1);
+    }
+}
+
+TEST_F(CameraFight, BlockedDirectionsAndTheEscapeTurnFollowTheWallFlags)
+{
+    struct Case
+    {
+        const char* name;
+        const char* flag; // none for no flag
+        MATH_tdst_Vector toHero;
+        int32_t allowed, turn;
+    };
+    // From the camera at the origin to the hero: (1, 0) is pi after the half
+    // turn (sector 5), (-1, -0.1) just above 0 (sector 1), (-1, 0.1) just
+    // below 2 pi (sector 8).
+    for (const Case& c : {Case{"no flag", nullptr, {-1, -0.1f, 0}, 1, 0},
+                          Case{"-X flag, sector 1", "mb_BlockNegX", {-1, -0.1f, 0}, 0, -1},
+                          Case{"-X flag, sector 8", "mb_BlockNegX", {-1, 0.1f, 0}, 0, 1},
+                          Case{"-X flag, sector 5", "mb_BlockNegX", {1, 0, 0}, 1, 0},
+                          Case{"+Y flag, sector 8", "mb_BlockPosY", {-1, 0.1f, 0}, 0, -1},
+                          Case{"-Y flag, sector 1", "mb_BlockNegY", {-1, -0.1f, 0}, 0, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"mb_BlockNegX", "mb_BlockPosY", "mb_BlockPosX", "mb_BlockNegY"})
+            Cam<int32_t>(f) = 0;
+        if (c.flag)
+            Cam<int32_t>(c.flag) = 1;
+        const MATH_tdst_Vector origin{};
+        AI_OBJSetPos(m_Camera, &origin);
+        Cam<MATH_tdst_Vector>("mv_DesiredPos") = origin;
+        Cam<MATH_tdst_Vector>("mv_TargetPoint") = c.toHero;
+        EXPECT_EQ(Ask(fn_bDirectionAllowed), c.allowed);
+        EXPECT_EQ(Ask(fni_GetEscapeTurn), c.turn);
+    }
+}
+
+TEST_F(CameraFight, TheFightCameraStartsOnlyWhenEveryConditionHolds)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t fighting, targets, state, action, kind;
+        bool zone, zoneRefuses;
+        uint32_t track;
+        int32_t want;
+    };
+    for (const Case& c : {Case{"a fight state", 1, 1, 1101, 0, 0, true, false, 0, 1},
+                          Case{"state 1131 is in the range", 1, 1, 1131, 0, 0, true, false, 0, 1},
+                          Case{"another state", 1, 1, 1102, 0, 0, true, false, 0, 0},
+                          Case{"action 140 in any state", 1, 1, 1102, 140, 0, true, false, 0, 1},
+                          Case{"not fighting", 0, 1, 1101, 0, 0, true, false, 0, 0},
+                          Case{"no target", 1, 0, 1101, 0, 0, true, false, 0, 0},
+                          Case{"a zone switch of kind 1", 1, 1, 1101, 0, 1, true, false, 0, 0},
+                          Case{"a zone switch of kind 2", 1, 1, 1101, 0, 2, true, false, 0, 0},
+                          Case{"no zone", 1, 1, 1101, 0, 0, false, false, 0, 0},
+                          Case{"the zone ends fights", 1, 1, 1101, 0, 0, true, true, 0, 0},
+                          Case{"the cut runs", 1, 1, 1101, 0, 0, true, false, Camera_C_Key_Camera_Cut, 0},
+                          Case{"the fight runs", 1, 1, 1101, 0, 0, true, false, Camera_C_Key_Camera_Combat, 0}})
+    {
+        SCOPED_TRACE(c.name);
+        HeroFights(c.fighting);
+        Cam<int32_t>("mi_FramingMode") = c.targets;
+        HeroI("mi_State") = c.state;
+        Cam<int32_t>("mi_HeroAction") = c.action;
+        Cam<int32_t>("mi_ZoneSwitchKind") = c.kind;
+        Cam<Ptr32<OBJ_tdst_GameObject>>("mg_Zone") = c.zone ? m_Zone : nullptr;
+        Z<int32_t>("mb_ZoneEnabled") = 1;
+        Z<int32_t>("mb_EndFightOnEntry") = c.zoneRefuses ? 1 : 0;
+        fix::ScriptBench::Instance(m_Camera)->apst_Tracks[2] = c.track ? AI_pst_FunctionOfKey(c.track) : nullptr;
+        EXPECT_EQ(Ask(fn_bCanStartCombatCamera), c.want);
+    }
+}
+
+TEST_F(CameraFight, ABlockedCameraAsksForACutAndToggleItsTurnSide)
+{
+    OBJ_tdst_GameObject* zone = Zone(CameraZone_C_TypeFree);
+    Cam<Ptr32<OBJ_tdst_GameObject>>("mg_Zone") = zone;
+    Cam<MATH_tdst_Vector>("mv_HeroPos") = {0, 0, 0};
+    const MATH_tdst_Vector at{0, -10, 1.5f};
+    AI_OBJSetPos(m_Camera, &at);
+    Collision::Walls.push_back({1, -5.0f, m_Bench->Plain(0x71000031)});
+
+    // The flag of the orbit or the crossing test comes first, even in an insert.
+    Cam<int32_t>("mb_WallTurnDone") = 1;
+    Cam<int32_t>("mi_InsertKind") = 1;
+    const int32_t side = Cam<int32_t>("mb_AltSide");
+    EXPECT_EQ(Ask(fn_bIsCameraBlocked), 1);
+    EXPECT_EQ(Cam<int32_t>("mb_WallTurnDone"), 0);
+    EXPECT_NE(Cam<int32_t>("mb_AltSide"), side);
+    EXPECT_EQ(Ask(fn_bIsCameraBlocked), 0); // the insert
+    Cam<int32_t>("mi_InsertKind") = 0;
+
+    // Without a collision report the line is not even cast.
+    Cam<float>("mf_BlockedTime") = 3.0f;
+    EXPECT_EQ(Ask(fn_bIsCameraBlocked), 0);
+    EXPECT_EQ(Cam<float>("mf_BlockedTime"), 0.0f);
+    EXPECT_TRUE(Collision::Casts.empty());
+
+    Collision::Reports = {0x40};
+    struct Case
+    {
+        int32_t action, state;
+        float fromHeight, gap;
+    };
+    for (const Case& c : {Case{0, 0, 1.5f, 0.1f}, Case{160, 0, 2.5f, 0.1f}, Case{0, 1091, 1.5f, 1.0f}})
+    {
+        SCOPED_TRACE(c.action + c.state);
+        Cam<int32_t>("mi_HeroAction") = c.action;
+        HeroI("mi_State") = c.state;
+        Collision::Casts.clear();
+        EXPECT_EQ(Ask(fn_bIsCameraBlocked), 1);
+        ASSERT_FALSE(Collision::Casts.empty());
+        const RayCast& ray = Collision::Casts.front();
+        const MATH_tdst_Vector head{0, 0, c.fromHeight};
+        const MATH_tdst_Vector to{at.x - head.x, at.y - head.y, at.z - head.z};
+        const float length = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+        EXPECT_NEAR(ray.origin.z, head.z + to.z * c.gap / length, 1e-4f);
+        EXPECT_NEAR(ray.origin.y, head.y + to.y * c.gap / length, 1e-4f);
+        EXPECT_NEAR(std::sqrt(ray.ray.x * ray.ray.x + ray.ray.y * ray.ray.y + ray.ray.z * ray.ray.z), length - c.gap,
+                    1e-4f);
+    }
+    // A free line resets the time.
+    Collision::Walls.clear();
+    EXPECT_EQ(Ask(fn_bIsCameraBlocked), 0);
+    EXPECT_EQ(Cam<float>("mf_BlockedTime"), 0.0f);
+}
+
+TEST_F(CameraFight, TheCameraStickMovesAlongTheTrajectoryAndIsRememberedSevenSeconds)
+{
+    HeroFights(1);
+    Cam<int32_t>("mi_TargetCount") = 1;
+    Cam<float>("mf_CurrentTrajMax") = 4.0f;
+    Cam<float>("mf_CurrentTrajMin") = -4.0f;
+    Cam<float>("mf_PadTurnSpeed") = 1.0f;
+    const MATH_tdst_Vector hero{0, 0, 0}, at{0, -8, 2};
+    AI_OBJSetPos(m_Hero, &hero);
+    AI_OBJSetPos(m_Camera, &at);
+    Cam<MATH_tdst_Vector>("mv_OrbitPos") = at;
+    struct Case
+    {
+        float y;
+        float moved; // per second
+        int32_t orbiting;
+    };
+    for (const Case& c : {Case{1.0f, 5.0f, 1}, Case{0.65f, 2.5f, 1}, Case{0.3f, 0.0f, 1}, Case{0.2f, 0.0f, 0}})
+    {
+        SCOPED_TRACE(c.y);
+        Cam<int32_t>("mb_StickOrbiting") = 0;
+        Cam<float>("mf_StickUsedAt") = 0.0f;
+        Cam<float>("mf_TrajPos") = 0.0f;
+        CameraStick() = {0.0f, c.y, 0.0f};
+        g_PCClock.m_f_TotalSeconds += Frame;
+        EXPECT_EQ(Run(m_Camera, Camera_C_Key_Camera_Combat), 1000);
+        EXPECT_NEAR(Cam<float>("mf_TrajPos"), c.moved * Frame, 1e-4f);
+        EXPECT_EQ(Cam<int32_t>("mb_StickOrbiting"), c.orbiting);
+    }
+    // The usable top is the maximum less 0.2.
+    Cam<float>("mf_TrajPos") = 3.79f;
+    CameraStick() = {0.0f, 1.0f, 0.0f};
+    Run(m_Camera, Camera_C_Key_Camera_Combat);
+    EXPECT_FLOAT_EQ(Cam<float>("mf_TrajPos"), 3.8f);
+    EXPECT_FLOAT_EQ(Cam<float>("mf_OrbitDistance"), 11.8f);
+
+    // Released: still orbiting until seven seconds after the last input.
+    CameraStick() = {};
+    const float used = Cam<float>("mf_StickUsedAt");
+    g_PCClock.m_f_TotalSeconds = used + 6.9f;
+    Run(m_Camera, Camera_C_Key_Camera_Combat);
+    EXPECT_EQ(Cam<int32_t>("mb_StickOrbiting"), 1);
+    g_PCClock.m_f_TotalSeconds = used + 7.01f;
+    Run(m_Camera, Camera_C_Key_Camera_Combat);
+    EXPECT_EQ(Cam<int32_t>("mb_StickOrbiting"), 0);
+}
+
+TEST_F(CameraFight, TheFightEndsWhenTheHeroStopsFightingOrLeavesTheClass)
+{
+    Cam<int32_t>("mi_TargetCount") = 1;
+    for (int32_t fighting : {0, 1})
+    {
+        SCOPED_TRACE(fighting);
+        m_Bench->Calls.clear();
+        HeroFights(fighting);
+        HeroI("mi_BehaviourClass") = fighting ? 21 : 3;
+        Cam<int32_t>("mi_Behaviour") = 5;
+        Run(m_Camera, Camera_C_Key_Camera_Combat);
+        EXPECT_EQ(Cam<int32_t>("mi_Behaviour"), 0);
+        ASSERT_EQ(Calls("fn_ApplyBehaviourRequest").size(), 1u);
+    }
+    // A framing hold keeps it.
+    m_Bench->Calls.clear();
+    HeroI("mi_BehaviourClass") = 3;
+    Cam<int32_t>("mb_FramingHold") = 1;
+    Cam<MATH_tdst_Vector>("mv_HoldPos") = {3, 4, 5};
+    Cam<MATH_tdst_Vector>("mv_HoldSight") = {0, 1, 0};
+    Run(m_Camera, Camera_C_Key_Camera_Combat);
+    EXPECT_TRUE(Calls("fn_ApplyBehaviourRequest").empty());
+    MATH_tdst_Vector p{};
+    AI_OBJGetPos(m_Camera, &p);
+    EXPECT_EQ(p.x, 3.0f);
+    EXPECT_EQ(p.z, 5.0f);
+}
+
+TEST_F(CameraFight, ARefusedOrbitStepLeavesBothPositionsAsTheyWere)
+{
+    Cam<Ptr32<OBJ_tdst_GameObject>>("mg_Target") = nullptr;
+    Cam<MATH_tdst_Vector>("mv_WantedPos") = {0, -8, 0};
+    Cam<MATH_tdst_Vector>("mv_GoalPos") = {0, -8, 1};
+    Cam<float>("mf_Distance") = 0.0f;
+    Cam<float>("mf_YawStep") = 0.5f;
+    // Walls on both sides stand between the hero's head and the turned goal.
+    Collision::Walls.push_back({0, 1.0f, m_Bench->Plain(0x71000032)});
+    Collision::Walls.push_back({0, -1.0f, m_Bench->Plain(0x71000033)});
+    fn_ApplyOrbitStep(m_Camera, 1);
+    EXPECT_EQ(Cam<MATH_tdst_Vector>("mv_WantedPos").x, 0.0f);
+    EXPECT_EQ(Cam<MATH_tdst_Vector>("mv_GoalPos").z, 1.0f);
+    // Without it the step is taken: turned by -0.5 rad about the target.
+    Collision::Walls.clear();
+    fn_ResetCameraRayCache(m_Camera);
+    fn_ApplyOrbitStep(m_Camera, 0);
+    EXPECT_NEAR(std::fabs(Cam<MATH_tdst_Vector>("mv_WantedPos").x), 8.0f * std::sin(0.5f), 1e-4f);
+    EXPECT_NEAR(Cam<MATH_tdst_Vector>("mv_WantedPos").y, -8.0f * std::cos(0.5f), 1e-4f);
+}
