@@ -348,25 +348,6 @@ void fn_ComputeFocalLimit(OBJ_tdst_GameObject* camera)
     limit = focal + Step;
 }
 
-void fn_iGetCameraContactFlags(OBJ_tdst_GameObject* camera, int32_t* out)
-{
-    *out = 0;
-    SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    OBJ_tdst_GameObject* self = g.pst_Object;
-    int32_t bits = 0;
-    if (AI_COLHasReport(self, 1024) && AI_COLGetReportObject(self, 1024))
-        bits = 1;
-    if (AI_COLHasReport(self, 128))
-        bits = bits ? 1 : 2;
-    if (AI_COLHasReport(self, 64))
-        bits |= 4;
-    if (AI_COLHasReport(self, 0x100000))
-        bits |= 8;
-    *out = bits;
-}
-
 void fn_bIsFramingTargets(OBJ_tdst_GameObject* camera, int32_t* out)
 {
     SCR_tdst_ProcGuard g(camera);

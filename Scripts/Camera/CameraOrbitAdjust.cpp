@@ -8,6 +8,7 @@
 #include "AIfunctions_obj.h"
 #include "CameraBlend.h"
 #include "CameraFight.h"
+#include "CameraPlacement.h"
 #include "CameraPrivate.h"
 #include "CameraProcs.h"
 #include "CameraVector.h"

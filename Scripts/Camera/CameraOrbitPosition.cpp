@@ -1,6 +1,6 @@
-// Where one yaw step would put the camera around its aim point, the value
-// and clamp of its place on the trajectory, and the trace of the zone's
-// height curve.
+// Where one yaw step would put the camera around its aim point, the height
+// it gains as it moves out along the trajectory, the value and clamp of its
+// place on the trajectory, and the traces of the height curves.
 #include "AIcompiled.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_math.h"
@@ -47,6 +47,62 @@ void fn_GetOrbitPosition(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out)
     float shift = 0.0f;
     fnf_ComputeZShift(self, &shift, out->z, fighting ? 1 : 0);
     out->z += shift;
+}
+
+void fnf_ComputeZShift(OBJ_tdst_GameObject* camera, float* out, float, int32_t kind)
+{
+    *out = 0.0f;
+    SCR_tdst_ProcGuard g(camera);
+    if (!g)
+        return;
+    char* v = g.Vars();
+    float top = 0.0f, bottom = 0.0f, offset = 0.0f, exponent = 0.0f;
+    if (kind == 1)
+    {
+        top = CAM_FLOAT(v, "mf_CurrentTrajMax");
+        bottom = CAM_FLOAT(v, "mf_CurrentTrajMin");
+        offset = CAM_FLOAT(v, "mf_Combat_Offset");
+        exponent = CAM_FLOAT(v, "mf_Combat_Exponent");
+    }
+    else if (kind == 0)
+    {
+        OBJ_tdst_GameObject* zone = AI_ActorCodeToObject(CAM_OBJ(v, "mo_CurrentZone").Get());
+        if (!zone)
+        {
+            EmptyRoutine("Cam Warning:fnf_ComputeZShift() No active zones, can't evaluate ZShift");
+            return;
+        }
+        top = Cam_f_VarAt(zone, CameraZone_Var("mf_ZoneTrajTop").ul_Offset);
+        bottom = Cam_f_VarAt(zone, CameraZone_Var("mf_ZoneTrajBottom").ul_Offset);
+        exponent = Cam_f_VarAt(zone, CameraZone_Var("mf_ZoneTrajExponent").ul_Offset);
+        offset = Cam_f_VarAt(zone, CameraZone_Var("mf_ZoneTrajOffset").ul_Offset);
+    }
+    else
+    {
+        EmptyRoutine("Cam Error:fnf_ComputeZShift() Unknown ZShift type, trying to recuperate");
+        return;
+    }
+    const float h = CAM_FLOAT(v, "mf_TrajPos");
+    if (h <= bottom || h >= top)
+        return;
+    const float near = top - h + offset;
+    if (near <= 0.0f)
+    {
+        EmptyRoutine("ComputeZShift,fnf_ComputeZShift() Division by 0, first part of exponent");
+        return;
+    }
+    const float range = top - bottom, far = range + offset;
+    if (far <= 0.0f)
+    {
+        EmptyRoutine("ComputeZShift,fnf_ComputeZShift() Division by 0, second part of exponent");
+        return;
+    }
+    if (range <= 0.0f)
+    {
+        EmptyRoutine("ComputeZShift,fnf_ComputeZShift() Division by 0, lineat part");
+        return;
+    }
+    *out = 3.0f * (h - bottom) / range + std::pow(1.0f / near, exponent) - std::pow(1.0f / far, exponent);
 }
 
 void fnf_GetTrajectoryValue(OBJ_tdst_GameObject* camera, float* out, const MATH_tdst_Vector* point)
@@ -103,4 +159,24 @@ void fn_DebugDrawZoneCurve(OBJ_tdst_GameObject* camera)
     const float high = Cam_f_VarAt(zone, highAt) - CurveStep;
     for (float d = low; d < high; d += CurveStep)
         EmptyRoutine("Camera: zone curve at %.2f", static_cast<double>(d));
+}
+
+void fn_DrawTrajectory(OBJ_tdst_GameObject* camera)
+{
+    SCR_tdst_ProcGuard g(camera);
+    if (!g)
+        return;
+    char* v = g.Vars();
+    float& position = CAM_FLOAT(v, "mf_TrajPos");
+    const float kept = position;
+    const float low = CAM_FLOAT(v, "mf_CurrentTrajMin");
+    const float high = CAM_FLOAT(v, "mf_CurrentTrajMax") - CurveStep;
+    for (float d = low; d < high; d += CurveStep)
+    {
+        float shift = 0.0f;
+        position = d;
+        fnf_ComputeZShift(g.pst_Object, &shift, 0.0f, 1);
+        EmptyRoutine("Camera: fight curve at %.2f rises %.2f", static_cast<double>(d), static_cast<double>(shift));
+    }
+    position = kept;
 }

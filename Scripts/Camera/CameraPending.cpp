@@ -34,12 +34,6 @@ void fnf_GetPathFocal(OBJ_tdst_GameObject*, float* out)
     *out = 0.0f;
 }
 
-// The hero's look permission is not read yet: no look mode.
-void fn_bHeroAllowsLook(OBJ_tdst_GameObject*, int32_t* out)
-{
-    *out = 0;
-}
-
 // Goals from a zone's reference object get no offset yet.
 void fn_GetReferenceOffset(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
 {
@@ -50,12 +44,6 @@ void fn_GetReferenceOffset(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
 void fn_GetPathPoint(OBJ_tdst_GameObject*, MATH_tdst_Vector* out, const MATH_tdst_Vector* goal)
 {
     *out = *goal;
-}
-
-// The vertical shift curve is not built yet: no shift.
-void fnf_ComputeZShift(OBJ_tdst_GameObject*, float* out, float, int32_t)
-{
-    *out = 0.0f;
 }
 
 // The arrival cinematic's slots are not built yet: the calls are reported

@@ -49,6 +49,11 @@ void fn_bHeroSpecialAction(OBJ_tdst_GameObject* camera, int32_t* out);
 // wall; 4 and 8 for the other two report kinds.
 void fni_GetCameraContacts(OBJ_tdst_GameObject* camera, int32_t* out);
 
+inline void fn_iGetCameraContactFlags(OBJ_tdst_GameObject* camera, int32_t* out)
+{
+    fni_GetCameraContacts(camera, out);
+}
+
 // The same procedures under the names the follow state uses.
 inline void fn_bIsPadActive(OBJ_tdst_GameObject* camera, int32_t* out)
 {

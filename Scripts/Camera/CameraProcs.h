@@ -223,9 +223,6 @@ void fni_GetEscapeTurn(OBJ_tdst_GameObject* camera, int32_t* out);
 // The narrowest field of view keeping the hero's head in the picture,
 // found once (while mf_FocalLimit is -1).
 void fn_ComputeFocalLimit(OBJ_tdst_GameObject* camera);
-// The camera's collision contact: 1 against another object (held over a
-// wall), 2 against a wall only; bit 4 and bit 8 for the other reports.
-void fn_iGetCameraContactFlags(OBJ_tdst_GameObject* camera, int32_t* out);
 // 1 while the camera frames targets.
 void fn_bIsFramingTargets(OBJ_tdst_GameObject* camera, int32_t* out);
 // Orbit candidate i of 8 (the compass points): whether it may be used,
@@ -273,6 +270,17 @@ inline void fn_iGetWallTurn(OBJ_tdst_GameObject* camera, int32_t* out)
 }
 // 1 when the hero may enter the look mode.
 void fn_bHeroAllowsLook(OBJ_tdst_GameObject* hero, int32_t* out);
+// The Global's count of scripted paths being played; never below 0.
+void fn_RaisePathCount(OBJ_tdst_GameObject* global);
+void fn_LowerPathCount(OBJ_tdst_GameObject* global);
+inline void fn_IncScriptedPathCount(OBJ_tdst_GameObject* global)
+{
+    fn_RaisePathCount(global);
+}
+inline void fn_DecScriptedPathCount(OBJ_tdst_GameObject* global)
+{
+    fn_LowerPathCount(global);
+}
 
 // The cut state's helpers: the offset of goals built from a zone's
 // reference object, the point of a path for a goal, the tightest field of
@@ -318,6 +326,9 @@ void fnf_GetTrajectoryValue(OBJ_tdst_GameObject* camera, float* out, const MATH_
 void fn_ClampTrajPos(OBJ_tdst_GameObject* camera, int32_t* clamped, float low, float high);
 // Traces the current zone's distance curve through the script log.
 void fn_DebugDrawZoneCurve(OBJ_tdst_GameObject* camera);
+// Traces the fight's height curve along the trajectory through the script
+// log; nothing changes.
+void fn_DrawTrajectory(OBJ_tdst_GameObject* camera);
 
 // Procedures of a camera zone: where the camera starts and looks in it and
 // its field of view.

@@ -9,6 +9,7 @@
 #include "AIstruct.h"
 #include "CamManagerVars.h"
 #include "CameraKeys.h"
+#include "CameraProcs.h"
 #include "CameraVars.h"
 #include "GameFlowManagers.h"
 #include "HeroVars.h"
@@ -94,6 +95,17 @@ protected:
     OBJ_tdst_GameObject* Zone(int32_t type = 2, float halfSize = 0.0f, MATH_tdst_Vector at = {0, 0, 0});
     // Gives the object a box of the half size around its position.
     static void GiveBox(OBJ_tdst_GameObject* object, float halfSize, MATH_tdst_Vector at);
+
+    // Every ray slot of the camera casts on each request (no cache waits).
+    void UncachedRays()
+    {
+        for (uint32_t i = 0; i < 20; i++)
+        {
+            Cam<float>("mf_RayCacheInterval", i) = 0.0f;
+            Cam<float>("mf_RayCacheMinFrames", i) = 0.0f;
+        }
+        fn_ResetCameraRayCache(m_Camera);
+    }
 
     // View 0 of the bench world, whose focal the camera sets.
     void GiveView();

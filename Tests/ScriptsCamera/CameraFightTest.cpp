@@ -31,12 +31,7 @@ protected:
         m_SavedTime = g_PCClock.m_f_TotalSeconds;
         g_PCClock.m_f_FrameSeconds = Frame;
         g_PCClock.m_f_TotalSeconds = 10.0f;
-        for (uint32_t i = 0; i < 20; i++)
-        {
-            Cam<float>("mf_RayCacheInterval", i) = 0.0f;
-            Cam<float>("mf_RayCacheMinFrames", i) = 0.0f;
-        }
-        fn_ResetCameraRayCache(m_Camera);
+        UncachedRays();
         m_Registry = m_Bench->Object(Actor_C_ManagerKey, Actor_Vars);
         m_Global = m_Bench->Object(GameFlow_C_GlobalKey, Global_Vars);
         m_Zone = m_Bench->Object(0x72000031, CameraZone_Vars);
@@ -375,4 +370,30 @@ TEST_F(CameraFight, ARefusedOrbitStepLeavesBothPositionsAsTheyWere)
     fn_ApplyOrbitStep(m_Camera, 0);
     EXPECT_NEAR(std::fabs(Cam<MATH_tdst_Vector>("mv_WantedPos").x), 8.0f * std::sin(0.5f), 1e-4f);
     EXPECT_NEAR(Cam<MATH_tdst_Vector>("mv_WantedPos").y, -8.0f * std::cos(0.5f), 1e-4f);
+}
+
+// The hero lets the camera into its look mode only with pad control, out of
+// the actions, classes and states that forbid it.
+TEST_F(CameraFight, TheHeroAllowsTheLookOnlyWhenNothingForbidsIt)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t control, cls, state, drinkStart;
+        int32_t want;
+    };
+    for (const Case& c : {Case{"free", 1, 3, 1000, 0, 1}, Case{"no pad control", 0, 3, 1000, 0, 0},
+                          Case{"class 18", 1, 18, 1000, 0, 0}, Case{"state 1074", 1, 3, 1074, 0, 0},
+                          Case{"his action is the drink's", 1, 3, 1000, 0xFFFF, 0}})
+    {
+        SCOPED_TRACE(c.name);
+        HeroI("mi_PlayerControl") = c.control;
+        HeroI("mi_BehaviourClass") = c.cls;
+        HeroI("mi_State") = c.state;
+        // No action kit: the current action reads "no action", 0xFFFF.
+        HeroI("mi_DrinkStartAction") = c.drinkStart;
+        int32_t allowed = -7;
+        fn_bHeroAllowsLook(m_Hero, &allowed);
+        EXPECT_EQ(allowed, c.want);
+    }
 }

@@ -83,12 +83,7 @@ protected:
     {
         CameraBench::SetUp();
         Collision::Clear();
-        for (uint32_t i = 0; i < 20; i++)
-        {
-            Cam<float>("mf_RayCacheInterval", i) = 0.0f;
-            Cam<float>("mf_RayCacheMinFrames", i) = 0.0f;
-        }
-        fn_ResetCameraRayCache(m_Camera);
+        UncachedRays();
         m_Wall = m_Bench->Plain(0x71000001);
         m_Other = m_Bench->Plain(0x71000002);
     }

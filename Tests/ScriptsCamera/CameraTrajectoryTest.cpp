@@ -4,6 +4,8 @@
 #include "CameraBench.h"
 #include "CameraProcs.h"
 
+#include <cmath>
+
 namespace
 {
 class CameraTrajectory : public CameraBench
@@ -81,4 +83,57 @@ TEST_F(CameraTrajectory, ThePlaceIsCappedAndRaisedOnlyWhenSnappingOrClamping)
         EXPECT_EQ(Cam<float>("mf_TrajPos"), c.after);
         EXPECT_EQ(clamped, c.clamped);
     }
+}
+
+// The fight's height curve: nothing at or beyond either end, the curve's
+// value between; the zone's curve needs a zone, other kinds give nothing.
+TEST_F(CameraTrajectory, TheHeightShiftFollowsTheCurveAndIsZeroAtTheEnds)
+{
+    Cam<float>("mf_CurrentTrajMin") = -4.0f;
+    Cam<float>("mf_CurrentTrajMax") = 4.0f;
+    Cam<float>("mf_Combat_Offset") = 0.2f;
+    Cam<float>("mf_Combat_Exponent") = 1.5f;
+    struct Case
+    {
+        float position, shift;
+    };
+    const float middle = 1.5f + std::pow(1.0f / 4.2f, 1.5f) - std::pow(1.0f / 8.2f, 1.5f);
+    for (const Case& c : {Case{-4.0f, 0.0f}, Case{4.0f, 0.0f}, Case{5.0f, 0.0f}, Case{0.0f, middle}})
+    {
+        SCOPED_TRACE(c.position);
+        Cam<float>("mf_TrajPos") = c.position;
+        float shift = -1.0f;
+        fnf_ComputeZShift(m_Camera, &shift, 0.0f, 1);
+        EXPECT_NEAR(shift, c.shift, 1e-5f);
+    }
+    for (int32_t kind : {0, 2})
+    {
+        SCOPED_TRACE(kind);
+        m_Bench->Log.clear();
+        float shift = -1.0f;
+        fnf_ComputeZShift(m_Camera, &shift, 0.0f, kind);
+        EXPECT_EQ(shift, 0.0f);
+        EXPECT_TRUE(Logged(kind == 0 ? "Cam Warning:fnf_ComputeZShift() No active zones, can't evaluate ZShift"
+                                     : "Cam Error:fnf_ComputeZShift() Unknown ZShift type, trying to recuperate"));
+    }
+    // Tracing the curve leaves the place where it was.
+    Cam<float>("mf_TrajPos") = 1.25f;
+    m_Bench->Log.clear();
+    fn_DrawTrajectory(m_Camera);
+    EXPECT_EQ(Cam<float>("mf_TrajPos"), 1.25f);
+    EXPECT_FALSE(m_Bench->Log.empty());
+}
+
+// The Global's count of paths being played never goes below 0.
+TEST_F(CameraTrajectory, ThePathCountNeverGoesBelowZero)
+{
+    OBJ_tdst_GameObject* global = m_Bench->Object(GameFlow_C_GlobalKey, Global_Vars);
+    int32_t& count = *SCR_pVar<int32_t>(fix::ScriptBench::Vars(global), SCR_Var(Global_Vars, "mi_ScriptedPathCount"));
+    fn_LowerPathCount(global);
+    EXPECT_EQ(count, 0);
+    fn_RaisePathCount(global);
+    fn_RaisePathCount(global);
+    for (int i = 0; i < 3; i++)
+        fn_LowerPathCount(global);
+    EXPECT_EQ(count, 0);
 }
