@@ -339,16 +339,6 @@ void fn_ChooseOrbitPosition(OBJ_tdst_GameObject* camera, int32_t placeNow)
     }
 }
 
-void fn_bHoldFightFrame(OBJ_tdst_GameObject* camera, int32_t* out)
-{
-    *out = 0;
-    SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    OBJ_tdst_GameObject* actor = AI_ActorCodeToObject(CAM_OBJ(g.Vars(), "mo_CameraActor").Get());
-    *out = !actor || !AI_OBJIsInCurrentWorld(actor) ? 1 : 0;
-}
-
 int32_t Camera_Combat()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
@@ -381,7 +371,7 @@ int32_t Camera_Combat()
         return AI_C_Code_CompiledEnd;
     if (CAM_INT(v, "mb_FramingHold") && !CAM_INT(v, "mb_HoldReleased"))
     {
-        fn_PlaceCamera(self, &CAM_VEC(v, "mv_HoldPos"));
+        fn_PlaceCamera(self, &CAM_VEC(v, "mv_FramingHoldPos"));
         const MATH_tdst_Vector sight = CAM_VEC(v, "mv_HoldSight");
         AI_OBJSetSightAndUp(self, &sight, &Up);
         CAM_VEC(v, "mv_Sight") = sight;

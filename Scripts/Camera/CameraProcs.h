@@ -231,9 +231,19 @@ void fnb_TestOrbitCandidate(OBJ_tdst_GameObject* camera, int32_t* out, int32_t i
 // The first usable candidate becomes the wanted position (the camera is
 // placed there at once with the flag).
 void fn_ChooseOrbitPosition(OBJ_tdst_GameObject* camera, int32_t placeNow);
-// 1 when the fight camera has nothing to frame this frame (no followed
-// actor in the world).
-void fn_bHoldFightFrame(OBJ_tdst_GameObject* camera, int32_t* out);
+// Once per fight frame: tries an insert (a short dramatic shot of the
+// hero's move) when one may come, keeps it while the move goes on, and when
+// the move ends puts the camera back behind him and asks for the cut back;
+// ended is 1 in that frame, and the fight frame stops there.
+void fn_bUpdateCameraInsert(OBJ_tdst_GameObject* camera, int32_t* ended);
+inline void fn_bHoldFightFrame(OBJ_tdst_GameObject* camera, int32_t* out)
+{
+    fn_bUpdateCameraInsert(camera, out);
+}
+// The insert shot for the kind of move: up to four candidates, those whose
+// view is blocked dropped, the one nearest the camera kept (mv_InsertPos,
+// mv_InsertSight).
+void fn_bFindInsertView(OBJ_tdst_GameObject* camera, int32_t* found, int32_t kind);
 // One yaw step of the orbit, refused when the new place is hidden or
 // squeezed; with the flag also against the wall flags, blending to it.
 void fn_ApplyOrbitStep(OBJ_tdst_GameObject* camera, int32_t checkWalls);

@@ -37,7 +37,8 @@ inline constexpr SCR_tdst_Var Camera_Vars[] = {
     {"mv_LastTargetOffset", 72, SCR_C_Vector, 1, 0, 0, "mv_AimOffset"},
     // Also the event view's side vector.
     {"mv_HoldPos", 88, SCR_C_Vector, 1, 0, 0, "mv_EventViewSide"},
-    {"mv_HoldSight", 100, SCR_C_Vector},
+    // Also the look direction of the insert shot.
+    {"mv_HoldSight", 100, SCR_C_Vector, 1, 0, 0, "mv_InsertSight"},
     {"mb_LookReleased", 112, SCR_C_Int, 1, 0, 0, "mb_EventViewEnd"},
     {"mb_IdleTurnPending", 116, SCR_C_Int},
     {"mv_WantedPos", 120, SCR_C_Vector, 1, 0, 0, "mv_OrbitPos"},
@@ -45,6 +46,7 @@ inline constexpr SCR_tdst_Var Camera_Vars[] = {
     {"mv_SavedSight", 136, SCR_C_Vector},
     {"mf_SavedFocal", 148, SCR_C_Float},
     {"mv_ShakeUp", 152, SCR_C_Vector},
+    {"mf_InsertHoldTime", 164, SCR_C_Float},
     {"mv_Sight", 168, SCR_C_Vector},
     {"mf_BlendTime", 180, SCR_C_Float, 1, 0, 0, "mf_ShotDuration"},
     {"mv_SavedPos", 184, SCR_C_Vector},
@@ -54,6 +56,8 @@ inline constexpr SCR_tdst_Var Camera_Vars[] = {
     {"mf_SlowMotionTime", 216, SCR_C_Float, 1, 0, 0, "mf_SlowMotionElapsed"},
     {"mv_CutStartPos", 220, SCR_C_Vector},
     {"mb_ShakeActive", 232, SCR_C_Int},
+    // The insert solver's candidates: look vectors and positions.
+    {"mv_InsertLooks", 240, SCR_C_Vector, 4, 1},
     {"mv_PlacedPos", 292, SCR_C_Vector, 1, 0, 0, "mv_PrevCameraPos"},
     {"mb_UseHeroAimPoint", 304, SCR_C_Int},
     {"mb_FollowDone", 308, SCR_C_Int},
@@ -81,6 +85,7 @@ inline constexpr SCR_tdst_Var Camera_Vars[] = {
     {"mg_Target", 444, SCR_C_Object, 1, 0, 1, "mo_CameraActor"},
     {"mi_CompassIndex", 448, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
     {"mv_TargetOffset", 452, SCR_C_Vector, 1, 0, 0, "mv_Combat_Offset"},
+    {"mf_InsertActionTime", 464, SCR_C_Float},
     {"mi_TargetCount", 468, SCR_C_Int, 1, 0, 0, "mi_FramingMode"},
     {"mv_LastTargetPoint", 472, SCR_C_Vector},
     {"mb_NoStickDistance", 484, SCR_C_Int},
@@ -108,7 +113,9 @@ inline constexpr SCR_tdst_Var Camera_Vars[] = {
     {"mv_CutSight", 588, SCR_C_Vector},
     {"mf_CutGoalFocal", 600, SCR_C_Float, 1, 0, 0, "mf_ShotFocal"},
     {"mf_ShakeFadeOut", 604, SCR_C_Float},
-    {"mb_HoldReleased", 612, SCR_C_Int},
+    {"mf_InsertTimer", 608, SCR_C_Float},
+    // An insert refused: the hold at the insert's place does not apply.
+    {"mb_HoldReleased", 612, SCR_C_Int, 1, 0, 0, "mb_InsertRefused"},
     {"mv_BlendStartSight", 616, SCR_C_Vector},
     {"mi_CutReason", 628, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1), "mi_ShotMode"},
     {"mf_Distance", 632, SCR_C_Float, 1, 0, 0, "mf_TrajPos"},
@@ -124,6 +131,7 @@ inline constexpr SCR_tdst_Var Camera_Vars[] = {
     {"mi_DebugChecked", 684, SCR_C_Int, 1, 0, 0, "mb_WarningShown"},
     {"mv_CutGoalPos", 688, SCR_C_Vector, 1, 0, 0, "mv_ShotPos"},
     {"mf_MaxDistance", 700, SCR_C_Float, 1, 0, 0, "mf_CurrentTrajMax"},
+    {"mv_InsertPositions", 704, SCR_C_Vector, 4, 1},
     {"mb_SlowMotionRequestB", 756, SCR_C_Int},
     {"mf_BlendShown", 760, SCR_C_Float, 1, 0, 0, "mf_BlendSightT"},
     {"mb_ShotStarted", 764, SCR_C_Int},
@@ -144,7 +152,7 @@ inline constexpr SCR_tdst_Var Camera_Vars[] = {
     {"mf_Combat_NearValue", 836, SCR_C_Float, 1, 0, 0x3f99999a},
     // mv_HoldPos in the other description (the name is kept for +88): the
     // position kept while the framing is held.
-    {"mv_FramingHoldPos", 840, SCR_C_Vector},
+    {"mv_FramingHoldPos", 840, SCR_C_Vector, 1, 0, 0, "mv_InsertPos"},
     {"mv_BlendStartPos", 852, SCR_C_Vector, 1, 0, 0, "mv_BlendStart"},
     {"mb_LetterboxRefresh", 864, SCR_C_Int},
     {"mf_FittedFocal", 868, SCR_C_Float, 1, 0, 0xbf800000, "mf_FocalLimit"},

@@ -3,6 +3,8 @@
 // escape turn, the tests that switch to the fight camera or cut a blocked
 // one, the stick along the trajectory and the orbit step that is refused.
 #include "AIfunctions_obj.h"
+#include "AIfunctions_view.h"
+#include "AItime.h"
 #include "ActorManager.h"
 #include "ActorManagerVars.h"
 #include "CameraBench.h"
@@ -337,11 +339,13 @@ TEST_F(CameraFight, TheFightEndsWhenTheHeroStopsFightingOrLeavesTheClass)
         EXPECT_EQ(Cam<int32_t>("mi_Behaviour"), 0);
         ASSERT_EQ(Calls("fn_ApplyBehaviourRequest").size(), 1u);
     }
-    // A framing hold keeps it.
+    // A running insert (kind 1 while his move goes on) keeps it, the camera
+    // held at the insert's place.
     m_Bench->Calls.clear();
     HeroI("mi_BehaviourClass") = 3;
-    Cam<int32_t>("mb_FramingHold") = 1;
-    Cam<MATH_tdst_Vector>("mv_HoldPos") = {3, 4, 5};
+    HeroI("mi_State") = 1143;
+    Cam<int32_t>("mi_InsertKind") = 1;
+    Cam<MATH_tdst_Vector>("mv_FramingHoldPos") = {3, 4, 5};
     Cam<MATH_tdst_Vector>("mv_HoldSight") = {0, 1, 0};
     Run(m_Camera, Camera_C_Key_Camera_Combat);
     EXPECT_TRUE(Calls("fn_ApplyBehaviourRequest").empty());
@@ -396,4 +400,142 @@ TEST_F(CameraFight, TheHeroAllowsTheLookOnlyWhenNothingForbidsIt)
         fn_bHeroAllowsLook(m_Hero, &allowed);
         EXPECT_EQ(allowed, c.want);
     }
+}
+
+namespace
+{
+class CameraInsert : public CameraFight
+{
+protected:
+    void SetUp() override
+    {
+        CameraFight::SetUp();
+        m_Enemy = Enemy({0.0f, 4.0f, 0.0f});
+        const MATH_tdst_Vector north{0, 1, 0};
+        AI_OBJSetSightAndUp(m_Hero, &north, &Up);
+        *reinterpret_cast<Ptr32<OBJ_tdst_GameObject>*>(fix::ScriptBench::Vars(m_Hero) + 860) = m_Enemy;
+        Cam<Ptr32<OBJ_tdst_GameObject>>("mg_Target") = m_Hero;
+        Cam<MATH_tdst_Vector>("mv_HeroPos") = {0, 0, 0};
+        const MATH_tdst_Vector behind{0, -8, 2};
+        AI_OBJSetPos(m_Camera, &behind);
+    }
+    int32_t& GameState(uint32_t offset) { return *reinterpret_cast<int32_t*>(fix::ScriptBench::Vars(m_State) + offset); }
+    int32_t Find(int32_t kind)
+    {
+        int32_t found = -1;
+        fn_bFindInsertView(m_Camera, &found, kind);
+        return found;
+    }
+    int32_t Update()
+    {
+        g_PCClock.m_f_TotalSeconds += Frame;
+        int32_t ended = -1;
+        fn_bUpdateCameraInsert(m_Camera, &ended);
+        return ended;
+    }
+    uint32_t Candidates()
+    {
+        uint32_t n = 0;
+        for (uint32_t i = 0; i < 4; i++)
+        {
+            const MATH_tdst_Vector p = Cam<MATH_tdst_Vector>("mv_InsertPositions", i);
+            n += p.x != 0.0f || p.y != 0.0f || p.z != 0.0f ? 1 : 0;
+        }
+        return n;
+    }
+    static constexpr MATH_tdst_Vector Up{0, 0, 1};
+    OBJ_tdst_GameObject* m_Enemy = nullptr;
+};
+} // namespace
+
+TEST_F(CameraInsert, TheSolverBuildsTheKindsCandidatesAndKeepsTheNearestFreeOne)
+{
+    EXPECT_EQ(Find(2), 1);
+    EXPECT_EQ(Candidates(), 3u);
+    // Kind 2's first shot stands 2.25 m in front of him at 1.25 m, looking
+    // back at him; the camera behind him is nearer the side shots.
+    const MATH_tdst_Vector chosen = Cam<MATH_tdst_Vector>("mv_InsertPos");
+    EXPECT_NEAR(std::fabs(chosen.x), 2.0f * std::sin(1.30897f), 1e-3f);
+
+    GameState(20) = 1;
+    EXPECT_EQ(Find(3), 1);
+    EXPECT_EQ(Candidates(), 2u);
+    GameState(20) = 0;
+    EXPECT_EQ(Find(3), 1);
+    EXPECT_EQ(Candidates(), 3u);
+
+    // A wall across the side shots' views leaves the front one.
+    Collision::Walls.push_back({0, 0.5f, m_Bench->Plain(0x71000041)});
+    Collision::Walls.push_back({0, -0.5f, m_Bench->Plain(0x71000042)});
+    EXPECT_EQ(Find(2), 1);
+    EXPECT_EQ(Candidates(), 1u);
+    const MATH_tdst_Vector front = Cam<MATH_tdst_Vector>("mv_InsertPos");
+    EXPECT_NEAR(front.y, 2.25f, 1e-4f);
+    EXPECT_NEAR(front.z, 1.25f, 1e-4f);
+    const MATH_tdst_Vector sight = Cam<MATH_tdst_Vector>("mv_InsertSight");
+    EXPECT_NEAR(sight.y, -1.0f, 1e-4f);
+
+    // No combat target or an unknown kind: no shot, the last one kept.
+    EXPECT_EQ(Find(5), 0);
+    *reinterpret_cast<Ptr32<OBJ_tdst_GameObject>*>(fix::ScriptBench::Vars(m_Hero) + 860) = nullptr;
+    EXPECT_EQ(Find(2), 0);
+    EXPECT_NEAR(Cam<MATH_tdst_Vector>("mv_InsertPos").y, 2.25f, 1e-4f);
+}
+
+TEST_F(CameraInsert, AnInsertIsTriedAfterTwoSecondsTakenByChanceAndCutBackWhenTheMoveEnds)
+{
+    HeroI("mi_State") = 1601;
+    Cam<float>("mf_InsertChance") = 1.0f;
+    EXPECT_EQ(Update(), 0);
+    EXPECT_EQ(Cam<int32_t>("mi_InsertKind"), 0); // not before 2 s
+    Cam<float>("mf_InsertTimer") = 2.0f;
+    const float focal = AI_VIEWGetFocal(0);
+    EXPECT_EQ(Update(), 0);
+    EXPECT_EQ(Cam<int32_t>("mi_InsertKind"), 3);
+    EXPECT_EQ(Cam<int32_t>("mb_InsertRefused"), 0);
+    // The insert is a cut: the camera stands at the shot now.
+    MATH_tdst_Vector at{};
+    AI_OBJGetPos(m_Camera, &at);
+    const MATH_tdst_Vector shot = Cam<MATH_tdst_Vector>("mv_InsertPos");
+    EXPECT_EQ(at.x, shot.x);
+    EXPECT_EQ(at.y, shot.y);
+    EXPECT_NEAR(AI_VIEWGetFocal(0), focal + 0.4f, 1e-5f);
+    EXPECT_EQ(Update(), 0); // the move goes on
+
+    HeroI("mi_State") = 1000;
+    EXPECT_EQ(Update(), 1);
+    EXPECT_EQ(Cam<int32_t>("mi_InsertKind"), 0);
+    EXPECT_EQ(Cam<int32_t>("mi_CutReason"), 6);
+    EXPECT_EQ(Cam<int32_t>("mb_CutStart"), 1);
+    EXPECT_EQ(Track(m_Camera, 2), AI_pst_FunctionOfKey(Camera_C_Key_Camera_Cut));
+    EXPECT_LT(Cam<float>("mf_InsertTimer"), 2.0f);
+}
+
+TEST_F(CameraInsert, ARefusedInsertWaitsForTheMoveToEndAndAForcedOneSlowsTheGame)
+{
+    HeroI("mi_State") = 1601;
+    Cam<float>("mf_InsertChance") = 0.0f;
+    Cam<float>("mf_InsertTimer") = 2.0f;
+    EXPECT_EQ(Update(), 0);
+    EXPECT_EQ(Cam<int32_t>("mi_InsertKind"), 3);
+    EXPECT_EQ(Cam<int32_t>("mb_InsertRefused"), 1);
+    const MATH_tdst_Vector behind{0, -8, 2};
+    MATH_tdst_Vector at{};
+    EXPECT_EQ(AI_OBJGetPos(m_Camera, &at)->y, behind.y);
+    EXPECT_EQ(Update(), 0);
+    EXPECT_EQ(Cam<int32_t>("mb_InsertRefused"), 1);
+    HeroI("mi_State") = 1000;
+    EXPECT_EQ(Update(), 0); // a refused insert ends without the cut back
+    EXPECT_EQ(Cam<int32_t>("mi_InsertKind"), 0);
+    EXPECT_EQ(Cam<int32_t>("mb_InsertRefused"), 0);
+
+    // Forced by the game state's request: taken at chance 0, in slow motion.
+    HeroI("mi_State") = 1601;
+    GameState(20) = 1;
+    EXPECT_EQ(Update(), 0);
+    EXPECT_EQ(Cam<int32_t>("mi_InsertKind"), 3);
+    EXPECT_EQ(Cam<int32_t>("mb_InsertRefused"), 0);
+    EXPECT_EQ(GameState(20), 0);
+    EXPECT_FLOAT_EQ(AI_TIMEGetGlobalFactor(), 0.25f);
+    AI_TIMESetGlobalFactor(1.0f);
 }
