@@ -200,6 +200,11 @@ inline void fnb_CheckOcclusionCut(OBJ_tdst_GameObject* camera, int32_t* out)
 {
     fn_bIsCameraBlocked(camera, out);
 }
+// The upkeep's name for it: the free camera goes back to its placement.
+inline void fnb_CheckFreeView(OBJ_tdst_GameObject* camera, int32_t* out)
+{
+    fn_bHasCameraCrossedWall(camera, out);
+}
 
 // The fight framing. Rebuilds the targets (the enemies within 6 m of the
 // hero, at most 8) and copies the current zone's combat settings.

@@ -1,10 +1,13 @@
-// The camera's wall watch on the script bench: in free-camera zones a
-// camera that crossed a wall goes back to where it was last placed.
+// The camera's upkeep on the script bench: in free-camera zones a camera
+// that crossed a wall goes back to where it was last placed; while the
+// rewind plays backwards it stays at its placement; the focal target
+// follows the field of view; a running shake plays on.
 #include "AIfunctions_obj.h"
 #include "CameraBench.h"
 #include "CameraProcs.h"
 #include "CameraZoneVars.h"
 #include "CollisionDouble.h"
+#include "PCClock.h"
 
 namespace
 {
@@ -15,6 +18,8 @@ protected:
     {
         CameraBench::SetUp();
         Collision::Clear();
+        Mgr<int32_t>("mi_RequestedMode") = 1;
+        Cam<Ptr32<OBJ_tdst_GameObject>>("mo_CameraActor") = m_Hero;
     }
     void TearDown() override
     {
@@ -103,4 +108,37 @@ TEST_F(CameraWallWatch, WithoutAZoneNothingIsAsked)
     Run(m_Camera, Camera_C_Key_Camera_WallWatch);
     EXPECT_TRUE(Collision::Casts.empty());
     EXPECT_EQ(CameraX(), 9.0f);
+}
+
+// The manager in another mode than the zones', or the look mode: no check.
+TEST_F(CameraWallWatch, OutsideTheZoneModeTheFreeCameraIsNotChecked)
+{
+    Cam<Ptr32<OBJ_tdst_GameObject>>("mg_Zone") = Zone(CameraZone_C_TypeFree);
+    Collision::Walls.push_back({0, 5.0f, m_Bench->Plain(m_NextZoneKey++)});
+    for (int32_t look : {0, 1})
+    {
+        SCOPED_TRACE(look);
+        Mgr<int32_t>("mi_RequestedMode") = look ? 1 : 2;
+        Cam<int32_t>("mi_LookMode") = look;
+        Push();
+        Run(m_Camera, Camera_C_Key_Camera_WallWatch);
+        EXPECT_TRUE(Collision::Casts.empty());
+        EXPECT_EQ(CameraX(), 9.0f);
+    }
+}
+
+// A shake started on the camera plays and ends on time through the upkeep.
+TEST_F(CameraWallWatch, ARunningShakePlaysAndEndsOnTime)
+{
+    Cam<int32_t>("mb_ShakeActive") = 1;
+    Cam<float>("mf_ShakeDuration") = 0.05f;
+    Cam<float>("mf_ShakeTime") = 0.0f;
+    Cam<MATH_tdst_Vector>("mv_Sight") = {0, 1, 0};
+    const float saved = g_PCClock.m_f_FrameSeconds;
+    g_PCClock.m_f_FrameSeconds = 0.02f;
+    for (int i = 0; i < 10 && Cam<int32_t>("mb_ShakeActive"); i++)
+        Run(m_Camera, Camera_C_Key_Camera_WallWatch);
+    g_PCClock.m_f_FrameSeconds = saved;
+    EXPECT_EQ(Cam<int32_t>("mb_ShakeActive"), 0);
+    EXPECT_GE(Cam<float>("mf_ShakeTime"), 0.05f);
 }
