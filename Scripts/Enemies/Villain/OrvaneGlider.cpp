@@ -1,4 +1,4 @@
-// The network glider of the villain's level: its answer to the level's
+// The network glider (NetworkGlider) of the villain's level: its answer to the level's
 // show-and-fly and hide messages.
 #include "AIcompiled.h"
 #include "AIinterp.h"

@@ -1,5 +1,13 @@
 // The villain's compiled routines, by the keys of their function files: the
 // fighting copies (Orvane_Boss), their drone manager and the villain.
+// Older notes name some of them otherwise: Orvane_Boss_Start (0x7000045b),
+// Orvane_Boss_Remove (0x7000045c), Orvane_Boss_Guard (0x7000045d),
+// Orvane_Boss_Attack (0x7000045e), Orvane_Boss_Die (0x70000461),
+// Orvane_Boss_Reposition (0x70000486), Orvane_Boss_Update (0x7000048a),
+// Orvane_Boss_GuardStance (0x700005b8), Orvane_Boss_Parry (0x7000137a),
+// Orvane_Boss_Stunned (0x700013ae); Orvane_ProcessMessages (0x6c000104),
+// Orvane_Phase1 (0x7000138e), Orvane_Phase2 (0x7000138f), Orvane_Phase7
+// (0x6c00010d).
 #pragma once
 
 #include "SCRkeys.h"

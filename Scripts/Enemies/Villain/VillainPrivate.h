@@ -1,6 +1,22 @@
 // Private to the villain's routines: variable access of the three models,
 // the cached level references, small vector steps, and the procedures the
-// routines call on one another.
+// routines call on one another. Older notes name some procedures otherwise:
+// fn_DroneChooseDefence is fni_Choose_Reaction, fn_DroneUpdatePerception
+// fnv_Boss_Sense_Hero, fn_DroneCheckPause fnv_Boss_Wait_Timer,
+// fn_DroneGetMovePoint fnv_Get_Fallback_Destination, fn_DroneTurnToward
+// fni_Turn_To_Point, fn_DroneFace fnv_Face_Now, fn_DroneMoveToward
+// fnv_Blend_Move, fn_DroneHitCheck fnb_Check_Weapon_Hit, fn_DroneEndBehavior
+// fnv_Restart_Step, fn_DroneBeginBehavior fnv_Set_Reactive,
+// fn_DroneSetSummoner fnv_Set_Orvane, fn_DroneSetParam fnv_Set_Copy_Index,
+// fn_RegisterDrone fnv_Register_Drone, fn_RemoveDrone fnv_Unregister_Drone,
+// fn_GetDroneFreePoint fnv_Get_Ring_Place, fn_fSqrDist2D the flat distance;
+// fn_OrvaneSummonCopy is fnv_Orvane_Make_Copy, fn_OrvaneSetPresent
+// fnv_Orvane_Set_Present, fn_OrvaneSetHittable fnv_Orvane_Set_Vulnerable,
+// fn_OrvaneMoveToSpot fnv_Orvane_Move_To_Spot, fn_OrvaneCommentHit
+// fnv_Orvane_Copy_Hits, fn_OrvaneOnDroneDeath fnv_Orvane_Copy_Defeated,
+// fn_OrvaneRaiseSignalA/B/C fnv_Orvane_React_Swing/_Attack_Choice/_Hit,
+// fn_OrvaneRefuseHit the Block effect, fn_OrvaneCommand1/2/3/5/6 the effects
+// Spark, Surge, Palms, Link and Bursts.
 #pragma once
 
 #include "AIstruct.h"
