@@ -283,3 +283,30 @@ TEST_F(OrvaneBossMoves, NavigationGoalIsTheRingPlaceWithAManager)
     EXPECT_EQ(goal.x, 0.0f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(OrvaneBossMoves, LoneCopyStrafingStandsStillThreeToFourMetresAway)
+{
+    struct Case
+    {
+        float distance;
+        bool done;
+        float destination;
+    };
+    // With one drone the place comes from the fall-back (mode 4): none
+    // between 3 and 4 m, 3 m from the hero beyond 4 m.
+    for (const Case k : {Case{3.5f, true, 0.0f}, Case{6.0f, false, 3.0f}})
+    {
+        Place(m_Hero, {0, 0, 0});
+        OBJ_tdst_GameObject* manager = Manager();
+        OBJ_tdst_GameObject* c = Copy({k.distance, 0, 0}, manager);
+        fnv_Register_Drone(manager, c);
+        Int(c, "mi_Step") = 2;
+        Run(c, st_OrvaneBoss_Strafe);
+        const std::vector<AI_tdst_Message> box = fix::ScriptBench::Messages(c);
+        EXPECT_EQ(!box.empty() && box.back().i_Id == 100003, k.done) << k.distance;
+        EXPECT_NEAR(Vec(c, "mv_Destination").x, k.destination, 1e-5f);
+    }
+}
+} // namespace
