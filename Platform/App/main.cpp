@@ -20,6 +20,7 @@
 #include "SCRkeys.h"
 #include "SectorKeys.h"
 #include "SornManKeys.h"
+#include "VillainKeys.h"
 #include "VisibilityKeys.h"
 
 namespace
@@ -43,6 +44,7 @@ int main()
         Companion_KeyList(),
         HeroSide_KeyList(),
         SornMan_KeyList(),
+        Villain_KeyList(),
         Actor_KeyList(), Spawner_KeyList(), StandInFoe_KeyList(), SpawnGroup_KeyList(), EnemiesShared_KeyList(),
         Menus_KeyList(),
     };

@@ -42,30 +42,6 @@ int32_t fn_SornKomodoGetStateFlags(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-int32_t fni_GetCurrentAction(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-int32_t fni_Action_ActionInterraction(OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
-int32_t fn_OrvaneProcessHit(OBJ_tdst_GameObject*, AI_tdst_Message*)
-{
-    return 0;
-}
-int32_t fn_DroneGetState(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-int32_t fn_DroneAcceptInteraction(OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
-int32_t fn_DroneProcessHit(OBJ_tdst_GameObject*, AI_tdst_Message*)
-{
-    return 0;
-}
 OBJ_tdst_GameObject* fno_GetBoundActor(OBJ_tdst_GameObject*)
 {
     return nullptr;
@@ -161,4 +137,32 @@ void fn_iGetRegisteredAction(OBJ_tdst_GameObject* actor, int32_t* out, int32_t i
 {
     AI_ReportBuiltin("fn_iGetRegisteredAction", actor, {double(id)});
     *out = id;
+}
+
+// villain needs: the copy's weapon contact test, the flat distance, the
+// proximity animator's watched object, the partial turn toward a point and
+// the combat manager's main-actor flag, each built by its own model.
+void fnb_Check_Weapon_Hit(OBJ_tdst_GameObject* copy, int32_t* out)
+{
+    AI_ReportBuiltin("fnb_Check_Weapon_Hit", copy, {});
+    *out = 0;
+}
+// The distance is its formula already, so the copies can fight meanwhile.
+void fn_GetFlatDistance2(OBJ_tdst_GameObject*, float* out, const MATH_tdst_Vector* a, const MATH_tdst_Vector* b)
+{
+    *out = (a->y - b->y) * (a->y - b->y) + (a->x - b->x) * (a->x - b->x);
+}
+void fn_SetWatchedObject(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* value)
+{
+    AI_ReportBuiltin("fn_SetWatchedObject", object, {double(reinterpret_cast<uintptr_t>(value))});
+}
+void fn_TurnTowardPoint(OBJ_tdst_GameObject* object, int32_t* done, const MATH_tdst_Vector* point, float rate)
+{
+    AI_ReportBuiltin("fn_TurnTowardPoint", object, {point->x, point->y, point->z, rate});
+    *done = 0;
+}
+void fn_SetMainActorFlag(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_GameObject*, int32_t value)
+{
+    AI_ReportBuiltin("fn_SetMainActorFlag", manager, {double(value)});
+    *out = 0;
 }

@@ -108,3 +108,19 @@ void fn_SornManEndWave(OBJ_tdst_GameObject* sornMan);
 // Shows (1) or hides (0) the object's two bone parts, or the object itself
 // when it has none.
 void fn_ShowBoneParts(OBJ_tdst_GameObject* object, int32_t flag);
+
+// The villain's copy: the hit message of the blow its current action deals,
+// and the villain's answer when a copy's blow lands.
+void fnv_Build_Hit_Message(OBJ_tdst_GameObject* copy, AI_tdst_Message* out);
+void fnv_Orvane_Copy_Hits(OBJ_tdst_GameObject* orvane, OBJ_tdst_GameObject* copy);
+// Neighbours of the villain's routines: the copy's weapon contact test, the
+// squared horizontal distance of two points (the object is not used), the
+// proximity animator's watched object (0 none, 1 the hero, or an object),
+// a partial turn toward a point, and the combat manager's flag for a main
+// actor.
+void fnb_Check_Weapon_Hit(OBJ_tdst_GameObject* copy, int32_t* out);
+void fn_GetFlatDistance2(OBJ_tdst_GameObject* object, float* out, const MATH_tdst_Vector* a,
+                         const MATH_tdst_Vector* b);
+void fn_SetWatchedObject(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* value);
+void fn_TurnTowardPoint(OBJ_tdst_GameObject* object, int32_t* done, const MATH_tdst_Vector* point, float rate);
+void fn_SetMainActorFlag(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_GameObject* actor, int32_t value);
