@@ -149,3 +149,10 @@ int32_t fn_iGetSornManReactionCode(OBJ_tdst_GameObject* sornMan);
 MATH_tdst_Vector fn_GetSornManAimPosition(OBJ_tdst_GameObject* sornMan);
 int32_t fn_iGetSornManLifePoints(OBJ_tdst_GameObject* sornMan);
 int32_t fn_iGetSornManCombatFlags(OBJ_tdst_GameObject* sornMan);
+
+// The deactivation: dormant, forceless, zones off, hidden unless at once,
+// the attached objects destroyed, the tracks stopped and the removal state
+// on track 2 (at once: its removal time set 15 s back).
+void fn_Deactivate(OBJ_tdst_GameObject* sornMan, int32_t atOnce);
+// Seconds a teleport keeps the actor hidden at the target distance.
+float SornMan_f_HiddenTime(float targetDistance);
