@@ -285,7 +285,8 @@ void fn_ComputePath(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* destin
     // Cleared first, so that a search that writes nothing is told apart from
     // one that wrote the last path's point.
     path[0] = {0, 0, 0};
-    int32_t n = AI_GRIDShortWay(nullptr, path, &pos, &dest, 0, 1, 30.0f, 50, SornMan_C_PathPoints);
+    // The search reads the searching object's sight: it is given the actor.
+    int32_t n = AI_GRIDShortWay(self, path, &pos, &dest, 0, 1, 30.0f, 50, SornMan_C_PathPoints);
     if (SM_b_IsZero(path[0]))
     {
         path[0] = there;
