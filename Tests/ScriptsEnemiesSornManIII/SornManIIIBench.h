@@ -43,6 +43,7 @@ struct SornManWorld
     std::vector<std::pair<int32_t, float>> Flash;
     std::vector<OBJ_tdst_GameObject*> Rotated;
     std::map<std::pair<OBJ_tdst_GameObject*, int32_t>, int32_t> Layers;
+    std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> LayerValues;
 
     static SornManWorld& Get()
     {

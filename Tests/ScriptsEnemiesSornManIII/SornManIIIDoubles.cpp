@@ -116,6 +116,11 @@ void AI_GROEnableMaterialLayer(OBJ_tdst_GameObject* object, int32_t material, in
     W().Layers[{object, material}] = on;
 }
 
+void AI_GROSetLayerValue(OBJ_tdst_GameObject* object, int32_t, int32_t, int32_t value)
+{
+    W().LayerValues.push_back({object, value});
+}
+
 void AI_OBJRotateLocal(OBJ_tdst_GameObject* object, const MATH_tdst_Vector*)
 {
     W().Rotated.push_back(object);
