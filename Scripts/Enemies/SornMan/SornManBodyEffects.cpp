@@ -19,6 +19,7 @@
 #include "GameFlowManagers.h"
 #include "SCRbuiltins.h"
 #include "SornManActs.h"
+#include "SornManNeighbours.h"
 #include "SornManPrivate.h"
 
 #include <algorithm>
@@ -679,4 +680,15 @@ void fn_HideStanceAura(OBJ_tdst_GameObject* sornMan)
     OBJ_tdst_GameObject* pelvis = Pelvis(self, v, false);
     Switch(pelvis, 9, Off);
     Switch(pelvis, 10, Off);
+}
+
+// The combat update's per-frame step of the body effects, in their order.
+void fn_UpdateEffects(OBJ_tdst_GameObject* sornMan)
+{
+    fn_UpdateAppearEffect(sornMan);
+    fn_UpdateScreenFlash(sornMan);
+    fn_UpdateGhost(sornMan);
+    fn_UpdateSliceBeam(sornMan);
+    fn_UpdateWeaponGlow(sornMan);
+    fn_UpdateWoundChannels(sornMan);
 }

@@ -506,3 +506,11 @@ void fn_Deactivate(OBJ_tdst_GameObject* sornMan, int32_t atOnce)
     AI_AITrackStop(4);
     AI_AITrackSet(2, AI_pst_FunctionOfKey(SornMan_C_Key_SornMan_DeathState));
 }
+
+// The combat update asks this of an actor that has had no ground for 10 s.
+void fn_CheckFall(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    if (!SM_INT("mb_Dormant"))
+        fn_DieInPlace(self);
+}

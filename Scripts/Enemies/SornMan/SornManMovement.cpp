@@ -435,3 +435,26 @@ int32_t st_SornMan_CombatMove()
     TakeAttackOrder(self, v);
     return End;
 }
+
+// The combat update's per-frame steps of the movement: out of wall cells,
+// the own grid cell, side-steps and the destination; the weapons' hit
+// windows; the status bits (with the blades' contacts) and the waiting
+// teleport.
+void fn_UpdateNavigation(OBJ_tdst_GameObject* sornMan)
+{
+    fn_KeepOffGridWalls(sornMan);
+    fn_UpdateOwnGridCell(sornMan);
+    fn_UpdateSideStep(sornMan);
+    fn_UpdateDestination(sornMan);
+}
+
+void fn_UpdateWeapons(OBJ_tdst_GameObject* sornMan)
+{
+    fn_ArmWeaponHits(sornMan);
+}
+
+void fn_UpdateHitZones(OBJ_tdst_GameObject* sornMan)
+{
+    fn_UpdateMoveStatus(sornMan);
+    fn_UpdateTeleportRequest(sornMan);
+}

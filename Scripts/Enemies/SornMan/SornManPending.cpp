@@ -274,11 +274,6 @@ void fn_ResetRecovery(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_ResetRecovery", sornMan, {});
 }
 
-void fn_CheckFall(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_CheckFall", sornMan, {});
-}
-
 void fn_SetPushGoal(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*, float, float)
 {
     AI_ReportBuiltin("fn_SetPushGoal", sornMan, {});
@@ -292,11 +287,6 @@ void fn_SlideUpdate(OBJ_tdst_GameObject* sornMan)
 void fn_UpdateFightData(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_UpdateFightData", sornMan, {});
-}
-
-void fn_UpdateEffects(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateEffects", sornMan, {});
 }
 
 void fn_UpdateZoneTimers(OBJ_tdst_GameObject* sornMan)
@@ -339,19 +329,9 @@ void fn_UpdatePush(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_UpdatePush", sornMan, {});
 }
 
-void fn_UpdateWeapons(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateWeapons", sornMan, {});
-}
-
 void fn_UpdateSounds(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_UpdateSounds", sornMan, {});
-}
-
-void fn_UpdateHitZones(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateHitZones", sornMan, {});
 }
 
 
@@ -378,11 +358,6 @@ void fn_UpdateAttackChoice(OBJ_tdst_GameObject* sornMan)
 void fn_UpdateSlotTime(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_UpdateSlotTime", sornMan, {});
-}
-
-void fn_UpdateNavigation(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateNavigation", sornMan, {});
 }
 
 void fn_UpdateSides(OBJ_tdst_GameObject* sornMan)
