@@ -590,9 +590,13 @@ int32_t fn_iChooseWaitAction(OBJ_tdst_GameObject*)
     return 16;
 }
 
-AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject*)
+// Until the orders exist the default order keeps the actor where it is.
+AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan)
 {
-    return {};
+    AI_tdst_Message m{};
+    if (sornMan)
+        AI_OBJGetPos(sornMan, &m.st_VectorA);
+    return m;
 }
 
 void fn_StoreOrder(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* order)
