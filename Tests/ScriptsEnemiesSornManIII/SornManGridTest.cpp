@@ -64,4 +64,31 @@ TEST_F(SornManGrid, FreeWayEndsShortOfTheGoalAndABlockedWaySearchesSideRows)
     EXPECT_EQ(p.x, 3.5f);
     EXPECT_EQ(p.y, 3.5f);
 }
+TEST_F(SornManGrid, ABestPlaceOnAWallTakesTheFirstFreeNeighbourInOrder)
+{
+    // Walled on its four sides: the first diagonal, (1, 1), is taken.
+    MakeGrid({{10, 10, 0x20}, {10, 11, 0x20}, {10, 9, 0x20}, {11, 10, 0x20}, {9, 10, 0x20}, {20, 20, 0x20},
+              {20, 21, 0x20}, {20, 19, 0x20}, {21, 20, 0x20}, {19, 20, 0x20}, {21, 21, 0x20}, {19, 19, 0x20},
+              {19, 21, 0x20}, {21, 19, 0x20}});
+    OBJ_tdst_GameObject* sm = SornMan({2.5f, 2.5f, 0});
+    OBJ_tdst_GameObject* post = m_Bench->Plain(m_NextKey++);
+    const MATH_tdst_Vector at = {10.5f, 10.5f, 0};
+    AI_OBJSetPos(post, &at);
+    MATH_tdst_Vector p = fn_GetBestTargetPosition(sm, post);
+    EXPECT_EQ(p.x, 11.5f);
+    EXPECT_EQ(p.y, 11.5f);
+
+    // Walled all round: reported, and the place kept.
+    const MATH_tdst_Vector shut = {20.5f, 20.5f, 0};
+    AI_OBJSetPos(post, &shut);
+    p = fn_GetBestTargetPosition(sm, post);
+    EXPECT_EQ(p.x, 20.5f);
+    EXPECT_TRUE(Logged("AI Error: Cannot find anyplace Where to place the actor"));
+
+    // With a target the formation place wins, without any wall test.
+    Aim(sm, m_Hero, {5, 5, 0});
+    Vec(sm, "mv_SlotPoint") = {10.5f, 10.5f, 0};
+    p = fn_GetBestTargetPosition(sm, nullptr);
+    EXPECT_EQ(p.x, 10.5f);
+}
 } // namespace

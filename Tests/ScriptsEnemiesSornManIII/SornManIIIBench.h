@@ -35,6 +35,7 @@ struct SornManWorld
     OBJ_tdst_GameObject* Nearest = nullptr;
     int32_t Registers = 1;
     bool ScriptedPath = false;
+    bool CanEngage = false;
     // What the SornMan asked of its behaviours and the world.
     std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> CombatActions, SetActions;
     std::vector<std::vector<int32_t>> Requests;

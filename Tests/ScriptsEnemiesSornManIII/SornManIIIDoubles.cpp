@@ -178,3 +178,8 @@ int32_t fn_RegisterCombatActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32
 {
     return W().Registers;
 }
+
+int32_t fn_bCanEngage(OBJ_tdst_GameObject*, int32_t)
+{
+    return W().CanEngage ? 1 : 0;
+}

@@ -172,4 +172,28 @@ TEST_F(SornManPaths, EngagingTheNearestActorAnswersWhetherItWasEngaged)
     Float(sm, "mf_HoldRange") = 2.0f;
     EXPECT_EQ(fn_bEngageNearestActor(sm, nullptr), 0) << "beyond the hold range";
 }
+TEST_F(SornManPaths, AWalledWayAheadStrafesToTheFreeSideOnce)
+{
+    MakeGrid({{10, 9, 0x20}, {11, 10, 0x20}});
+    OBJ_tdst_GameObject* sm = SornMan({10.5f, 10.5f, 0});
+    Aim(sm, m_Hero, {10.5f, 8.5f, 0});
+    Vec(sm, "mv_SlotPoint") = {10.5f, 8.0f, 0};
+    fn_UpdatePositionAndCells(sm);
+    ASSERT_EQ(Int(sm, "mi_CellAhead"), 0x20);
+    ASSERT_EQ(Int(sm, "mi_CellLeft"), 0x20); // +x is the left of a sight along -y
+    W().CanEngage = true;
+    fn_UpdateSideStep(sm);
+    EXPECT_TRUE(Logged("AI Action Request: Strafe Right"));
+    EXPECT_EQ(Int(sm, "mi_ForcedStep"), 1);
+    const std::vector<AI_tdst_Message> box = fix::ScriptBench::Messages(sm);
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_EQ(box[0].i_Type, 9345);
+    EXPECT_EQ(box[0].i_Id, 6235);
+    EXPECT_NEAR(box[0].st_VectorA.x, 9.5f, 1e-5f);
+    EXPECT_NEAR(box[0].st_VectorB.y, -1.0f, 1e-5f);
+
+    // Stepping already: no second request until the path is used up.
+    fn_UpdateSideStep(sm);
+    EXPECT_EQ(fix::ScriptBench::Messages(sm).size(), 1u);
+}
 } // namespace
