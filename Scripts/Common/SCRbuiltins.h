@@ -11,6 +11,7 @@
 #include "AIfunctions_math.h"
 #include "AIfunctions_mdf.h"
 #include "AIfunctions_objvisual.h"
+#include "AIfunctions_prt.h"
 #include "AIfunctions_snd.h"
 #include "AIfunctions_vcr.h"
 #include "AIfunctions_vid.h"
@@ -57,6 +58,24 @@ inline MATH_tdst_Vector* AI_COLBoxRealignedPosition(OBJ_tdst_GameObject* object,
 inline void AI_COLSetGlobalValue(OBJ_tdst_GameObject* object, float value)
 {
     AI_COLSetGlobalFloat(object, value);
+}
+
+// The particle generator's source object is its emitter object.
+inline void AI_OBJGeneratorSetSource(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* source)
+{
+    AI_OBJGeneratorSetEmitterObject(object, source);
+}
+
+// A texture dissolve's mode value is its integer parameter.
+inline void AI_MDFTextureDissolveSetMode(OBJ_tdst_GameObject* object, int32_t key, int32_t mode)
+{
+    AI_MDFTextureDissolveSetIntParam(object, key, 0, mode);
+}
+
+// The visual settings of a bone are its visual reference block.
+inline void AI_GROCopyVisualSettings(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* source)
+{
+    AI_OBJCopyVisualRefBlock(object, source);
 }
 
 // A cloth's two vectors (the box its modifier keeps).

@@ -22,14 +22,6 @@ void fn_StopDissolveTransition(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_StopDissolveTransition", sornMan, {});
 }
 // The enemy models' answers: neutral until each model is built.
-int32_t fn_SornManGetSide(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-int32_t fn_SornManGetStateFlags(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 int32_t fn_SornManGetHitCategory(OBJ_tdst_GameObject*)
 {
     return 0;
@@ -46,8 +38,6 @@ OBJ_tdst_GameObject* fno_GetBoundActor(OBJ_tdst_GameObject*)
 {
     return nullptr;
 }
-void fn_RefreshGridLink(OBJ_tdst_GameObject*) {}
-void fn_UpdateGridState(OBJ_tdst_GameObject*) {}
 OBJ_tdst_GameObject* fn_FindNextNode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*,
                                      const MATH_tdst_Vector*)
 {
@@ -98,10 +88,6 @@ void fn_SornManRepulse(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* awa
     AI_ReportBuiltin("fn_SornManRepulse", sornMan, {away->x, away->y, c, d});
 }
 
-int32_t fn_SornManGetLifePoints(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 void fn_SornManSetRules(OBJ_tdst_GameObject* sornMan, int32_t flags)
 {
     AI_ReportBuiltin("fn_SornManSetRules", sornMan, {double(flags)});

@@ -31,3 +31,7 @@ void ChildActorKilled(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor)
 {
     SornManRecord::Killed.push_back(actor);
 }
+
+// The bench has no ground: the quick death of an actor without ground for
+// 10 s is left out of these tests (it has its own in ScriptsEnemiesSornManIII).
+void fn_CheckFall(OBJ_tdst_GameObject*) {}

@@ -24,6 +24,23 @@
     K(0x3200582d, SornMan_SlideState, State)                                                                           \
     K(0x320007c0, SornMan_Fight, State)                                                                                \
     K(0x32001ab9, SornMan_DeathState, State)                                                                           \
+    K(0x320007cf, st_SornMan_CombatMove, State)                                                                        \
+    K(0x320007c6, st_SornMan_WaitAction, State)                                                                        \
+    K(0x320007d2, st_SornMan_MoveOnce, State)                                                                          \
+    K(0x320007d4, st_SornMan_MoveLoop, State)                                                                          \
+    K(0x320007c1, st_SornMan_Recoil, State)                                                                            \
+    K(0x320007d0, st_SornMan_Fall, State)                                                                              \
+    K(0x32000da7, st_SornMan_OneShot, State)                                                                           \
+    K(0x320012b3, st_SornMan_Death, State)                                                                             \
+    K(0x320012b5, st_SornMan_Performance, State)                                                                       \
+    K(0x32001293, st_SornMan_DeactivateListener, State)                                                                \
+    K(0x320007c4, st_SornMan_ShortAction, State)                                                                       \
+    K(0x320007c9, st_SornMan_Dissolve, State)                                                                          \
+    K(0x320012af, st_SornMan_Stagger, State)                                                                           \
+    K(0x32001f76, st_SornMan_Teleport, State)                                                                          \
+    K(0x32002799, st_SornMan_AttackBrake, State)                                                                       \
+    K(0x3200319f, st_SornMan_Cinematic, State)                                                                         \
+    K(0x320017f5, st_SornMan_Sliced, State)                                                                            \
     K(0x32000f91, ThrownProjectile_Init, Callback)                                                                     \
     K(0x32000f94, ThrownProjectile_Messages, Track)                                                                    \
     K(0x32000f93, ThrownProjectile_Launch, State)                                                                      \

@@ -116,3 +116,58 @@ int32_t fn_bRewindAllowsRemoval(OBJ_tdst_GameObject* rewindManager);
 // The SornBird's countered reaction and its leaving its group.
 void fn_SornBirdCountered(OBJ_tdst_GameObject* sornBird);
 void fn_SornBirdLeaveGroup(OBJ_tdst_GameObject* sornBird);
+
+// Enemy record and decisions: the behaviour requests, stance switch, attack
+// limits, stagger start, time factors and the predicates of the behaviours.
+void fn_RequestBehavior(OBJ_tdst_GameObject* sornMan, int32_t code, int32_t restart, int32_t isId);
+void fn_StartBehaviorById(OBJ_tdst_GameObject* sornMan, int32_t id, int32_t restart);
+void fn_ScheduleStanceSwitch(OBJ_tdst_GameObject* sornMan);
+int32_t fn_iGetAttackLimit(OBJ_tdst_GameObject* sornMan, int32_t attackId);
+void fn_StartStagger(OBJ_tdst_GameObject* sornMan, int32_t flag);
+void fn_CheckHeroPowerFreeze(OBJ_tdst_GameObject* sornMan);
+void fn_ClearTimeFactors(OBJ_tdst_GameObject* sornMan);
+void fn_ResetTimeFactors(OBJ_tdst_GameObject* sornMan);
+float fn_GetTimeFactorRemaining(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bIsDead(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bCanEngage(OBJ_tdst_GameObject* sornMan, int32_t loose);
+int32_t fn_bCanApproach(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* target, int32_t slot);
+int32_t fn_bCanWalkOn(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bNodeAllowsFight(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bMayRunToTarget(OBJ_tdst_GameObject* sornMan, int32_t draw);
+int32_t fn_bIsMarkedMoveRunning(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bShouldHoldPosition(OBJ_tdst_GameObject* sornMan);
+int32_t fn_iCheckAttackUnwanted(OBJ_tdst_GameObject* sornMan, int32_t word);
+void fn_ResetTargetDeltaSamples(OBJ_tdst_GameObject* sornMan);
+void fn_ResetTargetVelocitySamples(OBJ_tdst_GameObject* sornMan);
+
+// The model's and the Combat_Manager's services of the movement, orders,
+// formation and cinematics.
+void fn_TakePathSearchSlot(OBJ_tdst_GameObject* manager);
+void fn_ReleaseFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+void fn_UpdateLayoutPosition(OBJ_tdst_GameObject* sornMan);
+int32_t fn_iGetActorReactionCode(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+// The slot found for the actor around the target: its position snapped to
+// the grid, sector, depth, index and angle offset; false when none.
+struct SornMan_tdst_Slot
+{
+    MATH_tdst_Vector st_Pos;
+    float f_Sector, f_Depth;
+    int32_t i_Index;
+    float f_AngleOffset;
+};
+bool fn_FindFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, OBJ_tdst_GameObject* actor,
+                          int32_t mask, SornMan_tdst_Slot* out);
+void fn_StampTeleportStrike(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, OBJ_tdst_GameObject* actor);
+void fn_EndCinematic(OBJ_tdst_GameObject* sornMan);
+void fn_CountCutDownActor(OBJ_tdst_GameObject* manager);
+int32_t fn_iChooseWaitAction(OBJ_tdst_GameObject* sornMan);
+AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan);
+void fn_StoreOrder(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* order);
+void fn_SelectOrder(OBJ_tdst_GameObject* sornMan, int32_t a, int32_t b);
+void fn_TakeOrder(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bHasPendingOrder(OBJ_tdst_GameObject* sornMan);
+AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target);
+int32_t fn_iGetActionBlendFrames(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bHoldsPost(OBJ_tdst_GameObject* sornMan);
+int32_t fn_iGetRunBehavior(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* target);
+void fn_TurnToDirection(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* direction, int32_t now);

@@ -274,11 +274,6 @@ void fn_ResetRecovery(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_ResetRecovery", sornMan, {});
 }
 
-void fn_CheckFall(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_CheckFall", sornMan, {});
-}
-
 void fn_SetPushGoal(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*, float, float)
 {
     AI_ReportBuiltin("fn_SetPushGoal", sornMan, {});
@@ -292,11 +287,6 @@ void fn_SlideUpdate(OBJ_tdst_GameObject* sornMan)
 void fn_UpdateFightData(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_UpdateFightData", sornMan, {});
-}
-
-void fn_UpdateEffects(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateEffects", sornMan, {});
 }
 
 void fn_UpdateZoneTimers(OBJ_tdst_GameObject* sornMan)
@@ -339,19 +329,9 @@ void fn_UpdatePush(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_UpdatePush", sornMan, {});
 }
 
-void fn_UpdateWeapons(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateWeapons", sornMan, {});
-}
-
 void fn_UpdateSounds(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_UpdateSounds", sornMan, {});
-}
-
-void fn_UpdateHitZones(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateHitZones", sornMan, {});
 }
 
 
@@ -378,11 +358,6 @@ void fn_UpdateAttackChoice(OBJ_tdst_GameObject* sornMan)
 void fn_UpdateSlotTime(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_UpdateSlotTime", sornMan, {});
-}
-
-void fn_UpdateNavigation(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateNavigation", sornMan, {});
 }
 
 void fn_UpdateSides(OBJ_tdst_GameObject* sornMan)
@@ -479,4 +454,192 @@ void fn_SornBirdCountered(OBJ_tdst_GameObject* sornBird)
 void fn_SornBirdLeaveGroup(OBJ_tdst_GameObject* sornBird)
 {
     AI_ReportBuiltin("fn_SornBirdLeaveGroup", sornBird, {});
+}
+
+// Enemy record and decisions.
+void fn_RequestBehavior(OBJ_tdst_GameObject* sornMan, int32_t code, int32_t restart, int32_t isId)
+{
+    AI_ReportBuiltin("fn_RequestBehavior", sornMan, {double(code), double(restart), double(isId)});
+}
+
+void fn_StartBehaviorById(OBJ_tdst_GameObject* sornMan, int32_t id, int32_t restart)
+{
+    AI_ReportBuiltin("fn_StartBehaviorById", sornMan, {double(id), double(restart)});
+}
+
+void fn_ScheduleStanceSwitch(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_ScheduleStanceSwitch", sornMan, {});
+}
+
+int32_t fn_iGetAttackLimit(OBJ_tdst_GameObject*, int32_t)
+{
+    return -1;
+}
+
+void fn_StartStagger(OBJ_tdst_GameObject* sornMan, int32_t flag)
+{
+    AI_ReportBuiltin("fn_StartStagger", sornMan, {double(flag)});
+}
+
+void fn_CheckHeroPowerFreeze(OBJ_tdst_GameObject*) {}
+void fn_ClearTimeFactors(OBJ_tdst_GameObject*) {}
+void fn_ResetTimeFactors(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_ResetTimeFactors", sornMan, {});
+}
+
+float fn_GetTimeFactorRemaining(OBJ_tdst_GameObject*)
+{
+    return 0.0f;
+}
+
+int32_t fn_bIsDead(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+int32_t fn_bCanEngage(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+
+int32_t fn_bCanApproach(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+
+int32_t fn_bCanWalkOn(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+int32_t fn_bNodeAllowsFight(OBJ_tdst_GameObject*)
+{
+    return 1;
+}
+
+int32_t fn_bMayRunToTarget(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+
+int32_t fn_bIsMarkedMoveRunning(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+int32_t fn_bShouldHoldPosition(OBJ_tdst_GameObject*)
+{
+    return 1;
+}
+
+int32_t fn_iCheckAttackUnwanted(OBJ_tdst_GameObject*, int32_t word)
+{
+    return word;
+}
+
+void fn_ResetTargetDeltaSamples(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_ResetTargetDeltaSamples", sornMan, {});
+}
+
+void fn_ResetTargetVelocitySamples(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_ResetTargetVelocitySamples", sornMan, {});
+}
+
+// Movement, orders, formation and cinematics of the model and the
+// Combat_Manager.
+void fn_TakePathSearchSlot(OBJ_tdst_GameObject*) {}
+void fn_ReleaseFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
+{
+    AI_ReportBuiltin("fn_ReleaseFormationSlot", manager, {double(reinterpret_cast<uintptr_t>(actor))});
+}
+
+void fn_UpdateLayoutPosition(OBJ_tdst_GameObject*) {}
+
+int32_t fn_iGetActorReactionCode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+bool fn_FindFormationSlot(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t,
+                          SornMan_tdst_Slot*)
+{
+    return false;
+}
+
+void fn_StampTeleportStrike(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_StampTeleportStrike", manager, {});
+}
+
+void fn_EndCinematic(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_EndCinematic", sornMan, {});
+}
+
+void fn_CountCutDownActor(OBJ_tdst_GameObject* manager)
+{
+    AI_ReportBuiltin("fn_CountCutDownActor", manager, {});
+}
+
+int32_t fn_iChooseWaitAction(OBJ_tdst_GameObject*)
+{
+    return 16;
+}
+
+// Until the orders exist the default order keeps the actor where it is.
+AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan)
+{
+    AI_tdst_Message m{};
+    if (sornMan)
+        AI_OBJGetPos(sornMan, &m.st_VectorA);
+    return m;
+}
+
+void fn_StoreOrder(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* order)
+{
+    AI_ReportBuiltin("fn_StoreOrder", sornMan, {double(order->i_Id)});
+}
+
+void fn_SelectOrder(OBJ_tdst_GameObject*, int32_t, int32_t) {}
+
+void fn_TakeOrder(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_TakeOrder", sornMan, {});
+}
+
+int32_t fn_bHasPendingOrder(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* target)
+{
+    AI_tdst_Message m{};
+    m.i_Id = 2;
+    m.pst_Object = target;
+    return m;
+}
+
+int32_t fn_iGetActionBlendFrames(OBJ_tdst_GameObject*)
+{
+    return 20;
+}
+
+int32_t fn_bHoldsPost(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+int32_t fn_iGetRunBehavior(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return -1;
+}
+
+void fn_TurnToDirection(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* direction, int32_t)
+{
+    AI_ReportBuiltin("fn_TurnToDirection", sornMan, {direction->x, direction->y});
 }

@@ -84,9 +84,21 @@ int32_t fn_GetPathAction(OBJ_tdst_GameObject* sornMan);
 
 // Blows and hurt messages.
 void fn_SendAttack(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* i_Target);
+// The strike's hit sender: the current blow's hurt message to the object.
+inline void fn_SendStrikeHit(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* object)
+{
+    fn_SendAttack(sornMan, object);
+}
 void fn_SendHurtMessage(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* i_Target, int32_t i_AttackKind,
                         int32_t i_Value2, int32_t i_Direction, int32_t i_Value3, int32_t i_BlockType, int32_t i_Level,
                         float f_Value, const MATH_tdst_Vector* v_Vector, float f_Delay);
+// A hit message is the hurt message with its fields in this order.
+inline void fn_SendHitMessage(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* target, int32_t attackKind,
+                              int32_t value2, int32_t direction, int32_t value3, int32_t blockType, int32_t level,
+                              float damage, const MATH_tdst_Vector* vector, float delay)
+{
+    fn_SendHurtMessage(sornMan, target, attackKind, value2, direction, value3, blockType, level, damage, vector, delay);
+}
 int32_t fn_FilterAttackKind(OBJ_tdst_GameObject* sornMan, int32_t i_AttackKind);
 void fn_DecodeHurtMessage(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* message);
 int32_t fn_ProcessHurtMessage(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* message);
