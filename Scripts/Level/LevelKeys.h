@@ -30,6 +30,24 @@
     K(0x330012d0, HeroBurst_Messages, Track)                                                                           \
     K(0x33000d46, ScaleBurstEffect_Expire, Track)                                                                      \
     K(0x330008b7, FadingDebris_Fade, State)                                                                            \
+    K(0x8a000137, EventScript1100_Messages, Track)                                                                     \
+    K(0x8a000138, EventScript1100_Update, Track)                                                                       \
+    K(0x8a000139, EventScript1100_Remove, Callback)                                                                    \
+    K(0x8a00013a, EventScript1100_Register, Callback)                                                                  \
+    K(0x64008e73, EventScript1100_SaveNow, Callback)                                                                   \
+    K(0x64000b25, EventScript1400_Messages, Track)                                                                     \
+    K(0x64000b26, EventScript1400_Remove, Callback)                                                                    \
+    K(0x64000b27, EventScript1400_Register, Callback)                                                                  \
+    K(0x64008e89, EventScript1400_SaveNow, Callback)                                                                   \
+    K(0x8a0001ad, EventScript_S140_Messages, Track)                                                                    \
+    K(0x8a0001ae, EventScript_S140_Remove, Callback)                                                                   \
+    K(0x8a0001b0, EventScript_S140_Register, Callback)                                                                 \
+    K(0x8a000c35, EventScript_S140_Update, Track)                                                                      \
+    K(0x64008e6f, EventScript_S140_SaveNow, Callback)                                                                  \
+    K(0x64000afb, EventScript_S163_Messages, Track)                                                                    \
+    K(0x64000afc, EventScript_S163_Remove, Callback)                                                                   \
+    K(0x64000afe, EventScript_S163_Register, Callback)                                                                 \
+    K(0x8a000446, EventScript_S163_Update, Track)                                                                      \
     K(0x0e00d001, TrainingArea_Setup, Callback)                                                                        \
     K(0x0e00d002, TrainingArea_Enter, Callback)                                                                        \
     K(0x0e00d003, TrainingArea_Messages, Track)                                                                        \
