@@ -48,6 +48,21 @@
     K(0x64000afc, EventScript_S163_Remove, Callback)                                                                   \
     K(0x64000afe, EventScript_S163_Register, Callback)                                                                 \
     K(0x8a000446, EventScript_S163_Update, Track)                                                                      \
+    K(0x8a000651, EventModel1500_Register, Callback)                                                                   \
+    K(0x8a000652, EventModel1500_Remove, Callback)                                                                     \
+    K(0x64007831, EventModel1500_WatchSpawner, Track)                                                                  \
+    K(0x8a0018aa, EventModel1500_Messages, Track)                                                                      \
+    K(0x64008e76, EventModel1500_SaveNow, Callback)                                                                    \
+    K(0x8a000642, EventModel1300_Remove, Callback)                                                                     \
+    K(0x8a000643, EventModel1300_Register, Callback)                                                                   \
+    K(0x8a000714, EventModel1300_Messages, Track)                                                                      \
+    K(0x8a000c39, EventModel1300_Update, Track)                                                                        \
+    K(0x8a000480, EventModel4000_Messages, Track)                                                                      \
+    K(0x8a000481, EventModel4000_Remove, Callback)                                                                     \
+    K(0x8a000483, EventModel4000_Register, Callback)                                                                   \
+    K(0x32019b62, GlobalFlagSetter_A_Run, Track)                                                                       \
+    K(0x8a000707, AreaNumberSetter_Run, Track)                                                                         \
+    K(0x32011b10, GlobalFlagSetter_B_Run, Track)                                                                       \
     K(0x0e00d001, TrainingArea_Setup, Callback)                                                                        \
     K(0x0e00d002, TrainingArea_Enter, Callback)                                                                        \
     K(0x0e00d003, TrainingArea_Messages, Track)                                                                        \
