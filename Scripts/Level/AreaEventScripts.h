@@ -36,3 +36,7 @@ void fn_Ev1300WhileOn0(OBJ_tdst_GameObject* object);
 // flag of event n.
 void fn_Ev4000Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
 void fn_bGetEverOnFlag(OBJ_tdst_GameObject* object, int32_t* out, int32_t n);
+
+// The companion placement tool's two placements of spot index.
+void fn_PlaceCompanion(OBJ_tdst_GameObject* object, int32_t index);
+void fn_PlaceCompanionAndSend(OBJ_tdst_GameObject* object, int32_t index);

@@ -63,6 +63,14 @@
     K(0x32019b62, GlobalFlagSetter_A_Run, Track)                                                                       \
     K(0x8a000707, AreaNumberSetter_Run, Track)                                                                         \
     K(0x32011b10, GlobalFlagSetter_B_Run, Track)                                                                       \
+    K(0x640008b7, VoiceListHolder_Register, Callback)                                                                  \
+    K(0x640008b8, VoiceListHolder_Remove, Callback)                                                                    \
+    K(0x7000049d, IdleVoiceReminder_Messages, Track)                                                                   \
+    K(0x700004a0, IdleVoiceReminder_Init, Callback)                                                                    \
+    K(0x700004a8, IdleVoiceReminder_SetTarget, Callback)                                                               \
+    K(0x700004a6, IdleVoiceReminder_Repeat, Track)                                                                     \
+    K(0x64001db5, CompanionPlacementTool_Update, Track)                                                                \
+    K(0x64001db8, CompanionPlacementTool_Init, Callback)                                                               \
     K(0x0e00d001, TrainingArea_Setup, Callback)                                                                        \
     K(0x0e00d002, TrainingArea_Enter, Callback)                                                                        \
     K(0x0e00d003, TrainingArea_Messages, Track)                                                                        \
