@@ -71,6 +71,10 @@
     K(0x700004a6, IdleVoiceReminder_Repeat, Track)                                                                     \
     K(0x64001db5, CompanionPlacementTool_Update, Track)                                                                \
     K(0x64001db8, CompanionPlacementTool_Init, Callback)                                                               \
+    K(0x060015dc, IO_ClothRustle_Watch, Track)                                                                         \
+    K(0x060015dd, IO_ClothRustle_Init, Callback)                                                                       \
+    K(0x330057ee, IO_LayerFade_Run, Track)                                                                             \
+    K(0x330057f1, IO_LayerFade_Init, Callback)                                                                         \
     K(0x0e00d001, TrainingArea_Setup, Callback)                                                                        \
     K(0x0e00d002, TrainingArea_Enter, Callback)                                                                        \
     K(0x0e00d003, TrainingArea_Messages, Track)                                                                        \

@@ -41,8 +41,16 @@ inline constexpr SCR_tdst_Var CompanionPlacementTool_Vars[] = {
 static_assert(!SCR_b_VarsOverlap(CompanionPlacementTool_Vars), "two placement tool variables share bytes");
 
 inline constexpr SCR_tdst_Var LayerFade_Vars[] = {
-    {"mf_LayerValue", 0, SCR_C_Float},
+    {"mf_LayerValue", 0, SCR_C_Float, 1, 0, 0x43750000}, // 245.0
     {"mo_FadeTarget", 4, SCR_C_Object},
     {"mi_FadeState", 8, SCR_C_Int},
 };
 static_assert(!SCR_b_VarsOverlap(LayerFade_Vars), "two layer fade variables share bytes");
+
+inline constexpr SCR_tdst_Var ClothRustle_Vars[] = {
+    {"mo_RustleContact", 0, SCR_C_Object},
+    {"mi_RustlePlayId", 4, SCR_C_Int, 1, 0, static_cast<uint32_t>(-2)},
+    {"mk_RustleSound", 8, SCR_C_Int},
+    {"mf_RustleThreshold", 12, SCR_C_Float},
+};
+static_assert(!SCR_b_VarsOverlap(ClothRustle_Vars), "two cloth rustle variables share bytes");
