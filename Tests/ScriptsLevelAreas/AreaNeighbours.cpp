@@ -3,8 +3,10 @@
 #include "AreaNeighbours.h"
 
 #include "AIhook.h"
+#include "AIstruct.h"
 #include "Math/MATHstruct.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace areas
@@ -139,4 +141,18 @@ void AI_GROSetLayerValue(OBJ_tdst_GameObject* object, int32_t material, int32_t 
 void AI_GROEnableMaterialLayer(OBJ_tdst_GameObject* object, int32_t material, int32_t layer, int32_t on)
 {
     AI_ReportBuiltin("AI_GROEnableMaterialLayer", object, {double(material), double(layer), double(on)});
+}
+int32_t AI_INOIsJustPressed(int32_t pad, int32_t action)
+{
+    const auto& p = areas::g.Pressed;
+    return pad == 0 && std::find(p.begin(), p.end(), action) != p.end() ? 1 : 0;
+}
+int32_t AI_AIExecute(AI_tdst_Function*)
+{
+    AI_ReportBuiltin("AI_AIExecute", nullptr, {});
+    return areas::g.ExecuteCode;
+}
+void AI_AIRemoveListener(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject*, int32_t callback, AI_tdst_Function*)
+{
+    AI_ReportBuiltin("AI_AIRemoveListener", object, {double(callback)});
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 struct OBJ_tdst_GameObject;
 
@@ -25,6 +26,8 @@ struct Neighbours
     float ClothAgitation = 0.0f;
     bool SoundPlaying = false;
     OBJ_tdst_GameObject* KeyedObject = nullptr;
+    std::vector<int32_t> Pressed; // pad 0's actions just pressed
+    int32_t ExecuteCode = 1000;   // what a routine run at once answers
 };
 extern Neighbours g;
 } // namespace areas

@@ -8,6 +8,7 @@
 #include "AreaNeighbours.h"
 #include "GameFlowManagers.h"
 #include "LevelBench.h"
+#include "ObjectsKeys.h"
 #include "PCClock.h"
 #include "Ptr32.h"
 #include "ScriptBench.h"
@@ -28,6 +29,8 @@ protected:
     void SetUp() override
     {
         LevelTest::SetUp();
+        const SCR_tdst_KeyList lists[] = {Level_KeyList(), Hero_KeyList(), Objects_KeyList()};
+        ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 3));
         g = Neighbours{};
         g_PCClock.m_f_TotalSeconds = 100.0f;
         m_State = m_Bench->Object(GameFlow_C_GameStateKey, GameState_Vars);
