@@ -75,6 +75,7 @@
     K(0x060015dd, IO_ClothRustle_Init, Callback)                                                                       \
     K(0x330057ee, IO_LayerFade_Run, Track)                                                                             \
     K(0x330057f1, IO_LayerFade_Init, Callback)                                                                         \
+    K(0x0e02b0f0, TrainingArea1100_Start, Track)                                                                       \
     K(0x0e00d001, TrainingArea_Setup, Callback)                                                                        \
     K(0x0e00d002, TrainingArea_Enter, Callback)                                                                        \
     K(0x0e00d003, TrainingArea_Messages, Track)                                                                        \
