@@ -7,8 +7,9 @@
 
 struct OBJ_tdst_GameObject;
 
-// Bit n of the game state's bit word (once-per-game marks); false without
-// the game-state object.
+// Bit n of the game state's bit word (once-per-game marks), the word that
+// the Global's fn_bGetGameStateBit and fn_SetGameStateBit read and set;
+// false without the game-state object.
 bool LEV_b_GameStateBit(int32_t n);
 void LEV_SetGameStateBit(int32_t n);
 // The game state's int at the offset; null without the object.

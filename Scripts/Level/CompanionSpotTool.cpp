@@ -1,4 +1,5 @@
-// The companion placement tool (also called CompanionSpotSelector): while
+// The companion placement tool (CompanionPlacementTool, also called
+// CompanionSpotSelector): while
 // enabled by the level data, the pad steps the companion through nine
 // spots with the hero hidden and carried on her position; action 0 sends
 // her into the spot's errand. Disabled, it only places her at its spot

@@ -2,7 +2,8 @@
 // back to the hero; a watcher sounds a spawner's last actors), 1300 (one
 // event whose follow-up waits for the hero to listen) and 4000 (seven
 // events kept as one int each, whose lines follow the game state's counter
-// at 236); and the one-function models that set a piece of game state.
+// at 236); and the one-function models that set a piece of game state
+// (GlobalFlagSetter_A, GlobalFlagSetter_B and AreaNumberSetter).
 // The models' other names: EventScript1300 for 1300, EventScript4000 for
 // 4000, whose dispatcher is also called fn_SwitchEvent and bodies 0-2
 // fn_EventOn0-fn_EventOn2.

@@ -4,12 +4,22 @@
 // 14), steps the game state's counter at 180 and hides the objects on her
 // bones 2, 7 and 9 when the area is entered. Its bodies carry two names:
 // fn_Ev1100On0 is also called fn_EventOn0, fn_Ev1100On1 fn_EventOnEvery1,
-// fn_Ev1100On3Again fn_EventOnAgain3, fn_Ev1100On5 fn_EventOnEvery5,
-// fn_Ev1100Off1 fn_EventOff1, fn_Ev1100AfterOn0 fn_EventUpdate0,
-// fn_Ev1100AfterOn1 fn_EventUpdate1, fn_Ev1100WhileOn6/7/11
-// fn_EventUpdate6/7/11, fn_Ev1100Run1-4 fn_EventRun1-4, fn_Ev1100Switch
-// fn_SwitchEvent, fn_Ev1100Run fn_RunEvent, fn_Ev1100Save
-// fn_SaveEventState and fn_Ev1100Restore fn_LoadEventState.
+// fn_Ev1100On2 fn_EventOn2, fn_Ev1100On3 fn_EventOn3, fn_Ev1100On3Again
+// fn_EventOnAgain3, fn_Ev1100On4 fn_EventOn4, fn_Ev1100On5
+// fn_EventOnEvery5, fn_Ev1100On6 fn_EventOn6, fn_Ev1100On7 fn_EventOn7,
+// fn_Ev1100On8 fn_EventOn8, fn_Ev1100On11 fn_EventOn11, fn_Ev1100On12
+// fn_EventOn12, fn_Ev1100Off1 fn_EventOff1, fn_Ev1100AfterOn0
+// fn_EventUpdate0, fn_Ev1100AfterOn1 fn_EventUpdate1, fn_Ev1100WhileOn6
+// fn_EventUpdate6, fn_Ev1100WhileOn7 fn_EventUpdate7, fn_Ev1100WhileOn11
+// fn_EventUpdate11, fn_Ev1100Run1 fn_EventRun1, fn_Ev1100Run2
+// fn_EventRun2, fn_Ev1100Run3 fn_EventRun3, fn_Ev1100Run4 fn_EventRun4,
+// fn_Ev1100Switch fn_SwitchEvent, fn_Ev1100Run fn_RunEvent, fn_Ev1100Save
+// fn_SaveEventState and fn_Ev1100Restore fn_LoadEventState. Its words are
+// read and set by the flag-word procedures of their offsets
+// (fn_SetEventBit4, fn_bGetEventBit4, fn_SetEventBit8, fn_bGetEventBit8,
+// fn_SetEventBit12, fn_bGetEventBit12, fn_SetEventBit16,
+// fn_bGetEventBit16, fn_SetEventBit24, fn_bGetEventBit24); the engine sets
+// the on, ever-on and run bits after each message.
 #include "AIcontext.h"
 #include "AIinterp.h"
 #include "AIfunctions_snd.h"

@@ -1,6 +1,6 @@
 // The area event script S140 (bare events 0-4, no runs): once-per-game
 // lines on the camera manager, each behind a game-state bit, and event 4's
-// switch-off telling the hint manager which way the hero is heading. Its
+// switch-off telling the HintManager which way the hero is heading. Its
 // bodies carry two names: fn_EvS140On0-On3 are also called fn_EventOn0-
 // fn_EventOn3, fn_EvS140AfterOn3 fn_EventUpdate3, fn_EvS140Off4
 // fn_EventOff4.

@@ -2,8 +2,10 @@
 // companion, hides the objects on her bones 2, 7 and 9 and shows the one on
 // bone 10, leads her to the area's keyed object and plays the area's lines,
 // two of them timed from one stamp. Its bodies carry two names:
-// fn_EvS163On0-On5 are also called fn_EventOn0-fn_EventOn5,
-// fn_EvS163AfterOn2/3 fn_EventUpdate2/3.
+// fn_EvS163On0 to fn_EvS163On5 are also called fn_EventOn0, fn_EventOn1,
+// fn_EventOn2, fn_EventOn3, fn_EventOn4 and fn_EventOn5 (fn_EventOn4 is
+// run 1's body too), fn_EvS163AfterOn2 fn_EventUpdate2 and
+// fn_EvS163AfterOn3 fn_EventUpdate3.
 #include "AIcontext.h"
 #include "AIinterp.h"
 #include "AreaEventScripts.h"

@@ -1,7 +1,7 @@
-// The voice-list holder (also called VoiceListScript), which keeps one
-// voice list registered while its object exists and hands a companion list
-// to the companion, and the idle voice reminder (also called
-// HeroSoundReminder), which once activated plays a line on the hero and
+// The voice-list holder (VoiceListHolder, also called VoiceListScript),
+// which keeps one voice list registered while its object exists and hands
+// a companion list to the companion, and the idle voice reminder
+// (IdleVoiceReminder, also called HeroSoundReminder), which once activated plays a line on the hero and
 // then another every 5 s while his movement choice (his variable at 908)
 // stays 0.
 #include "AIcompiled.h"
