@@ -226,7 +226,10 @@ void LoadWords(OBJ_tdst_GameObject* self, char* v, const LEV_tdst_EventLayout& l
                 EmptyRoutine("%s : saved timer %u is damaged and reads as unset", l.sz_Model, i);
                 left = 0.0f;
             }
-            Float(v, w.ul_Offset) = left != 0.0f ? left + now : 0.0f;
+            if (w.b_LoadsStamp && left > 0.0f)
+                Float(v, w.ul_Offset) = left < now ? left : now;
+            else
+                Float(v, w.ul_Offset) = left != 0.0f ? left + now : 0.0f;
         }
     }
 }
@@ -351,9 +354,9 @@ int32_t LEV_i_EventEnter(const LEV_tdst_EventScript& script)
         *area = l.i_AreaNumber;
     Store(v, l.ul_Hero, AI_AIGetMainActor(0));
     Store(v, l.ul_Companion, AI_AIGetMainActor(1));
-    if (StateOn(SectorSwitchOffset))
+    if (l.b_JoinsSectors && StateOn(SectorSwitchOffset))
         fn_AddSectorObject(SCR_pst_ObjectOfKey(SectorManagerKey), self);
-    if (StateOn(LinkSwitchOffset))
+    if (l.b_LinksIOManager && StateOn(LinkSwitchOffset))
         fn_LinkObject(SCR_pst_ObjectOfKey(IO_C_ManagerKey), self);
     if (l.b_SetsGlobalFlag)
         fn_SetGlobalFlags(SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey), 1, 0);
@@ -368,9 +371,9 @@ int32_t LEV_i_EventLeave(const LEV_tdst_EventScript& script)
     char* v = VarsOf(AI_gpst_CurrentInstance, l);
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
-    if (StateOn(SectorSwitchOffset))
+    if (l.b_JoinsSectors && StateOn(SectorSwitchOffset))
         fn_RemoveSectorObject(SCR_pst_ObjectOfKey(SectorManagerKey), self);
-    if (StateOn(LinkSwitchOffset))
+    if (l.b_LinksIOManager && StateOn(LinkSwitchOffset))
         fn_UnlinkObject(SCR_pst_ObjectOfKey(IO_C_ManagerKey), self);
     LEV_SaveEventState(self, script);
     OBJ_tdst_GameObject* companion = AI_AIGetMainActor(1);

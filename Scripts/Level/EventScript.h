@@ -33,6 +33,9 @@ struct LEV_tdst_SavedWord
 {
     uint32_t ul_Offset;
     bool b_Timer = false;
+    // Records written before timers were kept as time left hold the stamp
+    // itself (a positive clock value): read as a stamp, never in the future.
+    bool b_LoadsStamp = false;
 };
 
 // How the update routine looks at the on bit before an update body.
@@ -61,6 +64,10 @@ struct LEV_tdst_EventLayout
     // Written to the game state's area number at enter; -1: not written.
     int32_t i_AreaNumber = -1;
     bool b_SetsGlobalFlag = false;
+    // Whether enter and leave join the Sector_Manager and link with the
+    // IO_Manager (each as the game state asks).
+    bool b_JoinsSectors = true;
+    bool b_LinksIOManager = true;
     bool b_RefreshCompanion = true;                // the message routine stores main actor 1
     const LEV_tdst_SavedWord* pst_Saved = nullptr; // in record order: word i
     uint32_t ul_SavedCount = 0;

@@ -30,6 +30,52 @@
     K(0x330012d0, HeroBurst_Messages, Track)                                                                           \
     K(0x33000d46, ScaleBurstEffect_Expire, Track)                                                                      \
     K(0x330008b7, FadingDebris_Fade, State)                                                                            \
+    K(0x8a000137, EventScript1100_Messages, Track)                                                                     \
+    K(0x8a000138, EventScript1100_Update, Track)                                                                       \
+    K(0x8a000139, EventScript1100_Remove, Callback)                                                                    \
+    K(0x8a00013a, EventScript1100_Register, Callback)                                                                  \
+    K(0x64008e73, EventScript1100_SaveNow, Callback)                                                                   \
+    K(0x64000b25, EventScript1400_Messages, Track)                                                                     \
+    K(0x64000b26, EventScript1400_Remove, Callback)                                                                    \
+    K(0x64000b27, EventScript1400_Register, Callback)                                                                  \
+    K(0x64008e89, EventScript1400_SaveNow, Callback)                                                                   \
+    K(0x8a0001ad, EventScript_S140_Messages, Track)                                                                    \
+    K(0x8a0001ae, EventScript_S140_Remove, Callback)                                                                   \
+    K(0x8a0001b0, EventScript_S140_Register, Callback)                                                                 \
+    K(0x8a000c35, EventScript_S140_Update, Track)                                                                      \
+    K(0x64008e6f, EventScript_S140_SaveNow, Callback)                                                                  \
+    K(0x64000afb, EventScript_S163_Messages, Track)                                                                    \
+    K(0x64000afc, EventScript_S163_Remove, Callback)                                                                   \
+    K(0x64000afe, EventScript_S163_Register, Callback)                                                                 \
+    K(0x8a000446, EventScript_S163_Update, Track)                                                                      \
+    K(0x8a000651, EventModel1500_Register, Callback)                                                                   \
+    K(0x8a000652, EventModel1500_Remove, Callback)                                                                     \
+    K(0x64007831, EventModel1500_WatchSpawner, Track)                                                                  \
+    K(0x8a0018aa, EventModel1500_Messages, Track)                                                                      \
+    K(0x64008e76, EventModel1500_SaveNow, Callback)                                                                    \
+    K(0x8a000642, EventModel1300_Remove, Callback)                                                                     \
+    K(0x8a000643, EventModel1300_Register, Callback)                                                                   \
+    K(0x8a000714, EventModel1300_Messages, Track)                                                                      \
+    K(0x8a000c39, EventModel1300_Update, Track)                                                                        \
+    K(0x8a000480, EventModel4000_Messages, Track)                                                                      \
+    K(0x8a000481, EventModel4000_Remove, Callback)                                                                     \
+    K(0x8a000483, EventModel4000_Register, Callback)                                                                   \
+    K(0x32019b62, GlobalFlagSetter_A_Run, Track)                                                                       \
+    K(0x8a000707, AreaNumberSetter_Run, Track)                                                                         \
+    K(0x32011b10, GlobalFlagSetter_B_Run, Track)                                                                       \
+    K(0x640008b7, VoiceListHolder_Register, Callback)                                                                  \
+    K(0x640008b8, VoiceListHolder_Remove, Callback)                                                                    \
+    K(0x7000049d, IdleVoiceReminder_Messages, Track)                                                                   \
+    K(0x700004a0, IdleVoiceReminder_Init, Callback)                                                                    \
+    K(0x700004a8, IdleVoiceReminder_SetTarget, Callback)                                                               \
+    K(0x700004a6, IdleVoiceReminder_Repeat, Track)                                                                     \
+    K(0x64001db5, CompanionPlacementTool_Update, Track)                                                                \
+    K(0x64001db8, CompanionPlacementTool_Init, Callback)                                                               \
+    K(0x060015dc, IO_ClothRustle_Watch, Track)                                                                         \
+    K(0x060015dd, IO_ClothRustle_Init, Callback)                                                                       \
+    K(0x330057ee, IO_LayerFade_Run, Track)                                                                             \
+    K(0x330057f1, IO_LayerFade_Init, Callback)                                                                         \
+    K(0x0e02b0f0, TrainingArea1100_Start, Track)                                                                       \
     K(0x0e00d001, TrainingArea_Setup, Callback)                                                                        \
     K(0x0e00d002, TrainingArea_Enter, Callback)                                                                        \
     K(0x0e00d003, TrainingArea_Messages, Track)                                                                        \

@@ -65,6 +65,10 @@ void fn_SetEventBit(OBJ_tdst_GameObject* target, int32_t bit, int32_t flag)
 {
     LEV_SetVarBit(target, 0, bit, flag);
 }
+void fn_SetVarBit4(OBJ_tdst_GameObject* target, int32_t bit, int32_t flag)
+{
+    LEV_SetVarBit(target, 4, bit, flag);
+}
 void fn_SetVarBit12(OBJ_tdst_GameObject* target, int32_t bit, int32_t flag)
 {
     LEV_SetVarBit(target, 12, bit, flag);
@@ -93,6 +97,10 @@ void fn_bTestVarBit0(OBJ_tdst_GameObject* target, int32_t* out, int32_t bit)
 void fn_bTestVarBit4(OBJ_tdst_GameObject* target, int32_t* out, int32_t bit)
 {
     LEV_TestVarBit(target, 4, out, bit);
+}
+void fn_bTestVarBit8(OBJ_tdst_GameObject* target, int32_t* out, int32_t bit)
+{
+    LEV_TestVarBit(target, 8, out, bit);
 }
 void fn_bTestVarBit24(OBJ_tdst_GameObject* target, int32_t* out, int32_t bit)
 {

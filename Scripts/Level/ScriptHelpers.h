@@ -22,6 +22,7 @@ void LEV_SetVarBit(OBJ_tdst_GameObject* target, uint32_t offset, int32_t bit, in
 void LEV_TestVarBit(OBJ_tdst_GameObject* target, uint32_t offset, int32_t* out, int32_t bit);
 
 void fn_SetEventBit(OBJ_tdst_GameObject* target, int32_t bit, int32_t flag);
+void fn_SetVarBit4(OBJ_tdst_GameObject* target, int32_t bit, int32_t flag);
 void fn_SetVarBit12(OBJ_tdst_GameObject* target, int32_t bit, int32_t flag);
 void fn_SetVarBit20(OBJ_tdst_GameObject* target, int32_t bit, int32_t flag);
 void fn_SetVarBit24(OBJ_tdst_GameObject* target, int32_t bit, int32_t flag);
@@ -30,6 +31,7 @@ void fn_SetVarBit44(OBJ_tdst_GameObject* target, int32_t bit, int32_t flag);
 
 void fn_bTestVarBit0(OBJ_tdst_GameObject* target, int32_t* out, int32_t bit);
 void fn_bTestVarBit4(OBJ_tdst_GameObject* target, int32_t* out, int32_t bit);
+void fn_bTestVarBit8(OBJ_tdst_GameObject* target, int32_t* out, int32_t bit);
 void fn_bTestVarBit24(OBJ_tdst_GameObject* target, int32_t* out, int32_t bit);
 void fn_bTestVarBit28(OBJ_tdst_GameObject* target, int32_t* out, int32_t bit);
 void fn_bTestVarBit36(OBJ_tdst_GameObject* target, int32_t* out, int32_t bit);

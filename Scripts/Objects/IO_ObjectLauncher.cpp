@@ -29,8 +29,9 @@
 namespace
 {
 constexpr IO_tdst_Model<sizeof Launcher_Vars / sizeof Launcher_Vars[0]> Model{Launcher_Vars};
-constexpr uint32_t HandlerKey = 0x32002bc2;
 constexpr int32_t KeepCode = 1000;
+constexpr int32_t RemovalCallback = 6;
+constexpr int32_t MsgSwitchOn = 110, MsgSwitchOff = 111, MsgOffForGood = 104;
 constexpr float LaunchA = 10.0f, LaunchB = 4.5f, FirstDelayMax = 1.5f;
 // The corners of the four boxes a launch place is drawn from, world axes.
 constexpr MATH_tdst_Vector Boxes[4][2] = {{{-1.0f, 2.0f, 0.0f}, {-1.5f, 3.0f, 0.0f}},
@@ -221,7 +222,7 @@ int32_t ObjectLauncher_Init()
         AI_AITrackSet(2, AI_pst_FunctionOfKey(Objects_C_Key_ObjectLauncher_Run));
     }
     IO_ListenRemoval(self, AI_pst_FunctionOfKey(Objects_C_Key_ObjectLauncher_Remove));
-    AI_AITrackSet(0, AI_pst_FunctionOfKey(HandlerKey));
+    AI_AITrackSet(0, AI_pst_FunctionOfKey(Objects_C_Key_ObjectLauncher_Messages));
     return AI_C_Code_CompiledEnd;
 }
 
@@ -272,5 +273,51 @@ int32_t ObjectLauncher_Run()
     OBJ_tdst_GameObject* reference = AI_ActorCodeToObject(Slot(v, "mo_Reference", 0).Get());
     if (copy && reference)
         Launch(self, v, copy, reference);
+    return AI_C_Code_CompiledEnd;
+}
+
+// Type 110 starts the launcher (unless it runs or is off for good), 111
+// asks it to stop, 104 asks it to stop and switches it off for good; the
+// paths' cinematic broadcasts empty the box, and type 7 id 5 removes the
+// copies at once.
+int32_t ObjectLauncher_Messages()
+{
+    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
+    char* v = Model.Vars(self);
+    if (!v)
+        return AI_C_Code_CompiledEnd;
+    int32_t& running = IO_I(v, LV("mi_Running"));
+    int32_t& stop = IO_I(v, LV("mi_StopRequest"));
+    int32_t& offForGood = IO_I(v, LV("mi_OffForGood"));
+    while (AI_MSGGetCount(self) > 0)
+    {
+        const AI_tdst_Message m = *AI_MSGPop(self);
+        if (m.i_Type == MsgSwitchOn)
+        {
+            if (running || offForGood)
+                continue;
+            running = 1;
+            IO_F(v, LV("mf_LastLaunch")) = AI_TIMEGetTime();
+            AI_AITrackSet(2, AI_pst_FunctionOfKey(Objects_C_Key_ObjectLauncher_Run));
+        }
+        else if (m.i_Type == MsgSwitchOff || m.i_Type == MsgOffForGood)
+        {
+            if (running)
+                stop = 1;
+            if (m.i_Type == MsgOffForGood)
+                offForGood = 1;
+        }
+        else if (m.i_Type == 7 && (m.i_Id == 2 || m.i_Id == 3))
+            AI_MSGClearBox(self);
+        else if (m.i_Type == 7 && m.i_Id == 5)
+        {
+            AI_tdst_Function* remove = AI_pst_FunctionOfKey(Objects_C_Key_ObjectLauncher_Remove);
+            const int32_t code = remove ? AI_AIExecute(remove) : KeepCode;
+            // Dropped whatever the removal answered, so that it never runs twice.
+            AI_AIRemoveListener(self, self, RemovalCallback, remove);
+            if (code != KeepCode)
+                return code;
+        }
+    }
     return AI_C_Code_CompiledEnd;
 }

@@ -16,6 +16,8 @@ inline constexpr SCR_tdst_Var Launcher_Vars[] = {
     {"mf_LastLaunch", 32, SCR_C_Float},
     {"mi_StopRequest", 36, SCR_C_Int},
     {"mo_InFlight", 44, SCR_C_Object, 5},
+    // 1 after a message of type 104: the launcher can no longer be started.
+    {"mi_OffForGood", 64, SCR_C_Int},
     {"mf_LaunchRate", 68, SCR_C_Float},
     {"mo_Aim", 72, SCR_C_Object},
     {"mi_StartAtInit", 76, SCR_C_Int},

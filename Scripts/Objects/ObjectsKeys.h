@@ -173,6 +173,7 @@
     K(0x24017af8, IO_UsePoint_Use, State)\
     K(0x3203fb35, IO_UsePoint_SaveEntry, Callback)                                                                     \
     K(0x32002bc6, ObjectLauncher_Init, Callback)\
+    K(0x32002bc2, ObjectLauncher_Messages, Track)\
     K(0x32002bc7, ObjectLauncher_Remove, Callback)\
     K(0x32002bcb, ObjectLauncher_Run, State)                                                                           \
     K(0x7000026a, DebrisFountain_Init, Callback)\

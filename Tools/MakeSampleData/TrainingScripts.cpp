@@ -143,5 +143,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingSornManScripts(scripts);
     AddTrainingSpawnerScripts(scripts);
     AddTrainingSwordScripts(scripts);
+    AddTrainingArea1100Scripts(scripts);
     return scripts;
 }

@@ -27,3 +27,5 @@ void AddTrainingSornManScripts(std::vector<fix::TrainingScript>& scripts);
 // The actor registry, the stand-in foe, its spawner and the sector that
 // starts it.
 void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts);
+// The area script 1100 and the holder of its voice list.
+void AddTrainingArea1100Scripts(std::vector<fix::TrainingScript>& scripts);

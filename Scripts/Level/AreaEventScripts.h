@@ -1,0 +1,42 @@
+// The procedures of the area event scripts 1100, 1400, S140 and S163 and of
+// the small event models that other models and tests call by name.
+#pragma once
+
+#include <cstdint>
+
+struct OBJ_tdst_GameObject;
+
+void fn_Ev1100Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev1100Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev1100Save(OBJ_tdst_GameObject* object);
+void fn_Ev1100Restore(OBJ_tdst_GameObject* object);
+
+void fn_Ev1400Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev1400Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev1400Save(OBJ_tdst_GameObject* object);
+void fn_Ev1400Restore(OBJ_tdst_GameObject* object);
+
+void fn_EvS140Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_EvS140Save(OBJ_tdst_GameObject* object);
+// Also serves the event model 1300, whose saved words lie the same way.
+void fn_EvS140Restore(OBJ_tdst_GameObject* object);
+
+void fn_EvS163Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_EvS163Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_EvS163Save(OBJ_tdst_GameObject* object);
+void fn_EvS163Restore(OBJ_tdst_GameObject* object);
+
+void fn_Ev1500Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev1500Save(OBJ_tdst_GameObject* object);
+void fn_Ev1500Restore(OBJ_tdst_GameObject* object);
+void fn_Ev1300Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev1300Save(OBJ_tdst_GameObject* object);
+void fn_Ev1300WhileOn0(OBJ_tdst_GameObject* object);
+// The model 4000's dispatcher (its own fn_SwitchEvent) and its ever-on
+// flag of event n.
+void fn_Ev4000Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_bGetEverOnFlag(OBJ_tdst_GameObject* object, int32_t* out, int32_t n);
+
+// The companion placement tool's two placements of spot index.
+void fn_PlaceCompanion(OBJ_tdst_GameObject* object, int32_t index);
+void fn_PlaceCompanionAndSend(OBJ_tdst_GameObject* object, int32_t index);

@@ -1,0 +1,89 @@
+// The variables of the area event scripts 1100, 1400, S140 and S163 and of
+// the small event models 1500, 1300 and 4000: one table a model, with the
+// roles the other description of each model gives as aliases.
+#pragma once
+
+#include "SCRvars.h"
+
+#include <cstdint>
+#include <string_view>
+
+inline constexpr uint32_t LEV_C_NoOwner = 0xFFFFFFFFu;
+
+inline constexpr SCR_tdst_Var EventScript1100_Vars[] = {
+    {"mi_RunBits", 4, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mi_OnBits", 8, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mi_OnWaitBits", 12, SCR_C_Int, 1, 0, 0, "update flags"},
+    {"mi_StepBits", 16, SCR_C_Int, 1, 0, 0, "progress flags"},
+    {"mf_StepTime", 20, SCR_C_Float, 1, 0, 0, "timer A"},
+    {"mi_DoneBits", 24, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mf_StepTime2", 28, SCR_C_Float, 1, 0, 0, "timer B"},
+    {"mk_owner", 36, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mo_Spot", 44, SCR_C_Object, 10, 0, 0, "object list"},
+    {"mo_Hero", 84, SCR_C_Object, 1, 0, 0, "hero"},
+    {"mo_Companion", 88, SCR_C_Object, 1, 0, 0, "companion"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript1100_Vars), "two variables of the area script 1100 share bytes");
+
+inline constexpr SCR_tdst_Var EventScript1400_Vars[] = {
+    {"mi_RunBits", 0, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mi_OnBits", 4, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mi_DoneBits", 8, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mk_owner", 12, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mo_Hero", 16, SCR_C_Object, 1, 0, 0, "hero"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript1400_Vars), "two variables of the area script 1400 share bytes");
+
+inline constexpr SCR_tdst_Var EventScriptS140_Vars[] = {
+    {"mi_OnBits", 0, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mi_OnWaitBits", 4, SCR_C_Int, 1, 0, 0, "update flags"},
+    {"mi_DoneBits", 8, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mk_owner", 12, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mo_Hero", 16, SCR_C_Object, 1, 0, 0, "hero"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScriptS140_Vars), "two variables of the area script S140 share bytes");
+
+inline constexpr SCR_tdst_Var EventScriptS163_Vars[] = {
+    {"mi_RunBits", 0, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mi_OnBits", 4, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mi_OnWaitBits", 8, SCR_C_Int, 1, 0, 0, "update flags"},
+    {"mi_DoneBits", 12, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mf_StepTime", 16, SCR_C_Float, 1, 0, 0, "timer A"},
+    {"mk_owner", 20, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mo_Spot", 28, SCR_C_Object, 5, 0, 0, "object list"},
+    {"mo_Hero", 48, SCR_C_Object, 1, 0, 0, "hero"},
+    {"mo_Companion", 52, SCR_C_Object, 1, 0, 0, "companion"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScriptS163_Vars), "two variables of the area script S163 share bytes");
+
+inline constexpr SCR_tdst_Var EventModel1500_Vars[] = {
+    {"mi_RunBits", 0, SCR_C_Int},
+    {"mi_OneLeftPlayed", 4, SCR_C_Int},
+    {"mk_owner", 8, SCR_C_Int, 1, 0, LEV_C_NoOwner},
+    {"mo_Hero", 12, SCR_C_Object},
+    {"mk_WatchedSpawner", 16, SCR_C_Int, 1, 0, LEV_C_NoOwner},
+    {"mo_Companion", 20, SCR_C_Object},
+};
+static_assert(!SCR_b_VarsOverlap(EventModel1500_Vars), "two variables of the event model 1500 share bytes");
+
+inline constexpr SCR_tdst_Var EventModel1300_Vars[] = {
+    {"mi_OnBits", 0, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mi_OnWaitBits", 4, SCR_C_Int, 1, 0, 0, "follow-up bits"},
+    {"mi_DoneBits", 8, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mk_owner", 12, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mo_Hero", 28, SCR_C_Object},
+};
+static_assert(!SCR_b_VarsOverlap(EventModel1300_Vars), "two variables of the event model 1300 share bytes");
+
+// One int a event rather than flag bits.
+inline constexpr SCR_tdst_Var EventModel4000_Vars[] = {
+    {"mi_On", 4, SCR_C_Int, 7, 0, 0, "on flag"},
+    {"mi_EverOn", 36, SCR_C_Int, 7, 0, 0, "ever-on flag"},
+    {"mo_Hero", 64, SCR_C_Object, 1, 0, 0, "speaker"},
+};
+static_assert(!SCR_b_VarsOverlap(EventModel4000_Vars), "two variables of the event model 4000 share bytes");
+
+template <uint32_t N> consteval uint32_t LEV_ul_Off(const SCR_tdst_Var (&vars)[N], std::string_view name)
+{
+    return SCR_Var(vars, name).ul_Offset;
+}
