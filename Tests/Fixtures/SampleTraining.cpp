@@ -39,8 +39,10 @@ constexpr uint32_t kCameraModel = 0x0E00A031;
 constexpr uint32_t kCameraVars = 0x0E00A032;
 constexpr uint32_t kCameraTrack = 0x0E00A033;
 constexpr uint32_t kCameraInstance = 0x0E00A034;
-// Model, variables and instance of each scripted placeholder, three keys apart.
-constexpr uint32_t kScriptBase = 0x0E00A040;
+// Model, variables and instance of each scripted placeholder, three keys
+// apart, in a range of their own (room for 1365 scripts): the keys after
+// 0x0E00A040 ran into the test area's at the 44th script.
+constexpr uint32_t kScriptBase = 0x0E030000;
 
 // Collision materials by id: the floor, a plain wall, the wall of flag
 // 0x40000, and the patch of material 53.
