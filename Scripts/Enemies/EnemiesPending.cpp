@@ -38,10 +38,6 @@ int32_t fn_SornBirdGetState(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-int32_t fn_SornKomodoGetStateFlags(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 int32_t fni_GetCurrentAction(OBJ_tdst_GameObject*)
 {
     return 0;
@@ -161,4 +157,10 @@ void fn_iGetRegisteredAction(OBJ_tdst_GameObject* actor, int32_t* out, int32_t i
 {
     AI_ReportBuiltin("fn_iGetRegisteredAction", actor, {double(id)});
     *out = id;
+}
+
+// SornGriffin: its controller's settings come with the controller's model.
+void fn_ApplyGriffinController(OBJ_tdst_GameObject* controller, OBJ_tdst_GameObject* griffin)
+{
+    AI_ReportBuiltin("fn_ApplyGriffinController", griffin, {double(reinterpret_cast<uintptr_t>(controller))});
 }

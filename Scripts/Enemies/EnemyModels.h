@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct OBJ_tdst_GameObject;
+struct WOR_tdst_Network;
 
 // Model keys of the actors the combat manager tells apart.
 enum : uint32_t
@@ -108,3 +109,20 @@ void fn_SornManEndWave(OBJ_tdst_GameObject* sornMan);
 // Shows (1) or hides (0) the object's two bone parts, or the object itself
 // when it has none.
 void fn_ShowBoneParts(OBJ_tdst_GameObject* object, int32_t flag);
+
+// The proximity animator: its second watched object (0 none, 1 the hero,
+// or an object), and the trigger of its alternative sequence.
+void fn_SetWatchedObject(OBJ_tdst_GameObject* animator, OBJ_tdst_GameObject* value);
+void fn_TriggerProximityAnimator(OBJ_tdst_GameObject* animator);
+// Squared horizontal distance between the points; the object is unused.
+void fn_GetFlatDistance2(OBJ_tdst_GameObject* object, float* value, const MATH_tdst_Vector* a,
+                         const MATH_tdst_Vector* b);
+// The hero's shake level rises to at least the value while he tracks it.
+void fn_RaiseHeroShake(OBJ_tdst_GameObject* hero, float value);
+// The griffin takes its controller's mode, and with mode 0 its value and
+// anchor.
+void fn_ApplyGriffinController(OBJ_tdst_GameObject* controller, OBJ_tdst_GameObject* griffin);
+// The komodo column manager takes (1) or frees (0) a column node for the
+// occupant, with the node's links.
+void fn_SetColumnOccupant(OBJ_tdst_GameObject* manager, WOR_tdst_Network* network, OBJ_tdst_GameObject* node,
+                          int32_t take, OBJ_tdst_GameObject* occupant);
