@@ -1,6 +1,6 @@
 // The compiled routines of the griffin, the network carrier, the komodo and
 // its column manager, the proximity animator, the combat-list object and
-// the small save-word model, by the keys of their function files.
+// two small shared routines, by the keys of their function files.
 #pragma once
 
 #include "SCRkeys.h"
@@ -20,8 +20,9 @@
 // the komodo's message state, fn_KomodoApplyHit fn_ApplyPendingDamage,
 // fn_KomodoBlockNode fn_SetColumnOccupant, fn_KomodoFindColumn
 // fn_DetectClimbKind, fn_KomodoOnColumn fn_AttachToClimb and
-// fn_GetKomodoStateFlags fn_SornKomodoGetStateFlags. SmallEnemyModels_A is
-// the save-word model.
+// fn_GetKomodoStateFlags fn_SornKomodoGetStateFlags. The first small
+// model's messages and wait are the Actor_Manager's, its start the corpse
+// copy's restart; only its stop is here.
 #define CREATURESKOMODO_KEYS(K)                                                                                        \
     K(0x33000e0e, st_SornGriffin_Init, Callback)                                                                       \
     K(0x33000e18, st_SornGriffin_Guard, State)                                                                         \
@@ -65,11 +66,6 @@
     K(0x64000504, st_CombatListObject_Leave, State)                                                                    \
     K(0x64000505, st_CombatListObject_Join, State)                                                                     \
     K(0x70005da8, SmallEnemyModels_A_Stop, State)                                                                      \
-    K(0x3200180d, SmallEnemyModels_A_Start, Callback)                                                                  \
-    K(0x080003ac, SmallEnemyModels_A_Messages, Track)                                                                  \
-    K(0x32000868, SmallEnemyModels_A_Wait, State)                                                                      \
-    K(0x3200180b, SmallEnemyModels_A_Listen, Track)                                                                    \
-    K(0x32001812, SmallEnemyModels_A_BeginWait, State)                                                                 \
     K(0x3201001c, fn_EnableMessageReceiveF4000, Callback)
 
 #define CREATURESKOMODO_DECLARE_ROUTINE(key, routine, role) int32_t routine();

@@ -1,5 +1,5 @@
 // Variables of the griffin, the network carrier, the komodo, the komodo's
-// column manager, the proximity animator and the small save-word model.
+// column manager and the proximity animator.
 // Where two descriptions name a variable differently, the second name is
 // the row's alias.
 #pragma once
@@ -143,14 +143,6 @@ inline constexpr SCR_tdst_Var Animator_Vars[] = {
 };
 static_assert(!SCR_b_VarsOverlap(Animator_Vars));
 
-inline constexpr SCR_tdst_Var SaveWord_Vars[] = {
-    {"mt_WaitStart", 208, SCR_C_Float},
-    {"mi_SavedState", 212, SCR_C_Int},
-    {"mf_WaitTime", 236, SCR_C_Float},
-    {"mk_StateOwner", 848, SCR_C_Int, 1, 0, 0xffffffffu},
-};
-static_assert(!SCR_b_VarsOverlap(SaveWord_Vars));
-
 consteval const SCR_tdst_Var& Griffin_Var(std::string_view name)
 {
     return SCR_Var(Griffin_Vars, name);
@@ -170,8 +162,4 @@ consteval const SCR_tdst_Var& Columns_Var(std::string_view name)
 consteval const SCR_tdst_Var& Animator_Var(std::string_view name)
 {
     return SCR_Var(Animator_Vars, name);
-}
-consteval const SCR_tdst_Var& SaveWord_Var(std::string_view name)
-{
-    return SCR_Var(SaveWord_Vars, name);
 }

@@ -1,86 +1,22 @@
-// The small save-word model, the combat-list object and the message-box
-// routine that two models share.
+// The combat-list object, the stop of a small level model and the
+// message-box routine that two models share.
 #include "AIcompiled.h"
 #include "AIcontext.h"
-#include "AIfunctions_act.h"
 #include "AIfunctions_ai.h"
-#include "AIfunctions_fact.h"
 #include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
 #include "CombatManager.h"
 #include "CompanionProcs.h"
 #include "CreaturesKomodo.h"
-#include "CreaturesKomodoKeys.h"
-#include "CreaturesKomodoVars.h"
 
 namespace
 {
-#define SW_INT(name) CRK_Ref<int32_t>(v, SaveWord_Var(name))
-#define SW_FLOAT(name) CRK_Ref<float>(v, SaveWord_Var(name))
-
-constexpr AI_tdst_MessageKind SaveState{7, 1};
-constexpr int32_t NoOwner = -1;
 constexpr int32_t MessageReceiveFlag = 0x4000;
-
-// Writes the saved word into the factory record of the owner key.
-void fn_SaveStateWord(OBJ_tdst_GameObject* self, char* v)
-{
-    if (SW_INT("mk_StateOwner") == NoOwner)
-        return;
-    AI_FACTAttachOrCreate(self, static_cast<uint32_t>(SW_INT("mk_StateOwner")));
-    AI_FACTSetInteger(self, SW_INT("mi_SavedState"));
-}
 } // namespace
 
 int32_t SmallEnemyModels_A_Stop()
 {
     return AI_AITrackCurStop();
-}
-
-int32_t SmallEnemyModels_A_Start()
-{
-    CRK_CURRENT();
-    AI_AITrackSet(0, CRK_Routine(CreaturesKomodo_C_Key_SmallEnemyModels_A_Listen));
-    AI_ACTSetAction(self, 0);
-    AI_AITrackSet(2, CRK_Routine(CreaturesKomodo_C_Key_SmallEnemyModels_A_BeginWait));
-    return AI_C_Code_CompiledEnd;
-}
-
-int32_t SmallEnemyModels_A_Messages()
-{
-    CRK_CURRENT();
-    AI_tdst_Message waiting[AI_C_MessageBoxSize];
-    const int32_t n = CRK_i_TakeMessages(self, waiting, AI_C_MessageBoxSize);
-    for (int32_t i = 0; i < n; i++)
-    {
-        const AI_tdst_Message& m = waiting[i];
-        // A save request it sent itself is not its own to answer.
-        if (m.i_Type == SaveState.i_Type && m.i_Id == SaveState.i_Id && AI_ActorCodeToObject(m.pst_Sender) != self)
-            fn_SaveStateWord(self, v);
-    }
-    return AI_C_Code_CompiledEnd;
-}
-
-int32_t SmallEnemyModels_A_Wait()
-{
-    CRK_CURRENT();
-    return CRK_f_Now() - SW_FLOAT("mt_WaitStart") < SW_FLOAT("mf_WaitTime") ? AI_C_Code_EndPass
-                                                                             : AI_C_Code_CompiledEnd;
-}
-
-// Listening: the model's messages each frame.
-int32_t SmallEnemyModels_A_Listen()
-{
-    return SmallEnemyModels_A_Messages();
-}
-
-// The wait starts now.
-int32_t SmallEnemyModels_A_BeginWait()
-{
-    CRK_CURRENT();
-    SW_FLOAT("mt_WaitStart") = CRK_f_Now();
-    AI_AITrackCurChange(CRK_Routine(CreaturesKomodo_C_Key_SmallEnemyModels_A_Wait));
-    return AI_C_Code_CompiledEnd;
 }
 
 int32_t fn_EnableMessageReceiveF4000()
