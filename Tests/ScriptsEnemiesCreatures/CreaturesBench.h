@@ -105,6 +105,8 @@ protected:
         }
     }
 
+    // A new object may miss the script pass of the frame it was made in
+    // (the pass marks alternate): tests run two frames where it matters.
     OBJ_tdst_GameObject* Make(const SCR_tdst_Var* vars, uint32_t count, std::initializer_list<uint32_t> tracks = {})
     {
         return m_Bench->Object(m_NextKey++, vars, count, tracks);
