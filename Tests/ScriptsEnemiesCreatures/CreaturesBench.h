@@ -176,8 +176,8 @@ class NodeChain
 {
 public:
     static constexpr int Most = 4;
-    void Build(CreaturesBench& bench, OBJ_tdst_GameObject* (CreaturesBench::*make)(),
-               std::initializer_list<MATH_tdst_Vector> points, uint16_t flags = 0);
+    // Nodes are plain bench objects under keys from 0x0E029F00.
+    void Build(fix::ScriptBench& bench, std::initializer_list<MATH_tdst_Vector> points, uint16_t flags = 0);
     void Clear();
     WOR_tdst_Network* Network() { return &m_Network; }
     int32_t Word() { return static_cast<int32_t>(host::Addr32(&m_Network)); }

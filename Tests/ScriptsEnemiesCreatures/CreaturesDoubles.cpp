@@ -40,14 +40,13 @@ MATH_tdst_Vector Nearest(const creaturesTest::LineEvent& s, const MATH_tdst_Vect
 }
 } // namespace
 
-void NodeChain::Build(CreaturesBench& bench, OBJ_tdst_GameObject* (CreaturesBench::*make)(),
-                      std::initializer_list<MATH_tdst_Vector> points, uint16_t flags)
+void NodeChain::Build(fix::ScriptBench& bench, std::initializer_list<MATH_tdst_Vector> points, uint16_t flags)
 {
     Clear();
     int i = 0;
     for (const MATH_tdst_Vector& p : points)
     {
-        Node[i] = (bench.*make)();
+        Node[i] = bench.Plain(0x0E029F00u + static_cast<uint32_t>(i));
         AI_OBJSetPos(Node[i], &p);
         m_Entries[i] = {&m_Network, m_Links[i], 0};
         m_Tables[i] = {reinterpret_cast<uint8_t*>(&m_Entries[i]), 1};

@@ -36,6 +36,8 @@ constexpr float Reach = 3.5f;
 constexpr float HalfPi = 1.570796f;
 // A path holds at most as many nodes as the search visits.
 constexpr int32_t PathRoom = 1001;
+// The flag test that every node passes (all of no bits).
+constexpr int32_t AnyNode = 10;
 
 enum : int32_t
 {
@@ -136,7 +138,7 @@ bool JumpTowardHero(OBJ_tdst_GameObject* self, char* v)
     const MATH_tdst_Vector heroPos = CRK_st_Pos(hero);
     if (!net || !hero || !node || !(FlatDistance2(CRK_st_Pos(node), heroPos) > 1.0f))
         return false;
-    OBJ_tdst_GameObject* goal = AI_NETFindNearestNode(hero, net, 0, 0, 0);
+    OBJ_tdst_GameObject* goal = AI_NETFindNearestNode(hero, net, 0, 0, AnyNode);
     if (!goal || !(FlatDistance2(CRK_st_Pos(goal), heroPos) < 1.0f))
         return false;
     static uint32_t path[PathRoom];
@@ -259,7 +261,7 @@ void fn_bCanReachHero(OBJ_tdst_GameObject* komodo, int32_t* yes)
     const MATH_tdst_Vector heroPos = CRK_st_Pos(hero);
     if (WOR_tdst_Network* net = CRK_pst_Network(KO_INT("mk_ColumnNetwork")))
     {
-        OBJ_tdst_GameObject* nearest = AI_NETFindNearestNode(hero, net, 0, 0, 0);
+        OBJ_tdst_GameObject* nearest = AI_NETFindNearestNode(hero, net, 0, 0, AnyNode);
         if (nearest && nearest != KO_OBJ("mo_Node").Get() && FlatDistance2(CRK_st_Pos(nearest), heroPos) < 1.0f)
         {
             *yes = 1;
