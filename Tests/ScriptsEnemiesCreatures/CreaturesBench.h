@@ -20,6 +20,7 @@
 #include "OBJstruct.h"
 #include "PCClock.h"
 #include "ScriptBench.h"
+#include "ScriptBenchAnimate.h"
 #include "WORlists.h"
 #include "WorldTestSupport.h"
 
@@ -137,9 +138,12 @@ protected:
     static AI_tdst_Function* Routine(uint32_t key) { return AI_pst_FunctionOfKey(key); }
     // Gives the object an action kit of looping one-item actions, the first
     // of them playing.
-    void Animate(OBJ_tdst_GameObject* o, std::initializer_list<uint32_t> actions);
+    void Animate(OBJ_tdst_GameObject* o, std::initializer_list<uint32_t> actions)
+    {
+        ASSERT_TRUE(fix::AnimateLooping(*m_Bench, o, actions));
+    }
     // The playing action has run out.
-    static void Finish(OBJ_tdst_GameObject* o);
+    static void Finish(OBJ_tdst_GameObject* o) { fix::FinishAction(o); }
     bool Logged(const std::string& prefix) const
     {
         for (const std::string& line : m_Bench->Log)

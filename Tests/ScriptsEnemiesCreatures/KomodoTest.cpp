@@ -272,3 +272,69 @@ TEST_F(Columns, StartCountsAColumnWithoutNodesAndReadsTheHeightRange)
     // The second column's event is of another kind: no range.
     EXPECT_EQ(C<float>(m, "mf_ColumnTop", 1), 0.0f);
 }
+
+TEST_F(Komodo, AStrikeHitsAtMostThreeObjectsEachOnce)
+{
+    for (const auto& [facing, id] : {std::pair{1, 16404}, std::pair{-1, 12308}})
+    {
+        OBJ_tdst_GameObject* k = MakeKomodo(0);
+        Int(k, "mi_Facing") = facing;
+        Float(k, "mf_StrikeDamage") = 7.0f;
+        std::vector<OBJ_tdst_GameObject*> victims;
+        for (int i = 0; i < 5; i++)
+        {
+            victims.push_back(Make(Komodo_Vars));
+            creaturesTest::g_World.ZoneValues[victims.back()] = 0x01;
+        }
+        creaturesTest::g_World.Collected = {k, victims[0], victims[0], victims[1], victims[2], victims[3], victims[4]};
+        fn_StartKomodoStrike(k, 5);
+        int32_t count = -1;
+        fn_CheckForWeaponCollision(k, &count);
+        EXPECT_EQ(count, 3);
+        EXPECT_EQ(Int(k, "mi_HitCount"), 3);
+        for (int i = 0; i < 3; i++)
+        {
+            const std::vector<AI_tdst_Message> box = fix::ScriptBench::Messages(victims[static_cast<size_t>(i)]);
+            ASSERT_EQ(box.size(), 1u);
+            EXPECT_EQ(box[0].i_Id, id);
+            EXPECT_EQ(box[0].f_ValueA, 7.0f);
+        }
+        EXPECT_TRUE(fix::ScriptBench::Messages(victims[3]).empty());
+        // A new strike clears the list.
+        fn_StartKomodoStrike(k, 6);
+        EXPECT_EQ(Int(k, "mi_HitCount"), 0);
+    }
+}
+
+TEST_F(Komodo, ChaseJumpsOneNodeTowardTheHerosColumnOnlyWhenHeIsWithinAMetreOfIt)
+{
+    OBJ_tdst_GameObject* manager = Make(Columns_Vars);
+    g_Chain.Build(*m_Bench, {{0, 0, 5}, {6, 0, 5}, {12, 0, 5}});
+    for (uint32_t c = 0; c < 3; c++)
+        V<Ptr32<OBJ_tdst_GameObject>>(manager, Columns_Vars, "mo_ColumnNode", c) = g_Chain.Node[c];
+    auto chaser = [&](MATH_tdst_Vector hero) {
+        OBJ_tdst_GameObject* k = MakeKomodo(CreaturesKomodo_C_Key_st_SornKomodo_Chase, {0, 0, 5});
+        Obj(k, "mo_ColumnManager") = manager;
+        Int(k, "mk_ColumnNetwork") = g_Chain.Word();
+        Obj(k, "mo_Node") = g_Chain.Node[0];
+        fn_SetColumnOccupant(manager, g_Chain.Network(), g_Chain.Node[0], 1, k);
+        Place(m_Hero, hero);
+        Run(2.0f / 60.0f);
+        return k;
+    };
+    // Exactly a metre from the far column: no jump.
+    OBJ_tdst_GameObject* stays = chaser({12, 1, 0});
+    EXPECT_EQ(Obj(stays, "mo_Node").Get(), g_Chain.Node[0]);
+    EXPECT_NE(TrackOf(stays, 2), Routine(CreaturesKomodo_C_Key_st_SornKomodo_Jump));
+    EXPECT_EQ(V<Ptr32<OBJ_tdst_GameObject>>(manager, Columns_Vars, "mo_NodeKomodo", 0).Get(), stays);
+    EXPECT_TRUE(AI_OBJTestExtFlagsA(g_Chain.Node[0], 1));
+    fix::ScriptBench::SetTrack(stays, 2, 0);
+
+    OBJ_tdst_GameObject* k = chaser({12, 0.5f, 0});
+    EXPECT_EQ(TrackOf(k, 2), Routine(CreaturesKomodo_C_Key_st_SornKomodo_Jump));
+    EXPECT_EQ(Int(k, "mi_KomodoPhase"), 5);
+    EXPECT_EQ(Obj(k, "mo_Node").Get(), g_Chain.Node[1]);
+    EXPECT_EQ(V<Ptr32<OBJ_tdst_GameObject>>(manager, Columns_Vars, "mo_NodeKomodo", 1).Get(), k);
+    EXPECT_EQ(V<Ptr32<OBJ_tdst_GameObject>>(manager, Columns_Vars, "mo_NodeKomodo", 0).Get(), nullptr);
+    EXPECT_FALSE(AI_OBJTestExtFlagsA(g_Chain.Node[0], 1));
+}

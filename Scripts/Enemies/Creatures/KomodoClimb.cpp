@@ -141,6 +141,9 @@ bool JumpTowardHero(OBJ_tdst_GameObject* self, char* v)
     OBJ_tdst_GameObject* goal = AI_NETFindNearestNode(hero, net, 0, 0, AnyNode);
     if (!goal || !(FlatDistance2(CRK_st_Pos(goal), heroPos) < 1.0f))
         return false;
+    // Its own node's links are blocked while it holds the node, and the
+    // way out starts on them: the node is freed for the query.
+    Komodo_ReleaseNode(self, v);
     static uint32_t path[PathRoom];
     const int32_t n = std::min(AI_NETShortestPath(self, net, path, node, goal), PathRoom);
     // The path is goal first: the node after the creature's is one before it.
@@ -152,8 +155,10 @@ bool JumpTowardHero(OBJ_tdst_GameObject* self, char* v)
             break;
         }
     if (!next || next == node)
+    {
+        fn_SetColumnOccupant(KO_OBJ("mo_ColumnManager"), net, node, 1, self);
         return false;
-    Komodo_ReleaseNode(self, v);
+    }
     KO_OBJ("mo_Node") = next;
     fn_SetColumnOccupant(KO_OBJ("mo_ColumnManager"), net, next, 1, self);
     KO_FLOAT("mf_JumpTime") = CRK_f_Now();
