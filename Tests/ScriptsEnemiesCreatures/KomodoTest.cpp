@@ -65,6 +65,7 @@ TEST_F(Komodo, LifeExactlyZeroFallsAndAnythingLeftIsAHurt)
         EXPECT_EQ(TrackOf(k, 2) == Routine(CreaturesKomodo_C_Key_st_SornKomodo_Fall), c.falls) << c.damage;
         if (c.falls)
         {
+            EXPECT_EQ(Int(k, "mi_KomodoPhase"), 6);
             EXPECT_EQ(Int(k, "mi_Facing"), 1);
             EXPECT_EQ(Vec(k, "mv_ClimbPos").z, 6.0f);
         }

@@ -71,6 +71,9 @@ void Komodo_ReleaseNode(OBJ_tdst_GameObject* self, char* v)
 
 void Komodo_Fall(OBJ_tdst_GameObject* self, char* v, int32_t item)
 {
+    // The phase tells the state that called this to stop at once, so that
+    // nothing in the same frame hands the track elsewhere.
+    KO_INT("mi_KomodoPhase") = Komodo_C_PhaseFall;
     Komodo_ReleaseNode(self, v);
     AI_ACTSetActionEx(self, 31, static_cast<uint16_t>(item), 16, 6);
     AI_COLActivateZones(self, 1, 4);

@@ -45,7 +45,6 @@ enum : int32_t
     PhaseClimb = 2,
     PhaseAttack = 3,
     PhaseJump = 5,
-    PhaseFall = 6,
     PhaseGround = 7,
     PhaseFinish = 8,
 };
@@ -340,7 +339,7 @@ int32_t st_SornKomodo_Idle()
     CRK_CURRENT();
     fn_ApplyPendingDamage(self);
     fn_UpdateRopeZones(self);
-    if (Busy(self) || KO_INT("mi_KomodoPhase") == PhaseFall)
+    if (Busy(self) || KO_INT("mi_KomodoPhase") == Komodo_C_PhaseFall)
         return AI_C_Code_CompiledEnd;
     int32_t reach = 0;
     fn_bCanReachHero(self, &reach);
@@ -404,7 +403,7 @@ int32_t st_SornKomodo_Chase()
     CRK_CURRENT();
     fn_ApplyPendingDamage(self);
     fn_UpdateRopeZones(self);
-    if (Busy(self) || KO_INT("mi_KomodoPhase") == PhaseFall)
+    if (Busy(self) || KO_INT("mi_KomodoPhase") == Komodo_C_PhaseFall)
         return AI_C_Code_CompiledEnd;
     if (JumpTowardHero(self, v))
         return AI_C_Code_CompiledEnd;
@@ -438,7 +437,7 @@ int32_t st_SornKomodo_Attack()
     int32_t hits = 0;
     fn_CheckForWeaponCollision(self, &hits);
     fn_UpdateRopeZones(self);
-    if (Busy(self) || KO_INT("mi_KomodoPhase") == PhaseFall)
+    if (Busy(self) || KO_INT("mi_KomodoPhase") == Komodo_C_PhaseFall)
         return AI_C_Code_CompiledEnd;
     const MATH_tdst_Vector h = HeroPoint();
     const float s = Sign(h.z - KO_VEC("mv_Pos").z);
@@ -494,17 +493,14 @@ int32_t st_SornKomodo_Jump()
     }
     // A wall or the ground met in flight ends the jump in a fall.
     if (AI_COLHasReport(self, 0x80 | 0x40))
-    {
-        KO_INT("mi_KomodoPhase") = PhaseFall;
         Komodo_Fall(self, v, 13);
-    }
     return AI_C_Code_CompiledEnd;
 }
 
 int32_t st_SornKomodo_Fall()
 {
     CRK_CURRENT();
-    KO_INT("mi_KomodoPhase") = PhaseFall;
+    KO_INT("mi_KomodoPhase") = Komodo_C_PhaseFall;
     if (!AI_COLHasReport(self, 0x40))
         return AI_C_Code_CompiledEnd;
     AI_ACTSetAction(self, 32);

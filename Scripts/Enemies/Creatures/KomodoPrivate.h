@@ -18,6 +18,7 @@ enum : int32_t
     Komodo_C_FlagFinish = 16,
     Komodo_C_Bit31 = static_cast<int32_t>(0x80000000u),
     Komodo_C_StrikeZone = 8, // zone slot 3
+    Komodo_C_PhaseFall = 6,
 };
 
 // Its node is freed through the column manager, when it moves on a network.
