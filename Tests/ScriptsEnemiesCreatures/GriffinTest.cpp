@@ -79,18 +79,18 @@ TEST_F(Griffin, WeaponIndicesOutsideTheTwelveAreReportedAndChangeNothing)
     for (int32_t bad : {12, -2, 1000})
     {
         m_Bench->Log.clear();
-        fn_SetWeaponActivation(g, bad, 1);
+        fn_SetGriffinWeaponActivation(g, bad, 1);
         EXPECT_TRUE(Logged("SornGriffin->fn_SetWeaponActivation : Invalid weapon index.")) << bad;
     }
     for (uint32_t i = 0; i < Griffin_C_Weapons; i++)
         EXPECT_EQ(Int(g, "mb_WeaponOn", i), 0);
-    fn_SetWeaponActivation(g, 11, 1);
+    fn_SetGriffinWeaponActivation(g, 11, 1);
     EXPECT_EQ(Int(g, "mb_WeaponOn", 11), 1);
     EXPECT_EQ(Int(g, "mb_WeaponOn", 10), 0);
-    fn_SetWeaponActivation(g, -1, 1);
+    fn_SetGriffinWeaponActivation(g, -1, 1);
     for (uint32_t i = 0; i < Griffin_C_Weapons; i++)
         EXPECT_EQ(Int(g, "mb_WeaponOn", i), 1);
-    fn_SetWeaponActivation(g, -1, 0);
+    fn_SetGriffinWeaponActivation(g, -1, 0);
     for (uint32_t i = 0; i < Griffin_C_Weapons; i++)
         EXPECT_EQ(Int(g, "mb_WeaponOn", i), 0);
 }
@@ -100,7 +100,7 @@ TEST_F(Griffin, AnAttackHitsEachObjectOnceAndAtMostFive)
     OBJ_tdst_GameObject* g = MakeGriffin();
     OBJ_tdst_GameObject* weapon = Plain();
     V<Ptr32<OBJ_tdst_GameObject>>(g, Griffin_Vars, "mo_Weapons", 4) = weapon;
-    fn_SetWeaponActivation(g, 4, 1);
+    fn_SetGriffinWeaponActivation(g, 4, 1);
     std::vector<OBJ_tdst_GameObject*> victims;
     for (int i = 0; i < 7; i++)
     {

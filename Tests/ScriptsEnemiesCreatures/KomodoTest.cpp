@@ -290,7 +290,7 @@ TEST_F(Komodo, AStrikeHitsAtMostThreeObjectsEachOnce)
         creaturesTest::g_World.Collected = {k, victims[0], victims[0], victims[1], victims[2], victims[3], victims[4]};
         fn_StartKomodoStrike(k, 5);
         int32_t count = -1;
-        fn_CheckForWeaponCollision(k, &count);
+        fn_CheckKomodoWeaponCollision(k, &count);
         EXPECT_EQ(count, 3);
         EXPECT_EQ(Int(k, "mi_HitCount"), 3);
         for (int i = 0; i < 3; i++)

@@ -79,14 +79,6 @@ enum : uint32_t
 };
 #undef CREATURESKOMODO_KEY_ENUM
 
-// Model keys of the griffin and the komodo, and states named by key whose
-// bodies belong to other routines' families.
-enum : uint32_t
-{
-    Griffin_C_ObjectKey = 0x3300115c,
-    Komodo_C_ModelKey = 0x33000a8d,
-};
-
 // The message-box routine is registered by two models.
 inline constexpr SCR_tdst_Key CreaturesKomodo_Keys[] = {
     CREATURESKOMODO_KEYS(SCR_KEY_ROW) SCR_KEY_ROW(0x320036c6, fn_EnableMessageReceiveF4000, Callback)};

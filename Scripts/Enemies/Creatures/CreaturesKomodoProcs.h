@@ -12,8 +12,9 @@ void fn_SetGriffinAction(OBJ_tdst_GameObject* griffin, int32_t action);
 void fn_ResetGriffinHits(OBJ_tdst_GameObject* griffin);
 // A new attack: the hit list cleared, then the action.
 void fn_StartGriffinAction(OBJ_tdst_GameObject* griffin, int32_t action);
-// Weapon 0-11 on or off; -1 for all twelve.
-void fn_SetWeaponActivation(OBJ_tdst_GameObject* griffin, int32_t index, int32_t on);
+// Weapon 0-11 on or off; -1 for all twelve (the model's fn_SetWeaponActivation,
+// named apart from the hero's).
+void fn_SetGriffinWeaponActivation(OBJ_tdst_GameObject* griffin, int32_t index, int32_t on);
 void fn_PlaceGriffinWeapons(OBJ_tdst_GameObject* griffin);
 void fn_CheckGriffinWeapons(OBJ_tdst_GameObject* griffin);
 // Its per-frame updates: weapons onto the bones, then their hits.
@@ -33,7 +34,9 @@ void fn_UpdateRopeZones(OBJ_tdst_GameObject* komodo);
 void fn_bCanReachHero(OBJ_tdst_GameObject* komodo, int32_t* yes);
 // The damage of the last hurt comes off its life; at 0 or below it falls.
 void fn_ApplyPendingDamage(OBJ_tdst_GameObject* komodo);
-void fn_CheckForWeaponCollision(OBJ_tdst_GameObject* komodo, int32_t* count);
+// The strike's hits (the model's fn_CheckForWeaponCollision, named apart
+// from the bird's).
+void fn_CheckKomodoWeaponCollision(OBJ_tdst_GameObject* komodo, int32_t* count);
 void fn_ResetKomodoHits(OBJ_tdst_GameObject* komodo);
 void fn_StartKomodoStrike(OBJ_tdst_GameObject* komodo, int32_t action);
 // Position and sight copied, then its messages.

@@ -163,7 +163,7 @@ void fn_StartGriffinAction(OBJ_tdst_GameObject* griffin, int32_t action)
     fn_SetGriffinAction(griffin, action);
 }
 
-void fn_SetWeaponActivation(OBJ_tdst_GameObject* griffin, int32_t index, int32_t on)
+void fn_SetGriffinWeaponActivation(OBJ_tdst_GameObject* griffin, int32_t index, int32_t on)
 {
     CRK_ENTER(griffin, );
     // Only -1 (all) and the twelve weapons name something.
@@ -256,7 +256,7 @@ int32_t st_SornGriffin_Init()
         GR_OBJ("mo_Weapons", i) = SCR_pst_ObjectOfKey(WeaponKeys[i]);
         GR_OBJ("mo_Bones", i) = AI_ACTGetBone(self, BoneIds[i]);
     }
-    fn_SetWeaponActivation(self, -1, 0);
+    fn_SetGriffinWeaponActivation(self, -1, 0);
     fn_SetGriffinAction(self, IdleAction);
     AI_OBJSetTimeFactor(self, 1.0f);
     AI_AITrackSet(2, CRK_Routine(CreaturesKomodo_C_Key_st_SornGriffin_Guard));

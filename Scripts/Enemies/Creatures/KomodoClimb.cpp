@@ -294,7 +294,7 @@ void fn_StartKomodoStrike(OBJ_tdst_GameObject* komodo, int32_t action)
     AI_ACTSetAction(AI_ActorCodeToObject(komodo), action);
 }
 
-void fn_CheckForWeaponCollision(OBJ_tdst_GameObject* komodo, int32_t* count)
+void fn_CheckKomodoWeaponCollision(OBJ_tdst_GameObject* komodo, int32_t* count)
 {
     if (count)
         *count = 0;
@@ -435,7 +435,7 @@ int32_t st_SornKomodo_Attack()
     CRK_CURRENT();
     fn_ApplyPendingDamage(self);
     int32_t hits = 0;
-    fn_CheckForWeaponCollision(self, &hits);
+    fn_CheckKomodoWeaponCollision(self, &hits);
     fn_UpdateRopeZones(self);
     if (Busy(self) || KO_INT("mi_KomodoPhase") == Komodo_C_PhaseFall)
         return AI_C_Code_CompiledEnd;
