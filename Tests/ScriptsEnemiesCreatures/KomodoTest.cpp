@@ -339,3 +339,28 @@ TEST_F(Komodo, ChaseJumpsOneNodeTowardTheHerosColumnOnlyWhenHeIsWithinAMetreOfIt
     EXPECT_EQ(V<Ptr32<OBJ_tdst_GameObject>>(manager, Columns_Vars, "mo_NodeKomodo", 0).Get(), nullptr);
     EXPECT_FALSE(AI_OBJTestExtFlagsA(g_Chain.Node[0], 1));
 }
+
+TEST_F(Komodo, StrikesByHowTheHeroFacesIt)
+{
+    struct Case
+    {
+        bool column;
+        MATH_tdst_Vector heroSight;
+        int32_t action;
+    };
+    for (const Case c : {Case{false, {0, 1, 0}, 5}, Case{false, {1, 0, 0}, 6}, Case{false, {-1, 0, 0}, 7},
+                         Case{true, {0, 1, 0}, 20}, Case{true, {1, 0.1f, 0}, 20}, Case{true, {0.1f, -1, 0}, 19}})
+    {
+        // At the origin: an animated bench object's action start puts it there.
+        OBJ_tdst_GameObject* k = MakeKomodo(CreaturesKomodo_C_Key_st_SornKomodo_Attack, {0, 0, 0});
+        Animate(k, {0, 5, 6, 7, 9, 10, 19, 20});
+        const MATH_tdst_Vector sight = {0, 1, 0}, up = {0, 0, 1};
+        AI_OBJSetSightAndUp(k, &sight, &up);
+        Int(k, "mb_OnColumn") = c.column ? 1 : 0;
+        Place(m_Hero, {1, 0, -1});
+        AI_OBJSetSightAndUp(m_Hero, &c.heroSight, &up);
+        Run(2.0f / 60.0f);
+        EXPECT_EQ(AI_ACTGetCurrentAction(k), c.action) << c.column << " " << c.heroSight.x << " " << c.heroSight.y;
+        EXPECT_EQ(TrackOf(k, 2), Routine(CreaturesKomodo_C_Key_st_SornKomodo_Attack));
+    }
+}
