@@ -8,6 +8,7 @@
 #include "SpawnerVars.h"
 #include "StandInFoe.h"
 #include "CompanionKeys.h"
+#include "CreaturesKomodoKeys.h"
 #include "EnemiesShared.h"
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
@@ -45,6 +46,7 @@ int main()
         HeroSide_KeyList(),
         SornMan_KeyList(),
         Villain_KeyList(),
+        CreaturesKomodo_KeyList(),
         Actor_KeyList(), Spawner_KeyList(), StandInFoe_KeyList(), SpawnGroup_KeyList(), EnemiesShared_KeyList(),
         Menus_KeyList(),
     };

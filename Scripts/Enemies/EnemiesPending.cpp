@@ -30,10 +30,6 @@ int32_t fn_SornBirdGetState(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-int32_t fn_SornKomodoGetStateFlags(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 OBJ_tdst_GameObject* fno_GetBoundActor(OBJ_tdst_GameObject*)
 {
     return nullptr;
@@ -125,22 +121,13 @@ void fn_iGetRegisteredAction(OBJ_tdst_GameObject* actor, int32_t* out, int32_t i
     *out = id;
 }
 
-// villain needs: the copy's weapon contact test, the flat distance, the
-// proximity animator's watched object, the partial turn toward a point and
-// the combat manager's main-actor flag, each built by its own model.
+// villain needs: the copy's weapon contact test, the partial turn toward a
+// point and the combat manager's main-actor flag, each built by its own
+// model.
 void fnb_Check_Weapon_Hit(OBJ_tdst_GameObject* copy, int32_t* out)
 {
     AI_ReportBuiltin("fnb_Check_Weapon_Hit", copy, {});
     *out = 0;
-}
-// The distance is its formula already, so the copies can fight meanwhile.
-void fn_GetFlatDistance2(OBJ_tdst_GameObject*, float* out, const MATH_tdst_Vector* a, const MATH_tdst_Vector* b)
-{
-    *out = (a->y - b->y) * (a->y - b->y) + (a->x - b->x) * (a->x - b->x);
-}
-void fn_SetWatchedObject(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* value)
-{
-    AI_ReportBuiltin("fn_SetWatchedObject", object, {double(reinterpret_cast<uintptr_t>(value))});
 }
 void fn_TurnTowardPoint(OBJ_tdst_GameObject* object, int32_t* done, const MATH_tdst_Vector* point, float rate)
 {
@@ -151,4 +138,9 @@ void fn_SetMainActorFlag(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_Ga
 {
     AI_ReportBuiltin("fn_SetMainActorFlag", manager, {double(value)});
     *out = 0;
+}
+// SornGriffin: its controller's settings come with the controller's model.
+void fn_ApplyGriffinController(OBJ_tdst_GameObject* controller, OBJ_tdst_GameObject* griffin)
+{
+    AI_ReportBuiltin("fn_ApplyGriffinController", griffin, {double(reinterpret_cast<uintptr_t>(controller))});
 }

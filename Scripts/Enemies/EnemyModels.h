@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct OBJ_tdst_GameObject;
+struct WOR_tdst_Network;
 
 // Model keys of the actors the combat manager tells apart.
 enum : uint32_t
@@ -119,8 +120,21 @@ void fnv_Orvane_Copy_Hits(OBJ_tdst_GameObject* orvane, OBJ_tdst_GameObject* copy
 // a partial turn toward a point, and the combat manager's flag for a main
 // actor.
 void fnb_Check_Weapon_Hit(OBJ_tdst_GameObject* copy, int32_t* out);
-void fn_GetFlatDistance2(OBJ_tdst_GameObject* object, float* out, const MATH_tdst_Vector* a,
-                         const MATH_tdst_Vector* b);
-void fn_SetWatchedObject(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* value);
 void fn_TurnTowardPoint(OBJ_tdst_GameObject* object, int32_t* done, const MATH_tdst_Vector* point, float rate);
 void fn_SetMainActorFlag(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_GameObject* actor, int32_t value);
+// The proximity animator: its second watched object (0 none, 1 the hero,
+// or an object), and the trigger of its alternative sequence.
+void fn_SetWatchedObject(OBJ_tdst_GameObject* animator, OBJ_tdst_GameObject* value);
+void fn_TriggerProximityAnimator(OBJ_tdst_GameObject* animator);
+// Squared horizontal distance between the points; the object is unused.
+void fn_GetFlatDistance2(OBJ_tdst_GameObject* object, float* value, const MATH_tdst_Vector* a,
+                         const MATH_tdst_Vector* b);
+// The hero's shake level rises to at least the value while he tracks it.
+void fn_RaiseHeroShake(OBJ_tdst_GameObject* hero, float value);
+// The griffin takes its controller's mode, and with mode 0 its value and
+// anchor.
+void fn_ApplyGriffinController(OBJ_tdst_GameObject* controller, OBJ_tdst_GameObject* griffin);
+// The komodo column manager takes (1) or frees (0) a column node for the
+// occupant, with the node's links.
+void fn_SetColumnOccupant(OBJ_tdst_GameObject* manager, WOR_tdst_Network* network, OBJ_tdst_GameObject* node,
+                          int32_t take, OBJ_tdst_GameObject* occupant);
