@@ -7,6 +7,8 @@
 #include "AIhook.h"
 #include "AIinterp.h"
 #include "AIobject.h"
+#include "OBJtables.h"
+#include "WORstruct.h"
 #include "CombatManager.h"
 #include "GameFlowKeys.h"
 #include "GameInterface.h"
@@ -194,7 +196,7 @@ void HintsTest::SetUp()
                                       SequenceManager_KeyList(), VisionTrigger_KeyList()};
     ASSERT_TRUE(SCR_b_InstallKeyLists(lists, std::size(lists)));
     m_Manager = m_Bench->Object(Hint_C_ManagerKey, HintManager_Vars, {Hint_C_Key_HintManager_Init});
-    m_Combat = m_Bench->Plain(Hint_C_CombatManagerKey);
+    m_Combat = m_Bench->Object(Hint_C_CombatManagerKey, CombatVars);
     AI_AISetMainActor(m_Hero, 0);
     for (int32_t n = 0; n < Hint_C_Counted; n++)
         Counter(n) = 3;
@@ -209,6 +211,10 @@ OBJ_tdst_GameObject* HintsTest::Zone(uint32_t key, uint32_t state, bool presence
     At<std::size(HintZone_Vars), Ptr32<AI_tdst_Function>>(zone, HintZone_Vars, "mk_HintState") =
         AI_pst_FunctionOfKey(state);
     Z(zone, "mi_PresenceRequired") = presence ? 1 : 0;
+    // Made between frames: marked as not yet run in the pass to come (the
+    // pass mark flips each frame).
+    if (m_Bench->World()->l_AIParity & 1)
+        zone->uc_Marks |= OBJ_C_Mark_ScriptPass;
     for (const char* t : {"mt_Text40", "mt_Text48", "mt_Text56", "mt_Text64"})
         At<std::size(HintZone_Vars), AI_tdst_TextRef>(zone, HintZone_Vars, t) = {Bank, int32_t(key & 0xff)};
     return zone;
