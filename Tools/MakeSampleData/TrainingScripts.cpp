@@ -143,5 +143,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingSornManScripts(scripts);
     AddTrainingSpawnerScripts(scripts);
     AddTrainingSwordScripts(scripts);
+    AddTrainingHintScripts(scripts);
     return scripts;
 }
