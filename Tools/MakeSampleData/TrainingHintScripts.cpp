@@ -1,12 +1,9 @@
-// The hints and the save point of the Training world: the hint manager,
-// two hint zones ahead of the hero's start and a save point beside the
-// checkpoint, whose use replays the checkpoint's action.
+// The hints of the Training world: the hint manager and two hint zones
+// ahead of the hero's start.
 #include "TrainingScripts.h"
 
 #include "HintKeys.h"
 #include "HintVars.h"
-#include "SavePointKeys.h"
-#include "SavePointVars.h"
 #include "ScriptVarsWriter.h"
 #include "TrainingTexts.h"
 
@@ -16,8 +13,6 @@ namespace
 {
 constexpr uint32_t kFirstZone = 0x0E02A200;
 constexpr uint32_t kSecondZone = 0x0E02A201;
-constexpr uint32_t kSavePoint = 0x0E02A210;
-constexpr uint32_t kSavePointOwner = 0x0E02A211;
 // The hint the zones show (their state's): a plain one that asks nothing of
 // the hero.
 constexpr uint32_t kZoneHint = 55;
@@ -78,18 +73,5 @@ void AddTrainingHintScripts(std::vector<fix::TrainingScript>& scripts)
     fix::TrainingScript first = Zone(kFirstZone, fix::kTrainingHeroY - 3.0f);
     fix::TrainingScript second = Zone(kSecondZone, fix::kTrainingHeroY - 6.0f);
 
-    // The save point beside the checkpoint, complete from the start (its
-    // progress does not count): the hero standing in it uses it.
-    fix::TrainingScript point = Volume(kSavePoint, fix::VarsFileOf(SequenceManager_Vars),
-                                       SCR_OfcKeys(SequenceManager_KeyList()),
-                                       {-4.5f, fix::kTrainingHeroY, fix::kTrainingFloorZ + 0.9f}, {0.6f, 0.6f, 1.0f});
-    point.Vars.CallbackKeys = {0, 0, 0, 0, SavePoint_C_Key_SavePoint_LoadAndStart, SavePoint_C_Key_SavePoint_Init};
-    Set(point.Vars, "mi_StartAtLoad", 0, 1);
-    Set(point.Vars, "mi_ProgressCounts", 0, 0);
-    Set(point.Vars, "mi_VisionTens", 0, 1);
-    Set(point.Vars, "mi_VisionUnits", 0, 0);
-    Set(point.Vars, "mk_OwnerKey", 0, kSavePointOwner);
-    Set(point.Vars, "mo_LinkedSector", 0, fix::kTrainingCheckpointSector);
-
-    scripts.insert(scripts.end(), {manager, first, second, point});
+    scripts.insert(scripts.end(), {manager, first, second});
 }

@@ -27,5 +27,5 @@ void AddTrainingSornManScripts(std::vector<fix::TrainingScript>& scripts);
 // The actor registry, the stand-in foe, its spawner and the sector that
 // starts it.
 void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts);
-// The hint manager, two hint zones and the save point beside the checkpoint.
+// The hint manager and two hint zones.
 void AddTrainingHintScripts(std::vector<fix::TrainingScript>& scripts);
