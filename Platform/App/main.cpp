@@ -13,12 +13,14 @@
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
 #include "HeroSideModels.h"
+#include "HintKeys.h"
 #include "InterfaceKeys.h"
 #include "LevelKeys.h"
 #include "MenusKeys.h"
 #include "ObjectsKeys.h"
 #include "PCAppMain.h"
 #include "SCRkeys.h"
+#include "SavePointKeys.h"
 #include "SectorKeys.h"
 #include "SornManKeys.h"
 #include "VillainKeys.h"
@@ -49,6 +51,7 @@ int main()
         CreaturesKomodo_KeyList(),
         Actor_KeyList(), Spawner_KeyList(), StandInFoe_KeyList(), SpawnGroup_KeyList(), EnemiesShared_KeyList(),
         Menus_KeyList(),
+        HintManager_KeyList(), HintZone_KeyList(), SequenceManager_KeyList(), VisionTrigger_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);

@@ -30,6 +30,9 @@ void fn_UnregisterCombatActor(OBJ_tdst_GameObject* manager, int32_t i_Kind, OBJ_
 // The engagement count: enemies still to be fought.
 void fn_DecreaseEngagedCount(OBJ_tdst_GameObject* manager, int32_t count);
 int32_t fn_iGetEngagedCount(OBJ_tdst_GameObject* manager);
+// 1 when the actor is one of the two main actors and is being fought (an
+// attack counted on it, or the manager's override set).
+void fn_bIsMainActorInCombat(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_GameObject* actor);
 // The free attack turn: one attacker in one frame out of eight.
 int32_t fn_bIsCombatFree(OBJ_tdst_GameObject* manager);
 void fn_TakeAttackTurn(OBJ_tdst_GameObject* manager);

@@ -23,3 +23,18 @@ void fn_StartVisionSequence(OBJ_tdst_GameObject* trigger);
 // Tells the Global of the save request and opens the save-game box of the
 // trigger's save point.
 void fn_RequestVisionSave(OBJ_tdst_GameObject* trigger);
+
+// 1 once the trigger's sequence has finished (state 9).
+void fn_bIsVisionFinished(OBJ_tdst_GameObject* trigger, int32_t* out);
+// Arms the trigger again for its next message.
+void fn_RearmVision(OBJ_tdst_GameObject* trigger);
+
+// The trigger's sequence states.
+enum : int32_t
+{
+    VisionTrigger_C_Armed = 1,
+    VisionTrigger_C_Waiting = 8,
+    VisionTrigger_C_Finished = 9,
+};
+// The extended flag the set-up and the end of the sequence set.
+inline constexpr int32_t VisionTrigger_C_ExtFlag = 0x4000;

@@ -144,5 +144,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingSpawnerScripts(scripts);
     AddTrainingSwordScripts(scripts);
     AddTrainingArea1100Scripts(scripts);
+    AddTrainingHintScripts(scripts);
     return scripts;
 }
