@@ -7,19 +7,11 @@
 #include "AIobject.h"
 #include "SCRguard.h"
 #include "SornManNeighbours.h"
+#include "SornManPending.h"
+#include "SornManPrivate.h"
+#include "CombatManager.h"
 
 #include <cstdint>
-
-int32_t fn_StartBehavior(OBJ_tdst_GameObject*, int32_t actionWord)
-{
-    return actionWord;
-}
-
-void fn_SetCombatAction(OBJ_tdst_GameObject* sornMan, int32_t word)
-{
-    // Until the behaviours exist the animation plays the action itself.
-    AI_ACTSetAction(sornMan, word & 0xffff);
-}
 
 int32_t fn_bWantsCloseReactionA(OBJ_tdst_GameObject* sornMan, float)
 {
@@ -80,16 +72,6 @@ int32_t fn_bIsOutOfCombat(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_bIsOutOfCombat", sornMan, {});
     return 0;
-}
-
-int32_t fn_iUpdateTargetSide(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, const MATH_tdst_Vector*)
-{
-    return 1;
-}
-
-void fn_UpdateHitHistory(OBJ_tdst_GameObject* sornMan, int32_t)
-{
-    AI_ReportBuiltin("fn_UpdateHitHistory", sornMan, {});
 }
 
 int32_t fn_bBlocksAfterHits(OBJ_tdst_GameObject* sornMan)
@@ -479,4 +461,235 @@ void fn_SornBirdCountered(OBJ_tdst_GameObject* sornBird)
 void fn_SornBirdLeaveGroup(OBJ_tdst_GameObject* sornBird)
 {
     AI_ReportBuiltin("fn_SornBirdLeaveGroup", sornBird, {});
+}
+
+// ---- enemy movement and body ----------------------------------------------
+
+void fn_ArmWeaponHits(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_ArmWeaponHits", sornMan, {});
+}
+
+void fn_DisarmWeaponHits(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_DisarmWeaponHits", sornMan, {});
+}
+
+void fn_CreateWeapons(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_CreateWeapons", sornMan, {});
+}
+
+void fn_SetStaggerLieTime(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_SetStaggerLieTime", sornMan, {});
+}
+
+void fn_SetWeaponGlowMode(OBJ_tdst_GameObject* sornMan, int32_t channel, int32_t mode)
+{
+    AI_ReportBuiltin("fn_SetWeaponGlowMode", sornMan, {double(channel), double(mode)});
+}
+
+void fn_OpenWound(OBJ_tdst_GameObject* sornMan, int32_t kind)
+{
+    AI_ReportBuiltin("fn_OpenWound", sornMan, {double(kind)});
+}
+
+void fn_StartDeathBodyEffect(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StartDeathBodyEffect", sornMan, {});
+}
+
+void fn_ShowStanceAura(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_ShowStanceAura", sornMan, {});
+}
+
+void fn_SetDissolveBand(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject*, float t)
+{
+    AI_ReportBuiltin("fn_SetDissolveBand", sornMan, {double(t)});
+}
+
+void fn_ClearDissolveBand(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_ClearDissolveBand", sornMan, {});
+}
+
+void fn_StartDissolveDeath(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StartDissolveDeath", sornMan, {});
+}
+
+void fn_StartAbsorbedDeath(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StartAbsorbedDeath", sornMan, {});
+}
+
+void fn_SpawnLandingDust(OBJ_tdst_GameObject* sornMan, float speed, float radius)
+{
+    AI_ReportBuiltin("fn_SpawnLandingDust", sornMan, {double(speed), double(radius)});
+}
+
+void fn_PrepareBodyShapes(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_PrepareBodyShapes", sornMan, {});
+}
+
+void fn_CancelTeleportRequest(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_CancelTeleportRequest", sornMan, {});
+}
+
+int32_t fn_bIsPathDone(OBJ_tdst_GameObject*)
+{
+    return 1;
+}
+
+void fn_ComputePath(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
+{
+    AI_ReportBuiltin("fn_ComputePath", sornMan, {});
+}
+
+void fn_FollowPath(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_FollowPath", sornMan, {});
+}
+
+MATH_tdst_Vector fn_PlaceAtNode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* node)
+{
+    MATH_tdst_Vector p = {0, 0, 0};
+    if ((node = AI_ActorCodeToObject(node)))
+        AI_OBJGetPos(node, &p);
+    return p;
+}
+
+void fn_MarkOwnGridCell(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_MarkOwnGridCell", sornMan, {});
+}
+
+int32_t fn_bIsHelping(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+int32_t fn_bIsAwayOrTeleporting(OBJ_tdst_GameObject* sornMan)
+{
+    char* v = SM_pc_Vars(sornMan);
+    if (!v)
+        return 0;
+    return SM_INT("mi_Presence") != 2 || SM_INT("mb_TeleportRequested") != 0 || SM_INT("mi_BehaviorClass") == 80;
+}
+
+int32_t fn_bIsMainActorCellReserved(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target)
+{
+    const int32_t cost = fn_iGetMainActorCellCost(manager, target);
+    return (cost & 0x18) == 0x18 || cost == 16;
+}
+
+// ---- model services, cinematics, network links, Combat_Manager stamps ----
+
+void fn_OnActionItemStart(OBJ_tdst_GameObject*, int32_t)
+{
+}
+
+int32_t fn_bIsCombatBusy(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan, int32_t)
+{
+    AI_ReportBuiltin("fn_MakeIdleOrder", sornMan, {});
+    return AI_tdst_Message{};
+}
+
+int32_t fn_iChooseWaitAction(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+void fn_SetLookPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
+{
+    AI_ReportBuiltin("fn_SetLookPoint", sornMan, {});
+}
+
+void fn_SetSightBlend(OBJ_tdst_GameObject* sornMan, float blend)
+{
+    AI_ReportBuiltin("fn_SetSightBlend", sornMan, {double(blend)});
+}
+
+void fn_Deactivate(OBJ_tdst_GameObject* sornMan, int32_t atOnce)
+{
+    AI_ReportBuiltin("fn_Deactivate", sornMan, {double(atOnce)});
+}
+
+void fn_StartCinematic(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StartCinematic", sornMan, {});
+}
+
+void fn_StartShortCinematic(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StartShortCinematic", sornMan, {});
+}
+
+void fn_EndCinematic(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_EndCinematic", sornMan, {});
+}
+
+int32_t fnb_IsCinematicActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+int32_t AI_ACTGetAnimValue(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+
+OBJ_tdst_GameObject* fn_NextNetworkNode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return nullptr;
+}
+
+int32_t fn_iGetNetworkLinkFlags(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+void fn_RaiseSlotAttackScore(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_RaiseSlotAttackScore", manager, {});
+}
+
+void fn_StampTeleportTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_StampTeleportTime", manager, {});
+}
+
+void fn_StampSlotTakenTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, const MATH_tdst_Vector*)
+{
+    AI_ReportBuiltin("fn_StampSlotTakenTime", manager, {});
+}
+
+void fn_SetAttackTimeStamp(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, int32_t kind, float time)
+{
+    AI_ReportBuiltin("fn_SetAttackTimeStamp", manager, {double(kind), double(time)});
+}
+
+int32_t fn_iCountFreeSlots(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+int32_t fn_bIsTeleportStampElapsed(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+float fn_fGetEngagementShare(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t)
+{
+    return 0.0f;
 }
