@@ -265,7 +265,8 @@ void fn_CollectAllies(OBJ_tdst_GameObject* sornMan)
     // earlier frame stays listed.
     for (uint32_t i = 0; i < SornMan_C_Allies; i++)
         SM_OBJ("mo_Allies", i) = nullptr;
-    uint32_t found[SornMan_C_Allies] = {};
+    // The collection may list up to 255 objects: only the first 20 are kept.
+    uint32_t found[255] = {};
     const int32_t zone = SM_INT("mi_AllyZone") == 1 ? 2 : 1;
     int32_t count = AI_COLCollectObjectsInZone(self, found, zone, 0, 0, 0);
     if (count >= static_cast<int32_t>(SornMan_C_Allies))
