@@ -4,6 +4,7 @@
 
 #include "SornManBench.h"
 #include "SornManBehaviours.h"
+#include "SornManNeighbours.h"
 
 #include <cstdint>
 #include <initializer_list>
