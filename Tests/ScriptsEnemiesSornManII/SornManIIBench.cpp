@@ -33,6 +33,7 @@ ACT_tdst_Action* LoopingAction(float frequency)
     const std::vector<uint8_t> bytes = fix::WriteEventList(list);
     auto* a = static_cast<ACT_tdst_Action*>(Zeroed(sizeof(ACT_tdst_Action) + sizeof(ACT_tdst_ActionItem)));
     a->uc_ItemCount = 1;
+    a->uc_LoopItem = ACT_C_NoLoop;
     ACT_tdst_ActionItem& item = ACT_pst_Items(a)[0];
     item.apst_Tracks[0] = EVE_pst_ReadListTracks(bytes.data(), static_cast<uint32_t>(bytes.size()));
     item.f_Frequency = frequency;
@@ -60,4 +61,11 @@ void SornManIIBench::Animate(OBJ_tdst_GameObject* sm, std::initializer_list<uint
     anim->pst_ActionKit = kit;
     ANI_StartAtAttach(sm, anim);
     AI_ACTSetAction(sm, static_cast<int32_t>(*actions.begin()));
+}
+
+void SornManIIBench::RunOut(OBJ_tdst_GameObject* sm)
+{
+    ANI_tdst_Anim* anim = OBJ_pst_GetAnim(sm);
+    ASSERT_NE(anim, nullptr);
+    ANI_pst_Player(anim->apst_Players[0])->uw_PlayFlags |= ANI_C_Play_Ended;
 }

@@ -5,6 +5,7 @@
 #include "SornManBench.h"
 #include "SornManBehaviours.h"
 #include "SornManNeighbours.h"
+#include "SCRguard.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -37,14 +38,16 @@ protected:
         SornManBench::SetUp();
         SornManIIStandIns::Clear();
     }
-    // Gives the SornMan a kit with the actions (one item each, looping at the
-    // frequency) and starts the first.
+    // Gives the SornMan a kit with the actions (one item each at the frequency,
+    // run out at its end) and starts the first.
     void Animate(OBJ_tdst_GameObject* sm, std::initializer_list<uint32_t> actions, float frequency = 30.0f);
-    // Runs the routine of the key on the track for one frame.
-    void RunOnce(OBJ_tdst_GameObject* sm, int32_t track, uint32_t key)
+    // Marks the action playing as run out, as the player does at its end.
+    static void RunOut(OBJ_tdst_GameObject* sm);
+    // Runs the routine in the SornMan's context, as its track would.
+    static int32_t Run(OBJ_tdst_GameObject* sm, int32_t (*routine)())
     {
-        fix::ScriptBench::SetTrack(sm, track, key);
-        m_Bench->Frame();
+        SCR_tdst_ProcGuard g(sm);
+        return routine();
     }
     size_t Count(const std::string& name) const { return m_Bench->CallsOf(name).size(); }
     size_t Reports(const std::string& text) const
