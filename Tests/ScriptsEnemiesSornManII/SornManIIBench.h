@@ -20,8 +20,10 @@ struct SornManIIStandIns
     static inline int32_t TeleportStampElapsed = 1;
     static inline std::vector<OBJ_tdst_GameObject*> ZoneObjects;
     static inline int32_t CameraShakes = 0;
+    static inline int32_t TargetLife = 10;
     static void Clear()
     {
+        TargetLife = 10;
         AnimValue = 0;
         FreeSlots = 1;
         TeleportStampElapsed = 1;

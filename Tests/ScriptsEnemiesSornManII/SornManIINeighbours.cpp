@@ -1,6 +1,7 @@
 // Recording stand-ins of what the record's tests watch or steer: the
 // animation value of the jump, the Combat_Manager's slot and teleport
-// answers, the objects found in a zone and the camera shake.
+// answers, the objects found in a zone, the camera shake and the
+// target's life.
 #include "SornManIIBench.h"
 #include "SornManPending.h"
 
@@ -32,4 +33,9 @@ int32_t AI_COLCollectObjectsInZone(OBJ_tdst_GameObject*, uint32_t* objects, int3
 void fn_StartCameraShake(OBJ_tdst_GameObject*, float, float, float, int32_t, float, float)
 {
     SornManIIStandIns::CameraShakes++;
+}
+
+int32_t fn_iGetActorLifePoints(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return SornManIIStandIns::TargetLife;
 }

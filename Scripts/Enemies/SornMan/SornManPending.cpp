@@ -587,6 +587,21 @@ int32_t fn_bIsMainActorCellReserved(OBJ_tdst_GameObject* manager, OBJ_tdst_GameO
     return (cost & 0x18) == 0x18 || cost == 16;
 }
 
+MATH_tdst_Vector fn_GetHoldOffset(OBJ_tdst_GameObject*)
+{
+    return {0, 0, 0};
+}
+
+int32_t fn_GetDefenceFlags(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+void fn_UpdateDestination(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateDestination", sornMan, {});
+}
+
 // ---- model services, cinematics, network links, Combat_Manager stamps ----
 
 void fn_OnActionItemStart(OBJ_tdst_GameObject*, int32_t)
@@ -692,4 +707,20 @@ int32_t fn_bIsTeleportStampElapsed(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
 float fn_fGetEngagementShare(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t)
 {
     return 0.0f;
+}
+
+OBJ_tdst_GameObject* fn_FindCombatTarget(OBJ_tdst_GameObject*, int32_t, OBJ_tdst_GameObject*, const MATH_tdst_Vector*,
+                                         const MATH_tdst_Vector*, float, float, float, int32_t)
+{
+    return nullptr;
+}
+
+// The approach order for the target, as the Combat_Manager builds it.
+AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject* target)
+{
+    AI_tdst_Message m{};
+    m.i_Type = 2048;
+    m.i_Id = 2;
+    m.pst_Object = target;
+    return m;
 }

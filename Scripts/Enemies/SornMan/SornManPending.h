@@ -34,6 +34,9 @@ void fn_MarkOwnGridCell(OBJ_tdst_GameObject* sornMan);
 int32_t fn_bIsHelping(OBJ_tdst_GameObject* sornMan);
 int32_t fn_bIsAwayOrTeleporting(OBJ_tdst_GameObject* sornMan);
 int32_t fn_bIsMainActorCellReserved(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target);
+MATH_tdst_Vector fn_GetHoldOffset(OBJ_tdst_GameObject* sornMan);
+int32_t fn_GetDefenceFlags(OBJ_tdst_GameObject* sornMan);
+void fn_UpdateDestination(OBJ_tdst_GameObject* sornMan);
 
 // The model's services and the cinematic procedures.
 void fn_OnActionItemStart(OBJ_tdst_GameObject* sornMan, int32_t flag);
@@ -61,4 +64,9 @@ void fn_StampSlotTakenTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* ta
 void fn_SetAttackTimeStamp(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, int32_t kind, float time);
 int32_t fn_iCountFreeSlots(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, OBJ_tdst_GameObject* actor);
 int32_t fn_bIsTeleportStampElapsed(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target);
+OBJ_tdst_GameObject* fn_FindCombatTarget(OBJ_tdst_GameObject* manager, int32_t zone, OBJ_tdst_GameObject* actor,
+                                         const MATH_tdst_Vector* pos, const MATH_tdst_Vector* hold, float angle,
+                                         float minZ, float maxZ, int32_t defenceFlags);
+AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
+                                     OBJ_tdst_GameObject* target);
 float fn_fGetEngagementShare(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, int32_t category);
