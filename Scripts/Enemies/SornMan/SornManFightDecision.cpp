@@ -147,6 +147,7 @@ void Choose(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* target)
         else
         {
             SM_INT("mb_StateDone") = 1;
+            // The special request's clearing (fn_ClearSpecialRequest).
             if (SM_INT("mb_SpecialRequest"))
                 fn_ClearForcedMoves(self);
         }
@@ -202,6 +203,7 @@ void Choose(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* target)
 
 void HandBack(OBJ_tdst_GameObject* self, char* v)
 {
+    // Off every formation slot (fn_ClearActorFormationSlots).
     if (SM_b_HasTarget(v))
         fn_RemoveFromFormations(Manager(), self);
     fn_UpdateTargetData(self, nullptr);

@@ -305,6 +305,7 @@ namespace
 // this frame.
 bool OrderStatePrelude(OBJ_tdst_GameObject* self, char* v)
 {
+    // Shown and made present again (fn_ShowActor) as the hurt procedure does.
     const int32_t played = SM_i_PlayedAction(self, v);
     if (played != 94 && played != 98 && SM_INT("mi_Presence") != 2)
         fn_ReturnToFight(self);

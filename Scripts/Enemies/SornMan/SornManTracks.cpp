@@ -153,12 +153,15 @@ void Command(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m, Defer
         SM_OBJ("mo_Spawner") = m.pst_Object;
         break;
     case 527:
+        // The group freeze (fn_OnGroupFreeze) is the spawner suspend.
         fn_OnSpawnerSuspend(self, m.i_Param);
         break;
     case 528:
+        // The group release (fn_OnGroupRelease) is the spawner release.
         fn_OnSpawnerRelease(self, m.i_Param);
         break;
     case 550:
+        // The spawner's set-up (fn_ApplySpawnSetup).
         fn_OnSpawned(self, &m);
         break;
     case 552: {
@@ -210,6 +213,7 @@ void Handle(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m, Deferr
             AI_AITrackSet(2, AI_pst_FunctionOfKey(SornMan_C_Key_st_SornMan_OrderWait));
         break;
     case 9345:
+        // The special request (fn_StoreSpecialRequest) is the move point.
         if (m.i_Id == 6235)
             fn_SetMovePoint(self, &m);
         break;
