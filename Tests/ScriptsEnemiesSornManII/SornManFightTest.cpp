@@ -93,3 +93,28 @@ TEST_F(SornManFight, PendingOrderIsTakenFirst)
     EXPECT_EQ(V<AI_tdst_Message>(sm, "mst_CurrentOrder").i_Id, 1);
     EXPECT_EQ(Int(sm, "mb_EngageFailed"), 0);
 }
+
+// The approach decision: it turns to the attack order when it is time, and
+// gives the actor back when it may neither approach nor hold its place.
+TEST_F(SornManFight, ApproachTurnsToTheAttackOrderWhenItIsTime)
+{
+    OBJ_tdst_GameObject* sm = Fighter(3.0f, 0);
+    Int(sm, "mb_AttackTiming") = 1;
+    Float(sm, "mf_SmoothedTargetDistance") = 2.0f;
+    Float(sm, "mf_KeepDistance") = 2.5f;
+    Run(sm, st_SornMan_Approach);
+    EXPECT_EQ(Count("fn_MakeIdleOrder"), 0u);
+    EXPECT_EQ(V<AI_tdst_Message>(sm, "mst_CurrentOrder").i_Type, SornMan_C_OrderType);
+    EXPECT_EQ(Int(sm, "mb_OrderChanged"), 1);
+}
+
+TEST_F(SornManFight, ApproachGivesBackAnActorThatMayNeitherApproachNorHold)
+{
+    OBJ_tdst_GameObject* sm = Fighter(3.0f, 2);
+    Run(sm, st_SornMan_Approach);
+    EXPECT_EQ(Count("fn_MakeIdleOrder"), 1u);
+    OBJ_tdst_GameObject* holding = Fighter(3.0f, 0);
+    Int(holding, "mb_AttackTiming") = 0;
+    Run(holding, st_SornMan_Approach);
+    EXPECT_EQ(Count("fn_MakeIdleOrder"), 1u);
+}

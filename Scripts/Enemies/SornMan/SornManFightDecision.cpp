@@ -1,8 +1,10 @@
-// The SornMan's close-combat decision on track 2: it keeps or drops its
-// target, asks the engagement and attack-time tests, turns to an approach
-// order when the target is out of reach, chooses the next behaviour and
-// starts it when the running one may be left, and hands the actor back
-// when it has nothing to fight.
+// The SornMan's two decision states on track 2. The close-combat decision
+// keeps or drops its target, asks the engagement and attack-time tests,
+// turns to an approach order when the target is out of reach, chooses the
+// next behaviour and starts it when the running one may be left, and hands
+// the actor back when it has nothing to fight. The approach decision walks
+// the actor to its place or its target and turns to the attack order when
+// it is time.
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIfunctions_act.h"
@@ -256,5 +258,147 @@ int32_t st_SornMan_Fight()
             return AI_C_Code_CompiledEnd;
     }
     Choose(self, v, target);
+    return AI_C_Code_CompiledEnd;
+}
+
+// ---- the approach decision ------------------------------------------------
+
+namespace
+{
+void WalkTo(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& place)
+{
+    fn_ComputePath(self, &place);
+    fn_FollowPath(self);
+}
+
+void WalkToNode(OBJ_tdst_GameObject* self, char* v)
+{
+    WalkTo(self, fn_PlaceAtNode(self, SM_OBJ("mo_CurrentNode")));
+}
+
+// The order list refreshed (forcing 1) and the order taken.
+void Withdraw(OBJ_tdst_GameObject* self, int32_t floorFromPending)
+{
+    fn_SelectOrder(self, 1, floorFromPending);
+    fn_TakeOrder(self);
+}
+
+// The next movement word by the category in force; true when it was started
+// at once and the frame is over.
+bool ChooseMove(OBJ_tdst_GameObject* self, char* v, int32_t& w)
+{
+    const int32_t category = SM_INT("mi_BehaviorCategory");
+    const int32_t inForce = SM_INT("mi_BehaviorWord");
+    if (category & SornMan_C_Interruptible)
+        w = fn_GetBestNavigationAction(self, inForce, 0);
+    else if (category & SornMan_C_RunsToEnd)
+    {
+        w = AI_ANIIsMainPlayerDone(self) ? fn_GetBestNavigationAction(self, inForce, 1) : inForce;
+        if (w == -1)
+            EmptyRoutine("SornMan no move chosen");
+    }
+    else if (!(category & SornMan_C_Restartable))
+    {
+        w = fn_GetBestNavigationAction(self, 1, 1);
+        fn_iGetActionBlendFrames(self, w);
+        if (w == -1)
+        {
+            NoBehaviour(self, v);
+            return false;
+        }
+        SM_StartWord(self, v, w, false);
+        return true;
+    }
+    else
+        w = fn_GetBestNavigationAction(self, inForce, 0);
+    fn_iGetActionBlendFrames(self, w);
+    return false;
+}
+} // namespace
+
+int32_t st_SornMan_Approach()
+{
+    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
+    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    if (!self || !v || fn_bIsScriptedPathActive(SM_pst_Ref(SM_C_RefGlobal)) || fn_bIsDead(self) ||
+        SM_INT("mi_Presence") != 2)
+        return AI_C_Code_CompiledEnd;
+    OBJ_tdst_GameObject* target = SM_pst_Target(v);
+    if (target)
+        fn_CountAttackOnMainActor(Manager(), target);
+    if (fn_bIsOrderPending(self) && CombatFree())
+    {
+        fn_TakeOrder(self);
+        return AI_C_Code_CompiledEnd;
+    }
+    EmptyRoutine("SornMan approach %p", static_cast<void*>(self));
+    fn_FollowPath(self);
+    const bool canApproach = fn_bCanApproach(self, SM_OBJ("mo_Target"), SM_INT("mi_LayoutIndex")) != 0;
+    if (canApproach && !fn_bIsTargetAlive(self))
+    {
+        const bool found = fn_bEngageNearestActor(self) != 0;
+        if (found && CombatFree())
+        {
+            fn_UpdateTargetData(self, SM_OBJ("mo_OrderTarget"));
+            SM_OBJ("mo_OrderTarget") = nullptr;
+            WalkToNode(self, v);
+            fn_FollowPath(self);
+        }
+        else if (!found && CombatFree())
+        {
+            Withdraw(self, 0);
+            return AI_C_Code_CompiledEnd;
+        }
+    }
+    else if (!canApproach && !fn_bShouldHoldPosition(self) && CombatFree())
+    {
+        Withdraw(self, 1);
+        return AI_C_Code_CompiledEnd;
+    }
+    fn_UpdateDestination(self);
+    if (fn_bIsAttackTime(self) && CombatFree())
+    {
+        StoreAndTake(self, fn_MakeOrderMessage(Manager(), self));
+        return AI_C_Code_CompiledEnd;
+    }
+    const bool valid = fn_bCanFollowLayout(self) != 0;
+    const bool done = fn_bIsPathDone(self) != 0;
+    if (done)
+    {
+        if (CombatFree())
+            WalkTo(self, SM_VEC("mv_TargetPos"));
+    }
+    else if (!valid)
+    {
+        if (canApproach)
+        {
+            if (CombatFree())
+                WalkToNode(self, v);
+        }
+        else if (CombatFree())
+        {
+            Withdraw(self, 0);
+            return AI_C_Code_CompiledEnd;
+        }
+    }
+    int32_t w = -1;
+    if (ChooseMove(self, v, w))
+        return AI_C_Code_CompiledEnd;
+    if (SM_INT("mi_PathIndex") == -1 || fn_bIsPathDone(self))
+    {
+        const MATH_tdst_Vector layout = SM_VEC("mv_LayoutPos");
+        const MATH_tdst_Vector targetPos = SM_VEC("mv_TargetPos");
+        if (!SM_b_IsZero(layout))
+            fn_SetLookPoint(self, &layout);
+        else if (!SM_b_IsZero(targetPos))
+            fn_SetLookPoint(self, &targetPos);
+    }
+    const int32_t inForce = SM_INT("mi_BehaviorWord");
+    const bool differs = w != inForce || (w & (SornMan_C_Interruptible | SornMan_C_RunsToEnd));
+    if (w != -1 && differs && SM_INT("mb_StateDone") == 1)
+    {
+        fn_iCheckAttackUnwanted(self, w & 0xffff);
+        SM_StartWord(self, v, w, false);
+    }
     return AI_C_Code_CompiledEnd;
 }

@@ -26,6 +26,7 @@
     K(0x32001ab9, SornMan_DeathState, State)                                                                           \
     K(0x320007bd, st_SornMan_Messages, State)                                                                          \
     K(0x320007ce, st_SornMan_OrderWait, State)                                                                         \
+    K(0x320007d5, st_SornMan_Approach, State)                                                                          \
     K(0x320007d8, st_SornMan_OrderGoToNode, State)                                                                     \
     K(0x320007d9, st_SornMan_OrderApproach, State)                                                                     \
     K(0x320007cd, st_SornMan_Init, State)                                                                              \

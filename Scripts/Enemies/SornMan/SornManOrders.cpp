@@ -23,9 +23,8 @@
 namespace
 {
 constexpr uint32_t StoredOrders = SornMan_C_StoredOrders;
-// The combat navigation and the approach decision on track 2.
+// The combat navigation on track 2.
 constexpr uint32_t CombatMoveKey = 0x320007cf;
-constexpr uint32_t ApproachKey = 0x320007d5;
 
 OBJ_tdst_GameObject* Manager()
 {
@@ -427,7 +426,7 @@ int32_t st_SornMan_OrderApproach()
     fn_FollowPath(self);
     if (hadTarget || !(SM_INT("mi_BehaviorCategory") & SornMan_C_Interruptible))
         SM_INT("mb_StateDone") = 1;
-    AI_AITrackSet(2, AI_pst_FunctionOfKey(ApproachKey));
+    AI_AITrackSet(2, AI_pst_FunctionOfKey(SornMan_C_Key_st_SornMan_Approach));
     AI_AITrackStop(4);
     return AI_C_Code_CompiledEnd;
 }

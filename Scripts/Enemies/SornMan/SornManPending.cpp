@@ -602,6 +602,21 @@ void fn_UpdateDestination(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_UpdateDestination", sornMan, {});
 }
 
+int32_t fn_bCanFollowLayout(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+int32_t fn_bEngageNearestActor(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+int32_t fn_bIsTargetAlive(OBJ_tdst_GameObject*)
+{
+    return 1;
+}
+
 // ---- model services, cinematics, network links, Combat_Manager stamps ----
 
 void fn_OnActionItemStart(OBJ_tdst_GameObject*, int32_t)

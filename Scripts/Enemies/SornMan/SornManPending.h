@@ -37,6 +37,9 @@ int32_t fn_bIsMainActorCellReserved(OBJ_tdst_GameObject* manager, OBJ_tdst_GameO
 MATH_tdst_Vector fn_GetHoldOffset(OBJ_tdst_GameObject* sornMan);
 int32_t fn_GetDefenceFlags(OBJ_tdst_GameObject* sornMan);
 void fn_UpdateDestination(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bCanFollowLayout(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bEngageNearestActor(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bIsTargetAlive(OBJ_tdst_GameObject* sornMan);
 
 // The model's services and the cinematic procedures.
 void fn_OnActionItemStart(OBJ_tdst_GameObject* sornMan, int32_t flag);
