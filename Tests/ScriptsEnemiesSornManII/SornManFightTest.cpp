@@ -36,8 +36,8 @@ TEST_F(SornManFight, TargetIsKeptUpToTenUnitsWithoutASlotSixWithOne)
         int32_t slot;
         bool approach;
     };
-    for (const Case& c : {Case{9.9f, -1, false}, Case{10.1f, -1, true}, Case{5.9f, 0, false}, Case{6.1f, 0, true},
-                          Case{2.0f, 3, true}})
+    for (const Case& c :
+         {Case{9.9f, -1, false}, Case{10.1f, -1, true}, Case{5.9f, 0, false}, Case{6.1f, 0, true}, Case{2.0f, 3, true}})
     {
         OBJ_tdst_GameObject* sm = Fighter(c.d, c.slot);
         Run(sm, st_SornMan_Fight);

@@ -68,13 +68,11 @@ TEST_F(SornManHitHistory, DamageStep)
         int32_t lifeAfter, guardAfter;
     };
     const Case cases[] = {
-        {4, 1, 50, 0, 1000.0f, 0, 0}, // 1000 kills whatever the life
-        {4, 1, 10, 0, 3.0f, 7, 6},
-        {4, 1, 10, 3, 1.0f, 0, 0},    // kind 3 kills
-        {4, 1, 0, 0, 2.0f, 0, 0},     // already down: the guard goes
-        {4, 0, 1, 0, 5.0f, 9, 4},     // takes no damage: restored
-        {1, 1, 10, 0, 0.0f, 0, 0},
-        {2, 1, 10, 0, 5.0f, 10, 6},
+        {4, 1, 50, 0, 1000.0f, 0, 0},                            // 1000 kills whatever the life
+        {4, 1, 10, 0, 3.0f, 7, 6},    {4, 1, 10, 3, 1.0f, 0, 0}, // kind 3 kills
+        {4, 1, 0, 0, 2.0f, 0, 0},                                // already down: the guard goes
+        {4, 0, 1, 0, 5.0f, 9, 4},                                // takes no damage: restored
+        {1, 1, 10, 0, 0.0f, 0, 0},    {2, 1, 10, 0, 5.0f, 10, 6},
     };
     for (const Case& c : cases)
     {
@@ -107,8 +105,8 @@ TEST_F(SornManHitHistory, ZoneBySideOfTheTarget)
         int32_t zone;
         float rate;
     };
-    for (const Case& c : {Case{0, 1, 11}, Case{44, 1, 11}, Case{46, 2, 21}, Case{134, 2, 21}, Case{136, 3, 31},
-                          Case{180, 3, 31}})
+    for (const Case& c :
+         {Case{0, 1, 11}, Case{44, 1, 11}, Case{46, 2, 21}, Case{134, 2, 21}, Case{136, 3, 31}, Case{180, 3, 31}})
     {
         Int(sm, "mi_RelativeZone") = 0;
         const float r = c.degrees * 3.14159265f / 180.0f;

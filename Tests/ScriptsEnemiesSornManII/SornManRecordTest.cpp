@@ -15,14 +15,30 @@ struct Row
     uint32_t elements;
 };
 constexpr Row Rows[] = {
-    {"mi_BehaviorWord", 532, 1},   {"mi_BehaviorBit", 1240, 1},     {"mi_RulesAIFlags", 1808, 1},
-    {"mi_BehaviorClass", 1236, 1}, {"mi_BehaviorCategory", 1612, 1}, {"mi_StatusFlags", 436, 1},
-    {"mi_InitMarks316", 316, 2},   {"mi_InitMark556", 556, 1},      {"mi_InitMark644", 644, 1},
-    {"mi_AllyMarks", 1820, 20},    {"mi_DissolveBone", 2252, 1},    {"mi_InitMark5088", 5088, 1},
-    {"mi_InitMark5732", 5732, 1},  {"mi_InitMark5872", 5872, 1},    {"mi_InitMark5900", 5900, 1},
-    {"mv_InitCell", 5940, 1},      {"mo_Allies", 3996, 20},         {"mb_AllySeen", 5740, 20},
-    {"mf_AllyTimes", 2256, 20},    {"mf_TimeFactorTargets", 1412, 6}, {"mi_AttackHistory", 2044, 22},
-    {"mi_StruckCategories", 1064, 5}, {"mv_TargetDeltaSamples", 5484, 5}, {"mv_TargetVelocitySamples", 5164, 5},
+    {"mi_BehaviorWord", 532, 1},
+    {"mi_BehaviorBit", 1240, 1},
+    {"mi_RulesAIFlags", 1808, 1},
+    {"mi_BehaviorClass", 1236, 1},
+    {"mi_BehaviorCategory", 1612, 1},
+    {"mi_StatusFlags", 436, 1},
+    {"mi_InitMarks316", 316, 2},
+    {"mi_InitMark556", 556, 1},
+    {"mi_InitMark644", 644, 1},
+    {"mi_AllyMarks", 1820, 20},
+    {"mi_DissolveBone", 2252, 1},
+    {"mi_InitMark5088", 5088, 1},
+    {"mi_InitMark5732", 5732, 1},
+    {"mi_InitMark5872", 5872, 1},
+    {"mi_InitMark5900", 5900, 1},
+    {"mv_InitCell", 5940, 1},
+    {"mo_Allies", 3996, 20},
+    {"mb_AllySeen", 5740, 20},
+    {"mf_AllyTimes", 2256, 20},
+    {"mf_TimeFactorTargets", 1412, 6},
+    {"mi_AttackHistory", 2044, 22},
+    {"mi_StruckCategories", 1064, 5},
+    {"mv_TargetDeltaSamples", 5484, 5},
+    {"mv_TargetVelocitySamples", 5164, 5},
 };
 } // namespace
 

@@ -181,7 +181,8 @@ int32_t fn_iGetActionBlendFrames(OBJ_tdst_GameObject* sornMan, int32_t word)
         d = 5;
     else if (d == 20)
         return 20;
-    if (SM_INT("mb_UsesDissolve") == 1 && AI_MDFTextureDissolveGetValue(AI_ActorCodeToObject(SM_OBJ("mo_DissolveObject")), 0, 12) != 0.0f)
+    if (SM_INT("mb_UsesDissolve") == 1 &&
+        AI_MDFTextureDissolveGetValue(AI_ActorCodeToObject(SM_OBJ("mo_DissolveObject")), 0, 12) != 0.0f)
     {
         for (int32_t i = 0; i < 12; i++)
             EmptyRoutine("SornMan ******************************");
@@ -225,10 +226,7 @@ void fn_SwitchStance(OBJ_tdst_GameObject* sornMan, int32_t withAction, int32_t m
         !AI_TIMEIsElapsed(SM_FLOAT("mf_StanceSwitchTime"), SM_FLOAT("mf_StanceSwitchDelay")))
         return;
     if (mode == 2)
-        mode = SM_INT("mi_SubState") != 0   ? 1
-               : SM_INT("mb_OnSlipperyGround") ? 0
-               : fn_bCanEngage(self, 0)     ? 0
-                                            : 1;
+        mode = SM_INT("mi_SubState") != 0 ? 1 : SM_INT("mb_OnSlipperyGround") ? 0 : fn_bCanEngage(self, 0) ? 0 : 1;
     const bool second = SM_INT("mb_AltActionSet") != 0;
     if (second && mode == 1)
     {

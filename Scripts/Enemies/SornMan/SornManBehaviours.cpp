@@ -363,7 +363,7 @@ bool StartEffects(OBJ_tdst_GameObject* self, char* v, int32_t id, Row& row)
     case 90:
     case 91:
     case 97:
-        row = id == 90 ? Row{StPerformance, 33, 64, 0, 4}
+        row = id == 90   ? Row{StPerformance, 33, 64, 0, 4}
               : id == 91 ? Row{StPerformance, 34, 64, 0, None}
                          : Row{StPerformance, 35, 64, 0, 12};
         SpawnerMark(v);

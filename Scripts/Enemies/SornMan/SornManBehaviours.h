@@ -148,7 +148,6 @@ int32_t fn_SornManHurt(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* mess
 void fn_SetupCinematic(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* message);
 void fn_FallOutOfFight(OBJ_tdst_GameObject* sornMan);
 
-
 // The close-combat decision of track 2. It takes the fight state's key from
 // the plain walker (SornMan_Fight) once the navigation and order states
 // drive the actor.

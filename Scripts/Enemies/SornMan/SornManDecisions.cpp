@@ -279,8 +279,7 @@ int32_t fn_bIsInCloseFight(OBJ_tdst_GameObject* sornMan)
     const int32_t klass = SM_INT("mi_BehaviorClass");
     return !fn_bHasTimeFactors(self) && klass != 13 && klass != 14 && !fn_bIsHeroPowerActive(Manager()) &&
            !fn_bIsHeroSlowMotion(Manager()) && SM_FLOAT("mf_TargetHeightDiff") <= 3.0f &&
-           SM_FLOAT("mf_TargetDistance") <= 6.0f &&
-           AI_AITrackIs(2, AI_pst_FunctionOfKey(SornMan_C_Key_SornMan_Fight));
+           SM_FLOAT("mf_TargetDistance") <= 6.0f && AI_AITrackIs(2, AI_pst_FunctionOfKey(SornMan_C_Key_SornMan_Fight));
 }
 
 int32_t fn_bShouldGoToSlot(OBJ_tdst_GameObject* sornMan)
@@ -336,8 +335,7 @@ int32_t fn_bCanWalkOn(OBJ_tdst_GameObject* sornMan)
     if (fn_bIsAwayOrTeleporting(self))
         return 0;
     const int32_t pathCost = SM_INT("mi_PathCellCost");
-    const bool pathBlocked =
-        SM_INT("mi_PathIndex") == -1 || (pathCost & 0x18) == 0x18 || (pathCost & 0x20);
+    const bool pathBlocked = SM_INT("mi_PathIndex") == -1 || (pathCost & 0x18) == 0x18 || (pathCost & 0x20);
     return !(SM_INT("mb_SideStepping") == 0 && (SM_INT("mi_CellCostAhead") & 0x20) && pathBlocked);
 }
 

@@ -171,8 +171,8 @@ void fn_UpdateBlockDecision(OBJ_tdst_GameObject* sornMan)
         now = 1;
         return;
     }
-    if ((companion && SM_pst_Target(v) == companion) || SM_INT("mi_SubState") != 0 ||
-        fn_bIsHeroSlowMotion(Manager()) || fn_bIsHeroPowerActive(Manager()) || SM_FLOAT("mf_BlockBase") == 0.0f)
+    if ((companion && SM_pst_Target(v) == companion) || SM_INT("mi_SubState") != 0 || fn_bIsHeroSlowMotion(Manager()) ||
+        fn_bIsHeroPowerActive(Manager()) || SM_FLOAT("mf_BlockBase") == 0.0f)
     {
         now = 0;
         return;
@@ -306,8 +306,7 @@ void fn_UpdateLayoutPosition(OBJ_tdst_GameObject* sornMan)
     SM_FLOAT("mf_LayoutSector") = fn_fGetSlotResultA(Manager());
     const float depth = fn_fGetSlotResultB(Manager()) - 0.5f;
     SM_FLOAT("mf_LayoutDepth") = depth;
-    SM_FLOAT("mf_LayoutDistance") =
-        (depth < 0.0f ? -1.0f : 1.0f) * SM_f_Length(SM_st_Sub(pos, SM_VEC("mv_LayoutPos")));
+    SM_FLOAT("mf_LayoutDistance") = (depth < 0.0f ? -1.0f : 1.0f) * SM_f_Length(SM_st_Sub(pos, SM_VEC("mv_LayoutPos")));
     SM_FLOAT("mf_LayoutAngleOffset") = fn_fGetSlotResultC(Manager());
     fn_ComputeLayoutBands(self);
     if (SM_INT("mb_DebugTrace"))

@@ -72,8 +72,8 @@ void CameraShake(char* v, const AI_tdst_Message& m)
     if (swallowed)
         return;
     if (OBJ_tdst_GameObject* camera = SM_pst_Ref(SM_C_RefCameraManager))
-        fn_StartCameraShake(camera, m.st_VectorA.x, m.st_VectorA.y, m.st_VectorA.z, static_cast<int32_t>(m.st_VectorB.x),
-                            m.st_VectorB.y, m.st_VectorB.z);
+        fn_StartCameraShake(camera, m.st_VectorA.x, m.st_VectorA.y, m.st_VectorA.z,
+                            static_cast<int32_t>(m.st_VectorB.x), m.st_VectorB.y, m.st_VectorB.z);
 }
 
 void Cinematic(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m)
@@ -81,7 +81,8 @@ void Cinematic(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m)
     const MATH_tdst_Vector zero = {0, 0, 0};
     switch (m.i_Id)
     {
-    case 2: {
+    case 2:
+    {
         MATH_tdst_Vector force = zero, speed = zero;
         if (!fnb_IsCinematicActor(AI_ActorCodeToObject(m.pst_Sender), self))
             fn_StartShortCinematic(self);
@@ -93,7 +94,8 @@ void Cinematic(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m)
         AI_COLActivateZones(self, 0, -1);
         break;
     }
-    case 3: {
+    case 3:
+    {
         if (SM_INT("mi_CinematicAction") != -1 && SM_INT("mb_InCinematic") == 1)
             SM_INT("mb_StanceLocked") = 1;
         else
@@ -164,7 +166,8 @@ void Command(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m, Defer
         // The spawner's set-up (fn_ApplySpawnSetup).
         fn_OnSpawned(self, &m);
         break;
-    case 552: {
+    case 552:
+    {
         const float ratio = SM_FLOAT("mf_MaxAnimRatio");
         if (!(m.f_ValueA > 0.0f) || !(ratio > 0.0f))
         {
@@ -175,7 +178,8 @@ void Command(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m, Defer
         fn_SetSightBlend(self, m.f_ValueA / ratio);
         break;
     }
-    case 556: {
+    case 556:
+    {
         const int32_t life = static_cast<int32_t>(std::nearbyint(m.f_ValueA));
         if (life == 0)
             SM_Report("AI Error: life points of 0 given", self);
