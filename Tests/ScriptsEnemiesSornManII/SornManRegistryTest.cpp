@@ -55,6 +55,9 @@ TEST_F(SornManRegistry, RegistersTheWordsInTheirOrderWithWaitsAndAttacksBetween)
     EXPECT_EQ(Int(sm, "mi_AttackHistory", 2), -1);
     EXPECT_EQ(Int(sm, "mi_AttackHistoryCount"), 2);
     EXPECT_EQ(fn_iGetRegisteredAction(sm, 130), 0x02080082);
+    // An id never registered is reported, and no word: not the wait's 0.
+    EXPECT_EQ(fn_iGetRegisteredAction(sm, 200), -1);
+    EXPECT_EQ(Reports("Action was not registered as a valid action"), 1u);
 }
 
 TEST_F(SornManRegistry, TheTwoHundredTwentyFirstWordIsRefused)
