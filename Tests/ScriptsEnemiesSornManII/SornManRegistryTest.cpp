@@ -162,3 +162,45 @@ TEST_F(SornManRegistry, FrequencyStepsAtMostFiftyTimesTheFrameTime)
     EXPECT_FLOAT_EQ(Float(sm, "mf_AnimFreq"), 60.0f);
     EXPECT_FLOAT_EQ(AI_ACTGetPlayerFrequency(sm, 0), 60.0f);
 }
+
+TEST_F(SornManRegistry, StanceSwitchWaitsItsDelayAndPlaysTheStanceAction)
+{
+    OBJ_tdst_GameObject* sm = SornMan();
+    Animate(sm, {0, 113, 114, 264});
+    Int(sm, "mb_StanceSwitching") = 1;
+    Int(sm, "mb_AltActionSet") = 1;
+    Float(sm, "mf_StanceSwitchTime") = 95.0f;
+    Float(sm, "mf_StanceSwitchDelay") = 6.0f;
+    fn_SwitchStance(sm, 1, 1);
+    EXPECT_EQ(Int(sm, "mb_AltActionSet"), 1); // the delay has not passed
+    Float(sm, "mf_StanceSwitchDelay") = 5.0f;
+    fn_SwitchStance(sm, 1, 1);
+    EXPECT_EQ(Int(sm, "mb_AltActionSet"), 0);
+    EXPECT_EQ(AI_ACTGetCurrentAction(sm), 113); // first-stance numbering
+    EXPECT_EQ(Float(sm, "mf_StanceSwitchTime"), 100.0f);
+    // Out of the fight the first stance waits 35 to 60 s.
+    EXPECT_GE(Float(sm, "mf_StanceSwitchDelay"), 35.0f);
+    EXPECT_LE(Float(sm, "mf_StanceSwitchDelay"), 60.0f);
+    // A locked stance never switches.
+    Float(sm, "mf_StanceSwitchDelay") = 0.0f;
+    Int(sm, "mb_StanceLocked") = 1;
+    fn_SwitchStance(sm, 1, 0);
+    EXPECT_EQ(Int(sm, "mb_AltActionSet"), 0);
+    Int(sm, "mb_StanceLocked") = 0;
+    fn_SwitchStance(sm, 1, 0);
+    EXPECT_EQ(Int(sm, "mb_AltActionSet"), 1);
+    EXPECT_EQ(AI_ACTGetCurrentAction(sm), 114);
+}
+
+TEST_F(SornManRegistry, BlendFramesByTeleportAndPriority)
+{
+    OBJ_tdst_GameObject* sm = SornMan();
+    Animate(sm, {0, 1});
+    Float(sm, "mf_GroundTime") = 100.0f;
+    Int(sm, "mi_BehaviorWord") = 0x08020001;
+    // A higher priority cuts the blend short; an equal one keeps it.
+    EXPECT_EQ(fn_iGetActionBlendFrames(sm, 0x02080018), 5);
+    EXPECT_EQ(fn_iGetActionBlendFrames(sm, 0x02020014), 20);
+    Int(sm, "mi_BehaviorClass") = 80;
+    EXPECT_EQ(fn_iGetActionBlendFrames(sm, 0x02080018), 20);
+}
