@@ -114,12 +114,6 @@ void fn_ShowBoneParts(OBJ_tdst_GameObject* object, int32_t flag)
     AI_ReportBuiltin("fn_ShowBoneParts", object, {double(flag)});
 }
 
-// No actor model registers its actions yet: the id stands for itself.
-void fn_iGetRegisteredAction(OBJ_tdst_GameObject* actor, int32_t* out, int32_t id)
-{
-    AI_ReportBuiltin("fn_iGetRegisteredAction", actor, {double(id)});
-    *out = id;
-}
 
 // villain needs: the copy's weapon contact test, the partial turn toward a
 // point and the combat manager's main-actor flag, each built by its own

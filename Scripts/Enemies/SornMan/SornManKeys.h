@@ -41,6 +41,13 @@
     K(0x32002799, st_SornMan_AttackBrake, State)                                                                       \
     K(0x3200319f, st_SornMan_Cinematic, State)                                                                         \
     K(0x320017f5, st_SornMan_Sliced, State)                                                                            \
+    K(0x320007bd, st_SornMan_Messages, State)                                                                          \
+    K(0x320007ce, st_SornMan_OrderWait, State)                                                                         \
+    K(0x320007d5, st_SornMan_Approach, State)                                                                          \
+    K(0x320007d8, st_SornMan_OrderGoToNode, State)                                                                     \
+    K(0x320007d9, st_SornMan_OrderApproach, State)                                                                     \
+    K(0x320007cd, st_SornMan_Init, State)                                                                              \
+    K(0x320007d1, st_SornMan_Airborne, State)                                                                          \
     K(0x32000f91, ThrownProjectile_Init, Callback)                                                                     \
     K(0x32000f94, ThrownProjectile_Messages, Track)                                                                    \
     K(0x32000f93, ThrownProjectile_Launch, State)                                                                      \

@@ -7,19 +7,11 @@
 #include "AIobject.h"
 #include "SCRguard.h"
 #include "SornManNeighbours.h"
+#include "SornManPending.h"
+#include "SornManPrivate.h"
+#include "CombatManager.h"
 
 #include <cstdint>
-
-int32_t fn_StartBehavior(OBJ_tdst_GameObject*, int32_t actionWord)
-{
-    return actionWord;
-}
-
-void fn_SetCombatAction(OBJ_tdst_GameObject* sornMan, int32_t word)
-{
-    // Until the behaviours exist the animation plays the action itself.
-    AI_ACTSetAction(sornMan, word & 0xffff);
-}
 
 int32_t fn_bWantsCloseReactionA(OBJ_tdst_GameObject* sornMan, float)
 {
@@ -80,16 +72,6 @@ int32_t fn_bIsOutOfCombat(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_bIsOutOfCombat", sornMan, {});
     return 0;
-}
-
-int32_t fn_iUpdateTargetSide(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, const MATH_tdst_Vector*)
-{
-    return 1;
-}
-
-void fn_UpdateHitHistory(OBJ_tdst_GameObject* sornMan, int32_t)
-{
-    AI_ReportBuiltin("fn_UpdateHitHistory", sornMan, {});
 }
 
 int32_t fn_bBlocksAfterHits(OBJ_tdst_GameObject* sornMan)
@@ -456,98 +438,65 @@ void fn_SornBirdLeaveGroup(OBJ_tdst_GameObject* sornBird)
     AI_ReportBuiltin("fn_SornBirdLeaveGroup", sornBird, {});
 }
 
-// Enemy record and decisions.
-void fn_RequestBehavior(OBJ_tdst_GameObject* sornMan, int32_t code, int32_t restart, int32_t isId)
-{
-    AI_ReportBuiltin("fn_RequestBehavior", sornMan, {double(code), double(restart), double(isId)});
-}
 
-void fn_StartBehaviorById(OBJ_tdst_GameObject* sornMan, int32_t id, int32_t restart)
-{
-    AI_ReportBuiltin("fn_StartBehaviorById", sornMan, {double(id), double(restart)});
-}
 
-void fn_ScheduleStanceSwitch(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_ScheduleStanceSwitch", sornMan, {});
-}
 
-int32_t fn_iGetAttackLimit(OBJ_tdst_GameObject*, int32_t)
-{
-    return -1;
-}
 
-void fn_StartStagger(OBJ_tdst_GameObject* sornMan, int32_t flag)
-{
-    AI_ReportBuiltin("fn_StartStagger", sornMan, {double(flag)});
-}
 
 void fn_CheckHeroPowerFreeze(OBJ_tdst_GameObject*) {}
 void fn_ClearTimeFactors(OBJ_tdst_GameObject*) {}
-void fn_ResetTimeFactors(OBJ_tdst_GameObject* sornMan)
+
+
+
+
+
+
+
+
+
+
+
+
+void fn_StartDeathBodyEffect(OBJ_tdst_GameObject* sornMan)
 {
-    AI_ReportBuiltin("fn_ResetTimeFactors", sornMan, {});
+    AI_ReportBuiltin("fn_StartDeathBodyEffect", sornMan, {});
 }
 
-float fn_GetTimeFactorRemaining(OBJ_tdst_GameObject*)
+
+
+
+
+
+
+void fn_PrepareBodyShapes(OBJ_tdst_GameObject* sornMan)
 {
-    return 0.0f;
+    AI_ReportBuiltin("fn_PrepareBodyShapes", sornMan, {});
 }
 
-int32_t fn_bIsDead(OBJ_tdst_GameObject*)
+
+
+
+
+MATH_tdst_Vector fn_PlaceAtNode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* node)
 {
-    return 0;
+    MATH_tdst_Vector p = {0, 0, 0};
+    if ((node = AI_ActorCodeToObject(node)))
+        AI_OBJGetPos(node, &p);
+    return p;
 }
 
-int32_t fn_bCanEngage(OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
 
-int32_t fn_bCanApproach(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
 
-int32_t fn_bCanWalkOn(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 
-int32_t fn_bNodeAllowsFight(OBJ_tdst_GameObject*)
-{
-    return 1;
-}
 
-int32_t fn_bMayRunToTarget(OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
 
-int32_t fn_bIsMarkedMoveRunning(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 
-int32_t fn_bShouldHoldPosition(OBJ_tdst_GameObject*)
-{
-    return 1;
-}
 
-int32_t fn_iCheckAttackUnwanted(OBJ_tdst_GameObject*, int32_t word)
-{
-    return word;
-}
 
-void fn_ResetTargetDeltaSamples(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_ResetTargetDeltaSamples", sornMan, {});
-}
 
-void fn_ResetTargetVelocitySamples(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_ResetTargetVelocitySamples", sornMan, {});
-}
+
+
+
 
 // Movement, orders, formation and cinematics of the model and the
 // Combat_Manager.
@@ -560,6 +509,13 @@ void fn_ReleaseFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* 
 void fn_UpdateLayoutPosition(OBJ_tdst_GameObject*) {}
 
 int32_t fn_iGetActorReactionCode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+// ---- model services, cinematics, network links, Combat_Manager stamps ----
+
+void fn_OnActionItemStart(OBJ_tdst_GameObject*, int32_t)
+{
+}
+
+int32_t fn_bIsCombatBusy(OBJ_tdst_GameObject*)
 {
     return 0;
 }
@@ -573,6 +529,36 @@ bool fn_FindFormationSlot(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_G
 void fn_StampTeleportStrike(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
 {
     AI_ReportBuiltin("fn_StampTeleportStrike", manager, {});
+AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan, int32_t)
+{
+    AI_ReportBuiltin("fn_MakeIdleOrder", sornMan, {});
+    return AI_tdst_Message{};
+}
+
+int32_t fn_iChooseWaitAction(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+void fn_SetLookPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
+{
+    AI_ReportBuiltin("fn_SetLookPoint", sornMan, {});
+}
+
+void fn_SetSightBlend(OBJ_tdst_GameObject* sornMan, float blend)
+{
+    AI_ReportBuiltin("fn_SetSightBlend", sornMan, {double(blend)});
+}
+
+
+void fn_StartCinematic(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StartCinematic", sornMan, {});
+}
+
+void fn_StartShortCinematic(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StartShortCinematic", sornMan, {});
 }
 
 void fn_EndCinematic(OBJ_tdst_GameObject* sornMan)
@@ -599,35 +585,80 @@ AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan)
     return m;
 }
 
-void fn_StoreOrder(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* order)
-{
-    AI_ReportBuiltin("fn_StoreOrder", sornMan, {double(order->i_Id)});
-}
 
 void fn_SelectOrder(OBJ_tdst_GameObject*, int32_t, int32_t) {}
 
-void fn_TakeOrder(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_TakeOrder", sornMan, {});
-}
 
-int32_t fn_bHasPendingOrder(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 
 AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* target)
 {
     AI_tdst_Message m{};
+int32_t AI_ACTGetAnimValue(OBJ_tdst_GameObject*, int32_t)
+{
+    return 0;
+}
+
+OBJ_tdst_GameObject* fn_NextNetworkNode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return nullptr;
+}
+
+int32_t fn_iGetNetworkLinkFlags(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+void fn_RaiseSlotAttackScore(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_RaiseSlotAttackScore", manager, {});
+}
+
+void fn_StampTeleportTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*)
+{
+    AI_ReportBuiltin("fn_StampTeleportTime", manager, {});
+}
+
+void fn_StampSlotTakenTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, const MATH_tdst_Vector*)
+{
+    AI_ReportBuiltin("fn_StampSlotTakenTime", manager, {});
+}
+
+void fn_SetAttackTimeStamp(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, int32_t kind, float time)
+{
+    AI_ReportBuiltin("fn_SetAttackTimeStamp", manager, {double(kind), double(time)});
+}
+
+int32_t fn_iCountFreeSlots(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+int32_t fn_bIsTeleportStampElapsed(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+float fn_fGetEngagementShare(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t)
+{
+    return 0.0f;
+}
+
+OBJ_tdst_GameObject* fn_FindCombatTarget(OBJ_tdst_GameObject*, int32_t, OBJ_tdst_GameObject*, const MATH_tdst_Vector*,
+                                         const MATH_tdst_Vector*, float, float, float, int32_t)
+{
+    return nullptr;
+}
+
+// The approach order for the target, as the Combat_Manager builds it.
+AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject* target)
+{
+    AI_tdst_Message m{};
+    m.i_Type = 2048;
     m.i_Id = 2;
     m.pst_Object = target;
     return m;
 }
 
-int32_t fn_iGetActionBlendFrames(OBJ_tdst_GameObject*)
-{
-    return 20;
-}
 
 int32_t fn_bHoldsPost(OBJ_tdst_GameObject*)
 {

@@ -14,6 +14,7 @@
 #include "CombatManager.h"
 #include "GameFlowManagers.h"
 #include "SCRresolve.h"
+#include "SornManBehaviours.h"
 #include "SornManKeys.h"
 #include "SornManNeighbours.h"
 #include "SornManPrivate.h"
@@ -156,7 +157,7 @@ int32_t SM_i_Registered(OBJ_tdst_GameObject* self, char* v, int32_t id)
         if ((word & 0xffff) == (id & 0xffff))
             return word;
     }
-    SM_Report("AI Error: Action not registered", self);
+    SM_Report("Action was not registered as a valid action", self);
     return -1;
 }
 
@@ -461,16 +462,7 @@ void fn_ScheduleNextDelay(OBJ_tdst_GameObject* sornMan)
     SM_ENTER(sornMan, );
     if (!SM_INT("mb_StanceSwitching"))
         return;
-    const bool fighting = AI_AITrackIs(2, AI_pst_FunctionOfKey(SornMan_C_Key_SornMan_Fight)) != 0;
-    const bool alternate = SM_INT("mi_AlternateActionSet") != 0;
-    float lo = fighting ? 2.0f : 35.0f;
-    float hi = fighting ? 4.0f : 60.0f;
-    if (alternate)
-    {
-        lo = fighting ? 35.0f : 25.0f;
-        hi = 40.0f;
-    }
-    SM_FLOAT("mf_ActionDelay") = AI_MATHRandomFloat(lo, hi);
+    SM_FLOAT("mf_ActionDelay") = fn_fGetStanceSwitchDelay(self);
 }
 
 void fn_ClearReactionTargets(OBJ_tdst_GameObject* sornMan)

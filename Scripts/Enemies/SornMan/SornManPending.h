@@ -1,0 +1,75 @@
+// What the record, registry, behaviours, orders, time factors and tests
+// call of neighbours not built yet: the SornMan's movement, grid, weapon
+// and body-effect procedures, the model's services and the Combat_Manager's
+// stamps. Their placeholders (SornManPending.cpp) answer the neutral value.
+#pragma once
+
+#include "AIstruct.h"
+
+#include <cstdint>
+
+struct OBJ_tdst_GameObject;
+
+// Enemy movement and body.
+void fn_ArmWeaponHits(OBJ_tdst_GameObject* sornMan);
+void fn_DisarmWeaponHits(OBJ_tdst_GameObject* sornMan);
+void fn_CreateWeapons(OBJ_tdst_GameObject* sornMan);
+void fn_SetStaggerLieTime(OBJ_tdst_GameObject* sornMan);
+void fn_SetWeaponGlowMode(OBJ_tdst_GameObject* sornMan, int32_t channel, int32_t mode);
+void fn_OpenWound(OBJ_tdst_GameObject* sornMan, int32_t kind);
+void fn_StartDeathBodyEffect(OBJ_tdst_GameObject* sornMan);
+void fn_ShowStanceAura(OBJ_tdst_GameObject* sornMan);
+void fn_SetDissolveBand(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* bone, float t);
+void fn_ClearDissolveBand(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* bone);
+void fn_StartDissolveDeath(OBJ_tdst_GameObject* sornMan);
+void fn_StartAbsorbedDeath(OBJ_tdst_GameObject* sornMan);
+void fn_SpawnLandingDust(OBJ_tdst_GameObject* sornMan, float speed, float radius);
+void fn_PrepareBodyShapes(OBJ_tdst_GameObject* sornMan);
+void fn_CancelTeleportRequest(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bIsPathDone(OBJ_tdst_GameObject* sornMan);
+void fn_ComputePath(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* place);
+void fn_FollowPath(OBJ_tdst_GameObject* sornMan);
+MATH_tdst_Vector fn_PlaceAtNode(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* node);
+void fn_MarkOwnGridCell(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bIsHelping(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bIsAwayOrTeleporting(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bIsMainActorCellReserved(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target);
+MATH_tdst_Vector fn_GetHoldOffset(OBJ_tdst_GameObject* sornMan);
+int32_t fn_GetDefenceFlags(OBJ_tdst_GameObject* sornMan);
+void fn_UpdateDestination(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bCanFollowLayout(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bEngageNearestActor(OBJ_tdst_GameObject* sornMan);
+int32_t fn_bIsTargetAlive(OBJ_tdst_GameObject* sornMan);
+
+// The model's services and the cinematic procedures.
+void fn_OnActionItemStart(OBJ_tdst_GameObject* sornMan, int32_t flag);
+int32_t fn_bIsCombatBusy(OBJ_tdst_GameObject* sornMan);
+AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan, int32_t flag);
+int32_t fn_iChooseWaitAction(OBJ_tdst_GameObject* sornMan);
+void fn_SetLookPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* point);
+void fn_SetSightBlend(OBJ_tdst_GameObject* sornMan, float blend);
+void fn_Deactivate(OBJ_tdst_GameObject* sornMan, int32_t atOnce);
+void fn_StartCinematic(OBJ_tdst_GameObject* sornMan);
+void fn_StartShortCinematic(OBJ_tdst_GameObject* sornMan);
+void fn_EndCinematic(OBJ_tdst_GameObject* sornMan);
+int32_t fnb_IsCinematicActor(OBJ_tdst_GameObject* path, OBJ_tdst_GameObject* actor);
+// The animation's value number n (a built-in of the animation player).
+int32_t AI_ACTGetAnimValue(OBJ_tdst_GameObject* object, int32_t n);
+
+// Waypoint network links.
+OBJ_tdst_GameObject* fn_NextNetworkNode(OBJ_tdst_GameObject* firstNode, OBJ_tdst_GameObject* node);
+int32_t fn_iGetNetworkLinkFlags(OBJ_tdst_GameObject* firstNode, OBJ_tdst_GameObject* from, OBJ_tdst_GameObject* to);
+
+// The Combat_Manager's stamps and counts (the manager first).
+void fn_RaiseSlotAttackScore(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject* target);
+void fn_StampTeleportTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target);
+void fn_StampSlotTakenTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, const MATH_tdst_Vector* pos);
+void fn_SetAttackTimeStamp(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, int32_t kind, float time);
+int32_t fn_iCountFreeSlots(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, OBJ_tdst_GameObject* actor);
+int32_t fn_bIsTeleportStampElapsed(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target);
+OBJ_tdst_GameObject* fn_FindCombatTarget(OBJ_tdst_GameObject* manager, int32_t zone, OBJ_tdst_GameObject* actor,
+                                         const MATH_tdst_Vector* pos, const MATH_tdst_Vector* hold, float angle,
+                                         float minZ, float maxZ, int32_t defenceFlags);
+AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
+                                     OBJ_tdst_GameObject* target);
+float fn_fGetEngagementShare(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, int32_t category);
