@@ -14,6 +14,7 @@
 #include "AIlog.h"
 #include "CombatManager.h"
 #include "GameFlowManagers.h"
+#include "SornManActs.h"
 #include "SornManBehaviours.h"
 #include "SornManKeys.h"
 #include "SornManNeighbours.h"
@@ -336,7 +337,7 @@ int32_t st_SornMan_Approach()
     const bool canApproach = fn_bCanApproach(self, SM_OBJ("mo_Target"), SM_INT("mi_LayoutIndex")) != 0;
     if (canApproach && !fn_bIsTargetAlive(self))
     {
-        const bool found = fn_bEngageNearestActor(self) != 0;
+        const bool found = fn_bEngageNearestActor(self, SM_OBJ("mo_Target")) != 0;
         if (found && CombatFree())
         {
             fn_UpdateTargetData(self, SM_OBJ("mo_OrderTarget"));

@@ -16,6 +16,7 @@
 #include "CombatManager.h"
 #include "GameFlowManagers.h"
 #include "SornManActs.h"
+#include "SornManBehaviours.h"
 #include "SornManKeys.h"
 #include "SornManNeighbours.h"
 #include "SornManPrivate.h"
@@ -349,7 +350,7 @@ int32_t st_SornMan_CombatMove()
         if (found)
         {
             SM_OBJ("mo_OrderTarget") = found;
-            if (fn_bMayRunToTarget(self, AI_MATHRandomInt(1, 100)))
+            if (fn_bMayRunToTarget(self, static_cast<float>(AI_MATHRandomInt(1, 100))))
             {
                 const int32_t run = fn_iGetRunBehavior(self, found);
                 if (run != -1)
@@ -379,8 +380,8 @@ int32_t st_SornMan_CombatMove()
     if (!fn_bShouldHoldPosition(self) || !CombatFree())
     {
         const int32_t category = SM_INT("mi_BehaviorCategory");
-        const int32_t blend = fn_iGetActionBlendFrames(self);
         const int32_t current = SM_INT("mi_BehaviorWord");
+        const int32_t blend = fn_iGetActionBlendFrames(self, current);
         int32_t choice = -1;
         bool change = false;
         if (category & 0x2000000)

@@ -120,7 +120,6 @@ void fn_SornBirdLeaveGroup(OBJ_tdst_GameObject* sornBird);
 // Enemy record and decisions: the behaviour requests, stance switch, attack
 // limits, stagger start, time factors and the predicates of the behaviours.
 void fn_RequestBehavior(OBJ_tdst_GameObject* sornMan, int32_t code, int32_t restart, int32_t isId);
-void fn_StartBehaviorById(OBJ_tdst_GameObject* sornMan, int32_t id, int32_t restart);
 void fn_ScheduleStanceSwitch(OBJ_tdst_GameObject* sornMan);
 int32_t fn_iGetAttackLimit(OBJ_tdst_GameObject* sornMan, int32_t attackId);
 void fn_StartStagger(OBJ_tdst_GameObject* sornMan, int32_t flag);
@@ -133,12 +132,9 @@ int32_t fn_bCanEngage(OBJ_tdst_GameObject* sornMan, int32_t loose);
 int32_t fn_bCanApproach(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* target, int32_t slot);
 int32_t fn_bCanWalkOn(OBJ_tdst_GameObject* sornMan);
 int32_t fn_bNodeAllowsFight(OBJ_tdst_GameObject* sornMan);
-int32_t fn_bMayRunToTarget(OBJ_tdst_GameObject* sornMan, int32_t draw);
 int32_t fn_bIsMarkedMoveRunning(OBJ_tdst_GameObject* sornMan);
 int32_t fn_bShouldHoldPosition(OBJ_tdst_GameObject* sornMan);
 int32_t fn_iCheckAttackUnwanted(OBJ_tdst_GameObject* sornMan, int32_t word);
-void fn_ResetTargetDeltaSamples(OBJ_tdst_GameObject* sornMan);
-void fn_ResetTargetVelocitySamples(OBJ_tdst_GameObject* sornMan);
 
 // The model's and the Combat_Manager's services of the movement, orders,
 // formation and cinematics.
@@ -167,7 +163,6 @@ void fn_SelectOrder(OBJ_tdst_GameObject* sornMan, int32_t a, int32_t b);
 void fn_TakeOrder(OBJ_tdst_GameObject* sornMan);
 int32_t fn_bHasPendingOrder(OBJ_tdst_GameObject* sornMan);
 AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target);
-int32_t fn_iGetActionBlendFrames(OBJ_tdst_GameObject* sornMan);
 int32_t fn_bHoldsPost(OBJ_tdst_GameObject* sornMan);
 int32_t fn_iGetRunBehavior(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* target);
 void fn_TurnToDirection(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* direction, int32_t now);

@@ -5,11 +5,11 @@
 #include "AIfunctions_obj.h"
 #include "AIhook.h"
 #include "AIobject.h"
+#include "CombatManager.h"
 #include "SCRguard.h"
 #include "SornManNeighbours.h"
 #include "SornManPending.h"
 #include "SornManPrivate.h"
-#include "CombatManager.h"
 
 #include <cstdint>
 
@@ -316,7 +316,6 @@ void fn_UpdateSounds(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_UpdateSounds", sornMan, {});
 }
 
-
 void fn_UpdateGuard(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_UpdateGuard", sornMan, {});
@@ -362,7 +361,6 @@ void fn_UpdateEngagement(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_UpdateEngagement", sornMan, {});
 }
 
-
 int32_t fn_bSpawnerCinematicDone(OBJ_tdst_GameObject*)
 {
     return 1;
@@ -384,8 +382,6 @@ void fn_SetSharedValue(OBJ_tdst_GameObject* object, int32_t)
 {
     AI_ReportBuiltin("fn_SetSharedValue", object, {});
 }
-
-
 
 void fn_SubmitOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, const AI_tdst_Message*)
 {
@@ -411,8 +407,6 @@ void fn_MarkSlotAttacked(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ
 {
     AI_ReportBuiltin("fn_MarkSlotAttacked", manager, {});
 }
-
-
 
 MATH_tdst_Vector fn_GetActorCenter(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* actor)
 {
@@ -440,82 +434,17 @@ void fn_SornBirdLeaveGroup(OBJ_tdst_GameObject* sornBird)
 
 
 
-
-
-
-void fn_CheckHeroPowerFreeze(OBJ_tdst_GameObject*) {}
-void fn_ClearTimeFactors(OBJ_tdst_GameObject*) {}
-
-
-
-
-
-
-
-
-
-
-
-
-void fn_StartDeathBodyEffect(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_StartDeathBodyEffect", sornMan, {});
-}
-
-
-
-
-
-
-
-void fn_PrepareBodyShapes(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_PrepareBodyShapes", sornMan, {});
-}
-
-
-
-
-
-MATH_tdst_Vector fn_PlaceAtNode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* node)
-{
-    MATH_tdst_Vector p = {0, 0, 0};
-    if ((node = AI_ActorCodeToObject(node)))
-        AI_OBJGetPos(node, &p);
-    return p;
-}
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 // Movement, orders, formation and cinematics of the model and the
 // Combat_Manager.
 void fn_TakePathSearchSlot(OBJ_tdst_GameObject*) {}
+
 void fn_ReleaseFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
 {
     AI_ReportBuiltin("fn_ReleaseFormationSlot", manager, {double(reinterpret_cast<uintptr_t>(actor))});
 }
 
-void fn_UpdateLayoutPosition(OBJ_tdst_GameObject*) {}
 
 int32_t fn_iGetActorReactionCode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
-// ---- model services, cinematics, network links, Combat_Manager stamps ----
-
-void fn_OnActionItemStart(OBJ_tdst_GameObject*, int32_t)
-{
-}
-
-int32_t fn_bIsCombatBusy(OBJ_tdst_GameObject*)
 {
     return 0;
 }
@@ -529,36 +458,6 @@ bool fn_FindFormationSlot(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_G
 void fn_StampTeleportStrike(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
 {
     AI_ReportBuiltin("fn_StampTeleportStrike", manager, {});
-AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan, int32_t)
-{
-    AI_ReportBuiltin("fn_MakeIdleOrder", sornMan, {});
-    return AI_tdst_Message{};
-}
-
-int32_t fn_iChooseWaitAction(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-
-void fn_SetLookPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
-{
-    AI_ReportBuiltin("fn_SetLookPoint", sornMan, {});
-}
-
-void fn_SetSightBlend(OBJ_tdst_GameObject* sornMan, float blend)
-{
-    AI_ReportBuiltin("fn_SetSightBlend", sornMan, {double(blend)});
-}
-
-
-void fn_StartCinematic(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_StartCinematic", sornMan, {});
-}
-
-void fn_StartShortCinematic(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_StartShortCinematic", sornMan, {});
 }
 
 void fn_EndCinematic(OBJ_tdst_GameObject* sornMan)
@@ -586,13 +485,88 @@ AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan)
 }
 
 
-void fn_SelectOrder(OBJ_tdst_GameObject*, int32_t, int32_t) {}
-
-
-
 AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* target)
 {
     AI_tdst_Message m{};
+    m.i_Id = 2;
+    m.pst_Object = target;
+    return m;
+}
+
+int32_t fn_bHoldsPost(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+int32_t fn_iGetRunBehavior(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return -1;
+}
+
+void fn_TurnToDirection(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* direction, int32_t)
+{
+    AI_ReportBuiltin("fn_TurnToDirection", sornMan, {direction->x, direction->y});
+}
+
+void fn_StartDeathBodyEffect(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StartDeathBodyEffect", sornMan, {});
+}
+
+void fn_PrepareBodyShapes(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_PrepareBodyShapes", sornMan, {});
+}
+
+MATH_tdst_Vector fn_PlaceAtNode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* node)
+{
+    MATH_tdst_Vector p = {0, 0, 0};
+    if ((node = AI_ActorCodeToObject(node)))
+        AI_OBJGetPos(node, &p);
+    return p;
+}
+
+// ---- model services, cinematics, network links, Combat_Manager stamps ----
+void fn_OnActionItemStart(OBJ_tdst_GameObject*, int32_t)
+{
+}
+
+int32_t fn_bIsCombatBusy(OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
+AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan, int32_t)
+{
+    AI_ReportBuiltin("fn_MakeIdleOrder", sornMan, {});
+    return AI_tdst_Message{};
+}
+
+void fn_SetLookPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
+{
+    AI_ReportBuiltin("fn_SetLookPoint", sornMan, {});
+}
+
+void fn_SetSightBlend(OBJ_tdst_GameObject* sornMan, float blend)
+{
+    AI_ReportBuiltin("fn_SetSightBlend", sornMan, {double(blend)});
+}
+
+void fn_StartCinematic(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StartCinematic", sornMan, {});
+}
+
+void fn_StartShortCinematic(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StartShortCinematic", sornMan, {});
+}
+
+int32_t fnb_IsCinematicActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
+{
+    return 0;
+}
+
 int32_t AI_ACTGetAnimValue(OBJ_tdst_GameObject*, int32_t)
 {
     return 0;
@@ -657,20 +631,4 @@ AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*,
     m.i_Id = 2;
     m.pst_Object = target;
     return m;
-}
-
-
-int32_t fn_bHoldsPost(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-
-int32_t fn_iGetRunBehavior(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
-{
-    return -1;
-}
-
-void fn_TurnToDirection(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* direction, int32_t)
-{
-    AI_ReportBuiltin("fn_TurnToDirection", sornMan, {direction->x, direction->y});
 }

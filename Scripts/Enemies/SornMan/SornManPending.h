@@ -38,7 +38,6 @@ MATH_tdst_Vector fn_GetHoldOffset(OBJ_tdst_GameObject* sornMan);
 int32_t fn_GetDefenceFlags(OBJ_tdst_GameObject* sornMan);
 void fn_UpdateDestination(OBJ_tdst_GameObject* sornMan);
 int32_t fn_bCanFollowLayout(OBJ_tdst_GameObject* sornMan);
-int32_t fn_bEngageNearestActor(OBJ_tdst_GameObject* sornMan);
 int32_t fn_bIsTargetAlive(OBJ_tdst_GameObject* sornMan);
 
 // The model's services and the cinematic procedures.

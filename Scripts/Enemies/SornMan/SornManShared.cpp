@@ -201,6 +201,16 @@ int32_t fn_iGetRegisteredAction(OBJ_tdst_GameObject* sornMan, int32_t id)
     return SM_i_Registered(self, v, id);
 }
 
+// Other models ask through an out-value, which keeps the id for an actor
+// without the action (or without the registry).
+void fn_iGetRegisteredAction(OBJ_tdst_GameObject* actor, int32_t* out, int32_t id)
+{
+    *out = id;
+    const int32_t word = fn_iGetRegisteredAction(actor, id);
+    if (word >= 0)
+        *out = word;
+}
+
 void fn_StartActionWord(OBJ_tdst_GameObject* sornMan, int32_t word, int32_t bit31, int32_t isId)
 {
     SM_ENTER(sornMan, );

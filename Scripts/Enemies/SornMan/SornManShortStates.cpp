@@ -17,6 +17,7 @@
 #include "CombatManager.h"
 #include "GameFlowManagers.h"
 #include "SornManActs.h"
+#include "SornManBehaviours.h"
 #include "SornManKeys.h"
 #include "SornManNeighbours.h"
 #include "SornManPrivate.h"
@@ -198,7 +199,7 @@ int32_t st_SornMan_Recoil()
     if (Done(self))
     {
         if (id == 121)
-            fn_StartBehaviorById(self, 88, 1);
+            fn_StartBehaviorById(self, 88);
         else
             SM_INT("mb_StateDone") = 1;
         return End;
@@ -550,8 +551,11 @@ int32_t st_SornMan_Teleport()
         if (presence != 12)
             SM_Report("AI Error: teleport ended in an unexpected step", self);
         presence = 2;
-        fn_ResetTargetDeltaSamples(self);
-        fn_ResetTargetVelocitySamples(self);
+        const MATH_tdst_Vector delta =
+            SM_b_HasTarget(v) ? SM_st_Sub(SM_st_Pos(SM_pst_Target(v)), SM_VEC("mv_Position")) : MATH_tdst_Vector{};
+        fn_ResetTargetDeltaSamples(self, &delta);
+        const MATH_tdst_Vector still{};
+        fn_ResetTargetVelocitySamples(self, &still);
         SornMan_tdst_Slot slot{};
         if (SM_b_HasTarget(v) && !SM_b_IsZero(SM_VEC("mv_LayoutPos")) &&
             fn_FindFormationSlot(Manager(), SM_OBJ("mo_Target"), SM_OBJ("mo_Self"), 63, &slot))
