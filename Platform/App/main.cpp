@@ -20,6 +20,8 @@
 #include "SCRkeys.h"
 #include "SectorKeys.h"
 #include "SornManKeys.h"
+#include "SornFlyerKeys.h"
+#include "CreatureProcs.h"
 #include "VisibilityKeys.h"
 
 namespace
@@ -43,6 +45,7 @@ int main()
         Companion_KeyList(),
         HeroSide_KeyList(),
         SornMan_KeyList(),
+        SornFlyer_KeyList(), SornCorpse_KeyList(), Glider_KeyList(), CreatureProcs_KeyList(),
         Actor_KeyList(), Spawner_KeyList(), StandInFoe_KeyList(), SpawnGroup_KeyList(), EnemiesShared_KeyList(),
         Menus_KeyList(),
     };

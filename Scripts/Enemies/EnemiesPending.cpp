@@ -5,6 +5,7 @@
 #include "CombatManager.h"
 #include "CombatPrivate.h"
 #include "EnemyModels.h"
+#include "CreatureProcs.h"
 
 OBJ_tdst_GameObject* fno_ChooseCompanionTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* companion)
 {
@@ -116,12 +117,6 @@ int32_t fn_bIsActorBusy(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
 }
 
 
-// The SornMan's push away from a point is not built: it is reported.
-void fn_SornManRepulse(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* away, float c, float d)
-{
-    AI_ReportBuiltin("fn_SornManRepulse", sornMan, {away->x, away->y, c, d});
-}
-
 int32_t fn_SornManGetLifePoints(OBJ_tdst_GameObject*)
 {
     return 0;
@@ -142,10 +137,6 @@ void fn_SornBirdDetachGroup(OBJ_tdst_GameObject* bird)
 {
     AI_ReportBuiltin("fn_SornBirdDetachGroup", bird, {});
 }
-void fn_SornFlyerKnockDown(OBJ_tdst_GameObject* flyer, int32_t flag)
-{
-    AI_ReportBuiltin("fn_SornFlyerKnockDown", flyer, {double(flag)});
-}
 void fn_AddProgressSource(OBJ_tdst_GameObject* listener, OBJ_tdst_GameObject* spawner)
 {
     AI_ReportBuiltin("fn_AddProgressSource", listener, {double(reinterpret_cast<uintptr_t>(spawner))});
@@ -161,4 +152,30 @@ void fn_iGetRegisteredAction(OBJ_tdst_GameObject* actor, int32_t* out, int32_t i
 {
     AI_ReportBuiltin("fn_iGetRegisteredAction", actor, {double(id)});
     *out = id;
+}
+
+// SornFlyer: the formation slot search is not built; no slot and no marker.
+void fn_FindFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t flags)
+{
+    AI_ReportBuiltin("fn_FindFormationSlot", manager, {double(flags)});
+}
+void fn_GetChosenMarkerPos(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
+{
+    *out = {0, 0, 0};
+}
+// SornFlyer (and the turn toward a point): the villain's copies' hit
+// message, their hit report to the villain and their facing are not built.
+void fnv_Build_Hit_Message(OBJ_tdst_GameObject* copy, AI_tdst_Message* out)
+{
+    AI_ReportBuiltin("fnv_Build_Hit_Message", copy, {});
+    *out = AI_tdst_Message{};
+}
+void fnv_Orvane_Copy_Hits(OBJ_tdst_GameObject* orvane, OBJ_tdst_GameObject* copy)
+{
+    AI_ReportBuiltin("fnv_Orvane_Copy_Hits", orvane, {double(reinterpret_cast<uintptr_t>(copy))});
+}
+void fnv_Face_Now(OBJ_tdst_GameObject* copy, OBJ_tdst_GameObject*, const MATH_tdst_Vector* point,
+                  const MATH_tdst_Vector*)
+{
+    AI_ReportBuiltin("fnv_Face_Now", copy, {point->x, point->y, point->z});
 }

@@ -28,7 +28,12 @@
     K(0x32000f94, ThrownProjectile_Messages, Track)                                                                    \
     K(0x32000f93, ThrownProjectile_Launch, State)                                                                      \
     K(0x32000f95, ThrownProjectile_Flight, State)                                                                      \
-    K(0x3200347a, ThrownProjectile_PresenceSwitch, Procedure)
+    K(0x3200347a, ThrownProjectile_PresenceSwitch, Procedure)                                                          \
+    K(0x32000f90, st_Projectile_Init, Callback)                                                                        \
+    K(0x32000f92, st_Projectile_Detach, Callback)                                                                      \
+    K(0x32000f96, st_Projectile_Impact, State)                                                                         \
+    K(0x32000f97, st_Projectile_ImpactShake, State)                                                                    \
+    K(0x32001fb7, st_Projectile_Expire, State)
 
 #define SORNMAN_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 SORNMAN_KEYS(SORNMAN_DECLARE_ROUTINE)

@@ -471,11 +471,6 @@ int32_t fn_bRewindAllowsRemoval(OBJ_tdst_GameObject* rewindManager)
     return 0;
 }
 
-void fn_SornBirdCountered(OBJ_tdst_GameObject* sornBird)
-{
-    AI_ReportBuiltin("fn_SornBirdCountered", sornBird, {});
-}
-
 void fn_SornBirdLeaveGroup(OBJ_tdst_GameObject* sornBird)
 {
     AI_ReportBuiltin("fn_SornBirdLeaveGroup", sornBird, {});
