@@ -24,6 +24,7 @@
 #include "SornFlyerKeys.h"
 #include "SornFlyerProcs.h"
 #include "SornFlyerVars.h"
+#include "SornManPrivate.h"
 #include "SornManKeys.h"
 #include "SpawnGroupVars.h"
 #include "OBJtables.h"
