@@ -46,17 +46,18 @@ TEST_F(FlyerAttack, AtItsPlaceItDivesHoversOrStrikesByTheHeroClass)
         int32_t heroClass;
         uint32_t state;
         int32_t action;
+        MATH_tdst_Vector place; // its place for that class
     };
-    for (const Case c : {Case{0, Creature_C_Key_st_SornFlyer_Dive, 12},
-                         Case{21, Creature_C_Key_st_SornFlyer_Approach, 11},
-                         Case{7, Creature_C_Key_st_SornFlyer_StrikeBack, 9},
-                         Case{9, Creature_C_Key_st_SornFlyer_StrikeBack, 31},
-                         Case{15, Creature_C_Key_st_SornFlyer_StrikeFront, 9}})
+    for (const Case c : {Case{0, Creature_C_Key_st_SornFlyer_Dive, 12, {0, 9, 3.5f}},
+                         Case{21, Creature_C_Key_st_SornFlyer_Approach, 11, {0, 9, 3.5f}},
+                         Case{7, Creature_C_Key_st_SornFlyer_StrikeBack, 9, {0, -4, 1.0f}},
+                         Case{9, Creature_C_Key_st_SornFlyer_StrikeBack, 31, {0, -4, 1.5f}},
+                         Case{15, Creature_C_Key_st_SornFlyer_StrikeFront, 9, {0, 4, 1.5f}}})
     {
         HeroClass(c.heroClass);
-        OBJ_tdst_GameObject* f = Flyer({0, 5, 2});
+        OBJ_tdst_GameObject* f = Flyer(c.place);
         Int(f, "mb_Attack") = 1;
-        Vec(f, "mv_FlyTarget") = {0, 5, 2.5f};
+        Vec(f, "mv_FlyTarget") = c.place;
         Done(f);
         Step(f, Creature_C_Key_st_SornFlyer_Approach);
         EXPECT_TRUE(OnTrack2(f, c.state)) << c.heroClass;
@@ -64,9 +65,9 @@ TEST_F(FlyerAttack, AtItsPlaceItDivesHoversOrStrikesByTheHeroClass)
     }
     // Hovering lasts while the class holds.
     HeroClass(21);
-    OBJ_tdst_GameObject* f = Flyer({0, 5, 2});
+    OBJ_tdst_GameObject* f = Flyer({0, 9, 3.5f});
     Int(f, "mb_Attack") = 1;
-    Vec(f, "mv_FlyTarget") = {0, 5, 2.5f};
+    Vec(f, "mv_FlyTarget") = {0, 9, 3.5f};
     for (int32_t i = 0; i < 5; i++)
     {
         Done(f);
