@@ -1,5 +1,6 @@
 // The SornMan's push, the companion's held object and combat category, the
 // turn toward a point, the griffin controller and the network glider.
+#include "CompanionProcs.h"
 #include "CompanionVars.h"
 #include "FlyerBench.h"
 #include "SornManVars.h"
@@ -144,4 +145,26 @@ TEST_F(CreatureProcs, GliderFlapsFasterClimbing)
         fn_FlyerAnimate(g);
         EXPECT_FLOAT_EQ(*SCR_pVar<float>(fix::ScriptBench::Vars(g), SCR_Var(Glider_Vars, "mf_FlapRate")), rate);
     }
+}
+
+TEST_F(CreatureProcs, TheCompanionForgetsAnObjectWhereverSheHoldsIt)
+{
+    OBJ_tdst_GameObject* her = Companion(5);
+    OBJ_tdst_GameObject* box = m_Bench->Plain(0);
+    OBJ_tdst_GameObject* other = m_Bench->Plain(0);
+    char* v = fix::ScriptBench::Vars(her);
+    auto ref = [&](std::string_view name) -> Ptr32<OBJ_tdst_GameObject>& {
+        return *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, SCR_Var(Companion_Vars, name));
+    };
+    ref("mo_GoToTarget") = box;
+    ref("mo_InteractionObject") = other;
+    ref("mo_CombatTarget") = box;
+    fn_ForgetObject(her, box);
+    EXPECT_FALSE(ref("mo_GoToTarget"));
+    EXPECT_FALSE(ref("mo_CombatTarget"));
+    EXPECT_EQ(ref("mo_InteractionObject").Get(), other);
+    // The hero's code names the hero.
+    ref("mo_InteractionObject") = reinterpret_cast<OBJ_tdst_GameObject*>(1);
+    fn_ForgetObject(her, m_Hero);
+    EXPECT_FALSE(ref("mo_InteractionObject"));
 }

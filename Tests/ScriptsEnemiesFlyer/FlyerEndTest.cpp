@@ -94,7 +94,7 @@ TEST_F(FlyerEnd, PerchLeavePlaysTheLeaveActionUntilItsCyclesRunOut)
 
 TEST_F(FlyerEnd, DeathLeavesACopyOnTheSameRoundedFrame)
 {
-    OBJ_tdst_GameObject* tpl = m_Bench->Plain(0);
+    OBJ_tdst_GameObject* tpl = Corpse(); // a scripted template: its copies take messages
     OBJ_tdst_GameObject* pelvis = m_Bench->Plain(0);
     OBJ_tdst_GameObject* f = Flyer({1, 2, 3});
     Obj(f, "mo_CorpseTemplate") = tpl;
@@ -111,6 +111,19 @@ TEST_F(FlyerEnd, DeathLeavesACopyOnTheSameRoundedFrame)
     EXPECT_TRUE(OnTrack2(f, Creature_C_Key_st_SornFlyer_Dying));
     ASSERT_FALSE(Anim(f).FramesSet.empty());
     EXPECT_EQ(Anim(f).FramesSet.back(), (std::pair<float, int32_t>{13.0f, 3}));
+    // The copy starts on that frame and is told the creature's time factor.
+    OBJ_tdst_GameObject* copy = nullptr;
+    for (const auto& [o, a] : FlyerRig::Anims)
+        if (o != f && !a.FramesSet.empty())
+            copy = o;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Anim(copy).FramesSet.back(), (std::pair<float, int32_t>{13.0f, 3}));
+    const std::vector<AI_tdst_Message> sent = fix::ScriptBench::Messages(copy);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].i_Id, 554);
+    EXPECT_EQ(sent[0].f_ValueA, 4.0f);
+    EXPECT_EQ(sent[0].f_ValueB, 0.25f);
+    EXPECT_EQ(sent[0].pst_Sender.Get(), f);
 }
 
 TEST_F(FlyerEnd, ReleaseForgetsAnOwnerThatIsNoGroupWithoutTellingIt)

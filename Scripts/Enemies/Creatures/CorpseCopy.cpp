@@ -26,12 +26,6 @@ namespace
 constexpr uint32_t SornManTimeFactor = 448;
 constexpr uint32_t SornFlyerTimeFactor = 148;
 
-#define CP_STATE()                                                                                                     \
-    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;                                                             \
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);                                                                    \
-    if (!self || !v)                                                                                                   \
-    return AI_C_Code_CompiledEnd
-
 void SetUp(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m)
 {
     CP_FLOAT("mf_CorpseValue") = m.f_ValueA;
@@ -75,7 +69,7 @@ void fn_SetInstanceVar4(OBJ_tdst_GameObject* object, float value)
 
 int32_t st_SornCorpse_Init()
 {
-    CP_STATE();
+    FL_STATE();
     AI_AISetExecOrder(self, 128);
     AI_MSGAddMessageBox(self);
     AI_OBJSetTimeFactor(self, 1.0f);
@@ -91,7 +85,7 @@ int32_t st_SornCorpse_Init()
 
 int32_t st_SornCorpse_Messages()
 {
-    CP_STATE();
+    FL_STATE();
     while (AI_MSGGetCount(self) > 0)
     {
         const AI_tdst_Message m = *AI_MSGTakeMessage(self, 0);
@@ -107,7 +101,7 @@ int32_t st_SornCorpse_Messages()
 
 int32_t st_SornCorpse_Restart()
 {
-    CP_STATE();
+    FL_STATE();
     AI_AITrackSet(0, FL_Routine(Creature_C_Key_st_SornCorpse_Messages));
     AI_AITrackSet(2, FL_Routine(Creature_C_Key_st_SornCorpse_Play));
     return AI_C_Code_CompiledEnd;
@@ -115,7 +109,7 @@ int32_t st_SornCorpse_Restart()
 
 int32_t st_SornCorpse_Play()
 {
-    CP_STATE();
+    FL_STATE();
     fn_UpdateCorpseTimeFactors(self);
     if (AI_ANIIsMainPlayerDone(self))
     {
@@ -129,7 +123,7 @@ int32_t st_SornCorpse_Play()
 
 int32_t st_SornCorpse_Wait()
 {
-    CP_STATE();
+    FL_STATE();
     AI_MSGClearBox(self);
     if (!AI_TIMEIsElapsed(CP_FLOAT("mf_PlayEndTime"), 15.0f))
         return AI_C_Code_CompiledEnd;

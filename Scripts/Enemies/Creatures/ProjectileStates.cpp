@@ -20,6 +20,7 @@
 #include "CreatureProcs.h"
 #include "SCRresolve.h"
 #include "SornManKeys.h"
+#include "SornFlyerPrivate.h"
 #include "SornManPrivate.h"
 #include "AIcontext.h"
 #include "SCRresolve.h"
@@ -35,12 +36,6 @@ constexpr uint32_t DefaultImpactGenerator = 0x3300014f;
 constexpr int32_t TrailModifiers = 9;
 constexpr int32_t GeneratorOff = 0x40000;
 constexpr int32_t StatusHiddenBits = 0x8000000 | 0x10000000;
-
-#define PR_STATE()                                                                                                     \
-    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;                                                             \
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);                                                                    \
-    if (!self || !v)                                                                                                   \
-    return AI_C_Code_CompiledEnd
 
 void ImpactElement(OBJ_tdst_GameObject* self, char* v)
 {
@@ -76,7 +71,7 @@ void TrailsOff(OBJ_tdst_GameObject* self, char* v)
 
 int32_t Impact(bool shake)
 {
-    PR_STATE();
+    FL_STATE();
     ImpactElement(self, v);
     if (shake)
         fn_ShowProjectileParts(self, 0);
@@ -102,7 +97,7 @@ int32_t Impact(bool shake)
 
 int32_t st_Projectile_Init()
 {
-    PR_STATE();
+    FL_STATE();
     AI_MSGAddMessageBox(self);
     AI_DYNActivate(self);
     AI_AISetExecOrder(self, 128);
@@ -136,7 +131,7 @@ int32_t st_Projectile_ImpactShake()
 
 int32_t st_Projectile_Expire()
 {
-    PR_STATE();
+    FL_STATE();
     if (PR_INT("mb_Launched") != 1 || !AI_TIMEIsElapsed(PR_FLOAT("mf_ImpactTime"), 15.0f))
         return AI_C_Code_CompiledEnd;
     return AI_OBJDestroy(self);

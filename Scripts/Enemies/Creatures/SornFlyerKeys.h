@@ -7,7 +7,9 @@
 #include <cstdint>
 
 // The flyer's registration and unregistration states (0x33000906 and
-// 0x3300090a) are the bird family's.
+// 0x3300090a) are the bird family's; its interaction handler
+// fn_SornFlyerInteraction is fn_SornBirdAcceptInteraction of the combat
+// dispatch.
 #define SORNFLYER_KEYS(K)                                                                                              \
     K(0x33000905, st_SornFlyer_Init, Callback)                                                                         \
     K(0x0a0005a3, st_SornFlyer_NetFlight, State)                                                                       \

@@ -27,8 +27,8 @@
     [[maybe_unused]] OBJ_tdst_GameObject* self = guard.pst_Object;                                                    \
     [[maybe_unused]] char* v = guard.Vars()
 
-// The current object and its variables in a state; a state without them
-// ends its frame.
+// The current object and its variables in a state (of any model); a state
+// without them ends its frame.
 #define FL_STATE()                                                                                                     \
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;                                                             \
     char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);                                                                    \

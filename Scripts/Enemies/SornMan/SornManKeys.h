@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+// The projectile's routines by their other names: st_Projectile_LaunchSetup
+// is ThrownProjectile_Init, st_Projectile_Messages ThrownProjectile_Messages,
+// st_Projectile_Launch ThrownProjectile_Launch, st_Projectile_Flight
+// ThrownProjectile_Flight and st_Projectile_Zones
+// ThrownProjectile_PresenceSwitch.
 #define SORNMAN_KEYS(K)                                                                                                \
     K(0x32000875, SornMan_CombatUpdate, State)                                                                         \
     K(0x320007cc, SornMan_Register, State)                                                                             \
