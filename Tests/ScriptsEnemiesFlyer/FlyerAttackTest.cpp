@@ -147,3 +147,37 @@ TEST_F(FlyerAttack, WithoutASlotThePlaceIsAheadAndAbove)
     fn_GetGroupPlace(Obj(f, "mo_PlaceGroup"), &out, f);
     EXPECT_TRUE(Near(out, {4, 0, 2.0f}));
 }
+
+TEST_F(FlyerAttack, TheDiveEndsAtTheHeroInHarassmentElseMissed)
+{
+    OBJ_tdst_GameObject* wall = m_Bench->Plain(0);
+    for (const bool onHero : {true, false})
+    {
+        OBJ_tdst_GameObject* f = Flyer({0, 5, 2});
+        Step(f, Creature_C_Key_st_SornFlyer_Dive);
+        EXPECT_TRUE(OnTrack2(f, Creature_C_Key_st_SornFlyer_Dive));
+        EXPECT_NEAR(Float(f, "mf_DiveSpeed"), 20.0f / 60.0f, 1e-5f);
+        FlyerRig::Reports[{f, 128}] = onHero ? m_Hero : wall;
+        m_Bench->Frame();
+        EXPECT_TRUE(OnTrack2(f, onHero ? Creature_C_Key_st_SornFlyer_Harass : Creature_C_Key_st_SornFlyer_DiveMissed));
+        EXPECT_EQ(Action(f), onHero ? 11 : 13);
+        if (onHero)
+        {
+            EXPECT_EQ(Int(f, "mi_StateCode"), SornFlyer_C_CodeAfterDive);
+        }
+    }
+}
+
+TEST_F(FlyerAttack, CirclingApproachesOnceNearItsPlaceAndItsActionRanOut)
+{
+    HeroClass(0);
+    OBJ_tdst_GameObject* f = Flyer({0, 9, 1});
+    Step(f, Creature_C_Key_st_SornFlyer_Circle);
+    EXPECT_TRUE(Near(Vec(f, "mv_FlyTarget"), {0, 9, 3.5f}));
+    EXPECT_TRUE(OnTrack2(f, Creature_C_Key_st_SornFlyer_Circle)) << "its action still plays";
+    Done(f);
+    m_Bench->Frame();
+    EXPECT_TRUE(OnTrack2(f, Creature_C_Key_st_SornFlyer_Approach));
+    EXPECT_EQ(Action(f), 11);
+    EXPECT_EQ(Float(f, "mf_AttackStart"), 100.0f);
+}

@@ -78,6 +78,8 @@ struct FlyerRig
     static std::map<std::pair<OBJ_tdst_GameObject*, int32_t>, int32_t> ZoneValues;
     static std::vector<std::vector<float>> Shakes;
     static std::deque<int32_t> RandomInts;
+    // Contact reports by object and flag: the object met.
+    static std::map<std::pair<OBJ_tdst_GameObject*, int32_t>, OBJ_tdst_GameObject*> Reports;
     static void Clear()
     {
         Anims.clear();
@@ -90,6 +92,7 @@ struct FlyerRig
         ZoneValues.clear();
         Shakes.clear();
         RandomInts.clear();
+        Reports.clear();
     }
 };
 

@@ -22,6 +22,7 @@ std::map<OBJ_tdst_GameObject*, bool> FlyerRig::Hidden;
 std::map<std::pair<OBJ_tdst_GameObject*, int32_t>, int32_t> FlyerRig::ZoneValues;
 std::vector<std::vector<float>> FlyerRig::Shakes;
 std::deque<int32_t> FlyerRig::RandomInts;
+std::map<std::pair<OBJ_tdst_GameObject*, int32_t>, OBJ_tdst_GameObject*> FlyerRig::Reports;
 
 void AI_ACTSetAction(OBJ_tdst_GameObject* o, int32_t action)
 {
@@ -109,4 +110,15 @@ void fn_StartCameraShake(OBJ_tdst_GameObject*, float duration, float roll, float
                          float fadeIn, float fadeOut)
 {
     FlyerRig::Shakes.push_back({duration, roll, position, float(force), fadeIn, fadeOut});
+}
+
+int32_t AI_COLHasReport(OBJ_tdst_GameObject* o, int32_t selector)
+{
+    return FlyerRig::Reports.count({o, selector}) ? 1 : 0;
+}
+
+OBJ_tdst_GameObject* AI_COLGetReportObject(OBJ_tdst_GameObject* o, int32_t selector)
+{
+    auto it = FlyerRig::Reports.find({o, selector});
+    return it == FlyerRig::Reports.end() ? nullptr : it->second;
 }

@@ -69,9 +69,13 @@ TEST_F(FlyerHurt, HitsByKindAndLife)
         EXPECT_EQ(Float(f, "mf_Life"), c.life) << c.what;
         EXPECT_EQ(Int(f, "mi_Mode"), c.mode) << c.what;
         if (c.state)
+        {
             EXPECT_TRUE(OnTrack(f, c.state)) << c.what;
+        }
         else
+        {
             EXPECT_FALSE(fix::ScriptBench::Instance(f)->apst_Tracks[2]) << c.what;
+        }
     }
     // The slowing of kind 2 and 6.
     OBJ_tdst_GameObject* f = Flying();
