@@ -34,10 +34,6 @@ int32_t fn_SornManGetHitCategory(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-int32_t fn_SornBirdGetState(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 int32_t fn_SornKomodoGetStateFlags(OBJ_tdst_GameObject*)
 {
     return 0;
@@ -85,10 +81,6 @@ int32_t fn_bSornManIsFighting(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-int32_t fn_bSornBirdIsFighting(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 int32_t fn_bSornManWaveReady(OBJ_tdst_GameObject*)
 {
     return 0;
@@ -133,14 +125,6 @@ void fn_SornManSetRules(OBJ_tdst_GameObject* sornMan, int32_t flags)
 void fn_ClearSpawner(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_ClearSpawner", sornMan, {});
-}
-void fn_SornBirdDie(OBJ_tdst_GameObject* bird, int32_t cut)
-{
-    AI_ReportBuiltin("fn_SornBirdDie", bird, {double(cut)});
-}
-void fn_SornBirdDetachGroup(OBJ_tdst_GameObject* bird)
-{
-    AI_ReportBuiltin("fn_SornBirdDetachGroup", bird, {});
 }
 void fn_SornFlyerKnockDown(OBJ_tdst_GameObject* flyer, int32_t flag)
 {
