@@ -8,6 +8,7 @@
 #include "SpawnerVars.h"
 #include "StandInFoe.h"
 #include "CompanionKeys.h"
+#include "CreaturesBirds.h"
 #include "EnemiesShared.h"
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
@@ -43,6 +44,7 @@ int main()
         Companion_KeyList(),
         HeroSide_KeyList(),
         SornMan_KeyList(),
+        SornBird_KeyList(), FlockBat_KeyList(), FlockManager_KeyList(), BatSwarm_KeyList(),
         Actor_KeyList(), Spawner_KeyList(), StandInFoe_KeyList(), SpawnGroup_KeyList(), EnemiesShared_KeyList(),
         Menus_KeyList(),
     };

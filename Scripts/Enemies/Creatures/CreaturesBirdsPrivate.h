@@ -46,7 +46,7 @@ template <class T> inline T& BRD_Ref(char* vars, const SCR_tdst_Var& v, uint32_t
     if (!guard || !guard.Vars())                                                                                       \
         return fail;                                                                                                   \
     [[maybe_unused]] OBJ_tdst_GameObject* self = guard.pst_Object;                                                    \
-    char* v = guard.Vars()
+    [[maybe_unused]] char* v = guard.Vars()
 
 // The current object and its variables in a script function; the function
 // ends for this frame without them.
@@ -95,6 +95,12 @@ float BRD_f_Bank(float bank, const MATH_tdst_Vector& speed, const MATH_tdst_Vect
 MATH_tdst_Vector BRD_st_BankedUp(const MATH_tdst_Vector& speed, float bank);
 // A sight blended toward a horizontal direction.
 MATH_tdst_Vector BRD_st_BlendSight(const MATH_tdst_Vector& from, MATH_tdst_Vector toward, float t);
+// One steering step from the position toward the target, added to the
+// speed: capped at 0.25 and scaled by frame time x 60 x gain; the speed's
+// length is kept below max, lowered in proportion within brake of the
+// target, and not below min. At the target (0.0001 or closer) it is zero.
+MATH_tdst_Vector BRD_st_SteerTo(const MATH_tdst_Vector& pos, const MATH_tdst_Vector& target,
+                                const MATH_tdst_Vector& speed, float gain, float max, float brake, float min);
 // The carried object dissolves into the hero's power item.
 void BRD_DissolveIntoPowerItem(OBJ_tdst_GameObject* carried);
 // A message of the kind with every field given.

@@ -129,17 +129,9 @@ void SteerAndFace(OBJ_tdst_GameObject* self, char* v, float faceWithin)
 MATH_tdst_Vector fn_SteerTo(OBJ_tdst_GameObject* bat, const MATH_tdst_Vector* target, MATH_tdst_Vector* speed)
 {
     BRD_ENTER(bat, (MATH_tdst_Vector{0, 0, 0}));
-    const MATH_tdst_Vector d = BRD_Sub(*target, FB_VEC("mv_Pos"));
-    const float dist = BRD_Length(d);
-    if (dist <= 0.0001f)
-        return *speed = {0, 0, 0};
-    *speed = BRD_Add(*speed, BRD_Scale(BRD_Capped(d, 0.25f), Ft() * 60.0f * FB_FLOAT("mf_TimeScale")));
-    const float max = FB_FLOAT("mf_SteerSpeedMax");
-    const float s = BRD_Length(*speed) < max ? BRD_Length(*speed) : max;
-    const float brakeAt = FB_FLOAT("mf_BrakeDistance");
-    const float brake = brakeAt > 0.0f ? dist / brakeAt * max : max;
-    const float lowest = FB_FLOAT("mf_LeadSpeedMin");
-    return *speed = BRD_WithLength(*speed, s > brake ? brake : (s > lowest ? s : lowest));
+    return *speed = BRD_st_SteerTo(FB_VEC("mv_Pos"), *target, *speed, FB_FLOAT("mf_TimeScale"),
+                                   FB_FLOAT("mf_SteerSpeedMax"), FB_FLOAT("mf_BrakeDistance"),
+                                   FB_FLOAT("mf_LeadSpeedMin"));
 }
 
 MATH_tdst_Vector fn_GetSeekVector(OBJ_tdst_GameObject* bat, const MATH_tdst_Vector* position)

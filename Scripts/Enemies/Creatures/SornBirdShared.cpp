@@ -129,6 +129,20 @@ MATH_tdst_Vector BRD_st_BlendSight(const MATH_tdst_Vector& from, MATH_tdst_Vecto
     return out;
 }
 
+MATH_tdst_Vector BRD_st_SteerTo(const MATH_tdst_Vector& pos, const MATH_tdst_Vector& target,
+                                const MATH_tdst_Vector& speed, float gain, float max, float brake, float min)
+{
+    const MATH_tdst_Vector d = BRD_Sub(target, pos);
+    const float dist = BRD_Length(d);
+    if (dist <= 0.0001f)
+        return {0, 0, 0};
+    const MATH_tdst_Vector steered = BRD_Add(speed, BRD_Scale(BRD_Capped(d, 0.25f), BRD_f_FrameTime() * 60.0f * gain));
+    const float length = BRD_Length(steered);
+    const float s = length < max ? length : max;
+    const float braked = brake > 0.0f ? dist / brake * max : max;
+    return BRD_WithLength(steered, s > braked ? braked : (s > min ? s : min));
+}
+
 void BRD_DissolveIntoPowerItem(OBJ_tdst_GameObject* carried)
 {
     if (!(carried = AI_ActorCodeToObject(carried)))
