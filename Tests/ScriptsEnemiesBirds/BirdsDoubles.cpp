@@ -21,8 +21,8 @@ template <class T> T Find(const std::map<OBJ_tdst_GameObject*, T>& m, OBJ_tdst_G
 }
 } // namespace
 
-OBJ_tdst_GameObject* AI_COLRayCastVector(OBJ_tdst_GameObject*, MATH_tdst_Vector* origin, MATH_tdst_Vector* ray,
-                                         int32_t, int32_t, int32_t, int32_t)
+OBJ_tdst_GameObject* AI_COLRayCastVector(OBJ_tdst_GameObject*, MATH_tdst_Vector* origin, MATH_tdst_Vector* ray, int32_t,
+                                         int32_t, int32_t, int32_t)
 {
     if (ray->x != 0.0f || ray->y != 0.0f)
     {
@@ -142,8 +142,8 @@ void AI_MDFInstancerSetCount(OBJ_tdst_GameObject*, int32_t count)
     BirdsDoubles::InstancerCount = count;
 }
 
-void AI_MDFInstancerSetPlacement(OBJ_tdst_GameObject*, int32_t placement, MATH_tdst_Vector* position,
-                                 MATH_tdst_Vector*, MATH_tdst_Vector*, MATH_tdst_Vector*)
+void AI_MDFInstancerSetPlacement(OBJ_tdst_GameObject*, int32_t placement, MATH_tdst_Vector* position, MATH_tdst_Vector*,
+                                 MATH_tdst_Vector*, MATH_tdst_Vector*)
 {
     BirdsDoubles::Placed[placement] = *position;
 }

@@ -57,21 +57,9 @@ int32_t Generate(OBJ_tdst_GameObject* swarm, int32_t batch, bool ceiling)
     const float radius = AI_COLGetBVRadius(zone);
     for (int32_t i = generated; i < generated + k && i < int32_t(Swarm_C_MaxBats); i++)
     {
-        MATH_tdst_Vector d = {AI_MATHRandomFloat(-1.0f, 1.0f), AI_MATHRandomFloat(-1.0f, 1.0f), 0.0f};
-        if (!BRD_b_IsZero(d))
-            d = BRD_WithLength(d, ceiling ? AI_MATHRandomFloat(0.3f, radius) : AI_MATHRandomFloat(0.1f, 1.0f));
-        MATH_tdst_Vector p = BRD_Add(c, d);
-        if (ceiling)
-        {
-            MATH_tdst_Vector hit{};
-            if (!BRD_b_Ray(self, p, {0, 0, 20.0f}, &hit))
-            {
-                BRD_Report("FlockManager : No ceiling found when generating bats. Check if Sphere BV is within walls.",
-                           self);
-                continue;
-            }
-            p.z = hit.z;
-        }
+        MATH_tdst_Vector p{};
+        if (!BRD_b_GenerationPoint(self, c, ceiling, ceiling ? 0.3f : 0.1f, ceiling ? radius : 1.0f, &p))
+            continue;
         BS_VEC("mv_BatPos", uint32_t(i)) = p;
         fn_PlaceBat(self, i, &p);
     }
@@ -210,9 +198,9 @@ MATH_tdst_Vector fn_SteerBat(OBJ_tdst_GameObject* swarm, const MATH_tdst_Vector*
     BRD_ENTER(swarm, *speed);
     if (index < 0 || index >= int32_t(Swarm_C_MaxBats))
         return *speed;
-    return *speed = BRD_st_SteerTo(BS_VEC("mv_BatPos", uint32_t(index)), *target, *speed, BS_FLOAT("mf_SteerGain"),
-                                   BS_FLOAT("mf_SteerSpeedMax"), BS_FLOAT("mf_BrakeDistance"),
-                                   BS_FLOAT("mf_SteerSpeedMin"));
+    return *speed =
+               BRD_st_SteerTo(BS_VEC("mv_BatPos", uint32_t(index)), *target, *speed, BS_FLOAT("mf_SteerGain"),
+                              BS_FLOAT("mf_SteerSpeedMax"), BS_FLOAT("mf_BrakeDistance"), BS_FLOAT("mf_SteerSpeedMin"));
 }
 
 MATH_tdst_Vector fn_SwarmBlend(OBJ_tdst_GameObject* swarm, const MATH_tdst_Vector* target,

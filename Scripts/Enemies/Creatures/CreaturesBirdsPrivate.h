@@ -2,6 +2,7 @@
 // objects and the small vector steps they share.
 #pragma once
 
+#include "AIfunctions_vecops.h"
 #include "CreaturesBirds.h"
 #include "MATHstruct.h"
 #include "Ptr32.h"
@@ -45,7 +46,7 @@ template <class T> inline T& BRD_Ref(char* vars, const SCR_tdst_Var& v, uint32_t
     SCR_tdst_ProcGuard guard(object);                                                                                  \
     if (!guard || !guard.Vars())                                                                                       \
         return fail;                                                                                                   \
-    [[maybe_unused]] OBJ_tdst_GameObject* self = guard.pst_Object;                                                    \
+    [[maybe_unused]] OBJ_tdst_GameObject* self = guard.pst_Object;                                                     \
     [[maybe_unused]] char* v = guard.Vars()
 
 // The current object and its variables in a script function; the function
@@ -95,6 +96,11 @@ float BRD_f_Bank(float bank, const MATH_tdst_Vector& speed, const MATH_tdst_Vect
 MATH_tdst_Vector BRD_st_BankedUp(const MATH_tdst_Vector& speed, float bank);
 // A sight blended toward a horizontal direction.
 MATH_tdst_Vector BRD_st_BlendSight(const MATH_tdst_Vector& from, MATH_tdst_Vector toward, float t);
+// A point of a generation round the centre: a random horizontal offset of
+// length low..high; under the ceiling (a ray of 20 up), raised to it.
+// False, reported, when no ceiling is found.
+bool BRD_b_GenerationPoint(OBJ_tdst_GameObject* caster, const MATH_tdst_Vector& centre, bool ceiling, float low,
+                           float high, MATH_tdst_Vector* p);
 // One steering step from the position toward the target, added to the
 // speed: capped at 0.25 and scaled by frame time x 60 x gain; the speed's
 // length is kept below max, lowered in proportion within brake of the
@@ -107,30 +113,15 @@ void BRD_DissolveIntoPowerItem(OBJ_tdst_GameObject* carried);
 void BRD_Send(OBJ_tdst_GameObject* target, AI_tdst_MessageKind kind, OBJ_tdst_GameObject* sender,
               OBJ_tdst_GameObject* second, float value, int32_t param = 0);
 
-inline MATH_tdst_Vector BRD_Add(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-inline MATH_tdst_Vector BRD_Sub(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-inline MATH_tdst_Vector BRD_Scale(const MATH_tdst_Vector& a, float f)
-{
-    return {a.x * f, a.y * f, a.z * f};
-}
-inline float BRD_Dot(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-inline MATH_tdst_Vector BRD_Cross(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline float BRD_Length(const MATH_tdst_Vector& a)
-{
-    return std::sqrt(BRD_Dot(a, a));
-}
+// The vector steps of the math built-ins under the names the routines use.
+inline constexpr auto& BRD_Add = AI_VecOps::Add;
+inline constexpr auto& BRD_Sub = AI_VecOps::Sub;
+inline constexpr auto& BRD_Scale = AI_VecOps::Scaled;
+inline constexpr auto& BRD_Dot = AI_VecOps::Dot;
+inline constexpr auto& BRD_Cross = AI_VecOps::Cross;
+inline constexpr auto& BRD_Length = AI_VecOps::Length;
+// Unit copy; the zero vector stays zero.
+inline constexpr auto& BRD_Normalised = AI_VecOps::Unit;
 inline float BRD_Dist2(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
 {
     const MATH_tdst_Vector d = BRD_Sub(a, b);
@@ -139,12 +130,6 @@ inline float BRD_Dist2(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
 inline bool BRD_b_IsZero(const MATH_tdst_Vector& a)
 {
     return a.x == 0.0f && a.y == 0.0f && a.z == 0.0f;
-}
-// Unit copy; the zero vector stays zero.
-inline MATH_tdst_Vector BRD_Normalised(const MATH_tdst_Vector& a)
-{
-    const float l = BRD_Length(a);
-    return l > 0.0f ? BRD_Scale(a, 1.0f / l) : a;
 }
 // The vector with its length set (zero stays zero).
 inline MATH_tdst_Vector BRD_WithLength(const MATH_tdst_Vector& a, float length)

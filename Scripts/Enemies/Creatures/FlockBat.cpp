@@ -15,6 +15,7 @@
 #include "AIinterp.h"
 #include "CombatManager.h"
 #include "CreaturesBirdsPrivate.h"
+#include "PCClock.h"
 
 namespace
 {
@@ -247,7 +248,9 @@ int32_t FlockBat_Tick()
     BRD_SELF();
     FB_VEC("mv_Pos") = BRD_st_Pos(self);
     FB_VEC("mv_Sight") = BRD_st_Sight(self);
-    const float ft = BRD_f_FrameTime();
+    // The clock's own frame time: the bat's time factor does not slow its
+    // own recovery.
+    const float ft = g_PCClock.m_f_FrameSeconds;
     float& scale = FB_FLOAT("mf_TimeScale");
     if (FB_INT("mi_Flags") & FlockBat_C_FlagSlowed)
     {

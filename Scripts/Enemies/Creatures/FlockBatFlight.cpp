@@ -129,9 +129,9 @@ void SteerAndFace(OBJ_tdst_GameObject* self, char* v, float faceWithin)
 MATH_tdst_Vector fn_SteerTo(OBJ_tdst_GameObject* bat, const MATH_tdst_Vector* target, MATH_tdst_Vector* speed)
 {
     BRD_ENTER(bat, (MATH_tdst_Vector{0, 0, 0}));
-    return *speed = BRD_st_SteerTo(FB_VEC("mv_Pos"), *target, *speed, FB_FLOAT("mf_TimeScale"),
-                                   FB_FLOAT("mf_SteerSpeedMax"), FB_FLOAT("mf_BrakeDistance"),
-                                   FB_FLOAT("mf_LeadSpeedMin"));
+    return *speed =
+               BRD_st_SteerTo(FB_VEC("mv_Pos"), *target, *speed, FB_FLOAT("mf_TimeScale"), FB_FLOAT("mf_SteerSpeedMax"),
+                              FB_FLOAT("mf_BrakeDistance"), FB_FLOAT("mf_LeadSpeedMin"));
 }
 
 MATH_tdst_Vector fn_GetSeekVector(OBJ_tdst_GameObject* bat, const MATH_tdst_Vector* position)

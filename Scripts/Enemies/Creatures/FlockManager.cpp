@@ -86,26 +86,6 @@ void SendOff(OBJ_tdst_GameObject* flock, char* v, OBJ_tdst_GameObject* bat)
         BRD_Send(bat, FlockBat_C_Msg_Order, flock, nullptr, 0.0f, FlockBat_C_OrderHang);
 }
 
-// One point of the batch: a random offset of length low..high (the radius)
-// round the zone's centre; under the ceiling, raised to it.
-bool GenerationPoint(OBJ_tdst_GameObject* zone, bool ceiling, float low, float high, MATH_tdst_Vector* p)
-{
-    MATH_tdst_Vector d = {AI_MATHRandomFloat(-1.0f, 1.0f), AI_MATHRandomFloat(-1.0f, 1.0f), 0.0f};
-    if (!BRD_b_IsZero(d))
-        d = BRD_WithLength(d, AI_MATHRandomFloat(low, high));
-    *p = BRD_Add(BRD_st_Pos(zone), d);
-    if (!ceiling)
-        return true;
-    MATH_tdst_Vector hit{};
-    if (!BRD_b_Ray(zone, *p, {0, 0, 20.0f}, &hit))
-    {
-        BRD_Report("FlockManager : No ceiling found when generating bats. Check if Sphere BV is within walls.", zone);
-        return false;
-    }
-    p->z = hit.z;
-    return true;
-}
-
 int32_t Generate(OBJ_tdst_GameObject* flock, int32_t batch, bool ceiling)
 {
     BRD_ENTER(flock, 0);
@@ -119,11 +99,12 @@ int32_t Generate(OBJ_tdst_GameObject* flock, int32_t batch, bool ceiling)
     for (int32_t i = generated; i < generated + k; i++)
     {
         MATH_tdst_Vector p{};
-        if (!GenerationPoint(zone, ceiling, ceiling ? 0.3f : 0.1f, ceiling ? radius : 1.0f, &p))
+        const float low = ceiling ? 0.3f : 0.1f, high = ceiling ? radius : 1.0f;
+        if (!BRD_b_GenerationPoint(zone, BRD_st_Pos(zone), ceiling, low, high, &p))
             continue;
-        OBJ_tdst_GameObject* held =
-            i >= 0 && i < int32_t(Flock_C_MaxMembers) ? AI_ActorCodeToObject(FM_OBJ("mo_Members", uint32_t(i)))
-                                                       : nullptr;
+        OBJ_tdst_GameObject* held = i >= 0 && i < int32_t(Flock_C_MaxMembers)
+                                        ? AI_ActorCodeToObject(FM_OBJ("mo_Members", uint32_t(i)))
+                                        : nullptr;
         if (held)
             fn_FlockRelaunchMember(self, held, &p);
         else

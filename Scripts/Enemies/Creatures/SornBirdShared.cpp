@@ -17,9 +17,9 @@
 namespace
 {
 SCR_tdst_ObjectRef g_BirdRefs[BRD_C_RefCount] = {
-    {Birds_C_HeroKey},       {Birds_C_CombatManagerKey}, {Birds_C_ActorManagerKey},
+    {Birds_C_HeroKey},          {Birds_C_CombatManagerKey}, {Birds_C_ActorManagerKey},
     {Birds_C_RewindManagerKey}, {Birds_C_CameraManagerKey}, {Birds_C_FlockTemplateKey},
-    {Birds_C_KillEffectA},   {Birds_C_KillEffectB},      {Birds_C_KillEffectC},
+    {Birds_C_KillEffectA},      {Birds_C_KillEffectB},      {Birds_C_KillEffectC},
 };
 } // namespace
 
@@ -56,8 +56,7 @@ int32_t BRD_i_HeroInt(std::string_view name)
 OBJ_tdst_GameObject* BRD_pst_HeroObject(std::string_view name)
 {
     char* hero = BRD_pc_Vars(BRD_pst_Ref(BRD_C_RefHero));
-    return hero ? AI_ActorCodeToObject(*SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(hero, SCR_Var(Hero_Vars, name)))
-                : nullptr;
+    return hero ? AI_ActorCodeToObject(*SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(hero, SCR_Var(Hero_Vars, name))) : nullptr;
 }
 
 void BRD_Report(const char* text, OBJ_tdst_GameObject* about)
@@ -127,6 +126,25 @@ MATH_tdst_Vector BRD_st_BlendSight(const MATH_tdst_Vector& from, MATH_tdst_Vecto
     MATH_tdst_Vector out{};
     AI_MATHVecLerp(&from, &toward, t, &out);
     return out;
+}
+
+bool BRD_b_GenerationPoint(OBJ_tdst_GameObject* caster, const MATH_tdst_Vector& centre, bool ceiling, float low,
+                           float high, MATH_tdst_Vector* p)
+{
+    MATH_tdst_Vector d = {AI_MATHRandomFloat(-1.0f, 1.0f), AI_MATHRandomFloat(-1.0f, 1.0f), 0.0f};
+    if (!BRD_b_IsZero(d))
+        d = BRD_WithLength(d, AI_MATHRandomFloat(low, high));
+    *p = BRD_Add(centre, d);
+    if (!ceiling)
+        return true;
+    MATH_tdst_Vector hit{};
+    if (!BRD_b_Ray(caster, *p, {0, 0, 20.0f}, &hit))
+    {
+        BRD_Report("FlockManager : No ceiling found when generating bats. Check if Sphere BV is within walls.", caster);
+        return false;
+    }
+    p->z = hit.z;
+    return true;
 }
 
 MATH_tdst_Vector BRD_st_SteerTo(const MATH_tdst_Vector& pos, const MATH_tdst_Vector& target,
