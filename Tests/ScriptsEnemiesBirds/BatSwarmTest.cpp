@@ -256,3 +256,54 @@ TEST_F(BatSwarmTest, FlightMovesTheBatsAndPlacesThem)
     EXPECT_EQ(Pos(s).x, Bs<MATH_tdst_Vector>(s, "mv_BatPos", 0).x);
     EXPECT_EQ(HeroInt("mi_NoObjectSearch"), 1);
 }
+
+TEST_F(BatSwarmTest, ResetKillsEveryBatAndLeaveOnlyWhilePresent)
+{
+    OBJ_tdst_GameObject* s = SwarmOf(4);
+    OBJ_tdst_GameObject* other = SwarmOf(4);
+    Bs<int32_t>(other, "mi_SwarmMode") = Swarm_C_Present;
+    fix::ScriptBench::SetTrack(s, 0, Birds_C_Key_BatSwarm_ProcessMessages);
+    fix::ScriptBench::SetTrack(other, 0, Birds_C_Key_BatSwarm_ProcessMessages);
+    fix::ScriptBench::SetTrack(s, 3, Birds_C_Key_BatSwarm_Attack);
+    Send(s, Msg(Swarm_C_Msg_Reset.i_Type, Swarm_C_Msg_Reset.i_Id, 0.0f, Swarm_C_ResetParam));
+    Send(other, Msg(Swarm_C_Msg_Leave.i_Type, Swarm_C_Msg_Leave.i_Id));
+    m_Bench->Frame();
+    EXPECT_EQ(Bs<int32_t>(s, "mi_BatCount"), 0);
+    EXPECT_EQ(Bs<int32_t>(s, "mi_Killed"), 4);
+    EXPECT_EQ(Bs<int32_t>(s, "mi_SwarmMode"), Swarm_C_Gone);
+    EXPECT_EQ(Track(s, 3), nullptr);
+    EXPECT_EQ(Bs<int32_t>(other, "mi_SwarmMode"), Swarm_C_Leaving);
+    EXPECT_EQ(Bs<float>(other, "mf_SeparationRadius"), 1.0f);
+    // A swarm already leaving ignores a second leave.
+    Bs<float>(other, "mf_SeparationRadius") = 5.0f;
+    Send(other, Msg(111, 0));
+    m_Bench->Frame();
+    EXPECT_EQ(Bs<float>(other, "mf_SeparationRadius"), 5.0f);
+}
+
+TEST_F(BatSwarmTest, TwoSwingsScatterTheSwarm)
+{
+    OBJ_tdst_GameObject* s = SwarmOf(6);
+    Bs<int32_t>(s, "mi_SwarmFlags") = Swarm_C_FlagAttack;
+    Bs<float>(s, "mf_KillTime") = 200.0f;
+    Place(m_Hero, {30, 0, 0});
+    fix::ScriptBench::SetTrack(s, 3, Birds_C_Key_BatSwarm_Attack);
+    const std::pair<float, bool> frames[] = {{100.0f, true}, {100.1f, false}, {100.2f, true}, {100.5f, true}};
+    for (const auto& [now, active] : frames)
+    {
+        SetClock(now, 1.0f / 60.0f);
+        BirdsDoubles::ActiveZones[m_Sword] = active ? 8 : 0;
+        m_Bench->Frame();
+    }
+    EXPECT_EQ(Bs<int32_t>(s, "mi_SwingCount"), 2);
+    EXPECT_EQ(Bs<int32_t>(s, "mi_SwarmFlags"), Swarm_C_FlagAttack) << "0.7 s not yet over";
+    SetClock(100.9f, 1.0f / 60.0f);
+    m_Bench->Frame();
+    EXPECT_EQ(Bs<int32_t>(s, "mi_SwarmFlags"), Swarm_C_FlagScatter);
+    EXPECT_EQ(Bs<float>(s, "mf_SeparationRadius"), 9.0f);
+    // Two seconds on the swarm attacks again.
+    SetClock(102.9f, 1.0f / 60.0f);
+    m_Bench->Frame();
+    EXPECT_EQ(Bs<int32_t>(s, "mi_SwarmFlags"), Swarm_C_FlagAttack);
+    EXPECT_EQ(Bs<float>(s, "mf_SeparationRadius"), 0.25f);
+}

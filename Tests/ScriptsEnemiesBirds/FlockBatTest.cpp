@@ -251,3 +251,25 @@ TEST_F(FlockBatTest, HangingUntilWokenThenFlockFlight)
     EXPECT_EQ(Fb<int32_t>(bat, "mi_Phase"), FlockBat_C_PhaseFlock);
     EXPECT_EQ(Track(bat, 2), Fn(Birds_C_Key_FlockBat_FlockFlight));
 }
+
+TEST_F(FlockBatTest, FlockFlightEndsFarFromTheHeroAndRetreatAtThePathsEnd)
+{
+    OBJ_tdst_GameObject* flock = Flock();
+    OBJ_tdst_GameObject* stray = Bat();
+    OBJ_tdst_GameObject* home = Bat();
+    for (OBJ_tdst_GameObject* b : {stray, home})
+    {
+        fn_FlockAddMember(flock, b, 1);
+        Fb<Ptr32<OBJ_tdst_GameObject>>(b, "mo_Flock") = flock;
+    }
+    Fb<MATH_tdst_Vector>(stray, "mv_Pos") = {25, 0, 3};
+    Fb<int32_t>(home, "mi_PathCount") = 0;
+    fix::ScriptBench::SetTrack(stray, 2, Birds_C_Key_FlockBat_FlockFlight);
+    fix::ScriptBench::SetTrack(home, 2, Birds_C_Key_FlockBat_Retreat);
+    // The distance test runs one frame in eleven.
+    for (int i = 0; i < 11; i++)
+        m_Bench->Frame();
+    EXPECT_EQ(Fb<int32_t>(stray, "mi_Phase"), FlockBat_C_PhaseGone);
+    EXPECT_EQ(Fb<int32_t>(home, "mi_Phase"), FlockBat_C_PhaseGone);
+    EXPECT_EQ(Fm<int32_t>(flock, "mi_MemberCount"), 0);
+}

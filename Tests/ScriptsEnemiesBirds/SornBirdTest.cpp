@@ -302,3 +302,75 @@ TEST_F(SornBirdTest, StateAndFightFromTheGroup)
     EXPECT_EQ(Sb<Ptr32<OBJ_tdst_GameObject>>(bird, "mo_Leader").Get(), nullptr);
     EXPECT_EQ(Sb<Ptr32<OBJ_tdst_GameObject>>(bird, "mo_Group").Get(), nullptr);
 }
+
+TEST_F(SornBirdTest, TimedStatesMoveOnWhenTheirActionEnds)
+{
+    struct Case
+    {
+        uint32_t state, next;
+        int32_t mode, birdState;
+    };
+    const Case cases[] = {
+        {Birds_C_Key_SornBird_HurtRecover, SornBird_C_KeyCruise, SornBird_C_ModeFlying, SornBird_C_StateFlying},
+        {Birds_C_Key_SornBird_StunEnd, SornBird_C_KeyOnGround, 0, SornBird_C_StateGround},
+        {Birds_C_Key_SornBird_Retrieved, SornBird_C_KeyCaught, SornBird_C_ModeDown, SornBird_C_StateStunned},
+        {Birds_C_Key_SornBird_RetrievedStanding, SornBird_C_KeyCaught, SornBird_C_ModeDown, SornBird_C_StateStunned},
+    };
+    std::vector<OBJ_tdst_GameObject*> birds;
+    for (const Case& c : cases)
+    {
+        OBJ_tdst_GameObject* b = Bird();
+        Sb<int32_t>(b, "mi_BirdState") = SornBird_C_StateStunned;
+        Sb<float>(b, "mf_WaitMin") = Sb<float>(b, "mf_WaitMax") = 1.5f;
+        fix::ScriptBench::SetTrack(b, 2, c.state);
+        birds.push_back(b);
+    }
+    m_Bench->Frame();
+    for (size_t i = 0; i < birds.size(); i++)
+        EXPECT_EQ(Track(birds[i], 2), Fn(cases[i].state)) << i << " waits for its action";
+    for (OBJ_tdst_GameObject* b : birds)
+        BirdsDoubles::ActionDone[b] = true;
+    m_Bench->Frame();
+    for (size_t i = 0; i < birds.size(); i++)
+    {
+        EXPECT_EQ(Track(birds[i], 2), Fn(cases[i].next)) << i;
+        EXPECT_EQ(Sb<int32_t>(birds[i], "mi_Mode"), cases[i].mode) << i;
+        EXPECT_EQ(Sb<int32_t>(birds[i], "mi_BirdState"), cases[i].birdState) << i;
+    }
+    EXPECT_EQ(Sb<float>(birds[0], "mf_WaitDuration"), 1.5f);
+    EXPECT_TRUE(Logged("SornBird retrieved without a request"));
+}
+
+TEST_F(SornBirdTest, WaitThenTakeOff)
+{
+    OBJ_tdst_GameObject* bird = Bird();
+    Sb<float>(bird, "mt_StateStart") = 100.0f;
+    Sb<float>(bird, "mf_WaitDuration") = 2.0f;
+    fix::ScriptBench::SetTrack(bird, 2, Birds_C_Key_SornBird_WaitToTakeOff);
+    SetClock(101.9f, 1.0f / 60.0f);
+    m_Bench->Frame();
+    EXPECT_EQ(Track(bird, 2), Fn(Birds_C_Key_SornBird_WaitToTakeOff));
+    SetClock(102.0f, 1.0f / 60.0f);
+    m_Bench->Frame();
+    EXPECT_EQ(Track(bird, 2), Fn(SornBird_C_KeyTakeOff));
+    EXPECT_EQ(Sb<int32_t>(bird, "mi_Mode"), SornBird_C_ModeTakeOff);
+    EXPECT_EQ(Sb<int32_t>(bird, "mi_Phase"), 200);
+    EXPECT_EQ(BirdsDoubles::Action[bird], 2);
+}
+
+TEST_F(SornBirdTest, DiveHitsTheHeroOrMissesAtAWall)
+{
+    OBJ_tdst_GameObject* hits = Bird({0, 0, 3});
+    OBJ_tdst_GameObject* misses = Bird({5, 0, 3});
+    BirdsDoubles::Reports[hits][128] = m_Hero;
+    BirdsDoubles::Reports[misses][128] = BirdsDoubles::Geometry;
+    Sb<MATH_tdst_Vector>(misses, "mv_RefPoint") = {0, 0, 3};
+    fix::ScriptBench::SetTrack(hits, 2, Birds_C_Key_SornBird_Dive);
+    fix::ScriptBench::SetTrack(misses, 2, Birds_C_Key_SornBird_Dive);
+    m_Bench->Frame();
+    EXPECT_EQ(Sb<int32_t>(hits, "mi_Phase"), 302);
+    EXPECT_EQ(Track(misses, 2), Fn(SornBird_C_KeyMissed));
+    EXPECT_EQ(BirdsDoubles::Action[misses], 13);
+    // The dive gathers speed away from where it started.
+    EXPECT_NEAR(BirdsDoubles::Speed[misses].x, 20.0f / 60.0f, 1e-5f);
+}
