@@ -216,7 +216,7 @@ int32_t BatSwarm_Fly()
     BRD_SELF();
     OBJ_tdst_GameObject* hero = BRD_pst_Ref(BRD_C_RefHero);
     if (char* hv = BRD_pc_Vars(hero))
-        *SCR_pVar<int32_t>(hv, SCR_Var(Hero_Vars, "mi_NoObjectSearch")) = 1;
+        *SCR_pVar<int32_t>(hv, BRD_HeroVar("mi_NoObjectSearch")) = 1;
     MATH_tdst_Vector& offset = BS_VEC("mv_LeaveOffset");
     if (BS_INT("mi_SwarmMode") == Swarm_C_Leaving)
         offset.z += Ft();
@@ -243,7 +243,7 @@ int32_t BatSwarm_Attack()
 {
     BRD_SELF();
     OBJ_tdst_GameObject* hero = BRD_pst_Ref(BRD_C_RefHero);
-    OBJ_tdst_GameObject* sword = BRD_pst_HeroObject("mo_Weapon");
+    OBJ_tdst_GameObject* sword = BRD_pst_HeroObject(BRD_HeroVar("mo_Weapon"));
     const bool swordActive = sword && (AI_COLGetActiveZones(sword) & SwordZoneBit);
     if ((BS_INT("mi_SwarmFlags") & Swarm_C_FlagAttack) && swordActive && SwordKill(self, v, sword) &&
         Swarm_u_Count(v) == 0)
@@ -256,7 +256,7 @@ int32_t BatSwarm_Attack()
         BS_INT("mi_SwarmMode") = Swarm_C_Leaving;
         return AI_AITrackCurStop();
     }
-    if (!BRD_i_HeroInt("mi_PlayerControl"))
+    if (!BRD_i_HeroInt(BRD_HeroVar("mi_PlayerControl")))
     {
         Scatter(v);
         BS_INT("mb_SwordActive") = 0;
@@ -277,7 +277,7 @@ int32_t BatSwarm_Attack()
         }
         return AI_C_Code_CompiledEnd;
     }
-    const int32_t cls = BRD_i_HeroInt("mi_BehaviourClass");
+    const int32_t cls = BRD_i_HeroInt(BRD_HeroVar("mi_BehaviourClass"));
     Hurt(self, v, hero, cls);
     Swings(v, swordActive, cls);
     return AI_C_Code_CompiledEnd;

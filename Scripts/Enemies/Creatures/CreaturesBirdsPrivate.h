@@ -4,6 +4,7 @@
 
 #include "AIfunctions_vecops.h"
 #include "CreaturesBirds.h"
+#include "HeroVars.h"
 #include "MATHstruct.h"
 #include "Ptr32.h"
 #include "SCRguard.h"
@@ -76,9 +77,14 @@ OBJ_tdst_GameObject* BRD_pst_Ref(BRD_tde_Ref ref);
 bool BRD_b_HasModel(OBJ_tdst_GameObject* object, uint32_t modelKey);
 // The variables of the object's instance; null without one.
 char* BRD_pc_Vars(OBJ_tdst_GameObject* object);
-// A hero variable (a row of the hero's table); 0 without the hero.
-int32_t BRD_i_HeroInt(std::string_view name);
-OBJ_tdst_GameObject* BRD_pst_HeroObject(std::string_view name);
+// A row of the hero's table, found when compiling.
+consteval const SCR_tdst_Var& BRD_HeroVar(std::string_view name)
+{
+    return SCR_Var(Hero_Vars, name);
+}
+// A hero variable; 0 (none) without the hero.
+int32_t BRD_i_HeroInt(const SCR_tdst_Var& var);
+OBJ_tdst_GameObject* BRD_pst_HeroObject(const SCR_tdst_Var& var);
 // Writes a line to the script log.
 void BRD_Report(const char* text, OBJ_tdst_GameObject* about = nullptr);
 

@@ -39,6 +39,34 @@ OBJ_tdst_GameObject* Flock(char* v)
     return AI_ActorCodeToObject(FB_OBJ("mo_Flock"));
 }
 
+// The steering step and the wings of the bat whose variables are v, for
+// the states that already run on it.
+void SteerTo(char* v, const MATH_tdst_Vector& target, MATH_tdst_Vector& speed)
+{
+    speed = BRD_st_SteerTo(FB_VEC("mv_Pos"), target, speed, FB_FLOAT("mf_TimeScale"), FB_FLOAT("mf_SteerSpeedMax"),
+                           FB_FLOAT("mf_BrakeDistance"), FB_FLOAT("mf_LeadSpeedMin"));
+}
+
+void Wings(OBJ_tdst_GameObject* self, char* v)
+{
+    // The vertical speed the dynamics carry (the variable keeps a direction).
+    MATH_tdst_Vector speed{};
+    AI_DYNGetSpeed(self, &speed);
+    const float vz = speed.z;
+    const bool flock = FB_INT("mb_FlockBird") != 0;
+    if (AI_ANIIsMainPlayerDone(self))
+    {
+        const float fast = flock ? -4.0f : -3.0f, slow = flock ? -2.0f : -1.0f;
+        AI_ACTSetAction(self, vz < fast ? 4 : vz < slow ? 3 : 2);
+    }
+    if (AI_ACTGetCurrentAction(self) != 2)
+        return;
+    const float rate = (BRD_Clamp(vz, -1.0f, 4.0f) + 1.0f) / 5.0f * 20.0f + (flock ? 60.0f : 5.0f);
+    float& wing = FB_FLOAT("mf_WingRate");
+    wing = AI_MATHLerp(wing, rate, Ft() * 10.0f);
+    AI_ACTSetPlayerFrequency(self, 0, wing);
+}
+
 void LeaveAndDisappear(OBJ_tdst_GameObject* self, char* v)
 {
     if (OBJ_tdst_GameObject* flock = Flock(v))
@@ -57,7 +85,7 @@ void Finish(OBJ_tdst_GameObject* self, char* v)
     AI_MATHVecRotateAxis(&BRD_C_Up, &speed, FB_FLOAT("mf_Bank"), &up);
     if (!BRD_b_IsZero(speed))
         AI_OBJSetSightAndUp(self, &speed, &up);
-    fn_UpdateWingAnimation(self);
+    Wings(self, v);
 }
 
 // A node's point at a random height inside its bounding volume.
@@ -112,7 +140,7 @@ void SteerAndFace(OBJ_tdst_GameObject* self, char* v, float faceWithin)
 {
     MATH_tdst_Vector& speed = FB_VEC("mv_Speed");
     FB_VEC("mv_PrevSpeed") = speed;
-    fn_SteerTo(self, &FB_VEC("mv_Target"), &speed);
+    SteerTo(v, FB_VEC("mv_Target"), speed);
     AI_DYNSetSpeed(self, &speed);
     FB_FLOAT("mf_Bank") = BRD_f_Bank(FB_FLOAT("mf_Bank"), speed, FB_VEC("mv_PrevSpeed"), 20.0f);
     const MATH_tdst_Vector toHero = BRD_Sub(BRD_st_Pos(BRD_pst_Ref(BRD_C_RefHero)), FB_VEC("mv_Pos"));
@@ -122,16 +150,15 @@ void SteerAndFace(OBJ_tdst_GameObject* self, char* v, float faceWithin)
     const MATH_tdst_Vector up = near ? BRD_C_Up : BRD_st_BankedUp(speed, FB_FLOAT("mf_Bank"));
     if (!BRD_b_IsZero(sight))
         AI_OBJSetSightAndUp(self, &sight, &up);
-    fn_UpdateWingAnimation(self);
+    Wings(self, v);
 }
 } // namespace
 
 MATH_tdst_Vector fn_SteerTo(OBJ_tdst_GameObject* bat, const MATH_tdst_Vector* target, MATH_tdst_Vector* speed)
 {
     BRD_ENTER(bat, (MATH_tdst_Vector{0, 0, 0}));
-    return *speed =
-               BRD_st_SteerTo(FB_VEC("mv_Pos"), *target, *speed, FB_FLOAT("mf_TimeScale"), FB_FLOAT("mf_SteerSpeedMax"),
-                              FB_FLOAT("mf_BrakeDistance"), FB_FLOAT("mf_LeadSpeedMin"));
+    SteerTo(v, *target, *speed);
+    return *speed;
 }
 
 MATH_tdst_Vector fn_GetSeekVector(OBJ_tdst_GameObject* bat, const MATH_tdst_Vector* position)
@@ -146,7 +173,7 @@ MATH_tdst_Vector fn_GetAttackPoint(OBJ_tdst_GameObject* bat)
     const MATH_tdst_Vector h = BRD_st_Pos(hero);
     MATH_tdst_Vector p = BRD_Sub(h, BRD_Scale(BRD_st_Sight(hero), 4.0f));
     OBJ_tdst_GameObject* manager = BRD_pst_Ref(BRD_C_RefCombatManager);
-    if (!HeroCrouched(BRD_i_HeroInt("mi_BehaviourClass")) && manager && hero)
+    if (!HeroCrouched(BRD_i_HeroInt(BRD_HeroVar("mi_BehaviourClass"))) && manager && hero)
     {
         // 4 from the hero toward the middle of the slot the manager gives.
         fn_RequestSlot(manager, hero, AI_ActorCodeToObject(bat), 63);
@@ -171,22 +198,7 @@ void fn_ResetHitList(OBJ_tdst_GameObject* bat)
 void fn_UpdateWingAnimation(OBJ_tdst_GameObject* bat)
 {
     BRD_ENTER(bat, );
-    // The vertical speed the dynamics carry (the variable keeps a direction).
-    MATH_tdst_Vector speed{};
-    AI_DYNGetSpeed(self, &speed);
-    const float vz = speed.z;
-    const bool flock = FB_INT("mb_FlockBird") != 0;
-    if (AI_ANIIsMainPlayerDone(self))
-    {
-        const float fast = flock ? -4.0f : -3.0f, slow = flock ? -2.0f : -1.0f;
-        AI_ACTSetAction(self, vz < fast ? 4 : vz < slow ? 3 : 2);
-    }
-    if (AI_ACTGetCurrentAction(self) != 2)
-        return;
-    const float rate = (BRD_Clamp(vz, -1.0f, 4.0f) + 1.0f) / 5.0f * 20.0f + (flock ? 60.0f : 5.0f);
-    float& wing = FB_FLOAT("mf_WingRate");
-    wing = AI_MATHLerp(wing, rate, Ft() * 10.0f);
-    AI_ACTSetPlayerFrequency(self, 0, wing);
+    Wings(self, v);
 }
 
 int32_t FlockBat_NetFlight()
@@ -256,7 +268,7 @@ int32_t FlockBat_FlockFlight()
         if (camera)
             AI_MATHVecLocalToWorld(camera, &FB_VEC("mv_Target"), &offset);
         target = BRD_Add(BRD_st_Pos(camera), offset);
-        fn_SteerTo(self, &target, &speed);
+        SteerTo(v, target, speed);
         if (BRD_Dist2(FB_VEC("mv_Pos"), target) < 9.0f)
         {
             LeaveAndDisappear(self, v);
@@ -275,7 +287,7 @@ int32_t FlockBat_FlockFlight()
         if (hero)
             AI_DYNGetSpeed(hero, &heroSpeed);
         target = BRD_Add(BRD_Add(BRD_st_Pos(hero), BRD_Scale(heroSpeed, 0.5f)), BRD_C_Up);
-        fn_SteerTo(self, &target, &speed);
+        SteerTo(v, target, speed);
     }
     if (AI_ACTTestCurrentItemFlags(self, 1) && !AI_ANIIsMainPlayerDone(self))
         return AI_C_Code_CompiledEnd;
@@ -319,7 +331,7 @@ int32_t FlockBat_Hover()
     }
     const MATH_tdst_Vector pos = FB_VEC("mv_Pos"), target = FB_VEC("mv_Target");
     if (now - FB_FLOAT("mf_WaitStart") >= FB_FLOAT("mf_WaitDuration") && BRD_Dist2(pos, target) < 25.0f &&
-        std::fabs(pos.z - target.z) < 3.0f && BRD_i_HeroInt("mi_BehaviourClass") != HeroFreeze)
+        std::fabs(pos.z - target.z) < 3.0f && BRD_i_HeroInt(BRD_HeroVar("mi_BehaviourClass")) != HeroFreeze)
     {
         fn_ResetHitList(self);
         FB_VEC("mv_Speed") = {0, 0, 0};

@@ -341,7 +341,7 @@ int32_t FlockManager_Swarm()
         OBJ_tdst_GameObject* sender = FM_OBJ("mo_Members", uint32_t(AI_MATHRandomInt(0, int32_t(n))));
         BRD_Send(hero, Flock_C_Msg_HurtHero, AI_ActorCodeToObject(sender), nullptr, 0.5f * float(near));
     }
-    if (OBJ_tdst_GameObject* sword = BRD_pst_HeroObject("mo_Weapon");
+    if (OBJ_tdst_GameObject* sword = BRD_pst_HeroObject(BRD_HeroVar("mo_Weapon"));
         sword && (AI_COLGetActiveZones(sword) & SwordZoneBit))
         Scatter(v);
     return AI_C_Code_CompiledEnd;

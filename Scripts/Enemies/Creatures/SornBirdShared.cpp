@@ -47,16 +47,16 @@ char* BRD_pc_Vars(OBJ_tdst_GameObject* object)
     return SCR_pc_Vars(AI_ActorCodeToInstance(object));
 }
 
-int32_t BRD_i_HeroInt(std::string_view name)
+int32_t BRD_i_HeroInt(const SCR_tdst_Var& var)
 {
     char* hero = BRD_pc_Vars(BRD_pst_Ref(BRD_C_RefHero));
-    return hero ? *SCR_pVar<int32_t>(hero, SCR_Var(Hero_Vars, name)) : 0;
+    return hero ? *SCR_pVar<int32_t>(hero, var) : 0;
 }
 
-OBJ_tdst_GameObject* BRD_pst_HeroObject(std::string_view name)
+OBJ_tdst_GameObject* BRD_pst_HeroObject(const SCR_tdst_Var& var)
 {
     char* hero = BRD_pc_Vars(BRD_pst_Ref(BRD_C_RefHero));
-    return hero ? AI_ActorCodeToObject(*SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(hero, SCR_Var(Hero_Vars, name))) : nullptr;
+    return hero ? AI_ActorCodeToObject(*SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(hero, var)) : nullptr;
 }
 
 void BRD_Report(const char* text, OBJ_tdst_GameObject* about)
@@ -166,7 +166,7 @@ void BRD_DissolveIntoPowerItem(OBJ_tdst_GameObject* carried)
     if (!(carried = AI_ActorCodeToObject(carried)))
         return;
     AI_MDFTextureDissolveTrigger(carried, 0, 0);
-    AI_MDFTextureDissolveSetObject(carried, 0, 0, BRD_pst_HeroObject("mo_PowerItem"));
+    AI_MDFTextureDissolveSetObject(carried, 0, 0, BRD_pst_HeroObject(BRD_HeroVar("mo_PowerItem")));
 }
 
 void BRD_Send(OBJ_tdst_GameObject* target, AI_tdst_MessageKind kind, OBJ_tdst_GameObject* sender,
