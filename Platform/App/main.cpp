@@ -8,6 +8,7 @@
 #include "SpawnerVars.h"
 #include "StandInFoe.h"
 #include "CompanionKeys.h"
+#include "CreaturesBirds.h"
 #include "EnemiesShared.h"
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
@@ -46,6 +47,7 @@ int main()
         HeroSide_KeyList(),
         SornMan_KeyList(),
         SornFlyer_KeyList(), SornCorpse_KeyList(), Glider_KeyList(), CreatureProcs_KeyList(),
+        SornBird_KeyList(), FlockBat_KeyList(), FlockManager_KeyList(), BatSwarm_KeyList(),
         Actor_KeyList(), Spawner_KeyList(), StandInFoe_KeyList(), SpawnGroup_KeyList(), EnemiesShared_KeyList(),
         Menus_KeyList(),
     };

@@ -35,10 +35,6 @@ int32_t fn_SornManGetHitCategory(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-int32_t fn_SornBirdGetState(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 int32_t fn_SornKomodoGetStateFlags(OBJ_tdst_GameObject*)
 {
     return 0;
@@ -83,10 +79,6 @@ MATH_tdst_Vector fn_PickPointInNodeArea(OBJ_tdst_GameObject*, const MATH_tdst_Ve
     return {};
 }
 int32_t fn_bSornManIsFighting(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-int32_t fn_bSornBirdIsFighting(OBJ_tdst_GameObject*)
 {
     return 0;
 }
@@ -136,6 +128,9 @@ void fn_SornBirdDie(OBJ_tdst_GameObject* bird, int32_t cut)
 void fn_SornBirdDetachGroup(OBJ_tdst_GameObject* bird)
 {
     AI_ReportBuiltin("fn_SornBirdDetachGroup", bird, {});
+void fn_SornFlyerKnockDown(OBJ_tdst_GameObject* flyer, int32_t flag)
+{
+    AI_ReportBuiltin("fn_SornFlyerKnockDown", flyer, {double(flag)});
 }
 void fn_AddProgressSource(OBJ_tdst_GameObject* listener, OBJ_tdst_GameObject* spawner)
 {
