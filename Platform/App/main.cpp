@@ -47,7 +47,7 @@ int main()
         HeroSide_KeyList(),
         SornMan_KeyList(),
         SornFlyer_KeyList(), SornCorpse_KeyList(), Glider_KeyList(), CreatureProcs_KeyList(),
-        SornBird_KeyList(), FlockBat_KeyList(), FlockManager_KeyList(), BatSwarm_KeyList(),
+        FlockBat_KeyList(), FlockManager_KeyList(), BatSwarm_KeyList(),
         Actor_KeyList(), Spawner_KeyList(), StandInFoe_KeyList(), SpawnGroup_KeyList(), EnemiesShared_KeyList(),
         Menus_KeyList(),
     };

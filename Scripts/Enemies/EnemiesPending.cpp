@@ -121,17 +121,6 @@ void fn_ClearSpawner(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_ClearSpawner", sornMan, {});
 }
-void fn_SornBirdDie(OBJ_tdst_GameObject* bird, int32_t cut)
-{
-    AI_ReportBuiltin("fn_SornBirdDie", bird, {double(cut)});
-}
-void fn_SornBirdDetachGroup(OBJ_tdst_GameObject* bird)
-{
-    AI_ReportBuiltin("fn_SornBirdDetachGroup", bird, {});
-void fn_SornFlyerKnockDown(OBJ_tdst_GameObject* flyer, int32_t flag)
-{
-    AI_ReportBuiltin("fn_SornFlyerKnockDown", flyer, {double(flag)});
-}
 void fn_AddProgressSource(OBJ_tdst_GameObject* listener, OBJ_tdst_GameObject* spawner)
 {
     AI_ReportBuiltin("fn_AddProgressSource", listener, {double(reinterpret_cast<uintptr_t>(spawner))});

@@ -9,6 +9,8 @@
 #include "AIfunctions_obj.h"
 #include "CombatBench.h"
 #include "CreaturesBirds.h"
+#include "SornFlyerKeys.h"
+#include "SornFlyerProcs.h"
 #include "EnemyModels.h"
 #include "LOAdefs.h"
 #include "WORstruct.h"
@@ -75,7 +77,7 @@ protected:
     void SetUp() override
     {
         CombatBench::SetUp();
-        const SCR_tdst_KeyList lists[] = {Combat_KeyList(), SornBird_KeyList(), FlockBat_KeyList(),
+        const SCR_tdst_KeyList lists[] = {Combat_KeyList(), SornFlyer_KeyList(), FlockBat_KeyList(),
                                           FlockManager_KeyList(), BatSwarm_KeyList()};
         ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 5));
         BirdsDoubles::Reset();
@@ -128,10 +130,11 @@ protected:
         m_Bench->World()->b_AIListChanged = 1;
         return o;
     }
-    // A SornBird of the bird model at the position, with life.
+    // A SornBird (the flying creature of model 0x33000908) at the position,
+    // with life.
     OBJ_tdst_GameObject* Bird(MATH_tdst_Vector at = {0, 0, 3}, float life = 30.0f)
     {
-        OBJ_tdst_GameObject* b = Scripted(SornBird_Vars);
+        OBJ_tdst_GameObject* b = Scripted(SornFlyer_Vars);
         GiveModel(b, Enemy_C_ModelSornBird);
         Place(b, at);
         Sb<float>(b, "mf_Life") = life;
@@ -153,7 +156,7 @@ protected:
 
     template <class T> static T& Sb(OBJ_tdst_GameObject* o, std::string_view name, uint32_t i = 0)
     {
-        return *SCR_pVar<T>(fix::ScriptBench::Vars(o), SCR_Var(SornBird_Vars, name), i);
+        return *SCR_pVar<T>(fix::ScriptBench::Vars(o), SCR_Var(SornFlyer_Vars, name), i);
     }
     template <class T> static T& Fb(OBJ_tdst_GameObject* o, std::string_view name, uint32_t i = 0)
     {

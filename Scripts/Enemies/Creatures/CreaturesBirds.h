@@ -8,6 +8,7 @@
 #include "AIstruct.h"
 #include "SCRkeys.h"
 #include "SCRvars.h"
+#include "SornFlyerVars.h"
 
 #include <cstdint>
 #include <string_view>
@@ -32,131 +33,13 @@ enum : uint32_t
     Birds_C_SoundBatKilled = 0xf0030107,
 };
 
-// ---- SornBird: the bird a bird group commands -------------------------------
-
-inline constexpr uint32_t SornBird_C_HitSlots = 3;
-
-inline constexpr SCR_tdst_Var SornBird_Vars[] = {
-    {"mf_WaitDuration", 28, SCR_C_Float},
-    {"mv_PrevVelocity", 36, SCR_C_Vector, 1, 0, 0, "mv_PrevSpeed"},
-    {"mi_ActionSideB", 48, SCR_C_Int, 1, 0, 0, "mi_PerchLeaveAction"},
-    {"mo_Leader", 52, SCR_C_Object, 1, 0, 0, "mo_OwnerGroup"},
-    {"mi_RetrieveRequested", 56, SCR_C_Int, 1, 0, 0, "mb_RetrieveRequested"},
-    {"mi_ActionHit", 60, SCR_C_Int, 1, 0, 0, "mi_PerchPokeAction"},
-    {"mt_StateStart", 64, SCR_C_Float, 1, 0, 0, "mf_WaitStart"},
-    {"mt_HurtTime", 68, SCR_C_Float, 1, 0, 0, "mf_SlowStart"},
-    {"mi_Mode", 72, SCR_C_Int},
-    {"mf_Life", 76, SCR_C_Float},
-    {"mo_Node", 84, SCR_C_Object, 1, 0, 0, "mo_NetNode"},
-    {"mf_FlightTime", 88, SCR_C_Float, 1, 0, 0, "mf_StateDuration"},
-    {"mv_Velocity", 96, SCR_C_Vector},
-    {"mf_DiveSpeed", 108, SCR_C_Float},
-    {"mi_ActionSideA", 112, SCR_C_Int},
-    {"mf_TimeFactor", 148, SCR_C_Float},
-    {"mt_Landed", 156, SCR_C_Float},
-    {"mv_FlightTarget", 160, SCR_C_Vector},
-    {"mf_Bank", 172, SCR_C_Float},
-    {"mi_BirdState", 176, SCR_C_Int},
-    {"mi_Phase", 180, SCR_C_Int},
-    {"mi_SideAttackCount", 232, SCR_C_Int},
-    {"mi_GroupValue", 236, SCR_C_Int},
-    {"mi_NbHitObjects", 244, SCR_C_Int},
-    {"mo_HitObjects", 252, SCR_C_Object, SornBird_C_HitSlots},
-    {"mi_BirdFlags", 268, SCR_C_Int},
-    {"mt_DescendStart", 272, SCR_C_Float},
-    {"mf_CruiseTime", 276, SCR_C_Float},
-    {"mo_Network", 284, SCR_C_Object},
-    {"mf_WaitMin", 304, SCR_C_Float},
-    {"mo_BumpedBird", 308, SCR_C_Object},
-    {"mv_RefPoint", 312, SCR_C_Vector},
-    {"mf_WaitMax", 324, SCR_C_Float},
-    {"mi_Registered", 328, SCR_C_Int},
-    {"mv_Facing", 348, SCR_C_Vector},
-    {"mo_Carried", 360, SCR_C_Object},
-    {"mi_NodeFlight", 376, SCR_C_Int},
-    {"mf_Damage", 384, SCR_C_Float},
-    {"mi_FromGroup", 388, SCR_C_Int},
-    {"mf_SpawnValue", 392, SCR_C_Float},
-    {"mo_Group", 404, SCR_C_Object},
-};
-static_assert(!SCR_b_VarsOverlap(SornBird_Vars), "two SornBird variables share bytes");
-
-consteval const SCR_tdst_Var& SornBird_Var(std::string_view name)
-{
-    return SCR_Var(SornBird_Vars, name);
-}
-
-// Its modes, state flags and phases.
-enum : int32_t
-{
-    SornBird_C_ModeAttack = 1,
-    SornBird_C_ModeTakeOff = 2,
-    SornBird_C_ModeFlying = 3,
-    SornBird_C_ModeDown = 4,
-    SornBird_C_ModeVanished = 6,
-    SornBird_C_StateFlying = 0,
-    SornBird_C_StateGround = 2,
-    SornBird_C_StateCaught = 4,
-    SornBird_C_StateFrozen = 8,
-    SornBird_C_StateDying = 64,
-    SornBird_C_StateStunned = 256,
-    SornBird_C_FlagHurt = 0x02,
-};
-
-#define SORNBIRD_KEYS(K)                                                                                               \
-    K(0x0a0005ae, SornBird_Descend, State)                                                                             \
-    K(0x3300091c, SornBird_FlyToTarget, State)                                                                         \
-    K(0x3300091e, SornBird_Dive, State)                                                                                \
-    K(0x6c000226, SornBird_WaitToTakeOff, State)                                                                       \
-    K(0x330051d1, SornBird_Idle, State)                                                                                \
-    K(0x6c000196, SornBird_HurtRecover, State)                                                                         \
-    K(0x6c0001b8, SornBird_Retrieved, State)                                                                           \
-    K(0x6c0001be, SornBird_StunEnd, State)                                                                             \
-    K(0x6c0001c7, SornBird_RetrievedStanding, State)                                                                   \
-    K(0x6c000351, SornBird_SideAttack, State)                                                                          \
-    K(0x6c000353, SornBird_BumpAttack, State)                                                                          \
-    K(0x33000906, SornBird_RegisterAttacker, State)                                                                    \
-    K(0x3300090a, SornBird_Unregister, State)
+// ---- SornBird ---------------------------------------------------------------
+// The bird a bird group commands is the flying creature of model 0x33000908:
+// its table, states and keys are the SornFlyer's (SornFlyerVars.h,
+// SornFlyerKeys.h); the older names of its variables are aliases there.
 
 #define BIRDS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
-SORNBIRD_KEYS(BIRDS_DECLARE_ROUTINE)
-
 #define BIRDS_KEY_ENUM(key, routine, role) Birds_C_Key_##routine = key,
-enum : uint32_t
-{
-    SORNBIRD_KEYS(BIRDS_KEY_ENUM)
-};
-
-// States of the SornBird named by key whose bodies are the interpreter's.
-enum : uint32_t
-{
-    SornBird_C_KeyTakeOff = 0x0a0005a3,
-    SornBird_C_KeyOrdered = 0x0a0005a4,
-    SornBird_C_KeyCaught = 0x0a0005b7,
-    SornBird_C_KeyCruise = 0x3300092a,
-    SornBird_C_KeyMissed = 0x6c000186,
-    SornBird_C_KeyOnGround = 0x6c0001b6,
-    SornBird_C_KeyDeath = 0x6c000220,
-    SornBird_C_KeyStunnedAgain = 0x6c0002cc,
-    SornBird_C_KeyAfterBump = 0x6c000355,
-};
-
-inline constexpr SCR_tdst_Key SornBird_Keys[] = {SORNBIRD_KEYS(SCR_KEY_ROW)};
-inline constexpr SCR_tdst_KeyList SornBird_KeyList()
-{
-    return SCR_KeyList("SornBird", SornBird_Keys);
-}
-
-// Orders from its group (type 2): 550 with the first value word as the
-// order, 527 the release.
-inline constexpr AI_tdst_MessageKind SornBird_C_Msg_Order{2, 550};
-inline constexpr AI_tdst_MessageKind SornBird_C_Msg_Release{2, 527};
-inline constexpr float SornBird_C_OrderAttack = 4.0f;
-inline constexpr float SornBird_C_OrderPatrol = 3.0f;
-inline constexpr float SornBird_C_OrderJoin = 1.0f;
-// Its hit on what its attack zone touches (type 1).
-inline constexpr int32_t SornBird_C_HitId = 16404;
-inline constexpr int32_t SornBird_C_HitIdStrike = 17684;
 
 // ---- FlockBat: the bat (flock bird) of a flock manager -----------------------
 
@@ -422,22 +305,11 @@ inline constexpr AI_tdst_MessageKind Swarm_C_Msg_Leave{2, 207};
 // ---- procedures ---------------------------------------------------------------
 
 // SornBird (the rest are in EnemyModels.h and the SornMan's neighbours).
-int32_t fn_SornBirdProcessOrder(OBJ_tdst_GameObject* bird, const AI_tdst_Message* message);
-int32_t fn_SornBirdProcessHurt(OBJ_tdst_GameObject* bird, const AI_tdst_Message* message);
-// Hits what the attack zone touches; answers the objects hit this attack.
-int32_t fn_CheckForWeaponCollision(OBJ_tdst_GameObject* bird);
-void fn_SornBirdClearHitList(OBJ_tdst_GameObject* bird);
 void fn_SornBirdForgetObject(OBJ_tdst_GameObject* bird, OBJ_tdst_GameObject* object);
-void fn_SornBirdVanish(OBJ_tdst_GameObject* bird);
-void fn_SornBirdTakeOff(OBJ_tdst_GameObject* bird);
-void fn_SornBirdStartPatrol(OBJ_tdst_GameObject* bird);
-void fn_SornBirdChooseNextNode(OBJ_tdst_GameObject* bird);
-void fn_SornBirdHitHero(OBJ_tdst_GameObject* bird);
-MATH_tdst_Vector fn_SornBirdSteer(OBJ_tdst_GameObject* bird, const MATH_tdst_Vector* target);
-void fn_SornBirdFlapAnimation(OBJ_tdst_GameObject* bird);
-MATH_tdst_Vector fn_SornBirdGetFlightTarget(OBJ_tdst_GameObject* bird);
-void fn_SornBirdHurtMaterial(OBJ_tdst_GameObject* bird, int32_t strength);
-void fn_SornBirdHurtParticles(OBJ_tdst_GameObject* bird, int32_t strength);
+// Hits what the attack zone touches once per attack, three objects at most;
+// answers the objects hit this attack. The flock bat's own test; on the
+// flying creature it is the creature's (SornFlyerProcs.h).
+int32_t fn_CheckForWeaponCollision(OBJ_tdst_GameObject* bird);
 
 // FlockBat.
 void fn_FlockBatSetup(OBJ_tdst_GameObject* bat);

@@ -20,12 +20,7 @@ template <class T> inline T& BRD_Ref(char* vars, const SCR_tdst_Var& v, uint32_t
     return *SCR_pVar<T>(vars, v, i);
 }
 
-// Variables of the SornBird, flock bat, flock manager and swarm whose
-// buffer is v.
-#define SB_INT(name, ...) BRD_Ref<int32_t>(v, SornBird_Var(name) __VA_OPT__(, ) __VA_ARGS__)
-#define SB_FLOAT(name, ...) BRD_Ref<float>(v, SornBird_Var(name) __VA_OPT__(, ) __VA_ARGS__)
-#define SB_VEC(name, ...) BRD_Ref<MATH_tdst_Vector>(v, SornBird_Var(name) __VA_OPT__(, ) __VA_ARGS__)
-#define SB_OBJ(name, ...) BRD_Ref<Ptr32<OBJ_tdst_GameObject>>(v, SornBird_Var(name) __VA_OPT__(, ) __VA_ARGS__)
+// Variables of the flock bat, flock manager and swarm whose buffer is v.
 #define FB_INT(name, ...) BRD_Ref<int32_t>(v, FlockBat_Var(name) __VA_OPT__(, ) __VA_ARGS__)
 #define FB_FLOAT(name, ...) BRD_Ref<float>(v, FlockBat_Var(name) __VA_OPT__(, ) __VA_ARGS__)
 #define FB_VEC(name, ...) BRD_Ref<MATH_tdst_Vector>(v, FlockBat_Var(name) __VA_OPT__(, ) __VA_ARGS__)

@@ -1,14 +1,12 @@
-// The bird's weapon test: what its attack zone touches is hurt once per
-// attack, three objects at most. The SornBird and the flock bat keep their
-// hit lists at different places; the test is the same.
+// The flock bat's weapon test: what its attack zone touches is hurt once
+// per attack, three objects at most. On the flying creature the test is
+// the creature's own.
 #include "AIfunctions_act.h"
 #include "AIfunctions_col.h"
 #include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
-#include "CombatManager.h"
 #include "CreaturesBirdsPrivate.h"
-#include "EnemyModels.h"
-#include "SornManNeighbours.h"
+#include "SornFlyerProcs.h"
 
 namespace
 {
@@ -16,8 +14,6 @@ constexpr int32_t AttackZone = 3;
 constexpr int32_t AttackZoneBit = 8;
 constexpr int32_t HurtableBits = 0x43;
 constexpr uint32_t MostCollected = 255;
-constexpr int32_t HeroOnRope = 20;
-constexpr int32_t StrikeAction = 12;
 
 struct HitList
 {
@@ -27,14 +23,14 @@ struct HitList
 
 bool Listed(const HitList& list, OBJ_tdst_GameObject* o)
 {
-    for (uint32_t i = 0; i < SornBird_C_HitSlots; i++)
+    for (uint32_t i = 0; i < FlockBat_C_HitSlots; i++)
         if (list.pst_Objects[i].Get() == o)
             return true;
     return false;
 }
 
-// Hurts what zone 3 touches; a SornBird is countered by a guard.
-void Collect(OBJ_tdst_GameObject* self, const HitList& list, const AI_tdst_Message& hit, bool counters)
+// Hurts what zone 3 touches.
+void Collect(OBJ_tdst_GameObject* self, const HitList& list, const AI_tdst_Message& hit)
 {
     uint32_t found[MostCollected];
     int32_t n = AI_COLCollectObjects(self, found, AttackZone, 2, 1, 0, 1);
@@ -45,7 +41,7 @@ void Collect(OBJ_tdst_GameObject* self, const HitList& list, const AI_tdst_Messa
         if (!o || o == self || !(AI_COLGetZoneValue(o, 2) & HurtableBits) || Listed(list, o))
             continue;
         int32_t& count = *list.pi_Count;
-        if (count < 0 || count >= int32_t(SornBird_C_HitSlots))
+        if (count < 0 || count >= int32_t(FlockBat_C_HitSlots))
         {
             BRD_Report("SornBird->fn_CheckForWeaponCollision : Too many objects hit during this attack. Ignoring "
                        "excedent ones",
@@ -55,12 +51,6 @@ void Collect(OBJ_tdst_GameObject* self, const HitList& list, const AI_tdst_Messa
         list.pst_Objects[count++] = o;
         AI_tdst_Message m = hit;
         AI_MSGSend(o, &m);
-        if (counters)
-        {
-            const int32_t category = fn_iGetActorCombatCategory(BRD_pst_Ref(BRD_C_RefCombatManager), o);
-            if (category == 70 || category == 230)
-                fn_SornBirdCountered(self);
-        }
     }
 }
 
@@ -78,25 +68,15 @@ AI_tdst_Message HitMessage(OBJ_tdst_GameObject* self, int32_t id, float damage)
 
 int32_t fn_CheckForWeaponCollision(OBJ_tdst_GameObject* bird)
 {
-    BRD_ENTER(bird, 0);
-    const bool sornBird = BRD_b_HasModel(self, Enemy_C_ModelSornBird);
-    const HitList list = sornBird ? HitList{&SB_INT("mi_NbHitObjects"), &SB_OBJ("mo_HitObjects")}
-                                  : HitList{&FB_INT("mi_HitCount"), &FB_OBJ("mo_HitList")};
-    if (AI_COLGetActiveZones(self) & AttackZoneBit)
+    if (BRD_b_HasModel(bird, SornFlyer_C_ModelKey))
     {
-        if (sornBird)
-        {
-            // On a rope the hero hangs lower: the zone reaches down for him.
-            const bool rope = fn_iGetCombatCategory(BRD_pst_Ref(BRD_C_RefHero)) == HeroOnRope;
-            MATH_tdst_Vector low = {0, -1.5f, 0}, usual = {0, -0.5f, 0};
-            if (rope)
-                AI_COLSetZoneCenter(self, AttackZone, &low);
-            const int32_t id = AI_ACTGetCurrentAction(self) == StrikeAction ? SornBird_C_HitIdStrike : SornBird_C_HitId;
-            Collect(self, list, HitMessage(self, id, SB_FLOAT("mf_Damage")), true);
-            AI_COLSetZoneCenter(self, AttackZone, &usual);
-        }
-        else
-            Collect(self, list, HitMessage(self, FlockBat_C_HitId, FB_FLOAT("mf_Damage")), false);
+        int32_t hits = 0;
+        fn_CheckForWeaponCollision(bird, &hits);
+        return hits;
     }
+    BRD_ENTER(bird, 0);
+    const HitList list = {&FB_INT("mi_HitCount"), &FB_OBJ("mo_HitList")};
+    if (AI_COLGetActiveZones(self) & AttackZoneBit)
+        Collect(self, list, HitMessage(self, FlockBat_C_HitId, FB_FLOAT("mf_Damage")));
     return *list.pi_Count;
 }

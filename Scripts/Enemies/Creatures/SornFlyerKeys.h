@@ -6,12 +6,13 @@
 
 #include <cstdint>
 
-// The flyer's registration and unregistration states (0x33000906 and
-// 0x3300090a) are the bird family's; its interaction handler
-// fn_SornFlyerInteraction is fn_SornBirdAcceptInteraction of the combat
-// dispatch.
+// The flyer is the SornBird of the bird groups: one model, one key list.
+// Its interaction handler fn_SornFlyerInteraction is
+// fn_SornBirdAcceptInteraction of the combat dispatch.
 #define SORNFLYER_KEYS(K)                                                                                              \
     K(0x33000905, st_SornFlyer_Init, Callback)                                                                         \
+    K(0x33000906, st_SornFlyer_RegisterAttacker, State)                                                                \
+    K(0x3300090a, st_SornFlyer_Unregister, State)                                                                      \
     K(0x0a0005a3, st_SornFlyer_NetFlight, State)                                                                       \
     K(0x0a0005a4, st_SornFlyer_PerchIdle, State)                                                                       \
     K(0x0a0005a8, st_SornFlyer_Update, Track)                                                                          \

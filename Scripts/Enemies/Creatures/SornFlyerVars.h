@@ -56,6 +56,7 @@ inline constexpr SCR_tdst_Var SornFlyer_Vars[] = {
     {"mf_DeathTime", 272, SCR_C_Float, 1, 0, 0, "mt_DescendStart"},
     {"mf_CruiseTime", 276, SCR_C_Float},
     {"mf_StateStart", 280, SCR_C_Float},
+    // The bird group's description keeps the network here as an object.
     {"mk_Network", 284, SCR_C_Int, 1, 0, 0, "mo_Network"},
     {"mo_ImpactGenerator", 292, SCR_C_Object},
     {"mo_RepulseGenerator", 300, SCR_C_Object},
@@ -76,6 +77,7 @@ inline constexpr SCR_tdst_Var SornFlyer_Vars[] = {
     {"mf_NetStartTime", 380, SCR_C_Float},
     {"mf_Damage", 384, SCR_C_Float, 1, 0, FL_ul_Bits(10.0f)},
     {"mb_KnockDownDies", 388, SCR_C_Int, 1, 0, 0, "mi_FromGroup"},
+    // The bird group's description names this word mf_SpawnValue.
     {"mf_LifeMax", 392, SCR_C_Float, 1, 0, FL_ul_Bits(70.0f)},
     {"mf_SeekSpeedMin", 400, SCR_C_Float, 1, 0, FL_ul_Bits(3.0f)},
     {"mo_PlaceGroup", 404, SCR_C_Object, 1, 0, 0, "mo_Group"},

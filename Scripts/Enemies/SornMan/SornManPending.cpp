@@ -470,8 +470,3 @@ int32_t fn_bRewindAllowsRemoval(OBJ_tdst_GameObject* rewindManager)
     AI_ReportBuiltin("fn_bRewindAllowsRemoval", rewindManager, {});
     return 0;
 }
-
-void fn_SornBirdLeaveGroup(OBJ_tdst_GameObject* sornBird)
-{
-    AI_ReportBuiltin("fn_SornBirdLeaveGroup", sornBird, {});
-}
