@@ -33,10 +33,10 @@ enum : uint32_t
     Birds_C_SoundBatKilled = 0xf0030107,
 };
 
-// ---- SornBird ---------------------------------------------------------------
-// The bird a bird group commands is the flying creature of model 0x33000908:
-// its table, states and keys are the SornFlyer's (SornFlyerVars.h,
-// SornFlyerKeys.h); the older names of its variables are aliases there.
+// The SornBird, the bird a bird group commands, is the flying creature of
+// model 0x33000908: its table, states and keys are the SornFlyer's
+// (SornFlyerVars.h, SornFlyerKeys.h), the bird names of its variables
+// aliases there.
 
 #define BIRDS_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 #define BIRDS_KEY_ENUM(key, routine, role) Birds_C_Key_##routine = key,
