@@ -9,6 +9,7 @@
 #include "StandInFoe.h"
 #include "CompanionKeys.h"
 #include "CreaturesKomodoKeys.h"
+#include "CreaturesBirds.h"
 #include "EnemiesShared.h"
 #include "GameFlowKeys.h"
 #include "HeroKeys.h"
@@ -24,6 +25,8 @@
 #include "SectorKeys.h"
 #include "SornManKeys.h"
 #include "VillainKeys.h"
+#include "SornFlyerKeys.h"
+#include "CreatureProcs.h"
 #include "VisibilityKeys.h"
 
 namespace
@@ -49,6 +52,8 @@ int main()
         SornMan_KeyList(),
         Villain_KeyList(),
         CreaturesKomodo_KeyList(),
+        SornFlyer_KeyList(), SornCorpse_KeyList(), Glider_KeyList(), CreatureProcs_KeyList(),
+        FlockBat_KeyList(), FlockManager_KeyList(), BatSwarm_KeyList(),
         Actor_KeyList(), Spawner_KeyList(), StandInFoe_KeyList(), SpawnGroup_KeyList(), EnemiesShared_KeyList(),
         Menus_KeyList(),
         HintManager_KeyList(), HintZone_KeyList(), SequenceManager_KeyList(), VisionTrigger_KeyList(),

@@ -33,11 +33,6 @@ void fn_iGetCounterValue(OBJ_tdst_GameObject* companion, int32_t* out)
     ReportNone("fn_iGetCounterValue", companion, out);
 }
 
-void fn_ForgetObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object)
-{
-    Report("fn_ForgetObject", companion, {double(reinterpret_cast<uintptr_t>(object))});
-}
-
 void fn_bIsGroundMissing(OBJ_tdst_GameObject* companion, int32_t* out)
 {
     ReportNone("fn_bIsGroundMissing", companion, out);

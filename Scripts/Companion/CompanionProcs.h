@@ -45,5 +45,8 @@ void fn_ResetToDefaultState(OBJ_tdst_GameObject* companion);
 // Makes the companion drop every order (go-to, interaction, combat target)
 // that points at the object.
 void fn_ForgetObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object);
+// Its two halves: the go-to and interaction objects, and the combat focus.
+void fn_DropCompanionTarget(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object);
+void fn_DropCompanionFocus(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object);
 // The companion drops the object as her combat target.
 void fn_ForgetCombatTarget(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object);

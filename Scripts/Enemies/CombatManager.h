@@ -164,6 +164,11 @@ int32_t fn_bWasMainActorAttacked(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObje
 void fn_IncreaseEngagedCount(OBJ_tdst_GameObject* manager, int32_t i_Count);
 int32_t fn_iFindReadyAttacker(OBJ_tdst_GameObject* manager);
 void fn_CountAttackOnMainActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+// The formation slot search for an attacker around a main actor (flags 63:
+// every result), and the marker of the slot it last gave.
+void fn_FindFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor,
+                          OBJ_tdst_GameObject* attacker, int32_t flags);
+void fn_GetChosenMarkerPos(OBJ_tdst_GameObject* manager, MATH_tdst_Vector* out);
 float fn_fGetCrowdLevel(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t i_Category);
 void fn_StampMainActorNear(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, const MATH_tdst_Vector* v_Pos);
 int32_t fn_bAllowTeleportAttack(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,

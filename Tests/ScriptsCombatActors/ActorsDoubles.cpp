@@ -3,6 +3,7 @@
 // events recorded.
 #include "AIfunctions_col.h"
 #include "AIfunctions_msg.h"
+#include "AIhook.h"
 #include "ActorsBench.h"
 #include "HurtZone.h"
 #include "IOManager.h"
@@ -88,4 +89,10 @@ void fn_BuildHurtMessage(OBJ_tdst_GameObject* zone, AI_tdst_Message* out, OBJ_td
     out->i_Type = 1;
     out->i_Id = 77;
     out->pst_Object = actor;
+}
+
+// The flyer's knock-down, reported so the spawn group's tests see it.
+void fn_SornFlyerKnockDown(OBJ_tdst_GameObject* flyer, int32_t flag)
+{
+    AI_ReportBuiltin("fn_SornFlyerKnockDown", flyer, {double(flag)});
 }

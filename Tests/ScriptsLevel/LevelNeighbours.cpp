@@ -21,3 +21,9 @@ void fn_GoToObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* target)
 {
     AI_ReportBuiltin("fn_GoToObject", companion, {double(reinterpret_cast<uintptr_t>(target))});
 }
+
+// The companion's forgetting, reported so the area scripts' tests see it.
+void fn_ForgetObject(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object)
+{
+    AI_ReportBuiltin("fn_ForgetObject", companion, {double(reinterpret_cast<uintptr_t>(object))});
+}

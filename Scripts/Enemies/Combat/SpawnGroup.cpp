@@ -84,6 +84,9 @@ void Register(OBJ_tdst_GameObject* group, char* v, OBJ_tdst_GameObject* member)
 {
     if (!GRP_OBJ(v, "mo_Anchor"))
         GRP_OBJ(v, "mo_Anchor") = AI_AIGetMainActor(0);
+    // A message naming no flyer registers nothing but still wakes the group.
+    if (!AI_AITrackGet(GroupTrack))
+        AI_AITrackSet(GroupTrack, AI_pst_FunctionOfKey(SpawnGroup_C_Key_SpawnGroup_Waiting));
     if (!IsFlyer(member))
         return;
     int32_t& count = GRP_INT(v, "mi_GroupCount");
@@ -105,8 +108,6 @@ void Register(OBJ_tdst_GameObject* group, char* v, OBJ_tdst_GameObject* member)
     }
     else
         Unlink(group, member);
-    if (!AI_AITrackGet(GroupTrack))
-        AI_AITrackSet(GroupTrack, AI_pst_FunctionOfKey(SpawnGroup_C_Key_SpawnGroup_Waiting));
 }
 } // namespace
 

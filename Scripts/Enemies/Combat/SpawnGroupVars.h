@@ -14,19 +14,19 @@ inline constexpr int32_t SpawnGroup_C_Places = 4;
 inline constexpr int32_t SpawnGroup_C_Zones = 4;
 
 inline constexpr SCR_tdst_Var SpawnGroup_Vars[] = {
-    {"mb_Active", 0, SCR_C_Int},
-    {"mo_GroupSpawner", 128, SCR_C_Object},
+    {"mb_Active", 0, SCR_C_Int, 1, 0, 0, "mi_GroupActive"},
+    {"mo_GroupSpawner", 128, SCR_C_Object, 1, 0, 0, "mo_Spawner"},
     {"mo_SentMembers", 136, SCR_C_Object, SpawnGroup_C_MaxMembers},
     {"mi_SentCount", 176, SCR_C_Int},
     {"mv_PlaceDir", 180, SCR_C_Vector},
     {"mo_PlaceOwners", 196, SCR_C_Object, SpawnGroup_C_Places},
-    {"mi_Capacity", 212, SCR_C_Int},
-    {"mi_MaxEngaged", 216, SCR_C_Int},
-    {"mi_GroupCount", 220, SCR_C_Int},
-    {"mb_MembersKnockDownDie", 224, SCR_C_Int},
-    {"mo_GroupMembers", 232, SCR_C_Object, SpawnGroup_C_MaxMembers},
-    {"mi_MemberSide", 276, SCR_C_Int, SpawnGroup_C_MaxMembers},
-    {"mo_Anchor", 316, SCR_C_Object},
+    {"mi_Capacity", 212, SCR_C_Int, 1, 0, 0, "mi_NbSlots"},
+    {"mi_MaxEngaged", 216, SCR_C_Int, 1, 0, 0, "mi_NbAttackersMax"},
+    {"mi_GroupCount", 220, SCR_C_Int, 1, 0, 0, "mi_NbBirds"},
+    {"mb_MembersKnockDownDie", 224, SCR_C_Int, 1, 0, 0, "mi_BirdsFromSpawner"},
+    {"mo_GroupMembers", 232, SCR_C_Object, SpawnGroup_C_MaxMembers, 0, 0, "mo_Bird"},
+    {"mi_MemberSide", 276, SCR_C_Int, SpawnGroup_C_MaxMembers, 0, 0, "mi_BirdValue"},
+    {"mo_Anchor", 316, SCR_C_Object, 1, 0, 0, "mo_Hero"},
     {"mo_TriggerZones", 324, SCR_C_Object, SpawnGroup_C_Zones},
 };
 static_assert(!SCR_b_VarsOverlap(SpawnGroup_Vars), "two spawn group variables share bytes");

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+// The projectile's routines by their other names: st_Projectile_LaunchSetup
+// is ThrownProjectile_Init, st_Projectile_Messages ThrownProjectile_Messages,
+// st_Projectile_Launch ThrownProjectile_Launch, st_Projectile_Flight
+// ThrownProjectile_Flight and st_Projectile_Zones
+// ThrownProjectile_PresenceSwitch.
 #define SORNMAN_KEYS(K)                                                                                                \
     K(0x32000875, SornMan_CombatUpdate, State)                                                                         \
     K(0x320007cc, SornMan_Register, State)                                                                             \
@@ -52,7 +57,12 @@
     K(0x32000f94, ThrownProjectile_Messages, Track)                                                                    \
     K(0x32000f93, ThrownProjectile_Launch, State)                                                                      \
     K(0x32000f95, ThrownProjectile_Flight, State)                                                                      \
-    K(0x3200347a, ThrownProjectile_PresenceSwitch, Procedure)
+    K(0x3200347a, ThrownProjectile_PresenceSwitch, Procedure)                                                          \
+    K(0x32000f90, st_Projectile_Init, Callback)                                                                        \
+    K(0x32000f92, st_Projectile_Detach, Callback)                                                                      \
+    K(0x32000f96, st_Projectile_Impact, State)                                                                         \
+    K(0x32000f97, st_Projectile_ImpactShake, State)                                                                    \
+    K(0x32001fb7, st_Projectile_Expire, State)
 
 #define SORNMAN_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 SORNMAN_KEYS(SORNMAN_DECLARE_ROUTINE)

@@ -10,7 +10,6 @@
 #include "SornManNeighbours.h"
 #include "SornManPending.h"
 #include "SornManPrivate.h"
-
 #include <cstdint>
 
 int32_t fn_bWantsCloseReactionA(OBJ_tdst_GameObject* sornMan, float)
@@ -432,8 +431,6 @@ void fn_SornBirdLeaveGroup(OBJ_tdst_GameObject* sornBird)
     AI_ReportBuiltin("fn_SornBirdLeaveGroup", sornBird, {});
 }
 
-
-
 // Movement, orders, formation and cinematics of the model and the
 // Combat_Manager.
 void fn_TakePathSearchSlot(OBJ_tdst_GameObject*) {}
@@ -442,7 +439,6 @@ void fn_ReleaseFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* 
 {
     AI_ReportBuiltin("fn_ReleaseFormationSlot", manager, {double(reinterpret_cast<uintptr_t>(actor))});
 }
-
 
 int32_t fn_iGetActorReactionCode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
 {
@@ -483,7 +479,6 @@ AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan)
         AI_OBJGetPos(sornMan, &m.st_VectorA);
     return m;
 }
-
 
 AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* target)
 {
@@ -631,4 +626,50 @@ AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*,
     m.i_Id = 2;
     m.pst_Object = target;
     return m;
+}
+
+int32_t fn_StartBehavior(OBJ_tdst_GameObject*, int32_t actionWord)
+{
+    return actionWord;
+}
+
+void fn_SetCombatAction(OBJ_tdst_GameObject* sornMan, int32_t word)
+{
+    // Until the behaviours exist the animation plays the action itself.
+    AI_ACTSetAction(sornMan, word & 0xffff);
+}
+
+int32_t fn_iUpdateTargetSide(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, const MATH_tdst_Vector*)
+{
+    return 1;
+}
+
+void fn_UpdateHitHistory(OBJ_tdst_GameObject* sornMan, int32_t)
+{
+    AI_ReportBuiltin("fn_UpdateHitHistory", sornMan, {});
+}
+
+void fn_CheckFall(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_CheckFall", sornMan, {});
+}
+
+void fn_UpdateEffects(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateEffects", sornMan, {});
+}
+
+void fn_UpdateWeapons(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateWeapons", sornMan, {});
+}
+
+void fn_UpdateHitZones(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateHitZones", sornMan, {});
+}
+
+void fn_UpdateNavigation(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_UpdateNavigation", sornMan, {});
 }
