@@ -421,15 +421,7 @@ int32_t fn_bRewindAllowsRemoval(OBJ_tdst_GameObject* rewindManager)
     return 0;
 }
 
-void fn_SornBirdCountered(OBJ_tdst_GameObject* sornBird)
-{
-    AI_ReportBuiltin("fn_SornBirdCountered", sornBird, {});
-}
 
-void fn_SornBirdLeaveGroup(OBJ_tdst_GameObject* sornBird)
-{
-    AI_ReportBuiltin("fn_SornBirdLeaveGroup", sornBird, {});
-}
 
 // Movement, orders, formation and cinematics of the model and the
 // Combat_Manager.
@@ -628,48 +620,11 @@ AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*,
     return m;
 }
 
-int32_t fn_StartBehavior(OBJ_tdst_GameObject*, int32_t actionWord)
-{
-    return actionWord;
-}
 
-void fn_SetCombatAction(OBJ_tdst_GameObject* sornMan, int32_t word)
-{
-    // Until the behaviours exist the animation plays the action itself.
-    AI_ACTSetAction(sornMan, word & 0xffff);
-}
 
-int32_t fn_iUpdateTargetSide(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, const MATH_tdst_Vector*)
-{
-    return 1;
-}
 
-void fn_UpdateHitHistory(OBJ_tdst_GameObject* sornMan, int32_t)
-{
-    AI_ReportBuiltin("fn_UpdateHitHistory", sornMan, {});
-}
 
-void fn_CheckFall(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_CheckFall", sornMan, {});
-}
 
-void fn_UpdateEffects(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateEffects", sornMan, {});
-}
 
-void fn_UpdateWeapons(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateWeapons", sornMan, {});
-}
 
-void fn_UpdateHitZones(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateHitZones", sornMan, {});
-}
 
-void fn_UpdateNavigation(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateNavigation", sornMan, {});
-}
