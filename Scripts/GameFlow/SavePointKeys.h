@@ -14,9 +14,11 @@
     K(0x32050167, SavePoint_SaveState, Procedure)                                                                      \
     K(0x320029cb, SavePoint_SaveAndCleanUp, Callback)
 
+// The trigger's set-up (0x3201001c) is the routine shared with other models
+// that opens the message box and sets extended flag 0x4000
+// (fn_EnableMessageReceiveF4000, registered with the enemies' key lists).
 #define VISIONTRIGGER_KEYS(K)                                                                                          \
     K(0x32010018, VisionTrigger_Messages, State)                                                                       \
-    K(0x3201001c, VisionTrigger_SetUp, Callback)                                                                       \
     K(0x3201001d, VisionTrigger_Start, Track)                                                                          \
     K(0x3201001f, VisionTrigger_Sequence, State)
 

@@ -71,16 +71,6 @@ void fn_RearmVision(OBJ_tdst_GameObject* trigger)
         Var<int32_t>(v, "mi_SequenceState") = VisionTrigger_C_Armed;
 }
 
-int32_t VisionTrigger_SetUp()
-{
-    if (OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject)
-    {
-        AI_MSGAddMessageBox(self);
-        AI_OBJSetExtFlagsA(self, VisionTrigger_C_ExtFlag, 0);
-    }
-    return AI_C_Code_CompiledEnd;
-}
-
 int32_t VisionTrigger_Start()
 {
     AI_AITrackSet(0, AI_pst_FunctionOfKey(SavePoint_C_Key_VisionTrigger_Messages));

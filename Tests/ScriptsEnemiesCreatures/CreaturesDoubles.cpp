@@ -3,6 +3,7 @@
 // with multiple definitions allowed and its own objects first.
 #include "AIfunctions_col.h"
 #include "AIfunctions_vecops.h"
+#include "AIhook.h"
 #include "CreaturesBench.h"
 
 #include <algorithm>
@@ -141,4 +142,11 @@ int32_t AI_COLGetZoneValue(OBJ_tdst_GameObject* object, int32_t zone)
 {
     const auto it = g_World.ZoneValues.find(object);
     return zone == 2 && it != g_World.ZoneValues.end() ? it->second : 0;
+}
+
+// The griffin's controller as the griffin's tests watch it: the call is
+// reported.
+void fn_ApplyGriffinController(OBJ_tdst_GameObject* controller, OBJ_tdst_GameObject* griffin)
+{
+    AI_ReportBuiltin("fn_ApplyGriffinController", griffin, {double(reinterpret_cast<uintptr_t>(controller))});
 }

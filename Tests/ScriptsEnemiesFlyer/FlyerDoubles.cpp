@@ -9,6 +9,7 @@
 #include "AIfunctions_mdf.h"
 #include "AIfunctions_obj.h"
 #include "AIfunctions_prt.h"
+#include "AIhook.h"
 #include "CameraProcs.h"
 #include "FlyerBench.h"
 
@@ -121,4 +122,12 @@ OBJ_tdst_GameObject* AI_COLGetReportObject(OBJ_tdst_GameObject* o, int32_t selec
 {
     auto it = FlyerRig::Reports.find({o, selector});
     return it == FlyerRig::Reports.end() ? nullptr : it->second;
+}
+
+// The villain's copy turning at once, as the turn tests watch it: the call
+// is reported.
+void fnv_Face_Now(OBJ_tdst_GameObject* copy, OBJ_tdst_GameObject*, const MATH_tdst_Vector* point,
+                  const MATH_tdst_Vector*)
+{
+    AI_ReportBuiltin("fnv_Face_Now", copy, {point->x, point->y, point->z});
 }

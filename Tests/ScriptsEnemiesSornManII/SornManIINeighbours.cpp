@@ -2,6 +2,7 @@
 // animation value of the jump, the Combat_Manager's slot and teleport
 // answers, the objects found in a zone, the camera shake and the
 // target's life.
+#include "AIhook.h"
 #include "SornManIIBench.h"
 #include "SornManPending.h"
 
@@ -38,4 +39,36 @@ void fn_StartCameraShake(OBJ_tdst_GameObject*, float, float, float, int32_t, flo
 int32_t fn_iGetActorLifePoints(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
 {
     return SornManIIStandIns::TargetLife;
+}
+
+// The generic enemy's body, weapons and grid as the record's tests watch them:
+// each reports its call.
+void fn_ArmWeaponHits(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_ArmWeaponHits", sornMan, {});
+}
+
+void fn_DisarmWeaponHits(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_DisarmWeaponHits", sornMan, {});
+}
+
+void fn_StartDissolveDeath(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StartDissolveDeath", sornMan, {});
+}
+
+void fn_StartAbsorbedDeath(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_StartAbsorbedDeath", sornMan, {});
+}
+
+void fn_MarkOwnGridCell(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_MarkOwnGridCell", sornMan, {});
+}
+
+void fn_Deactivate(OBJ_tdst_GameObject* sornMan, int32_t atOnce)
+{
+    AI_ReportBuiltin("fn_Deactivate", sornMan, {double(atOnce)});
 }

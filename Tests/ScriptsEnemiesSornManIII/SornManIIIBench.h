@@ -39,7 +39,7 @@ struct SornManWorld
     // What the SornMan asked of its behaviours and the world.
     std::vector<std::pair<OBJ_tdst_GameObject*, int32_t>> CombatActions, SetActions;
     std::vector<std::vector<int32_t>> Requests;
-    std::vector<std::pair<int32_t, int32_t>> ById;
+    std::vector<int32_t> ById;
     std::vector<float> RewindCuts;
     std::vector<std::pair<int32_t, float>> Flash;
     std::vector<OBJ_tdst_GameObject*> Rotated;

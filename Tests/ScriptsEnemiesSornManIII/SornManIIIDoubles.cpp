@@ -137,9 +137,9 @@ void fn_RequestBehavior(OBJ_tdst_GameObject*, int32_t code, int32_t restart, int
     W().Requests.push_back({code, restart, isId});
 }
 
-void fn_StartBehaviorById(OBJ_tdst_GameObject*, int32_t id, int32_t restart)
+void fn_StartBehaviorById(OBJ_tdst_GameObject*, int32_t id)
 {
-    W().ById.push_back({id, restart});
+    W().ById.push_back(id);
 }
 
 void fn_CutRewindHistory(OBJ_tdst_GameObject*, float seconds)

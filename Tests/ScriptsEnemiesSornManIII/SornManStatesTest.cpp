@@ -24,7 +24,7 @@ TEST_F(SornManStates, ARecoilOfId121GoesOnToTheLyingBehaviour)
     W().Done[m_Sm] = true;
     Run(m_Sm, st_SornMan_Recoil);
     ASSERT_EQ(W().ById.size(), 1u);
-    EXPECT_EQ(W().ById[0], (std::pair<int32_t, int32_t>{88, 1}));
+    EXPECT_EQ(W().ById[0], 88);
 
     // Id 128 holds the behaviour for 1.25 s after the reaction.
     W().Done[m_Sm] = false;
