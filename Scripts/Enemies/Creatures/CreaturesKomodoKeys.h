@@ -23,6 +23,9 @@
 // fn_GetKomodoStateFlags fn_SornKomodoGetStateFlags. The first small
 // model's messages and wait are the Actor_Manager's, its start the corpse
 // copy's restart; only its stop is here.
+// The komodo's frame runs on its tick key: the other frame key one
+// description gives it, 0x64008ca5, is the carried object's attach state
+// (st_CompanionCarried_Attach).
 #define CREATURESKOMODO_KEYS(K)                                                                                        \
     K(0x33000e0e, st_SornGriffin_Init, Callback)                                                                       \
     K(0x33000e18, st_SornGriffin_Guard, State)                                                                         \
@@ -37,7 +40,6 @@
     K(0x320029c1, st_NetCarrier_Go, State)                                                                             \
     K(0x32002ee0, st_NetCarrier_Release, Callback)                                                                     \
     K(0x33000a8a, SornKomodo_Start, Callback)                                                                          \
-    K(0x64008ca5, SornKomodo_Frame, Track)                                                                             \
     K(0x0a0006b2, st_SornKomodo_Tick, Track)                                                                           \
     K(0x0a0006b3, st_SornKomodo_Messages, State)                                                                       \
     K(0x0a0006af, st_SornKomodo_Chase, State)                                                                          \
