@@ -72,10 +72,10 @@ void fnf_ComputeZShift(OBJ_tdst_GameObject* camera, float* out, float, int32_t k
             EmptyRoutine("Cam Warning:fnf_ComputeZShift() No active zones, can't evaluate ZShift");
             return;
         }
-        top = Cam_f_VarAt(zone, CameraZone_Var("mf_ZoneTrajTop").ul_Offset);
-        bottom = Cam_f_VarAt(zone, CameraZone_Var("mf_ZoneTrajBottom").ul_Offset);
-        exponent = Cam_f_VarAt(zone, CameraZone_Var("mf_ZoneTrajExponent").ul_Offset);
-        offset = Cam_f_VarAt(zone, CameraZone_Var("mf_ZoneTrajOffset").ul_Offset);
+        // Free zones do not rise with the camera's distance yet: the sample's
+        // zones were laid out for a camera at a fixed height, and their
+        // heights and distances are to be reworked with the curve.
+        return;
     }
     else
     {

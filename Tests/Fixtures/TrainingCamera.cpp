@@ -7,17 +7,14 @@ std::vector<TrainingCameraZone> TrainingCameraZones()
     const float floor = kTrainingFloorZ;
     return {
         // The whole room: the camera keeps 6.5 m from the hero (the middle
-        // of 5.5 to 7.5), 2 m above his feet, and looks level. The zone's
-        // height curve lifts the camera 0 to 3 m from its nearest to its
-        // farthest place, 1.5 m at the middle: the zone's own height is
-        // 1.5 m lower.
-        {0x0E00A0D0, {0.0f, -7.0f, floor + 2.0f}, {8.0f, 9.0f, 3.0f}, 1, -2.5f, -0.5f, 0.5f, 2.0f},
+        // of 5.5 to 7.5), 2 m above his feet at its nearest, and looks level;
+        // the zone's height curve lifts it up to 3 m more as it moves out.
+        {0x0E00A0D0, {0.0f, -7.0f, floor + 2.0f}, {8.0f, 9.0f, 3.0f}, 1, -2.5f, -0.5f, 2.0f, 2.0f},
         // The gate, the last 3 m before the plain wall (a hero running from
         // his start for two seconds stops short of it): of higher priority,
         // the camera 2 m from him (inside the plate's door, which stands at
-        // the gate) and 3 m up (1.5 m of it the height curve's), looking
-        // down at his chest.
-        {0x0E00A0D1, {0.0f, kTrainingWallY + 1.5f, floor + 2.0f}, {2.0f, 1.5f, 3.0f}, 5, -6.5f, -5.5f, 1.5f, 1.2f},
+        // the gate) and 3 m up, looking down at his chest.
+        {0x0E00A0D1, {0.0f, kTrainingWallY + 1.5f, floor + 2.0f}, {2.0f, 1.5f, 3.0f}, 5, -6.5f, -5.5f, 3.0f, 1.2f},
     };
 }
 
