@@ -76,3 +76,10 @@ void Cam_DetachFromFather(OBJ_tdst_GameObject* object)
     if (object && AI_OBJGetFather(object))
         AI_OBJDetachFromFather(object);
 }
+
+MATH_tdst_Vector Cam_st_PadStick(std::string_view name, int32_t pad)
+{
+    char* global = SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey)));
+    const MATH_tdst_Vector* s = global ? SCR_pVarAt<MATH_tdst_Vector>(global, SCR_Var(Global_Vars, name), pad) : nullptr;
+    return s ? *s : MATH_tdst_Vector{};
+}

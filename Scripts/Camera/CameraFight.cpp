@@ -19,7 +19,6 @@
 #include "CameraVector.h"
 #include "CameraZoneChoice.h"
 #include "CameraZoneVars.h"
-#include "GameFlowManagers.h"
 #include "HeroVars.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
@@ -58,13 +57,6 @@ struct Fight
     float Low() const { return CAM_FLOAT(v, "mf_CurrentTrajMin"); }
     float Top() const { return CAM_FLOAT(v, "mf_CurrentTrajMax") - TopMargin; }
 };
-
-MATH_tdst_Vector Stick(int32_t pad, std::string_view name)
-{
-    char* global = SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey)));
-    const MATH_tdst_Vector* s = global ? SCR_pVarAt<MATH_tdst_Vector>(global, SCR_Var(Global_Vars, name), pad) : nullptr;
-    return s ? *s : MATH_tdst_Vector{};
-}
 
 bool Counts(float value)
 {
@@ -348,8 +340,8 @@ int32_t Camera_Combat()
     Fight f{self, v, AI_ActorCodeToObject(CAM_OBJ(v, "mo_CurrentZone").Get()),
             SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(Hero_C_Object))), {}, {}, {}, 0.0f};
     const int32_t pad = CAM_INT(v, "mi_PadIndex");
-    f.stick = Stick(pad, "mv_CameraSticks");
-    f.move = Stick(pad, "mv_MoveSticks");
+    f.stick = Cam_st_PadStick("mv_CameraSticks", pad);
+    f.move = Cam_st_PadStick("mv_MoveSticks", pad);
     fn_fGetCameraFrameTime(self, &f.dt);
 
     CAM_INT(v, "mb_AimAtFraming") = 1;

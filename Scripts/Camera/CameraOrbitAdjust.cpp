@@ -13,7 +13,6 @@
 #include "CameraProcs.h"
 #include "CameraVector.h"
 #include "CameraZoneVars.h"
-#include "GameFlowManagers.h"
 #include "HeroVars.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
@@ -70,15 +69,6 @@ int32_t HeroState()
 {
     char* hv = SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(Hero_C_Object)));
     return hv ? *SCR_pVar<int32_t>(hv, Hero_Var("mi_State")) : 0;
-}
-
-MATH_tdst_Vector MoveStick(char* v)
-{
-    char* global = SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey)));
-    const MATH_tdst_Vector* s =
-        global ? SCR_pVarAt<MATH_tdst_Vector>(global, SCR_Var(Global_Vars, "mv_MoveSticks"), CAM_INT(v, "mi_Pad"))
-               : nullptr;
-    return s ? *s : MATH_tdst_Vector{};
 }
 
 void ClampDistance(char* v, float change)
@@ -215,7 +205,7 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
         else if (!keepFraming && CAM_INT(v, "mi_FramingMode") == 1 && !AI_MATHNearlyEqual(std::fabs(a), 0.7f, 0.2f) &&
                  contact == 0)
         {
-            const MATH_tdst_Vector stick = MoveStick(v);
+            const MATH_tdst_Vector stick = Cam_st_PadStick("mv_MoveSticks", CAM_INT(v, "mi_Pad"));
             if (Camera_b_StickCentred(stick.x) && Camera_b_StickCentred(stick.y))
                 yaw += (a > 0.9f || (a > -0.5f && a < 0.0f)) ? -Turn : Turn;
             fn_ApplyOrbitStep(self, 1);

@@ -73,5 +73,9 @@ OBJ_tdst_GameObject* Cam_pst_GameState();
 OBJ_tdst_GameObject* Cam_pst_CombatManager();
 OBJ_tdst_GameObject* Cam_pst_VcrManager();
 
+// A stick of the Global object's arrays (mv_MoveSticks, mv_CameraSticks)
+// for the pad; centred without the Global.
+MATH_tdst_Vector Cam_st_PadStick(std::string_view name, int32_t pad);
+
 // Detaches the object from its father when it has one.
 void Cam_DetachFromFather(OBJ_tdst_GameObject* object);

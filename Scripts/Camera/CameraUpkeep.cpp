@@ -25,7 +25,6 @@
 #include "CameraZoneChoice.h"
 #include "CameraZoneProcs.h"
 #include "CameraZoneVars.h"
-#include "GameFlowManagers.h"
 #include "HeroVars.h"
 #include "SCRresolve.h"
 
@@ -112,11 +111,7 @@ void Frame(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* zone, bool f
         }
     }
     // Pulling the camera stick brings the camera in to where it stands.
-    char* global = SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey)));
-    const MATH_tdst_Vector* stick =
-        global ? SCR_pVarAt<MATH_tdst_Vector>(global, SCR_Var(Global_Vars, "mv_CameraSticks"), CAM_INT(v, "mi_PadIndex"))
-               : nullptr;
-    MATH_tdst_Vector m = stick ? *stick : MATH_tdst_Vector{};
+    MATH_tdst_Vector m = Cam_st_PadStick("mv_CameraSticks", CAM_INT(v, "mi_PadIndex"));
     if (AI_COLHasReport(self, 0x80) && m.y > 0.0f)
         m.y = 0.0f;
     if (!Camera_b_StickCentred(m.x) || !Camera_b_StickCentred(m.y))
