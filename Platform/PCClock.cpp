@@ -2,6 +2,8 @@
 
 #include "base/Clock.h"
 
+#include <algorithm>
+
 PCClock g_PCClock;
 PCStopwatch g_PCStopwatch;
 
@@ -79,6 +81,8 @@ void PCClock_Tick()
         dt = c.m_ll_LastUnscaledMicroseconds;
         c.m_i_RepeatFrame = 0;
     }
+    else if (c.m_ll_FixedFrameMicroseconds > 0)
+        dt = std::min<int64_t>(c.m_ll_FixedFrameMicroseconds, PCClock::LongestFrame);
     else
     {
         const int64_t elapsed = c.m_ll_CurrentReading - c.m_ll_PreviousReading;

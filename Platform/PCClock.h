@@ -48,6 +48,9 @@ public:
     int64_t m_ll_PreviousReading = 0;
     int64_t m_ll_Remainder = 0;  // measured but not yet given to a frame; may be negative
     float m_f_ForcedTime = 0.0f; // seconds; above 0 the frame time follows its change
+    // Above 0 every frame takes this long, whatever the wall clock says: a
+    // scripted run then plays the same frames on a busy machine as on an idle one.
+    int64_t m_ll_FixedFrameMicroseconds = 0;
     float m_f_LastForcedTime = 0.0f;
     int32_t m_i_RepeatFrame = 0; // the next tick reuses the last frame time once
     float m_f_ConstantFactor = 1.0f;

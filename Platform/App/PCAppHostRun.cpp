@@ -205,6 +205,15 @@ void PCApp_StartHostRun(HWND window)
     // The input script counts from here too: an input at 0.5 s comes after
     // a screenshot at 0.4 s, however long the start took.
     const bool frameClock = FrameClockWanted();
+    if (const char* text = std::getenv("VAREK_FRAME_STEP"); text && *text)
+    {
+        double step = 0.0;
+        if (PCApp_ParseSeconds(text, &step) && step > 0.0 && step <= 0.1)
+            g_PCClock.m_ll_FixedFrameMicroseconds = std::llround(step * 1000000.0);
+        else
+            std::fprintf(stderr, "Varek: VAREK_FRAME_STEP=\"%s\" is not a frame time above 0 and at most 0.1 s: ignored\n",
+                         text);
+    }
     if (frameClock)
     {
         HostDInput_SetScriptClock(FrameClockMilliseconds);

@@ -51,7 +51,7 @@ ColourSpan FindColourSpan(const apptest::Screenshot& shot, const fix::TrainingCo
     return s;
 }
 
-// A stepped run's shot once the world shows both, then the keys given, and
+// A stepped run's shot a second after the world shows both, then the keys given, and
 // a shot the game seconds given after them; invalid shots when the game
 // never showed both or ended.
 std::array<apptest::Screenshot, 2> CompanionShots(apptest::SteppedRun& run, const char* keys, double after)
@@ -61,6 +61,9 @@ std::array<apptest::Screenshot, 2> CompanionShots(apptest::SteppedRun& run, cons
     { return apptest::Shows(s, fix::kTrainingHeroColour) && apptest::Shows(s, fix::kTrainingCompanionColour); };
     if (!run.ShootUntil(both, &shots[0]))
         return {};
+    // The world fades in: the first shot that shows both may still be dim
+    // at their feet.
+    shots[0] = run.Shoot(1.0);
     run.Keys(keys);
     shots[1] = run.Shoot(after);
     run.Stop();

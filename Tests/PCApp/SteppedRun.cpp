@@ -33,6 +33,8 @@ SteppedRun::SteppedRun(const GameFolder& folder, const std::string& inputName)
     env.push_back({"VAREK_INPUT_SCRIPT", m_Input.string()});
     env.push_back({"VAREK_TRACE_MAIN_ACTOR", "1"});
     env.push_back({"VAREK_SCRIPT_CLOCK", "frames"});
+    // Steady frames of a sixtieth: the same game on a busy machine as on an idle one.
+    env.push_back({"VAREK_FRAME_STEP", "0.0166667"});
     m_Child = Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
 }
 

@@ -119,6 +119,26 @@ TEST_F(PCClockTest, ForcedTimeDrivesTheFrame)
     EXPECT_EQ(g_PCClock.m_ll_FrameMicroseconds, 3000);
 }
 
+TEST_F(PCClockTest, FixedFrameIgnoresTheWallClockButKeepsSlowMotion)
+{
+    g_PCClock.m_ll_FixedFrameMicroseconds = 16667;
+    for (const int64_t gap : {2000, 90000, 400000})
+    {
+        TickAfter(gap);
+        EXPECT_EQ(g_PCClock.m_ll_FrameMicroseconds, 16667) << "after " << gap;
+    }
+    EXPECT_EQ(g_PCClock.m_ll_FrameClockMicroseconds, 3 * 16667);
+    EXPECT_EQ(g_PCClock.m_ll_Remainder, 0) << "a fixed frame owes nothing to the wall clock";
+    g_PCClock.m_f_TimeScale = 0.5f;
+    TickAfter(1000);
+    EXPECT_EQ(g_PCClock.m_ll_FrameMicroseconds, 8333);
+    // A step longer than the longest frame is held to it.
+    g_PCClock.m_f_TimeScale = 1.0f;
+    g_PCClock.m_ll_FixedFrameMicroseconds = 250000;
+    TickAfter(1000);
+    EXPECT_EQ(g_PCClock.m_ll_FrameMicroseconds, 100000);
+}
+
 TEST_F(PCClockTest, DisplayTimingModeFixesTheStep)
 {
     uint32_t displayFlags = PCClock::DisplayTimingMode;
