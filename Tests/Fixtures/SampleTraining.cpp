@@ -77,7 +77,7 @@ std::vector<Slab> Slabs()
          kWallMaterial},
         {0x0E00A022, {5.0f, -12.25f, floor + 1.5f}, {2.0f, 0.25f, 1.5f}, {0xD0, 0x30, 0x30}, kFlaggedWallMaterial},
         {0x0E00A023, {-5.0f, -12.25f, floor + 1.0f}, {2.0f, 0.25f, 1.0f}, {0x30, 0xC0, 0x40}, kWallMaterial, true},
-        {0x0E00A024, {2.5f, -6.0f, floor + 0.01f}, {1.0f, 1.0f, 0.01f}, {0xE0, 0xD0, 0x20}, kPatchMaterial},
+        {0x0E00A024, {2.5f, -6.0f, floor + 0.01f}, {1.0f, 1.0f, 0.01f}, kTrainingPatchColour, kPatchMaterial},
         // His origin is at his feet, where his routines place his zones;
         // shoulders wider than his depth show which way he faces.
         {kTrainingHero, {0.0f, kTrainingHeroY, floor + 0.9f}, {0.3f, 0.08f, 0.9f}, kTrainingHeroColour, 0, false, 0.9f},

@@ -37,6 +37,8 @@ inline constexpr float kTrainingCameraZ = 1.0f;
 // Colours of the floor, the plain wall and the hero, red, green, blue.
 using TrainingColour = std::array<uint8_t, 3>;
 inline constexpr TrainingColour kTrainingFloorColour{0x70, 0x70, 0x70};
+// A thin patch lying on the floor.
+inline constexpr TrainingColour kTrainingPatchColour{0xE0, 0xD0, 0x20};
 inline constexpr TrainingColour kTrainingWallColour{0x40, 0x60, 0xD0};
 inline constexpr TrainingColour kTrainingHeroColour{0xF0, 0x80, 0x10};
 inline constexpr TrainingColour kTrainingJointColour{0x20, 0x20, 0x20};

@@ -233,10 +233,11 @@ TEST(HeroRun, TheCameraKeepsHimInTheMiddleThirdAroundALoop)
         ASSERT_TRUE(hero.Any()) << "no hero in " << name;
         EXPECT_GE(hero.CentreX(), 800 / 3) << name << ": " << Describe(hero);
         EXPECT_LE(hero.CentreX(), 2 * 800 / 3) << name << ": " << Describe(hero);
-        // His whole height shows, standing on the floor.
+        // His whole height shows, standing on the floor (or the patch lying on it).
         EXPECT_GT(hero.Height(), 120) << name << ": " << Describe(hero);
         const auto below = At(shot, {hero.CentreX(), std::min(hero.Bottom + 30, 598), {}});
-        EXPECT_TRUE(Near(below, fix::kTrainingFloorColour)) << name << ": no floor below him";
+        EXPECT_TRUE(Near(below, fix::kTrainingFloorColour) || Near(below, fix::kTrainingPatchColour))
+            << name << ": no floor below him";
         wall.push_back(Find(shot, fix::kTrainingWallColour));
     }
     // The loop brings the view round again by the end: the turn shows on

@@ -210,12 +210,14 @@ TEST(LedgeRun, TheHeroRunsAtTheLedgeAndJumpsUpToItsEdge)
         reached = atHangPoint();
     ASSERT_TRUE(reached) << "his hands never took the edge:" << seen;
     // The picture agrees: his top at the ledge's top beside him, his feet
-    // well above its foot.
+    // well above its foot. Hanging his hang length below the edge, his head
+    // rises 0.4 m over it, a seventh of the 2.8 m face, and more or less
+    // with the camera's height: within a fifth of the face.
     const LedgePatch hero = LedgeLargestPatch(shot, fix::kTrainingHeroColour);
     const LedgeFace face = LedgeFaceBeside(shot, hero);
     ASSERT_FALSE(hero.Empty());
     ASSERT_TRUE(face.Found()) << "no ledge beside him: hero " << hero.Text();
-    EXPECT_LT(std::abs(hero.Top - face.Top), (face.Bottom - face.Top) / 8)
+    EXPECT_LT(std::abs(hero.Top - face.Top), (face.Bottom - face.Top) / 5)
         << "hero " << hero.Text() << ", face " << face.Top << "-" << face.Bottom;
     EXPECT_LT(hero.Bottom, face.Bottom - (face.Bottom - face.Top) / 4)
         << "hero " << hero.Text() << ", face " << face.Top << "-" << face.Bottom;

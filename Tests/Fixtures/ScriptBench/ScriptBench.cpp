@@ -118,6 +118,9 @@ OBJ_tdst_GameObject* ScriptBench::Make(uint32_t key, uint32_t identity)
                                                    OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Hierarchy);
     o->pst_World = m_pst_World;
     o->ul_StatusFlags |= OBJ_C_StatusFlag_Present;
+    // The pass marks alternate with the frames: made between two frames, it
+    // has not run in the next one, whatever the parity.
+    OBJ_ClearPassDone(o, m_pst_World->l_AIParity, OBJ_C_Mark_ScriptPass);
     if (key)
         LOA_AddAddress(key, host::Addr32(o));
     m_Objects.push_back(o);
