@@ -40,3 +40,33 @@ void fn_bGetEverOnFlag(OBJ_tdst_GameObject* object, int32_t* out, int32_t n);
 // The companion placement tool's two placements of spot index.
 void fn_PlaceCompanion(OBJ_tdst_GameObject* object, int32_t index);
 void fn_PlaceCompanionAndSend(OBJ_tdst_GameObject* object, int32_t index);
+
+void fn_Ev3100Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev3100Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev3100Save(OBJ_tdst_GameObject* object);
+void fn_Ev3100Restore(OBJ_tdst_GameObject* object);
+
+void fn_Ev7400Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev7400Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev7400Save(OBJ_tdst_GameObject* object);
+void fn_Ev7400Restore(OBJ_tdst_GameObject* object);
+
+void fn_Ev200Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev200Save(OBJ_tdst_GameObject* object);
+void fn_Ev200Restore(OBJ_tdst_GameObject* object);
+
+void fn_Ev7200Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev7200Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev7200Save(OBJ_tdst_GameObject* object);
+void fn_Ev7200Restore(OBJ_tdst_GameObject* object);
+
+void fn_Ev7300Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev7300Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev7300Save(OBJ_tdst_GameObject* object);
+void fn_Ev7300Restore(OBJ_tdst_GameObject* object);
+
+// The area 2600 keeps one int a event; fn_GetEverOn writes its ever-on
+// entry of event n (0 outside the events).
+void fn_Ev2600Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev2600Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_GetEverOn(OBJ_tdst_GameObject* object, int32_t* out, int32_t n);

@@ -56,6 +56,90 @@ inline constexpr SCR_tdst_Var EventScriptS163_Vars[] = {
 };
 static_assert(!SCR_b_VarsOverlap(EventScriptS163_Vars), "two variables of the area script S163 share bytes");
 
+inline constexpr SCR_tdst_Var EventScript3100_Vars[] = {
+    {"mf_StepTime", 0, SCR_C_Float, 1, 0, 0, "start of event 0's wait"},
+    {"mi_RunBits", 4, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mi_OnBits", 8, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mi_OnWaitBits", 16, SCR_C_Int, 1, 0, 0, "update flags"},
+    {"mi_StepBits", 20, SCR_C_Int, 1, 0, 0, "progress flags"},
+    {"mf_StepTime2", 24, SCR_C_Float, 1, 0, 0, "timer A"},
+    {"mi_DoneBits", 28, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mf_StepTime3", 32, SCR_C_Float, 1, 0, 0, "timer B"},
+    {"mi_On3Armed", 36, SCR_C_Int, 1, 0, 0, "event 3 before event 2"},
+    {"mo_NotifyOn0", 40, SCR_C_Object, 1, 0, 0, "receiver of event 0's message"},
+    {"mk_owner", 44, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mo_Spot", 52, SCR_C_Object, 6, 0, 0, "object list"},
+    {"mo_Hero", 76, SCR_C_Object, 1, 0, 0, "hero"},
+    {"mo_Companion", 80, SCR_C_Object, 1, 0, 0, "companion"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript3100_Vars), "two variables of the area script 3100 share bytes");
+
+inline constexpr SCR_tdst_Var EventScript7400_Vars[] = {
+    {"mf_ReminderCount", 0, SCR_C_Float, 1, 0, 0, "event 2's reminders"},
+    {"mi_RunBits", 4, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mi_OnBits", 8, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mi_RunWaitBits", 12, SCR_C_Int, 1, 0, 0, "run-update flags"},
+    {"mi_OnWaitBits", 16, SCR_C_Int, 1, 0, 0, "update flags"},
+    {"mi_StepBits", 20, SCR_C_Int, 1, 0, 0, "progress flags"},
+    {"mf_StepTime", 24, SCR_C_Float, 1, 0, 0, "timer A"},
+    {"mi_DoneBits", 28, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mk_owner", 32, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mo_Spot", 40, SCR_C_Object, 1, 0, 0, "object list"},
+    {"mo_Hero", 44, SCR_C_Object, 1, 0, 0, "hero"},
+    {"mo_Companion", 48, SCR_C_Object, 1, 0, 0, "companion"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript7400_Vars), "two variables of the area script 7400 share bytes");
+
+inline constexpr SCR_tdst_Var EventScript200_Vars[] = {
+    {"mi_RunBits", 0, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mk_owner", 4, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mo_Hero", 8, SCR_C_Object, 1, 0, 0, "hero"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript200_Vars), "two variables of the area script 200 share bytes");
+
+inline constexpr SCR_tdst_Var EventScript7200_Vars[] = {
+    {"mi_RunBits", 0, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mi_OnBits", 4, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mi_StepBits", 8, SCR_C_Int, 1, 0, 0, "progress flags"},
+    {"mi_DoneBits", 12, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mk_owner", 16, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mo_Spot", 24, SCR_C_Object, 3, 0, 0, "object list"},
+    {"mo_Hero", 36, SCR_C_Object, 1, 0, 0, "hero"},
+    {"mo_Companion", 40, SCR_C_Object, 1, 0, 0, "companion"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript7200_Vars), "two variables of the area script 7200 share bytes");
+
+inline constexpr SCR_tdst_Var EventScript7300_Vars[] = {
+    {"mi_RunBits", 0, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mi_OnBits", 4, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mi_OnWaitBits", 12, SCR_C_Int, 1, 0, 0, "update flags"},
+    {"mi_StepBits", 16, SCR_C_Int, 1, 0, 0, "progress flags"},
+    {"mf_StepTime", 20, SCR_C_Float, 1, 0, 0, "timer A"},
+    {"mi_DoneBits", 24, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mk_owner", 28, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mo_Spot", 36, SCR_C_Object, 5, 0, 0, "object list"},
+    {"mo_Hero", 56, SCR_C_Object, 1, 0, 0, "hero"},
+    {"mo_Companion", 60, SCR_C_Object, 1, 0, 0, "companion"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript7300_Vars), "two variables of the area script 7300 share bytes");
+
+// One int (or float) a event rather than flag bits; nothing is saved.
+inline constexpr SCR_tdst_Var EventScript2600_Vars[] = {
+    {"mi_On", 4, SCR_C_Int, 6, 0, 0, "on"},
+    {"mi_RunWait", 32, SCR_C_Int, 6, 0, 0, "run walk polled"},
+    {"mf_FirstTime", 56, SCR_C_Float, 6, 0, 0, "time"},
+    {"mi_Run", 116, SCR_C_Int, 6, 0, 0, "run"},
+    {"mi_Wait", 144, SCR_C_Int, 6, 0, 0, "update"},
+    {"mi_Done", 172, SCR_C_Int, 6, 0, 0, "ever-on"},
+    {"mi_KeyedStepDone", 196, SCR_C_Int, 1, 0, 0, "set by event 2"},
+    {"mf_StepTime", 200, SCR_C_Float, 1, 0, 0, "timer A"},
+    {"mo_Spot", 208, SCR_C_Object, 6, 0, 0, "object list"},
+    {"mo_Hero", 232, SCR_C_Object, 1, 0, 0, "hero"},
+    {"mo_Companion", 236, SCR_C_Object, 1, 0, 0, "companion"},
+    {"mi_WalkTurned", 240, SCR_C_Int, 1, 0, 0, "walk's second step started"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript2600_Vars), "two variables of the area script 2600 share bytes");
+
 inline constexpr SCR_tdst_Var EventModel1500_Vars[] = {
     {"mi_RunBits", 0, SCR_C_Int},
     {"mi_OneLeftPlayed", 4, SCR_C_Int},

@@ -69,6 +69,20 @@ bool GateOpen(const LEV_tdst_EventLayout& l)
     return flag != 0;
 }
 
+// The opener run message finds the gate closed and its run bit clear: it
+// opens the gate before it is handled.
+void OpenGate(const LEV_tdst_EventLayout& l, const char* v, const AI_tdst_Message& m)
+{
+    if (l.i_GateOpenerRun < 0 || m.i_Type != C_Msg_EventRun.i_Type || m.i_Id != C_Msg_EventRun.i_Id ||
+        m.i_Param != l.i_Base + l.i_GateOpenerRun || GateOpen(l) || LEV_ul_FlagBit(v, l.st_Run, l.i_GateOpenerRun))
+        return;
+    EmptyRoutine("%s : run %d opens the gate", l.sz_Model, l.i_GateOpenerRun);
+    OBJ_tdst_GameObject* manager = SCR_pst_ObjectOfKey(Actor_C_ManagerKey);
+    fn_SetActorManagerFlag(manager, l.i_GateBit, 1);
+    if (l.i_GateOpenClears >= 0)
+        fn_SetActorManagerFlag(manager, l.i_GateOpenClears, 0);
+}
+
 uint32_t End(uint32_t offset, uint32_t bytes = 4)
 {
     return offset == LEV_C_NoVar ? 0 : offset + bytes;
@@ -290,6 +304,7 @@ int32_t LEV_i_EventMessages(const LEV_tdst_EventScript& script)
             LEV_SaveEventState(self, script);
             continue;
         }
+        OpenGate(l, v, m);
         if (m.i_Type != C_Msg_EventOn.i_Type || !GateOpen(l))
             continue;
         if (m.i_Id == C_Msg_EventOn.i_Id || m.i_Id == C_Msg_EventOff.i_Id)

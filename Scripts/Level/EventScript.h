@@ -61,6 +61,11 @@ struct LEV_tdst_EventLayout
     // Bit of the Actor_Manager's flag word without which event messages are
     // taken and dropped; -1 for an instance without a gate.
     int32_t i_GateBit = -1;
+    // The run event that opens the closed gate when its run bit is clear
+    // (sets the gate bit, clears i_GateOpenClears), then runs as any run
+    // event; -1 for none.
+    int32_t i_GateOpenerRun = -1;
+    int32_t i_GateOpenClears = -1;
     // Written to the game state's area number at enter; -1: not written.
     int32_t i_AreaNumber = -1;
     bool b_SetsGlobalFlag = false;

@@ -48,6 +48,34 @@
     K(0x64000afc, EventScript_S163_Remove, Callback)                                                                   \
     K(0x64000afe, EventScript_S163_Register, Callback)                                                                 \
     K(0x8a000446, EventScript_S163_Update, Track)                                                                      \
+    K(0x640016e5, EventScript3100_Messages, Track)                                                                     \
+    K(0x640016e6, EventScript3100_Update, Track)                                                                       \
+    K(0x640016e7, EventScript3100_Remove, Callback)                                                                    \
+    K(0x640016e8, EventScript3100_Register, Callback)                                                                  \
+    K(0x64008e7a, EventScript3100_SaveNow, Callback)                                                                   \
+    K(0x8a000256, EventScript7400_Messages, Track)                                                                     \
+    K(0x8a000257, EventScript7400_Update, Track)                                                                       \
+    K(0x8a000258, EventScript7400_Remove, Callback)                                                                    \
+    K(0x8a00025a, EventScript7400_Register, Callback)                                                                  \
+    K(0x64008e88, EventScript7400_SaveNow, Callback)                                                                   \
+    K(0x8a0003f5, EventScript200_Messages, Track)                                                                      \
+    K(0x8a0003f6, EventScript200_Remove, Callback)                                                                     \
+    K(0x8a0003f7, EventScript200_Register, Callback)                                                                   \
+    K(0x64008e70, EventScript200_SaveNow, Callback)                                                                    \
+    K(0x3200e5c5, EventScript7200_SetGlobalFlag, Track)                                                                \
+    K(0x6400097f, EventScript7200_Messages, Track)                                                                     \
+    K(0x64000981, EventScript7200_Remove, Callback)                                                                    \
+    K(0x64000982, EventScript7200_Register, Callback)                                                                  \
+    K(0x64008e84, EventScript7200_SaveNow, Callback)                                                                   \
+    K(0x8a000218, EventScript7300_Messages, Track)                                                                     \
+    K(0x8a000219, EventScript7300_Update, Track)                                                                       \
+    K(0x8a00021a, EventScript7300_Remove, Callback)                                                                    \
+    K(0x8a00021b, EventScript7300_Register, Callback)                                                                  \
+    K(0x64008e86, EventScript7300_SaveNow, Callback)                                                                   \
+    K(0x64001452, EventScript2600_Messages, Track)                                                                     \
+    K(0x64001453, EventScript2600_Update, Track)                                                                       \
+    K(0x64001454, EventScript2600_Remove, Callback)                                                                    \
+    K(0x64001455, EventScript2600_Register, Callback)                                                                  \
     K(0x8a000651, EventModel1500_Register, Callback)                                                                   \
     K(0x8a000652, EventModel1500_Remove, Callback)                                                                     \
     K(0x64007831, EventModel1500_WatchSpawner, Track)                                                                  \
