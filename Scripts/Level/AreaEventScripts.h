@@ -40,3 +40,21 @@ void fn_bGetEverOnFlag(OBJ_tdst_GameObject* object, int32_t* out, int32_t n);
 // The companion placement tool's two placements of spot index.
 void fn_PlaceCompanion(OBJ_tdst_GameObject* object, int32_t index);
 void fn_PlaceCompanionAndSend(OBJ_tdst_GameObject* object, int32_t index);
+
+// The area event scripts 2500, 3500, 5100 and 6100.
+void fn_Ev2500Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev2500Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev2500Save(OBJ_tdst_GameObject* object);
+void fn_Ev2500Restore(OBJ_tdst_GameObject* object);
+void fn_Ev3500Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev3500Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev3500Save(OBJ_tdst_GameObject* object);
+void fn_Ev3500Restore(OBJ_tdst_GameObject* object);
+void fn_Ev5100Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev5100Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev5100Save(OBJ_tdst_GameObject* object);
+void fn_Ev5100Restore(OBJ_tdst_GameObject* object);
+void fn_Ev6100Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev6100Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev6100Save(OBJ_tdst_GameObject* object);
+void fn_Ev6100Restore(OBJ_tdst_GameObject* object);

@@ -73,6 +73,13 @@ struct LEV_tdst_EventLayout
     uint32_t ul_SavedCount = 0;
     const uint32_t* pul_Spots = nullptr; // objects the companion forgets at leave
     uint32_t ul_SpotCount = 0;
+    // An instance with more words than one record holds keeps the rest in
+    // the record of a store object (its own key is its first variable): the
+    // store is moved to the default world at enter, its words saved and
+    // loaded with the own ones, and it is destroyed at leave.
+    uint32_t ul_Store = LEV_C_NoVar;
+    const LEV_tdst_SavedWord* pst_StoreSaved = nullptr;
+    uint32_t ul_StoreSavedCount = 0;
 };
 
 using LEV_tdpfn_Body = void (*)(OBJ_tdst_GameObject* self);
@@ -126,6 +133,47 @@ void LEV_SwitchEvent(OBJ_tdst_GameObject* object, const LEV_tdst_EventScript& sc
 void LEV_RunEvent(OBJ_tdst_GameObject* object, const LEV_tdst_EventScript& script, int32_t n);
 void LEV_SaveEventState(OBJ_tdst_GameObject* object, const LEV_tdst_EventScript& script);
 void LEV_LoadEventState(OBJ_tdst_GameObject* object, const LEV_tdst_EventScript& script);
+
+// The store object's record: word n written (the record created when
+// missing) while the store's own key is set; read as 0 without a key or a
+// record. Each runs in the store object's context.
+void fn_SetStoreValue(OBJ_tdst_GameObject* store, int32_t n, int32_t value);
+void fn_SetStoreFloatValue(OBJ_tdst_GameObject* store, int32_t n, float value);
+void fn_GetStoreValue(OBJ_tdst_GameObject* store, int32_t* out, int32_t n);
+void fn_GetStoreFloatValue(OBJ_tdst_GameObject* store, float* out, int32_t n);
+
+// The procedures and table routines every instance has, made from its
+// script description: fn_Ev<Id>Switch, Run, Save and Restore, and the
+// message, update and leave routines <Model>_Messages, _Update and _Remove.
+#define LEV_EVENT_SCRIPT_ROUTINES(Id, Model, Script)                                                                   \
+    void fn_Ev##Id##Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on)                                         \
+    {                                                                                                                  \
+        LEV_SwitchEvent(object, Script, n, on);                                                                        \
+    }                                                                                                                  \
+    void fn_Ev##Id##Run(OBJ_tdst_GameObject* object, int32_t n)                                                        \
+    {                                                                                                                  \
+        LEV_RunEvent(object, Script, n);                                                                               \
+    }                                                                                                                  \
+    void fn_Ev##Id##Save(OBJ_tdst_GameObject* object)                                                                  \
+    {                                                                                                                  \
+        LEV_SaveEventState(object, Script);                                                                            \
+    }                                                                                                                  \
+    void fn_Ev##Id##Restore(OBJ_tdst_GameObject* object)                                                               \
+    {                                                                                                                  \
+        LEV_LoadEventState(object, Script);                                                                            \
+    }                                                                                                                  \
+    int32_t Model##_Messages()                                                                                         \
+    {                                                                                                                  \
+        return LEV_i_EventMessages(Script);                                                                            \
+    }                                                                                                                  \
+    int32_t Model##_Update()                                                                                           \
+    {                                                                                                                  \
+        return LEV_i_EventUpdate(Script);                                                                              \
+    }                                                                                                                  \
+    int32_t Model##_Remove()                                                                                           \
+    {                                                                                                                  \
+        return LEV_i_EventLeave(Script);                                                                               \
+    }
 
 // The init shared by every event object: a message box and execution
 // order 100.

@@ -356,35 +356,7 @@ constexpr LEV_tdst_RunBodies Runs[5] = {{}, {fn_Ev1100Run1}, {fn_Ev1100Run2}, {f
 constexpr LEV_tdst_EventScript Script = {&Layout, OnOff, Runs};
 } // namespace
 
-void fn_Ev1100Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on)
-{
-    LEV_SwitchEvent(object, Script, n, on);
-}
-
-void fn_Ev1100Run(OBJ_tdst_GameObject* object, int32_t n)
-{
-    LEV_RunEvent(object, Script, n);
-}
-
-void fn_Ev1100Save(OBJ_tdst_GameObject* object)
-{
-    LEV_SaveEventState(object, Script);
-}
-
-void fn_Ev1100Restore(OBJ_tdst_GameObject* object)
-{
-    LEV_LoadEventState(object, Script);
-}
-
-int32_t EventScript1100_Messages()
-{
-    return LEV_i_EventMessages(Script);
-}
-
-int32_t EventScript1100_Update()
-{
-    return LEV_i_EventUpdate(Script);
-}
+LEV_EVENT_SCRIPT_ROUTINES(1100, EventScript1100, Script)
 
 int32_t EventScript1100_Register()
 {
@@ -393,11 +365,6 @@ int32_t EventScript1100_Register()
         if (OBJ_tdst_GameObject* companion = CompanionOf(self))
             fn_SetBoneObjectsShown_2_7_9(companion, 0);
     return AI_C_Code_CompiledEnd;
-}
-
-int32_t EventScript1100_Remove()
-{
-    return LEV_i_EventLeave(Script);
 }
 
 int32_t EventScript1100_SaveNow()
