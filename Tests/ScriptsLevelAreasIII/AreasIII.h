@@ -68,6 +68,7 @@ protected:
         m_Keyed = m_Bench->Plain(0x0e02e0f0);
         g.KeyedObject = m_Keyed;
         Enter();
+        Forget();
     }
     void TearDown() override
     {
