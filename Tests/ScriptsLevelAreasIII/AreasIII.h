@@ -118,7 +118,7 @@ protected:
         more.Draws.clear();
     }
 
-    // A checkpoint at the time: the area saves, the game is written to a
+    // A checkpoint at the time (once a test): the area saves, the game is written to a
     // save file and every copy in memory is wiped; then, at the later time,
     // the file is loaded, the words named are wiped from the area (a world
     // load starts them from the data), the first-pass flag is set as the
