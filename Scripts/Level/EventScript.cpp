@@ -3,6 +3,7 @@
 #include "EventScript.h"
 
 #include "AIcontext.h"
+#include "AreaProcs.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_msg.h"
 #include "AIfunctions_objcreate.h"
@@ -146,6 +147,20 @@ void LEV_SetFlagBit(char* vars, const LEV_tdst_Flags& flags, int32_t n, bool set
     std::memcpy(&word, vars + offset, sizeof word);
     word = set ? word | (1u << (n % 32)) : word & ~(1u << (n % 32));
     std::memcpy(vars + offset, &word, sizeof word);
+}
+
+bool LEV_b_Flag(OBJ_tdst_GameObject* self, const LEV_tdst_Flags& flags, int32_t n)
+{
+    if (n < 0 || n >= LEV_C_MostEvents)
+        return false;
+    const uint32_t offset = n < 32 ? flags.ul_Low : flags.ul_High;
+    const int32_t* word = offset == LEV_C_NoVar ? nullptr : LEV_pi_Var(self, offset);
+    return word && (static_cast<uint32_t>(*word) & (1u << (n % 32)));
+}
+
+OBJ_tdst_GameObject* LEV_pst_LayoutObject(OBJ_tdst_GameObject* self, uint32_t offset)
+{
+    return offset == LEV_C_NoVar ? nullptr : LEV_pst_VarObject(self, offset);
 }
 
 namespace

@@ -57,6 +57,7 @@ constexpr LEV_tdst_EventLayout MakeLayout()
     l.st_On = {Off("mi_OnBits")};
     l.st_Done = {Off("mi_DoneBits")};
     l.st_Run = {Off("mi_RunBits")};
+    l.st_Step = {Off("mi_StepBits")};
     l.st_OnWait = {Off("mi_OnWaitBits")};
     l.ul_Owner = Off("mk_owner");
     l.ul_Hero = Hero;
@@ -69,27 +70,8 @@ constexpr LEV_tdst_EventLayout MakeLayout()
     return l;
 }
 constexpr LEV_tdst_EventLayout Layout = MakeLayout();
+LEV_AREA_READERS(Layout)
 
-OBJ_tdst_GameObject* CompanionOf(OBJ_tdst_GameObject* self)
-{
-    return LEV_pst_VarObject(self, Companion);
-}
-OBJ_tdst_GameObject* HeroOf(OBJ_tdst_GameObject* self)
-{
-    return LEV_pst_VarObject(self, Hero);
-}
-OBJ_tdst_GameObject* Spot(OBJ_tdst_GameObject* self, uint32_t k)
-{
-    return LEV_pst_VarObject(self, Spot0 + 4 * k);
-}
-bool Ran(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit4, self, n);
-}
-bool Done(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit24, self, n);
-}
 int32_t GameStateInt(uint32_t offset, int32_t none)
 {
     const int32_t* p = LEV_pi_GameStateInt(offset);

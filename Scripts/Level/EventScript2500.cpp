@@ -34,7 +34,6 @@
 #include "LevelKeys.h"
 #include "SCRresolve.h"
 
-#include <array>
 #include <cmath>
 
 using namespace ev2500;
@@ -47,47 +46,6 @@ constexpr uint32_t CompanionAutonomyOffset = 1604;
 constexpr uint32_t HeroStateOffset = 1204;
 constexpr int32_t WatchedLow = 1070, WatchedHigh = 1074;
 
-constexpr LEV_tdst_SavedWord Saved[] = {{Off("mi_DoneBits")}, {Off("mi_OnWaitBits")}, {Off("mi_RunWaitBits")},
-                                        {Off("mi_RunBits")},  {Off("mi_StepBits")},   {TimerA, true},
-                                        {TimerB, true}};
-constexpr LEV_tdst_SavedWord StoreSaved[] = {{Off("mi_DoneBitsHigh")}, {Off("mi_OnWaitBitsHigh")},
-                                             {Off("mi_RunWaitBitsHigh")}, {Off("mi_RunBitsHigh")},
-                                             {Off("mi_StepBitsHigh")},    {TimerS1, true},
-                                             {TimerS2, true}};
-constexpr auto Spots = [] {
-    std::array<uint32_t, 30> spots{};
-    for (uint32_t k = 0; k < spots.size(); k++)
-        spots[k] = Spot0 + 4 * k;
-    return spots;
-}();
-
-constexpr LEV_tdst_EventLayout MakeLayout()
-{
-    LEV_tdst_EventLayout l{};
-    l.sz_Model = "EventScript2500";
-    l.i_Base = 2500;
-    l.i_OnCount = 45;
-    l.i_RunCount = 25;
-    l.st_On = {Off("mi_OnBits"), Off("mi_OnBitsHigh")};
-    l.st_Done = {Off("mi_DoneBits"), Off("mi_DoneBitsHigh")};
-    l.st_Run = {Off("mi_RunBits"), Off("mi_RunBitsHigh")};
-    l.st_OnWait = {Off("mi_OnWaitBits"), Off("mi_OnWaitBitsHigh")};
-    l.st_RunWait = {Off("mi_RunWaitBits"), Off("mi_RunWaitBitsHigh")};
-    l.ul_Owner = Off("mk_owner");
-    l.ul_Hero = Off("mo_Hero");
-    l.ul_Companion = Off("mo_Companion");
-    l.ul_ResumePending = Off("mi_ResumePending");
-    l.b_SetsGlobalFlag = true;
-    l.pst_Saved = Saved;
-    l.ul_SavedCount = 7;
-    l.pul_Spots = Spots.data();
-    l.ul_SpotCount = Spots.size();
-    l.ul_Store = Off("mo_StateHolder");
-    l.pst_StoreSaved = StoreSaved;
-    l.ul_StoreSavedCount = 7;
-    return l;
-}
-constexpr LEV_tdst_EventLayout Layout = MakeLayout();
 
 bool Along(OBJ_tdst_GameObject* self, float x, float y)
 {
@@ -96,6 +54,16 @@ bool Along(OBJ_tdst_GameObject* self, float x, float y)
 void Notify(OBJ_tdst_GameObject* self, uint32_t target)
 {
     LEV_Notify(self, LEV_pst_VarObject(self, target), Notice);
+}
+
+// Her walk to the keyed object, her interactions not cancelled first;
+// false when the IO manager does not hold it.
+bool WalkToKeyed(OBJ_tdst_GameObject* self, int32_t key)
+{
+    OBJ_tdst_GameObject* it = LEV_pst_Keyed(key);
+    if (it)
+        fn_GoToInteractionObject(CompanionOf(self), it);
+    return it != nullptr;
 }
 
 void fn_Ev2500On0(OBJ_tdst_GameObject* self)
@@ -215,10 +183,8 @@ void fn_Ev2500On14(OBJ_tdst_GameObject* self)
         return;
     LEV_Voice(HeroOf(self), 250302, 13, 0.1f);
     LEV_Voice(HeroOf(self), 250302, 14, 3.5f);
-    OBJ_tdst_GameObject* it = LEV_pst_Keyed(2513);
-    if (!it)
+    if (!WalkToKeyed(self, 2513))
         return;
-    fn_GoToInteractionObject(CompanionOf(self), it);
     SetOnWait(self, 14, false);
     SetStep(self, 9, true);
 }
@@ -345,11 +311,8 @@ void fn_Ev2500On32(OBJ_tdst_GameObject* self)
     fn_SetCombatAllowed(companion, 0);
     if (Step(self, 18))
         return;
-    OBJ_tdst_GameObject* it = LEV_pst_Keyed(2519);
-    if (!it)
-        return;
-    fn_GoToInteractionObject(companion, it);
-    SetStep(self, 18, true);
+    if (WalkToKeyed(self, 2519))
+        SetStep(self, 18, true);
 }
 
 void fn_Ev2500On33(OBJ_tdst_GameObject* self)
@@ -442,10 +405,8 @@ void fn_Ev2500AfterOn16(OBJ_tdst_GameObject* self)
     }
     if (Step(self, 11))
         return;
-    OBJ_tdst_GameObject* it = LEV_pst_Keyed(2512);
-    if (!it)
+    if (!WalkToKeyed(self, 2512))
         return;
-    fn_GoToInteractionObject(CompanionOf(self), it);
     SetStep(self, 11, true);
     SetOnWait(self, 16, false);
 }
@@ -496,11 +457,8 @@ void fn_Ev2500AfterOn20(OBJ_tdst_GameObject* self)
     }
     if (!LEV_b_Elapsed(self, TimerS2, 6.0f))
         return;
-    if (OBJ_tdst_GameObject* it = LEV_pst_Keyed(2506))
-    {
-        fn_GoToInteractionObject(CompanionOf(self), it);
+    if (WalkToKeyed(self, 2506))
         SetOnWait(self, 20, false);
-    }
 }
 
 // The watch only while event 20 is on, the errand whether or not.
@@ -596,12 +554,4 @@ constexpr LEV_tdst_EventScript Script = {&Layout, OnOff, Runs, fn_Ev2500PackResu
 
 LEV_EVENT_SCRIPT_ROUTINES(2500, EventScript2500, Script)
 
-int32_t EventScript2500_Register()
-{
-    return LEV_i_EventEnter(Script);
-}
-
-int32_t EventScript2500_SaveNow()
-{
-    return LEV_i_EventSaveNow(Script);
-}
+LEV_EVENT_SCRIPT_ENTER_AND_SAVE(EventScript2500, Script)

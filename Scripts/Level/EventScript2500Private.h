@@ -1,13 +1,15 @@
-// What the two files of the area event script 2500 share: its variables'
-// offsets, the readers of its word pairs (bit n of the low word for n below
-// 32, bit n - 32 of the high word above), its run table and run 19's body,
-// which the resume replays.
+// What the two files of the area event script 2500 share: its layout (every
+// flag set a word pair: bit n of the low word for n below 32, bit n - 32 of
+// the high word above), the readers and setters of its words, its run table
+// and run 19's body, which the resume replays.
 #pragma once
 
 #include "AreaEventVars.h"
 #include "AreaProcs.h"
 #include "EventBits.h"
 #include "EventScript.h"
+
+#include <array>
 
 namespace ev2500
 {
@@ -20,34 +22,31 @@ inline constexpr uint32_t TimerS1 = Off("mf_StepTime3"), TimerS2 = Off("mf_StepT
 // The type of the messages sent to the two message targets.
 inline constexpr int32_t Notice = 206;
 
-inline OBJ_tdst_GameObject* CompanionOf(OBJ_tdst_GameObject* self)
+inline constexpr LEV_tdst_SavedWord Saved[] = {{Off("mi_DoneBits")}, {Off("mi_OnWaitBits")}, {Off("mi_RunWaitBits")},
+                                        {Off("mi_RunBits")},  {Off("mi_StepBits")},   {TimerA, true},
+                                        {TimerB, true}};
+inline constexpr LEV_tdst_SavedWord StoreSaved[] = {{Off("mi_DoneBitsHigh")}, {Off("mi_OnWaitBitsHigh")},
+                                             {Off("mi_RunWaitBitsHigh")}, {Off("mi_RunBitsHigh")},
+                                             {Off("mi_StepBitsHigh")},    {TimerS1, true},
+                                             {TimerS2, true}};
+inline constexpr auto Spots = LEV_ListOffsets<30>(Spot0);
+
+consteval LEV_tdst_EventLayout MakeLayout()
 {
-    return LEV_pst_VarObject(self, Off("mo_Companion"));
+    LEV_tdst_EventLayout l = LEV_st_AreaLayout(EventScript2500_Vars, "EventScript2500", 2500, 45, 25);
+    l.b_SetsGlobalFlag = true;
+    l.pst_Saved = Saved;
+    l.ul_SavedCount = 7;
+    l.pul_Spots = Spots.data();
+    l.ul_SpotCount = Spots.size();
+    l.ul_Store = Off("mo_StateHolder");
+    l.pst_StoreSaved = StoreSaved;
+    l.ul_StoreSavedCount = 7;
+    return l;
 }
-inline OBJ_tdst_GameObject* HeroOf(OBJ_tdst_GameObject* self)
-{
-    return LEV_pst_VarObject(self, Off("mo_Hero"));
-}
-inline OBJ_tdst_GameObject* Spot(OBJ_tdst_GameObject* self, uint32_t k)
-{
-    return LEV_pst_VarObject(self, Spot0 + 4 * k);
-}
-inline bool Ran(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit20_16, self, n);
-}
-inline bool IsOn(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit28_24, self, n);
-}
-inline bool Step(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit48_44, self, n);
-}
-inline bool Done(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit56_40, self, n);
-}
+inline constexpr LEV_tdst_EventLayout Layout = MakeLayout();
+LEV_AREA_READERS(Layout)
+
 inline void SetStep(OBJ_tdst_GameObject* self, int32_t n, bool set)
 {
     fn_SetEventBit48_44(self, n, set ? 1 : 0);

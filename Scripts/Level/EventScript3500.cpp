@@ -42,64 +42,25 @@ constexpr int32_t Notice = 110;
 constexpr LEV_tdst_SavedWord Saved[] = {{Off("mi_DoneBits")}, {Off("mi_OnWaitBits")}, {Off("mi_PollBits")},
                                         {RunBits},            {Off("mi_StepBits")},   {StepTime, true},
                                         {StepTime2, true}};
-constexpr uint32_t Spots[] = {Spot0, Spot0 + 4, Spot0 + 8, Spot0 + 12, Spot0 + 16};
+constexpr auto Spots = LEV_ListOffsets<5>(Spot0);
 
 constexpr LEV_tdst_EventLayout MakeLayout()
 {
-    LEV_tdst_EventLayout l{};
-    l.sz_Model = "EventScript3500";
-    l.i_Base = 3500;
-    l.i_OnCount = 13;
-    l.i_RunCount = 8;
-    l.st_On = {Off("mi_OnBits")};
-    l.st_Done = {Off("mi_DoneBits")};
-    l.st_Run = {RunBits};
-    l.st_OnWait = {Off("mi_OnWaitBits")};
+    LEV_tdst_EventLayout l = LEV_st_AreaLayout(EventScript3500_Vars, "EventScript3500", 3500, 13, 8);
     l.st_RunWait = {Off("mi_PollBits")};
-    l.ul_Owner = Off("mk_owner");
-    l.ul_Hero = Hero;
-    l.ul_Companion = Companion;
-    l.ul_ResumePending = Off("mi_ResumePending");
     l.b_SetsGlobalFlag = true;
     l.pst_Saved = Saved;
     l.ul_SavedCount = 7;
-    l.pul_Spots = Spots;
-    l.ul_SpotCount = 5;
+    l.pul_Spots = Spots.data();
+    l.ul_SpotCount = Spots.size();
     return l;
 }
 constexpr LEV_tdst_EventLayout Layout = MakeLayout();
+LEV_AREA_READERS(Layout)
 
-OBJ_tdst_GameObject* CompanionOf(OBJ_tdst_GameObject* self)
-{
-    return LEV_pst_VarObject(self, Companion);
-}
-OBJ_tdst_GameObject* HeroOf(OBJ_tdst_GameObject* self)
-{
-    return LEV_pst_VarObject(self, Hero);
-}
-OBJ_tdst_GameObject* Spot(OBJ_tdst_GameObject* self, uint32_t k)
-{
-    return LEV_pst_VarObject(self, Spot0 + 4 * k);
-}
-bool Ran(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit0, self, n);
-}
 void SetRan(OBJ_tdst_GameObject* self, int32_t n)
 {
     LEV_SetVarBit(self, RunBits, n, 1);
-}
-bool IsOn(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit4, self, n);
-}
-bool Step(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit16, self, n);
-}
-bool Done(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit24, self, n);
 }
 
 void fn_Ev3500On0(OBJ_tdst_GameObject*)
@@ -440,12 +401,4 @@ constexpr LEV_tdst_EventScript Script = {&Layout, OnOff, Runs, fn_Ev3500PackResu
 
 LEV_EVENT_SCRIPT_ROUTINES(3500, EventScript3500, Script)
 
-int32_t EventScript3500_Register()
-{
-    return LEV_i_EventEnter(Script);
-}
-
-int32_t EventScript3500_SaveNow()
-{
-    return LEV_i_EventSaveNow(Script);
-}
+LEV_EVENT_SCRIPT_ENTER_AND_SAVE(EventScript3500, Script)

@@ -40,29 +40,11 @@ constexpr uint32_t CompanionMarkOffset = 120;
 
 constexpr LEV_tdst_SavedWord Saved[] = {{Off("mi_DoneBits")},    {Off("mi_OnWaitBits")}, {Off("mi_RunWaitBits")},
                                         {Off("mi_RunBits")},     {Off("mi_StepBits")},   {StepTime, true}};
-constexpr auto Spots = [] {
-    std::array<uint32_t, 30> spots{};
-    for (uint32_t k = 0; k < spots.size(); k++)
-        spots[k] = Spot0 + 4 * k;
-    return spots;
-}();
+constexpr auto Spots = LEV_ListOffsets<30>(Spot0);
 
 constexpr LEV_tdst_EventLayout MakeLayout()
 {
-    LEV_tdst_EventLayout l{};
-    l.sz_Model = "EventScript5100";
-    l.i_Base = 5100;
-    l.i_OnCount = 30;
-    l.i_RunCount = 19;
-    l.st_On = {Off("mi_OnBits")};
-    l.st_Done = {Off("mi_DoneBits")};
-    l.st_Run = {Off("mi_RunBits")};
-    l.st_OnWait = {Off("mi_OnWaitBits")};
-    l.st_RunWait = {Off("mi_RunWaitBits")};
-    l.ul_Owner = Off("mk_owner");
-    l.ul_Hero = Hero;
-    l.ul_Companion = Companion;
-    l.ul_ResumePending = Off("mi_ResumePending");
+    LEV_tdst_EventLayout l = LEV_st_AreaLayout(EventScript5100_Vars, "EventScript5100", 5100, 30, 19);
     l.b_SetsGlobalFlag = true;
     l.pst_Saved = Saved;
     l.ul_SavedCount = 6;
@@ -71,35 +53,8 @@ constexpr LEV_tdst_EventLayout MakeLayout()
     return l;
 }
 constexpr LEV_tdst_EventLayout Layout = MakeLayout();
+LEV_AREA_READERS(Layout)
 
-OBJ_tdst_GameObject* CompanionOf(OBJ_tdst_GameObject* self)
-{
-    return LEV_pst_VarObject(self, Companion);
-}
-OBJ_tdst_GameObject* HeroOf(OBJ_tdst_GameObject* self)
-{
-    return LEV_pst_VarObject(self, Hero);
-}
-OBJ_tdst_GameObject* Spot(OBJ_tdst_GameObject* self, uint32_t k)
-{
-    return LEV_pst_VarObject(self, Spot0 + 4 * k);
-}
-bool Ran(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit4, self, n);
-}
-bool IsOn(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit8, self, n);
-}
-bool Step(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit20, self, n);
-}
-bool Done(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit24, self, n);
-}
 void Notify(OBJ_tdst_GameObject* self, uint32_t target)
 {
     LEV_Notify(self, LEV_pst_VarObject(self, target), Notice);
@@ -655,12 +610,4 @@ constexpr LEV_tdst_EventScript Script = {&Layout, OnOff, Runs, fn_Ev5100PackResu
 
 LEV_EVENT_SCRIPT_ROUTINES(5100, EventScript5100, Script)
 
-int32_t EventScript5100_Register()
-{
-    return LEV_i_EventEnter(Script);
-}
-
-int32_t EventScript5100_SaveNow()
-{
-    return LEV_i_EventSaveNow(Script);
-}
+LEV_EVENT_SCRIPT_ENTER_AND_SAVE(EventScript5100, Script)

@@ -41,59 +41,22 @@ constexpr uint32_t StepTime = Off("mf_StepTime"), StepTime2 = Off("mf_StepTime2"
 constexpr LEV_tdst_SavedWord Saved[] = {{Off("mi_DoneBits")}, {Off("mi_OnWaitBits")},   {Off("mi_RunWaitBits")},
                                         {Off("mi_RunBits")},  {Off("mi_StepBits")},     {StepTime, true},
                                         {StepTime2, true}};
-constexpr uint32_t Spots[] = {Spot0,      Spot0 + 4,  Spot0 + 8,  Spot0 + 12, Spot0 + 16, Spot0 + 20,
-                              Spot0 + 24, Spot0 + 28, Spot0 + 32, Spot0 + 36, Spot0 + 40};
+constexpr auto Spots = LEV_ListOffsets<11>(Spot0);
 
 constexpr LEV_tdst_EventLayout MakeLayout()
 {
-    LEV_tdst_EventLayout l{};
-    l.sz_Model = "EventScript6100";
-    l.i_Base = 6100;
-    l.i_OnCount = 15;
-    l.i_RunCount = 7;
-    l.st_On = {Off("mi_OnBits")};
-    l.st_Done = {Off("mi_DoneBits")};
-    l.st_Run = {Off("mi_RunBits")};
-    l.st_OnWait = {Off("mi_OnWaitBits")};
-    l.st_RunWait = {Off("mi_RunWaitBits")};
-    l.ul_Owner = Off("mk_owner");
-    l.ul_Hero = Hero;
-    l.ul_Companion = Companion;
-    l.ul_ResumePending = Off("mi_ResumePending");
+    LEV_tdst_EventLayout l = LEV_st_AreaLayout(EventScript6100_Vars, "EventScript6100", 6100, 15, 7);
     l.b_SetsGlobalFlag = true;
     l.b_RefreshCompanion = false;
     l.pst_Saved = Saved;
     l.ul_SavedCount = 7;
-    l.pul_Spots = Spots;
-    l.ul_SpotCount = 11;
+    l.pul_Spots = Spots.data();
+    l.ul_SpotCount = Spots.size();
     return l;
 }
 constexpr LEV_tdst_EventLayout Layout = MakeLayout();
+LEV_AREA_READERS(Layout)
 
-OBJ_tdst_GameObject* CompanionOf(OBJ_tdst_GameObject* self)
-{
-    return LEV_pst_VarObject(self, Companion);
-}
-OBJ_tdst_GameObject* HeroOf(OBJ_tdst_GameObject* self)
-{
-    return LEV_pst_VarObject(self, Hero);
-}
-OBJ_tdst_GameObject* Spot(OBJ_tdst_GameObject* self, uint32_t k)
-{
-    return LEV_pst_VarObject(self, Spot0 + 4 * k);
-}
-bool Ran(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit8, self, n);
-}
-bool Step(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit24, self, n);
-}
-bool Done(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit32, self, n);
-}
 
 void fn_Ev6100On0(OBJ_tdst_GameObject* self)
 {
@@ -350,12 +313,4 @@ constexpr LEV_tdst_EventScript Script = {&Layout, OnOff, Runs, fn_Ev6100PackResu
 
 LEV_EVENT_SCRIPT_ROUTINES(6100, EventScript6100, Script)
 
-int32_t EventScript6100_Register()
-{
-    return LEV_i_EventEnter(Script);
-}
-
-int32_t EventScript6100_SaveNow()
-{
-    return LEV_i_EventSaveNow(Script);
-}
+LEV_EVENT_SCRIPT_ENTER_AND_SAVE(EventScript6100, Script)

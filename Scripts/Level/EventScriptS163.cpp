@@ -55,15 +55,8 @@ constexpr LEV_tdst_EventLayout MakeLayout()
     return l;
 }
 constexpr LEV_tdst_EventLayout Layout = MakeLayout();
+LEV_AREA_READERS(Layout)
 
-OBJ_tdst_GameObject* CompanionOf(OBJ_tdst_GameObject* self)
-{
-    return LEV_pst_VarObject(self, Companion);
-}
-OBJ_tdst_GameObject* Spot(OBJ_tdst_GameObject* self, uint32_t k)
-{
-    return LEV_pst_VarObject(self, Spot0 + 4 * k);
-}
 
 void fn_EvS163On0(OBJ_tdst_GameObject* self)
 {
