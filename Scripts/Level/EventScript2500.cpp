@@ -51,6 +51,24 @@ bool Along(OBJ_tdst_GameObject* self, float x, float y)
 {
     return LEV_b_HeroMovingAlong(HeroOf(self), x, y, 0.0f);
 }
+
+// Where a choice by the hero's heading sends her: a spot, or after him.
+constexpr int32_t AfterHero = -1;
+
+// Her interactions cancelled, then to the spot (or after the hero) that
+// the hero's heading along (x, y) picks; whether he heads that way.
+bool SteerByHeading(OBJ_tdst_GameObject* self, float x, float y, int32_t along, int32_t otherwise)
+{
+    OBJ_tdst_GameObject* companion = CompanionOf(self);
+    fn_CancelAllInteractions(companion, 0);
+    const bool heading = Along(self, x, y);
+    const int32_t to = heading ? along : otherwise;
+    if (to == AfterHero)
+        fn_FollowHero(companion);
+    else
+        fn_GoToObject(companion, Spot(self, static_cast<uint32_t>(to)));
+    return heading;
+}
 void Notify(OBJ_tdst_GameObject* self, uint32_t target)
 {
     LEV_Notify(self, LEV_pst_VarObject(self, target), Notice);
@@ -123,24 +141,14 @@ void fn_Ev2500Off6(OBJ_tdst_GameObject* self)
 {
     if (!Ran(self, 3) || Step(self, 16) || Done(self, 21) || (Ran(self, 4) && !Ran(self, 5)))
         return;
-    OBJ_tdst_GameObject* companion = CompanionOf(self);
-    fn_CancelAllInteractions(companion, 0);
-    if (Along(self, 0.0f, -1.0f) == Ran(self, 5))
-        fn_GoToObject(companion, Spot(self, 4));
-    else
-        fn_FollowHero(companion);
+    const bool run5 = Ran(self, 5);
+    SteerByHeading(self, 0.0f, -1.0f, run5 ? 4 : AfterHero, run5 ? AfterHero : 4);
 }
 
 void fn_Ev2500Off7(OBJ_tdst_GameObject* self)
 {
-    if (Done(self, 1))
-        return;
-    OBJ_tdst_GameObject* companion = CompanionOf(self);
-    fn_CancelAllInteractions(companion, 0);
-    if (Along(self, 1.0f, 0.0f))
-        fn_GoToObject(companion, Spot(self, 26));
-    else
-        fn_FollowHero(companion);
+    if (!Done(self, 1))
+        SteerByHeading(self, 1.0f, 0.0f, 26, AfterHero);
 }
 
 void fn_Ev2500On8(OBJ_tdst_GameObject* self)
@@ -251,28 +259,14 @@ void fn_Ev2500On21(OBJ_tdst_GameObject* self)
 
 void fn_Ev2500Off22(OBJ_tdst_GameObject* self)
 {
-    if (!Ran(self, 5) || Done(self, 21))
-        return;
-    OBJ_tdst_GameObject* companion = CompanionOf(self);
-    fn_CancelAllInteractions(companion, 0);
-    if (Along(self, 0.0f, -1.0f))
-        fn_GoToObject(companion, Spot(self, 13));
-    else
-        fn_FollowHero(companion);
+    if (Ran(self, 5) && !Done(self, 21))
+        SteerByHeading(self, 0.0f, -1.0f, 13, AfterHero);
 }
 
 void fn_Ev2500Off23(OBJ_tdst_GameObject* self)
 {
-    if (!Ran(self, 5) || Done(self, 39))
-        return;
-    OBJ_tdst_GameObject* companion = CompanionOf(self);
-    fn_CancelAllInteractions(companion, 0);
-    const bool along = Along(self, 1.0f, 0.0f);
-    if (along)
-        fn_GoToObject(companion, Spot(self, 11));
-    else
-        fn_FollowHero(companion);
-    SetStep(self, 23, along);
+    if (Ran(self, 5) && !Done(self, 39))
+        SetStep(self, 23, SteerByHeading(self, 1.0f, 0.0f, 11, AfterHero));
 }
 
 // Events 27 and 40.
@@ -347,26 +341,14 @@ void fn_Ev2500Off36(OBJ_tdst_GameObject* self)
 
 void fn_Ev2500Off37(OBJ_tdst_GameObject* self)
 {
-    if (!Ran(self, 3) || Ran(self, 4) || Ran(self, 5) || Step(self, 16) || Done(self, 21))
-        return;
-    OBJ_tdst_GameObject* companion = CompanionOf(self);
-    fn_CancelAllInteractions(companion, 0);
-    if (Along(self, 0.0f, 1.0f))
-        fn_FollowHero(companion);
-    else
-        fn_GoToObject(companion, Spot(self, 23));
+    if (Ran(self, 3) && !Ran(self, 4) && !Ran(self, 5) && !Step(self, 16) && !Done(self, 21))
+        SteerByHeading(self, 0.0f, 1.0f, AfterHero, 23);
 }
 
 void fn_Ev2500Off38(OBJ_tdst_GameObject* self)
 {
-    if (Done(self, 8))
-        return;
-    OBJ_tdst_GameObject* companion = CompanionOf(self);
-    fn_CancelAllInteractions(companion, 0);
-    if (Along(self, 0.0f, 1.0f))
-        fn_FollowHero(companion);
-    else
-        fn_GoToObject(companion, Spot(self, 24));
+    if (!Done(self, 8))
+        SteerByHeading(self, 0.0f, 1.0f, AfterHero, 24);
 }
 
 void fn_Ev2500On39(OBJ_tdst_GameObject* self)

@@ -296,3 +296,29 @@ TEST_F(Area2500Test, LeavingDestroysTheStoreAndAnswersItsCode)
     EXPECT_EQ(m_Bench->CallsOf("AI_OBJDestroy").back().Object, store);
     EXPECT_EQ(CallCount("fn_ForgetObject"), 30u);
 }
+
+TEST_F(Area2500Test, Event6OffSwapsSpot4AndTheHeroOnceRun5HasCome)
+{
+    struct Case
+    {
+        bool run5;
+        float y;
+        bool toSpot;
+    };
+    const Case cases[] = {{false, -1.0f, false}, {false, 0.0f, true}, {true, -1.0f, true}, {true, 0.0f, false}};
+    for (const Case& c : cases)
+    {
+        Int("mi_RunBits") = (1 << 3) | (c.run5 ? 1 << 5 : 0);
+        Int("mi_StepBits") = 0;
+        Forget();
+        g.HeroSpeed = {0.0f, c.y, 0.0f};
+        Off(6);
+        EXPECT_EQ(Sent(), c.toSpot ? Objects{m_Spots[4]} : Objects{}) << "run 5 " << c.run5 << ", y " << c.y;
+        EXPECT_EQ(CallCount("fn_FollowHero"), c.toSpot ? 0u : 1u);
+    }
+    // Run 4 without run 5 keeps her where she is.
+    Int("mi_RunBits") = (1 << 3) | (1 << 4);
+    Forget();
+    Off(6);
+    EXPECT_EQ(m_Bench->Calls.size(), 0u);
+}
