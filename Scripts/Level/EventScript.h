@@ -185,31 +185,31 @@ OBJ_tdst_GameObject* LEV_pst_LayoutObject(OBJ_tdst_GameObject* self, uint32_t of
 // CompanionOf, HeroOf, Spot (object list entry k), and Ran, IsOn, Step and
 // Done (bit n of the run, on, progress and ever-on flags).
 #define LEV_AREA_READERS(Layout)                                                                                       \
-    [[maybe_unused]] inline OBJ_tdst_GameObject* CompanionOf(OBJ_tdst_GameObject* self)                                       \
+    [[maybe_unused]] inline OBJ_tdst_GameObject* CompanionOf(OBJ_tdst_GameObject* self)                                \
     {                                                                                                                  \
         return LEV_pst_LayoutObject(self, (Layout).ul_Companion);                                                      \
     }                                                                                                                  \
-    [[maybe_unused]] inline OBJ_tdst_GameObject* HeroOf(OBJ_tdst_GameObject* self)                                            \
+    [[maybe_unused]] inline OBJ_tdst_GameObject* HeroOf(OBJ_tdst_GameObject* self)                                     \
     {                                                                                                                  \
         return LEV_pst_LayoutObject(self, (Layout).ul_Hero);                                                           \
     }                                                                                                                  \
-    [[maybe_unused]] inline OBJ_tdst_GameObject* Spot(OBJ_tdst_GameObject* self, uint32_t k)                                  \
+    [[maybe_unused]] inline OBJ_tdst_GameObject* Spot(OBJ_tdst_GameObject* self, uint32_t k)                           \
     {                                                                                                                  \
         return k < (Layout).ul_SpotCount ? LEV_pst_LayoutObject(self, (Layout).pul_Spots[k]) : nullptr;                \
     }                                                                                                                  \
-    [[maybe_unused]] inline bool Ran(OBJ_tdst_GameObject* self, int32_t n)                                                    \
+    [[maybe_unused]] inline bool Ran(OBJ_tdst_GameObject* self, int32_t n)                                             \
     {                                                                                                                  \
         return LEV_b_Flag(self, (Layout).st_Run, n);                                                                   \
     }                                                                                                                  \
-    [[maybe_unused]] inline bool IsOn(OBJ_tdst_GameObject* self, int32_t n)                                                   \
+    [[maybe_unused]] inline bool IsOn(OBJ_tdst_GameObject* self, int32_t n)                                            \
     {                                                                                                                  \
         return LEV_b_Flag(self, (Layout).st_On, n);                                                                    \
     }                                                                                                                  \
-    [[maybe_unused]] inline bool Step(OBJ_tdst_GameObject* self, int32_t n)                                                   \
+    [[maybe_unused]] inline bool Step(OBJ_tdst_GameObject* self, int32_t n)                                            \
     {                                                                                                                  \
         return LEV_b_Flag(self, (Layout).st_Step, n);                                                                  \
     }                                                                                                                  \
-    [[maybe_unused]] inline bool Done(OBJ_tdst_GameObject* self, int32_t n)                                                   \
+    [[maybe_unused]] inline bool Done(OBJ_tdst_GameObject* self, int32_t n)                                            \
     {                                                                                                                  \
         return LEV_b_Flag(self, (Layout).st_Done, n);                                                                  \
     }

@@ -46,7 +46,6 @@ constexpr uint32_t CompanionAutonomyOffset = 1604;
 constexpr uint32_t HeroStateOffset = 1204;
 constexpr int32_t WatchedLow = 1070, WatchedHigh = 1074;
 
-
 bool Along(OBJ_tdst_GameObject* self, float x, float y)
 {
     return LEV_b_HeroMovingAlong(HeroOf(self), x, y, 0.0f);

@@ -23,12 +23,12 @@ inline constexpr uint32_t TimerS1 = Off("mf_StepTime3"), TimerS2 = Off("mf_StepT
 inline constexpr int32_t Notice = 206;
 
 inline constexpr LEV_tdst_SavedWord Saved[] = {{Off("mi_DoneBits")}, {Off("mi_OnWaitBits")}, {Off("mi_RunWaitBits")},
-                                        {Off("mi_RunBits")},  {Off("mi_StepBits")},   {TimerA, true},
-                                        {TimerB, true}};
-inline constexpr LEV_tdst_SavedWord StoreSaved[] = {{Off("mi_DoneBitsHigh")}, {Off("mi_OnWaitBitsHigh")},
-                                             {Off("mi_RunWaitBitsHigh")}, {Off("mi_RunBitsHigh")},
-                                             {Off("mi_StepBitsHigh")},    {TimerS1, true},
-                                             {TimerS2, true}};
+                                               {Off("mi_RunBits")},  {Off("mi_StepBits")},   {TimerA, true},
+                                               {TimerB, true}};
+inline constexpr LEV_tdst_SavedWord StoreSaved[] = {
+    {Off("mi_DoneBitsHigh")}, {Off("mi_OnWaitBitsHigh")}, {Off("mi_RunWaitBitsHigh")},
+    {Off("mi_RunBitsHigh")},  {Off("mi_StepBitsHigh")},   {TimerS1, true},
+    {TimerS2, true}};
 inline constexpr auto Spots = LEV_ListOffsets<30>(Spot0);
 
 consteval LEV_tdst_EventLayout MakeLayout()

@@ -39,9 +39,8 @@ constexpr uint32_t RunBits = Off("mi_RunBits"), StepTime = Off("mf_StepTime"), S
                    Hero = Off("mo_Hero"), Companion = Off("mo_Companion");
 constexpr int32_t Notice = 110;
 
-constexpr LEV_tdst_SavedWord Saved[] = {{Off("mi_DoneBits")}, {Off("mi_OnWaitBits")}, {Off("mi_PollBits")},
-                                        {RunBits},            {Off("mi_StepBits")},   {StepTime, true},
-                                        {StepTime2, true}};
+constexpr LEV_tdst_SavedWord Saved[] = {{Off("mi_DoneBits")}, {Off("mi_OnWaitBits")}, {Off("mi_PollBits")}, {RunBits},
+                                        {Off("mi_StepBits")}, {StepTime, true},       {StepTime2, true}};
 constexpr auto Spots = LEV_ListOffsets<5>(Spot0);
 
 constexpr LEV_tdst_EventLayout MakeLayout()

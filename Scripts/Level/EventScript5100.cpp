@@ -38,8 +38,8 @@ constexpr int32_t Notice = 110;
 // The companion's own int that event 0 clears.
 constexpr uint32_t CompanionMarkOffset = 120;
 
-constexpr LEV_tdst_SavedWord Saved[] = {{Off("mi_DoneBits")},    {Off("mi_OnWaitBits")}, {Off("mi_RunWaitBits")},
-                                        {Off("mi_RunBits")},     {Off("mi_StepBits")},   {StepTime, true}};
+constexpr LEV_tdst_SavedWord Saved[] = {{Off("mi_DoneBits")}, {Off("mi_OnWaitBits")}, {Off("mi_RunWaitBits")},
+                                        {Off("mi_RunBits")},  {Off("mi_StepBits")},   {StepTime, true}};
 constexpr auto Spots = LEV_ListOffsets<30>(Spot0);
 
 constexpr LEV_tdst_EventLayout MakeLayout()

@@ -38,8 +38,8 @@ consteval uint32_t Off(std::string_view name)
 constexpr uint32_t StepTime = Off("mf_StepTime"), StepTime2 = Off("mf_StepTime2"), StopTime = Off("mf_StepTime5"),
                    Spot0 = Off("mo_Spot"), Hero = Off("mo_Hero"), Companion = Off("mo_Companion");
 
-constexpr LEV_tdst_SavedWord Saved[] = {{Off("mi_DoneBits")}, {Off("mi_OnWaitBits")},   {Off("mi_RunWaitBits")},
-                                        {Off("mi_RunBits")},  {Off("mi_StepBits")},     {StepTime, true},
+constexpr LEV_tdst_SavedWord Saved[] = {{Off("mi_DoneBits")}, {Off("mi_OnWaitBits")}, {Off("mi_RunWaitBits")},
+                                        {Off("mi_RunBits")},  {Off("mi_StepBits")},   {StepTime, true},
                                         {StepTime2, true}};
 constexpr auto Spots = LEV_ListOffsets<11>(Spot0);
 
@@ -56,7 +56,6 @@ constexpr LEV_tdst_EventLayout MakeLayout()
 }
 constexpr LEV_tdst_EventLayout Layout = MakeLayout();
 LEV_AREA_READERS(Layout)
-
 
 void fn_Ev6100On0(OBJ_tdst_GameObject* self)
 {

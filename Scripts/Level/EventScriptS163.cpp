@@ -57,7 +57,6 @@ constexpr LEV_tdst_EventLayout MakeLayout()
 constexpr LEV_tdst_EventLayout Layout = MakeLayout();
 LEV_AREA_READERS(Layout)
 
-
 void fn_EvS163On0(OBJ_tdst_GameObject* self)
 {
     OBJ_tdst_GameObject* companion = CompanionOf(self);

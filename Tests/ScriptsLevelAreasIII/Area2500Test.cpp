@@ -194,8 +194,8 @@ TEST_F(Area2500Test, Event7OffPicksSpot26OrTheHeroByHisHeading)
         MATH_tdst_Vector speed;
         bool toSpot;
     };
-    for (const Case& c : {Case{{2.0f, 0.0f, 0.0f}, true}, Case{{0.0f, 0.0f, 0.0f}, false},
-                          Case{{-1.0f, 3.0f, 0.0f}, false}})
+    for (const Case& c :
+         {Case{{2.0f, 0.0f, 0.0f}, true}, Case{{0.0f, 0.0f, 0.0f}, false}, Case{{-1.0f, 3.0f, 0.0f}, false}})
     {
         Forget();
         g.HeroSpeed = c.speed;
@@ -276,8 +276,8 @@ TEST_F(Area2500Test, Event16StartsHerWalkTo2512OnlyWithHerCloseToTheHero)
         MATH_tdst_Vector companion;
         bool close;
     };
-    for (const Case& c : {Case{{0.0f, 6.0f, 0.0f}, false}, Case{{0.0f, 1.0f, 1.5f}, false},
-                          Case{{3.0f, 3.0f, 0.5f}, true}})
+    for (const Case& c :
+         {Case{{0.0f, 6.0f, 0.0f}, false}, Case{{0.0f, 1.0f, 1.5f}, false}, Case{{3.0f, 3.0f, 0.5f}, true}})
     {
         more.Positions[m_Companion] = c.companion;
         Forget();

@@ -82,8 +82,7 @@ TEST_F(Area5100Test, TheExchangesOfEvents2To4WaitForRun0AndFallSilentAfterRun2)
     On(3);
     On(4);
     On(2);
-    EXPECT_EQ(Heard(m_Companion),
-              (std::vector<Line>{{510202, 3, 0.1f}, {510202, 5, 0.1f}, {510202, 7, 0.1f}}));
+    EXPECT_EQ(Heard(m_Companion), (std::vector<Line>{{510202, 3, 0.1f}, {510202, 5, 0.1f}, {510202, 7, 0.1f}}));
     EXPECT_EQ(Heard(m_Hero), (std::vector<Line>{{510202, 4, 0.1f}}));
 
     Int("mi_StepBits") = 0;
