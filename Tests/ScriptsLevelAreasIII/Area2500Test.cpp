@@ -322,3 +322,40 @@ TEST_F(Area2500Test, Event6OffSwapsSpot4AndTheHeroOnceRun5HasCome)
     Off(6);
     EXPECT_EQ(m_Bench->Calls.size(), 0u);
 }
+
+// The hero's state leaves 1070-1074, comes into its middle, leaves again:
+// the first target hears of it, and the errand runs on from timer S2 even
+// with event 20 off.
+TEST_F(Area2500Test, Event20WatchesTheHerosStateThenSendsHerTo2506)
+{
+    static constexpr SCR_tdst_Var HeroVars[] = {{"mi_State", 1204, SCR_C_Int}};
+    m_Hero = m_Bench->Object(0x0e02e001, HeroVars);
+    AI_AISetMainActor(m_Hero, 0);
+    Enter();
+    int32_t& state = *SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_Hero), HeroVars[0]);
+    OBJ_tdst_GameObject* notified = Target(0x0e02e027, "mo_NotifyOn20");
+    RunEvent(7);
+    At(0.0f);
+    On(20);
+    Forget();
+    for (int32_t s : {1072, 1000, 1070, 1073, 1074})
+    {
+        state = s;
+        Poll();
+    }
+    EXPECT_EQ(Got(notified).size(), 0u) << "1070 is not the middle";
+    EXPECT_TRUE(Bit("mi_StepBits", 20));
+    state = 1080;
+    Poll();
+    EXPECT_EQ(Got(notified), std::vector<int32_t>{206});
+    EXPECT_EQ(Float("mf_StepTime4"), 100.0f);
+    Off(20);
+    PollAt(2.4f);
+    EXPECT_EQ(AllLines(), 0u);
+    PollAt(2.5f);
+    PollAt(3.0f);
+    EXPECT_EQ(Heard(m_Hero), (std::vector<Line>{{250302, 2, 0.1f}}));
+    PollAt(6.0f);
+    EXPECT_EQ(Led(), Objects{m_Keyed});
+    EXPECT_FALSE(Bit("mi_OnWaitBits", 20));
+}

@@ -189,3 +189,22 @@ TEST_F(Area3500Test, Event6OffSendsHerToSpot3AlongMinusYAndAfterTheHeroStandingS
         EXPECT_EQ(CallCount("fn_FollowHero"), y < 0.0f ? 0u : 1u);
     }
 }
+
+TEST_F(Area3500Test, Event5PlacesHerAt3502OnceEvent7sWalkBeganAndRun1HasNotCome)
+{
+    On(5);
+    EXPECT_EQ(Placed().size(), 0u) << "before the walk";
+    RunEvent(0);
+    RunEvent(7);
+    On(7);
+    Poll();
+    Forget();
+    On(5);
+    EXPECT_EQ(Placed(), Objects{m_Keyed});
+    EXPECT_TRUE(Bit("mi_RunBits", 1));
+    EXPECT_TRUE(Bit("mi_StepBits", 4));
+    EXPECT_FALSE(Bit("mi_OnWaitBits", 7));
+    Forget();
+    On(5);
+    EXPECT_EQ(Placed().size(), 0u) << "run 1 counts as come";
+}

@@ -135,3 +135,33 @@ TEST_F(Area6100Test, TheMessageRoutineLeavesTheCompanionAsEnteringStoredHer)
     EXPECT_EQ(Sent(), Objects{m_Spots[6]});
     EXPECT_EQ(Heard(m_Companion), (std::vector<Line>{{610101, 4, 1.0f}}));
 }
+
+TEST_F(Area6100Test, TheOffBodiesOfEvents2And11FollowTheHerosHeading)
+{
+    struct Case
+    {
+        int32_t event;
+        MATH_tdst_Vector speed;
+        bool follows;
+        uint32_t spot;
+    };
+    RunEvent(1);
+    const Case cases[] = {{2, {1.0f, 0.0f, 0.0f}, true, 0},
+                          {2, {0.0f, 0.0f, 0.0f}, false, 6},
+                          {11, {0.0f, -1.0f, 0.0f}, true, 0},
+                          {11, {1.0f, 0.0f, 0.0f}, false, 8}};
+    for (const Case& c : cases)
+    {
+        Forget();
+        g.HeroSpeed = c.speed;
+        Off(c.event);
+        EXPECT_EQ(CallCount("fn_FollowHero"), c.follows ? 1u : 0u) << "event " << c.event;
+        EXPECT_EQ(Sent(), c.follows ? Objects{} : Objects{m_Spots[c.spot]}) << "event " << c.event;
+        EXPECT_EQ(Values("fn_SetCombatAllowed"), std::vector<double>{1});
+    }
+    On(6);
+    Forget();
+    Off(2);
+    Off(11);
+    EXPECT_EQ(m_Bench->Calls.size(), 0u) << "nothing once event 6 came on";
+}
