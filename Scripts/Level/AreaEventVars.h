@@ -167,6 +167,94 @@ inline constexpr SCR_tdst_Var EventModel4000_Vars[] = {
 };
 static_assert(!SCR_b_VarsOverlap(EventModel4000_Vars), "two variables of the event model 4000 share bytes");
 
+inline constexpr SCR_tdst_Var EventScript2500_Vars[] = {
+    {"mf_StepTime3", 0, SCR_C_Float, 1, 0, 0, "timer S1"},
+    {"mf_StepTime4", 4, SCR_C_Float, 1, 0, 0, "timer S2"},
+    {"mi_RunWaitBitsHigh", 8, SCR_C_Int, 1, 0, 0, "run-update flags, high"},
+    {"mi_OnWaitBitsHigh", 12, SCR_C_Int, 1, 0, 0, "update flags, high"},
+    {"mi_RunBitsHigh", 16, SCR_C_Int, 1, 0, 0, "run flags, high"},
+    {"mi_RunBits", 20, SCR_C_Int, 1, 0, 0, "run flags, low"},
+    {"mi_OnBitsHigh", 24, SCR_C_Int, 1, 0, 0, "on flags, high"},
+    {"mi_OnBits", 28, SCR_C_Int, 1, 0, 0, "on flags, low"},
+    {"mi_RunWaitBits", 32, SCR_C_Int, 1, 0, 0, "run-update flags, low"},
+    {"mi_OnWaitBits", 36, SCR_C_Int, 1, 0, 0, "update flags, low"},
+    {"mi_DoneBitsHigh", 40, SCR_C_Int, 1, 0, 0, "ever-on flags, high"},
+    {"mi_StepBitsHigh", 44, SCR_C_Int, 1, 0, 0, "progress flags, high"},
+    {"mi_StepBits", 48, SCR_C_Int, 1, 0, 0, "progress flags, low"},
+    {"mf_StepTime", 52, SCR_C_Float, 1, 0, 0, "timer A"},
+    {"mi_DoneBits", 56, SCR_C_Int, 1, 0, 0, "ever-on flags, low"},
+    {"mf_StepTime2", 60, SCR_C_Float, 1, 0, 0, "timer B"},
+    {"mo_StateHolder", 64, SCR_C_Object, 1, 0, 0, "store object"},
+    {"mo_NotifyOn20", 68, SCR_C_Object, 1, 0, 0, "first message-target object"},
+    {"mk_owner", 72, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mi_ResumePending", 76, SCR_C_Int, 1, 0, 0, "first-pass flag"},
+    {"mo_Spot", 84, SCR_C_Object, 30, 0, 0, "object list"},
+    {"mo_Hero", 204, SCR_C_Object, 1, 0, 0, "hero"},
+    {"mo_Companion", 208, SCR_C_Object, 1, 0, 0, "companion"},
+    {"mo_NotifyOn12", 212, SCR_C_Object, 1, 0, 0, "second message-target object"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript2500_Vars), "two variables of the area script 2500 share bytes");
+
+inline constexpr SCR_tdst_Var EventScript3500_Vars[] = {
+    {"mi_RunBits", 0, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mi_OnBits", 4, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mi_PollBits", 8, SCR_C_Int, 1, 0, 0, "run-update flags"},
+    {"mi_OnWaitBits", 12, SCR_C_Int, 1, 0, 0, "update flags"},
+    {"mi_StepBits", 16, SCR_C_Int, 1, 0, 0, "progress flags"},
+    {"mf_StepTime", 20, SCR_C_Float, 1, 0, 0, "timer A"},
+    {"mi_DoneBits", 24, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mf_StepTime2", 28, SCR_C_Float, 1, 0, 0, "timer B"},
+    {"mf_ChatterDraw", 32, SCR_C_Float, 1, 0, 0, "last chatter draw"},
+    {"mo_NotifyOn12", 36, SCR_C_Object, 1, 0, 0, "receiver of event 12's message"},
+    {"mf_ChatterInterval", 40, SCR_C_Float, 1, 0, 0, "chatter interval"},
+    {"mk_owner", 44, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mi_ResumePending", 48, SCR_C_Int, 1, 0, 0, "first-pass flag"},
+    {"mo_Spot", 56, SCR_C_Object, 5, 0, 0, "object list"},
+    {"mo_Hero", 76, SCR_C_Object, 1, 0, 0, "hero"},
+    {"mo_Companion", 80, SCR_C_Object, 1, 0, 0, "companion"},
+    {"mo_NotifyRun2", 84, SCR_C_Object, 1, 0, 0, "receiver of run 2's message"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript3500_Vars), "two variables of the area script 3500 share bytes");
+
+inline constexpr SCR_tdst_Var EventScript5100_Vars[] = {
+    {"mf_StepTime", 0, SCR_C_Float, 1, 0, 0, "timer A"},
+    {"mi_RunBits", 4, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mi_OnBits", 8, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mi_RunWaitBits", 12, SCR_C_Int, 1, 0, 0, "run-update flags"},
+    {"mi_OnWaitBits", 16, SCR_C_Int, 1, 0, 0, "update flags"},
+    {"mi_StepBits", 20, SCR_C_Int, 1, 0, 0, "progress flags"},
+    {"mi_DoneBits", 24, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mo_NotifyOn24", 28, SCR_C_Object},
+    {"mo_NotifyRun16", 32, SCR_C_Object},
+    {"mo_NotifyOn7", 36, SCR_C_Object},
+    {"mk_owner", 40, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mi_ResumePending", 44, SCR_C_Int, 1, 0, 0, "first-pass flag"},
+    {"mo_Spot", 52, SCR_C_Object, 30, 0, 0, "object list"},
+    {"mo_Hero", 172, SCR_C_Object, 1, 0, 0, "hero"},
+    {"mo_NotifyWait11", 176, SCR_C_Object},
+    {"mo_Companion", 180, SCR_C_Object, 1, 0, 0, "companion"},
+    {"mo_NotifyOn22", 184, SCR_C_Object, 1, 0, 0, "receiver of event 22's message"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript5100_Vars), "two variables of the area script 5100 share bytes");
+
+inline constexpr SCR_tdst_Var EventScript6100_Vars[] = {
+    {"mf_StepTime5", 4, SCR_C_Float, 1, 0, 0, "stop timer"},
+    {"mi_RunBits", 8, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mi_OnBits", 12, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mi_RunWaitBits", 16, SCR_C_Int, 1, 0, 0, "run-update flags"},
+    {"mi_OnWaitBits", 20, SCR_C_Int, 1, 0, 0, "update flags"},
+    {"mi_StepBits", 24, SCR_C_Int, 1, 0, 0, "progress flags"},
+    {"mf_StepTime", 28, SCR_C_Float, 1, 0, 0, "timer A"},
+    {"mi_DoneBits", 32, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mf_StepTime2", 36, SCR_C_Float, 1, 0, 0, "timer B"},
+    {"mk_owner", 40, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mi_ResumePending", 44, SCR_C_Int, 1, 0, 0, "first-pass flag"},
+    {"mo_Spot", 52, SCR_C_Object, 11, 0, 0, "object list"},
+    {"mo_Hero", 96, SCR_C_Object, 1, 0, 0, "hero"},
+    {"mo_Companion", 100, SCR_C_Object, 1, 0, 0, "companion"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript6100_Vars), "two variables of the area script 6100 share bytes");
+
 template <uint32_t N> consteval uint32_t LEV_ul_Off(const SCR_tdst_Var (&vars)[N], std::string_view name)
 {
     return SCR_Var(vars, name).ul_Offset;

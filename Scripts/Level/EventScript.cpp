@@ -3,8 +3,11 @@
 #include "EventScript.h"
 
 #include "AIcontext.h"
+#include "AreaProcs.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_msg.h"
+#include "AIfunctions_objcreate.h"
+#include "AIfunctions_objhier.h"
 #include "AIinterp.h"
 #include "AIlog.h"
 #include "AItime.h"
@@ -98,10 +101,12 @@ uint32_t LayoutEnd(const LEV_tdst_EventLayout& l)
         reach(f->ul_Low);
         reach(f->ul_High);
     }
-    for (uint32_t offset : {l.ul_Owner, l.ul_Hero, l.ul_Companion, l.ul_ResumePending})
+    for (uint32_t offset : {l.ul_Owner, l.ul_Hero, l.ul_Companion, l.ul_ResumePending, l.ul_Store})
         reach(offset);
     for (uint32_t i = 0; i < l.ul_SavedCount; i++)
         reach(l.pst_Saved[i].ul_Offset);
+    for (uint32_t i = 0; i < l.ul_StoreSavedCount; i++)
+        reach(l.pst_StoreSaved[i].ul_Offset);
     for (uint32_t i = 0; i < l.ul_SpotCount; i++)
         reach(l.pul_Spots[i]);
     return end;
@@ -158,6 +163,20 @@ void LEV_SetFlagBit(char* vars, const LEV_tdst_Flags& flags, int32_t n, bool set
     std::memcpy(vars + offset, &word, sizeof word);
 }
 
+bool LEV_b_Flag(OBJ_tdst_GameObject* self, const LEV_tdst_Flags& flags, int32_t n)
+{
+    if (n < 0 || n >= LEV_C_MostEvents)
+        return false;
+    const uint32_t offset = n < 32 ? flags.ul_Low : flags.ul_High;
+    const int32_t* word = offset == LEV_C_NoVar ? nullptr : LEV_pi_Var(self, offset);
+    return word && (static_cast<uint32_t>(*word) & (1u << (n % 32)));
+}
+
+OBJ_tdst_GameObject* LEV_pst_LayoutObject(OBJ_tdst_GameObject* self, uint32_t offset)
+{
+    return offset == LEV_C_NoVar ? nullptr : LEV_pst_VarObject(self, offset);
+}
+
 namespace
 {
 // The switch of event n on the object whose checked buffer is v.
@@ -207,37 +226,74 @@ void LEV_RunEvent(OBJ_tdst_GameObject* object, const LEV_tdst_EventScript& scrip
 
 namespace
 {
+// Where a record's words go: the attached record of the object itself, or
+// the store object's record through the store procedures.
+struct Words
+{
+    OBJ_tdst_GameObject* pst_Object;
+    bool b_Store;
+
+    void SetInt(int32_t i, int32_t value) const
+    {
+        if (b_Store)
+            fn_SetStoreValue(pst_Object, i, value);
+        else
+            IO_b_OwnerSetWord(pst_Object, i, value);
+    }
+    void SetFloat(int32_t i, float value) const
+    {
+        if (b_Store)
+            fn_SetStoreFloatValue(pst_Object, i, value);
+        else
+            IO_b_OwnerSetFloatWord(pst_Object, i, value);
+    }
+    void GetInt(int32_t i, int32_t* out) const
+    {
+        if (b_Store)
+            fn_GetStoreValue(pst_Object, out, i);
+        else
+            IO_b_OwnerGetWord(pst_Object, i, out);
+    }
+    bool GetFloat(int32_t i, float* out) const
+    {
+        if (!b_Store)
+            return IO_b_OwnerGetFloatWord(pst_Object, i, out);
+        fn_GetStoreFloatValue(pst_Object, out, i);
+        return true;
+    }
+};
+
 // Each word of the save record, in order: flag words as they stand, timers
 // as the time still to run (0 stays 0), so a wait survives a reload.
-void SaveWords(OBJ_tdst_GameObject* self, char* v, const LEV_tdst_EventLayout& l)
+void SaveWords(const Words& to, char* v, const LEV_tdst_SavedWord* saved, uint32_t count)
 {
     const float now = AI_TIMEGetTime();
-    for (uint32_t i = 0; i < l.ul_SavedCount; i++)
+    for (uint32_t i = 0; i < count; i++)
     {
-        const LEV_tdst_SavedWord& w = l.pst_Saved[i];
+        const LEV_tdst_SavedWord& w = saved[i];
         const float stamp = Float(v, w.ul_Offset);
         if (w.b_Timer)
-            IO_b_OwnerSetFloatWord(self, static_cast<int32_t>(i), stamp != 0.0f ? stamp - now : 0.0f);
+            to.SetFloat(static_cast<int32_t>(i), stamp != 0.0f ? stamp - now : 0.0f);
         else
-            IO_b_OwnerSetWord(self, static_cast<int32_t>(i), Int(v, w.ul_Offset));
+            to.SetInt(static_cast<int32_t>(i), Int(v, w.ul_Offset));
     }
 }
 
-void LoadWords(OBJ_tdst_GameObject* self, char* v, const LEV_tdst_EventLayout& l)
+void LoadWords(const Words& from, char* v, const LEV_tdst_SavedWord* saved, uint32_t count, const char* model)
 {
     const float now = AI_TIMEGetTime();
-    for (uint32_t i = 0; i < l.ul_SavedCount; i++)
+    for (uint32_t i = 0; i < count; i++)
     {
-        const LEV_tdst_SavedWord& w = l.pst_Saved[i];
+        const LEV_tdst_SavedWord& w = saved[i];
         float left = 0.0f;
         if (!w.b_Timer)
-            IO_b_OwnerGetWord(self, static_cast<int32_t>(i), &Int(v, w.ul_Offset));
-        else if (IO_b_OwnerGetFloatWord(self, static_cast<int32_t>(i), &left))
+            from.GetInt(static_cast<int32_t>(i), &Int(v, w.ul_Offset));
+        else if (from.GetFloat(static_cast<int32_t>(i), &left))
         {
             // A damaged word (not a number, or endless) starts no wait.
             if (!std::isfinite(left))
             {
-                EmptyRoutine("%s : saved timer %u is damaged and reads as unset", l.sz_Model, i);
+                EmptyRoutine("%s : saved timer %u is damaged and reads as unset", model, i);
                 left = 0.0f;
             }
             if (w.b_LoadsStamp && left > 0.0f)
@@ -248,29 +304,90 @@ void LoadWords(OBJ_tdst_GameObject* self, char* v, const LEV_tdst_EventLayout& l
     }
 }
 
+OBJ_tdst_GameObject* StoreOf(char* v, const LEV_tdst_EventLayout& l)
+{
+    return l.ul_Store == LEV_C_NoVar ? nullptr : AI_ActorCodeToObject(Obj(v, l.ul_Store).Get());
+}
+
 // Runs the step on the object's record under its owner key, attached for
-// a save (created when missing) or for a load (never created).
+// a save (created when missing) or for a load (never created); then on the
+// store object's record, whatever the own key.
 void WithRecord(OBJ_tdst_GameObject* object, const LEV_tdst_EventScript& script, bool save)
 {
     SCR_tdst_ProcGuard guard(object);
     const LEV_tdst_EventLayout& l = *script.pst_Layout;
     char* v = VarsOf(guard.pst_Instance, l);
-    if (!v || l.ul_Owner == LEV_C_NoVar)
+    if (!v)
         return;
     OBJ_tdst_GameObject* self = guard.pst_Object;
-    const int32_t owner = Int(v, l.ul_Owner);
-    if (!save)
+    const int32_t owner = l.ul_Owner == LEV_C_NoVar ? IO_C_NoOwnerKey : Int(v, l.ul_Owner);
+    if (owner != IO_C_NoOwnerKey)
     {
-        if (IO_b_OwnerAttachForLoad(self, owner))
-            LoadWords(self, v, l);
+        if (!save && IO_b_OwnerAttachForLoad(self, owner))
+            LoadWords({self, false}, v, l.pst_Saved, l.ul_SavedCount, l.sz_Model);
+        else if (save && IO_b_OwnerAttachForSave(self, owner))
+        {
+            Run(script.pfn_MarkPending, self);
+            SaveWords({self, false}, v, l.pst_Saved, l.ul_SavedCount);
+        }
+    }
+    if (l.ul_StoreSavedCount == 0)
+        return;
+    OBJ_tdst_GameObject* store = StoreOf(v, l);
+    if (!store)
+    {
+        // The words kept in the store are lost with a save without it.
+        static bool reported = false;
+        if (save && !reported)
+            EmptyRoutine("%s : no store object, the words it keeps are not saved", l.sz_Model);
+        reported = reported || save;
         return;
     }
-    if (!IO_b_OwnerAttachForSave(self, owner))
-        return;
-    Run(script.pfn_MarkPending, self);
-    SaveWords(self, v, l);
+    if (save)
+        SaveWords({store, true}, v, l.pst_StoreSaved, l.ul_StoreSavedCount);
+    else
+        LoadWords({store, true}, v, l.pst_StoreSaved, l.ul_StoreSavedCount, l.sz_Model);
+}
+
+// The store's record attached for a save or a load; false without a key.
+bool AttachStore(OBJ_tdst_GameObject* store, bool save)
+{
+    const int32_t key = IO_i_OwnerKey(store, 0);
+    if (key == IO_C_NoOwnerKey)
+        return false;
+    return save ? IO_b_OwnerAttachForSave(store, key) : IO_b_OwnerAttachForLoad(store, key);
 }
 } // namespace
+
+void fn_SetStoreValue(OBJ_tdst_GameObject* store, int32_t n, int32_t value)
+{
+    SCR_tdst_ProcGuard guard(store);
+    if (guard && AttachStore(guard.pst_Object, true))
+        IO_b_OwnerSetWord(guard.pst_Object, n, value);
+}
+
+void fn_SetStoreFloatValue(OBJ_tdst_GameObject* store, int32_t n, float value)
+{
+    SCR_tdst_ProcGuard guard(store);
+    if (guard && AttachStore(guard.pst_Object, true))
+        IO_b_OwnerSetFloatWord(guard.pst_Object, n, value);
+}
+
+void fn_GetStoreValue(OBJ_tdst_GameObject* store, int32_t* out, int32_t n)
+{
+    SCR_tdst_ProcGuard guard(store);
+    *out = 0;
+    if (guard && AttachStore(guard.pst_Object, false) && !IO_b_OwnerGetWord(guard.pst_Object, n, out))
+        *out = 0;
+}
+
+void fn_GetStoreFloatValue(OBJ_tdst_GameObject* store, float* out, int32_t n)
+{
+    SCR_tdst_ProcGuard guard(store);
+    *out = 0.0f;
+    if (guard && AttachStore(guard.pst_Object, false) && !IO_b_OwnerGetFloatWord(guard.pst_Object, n, out))
+        *out = 0.0f;
+}
 
 void LEV_SaveEventState(OBJ_tdst_GameObject* object, const LEV_tdst_EventScript& script)
 {
@@ -289,13 +406,13 @@ int32_t LEV_i_EventMessages(const LEV_tdst_EventScript& script)
     char* v = VarsOf(AI_gpst_CurrentInstance, l);
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
+    if (l.b_RefreshCompanion)
+        Store(v, l.ul_Companion, AI_AIGetMainActor(1));
     if (l.ul_ResumePending != LEV_C_NoVar && Int(v, l.ul_ResumePending))
     {
         Run(script.pfn_Resume, self);
         Int(v, l.ul_ResumePending) = 0;
     }
-    if (l.b_RefreshCompanion)
-        Store(v, l.ul_Companion, AI_AIGetMainActor(1));
     while (AI_MSGGetCount(self) > 0)
     {
         const AI_tdst_Message m = *AI_MSGPop(self);
@@ -375,6 +492,9 @@ int32_t LEV_i_EventEnter(const LEV_tdst_EventScript& script)
         fn_LinkObject(SCR_pst_ObjectOfKey(IO_C_ManagerKey), self);
     if (l.b_SetsGlobalFlag)
         fn_SetGlobalFlags(SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey), 1, 0);
+    // The store outlives the area's world.
+    if (OBJ_tdst_GameObject* store = StoreOf(v, l))
+        AI_OBJMoveToDefaultWorld(store);
     LEV_LoadEventState(self, script);
     return AI_C_Code_CompiledEnd;
 }
@@ -393,11 +513,11 @@ int32_t LEV_i_EventLeave(const LEV_tdst_EventScript& script)
     LEV_SaveEventState(self, script);
     OBJ_tdst_GameObject* companion = AI_AIGetMainActor(1);
     Store(v, l.ul_Companion, companion);
-    if (!companion)
-        return AI_C_Code_CompiledEnd;
-    for (uint32_t k = 0; k < l.ul_SpotCount; k++)
+    for (uint32_t k = 0; companion && k < l.ul_SpotCount; k++)
         if (OBJ_tdst_GameObject* spot = AI_ActorCodeToObject(Obj(v, l.pul_Spots[k]).Get()))
             fn_ForgetObject(companion, spot);
+    if (OBJ_tdst_GameObject* store = StoreOf(v, l))
+        return AI_OBJDestroy(store);
     return AI_C_Code_CompiledEnd;
 }
 

@@ -57,6 +57,7 @@ constexpr LEV_tdst_EventLayout MakeLayout()
     l.st_On = {Off("mi_OnBits")};
     l.st_Done = {Off("mi_DoneBits")};
     l.st_Run = {Off("mi_RunBits")};
+    l.st_Step = {Off("mi_StepBits")};
     l.st_OnWait = {Off("mi_OnWaitBits")};
     l.ul_Owner = Off("mk_owner");
     l.ul_Hero = Hero;
@@ -69,27 +70,8 @@ constexpr LEV_tdst_EventLayout MakeLayout()
     return l;
 }
 constexpr LEV_tdst_EventLayout Layout = MakeLayout();
+LEV_AREA_READERS(Layout)
 
-OBJ_tdst_GameObject* CompanionOf(OBJ_tdst_GameObject* self)
-{
-    return LEV_pst_VarObject(self, Companion);
-}
-OBJ_tdst_GameObject* HeroOf(OBJ_tdst_GameObject* self)
-{
-    return LEV_pst_VarObject(self, Hero);
-}
-OBJ_tdst_GameObject* Spot(OBJ_tdst_GameObject* self, uint32_t k)
-{
-    return LEV_pst_VarObject(self, Spot0 + 4 * k);
-}
-bool Ran(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit4, self, n);
-}
-bool Done(OBJ_tdst_GameObject* self, int32_t n)
-{
-    return LEV_b_Test(fn_bGetEventBit24, self, n);
-}
 int32_t GameStateInt(uint32_t offset, int32_t none)
 {
     const int32_t* p = LEV_pi_GameStateInt(offset);
@@ -356,35 +338,7 @@ constexpr LEV_tdst_RunBodies Runs[5] = {{}, {fn_Ev1100Run1}, {fn_Ev1100Run2}, {f
 constexpr LEV_tdst_EventScript Script = {&Layout, OnOff, Runs};
 } // namespace
 
-void fn_Ev1100Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on)
-{
-    LEV_SwitchEvent(object, Script, n, on);
-}
-
-void fn_Ev1100Run(OBJ_tdst_GameObject* object, int32_t n)
-{
-    LEV_RunEvent(object, Script, n);
-}
-
-void fn_Ev1100Save(OBJ_tdst_GameObject* object)
-{
-    LEV_SaveEventState(object, Script);
-}
-
-void fn_Ev1100Restore(OBJ_tdst_GameObject* object)
-{
-    LEV_LoadEventState(object, Script);
-}
-
-int32_t EventScript1100_Messages()
-{
-    return LEV_i_EventMessages(Script);
-}
-
-int32_t EventScript1100_Update()
-{
-    return LEV_i_EventUpdate(Script);
-}
+LEV_EVENT_SCRIPT_ROUTINES(1100, EventScript1100, Script)
 
 int32_t EventScript1100_Register()
 {
@@ -393,11 +347,6 @@ int32_t EventScript1100_Register()
         if (OBJ_tdst_GameObject* companion = CompanionOf(self))
             fn_SetBoneObjectsShown_2_7_9(companion, 0);
     return AI_C_Code_CompiledEnd;
-}
-
-int32_t EventScript1100_Remove()
-{
-    return LEV_i_EventLeave(Script);
 }
 
 int32_t EventScript1100_SaveNow()

@@ -8,15 +8,14 @@
 // fn_EvS163AfterOn3 fn_EventUpdate3.
 #include "AIcontext.h"
 #include "AIinterp.h"
+#include "AreaErrands.h"
 #include "AreaEventScripts.h"
 #include "AreaEventVars.h"
 #include "AreaProcs.h"
 #include "CompanionProcs.h"
 #include "EventBits.h"
 #include "EventScript.h"
-#include "IOManager.h"
 #include "LevelKeys.h"
-#include "SCRresolve.h"
 
 namespace
 {
@@ -56,15 +55,7 @@ constexpr LEV_tdst_EventLayout MakeLayout()
     return l;
 }
 constexpr LEV_tdst_EventLayout Layout = MakeLayout();
-
-OBJ_tdst_GameObject* CompanionOf(OBJ_tdst_GameObject* self)
-{
-    return LEV_pst_VarObject(self, Companion);
-}
-OBJ_tdst_GameObject* Spot(OBJ_tdst_GameObject* self, uint32_t k)
-{
-    return LEV_pst_VarObject(self, Spot0 + 4 * k);
-}
+LEV_AREA_READERS(Layout)
 
 void fn_EvS163On0(OBJ_tdst_GameObject* self)
 {
@@ -82,9 +73,7 @@ void fn_EvS163On1(OBJ_tdst_GameObject* self)
         return;
     fn_SetBoneObjectsShown_2_7_9(companion, 0);
     fn_SetBoneObjectShown_10(companion, 1);
-    OBJ_tdst_GameObject* it = nullptr;
-    if (OBJ_tdst_GameObject* manager = SCR_pst_ObjectOfKey(IO_C_ManagerKey))
-        fn_FindKeyedObject(manager, &it, KeyedObject);
+    OBJ_tdst_GameObject* it = LEV_pst_Keyed(KeyedObject);
     if (!it)
         return;
     fn_CancelAllInteractions(companion, 0);
@@ -159,42 +148,9 @@ constexpr LEV_tdst_RunBodies Runs[5] = {{}, {fn_EvS163On4}};
 constexpr LEV_tdst_EventScript Script = {&Layout, OnOff, Runs};
 } // namespace
 
-void fn_EvS163Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on)
-{
-    LEV_SwitchEvent(object, Script, n, on);
-}
-
-void fn_EvS163Run(OBJ_tdst_GameObject* object, int32_t n)
-{
-    LEV_RunEvent(object, Script, n);
-}
-
-void fn_EvS163Save(OBJ_tdst_GameObject* object)
-{
-    LEV_SaveEventState(object, Script);
-}
-
-void fn_EvS163Restore(OBJ_tdst_GameObject* object)
-{
-    LEV_LoadEventState(object, Script);
-}
-
-int32_t EventScript_S163_Messages()
-{
-    return LEV_i_EventMessages(Script);
-}
-
-int32_t EventScript_S163_Update()
-{
-    return LEV_i_EventUpdate(Script);
-}
+LEV_EVENT_SCRIPT_ROUTINES(S163, EventScript_S163, Script)
 
 int32_t EventScript_S163_Register()
 {
     return LEV_i_EventEnter(Script);
-}
-
-int32_t EventScript_S163_Remove()
-{
-    return LEV_i_EventLeave(Script);
 }

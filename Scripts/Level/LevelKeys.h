@@ -103,6 +103,26 @@
     K(0x060015dd, IO_ClothRustle_Init, Callback)                                                                       \
     K(0x330057ee, IO_LayerFade_Run, Track)                                                                             \
     K(0x330057f1, IO_LayerFade_Init, Callback)                                                                         \
+    K(0x64000748, EventScript2500_Messages, Track)                                                                     \
+    K(0x64000749, EventScript2500_Update, Track)                                                                       \
+    K(0x6400074a, EventScript2500_Remove, Callback)                                                                    \
+    K(0x6400074b, EventScript2500_Register, Callback)                                                                  \
+    K(0x64008e72, EventScript2500_SaveNow, Callback)                                                                   \
+    K(0x8a00001c, EventScript3500_Messages, Track)                                                                     \
+    K(0x8a00001d, EventScript3500_Update, Track)                                                                       \
+    K(0x8a00001f, EventScript3500_Register, Callback)                                                                  \
+    K(0x8a000020, EventScript3500_Remove, Callback)                                                                    \
+    K(0x64008e7c, EventScript3500_SaveNow, Callback)                                                                   \
+    K(0x640014b4, EventScript5100_Messages, Track)                                                                     \
+    K(0x640014b5, EventScript5100_Update, Track)                                                                       \
+    K(0x640014b6, EventScript5100_Remove, Callback)                                                                    \
+    K(0x640014b7, EventScript5100_Register, Callback)                                                                  \
+    K(0x64008e7e, EventScript5100_SaveNow, Callback)                                                                   \
+    K(0x8a000280, EventScript6100_Messages, Track)                                                                     \
+    K(0x8a000281, EventScript6100_Update, Track)                                                                       \
+    K(0x8a000282, EventScript6100_Remove, Callback)                                                                    \
+    K(0x8a000284, EventScript6100_Register, Callback)                                                                  \
+    K(0x64008e80, EventScript6100_SaveNow, Callback)                                                                   \
     K(0x0e02b0f0, TrainingArea1100_Start, Track)                                                                       \
     K(0x0e00d001, TrainingArea_Setup, Callback)                                                                        \
     K(0x0e00d002, TrainingArea_Enter, Callback)                                                                        \
