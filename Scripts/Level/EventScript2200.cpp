@@ -13,7 +13,17 @@
 // fn_SwitchEvent, fn_Ev2200Run fn_RunEvent, fn_Ev2200Save
 // fn_SaveEventState, fn_Ev2200Restore fn_LoadEventState, fn_Ev2200Resume
 // fn_ResumePendingRun and fn_Ev2200PackResume fn_MarkPendingRun. The
+// engine sets the on, ever-on and run bits after each message (the words
+// of fn_SetEventBit20, fn_SetEventBit44 and fn_SetEventBit12). The
 // companion is tested before every command to her.
+// The names the second description gives these bodies: fn_EventOff3 fn_Ev2200Off3, fn_EventOff20 fn_Ev2200Off20,
+// fn_EventOff23 fn_Ev2200Off23, fn_EventOn9 fn_Ev2200On9, fn_EventOn10 fn_Ev2200On10, fn_EventOn14 fn_Ev2200On14,
+// fn_EventOn15 fn_Ev2200On15, fn_EventOn17 fn_Ev2200On17, fn_EventOn18 fn_Ev2200On18, fn_EventOn19 fn_Ev2200On19,
+// fn_EventOn20 fn_Ev2200On20First, fn_EventOn21 fn_Ev2200On21, fn_EventOn22 fn_Ev2200On22, fn_EventOn23
+// fn_Ev2200On23, fn_EventOn24 fn_Ev2200On24, fn_EventOn25 fn_Ev2200On25, fn_EventOn26 fn_Ev2200On26, fn_EventOn27
+// fn_Ev2200On27First, fn_EventOn28 fn_Ev2200On28, fn_EventOn29 fn_Ev2200On29, fn_EventOn30 fn_Ev2200On30,
+// fn_EventOnEvery20 fn_Ev2200On20, fn_EventOnEvery27 fn_Ev2200On27, fn_EventRun16 fn_Ev2200Run16, fn_EventUpdate8
+// fn_Ev2200AfterOn8, fn_EventUpdate19 fn_Ev2200WhileOn19, fn_EventUpdate25 fn_Ev2200WhileOn25.
 #include "AIcontext.h"
 #include "AIinterp.h"
 #include "AIfunctions_obj.h"

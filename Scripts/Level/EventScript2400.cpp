@@ -1,5 +1,6 @@
 // The area event script 2400 (events 2400-2430, runs 2400-2429), taken only
-// while bit 9 of the Actor_Manager's flag word is set: it guides the
+// while bit 9 of the Actor_Manager's flag word is set (the area script
+// EventScript2500 closes it to retire this one): it guides the
 // companion through the area, comments on a three-part search (finds 13,
 // 14 and 15 of its steps) and reacts to the hero's actions; its event 24
 // closes bit 8, the gate of the area script 2200. An errand that a reload
@@ -12,7 +13,13 @@
 // fn_EventRunUpdate8, fn_Ev2400Run<n> fn_EventRun<n>, fn_Ev2400Switch
 // fn_SwitchEvent, fn_Ev2400Run fn_RunEvent, fn_Ev2400Save
 // fn_SaveEventState, fn_Ev2400Restore fn_LoadEventState, fn_Ev2400Resume
-// fn_ResumePendingRun and fn_Ev2400PackResume fn_MarkPendingRun.
+// fn_ResumePendingRun and fn_Ev2400PackResume fn_MarkPendingRun. The
+// engine sets the on, ever-on and run bits after each message (the words
+// of fn_SetEventBit8, fn_SetEventBit32 and fn_SetEventBit4).
+// The names the second description gives these bodies: fn_EventOff17 fn_Ev2400Off17, fn_EventOff19 fn_Ev2400Off19,
+// fn_EventOff21 fn_Ev2400Off21, fn_EventOff28 fn_Ev2400Off28, fn_EventOn9 fn_Ev2400On9, fn_EventOn13 fn_Ev2400On13,
+// fn_EventOn18 fn_Ev2400On18, fn_EventOn19 fn_Ev2400On19, fn_EventOn22 fn_Ev2400On22, fn_EventOn26 fn_Ev2400On26,
+// fn_EventOn27 fn_Ev2400On27, fn_EventUpdate13 fn_Ev2400AfterOn13, fn_EventUpdate26 fn_Ev2400WhileOn26.
 #include "AIcontext.h"
 #include "AIinterp.h"
 #include "AIfunctions_act.h"

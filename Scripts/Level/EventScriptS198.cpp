@@ -12,8 +12,24 @@
 // fn_EvS198Switch fn_SwitchEvent, fn_EvS198Run fn_RunEvent, fn_EvS198Save
 // fn_SaveEventState and fn_EvS198Restore fn_LoadEventState. Event 4's
 // switch-off (fn_EvS198Off4) only reads run bits 1 and 13: it has nothing
-// to do. Events 32-34, which one-word flag arrays cannot hold apart from
-// events 0-2, are refused.
+// to do. The engine sets the on, ever-on and run bits after each message
+// (the words of fn_SetEventBit16, fn_SetEventBit52 and fn_SetEventBit8). Events 32-34, which one-word flag arrays
+// cannot hold apart from events 0-2, are refused. The names the second description gives these bodies: fn_EventOff2
+// fn_EvS198Off2, fn_EventOff10 fn_EvS198Off10, fn_EventOff15 fn_EvS198Off15, fn_EventOn9 fn_EvS198On9First,
+// fn_EventOn10 fn_EvS198On10First, fn_EventOn13 fn_EvS198On13, fn_EventOn14 fn_EvS198On14, fn_EventOn17 fn_EvS198On17,
+// fn_EventOn18 fn_EvS198On18, fn_EventOn19 fn_EvS198On19, fn_EventOn20 fn_EvS198On20, fn_EventOn21 fn_EvS198On21First,
+// fn_EventOn23 fn_EvS198On23, fn_EventOn24 fn_EvS198On24, fn_EventOn25 fn_EvS198On25, fn_EventOn26 fn_EvS198On26,
+// fn_EventOn27 fn_EvS198On27, fn_EventOn28 fn_EvS198On28, fn_EventOn29 fn_EvS198On29, fn_EventOn31 fn_EvS198On31,
+// fn_EventOnEvery9 fn_EvS198On9, fn_EventOnEvery10 fn_EvS198On10, fn_EventOnEvery21 fn_EvS198On21, fn_EventRun5
+// fn_EvS198Run5, fn_EventRun6 fn_EvS198Run6, fn_EventRun7 fn_EvS198Run7, fn_EventRun8 fn_EvS198Run8, fn_EventRun9
+// fn_EvS198Run9, fn_EventRun10 fn_EvS198Run10, fn_EventRun11 fn_EvS198Run11, fn_EventRun12 fn_EvS198Run12,
+// fn_EventRun13 fn_EvS198Run13, fn_EventRun15 fn_EvS198Run15, fn_EventRun16 fn_EvS198Run16, fn_EventRun17
+// fn_EvS198Run17, fn_EventRun18 fn_EvS198Run18, fn_EventRun19 (runs 19, 21, 22, 24 and 25: nothing to do),
+// fn_EventRun23 fn_EvS198Run23, fn_EventRunUpdate3 fn_EvS198AfterRun3, fn_EventRunUpdate5 fn_EvS198AfterRun5,
+// fn_EventRunUpdate7 fn_EvS198AfterRun7, fn_EventRunUpdate9 fn_EvS198AfterRun9, fn_EventRunUpdate13
+// fn_EvS198AfterRun13, fn_EventRunUpdate15 fn_EvS198AfterRun15, fn_EventUpdate9 fn_EvS198AfterOn9, fn_EventUpdate10
+// fn_EvS198AfterOn10, fn_EventUpdate13 fn_EvS198AfterOn13, fn_EventUpdate21 fn_EvS198AfterOn21, fn_EventUpdate24
+// fn_EvS198AfterOn24, fn_EventUpdate27 fn_EvS198WhileOn27.
 #include "AIcontext.h"
 #include "AIinterp.h"
 #include "AIfunctions_snd.h"
