@@ -301,7 +301,7 @@ int32_t LEV_i_EventMessages(const LEV_tdst_EventScript& script)
             LEV_SaveEventState(self, script);
             continue;
         }
-        if ((!l.b_AnyMessageType && m.i_Type != C_Msg_EventOn.i_Type) || !GateOpen(l))
+        if (m.i_Type != C_Msg_EventOn.i_Type || !GateOpen(l))
             continue;
         if (m.i_Id == C_Msg_EventOn.i_Id || (m.i_Id == C_Msg_EventOff.i_Id && l.b_TakesOff))
         {

@@ -69,9 +69,7 @@ struct LEV_tdst_EventLayout
     bool b_JoinsSectors = true;
     bool b_LinksIOManager = true;
     bool b_RefreshCompanion = true;                // the message routine stores main actor 1
-    // Event messages taken by their id whatever their type (the save
-    // message is still type 7 id 1); whether switch-off messages are taken.
-    bool b_AnyMessageType = false;
+    // Whether switch-off messages are taken.
     bool b_TakesOff = true;
     // Where a run message's two value words go (raw bits) when its first
     // value, read as a float, is not 0.0; LEV_C_NoVar: not kept.

@@ -1,7 +1,8 @@
 // The area event script 6200 (switch-on of events 6200-6204, runs
 // 6200-6201): three lines of the area, each once, on the hero or the camera
-// manager. Its messages are taken by their id whatever their type, and it
-// takes no switch-off: an on bit, once set, stays set. Its run flags are not
+// manager. It takes no switch-off: an on bit, once set, stays set. Event
+// messages of a type other than 2 are dropped like every area's (a message
+// of another kind that happens to carry id 350 is not a switch-on). Its run flags are not
 // saved, so after a reload each run plays its line once more. Its bodies
 // carry two names: fn_Ev6200On1 is also called fn_EventOn1, fn_Ev6200Run0/
 // Run1 fn_EventRun0/fn_EventRun1, fn_Ev6200Switch fn_SwitchEvent,
@@ -41,7 +42,6 @@ constexpr LEV_tdst_EventLayout MakeLayout()
     l.ul_Hero = Off("mo_Hero");
     l.b_SetsGlobalFlag = true;
     l.b_RefreshCompanion = false;
-    l.b_AnyMessageType = true;
     l.b_TakesOff = false;
     l.pst_Saved = Saved;
     l.ul_SavedCount = 3;

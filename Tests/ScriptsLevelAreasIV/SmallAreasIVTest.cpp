@@ -1,7 +1,7 @@
 // The small areas 1200 and 6200: 1200's line that waits for the hero, its
 // line bound to the hero's state at 8.5 s, its once-per-game lines and its
-// saved words; 6200's messages taken by id whatever their type, its on bits
-// that no switch-off clears, and its run lines once each.
+// saved words; 6200's event messages of type 2 only, its on bits that no
+// switch-off clears, and its run lines once each.
 #include "ChainBench.h"
 
 #include "AreaEventScripts.h"
@@ -118,9 +118,11 @@ protected:
 };
 } // namespace
 
-TEST_F(Area6200, Event1IsTakenWhateverTheMessageTypeAndNoSwitchOffClearsAnOnBit)
+TEST_F(Area6200, Event1IsTakenFromAType2MessageOnlyAndNoSwitchOffClearsAnOnBit)
 {
     Send(m_Area.Object, m_Area.Messages, 5, 350, 6201);
+    Send(m_Area.Object, m_Area.Messages, 7, 352, 6201);
+    EXPECT_EQ(W("mi_DoneBits") | W("mi_RunBits"), 0) << "another kind of message carrying id 350 or 352";
     Send(m_Area.Object, m_Area.Messages, 2, 351, 6201);
     Send(m_Area.Object, m_Area.Messages, 2, 351, 6200);
     Send(m_Area.Object, m_Area.Messages, 2, 350, 6201);
