@@ -1,13 +1,25 @@
 // The errand steps of the area scripts.
 #include "AreaErrands.h"
 
-#include "AIfunctions_ai.h"
 #include "AIfunctions_dyn.h"
 #include "AIfunctions_msg.h"
 #include "AIstruct.h"
 #include "CompanionProcs.h"
 #include "IOManager.h"
 #include "SCRresolve.h"
+#include "ScriptHelpers.h"
+
+bool LEV_b_VarBit(OBJ_tdst_GameObject* self, uint32_t offset, int32_t n)
+{
+    int32_t out = 0;
+    LEV_TestVarBit(self, offset, &out, n);
+    return out != 0;
+}
+
+void LEV_SetBit(OBJ_tdst_GameObject* self, uint32_t offset, int32_t n, bool set)
+{
+    LEV_SetVarBit(self, offset, n, set ? 1 : 0);
+}
 
 OBJ_tdst_GameObject* LEV_pst_Keyed(int32_t key)
 {
@@ -17,14 +29,18 @@ OBJ_tdst_GameObject* LEV_pst_Keyed(int32_t key)
     return it;
 }
 
+float LEV_f_HeroSpeedAlong(OBJ_tdst_GameObject* hero, float x, float y, float z)
+{
+    if (!hero)
+        return 0.0f;
+    MATH_tdst_Vector speed{};
+    AI_DYNGetSpeed(hero, &speed);
+    return speed.x * x + speed.y * y + speed.z * z;
+}
+
 bool LEV_b_HeroMovingAlong(OBJ_tdst_GameObject* hero, float x, float y, float z)
 {
-    MATH_tdst_Vector speed{};
-    if (hero)
-        AI_DYNGetSpeed(hero, &speed);
-    MATH_tdst_Vector axis{};
-    AI_AIMakeVector(x, y, z, &axis);
-    return speed.x * axis.x + speed.y * axis.y + speed.z * axis.z > 0.0f;
+    return LEV_f_HeroSpeedAlong(hero, x, y, z) > 0.0f;
 }
 
 void LEV_LeadCompanion(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* target)
@@ -39,13 +55,13 @@ void LEV_CompanionFollows(OBJ_tdst_GameObject* companion)
     fn_FollowHero(companion);
 }
 
-void LEV_Notify(OBJ_tdst_GameObject* self, OBJ_tdst_GameObject* target, int32_t type)
+void LEV_Notify(OBJ_tdst_GameObject* sender, OBJ_tdst_GameObject* target, int32_t type)
 {
     if (!target)
         return;
     AI_tdst_Message m{};
-    m.pst_Sender = self;
-    m.pst_Object = self;
+    m.pst_Sender = sender;
+    m.pst_Object = sender;
     m.i_Type = type;
     AI_MSGSend(target, &m);
 }

@@ -26,6 +26,36 @@ void fn_EvS163Run(OBJ_tdst_GameObject* object, int32_t n);
 void fn_EvS163Save(OBJ_tdst_GameObject* object);
 void fn_EvS163Restore(OBJ_tdst_GameObject* object);
 
+// The chained areas S198, 2400 and 2200 and the small areas 1200 and 6200.
+void fn_EvS198Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_EvS198Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_EvS198Save(OBJ_tdst_GameObject* object);
+void fn_EvS198Restore(OBJ_tdst_GameObject* object);
+void fn_Ev2400Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev2400Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev2400Save(OBJ_tdst_GameObject* object);
+void fn_Ev2400Restore(OBJ_tdst_GameObject* object);
+// The save's mark of an interrupted errand, and its finish after a load.
+void fn_Ev2400PackResume(OBJ_tdst_GameObject* object);
+void fn_Ev2400Resume(OBJ_tdst_GameObject* object);
+// How many of the three finds are recorded (0-3).
+void fn_iEv2400FindCount(OBJ_tdst_GameObject* object, int32_t* out);
+void fn_Ev2200Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev2200Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev2200Save(OBJ_tdst_GameObject* object);
+void fn_Ev2200Restore(OBJ_tdst_GameObject* object);
+// The save's mark of an interrupted errand, and its finish after a load.
+void fn_Ev2200PackResume(OBJ_tdst_GameObject* object);
+void fn_Ev2200Resume(OBJ_tdst_GameObject* object);
+void fn_Ev1200Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev1200Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev1200Save(OBJ_tdst_GameObject* object);
+void fn_Ev1200Restore(OBJ_tdst_GameObject* object);
+void fn_Ev6200Switch(OBJ_tdst_GameObject* object, int32_t n, int32_t on);
+void fn_Ev6200Run(OBJ_tdst_GameObject* object, int32_t n);
+void fn_Ev6200Save(OBJ_tdst_GameObject* object);
+void fn_Ev6200Restore(OBJ_tdst_GameObject* object);
+
 void fn_Ev1500Run(OBJ_tdst_GameObject* object, int32_t n);
 void fn_Ev1500Save(OBJ_tdst_GameObject* object);
 void fn_Ev1500Restore(OBJ_tdst_GameObject* object);

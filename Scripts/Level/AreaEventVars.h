@@ -167,6 +167,98 @@ inline constexpr SCR_tdst_Var EventModel4000_Vars[] = {
 };
 static_assert(!SCR_b_VarsOverlap(EventModel4000_Vars), "two variables of the event model 4000 share bytes");
 
+// The chained areas S198, 2400 and 2200: each takes its event messages only
+// while its bit of the Actor_Manager's flag word is set. The first-pass flag
+// starts set, so the first message pass after a load finishes an errand the
+// save interrupted.
+inline constexpr SCR_tdst_Var EventScriptS198_Vars[] = {
+    {"mf_StepTime4", 0, SCR_C_Float},
+    {"mf_StepTime5", 4, SCR_C_Float},
+    {"mi_RunBits", 8, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mf_StepTime6", 12, SCR_C_Float},
+    {"mi_OnBits", 16, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mf_StepTime7", 20, SCR_C_Float},
+    {"mf_StepTime8", 24, SCR_C_Float},
+    {"mi_RunWaitBits", 28, SCR_C_Int, 1, 0, 0, "run-update flags"},
+    {"mi_OnWaitBits", 32, SCR_C_Int, 1, 0, 0, "update flags"},
+    {"mf_StepTime2", 36, SCR_C_Float, 1, 0, 0, "timer B"},
+    {"mf_StepTime", 40, SCR_C_Float, 1, 0, 0, "timer A"},
+    {"mf_StepTime3", 44, SCR_C_Float},
+    {"mi_StepBits", 48, SCR_C_Int, 1, 0, 0, "progress flags"},
+    {"mi_DoneBits", 52, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mo_NotifyOn8", 56, SCR_C_Object},
+    {"mk_owner", 60, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mo_Spot", 72, SCR_C_Object, 19, 0, 0, "object list"},
+    {"mo_Hero", 148, SCR_C_Object, 1, 0, 0, "hero"},
+    {"mo_Companion", 152, SCR_C_Object, 1, 0, 0, "companion"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScriptS198_Vars), "two variables of the area script S198 share bytes");
+
+inline constexpr SCR_tdst_Var EventScript2400_Vars[] = {
+    {"mi_Count26", 0, SCR_C_Int},
+    {"mi_RunBits", 4, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mi_OnBits", 8, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mi_Count2", 12, SCR_C_Int},
+    {"mi_RunWaitBits", 16, SCR_C_Int, 1, 0, 0, "run-update flags"},
+    {"mi_OnWaitBits", 20, SCR_C_Int, 1, 0, 0, "update flags"},
+    {"mi_StepBits", 24, SCR_C_Int, 1, 0, 0, "progress flags"},
+    {"mf_StepTime", 28, SCR_C_Float, 1, 0, 0, "timer A"},
+    {"mi_DoneBits", 32, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mf_StepTime2", 36, SCR_C_Float, 1, 0, 0, "timer B"},
+    {"mk_owner", 44, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mi_ResumePending", 48, SCR_C_Int, 1, 0, 1, "first-pass flag"},
+    {"mo_Spot", 56, SCR_C_Object, 20, 0, 0, "object list"},
+    {"mo_Hero", 136, SCR_C_Object, 1, 0, 0, "hero"},
+    {"mo_Companion", 140, SCR_C_Object, 1, 0, 0, "companion"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript2400_Vars), "two variables of the area script 2400 share bytes");
+
+inline constexpr SCR_tdst_Var EventScript2200_Vars[] = {
+    {"mi_On2Count", 0, SCR_C_Int},
+    {"mf_StepTime3", 4, SCR_C_Float},
+    {"mi_On25Count", 8, SCR_C_Int},
+    {"mi_RunBits", 12, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mf_RunValue", 16, SCR_C_Float},
+    {"mi_OnBits", 20, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mi_RunValue2", 24, SCR_C_Int},
+    {"mi_RunWaitBits", 28, SCR_C_Int, 1, 0, 0, "run-update flags"},
+    {"mi_OnWaitBits", 32, SCR_C_Int, 1, 0, 0, "update flags"},
+    {"mi_StepBits", 36, SCR_C_Int, 1, 0, 0, "progress flags"},
+    {"mf_StepTime", 40, SCR_C_Float, 1, 0, 0, "timer A"},
+    {"mi_DoneBits", 44, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mf_StepTime2", 48, SCR_C_Float, 1, 0, 0, "timer B"},
+    {"mo_NotifyOn24", 52, SCR_C_Object},
+    {"mk_owner", 56, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mi_ResumePending", 60, SCR_C_Int, 1, 0, 1, "first-pass flag"},
+    {"mo_Spot", 68, SCR_C_Object, 15, 0, 0, "object list"},
+    {"mo_Hero", 128, SCR_C_Object, 1, 0, 0, "hero"},
+    {"mo_Companion", 132, SCR_C_Object, 1, 0, 0, "companion"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript2200_Vars), "two variables of the area script 2200 share bytes");
+
+// The two areas without a companion.
+inline constexpr SCR_tdst_Var EventScript1200_Vars[] = {
+    {"mi_RunBits", 0, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mi_OnBits", 4, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mi_OnWaitBits", 8, SCR_C_Int, 1, 0, 0, "update flags"},
+    {"mf_StepTime", 12, SCR_C_Float, 1, 0, 0, "timer A"},
+    {"mi_DoneBits", 16, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mk_owner", 20, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mo_Hero", 24, SCR_C_Object, 1, 0, 0, "hero"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript1200_Vars), "two variables of the area script 1200 share bytes");
+
+inline constexpr SCR_tdst_Var EventScript6200_Vars[] = {
+    {"mi_Flag", 0, SCR_C_Int, 1, 0, 0, "update flags"},
+    {"mi_RunBits", 4, SCR_C_Int, 1, 0, 0, "run flags"},
+    {"mi_OnBits", 8, SCR_C_Int, 1, 0, 0, "on flags"},
+    {"mf_StepTime", 12, SCR_C_Float, 1, 0, 0, "timer A"},
+    {"mi_DoneBits", 16, SCR_C_Int, 1, 0, 0, "ever-on flags"},
+    {"mk_owner", 20, SCR_C_Int, 1, 0, LEV_C_NoOwner, "owner key"},
+    {"mo_Hero", 24, SCR_C_Object, 1, 0, 0, "hero"},
+};
+static_assert(!SCR_b_VarsOverlap(EventScript6200_Vars), "two variables of the area script 6200 share bytes");
+
 inline constexpr SCR_tdst_Var EventScript2500_Vars[] = {
     {"mf_StepTime3", 0, SCR_C_Float, 1, 0, 0, "timer S1"},
     {"mf_StepTime4", 4, SCR_C_Float, 1, 0, 0, "timer S2"},

@@ -101,7 +101,8 @@ uint32_t LayoutEnd(const LEV_tdst_EventLayout& l)
         reach(f->ul_Low);
         reach(f->ul_High);
     }
-    for (uint32_t offset : {l.ul_Owner, l.ul_Hero, l.ul_Companion, l.ul_ResumePending, l.ul_Store})
+    for (uint32_t offset :
+         {l.ul_Owner, l.ul_Hero, l.ul_Companion, l.ul_ResumePending, l.ul_Store, l.ul_RunValue, l.ul_RunValue2})
         reach(offset);
     for (uint32_t i = 0; i < l.ul_SavedCount; i++)
         reach(l.pst_Saved[i].ul_Offset);
@@ -120,6 +121,17 @@ char* VarsOf(AI_tdst_Instance* in, const LEV_tdst_EventLayout& l)
     if (!vars || !in->pc_VarsBuffer || vars->ul_BufferSize < LayoutEnd(l))
         return nullptr;
     return in->pc_VarsBuffer.Get();
+}
+
+// The run message's two value words, kept as raw bits when the first is
+// not 0.0 (a message without values leaves the last ones in place).
+void KeepRunValues(char* v, const LEV_tdst_EventLayout& l, const AI_tdst_Message& m)
+{
+    if (l.ul_RunValue == LEV_C_NoVar || m.f_ValueA == 0.0f)
+        return;
+    std::memcpy(v + l.ul_RunValue, &m.f_ValueA, sizeof m.f_ValueA);
+    if (l.ul_RunValue2 != LEV_C_NoVar)
+        std::memcpy(v + l.ul_RunValue2, &m.f_ValueB, sizeof m.f_ValueB);
 }
 
 void Run(LEV_tdpfn_Body body, OBJ_tdst_GameObject* self)
@@ -424,7 +436,7 @@ int32_t LEV_i_EventMessages(const LEV_tdst_EventScript& script)
         OpenGate(l, v, m);
         if (m.i_Type != C_Msg_EventOn.i_Type || !GateOpen(l))
             continue;
-        if (m.i_Id == C_Msg_EventOn.i_Id || m.i_Id == C_Msg_EventOff.i_Id)
+        if (m.i_Id == C_Msg_EventOn.i_Id || (m.i_Id == C_Msg_EventOff.i_Id && l.b_TakesOff))
         {
             const int32_t n = LEV_i_EventOf(l, m.i_Param, l.i_OnCount);
             if (n < 0)
@@ -443,6 +455,7 @@ int32_t LEV_i_EventMessages(const LEV_tdst_EventScript& script)
             const int32_t n = LEV_i_EventOf(l, m.i_Param, l.i_RunCount);
             if (n < 0)
                 continue;
+            KeepRunValues(v, l, m);
             RunOf(self, script, n);
             LEV_SetFlagBit(v, l.st_Run, n, true);
         }

@@ -80,6 +80,12 @@ struct LEV_tdst_EventLayout
     bool b_JoinsSectors = true;
     bool b_LinksIOManager = true;
     bool b_RefreshCompanion = true;                // the message routine stores main actor 1
+    // Whether switch-off messages are taken.
+    bool b_TakesOff = true;
+    // Where a run message's two value words go (raw bits) when its first
+    // value, read as a float, is not 0.0; LEV_C_NoVar: not kept.
+    uint32_t ul_RunValue = LEV_C_NoVar;
+    uint32_t ul_RunValue2 = LEV_C_NoVar;
     const LEV_tdst_SavedWord* pst_Saved = nullptr; // in record order: word i
     uint32_t ul_SavedCount = 0;
     const uint32_t* pul_Spots = nullptr; // objects the companion forgets at leave

@@ -48,6 +48,31 @@
     K(0x64000afc, EventScript_S163_Remove, Callback)                                                                   \
     K(0x64000afe, EventScript_S163_Register, Callback)                                                                 \
     K(0x8a000446, EventScript_S163_Update, Track)                                                                      \
+    K(0x64000882, EventScript_S198_Messages, Track)                                                                    \
+    K(0x64000883, EventScript_S198_Update, Track)                                                                      \
+    K(0x64000884, EventScript_S198_Remove, Callback)                                                                   \
+    K(0x64000885, EventScript_S198_Register, Callback)                                                                 \
+    K(0x64008e78, EventScript_S198_SaveNow, Callback)                                                                  \
+    K(0x640007f2, EventScript2400_Messages, Track)                                                                     \
+    K(0x640007f3, EventScript2400_Update, Track)                                                                       \
+    K(0x640007f4, EventScript2400_Remove, Callback)                                                                    \
+    K(0x640007f5, EventScript2400_Register, Callback)                                                                  \
+    K(0x64008e67, EventScript2400_SaveNow, Callback)                                                                   \
+    K(0x640005ec, EventScript2200_Register, Callback)                                                                  \
+    K(0x640005ed, EventScript2200_Remove, Callback)                                                                    \
+    K(0x640005f5, EventScript2200_Messages, Track)                                                                     \
+    K(0x640005f6, EventScript2200_Update, Track)                                                                       \
+    K(0x64008e71, EventScript2200_SaveNow, Callback)                                                                   \
+    K(0x6400092e, EventScript1200_Messages, Track)                                                                     \
+    K(0x6400092f, EventScript1200_Remove, Callback)                                                                    \
+    K(0x64000930, EventScript1200_Register, Callback)                                                                  \
+    K(0x8a000c37, EventScript1200_Update, Track)                                                                       \
+    K(0x64008e6e, EventScript1200_SaveNow, Callback)                                                                   \
+    K(0x6400094a, EventScript6200_Messages, Track)                                                                     \
+    K(0x6400094b, EventScript6200_Remove, Callback)                                                                    \
+    K(0x6400094c, EventScript6200_Register, Callback)                                                                  \
+    K(0x64000960, EventScript6200_Check, Track)                                                                        \
+    K(0x64008e82, EventScript6200_SaveNow, Callback)                                                                   \
     K(0x640016e5, EventScript3100_Messages, Track)                                                                     \
     K(0x640016e6, EventScript3100_Update, Track)                                                                       \
     K(0x640016e7, EventScript3100_Remove, Callback)                                                                    \
