@@ -67,6 +67,15 @@ const char* BinkGetError();
 
 namespace host::movie
 {
+// FFmpeg's libraries load at the first movie opened or written, or at
+// LoadLibraries. One line tells how that went (which libraries and how long,
+// or which is missing); it goes to the function set here, nowhere when none.
+using LibraryNote = void (*)(const char* line);
+void SetLibraryNote(LibraryNote note);
+// Loads them once. False when a library or one of its functions is missing:
+// BinkGetError tells which, and every movie then fails to open with it.
+bool LoadLibraries();
+
 // Movies made by our tools and tests: lossless video of the given frames
 // (B, G, R, A bytes, width x height each) and 16-bit PCM sound tracks.
 struct SoundTrack

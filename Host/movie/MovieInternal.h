@@ -1,17 +1,8 @@
 // What the movie library's files share.
 #pragma once
 
+#include "AvLibraries.h"
 #include "Movie.h"
-
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
 
 #include <chrono>
 #include <memory>

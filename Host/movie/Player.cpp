@@ -71,7 +71,7 @@ int64_t SeekSource(void* opaque, int64_t offset, int whence)
 std::string AvText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    g_av.av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -111,25 +111,25 @@ bool DecodeNext(BinkMovie& m)
 {
     for (;;)
     {
-        const int received = avcodec_receive_frame(m.video, m.frame);
+        const int received = g_av.avcodec_receive_frame(m.video, m.frame);
         if (received == 0)
         {
             const int w = m.video->width;
             const int h = m.video->height;
-            m.scaler = sws_getCachedContext(m.scaler, m.frame->width, m.frame->height,
+            m.scaler = g_av.sws_getCachedContext(m.scaler, m.frame->width, m.frame->height,
                                             static_cast<AVPixelFormat>(m.frame->format), w, h, AV_PIX_FMT_BGRA,
                                             SWS_POINT, nullptr, nullptr, nullptr);
             if (!m.scaler)
             {
                 t_error = "no pixel conversion for this movie";
-                av_frame_unref(m.frame);
+                g_av.av_frame_unref(m.frame);
                 return false;
             }
             m.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
             uint8_t* planes[1] = {m.pixels.data()};
             const int pitches[1] = {w * 4};
-            sws_scale(m.scaler, m.frame->data, m.frame->linesize, 0, m.frame->height, planes, pitches);
-            av_frame_unref(m.frame);
+            g_av.sws_scale(m.scaler, m.frame->data, m.frame->linesize, 0, m.frame->height, planes, pitches);
+            g_av.av_frame_unref(m.frame);
             m.decoded = m.nextFromDecoder++;
             return true;
         }
@@ -137,34 +137,34 @@ bool DecodeNext(BinkMovie& m)
             return false; // the end, or a broken stream
         if (m.flushed)
             return false;
-        const int read = av_read_frame(m.demuxer.format, m.packet);
+        const int read = g_av.av_read_frame(m.demuxer.format, m.packet);
         if (read < 0)
         {
             // No more input: let the decoder give what it holds.
             m.flushed = true;
-            avcodec_send_packet(m.video, nullptr);
+            g_av.avcodec_send_packet(m.video, nullptr);
             continue;
         }
         if (m.packet->stream_index == m.videoStream)
         {
-            const int sent = avcodec_send_packet(m.video, m.packet);
+            const int sent = g_av.avcodec_send_packet(m.video, m.packet);
             if (sent < 0 && sent != AVERROR(EAGAIN))
             {
-                av_packet_unref(m.packet);
+                g_av.av_packet_unref(m.packet);
                 t_error = "broken video: " + AvText(sent);
                 return false;
             }
         }
-        av_packet_unref(m.packet);
+        g_av.av_packet_unref(m.packet);
     }
 }
 
 bool Rewind(BinkMovie& m)
 {
-    if (avformat_seek_file(m.demuxer.format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(m.demuxer.format, m.videoStream, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE) < 0)
+    if (g_av.avformat_seek_file(m.demuxer.format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
+        g_av.av_seek_frame(m.demuxer.format, m.videoStream, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE) < 0)
         return false;
-    avcodec_flush_buffers(m.video);
+    g_av.avcodec_flush_buffers(m.video);
     m.flushed = false;
     m.nextFromDecoder = 1;
     return true;
@@ -177,11 +177,11 @@ U32 CountFrames(BinkMovie& m)
     if (stream->nb_frames > 0)
         return static_cast<U32>(stream->nb_frames);
     U32 count = 0;
-    while (av_read_frame(m.demuxer.format, m.packet) >= 0)
+    while (g_av.av_read_frame(m.demuxer.format, m.packet) >= 0)
     {
         if (m.packet->stream_index == m.videoStream)
             ++count;
-        av_packet_unref(m.packet);
+        g_av.av_packet_unref(m.packet);
     }
     Rewind(m);
     return count;
@@ -252,11 +252,11 @@ void SetError(const std::string& text)
 Demuxer::~Demuxer()
 {
     if (format)
-        avformat_close_input(&format);
+        g_av.avformat_close_input(&format);
     if (io)
     {
-        av_freep(&io->buffer);
-        avio_context_free(&io);
+        g_av.av_freep(&io->buffer);
+        g_av.avio_context_free(&io);
     }
 }
 
@@ -264,26 +264,26 @@ bool Demuxer::Open(Source& src, std::string& error)
 {
     source = &src;
     filePosition = 0;
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
-    io = avio_alloc_context(buffer, kIoBufferSize, 0, this, ReadSource, nullptr, SeekSource);
-    format = avformat_alloc_context();
+    auto* buffer = static_cast<uint8_t*>(g_av.av_malloc(kIoBufferSize));
+    io = g_av.avio_alloc_context(buffer, kIoBufferSize, 0, this, ReadSource, nullptr, SeekSource);
+    format = g_av.avformat_alloc_context();
     if (!io || !format)
     {
         if (!io)
-            av_free(buffer);
+            g_av.av_free(buffer);
         error = "out of memory";
         return false;
     }
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    int result = avformat_open_input(&format, nullptr, nullptr, nullptr);
+    int result = g_av.avformat_open_input(&format, nullptr, nullptr, nullptr);
     if (result < 0)
     {
         // avformat_open_input frees the context on failure.
         error = "not a movie: " + AvText(result);
         return false;
     }
-    result = avformat_find_stream_info(format, nullptr);
+    result = g_av.avformat_find_stream_info(format, nullptr);
     if (result < 0)
     {
         error = "no streams: " + AvText(result);
@@ -305,10 +305,10 @@ BinkMovie::~BinkMovie()
         buffer->Stop();
         buffer->Release();
     }
-    sws_freeContext(scaler);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&video);
+    g_av.sws_freeContext(scaler);
+    g_av.av_frame_free(&frame);
+    g_av.av_packet_free(&packet);
+    g_av.avcodec_free_context(&video);
     // The demuxer (closed after this) reads nothing more.
     if (source.file != INVALID_HANDLE_VALUE)
         CloseHandle(source.file);
@@ -321,9 +321,8 @@ HBINK BinkOpen(const char* name, U32 flags)
         t_error = "no movie name";
         return nullptr;
     }
-    // Failures reach the caller through BinkGetError, not the console.
-    static const bool s_quiet = (av_log_set_level(AV_LOG_QUIET), true);
-    (void)s_quiet;
+    if (!host::movie::LoadLibraries())
+        return nullptr;
     auto movie = std::make_unique<BinkMovie>();
     BinkMovie& m = *movie;
     std::string error;
@@ -347,17 +346,17 @@ HBINK BinkOpen(const char* name, U32 flags)
         return nullptr;
     }
     const AVStream* stream = format->streams[m.videoStream];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    m.video = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!m.video || avcodec_parameters_to_context(m.video, stream->codecpar) < 0 ||
-        avcodec_open2(m.video, codec, nullptr) < 0 || m.video->width <= 0 || m.video->height <= 0 ||
+    const AVCodec* codec = g_av.avcodec_find_decoder(stream->codecpar->codec_id);
+    m.video = codec ? g_av.avcodec_alloc_context3(codec) : nullptr;
+    if (!m.video || g_av.avcodec_parameters_to_context(m.video, stream->codecpar) < 0 ||
+        g_av.avcodec_open2(m.video, codec, nullptr) < 0 || m.video->width <= 0 || m.video->height <= 0 ||
         m.video->width > 8192 || m.video->height > 8192)
     {
         t_error = std::string("no decoder for ") + name;
         return nullptr;
     }
-    m.frame = av_frame_alloc();
-    m.packet = av_packet_alloc();
+    m.frame = g_av.av_frame_alloc();
+    m.packet = g_av.av_packet_alloc();
     if (!m.frame || !m.packet)
     {
         t_error = "out of memory";

@@ -16,15 +16,15 @@ struct Output
     ~Output()
     {
         for (AVCodecContext*& encoder : encoders)
-            avcodec_free_context(&encoder);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        sws_freeContext(scaler);
+            g_av.avcodec_free_context(&encoder);
+        g_av.av_frame_free(&frame);
+        g_av.av_packet_free(&packet);
+        g_av.sws_freeContext(scaler);
         if (format)
         {
             if (format->pb)
-                avio_closep(&format->pb);
-            avformat_free_context(format);
+                g_av.avio_closep(&format->pb);
+            g_av.avformat_free_context(format);
         }
     }
 };
@@ -33,19 +33,19 @@ struct Output
 bool Encode(Output& out, size_t index, AVFrame* frame)
 {
     AVCodecContext* encoder = out.encoders[index];
-    if (avcodec_send_frame(encoder, frame) < 0)
+    if (g_av.avcodec_send_frame(encoder, frame) < 0)
         return false;
     for (;;)
     {
-        const int got = avcodec_receive_packet(encoder, out.packet);
+        const int got = g_av.avcodec_receive_packet(encoder, out.packet);
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
             return true;
         if (got < 0)
             return false;
         AVStream* stream = out.format->streams[index];
-        av_packet_rescale_ts(out.packet, encoder->time_base, stream->time_base);
+        g_av.av_packet_rescale_ts(out.packet, encoder->time_base, stream->time_base);
         out.packet->stream_index = static_cast<int>(index);
-        if (av_interleaved_write_frame(out.format, out.packet) < 0)
+        if (g_av.av_interleaved_write_frame(out.format, out.packet) < 0)
             return false;
     }
 }
@@ -79,24 +79,29 @@ bool WriteMovie(const std::string& linuxPath, int width, int height, int fps,
             why = "a frame of the wrong size";
             return false;
         }
+    if (!LoadLibraries())
+    {
+        why = BinkGetError();
+        return false;
+    }
 
     Output out;
-    if (avformat_alloc_output_context2(&out.format, nullptr, "matroska", linuxPath.c_str()) < 0)
+    if (g_av.avformat_alloc_output_context2(&out.format, nullptr, "matroska", linuxPath.c_str()) < 0)
     {
         why = "no Matroska writer";
         return false;
     }
     // The same frames always give the same bytes.
     out.format->flags |= AVFMT_FLAG_BITEXACT;
-    const AVCodec* videoCodec = avcodec_find_encoder(AV_CODEC_ID_FFV1);
-    const AVCodec* soundCodec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    const AVCodec* videoCodec = g_av.avcodec_find_encoder(AV_CODEC_ID_FFV1);
+    const AVCodec* soundCodec = g_av.avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
     if (!videoCodec || !soundCodec)
     {
         why = "no lossless video or PCM encoder";
         return false;
     }
 
-    AVCodecContext* video = avcodec_alloc_context3(videoCodec);
+    AVCodecContext* video = g_av.avcodec_alloc_context3(videoCodec);
     out.encoders.push_back(video);
     video->width = width;
     video->height = height;
@@ -107,9 +112,9 @@ bool WriteMovie(const std::string& linuxPath, int width, int height, int fps,
     video->flags |= AV_CODEC_FLAG_BITEXACT;
     if (out.format->oformat->flags & AVFMT_GLOBALHEADER)
         video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    AVStream* videoStream = avformat_new_stream(out.format, nullptr);
-    if (!videoStream || avcodec_open2(video, videoCodec, nullptr) < 0 ||
-        avcodec_parameters_from_context(videoStream->codecpar, video) < 0)
+    AVStream* videoStream = g_av.avformat_new_stream(out.format, nullptr);
+    if (!videoStream || g_av.avcodec_open2(video, videoCodec, nullptr) < 0 ||
+        g_av.avcodec_parameters_from_context(videoStream->codecpar, video) < 0)
     {
         why = "cannot set up the video encoder";
         return false;
@@ -119,16 +124,16 @@ bool WriteMovie(const std::string& linuxPath, int width, int height, int fps,
 
     for (const SoundTrack& track : tracks)
     {
-        AVCodecContext* sound = avcodec_alloc_context3(soundCodec);
+        AVCodecContext* sound = g_av.avcodec_alloc_context3(soundCodec);
         out.encoders.push_back(sound);
         sound->sample_fmt = AV_SAMPLE_FMT_S16;
         sound->flags |= AV_CODEC_FLAG_BITEXACT;
         sound->sample_rate = track.rate;
-        av_channel_layout_default(&sound->ch_layout, track.channels);
+        g_av.av_channel_layout_default(&sound->ch_layout, track.channels);
         sound->time_base = AVRational{1, track.rate};
-        AVStream* stream = avformat_new_stream(out.format, nullptr);
-        if (!stream || avcodec_open2(sound, soundCodec, nullptr) < 0 ||
-            avcodec_parameters_from_context(stream->codecpar, sound) < 0)
+        AVStream* stream = g_av.avformat_new_stream(out.format, nullptr);
+        if (!stream || g_av.avcodec_open2(sound, soundCodec, nullptr) < 0 ||
+            g_av.avcodec_parameters_from_context(stream->codecpar, sound) < 0)
         {
             why = "cannot set up the sound encoder";
             return false;
@@ -136,14 +141,14 @@ bool WriteMovie(const std::string& linuxPath, int width, int height, int fps,
         stream->time_base = sound->time_base;
     }
 
-    if (avio_open(&out.format->pb, linuxPath.c_str(), AVIO_FLAG_WRITE) < 0 ||
-        avformat_write_header(out.format, nullptr) < 0)
+    if (g_av.avio_open(&out.format->pb, linuxPath.c_str(), AVIO_FLAG_WRITE) < 0 ||
+        g_av.avformat_write_header(out.format, nullptr) < 0)
     {
         why = "cannot write " + linuxPath;
         return false;
     }
-    out.frame = av_frame_alloc();
-    out.packet = av_packet_alloc();
+    out.frame = g_av.av_frame_alloc();
+    out.packet = g_av.av_packet_alloc();
     if (!out.frame || !out.packet)
     {
         why = "out of memory";
@@ -151,7 +156,7 @@ bool WriteMovie(const std::string& linuxPath, int width, int height, int fps,
     }
 
     // Video: our B, G, R, A bytes into the encoder's pixel format.
-    out.scaler = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, video->pix_fmt, SWS_POINT, nullptr,
+    out.scaler = g_av.sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, video->pix_fmt, SWS_POINT, nullptr,
                                 nullptr, nullptr);
     if (!out.scaler)
     {
@@ -160,18 +165,18 @@ bool WriteMovie(const std::string& linuxPath, int width, int height, int fps,
     }
     for (size_t i = 0; i < frames.size(); ++i)
     {
-        av_frame_unref(out.frame);
+        g_av.av_frame_unref(out.frame);
         out.frame->format = video->pix_fmt;
         out.frame->width = width;
         out.frame->height = height;
-        if (av_frame_get_buffer(out.frame, 0) < 0)
+        if (g_av.av_frame_get_buffer(out.frame, 0) < 0)
         {
             why = "out of memory";
             return false;
         }
         const uint8_t* planes[1] = {frames[i].data()};
         const int pitches[1] = {width * 4};
-        sws_scale(out.scaler, planes, pitches, 0, height, out.frame->data, out.frame->linesize);
+        g_av.sws_scale(out.scaler, planes, pitches, 0, height, out.frame->data, out.frame->linesize);
         out.frame->pts = static_cast<int64_t>(i);
         if (!Encode(out, 0, out.frame))
         {
@@ -194,12 +199,12 @@ bool WriteMovie(const std::string& linuxPath, int width, int height, int fps,
         for (size_t at = 0; at < total; at += 1024)
         {
             const size_t count = std::min<size_t>(1024, total - at);
-            av_frame_unref(out.frame);
+            g_av.av_frame_unref(out.frame);
             out.frame->format = AV_SAMPLE_FMT_S16;
             out.frame->sample_rate = track.rate;
             out.frame->nb_samples = static_cast<int>(count);
-            av_channel_layout_copy(&out.frame->ch_layout, &sound->ch_layout);
-            if (av_frame_get_buffer(out.frame, 0) < 0)
+            g_av.av_channel_layout_copy(&out.frame->ch_layout, &sound->ch_layout);
+            if (g_av.av_frame_get_buffer(out.frame, 0) < 0)
             {
                 why = "out of memory";
                 return false;
@@ -219,7 +224,7 @@ bool WriteMovie(const std::string& linuxPath, int width, int height, int fps,
             return false;
         }
     }
-    if (av_write_trailer(out.format) < 0)
+    if (g_av.av_write_trailer(out.format) < 0)
     {
         why = "cannot finish " + linuxPath;
         return false;

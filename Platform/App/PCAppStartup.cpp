@@ -8,6 +8,7 @@
 #include "BIGopen.h"
 #include "ENGloop.h"
 #include "GameSettingsMgr.h"
+#include "Movie.h"
 #include "PCApp.h"
 #include "PCDataArchive.h"
 #include "PCHD.h"
@@ -281,6 +282,8 @@ void PCApp_Startup()
     PCApp_SetVideoEngineHooks();
     PCLog_Open();
     LogBanner();
+    // The movie libraries load at the first movie; the log tells when, or that they are missing.
+    host::movie::SetLibraryNote([](const char* line) { PCLog_Printf("%s", line); });
 
     PCApp_CheckDataFiles();
     if (PCApp_ErrorCode)
