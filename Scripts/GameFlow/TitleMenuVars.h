@@ -13,3 +13,11 @@ inline constexpr SCR_tdst_Var TitleMenu_Vars[] = {
     {"mt_TitleText", 1732, SCR_C_Text},
 };
 static_assert(!SCR_b_VarsOverlap(TitleMenu_Vars), "two title menu variables share bytes");
+
+// Bits of the game-state flag word 176: the start-up movies have played,
+// and the title world is being loaded again from the title menu.
+enum : int32_t
+{
+    GameState_C_MoviesPlayed = 0x2,
+    GameState_C_TitleReturn = 0x10000000,
+};
