@@ -80,6 +80,12 @@ void fn_SaveGameProcess(OBJ_tdst_GameObject* menu);
 void fn_ConfirmNoSaveMBProcess(OBJ_tdst_GameObject* menu);
 void fn_ConfirmQuitMBProcess(OBJ_tdst_GameObject* menu);
 
+// The boot sequence's options from the option word (target: the boot
+// object): volumes, camera, input, tutorials, then the language (an index
+// beyond the text languages is refused).
+void fn_ApplySavedOptions(OBJ_tdst_GameObject* boot);
+void fn_ApplyLanguageOption(OBJ_tdst_GameObject* boot);
+
 // The title menu's secret key sequence (target: the title menu object).
 void fn_CheckSecretSequence(OBJ_tdst_GameObject* title);
 // The title menu's load-map pages: the first into *firstPage.
