@@ -7,6 +7,7 @@
 #include "SOUNDbinding.h"
 
 #include <deque>
+#include <string>
 
 namespace title
 {
@@ -131,4 +132,38 @@ int32_t AI_DYNSetSpeed(OBJ_tdst_GameObject* object, MATH_tdst_Vector* speed)
 {
     AI_ReportBuiltin("AI_DYNSetSpeed", object, {speed->x, speed->y, speed->z});
     return 0;
+}
+
+// The save layer, the movie requests and real time.
+void AI_SAVLoadGame(int32_t slot)
+{
+    AI_ReportBuiltin("AI_SAVLoadGame", nullptr, {double(slot)});
+}
+
+void AI_SAVRestoreUniverseVars()
+{
+    AI_ReportBuiltin("AI_SAVRestoreUniverseVars", nullptr, {});
+}
+
+int32_t AI_VIDPlayMovieFile(const char* name, int32_t skippable, int32_t loading)
+{
+    const std::string call = std::string("AI_VIDPlayMovieFile ") + name;
+    AI_ReportBuiltin(call.c_str(), nullptr, {double(skippable), double(loading)});
+    return 1;
+}
+
+float AI_VIDGetRealTime()
+{
+    return t.RealTime;
+}
+
+void AI_INOSetPauseBoxEnable(int32_t value)
+{
+    AI_ReportBuiltin("AI_INOSetPauseBoxEnable", nullptr, {double(value)});
+}
+
+void GFX_OverlaySetCompFlags(OBJ_tdst_GameObject*, int32_t id, int32_t n, uint32_t set, uint32_t clear)
+{
+    if (id == 82)
+        t.Components[n] = (t.Components[n] & ~clear) | set;
 }

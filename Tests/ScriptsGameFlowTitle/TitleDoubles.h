@@ -35,6 +35,9 @@ struct Doubles
     int32_t NextBox = 1;
     std::vector<Box> Boxes;
     std::map<int32_t, Line> Lines;
+    float RealTime = 100.0f;
+    // Overlay components' drawn flag (bit 0) by slot, as last set.
+    std::map<int32_t, uint32_t> Components;
     // Texts of a bank by key; other banks answer "<index>" for any index.
     std::map<uint32_t, std::vector<std::string>> Banks;
 };
