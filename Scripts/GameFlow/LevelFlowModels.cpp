@@ -63,6 +63,7 @@ void AimShuttle(Object* o, char* v)
 }
 } // namespace
 
+// ScreenFlash: a run-time copy flashes the screen and destroys itself.
 int32_t ScreenFlash_Start()
 {
     Object* o = AI_gpst_CurrentGameObject;
@@ -119,6 +120,7 @@ int32_t ScreenFlash_End()
     return o ? AI_OBJDestroy(o) : int32_t{AI_C_Code_CompiledEnd};
 }
 
+// FrameCounters: sixteen counters raised every run.
 int32_t FrameCounters_Raise()
 {
     if (char* v = GF_pc_CurrentVars())
@@ -127,6 +129,7 @@ int32_t FrameCounters_Raise()
     return AI_C_Code_CompiledEnd;
 }
 
+// BoneCopy: the template copied onto bone 20 and hung on it.
 int32_t BoneCopy_Attach()
 {
     Object* o = AI_gpst_CurrentGameObject;
@@ -149,6 +152,7 @@ int32_t BoneCopy_Attach()
     return AI_AITrackCurStop();
 }
 
+// ActorRegistration: the object joins the Actor_Manager's actors of type 1.
 int32_t ActorRegistration_Register()
 {
     if (Object* o = AI_gpst_CurrentGameObject)
@@ -156,6 +160,7 @@ int32_t ActorRegistration_Register()
     return AI_AITrackCurStop();
 }
 
+// ShuttleMover: moves along its sight and turns back beyond its distance.
 int32_t ShuttleMover_Start()
 {
     Object* o = AI_gpst_CurrentGameObject;

@@ -90,6 +90,15 @@ TEST_F(FlowModels, ScreenFlashOfALevelObjectDoesNothing)
     EXPECT_EQ(fix::ScriptBench::Instance(flash)->apst_Tracks[0].Get(), nullptr);
 }
 
+TEST_F(FlowModels, BoneCopyWithoutTheBoneOnlyStops)
+{
+    m_Bench->Plain(0x057cc7ff);
+    OBJ_tdst_GameObject* o = m_Bench->Object(0x0e02d00b, FrameCounters_Vars, {FlowModels_C_Key_BoneCopy_Attach});
+    Step(0.05f);
+    EXPECT_TRUE(m_Bench->ObjectsCreated().empty());
+    EXPECT_EQ(fix::ScriptBench::Instance(o)->apst_Tracks[0].Get(), nullptr);
+}
+
 TEST_F(FlowModels, FrameCountersRiseEveryRun)
 {
     OBJ_tdst_GameObject* o = m_Bench->Object(0x0e02d003, FrameCounters_Vars);

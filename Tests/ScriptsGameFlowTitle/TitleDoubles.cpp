@@ -167,3 +167,15 @@ void GFX_OverlaySetCompFlags(OBJ_tdst_GameObject*, int32_t id, int32_t n, uint32
     if (id == 82)
         t.Components[n] = (t.Components[n] & ~clear) | set;
 }
+
+MATH_tdst_Vector* AI_INOGetMoveStick(int32_t, MATH_tdst_Vector* out)
+{
+    *out = t.MoveStick;
+    return out;
+}
+
+MATH_tdst_Vector* AI_INOGetLookStick(int32_t, MATH_tdst_Vector* out)
+{
+    *out = {0.0f, 0.0f, 0.0f};
+    return out;
+}

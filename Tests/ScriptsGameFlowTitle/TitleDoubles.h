@@ -36,6 +36,7 @@ struct Doubles
     std::vector<Box> Boxes;
     std::map<int32_t, Line> Lines;
     float RealTime = 100.0f;
+    MATH_tdst_Vector MoveStick = {0.0f, 0.0f, 0.0f};
     // Overlay components' drawn flag (bit 0) by slot, as last set.
     std::map<int32_t, uint32_t> Components;
     // Texts of a bank by key; other banks answer "<index>" for any index.

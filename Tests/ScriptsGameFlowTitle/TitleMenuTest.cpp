@@ -254,6 +254,26 @@ TEST_F(TitleMenu, FadeInOnAFirstStartGoesIdle)
     EXPECT_EQ(Int("mb_TitleIdle"), 1);
 }
 
+TEST_F(TitleMenu, IdleCountsOnlyAStickPushedPastAQuarter)
+{
+    fix::ScriptBench::SetTrack(m_Title, 2, Menus_C_Key_TitleMenu_Idle);
+    Step(0.1f);
+    const float opened = *SCR_pVar<float>(fix::ScriptBench::Vars(m_Title), SCR_Var(TitleMenu_Vars, "mf_IdleTime"));
+    struct Case
+    {
+        float Push;
+        int32_t Seen;
+    };
+    for (const Case& c : {Case{0.2f, 0}, Case{0.3f, 1}})
+    {
+        SCOPED_TRACE(c.Push);
+        title::t.MoveStick = {0.0f, c.Push, 0.0f};
+        Step(0.1f);
+        EXPECT_EQ(T("mb_InputSeen"), c.Seen);
+    }
+    EXPECT_GT(*SCR_pVar<float>(fix::ScriptBench::Vars(m_Title), SCR_Var(TitleMenu_Vars, "mf_IdleTime")), opened);
+}
+
 TEST_F(TitleMenu, SaveSlotLineAndMediumBoxes)
 {
     Int("mi_MediumStatus") = 1;
