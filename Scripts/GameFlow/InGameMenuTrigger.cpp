@@ -44,7 +44,9 @@ constexpr int32_t SaveWritten = 2;
 constexpr int32_t ComboHeld[] = {11, 7};
 constexpr int32_t ComboPress = 3;
 constexpr int32_t ComboPresses = 5;
-constexpr const char* ComboMovie = "hidden";
+// The movie file is named in the model's data; ours by the same bounded
+// format as the other start-up movies.
+constexpr const char* ComboMovie = "Hidden_000.int";
 #ifdef NDEBUG
 constexpr bool DebugBuild = false;
 #else

@@ -137,7 +137,7 @@ bool Movie(Object* o, char* t, int32_t n)
     return true;
 }
 
-void NewGame(Object* o, char* t)
+void NewGame(char* t)
 {
     AI_GUIClosePage(-1, 1);
     Object* menu = Menu();
@@ -156,7 +156,6 @@ void NewGame(Object* o, char* t)
             SCR_Send(receiver, {MsgStartGame, 0});
     if (Object* hero = GF_pst_Object(Menus_C_HeroKey))
         SCR_Send(hero, {2, MsgHeroCommand}, 1);
-    (void)o;
     PCClock_ResetGameTime();
 }
 
@@ -219,7 +218,7 @@ bool Command(Object* o, char* t, int32_t id, int32_t p)
         PCClock_ResetGameTime();
         break;
     case TitleMenu_C_CmdNewGame:
-        NewGame(o, t);
+        NewGame(t);
         break;
     case TitleMenu_C_CmdLoadMap:
         LoadMap(t, p);

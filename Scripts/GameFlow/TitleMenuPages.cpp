@@ -333,24 +333,25 @@ void Start(const Build& b)
     for (int32_t group : {Menus_C_Music, Menus_C_Voices, Menus_C_Effects})
         SOUND_StopGroup(group);
     AI_SNDPlay(o, Menus_C_Music, TitleMenu_C_SndMovieShown);
-    if (Object* camera = GF_pst_Object(GameFlow_C_CameraManagerKey))
+    Object* camera = GF_pst_Object(GameFlow_C_CameraManagerKey);
+    if (camera)
     {
         AI_OBJSuspend(camera);
         AI_OBJSetStatusFlags(camera, OBJ_C_StatusFlag_Deactivated, 0);
-        if (Object* manager = GF_pst_Object(GameFlow_C_InterfaceManagerKey))
-            fn_DeactivateInterface(manager);
-        SCR_Send(b.Menu, {Menus_C_MsgReducedState, 0});
-        if (Object* place = TM_OBJ(b.T, "mo_CameraPlace"))
-        {
-            MATH_tdst_Vector v;
-            AI_OBJSetPos(camera, AI_OBJGetPos(place, &v));
-            MATH_tdst_Vector sight, up;
-            AI_OBJGetSight(place, &sight);
-            AI_OBJGetUp(place, &up);
-            AI_OBJSetUpAndSight(camera, &sight, &up);
-        }
-        AI_VIEWSetFocal(0, ViewFocal);
     }
+    if (Object* manager = GF_pst_Object(GameFlow_C_InterfaceManagerKey))
+        fn_DeactivateInterface(manager);
+    SCR_Send(b.Menu, {Menus_C_MsgReducedState, 0});
+    if (Object* place = TM_OBJ(b.T, "mo_CameraPlace"); camera && place)
+    {
+        MATH_tdst_Vector v;
+        AI_OBJSetPos(camera, AI_OBJGetPos(place, &v));
+        MATH_tdst_Vector sight, up;
+        AI_OBJGetSight(place, &sight);
+        AI_OBJGetUp(place, &up);
+        AI_OBJSetUpAndSight(camera, &sight, &up);
+    }
+    AI_VIEWSetFocal(0, ViewFocal);
     if (Object* hero = GF_pst_Object(Menus_C_HeroKey))
         SCR_Send(hero, {2, MsgHeroCommand}, 0);
     Black(o);
