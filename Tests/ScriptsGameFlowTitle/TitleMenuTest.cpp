@@ -8,6 +8,7 @@
 #include "CGUIPage.h"
 #include "CGUIVisualSet.h"
 #include "MenusBench.h"
+#include "PCClock.h"
 #include "GameFlowKeys.h"
 #include "MenusKeys.h"
 #include "TitleDoubles.h"
@@ -138,6 +139,8 @@ TEST_F(TitleMenu, MovieCommandFadesThenPlaysTheMovie)
     EXPECT_EQ(T("mi_MovieNumber"), 9031);
     EXPECT_EQ(M().GetTopPage(), M().GetPage(T("mi_StartPage")));
     EXPECT_FLOAT_EQ(AI_GFXGetFloatParam(m_Title, 1023, 25000), 0.45f);
+    EXPECT_FLOAT_EQ(AI_GFXGetFloatParam(m_Title, 1023, 25001), 0.5f);
+    EXPECT_FLOAT_EQ(AI_GFXGetFloatParam(m_Title, 1023, 25002), 0.5f);
     EXPECT_EQ(Sounds(), std::vector<uint32_t>{TitleMenu_C_SndMovieStart});
     EXPECT_TRUE(Calls("AI_VIDPlayMovie").empty());
     // Half a second later the movie starts.
@@ -176,8 +179,11 @@ TEST_F(TitleMenu, SecondMovieCommandOfAFrameWaitsForTheFirst)
 TEST_F(TitleMenu, TitleWorldCommand)
 {
     State("mi_OpeningFlags") = 2;
+    g_PCClock.m_ll_GameTimeBase = 0;
     Send(TitleMenu_C_CmdTitleWorld, 0);
     Handle();
+    // The game time starts again from now.
+    EXPECT_EQ(g_PCClock.m_ll_GameTimeBase, g_PCClock.m_ll_TotalMicroseconds);
     EXPECT_EQ(State("mi_OpeningFlags"), 2 | GameState_C_TitleReturn);
     EXPECT_EQ(State("mi_CheckpointMap"), static_cast<int32_t>(TitleMenu_C_TitleWorld));
     EXPECT_EQ(State("mi_StartCheckpoint"), -1);
