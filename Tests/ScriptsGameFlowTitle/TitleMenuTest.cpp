@@ -70,6 +70,7 @@ protected:
         return fix::ScriptBench::Instance(m_Title)->apst_Tracks[track].Get();
     }
     void FadeIn();
+    void PressSequence(bool modifier, float pauseBeforeFifth);
     OBJ_tdst_GameObject* m_Title = nullptr;
 };
 
@@ -187,6 +188,48 @@ TEST_F(TitleMenu, TitleWorldCommand)
     EXPECT_EQ(State("mi_OpeningFlags"), 2 | GameState_C_TitleReturn);
     EXPECT_EQ(State("mi_CheckpointMap"), static_cast<int32_t>(TitleMenu_C_TitleWorld));
     EXPECT_EQ(State("mi_StartCheckpoint"), -1);
+}
+
+// The eight actions of the sequence pressed in turn, a frame each, the
+// modifier held or not, with a pause before the fifth.
+void TitleMenu::PressSequence(bool modifier, float pauseBeforeFifth)
+{
+    for (uint32_t i = 0; i < 8; i++)
+        T("mi_Secret", i) = static_cast<int32_t>(i + 1);
+    for (uint32_t i = 0; i < 8; i++)
+    {
+        if (i == 4)
+            Handle(static_cast<int>(pauseBeforeFifth * 10.0f));
+        Press((modifier ? 1u << 11 : 0u) | 1u << (i + 1));
+        Handle();
+    }
+}
+
+TEST_F(TitleMenu, SecretSequence)
+{
+    struct Case
+    {
+        bool Allowed, Modifier;
+        float Pause;
+        bool Changes;
+    };
+    const Case cases[] = {{true, true, 1.0f, true},
+                          {true, false, 0.0f, false},
+                          {true, true, 2.0f, false},
+                          {false, true, 0.0f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Allowed * 100 + c.Modifier * 10 + c.Pause);
+        State("mi_DebugAllowed") = c.Allowed;
+        State("mi_CheckpointMap") = 0;
+        T("mi_SecretStep") = 0;
+        PressSequence(c.Modifier, c.Pause);
+        EXPECT_EQ(State("mi_CheckpointMap"), c.Changes ? static_cast<int32_t>(TitleMenu_C_SecretWorld) : 0);
+        if (c.Changes)
+        {
+            EXPECT_EQ(State("mi_StartCheckpoint"), static_cast<int32_t>(TitleMenu_C_SecretStart));
+        }
+    }
 }
 
 TEST_F(TitleMenu, SlotStepsStayInsideTheTenSlots)
