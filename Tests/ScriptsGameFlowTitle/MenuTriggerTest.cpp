@@ -201,3 +201,36 @@ TEST_F(MenuTrigger, TimedBoxRunsOnceWhenItsSourceLosesItsCollision)
     EXPECT_EQ(title::t.Boxes.size(), 1u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(MenuTrigger, HiddenMovieOnlyWithTheDebugCombinationsAllowed)
+{
+    for (bool allowed : {false, true})
+    {
+        SCOPED_TRACE(allowed);
+        m_Bench->Calls.clear();
+        State("mi_DebugAllowed") = allowed;
+        fix::ScriptBench::SetTrack(m_Trigger, 2, FlowModels_C_Key_MenuTrigger_SettleAfterAnswer1);
+        constexpr uint32_t Held = 1u << 11 | 1u << 7;
+        for (int i = 0; i < 6; i++)
+        {
+            Press(Held | 1u << 3);
+            Step();
+            Press(Held);
+            Step();
+        }
+        EXPECT_EQ(m_Bench->CallsOf("AI_VIDPlayMovieFile").size(), allowed ? 1u : 0u);
+    }
+    // Letting go of a held action starts the count again.
+    m_Bench->Calls.clear();
+    for (int i = 0; i < 6; i++)
+    {
+        Press(1u << 11 | 1u << 7 | 1u << 3);
+        Step();
+        Press(1u << 11);
+        Step();
+    }
+    EXPECT_TRUE(m_Bench->CallsOf("AI_VIDPlayMovieFile").empty());
+}
+} // namespace
