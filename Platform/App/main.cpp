@@ -28,6 +28,7 @@
 #include "SornFlyerKeys.h"
 #include "CreatureProcs.h"
 #include "VisibilityKeys.h"
+#include "FlowModelsKeys.h"
 
 namespace
 {
@@ -56,6 +57,7 @@ int main()
         FlockBat_KeyList(), FlockManager_KeyList(), BatSwarm_KeyList(),
         Actor_KeyList(), Spawner_KeyList(), StandInFoe_KeyList(), SpawnGroup_KeyList(), EnemiesShared_KeyList(),
         Menus_KeyList(),
+        FlowModels_KeyList(),
         HintManager_KeyList(), HintZone_KeyList(), SequenceManager_KeyList(), VisionTrigger_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);

@@ -80,5 +80,22 @@ void fn_SaveGameProcess(OBJ_tdst_GameObject* menu);
 void fn_ConfirmNoSaveMBProcess(OBJ_tdst_GameObject* menu);
 void fn_ConfirmQuitMBProcess(OBJ_tdst_GameObject* menu);
 
+// The boot sequence's options from the option word (target: the boot
+// object): volumes, camera, input, tutorials, then the language (an index
+// beyond the text languages is refused).
+void fn_ApplySavedOptions(OBJ_tdst_GameObject* boot);
+void fn_ApplyLanguageOption(OBJ_tdst_GameObject* boot);
+
+// The title menu's secret key sequence (target: the title menu object).
+void fn_CheckSecretSequence(OBJ_tdst_GameObject* title);
+// The title menu's load-map pages: the first into *firstPage.
+void fn_BuildLoadMapPages(OBJ_tdst_GameObject* title, int32_t* firstPage, int32_t count, const AI_tdst_TextRef* text,
+                          int32_t firstSlot, float firstRowY, float rowStep);
+// The item of load-map entry i (into the title's variable 1756 + 4 i) and
+// its visual set, into *set.
+void fn_CreateLoadMapEntry(OBJ_tdst_GameObject* title, int32_t* set, int32_t i);
+// Shows the save-slot icon of column a (0-2) with cell b.
+void fn_ShowSaveSlotIcon(OBJ_tdst_GameObject* title, int32_t a, int32_t b);
+
 // Map changes (target: the Global object).
 void fn_RestartCurrentMap(OBJ_tdst_GameObject* global);

@@ -194,6 +194,7 @@ inline constexpr SCR_tdst_Var Menus_Vars[] = {
     {"mi_PausePage", 776, SCR_C_Int},
     {"mi_VolumeGauges", 784, SCR_C_Int, 3},
     {"mi_SavePage", 796, SCR_C_Int},
+    {"mb_TitleIdle", 804, SCR_C_Int},
     {"mt_LegendTexts", 808, SCR_C_Text},
     {"mi_SoundItem", 816, SCR_C_Int},
     {"mi_LanguagePage", 820, SCR_C_Int},

@@ -8,6 +8,7 @@
 #include "AIinterp.h"
 #include "AIobject.h"
 #include "CVCRManager.h"
+#include "FlowModelsKeys.h"
 #include "GameFlowKeys.h"
 #include "HeroVars.h"
 #include "INOjoy.h"
@@ -236,8 +237,8 @@ void MenusTest::SetUp()
     g_PCClock = PCClock();
     g_PCClock.m_f_TotalSeconds = 10.0f;
     g_PCClock.m_ll_TotalMicroseconds = 10000000;
-    const SCR_tdst_KeyList lists[] = {GameFlow_KeyList(), Menus_KeyList()};
-    ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 2));
+    const SCR_tdst_KeyList lists[] = {GameFlow_KeyList(), Menus_KeyList(), FlowModels_KeyList()};
+    ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 3));
     ASSERT_NE(CGUIManager::Create(), nullptr);
     m_Bench.emplace();
     AI_gul_WorldLoadCounter++;
