@@ -84,7 +84,13 @@ int32_t MovieTrigger_Main()
         const int32_t id = static_cast<int32_t>(static_cast<uint32_t>(done) >> 16);
         for (const char* name : {"mo_NotifyA", "mo_NotifyB"})
             if (OBJ_tdst_GameObject* o = MOVIE_OBJ(v, name))
-                AI_MSGSendFull(o, type, self, nullptr, nullptr, nullptr, 0.0f, 0.0f, id, 0);
+            {
+                AI_tdst_Message m{};
+                m.pst_Sender = self;
+                m.i_Type = type;
+                m.i_Id = id;
+                AI_MSGSend(o, &m);
+            }
         MOVIE_INT(v, "mb_Played") = 0;
         AI_OBJSetExtFlagsA(self, Movie_C_PlayedExtFlag, 0);
     }
