@@ -374,7 +374,7 @@ int32_t CinematicTrigger_Main()
     char* v = TriggerVars();
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
-    if (AI_MSGFindMessage(self, C_Msg_SaveState.i_Type, C_Msg_SaveState.i_Id))
+    if (AI_MSGFindMessage(self, C_Msg_SaveState.i_Type, C_Msg_SaveState.i_Id) >= 0)
         fn_SaveTriggerUses(self);
     switch (TRIG_INT(v, "mi_TriggerState"))
     {

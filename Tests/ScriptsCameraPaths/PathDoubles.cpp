@@ -3,7 +3,9 @@
 
 #include "AIfunctions_eve.h"
 #include "AIfunctions_gfx.h"
+#include "AIbuiltins.h"
 #include "AIcontext.h"
+#include "AIfunctions_obj.h"
 #include "AIfunctions_ino.h"
 #include "AIfunctions_msg.h"
 #include "AIfunctions_snd.h"
@@ -76,4 +78,18 @@ void AI_MSGBroadcast(OBJ_tdst_GameObject*, AI_tdst_Message* message)
     if (!copy.pst_Sender)
         copy.pst_Sender = AI_gpst_CurrentGameObject;
     PathDoubles::Broadcasts.push_back(copy);
+}
+void AI_WORDisableObjects(int32_t world, int32_t mask)
+{
+    if (world == 0)
+        PathDoubles::Disabled.push_back(mask);
+}
+void AI_WOREnableObjects(int32_t world, int32_t mask)
+{
+    if (world == 0)
+        PathDoubles::Enabled.push_back(mask);
+}
+void AI_OBJResume(OBJ_tdst_GameObject* object)
+{
+    PathDoubles::Resumed.push_back(object);
 }

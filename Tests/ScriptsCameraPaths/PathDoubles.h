@@ -33,6 +33,10 @@ struct PathDoubles
     static inline std::vector<int32_t> MusicStops;
     static inline std::vector<Flash> Flashes;
     static inline std::vector<Movie> Movies;
+    // World 0's objects disabled and enabled (the masks), and the objects
+    // resumed since.
+    static inline std::vector<int32_t> Disabled, Enabled;
+    static inline std::vector<OBJ_tdst_GameObject*> Resumed;
     // Every broadcast, with its sender.
     static inline std::vector<AI_tdst_Message> Broadcasts;
     // Pad 0: actions held and just pressed; the two sticks.
@@ -49,6 +53,9 @@ struct PathDoubles
         Flashes.clear();
         Movies.clear();
         Broadcasts.clear();
+        Disabled.clear();
+        Enabled.clear();
+        Resumed.clear();
         Held.clear();
         JustPressed.clear();
         MoveStick = LookStick = MATH_tdst_Vector{};
