@@ -10,6 +10,7 @@
 #include "AIfunctions_msg.h"
 #include "AIfunctions_snd.h"
 #include "AIfunctions_vid.h"
+#include "CameraProcs.h"
 
 void AI_EVEPlayAllTracks(OBJ_tdst_GameObject*)
 {
@@ -92,4 +93,14 @@ void AI_WOREnableObjects(int32_t world, int32_t mask)
 void AI_OBJResume(OBJ_tdst_GameObject* object)
 {
     PathDoubles::Resumed.push_back(object);
+}
+void fn_bTestCameraRay(OBJ_tdst_GameObject*, int32_t* out, int32_t, const MATH_tdst_Vector*, const MATH_tdst_Vector*,
+                       int32_t, int32_t, int32_t, int32_t)
+{
+    *out = PathDoubles::RayHits ? 1 : 0;
+}
+void fn_bTestCameraSegment(OBJ_tdst_GameObject*, int32_t* out, int32_t, const MATH_tdst_Vector*,
+                           const MATH_tdst_Vector*)
+{
+    *out = PathDoubles::RayHits ? 1 : 0;
 }

@@ -37,6 +37,8 @@ struct PathDoubles
     // resumed since.
     static inline std::vector<int32_t> Disabled, Enabled;
     static inline std::vector<OBJ_tdst_GameObject*> Resumed;
+    // The camera's ray and segment tests: whether they hit.
+    static inline bool RayHits = false;
     // Every broadcast, with its sender.
     static inline std::vector<AI_tdst_Message> Broadcasts;
     // Pad 0: actions held and just pressed; the two sticks.
@@ -53,6 +55,7 @@ struct PathDoubles
         Flashes.clear();
         Movies.clear();
         Broadcasts.clear();
+        RayHits = false;
         Disabled.clear();
         Enabled.clear();
         Resumed.clear();
