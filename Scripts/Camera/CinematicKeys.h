@@ -1,6 +1,7 @@
 // The cinematic models' compiled routines by the keys of their function
-// files: the Scripted Path, the cinematic camera trigger, the movie trigger
-// and the free-fly camera.
+// files: the Scripted Path, the cinematic camera trigger (CinematicTrigger,
+// also called CinematicCameraTrigger), the MovieTrigger and the free-fly
+// camera (FlyCamera, also called FreeCamera).
 #pragma once
 
 #include "SCRkeys.h"

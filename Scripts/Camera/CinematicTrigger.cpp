@@ -135,15 +135,15 @@ void HandOver(OBJ_tdst_GameObject* self, char* v)
     if (TRIG_INT(v, "mi_HandOverMode") == 0 || !previousZone)
     {
         if (Trig_b_IsZone(target))
-            fnv_SetActorFlagAndEnter(target, self, 0);
+            fn_ZoneHandOver(target, self, 0);
         else
             fn_PathHandOver(target, self);
         TRIG_INT(v, "mi_TriggerState") = Trigger_C_Running;
         AI_AITrackCurChange(AI_pst_FunctionOfKey(Cinematic_C_Key_CinematicTrigger_Arm));
         return;
     }
-    fn_StartObjectShot(camera, target, TRIG_FLOAT(v, "mf_ObjectViewTime"), TRIG_INT(v, "mi_HandOverParam"),
-                       Trig_b_IsZone(target) ? 1 : 0);
+    fn_CameraCutToTarget(camera, target, TRIG_FLOAT(v, "mi_HandOverParam2"), TRIG_INT(v, "mi_HandOverParam"),
+                         Trig_b_IsZone(target) ? 1 : 0);
     TRIG_FLOAT(v, "mf_TriggerDelayStart") = AI_TIMEGetTime();
     TRIG_INT(v, "mi_TriggerState") = Trigger_C_ObjectView;
     AI_AITrackCurChange(AI_pst_FunctionOfKey(Cinematic_C_Key_CinematicTrigger_Sequence));
@@ -159,7 +159,7 @@ void Exit(OBJ_tdst_GameObject* self, char* v)
     {
         if (TRIG_INT(v, "mb_TakePad"))
             fn_SetPlayerControl(Hero(), 0);
-        fn_StartFixedShot(camera, TRIG_FLOAT(v, "mf_ExitBlendTime"), TRIG_INT(v, "mi_ExitCutEffect"), ExitCutReason,
+        fn_StartCameraCut(camera, TRIG_FLOAT(v, "mf_ExitBlendTime"), TRIG_INT(v, "mi_ExitCutEffect"), ExitCutReason,
                           zone ? 1 : 2);
         if (TRIG_INT(v, "mb_TriggerLetterbox"))
             fn_SetLetterbox(camera, Trigger_C_Letterbox);
@@ -176,7 +176,7 @@ void Exit(OBJ_tdst_GameObject* self, char* v)
     if (TRIG_FLOAT(v, "mf_ReturnBlend") > ReturnBlendLeast && plain)
     {
         if (zone)
-            fnv_SetActorFlagAndLeave(target, self, 1, 0);
+            fn_ZoneReturn(target, self, 1, 0);
         else
             fn_BlockPath(target);
         if (CameraBusy())
@@ -191,7 +191,7 @@ void Exit(OBJ_tdst_GameObject* self, char* v)
         return;
     }
     if (zone)
-        fnv_SetActorFlagAndLeave(target, self, 0, 0);
+        fn_ZoneReturn(target, self, 0, 0);
     else
     {
         fn_BlockPath(target);
@@ -333,6 +333,27 @@ void fn_LoadUses(OBJ_tdst_GameObject* trigger)
     if (AI_FACTAttach(g.pst_Object, static_cast<uint32_t>(TRIG_INT(v, "mi_SaveKey"))) &&
         AI_FACTTestFlags(g.pst_Object, FactoryInteger))
         TRIG_INT(v, "mi_UsesLeft") = AI_FACTGetInteger(g.pst_Object);
+}
+
+void fn_CameraCutToTarget(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* target, float seconds, int32_t param,
+                          int32_t isZone)
+{
+    fn_StartObjectShot(camera, target, seconds, param, isZone);
+}
+
+void fn_StartCameraCut(OBJ_tdst_GameObject* camera, float blend, int32_t effect, int32_t reason, int32_t kind)
+{
+    fn_StartFixedShot(camera, blend, effect, reason, kind);
+}
+
+void fn_ZoneHandOver(OBJ_tdst_GameObject* zone, OBJ_tdst_GameObject* trigger, int32_t flag)
+{
+    fnv_SetActorFlagAndEnter(zone, trigger, flag);
+}
+
+void fn_ZoneReturn(OBJ_tdst_GameObject* zone, OBJ_tdst_GameObject* trigger, int32_t flag, int32_t value)
+{
+    fnv_SetActorFlagAndLeave(zone, trigger, flag, value);
 }
 
 void fn_bCameraBusy(OBJ_tdst_GameObject* camera, int32_t* out)

@@ -51,3 +51,11 @@ inline void fn_SaveUses(OBJ_tdst_GameObject* trigger)
 {
     fn_SaveTriggerUses(trigger);
 }
+
+// The camera hand-over steps under the other description's names: a cut to
+// the target's view, the exit cut, and a zone's hand-over and return.
+void fn_CameraCutToTarget(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* target, float seconds, int32_t param,
+                          int32_t isZone);
+void fn_StartCameraCut(OBJ_tdst_GameObject* camera, float blend, int32_t effect, int32_t reason, int32_t kind);
+void fn_ZoneHandOver(OBJ_tdst_GameObject* zone, OBJ_tdst_GameObject* trigger, int32_t flag);
+void fn_ZoneReturn(OBJ_tdst_GameObject* zone, OBJ_tdst_GameObject* trigger, int32_t flag, int32_t value);

@@ -24,12 +24,16 @@
 #include "CameraPrivate.h"
 #include "CameraProcs.h"
 #include "CinematicKeys.h"
+#include "CompanionProcs.h"
 #include "HeroVars.h"
 #include "SCRbuiltins.h"
 #include "SCRmessages.h"
 #include "ScriptedPathProcs.h"
 #include "ScriptedPathVars.h"
 #include "ScriptedPathPrivate.h"
+
+#include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -49,6 +53,15 @@ constexpr uint32_t HeroEnd2Offset = 2288;
 constexpr uint32_t CompanionStartOffset = 1936;
 constexpr uint32_t CompanionEndOffset = 1928;
 constexpr uint32_t CompanionFollowerOffset = 1860;
+constexpr uint32_t PlacedSightA = 28;
+constexpr uint32_t PlacedSightB = 1864;
+
+// Whether the instance's buffer reaches the byte count.
+bool VarsHold(const AI_tdst_Instance* instance, uint32_t bytes)
+{
+    return instance && instance->pst_Model && instance->pst_Model->pst_Vars &&
+           instance->pst_Model->pst_Vars->ul_BufferSize >= bytes;
+}
 
 void SetIntVar(OBJ_tdst_GameObject* object, uint32_t offset, int32_t value)
 {
@@ -157,6 +170,53 @@ void fn_StartScriptedPath(OBJ_tdst_GameObject* path, OBJ_tdst_GameObject* starte
     PATH_FLOAT(v, "mf_MusicSyncOn") = 0.0f;
     AI_OBJSetExtFlagsA(g.pst_Object, 0, PathExtFlagDone);
     AI_AITrackSet(2, AI_pst_FunctionOfKey(Cinematic_C_Key_ScriptedPath_Play));
+}
+
+void fn_PlacePathActor(OBJ_tdst_GameObject* actor, const MATH_tdst_Vector* position, const MATH_tdst_Vector* sight)
+{
+    SCR_tdst_ProcGuard g(actor);
+    char* v = g.Vars();
+    OBJ_tdst_GameObject* a = AI_ActorCodeToObject(actor);
+    if (!a)
+        return;
+    if (position->x != 0.0f || position->y != 0.0f || position->z != 0.0f)
+    {
+        if (AI_OBJGetFather(a))
+            AI_OBJDetachFromFather(a);
+        AI_OBJSetPos(a, position);
+        MATH_tdst_Vector at = *position;
+        AI_COLSetZonePrevPosition(a, &at);
+    }
+    if (sight->x != 0.0f || sight->y != 0.0f || sight->z != 0.0f)
+    {
+        MATH_tdst_Vector flat{sight->x, sight->y, 0.0f};
+        const float n = std::sqrt(flat.x * flat.x + flat.y * flat.y);
+        if (n > 0.0f)
+        {
+            flat = {flat.x / n, flat.y / n, 0.0f};
+            const MATH_tdst_Vector up{0.0f, 0.0f, 1.0f};
+            AI_OBJSetUpAndSight(a, &flat, &up);
+            // The actor's own sight variables (+28, +1864) follow.
+            if (v && VarsHold(g.pst_Instance, PlacedSightB + sizeof flat))
+            {
+                std::memcpy(v + PlacedSightA, &flat, sizeof flat);
+                std::memcpy(v + PlacedSightB, &flat, sizeof flat);
+            }
+        }
+    }
+    AI_COLActivateZones(a, 1, 0);
+    fn_StartLanding(a, 1);
+}
+
+void fn_PlaceCompanionAt(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* waypoint)
+{
+    OBJ_tdst_GameObject* w = AI_ActorCodeToObject(waypoint);
+    if (!w)
+        return;
+    MATH_tdst_Vector at{}, sight{};
+    AI_OBJGetPos(w, &at);
+    AI_OBJGetSight(w, &sight);
+    fn_PlacePathActor(companion, &at, &sight);
 }
 
 void fn_PathHandOver(OBJ_tdst_GameObject* path, OBJ_tdst_GameObject* trigger)
@@ -304,8 +364,11 @@ void fn_StartCinematicActors(OBJ_tdst_GameObject* path)
         }
         if (OBJ_tdst_GameObject* w = PATH_OBJ(v, "mo_StartWaypoints", i))
         {
-            PlaceAt(a, w);
-            if (AI_OBJTestIdentityFlags(a, IdentityDynamics))
+            if (a == companion)
+                fn_PlaceCompanionAt(a, w);
+            else
+                PlaceAt(a, w);
+            if (a != companion && AI_OBJTestIdentityFlags(a, IdentityDynamics))
             {
                 MATH_tdst_Vector still{0.0f, 0.0f, 0.0f};
                 AI_DYNSetSpeed(a, &still);
@@ -357,7 +420,12 @@ void fn_EndCinematicActors(OBJ_tdst_GameObject* path)
             AI_ACTSetAction(a, PATH_INT(v, "mi_SavedActions", i) | CinematicAction);
         }
         if (OBJ_tdst_GameObject* w = PATH_OBJ(v, "mo_EndWaypoints", i))
-            PlaceAt(a, w);
+        {
+            if (a == companion)
+                fn_PlaceCompanionAt(a, w);
+            else
+                PlaceAt(a, w);
+        }
         AI_OBJSetHidden(a, PATH_INT(v, "mb_ShowAtEnd", i) ? 0 : 1);
         AI_OBJSetInactive(a, PATH_INT(v, "mb_KeepActive", i) ? 0 : 1);
         if (PATH_OBJ(v, "mo_AmbientReference"))

@@ -40,6 +40,7 @@ constexpr int32_t SkippableAfterPlayKind = 3;
 constexpr int32_t ActionEndPose = 2;
 constexpr int32_t SkipAction = 0;
 constexpr int32_t SkipHoldAction = 2;
+// The game state's mi_AllowPathSkip.
 constexpr uint32_t AllowSkipOffset = 216;
 constexpr uint32_t ExitKeyOffset = 56;
 
@@ -53,7 +54,7 @@ OBJ_tdst_GameObject* Global()
 void SyncToMusic(OBJ_tdst_GameObject* self, char* v)
 {
     const float m = AI_SNDGetMusicPosition();
-    const float t = AI_EVEGetTime(self);
+    const float t = AI_EVEGetTrackTime(self);
     float& anchor = PATH_FLOAT(v, "mf_PathSyncAnchor");
     float& on = PATH_FLOAT(v, "mf_PathSyncOn");
     if (m < 0.0f)

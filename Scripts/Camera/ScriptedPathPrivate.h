@@ -2,6 +2,7 @@
 // path asks of subsystems not built yet.
 #pragma once
 
+#include "AIfunctions_eve.h"
 #include "CameraPrivate.h"
 #include "ScriptedPathVars.h"
 
@@ -25,3 +26,8 @@ void Path_SetObjectVolume(OBJ_tdst_GameObject* object, int32_t group, float volu
 void fn_SetHeroHeldObject(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object, int32_t kind);
 // Hides or shows the object, its collision objects with it.
 void Path_ShowObject(OBJ_tdst_GameObject* object, bool hidden);
+// The event tracks' time of the path.
+inline float AI_EVEGetTrackTime(OBJ_tdst_GameObject* path)
+{
+    return AI_EVEGetTime(path);
+}

@@ -73,6 +73,13 @@ void fn_EndScriptedPathNow(OBJ_tdst_GameObject* path);
 void fn_StartCinematicActors(OBJ_tdst_GameObject* path);
 void fn_EndCinematicActors(OBJ_tdst_GameObject* path);
 void fn_PlaceActorsAtEnd(OBJ_tdst_GameObject* path);
+// Places a path actor (run in its context): detached and put at the
+// position, its collision not swept from the old place; facing the sight
+// flattened to the ground; then it lands. A zero position or sight leaves
+// that part as it is.
+void fn_PlacePathActor(OBJ_tdst_GameObject* actor, const MATH_tdst_Vector* position, const MATH_tdst_Vector* sight);
+// The companion at the waypoint's position and sight.
+void fn_PlaceCompanionAt(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* waypoint);
 // Hands the camera to the path for a cinematic trigger: pending, linked to
 // the trigger, started.
 void fn_PathHandOver(OBJ_tdst_GameObject* path, OBJ_tdst_GameObject* trigger);

@@ -235,6 +235,34 @@ TEST_F(ScriptedPath, TheClockWaitsForTheMusicThenFollowsIt)
     EXPECT_GE(PathDoubles::Unsyncs, 1);
 }
 
+// A path that takes the camera takes it at its start unless it was played
+// before; camera start 2 only marks it pending.
+TEST_F(ScriptedPath, APlayedPathDoesNotTakeTheCameraAgain)
+{
+    struct Case
+    {
+        int32_t savedWord, cameraStart;
+        int32_t pending;
+        bool managerHasIt;
+    };
+    const Case cases[] = {{0, 0, 1, true}, {2, 0, 0, false}, {2, 2, 1, false}, {0, 1, 0, false}};
+    uint32_t key = OwnerKey + 0x10;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "word " << c.savedWord << " start " << c.cameraStart);
+        Mgr<Ptr32<OBJ_tdst_GameObject>>("mk_ScriptedPath") = nullptr;
+        OBJ_tdst_GameObject* earlier = Path(static_cast<int32_t>(key));
+        PathVar<int32_t>(earlier, "mb_Finished") = c.savedWord != 0;
+        fn_SaveScriptedPathState(earlier, 0);
+        OBJ_tdst_GameObject* path = Path(static_cast<int32_t>(key++));
+        PathVar<int32_t>(path, "mb_PathTakesCamera") = 1;
+        PathVar<int32_t>(path, "mi_PathCameraStart") = c.cameraStart;
+        Run(path, Cinematic_C_Key_ScriptedPath_Start);
+        EXPECT_EQ(PathVar<int32_t>(path, "mb_PathPending"), c.pending);
+        EXPECT_EQ(Mgr<Ptr32<OBJ_tdst_GameObject>>("mk_ScriptedPath").Get() == path, c.managerHasIt);
+    }
+}
+
 TEST_F(ScriptedPath, ActorSlotsStopAtTen)
 {
     OBJ_tdst_GameObject* path = Path();
