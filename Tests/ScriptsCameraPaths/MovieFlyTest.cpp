@@ -163,3 +163,56 @@ TEST_F(FlyCamera, AStickUnderTheThresholdNeitherMovesNorTurns)
     EXPECT_FLOAT_EQ(sight.y, before.y);
 }
 } // namespace
+
+namespace
+{
+class DebugCamera : public CinematicBench
+{
+protected:
+    void Stick(std::string_view name, MATH_tdst_Vector value)
+    {
+        *SCR_pVar<MATH_tdst_Vector>(fix::ScriptBench::Vars(m_Global), SCR_Var(Global_Vars, name), 0) = value;
+    }
+    float Heading()
+    {
+        MATH_tdst_Vector s{};
+        AI_OBJGetSight(m_Camera, &s);
+        return std::atan2(s.y, s.x);
+    }
+};
+
+// The turn is measured from 0.3 as the stick reads: -0.5 turns by -0.8
+// times the speed; under 0.3 nothing moves.
+TEST_F(DebugCamera, TheSticksTurnFromTheDeadZoneEdge)
+{
+    Cam<float>("mf_DebugSpeedFactor") = 2.0f;
+    Cam<float>("mf_PadTurnSpeed") = 0.1f;
+    Cam<float>("mf_DebugMoveSpeed") = 1.0f;
+    for (float x : {-0.5f, 0.29f})
+    {
+        SCOPED_TRACE(x);
+        Stick("mv_MoveSticks", {x, 0.0f, 0.0f});
+        const float before = Heading();
+        Run(m_Camera, Camera_C_Key_Camera_Mode3);
+        const float expected = x == -0.5f ? 2.0f * 0.1f * -0.8f : 0.0f;
+        EXPECT_NEAR(std::fabs(Heading() - before), std::fabs(expected), 1e-4f);
+    }
+}
+
+TEST_F(DebugCamera, TheResetPutsTheCameraBesideTheActorAndDoesNothingElse)
+{
+    const MATH_tdst_Vector at{1.0f, 2.0f, 0.0f};
+    AI_OBJSetPos(m_Hero, &at);
+    Cam<float>("mf_DebugSpeedFactor") = 1.0f;
+    Cam<float>("mf_DebugMoveSpeed") = 5.0f;
+    Stick("mv_CameraSticks", {0.0f, 1.0f, 0.0f});
+    PathDoubles::JustPressed = {1};
+    PathDoubles::Held = {12};
+    Run(m_Camera, Camera_C_Key_Camera_Mode3);
+    MATH_tdst_Vector p{};
+    AI_OBJGetPos(m_Camera, &p);
+    EXPECT_FLOAT_EQ(p.x, 7.0f);
+    EXPECT_FLOAT_EQ(p.y, 5.0f);
+    EXPECT_FLOAT_EQ(p.z, 4.5f);
+}
+} // namespace
