@@ -1,5 +1,6 @@
 // The Linux entry: the program runs as its Windows entry point would.
 #include "CameraKeys.h"
+#include "CinematicKeys.h"
 #include "CameraZoneChoice.h"
 #include "CameraZoneKeys.h"
 #include "ActorManagerVars.h"
@@ -47,6 +48,7 @@ int main()
     const SCR_tdst_KeyList families[] = {
         Hero_KeyList(),    GameFlow_KeyList(), Interface_KeyList(),  Visibility_KeyList(),
         Sector_KeyList(),  Camera_KeyList(),   CameraZone_KeyList(), CameraZoneChoice_KeyList(),
+        Cinematic_KeyList(),
         Objects_KeyList(), Level_KeyList(),    Combat_KeyList(),
         Companion_KeyList(),
         HeroSide_KeyList(),

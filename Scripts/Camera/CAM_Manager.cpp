@@ -365,7 +365,9 @@ void fn_EndScriptedPath(OBJ_tdst_GameObject* manager)
     {
         int32_t started = 0;
         fn_ApplyRequestedMode(g.pst_Object, &started, 2);
-        if (started && starter)
+        // The path mode took the pad when the path started, with a trigger
+        // or without one: it comes back either way.
+        if (started)
             fn_SetPlayerControl(SCR_pst_ObjectOfKey(Hero_C_Object), 1);
     }
     fn_CutRewindHistory(Cam_pst_VcrManager(), RewindHold);

@@ -84,11 +84,12 @@ void StartShot(OBJ_tdst_GameObject* self, char* v, float duration, int32_t param
 }
 
 // Puts the camera back where it stood before the shot.
+// The return shot the sequence's start recorded.
 void RestoreSavedPlacement(OBJ_tdst_GameObject* self, char* v)
 {
-    fn_PlaceCamera(self, &CAM_VEC(v, "mv_SavedPos"));
-    AI_OBJSetSightAndUp(self, &CAM_VEC(v, "mv_SavedSight"), &Up);
-    AI_VIEWSetFocal(0, CAM_FLOAT(v, "mf_SavedFocal"));
+    fn_PlaceCamera(self, &CAM_VEC(v, "mv_SequenceReturnPos"));
+    AI_OBJSetSightAndUp(self, &CAM_VEC(v, "mv_SequenceReturnSight"), &Up);
+    AI_VIEWSetFocal(0, CAM_FLOAT(v, "mf_SequenceReturnFocal"));
 }
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "CameraBlend.h"
 #include "CameraKeys.h"
 #include "CameraProcs.h"
+#include "AIfunctions_act.h"
+#include "ScriptedPathPrivate.h"
 #include "ScriptedPathProcs.h"
 
 #define CAMERA_PENDING_ROUTINE(routine)                                                                                \
@@ -15,23 +17,14 @@
     }
 
 CAMERA_PENDING_ROUTINE(Camera_Orbit)
-CAMERA_PENDING_ROUTINE(Camera_Mode3)
-CAMERA_PENDING_ROUTINE(Camera_Track)
 CAMERA_PENDING_ROUTINE(Camera_LookAround)
 CAMERA_PENDING_ROUTINE(Camera_ZoneBlend)
-CAMERA_PENDING_ROUTINE(Camera_RestoreMode)
 
 #undef CAMERA_PENDING_ROUTINE
 
 void fn_DebugDrawZone(OBJ_tdst_GameObject* zone)
 {
     AI_ReportBuiltin("fn_DebugDrawZone", zone, {});
-}
-
-// The path model's field of view is not read yet: none.
-void fnf_GetPathFocal(OBJ_tdst_GameObject*, float* out)
-{
-    *out = 0.0f;
 }
 
 // Goals from a zone's reference object get no offset yet.
@@ -59,4 +52,24 @@ MATH_tdst_Vector fn_GetCinematicSlotPos(OBJ_tdst_GameObject*, int32_t)
 void fn_SetCinematicPlayed(OBJ_tdst_GameObject* cinematic)
 {
     AI_ReportBuiltin("fn_SetCinematicPlayed", cinematic, {});
+}
+
+// Action kits take no parameters yet: the source's actions are imported and
+// the parameters reported.
+void Path_TakeActionKit(OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject* source, int32_t param, int32_t paramB)
+{
+    AI_ACTImportKitActions(actor, source);
+    AI_ReportBuiltin("Path_TakeActionKit", actor, {double(param), double(paramB)});
+}
+
+// The sound engine keeps no per-object volume override yet: reported.
+void Path_SetObjectVolume(OBJ_tdst_GameObject* object, int32_t group, float volume)
+{
+    AI_ReportBuiltin("SOUND_SetObjectVolume", object, {double(group), double(volume)});
+}
+
+// The hero's held objects are not handed by scripts yet: reported.
+void fn_SetHeroHeldObject(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object, int32_t kind)
+{
+    AI_ReportBuiltin("fn_SetHeroHeldObject", hero, {double(reinterpret_cast<uintptr_t>(object)), double(kind)});
 }

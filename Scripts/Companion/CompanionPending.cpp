@@ -160,3 +160,9 @@ COMPANION_PENDING_STATE(Taweli_ClimbLadder)
 COMPANION_PENDING_STATE(Taweli_LeaveLadder)
 COMPANION_PENDING_STATE(Taweli_HangFromObject)
 #undef COMPANION_PENDING_STATE
+
+// Her landing moves are not built yet: reported.
+void fn_StartLanding(OBJ_tdst_GameObject* actor, int32_t action)
+{
+    Report("fn_StartLanding", actor, {double(action)});
+}

@@ -50,3 +50,5 @@ void fn_DropCompanionTarget(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject*
 void fn_DropCompanionFocus(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object);
 // The companion drops the object as her combat target.
 void fn_ForgetCombatTarget(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object);
+// The actor lands where it stands and plays the action (a cinematic put it there).
+void fn_StartLanding(OBJ_tdst_GameObject* actor, int32_t action);

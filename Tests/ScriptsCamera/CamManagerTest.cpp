@@ -444,7 +444,8 @@ TEST_F(CamManager, APathKeepingTheModeRestoresTheZoneFocalOncePerPath)
     EXPECT_FLOAT_EQ(AI_VIEWGetFocal(0), 0.9f);
 }
 
-TEST_F(CamManager, AFinishedPathReturnsToZoneModeAndThePadOnlyWithAStarter)
+// The pad the path mode took comes back with a starter and without one.
+TEST_F(CamManager, AFinishedPathReturnsToZoneModeAndThePad)
 {
     for (bool withStarter : {false, true})
     {
@@ -456,11 +457,8 @@ TEST_F(CamManager, AFinishedPathReturnsToZoneModeAndThePadOnlyWithAStarter)
         EXPECT_EQ(Mgr<int32_t>("mi_Mode"), 1);
         EXPECT_EQ(Track(m_Manager, 2), AI_pst_FunctionOfKey(Camera_C_Key_CAM_Manager_ZoneMode));
         const std::vector<fix::BuiltinCall> pad = Calls("fn_SetPlayerControl");
-        ASSERT_EQ(pad.size(), withStarter ? 1u : 0u);
-        if (withStarter)
-        {
-            EXPECT_EQ(pad[0].Args, (std::vector<double>{1}));
-        }
+        ASSERT_EQ(pad.size(), 1u);
+        EXPECT_EQ(pad[0].Args, (std::vector<double>{1}));
     }
 }
 

@@ -220,7 +220,7 @@ TEST_F(CameraEffects, ShotsStartTheShotStateAndEndByTheirKind)
     EXPECT_EQ(Cam<int32_t>("mb_ShotRequest"), 1);
     EXPECT_EQ(Cam<float>("mf_ShotDuration"), 2.5f);
 
-    Cam<MATH_tdst_Vector>("mv_SavedPos") = {1, 2, 3};
+    Cam<MATH_tdst_Vector>("mv_SequenceReturnPos") = {1, 2, 3};
     for (int32_t kind : {0, 10, 1})
     {
         SCOPED_TRACE(kind);
