@@ -313,6 +313,16 @@ void fn_UpdateLayoutPosition(OBJ_tdst_GameObject* sornMan)
         EmptyRoutine("SornMan layout %d at %.2f %.2f %.2f", layout, pos.x, pos.y, pos.z + 0.25f);
 }
 
+// The engagement kept up while the actor has a target: its place around
+// the target asked again, so that a slot freed or turned by the ring
+// reaches it.
+void fn_UpdateEngagement(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    if (SM_pst_Target(v))
+        fn_UpdateLayoutPosition(self);
+}
+
 void fn_ComputeLayoutBands(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, );

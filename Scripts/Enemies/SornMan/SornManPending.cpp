@@ -355,11 +355,6 @@ void fn_UpdateTargetVector(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*
     AI_ReportBuiltin("fn_UpdateTargetVector", sornMan, {});
 }
 
-void fn_UpdateEngagement(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateEngagement", sornMan, {});
-}
-
 int32_t fn_bSpawnerCinematicDone(OBJ_tdst_GameObject*)
 {
     return 1;
