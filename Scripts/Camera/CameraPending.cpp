@@ -10,18 +10,6 @@
 #include "ScriptedPathPrivate.h"
 #include "ScriptedPathProcs.h"
 
-#define CAMERA_PENDING_ROUTINE(routine)                                                                                \
-    int32_t routine()                                                                                                  \
-    {                                                                                                                  \
-        return 1000;                                                                                                   \
-    }
-
-CAMERA_PENDING_ROUTINE(Camera_Orbit)
-CAMERA_PENDING_ROUTINE(Camera_LookAround)
-CAMERA_PENDING_ROUTINE(Camera_ZoneBlend)
-
-#undef CAMERA_PENDING_ROUTINE
-
 void fn_DebugDrawZone(OBJ_tdst_GameObject* zone)
 {
     AI_ReportBuiltin("fn_DebugDrawZone", zone, {});

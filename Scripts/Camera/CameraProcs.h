@@ -78,6 +78,11 @@ void fn_bIsWarningShown(OBJ_tdst_GameObject* camera, int32_t* out);
 // Traces the four edges of view 0's volume from the camera through the
 // script log; nothing is stored or drawn.
 void fn_DrawViewVolume(OBJ_tdst_GameObject* camera);
+// Traces the four corner directions of the camera's view through the
+// script log (no visible effect).
+void fn_DebugDrawAxes(OBJ_tdst_GameObject* camera);
+// Writes 1 when the camera's one-time debug check was made, else 0.
+void fn_bDebugCheckDone(OBJ_tdst_GameObject* camera, int32_t* out);
 // Stores the insert frequency (0-3) in the game state and sets the two
 // insert values of the camera from it.
 void fn_SetInsertFrequency(OBJ_tdst_GameObject* camera, int32_t frequency);

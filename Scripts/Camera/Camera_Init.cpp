@@ -168,12 +168,16 @@ int32_t Camera_DebugAxes()
 
 int32_t Camera_DebugChecks()
 {
+    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
     char* v = CameraVars();
-    if (!v)
+    if (!self || !v)
         return AI_C_Code_CompiledEnd;
     if (CAM_INT(v, "mi_DebugAxes") == 1)
-        EmptyRoutine("Camera: axes");
-    if (CAM_INT(v, "mi_DebugCheck") && !CAM_INT(v, "mi_DebugChecked"))
+        fn_DebugDrawAxes(self);
+    int32_t checked = 1;
+    if (CAM_INT(v, "mi_DebugCheck"))
+        fn_bDebugCheckDone(self, &checked);
+    if (!checked)
     {
         EmptyRoutine("Camera: debug check");
         CAM_INT(v, "mi_DebugChecked") = 1;
