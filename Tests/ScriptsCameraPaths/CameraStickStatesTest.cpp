@@ -206,3 +206,108 @@ TEST_F(CameraSticks, TheHeroMovingEndsTheLookAround)
         }
     }
 }
+
+namespace
+{
+// The reference look over a current zone linked to a second zone whose
+// focal is 1.2; the frame takes half a second.
+class ReferenceLook : public CameraSticks
+{
+protected:
+    void SetUp() override
+    {
+        CameraSticks::SetUp();
+        g_PCClock.m_f_FrameSeconds = 0.5f;
+        m_Zone = MakeZone();
+        m_Linked = MakeZone();
+        ZoneOf<Ptr32<OBJ_tdst_GameObject>>(m_Zone, "mo_LinkedZone") = m_Linked;
+        ZoneOf<float>(m_Linked, "mf_ZoneFocal") = 1.2f;
+        Cam<Ptr32<OBJ_tdst_GameObject>>("mo_CurrentZone") = m_Zone;
+    }
+    OBJ_tdst_GameObject* m_Zone = nullptr;
+    OBJ_tdst_GameObject* m_Linked = nullptr;
+};
+} // namespace
+
+// Forward widens by (c.y - 0.3) a second up to the linked zone's focal and
+// no further; back narrows by (c.y + 0.3) a second down to 0.1; a centred
+// stick leaves the view and counts idle time.
+TEST_F(ReferenceLook, TheStickWidensToTheLinkedFocalAndNarrowsToATenth)
+{
+    struct Case
+    {
+        float focal, stick, want;
+    } cases[] = {
+        {1.0f, 1.0f, 1.2f}, {1.0f, 0.5f, 1.1f}, {0.2f, -1.0f, 0.1f},
+        {0.5f, -0.5f, 0.4f}, {1.0f, 0.2f, 1.0f}, {1.5f, -0.2f, 1.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.focal << " stick " << c.stick);
+        AI_VIEWSetFocal(0, c.focal);
+        Cam<float>("mf_IdleTime") = 3.0f;
+        CameraStick() = {0, c.stick, 0};
+        ASSERT_EQ(Run(m_Camera, Camera_C_Key_Camera_ZoneBlend), 1000);
+        EXPECT_NEAR(AI_VIEWGetFocal(0), c.want, 1e-5f);
+        EXPECT_FLOAT_EQ(Cam<float>("mf_IdleTime"), std::fabs(c.stick) < 0.3f ? 3.5f : 0.0f);
+    }
+    // Without a linked zone the view stays; the idle time still counts.
+    ZoneOf<Ptr32<OBJ_tdst_GameObject>>(m_Zone, "mo_LinkedZone") = nullptr;
+    AI_VIEWSetFocal(0, 1.0f);
+    CameraStick() = {0, 1, 0};
+    ASSERT_EQ(Run(m_Camera, Camera_C_Key_Camera_ZoneBlend), 1000);
+    EXPECT_FLOAT_EQ(AI_VIEWGetFocal(0), 1.0f);
+}
+
+// With the camera at the linked zone, the sight goes from the zone's aim
+// at the widest view to the hero's head (1.45 up) at the narrowest.
+TEST_F(ReferenceLook, NarrowingTurnsTheSightFromTheLinkedAimToTheHeroHead)
+{
+    ZoneOf<int32_t>(m_Linked, "mb_CameraAtZone") = 1;
+    Put(m_Linked, {0, -10, 5});
+    Put(m_Camera, {0, -10, 5});
+    Cam<MATH_tdst_Vector>("mv_TargetPoint") = {4, 0, 0};
+    Cam<float>("mf_ViewFocal") = 1.0f;
+    Cam<float>("mf_FocalLimit") = 0.5f;
+    Cam<float>("mf_ShotBlendProgress") = 1.0f;
+    const MATH_tdst_Vector linked{4.0f / std::sqrt(141.0f), 10.0f / std::sqrt(141.0f), -5.0f / std::sqrt(141.0f)};
+    const float headLength = std::sqrt(16.0f + 100.0f + 3.55f * 3.55f);
+    const MATH_tdst_Vector head{4.0f / headLength, 10.0f / headLength, -3.55f / headLength};
+    struct Case
+    {
+        float focal, k;
+    } cases[] = {{1.0f, 0.0f}, {0.75f, 0.5f}, {0.5f, 1.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.focal);
+        AI_VIEWSetFocal(0, c.focal);
+        ASSERT_EQ(Run(m_Camera, Camera_C_Key_Camera_ZoneBlend), 1000);
+        ExpectNear(Cam<MATH_tdst_Vector>("mv_ShotPos"), {0, -10, 5}, "shot position");
+        ExpectNear(Cam<MATH_tdst_Vector>("mv_LinkedSight"), linked, "linked sight");
+        const MATH_tdst_Vector mix{linked.x + (head.x - linked.x) * c.k, linked.y + (head.y - linked.y) * c.k,
+                                   linked.z + (head.z - linked.z) * c.k};
+        const float n = std::sqrt(mix.x * mix.x + mix.y * mix.y + mix.z * mix.z);
+        const MATH_tdst_Vector s = SightOf(m_Camera);
+        const float m = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
+        ExpectNear({s.x / m, s.y / m, s.z / m}, {mix.x / n, mix.y / n, mix.z / n}, "camera sight");
+    }
+    // A view wider than the one before the narrowing keeps the linked sight.
+    AI_VIEWSetFocal(0, 1.1f);
+    ASSERT_EQ(Run(m_Camera, Camera_C_Key_Camera_ZoneBlend), 1000);
+    const MATH_tdst_Vector s = SightOf(m_Camera);
+    const float m = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
+    ExpectNear({s.x / m, s.y / m, s.z / m}, linked, "camera sight");
+}
+
+// The debug hook makes its check once.
+TEST_F(CameraSticks, TheDebugCheckIsMadeOnce)
+{
+    int32_t done = -1;
+    fn_bDebugCheckDone(m_Camera, &done);
+    EXPECT_EQ(done, 0);
+    Cam<int32_t>("mi_DebugCheck") = 1;
+    ASSERT_EQ(Run(m_Camera, Camera_C_Key_Camera_DebugChecks), 1000);
+    EXPECT_EQ(Cam<int32_t>("mi_DebugChecked"), 1);
+    fn_bDebugCheckDone(m_Camera, &done);
+    EXPECT_EQ(done, 1);
+}
