@@ -311,3 +311,45 @@ TEST_F(CameraSticks, TheDebugCheckIsMadeOnce)
     fn_bDebugCheckDone(m_Camera, &done);
     EXPECT_EQ(done, 1);
 }
+
+// While the hero stands, the camera stick turns the look by 1.25 a second
+// and tilts it within the zone's pitch limits (30 degrees either way); the
+// vertical axis is inverted unless the game state says normal.
+TEST_F(CameraSticks, TheLookAroundTurnsAndTiltsWithinTheZoneLimits)
+{
+    OBJ_tdst_GameObject* zone = MakeZone();
+    ZoneOf<float>(zone, "mf_ZonePitchMin") = -30.0f;
+    ZoneOf<float>(zone, "mf_ZonePitchMax") = 30.0f;
+    Cam<Ptr32<OBJ_tdst_GameObject>>("mg_Zone") = zone;
+    const float step = Frame * 1.25f;
+    const float a40 = 40.0f * 3.14159265f / 180.0f;
+    const float up40 = std::tan(a40);
+    // The tilt adds to the height of the unit sight.
+    const float up40Lowered = (std::sin(a40) - step) / std::cos(a40);
+    struct Case
+    {
+        MATH_tdst_Vector stick;
+        int32_t normal;
+        float pitch; // sight height over a unit horizontal length
+        float wantYaw, wantPitch;
+    } cases[] = {
+        {{1, 0, 0}, 1, 0.0f, -step, 0.0f},        {{-1, 0, 0}, 1, 0.0f, step, 0.0f},
+        {{0, 1, 0}, 1, 0.0f, 0.0f, step},         {{0, 1, 0}, 0, 0.0f, 0.0f, -step},
+        {{0, 1, 0}, 1, up40, 0.0f, up40},         {{0, -1, 0}, 1, up40, 0.0f, up40Lowered},
+        {{0, -1, 0}, 1, -up40, 0.0f, -up40},      {{0, 0.2f, 0}, 1, 0.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.stick.x << ", " << c.stick.y << " normal " << c.normal << " pitch "
+                                        << c.pitch);
+        State("mi_VerticalNormal") = c.normal;
+        CameraStick() = c.stick;
+        Face(m_Camera, {1, 0, c.pitch});
+        ASSERT_EQ(Run(m_Camera, Camera_C_Key_Camera_LookAround), 1000);
+        const MATH_tdst_Vector s = Cam<MATH_tdst_Vector>("mv_Sight");
+        const float flat = std::hypot(s.x, s.y);
+        EXPECT_NEAR(std::atan2(s.y, s.x), c.wantYaw, 1e-4f);
+        EXPECT_NEAR(s.z / flat, c.wantPitch, 1e-3f);
+        EXPECT_EQ(Cam<int32_t>("mb_CutStart"), 0);
+    }
+}
