@@ -24,7 +24,6 @@ inline bool AI_b_IsCode(const AI_tdst_Node* node)
 extern AI_tdpfn_NodeHandler AI_gapfn_Keywords[128];
 AI_tdst_Node* AI_RunKeyword(AI_tdst_Node* node);
 AI_tdst_Node* AI_RunField(AI_tdst_Node* node);
-AI_tdst_Node* AI_RunBuiltin(AI_tdst_Node* node);
 
 // A type position from a node; a position past the section reads as integer.
 inline int16_t AI_w_NodeType(const AI_tdst_Node* node)

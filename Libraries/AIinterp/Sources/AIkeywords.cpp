@@ -571,13 +571,3 @@ AI_tdst_Node* AI_RunField(AI_tdst_Node* node)
     top->p_Value = AI_pc_CheckedPlace(base ? base + d->ul_Offset : nullptr, size, base, length);
     return node + 1;
 }
-
-// A built-in call: the evaluator of the node's row of the built-in section.
-AI_tdst_Node* AI_RunBuiltin(AI_tdst_Node* node)
-{
-    const uint32_t pos = static_cast<uint16_t>(node->w_Param);
-    if (pos >= AI_ul_LinkSectionCount(AI_C_Section_Functions))
-        return node + 1;
-    const void* handler = AI_pst_LinkSection(AI_C_Section_Functions)[pos].p_Handler;
-    return reinterpret_cast<AI_tdpfn_NodeHandler>(const_cast<void*>(handler))(node);
-}

@@ -117,17 +117,35 @@ inline void Store(const AI_tdst_TypedRef& left, const AI_tdst_TypedRef& v)
         SetWord(left, Word(v));
 }
 
+// Pops the two top entries, the right operand first; one move of the depth
+// when both are there.
+[[gnu::always_inline]] inline void PopPair(AI_tdst_TypedRef* left, AI_tdst_TypedRef* right)
+{
+    AI_tdst_ValueStack& s = AI_gst_ValueStack;
+    const uint32_t depth = s.ul_Depth;
+    if (depth >= 2)
+    {
+        *right = s.ast_Types[depth - 1];
+        *left = s.ast_Types[depth - 2];
+        s.ul_Depth = depth - 2;
+        return;
+    }
+    *right = AI_PopTypedRef();
+    *left = AI_PopTypedRef();
+}
+
 [[gnu::always_inline]] inline AI_tdst_Node* Assign(AI_tdst_Node* node)
 {
-    const AI_tdst_TypedRef right = AI_PopTypedRef();
-    Store(AI_PopTypedRef(), right);
+    AI_tdst_TypedRef left, right;
+    PopPair(&left, &right);
+    Store(left, right);
     return node + 1;
 }
 
 template <Op op> [[gnu::always_inline]] inline AI_tdst_Node* CompoundAssign(AI_tdst_Node* node)
 {
-    const AI_tdst_TypedRef right = AI_PopTypedRef();
-    const AI_tdst_TypedRef left = AI_PopTypedRef();
+    AI_tdst_TypedRef left, right;
+    PopPair(&left, &right);
     if (IsFloat(left))
         SetWord(left, FloatWord(FloatOp(op, AsFloat(left), AsFloat(right))));
     else
@@ -164,20 +182,23 @@ template <typename T> bool Compare(Cmp c, T a, T b)
     return false;
 }
 
+template <Cmp c> [[gnu::always_inline]] inline bool PopCompare()
+{
+    AI_tdst_TypedRef left, right;
+    PopPair(&left, &right);
+    return IsFloat(left) ? Compare(c, AsFloat(left), AsFloat(right)) : Compare(c, AsInt(left), AsInt(right));
+}
+
 template <Cmp c> [[gnu::always_inline]] inline AI_tdst_Node* Comparison(AI_tdst_Node* node)
 {
-    const AI_tdst_TypedRef right = AI_PopTypedRef();
-    const AI_tdst_TypedRef left = AI_PopTypedRef();
-    const bool b = IsFloat(left) ? Compare(c, AsFloat(left), AsFloat(right)) : Compare(c, AsInt(left), AsInt(right));
-    const int32_t v = b ? 1 : 0;
-    AI_PushValue(&v, AI_C_TypeIdx_Bool);
+    AI_PushWord(PopCompare<c>() ? 1 : 0, AI_C_TypeIdx_Bool);
     return node + 1;
 }
 
 template <Op op> [[gnu::always_inline]] inline AI_tdst_Node* Arithmetic(AI_tdst_Node* node)
 {
-    const AI_tdst_TypedRef right = AI_PopTypedRef();
-    const AI_tdst_TypedRef left = AI_PopTypedRef();
+    AI_tdst_TypedRef left, right;
+    PopPair(&left, &right);
     if (IsFloat(left) || IsFloat(right))
         AI_PushFloat(FloatOp(op, AsFloat(left), AsFloat(right)));
     else

@@ -18,13 +18,27 @@ namespace
 constexpr uint8_t DefStart = 19;
 constexpr uint8_t DefEnd = 20;
 
-[[gnu::always_inline]] inline AI_tdst_Node* Constant(AI_tdst_Node* node)
+char* const s_pc_Locals = AI_pc_LocalStack();
+
+// Bool, int and float (positions 0-2, checked when the program starts) are
+// four bytes with no copy rule: most constants and locals are one of them.
+[[gnu::always_inline]] inline bool IsWordType(int16_t type)
 {
-    AI_PushValue(&node->l_Param, AI_w_NodeType(node));
-    return node + 1;
+    return static_cast<uint16_t>(type) <= AI_C_TypeIdx_Float;
 }
 
-char* const s_pc_Locals = AI_pc_LocalStack();
+[[gnu::always_inline]] inline AI_tdst_Node* Constant(AI_tdst_Node* node)
+{
+    if (IsWordType(node->w_Param))
+    {
+        uint32_t w;
+        std::memcpy(&w, &node->l_Param, 4);
+        AI_PushWord(w, node->w_Param);
+    }
+    else
+        AI_PushValue(&node->l_Param, AI_w_NodeType(node));
+    return node + 1;
+}
 
 // A local of the node's type at frame + value, kept inside the local stack.
 [[gnu::always_inline]] inline char* LocalPlace(const AI_tdst_Node* node, uint32_t size)
@@ -64,9 +78,22 @@ char* Element(int16_t type, char* base, int32_t dims, const char* start, uint32_
     return node + 1;
 }
 
+// Word and vector locals inside the stack take the short way.
 [[gnu::always_inline]] inline AI_tdst_Node* Local(AI_tdst_Node* node)
 {
-    return PushRef(node, LocalPlace(node, AI_ul_ValueSize(AI_w_NodeType(node))));
+    const int16_t type = node->w_Param;
+    const int32_t param = node->l_Param;
+    const int64_t offset = int64_t(AI_gul_SizeLocalStack) + param;
+    const uint32_t size = IsWordType(type) ? 4 : (type == AI_C_TypeIdx_Vector ? 12 : 0);
+    if (!size || offset < 0 || offset > int64_t(AI_C_LocalStackSize) - size)
+        return PushRef(node, LocalPlace(node, AI_ul_ValueSize(AI_w_NodeType(node))));
+    if (AI_gi_FunctionStackLevel > 0 && param >= 0 && static_cast<uint32_t>(param) + size > AI_gul_LocalHighWater)
+        AI_gul_LocalHighWater = static_cast<uint32_t>(param) + size;
+    if (size == 4)
+        AI_PushWordRef(type, s_pc_Locals + offset);
+    else
+        AI_PushTypedRef({AI_C_TypeIdx_Vector, s_pc_Locals + offset});
+    return node + 1;
 }
 
 template <int32_t dims> AI_tdst_Node* LocalArray(AI_tdst_Node* node)
@@ -165,6 +192,11 @@ constexpr struct
 } s_ast_HotKeywords[] = {{KwAssign, 2200}, {KwAddAssign, 2201}, {KwLess, 2213}, {KwSub, 2215}, {KwAdd, 2216},
                          {KwMul, 2217},    {KwXor, 2224},       {KwJump, 2300}, {KwJumpIfZero, 2304}};
 
+[[gnu::always_inline]] inline bool IsKeyword(const AI_tdst_Node* node, uint16_t pos)
+{
+    return node->c_Category == 1 && (static_cast<uint16_t>(node->w_Param) & 127) == pos;
+}
+
 // Handlers by category position (0-20).
 AI_tdpfn_NodeHandler s_apfn_Categories[256];
 
@@ -185,7 +217,7 @@ bool InitCategories()
     for (AI_tdpfn_NodeHandler& h : s_apfn_Categories)
         h = EndRun;
     const AI_tdpfn_NodeHandler table[21] = {
-        Constant,      AI_RunKeyword,  AI_RunBuiltin,  AI_RunField,    Local,          LocalArray<1>, LocalArray<2>,
+        Constant,      AI_RunKeyword,  Builtin,        AI_RunField,    Local,          LocalArray<1>, LocalArray<2>,
         LocalArray<3>, InstanceVar<0>, InstanceVar<1>, InstanceVar<2>, InstanceVar<3>, TextConstant,  LocalList,
         EventValue,    EndRun,         NeverRun,       NoOp,           NoOp,           NeverRun,      NeverRun,
     };
@@ -196,6 +228,9 @@ bool InitCategories()
     if (s_ul_NbBuiltins > MaxBuiltins)
         PCApp_Assert(1, AIRUN_SOURCE, __LINE__, "0", "DEBUG", "Too many built-ins for the handler table", 1);
     const AI_tdst_Link* keywords = AI_pst_LinkSection(AI_C_Section_Keywords);
+    for (int32_t t = 0; t <= AI_C_TypeIdx_Float; t++)
+        if (AI_ul_TypeSize(t) != 4 || AI_ul_TypeSize(AI_C_TypeIdx_Vector) != 12)
+            PCApp_Assert(1, AIRUN_SOURCE, __LINE__, "0", "DEBUG", "The word types changed size in the link table", 1);
     for (const auto& k : s_ast_HotKeywords)
         if (keywords[k.w_Pos].ul_Id != k.ul_Id)
             PCApp_Assert(1, AIRUN_SOURCE, __LINE__, "0", "DEBUG", "The inline operators moved in the link table", 1);
@@ -252,6 +287,13 @@ AI_tdst_Node* RunLoop(AI_tdst_Node* node, Ptr32<AI_tdst_Node>* slot)
             node = CompoundAssign<Add>(node);
             continue;
         case Kw + KwLess:
+            // A loop's test: the comparison and the jump that takes its
+            // result, without the result going through the stack.
+            if (IsKeyword(node + 1, KwJumpIfZero))
+            {
+                node = PopCompare<Lt>() ? node + 2 : Jump(node + 1);
+                break;
+            }
             node = Comparison<Lt>(node);
             continue;
         case Kw + KwSub:

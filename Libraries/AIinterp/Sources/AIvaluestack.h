@@ -100,6 +100,36 @@ inline void AI_PushValue(const void* value, int32_t type)
     AI_CopyValueInline(slot, static_cast<const char*>(value), type);
 }
 
+// A word-type value (bool, int, float: four bytes, no copy rule) in its own
+// slot.
+inline void AI_PushWord(uint32_t w, int16_t type)
+{
+    AI_tdst_ValueStack& s = AI_gst_ValueStack;
+    const uint32_t depth = s.ul_Depth;
+    if (depth >= AI_C_NumValueSlots)
+        return;
+    char* slot = s.ac_Values + depth * AI_C_ValueSlotSize + s.ul_Bias;
+    std::memcpy(slot, &w, 4);
+    AI_StoreTypedRef(&s.ast_Types[depth], type, Ptr32<char>(slot).Raw());
+    s.ul_Depth = depth + 1;
+}
+
+// A word-type value at place: its copy in the slot, the reference to place
+// (an assignment writes there).
+inline void AI_PushWordRef(int16_t type, char* place)
+{
+    AI_tdst_ValueStack& s = AI_gst_ValueStack;
+    const uint32_t depth = s.ul_Depth;
+    // Full: the value is lost.
+    if (depth >= AI_C_NumValueSlots)
+        return;
+    uint32_t w;
+    std::memcpy(&w, place, 4);
+    std::memcpy(s.ac_Values + depth * AI_C_ValueSlotSize + s.ul_Bias, &w, 4);
+    AI_StoreTypedRef(&s.ast_Types[depth], type, Ptr32<char>(place).Raw());
+    s.ul_Depth = depth + 1;
+}
+
 inline void AI_PushInt(int32_t value)
 {
     AI_PushValue(&value, AI_C_TypeIdx_Int);
