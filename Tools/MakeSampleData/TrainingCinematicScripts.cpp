@@ -50,14 +50,15 @@ void AddTrainingCinematicScripts(std::vector<fix::TrainingScript>& scripts)
 {
     constexpr std::array<float, 3> small{0.1f, 0.1f, 0.1f};
 
-    // The path: set up (5) and started (4); skippable, and keyed so that
-    // its played state is kept. It stands at its first waypoint.
+    // The path: set up (5) and started (4); of the kind the player may
+    // skip, and keyed so that its played state is kept. It stands at its
+    // first waypoint.
     fix::TrainingScript path = Volume(fix::kTrainingCinematicPath, fix::VarsFileOf(ScriptedPath_Vars),
                                       fix::kTrainingCinematicWaypoints[0], small);
     path.Vars.CallbackKeys = {0, 0, 0, 0, Cinematic_C_Key_ScriptedPath_Start, Cinematic_C_Key_ScriptedPath_SetUp};
     path.FunctionKeys = SCR_OfcKeys(Cinematic_KeyList());
     Set(path.Vars, "mk_owner", fix::kTrainingCinematicPathOwner);
-    Set(path.Vars, "mb_Skippable", 1);
+    Set(path.Vars, "mi_SaveMode", 1);
 
     // The trigger waits on track 0 for the sector's message, once.
     fix::TrainingScript trigger = Volume(fix::kTrainingCinematicTrigger, fix::VarsFileOf(CinematicTrigger_Vars),
