@@ -8,6 +8,7 @@
 #include "ScriptWriter.h"
 #include "TextureWriter.h"
 #include "TrainingCamera.h"
+#include "TrainingCinematic.h"
 #include "TrainingCompanion.h"
 #include "TrainingGrid.h"
 #include "TrainingHero.h"
@@ -288,6 +289,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingLedge(writer, world, kMaterialTable, kWallMaterial);
     AddTrainingSornMan(writer, world);
     AddTrainingSpawner(writer, world);
+    AddTrainingCinematic(writer, world);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -318,6 +320,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingLedgeFileCount;
     n += TrainingSornManFileCount(scripts);
     n += TrainingSpawnerFileCount(scripts);
+    n += TrainingCinematicFileCount(scripts);
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

@@ -142,6 +142,7 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingFlowScripts(scripts);
     AddTrainingSornManScripts(scripts);
     AddTrainingSpawnerScripts(scripts);
+    AddTrainingCinematicScripts(scripts);
     AddTrainingSwordScripts(scripts);
     AddTrainingArea1100Scripts(scripts);
     AddTrainingHintScripts(scripts);

@@ -27,6 +27,8 @@ void AddTrainingSornManScripts(std::vector<fix::TrainingScript>& scripts);
 // The actor registry, the stand-in foe, its spawner and the sector that
 // starts it.
 void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts);
+// The sector, cinematic trigger and scripted path behind the far wall.
+void AddTrainingCinematicScripts(std::vector<fix::TrainingScript>& scripts);
 // The area script 1100 and the holder of its voice list.
 void AddTrainingArea1100Scripts(std::vector<fix::TrainingScript>& scripts);
 // The hint manager and two hint zones.
