@@ -144,6 +144,7 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingSpawnerScripts(scripts);
     AddTrainingSwordScripts(scripts);
     AddTrainingArea1100Scripts(scripts);
+    AddTrainingArea200Scripts(scripts);
     AddTrainingHintScripts(scripts);
     return scripts;
 }
