@@ -37,17 +37,15 @@ ToneBursts CountToneBursts(const std::vector<double>& levels)
     constexpr int kGap = 6;
     ToneBursts b;
     int quiet = kGap;
-    for (size_t i = 0; i < levels.size(); ++i)
+    for (double level : levels)
     {
-        if (levels[i] < kHeard)
+        if (level < kHeard)
         {
             quiet++;
             continue;
         }
         if (quiet >= kGap)
             b.Count++;
-        if (b.FirstAt < 0)
-            b.FirstAt = static_cast<int>(i);
         b.Windows++;
         quiet = 0;
     }

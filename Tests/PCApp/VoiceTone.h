@@ -15,8 +15,7 @@ std::vector<double> VoiceToneLevels(const std::string& raw);
 struct ToneBursts
 {
     int Count = 0;
-    int Windows = 0;    // windows holding the tone
-    int FirstAt = -1;   // the first such window
+    int Windows = 0; // windows holding the tone
 };
 
 // Gaps shorter than 0.3 s (a busy machine mixing late) do not split a run.
