@@ -149,6 +149,8 @@
     K(0x8a000284, EventScript6100_Register, Callback)                                                                  \
     K(0x64008e80, EventScript6100_SaveNow, Callback)                                                                   \
     K(0x0e02b0f0, TrainingArea1100_Start, Track)                                                                       \
+    K(0x0e034001, TrainingEventRelay_Messages, Track)                                                                  \
+    K(0x0e034002, TrainingArea200_Start, Track)                                                                        \
     K(0x0e00d001, TrainingArea_Setup, Callback)                                                                        \
     K(0x0e00d002, TrainingArea_Enter, Callback)                                                                        \
     K(0x0e00d003, TrainingArea_Messages, Track)                                                                        \

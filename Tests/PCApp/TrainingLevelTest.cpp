@@ -11,6 +11,7 @@
 #include "SteppedRun.h"
 #include "TrainingCamera.h"
 #include "TrainingLevel.h"
+#include "VoiceTone.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,6 @@
 
 namespace
 {
-// The run's sound file: 16-bit stereo at 44100 Hz.
-constexpr size_t kSoundFrameBytes = 4, kSoundRate = 44100;
-
 bool CloseTo(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
 {
     return std::abs(bgr[2] - colour[0]) <= 24 && std::abs(bgr[1] - colour[1]) <= 24 &&
@@ -75,59 +73,6 @@ double DistanceOf(const Sighting& wall, const Sighting& wallAtStart)
     const double heroToWall = fix::kTrainingHeroY - fix::kTrainingWallY;
     const double cameraToWall = (behind + heroToWall) * wallAtStart.Width() / std::max(wall.Width(), 1);
     return -fix::kTrainingHeroY + heroToWall - (cameraToWall - behind);
-}
-
-// The voice line's tone in the run's sound file (the left channel): its
-// level in each 50 ms window.
-std::vector<double> ToneLevels(const std::string& raw)
-{
-    constexpr size_t kFrameBytes = kSoundFrameBytes, kRate = kSoundRate, kWindow = kRate / 20;
-    const double k = 2.0 * std::cos(2.0 * M_PI * fix::kSampleVoiceHz / kRate);
-    std::vector<double> levels;
-    for (size_t start = 0; (start + kWindow) * kFrameBytes <= raw.size(); start += kWindow)
-    {
-        double s1 = 0.0, s2 = 0.0;
-        for (size_t i = start; i < start + kWindow; ++i)
-        {
-            const auto lo = static_cast<uint8_t>(raw[i * kFrameBytes]),
-                       hi = static_cast<uint8_t>(raw[i * kFrameBytes + 1]);
-            const double x = static_cast<int16_t>(static_cast<uint16_t>(lo | hi << 8));
-            const double s = x + k * s1 - s2;
-            s2 = s1;
-            s1 = s;
-        }
-        levels.push_back(std::sqrt(std::max(s1 * s1 + s2 * s2 - k * s1 * s2, 0.0)) / kWindow);
-    }
-    return levels;
-}
-
-struct Bursts
-{
-    int Count = 0;
-    int Windows = 0; // windows holding the tone
-};
-
-// Runs of windows holding the tone; gaps shorter than 0.3 s (a busy
-// machine mixing late) do not split a run.
-Bursts CountBursts(const std::vector<double>& levels)
-{
-    constexpr double kHeard = 500.0; // the line plays at about 4000
-    constexpr int kGap = 6;
-    Bursts b;
-    int quiet = kGap;
-    for (double level : levels)
-    {
-        if (level < kHeard)
-        {
-            quiet++;
-            continue;
-        }
-        if (quiet >= kGap)
-            b.Count++;
-        b.Windows++;
-        quiet = 0;
-    }
-    return b;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -196,7 +141,7 @@ TEST(TrainingLevel, TheAreaSpeaksItsLineOnceAndShowsItsBlockWhenTheHeroWalksIn)
     run.Stop();
 
     // One line of about 1.2 s: the second entry spoke none.
-    const Bursts tone = CountBursts(ToneLevels(run.Sound()));
+    const apptest::ToneBursts tone = apptest::CountToneBursts(apptest::VoiceToneLevels(run.Sound()));
     EXPECT_EQ(tone.Count, 1);
     EXPECT_GE(tone.Windows, 16) << "the line is 1.2 s long";
     EXPECT_LE(tone.Windows, 30) << "the line was spoken more than once";

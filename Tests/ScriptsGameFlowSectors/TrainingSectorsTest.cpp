@@ -17,6 +17,7 @@
 #include "SampleTraining.h"
 #include "SectorKeys.h"
 #include "SectorManagerVars.h"
+#include "TrainingArea200.h"
 #include "TrainingSpawner.h"
 #include "SectorVars.h"
 #include "TEXlist.h"
@@ -99,6 +100,8 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingAreaSector));
     // The sector that starts the spawner.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingSpawnerSector));
+    // The sector of the area script 200.
+    expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingArea200Sector));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(Var<int32_t>(manager, SectorManagerVar("mi_TestEnabled")), 1);

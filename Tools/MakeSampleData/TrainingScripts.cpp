@@ -145,6 +145,7 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingCinematicScripts(scripts);
     AddTrainingSwordScripts(scripts);
     AddTrainingArea1100Scripts(scripts);
+    AddTrainingArea200Scripts(scripts);
     AddTrainingHintScripts(scripts);
     return scripts;
 }

@@ -1,0 +1,23 @@
+// The sample voice line's tone in a run's sound file (16-bit stereo at
+// 44100 Hz, the left channel read): its level in each 50 ms window, and the
+// runs of windows that hold it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace apptest
+{
+inline constexpr double kToneWindowSeconds = 0.05;
+
+std::vector<double> VoiceToneLevels(const std::string& raw);
+
+struct ToneBursts
+{
+    int Count = 0;
+    int Windows = 0; // windows holding the tone
+};
+
+// Gaps shorter than 0.3 s (a busy machine mixing late) do not split a run.
+ToneBursts CountToneBursts(const std::vector<double>& levels);
+} // namespace apptest
