@@ -18,6 +18,7 @@
 #include "SectorKeys.h"
 #include "SectorManagerVars.h"
 #include "TrainingArea200.h"
+#include "TrainingCinematic.h"
 #include "TrainingSpawner.h"
 #include "SectorVars.h"
 #include "TEXlist.h"
@@ -102,6 +103,8 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingSpawnerSector));
     // The sector of the area script 200.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingArea200Sector));
+    // The sector that arms the cinematic trigger.
+    expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingCinematicSector));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(Var<int32_t>(manager, SectorManagerVar("mi_TestEnabled")), 1);
