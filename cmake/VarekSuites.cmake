@@ -4,8 +4,17 @@
 # saves most of the test run's time on two cores.
 #
 # Called with -D EXE=<program> -D PROGRAM=<name> -D OUT=<file> -D TIMEOUT=<s> -D PROCESSORS=<n>.
-execute_process(COMMAND "${EXE}" --gtest_list_tests
-  OUTPUT_VARIABLE listing RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
+# Right after the link another process of a parallel build may still hold the
+# program open for writing (a fork inherits the descriptor until it execs):
+# starting it then fails with "Text file busy", so try again a few times.
+foreach(attempt RANGE 1 5)
+  execute_process(COMMAND "${EXE}" --gtest_list_tests
+    OUTPUT_VARIABLE listing RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT rc MATCHES "busy")
+    break()
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+endforeach()
 if(NOT rc EQUAL 0)
   file(REMOVE "${OUT}")
   message(FATAL_ERROR "${PROGRAM}: listing its tests failed (${rc}):\n${listing}${err}")
