@@ -488,6 +488,8 @@ void VIDEO_Update()
     }
     else if (!st.b_Loading)
     {
+        // A movie the game asked for leaves a trace of having played whole.
+        PCLog_Printf("VIDEO_Update() - Movie '%s' played\n", st.sz_Name);
         VIDEO_Close();
         SetPlaying(false);
         ResumeAfterMovie();

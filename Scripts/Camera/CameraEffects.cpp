@@ -34,6 +34,7 @@ namespace
 {
 constexpr int32_t ShakeMode = 1;
 constexpr int32_t ShotKindHero = 8;
+constexpr int32_t ShotKindHold = 10;
 constexpr int32_t ShotModeObject = 10;
 constexpr float LongSlowMotion = 10.0f;
 constexpr float ShortSlowMotion = 5.0f;
@@ -327,7 +328,7 @@ void fn_LeaveLookMode(OBJ_tdst_GameObject* camera)
     AI_AITrackSet(2, AI_pst_FunctionOfKey(Camera_C_Key_Camera_ZoneFollow));
 }
 
-void fn_StartHeroScriptedShot(OBJ_tdst_GameObject* camera)
+void fn_RequestHeroCloseUp(OBJ_tdst_GameObject* camera)
 {
     SCR_tdst_ProcGuard g(camera);
     OBJ_tdst_GameObject* hero = SCR_pst_ObjectOfKey(Hero_C_Object);
@@ -341,6 +342,21 @@ void fn_StartHeroScriptedShot(OBJ_tdst_GameObject* camera)
     CAM_INT(g.Vars(), "mb_ScriptedShot") = 1;
     CAM_INT(g.Vars(), "mi_ScriptedShotKind") = ShotKindHero;
     fn_SetPlayerControl(hero, 0);
+}
+
+void fn_RequestHoldSequence(OBJ_tdst_GameObject* camera, int32_t kind)
+{
+    if (kind != ShotKindHold)
+        return;
+    SCR_tdst_ProcGuard g(camera);
+    if (!g)
+        return;
+    int32_t free = 0;
+    fn_bCanStartScriptedShot(g.pst_Object, &free);
+    if (!free)
+        return;
+    CAM_INT(g.Vars(), "mb_ScriptedShot") = 1;
+    CAM_INT(g.Vars(), "mi_ScriptedShotKind") = ShotKindHold;
 }
 
 void fn_bHeroShotOver(OBJ_tdst_GameObject* camera, int32_t* out)

@@ -50,12 +50,6 @@ void Path_TakeActionKit(OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject* source,
     AI_ReportBuiltin("Path_TakeActionKit", actor, {double(param), double(paramB)});
 }
 
-// The sound engine keeps no per-object volume override yet: reported.
-void Path_SetObjectVolume(OBJ_tdst_GameObject* object, int32_t group, float volume)
-{
-    AI_ReportBuiltin("SOUND_SetObjectVolume", object, {double(group), double(volume)});
-}
-
 // The hero's held objects are not handed by scripts yet: reported.
 void fn_SetHeroHeldObject(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object, int32_t kind)
 {

@@ -133,7 +133,13 @@ void fn_SetLastEnemyCameraFlag(OBJ_tdst_GameObject* camera);
 void fn_PlayCameraShake(OBJ_tdst_GameObject* camera);
 void fn_StartCameraSlowMotion(OBJ_tdst_GameObject* camera, float factor, int32_t flag);
 void fn_StopCameraSlowMotion(OBJ_tdst_GameObject* camera);
-void fn_StartHeroScriptedShot(OBJ_tdst_GameObject* camera);
+// Asks for the close-up of the hero (sequence type 8): only when the hero's
+// state allows it and no sequence is pending; the hero then loses his pad
+// until the sequence ends (also called fn_StartHeroScriptedShot).
+void fn_RequestHeroCloseUp(OBJ_tdst_GameObject* camera);
+// Asks for the hold sequence: kind 10 only, when no sequence is pending. It
+// holds the camera until something else ends it.
+void fn_RequestHoldSequence(OBJ_tdst_GameObject* camera, int32_t kind);
 // The arrival cinematic of a spawner: an actor into one of its slots (0-9),
 // the slot's place, and the mark that it has played.
 void fn_SetCinematicSlotActor(OBJ_tdst_GameObject* cinematic, int32_t slot, OBJ_tdst_GameObject* actor);

@@ -235,10 +235,9 @@ void fn_fGetCameraFrameTime(OBJ_tdst_GameObject* camera, float* out)
 void fn_bCanStartScriptedShot(OBJ_tdst_GameObject* camera, int32_t* out)
 {
     SCR_tdst_ProcGuard g(camera);
-    *out = g && !CAM_INT(g.Vars(), "mi_SavedModePending") &&
-                   !AI_AITrackIs(2, AI_pst_FunctionOfKey(Camera_C_Key_Camera_Mode4))
-               ? 1
-               : 0;
+    // An empty track does not run a state that is not loaded.
+    AI_tdst_Function* pathState = AI_pst_FunctionOfKey(Camera_C_Key_Camera_Mode4);
+    *out = g && !CAM_INT(g.Vars(), "mi_SavedModePending") && !(pathState && AI_AITrackIs(2, pathState)) ? 1 : 0;
 }
 
 void fn_bIsCameraSlowMotionActive(OBJ_tdst_GameObject* camera, int32_t* out)

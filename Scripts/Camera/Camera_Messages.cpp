@@ -135,7 +135,7 @@ void Handle(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m)
             CAM_INT(v, "mi_ScriptedShotId") = m.i_Id;
     }
     else if (m.i_Type == Camera_C_MsgHeroCloseUp.i_Type)
-        fn_StartHeroScriptedShot(self);
+        fn_RequestHeroCloseUp(self);
 }
 } // namespace
 

@@ -337,8 +337,8 @@ void fn_StartCinematicActors(OBJ_tdst_GameObject* path)
     OBJ_tdst_GameObject* companion = AI_AIGetMainActor(1);
     SetIntVar(hero, HeroStartOffset, PATH_INT(v, "mi_HeroStartValue"));
     SetIntVar(companion, CompanionStartOffset, PATH_INT(v, "mi_CompanionStartValue"));
-    if (OBJ_tdst_GameObject* muted = PATH_OBJ(v, "mo_MutedObject"))
-        Path_SetObjectVolume(muted, MutedGroup, MutedVolume);
+    if (OBJ_tdst_GameObject* muted = PATH_OBJ(v, "mo_MutedObject"); muted && AI_SNDIsActive())
+        SOUND_SetObjectVolume(muted, MutedGroup, MutedVolume);
     OBJ_tdst_GameObject* r1 = nullptr;
     OBJ_tdst_GameObject* r2 = nullptr;
     if (OBJ_tdst_GameObject* ambient = PATH_OBJ(v, "mo_AmbientReference"))
@@ -404,8 +404,8 @@ void fn_EndCinematicActors(OBJ_tdst_GameObject* path)
     if (OBJ_tdst_GameObject* held = PATH_OBJ(v, "mo_HeroObject"))
         fn_SetHeroHeldObject(hero, held, PATH_INT(v, "mi_HeroObjectKind"));
     AI_GFXSetScreenEffect(g.pst_Object, 4, 0, 0, 0.0f);
-    if (OBJ_tdst_GameObject* muted = PATH_OBJ(v, "mo_MutedObject"))
-        Path_SetObjectVolume(muted, MutedGroup, 0.0f);
+    if (OBJ_tdst_GameObject* muted = PATH_OBJ(v, "mo_MutedObject"); muted && AI_SNDIsActive())
+        SOUND_SetObjectVolume(muted, MutedGroup, 0.0f);
     AI_WOREnableObjects(0, -1);
     bool companionTaken = false;
     for (uint32_t i = 0; i < Path_C_ActorSlots; i++)

@@ -19,9 +19,6 @@ struct OBJ_tdst_GameObject;
 // cinematic (the kit's actions are imported; the parameters wait for the
 // action kits' parameter slots).
 void Path_TakeActionKit(OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject* source, int32_t param, int32_t paramB);
-// The object's effect sounds of the group held at the volume (0 removes the
-// override).
-void Path_SetObjectVolume(OBJ_tdst_GameObject* object, int32_t group, float volume);
 // The hero is handed the object with the kind (0-3).
 void fn_SetHeroHeldObject(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object, int32_t kind);
 // Hides or shows the object, its collision objects with it.

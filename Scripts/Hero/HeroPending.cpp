@@ -27,11 +27,6 @@ void fn_SetHeroVisibleFlag(OBJ_tdst_GameObject* hero, int32_t visible)
 {
     AI_ReportBuiltin("fn_SetHeroVisibleFlag", hero, {double(visible)});
 }
-// No hero state is known to allow a shot yet: none is allowed.
-void fn_bHeroAllowsShot(OBJ_tdst_GameObject*, int32_t* out)
-{
-    *out = 0;
-}
 void fn_SetHeroEquipment(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*, int32_t value)
 {
     AI_ReportBuiltin("fn_SetHeroEquipment", hero, {double(value)});

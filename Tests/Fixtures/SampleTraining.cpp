@@ -14,6 +14,7 @@
 #include "TrainingHero.h"
 #include "TrainingLedge.h"
 #include "TrainingLevel.h"
+#include "TrainingMovie.h"
 #include "TrainingObjects.h"
 #include "TrainingSornMan.h"
 #include "TrainingSpawner.h"
@@ -290,6 +291,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingSornMan(writer, world);
     AddTrainingSpawner(writer, world);
     AddTrainingCinematic(writer, world);
+    AddTrainingMovie(writer, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -321,6 +323,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += TrainingSornManFileCount(scripts);
     n += TrainingSpawnerFileCount(scripts);
     n += TrainingCinematicFileCount(scripts);
+    n += kTrainingMovieFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

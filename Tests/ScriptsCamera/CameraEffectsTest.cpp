@@ -1,8 +1,10 @@
 // The camera's effects on the script bench: the shake's start rules, the
 // global time factor, the camera's slow motion and the scripted shots.
+#include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
 #include "AItime.h"
 #include "CameraBench.h"
+#include "CameraMessages.h"
 #include "CameraProcs.h"
 #include "PCClock.h"
 
@@ -236,8 +238,82 @@ TEST_F(CameraEffects, ShotsStartTheShotStateAndEndByTheirKind)
         AI_OBJGetPos(m_Camera, &at);
         EXPECT_EQ(at.x, kind == 1 ? 1.0f : 9.0f);
     }
-    // The hero's shot waits for the hero to allow it (no state does yet).
-    fn_StartHeroScriptedShot(m_Camera);
-    EXPECT_EQ(Cam<int32_t>("mb_ScriptedShot"), 0);
+}
+
+namespace
+{
+// The requests need the hero's own variables: his class and his sword.
+class CameraRequests : public CameraEffects
+{
+protected:
+    CameraRequests() { m_HeroVars = true; }
+    int32_t& HeroI(std::string_view name) { return *SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_Hero), Hero_Var(name)); }
+    void SendCloseUp()
+    {
+        AI_tdst_Message m{};
+        m.i_Type = Camera_C_MsgHeroCloseUp.i_Type;
+        AI_MSGSend(m_Camera, &m);
+        EXPECT_EQ(Run(m_Camera, Camera_C_Key_Camera_Messages), 1000);
+    }
+};
+} // namespace
+
+TEST_F(CameraRequests, TheHeroCloseUpNeedsAHeroReadyForItAndAFreeCamera)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t heroClass, sword, pending;
+        bool pathState, taken;
+    };
+    for (const Case& c :
+         {Case{"fighting, sword in hand", 3, 1, 0, false, true}, Case{"class 10", 10, 1, 0, false, true},
+          Case{"falling", 4, 1, 0, false, false}, Case{"sword away", 3, 0, 0, false, false},
+          Case{"a sequence pending", 3, 1, 1, false, false}, Case{"the path state on track 2", 3, 1, 0, true, false}})
+    {
+        SCOPED_TRACE(c.name);
+        m_Bench->Calls.clear();
+        HeroI("mi_BehaviourClass") = c.heroClass;
+        HeroI("mi_SwordInHandCombat") = c.sword;
+        Cam<int32_t>("mi_SavedModePending") = c.pending;
+        Cam<int32_t>("mi_SequenceType") = 0;
+        fix::ScriptBench::SetTrack(m_Camera, 2, c.pathState ? Camera_C_Key_Camera_Mode4 : Camera_C_Key_Camera_ZoneFollow);
+        // Message 121 asks for it as the combat scripts do.
+        SendCloseUp();
+        EXPECT_EQ(Cam<int32_t>("mi_SavedModePending"), c.taken || c.pending ? 1 : 0);
+        EXPECT_EQ(Cam<int32_t>("mi_SequenceType"), c.taken ? 8 : 0);
+        const std::vector<fix::BuiltinCall> pad = Calls("fn_SetPlayerControl");
+        ASSERT_EQ(pad.size(), c.taken ? 1u : 0u);
+        if (c.taken)
+        {
+            EXPECT_EQ(pad[0].Args, (std::vector<double>{0}));
+        }
+    }
+}
+
+TEST_F(CameraRequests, OnlyAHoldIsTakenAndOnlyWhileNoSequenceIsPending)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t kind, pending;
+        bool pathState, taken;
+    };
+    for (const Case& c : {Case{"hold", 10, 0, false, true}, Case{"another kind", 9, 0, false, false},
+                          Case{"the close-up's kind", 8, 0, false, false},
+                          Case{"a sequence pending", 10, 1, false, false},
+                          Case{"the path state on track 2", 10, 0, true, false}})
+    {
+        SCOPED_TRACE(c.name);
+        Cam<int32_t>("mi_SavedModePending") = c.pending;
+        Cam<int32_t>("mi_SequenceType") = 3;
+        fix::ScriptBench::SetTrack(m_Camera, 2, c.pathState ? Camera_C_Key_Camera_Mode4 : Camera_C_Key_Camera_ZoneFollow);
+        fn_RequestHoldSequence(m_Camera, c.kind);
+        EXPECT_EQ(Cam<int32_t>("mi_SavedModePending"), c.taken || c.pending ? 1 : 0);
+        EXPECT_EQ(Cam<int32_t>("mi_SequenceType"), c.taken ? 10 : 3);
+    }
+    // Neither asks anything of a missing camera.
+    fn_RequestHoldSequence(nullptr, 10);
+    fn_RequestHeroCloseUp(nullptr);
     EXPECT_TRUE(Calls("fn_SetPlayerControl").empty());
 }

@@ -19,6 +19,7 @@
 #include "SectorManagerVars.h"
 #include "TrainingArea200.h"
 #include "TrainingCinematic.h"
+#include "TrainingMovie.h"
 #include "TrainingSpawner.h"
 #include "SectorVars.h"
 #include "TEXlist.h"
@@ -105,8 +106,14 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingArea200Sector));
     // The sector that arms the cinematic trigger.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingCinematicSector));
+    // The one-shot sector of the movie corner.
+    expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingMovieSector));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
+    // The movie trigger it tells has a box for the message.
+    OBJ_tdst_GameObject* movie = SCR_pst_ObjectOfKey(fix::kTrainingMovieTrigger);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_NE(movie->ul_IdentityFlags & OBJ_C_IdentityFlag_Msg, 0u);
     EXPECT_EQ(Var<int32_t>(manager, SectorManagerVar("mi_TestEnabled")), 1);
     EXPECT_EQ(manager->pst_Extended->pst_Ai->apst_Tracks[1].Get(),
               AI_pst_FunctionOfKey(Sector_C_Key_SectorManager_Switch));

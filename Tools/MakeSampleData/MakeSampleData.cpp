@@ -20,6 +20,7 @@
 #include "ToolOutput.h"
 #include "HardwareIniWriter.h"
 #include "Movie.h"
+#include "TrainingMovie.h"
 #include "PackFileWriter.h"
 #include "SampleEffects.h"
 #include "SampleFlow.h"
@@ -167,7 +168,8 @@ bool WriteMovie(const std::filesystem::path& path, int frames, uint8_t hue, cons
     return true;
 }
 
-// The start-up movies and the loading screen, in "Video".
+// The start-up movies, the loading screen and the Training world's movie
+// (the loading screen again under the number its trigger plays), in "Video".
 bool WriteMovies(const std::filesystem::path& folder)
 {
     std::error_code error;
@@ -180,7 +182,8 @@ bool WriteMovies(const std::filesystem::path& folder)
     }
     return WriteMovie(folder / "Video" / "kvtlogo.int", 30, 40, "the logo movie") &&
            WriteMovie(folder / "Video" / "kvt_out.int", 15, 140, "the movie after the logo") &&
-           WriteMovie(folder / "Video" / "loading.int", 8, 220, "the loading screen");
+           WriteMovie(folder / "Video" / "loading.int", 8, 220, "the loading screen") &&
+           WriteMovie(folder / "Video" / fix::kTrainingMovieFile, 8, 220, "the loading screen, as the Training movie");
 }
 
 int Run(const std::filesystem::path& folder)

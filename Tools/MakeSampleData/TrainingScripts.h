@@ -34,3 +34,5 @@ void AddTrainingArea1100Scripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingArea200Scripts(std::vector<fix::TrainingScript>& scripts);
 // The hint manager and two hint zones.
 void AddTrainingHintScripts(std::vector<fix::TrainingScript>& scripts);
+// The movie trigger and its one-shot sector on the floor beyond the far corner.
+void AddTrainingMovieScripts(std::vector<fix::TrainingScript>& scripts);

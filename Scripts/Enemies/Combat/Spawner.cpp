@@ -495,7 +495,7 @@ void fn_StartSpawnerShot(OBJ_tdst_GameObject* spawner)
 {
     SCR_tdst_ProcGuard g(spawner);
     if (g && SPW_INT(g.Vars(), "mb_StartShot"))
-        fn_StartHeroScriptedShot(Spawner_pst_Camera());
+        fn_RequestHeroCloseUp(Spawner_pst_Camera());
 }
 
 int32_t Spawner_SaveOnCallback()
