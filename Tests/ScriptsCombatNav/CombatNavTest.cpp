@@ -204,6 +204,10 @@ TEST_F(CombatNav, NearestListedActorSkipsInactiveEntriesAndOtherLists)
     asleep->ul_StatusFlags |= Combat_C_ActiveFlag;
     EXPECT_EQ(fn_GetNearestListedActor(m_Manager, me, 2, 20.0f), asleep);
     EXPECT_EQ(fn_GetNearestListedActor(m_Manager, me, 1, 20.0f), asleep);
+    // Without an actor the search runs from the origin, after the report.
+    m_Bench->Log.clear();
+    EXPECT_EQ(fn_GetNearestListedActor(m_Manager, nullptr, 1, 20.0f), asleep);
+    EXPECT_TRUE(Logged("Invalid Actor"));
 }
 
 TEST_F(CombatNav, GridWalkStopsBeforeTheFirstClosedCell)

@@ -135,7 +135,7 @@ OBJ_tdst_GameObject* fn_GetNearestListedActor(OBJ_tdst_GameObject* manager, OBJ_
     SCR_tdst_ProcGuard g(manager);
     if (!g || !g.Vars() || (list != TargetList && list != AttackerList))
         return nullptr;
-    const MATH_tdst_Vector p = Pos(from);
+    const MATH_tdst_Vector p = from ? Pos(from) : MATH_tdst_Vector{};
     const SCR_tdst_Var& entries = list == TargetList ? CombatVar("mo_TargetList") : CombatVar("mo_AttackerList");
     OBJ_tdst_GameObject* best = nullptr;
     float bestDistance = FarSearch;
@@ -252,6 +252,8 @@ int32_t fn_iGetNetworkLinkFlags(OBJ_tdst_GameObject* zone, OBJ_tdst_GameObject* 
 MATH_tdst_Vector fn_WalkGridTowards(OBJ_tdst_GameObject* zone, const MATH_tdst_Vector* from,
                                     const MATH_tdst_Vector* to)
 {
+    if (!from || !to)
+        return from ? *from : MATH_tdst_Vector{};
     const MATH_tdst_Vector a = *from;
     MATH_tdst_Vector b = *to;
     if (a.x == b.x && a.y == b.y && a.z == b.z)
@@ -282,6 +284,8 @@ MATH_tdst_Vector fn_WalkGridTowards(OBJ_tdst_GameObject* zone, const MATH_tdst_V
 
 MATH_tdst_Vector fn_GetCombatNavigationPoint(OBJ_tdst_GameObject* zone, const MATH_tdst_Vector* target)
 {
+    if (!zone)
+        return {};
     float radius = 0.0f;
     {
         SCR_tdst_ProcGuard g(zone);
