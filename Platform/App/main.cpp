@@ -7,6 +7,7 @@
 #include "CombatKeys.h"
 #include "SpawnGroupVars.h"
 #include "SpawnerVars.h"
+#include "NavZoneVars.h"
 #include "StandInFoe.h"
 #include "CompanionKeys.h"
 #include "CreaturesKomodoKeys.h"
@@ -61,6 +62,7 @@ int main()
         Menus_KeyList(),
         FlowModels_KeyList(),
         HintManager_KeyList(), HintZone_KeyList(), SequenceManager_KeyList(), VisionTrigger_KeyList(),
+        NavZone_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);

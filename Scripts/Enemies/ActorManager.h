@@ -37,6 +37,9 @@ OBJ_tdst_GameObject* fn_GetBestActorInRange(OBJ_tdst_GameObject* manager, int32_
                                             float distance);
 // The enemy the companion is to fight; none when there is none.
 OBJ_tdst_GameObject* fno_ChooseCompanionTarget(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* companion);
+// The enemy the companion (main actor 1) should deal with: none, an enemy,
+// or the companion herself to keep her current choice.
+OBJ_tdst_GameObject* fn_GetCompanionTarget(OBJ_tdst_GameObject* registry);
 // The best actor of the list to aim at from the actor along the direction,
 // within the half angle and range; out = none when there is none.
 void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out, int32_t list,

@@ -122,7 +122,33 @@ inline constexpr uint32_t Combat_C_NavNodeModel = 0x08002881;
 
 // Order 3: attack the actor.
 AI_tdst_Message fn_MakeOrderMessage(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
-// The order for the actor (all zero when none could be made).
+// Order 1: move to the destination, the zone or waypoint it leads to in the
+// sender field; order 2: approach the actor; order 7.
+AI_tdst_Message fn_MakeMoveOrderMessage(OBJ_tdst_GameObject* manager, const MATH_tdst_Vector* destination,
+                                        const MATH_tdst_Vector* direction, OBJ_tdst_GameObject* to);
+AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+AI_tdst_Message fn_MakeOrder7Message(OBJ_tdst_GameObject* manager);
+// Sends the order to the actor from the manager (a message of another type
+// is reported and sent all the same).
+void fn_GiveOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, const AI_tdst_Message* message);
+// The nearest active entry of the list (1 targets, 2 attackers) strictly
+// nearer than the distance; the first of equal distances.
+OBJ_tdst_GameObject* fn_GetNearestListedActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
+                                              int32_t list, float maxDistance);
+// The next waypoint from the waypoint, as the root zone of its network
+// chooses it; none when the waypoint has no network.
+OBJ_tdst_GameObject* fn_GetNetworkDestination(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
+                                              OBJ_tdst_GameObject* waypoint, const MATH_tdst_Vector* position);
+// Navigation zones (the zone first): the next node of the zone's network
+// from a node, the flags of a link, a free point of the zone's area away
+// from the target, and the last point of a straight walk on the grid.
+OBJ_tdst_GameObject* fn_NextNetworkNode(OBJ_tdst_GameObject* zone, OBJ_tdst_GameObject* from);
+int32_t fn_iGetNetworkLinkFlags(OBJ_tdst_GameObject* zone, OBJ_tdst_GameObject* from, OBJ_tdst_GameObject* to);
+MATH_tdst_Vector fn_GetCombatNavigationPoint(OBJ_tdst_GameObject* zone, const MATH_tdst_Vector* target);
+MATH_tdst_Vector fn_WalkGridTowards(OBJ_tdst_GameObject* zone, const MATH_tdst_Vector* from,
+                                    const MATH_tdst_Vector* to);
+// The order for the actor (all zero when none could be made); the order
+// kind's builder, also known as fn_BuildCombatOrder.
 AI_tdst_Message fn_MakeNavigationOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
                                        OBJ_tdst_GameObject* node, int32_t i_Kind, int32_t i_Order, float f_MaxDistance);
 // Sends the main actor's slot holders strictly inside the radius of the
@@ -182,6 +208,14 @@ OBJ_tdst_GameObject* fn_iChooseTarget(OBJ_tdst_GameObject* manager, OBJ_tdst_Gam
 int32_t fn_bIsActorBusy(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 // The combat category of an actor: the hero's own, 0 for any other.
 int32_t fn_iGetActorCombatCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+// Where to aim at an actor, by its model ((0, 0, 0) for an unknown one).
+MATH_tdst_Vector fn_GetActorAimPosition(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+// An enemy's life points by its model; 0 for any other actor, unreported.
+int32_t fn_iGetEnemyLifePoints(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+// The model of key 0x33000908 answers from its variables: its life (+76,
+// rounded) and its state flags (+176).
+int32_t fn_iGetLifeFromVariable(OBJ_tdst_GameObject* actor);
+int32_t fn_iGetStateFlagsFromVariable(OBJ_tdst_GameObject* actor);
 
 // Sends every registered attacker (recipients 1) a message of type 2 with
 // the id and parameter; other recipients are refused.

@@ -36,17 +36,6 @@ OBJ_tdst_GameObject* fno_GetBoundActor(OBJ_tdst_GameObject*)
     return nullptr;
 }
 
-OBJ_tdst_GameObject* fn_FindNextNode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*,
-                                     const MATH_tdst_Vector*)
-{
-    return nullptr;
-}
-
-MATH_tdst_Vector fn_PickPointInNodeArea(OBJ_tdst_GameObject*, const MATH_tdst_Vector*)
-{
-    return {};
-}
-
 int32_t fn_bSornManIsFighting(OBJ_tdst_GameObject*)
 {
     return 0;

@@ -137,6 +137,15 @@ int32_t fn_bIsAttackPending(OBJ_tdst_GameObject*)
     return Doubles::WavePending;
 }
 
+int32_t fn_SornManGetLifePoints(OBJ_tdst_GameObject*)
+{
+    return 6;
+}
+MATH_tdst_Vector fn_GetSornManAimPosition(OBJ_tdst_GameObject*)
+{
+    return {1, 2, 3};
+}
+
 TEST_F(CombatDispatch, SidesByModel)
 {
     struct Case
@@ -230,6 +239,63 @@ TEST_F(CombatDispatch, ArmourRoundsHalvesToEven)
     *SCR_pVar<int32_t>(fix::ScriptBench::Vars(sornMan), StubVars[2]) = 7;
     EXPECT_EQ(fn_iGetActorArmour(m_Manager, sornMan), 7);
     EXPECT_EQ(fn_iGetActorArmour(m_Manager, nullptr), 0);
+}
+
+TEST_F(CombatDispatch, EnemyLifeByModelRoundsHalvesToEven)
+{
+    struct Case
+    {
+        uint32_t model;
+        float at76, at120;
+        int32_t life;
+    };
+    for (const Case c : {Case{Enemy_C_ModelSornKomodo, 0, 2.5f, 2}, Case{Enemy_C_ModelSornKomodo, 0, 3.5f, 4},
+                         Case{Enemy_C_ModelSornBird, 2.5f, 9, 2}, Case{Enemy_C_ModelSornBird, 3.5f, 9, 4},
+                         Case{Enemy_C_ModelSornMan, 9, 9, 6}, Case{Enemy_C_Model116d, 0, 0, 100},
+                         Case{Enemy_C_ModelOrvane, 9, 9, 0}, Case{Enemy_C_Model011b, 9, 9, 0},
+                         Case{0x33009999, 9, 9, 0}})
+        EXPECT_EQ(fn_iGetEnemyLifePoints(m_Manager, Of(c.model, c.at76, c.at120)), c.life) << std::hex << c.model;
+    EXPECT_TRUE(m_Bench->Log.empty());
+    EXPECT_EQ(fn_iGetEnemyLifePoints(m_Manager, nullptr), 0);
+
+    OBJ_tdst_GameObject* bird = Of(Enemy_C_ModelSornBird, 1.5f);
+    *reinterpret_cast<int32_t*>(fix::ScriptBench::Vars(bird) + 176) = 0x44;
+    EXPECT_EQ(fn_iGetStateFlagsFromVariable(bird), 0x44);
+    EXPECT_EQ(fn_iGetLifeFromVariable(bird), 2);
+}
+
+TEST_F(CombatDispatch, AimPositionByModelAndZeroForTheRest)
+{
+    const MATH_tdst_Vector at{4, 5, 6};
+    OBJ_tdst_GameObject* bird = Of(Enemy_C_ModelSornBird);
+    OBJ_tdst_GameObject* orvane = Of(Enemy_C_ModelOrvane);
+    AI_OBJSetPos(bird, &at);
+    AI_OBJSetPos(orvane, &at);
+    struct Case
+    {
+        OBJ_tdst_GameObject* actor;
+        MATH_tdst_Vector aim;
+        const char* report;
+    };
+    const Case cases[] = {
+        {Of(Enemy_C_ModelSornMan), {1, 2, 3}, nullptr},
+        {bird, at, nullptr},
+        {orvane, at, nullptr},
+        {Of(Enemy_C_ModelSornKomodo), {0, 0, 0}, "AI Error: Unknown actor model to use"},
+        {nullptr, {0, 0, 0}, "Invalid Actor"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Bench->Log.clear();
+        const MATH_tdst_Vector p = fn_GetActorAimPosition(m_Manager, c.actor);
+        EXPECT_EQ(p.x, c.aim.x);
+        EXPECT_EQ(p.y, c.aim.y);
+        EXPECT_EQ(p.z, c.aim.z);
+        if (c.report)
+            EXPECT_TRUE(Logged(c.report)) << c.report;
+        else
+            EXPECT_TRUE(m_Bench->Log.empty());
+    }
 }
 
 class HeroCombatQueries : public CombatBench

@@ -148,5 +148,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingArea200Scripts(scripts);
     AddTrainingHintScripts(scripts);
     AddTrainingMovieScripts(scripts);
+    AddTrainingNavZoneScripts(scripts);
     return scripts;
 }

@@ -36,3 +36,5 @@ void AddTrainingArea200Scripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingHintScripts(std::vector<fix::TrainingScript>& scripts);
 // The movie trigger and its one-shot sector on the floor beyond the far corner.
 void AddTrainingMovieScripts(std::vector<fix::TrainingScript>& scripts);
+// The navigation zone among the fight's spots.
+void AddTrainingNavZoneScripts(std::vector<fix::TrainingScript>& scripts);

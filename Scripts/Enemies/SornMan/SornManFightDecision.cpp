@@ -118,7 +118,7 @@ bool TurnToApproach(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* tar
     if (attacking || !outOfReach || !CombatFree())
         return false;
     SM_INT("mi_StatusFlags") |= 0x40;
-    StoreAndTake(self, fn_MakeOrder2Message(Manager(), self, target));
+    StoreAndTake(self, fn_MakeOrder2Message(Manager(), target));
     return true;
 }
 

@@ -162,7 +162,6 @@ void fn_StoreOrder(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* order);
 void fn_SelectOrder(OBJ_tdst_GameObject* sornMan, int32_t a, int32_t b);
 void fn_TakeOrder(OBJ_tdst_GameObject* sornMan);
 int32_t fn_bHasPendingOrder(OBJ_tdst_GameObject* sornMan);
-AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target);
 int32_t fn_bHoldsPost(OBJ_tdst_GameObject* sornMan);
 int32_t fn_iGetRunBehavior(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* target);
 void fn_TurnToDirection(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* direction, int32_t now);

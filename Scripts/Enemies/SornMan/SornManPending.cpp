@@ -467,14 +467,6 @@ AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan)
     return m;
 }
 
-AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* target)
-{
-    AI_tdst_Message m{};
-    m.i_Id = 2;
-    m.pst_Object = target;
-    return m;
-}
-
 int32_t fn_bHoldsPost(OBJ_tdst_GameObject*)
 {
     return 0;
@@ -554,16 +546,6 @@ int32_t AI_ACTGetAnimValue(OBJ_tdst_GameObject*, int32_t)
     return 0;
 }
 
-OBJ_tdst_GameObject* fn_NextNetworkNode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
-{
-    return nullptr;
-}
-
-int32_t fn_iGetNetworkLinkFlags(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-
 void fn_RaiseSlotAttackScore(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
 {
     AI_ReportBuiltin("fn_RaiseSlotAttackScore", manager, {});
@@ -605,15 +587,6 @@ OBJ_tdst_GameObject* fn_FindCombatTarget(OBJ_tdst_GameObject*, int32_t, OBJ_tdst
     return nullptr;
 }
 
-// The approach order for the target, as the Combat_Manager builds it.
-AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject* target)
-{
-    AI_tdst_Message m{};
-    m.i_Type = 2048;
-    m.i_Id = 2;
-    m.pst_Object = target;
-    return m;
-}
 
 
 

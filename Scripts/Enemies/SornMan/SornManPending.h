@@ -55,10 +55,6 @@ int32_t fnb_IsCinematicActor(OBJ_tdst_GameObject* path, OBJ_tdst_GameObject* act
 // The animation's value number n (a built-in of the animation player).
 int32_t AI_ACTGetAnimValue(OBJ_tdst_GameObject* object, int32_t n);
 
-// Waypoint network links.
-OBJ_tdst_GameObject* fn_NextNetworkNode(OBJ_tdst_GameObject* firstNode, OBJ_tdst_GameObject* node);
-int32_t fn_iGetNetworkLinkFlags(OBJ_tdst_GameObject* firstNode, OBJ_tdst_GameObject* from, OBJ_tdst_GameObject* to);
-
 // The Combat_Manager's stamps and counts (the manager first).
 void fn_RaiseSlotAttackScore(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject* target);
 void fn_StampTeleportTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target);
@@ -69,6 +65,4 @@ int32_t fn_bIsTeleportStampElapsed(OBJ_tdst_GameObject* manager, OBJ_tdst_GameOb
 OBJ_tdst_GameObject* fn_FindCombatTarget(OBJ_tdst_GameObject* manager, int32_t zone, OBJ_tdst_GameObject* actor,
                                          const MATH_tdst_Vector* pos, const MATH_tdst_Vector* hold, float angle,
                                          float minZ, float maxZ, int32_t defenceFlags);
-AI_tdst_Message fn_MakeOrder2Message(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
-                                     OBJ_tdst_GameObject* target);
 float fn_fGetEngagementShare(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, int32_t category);
