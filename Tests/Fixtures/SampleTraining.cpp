@@ -10,6 +10,7 @@
 #include "TrainingCamera.h"
 #include "TrainingCinematic.h"
 #include "TrainingCompanion.h"
+#include "TrainingGateYard.h"
 #include "TrainingGrid.h"
 #include "TrainingHero.h"
 #include "TrainingLedge.h"
@@ -290,6 +291,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingSornMan(writer, world);
     AddTrainingSpawner(writer, world);
     AddTrainingCinematic(writer, world);
+    AddTrainingGateYard(writer, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -321,6 +323,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += TrainingSornManFileCount(scripts);
     n += TrainingSpawnerFileCount(scripts);
     n += TrainingCinematicFileCount(scripts);
+    n += kTrainingYardFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

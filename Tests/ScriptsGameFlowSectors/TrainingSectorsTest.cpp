@@ -18,6 +18,7 @@
 #include "SectorKeys.h"
 #include "SectorManagerVars.h"
 #include "TrainingArea200.h"
+#include "TrainingGateYard.h"
 #include "TrainingCinematic.h"
 #include "TrainingSpawner.h"
 #include "SectorVars.h"
@@ -105,6 +106,10 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingArea200Sector));
     // The sector that arms the cinematic trigger.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingCinematicSector));
+    // The gate yard's four sectors.
+    for (uint32_t key : {fix::kTrainingYardClosedLineSector, fix::kTrainingYardGateSector, fix::kTrainingYardLineSector,
+                         fix::kTrainingYardEntranceSector})
+        expected.push_back(SCR_pst_ObjectOfKey(key));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(Var<int32_t>(manager, SectorManagerVar("mi_TestEnabled")), 1);
