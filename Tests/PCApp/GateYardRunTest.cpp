@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double kStandSeconds = 3.0;
 // The lines on the companion play where she stands, far behind him on the
 // main floor: quieter than a line at the listener.
-constexpr double kFarLine = 150.0;
+constexpr double kFarLine = 100.0;
 
 struct YardWalk
 {
