@@ -10,6 +10,7 @@
 #include "TrainingCamera.h"
 #include "TrainingCinematic.h"
 #include "TrainingCompanion.h"
+#include "TrainingGateYard.h"
 #include "TrainingGrid.h"
 #include "TrainingHero.h"
 #include "TrainingLedge.h"
@@ -292,6 +293,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingSpawner(writer, world);
     AddTrainingCinematic(writer, world);
     AddTrainingMovie(writer, world, kMaterialTable, kFloorGameMaterial);
+    AddTrainingGateYard(writer, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -324,6 +326,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += TrainingSpawnerFileCount(scripts);
     n += TrainingCinematicFileCount(scripts);
     n += kTrainingMovieFileCount;
+    n += kTrainingYardFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

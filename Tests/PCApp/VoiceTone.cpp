@@ -31,15 +31,14 @@ std::vector<double> VoiceToneLevels(const std::string& raw)
     return levels;
 }
 
-ToneBursts CountToneBursts(const std::vector<double>& levels)
+ToneBursts CountToneBursts(const std::vector<double>& levels, double heard)
 {
-    constexpr double kHeard = 500.0; // the line plays at about 4000
     constexpr int kGap = 6;
     ToneBursts b;
     int quiet = kGap;
     for (double level : levels)
     {
-        if (level < kHeard)
+        if (level < heard)
         {
             quiet++;
             continue;

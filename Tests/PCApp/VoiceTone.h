@@ -19,5 +19,8 @@ struct ToneBursts
 };
 
 // Gaps shorter than 0.3 s (a busy machine mixing late) do not split a run.
-ToneBursts CountToneBursts(const std::vector<double>& levels);
+// A line at the listener plays at about 4000; one on an object far off is
+// quieter (a line on the companion 15 m away at about 270), and no tone
+// reads about 0.
+ToneBursts CountToneBursts(const std::vector<double>& levels, double heard = 500.0);
 } // namespace apptest

@@ -18,6 +18,7 @@
 #include "SectorKeys.h"
 #include "SectorManagerVars.h"
 #include "TrainingArea200.h"
+#include "TrainingGateYard.h"
 #include "TrainingCinematic.h"
 #include "TrainingMovie.h"
 #include "TrainingSpawner.h"
@@ -108,6 +109,10 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingCinematicSector));
     // The one-shot sector of the movie corner.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingMovieSector));
+    // The gate yard's four sectors.
+    for (uint32_t key : {fix::kTrainingYardClosedLineSector, fix::kTrainingYardGateSector, fix::kTrainingYardLineSector,
+                         fix::kTrainingYardEntranceSector})
+        expected.push_back(SCR_pst_ObjectOfKey(key));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     // The movie trigger it tells has a box for the message.

@@ -149,5 +149,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingHintScripts(scripts);
     AddTrainingMovieScripts(scripts);
     AddTrainingNavZoneScripts(scripts);
+    AddTrainingGateYardScripts(scripts);
     return scripts;
 }

@@ -32,6 +32,7 @@ void AddTrainingCinematicScripts(std::vector<fix::TrainingScript>& scripts);
 // The area script 1100 and the holder of its voice list.
 void AddTrainingArea1100Scripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingArea200Scripts(std::vector<fix::TrainingScript>& scripts);
+void AddTrainingGateYardScripts(std::vector<fix::TrainingScript>& scripts);
 // The hint manager and two hint zones.
 void AddTrainingHintScripts(std::vector<fix::TrainingScript>& scripts);
 // The movie trigger and its one-shot sector on the floor beyond the far corner.

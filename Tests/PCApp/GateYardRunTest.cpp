@@ -1,0 +1,135 @@
+// The gate yard's two areas in the running program. The hero walks past the
+// gate's east end into the yard and through its four sectors: a line
+// sector while 7200's gate is closed (nothing), the gate sector (it opens),
+// the second line sector (7200's line), then the entrance (7300's entering
+// exchange of two lines, which also closes 7200's gate again). The sound is
+// read between his marks.
+#include "ChildRun.h"
+#include "SampleTraining.h"
+#include "SteppedRun.h"
+#include "TrainingGateYard.h"
+#include "VoiceTone.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+// Long enough for a line's delay (1.0 s at most) and its 1.2 s.
+constexpr double kStandSeconds = 3.0;
+// The lines on the companion play where she stands, far behind him on the
+// main floor: quieter than a line at the listener.
+constexpr double kFarLine = 100.0;
+
+struct YardWalk
+{
+    explicit YardWalk(apptest::SteppedRun& run) : Run(run) {}
+
+    // W, with A or D while his heading is off to one side (the keys go by
+    // the view, which turns after him as he runs); false when he did not
+    // get there.
+    bool To(float x, float y)
+    {
+        bool there = false;
+        for (int i = 0; i < 400 && !there; i++)
+        {
+            if (!Run.Shoot().Valid())
+                break;
+            apptest::MainActorPlace p;
+            if (!Run.MainActor(&p))
+                continue;
+            char at[32];
+            std::snprintf(at, sizeof at, " (%.1f %.1f)", p.At[0], p.At[1]);
+            Seen += at;
+            const float dx = x - p.At[0], dy = y - p.At[1], d = std::hypot(dx, dy);
+            there = d < 0.5f;
+            const float side = (p.Facing[0] * dy - p.Facing[1] * dx) / (d + 1e-6f);
+            const float ahead = (p.Facing[0] * dx + p.Facing[1] * dy) / (d + 1e-6f);
+            Hold(there ? "" : ahead > 0.97f ? "W" : side > 0.0f ? "W A" : "W D");
+        }
+        Hold("");
+        return there;
+    }
+
+    void Hold(const std::string& keys)
+    {
+        std::string lines;
+        for (const char* k : {"W", "A", "D"})
+        {
+            const bool was = Held.find(k) != std::string::npos, now = keys.find(k) != std::string::npos;
+            if (was != now)
+                lines += std::string("0 key ") + (now ? "down " : "up ") + k + "\n";
+        }
+        if (!lines.empty())
+            Run.Keys(lines);
+        Held = keys;
+    }
+
+    apptest::SteppedRun& Run;
+    std::string Held, Seen;
+};
+
+// The bursts of the voice line's tone in the sound between two marks (in
+// seconds of sound).
+int BurstsBetween(const std::vector<double>& levels, double from, double to)
+{
+    const auto at = [&](double s)
+    { return std::min(levels.size(), static_cast<size_t>(std::max(s, 0.0) / apptest::kToneWindowSeconds)); };
+    const std::vector<double> part(levels.begin() + static_cast<std::ptrdiff_t>(at(from)),
+                                   levels.begin() + static_cast<std::ptrdiff_t>(at(to)));
+    return apptest::CountToneBursts(part, kFarLine).Count;
+}
+} // namespace
+
+TEST(GateYardRun, The7200LinePlaysOnlyBehindTheOpenGateAnd7300PlaysItsExchangeOnEntering)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "GateYardInput.txt");
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed";
+    ASSERT_TRUE(run.Shoot(1.0).Valid());
+    YardWalk walk(run);
+    const float x = fix::kTrainingYardWayX;
+    const auto& gate = fix::kTrainingYardGateCentre;
+    const auto& line = fix::kTrainingYardLineCentre;
+    const auto& entrance = fix::kTrainingYardEntranceCentre;
+
+    // Past the gate's east end, up to the yard's edge.
+    ASSERT_TRUE(walk.To(x, -10.0f)) << "he was at" << walk.Seen;
+    ASSERT_TRUE(walk.To(x, -17.0f)) << "he was at" << walk.Seen;
+    std::array<double, 5> marks{};
+    marks[0] = run.SoundSeconds();
+    // Through the first line sector with the gate closed, and the gate.
+    ASSERT_TRUE(walk.To(x, gate[1] - fix::kTrainingYardSectorHalf[1] - 0.3f)) << "he was at" << walk.Seen;
+    marks[1] = run.SoundSeconds();
+    // Into the second line sector: the gate is open now.
+    ASSERT_TRUE(walk.To(x, line[1])) << "he was at" << walk.Seen;
+    ASSERT_TRUE(run.Shoot(kStandSeconds).Valid());
+    marks[2] = run.SoundSeconds();
+    // On into the entrance.
+    ASSERT_TRUE(walk.To(x, entrance[1])) << "he was at" << walk.Seen;
+    ASSERT_TRUE(run.Shoot(kStandSeconds).Valid());
+    marks[3] = run.SoundSeconds();
+
+    // The sound mixed for the last line's length: the game's frames may run
+    // behind the sound.
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (run.SoundSeconds() < marks[3] + 1.0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    marks[4] = run.SoundSeconds();
+    run.Stop();
+
+    const std::vector<double> levels = apptest::VoiceToneLevels(run.Sound());
+    EXPECT_EQ(BurstsBetween(levels, marks[0], marks[1]), 0) << "a line played while 7200's gate was closed";
+    EXPECT_EQ(BurstsBetween(levels, marks[1], marks[2]), 1) << "7200's line must play once the gate is open";
+    EXPECT_EQ(BurstsBetween(levels, marks[2], marks[4]), 2) << "7300's entering exchange (two lines) must play once";
+}

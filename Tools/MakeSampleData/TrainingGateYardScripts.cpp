@@ -1,0 +1,173 @@
+// The gate yard of the Training world: the area scripts 7200 and 7300, their
+// spots, the four sectors on the way in, the relays that give the sectors'
+// messages the areas' event numbers, and the holders of the two voice
+// lists. The script objects are small volumes at the yard's west side, out
+// of the way in.
+#include "TrainingScripts.h"
+
+#include "AreaEventVars.h"
+#include "LevelKeys.h"
+#include "LevelToolVars.h"
+#include "SampleSound.h"
+#include "ScriptVarsWriter.h"
+#include "SectorKeys.h"
+#include "SectorVars.h"
+#include "TrainingEventRelay.h"
+#include "TrainingGateYard.h"
+
+#include <utility>
+
+namespace
+{
+// The areas' shared init: a message box and execution order 100.
+constexpr uint32_t YardAreaInit = 0x8a0003f8;
+
+fix::TrainingScript YardVolume(uint32_t key, fix::VarsFile vars, std::array<float, 3> centre,
+                               std::array<float, 3> half = {0.1f, 0.1f, 0.1f})
+{
+    fix::TrainingScript s;
+    s.ObjectKey = key;
+    s.Vars = std::move(vars);
+    s.Vars.WithCallbacks = true;
+    s.Vars.CallbackKeys = {0, 0, 0, 0, 0, 0};
+    s.Volume = true;
+    s.Centre = centre;
+    s.Half = half;
+    return s;
+}
+
+void YardSet(fix::VarsFile& vars, const char* name, uint32_t word, size_t i = 0)
+{
+    for (fix::VarFile& v : vars.Vars)
+        if (v.Name == name && i < v.Words.size())
+            v.Words[i] = word;
+}
+
+// A point along the yard's west side, out of the way in.
+std::array<float, 3> WestSide(float y)
+{
+    return {-6.0f, y, fix::kTrainingFloorZ + 0.5f};
+}
+
+fix::TrainingScript Relay(uint32_t key, uint32_t target, int32_t param, float y)
+{
+    fix::TrainingScript relay = YardVolume(key, fix::VarsFileOf(TrainingEventRelay_Vars), WestSide(y));
+    YardSet(relay.Vars, "mo_Target", target);
+    YardSet(relay.Vars, "mi_Param", static_cast<uint32_t>(param));
+    relay.Vars.CallbackKeys[5] = YardAreaInit;
+    relay.Vars.TrackKeys[0] = Level_C_Key_TrainingEventRelay_Messages;
+    relay.FunctionKeys = {YardAreaInit, Level_C_Key_TrainingEventRelay_Messages};
+    return relay;
+}
+
+// A sector the hero alone sets off: each target gets the kind given on
+// entering and, when one is given, the other on leaving. It stays armed.
+struct YardTarget
+{
+    uint32_t Relay;
+    int32_t Enter;
+    int32_t Leave; // 0: nothing on leaving
+};
+
+fix::TrainingScript YardSector(uint32_t key, std::array<float, 3> centre, std::initializer_list<YardTarget> targets,
+                               std::array<float, 3> half = fix::kTrainingYardSectorHalf)
+{
+    fix::TrainingScript sector = YardVolume(key, fix::VarsFileOf(Sector_Vars), centre, half);
+    sector.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
+    sector.ModelKey = Sector_C_Model;
+    sector.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
+    fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
+    YardSet(own, "mi_SwitchedOn", 1);
+    YardSet(own, "mi_ActionKind", uint32_t(Sector_C_KindPerTarget));
+    YardSet(own, "mi_Event", 0xFFFFFFFFu);
+    YardSet(own, "mk_OwnerKey", key + 0xF);
+    size_t i = 0;
+    bool leaves = false;
+    for (const YardTarget& t : targets)
+    {
+        YardSet(own, "mo_Targets", t.Relay, i);
+        YardSet(own, "mi_EnterKinds", static_cast<uint32_t>(t.Enter), i);
+        YardSet(own, "mi_LeaveKinds", static_cast<uint32_t>(t.Leave), i);
+        leaves = leaves || t.Leave != 0;
+        i++;
+    }
+    YardSet(own, "mi_LeaveEnabled", leaves ? 1 : 0);
+    YardSet(own, "mi_ActorFilter", 2); // not the companion
+    sector.InstanceVars = std::move(own);
+    return sector;
+}
+
+fix::TrainingScript Voices(uint32_t key, int32_t list, std::initializer_list<uint32_t> lines, float y)
+{
+    fix::TrainingScript voices = YardVolume(key, fix::VarsFileOf(VoiceListHolder_Vars), WestSide(y));
+    YardSet(voices.Vars, "mi_VoiceListKey", static_cast<uint32_t>(list));
+    for (uint32_t line : lines)
+        YardSet(voices.Vars, "mk_VoiceEvents", fix::kSampleVoice, line);
+    voices.Vars.CallbackKeys[4] = Level_C_Key_VoiceListHolder_Register;
+    voices.FunctionKeys = {Level_C_Key_VoiceListHolder_Register, Level_C_Key_VoiceListHolder_Remove};
+    return voices;
+}
+} // namespace
+
+void AddTrainingGateYardScripts(std::vector<fix::TrainingScript>& scripts)
+{
+    fix::TrainingScript a7200 =
+        YardVolume(fix::kTrainingArea7200, fix::VarsFileOf(EventScript7200_Vars), WestSide(-18.0f));
+    YardSet(a7200.Vars, "mk_owner", fix::kTrainingArea7200Owner);
+    for (uint32_t k = 0; k < 3; k++)
+        YardSet(a7200.Vars, "mo_Spot", fix::kTrainingYardSpots + k, k);
+    a7200.Vars.CallbackKeys[5] = YardAreaInit;
+    a7200.Vars.TrackKeys[0] = Level_C_Key_EventScript7200_Messages;
+    a7200.Vars.TrackKeys[2] = Level_C_Key_TrainingArea7200_Start;
+    a7200.FunctionKeys = {Level_C_Key_TrainingArea7200_Start,   YardAreaInit,
+                          Level_C_Key_EventScript7200_Register, Level_C_Key_EventScript7200_Remove,
+                          Level_C_Key_EventScript7200_Messages, Level_C_Key_EventScript7200_SaveNow};
+
+    fix::TrainingScript a7300 =
+        YardVolume(fix::kTrainingArea7300, fix::VarsFileOf(EventScript7300_Vars), WestSide(-18.5f));
+    YardSet(a7300.Vars, "mk_owner", fix::kTrainingArea7300Owner);
+    for (uint32_t k = 0; k < 5; k++)
+        YardSet(a7300.Vars, "mo_Spot", fix::kTrainingYardSpots + 3 + k, k);
+    a7300.Vars.CallbackKeys[5] = YardAreaInit;
+    a7300.Vars.TrackKeys[0] = Level_C_Key_EventScript7300_Messages;
+    a7300.Vars.TrackKeys[1] = Level_C_Key_EventScript7300_Update;
+    a7300.Vars.TrackKeys[2] = Level_C_Key_TrainingArea7300_Start;
+    a7300.FunctionKeys = {Level_C_Key_TrainingArea7300_Start,   YardAreaInit,
+                          Level_C_Key_EventScript7300_Register, Level_C_Key_EventScript7300_Remove,
+                          Level_C_Key_EventScript7300_Messages, Level_C_Key_EventScript7300_Update,
+                          Level_C_Key_EventScript7300_SaveNow};
+    scripts.push_back(std::move(a7200));
+    scripts.push_back(std::move(a7300));
+
+    // The spots: inert markers across the yard's far end (a relay's
+    // variables, no routines).
+    for (uint32_t k = 0; k < 8; k++)
+    {
+        fix::TrainingScript spot =
+            YardVolume(fix::kTrainingYardSpots + k, fix::VarsFileOf(TrainingEventRelay_Vars),
+                       {-5.0f + 1.2f * static_cast<float>(k), -27.5f, fix::kTrainingFloorZ + 0.1f});
+        spot.Vars.WithCallbacks = false;
+        spot.Vars.CallbackKeys.clear();
+        scripts.push_back(std::move(spot));
+    }
+
+    const int32_t on = C_Msg_EventOn.i_Id, off = C_Msg_EventOff.i_Id, run = C_Msg_EventRun.i_Id;
+    scripts.push_back(Relay(fix::kTrainingYardLineRelay, fix::kTrainingArea7200, 7200, -20.0f));
+    scripts.push_back(Relay(fix::kTrainingYardGateRelay, fix::kTrainingArea7200, 7203, -20.5f));
+    scripts.push_back(Relay(fix::kTrainingYardEntranceRelay, fix::kTrainingArea7300, 7300, -21.0f));
+    scripts.push_back(Relay(fix::kTrainingYardEntranceLineRelay, fix::kTrainingArea7300, 7305, -21.5f));
+    scripts.push_back(YardSector(fix::kTrainingYardClosedLineSector, fix::kTrainingYardClosedLineCentre,
+                                 {{fix::kTrainingYardLineRelay, on, off}}));
+    scripts.push_back(YardSector(fix::kTrainingYardLineSector, fix::kTrainingYardLineCentre,
+                                 {{fix::kTrainingYardLineRelay, on, off}}));
+    scripts.push_back(YardSector(fix::kTrainingYardGateSector, fix::kTrainingYardGateCentre,
+                                 {{fix::kTrainingYardGateRelay, run, 0}}));
+    scripts.push_back(
+        YardSector(fix::kTrainingYardEntranceSector, fix::kTrainingYardEntranceCentre,
+                   {{fix::kTrainingYardEntranceRelay, on, off}, {fix::kTrainingYardEntranceLineRelay, on, off}},
+                   fix::kTrainingYardEntranceHalf));
+    // 7200's event 0 plays line 0 of 720101 on the companion; 7300's event 5
+    // lines 1 (the hero) and 0 (the companion) of 730102.
+    scripts.push_back(Voices(fix::kTrainingYardVoices7200, fix::kTrainingYardVoiceList7200, {0}, -22.0f));
+    scripts.push_back(Voices(fix::kTrainingYardVoices7300, fix::kTrainingYardVoiceList7300, {0, 1}, -22.5f));
+}
