@@ -18,6 +18,7 @@
 #include "TrainingSornMan.h"
 #include "TrainingSpawner.h"
 #include "TrainingSword.h"
+#include "TrainingSwordHits.h"
 #include "TrainingTexts.h"
 
 #include <array>
@@ -290,6 +291,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingSornMan(writer, world);
     AddTrainingSpawner(writer, world);
     AddTrainingCinematic(writer, world);
+    AddTrainingSwordHits(writer, world);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -321,6 +323,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += TrainingSornManFileCount(scripts);
     n += TrainingSpawnerFileCount(scripts);
     n += TrainingCinematicFileCount(scripts);
+    n += kTrainingSwordHitsFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {
