@@ -4,6 +4,7 @@
 // picture.
 #include "PCAppMain.h"
 
+#include "AIfunctions_act.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_obj.h"
 #include "PCInputManager.h"
@@ -52,8 +53,9 @@ void PCApp_TraceMainActor()
         MATH_tdst_Vector at{}, sight{};
         AI_OBJGetPos(actor, &at);
         AI_OBJGetSight(actor, &sight);
-        std::printf("Varek: main actor at %.3f %.3f %.3f facing %.3f %.3f %.3f\n", at.x, at.y, at.z, sight.x, sight.y,
-                    sight.z);
+        // The action he plays last: a test tells his poses by it.
+        std::printf("Varek: main actor at %.3f %.3f %.3f facing %.3f %.3f %.3f action %d\n", at.x, at.y, at.z, sight.x,
+                    sight.y, sight.z, static_cast<int>(AI_ACTGetCurrentAction(actor)));
     }
     std::fflush(stdout);
 }

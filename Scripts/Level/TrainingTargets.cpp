@@ -9,6 +9,7 @@
 #include "AIcontext.h"
 #include "AIinterp.h"
 #include "AIobject.h"
+#include "ActorManager.h"
 #include "CombatManager.h"
 #include "CombatVars.h"
 #include "LevelKeys.h"
@@ -19,6 +20,7 @@
 namespace
 {
 constexpr int32_t HurtType = 1;
+constexpr int32_t EnemyList = 1;
 
 char* OwnVars()
 {
@@ -47,18 +49,28 @@ int32_t TrainingHand_Main()
     return AI_C_Code_CompiledEnd;
 }
 
-// Listed as an attacker, so that the fight's searches find it; every hurt
-// message is kept and logged with its id and damage.
+// Listed as an attacker and an enemy, so that the fight's searches find
+// it; every hurt message is kept and logged with its id and damage.
 int32_t TrainingDummy_Main()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
     char* v = OwnVars();
     if (!v)
         return AI_C_Code_CompiledEnd;
+    // Its box: without one the blows' messages never reach it.
+    AI_MSGAddMessageBox(self);
     int32_t& registered = *SCR_pVar<int32_t>(v, TrainingDummyVar("mi_Registered"));
     if (!registered)
         if (OBJ_tdst_GameObject* manager = SCR_pst_ObjectOfKey(Combat_C_ManagerKey))
             registered = fn_RegisterCombatActor(manager, self, Combat_C_KindAttacker);
+    // Among the enemies the hero's fight searches for its target.
+    int32_t& listed = *SCR_pVar<int32_t>(v, TrainingDummyVar("mi_Listed"));
+    if (!listed)
+        if (OBJ_tdst_GameObject* actors = SCR_pst_ObjectOfKey(Actor_C_ManagerKey))
+        {
+            fn_AddActor(actors, self, EnemyList);
+            listed = 1;
+        }
     // In the order they came.
     const int32_t count = AI_MSGGetCount(self);
     for (int32_t i = 0; i < count; i++)

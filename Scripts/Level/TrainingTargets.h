@@ -1,6 +1,7 @@
 // The sample's sword targets in the Training world: the hand objects the
 // hero's drawn weapons hang from, which follow his live hand bones, and a
-// dummy actor that the combat manager lists as an attacker and that keeps
+// dummy actor that the combat manager lists as an attacker (and the actor
+// manager as an enemy, so that the hero takes it as his target) and that keeps
 // the hurt messages it receives, one line each in the game's log.
 #pragma once
 
@@ -23,6 +24,7 @@ inline constexpr SCR_tdst_Var TrainingDummy_Vars[] = {
     {"mi_Hurts", 4, SCR_C_Int},      // hurt messages received
     {"mi_HurtIds", 8, SCR_C_Int, TrainingDummy_C_Kept},
     {"mf_HurtDamages", 40, SCR_C_Float, TrainingDummy_C_Kept},
+    {"mi_Listed", 72, SCR_C_Int}, // 1 once the actor manager lists it among the enemies
 };
 static_assert(!SCR_b_VarsOverlap(TrainingDummy_Vars), "two dummy variables share bytes");
 

@@ -20,6 +20,7 @@
 #include "TrainingSornMan.h"
 #include "TrainingSpawner.h"
 #include "TrainingSword.h"
+#include "TrainingSwordHits.h"
 #include "TrainingTexts.h"
 
 #include <array>
@@ -294,6 +295,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingCinematic(writer, world);
     AddTrainingMovie(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingGateYard(writer, world, kMaterialTable, kFloorGameMaterial);
+    AddTrainingSwordHits(writer, world);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -327,6 +329,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += TrainingCinematicFileCount(scripts);
     n += kTrainingMovieFileCount;
     n += kTrainingYardFileCount;
+    n += kTrainingSwordHitsFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

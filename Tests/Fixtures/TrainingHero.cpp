@@ -5,7 +5,9 @@
 #include "GaoWriter.h"
 #include "ListFileWriter.h"
 #include "TrainingSword.h"
+#include "TrainingSwordHits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -169,6 +171,8 @@ std::vector<uint16_t> TrainingHeroActions()
 
 Vector3 TrainingHeroBonePose(uint16_t action, uint32_t bone)
 {
+    if (const auto swing = TrainingSwordSwingPose(action, bone))
+        return *swing;
     // The bones climb the body in a spiral whose turn is the action's:
     // the golden angle keeps every action's apart.
     const float turn = 2.399963f * static_cast<float>(action) + 0.3f * static_cast<float>(bone);
@@ -196,6 +200,10 @@ std::vector<KeyedFile> TrainingHeroKit()
             action.Items.insert(action.Items.begin(), item);
             action.Items[0].CustomBits = swing;
             action.LoopItem = 255;
+            // The way back holds his stance, without the blade's events.
+            const auto stance = std::find(actions.begin(), actions.end(), kTrainingSwordWayBack);
+            if (stance != actions.end())
+                action.Items[1].Tracks[0] = kTrackBase + static_cast<uint32_t>(stance - actions.begin());
         }
         files.push_back({key, WriteAction(action)});
         files.push_back({tracks, PoseTracks(actions[i])});

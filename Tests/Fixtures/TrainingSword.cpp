@@ -7,6 +7,7 @@
 #include "SampleGraphicsParts.h"
 #include "TextureWriter.h"
 #include "TrainingHero.h"
+#include "TrainingSwordHits.h"
 
 #include <algorithm>
 #include <array>
@@ -67,7 +68,7 @@ Bytes SwordTexture(const TrainingColour& rgb)
 std::optional<EventTrackFile> TrainingSwordEvents(uint16_t action, uint16_t frames)
 {
     if (action != kTrainingSwordDrawAction && action != kTrainingSwordSheatheAction)
-        return std::nullopt;
+        return TrainingSwordHitEvents(action, frames);
     constexpr int32_t kSwordEventType = 2, kSwordWeapons = 2;
     constexpr int16_t kSwordInt = 33, kSwordSendTypeIdParam = 8067;
     constexpr uint8_t kSwordConstant = 1, kSwordCall = 3, kSwordEnd = 31;

@@ -38,7 +38,8 @@ inline constexpr uint16_t kTrainingSwordSnapFrame = 10;
 
 // The event track an action of the hero carries beside its poses: the
 // draw tells him to take the sword in his hand, the sheathe to hang it
-// back (his event messages 230 and 229, for the sword); none for others.
+// back (his event messages 230 and 229, for the sword); the combo's swings
+// carry their blade's (TrainingSwordHitEvents); none for others.
 std::optional<EventTrackFile> TrainingSwordEvents(uint16_t action, uint16_t frames);
 
 // The item bits of the swing of his combo's attacks (598-603): the first of

@@ -12,8 +12,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -89,6 +93,37 @@ SwordHeroView SwordLookAtHero(const apptest::Screenshot& shot)
     return v;
 }
 
+// The action the game told with its last shot; -1 when it told none.
+int SwordActionSeen(const apptest::SteppedRun& run)
+{
+    const std::string out = run.Out();
+    const size_t at = out.rfind(" action ");
+    int action = -1;
+    if (at == std::string::npos || std::sscanf(out.c_str() + at, " action %d", &action) != 1)
+        return -1;
+    return action;
+}
+
+// The dummy's log lines: the id and the damage of each hurt it took.
+struct SwordHurt
+{
+    unsigned Id = 0;
+    double Damage = 0.0;
+};
+
+std::vector<SwordHurt> SwordDummyHurts(const apptest::GameFolder& folder)
+{
+    std::vector<SwordHurt> hurts;
+    std::istringstream log(apptest::ReadWhole(folder / "KVT.LOG"));
+    for (std::string line; std::getline(log, line);)
+    {
+        SwordHurt h;
+        if (std::sscanf(line.c_str(), "TrainingDummy: hurt id 0x%x damage %lf", &h.Id, &h.Damage) == 2)
+            hurts.push_back(h);
+    }
+    return hurts;
+}
+
 // How many joint cells of one view the other lacks, both ways.
 size_t SwordPoseDifference(const SwordHeroView& a, const SwordHeroView& b)
 {
@@ -156,4 +191,99 @@ TEST(SwordRun, ALeftClickDrawsTheSword)
     EXPECT_GT(inHand.SwordDrop(), idle.SwordDrop() + 0.15)
         << "the sword did not go to his hand: its middle at " << inHand.SwordDrop() << " of his height, sheathed at "
         << idle.SwordDrop();
+}
+
+// Beside the dummy with his sword drawn he takes it as his target and
+// stands on guard; three left clicks 0.4 s apart then play the first
+// three blows of his combo (the game tells the action with each shot),
+// and each blow reaches
+// the dummy: it logs three hurts of his sword (kind 4, sub-kind 1), with
+// the damage of his first sword's front blow.
+TEST(SwordRun, TheComboHitsTheDummyThreeTimes)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "SwordComboInput.txt");
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
+    apptest::MainActorPlace place;
+    const auto look = [&]
+    {
+        for (int i = 0; i < 100; i++)
+        {
+            if (!run.Shoot().Valid())
+                return false;
+            if (run.MainActor(&place))
+                return true;
+        }
+        return false;
+    };
+    const auto toDummy = [&]
+    {
+        const float dx = fix::kTrainingDummyX - place.At[0], dy = fix::kTrainingDummyY - place.At[1];
+        return std::hypot(dx, dy);
+    };
+    // He runs at the dummy, steered by where he says he stands (the keys
+    // go by the view, which turns after him), and is let go short of it:
+    // his stop carries him on.
+    std::string held;
+    const auto hold = [&](const std::string& keys)
+    {
+        std::string lines;
+        for (const char* k : {"W", "A", "D"})
+        {
+            const bool was = held.find(k) != std::string::npos, is = keys.find(k) != std::string::npos;
+            if (was != is)
+                lines += std::string("0 key ") + (is ? "down " : "up ") + k + "\n";
+        }
+        if (!lines.empty())
+            run.Keys(lines);
+        held = keys;
+    };
+    bool near = false;
+    std::string seen;
+    for (int i = 0; i < 400 && !near && look(); i++)
+    {
+        char at[48];
+        std::snprintf(at, sizeof at, " (%.1f %.1f)", place.At[0], place.At[1]);
+        seen += at;
+        near = toDummy() < 1.4f;
+        const float dx = fix::kTrainingDummyX - place.At[0], dy = fix::kTrainingDummyY - place.At[1], d = toDummy();
+        const float side = (place.Facing[0] * dy - place.Facing[1] * dx) / (d + 1e-6f);
+        const float ahead = (place.Facing[0] * dx + place.Facing[1] * dy) / (d + 1e-6f);
+        // Off to a side, he is sent that way alone and turns to it.
+        const std::string turn = side > 0.0f ? "A" : "D";
+        hold(near ? "" : ahead > 0.9f ? "W" : turn);
+    }
+    hold("");
+    ASSERT_TRUE(near) << "he never got to the dummy:" << seen << "\n" << run.Err().substr(run.Err().size() > 3000 ? run.Err().size() - 3000 : 0) << run.Out().substr(run.Out().size() > 1500 ? run.Out().size() - 1500 : 0);
+    // A click draws the sword; with the dummy near he turns to it on guard.
+    run.Keys("0 button down 0\n+0.1 button up 0\n");
+    bool guard = false;
+    for (int i = 0; i < 60 && !guard && look(); i++)
+        guard = SwordActionSeen(run) == 450;
+    ASSERT_TRUE(guard) << "he never stood on guard; action " << SwordActionSeen(run);
+    ASSERT_TRUE(look());
+    const float distance = toDummy();
+    ASSERT_GT(distance, 0.4f) << "he ran into the dummy";
+    ASSERT_LT(distance, 1.5f) << "he stopped short of the dummy";
+    ASSERT_TRUE(SwordDummyHurts(folder).empty()) << "the dummy was hurt before a blow";
+
+    // The clicks at 1.0, 1.4 and 1.8 s; a shot in the middle of each blow.
+    run.Keys("+1.0 button down 0\n+1.1 button up 0\n+1.4 button down 0\n+1.5 button up 0\n"
+             "+1.8 button down 0\n+1.9 button up 0\n");
+    const double after[3] = {1.2, 0.4, 0.4};
+    for (int blow = 0; blow < 3; blow++)
+    {
+        const apptest::Screenshot shot = run.Shoot(after[blow]);
+        ASSERT_TRUE(shot.Valid()) << "no picture of blow " << blow;
+        EXPECT_EQ(SwordActionSeen(run), 598 + blow) << "blow " << blow;
+        EXPECT_TRUE(SwordLookAtHero(shot).Any()) << "no hero in view at blow " << blow;
+    }
+
+    const std::vector<SwordHurt> hurts = SwordDummyHurts(folder);
+    ASSERT_EQ(hurts.size(), 3u);
+    for (const SwordHurt& h : hurts)
+    {
+        EXPECT_EQ(h.Id & 0xFF, 0x14u);
+        EXPECT_EQ(h.Damage, 20.0);
+    }
 }

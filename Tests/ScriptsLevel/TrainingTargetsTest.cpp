@@ -2,6 +2,8 @@
 // the manager is there, it keeps every hurt message it takes, and only
 // those.
 #include "AIfunctions_msg.h"
+#include "ActorManager.h"
+#include "ActorManagerVars.h"
 #include "CombatManager.h"
 #include "CombatVars.h"
 #include "LevelBench.h"
@@ -58,6 +60,20 @@ TEST_F(TrainingDummy, ItJoinsTheAttackersOnceTheManagerIsThere)
                                                    SCR_Var(Combat_Vars, "mo_AttackerList"), 1)
                   ->Get(),
               nullptr);
+}
+
+TEST_F(TrainingDummy, ItJoinsTheEnemiesOnceTheActorManagerIsThere)
+{
+    Frame();
+    EXPECT_EQ(Var("mi_Listed"), 0);
+    OBJ_tdst_GameObject* actors = m_Bench->Object(Actor_C_ManagerKey, Actor_Vars);
+    AI_gul_WorldLoadCounter++;
+    Frame();
+    Frame();
+    EXPECT_EQ(Var("mi_Listed"), 1);
+    ASSERT_EQ(fn_iGetActiveActorCount(actors, 1), 1);
+    EXPECT_EQ(fn_pst_GetActiveActor(actors, 1, 0), m_Dummy);
+    EXPECT_EQ(fn_iGetActiveActorCount(actors, 0), 0);
 }
 
 TEST_F(TrainingDummy, ItKeepsTheHurtMessagesInTurn)

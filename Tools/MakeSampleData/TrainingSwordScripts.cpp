@@ -4,6 +4,7 @@
 // dummy records the blows it takes.
 #include "TrainingScripts.h"
 
+#include "GameFlowManagers.h"
 #include "LevelKeys.h"
 #include "ScriptVarsWriter.h"
 #include "TrainingSword.h"
@@ -69,4 +70,11 @@ void AddTrainingSwordScripts(std::vector<fix::TrainingScript>& scripts)
     scripts.push_back(TrainingHand(0));
     scripts.push_back(TrainingHand(1));
     scripts.push_back(TrainingDummy());
+    // The game state says he carries his weapon: his set-up keeps it shown
+    // and active, so that its blade meets what it reaches.
+    for (fix::TrainingScript& s : scripts)
+        if (s.ObjectKey == GameFlow_C_GameStateKey)
+            for (fix::VarFile& v : s.Vars.Vars)
+                if (v.Name == "mi_GameStateFlags")
+                    v.Words = {(v.Words.empty() ? 0u : v.Words[0]) | GameFlow_C_FlagWeapon};
 }

@@ -1,0 +1,120 @@
+#include "TrainingSwordHits.h"
+
+#include "CollisionWriter.h"
+#include "GaoWriter.h"
+#include "TrainingSword.h"
+
+#include <algorithm>
+#include <string>
+
+namespace fix
+{
+namespace
+{
+constexpr uint32_t kHitsFiles = 0x0E039000;
+// Zone slot 3 is the blade his weapon switches; the victims' bodies are
+// zone 2.
+constexpr uint32_t kHitsBladeSlot = 3;
+constexpr uint32_t kHitsBladeZones = 4;
+constexpr uint32_t kHitsBodyZone = 2;
+constexpr uint8_t kHitsDetects = 0x04;
+// The body's value: a victim the blade may hurt.
+constexpr uint8_t kHitsHurtable = 0x01;
+constexpr uint8_t kHitsBox = 1;
+
+void AddHitsZones(BigFileWriter& writer, GaoFile& object, uint32_t key, const std::vector<Zone>& zones,
+                  const std::vector<uint8_t>& ids)
+{
+    ZoneSet d;
+    d.IdTable.fill(0xFF);
+    for (size_t slot = 0; slot < ids.size(); slot++)
+        d.IdTable[ids[slot]] = static_cast<uint8_t>(slot);
+    d.Zones = zones;
+    ByteWriter dw;
+    WriteZoneSet(dw, d, DataForm::Direct);
+    writer.AddFile(key + 1, dw.TakeBuffer());
+    DetectionZoneSet set;
+    set.DescriptorKey = key + 1;
+    set.NbZones = static_cast<uint8_t>(zones.size());
+    for (size_t slot = 0; slot < zones.size(); slot++)
+        set.Slots.push_back(static_cast<uint8_t>(slot));
+    set.OwnZones = zones;
+    set.OwnMask = static_cast<uint16_t>((1u << zones.size()) - 1);
+    ByteWriter sw;
+    WriteDetectionZoneSet(sw, set, DataForm::Direct);
+    writer.AddFile(key, sw.TakeBuffer());
+    object.IdentityFlags |= kGaoIdExtended | kGaoIdZoneSetB;
+    object.ZoneSetKey = key;
+}
+
+UniverseObject* HitsFind(UniverseWorld& world, uint32_t key)
+{
+    auto it = std::find_if(world.Objects.begin(), world.Objects.end(),
+                           [key](const UniverseObject& o) { return o.Key == key; });
+    return it == world.Objects.end() ? nullptr : &*it;
+}
+} // namespace
+
+std::optional<EventTrackFile> TrainingSwordHitEvents(uint16_t action, uint16_t frames)
+{
+    if (action < 598 || action > 603 || frames <= kTrainingSwordBladeOff)
+        return std::nullopt;
+    constexpr int32_t kHitsEventType = 2, kHitsSword = 0;
+    constexpr int16_t kHitsInt = 33, kHitsSendTypeIdParam = 8067;
+    constexpr uint8_t kHitsConstant = 1, kHitsCall = 3, kHitsEnd = 31;
+    constexpr uint16_t kHitsScript = 0x0040, kHitsOnce = 0x0001;
+    const auto send = [&](int32_t id)
+    {
+        return ScriptNodes({{kHitsEventType, kHitsInt, 0, kHitsConstant},
+                            {id, kHitsInt, 0, kHitsConstant},
+                            {kHitsSword, kHitsInt, 0, kHitsConstant},
+                            {0, kHitsSendTypeIdParam, 0, kHitsCall},
+                            {0, 0, 0, kHitsEnd}});
+    };
+    EventTrackFile track;
+    // Room for the two scripts' nodes.
+    track.KeySize = 128;
+    track.Events.push_back({kTrainingSwordBladeOn, 0, true, {}});
+    track.Events.push_back(
+        {static_cast<uint16_t>(kTrainingSwordBladeOff - kTrainingSwordBladeOn), kHitsScript | kHitsOnce, true, send(213)});
+    track.Events.push_back(
+        {static_cast<uint16_t>(frames - kTrainingSwordBladeOff), kHitsScript | kHitsOnce, true, send(214)});
+    return track;
+}
+
+std::optional<Vector3> TrainingSwordSwingPose(uint16_t action, uint32_t bone)
+{
+    if (action < 598 || action > 603 || bone != kTrainingSwordHandBones[0])
+        return std::nullopt;
+    static constexpr float kHitsAcross[3] = {0.2f, -0.2f, 0.0f};
+    return Vector3{kHitsAcross[(action - 598) % 3], -0.6f, 1.1f};
+}
+
+void AddTrainingSwordHits(BigFileWriter& writer, UniverseWorld& world)
+{
+    // The blade rides on the sword, hilt to hilt, along its length (the
+    // hit step reads the blade along the weapon's own z); unseen, the
+    // sword shows it.
+    if (UniverseObject* blade = HitsFind(world, kTrainingSwordBlade))
+    {
+        GaoFile& o = blade->Object;
+        o.IdentityFlags = (o.IdentityFlags & ~kGaoIdVisual) | kGaoIdHierarchy;
+        o.FatherKey = kTrainingSword;
+        o.LocalMatrix = Matrix::Translated(0.0f, 0.0f, 0.0f);
+        o.BoxMin = {-0.05f, -0.05f, -0.15f};
+        o.BoxMax = {0.05f, 0.05f, 0.85f};
+        std::vector<Zone> zones;
+        for (uint32_t slot = 0; slot < kHitsBladeZones; slot++)
+            zones.push_back({0, kHitsBox, 0, 0, "weapon" + std::to_string(slot),
+                             {0.03f, 0.03f, 0.85f, -0.03f, -0.03f, 0.0f}});
+        zones[kHitsBladeSlot].Name = "blade";
+        AddHitsZones(writer, o, kHitsFiles, zones, {0, 1, 2, static_cast<uint8_t>(kHitsBladeSlot)});
+    }
+    // The dummy's body, from its feet up a little past its top and out to
+    // the reach of a hand's sword around it.
+    if (UniverseObject* dummy = HitsFind(world, kTrainingDummy))
+        AddHitsZones(writer, dummy->Object, kHitsFiles + 2,
+                     {{kHitsDetects, kHitsBox, 0, kHitsHurtable, "body", {0.6f, 0.6f, 1.8f, -0.6f, -0.6f, 0.0f}}},
+                     {static_cast<uint8_t>(kHitsBodyZone)});
+}
+} // namespace fix

@@ -1,0 +1,39 @@
+// What the hero's blows need in the "Training" world: the weapon whose
+// blade his frame's hit step sweeps (his first weapon, riding on the sword
+// he draws, with its blade zone), a body zone on the dummy that the blade
+// can meet, and the weapon-on and weapon-off events of his combo's swings.
+#pragma once
+
+#include "BigFileWriter.h"
+#include "EventTrackWriter.h"
+#include "UniverseWriter.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace fix
+{
+// His first weapon: the one his hit step takes the sword's blade from.
+inline constexpr uint32_t kTrainingSwordBlade = 0x057cc7ff;
+// When in a swing (frames from its start) the blade goes on and off.
+inline constexpr uint16_t kTrainingSwordBladeOn = 4;
+inline constexpr uint16_t kTrainingSwordBladeOff = 20;
+
+// The swing's events (his event messages 213 and 214, for the sword) for
+// the combo's attacks 598-603; none for other actions.
+std::optional<EventTrackFile> TrainingSwordHitEvents(uint16_t action, uint16_t frames);
+
+// The combo's swings (598-603) carry his sword hand out in front of him,
+// a little to the right, the left or the middle by turns, where the blade
+// meets what stands before him; nothing for other actions or bones.
+std::optional<Vector3> TrainingSwordSwingPose(uint16_t action, uint32_t bone);
+// The action whose poses his swings' way back plays: his stance with the
+// sword, without the swing's blade events.
+inline constexpr uint16_t kTrainingSwordWayBack = 2;
+
+// Gives the blade and the dummy their zones, their files to the writer.
+// After AddTrainingSword.
+void AddTrainingSwordHits(BigFileWriter& writer, UniverseWorld& world);
+// How many files AddTrainingSwordHits adds.
+inline constexpr size_t kTrainingSwordHitsFileCount = 4;
+} // namespace fix
