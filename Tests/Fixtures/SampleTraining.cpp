@@ -13,6 +13,7 @@
 #include "TrainingGrid.h"
 #include "TrainingHero.h"
 #include "TrainingLedge.h"
+#include "TrainingDrop.h"
 #include "TrainingLevel.h"
 #include "TrainingObjects.h"
 #include "TrainingSornMan.h"
@@ -290,6 +291,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingSornMan(writer, world);
     AddTrainingSpawner(writer, world);
     AddTrainingCinematic(writer, world);
+    AddTrainingDrop(writer, world, kMaterialTable, kFloorGameMaterial, kPatchMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -321,6 +323,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += TrainingSornManFileCount(scripts);
     n += TrainingSpawnerFileCount(scripts);
     n += TrainingCinematicFileCount(scripts);
+    n += kTrainingDropFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {
