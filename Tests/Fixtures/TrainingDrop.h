@@ -29,8 +29,8 @@ inline constexpr std::array<float, 3> kTrainingDropPoolCentre{-18.0f, -9.0f, kTr
 inline constexpr std::array<float, 3> kTrainingDropPoolHalf{2.0f, 8.0f, 0.5f};
 // A water edge is a line event of exactly these flags.
 inline constexpr uint32_t kTrainingDropWaterEdgeFlags = 0x200000;
-inline constexpr TrainingColour kTrainingDropFloorColour{0x90, 0x60, 0x40};
-inline constexpr TrainingColour kTrainingDropPoolColour{0x20, 0x90, 0xC0};
+inline constexpr TrainingColour kTrainingDropFloorColour{0xB0, 0x60, 0x90};
+inline constexpr TrainingColour kTrainingDropPoolColour{0x10, 0x60, 0x80};
 inline constexpr size_t kTrainingDropFileCount = 10;
 
 // Adds the lower floor (of the floor's collision material) and the pool (of
