@@ -295,8 +295,8 @@ TEST(LedgeRun, TheHeroHangsShimmiesClimbsUpAndDropsOffTheBack)
         EXPECT_LT(hero.Top, face.Top - hero.Height() / 2) << "hero " << hero.Text() << ", olive from " << face.Top;
     }
     // West over the back of the ledge: a 6 m drop to the lower floor, where
-    // he lands unhurt and walks on to the pool's shore and over its water
-    // edge, which holds nothing for a hero who is not hurt.
+    // he lands, stays on his feet and walks on to the pool's shore and over
+    // its water edge, which holds nothing for a hero who is not hurt.
     seen.clear();
     const float backX = fix::kTrainingLedgeCentre[0] - fix::kTrainingLedgeHalf[0];
     ASSERT_TRUE(steer(
