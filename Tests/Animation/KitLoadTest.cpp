@@ -126,3 +126,30 @@ TEST_F(KitLoad, TheTrainingHeroKitHoldsHisActionsEachInAPoseOfItsOwn)
         EXPECT_FALSE(near(roll[b - 1], fix::TrainingHeroBonePose(fix::kTrainingHeroIdle, b))) << "bone " << b;
     }
 }
+
+// The hang, shimmy, climb and grab actions hold the hero up by his hands:
+// their items turn his gravity off while they play. The let-go falls and
+// the ground actions keep it on.
+TEST_F(KitLoad, TheTrainingHeroHangActionsTurnHisGravityOff)
+{
+    Ptr32<ACT_tdst_ActionKit> kit;
+    LOA_MakeFileRef(fix::kTrainingHeroKit, LOA_SlotOf(&kit), ACT_ul_CallbackLoadActionKit, LOA_C_MustExist);
+    LOA_Resolve();
+    ASSERT_NE(kit.Get(), nullptr);
+    constexpr uint8_t NoGravity = 0x10;
+    const struct
+    {
+        uint16_t Action;
+        bool Off;
+    } cases[] = {{123, true}, {124, true}, {125, true}, {128, true}, {179, true}, {188, true}, {349, true},
+                 {130, false}, {131, false}, {1, false},  {4, false},   {59, false},  {356, false}};
+    for (const auto& c : cases)
+    {
+        const ACT_tdst_Action* action = ACT_pst_GetAction(kit, c.Action);
+        ASSERT_NE(action, nullptr) << "action " << c.Action;
+        ASSERT_GE(action->uc_ItemCount, 1) << "action " << c.Action;
+        EXPECT_EQ((ACT_pst_Items(action)[0].uc_ItemFlags & NoGravity) != 0, c.Off) << "action " << c.Action;
+    }
+    // The climb plays once, so that its end hands him over to the ground.
+    EXPECT_EQ(ACT_pst_GetAction(kit, 128)->uc_LoopItem, ACT_C_NoLoop);
+}

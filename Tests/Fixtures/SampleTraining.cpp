@@ -14,6 +14,7 @@
 #include "TrainingGrid.h"
 #include "TrainingHero.h"
 #include "TrainingLedge.h"
+#include "TrainingDrop.h"
 #include "TrainingLevel.h"
 #include "TrainingMovie.h"
 #include "TrainingObjects.h"
@@ -296,6 +297,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingMovie(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingGateYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingSwordHits(writer, world);
+    AddTrainingDrop(writer, world, kMaterialTable, kFloorGameMaterial, kPatchMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -330,6 +332,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingMovieFileCount;
     n += kTrainingYardFileCount;
     n += kTrainingSwordHitsFileCount;
+    n += kTrainingDropFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

@@ -64,6 +64,40 @@ Loop LoopOf(uint16_t action)
     }
 }
 
+// The hang actions hold him at the edge by his hands: their items switch
+// his gravity off (item flag bits 4-6 become dynamics bits 18-20) for as
+// long as they play. The let-go falls (130, 131) keep it.
+constexpr uint8_t kHangNoGravity = 0x10;
+bool IsHangAction(uint16_t action)
+{
+    return (action >= 123 && action <= 141 && action != 130 && action != 131) || (action >= 179 && action <= 188) ||
+           (action >= 348 && action <= 355);
+}
+
+// How the root moves in the hang set, relative to where the item starts
+// (his sight is -y, his left +x): the shimmies carry him half a metre along
+// the edge each second; the climb lifts him from the hang point to the
+// edge's height, then carries him a metre in over the top, once.
+struct RootStep
+{
+    uint16_t Frames;
+    Vector3 To;
+};
+std::vector<RootStep> HangRootPath(uint16_t action)
+{
+    switch (action)
+    {
+    case 124:
+        return {{60, {0.5f, 0.0f, 0.0f}}};
+    case 125:
+        return {{60, {-0.5f, 0.0f, 0.0f}}};
+    case 128:
+        return {{40, {0.0f, 0.0f, 1.45f}}, {20, {0.0f, -1.0f, 1.45f}}};
+    default:
+        return {};
+    }
+}
+
 // One looping item: the root track carries the body along his sight (-y)
 // from where the loop starts, each bone holds its pose.
 std::vector<uint8_t> PoseTracks(uint16_t action)
@@ -77,6 +111,18 @@ std::vector<uint8_t> PoseTracks(uint16_t action)
         // Keys relative to the matrix the loop starts at.
         root.Events.push_back({loop.Frames, Keys | TakeReference, true, KeyPoints({{0.0f, 0.0f, 0.0f}})});
         root.Events.push_back({0, Keys, true, KeyPoints({{0.0f, -loop.Travel, 0.0f}})});
+    }
+    if (const std::vector<RootStep> path = HangRootPath(action); !path.empty())
+    {
+        Vector3 from{0.0f, 0.0f, 0.0f};
+        uint16_t take = TakeReference;
+        for (const RootStep& step : path)
+        {
+            root.Events.push_back({step.Frames, static_cast<uint16_t>(Keys | take), true, KeyPoints({from})});
+            from = step.To;
+            take = 0;
+        }
+        root.Events.push_back({0, Keys, true, KeyPoints({from})});
     }
     EventListFile list;
     list.Tracks.push_back(root);
@@ -156,7 +202,11 @@ std::vector<uint16_t> TrainingHeroActions()
     AddRange(actions, 59, 65);
     for (uint16_t a : {86, 89, 121})
         actions.push_back(a);
+    // The first hang set (hang, shimmies, climbs, drops, corners, attack)
+    // and the grabs from the air that lead into it.
+    AddRange(actions, 123, 141);
     AddRange(actions, 150, 152);
+    AddRange(actions, 179, 188);
     // The wall kicks and air actions.
     AddRange(actions, 215, 223);
     // The hang set, the hurts, death, the sheathe and draw overlays, the aerial and
@@ -194,6 +244,13 @@ std::vector<KeyedFile> TrainingHeroKit()
         item.Tracks[0] = tracks;
         ActionFile action;
         action.LoopItem = IsStopStep(actions[i]) ? 255 : 0;
+        if (IsHangAction(actions[i]))
+        {
+            item.Flags = kHangNoGravity;
+            // The climb ends: its end hands him over to the ground.
+            if (actions[i] == 128)
+                action.LoopItem = 255;
+        }
         action.Items = {item};
         if (const uint8_t swing = TrainingSwordSwingBits(actions[i]))
         {

@@ -2,9 +2,11 @@
 // of 22 bones (0 the root, 1-21 the ones his routines name), dynamics, his
 // own detection zones 0-4, and an action kit that holds every action number
 // his routines start. Each action is one item (looping, but for the stop
-// steps) that puts the bones in a pose of its own, so that a screenshot or a
-// test tells the actions apart; the walk, the runs and the roll carry the
-// body along his sight, the others keep it where it is.
+// steps and the climb) that puts the bones in a pose of its own, so that a
+// screenshot or a test tells the actions apart; the walk, the runs and the
+// roll carry the body along his sight, the shimmies along the edge he hangs
+// from, the climb up over it; the others keep it where it is. The hang
+// actions turn his gravity off while they play.
 #pragma once
 
 #include "ActionWriter.h"

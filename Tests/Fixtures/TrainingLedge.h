@@ -17,8 +17,10 @@ inline constexpr uint32_t kTrainingLedge = 0x0E01A000;
 // floor's edge.
 inline constexpr std::array<float, 3> kTrainingLedgeCentre{-9.0f, -7.0f, kTrainingFloorZ + 1.4f};
 inline constexpr std::array<float, 3> kTrainingLedgeHalf{1.0f, 6.0f, 1.4f};
-// The hang line event's flags: a grabbable edge with a wall below it.
-inline constexpr uint32_t kTrainingLedgeEdgeFlags = 0x3;
+// The hang line event's flags: a grabbable edge (of the first hang set)
+// with room to stand on top. Bit 0x2 would make it a narrow ledge, which
+// the end of a climb steps onto instead of standing up.
+inline constexpr uint32_t kTrainingLedgeEdgeFlags = 0x1;
 inline constexpr TrainingColour kTrainingLedgeColour{0x80, 0x90, 0x00};
 inline constexpr size_t kTrainingLedgeFileCount = 5;
 

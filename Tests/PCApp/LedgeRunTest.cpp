@@ -1,12 +1,15 @@
 // The ledge in the running program: in the Training world the hero turns
-// toward the ledge, runs at it and jumps up to its edge. Each step waits for
-// the game's frames; where he is comes from the game's own report with each
-// screenshot, and the picture is read against the ledge beside him in the
-// same shot, so a camera that follows him serves as well as a fixed one.
+// toward the ledge, runs at it and jumps up to its edge, hangs there,
+// shimmies along it, climbs up, and walks off its back down the 6 m drop
+// to the lower floor and over the pool's water edge. Each step waits for
+// the game's frames; where he is comes from the game's own report with
+// each screenshot, and the picture is read against the ledge beside him in
+// the same shot, so a camera that follows him serves as well as a fixed one.
 #include "ChildRun.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
 #include "SampleTraining.h"
+#include "TrainingDrop.h"
 #include "TrainingLedge.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +112,17 @@ LedgeFace LedgeFaceBeside(const apptest::Screenshot& shot, const LedgePatch& her
     }
     return face;
 }
+// Whether the colour shows within a few rows under his feet, across his
+// width: what he stands on (the small objects he carries at his feet may
+// hide some of it).
+bool LedgeUnderFeet(const apptest::Screenshot& shot, const LedgePatch& hero, const fix::TrainingColour& colour)
+{
+    for (int y = hero.Bottom + 1; y < std::min(hero.Bottom + 16, shot.Height()); y++)
+        for (int x = std::max(hero.Left, 0); x <= std::min(hero.Right, shot.Width() - 1); x++)
+            if (LedgeIsColour(shot, x, y, colour))
+                return true;
+    return false;
+}
 } // namespace
 
 namespace
@@ -149,7 +163,7 @@ std::string LedgePlaceText(const apptest::MainActorPlace& p)
 }
 } // namespace
 
-TEST(LedgeRun, TheHeroRunsAtTheLedgeAndJumpsUpToItsEdge)
+TEST(LedgeRun, TheHeroHangsShimmiesClimbsUpAndDropsOffTheBack)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "LedgeInput.txt");
@@ -157,12 +171,13 @@ TEST(LedgeRun, TheHeroRunsAtTheLedgeAndJumpsUpToItsEdge)
     apptest::MainActorPlace place;
     apptest::Screenshot shot;
     std::string seen;
-    // A shot with the hero's place; false when the game ended.
-    const auto look = [&]
+    // A shot with the hero's place, `after` game seconds on; false when the
+    // game ended.
+    const auto look = [&](double after = 0.0)
     {
         for (int i = 0; i < 100; i++)
         {
-            shot = run.Shoot();
+            shot = run.Shoot(after);
             if (!shot.Valid())
                 return false;
             if (run.MainActor(&place))
@@ -173,25 +188,34 @@ TEST(LedgeRun, TheHeroRunsAtTheLedgeAndJumpsUpToItsEdge)
         }
         return false;
     };
+    // Steers him (W, with A or D while his heading is off to one side: the
+    // keys go by the view, which turns after him) toward the point until he
+    // is within reach of it or `done` holds; false when neither came.
+    const auto steer = [&](float x, float y, float reach, const auto& done, double step = 0.0)
+    {
+        for (int i = 0; i < 400 && look(step); i++)
+        {
+            const float dx = x - place.At[0], dy = y - place.At[1], d = std::hypot(dx, dy);
+            if (d < reach || done())
+            {
+                keys.Hold("");
+                return true;
+            }
+            const float fx = place.Facing[0], fy = place.Facing[1];
+            const float side = (fx * dy - fy * dx) / (d + 1e-6f), ahead = (fx * dx + fy * dy) / (d + 1e-6f);
+            keys.Hold(ahead > 0.97f ? "W" : side > 0.0f ? "W A" : "W D");
+        }
+        keys.Hold("");
+        return false;
+    };
     const float faceX = fix::kTrainingLedgeCentre[0] + fix::kTrainingLedgeHalf[0];
     const float edgeZ = fix::kTrainingLedgeCentre[2] + fix::kTrainingLedgeHalf[2];
     // Keys held before the world runs are dropped with its first pad read.
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
-    // He runs at the middle of its face: W, with A or D while his heading
-    // is off to one side (the keys go by the view, which turns after him
-    // as he runs).
+    // He runs at the middle of its face.
     const float rowY = fix::kTrainingLedgeCentre[1];
-    bool there = false;
-    for (int i = 0; i < 400 && !there && look(); i++)
-    {
-        there = place.At[0] < faceX + 1.3f;
-        const float dx = faceX + 1.0f - place.At[0], dy = rowY - place.At[1], d = std::hypot(dx, dy);
-        const float fx = place.Facing[0], fy = place.Facing[1];
-        const float side = (fx * dy - fy * dx) / (d + 1e-6f), ahead = (fx * dx + fy * dy) / (d + 1e-6f);
-        keys.Hold(there ? "" : ahead > 0.97f ? "W" : side > 0.0f ? "W A" : "W D");
-    }
-    keys.Hold("");
-    ASSERT_TRUE(there) << "he never got to the ledge:" << seen;
+    ASSERT_TRUE(steer(faceX + 1.0f, rowY, 0.3f, [&] { return place.At[0] < faceX + 1.3f; }))
+        << "he never got to the ledge:" << seen;
     for (int i = 0; i < 3; i++)
         look();
     // Space: the jump to the edge ahead. At its top his hands take the edge
@@ -209,16 +233,86 @@ TEST(LedgeRun, TheHeroRunsAtTheLedgeAndJumpsUpToItsEdge)
     for (int i = 0; i < 60 && !reached && look(); i++)
         reached = atHangPoint();
     ASSERT_TRUE(reached) << "his hands never took the edge:" << seen;
-    // The picture agrees: his top at the ledge's top beside him, his feet
-    // well above its foot. Hanging his hang length below the edge, his head
-    // rises 0.4 m over it, a seventh of the 2.8 m face, and more or less
-    // with the camera's height: within a fifth of the face.
-    const LedgePatch hero = LedgeLargestPatch(shot, fix::kTrainingHeroColour);
-    const LedgeFace face = LedgeFaceBeside(shot, hero);
-    ASSERT_FALSE(hero.Empty());
-    ASSERT_TRUE(face.Found()) << "no ledge beside him: hero " << hero.Text();
-    EXPECT_LT(std::abs(hero.Top - face.Top), (face.Bottom - face.Top) / 5)
-        << "hero " << hero.Text() << ", face " << face.Top << "-" << face.Bottom;
-    EXPECT_LT(hero.Bottom, face.Bottom - (face.Bottom - face.Top) / 4)
-        << "hero " << hero.Text() << ", face " << face.Top << "-" << face.Bottom;
+    // His hang actions switch his gravity off: a second later he still
+    // hangs there.
+    ASSERT_TRUE(look(1.0));
+    ASSERT_TRUE(atHangPoint()) << "he did not stay hanging:" << seen;
+    // The picture agrees: he reaches over the ledge's top beside him, his
+    // feet below it and well above its foot. (How far his head shows over
+    // the top goes with the camera's height: he hangs half a metre nearer
+    // to it than the face.)
+    const auto hangsInThePicture = [&](const char* when)
+    {
+        const LedgePatch hero = LedgeLargestPatch(shot, fix::kTrainingHeroColour);
+        const LedgeFace face = LedgeFaceBeside(shot, hero);
+        ASSERT_FALSE(hero.Empty()) << when;
+        ASSERT_TRUE(face.Found()) << when << ": no ledge beside him: hero " << hero.Text();
+        EXPECT_LT(hero.Top, face.Top) << when << ": hero " << hero.Text() << ", face " << face.Top << "-"
+                                      << face.Bottom;
+        EXPECT_GT(hero.Bottom, face.Top) << when << ": hero " << hero.Text() << ", face " << face.Top << "-"
+                                         << face.Bottom;
+        EXPECT_LT(hero.Bottom, face.Bottom - (face.Bottom - face.Top) / 4)
+            << when << ": hero " << hero.Text() << ", face " << face.Top << "-" << face.Bottom;
+    };
+    hangsInThePicture("hanging");
+    // A held to one side: he shimmies along the edge, his hands on it.
+    const float hangY = place.At[1];
+    seen.clear();
+    keys.Hold("A");
+    bool moved = false;
+    for (int i = 0; i < 60 && !moved && look(0.1); i++)
+        moved = std::abs(place.At[1] - hangY) > 0.6f;
+    keys.Hold("");
+    ASSERT_TRUE(moved) << "he did not shimmy along the edge:" << seen;
+    ASSERT_TRUE(look(0.5));
+    EXPECT_TRUE(atHangPoint()) << "he left the edge as he shimmied:" << seen;
+    EXPECT_GT(std::abs(place.At[1] - hangY), 0.6f) << seen;
+    hangsInThePicture("after the shimmy");
+    // W, the stick toward the wall, then Space with it: he climbs up and
+    // stands on top, in from the edge. (Space with the stick away from the
+    // wall kicks him off backwards; a stick let go may still count as that
+    // for a moment.)
+    seen.clear();
+    keys.Hold("W");
+    ASSERT_TRUE(look(0.3));
+    keys.Hold("W Space");
+    look();
+    keys.Hold("");
+    bool onTop = false;
+    for (int i = 0; i < 60 && !onTop && look(0.1); i++)
+        onTop = std::abs(place.At[2] - edgeZ) < 0.1f && place.At[0] < faceX - 0.2f;
+    ASSERT_TRUE(onTop) << "he never stood on top:" << seen;
+    ASSERT_TRUE(look(0.5));
+    EXPECT_LT(std::abs(place.At[2] - edgeZ), 0.1f) << "he did not stay on top:" << seen;
+    {
+        // The picture: the ledge's top under his feet, and most of him above
+        // the olive beside him (hanging, his top was level with it).
+        const LedgePatch hero = LedgeLargestPatch(shot, fix::kTrainingHeroColour);
+        ASSERT_FALSE(hero.Empty());
+        const LedgeFace face = LedgeFaceBeside(shot, hero);
+        ASSERT_TRUE(face.Found()) << "no ledge beside him on top: hero " << hero.Text();
+        EXPECT_TRUE(LedgeUnderFeet(shot, hero, fix::kTrainingLedgeColour)) << "hero " << hero.Text();
+        EXPECT_LT(hero.Top, face.Top - hero.Height() / 2) << "hero " << hero.Text() << ", olive from " << face.Top;
+    }
+    // West over the back of the ledge: a 6 m drop to the lower floor, where
+    // he lands, stays on his feet and walks on to the pool's shore and over
+    // its water edge, which holds nothing for a hero who is not hurt.
+    seen.clear();
+    const float backX = fix::kTrainingLedgeCentre[0] - fix::kTrainingLedgeHalf[0];
+    ASSERT_TRUE(steer(
+        fix::kTrainingDropShoreX + 1.0f, place.At[1], 0.5f,
+        [&] { return place.At[0] < backX && std::abs(place.At[2] - fix::kTrainingDropZ) < 0.05f; }, 0.1))
+        << "he never came down on the lower floor:" << seen;
+    ASSERT_TRUE(look(1.0));
+    EXPECT_LT(std::abs(place.At[2] - fix::kTrainingDropZ), 0.05f) << "he did not stay down there:" << seen;
+    {
+        const LedgePatch hero = LedgeLargestPatch(shot, fix::kTrainingHeroColour);
+        ASSERT_FALSE(hero.Empty()) << "he is gone after the fall";
+        EXPECT_TRUE(LedgeUnderFeet(shot, hero, fix::kTrainingDropFloorColour)) << "hero " << hero.Text();
+    }
+    seen.clear();
+    ASSERT_TRUE(steer(fix::kTrainingDropShoreX - 1.5f, place.At[1], 0.5f,
+                      [&] { return place.At[0] < fix::kTrainingDropShoreX - 1.0f; }, 0.1))
+        << "he never walked over the shore:" << seen;
+    EXPECT_LT(std::abs(place.At[2] - fix::kTrainingDropZ), 0.05f) << "the water edge took him:" << seen;
 }
