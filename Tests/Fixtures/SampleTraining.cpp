@@ -19,6 +19,7 @@
 #include "TrainingSpawner.h"
 #include "TrainingSword.h"
 #include "TrainingTexts.h"
+#include "TrainingBeamRoom.h"
 
 #include <array>
 #include <cstring>
@@ -290,6 +291,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingSornMan(writer, world);
     AddTrainingSpawner(writer, world);
     AddTrainingCinematic(writer, world);
+    AddTrainingBeamRoom(writer, world);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -321,6 +323,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += TrainingSornManFileCount(scripts);
     n += TrainingSpawnerFileCount(scripts);
     n += TrainingCinematicFileCount(scripts);
+    n += TrainingBeamRoomFileCount(scripts);
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

@@ -34,3 +34,6 @@ void AddTrainingArea1100Scripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingArea200Scripts(std::vector<fix::TrainingScript>& scripts);
 // The hint manager and two hint zones.
 void AddTrainingHintScripts(std::vector<fix::TrainingScript>& scripts);
+// The light-beam room: its puzzle, the carrier the hero turns, the door
+// and the relay that opens it.
+void AddTrainingBeamRoomScripts(std::vector<fix::TrainingScript>& scripts);
