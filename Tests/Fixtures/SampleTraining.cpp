@@ -23,6 +23,7 @@
 #include "TrainingSword.h"
 #include "TrainingSwordHits.h"
 #include "TrainingTexts.h"
+#include "TrainingBeamRoom.h"
 
 #include <array>
 #include <cstring>
@@ -298,6 +299,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingGateYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingSwordHits(writer, world);
     AddTrainingDrop(writer, world, kMaterialTable, kFloorGameMaterial, kPatchMaterial);
+    AddTrainingBeamRoom(writer, world);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -333,6 +335,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingYardFileCount;
     n += kTrainingSwordHitsFileCount;
     n += kTrainingDropFileCount;
+    n += TrainingBeamRoomFileCount(scripts);
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

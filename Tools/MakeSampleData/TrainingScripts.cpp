@@ -150,5 +150,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingMovieScripts(scripts);
     AddTrainingNavZoneScripts(scripts);
     AddTrainingGateYardScripts(scripts);
+    AddTrainingBeamRoomScripts(scripts);
     return scripts;
 }

@@ -39,3 +39,6 @@ void AddTrainingHintScripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingMovieScripts(std::vector<fix::TrainingScript>& scripts);
 // The navigation zone among the fight's spots.
 void AddTrainingNavZoneScripts(std::vector<fix::TrainingScript>& scripts);
+// The light-beam room: its puzzle, the carrier the hero turns, the door
+// and the relay that opens it.
+void AddTrainingBeamRoomScripts(std::vector<fix::TrainingScript>& scripts);

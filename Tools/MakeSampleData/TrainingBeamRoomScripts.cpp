@@ -1,0 +1,134 @@
+// The light-beam room of the Training world: the puzzle (two carriers and
+// a receiver, running from the start), the source carrier's turner, the
+// door and the relay that opens it when the receiver lights.
+#include "TrainingScripts.h"
+
+#include "DoorVars.h"
+#include "LevelKeys.h"
+#include "LightBeamPuzzle.h"
+#include "ObjectsKeys.h"
+#include "ScriptVarsWriter.h"
+#include "TrainingBeamControls.h"
+#include "TrainingBeamRoom.h"
+
+#include <bit>
+#include <utility>
+
+namespace
+{
+uint32_t Bits(float f)
+{
+    return std::bit_cast<uint32_t>(f);
+}
+
+// Word i of the named variable (vectors and arrays counted in words).
+void Set(fix::VarsFile& vars, const char* name, uint32_t word, uint32_t i = 0)
+{
+    for (fix::VarFile& v : vars.Vars)
+        if (v.Name == name)
+        {
+            if (v.Words.size() <= i)
+                v.Words.resize(i + 1, 0);
+            v.Words[i] = word;
+        }
+}
+
+fix::TrainingScript Volume(uint32_t key, fix::VarsFile vars, const std::array<float, 3>& centre)
+{
+    fix::TrainingScript s;
+    s.ObjectKey = key;
+    s.Vars = std::move(vars);
+    s.Vars.WithCallbacks = true;
+    s.Vars.CallbackKeys = {0, 0, 0, 0, 0, 0};
+    s.Volume = true;
+    s.Centre = centre;
+    s.Half = {0.1f, 0.1f, 0.1f};
+    return s;
+}
+
+fix::TrainingScript Puzzle()
+{
+    // Out of sight under the room's floor.
+    fix::TrainingScript s =
+        Volume(fix::kTrainingBeamPuzzle, fix::VarsFileOf(LightBeam_Vars), {19.0f, -16.0f, fix::kTrainingFloorZ - 3.0f});
+    s.Vars.CallbackKeys[5] = Level_C_Key_LightBeam_Init;
+    s.Vars.CallbackKeys[4] = Level_C_Key_FourteenSlotPuzzle_Restore;
+    s.FunctionKeys = {Level_C_Key_LightBeam_Init,
+                      Level_C_Key_LightBeam_Messages,
+                      Level_C_Key_FourteenSlotPuzzle_Restore,
+                      Level_C_Key_FourteenSlotPuzzle_CleanUp,
+                      Level_C_Key_LightBeam_Main,
+                      Level_C_Key_LightBeam_RefreshBeams,
+                      Level_C_Key_LightBeam_Save};
+    Set(s.Vars, "mo_Carrier", fix::kTrainingBeamSource, 0);
+    Set(s.Vars, "mo_Carrier", fix::kTrainingBeamMirror, 1);
+    Set(s.Vars, "mo_Source", fix::kTrainingBeamSource);
+    Set(s.Vars, "mo_Receiver", fix::kTrainingBeamReceiver, 0);
+    // Receiver 0's first target (k 0): the door's relay, told "on".
+    Set(s.Vars, "mo_SendTarget", fix::kTrainingBeamRelay, 0);
+    Set(s.Vars, "mi_SendSelector", 0, 0);
+    Set(s.Vars, "mi_SendFlag", 1, 0);
+    // Running from the start, as a room the hero walks into.
+    Set(s.Vars, "mi_AutoStart", 1);
+    Set(s.Vars, "mk_owner", fix::kTrainingBeamPuzzleOwner);
+    Set(s.Vars, "mf_BeamWidth", Bits(0.12f));
+    Set(s.Vars, "mv_StartOffset", Bits(fix::kTrainingBeamSourceLift), 2);
+    Set(s.Vars, "mv_StartOffset", Bits(fix::kTrainingBeamMirrorLift), 5);
+    Set(s.Vars, "mf_AimAngle", Bits(fix::kTrainingBeamMirrorAngle), 1);
+    Set(s.Vars, "mi_CarrierGlow", fix::kTrainingBeamLensElement, 0);
+    Set(s.Vars, "mi_CarrierGlow", fix::kTrainingBeamLensElement, 1);
+    return s;
+}
+
+// The hero turns the source a quarter toward the mirror with each press
+// near it, in half a second.
+fix::TrainingScript Turner()
+{
+    fix::TrainingScript s =
+        Volume(fix::kTrainingBeamSource, fix::VarsFileOf(TrainingBeamTurner_Vars), fix::kTrainingBeamSourceAt);
+    s.Vars.TrackKeys[0] = Level_C_Key_TrainingBeamTurner_Main;
+    s.FunctionKeys = {Level_C_Key_TrainingBeamTurner_Main};
+    Set(s.Vars, "mf_Reach", Bits(2.5f));
+    Set(s.Vars, "mf_Step", Bits(-1.5707964f));
+    Set(s.Vars, "mf_TurnSpeed", Bits(3.1415927f));
+    return s;
+}
+
+// A door whose leaf turns a quarter about its hinge in a second and stays
+// open.
+fix::TrainingScript Door()
+{
+    fix::TrainingScript s = Volume(fix::kTrainingBeamDoor, fix::VarsFileOf(Door_Vars), fix::kTrainingBeamDoorAt);
+    s.Vars.CallbackKeys[4] = Objects_C_Key_IO_Door_Start;
+    s.Vars.CallbackKeys[5] = Objects_C_Key_IO_Door_Init;
+    s.FunctionKeys = SCR_OfcKeys(Objects_KeyList());
+    Set(s.Vars, "mv_RotationAxis", Bits(1.0f), 2);
+    Set(s.Vars, "mf_TurnAngle", Bits(1.5707964f));
+    Set(s.Vars, "mf_OpenDuration", Bits(1.0f));
+    Set(s.Vars, "mf_CloseDuration", Bits(1.0f));
+    Set(s.Vars, "mf_OpenTime", Bits(1.0f));
+    Set(s.Vars, "mi_Enabled", 1);
+    Set(s.Vars, "mi_StayOpen", 1);
+    Set(s.Vars, "mk_owner", fix::kTrainingBeamDoorOwner);
+    return s;
+}
+
+fix::TrainingScript Relay()
+{
+    fix::TrainingScript s = Volume(fix::kTrainingBeamRelay, fix::VarsFileOf(TrainingBeamDoor_Vars),
+                                   {19.5f, -16.0f, fix::kTrainingFloorZ - 3.0f});
+    s.Vars.CallbackKeys[5] = Level_C_Key_TrainingBeamDoor_Init;
+    s.Vars.TrackKeys[0] = Level_C_Key_TrainingBeamDoor_Messages;
+    s.FunctionKeys = {Level_C_Key_TrainingBeamDoor_Init, Level_C_Key_TrainingBeamDoor_Messages};
+    Set(s.Vars, "mo_Door", fix::kTrainingBeamDoor);
+    return s;
+}
+} // namespace
+
+void AddTrainingBeamRoomScripts(std::vector<fix::TrainingScript>& scripts)
+{
+    scripts.push_back(Puzzle());
+    scripts.push_back(Turner());
+    scripts.push_back(Door());
+    scripts.push_back(Relay());
+}
