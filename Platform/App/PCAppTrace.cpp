@@ -1,9 +1,10 @@
 // VAREK_TRACE_MAIN_ACTOR: with each screenshot, where the main actor (the
-// player's character) stands and which way he faces, on standard output, so
-// that a scripted run can tell where the game put him without reading the
-// picture.
+// player's character) stands, which way he faces and the action he plays, on
+// standard output, so that a scripted run can tell where the game put him
+// without reading the picture.
 #include "PCAppMain.h"
 
+#include "AIfunctions_act.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_obj.h"
 #include "PCInputManager.h"
@@ -52,8 +53,8 @@ void PCApp_TraceMainActor()
         MATH_tdst_Vector at{}, sight{};
         AI_OBJGetPos(actor, &at);
         AI_OBJGetSight(actor, &sight);
-        std::printf("Varek: main actor at %.3f %.3f %.3f facing %.3f %.3f %.3f\n", at.x, at.y, at.z, sight.x, sight.y,
-                    sight.z);
+        std::printf("Varek: main actor at %.3f %.3f %.3f facing %.3f %.3f %.3f action %d\n", at.x, at.y, at.z, sight.x,
+                    sight.y, sight.z, AI_ACTGetCurrentAction(actor));
     }
     std::fflush(stdout);
 }

@@ -156,7 +156,8 @@
     K(0x0e00d003, TrainingArea_Messages, Track)                                                                        \
     K(0x0e017001, TrainingCommands_Main, Track)                                                                        \
     K(0x0e01d001, TrainingHand_Main, Track)                                                                            \
-    K(0x0e01d002, TrainingDummy_Main, Track)
+    K(0x0e01d002, TrainingDummy_Main, Track)                                                                           \
+    K(0x0e037001, TrainingPowerFont_Main, Track)
 
 #define LEVEL_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 LEVEL_KEYS(LEVEL_DECLARE_ROUTINE)

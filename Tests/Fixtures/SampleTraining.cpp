@@ -15,6 +15,7 @@
 #include "TrainingLedge.h"
 #include "TrainingLevel.h"
 #include "TrainingObjects.h"
+#include "TrainingRewind.h"
 #include "TrainingSornMan.h"
 #include "TrainingSpawner.h"
 #include "TrainingSword.h"
@@ -290,6 +291,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingSornMan(writer, world);
     AddTrainingSpawner(writer, world);
     AddTrainingCinematic(writer, world);
+    AddTrainingRewind(writer, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -321,6 +323,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += TrainingSornManFileCount(scripts);
     n += TrainingSpawnerFileCount(scripts);
     n += TrainingCinematicFileCount(scripts);
+    n += kTrainingRewindFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

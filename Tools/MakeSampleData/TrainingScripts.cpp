@@ -147,5 +147,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingArea1100Scripts(scripts);
     AddTrainingArea200Scripts(scripts);
     AddTrainingHintScripts(scripts);
+    AddTrainingRewindScripts(scripts);
     return scripts;
 }

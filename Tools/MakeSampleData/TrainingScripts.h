@@ -34,3 +34,5 @@ void AddTrainingArea1100Scripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingArea200Scripts(std::vector<fix::TrainingScript>& scripts);
 // The hint manager and two hint zones.
 void AddTrainingHintScripts(std::vector<fix::TrainingScript>& scripts);
+// The rewind yard's death trap and power font.
+void AddTrainingRewindScripts(std::vector<fix::TrainingScript>& scripts);
