@@ -1,7 +1,7 @@
 // VAREK_TRACE_MAIN_ACTOR: with each screenshot, where the main actor (the
-// player's character) stands and which way he faces, on standard output, so
-// that a scripted run can tell where the game put him without reading the
-// picture.
+// player's character) stands, which way he faces and the action he plays, on
+// standard output, so that a scripted run can tell where the game put him
+// without reading the picture.
 #include "PCAppMain.h"
 
 #include "AIfunctions_act.h"

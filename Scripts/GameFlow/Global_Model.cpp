@@ -17,6 +17,7 @@
 #include "GameFlowPrivate.h"
 #include "HeroProcs.h"
 #include "HeroVars.h"
+#include "PCLog.h"
 #include "SCRbuiltins.h"
 
 #include <cmath>
@@ -541,8 +542,10 @@ int32_t fn_bIsScriptedPathActive(OBJ_tdst_GameObject* global)
 void fn_OpenDeathMenu(OBJ_tdst_GameObject* global)
 {
     SCR_tdst_ProcGuard guard(global);
-    if (guard)
-        fn_OpenInGameMenu(GF_pst_Object(GameFlow_C_InGameMenuKey));
+    if (!guard)
+        return;
+    PCLog_Printf("Global: death menu requested\n");
+    fn_OpenInGameMenu(GF_pst_Object(GameFlow_C_InGameMenuKey));
 }
 
 void fn_SavegameRequest(OBJ_tdst_GameObject* global)

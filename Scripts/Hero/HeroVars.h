@@ -89,7 +89,10 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mt_StickQuadrantChanged", 1904, SCR_C_Float},
     {"mo_Bone17", 1908, SCR_C_Object},
     {"mi_RewindArmed", 1912, SCR_C_Int},
-    {"mi_HasPowerItem", 1916, SCR_C_Int},
+    // The powers the death rewind and the air and fight moves ask for are
+    // the power item's: one flag, so that the item the game state gives
+    // enables them.
+    {"mi_HasPowerItem", 1916, SCR_C_Int, 1, 0, 0, "mi_PowersEnabled"},
     {"mf_BladeSegmentEnds", 1920, SCR_C_Float, 6},
     {"mf_StickMagnitudeCopy", 1952, SCR_C_Float},
     {"mf_StickAngle", 1956, SCR_C_Float},
@@ -185,7 +188,6 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mf_MoveAmount", 4860, SCR_C_Float},
     {"mi_SwordInHand", 4864, SCR_C_Int},
     {"mi_SwordEnabled", 4868, SCR_C_Int},
-    {"mi_PowersEnabled", 4872, SCR_C_Int},
     {"mo_CombatTarget", 4880, SCR_C_Object},
     {"mf_TurnScale", 4900, SCR_C_Float, 1, 0, 0x3f800000},
     {"mv_FallStartPosition", 4904, SCR_C_Vector},

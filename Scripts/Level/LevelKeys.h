@@ -161,7 +161,8 @@
     K(0x0e03b0f2, TrainingArea7300_Start, Track)                                                                       \
     K(0x0e035001, TrainingBeamTurner_Main, Track)                                                                      \
     K(0x0e035002, TrainingBeamDoor_Init, Callback)                                                                     \
-    K(0x0e035003, TrainingBeamDoor_Messages, Track)
+    K(0x0e035003, TrainingBeamDoor_Messages, Track)                                                                    \
+    K(0x0e037001, TrainingPowerFont_Main, Track)
 
 #define LEVEL_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 LEVEL_KEYS(LEVEL_DECLARE_ROUTINE)

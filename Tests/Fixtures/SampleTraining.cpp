@@ -18,6 +18,7 @@
 #include "TrainingLevel.h"
 #include "TrainingMovie.h"
 #include "TrainingObjects.h"
+#include "TrainingRewind.h"
 #include "TrainingSornMan.h"
 #include "TrainingSpawner.h"
 #include "TrainingSword.h"
@@ -300,6 +301,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingSwordHits(writer, world);
     AddTrainingDrop(writer, world, kMaterialTable, kFloorGameMaterial, kPatchMaterial);
     AddTrainingBeamRoom(writer, world);
+    AddTrainingRewind(writer, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -336,6 +338,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingSwordHitsFileCount;
     n += kTrainingDropFileCount;
     n += TrainingBeamRoomFileCount(scripts);
+    n += kTrainingRewindFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

@@ -36,6 +36,13 @@ bool IsStopStep(uint16_t action)
     return action == 17 || action == 18;
 }
 
+// The fatal landings and the poses of the dead body play once: the death
+// goes on when they are done.
+bool PlaysOnce(uint16_t action)
+{
+    return IsStopStep(action) || (action >= 62 && action <= 65);
+}
+
 // One loop of an action's item: its length in frames and how far it carries
 // the hero along his sight. The walk, the runs and the roll travel; every
 // other action holds him where he stands for a second at 60 frames a second.
@@ -243,7 +250,7 @@ std::vector<KeyedFile> TrainingHeroKit()
         ActionItemFile item;
         item.Tracks[0] = tracks;
         ActionFile action;
-        action.LoopItem = IsStopStep(actions[i]) ? 255 : 0;
+        action.LoopItem = PlaysOnce(actions[i]) ? 255 : 0;
         if (IsHangAction(actions[i]))
         {
             item.Flags = kHangNoGravity;

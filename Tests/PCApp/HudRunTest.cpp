@@ -35,20 +35,28 @@ struct Box
     int Height() const { return Bottom - Top + 1; }
 };
 
-// The black pixels of the screen's top-left corner.
+// The topmost run of rows with black pixels in the screen's top-left
+// corner: the life bar (the power gauges below it, shown while the hero
+// carries the power item, begin after a gap).
 Box BlackInCorner(const apptest::Screenshot& shot)
 {
     Box b;
     const int w = static_cast<int>(shot.Width() * kCorner), h = static_cast<int>(shot.Height() * kCorner);
     for (int y = 0; y < h; y++)
+    {
+        bool row = false;
         for (int x = 0; x < w; x++)
             if (Black(shot.Pixel(x, y)))
             {
+                row = true;
                 b.Left = std::min(b.Left, x);
                 b.Right = std::max(b.Right, x);
                 b.Top = std::min(b.Top, y);
                 b.Bottom = std::max(b.Bottom, y);
             }
+        if (!row && b.Any())
+            break;
+    }
     return b;
 }
 } // namespace

@@ -72,8 +72,10 @@ bool SteppedRun::MainActor(MainActorPlace* place) const
     const size_t at = out.rfind(tag);
     if (at == std::string::npos)
         return false;
-    return std::sscanf(out.c_str() + at + tag.size(), "%f %f %f facing %f %f %f", &place->At[0], &place->At[1],
-                       &place->At[2], &place->Facing[0], &place->Facing[1], &place->Facing[2]) == 6;
+    place->Action = -1;
+    return std::sscanf(out.c_str() + at + tag.size(), "%f %f %f facing %f %f %f action %d", &place->At[0],
+                       &place->At[1], &place->At[2], &place->Facing[0], &place->Facing[1], &place->Facing[2],
+                       &place->Action) >= 6;
 }
 
 bool Shows(const Screenshot& shot, const std::array<uint8_t, 3>& rgb)

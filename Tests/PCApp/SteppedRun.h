@@ -21,6 +21,7 @@ struct MainActorPlace
 {
     float At[3] = {};
     float Facing[3] = {};
+    int Action = -1; // -1: not told
 };
 
 // Whether the colour shows anywhere in the shot (on a grid of 2 pixels,

@@ -18,14 +18,16 @@ constexpr float Frame = 1.0f / 60.0f;
 class HeroDeath : public life::HeroLife
 {
 protected:
-    // The hero lying dead in the state, with charges and the recorder's history.
-    void Dead(int32_t state, int32_t charges, float fill)
+    // The hero lying dead in the state, with charges and the recorder's
+    // history; the power item (which the game state gives) is what enables
+    // his powers.
+    void Dead(int32_t state, int32_t charges, float fill, int32_t powerItem = 1)
     {
         Animate({1, 59, 62, 64, 65});
         Alive(0);
         Int("mi_BehaviourClass") = 21;
         Int("mi_State") = state;
-        Int("mi_PowersEnabled") = 1;
+        Int("mi_HasPowerItem") = powerItem;
         Int("mi_RewindCharges") = charges;
         Int("mi_HurtActionA") = 64;
         Int("mi_HurtActionB") = 65;
@@ -52,15 +54,16 @@ TEST_F(HeroDeath, APressWithinAThirdOfASecondTakesTheDeathBack)
         float Ago, Fill;
         int32_t Charges;
         size_t Rewinds;
+        int32_t PowerItem = 1;
     };
     for (const Case c : {Case{0.3f, 0.5f, 2, 1}, Case{0.4f, 0.5f, 2, 0}, Case{0.3f, 0.01f, 2, 0},
-                         Case{0.3f, 0.5f, 0, 0}})
+                         Case{0.3f, 0.5f, 0, 0}, Case{0.3f, 0.5f, 2, 0, 0}})
     {
-        Dead(2102, c.Charges, c.Fill);
+        Dead(2102, c.Charges, c.Fill, c.PowerItem);
         g.Rewinds.clear();
         PressedAgo(4, c.Ago);
         RunDeath();
-        ASSERT_EQ(g.Rewinds.size(), c.Rewinds) << c.Ago << " " << c.Fill << " " << c.Charges;
+        ASSERT_EQ(g.Rewinds.size(), c.Rewinds) << c.Ago << " " << c.Fill << " " << c.Charges << " " << c.PowerItem;
         if (!c.Rewinds)
             continue;
         // The longest rewind, not held: a press takes the whole death back.

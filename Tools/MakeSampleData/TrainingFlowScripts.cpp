@@ -69,6 +69,11 @@ void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts)
     fix::TrainingScript state;
     state.ObjectKey = GameFlow_C_GameStateKey;
     state.Vars = fix::VarsFileOf(GameState_Vars);
+    // The hero carries the power item here: his rewind and the display's
+    // power gauges come with it.
+    for (fix::VarFile& v : state.Vars.Vars)
+        if (v.Name == "mi_GameStateFlags")
+            v.Words = {static_cast<uint32_t>(GameFlow_C_FlagPowerItem)};
 
     // With the game state present the start checkpoint places the hero as
     // the world starts, and again after a death: at a mark where he starts,

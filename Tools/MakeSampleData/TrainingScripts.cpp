@@ -151,5 +151,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingNavZoneScripts(scripts);
     AddTrainingGateYardScripts(scripts);
     AddTrainingBeamRoomScripts(scripts);
+    AddTrainingRewindScripts(scripts);
     return scripts;
 }

@@ -42,3 +42,5 @@ void AddTrainingNavZoneScripts(std::vector<fix::TrainingScript>& scripts);
 // The light-beam room: its puzzle, the carrier the hero turns, the door
 // and the relay that opens it.
 void AddTrainingBeamRoomScripts(std::vector<fix::TrainingScript>& scripts);
+// The rewind yard's death trap and power font.
+void AddTrainingRewindScripts(std::vector<fix::TrainingScript>& scripts);

@@ -1,0 +1,31 @@
+// The sample's power font in the Training world: while the hero's feet are
+// inside its volume, his rewind charges and power are filled up again.
+#include "AIcontext.h"
+#include "AIfunctions_ai.h"
+#include "AIfunctions_col.h"
+#include "AIfunctions_obj.h"
+#include "AIinterp.h"
+#include "HeroProcs.h"
+#include "LevelKeys.h"
+
+namespace
+{
+// The hero's refill: charges up to his tanks, power up to its bound. It
+// answers 0 (and changes nothing) while he lacks the power item.
+constexpr int32_t RefillCode = 1;
+} // namespace
+
+int32_t TrainingPowerFont_Main()
+{
+    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
+    OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
+    if (!self || !hero)
+        return AI_C_Code_CompiledEnd;
+    MATH_tdst_Vector at{};
+    AI_OBJGetPos(hero, &at);
+    if (!AI_COLBVContainsPoint(self, &at))
+        return AI_C_Code_CompiledEnd;
+    int32_t granted = 0;
+    fn_bApplyPadCode(hero, &granted, RefillCode);
+    return AI_C_Code_CompiledEnd;
+}

@@ -1,0 +1,136 @@
+// The death trap in the running program: in the Training world the hero
+// runs round into the yard behind his start, crosses the power font (his
+// rewind charges fill) and runs into the trap, which kills him. Where he is
+// and what he plays come from the game's own report with each screenshot.
+#include "ChildRun.h"
+#include "Screenshot.h"
+#include "SteppedRun.h"
+#include "SampleTraining.h"
+#include "TrainingRewind.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kDeathAction = 59;
+
+bool InBox(const apptest::MainActorPlace& p, const std::array<float, 3>& centre, const std::array<float, 3>& half)
+{
+    return std::abs(p.At[0] - centre[0]) < half[0] && std::abs(p.At[1] - centre[1]) < half[1];
+}
+
+// The actions of his death: the fall, the dying and the body on the ground.
+bool Dead(const apptest::MainActorPlace& p)
+{
+    return p.Action >= kDeathAction && p.Action <= 65;
+}
+
+// Drives the hero by the keys, one screenshot a step, and keeps every
+// place the game reports.
+class RewindDrive
+{
+public:
+    explicit RewindDrive(apptest::SteppedRun& run) : m_Run(run) {}
+
+    // The keys named (separated by spaces) held, the others let go.
+    void Hold(const std::string& keys)
+    {
+        std::istringstream words(keys);
+        std::set<std::string> wanted{std::istream_iterator<std::string>(words), {}};
+        std::string lines;
+        for (const std::string& k : m_Held)
+            if (!wanted.count(k))
+                lines += "0 key up " + k + "\n";
+        for (const std::string& k : wanted)
+            if (!m_Held.count(k))
+                lines += "0 key down " + k + "\n";
+        if (!lines.empty())
+            m_Run.Keys(lines);
+        m_Held = wanted;
+    }
+
+    // A shot with the hero's place, `after` game seconds on; false when the
+    // game ended.
+    bool Look(double after = 0.0)
+    {
+        for (int i = 0; i < 100; i++)
+        {
+            Shot = m_Run.Shoot(after);
+            if (!Shot.Valid())
+                return false;
+            if (m_Run.MainActor(&Place))
+            {
+                Trail.push_back(Place);
+                char text[96];
+                std::snprintf(text, sizeof text, " (%.2f %.2f, %d)", Place.At[0], Place.At[1], Place.Action);
+                Seen += text;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Shots a tenth of a second apart until `there` holds of his place.
+    template <class There> bool Until(There there, int shots)
+    {
+        for (int i = 0; i < shots && Look(0.1); i++)
+            if (there(Place))
+                return true;
+        return false;
+    }
+
+    apptest::MainActorPlace Place;
+    apptest::Screenshot Shot;
+    std::vector<apptest::MainActorPlace> Trail;
+    std::string Seen;
+
+private:
+    apptest::SteppedRun& m_Run;
+    std::set<std::string> m_Held;
+};
+
+bool InTrap(const apptest::MainActorPlace& p)
+{
+    return InBox(p, fix::kTrainingRewindTrapCentre, fix::kTrainingRewindTrapHalf);
+}
+
+bool InFont(const apptest::MainActorPlace& p)
+{
+    return InBox(p, fix::kTrainingRewindFontCentre, fix::kTrainingRewindFontHalf);
+}
+} // namespace
+
+TEST(RewindRun, HeCrossesTheFontAndTheTrapKillsHim)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "RewindInput.txt");
+    RewindDrive drive(run);
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
+    // D alone: he runs round in a circle that crosses the font and then
+    // the trap.
+    drive.Hold("D");
+    ASSERT_TRUE(drive.Until(InFont, 300)) << "he never got to the font:" << drive.Seen;
+    ASSERT_TRUE(drive.Until(InTrap, 300)) << "he never got to the trap:" << drive.Seen;
+    drive.Hold("");
+    // The death trap's fall (59) turns into the fatal landing (62) the
+    // frame his feet are found on the ground.
+    bool dying = false;
+    for (int i = 0; i < 60 && !dying && drive.Look(); i++)
+        dying = Dead(drive.Place);
+    ASSERT_TRUE(dying) << "the trap did not kill him:" << drive.Seen;
+    EXPECT_TRUE(drive.Place.Action == kDeathAction || drive.Place.Action == 62) << drive.Seen;
+    EXPECT_TRUE(InTrap(drive.Place)) << drive.Seen;
+
+    // Nothing takes it back by itself: a second on he still lies there.
+    ASSERT_TRUE(drive.Look(1.0));
+    EXPECT_TRUE(Dead(drive.Place)) << drive.Seen;
+    EXPECT_TRUE(InTrap(drive.Place)) << drive.Seen;
+}
