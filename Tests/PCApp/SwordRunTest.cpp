@@ -96,12 +96,8 @@ SwordHeroView SwordLookAtHero(const apptest::Screenshot& shot)
 // The action the game told with its last shot; -1 when it told none.
 int SwordActionSeen(const apptest::SteppedRun& run)
 {
-    const std::string out = run.Out();
-    const size_t at = out.rfind(" action ");
-    int action = -1;
-    if (at == std::string::npos || std::sscanf(out.c_str() + at, " action %d", &action) != 1)
-        return -1;
-    return action;
+    apptest::MainActorPlace place;
+    return run.MainActor(&place) ? place.Action : -1;
 }
 
 // The dummy's log lines: the id and the damage of each hurt it took.
