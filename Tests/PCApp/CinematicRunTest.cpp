@@ -79,20 +79,7 @@ TEST(TrainingCinematic, WalkingInShowsTheBandsAndTheSkipEndsItWithTheFlash)
     // wall into the sector: W, with A or D while his heading is off to one
     // side (the keys go by the view, which turns after him as he runs).
     // No other trigger may show the bands on the way.
-    std::string held;
-    const auto hold = [&](const std::string& keys)
-    {
-        std::string lines;
-        for (const char* k : {"W", "A", "D"})
-        {
-            const bool was = held.find(k) != std::string::npos, now = keys.find(k) != std::string::npos;
-            if (was != now)
-                lines += std::string("0 key ") + (now ? "down " : "up ") + k + "\n";
-        }
-        if (!lines.empty())
-            run.Keys(lines);
-        held = keys;
-    };
+    apptest::HeldKeys keys(run);
     const float route[][2] = {{-0.5f, -12.6f}, {-2.5f, -13.3f}, {-4.5f, -16.0f}};
     bool letterboxed = false;
     for (const auto& to : route)
@@ -105,18 +92,15 @@ TEST(TrainingCinematic, WalkingInShowsTheBandsAndTheSkipEndsItWithTheFlash)
             letterboxed = Letterboxed(shot);
             apptest::MainActorPlace p;
             ASSERT_TRUE(run.MainActor(&p));
-            const float dx = to[0] - p.At[0], dy = to[1] - p.At[1], d = std::hypot(dx, dy);
-            there = d < 0.6f;
-            const float side = (p.Facing[0] * dy - p.Facing[1] * dx) / (d + 1e-6f);
-            const float ahead = (p.Facing[0] * dx + p.Facing[1] * dy) / (d + 1e-6f);
-            hold(there || letterboxed ? "" : ahead > 0.97f ? "W" : side > 0.0f ? "W A" : "W D");
+            there = std::hypot(to[0] - p.At[0], to[1] - p.At[1]) < 0.6f;
+            keys.Hold(there || letterboxed ? "" : apptest::SteerKeys(p, to[0], to[1]));
         }
         if (&to != &route[2])
         {
             ASSERT_FALSE(letterboxed) << "the bands came early at " << CinematicPlace(run);
         }
     }
-    hold("");
+    keys.Hold("");
     ASSERT_TRUE(letterboxed) << "no bands at " << CinematicPlace(run) << ": top " << DarkRows(shot, true)
                              << " bottom " << DarkRows(shot, false);
 

@@ -33,7 +33,7 @@ constexpr double kFarLine = 100.0;
 
 struct YardWalk
 {
-    explicit YardWalk(apptest::SteppedRun& run) : Run(run) {}
+    explicit YardWalk(apptest::SteppedRun& run) : Run(run), Keys(run) {}
 
     // W, with A or D while his heading is off to one side (the keys go by
     // the view, which turns after him as he runs); false when he did not
@@ -51,32 +51,16 @@ struct YardWalk
             char at[32];
             std::snprintf(at, sizeof at, " (%.1f %.1f)", p.At[0], p.At[1]);
             Seen += at;
-            const float dx = x - p.At[0], dy = y - p.At[1], d = std::hypot(dx, dy);
-            there = d < 0.5f;
-            const float side = (p.Facing[0] * dy - p.Facing[1] * dx) / (d + 1e-6f);
-            const float ahead = (p.Facing[0] * dx + p.Facing[1] * dy) / (d + 1e-6f);
-            Hold(there ? "" : ahead > 0.97f ? "W" : side > 0.0f ? "W A" : "W D");
+            there = std::hypot(x - p.At[0], y - p.At[1]) < 0.5f;
+            Keys.Hold(there ? "" : apptest::SteerKeys(p, x, y));
         }
-        Hold("");
+        Keys.Hold("");
         return there;
     }
 
-    void Hold(const std::string& keys)
-    {
-        std::string lines;
-        for (const char* k : {"W", "A", "D"})
-        {
-            const bool was = Held.find(k) != std::string::npos, now = keys.find(k) != std::string::npos;
-            if (was != now)
-                lines += std::string("0 key ") + (now ? "down " : "up ") + k + "\n";
-        }
-        if (!lines.empty())
-            Run.Keys(lines);
-        Held = keys;
-    }
-
     apptest::SteppedRun& Run;
-    std::string Held, Seen;
+    apptest::HeldKeys Keys;
+    std::string Seen;
 };
 
 // The bursts of the voice line's tone in the sound between two marks (in

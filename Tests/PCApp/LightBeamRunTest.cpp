@@ -16,9 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,32 +95,6 @@ int BeamAtReceiver(const apptest::Screenshot& shot)
                      receiver.Top + receiver.Height);
 }
 
-// The keys held.
-class BeamKeys
-{
-public:
-    explicit BeamKeys(apptest::SteppedRun& run) : m_Run(run) {}
-    void Hold(const std::string& keys)
-    {
-        std::istringstream words(keys);
-        std::set<std::string> wanted{std::istream_iterator<std::string>(words), {}};
-        std::string lines;
-        for (const std::string& k : m_Held)
-            if (!wanted.count(k))
-                lines += "0 key up " + k + "\n";
-        for (const std::string& k : wanted)
-            if (!m_Held.count(k))
-                lines += "0 key down " + k + "\n";
-        if (!lines.empty())
-            m_Run.Keys(lines);
-        m_Held = wanted;
-    }
-
-private:
-    apptest::SteppedRun& m_Run;
-    std::set<std::string> m_Held;
-};
-
 std::string BeamPlaceText(const apptest::MainActorPlace& p)
 {
     char text[96];
@@ -137,7 +108,7 @@ TEST(LightBeamRun, TheHeroTurnsTheSourceAndTheReflectedBeamOpensTheDoor)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "LightBeamInput.txt");
-    BeamKeys keys(run);
+    apptest::HeldKeys keys(run);
     apptest::MainActorPlace place;
     apptest::Screenshot shot;
     std::string seen;
@@ -170,13 +141,10 @@ TEST(LightBeamRun, TheHeroTurnsTheSourceAndTheReflectedBeamOpensTheDoor)
     bool there = false;
     for (int i = 0; i < 300 && !there && look(); i++)
     {
-        const float dx = standX - place.At[0], dy = standY - place.At[1], d = std::hypot(dx, dy);
         // Anywhere within the turner's reach (2.5 m) of the source will do.
         there =
             std::hypot(fix::kTrainingBeamSourceAt[0] - place.At[0], fix::kTrainingBeamSourceAt[1] - place.At[1]) < 2.0f;
-        const float fx = place.Facing[0], fy = place.Facing[1];
-        const float side = (fx * dy - fy * dx) / (d + 1e-6f), ahead = (fx * dx + fy * dy) / (d + 1e-6f);
-        keys.Hold(there ? "" : ahead > 0.97f ? "W" : side > 0.0f ? "W A" : "W D");
+        keys.Hold(there ? "" : apptest::SteerKeys(place, standX, standY));
         ASSERT_GT(place.At[2], fix::kTrainingFloorZ - 1.0f) << "he fell:" << seen;
     }
     keys.Hold("");

@@ -12,9 +12,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iterator>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,24 +35,10 @@ bool Dead(const apptest::MainActorPlace& p)
 class RewindDrive
 {
 public:
-    explicit RewindDrive(apptest::SteppedRun& run) : m_Run(run) {}
+    explicit RewindDrive(apptest::SteppedRun& run) : m_Run(run), m_Keys(run) {}
 
     // The keys named (separated by spaces) held, the others let go.
-    void Hold(const std::string& keys)
-    {
-        std::istringstream words(keys);
-        std::set<std::string> wanted{std::istream_iterator<std::string>(words), {}};
-        std::string lines;
-        for (const std::string& k : m_Held)
-            if (!wanted.count(k))
-                lines += "0 key up " + k + "\n";
-        for (const std::string& k : wanted)
-            if (!m_Held.count(k))
-                lines += "0 key down " + k + "\n";
-        if (!lines.empty())
-            m_Run.Keys(lines);
-        m_Held = wanted;
-    }
+    void Hold(const std::string& keys) { m_Keys.Hold(keys); }
 
     // A shot with the hero's place, `after` game seconds on; false when the
     // game ended.
@@ -94,7 +77,7 @@ public:
 
 private:
     apptest::SteppedRun& m_Run;
-    std::set<std::string> m_Held;
+    apptest::HeldKeys m_Keys;
 };
 
 bool InTrap(const apptest::MainActorPlace& p)

@@ -3,10 +3,13 @@
 #include "SampleTraining.h"
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace apptest
@@ -116,5 +119,29 @@ void SteppedRun::Stop()
     if (pid > 0)
         kill(pid, SIGKILL);
     m_Result = Wait(m_Child, 60.0);
+}
+
+void HeldKeys::Hold(const std::string& keys)
+{
+    std::istringstream words(keys);
+    std::set<std::string> wanted{std::istream_iterator<std::string>(words), {}};
+    std::string lines;
+    for (const std::string& k : m_Held)
+        if (!wanted.count(k))
+            lines += "0 key up " + k + "\n";
+    for (const std::string& k : wanted)
+        if (!m_Held.count(k))
+            lines += "0 key down " + k + "\n";
+    if (!lines.empty())
+        m_Run.Keys(lines);
+    m_Held = wanted;
+}
+
+std::string SteerKeys(const MainActorPlace& place, float x, float y)
+{
+    const float dx = x - place.At[0], dy = y - place.At[1], d = std::hypot(dx, dy) + 1e-6f;
+    const float side = (place.Facing[0] * dy - place.Facing[1] * dx) / d;
+    const float ahead = (place.Facing[0] * dx + place.Facing[1] * dy) / d;
+    return ahead > 0.97f ? "W" : side > 0.0f ? "W A" : "W D";
 }
 } // namespace apptest

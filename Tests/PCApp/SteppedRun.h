@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace apptest
@@ -80,4 +81,22 @@ private:
     Child m_Child;
     Result m_Result;
 };
+
+// Keys held down, by their names in the input script: Hold("W A") presses
+// W and A and lets go of every other key it pressed before.
+class HeldKeys
+{
+public:
+    explicit HeldKeys(SteppedRun& run) : m_Run(run) {}
+    void Hold(const std::string& keys);
+
+private:
+    SteppedRun& m_Run;
+    std::set<std::string> m_Held;
+};
+
+// The keys that run the hero toward a point: W, with A or D while his
+// heading is off to one side (the keys go by the view, which turns after
+// him as he runs).
+std::string SteerKeys(const MainActorPlace& place, float x, float y);
 } // namespace apptest
