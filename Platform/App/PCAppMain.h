@@ -44,6 +44,11 @@ void PCApp_TraceMainActor();
 // False when the setting is given but names no list of the index (it is then
 // ignored, with a warning).
 bool PCApp_ReadStartList();
+// The profile a start-list run plays as (VAREK_PROFILE), since it skips the
+// front end's profile pages: made when missing, loaded and made current, so
+// that the game can save and load. False when it names none the game can
+// make or load (then ignored, with a warning); nothing without a start list.
+bool PCApp_SelectStartProfile();
 // The list key of a setting's text; 0 when it names none.
 uint32_t PCApp_StartListOf(const char* text);
 

@@ -242,6 +242,7 @@ void StartUnderGameMutex()
         return;
     // Again, now that menus, input and sound can take their chunks.
     LoadProfiles();
+    PCApp_SelectStartProfile();
 
     SetTimer(PCApp_gh_MainWindow, PCApp_WatchdogTimerId, PCApp_WatchdogPeriod, PCApp_WatchdogTimerProc);
     PCWatchdog_Get().Resume();
