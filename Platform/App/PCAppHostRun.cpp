@@ -6,6 +6,7 @@
 #include "DInput.h"
 #include "PCClock.h"
 #include "PCHD.h"
+#include "AIfunctions_sav.h"
 #include "PCLog.h"
 #include "PCRender.h"
 #include "WORworldlist.h"
@@ -178,6 +179,42 @@ bool PCApp_SelectStartProfile()
     PCHD_SetCurrentProfile(name);
     PCLog_Printf("Start profile \"%s\"%s\n", text, made == 0 ? " (made)" : "");
     std::printf("Varek: playing as profile \"%s\"\n", text);
+    std::fflush(stdout);
+    return true;
+}
+
+bool PCApp_LoadStartSave()
+{
+    const char* text = std::getenv("VAREK_LOAD_SAVE");
+    if (!text || !*text || !WOR_gul_StartList)
+        return true;
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    bool loaded = false;
+    if (!errno && end != text && !*end && n >= 0 && PCHD_GetCurrentProfile())
+    {
+        PCHD_FreeSaveList();
+        PCHD_EnumSaves();
+        if (n < PCHD_GetSaveCount())
+        {
+            // As the title's load does: the file into the save buffer, the
+            // universe's variables and the factory's records from it; the
+            // worlds then start again from their data and read them.
+            AI_SAVLoadGame(static_cast<int32_t>(n));
+            loaded = AI_SAVGetStatus(3) == 1;
+        }
+    }
+    if (!loaded)
+    {
+        std::fprintf(stderr, "Varek: VAREK_LOAD_SAVE=\"%s\" names no save of the run's profile that loads: ignored\n",
+                     text);
+        return false;
+    }
+    AI_SAVRestoreUniverseVars();
+    WOR_gi_ResetAllPending = 1;
+    PCLog_Printf("Start save %ld loaded\n", n);
+    std::printf("Varek: loaded save %ld\n", n);
     std::fflush(stdout);
     return true;
 }

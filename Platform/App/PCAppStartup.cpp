@@ -243,6 +243,7 @@ void StartUnderGameMutex()
     // Again, now that menus, input and sound can take their chunks.
     LoadProfiles();
     PCApp_SelectStartProfile();
+    PCApp_LoadStartSave();
 
     SetTimer(PCApp_gh_MainWindow, PCApp_WatchdogTimerId, PCApp_WatchdogPeriod, PCApp_WatchdogTimerProc);
     PCWatchdog_Get().Resume();

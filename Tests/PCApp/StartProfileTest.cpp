@@ -1,5 +1,7 @@
 // The profile a start-list run plays as: the front end's profile pages are
 // skipped there, so without it no save of the run could be written.
+#include "AIfunctions_sav.h"
+#include "AIfactory.h"
 #include "ChildRun.h"
 #include "PCAppMain.h"
 #include "PCHD.h"
@@ -16,10 +18,17 @@ namespace
 class StartProfile : public ::testing::Test
 {
 protected:
+    // One folder for the suite: the PC layer reads its working folder once.
+    static void SetUpTestSuite() { s_Folder = new apptest::GameFolder(false); }
+    static void TearDownTestSuite()
+    {
+        delete s_Folder;
+        s_Folder = nullptr;
+    }
     void SetUp() override
     {
         m_Old = std::filesystem::current_path();
-        std::filesystem::current_path(m_Folder.Path());
+        std::filesystem::current_path(s_Folder->Path());
         PCHD_SetCurrentProfile(nullptr);
         PCHD_EnumProfiles();
         WOR_gul_StartList = 0x0E00A000;
@@ -31,7 +40,10 @@ protected:
             PCHD_DeleteProfile(name);
         PCHD_EnumProfiles();
         WOR_gul_StartList = 0;
+        WOR_gi_ResetAllPending = 0;
+        PCHD_FreeSaveList();
         unsetenv("VAREK_PROFILE");
+        unsetenv("VAREK_LOAD_SAVE");
         std::filesystem::current_path(m_Old);
     }
     static std::u16string Current()
@@ -40,7 +52,7 @@ protected:
         return p ? std::u16string(p->awc_Name) : std::u16string();
     }
 
-    apptest::GameFolder m_Folder{false};
+    static inline apptest::GameFolder* s_Folder = nullptr;
     std::filesystem::path m_Old;
 };
 } // namespace
@@ -81,4 +93,34 @@ TEST_F(StartProfile, ANameNoProfileCanHaveOrARunWithoutAStartListChangesNothing)
     EXPECT_EQ(Current(), u"");
     PCHD_EnumProfiles();
     EXPECT_FALSE(PCHD_ProfileExists(u"RunTester"));
+}
+
+// A save of the profile is read back into the save buffer, and the worlds
+// are asked to start again from it; a save that is not there changes
+// nothing.
+TEST_F(StartProfile, AStartListRunGoesOnFromTheNamedSaveOfItsProfile)
+{
+    setenv("VAREK_PROFILE", "RunTester", 1);
+    ASSERT_TRUE(PCApp_SelectStartProfile());
+    AI_SAVSaveGame(-1, 11, 0);
+    ASSERT_EQ(AI_SAVGetStatus(0), 1);
+    AI_SaveBuffer.ul_LevelCode = 99;
+
+    for (const char* bad : {"1", "-1", "x", "0x"})
+    {
+        setenv("VAREK_LOAD_SAVE", bad, 1);
+        EXPECT_FALSE(PCApp_LoadStartSave()) << bad;
+        EXPECT_EQ(AI_SaveBuffer.ul_LevelCode, 99u) << bad;
+        EXPECT_EQ(WOR_gi_ResetAllPending, 0) << bad;
+    }
+    setenv("VAREK_LOAD_SAVE", "0", 1);
+    EXPECT_TRUE(PCApp_LoadStartSave());
+    EXPECT_EQ(AI_SaveBuffer.ul_LevelCode, 11u);
+    EXPECT_EQ(WOR_gi_ResetAllPending, 1);
+
+    // Without a profile there is nothing to load from.
+    WOR_gi_ResetAllPending = 0;
+    PCHD_SetCurrentProfile(nullptr);
+    EXPECT_FALSE(PCApp_LoadStartSave());
+    EXPECT_EQ(WOR_gi_ResetAllPending, 0);
 }
