@@ -5,7 +5,7 @@
 
 #include "DoorVars.h"
 #include "LevelKeys.h"
-#include "LightBeamPuzzle.h"
+#include "Puzzles/LightBeamPuzzle.h"
 #include "ObjectsKeys.h"
 #include "SavePointKeys.h"
 #include "ScriptVarsWriter.h"
