@@ -5,6 +5,8 @@
 
 #include "DInput.h"
 #include "PCClock.h"
+#include "PCHD.h"
+#include "AIfunctions_sav.h"
 #include "PCLog.h"
 #include "PCRender.h"
 #include "WORworldlist.h"
@@ -151,6 +153,68 @@ bool PCApp_ReadStartList()
     }
     PCLog_Printf("Start list 0x%08X (\"%s\")\n", WOR_gul_StartList, text);
     std::printf("Varek: starting in world list 0x%08X\n", WOR_gul_StartList);
+    std::fflush(stdout);
+    return true;
+}
+
+bool PCApp_SelectStartProfile()
+{
+    const char* text = std::getenv("VAREK_PROFILE");
+    if (!text || !*text || !WOR_gul_StartList)
+        return true;
+    char16_t name[PCHD_C_MaxNameLength + 1] = {};
+    const size_t length = std::strlen(text);
+    for (size_t i = 0; i < length && i < PCHD_C_MaxNameLength; i++)
+        name[i] = static_cast<unsigned char>(text[i]);
+    // The front end's own checks: a name it would take, a profile it can
+    // make and load.
+    const bool valid = length <= static_cast<size_t>(PCHD_C_MaxNameLength) && PCHD_IsValidProfileName(name);
+    const int32_t made = valid ? PCHD_CreateProfile(name) : -1;
+    if ((made != 0 && made != 1) || !PCHD_LoadProfile(name))
+    {
+        std::fprintf(stderr, "Varek: VAREK_PROFILE=\"%s\" is no profile the game can make or load: ignored\n", text);
+        return false;
+    }
+    PCHD_SetCurrentProfile(nullptr);
+    PCHD_SetCurrentProfile(name);
+    PCLog_Printf("Start profile \"%s\"%s\n", text, made == 0 ? " (made)" : "");
+    std::printf("Varek: playing as profile \"%s\"\n", text);
+    std::fflush(stdout);
+    return true;
+}
+
+bool PCApp_LoadStartSave()
+{
+    const char* text = std::getenv("VAREK_LOAD_SAVE");
+    if (!text || !*text || !WOR_gul_StartList)
+        return true;
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    bool loaded = false;
+    if (!errno && end != text && !*end && n >= 0 && PCHD_GetCurrentProfile())
+    {
+        PCHD_FreeSaveList();
+        PCHD_EnumSaves();
+        if (n < PCHD_GetSaveCount())
+        {
+            // As the title's load does: the file into the save buffer, the
+            // universe's variables and the factory's records from it; the
+            // worlds then start again from their data and read them.
+            AI_SAVLoadGame(static_cast<int32_t>(n));
+            loaded = AI_SAVGetStatus(3) == 1;
+        }
+    }
+    if (!loaded)
+    {
+        std::fprintf(stderr, "Varek: VAREK_LOAD_SAVE=\"%s\" names no save of the run's profile that loads: ignored\n",
+                     text);
+        return false;
+    }
+    AI_SAVRestoreUniverseVars();
+    WOR_gi_ResetAllPending = 1;
+    PCLog_Printf("Start save %ld loaded\n", n);
+    std::printf("Varek: loaded save %ld\n", n);
     std::fflush(stdout);
     return true;
 }

@@ -44,6 +44,17 @@ void PCApp_TraceMainActor();
 // False when the setting is given but names no list of the index (it is then
 // ignored, with a warning).
 bool PCApp_ReadStartList();
+// The profile a start-list run plays as (VAREK_PROFILE), since it skips the
+// front end's profile pages: made when missing, loaded and made current, so
+// that the game can save and load. False when it names none the game can
+// make or load (then ignored, with a warning); nothing without a start list.
+bool PCApp_SelectStartProfile();
+// The save of that profile a start-list run goes on from (VAREK_LOAD_SAVE,
+// its index in the profile's list of saves): loaded once the start
+// list's worlds are there, which then start again from their data and the
+// save's records. False when it names no save that loads (then ignored,
+// with a warning).
+bool PCApp_LoadStartSave();
 // The list key of a setting's text; 0 when it names none.
 uint32_t PCApp_StartListOf(const char* text);
 

@@ -242,6 +242,8 @@ void StartUnderGameMutex()
         return;
     // Again, now that menus, input and sound can take their chunks.
     LoadProfiles();
+    PCApp_SelectStartProfile();
+    PCApp_LoadStartSave();
 
     SetTimer(PCApp_gh_MainWindow, PCApp_WatchdogTimerId, PCApp_WatchdogPeriod, PCApp_WatchdogTimerProc);
     PCWatchdog_Get().Resume();

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "EventScript.h"
-#include "PuzzleKeys.h"
+#include "Puzzles/PuzzleKeys.h"
 #include "SCRkeys.h"
 
 #define LEVEL_INIT_P100_KEYS(K)                                                                                        \

@@ -12,7 +12,7 @@
 #include "AreaProcs.h"
 #include "DoorVars.h"
 #include "LevelKeys.h"
-#include "LightBeamPuzzle.h"
+#include "Puzzles/LightBeamPuzzle.h"
 
 #include <algorithm>
 #include <cmath>

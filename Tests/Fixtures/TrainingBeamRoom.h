@@ -26,6 +26,12 @@ inline constexpr uint32_t kTrainingBeamPuzzle = 0x0E035016;
 // The puzzle's and the door's saved words.
 inline constexpr uint32_t kTrainingBeamPuzzleOwner = 0x0E035020;
 inline constexpr uint32_t kTrainingBeamDoorOwner = 0x0E035021;
+// The room's save point: a vision trigger the lit receiver tells, which
+// takes the Training checkpoint and asks the player to save.
+inline constexpr uint32_t kTrainingBeamSaveTrigger = 0x0E03D000;
+// The save point's group and number (save point code 11).
+inline constexpr int32_t kTrainingBeamSaveGroup = 1;
+inline constexpr int32_t kTrainingBeamSaveNumber = 1;
 // The world object whose material the beams are drawn with.
 inline constexpr uint32_t kTrainingBeamMaterialObject = 0x32002e5d;
 

@@ -102,74 +102,172 @@ std::string BeamPlaceText(const apptest::MainActorPlace& p)
                   p.Facing[1]);
     return text;
 }
-} // namespace
-
-TEST(LightBeamRun, TheHeroTurnsTheSourceAndTheReflectedBeamOpensTheDoor)
+// White pixels of a menu page's title (a band across the top middle of the
+// screen, 800x600 units): the save box and the save page show one.
+int BeamTitlePixels(const apptest::Screenshot& shot)
 {
-    apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "LightBeamInput.txt");
-    apptest::HeldKeys keys(run);
-    apptest::MainActorPlace place;
-    apptest::Screenshot shot;
-    std::string seen;
+    int n = 0;
+    for (int y = 55; y < 95; y += 2)
+        for (int x = 280; x < 520; x += 2)
+        {
+            const auto [b, g, r] = shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600);
+            n += b >= 240 && g >= 240 && r >= 240 ? 1 : 0;
+        }
+    return n;
+}
+
+// Whether the file holds the 32-bit word (little-endian).
+bool BeamFileHolds(const std::filesystem::path& path, uint32_t word)
+{
+    const std::string bytes = apptest::ReadWhole(path);
+    const char w[4] = {char(word & 0xFF), char(word >> 8 & 0xFF), char(word >> 16 & 0xFF), char(word >> 24)};
+    return bytes.find(std::string(w, 4)) != std::string::npos;
+}
+
+// One run of the Training world, the hero's place read with each shot.
+class BeamRoomRun
+{
+public:
+    BeamRoomRun(const apptest::GameFolder& folder, const std::string& input,
+                const std::vector<std::pair<std::string, std::string>>& settings)
+        : m_Run(folder, input, settings), m_Keys(m_Run)
+    {
+    }
     // A shot a tenth of a game second on, with the hero's place.
-    const auto look = [&]
+    bool Look()
     {
         for (int i = 0; i < 100; i++)
         {
-            shot = run.Shoot(0.1);
-            if (!shot.Valid())
+            m_Shot = m_Run.Shoot(0.1);
+            if (!m_Shot.Valid())
                 return false;
-            if (run.MainActor(&place))
+            if (m_Run.MainActor(&m_Place))
             {
-                seen = BeamPlaceText(place);
+                m_Seen = BeamPlaceText(m_Place);
                 return true;
             }
         }
         return false;
-    };
-    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
-    // He walks to the stand point beside the source (the keys go by the
-    // view, which turns after him).
-    const float standX = fix::kTrainingBeamSourceAt[0] - 1.5f,
-                standY = fix::kTrainingBeamSourceAt[1] - 1.5f; // on his way east
-    // He starts facing away from the room, the view behind him: the key
-    // to the view's left turns him east first, so that no wide arc takes
-    // him over the plate at the gate.
-    keys.Hold("A");
-    run.Shoot(0.8);
-    bool there = false;
-    for (int i = 0; i < 300 && !there && look(); i++)
-    {
-        // Anywhere within the turner's reach (2.5 m) of the source will do.
-        there =
-            std::hypot(fix::kTrainingBeamSourceAt[0] - place.At[0], fix::kTrainingBeamSourceAt[1] - place.At[1]) < 2.0f;
-        keys.Hold(there ? "" : apptest::SteerKeys(place, standX, standY));
-        ASSERT_GT(place.At[2], fix::kTrainingFloorZ - 1.0f) << "he fell:" << seen;
     }
-    keys.Hold("");
-    ASSERT_TRUE(there) << "he never got to the source: last at" << seen;
-    for (int i = 0; i < 10; i++)
-        look();
-    // Before the turn the source's beam leaves north, toward the view's
-    // left: none reaches the receiver, and the door stands shut, its leaf
-    // across the view.
-    EXPECT_EQ(BeamAtReceiver(shot), 0);
-    const BeamPatch shut = BeamLargestPatch(shot, fix::kTrainingBeamDoorColour);
-    ASSERT_GT(shut.Height, 40) << "the door is not in view";
-    keys.Hold("E");
-    look();
-    keys.Hold("");
-    // The quarter turn takes half a second, the door's a second: the
-    // beam from the mirror meets the receiver's face, and the leaf shows
-    // its edge.
+    // He walks from the start to the stand point beside the source (the
+    // keys go by the view, which turns after him) and stops.
+    void WalkToTheSource()
+    {
+        ASSERT_TRUE(m_Run.WorldShown().Valid()) << "the world did not show the hero";
+        const float standX = fix::kTrainingBeamSourceAt[0] - 1.5f,
+                    standY = fix::kTrainingBeamSourceAt[1] - 1.5f; // on his way east
+        // He starts facing away from the room, the view behind him: the key
+        // to the view's left turns him east first, so that no wide arc takes
+        // him over the plate at the gate.
+        m_Keys.Hold("A");
+        m_Run.Shoot(0.8);
+        bool there = false;
+        for (int i = 0; i < 300 && !there && Look(); i++)
+        {
+            // Anywhere within the turner's reach (2.5 m) of the source will do.
+            there = std::hypot(fix::kTrainingBeamSourceAt[0] - m_Place.At[0],
+                               fix::kTrainingBeamSourceAt[1] - m_Place.At[1]) < 2.0f;
+            m_Keys.Hold(there ? "" : apptest::SteerKeys(m_Place, standX, standY));
+            ASSERT_GT(m_Place.At[2], fix::kTrainingFloorZ - 1.0f) << "he fell:" << m_Seen;
+        }
+        m_Keys.Hold("");
+        ASSERT_TRUE(there) << "he never got to the source: last at" << m_Seen;
+        for (int i = 0; i < 10; i++)
+            Look();
+        // Stopping, he may have run on out of the turner's reach: a few
+        // steps back toward the source.
+        for (int i = 0; i < 60 && Distance() > 2.2f && Look(); i++)
+            m_Keys.Hold(Distance() > 2.2f ? apptest::SteerKeys(m_Place, fix::kTrainingBeamSourceAt[0],
+                                                                fix::kTrainingBeamSourceAt[1])
+                                          : "");
+        m_Keys.Hold("");
+        for (int i = 0; i < 5; i++)
+            Look();
+        ASSERT_LT(Distance(), 2.5f) << "he stopped out of the turner's reach:" << m_Seen;
+    }
+    float Distance() const
+    {
+        return std::hypot(fix::kTrainingBeamSourceAt[0] - m_Place.At[0], fix::kTrainingBeamSourceAt[1] - m_Place.At[1]);
+    }
+    // Return pressed and let go at the next frame read.
+    void PressReturn() { m_Run.Keys("0 key down Return\n0 key up Return\n"); }
+
+    apptest::SteppedRun m_Run;
+    apptest::HeldKeys m_Keys;
+    apptest::MainActorPlace m_Place;
+    apptest::Screenshot m_Shot;
+    std::string m_Seen;
+};
+
+constexpr char kBeamProfile[] = "Player";
+} // namespace
+
+// The hero solves the room; its save point then asks to save, and the
+// player saves into a new slot of the run's profile: the file holds the
+// puzzle's solved word. A second run goes on from that save: the beam
+// reaches the receiver and the door stands open, with no turn of the
+// source in that run.
+TEST(LightBeamRun, TheHeroTurnsTheSourceTheReflectedBeamOpensTheDoorAndASaveKeepsItSolved)
+{
+    apptest::GameFolder folder;
+    const std::filesystem::path save = folder / "Profiles" / kBeamProfile / "Save0.SAV";
+    BeamPatch shut;
+    {
+        BeamRoomRun play(folder, "LightBeamInput.txt", {{"VAREK_PROFILE", kBeamProfile}});
+        ASSERT_NO_FATAL_FAILURE(play.WalkToTheSource());
+        // Before the turn the source's beam leaves north, toward the view's
+        // left: none reaches the receiver, and the door stands shut, its
+        // leaf across the view.
+        EXPECT_EQ(BeamAtReceiver(play.m_Shot), 0);
+        shut = BeamLargestPatch(play.m_Shot, fix::kTrainingBeamDoorColour);
+        ASSERT_GT(shut.Height, 40) << "the door is not in view";
+        play.m_Keys.Hold("E");
+        play.Look();
+        play.m_Keys.Hold("");
+        // The quarter turn takes half a second, the door's a second: the
+        // beam from the mirror meets the receiver's face, and the leaf shows
+        // its edge.
+        int beam = 0;
+        BeamPatch open;
+        for (int i = 0; i < 40 && (beam < 20 || open.Width > shut.Width / 2) && play.Look(); i++)
+        {
+            beam = BeamAtReceiver(play.m_Shot);
+            open = BeamLargestPatch(play.m_Shot, fix::kTrainingBeamDoorColour);
+        }
+        EXPECT_GE(beam, 20) << "no beam reaches the receiver";
+        ASSERT_LE(open.Width, shut.Width / 2) << "the door did not open: " << shut.Text() << " then " << open.Text();
+
+        // The save point's box over the game ("Save the game?", Yes first),
+        // then the save page, its new-save row first.
+        bool asked = false;
+        for (int i = 0; i < 20 && !asked; i++)
+            asked = BeamTitlePixels(play.m_Run.Shoot(0.5)) >= 100;
+        ASSERT_TRUE(asked) << "the save point asked nothing";
+        play.PressReturn();
+        play.m_Run.Shoot(0.5);
+        play.m_Run.Shoot(0.5);
+        play.PressReturn();
+        bool saved = false;
+        for (int i = 0; i < 20 && !saved; i++)
+            saved = BeamTitlePixels(play.m_Run.Shoot(0.5)) < 100 && std::filesystem::exists(save);
+        ASSERT_TRUE(saved) << "no save written, or the game did not go on";
+        // Running, receiver 0 activated and hit, carriers 0 and 1 lit.
+        EXPECT_TRUE(BeamFileHolds(save, 0x80300088u)) << "the save lacks the solved puzzle";
+    }
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+        if (e.path().extension() == ".BMP")
+            std::filesystem::remove(e.path());
+
+    BeamRoomRun again(folder, "LightBeamAgain.txt", {{"VAREK_PROFILE", kBeamProfile}, {"VAREK_LOAD_SAVE", "0"}});
+    ASSERT_NO_FATAL_FAILURE(again.WalkToTheSource());
+    EXPECT_NE(again.m_Run.Out().find("Varek: loaded save 0"), std::string::npos) << again.m_Run.Out();
     int beam = 0;
-    BeamPatch open;
-    for (int i = 0; i < 40 && (beam < 20 || open.Width > shut.Width / 2) && look(); i++)
+    BeamPatch door;
+    for (int i = 0; i < 10 && (beam < 20 || door.Width > shut.Width / 2) && again.Look(); i++)
     {
-        beam = BeamAtReceiver(shot);
-        open = BeamLargestPatch(shot, fix::kTrainingBeamDoorColour);
+        beam = BeamAtReceiver(again.m_Shot);
+        door = BeamLargestPatch(again.m_Shot, fix::kTrainingBeamDoorColour);
     }
-    EXPECT_GE(beam, 20) << "no beam reaches the receiver";
-    EXPECT_LE(open.Width, shut.Width / 2) << "the door did not open: " << shut.Text() << " then " << open.Text();
+    EXPECT_GE(beam, 20) << "after the load no beam reaches the receiver";
+    EXPECT_LE(door.Width, shut.Width / 2) << "after the load the door is shut: " << door.Text();
 }

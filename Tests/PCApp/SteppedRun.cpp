@@ -21,7 +21,8 @@ using SteppedClock = std::chrono::steady_clock;
 constexpr double kSteppedSoundBytesPerSecond = 4.0 * 44100.0;
 } // namespace
 
-SteppedRun::SteppedRun(const GameFolder& folder, const std::string& inputName)
+SteppedRun::SteppedRun(const GameFolder& folder, const std::string& inputName,
+                       const std::vector<std::pair<std::string, std::string>>& settings)
     : m_Folder(folder.Path()), m_Input(folder.Path() / inputName), m_Sound(folder.Path() / "SoundOutput.raw")
 {
     std::ofstream(m_Input) << "# keys added while the game runs\n";
@@ -38,6 +39,7 @@ SteppedRun::SteppedRun(const GameFolder& folder, const std::string& inputName)
     env.push_back({"VAREK_SCRIPT_CLOCK", "frames"});
     // Steady frames of a sixtieth: the same game on a busy machine as on an idle one.
     env.push_back({"VAREK_FRAME_STEP", "0.0166667"});
+    env.insert(env.end(), settings.begin(), settings.end());
     m_Child = Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
 }
 

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace apptest
 {
@@ -32,8 +34,10 @@ bool Shows(const Screenshot& shot, const std::array<uint8_t, 3>& rgb);
 class SteppedRun
 {
 public:
-    // The input script and the sound file go in the folder under the names.
-    SteppedRun(const GameFolder& folder, const std::string& inputName);
+    // The input script and the sound file go in the folder under the names;
+    // `settings` are added to the run's own (a profile, a save to load).
+    SteppedRun(const GameFolder& folder, const std::string& inputName,
+               const std::vector<std::pair<std::string, std::string>>& settings = {});
     ~SteppedRun() { Stop(); }
     SteppedRun(const SteppedRun&) = delete;
     SteppedRun& operator=(const SteppedRun&) = delete;

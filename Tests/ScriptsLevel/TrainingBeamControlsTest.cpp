@@ -6,7 +6,7 @@
 #include "DoorVars.h"
 #include "INOjoy.h"
 #include "LevelBench.h"
-#include "LightBeamPuzzle.h"
+#include "Puzzles/LightBeamPuzzle.h"
 #include "OBJstruct.h"
 #include "ScriptBench.h"
 #include "TrainingBeamControls.h"

@@ -4,7 +4,7 @@
 #include "LevelBench.h"
 #include "OBJstruct.h"
 #include "PuzzleDoubles.h"
-#include "PuzzleKeys.h"
+#include "Puzzles/PuzzleKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // bounds of the open-flow count and of the timed-pipe array.
 #include "AIcompiled.h"
 #include "AIfunctions_msg.h"
-#include "ForgePuzzle.h"
+#include "Puzzles/ForgePuzzle.h"
 #include "LevelBench.h"
 #include "PCClock.h"
 #include "PuzzleDoubles.h"
-#include "PuzzleKeys.h"
+#include "Puzzles/PuzzleKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 #include "AIcompiled.h"
 #include "AIfunctions_gfx.h"
 #include "AIfunctions_msg.h"
-#include "FourCarrierMechanism.h"
+#include "Puzzles/FourCarrierMechanism.h"
 #include "GFX.h"
 #include "LevelBench.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
 #include "PuzzleDoubles.h"
-#include "PuzzleKeys.h"
+#include "Puzzles/PuzzleKeys.h"
 
 #include <gtest/gtest.h>
 

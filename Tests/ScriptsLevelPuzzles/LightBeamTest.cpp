@@ -12,10 +12,10 @@
 #include "PCClock.h"
 #include "GFX.h"
 #include "LevelBench.h"
-#include "LightBeamPuzzle.h"
+#include "Puzzles/LightBeamPuzzle.h"
 #include "OBJstruct.h"
 #include "PuzzleDoubles.h"
-#include "PuzzleKeys.h"
+#include "Puzzles/PuzzleKeys.h"
 #include "SCRbuiltins.h"
 
 #include <gtest/gtest.h>

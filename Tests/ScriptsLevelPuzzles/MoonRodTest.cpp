@@ -9,11 +9,11 @@
 #include "AIfunctions_obj.h"
 #include "GFX.h"
 #include "LevelBench.h"
-#include "MoonRodPuzzle.h"
+#include "Puzzles/MoonRodPuzzle.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
 #include "PuzzleDoubles.h"
-#include "PuzzleKeys.h"
+#include "Puzzles/PuzzleKeys.h"
 #include "SCRbuiltins.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "OBJstruct.h"
 #include "PCClock.h"
 #include "PuzzleDoubles.h"
-#include "PuzzleKeys.h"
-#include "PuzzleSequence.h"
+#include "Puzzles/PuzzleKeys.h"
+#include "Puzzles/PuzzleSequence.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "OBJstruct.h"
 #include "PCClock.h"
 #include "PuzzleDoubles.h"
-#include "PuzzleKeys.h"
-#include "SmallPuzzleModels.h"
+#include "Puzzles/PuzzleKeys.h"
+#include "Puzzles/SmallPuzzleModels.h"
 
 #include <gtest/gtest.h>
 

@@ -5,17 +5,22 @@
 
 #include "DoorVars.h"
 #include "LevelKeys.h"
-#include "LightBeamPuzzle.h"
+#include "Puzzles/LightBeamPuzzle.h"
 #include "ObjectsKeys.h"
+#include "SavePointKeys.h"
 #include "ScriptVarsWriter.h"
 #include "TrainingBeamControls.h"
 #include "TrainingBeamRoom.h"
+#include "VisionTrigger.h"
 
 #include <bit>
 #include <utility>
 
 namespace
 {
+// The set-up routine that opens an object's message box.
+constexpr uint32_t kMessageBoxSetUp = 0x3201001c;
+
 uint32_t Bits(float f)
 {
     return std::bit_cast<uint32_t>(f);
@@ -68,6 +73,9 @@ fix::TrainingScript Puzzle()
     Set(s.Vars, "mo_SendTarget", fix::kTrainingBeamRelay, 0);
     Set(s.Vars, "mi_SendSelector", 0, 0);
     Set(s.Vars, "mi_SendFlag", 1, 0);
+    // Its second: the room's save point, once the door has had its second.
+    Set(s.Vars, "mo_SendTarget", fix::kTrainingBeamSaveTrigger, 1);
+    Set(s.Vars, "mf_SendDelay", Bits(1.5f), 1);
     // Running from the start, as a room the hero walks into.
     Set(s.Vars, "mi_AutoStart", 1);
     Set(s.Vars, "mk_owner", fix::kTrainingBeamPuzzleOwner);
@@ -123,6 +131,24 @@ fix::TrainingScript Relay()
     Set(s.Vars, "mo_Door", fix::kTrainingBeamDoor);
     return s;
 }
+// The save point of the room: a vision trigger told by the lit receiver
+// (type 110). It takes the Training checkpoint again (the objects save their
+// states, the factory commits) and then opens the save box.
+fix::TrainingScript SaveTrigger()
+{
+    fix::TrainingScript s = Volume(fix::kTrainingBeamSaveTrigger, fix::VarsFileOf(VisionTrigger_Vars),
+                                   {18.5f, -16.0f, fix::kTrainingFloorZ - 3.0f});
+    s.Vars.CallbackKeys[5] = kMessageBoxSetUp;
+    s.Vars.TrackKeys[0] = SavePoint_C_Key_VisionTrigger_Start;
+    s.FunctionKeys = {kMessageBoxSetUp, SavePoint_C_Key_VisionTrigger_Start, SavePoint_C_Key_VisionTrigger_Messages,
+                      SavePoint_C_Key_VisionTrigger_Sequence};
+    Set(s.Vars, "mi_MessageFilter", Beam_C_MsgOn);
+    Set(s.Vars, "mi_SavePointGroup", static_cast<uint32_t>(fix::kTrainingBeamSaveGroup));
+    Set(s.Vars, "mi_SavePointNumber", static_cast<uint32_t>(fix::kTrainingBeamSaveNumber));
+    Set(s.Vars, "mi_SequenceState", VisionTrigger_C_Armed);
+    Set(s.Vars, "mo_Checkpoint", fix::kTrainingCheckpointSector);
+    return s;
+}
 } // namespace
 
 void AddTrainingBeamRoomScripts(std::vector<fix::TrainingScript>& scripts)
@@ -131,4 +157,5 @@ void AddTrainingBeamRoomScripts(std::vector<fix::TrainingScript>& scripts)
     scripts.push_back(Turner());
     scripts.push_back(Door());
     scripts.push_back(Relay());
+    scripts.push_back(SaveTrigger());
 }

@@ -15,7 +15,7 @@
 #include "COLstruct.h"
 #include "GEOcollision.h"
 #include "LOAdefs.h"
-#include "LightBeamPuzzle.h"
+#include "Puzzles/LightBeamPuzzle.h"
 #include "OBJgameobject.h"
 #include "LevelKeys.h"
 #include "SCRguard.h"

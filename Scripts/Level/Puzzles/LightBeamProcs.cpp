@@ -224,8 +224,12 @@ void fn_GetBeamDirection(OBJ_tdst_GameObject* puzzle, MATH_tdst_Vector* out, int
         *out = n;
         return;
     }
-    d = Normalised(d);
-    n = Normalised(n);
+    // Both are stored unit long (the aim as it is turned, the incoming
+    // direction as a reflection of unit vectors): only values from data
+    // need the square root.
+    for (MATH_tdst_Vector* a : {&d, &n})
+        if (std::fabs(Dot(*a, *a) - 1.0f) > 1e-5f)
+            *a = Normalised(*a);
     *out = Sum(d, Scaled(n, -2.0f * Dot(d, n)));
 }
 
