@@ -96,10 +96,10 @@ struct LedgeFace
     bool Found() const { return Bottom >= 0; }
 };
 
-LedgeFace LedgeFaceBeside(const apptest::Screenshot& shot, const LedgePatch& hero)
+LedgeFace LedgeFaceBeside(const apptest::Screenshot& shot, const LedgePatch& hero, int reach = 6)
 {
     LedgeFace face;
-    for (const int x : {hero.Left - 6, hero.Right + 6})
+    for (const int x : {hero.Left - reach, hero.Right + reach})
     {
         if (x < 0 || x >= shot.Width())
             continue;
@@ -127,10 +127,14 @@ bool LedgeUnderFeet(const apptest::Screenshot& shot, const LedgePatch& hero, con
 // his feet below it and well above its foot. (How far his head shows over
 // the top goes with the camera's height: he hangs half a metre nearer to
 // it than the face.)
-void LedgeHangsInThePicture(const apptest::Screenshot& shot, const char* when)
+void LedgeHangsInThePicture(const apptest::Screenshot& shot, const char* when, int reach = 6)
 {
     const LedgePatch hero = LedgeLargestPatch(shot, fix::kTrainingHeroColour);
-    const LedgeFace face = LedgeFaceBeside(shot, hero);
+    // The nearest columns beside him (within the reach) that show the face:
+    // at a corner the camera may see him past its edge.
+    LedgeFace face = LedgeFaceBeside(shot, hero);
+    for (int r = 8; r <= reach && !face.Found(); r += 2)
+        face = LedgeFaceBeside(shot, hero, r);
     ASSERT_FALSE(hero.Empty()) << when;
     ASSERT_TRUE(face.Found()) << when << ": no ledge beside him: hero " << hero.Text();
     EXPECT_LT(hero.Top, face.Top) << when << ": hero " << hero.Text() << ", face " << face.Top << "-" << face.Bottom;
@@ -399,5 +403,5 @@ TEST(LedgeRun, TheHeroShimmiesRoundTheLedgesCorner)
     EXPECT_GT(place.At[0], backX) << seen;
     EXPECT_LT(place.At[0], faceX - 0.2f) << seen;
     EXPECT_GT(place.Facing[1], 0.9f) << seen;
-    LedgeHangsInThePicture(shot, "round the corner");
+    LedgeHangsInThePicture(shot, "round the corner", 40);
 }
