@@ -239,3 +239,9 @@ int32_t fn_bSlideOffEdge(OBJ_tdst_GameObject* hero)
     int32_t done = 0;
     return fn_bPushAwayFromEdge(hero, &done);
 }
+
+// The landing's name for the skid on slippery ground.
+int32_t fn_bSlideOnSlipperyGround(OBJ_tdst_GameObject* hero, int32_t* out)
+{
+    return fn_bSkidOnMaterial(hero, out);
+}

@@ -478,3 +478,8 @@ int32_t fn_bStepOntoEdgeLine(OBJ_tdst_GameObject* hero, int32_t forced)
     int32_t started = 0;
     return fn_bTryEdgeFromGround(hero, &started, forced);
 }
+
+int32_t fn_bClimbUpLedgeAhead(OBJ_tdst_GameObject* hero, int32_t* out, int32_t i_EdgeMask)
+{
+    return *out = fn_bTryClimbUpLedgeAhead(hero, i_EdgeMask);
+}

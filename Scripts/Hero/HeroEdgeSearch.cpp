@@ -344,3 +344,27 @@ MATH_tdst_Vector* fn_vGetHangPointBelowEdge(OBJ_tdst_GameObject* hero, MATH_tdst
     *out = {p.x + 0.3f * d.x, p.y + 0.3f * d.y, p.z + 0.3f * d.z - 2.0f};
     return out;
 }
+
+// The names the jump and hang searches also go by.
+int32_t fn_iFindEdgeBelow(OBJ_tdst_GameObject* hero, int32_t* out)
+{
+    return fn_iFindLedgeBelow(hero, out);
+}
+
+int32_t fn_iFindNextEdgeAtCorner(OBJ_tdst_GameObject* hero, int32_t* out, int32_t slot, int32_t current)
+{
+    return fn_iGetConnectedEdge(hero, out, slot, current);
+}
+
+MATH_tdst_Vector* fn_vGetEdgeTransferPoint(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, const MATH_tdst_Vector* a,
+                                           const MATH_tdst_Vector* b, const MATH_tdst_Vector* c,
+                                           const MATH_tdst_Vector* d, const MATH_tdst_Vector* from,
+                                           const MATH_tdst_Vector* side, float f_Offset)
+{
+    return fn_GetCornerPoint(hero, out, a, b, c, d, from, side, f_Offset);
+}
+
+OBJ_tdst_GameObject* fn_iGetGrabLineObject(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject** out)
+{
+    return fn_oGetJumpTargetEdgeObject(hero, out);
+}

@@ -63,6 +63,18 @@ MATH_tdst_Vector* fn_GetCornerPoint(OBJ_tdst_GameObject* hero, MATH_tdst_Vector*
                                     const MATH_tdst_Vector* b, const MATH_tdst_Vector* c, const MATH_tdst_Vector* d,
                                     const MATH_tdst_Vector* from, const MATH_tdst_Vector* side, float f_Offset);
 OBJ_tdst_GameObject* fn_oGetJumpTargetEdgeObject(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject** out);
+// The same searches by their other names.
+int32_t fn_iFindEdgeBelow(OBJ_tdst_GameObject* hero, int32_t* out);
+int32_t fn_iFindNextEdgeAtCorner(OBJ_tdst_GameObject* hero, int32_t* out, int32_t slot, int32_t current);
+MATH_tdst_Vector* fn_vGetEdgeTransferPoint(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, const MATH_tdst_Vector* a,
+                                           const MATH_tdst_Vector* b, const MATH_tdst_Vector* c,
+                                           const MATH_tdst_Vector* d, const MATH_tdst_Vector* from,
+                                           const MATH_tdst_Vector* side, float f_Offset);
+OBJ_tdst_GameObject* fn_iGetGrabLineObject(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject** out);
+MATH_tdst_Vector* fn_GetLinePlaneIntersection(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out,
+                                              const MATH_tdst_Vector* p, const MATH_tdst_Vector* n,
+                                              const MATH_tdst_Vector* a, const MATH_tdst_Vector* b);
+int32_t fn_bClimbUpLedgeAhead(OBJ_tdst_GameObject* hero, int32_t* out, int32_t i_EdgeMask);
 MATH_tdst_Vector* fn_vGetHangPointBelowEdge(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, float f_Distance);
 // 1 when the hanging body fits below the grab point, hanging toward out.
 int32_t fn_bHasRoomToHang(OBJ_tdst_GameObject* hero, int32_t* out, const MATH_tdst_Vector* grab,
@@ -74,6 +86,7 @@ int32_t fn_bIsCornerFree(OBJ_tdst_GameObject* hero, int32_t* out, const MATH_tds
 int32_t fn_bBumpIntoEdgeWall(OBJ_tdst_GameObject* hero, int32_t* out);
 int32_t fn_bBumpAndFall(OBJ_tdst_GameObject* hero, int32_t* out);
 int32_t fn_bSkidOnMaterial(OBJ_tdst_GameObject* hero, int32_t* out);
+int32_t fn_bSlideOnSlipperyGround(OBJ_tdst_GameObject* hero, int32_t* out);
 int32_t fn_bFallWhenUnsupported(OBJ_tdst_GameObject* hero, int32_t* out, int32_t b_NoLanding);
 int32_t fn_bPushAwayFromEdge(OBJ_tdst_GameObject* hero, int32_t* out);
 // The landing's slide off an edge under the feet: the push away from it.

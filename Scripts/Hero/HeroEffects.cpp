@@ -319,3 +319,8 @@ void fn_fGetRopeDistanceFactor(OBJ_tdst_GameObject* hero, float* out, OBJ_tdst_G
     const float d = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
     *out = (d > length ? length : std::max(d, 3.0f)) / 10.0f;
 }
+
+void fn_NotifyCompanion(OBJ_tdst_GameObject* hero, int32_t id, OBJ_tdst_GameObject* second)
+{
+    fn_SendCompanionMessage(hero, id, second);
+}

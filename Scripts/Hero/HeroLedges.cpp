@@ -406,3 +406,10 @@ MATH_tdst_Vector Edge_st_Direction(OBJ_tdst_GameObject* hero, int32_t slot, int3
     AI_COLLineEvtGetDirection(hero, slot, i, &d);
     return d;
 }
+
+MATH_tdst_Vector* fn_GetLinePlaneIntersection(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out,
+                                              const MATH_tdst_Vector* p, const MATH_tdst_Vector* n,
+                                              const MATH_tdst_Vector* a, const MATH_tdst_Vector* b)
+{
+    return fn_GetLinePlanePoint(hero, out, p, n, a, b);
+}

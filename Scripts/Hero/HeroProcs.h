@@ -205,6 +205,10 @@ void fn_bStopCombatMusic(OBJ_tdst_GameObject* manager, int32_t* out);
 int32_t fn_iGetHitReactionAction(OBJ_tdst_GameObject* actor, int32_t mode, float strength,
                                  const MATH_tdst_Vector* hitDirection, const MATH_tdst_Vector* facing);
 void fn_AttachToCarrier(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* carrier);
+void fn_AttachToMovingSupport(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* support);
+void fn_NotifyCompanion(OBJ_tdst_GameObject* hero, int32_t id, OBJ_tdst_GameObject* second);
+// Fresh presses of the attack actions into the buffered attacks.
+void fn_BufferAttackPresses(OBJ_tdst_GameObject* hero);
 // Life, power and combat counters.
 int32_t fn_bTryGroundRefill(OBJ_tdst_GameObject* hero);
 void fn_RegenerateLife(OBJ_tdst_GameObject* hero);

@@ -284,3 +284,7 @@ void fn_TransitionToCombat(OBJ_tdst_GameObject* hero, int32_t action)
     fn_TransitionToAttack(hero, action);
 }
 
+void fn_AttachToMovingSupport(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* support)
+{
+    fn_AttachToCarrier(hero, support);
+}

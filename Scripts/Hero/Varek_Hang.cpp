@@ -426,15 +426,19 @@ bool EdgeEnd(Hang& s)
     float cornerAngle = 0.0f;
     if (joined >= 0 && d < JointReach)
     {
-        const MATH_tdst_Vector held = Edge_st_Direction(s.hero, 0, s.edge), next = Edge_st_Direction(s.hero, 0, joined);
         const MATH_tdst_Vector heldLine = Sub(e1, e0);
         const MATH_tdst_Vector nextLine = Sub(Edge_st_End(s.hero, 0, joined, 1), Edge_st_End(s.hero, 0, joined, 0));
         MATH_tdst_Vector flat;
         fn_ProjectAlongOntoPlane(s.hero, &flat, &nextLine, &Up, &Up);
         int32_t vertical = 0;
-        if (AI_MATHVecAngle(&held, &next) > SharpJoint)
+        // The bend is the joined edge's slope, as the edge joints are told
+        // apart: the stored directions of two edges round a corner point
+        // out of two faces, and comparing them would stop every corner.
+        if (fn_bVectorsNear(s.hero, &vertical, &flat, &Zero, 0.0001f))
+            joint = 0;
+        else if (AI_MATHVecAngle(&nextLine, &flat) > SharpJoint)
             joint = 1;
-        else if (!fn_bVectorsNear(s.hero, &vertical, &flat, &Zero, 0.0001f))
+        else
         {
             const float a = AI_MATHVecAngleSigned(&heldLine, &flat, &Up);
             joint = std::fabs(a) > 1.580796f ? 1 : std::fabs(a) <= 0.795398f ? 3 : 2;
@@ -444,6 +448,9 @@ bool EdgeEnd(Hang& s)
                 int32_t room = 0;
                 MATH_tdst_Vector from;
                 AI_MATHClosestPointOnSegmentMargin(&pos, &e0, &e1, 0.5f, &from);
+                // A hair out from the wall: from the edge itself the ray
+                // would run along the ledge's own faces and hit them.
+                from = Add(from, Scaled(s.e, 0.05f));
                 MATH_tdst_Vector ray = Scaled(axis, -static_cast<float>(shimmy));
                 if (AI_COLRayCastVector(s.hero, &from, &ray, -1, 0, 0, 1) ||
                     !fn_bIsCornerFree(s.hero, &room, &c, &ray, 1.5f))
@@ -459,8 +466,10 @@ bool EdgeEnd(Hang& s)
     {
         if (joint == 2)
         {
+            // His hands half a metre short of the corner: his origin is
+            // the hang offset below and out from them.
             const MATH_tdst_Vector back = Unit(Sub(e0, e1));
-            const MATH_tdst_Vector at = Add(Add(c, Scaled(back, 0.5f)), s.worldOffset);
+            const MATH_tdst_Vector at = Sub(Add(c, Scaled(back, 0.5f)), s.worldOffset);
             AI_OBJSetPos(s.hero, &at);
             if (held)
             {

@@ -22,6 +22,7 @@
 #include "HeroPrivate.h"
 #include "HeroProcs.h"
 #include "PulseRequests.h"
+#include "SCRguard.h"
 #include "SCRresolve.h"
 #include "SwingPole.h"
 
@@ -115,20 +116,9 @@ void DetachUnlessKept(const Air& a)
         Hero_Detach(a.hero);
 }
 
-// Fresh presses of the attack actions fill the first empty slot.
 void BufferAttackPresses(const Air& a)
 {
-    for (int32_t action : {2, 3})
-    {
-        if (!fn_bIsActionJustPressed(a.hero, a.Pad(), action))
-            continue;
-        for (uint32_t slot = 0; slot < 2; slot++)
-            if (a.I(HeroVar("mi_BufferedAttacks"), slot) == -1)
-            {
-                a.I(HeroVar("mi_BufferedAttacks"), slot) = action;
-                break;
-            }
-    }
+    fn_BufferAttackPresses(a.hero);
 }
 
 // One orientation step in the air, ending back in this routine.
@@ -695,4 +685,25 @@ int32_t Varek_Jump()
     else if (state == FallState)
         Fall(a);
     return 1000;
+}
+
+// Fresh presses of the attack actions fill the first empty slot.
+void fn_BufferAttackPresses(OBJ_tdst_GameObject* hero)
+{
+    SCR_tdst_ProcGuard guard(hero);
+    if (!guard)
+        return;
+    char* v = guard.Vars();
+    const int32_t pad = Hero_Ref<int32_t>(v, HeroVar("mi_PadRow"));
+    for (int32_t action : {2, 3})
+    {
+        if (!fn_bIsActionJustPressed(hero, pad, action))
+            continue;
+        for (uint32_t slot = 0; slot < 2; slot++)
+            if (Hero_Ref<int32_t>(v, HeroVar("mi_BufferedAttacks"), slot) == -1)
+            {
+                Hero_Ref<int32_t>(v, HeroVar("mi_BufferedAttacks"), slot) = action;
+                break;
+            }
+    }
 }

@@ -60,6 +60,17 @@ LineEvt TrainingTopEdgeX(const std::array<float, 3>& half, uint32_t flags)
     return edge;
 }
 
+LineEvt TrainingTopEdgeMinusY(const std::array<float, 3>& half, uint32_t flags)
+{
+    LineEvt edge;
+    edge.Flags = flags;
+    edge.End0 = {half[0], -half[1], half[2]};
+    edge.End1 = {-half[0], -half[1], half[2]};
+    edge.Direction = {0.0f, -1.0f, 0.0f};
+    edge.Length = 2.0f * half[0];
+    return edge;
+}
+
 void TrainingMakeSolid(BigFileWriter& writer, UniverseObject& box, const std::array<float, 3>& half,
                        uint32_t materialTable, uint32_t material, const std::vector<LineEvt>& edges)
 {

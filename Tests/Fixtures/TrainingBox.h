@@ -27,6 +27,9 @@ UniverseObject TrainingColouredBox(BigFileWriter& writer, uint32_t key, const st
                                    const std::array<float, 3>& half, const TrainingColour& rgb);
 // A line event along the top of the box's +x face, pointing out of it.
 LineEvt TrainingTopEdgeX(const std::array<float, 3>& half, uint32_t flags);
+// A line event along the top of the box's -y face, pointing out of it; it
+// meets the +x one at their common corner.
+LineEvt TrainingTopEdgeMinusY(const std::array<float, 3>& half, uint32_t flags);
 // Makes the box solid: its collision map at key + 4 and a box cob of the
 // game material (maximum corner first) with the edges at key + 5.
 void TrainingMakeSolid(BigFileWriter& writer, UniverseObject& box, const std::array<float, 3>& half,

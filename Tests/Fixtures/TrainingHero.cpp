@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace fix
@@ -81,6 +82,13 @@ bool IsHangAction(uint16_t action)
            (action >= 348 && action <= 355);
 }
 
+constexpr uint8_t kItemPlaysToEnd = 0x1;
+constexpr uint8_t kItemHandsFree = 0x4;
+bool IsCornerTurn(uint16_t action)
+{
+    return action >= 134 && action <= 137;
+}
+
 // How the root moves in the hang set, relative to where the item starts
 // (his sight is -y, his left +x): the shimmies carry him half a metre along
 // the edge each second; the climb lifts him from the hang point to the
@@ -100,9 +108,37 @@ std::vector<RootStep> HangRootPath(uint16_t action)
         return {{60, {-0.5f, 0.0f, 0.0f}}};
     case 128:
         return {{40, {0.0f, 0.0f, 1.45f}}, {20, {0.0f, -1.0f, 1.45f}}};
+    // The turns round an outer corner (134, 135 to his left, 136, 137 to
+    // his right) carry him from half a metre short of the corner along the
+    // face to half a metre past its end, then in along his sight while he
+    // turns a quarter (CornerTurnTrack) to face the other face, his hands
+    // on its edge.
+    case 134:
+    case 135:
+        return {{30, {1.0f, 0.0f, 0.0f}}, {30, {1.0f, -1.0f, 0.0f}}};
+    case 136:
+    case 137:
+        return {{30, {-1.0f, 0.0f, 0.0f}}, {30, {-1.0f, -1.0f, 0.0f}}};
     default:
         return {};
     }
+}
+
+// The corner turns' second root track: he holds his heading along the
+// face, then turns a quarter toward the other face as he goes in.
+std::optional<EventTrackFile> CornerTurnTrack(uint16_t action)
+{
+    if (!IsCornerTurn(action))
+        return std::nullopt;
+    constexpr uint16_t Keys = 0x0080;
+    const float half = 0.70710678f, turn = action <= 135 ? -half : half;
+    const float straight[4] = {0.0f, 0.0f, 0.0f, 1.0f}, turned[4] = {0.0f, 0.0f, turn, half};
+    EventTrackFile t;
+    t.KeySize = 64;
+    t.Events.push_back({30, Keys, true, KeyQuaternion(straight)});
+    t.Events.push_back({30, Keys, true, KeyQuaternion(straight)});
+    t.Events.push_back({0, Keys, true, KeyQuaternion(turned)});
+    return t;
 }
 
 // One looping item: the root track carries the body along his sight (-y)
@@ -133,6 +169,8 @@ std::vector<uint8_t> PoseTracks(uint16_t action)
     }
     EventListFile list;
     list.Tracks.push_back(root);
+    if (auto turn = CornerTurnTrack(action))
+        list.Tracks.push_back(*turn);
     for (uint32_t bone = 1; bone < kTrainingHeroBones; bone++)
     {
         EventTrackFile t;
@@ -257,6 +295,14 @@ std::vector<KeyedFile> TrainingHeroKit()
             // The climb ends: its end hands him over to the ground.
             if (actions[i] == 128)
                 action.LoopItem = 255;
+            // A corner turn plays once to its end (item flag 1) with his
+            // hands off the edge (flag 4): the edge under them is taken
+            // again at the other face.
+            if (IsCornerTurn(actions[i]))
+            {
+                item.CustomBits = kItemPlaysToEnd | kItemHandsFree;
+                action.LoopItem = 255;
+            }
         }
         action.Items = {item};
         if (const uint8_t swing = TrainingSwordSwingBits(actions[i]))

@@ -1,6 +1,8 @@
 // A ledge in the "Training" world: a block 2 m high left of the hero's
 // start (the way D runs), whose face toward him carries a grabbable line event along its
-// top, so that he can run at it, jump, hang and climb up.
+// top, so that he can run at it, jump, hang and climb up. Its far end's
+// face (-y) carries one too, meeting the first at a right-angled corner he
+// can shimmy round.
 #pragma once
 
 #include "BigFileWriter.h"

@@ -96,10 +96,10 @@ struct LedgeFace
     bool Found() const { return Bottom >= 0; }
 };
 
-LedgeFace LedgeFaceBeside(const apptest::Screenshot& shot, const LedgePatch& hero)
+LedgeFace LedgeFaceBeside(const apptest::Screenshot& shot, const LedgePatch& hero, int reach = 6)
 {
     LedgeFace face;
-    for (const int x : {hero.Left - 6, hero.Right + 6})
+    for (const int x : {hero.Left - reach, hero.Right + reach})
     {
         if (x < 0 || x >= shot.Width())
             continue;
@@ -122,6 +122,26 @@ bool LedgeUnderFeet(const apptest::Screenshot& shot, const LedgePatch& hero, con
             if (LedgeIsColour(shot, x, y, colour))
                 return true;
     return false;
+}
+// The picture of him hanging: he reaches over the ledge's top beside him,
+// his feet below it and well above its foot. (How far his head shows over
+// the top goes with the camera's height: he hangs half a metre nearer to
+// it than the face.)
+void LedgeHangsInThePicture(const apptest::Screenshot& shot, const char* when, int reach = 6)
+{
+    const LedgePatch hero = LedgeLargestPatch(shot, fix::kTrainingHeroColour);
+    // The nearest columns beside him (within the reach) that show the face:
+    // at a corner the camera may see him past its edge.
+    LedgeFace face = LedgeFaceBeside(shot, hero);
+    for (int r = 8; r <= reach && !face.Found(); r += 2)
+        face = LedgeFaceBeside(shot, hero, r);
+    ASSERT_FALSE(hero.Empty()) << when;
+    ASSERT_TRUE(face.Found()) << when << ": no ledge beside him: hero " << hero.Text();
+    EXPECT_LT(hero.Top, face.Top) << when << ": hero " << hero.Text() << ", face " << face.Top << "-" << face.Bottom;
+    EXPECT_GT(hero.Bottom, face.Top) << when << ": hero " << hero.Text() << ", face " << face.Top << "-"
+                                     << face.Bottom;
+    EXPECT_LT(hero.Bottom, face.Bottom - (face.Bottom - face.Top) / 4)
+        << when << ": hero " << hero.Text() << ", face " << face.Top << "-" << face.Bottom;
 }
 } // namespace
 
@@ -237,23 +257,7 @@ TEST(LedgeRun, TheHeroHangsShimmiesClimbsUpAndDropsOffTheBack)
     // hangs there.
     ASSERT_TRUE(look(1.0));
     ASSERT_TRUE(atHangPoint()) << "he did not stay hanging:" << seen;
-    // The picture agrees: he reaches over the ledge's top beside him, his
-    // feet below it and well above its foot. (How far his head shows over
-    // the top goes with the camera's height: he hangs half a metre nearer
-    // to it than the face.)
-    const auto hangsInThePicture = [&](const char* when)
-    {
-        const LedgePatch hero = LedgeLargestPatch(shot, fix::kTrainingHeroColour);
-        const LedgeFace face = LedgeFaceBeside(shot, hero);
-        ASSERT_FALSE(hero.Empty()) << when;
-        ASSERT_TRUE(face.Found()) << when << ": no ledge beside him: hero " << hero.Text();
-        EXPECT_LT(hero.Top, face.Top) << when << ": hero " << hero.Text() << ", face " << face.Top << "-"
-                                      << face.Bottom;
-        EXPECT_GT(hero.Bottom, face.Top) << when << ": hero " << hero.Text() << ", face " << face.Top << "-"
-                                         << face.Bottom;
-        EXPECT_LT(hero.Bottom, face.Bottom - (face.Bottom - face.Top) / 4)
-            << when << ": hero " << hero.Text() << ", face " << face.Top << "-" << face.Bottom;
-    };
+    const auto hangsInThePicture = [&](const char* when) { LedgeHangsInThePicture(shot, when); };
     hangsInThePicture("hanging");
     // A held to one side: he shimmies along the edge, his hands on it.
     const float hangY = place.At[1];
@@ -315,4 +319,89 @@ TEST(LedgeRun, TheHeroHangsShimmiesClimbsUpAndDropsOffTheBack)
                       [&] { return place.At[0] < fix::kTrainingDropShoreX - 1.0f; }, 0.1))
         << "he never walked over the shore:" << seen;
     EXPECT_LT(std::abs(place.At[2] - fix::kTrainingDropZ), 0.05f) << "the water edge took him:" << seen;
+}
+
+// The ledge's corner: he hangs a little short of the end of its face, and
+// held to that side he shimmies to the corner, turns round it and hangs
+// from the edge of the end face, facing it.
+TEST(LedgeRun, TheHeroShimmiesRoundTheLedgesCorner)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "LedgeCornerInput.txt");
+    LedgeKeys keys(run);
+    apptest::MainActorPlace place;
+    apptest::Screenshot shot;
+    std::string seen;
+    const auto look = [&](double after = 0.0)
+    {
+        for (int i = 0; i < 100; i++)
+        {
+            shot = run.Shoot(after);
+            if (!shot.Valid())
+                return false;
+            if (run.MainActor(&place))
+            {
+                seen += LedgePlaceText(place);
+                return true;
+            }
+        }
+        return false;
+    };
+    const float faceX = fix::kTrainingLedgeCentre[0] + fix::kTrainingLedgeHalf[0];
+    const float backX = fix::kTrainingLedgeCentre[0] - fix::kTrainingLedgeHalf[0];
+    const float endY = fix::kTrainingLedgeCentre[1] - fix::kTrainingLedgeHalf[1];
+    const float hangZ = fix::kTrainingLedgeCentre[2] + fix::kTrainingLedgeHalf[2] - 1.4f;
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
+    // He runs at the face a little short of its end.
+    const float toX = faceX + 1.0f, toY = endY + 1.2f;
+    bool there = false;
+    for (int i = 0; i < 200 && !there && look(0.1); i++)
+    {
+        there = std::hypot(toX - place.At[0], toY - place.At[1]) < 0.3f || place.At[0] < faceX + 1.3f;
+        keys.Hold(there ? "" : apptest::SteerKeys(place, toX, toY));
+    }
+    ASSERT_TRUE(there) << "he never got to the ledge's end:" << seen;
+    for (int i = 0; i < 3; i++)
+        look();
+    // Space: the jump up to the edge; pressed again should he still stand
+    // after a second (a press in the last steps of his stop goes unseen).
+    seen.clear();
+    const auto hangs = [&] { return std::abs(place.At[2] - hangZ) < 0.2f; };
+    bool reached = false;
+    for (int press = 0; press < 3 && !reached; press++)
+    {
+        if (std::abs(place.At[2] - fix::kTrainingFloorZ) < 0.05f)
+        {
+            keys.Hold("Space");
+            look();
+            keys.Hold("");
+        }
+        for (int i = 0; i < 15 && !reached && look(0.1); i++)
+            reached = hangs() && std::abs(place.At[0] - (faceX + 0.5f)) < 0.05f;
+    }
+    ASSERT_TRUE(reached) << "his hands never took the edge:" << seen;
+    const float startY = place.At[1];
+    ASSERT_GT(startY, endY + 0.5f) << "he hangs too near the corner to shimmy to it:" << seen;
+    // A, to his left: along the face to the corner and round it. He hangs
+    // all the way (never lower than his hang height by much).
+    seen.clear();
+    keys.Hold("A");
+    bool round = false, held = true;
+    for (int i = 0; i < 80 && !round && look(0.1); i++)
+    {
+        held = held && hangs();
+        round = place.At[1] < endY - 0.3f && place.At[0] < faceX - 0.2f;
+    }
+    keys.Hold("");
+    ASSERT_TRUE(round) << "he did not go round the corner:" << seen;
+    EXPECT_TRUE(held) << "he left his hang height on the way:" << seen;
+    // Let go of the stick, he stays on the end face's edge: half a metre
+    // out from it, over the block, facing it (+y).
+    ASSERT_TRUE(look(1.0));
+    EXPECT_TRUE(hangs()) << seen;
+    EXPECT_NEAR(place.At[1], endY - 0.5f, 0.1f) << seen;
+    EXPECT_GT(place.At[0], backX) << seen;
+    EXPECT_LT(place.At[0], faceX - 0.2f) << seen;
+    EXPECT_GT(place.Facing[1], 0.9f) << seen;
+    LedgeHangsInThePicture(shot, "round the corner", 40);
 }

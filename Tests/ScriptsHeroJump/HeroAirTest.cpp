@@ -241,6 +241,46 @@ TEST_F(HeroHanging, TheStickHalfARadianAlongTheWallStartsAShimmy)
     EXPECT_EQ(Calls("fn_TransitionToFall").size(), 1u);
 }
 
+TEST_F(HeroHanging, AShimmyTurnsRoundARightAngledCornerButStopsAtASteepOne)
+{
+    struct Case
+    {
+        MATH_tdst_Vector JoinedEnd; // the joined edge runs from (2, -0.5, 1.4) to it
+        int32_t Action;             // started by the shimmy's last step
+    };
+    const Case cases[] = {
+        {{2.0f, -2.5f, 1.4f}, 134}, // level, round the wall's outer corner: the turn to his left
+        {{2.3f, -1.5f, 3.4f}, 123}, // rising at 60 degrees: he stops and hangs
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Action);
+        // His hands 0.1 short of the held edge's end, the stick to his left.
+        g_Edges.Segments = {Across(-0.5f, 1.4f, 0x1), {{2.0f, -0.5f, 1.4f}, c.JoinedEnd, {1, 0, 0}, 0x1}};
+        g_Edges.Started.clear();
+        g_Edges.MainDone = true;
+        Place({1.9f, 0.0f, 0.0f});
+        Float("mf_StickRatio") = Float("mf_SmoothStickRatio") = 0.8f;
+        Float("mf_StickAngle") = -1.57f;
+        Float("mf_StoredCameraAngle") = -1000.0f;
+        Run(Hero_C_Key_Varek_Hang);
+        ASSERT_FALSE(g_Edges.Started.empty());
+        EXPECT_EQ(g_Edges.Started.back(), c.Action);
+    }
+    // The turn starts with his hands half a metre short of the corner, his
+    // body the hang offset out from and below them.
+    MATH_tdst_Vector at;
+    AI_OBJGetPos(m_Hero, &at);
+    g_Edges.Segments[1].B = {2.0f, -2.5f, 1.4f};
+    Place({1.9f, 0.0f, 0.0f});
+    Float("mf_StoredCameraAngle") = -1000.0f;
+    Run(Hero_C_Key_Varek_Hang);
+    AI_OBJGetPos(m_Hero, &at);
+    EXPECT_NEAR(at.x, 1.5f, 1e-4f);
+    EXPECT_NEAR(at.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(at.z, 0.0f, 1e-4f);
+}
+
 TEST_F(HeroAir, LettingGoOfASwingWaitsForTheReleaseItem)
 {
     g_Edges.CurrentAction = 348;

@@ -1,0 +1,262 @@
+// The edge searches of one frame of the hero in the air: the line events
+// within 5 m of him, the ledge below him to drop onto and the ledge his
+// hands could take, over a world holding 40 line events around him (ten
+// ledges stacked below his way, thirty on a ring about him, all within the
+// 5 m). The reference is a plain loop over the same segments doing the
+// same geometry: the sphere test keeping the first ten, the two boxes'
+// segment tests, and the line-plane point of each ledge below, keeping the
+// highest. The ratio is the cost of the searches around that work: the
+// query slots, the script variables and the procedures' own steps.
+//
+// The procedures run as the game runs them, with no script log and no
+// recorder of built-in calls.
+#include "AIcontext.h"
+#include "AIfunctions_col.h"
+#include "AIfunctions_obj.h"
+#include "AIhook.h"
+#include "AIlog.h"
+#include "AIobject.h"
+#include "COLlineevt.h"
+#include "COLstruct.h"
+#include "GameFlowManagers.h"
+#include "HeroEdges.h"
+#include "HeroKeys.h"
+#include "HeroVars.h"
+#include "LOAdefs.h"
+#include "OBJgameobject.h"
+#include "OBJstruct.h"
+#include "SCRkeys.h"
+#include "ScriptBench.h"
+#include "WORobjects.h"
+#include "WORstruct.h"
+#include "base/memory/Allocator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int NbSegments = 40;
+constexpr float Radius = 5.0f;
+constexpr uint32_t Grabbable = 0x1;
+
+struct Segment
+{
+    MATH_tdst_Vector A, B, Direction;
+};
+
+// Ten ledges across his way below him (2 m long, 0.5 m ahead, every 0.8 m
+// down), their direction pointing back at him; thirty 1 m ledges on rings
+// of 1.5 to 3.9 m about him, from 3 m below to 3 m above, facing him.
+std::vector<Segment> Ledges()
+{
+    std::vector<Segment> s;
+    for (int k = 0; k < 10; k++)
+    {
+        const float z = -0.4f - 0.8f * static_cast<float>(k);
+        s.push_back({{-1.0f, -0.5f, z}, {1.0f, -0.5f, z}, {0, 1, 0}});
+    }
+    for (int i = 0; s.size() < NbSegments; i++)
+    {
+        const float a = 0.2094395f * static_cast<float>(i), r = 1.5f + 0.8f * static_cast<float>(i % 4);
+        const float z = -3.0f + 0.2f * static_cast<float>(i);
+        const MATH_tdst_Vector out = {std::cos(a), std::sin(a), 0.0f}, along = {-out.y, out.x, 0.0f};
+        const MATH_tdst_Vector mid = {r * out.x, r * out.y, z};
+        s.push_back({{mid.x - 0.5f * along.x, mid.y - 0.5f * along.y, z},
+                     {mid.x + 0.5f * along.x, mid.y + 0.5f * along.y, z},
+                     {-out.x, -out.y, 0.0f}});
+    }
+    return s;
+}
+
+// The line-event block of a cob file holding the segments.
+std::vector<char> Block(const std::vector<Segment>& segments)
+{
+    std::vector<char> b;
+    auto word = [&b](uint32_t v) { b.insert(b.end(), reinterpret_cast<const char*>(&v), reinterpret_cast<const char*>(&v) + 4); };
+    auto real = [&](float f)
+    {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        word(v);
+    };
+    auto vec = [&](const MATH_tdst_Vector& v) { real(v.x), real(v.y), real(v.z); };
+    word(static_cast<uint32_t>(segments.size()));
+    for (const Segment& s : segments)
+    {
+        word(1);
+        word(Grabbable);
+        vec(s.A);
+        vec(s.B);
+        vec(s.Direction);
+        real(std::hypot(s.B.x - s.A.x, s.B.y - s.A.y));
+    }
+    return b;
+}
+
+struct World
+{
+    std::unique_ptr<fix::ScriptBench> bench;
+    OBJ_tdst_GameObject* hero = nullptr;
+    std::vector<Segment> segments = Ledges();
+
+    World()
+    {
+        LOA_Init();
+        const SCR_tdst_KeyList list = Hero_KeyList();
+        SCR_InstallAtStartUp(&list, 1);
+        bench = std::make_unique<fix::ScriptBench>();
+        AI_gpfv_ScriptLogHook = nullptr;
+        AI_gpfv_BuiltinHook = nullptr;
+        bench->Object(GameFlow_C_GlobalKey, Global_Vars);
+        hero = bench->Object(Hero_C_Object, Hero_Vars);
+        bench->Plain(Hero_C_RayTestObject);
+        const MATH_tdst_Vector at = {0, 0, 0}, sight = {0, -1, 0};
+        AI_OBJSetPos(hero, &at);
+        AI_OBJSetSight(hero, &sight);
+        // Long past his last release: the grab from the air searches.
+        *SCR_pVar<float>(fix::ScriptBench::Vars(hero), SCR_Var(Hero_Vars, "mt_LastRelease")) = -100.0f;
+        AddScenery();
+        AI_gul_WorldLoadCounter++;
+    }
+
+    // An object of the collision-map table whose cob carries the segments.
+    void AddScenery()
+    {
+        WOR_tdst_World* world = bench->World();
+        WOR_gpst_CurrentWorld = world;
+        OBJ_tdst_GameObject* o = OBJ_GameObject_Create(0x1000 | 0x2000 | 0x100);
+        o->pst_World = world;
+        WOR_AddObjectToTables(world, o, o->ul_IdentityFlags);
+        COL_tdst_ColMap* map = COL_AllocColMap(o);
+        auto* cob = static_cast<COL_tdst_Cob*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(COL_tdst_Cob)));
+        *cob = {};
+        cob->uc_Kind = COL_C_Sphere;
+        const std::vector<char> b = Block(segments);
+        COL_LoadLineEvtList(&cob->pst_LineEvts, b.data(), static_cast<uint32_t>(b.size()));
+        map->uc_NbCobs = 1;
+        map->uc_ActiveMask = 0xFF;
+        auto* slots = static_cast<Ptr32<COL_tdst_Cob>*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), 4));
+        slots[0] = cob;
+        map->ppst_Cobs = slots;
+        o->pst_BV->st_Min = o->pst_BV->st_RefMin = {-10, -10, -10};
+        o->pst_BV->st_Max = o->pst_BV->st_RefMax = {10, 10, 10};
+    }
+};
+
+World& Shared()
+{
+    static World w;
+    return w;
+}
+
+void BM_AirFrameEdgeSearches(benchmark::State& state)
+{
+    World& w = Shared();
+    AI_gpst_CurrentGameObject = AI_gpst_TargetGameObject = w.hero;
+    AI_gpst_CurrentInstance = AI_gpst_TargetInstance = fix::ScriptBench::Instance(w.hero);
+    MATH_tdst_Vector centre = {0, 0, 0};
+    int32_t found = 0;
+    for (auto _ : state)
+    {
+        found += AI_COLLineEvtFindInSphereWorld(w.hero, 1, &centre, Radius);
+        int32_t below = 0, grabbed = 0;
+        found += fn_iFindLedgeBelow(w.hero, &below);
+        found += fn_bGrabEdgeInAir(w.hero, &grabbed);
+        benchmark::DoNotOptimize(found);
+    }
+    if (AI_COLLineEvtGetCount(w.hero, 1) != 10 || found == 0)
+    {
+        const std::string why = "the searches did not find the ledges: " +
+                                std::to_string(AI_COLLineEvtGetCount(w.hero, 1)) + " in the sphere, " +
+                                std::to_string(found) + " found";
+        state.SkipWithError(why.c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * NbSegments);
+}
+BENCHMARK(BM_AirFrameEdgeSearches);
+
+// Whether the segment crosses the box (slabs).
+bool CrossesBox(const Segment& s, const MATH_tdst_Vector& lo, const MATH_tdst_Vector& hi)
+{
+    const float a[3] = {s.A.x, s.A.y, s.A.z}, b[3] = {s.B.x, s.B.y, s.B.z};
+    const float l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int k = 0; k < 3; k++)
+    {
+        const float d = b[k] - a[k];
+        if (std::fabs(d) < 1e-9f)
+        {
+            if (a[k] < l[k] || a[k] > h[k])
+                return false;
+            continue;
+        }
+        float u = (l[k] - a[k]) / d, v = (h[k] - a[k]) / d;
+        if (u > v)
+            std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+float DistanceToSegment(const Segment& s, const MATH_tdst_Vector& p)
+{
+    const MATH_tdst_Vector d = {s.B.x - s.A.x, s.B.y - s.A.y, s.B.z - s.A.z};
+    const float dd = d.x * d.x + d.y * d.y + d.z * d.z;
+    float t = dd > 0.0f ? ((p.x - s.A.x) * d.x + (p.y - s.A.y) * d.y + (p.z - s.A.z) * d.z) / dd : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float x = s.A.x + t * d.x - p.x, y = s.A.y + t * d.y - p.y, z = s.A.z + t * d.z - p.z;
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+void BM_PlainLoopOverTheSegments(benchmark::State& state)
+{
+    World& w = Shared();
+    const MATH_tdst_Vector centre = {0, 0, 0};
+    // The hero stands at the origin with the world's axes: his boxes are
+    // the world's.
+    const MATH_tdst_Vector belowLo = {-0.1f, -0.7f, -9.5f}, belowHi = {0.1f, 0.5f, 0.5f};
+    const MATH_tdst_Vector grabLo = {-0.3f, -0.7f, -0.1f}, grabHi = {0.3f, 0.5f, 2.5f};
+    const MATH_tdst_Vector axis = {1, 0, 0};
+    int32_t found = 0;
+    for (auto _ : state)
+    {
+        benchmark::ClobberMemory();
+        int32_t inSphere = 0;
+        for (const Segment& s : w.segments)
+            if (inSphere < 10 && DistanceToSegment(s, centre) < Radius)
+                inSphere++;
+        float best = -1e9f;
+        for (const Segment& s : w.segments)
+        {
+            if (!CrossesBox(s, belowLo, belowHi))
+                continue;
+            const float d = (s.B.x - s.A.x) * axis.x + (s.B.y - s.A.y) * axis.y + (s.B.z - s.A.z) * axis.z;
+            if (d == 0.0f)
+                continue;
+            const float t = -((s.A.x - centre.x) * axis.x + (s.A.y - centre.y) * axis.y + (s.A.z - centre.z) * axis.z) / d;
+            const float z = s.A.z + t * (s.B.z - s.A.z);
+            if (z < 0.5f && z > -9.0f && z > best && s.Direction.y > 0.0f)
+                best = z;
+        }
+        int32_t grab = 0;
+        for (const Segment& s : w.segments)
+            grab += CrossesBox(s, grabLo, grabHi) ? 1 : 0;
+        found += inSphere + (best > -1e9f ? 1 : 0) + grab;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * NbSegments);
+}
+BENCHMARK(BM_PlainLoopOverTheSegments);
+} // namespace
+
+BENCHMARK_MAIN();
