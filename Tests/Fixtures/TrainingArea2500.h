@@ -1,7 +1,7 @@
 // The west yard of the "Training" world: a floor of its own west of the gate
 // yard, level with it, where the area script 2500 runs with its state
-// holder. The hero walks over from the gate yard; the companion finds her
-// way there on the world's grid (TrainingGrid.h). Along the way in:
+// holder, over the gate yard's west half and this floor. The companion
+// finds her way there on the world's grid (TrainingGrid.h). Along the way:
 // - the entry sector (2500's event 1): the hero's line, and she is sent to
 //   spot 1;
 // - the errand sector (2500's run 6): she walks to the keyed spot 2506;
@@ -48,17 +48,20 @@ inline constexpr std::array<float, 3> kTrainingWestYardFloorHalf{6.0f, 6.0f, 0.5
 inline constexpr TrainingColour kTrainingWestYardFloorColour{0x68, 0x78, 0x60};
 inline constexpr size_t kTrainingWestYardFileCount = 5;
 
-inline constexpr std::array<float, 3> kTrainingArea2500EntryCentre{-9.5f, -22.0f, kTrainingFloorZ + 0.9f};
-inline constexpr std::array<float, 3> kTrainingArea2500ErrandCentre{-13.0f, -22.5f, kTrainingFloorZ + 0.9f};
-inline constexpr std::array<float, 3> kTrainingArea2500SectorHalf{0.6f, 2.0f, 1.0f};
-inline constexpr std::array<float, 3> kTrainingArea2500KeyedSpotAt{-13.0f, -27.0f, kTrainingFloorZ + 0.1f};
+// The way in runs in a straight line from the gate's east end (2.6, -14.8)
+// to the plate, over the gate yard's west half: the entry sector, then the
+// errand sector lie on it. Spot 20 lies on the west yard's floor.
+inline constexpr std::array<float, 3> kTrainingArea2500EntryCentre{0.2f, -18.4f, kTrainingFloorZ + 0.9f};
+inline constexpr std::array<float, 3> kTrainingArea2500ErrandCentre{-2.3f, -22.0f, kTrainingFloorZ + 0.9f};
+inline constexpr std::array<float, 3> kTrainingArea2500SectorHalf{0.8f, 0.8f, 1.0f};
+inline constexpr std::array<float, 3> kTrainingArea2500KeyedSpotAt{-4.0f, -19.0f, kTrainingFloorZ + 0.1f};
 // Spots 1, 19 and 20.
 inline constexpr std::array<float, 3> kTrainingArea2500SpotAt[3] = {
-    {-11.0f, -18.5f, kTrainingFloorZ + 0.1f},
-    {-16.0f, -19.0f, kTrainingFloorZ + 0.1f},
-    {-19.0f, -19.0f, kTrainingFloorZ + 0.1f}};
-inline constexpr std::array<float, 3> kTrainingArea2500PlateAt{-17.0f, -23.0f, kTrainingFloorZ + 0.5f};
-inline constexpr std::array<float, 3> kTrainingArea2500DoorAt{-17.7f, -25.0f, kTrainingFloorZ};
+    {-1.0f, -25.0f, kTrainingFloorZ + 0.1f},
+    {-6.5f, -23.0f, kTrainingFloorZ + 0.1f},
+    {-12.0f, -22.0f, kTrainingFloorZ + 0.1f}};
+inline constexpr std::array<float, 3> kTrainingArea2500PlateAt{-5.5f, -26.8f, kTrainingFloorZ + 0.5f};
+inline constexpr std::array<float, 3> kTrainingArea2500DoorAt{-7.5f, -28.3f, kTrainingFloorZ};
 inline constexpr TrainingColour kTrainingArea2500PlateColour{0xE0, 0x90, 0x10};
 inline constexpr TrainingColour kTrainingArea2500DoorColour{0x50, 0x20, 0xC0};
 

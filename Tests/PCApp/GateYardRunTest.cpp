@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,8 +34,12 @@ constexpr double kFarLine = 100.0;
 
 struct YardWalk
 {
-    // A shot every `step` game seconds (0: every frame).
-    explicit YardWalk(apptest::SteppedRun& run, double step = 0.0) : Run(run), Keys(run), Step(step) {}
+    // A shot every frame, steering at the point itself.
+    explicit YardWalk(apptest::SteppedRun& run) : Run(run), Keys(run) {}
+    // A shot every `step` game seconds, steering along the straight line
+    // from one point to the next: his course drifts less between the
+    // coarser steps.
+    YardWalk(apptest::SteppedRun& run, double step) : Run(run), Keys(run), Step(step), OnLine(true) {}
 
     // W, with A or D while his heading is off to one side (the keys go by
     // the view, which turns after him as he runs); false when he did not
@@ -52,16 +57,43 @@ struct YardWalk
             char at[32];
             std::snprintf(at, sizeof at, " (%.1f %.1f)", p.At[0], p.At[1]);
             Seen += at;
-            there = std::hypot(x - p.At[0], y - p.At[1]) < 0.5f;
-            Keys.Hold(there ? "" : apptest::SteerKeys(p, x, y));
+            if (!From)
+                From = {p.At[0], p.At[1]};
+            const float off = std::hypot(x - p.At[0], y - p.At[1]);
+            // Along the line a point he runs past near enough counts: at
+            // the coarser steps he may stride over the half metre round it.
+            there = off < 0.5f || (OnLine && off < 1.5f && Past(p, x, y));
+            const std::array<float, 2> aim = OnLine ? Ahead(p, x, y) : std::array<float, 2>{x, y};
+            Keys.Hold(there ? "" : apptest::SteerKeys(p, aim[0], aim[1]));
         }
         Keys.Hold("");
+        From = {x, y};
         return there;
+    }
+
+    // Whether his foot on the line lies beyond (x, y).
+    bool Past(const apptest::MainActorPlace& p, float x, float y) const
+    {
+        const float lx = x - (*From)[0], ly = y - (*From)[1];
+        return (p.At[0] - x) * lx + (p.At[1] - y) * ly > 0.0f;
+    }
+
+    // 1.5 m on from his foot on the line toward (x, y), at most (x, y).
+    std::array<float, 2> Ahead(const apptest::MainActorPlace& p, float x, float y) const
+    {
+        const float lx = x - (*From)[0], ly = y - (*From)[1], length = std::hypot(lx, ly);
+        if (length < 1e-3f)
+            return {x, y};
+        const float along = ((p.At[0] - (*From)[0]) * lx + (p.At[1] - (*From)[1]) * ly) / length;
+        const float t = std::clamp((along + 1.5f) / length, 0.0f, 1.0f);
+        return {(*From)[0] + t * lx, (*From)[1] + t * ly};
     }
 
     apptest::SteppedRun& Run;
     apptest::HeldKeys Keys;
-    double Step;
+    double Step = 0.0;
+    bool OnLine = false;
+    std::optional<std::array<float, 2>> From;
     std::string Seen;
 };
 
