@@ -7,14 +7,21 @@
 #include "AIfunctions_act.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_obj.h"
+#include "AIlinktable.h"
+#include "AIload.h"
+#include "LOAdefs.h"
 #include "PCInputManager.h"
+#include "Ptr32.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 namespace
 {
 bool s_b_TraceMainActor = false;
+// VAREK_TRACE_OBJECT: a level object's key (hex) whose place is told too.
+uint32_t s_ul_TracedObject = 0;
 void (*s_pfnv_SaveScreenshot)() = nullptr;
 
 // Told before the picture is written, so that whoever waits for the file
@@ -33,6 +40,8 @@ void PCApp_StartMainActorTrace()
     s_b_TraceMainActor = text && *text && *text != '0';
     if (!s_b_TraceMainActor)
         return;
+    const char* object = std::getenv("VAREK_TRACE_OBJECT");
+    s_ul_TracedObject = object ? static_cast<uint32_t>(std::strtoul(object, nullptr, 16)) : 0;
     PCInputHooks& hooks = InputManagerPC::Get().Hooks();
     if (hooks.pfnv_SaveScreenshot != SaveScreenshotAndTrace)
     {
@@ -56,6 +65,16 @@ void PCApp_TraceMainActor()
         // The action he plays last: a test tells his poses by it.
         std::printf("Varek: main actor at %.3f %.3f %.3f facing %.3f %.3f %.3f action %d\n", at.x, at.y, at.z, sight.x,
                     sight.y, sight.z, static_cast<int>(AI_ACTGetCurrentAction(actor)));
+    }
+    if (s_ul_TracedObject)
+    {
+        const uint32_t address = AI_ResolveReference(AI_C_Type_Object, s_ul_TracedObject);
+        if (address != 0 && address != LOA_C_NotLoaded)
+        {
+            MATH_tdst_Vector at{};
+            AI_OBJGetPos(host::FromAddr32<OBJ_tdst_GameObject>(address), &at);
+            std::printf("Varek: object %08x at %.3f %.3f %.3f\n", s_ul_TracedObject, at.x, at.y, at.z);
+        }
     }
     std::fflush(stdout);
 }

@@ -162,7 +162,8 @@
     K(0x0e035001, TrainingBeamTurner_Main, Track)                                                                      \
     K(0x0e035002, TrainingBeamDoor_Init, Callback)                                                                     \
     K(0x0e035003, TrainingBeamDoor_Messages, Track)                                                                    \
-    K(0x0e037001, TrainingPowerFont_Main, Track)
+    K(0x0e037001, TrainingPowerFont_Main, Track)                                                                       \
+    K(0x0e03f0f1, TrainingArea2500_Start, Track)
 
 #define LEVEL_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 LEVEL_KEYS(LEVEL_DECLARE_ROUTINE)

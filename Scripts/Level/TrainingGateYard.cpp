@@ -1,4 +1,5 @@
-// The starts of the Training world's gate-yard areas 7200 and 7300: each
+// The starts of the Training world's gate-yard areas 7200 and 7300 and of
+// the west yard's 2500: each
 // enters on its first frame (the world has no area loading) and stops its
 // track.
 #include "AIfunctions_ai.h"
@@ -22,4 +23,9 @@ int32_t TrainingArea7200_Start()
 int32_t TrainingArea7300_Start()
 {
     return EnterOnce(EventScript7300_Register);
+}
+
+int32_t TrainingArea2500_Start()
+{
+    return EnterOnce(EventScript2500_Register);
 }

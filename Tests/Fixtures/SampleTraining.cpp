@@ -12,6 +12,7 @@
 #include "TrainingCompanion.h"
 #include "TrainingGateYard.h"
 #include "TrainingGrid.h"
+#include "TrainingArea2500.h"
 #include "TrainingHero.h"
 #include "TrainingLedge.h"
 #include "TrainingDrop.h"
@@ -302,6 +303,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingDrop(writer, world, kMaterialTable, kFloorGameMaterial, kPatchMaterial);
     AddTrainingBeamRoom(writer, world);
     AddTrainingRewind(writer, world, kMaterialTable, kFloorGameMaterial);
+    AddTrainingWestYard(writer, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -339,6 +341,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingDropFileCount;
     n += TrainingBeamRoomFileCount(scripts);
     n += kTrainingRewindFileCount;
+    n += kTrainingWestYardFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

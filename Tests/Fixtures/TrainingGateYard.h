@@ -10,6 +10,7 @@
 // - the entrance (7300's events 0 and 5): closes 7200's gate again, plays
 //   7300's entering line the first time, and re-arms its first-time events
 //   when it finds flag 25 clear.
+// East of them a side door into 7300 and a second gate sector.
 // The voice lists' holders make the lines the sample's voice line.
 #pragma once
 
@@ -59,6 +60,16 @@ inline constexpr std::array<float, 3> kTrainingYardLineCentre{kTrainingYardWayX,
 // The entrance is deeper: he stops in it.
 inline constexpr std::array<float, 3> kTrainingYardEntranceCentre{kTrainingYardWayX, -26.0f, kTrainingFloorZ + 0.9f};
 inline constexpr std::array<float, 3> kTrainingYardEntranceHalf{1.2f, 1.2f, 1.0f};
+
+// East of the way in, a side door into 7300 (its events 0 and 5 again)
+// and past it a second gate sector: the hero can enter 7300 before the
+// gate ever opens, then open it, and come back in by the entrance, each
+// turn a gentle one.
+inline constexpr uint32_t kTrainingYardSideDoorSector = 0x0E03F100;
+inline constexpr uint32_t kTrainingYardSideGateSector = 0x0E03F110;
+inline constexpr std::array<float, 3> kTrainingYardSideDoorCentre{5.5f, -18.5f, kTrainingFloorZ + 0.9f};
+inline constexpr std::array<float, 3> kTrainingYardSideGateCentre{6.0f, -21.5f, kTrainingFloorZ + 0.9f};
+inline constexpr std::array<float, 3> kTrainingYardSideHalf{0.8f, 0.8f, 1.0f};
 
 // The yard's floor slab (graphics and collision).
 void AddTrainingGateYard(BigFileWriter& writer, UniverseWorld& world, uint32_t materialTable, uint32_t material);

@@ -12,7 +12,7 @@ namespace
 constexpr uint32_t kTrainingGridSet = 0x0E00E100;
 constexpr uint32_t kTrainingGridFile = kTrainingGridSet + 1;
 constexpr uint32_t kTrainingGridCells = kTrainingGridSet + 2;
-constexpr int kTrainingGridEdge = 8;
+constexpr int kTrainingGridEdge = 4;
 constexpr int kTrainingGridBlocks = kTrainingGridSide / kTrainingGridEdge;
 
 // The walls' feet on the floor, as x and y ranges: the plain wall in the
@@ -25,20 +25,31 @@ constexpr WallFootprint kTrainingGridWalls[] = {{-2.0f, 2.0f, kTrainingWallY - 0
                                                 {3.0f, 7.0f, -12.5f, -12.0f},
                                                 {-7.0f, -3.0f, -12.5f, -12.0f}};
 
+// The floors level with the main floor, as x and y ranges: the main floor,
+// the gate yard and the yard's west floor.
+constexpr WallFootprint kTrainingGridFloors[] = {
+    {-8.0f, 8.0f, -17.0f, -1.0f}, {-8.0f, 8.0f, -29.0f, -17.0f}, {-20.0f, -8.0f, -29.0f, -17.0f}};
+
 uint8_t TrainingGridCost(int x, int y)
 {
     const float cx = kTrainingGridX + static_cast<float>(x) + 0.5f;
     const float cy = kTrainingGridY + static_cast<float>(y) + 0.5f;
+    bool floor = false;
+    for (const WallFootprint& f : kTrainingGridFloors)
+        floor = floor || (cx > f.MinX && cx < f.MaxX && cy > f.MinY && cy < f.MaxY);
+    if (!floor)
+        return kTrainingGridWall;
     for (const WallFootprint& w : kTrainingGridWalls)
         if (cx + 0.5f > w.MinX && cx - 0.5f < w.MaxX && cy + 0.5f > w.MinY && cy - 0.5f < w.MaxY)
             return kTrainingGridWall;
-    // At the back (y near the walls), to the left: the ladder's two sides,
-    // and to the right a gap cell.
-    if (y == kTrainingGridSide - 3 && x == 2)
+    // Behind the hero's start, to the left: the ladder's two sides, and to
+    // the right a gap cell (counted from the main floor's corner).
+    const int fx = static_cast<int>(cx + 8.0f), fy = static_cast<int>(cy + 17.0f);
+    if (fy == 13 && fx == 2)
         return 2;
-    if (y == kTrainingGridSide - 2 && x == 2)
+    if (fy == 14 && fx == 2)
         return 4;
-    if (y == kTrainingGridSide - 3 && x == 13)
+    if (fy == 13 && fx == 13)
         return 16;
     return 0;
 }

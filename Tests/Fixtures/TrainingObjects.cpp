@@ -1,5 +1,7 @@
 #include "TrainingObjects.h"
 
+#include "TrainingArea2500.h"
+
 #include "CollisionWriter.h"
 #include "GaoWriter.h"
 #include "GeometryWriter.h"
@@ -39,7 +41,21 @@ const TrainingObjectLook kTrainingObjectLooks[] = {
      {kTrainingLeafWidth, 0.06f, kTrainingLeafHeight},
      kTrainingPlateDoorColour},
     {kTrainingSideObjects, {-0.6f, -0.6f, -0.5f}, {0.6f, 0.6f, -0.47f}, kTrainingFarSideColour},
+    // The west yard's plate and door.
+    {kTrainingArea2500Plate,
+     {-0.75f, -0.75f, -kTrainingPlateDrop},
+     {0.75f, 0.75f, 0.04f - kTrainingPlateDrop},
+     kTrainingArea2500PlateColour},
+    {kTrainingArea2500Door,
+     {0.0f, -0.06f, 0.0f},
+     {kTrainingLeafWidth, 0.06f, kTrainingLeafHeight},
+     kTrainingArea2500DoorColour},
 };
+
+bool IsPlate(uint32_t key)
+{
+    return key == kTrainingPlate || key == kTrainingArea2500Plate;
+}
 
 Bytes TrainingObjectBox(const TrainingObjectLook& look)
 {
@@ -133,7 +149,7 @@ void AddTrainingObjects(BigFileWriter& writer, UniverseWorld& world, uint32_t& n
             o.Object.Visual.DrawMask = kSampleDrawMask;
             o.Object.BoxMin = {look.Min[0], look.Min[1], look.Min[2]};
             o.Object.BoxMax = {look.Max[0], look.Max[1], look.Max[2]};
-            if (o.Key == kTrainingPlate)
+            if (IsPlate(o.Key))
                 AddTrainingPlateZones(writer, o.Object, next);
         }
     }
@@ -145,7 +161,7 @@ size_t TrainingObjectsFileCount(const std::vector<TrainingScript>& scripts)
     for (const TrainingScript& s : scripts)
         for (const TrainingObjectLook& look : kTrainingObjectLooks)
             if (s.ObjectKey == look.Key && s.Volume)
-                n += 3 + (look.Key == kTrainingPlate ? 2 : 0);
+                n += 3 + (IsPlate(look.Key) ? 2 : 0);
     return n;
 }
 } // namespace fix

@@ -1,6 +1,7 @@
 #include "SteppedRun.h"
 
 #include "SampleTraining.h"
+#include "TrainingCompanion.h"
 
 #include <chrono>
 #include <cmath>
@@ -36,6 +37,9 @@ SteppedRun::SteppedRun(const GameFolder& folder, const std::string& inputName,
     env.push_back({"VAREK_START_LIST", fix::kTrainingName});
     env.push_back({"VAREK_INPUT_SCRIPT", m_Input.string()});
     env.push_back({"VAREK_TRACE_MAIN_ACTOR", "1"});
+    char companion[16];
+    std::snprintf(companion, sizeof companion, "%08x", fix::kTrainingCompanion);
+    env.push_back({"VAREK_TRACE_OBJECT", companion});
     env.push_back({"VAREK_SCRIPT_CLOCK", "frames"});
     // Steady frames of a sixtieth: the same game on a busy machine as on an idle one.
     env.push_back({"VAREK_FRAME_STEP", "0.0166667"});
@@ -81,6 +85,14 @@ bool SteppedRun::MainActor(MainActorPlace* place) const
     return std::sscanf(out.c_str() + at + tag.size(), "%f %f %f facing %f %f %f action %d", &place->At[0],
                        &place->At[1], &place->At[2], &place->Facing[0], &place->Facing[1], &place->Facing[2],
                        &place->Action) >= 6;
+}
+
+bool SteppedRun::TracedObject(std::array<float, 3>* at) const
+{
+    const std::string out = ReadWhole(m_Child.OutPath);
+    const size_t line = out.rfind("Varek: object ");
+    return line != std::string::npos &&
+           std::sscanf(out.c_str() + line, "Varek: object %*x at %f %f %f", &(*at)[0], &(*at)[1], &(*at)[2]) == 3;
 }
 
 bool Shows(const Screenshot& shot, const std::array<uint8_t, 3>& rgb)

@@ -85,9 +85,10 @@ TEST_F(TrainingNavZone, TheZoneIsSetUpAndItsPointsLieOnOpenFloor)
             EXPECT_GE(std::hypot(w.x - p.x, w.y - p.y), 2.5f);
             EXPECT_TRUE(AI_GRIDIsOnGrid(zone, &w)) << w.x << ", " << w.y;
             EXPECT_FALSE(AI_GRIDGetCellCost(zone, &w) & fix::kTrainingGridWall) << w.x << ", " << w.y;
-            EXPECT_GE(w.x, -8.0f);
-            EXPECT_LE(w.x, 8.0f);
-            EXPECT_GE(w.y, -17.0f);
-            EXPECT_LE(w.y, -1.0f);
+            // On the main floor, or past its far edge on the gate yard
+            // or the yard's west floor, level with it.
+            const bool main = w.x >= -8.0f && w.x <= 8.0f && w.y >= -17.0f && w.y <= -1.0f;
+            const bool yards = w.x >= -20.0f && w.x <= 8.0f && w.y >= -29.0f && w.y <= -17.0f;
+            EXPECT_TRUE(main || yards) << w.x << ", " << w.y;
         }
 }

@@ -18,6 +18,7 @@
 #include "SectorKeys.h"
 #include "SectorManagerVars.h"
 #include "TrainingArea200.h"
+#include "TrainingArea2500.h"
 #include "TrainingGateYard.h"
 #include "TrainingCinematic.h"
 #include "TrainingMovie.h"
@@ -112,6 +113,11 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     // The gate yard's four sectors.
     for (uint32_t key : {fix::kTrainingYardClosedLineSector, fix::kTrainingYardGateSector, fix::kTrainingYardLineSector,
                          fix::kTrainingYardEntranceSector})
+        expected.push_back(SCR_pst_ObjectOfKey(key));
+    // The gate yard's side door and second gate, and the west yard's entry
+    // and errand sectors of the area 2500.
+    for (uint32_t key : {fix::kTrainingYardSideDoorSector, fix::kTrainingYardSideGateSector,
+                         fix::kTrainingArea2500EntrySector, fix::kTrainingArea2500ErrandSector})
         expected.push_back(SCR_pst_ObjectOfKey(key));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);

@@ -145,8 +145,9 @@ TEST_F(TrainingWorld, TheHeroStandsOnTheFloorAndMovesAcrossIt)
     EXPECT_TRUE(d->ul_Flags & DYN_C_OnGround);
 }
 
-// The world's navigation grid: loaded with the world, open under the floor,
-// the wall bit under the walls' feet, nothing past the floor.
+// The world's navigation grid: loaded with the world, open under the floors
+// level with the main floor, the wall bit under the walls' feet and over the
+// lower drop floor, nothing past the floors' near and east edges.
 TEST_F(TrainingWorld, ItsGridIsOpenUnderTheFloorWithWallCellsUnderTheWalls)
 {
     ASSERT_NE(LoadTraining(), nullptr);
@@ -163,6 +164,9 @@ TEST_F(TrainingWorld, ItsGridIsOpenUnderTheFloorWithWallCellsUnderTheWalls)
                           Case{"the red wall's foot", 5.0f, -12.25f, fix::kTrainingGridWall},
                           Case{"the green wall's foot", -5.0f, -12.25f, fix::kTrainingGridWall},
                           Case{"the floor's far corner", -7.5f, -16.5f, 0},
+                          Case{"the gate yard's entrance", 2.6f, -26.0f, 0},
+                          Case{"the west yard's far corner", -19.5f, -28.5f, 0},
+                          Case{"the drop floor 6 m lower", -12.0f, -9.0f, fix::kTrainingGridWall},
                           Case{"past the floor's near edge", 0.0f, -0.5f, -1},
                           Case{"past its side", 8.5f, -6.0f, -1}})
     {

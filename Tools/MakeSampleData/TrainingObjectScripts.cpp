@@ -10,6 +10,7 @@
 #include "PullHandleVars.h"
 #include "SampleSound.h"
 #include "ScriptVarsWriter.h"
+#include "TrainingArea2500.h"
 #include "TrainingObjects.h"
 
 #include <bit>
@@ -117,4 +118,18 @@ std::vector<fix::TrainingScript> TrainingObjectScripts()
     SetWord(plate.Vars, "mk_owner", 0, fix::kTrainingPlate + 0x10);
 
     return {lever, leverDoor, plate, Door(fix::kTrainingPlateDoor, fix::kTrainingPlateDoorAt, true), Handle()};
+}
+
+void AddTrainingArea2500ObjectScripts(std::vector<fix::TrainingScript>& scripts)
+{
+    fix::TrainingScript plate = Scripted(fix::kTrainingArea2500Plate, Plate_Vars, fix::kTrainingArea2500PlateAt, 0,
+                                         Objects_C_Key_IO_PressurePlate_Init);
+    SetWord(plate.Vars, "mo_PlateTargets", 0, fix::kTrainingArea2500Door);
+    SetWord(plate.Vars, "mi_PlateActive", 0, 1);
+    SetWord(plate.Vars, "mf_MoveTime", 0, Bits(0.3f));
+    SetWord(plate.Vars, "mk_owner", 0, fix::kTrainingArea2500Plate + 0x10);
+    fix::TrainingScript door = Door(fix::kTrainingArea2500Door, fix::kTrainingArea2500DoorAt, true);
+    SetWord(door.Vars, "mi_EventNumber", 0, static_cast<uint32_t>(fix::kTrainingArea2500DoorEvent));
+    scripts.push_back(plate);
+    scripts.push_back(door);
 }

@@ -152,5 +152,8 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingGateYardScripts(scripts);
     AddTrainingBeamRoomScripts(scripts);
     AddTrainingRewindScripts(scripts);
+    AddTrainingGateYardSideScripts(scripts);
+    AddTrainingArea2500Scripts(scripts);
+    AddTrainingArea2500ObjectScripts(scripts);
     return scripts;
 }

@@ -33,6 +33,12 @@ void AddTrainingCinematicScripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingArea1100Scripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingArea200Scripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingGateYardScripts(std::vector<fix::TrainingScript>& scripts);
+// The gate yard's side door into 7300 and its second gate sector.
+void AddTrainingGateYardSideScripts(std::vector<fix::TrainingScript>& scripts);
+// The west yard's area 2500: the area and its state holder, its spots, the
+// keyed spot, two sectors and the voice lists' holders; its plate and door.
+void AddTrainingArea2500Scripts(std::vector<fix::TrainingScript>& scripts);
+void AddTrainingArea2500ObjectScripts(std::vector<fix::TrainingScript>& scripts);
 // The hint manager and two hint zones.
 void AddTrainingHintScripts(std::vector<fix::TrainingScript>& scripts);
 // The movie trigger and its one-shot sector on the floor beyond the far corner.
