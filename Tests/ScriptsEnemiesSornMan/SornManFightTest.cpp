@@ -1,9 +1,9 @@
 // A fight on the bench: three SornMen registered with the combat manager,
 // every one running its combat update and its message track each frame for
 // ten seconds, the hero striking one of them now and then (fixed seeds for
-// the test's choices and the scripts' random numbers). The recording
-// neighbour stands in for the spawner: it keeps the engaged count the way
-// a spawner does, one less for each death it hears of.
+// the test's choices and the scripts' random numbers). The spawner here is
+// the recording neighbour; the test keeps its engaged count as a spawner
+// does: all three at the start, one less for each death reported to it.
 #include "Win32.h"
 #include "AIfunctions_msg.h"
 #include "SornManBench.h"
