@@ -8,8 +8,9 @@
 // enemies do between their attack turns. The ratio is the cost of the routines around that work.
 //
 // The second pair is the per-frame combat update of the same twenty, engaged
-// and on the ground, against the procedures it calls made from a plain loop
-// in its order.
+// (their fall check kept out), against the procedures it calls made from a
+// plain loop in its order. Many of those procedures still answer as
+// placeholders, so the pair weighs the update's own work around them.
 //
 // The routines run as the game runs them, without script log or recorder of
 // built-in calls.
