@@ -4,6 +4,8 @@
 // entered once.
 #include "AIfunctions_ai.h"
 #include "NavZoneVars.h"
+#include "COLstruct.h"
+#include "OBJgameobject.h"
 #include "SCRguard.h"
 #include "SornManBehaviours.h"
 #include "SornManBench.h"
@@ -99,7 +101,11 @@ TEST_F(SornManOrderChain, SubmittedMoveOrderIsTakenAndSetsTheDestination)
     EXPECT_EQ(Msg(sm, "mst_CurrentOrder").i_Id, 1);
     EXPECT_TRUE(TrackRuns(sm, 4, SornMan_C_Key_st_SornMan_OrderGoToNode));
 
-    // The order state walks toward the order's node and point.
+    // The order state walks toward the order's node and point, its body
+    // zone (slot 2) switched on again for the blows that reach it.
+    COL_tdst_DetectionZoneSet* zones = COL_AllocZoneSet(sm);
+    ASSERT_NE(zones, nullptr);
+    zones->uw_ActiveMask = 0;
     Int(sm, "mi_Presence") = 2;
     Int(sm, "mb_StateDone") = 1;
     Run(sm, st_SornMan_OrderGoToNode);
@@ -107,6 +113,7 @@ TEST_F(SornManOrderChain, SubmittedMoveOrderIsTakenAndSetsTheDestination)
     const MATH_tdst_Vector d = Vec(sm, "mv_Destination");
     EXPECT_EQ(d.x, 3.0f);
     EXPECT_EQ(d.y, 4.0f);
+    EXPECT_TRUE(zones->uw_ActiveMask & 4);
 }
 
 TEST_F(SornManOrderChain, EmptyOrderIsNotSubmitted)
