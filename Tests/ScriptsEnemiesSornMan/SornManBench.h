@@ -29,11 +29,9 @@
 // What the recording neighbours saw.
 struct SornManRecord
 {
-    static inline std::vector<AI_tdst_Message> Orders;
     static inline std::vector<OBJ_tdst_GameObject*> Killed;
     static void Clear()
     {
-        Orders.clear();
         Killed.clear();
     }
 };

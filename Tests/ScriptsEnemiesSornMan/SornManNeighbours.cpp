@@ -1,13 +1,8 @@
-// Recording stand-ins of the neighbours the SornMan tests watch: the
-// orders it submits and the deaths it reports to its spawner. Orders come
-// back as type 2048 with the order code as id.
+// Stand-ins of the neighbours the SornMan tests watch: the orders it makes
+// (type 2048 with the order code as id) and the deaths it reports to its
+// spawner.
 #include "SornManBench.h"
 #include "SornManNeighbours.h"
-
-void fn_SubmitOrder(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, const AI_tdst_Message* order)
-{
-    SornManRecord::Orders.push_back(*order);
-}
 
 AI_tdst_Message fn_MakeNavigationOrder(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t,
                                        int32_t i_Order, float)

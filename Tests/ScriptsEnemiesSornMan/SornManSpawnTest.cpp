@@ -39,8 +39,11 @@ TEST_F(SornManSpawn, BehaviourValueGivesTheOrderKind)
         SornManRecord::Clear();
         const AI_tdst_Message m = Spawn(spawner, zone, c.value, 77);
         fn_OnSpawned(sm, &m);
-        ASSERT_EQ(SornManRecord::Orders.size(), 1u);
-        EXPECT_EQ(SornManRecord::Orders[0].i_Id, c.order) << c.value;
+        // The order reaches the SornMan's own message box through the manager.
+        const std::vector<AI_tdst_Message> box = m_Bench->Messages(sm);
+        ASSERT_EQ(box.size(), 1u);
+        EXPECT_EQ(box[0].i_Type, Combat_C_OrderType);
+        EXPECT_EQ(box[0].i_Id, c.order) << c.value;
         EXPECT_EQ(V<Ptr32<OBJ_tdst_GameObject>>(sm, "mo_Spawner").Get(), spawner);
         EXPECT_EQ(V<Ptr32<OBJ_tdst_GameObject>>(sm, "mo_Zone").Get(), zone);
         EXPECT_EQ(Int(sm, "mk_SpawnerId"), 77);

@@ -430,3 +430,57 @@ int32_t st_SornMan_OrderApproach()
     AI_AITrackStop(4);
     return AI_C_Code_CompiledEnd;
 }
+
+// ---- the order chain as the fight procedures call it ---------------------
+
+// The combat manager passes the order on to the actor's message box, where
+// the message track stores and selects it. A message without a type is no
+// order: sent, it would take a queue record it cannot fill.
+void fn_SubmitOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, const AI_tdst_Message* order)
+{
+    if (!order || order->i_Type == 0)
+    {
+        SM_Report("AI Error: empty order not submitted", AI_ActorCodeToObject(actor));
+        return;
+    }
+    fn_GiveOrder(manager, actor, order);
+}
+
+int32_t fn_bHasOrder(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, 0);
+    return SM_MSG("mst_PendingOrder").i_Type != 0 || SM_INT("mi_OrderCount") > 0;
+}
+
+void fn_SetOrderState(OBJ_tdst_GameObject* sornMan, int32_t force, int32_t floorFromPending)
+{
+    fn_SelectOrder(sornMan, force, floorFromPending);
+}
+
+void fn_ApplyOrder(OBJ_tdst_GameObject* sornMan)
+{
+    fn_TakeOrder(sornMan);
+}
+
+// The zone's orders are the flags of the network link that leads from the
+// old zone to the new one; no link (or no old zone) gives none, and so no
+// hold.
+void fn_ReadZoneOrders(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* oldZone, OBJ_tdst_GameObject* newZone)
+{
+    SM_ENTER(sornMan, );
+    OBJ_tdst_GameObject* from = AI_ActorCodeToObject(oldZone);
+    OBJ_tdst_GameObject* to = AI_ActorCodeToObject(newZone);
+    int32_t flags = 0;
+    if (from && to && from != to)
+        if (WOR_tdst_Network* network = AI_NETGetObjectNetwork(to))
+            flags = fn_iGetNetworkLinkFlags(AI_NETGetFirstNode(network), from, to);
+    SM_INT("mi_ZoneOrders") = flags;
+    SM_INT("mi_ZoneHold") = flags & 1;
+    SM_FLOAT("mt_ZoneOrders") = SM_f_Now();
+}
+
+// Entering the fight draws the hand weapons; those already out stay.
+void fn_EnterFight(OBJ_tdst_GameObject* sornMan)
+{
+    fn_CreateWeapons(sornMan);
+}

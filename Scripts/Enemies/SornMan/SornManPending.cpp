@@ -104,22 +104,6 @@ void fn_ClearOutOfCombatMarks(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_ClearOutOfCombatMarks", sornMan, {});
 }
 
-void fn_SetOrderState(OBJ_tdst_GameObject* sornMan, int32_t, int32_t)
-{
-    AI_ReportBuiltin("fn_SetOrderState", sornMan, {});
-}
-
-void fn_ApplyOrder(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_ApplyOrder", sornMan, {});
-}
-
-int32_t fn_bHasOrder(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_bHasOrder", sornMan, {});
-    return 0;
-}
-
 void fn_UpdatePowerDissolve(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_UpdatePowerDissolve", sornMan, {});
@@ -200,11 +184,6 @@ void fn_PrepareRunIn(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_PrepareRunIn", sornMan, {});
 }
 
-void fn_ReadZoneOrders(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
-{
-    AI_ReportBuiltin("fn_ReadZoneOrders", sornMan, {});
-}
-
 OBJ_tdst_GameObject* fn_GetNextZone(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* zone)
 {
     return zone;
@@ -223,11 +202,6 @@ void fn_PrepareDissolveHolder(OBJ_tdst_GameObject* sornMan)
 void fn_ResetDissolveState(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_ResetDissolveState", sornMan, {});
-}
-
-void fn_EnterFight(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_EnterFight", sornMan, {});
 }
 
 void fn_ResetApproach(OBJ_tdst_GameObject* sornMan)
@@ -375,11 +349,6 @@ int32_t fn_iGetSpawnerResume(OBJ_tdst_GameObject* spawner)
 void fn_SetSharedValue(OBJ_tdst_GameObject* object, int32_t)
 {
     AI_ReportBuiltin("fn_SetSharedValue", object, {});
-}
-
-void fn_SubmitOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, const AI_tdst_Message*)
-{
-    AI_ReportBuiltin("fn_SubmitOrder", manager, {});
 }
 
 AI_tdst_Message fn_MakeTargetOrder(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)

@@ -497,6 +497,9 @@ void fn_ReturnToFight(OBJ_tdst_GameObject* sornMan)
 void fn_QueueOrder(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* order)
 {
     SM_ENTER(sornMan, );
+    // A record without a type is free: queueing one would only miscount.
+    if (order->i_Type == 0)
+        return;
     for (uint32_t i = 0; i < 5; i++)
     {
         AI_tdst_Message& slot = SM_MSG("mst_Orders", i);
@@ -505,6 +508,9 @@ void fn_QueueOrder(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* order)
             if (i >= 4)
                 SM_Report("AI Error: more than four orders queued", self);
             slot = *order;
+            // Counted as the store counts, or the selection never sees it.
+            SM_INT("mi_OrderCount")++;
+            SM_INT("mb_NewOrder") = 1;
             return;
         }
     }

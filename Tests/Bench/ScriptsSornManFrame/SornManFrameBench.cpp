@@ -7,12 +7,20 @@
 // factor read. The actors wait (their wait word restartable), as engaged
 // enemies do between their attack turns. The ratio is the cost of the routines around that work.
 //
+// The second pair is the per-frame combat update of the same twenty, engaged
+// (their fall check kept out), against the procedures it calls made from a
+// plain loop in its order. Many of those procedures still answer as
+// placeholders, so the pair weighs the update's own work around them.
+//
 // The routines run as the game runs them, without script log or recorder of
 // built-in calls.
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIfunctions_act.h"
 #include "AIfunctions_ai.h"
+#include "AIfunctions_col.h"
+#include "AIfunctions_dyn.h"
+#include "AIfunctions_math.h"
 #include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
 #include "AIhook.h"
@@ -22,6 +30,7 @@
 #include "CombatManager.h"
 #include "CombatVars.h"
 #include "EnemyModels.h"
+#include "GameFlowManagers.h"
 #include "HeroVars.h"
 #include "LOAdefs.h"
 #include "SCRguard.h"
@@ -30,6 +39,7 @@
 #include "SornManBehaviours.h"
 #include "SornManKeys.h"
 #include "SornManNeighbours.h"
+#include "SornManPrivate.h"
 #include "SornManProcs.h"
 #include "SornManVars.h"
 
@@ -90,6 +100,10 @@ struct World
             for (uint32_t k = 0; k < SornMan_C_IdleActions; k++)
                 Var<int32_t>(a, "mi_WaitActions", k) = -1;
             fn_RegisterActions(a);
+            Var<int32_t>(a, "mi_Engaged") = 1;
+            // Far in the future: the fall check of an actor without ground
+            // stays out of the frame.
+            Var<float>(a, "mt_LastScriptedPath") = 1.0e9f;
             actors.push_back(a);
         }
     }
@@ -151,6 +165,111 @@ void BM_PlainLoopSameCalls(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NbActors);
 }
 BENCHMARK(BM_PlainLoopSameCalls);
+void BM_SornManCombatUpdate20Actors(benchmark::State& state)
+{
+    World& w = Shared();
+    // The engaged part of the update marks the frame: without it the pair
+    // would time an early return.
+    for (OBJ_tdst_GameObject* a : w.actors)
+    {
+        Var<float>(a, "mf_UpdateMark") = 0.0f;
+        SCR_tdst_ProcGuard g(a);
+        SornMan_CombatUpdate();
+        if (Var<float>(a, "mf_UpdateMark") != 1.0f)
+        {
+            state.SkipWithError("the update did not reach its engaged part");
+            return;
+        }
+    }
+    for (auto _ : state)
+    {
+        for (OBJ_tdst_GameObject* a : w.actors)
+        {
+            SCR_tdst_ProcGuard g(a);
+            benchmark::DoNotOptimize(SornMan_CombatUpdate());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * NbActors);
+}
+BENCHMARK(BM_SornManCombatUpdate20Actors);
+
+// The update's calls in its order, its variables by their offsets; the
+// bump and target steps as the update makes them when nothing was bumped.
+void BM_PlainLoopUpdateCalls(benchmark::State& state)
+{
+    World& w = Shared();
+    for (auto _ : state)
+    {
+        for (OBJ_tdst_GameObject* a : w.actors)
+        {
+            SCR_tdst_ProcGuard g(a);
+            char* v = g.Vars();
+            fn_UpdateFightData(a);
+            MATH_tdst_Vector speed{}, local{};
+            AI_DYNGetSpeed(a, &speed);
+            AI_MATHVecWorldToLocal(a, &speed, &local);
+            SM_FLOAT("mf_SideSpeed") = std::fabs(local.y);
+            SM_VEC("mv_LastValidPos") = SM_VEC("mv_Pos");
+            fn_UpdatePositionAndCells(a);
+            benchmark::DoNotOptimize(fn_bIsScriptedPathActive(SM_pst_Ref(SM_C_RefGlobal)));
+            SM_FLOAT("mt_LastMoved") = SM_f_Now();
+            fn_UpdateEffects(a);
+            fn_UpdateZoneTimers(a);
+            AI_DYNChangeFlags(a, 0x800000, 0);
+            fn_UpdateSlotWatch(a);
+            fn_UpdateOrders(a);
+            fn_UpdateAim(a);
+            fn_UpdateBlend(a);
+            fn_UpdateSideState(a);
+            fn_UpdateAttackTimers(a);
+            fn_UpdatePush(a);
+            fn_UpdateWeapons(a);
+            fn_UpdateSounds(a);
+            fn_UpdateHitZones(a);
+            benchmark::DoNotOptimize(AI_COLHasReport(a, 64));
+            SM_FLOAT("mf_UpdateMark") = 1.0f;
+            fn_ClearHurtReaction(a);
+            fn_UpdateMovePoint(a);
+            if (AI_AIEvery5Frames(a))
+            {
+                fn_UpdateBlocking(a);
+                fn_UpdateGuard(a);
+            }
+            fn_UpdateTurning(a);
+            fn_UpdateLook(a, 1, 2);
+            fn_SetTurnRates(a, AI_ACTTestCurrentItemFlags(a, 1) ? 1 : 0);
+            fn_UpdateAttackChoice(a);
+            fn_UpdateSlotTime(a);
+            benchmark::DoNotOptimize(AI_MSGHasMessage(a, 2, 557));
+            if (AI_AIEvery5Frames(a))
+                fn_UpdateNavigation(a);
+            SM_INT("mi_TouchingTarget") = 0;
+            benchmark::DoNotOptimize(AI_COLHasReport(a, 128));
+            fn_SetTarget(a, SM_OBJ("mo_Target"));
+            fn_UpdateSides(a);
+            AI_DYNGetSpeed(SM_pst_Target(v), &speed);
+            if (AI_AIEveryOtherFrame(a))
+                fn_TrackTargetSpeed(a, &speed);
+            const MATH_tdst_Vector pos = SM_VEC("mv_Pos"), tp = SM_VEC("mv_TargetPos");
+            SM_FLOAT("mf_TargetDistance") = SM_f_Dist2D(pos, tp);
+            SM_FLOAT("mf_TargetHeightDiff") = std::fabs(tp.z - pos.z);
+            SM_FLOAT("mf_TargetSpeed") = SM_f_Length(speed);
+            if (AI_AIEvery5Frames(a))
+            {
+                const MATH_tdst_Vector to = SM_VEC("mv_ToTarget");
+                fn_UpdateTargetVector(a, &to);
+            }
+            if (AI_AIEvery11Frames(a) && SM_INT("mi_FightMode") == 0 && !AI_ACTTestNextItemFlags(a, 4))
+                fn_UpdateEngagement(a);
+            const MATH_tdst_Vector d = SM_st_Flat(SM_st_Sub(tp, SM_VEC("mv_SlotPoint")));
+            SM_FLOAT("mf_SlotAlignment") = SM_f_Dot(d, SM_VEC("mv_ToTargetDir"));
+            SM_VEC("mv_SlotSide") = SM_st_Cross(d, SM_VEC("mv_ToTargetDir"));
+            SM_INT("mi_ForceFullUpdate") = 0;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * NbActors);
+}
+BENCHMARK(BM_PlainLoopUpdateCalls);
 } // namespace
 
 BENCHMARK_MAIN();
