@@ -119,6 +119,13 @@ std::vector<uint8_t> PoseTracks(uint16_t action)
         root.Events.push_back({loop.Frames, Keys | TakeReference, true, KeyPoints({{0.0f, 0.0f, 0.0f}})});
         root.Events.push_back({0, Keys, true, KeyPoints({{0.0f, -loop.Travel, 0.0f}})});
     }
+    else if (TrainingSwordSwingBits(action))
+    {
+        // Only a first track of keys gives an item its end: the combo's
+        // swings end, and their way back follows. Keys without points leave
+        // him where he stands.
+        root.Events.push_back({loop.Frames, Keys, true, KeyPoints({})});
+    }
     if (const std::vector<RootStep> path = HangRootPath(action); !path.empty())
     {
         Vector3 from{0.0f, 0.0f, 0.0f};
