@@ -270,12 +270,7 @@ void EVE_ApplyKeys(EVE_tdst_Track* track, EVE_tdst_TrackState* state, uint32_t i
     const bool nMirrored = n->uw_Flags & EVE_C_EventFlag_Mirrored;
     const uint8_t* end = (flags & EVE_C_KeyFlag_EndKeys) ? keys + setBytes : nullptr;
     const bool blend = d != 0.0f && !(e->uw_Flags & EVE_C_EventFlag_Hold);
-    // The reference places keys in the world: a bone that hangs from the
-    // driven object takes its keys in its father's axes already.
-    OBJ_tdst_Hierarchy* hierarchy = OBJ_pst_GetHierarchy(target);
-    const bool local =
-        hierarchy && m == &hierarchy->st_LocalMatrix && hierarchy->pst_Father.Get() == EVE_gst_Context.pst_Driven;
-    const MATH_tdst_Matrix* reference = local ? nullptr : ReferenceFor(track, EVE_gst_Context.pst_Driven);
+    const MATH_tdst_Matrix* reference = ReferenceFor(track, EVE_gst_Context.pst_Driven);
 
     if (const uint32_t g = PointCount(flags))
     {
