@@ -47,7 +47,7 @@ MATH_tdst_Vector StickDirection(OBJ_tdst_GameObject* hero, float angle)
 // stick's angle when pushed; false with the stick at rest.
 bool StickAngle(OBJ_tdst_GameObject* hero, char* v, float* angle)
 {
-    if (fn_bIsHeroSectorEnteredWithin(hero, 0.3f, 5))
+    if (fn_bIsStickFlickedWithin(hero, 5, 0.3f))
         *angle = HERO_FLOAT(v, "mf_StickQuadrantAngle");
     else if (HERO_FLOAT(v, "mf_StickMagnitude") > 0.25f)
         *angle = HERO_FLOAT(v, "mf_StickAngle");
@@ -315,7 +315,7 @@ void fn_bStartPowerStrike(OBJ_tdst_GameObject* hero, int32_t* i_Started)
     AI_COLGetRayHitPoint(hero, &ground);
     p.z = ground.z + 0.2f;
     if (OBJ_tdst_GameObject* io = HeroCombat_pst_Object(HeroCombat_C_IOManager))
-        fn_HitBreakablesOnSegment(io, &start, &p);
+        fn_TouchObjectsAlongSegment(io, &start, &p);
     AI_OBJSetPos(hero, &p);
     HeroCombat_Face(hero, Sub(enemyAt, p));
     if (OBJ_tdst_GameObject* marker = HeroCombat_pst_Object(HeroCombat_C_StrikeMarker))

@@ -104,6 +104,11 @@ float fn_fGetStickAngle(OBJ_tdst_GameObject* hero, int32_t smoothed);
 void fn_PlayReaction(OBJ_tdst_GameObject* hero, int32_t column, int32_t restart, float duration);
 void fn_PlayExpression(OBJ_tdst_GameObject* hero, int32_t column, float duration);
 void fn_SendCompanionMessage(OBJ_tdst_GameObject* hero, int32_t id, OBJ_tdst_GameObject* second);
+// The fight and hit routines' name for the word to the companion.
+inline void fn_NotifyCompanion(OBJ_tdst_GameObject* hero, int32_t id)
+{
+    fn_SendCompanionMessage(hero, id, nullptr);
+}
 // The fight routine's attack bookkeeping and the orient scan.
 void fn_ResetAttackState(OBJ_tdst_GameObject* hero);
 void fn_ResetAttackChain(OBJ_tdst_GameObject* hero);
@@ -153,6 +158,16 @@ int32_t fn_bIsStickInCameraSectorSince(OBJ_tdst_GameObject* hero, float f_Time, 
 int32_t fn_bIsStickInHeroSector(OBJ_tdst_GameObject* hero, int32_t sector);
 int32_t fn_bIsHeroSectorEnteredWithin(OBJ_tdst_GameObject* hero, float f_Time, int32_t sector);
 int32_t fn_bIsHeroSectorDoubleTap(OBJ_tdst_GameObject* hero, float f_MaxGap, float f_Window, int32_t sector);
+// The fight's names for the stick tests above: a flick into a quadrant
+// relative to the hero (5 any), and a double tap toward one.
+inline int32_t fn_bIsStickFlickedWithin(OBJ_tdst_GameObject* hero, int32_t quadrant, float f_Time)
+{
+    return fn_bIsHeroSectorEnteredWithin(hero, f_Time, quadrant);
+}
+inline int32_t fn_bIsStickDoubleTap(OBJ_tdst_GameObject* hero, float f_MaxGap, float f_Window, int32_t quadrant)
+{
+    return fn_bIsHeroSectorDoubleTap(hero, f_MaxGap, f_Window, quadrant);
+}
 int32_t fn_bIsStickPushedTowardSight(OBJ_tdst_GameObject* hero, float f_MaxAngle, float f_MinRatio, int32_t smoothed);
 // Signed angle from the hero's sight to the stick seen through the camera.
 float fn_fGetStickAngle(OBJ_tdst_GameObject* hero, int32_t smoothed);
@@ -252,8 +267,10 @@ void fn_bProcessTrapMessages(OBJ_tdst_GameObject* hero, int32_t* handled, AI_tds
 void fn_ApplyTrapDamage(OBJ_tdst_GameObject* hero, int32_t* died, float damage, int32_t hurtAction,
                         int32_t deathAction);
 // Kills the hero (class 21, state 2102) unless he is dead already or forced.
-void fn_TransitionToDeath(OBJ_tdst_GameObject* hero, int32_t action, int32_t transition, int32_t flags,
-                          int32_t blend, float delay, int32_t forced);
+// i_Transition -2 starts the action plainly; any other value starts it
+// through that transition with the two bytes.
+void fn_TransitionToDeath(OBJ_tdst_GameObject* hero, int32_t action, int32_t i_Transition, int32_t i_Byte1,
+                          int32_t i_Byte2, float delay, int32_t forced);
 // Lets go of the held object (mo_HangObject) and forgets it; the drop lets
 // it fall where it is.
 void fn_ReleaseHeldObject(OBJ_tdst_GameObject* hero);
@@ -288,6 +305,15 @@ void fn_iGetLifePoints(OBJ_tdst_GameObject* hero, int32_t* out);
 void fn_bIsHeroDead(OBJ_tdst_GameObject* hero, int32_t* out);
 void fn_FadePowerEffects(OBJ_tdst_GameObject* hero);
 void fn_StopPowerEffects(OBJ_tdst_GameObject* hero);
+// The power stance's names for the particles' fade and stop.
+inline void fn_FadePowerParticles(OBJ_tdst_GameObject* hero)
+{
+    fn_FadePowerEffects(hero);
+}
+inline void fn_StopPowerParticles(OBJ_tdst_GameObject* hero)
+{
+    fn_StopPowerEffects(hero);
+}
 // Up to 30 life points from the held source (or 30 without one); emptied
 // is 1 when the source has nothing left.
 void fn_bTakeLifeFromSource(OBJ_tdst_GameObject* hero, int32_t* emptied);

@@ -174,7 +174,7 @@ void NoTarget(const Input& in)
     const MATH_tdst_Vector flat = {d.x, d.y, 0.0f};
     const float distance = Length(flat);
     if (distance >= 0.1f && distance <= 3.0f && std::fabs(d.z) < 1.5f && Dot(sight, Hero_st_Flat(flat)) > 0.173648f)
-        fn_SendCompanionMessage(hero, 337, nullptr);
+        fn_NotifyCompanion(hero, 337);
 }
 
 bool AttackButton(const Input& in)
@@ -205,7 +205,7 @@ bool AttackButton(const Input& in)
             action = 565;
         else if (HeroCombat_b_Accepts(hero, target, C_ActorInteraction_Frozen_Status))
             action = d < 2.5f ? 557 : 561;
-        else if ((flags & 1) || fn_bIsHeroSectorDoubleTap(hero, 0.3f, 0.3f, 1))
+        else if ((flags & 1) || fn_bIsStickDoubleTap(hero, 0.3f, 0.3f, 1))
         {
             in.I("mi_CloseAttackFlag") = 0;
             action = d < 3.0f ? 604 : 547;

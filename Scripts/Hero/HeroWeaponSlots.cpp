@@ -202,7 +202,7 @@ void Freeze(OBJ_tdst_GameObject* hero, char* v, const MATH_tdst_Vector& at)
             Hero_MoveToDefaultWorld(copy);
     }
     fn_SetOverlayEffect(hero, 1, 0.8f);
-    fn_SendCompanionMessage(hero, 343, nullptr);
+    fn_NotifyCompanion(hero, 343);
     HeroCombat_Sound(hero, SoundFreeze);
 }
 
@@ -285,7 +285,7 @@ SlotEnd Collect(OBJ_tdst_GameObject* hero, char* v, int32_t slot)
             if (behaviour == HeroCombat_C_ClassPower)
                 HERO_INT(v, "mi_PowerStrikes")++;
             else
-                fn_SendCompanionMessage(hero, 344, nullptr);
+                fn_NotifyCompanion(hero, 344);
         }
         const int32_t flags = HeroCombat_i_StateFlags(o);
         if (result == 2 || result == 3 || result == 4 || flags == 512 || flags == 128)

@@ -445,7 +445,7 @@ int32_t Varek_PowerStance()
         EndPower(f);
         return 1000;
     }
-    fn_FadePowerEffects(f.hero);
+    fn_FadePowerParticles(f.hero);
     if (over || !f.Since("mt_LastStrike", 0.3f) || !f.Pressed(HeroCombat_C_Attack))
         return 1000;
     int32_t started = 0;

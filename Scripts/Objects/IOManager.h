@@ -55,6 +55,12 @@ void fn_FindNearestRegisteredObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameO
                                     float maxLength, float minInFront, float minHeight, float maxHeight);
 void fn_HitBreakablesOnSegment(OBJ_tdst_GameObject* manager, const MATH_tdst_Vector* start,
                                const MATH_tdst_Vector* end);
+// The power strike's name for it: what lies along its leap breaks.
+inline void fn_TouchObjectsAlongSegment(OBJ_tdst_GameObject* manager, const MATH_tdst_Vector* start,
+                                        const MATH_tdst_Vector* end)
+{
+    fn_HitBreakablesOnSegment(manager, start, end);
+}
 
 void fn_RegisterKeyedObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* object, int32_t key);
 void fn_UnregisterKeyedObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* object);

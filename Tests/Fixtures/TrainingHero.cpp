@@ -155,6 +155,16 @@ std::vector<uint8_t> PoseTracks(uint16_t action)
         root.Events.push_back({loop.Frames, Keys | TakeReference, true, KeyPoints({{0.0f, 0.0f, 0.0f}})});
         root.Events.push_back({0, Keys, true, KeyPoints({{0.0f, -loop.Travel, 0.0f}})});
     }
+    else if (TrainingSwordSwingBits(action))
+    {
+        // Only a first track ending in keys gives an item its end: the
+        // combo's swings end, and their way back follows. Keys without
+        // points leave him where he stands; a plain event first keeps the
+        // track from taking a reference, which would move his bones' keys
+        // into the world a second time.
+        root.Events.push_back({loop.Frames, 0, true, {}});
+        root.Events.push_back({0, Keys, true, KeyPoints({})});
+    }
     if (const std::vector<RootStep> path = HangRootPath(action); !path.empty())
     {
         Vector3 from{0.0f, 0.0f, 0.0f};

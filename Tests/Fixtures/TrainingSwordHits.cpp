@@ -12,6 +12,14 @@ namespace fix
 namespace
 {
 constexpr uint32_t kHitsFiles = 0x0E039000;
+// The power item's and the kick's zone sets.
+constexpr uint32_t kHitsItemFiles = 0x0E041000;
+// His power item and the object his kick strikes with (his set-up puts it
+// on his bone 5), and how far along their own z each one's blow reaches.
+constexpr uint32_t kHitsPowerItem = 0x057cc800;
+constexpr uint32_t kHitsKick = 0x33000a12;
+constexpr float kHitsPowerItemReach = 0.5f;
+constexpr float kHitsKickReach = 0.3f;
 // Zone slot 3 is the blade his weapon switches; the victims' bodies are
 // zone 2.
 constexpr uint32_t kHitsBladeSlot = 3;
@@ -110,6 +118,32 @@ void AddTrainingSwordHits(BigFileWriter& writer, UniverseWorld& world)
         zones[kHitsBladeSlot].Name = "blade";
         AddHitsZones(writer, o, kHitsFiles, zones, {0, 1, 2, static_cast<uint8_t>(kHitsBladeSlot)});
     }
+    // The power item rides unseen before him at his left, at the height of
+    // his hands; the kick's object goes on his foot (his set-up puts it
+    // there). Each strikes with its own zone slot 3, as the blade does.
+    const auto item = [&](uint32_t key, float reach, uint32_t files)
+    {
+        UniverseObject* o = HitsFind(world, key);
+        if (!o)
+            return;
+        std::vector<Zone> zones;
+        for (uint32_t slot = 0; slot < kHitsBladeZones; slot++)
+            zones.push_back({0, kHitsBox, 0, 0, "weapon" + std::to_string(slot),
+                             {0.03f, 0.03f, reach, -0.03f, -0.03f, 0.0f}});
+        zones[kHitsBladeSlot].Name = "blade";
+        AddHitsZones(writer, o->Object, files, zones, {0, 1, 2, static_cast<uint8_t>(kHitsBladeSlot)});
+    };
+    if (UniverseObject* power = HitsFind(world, kHitsPowerItem))
+    {
+        GaoFile& o = power->Object;
+        o.IdentityFlags = (o.IdentityFlags & ~kGaoIdVisual) | kGaoIdHierarchy;
+        o.FatherKey = kTrainingHero;
+        o.LocalMatrix = Matrix::Translated(0.25f, -0.5f, 0.9f);
+        o.BoxMin = {-0.05f, -0.05f, 0.0f};
+        o.BoxMax = {0.05f, 0.05f, kHitsPowerItemReach};
+    }
+    item(kHitsPowerItem, kHitsPowerItemReach, kHitsItemFiles);
+    item(kHitsKick, kHitsKickReach, kHitsItemFiles + 2);
     // The dummy's body, from its feet up a little past its top and out to
     // the reach of a hand's sword around it.
     if (UniverseObject* dummy = HitsFind(world, kTrainingDummy))

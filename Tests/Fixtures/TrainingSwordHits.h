@@ -1,7 +1,8 @@
 // What the hero's blows need in the "Training" world: the weapon whose
 // blade his frame's hit step sweeps (his first weapon, riding on the sword
-// he draws, with its blade zone), a body zone on the dummy that the blade
-// can meet, and the weapon-on and weapon-off events of his combo's swings.
+// he draws, with its blade zone), the power item in his left hand and the
+// kick's object with theirs, a body zone on the dummy that a blow can meet,
+// and the weapon-on and weapon-off events of his combo's swings.
 #pragma once
 
 #include "BigFileWriter.h"
@@ -35,5 +36,5 @@ inline constexpr uint16_t kTrainingSwordWayBack = 2;
 // After AddTrainingSword.
 void AddTrainingSwordHits(BigFileWriter& writer, UniverseWorld& world);
 // How many files AddTrainingSwordHits adds.
-inline constexpr size_t kTrainingSwordHitsFileCount = 4;
+inline constexpr size_t kTrainingSwordHitsFileCount = 8;
 } // namespace fix

@@ -194,7 +194,8 @@ TEST(SwordRun, ALeftClickDrawsTheSword)
 // three blows of his combo (the game tells the action with each shot),
 // and each blow reaches
 // the dummy: it logs three hurts of his sword (kind 4, sub-kind 1), with
-// the damage of his first sword's front blow.
+// the damage of his first sword's front blow. Then the combo ends: he
+// goes back on guard and the dummy takes no further blow.
 TEST(SwordRun, TheComboHitsTheDummyThreeTimes)
 {
     apptest::GameFolder folder;
@@ -275,11 +276,23 @@ TEST(SwordRun, TheComboHitsTheDummyThreeTimes)
         EXPECT_TRUE(SwordLookAtHero(shot).Any()) << "no hero in view at blow " << blow;
     }
 
+    // The third blow's swing ends (a second and its way back): he stands
+    // on guard again and strikes no more until clicked.
+    const apptest::Screenshot after3 = run.Shoot(1.6);
+    ASSERT_TRUE(after3.Valid()) << "no picture after the combo";
+    const int settled = SwordActionSeen(run);
+    EXPECT_TRUE(settled < 598 || settled > 603) << "still in the combo: action " << settled;
     const std::vector<SwordHurt> hurts = SwordDummyHurts(folder);
     ASSERT_EQ(hurts.size(), 3u);
+    // Each blow's damage: his first sword's front column (a combo blow
+    // always strikes from the front sector).
     for (const SwordHurt& h : hurts)
     {
         EXPECT_EQ(h.Id & 0xFF, 0x14u);
         EXPECT_EQ(h.Damage, 20.0);
     }
+    ASSERT_TRUE(run.Shoot(2.0).Valid()) << "no picture 2 s after the combo";
+    const int later = SwordActionSeen(run);
+    EXPECT_TRUE(later < 598 || later > 603) << "he went back into the combo: action " << later;
+    EXPECT_EQ(SwordDummyHurts(folder).size(), 3u) << "he struck again without a click";
 }

@@ -196,6 +196,61 @@ TEST_F(WeaponHits, ThePowerItemFreezesForTwoUnits)
     EXPECT_EQ(std::count(g.Companion.begin(), g.Companion.end(), 343), 1);
 }
 
+// The power item and the kick strike with their own hit objects: each
+// slot's hurt carries its own id bits, parameter and damage.
+TEST_F(WeaponHits, EachSlotsHurtByItsHitObject)
+{
+    Stand();
+    OBJ_tdst_GameObject* item = m_Bench->Plain(0x0e011060);
+    OBJ_tdst_GameObject* foot = m_Bench->Plain(0x0e011061);
+    HERO_OBJ(fix::ScriptBench::Vars(m_Hero), "mo_PowerItemRef") = item;
+    HERO_OBJ(fix::ScriptBench::Vars(m_Hero), "mo_Item5") = foot;
+    OBJ_tdst_GameObject* enemy = EnemyAhead(0x0e011062);
+    g.NextFlags = 3 | 2 << 5;
+    Int("mi_WeaponIndex") = 2;
+    Int("mi_AttackSector") = 0;
+    const struct
+    {
+        int32_t slot, units;
+        int32_t low, high, param;
+        float damage;
+    } cases[] = {
+        {0, 0, 0x14, 1, 2 * 16, 40.0f}, // the sword: level 2, front; its high bits 1
+        {1, 0, 0x14, 0, 64, 0.0f},      // the power item without units: a plain hurt
+        {1, 2, 0x16, 2, 64, 0.0f},      // with units: kind 6, high bits 2
+        {2, 2, 0x14, 0, 80, 20.0f},     // the kick
+    };
+    OBJ_tdst_GameObject* const objects[3] = {m_Sword, item, foot};
+    for (const auto& c : cases)
+    {
+        g.Hits.clear();
+        g.Blade.clear();
+        fn_ClearWeaponHitList(m_Hero);
+        for (int32_t s = 0; s < 3; s++)
+            Int("mi_WeaponActive", static_cast<uint32_t>(s)) = s == c.slot;
+        g.Blade[objects[c.slot]] = {enemy};
+        Int("mi_PowerUnits") = c.units;
+        fn_ProcessWeaponHits(m_Hero);
+        ASSERT_EQ(g.Hits.size(), 1u) << "slot " << c.slot;
+        const AI_tdst_Message& m = g.Hits[0].second;
+        EXPECT_EQ(m.i_Id & 0xff, c.low) << "slot " << c.slot;
+        EXPECT_EQ((m.i_Id >> 8) & 7, 3) << "slot " << c.slot;
+        EXPECT_EQ((m.i_Id >> 12) & 7, 2) << "slot " << c.slot;
+        EXPECT_EQ((m.i_Id >> 20) & 3, c.high) << "slot " << c.slot;
+        EXPECT_EQ(m.i_Param, c.param) << "slot " << c.slot;
+        EXPECT_FLOAT_EQ(m.f_ValueA, c.damage) << "slot " << c.slot;
+    }
+
+    // One blow of the sword and the kick together reaches the enemy once.
+    g.Hits.clear();
+    fn_ClearWeaponHitList(m_Hero);
+    Int("mi_WeaponActive", 0) = Int("mi_WeaponActive", 2) = 1;
+    g.Blade[m_Sword] = {enemy};
+    g.Blade[foot] = {enemy};
+    fn_ProcessWeaponHits(m_Hero);
+    EXPECT_EQ(g.Hits.size(), 1u);
+}
+
 TEST_F(WeaponHits, SlotSwitchesRefuseABadSlot)
 {
     Stand();
