@@ -21,25 +21,6 @@ size_t MovieCount(const std::string& text, const std::string& part)
     return n;
 }
 
-// The log's lines that tell of a movie going wrong: an error, or one
-// skipped or stopped.
-std::string MovieTrouble(const std::string& log)
-{
-    std::string lines;
-    size_t start = 0;
-    for (size_t end = log.find('\n'); start < log.size(); start = end + 1, end = log.find('\n', start))
-    {
-        const std::string line = log.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const bool aboutMovies = line.find("ovie") != std::string::npos || line.find("VIDEO") != std::string::npos;
-        const bool wrong = line.find("[Error]") != std::string::npos || line.find("[Warning]") != std::string::npos;
-        if (aboutMovies && wrong)
-            lines += line + "\n";
-        if (end == std::string::npos)
-            break;
-    }
-    return lines;
-}
-
 // The keys go by the view, which turns after the hero as he runs: W runs
 // him along the view, A to its left, S A back and to the left, and so on.
 struct MovieWay
@@ -151,6 +132,6 @@ TEST(MovieRun, TheCornersSectorPlaysTheMovieOnceWholeAndWithoutAnError)
     EXPECT_TRUE(MovieInSector(p)) << "he left the sector:" << MoviePlace(p);
     const std::string text = log();
     EXPECT_EQ(MovieCount(text, played), 1u) << "the movie played again";
-    EXPECT_EQ(MovieTrouble(text), "");
+    EXPECT_EQ(apptest::MovieTrouble(text), "");
     run.Stop();
 }
