@@ -55,7 +55,8 @@ public:
         const float view = std::atan2(p.Facing[1], p.Facing[0]) - m_Way->Angle;
         const float wanted = std::atan2(y - p.At[1], x - p.At[0]);
         for (const MovieWay& way : kMovieWays)
-            if (std::abs(MovieTurn(view + way.Angle - wanted)) < std::abs(MovieTurn(view + m_Way->Angle - wanted)) - 0.2f)
+            if (std::abs(MovieTurn(view + way.Angle - wanted)) <
+                std::abs(MovieTurn(view + m_Way->Angle - wanted)) - 0.2f)
                 m_Way = &way;
         m_Keys.Hold(m_Way->Keys);
     }
