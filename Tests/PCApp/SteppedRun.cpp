@@ -48,8 +48,13 @@ void SteppedRun::Keys(const std::string& lines)
 
 Screenshot SteppedRun::Shoot(double afterSeconds)
 {
+    // The game saves a shot each frame the key is down, and names it by the
+    // first free number: a slow step may have left extra shots, so this
+    // request's shot is the first new one.
     char name[32];
     std::snprintf(name, sizeof name, "Screenshot%04u.BMP", m_Shots);
+    while (std::filesystem::exists(m_Folder / name))
+        std::snprintf(name, sizeof name, "Screenshot%04u.BMP", ++m_Shots);
     const std::filesystem::path path = m_Folder / name;
     char line[64];
     std::snprintf(line, sizeof line, "+%.3f key down 183\n", afterSeconds);
