@@ -6,6 +6,7 @@
 #include "AIobject.h"
 #include "AIfunctions_ai.h"
 #include "CameraBlend.h"
+#include "CameraProcs.h"
 #include "HeroProcs.h"
 #include "SCRguard.h"
 #include "SCRkeys.h"
@@ -17,8 +18,7 @@ namespace
 // by the camera manager's model.
 constexpr SCR_tdst_Var Manager_Vars[] = {
     {"mi_HeroOffsetFlag", 304, SCR_C_Int},      {"mi_HeroRequestA", 492, SCR_C_Int},
-    {"mi_ModeRequestPending", 500, SCR_C_Int},  {"mi_HeroRequestB", 756, SCR_C_Int},
-    {"mi_RequestedMode", 1416, SCR_C_Int},
+    {"mi_HeroRequestB", 756, SCR_C_Int},
 };
 static_assert(!SCR_b_VarsOverlap(Manager_Vars));
 
@@ -27,9 +27,8 @@ int32_t& ManagerInt(char* v, std::string_view name)
     return *SCR_pVar<int32_t>(v, SCR_Var(Manager_Vars, name));
 }
 
-// The one camera mode the hero asks for, and the function that plays it.
+// The one camera mode the hero asks for.
 constexpr int32_t HeroMode = 10;
-constexpr uint32_t HeroModeFunctionKey = 0x32000451;
 constexpr float OffsetBlendTime = 0.1f;
 } // namespace
 
@@ -44,29 +43,16 @@ void fn_SetCameraRequestFlag(OBJ_tdst_GameObject* manager, int32_t request)
         ManagerInt(v, "mi_HeroRequestB") = 1;
 }
 
+// The camera keeps the rule for when a sequence may start and what it
+// records; the hero only asks.
 void fn_bCanStartCameraMode(OBJ_tdst_GameObject* manager, int32_t* out)
 {
-    *out = 0;
-    SCR_tdst_ProcGuard g(manager);
-    if (!g.Vars() || ManagerInt(g.Vars(), "mi_ModeRequestPending"))
-        return;
-    AI_tdst_Function* running = AI_AITrackGet(2);
-    *out = running && running == AI_pst_FunctionOfKey(HeroModeFunctionKey) ? 0 : 1;
+    fn_bCanStartScriptedShot(manager, out);
 }
 
 void fn_RequestCameraMode(OBJ_tdst_GameObject* manager, int32_t mode)
 {
-    if (mode != HeroMode)
-        return;
-    SCR_tdst_ProcGuard g(manager);
-    if (!g.Vars())
-        return;
-    int32_t can = 0;
-    fn_bCanStartCameraMode(g.pst_Object, &can);
-    if (!can)
-        return;
-    ManagerInt(g.Vars(), "mi_ModeRequestPending") = 1;
-    ManagerInt(g.Vars(), "mi_RequestedMode") = HeroMode;
+    fn_RequestHoldSequence(manager, mode);
 }
 
 void fn_RequestCameraMode10(OBJ_tdst_GameObject* manager)

@@ -21,8 +21,10 @@ inline constexpr uint32_t kTrainingMovieSectorOwner = 0x0E036012;
 inline constexpr std::array<float, 3> kTrainingMovieFloorCentre{14.0f, 4.0f, kTrainingFloorZ - 0.5f};
 inline constexpr std::array<float, 3> kTrainingMovieFloorHalf{6.0f, 5.0f, 0.5f};
 inline constexpr TrainingColour kTrainingMovieFloorColour{0x60, 0x70, 0x88};
-// The sector, a step in from the corner the hero comes over.
-inline constexpr std::array<float, 3> kTrainingMovieSectorCentre{10.5f, 1.5f, kTrainingFloorZ + 0.9f};
+// The sector, a step in from the corner where the main floor, the yard
+// behind the start and the light-beam room's floor meet: the straight way
+// from the hero's start crosses it.
+inline constexpr std::array<float, 3> kTrainingMovieSectorCentre{9.6f, 0.6f, kTrainingFloorZ + 0.9f};
 inline constexpr std::array<float, 3> kTrainingMovieSectorHalf{1.0f, 1.0f, 1.0f};
 // The movie: a sight (kind 0) numbered 11, the file "Video/Vis_011.int",
 // which the sample writes as a copy of its loading movie.

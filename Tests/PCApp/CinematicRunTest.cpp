@@ -2,7 +2,7 @@
 // round the far wall into the sector behind it; the trigger hands the
 // camera to the scripted path, which shows the letterbox bands and views
 // the room from above its start; the skip key a second later ends it with
-// the white flash, and the bands go.
+// the white flash, and the bands go; no movie goes wrong on the way.
 #include "SampleTraining.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
@@ -125,5 +125,6 @@ TEST(TrainingCinematic, WalkingInShowsTheBandsAndTheSkipEndsItWithTheFlash)
     ASSERT_TRUE(shot.Valid());
     EXPECT_FALSE(Letterboxed(shot)) << "the bands stayed after the skip: top " << DarkRows(shot, true);
     EXPECT_EQ(DarkRows(shot, true), 0) << "a band stayed after the skip";
+    EXPECT_EQ(apptest::MovieTrouble(apptest::ReadWhole(folder / "KVT.LOG")), "");
     run.Stop();
 }

@@ -54,14 +54,23 @@ void SteppedRun::Keys(const std::string& lines)
 
 Screenshot SteppedRun::Shoot(double afterSeconds)
 {
+    // The game saves a shot each frame the key is down, and names it by the
+    // first free number: a slow step may have left extra shots, so this
+    // request's shot is the first new one.
     char name[32];
     std::snprintf(name, sizeof name, "Screenshot%04u.BMP", m_Shots);
+    while (std::filesystem::exists(m_Folder / name))
+        std::snprintf(name, sizeof name, "Screenshot%04u.BMP", ++m_Shots);
     const std::filesystem::path path = m_Folder / name;
     char line[64];
     std::snprintf(line, sizeof line, "+%.3f key down 183\n", afterSeconds);
     Keys(line);
-    // A game second may take some wall seconds on a loaded machine.
-    const auto deadline = SteppedClock::now() + std::chrono::seconds(60 + 10 * static_cast<int>(afterSeconds));
+    // A game second may take some wall seconds on a loaded machine; the
+    // first shot also waits for the game to start and load its world, which
+    // may take minutes there.
+    const int startUp = m_Shots == 0 ? 180 : 0;
+    const auto deadline =
+        SteppedClock::now() + std::chrono::seconds(startUp + 60 + 10 * static_cast<int>(afterSeconds));
     while (!std::filesystem::exists(path) && SteppedClock::now() < deadline && !Ended(m_Child, &m_Result))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     Keys("0 key up 183\n");
@@ -157,5 +166,19 @@ std::string SteerKeys(const MainActorPlace& place, float x, float y)
     const float side = (place.Facing[0] * dy - place.Facing[1] * dx) / d;
     const float ahead = (place.Facing[0] * dx + place.Facing[1] * dy) / d;
     return ahead > 0.97f ? "W" : side > 0.0f ? "W A" : "W D";
+}
+
+std::string MovieTrouble(const std::string& log)
+{
+    std::string lines;
+    std::istringstream text(log);
+    for (std::string line; std::getline(text, line);)
+    {
+        const bool aboutMovies = line.find("ovie") != std::string::npos || line.find("VIDEO") != std::string::npos;
+        const bool wrong = line.find("[Error]") != std::string::npos || line.find("[Warning]") != std::string::npos;
+        if (aboutMovies && wrong)
+            lines += line + "\n";
+    }
+    return lines;
 }
 } // namespace apptest

@@ -48,11 +48,11 @@ public:
     // time.
     Screenshot Shoot(double afterSeconds = 0.0);
     // Shots until the test holds of one (true, the shot kept in `*shot`), or
-    // false once the game ended or four minutes passed (a loaded machine
+    // false once the game ended or five minutes passed (a loaded machine
     // may take most of them to start the game and load its world).
     template <class Test> bool ShootUntil(Test test, Screenshot* shot)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
         while (std::chrono::steady_clock::now() < deadline)
         {
             *shot = Shoot();
@@ -106,4 +106,8 @@ private:
 // heading is off to one side (the keys go by the view, which turns after
 // him as he runs).
 std::string SteerKeys(const MainActorPlace& place, float x, float y);
+
+// The lines of a game log that tell of a movie going wrong: an error, or a
+// movie skipped or stopped; empty when there are none.
+std::string MovieTrouble(const std::string& log);
 } // namespace apptest

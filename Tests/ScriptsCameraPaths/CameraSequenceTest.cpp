@@ -4,8 +4,10 @@
 #include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
 #include "AIfunctions_view.h"
+#include "CameraProcs.h"
 #include "CameraSequence.h"
 #include "CinematicBench.h"
+#include "HeroProcs.h"
 
 namespace
 {
@@ -124,3 +126,27 @@ TEST_F(CameraSequence, ASavedSubModeZeroComesBackAsTheZoneSubMode)
     EXPECT_NE(Track(m_Camera, 2), AI_pst_FunctionOfKey(Camera_C_Key_Camera_RestoreMode));
 }
 } // namespace
+
+// The hero's request (his death trap asks for mode 10) takes the hold; it
+// holds the camera, refuses a second request, and only the path sub-mode
+// drops it, after which the path state refuses requests in turn.
+TEST_F(CameraSequence, TheHerosHoldRequestHoldsUntilThePathSubModeDropsIt)
+{
+    Cam<int32_t>("mi_Mode") = 1;
+    fn_RequestCameraMode(m_Camera, 9);
+    EXPECT_EQ(Cam<int32_t>("mi_SavedModePending"), 0);
+    fn_RequestCameraMode10(m_Camera);
+    ASSERT_EQ(Cam<int32_t>("mi_SavedModePending"), 1);
+    ASSERT_EQ(Cam<int32_t>("mi_SequenceType"), 10);
+    RunFor(30.0f);
+    EXPECT_EQ(Cam<int32_t>("mi_SavedModePending"), 1);
+    EXPECT_EQ(Cam<int32_t>("mi_SequencePhase"), 2);
+
+    Cam<int32_t>("mi_RequestedMode") = 4;
+    fn_ApplyBehaviourRequest(m_Camera, 2);
+    EXPECT_EQ(Cam<int32_t>("mi_SavedModePending"), 0);
+    EXPECT_EQ(Cam<int32_t>("mi_SequencePhase"), 0);
+    EXPECT_EQ(Track(m_Camera, 2), AI_pst_FunctionOfKey(Camera_C_Key_Camera_Mode4));
+    fn_RequestCameraMode10(m_Camera);
+    EXPECT_EQ(Cam<int32_t>("mi_SavedModePending"), 0);
+}
