@@ -1,7 +1,8 @@
 // The death trap in the running program: in the Training world the hero
 // runs round into the yard behind his start, crosses the power font (his
-// rewind charges fill) and runs into the trap, which kills him. Where he is
-// and what he plays come from the game's own report with each screenshot.
+// rewind charges fill) and runs into the trap, which kills him; holding the
+// power key (R, game action 4) rewinds him out of it. Where he is and what
+// he plays come from the game's own report with each screenshot.
 #include "ChildRun.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -89,9 +91,23 @@ bool InFont(const apptest::MainActorPlace& p)
 {
     return InBox(p, fix::kTrainingRewindFontCentre, fix::kTrainingRewindFontHalf);
 }
+
+float Apart(const apptest::MainActorPlace& a, const apptest::MainActorPlace& b)
+{
+    return std::hypot(a.At[0] - b.At[0], a.At[1] - b.At[1]);
+}
+
+// How far the place is from the nearest of the places.
+float FromTrail(const apptest::MainActorPlace& p, const std::vector<apptest::MainActorPlace>& trail)
+{
+    float best = 1e9f;
+    for (const apptest::MainActorPlace& t : trail)
+        best = std::min(best, Apart(p, t));
+    return best;
+}
 } // namespace
 
-TEST(RewindRun, HeCrossesTheFontAndTheTrapKillsHim)
+TEST(RewindRun, TheTrapKillsHimAndHoldingTheRewindTakesHimBackAlongHisWay)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "RewindInput.txt");
@@ -112,8 +128,28 @@ TEST(RewindRun, HeCrossesTheFontAndTheTrapKillsHim)
     EXPECT_TRUE(drive.Place.Action == kDeathAction || drive.Place.Action == 62) << drive.Seen;
     EXPECT_TRUE(InTrap(drive.Place)) << drive.Seen;
 
+    const apptest::MainActorPlace death = drive.Place;
+    const std::vector<apptest::MainActorPlace> before(drive.Trail.begin(), drive.Trail.end() - 1);
+
     // Nothing takes it back by itself: a second on he still lies there.
     ASSERT_TRUE(drive.Look(1.0));
     EXPECT_TRUE(Dead(drive.Place)) << drive.Seen;
     EXPECT_TRUE(InTrap(drive.Place)) << drive.Seen;
+
+    // The power key (a press is enough) rewinds: the recorder plays his way
+    // back, the body rising into the run that brought him.
+    drive.Hold("R");
+    ASSERT_TRUE(drive.Look(1.5));
+    drive.Hold("");
+    EXPECT_FALSE(Dead(drive.Place)) << drive.Seen;
+    EXPECT_GT(Apart(drive.Place, death), 0.5f) << drive.Seen;
+    EXPECT_LT(FromTrail(drive.Place, before), 0.6f) << drive.Seen;
+
+    // The rewind goes on back along the way he came, out of the trap, and
+    // he lives through it.
+    ASSERT_TRUE(drive.Look(1.5));
+    EXPECT_FALSE(Dead(drive.Place)) << drive.Seen;
+    EXPECT_FALSE(InTrap(drive.Place)) << drive.Seen;
+    EXPECT_GT(Apart(drive.Place, death), 1.5f) << drive.Seen;
+    EXPECT_LT(FromTrail(drive.Place, before), 0.6f) << drive.Seen;
 }
