@@ -63,10 +63,10 @@ public:
         return false;
     }
 
-    // Shots a tenth of a second apart until `there` holds of his place.
-    template <class There> bool Until(There there, int shots)
+    // Shots `step` game seconds apart until `there` holds of his place.
+    template <class There> bool Until(There there, int shots, double step)
     {
-        for (int i = 0; i < shots && Look(0.1); i++)
+        for (int i = 0; i < shots && Look(step); i++)
             if (there(Place))
                 return true;
         return false;
@@ -116,8 +116,10 @@ TEST(RewindRun, TheTrapKillsHimAndHoldingTheRewindTakesHimBackAlongHisWay)
     // D alone: he runs round in a circle that crosses the font and then
     // the trap.
     drive.Hold("D");
-    ASSERT_TRUE(drive.Until(InFont, 300)) << "he never got to the font:" << drive.Seen;
-    ASSERT_TRUE(drive.Until(InTrap, 300)) << "he never got to the trap:" << drive.Seen;
+    // A quarter of a second is half a metre of his run: less than the
+    // font's and the trap's widths across his way.
+    ASSERT_TRUE(drive.Until(InFont, 120, 0.25)) << "he never got to the font:" << drive.Seen;
+    ASSERT_TRUE(drive.Until(InTrap, 120, 0.25)) << "he never got to the trap:" << drive.Seen;
     drive.Hold("");
     // The death trap's fall (59) turns into the fatal landing (62) the
     // frame his feet are found on the ground.
