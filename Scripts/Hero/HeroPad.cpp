@@ -32,10 +32,11 @@ bool SectorMatches(int32_t sector, int32_t wanted)
     return wanted == AnySector ? sector != 0 : sector == wanted;
 }
 
-// Less than `seconds` old by the script clock.
+// Less than `seconds` old by the script clock. A rewind takes the clock
+// back: a stamp from after the time reached was never pressed there.
 bool Recent(float stamp, float seconds)
 {
-    return !AI_TIMEIsElapsed(stamp, seconds);
+    return stamp <= AI_TIMEGetTime() && !AI_TIMEIsElapsed(stamp, seconds);
 }
 } // namespace
 

@@ -32,6 +32,8 @@ enum : int32_t
     Dying = 2102,
     DeadOnGround = 2103,
     WaitingForMenu = 2104,
+    // A rewind from death plays; when it ends he lives again.
+    RewoundFromDeath = 2105,
     RewindAction = 4,
     KeepDrainAction = 1,
     GroundReport = 0x40,
@@ -122,8 +124,8 @@ struct Death
 
     bool TryRewind() const
     {
-        if (State() == WaitingForMenu || !HERO_INT(v, "mi_PowersEnabled") || HERO_INT(v, "mi_RewindCharges") <= 0 ||
-            AI_VCRIsRewinding() || !(AI_VCRGetFillRatio() > EmptyHistory) ||
+        if (State() == WaitingForMenu || State() == RewoundFromDeath || !HERO_INT(v, "mi_PowersEnabled") ||
+            HERO_INT(v, "mi_RewindCharges") <= 0 || AI_VCRIsRewinding() || !(AI_VCRGetFillRatio() > EmptyHistory) ||
             !fn_bWasActionPressedWithin(hero, HERO_INT(v, "mi_PadIndex"), RewindAction, RewindPressWindow))
             return false;
         // A press is enough: the rewind runs back as far as the recorder
@@ -132,7 +134,20 @@ struct Death
             return false;
         AI_SNDPlayForced(hero, SoundGroupEffects, SoundRewind);
         HERO_INT(v, "mi_RewindCharges") -= 1;
+        State() = RewoundFromDeath;
         return true;
+    }
+
+    // The recorder puts back his place, action and player but not his
+    // variables: once the rewind has played he leaves the death state
+    // with his life whole and his body zone on.
+    void Revive() const
+    {
+        if (AI_VCRIsRewinding())
+            return;
+        HERO_INT(v, "mi_LifePoints") = HERO_INT(v, "mi_MaxLifePoints");
+        AI_COLActivateZones(hero, BodyZoneMask, 0);
+        fn_TransitionToMovement(hero, 0, -2, 0, 0);
     }
 
     void Drain() const
@@ -286,6 +301,9 @@ int32_t Varek_Death()
         break;
     case DeadOnGround:
         d.DeadOnGroundFrame();
+        break;
+    case RewoundFromDeath:
+        d.Revive();
         break;
     case WaitingForMenu:
         if (AI_TIMEIsElapsed(HERO_FLOAT(v, "mt_DeathStart"), HERO_FLOAT(v, "mf_DeathDelay")))

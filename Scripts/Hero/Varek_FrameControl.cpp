@@ -50,6 +50,8 @@ constexpr const SCR_tdst_Var& CurrentMapVar = SCR_Var(GameState_Vars, "mk_Curren
 
 // Pad actions.
 constexpr int32_t PowerAction = 4;
+constexpr int32_t DeadClass = 21;
+constexpr int32_t RewoundFromDeathState = 2105;
 constexpr int32_t MenuAction = 8;
 constexpr int32_t FreeFlyAction = 10;
 constexpr int32_t FullLifeAction = 0;
@@ -151,9 +153,13 @@ struct Pad
     bool JustPressed(int32_t action) const { return AI_INOIsJustPressed(Index, action) != 0; }
     bool JustReleased(int32_t action) const { return AI_INOIsJustReleased(Index, action) != 0; }
     bool Held(int32_t action) const { return AI_INOIsPressed(Index, action) != 0; }
-    // Seconds since the action last went down.
+    // Seconds since the action last went down. The Global stamps presses
+    // when its own routine runs, which may come after the hero's in the
+    // frame: a press of this frame is 0 s old, not as old as the last stamp.
     float SincePress(int32_t action) const
     {
+        if (JustPressed(action))
+            return 0.0f;
         return AI_TIMEGetTime() - fn_fGetButtonPressTime(RefObject(Global), Index, action);
     }
 };
@@ -245,6 +251,9 @@ bool StartRewind(char* v)
     if (!fn_StartRewind(RefObject(VcrManager), 0.0f, 1, 0))
         return false;
     HERO_INT(v, "mi_RewindCharges") -= 1;
+    // A rewind from death: his death routine brings him back when it ends.
+    if (HERO_INT(v, "mi_BehaviourClass") == DeadClass)
+        HERO_INT(v, "mi_State") = RewoundFromDeathState;
     fn_UpdateHudGauges(RefObject(Interface), 3);
     HERO_INT(v, "mi_SlowMotionOn") = 0;
     HERO_FLOAT(v, "mf_TimeFactor") = 1.0f;

@@ -225,6 +225,7 @@ void AddScript(BigFileWriter& writer, GaoFile& object, const TrainingScript& scr
     writer.AddFile(instance, WriteInstance(model, own));
     object.IdentityFlags |= kGaoIdExtended | kGaoIdScript;
     object.Extended.ScriptInstanceKey = instance;
+    object.Extended.FlagWordB |= script.FlagWordB;
 }
 } // namespace
 

@@ -24,6 +24,12 @@ inline constexpr char kTrainingName[] = "Training";
 // Level keys of the placeholders.
 inline constexpr uint32_t kTrainingHero = 0xcc000431;
 inline constexpr uint32_t kTrainingGameState = 0xcc00008e;
+// Second extended flag words the rewind recorder reads: the hero's
+// position (0x100), rotation (0x200), action (0x400), animation player
+// (0x1000) and dynamics (0x2000) are recorded; a script-only track (0x800)
+// keeps an object's scripts running while a rewind plays.
+inline constexpr uint16_t kTrainingHeroRecorded = 0x3700;
+inline constexpr uint16_t kTrainingScriptOnlyRecorded = 0x0800;
 
 // Where things stand, for the pixel tests: the floor's top, the hero's feet
 // and the walls' faces toward the camera.
@@ -61,6 +67,8 @@ struct TrainingScript
     std::array<float, 3> Half{};
     // Status flags of a volume's object.
     uint32_t StatusFlags = 0;
+    // Bits set in the object's second extended flag word.
+    uint16_t FlagWordB = 0;
 };
 
 // The list, its world and objects in the universe (a later list, named by

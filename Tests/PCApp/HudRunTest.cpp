@@ -35,27 +35,34 @@ struct Box
     int Height() const { return Bottom - Top + 1; }
 };
 
-// The topmost run of rows with black pixels in the screen's top-left
-// corner: the life bar (the power gauges below it, shown while the hero
-// carries the power item, begin after a gap).
+// The topmost run of rows whose black pixels in the screen's top-left
+// corner span the life bar's width: the life bar. The rewind gauge right
+// under it (it shows once the recorder holds time) and the power gauges
+// below are narrower.
 Box BlackInCorner(const apptest::Screenshot& shot)
 {
     Box b;
     const int w = static_cast<int>(shot.Width() * kCorner), h = static_cast<int>(shot.Height() * kCorner);
+    const int wide = static_cast<int>(0.9f * kLifeBarWidth * static_cast<float>(shot.Width()));
     for (int y = 0; y < h; y++)
     {
-        bool row = false;
+        int left = w, right = -1;
         for (int x = 0; x < w; x++)
             if (Black(shot.Pixel(x, y)))
             {
-                row = true;
-                b.Left = std::min(b.Left, x);
-                b.Right = std::max(b.Right, x);
-                b.Top = std::min(b.Top, y);
-                b.Bottom = std::max(b.Bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
             }
-        if (!row && b.Any())
-            break;
+        if (right - left + 1 < wide)
+        {
+            if (b.Any())
+                break;
+            continue;
+        }
+        b.Left = std::min(b.Left, left);
+        b.Right = std::max(b.Right, right);
+        b.Top = std::min(b.Top, y);
+        b.Bottom = std::max(b.Bottom, y);
     }
     return b;
 }

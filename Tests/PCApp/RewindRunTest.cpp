@@ -1,7 +1,8 @@
 // The death trap in the running program: in the Training world the hero
 // runs round into the yard behind his start, crosses the power font (his
-// rewind charges fill) and runs into the trap, which kills him. Where he is
-// and what he plays come from the game's own report with each screenshot.
+// rewind charges fill) and runs into the trap, which kills him; holding the
+// power key (R, game action 4) rewinds him out of it. Where he is and what
+// he plays come from the game's own report with each screenshot.
 #include "ChildRun.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -61,10 +63,10 @@ public:
         return false;
     }
 
-    // Shots a tenth of a second apart until `there` holds of his place.
-    template <class There> bool Until(There there, int shots)
+    // Shots `step` game seconds apart until `there` holds of his place.
+    template <class There> bool Until(There there, int shots, double step)
     {
-        for (int i = 0; i < shots && Look(0.1); i++)
+        for (int i = 0; i < shots && Look(step); i++)
             if (there(Place))
                 return true;
         return false;
@@ -89,9 +91,23 @@ bool InFont(const apptest::MainActorPlace& p)
 {
     return InBox(p, fix::kTrainingRewindFontCentre, fix::kTrainingRewindFontHalf);
 }
+
+float Apart(const apptest::MainActorPlace& a, const apptest::MainActorPlace& b)
+{
+    return std::hypot(a.At[0] - b.At[0], a.At[1] - b.At[1]);
+}
+
+// How far the place is from the nearest of the places.
+float FromTrail(const apptest::MainActorPlace& p, const std::vector<apptest::MainActorPlace>& trail)
+{
+    float best = 1e9f;
+    for (const apptest::MainActorPlace& t : trail)
+        best = std::min(best, Apart(p, t));
+    return best;
+}
 } // namespace
 
-TEST(RewindRun, HeCrossesTheFontAndTheTrapKillsHim)
+TEST(RewindRun, TheTrapKillsHimAndHoldingTheRewindTakesHimBackAlongHisWay)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "RewindInput.txt");
@@ -100,8 +116,10 @@ TEST(RewindRun, HeCrossesTheFontAndTheTrapKillsHim)
     // D alone: he runs round in a circle that crosses the font and then
     // the trap.
     drive.Hold("D");
-    ASSERT_TRUE(drive.Until(InFont, 300)) << "he never got to the font:" << drive.Seen;
-    ASSERT_TRUE(drive.Until(InTrap, 300)) << "he never got to the trap:" << drive.Seen;
+    // A quarter of a second is half a metre of his run: less than the
+    // font's and the trap's widths across his way.
+    ASSERT_TRUE(drive.Until(InFont, 120, 0.25)) << "he never got to the font:" << drive.Seen;
+    ASSERT_TRUE(drive.Until(InTrap, 120, 0.25)) << "he never got to the trap:" << drive.Seen;
     drive.Hold("");
     // The death trap's fall (59) turns into the fatal landing (62) the
     // frame his feet are found on the ground.
@@ -112,8 +130,28 @@ TEST(RewindRun, HeCrossesTheFontAndTheTrapKillsHim)
     EXPECT_TRUE(drive.Place.Action == kDeathAction || drive.Place.Action == 62) << drive.Seen;
     EXPECT_TRUE(InTrap(drive.Place)) << drive.Seen;
 
+    const apptest::MainActorPlace death = drive.Place;
+    const std::vector<apptest::MainActorPlace> before(drive.Trail.begin(), drive.Trail.end() - 1);
+
     // Nothing takes it back by itself: a second on he still lies there.
     ASSERT_TRUE(drive.Look(1.0));
     EXPECT_TRUE(Dead(drive.Place)) << drive.Seen;
     EXPECT_TRUE(InTrap(drive.Place)) << drive.Seen;
+
+    // The power key (a press is enough) rewinds: the recorder plays his way
+    // back, the body rising into the run that brought him.
+    drive.Hold("R");
+    ASSERT_TRUE(drive.Look(1.5));
+    drive.Hold("");
+    EXPECT_FALSE(Dead(drive.Place)) << drive.Seen;
+    EXPECT_GT(Apart(drive.Place, death), 0.5f) << drive.Seen;
+    EXPECT_LT(FromTrail(drive.Place, before), 0.6f) << drive.Seen;
+
+    // The rewind goes on back along the way he came, out of the trap, and
+    // he lives through it.
+    ASSERT_TRUE(drive.Look(1.5));
+    EXPECT_FALSE(Dead(drive.Place)) << drive.Seen;
+    EXPECT_FALSE(InTrap(drive.Place)) << drive.Seen;
+    EXPECT_GT(Apart(drive.Place, death), 1.5f) << drive.Seen;
+    EXPECT_LT(FromTrail(drive.Place, before), 0.6f) << drive.Seen;
 }

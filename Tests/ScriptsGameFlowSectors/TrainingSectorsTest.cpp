@@ -1,12 +1,15 @@
 // The sample's Training world loaded with its behaviour models: after the
 // load callbacks, its two sectors run the Sector model of key 0x080003f0
 // with values of their own, and both are in the sector manager's list;
-// the rewind and interface managers start with the world.
+// the rewind and interface managers start with the world, and the rewind
+// recorder records from the first frame.
 #include "AIcompiled.h"
 #include "AIlinktable.h"
 #include "AIfunctions_ai.h"
 #include "AIobject.h"
 #include "BIGfiles.h"
+#include "CVCRManager.h"
+#include "CVCRTrack.h"
 #include "GameFlowKeys.h"
 #include "GameFlowManagers.h"
 #include "HeroKeys.h"
@@ -33,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace
 {
@@ -157,5 +161,30 @@ TEST_F(TrainingSectors, TheGameFlowObjectsStartWithTheWorld)
         EXPECT_EQ(o->pst_Extended->pst_Ai->apst_Tracks[e.Track].Get(), AI_pst_FunctionOfKey(e.Routine))
             << std::hex << e.Object << " track " << e.Track;
     }
+}
+
+// The list load asks the recorder to record before any object is offered
+// to it; the load callbacks offer the hero (his place and action recorded)
+// and the two managers that run while a rewind plays (script-only tracks),
+// and the recording starts with them.
+TEST_F(TrainingSectors, TheRecorderRecordsTheHeroFromTheWorldsStart)
+{
+    CVCRManager::Create();
+    LoadTraining();
+    std::map<OBJ_tdst_GameObject*, uint32_t> channels;
+    for (const CVCRTrack* t : CVCRManager::GetTracks())
+        channels[t->m_pst_Object] = t->m_ul_Channels;
+    const bool recording = CVCRManager::IsRecording();
+    CVCRManager::Destroy();
+    if (HasFatalFailure())
+        return;
+
+    EXPECT_TRUE(recording);
+    const uint32_t hero = channels[SCR_pst_ObjectOfKey(fix::kTrainingHero)];
+    EXPECT_TRUE(hero & CVCRTrack::Channel_Position);
+    EXPECT_TRUE(hero & CVCRTrack::Channel_Action);
+    EXPECT_FALSE(hero & CVCRTrack::Channel_ScriptOnly);
+    for (uint32_t key : {GameFlow_C_VcrManagerKey, GameFlow_C_InterfaceManagerKey})
+        EXPECT_EQ(channels[SCR_pst_ObjectOfKey(key)], uint32_t(CVCRTrack::Channel_ScriptOnly)) << std::hex << key;
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include "GameFlowManagers.h"
 #include "HeroFrameBench.h"
 #include "HeroKeys.h"
+#include "INOjoy.h"
+#include "PCClock.h"
 #include "SCRguard.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +131,20 @@ TEST_F(HeroPowers, AHoldStartsARewindWithACharge)
     // The release after a hold is no tap.
     EXPECT_EQ(Var<int32_t>(m_Hero, "mi_SlowMotionOn"), 0);
     EXPECT_EQ(Var<int32_t>(m_Hero, "mi_PowerUnits"), 4);
+}
+
+// The Global stamps presses when its routine runs, which may be after the
+// hero's in the frame: a press first seen by the hero is new, however old
+// the last stamp.
+TEST_F(HeroPowers, APressTheGlobalHasNotStampedYetIsNoHold)
+{
+    g_PCClock.m_f_TotalSeconds += 5.0f;
+    g_PCClock.m_f_FrameSeconds = Frame;
+    JoyLastActionMask = JoyActionMask;
+    JoyActionMask = Power;
+    m_Bench->Frame(Frame);
+    EXPECT_TRUE(g_Doubles.RewindCalls.empty());
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_RewindCharges"), 1);
 }
 
 TEST_F(HeroPowers, AHoldWithoutAChargeFlashesAndARefusedRewindKeepsTheCharge)

@@ -56,8 +56,10 @@ TEST_F(HeroDeath, APressWithinAThirdOfASecondTakesTheDeathBack)
         size_t Rewinds;
         int32_t PowerItem = 1;
     };
+    // A press stamped a second ahead of the clock (a rewind took the clock
+    // back past it) was never made at the time reached.
     for (const Case c : {Case{0.3f, 0.5f, 2, 1}, Case{0.4f, 0.5f, 2, 0}, Case{0.3f, 0.01f, 2, 0},
-                         Case{0.3f, 0.5f, 0, 0}, Case{0.3f, 0.5f, 2, 0, 0}})
+                         Case{0.3f, 0.5f, 0, 0}, Case{0.3f, 0.5f, 2, 0, 0}, Case{-1.0f, 0.5f, 2, 0}})
     {
         Dead(2102, c.Charges, c.Fill, c.PowerItem);
         g.Rewinds.clear();
@@ -74,6 +76,25 @@ TEST_F(HeroDeath, APressWithinAThirdOfASecondTakesTheDeathBack)
         ASSERT_EQ(m_Bench->SoundsStarted().size(), 1u);
         EXPECT_EQ(m_Bench->SoundsStarted()[0].Event, 0xf00f0011u);
     }
+}
+
+// The recorder gives back his place and action but not his variables: the
+// frame after the rewind has played he leaves the death state alive, and
+// the press that started it starts no second one.
+TEST_F(HeroDeath, AfterTheRewindFromDeathHeLivesAgain)
+{
+    Dead(2102, 2, 0.5f);
+    Int("mi_MaxLifePoints") = 80;
+    g.Rewinds.clear();
+    PressedAgo(4, 0.1f);
+    RunDeath();
+    ASSERT_EQ(g.Rewinds.size(), 1u);
+    EXPECT_EQ(Int("mi_BehaviourClass"), 21);
+    RunDeath();
+    EXPECT_EQ(g.Rewinds.size(), 1u);
+    EXPECT_NE(Int("mi_BehaviourClass"), 21);
+    EXPECT_EQ(Int("mi_LifePoints"), 80);
+    EXPECT_NE(Track(2), AI_pst_FunctionOfKey(Hero_C_Key_Varek_Death));
 }
 
 TEST_F(HeroDeath, WithoutChargesTheRecorderDrainsTenTimesFaster)

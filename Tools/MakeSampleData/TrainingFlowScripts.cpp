@@ -36,12 +36,16 @@ void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts)
     rewind.Vars.WithCallbacks = true;
     rewind.Vars.CallbackKeys = {0, 0, 0, 0, GameFlow_C_Key_VCR_Init, 0};
     rewind.FunctionKeys = SCR_OfcKeys(GameFlow_KeyList());
+    // It steers the rewind while one plays, when the world's scripts stand.
+    rewind.FlagWordB = fix::kTrainingScriptOnlyRecorded;
 
     // The interface manager: its initialisation on its display track makes
     // the heads-up display and goes on to the main state after 2 s.
     fix::TrainingScript hud = Manager(Interface_C_ManagerKey, fix::VarsFileOf(Interface_Vars), 2.0f);
     hud.Vars.TrackKeys[2] = Interface_C_Key_GameInterface_Init;
     hud.FunctionKeys = SCR_OfcKeys(Interface_KeyList());
+    // The display follows the rewind gauge while a rewind plays.
+    hud.FlagWordB = fix::kTrainingScriptOnlyRecorded;
     // The world's data makes one long show request from the start, so the
     // display comes up when the main state first runs; a change later
     // replaces it with the usual short ones.

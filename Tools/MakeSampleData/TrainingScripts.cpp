@@ -115,6 +115,8 @@ std::vector<fix::TrainingScript> TrainingScripts()
     hero.Vars.WithCallbacks = true;
     hero.Vars.CallbackKeys = {0, 0, 0, 0, Hero_C_Key_Varek_Init, Hero_C_Key_Varek_Setup};
     hero.FunctionKeys = SCR_OfcKeys(Hero_KeyList());
+    // Without recorded channels the rewind recorder keeps no track of him.
+    hero.FlagWordB = fix::kTrainingHeroRecorded;
 
     // The sector manager: set up (5) and started (4) before the hero
     // registers with it; its switch on track 1 runs the sector test.

@@ -371,6 +371,7 @@ void WOR_SendLoadCallbacks()
             if (scripted(o))
                 AI_RunCallback(o, 5);
         });
+    const bool hadTracks = !CVCRManager::GetTracks().empty();
     ForEachWorldObject(
         [&](OBJ_tdst_GameObject* o)
         {
@@ -378,5 +379,10 @@ void WOR_SendLoadCallbacks()
                 AI_RunCallback(o, 4);
             CVCRManager::AddObjectTrack(o);
         });
+    // The list load asked the recorder to record before any object was
+    // offered to it, and without tracks it stayed idle: the first tracks
+    // start that recording now, or no rewind could ever run.
+    if (!hadTracks && !CVCRManager::GetTracks().empty() && CVCRManager::GetState() == CVCRManager::State_Idle)
+        CVCRManager::StartRecording();
     ENG_gi_LoopRunning = running;
 }
