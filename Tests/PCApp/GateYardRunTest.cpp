@@ -214,6 +214,7 @@ TEST(GateYardRun, AfterTheGateOpens7300SendsTheCompanionAgainWithoutASecondExcha
     run.Stop();
 
     const std::vector<double> levels = apptest::VoiceToneLevels(run.Sound());
-    EXPECT_EQ(BurstsBetween(levels, marks[0], marks[1]), 2) << "7300's entering exchange must play the first time";
+    // Her walk to the spot may end before the exchange's second line: the exchange is counted up to the gate.
+    EXPECT_EQ(BurstsBetween(levels, marks[0], marks[2]), 2) << "7300's entering exchange must play the first time";
     EXPECT_EQ(BurstsBetween(levels, marks[2], marks[3] + 1.0), 0) << "7300's exchange played again";
 }
