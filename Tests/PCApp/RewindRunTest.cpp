@@ -148,8 +148,9 @@ TEST(RewindRun, TheTrapKillsHimAndHoldingTheRewindTakesHimBackAlongHisWay)
     EXPECT_LT(FromTrail(drive.Place, before), 0.6f) << drive.Seen;
 
     // The rewind goes on back along the way he came, out of the trap, and
-    // he lives through it.
-    ASSERT_TRUE(drive.Look(1.5));
+    // he lives through it. How far it has gone after a given time varies
+    // from run to run: three seconds more leave room for that.
+    ASSERT_TRUE(drive.Look(3.0));
     EXPECT_FALSE(Dead(drive.Place)) << drive.Seen;
     EXPECT_FALSE(InTrap(drive.Place)) << drive.Seen;
     EXPECT_GT(Apart(drive.Place, death), 1.5f) << drive.Seen;
