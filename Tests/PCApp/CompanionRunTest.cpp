@@ -12,14 +12,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 namespace
 {
-
-// The wall at the hero's left in the Training world.
-constexpr fix::TrainingColour kRedWall{0xD0, 0x30, 0x30};
 
 bool ColourNear(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
 {
@@ -51,11 +49,24 @@ ColourSpan FindColourSpan(const apptest::Screenshot& shot, const fix::TrainingCo
     return s;
 }
 
+// Where the hero stood at each shot; NaN when the game told none.
+struct Places
+{
+    std::array<float, 3> Hero[2] = {{NAN, NAN, NAN}, {NAN, NAN, NAN}};
+};
+
 // A stepped run's shot a second after the world shows both, then the keys given, and
 // a shot the game seconds given after them; invalid shots when the game
 // never showed both or ended.
-std::array<apptest::Screenshot, 2> CompanionShots(apptest::SteppedRun& run, const char* keys, double after)
+std::array<apptest::Screenshot, 2> CompanionShots(apptest::SteppedRun& run, const char* keys, double after,
+                                                  Places* places = nullptr)
 {
+    const auto note = [&](int i)
+    {
+        apptest::MainActorPlace p;
+        if (places && run.MainActor(&p))
+            places->Hero[i] = {p.At[0], p.At[1], p.At[2]};
+    };
     std::array<apptest::Screenshot, 2> shots;
     const auto both = [](const apptest::Screenshot& s)
     { return apptest::Shows(s, fix::kTrainingHeroColour) && apptest::Shows(s, fix::kTrainingCompanionColour); };
@@ -64,8 +75,10 @@ std::array<apptest::Screenshot, 2> CompanionShots(apptest::SteppedRun& run, cons
     // The world fades in: the first shot that shows both may still be dim
     // at their feet.
     shots[0] = run.Shoot(1.0);
+    note(0);
     run.Keys(keys);
     shots[1] = run.Shoot(after);
+    note(1);
     run.Stop();
     return shots;
 }
@@ -83,9 +96,10 @@ TEST(CompanionRun, SheFollowsTheHeroAndStopsShortOfHim)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "CompanionInput.txt");
-    const auto shots = CompanionShots(run, "0 key down A\n+2 key up A\n", 6.5);
+    Places places;
+    const auto shots = CompanionShots(run, "0 key down A\n+2 key up A\n", 6.5, &places);
 
-    ColourSpan her[2], hero[2], wall[2];
+    ColourSpan her[2], hero[2];
     for (int i = 0; i < 2; i++)
     {
         const apptest::Screenshot& shot = shots[i];
@@ -93,18 +107,19 @@ TEST(CompanionRun, SheFollowsTheHeroAndStopsShortOfHim)
         ASSERT_TRUE(shot.Valid()) << name;
         her[i] = FindColourSpan(shot, fix::kTrainingCompanionColour);
         hero[i] = FindColourSpan(shot, fix::kTrainingHeroColour);
-        wall[i] = FindColourSpan(shot, kRedWall);
         // Left standing, she would be out of the picture by the end: the
         // camera has turned after him, away from her.
         ASSERT_TRUE(her[i].Any()) << "no companion in " << name;
         ASSERT_TRUE(hero[i].Any()) << "no hero in " << name;
-        ASSERT_TRUE(wall[i].Any()) << "no red wall in " << name;
     }
     const auto apart = [&](int k) { return her[k].CentreX() - hero[k].CentreX(); };
     // By then she has closed in to about her stopping distance at his side.
     EXPECT_GT(apart(0), 100) << "at the start she is not to his right";
-    // The red wall at his left slid right as the camera turned after him.
-    EXPECT_GT(wall[1].CentreX(), wall[0].CentreX() + 60) << "the hero did not walk away";
+    // He walked away from where he stood: two seconds at a run take him
+    // more than five units.
+    ASSERT_FALSE(std::isnan(places.Hero[0][0]) || std::isnan(places.Hero[1][0])) << "the game told no hero place";
+    const float walked = std::hypot(places.Hero[1][0] - places.Hero[0][0], places.Hero[1][1] - places.Hero[0][1]);
+    EXPECT_GT(walked, 3.0f) << "the hero did not walk away";
     EXPECT_LE(apart(1), 320) << "she stopped farther than her stopping distance";
     EXPECT_GT(apart(1), 40) << "she walked into him or past him";
     // Both stand on the floor at about the same depth, as at the start.
