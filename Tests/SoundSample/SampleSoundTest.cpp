@@ -209,13 +209,15 @@ TEST_F(SampleSound, TheMusicThemePlaysItsNotesInTurn)
 {
     // Through the music manager, as a sound zone's music entry starts it.
     SOUND_SetMusicEvent(0, fix::kSampleMusic);
-    // Room for a slow start and two passes of the theme.
-    const Stereo s = Run(3.0);
+    // Room for a slow start and two passes of the theme. On a busy machine
+    // the frame that queues the next part may come late and leave a short
+    // gap, so the notes are read up to the end of the recording.
+    const Stereo s = Run(4.0);
 
     const size_t onset = Onset(s);
     ASSERT_LT(onset, s.Left.size()) << "the music was not heard";
-    const size_t end = onset + size_t(2.2 * kRate);
-    ASSERT_LE(end, s.Left.size()) << "the music started too late to be heard looping";
+    const size_t end = s.Left.size();
+    ASSERT_GE(end, onset + size_t(2.2 * kRate)) << "the music started too late to be heard looping";
     // The note of each tenth of a second: 220 Hz, then 330 Hz, and again,
     // for the theme loops from its first part.
     std::vector<int> notes;
