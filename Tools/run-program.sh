@@ -12,6 +12,9 @@ cmake --build --preset release -j "${JOBS:-$(nproc)}" --target Varek Launcher Ma
 # The game's working folder is its own: it runs beside its data.
 cp -f build/release/Platform/App/Varek SampleData/Varek
 echo "Installed the game as SampleData/Varek"
+# The game starts the way a player's does: the boot, then the title (set
+# empty, the program's own start: the logo and the front end).
+export VAREK_START_LIST="${VAREK_START_LIST-Boot}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] || [ "${SDL_VIDEODRIVER:-}" = offscreen ]; then
   export VAREK_RUN_SECONDS="${VAREK_RUN_SECONDS:-10}" VAREK_SCREENSHOTS="${VAREK_SCREENSHOTS:-2,8}"
   # What would be heard goes to a file (16-bit stereo at 44100 Hz).

@@ -12,6 +12,7 @@
 #include "AIfunctions_mdf.h"
 #include "AIfunctions_objvisual.h"
 #include "AIfunctions_prt.h"
+#include "AIfunctions_sav.h"
 #include "AIfunctions_snd.h"
 #include "AIfunctions_vcr.h"
 #include "AIfunctions_vid.h"
@@ -251,4 +252,29 @@ inline void AI_WORActivateWorld(int32_t index)
 inline void AI_VIDSetNextMovie(int32_t kind, int32_t number)
 {
     AI_VIDQueueMovie(kind, number);
+}
+
+// The load's result told to the player once: non-zero when it was shown.
+inline int32_t AI_SAVReportLoadResult()
+{
+    return AI_SAVNotifyLoadResult();
+}
+
+// Every playing sound stopped, fading over the seconds given.
+inline void AI_SNDStopAllPlays(float fade, int32_t mode)
+{
+    AI_SNDStopAllWithFade(fade, mode);
+}
+
+// The system clock's seconds: it runs on while the game is paused.
+inline float AI_TIMEGetSystemTime()
+{
+    return AI_VIDGetRealTime();
+}
+
+// The collision map's value of the object: how many of its collision objects
+// are active (0 when none is).
+inline int32_t AI_COLGetColMapValue(OBJ_tdst_GameObject* object)
+{
+    return AI_COLGetActiveCobs(object);
 }

@@ -15,8 +15,9 @@
 #include "AItime.h"
 #include "FlowModelsKeys.h"
 #include "HeroProcs.h"
-#include "MenuTriggerVars.h"
 #include "MenusPrivate.h"
+#include "MenuTriggerVars.h"
+#include "SCRbuiltins.h"
 #include "SCRmessages.h"
 #include "SOUNDbinding.h"
 #include "VisionTrigger.h"
@@ -216,7 +217,7 @@ int32_t MenuTrigger_Watch()
     Object* source = Obj(v, "mo_TimedBoxSource");
     // The collision map's value is its active-cob mask (0 without a map).
     if (state && !(GF_INT(state, StateVar, "mi_StateFlagWord") & MenuTrigger_C_FlagTimedBoxDone) && source &&
-        AI_COLGetActiveCobs(source) == 0)
+        AI_COLGetColMapValue(source) == 0)
     {
         GF_INT(state, StateVar, "mi_StateFlagWord") |= MenuTrigger_C_FlagTimedBoxDone;
         Send(Obj(v, "mo_BoxReceiver"), MsgFull, 0);

@@ -11,6 +11,7 @@
 #include "AItime.h"
 #include "GFXoverlay.h"
 #include "MenusKeys.h"
+#include "SCRbuiltins.h"
 #include "TitleMenuPrivate.h"
 
 namespace
@@ -142,7 +143,7 @@ int32_t TitleMenu_FadeIn()
     float& start = TM_FLOAT(t, "mf_FadeStart");
     if (start < 0.0f)
     {
-        start = AI_VIDGetRealTime();
+        start = AI_TIMEGetSystemTime();
         AI_GFXDelete(o, FadeId);
         AI_GFXCreateWithId(o, GameFlow_C_EffectFade, FadeId);
         AI_GFXSetIntParam(o, FadeId, GameFlow_C_FadeColour, GameFlow_C_Black);
@@ -150,7 +151,7 @@ int32_t TitleMenu_FadeIn()
         AI_GFXSetFloatParam(o, FadeId, GameFlow_C_FadeDelay, FadeSeconds);
         AI_GFXSetFloatParam(o, FadeId, GameFlow_C_FadeHold, 0.0f);
     }
-    if (AI_VIDGetRealTime() - start <= FadeSeconds)
+    if (AI_TIMEGetSystemTime() - start <= FadeSeconds)
         return AI_C_Code_CompiledEnd;
     start = -1.0f;
     AI_GFXDelete(o, FadeId);
@@ -247,11 +248,11 @@ int32_t TitleMenu_LoadResult()
     case 1:
         AI_SAVRestoreUniverseVars();
         AI_GUIClosePage(-1, 1);
-        AI_SNDStopAllWithFade(0.5f, 0);
+        AI_SNDStopAllPlays(0.5f, 0);
         TitleMenu_SetLabel(LabelLoaded);
         return AI_TIMEWait(LoadedWait);
     case 2:
-        if (AI_SAVNotifyLoadResult() != 0)
+        if (AI_SAVReportLoadResult() != 0)
             return AI_AITrackCurStop();
         return AI_C_Code_CompiledEnd;
     default:

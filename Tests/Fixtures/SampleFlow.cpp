@@ -402,7 +402,7 @@ void AddGlobalTexts(BigFileWriter& writer)
     {
         uint32_t Bank;
         std::vector<std::string> Texts;
-    } banks[] = {{kMainMenuTextBank, {"Main menu"}}, {kGameMenuTextBank, SampleGameMenuTexts()}};
+    } banks[] = {{kMainMenuTextBank, SampleTitleTexts()}, {kGameMenuTextBank, SampleGameMenuTexts()}};
     std::vector<TextListRecord> list;
     for (const auto& [bank, texts] : banks)
     {
@@ -417,6 +417,27 @@ void AddGlobalTexts(BigFileWriter& writer)
     writer.AddFile(kGlobalTextKey, WriteTextList(list));
 }
 } // namespace
+
+std::vector<std::string> SampleTitleTexts()
+{
+    std::vector<std::string> texts(24);
+    texts[0] = "Main menu";
+    texts[1] = "Press start";
+    texts[3] = "New game";
+    texts[4] = "Load game";
+    texts[6] = "Options";
+    texts[7] = "Display";
+    texts[8] = "Load map";
+    texts[10] = "Bonus";
+    texts[11] = "Extras";
+    texts[12] = "Making of";
+    texts[13] = "Unlocked";
+    texts[14] = "Movies";
+    texts[17] = "Back to the title";
+    for (int i = 18; i < 24; i++)
+        texts[static_cast<size_t>(i)] = "Movie " + std::to_string(i - 17);
+    return texts;
+}
 
 std::vector<std::string> SampleGameMenuTexts()
 {

@@ -20,6 +20,10 @@ inline constexpr uint32_t kGlobalTextKey = 1;
 // The texts of the game-menu bank, by entry (the pause page is entry 0, the
 // game-over page 4, the save prompt 8, the save page 10).
 std::vector<std::string> SampleGameMenuTexts();
+// The texts of the main-menu bank, by entry: the title menu's pages read
+// their titles and items there (entry 0, the main page's title, is the
+// front end's too).
+std::vector<std::string> SampleTitleTexts();
 
 // Writes the flow's scripts and the global texts into the bigfile, adds the
 // flow object to the main world (so it comes before AddUniverse) and

@@ -128,6 +128,24 @@ TEST_F(CoreTest, ClearWithResetKind20KeepsEffectsOfLiveOwners)
     EXPECT_EQ(list.Get(), nullptr);
 }
 
+// An object that leaves the world takes its effects with it, wherever they
+// stand in the list; the others' stay, in order.
+TEST_F(CoreTest, RemovingAnOwnersEffectsKeepsTheRest)
+{
+    OBJ_tdst_GameObject* leaving = Owner();
+    OBJ_tdst_GameObject* staying = Owner();
+    for (auto [id, owner] : {std::pair{9, leaving}, std::pair{8, staying}, std::pair{7, leaving},
+                             std::pair{6, static_cast<OBJ_tdst_GameObject*>(nullptr)}, std::pair{5, leaving}})
+        ASSERT_EQ(GFX_Create(&list, GFX_C_Streaks, id, owner), id);
+    GFX_Select(&list, 7);
+    GFX_RemoveOwned(&list, leaving);
+    EXPECT_EQ(Ids(list), (std::vector<int32_t>{8, 6}));
+    EXPECT_EQ(GFX_gpst_CurrentEffect, nullptr) << "the cache kept a destroyed effect";
+    // No owner given: nothing goes (the ownerless effect stays).
+    GFX_RemoveOwned(&list, nullptr);
+    EXPECT_EQ(Ids(list), (std::vector<int32_t>{8, 6}));
+}
+
 TEST_F(CoreTest, ParametersByIdentifier)
 {
     ASSERT_EQ(GFX_Create(&list, GFX_C_Rays, 1, nullptr), 1);

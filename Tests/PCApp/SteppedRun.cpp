@@ -43,6 +43,9 @@ SteppedRun::SteppedRun(const GameFolder& folder, const std::string& inputName,
     env.push_back({"VAREK_SCRIPT_CLOCK", "frames"});
     // Steady frames of a sixtieth: the same game on a busy machine as on an idle one.
     env.push_back({"VAREK_FRAME_STEP", "0.0166667"});
+    // A setting given replaces the run's own of that name.
+    for (const auto& setting : settings)
+        std::erase_if(env, [&](const auto& own) { return own.first == setting.first; });
     env.insert(env.end(), settings.begin(), settings.end());
     m_Child = Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
 }

@@ -15,6 +15,7 @@
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
 #include "DataArchiveWriter.h"
+#include "FrontWorlds.h"
 #include "GaoWriter.h"
 #include "SamplePath.h"
 #include "ToolOutput.h"
@@ -168,6 +169,19 @@ bool WriteMovie(const std::filesystem::path& path, int frames, uint8_t hue, cons
     return true;
 }
 
+// The boot sequence's start-up movies, short and each in its own colour.
+bool WriteStartUpMovies(const std::filesystem::path& folder)
+{
+    for (const int number : kStartUpMovies)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "StartUp_%03d.int", number);
+        if (!WriteMovie(folder / name, 6, static_cast<uint8_t>(number), "a start-up movie"))
+            return false;
+    }
+    return true;
+}
+
 // The start-up movies, the loading screen and the Training world's movie
 // (the loading screen again under the number its trigger plays), in "Video".
 bool WriteMovies(const std::filesystem::path& folder)
@@ -183,7 +197,8 @@ bool WriteMovies(const std::filesystem::path& folder)
     return WriteMovie(folder / "Video" / "kvtlogo.int", 30, 40, "the logo movie") &&
            WriteMovie(folder / "Video" / "kvt_out.int", 15, 140, "the movie after the logo") &&
            WriteMovie(folder / "Video" / "loading.int", 8, 220, "the loading screen") &&
-           WriteMovie(folder / "Video" / fix::kTrainingMovieFile, 8, 220, "the loading screen, as the Training movie");
+           WriteMovie(folder / "Video" / fix::kTrainingMovieFile, 8, 220, "the loading screen, as the Training movie") &&
+           WriteStartUpMovies(folder / "Video");
 }
 
 int Run(const std::filesystem::path& folder)
@@ -229,6 +244,8 @@ int Run(const std::filesystem::path& folder)
     tower.Objects.push_back(sign);
     // The world list where the running program shows the behaviour models.
     fix::AddTraining(writer, universe, TrainingScripts());
+    // The boot and credits worlds.
+    AddFrontWorlds(writer, universe);
     // The game-flow scripts: the universe's loads the world list at boot.
     writer.SetUniverseKey(fix::AddSampleFlow(writer, universe));
     fix::AddUniverse(writer, universe);

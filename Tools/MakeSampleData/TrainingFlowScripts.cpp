@@ -68,16 +68,22 @@ void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts)
     global.Vars.TrackKeys[0] = GameFlow_C_Key_Global_Init;
     global.FunctionKeys = SCR_OfcKeys(GameFlow_KeyList());
 
-    // The game-state object, another placeholder cube: its variables only
-    // (its map-change routine would load the game's first map).
+    // The game-state object, another placeholder cube: its map change on
+    // track 0 loads the maps asked for. The world counts as the map already
+    // loaded, so a run started here stays here (with no map at all it would
+    // ask for the game's first one).
     fix::TrainingScript state;
     state.ObjectKey = GameFlow_C_GameStateKey;
     state.Vars = fix::VarsFileOf(GameState_Vars);
+    state.Vars.TrackKeys[0] = GameFlow_C_Key_GameState_MapChange;
+    state.FunctionKeys = SCR_OfcKeys(GameFlow_KeyList());
     // The hero carries the power item here: his rewind and the display's
     // power gauges come with it.
     for (fix::VarFile& v : state.Vars.Vars)
         if (v.Name == "mi_GameStateFlags")
             v.Words = {static_cast<uint32_t>(GameFlow_C_FlagPowerItem)};
+        else if (v.Name == "mi_CurrentMap" || v.Name == "mi_RequestedMap")
+            v.Words = {fix::kTrainingList};
 
     // With the game state present the start checkpoint places the hero as
     // the world starts, and again after a death: at a mark where he starts,

@@ -7,6 +7,7 @@
 #include "BIGfat.h"
 #include "COLbroadphase.h"
 #include "COLstruct.h"
+#include "GFX.h"
 #include "GOBJtypes.h"
 #include "GRIDgroup.h"
 #include "LOAdefs.h"
@@ -373,6 +374,10 @@ void WOR_RemoveWorld(WOR_tdst_World* superWorld, WOR_tdst_World* w)
                            {
                                OBJ_DetachFromWorld(superWorld, o);
                                COL_BroadPhase_Remove(superWorld->pst_BroadPhase, o);
+                               for (GFX_tdst_List* list : {&superWorld->pst_GfxDynamicList,
+                                                           &superWorld->pst_GfxFixedList,
+                                                           &superWorld->pst_GfxHighList})
+                                   GFX_RemoveOwned(list, o);
                                o->uc_Marks &= static_cast<uint8_t>(~OBJ_C_Mark_Merged);
                            }
                            cLoader::CheckTimeSlice("WOR_RemoveWorld", 2);

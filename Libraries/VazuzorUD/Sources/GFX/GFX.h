@@ -103,6 +103,9 @@ GFX_tdst_Effect* GFX_RemoveById(GFX_tdst_List* list, int32_t id);
 int32_t GFX_Delete(GFX_tdst_List* list, GFX_tdst_Effect* effect);
 // Reset kind 20 keeps the effects whose owner exists and is not excluded until reset.
 void GFX_ClearList(GFX_tdst_List* list, int32_t code);
+// Destroys the effects of the owner: an object that leaves the world must
+// not leave effects drawing through it.
+void GFX_RemoveOwned(GFX_tdst_List* list, const OBJ_tdst_GameObject* owner);
 
 // Lookup and flags.
 GFX_tdst_Effect* GFX_FindById(GFX_tdst_List* list, int32_t id);

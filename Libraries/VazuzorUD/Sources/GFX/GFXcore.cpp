@@ -211,6 +211,23 @@ void GFX_ClearList(GFX_tdst_List* list, int32_t code)
     }
 }
 
+void GFX_RemoveOwned(GFX_tdst_List* list, const OBJ_tdst_GameObject* owner)
+{
+    if (!owner)
+        return;
+    GFX_tdst_List* link = list;
+    while (GFX_tdst_Effect* e = *link)
+    {
+        if (e->pst_Owner.Get() != owner)
+        {
+            link = &e->pst_Next;
+            continue;
+        }
+        *link = e->pst_Next;
+        GFX_Destroy(e);
+    }
+}
+
 GFX_tdst_Effect* GFX_FindById(GFX_tdst_List* list, int32_t id)
 {
     const uint16_t w = static_cast<uint16_t>(id);

@@ -1,0 +1,145 @@
+// The game's flow outside play in the running program. The boot world
+// plays the start-up movies in turn and asks for the title map; the title
+// menu's page request shows the front end's pages over the Training level,
+// the player's profile is chosen, the main page shows and "New game" starts
+// play there. The credits world rolls
+// its texts with the level frozen and hidden, then goes back to the title.
+#include "ChildRun.h"
+#include "SampleTraining.h"
+#include "SteppedRun.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Glyph-white pixels of the menus' texts in a band of rows across the middle
+// of the screen (rows in 800x600 units).
+int TextPixels(const apptest::Screenshot& shot, int top, int bottom)
+{
+    int n = 0;
+    for (int y = top * shot.Height() / 600; y < bottom * shot.Height() / 600; ++y)
+        for (int x = 280 * shot.Width() / 800; x < 520 * shot.Width() / 800; ++x)
+        {
+            const auto [b, g, r] = shot.Pixel(x, y);
+            n += b >= 240 && g >= 240 && r >= 240 ? 1 : 0;
+        }
+    return n;
+}
+
+constexpr std::array<int, 2> kTitleRow = {55, 95};
+// The main page's six buttons; profile creation fills only the second and
+// third ("Create", "Quit").
+constexpr std::array<std::array<int, 2>, 6> kButtonRows = {
+    {{150, 185}, {210, 245}, {270, 305}, {330, 365}, {450, 485}, {510, 545}}};
+
+bool Band(const apptest::Screenshot& shot, const std::array<int, 2>& rows)
+{
+    return TextPixels(shot, rows[0], rows[1]) >= 200;
+}
+
+bool IsMainPage(const apptest::Screenshot& shot)
+{
+    if (!Band(shot, kTitleRow))
+        return false;
+    for (const auto& rows : kButtonRows)
+        if (!Band(shot, rows))
+            return false;
+    return true;
+}
+
+// The profiles page: the list, then "New", "Select", "Delete" and "Quit"
+// lower down than the main page's buttons.
+bool IsProfilesPage(const apptest::Screenshot& shot)
+{
+    return Band(shot, kTitleRow) && Band(shot, kButtonRows[4]) && Band(shot, kButtonRows[5]) &&
+           !Band(shot, kButtonRows[0]) && !Band(shot, kButtonRows[2]);
+}
+
+bool NoPage(const apptest::Screenshot& shot)
+{
+    return !Band(shot, kTitleRow) && !Band(shot, kButtonRows[0]) && !Band(shot, kButtonRows[1]);
+}
+
+// Where each name first shows in the text; npos when it does not.
+std::vector<size_t> Places(const std::string& text, const std::vector<std::string>& names)
+{
+    std::vector<size_t> at;
+    for (const std::string& name : names)
+        at.push_back(text.find(name));
+    return at;
+}
+
+// Keys pressed and let go in turn, each read by a frame of its own.
+void Press(apptest::SteppedRun& run, const std::vector<std::string>& keys)
+{
+    std::string lines;
+    for (const std::string& key : keys)
+        lines += "+0.1 key down " + key + "\n+0.2 key up " + key + "\n";
+    run.Keys(lines);
+}
+
+TEST(FrontWorldsRun, BootPlaysTheStartUpMoviesInTurnThenTheTitleMenuAndNewGameStartsPlay)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "input.txt", {{"VAREK_START_LIST", "Boot"}, {"VAREK_PROFILE", "ada"}});
+
+    // The title's page request shows the profiles page over the level first.
+    apptest::Screenshot shot;
+    ASSERT_TRUE(run.ShootUntil(IsProfilesPage, &shot)) << "no title page after the boot\n" << run.Err();
+    const std::string log = apptest::ReadWhole(folder / "KVT.LOG");
+    const std::vector<size_t> movies =
+        Places(log, {"Movie 'StartUp_029.int' played", "Movie 'StartUp_104.int' played",
+                     "Movie 'StartUp_141.int' played", "Movie 'StartUp_179.int' played"});
+    for (size_t i = 0; i < movies.size(); i++)
+    {
+        ASSERT_NE(movies[i], std::string::npos) << "movie " << i << " not played\n" << log;
+        if (i > 0)
+        {
+            EXPECT_LT(movies[i - 1], movies[i]) << "movie " << i << " before the one ahead of it";
+        }
+    }
+    EXPECT_EQ(apptest::MovieTrouble(log), "");
+
+    // "Select" takes the profile and the main page replaces the list.
+    Press(run, {"Down", "Return"});
+    ASSERT_TRUE(run.ShootUntil(IsMainPage, &shot)) << "no main page after the profile";
+
+    // "New game" has the focus: the page goes, the level plays and the hero
+    // walks where W sends him.
+    Press(run, {"Return"});
+    ASSERT_TRUE(run.ShootUntil(
+        [](const apptest::Screenshot& s) { return NoPage(s) && apptest::Shows(s, fix::kTrainingHeroColour); },
+        &shot))
+        << "New game did not start play";
+    apptest::MainActorPlace before, after;
+    ASSERT_TRUE(run.MainActor(&before));
+    run.Keys("0 key down W\n+1.5 key up W\n");
+    run.Shoot(2.0);
+    ASSERT_TRUE(run.MainActor(&after));
+    EXPECT_LT(after.At[1], before.At[1] - 1.0f) << "the hero did not walk after New game";
+    run.Stop();
+}
+
+TEST(FrontWorldsRun, TheCreditsRollHidesTheLevelThenGoBackToTheTitle)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "input.txt", {{"VAREK_START_LIST", "Credits"}, {"VAREK_PROFILE", "ada"}});
+
+    // The level is loaded under the roll but frozen out of sight, and no page
+    // is over it.
+    const apptest::Screenshot rolling = run.Shoot(2.0);
+    ASSERT_TRUE(rolling.Valid()) << run.Err();
+    EXPECT_FALSE(apptest::Shows(rolling, fix::kTrainingHeroColour)) << "the level shows during the roll";
+    EXPECT_TRUE(NoPage(rolling));
+
+    // Twelve line steps (two a second) past the last of its four texts the
+    // roll ends and the title map's page comes.
+    apptest::Screenshot shot = run.Shoot(6.0);
+    ASSERT_TRUE(run.ShootUntil(IsProfilesPage, &shot)) << "the roll did not go back to the title";
+    run.Stop();
+}
+} // namespace
