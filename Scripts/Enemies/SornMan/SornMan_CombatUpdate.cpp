@@ -267,6 +267,8 @@ int32_t SornMan_Engage()
     {
         fn_EnterFight(self);
         SM_INT("mi_Engaged") = 1;
+        // The body zone, off while it waited, is what blows meet.
+        AI_COLActivateZones(self, 4, 0);
     }
     fn_UpdatePowerDissolve(self);
     if (fn_bHasOrder(self))
