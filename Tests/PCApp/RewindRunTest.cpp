@@ -20,6 +20,7 @@
 namespace
 {
 constexpr int kDeathAction = 59;
+constexpr const char* kDeathMenuLine = "Global: death menu requested";
 
 bool InBox(const apptest::MainActorPlace& p, const std::array<float, 3>& centre, const std::array<float, 3>& half)
 {
@@ -155,4 +156,46 @@ TEST(RewindRun, TheTrapKillsHimAndHoldingTheRewindTakesHimBackAlongHisWay)
     EXPECT_FALSE(InTrap(drive.Place)) << drive.Seen;
     EXPECT_GT(Apart(drive.Place, death), 1.5f) << drive.Seen;
     EXPECT_LT(FromTrail(drive.Place, before), 0.6f) << drive.Seen;
+    // A charge was left: no death menu.
+    EXPECT_EQ(apptest::ReadWhole(folder / "KVT.LOG").find(kDeathMenuLine), std::string::npos);
+}
+
+// Holding A he runs the mirror of the circle: round the other side of the
+// yard, never through the font, so he comes to the trap with no rewind
+// charge. The body falls, lands and lies still, the recorder's history
+// drains away and the death menu comes over the world.
+TEST(RewindRun, WithNoChargeLeftTheDeathEndsInTheDeathMenu)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "RewindInput.txt");
+    RewindDrive drive(run);
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
+    const auto log = [&] { return apptest::ReadWhole(folder / "KVT.LOG"); };
+    drive.Hold("A");
+    ASSERT_TRUE(drive.Until(InTrap, 120, 0.25)) << "he never got to the trap:" << drive.Seen;
+    drive.Hold("");
+    for (const apptest::MainActorPlace& p : drive.Trail)
+        ASSERT_FALSE(InFont(p)) << "he went through the font:" << drive.Seen;
+    bool dying = false;
+    for (int i = 0; i < 60 && !dying && drive.Look(); i++)
+        dying = Dead(drive.Place);
+    ASSERT_TRUE(dying) << "the trap did not kill him:" << drive.Seen;
+    EXPECT_EQ(log().find(kDeathMenuLine), std::string::npos) << "the menu came before he was down";
+
+    // R has nothing to spend: he stays dead.
+    drive.Hold("R");
+    ASSERT_TRUE(drive.Look(0.5));
+    drive.Hold("");
+    EXPECT_TRUE(Dead(drive.Place)) << drive.Seen;
+    EXPECT_TRUE(InTrap(drive.Place)) << drive.Seen;
+
+    bool asked = false;
+    for (int i = 0; i < 16 && !asked && drive.Look(0.5); i++)
+        asked = log().find(kDeathMenuLine) != std::string::npos;
+    ASSERT_TRUE(asked) << "no death menu:" << drive.Seen;
+    // The landing and the dead body's pose played to their ends.
+    EXPECT_GE(drive.Place.Action, 63) << drive.Seen;
+    // The menu's page covers the world: the hero no longer shows.
+    ASSERT_TRUE(drive.Look(0.5));
+    EXPECT_FALSE(apptest::Shows(drive.Shot, fix::kTrainingHeroColour));
 }
