@@ -1,8 +1,10 @@
 // The death trap in the running program: in the Training world the hero
 // runs round into the yard behind his start, crosses the power font (his
 // rewind charges fill) and runs into the trap, which kills him; holding the
-// power key (R, game action 4) rewinds him out of it. Where he is and what
-// he plays come from the game's own report with each screenshot.
+// power key (R, game action 4) rewinds him out of it. With no charge the
+// death ends in the death menu, whose Retry takes him to the checkpoint; a
+// rewind held while he lives shows the display's gauge. Where he is and
+// what he plays come from the game's own report with each screenshot.
 #include "ChildRun.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
