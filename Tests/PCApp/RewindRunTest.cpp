@@ -22,6 +22,7 @@
 namespace
 {
 constexpr int kDeathAction = 59;
+constexpr int kRunAction = 4;
 constexpr const char* kDeathMenuLine = "Global: death menu requested";
 // The checkpoint sector lies on his way to the hero's left.
 constexpr float kCheckpointX = -2.5f;
@@ -276,8 +277,9 @@ TEST(RewindRun, WithNoChargeLeftTheDeathEndsInTheDeathMenuAndRetryTakesHimToTheC
 // Holding D he runs through the checkpoint sector and the font; then R (the
 // power key) is held for two seconds: the recorder plays his run back while
 // the display's rewind gauge shows the history it holds, and when R is let
-// go he stands on the way he came, well back from where he was. The life bar
-// and the tank cells show in every shot once the display runs.
+// go he stands on the way he came, well back from where he was, and stays
+// there with no key held. The life bar and the tank cells show in every
+// shot once the display runs.
 TEST(RewindRun, HeldInTheYardItShowsTheGaugeAndTakesHimBackAlongHisWay)
 {
     apptest::GameFolder folder;
@@ -311,6 +313,16 @@ TEST(RewindRun, HeldInTheYardItShowsTheGaugeAndTakesHimBackAlongHisWay)
     // varies from run to run (about where he stood when R went down).
     EXPECT_LT(FromWay(drive.Place, before), 0.4f) << drive.Seen;
     EXPECT_GT(Apart(drive.Place, turned), 1.0f) << drive.Seen;
+
+    // Let go, the replay still plays back to the end of its half-second
+    // step; then, with no key held, he stays where it left him: he does
+    // not run on in the move he had when the replay stopped.
+    ASSERT_TRUE(drive.Look(1.0));
+    EXPECT_NE(drive.Place.Action, kRunAction) << drive.Seen;
+    const apptest::MainActorPlace settled = drive.Place;
+    ASSERT_TRUE(drive.Look(0.5));
+    EXPECT_LT(Apart(drive.Place, settled), 0.2f) << drive.Seen;
+    EXPECT_NE(drive.Place.Action, kRunAction) << drive.Seen;
 
     for (size_t i = 0; i < shots.size(); i++)
     {
