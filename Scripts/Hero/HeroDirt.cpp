@@ -7,6 +7,7 @@
 #include "SCRguard.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -41,15 +42,22 @@ void fn_ChangeBodyDirt(OBJ_tdst_GameObject* hero, int32_t dirtier)
     }
 }
 
-void fn_ReduceBodyDirt(OBJ_tdst_GameObject* hero, int32_t layer, int32_t amount)
+// A hand or foot touching something wipes a layer by a fraction of a step:
+// the amount keeps its fraction. A level outside the six is ignored.
+void fn_ReduceBodyLayerLevel(OBJ_tdst_GameObject* hero, int32_t level, float amount)
 {
     SCR_tdst_ProcGuard g(hero);
     char* v = g.Vars();
-    if (!v || layer < 0 || layer >= static_cast<int32_t>(Layers))
+    if (!v || level < 0 || level >= static_cast<int32_t>(Layers) || !std::isfinite(amount))
         return;
-    float& dirt = HERO_FLOAT(v, "mf_BodyDirt", static_cast<uint32_t>(layer));
-    dirt = std::max(dirt - static_cast<float>(amount), 0.0f);
-    Show(v, static_cast<uint32_t>(layer));
+    float& dirt = HERO_FLOAT(v, "mf_BodyDirt", static_cast<uint32_t>(level));
+    dirt = std::clamp(dirt - amount, 0.0f, 255.0f);
+    Show(v, static_cast<uint32_t>(level));
+}
+
+void fn_ReduceBodyDirt(OBJ_tdst_GameObject* hero, int32_t layer, int32_t amount)
+{
+    fn_ReduceBodyLayerLevel(hero, layer, static_cast<float>(amount));
 }
 
 void fn_ClearBodyDirt(OBJ_tdst_GameObject* hero)

@@ -290,7 +290,7 @@ void Contact(char* v, int32_t contact, float amount)
     OBJ_tdst_GameObject* hero = AI_gpst_CurrentGameObject;
     for (int32_t layer : Layers[contact])
         if (layer >= 0)
-            fn_ReduceBodyDirt(hero, layer, static_cast<int32_t>(amount));
+            fn_ReduceBodyLayerLevel(hero, layer, amount);
     static constexpr MATH_tdst_Vector Axes[3] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
     const bool feet = contact == 0 || contact == 3;
     Element(Ref(ContactDrop), Pos(AI_ActorCodeToObject(feet ? HERO_OBJ(v, "mo_Bone10") : HERO_OBJ(v, "mo_Bone20"))), Axes);

@@ -27,10 +27,6 @@ void fn_SetHeroVisibleFlag(OBJ_tdst_GameObject* hero, int32_t visible)
 {
     AI_ReportBuiltin("fn_SetHeroVisibleFlag", hero, {double(visible)});
 }
-void fn_SetHeroEquipment(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*, int32_t value)
-{
-    AI_ReportBuiltin("fn_SetHeroEquipment", hero, {double(value)});
-}
 void fn_ResetHeroEffectState(OBJ_tdst_GameObject* hero)
 {
     AI_ReportBuiltin("fn_ResetHeroEffectState", hero, {});

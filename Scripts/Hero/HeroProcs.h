@@ -232,6 +232,7 @@ void fn_RunIdleSequencer(OBJ_tdst_GameObject* hero);
 void fn_RestartIdle(OBJ_tdst_GameObject* hero);
 void fn_SendCompanionMessage(OBJ_tdst_GameObject* hero, int32_t id, OBJ_tdst_GameObject* second);
 void fn_ReduceBodyDirt(OBJ_tdst_GameObject* hero, int32_t layer, int32_t amount);
+void fn_ReduceBodyLayerLevel(OBJ_tdst_GameObject* hero, int32_t level, float amount);
 void fn_ChangeBodyDirt(OBJ_tdst_GameObject* hero, int32_t dirtier);
 void fn_UpdateGlow(OBJ_tdst_GameObject* hero);
 void fn_UpdateFlash(OBJ_tdst_GameObject* hero);

@@ -582,6 +582,8 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     // -1 none, 4 forward, 5 backward, 6 blocked.
     {"mi_LeverPushKind", 9096, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
     {"mf_PushFactor", 9100, SCR_C_Float, 1, 0, 0x3f800000},
+    // 1 while a rewind started with the hero alive has not been settled.
+    {"mi_RewindWhileAlive", 9104, SCR_C_Int},
 };
 static_assert(!SCR_b_VarsOverlap(Hero_Vars), "two hero variables share bytes");
 

@@ -254,10 +254,33 @@ bool StartRewind(char* v)
     // A rewind from death: his death routine brings him back when it ends.
     if (HERO_INT(v, "mi_BehaviourClass") == DeadClass)
         HERO_INT(v, "mi_State") = RewoundFromDeathState;
+    else
+        HERO_INT(v, "mi_RewindWhileAlive") = 1;
     fn_UpdateHudGauges(RefObject(Interface), 3);
     HERO_INT(v, "mi_SlowMotionOn") = 0;
     HERO_FLOAT(v, "mf_TimeFactor") = 1.0f;
     return true;
+}
+
+// The replay puts back his place, action and body speed from the moment
+// it reached, but not his variables: these still hold the moves chosen
+// before the rewind, and his movement, which only starts an action when its
+// choice changes, would leave him in the replayed run or jump for good. On
+// the first frame after a rewind he lived through he goes back to his
+// ground movement standing, and chooses his move from the stick anew.
+void SettleAfterRewind(OBJ_tdst_GameObject* hero, char* v)
+{
+    int32_t& pending = HERO_INT(v, "mi_RewindWhileAlive");
+    if (!pending || AI_VCRIsRewinding())
+        return;
+    pending = 0;
+    if (HERO_INT(v, "mi_BehaviourClass") == DeadClass || HERO_INT(v, "mi_LifePoints") < 1)
+        return;
+    MATH_tdst_Vector speed;
+    AI_DYNGetSpeed(hero, &speed);
+    speed.x = speed.y = 0.0f;
+    AI_DYNSetSpeed(hero, &speed);
+    fn_TransitionToMovement(hero, 0, -2, 0, 0);
 }
 
 void PowersWithoutSlowMotion(OBJ_tdst_GameObject* hero, char* v, const Pad& pad)
@@ -489,6 +512,7 @@ int32_t Varek_FrameControl()
     if (options && pad.JustPressed(MenuAction))
         fn_OpenInGameMenu(RefObject(InGameMenu));
 
+    SettleAfterRewind(hero, v);
     GroundAndStillness(hero, v);
     HERO_INT(v, "mi_MaterialEventBits") = 0;
     if (g_Messages)

@@ -37,11 +37,18 @@ bool IsStopStep(uint16_t action)
     return action == 17 || action == 18;
 }
 
+// The fatal landings and the dead body's poses end when played once: the
+// death state waits for each to end before it goes on.
+bool IsDeathPose(uint16_t action)
+{
+    return action >= 62 && action <= 65;
+}
+
 // The fatal landings and the poses of the dead body play once: the death
 // goes on when they are done.
 bool PlaysOnce(uint16_t action)
 {
-    return IsStopStep(action) || (action >= 62 && action <= 65);
+    return IsStopStep(action) || IsDeathPose(action);
 }
 
 // One loop of an action's item: its length in frames and how far it carries
@@ -155,7 +162,7 @@ std::vector<uint8_t> PoseTracks(uint16_t action)
         root.Events.push_back({loop.Frames, Keys | TakeReference, true, KeyPoints({{0.0f, 0.0f, 0.0f}})});
         root.Events.push_back({0, Keys, true, KeyPoints({{0.0f, -loop.Travel, 0.0f}})});
     }
-    else if (TrainingSwordSwingBits(action))
+    else if (TrainingSwordSwingBits(action) || IsDeathPose(action))
     {
         // Only a first track ending in keys gives an item its end: the
         // combo's swings end, and their way back follows. Keys without

@@ -33,6 +33,12 @@ void fn_TransitionToMovement(OBJ_tdst_GameObject* hero, int32_t move, int32_t tr
     AI_ReportBuiltin("fn_TransitionToMovement", hero, {double(move), double(transition), double(flags), double(blend)});
 }
 
+// What a map change hands the hero.
+void fn_SetHeroEquipment(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject*, int32_t value)
+{
+    AI_ReportBuiltin("fn_SetHeroEquipment", hero, {double(value)});
+}
+
 // The hero's control and slow motion, as the game flow asks for them.
 void fn_SetPlayerControl(OBJ_tdst_GameObject* hero, int32_t control)
 {

@@ -120,7 +120,7 @@ TEST(HeroVars, TheTableWritesAVariablesFile)
     // Aliases name the same bytes as the placed names.
     EXPECT_EQ(SCR_Var(Hero_Vars, "mi_PlayerHero").ul_Offset, 2420u);
     EXPECT_EQ(SCR_Var(Hero_Vars, "mo_GrabbedObject").ul_Offset, 60u);
-    EXPECT_EQ(SCR_ul_VarsEnd(Hero_Vars), 9104u);
+    EXPECT_EQ(SCR_ul_VarsEnd(Hero_Vars), 9108u);
 }
 
 TEST_F(HeroInit, CallbacksFiveThenFourBringTheHeroToLife)

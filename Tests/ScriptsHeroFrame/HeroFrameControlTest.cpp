@@ -147,6 +147,30 @@ TEST_F(HeroPowers, APressTheGlobalHasNotStampedYetIsNoHold)
     EXPECT_EQ(Var<int32_t>(m_Hero, "mi_RewindCharges"), 1);
 }
 
+// The replay gives back his place and action but not his variables: once
+// it is over he stands in his ground movement again and chooses his move
+// anew, not keeping the run he had chosen before it.
+TEST_F(HeroPowers, ARewindHeLivesThroughLeavesHimStandingInHisGroundMovement)
+{
+    Var<int32_t>(m_Hero, "mi_MoveIndex") = 2;
+    Var<int32_t>(m_Hero, "mi_PrevMoveIndex") = 2;
+    Var<float>(m_Hero, "mf_HorizontalSpeed") = 7.5f;
+    Var<int32_t>(m_Hero, "mi_LifePoints") = 3;
+    for (uint32_t i = 0; i < 3; i++)
+        Var<float>(m_Hero, "mf_MoveThresholds", i) = 0.2f + 0.3f * static_cast<float>(i);
+    // The rewind starts while R is held; on the bench the recorder has no
+    // history, so the frame R goes up is the first after it.
+    Press(0.4f);
+    ASSERT_EQ(g_Doubles.RewindCalls.size(), 1u);
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_RewindWhileAlive"), 0);
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_BehaviourClass"), 3);
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_State"), 1031);
+    // His ground movement ran from its start and chose to stand.
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_MoveIndex"), 0);
+    EXPECT_EQ(Var<int32_t>(m_Hero, "mi_PrevMoveIndex"), 0);
+    EXPECT_EQ(Var<float>(m_Hero, "mf_HorizontalSpeed"), 0.0f);
+}
+
 TEST_F(HeroPowers, AHoldWithoutAChargeFlashesAndARefusedRewindKeepsTheCharge)
 {
     Var<int32_t>(m_Hero, "mi_RewindCharges") = 0;

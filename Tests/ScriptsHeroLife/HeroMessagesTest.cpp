@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using life::g;
 
 namespace
@@ -38,6 +40,31 @@ TEST_F(HeroMessages, Event213PicksTheWeaponSlotBySelector)
     Int("mi_State") = 1140;
     Event(213, 1);
     EXPECT_TRUE(g.Weapons.empty());
+}
+
+// Each hand or foot wipes its own body layers by the message's amount, its
+// fraction kept, not below clean; a contact outside 0-3 wipes none.
+TEST_F(HeroMessages, Event245ContactsWipeTheirBodyLayers)
+{
+    Alive();
+    struct Case
+    {
+        int32_t Contact;
+        float Amount;
+        std::array<float, 6> Left;
+    };
+    for (const Case& c : {Case{0, 12.5f, {40, 40, 27.5f, 40, 27.5f, 40}}, Case{1, 12.5f, {27.5f, 40, 40, 27.5f, 40, 40}},
+                          Case{2, 50.0f, {40, 40, 40, 40, 40, 0}}, Case{3, 0.25f, {40, 39.75f, 40, 40, 40, 40}},
+                          Case{4, 12.5f, {40, 40, 40, 40, 40, 40}}, Case{-1, 12.5f, {40, 40, 40, 40, 40, 40}},
+                          // A negative amount dirties him, no further than the layers go.
+                          Case{2, -500.0f, {40, 40, 40, 40, 40, 255}}})
+    {
+        for (uint32_t i = 0; i < 6; i++)
+            At<float>("mf_BodyDirt", i) = 40.0f;
+        Event(245, c.Contact, nullptr, c.Amount);
+        for (uint32_t i = 0; i < 6; i++)
+            EXPECT_FLOAT_EQ(At<float>("mf_BodyDirt", i), c.Left[i]) << "contact " << c.Contact << " layer " << i;
+    }
 }
 
 TEST_F(HeroMessages, PowerPartsMakeATankEveryEighthAndStopAtTen)

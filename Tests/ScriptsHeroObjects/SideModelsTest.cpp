@@ -275,3 +275,27 @@ TEST_F(SideModels, TheDistortionFollowsItsWindowsTheLaterOneWinning)
         EXPECT_NEAR(RingWave_f_Strength(t), strength, 1e-5f) << "t " << t;
 }
 } // namespace
+
+// A hand-over dresses him from its source; 0 and -1, or no source, keep
+// what he wears.
+TEST_F(SideModels, TheEquipmentHandedOverDressesHimOnlyFromASourceWithAValue)
+{
+    OBJ_tdst_GameObject* source = m_Bench->Plain(0x0e022050);
+    const struct
+    {
+        bool Source;
+        int32_t Value;
+        bool Dressed;
+    } cases[] = {{true, 1, true}, {true, 3, true}, {true, 0, false}, {true, -1, false}, {false, 2, false}};
+    for (const auto& c : cases)
+    {
+        m_Bench->Calls.clear();
+        fn_SetHeroEquipment(m_Hero, c.Source ? source : nullptr, c.Value);
+        const std::vector<double> args = LastFor("fn_ApplyEquipmentSet", m_Hero);
+        ASSERT_EQ(!args.empty(), c.Dressed) << c.Source << " " << c.Value;
+        if (c.Dressed)
+        {
+            EXPECT_EQ(args[0], 1.0) << "not dressed from the source";
+        }
+    }
+}
