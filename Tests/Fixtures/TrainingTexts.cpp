@@ -6,7 +6,9 @@ namespace fix
 {
 void AddTrainingTexts(BigFileWriter& writer, WowFile& world)
 {
-    AddLocalisedTexts(writer, {kTrainingTexts, {"Training"}});
+    AddLocalisedTexts(writer,
+                      {kTrainingTexts,
+                       {"Training", "Hints show here while you stand in their zone", "The save point keeps your way"}});
     world.TextKey = kTrainingTexts;
 }
 } // namespace fix
