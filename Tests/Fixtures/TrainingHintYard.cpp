@@ -15,10 +15,8 @@ namespace
 constexpr uint8_t kHintTgaKind = 1;
 constexpr uint16_t kHintFontTextureFlag = 0x40;
 constexpr uint32_t kHintBlendAlpha = 1u << 16;
-// The letters face the view whichever way their corners run.
-constexpr uint32_t kHintNoCull = 0x800;
-// The letters' own colours light the font.
-constexpr uint32_t kHintColourSourceVertex = 0;
+// The letters' colours: the drawn geometry's own point colours.
+constexpr uint32_t kHintColourSourceVertex = 3;
 // Room for the longest hint the manager writes twice (text and shadow).
 constexpr uint32_t kHintTextLetters = 256;
 
@@ -33,7 +31,8 @@ constexpr int kHintBaseline = 25;
 void AddHintFont(BigFileWriter& writer)
 {
     const PixmapFont font = RasterPixmapFont(c_sz_MenuTypeface, "Hint", kHintPixelSize);
-    // White letters, their coverage as alpha; a TGA keeps its rows bottom up.
+    // White letters, their coverage as alpha, the atlas's top row first as
+    // the texture reader takes it.
     std::vector<uint8_t> alpha(size_t(kHintAtlas) * kHintAtlas, 0);
     std::vector<Glyph> glyphs;
     for (size_t i = 0; i < font.Glyphs.size(); ++i)
@@ -55,7 +54,7 @@ void AddHintFont(BigFileWriter& writer)
     }
     Bytes pixels;
     pixels.reserve(alpha.size() * 4);
-    for (int row = kHintAtlas - 1; row >= 0; --row)
+    for (int row = 0; row < kHintAtlas; ++row)
         for (int x = 0; x < kHintAtlas; ++x)
             pixels.insert(pixels.end(), {0xFF, 0xFF, 0xFF, alpha[size_t(row) * kHintAtlas + x]});
     TexHeader h;
@@ -64,8 +63,8 @@ void AddHintFont(BigFileWriter& writer)
     h.extra = kTrainingHintFontDesc;
     writer.AddFile(kTrainingHintFont, TextureResource(TgaImage(kHintAtlas, kHintAtlas, 32, pixels, false), h));
     writer.AddFile(kTrainingHintFontDesc, FontDesc(glyphs));
-    writer.AddFile(kTrainingHintFontMaterial, TexturedMaterial(kTrainingHintFont, 0xFFFFFFFFu, kHintColourSourceVertex,
-                                                               kHintBlendAlpha | kHintNoCull));
+    writer.AddFile(kTrainingHintFontMaterial,
+                   TexturedMaterial(kTrainingHintFont, 0xFFFFFFFFu, kHintColourSourceVertex, kHintBlendAlpha));
     writer.AddFile(kTrainingHintTextObject, WriteTextObject(kHintTextLetters));
 }
 

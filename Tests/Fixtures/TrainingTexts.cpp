@@ -6,9 +6,7 @@ namespace fix
 {
 void AddTrainingTexts(BigFileWriter& writer, WowFile& world)
 {
-    AddLocalisedTexts(writer,
-                      {kTrainingTexts,
-                       {"Training", "Hints show here while you stand in their zone", "The save point keeps your way"}});
+    AddLocalisedTexts(writer, {kTrainingTexts, {"Training", "Hints show in their zones", "Save points keep your way"}});
     world.TextKey = kTrainingTexts;
 }
 } // namespace fix
