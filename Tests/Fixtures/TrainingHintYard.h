@@ -41,7 +41,7 @@ inline constexpr std::array<float, 3> kTrainingHintZoneHalf{1.5f, 1.5f, 1.0f};
 inline constexpr std::array<float, 3> kTrainingHintSecondZoneCentre{-17.5f, 1.5f, kTrainingFloorZ + 1.0f};
 inline constexpr std::array<float, 3> kTrainingHintSecondZoneHalf{1.5f, 1.5f, 1.0f};
 inline constexpr std::array<float, 3> kTrainingHintSaveCentre{-17.0f, 7.0f, kTrainingFloorZ + 0.9f};
-inline constexpr std::array<float, 3> kTrainingHintSaveHalf{0.8f, 0.8f, 1.0f};
+inline constexpr std::array<float, 3> kTrainingHintSaveHalf{1.2f, 1.2f, 1.0f};
 inline constexpr std::array<float, 3> kTrainingHintCheckpointCentre{-13.5f, 7.0f, kTrainingFloorZ + 0.9f};
 inline constexpr std::array<float, 3> kTrainingHintCheckpointHalf{0.8f, 0.8f, 1.0f};
 inline constexpr TrainingColour kTrainingHintFloorColour{0x88, 0x60, 0x40};

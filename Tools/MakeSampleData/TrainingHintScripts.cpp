@@ -4,6 +4,8 @@
 
 #include "HintKeys.h"
 #include "HintVars.h"
+#include "SavePointKeys.h"
+#include "SavePointVars.h"
 #include "ScriptVarsWriter.h"
 #include "GameFlowManagers.h"
 #include "TrainingHintYard.h"
@@ -83,5 +85,19 @@ void AddTrainingHintScripts(std::vector<fix::TrainingScript>& scripts)
         if (s.ObjectKey == GameFlow_C_GameStateKey)
             Set(s.Vars, "mi_TutorialsOn", 0, 1);
 
-    scripts.insert(scripts.end(), {manager, first, second});
+    // The yard's save point, complete from the start (its progress does not
+    // count): the hero standing in it uses it; its first use shows the
+    // vision movie 11 and takes the world's checkpoint again.
+    fix::TrainingScript point =
+        Volume(fix::kTrainingHintSavePoint, fix::VarsFileOf(SequenceManager_Vars),
+               SCR_OfcKeys(SequenceManager_KeyList()), fix::kTrainingHintSaveCentre, fix::kTrainingHintSaveHalf);
+    point.Vars.CallbackKeys = {0, 0, 0, 0, SavePoint_C_Key_SavePoint_LoadAndStart, SavePoint_C_Key_SavePoint_Init};
+    Set(point.Vars, "mi_StartAtLoad", 0, 1);
+    Set(point.Vars, "mi_ProgressCounts", 0, 0);
+    Set(point.Vars, "mi_VisionTens", 0, 1);
+    Set(point.Vars, "mi_VisionUnits", 0, 1);
+    Set(point.Vars, "mk_OwnerKey", 0, fix::kTrainingHintSaveOwner);
+    Set(point.Vars, "mo_LinkedSector", 0, fix::kTrainingCheckpointSector);
+
+    scripts.insert(scripts.end(), {manager, first, second, point});
 }
