@@ -103,10 +103,6 @@ TEST(HintRun, StandingInTheHintZoneFadesItsHintInAndLeavingFadesItOut)
     // Round the rewind yard's font and in from the east: north of the yard
     // lies the drop's pit.
     const auto& zone = fix::kTrainingHintZoneCentre;
-    // He starts facing away from the yard: a turn to the east first keeps
-    // him off the ledge's wall west of the main floor.
-    ASSERT_TRUE(walk.RunTo(1.5f, -3.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > -4.0f; }))
-        << "he never turned round:" << walk.Seen;
     ASSERT_TRUE(walk.RunTo(-4.0f, 3.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 2.0f; }))
         << "he never got into the rewind yard:" << walk.Seen;
     ASSERT_TRUE(walk.RunTo(zone[0], zone[1],

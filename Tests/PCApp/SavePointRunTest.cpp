@@ -85,10 +85,6 @@ public:
     void WalkToThePoint()
     {
         ASSERT_TRUE(Run.WorldShown().Valid()) << "the world did not show the hero";
-        // He starts facing away from the yard: a turn to the east first keeps
-        // him off the ledge's wall west of the main floor.
-        ASSERT_TRUE(RunTo(1.5f, -3.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > -4.0f; }))
-            << "he never turned round:" << Seen;
         ASSERT_TRUE(RunTo(-4.0f, 3.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 2.0f; }))
             << "he never got into the rewind yard:" << Seen;
         const auto& c = fix::kTrainingHintSaveCentre;
