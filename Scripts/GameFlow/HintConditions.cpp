@@ -9,6 +9,7 @@
 #include "HintPrivate.h"
 #include "IOManager.h"
 
+#include <cstring>
 #include <initializer_list>
 
 namespace
@@ -17,6 +18,7 @@ constexpr int32_t MarkedKind = 38;
 constexpr int32_t MarkedFilters = 10; // height filter 2, in-front filter 8
 constexpr uint32_t EnemyValue1320 = 1320;
 constexpr uint32_t CombatCounter1800 = 1800;
+constexpr uint32_t CombatCounter804 = 804;
 
 int32_t HeroClass()
 {
@@ -417,4 +419,17 @@ void fn_iGetCombatManagerCounter1800(OBJ_tdst_GameObject* manager, int32_t* out)
     SCR_tdst_ProcGuard guard(manager);
     if (out)
         *out = GameFlow_i_ObjectVar(guard.pst_Object, CombatCounter1800);
+}
+
+void fn_IncreaseCombatCounters(OBJ_tdst_GameObject* manager)
+{
+    SCR_tdst_ProcGuard guard(manager);
+    for (const uint32_t offset : {CombatCounter804, CombatCounter1800})
+        if (char* at = GameFlow_pc_ObjectVar(guard.pst_Object, offset, 4))
+        {
+            int32_t value = 0;
+            std::memcpy(&value, at, 4);
+            value++;
+            std::memcpy(at, &value, 4);
+        }
 }

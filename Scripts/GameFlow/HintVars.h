@@ -194,3 +194,5 @@ void fn_bIsMarkedObjectAhead(OBJ_tdst_GameObject* object, int32_t* out);
 void fn_iGetEnemyVariable1320(OBJ_tdst_GameObject* object, int32_t* out, OBJ_tdst_GameObject* actor);
 void fn_iGetVariable1320(OBJ_tdst_GameObject* enemy, int32_t* out);
 void fn_iGetCombatManagerCounter1800(OBJ_tdst_GameObject* manager, int32_t* out);
+// Raises the combat manager's counters 804 and 1800 by one (the enemies' scripts call it).
+void fn_IncreaseCombatCounters(OBJ_tdst_GameObject* manager);

@@ -188,7 +188,7 @@ int32_t RunPaths(OBJ_tdst_GameObject* self, char* v, const char* paths, const ch
                 state = 2;
                 break;
             case 2:
-                if (GameFlow_i_ObjectVar(path, PathFinished) == 0)
+                if (!Answer(fn_bIsScriptedPathFinished, path))
                     return 0;
                 state = 3;
                 break;
@@ -618,6 +618,12 @@ void fn_DestroyGrowthObjects(OBJ_tdst_GameObject* object)
         }
     AI_AITrackStop(0);
     AI_AITrackStop(2);
+}
+
+void fn_bIsScriptedPathFinished(OBJ_tdst_GameObject* path, int32_t* out)
+{
+    if (out)
+        *out = GameFlow_i_ObjectVar(AI_ActorCodeToObject(path), PathFinished) != 0 ? 1 : 0;
 }
 
 void fn_RestartScriptedPath(OBJ_tdst_GameObject* path)

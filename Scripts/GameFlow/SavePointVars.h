@@ -103,3 +103,5 @@ void fn_DestroyGrowthObjects(OBJ_tdst_GameObject* object);
 void fn_bIsHeroReadyForSavePoint(OBJ_tdst_GameObject* hero, int32_t* out);
 // Plays the scripted path again from its start.
 void fn_RestartScriptedPath(OBJ_tdst_GameObject* path);
+// 1 once the scripted path has run to its end (its finished word).
+void fn_bIsScriptedPathFinished(OBJ_tdst_GameObject* path, int32_t* out);

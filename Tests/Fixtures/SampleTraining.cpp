@@ -20,6 +20,7 @@
 #include "TrainingMovie.h"
 #include "TrainingObjects.h"
 #include "TrainingRewind.h"
+#include "TrainingHintYard.h"
 #include "TrainingSornMan.h"
 #include "TrainingSpawner.h"
 #include "TrainingSword.h"
@@ -305,6 +306,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingBeamRoom(writer, world);
     AddTrainingRewind(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingWestYard(writer, world, kMaterialTable, kFloorGameMaterial);
+    AddTrainingHintYard(writer, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -343,6 +345,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += TrainingBeamRoomFileCount(scripts);
     n += kTrainingRewindFileCount;
     n += kTrainingWestYardFileCount;
+    n += kTrainingHintYardFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

@@ -6,7 +6,7 @@ namespace fix
 {
 void AddTrainingTexts(BigFileWriter& writer, WowFile& world)
 {
-    AddLocalisedTexts(writer, {kTrainingTexts, {"Training"}});
+    AddLocalisedTexts(writer, {kTrainingTexts, {"Training", "Hints show in their zones", "Save points keep your way"}});
     world.TextKey = kTrainingTexts;
 }
 } // namespace fix

@@ -14,6 +14,9 @@ namespace fix
 {
 inline constexpr uint32_t kTrainingTexts = 0x0E017010;
 inline constexpr size_t kTrainingTextFileCount = 4;
+// The hint yard's texts: their places in the list.
+inline constexpr uint32_t kTrainingHintText = 1;
+inline constexpr uint32_t kTrainingSaveHintText = 2;
 
 // Writes the list (its key and the three after it) and names it the world's.
 void AddTrainingTexts(BigFileWriter& writer, WowFile& world);

@@ -134,6 +134,17 @@ protected:
 };
 } // namespace
 
+TEST_F(CombatZones, TheEnemiesRaiseBothCombatCountersByOneACall)
+{
+    At(m_Combat, hints::CombatVars, "mi_Counter804") = 2;
+    At(m_Combat, hints::CombatVars, "mi_Counter1800") = 5;
+    fn_IncreaseCombatCounters(m_Combat);
+    fn_IncreaseCombatCounters(m_Combat);
+    EXPECT_EQ(At(m_Combat, hints::CombatVars, "mi_Counter804"), 4);
+    EXPECT_EQ(At(m_Combat, hints::CombatVars, "mi_Counter1800"), 7);
+    fn_IncreaseCombatCounters(nullptr);
+}
+
 TEST_F(CombatZones, TheComboCounterFollows1800OneStepAFrameAndQueuesItsVoiceOnce)
 {
     Counter(14) = 7;

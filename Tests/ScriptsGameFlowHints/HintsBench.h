@@ -31,7 +31,7 @@ extern Answers a;
 
 inline constexpr uint32_t Bank = 0x0e02a001;
 // The Combat_Manager's counter the combo zone follows.
-inline constexpr SCR_tdst_Var CombatVars[] = {{"mi_Counter1800", 1800, SCR_C_Int}};
+inline constexpr SCR_tdst_Var CombatVars[] = {{"mi_Counter804", 804, SCR_C_Int}, {"mi_Counter1800", 1800, SCR_C_Int}};
 
 class HintsTest : public gf::GameFlowTest
 {

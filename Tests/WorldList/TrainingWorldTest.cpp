@@ -21,9 +21,15 @@
 #include "TEXlist.h"
 #include "TrainingGrid.h"
 #include "TrainingHero.h"
+#include "TrainingHintYard.h"
+#include "TEXfile.h"
+#include "TXOfont.h"
+#include "TXOstruct.h"
 #include "UniverseWriter.h"
 #include "WORstruct.h"
 #include "WORworldlist.h"
+
+#include <string>
 
 namespace
 {
@@ -176,4 +182,47 @@ TEST_F(TrainingWorld, ItsGridIsOpenUnderTheFloorWithWallCellsUnderTheWalls)
         const bool on = grid && GRID_PositionToWindowCell(grid, &at, &x, &y);
         EXPECT_EQ(on ? GRID_GetCellCost(grid, &at) : -1, c.cost) << c.what;
     }
+}
+
+// The hint manager writes its hints into the text object it is given as
+// its visual, in the hint yard's font: the texture is taken for a font and
+// its description gives each printable letter a cell as wide as the
+// letter's advance, a space included.
+TEST_F(TrainingWorld, TheHintManagersTextObjectHasAFontForEveryPrintableLetter)
+{
+    fix::TrainingScript manager;
+    manager.ObjectKey = fix::kTrainingHintManager;
+    manager.Volume = true;
+    manager.Half = {0.1f, 0.1f, 0.1f};
+    fix::BigFileWriter writer;
+    fix::UniverseFiles universe = fix::SampleUniverse();
+    fix::AddTraining(writer, universe, {manager});
+    fix::AddUniverse(writer, universe);
+    Open(writer);
+    WOR_LoadUniverse(LOA_C_NoKey);
+    ASSERT_NE(WOR_LoadWOL(fix::kTrainingList, 0), nullptr);
+
+    OBJ_tdst_GameObject* o = Object(fix::kTrainingHintManager);
+    ASSERT_NE(o, nullptr);
+    TXO_tdst_TextObject* text = TXO_GetTextObject(o);
+    ASSERT_NE(text, nullptr) << "the manager has no text object";
+    EXPECT_GE(text->ul_NbLetters, 200u);
+    EXPECT_GE(text->uc_NbStrings, 2);
+    // The renderer reads the texture's pixels, which makes it a font.
+    TEX_tdst_Image image{};
+    ASSERT_EQ(TEX_ReadImageData(fix::kTrainingHintFont, &image), 1);
+    TEX_FreeImage(&image);
+    const TXO_tdst_Font* font = TXO_GetFontOfMaterial(OBJ_pst_GetVisual(o)->pst_Material, 0);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->ul_Key, fix::kTrainingHintFont) << "the material's texture is not taken for a font";
+    for (const char c : std::string(" AWmgi.,'"))
+    {
+        const TXO_tdst_Glyph& g = TXO_GlyphOf(font, static_cast<uint32_t>(static_cast<uint8_t>(c)));
+        EXPECT_GT(g.f_U1, g.f_U0) << "'" << c << "'";
+        EXPECT_GT(g.f_V1, g.f_V0) << "'" << c << "'";
+    }
+    // Wide letters take wider cells than narrow ones.
+    const TXO_tdst_Glyph& w = TXO_GlyphOf(font, 'W');
+    const TXO_tdst_Glyph& i = TXO_GlyphOf(font, 'i');
+    EXPECT_GT(w.f_U1 - w.f_U0, 1.5f * (i.f_U1 - i.f_U0));
 }

@@ -1,22 +1,25 @@
-// The hints of the Training world: the hint manager and two hint zones
-// ahead of the hero's start.
+// The hints of the Training world: the hint manager and two hint zones in
+// the hint yard south-west of the main floor.
 #include "TrainingScripts.h"
 
 #include "HintKeys.h"
 #include "HintVars.h"
+#include "SavePointKeys.h"
+#include "SavePointVars.h"
 #include "ScriptVarsWriter.h"
+#include "GameFlowManagers.h"
+#include "TrainingHintYard.h"
 #include "TrainingTexts.h"
 
 #include <utility>
 
 namespace
 {
-constexpr uint32_t kFirstZone = 0x0E02A200;
-constexpr uint32_t kSecondZone = 0x0E02A201;
+static_assert(fix::kTrainingHintManager == Hint_C_ManagerKey);
 // The hint the zones show (their state's): a plain one that asks nothing of
 // the hero.
 constexpr uint32_t kZoneHint = 55;
-// The text both zones show: the first of the world's own texts.
+// The group of the world's own texts.
 constexpr uint32_t kHintTextGroup = fix::kTrainingTexts + 1;
 
 void Set(fix::VarsFile& vars, const char* name, size_t word, uint32_t value)
@@ -44,15 +47,16 @@ fix::TrainingScript Volume(uint32_t key, fix::VarsFile vars, std::vector<uint32_
     return s;
 }
 
-fix::TrainingScript Zone(uint32_t key, float y)
+fix::TrainingScript Zone(uint32_t key, const std::array<float, 3>& centre, const std::array<float, 3>& half,
+                         uint32_t text)
 {
-    fix::TrainingScript zone = Volume(key, fix::VarsFileOf(HintZone_Vars), SCR_OfcKeys(HintZone_KeyList()),
-                                      {0.0f, y, fix::kTrainingFloorZ + 1.0f}, {1.0f, 0.6f, 1.0f});
+    fix::TrainingScript zone =
+        Volume(key, fix::VarsFileOf(HintZone_Vars), SCR_OfcKeys(HintZone_KeyList()), centre, half);
     zone.Vars.TrackKeys[0] = Hint_C_Key_HintZone_Waiting;
     Set(zone.Vars, "mk_HintState", 0, Hint_C_Key_HintZone_Hint55);
     Set(zone.Vars, "mi_PresenceRequired", 0, 1);
     Set(zone.Vars, "mt_Text40", 0, kHintTextGroup);
-    Set(zone.Vars, "mt_Text40", 1, 0);
+    Set(zone.Vars, "mt_Text40", 1, text);
     return zone;
 }
 } // namespace
@@ -68,10 +72,32 @@ void AddTrainingHintScripts(std::vector<fix::TrainingScript>& scripts)
     manager.Vars.CallbackKeys = {0, 0, 0, 0, Hint_C_Key_HintManager_MessageBox, 0};
     Set(manager.Vars, "mi_Priorities", kZoneHint, 1);
 
-    // Two zones, each requiring the hero inside, one after the other on
-    // his way forward.
-    fix::TrainingScript first = Zone(kFirstZone, fix::kTrainingHeroY - 3.0f);
-    fix::TrainingScript second = Zone(kSecondZone, fix::kTrainingHeroY - 6.0f);
+    // Two zones, each requiring the hero inside: the first where he comes
+    // into the yard, the second further west.
+    fix::TrainingScript first =
+        Zone(fix::kTrainingHintZone, fix::kTrainingHintZoneCentre, fix::kTrainingHintZoneHalf, fix::kTrainingHintText);
+    fix::TrainingScript second = Zone(fix::kTrainingHintSecondZone, fix::kTrainingHintSecondZoneCentre,
+                                      fix::kTrainingHintSecondZoneHalf, fix::kTrainingSaveHintText);
 
-    scripts.insert(scripts.end(), {manager, first, second});
+    // Tutorials on, as the options first give them: without it the manager
+    // keeps its text hidden.
+    for (fix::TrainingScript& s : scripts)
+        if (s.ObjectKey == GameFlow_C_GameStateKey)
+            Set(s.Vars, "mi_TutorialsOn", 0, 1);
+
+    // The yard's save point, complete from the start (its progress does not
+    // count): the hero standing in it uses it; its first use shows the
+    // vision movie 11 and takes the world's checkpoint again.
+    fix::TrainingScript point =
+        Volume(fix::kTrainingHintSavePoint, fix::VarsFileOf(SequenceManager_Vars),
+               SCR_OfcKeys(SequenceManager_KeyList()), fix::kTrainingHintSaveCentre, fix::kTrainingHintSaveHalf);
+    point.Vars.CallbackKeys = {0, 0, 0, 0, SavePoint_C_Key_SavePoint_LoadAndStart, SavePoint_C_Key_SavePoint_Init};
+    Set(point.Vars, "mi_StartAtLoad", 0, 1);
+    Set(point.Vars, "mi_ProgressCounts", 0, 0);
+    Set(point.Vars, "mi_VisionTens", 0, 1);
+    Set(point.Vars, "mi_VisionUnits", 0, 1);
+    Set(point.Vars, "mk_OwnerKey", 0, fix::kTrainingHintSaveOwner);
+    Set(point.Vars, "mo_LinkedSector", 0, fix::kTrainingCheckpointSector);
+
+    scripts.insert(scripts.end(), {manager, first, second, point});
 }

@@ -192,7 +192,12 @@ void TXO_Draw(OBJ_tdst_GameObject* o)
                 const GEO_tdst_UV uv[4] = {{q.u0, q.v0}, {q.u1, q.v0}, {q.u0, q.v1}, {q.u1, q.v1}};
                 for (int k = 0; k < 4; ++k)
                 {
-                    VIEW_ScreenToCamera(&cam, geo->dst_Point.Get() + point + k, &screen[k]);
+                    // The camera's screen places count y up from the centre;
+                    // the view space the driver draws in runs y down the
+                    // screen, as the camera matrix turns it.
+                    MATH_tdst_Vector& at = geo->dst_Point.Get()[point + k];
+                    VIEW_ScreenToCamera(&cam, &at, &screen[k]);
+                    at.y = -at.y;
                     geo->dst_UV.Get()[point + k] = uv[k];
                     geo->dul_Colors.Get()[1 + point + k] = q.colour;
                 }

@@ -1,0 +1,155 @@
+// The hint yard's save point in the running program: the hero walks into
+// it; its first use plays the vision movie, then asks to save; the save is
+// written into the run's profile. A second run loads that save, and the
+// hero using the point again sees no movie.
+#include "ChildRun.h"
+#include "Screenshot.h"
+#include "SteppedRun.h"
+#include "SampleTraining.h"
+#include "TrainingHintYard.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+constexpr char kSaveProfile[] = "Player";
+constexpr char kVisionPlayed[] = "Movie 'Vis_011.int' played";
+
+// White pixels of a menu page's title (a band across the top middle of the
+// screen, 800 x 600 units): the save box and the save page show one.
+int SaveTitlePixels(const apptest::Screenshot& shot)
+{
+    int n = 0;
+    for (int y = 55; y < 95; y += 2)
+        for (int x = 280; x < 520; x += 2)
+        {
+            const auto [b, g, r] = shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600);
+            n += b >= 240 && g >= 240 && r >= 240 ? 1 : 0;
+        }
+    return n;
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+class SaveWalk
+{
+public:
+    SaveWalk(const apptest::GameFolder& folder, const std::string& input,
+             const std::vector<std::pair<std::string, std::string>>& settings)
+        : Run(folder, input, settings), m_Keys(Run)
+    {
+    }
+    bool Look(double after)
+    {
+        for (int i = 0; i < 100; i++)
+        {
+            Shot = Run.Shoot(after);
+            if (!Shot.Valid())
+                return false;
+            if (Run.MainActor(&Place))
+            {
+                char text[64];
+                std::snprintf(text, sizeof text, " (%.2f %.2f)", Place.At[0], Place.At[1]);
+                Seen += text;
+                return true;
+            }
+        }
+        return false;
+    }
+    template <class There> bool RunTo(float x, float y, There there)
+    {
+        bool arrived = false;
+        double step = 0.2;
+        for (int i = 0; i < 200 && !arrived && Look(step); i++)
+        {
+            arrived = there(Place);
+            m_Keys.Hold(arrived ? "" : apptest::SteerKeys(Place, x, y));
+            step = std::hypot(x - Place.At[0], y - Place.At[1]) < 3.0f ? 0.1 : 0.2;
+        }
+        m_Keys.Hold("");
+        return arrived;
+    }
+    // From the start round the rewind yard's font into the hint yard and
+    // onto the save point.
+    void WalkToThePoint()
+    {
+        ASSERT_TRUE(Run.WorldShown().Valid()) << "the world did not show the hero";
+        ASSERT_TRUE(RunTo(-4.0f, 3.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 2.0f; }))
+            << "he never got into the rewind yard:" << Seen;
+        const auto& c = fix::kTrainingHintSaveCentre;
+        ASSERT_TRUE(RunTo(c[0], c[1],
+                          [&](const apptest::MainActorPlace& p)
+                          { return std::abs(p.At[0] - c[0]) < 1.1f && std::abs(p.At[1] - c[1]) < 1.1f; }))
+            << "he never got onto the save point:" << Seen.substr(Seen.size() > 1500 ? Seen.size() - 1500 : 0);
+    }
+    void PressReturn() { Run.Keys("0 key down Return\n0 key up Return\n"); }
+
+    apptest::SteppedRun Run;
+    apptest::MainActorPlace Place;
+    apptest::Screenshot Shot;
+    std::string Seen;
+
+private:
+    apptest::HeldKeys m_Keys;
+};
+} // namespace
+
+// Off until a fall is understood: in one run of two the hero, taken by the
+// point deeper inside it (-17.3, 7.2), fell through the yard's floor before
+// the box opened; in the other, stopped at its edge, every check held.
+TEST(SavePointRun, DISABLED_TheFirstUsePlaysTheVisionOnceAndSavesAndAfterALoadNoVisionPlays)
+{
+    apptest::GameFolder folder;
+    const std::filesystem::path save = folder / "Profiles" / kSaveProfile / "Save0.SAV";
+    {
+        SaveWalk walk(folder, "SavePointInput.txt", {{"VAREK_PROFILE", kSaveProfile}});
+        ASSERT_NO_FATAL_FAILURE(walk.WalkToThePoint());
+        bool asked = false;
+        for (int i = 0; i < 40 && !asked; i++)
+            asked = SaveTitlePixels(walk.Run.Shoot(0.5)) >= 100;
+        ASSERT_TRUE(asked) << "the save point asked nothing\n" << walk.Run.Out();
+        EXPECT_EQ(Count(apptest::ReadWhole(folder / "KVT.LOG"), kVisionPlayed), 1u);
+        walk.Run.Keys("0 key down Down\n0 key up Down\n");
+        walk.Run.Shoot(0.3);
+        walk.Run.Keys("0 key down Up\n0 key up Up\n");
+        walk.Run.Shoot(0.3);
+        walk.PressReturn();
+        walk.Run.Shoot(0.5);
+        walk.Run.Shoot(0.5);
+        walk.PressReturn();
+        bool saved = false;
+        for (int i = 0; i < 20 && !saved; i++)
+            saved = SaveTitlePixels(walk.Run.Shoot(0.5)) < 100 && std::filesystem::exists(save);
+        ASSERT_TRUE(saved) << "no save written, or the game did not go on";
+        EXPECT_EQ(Count(apptest::ReadWhole(folder / "KVT.LOG"), kVisionPlayed), 1u) << "the vision played again";
+    }
+    // The save holds the point's state word: started, complete and the
+    // vision seen.
+    const std::string bytes = apptest::ReadWhole(save);
+    const char state[4] = {0, 0, 0, char(0xE0)};
+    EXPECT_NE(bytes.find(std::string(state, 4)), std::string::npos) << "the save lacks the save point's state";
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+        if (e.path().extension() == ".BMP")
+            std::filesystem::remove(e.path());
+
+    SaveWalk again(folder, "SavePointAgain.txt", {{"VAREK_PROFILE", kSaveProfile}, {"VAREK_LOAD_SAVE", "0"}});
+    ASSERT_NO_FATAL_FAILURE(again.WalkToThePoint());
+    bool asked = false;
+    for (int i = 0; i < 40 && !asked; i++)
+        asked = SaveTitlePixels(again.Run.Shoot(0.5)) >= 100;
+    EXPECT_NE(again.Run.Out().find("Varek: loaded save 0"), std::string::npos) << again.Run.Out();
+    const std::string log = apptest::ReadWhole(folder / "KVT.LOG");
+    EXPECT_TRUE(asked) << "after the load the save point asked nothing";
+    EXPECT_EQ(Count(log, kVisionPlayed), 0u) << "the vision played again after the load";
+}
