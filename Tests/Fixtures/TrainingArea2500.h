@@ -50,12 +50,11 @@ inline constexpr size_t kTrainingWestYardFileCount = 5;
 
 // The way in runs in a straight line from the gate's east end (2.6, -14.8)
 // to the plate, over the gate yard's west half: the entry sector, then the
-// errand sector lie on it. The keyed spot lies ahead of her on her way to
-// spot 1. Spot 20 lies on the west yard's floor.
+// errand sector lie on it. Spot 20 lies on the west yard's floor.
 inline constexpr std::array<float, 3> kTrainingArea2500EntryCentre{0.2f, -18.4f, kTrainingFloorZ + 0.9f};
 inline constexpr std::array<float, 3> kTrainingArea2500ErrandCentre{-2.3f, -22.0f, kTrainingFloorZ + 0.9f};
 inline constexpr std::array<float, 3> kTrainingArea2500SectorHalf{0.8f, 0.8f, 1.0f};
-inline constexpr std::array<float, 3> kTrainingArea2500KeyedSpotAt{-3.5f, -23.5f, kTrainingFloorZ + 0.1f};
+inline constexpr std::array<float, 3> kTrainingArea2500KeyedSpotAt{-4.0f, -19.0f, kTrainingFloorZ + 0.1f};
 // Spots 1, 19 and 20.
 inline constexpr std::array<float, 3> kTrainingArea2500SpotAt[3] = {
     {-1.0f, -25.0f, kTrainingFloorZ + 0.1f},
