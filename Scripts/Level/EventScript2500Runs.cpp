@@ -187,11 +187,14 @@ void fn_Ev2500AfterRun5(OBJ_tdst_GameObject* self)
         SetRunWait(self, 5, false);
 }
 
+// An area without spot 16 leaves her walking to 2506: sending her to no
+// spot would stop her wherever the five seconds found her.
 void fn_Ev2500AfterRun6(OBJ_tdst_GameObject* self)
 {
     if (!LEV_b_Elapsed(self, TimerA, 5.0f) || Step(self, 3))
         return;
-    LEV_SendCompanion(CompanionOf(self), Spot(self, 16));
+    if (OBJ_tdst_GameObject* next = Spot(self, 16))
+        LEV_SendCompanion(CompanionOf(self), next);
     SetStep(self, 3, true);
     SetRunWait(self, 6, false);
 }

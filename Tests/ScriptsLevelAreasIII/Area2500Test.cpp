@@ -359,3 +359,30 @@ TEST_F(Area2500Test, Event20WatchesTheHerosStateThenSendsHerTo2506)
     EXPECT_EQ(Led(), Objects{m_Keyed});
     EXPECT_FALSE(Bit("mi_OnWaitBits", 20));
 }
+
+// Five seconds after run 6 she walks on to spot 16. An area without spot 16
+// leaves her on her way to 2506: a walk to no spot would stop her short of it.
+TEST_F(Area2500Test, FiveSecondsAfterRun6SheGoesOnToSpot16OrKeepsWalkingTo2506)
+{
+    for (bool withSpot16 : {true, false})
+    {
+        SCOPED_TRACE(withSpot16 ? "with spot 16" : "without spot 16");
+        Int("mi_RunBits") = 0;
+        Int("mi_RunWaitBits") = 0;
+        Int("mi_StepBits") = 0;
+        SetObject(m_Area, Var("mo_Spot").ul_Offset + 4 * 16, withSpot16 ? m_Spots[16] : nullptr);
+        PollAt(20.0f);
+        Forget();
+        RunEvent(6);
+        ASSERT_EQ(Sent(), Objects{m_Keyed});
+        Forget();
+        PollAt(24.0f);
+        EXPECT_EQ(Sent().size(), 0u) << "she was sent on before 5 s";
+        PollAt(25.5f);
+        EXPECT_EQ(Sent(), withSpot16 ? Objects{m_Spots[16]} : Objects{});
+        EXPECT_FALSE(Bit("mi_RunWaitBits", 6)) << "the run's wait must end either way";
+        Forget();
+        PollAt(27.0f);
+        EXPECT_EQ(Sent().size(), 0u) << "the follow-up ran twice";
+    }
+}
