@@ -172,7 +172,7 @@ int32_t GrabPole(OBJ_tdst_GameObject* hero, char* v, const Edge& e)
         swing = crossing > 1.0f;
         action = swing ? 359 : crossing > 0.5f ? 181 : 180;
     }
-    MATH_tdst_Vector& offset = HERO_VEC(v, "mv_HangOffset");
+    MATH_tdst_Vector& offset = HERO_VEC(v, "mv_HandOffset");
     offset = {0, -0.05f, 2.4f};
     HERO_INT(v, "mi_State") = 1073;
     AI_COLActivateZones(hero, 0, 0x13);
@@ -216,7 +216,7 @@ int32_t GrabLedge(OBJ_tdst_GameObject* hero, char* v, Edge e, float reach)
     const bool walled = (e.flags & Edge_C_WallBacked) != 0;
     const bool recentRelease = AI_TIMEGetTime() - HERO_FLOAT(v, "mt_LastHangRelease") < 0.4f;
     const float length = typeOne ? reach : 2.5f;
-    MATH_tdst_Vector& offset = HERO_VEC(v, "mv_HangOffset");
+    MATH_tdst_Vector& offset = HERO_VEC(v, "mv_HandOffset");
     int32_t action = 0, room = 0;
     bool quick = false, shift = true;
     auto high = [&](bool low)

@@ -76,7 +76,7 @@ void ReleaseHeldPole(OBJ_tdst_GameObject* hero, char* v)
 void MarkFallStart(OBJ_tdst_GameObject* hero, char* v)
 {
     HERO_INT(v, "mi_FallFromLedge") = 1;
-    MATH_tdst_Vector start = Add(Edge_st_Position(hero), HERO_VEC(v, "mv_HangOffset"));
+    MATH_tdst_Vector start = Add(Edge_st_Position(hero), HERO_VEC(v, "mv_HandOffset"));
     HERO_VEC(v, "mv_FallStartPosition") = start;
     HERO_FLOAT(v, "mf_FallStartHeight") = start.z;
 }
@@ -110,7 +110,7 @@ void fn_SetHangType(OBJ_tdst_GameObject* hero, int32_t type)
         HERO_INT(v, "mi_HangActions", i) = set[i];
     HERO_INT(v, "mi_HangAction") = set[0];
     HERO_INT(v, "mi_HangDropAction") = set[6];
-    HERO_VEC(v, "mv_HangOffset") = offset;
+    HERO_VEC(v, "mv_HandOffset") = offset;
 }
 
 void fn_SetClimbSubtype(OBJ_tdst_GameObject* hero, int32_t subtype)

@@ -256,7 +256,7 @@ void fn_UpdateHandPlacement(OBJ_tdst_GameObject* hero)
         if (HERO_INT(v, "mi_LedgeKind") & 0x80400)
             grip.y = 0.21f;
         const MATH_tdst_Vector offset = LocalToWorld(hero, grip);
-        const float drop = -0.0716f + HERO_VEC(v, "mv_HangOffset").z + heroPos.z;
+        const float drop = -0.0716f + HERO_VEC(v, "mv_HandOffset").z + heroPos.z;
         for (uint32_t h = 0; h < 2; h++)
         {
             MATH_tdst_Vector target = Add(offset, HERO_VEC(v, "mv_HandGripPoints", h));

@@ -194,7 +194,7 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mf_FallStartHeight", 4916, SCR_C_Float},
     {"mi_FallFromLedge", 4920, SCR_C_Int},
     {"mi_HangType", 4924, SCR_C_Int},
-    {"mv_HangOffset", 4928, SCR_C_Vector},
+    {"mv_HandOffset", 4928, SCR_C_Vector},
     {"mv_HangPoint", 4940, SCR_C_Vector},
     {"mv_JumpTarget", 4952, SCR_C_Vector},
     {"mf_HorizontalSpeed", 4964, SCR_C_Float},

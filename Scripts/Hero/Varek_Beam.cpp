@@ -243,7 +243,7 @@ bool Jump(const Beam& b)
     {
         toHang = 1;
         b.I(HeroVar("mi_JumpTargetPending")) = 1;
-        MATH_tdst_Vector& offset = b.V(HeroVar("mv_HangOffset"));
+        MATH_tdst_Vector& offset = b.V(HeroVar("mv_HandOffset"));
         offset = {0, -0.5f, 1.4f};
         b.V(HeroVar("mv_HangPoint")) = p;
         const int32_t type = b.I(HeroVar("mi_HangType"));

@@ -265,7 +265,7 @@ bool SidewaysHang(const Column& c)
     AI_COLActivateZones(c.hero, 0x13, 0);
     NoAnchor(c.hero);
     MATH_tdst_Vector offset;
-    AI_MATHVecLocalToWorld(c.hero, &Hero_Ref<MATH_tdst_Vector>(c.v, HeroVar("mv_HangOffset")), &offset);
+    AI_MATHVecLocalToWorld(c.hero, &Hero_Ref<MATH_tdst_Vector>(c.v, HeroVar("mv_HandOffset")), &offset);
     const MATH_tdst_Vector target = Sub(bestPoint, offset);
     fn_SetNbBhv_OrientToObjectTransitions(c.hero, 1);
     fn_TransitionToBhv_OrientToObject(c.hero, 0, &target, &sight, &Up, 0.4f, action, 0, g_Hang, -2);

@@ -135,7 +135,7 @@ void Jump(const Edge& s)
         }
         Edge_PlaceMarker(g_Refs[GrabMarker].pst_Object, target);
         AI_COLActivateZones(s.hero, 0x13, 0);
-        const MATH_tdst_Vector hand = HERO_VEC(s.v, "mv_HangOffset");
+        const MATH_tdst_Vector hand = HERO_VEC(s.v, "mv_HandOffset");
         MATH_tdst_Vector aim = Sub(target, Scaled(HERO_VEC(s.v, "mv_GrabLineDirection"), hand.y));
         aim.z = target.z - hand.z;
         HERO_VEC(s.v, "mv_JumpAimPoint") = aim;

@@ -562,7 +562,7 @@ int32_t Jump(const Ground& g)
     {
         toHang = 1;
         g.I(HeroVar("mi_JumpTargetPending")) = 1;
-        MATH_tdst_Vector& offset = g.V(HeroVar("mv_HangOffset"));
+        MATH_tdst_Vector& offset = g.V(HeroVar("mv_HandOffset"));
         offset = {0.0f, -0.5f, 1.4f};
         g.V(HeroVar("mv_HangPoint")) = point;
         g.Target() = Zero;

@@ -473,7 +473,7 @@ bool EdgeEnd(Hang& s)
             AI_OBJSetPos(s.hero, &at);
             if (held)
             {
-                s.V(HeroVar("mv_HangOffset")) = CornerOffset(joinedFlags);
+                s.V(HeroVar("mv_HandOffset")) = CornerOffset(joinedFlags);
                 AI_ACTSetAction(s.hero, shimmy < 0 ? s.Column(8) : s.Column(10));
                 AI_COLActivateZones(s.hero, 0, 19);
                 s.I(HeroVar("mi_ShimmyDirection")) = 0;
@@ -513,7 +513,7 @@ bool EdgeEnd(Hang& s)
                 MATH_tdst_Vector hands;
                 AI_COLLineEvtGetNearestPointTo(s.hero, 0, joined, &c, &hands);
                 MATH_tdst_Vector worldOffset;
-                AI_MATHVecLocalToWorld(s.hero, &s.V(HeroVar("mv_HangOffset")), &worldOffset);
+                AI_MATHVecLocalToWorld(s.hero, &s.V(HeroVar("mv_HandOffset")), &worldOffset);
                 const MATH_tdst_Vector at = Sub(hands, worldOffset), facing = Scaled(next, -1.0f);
                 fn_SetNbBhv_OrientToObjectTransitions(s.hero, 1);
                 fn_TransitionToBhv_OrientToObject(s.hero, 0, &at, &facing, &Up, 0.15f, -2, 0, g_Self, -2);
@@ -603,14 +603,14 @@ void HangFrame(Hang& s)
         const MATH_tdst_Vector b = Add(a, along ? *along : Up);
         MATH_tdst_Vector anchor;
         AI_MATHProjectOnLine(&pos, &a, &b, &anchor);
-        anchor.z -= s.V(HeroVar("mv_HangOffset")).z;
+        anchor.z -= s.V(HeroVar("mv_HandOffset")).z;
         fn_SetCameraAnchor(s.hero, &anchor);
         fn_SwayHangObjectToward(s.hero, grabbed, Hero_Ref<Ptr32<OBJ_tdst_GameObject>>(s.v, HeroVar("mo_PelvisObject")));
     }
     const float frame = AI_ACTGetPlayerFrame(s.hero, 0);
     s.late = (recorded == 372 && frame > 12.0f) || (recorded == 132 && frame > 6.0f);
     AI_COLActivateZones(s.hero, 1, 18);
-    MATH_tdst_Vector hand = s.V(HeroVar("mv_HangOffset"));
+    MATH_tdst_Vector hand = s.V(HeroVar("mv_HandOffset"));
     AI_COLLineEvtFindInSphere(s.hero, 0, &hand, 1.3f);
     if (!s.Item(4) || s.late)
     {
@@ -724,7 +724,7 @@ int32_t Varek_Hang()
         return 1000;
     Resolve();
     Hang s{hero, v};
-    AI_MATHVecLocalToWorld(hero, &s.V(HeroVar("mv_HangOffset")), &s.worldOffset);
+    AI_MATHVecLocalToWorld(hero, &s.V(HeroVar("mv_HandOffset")), &s.worldOffset);
     Place(HandMarker, Add(Edge_st_Position(hero), s.worldOffset));
     const int32_t state = s.I(HeroVar("mi_State"));
     if (state == Hanging)

@@ -108,7 +108,7 @@ void FollowMovingObject(const Swing& s)
     const MATH_tdst_Vector at = Edge_st_Position(s.hero);
     MATH_tdst_Vector offset;
     AI_MATHProjectOnLine(&at, &base, &tip, &offset);
-    offset.z -= HERO_VEC(s.v, "mv_HangOffset").z;
+    offset.z -= HERO_VEC(s.v, "mv_HandOffset").z;
     fn_SetCameraOffset(s.hero, &offset);
     fn_SwayHangObjectToward(s.hero, pole, Bone3(s.v));
 }
@@ -117,7 +117,7 @@ void FollowMovingObject(const Swing& s)
 void SnapToLedge(const Swing& s)
 {
     MATH_tdst_Vector world;
-    AI_MATHVecLocalToWorld(s.hero, &HERO_VEC(s.v, "mv_HangOffset"), &world);
+    AI_MATHVecLocalToWorld(s.hero, &HERO_VEC(s.v, "mv_HandOffset"), &world);
     const MATH_tdst_Vector position = Edge_st_Position(s.hero);
     MATH_tdst_Vector hand = Add(position, world);
     if (AI_COLLineEvtFindInSphere(s.hero, 0, &hand, 1.3f) <= 0)

@@ -128,7 +128,7 @@ void CatchLedge(const Run& r, MATH_tdst_Vector point, const MATH_tdst_Vector& si
     AI_DYNChangeFlags(r.hero, 0, KnockedFlag);
     AI_COLChangeZoneFlags(r.hero, 0x20, 0);
     MATH_tdst_Vector offset;
-    AI_MATHVecLocalToWorld(r.hero, &r.V(HeroVar("mv_HangOffset")), &offset);
+    AI_MATHVecLocalToWorld(r.hero, &r.V(HeroVar("mv_HandOffset")), &offset);
     point = Sub(point, offset);
     const int32_t action = r.I(HeroVar("mi_HangActions"), 0);
     fn_SetNbBhv_OrientToObjectTransitions(r.hero, 1);

@@ -1,6 +1,8 @@
 // Line events: the block reader, the sphere search and its slot, the result
 // operations and the turn of turnable segments.
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -251,4 +253,91 @@ TEST_F(LineEvtTest, FollowingAJoinPicksTheBranchAlongTheDirection)
     EXPECT_EQ(COL_LineEvtQuery_FindConnectedAlong(q, 0, 1, 0, &alongX, 0), 1);
     EXPECT_EQ(q->ast_Results[1].ul_Flags & 1u, 1u) << "result 1 is read from (1, 0, 0) on";
     EXPECT_EQ(COL_LineEvtQuery_FindConnectedAlong(q, 0, 1, 0x4, &alongX, 0), -1) << "no flag matches the mask";
+}
+
+// The searches skip a segment whose own box lies outside the shape's and stop
+// once the slot is full: the same first ten as the exact test over every
+// segment in list order, for random shapes and for segments that just touch.
+TEST_F(LineEvtTest, SearchesFindTheSameFirstTenAsTheExactTestOfEverySegment)
+{
+    std::mt19937 rng(81);
+    std::uniform_real_distribution<float> at(-3.0f, 3.0f), unit(-1.0f, 1.0f), size(0.05f, 1.5f);
+    std::vector<std::pair<MATH_tdst_Vector, MATH_tdst_Vector>> ends;
+    for (int i = 0; i < 60; i++)
+        ends.push_back({{at(rng), at(rng), at(rng)}, {at(rng), at(rng), at(rng)}});
+    // Touching: an end on the unit box's face, one along its edge, one 1 m from the origin.
+    ends.push_back({{1, 0, 0}, {2, 0, 0}});
+    ends.push_back({{-1, 1, -2}, {-1, 1, 2}});
+    ends.push_back({{0, -1, 0}, {0, -3, 0}});
+    OBJ_tdst_GameObject* o = Owner(Segments(ends));
+    const COL_tdst_LineEvtList* list = COL_GetLineEvtList(o);
+    ASSERT_NE(list, nullptr);
+
+    const auto check = [&](const char* what, int32_t got, auto&& exact)
+    {
+        std::vector<const COL_LineEvtSegment*> want;
+        for (uint32_t i = 0; i < list->ul_Count; i++)
+            if (exact(list->ppst_Events.Get()[i]) && want.size() < COL_C_LineEvtResults)
+                want.push_back(list->ppst_Events.Get()[i]);
+        const COL_tdst_LineEvtQuery* q = Slot();
+        ASSERT_EQ(got, want.empty() ? 0 : 1) << what;
+        ASSERT_EQ(COL_LineEvtQuery_GetCount(q), static_cast<int32_t>(want.size())) << what;
+        for (size_t k = 0; k < want.size(); k++)
+            ASSERT_EQ(q->ast_Results[k].pst_Event.Get(), want[k]) << what << ", result " << k;
+    };
+    const auto unitAxis = [&]
+    {
+        MATH_tdst_Vector v = {unit(rng), unit(rng), unit(rng)};
+        const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        return l > 0.01f ? MATH_tdst_Vector{v.x / l, v.y / l, v.z / l} : MATH_tdst_Vector{1, 0, 0};
+    };
+    const auto cross = [](const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
+    { return MATH_tdst_Vector{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; };
+
+    COL_tdst_OBB touching = {{0, 0, 0}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1, 1, 1}};
+    check("the unit box", COL_LineEvtQuery_FindInBox(0, o, &touching),
+          [&](const COL_LineEvtSegment* e) { return e->CrossesBox(&touching) != 0; });
+    const MATH_tdst_Vector origin = {0, 0, 0};
+    check("the unit sphere", COL_LineEvtQuery_FindInSphere(0, o, &origin, 1.0f),
+          [&](const COL_LineEvtSegment* e) { return e->DistanceToLocalPoint(&origin) < 1.0f; });
+    for (int round = 0; round < 150; round++)
+    {
+        const MATH_tdst_Vector c = {at(rng), at(rng), at(rng)};
+        const float r = size(rng) * 2.0f;
+        check("a sphere", COL_LineEvtQuery_FindInSphere(0, o, &c, r),
+              [&](const COL_LineEvtSegment* e) { return e->DistanceToLocalPoint(&c) < r; });
+        // Axes square to each other from two random directions.
+        const MATH_tdst_Vector x = unitAxis(), y = cross(unitAxis(), x);
+        const float ly = std::sqrt(y.x * y.x + y.y * y.y + y.z * y.z);
+        if (ly < 0.01f)
+            continue;
+        const MATH_tdst_Vector yn = {y.x / ly, y.y / ly, y.z / ly}, zn = cross(x, yn);
+        COL_tdst_OBB box = {c, {x, yn, zn}, {size(rng), size(rng), size(rng)}};
+        check("a turned box", COL_LineEvtQuery_FindInBox(0, o, &box),
+              [&](const COL_LineEvtSegment* e) { return e->CrossesBox(&box) != 0; });
+        const float w = size(rng) * 2.0f, h = size(rng) * 2.0f;
+        COL_tdst_Rectangle rect = {c, zn, {x.x * w, x.y * w, x.z * w}, {yn.x * h, yn.y * h, yn.z * h}};
+        check("a turned rectangle", COL_LineEvtQuery_FindInRectangle(0, o, &rect),
+              [&](const COL_LineEvtSegment* e) { return e->CrossesRectangle(&rect) != 0; });
+    }
+
+    // Both ends at once read as the two single ends do, reversed or not.
+    ASSERT_EQ(COL_LineEvtQuery_FindInSphere(0, o, &origin, 10.0f), 1);
+    COL_tdst_LineEvtQuery* q = Slot();
+    q->ast_Results[1].ul_Flags = 1;
+    for (uint32_t k = 0; k < 2; k++)
+    {
+        MATH_tdst_Vector s0, s1, both0, both1;
+        ASSERT_EQ(COL_LineEvtQuery_GetEnd(q, k, 0, &s0) + COL_LineEvtQuery_GetEnd(q, k, 1, &s1), 2);
+        ASSERT_EQ(COL_LineEvtQuery_GetEnds(q, k, &both0, &both1), 1);
+        EXPECT_TRUE(s0.x == both0.x && s0.y == both0.y && s0.z == both0.z) << "result " << k;
+        EXPECT_TRUE(s1.x == both1.x && s1.y == both1.y && s1.z == both1.z) << "result " << k;
+    }
+    MATH_tdst_Vector start, tail;
+    COL_LineEvtQuery_GetEnds(q, 1, &start, &tail);
+    EXPECT_EQ(start.x, q->ast_Results[1].pst_Event->st_End1.x) << "a reversed result starts at its second end";
+    EXPECT_EQ(tail.x, q->ast_Results[1].pst_Event->st_End0.x);
+    MATH_tdst_Vector unread = {7, 7, 7};
+    EXPECT_EQ(COL_LineEvtQuery_GetEnds(q, 10, &unread, &unread), 0);
+    EXPECT_EQ(unread.x, 7.0f);
 }

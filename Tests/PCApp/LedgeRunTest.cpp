@@ -314,10 +314,26 @@ TEST(LedgeRun, TheHeroHangsShimmiesClimbsUpAndDropsOffTheBack)
         ASSERT_FALSE(hero.Empty()) << "he is gone after the fall";
         EXPECT_TRUE(LedgeUnderFeet(shot, hero, fix::kTrainingDropFloorColour)) << "hero " << hero.Text();
     }
+    // Over the shore in strides the game itself ends after 0.4 s: the pool
+    // ends 4 m on with nothing beyond, and keys held until this test next
+    // looks would walk him off the world should a busy machine keep it
+    // from looking for some game seconds.
     seen.clear();
-    ASSERT_TRUE(steer(fix::kTrainingDropShoreX - 1.5f, place.At[1], 0.5f,
-                      [&] { return place.At[0] < fix::kTrainingDropShoreX - 1.0f; }, 0.1))
-        << "he never walked over the shore:" << seen;
+    keys.Hold("");
+    const float shoreY = place.At[1];
+    bool over = false;
+    for (int i = 0; i < 60 && !over && look(0.4); i++)
+    {
+        over = place.At[0] < fix::kTrainingDropShoreX - 1.0f;
+        if (over)
+            break;
+        std::istringstream stride(apptest::SteerKeys(place, fix::kTrainingDropShoreX - 1.5f, shoreY));
+        std::string lines;
+        for (std::string k; stride >> k;)
+            lines += "0 key down " + k + "\n+0.4 key up " + k + "\n";
+        run.Keys(lines);
+    }
+    ASSERT_TRUE(over) << "he never walked over the shore:" << seen;
     EXPECT_LT(std::abs(place.At[2] - fix::kTrainingDropZ), 0.05f) << "the water edge took him:" << seen;
 }
 

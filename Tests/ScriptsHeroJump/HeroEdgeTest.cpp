@@ -55,10 +55,10 @@ TEST_F(HeroEdges, HangTypesLoadTheirActionSetAndOffset)
     fn_SetHangType(m_Hero, 4);
     EXPECT_EQ(At<int32_t>(m_Hero, "mi_HangActions", 0), 123);
     EXPECT_EQ(At<int32_t>(m_Hero, "mi_HangDropAction"), 131);
-    EXPECT_FLOAT_EQ(At<MATH_tdst_Vector>(m_Hero, "mv_HangOffset").y, -0.65f);
+    EXPECT_FLOAT_EQ(At<MATH_tdst_Vector>(m_Hero, "mv_HandOffset").y, -0.65f);
     fn_SetHangType(m_Hero, 16);
     EXPECT_EQ(At<int32_t>(m_Hero, "mi_HangActions", 14), 172);
-    EXPECT_FLOAT_EQ(At<MATH_tdst_Vector>(m_Hero, "mv_HangOffset").z, 2.4f);
+    EXPECT_FLOAT_EQ(At<MATH_tdst_Vector>(m_Hero, "mv_HandOffset").z, 2.4f);
     // An unknown type is stored and changes nothing else.
     fn_SetHangType(m_Hero, 5);
     EXPECT_EQ(At<int32_t>(m_Hero, "mi_HangType"), 5);
@@ -108,7 +108,7 @@ TEST_F(HeroEdges, AHitThatTakesTheLastLifeKillsTheHangingHero)
     EXPECT_TRUE(Calls("fn_TransitionToFall").empty());
 
     At<int32_t>(m_Hero, "mi_LifePoints") = 30;
-    At<MATH_tdst_Vector>(m_Hero, "mv_HangOffset") = {0, -0.5f, 1.4f};
+    At<MATH_tdst_Vector>(m_Hero, "mv_HandOffset") = {0, -0.5f, 1.4f};
     fn_FallFromLedgeHit(m_Hero, 12.4f);
     EXPECT_EQ(At<int32_t>(m_Hero, "mi_LifePoints"), 18);
     ASSERT_EQ(Calls("fn_TransitionToFall").size(), 1u);

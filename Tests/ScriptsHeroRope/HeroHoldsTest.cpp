@@ -55,7 +55,7 @@ TEST_F(HeroHolds, TheJumpAwayIsShortOnlyWithALedgeNear)
         g_Edges.Segments.clear();
         if (c.LedgeY != 0.0f)
             g_Edges.Segments.push_back(jumpTest::Across(c.LedgeY, 2.0f, 0x4));
-        Var<MATH_tdst_Vector>("mv_HangOffset") = {0, 0, 2.0f};
+        Var<MATH_tdst_Vector>("mv_HandOffset") = {0, 0, 2.0f};
         Int("mi_SwingJumpHeld") = 1;
         Int("mi_SwingLastItem") = 0;
         g_Edges.Item = 1;

@@ -5,7 +5,7 @@
 // 5 m). The reference is a plain loop over the same segments doing the
 // same geometry: the sphere test keeping the first ten, the two boxes'
 // segment tests, and the line-plane point of each ledge below, keeping the
-// highest. The ratio is the cost of the searches around that work: the
+// highest that faces him and lies within reach ahead. The ratio is the cost of the searches around that work: the
 // query slots, the script variables and the procedures' own steps.
 //
 // The procedures run as the game runs them, with no script log and no
@@ -245,7 +245,10 @@ void BM_PlainLoopOverTheSegments(benchmark::State& state)
                 continue;
             const float t = -((s.A.x - centre.x) * axis.x + (s.A.y - centre.y) * axis.y + (s.A.z - centre.z) * axis.z) / d;
             const float z = s.A.z + t * (s.B.z - s.A.z);
-            if (z < 0.5f && z > -9.0f && z > best && s.Direction.y > 0.0f)
+            // Below his feet, higher than the best, facing him, and no
+            // farther ahead than a grabbable edge may be.
+            const float y = s.A.y + t * (s.B.y - s.A.y);
+            if (z < 0.5f && z > -9.0f && z > best && s.Direction.y > 0.0f && y >= -0.7f && y <= 0.3f)
                 best = z;
         }
         int32_t grab = 0;

@@ -370,14 +370,19 @@ int32_t Search(COL_tdst_LineEvtQuery* slot, ReachFn&& reaches, ObjectFn&& findIn
         if (!first || !first->ul_Count || !o->pst_BV || !reaches(o))
             continue;
         if (findInObject(slot, o))
+        {
             any = 1;
+            if (slot->ul_NbResults >= COL_C_LineEvtResults)
+                break;
+        }
     }
     return any;
 }
 
 // The line-event lists of the first cobs of the object's map that are
 // active (the mask holds eight bits), in cob order.
-template <class ListFn> int32_t ForEachCobList(const OBJ_tdst_GameObject* o, ListFn&& findInList)
+template <class ListFn>
+int32_t ForEachCobList(const COL_tdst_LineEvtQuery* slot, const OBJ_tdst_GameObject* o, ListFn&& findInList)
 {
     const COL_tdst_ColMap* map = o->pst_Extended->pst_Col->pst_ColMap;
     int32_t any = 0;
@@ -385,13 +390,18 @@ template <class ListFn> int32_t ForEachCobList(const OBJ_tdst_GameObject* o, Lis
     {
         const COL_tdst_Cob* cob = map->ppst_Cobs.Get()[k];
         if (cob && ((map->uc_ActiveMask >> k) & 1u) && cob->pst_LineEvts && findInList(cob->pst_LineEvts.Get()))
+        {
             any = 1;
+            if (slot->ul_NbResults >= COL_C_LineEvtResults)
+                break;
+        }
     }
     return any;
 }
 
 // Every line event of the list that passes the test is a result (kept while
-// the slot has room).
+// the slot has room). Once the slot is full nothing more can be kept and the
+// answer is already 1, so the search stops there.
 template <class TestFn>
 int32_t FindInList(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner, const COL_tdst_LineEvtList* list,
                    TestFn&& passes)
@@ -404,10 +414,38 @@ int32_t FindInList(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner, cons
         {
             any = 1;
             COL_LineEvtQuery_AddResult(slot, owner, e);
+            if (slot->ul_NbResults >= COL_C_LineEvtResults)
+                break;
         }
     }
     return any;
 }
+
+// The box about a shape's bounds (maximum first), widened a little so that a
+// segment the exact test would take on its rounding is never turned away.
+struct ShapeBox
+{
+    MATH_tdst_Vector lo, hi;
+
+    static ShapeBox Of(const MATH_tdst_Vector maxMin[2])
+    {
+        const MATH_tdst_Vector& hi = maxMin[0];
+        const MATH_tdst_Vector& lo = maxMin[1];
+        const float size = std::fabs(hi.x) + std::fabs(hi.y) + std::fabs(hi.z) + std::fabs(lo.x) + std::fabs(lo.y) +
+                           std::fabs(lo.z);
+        const float m = 0.001f + 0.0001f * size;
+        return {Sub(lo, V(m, m, m)), Add(hi, V(m, m, m))};
+    }
+
+    // False only when the segment's own box lies wholly outside.
+    bool MayHold(const COL_LineEvtSegment* e) const
+    {
+        const MATH_tdst_Vector& a = e->st_End0;
+        const MATH_tdst_Vector& b = e->st_End1;
+        const auto within = [](float u, float v, float l, float h) { return (u >= l || v >= l) && (u <= h || v <= h); };
+        return within(a.x, b.x, lo.x, hi.x) && within(a.y, b.y, lo.y, hi.y) && within(a.z, b.z, lo.z, hi.z);
+    }
+};
 
 MATH_tdst_Matrix InverseOf(const OBJ_tdst_GameObject* o)
 {
@@ -456,20 +494,38 @@ void COL_LineEvtQuery_ResetRectangle(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameO
 int32_t COL_LineEvtList_FindInSphere(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner,
                                      const COL_tdst_LineEvtList* list, const MATH_tdst_Vector* centre, float radius)
 {
-    return FindInList(slot, owner, list,
-                      [&](const COL_LineEvtSegment* e) { return e->DistanceToLocalPoint(centre) < radius; });
+    const MATH_tdst_Vector maxMin[2] = {Add(*centre, V(radius, radius, radius)),
+                                        Sub(*centre, V(radius, radius, radius))};
+    const ShapeBox reach = ShapeBox::Of(maxMin);
+    return FindInList(slot, owner, list, [&](const COL_LineEvtSegment* e)
+                      { return reach.MayHold(e) && e->DistanceToLocalPoint(centre) < radius; });
 }
 
 int32_t COL_LineEvtList_FindInBox(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner,
                                   const COL_tdst_LineEvtList* list, const COL_tdst_OBB* box)
 {
-    return FindInList(slot, owner, list, [&](const COL_LineEvtSegment* e) { return e->CrossesBox(box) != 0; });
+    // The box's reach along each world axis from its centre.
+    MATH_tdst_Vector half = V(0, 0, 0);
+    for (int k = 0; k < 3; k++)
+    {
+        const MATH_tdst_Vector& a = box->ast_Axis[k];
+        const float e = std::fabs(box->af_Extent[k]);
+        half = Add(half, V(std::fabs(a.x) * e, std::fabs(a.y) * e, std::fabs(a.z) * e));
+    }
+    const MATH_tdst_Vector maxMin[2] = {Add(box->st_Center, half), Sub(box->st_Center, half)};
+    const ShapeBox reach = ShapeBox::Of(maxMin);
+    return FindInList(slot, owner, list,
+                      [&](const COL_LineEvtSegment* e) { return reach.MayHold(e) && e->CrossesBox(box) != 0; });
 }
 
 int32_t COL_LineEvtList_FindInRectangle(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner,
                                         const COL_tdst_LineEvtList* list, const COL_tdst_Rectangle* rect)
 {
-    return FindInList(slot, owner, list, [&](const COL_LineEvtSegment* e) { return e->CrossesRectangle(rect) != 0; });
+    MATH_tdst_Vector maxMin[2];
+    COL_Parallelogram_GetBounds(maxMin, rect);
+    const ShapeBox reach = ShapeBox::Of(maxMin);
+    return FindInList(slot, owner, list,
+                      [&](const COL_LineEvtSegment* e) { return reach.MayHold(e) && e->CrossesRectangle(rect) != 0; });
 }
 
 int32_t COL_ObjectLineEvts_FindInSphere(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* o,
@@ -479,7 +535,7 @@ int32_t COL_ObjectLineEvts_FindInSphere(COL_tdst_LineEvtQuery* slot, OBJ_tdst_Ga
     MATH_tdst_Vector local;
     MATH_TransformPoint(&local, &inv, centre);
     const float localRadius = radius * (MATH_b_HasScale(&inv) ? MATH_GetMaxScale(&inv) : 1.0f);
-    return ForEachCobList(o, [&](const COL_tdst_LineEvtList* list)
+    return ForEachCobList(slot, o, [&](const COL_tdst_LineEvtList* list)
                           { return COL_LineEvtList_FindInSphere(slot, o, list, &local, localRadius); });
 }
 
@@ -490,7 +546,7 @@ int32_t COL_ObjectLineEvts_FindInBox(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameO
     MATH_TransformPoint(&local.st_Center, &inv, &box->st_Center);
     for (int a = 0; a < 3; a++)
         MATH_TransformVector(&local.ast_Axis[a], &inv, &box->ast_Axis[a]);
-    return ForEachCobList(o, [&](const COL_tdst_LineEvtList* list)
+    return ForEachCobList(slot, o, [&](const COL_tdst_LineEvtList* list)
                           { return COL_LineEvtList_FindInBox(slot, o, list, &local); });
 }
 
@@ -503,7 +559,7 @@ int32_t COL_ObjectLineEvts_FindInRectangle(COL_tdst_LineEvtQuery* slot, OBJ_tdst
     MATH_TransformVector(&local.st_Normal, &inv, &rect->st_Normal);
     MATH_TransformVector(&local.st_Edge1, &inv, &rect->st_Edge1);
     MATH_TransformVector(&local.st_Edge2, &inv, &rect->st_Edge2);
-    return ForEachCobList(o, [&](const COL_tdst_LineEvtList* list)
+    return ForEachCobList(slot, o, [&](const COL_tdst_LineEvtList* list)
                           { return COL_LineEvtList_FindInRectangle(slot, o, list, &local); });
 }
 
@@ -619,7 +675,13 @@ int32_t COL_LineEvtQuery_GetEnd(const COL_tdst_LineEvtQuery* slot, uint32_t i, u
 int32_t COL_LineEvtQuery_GetEnds(const COL_tdst_LineEvtQuery* slot, uint32_t i, MATH_tdst_Vector* start,
                                  MATH_tdst_Vector* tail)
 {
-    return COL_LineEvtQuery_GetEnd(slot, i, 0, start) && COL_LineEvtQuery_GetEnd(slot, i, 1, tail);
+    const COL_tdst_LineEvtResult* r = Result(slot, i);
+    if (!r || r->pst_Event->GetKind() != 1)
+        return 0;
+    const bool reversed = (r->ul_Flags & 1) != 0;
+    *start = ToWorld(r->pst_Owner, reversed ? r->pst_Event->st_End1 : r->pst_Event->st_End0);
+    *tail = ToWorld(r->pst_Owner, reversed ? r->pst_Event->st_End0 : r->pst_Event->st_End1);
+    return 1;
 }
 
 namespace
