@@ -176,21 +176,6 @@ void ShowWorldText(WOR_tdst_World* super)
 }
 
 // The engine's boot and its first world-list load; false when no world loaded.
-// The index's first record, as the file holds it: the list of the universe's
-// own worlds, the one its script loads at boot (the engine's table of the
-// index is sorted by key). 0 when the file holds none.
-uint32_t UniverseList()
-{
-    const uint32_t position = BIG_KeyToPos(WOR_C_WorldListIndexKey);
-    if (position == BIG_NoPosition)
-        return 0;
-    uint32_t length = 0;
-    char* cursor = static_cast<char*>(BIG_ReadFile(position, &length, true));
-    if (!cursor || length < 8 || LOA_ReadLong(&cursor, 0) == 0)
-        return 0;
-    return static_cast<uint32_t>(LOA_ReadLong(&cursor, 0));
-}
-
 bool BootUniverse(const std::filesystem::path& bigfile)
 {
     // The graphics library starts first: worlds load graphic objects and textures.
@@ -205,8 +190,8 @@ bool BootUniverse(const std::filesystem::path& bigfile)
         Report(bigfile, "the world-list index names no world list");
     else
     {
-        const uint32_t first = UniverseList();
-        const uint32_t list = first && WOR_FindWorldListIndex(first) ? first : index.p_Pairs.Get()[0].ul_Key;
+        const uint32_t first = WOR_ul_UniverseWorldList();
+        const uint32_t list = first ? first : index.p_Pairs.Get()[0].ul_Key;
         WOR_tdst_World* super = WOR_LoadWOL(list, 0);
         std::printf("Booted the universe into \"%s\" and loaded world list 0x%08X (main world 0x%08X):\n",
                     super->sz_Name, list, WOR_gul_MainWorldKey);

@@ -143,7 +143,9 @@ void OpenGates()
 // makes the main actor.
 void StartLevel()
 {
-    const uint32_t list = WOR_gst_WorldListIndex.ul_Count ? WOR_gst_WorldListIndex.p_Pairs.Get()[0].ul_Key : 0;
+    uint32_t list = WOR_ul_UniverseWorldList();
+    if (!list && WOR_gst_WorldListIndex.ul_Count)
+        list = WOR_gst_WorldListIndex.p_Pairs.Get()[0].ul_Key;
     WOR_tdst_World* super = WOR_LoadWOL(list, 0);
     g_Run.Actor = OBJ_GameObject_Create(0);
     g_Run.Actor->pst_World = Loaded<WOR_tdst_World>(WOR_gul_MainWorldKey);

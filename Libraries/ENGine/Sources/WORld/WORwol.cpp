@@ -311,6 +311,19 @@ const WOR_tdst_ListIndexRecord* WOR_FindWorldListIndex(uint32_t listKey)
 
 uint32_t WOR_gul_StartList = 0;
 
+uint32_t WOR_ul_UniverseWorldList()
+{
+    const uint32_t position = BIG_KeyToPos(WOR_C_WorldListIndexKey);
+    if (position == BIG_NoPosition)
+        return 0;
+    uint32_t length = 0;
+    char* cursor = static_cast<char*>(BIG_ReadFile(position, &length, true));
+    if (!cursor || length < 8 || LOA_ReadLong(&cursor, 0) == 0)
+        return 0;
+    const uint32_t list = static_cast<uint32_t>(LOA_ReadLong(&cursor, 0));
+    return WOR_FindWorldListIndex(list) ? list : 0;
+}
+
 uint32_t WOR_ul_FindWorldListByName(const char* name)
 {
     const LOA_tdst_KeyPair* pairs = WOR_gst_WorldListIndex.p_Pairs;

@@ -62,6 +62,10 @@ extern uint32_t WOR_gul_StartList;
 // The world list whose main world (its last) has the name; 0 when the index
 // names none.
 uint32_t WOR_ul_FindWorldListByName(const char* name);
+// The index file's first record, as the file holds it: the list of the
+// universe's own worlds (the table above is sorted by key). 0 when the file
+// holds none or the index does not name it.
+uint32_t WOR_ul_UniverseWorldList();
 
 // The synchronous load of a world list; returns the super world.
 WOR_tdst_World* WOR_LoadWOL(uint32_t key, int32_t streamRunning);
