@@ -143,3 +143,16 @@ TEST_F(FrontEndTest, GameOverQuitAndSavePromptAbortAskFirst)
     EXPECT_EQ(Stack().GetCount(), 0);
     EXPECT_FALSE(m_manager->IsGameUnderMenu());
 }
+
+// The save prompt opens with Yes taken: a plain Return (down, then up)
+// answers it, with no move of the focus first.
+TEST_F(FrontEndTest, SavePromptTakesAPlainReturnAsYes)
+{
+    m_manager->ShowPage(PCMenu_C_SaveConfirmation, true);
+    ASSERT_EQ(TopName(), "P_SaveConfirmation");
+    Update(0.1f);
+    EXPECT_EQ(Top()->GetFocused(), Focusable("Yes"));
+    Key(13, true);
+    Key(13, false);
+    EXPECT_EQ(Stack().GetCount(), 0) << "the prompt is still open on " << TopName();
+}

@@ -6,6 +6,8 @@
 #include "Screenshot.h"
 #include "SteppedRun.h"
 #include "SampleTraining.h"
+#include "HintYardWalk.h"
+#include "TrainingCamera.h"
 #include "TrainingHintYard.h"
 
 #include <gtest/gtest.h>
@@ -46,69 +48,45 @@ class SaveWalk
 {
 public:
     SaveWalk(const apptest::GameFolder& folder, const std::string& input,
-             const std::vector<std::pair<std::string, std::string>>& settings)
-        : Run(folder, input, settings), m_Keys(Run)
+             std::vector<std::pair<std::string, std::string>> settings)
+        : Run(folder, input, WithCamera(std::move(settings))), Walk(Run)
     {
     }
-    bool Look(double after)
-    {
-        for (int i = 0; i < 100; i++)
-        {
-            Shot = Run.Shoot(after);
-            if (!Shot.Valid())
-                return false;
-            if (Run.MainActor(&Place))
-            {
-                char text[64];
-                std::snprintf(text, sizeof text, " (%.2f %.2f)", Place.At[0], Place.At[1]);
-                Seen += text;
-                return true;
-            }
-        }
-        return false;
-    }
-    template <class There> bool RunTo(float x, float y, There there)
-    {
-        bool arrived = false;
-        double step = 0.2;
-        for (int i = 0; i < 200 && !arrived && Look(step); i++)
-        {
-            arrived = there(Place);
-            m_Keys.Hold(arrived ? "" : apptest::SteerKeys(Place, x, y));
-            step = std::hypot(x - Place.At[0], y - Place.At[1]) < 3.0f ? 0.1 : 0.2;
-        }
-        m_Keys.Hold("");
-        return arrived;
-    }
-    // From the start round the rewind yard's font into the hint yard and
-    // onto the save point.
+    // From the start south into the rewind yard, west along it into the
+    // hint yard and onto the save point.
     void WalkToThePoint()
     {
+        // A second on before looking for him: the world fades in over it.
+        Run.Shoot(1.0);
         ASSERT_TRUE(Run.WorldShown().Valid()) << "the world did not show the hero";
-        ASSERT_TRUE(RunTo(-4.0f, 3.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 2.0f; }))
-            << "he never got into the rewind yard:" << Seen;
+        ASSERT_TRUE(Walk.Look(0.5));
+        ASSERT_TRUE(Walk.StrideTo(-3.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.5f; }))
+            << "he never got into the rewind yard:" << Walk.Seen;
+        ASSERT_TRUE(Walk.StrideTo(-12.0f, 5.0f, [](const apptest::MainActorPlace& p) { return p.At[0] < -11.0f; }))
+            << "he never got into the hint yard:" << Walk.SeenLast();
+        // Into the point's volume: there it takes him over.
         const auto& c = fix::kTrainingHintSaveCentre;
-        ASSERT_TRUE(RunTo(c[0], c[1],
-                          [&](const apptest::MainActorPlace& p)
-                          { return std::abs(p.At[0] - c[0]) < 1.1f && std::abs(p.At[1] - c[1]) < 1.1f; }))
-            << "he never got onto the save point:" << Seen.substr(Seen.size() > 1500 ? Seen.size() - 1500 : 0);
+        const float reach = fix::kTrainingHintSaveHalf[0] - 0.05f;
+        ASSERT_TRUE(
+            Walk.StrideTo(c[0], c[1], [&](const apptest::MainActorPlace& p) { return Walk.Near(p, c[0], c[1], reach); }))
+            << "he never got onto the save point:" << Walk.SeenLast();
     }
-    void PressReturn() { Run.Keys("0 key down Return\n0 key up Return\n"); }
+    void PressReturn() { Run.Keys("0 key down Return\n+0.1 key up Return\n"); }
 
     apptest::SteppedRun Run;
-    apptest::MainActorPlace Place;
-    apptest::Screenshot Shot;
-    std::string Seen;
+    apptest::YardWalk Walk;
 
 private:
-    apptest::HeldKeys m_Keys;
+    static std::vector<std::pair<std::string, std::string>>
+    WithCamera(std::vector<std::pair<std::string, std::string>> settings)
+    {
+        settings.push_back(apptest::YardCameraTrace(fix::kTrainingCamera));
+        return settings;
+    }
 };
 } // namespace
 
-// Off until a fall is understood: in one run of two the hero, taken by the
-// point deeper inside it (-17.3, 7.2), fell through the yard's floor before
-// the box opened; in the other, stopped at its edge, every check held.
-TEST(SavePointRun, DISABLED_TheFirstUsePlaysTheVisionOnceAndSavesAndAfterALoadNoVisionPlays)
+TEST(SavePointRun, TheFirstUsePlaysTheVisionOnceAndSavesAndAfterALoadNoVisionPlays)
 {
     apptest::GameFolder folder;
     const std::filesystem::path save = folder / "Profiles" / kSaveProfile / "Save0.SAV";
@@ -120,9 +98,8 @@ TEST(SavePointRun, DISABLED_TheFirstUsePlaysTheVisionOnceAndSavesAndAfterALoadNo
             asked = SaveTitlePixels(walk.Run.Shoot(0.5)) >= 100;
         ASSERT_TRUE(asked) << "the save point asked nothing\n" << walk.Run.Out();
         EXPECT_EQ(Count(apptest::ReadWhole(folder / "KVT.LOG"), kVisionPlayed), 1u);
-        walk.Run.Keys("0 key down Down\n0 key up Down\n");
-        walk.Run.Shoot(0.3);
-        walk.Run.Keys("0 key down Up\n0 key up Up\n");
+        // A plain Return takes the box's first answer, Yes; a second one
+        // saves into the slot page's first slot.
         walk.Run.Shoot(0.3);
         walk.PressReturn();
         walk.Run.Shoot(0.5);
@@ -132,6 +109,9 @@ TEST(SavePointRun, DISABLED_TheFirstUsePlaysTheVisionOnceAndSavesAndAfterALoadNo
         for (int i = 0; i < 20 && !saved; i++)
             saved = SaveTitlePixels(walk.Run.Shoot(0.5)) < 100 && std::filesystem::exists(save);
         ASSERT_TRUE(saved) << "no save written, or the game did not go on";
+        // He stands where the point left him, on the yard's floor.
+        ASSERT_TRUE(walk.Walk.Look(1.0));
+        EXPECT_NEAR(walk.Walk.Place.At[2], fix::kTrainingFloorZ, 0.1f) << "he fell:" << walk.Walk.SeenLast(300);
         EXPECT_EQ(Count(apptest::ReadWhole(folder / "KVT.LOG"), kVisionPlayed), 1u) << "the vision played again";
     }
     // The save holds the point's state word: started, complete and the

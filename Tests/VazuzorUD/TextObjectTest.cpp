@@ -344,6 +344,49 @@ TEST_F(TextObjects, LoadReadsTheLetterCountClipped)
     EXPECT_EQ(TXO_GetString(empty, 0), nullptr);
 }
 
+// Alignment moves the pen by the string's box, or by its letters' extent
+// when asked to measure it or when the string has no box: a string centred
+// on its origin alone is centred on it.
+TEST_F(TextObjects, AlignmentMovesThePenByTheBoxOrTheLettersExtent)
+{
+    OBJ_tdst_GameObject* o = Holder(16);
+    TXO_tdst_TextObject* t = TXO_GetTextObject(o);
+    TXO_SetString(o, 0, "ABCD");
+    TXO_SetStringPosition(o, 0, 0.5f, 0.25f, 0.0f);
+    int32_t box[4] = {};
+    TXO_GetLettersBox(o, 0, 0, -1, box);
+    const float w = float(box[2] - box[0]), h = float(box[3] - box[1]);
+    ASSERT_GT(w, 0.0f);
+    ASSERT_GT(h, 0.0f);
+    const float x0 = 0.5f * 640, y0 = 0.25f * 480;
+    struct Case
+    {
+        uint32_t flags;
+        float box[4]; // left, top, right, bottom
+        float x, y;
+    };
+    const Case cases[] = {
+        {0, {}, x0, y0},
+        {1, {}, x0 - w / 2, y0},
+        {2, {}, x0 - w, y0},
+        {4, {}, x0, y0 - h / 2},
+        {8, {}, x0, y0 - h},
+        {5, {}, x0 - w / 2, y0 - h / 2},
+        // A box of its own: its size, not the letters'.
+        {5, {-0.1f, -0.05f, 0.1f, 0.05f}, x0 - 0.1f * 640, y0 - 0.05f * 480},
+        {0x20 | 5, {-0.1f, -0.05f, 0.1f, 0.05f}, x0 - w / 2, y0 - h / 2},
+    };
+    for (const Case& c : cases)
+    {
+        TXO_SetStringBox(o, 0, c.box[0], c.box[1], c.box[2], c.box[3]);
+        TXO_SetStringFlags(o, 0, c.flags);
+        float x = 0.0f, y = 0.0f;
+        TXO_StringPen(t, *TXO_GetString(t, 0), 640, 480, &x, &y);
+        EXPECT_FLOAT_EQ(x, c.x) << "flags " << c.flags << ", box right " << c.box[2];
+        EXPECT_FLOAT_EQ(y, c.y) << "flags " << c.flags << ", box right " << c.box[2];
+    }
+}
+
 // Shown letters become two triangles each, once a frame; hidden strings
 // and letters outside the shown range add none.
 TEST_F(TextObjects, DrawBuildsTheShownLettersOnceAFrame)

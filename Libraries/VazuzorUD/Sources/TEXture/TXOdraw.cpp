@@ -56,6 +56,38 @@ void ShownRange(const TXO_tdst_TextObject* t, const TXO_tdst_String& s, int32_t*
 }
 } // namespace
 
+void TXO_StringPen(const TXO_tdst_TextObject* t, const TXO_tdst_String& s, float screenW, float screenH, float* x,
+                   float* y)
+{
+    int32_t first, count;
+    ShownRange(t, s, &first, &count);
+    const TXO_tdst_Letter* letters = t->dst_Letters;
+    // The pen starts at the origin; alignment moves it by the box or by
+    // the letters' extent: measured when asked, and for a string that has
+    // no box of its own (one aligned on its origin alone).
+    float penX = s.f_X * screenW, penY = s.f_Y * screenH;
+    float boxW = (s.f_Right - s.f_Left) * screenW, boxH = (s.f_Bottom - s.f_Top) * screenH;
+    const bool noBox = s.f_Left == s.f_Right && s.f_Top == s.f_Bottom;
+    if (((s.uw_Flags & TXO_C_String_MeasureBox) || noBox) && count > 0 && letters)
+    {
+        int32_t x0 = letters[first].w_X, y0 = letters[first].w_Y, x1 = x0, y1 = y0;
+        for (int32_t i = first; i < first + count; ++i)
+        {
+            x0 = std::min<int32_t>(x0, letters[i].w_X);
+            y0 = std::min<int32_t>(y0, letters[i].w_Y);
+            x1 = std::max<int32_t>(x1, letters[i].w_X + letters[i].w_W);
+            y1 = std::max<int32_t>(y1, letters[i].w_Y + letters[i].w_H);
+        }
+        boxW = static_cast<float>(x1 - x0);
+        boxH = static_cast<float>(y1 - y0);
+    }
+    const uint32_t h = s.uw_Flags & TXO_C_String_AlignH, v = s.uw_Flags & TXO_C_String_AlignV;
+    penX -= h == 1 ? boxW * 0.5f : h == 2 ? boxW : 0.0f;
+    penY -= v == 4 ? boxH * 0.5f : v == 8 ? boxH : 0.0f;
+    *x = penX;
+    *y = penY;
+}
+
 void TXO_Draw(OBJ_tdst_GameObject* o)
 {
     DISP_tdst_DisplayData* d = DISP_gpst_Current;
@@ -111,26 +143,8 @@ void TXO_Draw(OBJ_tdst_GameObject* o)
             continue;
         int32_t first, count;
         ShownRange(t, s, &first, &count);
-        // The pen starts at the origin; alignment moves it by the box or
-        // by the letters' extent.
-        float penX = s.f_X * screenW, penY = s.f_Y * screenH;
-        float boxW = (s.f_Right - s.f_Left) * screenW, boxH = (s.f_Bottom - s.f_Top) * screenH;
-        if ((s.uw_Flags & TXO_C_String_MeasureBox) && count > 0)
-        {
-            int32_t x0 = letters[first].w_X, y0 = letters[first].w_Y, x1 = x0, y1 = y0;
-            for (int32_t i = first; i < first + count; ++i)
-            {
-                x0 = std::min<int32_t>(x0, letters[i].w_X);
-                y0 = std::min<int32_t>(y0, letters[i].w_Y);
-                x1 = std::max<int32_t>(x1, letters[i].w_X + letters[i].w_W);
-                y1 = std::max<int32_t>(y1, letters[i].w_Y + letters[i].w_H);
-            }
-            boxW = static_cast<float>(x1 - x0);
-            boxH = static_cast<float>(y1 - y0);
-        }
-        const uint32_t h = s.uw_Flags & TXO_C_String_AlignH, v = s.uw_Flags & TXO_C_String_AlignV;
-        penX -= h == 1 ? boxW * 0.5f : h == 2 ? boxW : 0.0f;
-        penY -= v == 4 ? boxH * 0.5f : v == 8 ? boxH : 0.0f;
+        float penX = 0.0f, penY = 0.0f;
+        TXO_StringPen(t, s, screenW, screenH, &penX, &penY);
 
         if (s.uw_Flags & TXO_C_String_Background)
         {

@@ -188,6 +188,10 @@ struct GEO_tdst_Object;
 // Draw callback of type 10: the shown letters as textured quads, built at
 // most once a frame.
 void TXO_Draw(OBJ_tdst_GameObject* object);
+// Where the drawing of a string's shown letters starts, in screen units:
+// its origin moved by its alignment.
+void TXO_StringPen(const TXO_tdst_TextObject* text, const TXO_tdst_String& string, float screenW, float screenH,
+                   float* x, float* y);
 // The type's load (a letter count, then that many zeroed letters) and its
 // pre-draw test, which always draws.
 GOBJ_tdst_Object* TXO_Load(GOBJ_tdst_Object* header, LOA_tdst_Cursor* cursor, WOR_tdst_World* world, uint32_t version);
