@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -98,13 +100,21 @@ TEST(SavePointRun, TheFirstUsePlaysTheVisionOnceAndSavesAndAfterALoadNoVisionPla
             asked = SaveTitlePixels(walk.Run.Shoot(0.5)) >= 100;
         ASSERT_TRUE(asked) << "the save point asked nothing\n" << walk.Run.Out();
         EXPECT_EQ(Count(apptest::ReadWhole(folder / "KVT.LOG"), kVisionPlayed), 1u);
-        // A plain Return takes the box's first answer, Yes; a second one
-        // saves into the slot page's first slot.
+        // A plain Return takes the box's first answer, Yes, and the slot
+        // page comes up; Return there saves into its new slot. The page
+        // may let a key pass while it opens: Return again, a second apart,
+        // until the save is there.
         walk.Run.Shoot(0.3);
         walk.PressReturn();
-        walk.Run.Shoot(0.5);
-        walk.Run.Shoot(0.5);
-        walk.PressReturn();
+        bool page = false;
+        for (int i = 0; i < 10 && !page; i++)
+            page = SaveTitlePixels(walk.Run.Shoot(0.5)) >= 100 && !std::filesystem::exists(save);
+        ASSERT_TRUE(page) << "Return on the box did not bring up the slot page";
+        for (int i = 0; i < 8 && !std::filesystem::exists(save); i++)
+        {
+            walk.PressReturn();
+            walk.Run.Shoot(1.0);
+        }
         bool saved = false;
         for (int i = 0; i < 20 && !saved; i++)
             saved = SaveTitlePixels(walk.Run.Shoot(0.5)) < 100 && std::filesystem::exists(save);
