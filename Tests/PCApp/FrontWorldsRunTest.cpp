@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -62,6 +63,30 @@ bool IsProfilesPage(const apptest::Screenshot& shot)
 bool NoPage(const apptest::Screenshot& shot)
 {
     return !Band(shot, kTitleRow) && !Band(shot, kButtonRows[0]) && !Band(shot, kButtonRows[1]);
+}
+
+// The credits' lit rows: the first row from the top with a lit pixel in the
+// middle of the screen, and how many lit pixels there are; -1 when none.
+struct LitRows
+{
+    int Top = -1;
+    int Count = 0;
+};
+
+LitRows CreditLines(const apptest::Screenshot& shot)
+{
+    LitRows lit;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = shot.Width() / 4; x < 3 * shot.Width() / 4; ++x)
+        {
+            const auto [b, g, r] = shot.Pixel(x, y);
+            if (std::max({b, g, r}) < 60)
+                continue;
+            lit.Count++;
+            if (lit.Top < 0)
+                lit.Top = y;
+        }
+    return lit;
 }
 
 // Where each name first shows in the text; npos when it does not.
@@ -136,9 +161,19 @@ TEST(FrontWorldsRun, TheCreditsRollHidesTheLevelThenGoBackToTheTitle)
     EXPECT_FALSE(apptest::Shows(rolling, fix::kTrainingHeroColour)) << "the level shows during the roll";
     EXPECT_TRUE(NoPage(rolling));
 
+    // Its lines show, and a second later (two line steps) they have moved up.
+    const LitRows before = CreditLines(rolling);
+    const apptest::Screenshot later = run.Shoot(1.0);
+    ASSERT_TRUE(later.Valid());
+    const LitRows after = CreditLines(later);
+    EXPECT_GE(before.Count, 300) << "the credits' lines do not show";
+    EXPECT_GE(after.Count, 300) << "the credits' lines do not show a second later";
+    EXPECT_LT(after.Top, before.Top - 30) << "the lines did not move up: top row " << before.Top << " then "
+                                          << after.Top;
+
     // Twelve line steps (two a second) past the last of its four texts the
     // roll ends and the title map's page comes.
-    apptest::Screenshot shot = run.Shoot(6.0);
+    apptest::Screenshot shot = run.Shoot(5.0);
     ASSERT_TRUE(run.ShootUntil(IsProfilesPage, &shot)) << "the roll did not go back to the title";
     run.Stop();
 }
