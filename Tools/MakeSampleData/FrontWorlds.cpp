@@ -69,7 +69,8 @@ void AddFrontWorlds(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
     boot.Vars.CallbackKeys = {0, 0, 0, 0, Menus_C_Key_Boot_BlackScreen, Menus_C_Key_Boot_MessageBoxPages};
     boot.Vars.TrackKeys[0] = Menus_C_Key_Boot_SaveStatusCheck;
     fix::FrontWorld bootWorld;
-    bootWorld.ListKey = GameFlow_C_FirstMap;
+    static_assert(kBootList == GameFlow_C_FirstMap);
+    bootWorld.ListKey = kBootList;
     bootWorld.WorldKey = kBootWorld;
     bootWorld.Name = "Boot";
     bootWorld.SharedWorlds = {fix::kTrainingWorld};
