@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,13 @@ bool IsProfilesPage(const apptest::Screenshot& shot)
            !Band(shot, kButtonRows[0]) && !Band(shot, kButtonRows[2]);
 }
 
+// Profile creation: the name field (no text yet), "Create" and "Quit".
+bool IsProfileCreation(const apptest::Screenshot& shot)
+{
+    return Band(shot, kTitleRow) && Band(shot, kButtonRows[1]) && Band(shot, kButtonRows[2]) &&
+           !Band(shot, kButtonRows[0]) && !Band(shot, kButtonRows[4]);
+}
+
 bool NoPage(const apptest::Screenshot& shot)
 {
     return !Band(shot, kTitleRow) && !Band(shot, kButtonRows[0]) && !Band(shot, kButtonRows[1]);
@@ -98,24 +107,35 @@ std::vector<size_t> Places(const std::string& text, const std::vector<std::strin
     return at;
 }
 
-// Keys pressed and let go in turn, each read by a frame of its own.
+// Keys pressed and let go in turn, a fifth of a second apart: times with a
+// '+' count from when the game reads the lines, so each key has its own.
 void Press(apptest::SteppedRun& run, const std::vector<std::string>& keys)
 {
     std::string lines;
+    char line[64];
+    double at = 0.1;
     for (const std::string& key : keys)
-        lines += "+0.1 key down " + key + "\n+0.2 key up " + key + "\n";
+    {
+        std::snprintf(line, sizeof line, "+%.1f key down %s\n+%.1f key up %s\n", at, key.c_str(), at + 0.1,
+                      key.c_str());
+        lines += line;
+        at += 0.2;
+    }
     run.Keys(lines);
 }
 
-TEST(FrontWorldsRun, BootPlaysTheStartUpMoviesInTurnThenTheTitleMenuAndNewGameStartsPlay)
+TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNewGameFromTheTitleStartPlay)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "input.txt", {{"VAREK_START_LIST", "Boot"}, {"VAREK_PROFILE", "ada"}});
+    // No start list and no profile: the program's own start.
+    apptest::SteppedRun run(folder, "input.txt", {{"VAREK_START_LIST", ""}});
 
-    // The title's page request shows the profiles page over the level first.
+    // The boot's movies, then the title's page request shows profile
+    // creation over the level (no profile yet).
     apptest::Screenshot shot;
-    ASSERT_TRUE(run.ShootUntil(IsProfilesPage, &shot)) << "no title page after the boot\n" << run.Err();
+    ASSERT_TRUE(run.ShootUntil(IsProfileCreation, &shot)) << "no title page after the boot\n" << run.Err();
     const std::string log = apptest::ReadWhole(folder / "KVT.LOG");
+    EXPECT_NE(log.find("Loading WOL: 0XB015CEA"), std::string::npos) << "the program did not start the boot's list";
     const std::vector<size_t> movies =
         Places(log, {"Movie 'StartUp_029.int' played", "Movie 'StartUp_104.int' played",
                      "Movie 'StartUp_141.int' played", "Movie 'StartUp_179.int' played"});
@@ -129,9 +149,14 @@ TEST(FrontWorldsRun, BootPlaysTheStartUpMoviesInTurnThenTheTitleMenuAndNewGameSt
     }
     EXPECT_EQ(apptest::MovieTrouble(log), "");
 
-    // "Select" takes the profile and the main page replaces the list.
-    Press(run, {"Down", "Return"});
-    ASSERT_TRUE(run.ShootUntil(IsMainPage, &shot)) << "no main page after the profile";
+    // Up to the name field, "ada", Enter: the profile is made and the main
+    // page replaces the page (the keyboard takes text while the name is
+    // typed: no screenshot key then).
+    Press(run, {"Up", "A", "D", "A", "Return"});
+    // The screenshot key is asked for once the name has been entered.
+    shot = run.Shoot(2.0);
+    ASSERT_TRUE(IsMainPage(shot) || run.ShootUntil(IsMainPage, &shot)) << "no main page after the profile";
+    EXPECT_TRUE(std::filesystem::exists(folder / "Profiles" / "ada" / "Profile.DAT"));
 
     // "New game" has the focus: the page goes, the level plays and the hero
     // walks where W sends him.
