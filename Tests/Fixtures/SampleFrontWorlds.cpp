@@ -82,7 +82,8 @@ void AddFrontWorld(BigFileWriter& writer, UniverseFiles& universe, const FrontWo
     world.World.BackgroundColour = front.BackgroundColour;
     uint32_t next = front.KeyBase;
     world.World.ObjectListKey = next++;
-    const uint32_t material = AddLetterMaterial(writer, next);
+    const uint32_t blocks = AddLetterMaterial(writer, next);
+    const uint32_t material = front.LetterMaterial ? front.LetterMaterial : blocks;
     for (const FrontPlainObject& plain : front.Plain)
         world.Objects.push_back(TextOwner(writer, plain.Key, material, next));
     for (const TrainingScript& script : front.Scripts)

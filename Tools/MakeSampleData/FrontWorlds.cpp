@@ -15,6 +15,7 @@
 #include "MenusVars.h"
 #include "SampleFrontWorlds.h"
 #include "SampleTraining.h"
+#include "TrainingHintYard.h"
 #include "ScriptVarsWriter.h"
 #include "TitleMenuVars.h"
 
@@ -113,5 +114,7 @@ void AddFrontWorlds(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
     creditsWorld.KeyBase = kCreditsKeys;
     creditsWorld.Scripts = {credits};
     creditsWorld.TextBanks = {{Credits_C_TextBank, CreditTexts()}};
+    // The hint's font, drawn from the menus' typeface: the lines can be read.
+    creditsWorld.LetterMaterial = fix::kTrainingHintFontMaterial;
     fix::AddFrontWorld(writer, universe, creditsWorld);
 }
