@@ -451,10 +451,10 @@ std::vector<std::string> SampleGameMenuTexts()
     return texts;
 }
 
-uint32_t AddSampleFlow(BigFileWriter& writer, UniverseFiles& universe)
+uint32_t AddSampleFlow(BigFileWriter& writer, UniverseFiles& universe, uint32_t firstList)
 {
     AddFlowObject(writer, universe.Worlds.back(), universe.WorldListKey);
-    AddUniverseScript(writer, universe.WorldListKey);
+    AddUniverseScript(writer, firstList ? firstList : universe.WorldListKey);
     AddGlobalTexts(writer);
     return kUniverseInstance;
 }

@@ -27,6 +27,8 @@ std::vector<std::string> SampleTitleTexts();
 
 // Writes the flow's scripts and the global texts into the bigfile, adds the
 // flow object to the main world (so it comes before AddUniverse) and
-// returns the key of the universe's script instance.
-uint32_t AddSampleFlow(BigFileWriter& writer, UniverseFiles& universe);
+// returns the key of the universe's script instance. The universe's script
+// loads firstList at boot (0: the universe's own list, the courtyard's);
+// "New game" of the flow object's pages plays the universe's own list.
+uint32_t AddSampleFlow(BigFileWriter& writer, UniverseFiles& universe, uint32_t firstList = 0);
 } // namespace fix

@@ -12,7 +12,8 @@ namespace fix
 namespace
 {
 constexpr uint32_t kTextLetters = 4096;
-constexpr uint32_t kLetterColourSource = 4;
+constexpr uint32_t kLetterColourSource = 3;
+constexpr uint32_t kLetterBlendAlpha = 1u << 16;
 constexpr uint8_t kTgaKind = 1;
 constexpr uint16_t kFontTexture = 0x40;
 
@@ -31,7 +32,7 @@ uint32_t AddLetterMaterial(BigFileWriter& writer, uint32_t& next)
     header.flags = kFontTexture;
     header.extra = glyphs;
     writer.AddFile(texture, TextureResource(TgaImage(8, 8, 32, Bytes(8 * 8 * 4, 0xFF), false), header));
-    writer.AddFile(material, TexturedMaterial(texture, 0xFFFFFFFFu, kLetterColourSource));
+    writer.AddFile(material, TexturedMaterial(texture, 0xFFFFFFFFu, kLetterColourSource, kLetterBlendAlpha));
     return material;
 }
 
@@ -47,6 +48,9 @@ UniverseObject TextOwner(BigFileWriter& writer, uint32_t key, uint32_t material,
     o.Object.BoxMax = {0.1f, 0.1f, 0.1f};
     o.Object.Visual.GraphicObjectKey = text;
     o.Object.Visual.MaterialKey = material;
+    // Without the draw mask's geometry bit the letters' quads are built
+    // but never drawn.
+    o.Object.Visual.DrawMask = kSampleDrawMask;
     return o;
 }
 
@@ -78,7 +82,8 @@ void AddFrontWorld(BigFileWriter& writer, UniverseFiles& universe, const FrontWo
     world.World.BackgroundColour = front.BackgroundColour;
     uint32_t next = front.KeyBase;
     world.World.ObjectListKey = next++;
-    const uint32_t material = AddLetterMaterial(writer, next);
+    const uint32_t blocks = AddLetterMaterial(writer, next);
+    const uint32_t material = front.LetterMaterial ? front.LetterMaterial : blocks;
     for (const FrontPlainObject& plain : front.Plain)
         world.Objects.push_back(TextOwner(writer, plain.Key, material, next));
     for (const TrainingScript& script : front.Scripts)

@@ -38,6 +38,9 @@ struct FrontWorld
     std::vector<FrontPlainObject> Plain;
     // Text banks by key, their entries and data at the two keys after.
     std::vector<std::pair<uint32_t, std::vector<std::string>>> TextBanks;
+    // The letters' material, a font of a shared world; 0: blocks of the
+    // letters' colours.
+    uint32_t LetterMaterial = 0;
 };
 
 // Adds the list (named in the world-list index by its world's name), its

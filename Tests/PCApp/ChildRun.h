@@ -36,6 +36,10 @@ private:
 // its allocations to the process end.
 std::vector<std::pair<std::string, std::string>> HeadlessEnvironment(bool drawing);
 
+// The sample's courtyard list (its universe's own list) as VAREK_START_LIST
+// takes it: the program itself starts the boot list.
+inline constexpr const char* kCourtyardList = "0x0E000001";
+
 struct Child
 {
     int Pid = -1;

@@ -156,6 +156,8 @@ public:
             times.append(times.empty() ? "" : ",").append(std::to_string(second));
         env.push_back({"VAREK_SCREENSHOTS", times});
         env.push_back({"VAREK_INPUT_SCRIPT", m_Input.string()});
+        // The courtyard's own front end (the program itself starts the boot).
+        env.push_back({"VAREK_START_LIST", apptest::kCourtyardList});
         m_Child = apptest::Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
     }
 

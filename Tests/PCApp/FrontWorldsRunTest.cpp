@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,9 +62,40 @@ bool IsProfilesPage(const apptest::Screenshot& shot)
            !Band(shot, kButtonRows[0]) && !Band(shot, kButtonRows[2]);
 }
 
+// Profile creation: the name field (no text yet), "Create" and "Quit".
+bool IsProfileCreation(const apptest::Screenshot& shot)
+{
+    return Band(shot, kTitleRow) && Band(shot, kButtonRows[1]) && Band(shot, kButtonRows[2]) &&
+           !Band(shot, kButtonRows[0]) && !Band(shot, kButtonRows[4]);
+}
+
 bool NoPage(const apptest::Screenshot& shot)
 {
     return !Band(shot, kTitleRow) && !Band(shot, kButtonRows[0]) && !Band(shot, kButtonRows[1]);
+}
+
+// The credits' lit rows: the first row from the top with a lit pixel in the
+// middle of the screen, and how many lit pixels there are; -1 when none.
+struct LitRows
+{
+    int Top = -1;
+    int Count = 0;
+};
+
+LitRows CreditLines(const apptest::Screenshot& shot)
+{
+    LitRows lit;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = shot.Width() / 4; x < 3 * shot.Width() / 4; ++x)
+        {
+            const auto [b, g, r] = shot.Pixel(x, y);
+            if (std::max({b, g, r}) < 60)
+                continue;
+            lit.Count++;
+            if (lit.Top < 0)
+                lit.Top = y;
+        }
+    return lit;
 }
 
 // Where each name first shows in the text; npos when it does not.
@@ -73,24 +107,35 @@ std::vector<size_t> Places(const std::string& text, const std::vector<std::strin
     return at;
 }
 
-// Keys pressed and let go in turn, each read by a frame of its own.
+// Keys pressed and let go in turn, a fifth of a second apart: times with a
+// '+' count from when the game reads the lines, so each key has its own.
 void Press(apptest::SteppedRun& run, const std::vector<std::string>& keys)
 {
     std::string lines;
+    char line[64];
+    double at = 0.1;
     for (const std::string& key : keys)
-        lines += "+0.1 key down " + key + "\n+0.2 key up " + key + "\n";
+    {
+        std::snprintf(line, sizeof line, "+%.1f key down %s\n+%.1f key up %s\n", at, key.c_str(), at + 0.1,
+                      key.c_str());
+        lines += line;
+        at += 0.2;
+    }
     run.Keys(lines);
 }
 
-TEST(FrontWorldsRun, BootPlaysTheStartUpMoviesInTurnThenTheTitleMenuAndNewGameStartsPlay)
+TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNewGameFromTheTitleStartPlay)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "input.txt", {{"VAREK_START_LIST", "Boot"}, {"VAREK_PROFILE", "ada"}});
+    // No start list and no profile: the program's own start.
+    apptest::SteppedRun run(folder, "input.txt", {{"VAREK_START_LIST", ""}});
 
-    // The title's page request shows the profiles page over the level first.
+    // The boot's movies, then the title's page request shows profile
+    // creation over the level (no profile yet).
     apptest::Screenshot shot;
-    ASSERT_TRUE(run.ShootUntil(IsProfilesPage, &shot)) << "no title page after the boot\n" << run.Err();
+    ASSERT_TRUE(run.ShootUntil(IsProfileCreation, &shot)) << "no title page after the boot\n" << run.Err();
     const std::string log = apptest::ReadWhole(folder / "KVT.LOG");
+    EXPECT_NE(log.find("Loading WOL: 0XB015CEA"), std::string::npos) << "the program did not start the boot's list";
     const std::vector<size_t> movies =
         Places(log, {"Movie 'StartUp_029.int' played", "Movie 'StartUp_104.int' played",
                      "Movie 'StartUp_141.int' played", "Movie 'StartUp_179.int' played"});
@@ -104,9 +149,14 @@ TEST(FrontWorldsRun, BootPlaysTheStartUpMoviesInTurnThenTheTitleMenuAndNewGameSt
     }
     EXPECT_EQ(apptest::MovieTrouble(log), "");
 
-    // "Select" takes the profile and the main page replaces the list.
-    Press(run, {"Down", "Return"});
-    ASSERT_TRUE(run.ShootUntil(IsMainPage, &shot)) << "no main page after the profile";
+    // Up to the name field, "ada", Enter: the profile is made and the main
+    // page replaces the page (the keyboard takes text while the name is
+    // typed: no screenshot key then).
+    Press(run, {"Up", "A", "D", "A", "Return"});
+    // The screenshot key is asked for once the name has been entered.
+    shot = run.Shoot(2.0);
+    ASSERT_TRUE(IsMainPage(shot) || run.ShootUntil(IsMainPage, &shot)) << "no main page after the profile";
+    EXPECT_TRUE(std::filesystem::exists(folder / "Profiles" / "ada" / "Profile.DAT"));
 
     // "New game" has the focus: the page goes, the level plays and the hero
     // walks where W sends him.
@@ -136,9 +186,19 @@ TEST(FrontWorldsRun, TheCreditsRollHidesTheLevelThenGoBackToTheTitle)
     EXPECT_FALSE(apptest::Shows(rolling, fix::kTrainingHeroColour)) << "the level shows during the roll";
     EXPECT_TRUE(NoPage(rolling));
 
+    // Its lines show, and a second later (two line steps) they have moved up.
+    const LitRows before = CreditLines(rolling);
+    const apptest::Screenshot later = run.Shoot(1.0);
+    ASSERT_TRUE(later.Valid());
+    const LitRows after = CreditLines(later);
+    EXPECT_GE(before.Count, 300) << "the credits' lines do not show";
+    EXPECT_GE(after.Count, 300) << "the credits' lines do not show a second later";
+    EXPECT_LT(after.Top, before.Top - 30) << "the lines did not move up: top row " << before.Top << " then "
+                                          << after.Top;
+
     // Twelve line steps (two a second) past the last of its four texts the
     // roll ends and the title map's page comes.
-    apptest::Screenshot shot = run.Shoot(6.0);
+    apptest::Screenshot shot = run.Shoot(5.0);
     ASSERT_TRUE(run.ShootUntil(IsProfilesPage, &shot)) << "the roll did not go back to the title";
     run.Stop();
 }

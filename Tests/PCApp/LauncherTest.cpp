@@ -103,6 +103,8 @@ TEST(Launcher, TheThemeIsHeardAfterEachScreenshot)
     env.push_back({"SDL_DISKAUDIOFILE", sound.string()});
     env.push_back({"VAREK_RUN_SECONDS", "16"});
     env.push_back({"VAREK_SCREENSHOTS", "3,4,5,6,7,8,9,10,11,12,13,14,15"});
+    // The courtyard's sound zone plays the theme.
+    env.push_back({"VAREK_START_LIST", apptest::kCourtyardList});
     apptest::Child child = apptest::Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
     constexpr size_t kFrameBytes = 4, kRate = 44100;
     std::vector<size_t> shots; // the file's length in frames as each picture appeared

@@ -15,6 +15,7 @@
 #include "MenusVars.h"
 #include "SampleFrontWorlds.h"
 #include "SampleTraining.h"
+#include "TrainingHintYard.h"
 #include "ScriptVarsWriter.h"
 #include "TitleMenuVars.h"
 
@@ -69,7 +70,8 @@ void AddFrontWorlds(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
     boot.Vars.CallbackKeys = {0, 0, 0, 0, Menus_C_Key_Boot_BlackScreen, Menus_C_Key_Boot_MessageBoxPages};
     boot.Vars.TrackKeys[0] = Menus_C_Key_Boot_SaveStatusCheck;
     fix::FrontWorld bootWorld;
-    bootWorld.ListKey = GameFlow_C_FirstMap;
+    static_assert(kBootList == GameFlow_C_FirstMap);
+    bootWorld.ListKey = kBootList;
     bootWorld.WorldKey = kBootWorld;
     bootWorld.Name = "Boot";
     bootWorld.SharedWorlds = {fix::kTrainingWorld};
@@ -112,5 +114,7 @@ void AddFrontWorlds(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
     creditsWorld.KeyBase = kCreditsKeys;
     creditsWorld.Scripts = {credits};
     creditsWorld.TextBanks = {{Credits_C_TextBank, CreditTexts()}};
+    // The hint's font, drawn from the menus' typeface: the lines can be read.
+    creditsWorld.LetterMaterial = fix::kTrainingHintFontMaterial;
     fix::AddFrontWorld(writer, universe, creditsWorld);
 }

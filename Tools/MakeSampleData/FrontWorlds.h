@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+// The boot's world list: the first the game asks for.
+inline constexpr uint32_t kBootList = 0x0b015cea;
 inline constexpr uint32_t kBootWorld = 0x0E048000;
 inline constexpr uint32_t kTitleWorld = 0x0E048200;
 inline constexpr uint32_t kCreditsList = 0x0E048100;

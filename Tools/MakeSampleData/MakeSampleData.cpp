@@ -246,8 +246,10 @@ int Run(const std::filesystem::path& folder)
     fix::AddTraining(writer, universe, TrainingScripts());
     // The boot and credits worlds.
     AddFrontWorlds(writer, universe);
-    // The game-flow scripts: the universe's loads the world list at boot.
-    writer.SetUniverseKey(fix::AddSampleFlow(writer, universe));
+    // The game-flow scripts: the universe's loads the boot's world list, as
+    // the game starts; the courtyard's front end stays the start of
+    // VAREK_START_LIST=0x0E000001.
+    writer.SetUniverseKey(fix::AddSampleFlow(writer, universe, kBootList));
     fix::AddUniverse(writer, universe);
     fix::AddSampleGraphicsFiles(writer);
     fix::AddSampleEffectFiles(writer);

@@ -147,6 +147,10 @@ void StartLevel()
     if (!list && WOR_gst_WorldListIndex.ul_Count)
         list = WOR_gst_WorldListIndex.p_Pairs.Get()[0].ul_Key;
     WOR_tdst_World* super = WOR_LoadWOL(list, 0);
+    // The universe script's own first request (the boot's list) is answered
+    // with this list, as the program's start list answers it.
+    WOR_gul_StartList = list;
+    WOR_gi_FirstListPending = 1;
     g_Run.Actor = OBJ_GameObject_Create(0);
     g_Run.Actor->pst_World = Loaded<WOR_tdst_World>(WOR_gul_MainWorldKey);
     g_Run.ActorWorld = g_Run.Actor->pst_World;
