@@ -318,6 +318,11 @@ inline void fn_StopPowerParticles(OBJ_tdst_GameObject* hero)
 // Up to 30 life points from the held source (or 30 without one); emptied
 // is 1 when the source has nothing left.
 void fn_bTakeLifeFromSource(OBJ_tdst_GameObject* hero, int32_t* emptied);
+// The drink's name for one refill step.
+inline void fn_RefillLifeStep(OBJ_tdst_GameObject* hero, int32_t* emptied)
+{
+    fn_bTakeLifeFromSource(hero, emptied);
+}
 // 1 when a refill on special ground started.
 int32_t fn_bStartGroundRefill(OBJ_tdst_GameObject* hero);
 void fn_GrantRewindCharge(OBJ_tdst_GameObject* hero);

@@ -147,7 +147,7 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mo_Bone10", 4556, SCR_C_Object},
     {"mo_Bone14", 4560, SCR_C_Object},
     {"mv_UpAxis", 4564, SCR_C_Vector},
-    {"mf_LifeUpgradeStart", 4588, SCR_C_Float},
+    {"mf_LifeUpgradeStart", 4588, SCR_C_Float, 1, 0, 0, "mt_UpgradeStep"},
     {"mo_Bone21", 4592, SCR_C_Object},
     {"mi_MaxLifePoints", 4600, SCR_C_Int},
     {"mo_LastWeapon", 4612, SCR_C_Object},

@@ -100,6 +100,14 @@ void fn_bIsBoxFree(OBJ_tdst_GameObject* box, int32_t* out)
     *out = v && At<int32_t>(v, "mi_BoxBlocked") && At<int32_t>(v, "mi_Busy") ? 0 : 1;
 }
 
+// A box tipping over while busy may not be grabbed: its handle moves.
+void fn_bIsGrabAllowed(OBJ_tdst_GameObject* box, int32_t* out)
+{
+    SCR_tdst_ProcGuard g(box);
+    char* v = g.Vars();
+    *out = v && At<int32_t>(v, "mi_BoxBlocked") && At<int32_t>(v, "mi_Busy") ? 0 : 1;
+}
+
 void fn_fGetEventObjectLength(OBJ_tdst_GameObject* box, float* out)
 {
     *out = 0.0f;

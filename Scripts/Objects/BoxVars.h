@@ -80,6 +80,11 @@ char* IO_pc_BoxVars(OBJ_tdst_GameObject* box);
 
 // Procedures of the box; each switches to the box's context and back.
 void fn_CheckRelease(OBJ_tdst_GameObject* box);
+// The hero's name for it: the released box settles.
+inline void fn_DropBox(OBJ_tdst_GameObject* box)
+{
+    fn_CheckRelease(box);
+}
 void fn_iGetReleaseSound(OBJ_tdst_GameObject* box, int32_t* out);
 void fn_SaveBoxState(OBJ_tdst_GameObject* box);
 void fn_LoadBoxState(OBJ_tdst_GameObject* box);

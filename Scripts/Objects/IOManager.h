@@ -74,6 +74,12 @@ void fn_bAnyLinkedSwitchOn(OBJ_tdst_GameObject* manager, int32_t* out);
 
 void fn_FindGrabLine(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out, OBJ_tdst_GameObject* actor,
                      float grabOffset);
+// The hero's name for it.
+inline void fn_FindGrabbableObject(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out,
+                                   OBJ_tdst_GameObject* actor, float grabOffset)
+{
+    fn_FindGrabLine(manager, out, actor, grabOffset);
+}
 void fn_fGetGrabLineLength(OBJ_tdst_GameObject* manager, float* out);
 void fn_GetGrabPoint(OBJ_tdst_GameObject* manager, MATH_tdst_Vector* out);
 

@@ -3,12 +3,6 @@
 #include "AIhook.h"
 #include "ObjectsProcs.h"
 
-void fn_bIsGrabAllowed(OBJ_tdst_GameObject* object, int32_t* out)
-{
-    AI_ReportBuiltin("fn_bIsGrabAllowed", object, {});
-    *out = 0;
-}
-
 void fn_fGetGrabOffset(OBJ_tdst_GameObject* object, float* out)
 {
     AI_ReportBuiltin("fn_fGetGrabOffset", object, {});

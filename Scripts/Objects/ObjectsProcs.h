@@ -130,3 +130,21 @@ void fn_bIsCopyInFlight(OBJ_tdst_GameObject* copy, int32_t* out);
 void fn_ResetCopy(OBJ_tdst_GameObject* copy);
 void fn_SendLaunch(OBJ_tdst_GameObject* launcher, OBJ_tdst_GameObject* copy, float a, float b,
                    const MATH_tdst_Vector* point);
+
+// The names the hero's routines give some of these.
+inline void fn_NotifyLeverLinks(OBJ_tdst_GameObject* lever, int32_t id)
+{
+    fn_SendLeverMessage(lever, id);
+}
+inline void fn_SignalLeverPhase(OBJ_tdst_GameObject* lever, int32_t phase)
+{
+    fn_NotifyLeverEvent(lever, phase);
+}
+inline void fn_PushBox(OBJ_tdst_GameObject* box, const MATH_tdst_Vector* direction)
+{
+    fn_StartPush(box, direction);
+}
+inline void fn_GetGrabDirection(OBJ_tdst_GameObject* manager, MATH_tdst_Vector* out)
+{
+    fn_GetUseDirection(manager, out);
+}

@@ -27,6 +27,7 @@
 #include "TrainingSwordHits.h"
 #include "TrainingTexts.h"
 #include "TrainingBeamRoom.h"
+#include "TrainingBoxYard.h"
 
 #include <array>
 #include <cstring>
@@ -307,6 +308,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingRewind(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingWestYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingHintYard(writer, world, kMaterialTable, kFloorGameMaterial);
+    AddTrainingBoxYard(writer, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -346,6 +348,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingRewindFileCount;
     n += kTrainingWestYardFileCount;
     n += kTrainingHintYardFileCount;
+    n += kTrainingBoxYardFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

@@ -74,6 +74,11 @@ Loop LoopOf(uint16_t action)
         return {kTrainingHeroRunStride, kTrainingHeroRunTravel};
     case 42:
         return {30, 2.0f};
+    // The push carries him (and the box he holds) forward, the pull back.
+    case 278:
+        return {60, 1.0f};
+    case 279:
+        return {60, -1.0f};
     default:
         return {60, 0.0f};
     }
@@ -271,6 +276,8 @@ std::vector<uint16_t> TrainingHeroActions()
     AddRange(actions, 179, 188);
     // The wall kicks and air actions.
     AddRange(actions, 215, 223);
+    // The hold, push, pull and side steps at a box or a lever.
+    AddRange(actions, 277, 282);
     // The hang set, the hurts, death, the sheathe and draw overlays, the aerial and
     // walling attacks and the attacks.
     AddRange(actions, 348, 372);

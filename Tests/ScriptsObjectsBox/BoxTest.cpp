@@ -573,4 +573,27 @@ TEST_F(Box, AReloadedTippingBoxStandsWhereItWasToBeUprightAndAKeylessBoxIsReport
     EXPECT_EQ(Reports("IO Box: Object has no mk_owner to use to save it's data"), 1);
     EXPECT_EQ(Pos(keyless).x, 6.0f);
 }
+// The grab gate refuses a box only while it tips and is busy at once.
+TEST_F(Box, TheGrabGateRefusesATippingBoxOnlyWhileItIsBusy)
+{
+    struct Case
+    {
+        bool Tipping;
+        int32_t State;
+        int32_t Allowed;
+    };
+    const Case cases[] = {{false, 0, 1}, {true, 0, 1}, {false, 2, 1}, {true, 1, 0}, {true, 2, 0}};
+    uint32_t key = 0x0E016150;
+    for (const Case& c : cases)
+    {
+        OBJ_tdst_GameObject* b = MakeBox(key++, c.Tipping);
+        Int(b, "mi_BoxState") = c.State;
+        int32_t allowed = -1;
+        fn_bIsGrabAllowed(b, &allowed);
+        EXPECT_EQ(allowed, c.Allowed) << "tipping " << c.Tipping << " state " << c.State;
+    }
+    int32_t none = -1;
+    fn_bIsGrabAllowed(nullptr, &none);
+    EXPECT_EQ(none, 1) << "no box: nothing holds the grab back";
+}
 } // namespace

@@ -157,5 +157,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingGateYardSideScripts(scripts);
     AddTrainingArea2500Scripts(scripts);
     AddTrainingArea2500ObjectScripts(scripts);
+    AddTrainingBoxYardScripts(scripts);
     return scripts;
 }

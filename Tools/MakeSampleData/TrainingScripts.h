@@ -50,3 +50,5 @@ void AddTrainingNavZoneScripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingBeamRoomScripts(std::vector<fix::TrainingScript>& scripts);
 // The rewind yard's death trap and power font.
 void AddTrainingRewindScripts(std::vector<fix::TrainingScript>& scripts);
+// The box yard's box and lever.
+void AddTrainingBoxYardScripts(std::vector<fix::TrainingScript>& scripts);

@@ -1,0 +1,92 @@
+#include "TrainingBoxYard.h"
+
+#include "CollisionWriter.h"
+#include "GeometryWriter.h"
+#include "SampleGraphicsParts.h"
+#include "TrainingBox.h"
+
+namespace fix
+{
+namespace
+{
+// Flags of a handle line grabbed at its middle.
+constexpr uint32_t kBoxYardHandleLine = 0x100;
+constexpr uint32_t kBoxYardHalfGrey = 4;
+
+// A box's geometry between the corners.
+using BoxYardCorner = std::array<float, 3>;
+
+Bytes BoxYardBlock(const BoxYardCorner& lo, const BoxYardCorner& hi)
+{
+    Geometry g;
+    for (int i = 0; i < 8; i++)
+    {
+        const BoxYardCorner p = {i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]};
+        g.points.push_back(p);
+        g.normals.push_back(p);
+    }
+    g.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    g.elements.resize(1);
+    const uint16_t faces[12][3] = {{0, 1, 4}, {4, 1, 5}, {1, 3, 5}, {5, 3, 7}, {3, 2, 7}, {7, 2, 6},
+                                   {2, 0, 6}, {6, 0, 4}, {4, 5, 6}, {6, 5, 7}, {0, 2, 1}, {1, 2, 3}};
+    for (const auto& f : faces)
+        g.elements[0].triangles.push_back({{f[0], f[1], f[2]}, {0, 1, 2}, 0});
+    return GraphicObject(1, kSampleGeometryVersion, GeometryData(g, kSampleGeometryVersion));
+}
+
+// Gives the scripted object the block between the corners (in its own
+// frame) as its look and its collision box, with the handle line.
+void FurnishBoxYardObject(BigFileWriter& writer, GaoFile& object, uint32_t key, const BoxYardCorner& lo, const BoxYardCorner& hi,
+             const TrainingColour& rgb, const LineEvt& handle, uint32_t materialTable, uint32_t material)
+{
+    writer.AddFile(key + 1, BoxYardBlock(lo, hi));
+    writer.AddFile(key + 2, TrainingColourTexture(rgb));
+    writer.AddFile(key + 3, TexturedMaterial(key + 2, 0xFFFFFFFFu, kBoxYardHalfGrey));
+    object.IdentityFlags |= kGaoIdVisual | kGaoIdExtended | kGaoIdCollisionMap;
+    object.Visual.GraphicObjectKey = key + 1;
+    object.Visual.MaterialKey = key + 3;
+    object.Visual.DrawMask = kSampleDrawMask;
+    object.BoxMin = {lo[0], lo[1], lo[2]};
+    object.BoxMax = {hi[0], hi[1], hi[2]};
+    ByteWriter m;
+    WriteColMapOneKey(m, key + 5);
+    writer.AddFile(key + 4, m.TakeBuffer());
+    Cob shape;
+    shape.MaterialTableKey = materialTable;
+    shape.Kind = 1;
+    shape.MaterialId = material;
+    shape.Shape = {hi[0], hi[1], hi[2], lo[0], lo[1], lo[2]};
+    shape.LineEvts = {handle};
+    ByteWriter c;
+    WriteCob(c, shape, DataForm::Direct);
+    writer.AddFile(key + 5, c.TakeBuffer());
+    object.CollisionMapKey = key + 4;
+}
+} // namespace
+
+void AddTrainingBoxYard(BigFileWriter& writer, UniverseWorld& world, uint32_t materialTable, uint32_t floorMaterial)
+{
+    const auto& h = kTrainingBoxYardFloorHalf;
+    UniverseObject floor =
+        TrainingColouredBox(writer, kTrainingBoxYardFloor, kTrainingBoxYardFloorCentre, h, kTrainingBoxYardFloorColour);
+    TrainingMakeSolid(writer, floor, h, materialTable, floorMaterial);
+    world.Objects.push_back(floor);
+
+    const auto& b = kTrainingYardBoxHalf;
+    // The lever's arm: 1.6 long from the pivot along -y, the grip 1.2 out.
+    const float armY = kTrainingYardLeverGrip + 0.4f, armZ = kTrainingYardLeverArmHeight;
+    LineEvt grip;
+    grip.Flags = kBoxYardHandleLine;
+    grip.End0 = {0.05f, -kTrainingYardLeverGrip - 0.3f, armZ};
+    grip.End1 = {0.05f, -kTrainingYardLeverGrip + 0.3f, armZ};
+    grip.Direction = {1.0f, 0.0f, 0.0f};
+    grip.Length = 0.6f;
+    for (UniverseObject& o : world.Objects)
+        if (o.Key == kTrainingYardBox)
+            FurnishBoxYardObject(writer, o.Object, o.Key, {-b[0], -b[1], -b[2]}, {b[0], b[1], b[2]}, kTrainingYardBoxColour,
+                    TrainingTopEdgeX(b, kBoxYardHandleLine), materialTable, floorMaterial);
+        else if (o.Key == kTrainingYardLever)
+            FurnishBoxYardObject(writer, o.Object, o.Key, {-0.05f, -armY, armZ - 0.1f}, {0.05f, 0.0f, armZ + 0.1f},
+                    kTrainingYardLeverColour, grip, materialTable, floorMaterial);
+}
+} // namespace fix

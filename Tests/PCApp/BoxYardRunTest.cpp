@@ -1,0 +1,117 @@
+// The box yard in the running program: the hero runs from his start into
+// the yard far west, takes the box by its handle line and pushes it a way
+// west.
+#include "ChildRun.h"
+#include "Screenshot.h"
+#include "SteppedRun.h"
+#include "SampleTraining.h"
+#include "TrainingBoxYard.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+constexpr int kBoxYardHoldPose = 277;
+
+class BoxYardWalk
+{
+public:
+    explicit BoxYardWalk(apptest::SteppedRun& run) : Keys(run), m_Run(run) {}
+
+    bool Look(double after)
+    {
+        for (int i = 0; i < 100; i++)
+        {
+            Shot = m_Run.Shoot(after);
+            if (!Shot.Valid())
+                return false;
+            if (m_Run.MainActor(&Place))
+            {
+                m_Run.TracedObject(&Box);
+                char text[96];
+                std::snprintf(text, sizeof text, " (%.2f %.2f a%d box %.2f %.2f)", Place.At[0], Place.At[1],
+                              Place.Action, Box[0], Box[1]);
+                Seen += text;
+                // The last few dozen places tell where he went astray.
+                if (Seen.size() > 2400)
+                    Seen.erase(0, Seen.size() - 2400);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Runs him at the point until `there` holds, then lets go: a fifth of
+    // a second a step, a tenth within 3 m of it.
+    template <class There> bool RunTo(float x, float y, There there)
+    {
+        bool arrived = false;
+        double step = 0.2;
+        for (int i = 0; i < 200 && !arrived && Look(step); i++)
+        {
+            arrived = there(Place);
+            Keys.Hold(arrived ? "" : apptest::SteerKeys(Place, x, y));
+            step = std::hypot(x - Place.At[0], y - Place.At[1]) < 3.0f ? 0.1 : 0.2;
+        }
+        Keys.Hold("");
+        return arrived;
+    }
+
+    // The grab is the pad's action 5: the right mouse button.
+    void Grab(bool held) { m_Run.Keys(held ? "0 button down 1\n" : "0 button up 1\n"); }
+
+    apptest::MainActorPlace Place;
+    std::array<float, 3> Box{};
+    apptest::Screenshot Shot;
+    std::string Seen;
+    apptest::HeldKeys Keys;
+
+private:
+    apptest::SteppedRun& m_Run;
+};
+} // namespace
+
+TEST(BoxYardRun, HeTakesTheBoxByItsHandleAndPushesItWest)
+{
+    char box[16];
+    std::snprintf(box, sizeof box, "%08x", fix::kTrainingYardBox);
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "BoxYardInput.txt", {{"VAREK_TRACE_OBJECT", box}});
+    BoxYardWalk walk(run);
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
+    ASSERT_TRUE(walk.Look(1.0));
+    const auto& start = fix::kTrainingYardBoxAt;
+    EXPECT_NEAR(walk.Box[0], start[0], 0.05f) << walk.Seen;
+    EXPECT_NEAR(walk.Box[1], start[1], 0.05f) << walk.Seen;
+
+    // Round into the rewind yard, west across the hint yard between its
+    // zones and its save point, and on to the box's east face.
+    ASSERT_TRUE(walk.RunTo(-4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.0f; }))
+        << "he never got into the rewind yard:" << walk.Seen;
+    ASSERT_TRUE(walk.RunTo(-21.0f, start[1], [](const apptest::MainActorPlace& p) { return p.At[0] < -20.2f; }))
+        << "he never got into the box yard:" << walk.Seen;
+    ASSERT_TRUE(walk.RunTo(start[0] + 1.0f, start[1],
+                           [&](const apptest::MainActorPlace& p) { return p.At[0] < start[0] + 1.3f; }))
+        << "he never got to the box:" << walk.Seen;
+    walk.Look(0.5);
+
+    // The grab takes the handle; held with W for a second and a half it
+    // pushes the box west.
+    walk.Grab(true);
+    walk.Look(0.3);
+    EXPECT_EQ(walk.Place.Action, kBoxYardHoldPose) << walk.Seen;
+    walk.Keys.Hold("W");
+    walk.Look(1.5);
+    walk.Keys.Hold("");
+    walk.Grab(false);
+    walk.Look(0.5);
+    const float moved = std::hypot(walk.Box[0] - start[0], walk.Box[1] - start[1]);
+    EXPECT_GE(moved, 1.0f) << walk.Seen;
+    EXPECT_LE(moved, 2.0f) << walk.Seen;
+    EXPECT_LT(walk.Box[0], start[0]) << "the box did not go west:" << walk.Seen;
+    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingYardBoxColour)) << "the box is out of view";
+}
