@@ -153,7 +153,8 @@ MATH_tdst_Vector* fn_vFindHangPointAhead(OBJ_tdst_GameObject* hero, MATH_tdst_Ve
         const MATH_tdst_Vector back = Scaled(d, -1.0f);
         if (!(flags & 0x81000) && AI_MATHVecAngle(&sight, &back) >= 1.047198f)
             continue;
-        const MATH_tdst_Vector e0 = Edge_st_End(hero, 0, i, 0), e1 = Edge_st_End(hero, 0, i, 1);
+        MATH_tdst_Vector e0, e1;
+        AI_COLLineEvtGetEnds(hero, 0, i, &e0, &e1);
         // Onto the plane facing the edge, then up or down onto the edge's own plane.
         MATH_tdst_Vector onFace, onEdgePlane, pt;
         AI_MATHProjectOnPlaneAlong(&pos, &e0, &d, &d, &onFace);
@@ -212,9 +213,10 @@ int32_t fn_iFindLedgeBelow(OBJ_tdst_GameObject* hero, int32_t* out)
     for (int32_t i = 0; i < count; i++)
     {
         const int32_t flags = AI_COLLineEvtGetFlags(hero, 0, i);
-        if (!IsSegment(hero, 0, i) || !(flags & (0x43e00f | Edge_C_SwingPole)))
+        // Both ends in one call: a segment answers 1, anything else 0.
+        MATH_tdst_Vector e0, e1;
+        if (!(flags & (0x43e00f | Edge_C_SwingPole)) || !AI_COLLineEvtGetEnds(hero, 0, i, &e0, &e1))
             continue;
-        const MATH_tdst_Vector e0 = Edge_st_End(hero, 0, i, 0), e1 = Edge_st_End(hero, 0, i, 1);
         MATH_tdst_Vector pt;
         fn_GetLinePlanePoint(hero, &pt, &pos, &axis, &e0, &e1);
         if (pt.x == Hero_f_FarPoint || pt.z - pos.z >= 0.5f || pos.z - pt.z > floor)

@@ -377,8 +377,7 @@ int32_t fn_bGrabEdgeInAir(OBJ_tdst_GameObject* hero, int32_t* out)
         return 0;
     e.flags = AI_COLLineEvtGetFlags(hero, 0, e.index);
     e.owner = AI_COLLineEvtGetObject(hero, 0, e.index);
-    AI_COLLineEvtGetEnd(hero, 0, e.index, 0, &e.e0);
-    AI_COLLineEvtGetEnd(hero, 0, e.index, 1, &e.e1);
+    AI_COLLineEvtGetEnds(hero, 0, e.index, &e.e0, &e.e1);
     e.fall = HERO_INT(v, "mi_FallTracked") ? HERO_FLOAT(v, "mf_JumpStartHeight") - pos.z : 0.0f;
     AI_COLLineEvtGetDirection(hero, 0, e.index, &e.dir);
     const bool reversible = (e.flags & Edge_C_Reversible) != 0;

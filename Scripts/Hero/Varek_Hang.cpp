@@ -464,23 +464,23 @@ bool EdgeEnd(Hang& s)
     const bool held = ratio > StickDeadZone && AI_MATHSignF(direction) == static_cast<float>(shimmy);
     if (joint != 3 && d < 0.52f)
     {
-        if (joint == 2)
+        // Only as the turn starts: his hands half a metre short of the
+        // corner, his origin the hang offset below and out from them. Put
+        // there on a frame without the stick, he stood farther from the
+        // corner than this reach, shimmied up to it again and went back
+        // and forth; without the stick he stops where he is.
+        if (joint == 2 && held)
         {
-            // His hands half a metre short of the corner: his origin is
-            // the hang offset below and out from them.
             const MATH_tdst_Vector back = Unit(Sub(e0, e1));
             const MATH_tdst_Vector at = Sub(Add(c, Scaled(back, 0.5f)), s.worldOffset);
             AI_OBJSetPos(s.hero, &at);
-            if (held)
-            {
-                s.V(HeroVar("mv_HandOffset")) = CornerOffset(joinedFlags);
-                AI_ACTSetAction(s.hero, shimmy < 0 ? s.Column(8) : s.Column(10));
-                AI_COLActivateZones(s.hero, 0, 19);
-                s.I(HeroVar("mi_ShimmyDirection")) = 0;
-                AI_ACTResetChannels(s.hero);
-                AI_ACTSetChannelWeight(s.hero, 1, (cornerAngle - 0.785398f) / 0.785398f);
-                return true;
-            }
+            s.V(HeroVar("mv_HandOffset")) = CornerOffset(joinedFlags);
+            AI_ACTSetAction(s.hero, shimmy < 0 ? s.Column(8) : s.Column(10));
+            AI_COLActivateZones(s.hero, 0, 19);
+            s.I(HeroVar("mi_ShimmyDirection")) = 0;
+            AI_ACTResetChannels(s.hero);
+            AI_ACTSetChannelWeight(s.hero, 1, (cornerAngle - 0.785398f) / 0.785398f);
+            return true;
         }
         if (!s.Item(16))
         {

@@ -89,12 +89,19 @@ TEST_F(BuiltinLineEvt, ReversedResultsSwapTheirEndsButNotTheirDirection)
     Call(m_Searcher, 11174, Join({{Int(0), Int(0)}, Vec(-1, 0, 0)}));
     EXPECT_VEC_NEAR(End(0, 0), 12, 0, 0, 1e-5f);
     EXPECT_VEC_NEAR(End(0, 1), 10, 0, 0, 1e-5f);
+    // Both ends in one call, oriented the same way.
+    MATH_tdst_Vector start, tail;
+    ASSERT_EQ(AI_COLLineEvtGetEnds(m_Searcher, 0, 0, &start, &tail), 1);
+    EXPECT_VEC_NEAR(start, 12, 0, 0, 1e-5f);
+    EXPECT_VEC_NEAR(tail, 10, 0, 0, 1e-5f);
     EXPECT_VEC_NEAR(Get(m_Searcher, 11166, {Int(0), Int(0)}).Vector(), 2, 0, 0, 1e-5f);
     EXPECT_VEC_NEAR(Get(m_Searcher, 11175, Join({{Int(0), Int(0)}, Vec(11.5f, 3, 0)})).Vector(), 11.5f, 0, 0, 1e-5f);
     EXPECT_VEC_NEAR(Get(m_Searcher, 11164, {Int(0), Int(0)}).Vector(), 10, 0, 0, 1e-5f);
     // Past the count the direct forms write nothing and answer 0.
     MATH_tdst_Vector out = {9, 9, 9};
     EXPECT_EQ(AI_COLLineEvtGetEnd(m_Searcher, 0, 1, 0, &out), 0);
+    EXPECT_EQ(AI_COLLineEvtGetEnds(m_Searcher, 0, 1, &out, &out), 0);
+    EXPECT_EQ(AI_COLLineEvtGetEnds(m_Searcher, 5, 0, &out, &out), 0);
     EXPECT_EQ(AI_COLLineEvtGetNearestPointTo(m_Searcher, 0, 3, &out, &out), 0);
     EXPECT_VEC_NEAR(out, 9, 9, 9, 0.0f);
     EXPECT_VEC_NEAR(Get(m_Searcher, 11165, {Int(0), Int(4), Int(0)}).Vector(), 0, 0, 0, 0.0f);

@@ -91,6 +91,16 @@ int32_t AI_COLLineEvtGetEnd(OBJ_tdst_GameObject*, int32_t slot, int32_t i, int32
     *out = end ? g_Slots[slot][i].B : g_Slots[slot][i].A;
     return 1;
 }
+int32_t AI_COLLineEvtGetEnds(OBJ_tdst_GameObject*, int32_t slot, int32_t i, MATH_tdst_Vector* start,
+                             MATH_tdst_Vector* tail)
+{
+    // As the engine: only a segment has ends.
+    if (!Valid(slot, i) || g_Slots[slot][i].Kind != 1)
+        return 0;
+    *start = g_Slots[slot][i].A;
+    *tail = g_Slots[slot][i].B;
+    return 1;
+}
 int32_t AI_COLLineEvtGetDirection(OBJ_tdst_GameObject*, int32_t slot, int32_t i, MATH_tdst_Vector* out)
 {
     if (!Valid(slot, i))

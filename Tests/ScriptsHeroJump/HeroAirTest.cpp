@@ -281,6 +281,44 @@ TEST_F(HeroHanging, AShimmyTurnsRoundARightAngledCornerButStopsAtASteepOne)
     EXPECT_NEAR(at.z, 0.0f, 1e-4f);
 }
 
+// The stick drops below the dead zone for a frame while the shimmy's step
+// carries his hands to within reach of a right-angled corner: he stops
+// where he is. Put back half a metre he stood farther from the corner than
+// the reach, shimmied up to it again and went back and forth there. The
+// next frame held to that side turns him.
+TEST_F(HeroHanging, AFrameWithoutTheStickAtACornerStopsHimWithoutAStepBack)
+{
+    g_Edges.Segments = {Across(-0.5f, 1.4f, 0x1), {{2.0f, -0.5f, 1.4f}, {2.0f, -2.5f, 1.4f}, {1, 0, 0}, 0x1}};
+    const int32_t hang = At<int32_t>(m_Hero, "mi_HangActions", 0);
+    const int32_t shimmyLeft = At<int32_t>(m_Hero, "mi_HangActions", 1);
+    // Mid-step (the item's flag 1, the player not done): the side is kept.
+    g_Edges.CurrentAction = shimmyLeft;
+    g_Edges.ItemFlags = 1;
+    g_Edges.MainDone = false;
+    Int("mi_ShimmyDirection") = -1;
+    Float("mf_StickRatio") = Float("mf_SmoothStickRatio") = 0.1f;
+    Float("mf_StickAngle") = -1.57f;
+    Place({1.9f, 0.0f, 0.0f});
+    Run(Hero_C_Key_Varek_Hang);
+    MATH_tdst_Vector at;
+    AI_OBJGetPos(m_Hero, &at);
+    EXPECT_NEAR(at.x, 1.9f, 1e-4f) << "he was moved back from the corner";
+    ASSERT_FALSE(g_Edges.Started.empty());
+    EXPECT_EQ(g_Edges.Started.back(), hang);
+    // Held again: the turn, from his hands half a metre short of it.
+    g_Edges.Started.clear();
+    g_Edges.CurrentAction = hang;
+    g_Edges.ItemFlags = 0;
+    g_Edges.MainDone = true;
+    Float("mf_StickRatio") = Float("mf_SmoothStickRatio") = 0.8f;
+    Float("mf_StoredCameraAngle") = -1000.0f;
+    Run(Hero_C_Key_Varek_Hang);
+    ASSERT_FALSE(g_Edges.Started.empty());
+    EXPECT_EQ(g_Edges.Started.back(), 134);
+    AI_OBJGetPos(m_Hero, &at);
+    EXPECT_NEAR(at.x, 1.5f, 1e-4f);
+}
+
 TEST_F(HeroAir, LettingGoOfASwingWaitsForTheReleaseItem)
 {
     g_Edges.CurrentAction = 348;

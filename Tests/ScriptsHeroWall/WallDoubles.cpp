@@ -128,6 +128,15 @@ int32_t AI_COLLineEvtGetEnd(OBJ_tdst_GameObject*, int32_t slot, int32_t i, int32
     *out = end ? At(slot, i).B : At(slot, i).A;
     return 1;
 }
+int32_t AI_COLLineEvtGetEnds(OBJ_tdst_GameObject*, int32_t slot, int32_t i, MATH_tdst_Vector* start,
+                             MATH_tdst_Vector* tail)
+{
+    if (!Valid(slot, i))
+        return 0;
+    *start = At(slot, i).A;
+    *tail = At(slot, i).B;
+    return 1;
+}
 int32_t AI_COLLineEvtGetDirection(OBJ_tdst_GameObject*, int32_t slot, int32_t i, MATH_tdst_Vector* out)
 {
     if (!Valid(slot, i))

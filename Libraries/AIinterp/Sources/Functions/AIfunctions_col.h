@@ -97,6 +97,9 @@ int32_t AI_COLLineEvtGetCount(OBJ_tdst_GameObject* object, int32_t slot);
 int32_t AI_COLLineEvtGetKind(OBJ_tdst_GameObject* object, int32_t slot, int32_t i);
 int32_t AI_COLLineEvtGetNearestPoint(OBJ_tdst_GameObject* object, int32_t slot, int32_t i, MATH_tdst_Vector* out);
 int32_t AI_COLLineEvtGetEnd(OBJ_tdst_GameObject* object, int32_t slot, int32_t i, int32_t end, MATH_tdst_Vector* out);
+// Both ends at once, oriented: (end 0, end 1), or the other way round when reversed.
+int32_t AI_COLLineEvtGetEnds(OBJ_tdst_GameObject* object, int32_t slot, int32_t i, MATH_tdst_Vector* start,
+                             MATH_tdst_Vector* tail);
 int32_t AI_COLLineEvtGetDirection(OBJ_tdst_GameObject* object, int32_t slot, int32_t i, MATH_tdst_Vector* out);
 float AI_COLLineEvtGetLength(OBJ_tdst_GameObject* object, int32_t slot, int32_t i);
 OBJ_tdst_GameObject* AI_COLLineEvtGetObject(OBJ_tdst_GameObject* object, int32_t slot, int32_t i);

@@ -121,6 +121,12 @@ int32_t AI_COLLineEvtGetEnd(OBJ_tdst_GameObject*, int32_t slot, int32_t i, int32
     return COL_LineEvtQuery_GetEnd(Slot(slot), Index(i), static_cast<uint32_t>(end), out);
 }
 
+int32_t AI_COLLineEvtGetEnds(OBJ_tdst_GameObject*, int32_t slot, int32_t i, MATH_tdst_Vector* start,
+                             MATH_tdst_Vector* tail)
+{
+    return COL_LineEvtQuery_GetEnds(Slot(slot), Index(i), start, tail);
+}
+
 int32_t AI_COLLineEvtGetDirection(OBJ_tdst_GameObject*, int32_t slot, int32_t i, MATH_tdst_Vector* out)
 {
     return COL_LineEvtQuery_GetNormal(Slot(slot), Index(i), out);

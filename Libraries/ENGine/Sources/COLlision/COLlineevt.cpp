@@ -437,6 +437,21 @@ struct ShapeBox
         return {Sub(lo, V(m, m, m)), Add(hi, V(m, m, m))};
     }
 
+    // An oriented box's reach along each axis from its centre, summed
+    // from its half-axes: the same box as its eight corners give.
+    static ShapeBox OfBox(const COL_tdst_OBB* box)
+    {
+        MATH_tdst_Vector half = V(0, 0, 0);
+        for (int k = 0; k < 3; k++)
+        {
+            const MATH_tdst_Vector& a = box->ast_Axis[k];
+            const float e = std::fabs(box->af_Extent[k]);
+            half = Add(half, V(std::fabs(a.x) * e, std::fabs(a.y) * e, std::fabs(a.z) * e));
+        }
+        const MATH_tdst_Vector maxMin[2] = {Add(box->st_Center, half), Sub(box->st_Center, half)};
+        return Of(maxMin);
+    }
+
     // False only when the segment's own box lies wholly outside.
     bool MayHold(const COL_LineEvtSegment* e) const
     {
@@ -504,16 +519,7 @@ int32_t COL_LineEvtList_FindInSphere(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameO
 int32_t COL_LineEvtList_FindInBox(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner,
                                   const COL_tdst_LineEvtList* list, const COL_tdst_OBB* box)
 {
-    // The box's reach along each world axis from its centre.
-    MATH_tdst_Vector half = V(0, 0, 0);
-    for (int k = 0; k < 3; k++)
-    {
-        const MATH_tdst_Vector& a = box->ast_Axis[k];
-        const float e = std::fabs(box->af_Extent[k]);
-        half = Add(half, V(std::fabs(a.x) * e, std::fabs(a.y) * e, std::fabs(a.z) * e));
-    }
-    const MATH_tdst_Vector maxMin[2] = {Add(box->st_Center, half), Sub(box->st_Center, half)};
-    const ShapeBox reach = ShapeBox::Of(maxMin);
+    const ShapeBox reach = ShapeBox::OfBox(box);
     return FindInList(slot, owner, list,
                       [&](const COL_LineEvtSegment* e) { return reach.MayHold(e) && e->CrossesBox(box) != 0; });
 }
@@ -591,8 +597,10 @@ int32_t COL_LineEvtQuery_FindInBox(uint32_t n, OBJ_tdst_GameObject* searcher, co
     if (!slot)
         return 0;
     COL_LineEvtQuery_ResetBox(slot, searcher, box);
-    MATH_tdst_Vector bounds[2];
-    COL_OBB_GetBounds(bounds, box);
+    // The widened reach rather than the eight corners' bounds: it only
+    // passes over objects, and never turns one away that the corners keep.
+    const ShapeBox reach = ShapeBox::OfBox(box);
+    const MATH_tdst_Vector bounds[2] = {reach.hi, reach.lo};
     return Search(
         slot, [&](const OBJ_tdst_GameObject* o) { return BVReachesBounds(o, bounds); },
         [&](COL_tdst_LineEvtQuery* s, OBJ_tdst_GameObject* o) { return COL_ObjectLineEvts_FindInBox(s, o, box); });
