@@ -41,12 +41,11 @@ inline constexpr int32_t kTrainingArea2500VoiceList2 = 260101;
 // The door's event: the area's run 19.
 inline constexpr int32_t kTrainingArea2500DoorEvent = 2519;
 inline constexpr int32_t kTrainingArea2500KeyedSpotKey = 2506;
-// Event 32's sector and relay, and the keyed spot 2519 it leads her to:
-// a save between it and the door is taken up again at run 19.
-inline constexpr uint32_t kTrainingArea2500Spot2519 = 0x0E04E010;
+// Event 32's sector and relay: it leads her to the keyed object 2519, the
+// door (registered under its event number); a save between it and the
+// door's opening is taken up again at run 19.
 inline constexpr uint32_t kTrainingArea2500Event32Relay = 0x0E04E020;
 inline constexpr uint32_t kTrainingArea2500Event32Sector = 0x0E04E030;
-inline constexpr int32_t kTrainingArea2500Spot2519Key = 2519;
 
 // The floor: x -20..-8, y -29..-17, its top level with the main floor's.
 inline constexpr std::array<float, 3> kTrainingWestYardFloorCentre{-14.0f, -23.0f, kTrainingFloorZ - 0.5f};
@@ -69,7 +68,6 @@ inline constexpr std::array<float, 3> kTrainingArea2500SpotAt[3] = {
     {-12.0f, -22.0f, kTrainingFloorZ + 0.1f}};
 // On the west yard's floor, a little west of the plate.
 inline constexpr std::array<float, 3> kTrainingArea2500Event32Centre{-9.0f, -26.5f, kTrainingFloorZ + 0.9f};
-inline constexpr std::array<float, 3> kTrainingArea2500Spot2519At{-14.5f, -26.5f, kTrainingFloorZ + 0.1f};
 inline constexpr std::array<float, 3> kTrainingArea2500PlateAt{-5.5f, -26.8f, kTrainingFloorZ + 0.5f};
 inline constexpr std::array<float, 3> kTrainingArea2500DoorAt{-7.5f, -28.3f, kTrainingFloorZ};
 inline constexpr TrainingColour kTrainingArea2500PlateColour{0xE0, 0x90, 0x10};

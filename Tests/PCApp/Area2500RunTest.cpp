@@ -3,7 +3,8 @@
 // to the plate: the entry sector (the hero's line, she is sent to spot 1),
 // the errand sector (she walks to the keyed spot 2506), the plate (its
 // door, once open, runs 2500's run 19: she goes to spot 19, then to spot
-// 20).
+// 20), then west off the plate event 32's sector (she is led to the keyed
+// object 2519, the door).
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "SteppedRun.h"
@@ -73,10 +74,19 @@ public:
                 break;
             // Aim 1.5 m on from his foot on the line.
             const float t = length < 1e-3f ? 1.0f : std::clamp((along + 1.5f) / length, 0.0f, 1.0f);
-            std::istringstream keys(apptest::SteerKeys(p, m_From[0] + t * lx, m_From[1] + t * ly));
+            // W, with A or D while the aim lies a little to one side; A or D
+            // alone, a sharper turn for a shorter stride, while it lies well
+            // off (the view turns after him slowly, and W with A or D alone
+            // would carry him along beside the line).
+            const float ax = m_From[0] + t * lx, ay = m_From[1] + t * ly;
+            const float dx = ax - p.At[0], dy = ay - p.At[1], d = std::hypot(dx, dy) + 1e-6f;
+            const float side = (p.Facing[0] * dy - p.Facing[1] * dx) / d;
+            const float ahead = (p.Facing[0] * dx + p.Facing[1] * dy) / d;
+            const bool sharp = ahead < 0.8f;
+            std::istringstream keys(sharp ? (side > 0.0f ? "A" : "D") : apptest::SteerKeys(p, ax, ay));
             std::string lines;
             char up[32];
-            std::snprintf(up, sizeof up, "+%.2f key up ", kStride);
+            std::snprintf(up, sizeof up, "+%.2f key up ", sharp ? kStride / 2 : kStride);
             for (std::string k; keys >> k;)
                 lines += "0 key down " + k + "\n" + up + k + "\n";
             m_Run.Keys(lines);
@@ -174,6 +184,11 @@ TEST(Area2500Run, EnteringPlaysTheHerosLineTheErrandSendsHerTo2506AndThePlatesDo
     EXPECT_TRUE(her.Reaches(fix::kTrainingArea2500SpotAt[1], 8)) << "she never came to spot 19; she was at" << her.Seen;
     EXPECT_TRUE(her.Reaches(fix::kTrainingArea2500SpotAt[2], 12))
         << "she never came to spot 20; she was at" << her.Seen;
+    // West off the plate: event 32 leads her to the keyed object 2519, the
+    // door.
+    const auto& event32 = fix::kTrainingArea2500Event32Centre;
+    ASSERT_TRUE(walk.To(event32[0], event32[1])) << "he was at" << walk.Seen;
+    EXPECT_TRUE(her.Reaches(fix::kTrainingArea2500DoorAt, 10)) << "she never came to the door; she was at" << her.Seen;
     run2500::SoundUpTo(run, marks[1]);
     run.Stop();
 

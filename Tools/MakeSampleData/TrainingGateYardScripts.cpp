@@ -265,14 +265,9 @@ void AddTrainingArea2500Scripts(std::vector<fix::TrainingScript>& scripts)
     scripts.push_back(std::move(voices1));
     scripts.push_back(std::move(voices2));
 
-    // Event 32 leads her to the keyed spot 2519; a save from then until
-    // run 19 has run takes run 19 up again after the load.
-    fix::TrainingScript keyed2519 = YardVolume(fix::kTrainingArea2500Spot2519, fix::VarsFileOf(Spot_Vars),
-                                               fix::kTrainingArea2500Spot2519At);
-    YardSet(keyed2519.Vars, "mi_SpotKey", static_cast<uint32_t>(fix::kTrainingArea2500Spot2519Key));
-    keyed2519.Vars.TrackKeys[0] = Objects_C_Key_IO_RegisteredSpot_Enter;
-    keyed2519.FunctionKeys = {Objects_C_Key_IO_RegisteredSpot_Enter, Objects_C_Key_IO_RegisteredSpot_Leave};
-    scripts.push_back(std::move(keyed2519));
+    // Event 32 leads her to the keyed object 2519, the plate's door (a door
+    // registers under its event number); from then until run 19 has run a
+    // save takes run 19 up again after the load.
     fix::TrainingScript event32 = Relay(fix::kTrainingArea2500Event32Relay, fix::kTrainingArea2500, 2532, 0.0f);
     event32.Centre = WestFarSide(-16.5f);
     scripts.push_back(std::move(event32));
