@@ -41,6 +41,11 @@ inline constexpr int32_t kTrainingArea2500VoiceList2 = 260101;
 // The door's event: the area's run 19.
 inline constexpr int32_t kTrainingArea2500DoorEvent = 2519;
 inline constexpr int32_t kTrainingArea2500KeyedSpotKey = 2506;
+// Event 32's sector and relay: it leads her to the keyed object 2519, the
+// door (registered under its event number); a save between it and the
+// door's opening is taken up again at run 19.
+inline constexpr uint32_t kTrainingArea2500Event32Relay = 0x0E04E020;
+inline constexpr uint32_t kTrainingArea2500Event32Sector = 0x0E04E030;
 
 // The floor: x -20..-8, y -29..-17, its top level with the main floor's.
 inline constexpr std::array<float, 3> kTrainingWestYardFloorCentre{-14.0f, -23.0f, kTrainingFloorZ - 0.5f};
@@ -50,16 +55,19 @@ inline constexpr size_t kTrainingWestYardFileCount = 5;
 
 // The way in runs in a straight line from the gate's east end (2.6, -14.8)
 // to the plate, over the gate yard's west half: the entry sector, then the
-// errand sector lie on it. Spot 20 lies on the west yard's floor.
+// errand sector lie on it. The keyed spot lies ahead of her on her way to
+// spot 1. Spot 20 lies on the west yard's floor.
 inline constexpr std::array<float, 3> kTrainingArea2500EntryCentre{0.2f, -18.4f, kTrainingFloorZ + 0.9f};
 inline constexpr std::array<float, 3> kTrainingArea2500ErrandCentre{-2.3f, -22.0f, kTrainingFloorZ + 0.9f};
 inline constexpr std::array<float, 3> kTrainingArea2500SectorHalf{0.8f, 0.8f, 1.0f};
-inline constexpr std::array<float, 3> kTrainingArea2500KeyedSpotAt{-4.0f, -19.0f, kTrainingFloorZ + 0.1f};
+inline constexpr std::array<float, 3> kTrainingArea2500KeyedSpotAt{-3.5f, -23.5f, kTrainingFloorZ + 0.1f};
 // Spots 1, 19 and 20.
 inline constexpr std::array<float, 3> kTrainingArea2500SpotAt[3] = {
     {-1.0f, -25.0f, kTrainingFloorZ + 0.1f},
     {-6.5f, -23.0f, kTrainingFloorZ + 0.1f},
     {-12.0f, -22.0f, kTrainingFloorZ + 0.1f}};
+// On the west yard's floor, a little west of the plate.
+inline constexpr std::array<float, 3> kTrainingArea2500Event32Centre{-9.0f, -26.5f, kTrainingFloorZ + 0.9f};
 inline constexpr std::array<float, 3> kTrainingArea2500PlateAt{-5.5f, -26.8f, kTrainingFloorZ + 0.5f};
 inline constexpr std::array<float, 3> kTrainingArea2500DoorAt{-7.5f, -28.3f, kTrainingFloorZ};
 inline constexpr TrainingColour kTrainingArea2500PlateColour{0xE0, 0x90, 0x10};

@@ -15,6 +15,9 @@ std::vector<TrainingCameraZone> TrainingCameraZones()
         // the camera 2 m from him (inside the plate's door, which stands at
         // the gate) and 3 m up, looking down at his chest.
         {0x0E00A0D1, {0.0f, kTrainingWallY + 1.5f, floor + 2.0f}, {2.0f, 1.5f, 3.0f}, 5, -6.5f, -5.5f, 3.0f, 1.2f},
+        // The gate yard's west half and the west yard, as the room: out of
+        // every zone the view would stop turning after him.
+        {0x0E04E000, {-9.25f, -22.5f, floor + 2.0f}, {10.75f, 6.5f, 3.0f}, 1, -2.5f, -0.5f, 2.0f, 2.0f},
     };
 }
 

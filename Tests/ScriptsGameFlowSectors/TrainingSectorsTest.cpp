@@ -123,6 +123,8 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     for (uint32_t key : {fix::kTrainingYardSideDoorSector, fix::kTrainingYardSideGateSector,
                          fix::kTrainingArea2500EntrySector, fix::kTrainingArea2500ErrandSector})
         expected.push_back(SCR_pst_ObjectOfKey(key));
+    // The west yard's event-32 sector of the area 2500.
+    expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingArea2500Event32Sector));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     // The movie trigger it tells has a box for the message.

@@ -264,4 +264,13 @@ void AddTrainingArea2500Scripts(std::vector<fix::TrainingScript>& scripts)
     voices2.Centre = WestFarSide(-17.0f);
     scripts.push_back(std::move(voices1));
     scripts.push_back(std::move(voices2));
+
+    // Event 32 leads her to the keyed object 2519, the plate's door (a door
+    // registers under its event number); from then until run 19 has run a
+    // save takes run 19 up again after the load.
+    fix::TrainingScript event32 = Relay(fix::kTrainingArea2500Event32Relay, fix::kTrainingArea2500, 2532, 0.0f);
+    event32.Centre = WestFarSide(-16.5f);
+    scripts.push_back(std::move(event32));
+    scripts.push_back(YardSector(fix::kTrainingArea2500Event32Sector, fix::kTrainingArea2500Event32Centre,
+                                 {{fix::kTrainingArea2500Event32Relay, on, off}}, fix::kTrainingArea2500SectorHalf));
 }
