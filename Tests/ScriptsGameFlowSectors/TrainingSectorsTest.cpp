@@ -20,6 +20,7 @@
 #include "SampleTraining.h"
 #include "SectorKeys.h"
 #include "SectorManagerVars.h"
+#include "TrainingArea1100.h"
 #include "TrainingArea200.h"
 #include "TrainingArea2500.h"
 #include "TrainingGateYard.h"
@@ -104,8 +105,6 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
                                                          static_cast<uint32_t>(i)));
     std::sort(listed.begin(), listed.end());
     std::vector<OBJ_tdst_GameObject*> expected = {checkpoint, other};
-    // The sector of the test area.
-    expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingAreaSector));
     // The sector that starts the spawner.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingSpawnerSector));
     // The sector of the area script 200.
@@ -122,6 +121,10 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     // and errand sectors of the area 2500.
     for (uint32_t key : {fix::kTrainingYardSideDoorSector, fix::kTrainingYardSideGateSector,
                          fix::kTrainingArea2500EntrySector, fix::kTrainingArea2500ErrandSector})
+        expected.push_back(SCR_pst_ObjectOfKey(key));
+    // The sectors of the area scripts 1100 and S140 and of the save point
+    // beside them.
+    for (uint32_t key : {fix::kTrainingArea1100Sector, fix::kTrainingS140Sector, fix::kTrainingS140SaveSector})
         expected.push_back(SCR_pst_ObjectOfKey(key));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
