@@ -319,6 +319,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingRewind(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingWestYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingHintYard(writer, world, kMaterialTable, kFloorGameMaterial);
+    AddTrainingNorthEastYard(writer, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -358,6 +359,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingRewindFileCount;
     n += kTrainingWestYardFileCount;
     n += kTrainingHintYardFileCount;
+    n += kTrainingNorthEastFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

@@ -1,5 +1,6 @@
 // The area scripts 1100 and S140 in the running program. The hero walks
-// into S140's sector (its line 8 s later, once a game), then into 1100's:
+// through the beam room's west side into the north-east yard, into S140's
+// sector (its line 8 s later, once a game), then into 1100's:
 // the area enters and hides the cyan objects on the companion's bones 2, 7
 // and 9, and its event 6 puts her on its spot 6, with the hero's line 1.5 s
 // after and the camera's 3.5 s after he is free. He walks on to the save
@@ -98,12 +99,13 @@ public:
         : m_Run(folder, input, settings), m_Keys(m_Run)
     {
     }
-    // A shot a tenth of a game second on, with the hero's place.
-    bool Look()
+    // A shot a tenth of a game second on (or the seconds given), with the
+    // hero's place.
+    bool Look(double seconds = 0.1)
     {
         for (int i = 0; i < 100; i++)
         {
-            m_Shot = m_Run.Shoot(0.1);
+            m_Shot = m_Run.Shoot(seconds);
             if (!m_Shot.Valid())
                 return false;
             if (m_Run.MainActor(&m_Place))
@@ -120,6 +122,27 @@ public:
     float Out(const std::array<float, 3>& centre, const std::array<float, 3>& h) const
     {
         return std::max(std::abs(m_Place.At[0] - centre[0]) - h[0], std::abs(m_Place.At[1] - centre[1]) - h[1]);
+    }
+    // Runs him past the point (within 1.2 m, at shots a fifth of a second
+    // apart) and keeps him running.
+    bool Via(float x, float y)
+    {
+        for (int i = 0; i < 100 && Look(0.2); i++)
+        {
+            if (std::hypot(m_Place.At[0] - x, m_Place.At[1] - y) < 1.2f)
+                return true;
+            m_Keys.Hold(apptest::SteerKeys(m_Place, x, y));
+        }
+        m_Keys.Hold("");
+        return false;
+    }
+    // The way to the north-east yard: past the spawner's sector, east along
+    // the placeholders' row into the beam room's west side, then north to
+    // the yard's edge; clear of the gate yard's ways and of the beam puzzle.
+    bool ToTheYard()
+    {
+        return Via(3.0f, -8.5f) && Via(fix::kTrainingNorthEastWayX - 0.2f, -9.0f) &&
+               Via(fix::kTrainingNorthEastWayX, -15.5f);
     }
     // Runs him into the sector and stops him there; the seconds of sound
     // mixed at the last shot before he stood in it. The sector counts him in
@@ -140,13 +163,34 @@ public:
         m_Keys.Hold("");
         return -1.0;
     }
+    // Shots half a game second apart until the sound holds a line start
+    // after the given second and has been mixed a second and a half past
+    // it (at most a minute).
+    bool HeardWhole(double from)
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        constexpr size_t kWindowBytes = 44100 / 20 * 4;
+        const auto window = static_cast<size_t>(from / apptest::kToneWindowSeconds);
+        while (Clock::now() < deadline && m_Run.Shoot(0.5).Valid())
+        {
+            const std::string sound = m_Run.Sound();
+            if (sound.size() <= window * kWindowBytes)
+                continue;
+            const std::vector<double> starts =
+                LineStarts(apptest::VoiceToneLevels(sound.substr(window * kWindowBytes)));
+            if (!starts.empty() &&
+                m_Run.SoundSeconds() > static_cast<double>(window) * apptest::kToneWindowSeconds + starts[0] + 1.5)
+                return true;
+        }
+        return false;
+    }
     // The sound's line starts from the given second on, once the sound has
-    // been mixed a second and a half past the game's last shot.
+    // been mixed three seconds past the game's last shot.
     std::vector<double> StartsFrom(double from)
     {
         const double last = m_Run.SoundSeconds();
         const auto deadline = Clock::now() + std::chrono::seconds(60);
-        while (m_Run.SoundSeconds() < last + 1.5 && Clock::now() < deadline)
+        while (m_Run.SoundSeconds() < last + 3.0 && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         m_Run.Stop();
         std::vector<double> starts = LineStarts(apptest::VoiceToneLevels(m_Run.Sound()));
@@ -183,11 +227,15 @@ TEST(Area1100Run, EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnce
 
         // S140's line comes 8 s after he walks in; lines queue, so it is
         // heard before 1100's are asked for.
+        ASSERT_TRUE(play.ToTheYard()) << "he never came to the yard's way; he was at" << play.m_Seen;
         const double inS140 = play.Into(fix::kTrainingS140SectorCentre, fix::kTrainingS140SectorHalf);
         ASSERT_GE(inS140, 0.0) << "he never came into S140's sector; he was at" << play.m_Seen;
         play.m_Run.Shoot(fix::kTrainingS140LineDelay - 0.5);
         const double beforeS140Line = play.m_Run.SoundSeconds();
-        play.m_Run.Shoot(2.0);
+        // On a busy machine the sound is mixed behind the game: he stays
+        // until the line is heard whole, so that 1100's lines are not
+        // skipped for a queue still holding it.
+        ASSERT_TRUE(play.HeardWhole(inS140)) << "S140's line was never heard";
 
         const double in1100 = play.Into(fix::kTrainingArea1100SectorCentre, fix::kTrainingArea1100SectorHalf);
         ASSERT_GE(in1100, 0.0) << "he never came into 1100's sector; he was at" << play.m_Seen;
@@ -233,7 +281,9 @@ TEST(Area1100Run, EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnce
         // S140's line, then the hero's; the camera's waits for the hero to be
         // free (not while he stands idle) and may come after the save.
         const std::vector<double> starts = play.StartsFrom(inS140);
-        ASSERT_GE(starts.size(), 2u) << "S140's line and the hero's, from " << inS140 << " s:" << Text(starts);
+        ASSERT_GE(starts.size(), 2u) << "S140's line and the hero's, from " << inS140 << " s:" << Text(starts)
+                                      << "; marks " << beforeS140Line << " " << in1100 << " " << atHeroLine << " "
+                                      << atCameraLine;
         EXPECT_LE(starts.size(), 3u) << "a line played twice:" << Text(starts);
         EXPECT_GT(starts[0], beforeS140Line - 0.2) << "S140's line came early:" << Text(starts);
         EXPECT_LT(starts[0], in1100) << Text(starts);
@@ -251,6 +301,7 @@ TEST(Area1100Run, EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnce
     Walk again(folder, "Area1100Again.txt", {{"VAREK_PROFILE", kProfile}, {"VAREK_LOAD_SAVE", "0"}});
     ASSERT_TRUE(again.m_Run.WorldShown().Valid()) << "the world never showed after the load";
     EXPECT_NE(again.m_Run.Out().find("Varek: loaded save 0"), std::string::npos) << again.m_Run.Out();
+    ASSERT_TRUE(again.ToTheYard()) << "he never came to the yard's way; he was at" << again.m_Seen;
     const double inS140 = again.Into(fix::kTrainingS140SectorCentre, fix::kTrainingS140SectorHalf);
     ASSERT_GE(inS140, 0.0) << "he never came into S140's sector; he was at" << again.m_Seen;
     again.m_Run.Shoot(fix::kTrainingS140LineDelay + 1.5);
