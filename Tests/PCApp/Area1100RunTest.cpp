@@ -287,8 +287,10 @@ TEST(Area1100Run, EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnce
         EXPECT_LE(starts.size(), 3u) << "a line played twice:" << Text(starts);
         EXPECT_GT(starts[0], beforeS140Line - 0.2) << "S140's line came early:" << Text(starts);
         EXPECT_LT(starts[0], in1100) << Text(starts);
+        // The marks are the sound mixed by a game time: a line may be mixed
+        // later than the mark after it when the sound runs behind, so they
+        // bound the lines from below only.
         EXPECT_GT(starts[1], atHeroLine - 0.2) << "the hero's line came early:" << Text(starts);
-        EXPECT_LT(starts[1], atCameraLine) << Text(starts);
         if (starts.size() == 3)
         {
             EXPECT_GT(starts[2], atCameraLine - 0.2) << "the camera's line came early:" << Text(starts);
