@@ -148,7 +148,7 @@
     K(0x8a000282, EventScript6100_Remove, Callback)                                                                    \
     K(0x8a000284, EventScript6100_Register, Callback)                                                                  \
     K(0x64008e80, EventScript6100_SaveNow, Callback)                                                                   \
-    K(0x0e02b0f0, TrainingArea1100_Start, Track)                                                                       \
+    K(0x0e02b0f0, TrainingArea1100_Messages, Track)                                                                    \
     K(0x0e034001, TrainingEventRelay_Messages, Track)                                                                  \
     K(0x0e034002, TrainingArea200_Start, Track)                                                                        \
     K(0x0e00d001, TrainingArea_Setup, Callback)                                                                        \

@@ -1,12 +1,40 @@
-// The sample's start of the area script 1100: the Training world has no
-// area loading, so the area enters on its first frame, once every main
-// actor has registered, and the track then stops.
-#include "AIfunctions_ai.h"
+// The sample's entry to the area script 1100: the Training world has no
+// area loading, so the area enters on the first event message its sector
+// sends (the hero walking in), and its messages then go to the area.
+#include "AIcontext.h"
+#include "AIfunctions_msg.h"
 #include "AIinterp.h"
+#include "AreaEventVars.h"
+#include "AreaProcs.h"
 #include "LevelKeys.h"
+#include "SCRmessages.h"
 
-int32_t TrainingArea1100_Start()
+namespace
 {
-    const int32_t code = EventScript1100_Register();
-    return code == AI_C_Code_CompiledEnd ? AI_AITrackCurStop() : code;
+// Set as the area enters: the hero it found.
+constexpr uint32_t HeroOffset = LEV_ul_Off(EventScript1100_Vars, "mo_Hero");
+} // namespace
+
+int32_t TrainingArea1100_Messages()
+{
+    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
+    if (!self)
+        return AI_C_Code_CompiledEnd;
+    if (!LEV_pst_VarObject(self, HeroOffset))
+    {
+        // Until it enters, the area takes no message as one of its events;
+        // those behind the entry wait for it.
+        bool enter = false;
+        while (!enter && AI_MSGGetCount(self) > 0)
+        {
+            const AI_tdst_Message m = *AI_MSGPop(self);
+            enter = m.i_Type == C_Msg_EventOn.i_Type && m.i_Id == C_Msg_EventRun.i_Id;
+        }
+        if (!enter)
+            return AI_C_Code_CompiledEnd;
+        const int32_t code = EventScript1100_Register();
+        if (code != AI_C_Code_CompiledEnd)
+            return code;
+    }
+    return EventScript1100_Messages();
 }

@@ -4,6 +4,7 @@
 #include "CollisionWriter.h"
 #include "GaoWriter.h"
 #include "GeometryWriter.h"
+#include "ListFileWriter.h"
 #include "MaterialWriter.h"
 #include "ScriptWriter.h"
 #include "TextureWriter.h"
@@ -13,6 +14,7 @@
 #include "TrainingGateYard.h"
 #include "TrainingGrid.h"
 #include "TrainingArea2500.h"
+#include "TrainingArea1100.h"
 #include "TrainingHero.h"
 #include "TrainingLedge.h"
 #include "TrainingDrop.h"
@@ -91,7 +93,6 @@ std::vector<Slab> Slabs()
         // His origin is at his feet, where his routines place his zones;
         // shoulders wider than his depth show which way he faces.
         {kTrainingHero, {0.0f, kTrainingHeroY, floor + 0.9f}, {0.3f, 0.08f, 0.9f}, kTrainingHeroColour, 0, false, 0.9f},
-        {kTrainingAreaBlock, kTrainingAreaBlockCentre, kTrainingAreaBlockHalf, kTrainingAreaBlockColour, 0},
         {kTrainingCompanion, {kTrainingCompanionX, kTrainingHeroY, floor + 0.8f}, {0.25f, 0.08f, 0.8f},
          kTrainingCompanionColour, 0, false, 0.8f},
     };
@@ -143,11 +144,12 @@ Bytes Written(const std::function<void(ByteWriter&)>& write)
 }
 
 // The visual of the hero's bones 1-21: a small dark box.
-GaoVisual Joint(BigFileWriter& writer, uint32_t& next)
+GaoVisual Joint(BigFileWriter& writer, uint32_t& next, float half = 0.05f,
+                const TrainingColour& colour = kTrainingJointColour)
 {
     const uint32_t geometry = next++, texture = next++, material = next++;
-    writer.AddFile(geometry, BoxGeometry({0.05f, 0.05f, 0.05f}));
-    writer.AddFile(texture, SolidTexture(kTrainingJointColour));
+    writer.AddFile(geometry, BoxGeometry({half, half, half}));
+    writer.AddFile(texture, SolidTexture(colour));
     writer.AddFile(material, TexturedMaterial(texture, 0xFFFFFFFFu, kHalfGrey));
     GaoVisual v;
     v.GraphicObjectKey = geometry;
@@ -274,7 +276,17 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
         if (slab.Key == kTrainingHero)
             AddTrainingHeroAnimation(writer, universe, o.Object, Joint(writer, next));
         if (slab.Key == kTrainingCompanion)
-            AddTrainingCompanionAnimation(universe, o.Object, Joint(writer, next));
+        {
+            const GaoVisual joint = Joint(writer, next);
+            AddTrainingCompanionAnimation(universe, o.Object, joint,
+                                          Joint(writer, next, 0.1f, kTrainingCompanionBoneMarkColour));
+            // Her routines find her bones by their ids: each its index.
+            std::vector<BoneVisualFile> ids;
+            for (uint32_t bone = 0; bone < kTrainingHeroBones; bone++)
+                ids.push_back({static_cast<uint8_t>(bone), static_cast<uint8_t>(bone), 0xFF});
+            writer.AddFile(kTrainingCompanionBoneIds, WriteBoneVisuals(ids));
+            o.Object.Animation.BoneVisualKey = kTrainingCompanionBoneIds;
+        }
         for (size_t i = 0; i < scripts.size(); i++)
             if (scripts[i].ObjectKey == slab.Key && !scripts[i].Volume)
                 AddScript(writer, o.Object, scripts[i], kScriptBase + 3 * static_cast<uint32_t>(i), models);
@@ -309,6 +321,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingWestYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingHintYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingBoxYard(writer, world, kMaterialTable, kFloorGameMaterial);
+    AddTrainingNorthEastYard(writer, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -332,7 +345,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     // that collide, the material table, the camera's five files and the
     // hero's kit and the three of his joints; then each script's files.
     size_t n = Slabs().size() * 3 + 5 * 2 + 1 + (TrainingHasCamera(scripts) ? 0 : 5) + TrainingHeroFileCount() + 3;
-    n += 3 + TrainingGridFileCount(); // the companion's joints and the navigation grid
+    n += 7 + TrainingGridFileCount(); // the companion's joints, bone marks and bone ids, the navigation grid
     n += TrainingObjectsFileCount(scripts);
     n += kTrainingTextFileCount;
     n += kTrainingSwordFileCount;
@@ -349,6 +362,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingWestYardFileCount;
     n += kTrainingHintYardFileCount;
     n += kTrainingBoxYardFileCount;
+    n += kTrainingNorthEastFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

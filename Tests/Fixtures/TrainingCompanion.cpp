@@ -18,7 +18,8 @@ std::array<float, 3> TrainingSideObjectPlace(uint32_t i)
     return {5.0f - 2.5f * static_cast<float>(i), -10.0f, kTrainingFloorZ + 0.5f};
 }
 
-void AddTrainingCompanionAnimation(UniverseFiles& universe, GaoFile& her, const GaoVisual& joint)
+void AddTrainingCompanionAnimation(UniverseFiles& universe, GaoFile& her, const GaoVisual& joint,
+                                   const GaoVisual& mark)
 {
     const GaoVisual body = her.Visual;
     her.IdentityFlags = (her.IdentityFlags & ~kGaoIdVisual) | kGaoIdBaseBlocks | kGaoIdAnimation | kGaoIdExtended;
@@ -35,7 +36,7 @@ void AddTrainingCompanionAnimation(UniverseFiles& universe, GaoFile& her, const 
         o.Object.ObjectMatrix = her.ObjectMatrix;
         o.Object.BoxMin = her.BoxMin;
         o.Object.BoxMax = her.BoxMax;
-        o.Object.Visual = bone == 0 ? body : joint;
+        o.Object.Visual = bone == 0 ? body : bone == 2 || bone == 7 || bone == 9 ? mark : joint;
         skeleton.Members.push_back(o);
     }
     universe.Groups.push_back(skeleton);

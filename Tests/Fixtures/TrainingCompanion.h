@@ -29,7 +29,8 @@ inline constexpr float kTrainingCompanionX = -3.0f;
 std::array<float, 3> TrainingSideObjectPlace(uint32_t i);
 
 // Gives her object its animation (the hero's kit, a skeleton group of her
-// own) and adds the group. Her visual becomes bone 0's; the other bones show
-// the joint's.
-void AddTrainingCompanionAnimation(UniverseFiles& universe, GaoFile& her, const GaoVisual& joint);
+// own) and adds the group. Her visual becomes bone 0's; bones 2, 7 and 9
+// show the mark (the objects an area hides), the other bones the joint.
+void AddTrainingCompanionAnimation(UniverseFiles& universe, GaoFile& her, const GaoVisual& joint,
+                                   const GaoVisual& mark);
 } // namespace fix

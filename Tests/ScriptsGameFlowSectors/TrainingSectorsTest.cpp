@@ -20,6 +20,7 @@
 #include "SampleTraining.h"
 #include "SectorKeys.h"
 #include "SectorManagerVars.h"
+#include "TrainingArea1100.h"
 #include "TrainingArea200.h"
 #include "TrainingArea2500.h"
 #include "TrainingGateYard.h"
@@ -104,8 +105,6 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
                                                          static_cast<uint32_t>(i)));
     std::sort(listed.begin(), listed.end());
     std::vector<OBJ_tdst_GameObject*> expected = {checkpoint, other};
-    // The sector of the test area.
-    expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingAreaSector));
     // The sector that starts the spawner.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingSpawnerSector));
     // The sector of the area script 200.
@@ -125,6 +124,10 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
         expected.push_back(SCR_pst_ObjectOfKey(key));
     // The west yard's event-32 sector of the area 2500.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingArea2500Event32Sector));
+    // The sectors of the area scripts 1100 and S140 and of the save point
+    // beside them.
+    for (uint32_t key : {fix::kTrainingArea1100Sector, fix::kTrainingS140Sector, fix::kTrainingS140SaveSector})
+        expected.push_back(SCR_pst_ObjectOfKey(key));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     // The movie trigger it tells has a box for the message.

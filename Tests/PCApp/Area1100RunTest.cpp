@@ -1,0 +1,311 @@
+// The area scripts 1100 and S140 in the running program. The hero walks
+// through the beam room's west side into the north-east yard, into S140's
+// sector (its line 8 s later, once a game), then into 1100's:
+// the area enters and hides the cyan objects on the companion's bones 2, 7
+// and 9, and its event 6 puts her on its spot 6, with the hero's line 1.5 s
+// after and the camera's 3.5 s after he is free. He walks on to the save
+// point and saves. A second run loads the save: walking into S140's sector again
+// plays nothing.
+#include "ChildRun.h"
+#include "SampleTraining.h"
+#include "Screenshot.h"
+#include "SteppedRun.h"
+#include "TrainingArea1100.h"
+#include "TrainingCompanion.h"
+#include "VoiceTone.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+constexpr char kProfile[] = "Player";
+
+// Pixels of the colour on a grid of 2 (in 800x600 units).
+int Pixels(const apptest::Screenshot& shot, const fix::TrainingColour& colour)
+{
+    int n = 0;
+    for (int y = 0; y < 600; y += 2)
+        for (int x = 0; x < 800; x += 2)
+        {
+            const auto bgr = shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600);
+            n += std::abs(bgr[2] - colour[0]) <= 24 && std::abs(bgr[1] - colour[1]) <= 24 &&
+                         std::abs(bgr[0] - colour[2]) <= 24
+                     ? 1
+                     : 0;
+        }
+    return n;
+}
+
+// White pixels of a menu page's title band: the save box shows one.
+int TitlePixels(const apptest::Screenshot& shot)
+{
+    int n = 0;
+    for (int y = 55; y < 95; y += 2)
+        for (int x = 280; x < 520; x += 2)
+        {
+            const auto [b, g, r] = shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600);
+            n += b >= 240 && g >= 240 && r >= 240 ? 1 : 0;
+        }
+    return n;
+}
+
+// Where the sample voice's tone starts in the sound (seconds), its bursts
+// told apart as CountToneBursts does (gaps under 0.3 s join).
+std::vector<double> LineStarts(const std::vector<double>& levels)
+{
+    std::vector<double> starts;
+    const int join = static_cast<int>(0.3 / apptest::kToneWindowSeconds);
+    int quiet = join;
+    for (size_t i = 0; i < levels.size(); i++)
+    {
+        if (levels[i] < 500.0)
+        {
+            quiet++;
+            continue;
+        }
+        if (quiet >= join)
+            starts.push_back(static_cast<double>(i) * apptest::kToneWindowSeconds);
+        quiet = 0;
+    }
+    return starts;
+}
+
+std::string Text(const std::vector<double>& starts)
+{
+    std::string s;
+    for (double t : starts)
+        s += " " + std::to_string(t);
+    return s;
+}
+
+// One run of the Training world, the hero steered by his traced place.
+class Walk
+{
+public:
+    Walk(const apptest::GameFolder& folder, const std::string& input,
+         const std::vector<std::pair<std::string, std::string>>& settings)
+        : m_Run(folder, input, settings), m_Keys(m_Run)
+    {
+    }
+    // A shot a tenth of a game second on (or the seconds given), with the
+    // hero's place.
+    bool Look(double seconds = 0.1)
+    {
+        for (int i = 0; i < 100; i++)
+        {
+            m_Shot = m_Run.Shoot(seconds);
+            if (!m_Shot.Valid())
+                return false;
+            if (m_Run.MainActor(&m_Place))
+            {
+                char at[48];
+                std::snprintf(at, sizeof at, " (%.1f %.1f)", m_Place.At[0], m_Place.At[1]);
+                m_Seen += at;
+                return true;
+            }
+        }
+        return false;
+    }
+    // How far he stands out of a sector's box on the floor (negative: in).
+    float Out(const std::array<float, 3>& centre, const std::array<float, 3>& h) const
+    {
+        return std::max(std::abs(m_Place.At[0] - centre[0]) - h[0], std::abs(m_Place.At[1] - centre[1]) - h[1]);
+    }
+    // Runs him past the point (within 1.2 m, at shots a fifth of a second
+    // apart) and keeps him running.
+    bool Via(float x, float y)
+    {
+        for (int i = 0; i < 100 && Look(0.2); i++)
+        {
+            if (std::hypot(m_Place.At[0] - x, m_Place.At[1] - y) < 1.2f)
+                return true;
+            m_Keys.Hold(apptest::SteerKeys(m_Place, x, y));
+        }
+        m_Keys.Hold("");
+        return false;
+    }
+    // The way to the north-east yard: past the spawner's sector, east along
+    // the placeholders' row into the beam room's west side, then north to
+    // the yard's edge; clear of the gate yard's ways and of the beam puzzle.
+    bool ToTheYard()
+    {
+        return Via(3.0f, -8.5f) && Via(fix::kTrainingNorthEastWayX - 0.2f, -9.0f) &&
+               Via(fix::kTrainingNorthEastWayX, -15.5f);
+    }
+    // Runs him into the sector and stops him there; the seconds of sound
+    // mixed at the last shot before he stood in it. The sector counts him in
+    // once his whole body is: his middle 0.35 m inside its sides.
+    double Into(const std::array<float, 3>& centre, const std::array<float, 3>& half)
+    {
+        double outside = m_Run.SoundSeconds();
+        for (int i = 0; i < 150 && Look(); i++)
+        {
+            if (Out(centre, half) < -0.35f)
+            {
+                m_Keys.Hold("");
+                return outside;
+            }
+            outside = m_Run.SoundSeconds();
+            m_Keys.Hold(apptest::SteerKeys(m_Place, centre[0], centre[1]));
+        }
+        m_Keys.Hold("");
+        return -1.0;
+    }
+    // Shots half a game second apart until the sound holds a line start
+    // after the given second and has been mixed a second and a half past
+    // it (at most a minute).
+    bool HeardWhole(double from)
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        constexpr size_t kWindowBytes = 44100 / 20 * 4;
+        const auto window = static_cast<size_t>(from / apptest::kToneWindowSeconds);
+        while (Clock::now() < deadline && m_Run.Shoot(0.5).Valid())
+        {
+            const std::string sound = m_Run.Sound();
+            if (sound.size() <= window * kWindowBytes)
+                continue;
+            const std::vector<double> starts =
+                LineStarts(apptest::VoiceToneLevels(sound.substr(window * kWindowBytes)));
+            if (!starts.empty() &&
+                m_Run.SoundSeconds() > static_cast<double>(window) * apptest::kToneWindowSeconds + starts[0] + 1.5)
+                return true;
+        }
+        return false;
+    }
+    // The sound's line starts from the given second on, once the sound has
+    // been mixed three seconds past the game's last shot.
+    std::vector<double> StartsFrom(double from)
+    {
+        const double last = m_Run.SoundSeconds();
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (m_Run.SoundSeconds() < last + 3.0 && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m_Run.Stop();
+        std::vector<double> starts = LineStarts(apptest::VoiceToneLevels(m_Run.Sound()));
+        starts.erase(std::remove_if(starts.begin(), starts.end(), [&](double t) { return t < from; }), starts.end());
+        return starts;
+    }
+
+    apptest::SteppedRun m_Run;
+    apptest::HeldKeys m_Keys;
+    apptest::MainActorPlace m_Place;
+    apptest::Screenshot m_Shot;
+    std::string m_Seen;
+};
+} // namespace
+
+TEST(Area1100Run, EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnceAcrossASave)
+{
+    apptest::GameFolder folder;
+    const std::filesystem::path save = folder / "Profiles" / kProfile / "Save0.SAV";
+    {
+        Walk play(folder, "Area1100Input.txt", {{"VAREK_PROFILE", kProfile}});
+        ASSERT_TRUE(play.m_Run.WorldShown().Valid()) << "the world never showed";
+        // Once the world has faded in she stands to his right with her three
+        // marks.
+        int herPixels = 0, marks = 0;
+        for (int i = 0; i < 40 && marks <= 20; i++)
+        {
+            const apptest::Screenshot before = play.m_Run.Shoot(0.2);
+            herPixels = Pixels(before, fix::kTrainingCompanionColour);
+            marks = Pixels(before, fix::kTrainingCompanionBoneMarkColour);
+        }
+        ASSERT_GT(herPixels, 100) << "she is not in view";
+        ASSERT_GT(marks, 20) << "no objects on her bones";
+
+        // S140's line comes 8 s after he walks in; lines queue, so it is
+        // heard before 1100's are asked for.
+        ASSERT_TRUE(play.ToTheYard()) << "he never came to the yard's way; he was at" << play.m_Seen;
+        const double inS140 = play.Into(fix::kTrainingS140SectorCentre, fix::kTrainingS140SectorHalf);
+        ASSERT_GE(inS140, 0.0) << "he never came into S140's sector; he was at" << play.m_Seen;
+        play.m_Run.Shoot(fix::kTrainingS140LineDelay - 0.5);
+        const double beforeS140Line = play.m_Run.SoundSeconds();
+        // On a busy machine the sound is mixed behind the game: he stays
+        // until the line is heard whole, so that 1100's lines are not
+        // skipped for a queue still holding it.
+        ASSERT_TRUE(play.HeardWhole(inS140)) << "S140's line was never heard";
+
+        const double in1100 = play.Into(fix::kTrainingArea1100SectorCentre, fix::kTrainingArea1100SectorHalf);
+        ASSERT_GE(in1100, 0.0) << "he never came into 1100's sector; he was at" << play.m_Seen;
+        // Game seconds after the entry: before the hero's line, between the
+        // two lines, after both.
+        play.m_Run.Shoot(1.0);
+        const double atHeroLine = play.m_Run.SoundSeconds();
+        play.m_Run.Shoot(2.0);
+        const double atCameraLine = play.m_Run.SoundSeconds();
+        // Event 6 put her on spot 6, ahead of him: in view, unmarked.
+        herPixels = 0;
+        for (int i = 0; i < 20 && herPixels <= 100 && play.Look(); i++)
+        {
+            herPixels = Pixels(play.m_Shot, fix::kTrainingCompanionColour);
+            marks = Pixels(play.m_Shot, fix::kTrainingCompanionBoneMarkColour);
+        }
+        ASSERT_GT(herPixels, 100) << "she is not in view after the entry";
+        EXPECT_EQ(marks, 0) << "the objects on her bones still show";
+
+        // On to the save point until it asks: "Save the game?", Yes; the
+        // save page, its new-save row.
+        const auto& to = fix::kTrainingS140SaveSectorCentre;
+        bool asked = false;
+        for (int i = 0; i < 150 && !asked && play.Look(); i++)
+        {
+            asked = TitlePixels(play.m_Shot) >= 100;
+            play.m_Keys.Hold(asked ? "" : apptest::SteerKeys(play.m_Place, to[0], to[1]));
+        }
+        play.m_Keys.Hold("");
+        ASSERT_TRUE(asked) << "the save point asked nothing; he was at" << play.m_Seen;
+        // Return until the file is written (the page may come late on a busy
+        // machine), then the game goes on.
+        for (int i = 0; i < 12 && !std::filesystem::exists(save); i++)
+        {
+            play.m_Run.Keys("0 key down Return\n0 key up Return\n");
+            play.m_Run.Shoot(0.7);
+        }
+        bool saved = false;
+        for (int i = 0; i < 20 && !saved; i++)
+            saved = TitlePixels(play.m_Run.Shoot(0.5)) < 100 && std::filesystem::exists(save);
+        ASSERT_TRUE(saved) << "no save written, or the game did not go on";
+
+        // S140's line, then the hero's; the camera's waits for the hero to be
+        // free (not while he stands idle) and may come after the save.
+        const std::vector<double> starts = play.StartsFrom(inS140);
+        ASSERT_GE(starts.size(), 2u) << "S140's line and the hero's, from " << inS140 << " s:" << Text(starts)
+                                      << "; marks " << beforeS140Line << " " << in1100 << " " << atHeroLine << " "
+                                      << atCameraLine;
+        EXPECT_LE(starts.size(), 3u) << "a line played twice:" << Text(starts);
+        EXPECT_GT(starts[0], beforeS140Line - 0.2) << "S140's line came early:" << Text(starts);
+        EXPECT_LT(starts[0], in1100) << Text(starts);
+        // The marks are the sound mixed by a game time: a line may be mixed
+        // later than the mark after it when the sound runs behind, so they
+        // bound the lines from below only.
+        EXPECT_GT(starts[1], atHeroLine - 0.2) << "the hero's line came early:" << Text(starts);
+        if (starts.size() == 3)
+        {
+            EXPECT_GT(starts[2], atCameraLine - 0.2) << "the camera's line came early:" << Text(starts);
+        }
+    }
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+        if (e.path().extension() == ".BMP")
+            std::filesystem::remove(e.path());
+
+    Walk again(folder, "Area1100Again.txt", {{"VAREK_PROFILE", kProfile}, {"VAREK_LOAD_SAVE", "0"}});
+    ASSERT_TRUE(again.m_Run.WorldShown().Valid()) << "the world never showed after the load";
+    EXPECT_NE(again.m_Run.Out().find("Varek: loaded save 0"), std::string::npos) << again.m_Run.Out();
+    ASSERT_TRUE(again.ToTheYard()) << "he never came to the yard's way; he was at" << again.m_Seen;
+    const double inS140 = again.Into(fix::kTrainingS140SectorCentre, fix::kTrainingS140SectorHalf);
+    ASSERT_GE(inS140, 0.0) << "he never came into S140's sector; he was at" << again.m_Seen;
+    again.m_Run.Shoot(fix::kTrainingS140LineDelay + 1.5);
+    EXPECT_EQ(again.StartsFrom(inS140), std::vector<double>{}) << "S140's line played a second time in the game";
+}
