@@ -28,7 +28,7 @@ namespace
 SCR_tdst_ObjectRef g_Refs[Tw_C_RefCount] = {
     {Companion_C_HeroObject},      {Companion_C_ProjectileTemplate}, {Actor_C_ManagerKey},
     {GameFlow_C_SectorManagerKey}, {Combat_C_ManagerKey},            {Companion_C_GlobalKey},
-    {Companion_C_GameStateKey},    {IO_C_ManagerKey},
+    {Companion_C_GameStateKey},    {IO_C_ManagerKey},              {Companion_C_MarkerKey},
 };
 } // namespace
 
@@ -185,4 +185,14 @@ void fn_bIsHeroInReach(OBJ_tdst_GameObject* companion, int32_t* out, float radiu
     MATH_tdst_Vector ray = {her.x - origin.x, her.y - origin.y, her.z - origin.z};
     OBJ_tdst_GameObject* hit = AI_COLRayCastVector(hero, &origin, &ray, -1, 0, 1, 1);
     *out = !hit || hit == companion || hit == hero ? 1 : 0;
+}
+
+void Tw_RestartAction(OBJ_tdst_GameObject* object, int32_t action)
+{
+    if (!object)
+        return;
+    const bool same = AI_ACTGetCurrentAction(object) == action;
+    AI_ACTSetAction(object, action);
+    if (same)
+        AI_ACTSetPlayerFrame(object, 0, 0.0f, 1);
 }

@@ -1,4 +1,5 @@
 #include "CompanionBench.h"
+#include "TerrainDoubles.h"
 
 #include "ACTstruct.h"
 #include "AIcompiled.h"
@@ -46,6 +47,7 @@ ACT_tdst_Action* LoopingAction(uint16_t frames, float frequency)
 void CompanionTest::SetUp()
 {
     GridTest::SetUp();
+    twTerrain::Reset();
     const SCR_tdst_KeyList lists[] = {Companion_KeyList()};
     ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 1));
     m_Bench.emplace();

@@ -1,6 +1,7 @@
 // The command interface: go-to, use, teleport, the permission mask in the
 // factory record and the restore at a fixed start.
 #include "CompanionBench.h"
+#include "TerrainDoubles.h"
 
 #include "AIfunctions_col.h"
 #include "AIfunctions_fact.h"
@@ -61,9 +62,9 @@ TEST_F(CompanionCommands, TeleportPlacesHerAndSkipsExactlyOneBehaviourRun)
     Int("mi_Flags") |= Companion_C_FlagFollow;
     RunAs(m_Her, Taweli_Behaviour);
     EXPECT_EQ(Int("mi_SkipUpdate"), 0);
-    EXPECT_TRUE(Calls("fn_bIsGroundMissing").empty()) << "the skipped run tests nothing";
+    EXPECT_EQ(twTerrain::g_World.Rays, 0) << "the skipped run tests nothing";
     RunAs(m_Her, Taweli_Behaviour);
-    EXPECT_EQ(Calls("fn_bIsGroundMissing").size(), 1u);
+    EXPECT_GT(twTerrain::g_World.Rays, 0) << "the ground under her was probed";
 }
 
 TEST_F(CompanionCommands, TeleportToNoObjectIsRefused)
