@@ -38,32 +38,6 @@ void fn_bUseInteractionObject(OBJ_tdst_GameObject* companion, int32_t* out)
     ReportNone("fn_bUseInteractionObject", companion, out);
 }
 
-void fn_JoinCombat(OBJ_tdst_GameObject* companion, int32_t action)
-{
-    Report("fn_JoinCombat", companion, {double(action)});
-}
-
-void fn_GetAimOffset(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
-{
-    Report("fn_GetAimOffset", companion);
-    *out = {0, 0, 0};
-}
-
-void fn_NoticeCompanionDeath(OBJ_tdst_GameObject* companion)
-{
-    Report("fn_NoticeCompanionDeath", companion);
-}
-
-void fn_ReactToHit(OBJ_tdst_GameObject* companion, AI_tdst_Message* message)
-{
-    Report("fn_ReactToHit", companion, {double(message ? message->i_Id : 0)});
-}
-
-void fn_StepAsideFromHero(OBJ_tdst_GameObject* companion)
-{
-    Report("fn_StepAsideFromHero", companion);
-}
-
 void fn_UpdateNearHero(OBJ_tdst_GameObject* companion)
 {
     Report("fn_UpdateNearHero", companion);
@@ -100,7 +74,6 @@ void fn_ShowBone10Item(OBJ_tdst_GameObject* companion, int32_t shown)
 COMPANION_PENDING_STATE(Taweli_UseObject)
 COMPANION_PENDING_STATE(Taweli_ReleaseObject)
 COMPANION_PENDING_STATE(Taweli_WaitForObject)
-COMPANION_PENDING_STATE(Taweli_Combat)
 COMPANION_PENDING_STATE(Taweli_SlotAction)
 COMPANION_PENDING_STATE(Taweli_HangFromObject)
 #undef COMPANION_PENDING_STATE

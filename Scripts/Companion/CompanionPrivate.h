@@ -48,6 +48,7 @@ enum Tw_tde_Ref : uint32_t
     Tw_C_RefGameState,
     Tw_C_RefIOManager,
     Tw_C_RefMarker,
+    Tw_C_RefCamera,
     Tw_C_RefCount,
 };
 OBJ_tdst_GameObject* Tw_pst_Ref(Tw_tde_Ref ref);
@@ -127,9 +128,12 @@ void fn_FitActionToDuration(OBJ_tdst_GameObject* companion, float f_Duration);
 void ProcessHurtMessages(OBJ_tdst_GameObject* companion, int32_t* handled, AI_tdst_Message* message);
 } // namespace Taweli
 
-// Death: the time, class 4, the voices stopped and track 2 on Taweli_Dead;
-// -1 keeps the action. The camera is told when asked.
-void fn_Die(OBJ_tdst_GameObject* companion, int32_t action, int32_t cameraNotice);
+// Death, once: the camera told (id 1 for -2), her combat registration
+// dropped, the time, class 4, the voices stopped and track 2 on
+// Taweli_Dead; a negative action keeps the one she plays.
+void fn_Die(OBJ_tdst_GameObject* companion, int32_t action);
+// Out of combat back to her behaviour with the action.
+void fn_LeaveCombat(OBJ_tdst_GameObject* companion, int32_t action);
 void fn_SetFaceAction(OBJ_tdst_GameObject* companion, int32_t i_Action);
 void fn_StartSpeech(OBJ_tdst_GameObject* companion, float f_Duration);
 void fn_UpdateSpeech(OBJ_tdst_GameObject* companion);
@@ -180,8 +184,6 @@ void fn_bJumpGapOnPath(OBJ_tdst_GameObject* companion, int32_t* out);
 void fn_bClimbDownLedgeOnPath(OBJ_tdst_GameObject* companion, int32_t* out);
 void fn_JoinCombat(OBJ_tdst_GameObject* companion, int32_t action);
 void fn_GetAimOffset(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* target, MATH_tdst_Vector* out);
-// The camera's notice of her death (Companion II).
-void fn_NoticeCompanionDeath(OBJ_tdst_GameObject* companion);
 void fn_ReactToHit(OBJ_tdst_GameObject* companion, AI_tdst_Message* message);
 void fn_StepAsideFromHero(OBJ_tdst_GameObject* companion);
 void fn_UpdateNearHero(OBJ_tdst_GameObject* companion);

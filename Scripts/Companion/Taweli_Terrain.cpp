@@ -220,7 +220,7 @@ int32_t Taweli_Airborne()
     fn_AttachToGround(self);
     if (drop > DeathDrop)
     {
-        fn_Die(self, 23, 0);
+        fn_Die(self, 23);
         return 1000;
     }
     int32_t landing = 109;

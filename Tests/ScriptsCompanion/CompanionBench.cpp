@@ -130,8 +130,8 @@ void CompanionTest::Animate(OBJ_tdst_GameObject* o, std::initializer_list<uint32
     skeleton->l_NbRefs = 1;
     anim->pst_Skeleton = skeleton;
     const uint32_t count = std::max(actions) + 1;
-    auto* kit = static_cast<ACT_tdst_ActionKit*>(
-        Zeroed(sizeof(ACT_tdst_ActionKit) + count * sizeof(Ptr32<ACT_tdst_Action>)));
+    auto* kit =
+        static_cast<ACT_tdst_ActionKit*>(Zeroed(sizeof(ACT_tdst_ActionKit) + count * sizeof(Ptr32<ACT_tdst_Action>)));
     kit->uw_ActionCount = static_cast<uint16_t>(count);
     for (uint32_t action : actions)
         ACT_pst_Actions(kit)[action] = LoopingAction(frames, frequency);
