@@ -339,8 +339,9 @@ void fn_SaveCommandState(OBJ_tdst_GameObject* companion)
     fn_iGetPermissionMask(self, &mask);
     AI_FACTSetInteger(self, mask);
     OBJ_tdst_GameObject* goal = AI_ActorCodeToObject(TW_OBJ(v, "mo_GoToTarget"));
-    MATH_tdst_Vector at =
-        !goal || goal == Tw_pst_Hero() || (TW_INT(v, "mi_Flags") & ArrivedBit) ? Tw_st_Pos(self) : Tw_st_Pos(goal);
+    MATH_tdst_Vector at = !goal || goal == Tw_pst_Hero() || (TW_INT(v, "mi_Flags") & ArrivedBit)
+                              ? Tw_st_Pos(self)
+                              : Tw_st_Pos(goal);
     AI_FACTSetPosition(self, &at);
     AI_FACTSetSight(self, &at);
 }

@@ -58,9 +58,9 @@ void Taweli::fn_SetNbBhv_OrientToObjectTransitions(OBJ_tdst_GameObject* companio
 }
 
 void Taweli::fn_TransitionToBhv_OrientToObject(OBJ_tdst_GameObject* companion, int32_t i_Step,
-                                               const MATH_tdst_Vector* v_Position, const MATH_tdst_Vector* v_Sight,
-                                               const MATH_tdst_Vector* v_Up, float f_Time, int32_t i_StartAction,
-                                               int32_t i_Timed, AI_tdst_Function* k_NextState, int32_t i_EndAction)
+                                       const MATH_tdst_Vector* v_Position, const MATH_tdst_Vector* v_Sight,
+                                       const MATH_tdst_Vector* v_Up, float f_Time, int32_t i_StartAction,
+                                       int32_t i_Timed, AI_tdst_Function* k_NextState, int32_t i_EndAction)
 {
     SCR_tdst_ProcGuard guard(companion);
     char* v = guard.Vars();
@@ -129,7 +129,8 @@ void Taweli::fn_FitActionToDuration(OBJ_tdst_GameObject* companion, float f_Dura
         return;
     OBJ_tdst_GameObject* self = guard.pst_Object;
     const float duration = AI_ACTGetItemDuration(self, AI_ACTGetCurrentAction(self), AI_ACTGetCurrentItem(self));
-    AI_ACTSetPlayerFrequency(self, 0, Tw_f_FittedFrequency(AI_ACTGetPlayerFrequency(self, 0), duration, f_Duration));
+    AI_ACTSetPlayerFrequency(self, 0,
+                             Tw_f_FittedFrequency(AI_ACTGetPlayerFrequency(self, 0), duration, f_Duration));
 }
 
 int32_t Taweli_OrientTransition()

@@ -63,12 +63,13 @@ void fn_RequestPath(OBJ_tdst_GameObject* companion, float* out, const MATH_tdst_
     const MATH_tdst_Vector here = Tw_st_Pos(self);
     AI_GRIDSnapToCellCenter(self, &here, &TW_VEC(v, "mv_PathStart"));
     AI_GRIDSnapToCellCenter(self, destination, &TW_VEC(v, "mv_PathTarget"));
-    const int32_t length =
-        AI_GRIDShortWay(self, SCR_pVar<MATH_tdst_Vector>(v, TwVar("mv_Path")), &TW_VEC(v, "mv_PathStart"),
-                        &TW_VEC(v, "mv_PathTarget"), 0, 2, 99.0f, 99, 99);
+    const int32_t length = AI_GRIDShortWay(self, SCR_pVar<MATH_tdst_Vector>(v, TwVar("mv_Path")),
+                                           &TW_VEC(v, "mv_PathStart"), &TW_VEC(v, "mv_PathTarget"), 0, 2, 99.0f,
+                                           99, 99);
     TW_INT(v, "mi_PathLength") = length;
     const bool follow = TW_INT(v, "mi_Flags") & Companion_C_FlagFollow;
-    const bool reachesGoal = length > 0 && FlatDistanceSquared(TW_VEC(v, "mv_PathTarget"), *PathPoint(v, 0)) < 2.0f;
+    const bool reachesGoal =
+        length > 0 && FlatDistanceSquared(TW_VEC(v, "mv_PathTarget"), *PathPoint(v, 0)) < 2.0f;
     TW_FLOAT(v, "mf_ArrivalDistance") = follow && reachesGoal ? 2.5f : 0.5f;
     if (length > 1)
     {
@@ -116,7 +117,8 @@ void fn_bIsGapOnSegment(OBJ_tdst_GameObject* companion, int32_t* out)
     const int32_t i = TW_INT(v, "mi_PathIndex");
     if (i <= 0 || !PathPoint(v, i))
         return;
-    *out = ((CellCost(guard.pst_Object, PathPoint(v, i)) | CellCost(guard.pst_Object, PathPoint(v, i - 1))) & GapCost)
+    *out = ((CellCost(guard.pst_Object, PathPoint(v, i)) | CellCost(guard.pst_Object, PathPoint(v, i - 1))) &
+            GapCost)
                ? 1
                : 0;
 }

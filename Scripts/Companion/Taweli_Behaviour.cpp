@@ -402,8 +402,8 @@ int32_t Taweli_Behaviour()
         return 1000;
 
     const int32_t now = AI_ACTGetCurrentAction(self);
-    if (!f.busy &&
-        (!(AI_ACTGetCurrentItemFlags(self) & 1) || AnimationRanOut(self) || IsFidget(now) || now == 89 || now == 104))
+    if (!f.busy && (!(AI_ACTGetCurrentItemFlags(self) & 1) || AnimationRanOut(self) || IsFidget(now) || now == 89 ||
+                    now == 104))
         if (!ChooseLocomotion(f))
             return 1000;
     SetRunSpeed(f);
@@ -417,3 +417,4 @@ int32_t Taweli_Behaviour()
     MaybeJoinCombat(f);
     return 1000;
 }
+

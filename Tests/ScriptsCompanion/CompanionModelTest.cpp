@@ -15,10 +15,11 @@ TEST(CompanionVars, ArraysKeepTheirHeaderWordBeforeTheElements)
         uint32_t Element;
         uint32_t Offset;
     };
-    for (const Case& c :
-         {Case{"mv_Path", 0, 388}, Case{"mv_Path", 99, 388 + 99 * 12}, Case{"mo_InteractionSlots", 0, 1692},
-          Case{"mo_InteractionSlots", 4, 1708}, Case{"mo_SlotDefaults", 4, 1900}, Case{"mt_Message338Times", 1, 324},
-          Case{"mk_TransitionNextState", 0, 212}, Case{"mv_TransitionPos", 0, 1720}, Case{"mi_Flags", 0, 1640}})
+    for (const Case& c : {Case{"mv_Path", 0, 388}, Case{"mv_Path", 99, 388 + 99 * 12},
+                          Case{"mo_InteractionSlots", 0, 1692}, Case{"mo_InteractionSlots", 4, 1708},
+                          Case{"mo_SlotDefaults", 4, 1900}, Case{"mt_Message338Times", 1, 324},
+                          Case{"mk_TransitionNextState", 0, 212}, Case{"mv_TransitionPos", 0, 1720},
+                          Case{"mi_Flags", 0, 1640}})
     {
         char buffer[2048] = {};
         const char* at = SCR_pVar<char>(buffer, SCR_Var(Companion_Vars, c.Name), c.Element);

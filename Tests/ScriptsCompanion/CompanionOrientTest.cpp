@@ -40,7 +40,7 @@ TEST_F(CompanionOrient, ATargetSetOnATurningFatherStaysFixedToIt)
     const MATH_tdst_Vector target = {7, 5, 0}, sight = {1, 0, 0};
     Taweli::fn_SetNbBhv_OrientToObjectTransitions(m_Her, 1);
     Taweli::fn_TransitionToBhv_OrientToObject(m_Her, 0, &target, &sight, &Up, 1.0f, -1, 0,
-                                              AI_pst_FunctionOfKey(Companion_C_Key_Taweli_Behaviour), -1);
+                                      AI_pst_FunctionOfKey(Companion_C_Key_Taweli_Behaviour), -1);
     // Relative to the father.
     EXPECT_VEC_NEAR(Vec("mv_TransitionPos"), (MATH_tdst_Vector{2, 0, 0}), 1e-6f);
     Taweli::fn_StartOrientTransition(m_Her, 1, 1);

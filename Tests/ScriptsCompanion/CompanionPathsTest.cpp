@@ -90,9 +90,8 @@ TEST_F(CompanionPathCells, SkipGapPointsPassesOnlyExactGapCells)
         int32_t N;
         int32_t Expected;
     };
-    for (const Case& c :
-         {Case{"both gaps", 16, 16, 3, 0}, Case{"gap and more", 16, 17, 3, 2}, Case{"plain", 0, 0, 3, 2},
-          Case{"n is 0", 0, 0, 0, 0}, Case{"only point 0 below", 0, 0, 1, 0}})
+    for (const Case& c : {Case{"both gaps", 16, 16, 3, 0}, Case{"gap and more", 16, 17, 3, 2},
+                          Case{"plain", 0, 0, 3, 2}, Case{"n is 0", 0, 0, 0, 0}, Case{"only point 0 below", 0, 0, 1, 0}})
     {
         Lay({{2, 5, c.Cost1}, {3, 5, c.Cost2}});
         int32_t out = -5;
@@ -113,9 +112,9 @@ TEST_F(CompanionPathCells, LaddersJoinTheTwoSideBitsAndGapsCarryBitSixteen)
         int32_t Index;
         int32_t Ladder, Gap;
     };
-    for (const Case& c :
-         {Case{"2 then 4", 4, 2, 3, 1, 0}, Case{"4 then 2", 2, 4, 3, 1, 0}, Case{"same side", 2, 2, 3, 0, 0},
-          Case{"index 0", 4, 2, 0, 0, 0}, Case{"gap ahead", 17, 0, 3, 0, 1}, Case{"no way", 4, 2, -1, 0, 0}})
+    for (const Case& c : {Case{"2 then 4", 4, 2, 3, 1, 0}, Case{"4 then 2", 2, 4, 3, 1, 0},
+                          Case{"same side", 2, 2, 3, 0, 0}, Case{"index 0", 4, 2, 0, 0, 0},
+                          Case{"gap ahead", 17, 0, 3, 0, 1}, Case{"no way", 4, 2, -1, 0, 0}})
     {
         Lay({{3, 5, c.Cost2}, {4, 5, c.Cost3}});
         Int("mi_PathIndex") = c.Index;

@@ -109,7 +109,10 @@ protected:
         RunAs(o, TaweliSideModels_Init);
         return o;
     }
-    static void Send(OBJ_tdst_GameObject* o, int32_t type, int32_t id) { AI_MSGSendTypeId(o, type, id); }
+    static void Send(OBJ_tdst_GameObject* o, int32_t type, int32_t id)
+    {
+        AI_MSGSendTypeId(o, type, id);
+    }
 };
 
 TEST_F(SideModels, AtMostTheirTriggerCountAndReleaseTriggersAlways)
