@@ -23,45 +23,9 @@ void ReportNone(const char* name, OBJ_tdst_GameObject* companion, int32_t* out)
 }
 } // namespace
 
-void fn_bIsCompanionGaugeShown(OBJ_tdst_GameObject* companion, int32_t* out)
-{
-    ReportNone("fn_bIsCompanionGaugeShown", companion, out);
-}
-
-void fn_iGetCounterValue(OBJ_tdst_GameObject* companion, int32_t* out)
-{
-    ReportNone("fn_iGetCounterValue", companion, out);
-}
-
 void fn_bUseInteractionObject(OBJ_tdst_GameObject* companion, int32_t* out)
 {
     ReportNone("fn_bUseInteractionObject", companion, out);
-}
-
-void fn_UpdateNearHero(OBJ_tdst_GameObject* companion)
-{
-    Report("fn_UpdateNearHero", companion);
-}
-
-// Without fidgets she keeps the idle action she has.
-void fn_iGetFidgetAction(OBJ_tdst_GameObject* companion, int32_t*)
-{
-    Report("fn_iGetFidgetAction", companion);
-}
-
-void fn_SetBone8Pose(OBJ_tdst_GameObject* companion)
-{
-    Report("fn_SetBone8Pose", companion);
-}
-
-void fn_SetBone7Pose(OBJ_tdst_GameObject* companion)
-{
-    Report("fn_SetBone7Pose", companion);
-}
-
-void fn_ShowBone10Item(OBJ_tdst_GameObject* companion, int32_t shown)
-{
-    Report("fn_ShowBone10Item", companion, {double(shown)});
 }
 
 // Her states of the terrain, the objects she uses and combat.

@@ -187,6 +187,7 @@ void fn_GetAimOffset(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* target
 void fn_ReactToHit(OBJ_tdst_GameObject* companion, AI_tdst_Message* message);
 void fn_StepAsideFromHero(OBJ_tdst_GameObject* companion);
 void fn_UpdateNearHero(OBJ_tdst_GameObject* companion);
+void fn_UpdateProximityChat(OBJ_tdst_GameObject* companion);
 void fn_iGetFidgetAction(OBJ_tdst_GameObject* companion, int32_t* out);
 void fn_SetBone8Pose(OBJ_tdst_GameObject* companion);
 void fn_SetBone7Pose(OBJ_tdst_GameObject* companion);

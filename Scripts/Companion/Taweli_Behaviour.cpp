@@ -178,7 +178,8 @@ bool ChooseLocomotion(Frame& f)
         {
             int32_t fidget = move;
             fn_iGetFidgetAction(f.self, &fidget);
-            move = fidget;
+            if (fidget != -1)
+                move = fidget;
         }
     }
     else
