@@ -51,8 +51,7 @@ void HeroSays(OBJ_tdst_GameObject* hero, char* v, int32_t line, float delay)
 
 // Her line 3 and the hero's line 2 (or the other way round), then the
 // companion view when asked.
-void Closing(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* hero, float herDelay, bool heroFirst,
-             bool view)
+void Closing(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* hero, float herDelay, bool heroFirst, bool view)
 {
     if (QueueEmpty())
     {

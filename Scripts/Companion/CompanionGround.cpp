@@ -12,6 +12,7 @@
 #include "AIfunctions_vecops.h"
 #include "CompanionKeys.h"
 #include "CompanionPrivate.h"
+#include "CompanionProcs.h"
 #include "SCRguard.h"
 
 #include <cmath>
@@ -299,4 +300,10 @@ void fn_SlideOffEdge(OBJ_tdst_GameObject* companion)
         MATH_tdst_Vector friction = {3, 3, 0};
         AI_DYNSetFrictionVector(self, &friction);
     }
+}
+
+void fn_StartLanding(OBJ_tdst_GameObject* actor, int32_t action)
+{
+    // A cinematic put her down: she lands into her behaviour with the action.
+    fn_ReturnToBehaviour(actor, action);
 }
