@@ -201,5 +201,5 @@ void Tw_RestartAction(OBJ_tdst_GameObject* object, int32_t action)
     const bool same = AI_ACTGetCurrentAction(object) == action;
     AI_ACTSetAction(object, action);
     if (same)
-        AI_ACTSetPlayerFrame(object, 0, 0.0f, 1);
+        AI_ACTSetPlayerFrame(object, 0, 0.0f, 0);
 }

@@ -5,7 +5,6 @@
 #include "AIfunctions_act.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_col.h"
-#include "AIfunctions_math.h"
 #include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
 #include "AIfunctions_vcr.h"
@@ -197,16 +196,17 @@ int32_t Taweli_WaitForObject()
         if (Tw_f_Now() - TW_FLOAT(s.v, "mt_WaitStart") < SwitchFloat(sw, SwitchWait))
             return 1000;
         TW_INT(s.v, "mi_WaitForObject") = 0;
+        // The use starts again first: an action start may set her pose.
+        Tw_RestartAction(s.self, UseAction(sw));
         if (OBJ_tdst_GameObject* stand = SwitchObject(sw, SwitchStandObject))
         {
-            MATH_tdst_Vector front = {0, -2.0f, 0}, at;
-            AI_MATHPointLocalToWorld(stand, &front, &at);
-            AI_OBJSetPos(s.self, &at);
+            // Its local (0, -2, 0): two units along its sight.
+            MATH_tdst_Vector at = Add(Tw_st_Pos(stand), Scaled(Tw_st_Sight(stand), 2.0f));
             AI_VCRStopObjectTrack(s.self);
+            AI_OBJSetPos(s.self, &at);
             const MATH_tdst_Vector away = Scaled(Tw_st_Sight(stand), -1.0f);
             AI_OBJSetSightAndUp(s.self, &away, &Up);
         }
-        Tw_RestartAction(s.self, UseAction(sw));
     }
     AI_AITrackSet(2, Tw_pst_Function(Companion_C_Key_Taweli_ReleaseObject));
     return 1000;

@@ -4,6 +4,7 @@
 
 #include "AIfunctions_col.h"
 #include "AIfunctions_vecops.h"
+#include "AIfunctions_view.h"
 
 #include <algorithm>
 
@@ -167,4 +168,9 @@ OBJ_tdst_GameObject* AI_COLGetReportObject(OBJ_tdst_GameObject*, int32_t selecto
 void AI_COLGetReportPoint(OBJ_tdst_GameObject*, int32_t, MATH_tdst_Vector* out)
 {
     *out = g_World.ReportPoint;
+}
+MATH_tdst_Vector* AI_VIEWWorldToScreen(int32_t, const MATH_tdst_Vector*, MATH_tdst_Vector* out)
+{
+    *out = g_World.Screen;
+    return out;
 }

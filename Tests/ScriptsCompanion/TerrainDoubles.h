@@ -1,6 +1,7 @@
 // The collision the companion's terrain moves ask about, as doubles: edge
 // segments that every line-event query returns, rays against a flat floor
-// at height 0 (or the test's own answer), and collision reports by filter.
+// at height 0 (or the test's own answer), collision reports by filter and
+// the place of a point in the picture.
 #pragma once
 
 #include "MATHstruct.h"
@@ -40,6 +41,8 @@ struct World
     int32_t Reports = 0; // filters with a report
     OBJ_tdst_GameObject* ReportObject = nullptr;
     MATH_tdst_Vector ReportPoint = {0, 0, 0};
+    // Where every point lands in view 0; off the picture by default.
+    MATH_tdst_Vector Screen = {2147483648.0f, 2147483648.0f, 2147483648.0f};
 };
 extern World g_World;
 
