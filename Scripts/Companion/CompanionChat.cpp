@@ -38,6 +38,13 @@ int32_t& CameraInt(char* vars, uint32_t offset)
     return *reinterpret_cast<int32_t*>(vars + offset);
 }
 
+// The hero out of the picture while the camera looks at her.
+void fn_SetHeroHidden(OBJ_tdst_GameObject* hero, int32_t hidden)
+{
+    if (hero)
+        AI_OBJSetHidden(hero, hidden);
+}
+
 bool QueueEmpty()
 {
     return AI_SNDIsVoiceQueueEmpty() != 0;
@@ -100,7 +107,7 @@ void fn_StartCompanionView(OBJ_tdst_GameObject* camera)
         MATH_tdst_Vector flat = {sight.x, sight.y, 0.0f};
         if (!Tw_b_IsZero(flat))
             AI_OBJSetSightAndUp(hero, &flat, &up);
-        AI_OBJSetHidden(hero, 1);
+        fn_SetHeroHidden(hero, 1);
     }
     CameraInt(vars, mi_CompanionViewArmed) = 0;
     CameraInt(vars, mi_CameraState) = 3;
