@@ -609,7 +609,7 @@ void fn_bJumpGapOnPath(OBJ_tdst_GameObject* companion, int32_t* out)
     TW_VEC(v, "mv_WantedSight") = Tw_st_Normalised({target.x - here.x, target.y - here.y, 0.0f});
     const int32_t index = TW_INT(v, "mi_PathIndex");
     const MATH_tdst_Vector* point = SCR_pVarAt<MATH_tdst_Vector>(v, TwVar("mv_Path"), index);
-    if (index == -1 || !point || (AI_GRIDGetCellCost(self, point) & 0xff) != 16)
+    if (index == -1 || !point || (AI_GRIDGetCellCost(self, point) & 0x3f) != 16)
         return;
     int32_t k = index;
     fn_iSkipGapPoints(self, &k, index);
