@@ -12,6 +12,7 @@
 #include "AIfunctions_obj.h"
 #include "AIlog.h"
 #include "CombatManager.h"
+#include "AItime.h"
 #include "CompanionPrivate.h"
 #include "CompanionProcs.h"
 #include "GameFlowManagers.h"
@@ -217,9 +218,14 @@ void fn_RemovePendingInteraction(OBJ_tdst_GameObject* companion, OBJ_tdst_GameOb
         Ptr32<OBJ_tdst_GameObject>& slot = TW_OBJ(v, "mo_InteractionSlots", i);
         if (!slot || AI_ActorCodeToObject(slot) != gone)
             continue;
+        char* released = Tw_pc_Vars(slot);
         slot = nullptr;
         if (TW_INT(v, "mi_CurrentSlot") == static_cast<int32_t>(i))
         {
+            // A script slot let go mid-action must not leave the game slowed.
+            if (released && SIDE_INT(released, "mi_InteractionType") == Companion_C_SlotScript &&
+                SIDE_INT(released, "mi_TimeScaleMode"))
+                AI_TIMESetGlobalFactor(1.0f);
             fn_ResetToDefaultState(guard.pst_Object);
             TW_INT(v, "mi_CurrentSlot") = -1;
         }

@@ -43,7 +43,7 @@ void TurnAndDie(OBJ_tdst_GameObject* self, const AI_tdst_Message& m)
     Taweli::fn_SetNbBhv_OrientToObjectTransitions(self, 1);
     Taweli::fn_TransitionToBhv_OrientToObject(self, 0, &point, &sight, &up, 0.1f, 125, 0, nullptr, 126);
     Taweli::fn_StartOrientTransition(self, 0, 1);
-    fn_Die(self, -1, 0);
+    fn_Die(self, -1);
 }
 
 void Hit(OBJ_tdst_GameObject* self, char* v, AI_tdst_Message* m)
@@ -97,7 +97,7 @@ void Taweli::ProcessHurtMessages(OBJ_tdst_GameObject* companion, int32_t* handle
     const int32_t sub = (message->i_Id >> 4) & 0xF;
     if (kind == 1 && sub == 12)
     {
-        fn_Die(self, -1, 1);
+        fn_Die(self, -2);
         AI_DYNDeactivate(self);
         *handled = 1;
     }

@@ -231,3 +231,9 @@ void Tw_JoinWorldOf(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* other)
     if (object && other && !AI_OBJIsSameWorld(object, other))
         AI_OBJSetWorldFromObject(object, other);
 }
+
+void Tw_AttachTo(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* father)
+{
+    if (object && father)
+        AI_OBJSetFather(object, father);
+}

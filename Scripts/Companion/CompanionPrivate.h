@@ -47,6 +47,8 @@ enum Tw_tde_Ref : uint32_t
     Tw_C_RefGlobal,
     Tw_C_RefGameState,
     Tw_C_RefIOManager,
+    Tw_C_RefMarker,
+    Tw_C_RefCamera,
     Tw_C_RefCount,
 };
 OBJ_tdst_GameObject* Tw_pst_Ref(Tw_tde_Ref ref);
@@ -56,6 +58,8 @@ AI_tdst_Function* Tw_pst_LookAt();
 AI_tdst_Function* Tw_pst_Function(uint32_t key);
 // Whether the object runs one of the models of the keys (none: no).
 bool Tw_b_HasModel(OBJ_tdst_GameObject* object, uint32_t modelKey);
+// Starts the action again from its first frame when it already plays.
+void Tw_RestartAction(OBJ_tdst_GameObject* object, int32_t action);
 
 // The variables of the object's instance (actor codes resolved); null
 // without one.
@@ -78,8 +82,7 @@ bool Tw_b_IsInteractable(OBJ_tdst_GameObject* object);
 float Tw_f_Now();
 
 // Voice answer: speech for the duration, then line n of her list.
-void Tw_Say(OBJ_tdst_GameObject* companion, char* v, int32_t line, int32_t mode, float delay,
-            float speech = 1.0f);
+void Tw_Say(OBJ_tdst_GameObject* companion, char* v, int32_t line, int32_t mode, float delay, float speech = 1.0f);
 
 // Clears the bits of her flag word, keeping the others.
 void Tw_ClearFlags(char* v, int32_t clearFlags);
@@ -125,9 +128,12 @@ void fn_FitActionToDuration(OBJ_tdst_GameObject* companion, float f_Duration);
 void ProcessHurtMessages(OBJ_tdst_GameObject* companion, int32_t* handled, AI_tdst_Message* message);
 } // namespace Taweli
 
-// Death: the time, class 4, the voices stopped and track 2 on Taweli_Dead;
-// -1 keeps the action. The camera is told when asked.
-void fn_Die(OBJ_tdst_GameObject* companion, int32_t action, int32_t cameraNotice);
+// Death, once: the camera told (id 1 for -2), her combat registration
+// dropped, the time, class 4, the voices stopped and track 2 on
+// Taweli_Dead; a negative action keeps the one she plays.
+void fn_Die(OBJ_tdst_GameObject* companion, int32_t action);
+// Out of combat back to her behaviour with the action.
+void fn_LeaveCombat(OBJ_tdst_GameObject* companion, int32_t action);
 void fn_SetFaceAction(OBJ_tdst_GameObject* companion, int32_t i_Action);
 void fn_StartSpeech(OBJ_tdst_GameObject* companion, float f_Duration);
 void fn_UpdateSpeech(OBJ_tdst_GameObject* companion);
@@ -149,23 +155,39 @@ void fn_ReturnToBehaviour(OBJ_tdst_GameObject* companion, int32_t action);
 // position raised by the height reaches her.
 void fn_bIsHeroInReach(OBJ_tdst_GameObject* companion, int32_t* out, float radius, float height);
 
-// The terrain, combat and chat procedures whose model is not built yet
-// (CompanionPending.cpp).
+// Her terrain moves (CompanionGround.cpp). The airborne start: with an
+// item of -1 the plain action, else the action with its transition.
+void fn_StartAirborne(OBJ_tdst_GameObject* companion, int32_t action, int32_t takeOff, int32_t jump, int32_t item = -1,
+                      int32_t byte1 = 0, int32_t byte2 = 0);
 void fn_bIsGroundMissing(OBJ_tdst_GameObject* companion, int32_t* out);
-void fn_StartAirborne(OBJ_tdst_GameObject* companion, int32_t action, int32_t takeOff, int32_t jump);
+void fn_bClimbStepAhead(OBJ_tdst_GameObject* companion, int32_t* out, int32_t flagMask);
+void fn_bClimbStepAhead(OBJ_tdst_GameObject* companion, int32_t* out);
+// Her father becomes the ground object when it carries riders; none, or
+// one that does not, lets her go. Without the object: her ground report's.
+void fn_AttachToGround(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* ground);
+void fn_AttachToGround(OBJ_tdst_GameObject* companion);
+void fn_oGetEdgeObjectAt(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject** out);
+void fn_FindEdgeApproach(OBJ_tdst_GameObject* companion, MATH_tdst_Vector* out, float minDist, float maxDist,
+                         float minHeight, float maxHeight, int32_t interactionOnly);
+void fn_SlideOffEdge(OBJ_tdst_GameObject* companion);
+void fn_bGrabLedgeWhileFalling(OBJ_tdst_GameObject* companion, int32_t* out);
+void fn_ProjectPointOnPlane(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out, const MATH_tdst_Vector* point,
+                            const MATH_tdst_Vector* planePoint, const MATH_tdst_Vector* normal,
+                            const MATH_tdst_Vector* direction);
+void fn_GetInterceptPoint(OBJ_tdst_GameObject* object, MATH_tdst_Vector* out, const MATH_tdst_Vector* shooter,
+                          const MATH_tdst_Vector* targetPos, float speed, const MATH_tdst_Vector* targetVelocity);
+
+// Her combat, chat and use procedures.
 void fn_bUseLadder(OBJ_tdst_GameObject* companion, int32_t* out);
 void fn_bUseInteractionObject(OBJ_tdst_GameObject* companion, int32_t* out);
 void fn_bJumpGapOnPath(OBJ_tdst_GameObject* companion, int32_t* out);
 void fn_bClimbDownLedgeOnPath(OBJ_tdst_GameObject* companion, int32_t* out);
-void fn_bClimbStepAhead(OBJ_tdst_GameObject* companion, int32_t* out);
-void fn_AttachToGround(OBJ_tdst_GameObject* companion);
 void fn_JoinCombat(OBJ_tdst_GameObject* companion, int32_t action);
 void fn_GetAimOffset(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* target, MATH_tdst_Vector* out);
-// The camera's notice of her death (Companion II).
-void fn_NoticeCompanionDeath(OBJ_tdst_GameObject* companion);
 void fn_ReactToHit(OBJ_tdst_GameObject* companion, AI_tdst_Message* message);
 void fn_StepAsideFromHero(OBJ_tdst_GameObject* companion);
 void fn_UpdateNearHero(OBJ_tdst_GameObject* companion);
+void fn_UpdateProximityChat(OBJ_tdst_GameObject* companion);
 void fn_iGetFidgetAction(OBJ_tdst_GameObject* companion, int32_t* out);
 void fn_SetBone8Pose(OBJ_tdst_GameObject* companion);
 void fn_SetBone7Pose(OBJ_tdst_GameObject* companion);
@@ -176,5 +198,6 @@ void fn_ShowBone10Item(OBJ_tdst_GameObject* companion, int32_t shown);
 // and the object let go of its father.
 OBJ_tdst_GameObject* Tw_pst_Father(OBJ_tdst_GameObject* object);
 void Tw_Detach(OBJ_tdst_GameObject* object);
+void Tw_AttachTo(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* father);
 // Moves the object into the other's world when it is not there already.
 void Tw_JoinWorldOf(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* other);

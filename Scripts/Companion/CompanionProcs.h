@@ -52,3 +52,19 @@ void fn_DropCompanionFocus(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* 
 void fn_ForgetCombatTarget(OBJ_tdst_GameObject* companion, OBJ_tdst_GameObject* object);
 // The actor lands where it stands and plays the action (a cinematic put it there).
 void fn_StartLanding(OBJ_tdst_GameObject* actor, int32_t action);
+
+// Questions other scripts ask about her.
+void fn_bIsIdleAction(OBJ_tdst_GameObject* companion, int32_t* out);
+void fn_bIsWalkAction(OBJ_tdst_GameObject* companion, int32_t* out);
+// 1 for the fidget actions; the object is not read.
+void fn_bIsFidgetAction(OBJ_tdst_GameObject* object, int32_t* out, int32_t action);
+void fn_bIsDead(OBJ_tdst_GameObject* companion, int32_t* out);
+// 0 at full life; else 1 while her countdown runs or she fights.
+void fn_bShowLifeGauge(OBJ_tdst_GameObject* companion, int32_t* out);
+// 1 within 5 s of her start.
+void fn_bJustStarted(OBJ_tdst_GameObject* companion, int32_t* out);
+
+// The camera manager's part of her conversation with the hero: whether she
+// stands well inside the picture, and the switch to the view of her.
+void fn_bIsCompanionInView(OBJ_tdst_GameObject* camera, int32_t* out);
+void fn_StartCompanionView(OBJ_tdst_GameObject* camera);

@@ -7,6 +7,7 @@
 #include "AIfunctions_act.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_col.h"
+#include "AIfunctions_dyn.h"
 #include "AIfunctions_obj.h"
 #include "AIfunctions_snd.h"
 #include "AIlog.h"
@@ -26,9 +27,11 @@
 namespace
 {
 SCR_tdst_ObjectRef g_Refs[Tw_C_RefCount] = {
-    {Companion_C_HeroObject},      {Companion_C_ProjectileTemplate}, {Actor_C_ManagerKey},
-    {GameFlow_C_SectorManagerKey}, {Combat_C_ManagerKey},            {Companion_C_GlobalKey},
-    {Companion_C_GameStateKey},    {IO_C_ManagerKey},
+    {Companion_C_HeroObject},   {Companion_C_ProjectileTemplate},
+    {Actor_C_ManagerKey},       {GameFlow_C_SectorManagerKey},
+    {Combat_C_ManagerKey},      {Companion_C_GlobalKey},
+    {Companion_C_GameStateKey}, {IO_C_ManagerKey},
+    {Companion_C_MarkerKey},    {GameFlow_C_CameraManagerKey},
 };
 } // namespace
 
@@ -164,6 +167,10 @@ void fn_ReturnToBehaviour(OBJ_tdst_GameObject* companion, int32_t action)
     char* v = guard.Vars();
     if (!v)
         return;
+    MATH_tdst_Vector force = {0, 0, -25.0f};
+    AI_DYNSetForce(guard.pst_Object, &force);
+    AI_DYNChangeFlags(guard.pst_Object, 0x40000000, 0);
+    TW_INT(v, "mi_MoveAction") = action;
     TW_INT(v, "mi_BehaviourClass") = Companion_C_ClassNormal;
     TW_INT(v, "mi_SubState") = 1000;
     AI_ACTSetAction(guard.pst_Object, action);
@@ -185,4 +192,14 @@ void fn_bIsHeroInReach(OBJ_tdst_GameObject* companion, int32_t* out, float radiu
     MATH_tdst_Vector ray = {her.x - origin.x, her.y - origin.y, her.z - origin.z};
     OBJ_tdst_GameObject* hit = AI_COLRayCastVector(hero, &origin, &ray, -1, 0, 1, 1);
     *out = !hit || hit == companion || hit == hero ? 1 : 0;
+}
+
+void Tw_RestartAction(OBJ_tdst_GameObject* object, int32_t action)
+{
+    if (!object)
+        return;
+    const bool same = AI_ACTGetCurrentAction(object) == action;
+    AI_ACTSetAction(object, action);
+    if (same)
+        AI_ACTSetPlayerFrame(object, 0, 0.0f, 0);
 }

@@ -152,19 +152,3 @@ int32_t Taweli_Dead()
     }
     return 1000;
 }
-
-void fn_Die(OBJ_tdst_GameObject* companion, int32_t action, int32_t cameraNotice)
-{
-    SCR_tdst_ProcGuard guard(companion);
-    char* v = guard.Vars();
-    if (!v)
-        return;
-    if (action != -1)
-        AI_ACTSetAction(guard.pst_Object, action);
-    TW_FLOAT(v, "mt_DeathTime") = Tw_f_Now();
-    TW_INT(v, "mi_BehaviourClass") = Companion_C_ClassDead;
-    AI_SNDStopVoices();
-    AI_AITrackSet(2, Tw_pst_Function(Companion_C_Key_Taweli_Dead));
-    if (cameraNotice)
-        fn_NoticeCompanionDeath(guard.pst_Object);
-}

@@ -20,7 +20,14 @@ enum : uint32_t
     Companion_C_EdgeModelB = 0x32002572,
     Companion_C_ExchangeModel = 0x32000f85,
     Companion_C_ObstacleModel = 0xb6002471,
+    Companion_C_MarkerKey = 0xbb0000dd,
 };
+
+// The edges she grabs, hangs from or climbs down, and "no point" of the
+// edge searches.
+inline constexpr int32_t Companion_C_EdgeMask = 0x4ff40f;
+inline constexpr int32_t Companion_C_DropEdgeMask = 0x43e00f;
+inline constexpr float Companion_C_NoPoint = 100000.0f;
 
 // One step of orient transition at most.
 inline constexpr uint32_t C_MaxTransitionSteps = 1;

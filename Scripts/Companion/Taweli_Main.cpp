@@ -103,7 +103,7 @@ void UpkeepLife(OBJ_tdst_GameObject* self, char* v)
         TW_FLOAT(v, "mt_LastLifeChange") = now;
         if (life < 0)
         {
-            fn_Die(self, DyingAction, 0);
+            fn_Die(self, DyingAction);
             drain = -1.0f;
         }
         return;

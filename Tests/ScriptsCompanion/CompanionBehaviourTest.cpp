@@ -1,6 +1,7 @@
 // Her behaviour state: the run speed behind the hero and the turn toward
 // him while she idles.
 #include "CompanionBench.h"
+#include "TerrainDoubles.h"
 
 #include "AIfunctions_act.h"
 #include "CompanionProcs.h"
@@ -37,9 +38,10 @@ TEST_F(CompanionBehaviour, TheRunSpeedsUpOverASecondAndDropsAtOnceForALadder)
     EXPECT_FLOAT_EQ(AI_ACTGetPlayerFrequency(m_Her, 0), 20.0f);
 
     Int("mi_LadderOnPath") = 1;
+    const int32_t queries = twTerrain::g_World.Queries;
     RunAs(m_Her, Taweli_Behaviour);
     EXPECT_FLOAT_EQ(Float("mf_RunFrequency"), 15.0f);
-    EXPECT_EQ(Calls("fn_bUseLadder").size(), 1u);
+    EXPECT_GT(twTerrain::g_World.Queries, queries) << "she looked for the ladder";
 }
 
 TEST_F(CompanionBehaviour, TheHeroFarToHerSideMakesHerTurnNearerOnlyLook)

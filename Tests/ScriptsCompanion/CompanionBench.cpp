@@ -1,4 +1,5 @@
 #include "CompanionBench.h"
+#include "TerrainDoubles.h"
 
 #include "ACTstruct.h"
 #include "AIcompiled.h"
@@ -46,6 +47,7 @@ ACT_tdst_Action* LoopingAction(uint16_t frames, float frequency)
 void CompanionTest::SetUp()
 {
     GridTest::SetUp();
+    twTerrain::Reset();
     const SCR_tdst_KeyList lists[] = {Companion_KeyList()};
     ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 1));
     m_Bench.emplace();
@@ -128,8 +130,8 @@ void CompanionTest::Animate(OBJ_tdst_GameObject* o, std::initializer_list<uint32
     skeleton->l_NbRefs = 1;
     anim->pst_Skeleton = skeleton;
     const uint32_t count = std::max(actions) + 1;
-    auto* kit = static_cast<ACT_tdst_ActionKit*>(
-        Zeroed(sizeof(ACT_tdst_ActionKit) + count * sizeof(Ptr32<ACT_tdst_Action>)));
+    auto* kit =
+        static_cast<ACT_tdst_ActionKit*>(Zeroed(sizeof(ACT_tdst_ActionKit) + count * sizeof(Ptr32<ACT_tdst_Action>)));
     kit->uw_ActionCount = static_cast<uint16_t>(count);
     for (uint32_t action : actions)
         ACT_pst_Actions(kit)[action] = LoopingAction(frames, frequency);

@@ -1,6 +1,7 @@
 // The command interface: go-to, use, teleport, the permission mask in the
 // factory record and the restore at a fixed start.
 #include "CompanionBench.h"
+#include "TerrainDoubles.h"
 
 #include "AIfunctions_col.h"
 #include "AIfunctions_fact.h"
@@ -57,13 +58,14 @@ TEST_F(CompanionCommands, TeleportPlacesHerAndSkipsExactlyOneBehaviourRun)
     EXPECT_EQ(Int("mi_Flags") & Companion_C_FlagFollow, 0);
     EXPECT_EQ(Int("mi_SkipUpdate"), 1);
 
-    // The follow bit makes a normal run test the ground.
+    // The run after the skipped one chooses her move again.
     Int("mi_Flags") |= Companion_C_FlagFollow;
+    Int("mi_MoveAction") = 77;
     RunAs(m_Her, Taweli_Behaviour);
     EXPECT_EQ(Int("mi_SkipUpdate"), 0);
-    EXPECT_TRUE(Calls("fn_bIsGroundMissing").empty()) << "the skipped run tests nothing";
+    EXPECT_EQ(Int("mi_MoveAction"), 77) << "the skipped run chooses nothing";
     RunAs(m_Her, Taweli_Behaviour);
-    EXPECT_EQ(Calls("fn_bIsGroundMissing").size(), 1u);
+    EXPECT_NE(Int("mi_MoveAction"), 77) << "the next run chose her move";
 }
 
 TEST_F(CompanionCommands, TeleportToNoObjectIsRefused)

@@ -11,8 +11,7 @@ namespace
 {
 using CompanionMessages = CompanionTest;
 
-AI_tdst_Message Event(int32_t id, OBJ_tdst_GameObject* first, OBJ_tdst_GameObject* second = nullptr,
-                      int32_t param = 0)
+AI_tdst_Message Event(int32_t id, OBJ_tdst_GameObject* first, OBJ_tdst_GameObject* second = nullptr, int32_t param = 0)
 {
     AI_tdst_Message m{};
     m.i_Type = 2;
@@ -89,7 +88,8 @@ TEST_F(CompanionMessages, TheThirdHeroHitTurnsHerOnHimAndCloseHitsGiveOnePainLin
     MakeGrid();
     int32_t handled = 0;
     AI_tdst_Message hit = Hurt(4, 1, m_Hero);
-    const auto painLines = [&] {
+    const auto painLines = [&]
+    {
         int32_t n = 0;
         for (int32_t line : LinesOf(m_Her))
             n += line >= 18 && line <= 21;
@@ -101,7 +101,7 @@ TEST_F(CompanionMessages, TheThirdHeroHitTurnsHerOnHimAndCloseHitsGiveOnePainLin
     SetClock(11.5f);
     Taweli::ProcessHurtMessages(m_Her, &handled, &hit);
     EXPECT_EQ(painLines(), 1) << "two hits within 2 s";
-    EXPECT_TRUE(Calls("fn_JoinCombat").empty());
+    EXPECT_NE(Int("mi_BehaviourClass"), Companion_C_ClassCombat);
 
     AI_tdst_Message enemy = Hurt(6, 1, m_Bench->Plain(0));
     Taweli::ProcessHurtMessages(m_Her, &handled, &enemy);
@@ -111,16 +111,16 @@ TEST_F(CompanionMessages, TheThirdHeroHitTurnsHerOnHimAndCloseHitsGiveOnePainLin
     Taweli::ProcessHurtMessages(m_Her, &handled, &hit);
     EXPECT_EQ(Int("mi_HeroHitCount"), 3);
     EXPECT_EQ(Obj("mo_CombatTarget").Get(), m_Hero);
-    ASSERT_EQ(Calls("fn_JoinCombat").size(), 1u);
-    EXPECT_EQ(Calls("fn_JoinCombat")[0].Args[0], 79.0);
+    EXPECT_EQ(Int("mi_BehaviourClass"), Companion_C_ClassCombat);
+    EXPECT_EQ(Track(m_Her, 2), Tw_pst_Function(Companion_C_Key_Taweli_Combat));
     EXPECT_EQ(painLines(), 2);
-    EXPECT_EQ(Calls("fn_ReactToHit").size(), 4u);
+    EXPECT_EQ(Int("mi_LifePoints"), 1) << "every one of the four hits was taken";
 }
 
 TEST_F(CompanionMessages, AfterDeathNothingChanges)
 {
     MakeGrid();
-    fn_Die(m_Her, -1, 0);
+    fn_Die(m_Her, -1);
     ASSERT_EQ(Int("mi_BehaviourClass"), Companion_C_ClassDead);
     for (AI_tdst_Message m : {Hurt(4, 1, m_Hero), Hurt(1, 12, m_Hero), Hurt(1, 2, m_Hero)})
     {
