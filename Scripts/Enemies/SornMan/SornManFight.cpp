@@ -16,7 +16,7 @@
 namespace
 {
 constexpr float NoticeRange = 12.0f;
-constexpr float StopShort = 2.0f;
+constexpr float StopShort = 1.1f;
 constexpr float WalkSpeed = 1.5f;
 } // namespace
 

@@ -163,8 +163,10 @@ void Command(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m, Defer
         fn_OnSpawnerRelease(self, m.i_Param);
         break;
     case 550:
-        // The spawner's set-up (fn_ApplySpawnSetup).
+        // The spawner's set-up (fn_ApplySpawnSetup), sent once to each copy
+        // it makes: the copy joins the registries then.
         fn_OnSpawned(self, &m);
+        SornMan_Register();
         break;
     case 552:
     {
