@@ -167,6 +167,8 @@ void Command(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m, Defer
         // it makes: the copy joins the registries then.
         fn_OnSpawned(self, &m);
         SornMan_Register();
+        // Its spot is the cell it goes back to.
+        SM_VEC("mv_InitCell") = SM_st_Pos(self);
         break;
     case 552:
     {
