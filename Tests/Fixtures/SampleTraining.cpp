@@ -27,6 +27,7 @@
 #include "TrainingSwordHits.h"
 #include "TrainingTexts.h"
 #include "TrainingBeamRoom.h"
+#include "TrainingBattleMusic.h"
 
 #include <array>
 #include <cstring>
@@ -307,6 +308,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingRewind(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingWestYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingHintYard(writer, world, kMaterialTable, kFloorGameMaterial);
+    AddTrainingBattleMusic(world);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {

@@ -3,24 +3,49 @@
 // to his right front, side by side, and both come at him. He draws his
 // sword and strikes: three blows wear a SornMan's armour through, each one
 // killed goes from the floor and the third entry comes in its place (often
-// hidden behind the other), until none is left.
+// hidden behind the other), until none is left; one struck shows reeling
+// back from the blow. The sound file holds the
+// battle theme from the fight on, then the victory theme after the last
+// one falls.
 #include "SampleTraining.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
 #include "TrainingSpawner.h"
+#include "VoiceTone.h"
+#include "SampleSound.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace
 {
 using SpawnerClock = std::chrono::steady_clock;
+
+// Where a theme is first heard in the run's sound, in seconds of it (-1:
+// never): the first window where one of its notes stands out.
+double FirstHeard(const std::string& raw, std::initializer_list<double> notes, double* loudest)
+{
+    std::vector<std::vector<double>> levels;
+    for (double hz : notes)
+        levels.push_back(apptest::ToneLevels(raw, hz));
+    double first = -1.0;
+    for (size_t w = 0; w < levels.front().size(); w++)
+        for (const std::vector<double>& l : levels)
+        {
+            *loudest = std::max(*loudest, l[w]);
+            if (first < 0.0 && l[w] > 800.0)
+                first = static_cast<double>(w) * apptest::kToneWindowSeconds;
+        }
+    return first;
+}
 
 bool IsFoeOrHeroColour(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
 {
@@ -50,6 +75,49 @@ std::vector<std::pair<int, int>> FoeColumns(const apptest::Screenshot& shot)
         gap = 0;
     }
     return runs;
+}
+
+// A SornMan reeling from a blow leans back: in one of its runs of columns,
+// the top quarter of its colour stands well to one side of the bottom one
+// (upright, the two lie within a few units of each other).
+bool ShowsAHurtPose(const apptest::Screenshot& shot)
+{
+    for (const auto& [left, right] : FoeColumns(shot))
+    {
+        std::vector<std::pair<int, int>> at; // (x, y) in 800 by 600 units
+        for (int y = 0; y < 600; y += 2)
+            for (int x = left; x <= right; x += 2)
+                if (IsFoeOrHeroColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600),
+                                      fix::kTrainingSpawnSornManColour))
+                    at.push_back({x, y});
+        if (at.size() < 40)
+            continue;
+        int top = 600, bottom = 0;
+        for (const auto& p : at)
+        {
+            top = std::min(top, p.second);
+            bottom = std::max(bottom, p.second);
+        }
+        const int quarter = std::max((bottom - top) / 4, 1);
+        double topSum = 0, bottomSum = 0;
+        int topCount = 0, bottomCount = 0;
+        for (const auto& [x, y] : at)
+        {
+            if (y < top + quarter)
+            {
+                topSum += x;
+                topCount++;
+            }
+            else if (y > bottom - quarter)
+            {
+                bottomSum += x;
+                bottomCount++;
+            }
+        }
+        if (topCount > 0 && bottomCount > 0 && std::abs(topSum / topCount - bottomSum / bottomCount) >= 20.0)
+            return true;
+    }
+    return false;
 }
 
 // How much of the SornMen's colour a shot holds (on a grid of 2), and how far
@@ -111,6 +179,7 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
     EXPECT_TRUE(FoeColumns(shot).empty()) << "a SornMan shows before the hero walks in";
 
     // Forward into the sector: the first two come together.
+    const double walkedAt = run.SoundSeconds();
     run.Keys("0 key down W\n");
     ASSERT_TRUE(until([](size_t foes) { return foes > 0; }, &shot)) << "no SornMan came; seen:" << seen;
     run.Keys("0 key up W\n");
@@ -119,6 +188,8 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
         ASSERT_TRUE(until([](size_t foes) { return foes != 1; }, &shot)) << "seen:" << seen;
     }
     ASSERT_EQ(FoeColumns(shot).size(), 2u) << "seen:" << seen;
+
+    const double cameAt = run.SoundSeconds();
 
     // They come at him from his right front: three seconds on they stand
     // closer to him across the picture, still in view.
@@ -143,23 +214,49 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
             clicks += line;
         }
     run.Keys(clicks);
+    // Shots every quarter of a second until one shows a SornMan reeling
+    // from a blow, then every half.
     int clear = 0;
-    bool gone = false;
+    bool gone = false, reeled = false;
+    double lastSeenAt = cameAt;
     for (const auto deadline = SpawnerClock::now() + std::chrono::seconds(240); SpawnerClock::now() < deadline;)
     {
-        const apptest::Screenshot at = run.Shoot(0.5);
+        const apptest::Screenshot at = run.Shoot(reeled ? 0.5 : 0.25);
         ASSERT_TRUE(at.Valid()) << "the game ended; seen:" << seen;
         const size_t foes = FoeColumns(at).size();
         seen += " " + std::to_string(foes);
-        clear = foes == 0 ? clear + 1 : 0;
-        if (clear >= 4)
+        reeled = reeled || ShowsAHurtPose(at);
+        clear = foes == 0 ? clear + (reeled ? 2 : 1) : 0;
+        if (foes > 0)
+            lastSeenAt = run.SoundSeconds();
+        // Two seconds with none (in quarters of a second).
+        if (clear >= 8)
         {
             gone = true;
             break;
         }
-        if (clear == 0 && seen.size() > 400)
+        if (clear == 0 && seen.size() > 600)
             break;
     }
-    EXPECT_TRUE(gone) << "SornMen still on the floor; seen:" << seen;
+    ASSERT_TRUE(gone) << "SornMen still on the floor; seen:" << seen;
+    EXPECT_TRUE(reeled) << "no shot showed a SornMan reeling from a blow";
+
+    // The victory theme follows the last death; a few seconds of it.
+    ASSERT_TRUE(run.Shoot(3.0).Valid());
+    const std::string raw = run.Sound();
     run.Stop();
+    double battleLoudest = 0.0, victoryLoudest = 0.0;
+    const double battle = FirstHeard(raw, {fix::kSampleBattleMusicHz[0], fix::kSampleBattleMusicHz[1]}, &battleLoudest);
+    const double victory = FirstHeard(raw, {fix::kSampleVictoryMusicHz}, &victoryLoudest);
+    const std::string when = " (battle at " + std::to_string(battle) + " s, loudest " + std::to_string(battleLoudest) +
+                             "; victory at " + std::to_string(victory) + " s, loudest " +
+                             std::to_string(victoryLoudest) + "; they came at " + std::to_string(cameAt) +
+                             " s, last seen at " + std::to_string(lastSeenAt) + " s; he walked in at " +
+                             std::to_string(walkedAt) + " s)";
+    ASSERT_GE(battle, 0.0) << "no battle theme" << when;
+    EXPECT_GT(battle, walkedAt) << "the battle theme played before the fight" << when;
+    EXPECT_LT(battle, cameAt + 3.0) << "the battle theme came late" << when;
+    ASSERT_GE(victory, 0.0) << "no victory theme" << when;
+    EXPECT_GT(victory, battle) << when;
+    EXPECT_GT(victory, lastSeenAt - 1.0) << "the victory theme played before the last SornMan fell" << when;
 }

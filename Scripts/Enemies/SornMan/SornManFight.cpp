@@ -21,6 +21,10 @@ namespace
 constexpr float NoticeRange = 12.0f;
 constexpr float StopShort = 1.1f;
 constexpr float WalkSpeed = 1.5f;
+// How long a blow's reaction shows, and how far it leans back (the
+// tangent of about 25 degrees).
+constexpr float HurtPose = 0.5f;
+constexpr float HurtLean = 0.47f;
 // Near enough to its first cell to stop there.
 constexpr float BackAt = 0.15f;
 
@@ -65,6 +69,19 @@ int32_t SornMan_Fight()
     fn_SetTarget(self, SM_OBJ("mo_Target"));
     fn_SetSight(self, SM_OBJ("mo_Target"), 1.0f, 0);
     SM_FLOAT("mf_TargetDistance") = d;
+    const float reaction = SM_FLOAT("mf_ReactionStartTime");
+    if (reaction > 0.0f && SM_f_Now() - reaction < HurtPose)
+    {
+        // Struck: it reels back from the blow, leaning away, and stands
+        // its ground until the reaction is over.
+        const MATH_tdst_Vector sight = SM_VEC("mv_Sight"), up = {0, 0, 1};
+        MATH_tdst_Vector leanSight = SM_st_Add(sight, SM_st_Scale(up, HurtLean));
+        MATH_tdst_Vector leanUp = SM_st_Sub(up, SM_st_Scale(sight, HurtLean));
+        leanSight = SM_st_Scale(leanSight, 1.0f / SM_f_Length(leanSight));
+        leanUp = SM_st_Scale(leanUp, 1.0f / SM_f_Length(leanUp));
+        AI_OBJSetSightAndUp(self, &leanSight, &leanUp);
+        return AI_C_Code_CompiledEnd;
+    }
     if (d <= StopShort)
         return AI_C_Code_CompiledEnd;
     const float step = std::min(WalkSpeed * SM_f_FrameTime(), d - StopShort);
