@@ -18,6 +18,7 @@ constexpr uint32_t kCodecAdpcm = 2;
 constexpr uint32_t kCodecIma = 3;
 constexpr uint32_t kDefaultDistance = 0xFFFFFFFEu; // -2: the project's roll-off
 constexpr uint32_t kOne = 0x10000;
+constexpr double kFightMusicAmplitude = 3000;
 
 // A tone with 10 ms ramps at both ends, so that no click marks its edges.
 std::vector<int16_t> Tone(double hz, double seconds, double amplitude)
@@ -137,10 +138,10 @@ std::vector<uint8_t> MusicBank()
     b.Add(2, Ima(Tone(kSampleMusicHz[1], 0.5, 8000)));
     ByteWriter elements;
     b.Resources.push_back(Theme(2, 0, 0, elements));
-    b.Add(2, Ima(Tone(kSampleBattleMusicHz[0], 0.5, 8000)));
-    b.Add(2, Ima(Tone(kSampleBattleMusicHz[1], 0.5, 8000)));
+    b.Add(2, Ima(Tone(kSampleBattleMusicHz[0], 0.5, kFightMusicAmplitude)));
+    b.Add(2, Ima(Tone(kSampleBattleMusicHz[1], 0.5, kFightMusicAmplitude)));
     b.Resources.push_back(Theme(5, 3, 24, elements));
-    b.Add(2, Ima(Tone(kSampleVictoryMusicHz, 1.5, 8000)));
+    b.Add(2, Ima(Tone(kSampleVictoryMusicHz, 1.5, kFightMusicAmplitude)));
     SoundBankDesc bank;
     bank.data = elements.TakeBuffer();
     bank.events = {Play(kSampleMusic, 2, false), Play(kSampleBattleMusic, 5, false),

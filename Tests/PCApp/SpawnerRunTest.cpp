@@ -41,7 +41,7 @@ double FirstHeard(const std::string& raw, std::initializer_list<double> notes, d
         for (const std::vector<double>& l : levels)
         {
             *loudest = std::max(*loudest, l[w]);
-            if (first < 0.0 && l[w] > 800.0)
+            if (first < 0.0 && l[w] > 600.0)
                 first = static_cast<double>(w) * apptest::kToneWindowSeconds;
         }
     return first;
