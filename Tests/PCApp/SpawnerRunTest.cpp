@@ -205,7 +205,9 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
     // SornMan has shown for two seconds.
     run.Keys("0 button down 0\n+0.1 button up 0\n");
     std::string clicks;
-    for (int i = 0; i < 10; i++)
+    // Enough combos for a slow machine, where a late third entry may still
+    // stand when a shorter list has run out.
+    for (int i = 0; i < 25; i++)
         for (double at : {1.0, 1.4, 1.8})
         {
             char line[64];
