@@ -220,6 +220,8 @@ int32_t fn_iGetStateFlagsFromVariable(OBJ_tdst_GameObject* actor);
 // Sends every registered attacker (recipients 1) a message of type 2 with
 // the id and parameter; other recipients are refused.
 void fn_NotifyAttackers(OBJ_tdst_GameObject* manager, int32_t param, int32_t recipients, int32_t id);
+// The spawner's name for it (mode: the recipients).
+void fn_BroadcastToAttackers(OBJ_tdst_GameObject* manager, int32_t param, int32_t mode, int32_t id);
 // 1 while the hero's power runs and the position is nearer than 15 m to him.
 int32_t fn_bIsInHeroPowerRange(OBJ_tdst_GameObject* manager, const MATH_tdst_Vector* position);
 // 1 while slow motion runs and main actor 0 started it.

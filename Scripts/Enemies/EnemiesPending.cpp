@@ -36,10 +36,6 @@ OBJ_tdst_GameObject* fno_GetBoundActor(OBJ_tdst_GameObject*)
     return nullptr;
 }
 
-int32_t fn_bSornManIsFighting(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 
 
 int32_t fn_bSornManWaveReady(OBJ_tdst_GameObject*)

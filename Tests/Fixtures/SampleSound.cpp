@@ -18,6 +18,7 @@ constexpr uint32_t kCodecAdpcm = 2;
 constexpr uint32_t kCodecIma = 3;
 constexpr uint32_t kDefaultDistance = 0xFFFFFFFEu; // -2: the project's roll-off
 constexpr uint32_t kOne = 0x10000;
+constexpr double kFightMusicAmplitude = 3000;
 
 // A tone with 10 ms ramps at both ends, so that no click marks its edges.
 std::vector<int16_t> Tone(double hz, double seconds, double amplitude)
@@ -110,28 +111,41 @@ std::vector<uint8_t> EffectsBank()
     return BuildSoundBank(bank);
 }
 
-// Two notes played back to back by a theme that loops from its first part.
-std::vector<uint8_t> MusicBank()
+// A theme that loops from its first part: the two resources from `first`
+// played back to back, its element array at `at` in the data block.
+SoundDescriptor Theme(uint32_t index, uint32_t first, uint32_t at, ByteWriter& elements)
 {
-    BankSamples b;
-    b.Add(2, Adaptive(Tone(kSampleMusicHz[0], 0.5, 8000)));
-    b.Add(2, Ima(Tone(kSampleMusicHz[1], 0.5, 8000)));
-    SoundBankDesc bank;
-    ByteWriter elements; // {resource index, repeat 0, group end 0}: each part once
-    for (uint32_t i = 0; i < 2; ++i)
+    for (uint32_t i = first; i < first + 2; ++i) // {resource index, repeat 0, group end 0}: each part once
     {
         elements.U32(i);
         elements.U32(0);
         elements.U32(0);
     }
-    bank.data = elements.TakeBuffer();
-    SoundDescriptor theme = MakeDescriptor((2u << 16) | 2u, 12);
-    Put(theme, 12, 0);         // element array at the start of the data block
-    Put(theme, 32, kOne);      // one second
-    Put(theme, 40, 2);         // elements
+    SoundDescriptor theme = MakeDescriptor((2u << 16) | index, 12);
+    Put(theme, 12, at);
+    Put(theme, 32, kOne);        // one second
+    Put(theme, 40, 2);           // elements
     Put(theme, 44, 0xFFFFFFFFu); // no ending part
-    b.Resources.push_back(theme);
-    bank.events = {Play(kSampleMusic, 2, false)};
+    return theme;
+}
+
+// The theme, the battle theme (two notes of their own, looping too) and the
+// victory theme (one note, once).
+std::vector<uint8_t> MusicBank()
+{
+    BankSamples b;
+    b.Add(2, Adaptive(Tone(kSampleMusicHz[0], 0.5, 8000)));
+    b.Add(2, Ima(Tone(kSampleMusicHz[1], 0.5, 8000)));
+    ByteWriter elements;
+    b.Resources.push_back(Theme(2, 0, 0, elements));
+    b.Add(2, Ima(Tone(kSampleBattleMusicHz[0], 0.5, kFightMusicAmplitude)));
+    b.Add(2, Ima(Tone(kSampleBattleMusicHz[1], 0.5, kFightMusicAmplitude)));
+    b.Resources.push_back(Theme(5, 3, 24, elements));
+    b.Add(2, Ima(Tone(kSampleVictoryMusicHz, 1.5, kFightMusicAmplitude)));
+    SoundBankDesc bank;
+    bank.data = elements.TakeBuffer();
+    bank.events = {Play(kSampleMusic, 2, false), Play(kSampleBattleMusic, 5, false),
+                   Play(kSampleVictoryMusic, 6, false)};
     bank.resources = b.Resources;
     bank.blocks = {b.Block};
     return BuildSoundBank(bank);

@@ -20,11 +20,19 @@ namespace fix
 inline constexpr uint32_t kSampleChime = 0x00010001; // effect, 3D: 1000 Hz for 0.6 s, IMA-ADPCM
 inline constexpr uint32_t kSampleBell = 0x00010002;  // effect, 3D: 1500 Hz for 0.4 s, adaptive codec
 inline constexpr uint32_t kSampleMusic = 0x00020001; // music, 2D: a theme of 220 Hz then 330 Hz, 0.5 s each
+// Music of a fight (kinds 3 and 4), 2D and quieter than the rest: a theme
+// of 180 Hz then 200 Hz that loops, and a victory note of 140 Hz for 1.5 s;
+// low and soft, so that runs reading the voice line's tone while a fight
+// goes on hear nothing of them there.
+inline constexpr uint32_t kSampleBattleMusic = 0x00020002;
+inline constexpr uint32_t kSampleVictoryMusic = 0x00020003;
 inline constexpr uint32_t kSampleVoice = 0x00030001; // voice line, 3D: 600 Hz for 1.2 s, IMA-ADPCM
 
 inline constexpr double kSampleChimeHz = 1000.0;
 inline constexpr double kSampleBellHz = 1500.0;
 inline constexpr double kSampleMusicHz[2] = {220.0, 330.0};
+inline constexpr double kSampleBattleMusicHz[2] = {180.0, 200.0};
+inline constexpr double kSampleVictoryMusicHz = 140.0;
 inline constexpr double kSampleVoiceHz = 600.0;
 inline constexpr uint32_t kSampleSoundRate = 22050;
 

@@ -30,6 +30,7 @@
 #include "TrainingTexts.h"
 #include "TrainingBeamRoom.h"
 #include "TrainingBoxYard.h"
+#include "TrainingBattleMusic.h"
 
 #include <array>
 #include <cstring>
@@ -322,6 +323,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingHintYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingBoxYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingNorthEastYard(writer, world, kMaterialTable, kFloorGameMaterial);
+    AddTrainingBattleMusic(world);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {

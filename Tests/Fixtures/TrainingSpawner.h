@@ -1,8 +1,8 @@
 // The spawner of the "Training" world: a sector on the hero's walk ahead
 // that starts a spawner of three entries, two alive at once, whose template
-// is a stand-in foe (a small box of a colour of its own, kept under the
-// floor), copied at three spots to the hero's right front. Each copy goes
-// some seconds after it appears, and the next entry takes its place.
+// is a SornMan (a box of a colour of its own, kept under the floor), copied
+// at three spots to the hero's right front. The copies come at him; each
+// one he kills makes room for the next entry.
 #pragma once
 
 #include "BigFileWriter.h"
@@ -17,18 +17,18 @@ namespace fix
 {
 inline constexpr uint32_t kTrainingSpawner = 0x0E01F000;
 inline constexpr uint32_t kTrainingSpawnerSector = 0x0E01F001;
-inline constexpr uint32_t kTrainingFoe = 0x0E01F002;
 inline constexpr uint32_t kTrainingFoeSpots[3] = {0x0E01F003, 0x0E01F004, 0x0E01F005};
 inline constexpr uint32_t kTrainingSpawnerSectorOwner = 0x0E01F008;
 inline constexpr uint32_t kTrainingSpawnerOwner = 0x0E01F009;
+// The SornMan the spawner copies.
+inline constexpr uint32_t kTrainingSpawnSornMan = 0x0E045000;
+// Its armour: three of the hero's sword blows (20 each) wear it through.
+inline constexpr int32_t kTrainingSpawnSornManArmour = 50;
+inline constexpr TrainingColour kTrainingSpawnSornManColour{0xA0, 0xF0, 0x20};
+inline constexpr float kTrainingSpawnSornManHalf = 0.3f;
+inline constexpr float kTrainingSpawnSornManHeight = 1.7f;
 
 inline constexpr int32_t kTrainingSpawnerMaxAlive = 2;
-// Seconds a foe stays before its scripted hit.
-inline constexpr float kTrainingFoeLife = 4.0f;
-inline constexpr TrainingColour kTrainingFoeColour{0xA0, 0xF0, 0x20};
-// The foe's box from its feet.
-inline constexpr float kTrainingFoeHalf = 0.3f;
-inline constexpr float kTrainingFoeHeight = 1.4f;
 
 // The sector across the hero's way forward, between the area's sector and
 // the plate; the spots to the right, two side by side and one behind.
@@ -39,8 +39,9 @@ inline constexpr std::array<float, 3> kTrainingFoeSpotsAt[3] = {
 // Where the template waits, under the floor and out of sight.
 inline constexpr std::array<float, 3> kTrainingFoeTemplateAt{6.0f, 20.0f, -20.0f};
 
-// Adds the spots to the world and gives the foe's template (a scripted
-// volume) its look; files go in under keys of the spawner's own.
+// Adds the spots to the world and gives the SornMan template (a scripted
+// volume) its look and the body zone the hero's blows meet; files go in
+// under keys of its own.
 void AddTrainingSpawner(BigFileWriter& writer, UniverseWorld& world);
 // How many files AddTrainingSpawner adds for the scripts given.
 size_t TrainingSpawnerFileCount(const std::vector<TrainingScript>& scripts);

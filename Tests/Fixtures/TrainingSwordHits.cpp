@@ -151,4 +151,11 @@ void AddTrainingSwordHits(BigFileWriter& writer, UniverseWorld& world)
                      {{kHitsDetects, kHitsBox, 0, kHitsHurtable, "body", {0.6f, 0.6f, 1.8f, -0.6f, -0.6f, 0.0f}}},
                      {static_cast<uint8_t>(kHitsBodyZone)});
 }
+
+void AddTrainingBodyZone(BigFileWriter& writer, GaoFile& object, uint32_t files, float half, float height)
+{
+    AddHitsZones(writer, object, files,
+                 {{kHitsDetects, kHitsBox, 0, kHitsHurtable, "body", {half, half, height, -half, -half, 0.0f}}},
+                 {static_cast<uint8_t>(kHitsBodyZone)});
+}
 } // namespace fix

@@ -37,4 +37,7 @@ inline constexpr uint16_t kTrainingSwordWayBack = 2;
 void AddTrainingSwordHits(BigFileWriter& writer, UniverseWorld& world);
 // How many files AddTrainingSwordHits adds.
 inline constexpr size_t kTrainingSwordHitsFileCount = 8;
+// A body zone the hero's blows can meet, from the feet up and out to the
+// half width around; its two files go under `files` and the key after.
+void AddTrainingBodyZone(BigFileWriter& writer, GaoFile& object, uint32_t files, float half, float height);
 } // namespace fix

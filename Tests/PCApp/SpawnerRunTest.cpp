@@ -1,23 +1,51 @@
 // The Training world's spawner in the running program: walking forward into
-// its sector makes two stand-in foes appear at its spots, side by side;
-// each leaves after its scripted hit and the third entry takes the place,
-// until all three are gone.
+// its sector makes two SornMen (copies of its template) appear at its spots
+// to his right front, side by side, and both come at him. He draws his
+// sword and strikes: three blows wear a SornMan's armour through, each one
+// killed goes from the floor and the third entry comes in its place (often
+// hidden behind the other), until none is left; one struck shows reeling
+// back from the blow. The sound file holds the
+// battle theme from the fight on, then the victory theme after the last
+// one falls.
 #include "SampleTraining.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
 #include "TrainingSpawner.h"
+#include "VoiceTone.h"
+#include "SampleSound.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace
 {
 using SpawnerClock = std::chrono::steady_clock;
+
+// Where a theme is first heard in the run's sound, in seconds of it (-1:
+// never): the first window where one of its notes stands out.
+double FirstHeard(const std::string& raw, std::initializer_list<double> notes, double* loudest)
+{
+    std::vector<std::vector<double>> levels;
+    for (double hz : notes)
+        levels.push_back(apptest::ToneLevels(raw, hz));
+    double first = -1.0;
+    for (size_t w = 0; w < levels.front().size(); w++)
+        for (const std::vector<double>& l : levels)
+        {
+            *loudest = std::max(*loudest, l[w]);
+            if (first < 0.0 && l[w] > 600.0)
+                first = static_cast<double>(w) * apptest::kToneWindowSeconds;
+        }
+    return first;
+}
 
 bool IsFoeOrHeroColour(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
 {
@@ -35,7 +63,7 @@ std::vector<std::pair<int, int>> FoeColumns(const apptest::Screenshot& shot)
     {
         bool seen = false;
         for (int y = 0; y < 600 && !seen; y += 2)
-            seen = IsFoeOrHeroColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingFoeColour);
+            seen = IsFoeOrHeroColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingSpawnSornManColour);
         if (!seen)
         {
             gap += 2;
@@ -49,23 +77,88 @@ std::vector<std::pair<int, int>> FoeColumns(const apptest::Screenshot& shot)
     return runs;
 }
 
-bool HeroShows(const apptest::Screenshot& shot)
+// A SornMan reeling from a blow leans back: in one of its runs of columns,
+// the top quarter of its colour stands well to one side of the bottom one
+// (upright, the two lie within a few units of each other).
+bool ShowsAHurtPose(const apptest::Screenshot& shot)
 {
-    for (int y = 300; y < 600; y += 4)
-        for (int x = 0; x < 800; x += 4)
-            if (IsFoeOrHeroColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingHeroColour))
-                return true;
+    for (const auto& [left, right] : FoeColumns(shot))
+    {
+        std::vector<std::pair<int, int>> at; // (x, y) in 800 by 600 units
+        for (int y = 0; y < 600; y += 2)
+            for (int x = left; x <= right; x += 2)
+                if (IsFoeOrHeroColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600),
+                                      fix::kTrainingSpawnSornManColour))
+                    at.push_back({x, y});
+        if (at.size() < 40)
+            continue;
+        int top = 600, bottom = 0;
+        for (const auto& p : at)
+        {
+            top = std::min(top, p.second);
+            bottom = std::max(bottom, p.second);
+        }
+        const int quarter = std::max((bottom - top) / 4, 1);
+        double topSum = 0, bottomSum = 0;
+        int topCount = 0, bottomCount = 0;
+        for (const auto& [x, y] : at)
+        {
+            if (y < top + quarter)
+            {
+                topSum += x;
+                topCount++;
+            }
+            else if (y > bottom - quarter)
+            {
+                bottomSum += x;
+                bottomCount++;
+            }
+        }
+        if (topCount > 0 && bottomCount > 0 && std::abs(topSum / topCount - bottomSum / bottomCount) >= 20.0)
+            return true;
+    }
     return false;
+}
+
+// How much of the SornMen's colour a shot holds (on a grid of 2), and how far
+// their middle is across the picture from the hero's.
+struct SpawnerSpread
+{
+    int Pixels = 0;
+    int Gap = 0;
+};
+
+SpawnerSpread Spread(const apptest::Screenshot& shot)
+{
+    long sum = 0, heroSum = 0;
+    int heroPixels = 0;
+    SpawnerSpread s;
+    for (int y = 0; y < shot.Height(); y += 2)
+        for (int x = 0; x < shot.Width(); x += 2)
+        {
+            const auto bgr = shot.Pixel(x, y);
+            if (IsFoeOrHeroColour(bgr, fix::kTrainingSpawnSornManColour))
+            {
+                s.Pixels++;
+                sum += x;
+            }
+            else if (IsFoeOrHeroColour(bgr, fix::kTrainingHeroColour))
+            {
+                heroPixels++;
+                heroSum += x;
+            }
+        }
+    if (s.Pixels > 0 && heroPixels > 0)
+        s.Gap = static_cast<int>(std::abs(sum / s.Pixels - heroSum / heroPixels));
+    return s;
 }
 } // namespace
 
-TEST(TrainingSpawner, TwoFoesAppearInItsSectorAndEachOneGoneBringsTheNext)
+TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "SpawnerInput.txt");
     std::string seen;
-    // Shots until the test holds for one; the foe counts so far for the
-    // failure message.
     const auto until = [&](const std::function<bool(size_t)>& test, apptest::Screenshot* shot)
     {
         for (const auto deadline = SpawnerClock::now() + std::chrono::seconds(150); SpawnerClock::now() < deadline;)
@@ -81,28 +174,91 @@ TEST(TrainingSpawner, TwoFoesAppearInItsSectorAndEachOneGoneBringsTheNext)
         return false;
     };
 
-    apptest::Screenshot shot;
-    for (const auto deadline = SpawnerClock::now() + std::chrono::seconds(120); SpawnerClock::now() < deadline && !HeroShows(shot);)
-    {
-        shot = run.Shoot();
-        ASSERT_TRUE(shot.Valid()) << "the game gave no screenshot";
-    }
-    ASSERT_TRUE(HeroShows(shot)) << "the hero never showed";
-    EXPECT_TRUE(FoeColumns(shot).empty()) << "a foe shows before the hero walks in";
+    apptest::Screenshot shot = run.WorldShown();
+    ASSERT_TRUE(shot.Valid()) << "the hero never showed";
+    EXPECT_TRUE(FoeColumns(shot).empty()) << "a SornMan shows before the hero walks in";
 
     // Forward into the sector: the first two come together.
+    const double walkedAt = run.SoundSeconds();
     run.Keys("0 key down W\n");
-    ASSERT_TRUE(until([](size_t foes) { return foes > 0; }, &shot)) << "no foe came; foes seen:" << seen;
+    ASSERT_TRUE(until([](size_t foes) { return foes > 0; }, &shot)) << "no SornMan came; seen:" << seen;
     run.Keys("0 key up W\n");
     if (FoeColumns(shot).size() < 2)
     {
-        ASSERT_TRUE(until([](size_t foes) { return foes != 1; }, &shot)) << "foes seen:" << seen;
+        ASSERT_TRUE(until([](size_t foes) { return foes != 1; }, &shot)) << "seen:" << seen;
     }
-    const std::vector<std::pair<int, int>> two = FoeColumns(shot);
-    ASSERT_EQ(two.size(), 2u) << "foes seen:" << seen;
+    ASSERT_EQ(FoeColumns(shot).size(), 2u) << "seen:" << seen;
 
-    // Both struck: the third alone, then none.
-    ASSERT_TRUE(until([](size_t foes) { return foes == 1; }, &shot)) << "no third foe alone; foes seen:" << seen;
-    ASSERT_TRUE(until([](size_t foes) { return foes == 0; }, &shot)) << "the third never left; foes seen:" << seen;
+    const double cameAt = run.SoundSeconds();
+
+    // They come at him from his right front: three seconds on they stand
+    // closer to him across the picture, still in view.
+    const SpawnerSpread first = Spread(shot);
+    const apptest::Screenshot later = run.Shoot(3.0);
+    ASSERT_TRUE(later.Valid()) << "no picture three seconds on";
+    const SpawnerSpread now = Spread(later);
+    EXPECT_GT(now.Pixels, first.Pixels / 2) << "they went out of view: " << first.Pixels << " -> " << now.Pixels;
+    EXPECT_LT(now.Gap, first.Gap) << "they did not close on him across the picture: " << first.Gap
+                                          << " -> " << now.Gap;
+
+    // A click draws the sword; then blows, a combo every 1.2 s, until no
+    // SornMan has shown for two seconds.
+    run.Keys("0 button down 0\n+0.1 button up 0\n");
+    std::string clicks;
+    // Enough combos for a slow machine, where a late third entry may still
+    // stand when a shorter list has run out.
+    for (int i = 0; i < 25; i++)
+        for (double at : {1.0, 1.4, 1.8})
+        {
+            char line[64];
+            std::snprintf(line, sizeof line, "+%.1f button down 0\n+%.1f button up 0\n", 1.2 * i + at,
+                          1.2 * i + at + 0.1);
+            clicks += line;
+        }
+    run.Keys(clicks);
+    // Shots every quarter of a second until one shows a SornMan reeling
+    // from a blow, then every half.
+    int clear = 0;
+    bool gone = false, reeled = false;
+    double lastSeenAt = cameAt;
+    for (const auto deadline = SpawnerClock::now() + std::chrono::seconds(240); SpawnerClock::now() < deadline;)
+    {
+        const apptest::Screenshot at = run.Shoot(reeled ? 0.5 : 0.25);
+        ASSERT_TRUE(at.Valid()) << "the game ended; seen:" << seen;
+        const size_t foes = FoeColumns(at).size();
+        seen += " " + std::to_string(foes);
+        reeled = reeled || ShowsAHurtPose(at);
+        clear = foes == 0 ? clear + (reeled ? 2 : 1) : 0;
+        if (foes > 0)
+            lastSeenAt = run.SoundSeconds();
+        // Two seconds with none (in quarters of a second).
+        if (clear >= 8)
+        {
+            gone = true;
+            break;
+        }
+        if (clear == 0 && seen.size() > 600)
+            break;
+    }
+    ASSERT_TRUE(gone) << "SornMen still on the floor; seen:" << seen;
+    EXPECT_TRUE(reeled) << "no shot showed a SornMan reeling from a blow";
+
+    // The victory theme follows the last death; a few seconds of it.
+    ASSERT_TRUE(run.Shoot(3.0).Valid());
+    const std::string raw = run.Sound();
     run.Stop();
+    double battleLoudest = 0.0, victoryLoudest = 0.0;
+    const double battle = FirstHeard(raw, {fix::kSampleBattleMusicHz[0], fix::kSampleBattleMusicHz[1]}, &battleLoudest);
+    const double victory = FirstHeard(raw, {fix::kSampleVictoryMusicHz}, &victoryLoudest);
+    const std::string when = " (battle at " + std::to_string(battle) + " s, loudest " + std::to_string(battleLoudest) +
+                             "; victory at " + std::to_string(victory) + " s, loudest " +
+                             std::to_string(victoryLoudest) + "; they came at " + std::to_string(cameAt) +
+                             " s, last seen at " + std::to_string(lastSeenAt) + " s; he walked in at " +
+                             std::to_string(walkedAt) + " s)";
+    ASSERT_GE(battle, 0.0) << "no battle theme" << when;
+    EXPECT_GT(battle, walkedAt) << "the battle theme played before the fight" << when;
+    EXPECT_LT(battle, cameAt + 3.0) << "the battle theme came late" << when;
+    ASSERT_GE(victory, 0.0) << "no victory theme" << when;
+    EXPECT_GT(victory, battle) << when;
+    EXPECT_GT(victory, lastSeenAt - 1.0) << "the victory theme played before the last SornMan fell" << when;
 }

@@ -11,8 +11,13 @@ namespace apptest
 {
 std::vector<double> VoiceToneLevels(const std::string& raw)
 {
+    return ToneLevels(raw, fix::kSampleVoiceHz);
+}
+
+std::vector<double> ToneLevels(const std::string& raw, double hz)
+{
     constexpr size_t kFrameBytes = 4, kRate = 44100, kWindow = kRate / 20;
-    const double k = 2.0 * std::cos(2.0 * M_PI * fix::kSampleVoiceHz / kRate);
+    const double k = 2.0 * std::cos(2.0 * M_PI * hz / kRate);
     std::vector<double> levels;
     for (size_t start = 0; (start + kWindow) * kFrameBytes <= raw.size(); start += kWindow)
     {

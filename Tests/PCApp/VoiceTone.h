@@ -11,6 +11,8 @@ namespace apptest
 inline constexpr double kToneWindowSeconds = 0.05;
 
 std::vector<double> VoiceToneLevels(const std::string& raw);
+// The same for a tone of any frequency.
+std::vector<double> ToneLevels(const std::string& raw, double hz);
 
 struct ToneBursts
 {

@@ -1,4 +1,5 @@
 // The per-frame combat update and the behaviour states.
+#include "EnemyModels.h"
 #include "SornManBench.h"
 
 namespace
@@ -105,4 +106,25 @@ TEST_F(SornManUpdate, DeathStateRemovesAnOldBody)
     fn_SornManDie(kept, 1);
     m_Bench->Frame(1.0f / 60.0f);
     EXPECT_EQ(m_Bench->ObjectsDestroyed().size(), 1u);
+}
+
+// The battle music asks whether a SornMan fights: only in the fight, alive
+// and with a target.
+TEST_F(SornManUpdate, ItFightsOnlyEngagedAliveAndWithATarget)
+{
+    struct Case
+    {
+        int32_t Engaged, Dead;
+        bool Target;
+        int32_t Fights;
+    };
+    for (const Case& c : {Case{1, 0, true, 1}, Case{0, 0, true, 0}, Case{1, 1, true, 0}, Case{1, 0, false, 0}})
+    {
+        OBJ_tdst_GameObject* sm = SornMan({0, 0, 0});
+        Int(sm, "mi_Engaged") = c.Engaged;
+        Int(sm, "mi_Dead") = c.Dead;
+        V<Ptr32<OBJ_tdst_GameObject>>(sm, "mo_Target") = c.Target ? m_Hero : nullptr;
+        EXPECT_EQ(fn_bSornManIsFighting(sm), c.Fights) << c.Engaged << c.Dead << c.Target;
+    }
+    EXPECT_EQ(fn_bSornManIsFighting(nullptr), 0);
 }

@@ -1,6 +1,6 @@
 // The spawner of the Training world: the actor registry it hands its foes
 // to, a sector that starts it, the spawner with three entries of the
-// stand-in foe, and the foe's template.
+// SornMan (its template is written with the other SornMan).
 #include "TrainingScripts.h"
 
 #include "ActorManager.h"
@@ -9,10 +9,8 @@
 #include "SectorKeys.h"
 #include "SectorVars.h"
 #include "SpawnerVars.h"
-#include "StandInFoe.h"
 #include "TrainingSpawner.h"
 
-#include <bit>
 #include <utility>
 
 namespace
@@ -60,7 +58,7 @@ void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts)
     spawner.FunctionKeys = SCR_OfcKeys(Spawner_KeyList());
     for (size_t i = 0; i < 3; i++)
     {
-        Set(spawner.Vars, "mo_EntryTemplate", i, fix::kTrainingFoe);
+        Set(spawner.Vars, "mo_EntryTemplate", i, fix::kTrainingSpawnSornMan);
         Set(spawner.Vars, "mo_EntrySpot", i, fix::kTrainingFoeSpots[i]);
     }
     Set(spawner.Vars, "mi_MaxAlive", 0, fix::kTrainingSpawnerMaxAlive);
@@ -81,13 +79,5 @@ void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts)
     Set(own, "mo_Targets", 0, fix::kTrainingSpawner);
     sector.InstanceVars = own;
 
-    // The foe's template: its message box at start (4), its routine on track 0.
-    fix::TrainingScript foe = Volume(fix::kTrainingFoe, fix::VarsFileOf(StandInFoe_Vars), fix::kTrainingFoeTemplateAt,
-                                     {0.1f, 0.1f, 0.1f});
-    foe.Vars.CallbackKeys = {0, 0, 0, 0, StandInFoe_C_Key_StandInFoe_Init, 0};
-    foe.Vars.TrackKeys[0] = StandInFoe_C_Key_StandInFoe_Main;
-    foe.FunctionKeys = SCR_OfcKeys(StandInFoe_KeyList());
-    Set(foe.Vars, "mf_HitAfter", 0, std::bit_cast<uint32_t>(fix::kTrainingFoeLife));
-
-    scripts.insert(scripts.end(), {registry, sector, spawner, foe});
+    scripts.insert(scripts.end(), {registry, sector, spawner});
 }

@@ -97,6 +97,11 @@ void fn_NotifyAttackers(OBJ_tdst_GameObject* manager, int32_t param, int32_t rec
         }
 }
 
+void fn_BroadcastToAttackers(OBJ_tdst_GameObject* manager, int32_t param, int32_t mode, int32_t id)
+{
+    fn_NotifyAttackers(manager, param, mode, id);
+}
+
 int32_t fn_bIsInHeroPowerRange(OBJ_tdst_GameObject* manager, const MATH_tdst_Vector* position)
 {
     char* v = SCR_pc_Vars(AI_ActorCodeToInstance(manager));

@@ -58,11 +58,6 @@ void RunEvent(OBJ_tdst_GameObject* self, int32_t event)
     fn_RelayMessage(IOManager(), &m);
 }
 
-void EndCamera(OBJ_tdst_GameObject* self, char* v)
-{
-    if (SPW_INT(v, "mi_EntryCount") - SPW_INT(v, "mi_KilledCount") < 1)
-        fn_StartSpawnerShot(self);
-}
 
 // The remaining count is given back and the attackers hear the stop.
 void Halt(OBJ_tdst_GameObject* self, char* v, int32_t giveBack)
@@ -70,9 +65,9 @@ void Halt(OBJ_tdst_GameObject* self, char* v, int32_t giveBack)
     OBJ_tdst_GameObject* manager = Spawner_pst_CombatManager();
     SPW_INT(v, "mb_Running") = 0;
     SPW_INT(v, "mb_ExtraRules") = 1;
-    EndCamera(self, v);
+    fn_SpawnerEndCamera(self);
     fn_DecreaseEngagedCount(manager, giveBack);
-    fn_NotifyAttackers(manager, SPW_INT(v, "mk_SpawnerKey"), 1, Spawner_C_Msg_Reset.i_Id);
+    fn_BroadcastToAttackers(manager, SPW_INT(v, "mk_SpawnerKey"), 1, Spawner_C_Msg_Reset.i_Id);
     AI_AITrackStop(GenerationTrack);
 }
 
@@ -94,7 +89,7 @@ void Stop(OBJ_tdst_GameObject* self, char* v)
     {
         SPW_INT(v, "mb_ExtraRules") = 1;
         SaveMark(v);
-        fn_NotifyAttackers(Spawner_pst_CombatManager(), SPW_INT(v, "mk_SpawnerKey"), 1, Spawner_C_Msg_Reset.i_Id);
+        fn_BroadcastToAttackers(Spawner_pst_CombatManager(), SPW_INT(v, "mk_SpawnerKey"), 1, Spawner_C_Msg_Reset.i_Id);
     }
     // Every entry dead: the completion object is fired and the parent
     // counts this spawner as done.
@@ -127,7 +122,7 @@ void Reset(OBJ_tdst_GameObject* self, char* v)
         fn_DecreaseEngagedCount(Spawner_pst_CombatManager(), entries - SPW_INT(v, "mi_AliveCount"));
     SPW_INT(v, "mi_KilledCount") = SPW_INT(v, "mi_NextEntry") = entries;
     fn_SendSpawnProgress(self);
-    EndCamera(self, v);
+    fn_SpawnerEndCamera(self);
     fn_NotifySpawnerListeners(self);
     RunEvent(self, SPW_INT(v, "mi_EventAllKilled"));
     SPW_INT(v, "mb_Running") = 0;
@@ -160,6 +155,14 @@ void Requeue(char* v)
         fn_DecreaseEngagedCount(Spawner_pst_CombatManager(), 1);
 }
 } // namespace
+
+// The end-of-fight shot, once no entry is left to come.
+void fn_SpawnerEndCamera(OBJ_tdst_GameObject* spawner)
+{
+    char* v = SCR_pc_Vars(AI_ActorCodeToInstance(spawner));
+    if (v && SPW_INT(v, "mi_EntryCount") - SPW_INT(v, "mi_KilledCount") < 1)
+        fn_StartSpawnerShot(spawner);
+}
 
 int32_t Spawner_Start()
 {
@@ -281,7 +284,7 @@ void ChildActorKilled(OBJ_tdst_GameObject* spawner, OBJ_tdst_GameObject* actor)
     {
         fn_SetFightOver(manager);
         RunEvent(spawner, SPW_INT(v, "mi_EventAllKilled"));
-        EndCamera(spawner, v);
+        fn_SpawnerEndCamera(spawner);
         fn_NotifySpawnerListeners(spawner);
         Send(spawner, spawner, nullptr, {Spawner_C_MsgStop, 0}, 0.0f, 0);
     }

@@ -20,3 +20,5 @@ OBJ_tdst_GameObject* Spawner_pst_Camera();
 int32_t Spawner_i_Entries(char* vars);
 // The saved-state integer of the spawner's variables.
 int32_t Spawner_i_StateWord(char* vars);
+// The end-of-fight shot when no entry is left.
+void fn_SpawnerEndCamera(OBJ_tdst_GameObject* spawner);

@@ -163,8 +163,12 @@ void Command(OBJ_tdst_GameObject* self, char* v, const AI_tdst_Message& m, Defer
         fn_OnSpawnerRelease(self, m.i_Param);
         break;
     case 550:
-        // The spawner's set-up (fn_ApplySpawnSetup).
+        // The spawner's set-up (fn_ApplySpawnSetup), sent once to each copy
+        // it makes: the copy joins the registries then.
         fn_OnSpawned(self, &m);
+        SornMan_Register();
+        // Its spot is the cell it goes back to.
+        SM_VEC("mv_InitCell") = SM_st_Pos(self);
         break;
     case 552:
     {

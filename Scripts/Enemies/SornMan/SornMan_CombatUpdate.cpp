@@ -243,6 +243,14 @@ int32_t SornMan_Register()
     return AI_C_Code_CompiledEnd;
 }
 
+// It fights while it is in the fight, alive, with someone to fight: what
+// keeps the battle music going.
+int32_t fn_bSornManIsFighting(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, 0);
+    return SM_INT("mi_Engaged") && !SM_INT("mi_Dead") && SM_b_HasTarget(v) ? 1 : 0;
+}
+
 int32_t SornMan_Engage()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
@@ -267,6 +275,8 @@ int32_t SornMan_Engage()
     {
         fn_EnterFight(self);
         SM_INT("mi_Engaged") = 1;
+        // The body zone, off while it waited, is what blows meet.
+        AI_COLActivateZones(self, 4, 0);
     }
     fn_UpdatePowerDissolve(self);
     if (fn_bHasOrder(self))

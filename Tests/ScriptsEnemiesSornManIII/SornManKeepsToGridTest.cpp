@@ -1,0 +1,74 @@
+// The SornMan's main fight state on a grid: it takes the hero on while he
+// stands on the grid, and when he leaves it, lets him go and walks back to
+// the cell it started from.
+#include "SornManIIIBench.h"
+#include "SornManKeys.h"
+
+namespace
+{
+using SornManKeepsToGrid = SornManIII;
+
+MATH_tdst_Vector PosOf(OBJ_tdst_GameObject* o)
+{
+    MATH_tdst_Vector p{};
+    AI_OBJGetPos(o, &p);
+    return p;
+}
+
+TEST_F(SornManKeepsToGrid, ItFollowsTheHeroOnTheGridAndWalksBackWhenHeLeavesIt)
+{
+    MakeGrid();
+    OBJ_tdst_GameObject* sm = SornMan({10.5f, 10.5f, 0}, false);
+    Vec(sm, "mv_InitCell") = {10.5f, 10.5f, 0};
+    SetClock(1.0f, 0.1f);
+    MATH_tdst_Vector on = {16.5f, 10.5f, 0};
+    AI_OBJSetPos(m_Hero, &on);
+    for (int i = 0; i < 10; i++)
+        Run(sm, SornMan_Fight);
+    EXPECT_EQ(AI_ActorCodeToObject(V<Ptr32<OBJ_tdst_GameObject>>(sm, "mo_Target").Get()), m_Hero);
+    const float followed = PosOf(sm).x;
+    EXPECT_GT(followed, 11.0f) << "it did not come at him";
+
+    // Off the grid (32 cells from 0): it lets him go and walks back at its
+    // own pace, and stops on its first cell.
+    MATH_tdst_Vector off = {40.5f, 10.5f, 0};
+    AI_OBJSetPos(m_Hero, &off);
+    Run(sm, SornMan_Fight);
+    EXPECT_EQ(V<Ptr32<OBJ_tdst_GameObject>>(sm, "mo_Target").Get(), nullptr);
+    EXPECT_LT(PosOf(sm).x, followed);
+    for (int i = 0; i < 100; i++)
+        Run(sm, SornMan_Fight);
+    EXPECT_NEAR(PosOf(sm).x, 10.5f, 0.16f);
+    EXPECT_NEAR(PosOf(sm).y, 10.5f, 0.16f);
+
+    // Back on the grid within its notice, he is taken on again.
+    AI_OBJSetPos(m_Hero, &on);
+    Run(sm, SornMan_Fight);
+    EXPECT_EQ(AI_ActorCodeToObject(V<Ptr32<OBJ_tdst_GameObject>>(sm, "mo_Target").Get()), m_Hero);
+}
+
+// Struck, it reels: leaning back from the hero for half a second, standing
+// its ground; then upright and coming on again.
+TEST_F(SornManKeepsToGrid, AFreshReactionLeansItBackAndHoldsItInPlace)
+{
+    MakeGrid();
+    OBJ_tdst_GameObject* sm = SornMan({10.5f, 10.5f, 0}, false);
+    MATH_tdst_Vector on = {16.5f, 10.5f, 0};
+    AI_OBJSetPos(m_Hero, &on);
+    SetClock(2.0f, 0.1f);
+    Float(sm, "mf_ReactionStartTime") = 1.8f;
+    Run(sm, SornMan_Fight);
+    MATH_tdst_Vector up{}, sight{};
+    AI_OBJGetSight(sm, &sight);
+    AI_OBJGetUp(sm, &up);
+    EXPECT_LT(up.z, 0.95f);
+    EXPECT_LT(up.x, -0.3f) << "it leans toward the hero, not away";
+    EXPECT_FLOAT_EQ(PosOf(sm).x, 10.5f);
+
+    SetClock(2.4f, 0.1f);
+    Run(sm, SornMan_Fight);
+    AI_OBJGetUp(sm, &up);
+    EXPECT_FLOAT_EQ(up.z, 1.0f);
+    EXPECT_GT(PosOf(sm).x, 10.5f);
+}
+} // namespace
