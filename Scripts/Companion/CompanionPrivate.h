@@ -2,6 +2,7 @@
 // references and the small steps several routines share.
 #pragma once
 
+#include "AIcontext.h"
 #include "AIstruct.h"
 #include "CompanionVars.h"
 #include "Ptr32.h"
@@ -66,6 +67,14 @@ void Tw_RestartAction(OBJ_tdst_GameObject* object, int32_t action);
 char* Tw_pc_Vars(OBJ_tdst_GameObject* object);
 // The running instance's variables.
 char* Tw_pc_CurrentVars();
+
+// The running state's companion and her variables; false without either.
+struct Tw_tdst_State
+{
+    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
+    char* v = Tw_pc_CurrentVars();
+    explicit operator bool() const { return self && v; }
+};
 
 // The hero as main actor 0; none without.
 OBJ_tdst_GameObject* Tw_pst_Hero();

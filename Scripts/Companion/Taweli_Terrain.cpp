@@ -35,12 +35,7 @@ constexpr float DeathDrop = 9.1f;
 constexpr float LostHeight = -200.0f;
 constexpr MATH_tdst_Vector Up = {0, 0, 1};
 
-struct State
-{
-    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = Tw_pc_CurrentVars();
-    explicit operator bool() const { return self && v; }
-};
+using State = Tw_tdst_State;
 
 bool Done(OBJ_tdst_GameObject* self)
 {

@@ -95,12 +95,7 @@ void Switched(OBJ_tdst_GameObject* self, char* v)
     (void)self;
 }
 
-struct State
-{
-    OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = Tw_pc_CurrentVars();
-    explicit operator bool() const { return self && v; }
-};
+using State = Tw_tdst_State;
 } // namespace
 
 void fn_bUseInteractionObject(OBJ_tdst_GameObject* companion, int32_t* out)
