@@ -91,6 +91,8 @@ std::vector<Slab> Slabs()
         {0x0E00A022, {5.0f, -12.25f, floor + 1.5f}, {2.0f, 0.25f, 1.5f}, {0xD0, 0x30, 0x30}, kFlaggedWallMaterial},
         {0x0E00A023, {-5.0f, -12.25f, floor + 1.0f}, {2.0f, 0.25f, 1.0f}, {0x30, 0xC0, 0x40}, kWallMaterial, true},
         {0x0E00A024, {2.5f, -6.0f, floor + 0.01f}, {1.0f, 1.0f, 0.01f}, kTrainingPatchColour, kPatchMaterial},
+        // A walkway south of the rewind, hint and movie yards (x -20..20, y 9..13), the way to the yards beyond it.
+        {0x0E051000, {0.0f, 11.0f, floor - 0.5f}, {20.0f, 2.0f, 0.5f}, {0x6C, 0x6C, 0x64}, kFloorGameMaterial},
         // His origin is at his feet, where his routines place his zones;
         // shoulders wider than his depth show which way he faces.
         {kTrainingHero, {0.0f, kTrainingHeroY, floor + 0.9f}, {0.3f, 0.08f, 0.9f}, kTrainingHeroColour, 0, false, 0.9f},
@@ -346,7 +348,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     // Three graphics files for each slab, two collision files for the five
     // that collide, the material table, the camera's five files and the
     // hero's kit and the three of his joints; then each script's files.
-    size_t n = Slabs().size() * 3 + 5 * 2 + 1 + (TrainingHasCamera(scripts) ? 0 : 5) + TrainingHeroFileCount() + 3;
+    size_t n = Slabs().size() * 3 + 6 * 2 + 1 + (TrainingHasCamera(scripts) ? 0 : 5) + TrainingHeroFileCount() + 3;
     n += 7 + TrainingGridFileCount(); // the companion's joints, bone marks and bone ids, the navigation grid
     n += TrainingObjectsFileCount(scripts);
     n += kTrainingTextFileCount;
