@@ -23,7 +23,6 @@ constexpr int32_t RunAction = 5;
 constexpr int32_t StepAsideAction = 95;
 constexpr int32_t FallAction = 20;
 constexpr int32_t JoinCombatAction = 79;
-constexpr bool kFallsFromMissingGround = false;
 constexpr float RunFrequencyLow = 15.0f;
 constexpr float RunFrequencyHigh = 20.0f;
 constexpr float TurnAngle = 1.308997f; // 75 degrees
@@ -371,11 +370,7 @@ int32_t Taweli_Behaviour()
     }
     const int32_t action = AI_ACTGetCurrentAction(self);
     const bool moving = action == RunAction || action == 3 || action == 4 || action == StepAsideAction;
-    // Her own falls from missing ground wait for level data that matches
-    // her probes: in the sample world they found none where she walks and
-    // she left the level without landing.
-    if (kFallsFromMissingGround &&
-        (moving || (TW_INT(v, "mi_Flags") & Companion_C_FlagFollow) || TW_OBJ(v, "mo_InteractionObject")) &&
+    if ((moving || (TW_INT(v, "mi_Flags") & Companion_C_FlagFollow) || TW_OBJ(v, "mo_InteractionObject")) &&
         Succeeds(fn_bIsGroundMissing, self))
     {
         fn_StartAirborne(self, FallAction, 0, 0);

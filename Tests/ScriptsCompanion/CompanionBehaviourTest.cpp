@@ -3,6 +3,7 @@
 #include "CompanionBench.h"
 #include "TerrainDoubles.h"
 
+#include "AIcompiled.h"
 #include "AIfunctions_act.h"
 #include "CompanionProcs.h"
 
@@ -67,5 +68,31 @@ TEST_F(CompanionBehaviour, TheHeroFarToHerSideMakesHerTurnNearerOnlyLook)
     EXPECT_TRUE(actions[1] == 102 || actions[1] == 103) << actions[1];
     EXPECT_NE(actions[0], actions[1]) << "one turn action a side";
     EXPECT_EQ(actions[2], 1) << "74 degrees: a look only";
+}
+
+TEST_F(CompanionBehaviour, RunningOffTheGroundStartsHerFallAndGroundUnderHerKeepsHerRunning)
+{
+    MakeGrid();
+    for (const bool ground : {true, false})
+    {
+        Animate(m_Her, {1, 2, 5, 20});
+        Place(m_Her, 2.5f, 5.5f);
+        Face(m_Her, {1, 0, 0});
+        AI_ACTSetAction(m_Her, 5);
+        fix::ScriptBench::SetTrack(m_Her, 2, Companion_C_Key_Taweli_Behaviour);
+        twTerrain::g_World.Ray = nullptr;
+        if (ground)
+            twTerrain::g_World.Ray = [](const MATH_tdst_Vector& from, const MATH_tdst_Vector& ray)
+            { return twTerrain::FloorRay(from, ray, 0.0f); };
+        RunAs(m_Her, Taweli_Behaviour);
+        if (ground)
+            EXPECT_EQ(Track(m_Her, 2), AI_pst_FunctionOfKey(Companion_C_Key_Taweli_Behaviour));
+        else
+        {
+            EXPECT_EQ(Track(m_Her, 2), AI_pst_FunctionOfKey(Companion_C_Key_Taweli_Airborne));
+            EXPECT_EQ(AI_ACTGetCurrentAction(m_Her), 20);
+        }
+    }
+    twTerrain::g_World.Ray = nullptr;
 }
 } // namespace
