@@ -352,6 +352,18 @@ void ResetSlot(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* searcher, uint3
     std::memcpy(slot->af_Shape, shape, words * 4);
 }
 
+// The squared distance from the point to the segment, in its owner's
+// space: the sphere search compares squares and takes no root.
+float SqDistanceToSegment(const COL_LineEvtSegment* e, const MATH_tdst_Vector& p)
+{
+    const MATH_tdst_Vector ab = Sub(e->st_End1, e->st_End0);
+    const MATH_tdst_Vector ap = Sub(p, e->st_End0);
+    const float abab = Dot(ab, ab);
+    float t = abab > 0.0f ? Dot(ap, ab) / abab : 0.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return Sq(Sub(ap, Mul(ab, t)));
+}
+
 // The search steps shared by every shape: walk the collision-map table, let
 // the volume test reject objects, then search the object's line events.
 template <class ReachFn, class ObjectFn>
@@ -509,11 +521,14 @@ void COL_LineEvtQuery_ResetRectangle(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameO
 int32_t COL_LineEvtList_FindInSphere(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner,
                                      const COL_tdst_LineEvtList* list, const MATH_tdst_Vector* centre, float radius)
 {
+    if (!(radius > 0.0f))
+        return 0;
     const MATH_tdst_Vector maxMin[2] = {Add(*centre, V(radius, radius, radius)),
                                         Sub(*centre, V(radius, radius, radius))};
     const ShapeBox reach = ShapeBox::Of(maxMin);
+    const float radius2 = radius * radius;
     return FindInList(slot, owner, list, [&](const COL_LineEvtSegment* e)
-                      { return reach.MayHold(e) && e->DistanceToLocalPoint(centre) < radius; });
+                      { return reach.MayHold(e) && SqDistanceToSegment(e, *centre) < radius2; });
 }
 
 int32_t COL_LineEvtList_FindInBox(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* owner,
