@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
+
 namespace d3d
 {
 bool StartVideo()
@@ -12,6 +14,12 @@ bool StartVideo()
     static std::once_flag s_once;
     static bool s_ok = false;
     std::call_once(s_once, [] {
+        // The software rasteriser mallocs and frees blocks of megabytes for every
+        // large draw, blit and scaled copy. By default glibc hands such memory back
+        // to the system at once, and every frame then pays for fresh zeroed pages
+        // (a third of a frame on two cores): keep it in the heap instead.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         const bool headless = (display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0');
