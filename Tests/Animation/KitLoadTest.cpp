@@ -156,7 +156,8 @@ TEST_F(KitLoad, TheTrainingHeroHangActionsTurnHisGravityOff)
 
 // The hurts and the death poses play once: the hit reaction and the death
 // wait for their action to end, and a looping one held the hero in it for
-// good. The moves he holds go on looping.
+// good. A blow's reel has a second item, which the hit reaction waits for
+// before it starts the reel's end. The moves he holds go on looping.
 TEST_F(KitLoad, TheTrainingHeroHurtsAndDeathPosesEndButHisMovesLoop)
 {
     Ptr32<ACT_tdst_ActionKit> kit;
@@ -167,16 +168,14 @@ TEST_F(KitLoad, TheTrainingHeroHurtsAndDeathPosesEndButHisMovesLoop)
     {
         uint16_t Action;
         bool Ends;
-    } cases[] = {{409, true}, {413, true}, {419, true}, {62, true}, {65, true},
-                 {1, false},  {3, false},  {4, false},   {124, false}};
+        uint8_t Items;
+    } cases[] = {{409, true, 2}, {410, true, 1}, {413, true, 2}, {416, true, 1}, {419, true, 1}, {62, true, 1},
+                 {65, true, 1},  {1, false, 1},  {3, false, 1},  {4, false, 1},  {124, false, 1}};
     for (const auto& c : cases)
     {
         const ACT_tdst_Action* action = ACT_pst_GetAction(kit, c.Action);
-        if (!action)
-        {
-            EXPECT_FALSE(c.Ends) << "action " << c.Action << " missing";
-            continue;
-        }
+        ASSERT_NE(action, nullptr) << "action " << c.Action << " missing";
         EXPECT_EQ(action->uc_LoopItem == ACT_C_NoLoop, c.Ends) << "action " << c.Action;
+        EXPECT_EQ(action->uc_ItemCount, c.Items) << "action " << c.Action;
     }
 }
