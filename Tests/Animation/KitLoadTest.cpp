@@ -153,3 +153,29 @@ TEST_F(KitLoad, TheTrainingHeroHangActionsTurnHisGravityOff)
     // The climb plays once, so that its end hands him over to the ground.
     EXPECT_EQ(ACT_pst_GetAction(kit, 128)->uc_LoopItem, ACT_C_NoLoop);
 }
+
+// The hurts and the death poses play once: the hit reaction and the death
+// wait for their action to end, and a looping one held the hero in it for
+// good. A blow's reel has a second item, which the hit reaction waits for
+// before it starts the reel's end. The moves he holds go on looping.
+TEST_F(KitLoad, TheTrainingHeroHurtsAndDeathPosesEndButHisMovesLoop)
+{
+    Ptr32<ACT_tdst_ActionKit> kit;
+    LOA_MakeFileRef(fix::kTrainingHeroKit, LOA_SlotOf(&kit), ACT_ul_CallbackLoadActionKit, LOA_C_MustExist);
+    LOA_Resolve();
+    ASSERT_NE(kit.Get(), nullptr);
+    const struct
+    {
+        uint16_t Action;
+        bool Ends;
+        uint8_t Items;
+    } cases[] = {{409, true, 2}, {410, true, 1}, {413, true, 2}, {416, true, 1}, {419, true, 1}, {62, true, 1},
+                 {65, true, 1},  {1, false, 1},  {3, false, 1},  {4, false, 1},  {124, false, 1}};
+    for (const auto& c : cases)
+    {
+        const ACT_tdst_Action* action = ACT_pst_GetAction(kit, c.Action);
+        ASSERT_NE(action, nullptr) << "action " << c.Action << " missing";
+        EXPECT_EQ(action->uc_LoopItem == ACT_C_NoLoop, c.Ends) << "action " << c.Action;
+        EXPECT_EQ(action->uc_ItemCount, c.Items) << "action " << c.Action;
+    }
+}

@@ -44,11 +44,25 @@ bool IsDeathPose(uint16_t action)
     return action >= 62 && action <= 65;
 }
 
-// The fatal landings and the poses of the dead body play once: the death
-// goes on when they are done.
+// The hurts play once: the hit reaction waits for its action to end
+// before it gives him back his moves.
+bool IsHurt(uint16_t action)
+{
+    return action >= 409 && action <= 419;
+}
+
+// A blow's reel (409, 411, 413, 415) has two items: the hit reaction waits
+// for the second before it starts the reel's end (the action after it).
+bool IsReel(uint16_t action)
+{
+    return action >= 409 && action <= 415 && action % 2 == 1;
+}
+
+// The stop steps, the hurts, the fatal landings and the poses of the dead
+// body play once: what waits for them goes on when they are done.
 bool PlaysOnce(uint16_t action)
 {
-    return IsStopStep(action) || IsDeathPose(action);
+    return IsStopStep(action) || IsDeathPose(action) || IsHurt(action);
 }
 
 // One loop of an action's item: its length in frames and how far it carries
@@ -79,6 +93,17 @@ Loop LoopOf(uint16_t action)
         return {60, 1.0f};
     case 279:
         return {60, -1.0f};
+    // A blow's reel and its end are quick: he is back on his feet within a
+    // second, before the next blow of a foe that keeps striking.
+    case 409:
+    case 410:
+    case 411:
+    case 412:
+    case 413:
+    case 414:
+    case 415:
+    case 416:
+        return {20, 0.0f};
     default:
         return {60, 0.0f};
     }
@@ -167,13 +192,14 @@ std::vector<uint8_t> PoseTracks(uint16_t action)
         root.Events.push_back({loop.Frames, Keys | TakeReference, true, KeyPoints({{0.0f, 0.0f, 0.0f}})});
         root.Events.push_back({0, Keys, true, KeyPoints({{0.0f, -loop.Travel, 0.0f}})});
     }
-    else if (TrainingSwordSwingBits(action) || IsDeathPose(action))
+    else if (TrainingSwordSwingBits(action) || IsDeathPose(action) || IsHurt(action))
     {
         // Only a first track ending in keys gives an item its end: the
-        // combo's swings end, and their way back follows. Keys without
-        // points leave him where he stands; a plain event first keeps the
-        // track from taking a reference, which would move his bones' keys
-        // into the world a second time.
+        // combo's swings end, and their way back follows; a hurt ends, and
+        // the hit reaction goes on. Keys without points leave him where he
+        // stands; a plain event first keeps the track from taking a
+        // reference, which would move his bones' keys into the world a
+        // second time.
         root.Events.push_back({loop.Frames, 0, true, {}});
         root.Events.push_back({0, Keys, true, KeyPoints({})});
     }
@@ -329,6 +355,8 @@ std::vector<KeyedFile> TrainingHeroKit()
             }
         }
         action.Items = {item};
+        if (IsReel(actions[i]))
+            action.Items.push_back(item);
         if (const uint8_t swing = TrainingSwordSwingBits(actions[i]))
         {
             action.Items.insert(action.Items.begin(), item);

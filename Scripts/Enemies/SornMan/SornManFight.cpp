@@ -1,9 +1,9 @@
 // The SornMan's main fight state, as far as its choices exist: until its
 // navigation and its behaviours take over, it notices the hero within
 // sight range, faces him and walks straight at him, stopping short of his
-// reach. On a navigation grid it keeps to the grid: it takes the hero on
-// only while he stands on it, and when he leaves it, lets him go and walks
-// back to the cell it started from.
+// reach, and strikes him while he is within it. On a navigation grid it
+// keeps to the grid: it takes the hero on only while he stands on it, and
+// when he leaves it, lets him go and walks back to the cell it started from.
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_grid.h"
@@ -27,6 +27,11 @@ constexpr float HurtPose = 0.5f;
 constexpr float HurtLean = 0.47f;
 // Near enough to its first cell to stop there.
 constexpr float BackAt = 0.15f;
+// In reach it strikes, a blow every so often, the first one as long after
+// it comes within reach; a blow taken puts its next one off as long again.
+// One with no blow strength set up strikes none.
+constexpr float Reach = StopShort + 0.2f;
+constexpr float BlowEvery = 3.0f;
 
 // A walk toward a point, at most one frame's step and never past it.
 void WalkToward(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const MATH_tdst_Vector& to, float stopShort)
@@ -81,6 +86,14 @@ int32_t SornMan_Fight()
         leanUp = SM_st_Scale(leanUp, 1.0f / SM_f_Length(leanUp));
         AI_OBJSetSightAndUp(self, &leanSight, &leanUp);
         return AI_C_Code_CompiledEnd;
+    }
+    if (d > Reach)
+        SM_FLOAT("mf_AttackStartTime") = SM_f_Now();
+    else if (SM_FLOAT("mf_AttackStrength") * SM_FLOAT("mf_AttackFactor") > 0.0f &&
+             SM_f_Now() - std::max(SM_FLOAT("mf_AttackStartTime"), reaction) >= BlowEvery)
+    {
+        fn_SendAttack(self, SM_OBJ("mo_Target"));
+        SM_FLOAT("mf_AttackStartTime") = SM_f_Now();
     }
     if (d <= StopShort)
         return AI_C_Code_CompiledEnd;
