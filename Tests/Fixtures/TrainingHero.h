@@ -29,9 +29,10 @@ inline constexpr uint16_t kTrainingHeroIdle = 1;
 inline constexpr uint16_t kTrainingHeroRunStride = 12;
 inline constexpr float kTrainingHeroRunTravel = 1.5f;
 
-// Action numbers the kit holds, ascending: idle, the movement table and the
+// Action numbers the kit holds: idle, the movement table and the
 // turn-arounds, the roll and the jumps, the air (take-off, fall, landing),
-// the hang set, the hurts, death, and the attacks.
+// the hang set, the hurts, death, and the attacks, ascending; then the wall
+// run's.
 std::vector<uint16_t> TrainingHeroActions();
 
 // Where bone b (1-21) stands, relative to the hero's origin at his feet, in
