@@ -5,8 +5,9 @@
 // steps and the climb) that puts the bones in a pose of its own, so that a
 // screenshot or a test tells the actions apart; the walk, the runs and the
 // roll carry the body along his sight, the shimmies along the edge he hangs
-// from, the climb up over it; the others keep it where it is. The hang
-// actions turn his gravity off while they play.
+// from, the climb up over it, the wall run's legs along the wall; the
+// others keep it where it is. The hang actions and the wall run's entry
+// and legs turn his gravity off while they play.
 #pragma once
 
 #include "ActionWriter.h"
