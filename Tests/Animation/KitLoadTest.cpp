@@ -97,7 +97,7 @@ TEST_F(KitLoad, TheTrainingHeroKitHoldsHisActionsEachInAPoseOfItsOwn)
     // the hang set's ends, hurts, death, the first and last attack.
     for (uint16_t n : {1, 2, 3, 4, 5, 6, 12, 13, 14, 42, 48, 54, 59, 60, 61, 62, 348, 372, 409, 419, 426, 512, 603})
         EXPECT_NE(ACT_pst_GetAction(kit, n), nullptr) << "action " << n;
-    for (uint16_t n : {7, 100, 347, 373, 420})
+    for (uint16_t n : {7, 110, 347, 373, 420})
         EXPECT_EQ(ACT_pst_GetAction(kit, n), nullptr) << "action " << n;
     EXPECT_EQ(ACT_pst_GetAction(kit, 0), ACT_pst_GetAction(kit, fix::kTrainingHeroIdle));
 
@@ -127,8 +127,9 @@ TEST_F(KitLoad, TheTrainingHeroKitHoldsHisActionsEachInAPoseOfItsOwn)
     }
 }
 
-// The hang, shimmy, climb and grab actions hold the hero up by his hands:
-// their items turn his gravity off while they play. The let-go falls and
+// The hang, shimmy, climb and grab actions hold the hero up by his hands,
+// the wall run's entry and legs against the wall: their items turn his
+// gravity off while they play. The let-go falls, the falls off the wall and
 // the ground actions keep it on.
 TEST_F(KitLoad, TheTrainingHeroHangActionsTurnHisGravityOff)
 {
@@ -142,7 +143,8 @@ TEST_F(KitLoad, TheTrainingHeroHangActionsTurnHisGravityOff)
         uint16_t Action;
         bool Off;
     } cases[] = {{123, true}, {124, true}, {125, true}, {128, true}, {179, true}, {188, true}, {349, true},
-                 {130, false}, {131, false}, {1, false},  {4, false},   {59, false},  {356, false}};
+                 {91, true},   {93, true},   {96, true},  {130, false}, {131, false}, {1, false},
+                 {4, false},   {47, false},  {59, false}, {97, false},  {356, false}};
     for (const auto& c : cases)
     {
         const ACT_tdst_Action* action = ACT_pst_GetAction(kit, c.Action);
@@ -150,8 +152,11 @@ TEST_F(KitLoad, TheTrainingHeroHangActionsTurnHisGravityOff)
         ASSERT_GE(action->uc_ItemCount, 1) << "action " << c.Action;
         EXPECT_EQ((ACT_pst_Items(action)[0].uc_ItemFlags & NoGravity) != 0, c.Off) << "action " << c.Action;
     }
-    // The climb plays once, so that its end hands him over to the ground.
-    EXPECT_EQ(ACT_pst_GetAction(kit, 128)->uc_LoopItem, ACT_C_NoLoop);
+    // The climb plays once, so that its end hands him over to the ground;
+    // a leg along the wall and its end too, so that the run goes on to the
+    // next.
+    for (uint16_t n : {128, 93, 95})
+        EXPECT_EQ(ACT_pst_GetAction(kit, n)->uc_LoopItem, ACT_C_NoLoop) << "action " << n;
 }
 
 // The hurts and the death poses play once: the hit reaction and the death

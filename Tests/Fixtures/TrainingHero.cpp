@@ -58,11 +58,27 @@ bool IsReel(uint16_t action)
     return action >= 409 && action <= 415 && action % 2 == 1;
 }
 
-// The stop steps, the hurts, the fatal landings and the poses of the dead
-// body play once: what waits for them goes on when they are done.
+// The wall run's legs along the wall (93, 94), their ends (95, 96) and the
+// falls off it (88, 97, 98, 101, 102) end: the run goes on to the next when
+// one is done.
+bool IsWallRunLeg(uint16_t action)
+{
+    return action == 88 || (action >= 93 && action <= 98) || action == 101 || action == 102;
+}
+
+// The wall run's entry and legs hold him off the floor against the wall:
+// their items switch his gravity off, as the hang's do.
+bool IsOnWall(uint16_t action)
+{
+    return action >= 91 && action <= 96;
+}
+
+// The stop steps, the hurts, the wall run's legs, the fatal landings and
+// the poses of the dead body play once: what waits for them goes on when
+// they are done.
 bool PlaysOnce(uint16_t action)
 {
-    return IsStopStep(action) || IsDeathPose(action) || IsHurt(action);
+    return IsStopStep(action) || IsDeathPose(action) || IsHurt(action) || IsWallRunLeg(action);
 }
 
 // One loop of an action's item: its length in frames and how far it carries
@@ -104,6 +120,13 @@ Loop LoopOf(uint16_t action)
     case 415:
     case 416:
         return {20, 0.0f};
+    // Along the wall he runs 5 m a second, and slows to its end.
+    case 93:
+    case 94:
+        return {60, 5.0f};
+    case 95:
+    case 96:
+        return {30, 1.2f};
     default:
         return {60, 0.0f};
     }
@@ -311,6 +334,12 @@ std::vector<uint16_t> TrainingHeroActions()
     for (uint16_t a : {426, 429, 430, 437, 438, 440, 479, 481, 482})
         actions.push_back(a);
     AddRange(actions, 484, 603);
+    // The wall run: its first step (47), up the wall (76-78, the top 82,
+    // 83), the falls off it (88), along it (91-96), its ends, attacks and
+    // kicks (97-108).
+    for (uint16_t a : {47, 76, 77, 78, 82, 83, 88})
+        actions.push_back(a);
+    AddRange(actions, 91, 108);
     return actions;
 }
 
@@ -328,7 +357,7 @@ Vector3 TrainingHeroBonePose(uint16_t action, uint32_t bone)
 std::vector<KeyedFile> TrainingHeroKit()
 {
     const std::vector<uint16_t> actions = TrainingHeroActions();
-    std::vector<uint32_t> kit(actions.back() + 1u, 0);
+    std::vector<uint32_t> kit(*std::max_element(actions.begin(), actions.end()) + 1u, 0);
     std::vector<KeyedFile> files;
     for (size_t i = 0; i < actions.size(); i++)
     {
@@ -354,6 +383,8 @@ std::vector<KeyedFile> TrainingHeroKit()
                 action.LoopItem = 255;
             }
         }
+        if (IsOnWall(actions[i]))
+            item.Flags = kHangNoGravity;
         action.Items = {item};
         if (IsReel(actions[i]))
             action.Items.push_back(item);

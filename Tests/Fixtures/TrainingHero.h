@@ -5,8 +5,9 @@
 // steps and the climb) that puts the bones in a pose of its own, so that a
 // screenshot or a test tells the actions apart; the walk, the runs and the
 // roll carry the body along his sight, the shimmies along the edge he hangs
-// from, the climb up over it; the others keep it where it is. The hang
-// actions turn his gravity off while they play.
+// from, the climb up over it, the wall run's legs along the wall; the
+// others keep it where it is. The hang actions and the wall run's entry
+// and legs turn his gravity off while they play.
 #pragma once
 
 #include "ActionWriter.h"
@@ -29,9 +30,10 @@ inline constexpr uint16_t kTrainingHeroIdle = 1;
 inline constexpr uint16_t kTrainingHeroRunStride = 12;
 inline constexpr float kTrainingHeroRunTravel = 1.5f;
 
-// Action numbers the kit holds, ascending: idle, the movement table and the
+// Action numbers the kit holds: idle, the movement table and the
 // turn-arounds, the roll and the jumps, the air (take-off, fall, landing),
-// the hang set, the hurts, death, and the attacks.
+// the hang set, the hurts, death, and the attacks, ascending; then the wall
+// run's.
 std::vector<uint16_t> TrainingHeroActions();
 
 // Where bone b (1-21) stands, relative to the hero's origin at his feet, in

@@ -1,0 +1,95 @@
+// The wall yard in the running program: the hero runs from his start round
+// through the rewind yard, along the walkway and into the yard south-west
+// of it; there, running south beside the tall wall with the wall-run button
+// (game action 5, on the right mouse button) pressed, he leaps onto the wall and runs along it off
+// the floor; letting go, he ends the run and drops back to the floor.
+#include "ChildRun.h"
+#include "HintYardWalk.h"
+#include "SampleTraining.h"
+#include "Screenshot.h"
+#include "SteppedRun.h"
+#include "TrainingCamera.h"
+#include "TrainingHero.h"
+#include "TrainingWallYard.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+// The way along the wall, clear of its face by his body's half-width.
+constexpr float kWayX = fix::kTrainingRunWallFaceX + 0.7f;
+
+bool AlongTheWall(int action)
+{
+    return action >= 93 && action <= 94;
+}
+
+bool OnTheWall(int action)
+{
+    return action >= 91 && action <= 96;
+}
+
+// A shot `after` game seconds on; his action goes into the walk's record.
+bool LookAt(apptest::YardWalk& walk, double after)
+{
+    if (!walk.Look(after))
+        return false;
+    walk.Seen += " a" + std::to_string(walk.Place.Action);
+    return true;
+}
+} // namespace
+
+TEST(WallRopeRun, HeRunsAlongTheWallWithTheWallRunButtonAndDropsWhenHeLetsGo)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "WallRopeInput.txt", {apptest::YardCameraTrace(fix::kTrainingCamera)});
+    apptest::YardWalk walk(run);
+    // A second on before looking for him: the world fades in over it.
+    run.Shoot(1.0);
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
+    ASSERT_TRUE(walk.Look(0.5));
+
+    // Round into the rewind yard west of its trap, south-west across it
+    // clear of its font onto the walkway, west along it to the way beside
+    // the wall and south into the wall yard.
+    ASSERT_TRUE(walk.StrideTo(-3.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.5f; }))
+        << "he never got into the rewind yard:" << walk.SeenLast();
+    ASSERT_TRUE(walk.StrideTo(kWayX, 11.5f,
+                              [](const apptest::MainActorPlace& p)
+                              { return p.At[1] > 10.5f && std::abs(p.At[0] - kWayX) < 0.5f; }))
+        << "he never got along the walkway:" << walk.SeenLast();
+    ASSERT_TRUE(walk.StrideTo(kWayX, 18.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 14.2f; }))
+        << "he never got into the wall yard:" << walk.SeenLast();
+    ASSERT_LT(std::abs(walk.Place.At[0] - kWayX), 0.5f) << walk.SeenLast();
+    const float floorZ = walk.Place.At[2];
+    const float startY = walk.Place.At[1];
+
+    // W held with the wall-run button pressed: he leaps onto the wall and
+    // runs along it.
+    run.Keys("0 key down W\n0 button down 1\n");
+    bool along = false;
+    for (int i = 0; i < 20 && !along && LookAt(walk, 0.1); i++)
+        along = AlongTheWall(walk.Place.Action);
+    ASSERT_TRUE(along) << "he never ran along the wall:" << walk.SeenLast();
+    LookAt(walk, 0.3);
+    EXPECT_TRUE(AlongTheWall(walk.Place.Action)) << walk.SeenLast();
+    // Off the floor, against the wall's face, south of where he started it.
+    EXPECT_GT(walk.Place.At[2], floorZ + 0.3f) << walk.SeenLast();
+    EXPECT_LT(std::abs(walk.Place.At[0] - (fix::kTrainingRunWallFaceX + 0.49f)), 0.3f) << walk.SeenLast();
+    EXPECT_GT(walk.Place.At[1], startY + 1.5f) << walk.SeenLast();
+    EXPECT_GT(std::abs(walk.Place.Facing[1]), 0.9f) << "he does not face along the wall:" << walk.SeenLast();
+    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingRunWallColour)) << "the wall is out of view";
+    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingHeroColour)) << "he is out of view";
+
+    // Letting go of the button ends the run: he comes off the wall and
+    // lands.
+    run.Keys("0 button up 1\n");
+    bool off = false;
+    for (int i = 0; i < 30 && !off && LookAt(walk, 0.1); i++)
+        off = !OnTheWall(walk.Place.Action) && walk.Place.At[2] < floorZ + 0.1f;
+    EXPECT_TRUE(off) << "he stayed on the wall:" << walk.SeenLast();
+    run.Keys("0 key up W\n");
+}
