@@ -30,6 +30,7 @@
 #include "TrainingTexts.h"
 #include "TrainingBeamRoom.h"
 #include "TrainingBoxYard.h"
+#include "TrainingTrapYard.h"
 #include "TrainingBattleMusic.h"
 
 #include <array>
@@ -325,6 +326,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingHintYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingBoxYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingNorthEastYard(writer, world, kMaterialTable, kFloorGameMaterial);
+    AddTrainingTrapYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingBattleMusic(world);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
@@ -367,6 +369,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingHintYardFileCount;
     n += kTrainingBoxYardFileCount;
     n += kTrainingNorthEastFileCount;
+    n += kTrainingTrapYardFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {
