@@ -153,3 +153,30 @@ TEST_F(KitLoad, TheTrainingHeroHangActionsTurnHisGravityOff)
     // The climb plays once, so that its end hands him over to the ground.
     EXPECT_EQ(ACT_pst_GetAction(kit, 128)->uc_LoopItem, ACT_C_NoLoop);
 }
+
+// The hurts and the death poses play once: the hit reaction and the death
+// wait for their action to end, and a looping one held the hero in it for
+// good. The moves he holds go on looping.
+TEST_F(KitLoad, TheTrainingHeroHurtsAndDeathPosesEndButHisMovesLoop)
+{
+    Ptr32<ACT_tdst_ActionKit> kit;
+    LOA_MakeFileRef(fix::kTrainingHeroKit, LOA_SlotOf(&kit), ACT_ul_CallbackLoadActionKit, LOA_C_MustExist);
+    LOA_Resolve();
+    ASSERT_NE(kit.Get(), nullptr);
+    const struct
+    {
+        uint16_t Action;
+        bool Ends;
+    } cases[] = {{409, true}, {413, true}, {419, true}, {62, true}, {65, true},
+                 {1, false},  {3, false},  {4, false},   {124, false}};
+    for (const auto& c : cases)
+    {
+        const ACT_tdst_Action* action = ACT_pst_GetAction(kit, c.Action);
+        if (!action)
+        {
+            EXPECT_FALSE(c.Ends) << "action " << c.Action << " missing";
+            continue;
+        }
+        EXPECT_EQ(action->uc_LoopItem == ACT_C_NoLoop, c.Ends) << "action " << c.Action;
+    }
+}

@@ -44,11 +44,18 @@ bool IsDeathPose(uint16_t action)
     return action >= 62 && action <= 65;
 }
 
+// The hurts play once: the hit reaction waits for its action to end
+// before it gives him back his moves.
+bool IsHurt(uint16_t action)
+{
+    return action >= 409 && action <= 419;
+}
+
 // The fatal landings and the poses of the dead body play once: the death
 // goes on when they are done.
 bool PlaysOnce(uint16_t action)
 {
-    return IsStopStep(action) || IsDeathPose(action);
+    return IsStopStep(action) || IsDeathPose(action) || IsHurt(action);
 }
 
 // One loop of an action's item: its length in frames and how far it carries
