@@ -18,9 +18,12 @@ namespace
 constexpr uint32_t kTrapYardHandleLine = 0x100;
 constexpr uint32_t kTrapYardHalfGrey = 4;
 constexpr uint8_t kTrapYardBoxZone = 1;
+// Zones that queries between objects see.
+constexpr uint8_t kTrapYardDetects = 0x04;
 // The trap hurts with its zone 3; the slots below it are unused.
 constexpr uint32_t kTrapYardHurtSlot = 3;
 constexpr uint8_t kTrapYardHurtValue = 8;
+constexpr uint8_t kTrapYardActorCategory = 1;
 
 UniverseObject* TrapYardFind(UniverseWorld& world, uint32_t key)
 {
@@ -61,13 +64,14 @@ void FurnishTrapYardObject(BigFileWriter& writer, GaoFile& object, uint32_t key,
 }
 
 // The trap's zones: slot i is zone i, the hurt zone (3) a box from the
-// floor up to the blade's top, a little wider than the blade.
+// floor up to the blade's top, a little thicker than the blade.
 void AddTrapYardHurtZone(BigFileWriter& writer, GaoFile& object, uint32_t key, const std::array<float, 3>& half)
 {
+    const float x = half[0] < half[1] ? half[0] + 0.2f : half[0], y = half[0] < half[1] ? half[1] : half[1] + 0.2f;
     std::vector<Zone> zones;
     for (uint32_t slot = 0; slot <= kTrapYardHurtSlot; slot++)
-        zones.push_back({0, kTrapYardBoxZone, 0, 0, "trap" + std::to_string(slot),
-                         {half[0], half[1] + 0.2f, half[2], -half[0], -half[1] - 0.2f, -half[2]}});
+        zones.push_back({kTrapYardDetects, kTrapYardBoxZone, 0, 0, "trap" + std::to_string(slot),
+                         {x, y, half[2], -x, -y, -half[2]}});
     zones[kTrapYardHurtSlot].Name = "hurt";
     zones[kTrapYardHurtSlot].Value = kTrapYardHurtValue;
     ZoneSet d;
@@ -111,7 +115,7 @@ void AddTrainingTrapYard(BigFileWriter& writer, UniverseWorld& world, uint32_t m
     if (UniverseObject* trap = TrapYardFind(world, kTrainingYardTrap))
     {
         // The blade is seen, not solid: its hurt zone meets him.
-        const std::array<float, 3> blade{kTrainingYardTrapHalf[0], 0.05f, 0.1f};
+        const std::array<float, 3> blade{0.05f, kTrainingYardTrapHalf[1], 0.1f};
         FurnishTrapYardObject(writer, trap->Object, trap->Key, blade, kTrainingYardTrapColour, {}, materialTable,
                               floorMaterial);
         trap->Object.IdentityFlags &= ~kGaoIdCollisionMap;
@@ -123,6 +127,10 @@ void AddTrainingTrapYard(BigFileWriter& writer, UniverseWorld& world, uint32_t m
     {
         FurnishTrapYardObject(writer, jar->Object, jar->Key, kTrainingYardJarHalf, kTrainingYardJarColour, {},
                               materialTable, floorMaterial);
+        // Not solid: a solid jar stops his blade as a wall would, and he
+        // recoils before it reaches its body. His blows look for actors.
+        jar->Object.IdentityFlags &= ~kGaoIdCollisionMap;
+        jar->Object.Category |= kTrapYardActorCategory;
         // Its body from its middle up past his sword hand.
         AddTrainingBodyZone(writer, jar->Object, jar->Key + 6, kTrainingYardJarHalf[0] + 0.2f, 1.4f);
     }

@@ -37,16 +37,16 @@ inline constexpr std::array<float, 3> kTrainingTrapYardFloorHalf{8.0f, 3.0f, 0.5
 inline constexpr std::array<float, 3> kTrainingTrapYardLowFloorCentre{0.0f, 22.0f,
                                                                       kTrainingFloorZ - kTrainingTrapYardDrop - 0.5f};
 inline constexpr std::array<float, 3> kTrainingTrapYardLowFloorHalf{8.0f, 3.0f, 0.5f};
-// The blade: a bar across the way x = 4 at the height of his chest, its
-// hurt zone from the floor up to its top.
-inline constexpr std::array<float, 3> kTrainingYardTrapAt{4.0f, 15.0f, kTrainingFloorZ + 1.0f};
-inline constexpr std::array<float, 3> kTrainingYardTrapHalf{1.0f, 0.15f, 1.0f};
+// The blade: a bar along y at the height of his chest, across the way west
+// from the box, its hurt zone from the floor up to its top.
+inline constexpr std::array<float, 3> kTrainingYardTrapAt{-6.5f, 16.5f, kTrainingFloorZ + 1.0f};
+inline constexpr std::array<float, 3> kTrainingYardTrapHalf{0.15f, 1.3f, 1.0f};
 // The jar on the floor west of the trap.
 inline constexpr std::array<float, 3> kTrainingYardJarAt{1.0f, 16.5f, kTrainingFloorZ + 0.4f};
 inline constexpr std::array<float, 3> kTrainingYardJarHalf{0.3f, 0.3f, 0.4f};
 // The box, a metre cube, its south face a tenth of a metre short of the
 // ledge; its handle along the top of its north face.
-inline constexpr std::array<float, 3> kTrainingLedgeBoxAt{-3.0f, 18.4f, kTrainingFloorZ + 0.5f};
+inline constexpr std::array<float, 3> kTrainingLedgeBoxAt{-1.5f, 18.4f, kTrainingFloorZ + 0.5f};
 inline constexpr std::array<float, 3> kTrainingLedgeBoxHalf{0.5f, 0.5f, 0.5f};
 inline constexpr TrainingColour kTrainingTrapYardFloorColour{0x78, 0x68, 0x58};
 inline constexpr TrainingColour kTrainingTrapYardLowFloorColour{0x48, 0x40, 0x38};
