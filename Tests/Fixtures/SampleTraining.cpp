@@ -30,6 +30,7 @@
 #include "TrainingTexts.h"
 #include "TrainingBeamRoom.h"
 #include "TrainingBoxYard.h"
+#include "TrainingTrapYard.h"
 #include "TrainingBattleMusic.h"
 #include "TrainingWallYard.h"
 
@@ -326,6 +327,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingHintYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingBoxYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingNorthEastYard(writer, world, kMaterialTable, kFloorGameMaterial);
+    AddTrainingTrapYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingBattleMusic(world);
     AddTrainingWallYard(writer, world, kMaterialTable, kFloorGameMaterial, kWallMaterial);
     writer.AddFile(kMaterialTable, Written(
@@ -370,6 +372,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingBoxYardFileCount;
     n += kTrainingNorthEastFileCount;
     n += kTrainingWallYardFileCount;
+    n += kTrainingTrapYardFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

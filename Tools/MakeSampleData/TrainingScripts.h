@@ -52,3 +52,5 @@ void AddTrainingBeamRoomScripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingRewindScripts(std::vector<fix::TrainingScript>& scripts);
 // The box yard's box and lever.
 void AddTrainingBoxYardScripts(std::vector<fix::TrainingScript>& scripts);
+// The trap yard's blade trap, jar and box.
+void AddTrainingTrapYardScripts(std::vector<fix::TrainingScript>& scripts);

@@ -1,0 +1,64 @@
+// The trap yard of the "Training" world, south of the walkway in the
+// middle: an upper floor that ends in a ledge over a lower one, a blade
+// trap across the way down from the walkway, a jar the hero's sword
+// breaks, and a box beside the ledge that he pushes over it. The trap, the
+// jar and the box are scripted volumes; this gives them their looks, their
+// collision and their zones.
+#pragma once
+
+#include "BigFileWriter.h"
+#include "SampleTraining.h"
+#include "UniverseWriter.h"
+
+#include <array>
+#include <cstdint>
+
+namespace fix
+{
+// The floors (their files at key + 1..5).
+inline constexpr uint32_t kTrainingTrapYardFloor = 0x0E056000;
+inline constexpr uint32_t kTrainingTrapYardLowFloor = 0x0E056010;
+// The trap, the jar and the box: their look at key + 1..3, collision at
+// + 4, + 5, zones at + 6, + 7.
+inline constexpr uint32_t kTrainingYardTrap = 0x0E056020;
+inline constexpr uint32_t kTrainingYardJar = 0x0E056030;
+inline constexpr uint32_t kTrainingLedgeBox = 0x0E056040;
+// The owner keys they keep their state under.
+inline constexpr uint32_t kTrainingYardTrapOwner = 0x0E056050;
+inline constexpr uint32_t kTrainingYardJarOwner = 0x0E056051;
+inline constexpr uint32_t kTrainingLedgeBoxOwner = 0x0E056052;
+
+// The upper floor: x -8..8, y 13..19, its top the main floor's; the lower
+// one beyond the ledge at y 19, a metre and a half down.
+inline constexpr float kTrainingTrapYardLedgeY = 19.0f;
+inline constexpr float kTrainingTrapYardDrop = 1.5f;
+inline constexpr std::array<float, 3> kTrainingTrapYardFloorCentre{0.0f, 16.0f, kTrainingFloorZ - 0.5f};
+inline constexpr std::array<float, 3> kTrainingTrapYardFloorHalf{8.0f, 3.0f, 0.5f};
+inline constexpr std::array<float, 3> kTrainingTrapYardLowFloorCentre{0.0f, 22.0f,
+                                                                      kTrainingFloorZ - kTrainingTrapYardDrop - 0.5f};
+inline constexpr std::array<float, 3> kTrainingTrapYardLowFloorHalf{8.0f, 3.0f, 0.5f};
+// The blade: a bar along y at the height of his chest, across the way west
+// from the box, its hurt zone from the floor up to its top.
+inline constexpr std::array<float, 3> kTrainingYardTrapAt{-6.5f, 16.5f, kTrainingFloorZ + 1.0f};
+inline constexpr std::array<float, 3> kTrainingYardTrapHalf{0.15f, 1.3f, 1.0f};
+// The jar on the floor west of the trap.
+inline constexpr std::array<float, 3> kTrainingYardJarAt{1.0f, 16.5f, kTrainingFloorZ + 0.4f};
+inline constexpr std::array<float, 3> kTrainingYardJarHalf{0.3f, 0.3f, 0.4f};
+// The box, a metre cube, its south face a tenth of a metre short of the
+// ledge; its handle along the top of its north face.
+inline constexpr std::array<float, 3> kTrainingLedgeBoxAt{-1.5f, 18.4f, kTrainingFloorZ + 0.5f};
+inline constexpr std::array<float, 3> kTrainingLedgeBoxHalf{0.5f, 0.5f, 0.5f};
+inline constexpr TrainingColour kTrainingTrapYardFloorColour{0x78, 0x68, 0x58};
+inline constexpr TrainingColour kTrainingTrapYardLowFloorColour{0x48, 0x40, 0x38};
+inline constexpr TrainingColour kTrainingYardTrapColour{0xE8, 0xE8, 0xF8};
+inline constexpr TrainingColour kTrainingYardJarColour{0xC0, 0x50, 0xD0};
+inline constexpr TrainingColour kTrainingLedgeBoxColour{0x30, 0xC8, 0xC8};
+// The floors' five files each, five for each object and two zone files for
+// the trap and the jar.
+inline constexpr size_t kTrainingTrapYardFileCount = 5 + 5 + 5 * 3 + 2 * 2;
+
+// Adds the floors (their collision boxes of the material given) and gives
+// the trap, the jar and the box (already in the world) their looks,
+// collision and zones.
+void AddTrainingTrapYard(BigFileWriter& writer, UniverseWorld& world, uint32_t materialTable, uint32_t floorMaterial);
+} // namespace fix
