@@ -1,8 +1,9 @@
 // The follow camera in the running program: the hero walks a loop on the
-// Training main floor, steered by his traced place in fixed strides. The
-// camera keeps him in the middle third of the picture, pulls in when the
-// red wall comes between them, and cuts with its sound when he walks into
-// the gate's camera zone.
+// Training main floor, steered by his traced place and the camera's in
+// fixed strides. The camera keeps him in the middle third of the picture,
+// clears its view when the plain wall comes between them (turning round
+// him, or cutting to a free point), and cuts with its sound when he walks
+// into the gate's camera zone.
 #include "SampleSound.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
@@ -15,8 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
