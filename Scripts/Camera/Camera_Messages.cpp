@@ -12,6 +12,7 @@
 #include "CamManagerProcs.h"
 #include "CameraKeys.h"
 #include "CameraMessages.h"
+#include "CameraPlacement.h"
 #include "CameraPrivate.h"
 #include "CameraProcs.h"
 #include "CombatManager.h"
@@ -182,6 +183,9 @@ int32_t Camera_ZoneCut()
         Cam_i_VarAt(entered, CamZone_C_Type) == CamZone_C_TypeFree)
     {
         fn_ResetControlState(AI_AIGetMainActor(0));
+        // The cut aims at the hero's point from its first frame, whether or
+        // not the supervisor has kept it this frame.
+        fn_GetHeroAimPoint(self, &CAM_VEC(v, "mv_TargetPoint"));
         CAM_INT(v, "mi_CutReason") = ZoneCutReason;
         CAM_INT(v, "mb_CutStart") = 1;
         return AI_AITrackCurChangeNow(AI_pst_FunctionOfKey(Camera_C_Key_Camera_Cut));

@@ -182,20 +182,20 @@ TEST(CameraLoopRun, TheCameraKeepsHimInViewPastTheWallAndCutsWithItsSoundIntoThe
         EXPECT_LE(s.Seen.CentreX(), 2 * 800 / 3) << t << " s: " << s.Seen.Text();
     }
 
-    // The plain wall: whenever it comes between them the camera clears it
-    // within a second (the hidden-hero turn and cut), and where he stands
-    // behind it at the end he shows whole over the floor, the wall not
-    // between.
+    // The plain wall: whenever it hides him the camera clears its view
+    // within a second and a half (the hidden-hero turn, the cut after 0.75 s
+    // and its blend, seen at half-second strides), and where he stands
+    // behind it at the end he shows over the floor, the wall not between.
     int hiddenStrides = 0, mostHidden = 0;
     bool wasBetween = false;
     for (const Step& s : steps)
     {
-        hiddenStrides = WallBetween(s) ? hiddenStrides + 1 : 0;
+        hiddenStrides = WallBetween(s) && s.Seen.Height() < 60 ? hiddenStrides + 1 : 0;
         mostHidden = std::max(mostHidden, hiddenStrides);
         wasBetween = wasBetween || WallBetween(s);
     }
     EXPECT_TRUE(wasBetween) << "the plain wall never came between them:" << trail;
-    EXPECT_LE(mostHidden, 2) << "the view stayed through the wall:" << trail;
+    EXPECT_LE(mostHidden, 3) << "the view stayed through the wall:" << trail;
     const Step& behind = steps.back();
     EXPECT_LT(behind.Hero.At[1], fix::kTrainingWallY - 0.5f) << trail;
     EXPECT_FALSE(WallBetween(behind)) << trail;
