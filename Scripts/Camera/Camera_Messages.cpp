@@ -12,6 +12,7 @@
 #include "CamManagerProcs.h"
 #include "CameraKeys.h"
 #include "CameraMessages.h"
+#include "CameraPlacement.h"
 #include "CameraPrivate.h"
 #include "CameraProcs.h"
 #include "CombatManager.h"
@@ -21,6 +22,7 @@ namespace
 {
 constexpr float LetterboxHeight = 0.13964f;
 constexpr float DefaultSlowMotionFactor = 0.25f;
+constexpr int32_t ZoneCutReason = 2;
 constexpr MATH_tdst_Vector Up = {0, 0, 1};
 
 char* CameraVars()
@@ -172,8 +174,24 @@ int32_t Camera_ZoneCut()
         AI_WORSetLetterbox(Cam_i_VarAt(source, CamZone_C_Letterbox) ? LetterboxHeight : 0.0f);
         CAM_INT(v, "mb_LetterboxRefresh") = 0;
     }
+    // From one zone into a free-camera zone the camera does not jump to the
+    // zone's start (the follow state would place it round the hero again at
+    // once): it cuts there by the cut state's zone cut, which blends round
+    // the hero and is heard.
+    OBJ_tdst_GameObject* entered = AI_ActorCodeToObject(CAM_OBJ(v, "mg_Zone"));
+    if (entered && AI_ActorCodeToObject(CAM_OBJ(v, "mg_PrevZone")) &&
+        Cam_i_VarAt(entered, CamZone_C_Type) == CamZone_C_TypeFree)
+    {
+        fn_ResetControlState(AI_AIGetMainActor(0));
+        // The cut aims at the hero's point from its first frame, whether or
+        // not the supervisor has kept it this frame.
+        fn_GetHeroAimPoint(self, &CAM_VEC(v, "mv_TargetPoint"));
+        CAM_INT(v, "mi_CutReason") = ZoneCutReason;
+        CAM_INT(v, "mb_CutStart") = 1;
+        return AI_AITrackCurChangeNow(AI_pst_FunctionOfKey(Camera_C_Key_Camera_Cut));
+    }
     // Without a zone (a zone message without one) the camera stays put.
-    if (OBJ_tdst_GameObject* zone = AI_ActorCodeToObject(CAM_OBJ(v, "mg_Zone")))
+    if (OBJ_tdst_GameObject* zone = entered)
     {
         MATH_tdst_Vector start{};
         fnv_GetZoneStartPos(zone, &start);

@@ -1,6 +1,6 @@
 // The sample's sound data: a bank-mode project "gamesnd" with one bank set
 // per world list (named "0x%08x" with the list's key), each loading three
-// banks: effects (two tones), music (a theme of two notes that loops) and,
+// banks: effects (three tones), music (a theme of two notes that loops) and,
 // in the language folder, a voice line. Every sound is a steady tone of its
 // own frequency, so that a recording of the mix tells them apart.
 #pragma once
@@ -27,6 +27,9 @@ inline constexpr uint32_t kSampleMusic = 0x00020001; // music, 2D: a theme of 22
 inline constexpr uint32_t kSampleBattleMusic = 0x00020002;
 inline constexpr uint32_t kSampleVictoryMusic = 0x00020003;
 inline constexpr uint32_t kSampleVoice = 0x00030001; // voice line, 3D: 600 Hz for 1.2 s, IMA-ADPCM
+// The camera's cut (the whoosh its cut state plays), an effect, 3D on the
+// camera: 2400 Hz for 0.5 s, IMA-ADPCM.
+inline constexpr uint32_t kSampleCameraCut = 0xf006002e;
 
 inline constexpr double kSampleChimeHz = 1000.0;
 inline constexpr double kSampleBellHz = 1500.0;
@@ -34,6 +37,7 @@ inline constexpr double kSampleMusicHz[2] = {220.0, 330.0};
 inline constexpr double kSampleBattleMusicHz[2] = {180.0, 200.0};
 inline constexpr double kSampleVictoryMusicHz = 140.0;
 inline constexpr double kSampleVoiceHz = 600.0;
+inline constexpr double kSampleCameraCutHz = 2400.0;
 inline constexpr uint32_t kSampleSoundRate = 22050;
 
 struct SampleSoundFiles

@@ -16,6 +16,10 @@ namespace fix
 {
 inline constexpr uint32_t kTrainingCamera = 0xcc000403;
 inline constexpr uint32_t kTrainingCameraManager = 0xb60024ed;
+// The free-camera zone over the room and the gate's (the last metres before
+// the plain wall), which the room's camera cuts into.
+inline constexpr uint32_t kTrainingRoomCameraZone = 0x0E00A0D0;
+inline constexpr uint32_t kTrainingGateCameraZone = 0x0E00A0D1;
 
 // Where the camera object starts: where the fixed camera stood.
 inline constexpr std::array<float, 3> kTrainingCameraStart{0.0f, 0.0f, kTrainingCameraZ};

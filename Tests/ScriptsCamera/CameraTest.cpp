@@ -317,6 +317,50 @@ TEST_F(CameraTest, ZoneEntryWaitsWhileAPathOwnsTheCamera)
     EXPECT_EQ(Track(m_Camera, 2), nullptr);
 }
 
+// From another zone into a free-camera zone the entry hands over to the cut
+// state's zone cut (reason 2, the one heard) without placing the camera at
+// the zone's start; a first zone, or one of another type, is entered as
+// before.
+TEST_F(CameraTest, ZoneEntryFromAnotherZoneIntoAFreeCameraZoneIsACut)
+{
+    struct Case
+    {
+        int32_t Type;
+        bool FromZone;
+        bool Cut;
+    } const cases[] = {{4, true, true}, {4, false, false}, {2, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << c.Type << (c.FromZone ? " from a zone" : " first zone"));
+        OBJ_tdst_GameObject* zone = Zone(c.Type);
+        Cam<Ptr32<OBJ_tdst_GameObject>>("mg_Zone") = zone;
+        Cam<Ptr32<OBJ_tdst_GameObject>>("mg_PrevZone") = c.FromZone ? Zone() : nullptr;
+        Cam<int32_t>("mi_CutReason") = -1;
+        Cam<int32_t>("mb_CutStart") = 0;
+        Cam<int32_t>("mb_FirstZoneFrame") = 0;
+        Mgr<int32_t>("mi_RequestedMode") = 1;
+        const MATH_tdst_Vector away{5, 6, 7};
+        AI_OBJSetPos(m_Camera, &away);
+        fix::ScriptBench::SetTrack(m_Camera, 2, Camera_C_Key_Camera_ZoneCut);
+        m_Bench->Frame();
+        MATH_tdst_Vector at{};
+        AI_OBJGetPos(m_Camera, &at);
+        if (c.Cut)
+        {
+            EXPECT_EQ(Cam<int32_t>("mi_CutReason"), 2);
+            EXPECT_EQ(Cam<int32_t>("mb_FirstZoneFrame"), 0);
+            EXPECT_NE(at.x, 0.0f) << "placed at the zone's start";
+        }
+        else
+        {
+            EXPECT_EQ(Cam<int32_t>("mi_CutReason"), -1);
+            EXPECT_EQ(Cam<int32_t>("mb_CutStart"), 0);
+            EXPECT_EQ(Cam<int32_t>("mb_FirstZoneFrame"), 1);
+            ExpectVec(at, {0, 0, 0});
+        }
+    }
+}
+
 TEST_F(CameraTest, TheFocalBlendReachesItsTargetWithinASecondOfRealTime)
 {
     const float saved = g_PCClock.m_f_FrameSeconds;

@@ -182,6 +182,7 @@ TEST_F(SampleSound, EachSoundIsHeardFromItsObjectsSide)
         {fix::kSampleChime, 2, 3.0f, fix::kSampleChimeHz, 0.6},
         {fix::kSampleBell, 2, -3.0f, fix::kSampleBellHz, 0.4},
         {fix::kSampleVoice, 1, 3.0f, fix::kSampleVoiceHz, 1.2},
+        {fix::kSampleCameraCut, 2, -3.0f, fix::kSampleCameraCutHz, 0.5},
     };
     for (const Case& c : cases)
     {

@@ -43,6 +43,19 @@ void Set(fix::VarsFile& vars, std::string_view name, const std::vector<uint32_t>
     throw std::invalid_argument("TrainingCameraScripts: no variable " + std::string(name));
 }
 
+// Sets the words of the first element only; the others stay as they are.
+void SetFirst(fix::VarsFile& vars, std::string_view name, uint32_t word)
+{
+    for (fix::VarFile& v : vars.Vars)
+        if (v.Name == name)
+        {
+            v.Words.resize(v.Elements, 0);
+            v.Words[0] = word;
+            return;
+        }
+    throw std::invalid_argument("TrainingCameraScripts: no variable " + std::string(name));
+}
+
 fix::TrainingScript Box(uint32_t key, std::array<float, 3> centre, std::array<float, 3> half)
 {
     fix::TrainingScript s;
@@ -54,9 +67,8 @@ fix::TrainingScript Box(uint32_t key, std::array<float, 3> centre, std::array<fl
 }
 
 // The camera: set up (5) and started (4) at load, its messages on track 0
-// from then on. The supervisor (Camera_Watch) stays out for now: with no
-// zone yet it hands track 2 to the orbit state, which does nothing so far,
-// and the zone choice would never start.
+// from then on. The supervisor (Camera_Watch) and the upkeep stay out for
+// now: with them the hanging hero's camera at the ledge's corner changes.
 fix::TrainingScript Camera()
 {
     fix::TrainingScript s = Box(fix::kTrainingCamera, fix::kTrainingCameraStart, {0.1f, 0.1f, 0.1f});
@@ -125,6 +137,12 @@ fix::TrainingScript Zone(const fix::TrainingCameraZone& z)
     };
     for (const auto& [name, words] : values)
         Set(own, name, words);
+    // From the room into the gate the camera cuts (and the cut is heard).
+    if (z.Key == fix::kTrainingRoomCameraZone)
+    {
+        SetFirst(own, "mg_ZoneLinks", fix::kTrainingGateCameraZone);
+        SetFirst(own, "mi_ZoneLinkRelations", 1);
+    }
     s.InstanceVars = own;
     return s;
 }
