@@ -8,8 +8,11 @@
 #include "AIfunctions_ai.h"
 #include "AIfunctions_obj.h"
 #include "AIlinktable.h"
+#include "AIcompiled.h"
+#include "AIfunctions_view.h"
 #include "AIload.h"
 #include "LOAdefs.h"
+#include "OBJstruct.h"
 #include "PCInputManager.h"
 #include "Ptr32.h"
 
@@ -22,7 +25,34 @@ namespace
 bool s_b_TraceMainActor = false;
 // VAREK_TRACE_OBJECT: a level object's key (hex) whose place is told too.
 uint32_t s_ul_TracedObject = 0;
+// VAREK_TRACE_CAMERA: the camera of view 0 and the routine on its behaviour
+// track (track 2) are told too.
+bool s_b_TraceCamera = false;
 void (*s_pfnv_SaveScreenshot)() = nullptr;
+
+// The key a compiled routine is registered under; 0 for none.
+uint32_t KeyOfRoutine(AI_tdpfni_Compiled routine)
+{
+    const int32_t count = AI_GetCompiledScriptCount();
+    for (int32_t i = 0; routine && AI_gast_CompiledScripts && i < count; i++)
+        if (AI_gast_CompiledScripts[i].pfni_Routine == routine && AI_gast_CompiledScripts[i].ul_Key != 0xFFFFFFFFu)
+            return AI_gast_CompiledScripts[i].ul_Key;
+    return 0;
+}
+
+void TraceCamera()
+{
+    OBJ_tdst_GameObject* camera = AI_VIEWGetCamera(0);
+    if (!camera)
+        return;
+    MATH_tdst_Vector at{}, sight{};
+    AI_OBJGetPos(camera, &at);
+    AI_OBJGetSight(camera, &sight);
+    const AI_tdst_Instance* instance = camera->pst_Extended ? camera->pst_Extended->pst_Ai.Get() : nullptr;
+    const AI_tdst_Function* behaviour = instance ? instance->apst_Tracks[2].Get() : nullptr;
+    std::printf("Varek: camera at %.3f %.3f %.3f facing %.3f %.3f %.3f state %08x\n", at.x, at.y, at.z, sight.x,
+                sight.y, sight.z, behaviour ? KeyOfRoutine(behaviour->pfni_Compiled) : 0u);
+}
 
 // Told before the picture is written, so that whoever waits for the file
 // finds the line already there.
@@ -42,6 +72,8 @@ void PCApp_StartMainActorTrace()
         return;
     const char* object = std::getenv("VAREK_TRACE_OBJECT");
     s_ul_TracedObject = object ? static_cast<uint32_t>(std::strtoul(object, nullptr, 16)) : 0;
+    const char* camera = std::getenv("VAREK_TRACE_CAMERA");
+    s_b_TraceCamera = camera && *camera && *camera != '0';
     PCInputHooks& hooks = InputManagerPC::Get().Hooks();
     if (hooks.pfnv_SaveScreenshot != SaveScreenshotAndTrace)
     {
@@ -76,5 +108,7 @@ void PCApp_TraceMainActor()
             std::printf("Varek: object %08x at %.3f %.3f %.3f\n", s_ul_TracedObject, at.x, at.y, at.z);
         }
     }
+    if (s_b_TraceCamera)
+        TraceCamera();
     std::fflush(stdout);
 }

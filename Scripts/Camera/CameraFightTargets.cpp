@@ -21,6 +21,9 @@
 #include "HeroVars.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
+#include "WORdynload.h"
+#include "WORstruct.h"
+#include "WORworldlist.h"
 
 #include <cmath>
 #include <cstring>
@@ -92,6 +95,30 @@ MATH_tdst_Vector OnScreen(OBJ_tdst_GameObject* target)
     return screen;
 }
 
+// An enemy of the registry still in play: in the current world's table of
+// objects, or, while the current world is the super world, in the table of
+// one of the worlds merged into it. A run-time copy made for an object of a
+// merged world (a spawner's) leaves the super world's table for that
+// world's own, and would otherwise never be framed. Only the tables are
+// searched: the pointer itself may be stale.
+bool InPlay(OBJ_tdst_GameObject* enemy)
+{
+    if (AI_OBJIsInCurrentWorld(enemy))
+        return true;
+    if (!enemy || !WOR_gpst_CurrentWorld || WOR_gpst_CurrentWorld != WOR_gpst_SuperWorld)
+        return false;
+    const uint32_t ref = host::Addr32(enemy);
+    const auto holds = [ref](uint32_t key)
+    {
+        const WOR_tdst_World* world = WOR_pst_LoadedWorldOfKey(key);
+        return world && TAB_PairTable_Find(&world->st_AllWorldObjects, ref);
+    };
+    for (uint32_t key : WOR_gst_LoadedWorldKeys)
+        if (holds(key))
+            return true;
+    return WOR_gul_MainWorldKey != 0xFFFFFFFFu && holds(WOR_gul_MainWorldKey);
+}
+
 // The target of entry i, actor codes resolved; none for a free entry.
 OBJ_tdst_GameObject* Target(char* v, uint32_t i)
 {
@@ -155,7 +182,7 @@ void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera)
     for (int32_t i = 0; i < enemies; i++)
     {
         OBJ_tdst_GameObject* enemy = AI_ActorCodeToObject(fn_pst_GetActiveActor(registry, EnemyList, i));
-        if (!enemy || !AI_OBJIsInCurrentWorld(enemy))
+        if (!enemy || !InPlay(enemy))
         {
             EmptyRoutine("Invalid gao in fnv_UpdateTargetList() of Camera, enemy list not valid");
             continue;

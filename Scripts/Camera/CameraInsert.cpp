@@ -14,6 +14,7 @@
 #include "CameraProcs.h"
 #include "CameraVector.h"
 #include "CombatManager.h"
+#include "GameFlowManagers.h"
 #include "HeroVars.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
@@ -25,8 +26,9 @@ namespace
 constexpr float InsertPause = 2.0f;
 constexpr float HeldMove = 0.5f;
 constexpr uint32_t HeroCombatTarget = 860;   // the hero's combat target
-constexpr uint32_t SlowInsertRequestA = 300; // game state: kinds 1, 2 and 4 forced, in slow motion
-constexpr uint32_t SlowInsertRequestB = 20;  // game state: kind 3 forced, in slow motion
+// Game-state flags: kinds 1, 2 and 4 (A) or kind 3 (B) forced, in slow motion.
+constexpr uint32_t SlowInsertRequestA = SCR_Var(GameState_Vars, "mb_SlowInsertRequestA").ul_Offset;
+constexpr uint32_t SlowInsertRequestB = SCR_Var(GameState_Vars, "mb_SlowInsertRequestB").ul_Offset;
 const MATH_tdst_Vector Up{0.0f, 0.0f, 1.0f}, Down{0.0f, 0.0f, -1.0f};
 
 enum : int32_t

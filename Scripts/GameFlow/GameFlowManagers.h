@@ -102,6 +102,10 @@ inline constexpr SCR_tdst_Var GameState_Vars[] = {
     {"mi_MenuLinesFirst", 200, SCR_C_Int},
     {"mi_MenuLinesSecond", 204, SCR_C_Int},
     {"mi_MenuLineFlag", 212, SCR_C_Int},
+    // Each forces the camera's next insert and plays it in slow motion (A:
+    // the hero's blows, B: his aimed move); the camera clears it.
+    {"mb_SlowInsertRequestB", 20, SCR_C_Int},
+    {"mb_SlowInsertRequestA", 300, SCR_C_Int},
 };
 static_assert(!SCR_b_VarsOverlap(GameState_Vars), "two game-state variables share bytes");
 

@@ -67,14 +67,16 @@ fix::TrainingScript Box(uint32_t key, std::array<float, 3> centre, std::array<fl
 }
 
 // The camera: set up (5) and started (4) at load, its messages on track 0
-// from then on. The supervisor (Camera_Watch) and the upkeep stay out for
-// now: with them the hanging hero's camera at the ledge's corner changes.
+// from then on; beside its behaviour on track 2, the supervisor (track 1:
+// the fight camera, the blocked-view cut) and the upkeep (track 4).
 fix::TrainingScript Camera()
 {
     fix::TrainingScript s = Box(fix::kTrainingCamera, fix::kTrainingCameraStart, {0.1f, 0.1f, 0.1f});
     s.Vars = fix::VarsFileOf(Camera_Vars);
     s.Vars.WithCallbacks = true;
     s.Vars.CallbackKeys = {0, 0, 0, 0, Camera_C_Key_Camera_StartUp, Camera_C_Key_Camera_Init};
+    s.Vars.TrackKeys[1] = Camera_C_Key_Camera_Watch;
+    s.Vars.TrackKeys[4] = Camera_C_Key_Camera_WallWatch;
     Set(s.Vars, "mf_DefaultFocal", {Bits(1.2f)});
     Set(s.Vars, "mf_TurnSpeed", {Bits(1.5f)});
     Set(s.Vars, "mf_PadIdleLimit", {Bits(5.0f)});
@@ -134,6 +136,18 @@ fix::TrainingScript Zone(const fix::TrainingCameraZone& z)
         // The point the camera looks at, above his feet.
         {"mv_LookOffsetNear", {0, 0, Bits(z.LookHeight)}},
         {"mv_LookOffsetFar", {0, 0, Bits(z.LookHeight)}},
+        // In a fight the camera circles him 6.5 to 10.3 m out, 3.5 m above
+        // his feet, and looks down at him: the foes around him stay in view
+        // over his shoulders.
+        {"mb_ZoneEnabled", {1}},
+        {"mb_HasCombatSettings", {1}},
+        {"mf_Combat_TrajMin", {Bits(-1.5f)}},
+        {"mf_Combat_TrajMax", {Bits(2.5f)}},
+        {"mf_ZoneCombat_Exponent", {Bits(1.5f)}},
+        {"mf_ZoneCombat_Offset", {Bits(0.2f)}},
+        {"mf_ZoneCombat_NearValue", {Bits(1.0f)}},
+        {"mf_ZoneCombat_FarValue", {Bits(1.5f)}},
+        {"mv_ZoneCombat_Offset", {0, 0, Bits(3.5f)}},
     };
     for (const auto& [name, words] : values)
         Set(own, name, words);
