@@ -38,19 +38,13 @@ struct Box
     }
 };
 
-bool Near(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
-{
-    return std::abs(bgr[2] - colour[0]) <= 24 && std::abs(bgr[1] - colour[1]) <= 24 &&
-           std::abs(bgr[0] - colour[2]) <= 24;
-}
-
 // Where the colour shows, in 800x600 units on a grid of 2.
 Box Find(const apptest::Screenshot& shot, const fix::TrainingColour& colour)
 {
     Box box;
     for (int y = 0; y < 600; y += 2)
         for (int x = 0; x < 800; x += 2)
-            if (Near(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), colour))
+            if (apptest::NearColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), colour))
             {
                 box.Left = std::min(box.Left, x);
                 box.Right = std::max(box.Right, x);

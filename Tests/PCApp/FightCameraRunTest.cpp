@@ -41,12 +41,6 @@ bool LastCamera(const apptest::SteppedRun& run, CameraTrace* camera)
                        &camera->At[1], &camera->At[2], &camera->State) == 4;
 }
 
-bool Near(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
-{
-    return std::abs(bgr[2] - colour[0]) <= 24 && std::abs(bgr[1] - colour[1]) <= 24 &&
-           std::abs(bgr[0] - colour[2]) <= 24;
-}
-
 // What a shot holds: the runs of screen columns (800 units wide, on a grid
 // of 2) where the spawned foes' colour shows, split by gaps of 8 or more,
 // and how many sampled pixels show the hero.
@@ -66,8 +60,8 @@ FightPicture Look(const apptest::Screenshot& shot)
         for (int y = 0; y < 600; y += 2)
         {
             const auto bgr = shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600);
-            foe = foe || Near(bgr, fix::kTrainingSpawnSornManColour);
-            p.HeroPixels += Near(bgr, fix::kTrainingHeroColour) ? 1 : 0;
+            foe = foe || apptest::NearColour(bgr, fix::kTrainingSpawnSornManColour);
+            p.HeroPixels += apptest::NearColour(bgr, fix::kTrainingHeroColour) ? 1 : 0;
         }
         if (!foe)
         {

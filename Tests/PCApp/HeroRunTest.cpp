@@ -18,13 +18,6 @@ namespace
 {
 using ::testing::HasSubstr;
 
-// Each channel within a margin for the driver's filtering.
-bool Near(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
-{
-    return std::abs(bgr[2] - colour[0]) <= 24 && std::abs(bgr[1] - colour[1]) <= 24 &&
-           std::abs(bgr[0] - colour[2]) <= 24;
-}
-
 struct HeroProbe
 {
     int X, Y; // on an 800x600 screen
@@ -58,7 +51,7 @@ Seen Find(const apptest::Screenshot& shot, const fix::TrainingColour& colour)
     Seen seen;
     for (int y = 0; y < 600; y += 2)
         for (int x = 0; x < 800; x += 2)
-            if (Near(At(shot, {x, y, colour}), colour))
+            if (apptest::NearColour(At(shot, {x, y, colour}), colour))
             {
                 seen.Left = std::min(seen.Left, x);
                 seen.Right = std::max(seen.Right, x);
@@ -147,7 +140,7 @@ TEST(HeroRun, TheHeroRunsAwayTurnsRightAndJumpsThroughTheInputScript)
     for (const HeroProbe& p : kStanding)
     {
         const auto bgr = At(shots[0], p);
-        EXPECT_TRUE(Near(bgr, p.Colour)) << "at (" << p.X << ", " << p.Y << "): " << int(bgr[2]) << ", " << int(bgr[1])
+        EXPECT_TRUE(apptest::NearColour(bgr, p.Colour)) << "at (" << p.X << ", " << p.Y << "): " << int(bgr[2]) << ", " << int(bgr[1])
                                          << ", " << int(bgr[0]);
     }
     const auto joint = At(shots[0], kIdleJoint);
@@ -236,7 +229,7 @@ TEST(HeroRun, TheCameraKeepsHimInTheMiddleThirdAroundALoop)
         // His whole height shows, standing on the floor (or the patch lying on it).
         EXPECT_GT(hero.Height(), 120) << name << ": " << Describe(hero);
         const auto below = At(shot, {hero.CentreX(), std::min(hero.Bottom + 30, 598), {}});
-        EXPECT_TRUE(Near(below, fix::kTrainingFloorColour) || Near(below, fix::kTrainingPatchColour))
+        EXPECT_TRUE(apptest::NearColour(below, fix::kTrainingFloorColour) || apptest::NearColour(below, fix::kTrainingPatchColour))
             << name << ": no floor below him";
         wall.push_back(Find(shot, fix::kTrainingWallColour));
     }

@@ -47,12 +47,6 @@ double FirstHeard(const std::string& raw, std::initializer_list<double> notes, d
     return first;
 }
 
-bool IsFoeOrHeroColour(const std::array<uint8_t, 3>& bgr, const fix::TrainingColour& colour)
-{
-    return std::abs(bgr[2] - colour[0]) <= 24 && std::abs(bgr[1] - colour[1]) <= 24 &&
-           std::abs(bgr[0] - colour[2]) <= 24;
-}
-
 // The foes on the shot: runs of screen columns (in 800 units, on a grid of
 // 2) holding their colour, split by gaps of 8 or more.
 std::vector<std::pair<int, int>> FoeColumns(const apptest::Screenshot& shot)
@@ -63,7 +57,7 @@ std::vector<std::pair<int, int>> FoeColumns(const apptest::Screenshot& shot)
     {
         bool seen = false;
         for (int y = 0; y < 600 && !seen; y += 2)
-            seen = IsFoeOrHeroColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingSpawnSornManColour);
+            seen = apptest::NearColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingSpawnSornManColour);
         if (!seen)
         {
             gap += 2;
@@ -87,7 +81,7 @@ bool ShowsAHurtPose(const apptest::Screenshot& shot)
         std::vector<std::pair<int, int>> at; // (x, y) in 800 by 600 units
         for (int y = 0; y < 600; y += 2)
             for (int x = left; x <= right; x += 2)
-                if (IsFoeOrHeroColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600),
+                if (apptest::NearColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600),
                                       fix::kTrainingSpawnSornManColour))
                     at.push_back({x, y});
         if (at.size() < 40)
@@ -137,12 +131,12 @@ SpawnerSpread Spread(const apptest::Screenshot& shot)
         for (int x = 0; x < shot.Width(); x += 2)
         {
             const auto bgr = shot.Pixel(x, y);
-            if (IsFoeOrHeroColour(bgr, fix::kTrainingSpawnSornManColour))
+            if (apptest::NearColour(bgr, fix::kTrainingSpawnSornManColour))
             {
                 s.Pixels++;
                 sum += x;
             }
-            else if (IsFoeOrHeroColour(bgr, fix::kTrainingHeroColour))
+            else if (apptest::NearColour(bgr, fix::kTrainingHeroColour))
             {
                 heroPixels++;
                 heroSum += x;

@@ -107,12 +107,16 @@ bool SteppedRun::TracedObject(std::array<float, 3>* at) const
            std::sscanf(out.c_str() + line, "Varek: object %*x at %f %f %f", &(*at)[0], &(*at)[1], &(*at)[2]) == 3;
 }
 
+bool NearColour(const std::array<uint8_t, 3>& bgr, const std::array<uint8_t, 3>& rgb)
+{
+    return std::abs(bgr[2] - rgb[0]) <= 24 && std::abs(bgr[1] - rgb[1]) <= 24 && std::abs(bgr[0] - rgb[2]) <= 24;
+}
+
 bool Shows(const Screenshot& shot, const std::array<uint8_t, 3>& rgb)
 {
     for (int y = 0; y < shot.Height(); y += 2)
         for (int x = 0; x < shot.Width(); x += 2)
-            if (const auto [b, g, r] = shot.Pixel(x, y);
-                std::abs(r - rgb[0]) <= 24 && std::abs(g - rgb[1]) <= 24 && std::abs(b - rgb[2]) <= 24)
+            if (NearColour(shot.Pixel(x, y), rgb))
                 return true;
     return false;
 }

@@ -27,6 +27,9 @@ struct MainActorPlace
     int Action = -1; // -1: not told
 };
 
+// Whether a pixel (blue, green, red) is of the colour (red, green, blue),
+// each channel within a margin for the driver's filtering.
+bool NearColour(const std::array<uint8_t, 3>& bgr, const std::array<uint8_t, 3>& rgb);
 // Whether the colour shows anywhere in the shot (on a grid of 2 pixels,
 // each channel within a margin for the driver's filtering).
 bool Shows(const Screenshot& shot, const std::array<uint8_t, 3>& rgb);
