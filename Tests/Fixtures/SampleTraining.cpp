@@ -31,6 +31,7 @@
 #include "TrainingBeamRoom.h"
 #include "TrainingBoxYard.h"
 #include "TrainingBattleMusic.h"
+#include "TrainingLiftYard.h"
 
 #include <array>
 #include <cstring>
@@ -326,6 +327,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingBoxYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingNorthEastYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingBattleMusic(world);
+    AddTrainingLiftYard(writer, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -367,6 +369,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingHintYardFileCount;
     n += kTrainingBoxYardFileCount;
     n += kTrainingNorthEastFileCount;
+    n += kTrainingLiftYardFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

@@ -158,5 +158,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingArea2500Scripts(scripts);
     AddTrainingArea2500ObjectScripts(scripts);
     AddTrainingBoxYardScripts(scripts);
+    AddTrainingLiftYardScripts(scripts);
     return scripts;
 }

@@ -52,3 +52,5 @@ void AddTrainingBeamRoomScripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingRewindScripts(std::vector<fix::TrainingScript>& scripts);
 // The box yard's box and lever.
 void AddTrainingBoxYardScripts(std::vector<fix::TrainingScript>& scripts);
+// The lift yard's shaft lift, use point, lever and debris fountain.
+void AddTrainingLiftYardScripts(std::vector<fix::TrainingScript>& scripts);
