@@ -36,7 +36,10 @@ int LiftYardPixels(const apptest::Screenshot& shot, const fix::TrainingColour& r
 
 // Off in the suite: the ride alone is some 46 game seconds (its heights and
 // speed are the lift's own), over three minutes on two cores with the walk
-// there. Run it with --gtest_also_run_disabled_tests.
+// there. Its lift half does not pass yet: on the way from the plate to the
+// lift he was twice put back near the world's origin, and an early plate
+// delay let the platform rise before he stood on it. Run it with
+// --gtest_also_run_disabled_tests.
 TEST(LiftYardRun, DISABLED_ThePlateThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
 {
     apptest::GameFolder folder;
