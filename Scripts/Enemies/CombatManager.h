@@ -238,6 +238,10 @@ void fn_ArmAttackToken(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target
 void fn_RearmAttackTokens(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, float delay);
 void fn_OpenAttackSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attacker, OBJ_tdst_GameObject* target);
 int32_t fn_bTakeAttackTurn(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attacker, OBJ_tdst_GameObject* target);
+// The attacker's turn at the target when a token is free: the token is
+// armed at once (it runs the token duration) and 1 answered; 0 while the
+// target's tokens are all running.
+int32_t fn_bClaimAttackTurn(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attacker, OBJ_tdst_GameObject* target);
 void fn_UpdateAttackTokens(OBJ_tdst_GameObject* manager);
 void fn_UpdateAttackTokenDuration(OBJ_tdst_GameObject* manager);
 // The grid cost under the main actor (0 for no main actor), and whether
