@@ -294,6 +294,8 @@ int32_t fn_iGetCombatCategory(OBJ_tdst_GameObject* hero);
 int32_t fn_iGetHeroActionCategory(OBJ_tdst_GameObject* hero);
 MATH_tdst_Vector fn_GetHandPosition(OBJ_tdst_GameObject* hero);
 int32_t fn_bIsHeroInSwordStance(OBJ_tdst_GameObject* hero);
+// How many frames on end the hero has not moved (0 for none).
+int32_t fn_iGetHeroStillFrames(OBJ_tdst_GameObject* hero);
 // Raises the hero's proximity level while he tracks it; never lowers it.
 void fn_RaiseProximityLevel(OBJ_tdst_GameObject* hero, float level);
 // The level an enemy at the squared distance reports: 1 at 3 m, 0 at 10 m.

@@ -1,8 +1,8 @@
 // The SornMan's main fight state, as far as its choices exist: until its
 // navigation and its behaviours take over, it notices the hero within
 // sight range, faces him and walks to its slot of the combat manager's
-// ring round him (straight at him, stopping short of his reach, when the
-// ring has none for it). From its slot it waits for an attack turn: the
+// ring round him once he stands still (straight at him, stopping short of
+// his reach, while he moves or when the ring has none for it). From its slot it waits for an attack turn: the
 // manager hands one at a time, and the SornMan holding it steps in,
 // leaning into its blow, then goes back to its slot. On a navigation grid
 // it keeps to the grid: it takes the hero on only while he stands on it,
@@ -40,6 +40,9 @@ constexpr float AttackLength = 1.0f;
 constexpr float AttackStep = 3.0f;
 constexpr float AttackLean = 0.8f;
 constexpr float AttackRest = 1.2f;
+// Still this many frames on end (a second and a half), he stands to fight:
+// the ring is taken round him. A hero on the move is chased straight.
+constexpr int32_t HeroStands = 90;
 
 // A walk toward a point, at most one frame's step and never past it.
 void WalkToward(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const MATH_tdst_Vector& to, float stopShort)
@@ -123,9 +126,12 @@ int32_t SornMan_Fight()
         Lean(self, to, AttackLean);
         return AI_C_Code_CompiledEnd;
     }
-    // Its slot on the ring round him; straight at him without one.
-    fn_RequestSlot(manager, hero, self, 63);
-    if (fn_iGetSlotResultLayout(manager) != 0)
+    // Its slot on the ring round him; straight at him without one, or
+    // while he moves.
+    const bool runs = fn_iGetHeroStillFrames(hero) < HeroStands;
+    if (!runs)
+        fn_RequestSlot(manager, hero, self, 63);
+    if (runs || fn_iGetSlotResultLayout(manager) != 0)
     {
         if (d <= StopShort)
             return AI_C_Code_CompiledEnd;
