@@ -238,6 +238,10 @@ void fn_ArmAttackToken(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target
 void fn_RearmAttackTokens(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, float delay);
 void fn_OpenAttackSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attacker, OBJ_tdst_GameObject* target);
 int32_t fn_bTakeAttackTurn(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attacker, OBJ_tdst_GameObject* target);
+// The attacker's turn at the target when a token is free: the token is
+// armed at once (it runs the token duration) and 1 answered; 0 while the
+// target's tokens are all running.
+int32_t fn_bClaimAttackTurn(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attacker, OBJ_tdst_GameObject* target);
 void fn_UpdateAttackTokens(OBJ_tdst_GameObject* manager);
 void fn_UpdateAttackTokenDuration(OBJ_tdst_GameObject* manager);
 // The grid cost under the main actor (0 for no main actor), and whether
@@ -290,6 +294,8 @@ int32_t fn_iGetCombatCategory(OBJ_tdst_GameObject* hero);
 int32_t fn_iGetHeroActionCategory(OBJ_tdst_GameObject* hero);
 MATH_tdst_Vector fn_GetHandPosition(OBJ_tdst_GameObject* hero);
 int32_t fn_bIsHeroInSwordStance(OBJ_tdst_GameObject* hero);
+// How many frames on end the hero has not moved (0 for none).
+int32_t fn_iGetHeroStillFrames(OBJ_tdst_GameObject* hero);
 // Raises the hero's proximity level while he tracks it; never lowers it.
 void fn_RaiseProximityLevel(OBJ_tdst_GameObject* hero, float level);
 // The level an enemy at the squared distance reports: 1 at 3 m, 0 at 10 m.

@@ -1,6 +1,7 @@
 #include "TrainingSpawner.h"
 
 #include "GaoWriter.h"
+#include "GeometryWriter.h"
 #include "SampleGraphicsParts.h"
 #include "TextureWriter.h"
 #include "TrainingSwordHits.h"
@@ -11,6 +12,41 @@ namespace
 {
 constexpr uint32_t kFoeFiles = 0x0E045010;
 constexpr uint32_t kFoeHalfGrey = 4;
+constexpr uint32_t kGateFiles = 0x0E052020;
+
+// A flat box from the hinge along +x.
+Geometry LeafShape(float width, float thickness, float height)
+{
+    Geometry g;
+    const float lo[3] = {0.0f, -thickness / 2, 0.0f}, hi[3] = {width, thickness / 2, height};
+    for (int corner = 0; corner < 8; corner++)
+    {
+        const std::array<float, 3> p = {corner & 1 ? hi[0] : lo[0], corner & 2 ? hi[1] : lo[1],
+                                        corner & 4 ? hi[2] : lo[2]};
+        g.points.push_back(p);
+        g.normals.push_back({p[0] - width / 2, p[1], p[2] - height / 2});
+    }
+    g.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    g.elements.resize(1);
+    const uint16_t faces[12][3] = {{0, 1, 4}, {4, 1, 5}, {1, 3, 5}, {5, 3, 7}, {3, 2, 7}, {7, 2, 6},
+                                   {2, 0, 6}, {6, 0, 4}, {4, 5, 6}, {6, 5, 7}, {0, 2, 1}, {1, 2, 3}};
+    for (const auto& f : faces)
+        g.elements[0].triangles.push_back({{f[0], f[1], f[2]}, {0, 1, 2}, 0});
+    return g;
+}
+
+// Geometry, texture and material of one colour; the material's key.
+uint32_t AddLook(BigFileWriter& writer, uint32_t files, const Geometry& g, const TrainingColour& colour)
+{
+    const uint32_t geometry = files, texture = files + 1, material = files + 2;
+    writer.AddFile(geometry, GraphicObject(1, kSampleGeometryVersion, GeometryData(g, kSampleGeometryVersion)));
+    Bytes pixels;
+    for (int p = 0; p < 16; p++)
+        pixels.insert(pixels.end(), {colour[2], colour[1], colour[0]});
+    writer.AddFile(texture, TgaTexture(4, 4, 24, pixels));
+    writer.AddFile(material, TexturedMaterial(texture, 0xFFFFFFFFu, kFoeHalfGrey));
+    return material;
+}
 } // namespace
 
 void AddTrainingSpawner(BigFileWriter& writer, UniverseWorld& world)
@@ -25,19 +61,23 @@ void AddTrainingSpawner(BigFileWriter& writer, UniverseWorld& world)
     }
     for (UniverseObject& o : world.Objects)
     {
+        if (o.Key == kTrainingSpawnerGate)
+        {
+            o.Object.IdentityFlags |= kGaoIdVisual;
+            o.Object.Visual.GraphicObjectKey = kGateFiles;
+            o.Object.Visual.MaterialKey =
+                AddLook(writer, kGateFiles, LeafShape(kTrainingSpawnerGateWidth, 0.12f, kTrainingSpawnerGateHeight),
+                        kTrainingSpawnerGateColour);
+            o.Object.Visual.DrawMask = kSampleDrawMask;
+            continue;
+        }
         if (o.Key != kTrainingSpawnSornMan)
             continue;
-        const uint32_t geometry = kFoeFiles, texture = kFoeFiles + 1, material = kFoeFiles + 2;
-        const Geometry g = BoxShape(kTrainingSpawnSornManHalf, 0.0f, kTrainingSpawnSornManHeight);
-        writer.AddFile(geometry, GraphicObject(1, kSampleGeometryVersion, GeometryData(g, kSampleGeometryVersion)));
-        Bytes pixels;
-        for (int p = 0; p < 16; p++)
-            pixels.insert(pixels.end(), {kTrainingSpawnSornManColour[2], kTrainingSpawnSornManColour[1], kTrainingSpawnSornManColour[0]});
-        writer.AddFile(texture, TgaTexture(4, 4, 24, pixels));
-        writer.AddFile(material, TexturedMaterial(texture, 0xFFFFFFFFu, kFoeHalfGrey));
         o.Object.IdentityFlags |= kGaoIdVisual;
-        o.Object.Visual.GraphicObjectKey = geometry;
-        o.Object.Visual.MaterialKey = material;
+        o.Object.Visual.GraphicObjectKey = kFoeFiles;
+        o.Object.Visual.MaterialKey =
+            AddLook(writer, kFoeFiles, BoxShape(kTrainingSpawnSornManHalf, 0.0f, kTrainingSpawnSornManHeight),
+                    kTrainingSpawnSornManColour);
         o.Object.Visual.DrawMask = kSampleDrawMask;
         o.Object.BoxMin = {-kTrainingSpawnSornManHalf, -kTrainingSpawnSornManHalf, 0.0f};
         o.Object.BoxMax = {kTrainingSpawnSornManHalf, kTrainingSpawnSornManHalf, kTrainingSpawnSornManHeight};
@@ -49,9 +89,12 @@ void AddTrainingSpawner(BigFileWriter& writer, UniverseWorld& world)
 
 size_t TrainingSpawnerFileCount(const std::vector<TrainingScript>& scripts)
 {
+    size_t n = 0;
     for (const TrainingScript& s : scripts)
         if (s.ObjectKey == kTrainingSpawnSornMan && s.Volume)
-            return 5;
-    return 0;
+            n += 5;
+        else if (s.ObjectKey == kTrainingSpawnerGate && s.Volume)
+            n += 3;
+    return n;
 }
 } // namespace fix

@@ -39,9 +39,21 @@ inline constexpr std::array<float, 3> kTrainingFoeSpotsAt[3] = {
 // Where the template waits, under the floor and out of sight.
 inline constexpr std::array<float, 3> kTrainingFoeTemplateAt{6.0f, 20.0f, -20.0f};
 
+// The gate the spawner opens once its count is done: a door leaf hinged at
+// its origin, lying along +x while closed, that turns a quarter in a
+// second, back into the red wall behind it; the spawner tells a relay, which opens it. It stands on the
+// spawner's side of the main floor, ahead of the hero's fight.
+inline constexpr uint32_t kTrainingSpawnerGate = 0x0E052000;
+inline constexpr uint32_t kTrainingSpawnerGateRelay = 0x0E052001;
+inline constexpr uint32_t kTrainingSpawnerGateOwner = 0x0E052010;
+inline constexpr std::array<float, 3> kTrainingSpawnerGateAt{3.0f, -11.4f, kTrainingFloorZ};
+inline constexpr float kTrainingSpawnerGateWidth = 1.4f;
+inline constexpr float kTrainingSpawnerGateHeight = 2.2f;
+inline constexpr TrainingColour kTrainingSpawnerGateColour{0xB0, 0x40, 0xF0};
+
 // Adds the spots to the world and gives the SornMan template (a scripted
-// volume) its look and the body zone the hero's blows meet; files go in
-// under keys of its own.
+// volume) its look and the body zone the hero's blows meet, and the gate
+// its leaf; files go in under keys of its own.
 void AddTrainingSpawner(BigFileWriter& writer, UniverseWorld& world);
 // How many files AddTrainingSpawner adds for the scripts given.
 size_t TrainingSpawnerFileCount(const std::vector<TrainingScript>& scripts);

@@ -1,12 +1,14 @@
 // The Training world's spawner in the running program: walking forward into
 // its sector makes two SornMen (copies of its template) appear at its spots
-// to his right front, side by side, and both come at him. He draws his
-// sword and strikes: three blows wear a SornMan's armour through, each one
-// killed goes from the floor and the third entry comes in its place (often
-// hidden behind the other), until none is left; one struck shows reeling
-// back from the blow. The sound file holds the
-// battle theme from the fight on, then the victory theme after the last
-// one falls.
+// to his right front, side by side, and both come at him, each to its slot
+// round him, and attack in turn, one at a time, while he stands still. He
+// draws his sword and strikes: three blows wear a SornMan's armour through,
+// each one killed goes from the floor and the third entry comes in its
+// place (often hidden behind the other), until none is left and no more
+// come; one struck shows reeling back from the blow. The spawner's done
+// message opens the gate ahead of him. The sound file holds the battle
+// theme from the fight on, then the victory theme after the last one
+// falls.
 #include "SampleTraining.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -28,6 +31,8 @@
 namespace
 {
 using SpawnerClock = std::chrono::steady_clock;
+// The hero's run action.
+constexpr int kSpawnerHeroRunAction = 4;
 
 // Where a theme is first heard in the run's sound, in seconds of it (-1:
 // never): the first window where one of its notes stands out.
@@ -71,11 +76,26 @@ std::vector<std::pair<int, int>> FoeColumns(const apptest::Screenshot& shot)
     return runs;
 }
 
-// A SornMan reeling from a blow leans back: in one of its runs of columns,
-// the top quarter of its colour stands well to one side of the bottom one
-// (upright, the two lie within a few units of each other).
-bool ShowsAHurtPose(const apptest::Screenshot& shot)
+// How far each SornMan on the shot leans toward the hero, in 800 by 600
+// units: the middle of the top quarter of its colour against the bottom
+// quarter's, positive when the top stands nearer the hero across the
+// picture (leaning into a blow), negative when further (reeling back from
+// one); upright, the two lie within a few units. Empty without the hero.
+std::vector<double> Leans(const apptest::Screenshot& shot)
 {
+    std::vector<double> leans;
+    double heroSum = 0;
+    int heroCount = 0;
+    for (int y = 0; y < 600; y += 2)
+        for (int x = 0; x < 800; x += 2)
+            if (IsFoeOrHeroColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingHeroColour))
+            {
+                heroSum += x;
+                heroCount++;
+            }
+    if (heroCount < 20)
+        return leans;
+    const double heroX = heroSum / heroCount;
     for (const auto& [left, right] : FoeColumns(shot))
     {
         std::vector<std::pair<int, int>> at; // (x, y) in 800 by 600 units
@@ -108,10 +128,46 @@ bool ShowsAHurtPose(const apptest::Screenshot& shot)
                 bottomCount++;
             }
         }
-        if (topCount > 0 && bottomCount > 0 && std::abs(topSum / topCount - bottomSum / bottomCount) >= 20.0)
-            return true;
+        if (topCount == 0 || bottomCount == 0)
+            continue;
+        const double lean = topSum / topCount - bottomSum / bottomCount;
+        leans.push_back(bottomSum / bottomCount < heroX ? lean : -lean);
     }
-    return false;
+    return leans;
+}
+
+// Seen from above, an upright box off the middle of the picture seems to
+// lean out a little (up to about 15 units): away from him, as if reeling.
+constexpr double kReeling = -20.0;
+constexpr double kAttacking = 15.0;
+constexpr double kUpright = 8.0;
+
+bool ShowsAHurtPose(const apptest::Screenshot& shot)
+{
+    const std::vector<double> leans = Leans(shot);
+    return std::any_of(leans.begin(), leans.end(), [](double l) { return l <= kReeling; });
+}
+
+// How many SornMen on the shot lean into a blow, and how many stand upright.
+std::pair<int, int> AttackingAndWaiting(const apptest::Screenshot& shot)
+{
+    std::pair<int, int> n;
+    for (double l : Leans(shot))
+    {
+        n.first += l >= kAttacking ? 1 : 0;
+        n.second += l > kReeling && l < kUpright ? 1 : 0;
+    }
+    return n;
+}
+
+// The gate's leaf on the shot: how many of its pixels (on a grid of 2).
+int GatePixels(const apptest::Screenshot& shot)
+{
+    int n = 0;
+    for (int y = 0; y < shot.Height(); y += 2)
+        for (int x = 0; x < shot.Width(); x += 2)
+            n += IsFoeOrHeroColour(shot.Pixel(x, y), fix::kTrainingSpawnerGateColour) ? 1 : 0;
+    return n;
 }
 
 // How much of the SornMen's colour a shot holds (on a grid of 2), and how far
@@ -195,6 +251,35 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
     EXPECT_LT(now.Gap, first.Gap) << "they did not close on him across the picture: " << first.Gap
                                           << " -> " << now.Gap;
 
+    // In their places round him they attack in turn: one leans into its blow
+    // while the other waits upright in its slot, never both at once. He
+    // stands where he stopped all the while, out of his run.
+    apptest::MainActorPlace stood, still;
+    const bool placed = run.MainActor(&stood);
+    // Some shots may show a SornMan before the gate: the most it showed.
+    int gateClosed = GatePixels(later);
+    bool turnShown = false;
+    int both = 0;
+    std::string poses;
+    for (int i = 0; i < 40 && !(turnShown && i >= 12); i++)
+    {
+        const apptest::Screenshot at = run.Shoot(0.25);
+        ASSERT_TRUE(at.Valid()) << "the game ended; poses:" << poses;
+        gateClosed = std::max(gateClosed, GatePixels(at));
+        const auto [attacking, waiting] = AttackingAndWaiting(at);
+        poses += " " + std::to_string(attacking) + "/" + std::to_string(waiting);
+        turnShown = turnShown || (attacking == 1 && waiting >= 1);
+        both += attacking >= 2 ? 1 : 0;
+    }
+    EXPECT_TRUE(turnShown) << "no shot showed one SornMan attacking while the other waited (attacking/upright):"
+                           << poses;
+    EXPECT_EQ(both, 0) << "two attacked at once (attacking/upright):" << poses;
+    ASSERT_TRUE(placed && run.MainActor(&still)) << "the hero's place was not traced";
+    EXPECT_NE(still.Action, kSpawnerHeroRunAction) << "he stayed in his run with no key held";
+    EXPECT_LT(std::hypot(still.At[0] - stood.At[0], still.At[1] - stood.At[1]), 0.15)
+        << "he drifted from (" << stood.At[0] << ", " << stood.At[1] << ") to (" << still.At[0] << ", "
+        << still.At[1] << ") with no key held";
+
     // A click draws the sword; then blows, a combo every 1.2 s, until no
     // SornMan has shown for two seconds.
     run.Keys("0 button down 0\n+0.1 button up 0\n");
@@ -237,8 +322,15 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
     ASSERT_TRUE(gone) << "SornMen still on the floor; seen:" << seen;
     EXPECT_TRUE(reeled) << "no shot showed a SornMan reeling from a blow";
 
-    // The victory theme follows the last death; a few seconds of it.
-    ASSERT_TRUE(run.Shoot(3.0).Valid());
+    // The count is done: no fourth comes. The spawner's done message has
+    // opened the gate: its leaf, turned a quarter, shows edge on.
+    const apptest::Screenshot after = run.Shoot(3.0);
+    ASSERT_TRUE(after.Valid());
+    EXPECT_TRUE(FoeColumns(after).empty()) << "a SornMan came after the count was done";
+    const int gateOpen = GatePixels(after);
+    EXPECT_GT(gateClosed, 200) << "the gate was not in view";
+    EXPECT_LT(gateOpen * 2, gateClosed) << "the gate did not open: " << gateClosed << " -> " << gateOpen
+                                        << " of its pixels";
     const std::string raw = run.Sound();
     run.Stop();
     double battleLoudest = 0.0, victoryLoudest = 0.0;

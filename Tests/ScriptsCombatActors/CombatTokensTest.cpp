@@ -78,6 +78,43 @@ TEST_F(CombatTokens, TokensCloseTheTurnsAtTheirMaximumUntilTheyExpire)
     EXPECT_TRUE(Logged("Invalid actor. Not found in MAtrixLayout"));
 }
 
+TEST_F(CombatTokens, AClaimedTurnArmsATokenAndHoldsTheOthersOffUntilItExpires)
+{
+    Int("mi_AttackTokenMax", 0) = 1;
+    Int("mb_AttackTokenOpen", 0) = 1;
+    OBJ_tdst_GameObject* first = At(1.0f, 0.0f);
+    OBJ_tdst_GameObject* second = At(-1.0f, 0.0f);
+    EXPECT_EQ(fn_bClaimAttackTurn(m_Manager, first, C_ActorCode_Hero), 1);
+    EXPECT_FLOAT_EQ(Float("mf_AttackTokenTimes", 0), 100.0f);
+    EXPECT_EQ(Int("mb_AttackTokenOpen", 0), 0);
+    EXPECT_EQ(fn_bIsCombatFree(m_Manager), 0);
+    // The other waits while the token runs, the next frames too.
+    EXPECT_EQ(fn_bClaimAttackTurn(m_Manager, second, C_ActorCode_Hero), 0);
+    Int("mi_EngageSlotA") = 0;
+    fn_UpdateAttackTokens(m_Manager);
+    EXPECT_EQ(fn_bClaimAttackTurn(m_Manager, second, C_ActorCode_Hero), 0);
+    // Run out (1.75 s), it is the other's.
+    SetClock(101.8f, 1.0f / 60.0f);
+    fn_UpdateAttackTokens(m_Manager);
+    EXPECT_EQ(fn_bClaimAttackTurn(m_Manager, second, C_ActorCode_Hero), 1);
+
+    // Two allowed: a second attacker may join, but not in the same frame.
+    Int("mi_AttackTokenMax", 0) = 2;
+    SetClock(104.0f, 1.0f / 60.0f);
+    Int("mi_EngageSlotA") = 0;
+    fn_UpdateAttackTokens(m_Manager);
+    EXPECT_EQ(fn_bClaimAttackTurn(m_Manager, first, C_ActorCode_Hero), 1);
+    EXPECT_EQ(Int("mb_AttackTokenOpen", 0), 1);
+    EXPECT_EQ(fn_bClaimAttackTurn(m_Manager, second, C_ActorCode_Hero), 0);
+    Int("mi_EngageSlotA") = 0;
+    EXPECT_EQ(fn_bClaimAttackTurn(m_Manager, second, C_ActorCode_Hero), 1);
+    // No attacker, or a target that is no main actor: no turn.
+    Int("mi_EngageSlotA") = 0;
+    Int("mb_AttackTokenOpen", 0) = 1;
+    EXPECT_EQ(fn_bClaimAttackTurn(m_Manager, nullptr, C_ActorCode_Hero), 0);
+    EXPECT_EQ(fn_bClaimAttackTurn(m_Manager, first, Actor()), 0);
+}
+
 TEST_F(CombatTokens, ReadySlotsLapseAfterASecond)
 {
     OBJ_tdst_GameObject* a = Ready(2, 0);

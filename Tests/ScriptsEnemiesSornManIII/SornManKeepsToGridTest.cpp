@@ -1,11 +1,8 @@
 // The SornMan's main fight state on a grid: it takes the hero on while he
 // stands on the grid, and when he leaves it, lets him go and walks back to
-// the cell it started from; in reach, it strikes him.
-#include "AIfunctions_msg.h"
+// the cell it started from.
 #include "SornManIIIBench.h"
 #include "SornManKeys.h"
-
-#include <vector>
 
 namespace
 {
@@ -73,87 +70,5 @@ TEST_F(SornManKeepsToGrid, AFreshReactionLeansItBackAndHoldsItInPlace)
     AI_OBJGetUp(sm, &up);
     EXPECT_FLOAT_EQ(up.z, 1.0f);
     EXPECT_GT(PosOf(sm).x, 10.5f);
-}
-} // namespace
-
-namespace
-{
-using SornManStrikes = SornManIII;
-
-// In reach it strikes the hero, a blow every 3 s; a blow it takes puts its
-// next one off; without a blow's strength, or out of reach, it sends none.
-TEST_F(SornManStrikes, InReachItStrikesEveryThreeSecondsAndABlowTakenPutsItOff)
-{
-    MakeGrid();
-    AI_MSGAddMessageBox(m_Hero);
-    const struct
-    {
-        float Strength;
-        float HeroAt;
-        size_t Blows;
-    } cases[] = {{4.0f, 11.7f, 3}, {0.0f, 11.7f, 0}, {4.0f, 13.0f, 0}};
-    for (const auto& c : cases)
-    {
-        AI_MSGClearBox(m_Hero);
-        OBJ_tdst_GameObject* sm = SornMan({10.5f, 10.5f, 0}, false);
-        Float(sm, "mf_AttackStrength") = c.Strength;
-        // Its blow's factor is the one of the side it strikes from.
-        for (const char* side : {"mf_FrontDamageFactor", "mf_SideDamageFactor", "mf_BackDamageFactor"})
-            Float(sm, side) = 1.0f;
-        V<int32_t>(sm, "mi_AttackDesc2") = 3 << 3;
-        MATH_tdst_Vector hero = {c.HeroAt, 10.5f, 0};
-        AI_OBJSetPos(m_Hero, &hero);
-        size_t blows = 0;
-        // Blows at 5 and 8; the blow it takes at 10.5 puts the one due at 11
-        // off to 13.5.
-        for (float t : {5.0f, 6.0f, 8.0f, 10.5f, 11.0f, 12.0f, 13.5f})
-        {
-            if (t == 10.5f)
-                Float(sm, "mf_ReactionStartTime") = t;
-            SetClock(t, 0.0f);
-            Run(sm, SornMan_Fight);
-            // Held at the distance: the blows, not its walk, are what counts.
-            AI_OBJSetPos(m_Hero, &hero);
-            for (int32_t i = 0; i < AI_MSGGetCount(m_Hero); i++)
-            {
-                const AI_tdst_Message* m = AI_MSGGetMessage(m_Hero, i);
-                ASSERT_NE(m, nullptr);
-                EXPECT_EQ(m->i_Type, 1);
-                EXPECT_EQ(m->i_Id & 0xf, 4) << "a melee hurt";
-                EXPECT_FLOAT_EQ(m->f_ValueA, c.Strength);
-                blows++;
-            }
-            AI_MSGClearBox(m_Hero);
-        }
-        EXPECT_EQ(blows, c.Blows) << "strength " << c.Strength << " hero at " << c.HeroAt;
-    }
-}
-} // namespace
-
-namespace
-{
-// Coming into reach, it strikes only once it has stood there 3 s.
-TEST_F(SornManStrikes, ItsFirstBlowComesThreeSecondsAfterItCameIntoReach)
-{
-    MakeGrid();
-    AI_MSGAddMessageBox(m_Hero);
-    OBJ_tdst_GameObject* sm = SornMan({10.5f, 10.5f, 0}, false);
-    Float(sm, "mf_AttackStrength") = 4.0f;
-    for (const char* side : {"mf_FrontDamageFactor", "mf_SideDamageFactor", "mf_BackDamageFactor"})
-        Float(sm, side) = 1.0f;
-    V<int32_t>(sm, "mi_AttackDesc2") = 3 << 3;
-    MATH_tdst_Vector hero = {13.0f, 10.5f, 0};
-    AI_OBJSetPos(m_Hero, &hero);
-    std::vector<float> blows;
-    // A step of a second carries it up to its stop, 1.1 m from him.
-    for (float t : {5.0f, 6.0f, 7.0f, 8.0f})
-    {
-        SetClock(t, 1.0f);
-        Run(sm, SornMan_Fight);
-        if (AI_MSGGetCount(m_Hero) > 0)
-            blows.push_back(t);
-        AI_MSGClearBox(m_Hero);
-    }
-    EXPECT_EQ(blows, std::vector<float>{8.0f});
 }
 } // namespace

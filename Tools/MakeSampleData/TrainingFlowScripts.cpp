@@ -84,6 +84,12 @@ void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts)
             v.Words = {static_cast<uint32_t>(GameFlow_C_FlagPowerItem)};
         else if (v.Name == "mi_CurrentMap" || v.Name == "mi_RequestedMap")
             v.Words = {fix::kTrainingList};
+        // The fighters' bookkeeping is on, as the combat manager's reset
+        // leaves it in a level: a SornMan that dies leaves the manager's
+        // lists and slots (the Training manager keeps its level's rings,
+        // which that reset would clear).
+        else if (v.Name == "mi_StateWord304")
+            v.Words = {1};
 
     // With the game state present the start checkpoint places the hero as
     // the world starts, and again after a death: at a mark where he starts,

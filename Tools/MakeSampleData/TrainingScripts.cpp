@@ -71,9 +71,9 @@ fix::TrainingScript TrainingSector(bool checkpoint)
 }
 
 // The combat manager: started by its initialisation (callback 4), its
-// message routine on track 0; rings of four slots 2.25 m out (radius 2,
-// depth 1) turning slowly, two attack turns for the hero and one for the
-// companion, as a level's data gives them.
+// message routine on track 0; rings of four slots 1.2 m out (within his
+// sword's reach; radius 0.95, depth 1) turning slowly, one attack turn at a time for the hero and one
+// for the companion, as a level's data gives them.
 fix::TrainingScript TrainingCombatManager()
 {
     fix::TrainingScript s;
@@ -86,11 +86,11 @@ fix::TrainingScript TrainingCombatManager()
     const std::pair<const char*, std::vector<uint32_t>> values[] = {
         {"mi_StartActive", {1}},
         {"mi_WaveSize", {4}},
-        {"mf_LayoutParamB", {real(2.0f)}},
+        {"mf_LayoutParamB", {real(0.95f)}},
         {"mf_LayoutParamA", {real(1.0f)}},
         {"mf_LayoutRadius", {real(2.0f), real(2.0f)}},
         {"mf_LayoutSpin", {real(0.05f), real(0.05f)}},
-        {"mi_AttackTokenMax", {2, 1}},
+        {"mi_AttackTokenMax", {1, 1}},
         {"mf_AttackTokenDuration", {real(1.75f)}},
     };
     for (fix::VarFile& v : s.Vars.Vars)

@@ -1,16 +1,23 @@
 // The spawner of the Training world: the actor registry it hands its foes
 // to, a sector that starts it, the spawner with three entries of the
-// SornMan (its template is written with the other SornMan).
+// SornMan (its template is written with the other SornMan), and the gate
+// it opens once all three are down: its done message goes to a relay that
+// orders the door open.
 #include "TrainingScripts.h"
 
 #include "ActorManager.h"
 #include "ActorManagerVars.h"
+#include "DoorVars.h"
+#include "LevelKeys.h"
+#include "ObjectsKeys.h"
 #include "ScriptVarsWriter.h"
 #include "SectorKeys.h"
 #include "SectorVars.h"
 #include "SpawnerVars.h"
+#include "TrainingBeamControls.h"
 #include "TrainingSpawner.h"
 
+#include <bit>
 #include <utility>
 
 namespace
@@ -39,6 +46,43 @@ fix::TrainingScript Volume(uint32_t key, fix::VarsFile vars, const std::array<fl
     s.Half = half;
     return s;
 }
+
+uint32_t Bits(float f)
+{
+    return std::bit_cast<uint32_t>(f);
+}
+
+// The gate: a leaf that turns a quarter about its hinge in a second, away
+// from the hero into the wall's recess behind it, and stays open.
+fix::TrainingScript Gate()
+{
+    const std::array<float, 3>& at = fix::kTrainingSpawnerGateAt;
+    fix::TrainingScript s = Volume(fix::kTrainingSpawnerGate, fix::VarsFileOf(Door_Vars), at, {0.2f, 0.2f, 0.2f});
+    s.Vars.CallbackKeys = {0, 0, 0, 0, Objects_C_Key_IO_Door_Start, Objects_C_Key_IO_Door_Init};
+    s.FunctionKeys = SCR_OfcKeys(Objects_KeyList());
+    Set(s.Vars, "mv_RotationAxis", 2, Bits(1.0f));
+    Set(s.Vars, "mf_TurnAngle", 0, Bits(-1.5707964f));
+    Set(s.Vars, "mf_OpenDuration", 0, Bits(1.0f));
+    Set(s.Vars, "mf_CloseDuration", 0, Bits(1.0f));
+    Set(s.Vars, "mf_OpenTime", 0, Bits(1.0f));
+    Set(s.Vars, "mi_Enabled", 0, 1);
+    Set(s.Vars, "mi_StayOpen", 0, 1);
+    Set(s.Vars, "mk_owner", 0, fix::kTrainingSpawnerGateOwner);
+    return s;
+}
+
+// The relay between the spawner's done message (its "on", type 110) and the
+// gate's order to open; kept under the floor.
+fix::TrainingScript GateRelay()
+{
+    fix::TrainingScript s = Volume(fix::kTrainingSpawnerGateRelay, fix::VarsFileOf(TrainingBeamDoor_Vars),
+                                   {5.0f, 21.0f, -20.0f}, {0.1f, 0.1f, 0.1f});
+    s.Vars.CallbackKeys = {0, 0, 0, 0, 0, Level_C_Key_TrainingBeamDoor_Init};
+    s.Vars.TrackKeys[0] = Level_C_Key_TrainingBeamDoor_Messages;
+    s.FunctionKeys = {Level_C_Key_TrainingBeamDoor_Init, Level_C_Key_TrainingBeamDoor_Messages};
+    Set(s.Vars, "mo_Door", 0, fix::kTrainingSpawnerGate);
+    return s;
+}
 } // namespace
 
 void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts)
@@ -63,6 +107,9 @@ void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts)
     }
     Set(spawner.Vars, "mi_MaxAlive", 0, fix::kTrainingSpawnerMaxAlive);
     Set(spawner.Vars, "mk_SpawnerKey", 0, fix::kTrainingSpawnerOwner);
+    // Its done message, as an "on", to the gate's relay.
+    Set(spawner.Vars, "mo_Listener", 0, fix::kTrainingSpawnerGateRelay);
+    Set(spawner.Vars, "mi_ListenerKind", 0, 1);
 
     // The sector switches its target on (message 110) when the hero enters.
     fix::TrainingScript sector = Volume(fix::kTrainingSpawnerSector, fix::VarsFileOf(Sector_Vars),
@@ -79,5 +126,5 @@ void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts)
     Set(own, "mo_Targets", 0, fix::kTrainingSpawner);
     sector.InstanceVars = own;
 
-    scripts.insert(scripts.end(), {registry, sector, spawner});
+    scripts.insert(scripts.end(), {registry, sector, spawner, Gate(), GateRelay()});
 }

@@ -192,6 +192,28 @@ int32_t fn_bTakeAttackTurn(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* at
     return 1;
 }
 
+int32_t fn_bClaimAttackTurn(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attacker, OBJ_tdst_GameObject* target)
+{
+    SCR_tdst_ProcGuard g(manager);
+    if (!g || !AI_ActorCodeToObject(attacker))
+        return 0;
+    char* v = g.Vars();
+    const int32_t m = Combat_i_MainActorIndex(v, target);
+    // One attacker a frame, and only while the target's tokens leave room.
+    if (m < 0 || !Open(v, m) || CMB_INT(v, "mi_EngageSlotA") != 0)
+        return 0;
+    CMB_INT(v, "mi_EngageSlotA") = 1;
+    for (int32_t k = 0; k < Tokens; k++)
+        if (Token(v, m, k) == 0.0f)
+        {
+            Token(v, m, k) = AI_TIMEGetTime();
+            Open(v, m) = k + 1 < CMB_INT(v, "mi_AttackTokenMax", static_cast<uint32_t>(m)) ? 1 : 0;
+            return 1;
+        }
+    Open(v, m) = 0;
+    return 0;
+}
+
 int32_t fn_iGetMainActorCellCost(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor)
 {
     SCR_tdst_ProcGuard g(manager);

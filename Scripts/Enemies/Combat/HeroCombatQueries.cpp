@@ -128,3 +128,9 @@ int32_t fn_bIsHeroAvailable(OBJ_tdst_GameObject* hero)
                ? 0
                : 1;
 }
+
+int32_t fn_iGetHeroStillFrames(OBJ_tdst_GameObject* hero)
+{
+    SCR_tdst_ProcGuard g(hero);
+    return g && g.Vars() ? HeroAt<int32_t>(g.Vars(), "mi_StillFrames") : 0;
+}

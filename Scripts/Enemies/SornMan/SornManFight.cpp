@@ -1,9 +1,13 @@
 // The SornMan's main fight state, as far as its choices exist: until its
 // navigation and its behaviours take over, it notices the hero within
-// sight range, faces him and walks straight at him, stopping short of his
-// reach, and strikes him while he is within it. On a navigation grid it
-// keeps to the grid: it takes the hero on only while he stands on it, and
-// when he leaves it, lets him go and walks back to the cell it started from.
+// sight range, faces him and walks to its slot of the combat manager's
+// ring round him once he stands still (straight at him, stopping short of
+// his reach, while he moves or when the ring has none for it). From its slot it waits for an attack turn: the
+// manager hands one at a time, and the SornMan holding it steps in,
+// leaning into its blow, then goes back to its slot. On a navigation grid
+// it keeps to the grid: it takes the hero on only while he stands on it,
+// and when he leaves it, lets him go and walks back to the cell it started
+// from.
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_grid.h"
@@ -27,11 +31,18 @@ constexpr float HurtPose = 0.5f;
 constexpr float HurtLean = 0.47f;
 // Near enough to its first cell to stop there.
 constexpr float BackAt = 0.15f;
-// In reach it strikes, a blow every so often, the first one as long after
-// it comes within reach; a blow taken puts its next one off as long again.
-// One with no blow strength set up strikes none.
-constexpr float Reach = StopShort + 0.2f;
-constexpr float BlowEvery = 3.0f;
+// Near enough to its slot to wait there for a turn.
+constexpr float AtSlot = 0.3f;
+// An attack: it steps in fast, leaning toward him (the tangent of about 39
+// degrees), holds the blow, and after it rests a while before asking for
+// the next turn, leaving the turn to another.
+constexpr float AttackLength = 1.0f;
+constexpr float AttackStep = 3.0f;
+constexpr float AttackLean = 0.8f;
+constexpr float AttackRest = 1.2f;
+// Still this many frames on end (a second and a half), he stands to fight:
+// the ring is taken round him. A hero on the move is chased straight.
+constexpr int32_t HeroStands = 90;
 
 // A walk toward a point, at most one frame's step and never past it.
 void WalkToward(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const MATH_tdst_Vector& to, float stopShort)
@@ -42,6 +53,23 @@ void WalkToward(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const M
         return;
     const MATH_tdst_Vector move = SM_st_Scale(flat, std::min(WalkSpeed * SM_f_FrameTime(), d - stopShort) / d);
     AI_OBJMove(self, &move);
+}
+
+// Turns the body about its sight's side: a positive lean tips the top
+// toward where it looks, a negative one away.
+void Lean(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& sight, float lean)
+{
+    const MATH_tdst_Vector up = {0, 0, 1};
+    MATH_tdst_Vector leanSight = SM_st_Sub(sight, SM_st_Scale(up, lean));
+    MATH_tdst_Vector leanUp = SM_st_Add(up, SM_st_Scale(sight, lean));
+    leanSight = SM_st_Scale(leanSight, 1.0f / SM_f_Length(leanSight));
+    leanUp = SM_st_Scale(leanUp, 1.0f / SM_f_Length(leanUp));
+    AI_OBJSetSightAndUp(self, &leanSight, &leanUp);
+}
+
+OBJ_tdst_GameObject* CombatManager()
+{
+    return SM_pst_Ref(SM_C_RefCombatManager);
 }
 } // namespace
 
@@ -75,30 +103,51 @@ int32_t SornMan_Fight()
     fn_SetSight(self, SM_OBJ("mo_Target"), 1.0f, 0);
     SM_FLOAT("mf_TargetDistance") = d;
     const float reaction = SM_FLOAT("mf_ReactionStartTime");
-    if (reaction > 0.0f && SM_f_Now() - reaction < HurtPose)
+    const float now = SM_f_Now();
+    float& attackAt = SM_FLOAT("mf_AttackStartTime");
+    if (reaction > 0.0f && now - reaction < HurtPose)
     {
         // Struck: it reels back from the blow, leaning away, and stands
-        // its ground until the reaction is over.
-        const MATH_tdst_Vector sight = SM_VEC("mv_Sight"), up = {0, 0, 1};
-        MATH_tdst_Vector leanSight = SM_st_Add(sight, SM_st_Scale(up, HurtLean));
-        MATH_tdst_Vector leanUp = SM_st_Sub(up, SM_st_Scale(sight, HurtLean));
-        leanSight = SM_st_Scale(leanSight, 1.0f / SM_f_Length(leanSight));
-        leanUp = SM_st_Scale(leanUp, 1.0f / SM_f_Length(leanUp));
-        AI_OBJSetSightAndUp(self, &leanSight, &leanUp);
+        // its ground until the reaction is over; a blow under way is lost.
+        if (attackAt > 0.0f && now - attackAt < AttackLength)
+            attackAt = now - AttackLength;
+        Lean(self, SM_VEC("mv_Sight"), -HurtLean);
         return AI_C_Code_CompiledEnd;
     }
-    if (d > Reach)
-        SM_FLOAT("mf_AttackStartTime") = SM_f_Now();
-    else if (SM_FLOAT("mf_AttackStrength") * SM_FLOAT("mf_AttackFactor") > 0.0f &&
-             SM_f_Now() - std::max(SM_FLOAT("mf_AttackStartTime"), reaction) >= BlowEvery)
+    OBJ_tdst_GameObject* manager = CombatManager();
+    if (attackAt > 0.0f && now - attackAt < AttackLength)
     {
-        fn_SendAttack(self, SM_OBJ("mo_Target"));
-        SM_FLOAT("mf_AttackStartTime") = SM_f_Now();
-    }
-    if (d <= StopShort)
+        const MATH_tdst_Vector to = SM_st_Flat(SM_VEC("mv_ToTarget"));
+        if (d > StopShort)
+        {
+            const MATH_tdst_Vector move = SM_st_Scale(to, std::min(AttackStep * SM_f_FrameTime(), d - StopShort));
+            AI_OBJMove(self, &move);
+        }
+        Lean(self, to, AttackLean);
         return AI_C_Code_CompiledEnd;
-    const float step = std::min(WalkSpeed * SM_f_FrameTime(), d - StopShort);
-    const MATH_tdst_Vector move = SM_st_Scale(SM_st_Flat(SM_VEC("mv_ToTarget")), step);
-    AI_OBJMove(self, &move);
+    }
+    // Its slot on the ring round him; straight at him without one, or
+    // while he moves.
+    const bool runs = fn_iGetHeroStillFrames(hero) < HeroStands;
+    if (!runs)
+        fn_RequestSlot(manager, hero, self, 63);
+    if (runs || fn_iGetSlotResultLayout(manager) != 0)
+    {
+        if (d <= StopShort)
+            return AI_C_Code_CompiledEnd;
+        const float step = std::min(WalkSpeed * SM_f_FrameTime(), d - StopShort);
+        const MATH_tdst_Vector move = SM_st_Scale(SM_st_Flat(SM_VEC("mv_ToTarget")), step);
+        AI_OBJMove(self, &move);
+        return AI_C_Code_CompiledEnd;
+    }
+    const MATH_tdst_Vector slot = SM_st_Add(fn_GetSlotCentre(manager), fn_GetSlotOffset(manager));
+    const MATH_tdst_Vector toSlot = {slot.x - pos.x, slot.y - pos.y, 0.0f};
+    if (SM_f_Length(toSlot) > AtSlot)
+    {
+        WalkToward(self, pos, slot, 0.0f);
+        return AI_C_Code_CompiledEnd;
+    }
+    if ((attackAt == 0.0f || now - attackAt > AttackLength + AttackRest) && fn_bClaimAttackTurn(manager, self, hero))
+        attackAt = now;
     return AI_C_Code_CompiledEnd;
 }
