@@ -88,7 +88,7 @@ std::vector<double> Leans(const apptest::Screenshot& shot)
     int heroCount = 0;
     for (int y = 0; y < 600; y += 2)
         for (int x = 0; x < 800; x += 2)
-            if (IsFoeOrHeroColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingHeroColour))
+            if (apptest::NearColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingHeroColour))
             {
                 heroSum += x;
                 heroCount++;
@@ -166,7 +166,7 @@ int GatePixels(const apptest::Screenshot& shot)
     int n = 0;
     for (int y = 0; y < shot.Height(); y += 2)
         for (int x = 0; x < shot.Width(); x += 2)
-            n += IsFoeOrHeroColour(shot.Pixel(x, y), fix::kTrainingSpawnerGateColour) ? 1 : 0;
+            n += apptest::NearColour(shot.Pixel(x, y), fix::kTrainingSpawnerGateColour) ? 1 : 0;
     return n;
 }
 
