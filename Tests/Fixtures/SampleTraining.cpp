@@ -33,7 +33,6 @@
 #include "TrainingTrapYard.h"
 #include "TrainingBattleMusic.h"
 #include "TrainingWallYard.h"
-#include "TrainingLiftYard.h"
 
 #include <array>
 #include <cstring>
@@ -331,7 +330,6 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingTrapYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingBattleMusic(world);
     AddTrainingWallYard(writer, world, kMaterialTable, kFloorGameMaterial, kWallMaterial);
-    AddTrainingLiftYard(writer, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -375,7 +373,6 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingNorthEastFileCount;
     n += kTrainingWallYardFileCount;
     n += kTrainingTrapYardFileCount;
-    n += kTrainingLiftYardFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

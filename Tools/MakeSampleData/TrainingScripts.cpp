@@ -159,6 +159,5 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingArea2500ObjectScripts(scripts);
     AddTrainingBoxYardScripts(scripts);
     AddTrainingTrapYardScripts(scripts);
-    AddTrainingLiftYardScripts(scripts);
     return scripts;
 }
