@@ -335,13 +335,25 @@ TEST_F(Resolve, HeldRemovalsAreGoneAtOnceAndCompactedAtTheEnd)
     EXPECT_EQ(LOA_GetLoadedAddress(0x5010), 0xC010u);
 }
 
-TEST_F(Resolve, AFullRingIsFatal)
+TEST_F(Resolve, RequestsPastAFullRingWaitAndAreResolvedInOrder)
 {
-    for (uint32_t i = 0; i < LOA_C_RingSize - 1; ++i)
-        LOA_MakeFileRef(0x100, nullptr, LoadResource, 0);
-    EXPECT_THROW(LOA_MakeFileRef(0x100, nullptr, LoadResource, 0), FatalError);
+    // The ring holds 4999: the rest wait their turn, and one queued after
+    // them is resolved after them.
+    const uint32_t extra = 1500;
+    std::vector<uint32_t> addresses(LOA_C_RingSize - 1 + extra, 1);
+    for (uint32_t i = 0; i < addresses.size(); ++i)
+        LOA_MakeFileRef(i < LOA_C_RingSize - 1 ? 0x100 : 0x101, &addresses[i], LoadResource, 0);
+    LOA_MakeFileRef(0x102, nullptr, LoadResource, 0);
     LOA_Resolve();
-    EXPECT_EQ(g_Loads.size(), 1u) << "4999 requests for one key load it once";
+    EXPECT_EQ(g_Loads, (std::vector<Load>{{0x1000, 0x100}, {0x1010, 0x101}, {0x1020, 0x102}}));
+    for (uint32_t i = 0; i < addresses.size(); ++i)
+        ASSERT_EQ(addresses[i], AddressOf(i < LOA_C_RingSize - 1 ? 0x1000 : 0x1010)) << i;
+    // Dropped requests take the waiting ones with them.
+    for (uint32_t i = 0; i < LOA_C_RingSize + 10; ++i)
+        LOA_MakeFileRef(0x200, nullptr, LoadResource, 0);
+    LOA_DropRequests();
+    LOA_Resolve();
+    EXPECT_EQ(g_Loads.size(), 3u);
 }
 
 TEST_F(Resolve, CloseAndInitForgetQueuedRequestsAndAddresses)

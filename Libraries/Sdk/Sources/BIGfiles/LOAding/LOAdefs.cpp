@@ -10,6 +10,7 @@
 #include "cLoader.h"
 
 #include <cstdio>
+#include <deque>
 
 #define LOADEFS_SOURCE "Libraries/Sdk/Sources/BIGfiles/LOAding/LOAdefs.cpp"
 
@@ -18,6 +19,25 @@ namespace
 LOA_tdst_ResolveRequest s_ast_Ring[LOA_C_RingSize];
 uint32_t s_ul_ReadIndex = 0;
 uint32_t s_ul_WriteIndex = 0;
+// Requests queued while the ring is full wait here, in order, and go into
+// the ring as it empties: a world of many objects queues more than the ring
+// holds before the resolve pass that follows its object list.
+std::deque<LOA_tdst_ResolveRequest>& Waiting()
+{
+    static std::deque<LOA_tdst_ResolveRequest> s_st_Waiting;
+    return s_st_Waiting;
+}
+
+// Moves waiting requests into the ring while it has room.
+void RefillRing()
+{
+    while (!Waiting().empty() && (s_ul_WriteIndex + 1) % LOA_C_RingSize != s_ul_ReadIndex)
+    {
+        s_ast_Ring[s_ul_WriteIndex] = Waiting().front();
+        Waiting().pop_front();
+        s_ul_WriteIndex = (s_ul_WriteIndex + 1) % LOA_C_RingSize;
+    }
+}
 
 LOA_tdst_KeyTable s_ast_Buckets[LOA_C_NumBuckets];
 LOA_tdst_KeyTable s_st_Reverse;
@@ -117,6 +137,7 @@ void LOA_Init()
     LOA_KeyTable_Init(&s_st_Reverse, LOA_C_ReverseCapacity);
     LOA_KeyTable_Init(&s_st_BuilderOf, LOA_C_ReverseCapacity);
     s_ul_ReadIndex = s_ul_WriteIndex = 0;
+    Waiting().clear();
 }
 
 void LOA_Close()
@@ -128,12 +149,14 @@ void LOA_Close()
     LOA_KeyTable_Free(&s_st_BuilderOf);
     s_b_HasDeadPairs = false;
     s_ul_ReadIndex = s_ul_WriteIndex = 0;
+    Waiting().clear();
 }
 
 void LOA_DropRequests()
 {
     Locked lock;
     s_ul_ReadIndex = s_ul_WriteIndex = 0;
+    Waiting().clear();
 }
 
 void LOA_MakeFileRef(LOA_Key key, uint32_t* address, LOA_tdpfnul_CallbackLoad callback, uint32_t flags)
@@ -146,10 +169,13 @@ void LOA_MakeFileRef(LOA_Key key, uint32_t* address, LOA_tdpfnul_CallbackLoad ca
         return;
     }
     const uint32_t next = (s_ul_WriteIndex + 1) % LOA_C_RingSize;
-    // A full ring would wrap onto requests not resolved yet.
-    if (next == s_ul_ReadIndex)
-        PCApp_Assert(0, LOADEFS_SOURCE, __LINE__, "(LOA_gul_WriteIndex + 1) % LOA_C_RingSize != LOA_gul_ReadIndex",
-                     "Too many resolve requests", nullptr, 1);
+    // A full ring would wrap onto requests not resolved yet: the request
+    // waits its turn behind those already waiting.
+    if (next == s_ul_ReadIndex || !Waiting().empty())
+    {
+        Waiting().push_back({key, address, callback, flags});
+        return;
+    }
     s_ast_Ring[s_ul_WriteIndex] = {key, address, callback, flags};
     s_ul_WriteIndex = next;
 }
@@ -207,6 +233,7 @@ void LOA_Resolve()
                 *request.pul_Address = address;
         }
         s_ul_ReadIndex = (s_ul_ReadIndex + 1) % LOA_C_RingSize;
+        RefillRing();
         if (BIG_gb_SpeedModeAllowed)
             cLoader::CheckTimeSlice("LOA_Resolve", request.ul_Key);
     }
