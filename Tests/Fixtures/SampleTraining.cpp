@@ -33,6 +33,7 @@
 #include "TrainingTrapYard.h"
 #include "TrainingBattleMusic.h"
 #include "TrainingWallYard.h"
+#include "TrainingLiftYard.h"
 
 #include <array>
 #include <cstring>
@@ -330,6 +331,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingTrapYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingBattleMusic(world);
     AddTrainingWallYard(writer, world, kMaterialTable, kFloorGameMaterial, kWallMaterial);
+    AddTrainingLiftYard(writer, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -373,6 +375,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingNorthEastFileCount;
     n += kTrainingWallYardFileCount;
     n += kTrainingTrapYardFileCount;
+    n += kTrainingLiftYardFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

@@ -159,5 +159,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingArea2500ObjectScripts(scripts);
     AddTrainingBoxYardScripts(scripts);
     AddTrainingTrapYardScripts(scripts);
+    AddTrainingLiftYardScripts(scripts);
     return scripts;
 }

@@ -54,3 +54,5 @@ void AddTrainingRewindScripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingBoxYardScripts(std::vector<fix::TrainingScript>& scripts);
 // The trap yard's blade trap, jar and box.
 void AddTrainingTrapYardScripts(std::vector<fix::TrainingScript>& scripts);
+// The lift yard's shaft lift, use point, lever and debris fountain.
+void AddTrainingLiftYardScripts(std::vector<fix::TrainingScript>& scripts);
