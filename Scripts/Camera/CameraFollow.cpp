@@ -54,6 +54,8 @@ constexpr float HiddenShadowDelay = 0.15f;
 constexpr float HiddenDelay = 0.75f;
 constexpr float PullInStep = 0.1f;
 constexpr float RayLift = 0.5f;
+// A hanging hero's point is at his feet, 1.4 m under the edge his hands hold.
+constexpr float HangGrip = 1.4f;
 constexpr float CompanionBandLow = 0.15f;
 constexpr float CompanionBandHigh = 0.85f;
 constexpr float CompanionOffScreen = 2147399936.0f;
@@ -601,8 +603,10 @@ void HiddenHero(Frame& f)
     {
         if (Centred(f.stick) && !ZoneI(f.zone, ZoneAt("mb_ZoneNoHeroRay")))
         {
-            const MATH_tdst_Vector hero = CAM_VEC(v, "mv_HeroPos");
-            hidden = f.Ray(Uncached, hero, Cam_Sub(camera, hero), Rays_HiddenShadow);
+            // He is hidden when his hands on the edge are: legs hanging
+            // behind a low wall in front of the face stay in the shot.
+            const MATH_tdst_Vector hands = Cam_Add(CAM_VEC(v, "mv_HeroPos"), {0.0f, 0.0f, HangGrip});
+            hidden = f.Ray(Uncached, hands, Cam_Sub(camera, hands), Rays_HiddenShadow);
             f.place = f.cut = true;
         }
         else

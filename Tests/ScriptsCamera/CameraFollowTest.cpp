@@ -277,3 +277,42 @@ TEST_F(CameraFollow, TheOrbitPositionIsTheWantedPositionTurnedByOneYawStep)
         ExpectNear(at, {1 + 4 * std::sin(-yaw), -4 * std::cos(-yaw), 2}, "orbit");
     }
 }
+
+namespace
+{
+class CameraFollowHanging : public CameraFollow
+{
+protected:
+    CameraFollowHanging() { m_HeroVars = true; }
+};
+} // namespace
+
+// A hanging hero (class 7) is hidden when his hands on the edge are, not his
+// feet 1.4 m below them: a wall top between his feet and his hands leaves
+// the camera where it is, one above his hands cuts (reason 16) after 0.15 s.
+TEST_F(CameraFollowHanging, AHangingHeroIsHiddenWhenHisHandsAreNotHisFeet)
+{
+    *SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_Hero), Hero_Var("mi_BehaviourClass")) = 7;
+    Cam<MATH_tdst_Vector>("mv_ZoneOffsetDefault") = {0.0f, 0.0f, 2.0f};
+    ASSERT_EQ(Step(), 1000);
+    // The camera 2 m over his feet, behind him.
+    PutCamera({1.0f, -10.0f, 2.0f});
+    Cam<MATH_tdst_Vector>("mv_WantedPos") = {1.0f, -10.0f, 2.0f};
+    Step();
+    ASSERT_NEAR(CameraAt().z, 2.0f, 0.01f);
+    for (const auto& [wallTop, cuts] : {std::pair{1.0f, false}, std::pair{1.7f, true}})
+    {
+        SCOPED_TRACE(wallTop);
+        Collision::Clear();
+        Collision::Walls.push_back({2, wallTop, m_Bench->Plain(0x71000021)});
+        Cam<int32_t>("mi_CutReason") = -1;
+        Cam<int32_t>("mb_CutStart") = 0;
+        Cam<int32_t>("mb_OcclusionChecked") = 1;
+        Cam<float>("mf_OcclusionTime") = 0.0f;
+        for (int frame = 0; frame < 15 && Cam<int32_t>("mi_CutReason") == -1; frame++)
+            Step();
+        EXPECT_EQ(Cam<int32_t>("mi_CutReason"), cuts ? 16 : -1);
+        EXPECT_EQ(Cam<int32_t>("mb_CutStart"), cuts ? 1 : 0);
+        ASSERT_FALSE(Collision::Casts.empty());
+    }
+}
