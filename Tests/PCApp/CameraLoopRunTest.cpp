@@ -106,6 +106,17 @@ bool WallBetween(const Step& s)
     return std::abs(x) < 2.3f;
 }
 
+// A shot the stride after the last. On a machine so loaded that the game
+// stalls past a shot's wait, the late shot is asked for again; once the game
+// has ended each ask fails at once.
+apptest::Screenshot Look(apptest::SteppedRun& run, double after)
+{
+    apptest::Screenshot shot = run.Shoot(after);
+    for (int retry = 0; retry < 3 && !shot.Valid(); retry++)
+        shot = run.Shoot(0.0);
+    return shot;
+}
+
 bool InGateZone(const Step& s)
 {
     return std::abs(s.Hero.At[0]) < 2.0f && s.Hero.At[1] < fix::kTrainingWallY + 3.0f &&
@@ -141,7 +152,7 @@ TEST(CameraLoopRun, TheCameraKeepsHimInViewPastTheWallAndCutsWithItsSoundIntoThe
     int resting = 0;
     for (double at = 0.0; next < std::size(way) && at < 16.0; at += kStride)
     {
-        const apptest::Screenshot shot = run.Shoot(at == 0.0 ? 0.0 : kStride);
+        const apptest::Screenshot shot = Look(run, at == 0.0 ? 0.0 : kStride);
         ASSERT_TRUE(shot.Valid()) << "no shot at " << at << " s";
         Step step{at, {}, {}, run.SoundSeconds(), Find(shot, fix::kTrainingHeroColour)};
         ASSERT_TRUE(run.MainActor(&step.Hero));
