@@ -27,8 +27,15 @@ int32_t TrainingEventRelay_Messages()
     while (AI_MSGGetCount(self) > 0)
     {
         const AI_tdst_Message m = *AI_MSGPop(self);
+        if (!target || !param)
+            continue;
+        if (m.i_Type == TrainingEventRelay_C_MsgSwitchOn)
+        {
+            SCR_Send(target, C_Msg_EventOn, *param);
+            continue;
+        }
         // Only the event kinds go on: a stray message must not become one.
-        if (!target || !param || m.i_Type != C_Msg_EventOn.i_Type ||
+        if (m.i_Type != C_Msg_EventOn.i_Type ||
             (m.i_Id != C_Msg_EventOn.i_Id && m.i_Id != C_Msg_EventOff.i_Id && m.i_Id != C_Msg_EventRun.i_Id))
             continue;
         SCR_Send(target, {m.i_Type, m.i_Id}, *param);

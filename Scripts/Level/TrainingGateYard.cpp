@@ -1,7 +1,6 @@
-// The starts of the Training world's gate-yard areas 7200 and 7300 and of
-// the west yard's 2500: each
-// enters on its first frame (the world has no area loading) and stops its
-// track.
+// The starts of the Training world's gate-yard areas 7200 and 7300, of the
+// west yard's 2500 and of the fight area's S198 and 2200: each enters on its
+// first frame (the world has no area loading) and stops its track.
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
 #include "AIinterp.h"
@@ -43,4 +42,16 @@ int32_t TrainingArea7300_Start()
 int32_t TrainingArea2500_Start()
 {
     return EnterOnce(EventScript2500_Register);
+}
+
+// The fight area's two take their events from relays alone, as the gate
+// yard's do.
+int32_t TrainingAreaS198_Start()
+{
+    return EnterUnlinked(EventScript_S198_Register);
+}
+
+int32_t TrainingArea2200_Start()
+{
+    return EnterUnlinked(EventScript2200_Register);
 }

@@ -8,10 +8,16 @@
 // come; one struck shows reeling back from the blow. The spawner's done
 // message opens the gate ahead of him. The sound file holds the battle
 // theme from the fight on, then the victory theme after the last one
-// falls.
+// falls. The fight area's scripts speak: S198's line as he walks in, 2200's
+// once the spawner is done; 2200 has shut S198's gate by then, so walking
+// back into the area's sector (25 s on, when S198 would remind him) plays
+// nothing.
+#include "HintYardWalk.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
+#include "TrainingCamera.h"
+#include "TrainingFightArea.h"
 #include "TrainingSpawner.h"
 #include "VoiceTone.h"
 #include "SampleSound.h"
@@ -33,6 +39,8 @@ namespace
 using SpawnerClock = std::chrono::steady_clock;
 // The hero's run action.
 constexpr int kSpawnerHeroRunAction = 4;
+// His sword fight's actions lie from here on.
+constexpr int kSpawnerHeroFightActions = 400;
 
 // Where a theme is first heard in the run's sound, in seconds of it (-1:
 // never): the first window where one of its notes stands out.
@@ -207,7 +215,7 @@ SpawnerSpread Spread(const apptest::Screenshot& shot)
 TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "SpawnerInput.txt");
+    apptest::SteppedRun run(folder, "SpawnerInput.txt", {apptest::YardCameraTrace(fix::kTrainingCamera)});
     std::string seen;
     const auto until = [&](const std::function<bool(size_t)>& test, apptest::Screenshot* shot)
     {
@@ -331,8 +339,64 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
     EXPECT_GT(gateClosed, 200) << "the gate was not in view";
     EXPECT_LT(gateOpen * 2, gateClosed) << "the gate did not open: " << gateClosed << " -> " << gateOpen
                                         << " of its pixels";
+
+    // Out of the fight area's sector and back in, once he has put his sword
+    // away (the clicks' blows over, 4 s on guard with no foe).
+    apptest::YardWalk walk(run);
+    for (int i = 0; i < 80 && !(walk.Place.Action > 0 && walk.Place.Action < kSpawnerHeroFightActions); i++)
+        ASSERT_TRUE(walk.Look(0.5));
+    ASSERT_LT(walk.Place.Action, kSpawnerHeroFightActions) << "he never put his sword away";
+    // The room's camera looks north from behind him whichever way he runs:
+    // W takes him north, S south toward it, A east and D west. Over to the
+    // band's middle, then across it and so into the sector again (he stood
+    // off it after the fight; from within it, out first).
+    ASSERT_GT(walk.Camera[1], walk.Place.At[1]) << "the camera is not south of him";
+    const float band = fix::kTrainingAreaS198SectorCentre[1];
+    for (int i = 0; i < 15 && std::abs(walk.Place.At[0]) > 0.6f; i++)
+    {
+        const std::string key = walk.Place.At[0] > 0.0f ? "D" : "A";
+        run.Keys("0 key down " + key + "\n+0.3 key up " + key + "\n");
+        ASSERT_TRUE(walk.Look(0.4));
+    }
+    const auto holdUntil = [&](const std::string& key, const std::function<bool(float)>& past)
+    {
+        run.Keys("0 key down " + key + "\n");
+        for (int i = 0; i < 40 && !past(walk.Place.At[1]); i++)
+            if (!walk.Look(0.2))
+                break;
+        run.Keys("0 key up " + key + "\n");
+        return walk.Look(0.5) && past(walk.Place.At[1]);
+    };
+    const auto southOf = [&](float y) { return y > band + 0.6f; };
+    if (std::abs(walk.Place.At[1] - band) < 0.4f)
+    {
+        ASSERT_TRUE(holdUntil("S", southOf)) << "he never left the fight area's sector:" << walk.SeenLast();
+    }
+    const double backAt = run.SoundSeconds();
+    const bool back = southOf(walk.Place.At[1]) ? holdUntil("W", [&](float y) { return y < band - 0.5f; })
+                                                : holdUntil("S", southOf);
+    ASSERT_TRUE(back) << "he never walked back into the fight area's sector:" << walk.SeenLast();
+    EXPECT_LT(std::abs(walk.Place.At[0]), fix::kTrainingAreaS198SectorHalf[0]) << walk.SeenLast();
+    ASSERT_TRUE(run.Shoot(3.0).Valid());
+
     const std::string raw = run.Sound();
     run.Stop();
+    const std::vector<double> voice = apptest::VoiceToneLevels(raw);
+    const auto lines = [&](double from, double to)
+    {
+        const auto at = [&](double s)
+        { return std::min(voice.size(), static_cast<size_t>(std::max(s, 0.0) / apptest::kToneWindowSeconds)); };
+        const std::vector<double> part(voice.begin() + static_cast<std::ptrdiff_t>(at(from)),
+                                       voice.begin() + static_cast<std::ptrdiff_t>(std::max(at(from), at(to))));
+        return apptest::CountToneBursts(part).Count;
+    };
+    const std::string spoken = " (he walked in at " + std::to_string(walkedAt) + " s, they came at " +
+                               std::to_string(cameAt) + " s, last seen at " + std::to_string(lastSeenAt) +
+                               " s, back in at " + std::to_string(backAt) + " s)";
+    EXPECT_GE(lines(walkedAt, cameAt + 2.0), 1) << "S198 said nothing as he walked into the fight area" << spoken;
+    EXPECT_GE(lines(lastSeenAt - 1.0, backAt), 1) << "2200 said nothing once the spawner was done" << spoken;
+    EXPECT_EQ(lines(backAt, 1e9), 0) << "S198 spoke after 2200 had shut its gate" << spoken;
+
     double battleLoudest = 0.0, victoryLoudest = 0.0;
     const double battle = FirstHeard(raw, {fix::kSampleBattleMusicHz[0], fix::kSampleBattleMusicHz[1]}, &battleLoudest);
     const double victory = FirstHeard(raw, {fix::kSampleVictoryMusicHz}, &victoryLoudest);

@@ -23,6 +23,7 @@
 #include "TrainingArea1100.h"
 #include "TrainingArea200.h"
 #include "TrainingArea2500.h"
+#include "TrainingFightArea.h"
 #include "TrainingGateYard.h"
 #include "TrainingCinematic.h"
 #include "TrainingMovie.h"
@@ -128,6 +129,8 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     // beside them.
     for (uint32_t key : {fix::kTrainingArea1100Sector, fix::kTrainingS140Sector, fix::kTrainingS140SaveSector})
         expected.push_back(SCR_pst_ObjectOfKey(key));
+    // The fight area's sector of the area script S198.
+    expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingAreaS198Sector));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     // The movie trigger it tells has a box for the message.

@@ -14,103 +14,12 @@
 #include "ScriptVarsWriter.h"
 #include "SectorKeys.h"
 #include "SectorVars.h"
-#include "TrainingEventRelay.h"
 #include "TrainingArea2500.h"
+#include "TrainingAreaParts.h"
+#include "TrainingEventRelay.h"
 #include "TrainingGateYard.h"
 
 #include <utility>
-
-namespace
-{
-// The areas' shared init: a message box and execution order 100.
-constexpr uint32_t YardAreaInit = 0x8a0003f8;
-
-fix::TrainingScript YardVolume(uint32_t key, fix::VarsFile vars, std::array<float, 3> centre,
-                               std::array<float, 3> half = {0.1f, 0.1f, 0.1f})
-{
-    fix::TrainingScript s;
-    s.ObjectKey = key;
-    s.Vars = std::move(vars);
-    s.Vars.WithCallbacks = true;
-    s.Vars.CallbackKeys = {0, 0, 0, 0, 0, 0};
-    s.Volume = true;
-    s.Centre = centre;
-    s.Half = half;
-    return s;
-}
-
-void YardSet(fix::VarsFile& vars, const char* name, uint32_t word, size_t i = 0)
-{
-    for (fix::VarFile& v : vars.Vars)
-        if (v.Name == name && i < v.Words.size())
-            v.Words[i] = word;
-}
-
-// A point along the yard's west side, out of the way in.
-std::array<float, 3> WestSide(float y)
-{
-    return {-6.0f, y, fix::kTrainingFloorZ + 0.5f};
-}
-
-fix::TrainingScript Relay(uint32_t key, uint32_t target, int32_t param, float y)
-{
-    fix::TrainingScript relay = YardVolume(key, fix::VarsFileOf(TrainingEventRelay_Vars), WestSide(y));
-    YardSet(relay.Vars, "mo_Target", target);
-    YardSet(relay.Vars, "mi_Param", static_cast<uint32_t>(param));
-    relay.Vars.CallbackKeys[5] = YardAreaInit;
-    relay.Vars.TrackKeys[0] = Level_C_Key_TrainingEventRelay_Messages;
-    relay.FunctionKeys = {YardAreaInit, Level_C_Key_TrainingEventRelay_Messages};
-    return relay;
-}
-
-// A sector the hero alone sets off: each target gets the kind given on
-// entering and, when one is given, the other on leaving. It stays armed.
-struct YardTarget
-{
-    uint32_t Relay;
-    int32_t Enter;
-    int32_t Leave; // 0: nothing on leaving
-};
-
-fix::TrainingScript YardSector(uint32_t key, std::array<float, 3> centre, std::initializer_list<YardTarget> targets,
-                               std::array<float, 3> half = fix::kTrainingYardSectorHalf)
-{
-    fix::TrainingScript sector = YardVolume(key, fix::VarsFileOf(Sector_Vars), centre, half);
-    sector.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
-    sector.ModelKey = Sector_C_Model;
-    sector.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
-    fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
-    YardSet(own, "mi_SwitchedOn", 1);
-    YardSet(own, "mi_ActionKind", uint32_t(Sector_C_KindPerTarget));
-    YardSet(own, "mi_Event", 0xFFFFFFFFu);
-    YardSet(own, "mk_OwnerKey", key + 0xF);
-    size_t i = 0;
-    bool leaves = false;
-    for (const YardTarget& t : targets)
-    {
-        YardSet(own, "mo_Targets", t.Relay, i);
-        YardSet(own, "mi_EnterKinds", static_cast<uint32_t>(t.Enter), i);
-        YardSet(own, "mi_LeaveKinds", static_cast<uint32_t>(t.Leave), i);
-        leaves = leaves || t.Leave != 0;
-        i++;
-    }
-    YardSet(own, "mi_LeaveEnabled", leaves ? 1 : 0);
-    YardSet(own, "mi_ActorFilter", 2); // not the companion
-    sector.InstanceVars = std::move(own);
-    return sector;
-}
-
-fix::TrainingScript Voices(uint32_t key, int32_t list, std::initializer_list<uint32_t> lines, float y)
-{
-    fix::TrainingScript voices = YardVolume(key, fix::VarsFileOf(VoiceListHolder_Vars), WestSide(y));
-    YardSet(voices.Vars, "mi_VoiceListKey", static_cast<uint32_t>(list));
-    for (uint32_t line : lines)
-        YardSet(voices.Vars, "mk_VoiceEvents", fix::kSampleVoice, line);
-    voices.Vars.CallbackKeys[4] = Level_C_Key_VoiceListHolder_Register;
-    voices.FunctionKeys = {Level_C_Key_VoiceListHolder_Register, Level_C_Key_VoiceListHolder_Remove};
-    return voices;
-}
-} // namespace
 
 void AddTrainingGateYardScripts(std::vector<fix::TrainingScript>& scripts)
 {
@@ -160,11 +69,11 @@ void AddTrainingGateYardScripts(std::vector<fix::TrainingScript>& scripts)
     scripts.push_back(Relay(fix::kTrainingYardEntranceRelay, fix::kTrainingArea7300, 7300, -21.0f));
     scripts.push_back(Relay(fix::kTrainingYardEntranceLineRelay, fix::kTrainingArea7300, 7305, -21.5f));
     scripts.push_back(YardSector(fix::kTrainingYardClosedLineSector, fix::kTrainingYardClosedLineCentre,
-                                 {{fix::kTrainingYardLineRelay, on, off}}));
+                                 {{fix::kTrainingYardLineRelay, on, off}}, fix::kTrainingYardSectorHalf));
     scripts.push_back(YardSector(fix::kTrainingYardLineSector, fix::kTrainingYardLineCentre,
-                                 {{fix::kTrainingYardLineRelay, on, off}}));
+                                 {{fix::kTrainingYardLineRelay, on, off}}, fix::kTrainingYardSectorHalf));
     scripts.push_back(YardSector(fix::kTrainingYardGateSector, fix::kTrainingYardGateCentre,
-                                 {{fix::kTrainingYardGateRelay, run, 0}}));
+                                 {{fix::kTrainingYardGateRelay, run, 0}}, fix::kTrainingYardSectorHalf));
     scripts.push_back(
         YardSector(fix::kTrainingYardEntranceSector, fix::kTrainingYardEntranceCentre,
                    {{fix::kTrainingYardEntranceRelay, on, off}, {fix::kTrainingYardEntranceLineRelay, on, off}},

@@ -160,5 +160,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingBoxYardScripts(scripts);
     AddTrainingTrapYardScripts(scripts);
     AddTrainingLiftYardScripts(scripts);
+    AddTrainingFightAreaScripts(scripts);
     return scripts;
 }

@@ -56,3 +56,7 @@ void AddTrainingBoxYardScripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingTrapYardScripts(std::vector<fix::TrainingScript>& scripts);
 // The lift yard's shaft lift, use point, lever and debris fountain.
 void AddTrainingLiftYardScripts(std::vector<fix::TrainingScript>& scripts);
+// The fight area's area scripts S198 and 2200, their relays, sector and
+// voice lists; it opens their registry gates and makes 2200 the spawner's
+// second listener (after AddTrainingSpawnerScripts).
+void AddTrainingFightAreaScripts(std::vector<fix::TrainingScript>& scripts);
