@@ -22,10 +22,11 @@ namespace
 // The blade wall's blow: kind 6 with its second swing off.
 constexpr float kBladeDamage = 75.0f;
 
-// His reactions to a trap's blow (391, 392) and to hits (409-419).
+// His reactions to the blade's blow (391, 392); the landed box's touch
+// throws him into the hits' (409-419), which are not the blade's.
 bool TrapYardHurt(int action)
 {
-    return (action >= 391 && action <= 392) || (action >= 409 && action <= 419);
+    return action >= 391 && action <= 392;
 }
 
 bool TrapYardBlow(int action)
@@ -52,9 +53,9 @@ public:
             if (m_Run.MainActor(&Place) && m_Run.TracedObject(&Box) && camera != std::string::npos &&
                 std::sscanf(out.c_str() + camera, "Varek: camera at %f %f %f", &Camera[0], &Camera[1], &Camera[2]) == 3)
             {
-                char text[96];
-                std::snprintf(text, sizeof text, " (%.2f %.2f a%d box %.2f %.2f %.2f)", Place.At[0], Place.At[1],
-                              Place.Action, Box[0], Box[1], Box[2]);
+                char text[112];
+                std::snprintf(text, sizeof text, " (%.2f %.2f a%d box %.2f %.2f %.2f bar %.2f)", Place.At[0],
+                              Place.At[1], Place.Action, Box[0], Box[1], Box[2], apptest::LifeBarFillSeen(Shot));
                 Seen += text;
                 return true;
             }
@@ -85,7 +86,7 @@ public:
         }
         return there(Place);
     }
-    std::string SeenLast() const { return Seen.substr(Seen.size() > 2000 ? Seen.size() - 2000 : 0); }
+    std::string SeenLast() const { return Seen.substr(Seen.size() > 5000 ? Seen.size() - 5000 : 0); }
 
     apptest::MainActorPlace Place;
     std::array<float, 3> Box{};
@@ -100,11 +101,13 @@ private:
 
 // One run for the three: the box, then below the ledge the jar and the
 // blade.
-// Off in the suite: the push and the box's fall below the ledge hold, but
-// the blade strikes him a second time before he is out of its reach (he
-// dies, so the life bar is empty where it should show the one blow), the
-// jar is not in the view when he stands at it, and the walk takes minutes
-// on a loaded machine. Run it with --gtest_also_run_disabled_tests.
+// Off in the suite: the box tips only while he pushes it, about a metre
+// past the ledge, so he comes down after it; some runs it falls only later.
+// It lands without its landing state (no landing sound in the run) and
+// throws him into the hits' reactions when he touches it. The jar has not
+// shown in the view when he stands at it, and the blade has struck him a
+// second time (he died) before he got out of its reach. The walk takes
+// minutes on a loaded machine. Run it with --gtest_also_run_disabled_tests.
 TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheBladeHurtsHim)
 {
     char traced[16];
@@ -153,7 +156,7 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
                               [&](const apptest::MainActorPlace& p)
                               { return std::abs(p.At[0] - jar[0]) < 0.35f && p.At[1] < jar[1] - 2.2f; }))
         << "he never got north of the jar:" << walk.SeenLast();
-    ASSERT_TRUE(walk.StrideTo(jar[0], jar[1], [&](const apptest::MainActorPlace& p) { return toJar(p) < 2.1f; }))
+    ASSERT_TRUE(walk.StrideTo(jar[0], jar[1], [&](const apptest::MainActorPlace& p) { return toJar(p) < 1.5f; }))
         << "he never got to the jar:" << walk.SeenLast();
     ASSERT_TRUE(walk.Look(0.4));
     EXPECT_GT(toJar(walk.Place), 0.5f) << "he ran into the jar:" << walk.SeenLast();
@@ -174,6 +177,10 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
     // West into the blade: its blow throws him into a hurt, and two seconds
     // on (its flash over) the life bar is shorter by the blow's damage.
     const auto& trap = fix::kTrainingYardTrapAt;
+    // South of the jar first, clear of the landed box.
+    ASSERT_TRUE(walk.StrideTo(jar[0] - 1.5f, jar[1] + 1.0f,
+                              [&](const apptest::MainActorPlace& p) { return p.At[1] > jar[1] + 0.6f; }))
+        << "he never got south of the jar:" << walk.SeenLast();
     bool hurt = false;
     walk.StrideTo(trap[0], trap[1],
                   [&](const apptest::MainActorPlace& p)
