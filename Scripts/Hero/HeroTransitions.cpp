@@ -304,6 +304,11 @@ void fn_TransitionToAttack(OBJ_tdst_GameObject* hero, int32_t action)
     {
     case 450:
         HERO_INT(v, "mi_State") = 1106;
+        // His guard starts now: with no foe near, the fight lets him stand
+        // on guard (and strike at what is in reach) for its 4 s before it
+        // gives him back to his moves, instead of at once by the time of
+        // an earlier guard.
+        HERO_FLOAT(v, "mt_GuardStart") = AI_TIMEGetTime();
         break;
     case 451:
         HERO_INT(v, "mi_AttackHold") = 1;

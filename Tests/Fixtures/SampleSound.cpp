@@ -105,8 +105,10 @@ std::vector<uint8_t> EffectsBank()
     b.Add(1, Ima(Tone(kSampleChimeHz, 0.6, 12000)));
     b.Add(1, Adaptive(Tone(kSampleBellHz, 0.4, 10000)));
     b.Add(1, Ima(Tone(kSampleCameraCutHz, 0.5, 10000)));
+    b.Add(1, Ima(Tone(kSampleBoxLandingHz, 0.5, 10000)));
     SoundBankDesc bank;
-    bank.events = {Play(kSampleChime, 0, true), Play(kSampleBell, 1, true), Play(kSampleCameraCut, 2, true)};
+    bank.events = {Play(kSampleChime, 0, true), Play(kSampleBell, 1, true), Play(kSampleCameraCut, 2, true),
+                   Play(kSampleBoxLanding, 3, true)};
     bank.resources = b.Resources;
     bank.blocks = {b.Block};
     return BuildSoundBank(bank);

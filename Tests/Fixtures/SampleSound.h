@@ -1,6 +1,6 @@
 // The sample's sound data: a bank-mode project "gamesnd" with one bank set
 // per world list (named "0x%08x" with the list's key), each loading three
-// banks: effects (three tones), music (a theme of two notes that loops) and,
+// banks: effects (four tones), music (a theme of two notes that loops) and,
 // in the language folder, a voice line. Every sound is a steady tone of its
 // own frequency, so that a recording of the mix tells them apart.
 #pragma once
@@ -30,6 +30,9 @@ inline constexpr uint32_t kSampleVoice = 0x00030001; // voice line, 3D: 600 Hz f
 // The camera's cut (the whoosh its cut state plays), an effect, 3D on the
 // camera: 2400 Hz for 0.5 s, IMA-ADPCM.
 inline constexpr uint32_t kSampleCameraCut = 0xf006002e;
+// A box landing after its tip over an edge, an effect, 3D on the box:
+// 2800 Hz for 0.5 s, IMA-ADPCM.
+inline constexpr uint32_t kSampleBoxLanding = 0xf0060047;
 
 inline constexpr double kSampleChimeHz = 1000.0;
 inline constexpr double kSampleBellHz = 1500.0;
@@ -38,6 +41,7 @@ inline constexpr double kSampleBattleMusicHz[2] = {180.0, 200.0};
 inline constexpr double kSampleVictoryMusicHz = 140.0;
 inline constexpr double kSampleVoiceHz = 600.0;
 inline constexpr double kSampleCameraCutHz = 2400.0;
+inline constexpr double kSampleBoxLandingHz = 2800.0;
 inline constexpr uint32_t kSampleSoundRate = 22050;
 
 struct SampleSoundFiles

@@ -34,6 +34,7 @@
 #include "TrainingBattleMusic.h"
 #include "TrainingWallYard.h"
 #include "TrainingLiftYard.h"
+#include "TrainingHud.h"
 
 #include <array>
 #include <cstring>
@@ -332,6 +333,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingBattleMusic(world);
     AddTrainingWallYard(writer, world, kMaterialTable, kFloorGameMaterial, kWallMaterial);
     AddTrainingLiftYard(writer, world, kMaterialTable, kFloorGameMaterial);
+    AddTrainingHud(writer, world);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -376,6 +378,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingWallYardFileCount;
     n += kTrainingTrapYardFileCount;
     n += kTrainingLiftYardFileCount;
+    n += kTrainingHudFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

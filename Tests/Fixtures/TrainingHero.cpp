@@ -58,6 +58,13 @@ bool IsReel(uint16_t action)
     return action >= 409 && action <= 415 && action % 2 == 1;
 }
 
+// A trap's blow throws him into a hurt (391, 392) or his death (393): each
+// plays once, and his stagger gives him back his moves at its end.
+bool IsTrapHurt(uint16_t action)
+{
+    return action >= 391 && action <= 393;
+}
+
 // The wall run's legs along the wall (93, 94), their ends (95, 96) and the
 // falls off it (88, 97, 98, 101, 102) end: the run goes on to the next when
 // one is done.
@@ -78,7 +85,7 @@ bool IsOnWall(uint16_t action)
 // they are done.
 bool PlaysOnce(uint16_t action)
 {
-    return IsStopStep(action) || IsDeathPose(action) || IsHurt(action) || IsWallRunLeg(action);
+    return IsStopStep(action) || IsDeathPose(action) || IsHurt(action) || IsWallRunLeg(action) || IsTrapHurt(action);
 }
 
 // One loop of an action's item: its length in frames and how far it carries
@@ -340,6 +347,8 @@ std::vector<uint16_t> TrainingHeroActions()
     for (uint16_t a : {47, 76, 77, 78, 82, 83, 88})
         actions.push_back(a);
     AddRange(actions, 91, 108);
+    // The hurts and the death a trap's blow gives.
+    AddRange(actions, 391, 393);
     return actions;
 }
 

@@ -5,6 +5,7 @@
 #include "GaoWriter.h"
 #include "GeometryWriter.h"
 #include "SampleGraphicsParts.h"
+#include "TextureWriter.h"
 #include "TrainingBox.h"
 
 #include <vector>

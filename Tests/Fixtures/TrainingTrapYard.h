@@ -1,7 +1,7 @@
 // The trap yard of the "Training" world, south of the walkway in the
-// middle: an upper floor that ends in a ledge over a lower one, a blade
-// trap across the way down from the walkway, a jar the hero's sword
-// breaks, and a box beside the ledge that he pushes over it. The trap, the
+// middle: an upper floor that ends in a ledge over a lower one, a box
+// beside the ledge that the hero pushes over it, and below it a jar his
+// sword breaks and a blade trap across the way west. The trap, the
 // jar and the box are scripted volumes; this gives them their looks, their
 // collision and their zones.
 #pragma once
@@ -37,12 +37,15 @@ inline constexpr std::array<float, 3> kTrainingTrapYardFloorHalf{8.0f, 3.0f, 0.5
 inline constexpr std::array<float, 3> kTrainingTrapYardLowFloorCentre{0.0f, 22.0f,
                                                                       kTrainingFloorZ - kTrainingTrapYardDrop - 0.5f};
 inline constexpr std::array<float, 3> kTrainingTrapYardLowFloorHalf{8.0f, 3.0f, 0.5f};
-// The blade: a bar along y at the height of his chest, across the way west
-// from the box, its hurt zone from the floor up to its top.
-inline constexpr std::array<float, 3> kTrainingYardTrapAt{-6.5f, 16.5f, kTrainingFloorZ + 1.0f};
+// The blade on the lower floor: a bar along y at the height of his chest,
+// across the way west from the jar, its hurt zone from the floor up to its
+// top.
+inline constexpr float kTrainingTrapYardLowZ = kTrainingFloorZ - kTrainingTrapYardDrop;
+inline constexpr std::array<float, 3> kTrainingYardTrapAt{-6.0f, 22.5f, kTrainingTrapYardLowZ + 1.0f};
 inline constexpr std::array<float, 3> kTrainingYardTrapHalf{0.15f, 1.3f, 1.0f};
-// The jar on the floor west of the trap.
-inline constexpr std::array<float, 3> kTrainingYardJarAt{1.0f, 16.5f, kTrainingFloorZ + 0.4f};
+// The jar on the lower floor, east of the trap and clear of where the box
+// lands.
+inline constexpr std::array<float, 3> kTrainingYardJarAt{1.5f, 22.5f, kTrainingTrapYardLowZ + 0.4f};
 inline constexpr std::array<float, 3> kTrainingYardJarHalf{0.3f, 0.3f, 0.4f};
 // The box, a metre cube, its south face a tenth of a metre short of the
 // ledge; its handle along the top of its north face.

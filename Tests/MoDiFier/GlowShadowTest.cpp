@@ -278,3 +278,24 @@ TEST_F(GlowShadowTest, WorldTextureMapTakesShadowAndModifierTextures)
     static_cast<MDF_tdst_Glow*>(m->p_Data)->pst_Material = nullptr;
     GOBJ_Release(&material->st_Header);
 }
+
+TEST_F(GlowShadowTest, WorldTextureMapTakesTheMaterialOfAVisualWithNoGraphicObject)
+{
+    // The heads-up display's cells are drawn from such a material by its
+    // owner's overlay: its textures must be brought in as well.
+    const int16_t texture = TEX_AddTexture(0x5555, 0, 0);
+    OBJ_tdst_GameObject* o = MakeInWorld(OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Visu);
+    VIS_tdst_Visual* v = OBJ_pst_GetVisual(o);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->pst_Object.Get(), nullptr);
+    uint8_t map[TEX_C_MaxTextures];
+    TEX_MarkWorldTextures(m_world, map);
+    EXPECT_EQ(map[texture], 0);
+
+    MTL_tdst_Material* material = fix::DisplayWorld::Textured(texture);
+    v->pst_Material = &material->st_Header;
+    TEX_MarkWorldTextures(m_world, map);
+    EXPECT_EQ(map[texture], 1);
+    v->pst_Material = nullptr;
+    GOBJ_Release(&material->st_Header);
+}

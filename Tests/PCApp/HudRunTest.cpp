@@ -2,6 +2,7 @@
 // rectangle in the top-left corner once the interface manager's main state
 // runs, and nothing there before.
 #include "ChildRun.h"
+#include "LifeBar.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
@@ -14,18 +15,10 @@
 
 namespace
 {
-// The life bar's rectangle in screen fractions (its width and height), and
-// the corner of the screen that holds it.
-constexpr float kLifeBarWidth = 0.106667f;
-constexpr float kLifeBarHeight = 0.066667f;
+using apptest::kLifeBarHeight;
+using apptest::kLifeBarWidth;
+// The corner of the screen that holds the bar.
 constexpr float kCorner = 0.25f;
-
-// The sample gives the bar no texture: it shows as a black block on the
-// world's dark backdrop.
-bool Black(const std::array<uint8_t, 3>& bgr)
-{
-    return bgr[0] <= 8 && bgr[1] <= 8 && bgr[2] <= 8;
-}
 
 struct Box
 {
@@ -35,11 +28,11 @@ struct Box
     int Height() const { return Bottom - Top + 1; }
 };
 
-// The topmost run of rows whose black pixels in the screen's top-left
+// The topmost run of rows whose bar pixels in the screen's top-left
 // corner span the life bar's width: the life bar. The rewind gauge right
 // under it (it shows once the recorder holds time) and the power gauges
 // below are narrower.
-Box BlackInCorner(const apptest::Screenshot& shot)
+Box BarInCorner(const apptest::Screenshot& shot)
 {
     Box b;
     const int w = static_cast<int>(shot.Width() * kCorner), h = static_cast<int>(shot.Height() * kCorner);
@@ -48,7 +41,7 @@ Box BlackInCorner(const apptest::Screenshot& shot)
     {
         int left = w, right = -1;
         for (int x = 0; x < w; x++)
-            if (Black(shot.Pixel(x, y)))
+            if (apptest::LifeBarPixel(shot.Pixel(x, y)))
             {
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -81,8 +74,8 @@ TEST(HudRun, TheLifeBarShowsAtItsRectangleOnceTheInterfaceRuns)
     run.Stop();
     ASSERT_TRUE(after.Valid());
 
-    EXPECT_FALSE(BlackInCorner(before).Any()) << "a display before the interface manager's main state";
-    const Box bar = BlackInCorner(after);
+    EXPECT_FALSE(BarInCorner(before).Any()) << "a display before the interface manager's main state";
+    const Box bar = BarInCorner(after);
     ASSERT_TRUE(bar.Any()) << "no life bar in the top-left corner";
     EXPECT_NEAR(bar.Width(), kLifeBarWidth * static_cast<float>(after.Width()), 3.0f);
     EXPECT_NEAR(bar.Height(), kLifeBarHeight * static_cast<float>(after.Height()), 3.0f);
@@ -90,6 +83,8 @@ TEST(HudRun, TheLifeBarShowsAtItsRectangleOnceTheInterfaceRuns)
     int holes = 0;
     for (int y = bar.Top; y <= bar.Bottom; y++)
         for (int x = bar.Left; x <= bar.Right; x++)
-            holes += !Black(after.Pixel(x, y));
+            holes += !apptest::LifeBarPixel(after.Pixel(x, y));
     EXPECT_EQ(holes, 0);
+    // At his full life the fill reaches the bar's right end.
+    EXPECT_NEAR(apptest::LifeBarFillSeen(after), 1.0f, 0.04f);
 }

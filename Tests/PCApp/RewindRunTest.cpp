@@ -6,6 +6,7 @@
 // rewind held while he lives shows the display's gauge. Where he is and
 // what he plays come from the game's own report with each screenshot.
 #include "ChildRun.h"
+#include "LifeBar.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
 #include "SampleTraining.h"
@@ -103,9 +104,9 @@ bool InCheckpoint(const apptest::MainActorPlace& p)
     return InBox(p, {kCheckpointX, fix::kTrainingHeroY, 0.0f}, {0.8f, 0.8f, 1.0f});
 }
 
-// The share of black pixels (the sample's display has no textures) in a
-// rectangle of the screen given in screen fractions, a pixel in from each
-// side.
+// The share of black pixels (the sample gives its display no textures but
+// the life bar's) in a rectangle of the screen given in screen fractions, a
+// pixel in from each side.
 float BlackShare(const apptest::Screenshot& shot, float left, float top, float right, float bottom)
 {
     const float w = static_cast<float>(shot.Width()), h = static_cast<float>(shot.Height());
@@ -327,7 +328,7 @@ TEST(RewindRun, HeldInTheYardItShowsTheGaugeAndTakesHimBackAlongHisWay)
 
     for (size_t i = 0; i < shots.size(); i++)
     {
-        EXPECT_GT(Share(shots[i], kLifeBar), 0.9f) << "no life bar in shot " << i;
+        EXPECT_GT(apptest::LifeBarShare(shots[i]), 0.9f) << "no life bar in shot " << i;
         EXPECT_GT(Share(shots[i], kFirstTank), 0.9f) << "no tank cell in shot " << i;
     }
 }

@@ -1,7 +1,9 @@
 // The trap yard in the running program: the hero runs from his start south
-// through the rewind yard and over the walkway to the jar that his sword
-// breaks, the box beside the ledge that he pushes over it, and the blade
-// trap across his way west from there.
+// through the rewind yard and over the walkway to the box beside the ledge
+// that he pushes over it, then below it to the jar that his sword breaks
+// and the blade trap across his way west, whose blow the life bar shows.
+#include "HintYardWalk.h"
+#include "LifeBar.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
@@ -9,24 +11,35 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace
 {
-// His hurt reactions: the blows' (391-393) and the hits' (409-419).
-bool TrapYardHurt(const apptest::MainActorPlace& p)
+// The blade wall's blow: kind 6 with its second swing off.
+constexpr float kBladeDamage = 75.0f;
+
+// His reactions to the blade's blow (391, 392); the landed box's touch
+// throws him into the hits' (409-419), which are not the blade's.
+bool TrapYardHurt(int action)
 {
-    return (p.Action >= 391 && p.Action <= 393) || (p.Action >= 409 && p.Action <= 419);
+    return action >= 391 && action <= 392;
 }
-// Runs him in strides by his traced place and reads the box's.
+
+bool TrapYardBlow(int action)
+{
+    return action >= 598 && action <= 603;
+}
+
+// Runs him in fixed strides by his traced place and the camera's, and
+// reads the box's place with each shot.
 class TrapYardWalk
 {
 public:
-    explicit TrapYardWalk(apptest::SteppedRun& run) : Keys(run), m_Run(run) {}
+    explicit TrapYardWalk(apptest::SteppedRun& run) : m_Run(run) {}
 
     bool Look(double after)
     {
@@ -35,113 +48,157 @@ public:
             Shot = m_Run.Shoot(after);
             if (!Shot.Valid())
                 return false;
-            if (m_Run.MainActor(&Place))
+            const std::string out = m_Run.Out();
+            const size_t camera = out.rfind("Varek: camera at ");
+            if (m_Run.MainActor(&Place) && m_Run.TracedObject(&Box) && camera != std::string::npos &&
+                std::sscanf(out.c_str() + camera, "Varek: camera at %f %f %f", &Camera[0], &Camera[1], &Camera[2]) == 3)
             {
-                m_Run.TracedObject(&Box);
-                char text[96];
-                std::snprintf(text, sizeof text, " (%.2f %.2f a%d box %.2f %.2f %.2f)", Place.At[0], Place.At[1],
-                              Place.Action, Box[0], Box[1], Box[2]);
+                char text[112];
+                std::snprintf(text, sizeof text, " (%.2f %.2f a%d box %.2f %.2f %.2f bar %.2f)", Place.At[0],
+                              Place.At[1], Place.Action, Box[0], Box[1], Box[2], apptest::LifeBarFillSeen(Shot));
                 Seen += text;
-                if (Seen.size() > 2400)
-                    Seen.erase(0, Seen.size() - 2400);
                 return true;
             }
         }
         return false;
     }
-    // Runs him at the point until `there` holds, then lets go: a fifth of
-    // a second a step, a tenth within 3 m of it.
-    template <class There> bool RunTo(float x, float y, There there)
+    // Strides toward the point until `there` holds: each holds the keys
+    // for a fixed stretch of the game's clock and lets go, longer the
+    // further the point is.
+    template <class There> bool StrideTo(float x, float y, There there, int strides = 120)
     {
-        bool arrived = false;
-        double step = 0.2;
-        for (int i = 0; i < 300 && !arrived && Look(step); i++)
+        for (int i = 0; i < strides; i++)
         {
-            arrived = there(Place);
-            Keys.Hold(arrived ? "" : apptest::SteerKeys(Place, x, y));
-            step = std::hypot(x - Place.At[0], y - Place.At[1]) < 3.0f ? 0.1 : 0.2;
+            if (there(Place))
+                return true;
+            const std::string held = apptest::YardStrideKeys(Place, Camera, x, y);
+            const float far = std::hypot(x - Place.At[0], y - Place.At[1]);
+            const double stride = far < 2.0f ? 0.17 : held != "W" ? 0.33 : far < 4.0f ? 0.4 : 0.8;
+            std::istringstream keys(held);
+            char up[32];
+            std::snprintf(up, sizeof up, "+%.2f key up ", stride);
+            std::string downs, ups;
+            for (std::string k; keys >> k;)
+                downs += "0 key down " + k + "\n", ups += up + k + "\n";
+            m_Run.Keys(downs + ups);
+            if (!Look(stride))
+                return false;
         }
-        Keys.Hold("");
-        return arrived;
+        return there(Place);
     }
+    std::string SeenLast() const { return Seen.substr(Seen.size() > 5000 ? Seen.size() - 5000 : 0); }
 
     apptest::MainActorPlace Place;
     std::array<float, 3> Box{};
+    std::array<float, 3> Camera{};
     apptest::Screenshot Shot;
     std::string Seen;
-    apptest::HeldKeys Keys;
 
 private:
     apptest::SteppedRun& m_Run;
 };
 } // namespace
 
-// One run for the three: the jar and the box first, the blade last (his
-// blow reaction holds him, the sample's kit having no pose for it).
-// Off in the suite: the walk takes minutes on two cores, and with his sword
-// drawn and no fight near the clicks do not start a blow yet, so the jar
-// stands. Run it with --gtest_also_run_disabled_tests.
+// One run for the three: the box, then below the ledge the jar and the
+// blade.
+// Off in the suite: the box tips only while he pushes it, about a metre
+// past the ledge, so he comes down after it; some runs it falls only later.
+// It lands without its landing state (no landing sound in the run) and
+// throws him into the hits' reactions when he touches it. The jar has not
+// shown in the view when he stands at it, and the blade has struck him a
+// second time (he died) before he got out of its reach. The walk takes
+// minutes on a loaded machine. Run it with --gtest_also_run_disabled_tests.
 TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheBladeHurtsHim)
 {
     char traced[16];
     std::snprintf(traced, sizeof traced, "%08x", fix::kTrainingLedgeBox);
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "TrapYardInput.txt", {{"VAREK_TRACE_OBJECT", traced}});
+    apptest::SteppedRun run(folder, "TrapYardInput.txt", {{"VAREK_TRACE_OBJECT", traced}, {"VAREK_TRACE_CAMERA", "1"}});
     TrapYardWalk walk(run);
+    run.Shoot(1.0);
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
-    ASSERT_TRUE(walk.Look(1.0));
+    ASSERT_TRUE(walk.Look(0.5));
 
     // Round and south down x = 4, clear of the rewind yard's trap and font,
     // over the walkway into the yard.
-    ASSERT_TRUE(walk.RunTo(4.0f, 3.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.5f; }))
-        << "he never got into the rewind yard:" << walk.Seen;
-    ASSERT_TRUE(walk.RunTo(4.0f, 13.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 12.8f; }))
-        << "he never got to the trap yard:" << walk.Seen;
+    ASSERT_TRUE(walk.StrideTo(4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.5f; }))
+        << "he never got into the rewind yard:" << walk.SeenLast();
+    ASSERT_TRUE(walk.StrideTo(4.0f, 13.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 12.0f; }))
+        << "he never got over the walkway:" << walk.SeenLast();
 
-    // Up to the jar, let go short of it (his stop carries him on); a click
-    // draws the sword, the next ones strike. Three seconds after the blow
-    // the jar is gone.
-    const auto& jar = fix::kTrainingYardJarAt;
-    const auto toJar = [&](const apptest::MainActorPlace& p) { return std::hypot(p.At[0] - jar[0], p.At[1] - jar[1]); };
-    ASSERT_TRUE(walk.RunTo(jar[0], jar[1], [&](const apptest::MainActorPlace& p) { return toJar(p) < 2.0f; }))
-        << "he never got to the jar:" << walk.Seen;
-    ASSERT_TRUE(walk.Look(0.5));
-    EXPECT_GT(toJar(walk.Place), 0.5f) << "he ran into the jar:" << walk.Seen;
-    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingYardJarColour)) << "no jar before the blow";
-    run.Keys("0 button down 0\n+0.1 button up 0\n+1.5 button down 0\n+1.6 button up 0\n+1.9 button down 0\n"
-             "+2.0 button up 0\n");
-    bool struck = false;
-    for (int i = 0; i < 30 && !struck && walk.Look(0.1); i++)
-        struck = walk.Place.Action >= 598 && walk.Place.Action <= 603;
-    EXPECT_TRUE(struck) << "he never struck:" << walk.Seen;
-    ASSERT_TRUE(walk.Look(3.2));
-    EXPECT_FALSE(apptest::Shows(walk.Shot, fix::kTrainingYardJarColour))
-        << "the jar is still there 3 s after the blow:" << walk.Seen;
-
-    // Round to the box's north face and take it by its handle; held with W
-    // the push carries it south over the ledge, onto the floor below.
+    // To the box's north face; he takes it by its handle (the right
+    // button), and held with W the push carries it south over the ledge:
+    // it tips over and lands on the floor below, and he comes down after
+    // it. The box first: his sword is still sheathed.
     const auto& box = fix::kTrainingLedgeBoxAt;
-    ASSERT_TRUE(walk.RunTo(box[0], box[1] - 2.0f, [&](const apptest::MainActorPlace& p)
-                           { return std::abs(p.At[0] - box[0]) < 0.6f && p.At[1] < box[1] - 1.2f; }))
-        << "he never got north of the box:" << walk.Seen;
-    ASSERT_TRUE(walk.RunTo(box[0], box[1], [&](const apptest::MainActorPlace& p) { return p.At[1] > box[1] - 1.3f; }))
-        << "he never got to the box:" << walk.Seen;
-    ASSERT_TRUE(walk.Look(0.3));
+    ASSERT_TRUE(walk.StrideTo(box[0], box[1] - 2.2f,
+                              [&](const apptest::MainActorPlace& p)
+                              { return std::abs(p.At[0] - box[0]) < 0.3f && p.At[1] < box[1] - 1.6f; }))
+        << "he never got north of the box:" << walk.SeenLast();
+    ASSERT_TRUE(
+        walk.StrideTo(box[0], box[1], [&](const apptest::MainActorPlace& p) { return p.At[1] > box[1] - 1.3f; }))
+        << "he never got to the box:" << walk.SeenLast();
     run.Keys("0 button down 1\n");
     ASSERT_TRUE(walk.Look(0.3));
     run.Keys("0 key down W\n+2.5 key up W\n+2.5 button up 1\n");
-    ASSERT_TRUE(walk.Look(4.0));
-    EXPECT_GT(walk.Box[1], fix::kTrainingTrapYardLedgeY) << "the box did not go over the ledge:" << walk.Seen;
-    EXPECT_LT(walk.Box[2], fix::kTrainingFloorZ - 1.0f) << "the box is not on the floor below:" << walk.Seen;
-    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingLedgeBoxColour)) << "the box is out of view";
+    for (int i = 0; i < 6; i++)
+        ASSERT_TRUE(walk.Look(0.5));
+    EXPECT_GT(walk.Box[1], fix::kTrainingTrapYardLedgeY) << "the box did not go over the ledge:" << walk.SeenLast();
+    EXPECT_NEAR(walk.Box[2], fix::kTrainingTrapYardLowZ + fix::kTrainingLedgeBoxHalf[2], 0.2f)
+        << "the box is not on the floor below:" << walk.SeenLast();
+    const std::array<float, 3> landed = walk.Box;
 
-    // West into the blade: it throws him into a hurt, through his own hurt
-    // path.
+    // North of the jar on the lower floor, then south at it; he is let go
+    // short of it (his stop carries him on a metre).
+    const auto& jar = fix::kTrainingYardJarAt;
+    const auto toJar = [&](const apptest::MainActorPlace& p) { return std::hypot(p.At[0] - jar[0], p.At[1] - jar[1]); };
+    ASSERT_TRUE(walk.StrideTo(jar[0], jar[1] - 2.9f,
+                              [&](const apptest::MainActorPlace& p)
+                              { return std::abs(p.At[0] - jar[0]) < 0.35f && p.At[1] < jar[1] - 2.2f; }))
+        << "he never got north of the jar:" << walk.SeenLast();
+    ASSERT_TRUE(walk.StrideTo(jar[0], jar[1], [&](const apptest::MainActorPlace& p) { return toJar(p) < 1.5f; }))
+        << "he never got to the jar:" << walk.SeenLast();
+    ASSERT_TRUE(walk.Look(0.4));
+    EXPECT_GT(toJar(walk.Place), 0.5f) << "he ran into the jar:" << walk.SeenLast();
+    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingYardJarColour)) << "no jar before the blow";
+
+    // A click draws the sword, the next puts him on guard, the third
+    // strikes. Three seconds after the blow the jar is gone.
+    run.Keys("0 button down 0\n+0.1 button up 0\n+1.0 button down 0\n+1.1 button up 0\n+1.6 button down 0\n"
+             "+1.7 button up 0\n");
+    bool struck = false;
+    for (int i = 0; i < 30 && !struck && walk.Look(0.1); i++)
+        struck = TrapYardBlow(walk.Place.Action);
+    ASSERT_TRUE(struck) << "he never struck:" << walk.SeenLast();
+    ASSERT_TRUE(walk.Look(3.0));
+    EXPECT_FALSE(apptest::Shows(walk.Shot, fix::kTrainingYardJarColour))
+        << "the jar is still there 3 s after the blow:" << walk.SeenLast();
+
+    // West into the blade: its blow throws him into a hurt, and two seconds
+    // on (its flash over) the life bar is shorter by the blow's damage.
     const auto& trap = fix::kTrainingYardTrapAt;
+    // South of the jar first, clear of the landed box.
+    ASSERT_TRUE(walk.StrideTo(jar[0] - 1.5f, jar[1] + 1.0f,
+                              [&](const apptest::MainActorPlace& p) { return p.At[1] > jar[1] + 0.6f; }))
+        << "he never got south of the jar:" << walk.SeenLast();
     bool hurt = false;
-    walk.RunTo(trap[0] - 2.0f, trap[1], [&](const apptest::MainActorPlace& p)
-               { return (hurt = hurt || TrapYardHurt(p)) || p.At[0] < trap[0] - 1.0f; });
-    for (int i = 0; i < 20 && !hurt && walk.Look(0.1); i++)
-        hurt = TrapYardHurt(walk.Place);
-    EXPECT_TRUE(hurt) << "the blade never hurt him:" << walk.Seen;
+    walk.StrideTo(trap[0], trap[1],
+                  [&](const apptest::MainActorPlace& p)
+                  { return (hurt = hurt || TrapYardHurt(p.Action)) || std::abs(p.At[0] - trap[0]) < 0.2f; });
+    for (int i = 0; i < 30 && !hurt && walk.Look(0.1); i++)
+        hurt = TrapYardHurt(walk.Place.Action);
+    ASSERT_TRUE(hurt) << "the blade never hurt him:" << walk.SeenLast();
+    // Out of the blade's reach as soon as he is on his feet, before it
+    // strikes again (it forgets him after 2 s).
+    for (int i = 0; i < 20 && TrapYardHurt(walk.Place.Action); i++)
+        ASSERT_TRUE(walk.Look(0.1));
+    walk.StrideTo(trap[0] + 4.0f, trap[1], [&](const apptest::MainActorPlace& p) { return p.At[0] > trap[0] + 2.5f; });
+    ASSERT_TRUE(walk.Look(2.0));
+    const float life = 1.0f - kBladeDamage / 100.0f;
+    EXPECT_NEAR(apptest::LifeBarFillSeen(walk.Shot), apptest::LifeBarFillEnd(life), 0.04f)
+        << "the life bar does not show the blade's blow:" << walk.SeenLast();
+    EXPECT_FALSE(TrapYardHurt(walk.Place.Action)) << "he never got over the blow:" << walk.SeenLast();
+    // The box still stands where it landed, below the ledge.
+    EXPECT_NEAR(walk.Box[1], landed[1], 0.05f) << walk.SeenLast();
+    EXPECT_NEAR(walk.Box[2], landed[2], 0.05f) << walk.SeenLast();
 }

@@ -170,6 +170,9 @@ TEST_F(HeroTransitions, AnAttackWithoutTheSwordDrawsItAndAimsAtACloseTarget)
     EXPECT_NEAR(search[0].Args[2], 6.0, 1e-6);
     EXPECT_EQ(search[0].Args[3], 1);
     EXPECT_EQ(Int("mi_State"), 1106);
+    // His guard starts now: the fight's 4 s on guard with no foe count
+    // from here, not from an earlier guard.
+    EXPECT_EQ(Float("mt_GuardStart"), 10.0f);
     EXPECT_EQ(Int("mi_AttackSlot"), -1);
     EXPECT_EQ(Float("mf_AttackCountdown"), 15.0f);
     EXPECT_EQ(Float("mt_SwordToggleTime"), 10.0f);

@@ -183,6 +183,7 @@ TEST_F(SampleSound, EachSoundIsHeardFromItsObjectsSide)
         {fix::kSampleBell, 2, -3.0f, fix::kSampleBellHz, 0.4},
         {fix::kSampleVoice, 1, 3.0f, fix::kSampleVoiceHz, 1.2},
         {fix::kSampleCameraCut, 2, -3.0f, fix::kSampleCameraCutHz, 0.5},
+        {fix::kSampleBoxLanding, 2, 3.0f, fix::kSampleBoxLandingHz, 0.5},
     };
     for (const Case& c : cases)
     {

@@ -32,6 +32,11 @@ static void TEX_MarkObject(OBJ_tdst_GameObject* o, uint8_t* marks, bool needMate
         return;
     auto* v = reinterpret_cast<VIS_tdst_Visual*>(o->pst_Base->p_VisuOrAnim.Get());
     GOBJ_tdst_Object* g = v ? v->pst_Object.Get() : nullptr;
+    // A material with no graphic object of its own is drawn by the object's
+    // effects (an overlay's or a panel's cells): its textures are needed too.
+    GOBJ_tdst_Object* m = v && !g ? v->pst_Material.Get() : nullptr;
+    if (m && m->pst_Type && m->pst_Type->pfn_MarkTextures)
+        m->pst_Type->pfn_MarkTextures(m, marks, nullptr);
     if (!g || !g->pst_Type || !g->pst_Type->pfn_MarkTextures)
         return;
     if (v->pst_Material || (!needMaterial && GOBJ_ul_GetType(g) == GOBJ_C_Type_TwoTexture))

@@ -4,6 +4,8 @@
 
 #include "GFXoverlay.h"
 #include "GFXprivate.h"
+#include "OBJstruct.h"
+#include "VISstruct.h"
 #include "WORstruct.h"
 #include "base/Clock.h"
 
@@ -20,9 +22,18 @@ int32_t GFX_DrawOverlay(GFX_tdst_Effect* e)
     for (Ptr32<GFX_OverlayComp>& c : o->apst_Comp)
         if (c)
             c->UpdateFlash();
+    // Without a material of its own the overlay's cells index its owner's
+    // material, as the screen panel's do.
+    VIS_tdst_Visual* shared = GFX_gpst_SharedObject ? OBJ_pst_GetVisual(GFX_gpst_SharedObject) : nullptr;
+    const VIS_tdst_Visual* owner = e->pst_Owner ? OBJ_pst_GetVisual(e->pst_Owner) : nullptr;
+    const bool borrowed = shared && !e->pst_Material && owner && owner->pst_Material;
+    if (borrowed)
+        shared->pst_Material = owner->pst_Material;
     for (Ptr32<GFX_OverlayComp>& c : o->apst_Comp)
         if (c && (c->ul_Flags & GFX_C_Comp_Drawn))
             c->Draw(o);
+    if (borrowed)
+        shared->pst_Material = nullptr;
     return 1;
 }
 
