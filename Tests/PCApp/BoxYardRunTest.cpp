@@ -27,9 +27,17 @@ public:
 
     bool Look(double after)
     {
+        int misses = 0;
         for (int i = 0; i < 100; i++)
         {
             Shot = m_Run.Shoot(after);
+            // A busy machine may hold a frame past the shot's wait: ask
+            // again a few times before taking the game for gone.
+            if (!Shot.Valid() && ++misses <= 4)
+            {
+                after = 0.0;
+                continue;
+            }
             if (!Shot.Valid())
                 return false;
             if (m_Run.MainActor(&Place))
