@@ -79,10 +79,6 @@ int32_t fn_bDeadSlideOffEdge(OBJ_tdst_GameObject*)
 {
     return 0;
 }
-int32_t fn_bStartGroundRefill(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 // The pushes off line events at the feet and off touched objects belong
 // to behaviours not built yet: nothing is pushed.
 int32_t fn_bPushOffLineEvent(OBJ_tdst_GameObject*)

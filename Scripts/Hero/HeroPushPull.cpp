@@ -140,7 +140,7 @@ AI_tdst_Function* Routine(uint32_t key)
 // The box model's start of a grab: its push state, and the face whose
 // outward normal meets the hero (0 and 1 along its initial sight, 2 and 3
 // along its side).
-int32_t StartBoxGrab(OBJ_tdst_GameObject* box, OBJ_tdst_GameObject* hero)
+int32_t fn_StartBoxGrab(OBJ_tdst_GameObject* box, OBJ_tdst_GameObject* hero)
 {
     SCR_Send(box, C_Msg_DeviceGrab);
     const MATH_tdst_Vector p = Pos(box), h = Pos(hero), s = Sight(box);
@@ -160,7 +160,7 @@ int32_t GrabMovable(OBJ_tdst_GameObject* hero, char* v, OBJ_tdst_GameObject* obj
     HERO_INT(v, "mi_BehaviourClass") = PushClass;
     if (kind == IO_C_KindBox)
     {
-        HERO_INT(v, "mi_BoxFace") = StartBoxGrab(object, hero);
+        HERO_INT(v, "mi_BoxFace") = fn_StartBoxGrab(object, hero);
         fn_fGetBoxPushValue(object, &HERO_FLOAT(v, "mf_PushValue"));
         HERO_INT(v, "mi_State") = BoxState;
     }

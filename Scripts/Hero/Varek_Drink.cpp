@@ -2,11 +2,13 @@
 // and the raise of his maximum life that a life upgrade plays.
 #include "AIcompiled.h"
 #include "AIfunctions_act.h"
+#include "AIfunctions_col.h"
 #include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
 #include "AIfunctions_prt.h"
 #include "AImain.h"
 #include "GameFlowManagers.h"
+#include "HeroEdges.h"
 #include "HeroMessages.h"
 #include "HeroPrivate.h"
 #include "HeroProcs.h"
@@ -31,6 +33,8 @@ enum : int32_t
     UpgradeEnd = 2403,
     UpgradeStep = 15,
     MostLifePoints = 250,
+    GroundReport = 0x40,
+    WaterMaterial = 53,
 };
 constexpr AI_tdst_MessageKind C_Msg_DrinkEnds{Hero_C_EventType, 207};
 
@@ -71,6 +75,18 @@ void RefillStep(OBJ_tdst_GameObject* hero, char* v)
         AI_ACTSetAction(hero, HERO_INT(v, "mi_DrinkLoopAction"));
 }
 } // namespace
+
+// Standing in water he drinks from it where he stands.
+int32_t fn_bStartGroundRefill(OBJ_tdst_GameObject* hero)
+{
+    SCR_tdst_ProcGuard g(hero);
+    if (!g || !AI_COLHasReport(g.pst_Object, GroundReport) ||
+        AI_COLGetReportMaterialId(g.pst_Object, GroundReport) != WaterMaterial)
+        return 0;
+    int32_t started = 0;
+    fn_bStartDrinking(g.pst_Object, &started);
+    return started;
+}
 
 int32_t Varek_Drink()
 {

@@ -86,8 +86,15 @@ void ClearFace(char* v, uint32_t face)
     BOX_OBJ(v, "mo_BlockedFaces", face) = nullptr;
 }
 
+bool IsHero(OBJ_tdst_GameObject* object)
+{
+    return object && (object == AI_AIGetMainActor(0) || object == SCR_pst_ObjectOfKey(IO_C_BoxHero));
+}
+
 // The crushable object the box runs into: the other object of its first
-// wall, else ground, contact on a material without the no-crush flag.
+// wall, else ground, contact on a material without the no-crush flag. The
+// hero is never crushed: he touches every box he pushes or pulls, and his
+// body zone stands taller than anything a box may crush.
 OBJ_tdst_GameObject* Crushed(OBJ_tdst_GameObject* box)
 {
     for (int32_t selector : {WallReport, GroundReport})
@@ -95,7 +102,10 @@ OBJ_tdst_GameObject* Crushed(OBJ_tdst_GameObject* box)
         {
             if (AI_COLGetReportMaterialFlags(box, selector) & MaterialNoCrush)
                 continue;
-            return AI_COLGetReportObject(box, selector);
+            OBJ_tdst_GameObject* other = AI_COLGetReportObject(box, selector);
+            if (IsHero(other))
+                continue;
+            return other;
         }
     return nullptr;
 }
@@ -186,14 +196,12 @@ void fn_UpdateBlockedFaces(OBJ_tdst_GameObject* box)
     const MATH_tdst_Vector directions[IO_C_BoxFaces] = {
         sight, {-sight.x, -sight.y, -sight.z}, side, {-side.x, -side.y, -side.z}, up, {-up.x, -up.y, -up.z}};
     // The hero pushing or pulling blocks no face.
-    OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
-    OBJ_tdst_GameObject* heroObject = SCR_pst_ObjectOfKey(IO_C_BoxHero);
     for (uint32_t f = 0; f < IO_C_BoxFaces; f++)
     {
         MATH_tdst_Vector d = directions[f];
         int32_t index = 0;
         OBJ_tdst_GameObject* blocker = AI_COLGetBlockingObject(self, &d, Facing, &index);
-        if (blocker && blocker != hero && blocker != heroObject)
+        if (blocker && !IsHero(blocker))
             BOX_OBJ(v, "mo_BlockedFaces", f) = blocker;
     }
     OBJ_tdst_GameObject* crushed = Crushed(self);

@@ -73,14 +73,14 @@ void AddTrainingBoxYard(BigFileWriter& writer, UniverseWorld& world, uint32_t ma
     world.Objects.push_back(floor);
 
     const auto& b = kTrainingYardBoxHalf;
-    // The lever's arm: 1.6 long from the pivot along -y, the grip 1.2 out.
+    // The lever's arm: 1.6 long from the pivot along -y, the grip 0.8-1.6 out.
     const float armY = kTrainingYardLeverGrip + 0.4f, armZ = kTrainingYardLeverArmHeight;
     LineEvt grip;
     grip.Flags = kBoxYardHandleLine;
-    grip.End0 = {0.05f, -kTrainingYardLeverGrip - 0.3f, armZ};
-    grip.End1 = {0.05f, -kTrainingYardLeverGrip + 0.3f, armZ};
+    grip.End0 = {0.05f, -kTrainingYardLeverGrip - 0.4f, armZ};
+    grip.End1 = {0.05f, -kTrainingYardLeverGrip + 0.4f, armZ};
     grip.Direction = {1.0f, 0.0f, 0.0f};
-    grip.Length = 0.6f;
+    grip.Length = 0.8f;
     for (UniverseObject& o : world.Objects)
         if (o.Key == kTrainingYardBox)
             FurnishBoxYardObject(writer, o.Object, o.Key, {-b[0], -b[1], -b[2]}, {b[0], b[1], b[2]}, kTrainingYardBoxColour,

@@ -28,12 +28,12 @@ inline constexpr std::array<float, 3> kTrainingBoxYardFloorCentre{-26.0f, 4.0f, 
 inline constexpr std::array<float, 3> kTrainingBoxYardFloorHalf{6.0f, 5.0f, 0.5f};
 // The box, a metre cube standing on the floor: its top edges lie where the
 // hero's grab looks for a handle (0.8-1.2 above his feet).
-inline constexpr std::array<float, 3> kTrainingYardBoxAt{-24.0f, 4.0f, kTrainingFloorZ + 0.5f};
+inline constexpr std::array<float, 3> kTrainingYardBoxAt{-23.0f, 4.0f, kTrainingFloorZ + 0.5f};
 inline constexpr std::array<float, 3> kTrainingYardBoxHalf{0.5f, 0.5f, 0.5f};
 // The lever's pivot on the floor; its arm reaches from the pivot along
 // its sight (-y) at a metre's height, the handle line across the arm's
 // east side at the grip's distance.
-inline constexpr std::array<float, 3> kTrainingYardLeverAt{-27.5f, 7.7f, kTrainingFloorZ};
+inline constexpr std::array<float, 3> kTrainingYardLeverAt{-28.0f, 7.2f, kTrainingFloorZ};
 inline constexpr float kTrainingYardLeverGrip = 1.2f;
 inline constexpr float kTrainingYardLeverArmHeight = 1.0f;
 inline constexpr TrainingColour kTrainingBoxYardFloorColour{0x50, 0x70, 0x88};

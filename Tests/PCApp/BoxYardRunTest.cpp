@@ -1,6 +1,6 @@
 // The box yard in the running program: the hero runs from his start into
 // the yard far west, takes the box by its handle line and pushes it a way
-// west.
+// west, then turns the lever by its arm.
 #include "ChildRun.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
@@ -17,6 +17,8 @@
 namespace
 {
 constexpr int kBoxYardHoldPose = 277;
+constexpr int kBoxYardLeverPush = 278;
+constexpr int kBoxYardHurt = 409;
 
 class BoxYardWalk
 {
@@ -25,9 +27,17 @@ public:
 
     bool Look(double after)
     {
+        int misses = 0;
         for (int i = 0; i < 100; i++)
         {
             Shot = m_Run.Shoot(after);
+            // A busy machine may hold a frame past the shot's wait: ask
+            // again a few times before taking the game for gone.
+            if (!Shot.Valid() && ++misses <= 4)
+            {
+                after = 0.0;
+                continue;
+            }
             if (!Shot.Valid())
                 return false;
             if (m_Run.MainActor(&Place))
@@ -50,12 +60,13 @@ public:
     template <class There> bool RunTo(float x, float y, There there)
     {
         bool arrived = false;
-        double step = 0.2;
+        double step = 0.3;
         for (int i = 0; i < 200 && !arrived && Look(step); i++)
         {
             arrived = there(Place);
             Keys.Hold(arrived ? "" : apptest::SteerKeys(Place, x, y));
-            step = std::hypot(x - Place.At[0], y - Place.At[1]) < 3.0f ? 0.1 : 0.2;
+            const float far = std::hypot(x - Place.At[0], y - Place.At[1]);
+            step = far < 2.0f ? 0.1 : far < 5.0f ? 0.3 : 0.6;
         }
         Keys.Hold("");
         return arrived;
@@ -75,10 +86,10 @@ private:
 };
 } // namespace
 
-// Off in the suite: the walk to the far west yard takes over a minute and a
-// half on two cores, and two copies in four lost their frames on a busy
-// machine. Run it with --gtest_also_run_disabled_tests.
-TEST(BoxYardRun, DISABLED_HeTakesTheBoxByItsHandleAndPushesItWest)
+// One run for the box and the lever: he takes the box by its handle line
+// and pushes it west, then goes round it to the lever's grip and turns the
+// lever on to its stop.
+TEST(BoxYardRun, HePushesTheBoxWestAndTurnsTheLever)
 {
     char box[16];
     std::snprintf(box, sizeof box, "%08x", fix::kTrainingYardBox);
@@ -91,19 +102,17 @@ TEST(BoxYardRun, DISABLED_HeTakesTheBoxByItsHandleAndPushesItWest)
     EXPECT_NEAR(walk.Box[0], start[0], 0.05f) << walk.Seen;
     EXPECT_NEAR(walk.Box[1], start[1], 0.05f) << walk.Seen;
 
-    // Round into the rewind yard, west across the hint yard between its
-    // zones and its save point, and on to the box's east face.
+    // Into the rewind yard near its west edge, west across the hint yard
+    // between its zones and its save point, and on to the box's east face.
     ASSERT_TRUE(walk.RunTo(-4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.0f; }))
         << "he never got into the rewind yard:" << walk.Seen;
-    ASSERT_TRUE(walk.RunTo(-21.0f, start[1], [](const apptest::MainActorPlace& p) { return p.At[0] < -20.2f; }))
-        << "he never got into the box yard:" << walk.Seen;
     ASSERT_TRUE(walk.RunTo(start[0] + 1.0f, start[1],
                            [&](const apptest::MainActorPlace& p) { return p.At[0] < start[0] + 1.3f; }))
         << "he never got to the box:" << walk.Seen;
-    walk.Look(0.5);
+    walk.Look(0.3);
 
     // The grab takes the handle; held with W for a second and a half it
-    // pushes the box west.
+    // pushes the box west. The box never hurts him.
     walk.Grab(true);
     walk.Look(0.3);
     EXPECT_EQ(walk.Place.Action, kBoxYardHoldPose) << walk.Seen;
@@ -111,10 +120,40 @@ TEST(BoxYardRun, DISABLED_HeTakesTheBoxByItsHandleAndPushesItWest)
     walk.Look(1.5);
     walk.Keys.Hold("");
     walk.Grab(false);
-    walk.Look(0.5);
+    walk.Look(0.3);
     const float moved = std::hypot(walk.Box[0] - start[0], walk.Box[1] - start[1]);
     EXPECT_GE(moved, 1.0f) << walk.Seen;
     EXPECT_LE(moved, 2.0f) << walk.Seen;
     EXPECT_LT(walk.Box[0], start[0]) << "the box did not go west:" << walk.Seen;
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingYardBoxColour)) << "the box is out of view";
+    EXPECT_NE(walk.Place.Action, kBoxYardHurt) << "the box hurt him:" << walk.Seen;
+
+    // Round the box's north-east corner and west to the lever's grip: he
+    // stands east of the arm, facing it, and the grab held with W turns
+    // the lever.
+    const auto& lever = fix::kTrainingYardLeverAt;
+    const float gripY = lever[1] - fix::kTrainingYardLeverGrip;
+    const float corner = walk.Box[0] - 0.2f;
+    ASSERT_TRUE(walk.RunTo(corner, gripY - 0.6f, [&](const apptest::MainActorPlace& p) { return p.At[1] > gripY - 1.0f; }))
+        << "he never got north of the box:" << walk.Seen;
+    ASSERT_TRUE(walk.RunTo(lever[0] + 0.6f, gripY,
+                           [&](const apptest::MainActorPlace& p) { return p.At[0] < lever[0] + 0.8f; }))
+        << "he never got to the lever:" << walk.Seen;
+    walk.Look(0.4);
+    walk.Grab(true);
+    walk.Look(0.3);
+    const apptest::MainActorPlace atGrip = walk.Place;
+    walk.Keys.Hold("W");
+    bool turning = false;
+    for (int i = 0; i < 8 && walk.Look(0.2); i++)
+        turning = turning || walk.Place.Action == kBoxYardLeverPush;
+    walk.Keys.Hold("");
+    walk.Look(0.3);
+    walk.Grab(false);
+    EXPECT_TRUE(turning) << "he never pushed the lever:" << walk.Seen;
+    // The lever carries him round its pivot at the grip.
+    const float radius = std::hypot(walk.Place.At[0] - lever[0], walk.Place.At[1] - lever[1]);
+    EXPECT_GT(std::hypot(walk.Place.At[0] - atGrip.At[0], walk.Place.At[1] - atGrip.At[1]), 0.5f) << walk.Seen;
+    EXPECT_NEAR(radius, std::hypot(fix::kTrainingYardLeverGrip, 0.6f), 0.4f) << walk.Seen;
+    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingYardLeverColour)) << "the lever is out of view";
 }

@@ -312,9 +312,9 @@ int32_t AI_COLGetReportMaterialFlags(OBJ_tdst_GameObject*, int32_t)
 {
     return 0;
 }
-int32_t AI_COLGetReportMaterialId(OBJ_tdst_GameObject*, int32_t)
+int32_t AI_COLGetReportMaterialId(OBJ_tdst_GameObject*, int32_t selector)
 {
-    return 0;
+    return selector == 0x40 && g_Edges.Ground ? g_Edges.GroundMaterialId : 0;
 }
 void AI_COLGetReportPoint(OBJ_tdst_GameObject* object, int32_t, MATH_tdst_Vector* out)
 {

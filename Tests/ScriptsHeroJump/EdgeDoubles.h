@@ -57,6 +57,7 @@ struct Doubles
     bool Wall = false;
     MATH_tdst_Vector WallNormal = {0, 1, 0};
     int32_t GroundFlags = 0;
+    int32_t GroundMaterialId = 0;
     // Whether a sphere test near the collision maps touches something.
     bool SphereTouches = false;
     MATH_tdst_Vector Speed = {0, 0, 0};

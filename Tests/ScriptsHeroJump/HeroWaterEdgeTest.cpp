@@ -2,6 +2,7 @@
 // edge he drinks at, and the water source that has nothing to give. The
 // hero stands at the origin looking along -Y.
 #include "HeroJumpFixture.h"
+#include "HeroProcs.h"
 
 namespace
 {
@@ -68,5 +69,31 @@ TEST_F(HeroWaterEdges, ASourceOfIndexNoughtWithAnEmptyReserveIsRefused)
     g_Edges.Segments = {};
     fn_bStartDrinking(m_Hero, &started);
     EXPECT_EQ(started, 0);
+}
+// The grab on the ground starts a drink only where he stands in water
+// (ground of material 53): the standing drink of 378-380, whatever edges
+// lie near.
+TEST_F(HeroWaterEdges, HeDrinksWhereHeStandsOnlyInWater)
+{
+    OBJ_tdst_GameObject* source = m_Bench->Object(0x0E038103, Source_Vars);
+    *SCR_pVar<float>(fix::ScriptBench::Vars(source), Source_Vars[1]) = 30.0f;
+    g_Edges.Segments = {{{-1, -0.5f, 0.5f}, {1, -0.5f, 0.5f}, {0, 1, 0}, WaterEdge, source}};
+    struct Case
+    {
+        bool Ground;
+        int32_t Material;
+        int32_t Started;
+    };
+    for (const Case c : {Case{false, 53, 0}, Case{true, 1, 0}, Case{true, 53, 1}})
+    {
+        g_Edges.Ground = c.Ground;
+        g_Edges.GroundMaterialId = c.Material;
+        At<int32_t>(m_Hero, "mi_DrinkStartAction") = 0;
+        EXPECT_EQ(fn_bStartGroundRefill(m_Hero), c.Started) << c.Ground << " " << c.Material;
+        EXPECT_EQ(At<int32_t>(m_Hero, "mi_DrinkStartAction"), c.Started ? 378 : 0);
+    }
+    EXPECT_EQ(At<int32_t>(m_Hero, "mi_DrinkLoopAction"), 379);
+    EXPECT_EQ(At<int32_t>(m_Hero, "mi_DrinkEndAction"), 380);
+    EXPECT_EQ(At<int32_t>(m_Hero, "mi_InteractionKind"), 1);
 }
 } // namespace

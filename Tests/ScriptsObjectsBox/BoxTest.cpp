@@ -282,6 +282,26 @@ TEST_F(Box, APushFreesTheFacesItLeavesRecordsBlockersButNotTheHeroAndCrushesSmal
     }
 }
 
+// The hero pushing the box touches it: however small his body zone, the
+// push never crushes him; a small object on the next report still is.
+TEST_F(Box, APushedBoxNeverCrushesTheHeroAgainstIt)
+{
+    OBJ_tdst_GameObject* b = MakeBox(0x0E016018, false);
+    OBJ_tdst_GameObject* under = m_Bench->Object(0x0E016118, HeroVars);
+    Init(b);
+    Step();
+    g_Around.Walls[b] = {Contact{m_Hero, {0.0f, 1.0f, 0.0f}, 0}};
+    g_Around.Ground[b] = {Contact{under, {0.0f, 0.0f, 1.0f}, 0}};
+    g_Around.ZoneSize[{m_Hero, 2}] = 0.5f;
+    g_Around.ZoneSize[{under, 2}] = 0.5f;
+    Push(b, {1.0f, 0.0f, 0.0f});
+    Step();
+    EXPECT_TRUE(fix::ScriptBench::Messages(m_Hero).empty()) << "the box crushed the hero pushing it";
+    const auto told = fix::ScriptBench::Messages(under);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].i_Id, 20);
+}
+
 TEST_F(Box, SlideDustTrailsBehindTheBoxOnSoftGround)
 {
     struct Case
