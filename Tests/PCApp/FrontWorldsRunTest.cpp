@@ -186,23 +186,28 @@ TEST(FrontWorldsRun, CreditsChosenOnTheTitleRollHidingTheLevelThenGoBackToTheTit
     // "New game" has the focus; "Load game" is passed over (no save yet), so
     // "Credits" is two rows down.
     Press(run, {"Down", "Down", "Return"});
-    // The level fades to black while the credits' list loads, then the roll
-    // shows its lines over the hidden level.
-    ASSERT_TRUE(run.ShootUntil([](const apptest::Screenshot& s) { return CreditLines(s).Count < 300 && NoPage(s); },
-                               &shot))
-        << "the screen did not go black after Credits was chosen";
-    apptest::Screenshot rolling;
-    ASSERT_TRUE(run.ShootUntil([](const apptest::Screenshot& s) { return CreditLines(s).Count >= 300; }, &rolling))
-        << "the credits did not roll after Credits was chosen";
+    // The level fades to black and the loading screen shows while the
+    // credits' list loads; then the roll: two shots half a second apart
+    // show its lines, the second's higher up.
+    apptest::Screenshot rolling, previous;
+    bool rolled = false;
+    for (int i = 0; i < 120 && !rolled; i++)
+    {
+        previous = rolling;
+        rolling = run.Shoot(0.5);
+        ASSERT_TRUE(rolling.Valid()) << "the game ended";
+        const LitRows was = previous.Valid() ? CreditLines(previous) : LitRows{};
+        const LitRows is = CreditLines(rolling);
+        rolled = NoPage(rolling) && was.Count >= 300 && is.Count >= 300 && is.Top < was.Top - 10;
+    }
+    ASSERT_TRUE(rolled) << "the credits did not roll after Credits was chosen";
     EXPECT_FALSE(apptest::Shows(rolling, fix::kTrainingHeroColour)) << "the level shows during the roll";
-    EXPECT_TRUE(NoPage(rolling));
 
-    // A second later (two line steps) the lines have moved up.
+    // A second later (two line steps) the lines have moved up again.
     const LitRows before = CreditLines(rolling);
     const apptest::Screenshot later = run.Shoot(1.0);
     ASSERT_TRUE(later.Valid());
     const LitRows after = CreditLines(later);
-    EXPECT_GE(before.Count, 300) << "the credits' lines do not show";
     EXPECT_GE(after.Count, 300) << "the credits' lines do not show a second later";
     EXPECT_LT(after.Top, before.Top - 30) << "the lines did not move up: top row " << before.Top << " then "
                                           << after.Top;
