@@ -1,6 +1,6 @@
-// The sample universe's game flow, as script data: the universe's script
-// loads the sample world list once at boot, and the global texts hold the
-// names that the game's interface pages are compared with.
+// The sample universe's boot, as script data: the universe's script loads
+// the first world list once at boot, and the global texts hold the names
+// that the game's interface pages are compared with.
 #pragma once
 
 #include "BigFileWriter.h"
@@ -25,10 +25,10 @@ std::vector<std::string> SampleGameMenuTexts();
 // front end's too).
 std::vector<std::string> SampleTitleTexts();
 
-// Writes the flow's scripts and the global texts into the bigfile, adds the
-// flow object to the main world (so it comes before AddUniverse) and
+// Writes the universe's script and the global texts into the bigfile and
 // returns the key of the universe's script instance. The universe's script
-// loads firstList at boot (0: the universe's own list, the courtyard's);
-// "New game" of the flow object's pages plays the universe's own list.
+// loads firstList at boot (0: the universe's own list, the courtyard's).
+// The game's pages belong to the level's in-game menu object and the title
+// world's object, whose scripts build them.
 uint32_t AddSampleFlow(BigFileWriter& writer, UniverseFiles& universe, uint32_t firstList = 0);
 } // namespace fix

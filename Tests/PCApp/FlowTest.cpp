@@ -1,11 +1,13 @@
 // The program started through the launcher on the sample data, offscreen,
-// driven by keys added to its input script while it runs: it starts into the
-// front end, a profile is created, "New game" starts the sample world list,
-// the game is paused, saved, left for the main menu, the save is loaded, and
-// the program is quit from the main menu.
+// driven by keys added to its input script while it runs: it boots into the
+// title menu built by script, a profile is created, "New game" starts the
+// Training level, the in-game menu of the level's menu object pauses it and
+// "Continue" resumes it, "Main menu" leaves for the title, and the program
+// is quit from the title's main page.
 #include "ChildRun.h"
+#include "SampleTraining.h"
 #include "Screenshot.h"
-#include "PCHD.h"
+#include "SteppedRun.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,390 +15,191 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
-
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 namespace
 {
 using ::testing::HasSubstr;
 
-// The front end's pages and the courtyard on a screenshot.
-class Shot : public apptest::Screenshot
+// A grey picture (PGM) for OCR: the menus' white texts as dark ink on a
+// light ground, the darkest channel of each pixel deciding.
+std::string InkPicture(const apptest::Screenshot& shot)
 {
-public:
-    Shot() = default;
-    explicit Shot(const std::string& bytes) : apptest::Screenshot(bytes) {}
-    // A grey picture (PGM) for OCR: the menus' white texts as dark ink on a
-    // light ground, the darkest channel of each pixel deciding.
-    std::string InkPicture() const
-    {
-        std::string out = "P5\n" + std::to_string(Width()) + " " + std::to_string(Height()) + "\n255\n";
-        for (int y = 0; y < Height(); ++y)
-            for (int x = 0; x < Width(); ++x)
-            {
-                const auto [b, g, r] = Pixel(x, y);
-                out.push_back(static_cast<char>(255 - std::min({b, g, r})));
-            }
-        return out;
-    }
-    // Pixels as bright as the glyphs of the menu texts, in a band of rows
-    // across the middle of the screen (rows in 800x600 units).
-    int TextPixels(int top, int bottom) const
-    {
-        int n = 0;
-        for (int y = top * Height() / 600; y < bottom * Height() / 600; ++y)
-            for (int x = 280 * Width() / 800; x < 520 * Width() / 800; ++x)
-            {
-                const auto [b, g, r] = Pixel(x, y);
-                n += b >= 240 && g >= 240 && r >= 240 ? 1 : 0;
-            }
-        return n;
-    }
-    // Pixels of the courtyard's checkered cube (orange or sky blue), at full
-    // brightness: a menu over the game dims it.
-    int CubePixels() const
-    {
-        int n = 0;
-        for (int y = 300 * Height() / 600; y < 400 * Height() / 600; ++y)
-            for (int x = 245 * Width() / 800; x < 345 * Width() / 800; ++x)
-            {
-                const auto [b, g, r] = Pixel(x, y);
-                n += (r > 180 && g > 100 && b < 100) || (b > 180 && g > 100 && r < 100) ? 1 : 0;
-            }
-        return n;
-    }
-};
+    std::string out = "P5\n" + std::to_string(shot.Width()) + " " + std::to_string(shot.Height()) + "\n255\n";
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x)
+        {
+            const auto [b, g, r] = shot.Pixel(x, y);
+            out.push_back(static_cast<char>(255 - std::min({b, g, r})));
+        }
+    return out;
+}
 
-// The rows of the menus' buttons: the main menu fills all six bands, the
+// Pixels as bright as the glyphs of the menu texts, in a band of rows
+// across the middle of the screen (rows in 800x600 units).
+int FlowTextPixels(const apptest::Screenshot& shot, const std::array<int, 2>& rows)
+{
+    int n = 0;
+    for (int y = rows[0] * shot.Height() / 600; y < rows[1] * shot.Height() / 600; ++y)
+        for (int x = 280 * shot.Width() / 800; x < 520 * shot.Width() / 800; ++x)
+        {
+            const auto [b, g, r] = shot.Pixel(x, y);
+            n += b >= 240 && g >= 240 && r >= 240 ? 1 : 0;
+        }
+    return n;
+}
+
+// The rows of the menus' buttons: the main page fills all six bands, the
 // in-game menu the first three; the profile creation page only the second
-// and third ("Create", "Back").
-constexpr std::array<std::array<int, 2>, 6> kButtonRows = {
+// and third ("Create", "Quit").
+constexpr std::array<std::array<int, 2>, 6> kFlowButtonRows = {
     {{150, 185}, {210, 245}, {270, 305}, {330, 365}, {450, 485}, {510, 545}}};
-// The pages' titles, the save page's row of buttons and the load page's
-// first button.
-constexpr std::array<int, 2> kTitleRow = {55, 95};
-constexpr std::array<int, 2> kSaveButtonRow = {425, 450};
-constexpr std::array<int, 2> kLoadButtonRow = {390, 420};
+// The pages' titles.
+constexpr std::array<int, 2> kFlowTitleRow = {55, 95};
 
-int Band(const Shot& shot, const std::array<int, 2>& rows)
+bool Lit(const apptest::Screenshot& shot, const std::array<int, 2>& rows)
 {
-    return shot.TextPixels(rows[0], rows[1]);
+    return FlowTextPixels(shot, rows) >= 200;
 }
 
-bool IsMainMenu(const Shot& shot)
+bool Dark(const apptest::Screenshot& shot, const std::array<int, 2>& rows)
 {
-    for (const auto& rows : kButtonRows)
-        if (Band(shot, rows) < 200)
-            return false;
-    return true;
+    return FlowTextPixels(shot, rows) == 0;
 }
 
-bool IsProfileCreation(const Shot& shot)
+bool IsMainMenu(const apptest::Screenshot& shot)
 {
-    return Band(shot, kButtonRows[1]) >= 200 && Band(shot, kButtonRows[2]) >= 200 && Band(shot, kButtonRows[0]) == 0 &&
-           Band(shot, kButtonRows[4]) == 0 && Band(shot, kButtonRows[5]) == 0;
+    return std::all_of(kFlowButtonRows.begin(), kFlowButtonRows.end(),
+                       [&](const std::array<int, 2>& rows) { return Lit(shot, rows); });
+}
+
+bool IsProfileCreation(const apptest::Screenshot& shot)
+{
+    return Lit(shot, kFlowButtonRows[1]) && Lit(shot, kFlowButtonRows[2]) && Dark(shot, kFlowButtonRows[0]) &&
+           Dark(shot, kFlowButtonRows[4]) && Dark(shot, kFlowButtonRows[5]);
 }
 
 // "Paused" over "Continue", "Options" and "Main menu".
-bool IsInGameMenu(const Shot& shot)
+bool IsInGameMenu(const apptest::Screenshot& shot)
 {
-    return Band(shot, kTitleRow) >= 200 && Band(shot, kButtonRows[0]) >= 200 && Band(shot, kButtonRows[1]) >= 200 &&
-           Band(shot, kButtonRows[2]) >= 200 && Band(shot, kButtonRows[3]) == 0 && Band(shot, kButtonRows[5]) == 0;
+    return Lit(shot, kFlowTitleRow) && Lit(shot, kFlowButtonRows[0]) && Lit(shot, kFlowButtonRows[1]) &&
+           Lit(shot, kFlowButtonRows[2]) && Dark(shot, kFlowButtonRows[3]) && Dark(shot, kFlowButtonRows[5]);
 }
 
-// "Save game" over the list and the row of "Save", "Delete" and "Back".
-bool IsSavePage(const Shot& shot)
+// The hero at full brightness (a menu over the game dims him out of his
+// colour), no page over the level.
+bool IsPlaying(const apptest::Screenshot& shot)
 {
-    return Band(shot, kTitleRow) >= 200 && Band(shot, kSaveButtonRow) >= 200 && Band(shot, kButtonRows[2]) == 0;
+    return apptest::Shows(shot, fix::kTrainingHeroColour) && Dark(shot, kFlowTitleRow) &&
+           Dark(shot, kFlowButtonRows[0]);
 }
 
-// "Load game" over the list and the column of "Load", "Delete" and "Back".
-bool IsLoadPage(const Shot& shot)
+// Keys pressed and let go in turn, a fifth of a game second apart; the game
+// seconds, from when it reads them, until the last is let go.
+double Tap(apptest::SteppedRun& run, const std::vector<std::string>& keys)
 {
-    return Band(shot, kTitleRow) >= 200 && Band(shot, kLoadButtonRow) >= 200 && Band(shot, kButtonRows[2]) == 0;
+    std::string lines;
+    char line[64];
+    double at = 0.1;
+    for (const std::string& key : keys)
+    {
+        std::snprintf(line, sizeof line, "+%.1f key down %s\n+%.1f key up %s\n", at, key.c_str(), at + 0.1,
+                      key.c_str());
+        lines += line;
+        at += 0.2;
+    }
+    run.Keys(lines);
+    return at;
 }
 
-// The courtyard at full brightness, no page over it.
-bool IsPlaying(const Shot& shot)
+// The program's own start, the boot, up to the title's main page: no profile
+// yet, so profile creation shows first; Up goes to the name field, "ada" is
+// typed and Enter makes the profile.
+void StartToMainMenu(apptest::SteppedRun& run, const apptest::GameFolder& folder, apptest::Screenshot* shot)
 {
-    return shot.CubePixels() > 1000 && Band(shot, kTitleRow) == 0 && Band(shot, kButtonRows[0]) == 0;
+    ASSERT_TRUE(run.ShootUntil(IsProfileCreation, shot)) << "no profile creation page after the boot\n" << run.Err();
+    EXPECT_FALSE(IsMainMenu(*shot));
+    Tap(run, {"Up", "A", "D", "A", "Return"});
+    // The keyboard takes text while the name is typed: no screenshot key
+    // until it has been entered.
+    *shot = run.Shoot(2.0);
+    ASSERT_TRUE(IsMainMenu(*shot) || run.ShootUntil(IsMainMenu, shot)) << "no main menu after the profile";
+    EXPECT_TRUE(std::filesystem::exists(folder / "Profiles" / "ada" / "Profile.DAT"));
 }
 
-using Clock = std::chrono::steady_clock;
-// Bounds of the waits: generous, since the run shares a loaded machine.
-constexpr auto kStepLimit = std::chrono::seconds(90);
-
-// The running program, driven through its input script: each line added is
-// played at its next frame.
-class RunningGame
+// Escape pauses: the game dims, then the in-game menu shows its texts, and
+// the game stays paused under it. Escape is tapped until a shot a third of a
+// second later shows the game dimmed (a press in the frames the menu
+// ignores presses, just after a page closed, is lost).
+void Pause(apptest::SteppedRun& run, apptest::Screenshot* shot)
 {
-public:
-    explicit RunningGame(const apptest::GameFolder& folder) : m_Folder(folder.Path()), m_Input(folder / "input.txt")
+    bool dimmed = false;
+    for (int i = 0; i < 20 && !dimmed; i++)
     {
-        std::ofstream(m_Input) << "# keys added while the game runs\n";
-        auto env = apptest::HeadlessEnvironment(true);
-        // An upper bound: the test quits the game itself.
-        env.push_back({"VAREK_RUN_SECONDS", "400"});
-        // While the profile name is typed the keyboard is in text entry and
-        // takes no screenshot key: shots come from the program's timer.
-        std::string times;
-        for (int second = 2; second < 34; ++second)
-            times.append(times.empty() ? "" : ",").append(std::to_string(second));
-        env.push_back({"VAREK_SCREENSHOTS", times});
-        env.push_back({"VAREK_INPUT_SCRIPT", m_Input.string()});
-        // The courtyard's own front end (the program itself starts the boot).
-        env.push_back({"VAREK_START_LIST", apptest::kCourtyardList});
-        m_Child = apptest::Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
+        run.Keys("+0.05 key down Escape\n+0.15 key up Escape\n");
+        *shot = run.Shoot(0.35);
+        ASSERT_TRUE(shot->Valid()) << "the game ended";
+        dimmed = !IsPlaying(*shot);
     }
-
-    // Keys typed into a text field, pressed and released at once: the field
-    // takes each event in turn (and no screenshot key while it has them).
-    void Type(std::initializer_list<const char*> keys)
-    {
-        std::string lines;
-        for (const char* key : keys)
-            lines += std::string("0 key down ") + key + "\n0 key up " + key + "\n";
-        Add(lines);
-    }
-    // Keys pressed and released one a frame, as a player would: a screenshot
-    // taken with each shows that a frame has read it.
-    bool Press(std::initializer_list<const char*> keys)
-    {
-        for (const char* key : keys)
-            if (!NewShot(std::string("0 key down ") + key + "\n0 key up " + key + "\n"))
-                return false;
-        return true;
-    }
-    // A game action is read once a frame: its key is held until the game
-    // shows that it has seen it.
-    bool Hold(const char* key, const std::function<bool(const Shot&)>& seen, Shot* shot)
-    {
-        Add(std::string("0 key down ") + key + "\n");
-        const bool ok = WaitFor(seen, shot);
-        Add(std::string("0 key up ") + key + "\n");
-        return ok;
-    }
-
-    // Screenshots are taken (the Print Screen key) until one passes the
-    // test; a shot may show a frame from before the last keys took effect.
-    bool WaitFor(const std::function<bool(const Shot&)>& test, Shot* shot)
-    {
-        const auto deadline = Clock::now() + kStepLimit;
-        while (Clock::now() < deadline && !Ended())
-        {
-            const unsigned first = ShotCount();
-            NewShot("", deadline);
-            // The newest whole file: the last may still be being written.
-            for (unsigned n = ShotCount(); n-- > first;)
-            {
-                *shot = Shot(apptest::ReadWhole(ShotPath(n)));
-                if (!shot->Valid())
-                    continue;
-                if (test(*shot))
-                    return true;
-                break;
-            }
-        }
-        return false;
-    }
-
-    // A test that stops half-way ends the game (the launcher's child) too.
-    // The launcher ends only after the game has.
-    ~RunningGame()
-    {
-        if (Ended())
-            return;
-        if (m_GamePid > 0)
-            kill(m_GamePid, SIGKILL);
-        apptest::Wait(m_Child, 60.0);
-    }
-
-    apptest::Result Finish()
-    {
-        m_Result = apptest::Wait(m_Child, 300.0);
-        return m_Result;
-    }
-    bool Ended()
-    {
-        if (m_GamePid == 0)
-            m_GamePid = GamePid();
-        return m_Child.Pid < 0 || apptest::Ended(m_Child, &m_Result);
-    }
-    std::filesystem::path ShotPath(unsigned n) const
-    {
-        char name[32];
-        std::snprintf(name, sizeof name, "Screenshot%04u.BMP", n);
-        return m_Folder / name;
-    }
-
-private:
-    // The lines, then the screenshot key held until a new file appears.
-    bool NewShot(const std::string& lines, Clock::time_point deadline = Clock::now() + kStepLimit)
-    {
-        const unsigned first = ShotCount();
-        Add(lines + "0 key down 183\n");
-        while (Clock::now() < deadline && !Ended() && ShotCount() == first)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        Add("0 key up 183\n");
-        return ShotCount() > first;
-    }
-    void Add(const std::string& lines)
-    {
-        std::ofstream(m_Input, std::ios::app) << lines;
-    }
-    // Files are numbered from 0 without gaps.
-    unsigned ShotCount() const
-    {
-        unsigned n = 0;
-        while (std::filesystem::exists(ShotPath(n)))
-            ++n;
-        return n;
-    }
-
-    // From the launcher's first line: "Launcher: started ... (process N)".
-    int GamePid() const
-    {
-        std::ifstream out(m_Child.OutPath);
-        std::string word;
-        int pid = 0;
-        while (out >> word)
-            if (word == "(process")
-                return out >> pid ? pid : 0;
-        return 0;
-    }
-
-    std::filesystem::path m_Folder;
-    std::filesystem::path m_Input;
-    int m_GamePid = 0;
-    apptest::Child m_Child;
-    apptest::Result m_Result;
-};
-
-// The saves of profile "ada" read with the save module's reader, in a child
-// process working in the game's folder (the profiles are found from the
-// working folder, which the PC layer reads once). Exit code 0: one save,
-// whole and checked; else the step that failed.
-int CheckSaves(const std::filesystem::path& folder, uint32_t* savePoint)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        close(pipeEnds[0]);
-        if (chdir(folder.c_str()) != 0)
-            _exit(2);
-        PCHD_EnumProfiles();
-        if (!PCHD_SetCurrentProfile(u"ada"))
-            _exit(3);
-        PCHD_EnumSaves();
-        if (PCHD_GetSaveCount() != 1)
-            _exit(4);
-        uint32_t point = 0, seconds = 0;
-        SYSTEMTIME time{};
-        if (!PCHD_GetSaveInfo(0, &point, &seconds, &time))
-            _exit(5);
-        std::vector<uint8_t> data(PCHD_C_SaveDataSize);
-        if (!PCHD_LoadGame(0, data.data(), PCHD_C_SaveDataSize))
-            _exit(6);
-        const bool written = write(pipeEnds[1], &point, sizeof point) == sizeof point;
-        _exit(written ? 0 : 7);
-    }
-    close(pipeEnds[1]);
-    int status = -1;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || read(pipeEnds[0], savePoint, sizeof *savePoint) < 0)
-        status = -1;
-    close(pipeEnds[0]);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ASSERT_TRUE(dimmed) << "no pause";
+    ASSERT_TRUE(run.ShootUntil([](const apptest::Screenshot& s) { return IsInGameMenu(s) || IsPlaying(s); }, shot));
+    ASSERT_TRUE(IsInGameMenu(*shot)) << "the game came back before the in-game menu";
 }
 
-// Escape pauses: the pause page dims the game, then the in-game menu shows
-// its texts, and the game stays paused under it (however late the held
-// Escape is let go).
-void Pause(RunningGame& game, Shot* shot)
+// A box's answer, once the keys that ask it (`asked` game seconds of them)
+// have been played: the box comes a moment after, with the focus on No; Yes
+// is left of it.
+void AnswerYes(apptest::SteppedRun& run, double asked)
 {
-    ASSERT_TRUE(game.Hold("Escape", [](const Shot& s) { return !IsPlaying(s); }, shot)) << "no pause";
-    ASSERT_TRUE(game.WaitFor([](const Shot& s) { return IsInGameMenu(s) || IsPlaying(s); }, shot));
-    ASSERT_TRUE(IsInGameMenu(*shot)) << "the pause page went back to the game before the in-game menu";
+    ASSERT_TRUE(run.Shoot(asked + 1.0).Valid()) << "the game ended";
+    Tap(run, {"Left", "Left", "Return"});
 }
 
-// Left from the main menu after a game: the box asking to leave is answered
-// Yes (the focus starts on No), and the in-game menu's fade brings the game's
-// main menu.
-void QuitToMainMenu(RunningGame& game)
+// Quit from the main page's last row, and Yes: the program ends by itself
+// with exit code 0.
+void QuitFromMainMenu(apptest::SteppedRun& run)
 {
-    Shot shot;
-    ASSERT_NO_FATAL_FAILURE(Pause(game, &shot));
-    // "Continue" has the focus: "Main menu" is the last row, and Yes left of
-    // No. A key past the end of a row leaves the focus where it is.
-    ASSERT_TRUE(game.Press({"Down", "Down", "Down", "Return", "Left", "Left", "Return"}));
-    ASSERT_TRUE(game.WaitFor(IsMainMenu, &shot)) << "no main menu after leaving the game";
+    const double asked = Tap(run, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    ASSERT_NO_FATAL_FAILURE(AnswerYes(run, asked));
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; i++)
+        ended = !run.Shoot(0.2).Valid();
+    ASSERT_TRUE(ended) << "the program did not end after Quit";
+    EXPECT_EQ(run.Ending().ExitCode, 0) << run.Ending().Err;
+    EXPECT_THAT(run.Ending().Out, HasSubstr("Launcher: the game ended with exit code 0"));
 }
 
-TEST(GameFlow, ProfileNewGamePauseSaveQuitLoadAndQuit)
+TEST(GameFlow, ProfileNewGamePauseContinueMainMenuAndQuit)
 {
     apptest::GameFolder folder;
-    RunningGame game(folder);
-    Shot shot;
+    apptest::SteppedRun run(folder, "input.txt", {{"VAREK_START_LIST", ""}});
+    apptest::Screenshot shot;
+    ASSERT_NO_FATAL_FAILURE(StartToMainMenu(run, folder, &shot));
 
-    // No profile yet: the game's main menu request shows profile creation,
-    // over the courtyard. Up goes to the name field, "ada" is typed, Enter
-    // creates the profile and the main menu replaces the page.
-    ASSERT_TRUE(game.WaitFor(IsProfileCreation, &shot)) << "no profile creation page";
-    EXPECT_FALSE(IsMainMenu(shot));
-    game.Type({"Up", "A", "D", "A", "Return"});
-    ASSERT_TRUE(game.WaitFor(IsMainMenu, &shot)) << "no main menu after the profile";
-    EXPECT_TRUE(std::filesystem::exists(folder / "Profiles" / "ada" / "Profile.DAT"));
+    // "New game" has the focus (no save yet): the page goes and the level
+    // is played.
+    Tap(run, {"Return"});
+    ASSERT_TRUE(run.ShootUntil(IsPlaying, &shot)) << "the game did not start";
 
-    // "New game" has the focus (no save yet): the menu goes and the
-    // courtyard is played.
-    ASSERT_TRUE(game.Press({"Return"}));
-    ASSERT_TRUE(game.WaitFor(IsPlaying, &shot)) << "the game did not start";
+    // Paused, the level's in-game menu over the dimmed game; "Continue" goes
+    // back.
+    ASSERT_NO_FATAL_FAILURE(Pause(run, &shot));
+    Tap(run, {"Return"});
+    ASSERT_TRUE(run.ShootUntil(IsPlaying, &shot)) << "Continue did not go back to the game";
 
-    // Paused, the in-game menu over the dimmed game; "Continue" goes back.
-    ASSERT_NO_FATAL_FAILURE(Pause(game, &shot));
-    EXPECT_LT(shot.CubePixels(), 100);
-    ASSERT_TRUE(game.Press({"Return"}));
-    ASSERT_TRUE(game.WaitFor(IsPlaying, &shot)) << "Continue did not go back to the game";
+    // "Main menu" is the last row, and Yes left of No: after the fade the
+    // title map comes back, straight to its main page.
+    ASSERT_NO_FATAL_FAILURE(Pause(run, &shot));
+    ASSERT_NO_FATAL_FAILURE(AnswerYes(run, Tap(run, {"Down", "Down", "Down", "Return"})));
+    ASSERT_TRUE(run.ShootUntil(IsMainMenu, &shot)) << "no main menu after leaving the game";
 
-    // X opens the save page; "Save" has the focus, on the new-save row. The
-    // game saves, the front end tells it, and the game goes on.
-    ASSERT_TRUE(game.Hold("X", IsSavePage, &shot)) << "no save page";
-    ASSERT_TRUE(game.Press({"Return"}));
-    ASSERT_TRUE(game.WaitFor(IsPlaying, &shot)) << "the game did not go on after saving";
-    uint32_t savePoint = 0;
-    EXPECT_EQ(CheckSaves(folder.Path(), &savePoint), 0);
-    EXPECT_TRUE(std::filesystem::exists(folder / "Profiles" / "ada" / "Save0.SAV"));
-
-    // The game's main menu again, now with "Load game" focused: the save is
-    // loaded and played.
-    ASSERT_NO_FATAL_FAILURE(QuitToMainMenu(game));
-    ASSERT_TRUE(game.Press({"Return"}));
-    ASSERT_TRUE(game.WaitFor(IsLoadPage, &shot)) << "no load page";
-    ASSERT_TRUE(game.Press({"Return"}));
-    ASSERT_TRUE(game.WaitFor(IsPlaying, &shot)) << "the save did not load";
-
-    // Quit: down to the last row, "Quit", and Yes to the question.
-    ASSERT_NO_FATAL_FAILURE(QuitToMainMenu(game));
-    ASSERT_TRUE(game.Press({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return", "Left", "Left",
-                            "Return"}));
-    const apptest::Result r = game.Finish();
-    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
-    EXPECT_THAT(r.Out, HasSubstr("Launcher: the game ended with exit code 0"));
-    EXPECT_THAT(apptest::ReadWhole(folder / "KVT.LOG"), HasSubstr("Loading WOL: 0XE000001"));
+    ASSERT_NO_FATAL_FAILURE(QuitFromMainMenu(run));
 }
 
 // The words the OCR program reads in a picture, in lower case; empty with a
@@ -437,13 +240,11 @@ std::set<std::string> ReadWords(const std::filesystem::path& picture)
 TEST(GameFlow, MainMenuButtonsCanBeRead)
 {
     apptest::GameFolder folder;
-    RunningGame game(folder);
-    Shot shot;
-    ASSERT_TRUE(game.WaitFor(IsProfileCreation, &shot)) << "no profile creation page";
-    game.Type({"Up", "A", "D", "A", "Return"});
-    ASSERT_TRUE(game.WaitFor(IsMainMenu, &shot)) << "no main menu after the profile";
+    apptest::SteppedRun run(folder, "input.txt", {{"VAREK_START_LIST", ""}});
+    apptest::Screenshot shot;
+    ASSERT_NO_FATAL_FAILURE(StartToMainMenu(run, folder, &shot));
     const std::filesystem::path picture = folder / "MainMenu.pgm";
-    std::ofstream(picture, std::ios::binary) << shot.InkPicture();
+    std::ofstream(picture, std::ios::binary) << InkPicture(shot);
 
     const std::set<std::string> words = ReadWords(picture);
     std::string missing;
@@ -466,10 +267,6 @@ TEST(GameFlow, MainMenuButtonsCanBeRead)
         read += " " + w;
     EXPECT_GE(found, 5) << "not read:" << missing << "; read:" << read;
 
-    // Quit from the last row, and Yes.
-    ASSERT_TRUE(game.Press({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return", "Left", "Left",
-                            "Return"}));
-    const apptest::Result r = game.Finish();
-    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    ASSERT_NO_FATAL_FAILURE(QuitFromMainMenu(run));
 }
 } // namespace

@@ -54,14 +54,6 @@ bool IsMainPage(const apptest::Screenshot& shot)
     return true;
 }
 
-// The profiles page: the list, then "New", "Select", "Delete" and "Quit"
-// lower down than the main page's buttons.
-bool IsProfilesPage(const apptest::Screenshot& shot)
-{
-    return Band(shot, kTitleRow) && Band(shot, kButtonRows[4]) && Band(shot, kButtonRows[5]) &&
-           !Band(shot, kButtonRows[0]) && !Band(shot, kButtonRows[2]);
-}
-
 // Profile creation: the name field (no text yet), "Create" and "Quit".
 bool IsProfileCreation(const apptest::Screenshot& shot)
 {
@@ -174,32 +166,56 @@ TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNe
     run.Stop();
 }
 
-TEST(FrontWorldsRun, TheCreditsRollHidesTheLevelThenGoBackToTheTitle)
+// "Credits" chosen on the title's main page asks for the credits' map: the
+// roll hides the level, its lines move up, and at its end the title comes
+// back.
+TEST(FrontWorldsRun, CreditsChosenOnTheTitleRollHidingTheLevelThenGoBackToTheTitle)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "input.txt", {{"VAREK_START_LIST", "Credits"}, {"VAREK_PROFILE", "ada"}});
+    // The title is reached as the credits' end reaches it: a run started in
+    // the credits, whose short roll ends in eight seconds. No profile yet:
+    // one is made on the title's page.
+    apptest::SteppedRun run(folder, "input.txt", {{"VAREK_START_LIST", "Credits"}});
+    apptest::Screenshot shot = run.Shoot(7.0);
+    ASSERT_TRUE(shot.Valid()) << run.Err();
+    ASSERT_TRUE(run.ShootUntil(IsProfileCreation, &shot)) << "no title page after the first roll\n" << run.Err();
+    Press(run, {"Up", "A", "D", "A", "Return"});
+    shot = run.Shoot(2.0);
+    ASSERT_TRUE(IsMainPage(shot) || run.ShootUntil(IsMainPage, &shot)) << "no main page after the profile";
 
-    // The level is loaded under the roll but frozen out of sight, and no page
-    // is over it.
-    const apptest::Screenshot rolling = run.Shoot(2.0);
-    ASSERT_TRUE(rolling.Valid()) << run.Err();
+    // "New game" has the focus; "Load game" is passed over (no save yet), so
+    // "Credits" is two rows down.
+    Press(run, {"Down", "Down", "Return"});
+    // The level fades to black and the loading screen shows while the
+    // credits' list loads; then the roll: two shots half a second apart
+    // show its lines, the second's higher up.
+    apptest::Screenshot rolling, previous;
+    bool rolled = false;
+    for (int i = 0; i < 120 && !rolled; i++)
+    {
+        previous = rolling;
+        rolling = run.Shoot(0.5);
+        ASSERT_TRUE(rolling.Valid()) << "the game ended";
+        const LitRows was = previous.Valid() ? CreditLines(previous) : LitRows{};
+        const LitRows is = CreditLines(rolling);
+        rolled = NoPage(rolling) && was.Count >= 300 && is.Count >= 300 && is.Top < was.Top - 10;
+    }
+    ASSERT_TRUE(rolled) << "the credits did not roll after Credits was chosen";
     EXPECT_FALSE(apptest::Shows(rolling, fix::kTrainingHeroColour)) << "the level shows during the roll";
-    EXPECT_TRUE(NoPage(rolling));
 
-    // Its lines show, and a second later (two line steps) they have moved up.
+    // A second later (two line steps) the lines have moved up again.
     const LitRows before = CreditLines(rolling);
     const apptest::Screenshot later = run.Shoot(1.0);
     ASSERT_TRUE(later.Valid());
     const LitRows after = CreditLines(later);
-    EXPECT_GE(before.Count, 300) << "the credits' lines do not show";
     EXPECT_GE(after.Count, 300) << "the credits' lines do not show a second later";
     EXPECT_LT(after.Top, before.Top - 30) << "the lines did not move up: top row " << before.Top << " then "
                                           << after.Top;
 
     // Twelve line steps (two a second) past the last of its four texts the
-    // roll ends and the title map's page comes.
-    apptest::Screenshot shot = run.Shoot(5.0);
-    ASSERT_TRUE(run.ShootUntil(IsProfilesPage, &shot)) << "the roll did not go back to the title";
+    // roll ends and the title map's main page comes (the profile is chosen).
+    shot = run.Shoot(4.0);
+    ASSERT_TRUE(run.ShootUntil(IsMainPage, &shot)) << "the roll did not go back to the title";
     run.Stop();
 }
 } // namespace

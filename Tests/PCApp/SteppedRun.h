@@ -84,6 +84,9 @@ public:
     // Ends the game (the launcher's child, named in its first line), then
     // the launcher.
     void Stop();
+    // Once the game has ended by itself (a shot came back invalid): the
+    // launcher's output and exit code.
+    const Result& Ending() const { return m_Result; }
 
 private:
     std::filesystem::path m_Folder, m_Input, m_Sound;

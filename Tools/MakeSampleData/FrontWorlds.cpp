@@ -107,6 +107,8 @@ void AddFrontWorlds(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
     credits.Vars.CallbackKeys = {0, 0, 0, 0, FlowModels_C_Key_CreditsRoll_SetUp, FlowModels_C_Key_CreditsRoll_Freeze};
     credits.Vars.TrackKeys[0] = FlowModels_C_Key_CreditsRoll_Scroll;
     fix::FrontWorld creditsWorld;
+    // The title's credits commands ask for this map.
+    static_assert(kCreditsList == TitleMenu_C_TitleWorld);
     creditsWorld.ListKey = kCreditsList;
     creditsWorld.WorldKey = kCreditsWorld;
     creditsWorld.Name = "Credits";

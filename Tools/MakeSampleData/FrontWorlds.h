@@ -12,7 +12,8 @@
 inline constexpr uint32_t kBootList = 0x0b015cea;
 inline constexpr uint32_t kBootWorld = 0x0E048000;
 inline constexpr uint32_t kTitleWorld = 0x0E048200;
-inline constexpr uint32_t kCreditsList = 0x0E048100;
+// The credits' list is the map the title's credits commands ask for.
+inline constexpr uint32_t kCreditsList = 0x0b00a848;
 // The start-up movies the boot sequence plays, by number, in order.
 inline constexpr int kStartUpMovies[] = {29, 104, 141, 179};
 

@@ -246,9 +246,8 @@ int Run(const std::filesystem::path& folder)
     fix::AddTraining(writer, universe, TrainingScripts());
     // The boot and credits worlds.
     AddFrontWorlds(writer, universe);
-    // The game-flow scripts: the universe's loads the boot's world list, as
-    // the game starts; the courtyard's front end stays the start of
-    // VAREK_START_LIST=0x0E000001.
+    // The universe's script loads the boot's world list, as the game starts;
+    // the courtyard stays the start of VAREK_START_LIST=0x0E000001.
     writer.SetUniverseKey(fix::AddSampleFlow(writer, universe, kBootList));
     fix::AddUniverse(writer, universe);
     fix::AddSampleGraphicsFiles(writer);
