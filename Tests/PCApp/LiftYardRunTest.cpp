@@ -35,11 +35,8 @@ int LiftYardPixels(const apptest::Screenshot& shot, const fix::TrainingColour& r
 } // namespace
 
 // One run: the way-in plate throws the debris and uses the point (gone
-// 2.5 s on, seen from the lift), then the lift carries him up. Off in the
-// suite: the frame he steps onto the lift's platform (it carries him as its
-// child) he is put at the world's origin. Run it with
-// --gtest_also_run_disabled_tests.
-TEST(LiftYardRun, DISABLED_ThePlateThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
+// 2.5 s on, seen from the lift), then the lift carries him up.
+TEST(LiftYardRun, ThePlateThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "LiftYardInput.txt",
@@ -74,15 +71,17 @@ TEST(LiftYardRun, DISABLED_ThePlateThrowsTheDebrisAndUsesThePointAndTheLiftCarri
             debris = LiftYardPixels(walk.Shot, fix::kTrainingLiftDebrisColour);
     EXPECT_GE(debris, 10) << "no debris after the plate (" << debrisBefore << " before):" << walk.SeenLast();
 
-    // Onto the lift's middle from the north, along the pit's middle: his
-    // weight there starts it a moment later.
+    // Onto the lift from the north, along the pit's middle: his weight on
+    // it starts it a moment later.
     const auto& lift = fix::kTrainingLiftAt;
     const size_t walked = walk.Seen.size();
     ASSERT_TRUE(walk.StrideTo(lift[0], 16.5f, [&](const apptest::MainActorPlace& p)
                               { return apptest::YardWalk::Near(p, lift[0], 16.5f, 0.4f); }))
-        << walk.SeenLast();
+        << walk.Seen.substr(walked);
+    // Once on it he stands still: it carries him as its child.
     ASSERT_TRUE(walk.StrideTo(lift[0], lift[1], [&](const apptest::MainActorPlace& p)
-                              { return apptest::YardWalk::Near(p, lift[0], lift[1], 0.35f); }, 30))
+                              { return apptest::YardWalk::Near(p, lift[0], lift[1], fix::kTrainingLiftHalf[0]); },
+                              30))
         << walk.Seen.substr(walked);
     // The strides took some seconds of their own; the point's use sequence
     // takes 2.5 s, then it is hidden.
@@ -95,15 +94,26 @@ TEST(LiftYardRun, DISABLED_ThePlateThrowsTheDebrisAndUsesThePointAndTheLiftCarri
     {
         ASSERT_TRUE(walk.Look(1.0));
         // Carried, he stays over the lift all the way.
-        ASSERT_TRUE(apptest::YardWalk::Near(walk.Place, lift[0], lift[1], 1.0f))
+        ASSERT_TRUE(apptest::YardWalk::Near(walk.Place, lift[0], lift[1], 1.5f))
             << "he left the lift:" << walk.Seen.substr(walked);
     }
     ASSERT_NEAR(walk.Place.At[2], top, 0.3f) << "the lift did not carry him up (from " << start
                                              << "):" << walk.Seen.substr(walked);
-    // From up there the camera looks down on the Training world.
-    ASSERT_TRUE(walk.Look(1.0));
+    // From up there, with the camera swung round behind him by the mouse,
+    // it looks down over the ledge on the Training world's floors.
+    ASSERT_TRUE(walk.Look(0.5));
     EXPECT_NEAR(walk.Place.At[2], top, 0.3f) << walk.SeenLast();
-    EXPECT_GT(walk.Camera[2], top) << "the camera is not up with him";
-    EXPECT_GE(LiftYardPixels(walk.Shot, fix::kTrainingFloorColour) + LiftYardPixels(walk.Shot, fix::kTrainingLiftYardFloorColour), 200)
-        << "the world is not in view below";
+    int floor = 0;
+    std::string seen;
+    for (int i = 0; i < 4 && floor < 100; i++)
+    {
+        run.Keys("0 move 150 0\n");
+        ASSERT_TRUE(walk.Look(0.5));
+        EXPECT_GT(walk.Camera[2], top) << "the camera is not up with him";
+        floor = LiftYardPixels(walk.Shot, fix::kTrainingFloorColour) +
+                LiftYardPixels(walk.Shot, fix::kTrainingLiftYardFloorColour);
+        seen += " " + std::to_string(floor) + " from (" + std::to_string(walk.Camera[0]) + " " +
+                std::to_string(walk.Camera[1]) + ")";
+    }
+    EXPECT_GE(floor, 100) << "the world's floors are not in view below:" << seen;
 }

@@ -89,9 +89,9 @@ fix::TrainingScript Plate()
     // The lift starts a moment after his weight is on its middle, and its
     // stop is asked while it still rises to the shaft.
     Set(s.Vars, "mo_PlateTargets", 0, fix::kTrainingLiftController);
-    Set(s.Vars, "mf_PressDelays", 0, Bits(1.5f));
+    Set(s.Vars, "mf_PressDelays", 0, Bits(1.0f));
     Set(s.Vars, "mo_PlateTargets", 1, fix::kTrainingLiftStopSetup);
-    Set(s.Vars, "mf_PressDelays", 1, Bits(1.5f));
+    Set(s.Vars, "mf_PressDelays", 1, Bits(1.0f));
     Set(s.Vars, "mi_PlateActive", 0, 1);
     Set(s.Vars, "mf_MoveTime", 0, Bits(0.3f));
     Set(s.Vars, "mk_owner", 0, fix::kTrainingLiftOwners);
