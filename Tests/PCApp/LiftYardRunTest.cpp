@@ -42,7 +42,7 @@ TEST(LiftYardRun, ThePlateThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpTo
     apptest::SteppedRun run(folder, "LiftYardInput.txt",
                             {apptest::YardCameraTrace(fix::kTrainingCamera), {"VAREK_FRAME_STEP", "0.05"}});
     apptest::YardWalk walk(run);
-    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero: " << run.Err();
     ASSERT_TRUE(walk.Look(1.0));
 
     // South down x = 4 (clear of the death trap), along the walkway and into
