@@ -4,6 +4,8 @@
 // a stop message; two recyclings later the lift rises to its final height,
 // the replacement is shown and the scrolling set hidden. Every move uses the
 // frame time of the first frame, so the speed does not follow the frame rate.
+// The speed, both rises and the segments' gap are the level's when it gives
+// them; the half turn then keeps its pace to the first top.
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIinterp.h"
@@ -26,6 +28,7 @@
 namespace
 {
 constexpr IO_tdst_Model<sizeof Lift_Vars / sizeof Lift_Vars[0]> Model{Lift_Vars};
+constexpr IO_tdst_Model<sizeof Lift_RiseVars / sizeof Lift_RiseVars[0]> RiseModel{Lift_RiseVars};
 constexpr uint32_t HeroKey = 0xcc000431;
 constexpr int32_t MsgStart = 110, MsgStop104 = 104, MsgStop111 = 111, IdStart = 206, IdStop = 207;
 constexpr int32_t SoundGroup = 2, AllCobs = -1, RunTrack = 4, StopsBeforeAscent = 2;
@@ -51,6 +54,19 @@ float& F(char* v, std::string_view name, uint32_t i = 0)
 OBJ_tdst_GameObject* Obj(char* v, std::string_view name, uint32_t i = 0)
 {
     return AI_ActorCodeToObject(IO_O(v, LV(name), i).Get());
+}
+
+// The level's value when it gives a positive number, else the usual one.
+float Given(float* given, float usual)
+{
+    if (!given || !(*given > 0.0f && *given < 1e30f))
+        return usual;
+    return *given;
+}
+
+float* Rise(char* rise, std::string_view name)
+{
+    return rise ? &IO_F(rise, SCR_Var(Lift_RiseVars, name)) : nullptr;
 }
 
 float Z(OBJ_tdst_GameObject* o)
@@ -97,7 +113,7 @@ void FirstAscent(char* v, OBJ_tdst_GameObject* lift)
     }
     else
         AI_OBJRotateZ(lift, step);
-    const float z = Z(lift) + Speed * F(v, "mf_StepTime");
+    const float z = Z(lift) + F(v, "mf_RiseSpeed") * F(v, "mf_StepTime");
     PlaceLift(v, lift, z);
     if (z >= F(v, "mf_FirstTop"))
     {
@@ -125,11 +141,12 @@ void Scroll(OBJ_tdst_GameObject* self, char* v)
         }
         AI_OBJRotateLocalZ(segment, F(v, "mf_SegmentAngles", static_cast<uint32_t>(AI_MATHRandomInt(0, 4))));
         const uint32_t below = static_cast<uint32_t>((k + Lift_C_Segments - 1) % Lift_C_Segments);
-        const MATH_tdst_Vector at = {F(v, "mf_LiftX"), F(v, "mf_LiftY"), Z(Obj(v, "mo_Segments", below)) + StackGap};
+        const MATH_tdst_Vector at = {F(v, "mf_LiftX"), F(v, "mf_LiftY"), Z(Obj(v, "mo_Segments", below)) +
+                                     Given(Rise(RiseModel.Vars(self), "mf_StackGap"), StackGap)};
         AI_OBJSetPos(segment, &at);
         k = (k + 1) % static_cast<int32_t>(Lift_C_Segments);
     }
-    const MATH_tdst_Vector down = {0.0f, 0.0f, -Speed * F(v, "mf_StepTime")};
+    const MATH_tdst_Vector down = {0.0f, 0.0f, -F(v, "mf_RiseSpeed") * F(v, "mf_StepTime")};
     for (uint32_t i = 0; i < Lift_C_Segments; i++)
         if (OBJ_tdst_GameObject* s = Obj(v, "mo_Segments", i))
             AI_OBJMoveLocal(s, &down);
@@ -138,7 +155,7 @@ void Scroll(OBJ_tdst_GameObject* self, char* v)
 void FinalAscent(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* lift)
 {
     const float top = F(v, "mf_FinalTop");
-    float z = Z(lift) + Speed * F(v, "mf_StepTime");
+    float z = Z(lift) + F(v, "mf_RiseSpeed") * F(v, "mf_StepTime");
     z = z > top ? top : z;
     PlaceLift(v, lift, z);
     if (z < top)
@@ -165,7 +182,11 @@ int32_t IO_ShaftLift_Init()
     I(v, "mi_LiftState") = Lift_C_Start;
     I(v, "mi_SegmentIndex") = 0;
     I(v, "mi_StopCount") = 0;
-    F(v, "mf_HalfTurnTime") = HalfTurnSeconds;
+    char* rise = RiseModel.Vars(self);
+    const float speed = F(v, "mf_RiseSpeed") = Given(&F(v, "mf_RiseSpeed"), Speed);
+    const float first = Given(Rise(rise, "mf_FirstRise"), FirstRise);
+    const float last = Given(Rise(rise, "mf_FinalRise"), FinalRise);
+    F(v, "mf_HalfTurnTime") = HalfTurnSeconds * (first / FirstRise) * (Speed / speed);
     for (uint32_t i = 0; i < 4; i++)
         F(v, "mf_SegmentAngles", i) = SegmentAngles[i];
     F(v, "mf_WrapHeight") = Z(Obj(v, "mo_Segments", 0));
@@ -177,8 +198,8 @@ int32_t IO_ShaftLift_Init()
     }
     F(v, "mf_LiftX") = at.x;
     F(v, "mf_LiftY") = at.y;
-    F(v, "mf_FirstTop") = at.z + FirstRise;
-    F(v, "mf_FinalTop") = at.z + FinalRise;
+    F(v, "mf_FirstTop") = at.z + first;
+    F(v, "mf_FinalTop") = at.z + last;
     Show(Obj(v, "mo_Replacement"), false);
     IO_V(v, LV("mv_LiftSight")) = sight;
     AI_MSGAddMessageBox(self);

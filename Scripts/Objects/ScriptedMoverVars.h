@@ -42,9 +42,20 @@ inline constexpr SCR_tdst_Var Lift_Vars[] = {
     {"mf_LiftY", 92, SCR_C_Float},
     {"mi_StopRequested", 96, SCR_C_Int},
     {"mk_SoundStart1", 100, SCR_C_Int},
+    // A level may give its lift its own speed in units a second at the
+    // first frame's rate (none or not above 0: 4).
+    {"mf_RiseSpeed", 104, SCR_C_Float},
     {"mo_Segments", 108, SCR_C_Object, Lift_C_Segments},
 };
 static_assert(!SCR_b_VarsOverlap(Lift_Vars), "two variables of the shaft lift share bytes");
+
+// Read when the level's buffer goes on past the lift's own: its rises and
+// the segments' gap (none or not above 0: 70, 154 and 30).
+inline constexpr SCR_tdst_Var Lift_RiseVars[] = {
+    {"mf_FirstRise", 120, SCR_C_Float},
+    {"mf_FinalRise", 124, SCR_C_Float},
+    {"mf_StackGap", 128, SCR_C_Float},
+};
 
 // States of the lift's sequence.
 enum : int32_t

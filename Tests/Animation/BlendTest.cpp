@@ -8,6 +8,8 @@
 #include "ANIchannels.h"
 #include "ANIplay.h"
 #include "ANIskeleton.h"
+#include "OBJgameobject.h"
+#include "OBJhierarchy.h"
 
 namespace
 {
@@ -132,4 +134,26 @@ TEST_F(Blend, PlayedBackwardsABlendStaysAtItsStart)
     EXPECT_EQ(Source(o)->f_BlendFactor, 0.0f);
     Step(o, 0.5f);
     EXPECT_EQ(Source(o)->uw_BlendProgress, 7680);
+}
+
+// The references of an object carried as a child (the hero on a lift) are
+// found from a pose played in place: its world matrix stays where its father
+// puts it, not at the pose.
+TEST_F(Blend, TheReferencesOfAChildAreFoundWithoutMovingItOffItsFather)
+{
+    OBJ_tdst_GameObject* o = Actor(0);
+    ACT_SetAction(o, 1, 0, nullptr);
+    Step(o, 0.25f);
+    OBJ_tdst_GameObject* father = MakeInWorld(OBJ_C_IdentityFlag_BaseObject);
+    const MATH_tdst_Vector lift = {10.0f, 20.0f, 5.0f}, on = {10.5f, 19.0f, 5.25f};
+    OBJ_SetPosition(father, &lift);
+    OBJ_SetPosition(o, &on);
+    OBJ_ChangeIdentityFlags(o, o->ul_IdentityFlags | OBJ_C_IdentityFlag_Hierarchy, o->ul_IdentityFlags);
+    OBJ_pst_GetHierarchy(o)->pst_Father = father;
+    OBJ_ComputeLocalMatrix(o);
+    ANI_UpdateReferenceMatrices(o, 3);
+    const MATH_tdst_Vector at = OBJ_pst_GetGlobalMatrix(o)->st_T;
+    EXPECT_NEAR(at.x, on.x, 1e-4f);
+    EXPECT_NEAR(at.y, on.y, 1e-4f);
+    EXPECT_NEAR(at.z, on.z, 1e-4f);
 }

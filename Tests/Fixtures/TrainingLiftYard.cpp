@@ -91,11 +91,14 @@ UniverseObject SolidBox(BigFileWriter& writer, uint32_t key, const Corner& centr
     return o;
 }
 
-// A hollow square shaft segment 30 high around the lift, open at both
+// The half width of the shaft round the lift.
+constexpr float kLiftYardShaftHalf = 1.6f;
+
+// A hollow square shaft segment one gap high around the lift, open at both
 // ends, from its origin up.
 std::vector<Block> SegmentBlocks()
 {
-    const float r = 5.0f, t = 0.2f, h = 30.0f;
+    const float r = kLiftYardShaftHalf, t = 0.15f, h = kTrainingLiftSegmentGap;
     return {{{-r, -r, 0.0f}, {-r + t, r, h}},
             {{r - t, -r, 0.0f}, {r, r, h}},
             {{-r, -r, 0.0f}, {r, -r + t, h}},
@@ -209,8 +212,10 @@ void AddTrainingLiftYard(BigFileWriter& writer, UniverseWorld& world, uint32_t m
     {
         UniverseObject s{kTrainingLiftSegments[i], {}};
         s.Object.IdentityFlags = kGaoIdBaseBlocks;
-        s.Object.ObjectMatrix = Matrix::Translated(at[0], at[1], at[2] + 55.0f + 30.0f * static_cast<float>(i));
-        Show(s.Object, kTrainingLiftSegmentLook, {-5.0f, -5.0f, 0.0f}, {5.0f, 5.0f, 30.0f});
+        const float base = kTrainingLiftSegmentBase + kTrainingLiftSegmentGap * static_cast<float>(i);
+        s.Object.ObjectMatrix = Matrix::Translated(at[0], at[1], at[2] + base);
+        const float r = kLiftYardShaftHalf;
+        Show(s.Object, kTrainingLiftSegmentLook, {-r, -r, 0.0f}, {r, r, kTrainingLiftSegmentGap});
         world.Objects.push_back(s);
     }
 
@@ -219,8 +224,8 @@ void AddTrainingLiftYard(BigFileWriter& writer, UniverseWorld& world, uint32_t m
     const float top = kTrainingLiftTop + kTrainingLiftFinalRise;
     world.Objects.push_back(SolidBox(writer, kTrainingLiftReplacement, {at[0], at[1] + 1.75f, top - 0.05f},
                                      {1.0f, 0.75f, 0.05f}, kTrainingLiftLedgeColour, materialTable, floorMaterial));
-    world.Objects.push_back(SolidBox(writer, kTrainingLiftLedge, {at[0], at[1] + 4.5f, top - 0.5f},
-                                     {3.0f, 2.0f, 0.5f}, kTrainingLiftLedgeColour, materialTable, floorMaterial));
+    world.Objects.push_back(SolidBox(writer, kTrainingLiftLedge, {at[0], at[1] + 3.75f, top - 0.5f},
+                                     {3.0f, 1.25f, 0.5f}, kTrainingLiftLedgeColour, materialTable, floorMaterial));
 
     UniverseObject frame{kTrainingLiftShaftSet, {}};
     frame.Object.IdentityFlags = kGaoIdBaseBlocks;

@@ -51,8 +51,13 @@ inline constexpr std::array<float, 3> kTrainingLiftEntryPlateAt{12.0f, 15.0f, kT
 inline constexpr uint32_t kTrainingLiftOwners = 0x0E0570F0;
 
 inline constexpr float kTrainingLiftTop = kTrainingFloorZ;
-// The shaft lift's rides: 70 up to the shaft, 154 up in all.
-inline constexpr float kTrainingLiftFinalRise = 154.0f;
+// The shaft lift's rides, 5 m a second: 8 up into the shaft, 20 up in all
+// (some 5 s with the shaft's wait); its segments stand 4 apart from 6 up.
+inline constexpr float kTrainingLiftSpeed = 5.0f;
+inline constexpr float kTrainingLiftFirstRise = 8.0f;
+inline constexpr float kTrainingLiftFinalRise = 20.0f;
+inline constexpr float kTrainingLiftSegmentGap = 4.0f;
+inline constexpr float kTrainingLiftSegmentBase = 6.0f;
 // The platform fills the pit, its top flush with the floor.
 inline constexpr std::array<float, 3> kTrainingLiftAt{16.0f, 20.0f, kTrainingLiftTop - 0.25f};
 inline constexpr std::array<float, 3> kTrainingLiftHalf{1.0f, 1.0f, 0.25f};

@@ -34,20 +34,18 @@ int LiftYardPixels(const apptest::Screenshot& shot, const fix::TrainingColour& r
 }
 } // namespace
 
-// Off in the suite: the ride alone is some 46 game seconds (its heights and
-// speed are the lift's own), over three minutes on two cores with the walk
-// there. Its lift half does not pass yet: on the way from the plate to the
-// lift he was twice put back near the world's origin, and an early plate
-// delay let the platform rise before he stood on it. Run it with
-// --gtest_also_run_disabled_tests.
+// One run: the way-in plate throws the debris and uses the point (gone
+// 2.5 s on, seen from the lift), then the lift carries him up. Off in the
+// suite until four copies on two cores pass on a quieter machine: alone it
+// passes, four at once at a load of 65 on eight cores lost shots to the
+// run's wall-clock deadlines. Run it with --gtest_also_run_disabled_tests.
 TEST(LiftYardRun, DISABLED_ThePlateThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
 {
     apptest::GameFolder folder;
-    // Twenty frames a second: the ride alone takes some 46 game seconds.
     apptest::SteppedRun run(folder, "LiftYardInput.txt",
                             {apptest::YardCameraTrace(fix::kTrainingCamera), {"VAREK_FRAME_STEP", "0.05"}});
     apptest::YardWalk walk(run);
-    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero: " << run.Err();
     ASSERT_TRUE(walk.Look(1.0));
 
     // South down x = 4 (clear of the death trap), along the walkway and into
@@ -59,43 +57,66 @@ TEST(LiftYardRun, DISABLED_ThePlateThrowsTheDebrisAndUsesThePointAndTheLiftCarri
     // A look at the use point from the yard's way in, then onto the plate
     // there: the fountain's set-up starts.
     const auto& plate = fix::kTrainingLiftEntryPlateAt;
-    ASSERT_TRUE(walk.StrideTo(plate[0], 11.5f, [&](const apptest::MainActorPlace& p)
-                              { return apptest::YardWalk::Near(p, plate[0], 11.5f, 0.6f); }))
+    ASSERT_TRUE(walk.StrideTo(plate[0], 13.0f, [&](const apptest::MainActorPlace& p)
+                              { return apptest::YardWalk::Near(p, plate[0], 13.0f, 0.6f); }))
         << walk.SeenLast();
-    ASSERT_TRUE(walk.StrideTo(plate[0], 13.0f, [&](const apptest::MainActorPlace& p) { return p.At[1] > 12.6f; }))
-        << walk.SeenLast();
-    ASSERT_TRUE(walk.Look(0.3));
+    ASSERT_TRUE(walk.Look(0.2));
     const int glowBefore = LiftYardPixels(walk.Shot, fix::kTrainingLiftUsePointColour);
     const int debrisBefore = LiftYardPixels(walk.Shot, fix::kTrainingLiftDebrisColour);
+    EXPECT_GE(glowBefore, 3) << "the use point was not in view";
     ASSERT_TRUE(walk.StrideTo(plate[0], plate[1], [&](const apptest::MainActorPlace& p)
                               { return apptest::YardWalk::Near(p, plate[0], plate[1], 0.4f); }))
         << walk.SeenLast();
+    double sinceUse = 0.0;
     int debris = 0;
-    for (int i = 0; i < 8 && debris < 10; i++)
+    for (int i = 0; i < 6 && debris < 10; i++, sinceUse += 0.25)
         if (walk.Look(0.25))
             debris = LiftYardPixels(walk.Shot, fix::kTrainingLiftDebrisColour);
     EXPECT_GE(debris, 10) << "no debris after the plate (" << debrisBefore << " before):" << walk.SeenLast();
-    // The point's use sequence takes 2.5 s, then it is hidden.
-    ASSERT_TRUE(walk.Look(3.0));
-    EXPECT_GE(glowBefore, 3) << "the use point was not in view";
-    EXPECT_LT(LiftYardPixels(walk.Shot, fix::kTrainingLiftUsePointColour), 3) << "the use point still glows";
 
-    // Onto the lift's middle from the north, along the pit's middle: it
-    // starts, rises with him and ends at the top.
+    // Onto the lift from the north, along the pit's middle: his weight on
+    // it starts it a moment later.
     const auto& lift = fix::kTrainingLiftAt;
-    ASSERT_TRUE(walk.StrideTo(lift[0], 16.0f, [&](const apptest::MainActorPlace& p)
-                              { return apptest::YardWalk::Near(p, lift[0], 16.0f, 0.4f); }))
-        << walk.SeenLast();
+    const size_t walked = walk.Seen.size();
+    ASSERT_TRUE(walk.StrideTo(lift[0], 16.5f, [&](const apptest::MainActorPlace& p)
+                              { return apptest::YardWalk::Near(p, lift[0], 16.5f, 0.4f); }))
+        << walk.Seen.substr(walked);
+    // Once on it he stands still: it carries him as its child.
     ASSERT_TRUE(walk.StrideTo(lift[0], lift[1], [&](const apptest::MainActorPlace& p)
-                              { return apptest::YardWalk::Near(p, lift[0], lift[1], 0.4f); }))
-        << walk.SeenLast();
-    float highest = walk.Place.At[2];
-    for (int i = 0; i < 30 && highest < lift[2] + fix::kTrainingLiftFinalRise - 1.0f; i++)
-        if (walk.Look(2.0))
-            highest = std::fmax(highest, walk.Place.At[2]);
-    ASSERT_GE(highest, lift[2] + fix::kTrainingLiftFinalRise - 1.0f) << "the lift did not carry him up:" << walk.SeenLast();
+                              { return apptest::YardWalk::Near(p, lift[0], lift[1], fix::kTrainingLiftHalf[0]); },
+                              30))
+        << walk.Seen.substr(walked);
+    // The strides took some seconds of their own; the point's use sequence
+    // takes 2.5 s, then it is hidden.
     ASSERT_TRUE(walk.Look(1.0));
-    EXPECT_NEAR(walk.Place.At[2], fix::kTrainingLiftTop + fix::kTrainingLiftFinalRise, 0.5f) << walk.SeenLast();
-    // From up there the Training world shows below him.
-    EXPECT_GE(LiftYardPixels(walk.Shot, fix::kTrainingFloorColour), 20) << "the world is not in view below";
+    EXPECT_LT(LiftYardPixels(walk.Shot, fix::kTrainingLiftUsePointColour), 3)
+        << "the use point still glows:" << walk.Seen.substr(walked);
+    const float start = walk.Place.At[2];
+    const float top = fix::kTrainingLiftTop + fix::kTrainingLiftFinalRise;
+    for (int i = 0; i < 16 && walk.Place.At[2] < top - 0.3f; i++)
+    {
+        ASSERT_TRUE(walk.Look(1.0));
+        // Carried, he stays over the lift all the way.
+        ASSERT_TRUE(apptest::YardWalk::Near(walk.Place, lift[0], lift[1], 1.5f))
+            << "he left the lift:" << walk.Seen.substr(walked);
+    }
+    ASSERT_NEAR(walk.Place.At[2], top, 0.3f) << "the lift did not carry him up (from " << start
+                                             << "):" << walk.Seen.substr(walked);
+    // From up there, with the camera swung round behind him by the mouse,
+    // it looks down over the ledge on the Training world's floors.
+    ASSERT_TRUE(walk.Look(0.5));
+    EXPECT_NEAR(walk.Place.At[2], top, 0.3f) << walk.SeenLast();
+    int floor = 0;
+    std::string seen;
+    for (int i = 0; i < 4 && floor < 100; i++)
+    {
+        run.Keys("0 move 150 0\n");
+        ASSERT_TRUE(walk.Look(0.5));
+        EXPECT_GT(walk.Camera[2], top) << "the camera is not up with him";
+        floor = LiftYardPixels(walk.Shot, fix::kTrainingFloorColour) +
+                LiftYardPixels(walk.Shot, fix::kTrainingLiftYardFloorColour);
+        seen += " " + std::to_string(floor) + " from (" + std::to_string(walk.Camera[0]) + " " +
+                std::to_string(walk.Camera[1]) + ")";
+    }
+    EXPECT_GE(floor, 100) << "the world's floors are not in view below:" << seen;
 }

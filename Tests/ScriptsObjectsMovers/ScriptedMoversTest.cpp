@@ -8,6 +8,7 @@
 #include "ScriptedMoverVars.h"
 #include "WORlists.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -181,6 +182,69 @@ TEST_F(ShaftLift, AStopIsHonouredAtTheSecondRecyclingThenTheFinalAscentEndsTheRi
     EXPECT_EQ(movers::HiddenNow(m_Shaft), 1);
     EXPECT_EQ(StayAttached(), 0);
     EXPECT_EQ(Sounds(m_Self), (std::vector<uint32_t>{0x61, 0x62, 0x62, 0x63}));
+}
+
+namespace
+{
+// The lift's variables with the level's own rises after them.
+constexpr auto c_LiftWithRises = []
+{
+    constexpr size_t n = std::size(Lift_Vars), m = std::size(Lift_RiseVars);
+    std::array<SCR_tdst_Var, n + m> all{};
+    for (size_t i = 0; i < n; i++)
+        all[i] = Lift_Vars[i];
+    for (size_t i = 0; i < m; i++)
+        all[n + i] = Lift_RiseVars[i];
+    return all;
+}();
+} // namespace
+
+TEST_F(ShaftLift, ALevelsOwnSpeedRisesAndGapTakeThePlaceOfTheUsualOnesWhenPositive)
+{
+    struct Case
+    {
+        float speed, first, last, gap;
+        float useSpeed, useFirst, useLast, useGap;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {{8.0f, 10.0f, 20.0f, 5.0f, 8.0f, 10.0f, 20.0f, 5.0f},
+                          {0.0f, -3.0f, nan, 0.0f, 4.0f, 70.0f, 154.0f, 30.0f},
+                          {-1.0f, 1e31f, 12.0f, 2.0f, 4.0f, 70.0f, 12.0f, 2.0f}};
+    uint32_t key = 0x0E018920;
+    for (const Case& c : cases)
+    {
+        OBJ_tdst_GameObject* self = m_Bench->Object(key++, c_LiftWithRises.data(), c_LiftWithRises.size());
+        Var<Obj>(self, Lift_Vars, "mo_Lift") = m_Lift;
+        for (uint32_t i = 0; i < Lift_C_Segments; i++)
+            Var<Obj>(self, Lift_Vars, "mo_Segments", i) = m_Segments[i];
+        Var<float>(self, Lift_Vars, "mf_RiseSpeed") = c.speed;
+        Var<float>(self, Lift_RiseVars, "mf_FirstRise") = c.first;
+        Var<float>(self, Lift_RiseVars, "mf_FinalRise") = c.last;
+        Var<float>(self, Lift_RiseVars, "mf_StackGap") = c.gap;
+        Place(m_Lift, {1.0f, 2.0f, 0.0f});
+        Run(self, Objects_C_Key_IO_ShaftLift_Init);
+        EXPECT_FLOAT_EQ(Var<float>(self, Lift_Vars, "mf_FirstTop"), c.useFirst) << c.first;
+        EXPECT_FLOAT_EQ(Var<float>(self, Lift_Vars, "mf_FinalTop"), c.useLast) << c.last;
+        // The ride to the first top at the speed, the half turn done by then.
+        fix::ScriptBench::SetTrack(self, 4, Objects_C_Key_IO_ShaftLift_Run);
+        Step(0.05f);
+        int frames = 0;
+        while (Var<int32_t>(self, Lift_Vars, "mi_LiftState") == Lift_C_FirstAscent && frames < 2000)
+        {
+            Step(0.05f);
+            frames++;
+        }
+        EXPECT_NEAR(frames, c.useFirst / (c.useSpeed * 0.05f), 1.0f) << c.speed;
+        EXPECT_FLOAT_EQ(Var<float>(self, Lift_Vars, "mf_LiftAngle"), 3.1415929f) << c.speed;
+        // Segment 0 stands at the wrap height: re-stacked a gap above
+        // segment 2, then moved down one frame's step.
+        const float above = Pos(m_Segments[2]).z;
+        Step(0.05f);
+        EXPECT_NEAR(Pos(m_Segments[0]).z, above + c.useGap - c.useSpeed * 0.05f, 1e-3f) << c.gap;
+        fix::ScriptBench::SetTrack(self, 4, 0);
+        for (uint32_t i = 0; i < Lift_C_Segments; i++)
+            Place(m_Segments[i], {1.0f, 2.0f, 30.0f * static_cast<float>(i)});
+    }
 }
 
 namespace

@@ -67,6 +67,15 @@ fix::TrainingScript Lift()
     Set(s.Vars, "mo_ShaftSet", 0, fix::kTrainingLiftShaftSet);
     for (uint32_t i = 0; i < 3; i++)
         Set(s.Vars, "mo_Segments", i, fix::kTrainingLiftSegments[i]);
+    // The yard's own speed, rises and segment gap, past the lift's usual
+    // variables.
+    for (const fix::VarFile& rise : fix::VarsFileOf(Lift_RiseVars).Vars)
+        if (rise.Offset >= 120)
+            s.Vars.Vars.push_back(rise);
+    Set(s.Vars, "mf_RiseSpeed", 0, Bits(fix::kTrainingLiftSpeed));
+    Set(s.Vars, "mf_FirstRise", 0, Bits(fix::kTrainingLiftFirstRise));
+    Set(s.Vars, "mf_FinalRise", 0, Bits(fix::kTrainingLiftFinalRise));
+    Set(s.Vars, "mf_StackGap", 0, Bits(fix::kTrainingLiftSegmentGap));
     return s;
 }
 
@@ -77,12 +86,12 @@ fix::TrainingScript Plate()
     const auto& at = fix::kTrainingLiftAt;
     fix::TrainingScript s = Volume(fix::kTrainingLiftPlate, Plate_Vars, {at[0], at[1], fix::kTrainingFloorZ + 0.5f}, 0,
                                    Objects_C_Key_IO_PressurePlate_Init);
-    // Its zone reaches 1.5 m round the middle: time to take his place
-    // there before it rises.
+    // The lift starts a moment after his weight is on its middle, and its
+    // stop is asked while it still rises to the shaft.
     Set(s.Vars, "mo_PlateTargets", 0, fix::kTrainingLiftController);
-    Set(s.Vars, "mf_PressDelays", 0, Bits(5.0f));
+    Set(s.Vars, "mf_PressDelays", 0, Bits(1.0f));
     Set(s.Vars, "mo_PlateTargets", 1, fix::kTrainingLiftStopSetup);
-    Set(s.Vars, "mf_PressDelays", 1, Bits(5.0f));
+    Set(s.Vars, "mf_PressDelays", 1, Bits(1.0f));
     Set(s.Vars, "mi_PlateActive", 0, 1);
     Set(s.Vars, "mf_MoveTime", 0, Bits(0.3f));
     Set(s.Vars, "mk_owner", 0, fix::kTrainingLiftOwners);

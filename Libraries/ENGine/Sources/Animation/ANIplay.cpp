@@ -663,6 +663,10 @@ void ANI_ComputeRootMatrix(ANI_tdst_ChannelSet* set, OBJ_tdst_GameObject* o, MAT
 {
     MATH_tdst_Matrix* m = ANI_pst_ObjectMatrix(o);
     const MATH_tdst_Matrix own = *m;
+    // The root play writes the pose into the world matrix too: a child (the
+    // hero on a lift) would keep it, put at the world's origin.
+    MATH_tdst_Matrix* world = OBJ_pst_GetGlobalMatrix(o);
+    const MATH_tdst_Matrix ownWorld = *world;
     MATH_tdst_Matrix identity{};
     MTX_SetIdentity(&identity);
     MATH_tdst_Matrix pose = identity;
@@ -676,6 +680,7 @@ void ANI_ComputeRootMatrix(ANI_tdst_ChannelSet* set, OBJ_tdst_GameObject* o, MAT
         pose = *m;
         ENG_gi_InEventPass = pass;
     }
+    *world = ownWorld;
     *m = own;
     MATH_tdst_Matrix inverse{};
     MATH_InvertMatrix(&inverse, &pose);
