@@ -313,9 +313,13 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
     int clear = 0;
     bool gone = false, reeled = false;
     double lastSeenAt = cameAt;
-    for (const auto deadline = SpawnerClock::now() + std::chrono::seconds(240); SpawnerClock::now() < deadline;)
+    // Bounded by the game's time, not the wall's: a loaded machine plays
+    // the same fight, only slower.
+    for (double fought = 0.0; fought < 120.0;)
     {
-        const apptest::Screenshot at = run.Shoot(reeled ? 0.5 : 0.25);
+        const double step = reeled ? 0.5 : 0.25;
+        fought += step;
+        const apptest::Screenshot at = run.Shoot(step);
         ASSERT_TRUE(at.Valid()) << "the game ended; seen:" << seen;
         traceLife();
         const size_t foes = FoeColumns(at).size();
