@@ -5,10 +5,10 @@
 // his reach, while he moves or when the ring has none for it). From its
 // slot it waits for an attack turn: the manager hands one at a time, and
 // the SornMan holding it steps in, leaning into its blow, strikes him when
-// the lean lands if he is still within reach, then goes back to its slot. On a navigation grid
-// it keeps to the grid: it takes the hero on only while he stands on it,
-// and when he leaves it, lets him go and walks back to the cell it started
-// from.
+// the lean lands if he is still within reach, then goes back to its slot.
+// On a navigation grid it keeps to the grid: it takes the hero on only
+// while he stands on it, and when he leaves it, lets him go and walks back
+// to the cell it started from.
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_grid.h"
