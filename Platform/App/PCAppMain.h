@@ -37,6 +37,10 @@ void PCApp_StartHostRun(HWND window);
 // the main actor's place and facing ("Varek: main actor at x y z facing ...").
 void PCApp_StartMainActorTrace();
 void PCApp_TraceMainActor();
+// Where the program knows the main actor's life, the trace tells it too
+// ("... action 0 life 100"): answers -1 for an actor without one.
+struct OBJ_tdst_GameObject;
+extern int32_t (*PCApp_pfni_MainActorLife)(OBJ_tdst_GameObject* actor);
 
 // The host's start list (VAREK_START_LIST): a world list's key ("0x..." in
 // hex) or the name of its main world. Read once the bigfile is open; the

@@ -64,6 +64,8 @@ void SaveScreenshotAndTrace()
 }
 } // namespace
 
+int32_t (*PCApp_pfni_MainActorLife)(OBJ_tdst_GameObject* actor) = nullptr;
+
 void PCApp_StartMainActorTrace()
 {
     const char* text = std::getenv("VAREK_TRACE_MAIN_ACTOR");
@@ -95,8 +97,12 @@ void PCApp_TraceMainActor()
         AI_OBJGetPos(actor, &at);
         AI_OBJGetSight(actor, &sight);
         // The action he plays last: a test tells his poses by it.
-        std::printf("Varek: main actor at %.3f %.3f %.3f facing %.3f %.3f %.3f action %d\n", at.x, at.y, at.z, sight.x,
+        std::printf("Varek: main actor at %.3f %.3f %.3f facing %.3f %.3f %.3f action %d", at.x, at.y, at.z, sight.x,
                     sight.y, sight.z, static_cast<int>(AI_ACTGetCurrentAction(actor)));
+        const int32_t life = PCApp_pfni_MainActorLife ? PCApp_pfni_MainActorLife(actor) : -1;
+        if (life >= 0)
+            std::printf(" life %d", static_cast<int>(life));
+        std::printf("\n");
     }
     if (s_ul_TracedObject)
     {

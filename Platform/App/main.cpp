@@ -31,6 +31,10 @@
 #include "CreatureProcs.h"
 #include "VisibilityKeys.h"
 #include "FlowModelsKeys.h"
+#include "AIstruct.h"
+#include "HeroProcs.h"
+#include "HeroVars.h"
+#include "OBJstruct.h"
 
 namespace
 {
@@ -40,6 +44,19 @@ struct StaticObjects
     StaticObjects() { PCApp_MakeStaticObjects(); }
 };
 __attribute__((init_priority(101))) StaticObjects g_StaticObjects;
+
+// The hero's life for the trace, read only from a buffer that holds it.
+int32_t MainActorLife(OBJ_tdst_GameObject* actor)
+{
+    const AI_tdst_Instance* instance = actor->pst_Extended ? actor->pst_Extended->pst_Ai.Get() : nullptr;
+    const AI_tdst_Model* model = instance ? instance->pst_Model.Get() : nullptr;
+    const AI_tdst_Vars* vars = model ? model->pst_Vars.Get() : nullptr;
+    if (!vars || !instance->pc_VarsBuffer || vars->ul_BufferSize < Hero_Var("mi_LifePoints").ul_Offset + 4)
+        return -1;
+    int32_t life = 0;
+    fn_iGetLifePoints(actor, &life);
+    return life;
+}
 } // namespace
 
 int main()
@@ -65,5 +82,6 @@ int main()
         NavZone_KeyList(),
     };
     SCR_InstallAtStartUp(families, sizeof families / sizeof families[0]);
+    PCApp_pfni_MainActorLife = MainActorLife;
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
 }

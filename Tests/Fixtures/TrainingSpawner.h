@@ -24,6 +24,8 @@ inline constexpr uint32_t kTrainingSpawnerOwner = 0x0E01F009;
 inline constexpr uint32_t kTrainingSpawnSornMan = 0x0E045000;
 // Its armour: three of the hero's sword blows (20 each) wear it through.
 inline constexpr int32_t kTrainingSpawnSornManArmour = 50;
+// The life its blow takes from the hero, when it lands within reach.
+inline constexpr float kTrainingSpawnSornManBlow = 5.0f;
 inline constexpr TrainingColour kTrainingSpawnSornManColour{0xA0, 0xF0, 0x20};
 inline constexpr float kTrainingSpawnSornManHalf = 0.3f;
 inline constexpr float kTrainingSpawnSornManHeight = 1.7f;

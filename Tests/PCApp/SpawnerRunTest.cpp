@@ -41,6 +41,9 @@ using SpawnerClock = std::chrono::steady_clock;
 constexpr int kSpawnerHeroRunAction = 4;
 // His sword fight's actions lie from here on.
 constexpr int kSpawnerHeroFightActions = 400;
+// His hurt and death poses.
+constexpr int kSpawnerHeroHurtFirst = 409;
+constexpr int kSpawnerHeroHurtLast = 430;
 
 // Where a theme is first heard in the run's sound, in seconds of it (-1:
 // never): the first window where one of its notes stands out.
@@ -269,10 +272,20 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
     bool turnShown = false;
     int both = 0;
     std::string poses;
+    // His life as the trace tells it, shot by shot.
+    const int startLife = placed ? stood.Life : -1;
+    std::vector<int> lives;
+    const auto traceLife = [&]
+    {
+        apptest::MainActorPlace p;
+        if (run.MainActor(&p) && p.Life >= 0)
+            lives.push_back(p.Life);
+    };
     for (int i = 0; i < 40 && !(turnShown && i >= 12); i++)
     {
         const apptest::Screenshot at = run.Shoot(0.25);
         ASSERT_TRUE(at.Valid()) << "the game ended; poses:" << poses;
+        traceLife();
         gateClosed = std::max(gateClosed, GatePixels(at));
         const auto [attacking, waiting] = AttackingAndWaiting(at);
         poses += " " + std::to_string(attacking) + "/" + std::to_string(waiting);
@@ -308,10 +321,15 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
     int clear = 0;
     bool gone = false, reeled = false;
     double lastSeenAt = cameAt;
-    for (const auto deadline = SpawnerClock::now() + std::chrono::seconds(240); SpawnerClock::now() < deadline;)
+    // Bounded by the game's time, not the wall's: a loaded machine plays
+    // the same fight, only slower.
+    for (double fought = 0.0; fought < 120.0;)
     {
-        const apptest::Screenshot at = run.Shoot(reeled ? 0.5 : 0.25);
+        const double step = reeled ? 0.5 : 0.25;
+        fought += step;
+        const apptest::Screenshot at = run.Shoot(step);
         ASSERT_TRUE(at.Valid()) << "the game ended; seen:" << seen;
+        traceLife();
         const size_t foes = FoeColumns(at).size();
         seen += " " + std::to_string(foes);
         reeled = reeled || ShowsAHurtPose(at);
@@ -339,6 +357,24 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
     EXPECT_GT(gateClosed, 200) << "the gate was not in view";
     EXPECT_LT(gateOpen * 2, gateClosed) << "the gate did not open: " << gateClosed << " -> " << gateOpen
                                         << " of its pixels";
+
+    // Their blows landed: his life went down, a blow's worth at a time,
+    // and he got up from them: alive and out of his hurt poses at the end.
+    std::string lifeSeen;
+    for (int l : lives)
+        lifeSeen += " " + std::to_string(l);
+    ASSERT_GT(startLife, 0) << "his life was not traced";
+    ASSERT_FALSE(lives.empty()) << "his life was not traced in the fight";
+    const int lowest = *std::min_element(lives.begin(), lives.end());
+    EXPECT_LT(lowest, startLife) << "no SornMan's blow took his life down; from " << startLife << ":" << lifeSeen;
+    const int blow = static_cast<int>(fix::kTrainingSpawnSornManBlow);
+    for (int l : lives)
+        EXPECT_EQ((startLife - l) % blow, 0) << "not a blow's worth at a time, from " << startLife << ":" << lifeSeen;
+    apptest::MainActorPlace end;
+    ASSERT_TRUE(run.MainActor(&end));
+    EXPECT_GT(end.Life, 0) << lifeSeen;
+    EXPECT_TRUE(end.Action < kSpawnerHeroHurtFirst || end.Action > kSpawnerHeroHurtLast)
+        << "still hurt at the end: action " << end.Action;
 
     // Out of the fight area's sector and back in, once he has put his sword
     // away (the clicks' blows over, 4 s on guard with no foe).

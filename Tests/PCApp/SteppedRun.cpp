@@ -94,9 +94,10 @@ bool SteppedRun::MainActor(MainActorPlace* place) const
     if (at == std::string::npos)
         return false;
     place->Action = -1;
-    return std::sscanf(out.c_str() + at + tag.size(), "%f %f %f facing %f %f %f action %d", &place->At[0],
+    place->Life = -1;
+    return std::sscanf(out.c_str() + at + tag.size(), "%f %f %f facing %f %f %f action %d life %d", &place->At[0],
                        &place->At[1], &place->At[2], &place->Facing[0], &place->Facing[1], &place->Facing[2],
-                       &place->Action) >= 6;
+                       &place->Action, &place->Life) >= 6;
 }
 
 bool SteppedRun::TracedObject(std::array<float, 3>* at) const

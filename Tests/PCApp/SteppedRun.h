@@ -25,6 +25,7 @@ struct MainActorPlace
     float At[3] = {};
     float Facing[3] = {};
     int Action = -1; // -1: not told
+    int Life = -1;   // his life points; -1: not told
 };
 
 // Whether a pixel (blue, green, red) is of the colour (red, green, blue),

@@ -1,8 +1,11 @@
 // The SornMan's main fight state on a grid: it takes the hero on while he
 // stands on the grid, and when he leaves it, lets him go and walks back to
-// the cell it started from.
+// the cell it started from; holding an attack turn, it strikes him once.
+#include "AIfunctions_msg.h"
 #include "SornManIIIBench.h"
 #include "SornManKeys.h"
+
+#include <vector>
 
 namespace
 {
@@ -70,5 +73,56 @@ TEST_F(SornManKeepsToGrid, AFreshReactionLeansItBackAndHoldsItInPlace)
     AI_OBJGetUp(sm, &up);
     EXPECT_FLOAT_EQ(up.z, 1.0f);
     EXPECT_GT(PosOf(sm).x, 10.5f);
+}
+
+// Holding an attack turn, it strikes him once, when its lean lands (0.4 s
+// in), with its blow's strength: not without a strength, not when he stands
+// beyond its step, and not when a blow it takes first ends its turn.
+TEST_F(SornManKeepsToGrid, ItsTurnStrikesTheHeroOnceWhenTheLeanLandsIfHeIsInReach)
+{
+    MakeGrid();
+    AI_MSGAddMessageBox(m_Hero);
+    const struct
+    {
+        float Strength;
+        float HeroAt;
+        float StruckAt; // into the turn; 0: never
+        std::vector<int> Blows; // the frames (of an eighth of a second) that strike
+    } cases[] = {{4.0f, 11.7f, 0.0f, {4}}, {0.0f, 11.7f, 0.0f, {}}, {4.0f, 14.5f, 0.0f, {}}, {4.0f, 11.7f, 0.25f, {}}};
+    for (const auto& c : cases)
+    {
+        AI_MSGClearBox(m_Hero);
+        OBJ_tdst_GameObject* sm = SornMan({10.5f, 10.5f, 0}, false);
+        Float(sm, "mf_AttackStrength") = c.Strength;
+        // Its blow's factor is the one of the side it strikes from.
+        for (const char* side : {"mf_FrontDamageFactor", "mf_SideDamageFactor", "mf_BackDamageFactor"})
+            Float(sm, side) = 1.0f;
+        V<int32_t>(sm, "mi_AttackDesc2") = 3 << 3;
+        MATH_tdst_Vector hero = {c.HeroAt, 10.5f, 0};
+        AI_OBJSetPos(m_Hero, &hero);
+        Float(sm, "mf_AttackStartTime") = 5.0f;
+        if (c.StruckAt > 0.0f)
+            Float(sm, "mf_ReactionStartTime") = 5.0f + c.StruckAt;
+        std::vector<int> blows;
+        // The turn's second, frame by frame.
+        for (int frame = 1; frame <= 7; frame++)
+        {
+            SetClock(5.0f + 0.125f * static_cast<float>(frame), 0.125f);
+            Run(sm, SornMan_Fight);
+            for (int32_t i = 0; i < AI_MSGGetCount(m_Hero); i++)
+            {
+                const AI_tdst_Message* m = AI_MSGGetMessage(m_Hero, i);
+                ASSERT_NE(m, nullptr);
+                EXPECT_EQ(m->i_Type, 1);
+                EXPECT_EQ(m->i_Id & 0xff, 0x14) << "a hurt";
+                EXPECT_EQ((m->i_Id >> 12) & 7, 3) << "its blow's direction";
+                EXPECT_FLOAT_EQ(m->f_ValueA, c.Strength);
+                blows.push_back(frame);
+            }
+            AI_MSGClearBox(m_Hero);
+        }
+        EXPECT_EQ(blows, c.Blows) << "strength " << c.Strength << " hero at " << c.HeroAt << " struck at "
+                                  << c.StruckAt;
+    }
 }
 } // namespace

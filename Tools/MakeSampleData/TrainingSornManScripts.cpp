@@ -11,6 +11,7 @@
 #include "TrainingSornMan.h"
 #include "TrainingSpawner.h"
 
+#include <bit>
 
 namespace
 {
@@ -55,6 +56,12 @@ void AddTrainingSornManScripts(std::vector<fix::TrainingScript>& scripts)
     SetWord(own, "mi_ArmourStart", static_cast<uint32_t>(fix::kTrainingSpawnSornManArmour));
     SetWord(own, "mi_ArmourCount", static_cast<uint32_t>(fix::kTrainingSpawnSornManArmour));
     SetWord(own, "mi_CanBeHurt", 1);
+    // Its blow: a light cut from the front (direction 3), the same from
+    // whichever side it last took a blow.
+    SetWord(own, "mf_AttackStrength", std::bit_cast<uint32_t>(fix::kTrainingSpawnSornManBlow));
+    for (const char* factor : {"mf_AttackFactor", "mf_FrontDamageFactor", "mf_SideDamageFactor", "mf_BackDamageFactor"})
+        SetWord(own, factor, std::bit_cast<uint32_t>(1.0f));
+    SetWord(own, "mi_AttackDesc2", 3 << 3);
     templ.InstanceVars = own;
     scripts.push_back(templ);
 }

@@ -2,12 +2,13 @@
 // navigation and its behaviours take over, it notices the hero within
 // sight range, faces him and walks to its slot of the combat manager's
 // ring round him once he stands still (straight at him, stopping short of
-// his reach, while he moves or when the ring has none for it). From its slot it waits for an attack turn: the
-// manager hands one at a time, and the SornMan holding it steps in,
-// leaning into its blow, then goes back to its slot. On a navigation grid
-// it keeps to the grid: it takes the hero on only while he stands on it,
-// and when he leaves it, lets him go and walks back to the cell it started
-// from.
+// his reach, while he moves or when the ring has none for it). From its
+// slot it waits for an attack turn: the manager hands one at a time, and
+// the SornMan holding it steps in, leaning into its blow, strikes him when
+// the lean lands if he is still within reach, then goes back to its slot.
+// On a navigation grid it keeps to the grid: it takes the hero on only
+// while he stands on it, and when he leaves it, lets him go and walks back
+// to the cell it started from.
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_grid.h"
@@ -40,6 +41,11 @@ constexpr float AttackLength = 1.0f;
 constexpr float AttackStep = 3.0f;
 constexpr float AttackLean = 0.8f;
 constexpr float AttackRest = 1.2f;
+// The blow lands this far into the turn, once the step has carried it in;
+// it strikes only within this distance of him (a little past its stop).
+// One with no blow strength set up strikes none.
+constexpr float StrikeAt = 0.4f;
+constexpr float Reach = StopShort + 0.3f;
 // Still this many frames on end (a second and a half), he stands to fight:
 // the ring is taken round him. A hero on the move is chased straight.
 constexpr int32_t HeroStands = 90;
@@ -124,6 +130,11 @@ int32_t SornMan_Fight()
             AI_OBJMove(self, &move);
         }
         Lean(self, to, AttackLean);
+        // Once a turn: the frame that carries the turn past the blow's time.
+        const float into = now - attackAt;
+        if (into >= StrikeAt && into - SM_f_FrameTime() < StrikeAt && d <= Reach &&
+            SM_FLOAT("mf_AttackStrength") * SM_FLOAT("mf_AttackFactor") > 0.0f)
+            fn_SendAttack(self, SM_OBJ("mo_Target"));
         return AI_C_Code_CompiledEnd;
     }
     // Its slot on the ring round him; straight at him without one, or
