@@ -364,7 +364,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp)
     *pp = next;
     UnbindAll();
     m_pp = next;
-    SDL_SetWindowFullscreen(m_sdlWindow, m_pp.Windowed ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    SDL_SetWindowFullscreen(m_sdlWindow, FullScreenFlag(m_pp.Windowed));
     SDL_SetWindowSize(m_sdlWindow, static_cast<int>(m_pp.BackBufferWidth), static_cast<int>(m_pp.BackBufferHeight));
     SDL_GL_SetSwapInterval(m_pp.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     m_lost = false;

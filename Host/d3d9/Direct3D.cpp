@@ -37,6 +37,16 @@ bool StartVideo()
     return s_ok;
 }
 
+Uint32 FullScreenFlag(BOOL windowed)
+{
+    // Filling the offscreen driver's desktop only scales every frame up
+    // (and runs the gamma pass over more pixels) for a picture nobody sees.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (windowed || (driver != nullptr && std::strcmp(driver, "offscreen") == 0))
+        return 0;
+    return SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 void Direct3D::FillCaps(D3DCAPS9& c)
 {
     std::memset(&c, 0, sizeof c);
@@ -221,7 +231,7 @@ HRESULT Direct3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusW
     SDL_Window* sdl =
         SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, static_cast<int>(pp->BackBufferWidth),
                          static_cast<int>(pp->BackBufferHeight),
-                         SDL_WINDOW_OPENGL | (pp->Windowed ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP)));
+                         SDL_WINDOW_OPENGL | FullScreenFlag(pp->Windowed));
     if (sdl == nullptr)
         return D3DERR_NOTAVAILABLE;
     SDL_GLContext context = SDL_GL_CreateContext(sdl);

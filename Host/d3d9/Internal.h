@@ -514,6 +514,10 @@ void InstallEventPump();
 
 // Starts SDL's video once (the offscreen driver when there is no display).
 bool StartVideo();
+// The window flag of a full-screen device: the desktop's size, except on
+// the offscreen driver, where no one sees the window and its picture keeps
+// the back buffer's size (as a real change of display mode would).
+Uint32 FullScreenFlag(BOOL windowed);
 // Number of texture-co-ordinate floats of set n in an FVF.
 UINT FvfTexSize(DWORD fvf, UINT n);
 std::vector<D3DVERTEXELEMENT9> FvfElements(DWORD fvf, UINT& stride);

@@ -20,6 +20,8 @@ namespace
 using SteppedClock = std::chrono::steady_clock;
 // The run's sound file: 16-bit stereo at 44100 Hz.
 constexpr double kSteppedSoundBytesPerSecond = 4.0 * 44100.0;
+// A frame of the run's steady step, rounded up to the script's milliseconds.
+constexpr double kSteppedKeyFrame = 0.017;
 } // namespace
 
 SteppedRun::SteppedRun(const GameFolder& folder, const std::string& inputName,
@@ -65,9 +67,16 @@ Screenshot SteppedRun::Shoot(double afterSeconds)
     while (std::filesystem::exists(m_Folder / name))
         std::snprintf(name, sizeof name, "Screenshot%04u.BMP", ++m_Shots);
     const std::filesystem::path path = m_Folder / name;
-    char line[64];
-    std::snprintf(line, sizeof line, "+%.3f key down 183\n", afterSeconds);
-    Keys(line);
+    // The key goes up again a frame's worth of the game's clock after it
+    // went down, in the same lines: the game then takes one shot (two when
+    // its millisecond clock lands just so), however late this process sees
+    // the file. A key let go only once the file showed stayed down on a
+    // loaded machine for more frames, and their extra shots could be taken
+    // for the answer to the next request, a request behind.
+    char lines[96];
+    std::snprintf(lines, sizeof lines, "+%.3f key down 183\n+%.3f key up 183\n", afterSeconds,
+                  afterSeconds + kSteppedKeyFrame);
+    Keys(lines);
     // A game second may take some wall seconds on a loaded machine; the
     // first shot also waits for the game to start and load its world, which
     // may take minutes there.
