@@ -115,7 +115,7 @@ int32_t fn_bSkidOnMaterial(OBJ_tdst_GameObject* hero, int32_t* out)
     SCR_tdst_ProcGuard guard(hero);
     if (!guard)
         return 0;
-    if (!AI_COLFindReportByMaterial(hero, 0x40, 0x80000))
+    if (!Hero_b_ReportOnMaterial(hero, 0x40, 0x80000))
         return 0;
     char* v = guard.Vars();
     const MATH_tdst_Vector back = Scaled(Edge_st_Sight(hero), -1.0f);

@@ -76,7 +76,7 @@ int32_t SearchAround(OBJ_tdst_GameObject* hero, float radius)
 
 bool HasMaterialReport(OBJ_tdst_GameObject* hero, int32_t flag)
 {
-    return AI_COLFindReportByMaterial(hero, WallReport, flag) || AI_COLFindReportByMaterial(hero, GroundReport, flag);
+    return Hero_b_ReportOnMaterial(hero, WallReport, flag) || Hero_b_ReportOnMaterial(hero, GroundReport, flag);
 }
 
 // A line of the slot, oriented upward, and the hero's place against it.
@@ -114,9 +114,13 @@ MATH_tdst_Vector Toward(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector& p)
     return Hero_st_Flat(Sub(p, Edge_st_Position(hero)));
 }
 
+// An item without a time of its own (or an action missing from the kit)
+// takes the air catch's tenth of a second: the step onto the line refuses
+// a time of zero, and the hero would be left half caught.
 float ItemDuration(OBJ_tdst_GameObject* hero, int32_t action)
 {
-    return AI_ACTGetItemDuration(hero, action, 0);
+    const float time = AI_ACTGetItemDuration(hero, action, 0);
+    return time > 0.0f ? time : 0.1f;
 }
 
 // A ray of 2 down the line from a point beside its top: true when it hits.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AIcontext.h"
+#include "AIfunctions_col.h"
 #include "HeroVars.h"
 #include "Ptr32.h"
 #include "AItime.h"
@@ -65,6 +66,14 @@ float Hero_f_BodyLowering(const MATH_tdst_Vector& first, const MATH_tdst_Vector&
 // its sight, 1 minus its horizontal axis, 2 its horizontal axis, 3 minus
 // its sight (the diagonals included).
 int32_t Hero_i_NearestAxis(float angle);
+// Whether a collision report of the selector is with a material holding a
+// flag of the mask. The built-in answers that report's selector (bit 31
+// set) or -1 for none: never a plain truth value.
+inline bool Hero_b_ReportOnMaterial(OBJ_tdst_GameObject* hero, int32_t selector, int32_t mask)
+{
+    const int32_t found = AI_COLFindReportByMaterial(hero, selector, mask);
+    return found != -1 && found != 0;
+}
 // The vector with z = 0, normalised (zero stays zero).
 MATH_tdst_Vector Hero_st_Flat(const MATH_tdst_Vector& v);
 // The hierarchy built-ins for routines that also use the collision ones

@@ -183,7 +183,7 @@ int32_t Varek_KnockedDown()
                                : AI_COLHasReport(hero, WallReport) ? WallReport
                                                                    : 0;
         OBJ_tdst_GameObject* manager = g_Refs[ActorManager].pst_Object;
-        if (report && manager && AI_COLFindReportByMaterial(hero, report, 0x20))
+        if (report && manager && Hero_b_ReportOnMaterial(hero, report, 0x20))
         {
             const MATH_tdst_Vector at = Edge_st_Position(hero);
             fn_Repulse_At(manager, hero, &at, 1.3f, 0.1f, 100.0f, -3.0f, 3.0f);

@@ -307,7 +307,7 @@ void LetGoOfRope(Climb& s)
 bool Leave(Climb& s)
 {
     const int32_t pad = s.Pad();
-    if (AI_COLFindReportByMaterial(s.hero, GroundReport, 0x20) || AI_COLFindReportByMaterial(s.hero, WallReport, 8))
+    if (Hero_b_ReportOnMaterial(s.hero, GroundReport, 0x20) || Hero_b_ReportOnMaterial(s.hero, WallReport, 8))
     {
         fn_ReleaseFromColumn(s.hero, -2);
         return true;

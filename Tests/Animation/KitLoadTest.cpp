@@ -130,9 +130,10 @@ TEST_F(KitLoad, TheTrainingHeroKitHoldsHisActionsEachInAPoseOfItsOwn)
 }
 
 // The hang, shimmy, climb and grab actions hold the hero up by his hands,
-// the wall run's entry and legs against the wall: their items turn his
-// gravity off while they play. The let-go falls, the falls off the wall and
-// the ground actions keep it on.
+// the wall run's entry and legs against the wall, the column and rope
+// catches, holds and turns on the line: their items turn his gravity off
+// while they play. The let-go falls, the falls off the wall and the rope,
+// the pole's jump-turn and the ground actions keep it on.
 TEST_F(KitLoad, TheTrainingHeroHangActionsTurnHisGravityOff)
 {
     Ptr32<ACT_tdst_ActionKit> kit;
@@ -146,7 +147,8 @@ TEST_F(KitLoad, TheTrainingHeroHangActionsTurnHisGravityOff)
         bool Off;
     } cases[] = {{123, true}, {124, true}, {125, true}, {128, true}, {179, true}, {188, true}, {349, true},
                  {91, true},   {93, true},   {96, true},  {130, false}, {131, false}, {1, false},
-                 {4, false},   {47, false},  {59, false}, {97, false},  {356, false}};
+                 {4, false},   {47, false},  {59, false}, {97, false},  {356, false}, {226, true},
+                 {251, true},  {253, true},  {254, true}, {249, false}, {259, false}, {268, false}};
     for (const auto& c : cases)
     {
         const ACT_tdst_Action* action = ACT_pst_GetAction(kit, c.Action);

@@ -80,6 +80,14 @@ bool IsOnWall(uint16_t action)
     return action >= 91 && action <= 96;
 }
 
+// On a column or a rope he is held by his hands (the climb keeps him on
+// the line): all but the pole's jump-turn (249) and the falls off the rope
+// (259, 268) switch his gravity off.
+bool OnLine(uint16_t action)
+{
+    return action >= 226 && action <= 275 && action != 249 && action != 259 && action != 268;
+}
+
 // The stop steps, the hurts, the wall run's legs, the fatal landings and
 // the poses of the dead body play once: what waits for them goes on when
 // they are done.
@@ -349,6 +357,9 @@ std::vector<uint16_t> TrainingHeroActions()
     AddRange(actions, 91, 108);
     // The hurts and the death a trap's blow gives.
     AddRange(actions, 391, 393);
+    // The column and rope catches, climbs, turns, slides, swings and jumps
+    // (226-275).
+    AddRange(actions, 226, 275);
     return actions;
 }
 
@@ -392,7 +403,7 @@ std::vector<KeyedFile> TrainingHeroKit()
                 action.LoopItem = 255;
             }
         }
-        if (IsOnWall(actions[i]))
+        if (IsOnWall(actions[i]) || OnLine(actions[i]))
             item.Flags = kHangNoGravity;
         action.Items = {item};
         if (IsReel(actions[i]))

@@ -1,7 +1,8 @@
 // The wall yard of the "Training" world, south-west beyond the walkway: a
-// floor of its own joined to the walkway's south edge, and a long, tall
-// wall running north-south that the hero runs along with the wall-run
-// button held.
+// floor of its own joined to the walkway's south edge, a long, tall wall
+// running north-south that the hero runs along with the wall-run button
+// held, and south of its way a rope hanging from a hook, that he jumps at,
+// climbs and swings.
 #pragma once
 
 #include "BigFileWriter.h"
@@ -24,10 +25,24 @@ inline constexpr std::array<float, 3> kTrainingWallYardFloorHalf{6.0f, 6.0f, 0.5
 inline constexpr std::array<float, 3> kTrainingRunWallCentre{-12.75f, 19.5f, kTrainingFloorZ + 1.5f};
 inline constexpr std::array<float, 3> kTrainingRunWallHalf{0.25f, 5.0f, 1.5f};
 inline constexpr float kTrainingRunWallFaceX = kTrainingRunWallCentre[0] + kTrainingRunWallHalf[0];
+// The rope hangs on the way along the wall, south of the wall's middle.
+inline constexpr std::array<float, 3> kTrainingRopeTop{kTrainingRunWallFaceX + 0.65f, 23.3f, kTrainingFloorZ + 5.5f};
 inline constexpr TrainingColour kTrainingWallYardFloorColour{0x58, 0x60, 0x48};
 inline constexpr TrainingColour kTrainingRunWallColour{0x30, 0x50, 0xD0};
-// Five files for each solid box: the floor and the wall.
-inline constexpr size_t kTrainingWallYardFileCount = 5 + 5;
+// The rope: a hook (its owner, with the rope modifier) and four segments of
+// a metre below it, each a thin bar with a climbable line along it; its
+// lowest point is 1.5 m over the floor, so that a hero hanging there is
+// clear of the floor.
+inline constexpr uint32_t kTrainingRope = 0x0E05F000;
+inline constexpr uint32_t kTrainingRopeGroup = 0x0E05F008;
+inline constexpr uint32_t kTrainingRopeSegment = 0x0E05F010; // + 0x10 each
+inline constexpr uint32_t kTrainingRopeSegments = 4;
+inline constexpr float kTrainingRopeSegmentLength = 1.0f;
+
+inline constexpr TrainingColour kTrainingRopeColour{0x90, 0x00, 0x90};
+// Five files for each solid box (the floor, the wall and each segment),
+// three for the hook's look, two for the rope's group and its table.
+inline constexpr size_t kTrainingWallYardFileCount = 5 + 5 + 3 + 2 + 5 * kTrainingRopeSegments;
 
 // Adds the floor (of the floor material) and the wall (of the wall
 // material), each a solid box with its look.

@@ -2,7 +2,9 @@
 // through the rewind yard, along the walkway and into the yard south-west
 // of it; there, running south beside the tall wall with the wall-run button
 // (game action 5, on the right mouse button) pressed, he leaps onto the wall and runs along it off
-// the floor; letting go, he ends the run and drops back to the floor.
+// the floor; letting go, he ends the run and drops back to the floor. South
+// of it he jumps at the hanging rope, catches it and hangs on it, and D
+// turns him round it.
 #include "ChildRun.h"
 #include "HintYardWalk.h"
 #include "SampleTraining.h"
@@ -32,6 +34,16 @@ bool OnTheWall(int action)
     return action >= 91 && action <= 96;
 }
 
+// The turns round the rope.
+constexpr int kRopeRightTurn = 254, kRopeLeftTurn = 255;
+
+// The rope's catches, its climb set and its swings (the falls off it
+// aside).
+bool OnTheRope(int action)
+{
+    return action >= 250 && action <= 275 && action != 259 && action != 268;
+}
+
 // A shot `after` game seconds on; his action goes into the walk's record.
 bool LookAt(apptest::YardWalk& walk, double after)
 {
@@ -42,7 +54,7 @@ bool LookAt(apptest::YardWalk& walk, double after)
 }
 } // namespace
 
-TEST(WallRopeRun, HeRunsAlongTheWallWithTheWallRunButtonAndDropsWhenHeLetsGo)
+TEST(WallRopeRun, HeRunsAlongTheWallDropsWhenHeLetsGoThenCatchesTheRopeByAJumpAndTurnsOnIt)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "WallRopeInput.txt", {apptest::YardCameraTrace(fix::kTrainingCamera)});
@@ -92,4 +104,47 @@ TEST(WallRopeRun, HeRunsAlongTheWallWithTheWallRunButtonAndDropsWhenHeLetsGo)
         off = !OnTheWall(walk.Place.Action) && walk.Place.At[2] < floorZ + 0.1f;
     EXPECT_TRUE(off) << "he stayed on the wall:" << walk.SeenLast();
     run.Keys("0 key up W\n");
+
+    // South along the way, then in short strides from a stand on along it
+    // toward the rope that hangs on it (so that he faces it and does not run
+    // on past it), and a jump at it: he catches it and hangs on it off the
+    // floor.
+    constexpr float kRopeX = fix::kTrainingRopeTop[0], kRopeY = fix::kTrainingRopeTop[1];
+    ASSERT_TRUE(walk.StrideTo(kWayX, kRopeY - 1.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 19.5f; }))
+        << "he never got south along the way:" << walk.SeenLast();
+    for (int i = 0; i < 10 && LookAt(walk, 0.2) && walk.Place.Action != fix::kTrainingHeroIdle; i++)
+    {
+    }
+    const auto nearRope = [&](const apptest::MainActorPlace& p)
+    { return std::hypot(p.At[0] - kRopeX, p.At[1] - kRopeY) < 1.7f; };
+    ASSERT_TRUE(walk.StrideTo(kWayX, kRopeY, nearRope)) << "he never got to the rope:" << walk.SeenLast();
+    ASSERT_LT(walk.Place.At[1], kRopeY) << "he ran on past the rope:" << walk.SeenLast();
+    // He stands still before he jumps: a jump pressed in his stop step is
+    // not seen.
+    for (int i = 0; i < 10 && LookAt(walk, 0.2) && walk.Place.Action != fix::kTrainingHeroIdle; i++)
+    {
+    }
+    run.Keys("0 key down Space\n+0.2 key up Space\n");
+    bool onRope = false;
+    for (int i = 0; i < 20 && !onRope && LookAt(walk, 0.1); i++)
+        onRope = OnTheRope(walk.Place.Action);
+    ASSERT_TRUE(onRope) << "he never caught the rope:" << walk.SeenLast();
+    LookAt(walk, 0.5);
+    EXPECT_TRUE(OnTheRope(walk.Place.Action)) << walk.SeenLast();
+    EXPECT_GT(walk.Place.At[2], floorZ + 0.5f) << "he is not off the floor:" << walk.SeenLast();
+    EXPECT_LT(std::hypot(walk.Place.At[0] - kRopeX, walk.Place.At[1] - kRopeY), 0.8f)
+        << "he is not at the rope:" << walk.SeenLast();
+    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingRopeColour)) << "the rope is out of view";
+    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingHeroColour)) << "he is out of view";
+
+    // D held: he turns round the rope (a quarter turn, that pushes the rope
+    // aside) and still hangs on it.
+    run.Keys("0 key down D\n+0.4 key up D\n");
+    bool turned = false;
+    for (int i = 0; i < 6 && !turned && LookAt(walk, 0.1); i++)
+        turned = walk.Place.Action == kRopeRightTurn || walk.Place.Action == kRopeLeftTurn;
+    EXPECT_TRUE(turned) << "he did not turn on the rope:" << walk.SeenLast();
+    LookAt(walk, 0.5);
+    EXPECT_TRUE(OnTheRope(walk.Place.Action)) << walk.SeenLast();
+    EXPECT_GT(walk.Place.At[2], floorZ + 0.5f) << walk.SeenLast();
 }

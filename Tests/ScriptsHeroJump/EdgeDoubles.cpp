@@ -304,9 +304,10 @@ OBJ_tdst_GameObject* AI_COLGetReportObject(OBJ_tdst_GameObject*, int32_t)
 {
     return nullptr;
 }
+// As the engine answers: the report's selector with bit 31 set, -1 for none.
 int32_t AI_COLFindReportByMaterial(OBJ_tdst_GameObject*, int32_t selector, int32_t mask)
 {
-    return selector == 0x40 && g_Edges.Ground && (g_Edges.GroundFlags & mask) ? 1 : 0;
+    return selector == 0x40 && g_Edges.Ground && (g_Edges.GroundFlags & mask) ? static_cast<int32_t>(0x80000000u) : -1;
 }
 int32_t AI_COLGetReportMaterialFlags(OBJ_tdst_GameObject*, int32_t)
 {

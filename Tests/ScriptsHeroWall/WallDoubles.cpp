@@ -254,9 +254,12 @@ OBJ_tdst_GameObject* AI_COLGetReportObject(OBJ_tdst_GameObject*, int32_t selecto
 {
     return g_World.Reports.count(selector) ? g_World.Reports[selector].Object : nullptr;
 }
+// As the engine answers: the report's selector with bit 31 set, -1 for none.
 int32_t AI_COLFindReportByMaterial(OBJ_tdst_GameObject*, int32_t selector, int32_t mask)
 {
-    return g_World.Reports.count(selector) && (g_World.Reports[selector].MaterialFlags & mask) ? 1 : 0;
+    return g_World.Reports.count(selector) && (g_World.Reports[selector].MaterialFlags & mask)
+               ? static_cast<int32_t>(0x80000000u)
+               : -1;
 }
 int32_t AI_COLCollectObjectsNearColMaps(OBJ_tdst_GameObject*, uint32_t*, MATH_tdst_Vector*, float, int32_t, int32_t,
                                         int32_t, int32_t, int32_t)
