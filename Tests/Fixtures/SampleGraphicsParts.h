@@ -20,6 +20,10 @@ UniverseObject GeometryObject(uint32_t key, float x, uint32_t geometry, uint32_t
 // A box `half` across each way from the axis, from `bottom` to `top`: its
 // sides as element 0 (sub-material 0), its top and bottom as element 1.
 Geometry BoxShape(float half, float bottom, float top);
+// The graphic object of a box from its eight corners (corner i at the high
+// x with bit 0 of i, y with bit 1, z with bit 2) and their normals: its
+// twelve faces as element 0, and the uvs they share.
+Bytes BoxGraphic(Geometry g);
 // A material of one layer: the colour source in the layer's bits 13-15.
 Bytes TexturedMaterial(uint32_t texture, uint32_t colour, uint32_t colourSource, uint32_t layerFlags = 0,
                        uint16_t genParams = 0, uint32_t summary = 0, uint32_t materialFlags = 0);

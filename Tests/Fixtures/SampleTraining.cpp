@@ -43,6 +43,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace fix
 {
@@ -126,13 +127,7 @@ Bytes BoxGeometry(const std::array<float, 3>& half, float lift = 0.0f)
         g.points.push_back(
             {i & 1 ? half[0] : -half[0], i & 2 ? half[1] : -half[1], lift + (i & 4 ? half[2] : -half[2])});
     g.normals = g.points;
-    g.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    g.elements.resize(1);
-    const uint16_t faces[12][3] = {{0, 1, 4}, {4, 1, 5}, {1, 3, 5}, {5, 3, 7}, {3, 2, 7}, {7, 2, 6},
-                                   {2, 0, 6}, {6, 0, 4}, {4, 5, 6}, {6, 5, 7}, {0, 2, 1}, {1, 2, 3}};
-    for (const auto& t : faces)
-        g.elements[0].triangles.push_back({{t[0], t[1], t[2]}, {0, 1, 2}, 0});
-    return GraphicObject(1, kSampleGeometryVersion, GeometryData(g, kSampleGeometryVersion));
+    return BoxGraphic(std::move(g));
 }
 
 Bytes SolidTexture(const std::array<uint8_t, 3>& rgb)

@@ -9,6 +9,8 @@
 #include "TextureWriter.h"
 #include "TrainingCompanion.h"
 
+#include <utility>
+
 namespace fix
 {
 namespace
@@ -69,13 +71,7 @@ Bytes TrainingObjectBox(const TrainingObjectLook& look)
         g.points.push_back(p);
         g.normals.push_back({p[0] - mid[0], p[1] - mid[1], p[2] - mid[2]});
     }
-    g.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    g.elements.resize(1);
-    const uint16_t faces[12][3] = {{0, 1, 4}, {4, 1, 5}, {1, 3, 5}, {5, 3, 7}, {3, 2, 7}, {7, 2, 6},
-                                   {2, 0, 6}, {6, 0, 4}, {4, 5, 6}, {6, 5, 7}, {0, 2, 1}, {1, 2, 3}};
-    for (const auto& f : faces)
-        g.elements[0].triangles.push_back({{f[0], f[1], f[2]}, {0, 1, 2}, 0});
-    return GraphicObject(1, kSampleGeometryVersion, GeometryData(g, kSampleGeometryVersion));
+    return BoxGraphic(std::move(g));
 }
 
 Bytes TrainingObjectTexture(const TrainingColour& rgb)

@@ -22,14 +22,15 @@ bool CinematicDark(const std::array<uint8_t, 3>& bgr)
     return bgr[0] <= 12 && bgr[1] <= 12 && bgr[2] <= 12;
 }
 
-// Rows from the top (or the bottom) that are dark across the whole width.
+// Rows from the top (or the bottom) that are dark across the middle half
+// of the width (the HUD's life bar draws over the top band's left end).
 int DarkRows(const apptest::Screenshot& shot, bool fromTop)
 {
     int rows = 0;
     for (; rows < shot.Height() / 2; rows++)
     {
         const int y = fromTop ? rows : shot.Height() - 1 - rows;
-        for (int x = 0; x < shot.Width(); x += 4)
+        for (int x = shot.Width() / 4; x < shot.Width() * 3 / 4; x += 4)
             if (!CinematicDark(shot.Pixel(x, y)))
                 return rows;
     }

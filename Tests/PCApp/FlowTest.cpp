@@ -100,24 +100,6 @@ bool IsPlaying(const apptest::Screenshot& shot)
            Dark(shot, kFlowButtonRows[0]);
 }
 
-// Keys pressed and let go in turn, a fifth of a game second apart; the game
-// seconds, from when it reads them, until the last is let go.
-double Tap(apptest::SteppedRun& run, const std::vector<std::string>& keys)
-{
-    std::string lines;
-    char line[64];
-    double at = 0.1;
-    for (const std::string& key : keys)
-    {
-        std::snprintf(line, sizeof line, "+%.1f key down %s\n+%.1f key up %s\n", at, key.c_str(), at + 0.1,
-                      key.c_str());
-        lines += line;
-        at += 0.2;
-    }
-    run.Keys(lines);
-    return at;
-}
-
 // The program's own start, the boot, up to the title's main page: no profile
 // yet, so profile creation shows first; Up goes to the name field, "ada" is
 // typed and Enter makes the profile.
@@ -125,7 +107,7 @@ void StartToMainMenu(apptest::SteppedRun& run, const apptest::GameFolder& folder
 {
     ASSERT_TRUE(run.ShootUntil(IsProfileCreation, shot)) << "no profile creation page after the boot\n" << run.Err();
     EXPECT_FALSE(IsMainMenu(*shot));
-    Tap(run, {"Up", "A", "D", "A", "Return"});
+    run.Tap({"Up", "A", "D", "A", "Return"});
     // The keyboard takes text while the name is typed: no screenshot key
     // until it has been entered.
     *shot = run.Shoot(2.0);
@@ -158,14 +140,14 @@ void Pause(apptest::SteppedRun& run, apptest::Screenshot* shot)
 void AnswerYes(apptest::SteppedRun& run, double asked)
 {
     ASSERT_TRUE(run.Shoot(asked + 1.0).Valid()) << "the game ended";
-    Tap(run, {"Left", "Left", "Return"});
+    run.Tap({"Left", "Left", "Return"});
 }
 
 // Quit from the main page's last row, and Yes: the program ends by itself
 // with exit code 0.
 void QuitFromMainMenu(apptest::SteppedRun& run)
 {
-    const double asked = Tap(run, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    const double asked = run.Tap({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
     ASSERT_NO_FATAL_FAILURE(AnswerYes(run, asked));
     bool ended = false;
     for (int i = 0; i < 100 && !ended; i++)
@@ -184,19 +166,19 @@ TEST(GameFlow, ProfileNewGamePauseContinueMainMenuAndQuit)
 
     // "New game" has the focus (no save yet): the page goes and the level
     // is played.
-    Tap(run, {"Return"});
+    run.Tap({"Return"});
     ASSERT_TRUE(run.ShootUntil(IsPlaying, &shot)) << "the game did not start";
 
     // Paused, the level's in-game menu over the dimmed game; "Continue" goes
     // back.
     ASSERT_NO_FATAL_FAILURE(Pause(run, &shot));
-    Tap(run, {"Return"});
+    run.Tap({"Return"});
     ASSERT_TRUE(run.ShootUntil(IsPlaying, &shot)) << "Continue did not go back to the game";
 
     // "Main menu" is the last row, and Yes left of No: after the fade the
     // title map comes back, straight to its main page.
     ASSERT_NO_FATAL_FAILURE(Pause(run, &shot));
-    ASSERT_NO_FATAL_FAILURE(AnswerYes(run, Tap(run, {"Down", "Down", "Down", "Return"})));
+    ASSERT_NO_FATAL_FAILURE(AnswerYes(run, run.Tap({"Down", "Down", "Down", "Return"})));
     ASSERT_TRUE(run.ShootUntil(IsMainMenu, &shot)) << "no main menu after leaving the game";
 
     ASSERT_NO_FATAL_FAILURE(QuitFromMainMenu(run));

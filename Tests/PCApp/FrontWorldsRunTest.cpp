@@ -99,23 +99,6 @@ std::vector<size_t> Places(const std::string& text, const std::vector<std::strin
     return at;
 }
 
-// Keys pressed and let go in turn, a fifth of a second apart: times with a
-// '+' count from when the game reads the lines, so each key has its own.
-void Press(apptest::SteppedRun& run, const std::vector<std::string>& keys)
-{
-    std::string lines;
-    char line[64];
-    double at = 0.1;
-    for (const std::string& key : keys)
-    {
-        std::snprintf(line, sizeof line, "+%.1f key down %s\n+%.1f key up %s\n", at, key.c_str(), at + 0.1,
-                      key.c_str());
-        lines += line;
-        at += 0.2;
-    }
-    run.Keys(lines);
-}
-
 TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNewGameFromTheTitleStartPlay)
 {
     apptest::GameFolder folder;
@@ -144,7 +127,7 @@ TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNe
     // Up to the name field, "ada", Enter: the profile is made and the main
     // page replaces the page (the keyboard takes text while the name is
     // typed: no screenshot key then).
-    Press(run, {"Up", "A", "D", "A", "Return"});
+    run.Tap({"Up", "A", "D", "A", "Return"});
     // The screenshot key is asked for once the name has been entered.
     shot = run.Shoot(2.0);
     ASSERT_TRUE(IsMainPage(shot) || run.ShootUntil(IsMainPage, &shot)) << "no main page after the profile";
@@ -152,7 +135,7 @@ TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNe
 
     // "New game" has the focus: the page goes, the level plays and the hero
     // walks where W sends him.
-    Press(run, {"Return"});
+    run.Tap({"Return"});
     ASSERT_TRUE(run.ShootUntil(
         [](const apptest::Screenshot& s) { return NoPage(s) && apptest::Shows(s, fix::kTrainingHeroColour); },
         &shot))
@@ -179,13 +162,13 @@ TEST(FrontWorldsRun, CreditsChosenOnTheTitleRollHidingTheLevelThenGoBackToTheTit
     apptest::Screenshot shot = run.Shoot(7.0);
     ASSERT_TRUE(shot.Valid()) << run.Err();
     ASSERT_TRUE(run.ShootUntil(IsProfileCreation, &shot)) << "no title page after the first roll\n" << run.Err();
-    Press(run, {"Up", "A", "D", "A", "Return"});
+    run.Tap({"Up", "A", "D", "A", "Return"});
     shot = run.Shoot(2.0);
     ASSERT_TRUE(IsMainPage(shot) || run.ShootUntil(IsMainPage, &shot)) << "no main page after the profile";
 
     // "New game" has the focus; "Load game" is passed over (no save yet), so
     // "Credits" is two rows down.
-    Press(run, {"Down", "Down", "Return"});
+    run.Tap({"Down", "Down", "Return"});
     // The level fades to black and the loading screen shows while the
     // credits' list loads; then the roll: two shots half a second apart
     // show its lines, the second's higher up.

@@ -53,9 +53,10 @@ class YardWalk
 {
 public:
     explicit YardWalk(SteppedRun& run) : m_Run(run) {}
+    virtual ~YardWalk() = default;
 
     // A shot `after` game seconds on, with where he and the camera are.
-    bool Look(double after)
+    virtual bool Look(double after)
     {
         for (int i = 0; i < 100; i++)
         {
@@ -108,7 +109,7 @@ public:
     Screenshot Shot;
     std::string Seen;
 
-private:
+protected:
     SteppedRun& m_Run;
 };
 } // namespace apptest

@@ -57,6 +57,22 @@ void SteppedRun::Keys(const std::string& lines)
     std::ofstream(m_Input, std::ios::app) << lines;
 }
 
+double SteppedRun::Tap(const std::vector<std::string>& keys)
+{
+    std::string lines;
+    char line[64];
+    double at = 0.1;
+    for (const std::string& key : keys)
+    {
+        std::snprintf(line, sizeof line, "+%.1f key down %s\n+%.1f key up %s\n", at, key.c_str(), at + 0.1,
+                      key.c_str());
+        lines += line;
+        at += 0.2;
+    }
+    Keys(lines);
+    return at;
+}
+
 Screenshot SteppedRun::Shoot(double afterSeconds)
 {
     // The game saves a shot each frame the key is down, and names it by the

@@ -47,6 +47,10 @@ public:
     SteppedRun& operator=(const SteppedRun&) = delete;
 
     void Keys(const std::string& lines);
+    // Keys pressed and let go in turn, a fifth of a game second apart, each
+    // counted from when the game reads them; the game seconds until the last
+    // is let go.
+    double Tap(const std::vector<std::string>& keys);
     // A new screenshot, `afterSeconds` of the game's clock after the game
     // reads the request; an invalid one when the game ended or gave none in
     // time.

@@ -14,7 +14,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 
 namespace
@@ -34,14 +33,14 @@ bool TrapYardBlow(int action)
     return action >= 598 && action <= 603;
 }
 
-// Runs him in fixed strides by his traced place and the camera's, and
-// reads the box's place with each shot.
-class TrapYardWalk
+// Runs him in fixed strides as the yard walk does, the camera read from the
+// view's trace, and reads the box's place with each shot.
+class TrapYardWalk : public apptest::YardWalk
 {
 public:
-    explicit TrapYardWalk(apptest::SteppedRun& run) : m_Run(run) {}
+    explicit TrapYardWalk(apptest::SteppedRun& run) : YardWalk(run) {}
 
-    bool Look(double after)
+    bool Look(double after) override
     {
         for (int i = 0; i < 100; i++)
         {
@@ -62,40 +61,8 @@ public:
         }
         return false;
     }
-    // Strides toward the point until `there` holds: each holds the keys
-    // for a fixed stretch of the game's clock and lets go, longer the
-    // further the point is.
-    template <class There> bool StrideTo(float x, float y, There there, int strides = 120)
-    {
-        for (int i = 0; i < strides; i++)
-        {
-            if (there(Place))
-                return true;
-            const std::string held = apptest::YardStrideKeys(Place, Camera, x, y);
-            const float far = std::hypot(x - Place.At[0], y - Place.At[1]);
-            const double stride = far < 2.0f ? 0.17 : held != "W" ? 0.33 : far < 4.0f ? 0.4 : 0.8;
-            std::istringstream keys(held);
-            char up[32];
-            std::snprintf(up, sizeof up, "+%.2f key up ", stride);
-            std::string downs, ups;
-            for (std::string k; keys >> k;)
-                downs += "0 key down " + k + "\n", ups += up + k + "\n";
-            m_Run.Keys(downs + ups);
-            if (!Look(stride))
-                return false;
-        }
-        return there(Place);
-    }
-    std::string SeenLast() const { return Seen.substr(Seen.size() > 5000 ? Seen.size() - 5000 : 0); }
 
-    apptest::MainActorPlace Place;
     std::array<float, 3> Box{};
-    std::array<float, 3> Camera{};
-    apptest::Screenshot Shot;
-    std::string Seen;
-
-private:
-    apptest::SteppedRun& m_Run;
 };
 } // namespace
 
@@ -122,9 +89,9 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
     // Round and south down x = 4, clear of the rewind yard's trap and font,
     // over the walkway into the yard.
     ASSERT_TRUE(walk.StrideTo(4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.5f; }))
-        << "he never got into the rewind yard:" << walk.SeenLast();
+        << "he never got into the rewind yard:" << walk.SeenLast(5000);
     ASSERT_TRUE(walk.StrideTo(4.0f, 13.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 12.0f; }))
-        << "he never got over the walkway:" << walk.SeenLast();
+        << "he never got over the walkway:" << walk.SeenLast(5000);
 
     // To the box's north face; he takes it by its handle (the right
     // button), and held with W the push carries it south over the ledge:
@@ -134,18 +101,18 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
     ASSERT_TRUE(walk.StrideTo(box[0], box[1] - 2.2f,
                               [&](const apptest::MainActorPlace& p)
                               { return std::abs(p.At[0] - box[0]) < 0.3f && p.At[1] < box[1] - 1.6f; }))
-        << "he never got north of the box:" << walk.SeenLast();
+        << "he never got north of the box:" << walk.SeenLast(5000);
     ASSERT_TRUE(
         walk.StrideTo(box[0], box[1], [&](const apptest::MainActorPlace& p) { return p.At[1] > box[1] - 1.3f; }))
-        << "he never got to the box:" << walk.SeenLast();
+        << "he never got to the box:" << walk.SeenLast(5000);
     run.Keys("0 button down 1\n");
     ASSERT_TRUE(walk.Look(0.3));
     run.Keys("0 key down W\n+2.5 key up W\n+2.5 button up 1\n");
     for (int i = 0; i < 6; i++)
         ASSERT_TRUE(walk.Look(0.5));
-    EXPECT_GT(walk.Box[1], fix::kTrainingTrapYardLedgeY) << "the box did not go over the ledge:" << walk.SeenLast();
+    EXPECT_GT(walk.Box[1], fix::kTrainingTrapYardLedgeY) << "the box did not go over the ledge:" << walk.SeenLast(5000);
     EXPECT_NEAR(walk.Box[2], fix::kTrainingTrapYardLowZ + fix::kTrainingLedgeBoxHalf[2], 0.2f)
-        << "the box is not on the floor below:" << walk.SeenLast();
+        << "the box is not on the floor below:" << walk.SeenLast(5000);
     const std::array<float, 3> landed = walk.Box;
 
     // North of the jar on the lower floor, then south at it; he is let go
@@ -155,11 +122,11 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
     ASSERT_TRUE(walk.StrideTo(jar[0], jar[1] - 2.9f,
                               [&](const apptest::MainActorPlace& p)
                               { return std::abs(p.At[0] - jar[0]) < 0.35f && p.At[1] < jar[1] - 2.2f; }))
-        << "he never got north of the jar:" << walk.SeenLast();
+        << "he never got north of the jar:" << walk.SeenLast(5000);
     ASSERT_TRUE(walk.StrideTo(jar[0], jar[1], [&](const apptest::MainActorPlace& p) { return toJar(p) < 1.5f; }))
-        << "he never got to the jar:" << walk.SeenLast();
+        << "he never got to the jar:" << walk.SeenLast(5000);
     ASSERT_TRUE(walk.Look(0.4));
-    EXPECT_GT(toJar(walk.Place), 0.5f) << "he ran into the jar:" << walk.SeenLast();
+    EXPECT_GT(toJar(walk.Place), 0.5f) << "he ran into the jar:" << walk.SeenLast(5000);
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingYardJarColour)) << "no jar before the blow";
 
     // A click draws the sword, the next puts him on guard, the third
@@ -169,10 +136,10 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
     bool struck = false;
     for (int i = 0; i < 30 && !struck && walk.Look(0.1); i++)
         struck = TrapYardBlow(walk.Place.Action);
-    ASSERT_TRUE(struck) << "he never struck:" << walk.SeenLast();
+    ASSERT_TRUE(struck) << "he never struck:" << walk.SeenLast(5000);
     ASSERT_TRUE(walk.Look(3.0));
     EXPECT_FALSE(apptest::Shows(walk.Shot, fix::kTrainingYardJarColour))
-        << "the jar is still there 3 s after the blow:" << walk.SeenLast();
+        << "the jar is still there 3 s after the blow:" << walk.SeenLast(5000);
 
     // West into the blade: its blow throws him into a hurt, and two seconds
     // on (its flash over) the life bar is shorter by the blow's damage.
@@ -180,14 +147,14 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
     // South of the jar first, clear of the landed box.
     ASSERT_TRUE(walk.StrideTo(jar[0] - 1.5f, jar[1] + 1.0f,
                               [&](const apptest::MainActorPlace& p) { return p.At[1] > jar[1] + 0.6f; }))
-        << "he never got south of the jar:" << walk.SeenLast();
+        << "he never got south of the jar:" << walk.SeenLast(5000);
     bool hurt = false;
     walk.StrideTo(trap[0], trap[1],
                   [&](const apptest::MainActorPlace& p)
                   { return (hurt = hurt || TrapYardHurt(p.Action)) || std::abs(p.At[0] - trap[0]) < 0.2f; });
     for (int i = 0; i < 30 && !hurt && walk.Look(0.1); i++)
         hurt = TrapYardHurt(walk.Place.Action);
-    ASSERT_TRUE(hurt) << "the blade never hurt him:" << walk.SeenLast();
+    ASSERT_TRUE(hurt) << "the blade never hurt him:" << walk.SeenLast(5000);
     // Out of the blade's reach as soon as he is on his feet, before it
     // strikes again (it forgets him after 2 s).
     for (int i = 0; i < 20 && TrapYardHurt(walk.Place.Action); i++)
@@ -196,9 +163,9 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
     ASSERT_TRUE(walk.Look(2.0));
     const float life = 1.0f - kBladeDamage / 100.0f;
     EXPECT_NEAR(apptest::LifeBarFillSeen(walk.Shot), apptest::LifeBarFillEnd(life), 0.04f)
-        << "the life bar does not show the blade's blow:" << walk.SeenLast();
-    EXPECT_FALSE(TrapYardHurt(walk.Place.Action)) << "he never got over the blow:" << walk.SeenLast();
+        << "the life bar does not show the blade's blow:" << walk.SeenLast(5000);
+    EXPECT_FALSE(TrapYardHurt(walk.Place.Action)) << "he never got over the blow:" << walk.SeenLast(5000);
     // The box still stands where it landed, below the ledge.
-    EXPECT_NEAR(walk.Box[1], landed[1], 0.05f) << walk.SeenLast();
-    EXPECT_NEAR(walk.Box[2], landed[2], 0.05f) << walk.SeenLast();
+    EXPECT_NEAR(walk.Box[1], landed[1], 0.05f) << walk.SeenLast(5000);
+    EXPECT_NEAR(walk.Box[2], landed[2], 0.05f) << walk.SeenLast(5000);
 }

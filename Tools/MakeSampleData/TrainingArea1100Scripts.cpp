@@ -15,6 +15,7 @@
 #include "TrainingArea1100.h"
 #include "TrainingEventRelay.h"
 #include "VisionTrigger.h"
+#include "TrainingAreaParts.h"
 
 #include <utility>
 
@@ -24,20 +25,6 @@ namespace
 constexpr uint32_t Area1100Init = 0x8a00013b;
 // The set-up routine that opens an object's message box.
 constexpr uint32_t MessageBoxSetUp = 0x3201001c;
-
-fix::TrainingScript Hidden(uint32_t key, fix::VarsFile vars, std::array<float, 3> centre,
-                           std::array<float, 3> half = {0.1f, 0.1f, 0.1f})
-{
-    fix::TrainingScript s;
-    s.ObjectKey = key;
-    s.Vars = std::move(vars);
-    s.Vars.WithCallbacks = true;
-    s.Vars.CallbackKeys = {0, 0, 0, 0, 0, 0};
-    s.Volume = true;
-    s.Centre = centre;
-    s.Half = half;
-    return s;
-}
 
 // Word i of the named variable.
 void Set(fix::VarsFile& vars, const char* name, uint32_t word, size_t i = 0)
@@ -57,7 +44,7 @@ fix::TrainingScript HeroSector(uint32_t key, uint32_t owner, std::array<float, 3
                                std::array<float, 3> half, std::initializer_list<std::pair<uint32_t, int32_t>> targets)
 {
     fix::TrainingScript s =
-        Hidden(key, fix::VarsFileOf(Sector_Vars), centre, half);
+        YardVolume(key, fix::VarsFileOf(Sector_Vars), centre, half);
     s.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
     s.ModelKey = Sector_C_Model;
     s.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
@@ -81,7 +68,7 @@ fix::TrainingScript HeroSector(uint32_t key, uint32_t owner, std::array<float, 3
 fix::TrainingScript Voices(uint32_t key, int32_t list, std::initializer_list<size_t> lines,
                            std::array<float, 3> centre)
 {
-    fix::TrainingScript s = Hidden(key, fix::VarsFileOf(VoiceListHolder_Vars), centre);
+    fix::TrainingScript s = YardVolume(key, fix::VarsFileOf(VoiceListHolder_Vars), centre);
     Set(s.Vars, "mi_VoiceListKey", static_cast<uint32_t>(list));
     for (size_t line : lines)
         Set(s.Vars, "mk_VoiceEvents", fix::kSampleVoice, line);
@@ -93,7 +80,7 @@ fix::TrainingScript Voices(uint32_t key, int32_t list, std::initializer_list<siz
 // A place the area sends the companion to: a bare marker.
 fix::TrainingScript Spot(uint32_t key, std::array<float, 3> at)
 {
-    fix::TrainingScript s = Hidden(key, fix::VarsFileOf(TrainingEventRelay_Vars), at);
+    fix::TrainingScript s = YardVolume(key, fix::VarsFileOf(TrainingEventRelay_Vars), at);
     s.Vars.WithCallbacks = false;
     s.Vars.CallbackKeys.clear();
     return s;
@@ -112,7 +99,7 @@ std::array<float, 3> SpotPlace(uint32_t k)
 void AddArea1100(std::vector<fix::TrainingScript>& scripts)
 {
     fix::TrainingScript area =
-        Hidden(fix::kTrainingArea1100, fix::VarsFileOf(EventScript1100_Vars), {-3.0f, 20.0f, -20.0f});
+        YardVolume(fix::kTrainingArea1100, fix::VarsFileOf(EventScript1100_Vars), {-3.0f, 20.0f, -20.0f});
     Set(area.Vars, "mk_owner", fix::kTrainingArea1100Owner);
     for (uint32_t k = 0; k < 10; k++)
         Set(area.Vars, "mo_Spot", fix::kTrainingArea1100Spots + k, k);
@@ -127,7 +114,7 @@ void AddArea1100(std::vector<fix::TrainingScript>& scripts)
 
     // The relay shares the area's init: a message box at execution order 100.
     fix::TrainingScript relay =
-        Hidden(fix::kTrainingArea1100Relay, fix::VarsFileOf(TrainingEventRelay_Vars), {-3.5f, 21.0f, -20.0f});
+        YardVolume(fix::kTrainingArea1100Relay, fix::VarsFileOf(TrainingEventRelay_Vars), {-3.5f, 21.0f, -20.0f});
     Set(relay.Vars, "mo_Target", fix::kTrainingArea1100);
     Set(relay.Vars, "mi_Param", static_cast<uint32_t>(fix::kTrainingArea1100Event));
     relay.Vars.CallbackKeys[5] = Area1100Init;
@@ -154,7 +141,7 @@ void AddArea1100(std::vector<fix::TrainingScript>& scripts)
 void AddS140(std::vector<fix::TrainingScript>& scripts)
 {
     fix::TrainingScript area =
-        Hidden(fix::kTrainingS140, fix::VarsFileOf(EventScriptS140_Vars), {-4.5f, 21.0f, -20.0f});
+        YardVolume(fix::kTrainingS140, fix::VarsFileOf(EventScriptS140_Vars), {-4.5f, 21.0f, -20.0f});
     Set(area.Vars, "mk_owner", fix::kTrainingS140Owner);
     area.Vars.CallbackKeys[5] = Area1100Init;
     area.Vars.CallbackKeys[4] = Level_C_Key_EventScript_S140_Register;
@@ -174,7 +161,7 @@ void AddS140(std::vector<fix::TrainingScript>& scripts)
     // The save point: a vision trigger its sector tells (event on), which
     // takes the Training checkpoint and asks the player to save, once.
     fix::TrainingScript save =
-        Hidden(fix::kTrainingS140SaveTrigger, fix::VarsFileOf(VisionTrigger_Vars), {-5.5f, 21.0f, -20.0f});
+        YardVolume(fix::kTrainingS140SaveTrigger, fix::VarsFileOf(VisionTrigger_Vars), {-5.5f, 21.0f, -20.0f});
     save.Vars.CallbackKeys[5] = MessageBoxSetUp;
     save.Vars.TrackKeys[0] = SavePoint_C_Key_VisionTrigger_Start;
     save.FunctionKeys = {MessageBoxSetUp, SavePoint_C_Key_VisionTrigger_Start, SavePoint_C_Key_VisionTrigger_Messages,

@@ -13,6 +13,7 @@
 #include "SectorVars.h"
 #include "TrainingArea200.h"
 #include "TrainingEventRelay.h"
+#include "TrainingAreaParts.h"
 
 #include <utility>
 
@@ -20,34 +21,13 @@ namespace
 {
 // The area's init key: its message box and execution order 100.
 constexpr uint32_t Area200Init = 0x8a0003f8;
-
-fix::TrainingScript Volume(uint32_t key, fix::VarsFile vars, std::array<float, 3> centre,
-                           std::array<float, 3> half = {0.1f, 0.1f, 0.1f})
-{
-    fix::TrainingScript s;
-    s.ObjectKey = key;
-    s.Vars = std::move(vars);
-    s.Vars.WithCallbacks = true;
-    s.Vars.CallbackKeys = {0, 0, 0, 0, 0, 0};
-    s.Volume = true;
-    s.Centre = centre;
-    s.Half = half;
-    return s;
-}
-
-void Set(fix::VarsFile& vars, const char* name, uint32_t word, size_t i = 0)
-{
-    for (fix::VarFile& v : vars.Vars)
-        if (v.Name == name && i < v.Words.size())
-            v.Words[i] = word;
-}
 } // namespace
 
 void AddTrainingArea200Scripts(std::vector<fix::TrainingScript>& scripts)
 {
     fix::TrainingScript area =
-        Volume(fix::kTrainingArea200, fix::VarsFileOf(EventScript200_Vars), {-4.0f, 20.0f, -20.0f});
-    Set(area.Vars, "mk_owner", fix::kTrainingArea200Owner);
+        YardVolume(fix::kTrainingArea200, fix::VarsFileOf(EventScript200_Vars), {-4.0f, 20.0f, -20.0f});
+    YardSet(area.Vars, "mk_owner", fix::kTrainingArea200Owner);
     area.Vars.CallbackKeys[5] = Area200Init;
     area.Vars.TrackKeys[2] = Level_C_Key_TrainingArea200_Start;
     area.Vars.TrackKeys[0] = Level_C_Key_EventScript200_Messages;
@@ -57,34 +37,34 @@ void AddTrainingArea200Scripts(std::vector<fix::TrainingScript>& scripts)
 
     // The relay shares the area's init: a message box at execution order 100.
     fix::TrainingScript relay =
-        Volume(fix::kTrainingArea200Relay, fix::VarsFileOf(TrainingEventRelay_Vars), {-4.5f, 20.0f, -20.0f});
-    Set(relay.Vars, "mo_Target", fix::kTrainingArea200);
-    Set(relay.Vars, "mi_Param", static_cast<uint32_t>(fix::kTrainingArea200Run));
+        YardVolume(fix::kTrainingArea200Relay, fix::VarsFileOf(TrainingEventRelay_Vars), {-4.5f, 20.0f, -20.0f});
+    YardSet(relay.Vars, "mo_Target", fix::kTrainingArea200);
+    YardSet(relay.Vars, "mi_Param", static_cast<uint32_t>(fix::kTrainingArea200Run));
     relay.Vars.CallbackKeys[5] = Area200Init;
     relay.Vars.TrackKeys[0] = Level_C_Key_TrainingEventRelay_Messages;
     relay.FunctionKeys = {Area200Init, Level_C_Key_TrainingEventRelay_Messages};
 
     // Entering sends the relay (2, 352): a run. It stays armed.
     fix::TrainingScript sector =
-        Volume(fix::kTrainingArea200Sector, fix::VarsFileOf(Sector_Vars), fix::kTrainingArea200SectorCentre,
+        YardVolume(fix::kTrainingArea200Sector, fix::VarsFileOf(Sector_Vars), fix::kTrainingArea200SectorCentre,
                fix::kTrainingArea200SectorHalf);
     sector.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
     sector.ModelKey = Sector_C_Model;
     sector.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
     fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
-    Set(own, "mi_SwitchedOn", 1);
-    Set(own, "mi_ActionKind", uint32_t(Sector_C_KindPerTarget));
-    Set(own, "mi_Event", 0xFFFFFFFFu);
-    Set(own, "mk_OwnerKey", fix::kTrainingArea200SectorOwner);
-    Set(own, "mo_Targets", fix::kTrainingArea200Relay);
-    Set(own, "mi_EnterKinds", uint32_t(C_Msg_EventRun.i_Id));
-    Set(own, "mi_ActorFilter", 2); // not the companion
+    YardSet(own, "mi_SwitchedOn", 1);
+    YardSet(own, "mi_ActionKind", uint32_t(Sector_C_KindPerTarget));
+    YardSet(own, "mi_Event", 0xFFFFFFFFu);
+    YardSet(own, "mk_OwnerKey", fix::kTrainingArea200SectorOwner);
+    YardSet(own, "mo_Targets", fix::kTrainingArea200Relay);
+    YardSet(own, "mi_EnterKinds", uint32_t(C_Msg_EventRun.i_Id));
+    YardSet(own, "mi_ActorFilter", 2); // not the companion
     sector.InstanceVars = std::move(own);
 
     fix::TrainingScript voices =
-        Volume(fix::kTrainingArea200Voices, fix::VarsFileOf(VoiceListHolder_Vars), {-5.0f, 20.0f, -20.0f});
-    Set(voices.Vars, "mi_VoiceListKey", static_cast<uint32_t>(fix::kTrainingArea200VoiceList));
-    Set(voices.Vars, "mk_VoiceEvents", fix::kSampleVoice, 2);
+        YardVolume(fix::kTrainingArea200Voices, fix::VarsFileOf(VoiceListHolder_Vars), {-5.0f, 20.0f, -20.0f});
+    YardSet(voices.Vars, "mi_VoiceListKey", static_cast<uint32_t>(fix::kTrainingArea200VoiceList));
+    YardSet(voices.Vars, "mk_VoiceEvents", fix::kSampleVoice, 2);
     voices.Vars.CallbackKeys[4] = Level_C_Key_VoiceListHolder_Register;
     voices.FunctionKeys = {Level_C_Key_VoiceListHolder_Register, Level_C_Key_VoiceListHolder_Remove};
 

@@ -12,6 +12,7 @@
 #include "TrainingBeamControls.h"
 #include "TrainingBeamRoom.h"
 #include "VisionTrigger.h"
+#include "TrainingAreaParts.h"
 
 #include <bit>
 #include <utility>
@@ -38,24 +39,11 @@ void Set(fix::VarsFile& vars, const char* name, uint32_t word, uint32_t i = 0)
         }
 }
 
-fix::TrainingScript Volume(uint32_t key, fix::VarsFile vars, const std::array<float, 3>& centre)
-{
-    fix::TrainingScript s;
-    s.ObjectKey = key;
-    s.Vars = std::move(vars);
-    s.Vars.WithCallbacks = true;
-    s.Vars.CallbackKeys = {0, 0, 0, 0, 0, 0};
-    s.Volume = true;
-    s.Centre = centre;
-    s.Half = {0.1f, 0.1f, 0.1f};
-    return s;
-}
-
 fix::TrainingScript Puzzle()
 {
     // Out of sight under the room's floor.
     fix::TrainingScript s =
-        Volume(fix::kTrainingBeamPuzzle, fix::VarsFileOf(LightBeam_Vars), {19.0f, -16.0f, fix::kTrainingFloorZ - 3.0f});
+        YardVolume(fix::kTrainingBeamPuzzle, fix::VarsFileOf(LightBeam_Vars), {19.0f, -16.0f, fix::kTrainingFloorZ - 3.0f});
     s.Vars.CallbackKeys[5] = Level_C_Key_LightBeam_Init;
     s.Vars.CallbackKeys[4] = Level_C_Key_FourteenSlotPuzzle_Restore;
     s.FunctionKeys = {Level_C_Key_LightBeam_Init,
@@ -93,7 +81,7 @@ fix::TrainingScript Puzzle()
 fix::TrainingScript Turner()
 {
     fix::TrainingScript s =
-        Volume(fix::kTrainingBeamSource, fix::VarsFileOf(TrainingBeamTurner_Vars), fix::kTrainingBeamSourceAt);
+        YardVolume(fix::kTrainingBeamSource, fix::VarsFileOf(TrainingBeamTurner_Vars), fix::kTrainingBeamSourceAt);
     s.Vars.TrackKeys[0] = Level_C_Key_TrainingBeamTurner_Main;
     s.FunctionKeys = {Level_C_Key_TrainingBeamTurner_Main};
     Set(s.Vars, "mf_Reach", Bits(2.5f));
@@ -106,7 +94,7 @@ fix::TrainingScript Turner()
 // open.
 fix::TrainingScript Door()
 {
-    fix::TrainingScript s = Volume(fix::kTrainingBeamDoor, fix::VarsFileOf(Door_Vars), fix::kTrainingBeamDoorAt);
+    fix::TrainingScript s = YardVolume(fix::kTrainingBeamDoor, fix::VarsFileOf(Door_Vars), fix::kTrainingBeamDoorAt);
     s.Vars.CallbackKeys[4] = Objects_C_Key_IO_Door_Start;
     s.Vars.CallbackKeys[5] = Objects_C_Key_IO_Door_Init;
     s.FunctionKeys = SCR_OfcKeys(Objects_KeyList());
@@ -123,7 +111,7 @@ fix::TrainingScript Door()
 
 fix::TrainingScript Relay()
 {
-    fix::TrainingScript s = Volume(fix::kTrainingBeamRelay, fix::VarsFileOf(TrainingBeamDoor_Vars),
+    fix::TrainingScript s = YardVolume(fix::kTrainingBeamRelay, fix::VarsFileOf(TrainingBeamDoor_Vars),
                                    {19.5f, -16.0f, fix::kTrainingFloorZ - 3.0f});
     s.Vars.CallbackKeys[5] = Level_C_Key_TrainingBeamDoor_Init;
     s.Vars.TrackKeys[0] = Level_C_Key_TrainingBeamDoor_Messages;
@@ -136,7 +124,7 @@ fix::TrainingScript Relay()
 // states, the factory commits) and then opens the save box.
 fix::TrainingScript SaveTrigger()
 {
-    fix::TrainingScript s = Volume(fix::kTrainingBeamSaveTrigger, fix::VarsFileOf(VisionTrigger_Vars),
+    fix::TrainingScript s = YardVolume(fix::kTrainingBeamSaveTrigger, fix::VarsFileOf(VisionTrigger_Vars),
                                    {18.5f, -16.0f, fix::kTrainingFloorZ - 3.0f});
     s.Vars.CallbackKeys[5] = kMessageBoxSetUp;
     s.Vars.TrackKeys[0] = SavePoint_C_Key_VisionTrigger_Start;

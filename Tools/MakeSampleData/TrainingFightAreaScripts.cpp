@@ -22,10 +22,23 @@ std::array<float, 3> UnderFloor(float x)
     return {x, -16.5f, fix::kTrainingFloorZ - 3.0f};
 }
 
-fix::TrainingScript Area(uint32_t key, fix::VarsFile vars, uint32_t owner, float x)
+// An area script: its routines' keys in slot order (start, register,
+// remove, messages, update, save now), the shared init between the first
+// two; the message, update and start tracks.
+struct AreaKeys
+{
+    uint32_t Start, Register, Remove, Messages, Update, SaveNow;
+};
+
+fix::TrainingScript Area(uint32_t key, fix::VarsFile vars, uint32_t owner, float x, const AreaKeys& k)
 {
     fix::TrainingScript area = YardVolume(key, std::move(vars), UnderFloor(x));
     YardSet(area.Vars, "mk_owner", owner);
+    area.Vars.CallbackKeys[5] = YardAreaInit;
+    area.Vars.TrackKeys[0] = k.Messages;
+    area.Vars.TrackKeys[1] = k.Update;
+    area.Vars.TrackKeys[2] = k.Start;
+    area.FunctionKeys = {k.Start, YardAreaInit, k.Register, k.Remove, k.Messages, k.Update, k.SaveNow};
     return area;
 }
 
@@ -40,29 +53,16 @@ fix::TrainingScript* Find(std::vector<fix::TrainingScript>& scripts, uint32_t ke
 
 void AddTrainingFightAreaScripts(std::vector<fix::TrainingScript>& scripts)
 {
-    fix::TrainingScript s198 =
-        Area(fix::kTrainingAreaS198, fix::VarsFileOf(EventScriptS198_Vars), fix::kTrainingAreaS198Owner, -7.5f);
-    s198.Vars.CallbackKeys[5] = YardAreaInit;
-    s198.Vars.TrackKeys[0] = Level_C_Key_EventScript_S198_Messages;
-    s198.Vars.TrackKeys[1] = Level_C_Key_EventScript_S198_Update;
-    s198.Vars.TrackKeys[2] = Level_C_Key_TrainingAreaS198_Start;
-    s198.FunctionKeys = {Level_C_Key_TrainingAreaS198_Start,    YardAreaInit,
-                         Level_C_Key_EventScript_S198_Register, Level_C_Key_EventScript_S198_Remove,
-                         Level_C_Key_EventScript_S198_Messages, Level_C_Key_EventScript_S198_Update,
-                         Level_C_Key_EventScript_S198_SaveNow};
-
-    fix::TrainingScript a2200 =
-        Area(fix::kTrainingArea2200, fix::VarsFileOf(EventScript2200_Vars), fix::kTrainingArea2200Owner, -7.0f);
-    a2200.Vars.CallbackKeys[5] = YardAreaInit;
-    a2200.Vars.TrackKeys[0] = Level_C_Key_EventScript2200_Messages;
-    a2200.Vars.TrackKeys[1] = Level_C_Key_EventScript2200_Update;
-    a2200.Vars.TrackKeys[2] = Level_C_Key_TrainingArea2200_Start;
-    a2200.FunctionKeys = {Level_C_Key_TrainingArea2200_Start,   YardAreaInit,
-                          Level_C_Key_EventScript2200_Register, Level_C_Key_EventScript2200_Remove,
-                          Level_C_Key_EventScript2200_Messages, Level_C_Key_EventScript2200_Update,
-                          Level_C_Key_EventScript2200_SaveNow};
-    scripts.push_back(std::move(s198));
-    scripts.push_back(std::move(a2200));
+    scripts.push_back(Area(fix::kTrainingAreaS198, fix::VarsFileOf(EventScriptS198_Vars), fix::kTrainingAreaS198Owner,
+                           -7.5f,
+                           {Level_C_Key_TrainingAreaS198_Start, Level_C_Key_EventScript_S198_Register,
+                            Level_C_Key_EventScript_S198_Remove, Level_C_Key_EventScript_S198_Messages,
+                            Level_C_Key_EventScript_S198_Update, Level_C_Key_EventScript_S198_SaveNow}));
+    scripts.push_back(Area(fix::kTrainingArea2200, fix::VarsFileOf(EventScript2200_Vars), fix::kTrainingArea2200Owner,
+                           -7.0f,
+                           {Level_C_Key_TrainingArea2200_Start, Level_C_Key_EventScript2200_Register,
+                            Level_C_Key_EventScript2200_Remove, Level_C_Key_EventScript2200_Messages,
+                            Level_C_Key_EventScript2200_Update, Level_C_Key_EventScript2200_SaveNow}));
 
     const int32_t on = C_Msg_EventOn.i_Id, off = C_Msg_EventOff.i_Id;
     fix::TrainingScript entry =
