@@ -66,10 +66,14 @@ public:
     void SetTextMode(bool on);
     bool IsTextMode() const { return m_uc_TextMode != 0; }
     void OnKeyUp(uint32_t virtualKey);
+    // Whether the key went down since the last ask: a press let go before
+    // the frame read it still counts once.
+    bool TakePress(uint32_t control);
 
 private:
     uint8_t m_uc_TextMode = 0;
     uint8_t m_auc_Keys[256] = {};
+    uint8_t m_auc_Pressed[256] = {};
     // 1 while a key's press went to the menus: only then does its release.
     uint8_t m_auc_MenuPressed[256] = {};
 };

@@ -150,6 +150,8 @@ void PCDeviceKeyboard::Update(bool capture, uint8_t& control, bool& changed)
             isWalk = isWalk || (hasWalk[slot] && walk[slot] == scan);
         int32_t key = 0, character = 0;
         m_auc_Keys[scan] = down ? 0x80 : 0;
+        if (down)
+            m_auc_Pressed[scan] = 1;
         if (changed)
             continue; // the capture has its key: the rest only keep the state right
         if (down)
@@ -187,6 +189,14 @@ void PCDeviceKeyboard::Update(bool capture, uint8_t& control, bool& changed)
 void PCDeviceKeyboard::ResetState(bool)
 {
     std::memset(m_auc_Keys, 0, sizeof m_auc_Keys);
+}
+
+bool PCDeviceKeyboard::TakePress(uint32_t control)
+{
+    if (control >= 256 || m_auc_Pressed[control] == 0)
+        return false;
+    m_auc_Pressed[control] = 0;
+    return true;
 }
 
 float PCDeviceKeyboard::GetControlValue(uint32_t control) const

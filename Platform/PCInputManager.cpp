@@ -547,7 +547,10 @@ void InputManagerPC::Update()
         m_f_MoveScale = 1.0f;
     else
         m_l_WalkKeyState = 0;
-    if (m_po_Keyboard->GetControlValue(PrintScreenKey) > 0.0f && m_st_Hooks.pfnv_SaveScreenshot)
+    // A shot each frame the key is down, and one for a press let go before
+    // this frame read it (a busy frame may read both at once).
+    const bool pressed = m_po_Keyboard->TakePress(PrintScreenKey);
+    if ((pressed || m_po_Keyboard->GetControlValue(PrintScreenKey) > 0.0f) && m_st_Hooks.pfnv_SaveScreenshot)
         m_st_Hooks.pfnv_SaveScreenshot();
     // While a menu page is shown the game sees no held control.
     if (IsPageShown())

@@ -103,9 +103,14 @@ TEST(BoxYardRun, HePushesTheBoxWestAndTurnsTheLever)
     EXPECT_NEAR(walk.Box[1], start[1], 0.05f) << walk.Seen;
 
     // Into the rewind yard near its west edge, west across the hint yard
-    // between its zones and its save point, and on to the box's east face.
+    // between its zones and its save point, onto the box's handle line a few
+    // metres east of it, and on along the line to the box's east face: the
+    // last stretch straight, so he comes to the face on the line, facing it.
     ASSERT_TRUE(walk.RunTo(-4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.0f; }))
         << "he never got into the rewind yard:" << walk.Seen;
+    ASSERT_TRUE(walk.RunTo(start[0] + 4.0f, start[1],
+                           [&](const apptest::MainActorPlace& p) { return p.At[0] < start[0] + 4.5f; }))
+        << "he never got onto the box's line:" << walk.Seen;
     ASSERT_TRUE(walk.RunTo(start[0] + 1.0f, start[1],
                            [&](const apptest::MainActorPlace& p) { return p.At[0] < start[0] + 1.3f; }))
         << "he never got to the box:" << walk.Seen;

@@ -90,6 +90,38 @@ LitRows CreditLines(const apptest::Screenshot& shot)
     return lit;
 }
 
+// How far the lines moved up from one shot to the other: the shift that
+// lays most of the first's lit rows over the second's. The top lit row
+// alone jumps as the top line fades out.
+int RolledUp(const apptest::Screenshot& from, const apptest::Screenshot& to)
+{
+    const auto rows = [](const apptest::Screenshot& shot)
+    {
+        std::vector<int> lit(static_cast<size_t>(shot.Height()), 0);
+        for (int y = 0; y < shot.Height(); ++y)
+            for (int x = shot.Width() / 4; x < 3 * shot.Width() / 4; ++x)
+            {
+                const auto [b, g, r] = shot.Pixel(x, y);
+                lit[static_cast<size_t>(y)] += std::max({b, g, r}) >= 60 ? 1 : 0;
+            }
+        return lit;
+    };
+    const std::vector<int> a = rows(from), b = rows(to);
+    int best = 0, bestOverlap = -1;
+    for (int shift = 0; shift < static_cast<int>(a.size()) / 2; ++shift)
+    {
+        int overlap = 0;
+        for (size_t y = 0; y + static_cast<size_t>(shift) < a.size() && y < b.size(); ++y)
+            overlap += std::min(a[y + static_cast<size_t>(shift)], b[y]);
+        if (overlap > bestOverlap)
+        {
+            bestOverlap = overlap;
+            best = shift;
+        }
+    }
+    return best;
+}
+
 // Where each name first shows in the text; npos when it does not.
 std::vector<size_t> Places(const std::string& text, const std::vector<std::string>& names)
 {
@@ -192,8 +224,8 @@ TEST(FrontWorldsRun, CreditsChosenOnTheTitleRollHidingTheLevelThenGoBackToTheTit
     ASSERT_TRUE(later.Valid());
     const LitRows after = CreditLines(later);
     EXPECT_GE(after.Count, 300) << "the credits' lines do not show a second later";
-    EXPECT_LT(after.Top, before.Top - 30) << "the lines did not move up: top row " << before.Top << " then "
-                                          << after.Top;
+    EXPECT_GT(RolledUp(rolling, later), 30) << "the lines did not move up: top row " << before.Top << " then "
+                                            << after.Top;
 
     // Twelve line steps (two a second) past the last of its four texts the
     // roll ends and the title map's main page comes (the profile is chosen).

@@ -747,6 +747,29 @@ TEST_F(InputTest, ScriptedInputFileDrivesTheMask)
     std::remove(path.c_str());
 }
 
+// Print Screen saves a shot each frame it is down, and once for a press let
+// go before the frame read it.
+TEST_F(InputTest, PrintScreenShootsEachFrameItIsDownAndOnceForAQuickTap)
+{
+    static int shots;
+    shots = 0;
+    InputManagerPC::Get().Hooks().pfnv_SaveScreenshot = [] { ++shots; };
+    Key(SDL_SCANCODE_PRINTSCREEN, true);
+    Frame(0.0);
+    Frame(0.02);
+    EXPECT_EQ(shots, 2);
+    Key(SDL_SCANCODE_PRINTSCREEN, false);
+    Frame(0.04);
+    EXPECT_EQ(shots, 2);
+    // Down and up between two frames.
+    Key(SDL_SCANCODE_PRINTSCREEN, true);
+    Key(SDL_SCANCODE_PRINTSCREEN, false);
+    Frame(0.06);
+    EXPECT_EQ(shots, 3);
+    Frame(0.08);
+    EXPECT_EQ(shots, 3);
+}
+
 namespace
 {
 class GamepadFileTest : public WorkFolderTest
