@@ -325,6 +325,37 @@ TEST_F(CameraFight, TheCameraStickMovesAlongTheTrajectoryAndIsRememberedSevenSec
     EXPECT_EQ(Cam<int32_t>("mb_StickOrbiting"), 0);
 }
 
+// The side axis turns the orbit about the hero; the game state's inverted
+// navigation axis turns it the other way by the same angle.
+TEST_F(CameraFight, TheInvertedSideAxisTurnsTheOrbitTheOtherWay)
+{
+    HeroFights(1);
+    Cam<int32_t>("mi_TargetCount") = 1;
+    Cam<float>("mf_CurrentTrajMax") = 4.0f;
+    Cam<float>("mf_CurrentTrajMin") = -4.0f;
+    Cam<float>("mf_PadTurnSpeed") = 1.0f;
+    const MATH_tdst_Vector hero{0, 0, 0}, at{0, -8, 2};
+    AI_OBJSetPos(m_Hero, &hero);
+    float turnedX[2] = {};
+    for (int32_t inverted : {0, 1})
+    {
+        SCOPED_TRACE(inverted);
+        State("mi_InvertNavigationAxis") = inverted;
+        AI_OBJSetPos(m_Camera, &at);
+        Cam<MATH_tdst_Vector>("mv_OrbitPos") = at;
+        Cam<float>("mf_TrajPos") = 0.0f;
+        CameraStick() = {1.0f, 0.0f, 0.0f};
+        g_PCClock.m_f_TotalSeconds += Frame;
+        EXPECT_EQ(Run(m_Camera, Camera_C_Key_Camera_Combat), 1000);
+        const MATH_tdst_Vector orbit = Cam<MATH_tdst_Vector>("mv_OrbitPos");
+        turnedX[inverted] = orbit.x;
+        // A turn about the hero keeps the orbit's reach.
+        EXPECT_NEAR(std::hypot(orbit.x, orbit.y), 8.0f, 1e-3f);
+    }
+    EXPECT_GT(std::fabs(turnedX[0]), 0.01f) << "the side axis did not turn the orbit";
+    EXPECT_NEAR(turnedX[1], -turnedX[0], 1e-4f);
+}
+
 TEST_F(CameraFight, TheFightEndsWhenTheHeroStopsFightingOrLeavesTheClass)
 {
     Cam<int32_t>("mi_TargetCount") = 1;
