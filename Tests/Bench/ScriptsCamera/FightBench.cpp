@@ -100,6 +100,9 @@ struct FightWorld
     OBJ_tdst_GameObject* registry = nullptr;
     DISP_tdst_DisplayData* display = nullptr;
     char* vars = nullptr;
+    // The hero's place as the supervisor hands it to the fight frame.
+    MATH_tdst_Vector* heroPos = nullptr;
+    MATH_tdst_Vector* targetPoint = nullptr;
     MATH_tdst_Vector at{100.0f, 100.0f, 0.6f};
     float step = FightStep;
     int frame = 0;
@@ -159,6 +162,8 @@ struct FightWorld
 
         camera = bench->Object(Camera_C_Object, Camera_Vars);
         vars = fix::ScriptBench::Vars(camera);
+        heroPos = SCR_pVar<MATH_tdst_Vector>(vars, Camera_Var("mv_HeroPos"));
+        targetPoint = SCR_pVar<MATH_tdst_Vector>(vars, Camera_Var("mv_TargetPoint"));
         *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(vars, Camera_Var("mo_CurrentZone")) = zone;
         *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(vars, Camera_Var("mg_Zone")) = zone;
         *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(vars, Camera_Var("mo_CameraActor")) = hero;
@@ -199,8 +204,7 @@ struct FightWorld
             step = -step;
         at.x += step;
         AI_OBJSetPos(hero, &at);
-        *SCR_pVar<MATH_tdst_Vector>(vars, Camera_Var("mv_HeroPos")) = at;
-        *SCR_pVar<MATH_tdst_Vector>(vars, Camera_Var("mv_TargetPoint")) = at;
+        *heroPos = *targetPoint = at;
         g_PCClock.m_f_TotalSeconds += FightFrame;
         VIEW_SetCameraMatrix(&display->st_Camera, OBJ_pst_GetGlobalMatrix(camera));
         VIEW_ComputeViewMatrix(&display->st_Camera);
