@@ -6,10 +6,12 @@
 #include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
 #include "CameraBench.h"
+#include "CVCRManager.h"
 #include "CameraProcs.h"
 #include "CameraZoneVars.h"
 #include "CollisionDouble.h"
 #include "INOjoy.h"
+#include "OBJgameobject.h"
 #include "PCClock.h"
 
 namespace
@@ -164,8 +166,8 @@ TEST_F(CameraWallWatch, TheDebugKeyStepsTheManagersModeAndTellsTheHero)
         int32_t heroParam; // what the hero hears with message (2, 234)
     };
     for (const Case& c : {Case{1, 1, DebugKey, 2, 1}, Case{2, 1, DebugKey, 3, 0}, Case{3, 1, DebugKey, 1, 1},
-                          Case{4, 1, DebugKey, 0, 0}, Case{3, 1, DebugKey | Blocker, 0, 0},
-                          Case{3, 0, DebugKey, 0, 0}, Case{3, 1, 0, 0, 0}})
+                          Case{4, 1, DebugKey, 0, 0}, Case{3, 1, DebugKey | Blocker, 0, 0}, Case{3, 0, DebugKey, 0, 0},
+                          Case{3, 1, 0, 0, 0}})
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " switch " << c.debugSwitch << " keys " << c.keys);
         AI_MSGClearBox(m_Manager);
@@ -193,4 +195,37 @@ TEST_F(CameraWallWatch, TheDebugKeyStepsTheManagersModeAndTellsTheHero)
     }
     JoyActionMask = savedMasks[0];
     JoyLastActionMask = savedMasks[1];
+}
+
+// While the recorder plays the rewind back the camera stays where it was
+// last placed, with no zone to ask; recording, it is left where it is.
+TEST_F(CameraWallWatch, WhileTheRewindPlaysTheCameraStaysAtItsPlacement)
+{
+    const PCClock savedClock = g_PCClock;
+    g_PCClock.m_ll_TotalMicroseconds = 1000000;
+    g_PCClock.m_ll_FrameMicroseconds = 17000;
+    CVCRManager::Create();
+    OBJ_tdst_GameObject* recorded =
+        OBJ_GameObject_Create(OBJ_C_IdentityFlag_ExtendedObject | OBJ_C_IdentityFlag_BaseObject);
+    recorded->ul_StatusFlags |= OBJ_C_StatusFlag_Present;
+    recorded->pst_Extended->uw_FlagsB = 0x0100;
+    CVCRManager::AddObjectTrack(recorded);
+    CVCRManager::StartRecording();
+    for (int frame = 0; frame < 60; frame++)
+    {
+        g_PCClock.m_ll_TotalMicroseconds += 17000;
+        CVCRManager::RecordFrame();
+    }
+    Push();
+    Run(m_Camera, Camera_C_Key_Camera_WallWatch);
+    EXPECT_EQ(CameraX(), 9.0f) << "moved while recording";
+
+    CVCRManager::StartRewind();
+    ASSERT_TRUE(CVCRManager::IsRewinding());
+    Run(m_Camera, Camera_C_Key_Camera_WallWatch);
+    EXPECT_EQ(CameraX(), 1.0f);
+
+    CVCRManager::Destroy();
+    OBJ_GameObject_Remove(recorded, 0);
+    g_PCClock = savedClock;
 }
