@@ -77,9 +77,9 @@ void Cam_DetachFromFather(OBJ_tdst_GameObject* object)
         AI_OBJDetachFromFather(object);
 }
 
-MATH_tdst_Vector Cam_st_PadStick(std::string_view name, int32_t pad)
+MATH_tdst_Vector Cam_st_PadStick(const SCR_tdst_Var& sticks, int32_t pad)
 {
     char* global = SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey)));
-    const MATH_tdst_Vector* s = global ? SCR_pVarAt<MATH_tdst_Vector>(global, SCR_Var(Global_Vars, name), pad) : nullptr;
+    const MATH_tdst_Vector* s = global ? SCR_pVarAt<MATH_tdst_Vector>(global, sticks, pad) : nullptr;
     return s ? *s : MATH_tdst_Vector{};
 }

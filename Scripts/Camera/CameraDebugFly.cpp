@@ -67,8 +67,8 @@ int32_t Camera_Mode3()
     const float k = CAM_FLOAT(v, "mf_DebugSpeedFactor");
     const float turn = k * CAM_FLOAT(v, "mf_PadTurnSpeed");
     const float speed = k * CAM_FLOAT(v, "mf_DebugMoveSpeed");
-    const MATH_tdst_Vector c = Cam_st_PadStick("mv_MoveSticks", pad);
-    const MATH_tdst_Vector m = Cam_st_PadStick("mv_CameraSticks", pad);
+    const MATH_tdst_Vector c = Cam_st_PadStick(CamGlobalVar("mv_MoveSticks"), pad);
+    const MATH_tdst_Vector m = Cam_st_PadStick(CamGlobalVar("mv_CameraSticks"), pad);
     const float aboutZ = turn * Past(c.x);
     const float aboutX = -turn * Past(c.y);
     const MATH_tdst_Vector local{speed * Past(m.x), Past(m.y) * speed, 0.0f};

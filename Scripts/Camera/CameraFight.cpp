@@ -51,7 +51,7 @@ struct Fight
     MATH_tdst_Vector stick, move;
     float dt;
 
-    int32_t HeroInt(std::string_view name) const { return hero ? *SCR_pVar<int32_t>(hero, Hero_Var(name)) : 0; }
+    int32_t HeroInt(const SCR_tdst_Var& var) const { return hero ? *SCR_pVar<int32_t>(hero, var) : 0; }
     float& TrajPos() const { return CAM_FLOAT(v, "mf_TrajPos"); }
     float& OrbitDistance() const { return CAM_FLOAT(v, "mf_OrbitDistance"); }
     float Low() const { return CAM_FLOAT(v, "mf_CurrentTrajMin"); }
@@ -141,17 +141,17 @@ void Snap(Fight& f)
 
 bool Stays(const Fight& f)
 {
-    const int32_t heroClass = f.HeroInt("mi_BehaviourClass");
+    const int32_t heroClass = f.HeroInt(CamHeroVar("mi_BehaviourClass"));
     if (std::find(std::begin(ClassLeavesFight), std::end(ClassLeavesFight), heroClass) != std::end(ClassLeavesFight))
         return false;
     if (CAM_INT(f.v, "mb_FramingHold"))
         return true;
     int32_t targets = 0;
     fn_bHasTargets(f.self, &targets);
-    const bool endOnEntry = CAM_INT(f.v, "mb_RestartBlend") &&
-                            Cam_i_VarAt(f.zone, CameraZone_Var("mb_EndFightOnEntry").ul_Offset);
+    const bool endOnEntry =
+        CAM_INT(f.v, "mb_RestartBlend") && Cam_i_VarAt(f.zone, CamZoneVar("mb_EndFightOnEntry").ul_Offset);
     return f.hero && *reinterpret_cast<int32_t*>(f.hero + 108) && targets && !endOnEntry &&
-           Cam_i_VarAt(f.zone, CameraZone_Var("mi_ZoneType").ul_Offset) != ZoneTypeFixed;
+           Cam_i_VarAt(f.zone, CamZoneVar("mi_ZoneType").ul_Offset) != ZoneTypeFixed;
 }
 
 void Leave(Fight& f)
@@ -161,7 +161,7 @@ void Leave(Fight& f)
     fn_SetTimeFactor(f.self, 1.0f, 0);
     CAM_INT(f.v, "mb_HoldReleased") = 0;
     CAM_INT(f.v, "mb_CombatSettingsChanged") = 0;
-    if (Cam_i_VarAt(f.zone, CameraZone_Var("mi_ZoneType").ul_Offset) == ZoneTypeFixed)
+    if (Cam_i_VarAt(f.zone, CamZoneVar("mi_ZoneType").ul_Offset) == ZoneTypeFixed)
         AI_AITrackSet(2, AI_pst_FunctionOfKey(Camera_C_Key_Camera_ZoneCut));
     else
         fn_ApplyBehaviourRequest(f.self, 2);
@@ -337,11 +337,17 @@ int32_t Camera_Combat()
     char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
-    Fight f{self, v, AI_ActorCodeToObject(CAM_OBJ(v, "mo_CurrentZone").Get()),
-            SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(Hero_C_Object))), {}, {}, {}, 0.0f};
+    Fight f{self,
+            v,
+            AI_ActorCodeToObject(CAM_OBJ(v, "mo_CurrentZone").Get()),
+            SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(Hero_C_Object))),
+            {},
+            {},
+            {},
+            0.0f};
     const int32_t pad = CAM_INT(v, "mi_PadIndex");
-    f.stick = Cam_st_PadStick("mv_CameraSticks", pad);
-    f.move = Cam_st_PadStick("mv_MoveSticks", pad);
+    f.stick = Cam_st_PadStick(CamGlobalVar("mv_CameraSticks"), pad);
+    f.move = Cam_st_PadStick(CamGlobalVar("mv_MoveSticks"), pad);
     fn_fGetCameraFrameTime(self, &f.dt);
 
     CAM_INT(v, "mb_AimAtFraming") = 1;
@@ -372,7 +378,7 @@ int32_t Camera_Combat()
     fn_UpdateZoneFocal(self);
     f.p = FollowPoint(f);
     MATH_tdst_Vector& anchor = CAM_VEC(v, "mv_AimAnchor");
-    anchor = {f.p.x, f.p.y, Camera_b_HeroHoldsSettings(f.HeroInt("mi_State")) ? anchor.z : f.p.z};
+    anchor = {f.p.x, f.p.y, Camera_b_HeroHoldsSettings(f.HeroInt(CamHeroVar("mi_State"))) ? anchor.z : f.p.z};
 
     if (!CAM_INT(v, "mb_CombatSettingsChanged") || CAM_INT(v, "mb_StickOrbiting"))
         WatchViewLine(f);

@@ -55,8 +55,8 @@ constexpr CombatSettings Defaults{4.0f, -4.0f, 1.5f, 0.2f, 1.2f, 3.0f, {0.0f, 0.
 
 CombatSettings Held(char* v)
 {
-    return {CAM_FLOAT(v, "mf_CurrentTrajMax"),  CAM_FLOAT(v, "mf_CurrentTrajMin"),   CAM_FLOAT(v, "mf_Combat_Exponent"),
-            CAM_FLOAT(v, "mf_Combat_Offset"),   CAM_FLOAT(v, "mf_Combat_NearValue"), CAM_FLOAT(v, "mf_Combat_FarValue"),
+    return {CAM_FLOAT(v, "mf_CurrentTrajMax"), CAM_FLOAT(v, "mf_CurrentTrajMin"),   CAM_FLOAT(v, "mf_Combat_Exponent"),
+            CAM_FLOAT(v, "mf_Combat_Offset"),  CAM_FLOAT(v, "mf_Combat_NearValue"), CAM_FLOAT(v, "mf_Combat_FarValue"),
             CAM_VEC(v, "mv_Combat_Offset")};
 }
 
@@ -76,10 +76,14 @@ void Hold(char* v, const CombatSettings& s)
 CombatSettings OfZone(OBJ_tdst_GameObject* zone)
 {
     char* z = SCR_pc_Vars(AI_ActorCodeToInstance(zone));
-    auto f = [z](std::string_view name) { return *SCR_pVar<float>(z, CameraZone_Var(name)); };
-    return {f("mf_Combat_TrajMax"),       f("mf_Combat_TrajMin"),      f("mf_ZoneCombat_Exponent"),
-            f("mf_ZoneCombat_Offset"),    f("mf_ZoneCombat_NearValue"), f("mf_ZoneCombat_FarValue"),
-            *SCR_pVar<MATH_tdst_Vector>(z, CameraZone_Var("mv_ZoneCombat_Offset"))};
+    auto f = [z](const SCR_tdst_Var& var) { return *SCR_pVar<float>(z, var); };
+    return {f(CamZoneVar("mf_Combat_TrajMax")),
+            f(CamZoneVar("mf_Combat_TrajMin")),
+            f(CamZoneVar("mf_ZoneCombat_Exponent")),
+            f(CamZoneVar("mf_ZoneCombat_Offset")),
+            f(CamZoneVar("mf_ZoneCombat_NearValue")),
+            f(CamZoneVar("mf_ZoneCombat_FarValue")),
+            *SCR_pVar<MATH_tdst_Vector>(z, CamZoneVar("mv_ZoneCombat_Offset"))};
 }
 
 float Flat(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
@@ -144,20 +148,17 @@ int32_t WallBits(char* v)
 
 bool Blocked(char* v, float x)
 {
-    return (CAM_INT(v, "mb_BlockNegX") && (x < Pi / 2 || x > 3 * Pi / 2)) ||
-           (CAM_INT(v, "mb_BlockPosY") && x > Pi) || (CAM_INT(v, "mb_BlockPosX") && x > Pi / 2 && x < 3 * Pi / 2) ||
-           (CAM_INT(v, "mb_BlockNegY") && x < Pi);
+    return (CAM_INT(v, "mb_BlockNegX") && (x < Pi / 2 || x > 3 * Pi / 2)) || (CAM_INT(v, "mb_BlockPosY") && x > Pi) ||
+           (CAM_INT(v, "mb_BlockPosX") && x > Pi / 2 && x < 3 * Pi / 2) || (CAM_INT(v, "mb_BlockNegY") && x < Pi);
 }
 
 // Which way to turn out of a forbidden direction, by the flags set and the
 // eighth of the circle the direction falls in.
 constexpr int8_t EscapeTurns[16][8] = {
-    {0, 0, 0, 0, 0, 0, 0, 0},      {-1, -1, 0, 0, 0, 0, 1, 1},   {0, 0, 0, 0, 1, 1, -1, -1},
-    {-1, -1, 0, 0, 1, 1, 1, -1},   {0, 0, 1, 1, -1, -1, 0, 0},   {-1, 0, 0, 1, -1, 0, 0, 1},
-    {0, 0, 1, 1, 1, -1, -1, -1},   {-1, 0, 0, 1, 1, 1, -1, -1},  {1, 1, -1, -1, 0, 0, 0, 0},
-    {1, -1, -1, -1, 0, 0, 1, 1},   {0, 0, 0, 0, 0, 0, 0, 0},     {-1, -1, -1, 0, 0, 1, 1, 1},
-    {1, 1, 1, -1, -1, -1, 0, 0},   {1, 1, -1, -1, -1, 0, 0, 1},  {0, 1, 1, 1, -1, -1, -1, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0},    {-1, -1, 0, 0, 0, 0, 1, 1},  {0, 0, 0, 0, 1, 1, -1, -1},  {-1, -1, 0, 0, 1, 1, 1, -1},
+    {0, 0, 1, 1, -1, -1, 0, 0},  {-1, 0, 0, 1, -1, 0, 0, 1},  {0, 0, 1, 1, 1, -1, -1, -1}, {-1, 0, 0, 1, 1, 1, -1, -1},
+    {1, 1, -1, -1, 0, 0, 0, 0},  {1, -1, -1, -1, 0, 0, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0},    {-1, -1, -1, 0, 0, 1, 1, 1},
+    {1, 1, 1, -1, -1, -1, 0, 0}, {1, 1, -1, -1, -1, 0, 0, 1}, {0, 1, 1, 1, -1, -1, -1, 0}, {0, 0, 0, 0, 0, 0, 0, 0},
 };
 } // namespace
 
@@ -202,9 +203,9 @@ void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera)
         return;
     OBJ_tdst_GameObject* heroObject = SCR_pst_ObjectOfKey(Hero_C_Object);
     char* hv = SCR_pc_Vars(AI_ActorCodeToInstance(heroObject));
-    const bool holding = hv && Camera_b_HeroHoldsSettings(*SCR_pVar<int32_t>(hv, Hero_Var("mi_State")));
-    const bool zoneSettings = Cam_i_VarAt(zone, CameraZone_Var("mb_ZoneEnabled").ul_Offset) &&
-                              Cam_i_VarAt(zone, CameraZone_Var("mb_HasCombatSettings").ul_Offset);
+    const bool holding = hv && Camera_b_HeroHoldsSettings(*SCR_pVar<int32_t>(hv, CamHeroVar("mi_State")));
+    const bool zoneSettings = Cam_i_VarAt(zone, CamZoneVar("mb_ZoneEnabled").ul_Offset) &&
+                              Cam_i_VarAt(zone, CamZoneVar("mb_HasCombatSettings").ul_Offset);
     if (zoneSettings)
     {
         const CombatSettings wanted = OfZone(zone);
@@ -271,7 +272,7 @@ void fni_GetTargetsScreenSide(OBJ_tdst_GameObject* camera, int32_t* out)
         if (!target)
             continue;
         const float x = OnScreen(target).x;
-        const bool left = x > 0.0f && x < 0.5f, right = x > 0.5f && x < 1.0f;
+        const bool left = x > 0.0f && x<0.5f, right = x> 0.5f && x < 1.0f;
         if (side < 0)
             side = left ? 0 : 1;
         else if ((side == 1 && left) || (side == 0 && right))

@@ -25,7 +25,7 @@ namespace
 {
 constexpr float InsertPause = 2.0f;
 constexpr float HeldMove = 0.5f;
-constexpr uint32_t HeroCombatTarget = 860;   // the hero's combat target
+constexpr uint32_t HeroCombatTarget = 860; // the hero's combat target
 // Game-state flags: kinds 1, 2 and 4 (A) or kind 3 (B) forced, in slow motion.
 constexpr uint32_t SlowInsertRequestA = SCR_Var(GameState_Vars, "mb_SlowInsertRequestA").ul_Offset;
 constexpr uint32_t SlowInsertRequestB = SCR_Var(GameState_Vars, "mb_SlowInsertRequestB").ul_Offset;
@@ -44,8 +44,8 @@ struct Hero
 {
     OBJ_tdst_GameObject* object;
     char* v;
-    int32_t State() const { return v ? *SCR_pVar<int32_t>(v, Hero_Var("mi_State")) : 0; }
-    int32_t Class() const { return v ? *SCR_pVar<int32_t>(v, Hero_Var("mi_BehaviourClass")) : 0; }
+    int32_t State() const { return v ? *SCR_pVar<int32_t>(v, CamHeroVar("mi_State")) : 0; }
+    int32_t Class() const { return v ? *SCR_pVar<int32_t>(v, CamHeroVar("mi_BehaviourClass")) : 0; }
     int32_t Action() const { return object ? AI_ACTGetCurrentAction(object) : -1; }
 };
 
@@ -187,8 +187,8 @@ void TryInsert(OBJ_tdst_GameObject* self, char* v, const Hero& hero, float dt, i
     else if (kind == Kind_Target)
         forced = Flag(SlowInsertRequestB);
     OBJ_tdst_GameObject* combat = Cam_pst_CombatManager();
-    const bool slowOrPower = kind != Kind_Finish && combat &&
-                             (fn_bIsSlowMotionActive(combat) || fn_bIsHeroPowerActive(combat));
+    const bool slowOrPower =
+        kind != Kind_Finish && combat && (fn_bIsSlowMotionActive(combat) || fn_bIsHeroPowerActive(combat));
     if (!(r < chance || forced) || (UsesWeight(kind) && near) || slowOrPower)
     {
         Refuse(v, ended);
@@ -281,14 +281,14 @@ void fn_bFindInsertView(OBJ_tdst_GameObject* camera, int32_t* found, int32_t kin
     AI_OBJGetSight(hero.object, &s);
     const MATH_tdst_Vector h = CAM_VEC(v, "mv_HeroPos"), q = Cam_Position(enemy);
     uint32_t n = 0;
-    auto put = [&](const MATH_tdst_Vector& p, const MATH_tdst_Vector& look) {
+    auto put = [&](const MATH_tdst_Vector& p, const MATH_tdst_Vector& look)
+    {
         CAM_VEC(v, "mv_InsertPositions", n) = p;
         CAM_VEC(v, "mv_InsertLooks", n) = Cam_Sub(look, p);
         n++;
     };
-    auto around = [&](float height, float length, float angle) {
-        return Cam_Add(Cam_Add(t, Z(height)), Scale(Turned(s, Down, angle), length));
-    };
+    auto around = [&](float height, float length, float angle)
+    { return Cam_Add(Cam_Add(t, Z(height)), Scale(Turned(s, Down, angle), length)); };
     switch (kind)
     {
     case Kind_Circle:

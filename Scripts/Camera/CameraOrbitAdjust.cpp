@@ -61,14 +61,14 @@ bool SameVector(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
 bool ZoneKeepsFraming(char* v)
 {
     OBJ_tdst_GameObject* zone = AI_ActorCodeToObject(CAM_OBJ(v, "mg_Zone").Get());
-    return Cam_i_VarAt(zone, CameraZone_Var("mb_ZoneEnabled").ul_Offset) &&
-           Cam_i_VarAt(zone, CameraZone_Var("mb_ZoneKeepFraming").ul_Offset);
+    return Cam_i_VarAt(zone, CamZoneVar("mb_ZoneEnabled").ul_Offset) &&
+           Cam_i_VarAt(zone, CamZoneVar("mb_ZoneKeepFraming").ul_Offset);
 }
 
 int32_t HeroState()
 {
     char* hv = SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(Hero_C_Object)));
-    return hv ? *SCR_pVar<int32_t>(hv, Hero_Var("mi_State")) : 0;
+    return hv ? *SCR_pVar<int32_t>(hv, CamHeroVar("mi_State")) : 0;
 }
 
 void ClampDistance(char* v, float change)
@@ -205,7 +205,7 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
         else if (!keepFraming && CAM_INT(v, "mi_FramingMode") == 1 && !AI_MATHNearlyEqual(std::fabs(a), 0.7f, 0.2f) &&
                  contact == 0)
         {
-            const MATH_tdst_Vector stick = Cam_st_PadStick("mv_MoveSticks", CAM_INT(v, "mi_Pad"));
+            const MATH_tdst_Vector stick = Cam_st_PadStick(CamGlobalVar("mv_MoveSticks"), CAM_INT(v, "mi_Pad"));
             if (Camera_b_StickCentred(stick.x) && Camera_b_StickCentred(stick.y))
                 yaw += (a > 0.9f || (a > -0.5f && a < 0.0f)) ? -Turn : Turn;
             fn_ApplyOrbitStep(self, 1);

@@ -94,7 +94,7 @@ int32_t Camera_Orbit()
     t = Cam_Add(t, offset);
     float dt = 0.0f;
     fn_fGetCameraFrameTime(self, &dt);
-    const MATH_tdst_Vector stick = Cam_st_PadStick("mv_CameraSticks", CAM_INT(v, "mi_Pad"));
+    const MATH_tdst_Vector stick = Cam_st_PadStick(CamGlobalVar("mv_CameraSticks"), CAM_INT(v, "mi_Pad"));
     const bool zone = AI_ActorCodeToObject(CAM_OBJ(v, "mg_Zone").Get()) != nullptr;
     float& distance = CAM_FLOAT(v, "mf_Distance");
     float& yaw = CAM_FLOAT(v, "mf_YawStep");
@@ -145,7 +145,7 @@ int32_t Camera_LookAround()
     OBJ_tdst_GameObject* hero = SCR_pst_ObjectOfKey(Hero_C_Object);
     if (!self || !v || !hero)
         return AI_C_Code_CompiledEnd;
-    MATH_tdst_Vector stick = Cam_st_PadStick("mv_CameraSticks", CAM_INT(v, "mi_Pad"));
+    MATH_tdst_Vector stick = Cam_st_PadStick(CamGlobalVar("mv_CameraSticks"), CAM_INT(v, "mi_Pad"));
     float dt = 0.0f;
     fn_fGetCameraFrameTime(self, &dt);
     OBJ_tdst_GameObject* zone = AI_ActorCodeToObject(CAM_OBJ(v, "mg_Zone").Get());

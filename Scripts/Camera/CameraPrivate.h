@@ -6,6 +6,9 @@
 #include "AIstruct.h"
 #include "CamManagerVars.h"
 #include "CameraVars.h"
+#include "CameraZoneVars.h"
+#include "GameFlowManagers.h"
+#include "HeroVars.h"
 #include "Ptr32.h"
 #include "SCRguard.h"
 
@@ -21,6 +24,24 @@ consteval const SCR_tdst_Var& CameraVar(std::string_view name)
 consteval const SCR_tdst_Var& ManagerVar(std::string_view name)
 {
     return CamManager_Var(name);
+}
+
+// Rows of the zone's, the hero's and the Global object's variables, found
+// at compile time: a search by name every frame costs more than the frame's
+// own work.
+consteval const SCR_tdst_Var& CamZoneVar(std::string_view name)
+{
+    return CameraZone_Var(name);
+}
+
+consteval const SCR_tdst_Var& CamHeroVar(std::string_view name)
+{
+    return Hero_Var(name);
+}
+
+consteval const SCR_tdst_Var& CamGlobalVar(std::string_view name)
+{
+    return SCR_Var(Global_Vars, name);
 }
 
 template <class T> inline T& Cam_Ref(char* vars, const SCR_tdst_Var& v, uint32_t i = 0)
@@ -75,7 +96,7 @@ OBJ_tdst_GameObject* Cam_pst_VcrManager();
 
 // A stick of the Global object's arrays (mv_MoveSticks, mv_CameraSticks)
 // for the pad; centred without the Global.
-MATH_tdst_Vector Cam_st_PadStick(std::string_view name, int32_t pad);
+MATH_tdst_Vector Cam_st_PadStick(const SCR_tdst_Var& sticks, int32_t pad);
 
 // Detaches the object from its father when it has one.
 void Cam_DetachFromFather(OBJ_tdst_GameObject* object);

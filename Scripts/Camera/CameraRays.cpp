@@ -181,9 +181,10 @@ void fn_ProbeWallsAroundHero(OBJ_tdst_GameObject* camera)
     if (!g)
         return;
     char* v = g.Vars();
-    const char* flagNames[] = {"mb_WallPosX", "mb_WallNegY", "mb_WallNegX", "mb_WallPosY"};
-    for (const char* name : flagNames)
-        Cam_Ref<int32_t>(v, Camera_Var(name)) = 0;
+    const SCR_tdst_Var* flags[] = {&CameraVar("mb_WallPosX"), &CameraVar("mb_WallNegY"), &CameraVar("mb_WallNegX"),
+                                   &CameraVar("mb_WallPosY")};
+    for (const SCR_tdst_Var* flag : flags)
+        Cam_Ref<int32_t>(v, *flag) = 0;
     MATH_tdst_Vector origin = CAM_VEC(v, "mv_HeroPos");
     origin.z += WallProbeLift;
     const float d = CAM_FLOAT(v, "mf_MinDistance") + WallProbeReach;
@@ -198,7 +199,7 @@ void fn_ProbeWallsAroundHero(OBJ_tdst_GameObject* camera)
         int32_t hit = 0;
         fn_bTestCameraRay(g.pst_Object, &hit, probes[k].slot, &origin, &probes[k].ray, -1, 0, 0, ProbeFlags);
         if (hit)
-            Cam_Ref<int32_t>(v, Camera_Var(flagNames[k])) = 1;
+            Cam_Ref<int32_t>(v, *flags[k]) = 1;
     }
 }
 

@@ -77,13 +77,13 @@ void fn_bCanStartCombatCamera(OBJ_tdst_GameObject* camera, int32_t* out)
                                   Camera_C_Key_Camera_Mode4, Camera_C_Key_Camera_ZoneFollow}))
         return;
     OBJ_tdst_GameObject* zone = AI_ActorCodeToObject(CAM_OBJ(v, "mg_Zone").Get());
-    if (!zone || (Cam_i_VarAt(zone, CameraZone_Var("mb_ZoneEnabled").ul_Offset) &&
-                  Cam_i_VarAt(zone, CameraZone_Var("mb_EndFightOnEntry").ul_Offset)))
+    if (!zone || (Cam_i_VarAt(zone, CamZoneVar("mb_ZoneEnabled").ul_Offset) &&
+                  Cam_i_VarAt(zone, CamZoneVar("mb_EndFightOnEntry").ul_Offset)))
         return;
     const int32_t kind = CAM_INT(v, "mi_ZoneSwitchKind");
     if (kind == 1 || kind == 2)
         return;
-    *out = FightState(*SCR_pVar<int32_t>(hv, Hero_Var("mi_State"))) || CAM_INT(v, "mi_HeroAction") == 140 ? 1 : 0;
+    *out = FightState(*SCR_pVar<int32_t>(hv, CamHeroVar("mi_State"))) || CAM_INT(v, "mi_HeroAction") == 140 ? 1 : 0;
 }
 
 void fn_ResetBlockedTime(OBJ_tdst_GameObject* camera)
@@ -124,7 +124,7 @@ void fn_bIsCameraBlocked(OBJ_tdst_GameObject* camera, int32_t* out)
     MATH_tdst_Vector head = CAM_VEC(v, "mv_HeroPos");
     head.z += HighAction(CAM_INT(v, "mi_HeroAction")) ? 2.5f : 1.5f;
     const MATH_tdst_Vector to = Cam_Sub(Cam_Position(self), head);
-    const float gap = hv && *SCR_pVar<int32_t>(hv, Hero_Var("mi_State")) == 1091 ? 1.0f : 0.1f;
+    const float gap = hv && *SCR_pVar<int32_t>(hv, CamHeroVar("mi_State")) == 1091 ? 1.0f : 0.1f;
     const MATH_tdst_Vector origin = Cam_Add(head, Cam_Scaled(to, gap));
     if (!RayHits(self, origin, Cam_Scaled(to, Cam_Length(to) - gap), 0x60))
     {

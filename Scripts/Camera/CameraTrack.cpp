@@ -40,10 +40,10 @@ float& Axis(MATH_tdst_Vector& v, int32_t k)
     return k == 0 ? v.x : k == 1 ? v.y : v.z;
 }
 
-template <class T> T ZoneVar(OBJ_tdst_GameObject* zone, const char* name)
+template <class T> T ZoneVar(OBJ_tdst_GameObject* zone, const SCR_tdst_Var& var)
 {
     char* z = SCR_pc_Vars(AI_ActorCodeToInstance(zone));
-    return z ? *SCR_pVar<T>(z, CameraZone_Var(name)) : T{};
+    return z ? *SCR_pVar<T>(z, var) : T{};
 }
 
 bool Equal(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
@@ -86,7 +86,7 @@ void fn_GetZoneLookPoint(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out)
 
 void fn_GetZoneNormalSpeed(OBJ_tdst_GameObject* zone, MATH_tdst_Vector* out)
 {
-    *out = ZoneVar<MATH_tdst_Vector>(zone, "mv_ZoneSpeed");
+    *out = ZoneVar<MATH_tdst_Vector>(zone, CamZoneVar("mv_ZoneSpeed"));
 }
 
 int32_t Camera_Track()
@@ -121,7 +121,8 @@ int32_t Camera_Track()
             CAM_FLOAT(v, "mf_OffsetChangeTime") = now;
     }
 
-    OBJ_tdst_GameObject* reference = AI_ActorCodeToObject(ZoneVar<Ptr32<OBJ_tdst_GameObject>>(zone, "mg_ZoneTrackObject").Get());
+    OBJ_tdst_GameObject* reference =
+        AI_ActorCodeToObject(ZoneVar<Ptr32<OBJ_tdst_GameObject>>(zone, CamZoneVar("mg_ZoneTrackObject")).Get());
     MATH_tdst_Vector aimAt{};
     fn_GetTargetPoint(self, &aimAt, target);
     MATH_tdst_Vector goal = Cam_st_TrackGoal(reference ? Cam_Position(reference) : aimAt, aimAt);
@@ -149,15 +150,15 @@ int32_t Camera_Track()
         float a = 0.0f;
         if (!still && entry)
         {
-            CAM_VEC(v, "mv_ZoneSpeed") = ZoneVar<MATH_tdst_Vector>(zone, "mv_ZoneEntrySpeed");
-            a = ZoneVar<float>(zone, "mf_ZoneEntryAccel");
+            CAM_VEC(v, "mv_ZoneSpeed") = ZoneVar<MATH_tdst_Vector>(zone, CamZoneVar("mv_ZoneEntrySpeed"));
+            a = ZoneVar<float>(zone, CamZoneVar("mf_ZoneEntryAccel"));
         }
         else
         {
             if (still && entry)
                 CAM_FLOAT(v, "mf_ZoneEnterTime") -= EntryPhase;
             fn_GetZoneNormalSpeed(zone, &CAM_VEC(v, "mv_ZoneSpeed"));
-            a = ZoneVar<float>(zone, "mf_ZoneAccel");
+            a = ZoneVar<float>(zone, CamZoneVar("mf_ZoneAccel"));
         }
         a *= dt;
         MATH_tdst_Vector move{};
@@ -188,26 +189,25 @@ int32_t Camera_Track()
 
     MATH_tdst_Vector o{};
     fn_GetZoneLookOffset(zone, &o);
-    if (ZoneVar<int32_t>(zone, "mb_ZoneLookLocal"))
+    if (ZoneVar<int32_t>(zone, CamZoneVar("mb_ZoneLookLocal")))
     {
         MATH_tdst_Vector world{};
         AI_MATHVecLocalToWorld(target, &o, &world);
         o = world;
     }
     MATH_tdst_Vector look{};
-    if (!ZoneVar<int32_t>(zone, "mb_ZoneOffsetBlend"))
+    if (!ZoneVar<int32_t>(zone, CamZoneVar("mb_ZoneOffsetBlend")))
     {
         fn_GetZoneLookPoint(zone, &look);
         look = Cam_Add(look, o);
     }
     else
     {
-        float blend = ZoneVar<float>(zone, "mf_ZoneOffsetBlendTime");
+        float blend = ZoneVar<float>(zone, CamZoneVar("mf_ZoneOffsetBlendTime"));
         if (blend == 0.0f)
             blend = CAM_FLOAT(v, "mf_TrackBlendTime");
-        const float t = first || blend <= 0.0f
-                            ? 1.0f
-                            : std::clamp((now - CAM_FLOAT(v, "mf_OffsetChangeTime")) / blend, 0.0f, 1.0f);
+        const float t =
+            first || blend <= 0.0f ? 1.0f : std::clamp((now - CAM_FLOAT(v, "mf_OffsetChangeTime")) / blend, 0.0f, 1.0f);
         const MATH_tdst_Vector b = Cam_Lerp(CAM_VEC(v, "mv_LastTargetOffset"), off, t);
         if (!Equal(off, CAM_VEC(v, "mv_LastTargetOffset")) && t == 1.0f)
         {
@@ -215,12 +215,13 @@ int32_t Camera_Track()
             CAM_FLOAT(v, "mf_OffsetChangeTime") = 0.0f;
         }
         const MATH_tdst_Vector aim = Cam_Add(Cam_Add(aimAt, b), o);
-        float rate = ZoneVar<float>(zone, "mf_ZoneLookRate");
+        float rate = ZoneVar<float>(zone, CamZoneVar("mf_ZoneLookRate"));
         if (rate == 0.0f)
             rate = CAM_FLOAT(v, "mf_TrackLookSpeed");
         // Too near the aim, or no rate: the sight stays as it was.
-        look = Cam_Length(Cam_Sub(aim, position)) > LookWithin && rate > 0.0f ? Cam_Lerp(position, aim, rate)
-                                                                               : Cam_Add(position, CAM_VEC(v, "mv_Sight"));
+        look = Cam_Length(Cam_Sub(aim, position)) > LookWithin && rate > 0.0f
+                   ? Cam_Lerp(position, aim, rate)
+                   : Cam_Add(position, CAM_VEC(v, "mv_Sight"));
     }
     const MATH_tdst_Vector sight = Cam_Sub(look, position);
     if (Cam_Length(sight) > 0.0f)

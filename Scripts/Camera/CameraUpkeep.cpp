@@ -34,7 +34,7 @@ namespace
 {
 constexpr int32_t ModeZones = 1;
 constexpr uint32_t MenuObjectKey = 0x0e0001f6;
-constexpr uint32_t MenuHoldsCamera = 28;      // the in-game menu's variable: the debug key is ignored
+constexpr uint32_t MenuHoldsCamera = 28; // the in-game menu's variable: the debug key is ignored
 constexpr uint32_t GameStateDebugSwitch = 216;
 constexpr int32_t DebugKeyAction = 12;
 constexpr int32_t DebugKeyBlocker = 7;
@@ -111,7 +111,7 @@ void Frame(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* zone, bool f
         }
     }
     // Pulling the camera stick brings the camera in to where it stands.
-    MATH_tdst_Vector m = Cam_st_PadStick("mv_CameraSticks", CAM_INT(v, "mi_PadIndex"));
+    MATH_tdst_Vector m = Cam_st_PadStick(CamGlobalVar("mv_CameraSticks"), CAM_INT(v, "mi_PadIndex"));
     if (AI_COLHasReport(self, 0x80) && m.y > 0.0f)
         m.y = 0.0f;
     if (!Camera_b_StickCentred(m.x) || !Camera_b_StickCentred(m.y))

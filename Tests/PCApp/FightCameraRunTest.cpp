@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,8 +19,6 @@
 
 namespace
 {
-using FightClock = std::chrono::steady_clock;
-
 constexpr unsigned kFollowState = 0x55000018;
 constexpr unsigned kFightState = 0x5500003e;
 
@@ -77,9 +74,7 @@ FightPicture Look(const apptest::Screenshot& shot)
 }
 } // namespace
 
-// Off while the Training camera runs without its supervisor (see the camera
-// scripts of the sample): it is the supervisor that starts the fight camera.
-TEST(FightCamera, DISABLED_StrikingAtTheSpawnedSornMenTurnsToTheFightOrbitAndBackOnceTheyFall)
+TEST(FightCamera, StrikingAtTheSpawnedSornMenTurnsToTheFightOrbitAndBackOnceTheyFall)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "FightCameraInput.txt", {{"VAREK_TRACE_CAMERA", "1"}});
@@ -149,7 +144,9 @@ TEST(FightCamera, DISABLED_StrikingAtTheSpawnedSornMenTurnsToTheFightOrbitAndBac
     run.Keys(clicks);
     int clear = 0;
     CameraTrace back;
-    for (const auto deadline = FightClock::now() + std::chrono::seconds(240); FightClock::now() < deadline;)
+    // Bounded by the game's clock (80 game seconds), not the wall's: on a
+    // loaded machine a shot may take many wall seconds.
+    for (int i = 0; i < 160; i++)
     {
         shot = run.Shoot(0.5);
         ASSERT_TRUE(shot.Valid()) << "the game ended; seen:" << seen;

@@ -325,6 +325,82 @@ TEST_F(CameraFight, TheCameraStickMovesAlongTheTrajectoryAndIsRememberedSevenSec
     EXPECT_EQ(Cam<int32_t>("mb_StickOrbiting"), 0);
 }
 
+// The side axis turns the orbit about the hero; the game state's inverted
+// navigation axis turns it the other way by the same angle.
+TEST_F(CameraFight, TheInvertedSideAxisTurnsTheOrbitTheOtherWay)
+{
+    HeroFights(1);
+    Cam<int32_t>("mi_TargetCount") = 1;
+    Cam<float>("mf_CurrentTrajMax") = 4.0f;
+    Cam<float>("mf_CurrentTrajMin") = -4.0f;
+    Cam<float>("mf_PadTurnSpeed") = 1.0f;
+    const MATH_tdst_Vector hero{0, 0, 0}, at{0, -8, 2};
+    AI_OBJSetPos(m_Hero, &hero);
+    float turnedX[2] = {};
+    for (int32_t inverted : {0, 1})
+    {
+        SCOPED_TRACE(inverted);
+        State("mi_InvertNavigationAxis") = inverted;
+        AI_OBJSetPos(m_Camera, &at);
+        Cam<MATH_tdst_Vector>("mv_OrbitPos") = at;
+        Cam<float>("mf_TrajPos") = 0.0f;
+        CameraStick() = {1.0f, 0.0f, 0.0f};
+        g_PCClock.m_f_TotalSeconds += Frame;
+        EXPECT_EQ(Run(m_Camera, Camera_C_Key_Camera_Combat), 1000);
+        const MATH_tdst_Vector orbit = Cam<MATH_tdst_Vector>("mv_OrbitPos");
+        turnedX[inverted] = orbit.x;
+        // A turn about the hero keeps the orbit's reach.
+        EXPECT_NEAR(std::hypot(orbit.x, orbit.y), 8.0f, 1e-3f);
+    }
+    EXPECT_GT(std::fabs(turnedX[0]), 0.01f) << "the side axis did not turn the orbit";
+    EXPECT_NEAR(turnedX[1], -turnedX[0], 1e-4f);
+}
+
+// A wall across the line from him to the camera: the fight camera cuts
+// away once it has stood there 0.75 s, and not while the stick is held.
+TEST_F(CameraFight, ABlockedViewCutsAfterThreeQuartersOfASecondButNotWhileTheStickIsHeld)
+{
+    HeroFights(1);
+    Cam<int32_t>("mi_TargetCount") = 1;
+    Cam<float>("mf_CurrentTrajMax") = 4.0f;
+    Cam<float>("mf_CurrentTrajMin") = -4.0f;
+    const MATH_tdst_Vector hero{0, 0, 0}, at{0, -10, 1.5f};
+    AI_OBJSetPos(m_Hero, &hero);
+    Collision::Walls.push_back({1, -5.0f, m_Bench->Plain(0x71000032)});
+    struct Case
+    {
+        float stickX;
+        bool cuts;
+    };
+    for (const Case& c : {Case{0.0f, true}, Case{1.0f, false}})
+    {
+        SCOPED_TRACE(c.stickX);
+        m_Bench->SetTrack(m_Camera, 2, 0);
+        AI_OBJSetPos(m_Camera, &at);
+        Cam<MATH_tdst_Vector>("mv_OrbitPos") = at;
+        Cam<float>("mf_BlockedSince") = 0.0f;
+        Cam<int32_t>("mb_ShotRequest") = 0;
+        CameraStick() = {c.stickX, 0.0f, 0.0f};
+        const float start = g_PCClock.m_f_TotalSeconds;
+        bool cut = false;
+        float cutAt = 0.0f;
+        for (int i = 0; i < 50 && !cut; i++)
+        {
+            g_PCClock.m_f_TotalSeconds = start + float(i) * Frame;
+            AI_OBJSetPos(m_Camera, &at);
+            Run(m_Camera, Camera_C_Key_Camera_Combat);
+            cut = Track(m_Camera, 2) == AI_pst_FunctionOfKey(Camera_C_Key_Camera_Cut);
+            cutAt = float(i) * Frame;
+        }
+        EXPECT_EQ(cut, c.cuts);
+        if (c.cuts)
+        {
+            EXPECT_NEAR(cutAt, 0.75f, Frame + 1e-4f);
+            EXPECT_EQ(Cam<int32_t>("mb_ShotRequest"), 1);
+        }
+    }
+}
+
 TEST_F(CameraFight, TheFightEndsWhenTheHeroStopsFightingOrLeavesTheClass)
 {
     Cam<int32_t>("mi_TargetCount") = 1;

@@ -100,11 +100,14 @@ void AddFrontWorlds(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
     titleWorld.Scripts = {title};
     fix::AddFrontWorld(writer, universe, titleWorld);
 
-    // The credits object: its bank at set-up, the world frozen, the roll on
-    // track 0.
+    // The credits object: its bank at set-up (5), the world frozen at start
+    // (4), the roll on track 0. The freeze comes once the Training world's
+    // objects have started: the camera it parks must already be the view's
+    // camera (a camera deactivated before its start never becomes it, and
+    // the view would keep showing the level from where the last map left it).
     fix::TrainingScript credits =
         Scripted(kCreditsObject, fix::VarsFileOf(Credits_Vars), SCR_OfcKeys(FlowModels_KeyList()));
-    credits.Vars.CallbackKeys = {0, 0, 0, 0, FlowModels_C_Key_CreditsRoll_SetUp, FlowModels_C_Key_CreditsRoll_Freeze};
+    credits.Vars.CallbackKeys = {0, 0, 0, 0, FlowModels_C_Key_CreditsRoll_Freeze, FlowModels_C_Key_CreditsRoll_SetUp};
     credits.Vars.TrackKeys[0] = FlowModels_C_Key_CreditsRoll_Scroll;
     fix::FrontWorld creditsWorld;
     // The title's credits commands ask for this map.

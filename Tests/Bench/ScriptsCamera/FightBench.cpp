@@ -1,0 +1,271 @@
+// The fight orbit, one frame per iteration: the target list taken from the
+// actor registry (eight enemies within six metres), then the fight state's
+// frame (the screen tests of the targets and the probe rays of the orbit)
+// while the hero steps to and fro among them over a partitioned ground mesh
+// of 20 000 triangles. The reference is a plain loop making the very casts
+// and projections the fight frames made: they are recorded through the
+// linker's wrappers over one period of the walk and replayed in turn.
+#include "AIcompiled.h"
+#include "AIcontext.h"
+#include "AIfunctions_ai.h"
+#include "AIfunctions_col.h"
+#include "AIfunctions_obj.h"
+#include "AIfunctions_view.h"
+#include "ActorManager.h"
+#include "ActorManagerVars.h"
+#include "CameraKeys.h"
+#include "CameraProcs.h"
+#include "CameraVars.h"
+#include "CameraZoneVars.h"
+#include "ColBenchWorld.h"
+#include "DISdata.h"
+#include "GameFlowManagers.h"
+#include "HeroVars.h"
+#include "LOAdefs.h"
+#include "OBJstruct.h"
+#include "PCClock.h"
+#include "SCRkeys.h"
+#include "ScriptBench.h"
+#include "VIEWcamera.h"
+#include "WORstruct.h"
+#include "base/memory/Allocator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+struct Cast
+{
+    OBJ_tdst_GameObject* object;
+    MATH_tdst_Vector origin, ray;
+    int32_t a, b, c, pass;
+};
+struct Projection
+{
+    int32_t view;
+    MATH_tdst_Vector point;
+};
+struct Recorded
+{
+    std::vector<Cast> casts;
+    std::vector<Projection> projections;
+};
+// The frame being recorded, or none.
+Recorded* g_Recording = nullptr;
+} // namespace
+
+// The wrappers the bench is linked with (--wrap) over the cast and the
+// projection, by their mangled names.
+extern "C" OBJ_tdst_GameObject* __real__Z19AI_COLRayCastVectorP19OBJ_tdst_GameObjectP16MATH_tdst_VectorS2_iiii(
+    OBJ_tdst_GameObject*, MATH_tdst_Vector*, MATH_tdst_Vector*, int32_t, int32_t, int32_t, int32_t);
+extern "C" OBJ_tdst_GameObject* __wrap__Z19AI_COLRayCastVectorP19OBJ_tdst_GameObjectP16MATH_tdst_VectorS2_iiii(
+    OBJ_tdst_GameObject* o, MATH_tdst_Vector* origin, MATH_tdst_Vector* ray, int32_t a, int32_t b, int32_t c,
+    int32_t pass)
+{
+    if (g_Recording)
+        g_Recording->casts.push_back({o, *origin, *ray, a, b, c, pass});
+    return __real__Z19AI_COLRayCastVectorP19OBJ_tdst_GameObjectP16MATH_tdst_VectorS2_iiii(o, origin, ray, a, b, c,
+                                                                                          pass);
+}
+extern "C" MATH_tdst_Vector* __real__Z20AI_VIEWWorldToScreeniPK16MATH_tdst_VectorPS_(int32_t, const MATH_tdst_Vector*,
+                                                                                     MATH_tdst_Vector*);
+extern "C" MATH_tdst_Vector*
+__wrap__Z20AI_VIEWWorldToScreeniPK16MATH_tdst_VectorPS_(int32_t n, const MATH_tdst_Vector* point, MATH_tdst_Vector* out)
+{
+    if (g_Recording)
+        g_Recording->projections.push_back({n, *point});
+    return __real__Z20AI_VIEWWorldToScreeniPK16MATH_tdst_VectorPS_(n, point, out);
+}
+
+namespace
+{
+constexpr float FightFrame = 0.02f;
+constexpr float FightStep = 0.02f;
+constexpr int FightTargets = 8;
+// Frames of one period of the walk (0.6 m out and back).
+constexpr int FightPeriod = 60;
+constexpr uint32_t FightEnemyKey = 0x0d210010u;
+
+struct FightWorld
+{
+    std::unique_ptr<fix::ScriptBench> bench;
+    OBJ_tdst_GameObject* camera = nullptr;
+    OBJ_tdst_GameObject* hero = nullptr;
+    OBJ_tdst_GameObject* zone = nullptr;
+    OBJ_tdst_GameObject* registry = nullptr;
+    DISP_tdst_DisplayData* display = nullptr;
+    char* vars = nullptr;
+    // The hero's place as the supervisor hands it to the fight frame.
+    MATH_tdst_Vector* heroPos = nullptr;
+    MATH_tdst_Vector* targetPoint = nullptr;
+    MATH_tdst_Vector at{100.0f, 100.0f, 0.6f};
+    float step = FightStep;
+    int frame = 0;
+    std::vector<Recorded> recorded;
+
+    FightWorld()
+    {
+        LOA_Init();
+        const SCR_tdst_KeyList list = Camera_KeyList();
+        SCR_InstallAtStartUp(&list, 1);
+        bench = std::make_unique<fix::ScriptBench>();
+        WOR_tdst_World* world = bench->World();
+        OBJ_tdst_GameObject* ground = OBJ_GameObject_Create(colbench::GroundIdentity);
+        ground->pst_World = world;
+        WOR_AddObjectToTables(world, ground, ground->ul_IdentityFlags);
+        colbench::GiveGround(world, ground);
+
+        // View 0 with its display, whose camera the screen tests project by.
+        world->pst_View =
+            static_cast<WOR_tdst_View*>(Allocator::MallocOrThrow(nok::GetMainAllocator(), sizeof(WOR_tdst_View)));
+        *world->pst_View = WOR_tdst_View{};
+        world->ul_NbViews = 1;
+        display = DISP_CreateDisplay();
+        world->pst_View->pst_DisplayData = display;
+
+        bench->Object(GameFlow_C_GameStateKey, GameState_Vars);
+        bench->Object(GameFlow_C_GlobalKey, Global_Vars);
+        registry = bench->Object(Actor_C_ManagerKey, Actor_Vars);
+        hero = bench->Object(Hero_C_Object, Hero_Vars);
+        WOR_AddObjectToTables(world, hero, hero->ul_IdentityFlags);
+        AI_AISetMainActor(hero, 0);
+        // The hero is fighting.
+        const int32_t fighting = 1;
+        std::memcpy(fix::ScriptBench::Vars(hero) + 108, &fighting, sizeof fighting);
+        AI_OBJSetPos(hero, &at);
+
+        // Eight enemies round him at 3 m, two more beyond the six metres.
+        for (int i = 0; i < FightTargets + 2; i++)
+        {
+            OBJ_tdst_GameObject* e = bench->Plain(FightEnemyKey + uint32_t(i));
+            WOR_AddObjectToTables(world, e, e->ul_IdentityFlags);
+            const float angle = float(i) * 0.785398f, reach = i < FightTargets ? 3.0f : 7.5f;
+            const MATH_tdst_Vector p{at.x + reach * std::cos(angle), at.y + reach * std::sin(angle), at.z};
+            AI_OBJSetPos(e, &p);
+            fn_AddActor(registry, e, 1);
+        }
+
+        zone = bench->Object(0x0d210001u, CameraZone_Vars);
+        char* z = fix::ScriptBench::Vars(zone);
+        *SCR_pVar<int32_t>(z, CameraZone_Var("mi_ZoneType")) = 4;
+        *SCR_pVar<float>(z, CameraZone_Var("mf_ZoneMinDistance")) = 2.0f;
+        *SCR_pVar<float>(z, CameraZone_Var("mf_ZoneMaxDistance")) = 6.0f;
+        *SCR_pVar<int32_t>(z, CameraZone_Var("mb_ZoneEnabled")) = 1;
+        *SCR_pVar<int32_t>(z, CameraZone_Var("mb_HasCombatSettings")) = 1;
+        *SCR_pVar<float>(z, CameraZone_Var("mf_Combat_TrajMax")) = 2.5f;
+        *SCR_pVar<float>(z, CameraZone_Var("mf_Combat_TrajMin")) = -1.5f;
+
+        camera = bench->Object(Camera_C_Object, Camera_Vars);
+        vars = fix::ScriptBench::Vars(camera);
+        heroPos = SCR_pVar<MATH_tdst_Vector>(vars, Camera_Var("mv_HeroPos"));
+        targetPoint = SCR_pVar<MATH_tdst_Vector>(vars, Camera_Var("mv_TargetPoint"));
+        *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(vars, Camera_Var("mo_CurrentZone")) = zone;
+        *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(vars, Camera_Var("mg_Zone")) = zone;
+        *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(vars, Camera_Var("mo_CameraActor")) = hero;
+        *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(vars, Camera_Var("mg_Target")) = hero;
+        *SCR_pVar<int32_t>(vars, Camera_Var("mi_Behaviour")) = 1;
+        *SCR_pVar<float>(vars, Camera_Var("mf_PadTurnSpeed")) = 1.0f;
+        for (uint32_t i = 0; i < 20; i++)
+        {
+            *SCR_pVar<float>(vars, Camera_Var("mf_RayCacheInterval"), i) = 0.1f;
+            *SCR_pVar<float>(vars, Camera_Var("mf_RayCacheMinFrames"), i) = 4.0f;
+        }
+        const MATH_tdst_Vector behind{at.x, at.y - 8.0f, at.z + 2.0f};
+        AI_OBJSetPos(camera, &behind);
+        *SCR_pVar<MATH_tdst_Vector>(vars, Camera_Var("mv_OrbitPos")) = behind;
+        g_PCClock.m_f_FrameSeconds = FightFrame;
+
+        // Settle into the fight, then record one period of the walk.
+        for (int i = 0; i < 2 * FightPeriod; i++)
+            Frame();
+        recorded.resize(FightPeriod);
+        for (Recorded& r : recorded)
+        {
+            g_Recording = &r;
+            Frame();
+        }
+        g_Recording = nullptr;
+    }
+    ~FightWorld()
+    {
+        if (bench)
+            bench->World()->pst_View->pst_DisplayData = nullptr;
+        DISP_DestroyDisplay(display);
+    }
+    // The hero steps to and fro along x; the view follows the camera.
+    void Walk()
+    {
+        if (++frame % (FightPeriod / 2) == 0)
+            step = -step;
+        at.x += step;
+        AI_OBJSetPos(hero, &at);
+        *heroPos = *targetPoint = at;
+        g_PCClock.m_f_TotalSeconds += FightFrame;
+        VIEW_SetCameraMatrix(&display->st_Camera, OBJ_pst_GetGlobalMatrix(camera));
+        VIEW_ComputeViewMatrix(&display->st_Camera);
+    }
+    void Enter()
+    {
+        AI_gpst_CurrentGameObject = AI_gpst_TargetGameObject = camera;
+        AI_gpst_CurrentInstance = AI_gpst_TargetInstance = fix::ScriptBench::Instance(camera);
+    }
+    int32_t Frame()
+    {
+        static AI_tdpfni_Compiled routine = AI_pfni_FindCompiledScript(Camera_C_Key_Camera_Combat);
+        Walk();
+        fnv_UpdateTargetList(camera);
+        Enter();
+        return routine();
+    }
+};
+
+FightWorld& FightShared()
+{
+    static FightWorld w;
+    return w;
+}
+
+void BM_FightOrbitFrame8Targets(benchmark::State& state)
+{
+    FightWorld& w = FightShared();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.Frame());
+    state.counters["targets"] = float(*SCR_pVar<int32_t>(w.vars, Camera_Var("mi_TargetCount")));
+}
+BENCHMARK(BM_FightOrbitFrame8Targets);
+
+// Reference: the recorded frames' casts and projections, one frame's worth
+// per iteration, with the same walk and view update.
+void BM_PlainFightCastsAndProjections(benchmark::State& state)
+{
+    FightWorld& w = FightShared();
+    size_t casts = 0, projections = 0;
+    for (const Recorded& r : w.recorded)
+    {
+        casts += r.casts.size();
+        projections += r.projections.size();
+    }
+    int i = 0;
+    for (auto _ : state)
+    {
+        w.Walk();
+        const Recorded& r = w.recorded[size_t(i++ % FightPeriod)];
+        int32_t hits = 0;
+        for (Cast c : r.casts)
+            hits += AI_COLRayCastVector(c.object, &c.origin, &c.ray, c.a, c.b, c.c, c.pass) != nullptr;
+        MATH_tdst_Vector screen{};
+        for (const Projection& p : r.projections)
+            AI_VIEWWorldToScreen(p.view, &p.point, &screen);
+        benchmark::DoNotOptimize(hits);
+        benchmark::DoNotOptimize(screen);
+    }
+    state.counters["casts/frame"] = float(casts) / FightPeriod;
+    state.counters["projections/frame"] = float(projections) / FightPeriod;
+}
+BENCHMARK(BM_PlainFightCastsAndProjections);
+} // namespace
