@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +20,6 @@
 
 namespace
 {
-using SornManClock = std::chrono::steady_clock;
 
 // The red wall's foot on the floor (x, y ranges) between the SornMan's place
 // and the hero, and the SornMan's half width.
@@ -74,9 +72,11 @@ TEST(SornManRun, TheEnemyComesAtTheHeroAndStopsShortOfHim)
     std::string trail, places;
     int inWall = 0;
     std::array<float, 3> at{};
-    for (const auto deadline = SornManClock::now() + std::chrono::seconds(180); SornManClock::now() < deadline;)
+    // A tenth of a second of the game apart, 30 s in all, however loaded the
+    // machine.
+    for (int i = 0; i < 300; i++)
     {
-        const apptest::Screenshot shot = run.Shoot();
+        const apptest::Screenshot shot = run.Shoot(0.1);
         if (!shot.Valid())
             break;
         if (run.TracedObject(&at))

@@ -130,6 +130,25 @@ TEST_F(SornManKeepsToGrid, OnePlacedAtAWallsFootStepsOutAndGoesRound)
     EXPECT_LT(std::hypot(end.x - hero.x, end.y - hero.y), 1.5f) << "at (" << end.x << ", " << end.y << ")";
 }
 
+// Its own cell, marked with a wall's cost for the others, is no wall to
+// itself: standing in it with nobody near, it stays where it stands.
+TEST_F(SornManKeepsToGrid, ItsOwnMarkedCellDoesNotPushItOut)
+{
+    MakeGrid();
+    OBJ_tdst_GameObject* sm = SornMan({10.2f, 10.3f, 0}, false);
+    Int(sm, "mb_UseGrid") = 1;
+    Vec(sm, "mv_Position") = {10.2f, 10.3f, 0};
+    fn_UpdateOwnGridCell(sm);
+    ASSERT_EQ(CellCost(10.5f, 10.5f), 0x20);
+    MATH_tdst_Vector far = {30.5f, 30.5f, 0};
+    AI_OBJSetPos(m_Hero, &far);
+    SetClock(1.0f, 0.1f);
+    Run(sm, SornMan_Fight);
+    EXPECT_FLOAT_EQ(PosOf(sm).x, 10.2f);
+    EXPECT_FLOAT_EQ(PosOf(sm).y, 10.3f);
+    EXPECT_EQ(CellCost(10.5f, 10.5f), 0x20) << "its mark is back for the others";
+}
+
 // Struck, it reels: leaning back from the hero for half a second, standing
 // its ground; then upright and coming on again.
 TEST_F(SornManKeepsToGrid, AFreshReactionLeansItBackAndHoldsItInPlace)

@@ -76,7 +76,8 @@ void Step(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const MATH_td
 
 // Whether a wall cell of the grid lies on the straight line between two
 // points. The cell it starts from does not count: one standing at a wall's
-// foot (a wall cell's edge) walks out of it.
+// foot (a wall cell's edge) walks out of it. Another SornMan's marked cell
+// reads as a wall, so it goes round a fellow too.
 bool WallBetween(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const MATH_tdst_Vector& to)
 {
     const MATH_tdst_Vector flat = {to.x - from.x, to.y - from.y, 0.0f};
@@ -87,7 +88,10 @@ bool WallBetween(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const 
     const int32_t samples = static_cast<int32_t>(d / WallProbe) + 1;
     MATH_tdst_Vector start{};
     AI_GRIDSnapToCellCenter(self, &from, &start);
-    for (int32_t i = 0; i <= samples; i++)
+    // Its own mark (the cell it stood in last) is no wall to itself.
+    fn_UnmarkOwnGridCell(self);
+    bool wall = false;
+    for (int32_t i = 0; i <= samples && !wall; i++)
     {
         const float t = static_cast<float>(i) / static_cast<float>(samples);
         for (const float s : {0.0f, -1.0f, 1.0f})
@@ -98,10 +102,14 @@ bool WallBetween(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const 
             if (cell.x == start.x && cell.y == start.y)
                 continue;
             if (AI_GRIDIsOnGrid(self, &p) && (AI_GRIDGetCellCost(self, &p) & SornMan_C_CellWall))
-                return true;
+            {
+                wall = true;
+                break;
+            }
         }
     }
-    return false;
+    fn_MarkOwnGridCell(self);
+    return wall;
 }
 
 // A walk toward a point: straight when nothing stands between, else along
@@ -159,6 +167,9 @@ int32_t SornMan_Fight()
         return AI_C_Code_CompiledEnd;
     // One placed at a wall's foot (in a wall cell of the grid) first steps
     // out of it on its own side, so that the wall lies between it and him.
+    // Its own mark (a wall's cost) is lifted first, or it would step out of
+    // its own cell; the cells' refresh marks it again.
+    fn_UnmarkOwnGridCell(self);
     fn_KeepOffGridWalls(self);
     fn_UpdatePositionAndCells(self);
     OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
