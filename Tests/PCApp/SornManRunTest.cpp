@@ -1,7 +1,9 @@
 // The generic enemy in the running program: in the Training world a SornMan
-// placed in front of the hero and to his right notices him, faces him and
-// comes at him, stopping short of him. The camera follows the hero, so the
-// shots read the enemy against him in the same picture.
+// placed in front of the hero and to his right, behind the red wall,
+// notices him, faces him and comes at him round the wall's end, never
+// through it, stopping short of him. The camera follows the hero, so the
+// shots read the enemy against him in the same picture; its place is
+// traced.
 #include "SampleTraining.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
@@ -10,13 +12,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace
 {
-using SornManClock = std::chrono::steady_clock;
+
+// The red wall's foot on the floor (x, y ranges) between the SornMan's place
+// and the hero, and the SornMan's half width.
+constexpr float kRedWallMinX = 3.0f, kRedWallMaxX = 7.0f, kRedWallMinY = -12.5f, kRedWallMaxY = -12.0f;
+constexpr float kSornManHalf = 0.3f;
+
+bool InRedWall(const std::array<float, 3>& at)
+{
+    return at[0] > kRedWallMinX - kSornManHalf && at[0] < kRedWallMaxX + kSornManHalf &&
+           at[1] > kRedWallMinY - kSornManHalf && at[1] < kRedWallMaxY + kSornManHalf;
+}
 
 // Where a colour shows in a shot (on a grid of 2 pixels), and how much.
 struct SornManSpan
@@ -50,15 +64,28 @@ SornManSpan SornManFind(const apptest::Screenshot& shot, const fix::TrainingColo
 TEST(SornManRun, TheEnemyComesAtTheHeroAndStopsShortOfHim)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "SornManInput.txt");
+    char key[16];
+    std::snprintf(key, sizeof key, "%08x", fix::kTrainingSornMan);
+    apptest::SteppedRun run(folder, "SornManInput.txt", {{"VAREK_TRACE_OBJECT", key}});
     SornManSpan first, last, hero;
     bool seen = false, near = false;
-    std::string trail;
-    for (const auto deadline = SornManClock::now() + std::chrono::seconds(180); SornManClock::now() < deadline;)
+    std::string trail, places;
+    int inWall = 0;
+    std::array<float, 3> at{};
+    // A tenth of a second of the game apart, 30 s in all, however loaded the
+    // machine.
+    for (int i = 0; i < 300; i++)
     {
-        const apptest::Screenshot shot = run.Shoot();
+        const apptest::Screenshot shot = run.Shoot(0.1);
         if (!shot.Valid())
             break;
+        if (run.TracedObject(&at))
+        {
+            char place[48];
+            std::snprintf(place, sizeof place, " (%.1f, %.1f)", at[0], at[1]);
+            places += place;
+            inWall += InRedWall(at) ? 1 : 0;
+        }
         const SornManSpan enemy = SornManFind(shot, fix::kTrainingSornManColour);
         hero = SornManFind(shot, fix::kTrainingHeroColour);
         trail += " " + std::to_string(enemy.Pixels);
@@ -84,4 +111,25 @@ TEST(SornManRun, TheEnemyComesAtTheHeroAndStopsShortOfHim)
     // Short of him: his middle column stays clear of it.
     EXPECT_TRUE(hero.CentreX() < last.Left || hero.CentreX() > last.Right)
         << "hero at " << hero.CentreX() << ", enemy " << last.Left << "-" << last.Right;
+
+    // Its way: from behind the wall (north of it) round its west end to
+    // his side of it, never inside it, until it stands beside him.
+    apptest::MainActorPlace him;
+    ASSERT_TRUE(run.MainActor(&him));
+    const auto apartNow = [&] { return std::hypot(at[0] - him.At[0], at[1] - him.At[1]); };
+    for (int i = 0; i < 40 && apartNow() > 1.5f; i++)
+    {
+        ASSERT_TRUE(run.Shoot(0.5).Valid());
+        ASSERT_TRUE(run.TracedObject(&at)) << "its place was not traced";
+        ASSERT_TRUE(run.MainActor(&him));
+        char place[48];
+        std::snprintf(place, sizeof place, " (%.1f, %.1f)", at[0], at[1]);
+        places += place;
+        inWall += InRedWall(at) ? 1 : 0;
+    }
+    EXPECT_EQ(inWall, 0) << "it walked into the wall; its places:" << places;
+    EXPECT_GT(at[1], kRedWallMaxY) << "it never came round the wall; its places:" << places;
+    const float apart = apartNow();
+    EXPECT_LT(apart, 2.0f) << "not beside him; its places:" << places;
+    EXPECT_GT(apart, 0.6f) << "inside him; its places:" << places;
 }

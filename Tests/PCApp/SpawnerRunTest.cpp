@@ -25,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +35,6 @@
 
 namespace
 {
-using SpawnerClock = std::chrono::steady_clock;
 // The hero's run action.
 constexpr int kSpawnerHeroRunAction = 4;
 // His sword fight's actions lie from here on.
@@ -222,9 +220,11 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
     std::string seen;
     const auto until = [&](const std::function<bool(size_t)>& test, apptest::Screenshot* shot)
     {
-        for (const auto deadline = SpawnerClock::now() + std::chrono::seconds(150); SpawnerClock::now() < deadline;)
+        // Bounded by the game's time (a tenth of a second a shot, 40 s in
+        // all), not the wall's: a loaded machine plays the same walk slower.
+        for (int i = 0; i < 400; i++)
         {
-            *shot = run.Shoot();
+            *shot = run.Shoot(0.1);
             if (!shot->Valid())
                 return false;
             const size_t foes = FoeColumns(*shot).size();

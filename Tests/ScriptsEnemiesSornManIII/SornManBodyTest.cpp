@@ -161,6 +161,22 @@ TEST_F(SornManBody, ACutDownCopiesTheBodyAndSplitsItByKind)
     EXPECT_EQ(W().Rotated, (std::vector<OBJ_tdst_GameObject*>{beam}));
 }
 
+// With no slice template the cut goes on with the actor alone: reported,
+// no copy made, and the split still plays its own half.
+TEST_F(SornManBody, ACutDownWithoutATemplateCutsTheActorAlone)
+{
+    AI_gul_WorldLoadCounter++;
+    Int(m_Sm, "mi_CurrentAction") = 76;
+    Vec(m_Sm, "mv_ToAttackerDir") = {1, 0, 0};
+    Run(m_Sm, st_SornMan_Sliced);
+    EXPECT_TRUE(Logged("AI Error: No slice template"));
+    EXPECT_EQ(V<Ptr32<OBJ_tdst_GameObject>>(m_Sm, "mo_SliceCopy").Get(), nullptr);
+    Run(m_Sm, st_SornMan_Sliced);
+    EXPECT_EQ(Int(m_Sm, "mi_SliceStep"), 3);
+    ASSERT_FALSE(W().CombatActions.empty());
+    EXPECT_EQ(W().CombatActions.back(), (std::pair<OBJ_tdst_GameObject*, int32_t>{m_Sm, 76}));
+}
+
 TEST_F(SornManBody, OnlySixShapeSetsExist)
 {
     OBJ_tdst_GameObject* bone = m_Bench->Plain(m_NextKey++);

@@ -34,7 +34,7 @@ void SornManIII::TearDown()
     SornManBench::TearDown();
 }
 
-void SornManIII::MakeGrid(std::initializer_list<Cost> costs)
+void SornManIII::MakeGrid(const std::vector<Cost>& costs)
 {
     GridShape shape;
     shape.Edge = 8;

@@ -66,7 +66,8 @@ protected:
         int X, Y;
         uint8_t Value;
     };
-    void MakeGrid(std::initializer_list<Cost> costs = {});
+    void MakeGrid(std::initializer_list<Cost> costs = {}) { MakeGrid(std::vector<Cost>(costs)); }
+    void MakeGrid(const std::vector<Cost>& costs);
     static int32_t CellCost(float x, float y);
 
     // Runs the state routine as the object's script would.

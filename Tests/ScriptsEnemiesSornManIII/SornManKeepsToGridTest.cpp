@@ -1,15 +1,22 @@
 // The SornMan's main fight state on a grid: it takes the hero on while he
 // stands on the grid, and when he leaves it, lets him go and walks back to
-// the cell it started from; holding an attack turn, it strikes him once.
+// the cell it started from; holding an attack turn, it strikes him once; a
+// wall between them it walks round.
 #include "AIfunctions_msg.h"
 #include "SornManIIIBench.h"
 #include "SornManKeys.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
 {
-using SornManKeepsToGrid = SornManIII;
+class SornManKeepsToGrid : public SornManIII
+{
+protected:
+    float WalkAtTheHeroPastAWall(bool gap);
+};
 
 MATH_tdst_Vector PosOf(OBJ_tdst_GameObject* o)
 {
@@ -48,6 +55,98 @@ TEST_F(SornManKeepsToGrid, ItFollowsTheHeroOnTheGridAndWalksBackWhenHeLeavesIt)
     AI_OBJSetPos(m_Hero, &on);
     Run(sm, SornMan_Fight);
     EXPECT_EQ(AI_ActorCodeToObject(V<Ptr32<OBJ_tdst_GameObject>>(sm, "mo_Target").Get()), m_Hero);
+}
+
+// A wall across the straight way (x 14, y 4..16): it walks round one of its
+// ends on the grid's way, never setting foot in a wall cell, and stops short
+// of him on the far side; through a gap in the wall's middle it goes
+// straight. How far from the straight line it went is returned.
+float SornManKeepsToGrid::WalkAtTheHeroPastAWall(bool gap)
+{
+    std::vector<Cost> wall;
+    for (int y = 4; y <= 16; y++)
+        if (!gap || y != 10)
+            wall.push_back({14, y, 0x20});
+    MakeGrid(wall);
+    OBJ_tdst_GameObject* sm = SornMan({10.5f, 10.5f, 0}, false);
+    MATH_tdst_Vector hero = {18.5f, 10.5f, 0};
+    AI_OBJSetPos(m_Hero, &hero);
+    SetClock(1.0f, 0.1f);
+    float farthest = 0.0f;
+    for (int i = 0; i < 300; i++)
+    {
+        Run(sm, SornMan_Fight);
+        const MATH_tdst_Vector p = PosOf(sm);
+        EXPECT_FALSE(CellCost(p.x, p.y) & 0x20)
+            << "in a wall cell at (" << p.x << ", " << p.y << "), frame " << i;
+        farthest = std::max(farthest, std::abs(p.y - 10.5f));
+    }
+    const MATH_tdst_Vector end = PosOf(sm);
+    EXPECT_GT(end.x, 14.5f) << "it never got past the wall";
+    EXPECT_LT(std::hypot(end.x - hero.x, end.y - hero.y), 1.5f)
+        << "it did not reach him: at (" << end.x << ", " << end.y << ")";
+    return farthest;
+}
+
+TEST_F(SornManKeepsToGrid, ItWalksRoundAWallBetweenItAndTheHero)
+{
+    EXPECT_GT(WalkAtTheHeroPastAWall(false), 5.0f) << "it did not go round the wall's end";
+}
+
+TEST_F(SornManKeepsToGrid, ItGoesThroughAGapInTheWallRatherThanRoundIt)
+{
+    EXPECT_LT(WalkAtTheHeroPastAWall(true), 1.0f) << "it went round the wall's end past the gap";
+}
+
+// Placed at the far foot of a one-cell wall (in the wall's cell, on its
+// border), it first steps out on its own side and then goes round, not
+// straight through the cell it stood in.
+TEST_F(SornManKeepsToGrid, OnePlacedAtAWallsFootStepsOutAndGoesRound)
+{
+    std::vector<Cost> wall;
+    for (int x = 6; x <= 14; x++)
+        wall.push_back({x, 10, 0x20});
+    MakeGrid(wall);
+    OBJ_tdst_GameObject* sm = SornMan({10.6f, 10.05f, 0}, false);
+    MATH_tdst_Vector hero = {10.5f, 16.5f, 0};
+    AI_OBJSetPos(m_Hero, &hero);
+    SetClock(1.0f, 0.1f);
+    bool crossed = false;
+    for (int i = 0; i < 300; i++)
+    {
+        const float before = PosOf(sm).y;
+        Run(sm, SornMan_Fight);
+        const MATH_tdst_Vector p = PosOf(sm);
+        // Across the wall's row (y 10..11) only beyond its ends.
+        if (before < 10.0f && p.y >= 10.0f)
+            crossed = true;
+        if (p.y > 10.0f && p.y < 11.0f)
+        {
+            EXPECT_TRUE(p.x < 6.0f || p.x > 15.0f) << "through the wall at (" << p.x << ", " << p.y << "), frame " << i;
+        }
+    }
+    EXPECT_TRUE(crossed);
+    const MATH_tdst_Vector end = PosOf(sm);
+    EXPECT_LT(std::hypot(end.x - hero.x, end.y - hero.y), 1.5f) << "at (" << end.x << ", " << end.y << ")";
+}
+
+// Its own cell, marked with a wall's cost for the others, is no wall to
+// itself: standing in it with nobody near, it stays where it stands.
+TEST_F(SornManKeepsToGrid, ItsOwnMarkedCellDoesNotPushItOut)
+{
+    MakeGrid();
+    OBJ_tdst_GameObject* sm = SornMan({10.2f, 10.3f, 0}, false);
+    Int(sm, "mb_UseGrid") = 1;
+    Vec(sm, "mv_Position") = {10.2f, 10.3f, 0};
+    fn_UpdateOwnGridCell(sm);
+    ASSERT_EQ(CellCost(10.5f, 10.5f), 0x20);
+    MATH_tdst_Vector far = {30.5f, 30.5f, 0};
+    AI_OBJSetPos(m_Hero, &far);
+    SetClock(1.0f, 0.1f);
+    Run(sm, SornMan_Fight);
+    EXPECT_FLOAT_EQ(PosOf(sm).x, 10.2f);
+    EXPECT_FLOAT_EQ(PosOf(sm).y, 10.3f);
+    EXPECT_EQ(CellCost(10.5f, 10.5f), 0x20) << "its mark is back for the others";
 }
 
 // Struck, it reels: leaning back from the hero for half a second, standing

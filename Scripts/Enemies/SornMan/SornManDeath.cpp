@@ -119,7 +119,12 @@ void SetUp(OBJ_tdst_GameObject* self, char* v)
     if (SM_OBJ("mo_SliceCopy"))
         SM_Report("AI Error: Slice copy already made", self);
     MATH_tdst_Vector pos = SM_VEC("mv_Position");
-    OBJ_tdst_GameObject* copy = AI_OBJCreateCopy(SM_OBJ("mo_SliceTemplate"), &pos, SM_OBJ("mo_Self"));
+    // Without a template there is nothing to copy: the actor is cut down
+    // alone (a copy of nothing would be made from no object).
+    OBJ_tdst_GameObject* slice = SM_OBJ("mo_SliceTemplate");
+    if (!slice)
+        SM_Report("AI Error: No slice template", self);
+    OBJ_tdst_GameObject* copy = slice ? AI_OBJCreateCopy(slice, &pos, SM_OBJ("mo_Self")) : nullptr;
     SM_OBJ("mo_SliceCopy") = copy;
     OBJ_tdst_GameObject* copyPelvis = nullptr;
     if (copy)

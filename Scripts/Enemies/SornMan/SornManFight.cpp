@@ -8,13 +8,16 @@
 // the lean lands if he is still within reach, then goes back to its slot.
 // On a navigation grid it keeps to the grid: it takes the hero on only
 // while he stands on it, and when he leaves it, lets him go and walks back
-// to the cell it started from.
+// to the cell it started from. Where a wall stands between it and where it
+// walks to, it follows the grid's short way round instead of the straight
+// line.
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_grid.h"
 #include "AIfunctions_obj.h"
 #include "AIinterp.h"
 #include "CombatManager.h"
+#include "SornManActs.h"
 #include "SornManKeys.h"
 #include "SornManPrivate.h"
 #include "SornManProcs.h"
@@ -50,8 +53,18 @@ constexpr float Reach = StopShort + 0.3f;
 // the ring is taken round him. A hero on the move is chased straight.
 constexpr int32_t HeroStands = 90;
 
-// A walk toward a point, at most one frame's step and never past it.
-void WalkToward(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const MATH_tdst_Vector& to, float stopShort)
+// Samples along a line for walls, a tenth of a cell apart, on the middle
+// line and on either side at the body's half width, so that no corner of a
+// wall is cut.
+constexpr float WallProbe = 0.1f;
+constexpr float BodyHalf = 0.3f;
+// A way point is passed this near; a way is searched again once its end
+// lies this far from where it now walks to.
+constexpr float WayPointReach = 0.35f;
+constexpr float WayEndMoved = 1.0f;
+
+// One frame's step toward a point, never past it.
+void Step(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const MATH_tdst_Vector& to, float stopShort)
 {
     const MATH_tdst_Vector flat = {to.x - from.x, to.y - from.y, 0.0f};
     const float d = SM_f_Length(flat);
@@ -59,6 +72,73 @@ void WalkToward(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const M
         return;
     const MATH_tdst_Vector move = SM_st_Scale(flat, std::min(WalkSpeed * SM_f_FrameTime(), d - stopShort) / d);
     AI_OBJMove(self, &move);
+}
+
+// Whether a wall cell of the grid lies on the straight line between two
+// points. The cell it starts from does not count: one standing at a wall's
+// foot (a wall cell's edge) walks out of it. Another SornMan's marked cell
+// reads as a wall, so it goes round a fellow too.
+bool WallBetween(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const MATH_tdst_Vector& to)
+{
+    const MATH_tdst_Vector flat = {to.x - from.x, to.y - from.y, 0.0f};
+    const float d = SM_f_Length(flat);
+    if (d <= 0.0f)
+        return false;
+    const MATH_tdst_Vector side = {-flat.y / d * BodyHalf, flat.x / d * BodyHalf, 0.0f};
+    const int32_t samples = static_cast<int32_t>(d / WallProbe) + 1;
+    MATH_tdst_Vector start{};
+    AI_GRIDSnapToCellCenter(self, &from, &start);
+    // Its own mark (the cell it stood in last) is no wall to itself.
+    fn_UnmarkOwnGridCell(self);
+    bool wall = false;
+    for (int32_t i = 0; i <= samples && !wall; i++)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(samples);
+        for (const float s : {0.0f, -1.0f, 1.0f})
+        {
+            MATH_tdst_Vector p = {from.x + flat.x * t + side.x * s, from.y + flat.y * t + side.y * s, from.z};
+            MATH_tdst_Vector cell{};
+            AI_GRIDSnapToCellCenter(self, &p, &cell);
+            if (cell.x == start.x && cell.y == start.y)
+                continue;
+            if (AI_GRIDIsOnGrid(self, &p) && (AI_GRIDGetCellCost(self, &p) & SornMan_C_CellWall))
+            {
+                wall = true;
+                break;
+            }
+        }
+    }
+    fn_MarkOwnGridCell(self);
+    return wall;
+}
+
+// A walk toward a point: straight when nothing stands between, else along
+// the grid's short way round the walls, way point by way point (the way is
+// kept from the end back, its next point at the path index).
+void WalkToward(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const MATH_tdst_Vector& to, float stopShort)
+{
+    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    if (!v || !SM_b_HasGrid(self) || !WallBetween(self, from, to))
+    {
+        Step(self, from, to, stopShort);
+        return;
+    }
+    MATH_tdst_Vector* way = SCR_pVar<MATH_tdst_Vector>(v, SornMan_Var("mv_Path"));
+    int32_t& index = SM_INT("mi_PathIndex");
+    if (index < 0 || index >= static_cast<int32_t>(SornMan_C_PathPoints) ||
+        SM_f_Dist2D(way[0], to) > WayEndMoved)
+    {
+        index = -1;
+        fn_ComputePath(self, &to);
+        if (index < 0)
+        {
+            // No way found: it stands rather than walk into the wall.
+            return;
+        }
+    }
+    while (index > 0 && (SM_f_Dist2D(from, way[index]) < WayPointReach || !WallBetween(self, from, way[index - 1])))
+        index--;
+    Step(self, from, way[index], index == 0 ? stopShort : 0.0f);
 }
 
 // Turns the body about its sight's side: a positive lean tips the top
@@ -85,6 +165,12 @@ int32_t SornMan_Fight()
     char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
     if (!self || !v || SM_INT("mi_Dead"))
         return AI_C_Code_CompiledEnd;
+    // One placed at a wall's foot (in a wall cell of the grid) first steps
+    // out of it on its own side, so that the wall lies between it and him.
+    // Its own mark (a wall's cost) is lifted first, or it would step out of
+    // its own cell; the cells' refresh marks it again.
+    fn_UnmarkOwnGridCell(self);
+    fn_KeepOffGridWalls(self);
     fn_UpdatePositionAndCells(self);
     OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
     if (!hero)
@@ -146,6 +232,11 @@ int32_t SornMan_Fight()
     {
         if (d <= StopShort)
             return AI_C_Code_CompiledEnd;
+        if (SM_b_HasGrid(self) && WallBetween(self, pos, heroAt))
+        {
+            WalkToward(self, pos, heroAt, StopShort);
+            return AI_C_Code_CompiledEnd;
+        }
         const float step = std::min(WalkSpeed * SM_f_FrameTime(), d - StopShort);
         const MATH_tdst_Vector move = SM_st_Scale(SM_st_Flat(SM_VEC("mv_ToTarget")), step);
         AI_OBJMove(self, &move);
