@@ -65,7 +65,7 @@ bool LookAt(apptest::YardWalk& walk, double after)
 }
 } // namespace
 
-TEST(WallRopeRun, HeRunsAlongTheWallThenCatchesTheRopeTurnsAndSwingsOnItAndLetsGo)
+TEST(WallRopeRun, HeRunsAlongTheWallThenCatchesTheRopeTurnsAndSwingsOnItAndClimbsOn)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "WallRopeInput.txt", {apptest::YardCameraTrace(fix::kTrainingCamera)});
