@@ -155,7 +155,7 @@ bool TurnOntoBeam(const Edge& s)
     if (std::fabs(HERO_FLOAT(s.v, "mf_EdgeStickAngle")) <= 2.356155f)
         return false;
     MATH_tdst_Vector at = s.Position();
-    if (AI_COLLineEvtFindInSphere(s.hero, 0, &at, 0.3f) <= 0)
+    if (AI_COLLineEvtFindInSphereWorld(s.hero, 0, &at, 0.3f) <= 0)
         return false;
     const int32_t beam = AI_COLLineEvtFindNearest(s.hero, 0, &at, Edge_C_Segment, Edge_C_Beam);
     if (beam < 0)
@@ -251,7 +251,7 @@ void StepOff(const Edge& s, const MATH_tdst_Vector& along, float direction)
 bool Walk(const Edge& s, float direction)
 {
     MATH_tdst_Vector at = s.Position();
-    if (AI_COLLineEvtFindInSphere(s.hero, 0, &at, 1.44f) <= 0)
+    if (AI_COLLineEvtFindInSphereWorld(s.hero, 0, &at, 1.44f) <= 0)
         return false;
     const int32_t line = AI_COLLineEvtFindNearest(s.hero, 0, &at, Edge_C_Segment, EdgeLines);
     if (line < 0)

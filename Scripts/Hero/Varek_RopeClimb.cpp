@@ -112,7 +112,7 @@ void Orient(Climb& s, bool upward)
 bool FindLine(Climb& s)
 {
     s.search = Add(Edge_st_Position(s.hero), *AI_OBJGetUp(s.hero, &s.search));
-    if (AI_COLLineEvtFindInSphere(s.hero, 0, &s.search, 2.0f) <= 0)
+    if (AI_COLLineEvtFindInSphereWorld(s.hero, 0, &s.search, 2.0f) <= 0)
         return false;
     s.line = AI_COLLineEvtFindNearest(s.hero, 0, &s.search, Edge_C_Segment, ClimbLines);
     if (s.line < 0)
@@ -362,7 +362,7 @@ bool BottomEnd(Climb& s)
     MATH_tdst_Vector from = Add(Edge_st_Position(s.hero), Scaled(*AI_OBJGetUp(s.hero, &from), 0.5f));
     if (s.Pole())
         from = Add(from, Scaled(Edge_st_Sight(s.hero), 0.5f));
-    const int32_t count = AI_COLLineEvtFindInSphere(s.hero, 1, &from, 100.0f);
+    const int32_t count = AI_COLLineEvtFindInSphereWorld(s.hero, 1, &from, 100.0f);
     int32_t best = -1;
     float bestDistance = 0.0f;
     MATH_tdst_Vector top = Zero, bottom = Zero;

@@ -120,7 +120,7 @@ void SnapToLedge(const Swing& s)
     AI_MATHVecLocalToWorld(s.hero, &HERO_VEC(s.v, "mv_HandOffset"), &world);
     const MATH_tdst_Vector position = Edge_st_Position(s.hero);
     MATH_tdst_Vector hand = Add(position, world);
-    if (AI_COLLineEvtFindInSphere(s.hero, 0, &hand, 1.3f) <= 0)
+    if (AI_COLLineEvtFindInSphereWorld(s.hero, 0, &hand, 1.3f) <= 0)
         return;
     const int32_t edge = AI_COLLineEvtFindNearest(s.hero, 0, &hand, Edge_C_Segment, Edge_C_Grabbable);
     if (edge < 0)

@@ -88,12 +88,20 @@ bool OnLine(uint16_t action)
     return action >= 226 && action <= 275 && action != 249 && action != 259 && action != 268;
 }
 
-// The stop steps, the hurts, the wall run's legs, the fatal landings and
-// the poses of the dead body play once: what waits for them goes on when
-// they are done.
+// The quarter turns round a pole (229, 230) or a rope (254, 255): the climb
+// waits for a turn's end before it takes the stick again.
+bool IsLineTurn(uint16_t action)
+{
+    return action == 229 || action == 230 || action == 254 || action == 255;
+}
+
+// The stop steps, the hurts, the wall run's legs, the fatal landings, the
+// poses of the dead body and the turns on a line play once: what waits for
+// them goes on when they are done.
 bool PlaysOnce(uint16_t action)
 {
-    return IsStopStep(action) || IsDeathPose(action) || IsHurt(action) || IsWallRunLeg(action) || IsTrapHurt(action);
+    return IsStopStep(action) || IsDeathPose(action) || IsHurt(action) || IsWallRunLeg(action) || IsTrapHurt(action) ||
+           IsLineTurn(action);
 }
 
 // One loop of an action's item: its length in frames and how far it carries
@@ -164,6 +172,14 @@ bool IsCornerTurn(uint16_t action)
     return action >= 134 && action <= 137;
 }
 
+// The rope swing's scripted steps play once to their end (item flag 1):
+// the take-hold (266), at whose end the swing starts, and the turns on the
+// swinging rope (264, 265), after which the swing's own action plays.
+bool IsRopeSwingStep(uint16_t action)
+{
+    return action >= 264 && action <= 266;
+}
+
 // How the root moves in the hang set, relative to where the item starts
 // (his sight is -y, his left +x): the shimmies carry him half a metre along
 // the edge each second; the climb lifts him from the hang point to the
@@ -230,11 +246,14 @@ std::vector<uint8_t> PoseTracks(uint16_t action)
         root.Events.push_back({loop.Frames, Keys | TakeReference, true, KeyPoints({{0.0f, 0.0f, 0.0f}})});
         root.Events.push_back({0, Keys, true, KeyPoints({{0.0f, -loop.Travel, 0.0f}})});
     }
-    else if (TrainingSwordSwingBits(action) || IsDeathPose(action) || IsHurt(action))
+    else if (TrainingSwordSwingBits(action) || IsDeathPose(action) || IsHurt(action) || IsRopeSwingStep(action) ||
+             IsLineTurn(action))
     {
         // Only a first track ending in keys gives an item its end: the
         // combo's swings end, and their way back follows; a hurt ends, and
-        // the hit reaction goes on. Keys without points leave him where he
+        // the hit reaction goes on; a turn on a line ends, and the climb
+        // takes the stick again; the take-hold on a rope ends, and the
+        // swing starts. Keys without points leave him where he
         // stands; a plain event first keeps the track from taking a
         // reference, which would move his bones' keys into the world a
         // second time.
@@ -405,6 +424,11 @@ std::vector<KeyedFile> TrainingHeroKit()
         }
         if (IsOnWall(actions[i]) || OnLine(actions[i]))
             item.Flags = kHangNoGravity;
+        if (IsRopeSwingStep(actions[i]))
+        {
+            item.CustomBits = kItemPlaysToEnd;
+            action.LoopItem = 255;
+        }
         action.Items = {item};
         if (IsReel(actions[i]))
             action.Items.push_back(item);

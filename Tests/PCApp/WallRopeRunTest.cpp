@@ -3,8 +3,9 @@
 // of it; there, running south beside the tall wall with the wall-run button
 // (game action 5, on the right mouse button) pressed, he leaps onto the wall and runs along it off
 // the floor; letting go, he ends the run and drops back to the floor. South
-// of it he jumps at the hanging rope, catches it and hangs on it, and D
-// turns him round it.
+// of it he jumps at the hanging rope, catches it and hangs on it, D turns
+// him round it, and the wall-run button held swings him on it out of its
+// rest line and back; let go, he climbs on.
 #include "ChildRun.h"
 #include "HintYardWalk.h"
 #include "SampleTraining.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -37,6 +39,15 @@ bool OnTheWall(int action)
 // The turns round the rope.
 constexpr int kRopeRightTurn = 254, kRopeLeftTurn = 255;
 
+// Taking hold to swing, and the swing's actions: hanging, toward either
+// side.
+constexpr int kRopeTakeHold = 266;
+constexpr int kRopeHang = 253;
+bool Swinging(int action)
+{
+    return action == 261 || action == 262 || action == 267;
+}
+
 // The rope's catches, its climb set and its swings (the falls off it
 // aside).
 bool OnTheRope(int action)
@@ -54,7 +65,7 @@ bool LookAt(apptest::YardWalk& walk, double after)
 }
 } // namespace
 
-TEST(WallRopeRun, HeRunsAlongTheWallDropsWhenHeLetsGoThenCatchesTheRopeByAJumpAndTurnsOnIt)
+TEST(WallRopeRun, HeRunsAlongTheWallThenCatchesTheRopeTurnsAndSwingsOnItAndClimbsOn)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "WallRopeInput.txt", {apptest::YardCameraTrace(fix::kTrainingCamera)});
@@ -147,4 +158,44 @@ TEST(WallRopeRun, HeRunsAlongTheWallDropsWhenHeLetsGoThenCatchesTheRopeByAJumpAn
     LookAt(walk, 0.5);
     EXPECT_TRUE(OnTheRope(walk.Place.Action)) << walk.SeenLast();
     EXPECT_GT(walk.Place.At[2], floorZ + 0.5f) << walk.SeenLast();
+
+    // The grab button held on the rope: he takes hold (266) and, at its end,
+    // the rope swings him out of its rest line, to one side and back to
+    // the other.
+    run.Keys("0 button down 1\n");
+    bool hold = false;
+    for (int i = 0; i < 10 && !hold && LookAt(walk, 0.1); i++)
+        hold = walk.Place.Action == kRopeTakeHold;
+    EXPECT_TRUE(hold) << "he did not take hold to swing:" << walk.SeenLast();
+    const apptest::MainActorPlace rest = walk.Place;
+    const auto fromHook = [&] { return std::hypot(walk.Place.At[0] - kRopeX, walk.Place.At[1] - kRopeY); };
+    float widest = 0.0f;
+    bool swingShot = false;
+    float sideMin = 0.0f, sideMax = 0.0f;
+    for (int i = 0; i < 30 && LookAt(walk, 0.1); i++)
+    {
+        if (!Swinging(walk.Place.Action))
+            continue;
+        // How far along the hook's two axes he is swung from where he hung.
+        const float side = walk.Place.At[0] - rest.At[0] + walk.Place.At[1] - rest.At[1];
+        sideMin = std::min(sideMin, side);
+        sideMax = std::max(sideMax, side);
+        if (fromHook() > widest)
+        {
+            widest = fromHook();
+            swingShot = apptest::Shows(walk.Shot, fix::kTrainingRopeColour) &&
+                        apptest::Shows(walk.Shot, fix::kTrainingHeroColour) && walk.Place.At[2] > floorZ + 0.5f;
+        }
+    }
+    EXPECT_GT(widest, 1.0f) << "the rope never swung him out:" << walk.SeenLast();
+    EXPECT_LT(sideMin, -0.5f) << walk.SeenLast();
+    EXPECT_GT(sideMax, 0.5f) << walk.SeenLast();
+    EXPECT_TRUE(swingShot) << "the widest swing's shot shows not both rope and hero off the floor";
+
+    // Letting go of the grab button, he climbs on from the swing.
+    run.Keys("0 button up 1\n");
+    bool climbing = false;
+    for (int i = 0; i < 20 && !climbing && LookAt(walk, 0.1); i++)
+        climbing = walk.Place.Action == kRopeHang;
+    EXPECT_TRUE(climbing) << "he did not climb on from the swing:" << walk.SeenLast();
 }
