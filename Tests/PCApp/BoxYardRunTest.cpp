@@ -170,6 +170,7 @@ TEST(BoxYardRun, HurtByThePoolHeDrinksHisLifeBackStandingInIt)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "BoxYardPoolInput.txt", {apptest::YardCameraTrace(fix::kTrainingCamera)});
+    BoxYardWalk runner(run);
     apptest::YardWalk walk(run);
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
     ASSERT_TRUE(walk.Look(1.0));
@@ -183,16 +184,17 @@ TEST(BoxYardRun, HurtByThePoolHeDrinksHisLifeBackStandingInIt)
             lives.erase(0, lives.size() - 1200);
     };
 
-    // Into the rewind yard, west across the hint yard along its south side
-    // and onto the hurt zone.
-    ASSERT_TRUE(walk.StrideTo(-4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.0f; }, 40))
-        << "he never got into the rewind yard:" << walk.SeenLast();
-    ASSERT_TRUE(walk.StrideTo(-20.0f, 1.2f, [](const apptest::MainActorPlace& p) { return p.At[0] < -19.5f; }, 60))
-        << "he never got to the box yard:" << walk.SeenLast();
+    // Running on into the rewind yard and west across the hint yard, then
+    // in strides onto the hurt zone.
+    ASSERT_TRUE(runner.RunTo(-4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.0f; }))
+        << "he never got into the rewind yard:" << runner.Seen;
+    ASSERT_TRUE(runner.RunTo(-20.0f, 1.5f, [](const apptest::MainActorPlace& p) { return p.At[0] < -19.0f; }))
+        << "he never got to the box yard:" << runner.Seen;
+    ASSERT_TRUE(walk.Look(0.3));
     const auto& zone = fix::kTrainingYardHurtZoneCentre;
     ASSERT_TRUE(walk.StrideTo(zone[0], zone[1], [&](const apptest::MainActorPlace& p) { return p.Life < full; }, 40))
         << "the hurt zone never struck him:" << walk.SeenLast();
-    for (int i = 0; i < 15 && walk.Look(0.2) && walk.Place.Action >= kBoxYardHurt && walk.Place.Action <= 410; i++)
+    for (int i = 0; i < 10 && walk.Look(0.3) && walk.Place.Action >= kBoxYardHurt && walk.Place.Action <= 410; i++)
         note();
     EXPECT_EQ(walk.Place.Life, full - static_cast<int>(fix::kTrainingYardHurtDamage)) << lives;
     const int hurt = walk.Place.Life;
@@ -206,7 +208,8 @@ TEST(BoxYardRun, HurtByThePoolHeDrinksHisLifeBackStandingInIt)
 
     run.Keys("0 button down 1\n");
     bool started = false, between = false, ended = false, over = false;
-    for (int i = 0; i < 30 && walk.Look(0.2); i++)
+    // Each sip takes a second.
+    for (int i = 0; i < 14 && walk.Look(0.4); i++)
     {
         note();
         const int a = walk.Place.Action;
