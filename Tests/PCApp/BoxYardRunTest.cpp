@@ -170,7 +170,6 @@ TEST(BoxYardRun, HurtByThePoolHeDrinksHisLifeBackStandingInIt)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "BoxYardPoolInput.txt", {apptest::YardCameraTrace(fix::kTrainingCamera)});
-    BoxYardWalk runner(run);
     apptest::YardWalk walk(run);
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
     ASSERT_TRUE(walk.Look(1.0));
@@ -184,13 +183,13 @@ TEST(BoxYardRun, HurtByThePoolHeDrinksHisLifeBackStandingInIt)
             lives.erase(0, lives.size() - 1200);
     };
 
-    // Running on into the rewind yard and west across the hint yard, then
-    // in strides onto the hurt zone.
-    ASSERT_TRUE(runner.RunTo(-4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.0f; }))
-        << "he never got into the rewind yard:" << runner.Seen;
-    ASSERT_TRUE(runner.RunTo(-20.0f, 1.5f, [](const apptest::MainActorPlace& p) { return p.At[0] < -19.0f; }))
-        << "he never got to the box yard:" << runner.Seen;
-    ASSERT_TRUE(walk.Look(0.3));
+    // In strides (each timed by the game's clock, so a slow machine does
+    // not run him on) into the rewind yard, west across the hint yard along
+    // its south side and onto the hurt zone.
+    ASSERT_TRUE(walk.StrideTo(-4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.0f; }, 40))
+        << "he never got into the rewind yard:" << walk.SeenLast();
+    ASSERT_TRUE(walk.StrideTo(-20.0f, 1.2f, [](const apptest::MainActorPlace& p) { return p.At[0] < -19.5f; }, 60))
+        << "he never got to the box yard:" << walk.SeenLast();
     const auto& zone = fix::kTrainingYardHurtZoneCentre;
     ASSERT_TRUE(walk.StrideTo(zone[0], zone[1], [&](const apptest::MainActorPlace& p) { return p.Life < full; }, 40))
         << "the hurt zone never struck him:" << walk.SeenLast();
