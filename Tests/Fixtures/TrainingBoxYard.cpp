@@ -67,6 +67,20 @@ void AddTrainingBoxYard(BigFileWriter& writer, UniverseWorld& world, uint32_t ma
         TrainingColouredBox(writer, kTrainingBoxYardFloor, kTrainingBoxYardFloorCentre, h, kTrainingBoxYardFloorColour);
     TrainingMakeSolid(writer, floor, h, materialTable, floorMaterial);
     world.Objects.push_back(floor);
+    const auto& sh = kTrainingBoxYardSouthFloorHalf;
+    UniverseObject south = TrainingColouredBox(writer, kTrainingBoxYardSouthFloor, kTrainingBoxYardSouthFloorCentre, sh,
+                                               kTrainingBoxYardFloorColour);
+    TrainingMakeSolid(writer, south, sh, materialTable, floorMaterial);
+    world.Objects.push_back(south);
+    const auto& ph = kTrainingYardPoolHalf;
+    UniverseObject pool = TrainingColouredBox(writer, kTrainingYardPool, kTrainingYardPoolCentre, ph, kTrainingYardPoolColour);
+    TrainingMakeSolid(writer, pool, ph, materialTable, kTrainingYardWaterMaterial);
+    world.Objects.push_back(pool);
+    // The hurt zone's patch lies on the floor over its footprint.
+    const auto& hz = kTrainingYardHurtZoneCentre;
+    world.Objects.push_back(TrainingColouredBox(writer, kTrainingYardHurtPatch, {hz[0], hz[1], kTrainingFloorZ + 0.01f},
+                                                {kTrainingYardHurtZoneHalf[0], kTrainingYardHurtZoneHalf[1], 0.01f},
+                                                kTrainingYardHurtColour));
 
     const auto& b = kTrainingYardBoxHalf;
     // The lever's arm: 1.6 long from the pivot along -y, the grip 0.8-1.6 out.

@@ -95,13 +95,20 @@ bool IsLineTurn(uint16_t action)
     return action == 229 || action == 230 || action == 254 || action == 255;
 }
 
+// Each drink plays once: the drink goes on (a sip, another, or away from
+// the water) at the end of the one before, by its item's flags.
+bool IsDrink(uint16_t action)
+{
+    return action >= 375 && action <= 380;
+}
+
 // The stop steps, the hurts, the wall run's legs, the fatal landings, the
-// poses of the dead body and the turns on a line play once: what waits for
-// them goes on when they are done.
+// poses of the dead body, the turns on a line and the drinks play once: what
+// waits for them goes on when they are done.
 bool PlaysOnce(uint16_t action)
 {
     return IsStopStep(action) || IsDeathPose(action) || IsHurt(action) || IsWallRunLeg(action) || IsTrapHurt(action) ||
-           IsLineTurn(action);
+           IsLineTurn(action) || IsDrink(action);
 }
 
 // One loop of an action's item: its length in frames and how far it carries
@@ -167,6 +174,20 @@ bool IsHangAction(uint16_t action)
 
 constexpr uint8_t kItemPlaysToEnd = 0x1;
 constexpr uint8_t kItemHandsFree = 0x4;
+// A drink's item: the start sips (flag 1), the loop sips again (4), the
+// end lets him go back to his moves (8).
+uint8_t DrinkItemBits(uint16_t action)
+{
+    switch ((action - 375) % 3)
+    {
+    case 0:
+        return 0x1;
+    case 1:
+        return 0x4;
+    default:
+        return 0x8;
+    }
+}
 bool IsCornerTurn(uint16_t action)
 {
     return action >= 134 && action <= 137;
@@ -247,14 +268,14 @@ std::vector<uint8_t> PoseTracks(uint16_t action)
         root.Events.push_back({0, Keys, true, KeyPoints({{0.0f, -loop.Travel, 0.0f}})});
     }
     else if (TrainingSwordSwingBits(action) || IsDeathPose(action) || IsHurt(action) || IsRopeSwingStep(action) ||
-             IsLineTurn(action))
+             IsLineTurn(action) || IsDrink(action))
     {
         // Only a first track ending in keys gives an item its end: the
         // combo's swings end, and their way back follows; a hurt ends, and
         // the hit reaction goes on; a turn on a line ends, and the climb
         // takes the stick again; the take-hold on a rope ends, and the
-        // swing starts. Keys without points leave him where he
-        // stands; a plain event first keeps the track from taking a
+        // swing starts; a sip ends, and the drink goes on. Keys without
+        // points leave him where he stands; a plain event first keeps the track from taking a
         // reference, which would move his bones' keys into the world a
         // second time.
         root.Events.push_back({loop.Frames, 0, true, {}});
@@ -379,6 +400,9 @@ std::vector<uint16_t> TrainingHeroActions()
     // The column and rope catches, climbs, turns, slides, swings and jumps
     // (226-275).
     AddRange(actions, 226, 275);
+    // The drinks at a water edge (375-377) and where he stands in water
+    // (378-380): the start, the loop and the end.
+    AddRange(actions, 375, 380);
     return actions;
 }
 
@@ -429,6 +453,8 @@ std::vector<KeyedFile> TrainingHeroKit()
             item.CustomBits = kItemPlaysToEnd;
             action.LoopItem = 255;
         }
+        if (IsDrink(actions[i]))
+            item.CustomBits = DrinkItemBits(actions[i]);
         action.Items = {item};
         if (IsReel(actions[i]))
             action.Items.push_back(item);

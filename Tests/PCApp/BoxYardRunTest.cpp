@@ -2,10 +2,12 @@
 // the yard far west, takes the box by its handle line and pushes it a way
 // west, then turns the lever by its arm.
 #include "ChildRun.h"
+#include "HintYardWalk.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
 #include "SampleTraining.h"
 #include "TrainingBoxYard.h"
+#include "TrainingCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,9 @@ namespace
 constexpr int kBoxYardHoldPose = 277;
 constexpr int kBoxYardLeverPush = 278;
 constexpr int kBoxYardHurt = 409;
+// The drink where he stands in water: its start and its end.
+constexpr int kBoxYardDrinkStart = 378;
+constexpr int kBoxYardDrinkEnd = 380;
 
 class BoxYardWalk
 {
@@ -161,4 +166,72 @@ TEST(BoxYardRun, HePushesTheBoxWestAndTurnsTheLever)
     EXPECT_GT(std::hypot(walk.Place.At[0] - atGrip.At[0], walk.Place.At[1] - atGrip.At[1]), 0.5f) << walk.Seen;
     EXPECT_NEAR(radius, std::hypot(fix::kTrainingYardLeverGrip, 0.6f), 0.4f) << walk.Seen;
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingYardLeverColour)) << "the lever is out of view";
+}
+
+// A hurt by the pool leaves him short of life. Standing in the pool with
+// the grab held he drinks it back a sip at a time, and the drink ends of
+// itself when his life is full, the grab still held.
+TEST(BoxYardRun, HurtByThePoolHeDrinksHisLifeBackStandingInIt)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "BoxYardPoolInput.txt", {apptest::YardCameraTrace(fix::kTrainingCamera)});
+    apptest::YardWalk walk(run);
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
+    ASSERT_TRUE(walk.Look(1.0));
+    const int full = walk.Place.Life;
+    ASSERT_GT(full, 0) << "his life is not traced";
+    std::string lives;
+    const auto note = [&]
+    {
+        lives += " a" + std::to_string(walk.Place.Action) + " life " + std::to_string(walk.Place.Life);
+        if (lives.size() > 1200)
+            lives.erase(0, lives.size() - 1200);
+    };
+
+    // In strides (each timed by the game's clock, so a slow machine does
+    // not run him on) into the rewind yard, west across the hint yard along
+    // its south side and onto the hurt zone.
+    ASSERT_TRUE(walk.StrideTo(-4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.0f; }, 40))
+        << "he never got into the rewind yard:" << walk.SeenLast();
+    ASSERT_TRUE(walk.StrideTo(-20.0f, 1.2f, [](const apptest::MainActorPlace& p) { return p.At[0] < -19.5f; }, 60))
+        << "he never got to the box yard:" << walk.SeenLast();
+    const auto& zone = fix::kTrainingYardHurtZoneCentre;
+    ASSERT_TRUE(walk.StrideTo(zone[0], zone[1], [&](const apptest::MainActorPlace& p) { return p.Life < full; }, 40))
+        << "the hurt zone never struck him:" << walk.SeenLast();
+    for (int i = 0; i < 10 && walk.Look(0.3) && walk.Place.Action >= kBoxYardHurt && walk.Place.Action <= 410; i++)
+        note();
+    EXPECT_EQ(walk.Place.Life, full - static_cast<int>(fix::kTrainingYardHurtDamage)) << lives;
+    const int hurt = walk.Place.Life;
+
+    // West into the pool, clear of the zone before it strikes again.
+    const auto& pool = fix::kTrainingYardPoolCentre;
+    ASSERT_TRUE(walk.StrideTo(pool[0], pool[1], [&](const apptest::MainActorPlace& p) { return p.At[0] < pool[0] + 1.5f; }, 40))
+        << "he never got into the pool:" << walk.SeenLast();
+    walk.Look(0.3);
+    ASSERT_EQ(walk.Place.Life, hurt) << walk.SeenLast();
+
+    run.Keys("0 button down 1\n");
+    bool started = false, between = false, ended = false, over = false;
+    // Each sip takes a second.
+    for (int i = 0; i < 14 && walk.Look(0.4); i++)
+    {
+        note();
+        const int a = walk.Place.Action;
+        started = started || a == kBoxYardDrinkStart;
+        between = between || (walk.Place.Life > hurt && walk.Place.Life < full);
+        over = over || walk.Place.Life > full;
+        ended = ended || a == kBoxYardDrinkEnd;
+        if (ended && (a < kBoxYardDrinkStart || a > kBoxYardDrinkEnd))
+            break;
+    }
+    const apptest::MainActorPlace after = walk.Place;
+    run.Keys("0 button up 1\n");
+    EXPECT_TRUE(started) << "he never drank:" << lives;
+    EXPECT_TRUE(between) << "his life never rose a sip at a time:" << lives;
+    EXPECT_FALSE(over) << lives;
+    EXPECT_EQ(after.Life, full) << lives;
+    EXPECT_TRUE(ended) << lives;
+    EXPECT_TRUE(after.Action < kBoxYardDrinkStart || after.Action > kBoxYardDrinkEnd)
+        << "the drink went on at full life:" << lives;
+    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingYardPoolColour)) << "the pool is out of view";
 }

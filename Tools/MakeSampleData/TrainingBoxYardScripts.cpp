@@ -1,9 +1,11 @@
 // The box yard of the Training world, far west: a box the hero pushes and
 // pulls, and a rotating lever he turns by its arm, both registered with the
-// IO manager so that his grab finds them by their handle lines.
+// IO manager so that his grab finds them by their handle lines; and a hurt
+// zone by the pool, so that he has life to drink back.
 #include "TrainingScripts.h"
 
 #include "BoxVars.h"
+#include "HurtZone.h"
 #include "IOManager.h"
 #include "LeverVars.h"
 #include "ObjectsKeys.h"
@@ -64,5 +66,16 @@ void AddTrainingBoxYardScripts(std::vector<fix::TrainingScript>& scripts)
     SetYardWord(lever.Vars, "mf_UpperLimit", std::bit_cast<uint32_t>(90.0f));
     SetYardWord(lever.Vars, "mk_owner", fix::kTrainingYardLeverOwner);
 
-    scripts.insert(scripts.end(), {box, lever});
+    // The hurt zone: on from the start, a hurt of trap type 7 (a stagger,
+    // 409) whose damage rides in the message's value as a float's bits.
+    fix::TrainingScript hurt = YardObject(fix::kTrainingYardHurtZone, HurtZone_Vars, fix::kTrainingYardHurtZoneCentre,
+                                          Objects_C_Key_IO_HurtZone_Start, Objects_C_Key_IO_HurtZone_Init);
+    hurt.Half = fix::kTrainingYardHurtZoneHalf;
+    SetYardWord(hurt.Vars, "mi_HurtOn", 1);
+    SetYardWord(hurt.Vars, "mi_HurtShape", 7);
+    SetYardWord(hurt.Vars, "mi_HurtInt", std::bit_cast<uint32_t>(fix::kTrainingYardHurtDamage));
+    SetYardWord(hurt.Vars, "mf_HurtPeriod", std::bit_cast<uint32_t>(fix::kTrainingYardHurtPeriod));
+    SetYardWord(hurt.Vars, "mk_owner", fix::kTrainingYardHurtZoneOwner);
+
+    scripts.insert(scripts.end(), {box, lever, hurt});
 }
