@@ -151,8 +151,8 @@ void FurnishLever(BigFileWriter& writer, GaoFile& lever, uint32_t materialTable,
     AddLook(writer, key + 1, {{lo, hi}}, kTrainingLiftLeverColour);
     lever.IdentityFlags |= kGaoIdExtended | kGaoIdCollisionMap;
     Show(lever, key + 1, lo, hi);
-    lever.ObjectMatrix.AxisX = {0.0f, -1.0f, 0.0f};
-    lever.ObjectMatrix.AxisY = {1.0f, 0.0f, 0.0f};
+    lever.ObjectMatrix.AxisX = {0.0f, 1.0f, 0.0f};
+    lever.ObjectMatrix.AxisY = {-1.0f, 0.0f, 0.0f};
     lever.ObjectMatrix.TypeFlags |= 0x04;
     LineEvt grip;
     grip.Flags = kLiftYardHandleLine;
@@ -167,7 +167,10 @@ void FurnishLever(BigFileWriter& writer, GaoFile& lever, uint32_t materialTable,
     shape.MaterialTableKey = materialTable;
     shape.Kind = 1;
     shape.MaterialId = material;
-    shape.Shape = {hi[0], hi[1], hi[2], lo[0], lo[1], lo[2]};
+    // The arm's collision reaches back behind its thin look: a hero who
+    // runs into the grip's face is pushed back out in front of it, not
+    // through it.
+    shape.Shape = {hi[0], hi[1], hi[2], lo[0] - 0.5f, lo[1], lo[2]};
     shape.LineEvts = {grip};
     ByteWriter c;
     WriteCob(c, shape, DataForm::Direct);

@@ -91,6 +91,9 @@ public:
 
 // One run: the lever turned to its stop throws the debris and uses the
 // point (gone 2.5 s on, seen from the lift), then the lift carries him up.
+// Off: he runs on under the lever's arm and never takes its grip (where
+// the turned arm stands in play is not yet found). Run it with
+// --gtest_also_run_disabled_tests.
 TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
 {
     apptest::GameFolder folder;
@@ -105,16 +108,19 @@ TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarri
         << walk.SeenLast();
     ASSERT_TRUE(walk.StrideTo(4.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 10.0f; }))
         << walk.SeenLast();
-    // South-east into the yard at the lever's grip line, which lies across
-    // his way west of its pivot: he stops short of it, facing it.
+    // East along the walkway, then south into the yard at the lever's grip
+    // line, which lies across his way west of its pivot: he stops short of
+    // it, facing it.
     const auto& lever = fix::kTrainingLiftLeverAt;
     const float lineY = lever[1] - 0.05f;
     const float gripX = lever[0] - (fix::kTrainingLiftLeverLine[0] + fix::kTrainingLiftLeverLine[1]) / 2;
     int glowBefore = 0;
+    ASSERT_TRUE(walk.StrideTo(gripX, 11.5f, [&](const apptest::MainActorPlace& p) { return p.At[0] > gripX - 0.5f; }))
+        << walk.SeenLast();
     ASSERT_TRUE(walk.StrideTo(gripX, lineY + 0.5f, [&](const apptest::MainActorPlace& p)
                               {
                                   glowBefore = std::max(glowBefore, walk.Glow);
-                                  return p.At[1] > lineY - 0.85f;
+                                  return p.At[1] > lineY - 0.95f;
                               }))
         << walk.SeenLast();
     EXPECT_GE(glowBefore, 3) << "the use point never glowed on his way:" << walk.SeenLast();
