@@ -141,21 +141,25 @@ void AddPlateZone(BigFileWriter& writer, GaoFile& plate, uint32_t key)
     plate.ZoneSetKey = key + 1;
 }
 
-// The lever's arm and its handle line, as the box yard's lever.
+// The lever's arm and its handle line, as the box yard's lever but longer
+// and turned a quarter clockwise: its sight (the arm) toward -x.
 void FurnishLever(BigFileWriter& writer, GaoFile& lever, uint32_t materialTable, uint32_t material)
 {
-    const float armY = kTrainingLiftLeverGrip + 0.4f, armZ = 1.0f;
+    const float armY = kTrainingLiftLeverLine[1], armZ = 1.0f;
     const Corner lo = {-0.05f, -armY, armZ - 0.1f}, hi = {0.05f, 0.0f, armZ + 0.1f};
     const uint32_t key = kTrainingLiftLever;
     AddLook(writer, key + 1, {{lo, hi}}, kTrainingLiftLeverColour);
     lever.IdentityFlags |= kGaoIdExtended | kGaoIdCollisionMap;
     Show(lever, key + 1, lo, hi);
+    lever.ObjectMatrix.AxisX = {0.0f, 1.0f, 0.0f};
+    lever.ObjectMatrix.AxisY = {-1.0f, 0.0f, 0.0f};
+    lever.ObjectMatrix.TypeFlags |= 0x04;
     LineEvt grip;
     grip.Flags = kLiftYardHandleLine;
-    grip.End0 = {0.05f, -kTrainingLiftLeverGrip - 0.3f, armZ};
-    grip.End1 = {0.05f, -kTrainingLiftLeverGrip + 0.3f, armZ};
+    grip.End0 = {0.05f, -kTrainingLiftLeverLine[1], armZ};
+    grip.End1 = {0.05f, -kTrainingLiftLeverLine[0], armZ};
     grip.Direction = {1.0f, 0.0f, 0.0f};
-    grip.Length = 0.6f;
+    grip.Length = kTrainingLiftLeverLine[1] - kTrainingLiftLeverLine[0];
     ByteWriter m;
     WriteColMapOneKey(m, key + 5);
     writer.AddFile(key + 4, m.TakeBuffer());
@@ -163,7 +167,10 @@ void FurnishLever(BigFileWriter& writer, GaoFile& lever, uint32_t materialTable,
     shape.MaterialTableKey = materialTable;
     shape.Kind = 1;
     shape.MaterialId = material;
-    shape.Shape = {hi[0], hi[1], hi[2], lo[0], lo[1], lo[2]};
+    // The arm's collision reaches back behind its thin look: a hero who
+    // runs into the grip's face is pushed back out in front of it, not
+    // through it.
+    shape.Shape = {hi[0], hi[1], hi[2], lo[0] - 0.5f, lo[1], lo[2]};
     shape.LineEvts = {grip};
     ByteWriter c;
     WriteCob(c, shape, DataForm::Direct);
@@ -247,7 +254,7 @@ void AddTrainingLiftYard(BigFileWriter& writer, UniverseWorld& world, uint32_t m
     AddLook(writer, kTrainingLiftUsePoint + 1, {{{-u, -u, -u}, {u, u, u}}}, kTrainingLiftUsePointColour);
     AddLook(writer, kTrainingLiftDebris + 1, {{{-d, -d, -d}, {d, d, d}}}, kTrainingLiftDebrisColour);
     for (UniverseObject& o : world.Objects)
-        if (o.Key == kTrainingLiftPlate || o.Key == kTrainingLiftEntryPlate)
+        if (o.Key == kTrainingLiftPlate)
             AddPlateZone(writer, o.Object, o.Key);
         else if (o.Key == kTrainingLiftUsePoint)
             Show(o.Object, o.Key + 1, {-u, -u, -u}, {u, u, u});

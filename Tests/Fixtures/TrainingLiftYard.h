@@ -3,8 +3,7 @@
 // stands on it and carries him up past three scrolling shaft segments to a
 // ledge high above; beside it a use point that glows; at the yard's north
 // side a rotating lever whose turn starts an effect set-up that throws a
-// debris fountain and uses the point (a plate at the yard's way in starts
-// it as well). The scripted objects are volumes
+// debris fountain and uses the point. The scripted objects are volumes
 // (their models in the sample's scripts); this gives them their looks,
 // collision, the plate's zone and the set-up's event track.
 #pragma once
@@ -43,10 +42,6 @@ inline constexpr uint32_t kTrainingLiftFountainWaypoint = 0x0E057088;
 inline constexpr uint32_t kTrainingLiftStopSetup = 0x0E057090;
 inline constexpr uint32_t kTrainingLiftFountain = 0x0E0570A0;
 inline constexpr uint32_t kTrainingLiftDebris = 0x0E0570B0;
-// A plate at the yard's way in: stepping on it starts the fountain's
-// set-up too.
-inline constexpr uint32_t kTrainingLiftEntryPlate = 0x0E0570E0;
-inline constexpr std::array<float, 3> kTrainingLiftEntryPlateAt{12.0f, 15.0f, kTrainingFloorZ + 0.5f};
 // Owner keys of the objects that keep state.
 inline constexpr uint32_t kTrainingLiftOwners = 0x0E0570F0;
 
@@ -64,11 +59,14 @@ inline constexpr std::array<float, 3> kTrainingLiftHalf{1.0f, 1.0f, 0.25f};
 // The use point floats west of the lift at head height.
 inline constexpr std::array<float, 3> kTrainingLiftUsePointAt{14.2f, 19.0f, kTrainingFloorZ + 1.5f};
 inline constexpr float kTrainingLiftUsePointHalf = 0.3f;
-// The lever at the yard's north-west, its arm toward -y like the box
-// yard's; the fountain throws from the yard's south-west corner.
-inline constexpr std::array<float, 3> kTrainingLiftLeverAt{10.5f, 17.5f, kTrainingFloorZ};
+// The lever at the yard's north-west, its arm turned a quarter from the
+// box yard's to lie toward -x: its grip line faces north, across the way
+// in from the walkway, from 0.6 to 2.0 out; the hero works it 1.2 out.
+// The fountain throws from the yard's east side.
+inline constexpr std::array<float, 3> kTrainingLiftLeverAt{12.8f, 16.0f, kTrainingFloorZ};
 inline constexpr float kTrainingLiftLeverGrip = 1.2f;
-inline constexpr std::array<float, 3> kTrainingLiftFountainAt{11.0f, 22.5f, kTrainingFloorZ + 0.2f};
+inline constexpr float kTrainingLiftLeverLine[2] = {0.6f, 2.0f};
+inline constexpr std::array<float, 3> kTrainingLiftFountainAt{18.5f, 15.5f, kTrainingFloorZ + 0.2f};
 // How long the set-piece runs (its event track), in seconds.
 inline constexpr float kTrainingLiftFountainSeconds = 12.0f;
 
@@ -82,9 +80,9 @@ inline constexpr TrainingColour kTrainingLiftDebrisColour{0xFF, 0x50, 0x10};
 inline constexpr TrainingColour kTrainingLiftFrameColour{0x80, 0x40, 0x20};
 
 // Four floor slabs, platform, replacement, ledge and lever 5 files each; the segments'
-// look, frame, use point and debris 3 each; the plates' zones 2 each; the
+// look, frame, use point and debris 3 each; the lift plate's zone 2; the
 // event track 1.
-inline constexpr size_t kTrainingLiftYardFileCount = 8 * 5 + 4 * 3 + 2 * 2 + 1;
+inline constexpr size_t kTrainingLiftYardFileCount = 8 * 5 + 4 * 3 + 2 + 1;
 
 // Adds the floor, the lift's objects and the waypoint, and furnishes the
 // scripted volumes already in the world.

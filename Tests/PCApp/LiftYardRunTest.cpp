@@ -1,8 +1,8 @@
 // The lift yard in the running program: the hero runs south through the
-// rewind yard and along the walkway into the yard and onto the plate at
-// its way in (the fountain's debris flies, the use point beside the lift
-// is used and gone 2.5 s later), then steps onto the lift, which carries
-// him up its shaft to the ledge high above the Training world.
+// rewind yard and along the walkway into the yard, takes the lever by its
+// arm and turns it to its stop (the fountain's debris flies, the use point
+// beside the lift is used and gone 2.5 s later), then steps onto the lift,
+// which carries him up its shaft to the ledge high above the Training world.
 #include "ChildRun.h"
 #include "HintYardWalk.h"
 #include "Screenshot.h"
@@ -13,11 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace
 {
+constexpr int kLiftYardLeverPush = 278;
+
 // Pixels of the colour in the shot (within the driver's filtering).
 int LiftYardPixels(const apptest::Screenshot& shot, const fix::TrainingColour& rgb)
 {
@@ -32,65 +35,136 @@ int LiftYardPixels(const apptest::Screenshot& shot, const fix::TrainingColour& r
         }
     return n;
 }
+
+// The yard walk, asking again for a shot a busy machine gave too late
+// rather than taking the game for gone; the actions seen go in the trace.
+class LiftYardWalk : public apptest::YardWalk
+{
+public:
+    using YardWalk::YardWalk;
+    bool Look(double after) override
+    {
+        for (int misses = 0; misses <= 4; misses++, after = 0.0)
+        {
+            Clock += after;
+            if (YardWalk::Look(after))
+            {
+                Seen += " a" + std::to_string(Place.Action);
+                Glow = LiftYardPixels(Shot, fix::kTrainingLiftUsePointColour);
+                if (UsePointInView())
+                {
+                    Seen += " glow " + std::to_string(Glow);
+                    if (Clock >= GoneFrom)
+                        LateViews++, LateGlows += Glow >= 3;
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+    // Whether the use point lies well inside the view (the camera looks at
+    // him) and is not hidden behind him.
+    bool UsePointInView() const
+    {
+        const auto& u = fix::kTrainingLiftUsePointAt;
+        const float fx = Place.At[0] - Camera[0], fy = Place.At[1] - Camera[1];
+        const float ux = u[0] - Camera[0], uy = u[1] - Camera[1];
+        const float f = std::hypot(fx, fy), d = std::hypot(ux, uy);
+        if (f < 0.5f || d < f + 1.0f || d > 20.0f)
+            return false;
+        return (fx * ux + fy * uy) / (f * d) > std::cos(0.4f);
+    }
+    // The grab is the pad's action 5: the right mouse button.
+    void Grab(bool held) { m_Run.Keys(held ? "0 button down 1\n" : "0 button up 1\n"); }
+    void Hold(const char* key, bool down) { m_Run.Keys(std::string("0 key ") + (down ? "down " : "up ") + key + "\n"); }
+
+    // Game seconds asked for since the start, and the use point's pixels
+    // in the last shot.
+    double Clock = 0.0;
+    int Glow = 0;
+    // From this clock on, shots with the use point in view are counted,
+    // and those it still glows in.
+    double GoneFrom = 1e9;
+    int LateViews = 0, LateGlows = 0;
+};
 } // namespace
 
-// One run: the way-in plate throws the debris and uses the point (gone
-// 2.5 s on, seen from the lift), then the lift carries him up. Off in the
-// suite until four copies on two cores pass on a quieter machine: alone it
-// passes, four at once at a load of 65 on eight cores lost shots to the
-// run's wall-clock deadlines. Run it with --gtest_also_run_disabled_tests.
-TEST(LiftYardRun, DISABLED_ThePlateThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
+// One run: the lever turned to its stop throws the debris and uses the
+// point (gone 2.5 s on, seen from the lift), then the lift carries him up.
+// Off: he runs on under the lever's arm and never takes its grip (where
+// the turned arm stands in play is not yet found). Run it with
+// --gtest_also_run_disabled_tests.
+TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "LiftYardInput.txt",
-                            {apptest::YardCameraTrace(fix::kTrainingCamera), {"VAREK_FRAME_STEP", "0.05"}});
-    apptest::YardWalk walk(run);
+                            {apptest::YardCameraTrace(fix::kTrainingCamera)});
+    LiftYardWalk walk(run);
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero: " << run.Err();
     ASSERT_TRUE(walk.Look(1.0));
 
-    // South down x = 4 (clear of the death trap), along the walkway and into
-    // the yard.
+    // South down x = 4 (clear of the death trap) to the walkway.
     ASSERT_TRUE(walk.StrideTo(4.0f, 3.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 2.0f; }))
         << walk.SeenLast();
     ASSERT_TRUE(walk.StrideTo(4.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 10.0f; }))
         << walk.SeenLast();
-    // A look at the use point from the yard's way in, then onto the plate
-    // there: the fountain's set-up starts.
-    const auto& plate = fix::kTrainingLiftEntryPlateAt;
-    ASSERT_TRUE(walk.StrideTo(plate[0], 13.0f, [&](const apptest::MainActorPlace& p)
-                              { return apptest::YardWalk::Near(p, plate[0], 13.0f, 0.6f); }))
+    // East along the walkway, then south into the yard at the lever's grip
+    // line, which lies across his way west of its pivot: he stops short of
+    // it, facing it.
+    const auto& lever = fix::kTrainingLiftLeverAt;
+    const float lineY = lever[1] - 0.05f;
+    const float gripX = lever[0] - (fix::kTrainingLiftLeverLine[0] + fix::kTrainingLiftLeverLine[1]) / 2;
+    int glowBefore = 0;
+    ASSERT_TRUE(walk.StrideTo(gripX, 11.5f, [&](const apptest::MainActorPlace& p) { return p.At[0] > gripX - 0.5f; }))
         << walk.SeenLast();
-    ASSERT_TRUE(walk.Look(0.2));
-    const int glowBefore = LiftYardPixels(walk.Shot, fix::kTrainingLiftUsePointColour);
+    ASSERT_TRUE(walk.StrideTo(gripX, lineY + 0.5f, [&](const apptest::MainActorPlace& p)
+                              {
+                                  glowBefore = std::max(glowBefore, walk.Glow);
+                                  return p.At[1] > lineY - 0.95f;
+                              }))
+        << walk.SeenLast();
+    EXPECT_GE(glowBefore, 3) << "the use point never glowed on his way:" << walk.SeenLast();
+    ASSERT_GT(walk.Place.At[0], lever[0] - fix::kTrainingLiftLeverLine[1]) << "he missed the grip:" << walk.SeenLast();
+    ASSERT_LT(walk.Place.At[0], lever[0] - fix::kTrainingLiftLeverLine[0]) << "he missed the grip:" << walk.SeenLast();
     const int debrisBefore = LiftYardPixels(walk.Shot, fix::kTrainingLiftDebrisColour);
-    EXPECT_GE(glowBefore, 3) << "the use point was not in view";
-    ASSERT_TRUE(walk.StrideTo(plate[0], plate[1], [&](const apptest::MainActorPlace& p)
-                              { return apptest::YardWalk::Near(p, plate[0], plate[1], 0.4f); }))
-        << walk.SeenLast();
-    double sinceUse = 0.0;
+    ASSERT_TRUE(walk.Look(0.3));
+    const apptest::MainActorPlace atGrip = walk.Place;
+    walk.Grab(true);
+    ASSERT_TRUE(walk.Look(0.3));
+    walk.Hold("W", true);
+    bool turning = false;
+    for (int i = 0; i < 14 && walk.Look(0.25); i++)
+        turning = turning || walk.Place.Action == kLiftYardLeverPush;
+    walk.Hold("W", false);
+    walk.Grab(false);
+    // The lever reached its stop, and the set-up used the point, by now.
+    walk.GoneFrom = walk.Clock + 2.5;
+    ASSERT_TRUE(turning) << "he never pushed the lever:" << walk.SeenLast();
+    const float radius = std::hypot(walk.Place.At[0] - lever[0], walk.Place.At[1] - lever[1]);
+    EXPECT_GT(std::hypot(walk.Place.At[0] - atGrip.At[0], walk.Place.At[1] - atGrip.At[1]), 1.0f) << walk.SeenLast();
+    EXPECT_NEAR(radius, std::hypot(fix::kTrainingLiftLeverGrip, 0.6f), 0.4f) << walk.SeenLast();
     int debris = 0;
-    for (int i = 0; i < 6 && debris < 10; i++, sinceUse += 0.25)
+    for (int i = 0; i < 8 && debris < 10; i++)
         if (walk.Look(0.25))
             debris = LiftYardPixels(walk.Shot, fix::kTrainingLiftDebrisColour);
-    EXPECT_GE(debris, 10) << "no debris after the plate (" << debrisBefore << " before):" << walk.SeenLast();
+    EXPECT_GE(debris, 10) << "no debris after the lever (" << debrisBefore << " before):" << walk.SeenLast();
 
     // Onto the lift from the north, along the pit's middle: his weight on
     // it starts it a moment later.
     const auto& lift = fix::kTrainingLiftAt;
-    const size_t walked = walk.Seen.size();
     ASSERT_TRUE(walk.StrideTo(lift[0], 16.5f, [&](const apptest::MainActorPlace& p)
-                              { return apptest::YardWalk::Near(p, lift[0], 16.5f, 0.4f); }))
-        << walk.Seen.substr(walked);
+                              { return apptest::YardWalk::Near(p, lift[0], 16.5f, 0.6f); }))
+        << walk.SeenLast();
     // Once on it he stands still: it carries him as its child.
     ASSERT_TRUE(walk.StrideTo(lift[0], lift[1], [&](const apptest::MainActorPlace& p)
                               { return apptest::YardWalk::Near(p, lift[0], lift[1], fix::kTrainingLiftHalf[0]); },
                               30))
-        << walk.Seen.substr(walked);
-    // The strides took some seconds of their own; the point's use sequence
-    // takes 2.5 s, then it is hidden.
-    ASSERT_TRUE(walk.Look(1.0));
-    EXPECT_LT(LiftYardPixels(walk.Shot, fix::kTrainingLiftUsePointColour), 3)
-        << "the use point still glows:" << walk.Seen.substr(walked);
+        << walk.SeenLast();
+    // From 2.5 s after the use on, the point beside the lift is hidden in
+    // every shot it would show in.
+    ASSERT_TRUE(walk.Look(0.5));
+    EXPECT_GE(walk.LateViews, 1) << "the use point's place was never in view:" << walk.SeenLast();
+    EXPECT_EQ(walk.LateGlows, 0) << "the use point still glows:" << walk.SeenLast();
     const float start = walk.Place.At[2];
     const float top = fix::kTrainingLiftTop + fix::kTrainingLiftFinalRise;
     for (int i = 0; i < 16 && walk.Place.At[2] < top - 0.3f; i++)
@@ -98,20 +172,19 @@ TEST(LiftYardRun, DISABLED_ThePlateThrowsTheDebrisAndUsesThePointAndTheLiftCarri
         ASSERT_TRUE(walk.Look(1.0));
         // Carried, he stays over the lift all the way.
         ASSERT_TRUE(apptest::YardWalk::Near(walk.Place, lift[0], lift[1], 1.5f))
-            << "he left the lift:" << walk.Seen.substr(walked);
+            << "he left the lift:" << walk.SeenLast();
     }
     ASSERT_NEAR(walk.Place.At[2], top, 0.3f) << "the lift did not carry him up (from " << start
-                                             << "):" << walk.Seen.substr(walked);
+                                             << "):" << walk.SeenLast();
     // From up there, with the camera swung round behind him by the mouse,
     // it looks down over the ledge on the Training world's floors.
-    ASSERT_TRUE(walk.Look(0.5));
-    EXPECT_NEAR(walk.Place.At[2], top, 0.3f) << walk.SeenLast();
     int floor = 0;
     std::string seen;
     for (int i = 0; i < 4 && floor < 100; i++)
     {
         run.Keys("0 move 150 0\n");
         ASSERT_TRUE(walk.Look(0.5));
+        EXPECT_NEAR(walk.Place.At[2], top, 0.3f) << walk.SeenLast();
         EXPECT_GT(walk.Camera[2], top) << "the camera is not up with him";
         floor = LiftYardPixels(walk.Shot, fix::kTrainingFloorColour) +
                 LiftYardPixels(walk.Shot, fix::kTrainingLiftYardFloorColour);

@@ -3,7 +3,7 @@
 // later, so that it rises through its shaft to the ledge; a use point of
 // the usable type beside it; a rotating lever whose upper limit starts the
 // fountain's set-up, which throws the debris fountain's copy at its
-// waypoint and uses the point; a plate at the yard's way in starts it too.
+// waypoint and uses the point.
 #include "TrainingScripts.h"
 
 #include "FXSetupVars.h"
@@ -98,18 +98,6 @@ fix::TrainingScript Plate()
     return s;
 }
 
-// The way-in plate starts the fountain's set-up, as the lever does.
-fix::TrainingScript EntryPlate()
-{
-    fix::TrainingScript s = Volume(fix::kTrainingLiftEntryPlate, Plate_Vars, fix::kTrainingLiftEntryPlateAt, 0,
-                                   Objects_C_Key_IO_PressurePlate_Init);
-    Set(s.Vars, "mo_PlateTargets", 0, fix::kTrainingLiftFountainSetup);
-    Set(s.Vars, "mi_PlateActive", 0, 1);
-    Set(s.Vars, "mf_MoveTime", 0, Bits(0.3f));
-    Set(s.Vars, "mk_owner", 0, fix::kTrainingLiftOwners + 5);
-    return s;
-}
-
 // The stop the lift honours two recyclings later: asked a second after the
 // start, while it still rises to the shaft.
 fix::TrainingScript StopSetup()
@@ -152,8 +140,8 @@ fix::TrainingScript Lever()
     s.Vars.TrackKeys[0] = Objects_C_Key_IO_RotatingLever_Messages;
     Set(s.Vars, "mi_RegisterInManager", 0, 1);
     Set(s.Vars, "mf_UpperLimit", 0, Bits(90.0f));
+    // The init counts the linked objects from the count given: none here.
     Set(s.Vars, "mo_Linked", 0, fix::kTrainingLiftFountainSetup);
-    Set(s.Vars, "mi_LinkCount", 0, 1);
     Set(s.Vars, "mi_SendMessages", 0, 1);
     Set(s.Vars, "mi_UpperMessageKind", 0, 1);
     Set(s.Vars, "mk_owner", 0, fix::kTrainingLiftOwners + 3);
@@ -207,5 +195,5 @@ fix::TrainingScript Fountain()
 
 void AddTrainingLiftYardScripts(std::vector<fix::TrainingScript>& scripts)
 {
-    scripts.insert(scripts.end(), {Lift(), Plate(), EntryPlate(), StopSetup(), UsePoint(), Lever(), FountainSetup(), Fountain()});
+    scripts.insert(scripts.end(), {Lift(), Plate(), StopSetup(), UsePoint(), Lever(), FountainSetup(), Fountain()});
 }
