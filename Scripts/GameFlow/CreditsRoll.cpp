@@ -151,6 +151,11 @@ int32_t CreditsRoll_Scroll()
     for (int32_t action : StopActions)
         if (AI_INOIsJustPressed(0, action))
             CR<int32_t>(v, "mb_StopRequest") = 1;
+    // The pause action ends the roll: the in-game menu stays on its reduced
+    // frame, which does not watch it. Told every frame, since the menu's own
+    // start, run after the freeze, puts it on its full frame.
+    if (Object* menu = GF_pst_Object(GameFlow_C_InGameMenuKey))
+        SCR_Send(menu, {Menus_C_MsgReducedState, 0});
     if (p >= 1.0f)
     {
         const int32_t code = CreditsRoll_LineStep();

@@ -3,11 +3,16 @@
 // title menu built by script, a profile is created, "New game" starts the
 // Training level, the in-game menu of the level's menu object pauses it and
 // "Continue" resumes it, "Main menu" leaves for the title, and the program
-// is quit from the title's main page.
+// is quit from the title's main page. A save point's box saves into the
+// chosen slot, and the save reads back whole.
 #include "ChildRun.h"
+#include "HintYardWalk.h"
+#include "PCHD.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
+#include "TrainingCamera.h"
+#include "TrainingHintYard.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,6 +27,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -250,5 +258,99 @@ TEST(GameFlow, MainMenuButtonsCanBeRead)
     EXPECT_GE(found, 5) << "not read:" << missing << "; read:" << read;
 
     ASSERT_NO_FATAL_FAILURE(QuitFromMainMenu(run));
+}
+
+// The profile's saves as the PC layer reads them, in a child process (the
+// layer keeps its profile and save lists in globals, relative to the working
+// folder): 0 when there is one save, its record is read and its data loads
+// whole (header, size and checksum); else the step that failed.
+int FlowReadBackSave(const std::filesystem::path& folder, const char16_t* profile, uint32_t* savePoint)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(ends[0]);
+        if (chdir(folder.c_str()) != 0)
+            _exit(2);
+        PCHD_EnumProfiles();
+        if (!PCHD_SetCurrentProfile(profile))
+            _exit(3);
+        PCHD_EnumSaves();
+        if (PCHD_GetSaveCount() != 1)
+            _exit(4);
+        uint32_t point = 0, seconds = 0;
+        SYSTEMTIME time{};
+        if (!PCHD_GetSaveInfo(0, &point, &seconds, &time))
+            _exit(5);
+        std::vector<uint8_t> data(PCHD_C_SaveDataSize);
+        if (!PCHD_LoadGame(0, data.data(), PCHD_C_SaveDataSize))
+            _exit(6);
+        _exit(write(ends[1], &point, sizeof point) == sizeof point ? 0 : 7);
+    }
+    close(ends[1]);
+    int status = -1;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || read(ends[0], savePoint, sizeof *savePoint) != sizeof *savePoint)
+        status = -1;
+    close(ends[0]);
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The hint yard's save point asks to save (its box over the white screen);
+// Yes brings the slot page, and Return there saves into its new slot. The
+// save file then reads back whole through the PC layer, with the point's
+// code, and the game goes on.
+TEST(GameFlow, TheSavePointsBoxSavesIntoTheChosenSlotAndTheSaveReadsBackWhole)
+{
+    apptest::GameFolder folder;
+    const std::filesystem::path save = folder / "Profiles" / "ada" / "Save0.SAV";
+    apptest::SteppedRun run(folder, "input.txt",
+                            {{"VAREK_PROFILE", "ada"}, apptest::YardCameraTrace(fix::kTrainingCamera)});
+    apptest::YardWalk walk(run);
+    // From the start south into the rewind yard, west along it into the
+    // hint yard and onto the point.
+    run.Shoot(1.0);
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
+    ASSERT_TRUE(walk.Look(0.5));
+    ASSERT_TRUE(walk.StrideTo(-3.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.5f; }))
+        << "he never got into the rewind yard:" << walk.Seen;
+    ASSERT_TRUE(walk.StrideTo(-12.0f, 5.0f, [](const apptest::MainActorPlace& p) { return p.At[0] < -11.0f; }))
+        << "he never got into the hint yard:" << walk.SeenLast();
+    const auto& c = fix::kTrainingHintSaveCentre;
+    const float reach = fix::kTrainingHintSaveHalf[0] - 0.05f;
+    ASSERT_TRUE(walk.StrideTo(c[0], c[1], [&](const apptest::MainActorPlace& p) { return walk.Near(p, c[0], c[1], reach); }))
+        << "he never got onto the save point:" << walk.SeenLast();
+
+    // The box's title over the white screen.
+    bool asked = false;
+    for (int i = 0; i < 40 && !asked; i++)
+        asked = Lit(run.Shoot(0.5), kFlowTitleRow);
+    ASSERT_TRUE(asked) << "the save point asked nothing";
+    EXPECT_FALSE(std::filesystem::exists(save));
+    // Yes has the focus; the slot page comes and takes Return once its
+    // opening is over (a Return while it opens is not taken: again, a second
+    // apart, until the save is there).
+    run.Shoot(0.3);
+    run.Tap({"Return"});
+    bool page = false;
+    for (int i = 0; i < 10 && !page; i++)
+        page = Lit(run.Shoot(0.5), kFlowTitleRow) && !std::filesystem::exists(save);
+    ASSERT_TRUE(page) << "Yes on the box did not bring up the slot page";
+    for (int i = 0; i < 8 && !std::filesystem::exists(save); i++)
+    {
+        run.Tap({"Return"});
+        run.Shoot(1.0);
+    }
+    apptest::Screenshot shot;
+    ASSERT_TRUE(run.ShootUntil(
+        [&](const apptest::Screenshot& s) { return std::filesystem::exists(save) && IsPlaying(s); }, &shot))
+        << "no save written, or the game did not go on";
+
+    uint32_t point = 0;
+    EXPECT_EQ(FlowReadBackSave(folder.Path(), u"ada", &point), 0) << "the save does not read back whole";
+    EXPECT_NE(point, 0u) << "the save has no save point's code";
+    run.Stop();
 }
 } // namespace

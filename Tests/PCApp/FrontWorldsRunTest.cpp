@@ -3,7 +3,8 @@
 // menu's page request shows the front end's pages over the Training level,
 // the player's profile is chosen, the main page shows and "New game" starts
 // play there. The credits world rolls
-// its texts with the level frozen and hidden, then goes back to the title.
+// its texts with the level frozen and hidden, then goes back to the title;
+// the pause action ends it early.
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "SteppedRun.h"
@@ -52,6 +53,13 @@ bool IsMainPage(const apptest::Screenshot& shot)
         if (!Band(shot, rows))
             return false;
     return true;
+}
+
+// The in-game menu: "Paused" over "Continue", "Options" and "Main menu".
+bool IsPausePage(const apptest::Screenshot& shot)
+{
+    return Band(shot, kTitleRow) && Band(shot, kButtonRows[0]) && Band(shot, kButtonRows[1]) &&
+           Band(shot, kButtonRows[2]) && !Band(shot, kButtonRows[4]);
 }
 
 // Profile creation: the name field (no text yet), "Create" and "Quit".
@@ -188,12 +196,20 @@ TEST(FrontWorldsRun, CreditsChosenOnTheTitleRollHidingTheLevelThenGoBackToTheTit
 {
     apptest::GameFolder folder;
     // The title is reached as the credits' end reaches it: a run started in
-    // the credits, whose short roll ends in eight seconds. No profile yet:
-    // one is made on the title's page.
+    // the credits, whose short roll ends in eight seconds. Escape (the pause
+    // action) a second in ends it at its next line step, and no in-game menu
+    // comes over it. No profile yet: one is made on the title's page.
     apptest::SteppedRun run(folder, "input.txt", {{"VAREK_START_LIST", "Credits"}});
-    apptest::Screenshot shot = run.Shoot(7.0);
+    apptest::Screenshot shot = run.Shoot(1.0);
     ASSERT_TRUE(shot.Valid()) << run.Err();
-    ASSERT_TRUE(run.ShootUntil(IsProfileCreation, &shot)) << "no title page after the first roll\n" << run.Err();
+    // Escape ends the roll and the title comes; an in-game menu would come
+    // instead and hold the roll (the game paused under its page).
+    run.Tap({"Escape"});
+    ASSERT_TRUE(run.ShootUntil([](const apptest::Screenshot& s) { return IsProfileCreation(s) || IsPausePage(s); },
+                               &shot))
+        << "no title page after the first roll\n"
+        << run.Err();
+    ASSERT_FALSE(IsPausePage(shot)) << "Escape during the roll opened the in-game menu";
     run.Tap({"Up", "A", "D", "A", "Return"});
     shot = run.Shoot(2.0);
     ASSERT_TRUE(IsMainPage(shot) || run.ShootUntil(IsMainPage, &shot)) << "no main page after the profile";
