@@ -70,11 +70,12 @@ public:
 
 // One run for the three: the box, then below the ledge the jar and the
 // blade.
-// Off in the suite: the box is a sliding box (no edge to tip over) and
+// Off in the suite: the box is written without dynamics (no weight) and
 // comes down only while the push moves it, so it lands inside the push,
-// without its landing and its sound. Handing it to its fall at its first
-// sink left it hanging in the air once he let go: nothing brings a box
-// down without a push, and that is not found yet. Near the jar, C and the
+// without its landing and its sound; handed to its fall at its first sink
+// it hangs in the air once he lets go. Given dynamics it falls through
+// the floor: it has no detection zones for the floor to hold it. Near the
+// jar, C and the
 // clicks put him on guard (450) with no blow, and the jar is not in the
 // view where he stops. Set to pass over him for 5 s after its blow, the
 // blade still killed him: a second blow once its memory runs out is not
