@@ -4,10 +4,12 @@
 // and the blade trap across his way west, whose blow the life bar shows.
 #include "HintYardWalk.h"
 #include "LifeBar.h"
+#include "SampleSound.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
 #include "TrainingTrapYard.h"
+#include "VoiceTone.h"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +70,17 @@ public:
 
 // One run for the three: the box, then below the ledge the jar and the
 // blade.
-// Off in the suite: the box tips only while he pushes it, about a metre
-// past the ledge, so he comes down after it; some runs it falls only later.
-// It lands without its landing state (no landing sound in the run) and
-// throws him into the hits' reactions when he touches it. The jar has not
-// shown in the view when he stands at it, and the blade has struck him a
-// second time (he died) before he got out of its reach. The walk takes
-// minutes on a loaded machine. Run it with --gtest_also_run_disabled_tests.
+// Off in the suite: the box is written without dynamics (no weight) and
+// comes down only while the push moves it, so it lands inside the push,
+// without its landing and its sound; handed to its fall at its first sink
+// it hangs in the air once he lets go. Given dynamics it falls through
+// the floor: it has no detection zones for the floor to hold it. Near the
+// jar, C and the
+// clicks put him on guard (450) with no blow, and the jar is not in the
+// view where he stops. Set to pass over him for 5 s after its blow, the
+// blade still killed him: a second blow once its memory runs out is not
+// the cause. The walk takes minutes on a loaded machine. Run it with
+// --gtest_also_run_disabled_tests.
 TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheBladeHurtsHim)
 {
     char traced[16];
@@ -107,13 +113,23 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
         << "he never got to the box:" << walk.SeenLast(5000);
     run.Keys("0 button down 1\n");
     ASSERT_TRUE(walk.Look(0.3));
+    const size_t soundBefore = run.Sound().size();
     run.Keys("0 key down W\n+2.5 key up W\n+2.5 button up 1\n");
     for (int i = 0; i < 6; i++)
         ASSERT_TRUE(walk.Look(0.5));
+    for (int i = 0; i < 15 && walk.Box[2] > fix::kTrainingTrapYardLowZ + 0.6f; i++)
+        ASSERT_TRUE(walk.Look(0.2));
+    ASSERT_TRUE(walk.Look(0.5));
     EXPECT_GT(walk.Box[1], fix::kTrainingTrapYardLedgeY) << "the box did not go over the ledge:" << walk.SeenLast(5000);
     EXPECT_NEAR(walk.Box[2], fix::kTrainingTrapYardLowZ + fix::kTrainingLedgeBoxHalf[2], 0.2f)
         << "the box is not on the floor below:" << walk.SeenLast(5000);
     const std::array<float, 3> landed = walk.Box;
+    // Its landing sound: not in the sound file before the push, there after.
+    const std::string sound = run.Sound();
+    const auto landing = [](const std::string& raw)
+    { return apptest::CountToneBursts(apptest::ToneLevels(raw, fix::kSampleBoxLandingHz), 200.0).Count; };
+    EXPECT_EQ(landing(sound.substr(0, soundBefore & ~size_t{3})), 0) << "a landing tone before the push";
+    EXPECT_GE(landing(sound), 1) << "no landing sound in the run";
 
     // North of the jar on the lower floor, then south at it; he is let go
     // short of it (his stop carries him on a metre).
@@ -123,16 +139,16 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
                               [&](const apptest::MainActorPlace& p)
                               { return std::abs(p.At[0] - jar[0]) < 0.35f && p.At[1] < jar[1] - 2.2f; }))
         << "he never got north of the jar:" << walk.SeenLast(5000);
-    ASSERT_TRUE(walk.StrideTo(jar[0], jar[1], [&](const apptest::MainActorPlace& p) { return toJar(p) < 1.5f; }))
+    ASSERT_TRUE(walk.StrideTo(jar[0], jar[1], [&](const apptest::MainActorPlace& p) { return toJar(p) < 2.4f; }))
         << "he never got to the jar:" << walk.SeenLast(5000);
     ASSERT_TRUE(walk.Look(0.4));
     EXPECT_GT(toJar(walk.Place), 0.5f) << "he ran into the jar:" << walk.SeenLast(5000);
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingYardJarColour)) << "no jar before the blow";
 
-    // A click draws the sword, the next puts him on guard, the third
-    // strikes. Three seconds after the blow the jar is gone.
-    run.Keys("0 button down 0\n+0.1 button up 0\n+1.0 button down 0\n+1.1 button up 0\n+1.6 button down 0\n"
-             "+1.7 button up 0\n");
+    // C draws the sword, clicks strike. Three seconds after the blow the
+    // jar is gone.
+    run.Keys("0 key down C\n+0.1 key up C\n+0.9 button down 0\n+1.0 button up 0\n+1.5 button down 0\n"
+             "+1.6 button up 0\n");
     bool struck = false;
     for (int i = 0; i < 30 && !struck && walk.Look(0.1); i++)
         struck = TrapYardBlow(walk.Place.Action);
