@@ -11,8 +11,11 @@
 #include "CameraProcs.h"
 #include "CameraZoneVars.h"
 #include "CollisionDouble.h"
+#include "DISdata.h"
 #include "PCClock.h"
+#include "WORdisplay.h"
 #include "WORobjects.h"
+#include "WORstruct.h"
 
 #include <cmath>
 #include <cstring>
@@ -450,6 +453,131 @@ TEST_F(CameraFight, ARefusedOrbitStepLeavesBothPositionsAsTheyWere)
     fn_ApplyOrbitStep(m_Camera, 0);
     EXPECT_NEAR(std::fabs(Cam<MATH_tdst_Vector>("mv_WantedPos").x), 8.0f * std::sin(0.5f), 1e-4f);
     EXPECT_NEAR(Cam<MATH_tdst_Vector>("mv_WantedPos").y, -8.0f * std::cos(0.5f), 1e-4f);
+}
+
+// One orbit frame with view 0 looking through the camera: a wall turn of
+// 0.05 wins while nothing touches the camera; at the largest distance each
+// target off screen to the left turns the orbit back by 0.1 and each one to
+// the right on by 0.1, below it the orbit pulls out instead; the distance
+// stays within [min, max - 0.2].
+TEST_F(CameraFight, TheOrbitTurnsOffWallsAndTowardsTargetsOffScreenWithinItsDistances)
+{
+    // View 0 with a 640 x 480 display sees through the camera, which stands
+    // at (10, 1, 2) looking at the hero at the origin.
+    struct Display
+    {
+        WOR_tdst_View* view;
+        DISP_tdst_DisplayData* data = DISP_CreateDisplay();
+        explicit Display(WOR_tdst_View* v) : view(v) { view->pst_DisplayData = data; }
+        ~Display()
+        {
+            view->pst_DisplayData = nullptr;
+            DISP_DestroyDisplay(data);
+        }
+    } display(m_Bench->World()->pst_View);
+    DISP_SetupDriverTable(display.data);
+    display.data->st_Driver.pfnv_SetCamera = [](VIEW_tdst_Camera*) {};
+    display.data->l_Width = 640;
+    display.data->l_Height = 480;
+    const MATH_tdst_Vector eye{10, 1, 2}, sight{-10, -1, -2}, up{0, 0, 1};
+    AI_OBJSetPos(m_Camera, &eye);
+    AI_OBJSetSightAndUp(m_Camera, &sight, &up);
+    WOR_tdst_View* view = display.view;
+    view->f_Focal = 1.2f;
+    view->f_ViewportW = view->f_ViewportH = 1.0f;
+    view->st_CameraMatrix = *OBJ_pst_GetGlobalMatrix(m_Camera);
+    WOR_SetupViewCamera(view);
+
+    // Where the targets stand as the camera sees them: in the middle of the
+    // picture, out to the left, to the right and above.
+    enum Spot
+    {
+        Centre,
+        Left,
+        Right,
+        Above
+    };
+    const float flat = std::sqrt(101.0f);
+    const MATH_tdst_Vector ahead{eye.x - 50.0f / flat, eye.y - 5.0f / flat, eye.z};
+    const MATH_tdst_Vector right{-1.0f / flat, 10.0f / flat, 0.0f};
+    const MATH_tdst_Vector spots[] = {{0, 0, 0},
+                                      {ahead.x - 30 * right.x, ahead.y - 30 * right.y, ahead.z},
+                                      {ahead.x + 30 * right.x, ahead.y + 30 * right.y, ahead.z},
+                                      {ahead.x, ahead.y, ahead.z + 8}};
+    std::vector<OBJ_tdst_GameObject*> enemies;
+    for (uint32_t i = 0; i < 4; i++)
+    {
+        enemies.push_back(m_Bench->Plain(0x73000101 + i));
+        AI_OBJSetPos(enemies.back(), &spots[i]);
+        Cam<Ptr32<OBJ_tdst_GameObject>>("mg_Targets", i) = enemies.back();
+    }
+    // The screen test sees each on the side its name says.
+    EXPECT_EQ(Ask(fn_bFlagOffscreenTargets), 0);
+    for (uint32_t i = 0; i < 4; i++)
+        ASSERT_EQ(Cam<int32_t>("mi_TargetOffscreen", i), int32_t(i)) << i;
+
+    constexpr float Min = 2.0f, Max = 6.0f, Top = Max - 0.2f;
+    struct Case
+    {
+        const char* name;
+        const char* wallFlag; // none for no wall
+        int32_t report;       // a collision report of the camera, 0 for none
+        std::vector<Spot> targets;
+        float distance, turn, distanceAfter;
+        int32_t wallTurnDone;
+    };
+    // With -X blocked the camera's place gives a turn of -1, with -Y one of +1.
+    for (const Case& c :
+         {Case{"a wall turns on before the targets", "mb_BlockNegY", 0, {Left}, Top, 0.05f, Top, 0},
+          Case{"a wall turns back, the distance kept", "mb_BlockNegX", 0, {Right}, 3.0f, -0.05f, 3.0f, 0},
+          Case{"a touched camera does not turn", "mb_BlockNegX", 0x40, {Right}, 3.0f, 0.0f, 3.0f, 1},
+          Case{"left at the top turns back", nullptr, 0, {Left}, Top, -0.1f, Top, 0},
+          Case{"right at the top turns on", nullptr, 0, {Right}, Top, 0.1f, Top, 0},
+          Case{"0.1 per target", nullptr, 0, {Right, Centre, Right, Right}, Top, 0.3f, Top, 0},
+          Case{"left and right add up", nullptr, 0, {Left, Left, Right}, Top, -0.1f, Top, 0},
+          Case{"pulled out to the top, then turned", nullptr, 0, {Right, Right}, 5.75f, 0.1f, Top, 0},
+          Case{"below the minimum raised to it", nullptr, 0, {Left}, 1.0f, 0.0f, Min, 0},
+          Case{"above pulls out no further than the top", nullptr, 0, {Above, Above}, 5.7f, 0.0f, Top, 0},
+          Case{"centred targets zoom in no nearer than the minimum", nullptr, 0, {Centre}, 2.1f, 0.0f, Min, 0}})
+    {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"mb_BlockNegX", "mb_BlockPosY", "mb_BlockPosX", "mb_BlockNegY"})
+            Cam<int32_t>(f) = 0;
+        if (c.wallFlag)
+            Cam<int32_t>(c.wallFlag) = 1;
+        Collision::Reports.clear();
+        if (c.report)
+            Collision::Reports.push_back(c.report);
+        for (uint32_t i = 0; i < 8; i++)
+        {
+            Cam<Ptr32<OBJ_tdst_GameObject>>("mg_Targets", i) = nullptr;
+            Cam<int32_t>("mi_TargetOffscreen", i) = 0;
+        }
+        for (size_t i = 0; i < c.targets.size(); i++)
+            Cam<Ptr32<OBJ_tdst_GameObject>>("mg_Targets", uint32_t(i)) = enemies[size_t(c.targets[i])];
+        Cam<int32_t>("mi_FramingMode") = 0;
+        Cam<int32_t>("mb_Blending") = 0;
+        Cam<int32_t>("mb_WallTurnDone") = 0;
+        Cam<Ptr32<OBJ_tdst_GameObject>>("mg_Target") = nullptr;
+        Cam<MATH_tdst_Vector>("mv_TargetOffset") = {0, 0, 0};
+        Cam<MATH_tdst_Vector>("mv_HeroPos") = {0, 0, 0};
+        Cam<MATH_tdst_Vector>("mv_WantedPos") = eye;
+        Cam<float>("mf_MinDistance") = Min;
+        Cam<float>("mf_MaxDistance") = Max;
+        Cam<float>("mf_Distance") = c.distance;
+        Cam<float>("mf_HorizontalDistance") = 10.0f;
+        fn_ResetCameraRayCache(m_Camera);
+
+        fn_AdjustOrbit(m_Camera);
+
+        const MATH_tdst_Vector w = Cam<MATH_tdst_Vector>("mv_WantedPos");
+        // The step turns the wanted place by minus the yaw about the hero.
+        EXPECT_NEAR(std::atan2(eye.y, eye.x) - std::atan2(w.y, w.x), c.turn, 1e-4f);
+        EXPECT_NEAR(Cam<float>("mf_Distance"), c.distanceAfter, 1e-5f);
+        EXPECT_NEAR(Cam<float>("mf_HorizontalDistance"), 10.0f + c.distanceAfter - c.distance, 1e-5f);
+        EXPECT_EQ(Cam<float>("mf_YawStep"), 0.0f);
+        EXPECT_EQ(Cam<int32_t>("mb_WallTurnDone"), c.wallTurnDone);
+    }
 }
 
 // The hero lets the camera into its look mode only with pad control, out of
