@@ -65,6 +65,18 @@ protected:
     {
         std::memcpy(fix::ScriptBench::Vars(m_Hero) + 108, &on, sizeof on);
     }
+    // A fight with one target on a trajectory of +-4, the stick turning at
+    // 1 a second, the hero at the origin.
+    void OneTargetOnATrajectory()
+    {
+        HeroFights(1);
+        Cam<int32_t>("mi_TargetCount") = 1;
+        Cam<float>("mf_CurrentTrajMax") = 4.0f;
+        Cam<float>("mf_CurrentTrajMin") = -4.0f;
+        Cam<float>("mf_PadTurnSpeed") = 1.0f;
+        const MATH_tdst_Vector hero{0, 0, 0};
+        AI_OBJSetPos(m_Hero, &hero);
+    }
     template <class T> T& Z(std::string_view name)
     {
         return *SCR_pVar<T>(fix::ScriptBench::Vars(m_Zone), CameraZone_Var(name));
@@ -283,13 +295,8 @@ TEST_F(CameraFight, ABlockedCameraAsksForACutAndToggleItsTurnSide)
 
 TEST_F(CameraFight, TheCameraStickMovesAlongTheTrajectoryAndIsRememberedSevenSeconds)
 {
-    HeroFights(1);
-    Cam<int32_t>("mi_TargetCount") = 1;
-    Cam<float>("mf_CurrentTrajMax") = 4.0f;
-    Cam<float>("mf_CurrentTrajMin") = -4.0f;
-    Cam<float>("mf_PadTurnSpeed") = 1.0f;
-    const MATH_tdst_Vector hero{0, 0, 0}, at{0, -8, 2};
-    AI_OBJSetPos(m_Hero, &hero);
+    OneTargetOnATrajectory();
+    const MATH_tdst_Vector at{0, -8, 2};
     AI_OBJSetPos(m_Camera, &at);
     Cam<MATH_tdst_Vector>("mv_OrbitPos") = at;
     struct Case
@@ -332,13 +339,8 @@ TEST_F(CameraFight, TheCameraStickMovesAlongTheTrajectoryAndIsRememberedSevenSec
 // navigation axis turns it the other way by the same angle.
 TEST_F(CameraFight, TheInvertedSideAxisTurnsTheOrbitTheOtherWay)
 {
-    HeroFights(1);
-    Cam<int32_t>("mi_TargetCount") = 1;
-    Cam<float>("mf_CurrentTrajMax") = 4.0f;
-    Cam<float>("mf_CurrentTrajMin") = -4.0f;
-    Cam<float>("mf_PadTurnSpeed") = 1.0f;
-    const MATH_tdst_Vector hero{0, 0, 0}, at{0, -8, 2};
-    AI_OBJSetPos(m_Hero, &hero);
+    OneTargetOnATrajectory();
+    const MATH_tdst_Vector at{0, -8, 2};
     float turnedX[2] = {};
     for (int32_t inverted : {0, 1})
     {
