@@ -93,6 +93,8 @@ void PCMenuGlue_Reset()
 void PCMenuGlue_ConnectSettings()
 {
     GameSettingsHooks& hooks = GameSettingsMgr::Get().Hooks();
+    // The settings' channels 0-2 are the sound groups music, voices, effects.
+    hooks.pfnv_SetGroupVolume = [](int32_t group, float decibels) { SOUND_SetGroupVolume(group, decibels); };
     hooks.pfnv_SendFLInverted = [](int32_t) { PCMenuGlue_SendFLInvertedMsg(); };
     hooks.pfnv_SendNavInverted = [](int32_t) { PCMenuGlue_SendNavInvertedMsg(); };
     hooks.pfnv_SendFrequency = [](int32_t) { PCMenuGlue_SendFrequencyMsg(); };

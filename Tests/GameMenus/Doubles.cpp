@@ -86,6 +86,11 @@ int32_t SOUND_PlayEvent(OBJ_tdst_GameObject* object, SoundGroup group, uint32_t 
     return g.NextPlay++;
 }
 
+void SOUND_SetGroupVolume(SoundGroup group, float value)
+{
+    g.GroupVolumes.emplace_back(group, value);
+}
+
 bool SOUND_IsPlaying(int32_t play)
 {
     return g.Playing.count(play) != 0;

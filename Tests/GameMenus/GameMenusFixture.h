@@ -43,6 +43,7 @@ struct Doubles
     CGUIPage* TopPage = nullptr;
     OBJ_tdst_GameObject* Owner = nullptr;
     std::vector<std::pair<CGUIPage*, int32_t>> BoxAnswers;
+    std::vector<std::pair<int32_t, float>> GroupVolumes; // group, decibels
 };
 extern Doubles g;
 // Resets the doubles and puts them in place of the game's interface.

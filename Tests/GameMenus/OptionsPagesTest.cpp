@@ -234,14 +234,20 @@ TEST_F(OptionsPagesTest, SoundSlidersSetTheGroupVolumesAndShowWholePercents)
         int32_t m_iValue;
         float m_fVolume;
         const char16_t* m_szShown;
-    } cases[] = {{"MusicSlider", "MusicVal", 0, 0, 0.0f, u"0%"},
-                 {"VoicesSlider", "VoicesVal", 1, 1, 0.015f, u"1%"},
-                 {"EffectsSlider", "EffectsVal", 2, 50, 0.505f, u"50%"},
-                 {"MusicSlider", "MusicVal", 0, 100, 1.0f, u"100%"}};
+        float m_fDecibels; // what the sound group is set to
+    } cases[] = {{"MusicSlider", "MusicVal", 0, 0, 0.0f, u"0%", -96.0f},
+                 {"VoicesSlider", "VoicesVal", 1, 1, 0.015f, u"1%", -36.478f},
+                 {"EffectsSlider", "EffectsVal", 2, 50, 0.505f, u"50%", -5.934f},
+                 {"MusicSlider", "MusicVal", 0, 44, 0.445f, u"44%", -7.033f},
+                 {"MusicSlider", "MusicVal", 0, 100, 1.0f, u"100%", 0.0f}};
     for (const auto& c : cases)
     {
+        gm::g.GroupVolumes.clear();
         Slide(c.m_szSlider, c.m_iValue);
         EXPECT_FLOAT_EQ(GameSettingsMgr::Get().GetVolume(c.m_iGroup), c.m_fVolume) << c.m_iValue;
+        ASSERT_FALSE(gm::g.GroupVolumes.empty()) << c.m_szSlider;
+        EXPECT_EQ(gm::g.GroupVolumes.back().first, c.m_iGroup);
+        EXPECT_NEAR(gm::g.GroupVolumes.back().second, c.m_fDecibels, 0.01f) << c.m_iValue;
         EXPECT_EQ(Text(c.m_szText), c.m_szShown);
         EXPECT_EQ(Reading(c.m_szSlider), c.m_iValue);
     }

@@ -96,6 +96,53 @@ TEST_F(Levels, PlayVolumeAddsLineLevelAndObjectVolume)
     EXPECT_EQ(GetPlayCount(), 0u);
 }
 
+// A play that does not follow its object keeps its start's 3D parameters,
+// yet hears every change of its group's volume.
+TEST_F(Levels, StillPlayHearsGroupVolumeChanges)
+{
+    SND_tdhVolumeLine line = SND_fn_pCreateVolumeLine();
+    SND_tdstObjectTypeCallbacks none = {};
+    const int32_t lined = SND_fn_lRegisterObjectType(&none, line);
+    SndEvent* e = LeafEvent(0x101);
+    e->aulWord[14] = 0;
+    SND_fn_lPlaySoundEvent(kObject, lined, H(e), 0);
+    double_res::Voice& voice = double_res::Last();
+    EXPECT_EQ(voice.stLastPar.rVolume, 0);
+
+    // Nothing changed: the voice is left alone.
+    SND_fn_vSynchroSound();
+    EXPECT_EQ(voice.iUpdates, 0);
+
+    SND_fn_vSetVolumeLine(line, -7.04f);
+    EXPECT_EQ(voice.stLastPar.rVolume, SND_fn_rFloatToReal(-7.04f));
+    EXPECT_EQ(voice.iUpdates, 1);
+    SND_fn_vSetObjectTypeLevel(lined, -3.0f);
+    SND_fn_vSetObjectVolume(kObject, lined, -2.0f);
+    EXPECT_EQ(voice.stLastPar.rVolume, SND_fn_rFloatToReal(-7.04f) - 5 * kDb);
+    SND_fn_vSynchroSound();
+    EXPECT_EQ(voice.iUpdates, 3);
+
+    // A level fade moves it frame by frame.
+    SND_fn_vFadeObjectTypeLevel(lined, -23 * kDb, 2 * kDb, 0);
+    Age(GetObjectType(lined)->stLevel.stFade.hTimer, 1.0);
+    SND_fn_vSynchroSound();
+    EXPECT_LT(voice.stLastPar.rVolume, SND_fn_rFloatToReal(-7.04f) - 5 * kDb);
+    EXPECT_GT(voice.stLastPar.rVolume, SND_fn_rFloatToReal(-7.04f) - 25 * kDb);
+    Age(GetObjectType(lined)->stLevel.stFade.hTimer, 1.5);
+    SND_fn_vSynchroSound();
+    EXPECT_EQ(voice.stLastPar.rVolume, SND_fn_rFloatToReal(-7.04f) - 25 * kDb);
+
+    // Paused, it takes the change when it plays again.
+    SND_fn_vPauseAllPlays();
+    const int updates = voice.iUpdates;
+    SND_fn_vSetVolumeLine(line, 0.0f);
+    EXPECT_EQ(voice.iUpdates, updates);
+    SND_fn_vResumeAllPlays();
+    SND_fn_vSynchroSound();
+    EXPECT_EQ(voice.stLastPar.rVolume, -25 * kDb);
+    EXPECT_FALSE(voice.bPaused);
+}
+
 TEST_F(Levels, VolumeChangeEventFadesLevelOrObjectVolume)
 {
     SndEvent* level = NewEvent(10, 0x110);

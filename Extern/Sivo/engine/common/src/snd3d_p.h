@@ -98,6 +98,7 @@ struct SndPlay
     SndTimedFade stPauseFade;
     int32_t lPauseCount;
     uint32_t ulResumePending;
+    int64_t llGroupVolume; // line + level + object volume it was last composed with
 };
 
 // Engine state
@@ -175,4 +176,7 @@ void InitMicros();
 void UpdateMicros();
 void ComputeSndPar(int32_t extraId, SndObject object, int32_t objectType, SndPar* par);
 void ComposePlayPar(SndPlay* play, SndPar* par);
+// The group's line, level and object volume that a play of the type and
+// object hears now (unfloored sum).
+int64_t GroupVolumeOf(int32_t objectType, SndObject object);
 int32_t NewInstanceNumber(const SndEvent* event, SndObject object, int32_t objectType);

@@ -440,18 +440,27 @@ void ComposePlayPar(SndPlay* play, SndPar* par)
     if (w[19] == 0)
         par->ulFlags |= SND_C_ParFlag2D;
     const SndObjectType* type = GetObjectType(play->lObjectType);
+    const SndReal line = type && type->pVolumeLine ? type->pVolumeLine->rValue : 0;
     if (type && type->pVolumeLine)
-        par->rVolume = FloorVolume(int64_t(par->rVolume) + type->pVolumeLine->rValue);
+        par->rVolume = FloorVolume(int64_t(par->rVolume) + line);
     const SndReal level = CurrentObjectTypeLevel(play->lObjectType);
     const SndReal volume = CurrentObjectVolume(play->lObjectType, play->ulObject);
     if (level != 0 || volume != 0)
         par->rVolume = FloorVolume(int64_t(par->rVolume) + level + volume);
+    play->llGroupVolume = int64_t(line) + level + volume;
     par->rPitch = play->rPitch;
     if (w[1] == 1 && w[4] != 0x10000u)
         par->rPitch = SND_fn_rMulRealRealSnd(par->rPitch, SndReal(w[4]));
     ApplyExtraValues(play, par);
     FetchStartParameters(play, par);
     FillMultiLayer(play);
+}
+
+int64_t GroupVolumeOf(int32_t objectType, SndObject object)
+{
+    const SndObjectType* type = GetObjectType(objectType);
+    const SndReal line = type && type->pVolumeLine ? type->pVolumeLine->rValue : 0;
+    return int64_t(line) + CurrentObjectTypeLevel(objectType) + CurrentObjectVolume(objectType, object);
 }
 
 int32_t NewInstanceNumber(const SndEvent* event, SndObject object, int32_t objectType)

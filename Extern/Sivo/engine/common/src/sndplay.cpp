@@ -935,6 +935,11 @@ void SND_fn_vSynchroSound()
         {
             if (!leaf || !IsPlayAlive(leaf->hResourcePlay))
                 FreePlay(p);
+            // Its 3D parameters stay as they were at its start, but a changed
+            // group volume (the player's setting, a level fade) is heard at once.
+            else if (leaf->llGroupVolume != GroupVolumeOf(leaf->lObjectType, leaf->ulObject) &&
+                     !UpdateLeaf(leaf, p, nullptr))
+                FreePlay(p);
             continue;
         }
         const SndPar* fresh = nullptr;
