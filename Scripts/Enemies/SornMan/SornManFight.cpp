@@ -112,17 +112,14 @@ bool WallBetween(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const 
     return wall;
 }
 
-// A walk toward a point: straight when nothing stands between, else along
-// the grid's short way round the walls, way point by way point (the way is
-// kept from the end back, its next point at the path index).
-void WalkToward(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const MATH_tdst_Vector& to, float stopShort)
+// A walk along the grid's short way round the walls between two points,
+// way point by way point (the way is kept from the end back, its next point
+// at the path index). The caller has found the wall.
+void WalkRound(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const MATH_tdst_Vector& to, float stopShort)
 {
     char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
-    if (!v || !SM_b_HasGrid(self) || !WallBetween(self, from, to))
-    {
-        Step(self, from, to, stopShort);
+    if (!v)
         return;
-    }
     MATH_tdst_Vector* way = SCR_pVar<MATH_tdst_Vector>(v, SornMan_Var("mv_Path"));
     int32_t& index = SM_INT("mi_PathIndex");
     if (index < 0 || index >= static_cast<int32_t>(SornMan_C_PathPoints) ||
@@ -139,6 +136,15 @@ void WalkToward(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const M
     while (index > 0 && (SM_f_Dist2D(from, way[index]) < WayPointReach || !WallBetween(self, from, way[index - 1])))
         index--;
     Step(self, from, way[index], index == 0 ? stopShort : 0.0f);
+}
+
+// A walk toward a point: straight when nothing stands between, else round.
+void WalkToward(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const MATH_tdst_Vector& to, float stopShort)
+{
+    if (SM_b_HasGrid(self) && WallBetween(self, from, to))
+        WalkRound(self, from, to, stopShort);
+    else
+        Step(self, from, to, stopShort);
 }
 
 // Turns the body about its sight's side: a positive lean tips the top
@@ -234,7 +240,7 @@ int32_t SornMan_Fight()
             return AI_C_Code_CompiledEnd;
         if (SM_b_HasGrid(self) && WallBetween(self, pos, heroAt))
         {
-            WalkToward(self, pos, heroAt, StopShort);
+            WalkRound(self, pos, heroAt, StopShort);
             return AI_C_Code_CompiledEnd;
         }
         const float step = std::min(WalkSpeed * SM_f_FrameTime(), d - StopShort);
