@@ -9,6 +9,9 @@
 #include "ScriptWriter.h"
 #include "TextureWriter.h"
 #include "TrainingBox.h"
+#include "TrainingSwordHits.h"
+
+#include <set>
 
 namespace fix
 {
@@ -19,6 +22,7 @@ constexpr uint32_t kMaterialTable = 0x0E06B003;
 constexpr uint32_t kFloorMaterial = 1;
 // Each body's look at its key + 1..3.
 constexpr uint32_t kHalfGrey = 4;
+constexpr float kBossRoomBodyReach = 0.6f;
 // The bodies' kit: every action a single still item of half a second, so
 // that a script waiting for an action's end goes on.
 constexpr uint32_t kKit = 0x0E06B800;
@@ -27,7 +31,7 @@ constexpr uint32_t kKitTrack = 0x0E06B802;
 constexpr uint32_t kKitActions = 100;
 constexpr uint16_t kKitFrames = 30;
 constexpr uint16_t kTranslationKey = 0x0080;
-// Model, variables and instance of each script, three keys apart.
+// Model, variables, own values and instance of each script, four keys apart.
 constexpr uint32_t kScriptBase = 0x0E06B100;
 
 void AddKit(BigFileWriter& writer)
@@ -49,6 +53,7 @@ void AddKit(BigFileWriter& writer)
 // An animated object draws through its bones: the body's box is the
 // visual of its one bone (a skeleton group at key + 4, its table at
 // key + 5, the bone at key + 6), which no track moves.
+// Its body zone reaches as far round it as a sword in its hand.
 void AddBody(BigFileWriter& writer, UniverseFiles& universe, GaoFile& object, uint32_t key,
              const TrainingColour& colour)
 {
@@ -75,16 +80,19 @@ void AddBody(BigFileWriter& writer, UniverseFiles& universe, GaoFile& object, ui
     skeleton.Group.ObjectTableKey = key + 5;
     skeleton.Members.push_back(bone);
     universe.Groups.push_back(skeleton);
+    // The body a blade meets, at key + 7 and key + 8.
+    AddTrainingBodyZone(writer, object, key + 7, kBossRoomBodyReach, kBossRoomBodyHeight);
 }
 
-// Model, variables and instance at key, key + 1 and key + 2; with a shared
-// model (written by the Training level) only the instance's own values at
-// key + 1 and the instance.
-void AddScript(BigFileWriter& writer, GaoFile& object, const TrainingScript& script, uint32_t key)
+// Model, variables, instance and own values at key .. key + 3. A shared
+// model (the fixed key other scripts know the model by) is written once,
+// with the first object's variables, unless another list writes it.
+void AddScript(BigFileWriter& writer, GaoFile& object, const BossRoomObject& body, uint32_t key,
+               std::set<uint32_t>& models)
 {
+    const TrainingScript& script = body.Script;
     const uint32_t model = script.ModelKey ? script.ModelKey : key, instance = key + 2;
-    uint32_t own = kNoKey;
-    if (!script.ModelKey)
+    if (!body.ModelWritten && models.insert(model).second)
     {
         std::vector<ModelRecord> records = {{key + 1, ".ova"}};
         for (uint32_t f : script.FunctionKeys)
@@ -92,9 +100,10 @@ void AddScript(BigFileWriter& writer, GaoFile& object, const TrainingScript& scr
         writer.AddFile(model, WriteModel(records));
         writer.AddFile(key + 1, WriteVars(script.Vars));
     }
-    else if (script.InstanceVars)
+    uint32_t own = kNoKey;
+    if (script.ModelKey && script.InstanceVars)
     {
-        own = key + 1;
+        own = key + 3;
         writer.AddFile(own, WriteVars(*script.InstanceVars));
     }
     writer.AddFile(instance, WriteInstance(model, own));
@@ -120,6 +129,7 @@ void AddBossRoom(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     world.Objects.push_back(floor);
 
     AddKit(writer);
+    std::set<uint32_t> models;
     for (size_t i = 0; i < objects.size(); i++)
     {
         const TrainingScript& script = objects[i].Script;
@@ -131,7 +141,7 @@ void AddBossRoom(BigFileWriter& writer, UniverseFiles& universe, const std::vect
         o.Object.BoxMax = {script.Half[0], script.Half[1], script.Half[2]};
         if (objects[i].Body)
             AddBody(writer, universe, o.Object, script.ObjectKey, objects[i].Colour);
-        AddScript(writer, o.Object, script, kScriptBase + 3 * static_cast<uint32_t>(i));
+        AddScript(writer, o.Object, objects[i], kScriptBase + 4 * static_cast<uint32_t>(i), models);
         world.Objects.push_back(o);
     }
     universe.LaterWorlds.push_back(world);

@@ -50,6 +50,8 @@ struct BossRoomObject
     TrainingScript Script;
     bool Body = false;
     TrainingColour Colour{};
+    // The script's shared model is written by the Training level.
+    bool ModelWritten = false;
 };
 
 // Adds the list (named "BossRoom" in the world-list index), its world with

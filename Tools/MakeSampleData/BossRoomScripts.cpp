@@ -52,6 +52,9 @@ fix::BossRoomObject Villain()
     s.Vars.TrackKeys[0] = Villain_C_Key_st_Orvane_Start;
     s.Vars.TrackKeys[1] = Villain_C_Key_st_Orvane_Tracking;
     s.Vars.TrackKeys[3] = Villain_C_Key_st_Orvane_Phase0;
+    // His first copy is the one his dissolve takes away.
+    Set(s.Vars, "mo_Copy", fix::kBossRoomCopies[0]);
+    s.ModelKey = Villain_C_ModelOrvane;
     s.FunctionKeys = SCR_OfcKeys(Villain_KeyList());
     return {s, true, fix::kBossRoomVillainColour};
 }
@@ -66,7 +69,12 @@ fix::BossRoomObject Copy(int index)
     Set(s.Vars, "mb_StartAtOnce", 1);
     Set(s.Vars, "mi_StartLife", static_cast<uint32_t>(fix::kBossRoomCopyLife));
     Set(s.Vars, "mi_Life", static_cast<uint32_t>(fix::kBossRoomCopyLife));
-    Set(s.Vars, "mi_CopyIndex", static_cast<uint32_t>(index));
+    // The copies share the model the combat manager knows them by; each has
+    // its index of its own.
+    s.ModelKey = Villain_C_ModelOrvaneBoss;
+    fix::VarsFile own = s.Vars;
+    Set(own, "mi_CopyIndex", static_cast<uint32_t>(index));
+    s.InstanceVars = std::move(own);
     s.FunctionKeys = SCR_OfcKeys(Villain_KeyList());
     return {s, true, fix::kBossRoomCopyColour};
 }
@@ -113,7 +121,7 @@ fix::BossRoomObject CameraZone()
                                        -0.5f,
                                        2.0f,
                                        2.0f};
-    return {TrainingCameraZoneScript(zone)};
+    return {TrainingCameraZoneScript(zone), false, {}, true};
 }
 } // namespace
 
