@@ -52,8 +52,6 @@ fix::BossRoomObject Villain()
     s.Vars.TrackKeys[0] = Villain_C_Key_st_Orvane_Start;
     s.Vars.TrackKeys[1] = Villain_C_Key_st_Orvane_Tracking;
     s.Vars.TrackKeys[3] = Villain_C_Key_st_Orvane_Phase0;
-    // His first copy is the one his dissolve takes away.
-    Set(s.Vars, "mo_Copy", fix::kBossRoomCopies[0]);
     s.ModelKey = Villain_C_ModelOrvane;
     s.FunctionKeys = SCR_OfcKeys(Villain_KeyList());
     return {s, true, fix::kBossRoomVillainColour};
