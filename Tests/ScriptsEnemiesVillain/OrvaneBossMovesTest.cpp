@@ -309,4 +309,22 @@ TEST_F(OrvaneBossMoves, LoneCopyStrafingStandsStillThreeToFourMetresAway)
         EXPECT_NEAR(Vec(c, "mv_Destination").x, k.destination, 1e-5f);
     }
 }
+
+// A body without blend channels walks by its own place: along the blended
+// direction at the walk speed scaled by the factor.
+TEST_F(OrvaneBossMoves, ABodyWithoutChannelsIsCarriedTowardItsDestination)
+{
+    OBJ_tdst_GameObject* c = Copy({0, 0, 0});
+    Vec(c, "mv_Destination") = {10, 0, 0};
+    Vec(c, "mv_MoveDir") = {1, 0, 0};
+    fnv_Blend_Move(c, 0.5f);
+    const MATH_tdst_Vector at = VL_st_Pos(c);
+    EXPECT_NEAR(at.x, 2.5f * 0.5f / 60.0f, 1e-4f);
+    EXPECT_NEAR(at.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(at.z, 0.0f, 1e-6f);
+    // A factor of zero leaves it where it is.
+    fnv_Blend_Move(c, 0.0f);
+    EXPECT_NEAR(VL_st_Pos(c).x, at.x, 1e-6f);
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 // command line.
 
 #include "ActionWriter.h"
+#include "BossRoomScripts.h"
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
 #include "DataArchiveWriter.h"
@@ -246,6 +247,8 @@ int Run(const std::filesystem::path& folder)
     fix::AddTraining(writer, universe, TrainingScripts());
     // The boot and credits worlds.
     AddFrontWorlds(writer, universe);
+    // The boss room, a world list of its own over the Training world.
+    AddSampleBossRoom(writer, universe);
     // The universe's script loads the boot's world list, as the game starts;
     // the courtyard stays the start of VAREK_START_LIST=0x0E000001.
     writer.SetUniverseKey(fix::AddSampleFlow(writer, universe, kBootList));

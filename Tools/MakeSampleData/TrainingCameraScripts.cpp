@@ -169,3 +169,8 @@ std::vector<fix::TrainingScript> TrainingCameraScripts()
         scripts.push_back(Zone(z));
     return scripts;
 }
+
+fix::TrainingScript TrainingCameraZoneScript(const fix::TrainingCameraZone& zone)
+{
+    return Zone(zone);
+}

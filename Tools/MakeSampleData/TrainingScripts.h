@@ -60,3 +60,10 @@ void AddTrainingLiftYardScripts(std::vector<fix::TrainingScript>& scripts);
 // voice lists; it opens their registry gates and makes 2200 the spawner's
 // second listener (after AddTrainingSpawnerScripts).
 void AddTrainingFightAreaScripts(std::vector<fix::TrainingScript>& scripts);
+// A camera zone of the Training camera's kind, for the worlds listed with
+// the Training level.
+namespace fix
+{
+struct TrainingCameraZone;
+}
+fix::TrainingScript TrainingCameraZoneScript(const fix::TrainingCameraZone& zone);

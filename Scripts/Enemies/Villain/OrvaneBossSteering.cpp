@@ -17,6 +17,9 @@ namespace
 constexpr float TurnSpeed = 2.356194f;
 constexpr float HalfPi = 1.5707963f;
 constexpr float RayHeight = 0.25f;
+// A body without blend channels (a stand-in of one bone) has no walk to
+// carry it: it is moved along the blended direction at this speed.
+constexpr float PlainWalkSpeed = 2.5f;
 const MATH_tdst_Vector Up{0, 0, 1};
 
 MATH_tdst_Vector FlatDirection(const MATH_tdst_Vector& from, const MATH_tdst_Vector& to)
@@ -111,6 +114,13 @@ void fnv_Blend_Move(OBJ_tdst_GameObject* copy, float factor)
     const float a = AI_MATHVecAngleSigned(&dir, &sight, &axis);
     const float w = factor * std::min(VL_f_Length(dir), 1.0f);
     const float abs = std::fabs(a);
+    if (!AI_ACTIsMultiChannel(self))
+    {
+        const MATH_tdst_Vector flat = VL_st_Rescaled({dir.x, dir.y, 0.0f}, 1.0f);
+        MATH_tdst_Vector at = VL_st_Add(VL_st_Pos(self), VL_st_Scale(flat, PlainWalkSpeed * w * VL_f_FrameTime()));
+        AI_OBJSetPos(self, &at);
+        return;
+    }
     AI_ACTResetChannels(self);
     if (abs <= HalfPi)
     {

@@ -63,7 +63,10 @@
     K(0x70001392, st_Orvane_Phase5, State)                                                                             \
     K(0x70001394, st_Orvane_Tracking, State)
 
-#define VILLAIN_KEYS(K) ORVANEBOSS_KEYS(K) DRONEMANAGER_KEYS(K) ORVANE_KEYS(K)
+// The sample's boss room: the point that brings the hero into the room.
+#define BOSSROOM_KEYS(K) K(0x0e06b400, BossRoom_PlaceHero, Track)
+
+#define VILLAIN_KEYS(K) ORVANEBOSS_KEYS(K) DRONEMANAGER_KEYS(K) ORVANE_KEYS(K) BOSSROOM_KEYS(K)
 
 #define VILLAIN_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 VILLAIN_KEYS(VILLAIN_DECLARE_ROUTINE)

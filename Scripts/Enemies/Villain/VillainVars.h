@@ -280,3 +280,9 @@ inline constexpr SCR_tdst_Var Glider_Vars[] = {
     {"mk_Network", 64, SCR_C_Int}, // the network's address
 };
 static_assert(!SCR_b_VarsOverlap(Glider_Vars));
+
+// The boss room's hero placement: how many frames it has placed him.
+inline constexpr SCR_tdst_Var BossRoomPlace_Vars[] = {
+    {"mi_Frames", 0, SCR_C_Int},
+};
+inline constexpr int32_t BossRoomPlace_C_Frames = 10;

@@ -1,0 +1,129 @@
+// The boss room's objects. The villain starts his encounter at once: its
+// first phase on his track 3, his tracking of the hero on track 1, his
+// messages on track 0. The copies are placed in the room and start their
+// fight as they start (no summoning): each registers with the drone
+// manager, which gives them their ring places round the hero.
+#include "BossRoomScripts.h"
+
+#include "BossRoom.h"
+#include "LevelKeys.h"
+#include "LevelToolVars.h"
+#include "SampleSound.h"
+#include "TrainingCamera.h"
+#include "TrainingScripts.h"
+#include "ScriptVarsWriter.h"
+#include "VillainKeys.h"
+#include "VillainVars.h"
+
+#include <utility>
+
+namespace
+{
+void Set(fix::VarsFile& vars, const char* name, uint32_t word, size_t i = 0)
+{
+    for (fix::VarFile& v : vars.Vars)
+        if (v.Name == name && i < v.Words.size())
+            v.Words[i] = word;
+}
+
+fix::TrainingScript Scripted(uint32_t key, fix::VarsFile vars, std::array<float, 3> at,
+                             std::array<float, 3> half = {0.1f, 0.1f, 0.1f})
+{
+    fix::TrainingScript s;
+    s.ObjectKey = key;
+    s.Vars = std::move(vars);
+    s.Vars.WithCallbacks = true;
+    s.Vars.CallbackKeys = {0, 0, 0, 0, 0, 0};
+    s.Centre = at;
+    s.Half = half;
+    return s;
+}
+
+// Out of the way at the room's east side, above the floor.
+std::array<float, 3> Aside(float y)
+{
+    return {7.0f, y, fix::kTrainingFloorZ + 3.0f};
+}
+
+fix::BossRoomObject Villain()
+{
+    fix::TrainingScript s = Scripted(fix::kBossRoomVillain, fix::VarsFileOf(Orvane_Vars), fix::kBossRoomVillainAt);
+    s.Vars.CallbackKeys[5] = Villain_C_Key_st_Orvane_Setup;
+    s.Vars.TrackKeys[0] = Villain_C_Key_st_Orvane_Start;
+    s.Vars.TrackKeys[1] = Villain_C_Key_st_Orvane_Tracking;
+    s.Vars.TrackKeys[3] = Villain_C_Key_st_Orvane_Phase0;
+    s.ModelKey = Villain_C_ModelOrvane;
+    s.FunctionKeys = SCR_OfcKeys(Villain_KeyList());
+    return {s, true, fix::kBossRoomVillainColour};
+}
+
+fix::BossRoomObject Copy(int index)
+{
+    fix::TrainingScript s =
+        Scripted(fix::kBossRoomCopies[index], fix::VarsFileOf(OrvaneBoss_Vars), fix::kBossRoomCopyAt[index]);
+    s.Vars.TrackKeys[0] = Villain_C_Key_st_OrvaneBoss_First;
+    Set(s.Vars, "mo_Manager", fix::kBossRoomManager);
+    Set(s.Vars, "mo_Orvane", fix::kBossRoomVillain);
+    Set(s.Vars, "mb_StartAtOnce", 1);
+    Set(s.Vars, "mi_StartLife", static_cast<uint32_t>(fix::kBossRoomCopyLife));
+    Set(s.Vars, "mi_Life", static_cast<uint32_t>(fix::kBossRoomCopyLife));
+    // The copies share the model the combat manager knows them by; each has
+    // its index of its own.
+    s.ModelKey = Villain_C_ModelOrvaneBoss;
+    fix::VarsFile own = s.Vars;
+    Set(own, "mi_CopyIndex", static_cast<uint32_t>(index));
+    s.InstanceVars = std::move(own);
+    s.FunctionKeys = SCR_OfcKeys(Villain_KeyList());
+    return {s, true, fix::kBossRoomCopyColour};
+}
+
+fix::BossRoomObject Manager()
+{
+    fix::TrainingScript s = Scripted(fix::kBossRoomManager, fix::VarsFileOf(Drone_ManagerVars), Aside(44.0f));
+    s.Vars.TrackKeys[0] = Villain_C_Key_Orvane_Combat_Manager_Init;
+    s.Vars.TrackKeys[1] = Villain_C_Key_Orvane_Combat_Manager_Update;
+    s.FunctionKeys = SCR_OfcKeys(Villain_KeyList());
+    return {s};
+}
+
+// The point the hero is put at as the room starts, facing as it does.
+fix::BossRoomObject Start()
+{
+    fix::TrainingScript s = Scripted(fix::kBossRoomStart, fix::VarsFileOf(BossRoomPlace_Vars), fix::kBossRoomHeroAt);
+    s.Vars.TrackKeys[0] = Villain_C_Key_BossRoom_PlaceHero;
+    s.FunctionKeys = {Villain_C_Key_BossRoom_PlaceHero};
+    return {s};
+}
+
+// The villain's voice list: its first line, the one his encounter opens
+// with, is the sample's voice line.
+fix::BossRoomObject Voices()
+{
+    fix::TrainingScript s = Scripted(fix::kBossRoomVoices, fix::VarsFileOf(VoiceListHolder_Vars), Aside(46.0f));
+    Set(s.Vars, "mi_VoiceListKey", static_cast<uint32_t>(Villain_C_VoiceList));
+    Set(s.Vars, "mk_VoiceEvents", fix::kSampleVoice, 1);
+    s.Vars.CallbackKeys[4] = Level_C_Key_VoiceListHolder_Register;
+    s.FunctionKeys = {Level_C_Key_VoiceListHolder_Register, Level_C_Key_VoiceListHolder_Remove};
+    return {s};
+}
+
+// The Training camera follows the hero in its zones: one over the room.
+fix::BossRoomObject CameraZone()
+{
+    const fix::TrainingCameraZone zone{fix::kBossRoomCameraZone,
+                                       {fix::kBossRoomFloorCentre[0], fix::kBossRoomFloorCentre[1],
+                                        fix::kTrainingFloorZ + 2.0f},
+                                       {fix::kBossRoomFloorHalf[0], fix::kBossRoomFloorHalf[1], 3.0f},
+                                       1,
+                                       -2.5f,
+                                       -0.5f,
+                                       2.0f,
+                                       2.0f};
+    return {TrainingCameraZoneScript(zone), false, {}, true};
+}
+} // namespace
+
+void AddSampleBossRoom(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
+{
+    fix::AddBossRoom(writer, universe, {Voices(), Start(), CameraZone(), Manager(), Villain(), Copy(0), Copy(1)});
+}
