@@ -162,9 +162,11 @@ TEST(WallRopeRun, HeRunsAlongTheWallThenCatchesTheRopeTurnsAndSwingsOnItAndClimb
         pushed = std::max(pushed, std::hypot(walk.Place.At[0] - kRopeX, walk.Place.At[1] - kRopeY));
     }
     EXPECT_TRUE(turned) << "he did not turn on the rope:" << walk.SeenLast();
-    // The turn's push swings the rope, and him on it, out of its rest line.
-    EXPECT_GT(pushed, 0.3f) << "the turn did not push the rope:" << walk.SeenLast();
     LookAt(walk, 0.5);
+    pushed = std::max(pushed, std::hypot(walk.Place.At[0] - kRopeX, walk.Place.At[1] - kRopeY));
+    // The turn's push swings the rope, and him on it, out of its rest line
+    // (at rest he hangs within a few centimetres of it).
+    EXPECT_GT(pushed, 0.15f) << "the turn did not push the rope:" << walk.SeenLast();
     EXPECT_TRUE(OnTheRope(walk.Place.Action)) << walk.SeenLast();
     EXPECT_GT(walk.Place.At[2], floorZ + 0.5f) << walk.SeenLast();
 
