@@ -23,6 +23,7 @@ constexpr uint32_t kZones = kTrainingHeroSkeleton + 2;
 constexpr uint32_t kZoneDescriptor = kTrainingHeroSkeleton + 3;
 constexpr uint8_t kZoneCollides = 0x01; // tested against the collision maps
 constexpr uint8_t kZoneDetects = 0x04;  // found by other objects' zone tests
+constexpr uint8_t kZoneSkipsFlaggedCobs = 0x80; // passes through cobs flagged so (a rope's)
 constexpr uint32_t kBoneBase = kTrainingHeroSkeleton + 0x10;
 
 void AddRange(std::vector<uint16_t>& actions, uint16_t first, uint16_t last)
@@ -344,7 +345,8 @@ std::vector<uint8_t> PoseTracks(uint16_t action)
 }
 // His detection zones 0-4, spheres from the feet (0) up to the head (1),
 // centred where his set-up puts them; they collide with the collision maps
-// around him. Zone ids name slots through the descriptor's id table, so he
+// around him, all but a rope's (held by his hands, it must not push his body
+// off it). Zone ids name slots through the descriptor's id table, so he
 // needs one (with as many zones as his set) for his own zones to count.
 std::vector<Zone> ZoneShapes()
 {
@@ -353,7 +355,7 @@ std::vector<Zone> ZoneShapes()
         {0.0f, -0.1f, 1.2f, 0.3f}};
     std::vector<Zone> zones;
     for (uint32_t i = 0; i < kTrainingHeroZones; i++)
-        zones.push_back({kZoneCollides, 2, 0, 0, "zone" + std::to_string(i),
+        zones.push_back({kZoneCollides | kZoneSkipsFlaggedCobs, 2, 0, 0, "zone" + std::to_string(i),
                          {shapes[i][0], shapes[i][1], shapes[i][2], shapes[i][3]}});
     // Objects that weigh or sense him (plates, triggers) test his middle zone.
     zones[2].Flags |= kZoneDetects;

@@ -33,6 +33,9 @@ constexpr uint32_t kRopeModifier = 20;
 constexpr uint32_t kModifierEveryFrame = 0x8000000;
 constexpr uint32_t kRopeLineFlags = 0x40;
 constexpr float kRopeHalfWidth = 0.04f;
+// Zones that skip cobs of this flag pass through them: the hero's do, so a
+// rope held by his hands never pushes his body off it.
+constexpr uint8_t kCobPassedByTheHero = 0x10;
 
 // A bar `half` across each way from its axis, hanging from its origin down
 // its local -z to `length` (a rope segment's local z points down the rope:
@@ -93,6 +96,7 @@ UniverseObject RopeSegment(BigFileWriter& writer, uint32_t i, uint32_t materialT
     Cob bar;
     bar.MaterialTableKey = materialTable;
     bar.Kind = 1;
+    bar.Flags = kCobPassedByTheHero;
     bar.MaterialId = material;
     bar.Shape = {h, h, 0.0f, -h, -h, -l};
     bar.LineEvts = {line};

@@ -5,7 +5,7 @@
 // the floor; letting go, he ends the run and drops back to the floor. South
 // of it he jumps at the hanging rope, catches it and hangs on it, D turns
 // him round it, and the wall-run button held swings him on it out of its
-// rest line and back; let go, he climbs on.
+// rest line and back; let go, he climbs on, and C lets him drop.
 #include "ChildRun.h"
 #include "HintYardWalk.h"
 #include "SampleTraining.h"
@@ -43,6 +43,8 @@ constexpr int kRopeRightTurn = 254, kRopeLeftTurn = 255;
 // side.
 constexpr int kRopeTakeHold = 266;
 constexpr int kRopeHang = 253;
+// Letting go of the rope.
+constexpr int kRopeLetGo = 259;
 bool Swinging(int action)
 {
     return action == 261 || action == 262 || action == 267;
@@ -143,7 +145,8 @@ TEST(WallRopeRun, HeRunsAlongTheWallThenCatchesTheRopeTurnsAndSwingsOnItAndClimb
     LookAt(walk, 0.5);
     EXPECT_TRUE(OnTheRope(walk.Place.Action)) << walk.SeenLast();
     EXPECT_GT(walk.Place.At[2], floorZ + 0.5f) << "he is not off the floor:" << walk.SeenLast();
-    EXPECT_LT(std::hypot(walk.Place.At[0] - kRopeX, walk.Place.At[1] - kRopeY), 0.8f)
+    // His hands on its line: his body is not pushed off the rope.
+    EXPECT_LT(std::hypot(walk.Place.At[0] - kRopeX, walk.Place.At[1] - kRopeY), 0.25f)
         << "he is not at the rope:" << walk.SeenLast();
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingRopeColour)) << "the rope is out of view";
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingHeroColour)) << "he is out of view";
@@ -152,10 +155,18 @@ TEST(WallRopeRun, HeRunsAlongTheWallThenCatchesTheRopeTurnsAndSwingsOnItAndClimb
     // aside) and still hangs on it.
     run.Keys("0 key down D\n+0.4 key up D\n");
     bool turned = false;
-    for (int i = 0; i < 6 && !turned && LookAt(walk, 0.1); i++)
-        turned = walk.Place.Action == kRopeRightTurn || walk.Place.Action == kRopeLeftTurn;
+    float pushed = 0.0f;
+    for (int i = 0; i < 6 && LookAt(walk, 0.1); i++)
+    {
+        turned = turned || walk.Place.Action == kRopeRightTurn || walk.Place.Action == kRopeLeftTurn;
+        pushed = std::max(pushed, std::hypot(walk.Place.At[0] - kRopeX, walk.Place.At[1] - kRopeY));
+    }
     EXPECT_TRUE(turned) << "he did not turn on the rope:" << walk.SeenLast();
     LookAt(walk, 0.5);
+    pushed = std::max(pushed, std::hypot(walk.Place.At[0] - kRopeX, walk.Place.At[1] - kRopeY));
+    // The turn's push swings the rope, and him on it, out of its rest line
+    // (at rest he hangs within a few centimetres of it).
+    EXPECT_GT(pushed, 0.15f) << "the turn did not push the rope:" << walk.SeenLast();
     EXPECT_TRUE(OnTheRope(walk.Place.Action)) << walk.SeenLast();
     EXPECT_GT(walk.Place.At[2], floorZ + 0.5f) << walk.SeenLast();
 
@@ -198,4 +209,17 @@ TEST(WallRopeRun, HeRunsAlongTheWallThenCatchesTheRopeTurnsAndSwingsOnItAndClimb
     for (int i = 0; i < 20 && !climbing && LookAt(walk, 0.1); i++)
         climbing = walk.Place.Action == kRopeHang;
     EXPECT_TRUE(climbing) << "he did not climb on from the swing:" << walk.SeenLast();
+
+    // Back on the rope after the swing, he lets go of it with the let-go
+    // button and drops to the floor.
+    LookAt(walk, 0.5);
+    run.Keys("0 key down C\n+0.2 key up C\n");
+    bool letGo = false, down = false;
+    for (int i = 0; i < 15 && !down && LookAt(walk, 0.1); i++)
+    {
+        letGo = letGo || walk.Place.Action == kRopeLetGo;
+        down = letGo && walk.Place.At[2] < floorZ + 0.1f;
+    }
+    EXPECT_TRUE(letGo) << "he did not let go of the rope:" << walk.SeenLast();
+    EXPECT_TRUE(down) << "he did not drop to the floor:" << walk.SeenLast();
 }
