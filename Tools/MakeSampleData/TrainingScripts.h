@@ -60,3 +60,5 @@ void AddTrainingLiftYardScripts(std::vector<fix::TrainingScript>& scripts);
 // voice lists; it opens their registry gates and makes 2200 the spawner's
 // second listener (after AddTrainingSpawnerScripts).
 void AddTrainingFightAreaScripts(std::vector<fix::TrainingScript>& scripts);
+// The flyer yard's flyer template, its spawner and the sector that starts it.
+void AddTrainingFlyerYardScripts(std::vector<fix::TrainingScript>& scripts);
