@@ -25,6 +25,7 @@ constexpr uint32_t kFlyerTrack = kFlyerKit + 2;
 constexpr uint32_t kFlyerZoneFiles = 0x0E068048;
 constexpr uint32_t kFlyerSkeleton = 0x0E068200;
 constexpr uint32_t kFlyerBoneTable = kFlyerSkeleton + 1;
+constexpr uint32_t kFlyerBoneIds = kFlyerSkeleton + 2;
 constexpr uint32_t kFlyerBoneBase = kFlyerSkeleton + 0x10;
 // Bone 3 is the one its dissolve and wounds work on.
 constexpr uint32_t kFlyerBones = 4;
@@ -117,6 +118,12 @@ void FurnishFlyerTemplate(BigFileWriter& writer, UniverseFiles& universe, GaoFil
         skeleton.Members.push_back(o);
     }
     universe.Groups.push_back(skeleton);
+    // Its routines find its bones by their ids: each its index.
+    std::vector<BoneVisualFile> ids;
+    for (uint32_t bone = 0; bone < kFlyerBones; bone++)
+        ids.push_back({static_cast<uint8_t>(bone), static_cast<uint8_t>(bone), 0xFF});
+    writer.AddFile(kFlyerBoneIds, WriteBoneVisuals(ids));
+    flyer.Animation.BoneVisualKey = kFlyerBoneIds;
     // A little wider than the body, the blade meets it a hand before it.
     AddTrainingBodyZone(writer, flyer, kFlyerZoneFiles, s + 0.2f, h + 0.3f);
 }

@@ -51,8 +51,8 @@ inline constexpr uint16_t kTrainingFlyerActionFrames = 30;
 inline constexpr uint32_t kTrainingFlyerLastAction = 40;
 
 // Floor 5; the network, its list and three link tables 5; the look 3; the
-// kit, its one action and track 3; the body zone 2.
-inline constexpr size_t kTrainingFlyerYardFileCount = 5 + 5 + 3 + 3 + 2;
+// kit, its one action and track 3; the bones' ids 1; the body zone 2.
+inline constexpr size_t kTrainingFlyerYardFileCount = 5 + 5 + 3 + 3 + 1 + 2;
 
 // Adds the floor, the spots and their network, and furnishes the template
 // (its skeleton goes in the universe's groups).
