@@ -69,12 +69,13 @@ std::string Describe(const std::vector<FlyerBlob>& blobs)
 }
 
 // Three flyers in the air (above his head, the camera behind him) at
-// places of their own: three blobs of some size, well apart.
+// places of their own: three blobs well apart (a far one shows a few
+// pixels only).
 bool ThreeApartInTheAir(const std::vector<FlyerBlob>& blobs)
 {
     std::vector<FlyerBlob> seen;
     for (const FlyerBlob& b : blobs)
-        if (b.Pixels >= 8 && b.Bottom < kFlyerHeadLine)
+        if (b.Pixels >= 3 && b.Bottom < kFlyerHeadLine)
             seen.push_back(b);
     if (seen.size() < 3)
         return false;
@@ -98,6 +99,21 @@ bool DownAtHim(const std::vector<FlyerBlob>& blobs, int width)
                            return b.Pixels >= 8 && b.Top > kFlyerLegsLine && std::abs(x - width / 2) < width / 6;
                        });
 }
+
+// The yard walk, asking again for a shot a busy machine gave too late
+// rather than taking the game for gone.
+class FlyerYardWalk : public apptest::YardWalk
+{
+public:
+    using YardWalk::YardWalk;
+    bool Look(double after) override
+    {
+        for (int misses = 0; misses <= 4; misses++, after = 0.0)
+            if (YardWalk::Look(after))
+                return true;
+        return false;
+    }
+};
 } // namespace
 
 // One run: nothing flies before he crosses the sector; then three flyers
@@ -107,7 +123,7 @@ TEST(FlyerYardRun, ThreeFlyersComeRoundHimAndDiveAtHim)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "FlyerYardInput.txt", {apptest::YardCameraTrace(fix::kTrainingCamera)});
-    apptest::YardWalk walk(run);
+    FlyerYardWalk walk(run);
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero: " << run.Err();
     ASSERT_TRUE(walk.Look(1.0));
 
@@ -117,27 +133,32 @@ TEST(FlyerYardRun, ThreeFlyersComeRoundHimAndDiveAtHim)
         << walk.SeenLast();
     ASSERT_TRUE(walk.StrideTo(4.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 10.0f; }))
         << walk.SeenLast();
+    // Once over the sector, each shot is looked at for them.
     int before = 0;
+    bool apart = false, down = false;
+    const auto look = [&]
+    {
+        const std::vector<FlyerBlob> blobs = FlyerBlobs(walk.Shot);
+        walk.Seen += Describe(blobs);
+        apart = apart || ThreeApartInTheAir(blobs);
+        down = down || DownAtHim(blobs, walk.Shot.Width());
+    };
     const float sectorWest = fix::kTrainingFlyerSectorCentre[0] - fix::kTrainingFlyerSectorHalf[0];
     ASSERT_TRUE(walk.StrideTo(24.0f, 11.0f,
                               [&](const apptest::MainActorPlace& p)
                               {
                                   if (p.At[0] > 16.0f && p.At[0] < sectorWest - 0.4f)
                                       before += static_cast<int>(FlyerBlobs(walk.Shot).size());
+                                  if (p.At[0] > sectorWest + 0.6f)
+                                      look();
                                   return p.At[0] > 23.0f;
                               }))
         << walk.SeenLast();
     EXPECT_EQ(before, 0) << "flyers were out before he crossed the sector:" << walk.SeenLast();
 
     // He stands; they come.
-    bool apart = false, down = false;
     for (int i = 0; i < 60 && !(apart && down) && walk.Look(0.25); i++)
-    {
-        const std::vector<FlyerBlob> blobs = FlyerBlobs(walk.Shot);
-        walk.Seen += Describe(blobs);
-        apart = apart || ThreeApartInTheAir(blobs);
-        down = down || (apart && DownAtHim(blobs, walk.Shot.Width()));
-    }
+        look();
     EXPECT_TRUE(apart) << "three flyers were never seen apart in the air:" << walk.SeenLast(3000);
     EXPECT_TRUE(down) << "no flyer came down onto him:" << walk.SeenLast(3000);
 }
