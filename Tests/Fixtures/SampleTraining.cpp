@@ -34,6 +34,7 @@
 #include "TrainingBattleMusic.h"
 #include "TrainingWallYard.h"
 #include "TrainingLiftYard.h"
+#include "TrainingFlyerYard.h"
 #include "TrainingHud.h"
 
 #include <array>
@@ -329,6 +330,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingWallYard(writer, world, kMaterialTable, kFloorGameMaterial, kWallMaterial);
     AddTrainingLiftYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingHud(writer, world);
+    AddTrainingFlyerYard(writer, universe, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -374,6 +376,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingTrapYardFileCount;
     n += kTrainingLiftYardFileCount;
     n += kTrainingHudFileCount;
+    n += kTrainingFlyerYardFileCount;
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

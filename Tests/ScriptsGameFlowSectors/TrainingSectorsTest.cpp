@@ -5,7 +5,9 @@
 // recorder records from the first frame.
 #include "AIcompiled.h"
 #include "AIlinktable.h"
+#include "AIfunctions_act.h"
 #include "AIfunctions_ai.h"
+#include "AIfunctions_net.h"
 #include "AIobject.h"
 #include "BIGfiles.h"
 #include "CVCRManager.h"
@@ -28,6 +30,7 @@
 #include "TrainingCinematic.h"
 #include "TrainingMovie.h"
 #include "TrainingSpawner.h"
+#include "TrainingFlyerYard.h"
 #include "SectorVars.h"
 #include "TEXlist.h"
 #include "TrainingScripts.h"
@@ -131,6 +134,8 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
         expected.push_back(SCR_pst_ObjectOfKey(key));
     // The fight area's sector of the area script S198.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingAreaS198Sector));
+    // The flyer yard's sector that starts its spawner.
+    expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingFlyerSector));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     // The movie trigger it tells has a box for the message.
@@ -196,3 +201,29 @@ TEST_F(TrainingSectors, TheRecorderRecordsTheHeroFromTheWorldsStart)
         EXPECT_EQ(channels[SCR_pst_ObjectOfKey(key)], uint32_t(CVCRTrack::Channel_ScriptOnly)) << std::hex << key;
 }
 } // namespace
+
+// What the flyers need of the yard: spots on one network the flyer takes
+// from the spot it is made at (linked in a ring), and a template that
+// plays actions and has the bone its dissolve works on.
+TEST_F(TrainingSectors, TheFlyerYardsSpotsShareOneNetworkAndItsFlyerHasAKitAndBones)
+{
+    LoadTraining();
+    if (HasFatalFailure())
+        return;
+    WOR_tdst_Network* network = nullptr;
+    for (uint32_t i = 0; i < 3; i++)
+    {
+        OBJ_tdst_GameObject* spot = SCR_pst_ObjectOfKey(fix::kTrainingFlyerSpots[i]);
+        ASSERT_NE(spot, nullptr) << i;
+        WOR_tdst_Network* own = AI_NETGetObjectNetwork(spot);
+        ASSERT_NE(own, nullptr) << "spot " << i << " is on no network";
+        network = network ? network : own;
+        EXPECT_EQ(own, network) << i;
+        EXPECT_TRUE(AI_NETHasLink(network, spot, SCR_pst_ObjectOfKey(fix::kTrainingFlyerSpots[(i + 1) % 3]))) << i;
+    }
+    EXPECT_EQ(AI_NETGetFirstNode(network), SCR_pst_ObjectOfKey(fix::kTrainingFlyerSpots[0]));
+    OBJ_tdst_GameObject* flyer = SCR_pst_ObjectOfKey(fix::kTrainingFlyerTemplate);
+    ASSERT_NE(flyer, nullptr);
+    EXPECT_TRUE(AI_ACTHasActionKit(flyer));
+    EXPECT_NE(AI_ACTGetBone(flyer, 3), nullptr);
+}

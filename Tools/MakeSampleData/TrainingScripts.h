@@ -67,3 +67,5 @@ namespace fix
 struct TrainingCameraZone;
 }
 fix::TrainingScript TrainingCameraZoneScript(const fix::TrainingCameraZone& zone);
+// The flyer yard's flyer template, its spawner and the sector that starts it.
+void AddTrainingFlyerYardScripts(std::vector<fix::TrainingScript>& scripts);

@@ -1,0 +1,163 @@
+#include "TrainingFlyerYard.h"
+
+#include "ActionWriter.h"
+#include "EventTrackWriter.h"
+#include "GaoWriter.h"
+#include "GeometryWriter.h"
+#include "ListFileWriter.h"
+#include "SampleGraphicsParts.h"
+#include "TextureWriter.h"
+#include "TrainingBox.h"
+#include "TrainingSwordHits.h"
+
+#include <vector>
+
+namespace fix
+{
+namespace
+{
+constexpr uint32_t kFlyerNetworkList = kTrainingFlyerNetwork + 1;
+constexpr uint32_t kFlyerLinkTables = kTrainingFlyerNetwork + 2;
+constexpr uint32_t kFlyerLook = 0x0E068030;
+constexpr uint32_t kFlyerKit = 0x0E068040;
+constexpr uint32_t kFlyerAction = kFlyerKit + 1;
+constexpr uint32_t kFlyerTrack = kFlyerKit + 2;
+constexpr uint32_t kFlyerZoneFiles = 0x0E068048;
+constexpr uint32_t kFlyerSkeleton = 0x0E068200;
+constexpr uint32_t kFlyerBoneTable = kFlyerSkeleton + 1;
+constexpr uint32_t kFlyerBoneIds = kFlyerSkeleton + 2;
+constexpr uint32_t kFlyerBoneBase = kFlyerSkeleton + 0x10;
+// Bone 3 is the one its dissolve and wounds work on.
+constexpr uint32_t kFlyerBones = 4;
+constexpr uint32_t kFlyerHalfGrey = 4;
+
+using Corner = std::array<float, 3>;
+
+// The body along y and the wings across it, one geometry.
+Bytes FlyerBodyGeometry()
+{
+    const float l = kTrainingFlyerHalfLength, s = kTrainingFlyerHalfSpan, h = kTrainingFlyerHeight;
+    const Corner blocks[2][2] = {{{-0.15f, -l, 0.0f}, {0.15f, l, h}}, {{-s, -0.15f, h * 0.5f}, {s, 0.15f, h * 0.7f}}};
+    Geometry g;
+    g.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    g.elements.resize(1);
+    const uint16_t faces[12][3] = {{0, 1, 4}, {4, 1, 5}, {1, 3, 5}, {5, 3, 7}, {3, 2, 7}, {7, 2, 6},
+                                   {2, 0, 6}, {6, 0, 4}, {4, 5, 6}, {6, 5, 7}, {0, 2, 1}, {1, 2, 3}};
+    for (const auto& b : blocks)
+    {
+        const auto first = static_cast<uint16_t>(g.points.size());
+        const Corner mid = {(b[0][0] + b[1][0]) / 2, (b[0][1] + b[1][1]) / 2, (b[0][2] + b[1][2]) / 2};
+        for (int i = 0; i < 8; i++)
+        {
+            const Corner p = {i & 1 ? b[1][0] : b[0][0], i & 2 ? b[1][1] : b[0][1], i & 4 ? b[1][2] : b[0][2]};
+            g.points.push_back(p);
+            g.normals.push_back({p[0] - mid[0], p[1] - mid[1], p[2] - mid[2]});
+        }
+        for (const auto& f : faces)
+            g.elements[0].triangles.push_back(
+                {{static_cast<uint16_t>(first + f[0]), static_cast<uint16_t>(first + f[1]),
+                  static_cast<uint16_t>(first + f[2])},
+                 {0, 1, 2},
+                 0});
+    }
+    return GraphicObject(1, kSampleGeometryVersion, GeometryData(g, kSampleGeometryVersion));
+}
+
+// One action for every number of the kit: it plays its frames once and
+// ends, which is what the flyer's states wait for.
+void AddFlyerKit(BigFileWriter& writer)
+{
+    constexpr uint16_t Keys = 0x0080;
+    EventTrackFile root;
+    root.KeySize = 64;
+    // Only a first track ending in keys gives an item its end; keys
+    // without points leave the body where it is.
+    root.Events.push_back({kTrainingFlyerActionFrames, 0, true, {}});
+    root.Events.push_back({0, Keys, true, KeyPoints({})});
+    EventListFile list;
+    list.Tracks.push_back(root);
+    writer.AddFile(kFlyerTrack, WriteEventList(list));
+    ActionItemFile item;
+    item.Tracks[0] = kFlyerTrack;
+    ActionFile action;
+    action.LoopItem = 255;
+    action.Items = {item};
+    writer.AddFile(kFlyerAction, WriteAction(action));
+    writer.AddFile(kFlyerKit, WriteActionKit(std::vector<uint32_t>(kTrainingFlyerLastAction + 1, kFlyerAction)));
+}
+
+void FurnishFlyerTemplate(BigFileWriter& writer, UniverseFiles& universe, GaoFile& flyer)
+{
+    writer.AddFile(kFlyerLook, FlyerBodyGeometry());
+    writer.AddFile(kFlyerLook + 1, TrainingColourTexture(kTrainingFlyerColour));
+    writer.AddFile(kFlyerLook + 2, TexturedMaterial(kFlyerLook + 1, 0xFFFFFFFFu, kFlyerHalfGrey));
+    AddFlyerKit(writer);
+    const float l = kTrainingFlyerHalfLength, s = kTrainingFlyerHalfSpan, h = kTrainingFlyerHeight;
+    flyer.BoxMin = {-s, -l, 0.0f};
+    flyer.BoxMax = {s, l, h};
+    // An animated object draws through its bones: the body is bone 0's.
+    flyer.IdentityFlags |= kGaoIdAnimation | kGaoIdDynamics | kGaoIdExtended;
+    flyer.Animation.ActionKitKey = kFlyerKit;
+    flyer.Animation.SkeletonGroupKey = kFlyerSkeleton;
+    GaoVisual body;
+    body.GraphicObjectKey = kFlyerLook;
+    body.MaterialKey = kFlyerLook + 2;
+    body.DrawMask = kSampleDrawMask;
+    UniverseGroup skeleton;
+    skeleton.Key = kFlyerSkeleton;
+    skeleton.Group.ObjectTableKey = kFlyerBoneTable;
+    for (uint32_t bone = 0; bone < kFlyerBones; bone++)
+    {
+        UniverseObject o{kFlyerBoneBase + bone, {}};
+        o.Object.IdentityFlags = kGaoIdBaseBlocks | (bone == 0 ? kGaoIdVisual : 0);
+        o.Object.ObjectMatrix = flyer.ObjectMatrix;
+        o.Object.BoxMin = flyer.BoxMin;
+        o.Object.BoxMax = flyer.BoxMax;
+        if (bone == 0)
+            o.Object.Visual = body;
+        skeleton.Members.push_back(o);
+    }
+    universe.Groups.push_back(skeleton);
+    // Its routines find its bones by their ids: each its index.
+    std::vector<BoneVisualFile> ids;
+    for (uint32_t bone = 0; bone < kFlyerBones; bone++)
+        ids.push_back({static_cast<uint8_t>(bone), static_cast<uint8_t>(bone), 0xFF});
+    writer.AddFile(kFlyerBoneIds, WriteBoneVisuals(ids));
+    flyer.Animation.BoneVisualKey = kFlyerBoneIds;
+    // A little wider than the body, the blade meets it a hand before it.
+    AddTrainingBodyZone(writer, flyer, kFlyerZoneFiles, s + 0.2f, h + 0.3f);
+}
+} // namespace
+
+void AddTrainingFlyerYard(BigFileWriter& writer, UniverseFiles& universe, UniverseWorld& world, uint32_t materialTable,
+                          uint32_t floorMaterial)
+{
+    UniverseObject floor = TrainingColouredBox(writer, kTrainingFlyerYardFloor, kTrainingFlyerYardCentre,
+                                               kTrainingFlyerYardHalf, kTrainingFlyerYardColour);
+    TrainingMakeSolid(writer, floor, kTrainingFlyerYardHalf, materialTable, floorMaterial);
+    world.Objects.push_back(floor);
+
+    // The spots are the network's nodes, each linked to the next.
+    writer.AddFile(kTrainingFlyerNetwork, WriteNetworkRecord({kTrainingFlyerSpots[0], 0}));
+    writer.AddFile(kFlyerNetworkList, WriteKeyList({kTrainingFlyerNetwork}));
+    world.World.NetworkListKey = kFlyerNetworkList;
+    for (uint32_t i = 0; i < 3; i++)
+    {
+        UniverseObject spot{kTrainingFlyerSpots[i], {}};
+        spot.Object.IdentityFlags = kGaoIdBaseBlocks | kGaoIdExtended | kGaoIdLinkTable;
+        const std::array<float, 3>& at = kTrainingFlyerSpotsAt[i];
+        spot.Object.ObjectMatrix = Matrix::Translated(at[0], at[1], at[2]);
+        spot.Object.BoxMin = {-0.5f, -0.5f, -0.5f};
+        spot.Object.BoxMax = {0.5f, 0.5f, 0.5f};
+        LinkFile next;
+        next.TargetKey = kTrainingFlyerSpots[(i + 1) % 3];
+        writer.AddFile(kFlyerLinkTables + i, WriteLinkTable({{kTrainingFlyerNetwork, {next}}}));
+        spot.Object.Extended.LinkTableKey = kFlyerLinkTables + i;
+        world.Objects.push_back(spot);
+    }
+
+    for (UniverseObject& o : world.Objects)
+        if (o.Key == kTrainingFlyerTemplate)
+            FurnishFlyerTemplate(writer, universe, o.Object);
+}
+} // namespace fix
