@@ -35,6 +35,7 @@
 #include "TrainingWallYard.h"
 #include "TrainingLiftYard.h"
 #include "TrainingHud.h"
+#include "TrainingFlockYard.h"
 
 #include <array>
 #include <cstring>
@@ -329,6 +330,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingWallYard(writer, world, kMaterialTable, kFloorGameMaterial, kWallMaterial);
     AddTrainingLiftYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingHud(writer, world);
+    AddTrainingFlockYard(writer, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -374,6 +376,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingTrapYardFileCount;
     n += kTrainingLiftYardFileCount;
     n += kTrainingHudFileCount;
+    n += TrainingFlockYardFileCount(scripts);
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

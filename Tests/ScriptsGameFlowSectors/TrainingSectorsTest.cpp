@@ -28,6 +28,7 @@
 #include "TrainingCinematic.h"
 #include "TrainingMovie.h"
 #include "TrainingSpawner.h"
+#include "TrainingFlockYard.h"
 #include "SectorVars.h"
 #include "TEXlist.h"
 #include "TrainingScripts.h"
@@ -131,6 +132,8 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
         expected.push_back(SCR_pst_ObjectOfKey(key));
     // The fight area's sector of the area script S198.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingAreaS198Sector));
+    // The flock yard's sector that switches its flock manager on.
+    expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingFlockSector));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     // The movie trigger it tells has a box for the message.

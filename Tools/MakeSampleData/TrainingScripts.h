@@ -60,3 +60,6 @@ void AddTrainingLiftYardScripts(std::vector<fix::TrainingScript>& scripts);
 // voice lists; it opens their registry gates and makes 2200 the spawner's
 // second listener (after AddTrainingSpawnerScripts).
 void AddTrainingFightAreaScripts(std::vector<fix::TrainingScript>& scripts);
+// The flock yard's flock manager, its bat template and the sector that
+// switches it on.
+void AddTrainingFlockYardScripts(std::vector<fix::TrainingScript>& scripts);
