@@ -39,9 +39,8 @@ void AddTrainingFlockYard(BigFileWriter& writer, UniverseWorld& world, uint32_t 
         if (o.Key != kTrainingFlockBatTemplate)
             continue;
         const float b = kTrainingFlockBatHalf;
-        writer.AddFile(kTrainingFlockBatFiles,
-                       GraphicObject(1, kSampleGeometryVersion,
-                                     GeometryData(BoxShape(b, -b, b), kSampleGeometryVersion)));
+        writer.AddFile(kTrainingFlockBatFiles, GraphicObject(1, kSampleGeometryVersion,
+                                                             GeometryData(BoxShape(b, -b, b), kSampleGeometryVersion)));
         writer.AddFile(kTrainingFlockBatFiles + 1, TrainingColourTexture(kTrainingFlockBatColour));
         writer.AddFile(kTrainingFlockBatFiles + 2,
                        TexturedMaterial(kTrainingFlockBatFiles + 1, 0xFFFFFFFFu, kBatHalfGrey));

@@ -90,7 +90,7 @@ bool LongStridesTo(apptest::SteppedRun& run, apptest::YardWalk& walk, float x, f
             return true;
         const std::string held = apptest::YardStrideKeys(walk.Place, walk.Camera, x, y);
         const float far = std::hypot(x - walk.Place.At[0], y - walk.Place.At[1]);
-        const double stride = far < 2.0f   ? 0.17
+        const double stride = far < 2.0f    ? 0.17
                               : held != "W" ? (far > 6.0f ? 0.45 : 0.33)
                               : far < 4.0f  ? 0.4
                               : far > 10.0f ? 1.6
@@ -135,7 +135,8 @@ TEST(FlockYardRun, UnderTheArchTheBatsDropFromTheCeilingAndSwarmRoundHim)
         << "he never got into the rewind yard:" << walk.SeenLast();
     ASSERT_TRUE(LongStridesTo(run, walk, 4.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 10.3f; }))
         << "he never got onto the walkway:" << walk.SeenLast();
-    ASSERT_TRUE(LongStridesTo(run, walk, -26.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[0] < -24.0f; }))
+    ASSERT_TRUE(
+        LongStridesTo(run, walk, -26.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[0] < -24.0f; }))
         << "he never got into the flock yard:" << walk.SeenLast();
     // The bats hang under the roof ahead, still.
     ASSERT_TRUE(walk.Look(0.5));
@@ -143,7 +144,8 @@ TEST(FlockYardRun, UnderTheArchTheBatsDropFromTheCeilingAndSwarmRoundHim)
 
     // South under the arch: the bats wake, drop and swarm round his head.
     const auto& arch = fix::kTrainingFlockArchCentre;
-    ASSERT_TRUE(walk.StrideTo(arch[0], arch[1], [&](const apptest::MainActorPlace& p) { return p.At[1] > arch[1] - 1.5f; }))
+    ASSERT_TRUE(
+        walk.StrideTo(arch[0], arch[1], [&](const apptest::MainActorPlace& p) { return p.At[1] > arch[1] - 1.5f; }))
         << "he never got under the arch:" << walk.SeenLast();
     int most = 0, over = 0;
     apptest::Screenshot best;

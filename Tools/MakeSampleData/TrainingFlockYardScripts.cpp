@@ -53,8 +53,8 @@ fix::TrainingScript Manager()
 {
     fix::TrainingScript s = Volume(fix::kTrainingFlockManager, fix::VarsFileOf(FlockManager_Vars),
                                    fix::kTrainingFlockManagerAt, fix::kTrainingFlockManagerHalf);
-    s.Vars.CallbackKeys = {0, 0, 0, 0, 0, Birds_C_Key_FlockManager_Init};
-    s.Vars.TrackKeys[0] = Birds_C_Key_FlockManager_Messages;
+    s.Vars.CallbackKeys = {0, 0, 0, 0, 0, Birds_C_Key_st_FlockManager_Init};
+    s.Vars.TrackKeys[0] = Birds_C_Key_st_FlockManager_Messages;
     s.FunctionKeys = SCR_OfcKeys(FlockManager_KeyList());
     Set(s.Vars, "mi_LeaderIndex", 0xFFFFFFFFu);
     Set(s.Vars, "mi_FlockSize", uint32_t(fix::kTrainingFlockSize));
@@ -70,9 +70,9 @@ fix::TrainingScript Manager()
 // under the floor.
 fix::TrainingScript BatTemplate()
 {
-    fix::TrainingScript s = Volume(fix::kTrainingFlockBatTemplate, fix::VarsFileOf(FlockBat_Vars),
-                                   fix::kTrainingFlockBatTemplateAt,
-                                   {fix::kTrainingFlockBatHalf, fix::kTrainingFlockBatHalf, fix::kTrainingFlockBatHalf});
+    fix::TrainingScript s =
+        Volume(fix::kTrainingFlockBatTemplate, fix::VarsFileOf(FlockBat_Vars), fix::kTrainingFlockBatTemplateAt,
+               {fix::kTrainingFlockBatHalf, fix::kTrainingFlockBatHalf, fix::kTrainingFlockBatHalf});
     s.Vars.CallbackKeys = {0, 0, 0, 0, Birds_C_Key_FlockBat_Register, Birds_C_Key_FlockBat_Init};
     s.Vars.TrackKeys[0] = Birds_C_Key_FlockBat_Tick;
     s.FunctionKeys = SCR_OfcKeys(FlockBat_KeyList());
