@@ -138,7 +138,8 @@ TEST(FlockYardRun, UnderTheArchTheBatsDropFromTheCeilingAndSwarmRoundHim)
     ASSERT_TRUE(
         LongStridesTo(run, walk, -26.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[0] < -24.0f; }))
         << "he never got into the flock yard:" << walk.SeenLast();
-    // The bats hang under the roof ahead, still.
+    // The bats hang under the roof ahead; how many he sees of them goes
+    // into the record.
     ASSERT_TRUE(walk.Look(0.5));
     walk.Seen += " bats " + std::to_string(BatsSeen(walk.Shot));
 
