@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,35 +78,6 @@ int BatPixelsOverHim(const apptest::Screenshot& shot)
     return n;
 }
 
-// Strides toward the point as the yard walk does, but longer ones while
-// the point is far: the way here is long and open.
-template <class There>
-bool LongStridesTo(apptest::SteppedRun& run, apptest::YardWalk& walk, float x, float y, There there)
-{
-    for (int i = 0; i < 120; i++)
-    {
-        if (there(walk.Place))
-            return true;
-        const std::string held = apptest::YardStrideKeys(walk.Place, walk.Camera, x, y);
-        const float far = std::hypot(x - walk.Place.At[0], y - walk.Place.At[1]);
-        const double stride = far < 2.0f    ? 0.17
-                              : held != "W" ? (far > 6.0f ? 0.45 : 0.33)
-                              : far < 4.0f  ? 0.4
-                              : far > 10.0f ? 1.6
-                                            : 0.8;
-        std::istringstream keys(held);
-        char up[32];
-        std::snprintf(up, sizeof up, "+%.2f key up ", stride);
-        std::string downs, ups;
-        for (std::string k; keys >> k;)
-            downs += "0 key down " + k + "\n", ups += up + k + "\n";
-        run.Keys(downs + ups);
-        if (!walk.Look(stride))
-            return false;
-    }
-    return there(walk.Place);
-}
-
 // The bats in view: patches of their colour of more than a cell.
 int BatsSeen(const apptest::Screenshot& shot)
 {
@@ -131,12 +101,11 @@ TEST(FlockYardRun, UnderTheArchTheBatsDropFromTheCeilingAndSwarmRoundHim)
 
     // Round and south down x = 4, clear of the rewind yard's trap, onto the
     // walkway and west along it into the yard.
-    ASSERT_TRUE(LongStridesTo(run, walk, 4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.5f; }))
+    ASSERT_TRUE(walk.StrideTo(4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.5f; }))
         << "he never got into the rewind yard:" << walk.SeenLast();
-    ASSERT_TRUE(LongStridesTo(run, walk, 4.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 10.3f; }))
+    ASSERT_TRUE(walk.StrideTo(4.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 10.3f; }))
         << "he never got onto the walkway:" << walk.SeenLast();
-    ASSERT_TRUE(
-        LongStridesTo(run, walk, -26.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[0] < -24.0f; }))
+    ASSERT_TRUE(walk.StrideTo(-26.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[0] < -24.0f; }))
         << "he never got into the flock yard:" << walk.SeenLast();
     // The bats hang under the roof ahead; how many he sees of them goes
     // into the record.
