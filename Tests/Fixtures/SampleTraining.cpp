@@ -36,6 +36,7 @@
 #include "TrainingLiftYard.h"
 #include "TrainingFlyerYard.h"
 #include "TrainingHud.h"
+#include "TrainingFlockYard.h"
 
 #include <array>
 #include <cstring>
@@ -331,6 +332,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingLiftYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingHud(writer, world);
     AddTrainingFlyerYard(writer, universe, world, kMaterialTable, kFloorGameMaterial);
+    AddTrainingFlockYard(writer, world, kMaterialTable, kFloorGameMaterial);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
@@ -377,6 +379,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingLiftYardFileCount;
     n += kTrainingHudFileCount;
     n += kTrainingFlyerYardFileCount;
+    n += TrainingFlockYardFileCount(scripts);
     std::set<uint32_t> models;
     for (const TrainingScript& script : scripts)
     {

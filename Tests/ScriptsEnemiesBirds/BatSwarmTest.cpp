@@ -76,7 +76,7 @@ TEST_F(BatSwarmTest, SwarmAndPoolFromDataStayWithinTheArrays)
     Bs<int32_t>(s, "mi_PoolSize") = 40;
     Bs<int32_t>(s, "mi_GenMode") = 1;
     Bs<Ptr32<OBJ_tdst_GameObject>>(s, "mo_GenZone") = s;
-    Run(s, Birds_C_Key_BatSwarm_Init, 0);
+    Run(s, Birds_C_Key_st_BatSwarm_Init, 0);
     EXPECT_EQ(Bs<int32_t>(s, "mi_SwarmMax"), 15);
     EXPECT_EQ(Bs<int32_t>(s, "mi_SwarmMode"), Swarm_C_Gone);
     // Started, it makes the fifteen bats three a frame and stops there.
@@ -137,7 +137,7 @@ TEST_F(BatSwarmTest, WakeGivesThreeRunsOfVariants)
         EXPECT_EQ(BirdsDoubles::SubObject[i], expected[i]) << i;
     EXPECT_EQ(Bs<int32_t>(s, "mb_Awake"), 1);
     EXPECT_EQ(Track(s, 2), Fn(Birds_C_Key_BatSwarm_Fly));
-    EXPECT_EQ(Track(s, 3), Fn(Birds_C_Key_BatSwarm_Attack));
+    EXPECT_EQ(Track(s, 3), Fn(Birds_C_Key_st_BatSwarm_Attack));
     EXPECT_EQ(Track(s, 1), nullptr);
     EXPECT_EQ(m_Bench->SoundsStarted().at(0).Event, uint32_t(Birds_C_SoundSwarmWake));
 }
@@ -152,7 +152,7 @@ TEST_F(BatSwarmTest, SwordKillsOneBatAtMostEveryTwentiethOfASecond)
     Bs<float>(s, "mf_KillTime") = 0.0f;
     BirdsDoubles::ActiveZones[m_Sword] = 8;
     Place(m_Hero, {30, 0, 0});
-    fix::ScriptBench::SetTrack(s, 3, Birds_C_Key_BatSwarm_Attack);
+    fix::ScriptBench::SetTrack(s, 3, Birds_C_Key_st_BatSwarm_Attack);
     m_Bench->Frame();
     EXPECT_EQ(Bs<int32_t>(s, "mi_BatCount"), 5);
     SetClock(100.04f, 1.0f / 60.0f);
@@ -175,7 +175,7 @@ TEST_F(BatSwarmTest, KillingTheLastBatEndsTheSwarmOnce)
     Bs<int32_t>(s, "mi_SwarmFlags") = Swarm_C_FlagAttack;
     Bs<int32_t>(s, "mb_Awake") = 1;
     BirdsDoubles::ActiveZones[m_Sword] = 8;
-    fix::ScriptBench::SetTrack(s, 3, Birds_C_Key_BatSwarm_Attack);
+    fix::ScriptBench::SetTrack(s, 3, Birds_C_Key_st_BatSwarm_Attack);
     m_Bench->Frame();
     m_Bench->Frame();
     EXPECT_EQ(Bs<int32_t>(s, "mi_BatCount"), 0);
@@ -193,7 +193,7 @@ TEST_F(BatSwarmTest, FewerThanFourBatsLeave)
 {
     OBJ_tdst_GameObject* s = SwarmOf(3);
     Bs<int32_t>(s, "mi_SwarmFlags") = Swarm_C_FlagAttack;
-    fix::ScriptBench::SetTrack(s, 3, Birds_C_Key_BatSwarm_Attack);
+    fix::ScriptBench::SetTrack(s, 3, Birds_C_Key_st_BatSwarm_Attack);
     m_Bench->Frame();
     EXPECT_EQ(Bs<int32_t>(s, "mi_SwarmMode"), Swarm_C_Leaving);
     EXPECT_EQ(Track(s, 3), nullptr);
@@ -206,7 +206,7 @@ TEST_F(BatSwarmTest, HurtsTheHeroWhileABatIsClose)
     Bs<int32_t>(s, "mi_SwarmFlags") = Swarm_C_FlagAttack;
     Bs<float>(s, "mf_HurtTime") = 100.0f;
     Bs<float>(s, "mf_HurtInterval") = 2.0f;
-    fix::ScriptBench::SetTrack(s, 3, Birds_C_Key_BatSwarm_Attack);
+    fix::ScriptBench::SetTrack(s, 3, Birds_C_Key_st_BatSwarm_Attack);
     SetClock(102.0f, 1.0f / 60.0f);
     m_Bench->Frame();
     const auto hurts = Held(m_Hero, 1, Flock_C_Msg_HurtHero.i_Id);
@@ -264,7 +264,7 @@ TEST_F(BatSwarmTest, ResetKillsEveryBatAndLeaveOnlyWhilePresent)
     Bs<int32_t>(other, "mi_SwarmMode") = Swarm_C_Present;
     fix::ScriptBench::SetTrack(s, 0, Birds_C_Key_BatSwarm_ProcessMessages);
     fix::ScriptBench::SetTrack(other, 0, Birds_C_Key_BatSwarm_ProcessMessages);
-    fix::ScriptBench::SetTrack(s, 3, Birds_C_Key_BatSwarm_Attack);
+    fix::ScriptBench::SetTrack(s, 3, Birds_C_Key_st_BatSwarm_Attack);
     Send(s, Msg(Swarm_C_Msg_Reset.i_Type, Swarm_C_Msg_Reset.i_Id, 0.0f, Swarm_C_ResetParam));
     Send(other, Msg(Swarm_C_Msg_Leave.i_Type, Swarm_C_Msg_Leave.i_Id));
     m_Bench->Frame();
@@ -287,7 +287,7 @@ TEST_F(BatSwarmTest, TwoSwingsScatterTheSwarm)
     Bs<int32_t>(s, "mi_SwarmFlags") = Swarm_C_FlagAttack;
     Bs<float>(s, "mf_KillTime") = 200.0f;
     Place(m_Hero, {30, 0, 0});
-    fix::ScriptBench::SetTrack(s, 3, Birds_C_Key_BatSwarm_Attack);
+    fix::ScriptBench::SetTrack(s, 3, Birds_C_Key_st_BatSwarm_Attack);
     const std::pair<float, bool> frames[] = {{100.0f, true}, {100.1f, false}, {100.2f, true}, {100.5f, true}};
     for (const auto& [now, active] : frames)
     {

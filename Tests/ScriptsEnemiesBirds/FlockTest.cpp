@@ -42,7 +42,7 @@ protected:
         Fm<int32_t>(f, "mi_SwarmFlags") = Flock_C_Swarming;
         Fm<float>(f, "mf_HurtTime") = 100.0f;
         Fm<float>(f, "mf_HurtInterval") = 2.0f;
-        fix::ScriptBench::SetTrack(f, 2, Birds_C_Key_FlockManager_Swarm);
+        fix::ScriptBench::SetTrack(f, 2, Birds_C_Key_st_FlockManager_Swarm);
     }
 };
 } // namespace
@@ -93,7 +93,7 @@ TEST_F(FlockTest, GenerationInBatchesOfThree)
     Fm<int32_t>(f, "mi_GenMode") = 1;
     Fm<Ptr32<OBJ_tdst_GameObject>>(f, "mo_GenZone") = f;
     Fm<int32_t>(f, "mb_FirstIsLeader") = 1;
-    fix::ScriptBench::SetTrack(f, 2, Birds_C_Key_FlockManager_Generate);
+    fix::ScriptBench::SetTrack(f, 2, Birds_C_Key_st_FlockManager_Generate);
     std::vector<size_t> made;
     for (int frame = 0; frame < 3; frame++)
     {
@@ -131,7 +131,7 @@ TEST_F(FlockTest, SizeAboveTwentyFiveIsBounded)
     OBJ_tdst_GameObject* f = Flock();
     Fm<int32_t>(f, "mi_FlockSize") = 40;
     Fm<float>(f, "mf_WakeDistance") = 3.0f;
-    Run(f, Birds_C_Key_FlockManager_Init);
+    Run(f, Birds_C_Key_st_FlockManager_Init);
     EXPECT_EQ(Fm<int32_t>(f, "mi_FlockSize"), 25);
     EXPECT_EQ(Fm<float>(f, "mf_WakeDistance"), 9.0f);
     EXPECT_EQ(Fm<int32_t>(f, "mb_Off"), 1);
@@ -154,7 +154,7 @@ TEST_F(FlockTest, WakeAlertsTheMembersAndScatters)
     EXPECT_EQ(Fb<int32_t>(bats[0], "mb_Woken"), 1);
     EXPECT_EQ(Fb<int32_t>(bats[1], "mb_Woken"), 1);
     EXPECT_EQ(Fm<int32_t>(f, "mi_SwarmFlags"), Flock_C_Scattering);
-    EXPECT_EQ(Track(f, 2), Fn(Birds_C_Key_FlockManager_Swarm));
+    EXPECT_EQ(Track(f, 2), Fn(Birds_C_Key_st_FlockManager_Swarm));
 }
 
 TEST_F(FlockTest, HurtIntervalShortensWhileCrowdedAndResets)
@@ -263,7 +263,7 @@ TEST_F(FlockTest, MessagesSwitchTheFlockOnAndOff)
 {
     OBJ_tdst_GameObject* f = FlockOf(1);
     Fm<int32_t>(f, "mb_Off") = 1;
-    fix::ScriptBench::SetTrack(f, 0, Birds_C_Key_FlockManager_Messages);
+    fix::ScriptBench::SetTrack(f, 0, Birds_C_Key_st_FlockManager_Messages);
     Send(f, Msg(110, 0));
     m_Bench->Frame();
     EXPECT_EQ(Fm<int32_t>(f, "mb_Off"), 0);

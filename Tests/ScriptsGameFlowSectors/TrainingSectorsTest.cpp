@@ -31,6 +31,7 @@
 #include "TrainingMovie.h"
 #include "TrainingSpawner.h"
 #include "TrainingFlyerYard.h"
+#include "TrainingFlockYard.h"
 #include "SectorVars.h"
 #include "TEXlist.h"
 #include "TrainingScripts.h"
@@ -136,6 +137,8 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingAreaS198Sector));
     // The flyer yard's sector that starts its spawner.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingFlyerSector));
+    // The flock yard's sector that switches its flock manager on.
+    expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingFlockSector));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     // The movie trigger it tells has a box for the message.

@@ -162,5 +162,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingLiftYardScripts(scripts);
     AddTrainingFightAreaScripts(scripts);
     AddTrainingFlyerYardScripts(scripts);
+    AddTrainingFlockYardScripts(scripts);
     return scripts;
 }

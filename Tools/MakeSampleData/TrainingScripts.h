@@ -69,3 +69,6 @@ struct TrainingCameraZone;
 fix::TrainingScript TrainingCameraZoneScript(const fix::TrainingCameraZone& zone);
 // The flyer yard's flyer template, its spawner and the sector that starts it.
 void AddTrainingFlyerYardScripts(std::vector<fix::TrainingScript>& scripts);
+// The flock yard's flock manager, its bat template and the sector that
+// switches it on.
+void AddTrainingFlockYardScripts(std::vector<fix::TrainingScript>& scripts);

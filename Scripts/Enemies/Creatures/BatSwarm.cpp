@@ -103,13 +103,13 @@ bool Start(OBJ_tdst_GameObject* self, char* v)
     if (left <= 3)
         return false;
     if (BS_INT("mi_SwarmMode") == Swarm_C_Leaving && Swarm_u_Count(v) > 0)
-        AI_AITrackSet(3, AI_pst_FunctionOfKey(Birds_C_Key_BatSwarm_Attack));
+        AI_AITrackSet(3, AI_pst_FunctionOfKey(Birds_C_Key_st_BatSwarm_Attack));
     BS_INT("mi_SwarmMode") = Swarm_C_Present;
     const int32_t most = Swarm_i_Max(v);
     BS_INT("mi_SwarmSize") = left < most ? left : most;
     AI_MDFInstancerSetCount(self, BS_INT("mi_SwarmSize"));
     fn_SwarmStartBats(self, 1);
-    AI_AITrackSet(1, AI_pst_FunctionOfKey(Birds_C_Key_BatSwarm_Generate));
+    AI_AITrackSet(1, AI_pst_FunctionOfKey(Birds_C_Key_st_BatSwarm_Generate));
     return true;
 }
 } // namespace
@@ -275,7 +275,7 @@ void fn_SwarmStartBats(OBJ_tdst_GameObject* swarm, int32_t)
     BS_INT("mi_LeaderIndex") = -1;
 }
 
-int32_t BatSwarm_Init()
+int32_t st_BatSwarm_Init()
 {
     BRD_SELF();
     Report(AI_OBJTestIdentityFlags(self, HasInitialMatrix), "BatSwarm without an initial matrix", self);
@@ -326,7 +326,7 @@ int32_t BatSwarm_ProcessMessages()
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t BatSwarm_Generate()
+int32_t st_BatSwarm_Generate()
 {
     BRD_SELF();
     if (BS_INT("mi_Generated") < Swarm_i_Size(v))

@@ -207,7 +207,7 @@ int32_t BatSwarm_Wake()
     AI_SNDPlay(self, SOUND_C_GroupEffects, Birds_C_SoundSwarmWake);
     BS_INT("mb_Awake") = 1;
     AI_AITrackSet(2, AI_pst_FunctionOfKey(Birds_C_Key_BatSwarm_Fly));
-    AI_AITrackSet(3, AI_pst_FunctionOfKey(Birds_C_Key_BatSwarm_Attack));
+    AI_AITrackSet(3, AI_pst_FunctionOfKey(Birds_C_Key_st_BatSwarm_Attack));
     return AI_AITrackCurStop();
 }
 
@@ -239,7 +239,7 @@ int32_t BatSwarm_Fly()
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t BatSwarm_Attack()
+int32_t st_BatSwarm_Attack()
 {
     BRD_SELF();
     OBJ_tdst_GameObject* hero = BRD_pst_Ref(BRD_C_RefHero);

@@ -197,10 +197,10 @@ enum : int32_t
 };
 
 #define FLOCKMANAGER_KEYS(K)                                                                                           \
-    K(0x0a00060e, FlockManager_Init, Callback)                                                                         \
-    K(0x0a00061c, FlockManager_Swarm, State)                                                                           \
-    K(0x0a000668, FlockManager_Messages, Track)                                                                        \
-    K(0x33000ac1, FlockManager_Generate, State)                                                                        \
+    K(0x0a00060e, st_FlockManager_Init, Callback)                                                                      \
+    K(0x0a00061c, st_FlockManager_Swarm, State)                                                                        \
+    K(0x0a000668, st_FlockManager_Messages, Track)                                                                     \
+    K(0x33000ac1, st_FlockManager_Generate, State)                                                                     \
     K(0x33000abc, FlockManager_Watch, State)
 FLOCKMANAGER_KEYS(BIRDS_DECLARE_ROUTINE)
 enum : uint32_t
@@ -276,10 +276,10 @@ enum : int32_t
 
 #define BATSWARM_KEYS(K)                                                                                               \
     K(0x33000d6c, BatSwarm_ProcessMessages, Track)                                                                     \
-    K(0x33000d6d, BatSwarm_Init, Callback)                                                                             \
+    K(0x33000d6d, st_BatSwarm_Init, Callback)                                                                          \
     K(0x33000d74, BatSwarm_Wake, State)                                                                                \
-    K(0x33000d77, BatSwarm_Generate, State)                                                                            \
-    K(0x33000d78, BatSwarm_Attack, State)                                                                              \
+    K(0x33000d77, st_BatSwarm_Generate, State)                                                                         \
+    K(0x33000d78, st_BatSwarm_Attack, State)                                                                           \
     K(0x33000d89, BatSwarm_Fly, State)                                                                                 \
     K(0x330057fb, BatSwarm_IdleSound, Track)
 BATSWARM_KEYS(BIRDS_DECLARE_ROUTINE)

@@ -228,7 +228,7 @@ int32_t fn_GenerateFree(OBJ_tdst_GameObject* flock, int32_t batch)
     return Generate(flock, batch, false);
 }
 
-int32_t FlockManager_Init()
+int32_t st_FlockManager_Init()
 {
     BRD_SELF();
     if (FM_INT("mi_FlockSize") > int32_t(Flock_C_MaxMembers))
@@ -243,7 +243,7 @@ int32_t FlockManager_Init()
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t FlockManager_Messages()
+int32_t st_FlockManager_Messages()
 {
     BRD_SELF();
     while (AI_MSGGetCount(self) > 0)
@@ -252,7 +252,7 @@ int32_t FlockManager_Messages()
         if (m.i_Type == MsgOn && FM_INT("mb_Off"))
         {
             FM_INT("mb_Off") = 0;
-            AI_AITrackSet(FlockTrack, AI_pst_FunctionOfKey(Birds_C_Key_FlockManager_Generate));
+            AI_AITrackSet(FlockTrack, AI_pst_FunctionOfKey(Birds_C_Key_st_FlockManager_Generate));
         }
         else if (m.i_Type == MsgOff && !FM_INT("mb_Off"))
         {
@@ -264,7 +264,7 @@ int32_t FlockManager_Messages()
     return AI_C_Code_CompiledEnd;
 }
 
-int32_t FlockManager_Generate()
+int32_t st_FlockManager_Generate()
 {
     BRD_SELF();
     if (FM_INT("mi_Generated") >= Size(v))
@@ -286,10 +286,10 @@ int32_t FlockManager_Watch()
             BRD_Ref<int32_t>(mv, FlockBat_Var("mb_Woken")) = 1;
     FM_FLOAT("mf_ScatterTime") = BRD_f_Now();
     FM_INT("mi_SwarmFlags") = Flock_C_Scattering;
-    return AI_AITrackCurChangeNow(AI_pst_FunctionOfKey(Birds_C_Key_FlockManager_Swarm));
+    return AI_AITrackCurChangeNow(AI_pst_FunctionOfKey(Birds_C_Key_st_FlockManager_Swarm));
 }
 
-int32_t FlockManager_Swarm()
+int32_t st_FlockManager_Swarm()
 {
     BRD_SELF();
     const uint32_t n = Count(v);
