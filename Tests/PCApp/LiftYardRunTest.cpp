@@ -165,14 +165,11 @@ TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarri
             debris = LiftYardPixels(walk.Shot, fix::kTrainingLiftDebrisColour);
     EXPECT_GE(debris, 10) << "no debris after the lever (" << debrisBefore << " before):" << walk.SeenLast();
 
-    // Back east clear of the turned arm, onto the lift from the north along
-    // the pit's middle: his weight on it starts it a moment later.
+    // Back east clear of the turned arm, then onto the lift from the
+    // north-west: his weight on it starts it a moment later.
     const auto& lift = fix::kTrainingLiftAt;
     ASSERT_TRUE(walk.StrideTo(lever[0] + 1.5f, gripY, [&](const apptest::MainActorPlace& p)
                               { return p.At[0] > lever[0] + 1.0f; }))
-        << walk.SeenLast();
-    ASSERT_TRUE(walk.StrideTo(lift[0], 16.5f, [&](const apptest::MainActorPlace& p)
-                              { return apptest::YardWalk::Near(p, lift[0], 16.5f, 0.6f); }))
         << walk.SeenLast();
     // Once on it he stands still: it carries him as its child.
     ASSERT_TRUE(walk.StrideTo(lift[0], lift[1], [&](const apptest::MainActorPlace& p)
