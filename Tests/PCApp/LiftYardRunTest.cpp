@@ -100,9 +100,9 @@ private:
 
 // One run: the lever turned to its stop throws the debris and uses the
 // point (gone 2.5 s on, seen from the lift), then the lift carries him up.
-// Off: he runs on under the lever's arm and never takes its grip (where
-// the turned arm stands in play is not yet found). Run it with
-// --gtest_also_run_disabled_tests.
+// Off: it passes alone, but it plays some 40 game seconds, longer than the
+// suite's share for it, and four copies on two cores of a busy machine did
+// not show the world in time. Run it with --gtest_also_run_disabled_tests.
 TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
 {
     apptest::GameFolder folder;
