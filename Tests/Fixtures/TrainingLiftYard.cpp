@@ -141,8 +141,8 @@ void AddPlateZone(BigFileWriter& writer, GaoFile& plate, uint32_t key)
     plate.ZoneSetKey = key + 1;
 }
 
-// The lever's arm and its handle line, as the box yard's lever but longer
-// and turned a quarter clockwise: its sight (the arm) toward -x.
+// The lever's arm and its handle line, as the box yard's lever but longer:
+// the arm along its sight (-y), the line across its east face.
 void FurnishLever(BigFileWriter& writer, GaoFile& lever, uint32_t materialTable, uint32_t material)
 {
     const float armY = kTrainingLiftLeverLine[1], armZ = 1.0f;
@@ -151,9 +151,6 @@ void FurnishLever(BigFileWriter& writer, GaoFile& lever, uint32_t materialTable,
     AddLook(writer, key + 1, {{lo, hi}}, kTrainingLiftLeverColour);
     lever.IdentityFlags |= kGaoIdExtended | kGaoIdCollisionMap;
     Show(lever, key + 1, lo, hi);
-    lever.ObjectMatrix.AxisX = {0.0f, 1.0f, 0.0f};
-    lever.ObjectMatrix.AxisY = {-1.0f, 0.0f, 0.0f};
-    lever.ObjectMatrix.TypeFlags |= 0x04;
     LineEvt grip;
     grip.Flags = kLiftYardHandleLine;
     grip.End0 = {0.05f, -kTrainingLiftLeverLine[1], armZ};
@@ -167,10 +164,7 @@ void FurnishLever(BigFileWriter& writer, GaoFile& lever, uint32_t materialTable,
     shape.MaterialTableKey = materialTable;
     shape.Kind = 1;
     shape.MaterialId = material;
-    // The arm's collision reaches back behind its thin look: a hero who
-    // runs into the grip's face is pushed back out in front of it, not
-    // through it.
-    shape.Shape = {hi[0], hi[1], hi[2], lo[0] - 0.5f, lo[1], lo[2]};
+    shape.Shape = {hi[0], hi[1], hi[2], lo[0], lo[1], lo[2]};
     shape.LineEvts = {grip};
     ByteWriter c;
     WriteCob(c, shape, DataForm::Direct);

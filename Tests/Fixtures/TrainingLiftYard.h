@@ -56,17 +56,18 @@ inline constexpr float kTrainingLiftSegmentBase = 6.0f;
 // The platform fills the pit, its top flush with the floor.
 inline constexpr std::array<float, 3> kTrainingLiftAt{16.0f, 20.0f, kTrainingLiftTop - 0.25f};
 inline constexpr std::array<float, 3> kTrainingLiftHalf{1.0f, 1.0f, 0.25f};
-// The use point floats west of the lift at head height.
-inline constexpr std::array<float, 3> kTrainingLiftUsePointAt{14.2f, 19.0f, kTrainingFloorZ + 1.5f};
+// The use point floats east of the lift at head height.
+inline constexpr std::array<float, 3> kTrainingLiftUsePointAt{18.0f, 20.5f, kTrainingFloorZ + 1.5f};
 inline constexpr float kTrainingLiftUsePointHalf = 0.3f;
-// The lever at the yard's north-west, its arm turned a quarter from the
-// box yard's to lie toward -x: its grip line faces north, across the way
-// in from the walkway, from 0.6 to 2.0 out; the hero works it 1.2 out.
-// The fountain throws from the yard's east side.
-inline constexpr std::array<float, 3> kTrainingLiftLeverAt{12.8f, 16.0f, kTrainingFloorZ};
+// The lever at the yard's north-west, its arm along -y from the pivot
+// (unturned, as the box yard's lever, whose grab works in play), its
+// grip line on the arm's east face from 0.6 to 2.8 out; the hero comes to
+// it from the east and works it 1.2 out. The fountain throws from the
+// yard's south-west, ahead of him where the lever leaves him.
+inline constexpr std::array<float, 3> kTrainingLiftLeverAt{11.0f, 18.8f, kTrainingFloorZ};
 inline constexpr float kTrainingLiftLeverGrip = 1.2f;
-inline constexpr float kTrainingLiftLeverLine[2] = {0.6f, 2.0f};
-inline constexpr std::array<float, 3> kTrainingLiftFountainAt{18.5f, 15.5f, kTrainingFloorZ + 0.2f};
+inline constexpr float kTrainingLiftLeverLine[2] = {0.6f, 2.8f};
+inline constexpr std::array<float, 3> kTrainingLiftFountainAt{11.5f, 23.0f, kTrainingFloorZ + 0.2f};
 // How long the set-piece runs (its event track), in seconds.
 inline constexpr float kTrainingLiftFountainSeconds = 12.0f;
 

@@ -41,7 +41,7 @@ int LiftYardPixels(const apptest::Screenshot& shot, const fix::TrainingColour& r
 class LiftYardWalk : public apptest::YardWalk
 {
 public:
-    using YardWalk::YardWalk;
+    explicit LiftYardWalk(apptest::SteppedRun& run) : YardWalk(run), m_Keys(run) {}
     bool Look(double after) override
     {
         for (int misses = 0; misses <= 4; misses++, after = 0.0)
@@ -76,7 +76,13 @@ public:
     }
     // The grab is the pad's action 5: the right mouse button.
     void Grab(bool held) { m_Run.Keys(held ? "0 button down 1\n" : "0 button up 1\n"); }
-    void Hold(const char* key, bool down) { m_Run.Keys(std::string("0 key ") + (down ? "down " : "up ") + key + "\n"); }
+    // Holds the keys that push the stick the way he faces, as the view
+    // stands (they go by the view); none when `push` is false.
+    void PushAhead(bool push)
+    {
+        const float x = Place.At[0] + 2.0f * Place.Facing[0], y = Place.At[1] + 2.0f * Place.Facing[1];
+        m_Keys.Hold(push ? apptest::YardStrideKeys(Place, Camera, x, y) : "");
+    }
 
     // Game seconds asked for since the start, and the use point's pixels
     // in the last shot.
@@ -86,14 +92,17 @@ public:
     // and those it still glows in.
     double GoneFrom = 1e9;
     int LateViews = 0, LateGlows = 0;
+
+private:
+    apptest::HeldKeys m_Keys;
 };
 } // namespace
 
 // One run: the lever turned to its stop throws the debris and uses the
 // point (gone 2.5 s on, seen from the lift), then the lift carries him up.
-// Off: he runs on under the lever's arm and never takes its grip (where
-// the turned arm stands in play is not yet found). Run it with
-// --gtest_also_run_disabled_tests.
+// Off: it passes alone, but it plays some 40 game seconds, longer than the
+// suite's share for it, and four copies on two cores of a busy machine did
+// not show the world in time. Run it with --gtest_also_run_disabled_tests.
 TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
 {
     apptest::GameFolder folder;
@@ -108,34 +117,41 @@ TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarri
         << walk.SeenLast();
     ASSERT_TRUE(walk.StrideTo(4.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 10.0f; }))
         << walk.SeenLast();
-    // East along the walkway, then south into the yard at the lever's grip
-    // line, which lies across his way west of its pivot: he stops short of
-    // it, facing it.
+    // East along the walkway to the yard's east side, south there, and west
+    // to the lever's grip: turning west from his way south he swings some
+    // 3 m south before the view is behind him again, so he turns 3 m short
+    // of the grip; the long straight stretch after brings him to the arm's
+    // long grip line, facing it.
     const auto& lever = fix::kTrainingLiftLeverAt;
-    const float lineY = lever[1] - 0.05f;
-    const float gripX = lever[0] - (fix::kTrainingLiftLeverLine[0] + fix::kTrainingLiftLeverLine[1]) / 2;
+    const float gripY = lever[1] - fix::kTrainingLiftLeverGrip;
     int glowBefore = 0;
-    ASSERT_TRUE(walk.StrideTo(gripX, 11.5f, [&](const apptest::MainActorPlace& p) { return p.At[0] > gripX - 0.5f; }))
+    ASSERT_TRUE(walk.StrideTo(17.5f, 11.5f, [&](const apptest::MainActorPlace& p) { return p.At[0] > 17.0f; }))
         << walk.SeenLast();
-    ASSERT_TRUE(walk.StrideTo(gripX, lineY + 0.5f, [&](const apptest::MainActorPlace& p)
+    ASSERT_TRUE(walk.StrideTo(17.5f, gripY, [&](const apptest::MainActorPlace& p) { return p.At[1] > gripY - 3.3f; }))
+        << walk.SeenLast();
+    ASSERT_TRUE(walk.StrideTo(lever[0], gripY, [&](const apptest::MainActorPlace& p)
                               {
                                   glowBefore = std::max(glowBefore, walk.Glow);
-                                  return p.At[1] > lineY - 0.95f;
+                                  return p.At[0] < lever[0] + 0.8f;
                               }))
         << walk.SeenLast();
     EXPECT_GE(glowBefore, 3) << "the use point never glowed on his way:" << walk.SeenLast();
-    ASSERT_GT(walk.Place.At[0], lever[0] - fix::kTrainingLiftLeverLine[1]) << "he missed the grip:" << walk.SeenLast();
-    ASSERT_LT(walk.Place.At[0], lever[0] - fix::kTrainingLiftLeverLine[0]) << "he missed the grip:" << walk.SeenLast();
+    ASSERT_GT(walk.Place.At[1], lever[1] - fix::kTrainingLiftLeverLine[1]) << "he missed the grip:" << walk.SeenLast();
+    ASSERT_LT(walk.Place.At[1], lever[1] - fix::kTrainingLiftLeverLine[0]) << "he missed the grip:" << walk.SeenLast();
     const int debrisBefore = LiftYardPixels(walk.Shot, fix::kTrainingLiftDebrisColour);
     ASSERT_TRUE(walk.Look(0.3));
     const apptest::MainActorPlace atGrip = walk.Place;
     walk.Grab(true);
     ASSERT_TRUE(walk.Look(0.3));
-    walk.Hold("W", true);
+    // Pushed on the way he faces, turning with the arm.
     bool turning = false;
-    for (int i = 0; i < 14 && walk.Look(0.25); i++)
+    for (int i = 0; i < 14; i++)
+    {
+        walk.PushAhead(true);
+        ASSERT_TRUE(walk.Look(0.25));
         turning = turning || walk.Place.Action == kLiftYardLeverPush;
-    walk.Hold("W", false);
+    }
+    walk.PushAhead(false);
     walk.Grab(false);
     // The lever reached its stop, and the set-up used the point, by now.
     walk.GoneFrom = walk.Clock + 2.5;
@@ -149,11 +165,11 @@ TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarri
             debris = LiftYardPixels(walk.Shot, fix::kTrainingLiftDebrisColour);
     EXPECT_GE(debris, 10) << "no debris after the lever (" << debrisBefore << " before):" << walk.SeenLast();
 
-    // Onto the lift from the north, along the pit's middle: his weight on
-    // it starts it a moment later.
+    // Back east clear of the turned arm, then onto the lift from the
+    // north-west: his weight on it starts it a moment later.
     const auto& lift = fix::kTrainingLiftAt;
-    ASSERT_TRUE(walk.StrideTo(lift[0], 16.5f, [&](const apptest::MainActorPlace& p)
-                              { return apptest::YardWalk::Near(p, lift[0], 16.5f, 0.6f); }))
+    ASSERT_TRUE(walk.StrideTo(lever[0] + 1.5f, gripY, [&](const apptest::MainActorPlace& p)
+                              { return p.At[0] > lever[0] + 1.0f; }))
         << walk.SeenLast();
     // Once on it he stands still: it carries him as its child.
     ASSERT_TRUE(walk.StrideTo(lift[0], lift[1], [&](const apptest::MainActorPlace& p)
