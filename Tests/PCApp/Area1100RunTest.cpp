@@ -8,6 +8,7 @@
 // plays nothing.
 #include "ChildRun.h"
 #include "SampleTraining.h"
+#include "SaveBox.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
 #include "TrainingArea1100.h"
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -44,19 +46,6 @@ int Pixels(const apptest::Screenshot& shot, const fix::TrainingColour& colour)
                          std::abs(bgr[0] - colour[2]) <= 24
                      ? 1
                      : 0;
-        }
-    return n;
-}
-
-// White pixels of a menu page's title band: the save box shows one.
-int TitlePixels(const apptest::Screenshot& shot)
-{
-    int n = 0;
-    for (int y = 55; y < 95; y += 2)
-        for (int x = 280; x < 520; x += 2)
-        {
-            const auto [b, g, r] = shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600);
-            n += b >= 240 && g >= 240 && r >= 240 ? 1 : 0;
         }
     return n;
 }
@@ -206,15 +195,15 @@ public:
 };
 } // namespace
 
-// Off in the suite: two games and about 50 game seconds (over two minutes on
-// two cores), and one copy in four lost its frames after the load on a busy
-// machine. Run it with --gtest_also_run_disabled_tests.
-TEST(Area1100Run, DISABLED_EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnceAcrossASave)
+TEST(Area1100Run, EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnceAcrossASave)
 {
     apptest::GameFolder folder;
     const std::filesystem::path save = folder / "Profiles" / kProfile / "Save0.SAV";
+    // Five minutes of the wall clock do not always hold a whole game on a
+    // busy machine; the test ends the game itself.
+    const std::pair<std::string, std::string> longRun{"VAREK_RUN_SECONDS", "1200"};
     {
-        Walk play(folder, "Area1100Input.txt", {{"VAREK_PROFILE", kProfile}});
+        Walk play(folder, "Area1100Input.txt", {{"VAREK_PROFILE", kProfile}, longRun});
         ASSERT_TRUE(play.m_Run.WorldShown().Valid()) << "the world never showed";
         // Once the world has faded in she stands to his right with her three
         // marks.
@@ -264,22 +253,12 @@ TEST(Area1100Run, DISABLED_EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140S
         bool asked = false;
         for (int i = 0; i < 150 && !asked && play.Look(); i++)
         {
-            asked = TitlePixels(play.m_Shot) >= 100;
+            asked = apptest::SaveBoxShows(play.m_Shot);
             play.m_Keys.Hold(asked ? "" : apptest::SteerKeys(play.m_Place, to[0], to[1]));
         }
         play.m_Keys.Hold("");
         ASSERT_TRUE(asked) << "the save point asked nothing; he was at" << play.m_Seen;
-        // Return until the file is written (the page may come late on a busy
-        // machine), then the game goes on.
-        for (int i = 0; i < 12 && !std::filesystem::exists(save); i++)
-        {
-            play.m_Run.Keys("0 key down Return\n0 key up Return\n");
-            play.m_Run.Shoot(0.7);
-        }
-        bool saved = false;
-        for (int i = 0; i < 20 && !saved; i++)
-            saved = TitlePixels(play.m_Run.Shoot(0.5)) < 100 && std::filesystem::exists(save);
-        ASSERT_TRUE(saved) << "no save written, or the game did not go on";
+        ASSERT_TRUE(apptest::SaveAtTheBox(play.m_Run, save)) << "no save written, or the game did not go on";
 
         // S140's line, then the hero's; the camera's waits for the hero to be
         // free (not while he stands idle) and may come after the save.
@@ -303,7 +282,7 @@ TEST(Area1100Run, DISABLED_EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140S
         if (e.path().extension() == ".BMP")
             std::filesystem::remove(e.path());
 
-    Walk again(folder, "Area1100Again.txt", {{"VAREK_PROFILE", kProfile}, {"VAREK_LOAD_SAVE", "0"}});
+    Walk again(folder, "Area1100Again.txt", {{"VAREK_PROFILE", kProfile}, {"VAREK_LOAD_SAVE", "0"}, longRun});
     ASSERT_TRUE(again.m_Run.WorldShown().Valid()) << "the world never showed after the load";
     EXPECT_NE(again.m_Run.Out().find("Varek: loaded save 0"), std::string::npos) << again.m_Run.Out();
     ASSERT_TRUE(again.ToTheYard()) << "he never came to the yard's way; he was at" << again.m_Seen;

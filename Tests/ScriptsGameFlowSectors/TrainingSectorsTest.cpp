@@ -131,6 +131,8 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
         expected.push_back(SCR_pst_ObjectOfKey(key));
     // The fight area's sector of the area script S198.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingAreaS198Sector));
+    // The west yard's save point.
+    expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingArea2500SaveSector));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     // The movie trigger it tells has a box for the message.

@@ -161,5 +161,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingTrapYardScripts(scripts);
     AddTrainingLiftYardScripts(scripts);
     AddTrainingFightAreaScripts(scripts);
+    AddTrainingArea2500SaveScripts(scripts);
     return scripts;
 }

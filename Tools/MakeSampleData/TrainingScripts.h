@@ -60,3 +60,5 @@ void AddTrainingLiftYardScripts(std::vector<fix::TrainingScript>& scripts);
 // voice lists; it opens their registry gates and makes 2200 the spawner's
 // second listener (after AddTrainingSpawnerScripts).
 void AddTrainingFightAreaScripts(std::vector<fix::TrainingScript>& scripts);
+// The west yard's save point beside area 2500's event 32.
+void AddTrainingArea2500SaveScripts(std::vector<fix::TrainingScript>& scripts);
