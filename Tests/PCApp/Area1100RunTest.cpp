@@ -9,6 +9,7 @@
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "SaveBox.h"
+#include "ShortShots.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
 #include "TrainingArea1100.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -85,8 +87,21 @@ class Walk
 public:
     Walk(const apptest::GameFolder& folder, const std::string& input,
          const std::vector<std::pair<std::string, std::string>>& settings)
-        : m_Run(folder, input, settings), m_Keys(m_Run)
+        : m_Run(folder, input, settings)
     {
+    }
+    // The keys pressed for a stride of game seconds and let go by the game
+    // itself, so a busy machine that keeps this test from looking never
+    // leaves him running on.
+    void Stride(const std::string& keys, double seconds)
+    {
+        char up[32];
+        std::snprintf(up, sizeof up, "+%.2f key up ", seconds);
+        std::string lines;
+        std::istringstream names(keys);
+        for (std::string k; names >> k;)
+            lines += "0 key down " + k + "\n" + up + k + "\n";
+        m_Run.Keys(lines);
     }
     // A shot a tenth of a game second on (or the seconds given), with the
     // hero's place.
@@ -112,17 +127,16 @@ public:
     {
         return std::max(std::abs(m_Place.At[0] - centre[0]) - h[0], std::abs(m_Place.At[1] - centre[1]) - h[1]);
     }
-    // Runs him past the point (within 1.2 m, at shots a fifth of a second
-    // apart) and keeps him running.
+    // Runs him past the point (within 1.2 m) in strides of a fifth of a
+    // second.
     bool Via(float x, float y)
     {
         for (int i = 0; i < 100 && Look(0.2); i++)
         {
             if (std::hypot(m_Place.At[0] - x, m_Place.At[1] - y) < 1.2f)
                 return true;
-            m_Keys.Hold(apptest::SteerKeys(m_Place, x, y));
+            Stride(apptest::SteerKeys(m_Place, x, y), 0.2);
         }
-        m_Keys.Hold("");
         return false;
     }
     // The way to the north-east yard: past the spawner's sector, east along
@@ -142,22 +156,19 @@ public:
         for (int i = 0; i < 150 && Look(); i++)
         {
             if (Out(centre, half) < -0.35f)
-            {
-                m_Keys.Hold("");
                 return outside;
-            }
             outside = m_Run.SoundSeconds();
-            m_Keys.Hold(apptest::SteerKeys(m_Place, centre[0], centre[1]));
+            Stride(apptest::SteerKeys(m_Place, centre[0], centre[1]), 0.1);
         }
-        m_Keys.Hold("");
         return -1.0;
     }
     // Shots half a game second apart until the sound holds a line start
     // after the given second and has been mixed a second and a half past
-    // it (at most a minute).
+    // it (at most five minutes: a busy machine may give a game second a
+    // minute).
     bool HeardWhole(double from)
     {
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        const auto deadline = Clock::now() + std::chrono::seconds(300);
         constexpr size_t kWindowBytes = 44100 / 20 * 4;
         const auto window = static_cast<size_t>(from / apptest::kToneWindowSeconds);
         while (Clock::now() < deadline && m_Run.Shoot(0.5).Valid())
@@ -188,7 +199,6 @@ public:
     }
 
     apptest::SteppedRun m_Run;
-    apptest::HeldKeys m_Keys;
     apptest::MainActorPlace m_Place;
     apptest::Screenshot m_Shot;
     std::string m_Seen;
@@ -222,7 +232,7 @@ TEST(Area1100Run, EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnce
         ASSERT_TRUE(play.ToTheYard()) << "he never came to the yard's way; he was at" << play.m_Seen;
         const double inS140 = play.Into(fix::kTrainingS140SectorCentre, fix::kTrainingS140SectorHalf);
         ASSERT_GE(inS140, 0.0) << "he never came into S140's sector; he was at" << play.m_Seen;
-        play.m_Run.Shoot(fix::kTrainingS140LineDelay - 0.5);
+        apptest::ShootAfter(play.m_Run, fix::kTrainingS140LineDelay - 0.5);
         const double beforeS140Line = play.m_Run.SoundSeconds();
         // On a busy machine the sound is mixed behind the game: he stays
         // until the line is heard whole, so that 1100's lines are not
@@ -233,9 +243,9 @@ TEST(Area1100Run, EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnce
         ASSERT_GE(in1100, 0.0) << "he never came into 1100's sector; he was at" << play.m_Seen;
         // Game seconds after the entry: before the hero's line, between the
         // two lines, after both.
-        play.m_Run.Shoot(1.0);
+        apptest::ShootAfter(play.m_Run, 1.0);
         const double atHeroLine = play.m_Run.SoundSeconds();
-        play.m_Run.Shoot(2.0);
+        apptest::ShootAfter(play.m_Run, 2.0);
         const double atCameraLine = play.m_Run.SoundSeconds();
         // Event 6 put her on spot 6, ahead of him: in view, unmarked.
         herPixels = 0;
@@ -254,9 +264,9 @@ TEST(Area1100Run, EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnce
         for (int i = 0; i < 150 && !asked && play.Look(); i++)
         {
             asked = apptest::SaveBoxShows(play.m_Shot);
-            play.m_Keys.Hold(asked ? "" : apptest::SteerKeys(play.m_Place, to[0], to[1]));
+            if (!asked)
+                play.Stride(apptest::SteerKeys(play.m_Place, to[0], to[1]), 0.1);
         }
-        play.m_Keys.Hold("");
         ASSERT_TRUE(asked) << "the save point asked nothing; he was at" << play.m_Seen;
         ASSERT_TRUE(apptest::SaveAtTheBox(play.m_Run, save)) << "no save written, or the game did not go on";
 
@@ -288,6 +298,6 @@ TEST(Area1100Run, EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnce
     ASSERT_TRUE(again.ToTheYard()) << "he never came to the yard's way; he was at" << again.m_Seen;
     const double inS140 = again.Into(fix::kTrainingS140SectorCentre, fix::kTrainingS140SectorHalf);
     ASSERT_GE(inS140, 0.0) << "he never came into S140's sector; he was at" << again.m_Seen;
-    again.m_Run.Shoot(fix::kTrainingS140LineDelay + 1.5);
+    apptest::ShootAfter(again.m_Run, fix::kTrainingS140LineDelay + 1.5);
     EXPECT_EQ(again.StartsFrom(inS140), std::vector<double>{}) << "S140's line played a second time in the game";
 }

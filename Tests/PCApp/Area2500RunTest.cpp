@@ -9,6 +9,7 @@
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "SaveBox.h"
+#include "ShortShots.h"
 #include "SteppedRun.h"
 #include "TrainingArea2500.h"
 #include "TrainingGateYard.h"
@@ -132,7 +133,7 @@ public:
     bool Reaches(const std::array<float, 3>& to, int seconds)
     {
         for (int i = 0; i < seconds; i++)
-            if (!m_Run.Shoot(1.0).Valid() || From(to) < 1.0f)
+            if (!apptest::ShootAfter(m_Run, 1.0).Valid() || From(to) < 1.0f)
                 break;
         return From(to) < 1.0f;
     }
@@ -179,7 +180,7 @@ TEST(Area2500Run, EnteringPlaysTheHerosLineTheErrandsLeadHerAndASaveBeforeRun19I
     {
         apptest::SteppedRun run(folder, "Area2500Input.txt", {{"VAREK_PROFILE", "Player"}, longRun});
         ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed";
-        ASSERT_TRUE(run.Shoot(1.0).Valid());
+        ASSERT_TRUE(apptest::ShootAfter(run, 1.0).Valid());
         run2500::LineWalk walk(run);
         run2500::Companion her(run);
         const auto& entry = fix::kTrainingArea2500EntryCentre;
@@ -192,7 +193,7 @@ TEST(Area2500Run, EnteringPlaysTheHerosLineTheErrandsLeadHerAndASaveBeforeRun19I
         std::array<double, 2> marks{};
         marks[0] = run.SoundSeconds();
         ASSERT_TRUE(walk.To(entry[0], entry[1])) << "he was at" << walk.Seen;
-        ASSERT_TRUE(run.Shoot(2.0).Valid());
+        ASSERT_TRUE(apptest::ShootAfter(run, 2.0).Valid());
         marks[1] = run.SoundSeconds();
         ASSERT_TRUE(walk.To(errand[0], errand[1])) << "he was at" << walk.Seen;
         // Run 6 sends her to 2506; five seconds on the area has no spot 16 to
