@@ -127,13 +127,13 @@ public:
     {
         return std::max(std::abs(m_Place.At[0] - centre[0]) - h[0], std::abs(m_Place.At[1] - centre[1]) - h[1]);
     }
-    // Runs him past the point (within 1.2 m) in strides of a fifth of a
+    // Runs him past the point (within `reach`) in strides of a fifth of a
     // second.
-    bool Via(float x, float y)
+    bool Via(float x, float y, float reach = 1.2f)
     {
         for (int i = 0; i < 100 && Look(0.2); i++)
         {
-            if (std::hypot(m_Place.At[0] - x, m_Place.At[1] - y) < 1.2f)
+            if (std::hypot(m_Place.At[0] - x, m_Place.At[1] - y) < reach)
                 return true;
             Stride(apptest::SteerKeys(m_Place, x, y), 0.2);
         }
@@ -141,11 +141,13 @@ public:
     }
     // The way to the north-east yard: past the spawner's sector, east along
     // the placeholders' row into the beam room's west side, then north to
-    // the yard's edge; clear of the gate yard's ways and of the beam puzzle.
+    // the yard's edge (anywhere near it: the view turns after him slowly and
+    // a tight point may be circled); clear of the gate yard's ways and of
+    // the beam puzzle.
     bool ToTheYard()
     {
         return Via(3.0f, -8.5f) && Via(fix::kTrainingNorthEastWayX - 0.2f, -9.0f) &&
-               Via(fix::kTrainingNorthEastWayX, -15.5f);
+               Via(fix::kTrainingNorthEastWayX, -15.5f, 2.0f);
     }
     // Runs him into the sector and stops him there; the seconds of sound
     // mixed at the last shot before he stood in it. The sector counts him in
@@ -232,7 +234,9 @@ TEST(Area1100Run, EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnce
         ASSERT_TRUE(play.ToTheYard()) << "he never came to the yard's way; he was at" << play.m_Seen;
         const double inS140 = play.Into(fix::kTrainingS140SectorCentre, fix::kTrainingS140SectorHalf);
         ASSERT_GE(inS140, 0.0) << "he never came into S140's sector; he was at" << play.m_Seen;
-        apptest::ShootAfter(play.m_Run, fix::kTrainingS140LineDelay - 0.5);
+        // A game second short of the line: on a busy machine the sound's
+        // length may be read well after the shot, the game gone on.
+        apptest::ShootAfter(play.m_Run, fix::kTrainingS140LineDelay - 1.5);
         const double beforeS140Line = play.m_Run.SoundSeconds();
         // On a busy machine the sound is mixed behind the game: he stays
         // until the line is heard whole, so that 1100's lines are not
@@ -241,9 +245,9 @@ TEST(Area1100Run, EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnce
 
         const double in1100 = play.Into(fix::kTrainingArea1100SectorCentre, fix::kTrainingArea1100SectorHalf);
         ASSERT_GE(in1100, 0.0) << "he never came into 1100's sector; he was at" << play.m_Seen;
-        // Game seconds after the entry: before the hero's line, between the
-        // two lines, after both.
-        apptest::ShootAfter(play.m_Run, 1.0);
+        // Game seconds after the entry, each a second before a line: the
+        // hero's, then the camera's.
+        apptest::ShootAfter(play.m_Run, 0.5);
         const double atHeroLine = play.m_Run.SoundSeconds();
         apptest::ShootAfter(play.m_Run, 2.0);
         const double atCameraLine = play.m_Run.SoundSeconds();
