@@ -47,6 +47,13 @@ inline constexpr int32_t kTrainingArea2500KeyedSpotKey = 2506;
 inline constexpr uint32_t kTrainingArea2500Event32Relay = 0x0E04E020;
 inline constexpr uint32_t kTrainingArea2500Event32Sector = 0x0E04E030;
 
+// The west yard's save point, west of event 32's sector: a save there
+// before the door opens is taken up again at run 19 after the load.
+inline constexpr uint32_t kTrainingArea2500SaveTrigger = 0x0E06C000;
+inline constexpr uint32_t kTrainingArea2500SaveSector = 0x0E06C001;
+inline constexpr std::array<float, 3> kTrainingArea2500SaveSectorCentre{-12.5f, -26.5f, kTrainingFloorZ + 0.9f};
+inline constexpr std::array<float, 3> kTrainingArea2500SaveSectorHalf{1.2f, 0.8f, 1.0f};
+
 // The floor: x -20..-8, y -29..-17, its top level with the main floor's.
 inline constexpr std::array<float, 3> kTrainingWestYardFloorCentre{-14.0f, -23.0f, kTrainingFloorZ - 0.5f};
 inline constexpr std::array<float, 3> kTrainingWestYardFloorHalf{6.0f, 6.0f, 0.5f};

@@ -8,6 +8,8 @@
 // plays nothing.
 #include "ChildRun.h"
 #include "SampleTraining.h"
+#include "SaveBox.h"
+#include "ShortShots.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
 #include "TrainingArea1100.h"
@@ -23,8 +25,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -44,19 +48,6 @@ int Pixels(const apptest::Screenshot& shot, const fix::TrainingColour& colour)
                          std::abs(bgr[0] - colour[2]) <= 24
                      ? 1
                      : 0;
-        }
-    return n;
-}
-
-// White pixels of a menu page's title band: the save box shows one.
-int TitlePixels(const apptest::Screenshot& shot)
-{
-    int n = 0;
-    for (int y = 55; y < 95; y += 2)
-        for (int x = 280; x < 520; x += 2)
-        {
-            const auto [b, g, r] = shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600);
-            n += b >= 240 && g >= 240 && r >= 240 ? 1 : 0;
         }
     return n;
 }
@@ -96,8 +87,21 @@ class Walk
 public:
     Walk(const apptest::GameFolder& folder, const std::string& input,
          const std::vector<std::pair<std::string, std::string>>& settings)
-        : m_Run(folder, input, settings), m_Keys(m_Run)
+        : m_Run(folder, input, settings)
     {
+    }
+    // The keys pressed for a stride of game seconds and let go by the game
+    // itself, so a busy machine that keeps this test from looking never
+    // leaves him running on.
+    void Stride(const std::string& keys, double seconds)
+    {
+        char up[32];
+        std::snprintf(up, sizeof up, "+%.2f key up ", seconds);
+        std::string lines;
+        std::istringstream names(keys);
+        for (std::string k; names >> k;)
+            lines += "0 key down " + k + "\n" + up + k + "\n";
+        m_Run.Keys(lines);
     }
     // A shot a tenth of a game second on (or the seconds given), with the
     // hero's place.
@@ -123,26 +127,27 @@ public:
     {
         return std::max(std::abs(m_Place.At[0] - centre[0]) - h[0], std::abs(m_Place.At[1] - centre[1]) - h[1]);
     }
-    // Runs him past the point (within 1.2 m, at shots a fifth of a second
-    // apart) and keeps him running.
-    bool Via(float x, float y)
+    // Runs him past the point (within `reach`) in strides of a fifth of a
+    // second.
+    bool Via(float x, float y, float reach = 1.2f)
     {
         for (int i = 0; i < 100 && Look(0.2); i++)
         {
-            if (std::hypot(m_Place.At[0] - x, m_Place.At[1] - y) < 1.2f)
+            if (std::hypot(m_Place.At[0] - x, m_Place.At[1] - y) < reach)
                 return true;
-            m_Keys.Hold(apptest::SteerKeys(m_Place, x, y));
+            Stride(apptest::SteerKeys(m_Place, x, y), 0.2);
         }
-        m_Keys.Hold("");
         return false;
     }
     // The way to the north-east yard: past the spawner's sector, east along
     // the placeholders' row into the beam room's west side, then north to
-    // the yard's edge; clear of the gate yard's ways and of the beam puzzle.
+    // the yard's edge (anywhere near it: the view turns after him slowly and
+    // a tight point may be circled); clear of the gate yard's ways and of
+    // the beam puzzle.
     bool ToTheYard()
     {
         return Via(3.0f, -8.5f) && Via(fix::kTrainingNorthEastWayX - 0.2f, -9.0f) &&
-               Via(fix::kTrainingNorthEastWayX, -15.5f);
+               Via(fix::kTrainingNorthEastWayX, -15.5f, 2.0f);
     }
     // Runs him into the sector and stops him there; the seconds of sound
     // mixed at the last shot before he stood in it. The sector counts him in
@@ -153,22 +158,19 @@ public:
         for (int i = 0; i < 150 && Look(); i++)
         {
             if (Out(centre, half) < -0.35f)
-            {
-                m_Keys.Hold("");
                 return outside;
-            }
             outside = m_Run.SoundSeconds();
-            m_Keys.Hold(apptest::SteerKeys(m_Place, centre[0], centre[1]));
+            Stride(apptest::SteerKeys(m_Place, centre[0], centre[1]), 0.1);
         }
-        m_Keys.Hold("");
         return -1.0;
     }
     // Shots half a game second apart until the sound holds a line start
     // after the given second and has been mixed a second and a half past
-    // it (at most a minute).
+    // it (at most five minutes: a busy machine may give a game second a
+    // minute).
     bool HeardWhole(double from)
     {
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        const auto deadline = Clock::now() + std::chrono::seconds(300);
         constexpr size_t kWindowBytes = 44100 / 20 * 4;
         const auto window = static_cast<size_t>(from / apptest::kToneWindowSeconds);
         while (Clock::now() < deadline && m_Run.Shoot(0.5).Valid())
@@ -199,22 +201,23 @@ public:
     }
 
     apptest::SteppedRun m_Run;
-    apptest::HeldKeys m_Keys;
     apptest::MainActorPlace m_Place;
     apptest::Screenshot m_Shot;
     std::string m_Seen;
 };
 } // namespace
 
-// Off in the suite: two games and about 50 game seconds (over two minutes on
-// two cores), and one copy in four lost its frames after the load on a busy
-// machine. Run it with --gtest_also_run_disabled_tests.
+// Off in the suite until it is seen to pass four copies on two cores (two
+// games). Run it with --gtest_also_run_disabled_tests.
 TEST(Area1100Run, DISABLED_EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnceAcrossASave)
 {
     apptest::GameFolder folder;
     const std::filesystem::path save = folder / "Profiles" / kProfile / "Save0.SAV";
+    // Five minutes of the wall clock do not always hold a whole game on a
+    // busy machine; the test ends the game itself.
+    const std::pair<std::string, std::string> longRun{"VAREK_RUN_SECONDS", "1200"};
     {
-        Walk play(folder, "Area1100Input.txt", {{"VAREK_PROFILE", kProfile}});
+        Walk play(folder, "Area1100Input.txt", {{"VAREK_PROFILE", kProfile}, longRun});
         ASSERT_TRUE(play.m_Run.WorldShown().Valid()) << "the world never showed";
         // Once the world has faded in she stands to his right with her three
         // marks.
@@ -233,7 +236,9 @@ TEST(Area1100Run, DISABLED_EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140S
         ASSERT_TRUE(play.ToTheYard()) << "he never came to the yard's way; he was at" << play.m_Seen;
         const double inS140 = play.Into(fix::kTrainingS140SectorCentre, fix::kTrainingS140SectorHalf);
         ASSERT_GE(inS140, 0.0) << "he never came into S140's sector; he was at" << play.m_Seen;
-        play.m_Run.Shoot(fix::kTrainingS140LineDelay - 0.5);
+        // A game second short of the line: on a busy machine the sound's
+        // length may be read well after the shot, the game gone on.
+        apptest::ShootAfter(play.m_Run, fix::kTrainingS140LineDelay - 1.5);
         const double beforeS140Line = play.m_Run.SoundSeconds();
         // On a busy machine the sound is mixed behind the game: he stays
         // until the line is heard whole, so that 1100's lines are not
@@ -242,11 +247,11 @@ TEST(Area1100Run, DISABLED_EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140S
 
         const double in1100 = play.Into(fix::kTrainingArea1100SectorCentre, fix::kTrainingArea1100SectorHalf);
         ASSERT_GE(in1100, 0.0) << "he never came into 1100's sector; he was at" << play.m_Seen;
-        // Game seconds after the entry: before the hero's line, between the
-        // two lines, after both.
-        play.m_Run.Shoot(1.0);
+        // Game seconds after the entry, each a second before a line: the
+        // hero's, then the camera's.
+        apptest::ShootAfter(play.m_Run, 0.5);
         const double atHeroLine = play.m_Run.SoundSeconds();
-        play.m_Run.Shoot(2.0);
+        apptest::ShootAfter(play.m_Run, 2.0);
         const double atCameraLine = play.m_Run.SoundSeconds();
         // Event 6 put her on spot 6, ahead of him: in view, unmarked.
         herPixels = 0;
@@ -264,22 +269,12 @@ TEST(Area1100Run, DISABLED_EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140S
         bool asked = false;
         for (int i = 0; i < 150 && !asked && play.Look(); i++)
         {
-            asked = TitlePixels(play.m_Shot) >= 100;
-            play.m_Keys.Hold(asked ? "" : apptest::SteerKeys(play.m_Place, to[0], to[1]));
+            asked = apptest::SaveBoxShows(play.m_Shot);
+            if (!asked)
+                play.Stride(apptest::SteerKeys(play.m_Place, to[0], to[1]), 0.1);
         }
-        play.m_Keys.Hold("");
         ASSERT_TRUE(asked) << "the save point asked nothing; he was at" << play.m_Seen;
-        // Return until the file is written (the page may come late on a busy
-        // machine), then the game goes on.
-        for (int i = 0; i < 12 && !std::filesystem::exists(save); i++)
-        {
-            play.m_Run.Keys("0 key down Return\n0 key up Return\n");
-            play.m_Run.Shoot(0.7);
-        }
-        bool saved = false;
-        for (int i = 0; i < 20 && !saved; i++)
-            saved = TitlePixels(play.m_Run.Shoot(0.5)) < 100 && std::filesystem::exists(save);
-        ASSERT_TRUE(saved) << "no save written, or the game did not go on";
+        ASSERT_TRUE(apptest::SaveAtTheBox(play.m_Run, save)) << "no save written, or the game did not go on";
 
         // S140's line, then the hero's; the camera's waits for the hero to be
         // free (not while he stands idle) and may come after the save.
@@ -303,12 +298,12 @@ TEST(Area1100Run, DISABLED_EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140S
         if (e.path().extension() == ".BMP")
             std::filesystem::remove(e.path());
 
-    Walk again(folder, "Area1100Again.txt", {{"VAREK_PROFILE", kProfile}, {"VAREK_LOAD_SAVE", "0"}});
+    Walk again(folder, "Area1100Again.txt", {{"VAREK_PROFILE", kProfile}, {"VAREK_LOAD_SAVE", "0"}, longRun});
     ASSERT_TRUE(again.m_Run.WorldShown().Valid()) << "the world never showed after the load";
     EXPECT_NE(again.m_Run.Out().find("Varek: loaded save 0"), std::string::npos) << again.m_Run.Out();
     ASSERT_TRUE(again.ToTheYard()) << "he never came to the yard's way; he was at" << again.m_Seen;
     const double inS140 = again.Into(fix::kTrainingS140SectorCentre, fix::kTrainingS140SectorHalf);
     ASSERT_GE(inS140, 0.0) << "he never came into S140's sector; he was at" << again.m_Seen;
-    again.m_Run.Shoot(fix::kTrainingS140LineDelay + 1.5);
+    apptest::ShootAfter(again.m_Run, fix::kTrainingS140LineDelay + 1.5);
     EXPECT_EQ(again.StartsFrom(inS140), std::vector<double>{}) << "S140's line played a second time in the game";
 }

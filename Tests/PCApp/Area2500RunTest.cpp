@@ -4,9 +4,12 @@
 // the errand sector (she walks to the keyed spot 2506), the plate (its
 // door, once open, runs 2500's run 19: she goes to spot 19, then to spot
 // 20), then west off the plate event 32's sector (she is led to the keyed
-// object 2519, the door).
+// object 2519, the door). A second test saves at the west yard's save
+// point between event 32 and the door, and loads the save.
 #include "ChildRun.h"
 #include "SampleTraining.h"
+#include "SaveBox.h"
+#include "ShortShots.h"
 #include "SteppedRun.h"
 #include "TrainingArea2500.h"
 #include "TrainingGateYard.h"
@@ -20,9 +23,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace run2500
@@ -44,14 +49,18 @@ class LineWalk
 public:
     explicit LineWalk(apptest::SteppedRun& run) : m_Run(run) {}
 
-    // False when he did not get there.
-    bool To(float x, float y)
+    // False when he did not get there. With `stop`, a shot it holds of
+    // ends the walk there (true).
+    bool To(float x, float y, bool (*stop)(const apptest::Screenshot&) = nullptr)
     {
         bool there = false;
         for (int i = 0; i < 150 && !there; i++)
         {
-            if (!m_Run.Shoot(kStride).Valid())
+            const apptest::Screenshot shot = m_Run.Shoot(kStride);
+            if (!shot.Valid())
                 break;
+            if (stop && stop(shot))
+                return true;
             apptest::MainActorPlace p;
             if (!m_Run.MainActor(&p))
                 continue;
@@ -124,7 +133,7 @@ public:
     bool Reaches(const std::array<float, 3>& to, int seconds)
     {
         for (int i = 0; i < seconds; i++)
-            if (!m_Run.Shoot(1.0).Valid() || From(to) < 1.0f)
+            if (!apptest::ShootAfter(m_Run, 1.0).Valid() || From(to) < 1.0f)
                 break;
         return From(to) < 1.0f;
     }
@@ -160,7 +169,7 @@ TEST(Area2500Run, EnteringPlaysTheHerosLineTheErrandSendsHerTo2506AndThePlatesDo
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "Area2500Input.txt");
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed";
-    ASSERT_TRUE(run.Shoot(1.0).Valid());
+    ASSERT_TRUE(apptest::ShootAfter(run, 1.0).Valid());
     run2500::LineWalk walk(run);
     run2500::Companion her(run);
     const auto& entry = fix::kTrainingArea2500EntryCentre;
@@ -171,7 +180,7 @@ TEST(Area2500Run, EnteringPlaysTheHerosLineTheErrandSendsHerTo2506AndThePlatesDo
     std::array<double, 2> marks{};
     marks[0] = run.SoundSeconds();
     ASSERT_TRUE(walk.To(entry[0], entry[1])) << "he was at" << walk.Seen;
-    ASSERT_TRUE(run.Shoot(2.0).Valid());
+    ASSERT_TRUE(apptest::ShootAfter(run, 2.0).Valid());
     marks[1] = run.SoundSeconds();
     ASSERT_TRUE(walk.To(errand[0], errand[1])) << "he was at" << walk.Seen;
     // Run 6 sends her to 2506; five seconds on the area has no spot 16 to
@@ -195,4 +204,53 @@ TEST(Area2500Run, EnteringPlaysTheHerosLineTheErrandSendsHerTo2506AndThePlatesDo
     const std::vector<double> levels = apptest::VoiceToneLevels(run.Sound());
     EXPECT_EQ(run2500::BurstsBetween(levels, marks[0], marks[1], run2500::kFarLine), 1)
         << "entering must play the hero's line once";
+}
+
+// A save between event 32 (which marks her errand to the door) and the
+// door's opening, then a load: the area's first pass puts her back at spot
+// 19 and runs run 19 again, so 3 s on she walks to spot 20.
+// Off in the suite: not yet seen to pass whole on a busy machine (two
+// games). Run it with --gtest_also_run_disabled_tests.
+TEST(Area2500Run, DISABLED_ASaveBeforeTheDoorOpensIsTakenUpAgainAtRun19AfterTheLoad)
+{
+    apptest::GameFolder folder;
+    const std::filesystem::path save = folder / "Profiles" / "Player" / "Save0.SAV";
+    // Five minutes of the wall clock do not always hold a whole game on a
+    // busy machine; the test ends the game itself.
+    const std::pair<std::string, std::string> longRun{"VAREK_RUN_SECONDS", "1200"};
+    {
+        apptest::SteppedRun run(folder, "Area2500SaveInput.txt", {{"VAREK_PROFILE", "Player"}, longRun});
+        ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed";
+        ASSERT_TRUE(apptest::ShootAfter(run, 1.0).Valid());
+        run2500::LineWalk walk(run);
+        const auto& entry = fix::kTrainingArea2500EntryCentre;
+        const auto& event32 = fix::kTrainingArea2500Event32Centre;
+        const auto& point = fix::kTrainingArea2500SaveSectorCentre;
+        ASSERT_TRUE(walk.To(fix::kTrainingYardWayX, -10.0f)) << "he was at" << walk.Seen;
+        ASSERT_TRUE(walk.To(fix::kTrainingYardWayX, -14.8f)) << "he was at" << walk.Seen;
+        ASSERT_TRUE(walk.To(entry[0], entry[1])) << "he was at" << walk.Seen;
+        ASSERT_TRUE(walk.To(event32[0], event32[1])) << "he was at" << walk.Seen;
+        // On to the save point until it asks.
+        walk.To(point[0], point[1], apptest::SaveBoxShows);
+        bool asked = false;
+        for (int k = 0; k < 10 && !asked; k++)
+            asked = apptest::SaveBoxShows(run.Shoot(0.3));
+        ASSERT_TRUE(asked) << "the save point asked nothing; he was at" << walk.Seen;
+        ASSERT_TRUE(apptest::SaveAtTheBox(run, save)) << "no save written, or the game did not go on";
+        run.Stop();
+    }
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+        if (e.path().extension() == ".BMP")
+            std::filesystem::remove(e.path());
+
+    apptest::SteppedRun again(folder, "Area2500Load.txt",
+                              {{"VAREK_PROFILE", "Player"}, {"VAREK_LOAD_SAVE", "0"}, longRun});
+    ASSERT_TRUE(again.WorldShown().Valid()) << "the world never showed after the load";
+    EXPECT_NE(again.Out().find("Varek: loaded save 0"), std::string::npos) << again.Out();
+    run2500::Companion her(again);
+    bool at19 = false;
+    for (int i = 0; i < 20 && !at19; i++)
+        at19 = again.Shoot(0.2).Valid() && her.From(fix::kTrainingArea2500SpotAt[1]) < 1.0f;
+    EXPECT_TRUE(at19) << "she was never put back at spot 19; she was at" << her.Seen;
+    EXPECT_TRUE(her.Reaches(fix::kTrainingArea2500SpotAt[2], 12)) << "she never came to spot 20; she was at" << her.Seen;
 }

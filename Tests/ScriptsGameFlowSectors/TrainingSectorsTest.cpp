@@ -139,6 +139,8 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingFlyerSector));
     // The flock yard's sector that switches its flock manager on.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingFlockSector));
+    // The west yard's save point.
+    expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingArea2500SaveSector));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     // The movie trigger it tells has a box for the message.

@@ -163,5 +163,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingFightAreaScripts(scripts);
     AddTrainingFlyerYardScripts(scripts);
     AddTrainingFlockYardScripts(scripts);
+    AddTrainingArea2500SaveScripts(scripts);
     return scripts;
 }

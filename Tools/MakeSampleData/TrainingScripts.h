@@ -72,3 +72,5 @@ void AddTrainingFlyerYardScripts(std::vector<fix::TrainingScript>& scripts);
 // The flock yard's flock manager, its bat template and the sector that
 // switches it on.
 void AddTrainingFlockYardScripts(std::vector<fix::TrainingScript>& scripts);
+// The west yard's save point beside area 2500's event 32.
+void AddTrainingArea2500SaveScripts(std::vector<fix::TrainingScript>& scripts);
