@@ -32,6 +32,7 @@
 #include "TrainingBoxYard.h"
 #include "TrainingTrapYard.h"
 #include "TrainingBattleMusic.h"
+#include "TrainingTheme.h"
 #include "TrainingWallYard.h"
 #include "TrainingLiftYard.h"
 #include "TrainingHud.h"
@@ -329,6 +330,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingWallYard(writer, world, kMaterialTable, kFloorGameMaterial, kWallMaterial);
     AddTrainingLiftYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingHud(writer, world);
+    AddTrainingTheme(world);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
