@@ -26,14 +26,6 @@ void fn_SetHeroVisibleFlag(OBJ_tdst_GameObject* hero, int32_t visible)
 {
     AI_ReportBuiltin("fn_SetHeroVisibleFlag", hero, {double(visible)});
 }
-void fn_ResetHeroEffectState(OBJ_tdst_GameObject* hero)
-{
-    AI_ReportBuiltin("fn_ResetHeroEffectState", hero, {});
-}
-void fn_SetHeroEffectLevel(OBJ_tdst_GameObject* hero, float level)
-{
-    AI_ReportBuiltin("fn_SetHeroEffectLevel", hero, {double(level)});
-}
 void fn_ResetAttackState(OBJ_tdst_GameObject* hero)
 {
     AI_ReportBuiltin("fn_ResetAttackState", hero, {});
@@ -52,10 +44,6 @@ int32_t fn_bTryJumpOffWallAhead(OBJ_tdst_GameObject*)
     return 0;
 }
 
-void fn_SetOverlayEffect(OBJ_tdst_GameObject* hero, int32_t on, float fadeTime)
-{
-    AI_ReportBuiltin("fn_SetOverlayEffect", hero, {double(on), fadeTime});
-}
 void fn_SpawnGroundImpactEffects(OBJ_tdst_GameObject* hero, int32_t kind)
 {
     AI_ReportBuiltin("fn_SpawnGroundImpactEffects", hero, {double(kind)});

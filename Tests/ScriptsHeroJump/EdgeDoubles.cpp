@@ -55,9 +55,15 @@ int32_t AI_COLLineEvtFindInSphere(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_
 {
     return Fill(slot);
 }
-int32_t AI_COLLineEvtFindInSphereWorld(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_Vector*, float)
+// The world sphere keeps the segments that pass within its radius.
+int32_t AI_COLLineEvtFindInSphereWorld(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_Vector* centre, float radius)
 {
-    return Fill(slot);
+    const int32_t n = Fill(slot);
+    if (n <= 0)
+        return n;
+    std::erase_if(g_Slots[slot], [&](const jumpTest::Segment& s)
+                  { return Length(Sub(Nearest(s, *centre), *centre)) > radius; });
+    return static_cast<int32_t>(g_Slots[slot].size());
 }
 int32_t AI_COLLineEvtFindInBox(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_Vector*, MATH_tdst_Vector*)
 {

@@ -22,7 +22,8 @@ TEST_F(HeroProbes, ALineEventAtTheFeetPushesHimOffItWhateverItsFlags)
     } cases[] = {
         {"none", {}, 0, {1, 0, -3}},
         // Beside him: away from its nearest point, horizontally.
-        {"beside, no flags", {Across(0.3f, 0.5f, 0)}, 1, {1, -2, -3}},
+        {"beside, no flags", {Across(0.3f, 0.2f, 0)}, 1, {1, -2, -3}},
+        {"further than 0.4", {Across(0.3f, 0.3f, 0)}, 0, {1, 0, -3}},
         {"beside, a ledge", {Across(-0.3f, 0.0f, 0x40000)}, 1, {1, 2, -3}},
         // Right under him: back along the line's stored direction.
         {"under the feet", {{{0, -2, 0}, {0, 2, 0}, {1, 0, 0}, 0}}, 1, {-1, 0, -3}},
@@ -37,7 +38,7 @@ TEST_F(HeroProbes, ALineEventAtTheFeetPushesHimOffItWhateverItsFlags)
         EXPECT_NEAR(g_Edges.Speed.z, c.m_Speed.z, 1e-5f) << c.m_szName;
     }
     // The landing's push away from an edge takes ledges only.
-    g_Edges.Segments = {Across(0.3f, 0.5f, 0)};
+    g_Edges.Segments = {Across(0.3f, 0.0f, 0)};
     int32_t out = 1;
     EXPECT_EQ(fn_bPushAwayFromEdge(m_Hero, &out), 0);
     EXPECT_EQ(out, 0);
