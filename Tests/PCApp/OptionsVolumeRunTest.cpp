@@ -1,5 +1,5 @@
 // The options page's music slider heard in play: Training's steady theme
-// plays on the music group; Escape opens the in-game menu, Options, Sounds,
+// plays on the music group; Escape opens the in-game menu, Options, Sound,
 // and the music slider is moved from 100 % down to 44 %; kept with Yes and
 // the menu left, the theme plays on lower by the slider's decibels.
 #include "ChildRun.h"
@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -81,12 +80,12 @@ bool InPlay(const apptest::Screenshot& shot)
     return !Band(shot, 55, 95) && apptest::Shows(shot, fix::kTrainingHeroColour);
 }
 
-// Shots until the test holds of one. A shot may come late: opening the
-// front end's pages can hold a loaded machine's frames longer than a shot
-// waits, so a missing shot is asked for again, up to five minutes.
+// Shots until the test holds of one. A shot may come late: with the front
+// end's pages open a loaded machine has run a frame a minute, longer than a
+// shot waits, so a missing shot is asked for again, up to ten minutes.
 template <class Test> bool WaitFor(apptest::SteppedRun& run, Test test, apptest::Screenshot* shot)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
     while (std::chrono::steady_clock::now() < deadline)
     {
         *shot = run.Shoot();
