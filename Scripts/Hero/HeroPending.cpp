@@ -17,9 +17,7 @@
         return 1000;                                                                                                   \
     }
 
-
 void fn_ResetTrailLayers(OBJ_tdst_GameObject*) {}
-// Until his classes are built the hero counts as available.
 
 // Procedures other models call; they report the call and change nothing.
 void fn_SetHeroVisibleFlag(OBJ_tdst_GameObject* hero, int32_t visible)
