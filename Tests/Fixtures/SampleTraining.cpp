@@ -32,7 +32,6 @@
 #include "TrainingBoxYard.h"
 #include "TrainingTrapYard.h"
 #include "TrainingBattleMusic.h"
-#include "TrainingTheme.h"
 #include "TrainingWallYard.h"
 #include "TrainingLiftYard.h"
 #include "TrainingHud.h"
@@ -330,7 +329,6 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingWallYard(writer, world, kMaterialTable, kFloorGameMaterial, kWallMaterial);
     AddTrainingLiftYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingHud(writer, world);
-    AddTrainingTheme(world);
     writer.AddFile(kMaterialTable, Written(
                                        [](ByteWriter& w)
                                        {
