@@ -206,17 +206,21 @@ int32_t fn_bFallWhenUnsupported(OBJ_tdst_GameObject* hero, int32_t* out, int32_t
     return *out = 1;
 }
 
-int32_t fn_bPushAwayFromEdge(OBJ_tdst_GameObject* hero, int32_t* out)
+namespace
 {
-    *out = 0;
+// A push of 2 horizontally away from the nearest line event of the flags
+// within 0.4 of the feet (back along the line when it runs right under
+// them); false when there is none.
+bool PushOffNearestLine(OBJ_tdst_GameObject* hero, int32_t flags)
+{
     SCR_tdst_ProcGuard guard(hero);
     if (!guard)
-        return 0;
+        return false;
     MATH_tdst_Vector pos = Edge_st_Position(hero);
     AI_COLLineEvtFindInSphereWorld(hero, 1, &pos, 0.4f);
-    const int32_t i = AI_COLLineEvtFindNearest(hero, 1, &pos, Edge_C_Segment, 0x40000);
+    const int32_t i = AI_COLLineEvtFindNearest(hero, 1, &pos, Edge_C_Segment, flags);
     if (i < 0)
-        return 0;
+        return false;
     MATH_tdst_Vector near;
     AI_COLLineEvtGetNearestPointTo(hero, 1, i, &pos, &near);
     MATH_tdst_Vector push = {pos.x - near.x, pos.y - near.y, 0.0f};
@@ -230,7 +234,19 @@ int32_t fn_bPushAwayFromEdge(OBJ_tdst_GameObject* hero, int32_t* out)
     AI_DYNGetSpeed(hero, &speed);
     speed = Add(speed, push);
     AI_DYNSetSpeed(hero, &speed);
-    return *out = 1;
+    return true;
+}
+} // namespace
+
+int32_t fn_bPushAwayFromEdge(OBJ_tdst_GameObject* hero, int32_t* out)
+{
+    return *out = PushOffNearestLine(hero, 0x40000) ? 1 : 0;
+}
+
+// Any line event at the feet pushes him off it.
+int32_t fn_bPushOffLineEvent(OBJ_tdst_GameObject* hero)
+{
+    return PushOffNearestLine(hero, 0) ? 1 : 0;
 }
 
 // The air state's slide off an edge under the feet.

@@ -41,6 +41,12 @@ void fn_SetCameraAnchor(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* ancho
     HERO_VEC(v, "mv_CameraAnchor") = *anchor;
 }
 
+// The hold states' name for the anchor.
+void fn_SetCameraOffset(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* offset)
+{
+    fn_SetCameraAnchor(hero, offset);
+}
+
 void fn_SnapHeightToGrabbedObject(OBJ_tdst_GameObject* hero)
 {
     SCR_tdst_ProcGuard guard(hero);

@@ -5,6 +5,7 @@
 #include "AIfunctions_math.h"
 #include "AIobject.h"
 #include "AItime.h"
+#include "AIhook.h"
 #include "HeroPrivate.h"
 #include "HeroProcs.h"
 #include "SCRguard.h"
@@ -211,4 +212,23 @@ void fn_EnablePowerGlow(OBJ_tdst_GameObject* hero, int32_t on)
     HERO_INT(v, "mi_PowerGlowEnabled") = on;
     if (!on)
         fn_SetPowerGlow(g.pst_Object, 0.0f);
+}
+
+// Other models' names for the power item's effects: its overlay layer, its
+// reset and the strength of its glow (0 to 1).
+void fn_SetOverlayEffect(OBJ_tdst_GameObject* hero, int32_t on, float fadeTime)
+{
+    fn_SetGlow(hero, on, fadeTime);
+}
+
+void fn_ResetHeroEffectState(OBJ_tdst_GameObject* hero)
+{
+    AI_ReportBuiltin("fn_ResetHeroEffectState", hero, {});
+    fn_ResetGlow(hero);
+}
+
+void fn_SetHeroEffectLevel(OBJ_tdst_GameObject* hero, float level)
+{
+    AI_ReportBuiltin("fn_SetHeroEffectLevel", hero, {double(level)});
+    fn_SetPowerGlow(hero, level);
 }

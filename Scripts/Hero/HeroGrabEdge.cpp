@@ -355,6 +355,40 @@ int32_t fn_bHasRoomToHang(OBJ_tdst_GameObject* hero, int32_t* out, const MATH_td
     return *out = 1;
 }
 
+namespace
+{
+// Whether a sphere touches no collision map.
+bool SphereFree(OBJ_tdst_GameObject* hero, MATH_tdst_Vector centre, float radius)
+{
+    uint32_t found[4];
+    return AI_COLCollectObjectsNearColMaps(hero, found, &centre, radius, 0, 0, 2, 3, 4) <= 0;
+}
+} // namespace
+
+// Room for the body on a low edge: a sphere of 0.3 at 0.6 along the way.
+int32_t fn_bIsSpaceFreeAhead(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* point,
+                             const MATH_tdst_Vector* direction)
+{
+    SCR_tdst_ProcGuard guard(hero);
+    if (!guard)
+        return 0;
+    return SphereFree(hero, Add(*point, Scaled(*direction, 0.6f)), 0.3f) ? 1 : 0;
+}
+
+// Room to stand up on it: a sphere of 0.4 at 0.6 above the point and
+// nothing in the 1.2 m straight up from there.
+int32_t fn_bIsSpaceFreeAbove(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* point, const MATH_tdst_Vector*)
+{
+    SCR_tdst_ProcGuard guard(hero);
+    if (!guard)
+        return 0;
+    MATH_tdst_Vector centre = {point->x, point->y, point->z + 0.6f};
+    if (!SphereFree(hero, centre, 0.4f))
+        return 0;
+    MATH_tdst_Vector up = {0.0f, 0.0f, 1.2f};
+    return AI_COLRayCastVector(hero, &centre, &up, -1, 0, 0, 1) ? 0 : 1;
+}
+
 int32_t fn_bGrabEdgeInAir(OBJ_tdst_GameObject* hero, int32_t* out)
 {
     *out = 0;

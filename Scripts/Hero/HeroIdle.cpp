@@ -5,6 +5,7 @@
 #include "AIfunctions_math.h"
 #include "AIobject.h"
 #include "AItime.h"
+#include "HeroClimb.h"
 #include "HeroPrivate.h"
 #include "HeroProcs.h"
 #include "SCRguard.h"
@@ -261,4 +262,17 @@ void fn_UpdateFaceTimers(OBJ_tdst_GameObject* hero)
     else if (reaction == 0.0f || !over(reaction))
         return;
     fn_PlayReaction(g.pst_Object, HERO_INT(v, "mi_ReactionColumn"), 1, AI_MATHRandomFloat(1.0f, 5.0f));
+}
+
+// The hang and climb states' names for the face's two players: a stored
+// row of four actions played now or when the face is next free, and a row
+// of three played at once.
+void fn_SetExpression(OBJ_tdst_GameObject* hero, int32_t row, int32_t playNow, float duration)
+{
+    fn_PlayReaction(hero, row, playNow, duration);
+}
+
+void fn_SetIdleExpression(OBJ_tdst_GameObject* hero, int32_t row, float duration)
+{
+    fn_PlayExpression(hero, row, duration);
 }

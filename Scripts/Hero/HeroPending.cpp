@@ -17,23 +17,12 @@
         return 1000;                                                                                                   \
     }
 
-
 void fn_ResetTrailLayers(OBJ_tdst_GameObject*) {}
-void fn_SetCameraOffset(OBJ_tdst_GameObject*, const MATH_tdst_Vector*) {}
-// Until his classes are built the hero counts as available.
 
 // Procedures other models call; they report the call and change nothing.
 void fn_SetHeroVisibleFlag(OBJ_tdst_GameObject* hero, int32_t visible)
 {
     AI_ReportBuiltin("fn_SetHeroVisibleFlag", hero, {double(visible)});
-}
-void fn_ResetHeroEffectState(OBJ_tdst_GameObject* hero)
-{
-    AI_ReportBuiltin("fn_ResetHeroEffectState", hero, {});
-}
-void fn_SetHeroEffectLevel(OBJ_tdst_GameObject* hero, float level)
-{
-    AI_ReportBuiltin("fn_SetHeroEffectLevel", hero, {double(level)});
 }
 void fn_ResetAttackState(OBJ_tdst_GameObject* hero)
 {
@@ -43,17 +32,7 @@ void fn_ResetAttackChain(OBJ_tdst_GameObject* hero)
 {
     AI_ReportBuiltin("fn_ResetAttackChain", hero, {});
 }
-void fn_ResetCollisionZoneCenters(OBJ_tdst_GameObject*) {}
 void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject*, int32_t, float) {}
-// The face's expression rows are not built: the requests are reported only.
-void fn_SetExpression(OBJ_tdst_GameObject* hero, int32_t row, int32_t playNow, float duration)
-{
-    AI_ReportBuiltin("fn_SetExpression", hero, {double(row), double(playNow), duration});
-}
-void fn_SetIdleExpression(OBJ_tdst_GameObject* hero, int32_t row, float duration)
-{
-    AI_ReportBuiltin("fn_SetIdleExpression", hero, {double(row), duration});
-}
 int32_t fn_bSlideOffUnstandable(OBJ_tdst_GameObject*, int32_t)
 {
     return 0;
@@ -63,36 +42,11 @@ int32_t fn_bTryJumpOffWallAhead(OBJ_tdst_GameObject*)
     return 0;
 }
 
-void fn_SetOverlayEffect(OBJ_tdst_GameObject* hero, int32_t on, float fadeTime)
-{
-    AI_ReportBuiltin("fn_SetOverlayEffect", hero, {double(on), fadeTime});
-}
-void fn_ShiftCollisionZones(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* offset, float time)
-{
-    AI_ReportBuiltin("fn_ShiftCollisionZones", hero, {offset->x, offset->y, offset->z, time});
-}
 void fn_SpawnGroundImpactEffects(OBJ_tdst_GameObject* hero, int32_t kind)
 {
     AI_ReportBuiltin("fn_SpawnGroundImpactEffects", hero, {double(kind)});
 }
 int32_t fn_bDeadSlideOffEdge(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-// The pushes off line events at the feet and off touched objects belong
-// to behaviours not built yet: nothing is pushed.
-int32_t fn_bPushOffLineEvent(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-// The free-space probes over a low edge belong to the climbing behaviours
-// not built yet: room ahead but none above, so a low edge is hung from as
-// a high one.
-int32_t fn_bIsSpaceFreeAhead(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, const MATH_tdst_Vector*)
-{
-    return 1;
-}
-int32_t fn_bIsSpaceFreeAbove(OBJ_tdst_GameObject*, const MATH_tdst_Vector*, const MATH_tdst_Vector*)
 {
     return 0;
 }

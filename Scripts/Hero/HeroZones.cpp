@@ -52,6 +52,18 @@ void fn_SetDefaultZoneCentres(OBJ_tdst_GameObject* hero)
     }
 }
 
+// The hurt and hold states' names: back to the standing places at once, or
+// moved by an offset from them over a time.
+void fn_ResetCollisionZoneCenters(OBJ_tdst_GameObject* hero)
+{
+    fn_SetDefaultZoneCentres(hero);
+}
+
+void fn_ShiftCollisionZones(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* offset, float time)
+{
+    fn_StartZoneBlend(hero, offset, time);
+}
+
 // The zones' start places are kept in the first centre table, their targets
 // in the second; the set-up fills both with the standing places.
 void fn_StartZoneBlend(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* point, float f_Time)

@@ -116,15 +116,29 @@ MgmTag Page(const PageDesc& desc, const char* templates)
         elements = {Image("Background", "Panel", 0, 640, 0, 480, 0xFFFFFFFFu),
                     Text("Title", 40, 600, 40, 80, 32, "Center")};
     auto link = [&](const char* tag, const char* area) { return MgmLink(tag, templates, area); };
-    // Focus runs down the page: the widgets, then the buttons.
+    // Focus runs down the page: the widgets, then the buttons, passing over
+    // texts and images (a text as a neighbour would stop the walk there).
     std::vector<std::string> order;
+    std::vector<bool> takesFocus;
     for (const auto& w : desc.Widgets)
+    {
         order.push_back(w.second);
+        takesFocus.push_back(std::strcmp(w.first, "text") != 0 && std::strcmp(w.first, "image") != 0);
+    }
     for (const auto& b : desc.Buttons)
+    {
         order.push_back(b.first);
+        takesFocus.push_back(true);
+    }
     auto neighbours = [&](size_t i)
     {
-        const std::string before = i > 0 ? order[i - 1] : "", after = i + 1 < order.size() ? order[i + 1] : "";
+        std::string before, after;
+        for (size_t j = i; j-- > 0 && before.empty();)
+            if (takesFocus[j])
+                before = order[j];
+        for (size_t j = i + 1; j < order.size() && after.empty(); ++j)
+            if (takesFocus[j])
+                after = order[j];
         return box ? MgmNeighbors("", "", before, after) : MgmNeighbors(before, after);
     };
     int y = 110;

@@ -39,6 +39,17 @@ void Put(SoundDescriptor& d, size_t at, uint32_t value)
     std::memcpy(d.data() + at, &value, 4);
 }
 
+// A tone of whole cycles without ramps: played back to back, its copies
+// join without a seam.
+std::vector<int16_t> SteadyTone(double hz, double seconds, double amplitude)
+{
+    const size_t n = size_t(seconds * kSampleSoundRate);
+    std::vector<int16_t> pcm(n);
+    for (size_t i = 0; i < n; ++i)
+        pcm[i] = int16_t(std::lround(amplitude * std::sin(2 * M_PI * hz * double(i) / kSampleSoundRate)));
+    return pcm;
+}
+
 // A mono sample mixed in software, its coded data in block 1 of the bank.
 struct CodedSample
 {
@@ -132,8 +143,8 @@ SoundDescriptor Theme(uint32_t index, uint32_t first, uint32_t at, ByteWriter& e
     return theme;
 }
 
-// The theme, the battle theme (two notes of their own, looping too) and the
-// victory theme (one note, once).
+// The theme, the battle theme (two notes of their own, looping too), the
+// victory theme (one note, once) and the steady theme (looping).
 std::vector<uint8_t> MusicBank()
 {
     BankSamples b;
@@ -145,10 +156,14 @@ std::vector<uint8_t> MusicBank()
     b.Add(2, Ima(Tone(kSampleBattleMusicHz[1], 0.5, kFightMusicAmplitude)));
     b.Resources.push_back(Theme(5, 3, 24, elements));
     b.Add(2, Ima(Tone(kSampleVictoryMusicHz, 1.5, kFightMusicAmplitude)));
+    const std::vector<int16_t> steady = SteadyTone(kSampleSteadyMusicHz, 0.5, kSampleSteadyMusicAmplitude);
+    b.Add(2, Ima(steady));
+    b.Add(2, Ima(steady));
+    b.Resources.push_back(Theme(9, 7, 48, elements));
     SoundBankDesc bank;
     bank.data = elements.TakeBuffer();
     bank.events = {Play(kSampleMusic, 2, false), Play(kSampleBattleMusic, 5, false),
-                   Play(kSampleVictoryMusic, 6, false)};
+                   Play(kSampleVictoryMusic, 6, false), Play(kSampleSteadyMusic, 9, false)};
     bank.resources = b.Resources;
     bank.blocks = {b.Block};
     return BuildSoundBank(bank);

@@ -26,6 +26,10 @@ inline constexpr uint32_t kSampleMusic = 0x00020001; // music, 2D: a theme of 22
 // goes on hear nothing of them there.
 inline constexpr uint32_t kSampleBattleMusic = 0x00020002;
 inline constexpr uint32_t kSampleVictoryMusic = 0x00020003;
+// A steady theme, 2D: one 260 Hz note without ramps, its two halves joined
+// in phase, that loops, so that its level holds still from window to window
+// (13 whole cycles in a 50 ms window: no leak into the other tones' windows).
+inline constexpr uint32_t kSampleSteadyMusic = 0x00020004;
 inline constexpr uint32_t kSampleVoice = 0x00030001; // voice line, 3D: 600 Hz for 1.2 s, IMA-ADPCM
 // The camera's cut (the whoosh its cut state plays), an effect, 3D on the
 // camera: 2400 Hz for 0.5 s, IMA-ADPCM.
@@ -39,6 +43,8 @@ inline constexpr double kSampleBellHz = 1500.0;
 inline constexpr double kSampleMusicHz[2] = {220.0, 330.0};
 inline constexpr double kSampleBattleMusicHz[2] = {180.0, 200.0};
 inline constexpr double kSampleVictoryMusicHz = 140.0;
+inline constexpr double kSampleSteadyMusicHz = 260.0;
+inline constexpr double kSampleSteadyMusicAmplitude = 6000.0;
 inline constexpr double kSampleVoiceHz = 600.0;
 inline constexpr double kSampleCameraCutHz = 2400.0;
 inline constexpr double kSampleBoxLandingHz = 2800.0;

@@ -55,9 +55,15 @@ int32_t AI_COLLineEvtFindInSphere(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_
 {
     return Fill(slot);
 }
-int32_t AI_COLLineEvtFindInSphereWorld(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_Vector*, float)
+// The world sphere keeps the segments that pass within its radius.
+int32_t AI_COLLineEvtFindInSphereWorld(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_Vector* centre, float radius)
 {
-    return Fill(slot);
+    const int32_t n = Fill(slot);
+    if (n <= 0)
+        return n;
+    std::erase_if(g_Slots[slot], [&](const jumpTest::Segment& s)
+                  { return Length(Sub(Nearest(s, *centre), *centre)) > radius; });
+    return static_cast<int32_t>(g_Slots[slot].size());
 }
 int32_t AI_COLLineEvtFindInBox(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_Vector*, MATH_tdst_Vector*)
 {
@@ -128,7 +134,7 @@ int32_t AI_COLLineEvtFindNearest(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_V
     for (int32_t i = 0; Valid(slot, i); i++)
     {
         const jumpTest::Segment& s = g_Slots[slot][i];
-        if ((kind && s.Kind != kind) || !(s.Flags & mask))
+        if ((kind && s.Kind != kind) || (mask && !(s.Flags & mask)))
             continue;
         const float d = Length(Sub(Nearest(s, *point), *point));
         if (best < 0 || d < bestDistance)
@@ -321,9 +327,10 @@ void AI_COLGetReportPoint(OBJ_tdst_GameObject* object, int32_t, MATH_tdst_Vector
 {
     AI_OBJGetPos(object, out);
 }
-int32_t AI_COLCollectObjectsNearColMaps(OBJ_tdst_GameObject*, uint32_t*, MATH_tdst_Vector*, float, int32_t, int32_t,
-                                        int32_t, int32_t, int32_t)
+int32_t AI_COLCollectObjectsNearColMaps(OBJ_tdst_GameObject*, uint32_t*, MATH_tdst_Vector* centre, float radius,
+                                        int32_t, int32_t, int32_t, int32_t, int32_t)
 {
+    g_Edges.Spheres.push_back({*centre, radius});
     return g_Edges.SphereTouches ? 1 : 0;
 }
 int32_t AI_DYNSetSpeed(OBJ_tdst_GameObject*, MATH_tdst_Vector* speed)

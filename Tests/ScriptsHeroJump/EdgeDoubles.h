@@ -7,6 +7,7 @@
 #include "Math/MATHstruct.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct OBJ_tdst_GameObject;
@@ -60,6 +61,8 @@ struct Doubles
     int32_t GroundMaterialId = 0;
     // Whether a sphere test near the collision maps touches something.
     bool SphereTouches = false;
+    // The spheres tested against the collision maps: centre and radius.
+    std::vector<std::pair<MATH_tdst_Vector, float>> Spheres;
     MATH_tdst_Vector Speed = {0, 0, 0};
 };
 extern Doubles g_Edges;

@@ -4,6 +4,7 @@
 #include "AIfunctions_ai.h"
 #include "AIfunctions_msg.h"
 #include "AIhook.h"
+#include "AItime.h"
 #include "CombatManager.h"
 #include "CombatVars.h"
 #include "EnemyModels.h"
@@ -219,6 +220,38 @@ TEST_F(HeroServices, CameraRequestsAndTheOffsetBlend)
     const auto blends = m_Bench->CallsOf("fn_StartCameraBlend");
     ASSERT_EQ(blends.size(), 1u);
     EXPECT_FLOAT_EQ(blends[0].Args[0], 0.1f);
+}
+
+TEST_F(HeroServices, TheCameraOffsetIsKeptAndTellsTheManagerWhetherOneIsSet)
+{
+    constexpr SCR_tdst_Var CameraVars[] = {{"mi_Pad", 1420, SCR_C_Int}};
+    OBJ_tdst_GameObject* camera = m_Bench->Object(Hero_C_CameraManager, CameraVars);
+    const int32_t& flag = *reinterpret_cast<int32_t*>(fix::ScriptBench::Vars(camera) + 304);
+    const MATH_tdst_Vector hold = {1, -2, 3}, none = {0, 0, 0};
+    fn_SetCameraOffset(m_Hero, &hold);
+    EXPECT_EQ(flag, 1);
+    EXPECT_FLOAT_EQ(Vec("mv_CameraAnchor").y, -2.0f);
+    fn_SetCameraOffset(m_Hero, &none);
+    EXPECT_EQ(flag, 0);
+    EXPECT_FLOAT_EQ(Vec("mv_CameraAnchor").z, 0.0f);
+}
+
+// The overlay: on rises (its time stamped for a timed one), on again at
+// full strength changes nothing, off fades only a lit one.
+TEST_F(HeroServices, TheOverlayRisesOnceAndFadesWhenSwitchedOff)
+{
+    Float("mt_GlowStart") = -1.0f;
+    fn_SetOverlayEffect(m_Hero, 0, 0.5f);
+    EXPECT_EQ(Int("mi_GlowState"), 0) << "off stays off";
+    fn_SetOverlayEffect(m_Hero, 1, 0.8f);
+    EXPECT_EQ(Int("mi_GlowState"), 1);
+    EXPECT_FLOAT_EQ(Float("mf_GlowDuration"), 0.8f);
+    EXPECT_FLOAT_EQ(Float("mt_GlowStart"), AI_TIMEGetTime());
+    Int("mi_GlowState") = 2;
+    fn_SetOverlayEffect(m_Hero, 1, 0.8f);
+    EXPECT_EQ(Int("mi_GlowState"), 2) << "a full overlay is not restarted";
+    fn_SetOverlayEffect(m_Hero, 0, 0.5f);
+    EXPECT_EQ(Int("mi_GlowState"), 3);
 }
 } // namespace
 
