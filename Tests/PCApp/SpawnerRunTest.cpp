@@ -25,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,44 +62,27 @@ double FirstHeard(const std::string& raw, std::initializer_list<double> notes, d
 }
 
 // The foes on the shot: runs of screen columns (in 800 units, on a grid of
-// 2) holding their colour, split by gaps of 8 or more. A SornMan stands
-// tall: a run whose colour spans fewer than 24 rows (of 600) is the light
-// beam's far strip, near in colour, which the fight camera may look along.
+// 2) holding their colour, split by gaps of 8 or more.
 std::vector<std::pair<int, int>> FoeColumns(const apptest::Screenshot& shot)
 {
-    constexpr int kTallest = 24;
     std::vector<std::pair<int, int>> runs;
-    std::vector<std::pair<int, int>> rows; // each run's top and bottom
     int gap = 8;
     for (int x = 0; x < 800; x += 2)
     {
-        int top = 600, bottom = -1;
-        for (int y = 0; y < 600; y += 2)
-            if (apptest::NearColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600),
-                                    fix::kTrainingSpawnSornManColour))
-            {
-                top = std::min(top, y);
-                bottom = y;
-            }
-        if (bottom < 0)
+        bool seen = false;
+        for (int y = 0; y < 600 && !seen; y += 2)
+            seen = apptest::NearColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingSpawnSornManColour);
+        if (!seen)
         {
             gap += 2;
             continue;
         }
         if (gap >= 8)
-        {
             runs.push_back({x, x});
-            rows.push_back({top, bottom});
-        }
         runs.back().second = x;
-        rows.back() = {std::min(rows.back().first, top), std::max(rows.back().second, bottom)};
         gap = 0;
     }
-    std::vector<std::pair<int, int>> tall;
-    for (size_t i = 0; i < runs.size(); i++)
-        if (rows[i].second - rows[i].first >= kTallest)
-            tall.push_back(runs[i]);
-    return tall;
+    return runs;
 }
 
 // How far each SornMan on the shot leans toward the hero, in 800 by 600
@@ -229,32 +211,6 @@ SpawnerSpread Spread(const apptest::Screenshot& shot)
         s.Gap = static_cast<int>(std::abs(sum / s.Pixels - heroSum / heroPixels));
     return s;
 }
-// A shot `seconds` of the game's clock on, asked for in half seconds: each
-// step has its own wait, so a stretch of slow frames on a loaded machine
-// does not run out one long wait.
-apptest::Screenshot ShootAfter(apptest::SteppedRun& run, double seconds)
-{
-    apptest::Screenshot shot;
-    for (double left = seconds; left > 1e-6; left -= 0.5)
-        if (!(shot = run.Shoot(std::min(left, 0.5))).Valid())
-            break;
-    return shot;
-}
-
-// The hint yard's strides, keeping each place traced on the way.
-class PlacesWalk : public apptest::YardWalk
-{
-public:
-    using YardWalk::YardWalk;
-    bool Look(double after) override
-    {
-        if (!YardWalk::Look(after))
-            return false;
-        Places.push_back({Place.At[0], Place.At[1]});
-        return true;
-    }
-    std::vector<std::array<float, 2>> Places;
-};
 } // namespace
 
 TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
@@ -299,7 +255,7 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
     // They come at him from his right front: three seconds on they stand
     // closer to him across the picture, still in view.
     const SpawnerSpread first = Spread(shot);
-    const apptest::Screenshot later = ShootAfter(run, 3.0);
+    const apptest::Screenshot later = run.Shoot(3.0);
     ASSERT_TRUE(later.Valid()) << "no picture three seconds on";
     const SpawnerSpread now = Spread(later);
     EXPECT_GT(now.Pixels, first.Pixels / 2) << "they went out of view: " << first.Pixels << " -> " << now.Pixels;
@@ -346,28 +302,20 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
         << still.At[1] << ") with no key held";
 
     // A click draws the sword; then blows, a combo every 1.2 s, until no
-    // SornMan has shown for two seconds. The combos go in batches of five,
-    // the next sent while a SornMan still shows and the last batch nears
-    // its end: a long fight (the ring of SornMen turns round him, and he
-    // turns with it) does not leave him on guard with no blows to strike,
-    // and the blows stop soon after the last one falls.
+    // SornMan has shown for two seconds.
     run.Keys("0 button down 0\n+0.1 button up 0\n");
-    double clicksEnd = 0.0;
-    const auto moreClicks = [&](double first)
-    {
-        std::string clicks;
-        for (int i = 0; i < 5; i++)
-            for (double at : {0.0, 0.4, 0.8})
-            {
-                char line[64];
-                std::snprintf(line, sizeof line, "+%.1f button down 0\n+%.1f button up 0\n", first + 1.2 * i + at,
-                              first + 1.2 * i + at + 0.1);
-                clicks += line;
-            }
-        run.Keys(clicks);
-        clicksEnd = run.SoundSeconds() + first + 6.0;
-    };
-    moreClicks(1.0);
+    std::string clicks;
+    // Enough combos for a slow machine, where a late third entry may still
+    // stand when a shorter list has run out.
+    for (int i = 0; i < 25; i++)
+        for (double at : {1.0, 1.4, 1.8})
+        {
+            char line[64];
+            std::snprintf(line, sizeof line, "+%.1f button down 0\n+%.1f button up 0\n", 1.2 * i + at,
+                          1.2 * i + at + 0.1);
+            clicks += line;
+        }
+    run.Keys(clicks);
     // Shots every quarter of a second until one shows a SornMan reeling
     // from a blow, then every half.
     int clear = 0;
@@ -388,8 +336,6 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
         clear = foes == 0 ? clear + (reeled ? 2 : 1) : 0;
         if (foes > 0)
             lastSeenAt = run.SoundSeconds();
-        if (foes > 0 && run.SoundSeconds() > clicksEnd - 1.5)
-            moreClicks(0.2);
         // Two seconds with none (in quarters of a second).
         if (clear >= 8)
         {
@@ -404,7 +350,7 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
 
     // The count is done: no fourth comes. The spawner's done message has
     // opened the gate: its leaf, turned a quarter, shows edge on.
-    const apptest::Screenshot after = ShootAfter(run, 3.0);
+    const apptest::Screenshot after = run.Shoot(3.0);
     ASSERT_TRUE(after.Valid());
     EXPECT_TRUE(FoeColumns(after).empty()) << "a SornMan came after the count was done";
     const int gateOpen = GatePixels(after);
@@ -432,39 +378,42 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
 
     // Out of the fight area's sector and back in, once he has put his sword
     // away (the clicks' blows over, 4 s on guard with no foe).
-    PlacesWalk walk(run);
+    apptest::YardWalk walk(run);
     for (int i = 0; i < 80 && !(walk.Place.Action > 0 && walk.Place.Action < kSpawnerHeroFightActions); i++)
         ASSERT_TRUE(walk.Look(0.5));
     ASSERT_LT(walk.Place.Action, kSpawnerHeroFightActions) << "he never put his sword away";
-    // The camera may stand on any side of him after the fight: strides by
-    // the view, to the band's north, then across it to its south.
+    // The room's camera looks north from behind him whichever way he runs:
+    // W takes him north, S south toward it, A east and D west. Over to the
+    // band's middle, then across it and so into the sector again (he stood
+    // off it after the fight; from within it, out first).
+    ASSERT_GT(walk.Camera[1], walk.Place.At[1]) << "the camera is not south of him";
     const float band = fix::kTrainingAreaS198SectorCentre[1];
-    const float half = fix::kTrainingAreaS198SectorHalf[1];
-    // Both points lie near: the strides are short, each picking its keys
-    // anew, so he keeps to the line x = 0 however the view stands.
-    ASSERT_TRUE(walk.StrideTo(0.0f, band - 1.0f, [&](const apptest::MainActorPlace& p)
-                              { return apptest::YardWalk::Near(p, 0.0f, band - 1.0f, 0.3f); }))
-        << "he never came to the fight area's north side:" << walk.SeenLast();
-    const double backAt = run.SoundSeconds();
-    const size_t from = walk.Places.size();
-    ASSERT_TRUE(walk.StrideTo(0.0f, band + 0.9f, [&](const apptest::MainActorPlace& p)
-                              { return p.At[1] > band + half + 0.3f; }))
-        << "he never walked back into the fight area's sector:" << walk.SeenLast();
-    // Where he crossed the band's middle, between the two places traced
-    // either side of it.
-    float crossedX = 99.0f;
-    for (size_t i = std::max<size_t>(from, 1); i < walk.Places.size(); i++)
+    for (int i = 0; i < 15 && std::abs(walk.Place.At[0]) > 0.6f; i++)
     {
-        const auto& a = walk.Places[i - 1];
-        const auto& b = walk.Places[i];
-        if (a[1] <= band && b[1] > band)
-        {
-            crossedX = a[0] + (b[0] - a[0]) * (band - a[1]) / (b[1] - a[1]);
-            break;
-        }
+        const std::string key = walk.Place.At[0] > 0.0f ? "D" : "A";
+        run.Keys("0 key down " + key + "\n+0.3 key up " + key + "\n");
+        ASSERT_TRUE(walk.Look(0.4));
     }
-    EXPECT_LT(std::abs(crossedX), fix::kTrainingAreaS198SectorHalf[0]) << walk.SeenLast();
-    ASSERT_TRUE(ShootAfter(run, 3.0).Valid());
+    const auto holdUntil = [&](const std::string& key, const std::function<bool(float)>& past)
+    {
+        run.Keys("0 key down " + key + "\n");
+        for (int i = 0; i < 40 && !past(walk.Place.At[1]); i++)
+            if (!walk.Look(0.2))
+                break;
+        run.Keys("0 key up " + key + "\n");
+        return walk.Look(0.5) && past(walk.Place.At[1]);
+    };
+    const auto southOf = [&](float y) { return y > band + 0.6f; };
+    if (std::abs(walk.Place.At[1] - band) < 0.4f)
+    {
+        ASSERT_TRUE(holdUntil("S", southOf)) << "he never left the fight area's sector:" << walk.SeenLast();
+    }
+    const double backAt = run.SoundSeconds();
+    const bool back = southOf(walk.Place.At[1]) ? holdUntil("W", [&](float y) { return y < band - 0.5f; })
+                                                : holdUntil("S", southOf);
+    ASSERT_TRUE(back) << "he never walked back into the fight area's sector:" << walk.SeenLast();
+    EXPECT_LT(std::abs(walk.Place.At[0]), fix::kTrainingAreaS198SectorHalf[0]) << walk.SeenLast();
+    ASSERT_TRUE(run.Shoot(3.0).Valid());
 
     const std::string raw = run.Sound();
     run.Stop();
