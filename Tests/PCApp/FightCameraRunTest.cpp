@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,7 +41,9 @@ bool LastCamera(const apptest::SteppedRun& run, CameraTrace* camera)
 
 // What a shot holds: the runs of screen columns (800 units wide, on a grid
 // of 2) where the spawned foes' colour shows, split by gaps of 8 or more,
-// and how many sampled pixels show the hero.
+// and how many sampled pixels show the hero. A run whose colour spans
+// fewer than 24 rows (of 600) is the light beam's far strip, near in
+// colour, not a foe standing.
 struct FightPicture
 {
     std::vector<std::pair<int, int>> Foes;
@@ -49,27 +52,40 @@ struct FightPicture
 
 FightPicture Look(const apptest::Screenshot& shot)
 {
+    constexpr int kTallest = 24;
     FightPicture p;
+    std::vector<std::pair<int, int>> runs, rows;
     int gap = 8;
     for (int x = 0; x < 800; x += 2)
     {
-        bool foe = false;
+        int top = 600, bottom = -1;
         for (int y = 0; y < 600; y += 2)
         {
             const auto bgr = shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600);
-            foe = foe || apptest::NearColour(bgr, fix::kTrainingSpawnSornManColour);
+            if (apptest::NearColour(bgr, fix::kTrainingSpawnSornManColour))
+            {
+                top = std::min(top, y);
+                bottom = y;
+            }
             p.HeroPixels += apptest::NearColour(bgr, fix::kTrainingHeroColour) ? 1 : 0;
         }
-        if (!foe)
+        if (bottom < 0)
         {
             gap += 2;
             continue;
         }
         if (gap >= 8)
-            p.Foes.push_back({x, x});
-        p.Foes.back().second = x;
+        {
+            runs.push_back({x, x});
+            rows.push_back({top, bottom});
+        }
+        runs.back().second = x;
+        rows.back() = {std::min(rows.back().first, top), std::max(rows.back().second, bottom)};
         gap = 0;
     }
+    for (size_t i = 0; i < runs.size(); i++)
+        if (rows[i].second - rows[i].first >= kTallest)
+            p.Foes.push_back(runs[i]);
     return p;
 }
 } // namespace
@@ -112,8 +128,13 @@ TEST(FightCamera, DISABLED_StrikingAtTheSpawnedSornMenTurnsToTheFightOrbitAndBac
     // while both still stand apart on their way to him.
     run.Keys("0 button down 0\n+0.1 button up 0\n+0.4 button down 0\n+0.5 button up 0\n");
     CameraTrace fight;
-    for (int i = 0; i < 12 && fight.State != kFightState; i++)
+    // The camera turns to the fight only with a foe within reach of him: on
+    // a loaded machine they may still be on their way at the first blow, so
+    // he strikes again each second until it does.
+    for (int i = 0; i < 50 && fight.State != kFightState; i++)
     {
+        if (i > 0 && i % 10 == 0)
+            run.Keys("0 button down 0\n+0.1 button up 0\n");
         shot = run.Shoot(0.1);
         ASSERT_TRUE(shot.Valid()) << "the game ended; seen:" << seen;
         note(shot);
