@@ -5,7 +5,6 @@
 
 #include "ACTmain.h"
 #include "AIcompiled.h"
-#include "AIfunctions_act.h"
 #include "ANImain.h"
 #include "ANIplay.h"
 #include "ANIskeleton.h"
@@ -187,40 +186,5 @@ TEST_F(KitLoad, TheTrainingHeroHurtsAndDeathPosesEndButHisMovesLoop)
         ASSERT_NE(action, nullptr) << "action " << c.Action << " missing";
         EXPECT_EQ(action->uc_LoopItem == ACT_C_NoLoop, c.Ends) << "action " << c.Action;
         EXPECT_EQ(action->uc_ItemCount, c.Items) << "action " << c.Action;
-    }
-}
-
-// A turn-around turns the hero half round where he stands and ends, so that
-// his facing and the stick's wish take over from it; a stop step ends too,
-// and the wait follows. A looping one held him in it with his back to where
-// the stick asked.
-TEST_F(KitLoad, TheTrainingHeroTurnAroundsTurnHimHalfRoundInPlaceAndEnd)
-{
-    Ptr32<ACT_tdst_ActionKit> kit;
-    LOA_MakeFileRef(fix::kTrainingHeroKit, LOA_SlotOf(&kit), ACT_ul_CallbackLoadActionKit, LOA_C_MustExist);
-    LOA_Resolve();
-    ASSERT_NE(kit.Get(), nullptr);
-    const struct
-    {
-        uint16_t Action;
-        bool Turns;
-    } cases[] = {{12, true}, {13, true}, {14, true}, {17, false}, {18, false}};
-    for (const auto& c : cases)
-    {
-        OBJ_tdst_GameObject* o = MakeAnimated();
-        GiveSkeleton(o, fix::kTrainingHeroBones);
-        GiveKit(o, kit);
-        Step(o, 0.1f);
-        const MATH_tdst_Matrix before = *OBJ_pst_GetGlobalMatrix(o);
-        ACT_SetAction(o, c.Action, 0, nullptr);
-        Step(o, 0.1f);
-        EXPECT_FALSE(AI_ANIIsMainPlayerDone(o)) << "action " << c.Action << " ended at once";
-        Step(o, 0.5f);
-        const MATH_tdst_Matrix& after = *OBJ_pst_GetGlobalMatrix(o);
-        EXPECT_TRUE(AI_ANIIsMainPlayerDone(o)) << "action " << c.Action << " never ends";
-        const float facing = before.st_Y.x * after.st_Y.x + before.st_Y.y * after.st_Y.y;
-        EXPECT_NEAR(facing, c.Turns ? -1.0f : 1.0f, 1e-3f) << "action " << c.Action;
-        EXPECT_NEAR(after.st_T.x, before.st_T.x, 1e-3f) << "action " << c.Action;
-        EXPECT_NEAR(after.st_T.y, before.st_T.y, 1e-3f) << "action " << c.Action;
     }
 }

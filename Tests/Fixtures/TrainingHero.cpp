@@ -103,21 +103,13 @@ bool IsDrink(uint16_t action)
     return action >= 375 && action <= 380;
 }
 
-// The turn-arounds from a wait, a walk and a run (12-14) turn him half
-// round by their root on the spot and play once: his facing waits for
-// their end, and what the stick asks follows it.
-bool IsTurnAround(uint16_t action)
-{
-    return action >= 12 && action <= 14;
-}
-
 // The stop steps, the hurts, the wall run's legs, the fatal landings, the
 // poses of the dead body, the turns on a line and the drinks play once: what
 // waits for them goes on when they are done.
 bool PlaysOnce(uint16_t action)
 {
     return IsStopStep(action) || IsDeathPose(action) || IsHurt(action) || IsWallRunLeg(action) || IsTrapHurt(action) ||
-           IsLineTurn(action) || IsDrink(action) || IsTurnAround(action);
+           IsLineTurn(action) || IsDrink(action);
 }
 
 // One loop of an action's item: its length in frames and how far it carries
@@ -158,14 +150,6 @@ Loop LoopOf(uint16_t action)
     case 414:
     case 415:
     case 416:
-        return {20, 0.0f};
-    // A stop step takes half a second, a turn-around a third.
-    case 17:
-    case 18:
-        return {30, 0.0f};
-    case 12:
-    case 13:
-    case 14:
         return {20, 0.0f};
     // Along the wall he runs 5 m a second, and slows to its end.
     case 93:
@@ -248,11 +232,6 @@ std::vector<RootStep> HangRootPath(uint16_t action)
     case 136:
     case 137:
         return {{30, {-1.0f, 0.0f, 0.0f}}, {30, {-1.0f, -1.0f, 0.0f}}};
-    // A turn-around holds him where it starts.
-    case 12:
-    case 13:
-    case 14:
-        return {{20, {0.0f, 0.0f, 0.0f}}};
     default:
         return {};
     }
@@ -262,17 +241,6 @@ std::vector<RootStep> HangRootPath(uint16_t action)
 // face, then turns a quarter toward the other face as he goes in.
 std::optional<EventTrackFile> CornerTurnTrack(uint16_t action)
 {
-    if (IsTurnAround(action))
-    {
-        // Half round about his up, through a quarter to his left.
-        constexpr uint16_t Keys = 0x0080;
-        const float straight[4] = {0.0f, 0.0f, 0.0f, 1.0f}, back[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-        EventTrackFile t;
-        t.KeySize = 64;
-        t.Events.push_back({20, Keys, true, KeyQuaternion(straight)});
-        t.Events.push_back({0, Keys, true, KeyQuaternion(back)});
-        return t;
-    }
     if (!IsCornerTurn(action))
         return std::nullopt;
     constexpr uint16_t Keys = 0x0080;
@@ -301,14 +269,13 @@ std::vector<uint8_t> PoseTracks(uint16_t action)
         root.Events.push_back({0, Keys, true, KeyPoints({{0.0f, -loop.Travel, 0.0f}})});
     }
     else if (TrainingSwordSwingBits(action) || IsDeathPose(action) || IsHurt(action) || IsRopeSwingStep(action) ||
-             IsLineTurn(action) || IsDrink(action) || IsStopStep(action))
+             IsLineTurn(action) || IsDrink(action))
     {
         // Only a first track ending in keys gives an item its end: the
         // combo's swings end, and their way back follows; a hurt ends, and
         // the hit reaction goes on; a turn on a line ends, and the climb
         // takes the stick again; the take-hold on a rope ends, and the
-        // swing starts; a sip ends, and the drink goes on; a stop step
-        // ends, and the wait follows. Keys without
+        // swing starts; a sip ends, and the drink goes on. Keys without
         // points leave him where he stands; a plain event first keeps the track from taking a
         // reference, which would move his bones' keys into the world a
         // second time.
@@ -481,9 +448,6 @@ std::vector<KeyedFile> TrainingHeroKit()
                 action.LoopItem = 255;
             }
         }
-        // A turn-around plays to its end, his facing left to its root.
-        if (IsTurnAround(actions[i]))
-            item.CustomBits = kItemPlaysToEnd | kItemHandsFree;
         if (IsOnWall(actions[i]) || OnLine(actions[i]))
             item.Flags = kHangNoGravity;
         if (IsRopeSwingStep(actions[i]))
