@@ -89,7 +89,9 @@ int BatsSeen(const apptest::Screenshot& shot)
 
 } // namespace
 
-TEST(FlockYardRun, UnderTheArchTheBatsDropFromTheCeilingAndSwarmRoundHim)
+// Off in the suite: the walk to the yard takes more than two minutes on
+// two cores. Run it with --gtest_also_run_disabled_tests.
+TEST(FlockYardRun, DISABLED_UnderTheArchTheBatsDropFromTheCeilingAndSwarmRoundHim)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "FlockYardInput.txt", {apptest::YardCameraTrace(fix::kTrainingCamera)});

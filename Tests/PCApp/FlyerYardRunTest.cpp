@@ -119,7 +119,9 @@ public:
 // One run: nothing flies before he crosses the sector; then three flyers
 // are seen at once in the air at places of their own, and one comes down
 // onto him.
-TEST(FlyerYardRun, ThreeFlyersComeRoundHimAndDiveAtHim)
+// Off in the suite: the walk to the yard takes most of two minutes on two
+// cores. Run it with --gtest_also_run_disabled_tests.
+TEST(FlyerYardRun, DISABLED_ThreeFlyersComeRoundHimAndDiveAtHim)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "FlyerYardInput.txt", {apptest::YardCameraTrace(fix::kTrainingCamera)});
