@@ -302,20 +302,27 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
         << still.At[1] << ") with no key held";
 
     // A click draws the sword; then blows, a combo every 1.2 s, until no
-    // SornMan has shown for two seconds.
+    // SornMan has shown for two seconds. The combos go in batches of five,
+    // the next sent while a SornMan still shows and the last batch nears its
+    // end: a long fight on a loaded machine does not leave him on guard with
+    // no blows to strike, and the blows stop soon after the last one falls.
     run.Keys("0 button down 0\n+0.1 button up 0\n");
-    std::string clicks;
-    // Enough combos for a slow machine, where a late third entry may still
-    // stand when a shorter list has run out.
-    for (int i = 0; i < 25; i++)
-        for (double at : {1.0, 1.4, 1.8})
-        {
-            char line[64];
-            std::snprintf(line, sizeof line, "+%.1f button down 0\n+%.1f button up 0\n", 1.2 * i + at,
-                          1.2 * i + at + 0.1);
-            clicks += line;
-        }
-    run.Keys(clicks);
+    double clicksEnd = 0.0;
+    const auto moreClicks = [&](double first)
+    {
+        std::string clicks;
+        for (int i = 0; i < 5; i++)
+            for (double at : {0.0, 0.4, 0.8})
+            {
+                char line[64];
+                std::snprintf(line, sizeof line, "+%.1f button down 0\n+%.1f button up 0\n", first + 1.2 * i + at,
+                              first + 1.2 * i + at + 0.1);
+                clicks += line;
+            }
+        run.Keys(clicks);
+        clicksEnd = run.SoundSeconds() + first + 6.0;
+    };
+    moreClicks(1.0);
     // Shots every quarter of a second until one shows a SornMan reeling
     // from a blow, then every half.
     int clear = 0;
@@ -336,6 +343,8 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
         clear = foes == 0 ? clear + (reeled ? 2 : 1) : 0;
         if (foes > 0)
             lastSeenAt = run.SoundSeconds();
+        if (foes > 0 && run.SoundSeconds() > clicksEnd - 1.5)
+            moreClicks(0.2);
         // Two seconds with none (in quarters of a second).
         if (clear >= 8)
         {
