@@ -199,6 +199,8 @@ float fn_fGetCrowdLevel(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor
 void fn_StampMainActorNear(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, const MATH_tdst_Vector* v_Pos);
 int32_t fn_bAllowTeleportAttack(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
                                 OBJ_tdst_GameObject* other);
+// The teleport state asks it under this name.
+inline constexpr auto& fn_bMayTeleportStrike = fn_bAllowTeleportAttack;
 void fn_UpdateWaveAttack(OBJ_tdst_GameObject* manager);
 // Whom an enemy fights after a blow: the candidate not busy, else the main
 // actor with room (an actor code passed stays a code).

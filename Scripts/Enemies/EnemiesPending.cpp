@@ -13,17 +13,6 @@ OBJ_tdst_GameObject* fno_ChooseCompanionTarget(OBJ_tdst_GameObject*, OBJ_tdst_Ga
     return nullptr;
 }
 
-// The SornMan's texture dissolve is not built: its steps are reported.
-void fn_ResetDissolve(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* holder)
-{
-    AI_ReportBuiltin("fn_ResetDissolve", sornMan, {double(reinterpret_cast<uintptr_t>(holder))});
-}
-
-void fn_StopDissolveTransition(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_StopDissolveTransition", sornMan, {});
-}
-
 // The enemy models' answers: neutral until each model is built.
 int32_t fn_SornManGetHitCategory(OBJ_tdst_GameObject*)
 {

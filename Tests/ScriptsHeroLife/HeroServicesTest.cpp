@@ -12,9 +12,13 @@
 #include "HeroLifeBench.h"
 #include "HeroMessages.h"
 #include "HeroProcs.h"
+#include "SornManVars.h"
 #include "ObjectsProcs.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace
 {
@@ -255,29 +259,41 @@ TEST_F(HeroServices, TheOverlayRisesOnceAndFadesWhenSwitchedOff)
 }
 } // namespace
 
+// The power's end on a SornMan with a dissolve: its time factors are dropped
+// for one glide back to full speed, and the band on its holder is reset
+// (a missing holder is reported there). Without a dissolve, or on an actor
+// whose record is not a whole SornMan's, nothing changes.
 TEST_F(HeroServices, ThePowersEndStopsTheDissolveOnlyOfASornManThatHasOne)
 {
-    constexpr SCR_tdst_Var Vars[] = {{"mo_DissolveHolder", 1932, SCR_C_Object}, {"mi_HasDissolve", 2152, SCR_C_Int}};
-    OBJ_tdst_GameObject* sornMan = m_Bench->Object(0x33007040, Vars);
-    OBJ_tdst_GameObject* holder = m_Bench->Plain(0x33007041);
+    OBJ_tdst_GameObject* sornMan = m_Bench->Object(0x33007040, SornMan_Vars);
     char* v = fix::ScriptBench::Vars(sornMan);
-    *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, SCR_Var(Vars, "mo_DissolveHolder")) = holder;
+    const auto var = [&](const char* name, uint32_t i = 0) -> int32_t&
+    { return *SCR_pVar<int32_t>(v, SCR_Var(SornMan_Vars, name), i); };
+    const auto real = [&](const char* name, uint32_t i = 0) -> float&
+    { return *SCR_pVar<float>(v, SCR_Var(SornMan_Vars, name), i); };
+    // The power's freeze holds the actor at a tenth of its speed.
+    var("mi_TimeFactorCount") = 1;
+    real("mf_TimeFactorTargets", 0) = 0.1f;
+    real("mf_TimeFactorDurations", 0) = 5.0f;
 
     fn_EndHeroPowerOnActor(sornMan);
-    EXPECT_TRUE(m_Bench->CallsOf("fn_ResetDissolve").empty()) << "no dissolve runs";
-    EXPECT_TRUE(m_Bench->CallsOf("fn_StopDissolveTransition").empty());
+    EXPECT_EQ(var("mi_TimeFactorCount"), 1) << "no dissolve runs";
+    EXPECT_FLOAT_EQ(real("mf_TimeFactorTargets", 0), 0.1f);
 
-    *SCR_pVar<int32_t>(v, SCR_Var(Vars, "mi_HasDissolve")) = 1;
+    var("mi_HasDissolve") = 1;
     fn_EndHeroPowerOnActor(sornMan);
-    const auto resets = m_Bench->CallsOf("fn_ResetDissolve");
-    ASSERT_EQ(resets.size(), 1u);
-    EXPECT_EQ(resets[0].Object, sornMan);
-    EXPECT_EQ(resets[0].Args[0], double(reinterpret_cast<uintptr_t>(holder)));
-    const auto stops = m_Bench->CallsOf("fn_StopDissolveTransition");
-    ASSERT_EQ(stops.size(), 1u);
-    EXPECT_EQ(stops[0].Object, sornMan);
+    EXPECT_EQ(var("mi_TimeFactorCount"), 1);
+    EXPECT_FLOAT_EQ(real("mf_TimeFactorTargets", 0), 1.0f);
+    EXPECT_FLOAT_EQ(real("mf_TimeFactorDurations", 0), 0.1f);
+    EXPECT_TRUE(std::any_of(m_Bench->Log.begin(), m_Bench->Log.end(), [](const std::string& line)
+                            { return line.starts_with("AI Error: Invalid Bone"); }))
+        << "the band's reset never reached the holder";
 
-    // An actor with no such variables is left alone.
-    fn_EndHeroPowerOnActor(holder);
-    EXPECT_EQ(m_Bench->CallsOf("fn_ResetDissolve").size(), 1u);
+    // An actor with only the holder and the flag is left alone.
+    constexpr SCR_tdst_Var Short[] = {{"mo_DissolveHolder", 1932, SCR_C_Object}, {"mi_HasDissolve", 2152, SCR_C_Int}};
+    OBJ_tdst_GameObject* other = m_Bench->Object(0x33007041, Short);
+    *SCR_pVar<int32_t>(fix::ScriptBench::Vars(other), SCR_Var(Short, "mi_HasDissolve")) = 1;
+    const size_t logged = m_Bench->Log.size();
+    fn_EndHeroPowerOnActor(other);
+    EXPECT_EQ(m_Bench->Log.size(), logged);
 }

@@ -16,11 +16,14 @@
 #include "AIfunctions_wor.h"
 #include "AIfunctions_objhier.h"
 #include "AIobject.h"
+#include "EnemyModels.h"
 #include "GameFlowManagers.h"
+#include "ObjectVars.h"
 #include "SCRbuiltins.h"
 #include "SornManActs.h"
 #include "SornManNeighbours.h"
 #include "SornManPrivate.h"
+#include "SornManVars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -319,6 +322,28 @@ void fn_ClearDissolveBand(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* bon
     AI_MDFTextureDissolveSetValue(bone, 0, 2, 0.0f);
     AI_MDFTextureDissolveSetValue(bone, 0, 3, 0.0f);
     AI_MDFTextureDissolveSetValue(bone, 0, 4, SM_FLOAT("mf_DissolveWidth"));
+}
+
+// The power's end reaches any actor that has a dissolve holder: only one
+// carrying the whole SornMan record has the band and the time factors.
+static bool SM_b_HasWholeRecord(OBJ_tdst_GameObject* sornMan)
+{
+    return GameFlow_pc_ObjectVar(sornMan, 0, SCR_ul_VarsEnd(SornMan_Vars)) != nullptr;
+}
+
+// The dissolve's band on the holder goes back to where it rests.
+void fn_ResetDissolve(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* holder)
+{
+    if (SM_b_HasWholeRecord(sornMan))
+        fn_ClearDissolveBand(sornMan, holder);
+}
+
+// The dissolve slows the actor through its time factors: they are dropped
+// and the actor glides back to full speed.
+void fn_StopDissolveTransition(OBJ_tdst_GameObject* sornMan)
+{
+    if (SM_b_HasWholeRecord(sornMan))
+        fn_ResetTimeFactors(sornMan);
 }
 
 void fn_StartDissolveDeath(OBJ_tdst_GameObject* sornMan)

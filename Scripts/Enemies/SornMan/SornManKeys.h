@@ -68,6 +68,20 @@
 SORNMAN_KEYS(SORNMAN_DECLARE_ROUTINE)
 #undef SORNMAN_DECLARE_ROUTINE
 
+// The behaviour, order, removal and per-frame states under the names the
+// state tables give them: each is the routine of the same key above.
+inline constexpr auto& st_SornMan_Attack = SornMan_AttackState;
+inline constexpr auto& st_SornMan_Hit = SornMan_BlockState;
+inline constexpr auto& st_SornMan_Dodge = SornMan_StepState;
+inline constexpr auto& st_SornMan_Struck = SornMan_GuardState;
+inline constexpr auto& st_SornMan_Block = SornMan_RecoveryState;
+inline constexpr auto& st_SornMan_Stunned = SornMan_FallState;
+inline constexpr auto& st_SornMan_Wait = SornMan_TauntState;
+inline constexpr auto& st_SornMan_FallRecovery = st_SornMan_Airborne;
+inline constexpr auto& st_SornMan_OrderAttack = SornMan_Engage;
+inline constexpr auto& st_SornMan_Deactivated = SornMan_DeathState;
+inline constexpr auto& st_SornMan_Update = SornMan_CombatUpdate;
+
 #define SORNMAN_KEY_ENUM(key, routine, role) SornMan_C_Key_##routine = key,
 enum : uint32_t
 {

@@ -81,6 +81,10 @@ int32_t fn_GetAction41(OBJ_tdst_GameObject* sornMan);
 int32_t fn_GetTimedReaction(OBJ_tdst_GameObject* sornMan);
 int32_t fn_GetAction51(OBJ_tdst_GameObject* sornMan);
 int32_t fn_GetPathAction(OBJ_tdst_GameObject* sornMan);
+// The navigation choice and the one-shot word under the names the combat
+// navigation and decision states call them by.
+inline constexpr auto& fn_GetBestMoveAction = fn_GetBestNavigationAction;
+inline constexpr auto& fn_GetOneShotWord = fn_GetAction41;
 
 // Blows and hurt messages.
 void fn_SendAttack(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* i_Target);
@@ -143,6 +147,10 @@ void fn_SetMovePoint(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* messag
 int32_t fn_bIsAtMovePoint(OBJ_tdst_GameObject* sornMan);
 void fn_UpdateMovePoint(OBJ_tdst_GameObject* sornMan);
 void fn_ClearForcedMoves(OBJ_tdst_GameObject* sornMan);
+// The per-frame position data and the move point (the special request of
+// id 6235) under their other names.
+inline constexpr auto& fn_UpdateFrameData = fn_UpdatePositionAndCells;
+inline constexpr auto& fn_bIsSpecialRequestDone = fn_bIsAtMovePoint;
 void fn_SetZoneHeights(OBJ_tdst_GameObject* sornMan, float f_Min, float f_Max);
 
 // Spawn hand-over, orders, hold, death and withdrawal.
@@ -160,6 +168,8 @@ void fn_EndHold(OBJ_tdst_GameObject* sornMan);
 void fn_EnterPowerDissolve(OBJ_tdst_GameObject* sornMan);
 void fn_LeavePowerDissolve(OBJ_tdst_GameObject* sornMan);
 void fn_SendPulseRequest(OBJ_tdst_GameObject* sornMan);
+// The stagger's landing pulse is this request.
+inline constexpr auto& fn_SendLandingPulse = fn_SendPulseRequest;
 void fn_SornManDie(OBJ_tdst_GameObject* sornMan, int32_t i_Instant);
 void fn_Withdraw(OBJ_tdst_GameObject* sornMan, int32_t i_Instant);
 void fn_NotifySpawnerOfDeath(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* o_Spawner);
