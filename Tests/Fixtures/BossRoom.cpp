@@ -22,32 +22,57 @@ constexpr uint32_t kMaterialTable = 0x0E06B003;
 constexpr uint32_t kFloorMaterial = 1;
 // Each body's look at its key + 1..3.
 constexpr uint32_t kHalfGrey = 4;
-constexpr float kBossRoomBodyReach = 0.6f;
+constexpr float kBossRoomBodyReach = 0.9f;
+constexpr uint8_t kActorCategory = 1;
 // The bodies' kit: every action a single still item of half a second, so
-// that a script waiting for an action's end goes on.
+// that a script waiting for an action's end goes on, but for the attacks.
 constexpr uint32_t kKit = 0x0E06B800;
 constexpr uint32_t kKitAction = 0x0E06B801;
 constexpr uint32_t kKitTrack = 0x0E06B802;
 constexpr uint32_t kKitActions = 100;
 constexpr uint16_t kKitFrames = 30;
 constexpr uint16_t kTranslationKey = 0x0080;
+// The close attacks (21-26) carry the body toward him for a second: the
+// pose shows which copy strikes.
+constexpr uint32_t kKitAttack = 0x0E073000;
+constexpr uint32_t kKitAttackTrack = 0x0E073001;
+constexpr uint16_t kKitAttackFrames = 60;
+constexpr uint16_t kKitAttackMove = 6;
+constexpr uint16_t kTakeReference = 0x0004;
 // Model, variables, own values and instance of each script, four keys apart.
 constexpr uint32_t kScriptBase = 0x0E06B100;
 
+// An action of one item whose root track plays the keys.
+void AddKitAction(BigFileWriter& writer, uint32_t key, uint32_t trackKey, std::vector<EventFile> keys)
+{
+    EventTrackFile root;
+    root.KeySize = 64;
+    root.Events = std::move(keys);
+    EventListFile list;
+    list.Tracks = {root};
+    writer.AddFile(trackKey, WriteEventList(list));
+    ActionItemFile item;
+    item.Tracks[0] = trackKey;
+    ActionFile action;
+    action.Items = {item};
+    writer.AddFile(key, WriteAction(action));
+}
+
 void AddKit(BigFileWriter& writer)
 {
-    EventTrackFile track;
-    track.KeySize = 64;
-    track.Events.push_back({kKitFrames, kTranslationKey, true, KeyPoints({{0.0f, 0.0f, 0.0f}})});
-    EventListFile list;
-    list.Tracks = {track};
-    writer.AddFile(kKitTrack, WriteEventList(list));
-    ActionItemFile still;
-    still.Tracks[0] = kKitTrack;
-    ActionFile once;
-    once.Items = {still};
-    writer.AddFile(kKitAction, WriteAction(once));
-    writer.AddFile(kKit, WriteActionKit(std::vector<uint32_t>(kKitActions, kKitAction)));
+    AddKitAction(writer, kKitAction, kKitTrack, {{kKitFrames, kTranslationKey, true, KeyPoints({{0.0f, 0.0f, 0.0f}})}});
+    // The attack's keys count from where it starts: the body lunges along
+    // its sight (-y) into the reach of his sword, stays and steps back.
+    const Vector3 in{0.0f, -kBossRoomAttackLunge, 0.0f};
+    AddKitAction(writer, kKitAttack, kKitAttackTrack,
+                 {{kKitAttackMove, kTranslationKey | kTakeReference, true, KeyPoints({{0.0f, 0.0f, 0.0f}})},
+                  {kKitAttackFrames - 2 * kKitAttackMove, kTranslationKey, true, KeyPoints({in})},
+                  {kKitAttackMove, kTranslationKey, true, KeyPoints({in})},
+                  {0, kTranslationKey, true, KeyPoints({{0.0f, 0.0f, 0.0f}})}});
+    std::vector<uint32_t> actions(kKitActions, kKitAction);
+    for (uint32_t a = kBossRoomFirstAttack; a <= kBossRoomLastAttack; a++)
+        actions[a] = kKitAttack;
+    writer.AddFile(kKit, WriteActionKit(actions));
 }
 
 // An animated object draws through its bones: the body's box is the
@@ -80,8 +105,10 @@ void AddBody(BigFileWriter& writer, UniverseFiles& universe, GaoFile& object, ui
     skeleton.Group.ObjectTableKey = key + 5;
     skeleton.Members.push_back(bone);
     universe.Groups.push_back(skeleton);
-    // The body a blade meets, at key + 7 and key + 8.
+    // The body a blade meets, at key + 7 and key + 8; a blade's sweep looks
+    // only at actors' zones.
     AddTrainingBodyZone(writer, object, key + 7, kBossRoomBodyReach, kBossRoomBodyHeight);
+    object.Category |= kActorCategory;
 }
 
 // Model, variables, instance and own values at key .. key + 3. A shared

@@ -40,6 +40,11 @@ inline constexpr float kBossRoomBodyHeight = 1.7f;
 inline constexpr TrainingColour kBossRoomFloorColour{0x50, 0x48, 0x58};
 inline constexpr TrainingColour kBossRoomVillainColour{0xE0, 0x20, 0x90};
 inline constexpr TrainingColour kBossRoomCopyColour{0x20, 0xD0, 0xD0};
+// The copies' close attacks (actions 21-26) carry their body this far
+// toward him while they last: from the ring into his sword's reach.
+inline constexpr uint32_t kBossRoomFirstAttack = 21;
+inline constexpr uint32_t kBossRoomLastAttack = 26;
+inline constexpr float kBossRoomAttackLunge = 1.5f;
 // The copies' life in blows.
 inline constexpr int32_t kBossRoomCopyLife = 3;
 

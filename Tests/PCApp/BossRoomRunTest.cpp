@@ -1,7 +1,8 @@
 // The boss room in the running program (the world list "BossRoom"): the
 // villain's encounter opens with his voice line, and his two copies, each
 // registered with their drone manager, walk to their places on the ring
-// round the hero, one on either side of him, about 2.5 m out.
+// round the hero, one on either side of him, about 2.5 m out, and strike
+// at him one at a time.
 #include "BossRoom.h"
 #include "ChildRun.h"
 #include "SteppedRun.h"
@@ -21,6 +22,11 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 constexpr float kRing = 2.5f;
+// Columns (of an 800-wide picture) between a copy and the hero: a copy
+// lunging at him comes within the first, one on its place stays beyond the
+// second.
+constexpr int kLungeGap = 60;
+constexpr int kPlaceGap = 70;
 
 float FlatDistance(const std::array<float, 3>& a, const float (&b)[3])
 {
@@ -32,10 +38,15 @@ struct Sides
     int Left = 0, Right = 0;
 };
 
-// Pixels of the colour below the horizon, left and right of the columns of
-// the other colour (the hero's body).
-Sides ColourBeside(const apptest::Screenshot& shot, const fix::TrainingColour& colour,
-                   const fix::TrainingColour& middle)
+// Each side's copy: its pixels below the horizon and the columns between it
+// and the hero's body (the other colour), -1 with no copy on that side.
+struct Gaps
+{
+    Sides Pixels;
+    int Left = -1, Right = -1;
+};
+
+Gaps GapsBeside(const apptest::Screenshot& shot, const fix::TrainingColour& colour, const fix::TrainingColour& middle)
 {
     int lo = shot.Width(), hi = -1;
     const int top = shot.Height() / 2;
@@ -46,23 +57,30 @@ Sides ColourBeside(const apptest::Screenshot& shot, const fix::TrainingColour& c
                 lo = std::min(lo, x);
                 hi = std::max(hi, x);
             }
-    Sides sides;
+    Gaps gaps;
     if (hi < 0)
-        return sides;
+        return gaps;
     for (int y = top; y < shot.Height(); y += 2)
         for (int x = 0; x < shot.Width(); x += 2)
             if (apptest::NearColour(shot.Pixel(x, y), colour))
             {
                 if (x < lo)
-                    sides.Left++;
+                {
+                    gaps.Pixels.Left++;
+                    gaps.Left = gaps.Left < 0 ? lo - x : std::min(gaps.Left, lo - x);
+                }
                 else if (x > hi)
-                    sides.Right++;
+                {
+                    gaps.Pixels.Right++;
+                    gaps.Right = gaps.Right < 0 ? x - hi : std::min(gaps.Right, x - hi);
+                }
             }
-    return sides;
+    return gaps;
 }
+
 } // namespace
 
-TEST(BossRoomRun, TheVillainSpeaksAndHisCopiesTakeTheirRingPlacesRoundTheHero)
+TEST(BossRoomRun, TheVillainSpeaksAndHisCopiesTakeTheirRingPlacesRoundTheHeroAndStrikeInTurn)
 {
     apptest::GameFolder folder;
     char copy[16];
@@ -100,9 +118,33 @@ TEST(BossRoomRun, TheVillainSpeaksAndHisCopiesTakeTheirRingPlacesRoundTheHero)
     EXPECT_GT(start - last, 1.5f) << "the copy did not walk to him";
 
     // Both copies in the shot, one on either side of him.
-    const Sides sides = ColourBeside(shot, fix::kBossRoomCopyColour, fix::kTrainingHeroColour);
+    const Sides sides = GapsBeside(shot, fix::kBossRoomCopyColour, fix::kTrainingHeroColour).Pixels;
     EXPECT_GT(sides.Left, 200) << "no copy left of him";
     EXPECT_GT(sides.Right, 200) << "no copy right of him";
+
+    // They strike in turn: a striking copy lunges at him from its place, up
+    // to his side in the picture, while the other holds its place; never
+    // both at once, and the turn goes to each side.
+    const int width = shot.Width();
+    const auto striking = [&](int gap) { return gap >= 0 && gap < width * kLungeGap / 800; };
+    const auto holding = [&](int gap) { return gap > width * kPlaceGap / 800; };
+    int leftTurns = 0, rightTurns = 0, both = 0;
+    std::string poses;
+    for (int i = 0; i < 48 && !(leftTurns > 0 && rightTurns > 0 && i >= 24); i++)
+    {
+        const apptest::Screenshot at = run.Shoot(0.25);
+        ASSERT_TRUE(at.Valid()) << "the game ended; gaps (left/right):" << poses;
+        const Gaps g = GapsBeside(at, fix::kBossRoomCopyColour, fix::kTrainingHeroColour);
+        poses += " " + std::to_string(g.Left) + "/" + std::to_string(g.Right);
+        if (g.Pixels.Left < 200 || g.Pixels.Right < 200)
+            continue;
+        leftTurns += striking(g.Left) && holding(g.Right);
+        rightTurns += striking(g.Right) && holding(g.Left);
+        both += striking(g.Left) && striking(g.Right);
+    }
+    EXPECT_EQ(both, 0) << "both copies struck at once; gaps (left/right):" << poses;
+    EXPECT_GT(leftTurns, 0) << "the left copy never struck while the right one held; gaps (left/right):" << poses;
+    EXPECT_GT(rightTurns, 0) << "the right copy never struck while the left one held; gaps (left/right):" << poses;
 
     // The first phase's line, the villain's voice list's line 1, once.
     const auto deadline = Clock::now() + std::chrono::seconds(60);

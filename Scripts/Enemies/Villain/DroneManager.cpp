@@ -38,8 +38,9 @@ void SetCoordination(OBJ_tdst_GameObject* manager, bool on)
         AI_AITrackStop(3);
         return;
     }
-    // The coordination function is script data: nothing runs without it.
-    if (AI_tdst_Function* f = AI_pst_FunctionOfKey(Villain_C_Key_DroneCoordination))
+    // The attack turns run while drones are listed (a model without the
+    // function has none).
+    if (AI_tdst_Function* f = AI_pst_FunctionOfKey(Villain_C_Key_Orvane_Combat_Manager_Coordinate))
         AI_AITrackSet(3, f);
 }
 } // namespace

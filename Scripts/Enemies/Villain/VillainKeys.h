@@ -44,7 +44,8 @@
 #define DRONEMANAGER_KEYS(K)                                                                                           \
     K(0x7000047b, Orvane_Combat_Manager_EnableMessages, State)                                                         \
     K(0x7000047c, Orvane_Combat_Manager_Init, Track)                                                                   \
-    K(0x7000137e, Orvane_Combat_Manager_Update, State)
+    K(0x7000137e, Orvane_Combat_Manager_Update, State)                                                                 \
+    K(0x7000137c, Orvane_Combat_Manager_Coordinate, State)
 
 #define ORVANE_KEYS(K)                                                                                                 \
     K(0x700013f1, st_Orvane_Effects, State)                                                                            \
@@ -79,8 +80,6 @@ enum : uint32_t
 };
 #undef VILLAIN_KEY_ENUM
 
-// The manager's coordination function exists only as script data.
-inline constexpr uint32_t Villain_C_Key_DroneCoordination = 0x7000137c;
 // The network glider's flight state (its states come with the level's
 // other small models).
 inline constexpr uint32_t Villain_C_Key_GliderFlight = 0x6c000306;

@@ -142,6 +142,16 @@ inline constexpr SCR_tdst_Var Drone_ManagerVars[] = {
     {"mv_DronePositions", 224, SCR_C_Vector, Drone_C_MaxDrones, 1, 0, "mv_DronePos"},
     {"mi_DroneCount", 288, SCR_C_Int, 1, 0, 0, "mi_NbDrones"},
     {"mb_PlacesValid", 292, SCR_C_Int, 1, 0, 0, "mi_CycleCount"},
+    // The attack turns: the drone whose turn it is, whether it has begun its
+    // attack, where the next turn's search starts, when the turn began or
+    // the last one ended, the pause between turns and how long a drone may
+    // keep a turn it does not use.
+    {"mo_Attacker", 296, SCR_C_Object},
+    {"mb_TurnStarted", 300, SCR_C_Int},
+    {"mi_NextTurn", 304, SCR_C_Int},
+    {"mf_TurnTime", 308, SCR_C_Float},
+    {"mf_TurnGap", 312, SCR_C_Float, 1, 0, 0x3f800000u},   // 1 s
+    {"mf_TurnLimit", 316, SCR_C_Float, 1, 0, 0x40c00000u}, // 6 s
 };
 static_assert(!SCR_b_VarsOverlap(Drone_ManagerVars));
 
