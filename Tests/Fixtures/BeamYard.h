@@ -1,9 +1,9 @@
 // The sample's beam yard: a world list of its own ("BeamYard") that loads
 // the Training world for the hero, his camera and the level's managers,
 // and a world of its own far south of Training's rooms: a floor, the point
-// the hero starts from, and in three lanes ahead of it a beam to walk
-// along, a wall with a narrow edge at its foot to edge along, and a column
-// to catch and climb.
+// the hero starts from, ahead of it a beam to walk along and beyond that a
+// wall with a narrow edge at its foot to edge along, and aside a column to
+// catch and climb.
 #pragma once
 
 #include "BigFileWriter.h"
@@ -28,10 +28,10 @@ inline constexpr uint32_t kBeamYardColumn = 0x0E075050;
 inline constexpr uint32_t kBeamYardStart = 0x0E075060;
 inline constexpr uint32_t kBeamYardCameraZone = 0x0E075070;
 
-// The floor spans x -10..14, y 70..90, its top at Training's floor height.
-inline constexpr std::array<float, 3> kBeamYardFloorCentre{2.0f, 80.0f, kTrainingFloorZ - 0.5f};
-inline constexpr std::array<float, 3> kBeamYardFloorHalf{12.0f, 10.0f, 0.5f};
-// The hero starts in the middle lane facing north (-y), the beam ahead.
+// The floor spans x -10..14, y 58..90, its top at Training's floor height.
+inline constexpr std::array<float, 3> kBeamYardFloorCentre{2.0f, 74.0f, kTrainingFloorZ - 0.5f};
+inline constexpr std::array<float, 3> kBeamYardFloorHalf{12.0f, 16.0f, 0.5f};
+// The hero starts facing north (-y), the beam ahead.
 inline constexpr std::array<float, 3> kBeamYardHeroAt{0.0f, 88.0f, kTrainingFloorZ};
 
 // The beam: 0.3 m wide, 8 m long north-south (y 78..86), its top 0.4 m
@@ -40,16 +40,17 @@ inline constexpr std::array<float, 3> kBeamYardBeamCentre{0.0f, 82.0f, kTraining
 inline constexpr std::array<float, 3> kBeamYardBeamHalf{0.15f, 4.0f, 0.2f};
 inline constexpr uint32_t kBeamYardBeamFlags = 0x400;
 
-// East of the beam: a wall 3 m high whose west face is at x 4.5, and along
-// its foot a narrow edge 0.3 m deep and 0.4 m high; the edge's line runs
-// along its outer top corner, pointing away from the wall.
-inline constexpr std::array<float, 3> kBeamYardWallCentre{4.75f, 82.0f, kTrainingFloorZ + 1.5f};
+// North of the beam, on his way on past it: a wall 3 m high (y 66..74)
+// whose west face is at x 0.55, and along its foot a narrow edge 0.3 m deep
+// and 0.4 m high; the edge's line runs along its outer top corner (x 0.25,
+// a body's half-width beside his way), pointing away from the wall.
+inline constexpr std::array<float, 3> kBeamYardWallCentre{0.8f, 70.0f, kTrainingFloorZ + 1.5f};
 inline constexpr std::array<float, 3> kBeamYardWallHalf{0.25f, 4.0f, 1.5f};
-inline constexpr std::array<float, 3> kBeamYardEdgeCentre{4.35f, 82.0f, kTrainingFloorZ + 0.2f};
+inline constexpr std::array<float, 3> kBeamYardEdgeCentre{0.4f, 70.0f, kTrainingFloorZ + 0.2f};
 inline constexpr std::array<float, 3> kBeamYardEdgeHalf{0.15f, 4.0f, 0.2f};
 inline constexpr uint32_t kBeamYardEdgeFlags = 0x2;
 
-// Further east: a square column 0.5 m across and 4 m high, of a material
+// East of the beam: a square column 0.5 m across and 4 m high, of a material
 // that tells the hero running into it that it can be caught; its climbing
 // line runs up its axis.
 inline constexpr std::array<float, 3> kBeamYardColumnCentre{9.0f, 82.0f, kTrainingFloorZ + 2.0f};
