@@ -1,0 +1,119 @@
+// The beam yard in the running program (the world list "BeamYard"): the
+// hero walks from his start at the end of the beam onto it and along its
+// top to its far end; on past it he walks at the narrow edge at the foot
+// of the wall beyond, steps onto the edge and edges along it.
+#include "BeamYard.h"
+#include "ChildRun.h"
+#include "HintYardWalk.h"
+#include "SampleTraining.h"
+#include "Screenshot.h"
+#include "SteppedRun.h"
+#include "TrainingCamera.h"
+#include "TrainingHero.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+// The step up onto the beam, and the walk along it.
+constexpr int kBeamYardStepUp = 328, kBeamYardWalk = 324;
+// Along the beam: its walk and its stand.
+bool BeamYardOnTheBeam(int action)
+{
+    return action == 323 || action == kBeamYardWalk;
+}
+// The step onto a narrow edge, and the sideways walks along it.
+constexpr int kBeamYardEdgeStepOn = 202;
+bool BeamYardAlongTheEdge(int action)
+{
+    return action == 197 || action == 198;
+}
+
+constexpr float kBeamYardFloorZ = fix::kTrainingFloorZ;
+constexpr float kBeamYardTopZ = fix::kBeamYardBeamCentre[2] + fix::kBeamYardBeamHalf[2];
+constexpr float kBeamYardNorthY = fix::kBeamYardBeamCentre[1] - fix::kBeamYardBeamHalf[1];
+constexpr float kBeamYardSouthY = fix::kBeamYardBeamCentre[1] + fix::kBeamYardBeamHalf[1];
+// The edge's line: its outer top corner, away from the wall.
+constexpr float kBeamYardEdgeLineX = fix::kBeamYardEdgeCentre[0] - fix::kBeamYardEdgeHalf[0];
+constexpr float kBeamYardEdgeNorthY = fix::kBeamYardEdgeCentre[1] - fix::kBeamYardEdgeHalf[1];
+
+bool BeamYardLook(apptest::YardWalk& walk, double after)
+{
+    if (!walk.Look(after))
+        return false;
+    walk.Seen += " a" + std::to_string(walk.Place.Action);
+    return true;
+}
+} // namespace
+
+TEST(BeamYardRun, HeWalksOntoTheBeamAndAlongItThenStepsOntoTheNarrowEdgeAndEdgesAlongIt)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "BeamYardInput.txt",
+                            {{"VAREK_START_LIST", fix::kBeamYardName}, apptest::YardCameraTrace(fix::kTrainingCamera)});
+    apptest::YardWalk walk(run);
+    run.Shoot(1.0);
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the yard never showed the hero";
+    ASSERT_TRUE(BeamYardLook(walk, 0.5));
+    // The yard's start point brought him in, facing the beam's end.
+    ASSERT_NEAR(walk.Place.At[0], fix::kBeamYardHeroAt[0], 0.1f) << walk.SeenLast();
+    ASSERT_NEAR(walk.Place.At[1], fix::kBeamYardHeroAt[1], 0.1f) << walk.SeenLast();
+
+    // W held: he walks at the beam's end, steps up onto it and walks along
+    // its top, on its middle line, off the floor.
+    run.Keys("0 key down W\n");
+    bool stepped = false, along = false;
+    for (int i = 0; i < 40 && !along && BeamYardLook(walk, 0.1); i++)
+    {
+        stepped = stepped || walk.Place.Action == kBeamYardStepUp;
+        along = walk.Place.Action == kBeamYardWalk && walk.Place.At[1] < kBeamYardSouthY - 1.0f;
+    }
+    EXPECT_TRUE(stepped) << "he never stepped onto the beam:" << walk.SeenLast();
+    ASSERT_TRUE(along) << "he never walked along the beam:" << walk.SeenLast();
+    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kBeamYardBeamColour)) << "the beam is out of view";
+    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingHeroColour)) << "he is out of view";
+
+    // On along it to its far end, each step on its line and its top, and
+    // off that end down to the floor.
+    float furthest = walk.Place.At[1];
+    std::string strayed;
+    bool off = false;
+    for (int i = 0; i < 60 && !off && BeamYardLook(walk, 0.1); i++)
+    {
+        off = walk.Place.At[1] < kBeamYardNorthY && walk.Place.At[2] < kBeamYardFloorZ + 0.05f;
+        // Within its ends (past them he steps down).
+        if (!BeamYardOnTheBeam(walk.Place.Action) || walk.Place.At[1] < kBeamYardNorthY + 0.3f ||
+            walk.Place.At[1] > kBeamYardSouthY - 1.0f)
+            continue;
+        furthest = std::min(furthest, walk.Place.At[1]);
+        if (std::abs(walk.Place.At[0] - fix::kBeamYardBeamCentre[0]) > 0.1f ||
+            std::abs(walk.Place.At[2] - kBeamYardTopZ) > 0.1f)
+            strayed += " (" + std::to_string(walk.Place.At[0]) + " " + std::to_string(walk.Place.At[2]) + ")";
+    }
+    EXPECT_LT(furthest, kBeamYardNorthY + 1.5f) << "he did not go along the beam:" << walk.SeenLast();
+    EXPECT_EQ(strayed, "") << "he left the beam's line or top on it:" << walk.SeenLast();
+    EXPECT_TRUE(off) << "he never came off the beam's far end:" << walk.SeenLast();
+
+    // W still held, on north he walks at the narrow edge's end beside his
+    // way, steps up onto the edge and edges along it on its line.
+    bool onEdge = false;
+    for (int i = 0; i < 40 && !onEdge && BeamYardLook(walk, 0.1); i++)
+        onEdge = walk.Place.Action == kBeamYardEdgeStepOn || BeamYardAlongTheEdge(walk.Place.Action);
+    ASSERT_TRUE(onEdge) << "he never stepped onto the edge:" << walk.SeenLast();
+    bool edging = false;
+    for (int i = 0; i < 30 && !edging && BeamYardLook(walk, 0.1); i++)
+        edging = BeamYardAlongTheEdge(walk.Place.Action);
+    ASSERT_TRUE(edging) << "he never edged along the edge:" << walk.SeenLast();
+    const float edgeY = walk.Place.At[1];
+    BeamYardLook(walk, 0.6);
+    EXPECT_TRUE(BeamYardAlongTheEdge(walk.Place.Action)) << walk.SeenLast();
+    EXPECT_NEAR(walk.Place.At[0], kBeamYardEdgeLineX, 0.1f) << "he is off the edge's line:" << walk.SeenLast();
+    EXPECT_GT(walk.Place.At[2], kBeamYardFloorZ + 0.1f) << "he is not up on the edge:" << walk.SeenLast();
+    EXPECT_LT(walk.Place.At[1], edgeY - 0.5f) << "he does not go along the edge:" << walk.SeenLast();
+    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kBeamYardEdgeColour)) << "the edge is out of view";
+    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingHeroColour)) << "he is out of view";
+}
