@@ -84,9 +84,25 @@ int32_t fn_bPlaceActorNearPoint(OBJ_tdst_GameObject* manager, const MATH_tdst_Ve
 void fn_DrawFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t colour);
 void fn_DrawSlot(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t slot, int32_t colour,
                  int32_t mode);
-// Claims a slot of the main actor's ring for the attacker, the free one
-// (or its own) nearest its angle around him; writes the results below
-// (layout -1 when none).
+// Lays out ring (main actor, layout) of n slots at the radius and depth,
+// turned by the angle: slot directions, ground tests, markers, placeholder.
+void fn_ComputeFormationRing(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t slots,
+                             float radius, float depth, float angle);
+// Walks the marker in from the centre onto free grid cells; 1 when it
+// stands on a cell that is not blocked.
+int32_t fn_bFitSlotMarker(OBJ_tdst_GameObject* manager, const MATH_tdst_Vector* centre, OBJ_tdst_GameObject* marker);
+// Keeps the grid cell under main actor i marked (8), giving the last one
+// back (0); wall cells (bit 0x20) are never written.
+void fn_MarkMainActorCell(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t ignored);
+// Slots of the main actor's ring held by others than the attacker and the
+// placeholder; owners other than the placeholder within 4 m of him.
+int32_t fn_iCountSlotOwners(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor,
+                            OBJ_tdst_GameObject* attacker);
+int32_t fn_iCountCloseSlotOwners(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor);
+// Gives the attacker the slot of its side of the main actor's ring (the
+// nearest free one, its own while under 5 s old, the sector's when all are
+// held) and writes the chosen results below (layout -1 when none); the
+// other description's name for fn_FindFormationSlot.
 void fn_RequestSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor, OBJ_tdst_GameObject* attacker,
                     int32_t flags);
 // The state word of the actor's slot in the main actor's ring, stamped.
@@ -191,7 +207,8 @@ void fn_IncreaseEngagedCount(OBJ_tdst_GameObject* manager, int32_t i_Count);
 int32_t fn_iFindReadyAttacker(OBJ_tdst_GameObject* manager);
 void fn_CountAttackOnMainActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 // The formation slot search for an attacker around a main actor (flags 63:
-// every result), and the marker of the slot it last gave.
+// every result), and the marker of the slot it last gave: on a ring without
+// marker objects, the slot's place on the ring.
 void fn_FindFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor,
                           OBJ_tdst_GameObject* attacker, int32_t flags);
 void fn_GetChosenMarkerPos(OBJ_tdst_GameObject* manager, MATH_tdst_Vector* out);

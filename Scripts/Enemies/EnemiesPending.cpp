@@ -7,11 +7,6 @@
 #include "EnemyModels.h"
 #include "CreatureProcs.h"
 
-OBJ_tdst_GameObject* fno_ChooseCompanionTarget(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* companion)
-{
-    AI_ReportBuiltin("fno_ChooseCompanionTarget", companion, {});
-    return nullptr;
-}
 
 // The enemy models' answers: neutral until each model is built.
 int32_t fn_SornManGetHitCategory(OBJ_tdst_GameObject*)
@@ -90,31 +85,3 @@ void fn_SetMainActorFlag(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_Ga
     AI_ReportBuiltin("fn_SetMainActorFlag", manager, {double(value)});
     *out = 0;
 }
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-// SornFlyer: the formation slot search is not built; no slot and no marker.
-void fn_FindFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t flags)
-{
-    AI_ReportBuiltin("fn_FindFormationSlot", manager, {double(flags)});
-}
-
-void fn_GetChosenMarkerPos(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
-{
-    *out = {0, 0, 0};
-}
-
-
-

@@ -244,20 +244,29 @@ TEST_F(CombatFormation, ARingIsLaidOutAndAnAttackerClaimsTheSlotFacingIt)
     AI_OBJSetPos(m_Hero, &origin);
     fn_LayoutFormation(m_Manager, 0, 0, 4, 1.0f, 4.0f, 1.5707963f);
     EXPECT_EQ(Int("mi_NbAttackers", 0), 4);
-    EXPECT_FLOAT_EQ(Float("mf_SlotDistance", 0), 2.0f);
+    EXPECT_FLOAT_EQ(Float("mf_RingRadiusUsed", 0), 1.0f);
+    EXPECT_FLOAT_EQ(Float("mf_RingDepthUsed", 0), 4.0f);
     // Slot 1 points along -x after a quarter turn of phase.
     const MATH_tdst_Vector d1 = Mgr<MATH_tdst_Vector>("mv_SlotDirection", Combat_ul_Slot(1, 0));
     EXPECT_NEAR(d1.x, -1.0f, 1e-5f);
     EXPECT_NEAR(d1.y, 0.0f, 1e-5f);
 
     SetClock(120.0f, 1.0f / 60.0f);
+    Float("mf_LayoutPhase", 0) = 1.5707963f;
+    // West and a little south: in slot 1's sector, whose middle lies south
+    // west, 2 m out (radius 1 and a quarter of the depth 4).
     OBJ_tdst_GameObject* west = At(-5.0f);
+    const MATH_tdst_Vector westSouth{-5.0f, -0.5f, 0.0f};
+    AI_OBJSetPos(west, &westSouth);
     fn_RequestSlot(m_Manager, m_Hero, west, 63);
     EXPECT_EQ(fn_iGetSlotResultLayout(m_Manager), 0);
     EXPECT_EQ(Obj("mo_Attacker", Combat_ul_Slot(1, 0)).Get(), west);
     EXPECT_EQ(Float("mt_SlotTime", Combat_ul_Slot(1, 0)), 120.0f);
-    const MATH_tdst_Vector offset = fn_GetSlotOffset(m_Manager);
-    EXPECT_NEAR(offset.x, -2.0f, 1e-5f);
+    const MATH_tdst_Vector place = fn_GetSlotCentre(m_Manager), copy = fn_GetSlotOffset(m_Manager);
+    EXPECT_NEAR(place.x, -1.41421f, 1e-4f);
+    EXPECT_NEAR(place.y, -1.41421f, 1e-4f);
+    EXPECT_EQ(copy.x, place.x);
+    EXPECT_EQ(copy.y, place.y);
     // A second attacker from the same side gets another slot.
     OBJ_tdst_GameObject* second = At(-6.0f);
     fn_RequestSlot(m_Manager, m_Hero, second, 63);

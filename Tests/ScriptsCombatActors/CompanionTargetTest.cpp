@@ -55,6 +55,13 @@ TEST_F(CompanionTarget, FarSideEnemyWinsUnlessAlreadyHers)
     EXPECT_EQ(Choice(), hither);
     ActorsDoubles::Life[hither] = 0;
     EXPECT_EQ(Choice(), m_Companion);
+    // Her own answer keeps her current target: she is never handed herself.
+    EXPECT_EQ(fno_ChooseCompanionTarget(m_Registry, m_Companion), beyond);
+    ActorsDoubles::Life[beyond] = 0;
+    Current(nullptr);
+    EXPECT_EQ(fno_ChooseCompanionTarget(m_Registry, m_Companion), nullptr);
+    ActorsDoubles::Life[aside] = 3;
+    EXPECT_EQ(fno_ChooseCompanionTarget(m_Registry, m_Companion), aside);
 }
 
 TEST_F(CompanionTarget, TheCurrentTargetStaysChoosableForTheBirdModel)

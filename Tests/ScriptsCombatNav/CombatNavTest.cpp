@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -22,13 +23,34 @@ namespace
 struct Grid
 {
     float half = 20.0f; // open square around the origin
+    int32_t count = 1;
     std::function<int32_t(float x, float y)> cost = [](float, float) { return 0; };
+    // Values written into cells (1 m cells), by cell centre: all of them,
+    // and those the test has not looked at yet.
+    std::vector<std::pair<MATH_tdst_Vector, int32_t>> cells, writes;
 } g_Grid;
+
+float CellCentre(float c)
+{
+    return std::floor(c) + 0.5f;
+}
 } // namespace
 
 int32_t AI_GRIDGetGridCount(OBJ_tdst_GameObject*)
 {
+    return g_Grid.count;
+}
+
+int32_t AI_GRIDSnapToCellCenter(OBJ_tdst_GameObject*, const MATH_tdst_Vector* at, MATH_tdst_Vector* out)
+{
+    *out = {CellCentre(at->x), CellCentre(at->y), at->z};
     return 1;
+}
+
+void AI_GRIDSetCellValue(OBJ_tdst_GameObject*, const MATH_tdst_Vector* at, int32_t value)
+{
+    g_Grid.cells.push_back({*at, value});
+    g_Grid.writes.push_back({*at, value});
 }
 
 int32_t AI_GRIDIsOnGrid(OBJ_tdst_GameObject*, const MATH_tdst_Vector* at)
@@ -38,6 +60,10 @@ int32_t AI_GRIDIsOnGrid(OBJ_tdst_GameObject*, const MATH_tdst_Vector* at)
 
 int32_t AI_GRIDGetCellCost(OBJ_tdst_GameObject*, const MATH_tdst_Vector* at)
 {
+    // The last value written into the cell hides its cost.
+    for (auto w = g_Grid.cells.rbegin(); w != g_Grid.cells.rend(); ++w)
+        if (w->first.x == CellCentre(at->x) && w->first.y == CellCentre(at->y))
+            return w->second;
     return g_Grid.cost(at->x, at->y);
 }
 
@@ -377,4 +403,50 @@ TEST_F(CombatNav, NetworkDestinationAsksTheRootOfTheWaypointsNetwork)
     m_Network.pst_FirstNode = nullptr;
     EXPECT_EQ(fn_GetNetworkDestination(m_Manager, actor, a, &here), nullptr);
     EXPECT_TRUE(Logged("AI Error: Invalid Network Root"));
+}
+
+TEST_F(CombatNav, TheCellUnderAMainActorIsMarkedAndGivenBackButAWallCellNeverWritten)
+{
+    ASSERT_EQ(fn_RegisterCombatActor(m_Manager, m_Hero, Combat_C_KindTarget), 1);
+    g_Grid.cost = [](float x, float) { return x >= 2.0f && x < 3.0f ? 0x20 : 0; };
+    struct Step
+    {
+        float x;
+        std::vector<std::pair<float, int32_t>> writes; // cell centre x, value
+        int32_t cost;
+    };
+    const Step steps[] = {
+        {0.2f, {{0.5f, 8}}, 0},
+        {0.7f, {}, 8},                      // the same cell: nothing written
+        {1.2f, {{0.5f, 0}, {1.5f, 8}}, 0},  // left: 0 behind, 8 ahead
+        {2.2f, {{1.5f, 0}}, 0x20},          // onto a wall cell: not marked
+        {3.2f, {{3.5f, 8}}, 0},             // off it: not given back
+        {30.0f, {{3.5f, 0}}, 32},           // off the grid
+    };
+    for (const Step& st : steps)
+    {
+        g_Grid.writes.clear();
+        const MATH_tdst_Vector at{st.x, 0.2f, 0.0f};
+        AI_OBJSetPos(m_Hero, &at);
+        fn_MarkMainActorCell(m_Manager, 0, 1);
+        ASSERT_EQ(g_Grid.writes.size(), st.writes.size()) << st.x;
+        for (size_t k = 0; k < st.writes.size(); k++)
+        {
+            EXPECT_EQ(g_Grid.writes[k].first.x, st.writes[k].first) << st.x;
+            EXPECT_EQ(g_Grid.writes[k].second, st.writes[k].second) << st.x;
+        }
+        EXPECT_EQ(Int("mi_MainCellCost", 0), st.cost) << st.x;
+    }
+    EXPECT_EQ(Mgr<MATH_tdst_Vector>("mv_MainCell", 0).x, 0.0f);
+
+    // Without any grid a marked cell is forgotten, never written.
+    const MATH_tdst_Vector on{0.2f, 0.2f, 0.0f};
+    AI_OBJSetPos(m_Hero, &on);
+    fn_MarkMainActorCell(m_Manager, 0, 1);
+    g_Grid.writes.clear();
+    g_Grid.count = 0;
+    fn_MarkMainActorCell(m_Manager, 0, 1);
+    EXPECT_TRUE(g_Grid.writes.empty());
+    EXPECT_EQ(Int("mi_MainCellCost", 0), 32);
+    EXPECT_EQ(Mgr<MATH_tdst_Vector>("mv_MainCell", 0).x, 0.0f);
 }

@@ -10,15 +10,16 @@ namespace
 class SornManEngagement : public SornManIIBench
 {
 protected:
-    // The hero at the origin with a ring of four slots 2 out (slot 1 facing
-    // -x); the SornMan 5 to his west.
+    // The hero at the origin with a ring of four slots 2 out (slot 1's
+    // sector centred on -x); the SornMan 5 to his west.
     OBJ_tdst_GameObject* WestOfARing()
     {
         const MATH_tdst_Vector origin{0, 0, 0};
         AI_OBJSetPos(m_Hero, &origin);
         *Manager<Ptr32<OBJ_tdst_GameObject>>("mo_MainActor") = m_Hero;
         *Manager<float>("mf_LayoutRadius") = 2.0f;
-        fn_LayoutFormation(m_Manager, 0, 0, 4, 1.0f, 4.0f, 1.5707963f);
+        *Manager<float>("mf_LayoutPhase") = 0.7853982f;
+        fn_LayoutFormation(m_Manager, 0, 0, 4, 1.0f, 4.0f, 0.7853982f);
         OBJ_tdst_GameObject* sm = SornMan({-5.0f, 0, 0});
         Vec(sm, "mv_Position") = {-5.0f, 0, 0};
         Int(sm, "mi_LayoutIndex") = -1;

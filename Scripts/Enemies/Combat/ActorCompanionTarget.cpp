@@ -114,3 +114,12 @@ OBJ_tdst_GameObject* fn_GetCompanionTarget(OBJ_tdst_GameObject* registry)
     }
     return best ? best : seen ? companion : nullptr;
 }
+
+OBJ_tdst_GameObject* fno_ChooseCompanionTarget(OBJ_tdst_GameObject* registry, OBJ_tdst_GameObject* companion)
+{
+    // Her own object means "keep the current choice": she is handed the
+    // target she has, never herself.
+    OBJ_tdst_GameObject* choice = fn_GetCompanionTarget(registry);
+    OBJ_tdst_GameObject* self = AI_ActorCodeToObject(companion);
+    return choice && choice == self ? CurrentTarget(self) : choice;
+}

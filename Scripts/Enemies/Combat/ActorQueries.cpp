@@ -152,9 +152,12 @@ OBJ_tdst_GameObject* fn_GetBestActorInRange(OBJ_tdst_GameObject* registry, int32
     float bestDist = dist * dist;
     int32_t bestFlags = FlagsOut;
     EachCandidate(registry, type, actor, [&](OBJ_tdst_GameObject* self, const MATH_tdst_Vector& at, OBJ_tdst_GameObject* c) {
-        const int32_t flags = FlagsOf(c);
+        // The distance first: asking an actor's model for its flags costs more.
         const float s = Dist2(at, PosOf(c));
-        if (!(flags & FlagsOut) && s < bestDist && ((bestFlags & FlagsOutOrBusy) || !(flags & FlagBusy)) &&
+        if (!(s < bestDist))
+            return;
+        const int32_t flags = FlagsOf(c);
+        if (!(flags & FlagsOut) && ((bestFlags & FlagsOutOrBusy) || !(flags & FlagBusy)) &&
             Actor_b_Visible(self, c))
         {
             best = c;

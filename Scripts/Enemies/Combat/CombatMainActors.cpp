@@ -37,8 +37,8 @@ int32_t fn_AddMainActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor
         CMB_OBJ(v, "mo_MainActor", i) = actor;
         float& phase = CMB_FLOAT(v, "mf_LayoutPhase", i);
         phase = std::fmod(phase + CMB_FLOAT(v, "mf_LayoutSpin", i) * TwoPi * AI_TIMEGetObjectFrameTime(), TwoPi);
-        fn_LayoutFormation(manager, static_cast<int32_t>(i), 0, CMB_INT(v, "mi_WaveSize"),
-                           CMB_FLOAT(v, "mf_LayoutParamB"), CMB_FLOAT(v, "mf_LayoutParamA"), phase);
+        fn_ComputeFormationRing(manager, static_cast<int32_t>(i), 0, CMB_INT(v, "mi_LayoutSlotCount"),
+                                CMB_FLOAT(v, "mf_RingRadius"), CMB_FLOAT(v, "mf_RingDepth"), phase);
         return static_cast<int32_t>(i);
     }
     EmptyRoutine("AI Error: No room for another main actor");

@@ -45,7 +45,6 @@ bool Combat_b_Active(OBJ_tdst_GameObject* object);
 
 // Steps of the per-frame routine kept by the formation, the wave attack and
 // the battle music.
-void fn_SetMainActorCell(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t flag);
 void fn_LayoutFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t slots,
                         float paramB, float paramA, float phase);
 void fn_RefreshAttackSlots(OBJ_tdst_GameObject* manager);

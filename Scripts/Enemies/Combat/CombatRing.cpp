@@ -156,12 +156,24 @@ struct Slot
 };
 } // namespace
 
-void fn_LayoutFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t slots,
-                        float paramB, float paramA, float phase)
+void fn_ComputeFormationRing(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t slots,
+                             float radius, float depth, float angle)
 {
     SCR_tdst_ProcGuard g(manager);
     if (g)
-        Combat_LayoutFormation(manager, g.Vars(), mainActor, layout, slots, paramB, paramA, phase);
+        Combat_LayoutFormation(manager, g.Vars(), mainActor, layout, slots, radius, depth, angle);
+}
+
+void fn_LayoutFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t slots,
+                        float paramB, float paramA, float phase)
+{
+    fn_ComputeFormationRing(manager, mainActor, layout, slots, paramB, paramA, phase);
+}
+
+int32_t fn_bFitSlotMarker(OBJ_tdst_GameObject* manager, const MATH_tdst_Vector* centre, OBJ_tdst_GameObject* marker)
+{
+    // The marker is walked in from the centre like an actor placed near it.
+    return fn_bPlaceActorNearPoint(manager, centre, marker);
 }
 
 void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainActor, int32_t layout, int32_t slots,
@@ -258,7 +270,7 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
             // Without a marker there is no place to check on the grid.
             if (!marker)
                 continue;
-            if (!fn_bPlaceActorNearPoint(manager, &centre, marker))
+            if (!fn_bFitSlotMarker(manager, &centre, marker))
                 s.Block(above);
             else if (AI_TIMEIsElapsed(s.Taken(), ReachLife))
                 fn_FreeSlot(manager, j, mainActor);
@@ -266,6 +278,7 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
     }
     if (!(paramA > 0.0f))
         EmptyRoutine("Invalid Segment length");
-    CMB_INT(v, "mi_NbAttackers", static_cast<uint32_t>(mainActor)) = n;
-    CMB_FLOAT(v, "mf_SlotDistance", static_cast<uint32_t>(mainActor)) = reach;
+    CMB_INT(v, "mi_LayoutCount", static_cast<uint32_t>(mainActor)) = n;
+    CMB_FLOAT(v, "mf_RingRadiusUsed", static_cast<uint32_t>(mainActor)) = paramB;
+    CMB_FLOAT(v, "mf_RingDepthUsed", static_cast<uint32_t>(mainActor)) = paramA;
 }

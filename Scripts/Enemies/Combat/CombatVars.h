@@ -61,7 +61,7 @@ inline constexpr SCR_tdst_Var Combat_Vars[] = {
     {"mi_HeroPowerActive", 688, SCR_C_Int, 1, 0, 0, "mb_HeroPower"},
     {"mi_StartActive", 696, SCR_C_Int, 1, 0, 0, "mb_Enabled"},
     {"mo_SlotRayHit", 700, SCR_C_Object, 20},
-    {"mv_SlotCentre", 792, SCR_C_Vector},
+    {"mv_ChosenMarkerPos", 792, SCR_C_Vector, 1, 0, 0, "mv_SlotCentre"},
     {"mi_KillCount", 804, SCR_C_Int},
     {"mi_DebugDraw", 808, SCR_C_Int, 1, 0, 0, "mb_DebugDraw"},
     {"mo_SkipActor", 812, SCR_C_Object, 1, 0, 0, "mo_BlockedSlotMark"},
@@ -69,20 +69,22 @@ inline constexpr SCR_tdst_Var Combat_Vars[] = {
     {"mi_WaveSize", 904, SCR_C_Int, 1, 0, 0, "mi_LayoutSlotCount"},
     {"mo_MainActor", 916, SCR_C_Object, Combat_C_MainActors, 0, 0, "mo_MainActors"},
     {"mi_NbAttackers", 924, SCR_C_Int, 2, 0, 0, "mi_LayoutCount"},
-    {"mv_SlotOffset", 940, SCR_C_Vector},
+    {"mv_ChosenMarkerPosCopy", 940, SCR_C_Vector, 1, 0, 0, "mv_SlotOffset"},
+    {"mi_ChosenSlot", 952, SCR_C_Int},
     {"mi_AttackTokenMax", 960, SCR_C_Int, 2},
     {"mo_Attacker", 968, SCR_C_Object, 10, 0, 0, "mo_SlotOwner"},
-    {"mf_SlotResultA", 1028, SCR_C_Float},
+    {"mi_NextSlot", 1020, SCR_C_Int},
+    {"mf_ChosenSectorFraction", 1028, SCR_C_Float, 1, 0, 0, "mf_SlotResultA"},
     {"mi_SlowMotionActive", 1032, SCR_C_Int, 1, 0, 0, "mb_SlowMotion"},
     {"mf_LayoutRadius", 1036, SCR_C_Float, 2, 0, 0, "mf_RingDepthUsed"},
     {"mf_LayoutSpin", 1052, SCR_C_Float, 2},
     {"mi_SlotMode", 1072, SCR_C_Int, 10, 0, 0, "mi_SlotAttackScore"},
     {"mf_SlotValue", 1124, SCR_C_Float, 10, 0, 0, "mf_SlotStateTime"},
-    {"mf_SlotResultB", 1176, SCR_C_Float},
-    {"mi_SlotResultLayout", 1180, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
+    {"mf_ChosenDepthRatio", 1176, SCR_C_Float, 1, 0, 0, "mf_SlotResultB"},
+    {"mi_ChosenLayout", 1180, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1), "mi_SlotResultLayout"},
     {"mo_SlowMotionActor", 1184, SCR_C_Object},
     {"mo_DebugMarkerTemplate", 1188, SCR_C_Object, 1, 0, 0, "mo_SlotMarkerTemplate"},
-    {"mf_SlotResultC", 1192, SCR_C_Float},
+    {"mf_ChosenAngleOffset", 1192, SCR_C_Float, 1, 0, 0, "mf_SlotResultC"},
     {"mi_BattleMusic", 1196, SCR_C_Int},
     {"mv_SlotRayNormal", 1200, SCR_C_Vector, 20},
     {"mi_SlotState", 1452, SCR_C_Int, 10},
@@ -112,6 +114,13 @@ static_assert(Combat_Var("mf_SlotTakenTime").ul_Offset == 368 && Combat_Var("mt_
 static_assert(Combat_Var("mi_AttackCount").ul_Offset == 584);
 static_assert(Combat_Var("mo_CombatTargets").ul_Offset == 664 && Combat_Var("mo_TargetList").ul_Offset == 664);
 static_assert(Combat_Var("mo_MainActors").ul_Offset == 916 && Combat_Var("mo_MainActor").ul_Offset == 916);
+
+// The slot search's results sit where the other description puts its slot
+// request's: one search, whose marker position is given twice (the copy is
+// what that description calls the offset), so the mean of the two is the
+// place; the ring keeps its last radius and depth as the search reads them.
+static_assert(Combat_Var("mv_SlotOffset").ul_Offset == 940 && Combat_Var("mf_SlotResultA").ul_Offset == 1028);
+static_assert(Combat_Var("mf_RingDepthUsed").ul_Offset == 1036 && Combat_Var("mf_RingRadiusUsed").ul_Offset == 1784);
 
 // Element (slot j, layout 0, main actor i) of a slot array.
 constexpr uint32_t Combat_ul_Slot(int32_t slot, int32_t mainActor)

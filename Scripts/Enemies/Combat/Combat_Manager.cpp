@@ -163,7 +163,7 @@ void FightFrame(OBJ_tdst_GameObject* self, char* v, int32_t n, float dt)
         if (!actor || !Combat_b_Active(actor))
             continue;
         if (recount || beat5)
-            fn_SetMainActorCell(self, i, 0);
+            fn_MarkMainActorCell(self, i, 0);
         float& phase = CMB_FLOAT(v, "mf_LayoutPhase", static_cast<uint32_t>(i));
         phase = std::fmod(phase + CMB_FLOAT(v, "mf_LayoutSpin", static_cast<uint32_t>(i)) * TwoPi * dt, TwoPi);
         if (phase < 0.0f)
@@ -194,7 +194,7 @@ void CalmFrame(OBJ_tdst_GameObject* self, char* v, int32_t n)
     {
         OBJ_tdst_GameObject* actor = MainActorAt(v, i);
         if (actor && Combat_b_Active(actor) && mark)
-            fn_SetMainActorCell(self, i, 0);
+            fn_MarkMainActorCell(self, i, 0);
     }
 }
 } // namespace

@@ -248,7 +248,8 @@ int32_t SornMan_Fight()
         AI_OBJMove(self, &move);
         return AI_C_Code_CompiledEnd;
     }
-    const MATH_tdst_Vector slot = SM_st_Add(fn_GetSlotCentre(manager), fn_GetSlotOffset(manager));
+    MATH_tdst_Vector slot{};
+    fn_GetChosenMarkerPos(manager, &slot);
     const MATH_tdst_Vector toSlot = {slot.x - pos.x, slot.y - pos.y, 0.0f};
     if (SM_f_Length(toSlot) > AtSlot)
     {

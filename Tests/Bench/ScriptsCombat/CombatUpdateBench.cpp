@@ -16,6 +16,8 @@
 #include "AIhook.h"
 #include "AIlog.h"
 #include "AItime.h"
+#include "ActorManager.h"
+#include "ActorManagerVars.h"
 #include "CombatKeys.h"
 #include "CombatManager.h"
 #include "CombatVars.h"
@@ -187,6 +189,97 @@ void BM_PlainLoopOverTheLists(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NbAttackers);
 }
 BENCHMARK(BM_PlainLoopOverTheLists);
+
+// The actor registry with 50 actors of each type round an asker, none in
+// its sight (no collision world): every actor nearer than the best so far
+// is tested with a ray, so each query casts a ray at each of the 50.
+struct Registry
+{
+    OBJ_tdst_GameObject* registry = nullptr;
+    OBJ_tdst_GameObject* asker = nullptr;
+    std::vector<OBJ_tdst_GameObject*> actors[Actor_C_Types];
+
+    Registry()
+    {
+        World& w = Shared();
+        const SCR_tdst_KeyList list = Actor_KeyList();
+        SCR_InstallAtStartUp(&list, 1);
+        registry = w.bench->Object(0x080003b6, Actor_Vars);
+        asker = w.bench->Plain(0x0d300000u);
+        for (int32_t type = 0; type < Actor_C_Types; type++)
+            for (int32_t i = 0; i < Actor_C_PerType; i++)
+            {
+                OBJ_tdst_GameObject* a = w.bench->Plain(0x0d400000u + static_cast<uint32_t>(type * 100 + i));
+                const float r = 2.0f + 0.2f * static_cast<float>(i), t = 0.7f * static_cast<float>(i);
+                const MATH_tdst_Vector p{r * std::cos(t), r * std::sin(t), 0.0f};
+                AI_OBJSetPos(a, &p);
+                fn_AddActor(registry, a, type);
+                actors[type].push_back(a);
+            }
+    }
+};
+
+Registry& SharedRegistry()
+{
+    static Registry r;
+    return r;
+}
+
+constexpr float QueryRange = 20.0f;
+
+void BM_RegistryBestInRange50PerType(benchmark::State& state)
+{
+    Registry& r = SharedRegistry();
+    for (auto _ : state)
+        for (int32_t type = 0; type < Actor_C_Types; type++)
+            benchmark::DoNotOptimize(fn_GetBestActorInRange(r.registry, type, r.asker, QueryRange));
+    state.SetItemsProcessed(state.iterations() * Actor_C_Types * Actor_C_PerType);
+}
+BENCHMARK(BM_RegistryBestInRange50PerType);
+
+// Reference: the same lists walked plainly, each actor's squared distance
+// tested against the best so far and a ray cast at eye height for each
+// nearer one; no state flags asked.
+void BM_PlainLoopOverTheRegistry(benchmark::State& state)
+{
+    Registry& r = SharedRegistry();
+    char* v = fix::ScriptBench::Vars(r.registry);
+    const SCR_tdst_Var &active = SCR_Var(Actor_Vars, "mo_ActiveActors"), &counts = SCR_Var(Actor_Vars, "mi_ActiveCount");
+    for (auto _ : state)
+    {
+        benchmark::ClobberMemory();
+        for (int32_t type = 0; type < Actor_C_Types; type++)
+        {
+            MATH_tdst_Vector at{};
+            AI_OBJGetPos(r.asker, &at);
+            OBJ_tdst_GameObject* best = nullptr;
+            float bestDist = QueryRange * QueryRange;
+            const int32_t n = *SCR_pVar<int32_t>(v, counts, static_cast<uint32_t>(type));
+            for (int32_t i = 0; i < n && i < Actor_C_PerType; i++)
+            {
+                OBJ_tdst_GameObject* c = AI_ActorCodeToObject(*SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(
+                    v, active, static_cast<uint32_t>(type * Actor_C_PerType + i)));
+                if (!c || c == r.asker)
+                    continue;
+                MATH_tdst_Vector p{};
+                AI_OBJGetPos(c, &p);
+                const float dx = p.x - at.x, dy = p.y - at.y, dz = p.z - at.z;
+                const float d = dx * dx + dy * dy + dz * dz;
+                if (d >= bestDist)
+                    continue;
+                MATH_tdst_Vector origin{at.x, at.y, at.z + 1.2f}, ray{dx, dy, dz};
+                if (AI_ActorCodeToObject(AI_COLRayCastVector(r.asker, &origin, &ray, -1, 0, 0, 1)) == c)
+                {
+                    best = c;
+                    bestDist = d;
+                }
+            }
+            benchmark::DoNotOptimize(best);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Actor_C_Types * Actor_C_PerType);
+}
+BENCHMARK(BM_PlainLoopOverTheRegistry);
 } // namespace
 
 BENCHMARK_MAIN();
