@@ -13,6 +13,7 @@
 
 #include "ActionWriter.h"
 #include "BossRoomScripts.h"
+#include "CompanionCourseScripts.h"
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
 #include "DataArchiveWriter.h"
@@ -249,6 +250,8 @@ int Run(const std::filesystem::path& folder)
     AddFrontWorlds(writer, universe);
     // The boss room, a world list of its own over the Training world.
     AddSampleBossRoom(writer, universe);
+    // The companion's course, another world list over the Training world.
+    AddSampleCompanionCourse(writer, universe);
     // The universe's script loads the boot's world list, as the game starts;
     // the courtyard stays the start of VAREK_START_LIST=0x0E000001.
     writer.SetUniverseKey(fix::AddSampleFlow(writer, universe, kBootList));
