@@ -282,7 +282,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
         if (slab.Key == kTrainingCompanion)
         {
             const GaoVisual joint = Joint(writer, next);
-            AddTrainingCompanionAnimation(universe, o.Object, joint,
+            AddTrainingCompanionAnimation(writer, universe, o.Object, joint,
                                           Joint(writer, next, 0.1f, kTrainingCompanionBoneMarkColour));
             // Her routines find her bones by their ids: each its index.
             std::vector<BoneVisualFile> ids;
@@ -357,6 +357,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     // hero's kit and the three of his joints; then each script's files.
     size_t n = Slabs().size() * 3 + 6 * 2 + 1 + (TrainingHasCamera(scripts) ? 0 : 5) + TrainingHeroFileCount() + 3;
     n += 7 + TrainingGridFileCount(); // the companion's joints, bone marks and bone ids, the navigation grid
+    n += 2 + 1 + 2 * kTrainingCompanionOwnActions; // her zones, her kit and her own actions
     n += TrainingObjectsFileCount(scripts);
     n += kTrainingTextFileCount;
     n += kTrainingSwordFileCount;

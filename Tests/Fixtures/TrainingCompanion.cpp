@@ -10,6 +10,8 @@ namespace
 {
 constexpr uint32_t kCompanionSkeleton = 0x0E00E000;
 constexpr uint32_t kCompanionBoneTable = kCompanionSkeleton + 1;
+constexpr uint32_t kCompanionZones = kCompanionSkeleton + 2;
+constexpr uint32_t kCompanionKit = 0x0E077800;
 constexpr uint32_t kCompanionBoneBase = kCompanionSkeleton + 0x10;
 } // namespace
 
@@ -18,13 +20,18 @@ std::array<float, 3> TrainingSideObjectPlace(uint32_t i)
     return {5.0f - 2.5f * static_cast<float>(i), -10.0f, kTrainingFloorZ + 0.5f};
 }
 
-void AddTrainingCompanionAnimation(UniverseFiles& universe, GaoFile& her, const GaoVisual& joint,
+void AddTrainingCompanionAnimation(BigFileWriter& writer, UniverseFiles& universe, GaoFile& her, const GaoVisual& joint,
                                    const GaoVisual& mark)
 {
     const GaoVisual body = her.Visual;
     her.IdentityFlags = (her.IdentityFlags & ~kGaoIdVisual) | kGaoIdBaseBlocks | kGaoIdAnimation | kGaoIdExtended;
+    // Her body weighs and collides like his: the ground carries her, a
+    // step's face stops her.
+    AddTrainingBodyZones(writer, her, kCompanionZones);
     her.Visual = {};
-    her.Animation.ActionKitKey = kTrainingHeroKit;
+    her.Animation.ActionKitKey = kCompanionKit;
+    for (const KeyedFile& file : TrainingCompanionKit(kCompanionKit))
+        writer.AddFile(file.Key, file.Bytes);
     her.Animation.SkeletonGroupKey = kCompanionSkeleton;
     UniverseGroup skeleton;
     skeleton.Key = kCompanionSkeleton;

@@ -1,5 +1,5 @@
 // The companion in the "Training" world: her body with a skeleton of her
-// own that plays the hero's action kit (its idle, walk and runs carry her
+// own that plays the hero's actions and her step climbs (its idle, walk and runs carry her
 // along her sight), and the places of the five objects that ask things of
 // her. She finds her ways on the world's grid (TrainingGrid.h).
 #pragma once
@@ -29,8 +29,8 @@ inline constexpr float kTrainingCompanionX = -3.0f;
 std::array<float, 3> TrainingSideObjectPlace(uint32_t i);
 
 // Gives her object its animation (the hero's kit, a skeleton group of her
-// own) and adds the group. Her visual becomes bone 0's; bones 2, 7 and 9
+// own) and his body's zones and dynamics, and adds the group and the zones. Her visual becomes bone 0's; bones 2, 7 and 9
 // show the mark (the objects an area hides), the other bones the joint.
-void AddTrainingCompanionAnimation(UniverseFiles& universe, GaoFile& her, const GaoVisual& joint,
+void AddTrainingCompanionAnimation(BigFileWriter& writer, UniverseFiles& universe, GaoFile& her, const GaoVisual& joint,
                                    const GaoVisual& mark);
 } // namespace fix

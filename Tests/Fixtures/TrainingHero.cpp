@@ -256,7 +256,7 @@ std::optional<EventTrackFile> CornerTurnTrack(uint16_t action)
 
 // One looping item: the root track carries the body along his sight (-y)
 // from where the loop starts, each bone holds its pose.
-std::vector<uint8_t> PoseTracks(uint16_t action)
+std::vector<uint8_t> PoseTracks(uint16_t action, const std::vector<RootStep>& hangPath)
 {
     constexpr uint16_t Keys = 0x0080, TakeReference = 0x0004;
     const Loop loop = LoopOf(action);
@@ -282,7 +282,7 @@ std::vector<uint8_t> PoseTracks(uint16_t action)
         root.Events.push_back({loop.Frames, 0, true, {}});
         root.Events.push_back({0, Keys, true, KeyPoints({})});
     }
-    if (const std::vector<RootStep> path = HangRootPath(action); !path.empty())
+    if (const std::vector<RootStep>& path = hangPath; !path.empty())
     {
         Vector3 from{0.0f, 0.0f, 0.0f};
         uint16_t take = TakeReference;
@@ -315,7 +315,7 @@ std::vector<uint8_t> PoseTracks(uint16_t action)
 // around him, all but a rope's (held by his hands, it must not push his body
 // off it). Zone ids name slots through the descriptor's id table, so he
 // needs one (with as many zones as his set) for his own zones to count.
-std::vector<Zone> ZoneShapes()
+std::vector<Zone> ZoneShapes(bool detects = true)
 {
     const float shapes[kTrainingHeroZones][4] = {
         {0.0f, 0.0f, 0.5f, 0.5f}, {0.0f, -0.1f, 1.6f, 0.3f}, {0.0f, 0.0f, 0.9f, 0.3f}, {0.0f, 0.0f, 1.3f, 0.3f},
@@ -325,30 +325,31 @@ std::vector<Zone> ZoneShapes()
         zones.push_back({kZoneCollides | kZoneSkipsFlaggedCobs, 2, 0, 0, "zone" + std::to_string(i),
                          {shapes[i][0], shapes[i][1], shapes[i][2], shapes[i][3]}});
     // Objects that weigh or sense him (plates, triggers) test his middle zone.
-    zones[2].Flags |= kZoneDetects;
+    if (detects)
+        zones[2].Flags |= kZoneDetects;
     return zones;
 }
 
-std::vector<uint8_t> ZoneDescriptor()
+std::vector<uint8_t> ZoneDescriptor(bool detects)
 {
     ZoneSet descriptor;
     descriptor.IdTable.fill(0xFF);
     for (uint32_t i = 0; i < kTrainingHeroZones; i++)
         descriptor.IdTable[i] = static_cast<uint8_t>(i);
-    descriptor.Zones = ZoneShapes();
+    descriptor.Zones = ZoneShapes(detects);
     ByteWriter w;
     WriteZoneSet(w, descriptor, DataForm::Direct);
     return w.TakeBuffer();
 }
 
-std::vector<uint8_t> Zones()
+std::vector<uint8_t> Zones(uint32_t descriptorKey, bool detects)
 {
     DetectionZoneSet set;
-    set.DescriptorKey = kZoneDescriptor;
+    set.DescriptorKey = descriptorKey;
     set.NbZones = kTrainingHeroZones;
     for (uint32_t i = 0; i < kTrainingHeroZones; i++)
         set.Slots.push_back(static_cast<uint8_t>(i));
-    set.OwnZones = ZoneShapes();
+    set.OwnZones = ZoneShapes(detects);
     set.OwnMask = (1u << kTrainingHeroZones) - 1;
     ByteWriter w;
     WriteDetectionZoneSet(w, set, DataForm::Direct);
@@ -471,7 +472,7 @@ std::vector<KeyedFile> TrainingHeroKit()
                 action.Items[1].Tracks[0] = kTrackBase + static_cast<uint32_t>(stance - actions.begin());
         }
         files.push_back({key, WriteAction(action)});
-        files.push_back({tracks, PoseTracks(actions[i])});
+        files.push_back({tracks, PoseTracks(actions[i], HangRootPath(actions[i]))});
     }
     // What the object starts at its attach: the idle.
     kit[0] = kit[kTrainingHeroIdle];
@@ -488,8 +489,8 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
     hero.IdentityFlags = (hero.IdentityFlags & ~kGaoIdVisual) | kGaoIdBaseBlocks | kGaoIdAnimation | kGaoIdDynamics |
                          kGaoIdExtended | kGaoIdZoneSetA;
     hero.ZoneSetKey = kZones;
-    writer.AddFile(kZones, Zones());
-    writer.AddFile(kZoneDescriptor, ZoneDescriptor());
+    writer.AddFile(kZones, Zones(kZoneDescriptor, true));
+    writer.AddFile(kZoneDescriptor, ZoneDescriptor(true));
     hero.Visual = {};
     hero.Animation.ActionKitKey = kTrainingHeroKit;
     hero.Animation.SkeletonGroupKey = kTrainingHeroSkeleton;
@@ -509,6 +510,59 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
     universe.Groups.push_back(skeleton);
     for (const KeyedFile& file : TrainingHeroKit())
         writer.AddFile(file.Key, file.Bytes);
+}
+
+std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
+{
+    const std::vector<uint16_t> actions = TrainingHeroActions();
+    std::vector<uint32_t> kit(*std::max_element(actions.begin(), actions.end()) + 1u, 0);
+    for (size_t i = 0; i < actions.size(); i++)
+        kit[actions[i]] = kActionBase + static_cast<uint32_t>(i);
+    // Her step climbs, low (84) and middle (85): up onto the step, then in
+    // over its top. Over a drop: the end of her walk onto the edge (48), a
+    // moment's stop, and the way down to the hang (61), out past the edge
+    // and down, before she lets go and falls (20, and the ways into it from
+    // the ledge, 80-82, looping, her weight on).
+    struct Own
+    {
+        uint16_t Action;
+        std::vector<RootStep> Path;
+    };
+    const Own own[] = {{84, {{24, {0.0f, 0.0f, 0.55f}}, {24, {0.0f, -0.7f, 0.55f}}}},
+                       {85, {{36, {0.0f, 0.0f, 1.45f}}, {24, {0.0f, -0.7f, 1.45f}}}},
+                       {48, {{20, {0.0f, 0.0f, 0.0f}}}},
+                       {61, {{20, {0.0f, -1.2f, 0.0f}}, {30, {0.0f, -1.2f, -1.8f}}}},
+                       {20, {}},
+                       {80, {}},
+                       {81, {}},
+                       {82, {}}};
+    static_assert(std::size(own) == kTrainingCompanionOwnActions);
+    std::vector<KeyedFile> files;
+    for (size_t i = 0; i < std::size(own); i++)
+    {
+        const Own& o = own[i];
+        const uint32_t key = kitKey + 1 + static_cast<uint32_t>(i), tracks = key + 0x10;
+        kit[o.Action] = key;
+        ActionItemFile item;
+        item.Tracks[0] = tracks;
+        ActionFile action;
+        // A path plays once, held off the ground; the fall loops.
+        item.Flags = o.Path.empty() ? 0 : kHangNoGravity;
+        action.LoopItem = o.Path.empty() ? 0 : 255;
+        action.Items = {item};
+        files.push_back({key, WriteAction(action)});
+        files.push_back({tracks, PoseTracks(o.Action, o.Path)});
+    }
+    files.push_back({kitKey, WriteActionKit(kit)});
+    return files;
+}
+
+void AddTrainingBodyZones(BigFileWriter& writer, GaoFile& body, uint32_t setKey)
+{
+    body.IdentityFlags |= kGaoIdDynamics | kGaoIdExtended | kGaoIdZoneSetA;
+    body.ZoneSetKey = setKey;
+    writer.AddFile(setKey, Zones(setKey + 1, false));
+    writer.AddFile(setKey + 1, ZoneDescriptor(false));
 }
 
 size_t TrainingHeroFileCount()

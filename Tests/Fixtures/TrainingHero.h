@@ -50,6 +50,16 @@ std::vector<KeyedFile> TrainingHeroKit();
 // files. The hero's visual becomes bone 0's (his body); bones 1-21 show
 // the joint's.
 void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, GaoFile& hero, const GaoVisual& joint);
+// The companion's kit (at kitKey): his actions, and her own (their actions
+// at kitKey + 1.., their tracks 0x10 further): the step climbs that lift
+// her onto a step and carry her in over its top, and the climb down over an
+// edge, each played once, and the fall from it.
+inline constexpr size_t kTrainingCompanionOwnActions = 8;
+std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey);
+// Gives a body his dynamics and a zone set of its own (at setKey, its
+// descriptor at setKey + 1) of his zones' shapes, which collide with the
+// collision maps but are sensed by no plate or trigger.
+void AddTrainingBodyZones(BigFileWriter& writer, GaoFile& body, uint32_t setKey);
 // How many files AddTrainingHeroAnimation adds besides the universe's own.
 size_t TrainingHeroFileCount();
 } // namespace fix

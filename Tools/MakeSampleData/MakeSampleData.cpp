@@ -14,6 +14,7 @@
 #include "ActionWriter.h"
 #include "BeamYardScripts.h"
 #include "BossRoomScripts.h"
+#include "CompanionCourseScripts.h"
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
 #include "DataArchiveWriter.h"
@@ -252,6 +253,8 @@ int Run(const std::filesystem::path& folder)
     AddSampleBossRoom(writer, universe);
     // The beam yard, another world list over the Training world.
     AddSampleBeamYard(writer, universe);
+    // The companion's course, another world list over the Training world.
+    AddSampleCompanionCourse(writer, universe);
     // The universe's script loads the boot's world list, as the game starts;
     // the courtyard stays the start of VAREK_START_LIST=0x0E000001.
     writer.SetUniverseKey(fix::AddSampleFlow(writer, universe, kBootList));

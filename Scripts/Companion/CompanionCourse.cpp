@@ -1,0 +1,60 @@
+// The sample's companion course is a world list over the Training level,
+// whose start checkpoint places the hero at its own mark. The course's
+// start point puts him at its place, facing as it does, and her the given
+// distances ahead of him, to his left and lower, over the first frames;
+// then it rests.
+#include "AIcompiled.h"
+#include "AIfunctions_ai.h"
+#include "AIfunctions_col.h"
+#include "AIfunctions_obj.h"
+#include "AIfunctions_objhier.h"
+#include "CompanionKeys.h"
+#include "CompanionPrivate.h"
+#include "CompanionVars.h"
+#include "SCRguard.h"
+
+namespace
+{
+void PutAt(OBJ_tdst_GameObject* o, MATH_tdst_Vector at, const MATH_tdst_Vector& sight, OBJ_tdst_GameObject* world)
+{
+    const MATH_tdst_Vector up{0.0f, 0.0f, 1.0f};
+    AI_OBJSetPos(o, &at);
+    AI_OBJSetSightAndUp(o, &sight, &up);
+    AI_COLSetZonePrevPosition(o, &at);
+    AI_OBJSetWorldFromObject(o, world);
+}
+} // namespace
+
+int32_t CompanionCourse_Place()
+{
+    Tw_tdst_State s;
+    if (!s)
+        return AI_C_Code_CompiledEnd;
+    int32_t& frames = *SCR_pVar<int32_t>(s.v, SCR_Var(CompanionCoursePlace_Vars, "mi_Frames"));
+    if (frames >= CompanionCoursePlace_C_Frames)
+    {
+        AI_OBJSetInactive(s.self, 1);
+        return AI_C_Code_CompiledEnd;
+    }
+    const MATH_tdst_Vector at = Tw_st_Pos(s.self), sight = Tw_st_Sight(s.self);
+    if (OBJ_tdst_GameObject* hero = Tw_pst_Hero())
+        PutAt(hero, at, sight, s.self);
+    OBJ_tdst_GameObject* her = AI_ActorCodeToObject(
+        SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(s.v, SCR_Var(CompanionCoursePlace_Vars, "mo_Companion"))->Get());
+    if (char* v = her ? Tw_pc_Vars(her) : nullptr)
+    {
+        const float ahead = *SCR_pVar<float>(s.v, SCR_Var(CompanionCoursePlace_Vars, "mf_Ahead"));
+        const float lower = *SCR_pVar<float>(s.v, SCR_Var(CompanionCoursePlace_Vars, "mf_Lower"));
+        const float side = *SCR_pVar<float>(s.v, SCR_Var(CompanionCoursePlace_Vars, "mf_Side"));
+        // His left, with z up.
+        const MATH_tdst_Vector left{-sight.y, sight.x, 0.0f};
+        const MATH_tdst_Vector place{at.x + sight.x * ahead + left.x * side, at.y + sight.y * ahead + left.y * side,
+                                     at.z - lower};
+        PutAt(her, place, sight, s.self);
+        TW_VEC(v, "mv_Position") = place;
+        // Her way from Training's start no longer leads anywhere.
+        TW_INT(v, "mi_PathIndex") = -1;
+    }
+    frames++;
+    return AI_C_Code_CompiledEnd;
+}

@@ -1,0 +1,65 @@
+// The sample's companion course: a world list of its own
+// ("CompanionCourse") that loads the Training world for the hero, the
+// companion, the camera and the level's managers, and a world of its own
+// far south of Training's rooms: a lower floor where she starts, a floor
+// raised by a step she climbs to reach the hero, its top edge a line event
+// she finds, and a pit she climbs down into, with a navigation grid of its
+// own over all three.
+#pragma once
+
+#include "BigFileWriter.h"
+#include "SampleTraining.h"
+#include "UniverseWriter.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace fix
+{
+inline constexpr uint32_t kCompanionCourseList = 0x0E077000;
+inline constexpr uint32_t kCompanionCourseWorld = 0x0E077001;
+inline constexpr char kCompanionCourseName[] = "CompanionCourse";
+
+inline constexpr uint32_t kCompanionCourseLower = 0x0E077010;
+inline constexpr uint32_t kCompanionCourseStep = 0x0E077020;
+inline constexpr uint32_t kCompanionCourseStart = 0x0E077060;
+inline constexpr uint32_t kCompanionCourseCameraZone = 0x0E077080;
+
+// The lower floor spans x -6..6, y 96..116, its top at Training's floor
+// height; the raised floor y 116..132, its top a step higher. The step's
+// face looks north (-y) at y 116.
+inline constexpr float kCompanionCourseStepY = 116.0f;
+inline constexpr float kCompanionCourseStepHeight = 0.5f;
+inline constexpr std::array<float, 3> kCompanionCourseLowerCentre{0.0f, 106.0f, kTrainingFloorZ - 0.5f};
+inline constexpr std::array<float, 3> kCompanionCourseLowerHalf{6.0f, 10.0f, 0.5f};
+inline constexpr std::array<float, 3> kCompanionCourseStepCentre{0.0f, 124.0f,
+                                                                 kTrainingFloorZ + kCompanionCourseStepHeight - 0.5f};
+inline constexpr std::array<float, 3> kCompanionCourseStepHalf{6.0f, 8.0f, 0.5f};
+// The step's top edge: a line event of a flag her step search takes.
+inline constexpr uint32_t kCompanionCourseStepEdgeFlags = 0x1;
+// The hero starts in the pit facing north (-y); she starts the given
+// distances ahead of him and to his left, on the lower floor, this much
+// higher than he: her way to him leads up the step and down into the pit.
+inline constexpr float kCompanionCourseDrop = 3.5f;
+inline constexpr std::array<float, 3> kCompanionCourseHeroAt{
+    -10.0f, 126.0f, kTrainingFloorZ + kCompanionCourseStepHeight - kCompanionCourseDrop};
+inline constexpr float kCompanionCourseAhead = 18.0f;
+inline constexpr float kCompanionCourseSide = 12.0f;
+inline constexpr float kCompanionCourseHigher = kCompanionCourseDrop - kCompanionCourseStepHeight;
+// West of the raised floor a pit (x -14..-6, y 116..132) lies the drop
+// lower than its top; the raised floor's west face carries an edge of the
+// same flag along its top.
+inline constexpr uint32_t kCompanionCoursePit = 0x0E077040;
+inline constexpr float kCompanionCoursePitX = -6.0f;
+inline constexpr std::array<float, 3> kCompanionCoursePitCentre{-10.0f, 124.0f, kCompanionCourseHeroAt[2] - 0.5f};
+inline constexpr std::array<float, 3> kCompanionCoursePitHalf{4.0f, 8.0f, 0.5f};
+inline constexpr TrainingColour kCompanionCoursePitColour{0x90, 0x70, 0x30};
+inline constexpr TrainingColour kCompanionCourseLowerColour{0x58, 0x50, 0x48};
+inline constexpr TrainingColour kCompanionCourseStepColour{0x30, 0x90, 0x70};
+
+// Adds the list (named "CompanionCourse" in the world-list index), its
+// world with the floors, the grid and the scripted objects (volumes, each
+// a behaviour model of its own), and their files.
+void AddCompanionCourse(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& objects);
+} // namespace fix

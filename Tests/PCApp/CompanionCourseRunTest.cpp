@@ -1,0 +1,71 @@
+// The companion's course in the running program (the world list
+// "CompanionCourse"): she starts on the lower floor ahead of the hero, who
+// stands in a pit below the floor a step higher, and follows him: at the
+// step's face she climbs it, at the pit's edge she climbs down over it and
+// drops, and she stops beside him.
+#include "ChildRun.h"
+#include "CompanionCourse.h"
+#include "SteppedRun.h"
+#include "TrainingCompanion.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+constexpr float kLowerTop = fix::kTrainingFloorZ;
+constexpr float kUpperTop = fix::kTrainingFloorZ + fix::kCompanionCourseStepHeight;
+constexpr float kPitTop = fix::kCompanionCourseHeroAt[2];
+} // namespace
+
+TEST(CompanionCourseRun, SheClimbsTheStepAndDownIntoThePitToTheHero)
+{
+    apptest::GameFolder folder;
+    char her[16];
+    std::snprintf(her, sizeof her, "%08x", fix::kTrainingCompanion);
+    apptest::SteppedRun run(folder, "CompanionCourseInput.txt",
+                            {{"VAREK_START_LIST", fix::kCompanionCourseName}, {"VAREK_TRACE_OBJECT", her}});
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the course never showed";
+    apptest::MainActorPlace hero;
+    ASSERT_TRUE(run.MainActor(&hero));
+    EXPECT_NEAR(hero.At[1], fix::kCompanionCourseHeroAt[1], 0.1f) << "the course's start did not bring him in";
+
+    // Her traced place (her feet) a quarter second apart, until she has
+    // stood still beside him in the pit.
+    std::string where;
+    bool below = false, climbed = false, down = false, stopped = false, throughStep = false;
+    std::array<float, 3> at{}, last{};
+    apptest::Screenshot shot;
+    for (int i = 0; i < 80 && !stopped; i++)
+    {
+        shot = run.Shoot(0.25);
+        ASSERT_TRUE(shot.Valid()) << "the game ended; she was at" << where;
+        ASSERT_TRUE(run.TracedObject(&at) && run.MainActor(&hero)) << "her place is not traced";
+        char text[40];
+        std::snprintf(text, sizeof text, " (%.2f %.2f %.2f)", at[0], at[1], at[2]);
+        where += text;
+        const bool overPit = at[0] < fix::kCompanionCoursePitX - 0.3f;
+        const bool beyond = at[1] > fix::kCompanionCourseStepY + 0.3f && !overPit;
+        below = below || (!beyond && std::abs(at[2] - kLowerTop) < 0.05f);
+        // Past the face her feet are on the step's top, never inside it.
+        throughStep = throughStep || (beyond && at[2] < kUpperTop - 0.1f);
+        climbed = climbed || (below && beyond && std::abs(at[2] - kUpperTop) < 0.05f);
+        // Down in the pit only after the step, and on its floor.
+        down = down || (climbed && overPit && std::abs(at[2] - kPitTop) < 0.05f);
+        stopped = down && std::hypot(at[0] - last[0], at[1] - last[1]) < 0.01f;
+        last = at;
+    }
+    run.Stop();
+    ASSERT_TRUE(below) << "she never stood on the lower floor:" << where;
+    EXPECT_FALSE(throughStep) << "she went through the step:" << where;
+    ASSERT_TRUE(climbed) << "she never stood on the step's top:" << where;
+    ASSERT_TRUE(down) << "she never came down into the pit:" << where;
+    ASSERT_TRUE(stopped) << "she never stopped:" << where;
+    EXPECT_LT(std::hypot(at[0] - hero.At[0], at[1] - hero.At[1]), 3.5f) << "she stopped short of him:" << where;
+    // The shot at the end shows her beside him.
+    EXPECT_TRUE(apptest::Shows(shot, fix::kTrainingCompanionColour)) << "not in the picture beside him";
+}
