@@ -45,18 +45,23 @@ TEST(TrainingCombat, WithTheHeroRegisteredTheRunIsQuietAndTheMusicDoesNotChange)
     // holds besides it: a steady tone of level l (half its amplitude) has a
     // mean square of 2 l^2; its coding noise leaves up to an eighth of l.
     // Windows a loaded machine mixed late hold part of the theme and some
-    // silence; they are left out.
+    // silence; they are left out. A part of the theme joined late breaks its
+    // phase in a single window; any other sound of the game lasts longer, so
+    // only three such windows in a row tell of one.
     const std::vector<double> theme = apptest::ToneLevels(raw, fix::kSampleSteadyMusicHz);
     ASSERT_FALSE(theme.empty());
     const double full = *std::max_element(theme.begin(), theme.end());
     ASSERT_GT(full, 1000.0) << "the steady theme was not heard";
     const size_t window = static_cast<size_t>(44100 * apptest::kToneWindowSeconds);
     std::string other;
-    int whole = 0;
+    int whole = 0, inRow = 0;
     for (size_t w = 0; w < theme.size(); w++)
     {
         if (theme[w] < 0.9 * full)
+        {
+            inRow = 0;
             continue;
+        }
         whole++;
         double square = 0.0;
         for (size_t i = w * window; i < (w + 1) * window; i++)
@@ -66,7 +71,8 @@ TEST(TrainingCombat, WithTheHeroRegisteredTheRunIsQuietAndTheMusicDoesNotChange)
             square += x * x;
         }
         const double rest = std::sqrt(std::max(square / static_cast<double>(window) - 2 * theme[w] * theme[w], 0.0));
-        if (rest > 0.25 * full)
+        inRow = rest > 0.25 * full ? inRow + 1 : 0;
+        if (inRow >= 3)
             other += " " + std::to_string(w) + ": " + std::to_string(rest);
     }
     EXPECT_GE(whole, 20) << "the theme played whole in less than a second";
