@@ -143,6 +143,24 @@ SoundDescriptor Theme(uint32_t index, uint32_t first, uint32_t at, ByteWriter& e
     return theme;
 }
 
+// The fight's notes themselves; the game names the fight's themes by the
+// StopNGo events that lead into them.
+constexpr uint32_t kBattleNotes = 0x00020012;
+constexpr uint32_t kVictoryNote = 0x00020013;
+constexpr uint32_t kFightMusicStopFade = kOne / 2; // half a second
+
+// A StopNGo event on the music: it fades out every music that plays, waits
+// until one has ended and then plays the event at `then`, so that a fight's
+// theme takes the place of the music before it instead of sounding over it.
+SoundEvent StopMusicThenPlay(uint32_t editorId, uint32_t then)
+{
+    SoundEvent e = MakeSoundEvent(editorId, 4); // no event of its own to stop
+    e.w[3] = then;
+    e.w[4] = kFightMusicStopFade;
+    e.w[7] = 1; // every play of the music
+    return e;
+}
+
 // The theme, the battle theme (two notes of their own, looping too), the
 // victory theme (one note, once) and the steady theme (looping).
 std::vector<uint8_t> MusicBank()
@@ -160,10 +178,18 @@ std::vector<uint8_t> MusicBank()
     b.Add(2, Ima(steady));
     b.Add(2, Ima(steady));
     b.Resources.push_back(Theme(9, 7, 48, elements));
+    // The steady theme comes in over a tenth of a second: a sudden start
+    // would click through every tone's window.
+    SoundEvent steadyEvent = Play(kSampleSteadyMusic, 9, false);
+    steadyEvent.w[5] = kOne / 10;
     SoundBankDesc bank;
     bank.data = elements.TakeBuffer();
-    bank.events = {Play(kSampleMusic, 2, false), Play(kSampleBattleMusic, 5, false),
-                   Play(kSampleVictoryMusic, 6, false), Play(kSampleSteadyMusic, 9, false)};
+    bank.events = {Play(kSampleMusic, 2, false),
+                   Play(kBattleNotes, 5, false),
+                   Play(kVictoryNote, 6, false),
+                   steadyEvent,
+                   StopMusicThenPlay(kSampleBattleMusic, 1),
+                   StopMusicThenPlay(kSampleVictoryMusic, 2)};
     bank.resources = b.Resources;
     bank.blocks = {b.Block};
     return BuildSoundBank(bank);

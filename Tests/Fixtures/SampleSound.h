@@ -23,7 +23,8 @@ inline constexpr uint32_t kSampleMusic = 0x00020001; // music, 2D: a theme of 22
 // Music of a fight (kinds 3 and 4), 2D and quieter than the rest: a theme
 // of 180 Hz then 200 Hz that loops, and a victory note of 140 Hz for 1.5 s;
 // low and soft, so that runs reading the voice line's tone while a fight
-// goes on hear nothing of them there.
+// goes on hear nothing of them there. Each fades out the music playing
+// before it starts (a StopNGo event), so one music plays at a time.
 inline constexpr uint32_t kSampleBattleMusic = 0x00020002;
 inline constexpr uint32_t kSampleVictoryMusic = 0x00020003;
 // A steady theme, 2D: one 260 Hz note without ramps, its two halves joined

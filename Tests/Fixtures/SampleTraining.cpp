@@ -32,6 +32,7 @@
 #include "TrainingBoxYard.h"
 #include "TrainingTrapYard.h"
 #include "TrainingBattleMusic.h"
+#include "TrainingTheme.h"
 #include "TrainingWallYard.h"
 #include "TrainingLiftYard.h"
 #include "TrainingFlyerYard.h"
@@ -328,6 +329,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingNorthEastYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingTrapYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingBattleMusic(world);
+    AddTrainingTheme(world);
     AddTrainingWallYard(writer, world, kMaterialTable, kFloorGameMaterial, kWallMaterial);
     AddTrainingLiftYard(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingHud(writer, world);

@@ -1,9 +1,7 @@
 // The "Training" world's own music: a sound zone at the hero's start that,
 // as the world starts, makes the sample's steady theme the main music, so
-// that a run can measure the music group's level at any time. Not in the
-// world yet: under the fight's music the looping theme keeps a second music
-// channel playing, and a streamed voice line waits while two play (the
-// fight area's S198 then says nothing as the hero walks in).
+// that a run can measure the music group's level at any time. The fight's
+// themes take its place while they play, and it comes back after them.
 #pragma once
 
 #include "SampleTraining.h"

@@ -95,9 +95,7 @@ template <class Test> bool WaitFor(apptest::SteppedRun& run, Test test, apptest:
     return false;
 }
 
-// Off until Training plays its steady theme (TrainingTheme.h tells why it
-// does not yet); with the theme it passed, 7.03 dB down at 44 %.
-TEST(OptionsVolumeRun, DISABLED_TheMusicSliderLowersTheMusicHeardInPlayByItsDecibels)
+TEST(OptionsVolumeRun, TheMusicSliderLowersTheMusicHeardInPlayByItsDecibels)
 {
     apptest::GameFolder folder;
     // With a profile, so that Yes can keep the change.

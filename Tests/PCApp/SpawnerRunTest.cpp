@@ -8,7 +8,8 @@
 // come; one struck shows reeling back from the blow. The spawner's done
 // message opens the gate ahead of him. The sound file holds the battle
 // theme from the fight on, then the victory theme after the last one
-// falls. The fight area's scripts speak: S198's line as he walks in, 2200's
+// falls; the world's steady theme gives way to them and comes back after.
+// The fight area's scripts speak: S198's line as he walks in, 2200's
 // once the spawner is done; 2200 has shut S198's gate by then, so walking
 // back into the area's sector (25 s on, when S198 would remind him) plays
 // nothing.
@@ -43,22 +44,22 @@ constexpr int kSpawnerHeroFightActions = 400;
 constexpr int kSpawnerHeroHurtFirst = 409;
 constexpr int kSpawnerHeroHurtLast = 430;
 
-// Where a theme is first heard in the run's sound, in seconds of it (-1:
-// never): the first window where one of its notes stands out.
+// Where a theme is first held in the run's sound, in seconds of it (-1:
+// never): two windows in a row where one of its notes stands out. The
+// loudest level of its notes goes to `loudest`.
 double FirstHeard(const std::string& raw, std::initializer_list<double> notes, double* loudest)
 {
-    std::vector<std::vector<double>> levels;
+    std::vector<double> most;
     for (double hz : notes)
-        levels.push_back(apptest::ToneLevels(raw, hz));
-    double first = -1.0;
-    for (size_t w = 0; w < levels.front().size(); w++)
-        for (const std::vector<double>& l : levels)
-        {
-            *loudest = std::max(*loudest, l[w]);
-            if (first < 0.0 && l[w] > 600.0)
-                first = static_cast<double>(w) * apptest::kToneWindowSeconds;
-        }
-    return first;
+    {
+        const std::vector<double> l = apptest::ToneLevels(raw, hz);
+        most.resize(l.size());
+        for (size_t w = 0; w < l.size(); w++)
+            most[w] = std::max(most[w], l[w]);
+    }
+    for (double l : most)
+        *loudest = std::max(*loudest, l);
+    return apptest::FirstHeld(most, 1000.0);
 }
 
 // The foes on the shot: runs of screen columns (in 800 units, on a grid of
@@ -456,4 +457,32 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
     ASSERT_GE(victory, 0.0) << "no victory theme" << when;
     EXPECT_GT(victory, battle) << when;
     EXPECT_GT(victory, lastSeenAt - 1.0) << "the victory theme played before the last SornMan fell" << when;
+
+    // The world's steady theme, its main music: heard as he walked in, gone
+    // while the battle theme plays, and back after the victory note.
+    const std::vector<double> steady = apptest::ToneLevels(raw, fix::kSampleSteadyMusicHz);
+    const auto window = [&](double s)
+    { return std::min(steady.size(), static_cast<size_t>(std::max(s, 0.0) / apptest::kToneWindowSeconds)); };
+    const auto median = [&](double from, double to)
+    {
+        std::vector<double> part(steady.begin() + static_cast<std::ptrdiff_t>(window(from)),
+                                 steady.begin() + static_cast<std::ptrdiff_t>(std::max(window(from), window(to))));
+        if (part.empty())
+            return 0.0;
+        std::nth_element(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(part.size() / 2), part.end());
+        return part[part.size() / 2];
+    };
+    const auto loudest = [&](double from, double to)
+    {
+        double most = 0.0;
+        for (size_t w = window(from); w < window(to); w++)
+            most = std::max(most, steady[w]);
+        return most;
+    };
+    const double calm = median(walkedAt, battle - 0.6);
+    ASSERT_GT(calm, 1000.0) << "the steady theme was not heard before the fight" << when;
+    EXPECT_LT(loudest(battle + 0.5, victory - 0.6), calm / 10) << "the steady theme played on under the battle theme"
+                                                              << when;
+    EXPECT_GT(median(victory + 2.5, victory + 6.0), calm / 2) << "the steady theme did not come back after the victory"
+                                                             << when;
 }

@@ -36,6 +36,18 @@ std::vector<double> ToneLevels(const std::string& raw, double hz)
     return levels;
 }
 
+double FirstHeld(const std::vector<double>& levels, double heard, double from, int windows)
+{
+    int held = 0;
+    for (size_t w = static_cast<size_t>(std::max(from, 0.0) / kToneWindowSeconds); w < levels.size(); w++)
+    {
+        held = levels[w] > heard ? held + 1 : 0;
+        if (held == windows)
+            return static_cast<double>(w + 1 - static_cast<size_t>(windows)) * kToneWindowSeconds;
+    }
+    return -1.0;
+}
+
 ToneBursts CountToneBursts(const std::vector<double>& levels, double heard)
 {
     constexpr int kGap = 6;

@@ -14,6 +14,12 @@ std::vector<double> VoiceToneLevels(const std::string& raw);
 // The same for a tone of any frequency.
 std::vector<double> ToneLevels(const std::string& raw, double hz);
 
+// Where a tone is first held from `from` on, in seconds of the sound (-1:
+// never): the first of `windows` windows in a row above `heard`. A single
+// window is not enough: a music part joined late on a loaded machine
+// breaks the steady theme's phase and spills into its neighbours' windows.
+double FirstHeld(const std::vector<double>& levels, double heard, double from = 0.0, int windows = 2);
+
 struct ToneBursts
 {
     int Count = 0;

@@ -237,3 +237,72 @@ TEST_F(SampleSound, TheMusicThemePlaysItsNotesInTurn)
     const size_t n = size_t(0.8 * kRate);
     EXPECT_NEAR(Rms(s.Left, onset, n), Rms(s.Right, onset, n), 0.05 * Rms(s.Left, onset, n));
 }
+
+namespace
+{
+// The level of one frequency over n frames of the left channel (the
+// amplitude of a steady tone of that frequency, about 0 without it).
+double ToneLevel(const std::vector<int16_t>& s, size_t from, size_t n, double hz)
+{
+    double re = 0, im = 0;
+    size_t count = 0;
+    for (size_t i = from; i < from + n && i < s.size(); ++i, ++count)
+    {
+        const double phase = 2 * M_PI * hz * double(i) / kRate;
+        re += s[i] * std::cos(phase);
+        im += s[i] * std::sin(phase);
+    }
+    return count ? 2 * std::hypot(re, im) / double(count) : 0.0;
+}
+} // namespace
+
+TEST_F(SampleSound, TheFightsThemesTakeThePlaceOfTheMainMusicAndGiveItBack)
+{
+    // As Training names them: the steady theme as the main music, the battle
+    // and victory themes for kinds 3 and 4.
+    CMusicManager* music = CMusicManager::GetInstance();
+    ASSERT_NE(music, nullptr);
+    SOUND_SetMusicEvent(3, fix::kSampleBattleMusic);
+    SOUND_SetMusicEvent(4, fix::kSampleVictoryMusic);
+    SOUND_SetMusicEvent(0, fix::kSampleSteadyMusic);
+    Hear(1.5);
+    const size_t battleAsked = Recorded();
+    ASSERT_NE(music->PlayKind(3), -1);
+    Hear(2.0);
+    // Once the main music has faded out only one music plays: a streamed
+    // voice line would not wait.
+    EXPECT_EQ(music->GetPlayingCount(), 1);
+    const size_t victoryAsked = Recorded();
+    ASSERT_NE(music->PlayKind(4), -1);
+    // Its fade, its note of 1.5 s, then the main music again.
+    Hear(3.5);
+    const size_t end = Recorded();
+    const Stereo s = Run(0.1);
+
+    const auto level = [&](size_t from, size_t to, double hz)
+    { return ToneLevel(s.Left, from, to > from ? to - from : 0, hz); };
+    const size_t second = size_t(kRate);
+    const size_t steadyBefore = battleAsked - second;
+    // From 0.9 s after each request, past its fade and a late mix.
+    const size_t battleFrom = battleAsked + size_t(0.9 * kRate), victoryFrom = victoryAsked + size_t(0.9 * kRate);
+    const size_t victoryTo = victoryAsked + size_t(1.9 * kRate);
+    ASSERT_GT(s.Left.size(), end - second / 2) << "the recording is short";
+    const double steady = level(steadyBefore, battleAsked, fix::kSampleSteadyMusicHz);
+    ASSERT_GT(steady, 1000.0) << "the main music was not heard before the fight";
+    // The battle theme alone: its notes, and nothing of the main music.
+    EXPECT_LT(level(battleFrom, victoryAsked, fix::kSampleSteadyMusicHz), steady / 20)
+        << "the main music played on under the battle theme";
+    EXPECT_GT(level(battleFrom, battleFrom + second / 2, fix::kSampleBattleMusicHz[0]) +
+                  level(battleFrom, battleFrom + second / 2, fix::kSampleBattleMusicHz[1]),
+              500.0)
+        << "no battle theme";
+    // The victory note alone.
+    EXPECT_GT(level(victoryFrom, victoryTo, fix::kSampleVictoryMusicHz), 500.0) << "no victory theme";
+    EXPECT_LT(level(victoryFrom, victoryTo, fix::kSampleBattleMusicHz[0]) +
+                  level(victoryFrom, victoryTo, fix::kSampleBattleMusicHz[1]),
+              100.0)
+        << "the battle theme played on under the victory theme";
+    EXPECT_LT(level(victoryFrom, victoryTo, fix::kSampleSteadyMusicHz), steady / 20);
+    // Then the main music is back.
+    EXPECT_GT(level(end - second / 2, end, fix::kSampleSteadyMusicHz), steady / 2) << "the main music did not come back";
+}
