@@ -38,8 +38,8 @@ int32_t TrainingArea7300_Start()
 
 // Where a level loads an area's world, the checkpoint has placed the
 // companion and her first orders have run before the area's first pass.
-// Here the area enters on the first frame (the saved words are read before
-// a checkpoint saves them again) and takes messages, the first pass among
+// Here the area enters on the first frame (a second later its record no
+// longer held the saved words) and takes messages, the first pass among
 // them, a second later: a run taken up on the first frame teleported her
 // while the checkpoint's orders still walked her from the place she left.
 int32_t TrainingArea2500_Start()
