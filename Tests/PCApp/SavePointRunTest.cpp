@@ -4,7 +4,6 @@
 // hero using the point again sees no movie.
 #include "ChildRun.h"
 #include "SaveBox.h"
-#include "Screenshot.h"
 #include "SteppedRun.h"
 #include "SampleTraining.h"
 #include "HintYardWalk.h"
