@@ -68,11 +68,13 @@ inline constexpr std::array<float, 3> kTrainingArea2500EntryCentre{0.2f, -18.4f,
 inline constexpr std::array<float, 3> kTrainingArea2500ErrandCentre{-2.3f, -22.0f, kTrainingFloorZ + 0.9f};
 inline constexpr std::array<float, 3> kTrainingArea2500SectorHalf{0.8f, 0.8f, 1.0f};
 inline constexpr std::array<float, 3> kTrainingArea2500KeyedSpotAt{-3.5f, -23.5f, kTrainingFloorZ + 0.1f};
-// Spots 1, 19 and 20.
+// Spots 1, 19 and 20. Spot 20 lies on a path cell's centre: she stops
+// half a metre short of the centre of the cell she is sent to, and on a
+// cell's corner that left her 1.1 m from the spot.
 inline constexpr std::array<float, 3> kTrainingArea2500SpotAt[3] = {
     {-1.0f, -25.0f, kTrainingFloorZ + 0.1f},
     {-6.5f, -23.0f, kTrainingFloorZ + 0.1f},
-    {-12.0f, -22.0f, kTrainingFloorZ + 0.1f}};
+    {-11.5f, -21.5f, kTrainingFloorZ + 0.1f}};
 // On the west yard's floor, a little west of the plate.
 inline constexpr std::array<float, 3> kTrainingArea2500Event32Centre{-9.0f, -26.5f, kTrainingFloorZ + 0.9f};
 inline constexpr std::array<float, 3> kTrainingArea2500PlateAt{-5.5f, -26.8f, kTrainingFloorZ + 0.5f};

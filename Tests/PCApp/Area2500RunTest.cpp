@@ -209,9 +209,7 @@ TEST(Area2500Run, EnteringPlaysTheHerosLineTheErrandSendsHerTo2506AndThePlatesDo
 // A save between event 32 (which marks her errand to the door) and the
 // door's opening, then a load: the area's first pass puts her back at spot
 // 19 and runs run 19 again, so 3 s on she walks to spot 20.
-// Off in the suite: not yet seen to pass whole on a busy machine (two
-// games). Run it with --gtest_also_run_disabled_tests.
-TEST(Area2500Run, DISABLED_ASaveBeforeTheDoorOpensIsTakenUpAgainAtRun19AfterTheLoad)
+TEST(Area2500Run, ASaveBeforeTheDoorOpensIsTakenUpAgainAtRun19AfterTheLoad)
 {
     apptest::GameFolder folder;
     const std::filesystem::path save = folder / "Profiles" / "Player" / "Save0.SAV";

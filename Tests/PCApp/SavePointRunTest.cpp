@@ -3,7 +3,7 @@
 // written into the run's profile. A second run loads that save, and the
 // hero using the point again sees no movie.
 #include "ChildRun.h"
-#include "Screenshot.h"
+#include "SaveBox.h"
 #include "SteppedRun.h"
 #include "SampleTraining.h"
 #include "HintYardWalk.h"
@@ -23,20 +23,6 @@ namespace
 {
 constexpr char kSaveProfile[] = "Player";
 constexpr char kVisionPlayed[] = "Movie 'Vis_011.int' played";
-
-// White pixels of a menu page's title (a band across the top middle of the
-// screen, 800 x 600 units): the save box and the save page show one.
-int SaveTitlePixels(const apptest::Screenshot& shot)
-{
-    int n = 0;
-    for (int y = 55; y < 95; y += 2)
-        for (int x = 280; x < 520; x += 2)
-        {
-            const auto [b, g, r] = shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600);
-            n += b >= 240 && g >= 240 && r >= 240 ? 1 : 0;
-        }
-    return n;
-}
 
 size_t Count(const std::string& text, const std::string& what)
 {
@@ -97,28 +83,18 @@ TEST(SavePointRun, TheFirstUsePlaysTheVisionOnceAndSavesAndAfterALoadNoVisionPla
         ASSERT_NO_FATAL_FAILURE(walk.WalkToThePoint());
         bool asked = false;
         for (int i = 0; i < 40 && !asked; i++)
-            asked = SaveTitlePixels(walk.Run.Shoot(0.5)) >= 100;
+            asked = apptest::SaveBoxShows(walk.Run.Shoot(0.5));
         ASSERT_TRUE(asked) << "the save point asked nothing\n" << walk.Run.Out();
         EXPECT_EQ(Count(apptest::ReadWhole(folder / "KVT.LOG"), kVisionPlayed), 1u);
         // A plain Return takes the box's first answer, Yes, and the slot
-        // page comes up; Return there saves into its new slot. The page
-        // may let a key pass while it opens: Return again, a second apart,
-        // until the save is there.
+        // page comes up; Return there saves into its new slot.
         walk.Run.Shoot(0.3);
         walk.PressReturn();
         bool page = false;
         for (int i = 0; i < 10 && !page; i++)
-            page = SaveTitlePixels(walk.Run.Shoot(0.5)) >= 100 && !std::filesystem::exists(save);
+            page = apptest::SaveBoxShows(walk.Run.Shoot(0.5)) && !std::filesystem::exists(save);
         ASSERT_TRUE(page) << "Return on the box did not bring up the slot page";
-        for (int i = 0; i < 8 && !std::filesystem::exists(save); i++)
-        {
-            walk.PressReturn();
-            walk.Run.Shoot(1.0);
-        }
-        bool saved = false;
-        for (int i = 0; i < 20 && !saved; i++)
-            saved = SaveTitlePixels(walk.Run.Shoot(0.5)) < 100 && std::filesystem::exists(save);
-        ASSERT_TRUE(saved) << "no save written, or the game did not go on";
+        ASSERT_TRUE(apptest::SaveAtTheBox(walk.Run, save)) << "no save written, or the game did not go on";
         // He stands where the point left him, on the yard's floor.
         ASSERT_TRUE(walk.Walk.Look(1.0));
         EXPECT_NEAR(walk.Walk.Place.At[2], fix::kTrainingFloorZ, 0.1f) << "he fell:" << walk.Walk.SeenLast(300);
@@ -137,7 +113,7 @@ TEST(SavePointRun, TheFirstUsePlaysTheVisionOnceAndSavesAndAfterALoadNoVisionPla
     ASSERT_NO_FATAL_FAILURE(again.WalkToThePoint());
     bool asked = false;
     for (int i = 0; i < 40 && !asked; i++)
-        asked = SaveTitlePixels(again.Run.Shoot(0.5)) >= 100;
+        asked = apptest::SaveBoxShows(again.Run.Shoot(0.5));
     EXPECT_NE(again.Run.Out().find("Varek: loaded save 0"), std::string::npos) << again.Run.Out();
     const std::string log = apptest::ReadWhole(folder / "KVT.LOG");
     EXPECT_TRUE(asked) << "after the load the save point asked nothing";

@@ -126,10 +126,11 @@ void AddTrainingArea2500Scripts(std::vector<fix::TrainingScript>& scripts)
     const uint32_t spots[3] = {1, 19, 20};
     for (uint32_t k = 0; k < 3; k++)
         YardSet(area.Vars, "mo_Spot", fix::kTrainingArea2500Spots + k, spots[k]);
+    // The first pass takes up a run pending at a save. The start enters
+    // and then sets the message and update tracks.
+    YardSet(area.Vars, "mi_ResumePending", 1);
     area.Vars.CallbackKeys[5] = YardAreaInit;
-    area.Vars.TrackKeys[0] = Level_C_Key_EventScript2500_Messages;
-    area.Vars.TrackKeys[1] = Level_C_Key_EventScript2500_Update;
-    area.Vars.TrackKeys[2] = Level_C_Key_TrainingArea2500_Start;
+    area.Vars.TrackKeys[0] = Level_C_Key_TrainingArea2500_Start;
     area.FunctionKeys = {Level_C_Key_TrainingArea2500_Start,   YardAreaInit,
                          Level_C_Key_EventScript2500_Register, Level_C_Key_EventScript2500_Remove,
                          Level_C_Key_EventScript2500_Messages, Level_C_Key_EventScript2500_Update,
