@@ -55,15 +55,3 @@ void fn_bTryFinishFromGround(OBJ_tdst_GameObject*, int32_t* out)
 {
     *out = 0;
 }
-// The jump-target edge search is not built: no edge is found, and the hero
-// on a narrow edge hops in place.
-MATH_tdst_Vector* fn_vFindJumpTargetEdge(OBJ_tdst_GameObject*, MATH_tdst_Vector* out, float, float, float, float)
-{
-    *out = {Hero_f_FarPoint, Hero_f_FarPoint, Hero_f_FarPoint};
-    return out;
-}
-// The corner test between two edges is not built: every corner is walked round.
-int32_t fn_iTestLineConnection(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t)
-{
-    return 0;
-}
