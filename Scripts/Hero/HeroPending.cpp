@@ -33,10 +33,6 @@ void fn_ResetAttackChain(OBJ_tdst_GameObject* hero)
     AI_ReportBuiltin("fn_ResetAttackChain", hero, {});
 }
 void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject*, int32_t, float) {}
-int32_t fn_bSlideOffUnstandable(OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
 int32_t fn_bTryJumpOffWallAhead(OBJ_tdst_GameObject*)
 {
     return 0;
@@ -45,10 +41,6 @@ int32_t fn_bTryJumpOffWallAhead(OBJ_tdst_GameObject*)
 void fn_SpawnGroundImpactEffects(OBJ_tdst_GameObject* hero, int32_t kind)
 {
     AI_ReportBuiltin("fn_SpawnGroundImpactEffects", hero, {double(kind)});
-}
-int32_t fn_bDeadSlideOffEdge(OBJ_tdst_GameObject*)
-{
-    return 0;
 }
 // The fight's finishing move from the ground is not built: it never acts.
 void fn_bTryFinishFromGround(OBJ_tdst_GameObject*, int32_t* out)
