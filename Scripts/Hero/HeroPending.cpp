@@ -20,10 +20,6 @@
 void fn_ResetTrailLayers(OBJ_tdst_GameObject*) {}
 
 // Procedures other models call; they report the call and change nothing.
-void fn_SetHeroVisibleFlag(OBJ_tdst_GameObject* hero, int32_t visible)
-{
-    AI_ReportBuiltin("fn_SetHeroVisibleFlag", hero, {double(visible)});
-}
 void fn_ResetAttackState(OBJ_tdst_GameObject* hero)
 {
     AI_ReportBuiltin("fn_ResetAttackState", hero, {});
