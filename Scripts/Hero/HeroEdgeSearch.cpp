@@ -367,15 +367,10 @@ MATH_tdst_Vector* fn_vGetEdgeTransferPoint(OBJ_tdst_GameObject* hero, MATH_tdst_
     return fn_GetCornerPoint(hero, out, a, b, c, d, from, side, f_Offset);
 }
 
-// The edge walk reads the chosen edge's direction under its own name.
 MATH_tdst_Vector* fn_vFindJumpTargetEdge(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, float minDistance,
                                          float maxDistance, float minHeight, float maxHeight)
 {
-    fn_vFindHangPointAhead(hero, out, minDistance, maxDistance, minHeight, maxHeight);
-    SCR_tdst_ProcGuard guard(hero);
-    if (guard && out->x != Hero_f_FarPoint)
-        HERO_VEC(guard.Vars(), "mv_GrabLineDirection") = HERO_VEC(guard.Vars(), "mv_LedgeDirection");
-    return out;
+    return fn_vFindHangPointAhead(hero, out, minDistance, maxDistance, minHeight, maxHeight);
 }
 
 // The edge walk's corner test is the joint between the held edge and the

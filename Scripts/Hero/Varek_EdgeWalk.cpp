@@ -139,8 +139,6 @@ void Jump(const Edge& s)
         MATH_tdst_Vector aim = Sub(target, Scaled(HERO_VEC(s.v, "mv_GrabLineDirection"), hand.y));
         aim.z = target.z - hand.z;
         HERO_VEC(s.v, "mv_JumpAimPoint") = aim;
-        // The jump to a target flies to this point.
-        HERO_VEC(s.v, "mv_JumpTarget") = aim;
         fn_TransitionToFall(s.hero, action, 1, 1, -2, 0, 0, 0);
         return;
     }

@@ -102,6 +102,33 @@ TEST_F(HeroAir, ALandingJustAfterASlideOffIsIgnored)
     EXPECT_TRUE(Calls("fn_TransitionToMovement").empty());
 }
 
+TEST_F(HeroAir, ALandingJustAfterABumpOrADeadSlideIsIgnored)
+{
+    // The bump and the slide stamp their time; the landing that follows
+    // within half a second must not hurt or end the fall.
+    g_Edges.Wall = true;
+    g_Edges.WallNormal = {1, 0, 0};
+    for (const bool dead : {false, true})
+    {
+        SCOPED_TRACE(dead);
+        Falling(8.0f);
+        g_Edges.Segments = {Across(-0.3f, 0, 0x1)};
+        int32_t out = 0;
+        ASSERT_EQ(dead ? fn_bDeadSlideOffEdge(m_Hero) : fn_bBumpAndFall(m_Hero, &out), 1);
+        g_Edges.Segments.clear();
+        // Back to falling from 8 m onto ground, the slide's time untouched.
+        Int("mi_State") = 1042;
+        Int("mi_BehaviourClass") = 4;
+        Int("mi_FallFromLedge") = 1;
+        Float("mf_FallStartHeight") = 8.0f;
+        m_Bench->Calls.clear();
+        g_Edges.Started.clear();
+        Run(Hero_C_Key_Varek_Jump);
+        EXPECT_EQ(Int("mi_LifePoints"), 100);
+        EXPECT_TRUE(Calls("fn_TransitionToMovement").empty());
+    }
+}
+
 TEST_F(HeroAir, ChainedWallKicksAlternateAndTurnAround)
 {
     g_Edges.CurrentAction = 217;
@@ -421,6 +448,8 @@ TEST_F(HeroGrab, ALongFallSlamsIntoTheWall)
     EXPECT_EQ(Grab(), 1);
     EXPECT_EQ(Int("mi_BehaviourClass"), 7);
     EXPECT_TRUE(Started(399));
+    // The grabbed edge's facing direction is the one the edge jumps aim by.
+    EXPECT_NEAR(Var<MATH_tdst_Vector>("mv_GrabLineDirection").y, 1.0f, 1e-5f);
 }
 
 TEST_F(HeroGrab, AHighEdgeNeedsTheReachingJumpAndARecentReleaseLocksOut)
@@ -655,11 +684,11 @@ TEST_F(HeroAir, WithoutAnEdgeTheJumpAimsTheDefaultDistanceAhead)
     Float("mf_JumpMaxDistance") = 5.0f;
     Float("mf_JumpDefaultDistance") = 3.0f;
     Run(Hero_C_Key_Varek_FindJumpTarget);
-    const MATH_tdst_Vector aim = Var<MATH_tdst_Vector>("mv_JumpTarget");
+    const MATH_tdst_Vector aim = Var<MATH_tdst_Vector>("mv_JumpAimPoint");
     EXPECT_NEAR(aim.y, -3.0f, 1e-5f);
     EXPECT_NEAR(aim.z, 0.0f, 1e-5f);
     // The second search keeps the far point when nothing lands near.
     Run(Hero_C_Key_Varek_FindJumpTargetB);
-    EXPECT_EQ(Var<MATH_tdst_Vector>("mv_JumpTarget").x, Hero_f_FarPoint);
+    EXPECT_EQ(Var<MATH_tdst_Vector>("mv_JumpAimPoint").x, Hero_f_FarPoint);
 }
 } // namespace
