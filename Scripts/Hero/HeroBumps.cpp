@@ -97,6 +97,44 @@ int32_t Bump(OBJ_tdst_GameObject* hero, int32_t* out, bool fall)
     HERO_FLOAT(v, "mt_LastBump") = AI_TIMEGetTime();
     return *out = 1;
 }
+
+// Lets go of what holds the hero and pushes him up to 0.2 horizontally
+// away from the ground contact (along the sight right above it), weapons
+// and trails off, ready to fall.
+void PushOff(OBJ_tdst_GameObject* hero, char* v, const MATH_tdst_Vector& pos)
+{
+    Hero_Detach(hero);
+    AI_OBJSetUp(hero, &Up);
+    MATH_tdst_Vector away = Edge_st_Sight(hero);
+    if (AI_COLHasReport(hero, 0x40))
+    {
+        MATH_tdst_Vector contact;
+        AI_COLGetReportPoint(hero, 0x40, &contact);
+        const MATH_tdst_Vector off = Sub(pos, contact);
+        if (std::fabs(off.x) > 0.01f || std::fabs(off.y) > 0.01f)
+            away = off;
+    }
+    away = Hero_st_Flat(away);
+    MATH_tdst_Vector speed;
+    AI_DYNGetSpeed(hero, &speed);
+    speed = Add(speed, Scaled(away, 0.2f));
+    if (Length(speed) > 5.0f)
+        speed = Scaled(Unit(speed), 5.0f);
+    speed.z = std::fmin(speed.z, 1.0f);
+    AI_DYNSetSpeed(hero, &speed);
+    if (HERO_INT(v, "mi_MoveMode") == 2 || AI_ACTTestNextItemFlags(hero, 0x1000))
+    {
+        speed = Scaled(speed, 0.7f);
+        AI_DYNSetSpeed(hero, &speed);
+        AI_DYNChangeFlags(hero, 0, KnockedFlag);
+        MATH_tdst_Vector friction = {3, 3, 0};
+        AI_DYNSetFrictionVector(hero, &friction);
+    }
+    fn_SetWeaponActivation(hero, -1, 0);
+    fn_SetWeaponTrailActivation(hero, -1, 0);
+    fn_SetReferenceBlendMode(hero, 0, 10.0f, 0.0f);
+    HERO_VEC(v, "mv_MoveDirection") = Zero;
+}
 } // namespace
 
 int32_t fn_bBumpIntoEdgeWall(OBJ_tdst_GameObject* hero, int32_t* out)
@@ -133,6 +171,55 @@ int32_t fn_bSkidOnMaterial(OBJ_tdst_GameObject* hero, int32_t* out)
     return *out = 1;
 }
 
+// The dead body at a line event by the feet slides off it, unless the edge
+// is walled and a wall report lies along it.
+int32_t fn_bDeadSlideOffEdge(OBJ_tdst_GameObject* hero)
+{
+    SCR_tdst_ProcGuard guard(hero);
+    if (!guard)
+        return 0;
+    char* v = guard.Vars();
+    MATH_tdst_Vector pos = Edge_st_Position(hero);
+    if (AI_COLLineEvtFindInSphereWorld(hero, 0, &pos, 0.5f) <= 0)
+        return 0;
+    const int32_t i = AI_COLLineEvtFindNearest(hero, 0, &pos, Edge_C_Segment, 0);
+    if (i < 0)
+        return 0;
+    MATH_tdst_Vector d, normal;
+    AI_COLLineEvtGetDirection(hero, 0, i, &d);
+    if ((AI_COLLineEvtGetFlags(hero, 0, i) & Edge_C_WallBacked) && AI_COLGetReportNormalAlong(hero, 0x80, &d, 0.5f, &normal))
+        return 0;
+    HERO_VEC(v, "mv_OrientationTarget") = Zero;
+    AI_ACTSetActionEx(hero, BumpAction, static_cast<uint16_t>(BumpTransition(hero)), 16, 4);
+    AI_SNDPlay(hero, SoundGroupEffects, SoundBump);
+    AI_DYNChangeFlags(hero, 0, KnockedFlag);
+    Stop(hero);
+    FaceAway(hero, d);
+    HERO_FLOAT(v, "mt_SlideOff") = AI_TIMEGetTime();
+    return 1;
+}
+
+// Off ground that cannot be stood on (extended flag 8): pushed off into a
+// fall; forced, the fall over it skips the landing search.
+int32_t fn_bSlideOffUnstandable(OBJ_tdst_GameObject* hero, int32_t forced)
+{
+    SCR_tdst_ProcGuard guard(hero);
+    if (!guard)
+        return 0;
+    char* v = guard.Vars();
+    OBJ_tdst_GameObject* ground = AI_COLHasReport(hero, 0x40) ? AI_COLGetReportObject(hero, 0x40) : nullptr;
+    if (!ground || !AI_OBJTestExtFlagsA(ground, 8))
+        return 0;
+    PushOff(hero, v, Edge_st_Position(hero));
+    HERO_VEC(v, "mv_OrientationTarget") = Zero;
+    if (HERO_INT(v, "mi_BehaviourClass") != AirClass)
+    {
+        const int32_t action = AI_ACTGetCurrentAction(hero) == 396 ? 254 : forced ? 70 : 69;
+        fn_TransitionToFall(hero, action, 0, 0, -2, 0, 0, forced ? 0 : 1);
+    }
+    return 1;
+}
+
 int32_t fn_bFallWhenUnsupported(OBJ_tdst_GameObject* hero, int32_t* out, int32_t b_NoLanding)
 {
     *out = 0;
@@ -167,37 +254,7 @@ int32_t fn_bFallWhenUnsupported(OBJ_tdst_GameObject* hero, int32_t* out, int32_t
                 return 0;
         }
     }
-    Hero_Detach(hero);
-    AI_OBJSetUp(hero, &Up);
-    MATH_tdst_Vector away = Edge_st_Sight(hero);
-    if (AI_COLHasReport(hero, 0x40))
-    {
-        MATH_tdst_Vector contact;
-        AI_COLGetReportPoint(hero, 0x40, &contact);
-        const MATH_tdst_Vector off = Sub(pos, contact);
-        if (std::fabs(off.x) > 0.01f || std::fabs(off.y) > 0.01f)
-            away = off;
-    }
-    away = Hero_st_Flat(away);
-    MATH_tdst_Vector speed;
-    AI_DYNGetSpeed(hero, &speed);
-    speed = Add(speed, Scaled(away, 0.2f));
-    if (Length(speed) > 5.0f)
-        speed = Scaled(Unit(speed), 5.0f);
-    speed.z = std::fmin(speed.z, 1.0f);
-    AI_DYNSetSpeed(hero, &speed);
-    if (HERO_INT(v, "mi_MoveMode") == 2 || AI_ACTTestNextItemFlags(hero, 0x1000))
-    {
-        speed = Scaled(speed, 0.7f);
-        AI_DYNSetSpeed(hero, &speed);
-        AI_DYNChangeFlags(hero, 0, KnockedFlag);
-        MATH_tdst_Vector friction = {3, 3, 0};
-        AI_DYNSetFrictionVector(hero, &friction);
-    }
-    fn_SetWeaponActivation(hero, -1, 0);
-    fn_SetWeaponTrailActivation(hero, -1, 0);
-    fn_SetReferenceBlendMode(hero, 0, 10.0f, 0.0f);
-    HERO_VEC(v, "mv_MoveDirection") = Zero;
+    PushOff(hero, v, pos);
     if (HERO_INT(v, "mi_BehaviourClass") != AirClass)
     {
         const int32_t action = AI_ACTGetCurrentAction(hero) == 396 ? -2 : (!b_NoLanding || !support) ? 69 : 70;

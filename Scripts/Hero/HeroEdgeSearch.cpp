@@ -12,6 +12,7 @@
 #include "HeroEdges.h"
 #include "HeroPrivate.h"
 #include "HeroProcs.h"
+#include "HeroRope.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
 
@@ -364,6 +365,20 @@ MATH_tdst_Vector* fn_vGetEdgeTransferPoint(OBJ_tdst_GameObject* hero, MATH_tdst_
                                            const MATH_tdst_Vector* side, float f_Offset)
 {
     return fn_GetCornerPoint(hero, out, a, b, c, d, from, side, f_Offset);
+}
+
+MATH_tdst_Vector* fn_vFindJumpTargetEdge(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, float minDistance,
+                                         float maxDistance, float minHeight, float maxHeight)
+{
+    return fn_vFindHangPointAhead(hero, out, minDistance, maxDistance, minHeight, maxHeight);
+}
+
+// The edge walk's corner test is the joint between the held edge and the
+// next: 0 with none or a vertical one, 1 for a bend too sharp to walk round.
+int32_t fn_iTestLineConnection(OBJ_tdst_GameObject* hero, int32_t slot, int32_t line, int32_t connected)
+{
+    int32_t joint = 0;
+    return fn_iClassifyEdgeJoint(hero, &joint, slot, line, connected);
 }
 
 OBJ_tdst_GameObject* fn_iGetGrabLineObject(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject** out)

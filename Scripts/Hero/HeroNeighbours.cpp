@@ -1,8 +1,10 @@
 // Procedures of neighbouring models that the hero's routines call: the
 // combat manager's music end, the sway of a hang object he grabs and lets
-// go, and the action of an actor's hit reaction.
+// go, the action of an actor's hit reaction, and the visibility flag the
+// camera sets on the hero.
 #include "AIfunctions_obj.h"
 #include "AIfunctions_snd.h"
+#include "AIhook.h"
 #include "AImain.h"
 #include "CombatVars.h"
 #include "EnemyModels.h"
@@ -51,6 +53,16 @@ void fn_bStopCombatMusic(OBJ_tdst_GameObject* manager, int32_t* out)
     CombatInt(v, "mi_FightOver") = 0;
     CombatInt(v, "mi_BattleFlag") = 0;
     *out = 1;
+}
+
+// The hero's own visibility, as the camera hides and shows him: enemies
+// raise his proximity level only while it is set.
+void fn_SetHeroVisibleFlag(OBJ_tdst_GameObject* hero, int32_t visible)
+{
+    AI_ReportBuiltin("fn_SetHeroVisibleFlag", hero, {double(visible)});
+    SCR_tdst_ProcGuard guard(hero);
+    if (guard)
+        HERO_INT(guard.Vars(), "mi_ProximityTracking") = visible;
 }
 
 void fn_StartHangObjectSway(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* object)

@@ -20,10 +20,6 @@
 void fn_ResetTrailLayers(OBJ_tdst_GameObject*) {}
 
 // Procedures other models call; they report the call and change nothing.
-void fn_SetHeroVisibleFlag(OBJ_tdst_GameObject* hero, int32_t visible)
-{
-    AI_ReportBuiltin("fn_SetHeroVisibleFlag", hero, {double(visible)});
-}
 void fn_ResetAttackState(OBJ_tdst_GameObject* hero)
 {
     AI_ReportBuiltin("fn_ResetAttackState", hero, {});
@@ -33,10 +29,6 @@ void fn_ResetAttackChain(OBJ_tdst_GameObject* hero)
     AI_ReportBuiltin("fn_ResetAttackChain", hero, {});
 }
 void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject*, int32_t, float) {}
-int32_t fn_bSlideOffUnstandable(OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
 int32_t fn_bTryJumpOffWallAhead(OBJ_tdst_GameObject*)
 {
     return 0;
@@ -46,24 +38,8 @@ void fn_SpawnGroundImpactEffects(OBJ_tdst_GameObject* hero, int32_t kind)
 {
     AI_ReportBuiltin("fn_SpawnGroundImpactEffects", hero, {double(kind)});
 }
-int32_t fn_bDeadSlideOffEdge(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 // The fight's finishing move from the ground is not built: it never acts.
 void fn_bTryFinishFromGround(OBJ_tdst_GameObject*, int32_t* out)
 {
     *out = 0;
-}
-// The jump-target edge search is not built: no edge is found, and the hero
-// on a narrow edge hops in place.
-MATH_tdst_Vector* fn_vFindJumpTargetEdge(OBJ_tdst_GameObject*, MATH_tdst_Vector* out, float, float, float, float)
-{
-    *out = {Hero_f_FarPoint, Hero_f_FarPoint, Hero_f_FarPoint};
-    return out;
-}
-// The corner test between two edges is not built: every corner is walked round.
-int32_t fn_iTestLineConnection(OBJ_tdst_GameObject*, int32_t, int32_t, int32_t)
-{
-    return 0;
 }

@@ -34,8 +34,8 @@ int32_t Hero_i_NextSwingAction(int32_t action, bool pump);
 int32_t fn_iGetHangDropAction(OBJ_tdst_GameObject* hero);
 // The edge point to jump to within the height and distance windows ahead
 // (the far point when none), with its hang type and line direction.
-MATH_tdst_Vector* fn_vFindJumpTargetEdge(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, float minHeight,
-                                         float maxHeight, float minDistance, float maxDistance);
+MATH_tdst_Vector* fn_vFindJumpTargetEdge(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, float minDistance,
+                                         float maxDistance, float minHeight, float maxHeight);
 // How two joined edges meet: 0 without a connected line or with the way
 // across blocked, 1 for a corner too sharp to walk round, else 3 or 2.
 int32_t fn_iTestLineConnection(OBJ_tdst_GameObject* hero, int32_t slot, int32_t line, int32_t connected);

@@ -196,7 +196,6 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mi_HangType", 4924, SCR_C_Int},
     {"mv_HandOffset", 4928, SCR_C_Vector},
     {"mv_HangPoint", 4940, SCR_C_Vector},
-    {"mv_JumpTarget", 4952, SCR_C_Vector},
     {"mf_HorizontalSpeed", 4964, SCR_C_Float},
     {"mi_WallRunHeld", 4968, SCR_C_Int},
     {"mi_WalkToActive", 4972, SCR_C_Int},
@@ -218,7 +217,6 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mi_StuckCounter", 6036, SCR_C_Int},
     {"mt_AirStartTime", 6040, SCR_C_Float},
     {"mi_KeepCarrier", 6044, SCR_C_Int},
-    {"mi_JumpToHang", 6048, SCR_C_Int},
     {"mt_SwordToggleTime", 6052, SCR_C_Float},
     {"mo_RopeObject", 6056, SCR_C_Object},
     {"mi_AttackSlot", 6060, SCR_C_Int},
@@ -292,7 +290,6 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mt_FacingWall", 5128, SCR_C_Float},
     {"mt_SwordToggle", 5132, SCR_C_Float},
     {"mi_JumpTargetPending", 5140, SCR_C_Int},
-    {"mv_LedgeDirection", 5144, SCR_C_Vector},
     {"mf_JumpBlendSource", 5156, SCR_C_Float},
     {"mf_JumpBlendValue", 5160, SCR_C_Float},
     {"mf_LongJumpNear", 5164, SCR_C_Float, 1, 0, 0x40000000},
@@ -451,7 +448,9 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mi_CombatFlags", 8860, SCR_C_Int, 2},
     // Edges: hanging, grabbing, climbing and the searches.
     {"mt_LastHangRelease", 1056, SCR_C_Float},
-    {"mt_LastBump", 1592, SCR_C_Float},
+    // Time of the last bump, skid, slide off or wall slam: a landing just
+    // after it is not taken.
+    {"mt_LastBump", 1592, SCR_C_Float, 1, 0, 0, "mt_SlideOff"},
     {"mt_LastLaunch", 1700, SCR_C_Float},
     {"mi_HangAction", 2212, SCR_C_Int},
     {"mi_SwingMode", 64, SCR_C_Int},
@@ -481,7 +480,6 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mt_HitTime", 8692, SCR_C_Float},
     {"mi_HitWhileHanging", 8696, SCR_C_Int},
     {"mi_FallCatchFlag", 8700, SCR_C_Int},
-    {"mt_SlideOff", 8704, SCR_C_Float},
     {"mt_GrabTime", 8708, SCR_C_Float},
     {"mi_WallKickSide", 8712, SCR_C_Int},
     {"mt_LastJump", 8716, SCR_C_Float},
@@ -539,13 +537,17 @@ inline constexpr SCR_tdst_Var Hero_Vars[] = {
     {"mt_RopeEvent", 320, SCR_C_Float, 1, 0, 0xbf800000},
     {"mi_RopeHoldReady", 324, SCR_C_Int},
     {"mi_EdgeSideFlags", 340, SCR_C_Int},
-    {"mv_GrabLineDirection", 416, SCR_C_Vector},
+    // The facing direction of the edge last chosen by a jump search or grabbed.
+    {"mv_GrabLineDirection", 416, SCR_C_Vector, 1, 0, 0, "mv_LedgeDirection"},
     {"mf_RopeClimbDelay", 492, SCR_C_Float, 1, 0, 0x3f000000},
     {"mi_EdgeJumpFlag", 640, SCR_C_Int},
     {"mt_RopeCatch", 864, SCR_C_Float},
     {"mi_RopeSwingSide", 960, SCR_C_Int},
-    {"mi_JumpToEdge", 1156, SCR_C_Int},
-    {"mv_JumpAimPoint", 1160, SCR_C_Vector},
+    // A jump toward an edge or a landing point: the take-off flies the hero
+    // to the aim point, the edge point less the hand offset (the edge point
+    // itself is mv_HangPoint).
+    {"mi_JumpToEdge", 1156, SCR_C_Int, 1, 0, 0, "mi_JumpToHang"},
+    {"mv_JumpAimPoint", 1160, SCR_C_Vector, 1, 0, 0, "mv_JumpTarget"},
     {"mf_EdgeStickAngle", 1264, SCR_C_Float},
     {"mt_RopeSwingBack", 1340, SCR_C_Float, 1, 0, 0xbf800000},
     {"mv_SwingBonePosition", 1568, SCR_C_Vector},

@@ -283,6 +283,22 @@ void fn_FindGrabLine(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject** out, OB
     *out = m.pst_Owner;
 }
 
+// The owner's grab kind (its int at +104): kinds 0 to 2 are grabbed 1.2
+// from the line's first end, any other 1.0.
+void fn_fGetGrabOffset(OBJ_tdst_GameObject* object, float* out)
+{
+    int32_t kind = -1;
+    if (const char* p = IO_pc_ObjectVar(object, 104, 4))
+        std::memcpy(&kind, p, sizeof kind);
+    if (kind >= 0 && kind <= 2)
+    {
+        *out = 1.2f;
+        return;
+    }
+    EmptyRoutine("IO : fn_fGetGrabOffset : unknown grab kind %d", kind);
+    *out = 1.0f;
+}
+
 void fn_fGetGrabLineLength(OBJ_tdst_GameObject* manager, float* out)
 {
     SCR_tdst_ProcGuard guard(manager);

@@ -3,12 +3,6 @@
 #include "AIhook.h"
 #include "ObjectsProcs.h"
 
-void fn_fGetGrabOffset(OBJ_tdst_GameObject* object, float* out)
-{
-    AI_ReportBuiltin("fn_fGetGrabOffset", object, {});
-    *out = 0.0f;
-}
-
 void fn_ResetInteractiveObject(OBJ_tdst_GameObject* object)
 {
     AI_ReportBuiltin("fn_ResetInteractiveObject", object, {});

@@ -4,6 +4,7 @@
 #include "AIfunctions_obj.h"
 #include "CombatBench.h"
 #include "EnemyModels.h"
+#include "HeroProcs.h"
 #include "HeroVars.h"
 #include "LOAdefs.h"
 
@@ -344,6 +345,13 @@ TEST_F(HeroCombatQueries, ProximityOnlyRisesWhileTracked)
     fn_RaiseProximityLevel(m_Varek, 0.7f);
     fn_RaiseProximityLevel(m_Varek, 0.2f);
     EXPECT_EQ(H<float>("mf_ProximityLevel"), 0.7f);
+    // Hidden by the camera he is not tracked; shown again he is.
+    fn_SetHeroVisibleFlag(m_Varek, 0);
+    fn_RaiseProximityLevel(m_Varek, 0.9f);
+    EXPECT_EQ(H<float>("mf_ProximityLevel"), 0.7f);
+    fn_SetHeroVisibleFlag(m_Varek, 1);
+    fn_RaiseProximityLevel(m_Varek, 0.9f);
+    EXPECT_EQ(H<float>("mf_ProximityLevel"), 0.9f);
 }
 
 TEST_F(HeroCombatQueries, SwordStanceNeedsTheClassAndTheSword)

@@ -306,9 +306,9 @@ int32_t AI_COLGetReportNormalAlong(OBJ_tdst_GameObject*, int32_t selector, MATH_
     *normal = g_Edges.WallNormal;
     return 1;
 }
-OBJ_tdst_GameObject* AI_COLGetReportObject(OBJ_tdst_GameObject*, int32_t)
+OBJ_tdst_GameObject* AI_COLGetReportObject(OBJ_tdst_GameObject*, int32_t selector)
 {
-    return nullptr;
+    return selector == 0x40 && g_Edges.Ground ? g_Edges.GroundObject : nullptr;
 }
 // As the engine answers: the report's selector with bit 31 set, -1 for none.
 int32_t AI_COLFindReportByMaterial(OBJ_tdst_GameObject*, int32_t selector, int32_t mask)

@@ -55,6 +55,7 @@ struct Doubles
     // Contact reports: ground (0x40) and wall (0x80) with the wall's normal
     // and material flags (0x80000 on the ground: slippery).
     bool Ground = false;
+    OBJ_tdst_GameObject* GroundObject = nullptr;
     bool Wall = false;
     MATH_tdst_Vector WallNormal = {0, 1, 0};
     int32_t GroundFlags = 0;

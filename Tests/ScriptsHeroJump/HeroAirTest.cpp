@@ -102,6 +102,33 @@ TEST_F(HeroAir, ALandingJustAfterASlideOffIsIgnored)
     EXPECT_TRUE(Calls("fn_TransitionToMovement").empty());
 }
 
+TEST_F(HeroAir, ALandingJustAfterABumpOrADeadSlideIsIgnored)
+{
+    // The bump and the slide stamp their time; the landing that follows
+    // within half a second must not hurt or end the fall.
+    g_Edges.Wall = true;
+    g_Edges.WallNormal = {1, 0, 0};
+    for (const bool dead : {false, true})
+    {
+        SCOPED_TRACE(dead);
+        Falling(8.0f);
+        g_Edges.Segments = {Across(-0.3f, 0, 0x1)};
+        int32_t out = 0;
+        ASSERT_EQ(dead ? fn_bDeadSlideOffEdge(m_Hero) : fn_bBumpAndFall(m_Hero, &out), 1);
+        g_Edges.Segments.clear();
+        // Back to falling from 8 m onto ground, the slide's time untouched.
+        Int("mi_State") = 1042;
+        Int("mi_BehaviourClass") = 4;
+        Int("mi_FallFromLedge") = 1;
+        Float("mf_FallStartHeight") = 8.0f;
+        m_Bench->Calls.clear();
+        g_Edges.Started.clear();
+        Run(Hero_C_Key_Varek_Jump);
+        EXPECT_EQ(Int("mi_LifePoints"), 100);
+        EXPECT_TRUE(Calls("fn_TransitionToMovement").empty());
+    }
+}
+
 TEST_F(HeroAir, ChainedWallKicksAlternateAndTurnAround)
 {
     g_Edges.CurrentAction = 217;
@@ -421,6 +448,8 @@ TEST_F(HeroGrab, ALongFallSlamsIntoTheWall)
     EXPECT_EQ(Grab(), 1);
     EXPECT_EQ(Int("mi_BehaviourClass"), 7);
     EXPECT_TRUE(Started(399));
+    // The grabbed edge's facing direction is the one the edge jumps aim by.
+    EXPECT_NEAR(Var<MATH_tdst_Vector>("mv_GrabLineDirection").y, 1.0f, 1e-5f);
 }
 
 TEST_F(HeroGrab, AHighEdgeNeedsTheReachingJumpAndARecentReleaseLocksOut)
@@ -575,17 +604,91 @@ TEST_F(HeroAir, UnsupportedFallsByTheFourProbes)
     EXPECT_TRUE(Calls("fn_TransitionToFall").empty());
 }
 
+TEST_F(HeroAir, GroundThatCannotBeStoodOnPushesTheHeroOff)
+{
+    OBJ_tdst_GameObject* crate = m_Bench->Plain(0x0E076001);
+    g_Edges.Ground = true;
+    g_Edges.GroundObject = crate;
+    Int("mi_BehaviourClass") = 3;
+    EXPECT_EQ(fn_bSlideOffUnstandable(m_Hero, 0), 0);
+    AI_OBJSetExtFlagsA(crate, 8, 0);
+    struct Case
+    {
+        int32_t Current;
+        int32_t Forced;
+        int32_t Fall;
+    };
+    const Case cases[] = {{1, 0, 69}, {1, 1, 70}, {396, 1, 254}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Fall);
+        m_Bench->Calls.clear();
+        g_Edges.CurrentAction = c.Current;
+        Var<MATH_tdst_Vector>("mv_OrientationTarget") = {1, 0, 0};
+        EXPECT_EQ(fn_bSlideOffUnstandable(m_Hero, c.Forced), 1);
+        ASSERT_EQ(Calls("fn_TransitionToFall").size(), 1u);
+        EXPECT_EQ(Calls("fn_TransitionToFall")[0].Args[0], c.Fall);
+        EXPECT_EQ(Var<MATH_tdst_Vector>("mv_OrientationTarget").x, 0.0f);
+    }
+    // Pushed along the sight when right above the contact; no new fall in the air.
+    m_Bench->Calls.clear();
+    g_Edges.Speed = {0, 0, 0};
+    Int("mi_BehaviourClass") = 4;
+    EXPECT_EQ(fn_bSlideOffUnstandable(m_Hero, 0), 1);
+    EXPECT_TRUE(Calls("fn_TransitionToFall").empty());
+    EXPECT_NEAR(g_Edges.Speed.y, -0.2f, 1e-5f);
+}
+
+TEST_F(HeroAir, TheDeadBodySlidesOffAnEdgeUnlessWalledAgainstAWall)
+{
+    // An edge by the feet running along +X.
+    const Segment edge = {{-2, -0.3f, 0}, {2, -0.3f, 0}, {1, 0, 0}, 0x1};
+    struct Case
+    {
+        int32_t Flags;
+        bool Wall;
+        int32_t Slides;
+    };
+    const Case cases[] = {{0x1, true, 1}, {0x8, false, 1}, {0x8, true, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Flags);
+        Segment s = edge;
+        s.Flags = c.Flags;
+        g_Edges.Segments = {s};
+        g_Edges.Wall = c.Wall;
+        g_Edges.WallNormal = {1, 0, 0};
+        g_Edges.Started.clear();
+        Float("mt_SlideOff") = -100.0f;
+        AI_OBJSetSight(m_Hero, &Sight);
+        EXPECT_EQ(fn_bDeadSlideOffEdge(m_Hero), c.Slides);
+        if (!c.Slides)
+        {
+            EXPECT_TRUE(g_Edges.Started.empty());
+            continue;
+        }
+        ASSERT_FALSE(g_Edges.Started.empty());
+        EXPECT_EQ(g_Edges.Started.back(), static_cast<int32_t>(0x8000018f));
+        EXPECT_FLOAT_EQ(Float("mt_SlideOff"), AI_TIMEGetTime());
+        MATH_tdst_Vector sight;
+        AI_OBJGetSight(m_Hero, &sight);
+        EXPECT_NEAR(sight.x, -1.0f, 1e-5f);
+    }
+    g_Edges.Segments.clear();
+    EXPECT_EQ(fn_bDeadSlideOffEdge(m_Hero), 0);
+}
+
 TEST_F(HeroAir, WithoutAnEdgeTheJumpAimsTheDefaultDistanceAhead)
 {
     Float("mf_JumpMinDistance") = 1.0f;
     Float("mf_JumpMaxDistance") = 5.0f;
     Float("mf_JumpDefaultDistance") = 3.0f;
     Run(Hero_C_Key_Varek_FindJumpTarget);
-    const MATH_tdst_Vector aim = Var<MATH_tdst_Vector>("mv_JumpTarget");
+    const MATH_tdst_Vector aim = Var<MATH_tdst_Vector>("mv_JumpAimPoint");
     EXPECT_NEAR(aim.y, -3.0f, 1e-5f);
     EXPECT_NEAR(aim.z, 0.0f, 1e-5f);
     // The second search keeps the far point when nothing lands near.
     Run(Hero_C_Key_Varek_FindJumpTargetB);
-    EXPECT_EQ(Var<MATH_tdst_Vector>("mv_JumpTarget").x, Hero_f_FarPoint);
+    EXPECT_EQ(Var<MATH_tdst_Vector>("mv_JumpAimPoint").x, Hero_f_FarPoint);
 }
 } // namespace

@@ -2,6 +2,7 @@
 // searches, over fixtures of line events (EdgeDoubles.h). The hero stands
 // at the origin looking along -Y.
 #include "HeroJumpFixture.h"
+#include "HeroRope.h"
 
 namespace
 {
@@ -92,9 +93,12 @@ TEST_F(HeroEdges, EdgeJointsByTheSecondEdgesTurn)
         AI_COLLineEvtFindInSphere(m_Hero, 0, nullptr, 1.0f);
         int32_t joint = -5;
         EXPECT_EQ(fn_iClassifyEdgeJoint(m_Hero, &joint, 0, 0, 1), c.Joint);
+        // The edge walk's corner test answers the same joint.
+        EXPECT_EQ(fn_iTestLineConnection(m_Hero, 0, 0, 1), c.Joint);
     }
     int32_t joint = -5;
     EXPECT_EQ(fn_iClassifyEdgeJoint(m_Hero, &joint, 0, 0, -1), 0);
+    EXPECT_EQ(fn_iTestLineConnection(m_Hero, 0, 0, -1), 0);
 }
 
 TEST_F(HeroEdges, AHitThatTakesTheLastLifeKillsTheHangingHero)
@@ -193,6 +197,28 @@ TEST_F(HeroEdges, JumpTargetAtTheMaximumDistanceIsTaken)
     g_Edges.Segments = {{{-2, -1, 3}, {2, -1, 3}, {1, 0, 0}, 0x1}};
     fn_vFindHangPointAhead(m_Hero, &out, -0.5f, 1.5f, 2.5f, 3.2f);
     EXPECT_EQ(out.x, Hero_f_FarPoint);
+}
+
+TEST_F(HeroEdges, EdgeWalkJumpTargetIsAnEdgeOverhead)
+{
+    // The edge walk looks from 1 m behind to 1 m ahead, 2 to 3.2 m up.
+    MATH_tdst_Vector out;
+    g_Edges.Segments = {Across(-0.8f, 2.5f, 0x400)};
+    fn_vFindJumpTargetEdge(m_Hero, &out, -1.0f, 1.0f, 2.0f, 3.2f);
+    EXPECT_NEAR(out.y, -0.8f, 1e-5f);
+    EXPECT_NEAR(out.z, 2.5f, 1e-5f);
+    EXPECT_EQ(At<int32_t>(m_Hero, "mi_HangType"), 4);
+    const MATH_tdst_Vector d = At<MATH_tdst_Vector>(m_Hero, "mv_GrabLineDirection");
+    EXPECT_NEAR(d.y, 1.0f, 1e-5f);
+    // Too low, or beyond the reach ahead: none, and the direction is kept.
+    At<MATH_tdst_Vector>(m_Hero, "mv_GrabLineDirection") = {0, 0, 0};
+    for (const Segment& s : {Across(-0.8f, 1.9f, 0x400), Across(-1.1f, 2.5f, 0x400)})
+    {
+        g_Edges.Segments = {s};
+        fn_vFindJumpTargetEdge(m_Hero, &out, -1.0f, 1.0f, 2.0f, 3.2f);
+        EXPECT_EQ(out.x, Hero_f_FarPoint);
+        EXPECT_EQ(At<MATH_tdst_Vector>(m_Hero, "mv_GrabLineDirection").y, 0.0f);
+    }
 }
 
 TEST_F(HeroEdges, CornerSearchAndTransferPoint)

@@ -11,6 +11,7 @@
 #include "LOAdefs.h"
 #include "OBJstruct.h"
 #include "ObjectsKeys.h"
+#include "ObjectsProcs.h"
 #include "Ptr32.h"
 #include "SCRguard.h"
 #include "ScriptBench.h"
@@ -323,4 +324,26 @@ TEST_F(IOManager, AManagerWhoseBufferEndsEarlyDoesNothing)
     EXPECT_EQ(kind, 0);
     EXPECT_EQ(found, nullptr);
     EXPECT_EQ(on, 0);
+}
+
+TEST_F(IOManager, GrabOffsetFollowsTheOwnersGrabKind)
+{
+    // Any scripted object whose buffer reaches +104 will do as the owner.
+    OBJ_tdst_GameObject* owner = m_Bench->Object(0x0d000400, IOManager_Vars);
+    int32_t* kind = reinterpret_cast<int32_t*>(fix::ScriptBench::Vars(owner) + 104);
+    const std::pair<int32_t, float> cases[] = {{0, 1.2f}, {2, 1.2f}, {3, 1.0f}, {-1, 1.0f}};
+    for (const auto& [k, offset] : cases)
+    {
+        SCOPED_TRACE(k);
+        *kind = k;
+        m_Bench->Log.clear();
+        float out = -5.0f;
+        fn_fGetGrabOffset(owner, &out);
+        EXPECT_FLOAT_EQ(out, offset);
+        EXPECT_EQ(m_Bench->Log.size(), offset == 1.0f ? 1u : 0u);
+    }
+    // An owner without a script is no known kind.
+    float out = -5.0f;
+    fn_fGetGrabOffset(Plain(0x0d000401), &out);
+    EXPECT_FLOAT_EQ(out, 1.0f);
 }
