@@ -32,6 +32,37 @@ constexpr float RestoreControlLock = 0.9f;
 
 #define STATE(g, name) Sector_GameStateInt(g, name)
 
+// The game-state object's variables start again with every world reset and
+// are no part of a save, so the reached checkpoint and its map are also kept
+// in a record under the game-state key: the records are committed with the
+// level state, restored on a reset and written into a save.
+constexpr int32_t RecordMapWord = 0;
+
+void KeepReachedCheckpoint(char* g)
+{
+    AI_tdst_FactoryData* record = nullptr;
+    AI_FactoryFindOrCreate(GameFlow_C_GameStateKey, &record, 1);
+    if (!record)
+        return;
+    AI_FactorySetInteger(record, STATE(g, "mi_StartCheckpoint"));
+    AI_FactorySetValue(record, RecordMapWord, STATE(g, "mk_CheckpointMap"));
+}
+
+// After a reset or a load no checkpoint is known yet: the kept one of this
+// sector's map, when there is one, takes its place.
+void RecallReachedCheckpoint(char* g, char* v)
+{
+    if (STATE(g, "mi_StartCheckpoint") != -1 || STATE(g, "mi_ActorsPlaced"))
+        return;
+    AI_tdst_FactoryData* record = nullptr;
+    AI_FactoryFind(GameFlow_C_GameStateKey, &record);
+    if (!record || !(record->uc_Flag & AI_C_Factory_Integer) ||
+        AI_FactoryGetValue(record, RecordMapWord) != SECTOR_INT(v, "mk_CheckpointMap"))
+        return;
+    STATE(g, "mi_StartCheckpoint") = AI_FactoryGetInteger(record);
+    STATE(g, "mk_CheckpointMap") = AI_FactoryGetValue(record, RecordMapWord);
+}
+
 bool HeroAvailable(OBJ_tdst_GameObject* hero)
 {
     char* h = SCR_pc_Vars(AI_ActorCodeToInstance(hero));
@@ -141,6 +172,8 @@ void Sector_TakeCheckpoint(OBJ_tdst_GameObject* sector, char* v)
     }
     if (SECTOR_INT(v, "mi_ClearFactory"))
         AI_FactoryClearAll();
+    if (char* g = Sector_pc_GameStateVars())
+        KeepReachedCheckpoint(g);
     fn_SetFactoryCommitDelay(Sector_pst_Global(), CommitDelayFrames);
     fn_SetSectorState(manager, 0);
     AI_AITrackStop(4);
@@ -156,7 +189,10 @@ void fn_RestoreAtCheckpoint(OBJ_tdst_GameObject* target)
     const int32_t cp = SECTOR_INT(v, "mi_Checkpoint");
     SECTOR_INT(v, "mi_ReplayAfterLoad") = 0;
     char* g = Sector_pc_GameStateVars();
-    if (!g || !PlacesActors(g, v, cp))
+    if (!g)
+        return;
+    RecallReachedCheckpoint(g, v);
+    if (!PlacesActors(g, v, cp))
         return;
 
     const int32_t map = SECTOR_INT(v, "mk_CheckpointMap");

@@ -541,6 +541,63 @@ TEST_F(Checkpoints, AStartCheckpointPlacesOnlyWhileNoneWasReached)
     }
 }
 
+// The game-state variables start again with a world reset and a load: the
+// checkpoint reached and committed before it still places the hero; one of
+// another map leaves it to the start checkpoint.
+TEST_F(Checkpoints, AfterAResetOrALoadTheReachedCheckpointPlacesTheHeroNotTheStart)
+{
+    OBJ_tdst_GameObject* reached = Checkpoint(4);
+    OBJ_tdst_GameObject* reachedPlace = Target();
+    Place(reachedPlace, {3, 4, 5});
+    S<Ptr32<OBJ_tdst_GameObject>>(reached, "mo_HeroPlace") = reachedPlace;
+    Start(reached);
+    Place(m_Hero, Inside);
+    m_Bench->Frame();
+    m_Bench->Frame();
+    ASSERT_EQ(G<int32_t>(m_State, "mi_StartCheckpoint"), 4);
+    AI_FactoryCommitAll();
+    OBJ_tdst_GameObject* startPlace = Target();
+    Place(startPlace, {-6, -7, -8});
+
+    struct Case
+    {
+        const char* Name;
+        bool ThroughSave;
+        int32_t OtherMap;
+        float X;
+    };
+    const Case cases[] = {
+        {"reset", false, 0, 3.0f},
+        {"load", true, 0, 3.0f},
+        {"checkpoint of another map", false, 0x0b000888, -6.0f},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.ThroughSave)
+        {
+            AI_FactoryStoreCount();
+            AI_FactoryLoadCount();
+        }
+        AI_FactoryRestoreAll();
+        G<int32_t>(m_State, "mi_StartCheckpoint") = -1;
+        G<int32_t>(m_State, "mk_CheckpointMap") = 0;
+        G<int32_t>(m_State, "mi_ActorsPlaced") = 0;
+        const int32_t map = c.OtherMap ? c.OtherMap : MapK;
+        G<int32_t>(m_State, "mk_CurrentMap") = map;
+        Place(m_Hero, Outside);
+        OBJ_tdst_GameObject* start = Checkpoint(1);
+        S<int32_t>(start, "mi_StartCheckpoint") = 1;
+        S<int32_t>(start, "mk_CheckpointMap") = map;
+        S<Ptr32<OBJ_tdst_GameObject>>(start, "mo_HeroPlace") = startPlace;
+        S<int32_t>(reached, "mk_CheckpointMap") = map;
+        Start(start);
+        Start(reached);
+        EXPECT_EQ(OBJ_pst_GetGlobalMatrix(m_Hero)->st_T.x, c.X) << c.Name;
+        EXPECT_EQ(G<int32_t>(m_State, "mi_StartCheckpoint"), c.OtherMap ? 1 : 4) << c.Name;
+        EXPECT_EQ(G<int32_t>(m_State, "mi_ActorsPlaced"), 1) << c.Name;
+    }
+}
+
 TEST_F(Checkpoints, WithoutHeroTheRestoreReportsAndPlacesTheCompanion)
 {
     AI_AIClearMainActor(0);
