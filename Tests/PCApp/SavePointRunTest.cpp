@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -41,8 +42,9 @@ public:
     {
     }
     // From the start south into the rewind yard, west along it into the
-    // hint yard and onto the save point.
-    void WalkToThePoint()
+    // hint yard and onto a save point (the yard's first unless told).
+    void WalkToThePoint(const std::array<float, 3>& c = fix::kTrainingHintSaveCentre,
+                        const std::array<float, 3>& half = fix::kTrainingHintSaveHalf)
     {
         // A second on before looking for him: the world fades in over it.
         Run.Shoot(1.0);
@@ -53,8 +55,7 @@ public:
         ASSERT_TRUE(Walk.StrideTo(-12.0f, 5.0f, [](const apptest::MainActorPlace& p) { return p.At[0] < -11.0f; }))
             << "he never got into the hint yard:" << Walk.SeenLast();
         // Into the point's volume: there it takes him over.
-        const auto& c = fix::kTrainingHintSaveCentre;
-        const float reach = fix::kTrainingHintSaveHalf[0] - 0.05f;
+        const float reach = half[0] - 0.05f;
         ASSERT_TRUE(
             Walk.StrideTo(c[0], c[1], [&](const apptest::MainActorPlace& p) { return Walk.Near(p, c[0], c[1], reach); }))
             << "he never got onto the save point:" << Walk.SeenLast();
@@ -118,4 +119,35 @@ TEST(SavePointRun, TheFirstUsePlaysTheVisionOnceAndSavesAndAfterALoadNoVisionPla
     const std::string log = apptest::ReadWhole(folder / "KVT.LOG");
     EXPECT_TRUE(asked) << "after the load the save point asked nothing";
     EXPECT_EQ(Count(log, kVisionPlayed), 0u) << "the vision played again after the load";
+}
+
+// The yard's second save point takes the yard's own checkpoint, not the
+// world's start: a load of its save starts him on that checkpoint.
+TEST(SavePointRun, ALoadStartsTheHeroAtTheCheckpointTheSavePointTook)
+{
+    apptest::GameFolder folder;
+    const std::filesystem::path save = folder / "Profiles" / kSaveProfile / "Save0.SAV";
+    {
+        SaveWalk walk(folder, "SavePointEastInput.txt", {{"VAREK_PROFILE", kSaveProfile}});
+        ASSERT_NO_FATAL_FAILURE(walk.WalkToThePoint(fix::kTrainingHintEastSaveCentre, fix::kTrainingHintEastSaveHalf));
+        bool asked = false;
+        for (int i = 0; i < 40 && !asked; i++)
+            asked = apptest::SaveBoxShows(walk.Run.Shoot(0.5));
+        ASSERT_TRUE(asked) << "the second save point asked nothing\n" << walk.Run.Out();
+        walk.Run.Shoot(0.3);
+        walk.PressReturn();
+        ASSERT_TRUE(apptest::SaveAtTheBox(walk.Run, save)) << "no save written, or the game did not go on";
+    }
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+        if (e.path().extension() == ".BMP")
+            std::filesystem::remove(e.path());
+
+    SaveWalk again(folder, "SavePointEastAgain.txt", {{"VAREK_PROFILE", kSaveProfile}, {"VAREK_LOAD_SAVE", "0"}});
+    again.Run.Shoot(1.5);
+    ASSERT_TRUE(again.Walk.Look(0.5));
+    EXPECT_NE(again.Run.Out().find("Varek: loaded save 0"), std::string::npos) << again.Run.Out();
+    const auto& cp = fix::kTrainingHintCheckpointCentre;
+    EXPECT_TRUE(apptest::YardWalk::Near(again.Walk.Place, cp[0], cp[1], 0.5f))
+        << "after the load he is not at the yard's checkpoint:" << again.Walk.SeenLast();
+    EXPECT_NEAR(again.Walk.Place.At[2], fix::kTrainingFloorZ, 0.3f) << again.Walk.SeenLast();
 }

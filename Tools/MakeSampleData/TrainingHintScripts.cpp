@@ -6,6 +6,8 @@
 #include "HintVars.h"
 #include "SavePointKeys.h"
 #include "SavePointVars.h"
+#include "SectorKeys.h"
+#include "SectorVars.h"
 #include "ScriptVarsWriter.h"
 #include "GameFlowManagers.h"
 #include "TrainingHintYard.h"
@@ -59,6 +61,42 @@ fix::TrainingScript Zone(uint32_t key, const std::array<float, 3>& centre, const
     Set(zone.Vars, "mt_Text40", 1, text);
     return zone;
 }
+
+fix::TrainingScript SavePoint(uint32_t key, uint32_t owner, uint32_t sector, const std::array<float, 3>& centre,
+                              const std::array<float, 3>& half)
+{
+    fix::TrainingScript point = Volume(key, fix::VarsFileOf(SequenceManager_Vars),
+                                       SCR_OfcKeys(SequenceManager_KeyList()), centre, half);
+    point.Vars.CallbackKeys = {0, 0, 0, 0, SavePoint_C_Key_SavePoint_LoadAndStart, SavePoint_C_Key_SavePoint_Init};
+    Set(point.Vars, "mi_StartAtLoad", 0, 1);
+    Set(point.Vars, "mi_ProgressCounts", 0, 0);
+    Set(point.Vars, "mi_VisionTens", 0, 1);
+    Set(point.Vars, "mi_VisionUnits", 0, 1);
+    Set(point.Vars, "mk_OwnerKey", 0, owner);
+    Set(point.Vars, "mo_LinkedSector", 0, sector);
+    return point;
+}
+
+// The yard's own checkpoint: not the world's start; the hero is put back on
+// it (the sector's own place) when it was the last one reached.
+fix::TrainingScript Checkpoint()
+{
+    fix::TrainingScript s = Volume(fix::kTrainingHintCheckpoint, fix::VarsFileOf(Sector_Vars),
+                                   SCR_OfcKeys(Sector_KeyList()), fix::kTrainingHintCheckpointCentre,
+                                   fix::kTrainingHintCheckpointHalf);
+    s.ModelKey = Sector_C_Model;
+    s.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
+    fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
+    Set(own, "mi_SwitchedOn", 0, 1);
+    Set(own, "mi_ActionKind", 0, uint32_t(Sector_C_KindCheckpoint));
+    Set(own, "mi_Event", 0, 0xFFFFFFFFu);
+    Set(own, "mi_Checkpoint", 0, uint32_t(fix::kTrainingHintCheckpointNumber));
+    Set(own, "mi_StartCheckpoint", 0, 0);
+    Set(own, "mk_CheckpointMap", 0, fix::kTrainingList);
+    Set(own, "mk_OwnerKey", 0, fix::kTrainingHintCheckpointOwner);
+    s.InstanceVars = own;
+    return s;
+}
 } // namespace
 
 void AddTrainingHintScripts(std::vector<fix::TrainingScript>& scripts)
@@ -88,16 +126,13 @@ void AddTrainingHintScripts(std::vector<fix::TrainingScript>& scripts)
     // The yard's save point, complete from the start (its progress does not
     // count): the hero standing in it uses it; its first use shows the
     // vision movie 11 and takes the world's checkpoint again.
-    fix::TrainingScript point =
-        Volume(fix::kTrainingHintSavePoint, fix::VarsFileOf(SequenceManager_Vars),
-               SCR_OfcKeys(SequenceManager_KeyList()), fix::kTrainingHintSaveCentre, fix::kTrainingHintSaveHalf);
-    point.Vars.CallbackKeys = {0, 0, 0, 0, SavePoint_C_Key_SavePoint_LoadAndStart, SavePoint_C_Key_SavePoint_Init};
-    Set(point.Vars, "mi_StartAtLoad", 0, 1);
-    Set(point.Vars, "mi_ProgressCounts", 0, 0);
-    Set(point.Vars, "mi_VisionTens", 0, 1);
-    Set(point.Vars, "mi_VisionUnits", 0, 1);
-    Set(point.Vars, "mk_OwnerKey", 0, fix::kTrainingHintSaveOwner);
-    Set(point.Vars, "mo_LinkedSector", 0, fix::kTrainingCheckpointSector);
+    fix::TrainingScript point = SavePoint(fix::kTrainingHintSavePoint, fix::kTrainingHintSaveOwner,
+                                          fix::kTrainingCheckpointSector, fix::kTrainingHintSaveCentre,
+                                          fix::kTrainingHintSaveHalf);
+    // The second point takes the yard's own checkpoint.
+    fix::TrainingScript east = SavePoint(fix::kTrainingHintEastSavePoint, fix::kTrainingHintEastSaveOwner,
+                                         fix::kTrainingHintCheckpoint, fix::kTrainingHintEastSaveCentre,
+                                         fix::kTrainingHintEastSaveHalf);
 
-    scripts.insert(scripts.end(), {manager, first, second, point});
+    scripts.insert(scripts.end(), {manager, first, second, point, east, Checkpoint()});
 }
