@@ -56,8 +56,8 @@ public:
             << "he never got into the hint yard:" << Walk.SeenLast();
         // Into the point's volume: there it takes him over.
         const float reach = half[0] - 0.05f;
-        ASSERT_TRUE(
-            Walk.StrideTo(c[0], c[1], [&](const apptest::MainActorPlace& p) { return Walk.Near(p, c[0], c[1], reach); }))
+        ASSERT_TRUE(Walk.StrideTo(c[0], c[1],
+                                  [&](const apptest::MainActorPlace& p) { return Walk.Near(p, c[0], c[1], reach); }))
             << "he never got onto the save point:" << Walk.SeenLast();
     }
     void PressReturn() { Run.Keys("0 key down Return\n+0.1 key up Return\n"); }

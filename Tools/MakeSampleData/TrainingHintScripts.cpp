@@ -65,8 +65,8 @@ fix::TrainingScript Zone(uint32_t key, const std::array<float, 3>& centre, const
 fix::TrainingScript SavePoint(uint32_t key, uint32_t owner, uint32_t sector, const std::array<float, 3>& centre,
                               const std::array<float, 3>& half)
 {
-    fix::TrainingScript point = Volume(key, fix::VarsFileOf(SequenceManager_Vars),
-                                       SCR_OfcKeys(SequenceManager_KeyList()), centre, half);
+    fix::TrainingScript point =
+        Volume(key, fix::VarsFileOf(SequenceManager_Vars), SCR_OfcKeys(SequenceManager_KeyList()), centre, half);
     point.Vars.CallbackKeys = {0, 0, 0, 0, SavePoint_C_Key_SavePoint_LoadAndStart, SavePoint_C_Key_SavePoint_Init};
     Set(point.Vars, "mi_StartAtLoad", 0, 1);
     Set(point.Vars, "mi_ProgressCounts", 0, 0);
@@ -81,9 +81,9 @@ fix::TrainingScript SavePoint(uint32_t key, uint32_t owner, uint32_t sector, con
 // it (the sector's own place) when it was the last one reached.
 fix::TrainingScript Checkpoint()
 {
-    fix::TrainingScript s = Volume(fix::kTrainingHintCheckpoint, fix::VarsFileOf(Sector_Vars),
-                                   SCR_OfcKeys(Sector_KeyList()), fix::kTrainingHintCheckpointCentre,
-                                   fix::kTrainingHintCheckpointHalf);
+    fix::TrainingScript s =
+        Volume(fix::kTrainingHintCheckpoint, fix::VarsFileOf(Sector_Vars), SCR_OfcKeys(Sector_KeyList()),
+               fix::kTrainingHintCheckpointCentre, fix::kTrainingHintCheckpointHalf);
     s.ModelKey = Sector_C_Model;
     s.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
     fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
@@ -126,13 +126,13 @@ void AddTrainingHintScripts(std::vector<fix::TrainingScript>& scripts)
     // The yard's save point, complete from the start (its progress does not
     // count): the hero standing in it uses it; its first use shows the
     // vision movie 11 and takes the world's checkpoint again.
-    fix::TrainingScript point = SavePoint(fix::kTrainingHintSavePoint, fix::kTrainingHintSaveOwner,
-                                          fix::kTrainingCheckpointSector, fix::kTrainingHintSaveCentre,
-                                          fix::kTrainingHintSaveHalf);
+    fix::TrainingScript point =
+        SavePoint(fix::kTrainingHintSavePoint, fix::kTrainingHintSaveOwner, fix::kTrainingCheckpointSector,
+                  fix::kTrainingHintSaveCentre, fix::kTrainingHintSaveHalf);
     // The second point takes the yard's own checkpoint.
-    fix::TrainingScript east = SavePoint(fix::kTrainingHintEastSavePoint, fix::kTrainingHintEastSaveOwner,
-                                         fix::kTrainingHintCheckpoint, fix::kTrainingHintEastSaveCentre,
-                                         fix::kTrainingHintEastSaveHalf);
+    fix::TrainingScript east =
+        SavePoint(fix::kTrainingHintEastSavePoint, fix::kTrainingHintEastSaveOwner, fix::kTrainingHintCheckpoint,
+                  fix::kTrainingHintEastSaveCentre, fix::kTrainingHintEastSaveHalf);
 
     scripts.insert(scripts.end(), {manager, first, second, point, east, Checkpoint()});
 }
