@@ -32,6 +32,7 @@
 #include "TrainingSpawner.h"
 #include "TrainingFlyerYard.h"
 #include "TrainingFlockYard.h"
+#include "TrainingHintYard.h"
 #include "SectorVars.h"
 #include "TEXlist.h"
 #include "TrainingScripts.h"
@@ -141,6 +142,8 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingFlockSector));
     // The west yard's save point.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingArea2500SaveSector));
+    // The hint yard's own checkpoint.
+    expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingHintCheckpoint));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     // The movie trigger it tells has a box for the message.
