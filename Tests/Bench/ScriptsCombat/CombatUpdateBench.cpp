@@ -27,6 +27,7 @@
 #include "OBJstruct.h"
 #include "SCRguard.h"
 #include "SCRkeys.h"
+#include "SCRresolve.h"
 #include "ScriptBench.h"
 #include "SornManVars.h"
 
@@ -244,8 +245,11 @@ struct Registry
             }
         LOA_AddAddress(Enemy_C_ModelSornMan, host::Addr32(sornMan));
         AI_gul_WorldLoadCounter++;
-        // Each actor answers flags 0: a query that skipped them would not
-        // be the one measured.
+        // The SornMan's key finds the model and each actor answers flags 0:
+        // a query that skipped them or asked an unknown model would not be
+        // the one measured.
+        if (SCR_pst_ModelOfKey(Enemy_C_ModelSornMan) != sornMan)
+            std::abort();
         for (int32_t type = 0; type < Actor_C_Types; type++)
             for (OBJ_tdst_GameObject* a : actors[type])
                 if (fn_iGetActorStateFlags(w.manager, a) != 0)
