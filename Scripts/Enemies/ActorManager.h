@@ -54,8 +54,8 @@ OBJ_tdst_GameObject* fno_GetNearestActor(OBJ_tdst_GameObject* manager, int32_t l
 void fn_bTestActorManagerFlag(OBJ_tdst_GameObject* manager, int32_t* out, int32_t bit);
 // Sends every active actor of the three lists whose position lies inside
 // the source's bounding volume the message the source's
-// fn_BuildHurtMessage builds for it; out = how many were hit.
-void fn_HitActorsInVolume(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_GameObject* source);
+// fn_BuildHurtMessage builds for it; answers how many were hit.
+int32_t fn_iHurtActorsInVolume(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* source);
 // Pushes the enemies (list 1) other than the excluded actor away from the
 // point: those whose height above it lies between low and high and whose
 // horizontal distance is below the radius, with the push values c and d.

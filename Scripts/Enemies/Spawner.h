@@ -61,7 +61,7 @@ void fn_SaveSpawnerState(OBJ_tdst_GameObject* spawner);
 void fn_LoadSpawnerState(OBJ_tdst_GameObject* spawner);
 void fn_StartSpawnerShot(OBJ_tdst_GameObject* spawner);
 // Message 555 to the progress listener: killed / total, 2 s late at the end.
-void fn_SendSpawnProgress(OBJ_tdst_GameObject* spawner);
+void fn_ReportSpawnProgress(OBJ_tdst_GameObject* spawner);
 void fn_NotifySpawnerListeners(OBJ_tdst_GameObject* spawner);
 void fn_BroadcastToActors(OBJ_tdst_GameObject* spawner, int32_t param, int32_t id);
 void fn_ForgetActor(OBJ_tdst_GameObject* spawner, OBJ_tdst_GameObject* actor);

@@ -148,9 +148,7 @@ TEST_F(ActorRegistry, AVolumeHurtsTheActorsOfEveryTypeInsideIt)
     fn_AddActor(m_Registry, outside, 1);
     ActorsDoubles::Containing = {volume};
     ActorsDoubles::ContainX = 1.0f;
-    int32_t hit = -1;
-    fn_HitActorsInVolume(m_Registry, &hit, volume);
-    EXPECT_EQ(hit, 3);
+    EXPECT_EQ(fn_iHurtActorsInVolume(m_Registry, volume), 3);
     for (OBJ_tdst_GameObject* o : inside)
     {
         ASSERT_EQ(fix::ScriptBench::Messages(o).size(), 1u);

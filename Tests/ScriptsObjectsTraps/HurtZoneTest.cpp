@@ -48,7 +48,7 @@ protected:
         AI_MSGSendFull(z, type, m_Hero, nullptr, &zero, &zero, 0, 0, id, 0);
         Step();
     }
-    size_t Rounds() const { return m_Bench->CallsOf("fn_HitActorsInVolume").size(); }
+    size_t Rounds() const { return m_Bench->CallsOf("fn_iHurtActorsInVolume").size(); }
 };
 } // namespace
 

@@ -177,16 +177,16 @@ int32_t AI_COLHasReport(OBJ_tdst_GameObject*, int32_t selector)
 }
 
 // The actors of the volume get the source's message, as the manager sends it.
-void fn_HitActorsInVolume(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_GameObject* source)
+int32_t fn_iHurtActorsInVolume(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* source)
 {
-    AI_ReportBuiltin("fn_HitActorsInVolume", manager, {double(host::Addr32(source))});
+    AI_ReportBuiltin("fn_iHurtActorsInVolume", manager, {double(host::Addr32(source))});
     for (OBJ_tdst_GameObject* actor : g_World.ActorsInVolume)
     {
         AI_tdst_Message m;
         fn_BuildHurtMessage(source, &m, actor);
         AI_MSGSend(actor, &m);
     }
-    *out = static_cast<int32_t>(g_World.ActorsInVolume.size());
+    return static_cast<int32_t>(g_World.ActorsInVolume.size());
 }
 
 void AI_EVEPlayTrack(OBJ_tdst_GameObject* object, int32_t track)

@@ -63,9 +63,23 @@ OBJ_tdst_GameObject* CombatManager()
     return refs[0].pst_Object;
 }
 
-int32_t FlagsOf(OBJ_tdst_GameObject* actor)
+// The manager is found once a query, not once a candidate.
+int32_t FlagsOf(OBJ_tdst_GameObject* combat, OBJ_tdst_GameObject* actor)
 {
-    return fn_iGetActorStateFlags(CombatManager(), actor);
+    return fn_iGetActorStateFlags(combat, actor);
+}
+
+// The line of sight at eye height from self at its position to the
+// candidate at its own, both already known to the caller.
+bool VisibleAt(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& at, OBJ_tdst_GameObject* candidate,
+               const MATH_tdst_Vector& p)
+{
+    if (!self)
+        return false;
+    MATH_tdst_Vector origin = at;
+    origin.z += EyeHeight;
+    MATH_tdst_Vector ray{p.x - at.x, p.y - at.y, p.z - at.z};
+    return AI_ActorCodeToObject(AI_COLRayCastVector(self, &origin, &ray, -1, 0, 0, 1)) == candidate;
 }
 
 // Calls f(self, its position, candidate) for each listed actor of the type
@@ -112,8 +126,9 @@ OBJ_tdst_GameObject* fno_GetNearestActor(OBJ_tdst_GameObject* registry, int32_t 
 {
     OBJ_tdst_GameObject* best = nullptr;
     float bestDist = radius;
+    OBJ_tdst_GameObject* combat = CombatManager();
     EachCandidate(registry, type, actor, [&](OBJ_tdst_GameObject*, const MATH_tdst_Vector& at, OBJ_tdst_GameObject* c) {
-        if (type == 1 && (FlagsOf(c) & FlagsOut))
+        if (type == 1 && (FlagsOf(combat, c) & FlagsOut))
             return;
         const float d = std::sqrt(Dist2(at, PosOf(c)));
         if (d < bestDist)
@@ -130,11 +145,12 @@ OBJ_tdst_GameObject* fn_GetBestActorInCone(OBJ_tdst_GameObject* registry, int32_
 {
     OBJ_tdst_GameObject* best = nullptr;
     float bestDist = 10000.0f;
+    OBJ_tdst_GameObject* combat = CombatManager();
     EachCandidate(registry, type, actor, [&](OBJ_tdst_GameObject* self, const MATH_tdst_Vector& at, OBJ_tdst_GameObject* c) {
         const MATH_tdst_Vector p = PosOf(c);
         const float d = std::sqrt(Dist2(at, p));
-        if (d < dist && d < bestDist && !(FlagsOf(c) & FlagsOut) && AngleTo(*dir, at, p) < angle &&
-            Actor_b_Visible(self, c))
+        if (d < dist && d < bestDist && !(FlagsOf(combat, c) & FlagsOut) && AngleTo(*dir, at, p) < angle &&
+            VisibleAt(self, at, c, p))
         {
             best = c;
             bestDist = d;
@@ -151,14 +167,16 @@ OBJ_tdst_GameObject* fn_GetBestActorInRange(OBJ_tdst_GameObject* registry, int32
     // candidate beyond it out whatever the caller asked.
     float bestDist = dist * dist;
     int32_t bestFlags = FlagsOut;
+    OBJ_tdst_GameObject* combat = CombatManager();
     EachCandidate(registry, type, actor, [&](OBJ_tdst_GameObject* self, const MATH_tdst_Vector& at, OBJ_tdst_GameObject* c) {
         // The distance first: asking an actor's model for its flags costs more.
-        const float s = Dist2(at, PosOf(c));
+        const MATH_tdst_Vector p = PosOf(c);
+        const float s = Dist2(at, p);
         if (!(s < bestDist))
             return;
-        const int32_t flags = FlagsOf(c);
+        const int32_t flags = FlagsOf(combat, c);
         if (!(flags & FlagsOut) && ((bestFlags & FlagsOutOrBusy) || !(flags & FlagBusy)) &&
-            Actor_b_Visible(self, c))
+            VisibleAt(self, at, c, p))
         {
             best = c;
             bestDist = s;
@@ -179,10 +197,11 @@ void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject* registry, OBJ_tdst_Game
     const float dist2 = dist * dist;
     float bestAngle = TwoPi;
     int32_t bestFlags = 0;
+    OBJ_tdst_GameObject* combat = CombatManager();
     EachCandidate(registry, type, actor, [&](OBJ_tdst_GameObject* self, const MATH_tdst_Vector& at, OBJ_tdst_GameObject* c) {
         if (skip && c == skip)
             return;
-        const int32_t flags = FlagsOf(c);
+        const int32_t flags = FlagsOf(combat, c);
         bool eligible = false;
         switch (context)
         {
@@ -196,7 +215,7 @@ void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject* registry, OBJ_tdst_Game
             eligible = !(flags & FlagsOut);
             break;
         case 4: {
-            const int32_t side = fn_iGetActorHitCategory(CombatManager(), c);
+            const int32_t side = fn_iGetActorHitCategory(combat, c);
             eligible = !(flags & FlagsOutCounter) && side != ReactionHeld && side != ReactionHeld2;
             break;
         }
@@ -217,7 +236,7 @@ void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject* registry, OBJ_tdst_Game
             else if (bestFlags & FlagBusy)
                 a = a + u > TwoPi ? TwoPi : a + u;
         }
-        if (a < angle && a < bestAngle && Actor_b_Visible(self, c))
+        if (a < angle && a < bestAngle && VisibleAt(self, at, c, p))
         {
             *out = c;
             bestAngle = a;

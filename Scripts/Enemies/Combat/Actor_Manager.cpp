@@ -210,12 +210,12 @@ void fn_SaveActorManagerFlags(OBJ_tdst_GameObject* registry)
         AI_FACTSetInteger(g.pst_Object, *SCR_pVar<int32_t>(v, ActorVar("mi_Flags")));
 }
 
-void fn_HitActorsInVolume(OBJ_tdst_GameObject* registry, int32_t* out, OBJ_tdst_GameObject* volume)
+int32_t fn_iHurtActorsInVolume(OBJ_tdst_GameObject* registry, OBJ_tdst_GameObject* volume)
 {
-    *out = 0;
+    int32_t hit = 0;
     SCR_tdst_ProcGuard g(registry);
     if (!g || !volume)
-        return;
+        return hit;
     char* v = g.Vars();
     for (int32_t type = 0; type < Actor_C_Types; type++)
         for (int32_t i = 0; i < Actor_i_Listed(v, type); i++)
@@ -230,8 +230,9 @@ void fn_HitActorsInVolume(OBJ_tdst_GameObject* registry, int32_t* out, OBJ_tdst_
             AI_tdst_Message m{};
             fn_BuildHurtMessage(volume, &m, actor);
             AI_MSGSend(actor, &m);
-            ++*out;
+            ++hit;
         }
+    return hit;
 }
 
 int32_t st_Actor_Manager_Prepare()

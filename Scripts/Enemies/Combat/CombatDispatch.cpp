@@ -58,12 +58,14 @@ namespace
 // The first model of the list that the actor has; 0 for none of them.
 uint32_t ModelOf(OBJ_tdst_GameObject* actor, std::initializer_list<uint32_t> keys)
 {
+    // The actor's model read once, then compared with each key's.
+    const AI_tdst_Instance* in = actor && actor->pst_Extended ? actor->pst_Extended->pst_Ai.Get() : nullptr;
+    const AI_tdst_Model* mine = in ? in->pst_Model.Get() : nullptr;
+    if (!mine)
+        return 0;
     for (uint32_t key : keys)
-    {
-        AI_tdst_Model* m = Combat_pst_Model(key);
-        if (m && AI_AIHasModel(actor, m))
+        if (Combat_pst_Model(key) == mine)
             return key;
-    }
     return 0;
 }
 

@@ -290,7 +290,7 @@ int32_t Spawner_Generate()
     }
     if (next >= entries)
     {
-        fn_SendSpawnProgress(self);
+        fn_ReportSpawnProgress(self);
         SPW_INT(v, "mb_Running") = 0;
         AI_OBJSetExtFlagsA(self, ExtFlagDone, 0);
         return AI_AITrackCurStop();
@@ -309,7 +309,7 @@ int32_t Spawner_Generate()
             GenerateEntry(self, v, next, rules);
         }
     if (made > 0)
-        fn_SendSpawnProgress(self);
+        fn_ReportSpawnProgress(self);
     return AI_C_Code_CompiledEnd;
 }
 

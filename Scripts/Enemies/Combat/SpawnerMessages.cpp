@@ -121,7 +121,7 @@ void Reset(OBJ_tdst_GameObject* self, char* v)
     if (SPW_INT(v, "mb_Running"))
         fn_DecreaseEngagedCount(Spawner_pst_CombatManager(), entries - SPW_INT(v, "mi_AliveCount"));
     SPW_INT(v, "mi_KilledCount") = SPW_INT(v, "mi_NextEntry") = entries;
-    fn_SendSpawnProgress(self);
+    fn_ReportSpawnProgress(self);
     fn_SpawnerEndCamera(self);
     fn_NotifySpawnerListeners(self);
     RunEvent(self, SPW_INT(v, "mi_EventAllKilled"));
@@ -277,7 +277,7 @@ void ChildActorKilled(OBJ_tdst_GameObject* spawner, OBJ_tdst_GameObject* actor)
         EmptyRoutine("Bad synchronisation with the child. There shouldn't be anymore");
         alive = 0;
     }
-    fn_SendSpawnProgress(spawner);
+    fn_ReportSpawnProgress(spawner);
     const int32_t killed = SPW_INT(v, "mi_KilledCount");
     const int32_t entries = SPW_INT(v, "mi_EntryCount");
     if (killed == entries)
@@ -292,7 +292,7 @@ void ChildActorKilled(OBJ_tdst_GameObject* spawner, OBJ_tdst_GameObject* actor)
         RunEvent(spawner, SPW_INT(v, "mi_EventMostKilled"));
 }
 
-void fn_SendSpawnProgress(OBJ_tdst_GameObject* spawner)
+void fn_ReportSpawnProgress(OBJ_tdst_GameObject* spawner)
 {
     SCR_tdst_ProcGuard g(spawner);
     char* v = g.Vars();

@@ -15,22 +15,28 @@
 #include "AIfunctions_obj.h"
 #include "AIhook.h"
 #include "AIlog.h"
+#include "AIobject.h"
 #include "AItime.h"
 #include "ActorManager.h"
 #include "ActorManagerVars.h"
 #include "CombatKeys.h"
 #include "CombatManager.h"
 #include "CombatVars.h"
+#include "EnemyModels.h"
 #include "LOAdefs.h"
 #include "OBJstruct.h"
 #include "SCRguard.h"
 #include "SCRkeys.h"
+#include "SCRresolve.h"
 #include "ScriptBench.h"
+#include "SornManVars.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -191,13 +197,22 @@ void BM_PlainLoopOverTheLists(benchmark::State& state)
 BENCHMARK(BM_PlainLoopOverTheLists);
 
 // The actor registry with 50 actors of each type round an asker, none in
-// its sight (no collision world): every actor nearer than the best so far
-// is tested with a ray, so each query casts a ray at each of the 50.
+// its sight (no collision world). The actors are SornMen in the fight, as
+// the level's are: each answers the state flags query with 0, so every
+// actor nearer than the best so far is tested with a ray, and each query
+// casts a ray at each of the 50.
+template <class T> T& SornManVar(OBJ_tdst_GameObject* o, const char* name)
+{
+    return *SCR_pVar<T>(fix::ScriptBench::Vars(o), SCR_Var(SornMan_Vars, name));
+}
+
 struct Registry
 {
     OBJ_tdst_GameObject* registry = nullptr;
     OBJ_tdst_GameObject* asker = nullptr;
     std::vector<OBJ_tdst_GameObject*> actors[Actor_C_Types];
+    // Each actor's own model, given back before the bench frees them.
+    std::vector<std::pair<AI_tdst_Instance*, AI_tdst_Model*>> ownModels;
 
     Registry()
     {
@@ -206,16 +221,44 @@ struct Registry
         SCR_InstallAtStartUp(&list, 1);
         registry = w.bench->Object(0x080003b6, Actor_Vars);
         asker = w.bench->Plain(0x0d300000u);
+        AI_tdst_Model* sornMan = nullptr;
         for (int32_t type = 0; type < Actor_C_Types; type++)
             for (int32_t i = 0; i < Actor_C_PerType; i++)
             {
-                OBJ_tdst_GameObject* a = w.bench->Plain(0x0d400000u + static_cast<uint32_t>(type * 100 + i));
+                OBJ_tdst_GameObject* a =
+                    w.bench->Object(0x0d400000u + static_cast<uint32_t>(type * 100 + i), SornMan_Vars);
+                // One model for all, found under the SornMan's key.
+                AI_tdst_Instance* in = fix::ScriptBench::Instance(a);
+                if (!sornMan)
+                    sornMan = in->pst_Model;
+                ownModels.emplace_back(in, in->pst_Model);
+                in->pst_Model = sornMan;
+                SornManVar<Ptr32<OBJ_tdst_GameObject>>(a, "mo_Spawner") = registry;
+                SornManVar<int32_t>(a, "mb_WeaponsOut") = 1;
+                SornManVar<int32_t>(a, "mb_WeaponsSpawned") = 1;
+                SornManVar<int32_t>(a, "mi_Presence") = 2;
                 const float r = 2.0f + 0.2f * static_cast<float>(i), t = 0.7f * static_cast<float>(i);
                 const MATH_tdst_Vector p{r * std::cos(t), r * std::sin(t), 0.0f};
                 AI_OBJSetPos(a, &p);
                 fn_AddActor(registry, a, type);
                 actors[type].push_back(a);
             }
+        LOA_AddAddress(Enemy_C_ModelSornMan, host::Addr32(sornMan));
+        AI_gul_WorldLoadCounter++;
+        // The SornMan's key finds the model and each actor answers flags 0:
+        // a query that skipped them or asked an unknown model would not be
+        // the one measured.
+        if (SCR_pst_ModelOfKey(Enemy_C_ModelSornMan) != sornMan)
+            std::abort();
+        for (int32_t type = 0; type < Actor_C_Types; type++)
+            for (OBJ_tdst_GameObject* a : actors[type])
+                if (fn_iGetActorStateFlags(w.manager, a) != 0)
+                    std::abort();
+    }
+    ~Registry()
+    {
+        for (auto& [in, model] : ownModels)
+            in->pst_Model = model;
     }
 };
 
@@ -238,13 +281,28 @@ void BM_RegistryBestInRange50PerType(benchmark::State& state)
 BENCHMARK(BM_RegistryBestInRange50PerType);
 
 // Reference: the same lists walked plainly, each actor's squared distance
-// tested against the best so far and a ray cast at eye height for each
-// nearer one; no state flags asked.
+// tested against the best so far; for each nearer one its state flags read
+// straight from its variables (as the SornMan answers them) and tested as
+// the query tests them, and a ray cast at eye height.
 void BM_PlainLoopOverTheRegistry(benchmark::State& state)
 {
     Registry& r = SharedRegistry();
     char* v = fix::ScriptBench::Vars(r.registry);
     const SCR_tdst_Var &active = SCR_Var(Actor_Vars, "mo_ActiveActors"), &counts = SCR_Var(Actor_Vars, "mi_ActiveCount");
+    const SCR_tdst_Var &spawner = SCR_Var(SornMan_Vars, "mo_Spawner"), &out = SCR_Var(SornMan_Vars, "mb_WeaponsOut"),
+                       &spawned = SCR_Var(SornMan_Vars, "mb_WeaponsSpawned"),
+                       &presence = SCR_Var(SornMan_Vars, "mi_Presence"), &bit = SCR_Var(SornMan_Vars, "mi_BehaviorBit"),
+                       &frozen = SCR_Var(SornMan_Vars, "mb_Frozen"), &kind = SCR_Var(SornMan_Vars, "mi_BehaviorClass");
+    auto flagsOf = [&](OBJ_tdst_GameObject* c) -> int32_t {
+        char* cv = fix::ScriptBench::Vars(c);
+        if (!*SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(cv, spawner) || !*SCR_pVar<int32_t>(cv, out) ||
+            !*SCR_pVar<int32_t>(cv, spawned) || *SCR_pVar<int32_t>(cv, presence) != 2)
+            return 64;
+        const int32_t f = *SCR_pVar<int32_t>(cv, bit);
+        if (f == 256 && !*SCR_pVar<int32_t>(cv, frozen))
+            return 2;
+        return f != 512 && *SCR_pVar<int32_t>(cv, kind) == 80 ? 512 : f;
+    };
     for (auto _ : state)
     {
         benchmark::ClobberMemory();
@@ -254,6 +312,7 @@ void BM_PlainLoopOverTheRegistry(benchmark::State& state)
             AI_OBJGetPos(r.asker, &at);
             OBJ_tdst_GameObject* best = nullptr;
             float bestDist = QueryRange * QueryRange;
+            int32_t bestFlags = 0x44;
             const int32_t n = *SCR_pVar<int32_t>(v, counts, static_cast<uint32_t>(type));
             for (int32_t i = 0; i < n && i < Actor_C_PerType; i++)
             {
@@ -267,11 +326,15 @@ void BM_PlainLoopOverTheRegistry(benchmark::State& state)
                 const float d = dx * dx + dy * dy + dz * dz;
                 if (d >= bestDist)
                     continue;
+                const int32_t flags = flagsOf(c);
+                if ((flags & 0x44) || (!(bestFlags & 0x46) && (flags & 0x02)))
+                    continue;
                 MATH_tdst_Vector origin{at.x, at.y, at.z + 1.2f}, ray{dx, dy, dz};
                 if (AI_ActorCodeToObject(AI_COLRayCastVector(r.asker, &origin, &ray, -1, 0, 0, 1)) == c)
                 {
                     best = c;
                     bestDist = d;
+                    bestFlags = flags;
                 }
             }
             benchmark::DoNotOptimize(best);
