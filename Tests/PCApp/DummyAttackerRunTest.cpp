@@ -6,7 +6,8 @@
 // that, with no victory note (it was no spawner's group).
 //
 // The sound file runs on the wall clock, the game on its frame clock, so
-// the themes are timed by the game seconds stepped until each is heard.
+// the change back is timed by the game's seconds from the moment he comes
+// within the attacker's reach.
 #include "SampleSound.h"
 #include "SteppedRun.h"
 #include "TrainingSpawner.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -56,34 +58,42 @@ TEST(DummyAttackerRun, TheSteadyThemeComesBackTenSecondsAfterTheAttackerIsRemove
     ASSERT_GE(HeardFrom(run.Sound(), {fix::kSampleSteadyMusicHz}, 0.0), 0.0) << "no steady theme at the start";
     ASSERT_LT(BattleFrom(run.Sound(), 0.0), 0.0) << "a battle with no attacker";
 
-    // A step to his right brings him within its reach.
+    // A step to his right brings him within its reach: it joins the fight
+    // then, in the step's last quarter second.
     run.Keys("0 key down A\n+1.0 key up A\n");
-    double game = 0.0, battleGame = -1.0, battleSound = -1.0;
-    for (; game < 10.0 && battleSound < 0.0; game += kStep)
+    const auto& at = fix::kTrainingDummyAttackerAt;
+    double game = 0.0, reachGame = -1.0;
+    for (; game < 5.0 && reachGame < 0.0;)
     {
         ASSERT_TRUE(run.Shoot(kStep).Valid()) << "the game ended";
-        battleSound = BattleFrom(run.Sound(), 0.0);
+        game += kStep;
+        apptest::MainActorPlace place;
+        if (run.MainActor(&place) &&
+            std::hypot(place.At[0] - at[0], place.At[1] - at[1]) <= fix::kTrainingDummyAttackerReach)
+            reachGame = game;
     }
-    ASSERT_GE(battleSound, 0.0) << "no battle theme: the attacker never fought him";
-    battleGame = game;
+    ASSERT_GE(reachGame, 0.0) << "he never came within its reach";
 
-    // The attacker's scripted hit comes `life` game seconds after it joined,
-    // about as the battle theme starts; ten calm seconds after it the steady
-    // theme returns. Tolerance: a step either way for when each theme is
-    // first heard, and a little for the sound's latency behind the frames.
+    // Its scripted hit removes it `life` game seconds on; ten calm seconds
+    // after that the steady theme returns. Each shot waits for a few frames
+    // beyond its time, so the return is bounded by two long shots: still
+    // battle a second and a half before it, the steady theme back a second
+    // and a half after (he came within reach in the last step, and the
+    // music's change takes up to a second to sound).
     const double expected = fix::kTrainingDummyAttackerLife + 10.0;
-    double backSound = -1.0;
-    for (; game < battleGame + expected + 5.0 && backSound < 0.0; game += kStep)
-    {
-        ASSERT_TRUE(run.Shoot(kStep).Valid()) << "the game ended";
-        backSound = HeardFrom(run.Sound(), {fix::kSampleSteadyMusicHz}, battleSound + 0.5);
-    }
-    const std::string raw = run.Sound();
+    ASSERT_TRUE(run.Shoot(expected - 1.5).Valid()) << "the game ended";
+    std::string raw = run.Sound();
+    const double battleSound = BattleFrom(raw, 0.0);
+    ASSERT_GE(battleSound, 0.0) << "no battle theme: the attacker never fought him";
+    EXPECT_LT(HeardFrom(raw, {fix::kSampleSteadyMusicHz}, battleSound + 0.5), 0.0) << "the battle theme gave way early";
+    const double soundEnd = static_cast<double>(raw.size()) / (44100.0 * 4.0);
+    EXPECT_GE(BattleFrom(raw, soundEnd - 1.0), 0.0) << "the battle theme stopped early";
+
+    ASSERT_TRUE(run.Shoot(3.0).Valid()) << "the game ended";
+    raw = run.Sound();
     run.Stop();
-    ASSERT_GE(backSound, 0.0) << "the steady theme never came back";
-    const double after = game - battleGame;
-    EXPECT_GT(after, expected - 1.0) << "the battle theme gave way early, " << after << " game seconds on";
-    EXPECT_LT(after, expected + 1.0) << "the battle theme gave way late, " << after << " game seconds on";
+    const double backSound = HeardFrom(raw, {fix::kSampleSteadyMusicHz}, battleSound + 0.5);
+    ASSERT_GE(backSound, 0.0) << "the steady theme did not come back in time";
     // The battle theme plays up to then, and no victory note at all.
     EXPECT_GE(BattleFrom(raw, backSound - 2.0), 0.0) << "the battle theme stopped before the calm ended";
     EXPECT_LT(HeardFrom(raw, {fix::kSampleVictoryMusicHz}, 0.0), 0.0) << "a victory note played";
