@@ -102,7 +102,8 @@ int32_t StandInFoe_Main()
     }
     // With no spawner, it attacks once the hero comes within its reach.
     if (Var<float>(v, "mf_Reach") > 0.0f && Var<float>(v, "mf_Appeared") == 0.0f &&
-        HeroWithin(self, Var<float>(v, "mf_Reach")) && fn_RegisterCombatActor(CombatManager(), self, Combat_C_KindAttacker))
+        HeroWithin(self, Var<float>(v, "mf_Reach")) &&
+        fn_RegisterCombatActor(CombatManager(), self, Combat_C_KindAttacker))
     {
         Var<float>(v, "mf_Appeared") = AI_TIMEGetTime();
         Var<int32_t>(v, "mi_Attacking") = 1;
