@@ -53,6 +53,15 @@ inline constexpr float kTrainingSpawnerGateWidth = 1.4f;
 inline constexpr float kTrainingSpawnerGateHeight = 2.2f;
 inline constexpr TrainingColour kTrainingSpawnerGateColour{0xB0, 0x40, 0xF0};
 
+// A stand-in foe that attacks the hero on its own, with no spawner: out of
+// sight under the floor at his right, it joins the fight once he steps
+// within its reach, and its own scripted hit removes it that many seconds
+// later.
+inline constexpr uint32_t kTrainingDummyAttacker = 0x0E070804;
+inline constexpr std::array<float, 3> kTrainingDummyAttackerAt{2.5f, -6.0f, -20.0f};
+inline constexpr float kTrainingDummyAttackerReach = 1.0f;
+inline constexpr float kTrainingDummyAttackerLife = 5.0f;
+
 // Adds the spots to the world and gives the SornMan template (a scripted
 // volume) its look and the body zone the hero's blows meet, and the gate
 // its leaf; files go in under keys of its own.

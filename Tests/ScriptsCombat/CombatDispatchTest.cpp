@@ -7,6 +7,7 @@
 #include "HeroProcs.h"
 #include "HeroVars.h"
 #include "LOAdefs.h"
+#include "StandInFoe.h"
 
 #include <cmath>
 #include <functional>
@@ -457,6 +458,24 @@ TEST_F(BattleMusic, NormalMusicAfterTenCalmSecondsOfABattleOfTenSeconds)
         EXPECT_EQ(fn_bIsBattleOn(m_Manager), 0) << c.calmFrom;
         EXPECT_EQ(Doubles::MusicPlayed, (std::vector<int32_t>{Combat_C_MusicBattle, Combat_C_MusicNormal}));
     }
+}
+
+// A stand-in attacker fights for as long as it is listed: its removal
+// starts the calm, and the normal music comes ten seconds after.
+TEST_F(BattleMusic, AStandInAttackerFightsWhileListed)
+{
+    OBJ_tdst_GameObject* standIn = Of(StandInFoe_C_ModelKey);
+    ASSERT_EQ(fn_RegisterCombatActor(m_Manager, standIn, Combat_C_KindAttacker), 1);
+    At(100.0f);
+    ASSERT_EQ(fn_bIsBattleOn(m_Manager), 1);
+    At(104.0f);
+    fn_UnregisterCombatActor(m_Manager, Combat_C_KindAttacker, standIn);
+    At(105.0f);
+    At(114.99f);
+    EXPECT_EQ(fn_bIsBattleOn(m_Manager), 1);
+    At(115.0f);
+    EXPECT_EQ(fn_bIsBattleOn(m_Manager), 0);
+    EXPECT_EQ(Doubles::MusicPlayed, (std::vector<int32_t>{Combat_C_MusicBattle, Combat_C_MusicNormal}));
 }
 
 TEST_F(BattleMusic, VictoryEndsTheBattleAndADeadHeroKeepsItOn)

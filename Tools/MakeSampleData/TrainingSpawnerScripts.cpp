@@ -14,6 +14,7 @@
 #include "SectorKeys.h"
 #include "SectorVars.h"
 #include "SpawnerVars.h"
+#include "StandInFoe.h"
 #include "TrainingBeamControls.h"
 #include "TrainingSpawner.h"
 
@@ -126,5 +127,14 @@ void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts)
     Set(own, "mo_Targets", 0, fix::kTrainingSpawner);
     sector.InstanceVars = own;
 
-    scripts.insert(scripts.end(), {registry, sector, spawner, Gate(), GateRelay()});
+    fix::TrainingScript dummy = Volume(fix::kTrainingDummyAttacker, fix::VarsFileOf(StandInFoe_Vars),
+                                       fix::kTrainingDummyAttackerAt, {0.1f, 0.1f, 0.1f});
+    dummy.ModelKey = StandInFoe_C_ModelKey;
+    dummy.Vars.CallbackKeys = {0, 0, 0, 0, StandInFoe_C_Key_StandInFoe_Init, 0};
+    dummy.Vars.TrackKeys[0] = StandInFoe_C_Key_StandInFoe_Main;
+    dummy.FunctionKeys = SCR_OfcKeys(StandInFoe_KeyList());
+    Set(dummy.Vars, "mf_HitAfter", 0, Bits(fix::kTrainingDummyAttackerLife));
+    Set(dummy.Vars, "mf_Reach", 0, Bits(fix::kTrainingDummyAttackerReach));
+
+    scripts.insert(scripts.end(), {registry, sector, spawner, Gate(), GateRelay(), dummy});
 }

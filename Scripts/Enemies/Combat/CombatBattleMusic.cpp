@@ -10,6 +10,8 @@
 #include "GameFlowManagers.h"
 #include "HeroProcs.h"
 #include "SCRguard.h"
+#include "SCRresolve.h"
+#include "StandInFoe.h"
 
 namespace
 {
@@ -80,6 +82,9 @@ int32_t fn_bIsAnyAttackerFighting(OBJ_tdst_GameObject* manager)
         return 0;
     AI_tdst_Model* sornMan = Combat_pst_Model(Enemy_C_ModelSornMan);
     AI_tdst_Model* sornBird = Combat_pst_Model(Enemy_C_ModelSornBird);
+    // A stand-in foe fights for as long as it is an attacker: it leaves the
+    // list on its hit.
+    AI_tdst_Model* standIn = SCR_pst_ModelOfKey(StandInFoe_C_ModelKey);
     for (uint32_t i = 0; i < Combat_C_MaxAttackers; i++)
     {
         OBJ_tdst_GameObject* a = AI_ActorCodeToObject(CMB_OBJ(g.Vars(), "mo_AttackerList", i));
@@ -88,6 +93,8 @@ int32_t fn_bIsAnyAttackerFighting(OBJ_tdst_GameObject* manager)
         if (sornMan && AI_AIHasModel(a, sornMan) && fn_bSornManIsFighting(a))
             return 1;
         if (sornBird && AI_AIHasModel(a, sornBird) && fn_bSornBirdIsFighting(a))
+            return 1;
+        if (standIn && AI_AIHasModel(a, standIn))
             return 1;
     }
     return 0;

@@ -1,10 +1,13 @@
 // The stand-in foe: registered as an enemy once a spawner hands it its
 // set-up, struck by its own scripted hit after a while, and gone on a hit.
 #include "AIcontext.h"
+#include "AIfunctions_ai.h"
 #include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
 #include "AIinterp.h"
 #include "AItime.h"
+#include "CombatManager.h"
+#include "CombatVars.h"
 #include "OBJtables.h"
 #include "WORstruct.h"
 #include "ActorManager.h"
@@ -28,6 +31,25 @@ OBJ_tdst_GameObject* Registry()
     static SCR_tdst_ObjectRef refs[] = {{Actor_C_ManagerKey}};
     SCR_b_RefreshObjects(refs);
     return refs[0].pst_Object;
+}
+
+OBJ_tdst_GameObject* CombatManager()
+{
+    static SCR_tdst_ObjectRef refs[] = {{Combat_C_ManagerKey}};
+    SCR_b_RefreshObjects(refs);
+    return refs[0].pst_Object;
+}
+
+bool HeroWithin(OBJ_tdst_GameObject* self, float reach)
+{
+    OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
+    if (!hero)
+        return false;
+    MATH_tdst_Vector h{}, p{};
+    AI_OBJGetPos(hero, &h);
+    AI_OBJGetPos(self, &p);
+    const float dx = h.x - p.x, dy = h.y - p.y;
+    return dx * dx + dy * dy <= reach * reach;
 }
 } // namespace
 
@@ -56,6 +78,12 @@ int32_t StandInFoe_Main()
         else if (m.i_Type == HitType)
         {
             fn_RemoveActor(Registry(), self, EnemyType);
+            if (Var<int32_t>(v, "mi_Attacking"))
+            {
+                Var<int32_t>(v, "mi_Attacking") = 0;
+                fn_UnregisterCombatActor(CombatManager(), Combat_C_KindAttacker, self);
+                fn_DecreaseEngagedCount(CombatManager(), 1);
+            }
             // Told at once: a message would reach the spawner after the
             // copy is gone.
             if (OBJ_tdst_GameObject* spawner = Var<Ptr32<OBJ_tdst_GameObject>>(v, "mo_Spawner"))
@@ -71,6 +99,16 @@ int32_t StandInFoe_Main()
             }
             return AI_C_Code_Halt;
         }
+    }
+    // With no spawner, it attacks once the hero comes within its reach.
+    if (Var<float>(v, "mf_Reach") > 0.0f && Var<float>(v, "mf_Appeared") == 0.0f &&
+        HeroWithin(self, Var<float>(v, "mf_Reach")) &&
+        fn_RegisterCombatActor(CombatManager(), self, Combat_C_KindAttacker))
+    {
+        Var<float>(v, "mf_Appeared") = AI_TIMEGetTime();
+        Var<int32_t>(v, "mi_Attacking") = 1;
+        fn_AddActor(Registry(), self, EnemyType);
+        fn_IncreaseEngagedCount(CombatManager(), 1);
     }
     if (Var<float>(v, "mf_Appeared") > 0.0f && !Var<int32_t>(v, "mi_HitSent") &&
         AI_TIMEIsElapsed(Var<float>(v, "mf_Appeared"), Var<float>(v, "mf_HitAfter")))
