@@ -249,6 +249,15 @@ void fn_bStartWallAttack(OBJ_tdst_GameObject* hero, int32_t* i_Started)
     *i_Started = 1;
 }
 
+// The ground's jump with the sword in hand takes the same kick off a wall
+// along the stick.
+int32_t fn_bTryJumpOffWallAhead(OBJ_tdst_GameObject* hero)
+{
+    int32_t started = 0;
+    fn_bStartWallAttack(hero, &started);
+    return started;
+}
+
 void fn_StartWallingAttack(OBJ_tdst_GameObject* hero, int32_t i_Quarter)
 {
     SCR_tdst_ProcGuard g(hero);

@@ -29,10 +29,6 @@ void fn_ResetAttackChain(OBJ_tdst_GameObject* hero)
     AI_ReportBuiltin("fn_ResetAttackChain", hero, {});
 }
 void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject*, int32_t, float) {}
-int32_t fn_bTryJumpOffWallAhead(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 
 void fn_SpawnGroundImpactEffects(OBJ_tdst_GameObject* hero, int32_t kind)
 {

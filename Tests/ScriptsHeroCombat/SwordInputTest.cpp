@@ -149,6 +149,28 @@ TEST_F(SwordInput, TheWallAttackIsRefusedOnTheMapWithoutIt)
     EXPECT_EQ(Int("mi_State"), 2201);
 }
 
+// The ground's jump with the sword in hand kicks off a wall along the stick
+// as the wall attack does, and not on the map without it.
+TEST_F(SwordInput, TheJumpOffAWallAheadIsTheWallAttack)
+{
+    Stand();
+    OBJ_tdst_GameObject* state = m_Bench->Object(0xcc00008e, GameState_Vars);
+    AI_gul_WorldLoadCounter++;
+    Int("mi_StickHeroQuadrant") = 1;
+    g.RayHits = true;
+    g.RayPoint = {0, 1.5f, 0.9f};
+    g.RayNormal = {0, -1, 0};
+    int32_t& map = *SCR_pVar<int32_t>(fix::ScriptBench::Vars(state), SCR_Var(GameState_Vars, "mi_CurrentMap"));
+    map = 0x0e00016c;
+    EXPECT_EQ(fn_bTryJumpOffWallAhead(m_Hero), 0);
+    EXPECT_NE(Int("mi_State"), 2201);
+    map = 0;
+    EXPECT_EQ(fn_bTryJumpOffWallAhead(m_Hero), 1);
+    EXPECT_EQ(CurrentAction(), 512);
+    EXPECT_EQ(Int("mi_BehaviourClass"), 22);
+    EXPECT_EQ(Int("mi_State"), 2201);
+}
+
 TEST_F(SwordInput, TheCounterTurnsByTheEnemysAngle)
 {
     Stand();
