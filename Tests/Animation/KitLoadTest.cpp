@@ -145,10 +145,11 @@ TEST_F(KitLoad, TheTrainingHeroHangActionsTurnHisGravityOff)
     {
         uint16_t Action;
         bool Off;
-    } cases[] = {{123, true}, {124, true}, {125, true}, {128, true}, {179, true}, {188, true}, {349, true},
-                 {91, true},   {93, true},   {96, true},  {130, false}, {131, false}, {1, false},
-                 {4, false},   {47, false},  {59, false}, {97, false},  {356, false}, {226, true},
-                 {251, true},  {253, true},  {254, true}, {249, false}, {259, false}, {268, false}};
+    } cases[] = {{123, true}, {124, true},  {125, true},  {128, true},  {179, true},  {188, true}, {349, true},
+                 {91, true},  {93, true},   {96, true},   {130, false}, {131, false}, {1, false},  {4, false},
+                 {47, false}, {59, false},  {97, false},  {356, false}, {226, true},  {251, true}, {253, true},
+                 {254, true}, {249, false}, {259, false}, {268, false}, {284, true},  {288, true}, {305, true},
+                 {300, true}, {307, false}, {303, false}};
     for (const auto& c : cases)
     {
         const ACT_tdst_Action* action = ACT_pst_GetAction(kit, c.Action);
@@ -161,6 +162,14 @@ TEST_F(KitLoad, TheTrainingHeroHangActionsTurnHisGravityOff)
     // next.
     for (uint16_t n : {128, 93, 95})
         EXPECT_EQ(ACT_pst_GetAction(kit, n)->uc_LoopItem, ACT_C_NoLoop) << "action " << n;
+    // On a column the catch and the climbs play once to their end (item flag
+    // 1) before the stick is taken again, and the steps off it end; its holds
+    // loop.
+    for (uint16_t n : {305, 288, 307, 303})
+        EXPECT_EQ(ACT_pst_GetAction(kit, n)->uc_LoopItem, ACT_C_NoLoop) << "action " << n;
+    for (uint16_t n : {305, 288})
+        EXPECT_TRUE(ACT_pst_Items(ACT_pst_GetAction(kit, n))[0].uc_CustomBits & 1) << "action " << n;
+    EXPECT_NE(ACT_pst_GetAction(kit, 284)->uc_LoopItem, ACT_C_NoLoop);
 }
 
 // The hurts and the death poses play once: the hit reaction and the death

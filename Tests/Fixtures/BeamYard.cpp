@@ -3,7 +3,9 @@
 #include "ByteWriter.h"
 #include "CollisionWriter.h"
 #include "GaoWriter.h"
+#include "SampleGraphicsParts.h"
 #include "ScriptWriter.h"
+#include "TextureWriter.h"
 #include "TrainingBox.h"
 
 namespace fix
@@ -14,12 +16,13 @@ constexpr uint32_t kBeamYardObjects = 0x0E075002;
 constexpr uint32_t kBeamYardMaterials = 0x0E075003;
 constexpr uint32_t kBeamYardPlain = 1;
 constexpr uint32_t kBeamYardColumnMaterial = 2;
+constexpr uint32_t kBeamYardHalfGrey = 4;
 // Model, variables, own values and instance of each script, four keys apart.
 constexpr uint32_t kBeamYardScriptBase = 0x0E075100;
 
 UniverseObject BeamYardBox(BigFileWriter& writer, uint32_t key, const std::array<float, 3>& centre,
-                        const std::array<float, 3>& half, const TrainingColour& colour, uint32_t material,
-                        const std::vector<LineEvt>& lines = {})
+                           const std::array<float, 3>& half, const TrainingColour& colour, uint32_t material,
+                           const std::vector<LineEvt>& lines = {})
 {
     UniverseObject box = TrainingColouredBox(writer, key, centre, half, colour);
     TrainingMakeSolid(writer, box, half, kBeamYardMaterials, material, lines);
@@ -39,16 +42,51 @@ LineEvt BeamYardTopLine(const std::array<float, 3>& half, float x, const Vector3
     return line;
 }
 
-// A line up the box's axis from its foot to its top.
-LineEvt BeamYardAxisLine(const std::array<float, 3>& half, uint32_t flags)
+// The column: a solid box whose object stands at the foot of its axis (the
+// climb measures heights from there), its climbing line up that axis from a
+// hand's reach over the floor: a hero who takes hold of it from the floor
+// is lifted off his feet onto it.
+UniverseObject BeamYardColumnBox(BigFileWriter& writer)
 {
+    const std::array<float, 3>& half = kBeamYardColumnHalf;
+    const float height = 2.0f * half[2];
+    const uint32_t key = kBeamYardColumn;
+    Geometry g;
+    for (int i = 0; i < 8; i++)
+    {
+        const std::array<float, 3> p = {i & 1 ? half[0] : -half[0], i & 2 ? half[1] : -half[1], i & 4 ? height : 0.0f};
+        g.points.push_back(p);
+        g.normals.push_back({p[0], p[1], p[2] - half[2]});
+    }
+    writer.AddFile(key + 1, BoxGraphic(std::move(g)));
+    writer.AddFile(key + 2, TrainingColourTexture(kBeamYardColumnColour));
+    writer.AddFile(key + 3, TexturedMaterial(key + 2, 0xFFFFFFFFu, kBeamYardHalfGrey));
+    UniverseObject o = GeometryObject(key, kBeamYardColumnCentre[0], key + 1, key + 3, kBeamYardColumnCentre[1],
+                                      kBeamYardColumnCentre[2] - half[2]);
+    o.Object.BoxMin = {-half[0], -half[1], 0.0f};
+    o.Object.BoxMax = {half[0], half[1], height};
+    const uint32_t map = key + 4, cob = key + 5;
+    ByteWriter m;
+    WriteColMapOneKey(m, cob);
+    writer.AddFile(map, m.TakeBuffer());
+    Cob shape;
+    shape.MaterialTableKey = kBeamYardMaterials;
+    shape.Kind = 1;
+    shape.MaterialId = kBeamYardColumnMaterial;
+    shape.Shape = {half[0], half[1], height, -half[0], -half[1], 0.0f};
     LineEvt line;
-    line.Flags = flags;
-    line.End0 = {0.0f, 0.0f, -half[2]};
-    line.End1 = {0.0f, 0.0f, half[2]};
+    line.Flags = kBeamYardColumnFlags;
+    line.End0 = {0.0f, 0.0f, kBeamYardColumnLineFoot};
+    line.End1 = {0.0f, 0.0f, height};
     line.Direction = {1.0f, 0.0f, 0.0f};
     line.Length = half[0];
-    return line;
+    shape.LineEvts = {line};
+    ByteWriter c;
+    WriteCob(c, shape, DataForm::Direct);
+    writer.AddFile(cob, c.TakeBuffer());
+    o.Object.IdentityFlags |= kGaoIdExtended | kGaoIdCollisionMap;
+    o.Object.CollisionMapKey = map;
+    return o;
 }
 
 // Model, variables, instance and own values at key .. key + 3; a shared
@@ -88,18 +126,16 @@ void AddBeamYard(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     WriteGameMaterialTable(table, {{kBeamYardPlain}, {kBeamYardColumnMaterial, kBeamYardColumnMaterialFlags}});
     writer.AddFile(kBeamYardMaterials, table.TakeBuffer());
     world.Objects.push_back(BeamYardBox(writer, kBeamYardFloor, kBeamYardFloorCentre, kBeamYardFloorHalf,
-                                     kBeamYardFloorColour, kBeamYardPlain));
-    world.Objects.push_back(BeamYardBox(writer, kBeamYardBeam, kBeamYardBeamCentre, kBeamYardBeamHalf,
-                                     kBeamYardBeamColour, kBeamYardPlain,
-                                     {BeamYardTopLine(kBeamYardBeamHalf, 0.0f, {1.0f, 0.0f, 0.0f}, kBeamYardBeamFlags)}));
+                                        kBeamYardFloorColour, kBeamYardPlain));
+    world.Objects.push_back(
+        BeamYardBox(writer, kBeamYardBeam, kBeamYardBeamCentre, kBeamYardBeamHalf, kBeamYardBeamColour, kBeamYardPlain,
+                    {BeamYardTopLine(kBeamYardBeamHalf, 0.0f, {1.0f, 0.0f, 0.0f}, kBeamYardBeamFlags)}));
     world.Objects.push_back(BeamYardBox(writer, kBeamYardWall, kBeamYardWallCentre, kBeamYardWallHalf,
-                                     kBeamYardWallColour, kBeamYardPlain));
+                                        kBeamYardWallColour, kBeamYardPlain));
     world.Objects.push_back(BeamYardBox(
         writer, kBeamYardEdge, kBeamYardEdgeCentre, kBeamYardEdgeHalf, kBeamYardEdgeColour, kBeamYardPlain,
         {BeamYardTopLine(kBeamYardEdgeHalf, -kBeamYardEdgeHalf[0], {-1.0f, 0.0f, 0.0f}, kBeamYardEdgeFlags)}));
-    world.Objects.push_back(BeamYardBox(writer, kBeamYardColumn, kBeamYardColumnCentre, kBeamYardColumnHalf,
-                                     kBeamYardColumnColour, kBeamYardColumnMaterial,
-                                     {BeamYardAxisLine(kBeamYardColumnHalf, kBeamYardColumnFlags)}));
+    world.Objects.push_back(BeamYardColumnBox(writer));
 
     for (size_t i = 0; i < scripts.size(); i++)
     {

@@ -51,10 +51,12 @@ inline constexpr std::array<float, 3> kBeamYardEdgeHalf{0.15f, 4.0f, 0.2f};
 inline constexpr uint32_t kBeamYardEdgeFlags = 0x2;
 
 // East of the beam: a square column 0.5 m across and 4 m high, of a material
-// that tells the hero running into it that it can be caught; its climbing
-// line runs up its axis.
+// that tells the hero running into it that it can be caught; its object
+// stands at its foot, and its climbing line runs up its axis from 0.5 m over
+// the floor to its top.
 inline constexpr std::array<float, 3> kBeamYardColumnCentre{9.0f, 82.0f, kTrainingFloorZ + 2.0f};
 inline constexpr std::array<float, 3> kBeamYardColumnHalf{0.25f, 0.25f, 2.0f};
+inline constexpr float kBeamYardColumnLineFoot = 0.5f;
 inline constexpr uint32_t kBeamYardColumnFlags = 0x10;
 inline constexpr uint32_t kBeamYardColumnMaterialFlags = 0x8;
 

@@ -89,6 +89,53 @@ bool OnLine(uint16_t action)
     return action >= 226 && action <= 275 && action != 249 && action != 259 && action != 268;
 }
 
+// On a column he holds it by his hands too, but for the steps off it at its
+// foot (303, 304, 307) and onto its top (294), which hand him back to his
+// feet. They, the way into the climb onto the top (292, 293), into a slide
+// (298, 299) and into a hold after a climb (301, 302) play once: what
+// follows them starts at their end. So do the climbs (286-289) and the
+// catch from the ground (305), to their end, before the climb takes the
+// stick again.
+bool IsColumnStepOff(uint16_t action)
+{
+    return action == 294 || action == 303 || action == 304 || action == 307;
+}
+bool IsColumnPassage(uint16_t action)
+{
+    return IsColumnStepOff(action) || action == 292 || action == 293 ||
+           (action >= 298 && action <= 302 && action != 300);
+}
+bool IsColumnClimb(uint16_t action)
+{
+    return (action >= 286 && action <= 289) || action == 305;
+}
+bool OnColumn(uint16_t action)
+{
+    return action >= 283 && action <= 321 && !IsColumnStepOff(action);
+}
+constexpr uint16_t kColumnCatch = 305;
+
+// Which hand holds the column on top at the end of an action: the holds and
+// climbs of the left hand (flag 0x40) and the right (0x80) take turns, the
+// climb after one starting from the other hand.
+uint8_t ColumnHand(uint16_t action)
+{
+    switch (action)
+    {
+    case 284:
+    case 286:
+    case 288:
+    case kColumnCatch:
+        return 0x40;
+    case 285:
+    case 287:
+    case 289:
+        return 0x80;
+    default:
+        return 0;
+    }
+}
+
 // The quarter turns round a pole (229, 230) or a rope (254, 255): the climb
 // waits for a turn's end before it takes the stick again.
 bool IsLineTurn(uint16_t action)
@@ -109,7 +156,7 @@ bool IsDrink(uint16_t action)
 bool PlaysOnce(uint16_t action)
 {
     return IsStopStep(action) || IsDeathPose(action) || IsHurt(action) || IsWallRunLeg(action) || IsTrapHurt(action) ||
-           IsLineTurn(action) || IsDrink(action);
+           IsLineTurn(action) || IsDrink(action) || IsColumnPassage(action) || IsColumnClimb(action);
 }
 
 // One loop of an action's item: its length in frames and how far it carries
@@ -232,6 +279,15 @@ std::vector<RootStep> HangRootPath(uint16_t action)
     case 136:
     case 137:
         return {{30, {-1.0f, 0.0f, 0.0f}}, {30, {-1.0f, -1.0f, 0.0f}}};
+    // On a column each climb carries him half a metre up it in half a
+    // second, the slide down 1.5 m a second.
+    case 286:
+    case 287:
+    case 288:
+    case 289:
+        return {{30, {0.0f, 0.0f, 0.5f}}};
+    case 300:
+        return {{40, {0.0f, 0.0f, -1.0f}}};
     default:
         return {};
     }
@@ -269,7 +325,7 @@ std::vector<uint8_t> PoseTracks(uint16_t action, const std::vector<RootStep>& ha
         root.Events.push_back({0, Keys, true, KeyPoints({{0.0f, -loop.Travel, 0.0f}})});
     }
     else if (TrainingSwordSwingBits(action) || IsDeathPose(action) || IsHurt(action) || IsRopeSwingStep(action) ||
-             IsLineTurn(action) || IsDrink(action))
+             IsLineTurn(action) || IsDrink(action) || IsColumnPassage(action) || action == kColumnCatch)
     {
         // Only a first track ending in keys gives an item its end: the
         // combo's swings end, and their way back follows; a hurt ends, and
@@ -406,6 +462,9 @@ std::vector<uint16_t> TrainingHeroActions()
     // The drinks at a water edge (375-377) and where he stands in water
     // (378-380): the start, the loop and the end.
     AddRange(actions, 375, 380);
+    // On a column: its holds, climbs, turn and slides, the steps off it, its
+    // catches and its attacks (283-321).
+    AddRange(actions, 283, 321);
     return actions;
 }
 
@@ -449,8 +508,12 @@ std::vector<KeyedFile> TrainingHeroKit()
                 action.LoopItem = 255;
             }
         }
-        if (IsOnWall(actions[i]) || OnLine(actions[i]))
+        if (IsOnWall(actions[i]) || OnLine(actions[i]) || OnColumn(actions[i]))
             item.Flags = kHangNoGravity;
+        if (OnColumn(actions[i]))
+            item.CustomBits = ColumnHand(actions[i]);
+        if (IsColumnClimb(actions[i]))
+            item.CustomBits |= kItemPlaysToEnd;
         if (IsRopeSwingStep(actions[i]))
         {
             item.CustomBits = kItemPlaysToEnd;

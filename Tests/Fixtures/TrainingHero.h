@@ -6,8 +6,9 @@
 // screenshot or a test tells the actions apart; the walk, the runs and the
 // roll carry the body along his sight, the shimmies along the edge he hangs
 // from, the climb up over it, the wall run's legs along the wall; the
-// others keep it where it is. The hang actions and the wall run's entry
-// and legs turn his gravity off while they play.
+// others keep it where it is. The hang actions, the wall run's entry and
+// legs and his holds and climbs on a column or a rope turn his gravity off
+// while they play.
 #pragma once
 
 #include "ActionWriter.h"

@@ -117,3 +117,57 @@ TEST(BeamYardRun, HeWalksOntoTheBeamAndAlongItThenStepsOntoTheNarrowEdgeAndEdges
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kBeamYardEdgeColour)) << "the edge is out of view";
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingHeroColour)) << "he is out of view";
 }
+
+namespace
+{
+// On the column: its catch from the ground, its holds and its climbs; the
+// step-off at its foot.
+constexpr int kBeamYardColumnCatch = 305, kBeamYardColumnStepOff = 307;
+bool BeamYardOnTheColumn(int action)
+{
+    return action >= 284 && action <= 306;
+}
+bool BeamYardClimbing(int action)
+{
+    return action >= 286 && action <= 289;
+}
+} // namespace
+
+TEST(BeamYardRun, HeCatchesTheColumnFromTheFloorAndHoldsOnToItClimbing)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "BeamYardInput.txt",
+                            {{"VAREK_START_LIST", fix::kBeamYardName}, apptest::YardCameraTrace(fix::kTrainingCamera)});
+    apptest::YardWalk walk(run);
+    ASSERT_TRUE(BeamYardLook(walk, 0.5));
+    // He runs at the column and takes hold of it.
+    const float cx = fix::kBeamYardColumnCentre[0], cy = fix::kBeamYardColumnCentre[1];
+    const bool caught = walk.StrideTo(cx, cy,
+                                      [&](const apptest::MainActorPlace& p)
+                                      {
+                                          walk.Seen += " a" + std::to_string(p.Action);
+                                          return p.Action == kBeamYardColumnCatch;
+                                      });
+    ASSERT_TRUE(caught) << "he never caught the column:" << walk.SeenLast();
+
+    // The catch lifts him off the floor onto the column's line; with W held
+    // he climbs it, hand over hand, and neither lets go nor steps off.
+    run.Keys("0 key down W\n");
+    bool climbing = false;
+    std::string strayed;
+    for (int i = 0; i < 25 && BeamYardLook(walk, 0.1); i++)
+    {
+        if (i < 8)
+            continue;
+        climbing = climbing || BeamYardClimbing(walk.Place.Action);
+        if (!BeamYardOnTheColumn(walk.Place.Action) || walk.Place.At[2] < kBeamYardFloorZ + 0.3f ||
+            std::hypot(walk.Place.At[0] - cx, walk.Place.At[1] - cy) > 0.9f)
+            strayed += " a" + std::to_string(walk.Place.Action) + " (" + std::to_string(walk.Place.At[0]) + " " +
+                       std::to_string(walk.Place.At[1]) + " " + std::to_string(walk.Place.At[2]) + ")";
+    }
+    EXPECT_EQ(strayed, "") << "he did not hold on to the column off the floor:" << walk.SeenLast();
+    EXPECT_TRUE(climbing) << "he never climbed:" << walk.SeenLast();
+    EXPECT_NE(walk.Place.Action, kBeamYardColumnStepOff) << walk.SeenLast();
+    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kBeamYardColumnColour)) << "the column is out of view";
+    EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingHeroColour)) << "he is out of view";
+}
