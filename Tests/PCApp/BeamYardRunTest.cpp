@@ -1,7 +1,9 @@
 // The beam yard in the running program (the world list "BeamYard"): the
 // hero walks from his start at the end of the beam onto it and along its
 // top to its far end; on past it he walks at the narrow edge at the foot
-// of the wall beyond, steps onto the edge and edges along it.
+// of the wall beyond, steps onto the edge and edges along it. He takes hold
+// of the column from the floor and climbs on it; with the sword drawn, he
+// jumps at the wall and kicks off it.
 #include "BeamYard.h"
 #include "ChildRun.h"
 #include "HintYardWalk.h"
@@ -170,4 +172,37 @@ TEST(BeamYardRun, HeCatchesTheColumnFromTheFloorAndHoldsOnToItClimbing)
     EXPECT_NE(walk.Place.Action, kBeamYardColumnStepOff) << walk.SeenLast();
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kBeamYardColumnColour)) << "the column is out of view";
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingHeroColour)) << "he is out of view";
+}
+
+// With the sword drawn, a jump with the stick toward the wall beside him
+// kicks him off it in the wall attack's leap (its actions 512-515).
+TEST(BeamYardRun, WithTheSwordDrawnHisJumpAtTheWallIsTheWallAttack)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "BeamYardInput.txt",
+                            {{"VAREK_START_LIST", fix::kBeamYardName}, apptest::YardCameraTrace(fix::kTrainingCamera)});
+    apptest::YardWalk walk(run);
+    ASSERT_TRUE(BeamYardLook(walk, 0.5));
+    // Well west of the beam, then on north beside the wall, 2 m from its
+    // face.
+    const float faceX = fix::kBeamYardWallCentre[0] - fix::kBeamYardWallHalf[0];
+    const float y = fix::kBeamYardWallCentre[1];
+    const float stops[3][2] = {{-3.0f, 84.0f}, {-3.0f, 75.0f}, {faceX - 2.0f, y}};
+    for (const auto& stop : stops)
+        ASSERT_TRUE(walk.StrideTo(stop[0], stop[1],
+                                  [&](const apptest::MainActorPlace& p)
+                                  { return apptest::YardWalk::Near(p, stop[0], stop[1], 0.5f); }))
+            << "he never came beside the wall:" << walk.SeenLast();
+    run.Keys("0 button down 0\n+0.1 button up 0\n");
+    ASSERT_TRUE(BeamYardLook(walk, 1.5));
+    const std::string toward = apptest::YardStrideKeys(walk.Place, walk.Camera, faceX, walk.Place.At[1]);
+    std::string keys;
+    for (char k : toward)
+        if (k != ' ')
+            keys += std::string("0 key down ") + k + "\n+1.0 key up " + k + "\n";
+    run.Keys(keys + "+0.15 key down Space\n+0.4 key up Space\n");
+    bool kicked = false;
+    for (int i = 0; i < 25 && !kicked && BeamYardLook(walk, 0.1); i++)
+        kicked = walk.Place.Action >= 512 && walk.Place.Action <= 515;
+    EXPECT_TRUE(kicked) << "no wall attack:" << walk.SeenLast();
 }
