@@ -392,6 +392,8 @@ std::vector<uint16_t> TrainingHeroActions()
     for (uint16_t a : {426, 429, 430, 437, 438, 440, 479, 481, 482})
         actions.push_back(a);
     AddRange(actions, 484, 603);
+    // The close blow at a foe on the ground.
+    actions.push_back(604);
     // The wall run: its first step (47), up the wall (76-78, the top 82,
     // 83), the falls off it (88), along it (91-96), its ends, attacks and
     // kicks (97-108).
