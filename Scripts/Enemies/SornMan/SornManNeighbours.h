@@ -47,7 +47,7 @@ void fn_EnterDissolvedForm(OBJ_tdst_GameObject* sornMan, float time);
 void fn_EndDissolveCharge(OBJ_tdst_GameObject* sornMan);
 void fn_StopDissolveParticles(OBJ_tdst_GameObject* sornMan);
 void fn_StopDeathModifiers(OBJ_tdst_GameObject* sornMan);
-void fn_QueueDissolveStep(OBJ_tdst_GameObject* sornMan, float value, float time);
+void fn_QueueDissolveStep(OBJ_tdst_GameObject* sornMan, float duration, float target);
 void fn_EndDissolveAtHero(OBJ_tdst_GameObject* sornMan);
 void fn_StartReactionId(OBJ_tdst_GameObject* sornMan, int32_t id);
 void fn_DropCarriedObject(OBJ_tdst_GameObject* sornMan, int32_t instant);
