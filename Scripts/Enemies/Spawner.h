@@ -53,7 +53,12 @@ int32_t fn_iGetRemainingCount(OBJ_tdst_GameObject* spawner);
 int32_t fn_iGetHeroAttackMark(OBJ_tdst_GameObject* spawner);
 void fn_RaiseHeroAttackMark(OBJ_tdst_GameObject* spawner);
 int32_t fn_bHasCompletionObject(OBJ_tdst_GameObject* spawner);
+// 1 without a cinematic object or once its arrival cinematic has played
+// (state 2); a SornMan takes no blow before.
 int32_t fn_bIsSpawnerFinished(OBJ_tdst_GameObject* spawner);
+inline constexpr auto& fn_bSpawnerCinematicDone = fn_bIsSpawnerFinished;
+// 1 while its arrival cinematic exists and has not played.
+int32_t fn_bSpawnerHasRunningCinematic(OBJ_tdst_GameObject* spawner);
 void fn_SwitchSpawnerOn(OBJ_tdst_GameObject* spawner);
 void fn_SwitchSpawnerOff(OBJ_tdst_GameObject* spawner);
 // The saved state, under the spawner's key: killed count in bits 0-24,

@@ -14,6 +14,7 @@
 #include "SornManNeighbours.h"
 #include "SornManPrivate.h"
 #include "SornManProcs.h"
+#include "Spawner.h"
 
 #include <cmath>
 
