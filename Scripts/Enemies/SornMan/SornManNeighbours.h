@@ -94,8 +94,6 @@ void fn_UpdateEngagement(OBJ_tdst_GameObject* sornMan);
 
 // The spawner's procedures (the spawner object first).
 int32_t fn_iGetRemainingCount(OBJ_tdst_GameObject* spawner);
-int32_t fn_bSpawnerCinematicDone(OBJ_tdst_GameObject* spawner);
-int32_t fn_bSpawnerHasRunningCinematic(OBJ_tdst_GameObject* spawner);
 int32_t fn_iGetSpawnerResume(OBJ_tdst_GameObject* spawner);
 void fn_SetSharedValue(OBJ_tdst_GameObject* object, int32_t value);
 void ChildActorKilled(OBJ_tdst_GameObject* spawner, OBJ_tdst_GameObject* actor);

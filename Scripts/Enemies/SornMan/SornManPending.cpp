@@ -299,17 +299,6 @@ void fn_UpdateTargetVector(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*
     AI_ReportBuiltin("fn_UpdateTargetVector", sornMan, {});
 }
 
-int32_t fn_bSpawnerCinematicDone(OBJ_tdst_GameObject*)
-{
-    return 1;
-}
-
-int32_t fn_bSpawnerHasRunningCinematic(OBJ_tdst_GameObject* spawner)
-{
-    AI_ReportBuiltin("fn_bSpawnerHasRunningCinematic", spawner, {});
-    return 0;
-}
-
 int32_t fn_iGetSpawnerResume(OBJ_tdst_GameObject* spawner)
 {
     AI_ReportBuiltin("fn_iGetSpawnerResume", spawner, {});
