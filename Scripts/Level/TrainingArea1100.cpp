@@ -23,9 +23,9 @@ int32_t TrainingArea1100_Messages()
     if (!LEV_pst_VarObject(self, HeroOffset))
     {
         // Until it enters, the area takes no message as one of its events.
-        // The sector's relay may pass its event on ahead of the entry in the
-        // same frame: once the entry is in the box, the messages around it
-        // are the area's.
+        // The sector's relay passes its event on in the frame of the entry,
+        // and the box is read newest first: once the entry is in the box,
+        // the messages beside it are the area's.
         const int32_t enter = AI_MSGFindMessage(self, C_Msg_EventRun.i_Type, C_Msg_EventRun.i_Id);
         if (enter < 0)
         {

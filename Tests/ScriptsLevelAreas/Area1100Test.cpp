@@ -69,8 +69,8 @@ TEST_F(Area1100, EnteringWritesTheAreaNumberAndHidesTheThreeBoneObjects)
 }
 
 // The Training world's area enters on its sector's run message; the relay
-// of the same sector may have passed event 6 on ahead of it.
-TEST_F(Area1100, TheTrainingAreaEntersOnItsSectorsRunAndKeepsTheEventSentAheadOfIt)
+// of the same sector passes event 6 on before the area reads its box.
+TEST_F(Area1100, TheTrainingAreaEntersOnItsSectorsRunAndKeepsTheRelaysEventOfTheSameFrame)
 {
     constexpr uint32_t Training = Level_C_Key_TrainingArea1100_Messages;
     // Before the entry, an event alone is dropped: the area has not entered.
@@ -78,8 +78,9 @@ TEST_F(Area1100, TheTrainingAreaEntersOnItsSectorsRunAndKeepsTheEventSentAheadOf
     EXPECT_EQ(AllLines(), 0u);
     EXPECT_NE(State("mi_AreaNumber"), 3);
 
-    AI_MSGSendTypeIdParam(m_Area, 2, 350, 1106);
-    Send(m_Area, Training, 2, 352, 0);
+    // The sector's run message, then the relay's event 6, in one frame.
+    AI_MSGSendTypeIdParam(m_Area, 2, 352, 0);
+    Send(m_Area, Training, 2, 350, 1106);
     EXPECT_EQ(State("mi_AreaNumber"), 3);
     EXPECT_TRUE(HiddenAndInactive(g.Bones[7]));
     EXPECT_EQ(Lines(m_Hero), (std::vector<Line>{{110204, 1, 1.5f}})) << "event 6 was lost";
