@@ -54,9 +54,10 @@ public:
             if (m_Run.MainActor(&Place) && m_Run.TracedObject(&Box) && camera != std::string::npos &&
                 std::sscanf(out.c_str() + camera, "Varek: camera at %f %f %f", &Camera[0], &Camera[1], &Camera[2]) == 3)
             {
-                char text[112];
-                std::snprintf(text, sizeof text, " (%.2f %.2f a%d box %.2f %.2f %.2f bar %.2f)", Place.At[0],
-                              Place.At[1], Place.Action, Box[0], Box[1], Box[2], apptest::LifeBarFillSeen(Shot));
+                char text[160];
+                std::snprintf(text, sizeof text, " (%.2f %.2f %.2f a%d cam %.1f %.1f %.1f box %.2f %.2f %.2f bar %.2f)",
+                              Place.At[0], Place.At[1], Place.At[2], Place.Action, Camera[0], Camera[1], Camera[2],
+                              Box[0], Box[1], Box[2], apptest::LifeBarFillSeen(Shot));
                 Seen += text;
                 return true;
             }
@@ -74,12 +75,15 @@ public:
 // comes down only while the push moves it, so it lands inside the push,
 // without its landing and its sound; handed to its fall at its first sink
 // it hangs in the air once he lets go. Given dynamics it falls through
-// the floor: it has no detection zones for the floor to hold it. Near the
-// jar, C and the
-// clicks put him on guard (450) with no blow, and the jar is not in the
-// view where he stops. Set to pass over him for 5 s after its blow, the
-// blade still killed him: a second blow once its memory runs out is not
-// the cause. The walk takes minutes on a loaded machine. Run it with
+// the floor: it has no detection zones for the floor to hold it, and a box
+// tips only with a turning body and an edge line along the ledge. Below
+// the ledge the camera stays up at the upper floor's height, some 5 m
+// behind him, and the ledge hides the jar (also when he comes along the
+// lower floor from the east). A click draws the sword and a second puts
+// him on guard; the click on guard strikes. The blade's blow ends in his
+// death (393, the bar near empty) where its damage leaves him 25 points;
+// set to pass over him for 5 s after its blow, it still killed him. The
+// walk takes minutes on a loaded machine. Run it with
 // --gtest_also_run_disabled_tests.
 TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheBladeHurtsHim)
 {
@@ -145,10 +149,15 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
     EXPECT_GT(toJar(walk.Place), 0.5f) << "he ran into the jar:" << walk.SeenLast(5000);
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingYardJarColour)) << "no jar before the blow";
 
-    // C draws the sword, clicks strike. Three seconds after the blow the
-    // jar is gone.
-    run.Keys("0 key down C\n+0.1 key up C\n+0.9 button down 0\n+1.0 button up 0\n+1.5 button down 0\n"
-             "+1.6 button up 0\n");
+    // A click draws the sword (C does not), the next puts him on guard
+    // facing the jar, and a click on guard strikes. Three seconds after the
+    // blow the jar is gone.
+    run.Keys("0 button down 0\n+0.1 button up 0\n+0.6 button down 0\n+0.7 button up 0\n");
+    bool guard = false;
+    for (int i = 0; i < 40 && !guard && walk.Look(0.1); i++)
+        guard = walk.Place.Action == 450;
+    ASSERT_TRUE(guard) << "he never stood on guard:" << walk.SeenLast(5000);
+    run.Keys("+0.3 button down 0\n+0.4 button up 0\n");
     bool struck = false;
     for (int i = 0; i < 30 && !struck && walk.Look(0.1); i++)
         struck = TrapYardBlow(walk.Place.Action);
