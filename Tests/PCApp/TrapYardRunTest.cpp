@@ -55,9 +55,10 @@ public:
                 std::sscanf(out.c_str() + camera, "Varek: camera at %f %f %f", &Camera[0], &Camera[1], &Camera[2]) == 3)
             {
                 char text[160];
-                std::snprintf(text, sizeof text, " (%.2f %.2f %.2f a%d cam %.1f %.1f %.1f box %.2f %.2f %.2f bar %.2f)",
-                              Place.At[0], Place.At[1], Place.At[2], Place.Action, Camera[0], Camera[1], Camera[2],
-                              Box[0], Box[1], Box[2], apptest::LifeBarFillSeen(Shot));
+                std::snprintf(text, sizeof text,
+                              " (%.2f %.2f %.2f a%d life %d cam %.1f %.1f %.1f box %.2f %.2f %.2f bar %.2f)",
+                              Place.At[0], Place.At[1], Place.At[2], Place.Action, Place.Life, Camera[0], Camera[1],
+                              Camera[2], Box[0], Box[1], Box[2], apptest::LifeBarFillSeen(Shot));
                 Seen += text;
                 return true;
             }
@@ -80,11 +81,11 @@ public:
 // the ledge the camera stays up at the upper floor's height, some 5 m
 // behind him, and the ledge hides the jar (also when he comes along the
 // lower floor from the east). A click draws the sword and a second puts
-// him on guard; the click on guard strikes. The blade's blow ends in his
-// death (393, the bar near empty) where its damage leaves him 25 points;
-// set to pass over him for 5 s after its blow, it still killed him. The
-// walk takes minutes on a loaded machine. Run it with
-// --gtest_also_run_disabled_tests.
+// him on guard; the click on guard strikes. The blade's blow takes him
+// from 100 to 25 points (391), but he stays in that reaction where it
+// threw him, in the blade's reach, for longer than the blade remembers
+// him (2 s): its next blow kills him (393, life 0). The walk takes minutes
+// on a loaded machine. Run it with --gtest_also_run_disabled_tests.
 TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheBladeHurtsHim)
 {
     char traced[16];
@@ -188,7 +189,7 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
     ASSERT_TRUE(walk.Look(2.0));
     const float life = 1.0f - kBladeDamage / 100.0f;
     EXPECT_NEAR(apptest::LifeBarFillSeen(walk.Shot), apptest::LifeBarFillEnd(life), 0.04f)
-        << "the life bar does not show the blade's blow:" << walk.SeenLast(5000);
+        << "the life bar does not show the blade's blow:" << walk.SeenLast(12000);
     EXPECT_FALSE(TrapYardHurt(walk.Place.Action)) << "he never got over the blow:" << walk.SeenLast(5000);
     // The box still stands where it landed, below the ledge.
     EXPECT_NEAR(walk.Box[1], landed[1], 0.05f) << walk.SeenLast(5000);
