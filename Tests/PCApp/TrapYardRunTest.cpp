@@ -83,8 +83,8 @@ public:
 // lower floor from the east). A click draws the sword and a second puts
 // him on guard; the click on guard strikes. The blade's blow takes him
 // from 100 to 25 points (391), but he stays in that reaction where it
-// threw him, in the blade's reach, for longer than the blade remembers
-// him (2 s): its next blow kills him (393, life 0). The walk takes minutes
+// threw him, in the blade's reach, for 1.6 s of shots and more, until the
+// blade has forgotten him (2 s): its next blow kills him (393, life 0). The walk takes minutes
 // on a loaded machine. Run it with --gtest_also_run_disabled_tests.
 TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheBladeHurtsHim)
 {
