@@ -17,10 +17,10 @@ constexpr uint32_t kCourseGridCells = kCourseGridSet + 2;
 // Model, variables and instance of each script, four keys apart.
 constexpr uint32_t kCourseScriptBase = 0x0E077100;
 
-// The grid over the floors and the pit, x -14..6, y 96..132, in blocks of
+// The grid over the floors and the pit, x -18..6, y 96..132, in blocks of
 // 4 cells: open ground, walls where no floor is (west of the lower floor).
-constexpr float kCourseGridX = -14.0f, kCourseGridY = 96.0f;
-constexpr int kCourseGridEdge = 4, kCourseGridBlocksX = 5, kCourseGridBlocksY = 9;
+constexpr float kCourseGridX = -18.0f, kCourseGridY = 96.0f;
+constexpr int kCourseGridEdge = 4, kCourseGridBlocksX = 6, kCourseGridBlocksY = 9;
 constexpr uint8_t kCourseGridWall = 0x20;
 
 uint8_t CourseGridCost(int x, int y)
@@ -128,6 +128,13 @@ void AddCompanionCourse(BigFileWriter& writer, UniverseFiles& universe, const st
                                              kCompanionCoursePitHalf, kCompanionCoursePitColour);
     TrainingMakeSolid(writer, pit, kCompanionCoursePitHalf, kCourseMaterialTable, kCourseFloorMaterial);
     world.Objects.push_back(pit);
+    const auto& highHalf = kCompanionCourseHighStepHalf;
+    UniverseObject high = TrainingColouredBox(writer, kCompanionCourseHighStep, kCompanionCourseHighStepCentre,
+                                              highHalf, kCompanionCourseHighStepColour);
+    TrainingMakeSolid(writer, high, highHalf, kCourseMaterialTable, kCourseFloorMaterial,
+                      {TrainingTopEdgeX(highHalf, kCompanionCourseStepEdgeFlags),
+                       TrainingTopEdgeMinusY(highHalf, kCompanionCourseStepEdgeFlags)});
+    world.Objects.push_back(high);
     AddCourseGrid(writer, world);
 
     for (size_t i = 0; i < objects.size(); i++)

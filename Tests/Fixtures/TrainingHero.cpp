@@ -522,7 +522,10 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
     // over its top. Over a drop: the end of her walk onto the edge (48), a
     // moment's stop, and the way down to the hang (61), out past the edge
     // and down, before she lets go and falls (20, and the ways into it from
-    // the ledge, 80-82, looping, her weight on).
+    // the ledge, 80-82, looping, her weight on). Her high step climb (86)
+    // lifts her to the hang below the edge, 0.4 m off its face; from the
+    // hang she climbs up and in over the top (56) and rises to her feet
+    // (58, or 59 when she has far to go).
     struct Own
     {
         uint16_t Action;
@@ -535,7 +538,11 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
                        {20, {}},
                        {80, {}},
                        {81, {}},
-                       {82, {}}};
+                       {82, {}},
+                       {86, {{30, {0.0f, 0.0f, 0.65f}}}},
+                       {56, {{36, {0.0f, 0.0f, 1.8f}}, {24, {0.0f, -0.9f, 1.8f}}}},
+                       {58, {{20, {0.0f, 0.0f, 0.0f}}}},
+                       {59, {{20, {0.0f, 0.0f, 0.0f}}}}};
     static_assert(std::size(own) == kTrainingCompanionOwnActions);
     std::vector<KeyedFile> files;
     for (size_t i = 0; i < std::size(own); i++)

@@ -1,8 +1,9 @@
 // The companion's course in the running program (the world list
 // "CompanionCourse"): she starts on the lower floor ahead of the hero, who
-// stands in a pit below the floor a step higher, and follows him: at the
-// step's face she climbs it, at the pit's edge she climbs down over it and
-// drops, and she stops beside him.
+// stands on a high step in a pit below the floor a step higher, and
+// follows him: at the step's face she climbs it, at the pit's edge she
+// climbs down over it and drops, at the high step's face she climbs up to
+// a hang and over its top, and she stops beside him.
 #include "ChildRun.h"
 #include "CompanionCourse.h"
 #include "SteppedRun.h"
@@ -19,10 +20,11 @@ namespace
 {
 constexpr float kLowerTop = fix::kTrainingFloorZ;
 constexpr float kUpperTop = fix::kTrainingFloorZ + fix::kCompanionCourseStepHeight;
-constexpr float kPitTop = fix::kCompanionCourseHeroAt[2];
+constexpr float kPitTop = fix::kCompanionCoursePitTop;
+constexpr float kHighTop = fix::kCompanionCourseHighStepTop;
 } // namespace
 
-TEST(CompanionCourseRun, SheClimbsTheStepAndDownIntoThePitToTheHero)
+TEST(CompanionCourseRun, SheClimbsTheStepDownIntoThePitAndUpTheHighStepToTheHero)
 {
     apptest::GameFolder folder;
     char her[16];
@@ -35,12 +37,12 @@ TEST(CompanionCourseRun, SheClimbsTheStepAndDownIntoThePitToTheHero)
     EXPECT_NEAR(hero.At[1], fix::kCompanionCourseHeroAt[1], 0.1f) << "the course's start did not bring him in";
 
     // Her traced place (her feet) a quarter second apart, until she has
-    // stood still beside him in the pit.
+    // stood still beside him on the high step.
     std::string where;
-    bool below = false, climbed = false, down = false, stopped = false, throughStep = false;
+    bool below = false, climbed = false, down = false, up = false, stopped = false, throughStep = false;
     std::array<float, 3> at{}, last{};
     apptest::Screenshot shot;
-    for (int i = 0; i < 80 && !stopped; i++)
+    for (int i = 0; i < 140 && !stopped; i++)
     {
         shot = run.Shoot(0.25);
         ASSERT_TRUE(shot.Valid()) << "the game ended; she was at" << where;
@@ -50,13 +52,18 @@ TEST(CompanionCourseRun, SheClimbsTheStepAndDownIntoThePitToTheHero)
         where += text;
         const bool overPit = at[0] < fix::kCompanionCoursePitX - 0.3f;
         const bool beyond = at[1] > fix::kCompanionCourseStepY + 0.3f && !overPit;
+        const bool overHigh =
+            at[0] < fix::kCompanionCourseHighStepX - 0.3f &&
+            at[1] > fix::kCompanionCourseHighStepCentre[1] - fix::kCompanionCourseHighStepHalf[1] + 0.3f;
         below = below || (!beyond && std::abs(at[2] - kLowerTop) < 0.05f);
         // Past the face her feet are on the step's top, never inside it.
-        throughStep = throughStep || (beyond && at[2] < kUpperTop - 0.1f);
+        throughStep = throughStep || (beyond && at[2] < kUpperTop - 0.1f) || (overHigh && at[2] < kHighTop - 0.1f);
         climbed = climbed || (below && beyond && std::abs(at[2] - kUpperTop) < 0.05f);
         // Down in the pit only after the step, and on its floor.
-        down = down || (climbed && overPit && std::abs(at[2] - kPitTop) < 0.05f);
-        stopped = down && std::hypot(at[0] - last[0], at[1] - last[1]) < 0.01f;
+        down = down || (climbed && overPit && !overHigh && std::abs(at[2] - kPitTop) < 0.05f);
+        // Then up onto the high step's top, 2.4 m above the pit's floor.
+        up = up || (down && overHigh && std::abs(at[2] - kHighTop) < 0.05f);
+        stopped = up && std::hypot(at[0] - last[0], at[1] - last[1]) < 0.01f;
         last = at;
     }
     run.Stop();
@@ -64,6 +71,7 @@ TEST(CompanionCourseRun, SheClimbsTheStepAndDownIntoThePitToTheHero)
     EXPECT_FALSE(throughStep) << "she went through the step:" << where;
     ASSERT_TRUE(climbed) << "she never stood on the step's top:" << where;
     ASSERT_TRUE(down) << "she never came down into the pit:" << where;
+    ASSERT_TRUE(up) << "she never climbed the high step:" << where;
     ASSERT_TRUE(stopped) << "she never stopped:" << where;
     EXPECT_LT(std::hypot(at[0] - hero.At[0], at[1] - hero.At[1]), 3.5f) << "she stopped short of him:" << where;
     // The shot at the end shows her beside him.
