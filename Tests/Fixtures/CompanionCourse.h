@@ -1,10 +1,10 @@
 // The sample's companion course: a world list of its own
 // ("CompanionCourse") that loads the Training world for the hero, the
 // companion, the camera and the level's managers, and a world of its own
-// far south of Training's rooms: a lower floor where she starts, a floor
-// raised by a step she climbs to reach the hero, its top edge a line event
-// she finds, and a pit she climbs down into, with a navigation grid of its
-// own over all three.
+// far south of Training's rooms: a lower floor where she starts, parted by
+// a gap she jumps, a floor raised by a step she climbs, its top edge a line
+// event she finds, and a pit she climbs down into, where a high step she
+// climbs carries the hero, with a navigation grid of its own over all.
 #pragma once
 
 #include "BigFileWriter.h"
@@ -31,8 +31,14 @@ inline constexpr uint32_t kCompanionCourseCameraZone = 0x0E077080;
 // face looks north (-y) at y 116.
 inline constexpr float kCompanionCourseStepY = 116.0f;
 inline constexpr float kCompanionCourseStepHeight = 0.5f;
-inline constexpr std::array<float, 3> kCompanionCourseLowerCentre{0.0f, 106.0f, kTrainingFloorZ - 0.5f};
-inline constexpr std::array<float, 3> kCompanionCourseLowerHalf{6.0f, 10.0f, 0.5f};
+inline constexpr std::array<float, 3> kCompanionCourseLowerCentre{0.0f, 111.0f, kTrainingFloorZ - 0.5f};
+inline constexpr std::array<float, 3> kCompanionCourseLowerHalf{6.0f, 5.0f, 0.5f};
+// A gap 2 m wide (y 104..106) parts the lower floor; her start lies south
+// of it. Edges of the step flag run along both its sides' tops.
+inline constexpr uint32_t kCompanionCourseLowerSouth = 0x0E079010;
+inline constexpr float kCompanionCourseGapY = 104.0f, kCompanionCourseGapWidth = 2.0f;
+inline constexpr std::array<float, 3> kCompanionCourseLowerSouthCentre{0.0f, 100.0f, kTrainingFloorZ - 0.5f};
+inline constexpr std::array<float, 3> kCompanionCourseLowerSouthHalf{6.0f, 4.0f, 0.5f};
 inline constexpr std::array<float, 3> kCompanionCourseStepCentre{0.0f, 124.0f,
                                                                  kTrainingFloorZ + kCompanionCourseStepHeight - 0.5f};
 inline constexpr std::array<float, 3> kCompanionCourseStepHalf{6.0f, 8.0f, 0.5f};
@@ -62,7 +68,7 @@ inline constexpr TrainingColour kCompanionCourseHighStepColour{0x70, 0x40, 0x90}
 // higher than he: her way to him leads up the step, down into the pit and
 // up the high step.
 inline constexpr std::array<float, 3> kCompanionCourseHeroAt{-17.0f, 126.0f, kCompanionCourseHighStepTop};
-inline constexpr float kCompanionCourseAhead = 18.0f;
+inline constexpr float kCompanionCourseAhead = 24.0f;
 inline constexpr float kCompanionCourseSide = 19.0f;
 inline constexpr float kCompanionCourseHigher = kTrainingFloorZ - kCompanionCourseHighStepTop;
 inline constexpr std::array<float, 3> kCompanionCoursePitHalf{6.0f, 8.0f, 0.5f};
