@@ -342,14 +342,20 @@ void COL_LineEvtQuery_Free(WOR_tdst_World* w)
 
 namespace
 {
-// Clears the slot's results and stores the searcher and the shape.
+// Clears the slot's results and stores the searcher and the shape. Results
+// past the count are always zero, so only the kept ones are cleared: the
+// searches run several times a frame and mostly keep few.
 void ResetSlot(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* searcher, uint32_t kind, const float* shape,
                uint32_t words)
 {
-    *slot = {};
+    constexpr uint32_t shapeWords = sizeof(slot->af_Shape) / 4;
+    for (uint32_t i = 0; i < slot->ul_NbResults && i < COL_C_LineEvtResults; i++)
+        slot->ast_Results[i] = {};
+    slot->ul_NbResults = 0;
     slot->pst_Searcher = searcher;
     slot->ul_ShapeKind = kind;
     std::memcpy(slot->af_Shape, shape, words * 4);
+    std::memset(slot->af_Shape + words, 0, (shapeWords - words) * 4);
 }
 
 // The squared distance from the point to the segment, in its owner's
