@@ -6,8 +6,10 @@
 // same geometry: the sphere test keeping the first ten, the two boxes'
 // segment tests, and the line-plane point of each ledge below, keeping the
 // highest that faces him and lies within reach ahead. Like the searches,
-// it builds the two boxes from his matrix, tests the segments in the boxes'
-// axes, keeps up to ten results a query and measures "ahead" in his axes.
+// it builds the two boxes from his matrix, brings each shape into the axes
+// of the segments' owner and the ledges' ends out of them, tests the
+// segments in the boxes' axes, keeps up to ten results a query and
+// measures "ahead" in his axes.
 // The ratio is the cost of the searches around that work: the query slots,
 // the script variables and the procedures' own steps.
 //
@@ -32,6 +34,7 @@
 #include "ScriptBench.h"
 #include "WORobjects.h"
 #include "WORstruct.h"
+#include "Math/MATHmatrix.h"
 #include "base/memory/Allocator.h"
 
 #include <benchmark/benchmark.h>
@@ -107,6 +110,7 @@ struct World
 {
     std::unique_ptr<fix::ScriptBench> bench;
     OBJ_tdst_GameObject* hero = nullptr;
+    OBJ_tdst_GameObject* scenery = nullptr;
     std::vector<Segment> segments = Ledges();
 
     World()
@@ -150,6 +154,7 @@ struct World
         map->ppst_Cobs = slots;
         o->pst_BV->st_Min = o->pst_BV->st_RefMin = {-10, -10, -10};
         o->pst_BV->st_Max = o->pst_BV->st_RefMax = {10, 10, 10};
+        scenery = o;
     }
 };
 
@@ -245,6 +250,18 @@ struct HeroBox
         return {Dot(d, axis[0]), Dot(d, axis[1]), Dot(d, axis[2])};
     }
 
+    // The box in the axes of the segments' owner.
+    void ToOwner(const MATH_tdst_Matrix* inverse)
+    {
+        const MATH_tdst_Vector c = centre;
+        MATH_TransformPoint(&centre, inverse, &c);
+        for (MATH_tdst_Vector& a : axis)
+        {
+            const MATH_tdst_Vector v = a;
+            MATH_TransformVector(&a, inverse, &v);
+        }
+    }
+
     static float Dot(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
     bool Crosses(const Segment& s) const
@@ -265,14 +282,23 @@ void BM_PlainLoopOverTheSegments(benchmark::State& state)
     {
         benchmark::ClobberMemory();
         // The searches keep ten results a query; so does the reference.
+        // The segments lie in their owner's axes: each query brings its
+        // shape into them, as the searches do, and the ledges' ends back out.
+        const MATH_tdst_Matrix* owner = OBJ_pst_GetGlobalMatrix(w.scenery);
+        MATH_tdst_Matrix inverse;
         const Segment* kept[3][10];
+        MATH_InvertMatrix(&inverse, owner);
+        MATH_tdst_Vector local;
+        MATH_TransformPoint(&local, &inverse, &centre);
         int32_t inSphere = 0;
         for (const Segment& s : w.segments)
-            if (inSphere < 10 && DistanceToSegment(s, centre) < Radius)
+            if (inSphere < 10 && DistanceToSegment(s, local) < Radius)
                 kept[0][inSphere++] = &s;
         const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(w.hero);
         const MATH_tdst_Vector pos = m->st_T, axis = m->st_X;
-        const HeroBox below(m, belowLo, belowHi);
+        HeroBox below(m, belowLo, belowHi);
+        MATH_InvertMatrix(&inverse, owner);
+        below.ToOwner(&inverse);
         int32_t nbBelow = 0;
         for (const Segment& s : w.segments)
             if (nbBelow < 10 && below.Crosses(s))
@@ -280,7 +306,9 @@ void BM_PlainLoopOverTheSegments(benchmark::State& state)
         float best = -1e9f;
         for (int32_t k = 0; k < nbBelow; k++)
         {
-            const Segment& s = *kept[1][k];
+            Segment s = *kept[1][k];
+            MATH_TransformPoint(&s.A, owner, &kept[1][k]->A);
+            MATH_TransformPoint(&s.B, owner, &kept[1][k]->B);
             const float d = (s.B.x - s.A.x) * axis.x + (s.B.y - s.A.y) * axis.y + (s.B.z - s.A.z) * axis.z;
             if (d == 0.0f)
                 continue;
@@ -296,7 +324,9 @@ void BM_PlainLoopOverTheSegments(benchmark::State& state)
             if (ahead >= -0.7f && ahead <= 0.3f)
                 best = p.z;
         }
-        const HeroBox grab(m, grabLo, grabHi);
+        HeroBox grab(m, grabLo, grabHi);
+        MATH_InvertMatrix(&inverse, owner);
+        grab.ToOwner(&inverse);
         int32_t nbGrab = 0;
         for (const Segment& s : w.segments)
             if (nbGrab < 10 && grab.Crosses(s))
