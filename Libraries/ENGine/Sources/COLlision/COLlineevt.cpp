@@ -488,11 +488,10 @@ MATH_tdst_Matrix InverseOf(const OBJ_tdst_GameObject* o)
 }
 
 // The volume's world box, or its world sphere as a box of margin r.
-bool BVReachesBounds(const OBJ_tdst_GameObject* o, const MATH_tdst_Vector bounds[2])
+bool BVReachesBounds(const OBJ_tdst_GameObject* o, const MATH_tdst_Vector& min, const MATH_tdst_Vector& max)
 {
     const OBJ_tdst_BV* bv = o->pst_BV;
     const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(o);
-    const MATH_tdst_Vector min = bounds[1], max = bounds[0]; // bounds come maximum first
     if (OBJ_BV_GetType(bv) == OBJ_C_BV_Box)
     {
         const MATH_tdst_Vector bmin = Add(bv->st_Min, m->st_T), bmax = Add(bv->st_Max, m->st_T);
@@ -621,9 +620,8 @@ int32_t COL_LineEvtQuery_FindInBox(uint32_t n, OBJ_tdst_GameObject* searcher, co
     // The widened reach rather than the eight corners' bounds: it only
     // passes over objects, and never turns one away that the corners keep.
     const ShapeBox reach = ShapeBox::OfBox(box);
-    const MATH_tdst_Vector bounds[2] = {reach.hi, reach.lo};
     return Search(
-        slot, [&](const OBJ_tdst_GameObject* o) { return BVReachesBounds(o, bounds); },
+        slot, [&](const OBJ_tdst_GameObject* o) { return BVReachesBounds(o, reach.lo, reach.hi); },
         [&](COL_tdst_LineEvtQuery* s, OBJ_tdst_GameObject* o) { return COL_ObjectLineEvts_FindInBox(s, o, box); });
 }
 
@@ -633,10 +631,10 @@ int32_t COL_LineEvtQuery_FindInRectangle(uint32_t n, OBJ_tdst_GameObject* search
     if (!slot)
         return 0;
     COL_LineEvtQuery_ResetRectangle(slot, searcher, rect);
-    MATH_tdst_Vector bounds[2];
+    MATH_tdst_Vector bounds[2]; // maximum first
     COL_Parallelogram_GetBounds(bounds, rect);
     return Search(
-        slot, [&](const OBJ_tdst_GameObject* o) { return BVReachesBounds(o, bounds); },
+        slot, [&](const OBJ_tdst_GameObject* o) { return BVReachesBounds(o, bounds[1], bounds[0]); },
         [&](COL_tdst_LineEvtQuery* s, OBJ_tdst_GameObject* o)
         { return COL_ObjectLineEvts_FindInRectangle(s, o, rect); });
 }
