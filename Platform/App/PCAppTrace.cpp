@@ -14,6 +14,8 @@
 #include "LOAdefs.h"
 #include "OBJstruct.h"
 #include "PCInputManager.h"
+#include "TABles.h"
+#include "WORstruct.h"
 #include "Ptr32.h"
 
 #include <cstdint>
@@ -106,8 +108,11 @@ void PCApp_TraceMainActor()
     }
     if (s_ul_TracedObject)
     {
+        // A key the bigfile lacks resolves to itself and a loaded file of
+        // another kind to its own record: only an object of the world is told.
         const uint32_t address = AI_ResolveReference(AI_C_Type_Object, s_ul_TracedObject);
-        if (address != 0 && address != LOA_C_NotLoaded)
+        if (address != 0 && address != LOA_C_NotLoaded && WOR_gpst_CurrentWorld &&
+            TAB_PairTable_Find(&WOR_gpst_CurrentWorld->st_AllWorldObjects, address))
         {
             MATH_tdst_Vector at{};
             AI_OBJGetPos(host::FromAddr32<OBJ_tdst_GameObject>(address), &at);

@@ -43,6 +43,7 @@ void fn_StartGeneration(OBJ_tdst_GameObject* spawner);
 // The spot for entry i: its own unless a main actor stands within 3 m,
 // then an alternate spot the camera does not see; none when there is none.
 OBJ_tdst_GameObject* fn_ChooseSpawnSpot(OBJ_tdst_GameObject* spawner, int32_t entry);
+inline constexpr auto& fn_GetSpawnWayPoint = fn_ChooseSpawnSpot;
 // Copies the template at the spot and hands the copy its set-up message;
 // none when no copy was made.
 OBJ_tdst_GameObject* fn_CreateSpawnedActor(OBJ_tdst_GameObject* spawner, OBJ_tdst_GameObject* templ,
@@ -52,7 +53,12 @@ int32_t fn_iGetRemainingCount(OBJ_tdst_GameObject* spawner);
 int32_t fn_iGetHeroAttackMark(OBJ_tdst_GameObject* spawner);
 void fn_RaiseHeroAttackMark(OBJ_tdst_GameObject* spawner);
 int32_t fn_bHasCompletionObject(OBJ_tdst_GameObject* spawner);
+// 1 without a cinematic object or once its arrival cinematic has played
+// (state 2); a SornMan takes no blow before.
 int32_t fn_bIsSpawnerFinished(OBJ_tdst_GameObject* spawner);
+inline constexpr auto& fn_bSpawnerCinematicDone = fn_bIsSpawnerFinished;
+// 1 while its arrival cinematic exists and has not played.
+int32_t fn_bSpawnerHasRunningCinematic(OBJ_tdst_GameObject* spawner);
 void fn_SwitchSpawnerOn(OBJ_tdst_GameObject* spawner);
 void fn_SwitchSpawnerOff(OBJ_tdst_GameObject* spawner);
 // The saved state, under the spawner's key: killed count in bits 0-24,
@@ -62,6 +68,7 @@ void fn_LoadSpawnerState(OBJ_tdst_GameObject* spawner);
 void fn_StartSpawnerShot(OBJ_tdst_GameObject* spawner);
 // Message 555 to the progress listener: killed / total, 2 s late at the end.
 void fn_ReportSpawnProgress(OBJ_tdst_GameObject* spawner);
+inline constexpr auto& fn_SendSpawnProgress = fn_ReportSpawnProgress;
 void fn_NotifySpawnerListeners(OBJ_tdst_GameObject* spawner);
 void fn_BroadcastToActors(OBJ_tdst_GameObject* spawner, int32_t param, int32_t id);
 void fn_ForgetActor(OBJ_tdst_GameObject* spawner, OBJ_tdst_GameObject* actor);

@@ -165,7 +165,9 @@
     K(0x0e037001, TrainingPowerFont_Main, Track)                                                                       \
     K(0x0e03f0f1, TrainingArea2500_Start, Track)                                                                       \
     K(0x0e0600f1, TrainingAreaS198_Start, Track)                                                                       \
-    K(0x0e0600f2, TrainingArea2200_Start, Track)
+    K(0x0e0600f2, TrainingArea2200_Start, Track)                                                                       \
+    K(0x0e07b8f1, TrainingArea1400_Start, Track)                                                                       \
+    K(0x0e07b8f2, TrainingAreaS163_Start, Track)
 
 #define LEVEL_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 LEVEL_KEYS(LEVEL_DECLARE_ROUTINE)

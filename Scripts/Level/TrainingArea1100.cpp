@@ -22,16 +22,17 @@ int32_t TrainingArea1100_Messages()
         return AI_C_Code_CompiledEnd;
     if (!LEV_pst_VarObject(self, HeroOffset))
     {
-        // Until it enters, the area takes no message as one of its events;
-        // those behind the entry wait for it.
-        bool enter = false;
-        while (!enter && AI_MSGGetCount(self) > 0)
+        // Until it enters, the area takes no message as one of its events.
+        // The sector's relay passes its event on in the frame of the entry,
+        // and the box is read newest first: once the entry is in the box,
+        // the messages beside it are the area's.
+        const int32_t enter = AI_MSGFindMessage(self, C_Msg_EventRun.i_Type, C_Msg_EventRun.i_Id);
+        if (enter < 0)
         {
-            const AI_tdst_Message m = *AI_MSGPop(self);
-            enter = m.i_Type == C_Msg_EventOn.i_Type && m.i_Id == C_Msg_EventRun.i_Id;
-        }
-        if (!enter)
+            AI_MSGClearBox(self);
             return AI_C_Code_CompiledEnd;
+        }
+        AI_MSGTakeMessage(self, enter);
         const int32_t code = EventScript1100_Register();
         if (code != AI_C_Code_CompiledEnd)
             return code;

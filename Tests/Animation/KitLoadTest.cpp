@@ -92,12 +92,12 @@ TEST_F(KitLoad, TheTrainingHeroKitHoldsHisActionsEachInAPoseOfItsOwn)
     LOA_MakeFileRef(fix::kTrainingHeroKit, LOA_SlotOf(&kit), ACT_ul_CallbackLoadActionKit, LOA_C_MustExist);
     LOA_Resolve();
     ASSERT_NE(kit.Get(), nullptr);
-    EXPECT_EQ(kit->uw_ActionCount, 604);
+    EXPECT_EQ(kit->uw_ActionCount, 605);
     // Idle, the movement table and turn-arounds, roll and jumps, the air,
     // the hang set's ends, hurts (a trap's and a blow's), death, the first
-    // and last attack.
+    // and last attack of the combo, the blow at a foe on the ground.
     for (uint16_t n :
-         {1, 2, 3, 4, 5, 6, 12, 13, 14, 42, 48, 54, 59, 60, 61, 62, 348, 372, 391, 393, 409, 419, 426, 512, 603})
+         {1, 2, 3, 4, 5, 6, 12, 13, 14, 42, 48, 54, 59, 60, 61, 62, 348, 372, 391, 393, 409, 419, 426, 512, 603, 604})
         EXPECT_NE(ACT_pst_GetAction(kit, n), nullptr) << "action " << n;
     for (uint16_t n : {7, 110, 347, 373, 420})
         EXPECT_EQ(ACT_pst_GetAction(kit, n), nullptr) << "action " << n;

@@ -241,6 +241,36 @@ TEST_F(LineEvtTest, BoxAndRectangleSearchesAndTheOrientingOperations)
     EXPECT_EQ(COL_LineEvtQuery_FindInBox(0, o, &box), 0);
 }
 
+// A search starts from a clean slot: nothing of a fuller, reversed or
+// bigger-shaped search before it is left past its own results and shape.
+TEST_F(LineEvtTest, ASearchLeavesNothingOfTheOneBefore)
+{
+    std::vector<std::pair<MATH_tdst_Vector, MATH_tdst_Vector>> ends;
+    for (int i = 0; i < 12; i++)
+        ends.push_back({{float(i), 0, 0}, {float(i), 1, 0}});
+    OBJ_tdst_GameObject* o = Owner(Segments(ends));
+    COL_tdst_OBB all = {{5, 0.5f, 0}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {20, 1, 1}};
+    ASSERT_EQ(COL_LineEvtQuery_FindInBox(0, o, &all), 1);
+    COL_tdst_LineEvtQuery* q = Slot();
+    ASSERT_EQ(COL_LineEvtQuery_GetCount(q), 10);
+    for (COL_tdst_LineEvtResult& r : q->ast_Results)
+        r.ul_Flags = 1;
+
+    const MATH_tdst_Vector first = {0, 0.5f, 0};
+    ASSERT_EQ(COL_LineEvtQuery_FindInSphere(0, o, &first, 0.6f), 1);
+    ASSERT_EQ(COL_LineEvtQuery_GetCount(q), 1);
+    EXPECT_EQ(q->ast_Results[0].ul_Flags, 0u) << "a new result reads forwards";
+    EXPECT_EQ(q->ul_ShapeKind, 2u);
+    const float sphere[4] = {0, 0.5f, 0, 0.6f};
+    for (uint32_t k = 0; k < 15; k++)
+        EXPECT_EQ(q->af_Shape[k], k < 4 ? sphere[k] : 0.0f) << "shape word " << k;
+    for (uint32_t i = 1; i < COL_C_LineEvtResults; i++)
+    {
+        const COL_tdst_LineEvtResult& r = q->ast_Results[i];
+        EXPECT_TRUE(r.ul_Flags == 0 && !r.pst_Owner && !r.pst_Event) << "result " << i;
+    }
+}
+
 TEST_F(LineEvtTest, FollowingAJoinPicksTheBranchAlongTheDirection)
 {
     OBJ_tdst_GameObject* o =

@@ -17,16 +17,18 @@ constexpr uint32_t kCourseGridCells = kCourseGridSet + 2;
 // Model, variables and instance of each script, four keys apart.
 constexpr uint32_t kCourseScriptBase = 0x0E077100;
 
-// The grid over the floors and the pit, x -14..6, y 96..132, in blocks of
+// The grid over the floors and the pit, x -18..6, y 96..132, in blocks of
 // 4 cells: open ground, walls where no floor is (west of the lower floor).
-constexpr float kCourseGridX = -14.0f, kCourseGridY = 96.0f;
-constexpr int kCourseGridEdge = 4, kCourseGridBlocksX = 5, kCourseGridBlocksY = 9;
-constexpr uint8_t kCourseGridWall = 0x20;
+constexpr float kCourseGridX = -18.0f, kCourseGridY = 96.0f;
+constexpr int kCourseGridEdge = 4, kCourseGridBlocksX = 6, kCourseGridBlocksY = 9;
+constexpr uint8_t kCourseGridWall = 0x20, kCourseGridGap = 0x10;
 
 uint8_t CourseGridCost(int x, int y)
 {
     const float cx = kCourseGridX + static_cast<float>(x) + 0.5f, cy = kCourseGridY + static_cast<float>(y) + 0.5f;
-    return cx < kCompanionCoursePitX && cy < kCompanionCourseStepY ? kCourseGridWall : 0;
+    if (cx < kCompanionCoursePitX && cy < kCompanionCourseStepY)
+        return kCourseGridWall;
+    return cy > kCompanionCourseGapY && cy < kCompanionCourseGapY + kCompanionCourseGapWidth ? kCourseGridGap : 0;
 }
 
 void AddCourseGrid(BigFileWriter& writer, UniverseWorld& world)
@@ -116,8 +118,17 @@ void AddCompanionCourse(BigFileWriter& writer, UniverseFiles& universe, const st
     writer.AddFile(kCourseMaterialTable, table.TakeBuffer());
     UniverseObject lower = TrainingColouredBox(writer, kCompanionCourseLower, kCompanionCourseLowerCentre,
                                                kCompanionCourseLowerHalf, kCompanionCourseLowerColour);
-    TrainingMakeSolid(writer, lower, kCompanionCourseLowerHalf, kCourseMaterialTable, kCourseFloorMaterial);
+    TrainingMakeSolid(writer, lower, kCompanionCourseLowerHalf, kCourseMaterialTable, kCourseFloorMaterial,
+                      {TrainingTopEdgeMinusY(kCompanionCourseLowerHalf, kCompanionCourseStepEdgeFlags)});
     world.Objects.push_back(lower);
+    const auto& southHalf = kCompanionCourseLowerSouthHalf;
+    UniverseObject south = TrainingColouredBox(writer, kCompanionCourseLowerSouth, kCompanionCourseLowerSouthCentre,
+                                               southHalf, kCompanionCourseLowerColour);
+    LineEvt gapEdge = TrainingTopEdgeMinusY(southHalf, kCompanionCourseStepEdgeFlags);
+    gapEdge.End0.Y = gapEdge.End1.Y = southHalf[1];
+    gapEdge.Direction = {0.0f, 1.0f, 0.0f};
+    TrainingMakeSolid(writer, south, southHalf, kCourseMaterialTable, kCourseFloorMaterial, {gapEdge});
+    world.Objects.push_back(south);
     UniverseObject step = TrainingColouredBox(writer, kCompanionCourseStep, kCompanionCourseStepCentre,
                                               kCompanionCourseStepHalf, kCompanionCourseStepColour);
     TrainingMakeSolid(
@@ -128,6 +139,13 @@ void AddCompanionCourse(BigFileWriter& writer, UniverseFiles& universe, const st
                                              kCompanionCoursePitHalf, kCompanionCoursePitColour);
     TrainingMakeSolid(writer, pit, kCompanionCoursePitHalf, kCourseMaterialTable, kCourseFloorMaterial);
     world.Objects.push_back(pit);
+    const auto& highHalf = kCompanionCourseHighStepHalf;
+    UniverseObject high = TrainingColouredBox(writer, kCompanionCourseHighStep, kCompanionCourseHighStepCentre,
+                                              highHalf, kCompanionCourseHighStepColour);
+    TrainingMakeSolid(writer, high, highHalf, kCourseMaterialTable, kCourseFloorMaterial,
+                      {TrainingTopEdgeX(highHalf, kCompanionCourseStepEdgeFlags),
+                       TrainingTopEdgeMinusY(highHalf, kCompanionCourseStepEdgeFlags)});
+    world.Objects.push_back(high);
     AddCourseGrid(writer, world);
 
     for (size_t i = 0; i < objects.size(); i++)

@@ -1,10 +1,10 @@
 // The sample's companion course: a world list of its own
 // ("CompanionCourse") that loads the Training world for the hero, the
 // companion, the camera and the level's managers, and a world of its own
-// far south of Training's rooms: a lower floor where she starts, a floor
-// raised by a step she climbs to reach the hero, its top edge a line event
-// she finds, and a pit she climbs down into, with a navigation grid of its
-// own over all three.
+// far south of Training's rooms: a lower floor where she starts, parted by
+// a gap she jumps, a floor raised by a step she climbs, its top edge a line
+// event she finds, and a pit she climbs down into, where a high step she
+// climbs carries the hero, with a navigation grid of its own over all.
 #pragma once
 
 #include "BigFileWriter.h"
@@ -31,29 +31,47 @@ inline constexpr uint32_t kCompanionCourseCameraZone = 0x0E077080;
 // face looks north (-y) at y 116.
 inline constexpr float kCompanionCourseStepY = 116.0f;
 inline constexpr float kCompanionCourseStepHeight = 0.5f;
-inline constexpr std::array<float, 3> kCompanionCourseLowerCentre{0.0f, 106.0f, kTrainingFloorZ - 0.5f};
-inline constexpr std::array<float, 3> kCompanionCourseLowerHalf{6.0f, 10.0f, 0.5f};
+inline constexpr std::array<float, 3> kCompanionCourseLowerCentre{0.0f, 111.0f, kTrainingFloorZ - 0.5f};
+inline constexpr std::array<float, 3> kCompanionCourseLowerHalf{6.0f, 5.0f, 0.5f};
+// A gap 2 m wide (y 104..106) parts the lower floor; her start lies south
+// of it. Edges of the step flag run along both its sides' tops.
+inline constexpr uint32_t kCompanionCourseLowerSouth = 0x0E079010;
+inline constexpr float kCompanionCourseGapY = 104.0f, kCompanionCourseGapWidth = 2.0f;
+inline constexpr std::array<float, 3> kCompanionCourseLowerSouthCentre{0.0f, 100.0f, kTrainingFloorZ - 0.5f};
+inline constexpr std::array<float, 3> kCompanionCourseLowerSouthHalf{6.0f, 4.0f, 0.5f};
 inline constexpr std::array<float, 3> kCompanionCourseStepCentre{0.0f, 124.0f,
                                                                  kTrainingFloorZ + kCompanionCourseStepHeight - 0.5f};
 inline constexpr std::array<float, 3> kCompanionCourseStepHalf{6.0f, 8.0f, 0.5f};
 // The step's top edge: a line event of a flag her step search takes.
 inline constexpr uint32_t kCompanionCourseStepEdgeFlags = 0x1;
-// The hero starts in the pit facing north (-y); she starts the given
-// distances ahead of him and to his left, on the lower floor, this much
-// higher than he: her way to him leads up the step and down into the pit.
-inline constexpr float kCompanionCourseDrop = 3.5f;
-inline constexpr std::array<float, 3> kCompanionCourseHeroAt{
-    -10.0f, 126.0f, kTrainingFloorZ + kCompanionCourseStepHeight - kCompanionCourseDrop};
-inline constexpr float kCompanionCourseAhead = 18.0f;
-inline constexpr float kCompanionCourseSide = 12.0f;
-inline constexpr float kCompanionCourseHigher = kCompanionCourseDrop - kCompanionCourseStepHeight;
-// West of the raised floor a pit (x -14..-6, y 116..132) lies the drop
+// West of the raised floor a pit (x -18..-6, y 116..132) lies the drop
 // lower than its top; the raised floor's west face carries an edge of the
 // same flag along its top.
 inline constexpr uint32_t kCompanionCoursePit = 0x0E077040;
+inline constexpr float kCompanionCourseDrop = 3.5f;
+inline constexpr float kCompanionCoursePitTop = kTrainingFloorZ + kCompanionCourseStepHeight - kCompanionCourseDrop;
 inline constexpr float kCompanionCoursePitX = -6.0f;
-inline constexpr std::array<float, 3> kCompanionCoursePitCentre{-10.0f, 124.0f, kCompanionCourseHeroAt[2] - 0.5f};
-inline constexpr std::array<float, 3> kCompanionCoursePitHalf{4.0f, 8.0f, 0.5f};
+inline constexpr std::array<float, 3> kCompanionCoursePitCentre{-12.0f, 124.0f, kCompanionCoursePitTop - 0.5f};
+// In the pit's west part stands a high step (x -18..-11, y 118..132), its
+// top this much above the pit's floor, edges of the step flag along the
+// tops of its east (+x) and north (-y) faces.
+inline constexpr uint32_t kCompanionCourseHighStep = 0x0E079000;
+inline constexpr float kCompanionCourseHighStepHeight = 2.4f;
+inline constexpr float kCompanionCourseHighStepX = -11.0f;
+inline constexpr float kCompanionCourseHighStepTop = kCompanionCoursePitTop + kCompanionCourseHighStepHeight;
+inline constexpr std::array<float, 3> kCompanionCourseHighStepCentre{
+    -14.5f, 125.0f, kCompanionCoursePitTop + 0.5f * kCompanionCourseHighStepHeight};
+inline constexpr std::array<float, 3> kCompanionCourseHighStepHalf{3.5f, 7.0f, 0.5f * kCompanionCourseHighStepHeight};
+inline constexpr TrainingColour kCompanionCourseHighStepColour{0x70, 0x40, 0x90};
+// The hero starts on the high step facing north (-y); she starts the given
+// distances ahead of him and to his left, on the lower floor, this much
+// higher than he: her way to him leads up the step, down into the pit and
+// up the high step.
+inline constexpr std::array<float, 3> kCompanionCourseHeroAt{-17.0f, 126.0f, kCompanionCourseHighStepTop};
+inline constexpr float kCompanionCourseAhead = 24.0f;
+inline constexpr float kCompanionCourseSide = 19.0f;
+inline constexpr float kCompanionCourseHigher = kTrainingFloorZ - kCompanionCourseHighStepTop;
+inline constexpr std::array<float, 3> kCompanionCoursePitHalf{6.0f, 8.0f, 0.5f};
 inline constexpr TrainingColour kCompanionCoursePitColour{0x90, 0x70, 0x30};
 inline constexpr TrainingColour kCompanionCourseLowerColour{0x58, 0x50, 0x48};
 inline constexpr TrainingColour kCompanionCourseStepColour{0x30, 0x90, 0x70};

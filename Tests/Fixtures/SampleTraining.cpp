@@ -209,11 +209,13 @@ void AddCamera(BigFileWriter& writer, UniverseWorld& world)
     world.Objects.push_back(camera);
 }
 
+} // namespace
+
 // Model, variables and instance at key, key + 1 and key + 2; a shared
 // model is written once, its variables at key, and an instance's own
 // values at key + 1.
-void AddScript(BigFileWriter& writer, GaoFile& object, const TrainingScript& script, uint32_t key,
-               std::set<uint32_t>& models)
+void AddTrainingScript(BigFileWriter& writer, GaoFile& object, const TrainingScript& script, uint32_t key,
+                        std::set<uint32_t>& models)
 {
     const uint32_t model = script.ModelKey ? script.ModelKey : key;
     const uint32_t vars = script.ModelKey ? key : key + 1, instance = key + 2;
@@ -236,8 +238,6 @@ void AddScript(BigFileWriter& writer, GaoFile& object, const TrainingScript& scr
     object.Extended.ScriptInstanceKey = instance;
     object.Extended.FlagWordB |= script.FlagWordB;
 }
-} // namespace
-
 void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& scripts)
 {
     // A shared model is written once, with the first object's routines: a
@@ -294,7 +294,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
         }
         for (size_t i = 0; i < scripts.size(); i++)
             if (scripts[i].ObjectKey == slab.Key && !scripts[i].Volume)
-                AddScript(writer, o.Object, scripts[i], kScriptBase + 3 * static_cast<uint32_t>(i), models);
+                AddTrainingScript(writer, o.Object, scripts[i], kScriptBase + 3 * static_cast<uint32_t>(i), models);
         world.Objects.push_back(o);
     }
     for (size_t i = 0; i < scripts.size(); i++)
@@ -308,7 +308,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
         o.Object.ObjectMatrix = Matrix::Translated(script.Centre[0], script.Centre[1], script.Centre[2]);
         o.Object.BoxMin = {-script.Half[0], -script.Half[1], -script.Half[2]};
         o.Object.BoxMax = {script.Half[0], script.Half[1], script.Half[2]};
-        AddScript(writer, o.Object, script, kScriptBase + 3 * static_cast<uint32_t>(i), models);
+        AddTrainingScript(writer, o.Object, script, kScriptBase + 3 * static_cast<uint32_t>(i), models);
         world.Objects.push_back(o);
     }
     AddTrainingObjects(writer, world, next);

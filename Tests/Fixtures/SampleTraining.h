@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace fix
@@ -74,6 +75,11 @@ struct TrainingScript
 // The list, its world and objects in the universe (a later list, named by
 // the world-list index), and their files in the writer. Each script's
 // model, variables and instance files go in under keys of the list's own.
+// Gives `object` the script: model, variables and instance at key, key + 1
+// and key + 2; a shared model (one in `models`) is written once, its
+// variables at key, and an instance's own values at key + 1.
+void AddTrainingScript(BigFileWriter& writer, GaoFile& object, const TrainingScript& script, uint32_t key,
+                       std::set<uint32_t>& models);
 void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& scripts = {});
 // How many files AddTraining adds besides the universe's own.
 size_t TrainingFileCount(const std::vector<TrainingScript>& scripts = {});

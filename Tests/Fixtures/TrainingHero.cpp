@@ -448,6 +448,8 @@ std::vector<uint16_t> TrainingHeroActions()
     for (uint16_t a : {426, 429, 430, 437, 438, 440, 479, 481, 482})
         actions.push_back(a);
     AddRange(actions, 484, 603);
+    // The close blow at a foe on the ground.
+    actions.push_back(604);
     // The wall run: its first step (47), up the wall (76-78, the top 82,
     // 83), the falls off it (88), along it (91-96), its ends, attacks and
     // kicks (97-108).
@@ -585,7 +587,11 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
     // over its top. Over a drop: the end of her walk onto the edge (48), a
     // moment's stop, and the way down to the hang (61), out past the edge
     // and down, before she lets go and falls (20, and the ways into it from
-    // the ledge, 80-82, looping, her weight on).
+    // the ledge, 80-82, looping, her weight on). Her high step climb (86)
+    // lifts her to the hang below the edge, 0.4 m off its face; from the
+    // hang she climbs up and in over the top (56) and rises to her feet
+    // (58, or 59 when she has far to go). Her gap jump (18, after a moment's
+    // stop, 17) carries her 4 m on and 0.3 m above the far side, then falls.
     struct Own
     {
         uint16_t Action;
@@ -598,8 +604,16 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
                        {20, {}},
                        {80, {}},
                        {81, {}},
-                       {82, {}}};
+                       {82, {}},
+                       {86, {{30, {0.0f, 0.0f, 0.65f}}}},
+                       {56, {{36, {0.0f, 0.0f, 1.8f}}, {24, {0.0f, -0.9f, 1.8f}}}},
+                       {58, {{20, {0.0f, 0.0f, 0.0f}}}},
+                       {59, {{20, {0.0f, 0.0f, 0.0f}}}},
+                       {17, {{4, {0.0f, 0.0f, 0.0f}}}},
+                       {18, {{16, {0.0f, -2.0f, 0.6f}}, {16, {0.0f, -4.0f, 0.3f}}}}};
     static_assert(std::size(own) == kTrainingCompanionOwnActions);
+    constexpr uint16_t kGapJump = 18;
+    constexpr size_t kFallIndex = 4;
     std::vector<KeyedFile> files;
     for (size_t i = 0; i < std::size(own); i++)
     {
@@ -613,6 +627,24 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
         item.Flags = o.Path.empty() ? 0 : kHangNoGravity;
         action.LoopItem = o.Path.empty() ? 0 : 255;
         action.Items = {item};
+        // The gap jump falls the last bit onto the far side, looping the
+        // fall's tracks.
+        if (o.Action == kGapJump)
+        {
+            ActionItemFile fall;
+            fall.Tracks[0] = kitKey + 1 + static_cast<uint32_t>(kFallIndex) + 0x10;
+            action.Items.push_back(fall);
+            action.LoopItem = 1;
+        }
+        // The gap jump falls the last bit onto the far side, looping the
+        // fall's tracks.
+        if (o.Action == kGapJump)
+        {
+            ActionItemFile fall;
+            fall.Tracks[0] = kitKey + 1 + static_cast<uint32_t>(kFallIndex) + 0x10;
+            action.Items.push_back(fall);
+            action.LoopItem = 1;
+        }
         files.push_back({key, WriteAction(action)});
         files.push_back({tracks, PoseTracks(o.Action, o.Path)});
     }

@@ -54,8 +54,9 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
 // The companion's kit (at kitKey): his actions, and her own (their actions
 // at kitKey + 1.., their tracks 0x10 further): the step climbs that lift
 // her onto a step and carry her in over its top, and the climb down over an
-// edge, each played once, and the fall from it.
-inline constexpr size_t kTrainingCompanionOwnActions = 8;
+// edge, each played once, and the fall from it; the high step climb to a
+// hang and the climb from the hang over the top, and the jump over a gap.
+inline constexpr size_t kTrainingCompanionOwnActions = 14;
 std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey);
 // Gives a body his dynamics and a zone set of its own (at setKey, its
 // descriptor at setKey + 1) of his zones' shapes, which collide with the

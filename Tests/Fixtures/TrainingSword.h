@@ -42,13 +42,20 @@ inline constexpr uint16_t kTrainingSwordSnapFrame = 10;
 // carry their blade's (TrainingSwordHitEvents); none for others.
 std::optional<EventTrackFile> TrainingSwordEvents(uint16_t action, uint16_t frames);
 
-// The item bits of the swing of his combo's attacks (598-603): the first of
-// their two items, the blow, takes the next press (bit 2); the second, the
-// way back, gives him his stance again. 0 for other actions.
+// His sword swings: the combo's attacks (598-603) and his blows at a foe
+// on the ground, close (604) and from farther (547).
+inline constexpr bool TrainingSwordIsSwing(uint16_t action)
+{
+    return (action >= 598 && action <= 604) || action == 547;
+}
+
+// The item bits of a swing: the first of its two items, the blow, takes the
+// next press (bit 2); the second, the way back, gives him his stance again.
+// 0 for other actions.
 inline constexpr uint8_t kTrainingSwordSwing = 2;
 inline constexpr uint8_t TrainingSwordSwingBits(uint16_t action)
 {
-    return action >= 598 && action <= 603 ? kTrainingSwordSwing : 0;
+    return TrainingSwordIsSwing(action) ? kTrainingSwordSwing : 0;
 }
 
 // Adds the sword and the dummy to the world, their files to the writer.

@@ -65,7 +65,7 @@ UniverseObject* HitsFind(UniverseWorld& world, uint32_t key)
 
 std::optional<EventTrackFile> TrainingSwordHitEvents(uint16_t action, uint16_t frames)
 {
-    if (action < 598 || action > 603 || frames <= kTrainingSwordBladeOff)
+    if (!TrainingSwordIsSwing(action) || frames <= kTrainingSwordBladeOff)
         return std::nullopt;
     constexpr int32_t kHitsEventType = 2, kHitsSword = 0;
     constexpr int16_t kHitsInt = 33, kHitsSendTypeIdParam = 8067;
@@ -92,10 +92,11 @@ std::optional<EventTrackFile> TrainingSwordHitEvents(uint16_t action, uint16_t f
 
 std::optional<Vector3> TrainingSwordSwingPose(uint16_t action, uint32_t bone)
 {
-    if (action < 598 || action > 603 || bone != kTrainingSwordHandBones[0])
+    if (!TrainingSwordIsSwing(action) || bone != kTrainingSwordHandBones[0])
         return std::nullopt;
+    // Right, left and middle by turns from the combo's first (598).
     static constexpr float kHitsAcross[3] = {0.2f, -0.2f, 0.0f};
-    return Vector3{kHitsAcross[(action - 598) % 3], -0.6f, 1.1f};
+    return Vector3{kHitsAcross[(action + 2) % 3], -0.6f, 1.1f};
 }
 
 void AddTrainingSwordHits(BigFileWriter& writer, UniverseWorld& world)

@@ -21,10 +21,10 @@ inline constexpr uint16_t kTrainingSwordBladeOn = 4;
 inline constexpr uint16_t kTrainingSwordBladeOff = 20;
 
 // The swing's events (his event messages 213 and 214, for the sword) for
-// the combo's attacks 598-603; none for other actions.
+// his swings (TrainingSwordIsSwing); none for other actions.
 std::optional<EventTrackFile> TrainingSwordHitEvents(uint16_t action, uint16_t frames);
 
-// The combo's swings (598-603) carry his sword hand out in front of him,
+// His swings (TrainingSwordIsSwing) carry his sword hand out in front of him,
 // a little to the right, the left or the middle by turns, where the blade
 // meets what stands before him; nothing for other actions or bones.
 std::optional<Vector3> TrainingSwordSwingPose(uint16_t action, uint32_t bone);

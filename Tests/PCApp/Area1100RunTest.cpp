@@ -6,6 +6,7 @@
 // after and the camera's 3.5 s after he is free. He walks on to the save
 // point and saves. A second run loads the save: walking into S140's sector again
 // plays nothing.
+// A test of its own walks east of that way, into the areas 1400 and S163.
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "SaveBox.h"
@@ -14,6 +15,7 @@
 #include "SteppedRun.h"
 #include "TrainingArea1100.h"
 #include "TrainingCompanion.h"
+#include "TrainingNorthEastAreas.h"
 #include "VoiceTone.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,37 @@ std::vector<double> LineStarts(const std::vector<double>& levels)
         quiet = 0;
     }
     return starts;
+}
+
+// The tone's bursts from the given second on, joined as LineStarts joins
+// them: each its start and its length (seconds).
+std::vector<std::pair<double, double>> Bursts(const std::vector<double>& levels, double from)
+{
+    std::vector<std::pair<double, double>> bursts;
+    const int join = static_cast<int>(0.3 / apptest::kToneWindowSeconds);
+    int quiet = join;
+    for (size_t i = static_cast<size_t>(from / apptest::kToneWindowSeconds); i < levels.size(); i++)
+    {
+        const double t = static_cast<double>(i) * apptest::kToneWindowSeconds;
+        if (levels[i] < 500.0)
+        {
+            quiet++;
+            continue;
+        }
+        if (quiet >= join)
+            bursts.emplace_back(t, 0.0);
+        bursts.back().second = t + apptest::kToneWindowSeconds - bursts.back().first;
+        quiet = 0;
+    }
+    return bursts;
+}
+
+std::string Text(const std::vector<std::pair<double, double>>& bursts)
+{
+    std::string s;
+    for (const auto& [at, length] : bursts)
+        s += " " + std::to_string(at) + "+" + std::to_string(length);
+    return s;
 }
 
 std::string Text(const std::vector<double>& starts)
@@ -186,6 +219,21 @@ public:
         }
         return false;
     }
+    // Shots half a game second apart until the sound holds `n` bursts from
+    // the given second on and has been mixed two seconds past the last one's
+    // end (at most five minutes); the bursts heard.
+    std::vector<std::pair<double, double>> BurstsFrom(double from, size_t n)
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(300);
+        std::vector<std::pair<double, double>> bursts;
+        while (Clock::now() < deadline && m_Run.Shoot(0.5).Valid())
+        {
+            bursts = Bursts(apptest::VoiceToneLevels(m_Run.Sound()), from);
+            if (bursts.size() >= n && m_Run.SoundSeconds() > bursts.back().first + bursts.back().second + 2.0)
+                break;
+        }
+        return bursts;
+    }
     // The sound's line starts from the given second on, once the sound has
     // been mixed three seconds past the game's last shot.
     std::vector<double> StartsFrom(double from)
@@ -207,9 +255,7 @@ public:
 };
 } // namespace
 
-// Off in the suite until it is seen to pass four copies on two cores (two
-// games). Run it with --gtest_also_run_disabled_tests.
-TEST(Area1100Run, DISABLED_EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnceAcrossASave)
+TEST(Area1100Run, EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140SpeaksOnceAcrossASave)
 {
     apptest::GameFolder folder;
     const std::filesystem::path save = folder / "Profiles" / kProfile / "Save0.SAV";
@@ -306,4 +352,53 @@ TEST(Area1100Run, DISABLED_EnteringHidesHerBoneObjectsItsLinesComeOnTimeAndS140S
     ASSERT_GE(inS140, 0.0) << "he never came into S140's sector; he was at" << again.m_Seen;
     apptest::ShootAfter(again.m_Run, fix::kTrainingS140LineDelay + 1.5);
     EXPECT_EQ(again.StartsFrom(inS140), std::vector<double>{}) << "S140's line played a second time in the game";
+}
+
+// The north-east yard's areas 1400 and S163, entered as the world starts.
+// He walks into 1400's sector: its run 0 (the camera's line) and its event
+// 0 (the hero's two lines). Then into S163's: event 0 puts her ahead of
+// him, event 1 hides the objects on her bones, sends her to the object
+// keyed 0 and the hero says three lines, the second 3 s after the first,
+// the third 1 s after the second. Line delays count game seconds and the
+// sound is mixed by the wall clock: on a busy machine the gaps only grow,
+// so they are bounded from below.
+TEST(Area1100Run, TheYardsAreas1400AndS163PlayTheirLinesAndS163PutsHerAheadWithoutHerBoneObjects)
+{
+    apptest::GameFolder folder;
+    Walk play(folder, "NorthEastAreasInput.txt", {{"VAREK_RUN_SECONDS", "1200"}});
+    ASSERT_TRUE(play.m_Run.WorldShown().Valid()) << "the world never showed";
+    int marks = 0;
+    for (int i = 0; i < 40 && marks <= 20; i++)
+        marks = Pixels(play.m_Run.Shoot(0.2), fix::kTrainingCompanionBoneMarkColour);
+    ASSERT_GT(marks, 20) << "no objects on her bones";
+
+    const auto& half = fix::kTrainingNorthEastAreaSectorHalf;
+    ASSERT_TRUE(play.ToTheYard() && play.Via(12.5f, -16.5f)) << "he never came to the yard; he was at" << play.m_Seen;
+    const double in1400 = play.Into(fix::kTrainingArea1400SectorCentre, half);
+    ASSERT_GE(in1400, 0.0) << "he never came into 1400's sector; he was at" << play.m_Seen;
+    // A busy machine may join two lines or cut one short: at least two.
+    const auto lines1400 = play.BurstsFrom(in1400, 2);
+    EXPECT_GE(lines1400.size(), 2u) << "1400's lines from " << in1400 << " s:" << Text(lines1400);
+
+    const double inS163 = play.Into(fix::kTrainingS163SectorCentre, half);
+    ASSERT_GE(inS163, 0.0) << "he never came into S163's sector; he was at" << play.m_Seen;
+    const auto linesS163 = play.BurstsFrom(inS163, 3);
+    ASSERT_EQ(linesS163.size(), 3u) << "S163's lines from " << inS163 << " s:" << Text(linesS163);
+    EXPECT_GT(linesS163[1].first - (linesS163[0].first + linesS163[0].second), 2.5) << Text(linesS163);
+    EXPECT_GT(linesS163[2].first - (linesS163[1].first + linesS163[1].second), 0.5) << Text(linesS163);
+
+    // She stands ahead of him, put on spot 0 and sent on to the keyed
+    // object, her marks gone.
+    std::array<float, 3> her{};
+    int herPixels = 0;
+    for (int i = 0; i < 20 && herPixels <= 100 && play.Look(); i++)
+    {
+        herPixels = Pixels(play.m_Shot, fix::kTrainingCompanionColour);
+        marks = Pixels(play.m_Shot, fix::kTrainingCompanionBoneMarkColour);
+    }
+    ASSERT_TRUE(play.m_Run.TracedObject(&her)) << "she is not traced";
+    const auto& keyed = fix::kTrainingS163KeyedSpotAt;
+    EXPECT_LT(std::hypot(her[0] - keyed[0], her[1] - keyed[1]), 2.5f) << "she is at " << her[0] << " " << her[1];
+    ASSERT_GT(herPixels, 100) << "she is not in view";
+    EXPECT_EQ(marks, 0) << "the objects on her bones still show";
 }

@@ -2,7 +2,8 @@
 // villain's encounter opens with his voice line, and his two copies, each
 // registered with their drone manager, walk to their places on the ring
 // round the hero, one on either side of him, about 2.5 m out, and strike
-// at him one at a time.
+// at him one at a time. A copy his sword knocks down is struck again where
+// it lies, and dies and vanishes.
 #include "BossRoom.h"
 #include "ChildRun.h"
 #include "SteppedRun.h"
@@ -77,6 +78,11 @@ Gaps GapsBeside(const apptest::Screenshot& shot, const fix::TrainingColour& colo
             }
     return gaps;
 }
+
+// His blow at a foe lying on the ground, close by.
+constexpr int kBlowAtTheDowned = 604;
+// Fewer of a copy's pixels than this on a side: no copy there.
+constexpr int kNoCopy = 20;
 
 } // namespace
 
@@ -168,4 +174,66 @@ TEST(BossRoomRun, TheVillainSpeaksAndHisCopiesTakeTheirRingPlacesRoundTheHeroAnd
     // A loaded machine's mixer that runs dry plays its buffer again: the
     // one line then reads up to twice its length, still as one run.
     EXPECT_LE(tone.Windows, 60) << "the line played more than once; heard in windows" << heard;
+}
+
+TEST(BossRoomRun, ACopyStruckAgainWhileItIsDownDiesAndVanishes)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "BossRoomStrikeInput.txt", {{"VAREK_START_LIST", fix::kBossRoomName}});
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the room never showed";
+
+    // Both copies come up beside him.
+    Sides sides;
+    for (int i = 0; i < 60 && (sides.Left < 200 || sides.Right < 200); i++)
+    {
+        const apptest::Screenshot shot = run.Shoot(0.5);
+        ASSERT_TRUE(shot.Valid()) << "the game ended before the copies came";
+        sides = GapsBeside(shot, fix::kBossRoomCopyColour, fix::kTrainingHeroColour).Pixels;
+    }
+    ASSERT_TRUE(sides.Left >= 200 && sides.Right >= 200) << "the copies never stood beside him";
+
+    // He strikes on and on. The first blow that empties a copy's life knocks
+    // it down; the next, at it lying there, kills it, and its body goes
+    // some seconds after its death.
+    std::string lines;
+    char line[64];
+    for (int i = 0; i < 60; i++)
+    {
+        std::snprintf(line, sizeof line, "+%.1f button down 0\n+%.1f button up 0\n", 0.4 * i + 0.1, 0.4 * i + 0.2);
+        lines += line;
+    }
+    run.Keys(lines);
+    bool downBlow = false;
+    int gone = -1;
+    std::string seen;
+    apptest::MainActorPlace hero;
+    for (int i = 0; i < 60 && gone < 0; i++)
+    {
+        const apptest::Screenshot shot = run.Shoot(0.5);
+        ASSERT_TRUE(shot.Valid()) << "the game ended; copies (left/right):" << seen;
+        ASSERT_TRUE(run.MainActor(&hero));
+        downBlow = downBlow || hero.Action == kBlowAtTheDowned;
+        if (!apptest::Shows(shot, fix::kTrainingHeroColour))
+            continue;
+        sides = GapsBeside(shot, fix::kBossRoomCopyColour, fix::kTrainingHeroColour).Pixels;
+        seen += " " + std::to_string(sides.Left) + "/" + std::to_string(sides.Right);
+        if (sides.Left < kNoCopy)
+            gone = 0;
+        else if (sides.Right < kNoCopy)
+            gone = 1;
+    }
+    EXPECT_TRUE(downBlow) << "he never struck at a copy lying down";
+    ASSERT_GE(gone, 0) << "no copy vanished; copies (left/right):" << seen;
+
+    // It is gone for good: not down behind him, not walked off and back.
+    for (int i = 0; i < 6; i++)
+    {
+        const apptest::Screenshot shot = run.Shoot(0.5);
+        ASSERT_TRUE(shot.Valid()) << "the game ended; copies (left/right):" << seen;
+        ASSERT_TRUE(apptest::Shows(shot, fix::kTrainingHeroColour)) << "he went out of the picture";
+        sides = GapsBeside(shot, fix::kBossRoomCopyColour, fix::kTrainingHeroColour).Pixels;
+        seen += " " + std::to_string(sides.Left) + "/" + std::to_string(sides.Right);
+        EXPECT_LT(gone == 0 ? sides.Left : sides.Right, kNoCopy) << "the copy came back; copies (left/right):" << seen;
+    }
+    run.Stop();
 }

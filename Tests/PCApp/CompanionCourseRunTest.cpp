@@ -1,8 +1,10 @@
 // The companion's course in the running program (the world list
 // "CompanionCourse"): she starts on the lower floor ahead of the hero, who
-// stands in a pit below the floor a step higher, and follows him: at the
-// step's face she climbs it, at the pit's edge she climbs down over it and
-// drops, and she stops beside him.
+// stands on a high step in a pit below the floor a step higher, and
+// follows him: she jumps the gap across the lower floor, at the step's face
+// she climbs it, at the pit's edge she
+// climbs down over it and drops, at the high step's face she climbs up to
+// a hang and over its top, and she stops beside him.
 #include "ChildRun.h"
 #include "CompanionCourse.h"
 #include "SteppedRun.h"
@@ -19,10 +21,13 @@ namespace
 {
 constexpr float kLowerTop = fix::kTrainingFloorZ;
 constexpr float kUpperTop = fix::kTrainingFloorZ + fix::kCompanionCourseStepHeight;
-constexpr float kPitTop = fix::kCompanionCourseHeroAt[2];
+constexpr float kPitTop = fix::kCompanionCoursePitTop;
+constexpr float kHighTop = fix::kCompanionCourseHighStepTop;
+constexpr float kGapSouth = fix::kCompanionCourseGapY;
+constexpr float kGapNorth = fix::kCompanionCourseGapY + fix::kCompanionCourseGapWidth;
 } // namespace
 
-TEST(CompanionCourseRun, SheClimbsTheStepAndDownIntoThePitToTheHero)
+TEST(CompanionCourseRun, SheJumpsTheGapClimbsTheStepDownIntoThePitAndUpTheHighStepToTheHero)
 {
     apptest::GameFolder folder;
     char her[16];
@@ -35,12 +40,14 @@ TEST(CompanionCourseRun, SheClimbsTheStepAndDownIntoThePitToTheHero)
     EXPECT_NEAR(hero.At[1], fix::kCompanionCourseHeroAt[1], 0.1f) << "the course's start did not bring him in";
 
     // Her traced place (her feet) a quarter second apart, until she has
-    // stood still beside him in the pit.
+    // stood still beside him on the high step.
     std::string where;
-    bool below = false, climbed = false, down = false, stopped = false, throughStep = false;
+    bool below = false, south = false, across = false, fellIn = false, climbed = false, down = false, up = false, stopped = false,
+         throughStep = false;
+    int still = 0;
     std::array<float, 3> at{}, last{};
     apptest::Screenshot shot;
-    for (int i = 0; i < 80 && !stopped; i++)
+    for (int i = 0; i < 140 && !stopped; i++)
     {
         shot = run.Shoot(0.25);
         ASSERT_TRUE(shot.Valid()) << "the game ended; she was at" << where;
@@ -50,20 +57,37 @@ TEST(CompanionCourseRun, SheClimbsTheStepAndDownIntoThePitToTheHero)
         where += text;
         const bool overPit = at[0] < fix::kCompanionCoursePitX - 0.3f;
         const bool beyond = at[1] > fix::kCompanionCourseStepY + 0.3f && !overPit;
-        below = below || (!beyond && std::abs(at[2] - kLowerTop) < 0.05f);
+        const bool overHigh =
+            at[0] < fix::kCompanionCourseHighStepX - 0.3f &&
+            at[1] > fix::kCompanionCourseHighStepCentre[1] - fix::kCompanionCourseHighStepHalf[1] + 0.3f;
+        const bool onLower = !beyond && std::abs(at[2] - kLowerTop) < 0.05f;
+        below = below || onLower;
+        // She starts south of the gap; the run may first show her over it.
+        south = south || at[1] < kGapNorth;
+        // Over the gap she is in the air, never below its sides' tops.
+        fellIn = fellIn || (at[1] > kGapSouth && at[1] < kGapNorth && at[2] < kLowerTop - 0.1f);
+        across = across || (south && onLower && at[1] > kGapNorth + 0.3f);
         // Past the face her feet are on the step's top, never inside it.
-        throughStep = throughStep || (beyond && at[2] < kUpperTop - 0.1f);
-        climbed = climbed || (below && beyond && std::abs(at[2] - kUpperTop) < 0.05f);
+        throughStep = throughStep || (beyond && at[2] < kUpperTop - 0.1f) || (overHigh && at[2] < kHighTop - 0.1f);
+        climbed = climbed || (across && beyond && std::abs(at[2] - kUpperTop) < 0.05f);
         // Down in the pit only after the step, and on its floor.
-        down = down || (climbed && overPit && std::abs(at[2] - kPitTop) < 0.05f);
-        stopped = down && std::hypot(at[0] - last[0], at[1] - last[1]) < 0.01f;
+        down = down || (climbed && overPit && !overHigh && std::abs(at[2] - kPitTop) < 0.05f);
+        // Then up onto the high step's top, 2.4 m above the pit's floor.
+        up = up || (down && overHigh && std::abs(at[2] - kHighTop) < 0.05f);
+        // Still for a second: her short pauses on the way (rising to her
+        // feet over the high step) do not count.
+        still = up && std::hypot(at[0] - last[0], at[1] - last[1]) < 0.01f ? still + 1 : 0;
+        stopped = still >= 4;
         last = at;
     }
     run.Stop();
     ASSERT_TRUE(below) << "she never stood on the lower floor:" << where;
+    EXPECT_FALSE(fellIn) << "she fell into the gap:" << where;
+    ASSERT_TRUE(across) << "she never crossed the gap:" << where;
     EXPECT_FALSE(throughStep) << "she went through the step:" << where;
     ASSERT_TRUE(climbed) << "she never stood on the step's top:" << where;
     ASSERT_TRUE(down) << "she never came down into the pit:" << where;
+    ASSERT_TRUE(up) << "she never climbed the high step:" << where;
     ASSERT_TRUE(stopped) << "she never stopped:" << where;
     EXPECT_LT(std::hypot(at[0] - hero.At[0], at[1] - hero.At[1]), 3.5f) << "she stopped short of him:" << where;
     // The shot at the end shows her beside him.

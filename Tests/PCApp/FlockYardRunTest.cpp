@@ -11,6 +11,7 @@
 #include "TrainingCamera.h"
 #include "TrainingFlockYard.h"
 #include "TrainingHero.h"
+#include "YardStart.h"
 
 #include <gtest/gtest.h>
 
@@ -89,24 +90,24 @@ int BatsSeen(const apptest::Screenshot& shot)
 
 } // namespace
 
-// Off in the suite: the walk to the yard takes more than two minutes on
-// two cores. Run it with --gtest_also_run_disabled_tests.
-TEST(FlockYardRun, DISABLED_UnderTheArchTheBatsDropFromTheCeilingAndSwarmRoundHim)
+// He starts on the walkway short of the yard (its world list).
+TEST(FlockYardRun, UnderTheArchTheBatsDropFromTheCeilingAndSwarmRoundHim)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "FlockYardInput.txt", {apptest::YardCameraTrace(fix::kTrainingCamera)});
+    apptest::SteppedRun run(folder, "FlockYardInput.txt",
+                            {{"VAREK_START_LIST", fix::kFlockYardStart.Name},
+                             apptest::YardCameraTrace(fix::kTrainingCamera)});
     apptest::YardWalk walk(run);
     run.Shoot(1.0);
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
     ASSERT_TRUE(walk.Look(0.5));
-    EXPECT_EQ(BatsSeen(walk.Shot), 0) << "bats before he came near the yard";
+    ASSERT_LT(std::hypot(walk.Place.At[0] - fix::kFlockYardStart.HeroAt[0],
+                         walk.Place.At[1] - fix::kFlockYardStart.HeroAt[1]),
+              0.5f)
+        << "he did not start at the yard's way in:" << walk.SeenLast();
+    EXPECT_EQ(BatPixelsOverHim(walk.Shot), 0) << "bats round him before he came near the arch";
 
-    // Round and south down x = 4, clear of the rewind yard's trap, onto the
-    // walkway and west along it into the yard.
-    ASSERT_TRUE(walk.StrideTo(4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.5f; }))
-        << "he never got into the rewind yard:" << walk.SeenLast();
-    ASSERT_TRUE(walk.StrideTo(4.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 10.3f; }))
-        << "he never got onto the walkway:" << walk.SeenLast();
+    // West along the walkway into the yard.
     ASSERT_TRUE(walk.StrideTo(-26.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[0] < -24.0f; }))
         << "he never got into the flock yard:" << walk.SeenLast();
     // The bats hang under the roof ahead; how many he sees of them goes

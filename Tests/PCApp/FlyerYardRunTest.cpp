@@ -8,6 +8,7 @@
 #include "SampleTraining.h"
 #include "TrainingCamera.h"
 #include "TrainingFlyerYard.h"
+#include "YardStart.h"
 
 #include <gtest/gtest.h>
 
@@ -118,23 +119,22 @@ public:
 
 // One run: nothing flies before he crosses the sector; then three flyers
 // are seen at once in the air at places of their own, and one comes down
-// onto him.
-// Off in the suite: the walk to the yard takes most of two minutes on two
-// cores. Run it with --gtest_also_run_disabled_tests.
-TEST(FlyerYardRun, DISABLED_ThreeFlyersComeRoundHimAndDiveAtHim)
+// onto him. He starts on the walkway short of the yard (its world list).
+TEST(FlyerYardRun, ThreeFlyersComeRoundHimAndDiveAtHim)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "FlyerYardInput.txt", {apptest::YardCameraTrace(fix::kTrainingCamera)});
+    apptest::SteppedRun run(folder, "FlyerYardInput.txt",
+                            {{"VAREK_START_LIST", fix::kFlyerYardStart.Name},
+                             apptest::YardCameraTrace(fix::kTrainingCamera)});
     FlyerYardWalk walk(run);
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero: " << run.Err();
     ASSERT_TRUE(walk.Look(1.0));
+    ASSERT_LT(std::hypot(walk.Place.At[0] - fix::kFlyerYardStart.HeroAt[0],
+                         walk.Place.At[1] - fix::kFlyerYardStart.HeroAt[1]),
+              0.5f)
+        << "he did not start at the yard's way in:" << walk.SeenLast();
 
-    // South down x = 4 (clear of the death trap) to the walkway, then east
-    // along it into the yard, over its sector.
-    ASSERT_TRUE(walk.StrideTo(4.0f, 3.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 2.0f; }))
-        << walk.SeenLast();
-    ASSERT_TRUE(walk.StrideTo(4.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 10.0f; }))
-        << walk.SeenLast();
+    // East along the walkway into the yard, over its sector.
     // Once over the sector, each shot is looked at for them.
     int before = 0;
     bool apart = false, down = false;

@@ -21,16 +21,24 @@ namespace
 {
 constexpr int kLiftYardLeverPush = 278;
 
-// Pixels of the colour in the shot (within the driver's filtering).
-int LiftYardPixels(const apptest::Screenshot& shot, const fix::TrainingColour& rgb)
+// Pixels of the colour in the shot (within the driver's filtering). With
+// `shaded`, also the colour darkened down to 0.6 of itself: each face of a
+// lit box takes its own share of the light, and from the side only its
+// darker faces may show.
+int LiftYardPixels(const apptest::Screenshot& shot, const fix::TrainingColour& rgb, bool shaded = false)
 {
+    const float r = rgb[0], g = rgb[1], b = rgb[2];
+    const float norm = r * r + g * g + b * b;
     int n = 0;
     for (int y = 0; y < shot.Height(); y += 2)
         for (int x = 0; x < shot.Width(); x += 2)
         {
             // Blue, green, red.
             const auto p = shot.Pixel(x, y);
-            if (std::abs(p[2] - rgb[0]) <= 12 && std::abs(p[1] - rgb[1]) <= 12 && std::abs(p[0] - rgb[2]) <= 12)
+            float k = 1.0f;
+            if (shaded)
+                k = std::clamp((p[2] * r + p[1] * g + p[0] * b) / norm, 0.6f, 1.0f);
+            if (std::abs(p[2] - k * r) <= 12.0f && std::abs(p[1] - k * g) <= 12.0f && std::abs(p[0] - k * b) <= 12.0f)
                 n++;
         }
     return n;
@@ -50,7 +58,7 @@ public:
             if (YardWalk::Look(after))
             {
                 Seen += " a" + std::to_string(Place.Action);
-                Glow = LiftYardPixels(Shot, fix::kTrainingLiftUsePointColour);
+                Glow = LiftYardPixels(Shot, fix::kTrainingLiftUsePointColour, true);
                 if (UsePointInView())
                 {
                     Seen += " glow " + std::to_string(Glow);
@@ -100,9 +108,16 @@ private:
 
 // One run: the lever turned to its stop throws the debris and uses the
 // point (gone 2.5 s on, seen from the lift), then the lift carries him up.
-// Off: it passes alone, but it plays some 40 game seconds, longer than the
-// suite's share for it, and four copies on two cores of a busy machine did
-// not show the world in time. Run it with --gtest_also_run_disabled_tests.
+// Off: four runs alone on a loaded machine failed each in another place.
+// The use point seen from the side shows only its darker faces (now
+// counted, shaded). After the turn he once ran on the spot against the
+// arm, 0.4 m from its pivot. Let go at the lift's edge, his stop step once
+// carried him 1.4 m on, off it, and the lift stayed down; still running
+// when his weight started it, he was carried up and then flung up without
+// end (his height 7 m, then 74, 160 ... 3860 m within a few seconds).
+// In the run that missed the lift the use point was seen glowing beside
+// it some seconds after it should have gone (not looked into). Run it with
+// --gtest_also_run_disabled_tests.
 TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
 {
     apptest::GameFolder folder;
@@ -168,9 +183,10 @@ TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarri
     // Back east clear of the turned arm, then onto the lift from the
     // north-west: his weight on it starts it a moment later.
     const auto& lift = fix::kTrainingLiftAt;
-    ASSERT_TRUE(walk.StrideTo(lever[0] + 1.5f, gripY, [&](const apptest::MainActorPlace& p)
-                              { return p.At[0] > lever[0] + 1.0f; }))
-        << walk.SeenLast();
+    const size_t turned = walk.Seen.size();
+    ASSERT_TRUE(walk.StrideTo(lever[0] + 1.5f, gripY,
+                              [&](const apptest::MainActorPlace& p) { return p.At[0] > lever[0] + 1.0f; }))
+        << walk.Seen.substr(turned > 1500 ? turned - 1500 : 0, 3000);
     // Once on it he stands still: it carries him as its child.
     ASSERT_TRUE(walk.StrideTo(lift[0], lift[1], [&](const apptest::MainActorPlace& p)
                               { return apptest::YardWalk::Near(p, lift[0], lift[1], fix::kTrainingLiftHalf[0]); },

@@ -128,8 +128,8 @@ TEST(SavePointRun, ALoadStartsTheHeroAtTheCheckpointTheSavePointTook)
     apptest::GameFolder folder;
     const std::filesystem::path save = folder / "Profiles" / kSaveProfile / "Save0.SAV";
     {
-        SaveWalk walk(folder, "SavePointEastInput.txt", {{"VAREK_PROFILE", kSaveProfile}});
-        ASSERT_NO_FATAL_FAILURE(walk.WalkToThePoint(fix::kTrainingHintEastSaveCentre, fix::kTrainingHintEastSaveHalf));
+        SaveWalk walk(folder, "SavePointSecondInput.txt", {{"VAREK_PROFILE", kSaveProfile}});
+        ASSERT_NO_FATAL_FAILURE(walk.WalkToThePoint(fix::kTrainingHintSecondSaveCentre, fix::kTrainingHintSecondSaveHalf));
         bool asked = false;
         for (int i = 0; i < 40 && !asked; i++)
             asked = apptest::SaveBoxShows(walk.Run.Shoot(0.5));
@@ -142,7 +142,7 @@ TEST(SavePointRun, ALoadStartsTheHeroAtTheCheckpointTheSavePointTook)
         if (e.path().extension() == ".BMP")
             std::filesystem::remove(e.path());
 
-    SaveWalk again(folder, "SavePointEastAgain.txt", {{"VAREK_PROFILE", kSaveProfile}, {"VAREK_LOAD_SAVE", "0"}});
+    SaveWalk again(folder, "SavePointSecondAgain.txt", {{"VAREK_PROFILE", kSaveProfile}, {"VAREK_LOAD_SAVE", "0"}});
     again.Run.Shoot(1.5);
     ASSERT_TRUE(again.Walk.Look(0.5));
     EXPECT_NE(again.Run.Out().find("Varek: loaded save 0"), std::string::npos) << again.Run.Out();

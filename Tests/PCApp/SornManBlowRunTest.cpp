@@ -40,8 +40,8 @@ TEST(SornManBlowRun, ASornMansBlowShortensTheLifeBar)
 
     // The bar's fill reaches its right end down to 43 of his 100 points: it
     // shortens only below that. A blow's worth at a time his life goes down
-    // while he stands; once it is under 40, the bar is read (2 s after the
-    // blow, its flash and glide over), then again after the next blow.
+    // while he stands; once it is under 40, the bar is read, then again
+    // after the next blow.
     apptest::MainActorPlace him;
     std::string lives;
     const auto nextBlow = [&](int from)
@@ -61,10 +61,27 @@ TEST(SornManBlowRun, ASornMansBlowShortensTheLifeBar)
     while (him.Life > 40)
         ASSERT_TRUE(nextBlow(him.Life)) << "the blows stopped; lives:" << lives;
     ASSERT_GT(him.Life, 0) << lives;
+    // A blow restarts the bar's glow, which pales it for about a second, and
+    // its glide: the bar is read once his life has stood still for 1.5 s
+    // (the other SornMan may strike meanwhile).
     const auto settled = [&](float* fill)
     {
-        const apptest::Screenshot at = run.Shoot(2.0);
-        ASSERT_TRUE(at.Valid() && run.MainActor(&him));
+        apptest::Screenshot at;
+        int life = him.Life, still = 0;
+        for (int i = 0; i < 120 && still < 6; i++)
+        {
+            at = run.Shoot(0.25);
+            ASSERT_TRUE(at.Valid() && run.MainActor(&him));
+            if (him.Life == life)
+                still++;
+            else
+            {
+                lives += " " + std::to_string(him.Life);
+                life = him.Life;
+                still = 0;
+            }
+        }
+        ASSERT_EQ(still, 6) << "his life never stood still for 1.5 s; lives:" << lives;
         *fill = apptest::LifeBarFillSeen(at);
         EXPECT_NEAR(*fill, apptest::LifeBarFillEnd(static_cast<float>(him.Life) / kSornManBlowFullLife), 0.04f)
             << "at life " << him.Life << "; lives:" << lives;

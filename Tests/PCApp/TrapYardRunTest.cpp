@@ -54,9 +54,11 @@ public:
             if (m_Run.MainActor(&Place) && m_Run.TracedObject(&Box) && camera != std::string::npos &&
                 std::sscanf(out.c_str() + camera, "Varek: camera at %f %f %f", &Camera[0], &Camera[1], &Camera[2]) == 3)
             {
-                char text[112];
-                std::snprintf(text, sizeof text, " (%.2f %.2f a%d box %.2f %.2f %.2f bar %.2f)", Place.At[0],
-                              Place.At[1], Place.Action, Box[0], Box[1], Box[2], apptest::LifeBarFillSeen(Shot));
+                char text[160];
+                std::snprintf(text, sizeof text,
+                              " (%.2f %.2f %.2f a%d life %d cam %.1f %.1f %.1f box %.2f %.2f %.2f bar %.2f)",
+                              Place.At[0], Place.At[1], Place.At[2], Place.Action, Place.Life, Camera[0], Camera[1],
+                              Camera[2], Box[0], Box[1], Box[2], apptest::LifeBarFillSeen(Shot));
                 Seen += text;
                 return true;
             }
@@ -74,13 +76,16 @@ public:
 // comes down only while the push moves it, so it lands inside the push,
 // without its landing and its sound; handed to its fall at its first sink
 // it hangs in the air once he lets go. Given dynamics it falls through
-// the floor: it has no detection zones for the floor to hold it. Near the
-// jar, C and the
-// clicks put him on guard (450) with no blow, and the jar is not in the
-// view where he stops. Set to pass over him for 5 s after its blow, the
-// blade still killed him: a second blow once its memory runs out is not
-// the cause. The walk takes minutes on a loaded machine. Run it with
-// --gtest_also_run_disabled_tests.
+// the floor: it has no detection zones for the floor to hold it, and a box
+// tips only with a turning body and an edge line along the ledge. Below
+// the ledge the camera stays up at the upper floor's height, some 5 m
+// behind him, and the ledge hides the jar (also when he comes along the
+// lower floor from the east). A click draws the sword and a second puts
+// him on guard; the click on guard strikes. The blade's blow takes him
+// from 100 to 25 points (391), but he stays in that reaction where it
+// threw him, in the blade's reach, for 1.6 s of shots and more, until the
+// blade has forgotten him (2 s): its next blow kills him (393, life 0). The walk takes minutes
+// on a loaded machine. Run it with --gtest_also_run_disabled_tests.
 TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheBladeHurtsHim)
 {
     char traced[16];
@@ -145,10 +150,15 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
     EXPECT_GT(toJar(walk.Place), 0.5f) << "he ran into the jar:" << walk.SeenLast(5000);
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingYardJarColour)) << "no jar before the blow";
 
-    // C draws the sword, clicks strike. Three seconds after the blow the
-    // jar is gone.
-    run.Keys("0 key down C\n+0.1 key up C\n+0.9 button down 0\n+1.0 button up 0\n+1.5 button down 0\n"
-             "+1.6 button up 0\n");
+    // A click draws the sword (C does not), the next puts him on guard
+    // facing the jar, and a click on guard strikes. Three seconds after the
+    // blow the jar is gone.
+    run.Keys("0 button down 0\n+0.1 button up 0\n+0.6 button down 0\n+0.7 button up 0\n");
+    bool guard = false;
+    for (int i = 0; i < 40 && !guard && walk.Look(0.1); i++)
+        guard = walk.Place.Action == 450;
+    ASSERT_TRUE(guard) << "he never stood on guard:" << walk.SeenLast(5000);
+    run.Keys("+0.3 button down 0\n+0.4 button up 0\n");
     bool struck = false;
     for (int i = 0; i < 30 && !struck && walk.Look(0.1); i++)
         struck = TrapYardBlow(walk.Place.Action);
@@ -179,7 +189,7 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
     ASSERT_TRUE(walk.Look(2.0));
     const float life = 1.0f - kBladeDamage / 100.0f;
     EXPECT_NEAR(apptest::LifeBarFillSeen(walk.Shot), apptest::LifeBarFillEnd(life), 0.04f)
-        << "the life bar does not show the blade's blow:" << walk.SeenLast(5000);
+        << "the life bar does not show the blade's blow:" << walk.SeenLast(12000);
     EXPECT_FALSE(TrapYardHurt(walk.Place.Action)) << "he never got over the blow:" << walk.SeenLast(5000);
     // The box still stands where it landed, below the ledge.
     EXPECT_NEAR(walk.Box[1], landed[1], 0.05f) << walk.SeenLast(5000);

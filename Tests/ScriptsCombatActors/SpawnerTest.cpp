@@ -237,6 +237,20 @@ TEST_F(SpawnerBench, TheLastDeathReportsLateThenRunsTheEventsTheListenersAndTheS
     EXPECT_EQ(Int("mi_EngagedCount"), 0);
 }
 
+TEST_F(SpawnerBench, WithoutEntriesNoProgressIsTold)
+{
+    Entries(0, 0);
+    OBJ_tdst_GameObject* progress = Listener();
+    SpwObj("mo_ProgressListener") = progress;
+    fn_SendSpawnProgress(m_Spawner);
+    EXPECT_TRUE(fix::ScriptBench::Messages(progress).empty());
+    EXPECT_TRUE(ActorsDoubles::DelayedSent.empty());
+    Spw<int32_t>("mi_EntryCount") = 2;
+    fn_SendSpawnProgress(m_Spawner);
+    ASSERT_EQ(fix::ScriptBench::Messages(progress).size(), 1u);
+    EXPECT_FLOAT_EQ(fix::ScriptBench::Messages(progress)[0].f_ValueA, 0.0f);
+}
+
 TEST_F(SpawnerBench, WithSixEntriesTheMostKilledEventComesAtTheFifthDeath)
 {
     Entries(6, 6);

@@ -1,5 +1,7 @@
 // The SornMan's action choice: the kept running action, the forced step,
-// the attack table's three best fits, the step rules and the idle answer.
+// the attack table's three best fits, the step rules, the idle answer and
+// the answer to a target in a special move.
+#include "GameFlowManagers.h"
 #include "SornManBench.h"
 
 #include <set>
@@ -146,5 +148,39 @@ TEST_F(SornManChoice, ClassifyDirection)
         EXPECT_EQ(fn_iClassifyDirection(sm, &sight, &dir, 1), c.cls) << c.dir.x << "," << c.dir.y;
         EXPECT_NEAR(sight.y, -1.0f, 1e-6f);
         EXPECT_EQ(sight.z, 0.0f);
+    }
+}
+
+// A hero in a special move (category 220) is met with the special attack
+// only when the Global allows it and an attack carries the special flag;
+// otherwise the SornMan waits. The same SornMan attacks a hero in a plain
+// attack (110).
+TEST_F(SornManChoice, ASpecialMoveIsMetWithTheSpecialAttackOnlyWhenAllowed)
+{
+    OBJ_tdst_GameObject* global = m_Bench->Object(GameFlow_C_GlobalKey, Global_Vars);
+    AI_gul_WorldLoadCounter++;
+    int32_t& globalFlags = *SCR_pVar<int32_t>(fix::ScriptBench::Vars(global), SCR_Var(Global_Vars, "mi_GlobalFlags"));
+    int32_t& heroState = *SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_Hero), SCR_Var(Hero_Vars, "mi_State"));
+    OBJ_tdst_GameObject* sm = Fighter({{101, 3.0f}}, 2.0f);
+    Vec(sm, "mv_TargetPos") = {0, -2, 0};
+    Vec(sm, "mv_FromTargetDir") = {0, 1, 0};
+    Int(sm, "mi_AttackEnabled") = 1;
+    Float(sm, "mf_AttackHeightMin") = -1.0f;
+    Float(sm, "mf_AttackHeightMax") = 1.0f;
+    Float(sm, "mf_AttackChance") = 1.0f;
+    Float(sm, "mf_AttackDistanceMax") = 5.0f;
+
+    struct Case
+    {
+        int32_t state, globalFlags, attackFlags, answer;
+    };
+    for (const Case c : {Case{1803, 0, 3, SornMan_C_RespWait}, Case{1803, 1, 2, SornMan_C_RespWait},
+                         Case{1803, 1, 3, SornMan_C_RespSpecial}, Case{1110, 0, 2, SornMan_C_RespAttack}})
+    {
+        heroState = c.state;
+        globalFlags = c.globalFlags;
+        Int(sm, "mi_AttackFlags", 0) = c.attackFlags;
+        EXPECT_EQ(fn_GetResponseCategory(sm, 0, 0.5f), c.answer)
+            << c.state << " " << c.globalFlags << " " << c.attackFlags;
     }
 }

@@ -2,6 +2,7 @@
 // ignored, killing, blocked, guard broken or countered.
 #include "AIfunctions_msg.h"
 #include "SornManBench.h"
+#include "SpawnerVars.h"
 
 #include <cmath>
 
@@ -93,6 +94,26 @@ TEST_F(SornManHurt, IgnoredWithoutSpawner)
     EXPECT_EQ(fn_ProcessHurtMessage(sm, &m), SornMan_C_HurtIgnored);
     EXPECT_EQ(Int(sm, "mi_WasHit"), 0);
     EXPECT_EQ(Int(sm, "mi_HurtKind"), 0);
+}
+
+// While its spawner's arrival cinematic plays, blows are ignored; once it
+// has played (state 2) they land.
+TEST_F(SornManHurt, IgnoredWhileTheArrivalCinematicPlays)
+{
+    OBJ_tdst_GameObject* spawner = m_Bench->Object(m_NextKey++, Spawner_Vars);
+    char* sv = fix::ScriptBench::Vars(spawner);
+    *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(sv, SCR_Var(Spawner_Vars, "mo_Cinematic")) = m_Bench->Plain(m_NextKey++);
+    int32_t& state = *SCR_pVar<int32_t>(sv, SCR_Var(Spawner_Vars, "mi_CinematicState"));
+    state = 1;
+    OBJ_tdst_GameObject* sm = SornMan();
+    V<Ptr32<OBJ_tdst_GameObject>>(sm, "mo_Spawner") = spawner;
+    const AI_tdst_Message m = Blow(m_Hero, Melee);
+    EXPECT_EQ(fn_bSpawnerCinematicRunning(sm), 1);
+    EXPECT_EQ(fn_ProcessHurtMessage(sm, &m), SornMan_C_HurtIgnored);
+    EXPECT_EQ(Int(sm, "mi_WasHit"), 0);
+    state = 2;
+    EXPECT_EQ(fn_bSpawnerCinematicRunning(sm), 0);
+    EXPECT_NE(fn_ProcessHurtMessage(sm, &m), SornMan_C_HurtIgnored);
 }
 
 TEST_F(SornManHurt, DecodeFillsTheLastBlowAndFrontsAMissingDirection)

@@ -48,6 +48,31 @@ TEST_F(SornManInteraction, WallAttackOnlyInTheFreeModes)
     }
 }
 
+// The reaction to an attack it cannot answer: by fight mode, dissolve
+// charge and whether it faces away from the target; an unregistered one
+// is none.
+TEST_F(SornManInteraction, ReactionByModeChargeAndFacing)
+{
+    struct Case
+    {
+        int32_t mode;
+        float charge, facing;
+        int32_t action;
+    };
+    for (const Case c : {Case{1, 0.5f, 1.0f, 121}, Case{1, 0.0f, -1.0f, 125}, Case{0, 0.5f, -1.0f, 25},
+                         Case{0, 0.5f, 1.0f, 120}, Case{2, 0.0f, 0.0f, 120}})
+    {
+        OBJ_tdst_GameObject* sm = SornMan({0, 0, 0}, true, {25, 120, 121, 125});
+        Int(sm, "mi_FightMode") = c.mode;
+        Float(sm, "mf_DissolveCharge") = c.charge;
+        Vec(sm, "mv_Sight") = {0, -1, 0};
+        Vec(sm, "mv_FromTargetFlat") = {0, -c.facing, 0};
+        EXPECT_EQ(fn_GetInteractionReaction(sm), Word(c.action)) << c.mode << " " << c.charge << " " << c.facing;
+    }
+    OBJ_tdst_GameObject* bare = SornMan();
+    EXPECT_EQ(fn_GetInteractionReaction(bare), -1);
+}
+
 TEST_F(SornManInteraction, FrozenStatusAfterOneSecond)
 {
     struct Case

@@ -1,5 +1,7 @@
 // The per-frame combat update and the behaviour states.
+#include "COLreport.h"
 #include "EnemyModels.h"
+#include "WORstruct.h"
 #include "SornManBench.h"
 
 namespace
@@ -57,6 +59,32 @@ TEST_F(SornManUpdate, EngagedUpdateRefreshesTheTargetData)
     EXPECT_FLOAT_EQ(Float(sm, "mf_TargetHeightDiff"), 2.0f);
     EXPECT_EQ(Float(sm, "mf_UpdateMark"), 1.0f);
     EXPECT_EQ(Vec(sm, "mv_TargetPos").x, 3.0f);
+}
+
+// Contact with its target is flagged in the frame of the report only.
+TEST_F(SornManUpdate, ABumpAgainstTheTargetIsFlaggedForOneFrame)
+{
+    OBJ_tdst_GameObject* sm = SornMan({0, 0, 0});
+    Int(sm, "mi_Engaged") = 1;
+    V<Ptr32<OBJ_tdst_GameObject>>(sm, "mo_Target") = m_Hero;
+    const MATH_tdst_Vector heroAt = {0.5f, 0, 0};
+    AI_OBJSetPos(m_Hero, &heroAt);
+    m_Hero->uc_Category = 1;
+    Float(sm, "mt_LastScriptedPath") = 100.0f;
+    WOR_tdst_World* world = m_Bench->World();
+    ASSERT_NE(COL_pst_Reports(world), nullptr);
+    COL_tdst_Report& bump = COL_pst_Reports(world)[0];
+    bump = COL_tdst_Report{};
+    bump.pst_A = sm;
+    bump.pst_B = m_Hero;
+    bump.ul_Flags = COL_C_Report_Wall;
+    bump.st_Normal = {-1, 0, 0};
+    world->st_Collision.ul_NbReports = 1;
+    Frame(sm, 100.5f);
+    EXPECT_EQ(Int(sm, "mi_TouchingTarget"), 1);
+    world->st_Collision.ul_NbReports = 0;
+    Frame(sm, 100.52f);
+    EXPECT_EQ(Int(sm, "mi_TouchingTarget"), 0);
 }
 
 TEST_F(SornManUpdate, StatesRaiseStateDone)

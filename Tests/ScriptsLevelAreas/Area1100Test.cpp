@@ -2,6 +2,7 @@
 // the once-per-game hint of event 11, the counter of run 3, lines skipped
 // behind a busy voice queue, and its state through the factory store.
 #include "AIfactory.h"
+#include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
 #include "AIstruct.h"
 #include "AreaEventVars.h"
@@ -65,6 +66,25 @@ TEST_F(Area1100, EnteringWritesTheAreaNumberAndHidesTheThreeBoneObjects)
     AI_OBJSetHidden(g.Bones[2], 0);
     Run(m_Area, Level_C_Key_EventScript1100_Register);
     EXPECT_FALSE(g.Bones[2]->ul_StatusFlags & OBJ_C_StatusFlag_Hidden);
+}
+
+// The Training world's area enters on its sector's run message; the relay
+// of the same sector passes event 6 on before the area reads its box.
+TEST_F(Area1100, TheTrainingAreaEntersOnItsSectorsRunAndKeepsTheRelaysEventOfTheSameFrame)
+{
+    constexpr uint32_t Training = Level_C_Key_TrainingArea1100_Messages;
+    // Before the entry, an event alone is dropped: the area has not entered.
+    Send(m_Area, Training, 2, 350, 1106);
+    EXPECT_EQ(AllLines(), 0u);
+    EXPECT_NE(State("mi_AreaNumber"), 3);
+
+    // The sector's run message, then the relay's event 6, in one frame.
+    AI_MSGSendTypeIdParam(m_Area, 2, 352, 0);
+    Send(m_Area, Training, 2, 350, 1106);
+    EXPECT_EQ(State("mi_AreaNumber"), 3);
+    EXPECT_TRUE(HiddenAndInactive(g.Bones[7]));
+    EXPECT_EQ(Lines(m_Hero), (std::vector<Line>{{110204, 1, 1.5f}})) << "event 6 was lost";
+    EXPECT_EQ(AI_MSGGetCount(m_Area), 0);
 }
 
 TEST_F(Area1100, TheHintOfEvent11WithItsCameraLineHeardBeforePlaysTheHerosTwoLinesThenEnds)

@@ -169,43 +169,44 @@ protected:
 };
 } // namespace
 
-TEST_F(SampleSound, EachSoundIsHeardFromItsObjectsSide)
+// Each sound on an object beside the hero, alone in its own recording (on
+// a busy machine one played after another can start late and run into the
+// next); +x is its left.
+struct SideCase
 {
-    // One after the other, each on an object beside the hero; +x is its left.
-    struct Case
-    {
-        uint32_t Event;
-        int32_t Group;
-        float X;
-        double Hz, Seconds;
-    } const cases[] = {
-        {fix::kSampleChime, 2, 3.0f, fix::kSampleChimeHz, 0.6},
-        {fix::kSampleBell, 2, -3.0f, fix::kSampleBellHz, 0.4},
-        {fix::kSampleVoice, 1, 3.0f, fix::kSampleVoiceHz, 1.2},
-        {fix::kSampleCameraCut, 2, -3.0f, fix::kSampleCameraCutHz, 0.5},
-        {fix::kSampleBoxLanding, 2, 3.0f, fix::kSampleBoxLandingHz, 0.5},
-    };
-    for (const Case& c : cases)
-    {
-        ASSERT_NE(SOUND_PlayEvent(At(c.X, 0.0f), c.Group, c.Event, 0), -1) << std::hex << c.Event;
-        Hear(c.Seconds + 0.3);
-    }
+    uint32_t Event;
+    int32_t Group;
+    float X;
+    double Hz, Seconds;
+};
+
+class SampleSoundSide : public SampleSound, public ::testing::WithParamInterface<SideCase>
+{
+};
+
+TEST_P(SampleSoundSide, EachSoundIsHeardFromItsObjectsSide)
+{
+    const SideCase& c = GetParam();
+    ASSERT_NE(SOUND_PlayEvent(At(c.X, 0.0f), c.Group, c.Event, 0), -1) << std::hex << c.Event;
+    Hear(c.Seconds + 0.3);
     const Stereo s = Run(0.2);
 
-    size_t from = 0;
-    for (const Case& c : cases)
-    {
-        const size_t onset = Onset(s, from);
-        ASSERT_LT(onset, s.Left.size()) << std::hex << c.Event << " was not heard";
-        const size_t a = onset + size_t(0.05 * kRate);
-        const size_t n = size_t((c.Seconds - 0.15) * kRate);
-        const std::vector<int16_t>& near = c.X > 0 ? s.Left : s.Right;
-        const std::vector<int16_t>& far = c.X > 0 ? s.Right : s.Left;
-        EXPECT_NEAR(Frequency(near, a, n), c.Hz, c.Hz * 0.02) << std::hex << c.Event;
-        EXPECT_GT(Rms(near, a, n), 2.0 * Rms(far, a, n)) << std::hex << c.Event;
-        from = onset + size_t((c.Seconds + 0.1) * kRate);
-    }
+    const size_t onset = Onset(s);
+    ASSERT_LT(onset, s.Left.size()) << std::hex << c.Event << " was not heard";
+    const size_t a = onset + size_t(0.05 * kRate);
+    const size_t n = size_t((c.Seconds - 0.15) * kRate);
+    const std::vector<int16_t>& near = c.X > 0 ? s.Left : s.Right;
+    const std::vector<int16_t>& far = c.X > 0 ? s.Right : s.Left;
+    EXPECT_NEAR(Frequency(near, a, n), c.Hz, c.Hz * 0.02) << std::hex << c.Event;
+    EXPECT_GT(Rms(near, a, n), 2.0 * Rms(far, a, n)) << std::hex << c.Event;
 }
+
+INSTANTIATE_TEST_SUITE_P(Sounds, SampleSoundSide,
+                         ::testing::Values(SideCase{fix::kSampleChime, 2, 3.0f, fix::kSampleChimeHz, 0.6},
+                                           SideCase{fix::kSampleBell, 2, -3.0f, fix::kSampleBellHz, 0.4},
+                                           SideCase{fix::kSampleVoice, 1, 3.0f, fix::kSampleVoiceHz, 1.2},
+                                           SideCase{fix::kSampleCameraCut, 2, -3.0f, fix::kSampleCameraCutHz, 0.5},
+                                           SideCase{fix::kSampleBoxLanding, 2, 3.0f, fix::kSampleBoxLandingHz, 0.5}));
 
 TEST_F(SampleSound, TheMusicThemePlaysItsNotesInTurn)
 {

@@ -4,28 +4,12 @@
 #include "BeamYardScripts.h"
 
 #include "BeamYard.h"
+#include "BossRoomScripts.h"
 #include "TrainingCamera.h"
 #include "TrainingScripts.h"
-#include "ScriptVarsWriter.h"
-#include "VillainKeys.h"
-#include "VillainVars.h"
 
 namespace
 {
-fix::TrainingScript BeamYardStart()
-{
-    fix::TrainingScript s;
-    s.ObjectKey = fix::kBeamYardStart;
-    s.Vars = fix::VarsFileOf(BossRoomPlace_Vars);
-    s.Vars.WithCallbacks = true;
-    s.Vars.CallbackKeys = {0, 0, 0, 0, 0, 0};
-    s.Vars.TrackKeys[0] = Villain_C_Key_BossRoom_PlaceHero;
-    s.FunctionKeys = {Villain_C_Key_BossRoom_PlaceHero};
-    s.Centre = fix::kBeamYardHeroAt;
-    s.Half = {0.1f, 0.1f, 0.1f};
-    return s;
-}
-
 // The Training camera follows the hero in its zones: one over the yard.
 fix::TrainingScript BeamYardCameraZoneScript()
 {
@@ -44,5 +28,5 @@ fix::TrainingScript BeamYardCameraZoneScript()
 
 void AddSampleBeamYard(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
 {
-    fix::AddBeamYard(writer, universe, {BeamYardStart(), BeamYardCameraZoneScript()});
+    fix::AddBeamYard(writer, universe, {HeroStartPointScript(fix::kBeamYardStart, fix::kBeamYardHeroAt), BeamYardCameraZoneScript()});
 }

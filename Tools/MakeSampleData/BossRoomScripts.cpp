@@ -95,6 +95,24 @@ fix::BossRoomObject Start()
     return {s};
 }
 
+} // namespace
+
+fix::TrainingScript HeroStartPointScript(uint32_t key, const std::array<float, 3>& at)
+{
+    fix::TrainingScript s;
+    s.ObjectKey = key;
+    s.Vars = fix::VarsFileOf(BossRoomPlace_Vars);
+    s.Vars.WithCallbacks = true;
+    s.Vars.CallbackKeys = {0, 0, 0, 0, 0, 0};
+    s.Vars.TrackKeys[0] = Villain_C_Key_BossRoom_PlaceHero;
+    s.FunctionKeys = {Villain_C_Key_BossRoom_PlaceHero};
+    s.Centre = at;
+    s.Half = {0.1f, 0.1f, 0.1f};
+    return s;
+}
+
+namespace
+{
 // The villain's voice list: its first line, the one his encounter opens
 // with, is the sample's voice line.
 fix::BossRoomObject Voices()

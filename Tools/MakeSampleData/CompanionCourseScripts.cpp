@@ -44,8 +44,8 @@ fix::TrainingScript Start()
 fix::TrainingScript CameraZone()
 {
     return TrainingCameraZoneScript({fix::kCompanionCourseCameraZone,
-                                     {-4.0f, 114.0f, fix::kTrainingFloorZ + 2.0f},
-                                     {10.0f, 18.0f, 6.0f},
+                                     {-6.0f, 114.0f, fix::kTrainingFloorZ + 2.0f},
+                                     {12.0f, 18.0f, 6.0f},
                                      1,
                                      -2.5f,
                                      -0.5f,

@@ -13,6 +13,7 @@
 
 #include "ActionWriter.h"
 #include "BeamYardScripts.h"
+#include "YardStartScripts.h"
 #include "BossRoomScripts.h"
 #include "CompanionCourseScripts.h"
 #include "BigFileWriter.h"
@@ -253,6 +254,8 @@ int Run(const std::filesystem::path& folder)
     AddSampleBossRoom(writer, universe);
     // The beam yard, another world list over the Training world.
     AddSampleBeamYard(writer, universe);
+    // Starts at the flyer and flock yards' ways in, world lists over the Training world.
+    AddSampleYardStarts(writer, universe);
     // The companion's course, another world list over the Training world.
     AddSampleCompanionCourse(writer, universe);
     // The universe's script loads the boot's world list, as the game starts;

@@ -131,8 +131,8 @@ void AddTrainingHintScripts(std::vector<fix::TrainingScript>& scripts)
                   fix::kTrainingHintSaveCentre, fix::kTrainingHintSaveHalf);
     // The second point takes the yard's own checkpoint.
     fix::TrainingScript east =
-        SavePoint(fix::kTrainingHintEastSavePoint, fix::kTrainingHintEastSaveOwner, fix::kTrainingHintCheckpoint,
-                  fix::kTrainingHintEastSaveCentre, fix::kTrainingHintEastSaveHalf);
+        SavePoint(fix::kTrainingHintSecondSavePoint, fix::kTrainingHintSecondSaveOwner, fix::kTrainingHintCheckpoint,
+                  fix::kTrainingHintSecondSaveCentre, fix::kTrainingHintSecondSaveHalf);
 
     scripts.insert(scripts.end(), {manager, first, second, point, east, Checkpoint()});
 }

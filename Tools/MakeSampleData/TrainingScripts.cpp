@@ -164,5 +164,6 @@ std::vector<fix::TrainingScript> TrainingScripts()
     AddTrainingFlyerYardScripts(scripts);
     AddTrainingFlockYardScripts(scripts);
     AddTrainingArea2500SaveScripts(scripts);
+    AddTrainingNorthEastAreaScripts(scripts);
     return scripts;
 }

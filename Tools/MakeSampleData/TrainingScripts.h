@@ -74,3 +74,5 @@ void AddTrainingFlyerYardScripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingFlockYardScripts(std::vector<fix::TrainingScript>& scripts);
 // The west yard's save point beside area 2500's event 32.
 void AddTrainingArea2500SaveScripts(std::vector<fix::TrainingScript>& scripts);
+// The north-east yard's areas 1400 and S163.
+void AddTrainingNorthEastAreaScripts(std::vector<fix::TrainingScript>& scripts);

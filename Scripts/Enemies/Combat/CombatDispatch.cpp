@@ -35,17 +35,20 @@ constexpr int32_t ArmourAlways = 100;
 AI_tdst_Model* g_Models[ModelCount] = {};
 uint32_t g_ResolvedAt = ~0u;
 
+void ResolveModels()
+{
+    if (g_ResolvedAt == AI_gul_WorldLoadCounter)
+        return;
+    for (uint32_t i = 0; i < ModelCount; i++)
+        g_Models[i] = SCR_pst_ModelOfKey(ModelKeys[i]);
+    g_ResolvedAt = AI_gul_WorldLoadCounter;
+}
 } // namespace
 
 // The models, resolved again after each world load.
 AI_tdst_Model* Combat_pst_Model(uint32_t key)
 {
-    if (g_ResolvedAt != AI_gul_WorldLoadCounter)
-    {
-        for (uint32_t i = 0; i < ModelCount; i++)
-            g_Models[i] = SCR_pst_ModelOfKey(ModelKeys[i]);
-        g_ResolvedAt = AI_gul_WorldLoadCounter;
-    }
+    ResolveModels();
     for (uint32_t i = 0; i < ModelCount; i++)
         if (ModelKeys[i] == key)
             return g_Models[i];
@@ -58,11 +61,21 @@ namespace
 // The first model of the list that the actor has; 0 for none of them.
 uint32_t ModelOf(OBJ_tdst_GameObject* actor, std::initializer_list<uint32_t> keys)
 {
-    // The actor's model read once, then compared with each key's.
+    // The actor's model found among the known ones once (each known key
+    // has a model of its own), then its key looked for in the list.
     const AI_tdst_Instance* in = actor && actor->pst_Extended ? actor->pst_Extended->pst_Ai.Get() : nullptr;
     const AI_tdst_Model* mine = in ? in->pst_Model.Get() : nullptr;
     if (!mine)
         return 0;
+    ResolveModels();
+    for (uint32_t i = 0; i < ModelCount; i++)
+        if (g_Models[i] == mine)
+        {
+            for (uint32_t key : keys)
+                if (key == ModelKeys[i])
+                    return key;
+            return 0;
+        }
     for (uint32_t key : keys)
         if (Combat_pst_Model(key) == mine)
             return key;
@@ -130,9 +143,11 @@ int32_t fn_bIsOtherSide(OBJ_tdst_GameObject* manager, int32_t i_Side, OBJ_tdst_G
 
 int32_t fn_iGetActorStateFlags(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
 {
-    SCR_tdst_ProcGuard g(manager);
+    // Asked for every candidate of a registry query: the answer is the
+    // actor's own, so the context stays the caller's until the actor's
+    // procedure switches to the actor.
     OBJ_tdst_GameObject* o = ActiveActor(actor);
-    if (!g || !o)
+    if (!AI_ActorCodeToInstance(manager) || !o)
         return 0;
     switch (ModelOf(o, {Enemy_C_ModelHero, Enemy_C_ModelCompanion, Enemy_C_ModelSornMan, Enemy_C_ModelSornBird,
                         Enemy_C_ModelSornKomodo, Enemy_C_ModelOrvane, Enemy_C_Model116d, Enemy_C_ModelOrvaneBoss,

@@ -2,6 +2,7 @@
 // and the steps of its per-frame routine that several files share.
 #pragma once
 
+#include "AIfunctions_obj.h"
 #include "CombatVars.h"
 #include "Ptr32.h"
 
@@ -40,8 +41,12 @@ AI_tdst_Model* Combat_pst_Model(uint32_t key);
 // the first of several caches resolve): the hero and the Global object.
 OBJ_tdst_GameObject* Combat_pst_Hero();
 OBJ_tdst_GameObject* Combat_pst_Global();
-// 1 when the object exists and takes part in the game.
-bool Combat_b_Active(OBJ_tdst_GameObject* object);
+// 1 when the object exists and takes part in the game (asked for every
+// listed actor and slot holder each frame, so inline).
+inline bool Combat_b_Active(OBJ_tdst_GameObject* object)
+{
+    return object && (AI_OBJGetStatusFlags(object) & Combat_C_ActiveFlag) != 0;
+}
 
 // Steps of the per-frame routine kept by the formation, the wave attack and
 // the battle music.
@@ -63,5 +68,5 @@ void fn_FreeSlot(OBJ_tdst_GameObject* manager, int32_t slot, int32_t mainActor);
 // The 3-D distance between two objects' positions.
 float Combat_f_Distance(OBJ_tdst_GameObject* a, OBJ_tdst_GameObject* b);
 // The attack tokens' per-frame upkeep on the manager's variables v.
-void Combat_UpdateAttackTokenDuration(OBJ_tdst_GameObject* manager, char* v);
-void Combat_UpdateAttackTokens(OBJ_tdst_GameObject* manager, char* v);
+void Combat_UpdateAttackTokenDuration(OBJ_tdst_GameObject* manager, char* v, float dt);
+void Combat_UpdateAttackTokens(OBJ_tdst_GameObject* manager, char* v, float dt);

@@ -56,12 +56,12 @@ int32_t SlotOf(char* v, OBJ_tdst_GameObject* attacker, int32_t mainActor)
 }
 } // namespace
 
-void Combat_UpdateAttackTokenDuration(OBJ_tdst_GameObject* manager, char* v)
+void Combat_UpdateAttackTokenDuration(OBJ_tdst_GameObject* manager, char* v, float dt)
 {
     OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
     const float cap = hero && fn_iGetActorCombatCategory(manager, hero) == HeavyCategory ? HeavyCap : NormalCap;
     float& phase = CMB_FLOAT(v, "mf_AttackTokenPhase");
-    phase += AI_TIMEGetObjectFrameTime() * 0.2f;
+    phase += dt * 0.2f;
     const float h = (std::cos(phase) + 2.0f) * 3.5f;
     float& duration = CMB_FLOAT(v, "mf_AttackTokenDuration");
     duration = h > cap ? cap : h < ShortestToken ? ShortestToken : h;
@@ -69,9 +69,9 @@ void Combat_UpdateAttackTokenDuration(OBJ_tdst_GameObject* manager, char* v)
         EmptyRoutine("Need to be bigger or equal to 0");
 }
 
-void Combat_UpdateAttackTokens(OBJ_tdst_GameObject* manager, char* v)
+void Combat_UpdateAttackTokens(OBJ_tdst_GameObject* manager, char* v, float dt)
 {
-    Combat_UpdateAttackTokenDuration(manager, v);
+    Combat_UpdateAttackTokenDuration(manager, v, dt);
     const float duration = CMB_FLOAT(v, "mf_AttackTokenDuration");
     // The count runs on over both main actors.
     int32_t live = 0;
@@ -104,14 +104,14 @@ void fn_UpdateAttackTokenDuration(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard g(manager);
     if (g)
-        Combat_UpdateAttackTokenDuration(manager, g.Vars());
+        Combat_UpdateAttackTokenDuration(manager, g.Vars(), AI_TIMEGetObjectFrameTime());
 }
 
 void fn_UpdateAttackTokens(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard g(manager);
     if (g)
-        Combat_UpdateAttackTokens(manager, g.Vars());
+        Combat_UpdateAttackTokens(manager, g.Vars(), AI_TIMEGetObjectFrameTime());
 }
 
 void fn_ArmAttackToken(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, float delay)

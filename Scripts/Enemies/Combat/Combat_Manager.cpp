@@ -107,9 +107,8 @@ OBJ_tdst_GameObject* MainActorAt(char* v, int32_t i)
     return AI_ActorCodeToObject(CMB_OBJ(v, "mo_MainActor", static_cast<uint32_t>(i)));
 }
 
-void LowerCooldowns(char* v)
+void LowerCooldowns(char* v, float dt)
 {
-    const float dt = AI_TIMEGetObjectFrameTime();
     for (uint32_t i = 0; i < Combat_C_MainActors; i++)
     {
         float& left = CMB_FLOAT(v, "mf_MainActorCooldown", i);
@@ -177,8 +176,8 @@ void FightFrame(OBJ_tdst_GameObject* self, char* v, int32_t n, float dt)
     }
     Combat_MarkAttackerCells(v, 1, 1);
     Combat_RefreshAttackSlots(v);
-    Combat_UpdateAttackTokens(self, v);
-    LowerCooldowns(v);
+    Combat_UpdateAttackTokens(self, v, dt);
+    LowerCooldowns(v, dt);
     Combat_UpdateWaveAttack(self, v);
     CMB_INT(v, "mi_RecountNow") = 0;
 }
@@ -218,11 +217,6 @@ int32_t Combat_i_MainActorIndex(char* v, OBJ_tdst_GameObject* actor)
         if (MainActorAt(v, i) == resolved)
             return i;
     return -1;
-}
-
-bool Combat_b_Active(OBJ_tdst_GameObject* object)
-{
-    return object && (AI_OBJGetStatusFlags(object) & Combat_C_ActiveFlag) != 0;
 }
 
 int32_t fn_RegisterCombatActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t i_Kind)
@@ -398,7 +392,7 @@ void fn_UpdateMainActorCooldowns(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard g(manager);
     if (g)
-        LowerCooldowns(g.Vars());
+        LowerCooldowns(g.Vars(), AI_TIMEGetObjectFrameTime());
 }
 
 void fn_AddWatchedActor(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)

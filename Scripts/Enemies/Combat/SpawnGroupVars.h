@@ -87,6 +87,10 @@ int32_t fn_iWakeMembers(struct OBJ_tdst_GameObject* group);
 // Takes the member out of every list of the group (1 when any held it),
 // hands it back to the spawner and lets it fall with the flag.
 int32_t fn_RemoveGroupMember(struct OBJ_tdst_GameObject* group, struct OBJ_tdst_GameObject* member, int32_t flag);
+// The member removal and the removal callback under the names the spawner's
+// description gives them for the bird group.
+inline constexpr auto& fn_SornBirdGroupRemoveBird = fn_RemoveGroupMember;
+inline constexpr auto& SornBirdGroup_OnRemoval = SpawnGroup_Release;
 void fn_StandDownMembers(struct OBJ_tdst_GameObject* group);
 int32_t fn_bIsHeroInTriggerZones(struct OBJ_tdst_GameObject* group);
 void fn_ClearGroup(struct OBJ_tdst_GameObject* group);

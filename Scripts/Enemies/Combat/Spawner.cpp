@@ -436,6 +436,11 @@ int32_t fn_bIsSpawnerFinished(OBJ_tdst_GameObject* spawner)
     return !SPW_OBJ(g.Vars(), "mo_CompletionObject") || SPW_INT(g.Vars(), "mi_SpawnerMode") == 2 ? 1 : 0;
 }
 
+int32_t fn_bSpawnerHasRunningCinematic(OBJ_tdst_GameObject* spawner)
+{
+    return fn_bHasCompletionObject(spawner) && !fn_bIsSpawnerFinished(spawner) ? 1 : 0;
+}
+
 void fn_SwitchSpawnerOn(OBJ_tdst_GameObject* spawner)
 {
     SCR_tdst_ProcGuard g(spawner);

@@ -69,6 +69,11 @@ enum : uint32_t
 };
 #undef CREATURES_KEY_ENUM
 
+// The two retrieved states under the names the SornMan's interaction table
+// gives the bird.
+inline constexpr auto& SornBird_Retrieved = st_SornFlyer_Retrieved;
+inline constexpr auto& SornBird_RetrievedStanding = st_SornFlyer_RetrievedStanding;
+
 inline constexpr SCR_tdst_Key SornFlyer_Keys[] = {SORNFLYER_KEYS(SCR_KEY_ROW)};
 inline constexpr SCR_tdst_Key SornCorpse_Keys[] = {SORNCORPSE_KEYS(SCR_KEY_ROW)};
 inline constexpr SCR_tdst_Key Glider_Keys[] = {GLIDER_KEYS(SCR_KEY_ROW)};

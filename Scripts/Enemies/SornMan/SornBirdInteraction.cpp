@@ -10,6 +10,7 @@
 #include "EnemyModels.h"
 #include "HeroVars.h"
 #include "SornManNeighbours.h"
+#include "SornFlyerKeys.h"
 #include "SornManPrivate.h"
 
 namespace
@@ -23,8 +24,6 @@ static_assert(!SCR_b_VarsOverlap(Bird_Vars) && !SCR_b_VarsOverlap(Komodo_Vars));
 
 #define BIRD(name) SM_Ref<int32_t>(v, SCR_Var(Bird_Vars, name))
 constexpr uint32_t BirdWallState = 0x6c0001cd;
-constexpr uint32_t BirdRetrievedState = 0x6c0001b8;
-constexpr uint32_t BirdRetrievedStandingState = 0x6c0001c7;
 constexpr int32_t BirdFrozenState = 8;
 constexpr int32_t BirdRetrievedFlag = 4;
 constexpr int32_t KomodoRetrieveRequested = 0x04;
@@ -93,7 +92,7 @@ int32_t fn_SornBirdAcceptInteraction(OBJ_tdst_GameObject* sornBird, int32_t inte
         return 1;
     case C_ActorInteraction_Retrieve:
         SM_Report("C_ActorInteraction_Retrieve", bird);
-        Retrieved(bird, v, 15, BirdRetrievedState);
+        Retrieved(bird, v, 15, Creature_C_Key_st_SornFlyer_Retrieved);
         return 1;
     case C_ActorInteraction_Retrieve_Request:
         SM_Report("C_ActorInteraction_Retrieve_Request", bird);
@@ -108,7 +107,7 @@ int32_t fn_SornBirdAcceptInteraction(OBJ_tdst_GameObject* sornBird, int32_t inte
         return BIRD("mi_BirdState") == BirdFrozenState ? 1 : 0;
     case C_ActorInteraction_RetrieveStanding:
         SM_Report("C_ActorInteraction_RetrieveStanding", bird);
-        Retrieved(bird, v, 20, BirdRetrievedStandingState);
+        Retrieved(bird, v, 20, Creature_C_Key_st_SornFlyer_RetrievedStanding);
         return 1;
     case C_ActorInteraction_RetrieveStanding_Cancel:
         SM_Report("C_ActorInteraction_RetrieveStanding_Cancel", bird);

@@ -13,6 +13,7 @@
 #include "SornManNeighbours.h"
 #include "SornManPrivate.h"
 #include "SornManProcs.h"
+#include "Spawner.h"
 
 namespace
 {

@@ -14,6 +14,7 @@
 #include "SornManNeighbours.h"
 #include "SornManPrivate.h"
 #include "SornManProcs.h"
+#include "Spawner.h"
 
 #include <cmath>
 
@@ -129,6 +130,14 @@ int32_t fn_bTrySpecialRecoil(OBJ_tdst_GameObject* sornMan)
     return 1;
 }
 
+int32_t fn_GetInteractionReaction(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, -1);
+    if (SM_INT("mi_FightMode") == 1)
+        return SM_i_Registered(self, v, SM_FLOAT("mf_DissolveCharge") > 0.0f ? 121 : 125);
+    return SM_i_Registered(self, v, SM_f_Dot(SM_VEC("mv_Sight"), SM_VEC("mv_FromTargetFlat")) < 0.0f ? 25 : 120);
+}
+
 int32_t fn_bWallCounter(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, 1);
@@ -139,11 +148,7 @@ int32_t fn_bWallCounter(OBJ_tdst_GameObject* sornMan)
         SM_INT("mi_WallCounters") == SM_INT("mi_MaxWallCounters") || fn_bIsHeroSlowMotion(Manager()) || mode != 0)
     {
         fn_ResetGuard(self, 0.0f);
-        if (mode == 1)
-            reaction = SM_i_Registered(self, v, SM_FLOAT("mf_DissolveCharge") > 0.0f ? 121 : 125);
-        else
-            reaction = SM_i_Registered(
-                self, v, SM_f_Dot(SM_VEC("mv_Sight"), SM_VEC("mv_FromTargetFlat")) < 0.0f ? 25 : 120);
+        reaction = fn_GetInteractionReaction(self);
     }
     else
     {

@@ -47,7 +47,7 @@ void fn_EnterDissolvedForm(OBJ_tdst_GameObject* sornMan, float time);
 void fn_EndDissolveCharge(OBJ_tdst_GameObject* sornMan);
 void fn_StopDissolveParticles(OBJ_tdst_GameObject* sornMan);
 void fn_StopDeathModifiers(OBJ_tdst_GameObject* sornMan);
-void fn_QueueDissolveStep(OBJ_tdst_GameObject* sornMan, float value, float time);
+void fn_QueueDissolveStep(OBJ_tdst_GameObject* sornMan, float duration, float target);
 void fn_EndDissolveAtHero(OBJ_tdst_GameObject* sornMan);
 void fn_StartReactionId(OBJ_tdst_GameObject* sornMan, int32_t id);
 void fn_DropCarriedObject(OBJ_tdst_GameObject* sornMan, int32_t instant);
@@ -94,8 +94,6 @@ void fn_UpdateEngagement(OBJ_tdst_GameObject* sornMan);
 
 // The spawner's procedures (the spawner object first).
 int32_t fn_iGetRemainingCount(OBJ_tdst_GameObject* spawner);
-int32_t fn_bSpawnerCinematicDone(OBJ_tdst_GameObject* spawner);
-int32_t fn_bSpawnerHasRunningCinematic(OBJ_tdst_GameObject* spawner);
 int32_t fn_iGetSpawnerResume(OBJ_tdst_GameObject* spawner);
 void fn_SetSharedValue(OBJ_tdst_GameObject* object, int32_t value);
 void ChildActorKilled(OBJ_tdst_GameObject* spawner, OBJ_tdst_GameObject* actor);

@@ -104,11 +104,6 @@ void fn_ClearOutOfCombatMarks(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_ClearOutOfCombatMarks", sornMan, {});
 }
 
-void fn_UpdatePowerDissolve(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdatePowerDissolve", sornMan, {});
-}
-
 void fn_StartHitEffect(OBJ_tdst_GameObject* sornMan, int32_t)
 {
     AI_ReportBuiltin("fn_StartHitEffect", sornMan, {});
@@ -124,26 +119,6 @@ void fn_StampIdleTimer(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_StampIdleTimer", sornMan, {});
 }
 
-void fn_SetDissolveParams(OBJ_tdst_GameObject* sornMan, float)
-{
-    AI_ReportBuiltin("fn_SetDissolveParams", sornMan, {});
-}
-
-void fn_SetDissolveTiming(OBJ_tdst_GameObject* sornMan, float)
-{
-    AI_ReportBuiltin("fn_SetDissolveTiming", sornMan, {});
-}
-
-void fn_EnterDissolvedForm(OBJ_tdst_GameObject* sornMan, float)
-{
-    AI_ReportBuiltin("fn_EnterDissolvedForm", sornMan, {});
-}
-
-void fn_EndDissolveCharge(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_EndDissolveCharge", sornMan, {});
-}
-
 void fn_StopDissolveParticles(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_StopDissolveParticles", sornMan, {});
@@ -152,11 +127,6 @@ void fn_StopDissolveParticles(OBJ_tdst_GameObject* sornMan)
 void fn_StopDeathModifiers(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_StopDeathModifiers", sornMan, {});
-}
-
-void fn_QueueDissolveStep(OBJ_tdst_GameObject* sornMan, float, float)
-{
-    AI_ReportBuiltin("fn_QueueDissolveStep", sornMan, {});
 }
 
 void fn_EndDissolveAtHero(OBJ_tdst_GameObject* sornMan)
@@ -327,17 +297,6 @@ void fn_TrackTargetSpeed(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
 void fn_UpdateTargetVector(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
 {
     AI_ReportBuiltin("fn_UpdateTargetVector", sornMan, {});
-}
-
-int32_t fn_bSpawnerCinematicDone(OBJ_tdst_GameObject*)
-{
-    return 1;
-}
-
-int32_t fn_bSpawnerHasRunningCinematic(OBJ_tdst_GameObject* spawner)
-{
-    AI_ReportBuiltin("fn_bSpawnerHasRunningCinematic", spawner, {});
-    return 0;
 }
 
 int32_t fn_iGetSpawnerResume(OBJ_tdst_GameObject* spawner)

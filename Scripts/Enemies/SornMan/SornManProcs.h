@@ -117,6 +117,9 @@ AI_tdst_Message fn_MakeHitOrder(OBJ_tdst_GameObject* sornMan, const AI_tdst_Mess
 int32_t fn_AcceptInteraction(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* o_Requester, int32_t i_Interaction);
 void fn_BlockNow(OBJ_tdst_GameObject* sornMan);
 void fn_ActNow(OBJ_tdst_GameObject* sornMan);
+// The registered reaction of an actor that takes an attack it cannot
+// answer: by its fight mode, its dissolve charge and whether it faces away.
+int32_t fn_GetInteractionReaction(OBJ_tdst_GameObject* sornMan);
 int32_t fn_bWallCounter(OBJ_tdst_GameObject* sornMan);
 int32_t fn_bTrySpecialRecoil(OBJ_tdst_GameObject* sornMan);
 int32_t fn_bIsInRecoilBehavior(OBJ_tdst_GameObject* sornMan);

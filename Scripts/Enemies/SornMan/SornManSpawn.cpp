@@ -290,13 +290,16 @@ void fn_EnterPowerDissolve(OBJ_tdst_GameObject* sornMan)
     fn_StopDissolveTransition(self);
     fn_QueueDissolveStep(self, DissolveHold, 0.1f);
     fn_QueueDissolveStep(self, 0.1f, 0.1f);
-    if (!SM_INT("mi_PowerDissolve") || SM_INT("mi_Dissolved"))
-        return;
-    OBJ_tdst_GameObject* holder = AI_ActorCodeToObject(SM_OBJ("mo_DissolveHolder"));
-    fn_SetDissolveParams(self, DissolveHold);
-    if (holder)
-        AI_MDFTextureDissolveTrigger(holder, 0, 1);
+    const bool wasDissolved = SM_INT("mi_Dissolved") != 0;
+    // Marked even without the dissolve look: the power's per-frame test
+    // would otherwise enter again each frame and throw the actor back to
+    // full speed.
     SM_INT("mi_Dissolved") = 1;
+    if (!SM_INT("mi_PowerDissolve") || wasDissolved)
+        return;
+    fn_SetDissolveParams(self, DissolveHold);
+    if (OBJ_tdst_GameObject* holder = AI_ActorCodeToObject(SM_OBJ("mo_DissolveHolder")))
+        AI_MDFTextureDissolveTrigger(holder, 0, 1);
 }
 
 void fn_LeavePowerDissolve(OBJ_tdst_GameObject* sornMan)

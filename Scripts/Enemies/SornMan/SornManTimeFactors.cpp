@@ -239,31 +239,15 @@ void fn_UpdateFreezeDelay(OBJ_tdst_GameObject* sornMan)
     fn_StartSlowDown(self, SornMan_C_Endless);
 }
 
+// The hero's power freeze is the power's dissolved form.
 void fn_FreezeByHeroPower(OBJ_tdst_GameObject* sornMan)
 {
-    SM_ENTER(sornMan, );
-    const bool wasFrozen = SM_INT("mb_Frozen") == 1;
-    fn_ResetTimeFactors(self);
-    fn_PushTimeFactor(self, SornMan_C_Endless, 0.1f);
-    fn_PushTimeFactor(self, 0.1f, 0.1f);
-    if (SM_INT("mb_FreezeDissolve") == 1 && !wasFrozen)
-    {
-        fn_SetDissolveBand(self, Obj(v, SornMan_Var("mo_DissolveObject")), SornMan_C_Endless);
-        DissolveTrigger(v, 1);
-    }
-    SM_INT("mb_Frozen") = 1;
+    fn_EnterPowerDissolve(sornMan);
 }
 
 void fn_ReleaseHeroPowerFreeze(OBJ_tdst_GameObject* sornMan)
 {
-    SM_ENTER(sornMan, );
-    fn_ResetTimeFactors(self);
-    if (SM_INT("mb_FreezeDissolve") == 1)
-    {
-        SM_INT("mb_Frozen") = 0;
-        fn_ClearDissolveBand(self, Obj(v, SornMan_Var("mo_DissolveObject")));
-        DissolveTrigger(v, 4);
-    }
+    fn_LeavePowerDissolve(sornMan);
 }
 
 void fn_CheckHeroPowerFreeze(OBJ_tdst_GameObject* sornMan)

@@ -5,8 +5,13 @@
 // 5 m). The reference is a plain loop over the same segments doing the
 // same geometry: the sphere test keeping the first ten, the two boxes'
 // segment tests, and the line-plane point of each ledge below, keeping the
-// highest that faces him and lies within reach ahead. The ratio is the cost of the searches around that work: the
-// query slots, the script variables and the procedures' own steps.
+// highest that faces him and lies within reach ahead. Like the searches,
+// it builds the two boxes from his matrix, brings each shape into the axes
+// of the segments' owner and the ledges' ends out of them, tests the
+// segments in the boxes' axes, keeps up to ten results a query and
+// measures "ahead" in his axes.
+// The ratio is the cost of the searches around that work: the query slots,
+// the script variables and the procedures' own steps.
 //
 // The procedures run as the game runs them, with no script log and no
 // recorder of built-in calls.
@@ -29,6 +34,7 @@
 #include "ScriptBench.h"
 #include "WORobjects.h"
 #include "WORstruct.h"
+#include "Math/MATHmatrix.h"
 #include "base/memory/Allocator.h"
 
 #include <benchmark/benchmark.h>
@@ -104,6 +110,7 @@ struct World
 {
     std::unique_ptr<fix::ScriptBench> bench;
     OBJ_tdst_GameObject* hero = nullptr;
+    OBJ_tdst_GameObject* scenery = nullptr;
     std::vector<Segment> segments = Ledges();
 
     World()
@@ -147,6 +154,7 @@ struct World
         map->ppst_Cobs = slots;
         o->pst_BV->st_Min = o->pst_BV->st_RefMin = {-10, -10, -10};
         o->pst_BV->st_Max = o->pst_BV->st_RefMax = {10, 10, 10};
+        scenery = o;
     }
 };
 
@@ -218,45 +226,117 @@ float DistanceToSegment(const Segment& s, const MATH_tdst_Vector& p)
     return std::sqrt(x * x + y * y + z * z);
 }
 
+// A box in the hero's axes, from two corners in his space: the searches
+// build theirs from his matrix every call, and so does the reference.
+struct HeroBox
+{
+    MATH_tdst_Vector centre, axis[3];
+    float half[3];
+
+    HeroBox(const MATH_tdst_Matrix* m, const MATH_tdst_Vector& lo, const MATH_tdst_Vector& hi)
+    {
+        const MATH_tdst_Vector mid = {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f};
+        centre = {m->st_T.x + mid.x * m->st_X.x + mid.y * m->st_Y.x + mid.z * m->st_Z.x,
+                  m->st_T.y + mid.x * m->st_X.y + mid.y * m->st_Y.y + mid.z * m->st_Z.y,
+                  m->st_T.z + mid.x * m->st_X.z + mid.y * m->st_Y.z + mid.z * m->st_Z.z};
+        axis[0] = m->st_X, axis[1] = m->st_Y, axis[2] = m->st_Z;
+        half[0] = (hi.x - lo.x) * 0.5f, half[1] = (hi.y - lo.y) * 0.5f, half[2] = (hi.z - lo.z) * 0.5f;
+    }
+
+    // The point in the box's axes, from its centre.
+    MATH_tdst_Vector Local(const MATH_tdst_Vector& p) const
+    {
+        const MATH_tdst_Vector d = {p.x - centre.x, p.y - centre.y, p.z - centre.z};
+        return {Dot(d, axis[0]), Dot(d, axis[1]), Dot(d, axis[2])};
+    }
+
+    // The box in the axes of the segments' owner.
+    void ToOwner(const MATH_tdst_Matrix* inverse)
+    {
+        const MATH_tdst_Vector c = centre;
+        MATH_TransformPoint(&centre, inverse, &c);
+        for (MATH_tdst_Vector& a : axis)
+        {
+            const MATH_tdst_Vector v = a;
+            MATH_TransformVector(&a, inverse, &v);
+        }
+    }
+
+    static float Dot(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+    bool Crosses(const Segment& s) const
+    {
+        const Segment local = {Local(s.A), Local(s.B), s.Direction};
+        return CrossesBox(local, {-half[0], -half[1], -half[2]}, {half[0], half[1], half[2]});
+    }
+};
+
 void BM_PlainLoopOverTheSegments(benchmark::State& state)
 {
     World& w = Shared();
     const MATH_tdst_Vector centre = {0, 0, 0};
-    // The hero stands at the origin with the world's axes: his boxes are
-    // the world's.
     const MATH_tdst_Vector belowLo = {-0.1f, -0.7f, -9.5f}, belowHi = {0.1f, 0.5f, 0.5f};
     const MATH_tdst_Vector grabLo = {-0.3f, -0.7f, -0.1f}, grabHi = {0.3f, 0.5f, 2.5f};
-    const MATH_tdst_Vector axis = {1, 0, 0};
     int32_t found = 0;
     for (auto _ : state)
     {
         benchmark::ClobberMemory();
+        // The searches keep ten results a query; so does the reference.
+        // The segments lie in their owner's axes: each query brings its
+        // shape into them, as the searches do, and the ledges' ends back out.
+        const MATH_tdst_Matrix* owner = OBJ_pst_GetGlobalMatrix(w.scenery);
+        MATH_tdst_Matrix inverse;
+        const Segment* kept[3][10];
+        MATH_InvertMatrix(&inverse, owner);
+        MATH_tdst_Vector local;
+        MATH_TransformPoint(&local, &inverse, &centre);
         int32_t inSphere = 0;
         for (const Segment& s : w.segments)
-            if (inSphere < 10 && DistanceToSegment(s, centre) < Radius)
-                inSphere++;
-        float best = -1e9f;
+            if (inSphere < 10 && DistanceToSegment(s, local) < Radius)
+                kept[0][inSphere++] = &s;
+        const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(w.hero);
+        const MATH_tdst_Vector pos = m->st_T, axis = m->st_X;
+        HeroBox below(m, belowLo, belowHi);
+        MATH_InvertMatrix(&inverse, owner);
+        below.ToOwner(&inverse);
+        int32_t nbBelow = 0;
         for (const Segment& s : w.segments)
+            if (nbBelow < 10 && below.Crosses(s))
+                kept[1][nbBelow++] = &s;
+        float best = -1e9f;
+        for (int32_t k = 0; k < nbBelow; k++)
         {
-            if (!CrossesBox(s, belowLo, belowHi))
-                continue;
+            Segment s = *kept[1][k];
+            MATH_TransformPoint(&s.A, owner, &kept[1][k]->A);
+            MATH_TransformPoint(&s.B, owner, &kept[1][k]->B);
             const float d = (s.B.x - s.A.x) * axis.x + (s.B.y - s.A.y) * axis.y + (s.B.z - s.A.z) * axis.z;
             if (d == 0.0f)
                 continue;
-            const float t = -((s.A.x - centre.x) * axis.x + (s.A.y - centre.y) * axis.y + (s.A.z - centre.z) * axis.z) / d;
-            const float z = s.A.z + t * (s.B.z - s.A.z);
+            const float t = -((s.A.x - pos.x) * axis.x + (s.A.y - pos.y) * axis.y + (s.A.z - pos.z) * axis.z) / d;
+            const MATH_tdst_Vector p = {s.A.x + t * (s.B.x - s.A.x), s.A.y + t * (s.B.y - s.A.y),
+                                        s.A.z + t * (s.B.z - s.A.z)};
             // Below his feet, higher than the best, facing him, and no
-            // farther ahead than a grabbable edge may be.
-            const float y = s.A.y + t * (s.B.y - s.A.y);
-            if (z < 0.5f && z > -9.0f && z > best && s.Direction.y > 0.0f && y >= -0.7f && y <= 0.3f)
-                best = z;
+            // farther ahead (in his axes) than a grabbable edge may be.
+            if (p.z - pos.z >= 0.5f || pos.z - p.z > 9.0f || p.z <= best || HeroBox::Dot(s.Direction, m->st_Y) <= 0.0f)
+                continue;
+            const MATH_tdst_Vector offset = {p.x - pos.x, p.y - pos.y, p.z - pos.z};
+            const float ahead = HeroBox::Dot(offset, m->st_Y);
+            if (ahead >= -0.7f && ahead <= 0.3f)
+                best = p.z;
         }
-        int32_t grab = 0;
+        HeroBox grab(m, grabLo, grabHi);
+        MATH_InvertMatrix(&inverse, owner);
+        grab.ToOwner(&inverse);
+        int32_t nbGrab = 0;
         for (const Segment& s : w.segments)
-            grab += CrossesBox(s, grabLo, grabHi) ? 1 : 0;
-        found += inSphere + (best > -1e9f ? 1 : 0) + grab;
+            if (nbGrab < 10 && grab.Crosses(s))
+                kept[2][nbGrab++] = &s;
+        benchmark::DoNotOptimize(kept);
+        found += inSphere + (best > -1e9f ? 1 : 0) + nbGrab;
         benchmark::DoNotOptimize(found);
     }
+    if (found == 0)
+        state.SkipWithError("the reference found no ledge");
     state.SetItemsProcessed(state.iterations() * NbSegments);
 }
 BENCHMARK(BM_PlainLoopOverTheSegments);

@@ -342,14 +342,20 @@ void COL_LineEvtQuery_Free(WOR_tdst_World* w)
 
 namespace
 {
-// Clears the slot's results and stores the searcher and the shape.
+// Clears the slot's results and stores the searcher and the shape. Results
+// past the count are always zero, so only the kept ones are cleared: the
+// searches run several times a frame and mostly keep few.
 void ResetSlot(COL_tdst_LineEvtQuery* slot, OBJ_tdst_GameObject* searcher, uint32_t kind, const float* shape,
                uint32_t words)
 {
-    *slot = {};
+    constexpr uint32_t shapeWords = sizeof(slot->af_Shape) / 4;
+    for (uint32_t i = 0; i < slot->ul_NbResults && i < COL_C_LineEvtResults; i++)
+        slot->ast_Results[i] = {};
+    slot->ul_NbResults = 0;
     slot->pst_Searcher = searcher;
     slot->ul_ShapeKind = kind;
     std::memcpy(slot->af_Shape, shape, words * 4);
+    std::memset(slot->af_Shape + words, 0, (shapeWords - words) * 4);
 }
 
 // The squared distance from the point to the segment, in its owner's
@@ -482,11 +488,10 @@ MATH_tdst_Matrix InverseOf(const OBJ_tdst_GameObject* o)
 }
 
 // The volume's world box, or its world sphere as a box of margin r.
-bool BVReachesBounds(const OBJ_tdst_GameObject* o, const MATH_tdst_Vector bounds[2])
+bool BVReachesBounds(const OBJ_tdst_GameObject* o, const MATH_tdst_Vector& min, const MATH_tdst_Vector& max)
 {
     const OBJ_tdst_BV* bv = o->pst_BV;
     const MATH_tdst_Matrix* m = OBJ_pst_GetGlobalMatrix(o);
-    const MATH_tdst_Vector min = bounds[1], max = bounds[0]; // bounds come maximum first
     if (OBJ_BV_GetType(bv) == OBJ_C_BV_Box)
     {
         const MATH_tdst_Vector bmin = Add(bv->st_Min, m->st_T), bmax = Add(bv->st_Max, m->st_T);
@@ -615,9 +620,8 @@ int32_t COL_LineEvtQuery_FindInBox(uint32_t n, OBJ_tdst_GameObject* searcher, co
     // The widened reach rather than the eight corners' bounds: it only
     // passes over objects, and never turns one away that the corners keep.
     const ShapeBox reach = ShapeBox::OfBox(box);
-    const MATH_tdst_Vector bounds[2] = {reach.hi, reach.lo};
     return Search(
-        slot, [&](const OBJ_tdst_GameObject* o) { return BVReachesBounds(o, bounds); },
+        slot, [&](const OBJ_tdst_GameObject* o) { return BVReachesBounds(o, reach.lo, reach.hi); },
         [&](COL_tdst_LineEvtQuery* s, OBJ_tdst_GameObject* o) { return COL_ObjectLineEvts_FindInBox(s, o, box); });
 }
 
@@ -627,10 +631,10 @@ int32_t COL_LineEvtQuery_FindInRectangle(uint32_t n, OBJ_tdst_GameObject* search
     if (!slot)
         return 0;
     COL_LineEvtQuery_ResetRectangle(slot, searcher, rect);
-    MATH_tdst_Vector bounds[2];
+    MATH_tdst_Vector bounds[2]; // maximum first
     COL_Parallelogram_GetBounds(bounds, rect);
     return Search(
-        slot, [&](const OBJ_tdst_GameObject* o) { return BVReachesBounds(o, bounds); },
+        slot, [&](const OBJ_tdst_GameObject* o) { return BVReachesBounds(o, bounds[1], bounds[0]); },
         [&](COL_tdst_LineEvtQuery* s, OBJ_tdst_GameObject* o)
         { return COL_ObjectLineEvts_FindInRectangle(s, o, rect); });
 }

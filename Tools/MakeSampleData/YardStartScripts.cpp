@@ -1,0 +1,26 @@
+// Each yard start is a world list over the Training level, whose start
+// checkpoint places the hero first: the list's start point (the boss
+// room's placing routine) then puts him at its own place.
+#include "YardStartScripts.h"
+
+#include "BossRoomScripts.h"
+#include "TrainingCamera.h"
+#include "TrainingScripts.h"
+#include "YardStart.h"
+
+namespace
+{
+// The camera keeps to the Training room's distances and heights.
+fix::TrainingScript CameraZone(const fix::YardStart& start)
+{
+    return TrainingCameraZoneScript(
+        {fix::YardStartCameraZone(start), start.ViewCentre, start.ViewHalf, 1, -2.5f, -0.5f, 2.0f, 2.0f});
+}
+} // namespace
+
+void AddSampleYardStarts(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
+{
+    for (const fix::YardStart& start : {fix::kFlyerYardStart, fix::kFlockYardStart})
+        fix::AddYardStart(writer, universe, start,
+                          {HeroStartPointScript(fix::YardStartPoint(start), start.HeroAt), CameraZone(start)});
+}
