@@ -33,6 +33,7 @@
 #include "TrainingFlyerYard.h"
 #include "TrainingFlockYard.h"
 #include "TrainingHintYard.h"
+#include "TrainingNorthEastAreas.h"
 #include "SectorVars.h"
 #include "TEXlist.h"
 #include "TrainingScripts.h"
@@ -144,6 +145,9 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingArea2500SaveSector));
     // The hint yard's own checkpoint.
     expected.push_back(SCR_pst_ObjectOfKey(fix::kTrainingHintCheckpoint));
+    // The north-east yard's sectors of the area scripts 1400 and S163.
+    for (uint32_t key : {fix::kTrainingArea1400Sector, fix::kTrainingS163Sector})
+        expected.push_back(SCR_pst_ObjectOfKey(key));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     // The movie trigger it tells has a box for the message.
