@@ -217,6 +217,10 @@ TEST(BossRoomRun, ACopyStruckAgainWhileItIsDownDiesAndVanishes)
             continue;
         sides = GapsBeside(shot, fix::kBossRoomCopyColour, fix::kTrainingHeroColour).Pixels;
         seen += " " + std::to_string(sides.Left) + "/" + std::to_string(sides.Right);
+        // Neither beside him: the view swung or both lunged through him; a
+        // death takes one copy at a time.
+        if (sides.Left < kNoCopy && sides.Right < kNoCopy)
+            continue;
         if (sides.Left < kNoCopy)
             gone = 0;
         else if (sides.Right < kNoCopy)
