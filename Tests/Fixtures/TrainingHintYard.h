@@ -44,13 +44,13 @@ inline constexpr std::array<float, 3> kTrainingHintSaveCentre{-17.0f, 7.0f, kTra
 inline constexpr std::array<float, 3> kTrainingHintSaveHalf{1.2f, 1.2f, 1.0f};
 inline constexpr std::array<float, 3> kTrainingHintCheckpointCentre{-13.5f, 7.0f, kTrainingFloorZ + 0.9f};
 inline constexpr std::array<float, 3> kTrainingHintCheckpointHalf{0.8f, 0.8f, 1.0f};
-// A second save point, in the yard's south-east corner, off the ways across
-// it: it takes the yard's own checkpoint (number 2), so a load of its save
-// starts him there.
+// A second save point, east of the checkpoint by the yard's north side, off
+// the ways across the yard: it takes the yard's own checkpoint (number 2),
+// so a load of its save starts him there.
 inline constexpr uint32_t kTrainingHintSecondSavePoint = 0x0E074800;
 inline constexpr uint32_t kTrainingHintSecondSaveOwner = 0x0E074801;
 inline constexpr int32_t kTrainingHintCheckpointNumber = 2;
-inline constexpr std::array<float, 3> kTrainingHintSecondSaveCentre{-9.5f, -0.3f, kTrainingFloorZ + 0.9f};
+inline constexpr std::array<float, 3> kTrainingHintSecondSaveCentre{-11.0f, 7.8f, kTrainingFloorZ + 0.9f};
 inline constexpr std::array<float, 3> kTrainingHintSecondSaveHalf{0.6f, 0.6f, 1.0f};
 inline constexpr TrainingColour kTrainingHintFloorColour{0x88, 0x60, 0x40};
 inline constexpr TrainingColour kTrainingHintZoneColour{0x30, 0x50, 0x30};

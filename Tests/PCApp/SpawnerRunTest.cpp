@@ -26,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,44 +63,27 @@ double FirstHeard(const std::string& raw, std::initializer_list<double> notes, d
 }
 
 // The foes on the shot: runs of screen columns (in 800 units, on a grid of
-// 2) holding their colour, split by gaps of 8 or more. A SornMan stands
-// tall: a run whose colour spans fewer than 24 rows (of 600) is the light
-// beam's far strip, near in colour, which the fight camera may look along.
+// 2) holding their colour, split by gaps of 8 or more.
 std::vector<std::pair<int, int>> FoeColumns(const apptest::Screenshot& shot)
 {
-    constexpr int kTallest = 24;
     std::vector<std::pair<int, int>> runs;
-    std::vector<std::pair<int, int>> rows; // each run's top and bottom
     int gap = 8;
     for (int x = 0; x < 800; x += 2)
     {
-        int top = 600, bottom = -1;
-        for (int y = 0; y < 600; y += 2)
-            if (apptest::NearColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600),
-                                    fix::kTrainingSpawnSornManColour))
-            {
-                top = std::min(top, y);
-                bottom = y;
-            }
-        if (bottom < 0)
+        bool seen = false;
+        for (int y = 0; y < 600 && !seen; y += 2)
+            seen = apptest::NearColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingSpawnSornManColour);
+        if (!seen)
         {
             gap += 2;
             continue;
         }
         if (gap >= 8)
-        {
             runs.push_back({x, x});
-            rows.push_back({top, bottom});
-        }
         runs.back().second = x;
-        rows.back() = {std::min(rows.back().first, top), std::max(rows.back().second, bottom)};
         gap = 0;
     }
-    std::vector<std::pair<int, int>> tall;
-    for (size_t i = 0; i < runs.size(); i++)
-        if (rows[i].second - rows[i].first >= kTallest)
-            tall.push_back(runs[i]);
-    return tall;
+    return runs;
 }
 
 // How far each SornMan on the shot leans toward the hero, in 800 by 600
@@ -230,49 +212,12 @@ SpawnerSpread Spread(const apptest::Screenshot& shot)
         s.Gap = static_cast<int>(std::abs(sum / s.Pixels - heroSum / heroPixels));
     return s;
 }
-// A shot `seconds` of the game's clock on, asked for in half seconds: each
-// step has its own wait, so a stretch of slow frames on a loaded machine
-// does not run out one long wait.
-apptest::Screenshot ShootAfter(apptest::SteppedRun& run, double seconds)
-{
-    apptest::Screenshot shot;
-    for (double left = seconds; left > 1e-6; left -= 0.5)
-        if (!(shot = run.Shoot(std::min(left, 0.5))).Valid())
-            break;
-    return shot;
-}
-
-// The hint yard's strides, keeping each place traced on the way. His keys
-// go by where the view looks, and the camera's supervisor aims it at a
-// point beside him, not at him: the strides are picked from the view's
-// traced sight (a point behind him along it stands for the camera).
-class PlacesWalk : public apptest::YardWalk
-{
-public:
-    using YardWalk::YardWalk;
-    bool Look(double after) override
-    {
-        if (!YardWalk::Look(after))
-            return false;
-        const std::string out = m_Run.Out();
-        const size_t line = out.rfind("Varek: camera at ");
-        float fx = 0.0f, fy = 0.0f;
-        if (line != std::string::npos &&
-            std::sscanf(out.c_str() + line, "Varek: camera at %*f %*f %*f facing %f %f", &fx, &fy) == 2 &&
-            std::hypot(fx, fy) > 1e-3f)
-            Camera = {Place.At[0] - fx, Place.At[1] - fy, Camera[2]};
-        Places.push_back({Place.At[0], Place.At[1]});
-        return true;
-    }
-    std::vector<std::array<float, 2>> Places;
-};
 } // namespace
 
 TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "SpawnerInput.txt",
-                            {apptest::YardCameraTrace(fix::kTrainingCamera), {"VAREK_TRACE_CAMERA", "1"}});
+    apptest::SteppedRun run(folder, "SpawnerInput.txt", {apptest::YardCameraTrace(fix::kTrainingCamera)});
     std::string seen;
     const auto until = [&](const std::function<bool(size_t)>& test, apptest::Screenshot* shot)
     {
@@ -311,7 +256,7 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
     // They come at him from his right front: three seconds on they stand
     // closer to him across the picture, still in view.
     const SpawnerSpread first = Spread(shot);
-    const apptest::Screenshot later = ShootAfter(run, 3.0);
+    const apptest::Screenshot later = run.Shoot(3.0);
     ASSERT_TRUE(later.Valid()) << "no picture three seconds on";
     const SpawnerSpread now = Spread(later);
     EXPECT_GT(now.Pixels, first.Pixels / 2) << "they went out of view: " << first.Pixels << " -> " << now.Pixels;
@@ -359,10 +304,9 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
 
     // A click draws the sword; then blows, a combo every 1.2 s, until no
     // SornMan has shown for two seconds. The combos go in batches of five,
-    // the next sent while a SornMan still shows and the last batch nears
-    // its end: a long fight (the ring of SornMen turns round him, and he
-    // turns with it) does not leave him on guard with no blows to strike,
-    // and the blows stop soon after the last one falls.
+    // the next sent while a SornMan still shows and the last batch nears its
+    // end: a long fight on a loaded machine does not leave him on guard with
+    // no blows to strike, and the blows stop soon after the last one falls.
     run.Keys("0 button down 0\n+0.1 button up 0\n");
     double clicksEnd = 0.0;
     const auto moreClicks = [&](double first)
@@ -416,7 +360,7 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
 
     // The count is done: no fourth comes. The spawner's done message has
     // opened the gate: its leaf, turned a quarter, shows edge on.
-    const apptest::Screenshot after = ShootAfter(run, 3.0);
+    const apptest::Screenshot after = run.Shoot(3.0);
     ASSERT_TRUE(after.Valid());
     EXPECT_TRUE(FoeColumns(after).empty()) << "a SornMan came after the count was done";
     const int gateOpen = GatePixels(after);
@@ -444,39 +388,42 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
 
     // Out of the fight area's sector and back in, once he has put his sword
     // away (the clicks' blows over, 4 s on guard with no foe).
-    PlacesWalk walk(run);
+    apptest::YardWalk walk(run);
     for (int i = 0; i < 80 && !(walk.Place.Action > 0 && walk.Place.Action < kSpawnerHeroFightActions); i++)
         ASSERT_TRUE(walk.Look(0.5));
     ASSERT_LT(walk.Place.Action, kSpawnerHeroFightActions) << "he never put his sword away";
-    // The camera may stand on any side of him after the fight: strides by
-    // the view, to the band's north, then across it to its south.
+    // The room's camera looks north from behind him whichever way he runs:
+    // W takes him north, S south toward it, A east and D west. Over to the
+    // band's middle, then across it and so into the sector again (he stood
+    // off it after the fight; from within it, out first).
+    ASSERT_GT(walk.Camera[1], walk.Place.At[1]) << "the camera is not south of him";
     const float band = fix::kTrainingAreaS198SectorCentre[1];
-    const float half = fix::kTrainingAreaS198SectorHalf[1];
-    // Both points lie near: the strides are short, each picking its keys
-    // anew, so he keeps to the line x = 0 however the view stands.
-    ASSERT_TRUE(walk.StrideTo(0.0f, band - 1.0f, [&](const apptest::MainActorPlace& p)
-                              { return apptest::YardWalk::Near(p, 0.0f, band - 1.0f, 0.3f); }))
-        << "he never came to the fight area's north side:" << walk.SeenLast();
-    const double backAt = run.SoundSeconds();
-    const size_t from = walk.Places.size();
-    ASSERT_TRUE(walk.StrideTo(0.0f, band + 0.9f, [&](const apptest::MainActorPlace& p)
-                              { return p.At[1] > band + half + 0.3f; }))
-        << "he never walked back into the fight area's sector:" << walk.SeenLast();
-    // Where he crossed the band's middle, between the two places traced
-    // either side of it.
-    float crossedX = 99.0f;
-    for (size_t i = std::max<size_t>(from, 1); i < walk.Places.size(); i++)
+    for (int i = 0; i < 15 && std::abs(walk.Place.At[0]) > 0.6f; i++)
     {
-        const auto& a = walk.Places[i - 1];
-        const auto& b = walk.Places[i];
-        if (a[1] <= band && b[1] > band)
-        {
-            crossedX = a[0] + (b[0] - a[0]) * (band - a[1]) / (b[1] - a[1]);
-            break;
-        }
+        const std::string key = walk.Place.At[0] > 0.0f ? "D" : "A";
+        run.Keys("0 key down " + key + "\n+0.3 key up " + key + "\n");
+        ASSERT_TRUE(walk.Look(0.4));
     }
-    EXPECT_LT(std::abs(crossedX), fix::kTrainingAreaS198SectorHalf[0]) << walk.SeenLast();
-    ASSERT_TRUE(ShootAfter(run, 3.0).Valid());
+    const auto holdUntil = [&](const std::string& key, const std::function<bool(float)>& past)
+    {
+        run.Keys("0 key down " + key + "\n");
+        for (int i = 0; i < 40 && !past(walk.Place.At[1]); i++)
+            if (!walk.Look(0.2))
+                break;
+        run.Keys("0 key up " + key + "\n");
+        return walk.Look(0.5) && past(walk.Place.At[1]);
+    };
+    const auto southOf = [&](float y) { return y > band + 0.6f; };
+    if (std::abs(walk.Place.At[1] - band) < 0.4f)
+    {
+        ASSERT_TRUE(holdUntil("S", southOf)) << "he never left the fight area's sector:" << walk.SeenLast();
+    }
+    const double backAt = run.SoundSeconds();
+    const bool back = southOf(walk.Place.At[1]) ? holdUntil("W", [&](float y) { return y < band - 0.5f; })
+                                                : holdUntil("S", southOf);
+    ASSERT_TRUE(back) << "he never walked back into the fight area's sector:" << walk.SeenLast();
+    EXPECT_LT(std::abs(walk.Place.At[0]), fix::kTrainingAreaS198SectorHalf[0]) << walk.SeenLast();
+    ASSERT_TRUE(run.Shoot(3.0).Valid());
 
     const std::string raw = run.Sound();
     run.Stop();
