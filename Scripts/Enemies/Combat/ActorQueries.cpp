@@ -63,12 +63,6 @@ OBJ_tdst_GameObject* CombatManager()
     return refs[0].pst_Object;
 }
 
-// The manager is found once a query, not once a candidate.
-int32_t FlagsOf(OBJ_tdst_GameObject* combat, OBJ_tdst_GameObject* actor)
-{
-    return fn_iGetActorStateFlags(combat, actor);
-}
-
 // The line of sight at eye height from self at its position to the
 // candidate at its own, both already known to the caller.
 bool VisibleAt(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& at, OBJ_tdst_GameObject* candidate,
@@ -109,11 +103,7 @@ bool Actor_b_Visible(OBJ_tdst_GameObject* from, OBJ_tdst_GameObject* candidate)
     OBJ_tdst_GameObject* b = AI_ActorCodeToObject(candidate);
     if (!a || !b)
         return false;
-    MATH_tdst_Vector origin = PosOf(a), end = PosOf(b);
-    origin.z += EyeHeight;
-    end.z += EyeHeight;
-    MATH_tdst_Vector ray{end.x - origin.x, end.y - origin.y, end.z - origin.z};
-    return AI_ActorCodeToObject(AI_COLRayCastVector(a, &origin, &ray, -1, 0, 0, 1)) == b;
+    return VisibleAt(a, PosOf(a), b, PosOf(b));
 }
 
 OBJ_tdst_GameObject* fn_GetNearestActor(OBJ_tdst_GameObject* registry, int32_t type, OBJ_tdst_GameObject* actor)
@@ -128,7 +118,7 @@ OBJ_tdst_GameObject* fno_GetNearestActor(OBJ_tdst_GameObject* registry, int32_t 
     float bestDist = radius;
     OBJ_tdst_GameObject* combat = CombatManager();
     EachCandidate(registry, type, actor, [&](OBJ_tdst_GameObject*, const MATH_tdst_Vector& at, OBJ_tdst_GameObject* c) {
-        if (type == 1 && (FlagsOf(combat, c) & FlagsOut))
+        if (type == 1 && (fn_iGetActorStateFlags(combat, c) & FlagsOut))
             return;
         const float d = std::sqrt(Dist2(at, PosOf(c)));
         if (d < bestDist)
@@ -149,7 +139,7 @@ OBJ_tdst_GameObject* fn_GetBestActorInCone(OBJ_tdst_GameObject* registry, int32_
     EachCandidate(registry, type, actor, [&](OBJ_tdst_GameObject* self, const MATH_tdst_Vector& at, OBJ_tdst_GameObject* c) {
         const MATH_tdst_Vector p = PosOf(c);
         const float d = std::sqrt(Dist2(at, p));
-        if (d < dist && d < bestDist && !(FlagsOf(combat, c) & FlagsOut) && AngleTo(*dir, at, p) < angle &&
+        if (d < dist && d < bestDist && !(fn_iGetActorStateFlags(combat, c) & FlagsOut) && AngleTo(*dir, at, p) < angle &&
             VisibleAt(self, at, c, p))
         {
             best = c;
@@ -174,7 +164,7 @@ OBJ_tdst_GameObject* fn_GetBestActorInRange(OBJ_tdst_GameObject* registry, int32
         const float s = Dist2(at, p);
         if (!(s < bestDist))
             return;
-        const int32_t flags = FlagsOf(combat, c);
+        const int32_t flags = fn_iGetActorStateFlags(combat, c);
         if (!(flags & FlagsOut) && ((bestFlags & FlagsOutOrBusy) || !(flags & FlagBusy)) &&
             VisibleAt(self, at, c, p))
         {
@@ -201,7 +191,7 @@ void fno_GetBestActorForMultiTarget(OBJ_tdst_GameObject* registry, OBJ_tdst_Game
     EachCandidate(registry, type, actor, [&](OBJ_tdst_GameObject* self, const MATH_tdst_Vector& at, OBJ_tdst_GameObject* c) {
         if (skip && c == skip)
             return;
-        const int32_t flags = FlagsOf(combat, c);
+        const int32_t flags = fn_iGetActorStateFlags(combat, c);
         bool eligible = false;
         switch (context)
         {
