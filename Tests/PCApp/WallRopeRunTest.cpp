@@ -77,11 +77,13 @@ TEST(WallRopeRun, HeRunsAlongTheWallThenCatchesTheRopeTurnsAndSwingsOnItAndClimb
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
     ASSERT_TRUE(walk.Look(0.5));
 
-    // Round into the rewind yard west of its trap, south-west across it
-    // clear of its font onto the walkway, west along it to the way beside
-    // the wall and south into the wall yard.
-    ASSERT_TRUE(walk.StrideTo(-3.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.5f; }))
+    // Round and south down x = 4, clear of the rewind yard's trap, onto the
+    // walkway (the hint yard's save points stay off his way), west along it
+    // to the way beside the wall and south into the wall yard.
+    ASSERT_TRUE(walk.StrideTo(4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.5f; }))
         << "he never got into the rewind yard:" << walk.SeenLast();
+    ASSERT_TRUE(walk.StrideTo(4.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 10.3f; }))
+        << "he never got onto the walkway:" << walk.SeenLast();
     ASSERT_TRUE(walk.StrideTo(kWayX, 11.5f,
                               [](const apptest::MainActorPlace& p)
                               { return p.At[1] > 10.5f && std::abs(p.At[0] - kWayX) < 0.5f; }))
