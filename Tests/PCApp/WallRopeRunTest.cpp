@@ -102,6 +102,10 @@ TEST(WallRopeRun, HeRunsAlongTheWallThenCatchesTheRopeTurnsAndSwingsOnItAndClimb
         along = AlongTheWall(walk.Place.Action);
     ASSERT_TRUE(along) << "he never ran along the wall:" << walk.SeenLast();
     LookAt(walk, 0.3);
+    // His leap carries him up the wall over the first tenths of the run, and
+    // where it has got to at one shot depends on the frame that read the keys.
+    for (int i = 0; i < 5 && AlongTheWall(walk.Place.Action) && walk.Place.At[2] <= floorZ + 0.3f; i++)
+        LookAt(walk, 0.1);
     EXPECT_TRUE(AlongTheWall(walk.Place.Action)) << walk.SeenLast();
     // Off the floor, against the wall's face, south of where he started it.
     EXPECT_GT(walk.Place.At[2], floorZ + 0.3f) << walk.SeenLast();
