@@ -73,7 +73,9 @@ struct Climb
     int32_t flags = 0;
     MATH_tdst_Vector e0 = Zero, e1 = Zero, nearest = Zero, dir = Up, search = Zero;
     bool Pole() const { return flags & PoleFlag; }
-    bool Rope() const { return flags & RopeFlag; }
+    // Swung out of the line search's reach, he is still on the rope he holds:
+    // without the line, the rope recorded says so.
+    bool Rope() const { return line >= 0 ? (flags & RopeFlag) != 0 : RopeObject() != nullptr; }
     int32_t Column(uint32_t c) const { return HERO_INT(v, "mi_ClimbActions", c - 1); }
     int32_t Pad() const { return HERO_INT(v, "mi_PadRow"); }
     bool Item(int32_t f) const { return AI_ACTTestCurrentItemFlags(hero, f) != 0; }

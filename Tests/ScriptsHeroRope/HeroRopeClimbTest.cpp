@@ -194,6 +194,23 @@ TEST_F(HeroRopeClimb, LettingGoOfARopeDetachesItAndFalls)
     }
 }
 
+// A swing can leave him hanging beyond the line search's reach of the rope's
+// line: he still holds the rope and can let go of it.
+TEST_F(HeroRopeClimb, OutOfTheLinesReachHeStillLetsGoOfTheRopeHeHolds)
+{
+    OnLine(0x40, 3.0f);
+    Run(Hero_C_Key_Varek_RopeClimb);
+    ASSERT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>("mo_RopeObject").Get(), m_Line);
+    ASSERT_EQ(FallAction(), -1);
+    g_Edges.Segments.clear();
+    m_Bench->Calls.clear();
+    g_Rope.Detaches = 0;
+    g_Pad.JustPressed = {1};
+    Run(Hero_C_Key_Varek_RopeClimb);
+    EXPECT_EQ(FallAction(), 259);
+    EXPECT_EQ(g_Rope.Detaches, 1);
+}
+
 TEST_F(HeroRopeClimb, HoldingOnStartsTheSwingAndARequestThrowsIt)
 {
     OnLine(0x40, 3.0f);
