@@ -319,3 +319,21 @@ int32_t fn_iGetHeroStillFrames(OBJ_tdst_GameObject* hero);
 void fn_RaiseProximityLevel(OBJ_tdst_GameObject* hero, float level);
 // The level an enemy at the squared distance reports: 1 at 3 m, 0 at 10 m.
 float Combat_f_ProximityLevel(float distance2);
+
+// The enemies' other names for the manager's procedures above (the manager
+// first), and the few they add: freeing an actor's slots at one main actor
+// and putting off that main actor's attack turns.
+void fn_StampTeleportTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor);
+int32_t fn_bIsTeleportStampElapsed(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor);
+void fn_StampTeleportStrike(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor, OBJ_tdst_GameObject* actor);
+void fn_CountCutDownActor(OBJ_tdst_GameObject* manager);
+void fn_SetAttackTimeStamp(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t kind, float time);
+int32_t fn_iCountFreeSlots(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor, OBJ_tdst_GameObject* actor);
+float fn_fGetEngagementShare(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor, int32_t category);
+int32_t fn_iGetActorReactionCode(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+void fn_TakePathSearchSlot(OBJ_tdst_GameObject* manager);
+void fn_StampSlotTakenTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor, const MATH_tdst_Vector* pos);
+void fn_ReleaseFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
+AI_tdst_Message fn_MakeTargetOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target);
+void fn_ReleaseTargetSlots(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor, OBJ_tdst_GameObject* actor);
+void fn_DelayAttackTurns(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor, float delay);

@@ -111,6 +111,29 @@ TEST_F(CombatFormation, StaleAndLeavingHoldersAreFreedWholly)
     EXPECT_FALSE(Obj("mo_Attacker", Combat_ul_Slot(1, 0)));
 }
 
+TEST_F(CombatFormation, AnActorLeavingOneMainActorKeepsItsSlotAtTheOther)
+{
+    OBJ_tdst_GameObject* companion = Actor();
+    AI_AISetMainActor(companion, 1);
+    ASSERT_EQ(fn_RegisterCombatActor(m_Manager, companion, Combat_C_KindTarget), 1);
+    OBJ_tdst_GameObject *a = Actor(), *b = Actor();
+    Ring({a, b});
+    Obj("mo_Attacker", Combat_ul_Slot(3, 1)) = a;
+    Int("mi_WaveState") = 2;
+    fn_ReleaseTargetSlots(m_Manager, C_ActorCode_Hero, a);
+    EXPECT_FALSE(Obj("mo_Attacker", Combat_ul_Slot(0, 0)));
+    EXPECT_EQ(Obj("mo_Attacker", Combat_ul_Slot(1, 0)).Get(), b);
+    EXPECT_EQ(Obj("mo_Attacker", Combat_ul_Slot(3, 1)).Get(), a);
+    EXPECT_EQ(Int("mi_WaveState"), 0);
+
+    // Nothing of its own at that main actor: the engagement stays.
+    Int("mi_WaveState") = 2;
+    fn_ReleaseTargetSlots(m_Manager, C_ActorCode_Hero, a);
+    fn_ReleaseTargetSlots(m_Manager, Actor(), b);
+    EXPECT_EQ(Int("mi_WaveState"), 2);
+    EXPECT_EQ(Obj("mo_Attacker", Combat_ul_Slot(1, 0)).Get(), b);
+}
+
 TEST_F(CombatFormation, RerolledModesStayBelowThree)
 {
     Ring({Actor(), Actor(), nullptr, Actor(), Actor()});

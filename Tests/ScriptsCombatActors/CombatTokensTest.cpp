@@ -73,6 +73,13 @@ TEST_F(CombatTokens, TokensCloseTheTurnsAtTheirMaximumUntilTheyExpire)
     fn_RearmAttackTokens(m_Manager, C_ActorCode_Hero, 1.0f);
     for (uint32_t k = 0; k < 4; k++)
         EXPECT_FLOAT_EQ(Float("mf_AttackTokenTimes", k), 101.8f + 1.0f - 1.75f);
+    // A hurt attacker puts the main actor's four turns off by the whole delay;
+    // the other main actor's stay.
+    Float("mf_AttackTokenTimes", 4) = 7.0f;
+    fn_DelayAttackTurns(m_Manager, C_ActorCode_Hero, 3.5f);
+    for (uint32_t k = 0; k < 4; k++)
+        EXPECT_FLOAT_EQ(Float("mf_AttackTokenTimes", k), 101.8f + 3.5f);
+    EXPECT_FLOAT_EQ(Float("mf_AttackTokenTimes", 4), 7.0f);
     m_Bench->Log.clear();
     fn_ArmAttackToken(m_Manager, Actor(), 0.0f);
     EXPECT_TRUE(Logged("Invalid actor. Not found in MAtrixLayout"));

@@ -195,6 +195,21 @@ void fn_RemoveFromFormations(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* 
         fn_ResetEngagement(manager);
 }
 
+void fn_ReleaseTargetSlots(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor, OBJ_tdst_GameObject* actor)
+{
+    SCR_tdst_ProcGuard g(manager);
+    if (!g)
+        return;
+    char* v = g.Vars();
+    const int32_t m = Combat_i_MainActorIndex(v, mainActor);
+    OBJ_tdst_GameObject* self = AI_ActorCodeToObject(actor);
+    if (m >= 0 && self &&
+        FreeWhere(manager, v, [v, self, m](int32_t j, int32_t i) {
+            return i == m && AI_ActorCodeToObject(Holder(v, j, i)) == self;
+        }))
+        fn_ResetEngagement(manager);
+}
+
 int32_t fn_iCountCloseAttackers(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor)
 {
     SCR_tdst_ProcGuard g(manager);

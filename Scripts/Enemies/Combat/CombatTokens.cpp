@@ -143,6 +143,17 @@ void fn_RearmAttackTokens(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* tar
         Token(v, m, k) = AI_TIMEGetTime() + delay - CMB_FLOAT(v, "mf_AttackTokenDuration");
 }
 
+void fn_DelayAttackTurns(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor, float delay)
+{
+    SCR_tdst_ProcGuard g(manager);
+    if (!g)
+        return;
+    char* v = g.Vars();
+    const int32_t m = Combat_i_MainActorIndex(v, mainActor);
+    for (int32_t k = 0; m >= 0 && k < Tokens; k++)
+        Token(v, m, k) = AI_TIMEGetTime() + delay;
+}
+
 void fn_OpenAttackSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attacker, OBJ_tdst_GameObject* target)
 {
     SCR_tdst_ProcGuard g(manager);

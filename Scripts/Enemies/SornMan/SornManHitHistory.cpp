@@ -287,30 +287,44 @@ int32_t fn_iUpdateRelativeZone(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vec
     return zone;
 }
 
+bool fn_FindFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, OBJ_tdst_GameObject* actor,
+                          int32_t mask, SornMan_tdst_Slot* out)
+{
+    fn_RequestSlot(manager, target, actor, mask);
+    out->i_Index = fn_iGetSlotResultLayout(manager);
+    if (out->i_Index == -1)
+        return false;
+    out->st_Pos = SM_st_Scale(SM_st_Add(fn_GetSlotCentre(manager), fn_GetSlotOffset(manager)), 0.5f);
+    out->f_Sector = fn_fGetSlotResultA(manager);
+    out->f_Depth = fn_fGetSlotResultB(manager);
+    out->f_AngleOffset = fn_fGetSlotResultC(manager);
+    return true;
+}
+
 void fn_UpdateLayoutPosition(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, );
     OBJ_tdst_GameObject* target = SM_pst_Target(v);
     if (!target)
         return;
-    fn_RequestSlot(Manager(), target, SM_OBJ("mo_Self"), 63);
-    const int32_t layout = fn_iGetSlotResultLayout(Manager());
-    SM_INT("mi_LayoutIndex") = layout;
+    SornMan_tdst_Slot slot{};
+    const bool found = fn_FindFormationSlot(Manager(), target, SM_OBJ("mo_Self"), 63, &slot);
+    SM_INT("mi_LayoutIndex") = slot.i_Index;
     const MATH_tdst_Vector pos = SM_VEC("mv_Position");
-    if (layout == -1)
+    if (!found)
     {
         SM_VEC("mv_LayoutPos") = SM_st_Add(pos, SM_st_Scale(SM_VEC("mv_FromTarget"), 0.0001f));
         return;
     }
-    SM_VEC("mv_LayoutPos") = SM_st_Scale(SM_st_Add(fn_GetSlotCentre(Manager()), fn_GetSlotOffset(Manager())), 0.5f);
-    SM_FLOAT("mf_LayoutSector") = fn_fGetSlotResultA(Manager());
-    const float depth = fn_fGetSlotResultB(Manager()) - 0.5f;
+    SM_VEC("mv_LayoutPos") = slot.st_Pos;
+    SM_FLOAT("mf_LayoutSector") = slot.f_Sector;
+    const float depth = slot.f_Depth - 0.5f;
     SM_FLOAT("mf_LayoutDepth") = depth;
-    SM_FLOAT("mf_LayoutDistance") = (depth < 0.0f ? -1.0f : 1.0f) * SM_f_Length(SM_st_Sub(pos, SM_VEC("mv_LayoutPos")));
-    SM_FLOAT("mf_LayoutAngleOffset") = fn_fGetSlotResultC(Manager());
+    SM_FLOAT("mf_LayoutDistance") = (depth < 0.0f ? -1.0f : 1.0f) * SM_f_Length(SM_st_Sub(pos, slot.st_Pos));
+    SM_FLOAT("mf_LayoutAngleOffset") = slot.f_AngleOffset;
     fn_ComputeLayoutBands(self);
     if (SM_INT("mb_DebugTrace"))
-        EmptyRoutine("SornMan layout %d at %.2f %.2f %.2f", layout, pos.x, pos.y, pos.z + 0.25f);
+        EmptyRoutine("SornMan layout %d at %.2f %.2f %.2f", slot.i_Index, pos.x, pos.y, pos.z + 0.25f);
 }
 
 // The engagement kept up while the actor has a target: its place around

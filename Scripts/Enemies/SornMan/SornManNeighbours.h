@@ -101,10 +101,6 @@ void fn_ForgetActor(OBJ_tdst_GameObject* spawner, OBJ_tdst_GameObject* actor);
 
 // The Combat_Manager's order and slot procedures (the manager first).
 void fn_SubmitOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, const AI_tdst_Message* order);
-AI_tdst_Message fn_MakeTargetOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target);
-void fn_ReleaseTargetSlots(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor,
-                           OBJ_tdst_GameObject* actor);
-void fn_DelayAttackTurns(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor, float delay);
 void fn_MarkSlotAttacked(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject* mainActor);
 int32_t fn_bIsHeroSlowMotion(OBJ_tdst_GameObject* manager);
 int32_t fn_iGetActorLife(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
@@ -136,10 +132,7 @@ int32_t fn_iCheckAttackUnwanted(OBJ_tdst_GameObject* sornMan, int32_t word);
 
 // The model's and the Combat_Manager's services of the movement, orders,
 // formation and cinematics.
-void fn_TakePathSearchSlot(OBJ_tdst_GameObject* manager);
-void fn_ReleaseFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 void fn_UpdateLayoutPosition(OBJ_tdst_GameObject* sornMan);
-int32_t fn_iGetActorReactionCode(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 // The slot found for the actor around the target: its position snapped to
 // the grid, sector, depth, index and angle offset; false when none.
 struct SornMan_tdst_Slot
@@ -151,9 +144,7 @@ struct SornMan_tdst_Slot
 };
 bool fn_FindFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, OBJ_tdst_GameObject* actor,
                           int32_t mask, SornMan_tdst_Slot* out);
-void fn_StampTeleportStrike(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, OBJ_tdst_GameObject* actor);
 void fn_EndCinematic(OBJ_tdst_GameObject* sornMan);
-void fn_CountCutDownActor(OBJ_tdst_GameObject* manager);
 int32_t fn_iChooseWaitAction(OBJ_tdst_GameObject* sornMan);
 AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan);
 void fn_StoreOrder(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* order);

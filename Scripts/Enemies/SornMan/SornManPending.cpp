@@ -310,20 +310,8 @@ void fn_SetSharedValue(OBJ_tdst_GameObject* object, int32_t)
     AI_ReportBuiltin("fn_SetSharedValue", object, {});
 }
 
-AI_tdst_Message fn_MakeTargetOrder(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
-{
-    return AI_tdst_Message{};
-}
 
-void fn_ReleaseTargetSlots(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
-{
-    AI_ReportBuiltin("fn_ReleaseTargetSlots", manager, {});
-}
 
-void fn_DelayAttackTurns(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, float)
-{
-    AI_ReportBuiltin("fn_DelayAttackTurns", manager, {});
-}
 
 void fn_MarkSlotAttacked(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
 {
@@ -348,38 +336,16 @@ int32_t fn_bRewindAllowsRemoval(OBJ_tdst_GameObject* rewindManager)
 
 // Movement, orders, formation and cinematics of the model and the
 // Combat_Manager.
-void fn_TakePathSearchSlot(OBJ_tdst_GameObject*) {}
 
-void fn_ReleaseFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
-{
-    AI_ReportBuiltin("fn_ReleaseFormationSlot", manager, {double(reinterpret_cast<uintptr_t>(actor))});
-}
 
-int32_t fn_iGetActorReactionCode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 
-bool fn_FindFormationSlot(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t,
-                          SornMan_tdst_Slot*)
-{
-    return false;
-}
 
-void fn_StampTeleportStrike(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
-{
-    AI_ReportBuiltin("fn_StampTeleportStrike", manager, {});
-}
 
 void fn_EndCinematic(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_EndCinematic", sornMan, {});
 }
 
-void fn_CountCutDownActor(OBJ_tdst_GameObject* manager)
-{
-    AI_ReportBuiltin("fn_CountCutDownActor", manager, {});
-}
 
 int32_t fn_iChooseWaitAction(OBJ_tdst_GameObject*)
 {
@@ -479,35 +445,11 @@ void fn_RaiseSlotAttackScore(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*,
     AI_ReportBuiltin("fn_RaiseSlotAttackScore", manager, {});
 }
 
-void fn_StampTeleportTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*)
-{
-    AI_ReportBuiltin("fn_StampTeleportTime", manager, {});
-}
 
-void fn_StampSlotTakenTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, const MATH_tdst_Vector*)
-{
-    AI_ReportBuiltin("fn_StampSlotTakenTime", manager, {});
-}
 
-void fn_SetAttackTimeStamp(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, int32_t kind, float time)
-{
-    AI_ReportBuiltin("fn_SetAttackTimeStamp", manager, {double(kind), double(time)});
-}
 
-int32_t fn_iCountFreeSlots(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 
-int32_t fn_bIsTeleportStampElapsed(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
-{
-    return 0;
-}
 
-float fn_fGetEngagementShare(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*, int32_t)
-{
-    return 0.0f;
-}
 
 OBJ_tdst_GameObject* fn_FindCombatTarget(OBJ_tdst_GameObject*, int32_t, OBJ_tdst_GameObject*, const MATH_tdst_Vector*,
                                          const MATH_tdst_Vector*, float, float, float, int32_t)

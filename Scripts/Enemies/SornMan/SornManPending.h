@@ -57,12 +57,6 @@ int32_t AI_ACTGetAnimValue(OBJ_tdst_GameObject* object, int32_t n);
 
 // The Combat_Manager's stamps and counts (the manager first).
 void fn_RaiseSlotAttackScore(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject* target);
-void fn_StampTeleportTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target);
-void fn_StampSlotTakenTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, const MATH_tdst_Vector* pos);
-void fn_SetAttackTimeStamp(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, int32_t kind, float time);
-int32_t fn_iCountFreeSlots(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, OBJ_tdst_GameObject* actor);
-int32_t fn_bIsTeleportStampElapsed(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target);
 OBJ_tdst_GameObject* fn_FindCombatTarget(OBJ_tdst_GameObject* manager, int32_t zone, OBJ_tdst_GameObject* actor,
                                          const MATH_tdst_Vector* pos, const MATH_tdst_Vector* hold, float angle,
                                          float minZ, float maxZ, int32_t defenceFlags);
-float fn_fGetEngagementShare(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, int32_t category);
