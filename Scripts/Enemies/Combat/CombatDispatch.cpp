@@ -127,8 +127,8 @@ int32_t fn_bIsOtherSide(OBJ_tdst_GameObject* manager, int32_t i_Side, OBJ_tdst_G
     if (!g || !o || !Scripted(o))
         return 0;
     int32_t its = 0;
-    switch (ModelOf(o, KnownMask({Enemy_C_ModelHero, Enemy_C_ModelCompanion, Enemy_C_ModelSornMan, Enemy_C_ModelSornBird,
-                        Enemy_C_ModelOrvane, Enemy_C_ModelOrvaneBoss})))
+    switch (ModelOf(o, KnownMask({Enemy_C_ModelHero, Enemy_C_ModelCompanion, Enemy_C_ModelSornMan,
+                                  Enemy_C_ModelSornBird, Enemy_C_ModelOrvane, Enemy_C_ModelOrvaneBoss})))
     {
     case Enemy_C_ModelHero:
     case Enemy_C_ModelCompanion:
@@ -157,9 +157,9 @@ int32_t fn_iGetActorStateFlags(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject
     OBJ_tdst_GameObject* o = ActiveActor(actor);
     if (!AI_ActorCodeToInstance(manager) || !o)
         return 0;
-    switch (ModelOf(o, KnownMask({Enemy_C_ModelHero, Enemy_C_ModelCompanion, Enemy_C_ModelSornMan, Enemy_C_ModelSornBird,
-                        Enemy_C_ModelSornKomodo, Enemy_C_ModelOrvane, Enemy_C_Model116d, Enemy_C_ModelOrvaneBoss,
-                        Enemy_C_Model2a41, Enemy_C_Model146e})))
+    switch (ModelOf(o, KnownMask({Enemy_C_ModelHero, Enemy_C_ModelCompanion, Enemy_C_ModelSornMan,
+                                  Enemy_C_ModelSornBird, Enemy_C_ModelSornKomodo, Enemy_C_ModelOrvane,
+                                  Enemy_C_Model116d, Enemy_C_ModelOrvaneBoss, Enemy_C_Model2a41, Enemy_C_Model146e})))
     {
     case Enemy_C_ModelSornMan:
         return fn_SornManGetStateFlags(o);
@@ -186,9 +186,10 @@ int32_t fn_bActorAcceptsInteraction(OBJ_tdst_GameObject* manager, OBJ_tdst_GameO
     OBJ_tdst_GameObject* o = ActiveActor(actor);
     if (!g || !o)
         return 0;
-    switch (ModelOf(o, KnownMask({Enemy_C_ModelHero, Enemy_C_ModelSornMan, Enemy_C_ModelSornBird, Enemy_C_ModelSornKomodo,
-                        Enemy_C_ModelOrvane, Enemy_C_Model116d, Enemy_C_ModelOrvaneBoss, Enemy_C_Model2a41,
-                        Enemy_C_Model146e, Enemy_C_ModelCompanion})))
+    switch (ModelOf(o, KnownMask({Enemy_C_ModelHero, Enemy_C_ModelSornMan, Enemy_C_ModelSornBird,
+                                  Enemy_C_ModelSornKomodo, Enemy_C_ModelOrvane, Enemy_C_Model116d,
+                                  Enemy_C_ModelOrvaneBoss, Enemy_C_Model2a41, Enemy_C_Model146e,
+                                  Enemy_C_ModelCompanion})))
     {
     case Enemy_C_ModelHero:
         EmptyRoutine("Error. No Varek intearction allowed");
@@ -218,7 +219,7 @@ OBJ_tdst_GameObject* fno_GetLinkedActor(OBJ_tdst_GameObject* manager, OBJ_tdst_G
     if (!g || !o || !Scripted(o))
         return nullptr;
     switch (ModelOf(o, KnownMask({Enemy_C_Model0f85, Enemy_C_Model0399, Enemy_C_Model146e, Enemy_C_ModelCbb2,
-                        Enemy_C_ModelOrvane, Enemy_C_ModelSornMan, Enemy_C_Model2491})))
+                                  Enemy_C_ModelOrvane, Enemy_C_ModelSornMan, Enemy_C_Model2491})))
     {
     case Enemy_C_Model0f85:
         return fno_GetBoundActor(o);
@@ -273,8 +274,8 @@ int32_t fn_iGetActorArmour(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* ac
     OBJ_tdst_GameObject* o = AI_ActorCodeToObject(actor);
     if (!g || !o)
         return 0;
-    switch (ModelOf(o, KnownMask({Enemy_C_ModelSornMan, Enemy_C_ModelSornBird, Enemy_C_ModelSornKomodo, Enemy_C_Model011b,
-                        Enemy_C_ModelOrvane, Enemy_C_Model116d})))
+    switch (ModelOf(o, KnownMask({Enemy_C_ModelSornMan, Enemy_C_ModelSornBird, Enemy_C_ModelSornKomodo,
+                                  Enemy_C_Model011b, Enemy_C_ModelOrvane, Enemy_C_Model116d})))
     {
     case Enemy_C_ModelSornMan: {
         int32_t armour = 0;
