@@ -220,16 +220,14 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
                     : nullptr;
             const Slot s{manager, v, j, mainActor, marker, placeholder, zones, frame};
             CMB_VEC(v, "mv_SlotDirection", s.Index()) = direction(2 * j);
-            const MATH_tdst_Vector mid = direction(2 * j + 1);
+            // The middle of the slot's sector and where a blocked slot's
+            // marker floats, worked out only for the slots that need them.
+            auto mid = [&] { return direction(2 * j + 1); };
+            auto above = [&] { return Along(centre, mid(), reach, MarkerLift); };
             const bool wasPlaceholder = s.HeldByPlaceholder();
-            // Where a blocked slot's marker floats; worked out only for the
-            // slots that need it.
-            auto above = [&] { return Along(centre, mid, reach, MarkerLift); };
-            MATH_tdst_Vector markerDir = mid;
             if (noFollow)
             {
                 // Nobody can follow the main actor where he stands.
-                markerDir = CMB_VEC(v, "mv_SlotDirection", s.Index());
                 if (wasPlaceholder)
                 {
                     s.Taken() = AI_TIMEGetTime();
@@ -242,7 +240,7 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
             {
                 const int32_t turn = mainActor * owners + j * waveSize;
                 if (s.IsTurn(turn))
-                    s.Cast(actor, Combat_C_RayOut, centre, Along({}, mid, reach, 0.0f));
+                    s.Cast(actor, Combat_C_RayOut, centre, Along({}, mid(), reach, 0.0f));
                 if (s.Hit(Combat_C_RayOut))
                 {
                     MATH_tdst_Vector wall = s.Point(Combat_C_RayOut);
@@ -250,12 +248,12 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
                     if (Distance(centre, wall) < NearestWall)
                         s.Block(above());
                     else if (!wasPlaceholder || AI_TIMEIsElapsed(s.Taken(), PlaceholderLife))
-                        s.MoveMarker(Along(wall, mid, -WallBack, 0.0f));
+                        s.MoveMarker(Along(wall, mid(), -WallBack, 0.0f));
                 }
                 else
                 {
                     if (s.IsTurn(turn + 1))
-                        s.Cast(actor, Combat_C_RayDown, Along(centre, mid, reach, 0.0f), {0.0f, 0.0f, -DownRay});
+                        s.Cast(actor, Combat_C_RayDown, Along(centre, mid(), reach, 0.0f), {0.0f, 0.0f, -DownRay});
                     if (s.Hit(Combat_C_RayDown))
                         s.MoveMarker(s.Point(Combat_C_RayDown));
                     else if (wasPlaceholder)
@@ -270,8 +268,11 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
                         s.Block(Along(s.Point(Combat_C_RayDown), {}, 0.0f, DropMarkerLift));
                 }
             }
+            // Where nobody can follow, a held slot's marker floats along the
+            // slot's own direction.
             if (wasPlaceholder)
-                s.MoveMarker(Along(centre, markerDir, reach, MarkerLift));
+                s.MoveMarker(Along(centre, noFollow ? CMB_VEC(v, "mv_SlotDirection", s.Index()) : mid(), reach,
+                                   MarkerLift));
             // Without a marker there is no place to check on the grid.
             if (!marker)
                 continue;
