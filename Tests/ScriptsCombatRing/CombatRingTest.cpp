@@ -257,10 +257,13 @@ TEST_F(CombatRing, WhereNobodyCanFollowTheRingIsHeldWithoutCasting)
     EXPECT_EQ(Obj("mo_Attacker", Combat_ul_Slot(1, 0)).Get(), fresh);
     EXPECT_EQ(Obj("mo_Attacker", Combat_ul_Slot(2, 0)).Get(), m_Placeholder);
 
-    // A placeholder's claim is renewed while the main actor stays there.
+    // A placeholder's claim is renewed while the main actor stays there, and
+    // its marker floats along the slot's own direction (angle 0), not the
+    // middle of its sector.
     SetClock(Now + 3.0f, 1.0f / 60.0f);
     fn_LayoutFormation(m_Manager, 0, 0, Slots, Radius, Depth, 0.0f);
     EXPECT_EQ(Taken0(), Now + 3.0f);
+    EXPECT_NEAR(std::atan2(Marker0().y, Marker0().x), 0.0f, 1e-3f);
 }
 
 TEST_F(CombatRing, ARingWithoutDepthIsReported)

@@ -88,7 +88,9 @@ template <class F> void EachCandidate(OBJ_tdst_GameObject* registry, int32_t typ
         return;
     OBJ_tdst_GameObject* self = AI_ActorCodeToObject(actor);
     const MATH_tdst_Vector at = self ? PosOf(self) : MATH_tdst_Vector{};
-    for (int32_t i = 0; i < Actor_i_Listed(v, type); i++)
+    // The queries only read the actors: the list stays as it is meanwhile.
+    const int32_t n = Actor_i_Listed(v, type);
+    for (int32_t i = 0; i < n; i++)
     {
         OBJ_tdst_GameObject* c = AI_ActorCodeToObject(Actor_pst_Active(v, type, i));
         if (c && c != self)

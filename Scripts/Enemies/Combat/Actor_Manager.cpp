@@ -14,6 +14,7 @@
 #include "AItime.h"
 #include "ActorManager.h"
 #include "ActorManagerVars.h"
+#include "ActorPrivate.h"
 #include "GameFlowManagers.h"
 #include "HurtZone.h"
 #include "OBJstruct.h"
@@ -138,16 +139,6 @@ void fn_RemoveActor(OBJ_tdst_GameObject* registry, OBJ_tdst_GameObject* actor, i
             return;
         }
     }
-}
-
-int32_t Actor_i_Listed(char* v, int32_t type)
-{
-    return Listed(v, ActorVar("mi_ActiveCount"), type);
-}
-
-OBJ_tdst_GameObject* Actor_pst_Active(char* v, int32_t type, int32_t i)
-{
-    return Entry(v, ActorVar("mo_ActiveActors"), type, i);
 }
 
 int32_t fn_iGetActiveActorCount(OBJ_tdst_GameObject* registry, int32_t type)

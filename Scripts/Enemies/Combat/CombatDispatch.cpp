@@ -58,11 +58,27 @@ AI_tdst_Model* Combat_pst_Model(uint32_t key)
 namespace
 {
 
-// The first model of the list that the actor has; 0 for none of them.
-uint32_t ModelOf(OBJ_tdst_GameObject* actor, std::initializer_list<uint32_t> keys)
+// The known models that a list of keys names, one bit for each.
+consteval uint32_t KnownMask(std::initializer_list<uint32_t> keys)
 {
-    // The actor's model found among the known ones once (each known key
-    // has a model of its own), then its key looked for in the list.
+    uint32_t mask = 0;
+    for (uint32_t key : keys)
+    {
+        uint32_t i = 0;
+        while (i < ModelCount && ModelKeys[i] != key)
+            i++;
+        if (i == ModelCount)
+            throw "not a known model";
+        mask |= 1u << i;
+    }
+    return mask;
+}
+
+// The key of the actor's model when it is one of the known models the mask
+// names; 0 otherwise. Each known key has a model of its own, so the model is
+// found once among them and the mask tells whether the caller asked for it.
+uint32_t ModelOf(OBJ_tdst_GameObject* actor, uint32_t mask)
+{
     const AI_tdst_Instance* in = actor && actor->pst_Extended ? actor->pst_Extended->pst_Ai.Get() : nullptr;
     const AI_tdst_Model* mine = in ? in->pst_Model.Get() : nullptr;
     if (!mine)
@@ -70,15 +86,7 @@ uint32_t ModelOf(OBJ_tdst_GameObject* actor, std::initializer_list<uint32_t> key
     ResolveModels();
     for (uint32_t i = 0; i < ModelCount; i++)
         if (g_Models[i] == mine)
-        {
-            for (uint32_t key : keys)
-                if (key == ModelKeys[i])
-                    return key;
-            return 0;
-        }
-    for (uint32_t key : keys)
-        if (Combat_pst_Model(key) == mine)
-            return key;
+            return (mask >> i) & 1u ? ModelKeys[i] : 0;
     return 0;
 }
 
@@ -119,8 +127,8 @@ int32_t fn_bIsOtherSide(OBJ_tdst_GameObject* manager, int32_t i_Side, OBJ_tdst_G
     if (!g || !o || !Scripted(o))
         return 0;
     int32_t its = 0;
-    switch (ModelOf(o, {Enemy_C_ModelHero, Enemy_C_ModelCompanion, Enemy_C_ModelSornMan, Enemy_C_ModelSornBird,
-                        Enemy_C_ModelOrvane, Enemy_C_ModelOrvaneBoss}))
+    switch (ModelOf(o, KnownMask({Enemy_C_ModelHero, Enemy_C_ModelCompanion, Enemy_C_ModelSornMan,
+                                  Enemy_C_ModelSornBird, Enemy_C_ModelOrvane, Enemy_C_ModelOrvaneBoss})))
     {
     case Enemy_C_ModelHero:
     case Enemy_C_ModelCompanion:
@@ -149,9 +157,9 @@ int32_t fn_iGetActorStateFlags(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject
     OBJ_tdst_GameObject* o = ActiveActor(actor);
     if (!AI_ActorCodeToInstance(manager) || !o)
         return 0;
-    switch (ModelOf(o, {Enemy_C_ModelHero, Enemy_C_ModelCompanion, Enemy_C_ModelSornMan, Enemy_C_ModelSornBird,
-                        Enemy_C_ModelSornKomodo, Enemy_C_ModelOrvane, Enemy_C_Model116d, Enemy_C_ModelOrvaneBoss,
-                        Enemy_C_Model2a41, Enemy_C_Model146e}))
+    switch (ModelOf(o, KnownMask({Enemy_C_ModelHero, Enemy_C_ModelCompanion, Enemy_C_ModelSornMan,
+                                  Enemy_C_ModelSornBird, Enemy_C_ModelSornKomodo, Enemy_C_ModelOrvane,
+                                  Enemy_C_Model116d, Enemy_C_ModelOrvaneBoss, Enemy_C_Model2a41, Enemy_C_Model146e})))
     {
     case Enemy_C_ModelSornMan:
         return fn_SornManGetStateFlags(o);
@@ -178,9 +186,10 @@ int32_t fn_bActorAcceptsInteraction(OBJ_tdst_GameObject* manager, OBJ_tdst_GameO
     OBJ_tdst_GameObject* o = ActiveActor(actor);
     if (!g || !o)
         return 0;
-    switch (ModelOf(o, {Enemy_C_ModelHero, Enemy_C_ModelSornMan, Enemy_C_ModelSornBird, Enemy_C_ModelSornKomodo,
-                        Enemy_C_ModelOrvane, Enemy_C_Model116d, Enemy_C_ModelOrvaneBoss, Enemy_C_Model2a41,
-                        Enemy_C_Model146e, Enemy_C_ModelCompanion}))
+    switch (ModelOf(o, KnownMask({Enemy_C_ModelHero, Enemy_C_ModelSornMan, Enemy_C_ModelSornBird,
+                                  Enemy_C_ModelSornKomodo, Enemy_C_ModelOrvane, Enemy_C_Model116d,
+                                  Enemy_C_ModelOrvaneBoss, Enemy_C_Model2a41, Enemy_C_Model146e,
+                                  Enemy_C_ModelCompanion})))
     {
     case Enemy_C_ModelHero:
         EmptyRoutine("Error. No Varek intearction allowed");
@@ -209,8 +218,8 @@ OBJ_tdst_GameObject* fno_GetLinkedActor(OBJ_tdst_GameObject* manager, OBJ_tdst_G
     OBJ_tdst_GameObject* o = ActiveActor(actor);
     if (!g || !o || !Scripted(o))
         return nullptr;
-    switch (ModelOf(o, {Enemy_C_Model0f85, Enemy_C_Model0399, Enemy_C_Model146e, Enemy_C_ModelCbb2,
-                        Enemy_C_ModelOrvane, Enemy_C_ModelSornMan, Enemy_C_Model2491}))
+    switch (ModelOf(o, KnownMask({Enemy_C_Model0f85, Enemy_C_Model0399, Enemy_C_Model146e, Enemy_C_ModelCbb2,
+                                  Enemy_C_ModelOrvane, Enemy_C_ModelSornMan, Enemy_C_Model2491})))
     {
     case Enemy_C_Model0f85:
         return fno_GetBoundActor(o);
@@ -228,7 +237,7 @@ int32_t fn_iGetActorHitCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObjec
     OBJ_tdst_GameObject* o = AI_ActorCodeToObject(actor);
     if (!g || !o)
         return 0;
-    switch (ModelOf(o, {Enemy_C_ModelSornMan, Enemy_C_ModelSornBird}))
+    switch (ModelOf(o, KnownMask({Enemy_C_ModelSornMan, Enemy_C_ModelSornBird})))
     {
     case Enemy_C_ModelSornMan:
         return fn_SornManGetHitCategory(o);
@@ -245,7 +254,7 @@ int32_t fn_bDeliverHit(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor,
     OBJ_tdst_GameObject* o = ActiveActor(actor);
     if (!g || !o)
         return 0;
-    switch (ModelOf(o, {Enemy_C_ModelSornMan, Enemy_C_ModelOrvaneBoss, Enemy_C_ModelOrvane}))
+    switch (ModelOf(o, KnownMask({Enemy_C_ModelSornMan, Enemy_C_ModelOrvaneBoss, Enemy_C_ModelOrvane})))
     {
     case Enemy_C_ModelSornMan:
         return fn_SornManProcessHit(o, message);
@@ -265,8 +274,8 @@ int32_t fn_iGetActorArmour(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* ac
     OBJ_tdst_GameObject* o = AI_ActorCodeToObject(actor);
     if (!g || !o)
         return 0;
-    switch (ModelOf(o, {Enemy_C_ModelSornMan, Enemy_C_ModelSornBird, Enemy_C_ModelSornKomodo, Enemy_C_Model011b,
-                        Enemy_C_ModelOrvane, Enemy_C_Model116d}))
+    switch (ModelOf(o, KnownMask({Enemy_C_ModelSornMan, Enemy_C_ModelSornBird, Enemy_C_ModelSornKomodo,
+                                  Enemy_C_Model011b, Enemy_C_ModelOrvane, Enemy_C_Model116d})))
     {
     case Enemy_C_ModelSornMan: {
         int32_t armour = 0;

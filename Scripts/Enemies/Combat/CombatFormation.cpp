@@ -162,9 +162,12 @@ void fn_ReleaseStaleSlots(OBJ_tdst_GameObject* manager)
 void fn_RerollSlotModes(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard g(manager);
-    if (!g)
-        return;
-    char* v = g.Vars();
+    if (g)
+        Combat_RerollSlotModes(g.Vars());
+}
+
+void Combat_RerollSlotModes(char* v)
+{
     for (int32_t i = 0; i < Combat_C_MainActors; i++)
     {
         if (!CMB_OBJ(v, "mo_MainActor", static_cast<uint32_t>(i)) ||

@@ -59,6 +59,7 @@ void fn_RefreshAttackSlots(OBJ_tdst_GameObject* manager);
 void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainActor, int32_t layout, int32_t slots,
                             float paramB, float paramA, float phase);
 void Combat_RefreshAttackSlots(char* v);
+void Combat_RerollSlotModes(char* v);
 void Combat_UpdateWaveAttack(OBJ_tdst_GameObject* manager, char* v);
 void Combat_UpdateBattleMusic(OBJ_tdst_GameObject* manager, char* v);
 void Combat_MarkAttackerCells(char* v, int32_t i_Kind, int32_t i_Mark);

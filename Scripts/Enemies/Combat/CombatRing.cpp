@@ -112,6 +112,8 @@ struct Slot
     OBJ_tdst_GameObject* marker; // none for a slot without one
     Ptr32<OBJ_tdst_GameObject> placeholder;
     Zones& zones;
+    // The frame of the 16-frame cycle (the rays leave it as it is).
+    int32_t frame;
 
     uint32_t Index() const { return Combat_ul_Slot(slot, mainActor); }
     Ptr32<OBJ_tdst_GameObject>& Owner() const { return CMB_OBJ(v, "mo_Attacker", Index()); }
@@ -131,12 +133,12 @@ struct Slot
         MoveMarker(markerAt);
     }
 
-    // Casts the slot's ray in the frame of its turn and keeps what it hit.
-    void Cast(OBJ_tdst_GameObject* caster, int32_t ray, int32_t turn, const MATH_tdst_Vector& from,
+    // Casts the slot's ray and keeps what it hit (in the frame of the ray's
+    // turn only: the caller asks IsTurn first and builds the ray then).
+    bool IsTurn(int32_t turn) const { return frame == turn; }
+    void Cast(OBJ_tdst_GameObject* caster, int32_t ray, const MATH_tdst_Vector& from,
               const MATH_tdst_Vector& along) const
     {
-        if (CMB_INT(v, "mi_FrameCount16") != turn)
-            return;
         const uint32_t r = Combat_ul_SlotRay(ray, slot, mainActor);
         zones.MarkBusy();
         MATH_tdst_Vector origin = from, vector = along;
@@ -184,19 +186,16 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
     const int32_t n = slots < 0 ? 0 : (slots > Combat_C_SlotsPerRing ? Combat_C_SlotsPerRing : slots);
     const float reach = paramA / 4.0f + paramB;
     OBJ_tdst_GameObject* actor = AI_ActorCodeToObject(CMB_OBJ(v, "mo_MainActor", static_cast<uint32_t>(mainActor)));
-    // Slot j's direction, then the middle of its sector, half a sector on.
-    MATH_tdst_Vector mids[Combat_C_SlotsPerRing];
-    if (n > 0)
-    {
-        const HalfSectorTurns& turns = Turns(n);
-        const MATH_tdst_Vector base = Turned(phase);
+    // Slot j's direction is the phase's turned by 2j half sectors, the middle
+    // of its sector by 2j + 1.
+    const MATH_tdst_Vector base = n > 0 ? Turned(phase) : MATH_tdst_Vector{};
+    const HalfSectorTurns& turns = Turns(n);
+    auto direction = [&](int32_t k) { return TurnedBy(base, turns[static_cast<size_t>(k)]); };
+    // Without the main actor only the directions are laid out; with him each
+    // slot's is written as its turn comes (nothing else reads them meanwhile).
+    if (!actor)
         for (int32_t j = 0; j < n; j++)
-        {
-            CMB_VEC(v, "mv_SlotDirection", Combat_ul_Slot(j, mainActor)) =
-                TurnedBy(base, turns[static_cast<size_t>(2 * j)]);
-            mids[j] = TurnedBy(base, turns[static_cast<size_t>(2 * j + 1)]);
-        }
-    }
+            CMB_VEC(v, "mv_SlotDirection", Combat_ul_Slot(j, mainActor)) = direction(2 * j);
     if (actor && n > 0)
     {
         MATH_tdst_Vector centre{};
@@ -208,6 +207,8 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
         for (uint32_t i = 0; i < Combat_C_MainActors; i++)
             owners += CMB_OBJ(v, "mo_MainActor", i) ? 1 : 0;
         const int32_t waveSize = CMB_INT(v, "mi_WaveSize");
+        const int32_t frame = CMB_INT(v, "mi_FrameCount16");
+        const Ptr32<OBJ_tdst_GameObject> placeholder = CMB_OBJ(v, "mo_SkipActor");
         // While its rays run, the main actor's zones carry the busy bit.
         Zones zones(actor);
         for (int32_t j = 0; j < n; j++)
@@ -217,61 +218,66 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
                     ? AI_ActorCodeToObject(CMB_OBJ(v, "mo_DebugMarkers",
                                                    static_cast<uint32_t>(j + Combat_C_MarkersPerMainActor * mainActor)))
                     : nullptr;
-            const Slot s{manager, v, j, mainActor, marker, CMB_OBJ(v, "mo_SkipActor"), zones};
+            const Slot s{manager, v, j, mainActor, marker, placeholder, zones, frame};
+            CMB_VEC(v, "mv_SlotDirection", s.Index()) = direction(2 * j);
+            // The middle of the slot's sector and where a blocked slot's
+            // marker floats, worked out only for the slots that need them.
+            auto mid = [&] { return direction(2 * j + 1); };
+            auto above = [&] { return Along(centre, mid(), reach, MarkerLift); };
             const bool wasPlaceholder = s.HeldByPlaceholder();
-            const MATH_tdst_Vector& mid = mids[j];
-            const MATH_tdst_Vector above = Along(centre, mid, reach, MarkerLift);
-            MATH_tdst_Vector markerDir = mid;
             if (noFollow)
             {
                 // Nobody can follow the main actor where he stands.
-                markerDir = CMB_VEC(v, "mv_SlotDirection", s.Index());
                 if (wasPlaceholder)
                 {
                     s.Taken() = AI_TIMEGetTime();
-                    s.MoveMarker(above);
+                    s.MoveMarker(above());
                 }
                 else if (!s.Owner() || AI_TIMEIsElapsed(s.Taken(), PlaceholderLife))
-                    s.Block(above);
+                    s.Block(above());
             }
             else
             {
                 const int32_t turn = mainActor * owners + j * waveSize;
-                s.Cast(actor, Combat_C_RayOut, turn, centre, Along({}, mid, reach, 0.0f));
+                if (s.IsTurn(turn))
+                    s.Cast(actor, Combat_C_RayOut, centre, Along({}, mid(), reach, 0.0f));
                 if (s.Hit(Combat_C_RayOut))
                 {
                     MATH_tdst_Vector wall = s.Point(Combat_C_RayOut);
                     wall.z -= WallDrop;
                     if (Distance(centre, wall) < NearestWall)
-                        s.Block(above);
+                        s.Block(above());
                     else if (!wasPlaceholder || AI_TIMEIsElapsed(s.Taken(), PlaceholderLife))
-                        s.MoveMarker(Along(wall, mid, -WallBack, 0.0f));
+                        s.MoveMarker(Along(wall, mid(), -WallBack, 0.0f));
                 }
                 else
                 {
-                    s.Cast(actor, Combat_C_RayDown, turn + 1, Along(centre, mid, reach, 0.0f), {0.0f, 0.0f, -DownRay});
-                    const MATH_tdst_Vector ground = s.Point(Combat_C_RayDown);
+                    if (s.IsTurn(turn + 1))
+                        s.Cast(actor, Combat_C_RayDown, Along(centre, mid(), reach, 0.0f), {0.0f, 0.0f, -DownRay});
                     if (s.Hit(Combat_C_RayDown))
-                        s.MoveMarker(ground);
+                        s.MoveMarker(s.Point(Combat_C_RayDown));
                     else if (wasPlaceholder)
                     {
                         if (AI_TIMEIsElapsed(s.Taken(), PlaceholderLife))
                         {
                             s.Taken() = AI_TIMEGetTime();
-                            s.MoveMarker(ground);
+                            s.MoveMarker(s.Point(Combat_C_RayDown));
                         }
                     }
                     else if (s.Owner() && AI_TIMEIsElapsed(s.Taken(), DropLife))
-                        s.Block(Along(ground, {}, 0.0f, DropMarkerLift));
+                        s.Block(Along(s.Point(Combat_C_RayDown), {}, 0.0f, DropMarkerLift));
                 }
             }
+            // Where nobody can follow, a held slot's marker floats along the
+            // slot's own direction.
             if (wasPlaceholder)
-                s.MoveMarker(Along(centre, markerDir, reach, MarkerLift));
+                s.MoveMarker(Along(centre, noFollow ? CMB_VEC(v, "mv_SlotDirection", s.Index()) : mid(), reach,
+                                   MarkerLift));
             // Without a marker there is no place to check on the grid.
             if (!marker)
                 continue;
             if (!fn_bFitSlotMarker(manager, &centre, marker))
-                s.Block(above);
+                s.Block(above());
             else if (AI_TIMEIsElapsed(s.Taken(), ReachLife))
                 fn_FreeSlot(manager, j, mainActor);
         }

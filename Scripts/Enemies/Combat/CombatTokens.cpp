@@ -18,6 +18,7 @@ constexpr int32_t HeavyCategory = 16;
 constexpr float HeavyCap = 2.15f;
 constexpr float NormalCap = 1.75f;
 constexpr float ShortestToken = 0.4f;
+constexpr float LowestWave = (-1.0f + 2.0f) * 3.5f;
 constexpr float ReadyLife = 1.0f;
 constexpr int32_t EngageablePriority = 128;
 constexpr float FreshEngagement = 25.0f;
@@ -62,7 +63,11 @@ void Combat_UpdateAttackTokenDuration(OBJ_tdst_GameObject* manager, char* v, flo
     const float cap = hero && fn_iGetActorCombatCategory(manager, hero) == HeavyCategory ? HeavyCap : NormalCap;
     float& phase = CMB_FLOAT(v, "mf_AttackTokenPhase");
     phase += dt * 0.2f;
-    const float h = (std::cos(phase) + 2.0f) * 3.5f;
+    // The wave (cos + 2) * 3.5 never falls below 3.5, above either cap: the
+    // duration is the cap while the phase is a number, and the cosine is
+    // only taken for one that is not.
+    static_assert(LowestWave > HeavyCap && LowestWave > NormalCap && NormalCap > ShortestToken);
+    const float h = std::isfinite(phase) ? cap : (std::cos(phase) + 2.0f) * 3.5f;
     float& duration = CMB_FLOAT(v, "mf_AttackTokenDuration");
     duration = h > cap ? cap : h < ShortestToken ? ShortestToken : h;
     if (duration <= 0.0f)
@@ -91,7 +96,9 @@ void Combat_UpdateAttackTokens(OBJ_tdst_GameObject* manager, char* v, float dt)
         for (int32_t j = 0; j < Combat_C_SlotsPerRing; j++)
         {
             const uint32_t e = Combat_ul_Slot(j, m);
-            if (!Combat_b_Active(Owner(v, j, m)) || !CMB_INT(v, "mi_SlotState", e))
+            // The state first: most slots are not ready, and asking the
+            // owner's flags costs a call.
+            if (!CMB_INT(v, "mi_SlotState", e) || !Combat_b_Active(Owner(v, j, m)))
                 continue;
             const float since = CMB_FLOAT(v, "mf_SlotStateTime", e);
             if (since != 0.0f && AI_TIMEIsElapsed(since, ReadyLife))

@@ -14,6 +14,7 @@
 #include "CombatManager.h"
 #include "CombatPrivate.h"
 #include "CompanionProcs.h"
+#include "EnemyModels.h"
 #include "GameFlowManagers.h"
 #include "HeroProcs.h"
 #include "OBJstruct.h"
@@ -152,9 +153,12 @@ void FightFrame(OBJ_tdst_GameObject* self, char* v, int32_t n, float dt)
     {
         if (AI_TIMEIsElapsed(CMB_FLOAT(v, "mt_LastAttack"), AttackCountLife))
             fn_ResetAttackCounts(self);
-        fn_RerollSlotModes(self);
+        Combat_RerollSlotModes(v);
     }
-    Combat_MarkAttackerCells(v, 1, 0);
+    // The attackers' cell marks are the SornMen's: none without their model.
+    const bool sornMen = Combat_pst_Model(Enemy_C_ModelSornMan) != nullptr;
+    if (sornMen)
+        Combat_MarkAttackerCells(v, 1, 0);
     const bool beat5 = AI_AIEvery5Frames(self) != 0;
     for (int32_t i = 0; i < n; i++)
     {
@@ -174,7 +178,8 @@ void FightFrame(OBJ_tdst_GameObject* self, char* v, int32_t n, float dt)
         if (CMB_INT(v, "mi_DebugDraw"))
             fn_DrawFormation(self, i, 0, SlotColour);
     }
-    Combat_MarkAttackerCells(v, 1, 1);
+    if (sornMen)
+        Combat_MarkAttackerCells(v, 1, 1);
     Combat_RefreshAttackSlots(v);
     Combat_UpdateAttackTokens(self, v, dt);
     LowerCooldowns(v, dt);

@@ -1,8 +1,11 @@
 // Combat_Manager_Update in a fight: 20 registered attackers, the hero and
 // the companion as main actors with five held slots each. The reference is
 // a plain loop over the same lists doing the per-frame checks the routine
-// makes: each attacker resolved and tested active, each slot holder's claim
-// tested for age. The ratio is the cost of the routine around that work.
+// makes: the ring turned, its rays cast, each slot holder's claim tested for
+// age. The attackers here are no SornMen, so the routine walks none of them
+// (its walks over the attacker list are the SornMen's cell marks), and the
+// reference walks none either. The ratio is the cost of the routine around
+// that work.
 //
 // The routine runs as the game runs it: from its track's function (its
 // level references resolved once per world load), with no script log and
@@ -107,21 +110,19 @@ void BM_CombatManagerUpdate20Attackers(benchmark::State& state)
 }
 BENCHMARK(BM_CombatManagerUpdate20Attackers);
 
-// Reference: the frame's work done plainly over the same lists. Each
-// attacker resolved and tested active; for each main actor the ring turned
-// on, its slot directions and sector middles, the slot rays cast on their
-// turn of the 16-frame cycle (with the main actor's zones marked busy), each
-// slot holder resolved and its claim tested for age; the attack timers
-// tested; the frame counter advanced.
+// Reference: the frame's work done plainly over the same lists. For each
+// main actor the ring turned on, its slot directions and sector middles, the
+// slot rays cast on their turn of the 16-frame cycle (with the main actor's
+// zones marked busy), each slot holder resolved and its claim tested for
+// age; the attack timers tested; the frame counter advanced.
 void BM_PlainLoopOverTheLists(benchmark::State& state)
 {
     World& w = Shared();
     char* v = fix::ScriptBench::Vars(w.manager);
     // The variables, looked up once.
-    const SCR_tdst_Var &attackers = Combat_Var("mo_AttackerList"), &mains = Combat_Var("mo_MainActor"),
-                       &phases = Combat_Var("mf_LayoutPhase"), &spins = Combat_Var("mf_LayoutSpin"),
-                       &directions = Combat_Var("mv_SlotDirection"), &hits = Combat_Var("mo_SlotRayHit"),
-                       &holders = Combat_Var("mo_Attacker"), &times = Combat_Var("mt_SlotTime"),
+    const SCR_tdst_Var &mains = Combat_Var("mo_MainActor"), &phases = Combat_Var("mf_LayoutPhase"),
+                       &spins = Combat_Var("mf_LayoutSpin"), &directions = Combat_Var("mv_SlotDirection"),
+                       &hits = Combat_Var("mo_SlotRayHit"), &holders = Combat_Var("mo_Attacker"), &times = Combat_Var("mt_SlotTime"),
                        &tokens = Combat_Var("mf_AttackTokenTimes"), &duration = Combat_Var("mf_AttackTokenDuration");
     auto obj = [v](const SCR_tdst_Var& var, uint32_t i = 0) -> Ptr32<OBJ_tdst_GameObject>& {
         return *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, var, i);
@@ -140,11 +141,6 @@ void BM_PlainLoopOverTheLists(benchmark::State& state)
         // The lists are read afresh each time, as the routine reads them.
         benchmark::ClobberMemory();
         int32_t active = 0;
-        for (uint32_t i = 0; i < static_cast<uint32_t>(Combat_C_MaxAttackers); i++)
-        {
-            OBJ_tdst_GameObject* a = AI_ActorCodeToObject(obj(attackers, i));
-            active += a && (AI_OBJGetStatusFlags(a) & 0x40000) ? 1 : 0;
-        }
         const float dt = AI_TIMEGetObjectFrameTime();
         for (int32_t m = 0; m < Combat_C_MainActors; m++)
         {
