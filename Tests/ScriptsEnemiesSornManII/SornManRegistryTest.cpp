@@ -4,6 +4,7 @@
 #include "SornManIIBench.h"
 
 #include "AIfunctions_act.h"
+#include "SornManActs.h"
 #include "SornManNeighbours.h"
 
 namespace
@@ -140,6 +141,47 @@ TEST_F(SornManRegistry, CinematicActionPlaysOnlyWhenSetUp)
     fn_SetCombatAction(sm, 520);
     EXPECT_EQ(Reports("The Action mask was probably not called"), 1u);
     EXPECT_EQ(AI_ACTGetCurrentAction(sm), 520);
+}
+
+TEST_F(SornManRegistry, ACinematicStillsTheActorPlaysItsIntroAndGivesBackWhatItDid)
+{
+    OBJ_tdst_GameObject* sm = Armed();
+    fn_RegisterActions(sm);
+    Animate(sm, {0, 16, 61, 130});
+    Int(sm, "mi_CinematicAction") = 130;
+    AI_ACTSetAction(sm, 61);
+    Int(sm, "mi_Presence") = 0;
+    Float(sm, "mf_SightBlend") = 0.5f;
+    fn_StartCinematic(sm);
+    EXPECT_EQ(Int(sm, "mb_InCinematic"), 1);
+    EXPECT_EQ(Int(sm, "mi_ResumeBehavior"), 61);
+    EXPECT_EQ(AI_ACTGetCurrentAction(sm), 130);
+    EXPECT_EQ(Float(sm, "mf_SightBlend"), 0.0f);
+    EXPECT_EQ(static_cast<uint32_t>(Int(sm, "mi_BehaviorCategory")), 0x02000000u);
+    fn_EndCinematic(sm);
+    EXPECT_EQ(Int(sm, "mb_InCinematic"), 0);
+    EXPECT_EQ(Int(sm, "mb_StateDone"), 1);
+    EXPECT_EQ(Int(sm, "mi_ResumeBehavior"), -1);
+
+    // Shown by the first, it is in the fight: a short one keeps what it took
+    // up again (61) for after.
+    EXPECT_EQ(Int(sm, "mi_Presence"), 2);
+    EXPECT_EQ(AI_ACTGetCurrentAction(sm), 61);
+    fn_StartShortCinematic(sm);
+    EXPECT_EQ(Int(sm, "mb_InCinematic"), 0);
+    EXPECT_EQ(AI_ACTGetCurrentAction(sm), 130);
+    EXPECT_EQ(Int(sm, "mi_ResumeBehavior"), 61);
+    fn_EndCinematic(sm);
+    EXPECT_EQ(Int(sm, "mi_ResumeBehavior"), -1);
+
+    // Out of the fight a short one keeps nothing to take up: it waits after.
+    Int(sm, "mi_Presence") = 0;
+    Int(sm, "mb_StateDone") = 0;
+    fn_StartShortCinematic(sm);
+    EXPECT_EQ(Int(sm, "mi_ResumeBehavior"), -1);
+    fn_EndCinematic(sm);
+    EXPECT_EQ(static_cast<uint32_t>(Int(sm, "mi_BehaviorCategory")), 0x08000000u);
+    EXPECT_EQ(Int(sm, "mb_StateDone"), 1);
 }
 
 TEST_F(SornManRegistry, FrequencyStepsAtMostFiftyTimesTheFrameTime)

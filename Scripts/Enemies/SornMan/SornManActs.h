@@ -82,6 +82,11 @@ void fn_UpdateDestination(OBJ_tdst_GameObject* sornMan);
 
 // Behaviour helpers of the states.
 void fn_ShowActor(OBJ_tdst_GameObject* sornMan);
+// Into a cinematic (the short one keeps the fight's state) and back out.
+void fn_StartCinematic(OBJ_tdst_GameObject* sornMan);
+void fn_StartShortCinematic(OBJ_tdst_GameObject* sornMan);
+void fn_EndCinematic(OBJ_tdst_GameObject* sornMan);
+void fn_SetSightBlend(OBJ_tdst_GameObject* sornMan, float blend);
 void fn_Appear(OBJ_tdst_GameObject* sornMan);
 
 // Body effects.

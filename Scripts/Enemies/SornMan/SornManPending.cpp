@@ -341,10 +341,6 @@ int32_t fn_bRewindAllowsRemoval(OBJ_tdst_GameObject* rewindManager)
 
 
 
-void fn_EndCinematic(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_EndCinematic", sornMan, {});
-}
 
 
 int32_t fn_iChooseWaitAction(OBJ_tdst_GameObject*)
@@ -415,20 +411,8 @@ void fn_SetLookPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
     AI_ReportBuiltin("fn_SetLookPoint", sornMan, {});
 }
 
-void fn_SetSightBlend(OBJ_tdst_GameObject* sornMan, float blend)
-{
-    AI_ReportBuiltin("fn_SetSightBlend", sornMan, {double(blend)});
-}
 
-void fn_StartCinematic(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_StartCinematic", sornMan, {});
-}
 
-void fn_StartShortCinematic(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_StartShortCinematic", sornMan, {});
-}
 
 int32_t fnb_IsCinematicActor(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
 {

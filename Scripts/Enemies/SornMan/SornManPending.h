@@ -46,11 +46,7 @@ int32_t fn_bIsCombatBusy(OBJ_tdst_GameObject* sornMan);
 AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan, int32_t flag);
 int32_t fn_iChooseWaitAction(OBJ_tdst_GameObject* sornMan);
 void fn_SetLookPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* point);
-void fn_SetSightBlend(OBJ_tdst_GameObject* sornMan, float blend);
 void fn_Deactivate(OBJ_tdst_GameObject* sornMan, int32_t atOnce);
-void fn_StartCinematic(OBJ_tdst_GameObject* sornMan);
-void fn_StartShortCinematic(OBJ_tdst_GameObject* sornMan);
-void fn_EndCinematic(OBJ_tdst_GameObject* sornMan);
 int32_t fnb_IsCinematicActor(OBJ_tdst_GameObject* path, OBJ_tdst_GameObject* actor);
 // The animation's value number n (a built-in of the animation player).
 int32_t AI_ACTGetAnimValue(OBJ_tdst_GameObject* object, int32_t n);

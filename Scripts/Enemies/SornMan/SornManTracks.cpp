@@ -14,6 +14,7 @@
 #include "CameraProcs.h"
 #include "CombatManager.h"
 #include "GameFlowManagers.h"
+#include "SornManActs.h"
 #include "SornManBehaviours.h"
 #include "SornManKeys.h"
 #include "SornManNeighbours.h"
