@@ -2,7 +2,7 @@
 // whose start checkpoint places the hero at its own mark. The course's
 // start point puts him at its place, facing as it does, and her the given
 // distances ahead of him, to his left and lower, over the first frames;
-// then it rests.
+// then it rests. The ladder course's lamp sends her to its switch and back.
 #include "AIcompiled.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_col.h"
