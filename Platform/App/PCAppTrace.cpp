@@ -115,8 +115,10 @@ void PCApp_TraceMainActor()
             TAB_PairTable_Find(&WOR_gpst_CurrentWorld->st_AllWorldObjects, address))
         {
             MATH_tdst_Vector at{};
-            AI_OBJGetPos(host::FromAddr32<OBJ_tdst_GameObject>(address), &at);
-            std::printf("Varek: object %08x at %.3f %.3f %.3f\n", s_ul_TracedObject, at.x, at.y, at.z);
+            OBJ_tdst_GameObject* object = host::FromAddr32<OBJ_tdst_GameObject>(address);
+            AI_OBJGetPos(object, &at);
+            std::printf("Varek: object %08x at %.3f %.3f %.3f action %d\n", s_ul_TracedObject, at.x, at.y, at.z,
+                        static_cast<int>(AI_ACTGetCurrentAction(object)));
         }
     }
     if (s_b_TraceCamera)

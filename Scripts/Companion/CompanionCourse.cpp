@@ -2,10 +2,11 @@
 // whose start checkpoint places the hero at its own mark. The course's
 // start point puts him at its place, facing as it does, and her the given
 // distances ahead of him, to his left and lower, over the first frames;
-// then it rests.
+// then it rests. The ladder course's lamp sends her to its switch and back.
 #include "AIcompiled.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_col.h"
+#include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
 #include "AIfunctions_objhier.h"
 #include "CompanionKeys.h"
@@ -55,6 +56,46 @@ int32_t CompanionCourse_Place()
         // Her way from Training's start no longer leads anywhere.
         TW_INT(v, "mi_PathIndex") = -1;
     }
+    frames++;
+    return AI_C_Code_CompiledEnd;
+}
+
+// The ladder course's lamp, dark until the switch lights it: it sends her
+// to the switch once the start point has let her go, and once lit sends
+// her back to follow the hero.
+int32_t CompanionCourse_Signal()
+{
+    Tw_tdst_State s;
+    if (!s)
+        return AI_C_Code_CompiledEnd;
+    int32_t& frames = *SCR_pVar<int32_t>(s.v, SCR_Var(CompanionCourseSignal_Vars, "mi_Frames"));
+    OBJ_tdst_GameObject* her = AI_ActorCodeToObject(
+        SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(s.v, SCR_Var(CompanionCourseSignal_Vars, "mo_Companion"))->Get());
+    OBJ_tdst_GameObject* use = AI_ActorCodeToObject(
+        SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(s.v, SCR_Var(CompanionCourseSignal_Vars, "mo_Switch"))->Get());
+    MATH_tdst_Vector none{0.0f, 0.0f, 0.0f};
+    if (frames == 0)
+    {
+        AI_MSGAddMessageBox(s.self);
+        AI_OBJSetHidden(s.self, 1);
+    }
+    if (frames < CompanionCourseSignal_C_Frames)
+    {
+        // Sent as from the switch, she walks to it and uses it.
+        if (++frames == CompanionCourseSignal_C_Frames && her && use)
+            AI_MSGSendFull(her, CompanionCourse_C_EventMessage, use, use, &none, &none, 0.0f, 0.0f,
+                           CompanionCourse_C_GoAndUse, 0);
+        return AI_C_Code_CompiledEnd;
+    }
+    // Lit, it has nothing more to do.
+    if (frames > CompanionCourseSignal_C_Frames ||
+        AI_MSGFindMessage(s.self, CompanionCourse_C_EventMessage, CompanionCourse_C_SwitchedOn) < 0)
+        return AI_C_Code_CompiledEnd;
+    AI_MSGClearBox(s.self);
+    AI_OBJSetHidden(s.self, 0);
+    if (her)
+        AI_MSGSendFull(her, CompanionCourse_C_EventMessage, Tw_pst_Hero(), nullptr, &none, &none, 0.0f, 0.0f,
+                       CompanionCourse_C_Follow, 0);
     frames++;
     return AI_C_Code_CompiledEnd;
 }

@@ -34,7 +34,8 @@
     K(0x0a000554, TaweliSideModels_SendCommand, State)                                                                 \
     K(0x0a000555, TaweliSideModels_Init, Callback)                                                                     \
     K(0x0a000557, TaweliSideModels_Release, Procedure)                                                                 \
-    K(0x0e077400, CompanionCourse_Place, Track)
+    K(0x0e077400, CompanionCourse_Place, Track)                                                                        \
+    K(0x0e082400, CompanionCourse_Signal, Track)
 
 #define COMPANION_DECLARE_ROUTINE(key, routine, role) int32_t routine();
 COMPANION_KEYS(COMPANION_DECLARE_ROUTINE)

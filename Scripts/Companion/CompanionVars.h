@@ -233,3 +233,28 @@ inline constexpr SCR_tdst_Var CompanionCoursePlace_Vars[] = {
 };
 static_assert(!SCR_b_VarsOverlap(CompanionCoursePlace_Vars), "two course variables share bytes");
 inline constexpr int32_t CompanionCoursePlace_C_Frames = 10;
+
+// The lamp of the sample's ladder course: after its first frames it sends
+// her to use the switch; the switch lights it, and it sends her back to the
+// hero.
+inline constexpr SCR_tdst_Var CompanionCourseSignal_Vars[] = {
+    {"mi_Frames", 0, SCR_C_Int},
+    {"mo_Companion", 4, SCR_C_Object},
+    {"mo_Switch", 8, SCR_C_Object},
+};
+static_assert(!SCR_b_VarsOverlap(CompanionCourseSignal_Vars), "two lamp variables share bytes");
+// Frames before she is sent: the start point has let her go by then.
+inline constexpr int32_t CompanionCourseSignal_C_Frames = 2 * CompanionCoursePlace_C_Frames;
+// The messages it sends her (event messages: go to the sender and use the
+// object, follow the sender) and the one the switch sends it.
+inline constexpr int32_t CompanionCourse_C_EventMessage = 2;
+inline constexpr int32_t CompanionCourse_C_GoAndUse = 300;
+inline constexpr int32_t CompanionCourse_C_Follow = 301;
+inline constexpr int32_t CompanionCourse_C_SwitchedOn = 206;
+
+// The sample's switch: the variables she reads of it, at their offsets.
+inline constexpr SCR_tdst_Var CompanionCourseSwitch_Vars[] = {
+    {"mo_StandObject", 0, SCR_C_Object}, {"mi_Event", 8, SCR_C_Int},   {"mi_AltUse", 12, SCR_C_Int},
+    {"mo_Target", 16, SCR_C_Object},     {"mf_Wait", 20, SCR_C_Float},
+};
+static_assert(!SCR_b_VarsOverlap(CompanionCourseSwitch_Vars), "two switch variables share bytes");

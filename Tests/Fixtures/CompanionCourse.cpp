@@ -4,6 +4,9 @@
 #include "ScriptWriter.h"
 #include "TrainingBox.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace fix
 {
 namespace
@@ -31,32 +34,65 @@ uint8_t CourseGridCost(int x, int y)
     return cy > kCompanionCourseGapY && cy < kCompanionCourseGapY + kCompanionCourseGapWidth ? kCourseGridGap : 0;
 }
 
-void AddCourseGrid(BigFileWriter& writer, UniverseWorld& world)
+// A grid of blocks of 4 cells from the origin, its set, grid and cells at
+// setKey and the two keys after it.
+template <class Cost>
+void AddGrid(BigFileWriter& writer, UniverseWorld& world, uint32_t setKey, float originX, float originY, int blocksX,
+             int blocksY, Cost cost)
 {
     std::vector<std::vector<GridRun>> runs;
-    for (int by = 0; by < kCourseGridBlocksY; by++)
-        for (int bx = 0; bx < kCourseGridBlocksX; bx++)
+    for (int by = 0; by < blocksY; by++)
+        for (int bx = 0; bx < blocksX; bx++)
         {
             std::vector<uint8_t> cells;
             for (int y = 0; y < kCourseGridEdge; y++)
                 for (int x = 0; x < kCourseGridEdge; x++)
-                    cells.push_back(CourseGridCost(bx * kCourseGridEdge + x, by * kCourseGridEdge + y));
+                    cells.push_back(cost(bx * kCourseGridEdge + x, by * kCourseGridEdge + y));
             runs.push_back(EncodeGridBlock(cells));
         }
     const GridCellData data = WriteCellData(runs);
     GridFile grid;
-    grid.CellDataKey = kCourseGridCells;
+    grid.CellDataKey = setKey + 2;
     grid.Height = kTrainingFloorZ;
-    grid.OriginX = grid.WindowOriginX = kCourseGridX;
-    grid.OriginY = grid.WindowOriginY = kCourseGridY;
-    grid.BlocksX = grid.WindowWidth = kCourseGridBlocksX;
-    grid.BlocksY = grid.WindowHeight = kCourseGridBlocksY;
+    grid.OriginX = grid.WindowOriginX = originX;
+    grid.OriginY = grid.WindowOriginY = originY;
+    grid.BlocksX = grid.WindowWidth = blocksX;
+    grid.BlocksY = grid.WindowHeight = blocksY;
     grid.Edge = kCourseGridEdge;
     grid.BlockTable = data.Offsets;
-    writer.AddFile(kCourseGridSet, WriteGridSet({{kCourseGridFile}}));
-    writer.AddFile(kCourseGridFile, WriteGrid(grid));
-    writer.AddFile(kCourseGridCells, data.Bytes);
-    world.World.GridKeyA = kCourseGridSet;
+    writer.AddFile(setKey, WriteGridSet({{setKey + 1}}));
+    writer.AddFile(setKey + 1, WriteGrid(grid));
+    writer.AddFile(setKey + 2, data.Bytes);
+    world.World.GridKeyA = setKey;
+}
+
+void AddCourseGrid(BigFileWriter& writer, UniverseWorld& world)
+{
+    static_assert(kCourseGridFile == kCourseGridSet + 1 && kCourseGridCells == kCourseGridSet + 2);
+    AddGrid(writer, world, kCourseGridSet, kCourseGridX, kCourseGridY, kCourseGridBlocksX, kCourseGridBlocksY,
+            CourseGridCost);
+}
+
+// The ladder course's grid over its floor (x 20..36, y 96..116): the
+// tower's rim is wall but for the cell at the ladder's top, and the cell
+// at its foot below it; the two are a ladder's ends.
+constexpr uint32_t kLadderGridSet = 0x0E082060;
+constexpr float kLadderGridX = 20.0f, kLadderGridY = 96.0f;
+constexpr int kLadderGridBlocksX = 4, kLadderGridBlocksY = 5;
+constexpr uint8_t kLadderFoot = 0x2, kLadderTop = 0x4;
+
+uint8_t LadderGridCost(int x, int y)
+{
+    const float cx = kLadderGridX + static_cast<float>(x) + 0.5f, cy = kLadderGridY + static_cast<float>(y) + 0.5f;
+    const auto& c = kCompanionLadderTowerCentre;
+    const auto& h = kCompanionLadderTowerHalf;
+    const bool onLadder = std::abs(cx - kCompanionLadderX) < 0.5f;
+    if (onLadder && std::abs(cy - (kCompanionLadderFaceY - 0.5f)) < 0.5f)
+        return kLadderFoot;
+    if (onLadder && std::abs(cy - (kCompanionLadderFaceY + 0.5f)) < 0.5f)
+        return kLadderTop;
+    const float dx = std::abs(cx - c[0]), dy = std::abs(cy - c[1]);
+    return dx < h[0] && dy < h[1] && (dx > h[0] - 1.0f || dy > h[1] - 1.0f) ? kCourseGridWall : 0;
 }
 
 // The edge along the top of the raised floor's -x face, over the pit,
@@ -76,9 +112,15 @@ LineEvt CoursePitEdge()
 // A scripted volume: its model and variables at key and key + 1, unless
 // it runs a shared model (written by the Training level), its instance at
 // key + 2 and its own values at key + 3.
-UniverseObject CourseScripted(BigFileWriter& writer, const TrainingScript& script, uint32_t key)
+UniverseObject CourseScripted(BigFileWriter& writer, const TrainingScript& script, uint32_t key,
+                              bool writesModel = false)
 {
     uint32_t model = script.ModelKey, own = kNoKey;
+    if (writesModel)
+    {
+        writer.AddFile(model, WriteModel({{key + 1, ".ova"}}));
+        writer.AddFile(key + 1, WriteVars(script.Vars));
+    }
     if (!model)
     {
         model = key;
@@ -101,6 +143,17 @@ UniverseObject CourseScripted(BigFileWriter& writer, const TrainingScript& scrip
     o.Object.BoxMin = {-script.Half[0], -script.Half[1], -script.Half[2]};
     o.Object.BoxMax = {script.Half[0], script.Half[1], script.Half[2]};
     o.Object.Extended.ScriptInstanceKey = key + 2;
+    return o;
+}
+// A scripted object drawn as a box of one colour: the box's files at
+// boxKey + 1..3.
+UniverseObject ColouredScripted(BigFileWriter& writer, const TrainingScript& script, uint32_t key, bool writesModel,
+                                uint32_t boxKey, const TrainingColour& colour)
+{
+    UniverseObject o = CourseScripted(writer, script, key, writesModel);
+    const UniverseObject box = TrainingColouredBox(writer, boxKey, script.Centre, script.Half, colour);
+    o.Object.IdentityFlags |= box.Object.IdentityFlags;
+    o.Object.Visual = box.Object.Visual;
     return o;
 }
 } // namespace
@@ -154,5 +207,75 @@ void AddCompanionCourse(BigFileWriter& writer, UniverseFiles& universe, const st
     universe.LaterLists.push_back(
         {kCompanionCourseList, {WolEntry::World(kTrainingWorld), WolEntry::World(kCompanionCourseWorld)}});
     universe.IndexedLaterLists.push_back(kCompanionCourseList);
+}
+
+void AddCompanionLadder(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& objects,
+                        const std::vector<uint32_t>& ownModels)
+{
+    constexpr uint32_t objectList = 0x0E082002, materialTable = 0x0E082003, scriptBase = 0x0E082200;
+    UniverseWorld world;
+    world.Key = kCompanionLadderWorld;
+    world.World.Name = kCompanionLadderName;
+    world.World.ObjectListKey = objectList;
+    world.World.BackgroundColour = 0xFF302820;
+
+    ByteWriter table;
+    WriteGameMaterialTable(table, {{kCourseFloorMaterial}});
+    writer.AddFile(materialTable, table.TakeBuffer());
+    UniverseObject floor = TrainingColouredBox(writer, kCompanionLadderFloor, kCompanionLadderFloorCentre,
+                                               kCompanionLadderFloorHalf, kCompanionCourseLowerColour);
+    TrainingMakeSolid(writer, floor, kCompanionLadderFloorHalf, materialTable, kCourseFloorMaterial);
+    world.Objects.push_back(floor);
+    UniverseObject tower = TrainingColouredBox(writer, kCompanionLadderTower, kCompanionLadderTowerCentre,
+                                               kCompanionLadderTowerHalf, kCompanionLadderTowerColour);
+    TrainingMakeSolid(writer, tower, kCompanionLadderTowerHalf, materialTable, kCourseFloorMaterial);
+    world.Objects.push_back(tower);
+    // The ladder's box reaches as far below its foot as above it, hidden
+    // under the floor, so that its origin is the foot.
+    const auto& half = kCompanionLadderHalf;
+    UniverseObject ladder =
+        TrainingColouredBox(writer, kCompanionLadderLadder, kCompanionLadderAt, half, kCompanionLadderColour);
+    LineEvt side;
+    side.Flags = kCompanionLadderFlag;
+    side.End0 = {0.0f, -half[1], 0.0f};
+    side.End1 = {0.0f, -half[1], kCompanionLadderHeight};
+    side.Direction = {0.0f, -1.0f, 0.0f};
+    side.Length = kCompanionLadderHeight;
+    TrainingMakeSolid(writer, ladder, half, materialTable, kCourseFloorMaterial, {side});
+    world.Objects.push_back(ladder);
+    AddGrid(writer, world, kLadderGridSet, kLadderGridX, kLadderGridY, kLadderGridBlocksX, kLadderGridBlocksY,
+            LadderGridCost);
+
+    std::vector<uint32_t> written;
+    for (size_t i = 0; i < objects.size(); i++)
+    {
+        const TrainingScript& script = objects[i];
+        const bool writesModel = script.ModelKey &&
+                                 std::find(ownModels.begin(), ownModels.end(), script.ModelKey) != ownModels.end() &&
+                                 std::find(written.begin(), written.end(), script.ModelKey) == written.end();
+        if (writesModel)
+            written.push_back(script.ModelKey);
+        const uint32_t key = scriptBase + 4 * static_cast<uint32_t>(i);
+        if (script.ObjectKey == kCompanionLadderSwitch)
+            world.Objects.push_back(ColouredScripted(writer, script, key, writesModel, kCompanionLadderSwitch,
+                                                     kCompanionLadderSwitchColour));
+        else if (script.ObjectKey == kCompanionLadderLamp)
+            world.Objects.push_back(
+                ColouredScripted(writer, script, key, writesModel, kCompanionLadderLamp, kCompanionLadderLampColour));
+        else
+            world.Objects.push_back(CourseScripted(writer, script, key, writesModel));
+        // The start point turns half round: the hero it places faces +y.
+        if (script.ObjectKey == kCompanionLadderStart)
+        {
+            Matrix& m = world.Objects.back().Object.ObjectMatrix;
+            m.AxisX = {-1.0f, 0.0f, 0.0f};
+            m.AxisY = {0.0f, -1.0f, 0.0f};
+            m.TypeFlags |= 0x04;
+        }
+    }
+    universe.LaterWorlds.push_back(world);
+    universe.LaterLists.push_back(
+        {kCompanionLadderList, {WolEntry::World(kTrainingWorld), WolEntry::World(kCompanionLadderWorld)}});
+    universe.IndexedLaterLists.push_back(kCompanionLadderList);
 }
 } // namespace fix

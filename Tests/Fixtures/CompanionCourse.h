@@ -76,8 +76,63 @@ inline constexpr TrainingColour kCompanionCoursePitColour{0x90, 0x70, 0x30};
 inline constexpr TrainingColour kCompanionCourseLowerColour{0x58, 0x50, 0x48};
 inline constexpr TrainingColour kCompanionCourseStepColour{0x30, 0x90, 0x70};
 
+// The ladder course: a world list of its own ("CompanionLadder") over the
+// Training level, east of the course: a floor with a tower on it that only
+// a ladder up its -y face climbs, the hero on the tower's top, her on the
+// floor ahead of him, and a switch on the floor that lights a lamp on the
+// tower's top.
+inline constexpr uint32_t kCompanionLadderList = 0x0E082000;
+inline constexpr uint32_t kCompanionLadderWorld = 0x0E082001;
+inline constexpr char kCompanionLadderName[] = "CompanionLadder";
+inline constexpr uint32_t kCompanionLadderFloor = 0x0E082010;
+inline constexpr uint32_t kCompanionLadderTower = 0x0E082020;
+inline constexpr uint32_t kCompanionLadderLadder = 0x0E082030;
+inline constexpr uint32_t kCompanionLadderSwitch = 0x0E082040;
+inline constexpr uint32_t kCompanionLadderLamp = 0x0E082050;
+inline constexpr uint32_t kCompanionLadderStart = 0x0E082070;
+inline constexpr uint32_t kCompanionLadderCameraZone = 0x0E082080;
+// The floor spans x 20..36, y 96..116, its top at Training's floor height.
+inline constexpr std::array<float, 3> kCompanionLadderFloorCentre{28.0f, 106.0f, kTrainingFloorZ - 0.5f};
+inline constexpr std::array<float, 3> kCompanionLadderFloorHalf{8.0f, 10.0f, 0.5f};
+// The tower (x 26..31, y 108..113) stands this high; its -y face at y 108.
+inline constexpr float kCompanionLadderHeight = 6.0f;
+inline constexpr float kCompanionLadderTowerTop = kTrainingFloorZ + kCompanionLadderHeight;
+inline constexpr float kCompanionLadderFaceY = 108.0f;
+inline constexpr std::array<float, 3> kCompanionLadderTowerCentre{28.5f, 110.5f,
+                                                                  kTrainingFloorZ + 0.5f * kCompanionLadderHeight};
+inline constexpr std::array<float, 3> kCompanionLadderTowerHalf{2.5f, 2.5f, 0.5f * kCompanionLadderHeight};
+inline constexpr TrainingColour kCompanionLadderTowerColour{0x40, 0x60, 0x90};
+// The ladder against the face at x 28.5: its object's origin at its foot
+// (a climber's height is measured from there), its line event of the
+// ladder flag up its outer side.
+inline constexpr float kCompanionLadderX = 28.5f;
+inline constexpr uint32_t kCompanionLadderFlag = 16;
+inline constexpr std::array<float, 3> kCompanionLadderAt{kCompanionLadderX, kCompanionLadderFaceY - 0.05f,
+                                                         kTrainingFloorZ};
+inline constexpr std::array<float, 3> kCompanionLadderHalf{0.3f, 0.05f, kCompanionLadderHeight};
+inline constexpr TrainingColour kCompanionLadderColour{0xA0, 0x60, 0x20};
+// The switch, its origin on the floor, west of the ladder; the lamp on
+// the tower's top by the face.
+inline constexpr std::array<float, 3> kCompanionLadderSwitchAt{23.5f, 103.5f, kTrainingFloorZ};
+inline constexpr std::array<float, 3> kCompanionLadderSwitchHalf{0.1f, 0.1f, 0.6f};
+inline constexpr TrainingColour kCompanionLadderSwitchColour{0x20, 0x20, 0x20};
+inline constexpr std::array<float, 3> kCompanionLadderLampAt{26.6f, 108.4f, kCompanionLadderTowerTop + 0.3f};
+inline constexpr std::array<float, 3> kCompanionLadderLampHalf{0.3f, 0.3f, 0.3f};
+inline constexpr TrainingColour kCompanionLadderLampColour{0xF0, 0xF0, 0x10};
+// The hero on the tower's top, facing +y (the start point's half turn);
+// she starts this far behind him on the floor.
+inline constexpr std::array<float, 3> kCompanionLadderHeroAt{kCompanionLadderX, 111.0f, kCompanionLadderTowerTop};
+inline constexpr float kCompanionLadderBehind = 10.0f;
+
 // Adds the list (named "CompanionCourse" in the world-list index), its
 // world with the floors, the grid and the scripted objects (volumes, each
 // a behaviour model of its own), and their files.
 void AddCompanionCourse(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& objects);
+// Adds the ladder course's list (named "CompanionLadder"), its world with
+// the floor, the tower, the ladder, the grid and the scripted objects. The
+// switch and the lamp are scripted objects of the keys above, drawn as
+// boxes; an object whose model key is in ownModels writes that model with
+// its Vars (the switch's model is the game's own key).
+void AddCompanionLadder(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& objects,
+                        const std::vector<uint32_t>& ownModels);
 } // namespace fix

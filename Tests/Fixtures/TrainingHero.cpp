@@ -592,6 +592,9 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
     // hang she climbs up and in over the top (56) and rises to her feet
     // (58, or 59 when she has far to go). Her gap jump (18, after a moment's
     // stop, 17) carries her 4 m on and 0.3 m above the far side, then falls.
+    // On a ladder she steps onto its rungs (40), climbs half a metre a cycle
+    // (37 and 38) and at the top climbs on up and in over it (43, or 44
+    // after 37). At a switch she reaches out and back (24, 25).
     struct Own
     {
         uint16_t Action;
@@ -610,15 +613,27 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
                        {58, {{20, {0.0f, 0.0f, 0.0f}}}},
                        {59, {{20, {0.0f, 0.0f, 0.0f}}}},
                        {17, {{4, {0.0f, 0.0f, 0.0f}}}},
-                       {18, {{16, {0.0f, -2.0f, 0.6f}}, {16, {0.0f, -4.0f, 0.3f}}}}};
+                       {18, {{16, {0.0f, -2.0f, 0.6f}}, {16, {0.0f, -4.0f, 0.3f}}}},
+                       {40, {{20, {0.0f, 0.0f, 0.3f}}}},
+                       {37, {{24, {0.0f, 0.0f, 0.5f}}}},
+                       {38, {{24, {0.0f, 0.0f, 0.5f}}}},
+                       {43, {{30, {0.0f, 0.0f, 2.8f}}, {24, {0.0f, -1.2f, 2.8f}}}},
+                       {44, {{30, {0.0f, 0.0f, 2.8f}}, {24, {0.0f, -1.2f, 2.8f}}}},
+                       {24, {{20, {0.0f, -0.3f, 0.0f}}, {20, {0.0f, 0.0f, 0.0f}}}},
+                       {25, {{20, {0.0f, -0.3f, 0.0f}}, {20, {0.0f, 0.0f, 0.0f}}}}};
     static_assert(std::size(own) == kTrainingCompanionOwnActions);
     constexpr uint16_t kGapJump = 18;
-    constexpr size_t kFallIndex = 4;
+    constexpr size_t kFallIndex = 4, kFirstLadderAction = 14;
     std::vector<KeyedFile> files;
     for (size_t i = 0; i < std::size(own); i++)
     {
         const Own& o = own[i];
-        const uint32_t key = kitKey + 1 + static_cast<uint32_t>(i), tracks = key + 0x10;
+        // The ladder's and the switch's actions came later, under keys of
+        // their own.
+        const uint32_t key = i < kFirstLadderAction
+                                 ? kitKey + 1 + static_cast<uint32_t>(i)
+                                 : kTrainingCompanionLadderKeys + static_cast<uint32_t>(i - kFirstLadderAction);
+        const uint32_t tracks = key + 0x10;
         kit[o.Action] = key;
         ActionItemFile item;
         item.Tracks[0] = tracks;
@@ -627,15 +642,6 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
         item.Flags = o.Path.empty() ? 0 : kHangNoGravity;
         action.LoopItem = o.Path.empty() ? 0 : 255;
         action.Items = {item};
-        // The gap jump falls the last bit onto the far side, looping the
-        // fall's tracks.
-        if (o.Action == kGapJump)
-        {
-            ActionItemFile fall;
-            fall.Tracks[0] = kitKey + 1 + static_cast<uint32_t>(kFallIndex) + 0x10;
-            action.Items.push_back(fall);
-            action.LoopItem = 1;
-        }
         // The gap jump falls the last bit onto the far side, looping the
         // fall's tracks.
         if (o.Action == kGapJump)

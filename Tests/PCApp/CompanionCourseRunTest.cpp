@@ -4,7 +4,10 @@
 // follows him: she jumps the gap across the lower floor, at the step's face
 // she climbs it, at the pit's edge she
 // climbs down over it and drops, at the high step's face she climbs up to
-// a hang and over its top, and she stops beside him.
+// a hang and over its top, and she stops beside him. On the ladder course
+// (the world list "CompanionLadder") a lamp sends her to a switch on the
+// floor, which she uses and which lights the lamp; then she follows the
+// hero up the ladder of his tower, the only way up.
 #include "ChildRun.h"
 #include "CompanionCourse.h"
 #include "SteppedRun.h"
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -92,4 +96,77 @@ TEST(CompanionCourseRun, SheJumpsTheGapClimbsTheStepDownIntoThePitAndUpTheHighSt
     EXPECT_LT(std::hypot(at[0] - hero.At[0], at[1] - hero.At[1]), 3.5f) << "she stopped short of him:" << where;
     // The shot at the end shows her beside him.
     EXPECT_TRUE(apptest::Shows(shot, fix::kTrainingCompanionColour)) << "not in the picture beside him";
+}
+
+TEST(CompanionCourseRun, SheUsesTheSwitchThenClimbsTheLadderUpToTheHero)
+{
+    apptest::GameFolder folder;
+    char her[16];
+    std::snprintf(her, sizeof her, "%08x", fix::kTrainingCompanion);
+    apptest::SteppedRun run(folder, "CompanionLadderInput.txt",
+                            {{"VAREK_START_LIST", fix::kCompanionLadderName}, {"VAREK_TRACE_OBJECT", her}});
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the ladder course never showed";
+    apptest::MainActorPlace hero;
+    ASSERT_TRUE(run.MainActor(&hero));
+    EXPECT_NEAR(hero.At[2], fix::kCompanionLadderTowerTop, 0.1f) << "the course's start did not bring him in";
+
+    // Her traced place and action a quarter second apart, until she has
+    // stood still on the tower's top.
+    constexpr float kFloor = fix::kTrainingFloorZ, kTop = fix::kCompanionLadderTowerTop;
+    std::string where;
+    bool used = false, litEarly = false, lit = false, upBeforeUse = false, topBeforeLadder = false, onTop = false,
+         stopped = false, shownOnLadder = false;
+    bool climbs[2] = {false, false}; // actions 37 and 38 on the ladder
+    float highestOnLadder = kFloor;
+    int still = 0;
+    std::array<float, 3> at{}, last{};
+    int action = -1;
+    for (int i = 0; i < 120 && !stopped; i++)
+    {
+        const apptest::Screenshot shot = run.Shoot(0.25);
+        ASSERT_TRUE(shot.Valid()) << "the game ended; she was at" << where;
+        ASSERT_TRUE(run.TracedObject(&at, &action) && run.MainActor(&hero)) << "her place is not traced";
+        char text[48];
+        std::snprintf(text, sizeof text, " (%.2f %.2f %.2f %d)", at[0], at[1], at[2], action);
+        where += text;
+        // The use: her use action, where the switch stands.
+        const float fromSwitch =
+            std::hypot(at[0] - fix::kCompanionLadderSwitchAt[0], at[1] - fix::kCompanionLadderSwitchAt[1]);
+        used = used || ((action == 24 || action == 25) && fromSwitch < 1.0f);
+        // The lamp is dark until she has used the switch, lit after.
+        const bool shows = apptest::Shows(shot, fix::kCompanionLadderLampColour);
+        litEarly = litEarly || (!used && shows);
+        lit = lit || (used && shows);
+        // On the ladder: against the face below the top, climbing.
+        const bool atLadder = std::abs(at[0] - fix::kCompanionLadderX) < 0.3f && at[1] < fix::kCompanionLadderFaceY &&
+                              at[1] > fix::kCompanionLadderFaceY - 1.0f;
+        const bool up = atLadder && at[2] > kFloor + 0.5f && at[2] < kTop - 0.5f;
+        upBeforeUse = upBeforeUse || (up && !used);
+        if (up && (action == 37 || action == 38))
+        {
+            climbs[action - 37] = true;
+            highestOnLadder = std::max(highestOnLadder, at[2]);
+            // The view over the tower's top looks down its face.
+            shownOnLadder = shownOnLadder || apptest::Shows(shot, fix::kTrainingCompanionColour);
+        }
+        const bool climbed = climbs[0] && climbs[1];
+        const bool onTower = at[1] > fix::kCompanionLadderFaceY + 0.2f && std::abs(at[2] - kTop) < 0.05f;
+        topBeforeLadder = topBeforeLadder || (onTower && !climbed);
+        onTop = onTop || (climbed && onTower);
+        still = onTop && std::hypot(at[0] - last[0], at[1] - last[1]) < 0.01f ? still + 1 : 0;
+        stopped = still >= 4;
+        last = at;
+    }
+    run.Stop();
+    ASSERT_TRUE(used) << "she never used the switch:" << where;
+    EXPECT_FALSE(litEarly) << "the lamp was lit before she used the switch";
+    EXPECT_TRUE(lit) << "the switch never lit the lamp";
+    EXPECT_FALSE(upBeforeUse) << "she climbed before she used the switch:" << where;
+    ASSERT_TRUE(climbs[0] && climbs[1]) << "she never climbed the ladder hand over hand:" << where;
+    EXPECT_GT(highestOnLadder, kFloor + 2.5f) << "she never climbed far up the ladder:" << where;
+    EXPECT_TRUE(shownOnLadder) << "no picture shows her on the ladder";
+    EXPECT_FALSE(topBeforeLadder) << "she reached the top without the ladder:" << where;
+    ASSERT_TRUE(onTop) << "she never came onto the tower's top:" << where;
+    ASSERT_TRUE(stopped) << "she never stopped:" << where;
+    EXPECT_LT(std::hypot(at[0] - hero.At[0], at[1] - hero.At[1]), 2.5f) << "she stopped short of him:" << where;
 }

@@ -125,12 +125,17 @@ bool SteppedRun::MainActor(MainActorPlace* place) const
                        &place->Action, &place->Life) >= 6;
 }
 
-bool SteppedRun::TracedObject(std::array<float, 3>* at) const
+bool SteppedRun::TracedObject(std::array<float, 3>* at, int* action) const
 {
     const std::string out = ReadWhole(m_Child.OutPath);
     const size_t line = out.rfind("Varek: object ");
-    return line != std::string::npos &&
-           std::sscanf(out.c_str() + line, "Varek: object %*x at %f %f %f", &(*at)[0], &(*at)[1], &(*at)[2]) == 3;
+    int played = -1;
+    const bool told =
+        line != std::string::npos && std::sscanf(out.c_str() + line, "Varek: object %*x at %f %f %f action %d",
+                                                 &(*at)[0], &(*at)[1], &(*at)[2], &played) >= 3;
+    if (action)
+        *action = played;
+    return told;
 }
 
 bool NearColour(const std::array<uint8_t, 3>& bgr, const std::array<uint8_t, 3>& rgb)

@@ -83,9 +83,9 @@ public:
     // Where the game put the main actor at the last screenshot; false when
     // it told none.
     bool MainActor(MainActorPlace* place) const;
-    // Where the game put the companion at the last screenshot; false when
-    // it told none.
-    bool TracedObject(std::array<float, 3>* at) const;
+    // Where the game put the traced object at the last screenshot, and the
+    // action it played (-1 when not told); false when it told none.
+    bool TracedObject(std::array<float, 3>* at, int* action = nullptr) const;
     // Ends the game (the launcher's child, named in its first line), then
     // the launcher.
     void Stop();

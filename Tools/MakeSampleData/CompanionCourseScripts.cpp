@@ -1,6 +1,6 @@
 // The companion course's objects. The start point puts the hero in the pit
 // and her on the lower floor ahead of him; she follows him up the step and
-// down into the pit.
+// down into the pit. The ladder course's put him on the tower and her below.
 #include "CompanionCourseScripts.h"
 
 #include "CompanionCourse.h"
@@ -22,10 +22,10 @@ void Set(fix::VarsFile& vars, const char* name, uint32_t word)
             v.Words[0] = word;
 }
 
-fix::TrainingScript Start()
+fix::TrainingScript Start(uint32_t key = fix::kCompanionCourseStart)
 {
     fix::TrainingScript s;
-    s.ObjectKey = fix::kCompanionCourseStart;
+    s.ObjectKey = key;
     s.Vars = fix::VarsFileOf(CompanionCoursePlace_Vars);
     s.Vars.WithCallbacks = true;
     s.Vars.CallbackKeys = {0, 0, 0, 0, 0, 0};
@@ -52,9 +52,63 @@ fix::TrainingScript CameraZone()
                                      2.0f,
                                      2.0f});
 }
+// The ladder course: the hero on the tower's top facing away from the
+// ladder, so that the view behind him looks at it, her on the floor behind
+// him; the lamp sends her to the switch, which lights it.
+fix::TrainingScript LadderStart()
+{
+    fix::TrainingScript s = Start(fix::kCompanionLadderStart);
+    Set(s.Vars, "mf_Ahead", std::bit_cast<uint32_t>(-fix::kCompanionLadderBehind));
+    Set(s.Vars, "mf_Lower", std::bit_cast<uint32_t>(fix::kCompanionLadderHeight));
+    Set(s.Vars, "mf_Side", 0);
+    s.Centre = fix::kCompanionLadderHeroAt;
+    return s;
+}
+
+fix::TrainingScript Switch()
+{
+    fix::TrainingScript s;
+    s.ObjectKey = fix::kCompanionLadderSwitch;
+    s.ModelKey = Companion_C_SwitchModel;
+    s.Vars = fix::VarsFileOf(CompanionCourseSwitch_Vars);
+    Set(s.Vars, "mo_Target", fix::kCompanionLadderLamp);
+    s.Centre = fix::kCompanionLadderSwitchAt;
+    s.Half = fix::kCompanionLadderSwitchHalf;
+    return s;
+}
+
+fix::TrainingScript Lamp()
+{
+    fix::TrainingScript s;
+    s.ObjectKey = fix::kCompanionLadderLamp;
+    s.Vars = fix::VarsFileOf(CompanionCourseSignal_Vars);
+    s.Vars.WithCallbacks = true;
+    s.Vars.CallbackKeys = {0, 0, 0, 0, 0, 0};
+    s.Vars.TrackKeys[0] = Companion_C_Key_CompanionCourse_Signal;
+    Set(s.Vars, "mo_Companion", fix::kTrainingCompanion);
+    Set(s.Vars, "mo_Switch", fix::kCompanionLadderSwitch);
+    s.FunctionKeys = {Companion_C_Key_CompanionCourse_Signal};
+    s.Centre = fix::kCompanionLadderLampAt;
+    s.Half = fix::kCompanionLadderLampHalf;
+    return s;
+}
+
+fix::TrainingScript LadderCameraZone()
+{
+    return TrainingCameraZoneScript({fix::kCompanionLadderCameraZone,
+                                     {28.0f, 106.0f, fix::kTrainingFloorZ + 3.0f},
+                                     {8.0f, 10.0f, 8.0f},
+                                     1,
+                                     -2.5f,
+                                     -0.5f,
+                                     5.0f,
+                                     -3.0f});
+}
 } // namespace
 
 void AddSampleCompanionCourse(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
 {
     fix::AddCompanionCourse(writer, universe, {Start(), CameraZone()});
+    fix::AddCompanionLadder(writer, universe, {LadderStart(), Switch(), Lamp(), LadderCameraZone()},
+                            {Companion_C_SwitchModel});
 }
