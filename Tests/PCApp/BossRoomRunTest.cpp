@@ -189,8 +189,9 @@ TEST(BossRoomRun, ACopyStruckAgainWhileItIsDownDiesAndVanishes)
     apptest::SteppedRun run(folder, "BossRoomStrikeInput.txt",
                             {{"VAREK_START_LIST", fix::kBossRoomName}, {"VAREK_TRACE_OBJECT", mark}});
     ASSERT_TRUE(run.WorldShown().Valid()) << "the room never showed";
-    const auto atRest = [&](const std::array<float, 3>& at)
-    { return FlatDistance(at, {fix::kBossRoomDroneMarkRest[1][0], fix::kBossRoomDroneMarkRest[1][1], 0.0f}) < 0.2f; };
+    const auto atRest = [&](const std::array<float, 3>& at) {
+        return FlatDistance(at, {fix::kBossRoomDroneMarkRest[1][0], fix::kBossRoomDroneMarkRest[1][1], 0.0f}) < 0.2f;
+    };
 
     // Both copies come up beside him, both in the drone list.
     Sides sides;
