@@ -5,6 +5,7 @@
 #include "CollisionWriter.h"
 #include "EventTrackWriter.h"
 #include "GaoWriter.h"
+#include "ListFileWriter.h"
 #include "SampleGraphicsParts.h"
 #include "ScriptWriter.h"
 #include "TextureWriter.h"
@@ -39,6 +40,10 @@ constexpr uint32_t kKitAttackTrack = 0x0E073001;
 constexpr uint16_t kKitAttackFrames = 60;
 constexpr uint16_t kKitAttackMove = 6;
 constexpr uint16_t kTakeReference = 0x0004;
+// Alpha tested: a pixel shows while its alpha is above the layer's value.
+constexpr uint32_t kLayerAlphaTest = 0x10;
+// The bone the copy effects fade.
+constexpr uint8_t kFadingBoneId = 3;
 // Model, variables, own values and instance of each script, four keys apart.
 constexpr uint32_t kScriptBase = 0x0E06B100;
 
@@ -75,18 +80,36 @@ void AddKit(BigFileWriter& writer)
     writer.AddFile(kKit, WriteActionKit(actions));
 }
 
+// The colour over 4 x 4 texels whose alphas spread evenly from 8 to 248 in
+// a scattered order: as the alpha test's value rises the body thins out
+// texel by texel rather than going at once.
+Bytes FadingTexture(const TrainingColour& rgb)
+{
+    static constexpr uint8_t Order[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
+    Bytes pixels;
+    for (uint8_t rank : Order)
+        pixels.insert(pixels.end(), {rgb[2], rgb[1], rgb[0], static_cast<uint8_t>(8 + 16 * rank)});
+    return TgaTexture(4, 4, 32, pixels);
+}
+
 // An animated object draws through its bones: the body's box is the
 // visual of its one bone (a skeleton group at key + 4, its table at
-// key + 5, the bone at key + 6), which no track moves.
+// key + 5, the bone at key + 6), which no track moves; a fading body's
+// bone ids at key + 9.
 // Its body zone reaches as far round it as a sword in its hand.
 void AddBody(BigFileWriter& writer, UniverseFiles& universe, GaoFile& object, uint32_t key,
-             const TrainingColour& colour)
+             const TrainingColour& colour, bool fades)
 {
     writer.AddFile(key + 1, GraphicObject(1, kSampleGeometryVersion,
                                           GeometryData(BoxShape(kBossRoomBodyHalf, 0.0f, kBossRoomBodyHeight),
                                                        kSampleGeometryVersion)));
-    writer.AddFile(key + 2, TrainingColourTexture(colour));
-    writer.AddFile(key + 3, TexturedMaterial(key + 2, 0xFFFFFFFFu, kHalfGrey));
+    writer.AddFile(key + 2, fades ? FadingTexture(colour) : TrainingColourTexture(colour));
+    writer.AddFile(key + 3, TexturedMaterial(key + 2, 0xFFFFFFFFu, kHalfGrey, fades ? kLayerAlphaTest : 0));
+    if (fades)
+    {
+        writer.AddFile(key + 9, WriteBoneVisuals({{0, kFadingBoneId, 0xFF}}));
+        object.Animation.BoneVisualKey = key + 9;
+    }
     object.IdentityFlags |= kGaoIdAnimation;
     object.Animation.ActionKitKey = kKit;
     object.Animation.SkeletonGroupKey = key + 4;
@@ -167,7 +190,7 @@ void AddBossRoom(BigFileWriter& writer, UniverseFiles& universe, const std::vect
         o.Object.BoxMin = {-script.Half[0], -script.Half[1], -script.Half[2]};
         o.Object.BoxMax = {script.Half[0], script.Half[1], script.Half[2]};
         if (objects[i].Body)
-            AddBody(writer, universe, o.Object, script.ObjectKey, objects[i].Colour);
+            AddBody(writer, universe, o.Object, script.ObjectKey, objects[i].Colour, objects[i].Fades);
         AddScript(writer, o.Object, objects[i], kScriptBase + 4 * static_cast<uint32_t>(i), models);
         world.Objects.push_back(o);
     }

@@ -1,9 +1,9 @@
 // The boss room in the running program (the world list "BossRoom"): the
-// villain's encounter opens with his voice line, and his two copies, each
-// registered with their drone manager, walk to their places on the ring
-// round the hero, one on either side of him, about 2.5 m out, and strike
-// at him one at a time. A copy his sword knocks down is struck again where
-// it lies, and dies and vanishes.
+// villain's encounter opens with his voice line, and has him make his two
+// copies; each, registered with their drone manager, walks to its place on
+// the ring round the hero, one on either side of him, about 2.5 m out, and
+// they strike at him one at a time. A copy his sword knocks down is struck
+// again where it lies, dies, fades out and leaves the drone list.
 #include "BossRoom.h"
 #include "ChildRun.h"
 #include "SteppedRun.h"
@@ -89,8 +89,10 @@ constexpr int kNoCopy = 20;
 TEST(BossRoomRun, TheVillainSpeaksAndHisCopiesTakeTheirRingPlacesRoundTheHeroAndStrikeInTurn)
 {
     apptest::GameFolder folder;
+    // The copies are made at run time: the mark of the drone list's second
+    // place stands where the second of them stands once it is listed.
     char copy[16];
-    std::snprintf(copy, sizeof copy, "%08x", fix::kBossRoomCopies[0]);
+    std::snprintf(copy, sizeof copy, "%08x", fix::kBossRoomDroneMarks[1]);
     apptest::SteppedRun run(folder, "BossRoomInput.txt",
                             {{"VAREK_START_LIST", fix::kBossRoomName}, {"VAREK_TRACE_OBJECT", copy}});
     ASSERT_TRUE(run.WorldShown().Valid()) << "the room never showed";
@@ -101,12 +103,13 @@ TEST(BossRoomRun, TheVillainSpeaksAndHisCopiesTakeTheirRingPlacesRoundTheHeroAnd
     EXPECT_NEAR(hero.At[0], fix::kBossRoomHeroAt[0], 0.1f);
     EXPECT_NEAR(hero.At[1], fix::kBossRoomHeroAt[1], 0.1f);
 
-    // The first copy walks from its corner to the ring and stays there.
+    // The second copy, made a few seconds after the first, walks from where
+    // it was made to the ring and stays there.
     std::string where;
     float last = -1.0f;
     bool placed = false;
     apptest::Screenshot shot;
-    for (int i = 0; i < 30 && !placed; i++)
+    for (int i = 0; i < 40 && !placed; i++)
     {
         shot = run.Shoot(0.5);
         ASSERT_TRUE(shot.Valid()) << "the game ended; the copy was at" << where;
@@ -120,7 +123,7 @@ TEST(BossRoomRun, TheVillainSpeaksAndHisCopiesTakeTheirRingPlacesRoundTheHeroAnd
         last = d;
     }
     ASSERT_TRUE(placed) << "the copy never stood on the ring; it was at" << where;
-    const float start = FlatDistance(fix::kBossRoomCopyAt[0], hero.At);
+    const float start = FlatDistance(fix::kBossRoomCopyAt[1], hero.At);
     EXPECT_GT(start - last, 1.5f) << "the copy did not walk to him";
 
     // Both copies in the shot, one on either side of him.
@@ -178,11 +181,19 @@ TEST(BossRoomRun, TheVillainSpeaksAndHisCopiesTakeTheirRingPlacesRoundTheHeroAnd
 
 TEST(BossRoomRun, ACopyStruckAgainWhileItIsDownDiesAndVanishes)
 {
+    // The mark of the drone list's second place: at a copy while two are
+    // listed, at its rest once one has left the list.
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "BossRoomStrikeInput.txt", {{"VAREK_START_LIST", fix::kBossRoomName}});
+    char mark[16];
+    std::snprintf(mark, sizeof mark, "%08x", fix::kBossRoomDroneMarks[1]);
+    apptest::SteppedRun run(folder, "BossRoomStrikeInput.txt",
+                            {{"VAREK_START_LIST", fix::kBossRoomName}, {"VAREK_TRACE_OBJECT", mark}});
     ASSERT_TRUE(run.WorldShown().Valid()) << "the room never showed";
+    const auto atRest = [&](const std::array<float, 3>& at) {
+        return FlatDistance(at, {fix::kBossRoomDroneMarkRest[1][0], fix::kBossRoomDroneMarkRest[1][1], 0.0f}) < 0.2f;
+    };
 
-    // Both copies come up beside him.
+    // Both copies come up beside him, both in the drone list.
     Sides sides;
     for (int i = 0; i < 60 && (sides.Left < 200 || sides.Right < 200); i++)
     {
@@ -191,10 +202,13 @@ TEST(BossRoomRun, ACopyStruckAgainWhileItIsDownDiesAndVanishes)
         sides = GapsBeside(shot, fix::kBossRoomCopyColour, fix::kTrainingHeroColour).Pixels;
     }
     ASSERT_TRUE(sides.Left >= 200 && sides.Right >= 200) << "the copies never stood beside him";
+    std::array<float, 3> second{};
+    ASSERT_TRUE(run.TracedObject(&second));
+    EXPECT_FALSE(atRest(second)) << "the drone list had no second copy";
 
     // He strikes on and on. The first blow that empties a copy's life knocks
-    // it down; the next, at it lying there, kills it, and its body goes
-    // some seconds after its death.
+    // it down; the next, at it lying there, kills it; it fades out over a
+    // second, texel by texel, and is gone.
     std::string lines;
     char line[64];
     for (int i = 0; i < 60; i++)
@@ -203,13 +217,19 @@ TEST(BossRoomRun, ACopyStruckAgainWhileItIsDownDiesAndVanishes)
         lines += line;
     }
     run.Keys(lines);
+    struct Seen
+    {
+        double Time;
+        Sides Copies;
+    };
+    std::vector<Seen> history;
     bool downBlow = false;
     int gone = -1;
     std::string seen;
     apptest::MainActorPlace hero;
-    for (int i = 0; i < 60 && gone < 0; i++)
+    for (int i = 0; i < 120 && gone < 0; i++)
     {
-        const apptest::Screenshot shot = run.Shoot(0.5);
+        const apptest::Screenshot shot = run.Shoot(0.25);
         ASSERT_TRUE(shot.Valid()) << "the game ended; copies (left/right):" << seen;
         ASSERT_TRUE(run.MainActor(&hero));
         downBlow = downBlow || hero.Action == kBlowAtTheDowned;
@@ -221,6 +241,7 @@ TEST(BossRoomRun, ACopyStruckAgainWhileItIsDownDiesAndVanishes)
         // death takes one copy at a time.
         if (sides.Left < kNoCopy && sides.Right < kNoCopy)
             continue;
+        history.push_back({0.25 * i, sides});
         if (sides.Left < kNoCopy)
             gone = 0;
         else if (sides.Right < kNoCopy)
@@ -229,15 +250,44 @@ TEST(BossRoomRun, ACopyStruckAgainWhileItIsDownDiesAndVanishes)
     EXPECT_TRUE(downBlow) << "he never struck at a copy lying down";
     ASSERT_GE(gone, 0) << "no copy vanished; copies (left/right):" << seen;
 
-    // It is gone for good: not down behind him, not walked off and back.
-    for (int i = 0; i < 6; i++)
+    // It faded: in the second before it was gone it showed, but with less
+    // than half of what it showed before its fade began.
+    const double goneAt = history.back().Time;
+    const auto count = [&](const Seen& s) { return gone == 0 ? s.Copies.Left : s.Copies.Right; };
+    int whole = 0;
+    bool partly = false;
+    for (const Seen& s : history)
+    {
+        if (s.Time >= goneAt - 3.0 && s.Time <= goneAt - 1.25)
+            whole = std::max(whole, count(s));
+        else if (s.Time > goneAt - 1.25 && s.Time < goneAt)
+            partly = partly || (count(s) >= kNoCopy && 2 * count(s) < whole);
+    }
+    EXPECT_GE(whole, 200) << "the copy was not beside him before its fade; copies (left/right):" << seen;
+    EXPECT_TRUE(partly) << "the copy went at once, not fading; copies (left/right):" << seen;
+
+    // It is gone for good: not down behind him, not walked off and back; and
+    // once its body is removed it leaves the drone list.
+    bool left = false;
+    std::string marks;
+    for (int i = 0; i < 20 && !left; i++)
     {
         const apptest::Screenshot shot = run.Shoot(0.5);
         ASSERT_TRUE(shot.Valid()) << "the game ended; copies (left/right):" << seen;
-        ASSERT_TRUE(apptest::Shows(shot, fix::kTrainingHeroColour)) << "he went out of the picture";
-        sides = GapsBeside(shot, fix::kBossRoomCopyColour, fix::kTrainingHeroColour).Pixels;
-        seen += " " + std::to_string(sides.Left) + "/" + std::to_string(sides.Right);
-        EXPECT_LT(gone == 0 ? sides.Left : sides.Right, kNoCopy) << "the copy came back; copies (left/right):" << seen;
+        if (i < 6)
+        {
+            ASSERT_TRUE(apptest::Shows(shot, fix::kTrainingHeroColour)) << "he went out of the picture";
+            sides = GapsBeside(shot, fix::kBossRoomCopyColour, fix::kTrainingHeroColour).Pixels;
+            seen += " " + std::to_string(sides.Left) + "/" + std::to_string(sides.Right);
+            EXPECT_LT(gone == 0 ? sides.Left : sides.Right, kNoCopy)
+                << "the copy came back; copies (left/right):" << seen;
+        }
+        ASSERT_TRUE(run.TracedObject(&second));
+        char text[40];
+        std::snprintf(text, sizeof text, " (%.2f %.2f)", second[0], second[1]);
+        marks += text;
+        left = atRest(second);
     }
+    EXPECT_TRUE(left) << "the dead copy stayed in the drone list; its second place was at" << marks;
     run.Stop();
 }

@@ -264,6 +264,24 @@ TEST_F(OrvaneEncounter, RetriggerRestartsAndDissolveWithoutACopyHidesNothing)
     EXPECT_EQ(OObj(m_Orvane, "mo_Copy").Get(), nullptr);
 }
 
+TEST_F(OrvaneEncounter, TheCopyThatFallsDissolvesThoughAnotherWasMadeAfterIt)
+{
+    OObj(m_Orvane, "mo_CopyTemplate") = m_Bench->Object(m_NextKey++, OrvaneBoss_Vars);
+    Command(4);
+    OBJ_tdst_GameObject* first = OObj(m_Orvane, "mo_Copy");
+    Command(4);
+    OBJ_tdst_GameObject* second = OObj(m_Orvane, "mo_Copy");
+    ASSERT_TRUE(first && second && first != second);
+
+    fnv_Orvane_Copy_Defeated(m_Orvane, first);
+    SetClock(100.0f, 0.5f);
+    for (int i = 0; i < 4; i++)
+        Run(m_Orvane, st_Orvane_Effects);
+    EXPECT_EQ(g_Villain.Hidden[first], 1);
+    EXPECT_EQ(g_Villain.Hidden.count(second), 0u);
+    EXPECT_EQ(OObj(m_Orvane, "mo_Copy").Get(), nullptr);
+}
+
 TEST_F(OrvaneEncounter, OneShotEffectsActOnceAndClear)
 {
     OBJ_tdst_GameObject* block1 = m_Bench->Plain(m_NextKey++);

@@ -1,8 +1,9 @@
 // The boss room's objects. The villain starts his encounter at once: its
 // first phase on his track 3, his tracking of the hero on track 1, his
-// messages on track 0. The copies are placed in the room and start their
-// fight as they start (no summoning): each registers with the drone
-// manager, which gives them their ring places round the hero.
+// messages on track 0, his effects on track 4. The summoner has him make his two copies from their
+// template at run time and wake them: each registers with the drone
+// manager, which gives them their ring places round the hero, and leaves
+// its list when it is removed after its death.
 #include "BossRoomScripts.h"
 
 #include "BossRoom.h"
@@ -15,6 +16,7 @@
 #include "VillainKeys.h"
 #include "VillainVars.h"
 
+#include <bit>
 #include <utility>
 
 namespace
@@ -48,33 +50,67 @@ std::array<float, 3> Aside(float y)
 fix::BossRoomObject Villain()
 {
     fix::TrainingScript s = Scripted(fix::kBossRoomVillain, fix::VarsFileOf(Orvane_Vars), fix::kBossRoomVillainAt);
+    // His copies are made from the template at the summoner's place.
+    Set(s.Vars, "mo_CopyTemplate", fix::kBossRoomCopyTemplate);
+    Set(s.Vars, "mo_SummonPoint", fix::kBossRoomSummoner);
     s.Vars.CallbackKeys[5] = Villain_C_Key_st_Orvane_Setup;
     s.Vars.TrackKeys[0] = Villain_C_Key_st_Orvane_Start;
     s.Vars.TrackKeys[1] = Villain_C_Key_st_Orvane_Tracking;
     s.Vars.TrackKeys[3] = Villain_C_Key_st_Orvane_Phase0;
+    // His effects (the link that wakes a copy, the dissolve of a fallen one)
+    // step every frame on track 4.
+    s.Vars.TrackKeys[4] = Villain_C_Key_st_Orvane_Effects;
     s.ModelKey = Villain_C_ModelOrvane;
     s.FunctionKeys = SCR_OfcKeys(Villain_KeyList());
     return {s, true, fix::kBossRoomVillainColour};
 }
 
-fix::BossRoomObject Copy(int index)
+// The template the villain copies: out of play (hidden and off) under the
+// floor. A copy registers with the drone manager as it starts, waits for
+// the villain's link to wake it, and leaves the list as it is removed.
+fix::BossRoomObject CopyTemplate()
 {
+    constexpr uint32_t hiddenAndOff = 0x00200000 | 0x00400000 | 0x20000000 | 0x40000000;
     fix::TrainingScript s =
-        Scripted(fix::kBossRoomCopies[index], fix::VarsFileOf(OrvaneBoss_Vars), fix::kBossRoomCopyAt[index]);
+        Scripted(fix::kBossRoomCopyTemplate, fix::VarsFileOf(OrvaneBoss_Vars), fix::kBossRoomTemplateAt);
+    s.StatusFlags = hiddenAndOff;
+    s.Vars.CallbackKeys.push_back(Villain_C_Key_st_OrvaneBoss_Removal);
     s.Vars.TrackKeys[0] = Villain_C_Key_st_OrvaneBoss_First;
     Set(s.Vars, "mo_Manager", fix::kBossRoomManager);
-    Set(s.Vars, "mo_Orvane", fix::kBossRoomVillain);
-    Set(s.Vars, "mb_StartAtOnce", 1);
     Set(s.Vars, "mi_StartLife", static_cast<uint32_t>(fix::kBossRoomCopyLife));
     Set(s.Vars, "mi_Life", static_cast<uint32_t>(fix::kBossRoomCopyLife));
-    // The copies share the model the combat manager knows them by; each has
-    // its index of its own.
+    // The combat manager knows the copies by their model's key.
     s.ModelKey = Villain_C_ModelOrvaneBoss;
-    fix::VarsFile own = s.Vars;
-    Set(own, "mi_CopyIndex", static_cast<uint32_t>(index));
-    s.InstanceVars = std::move(own);
     s.FunctionKeys = SCR_OfcKeys(Villain_KeyList());
-    return {s, true, fix::kBossRoomCopyColour};
+    fix::BossRoomObject o{s, true, fix::kBossRoomCopyColour};
+    o.Fades = true;
+    return o;
+}
+
+// The villain's summoning point, which has him make a copy at each side.
+fix::BossRoomObject Summoner()
+{
+    fix::TrainingScript s = Scripted(fix::kBossRoomSummoner, fix::VarsFileOf(BossRoomSummon_Vars), Aside(48.0f));
+    s.Vars.TrackKeys[0] = Villain_C_Key_BossRoom_SummonCopies;
+    Set(s.Vars, "mo_Villain", fix::kBossRoomVillain);
+    for (size_t i = 0; i < 2; i++)
+        for (size_t c = 0; c < 3; c++)
+            Set(s.Vars, "mv_Points", std::bit_cast<uint32_t>(fix::kBossRoomCopyAt[i][c]), 3 * i + c);
+    s.FunctionKeys = {Villain_C_Key_BossRoom_SummonCopies};
+    return {s};
+}
+
+fix::BossRoomObject DroneMark(int index)
+{
+    fix::TrainingScript s = Scripted(fix::kBossRoomDroneMarks[index], fix::VarsFileOf(BossRoomMark_Vars),
+                                     fix::kBossRoomDroneMarkRest[index]);
+    s.Vars.TrackKeys[0] = Villain_C_Key_BossRoom_MarkDrone;
+    Set(s.Vars, "mo_Manager", fix::kBossRoomManager);
+    Set(s.Vars, "mi_Index", static_cast<uint32_t>(index));
+    for (size_t c = 0; c < 3; c++)
+        Set(s.Vars, "mv_Rest", std::bit_cast<uint32_t>(fix::kBossRoomDroneMarkRest[index][c]), c);
+    s.FunctionKeys = {Villain_C_Key_BossRoom_MarkDrone};
+    return {s};
 }
 
 fix::BossRoomObject Manager()
@@ -143,5 +179,7 @@ fix::BossRoomObject CameraZone()
 
 void AddSampleBossRoom(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
 {
-    fix::AddBossRoom(writer, universe, {Voices(), Start(), CameraZone(), Manager(), Villain(), Copy(0), Copy(1)});
+    fix::AddBossRoom(writer, universe,
+                     {Voices(), Start(), CameraZone(), Manager(), Villain(), CopyTemplate(), Summoner(), DroneMark(0),
+                      DroneMark(1)});
 }

@@ -1,6 +1,7 @@
 // The sample's boss room world list, with the behaviour models of its
-// objects: the villain, his two fighting copies, their drone manager, the
-// hero's start point and the villain's voice list.
+// objects: the villain, the template of his fighting copies and their
+// summoner, their drone manager and its mark, the hero's start point and
+// the villain's voice list.
 #pragma once
 
 #include "BigFileWriter.h"

@@ -452,20 +452,29 @@ void fnv_Start_Effect_Surge(OBJ_tdst_GameObject* orvane)
     OV_FLOAT("mf_SurgeReach") = 0.0f;
 }
 
-void fnv_Start_Effect_Link(OBJ_tdst_GameObject* orvane)
+void VL_AimCopyEffects(OBJ_tdst_GameObject* orvane, OBJ_tdst_GameObject* copy)
 {
-    Start(orvane, Link);
     VL_ENTER(orvane, o, );
-    OBJ_tdst_GameObject* copy = OV_OBJ("mo_Copy");
+    OV_OBJ("mo_Copy") = copy;
     OBJ_tdst_GameObject* copyObject = AI_ActorCodeToObject(copy);
     OBJ_tdst_GameObject* prop = nullptr;
     fno_Get_Prop(copy, &prop);
     OV_OBJ("mo_LinkBody") = copyObject ? AI_ACTGetBone(copyObject, 3) : nullptr;
     OV_OBJ("mo_LinkWeaponBone") = copyObject ? AI_ACTGetBone(copyObject, 10) : nullptr;
     OV_OBJ("mo_LinkPropBone") = prop ? AI_ACTGetBone(prop, 30) : nullptr;
+    // The copies share their template's materials: each fades on its own.
     for (const char* name : {"mo_LinkBody", "mo_LinkWeaponBone", "mo_LinkPropBone"})
         if (OBJ_tdst_GameObject* part = OV_OBJ(name))
             AI_GROCloneMaterial(part);
+}
+
+void fnv_Start_Effect_Link(OBJ_tdst_GameObject* orvane)
+{
+    Start(orvane, Link);
+    VL_ENTER(orvane, o, );
+    OBJ_tdst_GameObject* copy = OV_OBJ("mo_Copy");
+    VL_AimCopyEffects(self, copy);
+    OBJ_tdst_GameObject* copyObject = AI_ActorCodeToObject(copy);
     Layer(OV_OBJ("mo_LinkBody"), 0, 0, 255.0f);
     Layer(OV_OBJ("mo_LinkBody"), 0, 1, 255.0f);
     Layer(OV_OBJ("mo_LinkPropBone"), 0, 0, 255.0f);

@@ -393,6 +393,10 @@ void fnv_Orvane_Copy_Defeated(OBJ_tdst_GameObject* orvane, OBJ_tdst_GameObject* 
     if (OBJ_tdst_GameObject* hero = OV_OBJ("mo_Hero"))
         fn_ForgetTarget(hero, copy);
     OV_INT("mb_CopyDown") = 1;
+    // With two copies about, the one made last is not always the one that
+    // fell: the dissolve goes to the fallen one.
+    if (copy && !VL_b_Same(copy, OV_OBJ("mo_Copy")))
+        VL_AimCopyEffects(self, copy);
     fnv_Start_Effect_Dissolve(self);
 }
 

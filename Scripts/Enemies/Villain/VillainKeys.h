@@ -64,8 +64,13 @@
     K(0x70001392, st_Orvane_Phase5, State)                                                                             \
     K(0x70001394, st_Orvane_Tracking, State)
 
-// The sample's boss room: the point that brings the hero into the room.
-#define BOSSROOM_KEYS(K) K(0x0e06b400, BossRoom_PlaceHero, Track)
+// The sample's boss room: the point that brings the hero into the room, the
+// summoner that has the villain make his copies, and the marks of the
+// drone manager's list.
+#define BOSSROOM_KEYS(K)                                                                                               \
+    K(0x0e06b400, BossRoom_PlaceHero, Track)                                                                           \
+    K(0x0e083400, BossRoom_SummonCopies, Track)                                                                        \
+    K(0x0e083401, BossRoom_MarkDrone, Track)
 
 #define VILLAIN_KEYS(K) ORVANEBOSS_KEYS(K) DRONEMANAGER_KEYS(K) ORVANE_KEYS(K) BOSSROOM_KEYS(K)
 

@@ -221,6 +221,9 @@ void fn_SendMessage(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* target, in
 void fnv_Setup_Effects(OBJ_tdst_GameObject* orvane);
 void fnv_Start_Effect_Surge(OBJ_tdst_GameObject* orvane);
 void fnv_Start_Effect_Link(OBJ_tdst_GameObject* orvane);
+// Points the copy effects (Link, Dissolve, Flash) at the copy, each of its
+// parts with a material of its own.
+void VL_AimCopyEffects(OBJ_tdst_GameObject* orvane, OBJ_tdst_GameObject* copy);
 void fnv_Start_Effect_Palms(OBJ_tdst_GameObject* orvane);
 void fnv_Start_Effect_Spark(OBJ_tdst_GameObject* orvane);
 void fnv_Start_Effect_Bursts(OBJ_tdst_GameObject* orvane);

@@ -296,3 +296,30 @@ inline constexpr SCR_tdst_Var BossRoomPlace_Vars[] = {
     {"mi_Frames", 0, SCR_C_Int},
 };
 inline constexpr int32_t BossRoomPlace_C_Frames = 10;
+
+// The boss room's summoner, which is the villain's summoning point: the
+// places it brings his copies in at, how many orders (make, wake) it has
+// given and when it gives the next.
+inline constexpr SCR_tdst_Var BossRoomSummon_Vars[] = {
+    {"mo_Villain", 0, SCR_C_Object},
+    {"mv_Points", 4, SCR_C_Vector, 2},
+    {"mi_Orders", 28, SCR_C_Int},
+    {"mf_Next", 32, SCR_C_Float},
+};
+static_assert(!SCR_b_VarsOverlap(BossRoomSummon_Vars));
+inline constexpr int32_t BossRoomSummon_C_Copies = 2;
+// Seconds before the first copy, from a make to its wake, and from a wake
+// to the next make: the link that wakes a copy must be over before the
+// next copy is made.
+inline constexpr float BossRoomSummon_C_FirstDelay = 0.5f;
+inline constexpr float BossRoomSummon_C_WakeDelay = 0.25f;
+inline constexpr float BossRoomSummon_C_Gap = 3.5f;
+
+// A boss room mark of a drone of the drone manager's list: the drone's
+// index and where the mark rests while the list has none there.
+inline constexpr SCR_tdst_Var BossRoomMark_Vars[] = {
+    {"mo_Manager", 0, SCR_C_Object},
+    {"mi_Index", 4, SCR_C_Int},
+    {"mv_Rest", 8, SCR_C_Vector},
+};
+static_assert(!SCR_b_VarsOverlap(BossRoomMark_Vars));
