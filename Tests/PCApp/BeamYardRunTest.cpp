@@ -2,7 +2,7 @@
 // hero walks from his start at the end of the beam onto it and along its
 // top to its far end; on past it he walks at the narrow edge at the foot
 // of the wall beyond, steps onto the edge and edges along it. He takes hold
-// of the column from the floor and climbs on it; with the sword drawn, he
+// of the column from the floor and climbs up it; with the sword drawn, he
 // jumps at the wall and kicks off it.
 #include "BeamYard.h"
 #include "ChildRun.h"
@@ -153,15 +153,18 @@ TEST(BeamYardRun, HeCatchesTheColumnFromTheFloorAndHoldsOnToItClimbing)
     ASSERT_TRUE(caught) << "he never caught the column:" << walk.SeenLast();
 
     // The catch lifts him off the floor onto the column's line; with W held
-    // he climbs it, hand over hand, and neither lets go nor steps off.
+    // he climbs up it, hand over hand, and neither lets go nor steps off.
     run.Keys("0 key down W\n");
     bool climbing = false;
+    float lowest = 1e9f, highest = -1e9f;
     std::string strayed;
     for (int i = 0; i < 25 && BeamYardLook(walk, 0.1); i++)
     {
         if (i < 8)
             continue;
         climbing = climbing || BeamYardClimbing(walk.Place.Action);
+        lowest = std::min(lowest, walk.Place.At[2]);
+        highest = std::max(highest, walk.Place.At[2]);
         if (!BeamYardOnTheColumn(walk.Place.Action) || walk.Place.At[2] < kBeamYardFloorZ + 0.3f ||
             std::hypot(walk.Place.At[0] - cx, walk.Place.At[1] - cy) > 0.9f)
             strayed += " a" + std::to_string(walk.Place.Action) + " (" + std::to_string(walk.Place.At[0]) + " " +
@@ -169,6 +172,8 @@ TEST(BeamYardRun, HeCatchesTheColumnFromTheFloorAndHoldsOnToItClimbing)
     }
     EXPECT_EQ(strayed, "") << "he did not hold on to the column off the floor:" << walk.SeenLast();
     EXPECT_TRUE(climbing) << "he never climbed:" << walk.SeenLast();
+    // Each climb carries him a step of half a metre up the column.
+    EXPECT_GT(highest - lowest, 0.9f) << "he did not rise on the column:" << walk.SeenLast();
     EXPECT_NE(walk.Place.Action, kBeamYardColumnStepOff) << walk.SeenLast();
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kBeamYardColumnColour)) << "the column is out of view";
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingHeroColour)) << "he is out of view";
