@@ -299,8 +299,8 @@ TEST_F(ActionPlay, KeysFromTheReferenceMoveAChildAlongItsFather)
         OBJ_pst_GetHierarchy(o)->pst_Father = father;
         OBJ_ComputeLocalMatrix(o);
         GiveSkeleton(o, 1);
-        GiveKit(o, MakeKit({MakeAction({Item({EVE_pst_ReadListTracks(bytes.data(), uint32_t(bytes.size()))},
-                                             60.0f, 1, dynamics ? 0 : 1)})}));
+        GiveKit(o, MakeKit({MakeAction({Item({EVE_pst_ReadListTracks(bytes.data(), uint32_t(bytes.size()))}, 60.0f, 1,
+                                             dynamics ? 0 : 1)})}));
         Step(o, 0.25f);
         const MATH_tdst_Vector at = OBJ_pst_GetGlobalMatrix(o)->st_T;
         EXPECT_NEAR(at.x, on.x, 1e-3f);
