@@ -7,9 +7,11 @@
 #include "ANImain.h"
 #include "ANIplay.h"
 #include "ENGloop.h"
+#include "EventTrackWriter.h"
 #include "Events/EVEtracks.h"
 #include "DYNstruct.h"
 #include "OBJgameobject.h"
+#include "OBJhierarchy.h"
 #include "OBJtables.h"
 #include "PCClock.h"
 
@@ -267,6 +269,50 @@ TEST_F(ActionPlay, RootModeZeroHandsTheDisplacementToTheDynamics)
         // Put back, the displacement of 0.5 over 0.25 s became the speed.
         const DYN_tdst_Dyna* d = o->pst_Base->pst_Dyna;
         EXPECT_NEAR(d->st_Momentum.x * d->f_InvMass, 2.0f, 1e-3f);
+    }
+}
+
+// An object carried by a father (the hero holding a column) is moved by
+// keys relative to the reference taken at the item's start: 1 up its
+// father's axis in 0.5 s. Without dynamics the keys move it; with them the
+// move becomes its speed.
+TEST_F(ActionPlay, KeysFromTheReferenceMoveAChildAlongItsFather)
+{
+    fix::EventListFile list;
+    fix::EventTrackFile root;
+    root.KeySize = 1000;
+    root.Events.push_back({30, 0x0084, true, fix::KeyPoints({{0, 0, 0}})});
+    root.Events.push_back({0, 0x0080, true, fix::KeyPoints({{0, 0, 1}})});
+    list.Tracks.push_back(root);
+    const std::vector<uint8_t> bytes = fix::WriteEventList(list);
+    for (bool dynamics : {false, true})
+    {
+        SCOPED_TRACE(dynamics);
+        OBJ_tdst_GameObject* o = MakeAnimated();
+        if (dynamics)
+            OBJ_ChangeIdentityFlags(o, o->ul_IdentityFlags | OBJ_C_IdentityFlag_Dyna, o->ul_IdentityFlags);
+        OBJ_tdst_GameObject* father = MakeInWorld(OBJ_C_IdentityFlag_BaseObject);
+        const MATH_tdst_Vector column = {10.0f, 20.0f, 5.0f}, on = {10.5f, 19.0f, 5.25f};
+        OBJ_SetPosition(father, &column);
+        OBJ_SetPosition(o, &on);
+        OBJ_ChangeIdentityFlags(o, o->ul_IdentityFlags | OBJ_C_IdentityFlag_Hierarchy, o->ul_IdentityFlags);
+        OBJ_pst_GetHierarchy(o)->pst_Father = father;
+        OBJ_ComputeLocalMatrix(o);
+        GiveSkeleton(o, 1);
+        GiveKit(o, MakeKit({MakeAction({Item({EVE_pst_ReadListTracks(bytes.data(), uint32_t(bytes.size()))}, 60.0f, 1,
+                                             dynamics ? 0 : 1)})}));
+        Step(o, 0.25f);
+        const MATH_tdst_Vector at = OBJ_pst_GetGlobalMatrix(o)->st_T;
+        EXPECT_NEAR(at.x, on.x, 1e-3f);
+        EXPECT_NEAR(at.y, on.y, 1e-3f);
+        if (!dynamics)
+        {
+            EXPECT_NEAR(at.z, on.z + 0.5f, 1e-3f);
+            continue;
+        }
+        EXPECT_NEAR(at.z, on.z, 1e-3f);
+        const DYN_tdst_Dyna* d = o->pst_Base->pst_Dyna;
+        EXPECT_NEAR(d->st_Momentum.z * d->f_InvMass, 2.0f, 1e-3f);
     }
 }
 

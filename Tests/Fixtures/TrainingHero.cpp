@@ -136,6 +136,58 @@ uint8_t ColumnHand(uint16_t action)
     }
 }
 
+// Along a narrow edge, his back to the wall, he faces one of its two sides:
+// the items of the one side carry flag 8 (the stand 197, the start 194, the
+// walk 199, the step on 203, the step off 204, the draw 209), of the other
+// 0x10 (198, 195, 200, 202, 205, 210). He steps on facing along the edge
+// and turns a quarter on the step, his back to the wall: to his left in
+// 202, to his right in 203. The stands, the walks and the ready
+// stance (211) loop; the others play once, and those the walk waits for
+// (item flag 1) play to their end before it takes the stick again.
+bool IsEdgeWalk(uint16_t action)
+{
+    return action >= 194 && action <= 213;
+}
+bool EdgeWalkLoops(uint16_t action)
+{
+    return (action >= 197 && action <= 200) || action == 211;
+}
+uint8_t EdgeWalkItemBits(uint16_t action)
+{
+    switch (action)
+    {
+    case 194:
+    case 197:
+    case 199:
+    case 203:
+    case 204:
+    case 209:
+        return 0x08;
+    case 195:
+    case 198:
+    case 200:
+    case 202:
+    case 205:
+    case 210:
+        return 0x10;
+    default:
+        return 0;
+    }
+}
+bool EdgeWalkWaitsForEnd(uint16_t action)
+{
+    return action == 194 || action == 195 || action == 202 || action == 203 || action == 206 || action == 209 ||
+           action == 210 || action == 212;
+}
+bool IsEdgeWalkPassage(uint16_t action)
+{
+    return IsEdgeWalk(action) && !EdgeWalkLoops(action);
+}
+bool IsEdgeStepOn(uint16_t action)
+{
+    return action == 202 || action == 203;
+}
+
 // The quarter turns round a pole (229, 230) or a rope (254, 255): the climb
 // waits for a turn's end before it takes the stick again.
 bool IsLineTurn(uint16_t action)
@@ -156,7 +208,8 @@ bool IsDrink(uint16_t action)
 bool PlaysOnce(uint16_t action)
 {
     return IsStopStep(action) || IsDeathPose(action) || IsHurt(action) || IsWallRunLeg(action) || IsTrapHurt(action) ||
-           IsLineTurn(action) || IsDrink(action) || IsColumnPassage(action) || IsColumnClimb(action);
+           IsLineTurn(action) || IsDrink(action) || IsColumnPassage(action) || IsColumnClimb(action) ||
+           IsEdgeWalkPassage(action);
 }
 
 // One loop of an action's item: its length in frames and how far it carries
@@ -288,24 +341,34 @@ std::vector<RootStep> HangRootPath(uint16_t action)
         return {{30, {0.0f, 0.0f, 0.5f}}};
     case 300:
         return {{40, {0.0f, 0.0f, -1.0f}}};
+    // Along a narrow edge each loop of the walk carries him 3 m sideways,
+    // toward the one side along his first axis (+x), toward the other
+    // against it: a metre a second at his quickest pace.
+    case 199:
+        return {{60, {3.0f, 0.0f, 0.0f}}};
+    case 200:
+        return {{60, {-3.0f, 0.0f, 0.0f}}};
     default:
         return {};
     }
 }
 
 // The corner turns' second root track: he holds his heading along the
-// face, then turns a quarter toward the other face as he goes in.
+// face, then turns a quarter toward the other face as he goes in. The steps
+// onto a narrow edge turn a quarter the same way, his back to the wall.
 std::optional<EventTrackFile> CornerTurnTrack(uint16_t action)
 {
-    if (!IsCornerTurn(action))
+    if (!IsCornerTurn(action) && !IsEdgeStepOn(action))
         return std::nullopt;
     constexpr uint16_t Keys = 0x0080;
-    const float half = 0.70710678f, turn = action <= 135 ? -half : half;
+    const float half = 0.70710678f, turn = action <= 135 || action == 202 ? -half : half;
     const float straight[4] = {0.0f, 0.0f, 0.0f, 1.0f}, turned[4] = {0.0f, 0.0f, turn, half};
+    // The step on turns once the step has brought him onto the edge.
+    const uint16_t straightFrames = IsEdgeStepOn(action) ? 40 : 30;
     EventTrackFile t;
     t.KeySize = 64;
-    t.Events.push_back({30, Keys, true, KeyQuaternion(straight)});
-    t.Events.push_back({30, Keys, true, KeyQuaternion(straight)});
+    t.Events.push_back({straightFrames, Keys, true, KeyQuaternion(straight)});
+    t.Events.push_back({static_cast<uint16_t>(60 - straightFrames), Keys, true, KeyQuaternion(straight)});
     t.Events.push_back({0, Keys, true, KeyQuaternion(turned)});
     return t;
 }
@@ -324,8 +387,16 @@ std::vector<uint8_t> PoseTracks(uint16_t action, const std::vector<RootStep>& ha
         root.Events.push_back({loop.Frames, Keys | TakeReference, true, KeyPoints({{0.0f, 0.0f, 0.0f}})});
         root.Events.push_back({0, Keys, true, KeyPoints({{0.0f, -loop.Travel, 0.0f}})});
     }
+    else if (IsEdgeStepOn(action))
+    {
+        // The quarter turn of the step on is keyed from where the step
+        // starts; the step's way onto the edge is the hero's own.
+        root.Events.push_back({loop.Frames, Keys | TakeReference, true, KeyPoints({})});
+        root.Events.push_back({0, Keys, true, KeyPoints({})});
+    }
     else if (TrainingSwordSwingBits(action) || IsDeathPose(action) || IsHurt(action) || IsRopeSwingStep(action) ||
-             IsLineTurn(action) || IsDrink(action) || IsColumnPassage(action) || action == kColumnCatch)
+             IsLineTurn(action) || IsDrink(action) || IsColumnPassage(action) || action == kColumnCatch ||
+             IsEdgeWalkPassage(action))
     {
         // Only a first track ending in keys gives an item its end: the
         // combo's swings end, and their way back follows; a hurt ends, and
@@ -467,6 +538,10 @@ std::vector<uint16_t> TrainingHeroActions()
     // On a column: its holds, climbs, turn and slides, the steps off it, its
     // catches and its attacks (283-321).
     AddRange(actions, 283, 321);
+    // Along a narrow edge: its starts, stands and walks, the steps on and
+    // off, the hop and its landings, the draw, stance, strike and sheathe
+    // (194-213).
+    AddRange(actions, 194, 213);
     return actions;
 }
 
@@ -523,6 +598,8 @@ std::vector<KeyedFile> TrainingHeroKit()
         }
         if (IsDrink(actions[i]))
             item.CustomBits = DrinkItemBits(actions[i]);
+        if (IsEdgeWalk(actions[i]))
+            item.CustomBits = EdgeWalkItemBits(actions[i]) | (EdgeWalkWaitsForEnd(actions[i]) ? kItemPlaysToEnd : 0);
         action.Items = {item};
         if (IsReel(actions[i]))
             action.Items.push_back(item);

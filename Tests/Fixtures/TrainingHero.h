@@ -5,10 +5,10 @@
 // steps and the climb) that puts the bones in a pose of its own, so that a
 // screenshot or a test tells the actions apart; the walk, the runs and the
 // roll carry the body along his sight, the shimmies along the edge he hangs
-// from, the climb up over it, the wall run's legs along the wall; the
-// others keep it where it is. The hang actions, the wall run's entry and
-// legs and his holds and climbs on a column or a rope turn his gravity off
-// while they play.
+// from, the climb up over it, the wall run's legs along the wall, the walks
+// along a narrow edge sideways; the others keep it where it is. The hang
+// actions, the wall run's entry and legs and his holds and climbs on a
+// column or a rope turn his gravity off while they play.
 #pragma once
 
 #include "ActionWriter.h"

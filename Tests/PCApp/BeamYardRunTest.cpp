@@ -1,9 +1,9 @@
 // The beam yard in the running program (the world list "BeamYard"): the
 // hero walks from his start at the end of the beam onto it and along its
 // top to its far end; on past it he walks at the narrow edge at the foot
-// of the wall beyond, steps onto the edge and edges along it. He takes hold
-// of the column from the floor and climbs on it; with the sword drawn, he
-// jumps at the wall and kicks off it.
+// of the wall beyond, steps onto the edge and edges along it to its end,
+// where he stops. He takes hold of the column from the floor and climbs up
+// it; with the sword drawn, he jumps at the wall and kicks off it.
 #include "BeamYard.h"
 #include "ChildRun.h"
 #include "HintYardWalk.h"
@@ -28,11 +28,20 @@ bool BeamYardOnTheBeam(int action)
 {
     return action == 323 || action == kBeamYardWalk;
 }
-// The step onto a narrow edge, and the sideways walks along it.
+// The step onto a narrow edge, his stands on it and his sideways walks
+// along it.
 constexpr int kBeamYardEdgeStepOn = 202;
-bool BeamYardAlongTheEdge(int action)
+bool BeamYardStandingOnTheEdge(int action)
 {
     return action == 197 || action == 198;
+}
+bool BeamYardWalkingTheEdge(int action)
+{
+    return action == 199 || action == 200;
+}
+bool BeamYardAlongTheEdge(int action)
+{
+    return BeamYardStandingOnTheEdge(action) || BeamYardWalkingTheEdge(action);
 }
 
 constexpr float kBeamYardFloorZ = fix::kTrainingFloorZ;
@@ -52,7 +61,7 @@ bool BeamYardLook(apptest::YardWalk& walk, double after)
 }
 } // namespace
 
-TEST(BeamYardRun, HeWalksOntoTheBeamAndAlongItThenStepsOntoTheNarrowEdgeAndEdgesAlongIt)
+TEST(BeamYardRun, HeWalksOntoTheBeamAndAlongItThenStepsOntoTheNarrowEdgeAndEdgesAlongItToItsEnd)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "BeamYardInput.txt",
@@ -108,16 +117,30 @@ TEST(BeamYardRun, HeWalksOntoTheBeamAndAlongItThenStepsOntoTheNarrowEdgeAndEdges
     ASSERT_TRUE(onEdge) << "he never stepped onto the edge:" << walk.SeenLast();
     bool edging = false;
     for (int i = 0; i < 30 && !edging && BeamYardLook(walk, 0.1); i++)
-        edging = BeamYardAlongTheEdge(walk.Place.Action);
+        edging = BeamYardWalkingTheEdge(walk.Place.Action);
     ASSERT_TRUE(edging) << "he never edged along the edge:" << walk.SeenLast();
     const float edgeY = walk.Place.At[1];
     BeamYardLook(walk, 0.6);
     EXPECT_TRUE(BeamYardAlongTheEdge(walk.Place.Action)) << walk.SeenLast();
     EXPECT_NEAR(walk.Place.At[0], kBeamYardEdgeLineX, 0.1f) << "he is off the edge's line:" << walk.SeenLast();
     EXPECT_GT(walk.Place.At[2], kBeamYardFloorZ + 0.1f) << "he is not up on the edge:" << walk.SeenLast();
-    EXPECT_LT(walk.Place.At[1], edgeY - 0.5f) << "he does not go along the edge:" << walk.SeenLast();
+    EXPECT_LT(walk.Place.At[1], edgeY - 0.3f) << "he does not go along the edge:" << walk.SeenLast();
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kBeamYardEdgeColour)) << "the edge is out of view";
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingHeroColour)) << "he is out of view";
+
+    // W still held, he edges on to the edge's north end, which joins no
+    // other line: he stops short of it in his stand and stays there, up on
+    // the edge.
+    bool stopped = false;
+    for (int i = 0; i < 40 && !stopped && BeamYardLook(walk, 0.25); i++)
+        stopped = BeamYardStandingOnTheEdge(walk.Place.Action) && walk.Place.At[1] < edgeY - 1.0f;
+    ASSERT_TRUE(stopped) << "he never stopped on the edge:" << walk.SeenLast();
+    const float stopY = walk.Place.At[1];
+    EXPECT_NEAR(stopY, kBeamYardEdgeNorthY + 0.84f, 0.15f) << "he stopped away from its end:" << walk.SeenLast();
+    ASSERT_TRUE(BeamYardLook(walk, 1.0));
+    EXPECT_TRUE(BeamYardStandingOnTheEdge(walk.Place.Action)) << walk.SeenLast();
+    EXPECT_NEAR(walk.Place.At[1], stopY, 0.05f) << "he went on past his stop:" << walk.SeenLast();
+    EXPECT_GT(walk.Place.At[2], kBeamYardFloorZ + 0.1f) << "he is not up on the edge:" << walk.SeenLast();
 }
 
 namespace
@@ -156,12 +179,15 @@ TEST(BeamYardRun, HeCatchesTheColumnFromTheFloorAndHoldsOnToItClimbing)
     // he climbs it, hand over hand, and neither lets go nor steps off.
     run.Keys("0 key down W\n");
     bool climbing = false;
+    float lowest = 1e9f, highest = -1e9f;
     std::string strayed;
     for (int i = 0; i < 25 && BeamYardLook(walk, 0.1); i++)
     {
         if (i < 8)
             continue;
         climbing = climbing || BeamYardClimbing(walk.Place.Action);
+        lowest = std::min(lowest, walk.Place.At[2]);
+        highest = std::max(highest, walk.Place.At[2]);
         if (!BeamYardOnTheColumn(walk.Place.Action) || walk.Place.At[2] < kBeamYardFloorZ + 0.3f ||
             std::hypot(walk.Place.At[0] - cx, walk.Place.At[1] - cy) > 0.9f)
             strayed += " a" + std::to_string(walk.Place.Action) + " (" + std::to_string(walk.Place.At[0]) + " " +
@@ -169,6 +195,8 @@ TEST(BeamYardRun, HeCatchesTheColumnFromTheFloorAndHoldsOnToItClimbing)
     }
     EXPECT_EQ(strayed, "") << "he did not hold on to the column off the floor:" << walk.SeenLast();
     EXPECT_TRUE(climbing) << "he never climbed:" << walk.SeenLast();
+    // Each climb carries him a step of half a metre up the column.
+    EXPECT_GT(highest - lowest, 0.9f) << "he did not rise on the column:" << walk.SeenLast();
     EXPECT_NE(walk.Place.Action, kBeamYardColumnStepOff) << walk.SeenLast();
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kBeamYardColumnColour)) << "the column is out of view";
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingHeroColour)) << "he is out of view";

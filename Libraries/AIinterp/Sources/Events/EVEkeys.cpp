@@ -197,8 +197,12 @@ OBJ_tdst_GameObject* Target(const EVE_tdst_Track* track, uint16_t keyFlags, MATH
             }
         }
     }
+    // A child's keys relative to its reference go into its local matrix: the
+    // reference was taken from it, and its world matrix is recomputed from it
+    // after the play (the hero climbing a column he hangs on).
     OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(target);
-    *matrix = (target != driven && h && h->pst_Father) ? &h->st_LocalMatrix : OBJ_pst_GetGlobalMatrix(target);
+    const bool local = h && h->pst_Father && (target != driven || ReferenceFor(track, driven));
+    *matrix = local ? &h->st_LocalMatrix : OBJ_pst_GetGlobalMatrix(target);
     return *matrix ? target : nullptr;
 }
 } // namespace
