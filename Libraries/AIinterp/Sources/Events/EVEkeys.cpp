@@ -197,8 +197,12 @@ OBJ_tdst_GameObject* Target(const EVE_tdst_Track* track, uint16_t keyFlags, MATH
             }
         }
     }
+    // A child takes its keys in its local matrix, the driven object too:
+    // its reference is taken from that matrix, and keys written into the
+    // world matrix would put an actor carried by a lift at his place on it
+    // measured from the world's origin.
     OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(target);
-    *matrix = (target != driven && h && h->pst_Father) ? &h->st_LocalMatrix : OBJ_pst_GetGlobalMatrix(target);
+    *matrix = (h && h->pst_Father) ? &h->st_LocalMatrix : OBJ_pst_GetGlobalMatrix(target);
     return *matrix ? target : nullptr;
 }
 } // namespace
