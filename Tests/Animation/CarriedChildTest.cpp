@@ -45,9 +45,10 @@ class CarriedChild : public AnimTest
 {
 protected:
     // The father stands at `kLift` turned a quarter turn; the actor, facing
-    // along the world's axes, stands on it at `kOn`. Action 0 stands, action
-    // 1 walks 2 m a second along his x; `blend` between them.
-    OBJ_tdst_GameObject* Actor(bool dynamics, uint8_t blend)
+    // along the world's axes, stands on it at `kOn` (or, not carried, at the
+    // same place on his own). Action 0 stands, action 1 walks 2 m a second
+    // along his x; `blend` between them.
+    OBJ_tdst_GameObject* Actor(bool dynamics, uint8_t blend, bool carried = true)
     {
         m_father = MakeInWorld(OBJ_C_IdentityFlag_BaseObject);
         MATH_RotateGlobalZ(OBJ_pst_GetGlobalMatrix(m_father), 1.5707964f);
@@ -56,9 +57,12 @@ protected:
         if (dynamics)
             OBJ_ChangeIdentityFlags(o, o->ul_IdentityFlags | OBJ_C_IdentityFlag_Dyna, o->ul_IdentityFlags);
         OBJ_SetPosition(o, &kOn);
-        OBJ_ChangeIdentityFlags(o, o->ul_IdentityFlags | OBJ_C_IdentityFlag_Hierarchy, o->ul_IdentityFlags);
-        OBJ_pst_GetHierarchy(o)->pst_Father = m_father;
-        OBJ_ComputeLocalMatrix(o);
+        if (carried)
+        {
+            OBJ_ChangeIdentityFlags(o, o->ul_IdentityFlags | OBJ_C_IdentityFlag_Hierarchy, o->ul_IdentityFlags);
+            OBJ_pst_GetHierarchy(o)->pst_Father = m_father;
+            OBJ_ComputeLocalMatrix(o);
+        }
         GiveSkeleton(o, 1);
         ItemDesc stand = Item({ReferencedTrack(0.0f)});
         stand.Transitions = {{1, {1, 0, blend}}};
@@ -109,24 +113,28 @@ TEST_F(CarriedChild, WithDynamicsHisRootMotionIsHisSpeedFrameAfterFrame)
     }
 }
 
-// A blend's source also plays in the pose pass after the frame's moves:
-// that play must leave him on his father, or the next frame takes the jump
-// for root motion and throws him away at thousands of metres a second.
-TEST_F(CarriedChild, TheBlendsPlayInThePosePassLeavesHimOnItAndTheNextFrameCalm)
+// A blend's source also plays in the pose pass after the frame's moves: a
+// carried actor must come out of it where his father puts him, and move
+// as he would on his own, or the next frame takes the jump for root motion
+// and throws him away at thousands of metres a second.
+TEST_F(CarriedChild, ThroughTheBlendsPlayInThePosePassHeMovesAsHeWouldOnHisOwn)
 {
-    OBJ_tdst_GameObject* o = Actor(true, 0x3F);
-    OBJ_Activate(o, m_world);
-    ACT_SetAction(o, 1, 0, nullptr);
-    ASSERT_TRUE(ANI_IsBlendRunning(OBJ_pst_GetAnim(o)));
+    OBJ_tdst_GameObject* carried = Actor(true, 0x3F);
+    OBJ_tdst_GameObject* free = Actor(true, 0x3F, false);
+    for (OBJ_tdst_GameObject* o : {carried, free})
+    {
+        OBJ_Activate(o, m_world);
+        ACT_SetAction(o, 1, 0, nullptr);
+        ASSERT_TRUE(ANI_IsBlendRunning(OBJ_pst_GetAnim(o)));
+    }
     for (int frame = 0; frame < 8; frame++)
     {
         SCOPED_TRACE(frame);
-        Step(o, 1.0f / 60.0f);
+        Step(carried, 1.0f / 60.0f);
+        Step(free, 1.0f / 60.0f);
         ANI_WorldPostPass(m_world);
-        const MATH_tdst_Vector at = OBJ_pst_GetGlobalMatrix(o)->st_T;
-        ExpectNear(at, Composed(o), 1e-3f);
-        EXPECT_LT(std::hypot(at.x - kOn.x, at.y - kOn.y, at.z - kOn.z), 0.5f);
-        const MATH_tdst_Vector v = Speed(o);
-        EXPECT_LE(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 2.01f);
+        ExpectNear(OBJ_pst_GetGlobalMatrix(carried)->st_T, Composed(carried), 1e-3f);
+        ExpectNear(OBJ_pst_GetGlobalMatrix(carried)->st_T, OBJ_pst_GetGlobalMatrix(free)->st_T, 1e-3f);
+        ExpectNear(Speed(carried), Speed(free), 1e-3f);
     }
 }

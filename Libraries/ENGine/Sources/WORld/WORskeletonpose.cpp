@@ -16,6 +16,7 @@
 #include "LOAhandle.h"
 #include "MDFmodifier.h"
 #include "Math/MATHmatrix.h"
+#include "OBJhierarchy.h"
 #include "OBJstruct.h"
 #include "WORdisplay.h"
 #include "WORstruct.h"
@@ -210,17 +211,13 @@ void OBJ_BlendSkeletonPlayers(OBJ_tdst_GameObject* o)
             continue;
         if (!first)
         {
-            // The later players give their bones only: their root keys,
-            // played after the frame's moves, would put the object back on
-            // its own. For a child (the hero on a lift) the next frame
-            // would take that jump for root motion and throw him.
-            MATH_tdst_Matrix* own = ANI_pst_ObjectMatrix(o);
-            MATH_tdst_Matrix* world = OBJ_pst_GetGlobalMatrix(o);
-            const MATH_tdst_Matrix keptOwn = *own, keptWorld = *world;
             ANI_tdst_StepContext step{o, a, p, EVE_gf_FrameTime, 0.0f, 0};
             ANI_AdvancePlayer(p, &step);
-            *world = keptWorld;
-            *own = keptOwn;
+            // Its root keys went into a child's local matrix: the world
+            // matrix follows now, as an object without a father's does, or
+            // the next frame's step would take the move for root motion
+            // (the hero on a lift was thrown up by it).
+            OBJ_ComputeGlobalMatrix(o);
         }
         const ANI_tdst_SkeletonBlend blend{o,
                                            a->pst_Skeleton,
