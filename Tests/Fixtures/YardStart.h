@@ -49,6 +49,16 @@ inline constexpr YardStart kFlockYardStart{0x0E07C020,
                                            {-24.0f, 15.0f, kTrainingFloorZ + 2.0f},
                                            {10.0f, 10.0f, 3.0f}};
 
+// On the walkway north of the lift yard's east side, facing south down
+// its east edge; the view over the yard and up the lift's shaft to the
+// ledge it rises to.
+inline constexpr YardStart kLiftYardStart{0x0E07D000,
+                                          "LiftYard",
+                                          {17.5f, 11.0f, kTrainingFloorZ},
+                                          3.1415927f,
+                                          {14.0f, 18.0f, kTrainingFloorZ + 11.0f},
+                                          {8.0f, 8.0f, 13.0f}};
+
 inline constexpr uint32_t YardStartPoint(const YardStart& start)
 {
     return start.ListKey + 3;

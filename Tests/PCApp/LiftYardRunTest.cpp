@@ -1,5 +1,5 @@
-// The lift yard in the running program: the hero runs south through the
-// rewind yard and along the walkway into the yard, takes the lever by its
+// The lift yard in the running program: the hero starts on the walkway
+// north of the yard (its world list) and runs into it, takes the lever by its
 // arm and turns it to its stop (the fountain's debris flies, the use point
 // beside the lift is used and gone 2.5 s later), then steps onto the lift,
 // which carries him up its shaft to the ledge high above the Training world.
@@ -10,6 +10,7 @@
 #include "SampleTraining.h"
 #include "TrainingCamera.h"
 #include "TrainingLiftYard.h"
+#include "YardStart.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,8 @@ public:
         const float fx = Place.At[0] - Camera[0], fy = Place.At[1] - Camera[1];
         const float ux = u[0] - Camera[0], uy = u[1] - Camera[1];
         const float f = std::hypot(fx, fy), d = std::hypot(ux, uy);
-        if (f < 0.5f || d < f + 1.0f || d > 20.0f)
+        // Risen more than a metre over it on the lift, he looks past it.
+        if (f < 0.5f || d < f + 1.0f || d > 20.0f || Place.At[2] > u[2] + 1.0f)
             return false;
         return (fx * ux + fy * uy) / (f * d) > std::cos(0.4f);
     }
@@ -104,44 +106,90 @@ public:
 private:
     apptest::HeldKeys m_Keys;
 };
+
+// Standing on the lift, he rides it to the top: carried, he stays over it
+// all the way; from up there, with the camera swung round behind him by
+// the mouse, it looks down over the ledge on the Training world's floors.
+void RideUp(apptest::SteppedRun& run, LiftYardWalk& walk)
+{
+    const auto& lift = fix::kTrainingLiftAt;
+    const float start = walk.Place.At[2];
+    const float top = fix::kTrainingLiftTop + fix::kTrainingLiftFinalRise;
+    for (int i = 0; i < 16 && walk.Place.At[2] < top - 0.3f; i++)
+    {
+        ASSERT_TRUE(walk.Look(1.0));
+        ASSERT_TRUE(apptest::YardWalk::Near(walk.Place, lift[0], lift[1], 1.5f))
+            << "he left the lift:" << walk.SeenLast();
+    }
+    ASSERT_NEAR(walk.Place.At[2], top, 0.3f) << "the lift did not carry him up (from " << start
+                                             << "):" << walk.SeenLast();
+    int floor = 0;
+    std::string seen;
+    for (int i = 0; i < 4 && floor < 100; i++)
+    {
+        run.Keys("0 move 150 0\n");
+        ASSERT_TRUE(walk.Look(0.5));
+        EXPECT_NEAR(walk.Place.At[2], top, 0.3f) << walk.SeenLast();
+        EXPECT_GT(walk.Camera[2], top) << "the camera is not up with him";
+        floor = LiftYardPixels(walk.Shot, fix::kTrainingFloorColour) +
+                LiftYardPixels(walk.Shot, fix::kTrainingLiftYardFloorColour);
+        seen += " " + std::to_string(floor) + " from (" + std::to_string(walk.Camera[0]) + " " +
+                std::to_string(walk.Camera[1]) + ")";
+    }
+    EXPECT_GE(floor, 100) << "the world's floors are not in view below:" << seen;
+}
 } // namespace
+
+// He walks south down the yard onto the lift, and it carries him up.
+TEST(LiftYardRun, HeStepsOntoTheLiftAndItCarriesHimUpToTheLedge)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "LiftYardInput.txt",
+                            {{"VAREK_START_LIST", fix::kLiftYardStart.Name},
+                             apptest::YardCameraTrace(fix::kTrainingCamera)});
+    LiftYardWalk walk(run);
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero: " << run.Err();
+    ASSERT_TRUE(walk.Look(1.0));
+    const auto& lift = fix::kTrainingLiftAt;
+    const float northY = lift[1] - 5.0f;
+    ASSERT_TRUE(walk.StrideTo(lift[0], northY, [&](const apptest::MainActorPlace& p) { return p.At[1] > northY; }))
+        << walk.SeenLast();
+    ASSERT_TRUE(walk.StrideTo(lift[0], lift[1], [&](const apptest::MainActorPlace& p)
+                              { return apptest::YardWalk::Near(p, lift[0], lift[1] - 0.3f, 0.7f); },
+                              30))
+        << walk.SeenLast();
+    RideUp(run, walk);
+}
 
 // One run: the lever turned to its stop throws the debris and uses the
 // point (gone 2.5 s on, seen from the lift), then the lift carries him up.
-// Off: four runs alone on a loaded machine failed each in another place.
-// The use point seen from the side shows only its darker faces (now
-// counted, shaded). After the turn he once ran on the spot against the
-// arm, 0.4 m from its pivot. Let go at the lift's edge, his stop step once
-// carried him 1.4 m on, off it, and the lift stayed down; still running
-// when his weight started it, he was carried up and then flung up without
-// end (his height 7 m, then 74, 160 ... 3860 m within a few seconds).
-// In the run that missed the lift the use point was seen glowing beside
-// it some seconds after it should have gone (not looked into). Run it with
-// --gtest_also_run_disabled_tests.
+// Off: in runs two at a time the lever, the debris and the ride pass, but
+// coming onto the lift from the west he never has the use point's place
+// ahead of the view once it should be gone, so its going is not seen; in
+// one run he still saw it glowing beside the lift on his way there (not
+// looked into). Run it with --gtest_also_run_disabled_tests.
 TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "LiftYardInput.txt",
-                            {apptest::YardCameraTrace(fix::kTrainingCamera)});
+                            {{"VAREK_START_LIST", fix::kLiftYardStart.Name},
+                             apptest::YardCameraTrace(fix::kTrainingCamera)});
     LiftYardWalk walk(run);
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero: " << run.Err();
     ASSERT_TRUE(walk.Look(1.0));
+    ASSERT_LT(std::hypot(walk.Place.At[0] - fix::kLiftYardStart.HeroAt[0],
+                         walk.Place.At[1] - fix::kLiftYardStart.HeroAt[1]),
+              0.5f)
+        << "he did not start at the yard's way in:" << walk.SeenLast();
 
-    // South down x = 4 (clear of the death trap) to the walkway.
-    ASSERT_TRUE(walk.StrideTo(4.0f, 3.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 2.0f; }))
-        << walk.SeenLast();
-    ASSERT_TRUE(walk.StrideTo(4.0f, 11.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 10.0f; }))
-        << walk.SeenLast();
-    // East along the walkway to the yard's east side, south there, and west
-    // to the lever's grip: turning west from his way south he swings some
-    // 3 m south before the view is behind him again, so he turns 3 m short
-    // of the grip; the long straight stretch after brings him to the arm's
-    // long grip line, facing it.
+    // South down the yard's east side, and west to the lever's grip:
+    // turning west from his way south he swings some 3 m south before the
+    // view is behind him again, so he turns 3 m short of the grip; the long
+    // straight stretch after brings him to the arm's long grip line, facing
+    // it.
     const auto& lever = fix::kTrainingLiftLeverAt;
     const float gripY = lever[1] - fix::kTrainingLiftLeverGrip;
     int glowBefore = 0;
-    ASSERT_TRUE(walk.StrideTo(17.5f, 11.5f, [&](const apptest::MainActorPlace& p) { return p.At[0] > 17.0f; }))
-        << walk.SeenLast();
     ASSERT_TRUE(walk.StrideTo(17.5f, gripY, [&](const apptest::MainActorPlace& p) { return p.At[1] > gripY - 3.3f; }))
         << walk.SeenLast();
     ASSERT_TRUE(walk.StrideTo(lever[0], gripY, [&](const apptest::MainActorPlace& p)
@@ -180,8 +228,8 @@ TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarri
             debris = LiftYardPixels(walk.Shot, fix::kTrainingLiftDebrisColour);
     EXPECT_GE(debris, 10) << "no debris after the lever (" << debrisBefore << " before):" << walk.SeenLast();
 
-    // Back east clear of the turned arm, then onto the lift from the
-    // north-west: his weight on it starts it a moment later.
+    // Back east clear of the turned arm, then onto the lift: his weight on
+    // it starts it a moment later.
     const auto& lift = fix::kTrainingLiftAt;
     const size_t turned = walk.Seen.size();
     ASSERT_TRUE(walk.StrideTo(lever[0] + 1.5f, gripY,
@@ -193,35 +241,12 @@ TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarri
                               30))
         << walk.SeenLast();
     // From 2.5 s after the use on, the point beside the lift is hidden in
-    // every shot it would show in.
+    // every shot it would show in: looked for while the view swings round
+    // behind him and the lift starts.
     ASSERT_TRUE(walk.Look(0.5));
+    for (int i = 0; i < 6 && walk.LateViews == 0 && walk.Place.At[2] < fix::kTrainingLiftUsePointAt[2] + 1.0f; i++)
+        ASSERT_TRUE(walk.Look(0.2));
     EXPECT_GE(walk.LateViews, 1) << "the use point's place was never in view:" << walk.SeenLast();
     EXPECT_EQ(walk.LateGlows, 0) << "the use point still glows:" << walk.SeenLast();
-    const float start = walk.Place.At[2];
-    const float top = fix::kTrainingLiftTop + fix::kTrainingLiftFinalRise;
-    for (int i = 0; i < 16 && walk.Place.At[2] < top - 0.3f; i++)
-    {
-        ASSERT_TRUE(walk.Look(1.0));
-        // Carried, he stays over the lift all the way.
-        ASSERT_TRUE(apptest::YardWalk::Near(walk.Place, lift[0], lift[1], 1.5f))
-            << "he left the lift:" << walk.SeenLast();
-    }
-    ASSERT_NEAR(walk.Place.At[2], top, 0.3f) << "the lift did not carry him up (from " << start
-                                             << "):" << walk.SeenLast();
-    // From up there, with the camera swung round behind him by the mouse,
-    // it looks down over the ledge on the Training world's floors.
-    int floor = 0;
-    std::string seen;
-    for (int i = 0; i < 4 && floor < 100; i++)
-    {
-        run.Keys("0 move 150 0\n");
-        ASSERT_TRUE(walk.Look(0.5));
-        EXPECT_NEAR(walk.Place.At[2], top, 0.3f) << walk.SeenLast();
-        EXPECT_GT(walk.Camera[2], top) << "the camera is not up with him";
-        floor = LiftYardPixels(walk.Shot, fix::kTrainingFloorColour) +
-                LiftYardPixels(walk.Shot, fix::kTrainingLiftYardFloorColour);
-        seen += " " + std::to_string(floor) + " from (" + std::to_string(walk.Camera[0]) + " " +
-                std::to_string(walk.Camera[1]) + ")";
-    }
-    EXPECT_GE(floor, 100) << "the world's floors are not in view below:" << seen;
+    RideUp(run, walk);
 }

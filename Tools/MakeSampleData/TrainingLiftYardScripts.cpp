@@ -161,6 +161,7 @@ fix::TrainingScript FountainSetup()
     Set(s.Vars, "mi_ElementEnabled", 0, 1);
     Set(s.Vars, "mo_Elements", 1, fix::kTrainingLiftUsePoint);
     Set(s.Vars, "mi_ElementKind", 1, kLiftYardMessageElement);
+    Set(s.Vars, "mi_ElementEnabled", 1, 1);
     Set(s.Vars, "mi_StartMessage", 1, 2);
     Set(s.Vars, "mi_StartMessage", FX_C_Elements + 1, Use_C_IdUse);
     Set(s.Vars, "mo_CopySource", 0, fix::kTrainingLiftFountain);

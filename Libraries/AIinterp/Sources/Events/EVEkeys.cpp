@@ -199,7 +199,10 @@ OBJ_tdst_GameObject* Target(const EVE_tdst_Track* track, uint16_t keyFlags, MATH
     }
     // A child's keys relative to its reference go into its local matrix: the
     // reference was taken from it, and its world matrix is recomputed from it
-    // after the play (the hero climbing a column he hangs on).
+    // after the play (the hero climbing a column he hangs on, or carried by a
+    // lift: written into the world matrix they would put him at his place on
+    // it measured from the world's origin). Recorded world positions played
+    // back keep the world matrix.
     OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(target);
     const bool local = h && h->pst_Father && (target != driven || ReferenceFor(track, driven));
     *matrix = local ? &h->st_LocalMatrix : OBJ_pst_GetGlobalMatrix(target);

@@ -663,10 +663,6 @@ void ANI_ComputeRootMatrix(ANI_tdst_ChannelSet* set, OBJ_tdst_GameObject* o, MAT
 {
     MATH_tdst_Matrix* m = ANI_pst_ObjectMatrix(o);
     const MATH_tdst_Matrix own = *m;
-    // The root play writes the pose into the world matrix too: a child (the
-    // hero on a lift) would keep it, put at the world's origin.
-    MATH_tdst_Matrix* world = OBJ_pst_GetGlobalMatrix(o);
-    const MATH_tdst_Matrix ownWorld = *world;
     MATH_tdst_Matrix identity{};
     MTX_SetIdentity(&identity);
     MATH_tdst_Matrix pose = identity;
@@ -680,7 +676,6 @@ void ANI_ComputeRootMatrix(ANI_tdst_ChannelSet* set, OBJ_tdst_GameObject* o, MAT
         pose = *m;
         ENG_gi_InEventPass = pass;
     }
-    *world = ownWorld;
     *m = own;
     MATH_tdst_Matrix inverse{};
     MATH_InvertMatrix(&inverse, &pose);
@@ -904,10 +899,15 @@ void ANI_AdvanceObject(OBJ_tdst_GameObject* o, ANI_tdst_Anim* a, float step, con
         if (mode == 6 || (mode == 0 && dyna))
         {
             OBJ_pst_GetGlobalMatrix(o)->st_T = p0;
-            if (HasFather(o))
-                OBJ_ComputeLocalMatrix(o);
             MATH_tdst_Vector back;
             VEC_Scale(&back, &d, -1.0f);
+            // A child's references stand in its father's frame.
+            if (HasFather(o))
+            {
+                OBJ_ComputeLocalMatrix(o);
+                MATH_InverseTransformVector(&back, OBJ_pst_GetGlobalMatrix(OBJ_pst_GetHierarchy(o)->pst_Father),
+                                            &back);
+            }
             ANI_ShiftReferences(o, &back, 3);
             if (mode == 0)
             {

@@ -16,6 +16,7 @@
 #include "LOAhandle.h"
 #include "MDFmodifier.h"
 #include "Math/MATHmatrix.h"
+#include "OBJhierarchy.h"
 #include "OBJstruct.h"
 #include "WORdisplay.h"
 #include "WORstruct.h"
@@ -212,6 +213,11 @@ void OBJ_BlendSkeletonPlayers(OBJ_tdst_GameObject* o)
         {
             ANI_tdst_StepContext step{o, a, p, EVE_gf_FrameTime, 0.0f, 0};
             ANI_AdvancePlayer(p, &step);
+            // Its root keys went into a child's local matrix: the world
+            // matrix follows now, as an object without a father's does, or
+            // the next frame's step would take the move for root motion
+            // (the hero on a lift was thrown up by it).
+            OBJ_ComputeGlobalMatrix(o);
         }
         const ANI_tdst_SkeletonBlend blend{o,
                                            a->pst_Skeleton,
