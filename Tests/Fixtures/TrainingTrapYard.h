@@ -28,6 +28,9 @@ inline constexpr uint32_t kTrainingYardTrapOwner = 0x0E056050;
 inline constexpr uint32_t kTrainingYardJarOwner = 0x0E056051;
 inline constexpr uint32_t kTrainingLedgeBoxOwner = 0x0E056052;
 
+// The camera zone over the lower floor (its script's files after it).
+inline constexpr uint32_t kTrainingTrapYardCameraZone = 0x0E07E040;
+
 // The upper floor: x -8..8, y 13..19, its top the main floor's; the lower
 // one beyond the ledge at y 19, a metre and a half down.
 inline constexpr float kTrainingTrapYardLedgeY = 19.0f;
@@ -57,8 +60,8 @@ inline constexpr TrainingColour kTrainingYardTrapColour{0xE8, 0xE8, 0xF8};
 inline constexpr TrainingColour kTrainingYardJarColour{0xC0, 0x50, 0xD0};
 inline constexpr TrainingColour kTrainingLedgeBoxColour{0x30, 0xC8, 0xC8};
 // The floors' five files each, five for each object and two zone files for
-// the trap and the jar.
-inline constexpr size_t kTrainingTrapYardFileCount = 5 + 5 + 5 * 3 + 2 * 2;
+// each.
+inline constexpr size_t kTrainingTrapYardFileCount = 5 + 5 + 5 * 3 + 2 * 3;
 
 // Adds the floors (their collision boxes of the material given) and gives
 // the trap, the jar and the box (already in the world) their looks,

@@ -20,7 +20,7 @@ fix::TrainingScript CameraZone(const fix::YardStart& start)
 
 void AddSampleYardStarts(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
 {
-    for (const fix::YardStart& start : {fix::kFlyerYardStart, fix::kFlockYardStart})
+    for (const fix::YardStart& start : {fix::kFlyerYardStart, fix::kFlockYardStart, fix::kTrapYardStart})
         fix::AddYardStart(writer, universe, start,
                           {HeroStartPointScript(fix::YardStartPoint(start), start.HeroAt), CameraZone(start)});
 }
