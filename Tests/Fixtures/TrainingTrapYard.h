@@ -47,9 +47,10 @@ inline constexpr float kTrainingTrapYardLowZ = kTrainingFloorZ - kTrainingTrapYa
 inline constexpr std::array<float, 3> kTrainingYardTrapAt{-6.0f, 22.5f, kTrainingTrapYardLowZ + 1.0f};
 inline constexpr std::array<float, 3> kTrainingYardTrapHalf{0.15f, 1.3f, 1.0f};
 // The jar on the lower floor, east of the trap and clear of where the box
-// lands.
-inline constexpr std::array<float, 3> kTrainingYardJarAt{1.5f, 22.5f, kTrainingTrapYardLowZ + 0.4f};
-inline constexpr std::array<float, 3> kTrainingYardJarHalf{0.3f, 0.3f, 0.4f};
+// lands; low, so that his blade's wall test takes its top for the floor
+// (any other surface half a metre over his feet stops a blow).
+inline constexpr std::array<float, 3> kTrainingYardJarAt{1.5f, 22.5f, kTrainingTrapYardLowZ + 0.2f};
+inline constexpr std::array<float, 3> kTrainingYardJarHalf{0.3f, 0.3f, 0.2f};
 // The box, a metre cube, its south face a tenth of a metre short of the
 // ledge; its handle along the top of its north face.
 inline constexpr std::array<float, 3> kTrainingLedgeBoxAt{-1.5f, 18.4f, kTrainingFloorZ + 0.5f};
