@@ -24,6 +24,12 @@ constexpr uint8_t kTrapYardDetects = 0x04;
 constexpr uint32_t kTrapYardHurtSlot = 3;
 constexpr uint8_t kTrapYardHurtValue = 8;
 constexpr uint8_t kTrapYardActorCategory = 1;
+// The box's zones: spheres round its middle, all but 2 held by the floors
+// when its dynamics run; 2 is the one other boxes weigh it by.
+constexpr uint8_t kTrapYardZoneCollides = 0x01;
+constexpr uint8_t kTrapYardSphere = 2;
+constexpr uint32_t kTrapYardBoxZones = 5;
+constexpr uint32_t kTrapYardBoxWeighedZone = 2;
 
 UniverseObject* TrapYardFind(UniverseWorld& world, uint32_t key)
 {
@@ -96,21 +102,62 @@ void AddTrapYardHurtZone(BigFileWriter& writer, GaoFile& object, uint32_t key, c
     object.IdentityFlags |= kGaoIdExtended | kGaoIdZoneSetB;
     object.ZoneSetKey = key;
 }
+// The box's zones: when it tips over the ledge they carry it, its turning
+// body spread over them, and the floor below stops its fall.
+void AddTrapYardBoxZones(BigFileWriter& writer, GaoFile& object, uint32_t key, const std::array<float, 3>& half)
+{
+    std::vector<Zone> zones;
+    for (uint32_t slot = 0; slot < kTrapYardBoxZones; slot++)
+        zones.push_back({slot == kTrapYardBoxWeighedZone ? kTrapYardDetects : kTrapYardZoneCollides, kTrapYardSphere,
+                         0, 0, "box" + std::to_string(slot), {0.0f, 0.0f, 0.0f, half[2]}});
+    ZoneSet d;
+    d.IdTable.fill(0xFF);
+    for (uint32_t slot = 0; slot < zones.size(); slot++)
+        d.IdTable[slot] = static_cast<uint8_t>(slot);
+    d.Zones = zones;
+    ByteWriter dw;
+    WriteZoneSet(dw, d, DataForm::Direct);
+    writer.AddFile(key + 1, dw.TakeBuffer());
+    DetectionZoneSet set;
+    set.DescriptorKey = key + 1;
+    set.NbZones = static_cast<uint8_t>(zones.size());
+    for (uint32_t slot = 0; slot < zones.size(); slot++)
+        set.Slots.push_back(static_cast<uint8_t>(slot));
+    set.OwnZones = zones;
+    set.OwnMask = static_cast<uint16_t>((1u << zones.size()) - 1);
+    ByteWriter sw;
+    WriteDetectionZoneSet(sw, set, DataForm::Direct);
+    writer.AddFile(key, sw.TakeBuffer());
+    object.IdentityFlags |= kGaoIdDynamics | kGaoIdExtended | kGaoIdZoneSetA;
+    object.ZoneSetKey = key;
+}
+
+// The ledge: the top of the upper floor's +y face, pointing out of it, the
+// edge a box tips over.
+LineEvt TrapYardLedgeEdge(const std::array<float, 3>& half)
+{
+    LineEvt edge;
+    edge.End0 = {-half[0], half[1], half[2]};
+    edge.End1 = {half[0], half[1], half[2]};
+    edge.Direction = {0.0f, 1.0f, 0.0f};
+    edge.Length = 2.0f * half[0];
+    return edge;
+}
 } // namespace
 
 void AddTrainingTrapYard(BigFileWriter& writer, UniverseWorld& world, uint32_t materialTable, uint32_t floorMaterial)
 {
     const auto floor = [&](uint32_t key, const std::array<float, 3>& centre, const std::array<float, 3>& half,
-                           const TrainingColour& rgb)
+                           const TrainingColour& rgb, const std::vector<LineEvt>& edges)
     {
         UniverseObject o = TrainingColouredBox(writer, key, centre, half, rgb);
-        TrainingMakeSolid(writer, o, half, materialTable, floorMaterial);
+        TrainingMakeSolid(writer, o, half, materialTable, floorMaterial, edges);
         world.Objects.push_back(o);
     };
     floor(kTrainingTrapYardFloor, kTrainingTrapYardFloorCentre, kTrainingTrapYardFloorHalf,
-          kTrainingTrapYardFloorColour);
+          kTrainingTrapYardFloorColour, {TrapYardLedgeEdge(kTrainingTrapYardFloorHalf)});
     floor(kTrainingTrapYardLowFloor, kTrainingTrapYardLowFloorCentre, kTrainingTrapYardLowFloorHalf,
-          kTrainingTrapYardLowFloorColour);
+          kTrainingTrapYardLowFloorColour, {});
 
     if (UniverseObject* trap = TrapYardFind(world, kTrainingYardTrap))
     {
@@ -135,8 +182,11 @@ void AddTrainingTrapYard(BigFileWriter& writer, UniverseWorld& world, uint32_t m
         AddTrainingBodyZone(writer, jar->Object, jar->Key + 6, kTrainingYardJarHalf[0] + 0.2f, 1.4f);
     }
     if (UniverseObject* box = TrapYardFind(world, kTrainingLedgeBox))
+    {
         FurnishTrapYardObject(writer, box->Object, box->Key, kTrainingLedgeBoxHalf, kTrainingLedgeBoxColour,
                               {TrainingTopEdgeMinusY(kTrainingLedgeBoxHalf, kTrapYardHandleLine)}, materialTable,
                               floorMaterial);
+        AddTrapYardBoxZones(writer, box->Object, box->Key + 6, kTrainingLedgeBoxHalf);
+    }
 }
 } // namespace fix

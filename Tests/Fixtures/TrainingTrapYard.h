@@ -28,6 +28,9 @@ inline constexpr uint32_t kTrainingYardTrapOwner = 0x0E056050;
 inline constexpr uint32_t kTrainingYardJarOwner = 0x0E056051;
 inline constexpr uint32_t kTrainingLedgeBoxOwner = 0x0E056052;
 
+// The camera zone over the lower floor (its script's files after it).
+inline constexpr uint32_t kTrainingTrapYardCameraZone = 0x0E07E040;
+
 // The upper floor: x -8..8, y 13..19, its top the main floor's; the lower
 // one beyond the ledge at y 19, a metre and a half down.
 inline constexpr float kTrainingTrapYardLedgeY = 19.0f;
@@ -44,9 +47,10 @@ inline constexpr float kTrainingTrapYardLowZ = kTrainingFloorZ - kTrainingTrapYa
 inline constexpr std::array<float, 3> kTrainingYardTrapAt{-6.0f, 22.5f, kTrainingTrapYardLowZ + 1.0f};
 inline constexpr std::array<float, 3> kTrainingYardTrapHalf{0.15f, 1.3f, 1.0f};
 // The jar on the lower floor, east of the trap and clear of where the box
-// lands.
-inline constexpr std::array<float, 3> kTrainingYardJarAt{1.5f, 22.5f, kTrainingTrapYardLowZ + 0.4f};
-inline constexpr std::array<float, 3> kTrainingYardJarHalf{0.3f, 0.3f, 0.4f};
+// lands; low, so that his blade's wall test takes its top for the floor
+// (any other surface half a metre over his feet stops a blow).
+inline constexpr std::array<float, 3> kTrainingYardJarAt{1.5f, 22.5f, kTrainingTrapYardLowZ + 0.2f};
+inline constexpr std::array<float, 3> kTrainingYardJarHalf{0.3f, 0.3f, 0.2f};
 // The box, a metre cube, its south face a tenth of a metre short of the
 // ledge; its handle along the top of its north face.
 inline constexpr std::array<float, 3> kTrainingLedgeBoxAt{-1.5f, 18.4f, kTrainingFloorZ + 0.5f};
@@ -57,8 +61,8 @@ inline constexpr TrainingColour kTrainingYardTrapColour{0xE8, 0xE8, 0xF8};
 inline constexpr TrainingColour kTrainingYardJarColour{0xC0, 0x50, 0xD0};
 inline constexpr TrainingColour kTrainingLedgeBoxColour{0x30, 0xC8, 0xC8};
 // The floors' five files each, five for each object and two zone files for
-// the trap and the jar.
-inline constexpr size_t kTrainingTrapYardFileCount = 5 + 5 + 5 * 3 + 2 * 2;
+// each.
+inline constexpr size_t kTrainingTrapYardFileCount = 5 + 5 + 5 * 3 + 2 * 3;
 
 // Adds the floors (their collision boxes of the material given) and gives
 // the trap, the jar and the box (already in the world) their looks,

@@ -59,6 +59,15 @@ inline constexpr YardStart kLiftYardStart{0x0E07D000,
                                           {14.0f, 18.0f, kTrainingFloorZ + 11.0f},
                                           {8.0f, 8.0f, 13.0f}};
 
+// On the trap yard's upper floor, facing south, 3.5 m north of the box
+// beside the ledge; the view over the upper floor.
+inline constexpr YardStart kTrapYardStart{0x0E07E000,
+                                          "TrapYard",
+                                          {-1.5f, 15.0f, kTrainingFloorZ},
+                                          3.1415927f,
+                                          {0.0f, 16.0f, kTrainingFloorZ + 2.0f},
+                                          {8.0f, 3.0f, 3.0f}};
+
 inline constexpr uint32_t YardStartPoint(const YardStart& start)
 {
     return start.ListKey + 3;

@@ -1,7 +1,7 @@
-// The trap yard in the running program: the hero runs from his start south
-// through the rewind yard and over the walkway to the box beside the ledge
-// that he pushes over it, then below it to the jar that his sword breaks
-// and the blade trap across his way west, whose blow the life bar shows.
+// The trap yard in the running program: the hero starts on its upper floor
+// north of the box beside the ledge, pushes the box over it, then below it
+// his sword breaks the jar and the blade trap across his way west hurts
+// him, as the life bar shows.
 #include "HintYardWalk.h"
 #include "LifeBar.h"
 #include "SampleSound.h"
@@ -10,6 +10,7 @@
 #include "SteppedRun.h"
 #include "TrainingTrapYard.h"
 #include "VoiceTone.h"
+#include "YardStart.h"
 
 #include <gtest/gtest.h>
 
@@ -68,42 +69,23 @@ public:
 
     std::array<float, 3> Box{};
 };
-} // namespace
 
-// One run for the three: the box, then below the ledge the jar and the
-// blade.
-// Off in the suite: the box is written without dynamics (no weight) and
-// comes down only while the push moves it, so it lands inside the push,
-// without its landing and its sound; handed to its fall at its first sink
-// it hangs in the air once he lets go. Given dynamics it falls through
-// the floor: it has no detection zones for the floor to hold it, and a box
-// tips only with a turning body and an edge line along the ledge. Below
-// the ledge the camera stays up at the upper floor's height, some 5 m
-// behind him, and the ledge hides the jar (also when he comes along the
-// lower floor from the east). A click draws the sword and a second puts
-// him on guard; the click on guard strikes. The blade's blow takes him
-// from 100 to 25 points (391), but he stays in that reaction where it
-// threw him, in the blade's reach, for 1.6 s of shots and more, until the
-// blade has forgotten him (2 s): its next blow kills him (393, life 0). The walk takes minutes
-// on a loaded machine. Run it with --gtest_also_run_disabled_tests.
-TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheBladeHurtsHim)
+// The yard's start: the hero on the upper floor, north of the box.
+void StartInTheTrapYard(apptest::SteppedRun& run, TrapYardWalk& walk)
 {
-    char traced[16];
-    std::snprintf(traced, sizeof traced, "%08x", fix::kTrainingLedgeBox);
-    apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "TrapYardInput.txt", {{"VAREK_TRACE_OBJECT", traced}, {"VAREK_TRACE_CAMERA", "1"}});
-    TrapYardWalk walk(run);
     run.Shoot(1.0);
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
     ASSERT_TRUE(walk.Look(0.5));
 
-    // Round and south down x = 4, clear of the rewind yard's trap and font,
-    // over the walkway into the yard.
-    ASSERT_TRUE(walk.StrideTo(4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.5f; }))
-        << "he never got into the rewind yard:" << walk.SeenLast(5000);
-    ASSERT_TRUE(walk.StrideTo(4.0f, 13.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > 12.0f; }))
-        << "he never got over the walkway:" << walk.SeenLast(5000);
+    ASSERT_LT(std::hypot(walk.Place.At[0] - fix::kTrapYardStart.HeroAt[0],
+                         walk.Place.At[1] - fix::kTrapYardStart.HeroAt[1]),
+              0.5f)
+        << "he did not start in the trap yard:" << walk.SeenLast(5000);
+}
 
+// The box over the ledge, where it lands, and he below it after it.
+void PushTheBoxOverTheLedge(apptest::SteppedRun& run, TrapYardWalk& walk, std::array<float, 3>* landed)
+{
     // To the box's north face; he takes it by its handle (the right
     // button), and held with W the push carries it south over the ledge:
     // it tips over and lands on the floor below, and he comes down after
@@ -128,14 +110,103 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
     EXPECT_GT(walk.Box[1], fix::kTrainingTrapYardLedgeY) << "the box did not go over the ledge:" << walk.SeenLast(5000);
     EXPECT_NEAR(walk.Box[2], fix::kTrainingTrapYardLowZ + fix::kTrainingLedgeBoxHalf[2], 0.2f)
         << "the box is not on the floor below:" << walk.SeenLast(5000);
-    const std::array<float, 3> landed = walk.Box;
+    *landed = walk.Box;
     // Its landing sound: not in the sound file before the push, there after.
     const std::string sound = run.Sound();
     const auto landing = [](const std::string& raw)
     { return apptest::CountToneBursts(apptest::ToneLevels(raw, fix::kSampleBoxLandingHz), 200.0).Count; };
     EXPECT_EQ(landing(sound.substr(0, soundBefore & ~size_t{3})), 0) << "a landing tone before the push";
     EXPECT_GE(landing(sound), 1) << "no landing sound in the run";
+}
 
+apptest::SteppedRun TrapYardRunStarted(const apptest::GameFolder& folder, char (&traced)[16])
+{
+    std::snprintf(traced, sizeof traced, "%08x", fix::kTrainingLedgeBox);
+    return apptest::SteppedRun(folder, "TrapYardInput.txt",
+                               {{"VAREK_START_LIST", fix::kTrapYardStart.Name},
+                                {"VAREK_TRACE_OBJECT", traced},
+                                {"VAREK_TRACE_CAMERA", "1"}});
+}
+} // namespace
+
+// The box tips over the ledge, lands on the floor below with its sound and
+// stays there.
+TEST(TrapYardRun, HePushesTheBoxOverTheLedgeAndItLandsBelow)
+{
+    char traced[16];
+    apptest::GameFolder folder;
+    apptest::SteppedRun run = TrapYardRunStarted(folder, traced);
+    TrapYardWalk walk(run);
+    ASSERT_NO_FATAL_FAILURE(StartInTheTrapYard(run, walk));
+    std::array<float, 3> landed{};
+    ASSERT_NO_FATAL_FAILURE(PushTheBoxOverTheLedge(run, walk, &landed));
+    ASSERT_TRUE(walk.Look(2.0));
+    EXPECT_NEAR(walk.Box[1], landed[1], 0.05f) << walk.SeenLast(5000);
+    EXPECT_NEAR(walk.Box[2], landed[2], 0.05f) << walk.SeenLast(5000);
+}
+
+// Below the ledge the blade hurts him, as the life bar shows.
+// Off in the suite: the blade's blow takes him from 100 to 25 points and
+// throws him into his reaction (391), and he stays in it where it threw
+// him, in the blade's reach, until the blade has forgotten him (5 s): its
+// next blow kills him (393, life 0). Run it with
+// --gtest_also_run_disabled_tests.
+TEST(TrapYardRun, DISABLED_BelowTheLedgeTheBladeHurtsHim)
+{
+    char traced[16];
+    apptest::GameFolder folder;
+    apptest::SteppedRun run = TrapYardRunStarted(folder, traced);
+    TrapYardWalk walk(run);
+    ASSERT_NO_FATAL_FAILURE(StartInTheTrapYard(run, walk));
+    std::array<float, 3> landed{};
+    ASSERT_NO_FATAL_FAILURE(PushTheBoxOverTheLedge(run, walk, &landed));
+    // Past where the jar stands, then west.
+    const auto& jar = fix::kTrainingYardJarAt;
+    // West into the blade: its blow throws him into a hurt, and two seconds
+    // on (its flash over) the life bar is shorter by the blow's damage.
+    const auto& trap = fix::kTrainingYardTrapAt;
+    // South of the jar first, clear of the landed box.
+    ASSERT_TRUE(walk.StrideTo(jar[0] - 1.5f, jar[1] + 1.0f,
+                              [&](const apptest::MainActorPlace& p) { return p.At[1] > jar[1] + 0.6f; }))
+        << "he never got south of the jar:" << walk.SeenLast(5000);
+    bool hurt = false;
+    walk.StrideTo(trap[0], trap[1],
+                  [&](const apptest::MainActorPlace& p)
+                  { return (hurt = hurt || TrapYardHurt(p.Action)) || std::abs(p.At[0] - trap[0]) < 0.2f; });
+    for (int i = 0; i < 30 && !hurt && walk.Look(0.1); i++)
+        hurt = TrapYardHurt(walk.Place.Action);
+    ASSERT_TRUE(hurt) << "the blade never hurt him:" << walk.SeenLast(5000);
+    // Out of the blade's reach as soon as he is on his feet, before it
+    // strikes again (it forgets him after 5 s).
+    for (int i = 0; i < 20 && TrapYardHurt(walk.Place.Action); i++)
+        ASSERT_TRUE(walk.Look(0.1));
+    walk.StrideTo(trap[0] + 4.0f, trap[1], [&](const apptest::MainActorPlace& p) { return p.At[0] > trap[0] + 2.5f; });
+    ASSERT_TRUE(walk.Look(2.0));
+    const float life = 1.0f - kBladeDamage / 100.0f;
+    EXPECT_NEAR(apptest::LifeBarFillSeen(walk.Shot), apptest::LifeBarFillEnd(life), 0.04f)
+        << "the life bar does not show the blade's blow:" << walk.SeenLast(12000);
+    EXPECT_FALSE(TrapYardHurt(walk.Place.Action)) << "he never got over the blow:" << walk.SeenLast(5000);
+    // The box still stands where it landed, below the ledge.
+    EXPECT_NEAR(walk.Box[1], landed[1], 0.05f) << walk.SeenLast(5000);
+    EXPECT_NEAR(walk.Box[2], landed[2], 0.05f) << walk.SeenLast(5000);
+}
+
+// Below the ledge his sword breaks the jar.
+// Off in the suite: his click on guard facing the jar plays the first
+// swing (598) for under a twentieth of a second, without the blade's wall
+// stop and without a hit, and the jar stands on. Started on the lower
+// floor at (1.5, 20) facing due south and walked up to it, the same clicks
+// swing for the blade's whole reach and break it (hidden 3 s later). Run it
+// with --gtest_also_run_disabled_tests.
+TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarBelowTheLedge)
+{
+    char traced[16];
+    apptest::GameFolder folder;
+    apptest::SteppedRun run = TrapYardRunStarted(folder, traced);
+    TrapYardWalk walk(run);
+    ASSERT_NO_FATAL_FAILURE(StartInTheTrapYard(run, walk));
+    std::array<float, 3> landed{};
+    ASSERT_NO_FATAL_FAILURE(PushTheBoxOverTheLedge(run, walk, &landed));
     // North of the jar on the lower floor, then south at it; he is let go
     // short of it (his stop carries him on a metre).
     const auto& jar = fix::kTrainingYardJarAt;
@@ -152,7 +223,8 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
 
     // A click draws the sword (C does not), the next puts him on guard
     // facing the jar, and a click on guard strikes. Three seconds after the
-    // blow the jar is gone.
+    // blow the jar is gone (the blade meets it within the swing's first
+    // third of a second).
     run.Keys("0 button down 0\n+0.1 button up 0\n+0.6 button down 0\n+0.7 button up 0\n");
     bool guard = false;
     for (int i = 0; i < 40 && !guard && walk.Look(0.1); i++)
@@ -160,38 +232,10 @@ TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarHePushesTheBoxOverTheLedgeAndTheB
     ASSERT_TRUE(guard) << "he never stood on guard:" << walk.SeenLast(5000);
     run.Keys("+0.3 button down 0\n+0.4 button up 0\n");
     bool struck = false;
-    for (int i = 0; i < 30 && !struck && walk.Look(0.1); i++)
+    for (int i = 0; i < 60 && !struck && walk.Look(0.05); i++)
         struck = TrapYardBlow(walk.Place.Action);
     ASSERT_TRUE(struck) << "he never struck:" << walk.SeenLast(5000);
-    ASSERT_TRUE(walk.Look(3.0));
+    ASSERT_TRUE(walk.Look(3.5));
     EXPECT_FALSE(apptest::Shows(walk.Shot, fix::kTrainingYardJarColour))
         << "the jar is still there 3 s after the blow:" << walk.SeenLast(5000);
-
-    // West into the blade: its blow throws him into a hurt, and two seconds
-    // on (its flash over) the life bar is shorter by the blow's damage.
-    const auto& trap = fix::kTrainingYardTrapAt;
-    // South of the jar first, clear of the landed box.
-    ASSERT_TRUE(walk.StrideTo(jar[0] - 1.5f, jar[1] + 1.0f,
-                              [&](const apptest::MainActorPlace& p) { return p.At[1] > jar[1] + 0.6f; }))
-        << "he never got south of the jar:" << walk.SeenLast(5000);
-    bool hurt = false;
-    walk.StrideTo(trap[0], trap[1],
-                  [&](const apptest::MainActorPlace& p)
-                  { return (hurt = hurt || TrapYardHurt(p.Action)) || std::abs(p.At[0] - trap[0]) < 0.2f; });
-    for (int i = 0; i < 30 && !hurt && walk.Look(0.1); i++)
-        hurt = TrapYardHurt(walk.Place.Action);
-    ASSERT_TRUE(hurt) << "the blade never hurt him:" << walk.SeenLast(5000);
-    // Out of the blade's reach as soon as he is on his feet, before it
-    // strikes again (it forgets him after 2 s).
-    for (int i = 0; i < 20 && TrapYardHurt(walk.Place.Action); i++)
-        ASSERT_TRUE(walk.Look(0.1));
-    walk.StrideTo(trap[0] + 4.0f, trap[1], [&](const apptest::MainActorPlace& p) { return p.At[0] > trap[0] + 2.5f; });
-    ASSERT_TRUE(walk.Look(2.0));
-    const float life = 1.0f - kBladeDamage / 100.0f;
-    EXPECT_NEAR(apptest::LifeBarFillSeen(walk.Shot), apptest::LifeBarFillEnd(life), 0.04f)
-        << "the life bar does not show the blade's blow:" << walk.SeenLast(12000);
-    EXPECT_FALSE(TrapYardHurt(walk.Place.Action)) << "he never got over the blow:" << walk.SeenLast(5000);
-    // The box still stands where it landed, below the ledge.
-    EXPECT_NEAR(walk.Box[1], landed[1], 0.05f) << walk.SeenLast(5000);
-    EXPECT_NEAR(walk.Box[2], landed[2], 0.05f) << walk.SeenLast(5000);
 }

@@ -8,6 +8,7 @@
 #include "IOManager.h"
 #include "ObjectsKeys.h"
 #include "ScriptVarsWriter.h"
+#include "TrainingCamera.h"
 #include "TrainingTrapYard.h"
 #include "Traps.h"
 
@@ -51,7 +52,8 @@ fix::TrainingScript TrapYardObject(uint32_t key, const SCR_tdst_Var (&table)[N],
 void AddTrainingTrapYardScripts(std::vector<fix::TrainingScript>& scripts)
 {
     // The blade wall: on from the start, it sweeps every second and a half
-    // and remembers whom it hurt for two seconds.
+    // and remembers whom it hurt for five seconds, long enough for a hero
+    // its blow threw down in its reach to get up and out of it.
     fix::TrainingScript trap = TrapYardObject(fix::kTrainingYardTrap, Traps_Vars, fix::kTrainingYardTrapAt,
                                               fix::kTrainingYardTrapHalf, Objects_C_Key_IO_Traps_Start,
                                               Objects_C_Key_IO_Traps_Init);
@@ -62,7 +64,7 @@ void AddTrainingTrapYardScripts(std::vector<fix::TrainingScript>& scripts)
     SetTrapYardFloat(trap.Vars, "mf_AnimSpeed", 1.0f);
     SetTrapYardFloat(trap.Vars, "mf_ActiveAnimSpeed", 1.0f);
     SetTrapYardFloat(trap.Vars, "mf_PauseTime", 1.5f);
-    SetTrapYardFloat(trap.Vars, "mf_HitMemory", 2.0f);
+    SetTrapYardFloat(trap.Vars, "mf_HitMemory", 5.0f);
     SetTrapYardWord(trap.Vars, "mk_owner", fix::kTrainingYardTrapOwner);
 
     // The jar: a small prop that breaks at the first blow of his sword.
@@ -80,7 +82,22 @@ void AddTrainingTrapYardScripts(std::vector<fix::TrainingScript>& scripts)
     SetTrapYardFloat(box.Vars, "mf_ExtentB", 1.0f);
     SetTrapYardFloat(box.Vars, "mf_PushLength", 1.0f);
     SetTrapYardWord(box.Vars, "mk_owner", fix::kTrainingLedgeBoxOwner);
+    // It tips over the ledge and falls to the floor below.
+    SetTrapYardWord(box.Vars, "mi_Tipping", 1);
     box.InstanceVars = box.Vars;
 
-    scripts.insert(scripts.end(), {trap, jar, box});
+    // Below the ledge the camera rises 4 m over his feet, closer, and looks
+    // down at the floor ahead of him: from the upper floor's height the
+    // ledge hides what stands below it.
+    const float low = fix::kTrainingTrapYardLowZ;
+    fix::TrainingScript view = TrainingCameraZoneScript({fix::kTrainingTrapYardCameraZone,
+                                                         {0.0f, 22.0f, low + 2.0f},
+                                                         {8.0f, 3.0f, 3.0f},
+                                                         5,
+                                                         -4.5f,
+                                                         -3.5f,
+                                                         4.0f,
+                                                         0.8f});
+
+    scripts.insert(scripts.end(), {trap, jar, box, view});
 }

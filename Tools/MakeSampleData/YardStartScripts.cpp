@@ -20,7 +20,8 @@ fix::TrainingScript CameraZone(const fix::YardStart& start)
 
 void AddSampleYardStarts(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
 {
-    for (const fix::YardStart& start : {fix::kFlyerYardStart, fix::kFlockYardStart, fix::kLiftYardStart})
+    for (const fix::YardStart& start : {fix::kFlyerYardStart, fix::kFlockYardStart, fix::kLiftYardStart,
+                                          fix::kTrapYardStart})
         fix::AddYardStart(writer, universe, start,
                           {HeroStartPointScript(fix::YardStartPoint(start), start.HeroAt), CameraZone(start)});
 }

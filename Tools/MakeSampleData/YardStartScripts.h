@@ -1,5 +1,5 @@
 // World lists that start the hero at the way into one of the Training
-// level's far yards (the flyer yard, the flock yard).
+// level's far yards (the flyer yard, the flock yard, the trap yard).
 #pragma once
 
 #include "BigFileWriter.h"
