@@ -151,6 +151,9 @@ namespace
 class ErrorNotingReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Counters as name=value, coloured only on a terminal, as the library's
+    // own console report.
+    ErrorNotingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
