@@ -165,7 +165,9 @@ int32_t EmptyRoutine()
     return 1000;
 }
 
-// Reference: a plain loop over the same objects calling an empty routine.
+// Reference: a plain loop over the same objects calling an empty routine,
+// with the switch to each object's context a routine needs (its object and
+// script instance, current and target).
 void BM_PlainLoop1000Calls(benchmark::State& state)
 {
     static ScriptWorld w;
@@ -175,6 +177,8 @@ void BM_PlainLoop1000Calls(benchmark::State& state)
         for (OBJ_tdst_GameObject* o : w.objects)
         {
             benchmark::DoNotOptimize(o->ul_StatusFlags);
+            AI_gpst_CurrentGameObject = AI_gpst_TargetGameObject = o;
+            AI_gpst_CurrentInstance = AI_gpst_TargetInstance = o->pst_Extended->pst_Ai;
             benchmark::DoNotOptimize(routine());
         }
     state.SetItemsProcessed(state.iterations() * NbObjects);

@@ -305,9 +305,9 @@ void Schedule(int frame, int* block, int* config, bool* measured)
 void GameStep()
 {
     Run& r = g_st_Run;
-    if (r.frame == 0 && (!SampleFrame_LoadFirstList() || !MakeEffectObjects(r)))
+    if (r.frame == 0 && (!SampleFrame_LoadCourtyardList() || !MakeEffectObjects(r)))
     {
-        r.problem = "the first world list or the effect objects could not be made";
+        r.problem = "the courtyard's world list or the effect objects could not be made";
         ENG_gi_QuitRequest = 1;
         return;
     }

@@ -1,7 +1,9 @@
 // A frame of 10 000 render-state changes through the cache (Set, then Apply
 // before each draw), against the plain loop that sends every state of the
 // word to the device each time (the reference: the same mapping with every
-// group marked changed). Both run on the display stand-in's device, offscreen.
+// group marked changed), and against the plain loop that sends every state
+// only when the material differs from the one before. All run on the display
+// stand-in's device, offscreen.
 // The device calls of one frame are counted on a recording device and
 // reported as counters.
 #include <benchmark/benchmark.h>
@@ -66,28 +68,40 @@ IDirect3DDevice9* Device()
     return s_device;
 }
 
-void RunFrame(const std::vector<Change>& frame, bool everyState)
+enum class Send
 {
+    Cached,        // the cache sends the groups that changed
+    EveryState,    // every state each time
+    OnNewMaterial, // every state, only when the material differs from the last
+};
+
+void RunFrame(const std::vector<Change>& frame, Send send)
+{
+    const Change* last = nullptr;
     for (const Change& c : frame)
     {
+        if (send == Send::OnNewMaterial && last && last->ul_Word == c.ul_Word && last->ul_Reference == c.ul_Reference &&
+            last->l_Texture == c.l_Texture)
+            continue;
+        last = &c;
         PCRenderStateCache::Set(c.ul_Word, c.ul_Reference, c.l_Texture);
-        if (everyState)
+        if (send != Send::Cached)
             PCRenderStateCache::Invalidate();
         PCRenderStateCache::Apply(c_ul_Flags);
     }
 }
 
 // Device calls of one frame.
-double CallsPerFrame(const std::vector<Change>& frame, bool everyState)
+double CallsPerFrame(const std::vector<Change>& frame, Send send)
 {
     RecordingDevice counter;
     PCRenderStateCache::Init(&counter);
-    RunFrame(frame, everyState);
+    RunFrame(frame, send);
     PCRenderStateCache::Init(nullptr);
     return static_cast<double>(counter.m_as_Log.size());
 }
 
-void Run(benchmark::State& state, bool everyState)
+void Run(benchmark::State& state, Send send)
 {
     GameSettingsMgr::Get().SetHardwareCaps(c_ul_CapPixelFog | 0x200000);
     IDirect3DDevice9* d = Device();
@@ -97,10 +111,10 @@ void Run(benchmark::State& state, bool everyState)
         return;
     }
     const std::vector<Change> frame = Frame();
-    const double calls = CallsPerFrame(frame, everyState);
+    const double calls = CallsPerFrame(frame, send);
     PCRenderStateCache::Init(d);
     for (auto _ : state)
-        RunFrame(frame, everyState);
+        RunFrame(frame, send);
     state.counters["device_calls_per_frame"] = calls;
     state.counters["sets_per_frame"] = c_l_Sets;
     PCRenderStateCache::Init(nullptr);
@@ -108,14 +122,20 @@ void Run(benchmark::State& state, bool everyState)
 
 void BM_RenderStateCache(benchmark::State& state)
 {
-    Run(state, false);
+    Run(state, Send::Cached);
 }
 void BM_EveryStateEachTime(benchmark::State& state)
 {
-    Run(state, true);
+    Run(state, Send::EveryState);
+}
+// The plain program's own saving: a repeated material sends nothing.
+void BM_EveryStateOnNewMaterial(benchmark::State& state)
+{
+    Run(state, Send::OnNewMaterial);
 }
 BENCHMARK(BM_RenderStateCache)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EveryStateEachTime)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EveryStateOnNewMaterial)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

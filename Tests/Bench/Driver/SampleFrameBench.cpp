@@ -116,7 +116,7 @@ void ObserveStep(const char* step)
     g_ll_RenderStart = std::string(step) == "Render" ? now : 0;
 }
 
-// The game step of each frame: the first loads the sample's first world list
+// The game step of each frame: the first loads the sample's courtyard list
 // (as the universe's script would), a few more settle the loads and the
 // textures, then every frame is one iteration of the benchmark.
 benchmark::State* g_pst_State = nullptr;
@@ -139,9 +139,9 @@ void GameStep()
     if (!g_b_Loaded)
     {
         g_b_Loaded = true;
-        if (!SampleFrame_LoadFirstList())
+        if (!SampleFrame_LoadCourtyardList())
         {
-            g_pst_State->SkipWithError("the first world list did not load");
+            g_pst_State->SkipWithError("the courtyard's world list did not load");
             ENG_gi_QuitRequest = 1;
             return;
         }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <signal.h>
 #include <unistd.h>
@@ -109,10 +110,18 @@ DISP_tdst_DisplayData* SampleFrame_Boot(const char* name, uint32_t width, uint32
     return display;
 }
 
-bool SampleFrame_LoadFirstList()
+bool SampleFrame_LoadCourtyardList()
 {
-    const uint32_t list = WOR_gst_WorldListIndex.ul_Count ? WOR_gst_WorldListIndex.p_Pairs.Get()[0].ul_Key : 0;
-    return WOR_LoadWOL(list, 0) != 0;
+    // The index's table is sorted by key, and the boot's, title's and
+    // credits' lists sort before the courtyard's: ask for the file's first.
+    const uint32_t list = WOR_ul_UniverseWorldList();
+    if (!list || !WOR_LoadWOL(list, 0))
+        return false;
+    // The universe script's own first request (the boot's list) is answered
+    // with this one, as the program's start list answers it.
+    WOR_gul_StartList = list;
+    WOR_gi_FirstListPending = 1;
+    return true;
 }
 
 void SampleFrame_GameUpdate()
@@ -135,14 +144,38 @@ void SampleFrame_PlaceCamera(float yaw)
     }
 }
 
+namespace
+{
+// The console's report, noting whether any benchmark stopped with an error:
+// a frame that measured nothing must not pass as a run.
+class ErrorNotingReporter : public benchmark::ConsoleReporter
+{
+public:
+    // Counters as name=value, coloured only on a terminal, as the library's
+    // own console report.
+    ErrorNotingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            m_b_Error = m_b_Error || run.error_occurred;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    bool AnyError() const { return m_b_Error; }
+
+private:
+    bool m_b_Error = false;
+};
+} // namespace
+
 int SampleFrame_RunBenchmarks(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    ErrorNotingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::fflush(stdout);
     std::fflush(stderr);
-    std::_Exit(0);
+    std::_Exit(reporter.AnyError() ? 1 : 0);
 }
