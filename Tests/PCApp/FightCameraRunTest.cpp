@@ -90,11 +90,7 @@ FightPicture Look(const apptest::Screenshot& shot)
 }
 } // namespace
 
-// Off while the Training camera runs without its supervisor (see the camera
-// scripts of the sample): it is the supervisor that starts the fight camera.
-// With it on this run passes, but in the boss room the hero's blows at a
-// copy knocked down never come (BossRoomRun).
-TEST(FightCamera, DISABLED_StrikingAtTheSpawnedSornMenTurnsToTheFightOrbitAndBackOnceTheyFall)
+TEST(FightCamera, StrikingAtTheSpawnedSornMenTurnsToTheFightOrbitAndBackOnceTheyFall)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "FightCameraInput.txt", {{"VAREK_TRACE_CAMERA", "1"}});
