@@ -188,15 +188,11 @@ void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera)
             EmptyRoutine("Invalid gao in fnv_UpdateTargetList() of Camera, enemy list not valid");
             continue;
         }
+        // The slots were emptied above and fill in order: the next free one
+        // is the count.
         if (Flat(Cam_Position(enemy), hero) >= TargetReach || count >= static_cast<int32_t>(TargetSlots))
             continue;
-        for (uint32_t k = 0; k < TargetSlots; k++)
-            if (!CAM_OBJ(v, "mo_Targets", k).Get())
-            {
-                CAM_OBJ(v, "mo_Targets", k) = enemy;
-                count++;
-                break;
-            }
+        CAM_OBJ(v, "mo_Targets", static_cast<uint32_t>(count++)) = enemy;
     }
     OBJ_tdst_GameObject* zone = AI_ActorCodeToObject(CAM_OBJ(v, "mo_CurrentZone").Get());
     if (count == 0 || !zone || !SCR_pc_Vars(AI_ActorCodeToInstance(zone)))

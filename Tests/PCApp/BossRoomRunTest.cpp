@@ -39,8 +39,11 @@ struct Sides
     int Left = 0, Right = 0;
 };
 
-// Each side's copy: its pixels below the horizon and the columns between it
-// and the hero's body (the other colour), -1 with no copy on that side.
+// Each side's copy: its pixels from the top of the hero's body (the other
+// colour) down, and the columns between it and his body, -1 with no copy on
+// that side. The rows above his head hold the room's far end; where they
+// begin in the picture depends on how high the camera stands and how far
+// down it looks, which the fight camera changes.
 struct Gaps
 {
     Sides Pixels;
@@ -49,14 +52,14 @@ struct Gaps
 
 Gaps GapsBeside(const apptest::Screenshot& shot, const fix::TrainingColour& colour, const fix::TrainingColour& middle)
 {
-    int lo = shot.Width(), hi = -1;
-    const int top = shot.Height() / 2;
-    for (int y = top; y < shot.Height(); y += 2)
+    int lo = shot.Width(), hi = -1, top = shot.Height();
+    for (int y = 0; y < shot.Height(); y += 2)
         for (int x = 0; x < shot.Width(); x += 2)
             if (apptest::NearColour(shot.Pixel(x, y), middle))
             {
                 lo = std::min(lo, x);
                 hi = std::max(hi, x);
+                top = std::min(top, y);
             }
     Gaps gaps;
     if (hi < 0)

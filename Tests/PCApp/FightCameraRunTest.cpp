@@ -92,8 +92,8 @@ FightPicture Look(const apptest::Screenshot& shot)
 
 // Off while the Training camera runs without its supervisor (see the camera
 // scripts of the sample): it is the supervisor that starts the fight camera.
-// With it on this run passes, but in the boss room the hero's blows at a
-// copy knocked down never come (BossRoomRun).
+// With it on this run and the boss room's pass, but the wall yard's and the
+// spawner's runs steer him with W along a view they take as fixed.
 TEST(FightCamera, DISABLED_StrikingAtTheSpawnedSornMenTurnsToTheFightOrbitAndBackOnceTheyFall)
 {
     apptest::GameFolder folder;

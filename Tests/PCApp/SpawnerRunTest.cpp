@@ -63,27 +63,44 @@ double FirstHeard(const std::string& raw, std::initializer_list<double> notes, d
 }
 
 // The foes on the shot: runs of screen columns (in 800 units, on a grid of
-// 2) holding their colour, split by gaps of 8 or more.
+// 2) holding their colour, split by gaps of 8 or more. A SornMan stands
+// tall: a run whose colour spans fewer than 24 rows (of 600) is the light
+// beam's far strip, near in colour, which the fight camera may look along.
 std::vector<std::pair<int, int>> FoeColumns(const apptest::Screenshot& shot)
 {
+    constexpr int kTallest = 24;
     std::vector<std::pair<int, int>> runs;
+    std::vector<std::pair<int, int>> rows; // each run's top and bottom
     int gap = 8;
     for (int x = 0; x < 800; x += 2)
     {
-        bool seen = false;
-        for (int y = 0; y < 600 && !seen; y += 2)
-            seen = apptest::NearColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600), fix::kTrainingSpawnSornManColour);
-        if (!seen)
+        int top = 600, bottom = -1;
+        for (int y = 0; y < 600; y += 2)
+            if (apptest::NearColour(shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600),
+                                    fix::kTrainingSpawnSornManColour))
+            {
+                top = std::min(top, y);
+                bottom = y;
+            }
+        if (bottom < 0)
         {
             gap += 2;
             continue;
         }
         if (gap >= 8)
+        {
             runs.push_back({x, x});
+            rows.push_back({top, bottom});
+        }
         runs.back().second = x;
+        rows.back() = {std::min(rows.back().first, top), std::max(rows.back().second, bottom)};
         gap = 0;
     }
-    return runs;
+    std::vector<std::pair<int, int>> tall;
+    for (size_t i = 0; i < runs.size(); i++)
+        if (rows[i].second - rows[i].first >= kTallest)
+            tall.push_back(runs[i]);
+    return tall;
 }
 
 // How far each SornMan on the shot leans toward the hero, in 800 by 600

@@ -69,8 +69,8 @@ fix::TrainingScript Box(uint32_t key, std::array<float, 3> centre, std::array<fl
 // The camera: set up (5) and started (4) at load, its messages on track 0
 // from then on. The supervisor (track 1: the hero's point, the fight camera,
 // the blocked-view cut) and the upkeep (track 4: the wall watch, the shake)
-// stay out for now: with the fight orbit turning the view, in the boss room
-// the hero never strikes at a copy his blow knocked down.
+// stay out for now: the wall yard's and the spawner's runs steer him with W
+// along a view they take as fixed, and the supervisor turns it beside him.
 fix::TrainingScript Camera()
 {
     fix::TrainingScript s = Box(fix::kTrainingCamera, fix::kTrainingCameraStart, {0.1f, 0.1f, 0.1f});

@@ -3,8 +3,9 @@
 // frame (the screen tests of the targets and the probe rays of the orbit)
 // while the hero steps to and fro among them over a partitioned ground mesh
 // of 20 000 triangles. The reference is a plain loop making the very casts
-// and projections the fight frames made: they are recorded through the
-// linker's wrappers over one period of the walk and replayed in turn.
+// and projections the fight frames made (recorded through the linker's
+// wrappers over one period of the walk and replayed in turn) and asking the
+// registry for the enemies within reach.
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
@@ -239,8 +240,24 @@ void BM_FightOrbitFrame8Targets(benchmark::State& state)
 }
 BENCHMARK(BM_FightOrbitFrame8Targets);
 
+// The registry's enemies within reach of the hero, asked plainly: the
+// reference's share of the target list.
+int32_t PlainTargets(FightWorld& w)
+{
+    int32_t near = 0;
+    const int32_t enemies = fn_iGetActiveActorCount(w.registry, 1);
+    for (int32_t i = 0; i < enemies; i++)
+    {
+        MATH_tdst_Vector p{};
+        AI_OBJGetPos(fn_pst_GetActiveActor(w.registry, 1, i), &p);
+        near += std::hypot(p.x - w.at.x, p.y - w.at.y) < 6.0f;
+    }
+    return near;
+}
+
 // Reference: the recorded frames' casts and projections, one frame's worth
-// per iteration, with the same walk and view update.
+// per iteration, with the same walk and view update and the same question
+// to the registry, every result kept.
 void BM_PlainFightCastsAndProjections(benchmark::State& state)
 {
     FightWorld& w = FightShared();
@@ -255,14 +272,18 @@ void BM_PlainFightCastsAndProjections(benchmark::State& state)
     {
         w.Walk();
         const Recorded& r = w.recorded[size_t(i++ % FightPeriod)];
-        int32_t hits = 0;
+        int32_t hits = PlainTargets(w);
         for (Cast c : r.casts)
             hits += AI_COLRayCastVector(c.object, &c.origin, &c.ray, c.a, c.b, c.c, c.pass) != nullptr;
-        MATH_tdst_Vector screen{};
+        float sum = 0.0f;
         for (const Projection& p : r.projections)
+        {
+            MATH_tdst_Vector screen{};
             AI_VIEWWorldToScreen(p.view, &p.point, &screen);
+            sum += screen.x + screen.y;
+        }
         benchmark::DoNotOptimize(hits);
-        benchmark::DoNotOptimize(screen);
+        benchmark::DoNotOptimize(sum);
     }
     state.counters["casts/frame"] = float(casts) / FightPeriod;
     state.counters["projections/frame"] = float(projections) / FightPeriod;
