@@ -30,8 +30,16 @@ constexpr uint8_t kHitsDetects = 0x04;
 constexpr uint8_t kHitsHurtable = 0x01;
 constexpr uint8_t kHitsBox = 1;
 
-void AddHitsZones(BigFileWriter& writer, GaoFile& object, uint32_t key, const std::vector<Zone>& zones,
-                  const std::vector<uint8_t>& ids)
+UniverseObject* HitsFind(UniverseWorld& world, uint32_t key)
+{
+    auto it = std::find_if(world.Objects.begin(), world.Objects.end(),
+                           [key](const UniverseObject& o) { return o.Key == key; });
+    return it == world.Objects.end() ? nullptr : &*it;
+}
+} // namespace
+
+void AddTrainingZoneSet(BigFileWriter& writer, GaoFile& object, uint32_t key, const std::vector<Zone>& zones,
+                        const std::vector<uint8_t>& ids, int32_t ownMask, uint32_t identityFlags)
 {
     ZoneSet d;
     d.IdTable.fill(0xFF);
@@ -47,21 +55,13 @@ void AddHitsZones(BigFileWriter& writer, GaoFile& object, uint32_t key, const st
     for (size_t slot = 0; slot < zones.size(); slot++)
         set.Slots.push_back(static_cast<uint8_t>(slot));
     set.OwnZones = zones;
-    set.OwnMask = static_cast<uint16_t>((1u << zones.size()) - 1);
+    set.OwnMask = static_cast<uint16_t>(ownMask < 0 ? (1u << zones.size()) - 1 : static_cast<uint32_t>(ownMask));
     ByteWriter sw;
     WriteDetectionZoneSet(sw, set, DataForm::Direct);
     writer.AddFile(key, sw.TakeBuffer());
-    object.IdentityFlags |= kGaoIdExtended | kGaoIdZoneSetB;
+    object.IdentityFlags |= identityFlags;
     object.ZoneSetKey = key;
 }
-
-UniverseObject* HitsFind(UniverseWorld& world, uint32_t key)
-{
-    auto it = std::find_if(world.Objects.begin(), world.Objects.end(),
-                           [key](const UniverseObject& o) { return o.Key == key; });
-    return it == world.Objects.end() ? nullptr : &*it;
-}
-} // namespace
 
 std::optional<EventTrackFile> TrainingSwordHitEvents(uint16_t action, uint16_t frames)
 {
@@ -117,7 +117,7 @@ void AddTrainingSwordHits(BigFileWriter& writer, UniverseWorld& world)
             zones.push_back({0, kHitsBox, 0, 0, "weapon" + std::to_string(slot),
                              {0.03f, 0.03f, 0.85f, -0.03f, -0.03f, 0.0f}});
         zones[kHitsBladeSlot].Name = "blade";
-        AddHitsZones(writer, o, kHitsFiles, zones, {0, 1, 2, static_cast<uint8_t>(kHitsBladeSlot)});
+        AddTrainingZoneSet(writer, o, kHitsFiles, zones, {0, 1, 2, static_cast<uint8_t>(kHitsBladeSlot)});
     }
     // The power item rides unseen before him at his left, at the height of
     // his hands; the kick's object goes on his foot (his set-up puts it
@@ -132,7 +132,7 @@ void AddTrainingSwordHits(BigFileWriter& writer, UniverseWorld& world)
             zones.push_back({0, kHitsBox, 0, 0, "weapon" + std::to_string(slot),
                              {0.03f, 0.03f, reach, -0.03f, -0.03f, 0.0f}});
         zones[kHitsBladeSlot].Name = "blade";
-        AddHitsZones(writer, o->Object, files, zones, {0, 1, 2, static_cast<uint8_t>(kHitsBladeSlot)});
+        AddTrainingZoneSet(writer, o->Object, files, zones, {0, 1, 2, static_cast<uint8_t>(kHitsBladeSlot)});
     };
     if (UniverseObject* power = HitsFind(world, kHitsPowerItem))
     {
@@ -148,14 +148,14 @@ void AddTrainingSwordHits(BigFileWriter& writer, UniverseWorld& world)
     // The dummy's body, from its feet up a little past its top and out to
     // the reach of a hand's sword around it.
     if (UniverseObject* dummy = HitsFind(world, kTrainingDummy))
-        AddHitsZones(writer, dummy->Object, kHitsFiles + 2,
+        AddTrainingZoneSet(writer, dummy->Object, kHitsFiles + 2,
                      {{kHitsDetects, kHitsBox, 0, kHitsHurtable, "body", {0.6f, 0.6f, 1.8f, -0.6f, -0.6f, 0.0f}}},
                      {static_cast<uint8_t>(kHitsBodyZone)});
 }
 
 void AddTrainingBodyZone(BigFileWriter& writer, GaoFile& object, uint32_t files, float half, float height)
 {
-    AddHitsZones(writer, object, files,
+    AddTrainingZoneSet(writer, object, files,
                  {{kHitsDetects, kHitsBox, 0, kHitsHurtable, "body", {half, half, height, -half, -half, 0.0f}}},
                  {static_cast<uint8_t>(kHitsBodyZone)});
 }

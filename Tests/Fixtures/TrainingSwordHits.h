@@ -6,11 +6,14 @@
 #pragma once
 
 #include "BigFileWriter.h"
+#include "CollisionWriter.h"
 #include "EventTrackWriter.h"
+#include "GaoWriter.h"
 #include "UniverseWriter.h"
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace fix
 {
@@ -37,6 +40,12 @@ inline constexpr uint16_t kTrainingSwordWayBack = 2;
 void AddTrainingSwordHits(BigFileWriter& writer, UniverseWorld& world);
 // How many files AddTrainingSwordHits adds.
 inline constexpr size_t kTrainingSwordHitsFileCount = 8;
+// The zone files of an object under `key` and the key after: zone i of the
+// list answers the id ids[i]; the zones of the mask start on (all of them
+// when none is given); the object gains the identity flags.
+void AddTrainingZoneSet(BigFileWriter& writer, GaoFile& object, uint32_t key, const std::vector<Zone>& zones,
+                        const std::vector<uint8_t>& ids, int32_t ownMask = -1,
+                        uint32_t identityFlags = kGaoIdExtended | kGaoIdZoneSetB);
 // A body zone the hero's blows can meet, from the feet up and out to the
 // half width around; its two files go under `files` and the key after.
 void AddTrainingBodyZone(BigFileWriter& writer, GaoFile& object, uint32_t files, float half, float height);

@@ -69,6 +69,15 @@ void FurnishTrapYardObject(BigFileWriter& writer, GaoFile& object, uint32_t key,
     object.CollisionMapKey = key + 4;
 }
 
+// Zone i answers id i.
+std::vector<uint8_t> Ids(size_t count)
+{
+    std::vector<uint8_t> ids(count);
+    for (size_t i = 0; i < count; i++)
+        ids[i] = static_cast<uint8_t>(i);
+    return ids;
+}
+
 // The trap's zones: slot i is zone i, the hurt zone (3) a box from the
 // floor up to the blade's top, a little thicker than the blade.
 void AddTrapYardHurtZone(BigFileWriter& writer, GaoFile& object, uint32_t key, const std::array<float, 3>& half)
@@ -80,27 +89,9 @@ void AddTrapYardHurtZone(BigFileWriter& writer, GaoFile& object, uint32_t key, c
                          {x, y, half[2], -x, -y, -half[2]}});
     zones[kTrapYardHurtSlot].Name = "hurt";
     zones[kTrapYardHurtSlot].Value = kTrapYardHurtValue;
-    ZoneSet d;
-    d.IdTable.fill(0xFF);
-    for (uint32_t slot = 0; slot < zones.size(); slot++)
-        d.IdTable[slot] = static_cast<uint8_t>(slot);
-    d.Zones = zones;
-    ByteWriter dw;
-    WriteZoneSet(dw, d, DataForm::Direct);
-    writer.AddFile(key + 1, dw.TakeBuffer());
-    DetectionZoneSet set;
-    set.DescriptorKey = key + 1;
-    set.NbZones = static_cast<uint8_t>(zones.size());
-    for (uint32_t slot = 0; slot < zones.size(); slot++)
-        set.Slots.push_back(static_cast<uint8_t>(slot));
-    set.OwnZones = zones;
     // The hurt zone starts off: the trap's cycle turns it on.
-    set.OwnMask = static_cast<uint16_t>((1u << kTrapYardHurtSlot) - 1);
-    ByteWriter sw;
-    WriteDetectionZoneSet(sw, set, DataForm::Direct);
-    writer.AddFile(key, sw.TakeBuffer());
-    object.IdentityFlags |= kGaoIdExtended | kGaoIdZoneSetB;
-    object.ZoneSetKey = key;
+    AddTrainingZoneSet(writer, object, key, zones, Ids(zones.size()),
+                       static_cast<int32_t>((1u << kTrapYardHurtSlot) - 1));
 }
 // The box's zones: when it tips over the ledge they carry it, its turning
 // body spread over them, and the floor below stops its fall.
@@ -110,26 +101,9 @@ void AddTrapYardBoxZones(BigFileWriter& writer, GaoFile& object, uint32_t key, c
     for (uint32_t slot = 0; slot < kTrapYardBoxZones; slot++)
         zones.push_back({slot == kTrapYardBoxWeighedZone ? kTrapYardDetects : kTrapYardZoneCollides, kTrapYardSphere,
                          0, 0, "box" + std::to_string(slot), {0.0f, 0.0f, 0.0f, half[2]}});
-    ZoneSet d;
-    d.IdTable.fill(0xFF);
-    for (uint32_t slot = 0; slot < zones.size(); slot++)
-        d.IdTable[slot] = static_cast<uint8_t>(slot);
-    d.Zones = zones;
-    ByteWriter dw;
-    WriteZoneSet(dw, d, DataForm::Direct);
-    writer.AddFile(key + 1, dw.TakeBuffer());
-    DetectionZoneSet set;
-    set.DescriptorKey = key + 1;
-    set.NbZones = static_cast<uint8_t>(zones.size());
-    for (uint32_t slot = 0; slot < zones.size(); slot++)
-        set.Slots.push_back(static_cast<uint8_t>(slot));
-    set.OwnZones = zones;
-    set.OwnMask = static_cast<uint16_t>((1u << zones.size()) - 1);
-    ByteWriter sw;
-    WriteDetectionZoneSet(sw, set, DataForm::Direct);
-    writer.AddFile(key, sw.TakeBuffer());
-    object.IdentityFlags |= kGaoIdDynamics | kGaoIdExtended | kGaoIdZoneSetA;
-    object.ZoneSetKey = key;
+    // The box falls: it has dynamics, and its zones are its own set.
+    AddTrainingZoneSet(writer, object, key, zones, Ids(zones.size()), -1,
+                       kGaoIdDynamics | kGaoIdExtended | kGaoIdZoneSetA);
 }
 
 // The ledge: the top of the upper floor's +y face, pointing out of it, the

@@ -139,26 +139,31 @@ void fn_ArmAttackToken(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target
         }
 }
 
-void fn_RearmAttackTokens(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, float delay)
+namespace
 {
-    SCR_tdst_ProcGuard g(manager);
-    if (!g)
-        return;
-    char* v = g.Vars();
-    const int32_t m = Combat_i_MainActorIndex(v, target);
-    for (int32_t k = 0; m >= 0 && k < Tokens; k++)
-        Token(v, m, k) = AI_TIMEGetTime() + delay - CMB_FLOAT(v, "mf_AttackTokenDuration");
-}
-
-void fn_DelayAttackTurns(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor, float delay)
+// Every token of the main actor set to run out `delay` from now, less one
+// token's duration when asked (a rearmed token counts as already running).
+void SetAllTokens(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor, float delay, bool lessDuration)
 {
     SCR_tdst_ProcGuard g(manager);
     if (!g)
         return;
     char* v = g.Vars();
     const int32_t m = Combat_i_MainActorIndex(v, mainActor);
+    const float end = AI_TIMEGetTime() + delay - (lessDuration ? CMB_FLOAT(v, "mf_AttackTokenDuration") : 0.0f);
     for (int32_t k = 0; m >= 0 && k < Tokens; k++)
-        Token(v, m, k) = AI_TIMEGetTime() + delay;
+        Token(v, m, k) = end;
+}
+} // namespace
+
+void fn_RearmAttackTokens(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, float delay)
+{
+    SetAllTokens(manager, target, delay, true);
+}
+
+void fn_DelayAttackTurns(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor, float delay)
+{
+    SetAllTokens(manager, mainActor, delay, false);
 }
 
 void fn_OpenAttackSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* attacker, OBJ_tdst_GameObject* target)
