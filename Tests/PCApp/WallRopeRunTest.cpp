@@ -189,7 +189,10 @@ TEST(WallRopeRun, HeRunsAlongTheWallThenCatchesTheRopeTurnsAndSwingsOnItAndClimb
     float widest = 0.0f;
     bool swingShot = false;
     float sideMin = 0.0f, sideMax = 0.0f;
-    for (int i = 0; i < 30 && LookAt(walk, 0.1); i++)
+    // The take-hold plays out before the swing starts, for longer in some
+    // runs than others (it depends on the frame that reads the button):
+    // looked at until he has swung to both sides, for up to six seconds.
+    for (int i = 0; i < 60 && !(sideMin < -0.5f && sideMax > 0.5f) && LookAt(walk, 0.1); i++)
     {
         if (!Swinging(walk.Place.Action))
             continue;
