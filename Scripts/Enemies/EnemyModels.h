@@ -57,9 +57,9 @@ int32_t fn_SornManGetLifePoints(OBJ_tdst_GameObject* sornMan);
 void fn_SornManSetRules(OBJ_tdst_GameObject* sornMan, int32_t flags);
 void fn_SetZoneHeights(OBJ_tdst_GameObject* sornMan, float low, float high);
 void fn_ClearSpawner(OBJ_tdst_GameObject* sornMan);
-// The SornBird's death (with the rewind cut when cut is 1), and its
+// The SornBird's death (with the rewind cut when i_CutRewind is 1), and its
 // group's spawner reference cleared.
-void fn_SornBirdDie(OBJ_tdst_GameObject* bird, int32_t cut);
+void fn_SornBirdDie(OBJ_tdst_GameObject* bird, int32_t i_CutRewind);
 void fn_SornBirdDetachGroup(OBJ_tdst_GameObject* bird);
 // The flyer falls from its group (flag 1: for good).
 void fn_SornFlyerKnockDown(OBJ_tdst_GameObject* flyer, int32_t flag);

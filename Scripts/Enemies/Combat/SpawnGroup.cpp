@@ -231,7 +231,8 @@ void fn_ClearGroup(OBJ_tdst_GameObject* group)
         {
             if (list == lists[2] && i >= SpawnGroup_C_Places)
                 continue;
-            Ptr32<OBJ_tdst_GameObject>& entry = *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, SCR_Var(SpawnGroup_Vars, list), i);
+            Ptr32<OBJ_tdst_GameObject>& entry =
+                *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, SCR_Var(SpawnGroup_Vars, list), i);
             if (OBJ_tdst_GameObject* m = entry)
                 fn_RemoveGroupMember(group, m, 0);
             entry = nullptr;
@@ -245,6 +246,25 @@ void fn_ClearGroupSpawner(OBJ_tdst_GameObject* group)
     SCR_tdst_ProcGuard g(group);
     if (g)
         GRP_OBJ(g.Vars(), "mo_GroupSpawner") = nullptr;
+}
+
+void fn_SornBirdGroupProcessMessage(OBJ_tdst_GameObject* group, int32_t* out, const AI_tdst_Message* m)
+{
+    *out = 0;
+    SCR_tdst_ProcGuard g(group);
+    char* v = g.Vars();
+    if (!v || !m || m->i_Type != Spawner_C_Msg_NewMember.i_Type)
+        return;
+    if (!GRP_OBJ(v, "mo_Anchor"))
+        GRP_OBJ(v, "mo_Anchor") = AI_AIGetMainActor(0);
+    if (m->i_Id == Spawner_C_Msg_ChildGone.i_Id)
+        fn_RemoveGroupMember(g.pst_Object, m->pst_Sender, 1);
+    else if (m->i_Id == Spawner_C_Msg_NewMember.i_Id)
+    {
+        GRP_OBJ(v, "mo_GroupSpawner") = m->pst_Sender.Get();
+        Register(g.pst_Object, v, m->pst_Object);
+        *out = 1;
+    }
 }
 
 int32_t SpawnGroup_Init()
@@ -263,12 +283,10 @@ int32_t SpawnGroup_Messages()
     while (AI_MSGGetCount(self) > 0)
     {
         const AI_tdst_Message m = *AI_MSGPop(self);
-        if (m.i_Type == Spawner_C_Msg_ChildGone.i_Type && m.i_Id == Spawner_C_Msg_ChildGone.i_Id)
-            fn_RemoveGroupMember(self, m.pst_Sender, 1);
-        else if (m.i_Type == Spawner_C_Msg_NewMember.i_Type && m.i_Id == Spawner_C_Msg_NewMember.i_Id)
+        if (m.i_Type == Spawner_C_Msg_NewMember.i_Type)
         {
-            GRP_OBJ(v, "mo_GroupSpawner") = m.pst_Sender.Get();
-            Register(self, v, m.pst_Object);
+            int32_t handled = 0;
+            fn_SornBirdGroupProcessMessage(self, &handled, &m);
         }
         else if (m.i_Type == MsgActivate)
             GRP_INT(v, "mb_Active") = 1;

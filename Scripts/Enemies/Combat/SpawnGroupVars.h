@@ -1,6 +1,7 @@
-// The SpawnGroup model: the flying creatures a spawner hands it, held back
-// until the hero enters one of its trigger zones and sent into the fight a
-// few at a time. Its variables and its compiled routines by key.
+// The SpawnGroup model (the birds' SornBirdGroup): the flying creatures a
+// spawner hands it, held back until the hero enters one of its trigger
+// zones and sent into the fight a few at a time. Its variables and its
+// compiled routines by key.
 #pragma once
 
 #include "SCRkeys.h"
@@ -91,6 +92,14 @@ int32_t fn_RemoveGroupMember(struct OBJ_tdst_GameObject* group, struct OBJ_tdst_
 // description gives them for the bird group.
 inline constexpr auto& fn_SornBirdGroupRemoveBird = fn_RemoveGroupMember;
 inline constexpr auto& SornBirdGroup_OnRemoval = SpawnGroup_Release;
+inline constexpr auto& SornBirdGroup_Start = SpawnGroup_Init;
+inline constexpr auto& SornBirdGroup_Attack = SpawnGroup_Waiting;
+inline constexpr auto& SornBirdGroup_ProcessMessages = SpawnGroup_Messages;
+// One message of type 2: 526 registers the bird it names (the sender is
+// the spawner; a full group turns the bird away) and wakes the group, out
+// 1; 525 takes the sender out of the group; anything else does nothing.
+// Out 0 but for 526.
+void fn_SornBirdGroupProcessMessage(struct OBJ_tdst_GameObject* group, int32_t* out, const struct AI_tdst_Message* m);
 void fn_StandDownMembers(struct OBJ_tdst_GameObject* group);
 int32_t fn_bIsHeroInTriggerZones(struct OBJ_tdst_GameObject* group);
 void fn_ClearGroup(struct OBJ_tdst_GameObject* group);

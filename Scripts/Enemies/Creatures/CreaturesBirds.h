@@ -8,6 +8,8 @@
 #include "AIstruct.h"
 #include "SCRkeys.h"
 #include "SCRvars.h"
+#include "SornFlyerKeys.h"
+#include "SornFlyerProcs.h"
 #include "SornFlyerVars.h"
 
 #include <cstdint>
@@ -347,3 +349,76 @@ void fn_SaveKilledCount(OBJ_tdst_GameObject* swarm);
 MATH_tdst_Vector fn_SwarmBlend(OBJ_tdst_GameObject* swarm, const MATH_tdst_Vector* target,
                                const MATH_tdst_Vector* velocity, int32_t index);
 void fn_SwarmStartBats(OBJ_tdst_GameObject* swarm, int32_t mode);
+
+// ---- the other descriptions' names --------------------------------------------
+// Each name below is the routine it is bound to, not a copy.
+
+// The bird of the bird groups, by the names its older description gives
+// the flying creature's states (same keys) and procedures.
+inline constexpr auto& SornBird_Descend = st_SornFlyer_Fall;
+inline constexpr auto& SornBird_FlyToTarget = st_SornFlyer_Circle;
+inline constexpr auto& SornBird_Dive = st_SornFlyer_Dive;
+inline constexpr auto& SornBird_WaitToTakeOff = st_SornFlyer_TakeOff;
+inline constexpr auto& SornBird_Idle = st_SornFlyer_Empty;
+inline constexpr auto& SornBird_HurtRecover = st_SornFlyer_Struck;
+inline constexpr auto& SornBird_StunEnd = st_SornFlyer_KindSixHit;
+inline constexpr auto& SornBird_SideAttack = st_SornFlyer_PerchPoke;
+inline constexpr auto& SornBird_BumpAttack = st_SornFlyer_PerchPoked;
+inline constexpr auto& SornBird_RegisterAttacker = st_SornFlyer_RegisterAttacker;
+inline constexpr auto& SornBird_Unregister = st_SornFlyer_Unregister;
+inline constexpr auto& fn_SornBirdProcessOrder = fn_SornFlyerSpawnerMessage;
+inline constexpr auto& fn_SornBirdProcessHurt = fn_SornFlyerHurt;
+inline constexpr auto& fn_SornBirdClearHitList = fn_ResetWeaponHits;
+inline constexpr auto& fn_SornBirdHurtMaterial = fn_SornFlyerOpenWound;
+inline constexpr auto& fn_SornBirdHurtParticles = fn_SornFlyerImpactParticles;
+inline constexpr auto& fn_SornBirdSteer = fn_SornFlyerSteerTo;
+inline constexpr auto& fn_SornBirdFlapAnimation = fn_SornFlyerUpdateWingBeat;
+inline constexpr auto& fn_SornBirdGetFlightTarget = fn_SornFlyerGetAttackPlace;
+// Network flight from the first node; the next node and the wait before
+// taking off to it.
+inline constexpr auto& fn_SornBirdStartPatrol = fn_SornFlyerStartNetFlight;
+inline constexpr auto& fn_SornBirdChooseNextNode = fn_SornFlyerResumeNetFlight;
+// Up again toward its attack place (mode 3, code 300).
+inline constexpr auto& fn_SornBirdTakeOff = fn_SornFlyerStartApproach;
+// A dive that met the hero goes on harassing him.
+inline constexpr auto& fn_SornBirdHitHero = fn_SornFlyerStartHarass;
+inline constexpr auto& fn_SornBirdVanish = fnv_Flyer_Remove;
+
+// The flock bird, by its newer description's names (same keys).
+inline constexpr auto& st_SornBird_Dive = FlockBat_Dive;
+inline constexpr auto& st_SornBird_Tick = FlockBat_Tick;
+inline constexpr auto& st_SornBird_Approach = FlockBat_Approach;
+inline constexpr auto& st_SornBird_Landed = FlockBat_AfterAnim;
+inline constexpr auto& st_SornBird_Fall = FlockBat_Fall;
+inline constexpr auto& st_SornBird_NetFlight = FlockBat_NetFlight;
+inline constexpr auto& st_SornBird_Circle = FlockBat_Hover;
+inline constexpr auto& st_SornBird_Retreat = FlockBat_Retreat;
+inline constexpr auto& st_SornBird_FlockFlight = FlockBat_FlockFlight;
+inline constexpr auto& st_SornBird_Hang = FlockBat_Hang;
+inline constexpr auto& st_SornBird_Dead = FlockBat_Vanish;
+inline constexpr auto& st_SornBird_Register = FlockBat_Register;
+inline constexpr auto& st_SornBird_Init = FlockBat_Init;
+inline constexpr auto& st_SornBird_Messages = FlockBat_Messages;
+// The freeze state has no compiled body: only its key.
+inline constexpr uint32_t st_SornBird_Frozen = FlockBat_C_KeyFrozen;
+inline constexpr auto& fn_Setup = fn_FlockBatSetup;
+inline constexpr auto& fn_Disappear = fn_FlockBatDisappear;
+// The bat's steps by the names its flock's description gives them: the
+// hover point is the attack point, the frame end the wing step, the dive's
+// preparation the cleared hit list, the step after the landing the
+// disappearance.
+inline constexpr auto& fn_BatHoverPoint = fn_GetAttackPoint;
+inline constexpr auto& fn_BatSteer = fn_SteerTo;
+inline constexpr auto& fn_BatFrameEnd = fn_UpdateWingAnimation;
+inline constexpr auto& fn_BatPrepareDive = fn_ResetHitList;
+inline constexpr auto& fn_BatAfterAnim = fn_FlockBatDisappear;
+
+// The flock manager's member list and its waiting state.
+inline constexpr auto& st_FlockManager_WaitHero = FlockManager_Watch;
+inline constexpr auto& fn_LeaveFlock = fn_FlockRemoveMember;
+inline constexpr auto& fn_DismissFlock = fn_FlockDismiss;
+inline constexpr auto& fn_CreateFlockMember = fn_FlockSpawnMember;
+inline constexpr auto& fn_ReplaceFlockMember = fn_FlockRelaunchMember;
+// Appends the member; with the flag set it becomes the leader (the other
+// name's flag says the opposite). 1 when added.
+int32_t fn_AddFlockMember(OBJ_tdst_GameObject* flock, OBJ_tdst_GameObject* member, int32_t b_Leader);

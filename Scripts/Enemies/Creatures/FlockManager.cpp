@@ -346,3 +346,8 @@ int32_t st_FlockManager_Swarm()
         Scatter(v);
     return AI_C_Code_CompiledEnd;
 }
+
+int32_t fn_AddFlockMember(OBJ_tdst_GameObject* flock, OBJ_tdst_GameObject* member, int32_t b_Leader)
+{
+    return fn_FlockAddMember(flock, member, b_Leader ? 0 : 1);
+}

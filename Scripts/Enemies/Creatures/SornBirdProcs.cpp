@@ -61,9 +61,9 @@ void fn_SornBirdLeaveGroup(OBJ_tdst_GameObject* bird)
 
 // Killed by its group's spawner: only a bird that came from a group goes
 // down for good; the rewind history is cut first when asked.
-void fn_SornBirdDie(OBJ_tdst_GameObject* bird, int32_t cut)
+void fn_SornBirdDie(OBJ_tdst_GameObject* bird, int32_t i_CutRewind)
 {
-    if (cut)
+    if (i_CutRewind)
         fn_CutRewindHistory(BRD_pst_Ref(BRD_C_RefRewindManager), 2.0f);
     {
         FL_ENTER(bird, );
