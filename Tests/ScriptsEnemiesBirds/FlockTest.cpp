@@ -73,6 +73,22 @@ TEST_F(FlockTest, RemovalShiftsTheMembersAndKeepsTheLeadersBat)
     EXPECT_EQ(Fm<int32_t>(f, "mi_MemberCount"), 1) << "no longer a member";
 }
 
+TEST_F(FlockTest, TheLeaderFlagOfTheOtherAddMakesTheLeader)
+{
+    OBJ_tdst_GameObject* f = Flock();
+    OBJ_tdst_GameObject* a = Bat();
+    OBJ_tdst_GameObject* b = Bat();
+    OBJ_tdst_GameObject* c = Bat();
+    EXPECT_EQ(fn_AddFlockMember(f, a, 0), 1);
+    EXPECT_EQ(fn_GetFlockLeader(f), nullptr);
+    EXPECT_EQ(fn_AddFlockMember(f, b, 1), 1);
+    EXPECT_EQ(fn_GetFlockLeader(f), b);
+    EXPECT_EQ(fn_AddFlockMember(f, c, 0), 1);
+    EXPECT_EQ(fn_GetFlockLeader(f), b);
+    EXPECT_EQ(fn_AddFlockMember(f, b, 1), 0) << "already a member";
+    EXPECT_EQ(Members(f), (std::vector<OBJ_tdst_GameObject*>{a, b, c}));
+}
+
 TEST_F(FlockTest, SeparationSumsTheCloseMembersOnly)
 {
     std::vector<OBJ_tdst_GameObject*> bats;

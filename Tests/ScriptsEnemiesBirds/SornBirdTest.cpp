@@ -352,3 +352,88 @@ TEST_F(SornBirdTest, RegistrationStatesJoinAndLeaveTheFight)
     EXPECT_EQ(Sb<Ptr32<OBJ_tdst_GameObject>>(bird, "mo_OwnerGroup").Get(), nullptr);
     EXPECT_EQ(Members(group), 0);
 }
+
+TEST_F(SornBirdTest, GroupMessageRegistersUpToItsSlotsAndTurnsTheRestAway)
+{
+    const SCR_tdst_KeyList lists[] = {Combat_KeyList(), SornFlyer_KeyList(), SpawnGroup_KeyList()};
+    ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 3));
+    OBJ_tdst_GameObject* group = Scripted(SpawnGroup_Vars);
+    GiveModel(group, Birds_C_SornBirdGroupModel);
+    char* gv = fix::ScriptBench::Vars(group);
+    // More slots than the lists hold: the eleventh value word would be the
+    // group's hero, so ten birds at most.
+    *SCR_pVar<int32_t>(gv, SpawnGroupVar("mi_NbSlots")) = 12;
+    *SCR_pVar<int32_t>(gv, SpawnGroupVar("mi_BirdsFromSpawner")) = 1;
+    for (uint32_t i = 0; i < uint32_t(SpawnGroup_C_MaxMembers); i++)
+        *SCR_pVar<int32_t>(gv, SpawnGroupVar("mi_BirdValue"), i) = int32_t(i % 2 + 1);
+    OBJ_tdst_GameObject* spawner = m_Bench->Plain(m_NextKey++);
+    const auto Process = [&](const AI_tdst_Message& m)
+    {
+        int32_t out = -1;
+        fn_SornBirdGroupProcessMessage(group, &out, &m);
+        return out;
+    };
+
+    std::vector<OBJ_tdst_GameObject*> birds;
+    for (int i = 0; i < 12; i++)
+    {
+        OBJ_tdst_GameObject* b = Bird({0, 0, 3}, 70.0f);
+        Sb<Ptr32<OBJ_tdst_GameObject>>(b, "mo_Leader") = group;
+        birds.push_back(b);
+        EXPECT_EQ(Process(Msg(2, 526, 0.0f, 0, spawner, b)), 1) << i;
+    }
+    EXPECT_EQ(Members(group), SpawnGroup_C_MaxMembers);
+    EXPECT_EQ(SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(gv, SpawnGroupVar("mo_Spawner"))->Get(), spawner);
+    EXPECT_EQ(Track(group, 2), Fn(SpawnGroup_C_Key_SpawnGroup_Waiting));
+    for (uint32_t i = 0; i < uint32_t(SpawnGroup_C_MaxMembers); i++)
+    {
+        OBJ_tdst_GameObject* b = birds[i];
+        EXPECT_EQ(SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(gv, SpawnGroupVar("mo_Bird"), i)->Get(), b) << i;
+        EXPECT_EQ(Sb<int32_t>(b, "mi_FromGroup"), 1) << i;
+        EXPECT_EQ(Sb<Ptr32<OBJ_tdst_GameObject>>(b, "mo_Group").Get(), group) << i;
+        EXPECT_EQ(Sb<int32_t>(b, "mi_GroupValue"), int32_t(i % 2 + 1)) << i;
+        EXPECT_EQ(Sb<float>(b, "mf_Life"), 10.0f) << i;
+        EXPECT_EQ(Sb<float>(b, "mf_LifeMax"), 10.0f) << i;
+    }
+    for (size_t i = size_t(SpawnGroup_C_MaxMembers); i < birds.size(); i++)
+    {
+        EXPECT_EQ(Sb<Ptr32<OBJ_tdst_GameObject>>(birds[i], "mo_Leader").Get(), nullptr) << "turned away " << i;
+        EXPECT_EQ(Sb<Ptr32<OBJ_tdst_GameObject>>(birds[i], "mo_Group").Get(), nullptr) << i;
+        EXPECT_EQ(Sb<float>(birds[i], "mf_Life"), 70.0f) << i;
+    }
+    EXPECT_EQ(SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(gv, SpawnGroupVar("mo_Hero"))->Get(), AI_AIGetMainActor(0))
+        << "the hero's word is no bird value";
+
+    // A bird's loss takes it out (out 0); other orders do nothing.
+    EXPECT_EQ(Process(Msg(2, 525, 0.0f, 0, birds[0])), 0);
+    EXPECT_EQ(Members(group), SpawnGroup_C_MaxMembers - 1);
+    EXPECT_EQ(SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(gv, SpawnGroupVar("mo_Bird"))->Get(), birds[1]);
+    EXPECT_EQ(Process(Msg(2, 550, 1.0f, 0, spawner, birds[11])), 0);
+    EXPECT_EQ(Members(group), SpawnGroup_C_MaxMembers - 1);
+}
+
+TEST_F(SornBirdTest, HurtsThatTakeNoLife)
+{
+    struct Case
+    {
+        int32_t status, id, param, handled, flags;
+    };
+    const Case cases[] = {
+        {SornFlyer_C_StatusFrozen, 0x0001, 0, 1, 0}, // frozen: answered, nothing else
+        {0, 0x0001, 64, 0, 0},                       // parameter 64: ignored
+        {0, 0x0002, 0, 0, 0x02},                     // kind 2: the hurt reaction only
+    };
+    for (const Case& c : cases)
+    {
+        OBJ_tdst_GameObject* bird = Bird({0, 0, 3}, 20.0f);
+        Sb<int32_t>(bird, "mi_BirdState") = c.status;
+        const AI_tdst_Message m = Msg(1, c.id, 50.0f, c.param);
+        int32_t handled = -1;
+        fn_SornBirdProcessHurt(bird, &handled, &m);
+        EXPECT_EQ(handled, c.handled) << c.id << " " << c.param;
+        EXPECT_EQ(Sb<float>(bird, "mf_Life"), 20.0f) << c.id << " " << c.param;
+        EXPECT_EQ(Sb<int32_t>(bird, "mi_BirdFlags"), c.flags) << c.id << " " << c.param;
+        EXPECT_EQ(Sb<int32_t>(bird, "mi_BirdState"), c.status) << c.id << " " << c.param;
+        EXPECT_EQ(Track(bird, 2), nullptr) << c.id << " " << c.param;
+    }
+}
