@@ -20,6 +20,7 @@ void fn_ResetTrailLayers(OBJ_tdst_GameObject* hero);
 // Fill the expression rows and the idle sequence tables.
 void fn_SetupExpressionRows(OBJ_tdst_GameObject* hero);
 void fn_SetupIdleSequences(OBJ_tdst_GameObject* hero);
+// The same set-ups under the names the idle and expression player uses.
 inline void fn_InitFaceTables(OBJ_tdst_GameObject* hero)
 {
     fn_SetupExpressionRows(hero);
@@ -126,6 +127,7 @@ void fn_ResetControlState(OBJ_tdst_GameObject* hero);
 // Follows the button sequences entered while pad action 11 is held and
 // grants the bonus of a completed one.
 void fn_CheckButtonSequences(OBJ_tdst_GameObject* hero);
+// The button sequences are the pad codes.
 inline void fn_CheckPadCodes(OBJ_tdst_GameObject* hero)
 {
     fn_CheckButtonSequences(hero);
@@ -290,6 +292,7 @@ void fn_ReleaseHeldObject(OBJ_tdst_GameObject* hero);
 void fn_DropHeldObject(OBJ_tdst_GameObject* hero);
 // Ends the power state of class 23; with the end action he attacks after.
 void fn_EndPowerMode(OBJ_tdst_GameObject* hero, int32_t withEndAction);
+// The power state ended as the message processors name it.
 inline void fn_EndPowerState(OBJ_tdst_GameObject* hero, int32_t withEndAction)
 {
     fn_EndPowerMode(hero, withEndAction);
@@ -344,6 +347,7 @@ int32_t fn_bStartGroundRefill(OBJ_tdst_GameObject* hero);
 void fn_GrantRewindCharge(OBJ_tdst_GameObject* hero);
 // The debug keys (with the game state's debug flag); 1 when one acted.
 int32_t fn_bHandleDebugKeys(OBJ_tdst_GameObject* hero);
+// The debug keys as the frame controller names them.
 inline int32_t fn_bCheckDebugButtons(OBJ_tdst_GameObject* hero)
 {
     return fn_bHandleDebugKeys(hero);
