@@ -151,6 +151,14 @@ void fn_bStartTargetedAttack(OBJ_tdst_GameObject* hero, int32_t* i_Started)
     *i_Started = 1;
 }
 
+// Lying down the targeted attack is the ground strike; on a downed foe that
+// lets itself be retrieved it is the finishing move, and the finishing stab
+// takes the track.
+void fn_bTryFinishFromGround(OBJ_tdst_GameObject* hero, int32_t* out)
+{
+    fn_bStartTargetedAttack(hero, out);
+}
+
 void fn_bStartCounterAttack(OBJ_tdst_GameObject* hero, int32_t* i_Started)
 {
     *i_Started = 0;

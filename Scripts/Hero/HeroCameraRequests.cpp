@@ -7,6 +7,7 @@
 #include "AIfunctions_ai.h"
 #include "CameraBlend.h"
 #include "CameraProcs.h"
+#include "CameraVars.h"
 #include "HeroProcs.h"
 #include "SCRguard.h"
 #include "SCRkeys.h"
@@ -14,13 +15,15 @@
 
 namespace
 {
-// The camera manager's variables the hero writes; their places are fixed
-// by the camera manager's model.
+// The camera manager's variables the hero writes or asks about; their
+// places are fixed by the camera manager's model. A requested mode waits
+// while mi_ModeRequestPending is set (the camera's scripted-shot flag).
 constexpr SCR_tdst_Var Manager_Vars[] = {
     {"mi_HeroOffsetFlag", 304, SCR_C_Int},      {"mi_HeroRequestA", 492, SCR_C_Int},
-    {"mi_HeroRequestB", 756, SCR_C_Int},
+    {"mi_ModeRequestPending", 500, SCR_C_Int},  {"mi_HeroRequestB", 756, SCR_C_Int},
 };
 static_assert(!SCR_b_VarsOverlap(Manager_Vars));
+static_assert(SCR_Var(Manager_Vars, "mi_ModeRequestPending").ul_Offset == Camera_Var("mi_SavedModePending").ul_Offset);
 
 int32_t& ManagerInt(char* v, std::string_view name)
 {

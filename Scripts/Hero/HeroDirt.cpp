@@ -73,6 +73,12 @@ void fn_ClearBodyDirt(OBJ_tdst_GameObject* hero)
     }
 }
 
+// The six trail layers are the dirt layers: each goes back to mode 0, off.
+void fn_ResetTrailLayers(OBJ_tdst_GameObject* hero)
+{
+    fn_ClearBodyDirt(hero);
+}
+
 void fn_bIsBodyDirty(OBJ_tdst_GameObject* hero, int32_t* out)
 {
     *out = 0;

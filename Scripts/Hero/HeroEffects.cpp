@@ -217,6 +217,12 @@ void fn_EmitImpactEffects(OBJ_tdst_GameObject* hero, float speed)
     ExtraParticles(global, material, at, speed, Up, generator);
 }
 
+// The impact a message asks for: the kind stands for the speed of the hit.
+void fn_SpawnGroundImpactEffects(OBJ_tdst_GameObject* hero, int32_t kind)
+{
+    fn_EmitImpactEffects(hero, static_cast<float>(kind));
+}
+
 namespace
 {
 constexpr float TrailSeconds = 10.0f;

@@ -234,7 +234,7 @@ void HandOver(OBJ_tdst_GameObject* hero, char* v, const AI_tdst_Message& m)
 
 void StandUp(OBJ_tdst_GameObject* hero, char* v)
 {
-    fn_EndPowerMode(hero, 1);
+    fn_EndPowerState(hero, 1);
     const float now = AI_TIMEGetTime();
     const int32_t behaviour = HERO_INT(v, "mi_BehaviourClass");
     if (behaviour == 3)

@@ -186,7 +186,7 @@ void fn_bTakeLifeFromSource(OBJ_tdst_GameObject* hero, int32_t* emptied)
     if (HERO_INT(v, "mi_InteractionKind") == 0)
     {
         OBJ_tdst_GameObject* source = AI_ActorCodeToObject(HERO_OBJ(v, "mo_HangObject"));
-        fn_fTakeFromReserve(source, &amount, RefillAmount);
+        fn_TakeFromStock(source, &amount, RefillAmount);
         float left = 0.0f;
         fn_fGetReserve(source, &left);
         *emptied = left <= 0.0f ? 1 : 0;

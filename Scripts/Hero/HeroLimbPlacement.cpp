@@ -224,6 +224,12 @@ void fn_SetHandPlacementMode(OBJ_tdst_GameObject* hero, int32_t mode, float rate
     RestartBlend(HERO_FLOAT(v, "mf_HandBlend"), HERO_FLOAT(v, "mf_HandBlendRate"), rate);
 }
 
+// The second reference set is the hands' placement.
+void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject* hero, int32_t mode, float rate)
+{
+    fn_SetHandPlacementMode(hero, mode, rate);
+}
+
 void fn_UpdateHandPlacement(OBJ_tdst_GameObject* hero)
 {
     SCR_tdst_ProcGuard guard(hero);

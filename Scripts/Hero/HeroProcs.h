@@ -20,6 +20,15 @@ void fn_ResetTrailLayers(OBJ_tdst_GameObject* hero);
 // Fill the expression rows and the idle sequence tables.
 void fn_SetupExpressionRows(OBJ_tdst_GameObject* hero);
 void fn_SetupIdleSequences(OBJ_tdst_GameObject* hero);
+// The same set-ups under the names the idle and expression player uses.
+inline void fn_InitFaceTables(OBJ_tdst_GameObject* hero)
+{
+    fn_SetupExpressionRows(hero);
+}
+inline void fn_InitIdleSequences(OBJ_tdst_GameObject* hero)
+{
+    fn_SetupIdleSequences(hero);
+}
 // The hang point's camera offset; a zero vector means none.
 void fn_SetCameraOffset(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* offset);
 // Makes the object the current weapon of that index and sheathes it.
@@ -118,6 +127,11 @@ void fn_ResetControlState(OBJ_tdst_GameObject* hero);
 // Follows the button sequences entered while pad action 11 is held and
 // grants the bonus of a completed one.
 void fn_CheckButtonSequences(OBJ_tdst_GameObject* hero);
+// The button sequences are the pad codes.
+inline void fn_CheckPadCodes(OBJ_tdst_GameObject* hero)
+{
+    fn_CheckButtonSequences(hero);
+}
 // The bonus of a completed pad code (0-4): out 0 when it needs the power
 // item he lacks; another code does nothing.
 void fn_bApplyPadCode(OBJ_tdst_GameObject* hero, int32_t* out, int32_t code);
@@ -131,7 +145,7 @@ float fn_fGetStickAngleToHero(OBJ_tdst_GameObject* hero, int32_t index);
 int32_t fn_bStrikeTouchedObjects(OBJ_tdst_GameObject* hero, int32_t filter, int32_t flag);
 // Zones 0, 4 and 1 back to their standard centres.
 void fn_ResetCollisionZoneCenters(OBJ_tdst_GameObject* hero);
-void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject* hero, int32_t mode, float time);
+void fn_SetSecondaryReferenceBlendMode(OBJ_tdst_GameObject* hero, int32_t mode, float rate);
 // The hero's message processors, one message each; handled is set to 1
 // when the message was taken.
 void ProcessHurtMessages(OBJ_tdst_GameObject* hero, int32_t* handled, AI_tdst_Message* message);
@@ -278,6 +292,11 @@ void fn_ReleaseHeldObject(OBJ_tdst_GameObject* hero);
 void fn_DropHeldObject(OBJ_tdst_GameObject* hero);
 // Ends the power state of class 23; with the end action he attacks after.
 void fn_EndPowerMode(OBJ_tdst_GameObject* hero, int32_t withEndAction);
+// The power state ended as the message processors name it.
+inline void fn_EndPowerState(OBJ_tdst_GameObject* hero, int32_t withEndAction)
+{
+    fn_EndPowerMode(hero, withEndAction);
+}
 void fn_StopOverlayIfActive(OBJ_tdst_GameObject* hero, int32_t action);
 void fn_SetOverlayEffect(OBJ_tdst_GameObject* hero, int32_t on, float fadeTime);
 void fn_ProcessMeeleeWeaponHits(OBJ_tdst_GameObject* hero, AI_tdst_Message* message);
@@ -328,6 +347,11 @@ int32_t fn_bStartGroundRefill(OBJ_tdst_GameObject* hero);
 void fn_GrantRewindCharge(OBJ_tdst_GameObject* hero);
 // The debug keys (with the game state's debug flag); 1 when one acted.
 int32_t fn_bHandleDebugKeys(OBJ_tdst_GameObject* hero);
+// The debug keys as the frame controller names them.
+inline int32_t fn_bCheckDebugButtons(OBJ_tdst_GameObject* hero)
+{
+    return fn_bHandleDebugKeys(hero);
+}
 void fn_CycleSecondaryWeapon(OBJ_tdst_GameObject* hero);
 void fn_ProbeWallMaterial(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* position,
                           const MATH_tdst_Vector* direction, int32_t force);
@@ -343,6 +367,15 @@ void fn_SetClimbSubtype(OBJ_tdst_GameObject* hero, int32_t subtype);
 // step; and off at once.
 void fn_SetGlow(OBJ_tdst_GameObject* hero, int32_t on, float duration);
 void fn_ResetGlow(OBJ_tdst_GameObject* hero);
+// The power item's effect and glow as the hero's set-up names them.
+inline void fn_ResetPowerItemEffect(OBJ_tdst_GameObject* hero)
+{
+    fn_ResetGlow(hero);
+}
+inline void fn_SetPowerItemGlow(OBJ_tdst_GameObject* hero, float level)
+{
+    fn_SetPowerGlow(hero, level);
+}
 void fn_ClearBodyDirt(OBJ_tdst_GameObject* hero);
 // 1 when a dirt layer is above 50.
 void fn_bIsBodyDirty(OBJ_tdst_GameObject* hero, int32_t* out);

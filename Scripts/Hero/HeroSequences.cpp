@@ -84,10 +84,10 @@ void Start(OBJ_tdst_GameObject* hero, char* v, int32_t param)
     fn_ResetControlState(hero);
     if (param == 1)
     {
-        fn_EndPowerMode(hero, 1);
+        fn_EndPowerState(hero, 1);
         return;
     }
-    fn_EndPowerMode(hero, 0);
+    fn_EndPowerState(hero, 0);
     SetupZde(hero, 0);
     HERO_INT(v, "mi_SequenceDepth") += 1;
     AI_COLActivateZones(hero, 0, Hero_C_BlendZoneMask);

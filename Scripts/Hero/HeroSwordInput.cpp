@@ -349,6 +349,12 @@ void fn_ResetComboState(OBJ_tdst_GameObject* hero)
     HERO_INT(v, "mi_SpecialHitLanded") = 0;
 }
 
+// The fight's attack reset is its combo reset.
+void fn_ResetAttackState(OBJ_tdst_GameObject* hero)
+{
+    fn_ResetComboState(hero);
+}
+
 void fn_ForgetTarget(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* actor)
 {
     SCR_tdst_ProcGuard g(hero);

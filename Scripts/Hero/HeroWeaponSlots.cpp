@@ -357,6 +357,12 @@ void fn_ClearWeaponHitList(OBJ_tdst_GameObject* hero)
     HERO_INT(v, "mi_NbHitObjects") = 0;
 }
 
+// A new attack chain starts with nobody hit.
+void fn_ResetAttackChain(OBJ_tdst_GameObject* hero)
+{
+    fn_ClearWeaponHitList(hero);
+}
+
 void fn_DiscardWeaponOnMessages(OBJ_tdst_GameObject* hero)
 {
     SCR_tdst_ProcGuard g(hero);

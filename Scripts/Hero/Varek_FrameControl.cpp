@@ -506,7 +506,7 @@ int32_t Varek_FrameControl()
     const Pad pad{HERO_INT(v, "mi_PadIndex")};
 
     fn_TraceHierarchyAndSticking(hero);
-    fn_bHandleDebugKeys(hero);
+    fn_bCheckDebugButtons(hero);
     fn_CheckButtonSequences(hero);
     const bool options = GameStateValue(OptionFlagVar) != 0;
     if (options && pad.JustPressed(MenuAction))

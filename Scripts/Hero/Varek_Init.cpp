@@ -117,9 +117,9 @@ void ShowCarriedItems(OBJ_tdst_GameObject* hero, char* v)
 
     OBJ_tdst_GameObject* powerItem = HERO_OBJ(v, "mo_PowerItem");
     Hero_Attach(RefObject(PowerItemEffect), powerItem, {0, 0, 0.2f}, AxisX, AxisY, AxisZ);
-    fn_ResetGlow(hero);
+    fn_ResetPowerItemEffect(hero);
     Hero_Attach(RefObject(PowerItemGlow), powerItem, {-0.022f, -0.088f, 0.1f}, AxisX, AxisY, AxisZ);
-    fn_SetPowerGlow(hero, 0.0f);
+    fn_SetPowerItemGlow(hero, 0.0f);
 
     if (RefObject(ParticleObject))
         AI_OBJGeneratorSetFlags(RefObject(ParticleObject), 0x40000, 0);

@@ -51,7 +51,7 @@ struct Lever
         if (step == 0.0f)
             return;
         float applied = 0.0f;
-        fn_RotateLever(lever, &applied, step, 1);
+        fn_bTurnLever(lever, &applied, step, 1);
     }
     void HoldAtGrip() const
     {

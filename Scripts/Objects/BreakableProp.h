@@ -32,3 +32,16 @@ void fn_SetBroken(OBJ_tdst_GameObject* prop);
 void fn_bIsBroken(OBJ_tdst_GameObject* prop, int32_t* out);
 void fn_BlockGridCell(OBJ_tdst_GameObject* prop);
 void fn_FreeGridCell(OBJ_tdst_GameObject* prop);
+// The names the hero's neighbours give these.
+inline void fn_MarkObjectBroken(OBJ_tdst_GameObject* object)
+{
+    fn_SetBroken(object);
+}
+inline void fn_bIsObjectBroken(OBJ_tdst_GameObject* object, int32_t* out)
+{
+    fn_bIsBroken(object, out);
+}
+inline void fn_FreeObjectGridCell(OBJ_tdst_GameObject* object)
+{
+    fn_FreeGridCell(object);
+}

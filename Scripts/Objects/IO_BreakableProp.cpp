@@ -193,7 +193,9 @@ void fn_BreakObject(OBJ_tdst_GameObject* object)
 {
     SCR_tdst_ProcGuard guard(object);
     char* v = PropVars(guard.pst_Object);
-    if (!v || !Intact(v))
+    int32_t broken = 0;
+    fn_bIsObjectBroken(guard.pst_Object, &broken);
+    if (!v || broken)
         return;
     AI_OBJSetExtFlagsA(guard.pst_Object, 0, ExtFlagMessages);
     Break(guard.pst_Object, v, true, 0.125f, 140.0f);

@@ -221,6 +221,16 @@ void fn_SendPullRatio(OBJ_tdst_GameObject* handle, OBJ_tdst_GameObject* receiver
     IO_SendType(receiver, guard.pst_Object, Pull_C_MsgRatio, 1, value);
 }
 
+// The value the hero reads when he takes hold: how far the handle stands
+// pulled, 0 at rest and 1 at full range.
+void fn_fGetDeviceValue(OBJ_tdst_GameObject* device, float* out)
+{
+    *out = 0.0f;
+    SCR_tdst_ProcGuard guard(device);
+    if (char* v = Model.Vars(guard.pst_Object))
+        *out = Ratio(v, DistanceToRest(guard.pst_Object, v));
+}
+
 int32_t IO_PullHandle_Init()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;

@@ -148,3 +148,11 @@ inline void fn_GetGrabDirection(OBJ_tdst_GameObject* manager, MATH_tdst_Vector* 
 {
     fn_GetUseDirection(manager, out);
 }
+inline void fn_bTurnLever(OBJ_tdst_GameObject* lever, float* out, float step, int32_t drive)
+{
+    fn_RotateLever(lever, out, step, drive);
+}
+inline void fn_TakeFromStock(OBJ_tdst_GameObject* source, float* taken, float wanted)
+{
+    fn_fTakeFromReserve(source, taken, wanted);
+}

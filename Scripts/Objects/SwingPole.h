@@ -47,6 +47,10 @@ enum : uint32_t
 void fn_SetGrabType(OBJ_tdst_GameObject* pole, int32_t grabType);
 // The grab's particle element at the pole.
 void fn_SpawnPoleGrabEffect(OBJ_tdst_GameObject* pole);
+inline void fn_EmitHangObjectParticles(OBJ_tdst_GameObject* object)
+{
+    fn_SpawnPoleGrabEffect(object);
+}
 // Starts the pole's swing from its current sight (the hero's scripts call it).
 void fn_StartPoleSwing(OBJ_tdst_GameObject* pole);
 // One frame of the pole's sway while the hero hangs from it: a decaying

@@ -1,6 +1,8 @@
 // Rewind triggers: the delay after the last arrival, what firing does to
 // the hero and the level, and the keeper's two slots.
 #include "AIfunctions_msg.h"
+#include "AIfunctions_obj.h"
+#include "AIfunctions_vcr.h"
 #include "AIobject.h"
 #include "GameFlowBench.h"
 #include "GameFlowKeys.h"
@@ -133,4 +135,29 @@ TEST_F(VcrTrigger, SoundsPlayByKindAndTheKeeperTakesTwoTriggers)
         reinterpret_cast<OBJ_tdst_GameObject*>(2);
     fn_RegisterVCRTrigger(keeper, &out, m_Trigger);
     EXPECT_EQ(out, 1);
+}
+
+// Firing resets the object it names: its reset flag raised where its
+// variables reach that far, its recorded-state bit cleared, its other bits
+// and variables kept.
+TEST_F(VcrTrigger, FiringResetsTheObjectItNames)
+{
+    constexpr SCR_tdst_Var ResetVars[] = {{"mi_Before", 124, SCR_C_Int}, {"mi_ResetFlag", 128, SCR_C_Int}};
+    OBJ_tdst_GameObject* small = m_Bench->Object(0x0d000903, PulseVars);
+    OBJ_tdst_GameObject* large = m_Bench->Object(0x0d000904, ResetVars);
+    for (OBJ_tdst_GameObject* o : {small, large})
+    {
+        AI_OBJSetExtFlagsB(o, 4096 | 1, 0);
+        ASSERT_EQ(AI_OBJGetExtFlagsB(o, 4096 | 1), 4096 | 1);
+        Var<Ptr32<OBJ_tdst_GameObject>>("mo_ResetObject") = o;
+        Var<Ptr32<OBJ_tdst_GameObject>>("mo_Destination") = m_Destination;
+        Reach();
+        Step(0.05f);
+        Step(0.2f);
+        ASSERT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>("mo_Destination").Get(), nullptr) << "fired";
+        EXPECT_EQ(AI_OBJGetExtFlagsB(o, 4096 | 1), 1);
+    }
+    EXPECT_EQ(At(large, ResetVars, "mi_ResetFlag"), 1);
+    EXPECT_EQ(At(large, ResetVars, "mi_Before"), 0);
+    EXPECT_EQ(At(small, PulseVars, "mi_Count"), 0);
 }

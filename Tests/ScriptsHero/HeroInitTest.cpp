@@ -202,6 +202,16 @@ TEST_F(HeroInit, TheSetUpFillsTheItemAndActionTables)
     }
 }
 
+TEST_F(HeroInit, TheSetUpClearsTheSixTrailLayers)
+{
+    OBJ_tdst_GameObject* hero = Hero();
+    for (uint32_t i = 0; i < 6; i++)
+        At<float>(hero, "mf_BodyDirt", i) = 40.0f + static_cast<float>(i);
+    SetUpAndInit(hero);
+    for (uint32_t i = 0; i < 6; i++)
+        EXPECT_EQ(At<float>(hero, "mf_BodyDirt", i), 0.0f) << i;
+}
+
 TEST_F(HeroInit, GameStateFlagsShowThePowerItemAndTheWeapon)
 {
     struct Case

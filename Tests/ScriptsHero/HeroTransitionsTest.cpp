@@ -162,6 +162,9 @@ TEST_F(HeroTransitions, AnAttackWithoutTheSwordDrawsItAndAimsAtACloseTarget)
     // 450 without the sword and no target: the manager is asked.
     m_Bench->Calls.clear();
     Int("mi_SwordInHand") = 0;
+    Float("mt_ComboStart") = 3.0f;
+    Float("mf_AttackWindow") = 1.0f;
+    Int("mi_LastComboStep") = 2;
     fn_TransitionToAttack(m_Hero, 450);
     const auto search = Calls("fno_GetBestActorForMultiTarget");
     ASSERT_EQ(search.size(), 1u);
@@ -179,7 +182,11 @@ TEST_F(HeroTransitions, AnAttackWithoutTheSwordDrawsItAndAimsAtACloseTarget)
     const auto message = Calls("fn_SendCompanionMessage");
     ASSERT_EQ(message.size(), 1u);
     EXPECT_EQ(message[0].Args, std::vector<double>{330});
-    EXPECT_EQ(Calls("fn_ResetAttackState").size(), 1u);
+    // The attack state starts afresh: no combo, the press window back to 0.3.
+    EXPECT_EQ(Float("mt_ComboStart"), -1.0f);
+    EXPECT_EQ(Float("mf_AttackWindow"), 0.3f);
+    EXPECT_EQ(Int("mi_LastComboStep"), -1);
+    EXPECT_EQ(Float("mt_ComboReset"), 10.0f);
 
     // A target within 4 m horizontally: the lunge, 455 when running.
     struct Case
@@ -195,13 +202,15 @@ TEST_F(HeroTransitions, AnAttackWithoutTheSwordDrawsItAndAimsAtACloseTarget)
         AI_OBJSetPos(enemy, &at);
         At<Ptr32<OBJ_tdst_GameObject>>("mo_CombatTarget") = enemy;
         Int("mi_SwordInHand") = 0;
+        Int("mi_NbHitObjects") = 3;
         Float("mf_HorizontalSpeed") = c.Speed;
         fn_TransitionToAttack(m_Hero, 450);
         EXPECT_TRUE(Calls("fno_GetBestActorForMultiTarget").empty());
         EXPECT_EQ(Int("mi_CloseTarget"), c.CloseTarget) << c.Distance;
         EXPECT_EQ(Int("mi_State"), c.CloseTarget ? 1101 : 1106) << c.Distance;
         EXPECT_EQ(Int("mi_ChainAllowed"), c.CloseTarget) << c.Distance;
-        EXPECT_EQ(Calls("fn_ResetAttackChain").size(), c.CloseTarget ? 1u : 0u);
+        // A lunge starts a new chain: nobody hit yet.
+        EXPECT_EQ(Int("mi_NbHitObjects"), c.CloseTarget ? 0 : 3) << c.Distance;
         Int("mi_ChainAllowed") = 0;
     }
 }

@@ -1,7 +1,8 @@
 // The fight's track-2 routines: the stance keeps or drops its target and
 // leaves after four idle seconds, the power needs full tanks and lasts
 // fifteen seconds, an early charge costs nothing; the landing after a
-// hurt, the wall attack's drop, the finishing stab; the forced step.
+// hurt, the wall attack's drop, the finishing stab; the forced step; the
+// strike and the finishing move from the ground.
 #include "AIcompiled.h"
 #include "AIfunctions_ai.h"
 #include "CombatBench.h"
@@ -19,6 +20,8 @@ using combat::g;
 
 namespace
 {
+constexpr int32_t Attack = HeroCombat_C_Attack, Power = HeroCombat_C_Power;
+
 class FightStates : public combat::CombatTest
 {
 protected:
@@ -199,3 +202,62 @@ TEST_F(FightStates, TheForcedStepLastsAtMostAQuarterSecond)
     EXPECT_FALSE(TrackRuns(Hero_C_Key_Varek_ForcedStep));
 }
 } // namespace
+
+TEST_F(FightStates, LyingDownThePowerButtonFinishesADownedFoe)
+{
+    struct Case
+    {
+        int32_t Button;
+        int32_t Flags;  // the foe's state flags; 2 = downed
+        bool Accepts;   // it lets itself be retrieved
+        float Stick;    // stick magnitude
+        int32_t State;  // afterwards
+        int32_t Action; // started
+        int32_t Then;   // the action its transition leads to, -1 none
+        uint32_t Track; // on track 2
+    };
+    const Case cases[] = {
+        // The front transition into the finishing move.
+        {Power, 2, true, 1.0f, 1143, 431, 435, Hero_C_Key_Varek_FinishingStab},
+        // Not downed, or refusing: the power strike from the ground.
+        {Power, 0, true, 1.0f, 1808, 555, -1, Hero_C_Key_Varek_SwordFight},
+        {Power, 2, false, 1.0f, 1808, 555, -1, Hero_C_Key_Varek_SwordFight},
+        // The attack button strikes the downed foe without finishing it.
+        {Attack, 2, true, 1.0f, 1808, 551, -1, Hero_C_Key_Varek_SwordFight},
+        // With the stick at rest nothing is aimed: the plain strike.
+        {Power, 2, true, 0.0f, 1808, 555, -1, Hero_C_Key_Varek_SwordFight},
+    };
+    uint32_t key = 0x0e011330;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "button " << c.Button << " flags " << c.Flags << " accepts " << c.Accepts
+                                        << " stick " << c.Stick);
+        Stand();
+        g.Reset();
+        combat::Enemy foe;
+        foe.StateFlags = c.Flags;
+        if (c.Accepts)
+            foe.Accepts = {C_ActorInteraction_Retrieve_Request};
+        g.Best = AddEnemy(key++, {0, 1, 0}, foe);
+        SetTarget(nullptr);
+        Int("mi_BehaviourClass") = 18;
+        Int("mi_State") = 1804;
+        Int("mi_SwordInHand") = 1;
+        Int("mi_SwordEnabled") = 1;
+        Int("mi_HasPowerItem") = 1;
+        Int("mi_PowersEnabled") = 1;
+        Float("mf_StickMagnitude") = c.Stick;
+        Float("mf_StickAngle") = 0.0f;
+        Press(c.Button);
+        Run(Hero_C_Key_Varek_KnockedDown);
+        EXPECT_EQ(Int("mi_State"), c.State);
+        EXPECT_EQ(CurrentAction(), c.Action);
+        if (c.Then >= 0)
+        {
+            EXPECT_EQ(AfterTransition(), c.Then);
+        }
+        EXPECT_TRUE(TrackRuns(c.Track));
+        Release(c.Button);
+        NextFrame(1.0f); // the press is long past for the next case
+    }
+}

@@ -67,6 +67,38 @@ TEST_F(HeroMessages, Event245ContactsWipeTheirBodyLayers)
     }
 }
 
+// Event 233 switches the hands' placement: only while it is enabled and
+// when the mode changes; a rate of 0 or below switches at once.
+TEST_F(HeroMessages, Event233SwitchesTheHandPlacement)
+{
+    Alive();
+    struct Case
+    {
+        int32_t Enabled, Before, Mode;
+        float Rate;
+        int32_t After;
+        float Blend, BlendRate;
+    };
+    const Case cases[] = {
+        {1, 0, 1, 4.0f, 1, 0.0f, 4.0f},
+        {1, 1, 1, 8.0f, 1, 0.5f, 2.0f},
+        {0, 0, 1, 4.0f, 0, 0.5f, 2.0f},
+        {1, 1, 0, 0.0f, 0, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Enabled << c.Before << c.Mode << " rate " << c.Rate);
+        Int("mi_HandPlacementEnabled") = c.Enabled;
+        Int("mi_HandMode") = c.Before;
+        Float("mf_HandBlend") = 0.5f;
+        Float("mf_HandBlendRate") = 2.0f;
+        Event(233, c.Mode, nullptr, c.Rate);
+        EXPECT_EQ(Int("mi_HandMode"), c.After);
+        EXPECT_EQ(Float("mf_HandBlend"), c.Blend);
+        EXPECT_EQ(Float("mf_HandBlendRate"), c.BlendRate);
+    }
+}
+
 TEST_F(HeroMessages, PowerPartsMakeATankEveryEighthAndStopAtTen)
 {
     Alive();

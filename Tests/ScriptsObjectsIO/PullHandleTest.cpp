@@ -3,9 +3,11 @@
 // a hold at full range, and its saved word read back by a reload.
 #include "IOBench.h"
 #include "OwnerKeyState.h"
+#include "ObjectsProcs.h"
 #include "PullHandleVars.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -216,4 +218,22 @@ TEST_F(PullHandle, WithoutOwnerKeyASaveOnlyReports)
     Send(m_Handle, m_A, 7, 1);
     Step();
     EXPECT_EQ(Reports(IO_sz_OwnerKeyNotSet), 1);
+}
+
+// The value the hero reads when he takes hold: the pull ratio, 0 without a
+// range in the data and for an object that is no handle.
+TEST_F(PullHandle, TheDeviceValueIsHowFarItStandsPulled)
+{
+    for (const auto& [x, range, value] :
+         {std::tuple{0.0f, 1.0f, 0.0f}, {0.25f, 1.0f, 0.25f}, {1.5f, 2.0f, 0.75f}, {0.5f, 0.0f, 0.0f}})
+    {
+        H<float>("mf_PullRange") = range;
+        OBJ_pst_GetGlobalMatrix(m_Handle)->st_T = {x, 0.0f, 0.0f};
+        float out = -1.0f;
+        fn_fGetDeviceValue(m_Handle, &out);
+        EXPECT_FLOAT_EQ(out, value) << x << " of " << range;
+    }
+    float out = -1.0f;
+    fn_fGetDeviceValue(m_A, &out);
+    EXPECT_EQ(out, 0.0f);
 }
