@@ -234,7 +234,8 @@ void AddCompanionLadder(BigFileWriter& writer, UniverseFiles& universe, const st
     // The ladder's box reaches as far below its foot as above it, hidden
     // under the floor, so that its origin is the foot.
     const std::array<float, 3> half{ladderHalfWidth, kCompanionLadderHalf[1], kCompanionLadderHalf[2]};
-    const std::array<float, 3> ladderAt{kCompanionLadderAt[0], kCompanionLadderAt[1] - ladderOff, kCompanionLadderAt[2]};
+    const std::array<float, 3> ladderAt{kCompanionLadderAt[0], kCompanionLadderAt[1] - ladderOff,
+                                        kCompanionLadderAt[2]};
     UniverseObject ladder =
         TrainingColouredBox(writer, kCompanionLadderLadder + shift, ladderAt, half, kCompanionLadderColour);
     LineEvt side;
@@ -259,8 +260,8 @@ void AddCompanionLadder(BigFileWriter& writer, UniverseFiles& universe, const st
             written.push_back(script.ModelKey);
         const uint32_t key = scriptBase + 4 * static_cast<uint32_t>(i);
         if (script.ObjectKey == kCompanionLadderSwitch + shift)
-            world.Objects.push_back(ColouredScripted(writer, script, key, writesModel, script.ObjectKey,
-                                                     kCompanionLadderSwitchColour));
+            world.Objects.push_back(
+                ColouredScripted(writer, script, key, writesModel, script.ObjectKey, kCompanionLadderSwitchColour));
         else if (script.ObjectKey == kCompanionLadderLamp + shift)
             world.Objects.push_back(
                 ColouredScripted(writer, script, key, writesModel, script.ObjectKey, kCompanionLadderLampColour));

@@ -101,7 +101,8 @@ constexpr uint32_t kDown = fix::kCompanionLadderDownShift;
 fix::TrainingScript LadderDownStart()
 {
     fix::TrainingScript s = Start(fix::kCompanionLadderStart + kDown);
-    Set(s.Vars, "mf_Ahead", std::bit_cast<uint32_t>(fix::kCompanionLadderHeroAt[1] - fix::kCompanionLadderDownHeroAt[1]));
+    Set(s.Vars, "mf_Ahead",
+        std::bit_cast<uint32_t>(fix::kCompanionLadderHeroAt[1] - fix::kCompanionLadderDownHeroAt[1]));
     Set(s.Vars, "mf_Lower", std::bit_cast<uint32_t>(-fix::kCompanionLadderHeight));
     // Facing +y his left is -x: she starts on the tower's top above the
     // ladder.
