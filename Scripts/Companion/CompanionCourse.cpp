@@ -61,8 +61,8 @@ int32_t CompanionCourse_Place()
 }
 
 // The ladder course's lamp, dark until the switch lights it: it sends her
-// to the switch once the start point has let her go, and once lit sends
-// her back to follow the hero.
+// to the switch once the start point has let her go (or at the frame it
+// is given), and once lit sends her back to follow the hero.
 int32_t CompanionCourse_Signal()
 {
     Tw_tdst_State s;
@@ -73,22 +73,24 @@ int32_t CompanionCourse_Signal()
         SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(s.v, SCR_Var(CompanionCourseSignal_Vars, "mo_Companion"))->Get());
     OBJ_tdst_GameObject* use = AI_ActorCodeToObject(
         SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(s.v, SCR_Var(CompanionCourseSignal_Vars, "mo_Switch"))->Get());
+    const int32_t given = *SCR_pVar<int32_t>(s.v, SCR_Var(CompanionCourseSignal_Vars, "mi_SendFrame"));
+    const int32_t sendAt = given > CompanionCourseSignal_C_Frames ? given : CompanionCourseSignal_C_Frames;
     MATH_tdst_Vector none{0.0f, 0.0f, 0.0f};
     if (frames == 0)
     {
         AI_MSGAddMessageBox(s.self);
         AI_OBJSetHidden(s.self, 1);
     }
-    if (frames < CompanionCourseSignal_C_Frames)
+    if (frames < sendAt)
     {
         // Sent as from the switch, she walks to it and uses it.
-        if (++frames == CompanionCourseSignal_C_Frames && her && use)
+        if (++frames == sendAt && her && use)
             AI_MSGSendFull(her, CompanionCourse_C_EventMessage, use, use, &none, &none, 0.0f, 0.0f,
                            CompanionCourse_C_GoAndUse, 0);
         return AI_C_Code_CompiledEnd;
     }
     // Lit, it has nothing more to do.
-    if (frames > CompanionCourseSignal_C_Frames ||
+    if (frames > sendAt ||
         AI_MSGFindMessage(s.self, CompanionCourse_C_EventMessage, CompanionCourse_C_SwitchedOn) < 0)
         return AI_C_Code_CompiledEnd;
     AI_MSGClearBox(s.self);

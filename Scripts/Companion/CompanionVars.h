@@ -241,9 +241,11 @@ inline constexpr SCR_tdst_Var CompanionCourseSignal_Vars[] = {
     {"mi_Frames", 0, SCR_C_Int},
     {"mo_Companion", 4, SCR_C_Object},
     {"mo_Switch", 8, SCR_C_Object},
+    {"mi_SendFrame", 12, SCR_C_Int},
 };
 static_assert(!SCR_b_VarsOverlap(CompanionCourseSignal_Vars), "two lamp variables share bytes");
-// Frames before she is sent: the start point has let her go by then.
+// Frames before she is sent, unless mi_SendFrame gives more: the start
+// point has let her go by then.
 inline constexpr int32_t CompanionCourseSignal_C_Frames = 2 * CompanionCoursePlace_C_Frames;
 // The messages it sends her (event messages: go to the sender and use the
 // object, follow the sender) and the one the switch sends it.

@@ -210,31 +210,34 @@ void AddCompanionCourse(BigFileWriter& writer, UniverseFiles& universe, const st
 }
 
 void AddCompanionLadder(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& objects,
-                        const std::vector<uint32_t>& ownModels)
+                        const std::vector<uint32_t>& ownModels, const char* name, uint32_t shift, float ladderOff,
+                        float ladderHalfWidth)
 {
-    constexpr uint32_t objectList = 0x0E082002, materialTable = 0x0E082003, scriptBase = 0x0E082200;
+    const uint32_t objectList = 0x0E082002 + shift, materialTable = 0x0E082003 + shift, scriptBase = 0x0E082200 + shift;
     UniverseWorld world;
-    world.Key = kCompanionLadderWorld;
-    world.World.Name = kCompanionLadderName;
+    world.Key = kCompanionLadderWorld + shift;
+    world.World.Name = name;
     world.World.ObjectListKey = objectList;
     world.World.BackgroundColour = 0xFF302820;
 
     ByteWriter table;
     WriteGameMaterialTable(table, {{kCourseFloorMaterial}});
     writer.AddFile(materialTable, table.TakeBuffer());
-    UniverseObject floor = TrainingColouredBox(writer, kCompanionLadderFloor, kCompanionLadderFloorCentre,
+    UniverseObject floor = TrainingColouredBox(writer, kCompanionLadderFloor + shift, kCompanionLadderFloorCentre,
                                                kCompanionLadderFloorHalf, kCompanionCourseLowerColour);
     TrainingMakeSolid(writer, floor, kCompanionLadderFloorHalf, materialTable, kCourseFloorMaterial);
     world.Objects.push_back(floor);
-    UniverseObject tower = TrainingColouredBox(writer, kCompanionLadderTower, kCompanionLadderTowerCentre,
+    UniverseObject tower = TrainingColouredBox(writer, kCompanionLadderTower + shift, kCompanionLadderTowerCentre,
                                                kCompanionLadderTowerHalf, kCompanionLadderTowerColour);
     TrainingMakeSolid(writer, tower, kCompanionLadderTowerHalf, materialTable, kCourseFloorMaterial);
     world.Objects.push_back(tower);
     // The ladder's box reaches as far below its foot as above it, hidden
     // under the floor, so that its origin is the foot.
-    const auto& half = kCompanionLadderHalf;
+    const std::array<float, 3> half{ladderHalfWidth, kCompanionLadderHalf[1], kCompanionLadderHalf[2]};
+    const std::array<float, 3> ladderAt{kCompanionLadderAt[0], kCompanionLadderAt[1] - ladderOff,
+                                        kCompanionLadderAt[2]};
     UniverseObject ladder =
-        TrainingColouredBox(writer, kCompanionLadderLadder, kCompanionLadderAt, half, kCompanionLadderColour);
+        TrainingColouredBox(writer, kCompanionLadderLadder + shift, ladderAt, half, kCompanionLadderColour);
     LineEvt side;
     side.Flags = kCompanionLadderFlag;
     side.End0 = {0.0f, -half[1], 0.0f};
@@ -243,7 +246,7 @@ void AddCompanionLadder(BigFileWriter& writer, UniverseFiles& universe, const st
     side.Length = kCompanionLadderHeight;
     TrainingMakeSolid(writer, ladder, half, materialTable, kCourseFloorMaterial, {side});
     world.Objects.push_back(ladder);
-    AddGrid(writer, world, kLadderGridSet, kLadderGridX, kLadderGridY, kLadderGridBlocksX, kLadderGridBlocksY,
+    AddGrid(writer, world, kLadderGridSet + shift, kLadderGridX, kLadderGridY, kLadderGridBlocksX, kLadderGridBlocksY,
             LadderGridCost);
 
     std::vector<uint32_t> written;
@@ -256,16 +259,19 @@ void AddCompanionLadder(BigFileWriter& writer, UniverseFiles& universe, const st
         if (writesModel)
             written.push_back(script.ModelKey);
         const uint32_t key = scriptBase + 4 * static_cast<uint32_t>(i);
-        if (script.ObjectKey == kCompanionLadderSwitch)
-            world.Objects.push_back(ColouredScripted(writer, script, key, writesModel, kCompanionLadderSwitch,
-                                                     kCompanionLadderSwitchColour));
-        else if (script.ObjectKey == kCompanionLadderLamp)
+        if (script.ObjectKey == kCompanionLadderSwitch + shift)
             world.Objects.push_back(
-                ColouredScripted(writer, script, key, writesModel, kCompanionLadderLamp, kCompanionLadderLampColour));
+                ColouredScripted(writer, script, key, writesModel, script.ObjectKey, kCompanionLadderSwitchColour));
+        else if (script.ObjectKey == kCompanionLadderLamp + shift)
+            world.Objects.push_back(
+                ColouredScripted(writer, script, key, writesModel, script.ObjectKey, kCompanionLadderLampColour));
+        else if (script.ObjectKey == kCompanionLadderDownStand)
+            world.Objects.push_back(
+                ColouredScripted(writer, script, key, writesModel, script.ObjectKey, kCompanionLadderSwitchColour));
         else
             world.Objects.push_back(CourseScripted(writer, script, key, writesModel));
         // The start point turns half round: the hero it places faces +y.
-        if (script.ObjectKey == kCompanionLadderStart)
+        if (script.ObjectKey == kCompanionLadderStart + shift)
         {
             Matrix& m = world.Objects.back().Object.ObjectMatrix;
             m.AxisX = {-1.0f, 0.0f, 0.0f};
@@ -275,7 +281,7 @@ void AddCompanionLadder(BigFileWriter& writer, UniverseFiles& universe, const st
     }
     universe.LaterWorlds.push_back(world);
     universe.LaterLists.push_back(
-        {kCompanionLadderList, {WolEntry::World(kTrainingWorld), WolEntry::World(kCompanionLadderWorld)}});
-    universe.IndexedLaterLists.push_back(kCompanionLadderList);
+        {kCompanionLadderList + shift, {WolEntry::World(kTrainingWorld), WolEntry::World(world.Key)}});
+    universe.IndexedLaterLists.push_back(kCompanionLadderList + shift);
 }
 } // namespace fix

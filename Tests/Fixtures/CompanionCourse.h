@@ -124,6 +124,28 @@ inline constexpr TrainingColour kCompanionLadderLampColour{0xF0, 0xF0, 0x10};
 inline constexpr std::array<float, 3> kCompanionLadderHeroAt{kCompanionLadderX, 111.0f, kCompanionLadderTowerTop};
 inline constexpr float kCompanionLadderBehind = 10.0f;
 
+// The ladder course again, its keys this much higher ("CompanionLadderDown"):
+// the hero on the floor beside the tower, her on its top, the way down its
+// ladder; the lamp sends her to a switch that is busy: she waits the
+// switch's seconds, then uses it again from 2 m in front of the object
+// standing by it, and only then it lights the lamp.
+inline constexpr uint32_t kCompanionLadderDownShift = 0x3000;
+inline constexpr uint32_t kCompanionLadderDownList = kCompanionLadderList + kCompanionLadderDownShift;
+inline constexpr char kCompanionLadderDownName[] = "CompanionLadderDown";
+inline constexpr uint32_t kCompanionLadderDownStand = 0x0E085090;
+// He stands off to the ladder's side facing the tower.
+inline constexpr std::array<float, 3> kCompanionLadderDownHeroAt{kCompanionLadderX - 2.5f, 100.0f, kTrainingFloorZ};
+inline constexpr std::array<float, 3> kCompanionLadderDownStandAt{25.5f, 105.5f, kTrainingFloorZ};
+inline constexpr std::array<float, 3> kCompanionLadderDownStandHalf{0.2f, 0.2f, 0.1f};
+inline constexpr float kCompanionLadderDownWait = 2.0f;
+// The game frame at which the lamp sends her to the switch (12 s).
+inline constexpr uint32_t kCompanionLadderDownSendFrame = 720;
+// Its ladder stands this far out from the face: mounting it at the top
+// she steps down behind its rungs, not into the tower. It is narrower than
+// she is: the view from the floor sees her behind it.
+inline constexpr float kCompanionLadderDownOff = 0.8f;
+inline constexpr float kCompanionLadderDownHalfWidth = 0.08f;
+
 // Adds the list (named "CompanionCourse" in the world-list index), its
 // world with the floors, the grid and the scripted objects (volumes, each
 // a behaviour model of its own), and their files.
@@ -133,6 +155,10 @@ void AddCompanionCourse(BigFileWriter& writer, UniverseFiles& universe, const st
 // switch and the lamp are scripted objects of the keys above, drawn as
 // boxes; an object whose model key is in ownModels writes that model with
 // its Vars (the switch's model is the game's own key).
+// With a shift, the list, its world and its objects are the keys that
+// much higher, the scripts' objects keyed so already; the ladder stands
+// ladderOff out from the tower's face, ladderHalfWidth to each side.
 void AddCompanionLadder(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& objects,
-                        const std::vector<uint32_t>& ownModels);
+                        const std::vector<uint32_t>& ownModels, const char* name = kCompanionLadderName,
+                        uint32_t shift = 0, float ladderOff = 0.0f, float ladderHalfWidth = kCompanionLadderHalf[0]);
 } // namespace fix

@@ -381,7 +381,7 @@ std::vector<uint8_t> PoseTracks(uint16_t action, const std::vector<RootStep>& ha
     const Loop loop = LoopOf(action);
     EventTrackFile root;
     root.KeySize = 64;
-    if (loop.Travel != 0.0f)
+    if (loop.Travel != 0.0f && hangPath.empty())
     {
         // Keys relative to the matrix the loop starts at.
         root.Events.push_back({loop.Frames, Keys | TakeReference, true, KeyPoints({{0.0f, 0.0f, 0.0f}})});
@@ -671,7 +671,10 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
     // stop, 17) carries her 4 m on and 0.3 m above the far side, then falls.
     // On a ladder she steps onto its rungs (40), climbs half a metre a cycle
     // (37 and 38) and at the top climbs on up and in over it (43, or 44
-    // after 37). At a switch she reaches out and back (24, 25).
+    // after 37). At a switch she reaches out and back (24, 25). From a
+    // ladder's top she steps out over the edge and down behind its rungs
+    // (42), climbs down half a metre a cycle (39) and at its foot steps
+    // down and out to its side (41).
     struct Own
     {
         uint16_t Action;
@@ -697,19 +700,23 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
                        {43, {{30, {0.0f, 0.0f, 2.8f}}, {24, {0.0f, -1.2f, 2.8f}}}},
                        {44, {{30, {0.0f, 0.0f, 2.8f}}, {24, {0.0f, -1.2f, 2.8f}}}},
                        {24, {{20, {0.0f, -0.3f, 0.0f}}, {20, {0.0f, 0.0f, 0.0f}}}},
-                       {25, {{20, {0.0f, -0.3f, 0.0f}}, {20, {0.0f, 0.0f, 0.0f}}}}};
+                       {25, {{20, {0.0f, -0.3f, 0.0f}}, {20, {0.0f, 0.0f, 0.0f}}}},
+                       {42, {{20, {0.0f, -0.3f, 0.0f}}, {24, {0.0f, -0.3f, -1.0f}}}},
+                       {39, {{24, {0.0f, 0.0f, -0.5f}}}},
+                       {41, {{20, {0.0f, 0.0f, -0.5f}}, {20, {0.8f, 0.0f, -0.5f}}}}};
     static_assert(std::size(own) == kTrainingCompanionOwnActions);
     constexpr uint16_t kGapJump = 18;
-    constexpr size_t kFallIndex = 4, kFirstLadderAction = 14;
+    constexpr size_t kFallIndex = 4, kFirstLadderAction = 14, kFirstDownAction = 21;
     std::vector<KeyedFile> files;
     for (size_t i = 0; i < std::size(own); i++)
     {
         const Own& o = own[i];
         // The ladder's and the switch's actions came later, under keys of
         // their own.
-        const uint32_t key = i < kFirstLadderAction
-                                 ? kitKey + 1 + static_cast<uint32_t>(i)
-                                 : kTrainingCompanionLadderKeys + static_cast<uint32_t>(i - kFirstLadderAction);
+        const uint32_t key =
+            i < kFirstLadderAction ? kitKey + 1 + static_cast<uint32_t>(i)
+            : i < kFirstDownAction ? kTrainingCompanionLadderKeys + static_cast<uint32_t>(i - kFirstLadderAction)
+                                   : kTrainingCompanionLadderDownKeys + static_cast<uint32_t>(i - kFirstDownAction);
         const uint32_t tracks = key + 0x10;
         kit[o.Action] = key;
         ActionItemFile item;

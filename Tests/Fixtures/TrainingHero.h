@@ -56,10 +56,12 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
 // her onto a step and carry her in over its top, and the climb down over an
 // edge, each played once, and the fall from it; the high step climb to a
 // hang and the climb from the hang over the top, the jump over a gap, the
-// climb up a ladder and the use of a switch; the last two under keys from
-// kTrainingCompanionLadderKeys.
-inline constexpr size_t kTrainingCompanionOwnActions = 21;
+// climb up a ladder and the use of a switch under keys from
+// kTrainingCompanionLadderKeys, the climb down a ladder under keys from
+// kTrainingCompanionLadderDownKeys.
+inline constexpr size_t kTrainingCompanionOwnActions = 24;
 inline constexpr uint32_t kTrainingCompanionLadderKeys = 0x0E082100;
+inline constexpr uint32_t kTrainingCompanionLadderDownKeys = 0x0E085100;
 std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey);
 // Gives a body his dynamics and a zone set of its own (at setKey, its
 // descriptor at setKey + 1) of his zones' shapes, which collide with the

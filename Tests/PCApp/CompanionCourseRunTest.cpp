@@ -7,7 +7,11 @@
 // a hang and over its top, and she stops beside him. On the ladder course
 // (the world list "CompanionLadder") a lamp sends her to a switch on the
 // floor, which she uses and which lights the lamp; then she follows the
-// hero up the ladder of his tower, the only way up.
+// hero up the ladder of his tower, the only way up. On the way down (the
+// world list "CompanionLadderDown") she starts on the tower's top and
+// follows the hero down its ladder; then the lamp sends her to a busy
+// switch, which she uses, waits by and uses again from in front of what
+// stands by it before it lights the lamp.
 #include "ChildRun.h"
 #include "CompanionCourse.h"
 #include "SteppedRun.h"
@@ -169,4 +173,84 @@ TEST(CompanionCourseRun, SheUsesTheSwitchThenClimbsTheLadderUpToTheHero)
     ASSERT_TRUE(onTop) << "she never came onto the tower's top:" << where;
     ASSERT_TRUE(stopped) << "she never stopped:" << where;
     EXPECT_LT(std::hypot(at[0] - hero.At[0], at[1] - hero.At[1]), 2.5f) << "she stopped short of him:" << where;
+}
+
+TEST(CompanionCourseRun, SheClimbsDownTheLadderToTheHeroThenWaitsOutTheBusySwitch)
+{
+    apptest::GameFolder folder;
+    char her[16];
+    std::snprintf(her, sizeof her, "%08x", fix::kTrainingCompanion);
+    apptest::SteppedRun run(folder, "CompanionLadderDownInput.txt",
+                            {{"VAREK_START_LIST", fix::kCompanionLadderDownName}, {"VAREK_TRACE_OBJECT", her}});
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the way down never showed";
+    apptest::MainActorPlace hero;
+    ASSERT_TRUE(run.MainActor(&hero));
+    EXPECT_NEAR(hero.At[2], fix::kTrainingFloorZ, 0.1f) << "the course's start did not bring him in";
+
+    // Her traced place and action a quarter second apart, until the lamp
+    // is lit and she has stood still near him again.
+    constexpr float kFloor = fix::kTrainingFloorZ, kTop = fix::kCompanionLadderTowerTop;
+    const float standY = fix::kCompanionLadderDownStandAt[1] - 2.0f;
+    std::string where;
+    bool startedOnTop = false, mounted = false, down = false, offLadder = false, firstUse = false, secondUse = false,
+         litEarly = false, lit = false, shownOnLadder = false, stopped = false;
+    float lowestOnLadder = kTop, firstUseAt = -1.0f, secondUseAt = -1.0f;
+    int still = 0;
+    std::array<float, 3> at{}, last{};
+    int action = -1;
+    for (int i = 0; i < 160 && !stopped; i++)
+    {
+        const apptest::Screenshot shot = run.Shoot(0.25);
+        ASSERT_TRUE(shot.Valid()) << "the game ended; she was at" << where;
+        ASSERT_TRUE(run.TracedObject(&at, &action) && run.MainActor(&hero)) << "her place is not traced";
+        const float t = 0.25f * static_cast<float>(i + 1);
+        char text[48];
+        std::snprintf(text, sizeof text, " (%.2f %.2f %.2f %d)", at[0], at[1], at[2], action);
+        where += text;
+        startedOnTop = startedOnTop || (i < 4 && std::abs(at[2] - kTop) < 0.05f);
+        // On the ladder: by its line below the top.
+        const bool atLadder = std::abs(at[0] - fix::kCompanionLadderX) < 0.3f &&
+                              std::abs(at[1] - (fix::kCompanionLadderFaceY - fix::kCompanionLadderDownOff)) < 0.6f;
+        const bool onLadder = atLadder && at[2] < kTop - 0.3f && at[2] > kFloor + 0.2f;
+        mounted = mounted || (atLadder && action == 42);
+        if (mounted && onLadder && action == 39)
+        {
+            down = true;
+            lowestOnLadder = std::min(lowestOnLadder, at[2]);
+            shownOnLadder = shownOnLadder || apptest::Shows(shot, fix::kTrainingCompanionColour);
+        }
+        offLadder = offLadder || (down && action == 41);
+        // The first use at the switch, the second in front of what stands
+        // by it.
+        const bool using_ = action == 24 || action == 25;
+        const float fromSwitch =
+            std::hypot(at[0] - fix::kCompanionLadderSwitchAt[0], at[1] - fix::kCompanionLadderSwitchAt[1]);
+        const float fromStand = std::hypot(at[0] - fix::kCompanionLadderDownStandAt[0], at[1] - standY);
+        if (using_ && fromSwitch < 1.0f && !firstUse)
+            firstUse = true, firstUseAt = t;
+        if (using_ && firstUse && fromStand < 0.3f && !secondUse)
+            secondUse = true, secondUseAt = t;
+        // The lamp stays dark until the second use.
+        const bool shows = apptest::Shows(shot, fix::kCompanionLadderLampColour);
+        litEarly = litEarly || (!secondUse && shows);
+        lit = lit || (secondUse && shows);
+        still = lit && std::hypot(at[0] - last[0], at[1] - last[1]) < 0.01f ? still + 1 : 0;
+        stopped = still >= 4;
+        last = at;
+    }
+    run.Stop();
+    EXPECT_TRUE(startedOnTop) << "she did not start on the tower's top:" << where;
+    ASSERT_TRUE(mounted) << "she never mounted the ladder at its top:" << where;
+    ASSERT_TRUE(down) << "she never climbed down the ladder:" << where;
+    EXPECT_LT(lowestOnLadder, kFloor + 1.5f) << "she never climbed far down it:" << where;
+    EXPECT_TRUE(shownOnLadder) << "no picture shows her on the ladder";
+    ASSERT_TRUE(offLadder) << "she never stepped off at its foot:" << where;
+    ASSERT_TRUE(firstUse) << "she never used the switch:" << where;
+    ASSERT_TRUE(secondUse) << "she never used it again in front of what stands by it:" << where;
+    EXPECT_GE(secondUseAt - firstUseAt, fix::kCompanionLadderDownWait) << "she did not wait out the busy switch";
+    EXPECT_FALSE(litEarly) << "the lamp was lit before her second use:" << where;
+    EXPECT_TRUE(lit) << "the switch never lit the lamp";
+    ASSERT_TRUE(stopped) << "she never stopped:" << where;
+    EXPECT_NEAR(at[2], kFloor, 0.05f) << "she is not on the floor:" << where;
+    EXPECT_LT(std::hypot(at[0] - hero.At[0], at[1] - hero.At[1]), 3.5f) << "she stopped short of him:" << where;
 }

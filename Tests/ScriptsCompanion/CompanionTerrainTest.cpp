@@ -321,6 +321,43 @@ TEST_F(CompanionLadder, ClimbingUpAlternatesAndLeavesPastThreePointFour)
     EXPECT_EQ(Track(m_Her, 2), Tw_pst_Behaviour());
 }
 
+TEST_F(CompanionLadder, ClimbingDownRepeatsItsCycleAndLeavesWithinPointSixOfTheFoot)
+{
+    Mount(4.3f);
+    AI_ACTSetAction(m_Her, 42);
+    // Her hands 0.55 ahead of her feet, level with the ladder object; the
+    // last cycle starts again though it is the one playing.
+    struct Step
+    {
+        float Height;
+        int32_t Next;
+    };
+    for (const Step& s : {Step{4.0f, 39}, Step{2.0f, 39}, Step{0.65f, 39}, Step{0.55f, 41}})
+    {
+        Place(m_Her, 2.45f, 5.5f, s.Height);
+        fix::FinishAction(m_Her);
+        RunAs(m_Her, Taweli_ClimbLadder);
+        EXPECT_EQ(AI_ACTGetCurrentAction(m_Her), s.Next) << s.Height;
+        EXPECT_EQ(AI_ANIIsMainPlayerDone(m_Her), 0) << "a cycle left ended at " << s.Height;
+    }
+    EXPECT_EQ(Track(m_Her, 2), Tw_pst_Function(Companion_C_Key_Taweli_LeaveLadder));
+    // Leaving, her up turns back toward the vertical a tenth a frame.
+    Vec("mv_Sight") = {1, 0, 0};
+    const MATH_tdst_Vector leaning{0.0f, 0.6f, 0.8f};
+    AI_OBJSetUpAndSight(m_Her, &Vec("mv_Sight"), &leaning);
+    RunAs(m_Her, Taweli_LeaveLadder);
+    MATH_tdst_Vector up{};
+    AI_OBJGetUp(m_Her, &up);
+    EXPECT_GT(up.z, 0.8f);
+    EXPECT_LT(up.y, 0.6f);
+    EXPECT_EQ(Track(m_Her, 2), Tw_pst_Function(Companion_C_Key_Taweli_LeaveLadder)) << "left before the action ended";
+    fix::FinishAction(m_Her);
+    Int("mi_PathIndex") = 2;
+    RunAs(m_Her, Taweli_LeaveLadder);
+    EXPECT_EQ(Int("mi_PathIndex"), -1);
+    EXPECT_EQ(Track(m_Her, 2), Tw_pst_Behaviour());
+}
+
 TEST_F(CompanionTerrain, AGapJumpIsBlendedByItsWidthAndLongOnesGoAlongAnAxis)
 {
     struct Case

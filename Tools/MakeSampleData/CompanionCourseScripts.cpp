@@ -1,6 +1,7 @@
 // The companion course's objects. The start point puts the hero in the pit
 // and her on the lower floor ahead of him; she follows him up the step and
-// down into the pit. The ladder course's put him on the tower and her below.
+// down into the pit. The ladder course's put him on the tower and her below;
+// its way down the other way round, with a busy switch.
 #include "CompanionCourseScripts.h"
 
 #include "CompanionCourse.h"
@@ -93,6 +94,57 @@ fix::TrainingScript Lamp()
     return s;
 }
 
+// The way down: the hero on the floor beside the tower, her on its top; the
+// lamp sends her to a switch that is busy until she has waited by it.
+constexpr uint32_t kDown = fix::kCompanionLadderDownShift;
+
+fix::TrainingScript LadderDownStart()
+{
+    fix::TrainingScript s = Start(fix::kCompanionLadderStart + kDown);
+    Set(s.Vars, "mf_Ahead",
+        std::bit_cast<uint32_t>(fix::kCompanionLadderHeroAt[1] - fix::kCompanionLadderDownHeroAt[1]));
+    Set(s.Vars, "mf_Lower", std::bit_cast<uint32_t>(-fix::kCompanionLadderHeight));
+    // Facing +y his left is -x: she starts on the tower's top above the
+    // ladder.
+    Set(s.Vars, "mf_Side", std::bit_cast<uint32_t>(fix::kCompanionLadderDownHeroAt[0] - fix::kCompanionLadderX));
+    s.Centre = fix::kCompanionLadderDownHeroAt;
+    return s;
+}
+
+fix::TrainingScript BusySwitch()
+{
+    fix::TrainingScript s = Switch();
+    s.ObjectKey += kDown;
+    fix::VarsFile own = s.Vars;
+    Set(own, "mo_Target", fix::kCompanionLadderLamp + kDown);
+    Set(own, "mo_StandObject", fix::kCompanionLadderDownStand);
+    Set(own, "mf_Wait", std::bit_cast<uint32_t>(fix::kCompanionLadderDownWait));
+    s.InstanceVars = own;
+    return s;
+}
+
+fix::TrainingScript DownLamp()
+{
+    fix::TrainingScript s = Lamp();
+    s.ObjectKey += kDown;
+    Set(s.Vars, "mo_Switch", fix::kCompanionLadderSwitch + kDown);
+    // Only once she has come down to him: leaving the ladder she lets go
+    // of what she was sent to use.
+    Set(s.Vars, "mi_SendFrame", fix::kCompanionLadderDownSendFrame);
+    return s;
+}
+
+// What stands by the busy switch: she uses it again from in front of it.
+fix::TrainingScript Stand()
+{
+    fix::TrainingScript s;
+    s.ObjectKey = fix::kCompanionLadderDownStand;
+    s.Vars = fix::VarsFileOf(CompanionCourseSwitch_Vars);
+    s.Centre = fix::kCompanionLadderDownStandAt;
+    s.Half = fix::kCompanionLadderDownStandHalf;
+    return s;
+}
+
 fix::TrainingScript LadderCameraZone()
 {
     return TrainingCameraZoneScript({fix::kCompanionLadderCameraZone,
@@ -111,4 +163,16 @@ void AddSampleCompanionCourse(fix::BigFileWriter& writer, fix::UniverseFiles& un
     fix::AddCompanionCourse(writer, universe, {Start(), CameraZone()});
     fix::AddCompanionLadder(writer, universe, {LadderStart(), Switch(), Lamp(), LadderCameraZone()},
                             {Companion_C_SwitchModel});
+    // The view from behind him on the floor looks up at the tower.
+    const fix::TrainingScript camera = TrainingCameraZoneScript({fix::kCompanionLadderCameraZone + kDown,
+                                                                 {28.0f, 106.0f, fix::kTrainingFloorZ + 3.0f},
+                                                                 {8.0f, 10.0f, 8.0f},
+                                                                 1,
+                                                                 -2.5f,
+                                                                 -0.5f,
+                                                                 3.0f,
+                                                                 2.0f});
+    fix::AddCompanionLadder(writer, universe, {LadderDownStart(), BusySwitch(), DownLamp(), Stand(), camera}, {},
+                            fix::kCompanionLadderDownName, kDown, fix::kCompanionLadderDownOff,
+                            fix::kCompanionLadderDownHalfWidth);
 }
