@@ -135,7 +135,7 @@ MDF_tdst_Modifier* MDF_FindInstancer(OBJ_tdst_GameObject* object)
 {
     if (!object || !(object->ul_IdentityFlags & OBJ_C_IdentityFlag_ExtendedObject))
         return nullptr;
-    return MDF_FindModifier(object, 31, MDF_C_Find_ByOrdinal, 0);
+    return MDF_FindModifier(object, MDF_Instancer, MDF_C_Find_ByOrdinal, 0);
 }
 
 void MDF_Instancer_SetCount(MDF_tdst_Modifier* modifier, int32_t n)
