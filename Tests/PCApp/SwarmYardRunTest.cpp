@@ -2,7 +2,8 @@
 // east of the rewind yard (its world list) and steps into the sector ahead
 // of him; the swarm makes its fifteen bats and sends them at him. The bats
 // are placements of the swarm's instancer: drawn, they show as many small
-// patches of their colour apart in the view, and they hurt him.
+// patches of their colour apart in the view, and they hurt him; his sword
+// kills them until the last few fly off.
 #include "HintYardWalk.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -60,8 +62,9 @@ int BatPatches(const apptest::Screenshot& shot)
 } // namespace
 
 // No bat before he reaches the sector (the swarm is off and draws nothing);
-// then at least six bats apart at once, and his life goes down.
-TEST(SwarmYardRun, SteppingAheadStartsTheSwarmWhoseBatsFlyAtHimAndHurtHim)
+// then at least six bats apart at once, his life goes down, and his blows
+// leave at most two patches of their colour.
+TEST(SwarmYardRun, SteppingAheadStartsTheSwarmWhoseBatsHurtHimTillHisBlowsKillThem)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "SwarmYardInput.txt",
@@ -90,6 +93,28 @@ TEST(SwarmYardRun, SteppingAheadStartsTheSwarmWhoseBatsFlyAtHimAndHurtHim)
         walk.Seen += " bats " + std::to_string(n);
         most = std::max(most, n);
     }
-    EXPECT_GE(most, 6) << "fewer than six bats apart in the view:" << walk.SeenLast();
+    ASSERT_GE(most, 6) << "fewer than six bats apart in the view:" << walk.SeenLast();
     EXPECT_LT(walk.Place.Life, lifeBefore) << "the bats never hurt him:" << walk.SeenLast();
+
+    // Left clicks: the sword drawn, then blows among them. Each kills the
+    // bats it meets, one a twentieth of a second; down to three, the rest
+    // fly off past the camera. Only the swarm's own object (drawn as one
+    // more bat) may stay in view.
+    std::string clicks;
+    char line[64];
+    for (int i = 0; i < 16; i++)
+    {
+        std::snprintf(line, sizeof line, "+%.1f button down 0\n+%.1f button up 0\n", 0.4 * i + 0.1, 0.4 * i + 0.2);
+        clicks += line;
+    }
+    run.Keys(clicks);
+    int fewest = most;
+    for (int i = 0; i < 40 && fewest > 2; i++)
+    {
+        ASSERT_TRUE(walk.Look(0.25));
+        const int n = BatPatches(walk.Shot);
+        walk.Seen += " bats " + std::to_string(n);
+        fewest = std::min(fewest, n);
+    }
+    EXPECT_LE(fewest, 2) << "his blows never thinned the swarm:" << walk.SeenLast();
 }
