@@ -1,5 +1,6 @@
 // The bat swarm: its start, its bats' list, its wake-up runs of variants,
 // the sword's kills, its hurts and its killed count under the owner key.
+#include "BatSwarmPrivate.h"
 #include "BirdsBench.h"
 
 namespace
@@ -306,4 +307,32 @@ TEST_F(BatSwarmTest, TwoSwingsScatterTheSwarm)
     m_Bench->Frame();
     EXPECT_EQ(Bs<int32_t>(s, "mi_SwarmFlags"), Swarm_C_FlagAttack);
     EXPECT_EQ(Bs<float>(s, "mf_SeparationRadius"), 0.25f);
+}
+
+// The other description's procedures are the swarm's own: the steering is
+// the separation push, the removal counts a kill in mode 1, the saved state
+// is the killed count.
+TEST_F(BatSwarmTest, TheOtherNamesSteerRemoveAndSaveAsTheSwarmDoes)
+{
+    OBJ_tdst_GameObject* s = SwarmOf(3);
+    MATH_tdst_Vector push{};
+    fn_SwarmSteer(s, &push, 0, 4.0f);
+    EXPECT_EQ(push.x, -1.0f) << "only the bat 1 away is within 2";
+    fn_SwarmSteer(s, &push, 0, 9.0f);
+    EXPECT_EQ(push.x, -3.0f);
+
+    int32_t out = 5;
+    fn_SwarmRemoveBat(s, &out, 0, 1);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(Bs<int32_t>(s, "mi_BatCount"), 2);
+    EXPECT_EQ(Bs<MATH_tdst_Vector>(s, "mv_BatPos", 0).x, 1.0f);
+    fn_SwarmRemoveBat(s, &out, 0, 0);
+    EXPECT_EQ(Bs<int32_t>(s, "mi_Killed"), 1) << "mode 0 is no kill";
+
+    Bs<int32_t>(s, "mk_OwnerKey") = int32_t(OwnerKey);
+    fn_SwarmSaveState(s);
+    OBJ_tdst_GameObject* reloaded = Swarm();
+    Bs<int32_t>(reloaded, "mk_OwnerKey") = int32_t(OwnerKey);
+    fn_LoadKilledCount(reloaded);
+    EXPECT_EQ(Bs<int32_t>(reloaded, "mi_Killed"), 1);
 }

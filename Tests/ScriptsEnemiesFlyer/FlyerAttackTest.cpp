@@ -168,6 +168,31 @@ TEST_F(FlyerAttack, TheDiveEndsAtTheHeroInHarassmentElseMissed)
     }
 }
 
+// The hero makes no contact report (he has zones only): a strike of the
+// dive that hit him ends it as well; a hit on something else does not.
+TEST_F(FlyerAttack, TheDiveWhoseStrikeHitTheHeroEndsWithoutAContactReport)
+{
+    OBJ_tdst_GameObject* jar = m_Bench->Plain(0);
+    for (const bool hitHero : {true, false})
+    {
+        OBJ_tdst_GameObject* f = Flyer({0, 5, 2});
+        Step(f, Creature_C_Key_st_SornFlyer_Dive);
+        ASSERT_TRUE(OnTrack2(f, Creature_C_Key_st_SornFlyer_Dive));
+        Int(f, "mi_HitCount") = hitHero ? 2 : 1;
+        Obj(f, "mo_HitObjects", 0) = jar;
+        Obj(f, "mo_HitObjects", 1) = m_Hero;
+        m_Bench->Frame();
+        EXPECT_TRUE(OnTrack2(f, hitHero ? Creature_C_Key_st_SornFlyer_Harass : Creature_C_Key_st_SornFlyer_Dive))
+            << "hit the hero: " << hitHero;
+        if (hitHero)
+        {
+            EXPECT_EQ(Action(f), 11);
+            EXPECT_EQ(Int(f, "mi_StateCode"), SornFlyer_C_CodeAfterDive);
+            EXPECT_EQ(Int(f, "mi_HitCount"), 0) << "the harassment starts with its hits reset";
+        }
+    }
+}
+
 TEST_F(FlyerAttack, CirclingApproachesOnceNearItsPlaceAndItsActionRanOut)
 {
     HeroClass(0);

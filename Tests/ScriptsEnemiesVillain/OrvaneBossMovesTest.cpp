@@ -90,6 +90,33 @@ TEST_F(OrvaneBossMoves, SwingTrailsStayOnWhenSwitchedAwayEarly)
     EXPECT_EQ(g_Villain.Trails[weapon], 1);
 }
 
+// A walk starts with the walk action and the move direction along the
+// copy's sight; the obstacle probe is due at once and, taken, sees the wall
+// across the line to the target. The frame's hit is forgotten by name.
+TEST_F(OrvaneBossMoves, AWalkStartsAlongItsSightAndItsProbeIsDue)
+{
+    Place(m_Hero, {6, 0, 0});
+    Wall(2, -1, 3, 1);
+    OBJ_tdst_GameObject* c = Copy();
+    Vec(c, "mv_Sight") = {0, 1, 0};
+    Float(c, "mf_MaskTime") = 99.5f;
+    fn_DroneStartMove(c);
+    EXPECT_EQ(Int(c, "mi_StateFlags"), 32);
+    EXPECT_EQ(LastAction(c), 54);
+    EXPECT_EQ(Vec(c, "mv_MoveDir").y, 1.0f);
+    EXPECT_EQ(Float(c, "mf_MaskTime"), 0.0f);
+
+    Int(c, "mi_ObstacleMask") = 0x100;
+    int32_t mask = -1;
+    fn_DroneProbeSurroundings(c, &mask);
+    EXPECT_EQ(mask & 0x100, 0) << "the wall hides the target";
+    EXPECT_EQ(mask, Int(c, "mi_ObstacleMask"));
+
+    Int(c, "mb_Staggered") = 1;
+    fn_DroneClearHitFlag(c);
+    EXPECT_EQ(Int(c, "mb_Staggered"), 0);
+}
+
 TEST_F(OrvaneBossMoves, TurnAtRateZeroNeverTurns)
 {
     Place(m_Hero, {5, 0, 0});

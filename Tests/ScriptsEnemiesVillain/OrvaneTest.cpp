@@ -322,3 +322,52 @@ TEST_F(OrvaneEncounter, GliderFliesAndHides)
     EXPECT_EQ(Track(glider, 2), nullptr);
 }
 } // namespace
+
+// The other description's names act on the villain's words at the offsets
+// it gives: each command raises its effect and clears its steps, each
+// signal its word (the third with the flash), a fallen copy the dissolve.
+TEST_F(OrvaneEncounter, CommandsAndSignalsByTheirOtherNamesSetTheirWords)
+{
+    using Call = void (*)(OBJ_tdst_GameObject*);
+    struct Case
+    {
+        Call call;
+        std::vector<uint32_t> raised, cleared;
+    };
+    const Case cases[] = {
+        {fn_OrvaneCommand1, {476}, {652}},
+        {fn_OrvaneCommand2, {436}, {272, 520}},
+        {fn_OrvaneCommand3, {280}, {320}},
+        {fn_OrvaneCommand5, {288}, {372}},
+        {fn_OrvaneCommand6, {480}, {412}},
+        {[](OBJ_tdst_GameObject* o) { fn_OrvaneRaiseSignalA(o, nullptr); }, {80}, {}},
+        {[](OBJ_tdst_GameObject* o) { fn_OrvaneRaiseSignalB(o, nullptr); }, {20}, {}},
+        {[](OBJ_tdst_GameObject* o) { fn_OrvaneRaiseSignalC(o, nullptr); }, {32, 264}, {}},
+        {fn_OrvaneSignalC, {264}, {}},
+        {fn_OrvaneDroneLost, {Orvane_Var("mb_FxDissolve").ul_Offset}, {}},
+    };
+    char* v = fix::ScriptBench::Vars(m_Orvane);
+    const auto word = [&](uint32_t offset) -> int32_t& { return *reinterpret_cast<int32_t*>(v + offset); };
+    for (size_t k = 0; k < std::size(cases); k++)
+    {
+        for (uint32_t o : cases[k].raised)
+            word(o) = 0;
+        for (uint32_t o : cases[k].cleared)
+            word(o) = 7;
+        cases[k].call(m_Orvane);
+        for (uint32_t o : cases[k].raised)
+            EXPECT_EQ(word(o), 1) << "case " << k << " +" << o;
+        for (uint32_t o : cases[k].cleared)
+            EXPECT_EQ(word(o), 0) << "case " << k << " +" << o;
+    }
+}
+
+TEST_F(OrvaneEncounter, TheDistanceBetweenTwoPointsCountsTheHeight)
+{
+    const MATH_tdst_Vector a = {1, 1, 1}, b = {4, 1, 5};
+    float d = 0.0f, flat = 0.0f;
+    fn_fDistanceBetween(m_Orvane, &d, &a, &b);
+    fnf_Horizontal_Distance(m_Orvane, &flat, &a, &b);
+    EXPECT_FLOAT_EQ(d, 5.0f);
+    EXPECT_FLOAT_EQ(flat, 3.0f);
+}

@@ -4,8 +4,10 @@
 #include "YardStartScripts.h"
 
 #include "BossRoomScripts.h"
+#include "SwarmYardScripts.h"
 #include "TrainingCamera.h"
 #include "TrainingScripts.h"
+#include "TrainingSwarmYard.h"
 #include "YardStart.h"
 
 namespace
@@ -24,4 +26,11 @@ void AddSampleYardStarts(fix::BigFileWriter& writer, fix::UniverseFiles& univers
                                           fix::kTrapYardStart})
         fix::AddYardStart(writer, universe, start,
                           {HeroStartPointScript(fix::YardStartPoint(start), start.HeroAt), CameraZone(start)});
+    // The swarm's start also holds the swarm and the sector that wakes it.
+    const fix::YardStart& swarm = fix::kSwarmYardStart;
+    std::vector<fix::TrainingScript> scripts = {HeroStartPointScript(fix::YardStartPoint(swarm), swarm.HeroAt),
+                                                CameraZone(swarm)};
+    AddSwarmYardScripts(scripts);
+    fix::AddYardStart(writer, universe, swarm, scripts);
+    fix::FurnishTrainingSwarmYard(writer, universe, universe.LaterWorlds.back());
 }

@@ -13,19 +13,21 @@ inline constexpr int32_t Actor_C_Types = 3;
 inline constexpr int32_t Actor_C_PerType = 50;
 
 inline constexpr SCR_tdst_Var Actor_Vars[] = {
-    {"mf_DelayStart", 208, SCR_C_Float},
-    {"mi_Flags", 212, SCR_C_Int},
+    {"mf_DelayStart", 208, SCR_C_Float, 1, 0, 0, "mt_WaitStart"},
+    {"mi_Flags", 212, SCR_C_Int, 1, 0, 0, "mi_SavedState"},
     {"mi_ActiveCount", 216, SCR_C_Int, Actor_C_Types, 1},
     {"mb_UseDelay", 232, SCR_C_Int},
-    {"mf_Delay", 236, SCR_C_Float},
+    {"mf_Delay", 236, SCR_C_Float, 1, 0, 0, "mf_WaitTime"},
     {"mo_InactiveActors", 240, SCR_C_Object, Actor_C_Types * Actor_C_PerType, 2, 0, nullptr, Actor_C_PerType},
-    {"mk_FlagsOwnerKey", 848, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1)},
+    {"mk_FlagsOwnerKey", 848, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1), "mk_StateOwner"},
     {"mo_ActiveActors", 856, SCR_C_Object, Actor_C_Types * Actor_C_PerType, 2, 0, nullptr, Actor_C_PerType},
     {"mi_InactiveCount", 1464, SCR_C_Int, Actor_C_Types, 1},
 };
 static_assert(!SCR_b_VarsOverlap(Actor_Vars), "two actor registry variables share bytes");
 static_assert(SCR_Var(Actor_Vars, "mo_ActiveActors").ul_Offset + 8 == 864);
 static_assert(SCR_Var(Actor_Vars, "mo_InactiveActors").ul_Offset + 8 == 248);
+// The small level model that waits and saves one state word is this model.
+inline constexpr const auto& SmallEnemyModels_A = Actor_Vars;
 
 consteval const SCR_tdst_Var& ActorVar(std::string_view name)
 {

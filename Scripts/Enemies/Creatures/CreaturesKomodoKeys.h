@@ -11,18 +11,15 @@
 // SornGriffin_Frame (the weapons state), NetworkMover_Start and
 // NetworkMover_OnRemoval (the carrier's init and release), SornKomodo_Idle
 // (the report state), SornKomodo_Dead (the finished state); the
-// ProximityAnimator's states are SmallEnemyModels_B_Messages, _State3 (rise),
-// _State4 (lower), _TimedState (hold) and _SetHero (init), and the
-// CombatListObject's are SmallEnemyModels_B_Unwatch and _Watch. Among the
+// ProximityAnimator's and the CombatListObject's states are also the small
+// model's (SmallEnemyModels.h). Among the
 // procedures, fn_GriffinSetAction is fn_SetGriffinAction,
 // fn_GriffinActionWithReset fn_StartGriffinAction, fn_GriffinApplyConfig
 // fn_ApplyGriffinController; fn_KomodoProcessMessage and fn_KomodoTakeHit are
 // the komodo's message state, fn_KomodoApplyHit fn_ApplyPendingDamage,
 // fn_KomodoBlockNode fn_SetColumnOccupant, fn_KomodoFindColumn
 // fn_DetectClimbKind, fn_KomodoOnColumn fn_AttachToClimb and
-// fn_GetKomodoStateFlags fn_SornKomodoGetStateFlags. The first small
-// model's messages and wait are the Actor_Manager's, its start the corpse
-// copy's restart; only its stop is here.
+// fn_GetKomodoStateFlags fn_SornKomodoGetStateFlags.
 // The komodo's frame runs on its tick key: the other frame key one
 // description gives it, 0x64008ca5, is the carried object's attach state
 // (st_CompanionCarried_Attach).

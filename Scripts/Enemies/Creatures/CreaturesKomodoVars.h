@@ -142,6 +142,8 @@ inline constexpr SCR_tdst_Var Animator_Vars[] = {
     {"mo_Watcher", 40, SCR_C_Object, 1, 0, 0, "mo_Hero"},
 };
 static_assert(!SCR_b_VarsOverlap(Animator_Vars));
+// The small model whose chain of states reacts to the hero is this one.
+inline constexpr const auto& SmallEnemyModels_B = Animator_Vars;
 
 consteval const SCR_tdst_Var& Griffin_Var(std::string_view name)
 {

@@ -93,7 +93,7 @@ void fn_SornBirdForgetObject(OBJ_tdst_GameObject* bird, OBJ_tdst_GameObject* obj
             *link = nullptr;
 }
 
-int32_t st_SornFlyer_RegisterAttacker()
+int32_t st_SornFlyer_Register()
 {
     FL_STATE();
     if (FL_INT("mb_CombatRegister") &&

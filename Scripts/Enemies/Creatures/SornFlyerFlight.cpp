@@ -39,6 +39,16 @@ void Switch(uint32_t key)
     AI_AITrackCurChange(FL_Routine(key));
 }
 
+bool HitTheHero(char* v)
+{
+    OBJ_tdst_GameObject* hero = SM_pst_Ref(SM_C_RefHero);
+    const int32_t count = std::min(FL_INT("mi_HitCount"), 3);
+    for (int32_t k = 0; hero && k < count; k++)
+        if (FL_OBJ("mo_HitObjects", static_cast<uint32_t>(k)).Get() == hero)
+            return true;
+    return false;
+}
+
 void ClearStrikeZone(OBJ_tdst_GameObject* self)
 {
     AI_COLChangeZoneFlags(self, 0, 32);
@@ -274,6 +284,16 @@ int32_t st_SornFlyer_Dive()
     FL_STATE();
     int32_t hits = 0;
     fn_CheckForWeaponCollision(self, &hits);
+    // A hero who blocked the strike has thrown it back already.
+    if (AI_AITrackGet(2) != FL_Routine(Creature_C_Key_st_SornFlyer_Dive))
+        return AI_C_Code_CompiledEnd;
+    // The hero has zones and no collision map, so he never makes a contact
+    // report: the dive has reached him once its strike has hit him.
+    if (HitTheHero(v))
+    {
+        fn_SornFlyerStartHarass(self);
+        return AI_C_Code_CompiledEnd;
+    }
     if (AI_COLHasReport(self, 128))
     {
         if (AI_COLGetReportObject(self, 128) == SM_pst_Ref(SM_C_RefHero))

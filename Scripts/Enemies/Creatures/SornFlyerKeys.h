@@ -11,7 +11,7 @@
 // fn_SornBirdAcceptInteraction of the combat dispatch.
 #define SORNFLYER_KEYS(K)                                                                                              \
     K(0x33000905, st_SornFlyer_Init, Callback)                                                                         \
-    K(0x33000906, st_SornFlyer_RegisterAttacker, State)                                                                \
+    K(0x33000906, st_SornFlyer_Register, State)                                                                        \
     K(0x3300090a, st_SornFlyer_Unregister, State)                                                                      \
     K(0x0a0005a3, st_SornFlyer_NetFlight, State)                                                                       \
     K(0x0a0005a4, st_SornFlyer_PerchIdle, State)                                                                       \

@@ -82,18 +82,6 @@ void ChooseDestination(const Copy& c, int32_t mode)
     OB_VEC("mv_Destination") = d;
 }
 
-// The walking states' first step: the walk action, one turn, the move
-// direction started as the sight, the obstruction mask due at once.
-void StartWalking(const Copy& c)
-{
-    char* v = c.v;
-    OB_INT("mi_StateFlags") = 32;
-    c.Action(54);
-    c.Turn(1.0f);
-    OB_VEC("mv_MoveDir") = OB_VEC("mv_Sight");
-    OB_FLOAT("mf_MaskTime") = 0.0f;
-}
-
 void RefreshMaskWhenStale(const Copy& c)
 {
     char* v = c.v;
@@ -257,7 +245,7 @@ int32_t st_OrvaneBoss_Approach()
     {
     case 1:
         c.Begin();
-        StartWalking(c);
+        fn_DroneStartMove(c.self);
         c.Step() = 2;
         break;
     case 2:
@@ -295,7 +283,7 @@ int32_t st_OrvaneBoss_Hold()
     if (step == 1)
     {
         c.Begin();
-        StartWalking(c);
+        fn_DroneStartMove(c.self);
         OB_FLOAT("mf_WaitStart") = VL_f_Now();
         OB_FLOAT("mf_WaitDuration") = AI_MATHRandomFloat(2.0f, 3.0f);
         c.Step() = 2;
@@ -443,7 +431,7 @@ int32_t st_OrvaneBoss_Strafe()
     case 1:
     {
         c.Begin();
-        StartWalking(c);
+        fn_DroneStartMove(c.self);
         const MATH_tdst_Vector target = OB_VEC("mv_TargetPos"), pos = OB_VEC("mv_Pos");
         fnv_Face_Now(c.self, c.self, &target, &pos);
         OB_FLOAT("mf_WaitStart") = VL_f_Now();
@@ -578,4 +566,16 @@ int32_t st_OrvaneBoss_KnockedDown()
         break;
     }
     return AI_C_Code_CompiledEnd;
+}
+
+// The walking states' first step.
+void fn_DroneStartMove(OBJ_tdst_GameObject* drone)
+{
+    VL_ENTER(drone, v, );
+    const Copy c{self, v};
+    OB_INT("mi_StateFlags") = 32;
+    c.Action(54);
+    c.Turn(1.0f);
+    OB_VEC("mv_MoveDir") = OB_VEC("mv_Sight");
+    OB_FLOAT("mf_MaskTime") = 0.0f;
 }

@@ -282,8 +282,14 @@ int32_t st_OrvaneBoss_Sensing()
     fn_CountAttackOnMainActor(VL_pst_Ref(VL_C_RefCombatManager), target);
     fnv_Boss_Sense_Hero(self);
     fnv_Boss_Wait_Timer(self);
-    OB_INT("mb_Staggered") = 0;
+    fn_DroneClearHitFlag(self);
     return AI_C_Code_CompiledEnd;
+}
+
+void fn_DroneClearHitFlag(OBJ_tdst_GameObject* drone)
+{
+    VL_ENTER(drone, v, );
+    OB_INT("mb_Staggered") = 0;
 }
 
 int32_t st_OrvaneBoss_Dispatcher()

@@ -268,6 +268,11 @@ void fnf_Horizontal_Distance(OBJ_tdst_GameObject* copy, float* out, const MATH_t
     *out = std::sqrt(VL_f_Flat2(copy, *a, *b));
 }
 
+void fn_fDistanceBetween(OBJ_tdst_GameObject*, float* out, const MATH_tdst_Vector* a, const MATH_tdst_Vector* b)
+{
+    *out = VL_f_Length(VL_st_Sub(*a, *b));
+}
+
 void fnv_Get_Fallback_Destination(OBJ_tdst_GameObject* copy, MATH_tdst_Vector* out, int32_t mode)
 {
     *out = {};

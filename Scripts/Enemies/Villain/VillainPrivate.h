@@ -13,10 +13,8 @@
 // fn_OrvaneSummonCopy is fnv_Orvane_Make_Copy, fn_OrvaneSetPresent
 // fnv_Orvane_Set_Present, fn_OrvaneSetHittable fnv_Orvane_Set_Vulnerable,
 // fn_OrvaneMoveToSpot fnv_Orvane_Move_To_Spot, fn_OrvaneCommentHit
-// fnv_Orvane_Copy_Hits, fn_OrvaneOnDroneDeath fnv_Orvane_Copy_Defeated,
-// fn_OrvaneRaiseSignalA/B/C fnv_Orvane_React_Swing/_Attack_Choice/_Hit,
-// fn_OrvaneRefuseHit the Block effect, fn_OrvaneCommand1/2/3/5/6 the effects
-// Spark, Surge, Palms, Link and Bursts.
+// fnv_Orvane_Copy_Hits, fn_OrvaneRefuseHit the Block effect. The villain's
+// signals, commands and drone loss go by both names (VillainOtherNames.cpp).
 #pragma once
 
 #include "AIstruct.h"
@@ -237,3 +235,32 @@ void fnv_Start_Effect_Gift(OBJ_tdst_GameObject* orvane, OBJ_tdst_GameObject* obj
 
 // The network glider's answer to a message of type 2.
 void fni_Glider_Message(OBJ_tdst_GameObject* glider, int32_t* out, const AI_tdst_Message* message);
+
+// ---- the same procedures by the other description's names -----------------
+
+// The villain's main behaviour: commands 1, 2, 3, 5 and 6 start the effects
+// Spark, Surge, Palms, Link and Bursts.
+void fn_OrvaneCommand1(OBJ_tdst_GameObject* orvane);
+void fn_OrvaneCommand2(OBJ_tdst_GameObject* orvane);
+void fn_OrvaneCommand3(OBJ_tdst_GameObject* orvane);
+void fn_OrvaneCommand5(OBJ_tdst_GameObject* orvane);
+void fn_OrvaneCommand6(OBJ_tdst_GameObject* orvane);
+// A copy's signals to the villain: its swing, its attack choice, its hit
+// (the last with the flash).
+void fn_OrvaneRaiseSignalA(OBJ_tdst_GameObject* orvane, OBJ_tdst_GameObject* caller);
+void fn_OrvaneRaiseSignalB(OBJ_tdst_GameObject* orvane, OBJ_tdst_GameObject* caller);
+void fn_OrvaneRaiseSignalC(OBJ_tdst_GameObject* orvane, OBJ_tdst_GameObject* caller);
+void fn_OrvaneSignalC(OBJ_tdst_GameObject* orvane);
+void fn_OrvaneOnDroneDeath(OBJ_tdst_GameObject* orvane, OBJ_tdst_GameObject* drone);
+// His reaction to a fallen copy: the dissolve.
+void fn_OrvaneDroneLost(OBJ_tdst_GameObject* orvane);
+void fn_DroneProbeSurroundings(OBJ_tdst_GameObject* drone, int32_t* out);
+
+// The straight-line distance between the two points.
+void fn_fDistanceBetween(OBJ_tdst_GameObject* object, float* out, const MATH_tdst_Vector* a,
+                         const MATH_tdst_Vector* b);
+// The copy's hit of this frame forgotten: its reactions may run again.
+void fn_DroneClearHitFlag(OBJ_tdst_GameObject* drone);
+// The start of a walk: the walk action, one turn toward the target, the move
+// direction started as its sight, the obstacle probe due at once.
+void fn_DroneStartMove(OBJ_tdst_GameObject* drone);

@@ -2,6 +2,8 @@
 #include "MDFinstancer.h"
 
 #include "AIobject.h"
+#include "ANIskeleton.h"
+#include "ANIstruct.h"
 #include "base/Exception.h"
 #include "CVCRManager.h"
 #include "DISdata.h"
@@ -13,8 +15,13 @@
 #include "OBJstruct.h"
 #include "WORskeleton.h"
 
+#include <algorithm>
+
 namespace
 {
+// Bones carried to each placement (the skeletons' most).
+constexpr uint32_t kCarriedBones = 64;
+
 MDF_tdst_Instancer* Data(const MDF_tdst_Modifier* modifier)
 {
     return modifier ? static_cast<MDF_tdst_Instancer*>(modifier->p_Data) : nullptr;
@@ -47,14 +54,33 @@ void DrawSlot(MDF_tdst_Instancer* d, uint32_t slot)
     if (!rewinding)
         AI_RunCallback(o, 0);
     const MATH_tdst_Matrix saved = *OBJ_pst_GetGlobalMatrix(o);
+    // The bones are drawn where their global matrices put them: at each
+    // placement they are carried along with the sub-object, keeping their
+    // places relative to it, and put back afterwards.
+    const ANI_tdst_Anim* a = OBJ_pst_GetAnim(o);
+    const uint32_t bones = a->pst_Skeleton ? std::min(GRP_MemberCount(a->pst_Skeleton), kCarriedBones) : 0u;
+    MATH_tdst_Matrix inverse, relative[kCarriedBones], kept[kCarriedBones];
+    MATH_InvertMatrix(&inverse, &saved);
+    for (uint32_t b = 0; b < bones; b++)
+        if (OBJ_tdst_GameObject* bone = GRP_GetMember(a->pst_Skeleton, b))
+        {
+            kept[b] = *OBJ_pst_GetGlobalMatrix(bone);
+            MATH_MulMatrix(&relative[b], &kept[b], &inverse);
+        }
     for (int32_t i = 0; i < d->l_NumPlacements; i++)
     {
         const MDF_tdst_Placement& p = d->dst_Placements[i];
         if (!p.ul_Enabled || p.ul_SubObject != slot)
             continue;
         OBJ_SetGlobalMatrix(o, &p.st_Matrix);
+        for (uint32_t b = 0; b < bones; b++)
+            if (OBJ_tdst_GameObject* bone = GRP_GetMember(a->pst_Skeleton, b))
+                MATH_MulMatrix(OBJ_pst_GetGlobalMatrix(bone), &relative[b], &p.st_Matrix);
         OBJ_UpdateSkeletonDisplay(o);
     }
+    for (uint32_t b = 0; b < bones; b++)
+        if (OBJ_tdst_GameObject* bone = GRP_GetMember(a->pst_Skeleton, b))
+            *OBJ_pst_GetGlobalMatrix(bone) = kept[b];
     OBJ_SetGlobalMatrix(o, &saved);
     if (!rewinding)
         AI_RunCallback(o, 1);
@@ -135,7 +161,7 @@ MDF_tdst_Modifier* MDF_FindInstancer(OBJ_tdst_GameObject* object)
 {
     if (!object || !(object->ul_IdentityFlags & OBJ_C_IdentityFlag_ExtendedObject))
         return nullptr;
-    return MDF_FindModifier(object, 31, MDF_C_Find_ByOrdinal, 0);
+    return MDF_FindModifier(object, MDF_Instancer, MDF_C_Find_ByOrdinal, 0);
 }
 
 void MDF_Instancer_SetCount(MDF_tdst_Modifier* modifier, int32_t n)

@@ -8,6 +8,8 @@
 #include "MDFmodifier.h"
 #include "Math/MATHstruct.h"
 
+// The modifier type of the instancer.
+inline constexpr uint32_t MDF_Instancer = 31;
 inline constexpr int32_t MDF_C_InstancerSlots = 5;
 
 struct MDF_tdst_Placement

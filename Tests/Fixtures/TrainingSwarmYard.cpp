@@ -1,0 +1,109 @@
+#include "TrainingSwarmYard.h"
+
+#include "ActionWriter.h"
+#include "EventTrackWriter.h"
+#include "GaoWriter.h"
+#include "GeometryWriter.h"
+#include "ModifierEffectsWriter.h"
+#include "ModifierWriter.h"
+#include "SampleGraphicsParts.h"
+#include "TextureWriter.h"
+#include "TrainingBox.h"
+
+#include <vector>
+
+namespace fix
+{
+namespace
+{
+constexpr uint32_t kBatLook = 0x0E087870;
+constexpr uint32_t kBatKit = 0x0E087874;
+constexpr uint32_t kBatAction = kBatKit + 1;
+constexpr uint32_t kBatTrack = kBatKit + 2;
+constexpr uint32_t kBatSkeleton = 0x0E087880;
+constexpr uint32_t kBatBoneTable = kBatSkeleton + 1;
+constexpr uint32_t kBatBone = 0x0E087890;
+constexpr uint32_t kBatHalfGrey = 4;
+constexpr uint32_t kInstancer = 31;
+// The swarm's own checks: its place kept as its initial matrix, and the
+// extended flags 256, 4096 and 32.
+constexpr uint32_t kHasInitialPos = 0x10000;
+constexpr uint16_t kSwarmFlagsA = 256 | 4096 | 32;
+
+// One looping action of a few frames: the bat is a skeleton that plays.
+void AddBatKit(BigFileWriter& writer)
+{
+    constexpr uint16_t Keys = 0x0080;
+    EventTrackFile root;
+    root.KeySize = 64;
+    root.Events.push_back({15, 0, true, {}});
+    root.Events.push_back({0, Keys, true, KeyPoints({})});
+    EventListFile list;
+    list.Tracks.push_back(root);
+    writer.AddFile(kBatTrack, WriteEventList(list));
+    ActionItemFile item;
+    item.Tracks[0] = kBatTrack;
+    ActionFile action;
+    action.LoopItem = 0;
+    action.Items = {item};
+    writer.AddFile(kBatAction, WriteAction(action));
+    writer.AddFile(kBatKit, WriteActionKit({kBatAction}));
+}
+
+UniverseObject Bat(BigFileWriter& writer, UniverseFiles& universe)
+{
+    const float b = kTrainingSwarmBatHalf;
+    writer.AddFile(kBatLook, GraphicObject(1, kSampleGeometryVersion,
+                                           GeometryData(BoxShape(b, -b, b), kSampleGeometryVersion)));
+    writer.AddFile(kBatLook + 1, TrainingColourTexture(kTrainingSwarmBatColour));
+    writer.AddFile(kBatLook + 2, TexturedMaterial(kBatLook + 1, 0xFFFFFFFFu, kBatHalfGrey));
+    AddBatKit(writer);
+    UniverseObject bat{kTrainingSwarmBat, {}};
+    GaoFile& o = bat.Object;
+    const auto& at = kTrainingSwarmBatAt;
+    o.ObjectMatrix = Matrix::Translated(at[0], at[1], at[2]);
+    o.BoxMin = {-b, -b, -b};
+    o.BoxMax = {b, b, b};
+    // Drawn through its bone.
+    o.IdentityFlags = kGaoIdBaseBlocks | kGaoIdAnimation;
+    o.Animation.ActionKitKey = kBatKit;
+    o.Animation.SkeletonGroupKey = kBatSkeleton;
+    UniverseGroup skeleton;
+    skeleton.Key = kBatSkeleton;
+    skeleton.Group.ObjectTableKey = kBatBoneTable;
+    UniverseObject bone{kBatBone, {}};
+    bone.Object.IdentityFlags = kGaoIdBaseBlocks | kGaoIdVisual;
+    bone.Object.ObjectMatrix = o.ObjectMatrix;
+    bone.Object.BoxMin = o.BoxMin;
+    bone.Object.BoxMax = o.BoxMax;
+    bone.Object.Visual.GraphicObjectKey = kBatLook;
+    bone.Object.Visual.MaterialKey = kBatLook + 2;
+    bone.Object.Visual.DrawMask = kSampleDrawMask;
+    skeleton.Members.push_back(bone);
+    universe.Groups.push_back(skeleton);
+    return bat;
+}
+} // namespace
+
+void FurnishTrainingSwarmYard(BigFileWriter& writer, UniverseFiles& universe, UniverseWorld& world)
+{
+    for (UniverseObject& o : world.Objects)
+    {
+        if (o.Key != kTrainingSwarm)
+            continue;
+        // Every slot draws the one bat: the swarm's variants all look alike.
+        const uint32_t slots[5] = {kTrainingSwarmBat, kTrainingSwarmBat, kTrainingSwarmBat, kTrainingSwarmBat,
+                                   kTrainingSwarmBat};
+        // Its instancer draws when the swarm itself is drawn: it shows as
+        // one more bat where its first bat flies.
+        o.Object.IdentityFlags |= kGaoIdExtended | kHasInitialPos | kGaoIdVisual;
+        o.Object.Visual.GraphicObjectKey = kBatLook;
+        o.Object.Visual.MaterialKey = kBatLook + 2;
+        o.Object.Visual.DrawMask = kSampleDrawMask;
+        o.Object.Extended.FlagWordA |= kSwarmFlagsA;
+        o.Object.Extended.ModifierList = ModifierRecords({{kInstancer, 0, InstancerBlock(slots, {})}});
+    }
+    // Read before the swarm, whose instancer names it.
+    world.Objects.insert(world.Objects.begin(), Bat(writer, universe));
+}
+} // namespace fix
