@@ -51,4 +51,4 @@ void fn_SpawnPoleGrabEffect(OBJ_tdst_GameObject* pole);
 void fn_StartPoleSwing(OBJ_tdst_GameObject* pole);
 // One frame of the pole's sway while the hero hangs from it: a decaying
 // wobble and a lean of up to 5 degrees toward the point.
-void fn_SwayPoleToward(OBJ_tdst_GameObject* pole, const MATH_tdst_Vector* point);
+void fn_LeanHangObject(OBJ_tdst_GameObject* pole, const MATH_tdst_Vector* point);
