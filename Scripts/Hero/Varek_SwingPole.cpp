@@ -110,8 +110,11 @@ void FollowMovingObject(const Swing& s)
     AI_MATHProjectOnLine(&at, &base, &tip, &offset);
     offset.z -= HERO_VEC(s.v, "mv_HandOffset").z;
     fn_SetCameraOffset(s.hero, &offset);
-    const MATH_tdst_Vector bone = Bone3Position(s.v);
-    fn_LeanHangObject(pole, &bone);
+    if (OBJ_tdst_GameObject* bone = Bone3(s.v))
+    {
+        const MATH_tdst_Vector point = Edge_st_Position(bone);
+        fn_LeanHangObject(pole, &point);
+    }
 }
 
 // Steps 2-3: the hands snapped to the held edge and the body hung below.

@@ -483,7 +483,7 @@ TEST_F(HeroGrab, ABeamLinedUpAndLowIsWalkedHighIsHungFrom)
     EXPECT_EQ(Int("mi_BehaviourClass"), 7);
 }
 
-TEST_F(HeroGrab, ASwingPoleCaughtMovingAcrossItSwingsOnTheAxisOrFromAHangJumpItHangs)
+TEST_F(HeroGrab, ASwingPoleCaughtMovingFastAcrossItSwingsOtherwiseHeHangs)
 {
     // The pole runs across his way (along x); he moves at the speed given.
     struct Case
