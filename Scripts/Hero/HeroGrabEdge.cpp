@@ -52,7 +52,7 @@ AI_tdst_Model* g_HighReach = nullptr;
 AI_tdst_Model* g_SwingPole = nullptr;
 AI_tdst_Function* g_Beam = nullptr;
 AI_tdst_Function* g_Hang = nullptr;
-AI_tdst_Function* g_Swing = nullptr;
+AI_tdst_Function* g_PoleSwing = nullptr;
 
 void Resolve()
 {
@@ -62,7 +62,7 @@ void Resolve()
     g_SwingPole = SCR_pst_ModelOfKey(IO_C_SwingPoleModel);
     g_Beam = AI_pst_FunctionOfKey(Hero_C_Key_Varek_Beam);
     g_Hang = AI_pst_FunctionOfKey(Hero_C_Key_Varek_Hang);
-    g_Swing = AI_pst_FunctionOfKey(Hero_C_Key_Varek_HangSwing);
+    g_PoleSwing = AI_pst_FunctionOfKey(Hero_C_Key_Varek_PoleSwing);
 }
 
 bool HasModel(OBJ_tdst_GameObject* o, AI_tdst_Model* m)
@@ -167,8 +167,10 @@ int32_t GrabPole(OBJ_tdst_GameObject* hero, char* v, const Edge& e)
     {
         MATH_tdst_Vector speed;
         AI_DYNGetSpeed(hero, &speed);
-        const MATH_tdst_Vector flat = {speed.x, speed.y, 0.0f}, across = Unit({-dir.y, dir.x, 0.0f});
-        const float crossing = std::fabs(Dot(flat, across));
+        // His speed across the pole: what is left of it without the part
+        // along the pole's axis.
+        const MATH_tdst_Vector flat = {speed.x, speed.y, 0.0f}, axis = Unit({-dir.y, dir.x, 0.0f});
+        const float crossing = Length(Sub(flat, Scaled(axis, Dot(flat, axis))));
         swing = crossing > 1.0f;
         action = swing ? 359 : crossing > 0.5f ? 181 : 180;
     }
@@ -190,7 +192,7 @@ int32_t GrabPole(OBJ_tdst_GameObject* hero, char* v, const Edge& e)
     if (swing)
     {
         HERO_INT(v, "mi_SwingBoostFlag") = 0;
-        fn_TransitionToBhv_OrientToObject(hero, 0, &g, &dir, &Up, 0.1f, action, 1, g_Swing, 348);
+        fn_TransitionToBhv_OrientToObject(hero, 0, &g, &dir, &Up, 0.1f, action, 1, g_PoleSwing, 348);
     }
     else
         fn_TransitionToBhv_OrientToObject(hero, 0, &g, &dir, &Up, 0.1f, action, 0, g_Hang, -2);

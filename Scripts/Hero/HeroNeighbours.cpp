@@ -2,6 +2,7 @@
 // combat manager's music end, the sway of a hang object he grabs and lets
 // go, the action of an actor's hit reaction, and the visibility flag the
 // camera sets on the hero.
+#include "AIfunctions_ai.h"
 #include "AIfunctions_obj.h"
 #include "AIfunctions_snd.h"
 #include "AIhook.h"
@@ -12,6 +13,7 @@
 #include "HeroPrivate.h"
 #include "HeroProcs.h"
 #include "SCRguard.h"
+#include "SCRresolve.h"
 #include "SwingPole.h"
 
 namespace
@@ -70,6 +72,14 @@ void fn_StartHangObjectSway(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* object)
     fn_StartPoleSwing(AI_ActorCodeToObject(object));
 }
 
+void fn_ReleaseHangObject(OBJ_tdst_GameObject* object)
+{
+    OBJ_tdst_GameObject* pole = AI_ActorCodeToObject(object);
+    AI_tdst_Model* model = SCR_pst_ModelOfKey(IO_C_SwingPoleModel);
+    if (pole && model && AI_AIHasModel(pole, model))
+        fn_StartPoleSwing(pole);
+}
+
 void fn_SwayHangObjectToward(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* toward)
 {
     OBJ_tdst_GameObject* target = AI_ActorCodeToObject(toward);
@@ -77,7 +87,7 @@ void fn_SwayHangObjectToward(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* object, 
         return;
     MATH_tdst_Vector point;
     AI_OBJGetPos(target, &point);
-    fn_SwayPoleToward(AI_ActorCodeToObject(object), &point);
+    fn_LeanHangObject(AI_ActorCodeToObject(object), &point);
 }
 
 int32_t fn_iGetHitReactionAction(OBJ_tdst_GameObject* actor, int32_t mode, float strength,

@@ -216,15 +216,23 @@ void fn_GetNearestAxisDirection(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out
     }
 }
 
-void fn_GetSideDirection(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, MATH_tdst_Vector* from,
-                         MATH_tdst_Vector* to)
+MATH_tdst_Vector* fn_vGetFacingBetweenPoints(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out,
+                                             const MATH_tdst_Vector* from, const MATH_tdst_Vector* to)
 {
     SCR_tdst_ProcGuard guard(hero);
-    from->z = 0.0f;
-    to->z = 0.0f;
-    const MATH_tdst_Vector along = AI_VecOps::Sub(*to, *from);
+    const MATH_tdst_Vector along = {to->x - from->x, to->y - from->y, 0.0f};
     MATH_tdst_Vector axis = {0, 0, 1};
     MATH_tdst_Vector side;
     AI_MATHVecRotateAxis(&along, &axis, -1.570796f, &side);
     AI_MATHVecNormalize(&side, out);
+    return out;
+}
+
+// Callers of this name get their points flattened as well.
+void fn_GetSideDirection(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, MATH_tdst_Vector* from,
+                         MATH_tdst_Vector* to)
+{
+    from->z = 0.0f;
+    to->z = 0.0f;
+    fn_vGetFacingBetweenPoints(hero, out, from, to);
 }

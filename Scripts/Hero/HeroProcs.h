@@ -63,6 +63,11 @@ void fn_TransitionToMovement(OBJ_tdst_GameObject* hero, int32_t move, int32_t tr
 void fn_TransitionToFall(OBJ_tdst_GameObject* hero, int32_t action, int32_t jump, int32_t jumpToHang,
                          int32_t transition, int32_t flags, int32_t blend, int32_t fallFlags);
 void fn_TransitionToAttack(OBJ_tdst_GameObject* hero, int32_t action);
+// Plays the action in the behaviour class and state and hands the current
+// track to the state's routine.
+void fn_GotoState(OBJ_tdst_GameObject* hero, AI_tdst_Function* state, int32_t action, int32_t behaviourClass,
+                  int32_t stateNumber);
+// The same under the name the wall run, beam and column states use.
 void fn_StartActionWithState(OBJ_tdst_GameObject* hero, AI_tdst_Function* state, int32_t action, int32_t behaviourClass,
                              int32_t stateNumber);
 void fn_StopDrawOverlay(OBJ_tdst_GameObject* hero);
@@ -87,8 +92,10 @@ void fn_MoveTowardOrientTarget(OBJ_tdst_GameObject* hero, float speed);
 // nearest the direction.
 void fn_GetNearestAxisDirection(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, OBJ_tdst_GameObject* reference,
                                 const MATH_tdst_Vector* direction);
-// The horizontal direction from -> to turned a quarter turn clockwise; both
-// points are flattened in place.
+// The horizontal direction from -> to turned a quarter turn clockwise.
+MATH_tdst_Vector* fn_vGetFacingBetweenPoints(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out,
+                                             const MATH_tdst_Vector* from, const MATH_tdst_Vector* to);
+// The same, with both points flattened in place.
 void fn_GetSideDirection(OBJ_tdst_GameObject* hero, MATH_tdst_Vector* out, MATH_tdst_Vector* from,
                          MATH_tdst_Vector* to);
 
@@ -170,6 +177,11 @@ int32_t fn_bIsStickInCameraSector(OBJ_tdst_GameObject* hero, int32_t sector);
 // f_Time at most 0: entered this very frame.
 int32_t fn_bIsStickInCameraSectorSince(OBJ_tdst_GameObject* hero, float f_Time, int32_t sector);
 int32_t fn_bIsStickInHeroSector(OBJ_tdst_GameObject* hero, int32_t sector);
+// The edge walk's name for the hero-relative sector test.
+inline int32_t fn_bIsStickInQuadrant(OBJ_tdst_GameObject* hero, int32_t quadrant)
+{
+    return fn_bIsStickInHeroSector(hero, quadrant);
+}
 int32_t fn_bIsHeroSectorEnteredWithin(OBJ_tdst_GameObject* hero, float f_Time, int32_t sector);
 int32_t fn_bIsHeroSectorDoubleTap(OBJ_tdst_GameObject* hero, float f_MaxGap, float f_Window, int32_t sector);
 // The fight's names for the stick tests above: a flick into a quadrant
@@ -419,6 +431,8 @@ void fn_bIsOnCarrier(OBJ_tdst_GameObject* hero, int32_t* out);
 void fn_SheatheSword(OBJ_tdst_GameObject* hero, int32_t i_Action);
 // A let-go hang object sways on; the camera's anchor while hanging (zero: none).
 void fn_StartHangObjectSway(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object);
+// A swing pole let go of swings on by itself; any other object is left be.
+void fn_ReleaseHangObject(OBJ_tdst_GameObject* object);
 void fn_SetCameraAnchor(OBJ_tdst_GameObject* hero, const MATH_tdst_Vector* anchor);
 // 1 when the knocked-down hero with the sword in hand started the fight's
 // finishing move from the ground.

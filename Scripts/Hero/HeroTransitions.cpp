@@ -123,8 +123,8 @@ void fn_PlaySheatheOverlay(OBJ_tdst_GameObject* hero, int32_t action)
     HERO_INT(guard.Vars(), "mi_SwordInHand") = 0;
 }
 
-void fn_StartActionWithState(OBJ_tdst_GameObject* hero, AI_tdst_Function* state, int32_t action, int32_t behaviourClass,
-                             int32_t stateNumber)
+void fn_GotoState(OBJ_tdst_GameObject* hero, AI_tdst_Function* state, int32_t action, int32_t behaviourClass,
+                  int32_t stateNumber)
 {
     SCR_tdst_ProcGuard guard(hero);
     if (!guard)
@@ -133,6 +133,12 @@ void fn_StartActionWithState(OBJ_tdst_GameObject* hero, AI_tdst_Function* state,
     HERO_INT(guard.Vars(), "mi_BehaviourClass") = behaviourClass;
     HERO_INT(guard.Vars(), "mi_State") = stateNumber;
     AI_AITrackCurChange(state);
+}
+
+void fn_StartActionWithState(OBJ_tdst_GameObject* hero, AI_tdst_Function* state, int32_t action, int32_t behaviourClass,
+                             int32_t stateNumber)
+{
+    fn_GotoState(hero, state, action, behaviourClass, stateNumber);
 }
 
 void fn_TransitionToMovement(OBJ_tdst_GameObject* hero, int32_t move, int32_t transition, int32_t flags,

@@ -109,7 +109,7 @@ void Jump(const Edge& s)
         const MATH_tdst_Vector flat = Hero_st_Flat(sight);
         AI_OBJSetSightAndUp(s.hero, &flat, &Up);
         HERO_INT(s.v, "mi_BackJumpClear") = 0;
-        fn_StartActionWithState(s.hero, Routine(Hero_C_Key_Varek_Jump), 218, 4, 1043);
+        fn_GotoState(s.hero, Routine(Hero_C_Key_Varek_Jump), 218, 4, 1043);
         HERO_VEC(s.v, "mv_FallStartPosition") = back;
         HERO_FLOAT(s.v, "mf_JumpStartHeight") = back.z;
         HERO_INT(s.v, "mi_FallTracked") = 0;
@@ -280,7 +280,7 @@ bool Walk(const Edge& s, float direction)
         AI_MATHVecLerp(&at, &middle, 4.0f * AI_TIMEGetObjectFrameTime(), &moved);
         AI_OBJSetPos(s.hero, &moved);
         MATH_tdst_Vector facing;
-        fn_GetSideDirection(s.hero, &facing, &a, &b);
+        fn_vGetFacingBetweenPoints(s.hero, &facing, &a, &b);
         AI_OBJSetSightAndUp(s.hero, &facing, &Up);
     }
     if (ahead < 0)
@@ -378,8 +378,8 @@ int32_t Varek_EdgeWalkStrike()
     const Edge s{AI_gpst_CurrentGameObject, Hero_pc_CurrentVars()};
     if (!s.hero || !s.v)
         return 1000;
-    if (fn_bIsStickInHeroSector(s.hero, 0) || fn_bIsHeroSectorEnteredWithin(s.hero, 0.01f, 3) ||
-        fn_bIsHeroSectorEnteredWithin(s.hero, 0.01f, 4))
+    if (fn_bIsStickInQuadrant(s.hero, 0) || fn_bIsStickFlickedWithin(s.hero, 3, 0.01f) ||
+        fn_bIsStickFlickedWithin(s.hero, 4, 0.01f))
         HERO_INT(s.v, "mi_SwingBoostFlag") = 1;
     if (s.Item(1) && !AI_ANIIsMainPlayerDone(s.hero))
         return 1000;

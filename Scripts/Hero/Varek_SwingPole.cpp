@@ -76,11 +76,11 @@ OBJ_tdst_GameObject* MovingHangObject(const Swing& s)
     return held && g_PoleModel && AI_AIHasModel(held, g_PoleModel) ? held : nullptr;
 }
 
-void ReleaseHangObject(const Swing& s)
+void LetGoOfHangObject(const Swing& s)
 {
     if (OBJ_tdst_GameObject* pole = MovingHangObject(s))
     {
-        fn_StartPoleSwing(pole);
+        fn_ReleaseHangObject(pole);
         HERO_OBJ(s.v, "mo_HangObject") = nullptr;
     }
     fn_SetCameraOffset(s.hero, &Zero);
@@ -90,7 +90,7 @@ void ReleaseHangObject(const Swing& s)
 void ResumeHang(const Swing& s, int32_t action)
 {
     fn_SetSecondaryReferenceBlendMode(s.hero, 1, 10.0f);
-    fn_StartActionWithState(s.hero, AI_pst_FunctionOfKey(Hero_C_Key_Varek_Hang), action, 7, Hanging);
+    fn_GotoState(s.hero, AI_pst_FunctionOfKey(Hero_C_Key_Varek_Hang), action, 7, Hanging);
     HERO_INT(s.v, "mi_HangShiftCount") = 0;
     HERO_INT(s.v, "mi_HangShiftPending") = 0;
 }
@@ -110,7 +110,11 @@ void FollowMovingObject(const Swing& s)
     AI_MATHProjectOnLine(&at, &base, &tip, &offset);
     offset.z -= HERO_VEC(s.v, "mv_HandOffset").z;
     fn_SetCameraOffset(s.hero, &offset);
-    fn_SwayHangObjectToward(s.hero, pole, Bone3(s.v));
+    if (OBJ_tdst_GameObject* bone = Bone3(s.v))
+    {
+        const MATH_tdst_Vector point = Edge_st_Position(bone);
+        fn_LeanHangObject(pole, &point);
+    }
 }
 
 // Steps 2-3: the hands snapped to the held edge and the body hung below.
@@ -160,7 +164,7 @@ bool LetGo(const Swing& s)
         return false;
     const int32_t drop = fn_iGetHangDropAction(s.hero);
     HERO_FLOAT(s.v, "mt_LastLaunch") = AI_TIMEGetTime();
-    ReleaseHangObject(s);
+    LetGoOfHangObject(s);
     fn_TransitionToFall(s.hero, drop, 0, 0, -2, 0, 0, 0);
     fn_SetSecondaryReferenceBlendMode(s.hero, 0, 5.0f);
     return true;
@@ -189,7 +193,7 @@ bool JumpAway(const Swing& s)
                 action = 357;
         }
     }
-    ReleaseHangObject(s);
+    LetGoOfHangObject(s);
     HERO_VEC(s.v, "mv_FacingDirection") = sight;
     fn_vScanForNearbyAutoOrientObject(s.hero, &HERO_VEC(s.v, "mv_MoveDirection"), &sight, 6.0f, 3.0f, 0.52359f,
                                       0x250);

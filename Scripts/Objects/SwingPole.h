@@ -55,4 +55,4 @@ inline void fn_EmitHangObjectParticles(OBJ_tdst_GameObject* object)
 void fn_StartPoleSwing(OBJ_tdst_GameObject* pole);
 // One frame of the pole's sway while the hero hangs from it: a decaying
 // wobble and a lean of up to 5 degrees toward the point.
-void fn_SwayPoleToward(OBJ_tdst_GameObject* pole, const MATH_tdst_Vector* point);
+void fn_LeanHangObject(OBJ_tdst_GameObject* pole, const MATH_tdst_Vector* point);

@@ -20,7 +20,7 @@ constexpr float MostLean = 0.087266f;
 constexpr float FullTurn = 6.283185f;
 } // namespace
 
-void fn_SwayPoleToward(OBJ_tdst_GameObject* pole, const MATH_tdst_Vector* point)
+void fn_LeanHangObject(OBJ_tdst_GameObject* pole, const MATH_tdst_Vector* point)
 {
     SCR_tdst_ProcGuard guard(pole);
     OBJ_tdst_GameObject* self = guard.pst_Object;

@@ -265,12 +265,14 @@ Loop LoopOf(uint16_t action)
 
 // The hang actions hold him at the edge by his hands: their items switch
 // his gravity off (item flag bits 4-6 become dynamics bits 18-20) for as
-// long as they play. The let-go falls (130, 131) keep it.
+// long as they play. The let-go falls (130, 131) keep it. So do the hang
+// poses of a hold by the hands alone (151-153, a swing pole's among them)
+// and the swing pole's catch and returns into the hang (359-361).
 constexpr uint8_t kHangNoGravity = 0x10;
 bool IsHangAction(uint16_t action)
 {
     return (action >= 123 && action <= 141 && action != 130 && action != 131) || (action >= 179 && action <= 188) ||
-           (action >= 348 && action <= 355);
+           (action >= 348 && action <= 355) || (action >= 151 && action <= 153) || (action >= 359 && action <= 361);
 }
 
 constexpr uint8_t kItemPlaysToEnd = 0x1;

@@ -246,8 +246,9 @@ void fn_SendCompanionMessage(OBJ_tdst_GameObject* hero, int32_t id, OBJ_tdst_Gam
 }
 void fn_TransitionToBhv_OrientToObject(OBJ_tdst_GameObject* hero, int32_t step, const MATH_tdst_Vector* position,
                                        const MATH_tdst_Vector*, const MATH_tdst_Vector*, float time, int32_t action,
-                                       int32_t, AI_tdst_Function*, int32_t endAction)
+                                       int32_t, AI_tdst_Function* next, int32_t endAction)
 {
+    g_Edges.NextState = next;
     AI_ReportBuiltin("fn_TransitionToBhv_OrientToObject", hero,
                      {double(step), position->x, position->y, position->z, time, double(action), double(endAction)});
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct OBJ_tdst_GameObject;
+struct AI_tdst_Function;
 
 namespace jumpTest
 {
@@ -65,6 +66,8 @@ struct Doubles
     // The spheres tested against the collision maps: centre and radius.
     std::vector<std::pair<MATH_tdst_Vector, float>> Spheres;
     MATH_tdst_Vector Speed = {0, 0, 0};
+    // The routine the last orient-to-object step hands him to.
+    AI_tdst_Function* NextState = nullptr;
 };
 extern Doubles g_Edges;
 } // namespace jumpTest

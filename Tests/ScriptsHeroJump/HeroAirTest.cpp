@@ -483,6 +483,45 @@ TEST_F(HeroGrab, ABeamLinedUpAndLowIsWalkedHighIsHungFrom)
     EXPECT_EQ(Int("mi_BehaviourClass"), 7);
 }
 
+TEST_F(HeroGrab, ASwingPoleCaughtMovingFastAcrossItSwingsOtherwiseHeHangs)
+{
+    // The pole runs across his way (along x); he moves at the speed given.
+    struct Case
+    {
+        MATH_tdst_Vector Speed;
+        int32_t Recorded; // his action as the grab finds it
+        int32_t Action;
+        bool Swings;
+    };
+    const Case cases[] = {
+        {{0, -1.2f, 0}, 54, 359, true},  // across it fast: the swing
+        {{0, -0.7f, 0}, 54, 181, false}, // across it slower: the hang with a sway
+        {{0, -0.3f, 0}, 54, 180, false}, // slowly: the plain catch
+        {{1.2f, 0, 0}, 54, 180, false},  // along its axis: nothing to swing across
+        {{0, -1.2f, 0}, 150, 152, false}, // from the jump up to a hold: the hang pose
+    };
+    AI_tdst_Function* poleSwing = AI_pst_FunctionOfKey(Hero_C_Key_Varek_PoleSwing);
+    AI_tdst_Function* hang = AI_pst_FunctionOfKey(Hero_C_Key_Varek_Hang);
+    ASSERT_NE(poleSwing, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Action);
+        SCOPED_TRACE(c.Speed.x);
+        m_Bench->Calls.clear();
+        Int("mi_BehaviourClass") = 4;
+        Int("mi_RecordedAction") = c.Recorded;
+        g_Edges.Segments = {Across(-0.3f, 1.5f, 0x1000)};
+        g_Edges.Speed = c.Speed;
+        g_Edges.NextState = nullptr;
+        ASSERT_EQ(Grab(), 1);
+        EXPECT_EQ(Int("mi_BehaviourClass"), 7);
+        ASSERT_EQ(Calls("fn_TransitionToBhv_OrientToObject").size(), 1u);
+        EXPECT_EQ(Calls("fn_TransitionToBhv_OrientToObject")[0].Args[5], c.Action);
+        EXPECT_EQ(g_Edges.NextState, c.Swings ? poleSwing : hang);
+        EXPECT_EQ(Int("mi_SwingMode"), -1);
+    }
+}
+
 class HeroEdgeMoves : public HeroAir
 {
 protected:

@@ -145,6 +145,33 @@ TEST_F(HeroEdgeWalk, TheWalkStopsShortOfTheEndsOrStepsOff)
     }
 }
 
+TEST_F(HeroEdgeWalk, TheFacingBetweenTwoPointsIsTheirFlatWayTurnedAQuarterClockwise)
+{
+    struct Case
+    {
+        MATH_tdst_Vector From, To, Facing;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {2, 0, 0}, {0, -1, 0}},
+        {{1, 1, 0}, {1, 4, 0}, {1, 0, 0}},
+        {{0, 0, 5}, {0, -3, -2}, {-1, 0, 0}}, // heights play no part
+        {{0, 0, 0}, {1, 1, 3}, {0.707107f, -0.707107f, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.To.x << " " << c.To.y);
+        const MATH_tdst_Vector from = c.From, to = c.To;
+        MATH_tdst_Vector facing = {9, 9, 9};
+        EXPECT_EQ(fn_vGetFacingBetweenPoints(m_Hero, &facing, &from, &to), &facing);
+        EXPECT_NEAR(facing.x, c.Facing.x, 1e-5f);
+        EXPECT_NEAR(facing.y, c.Facing.y, 1e-5f);
+        EXPECT_NEAR(facing.z, 0.0f, 1e-6f);
+        // The older name flattens its caller's points; this one leaves them.
+        EXPECT_EQ(from.z, c.From.z);
+        EXPECT_EQ(to.z, c.To.z);
+    }
+}
+
 TEST_F(HeroEdgeWalk, AJumpWithTheStickAwayFromTheWallGoesBackward)
 {
     struct Case

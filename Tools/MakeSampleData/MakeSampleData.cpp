@@ -13,6 +13,7 @@
 
 #include "ActionWriter.h"
 #include "BeamYardScripts.h"
+#include "PoleYardScripts.h"
 #include "YardStartScripts.h"
 #include "BossRoomScripts.h"
 #include "CompanionCourseScripts.h"
@@ -258,6 +259,8 @@ int Run(const std::filesystem::path& folder)
     AddSampleYardStarts(writer, universe);
     // The companion's course, another world list over the Training world.
     AddSampleCompanionCourse(writer, universe);
+    // The pole yard, another world list over the Training world.
+    AddSamplePoleYard(writer, universe);
     // The universe's script loads the boot's world list, as the game starts;
     // the courtyard stays the start of VAREK_START_LIST=0x0E000001.
     writer.SetUniverseKey(fix::AddSampleFlow(writer, universe, kBootList));
