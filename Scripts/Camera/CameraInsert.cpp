@@ -256,8 +256,9 @@ void fn_bUpdateCameraInsert(OBJ_tdst_GameObject* camera, int32_t* ended)
     kind = 0;
     CAM_INT(v, "mi_CutReason") = 6;
     CAM_INT(v, "mb_CutStart") = 1;
-    if (hero.Class() != 20 && hero.Class() != 21)
-        AI_AITrackSet(2, AI_pst_FunctionOfKey(Camera_C_Key_Camera_Cut));
+    // In every hero class: with the cut asked but not started the camera
+    // would stay on the shot.
+    AI_AITrackSet(2, AI_pst_FunctionOfKey(Camera_C_Key_Camera_Cut));
     *ended = 1;
 }
 

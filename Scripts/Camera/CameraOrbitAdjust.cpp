@@ -79,21 +79,20 @@ void ClampDistance(char* v, float change)
 }
 } // namespace
 
-void fn_ApplyOrbitStep(OBJ_tdst_GameObject* camera, int32_t checkWalls)
+namespace
 {
-    SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    char* v = g.Vars();
-    OBJ_tdst_GameObject* self = g.pst_Object;
+// One step about the aim point `centre` (the same all through one
+// adjustment, so it is found once).
+void OrbitStep(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector& centre, int32_t checkWalls)
+{
     MATH_tdst_Vector& wanted = CAM_VEC(v, "mv_WantedPos");
     MATH_tdst_Vector& goal = CAM_VEC(v, "mv_GoalPos");
     const MATH_tdst_Vector keptWanted = wanted, keptGoal = goal;
-    const MATH_tdst_Vector centre = Aim(self, v);
     const MATH_tdst_Vector flat =
         Cam_Scaled({wanted.x - centre.x, wanted.y - centre.y, 0.0f}, CAM_FLOAT(v, "mf_Distance") + OrbitReach);
-    MATH_tdst_Vector h{flat.x, flat.y, wanted.z - centre.z}, turned{}, axis = Up;
-    AI_MATHVecRotateAxis(&h, &axis, -CAM_FLOAT(v, "mf_YawStep"), &turned);
+    MATH_tdst_Vector h{flat.x, flat.y, wanted.z - centre.z}, turned = h, axis = Up;
+    if (const float yaw = CAM_FLOAT(v, "mf_YawStep"); yaw != 0.0f)
+        AI_MATHVecRotateAxis(&h, &axis, -yaw, &turned);
     const MATH_tdst_Vector placed = Cam_Add(centre, turned);
     wanted = placed;
     float shift = 0.0f;
@@ -121,6 +120,14 @@ void fn_ApplyOrbitStep(OBJ_tdst_GameObject* camera, int32_t checkWalls)
     if (checkWalls && !SameVector(goal, keptGoal))
         fn_StartPositionBlend(self, 0.1f);
 }
+} // namespace
+
+void fn_ApplyOrbitStep(OBJ_tdst_GameObject* camera, int32_t checkWalls)
+{
+    SCR_tdst_ProcGuard g(camera);
+    if (g)
+        OrbitStep(g.pst_Object, g.Vars(), Aim(g.pst_Object, g.Vars()), checkWalls);
+}
 
 void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
 {
@@ -131,25 +138,36 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
     OBJ_tdst_GameObject* self = g.pst_Object;
     const float before = CAM_FLOAT(v, "mf_Distance");
     float& yaw = CAM_FLOAT(v, "mf_YawStep");
-    fn_ApplyOrbitStep(self, 0);
+    const MATH_tdst_Vector target = Aim(self, v);
+    const auto step = [&](int32_t checkWalls) { OrbitStep(self, v, target, checkWalls); };
+    step(0);
     int32_t contact = 0;
     fn_iGetCameraContactFlags(self, &contact);
     MATH_tdst_Vector head = CAM_VEC(v, "mv_HeroPos");
     head.z += 2.0f;
     const bool blocked = Ray(self, 6, head, Cam_Sub(Cam_Position(self), head), 0x4f);
-    float a = 0.0f;
-    if (OBJ_tdst_GameObject* first = AI_ActorCodeToObject(CAM_OBJ(v, "mg_Targets", 0).Get()))
+    // The first target's angle and the targets' screen side serve one
+    // framing mode each: asked only when that mode's turn is tested.
+    const auto firstTargetAngle = [&]
     {
+        OBJ_tdst_GameObject* first = AI_ActorCodeToObject(CAM_OBJ(v, "mg_Targets", 0).Get());
+        if (!first)
+            return 0.0f;
         MATH_tdst_Vector reference{};
         if (CAM_INT(v, "mb_Blending"))
             reference = CAM_VEC(v, "mv_SightRef");
         else
             AI_OBJGetSight(self, &reference);
         const MATH_tdst_Vector to = Cam_Sub(Cam_Position(first), CAM_VEC(v, "mv_HeroPos"));
-        a = AI_MATHVecAngleSigned(&reference, &to, &Up);
-    }
-    int32_t side = -1, turn = 0;
-    fn_iGetTargetsScreenSide(self, &side);
+        return AI_MATHVecAngleSigned(&reference, &to, &Up);
+    };
+    const auto screenSide = [&]
+    {
+        int32_t side = -1;
+        fn_iGetTargetsScreenSide(self, &side);
+        return side;
+    };
+    int32_t turn = 0;
     fn_iGetWallTurn(self, &turn);
     const bool keepFraming = ZoneKeepsFraming(v);
     const float top = CAM_FLOAT(v, "mf_MaxDistance") - TopMargin;
@@ -157,11 +175,10 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
     if (turn != 0 && contact == 0)
     {
         yaw += turn > 0 ? WallTurn : -WallTurn;
-        fn_ApplyOrbitStep(self, 0);
+        step(0);
     }
     else if (blocked && contact == 0)
     {
-        const MATH_tdst_Vector target = Aim(self, v);
         float dt = 0.0f;
         fn_fGetCameraFrameTime(self, &dt);
         yaw = dt * CAM_FLOAT(v, "mf_TurnSpeed") * 2.0f;
@@ -170,7 +187,7 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
         const MATH_tdst_Vector from{target.x, target.y, target.z + 1.0f};
         const bool hit = Ray(self, -1, from, Cam_Sub(next, target), 0x4f);
         yaw = hit ? -Turn : Turn;
-        fn_ApplyOrbitStep(self, 1);
+        step(1);
     }
     else
     {
@@ -200,20 +217,21 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
                         ClampDistance(v, PullOut);
                 }
             }
-            fn_ApplyOrbitStep(self, 1);
+            step(1);
         }
-        else if (!keepFraming && CAM_INT(v, "mi_FramingMode") == 1 && !AI_MATHNearlyEqual(std::fabs(a), 0.7f, 0.2f) &&
-                 contact == 0)
+        else if (float a = 0.0f; !keepFraming && CAM_INT(v, "mi_FramingMode") == 1 && contact == 0 &&
+                                 !AI_MATHNearlyEqual(std::fabs(a = firstTargetAngle()), 0.7f, 0.2f))
         {
             const MATH_tdst_Vector stick = Cam_st_PadStick(CamGlobalVar("mv_MoveSticks"), CAM_INT(v, "mi_Pad"));
             if (Camera_b_StickCentred(stick.x) && Camera_b_StickCentred(stick.y))
                 yaw += (a > 0.9f || (a > -0.5f && a < 0.0f)) ? -Turn : Turn;
-            fn_ApplyOrbitStep(self, 1);
+            step(1);
         }
-        else if (!keepFraming && CAM_INT(v, "mi_FramingMode") > 2 && side != -1 && contact == 0)
+        else if (int32_t side = -1;
+                 !keepFraming && CAM_INT(v, "mi_FramingMode") > 2 && contact == 0 && (side = screenSide()) != -1)
         {
             yaw += side == 0 ? -Turn : Turn;
-            fn_ApplyOrbitStep(self, 1);
+            step(1);
         }
         else
         {
@@ -233,7 +251,7 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
                 AI_COLGetRayHitPoint(self, &hit);
                 const float left = Cam_Length(Cam_Sub(hit, here));
                 yaw += right > left ? Turn : -Turn;
-                fn_ApplyOrbitStep(self, 1);
+                step(1);
             }
             else if (contact & 1)
             {

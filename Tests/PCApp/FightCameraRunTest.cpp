@@ -92,8 +92,8 @@ FightPicture Look(const apptest::Screenshot& shot)
 
 // Off while the Training camera runs without its supervisor (see the camera
 // scripts of the sample): it is the supervisor that starts the fight camera.
-// With it on this run and the boss room's pass, but the wall yard's and the
-// spawner's runs steer him with W along a view they take as fixed.
+// With it on this run, the boss room's and the wall yard's pass, but the
+// spawner run's walk back after the fight goes astray (see there).
 TEST(FightCamera, DISABLED_StrikingAtTheSpawnedSornMenTurnsToTheFightOrbitAndBackOnceTheyFall)
 {
     apptest::GameFolder folder;

@@ -717,6 +717,23 @@ TEST_F(CameraInsert, AnInsertIsTriedAfterTwoSecondsTakenByChanceAndCutBackWhenTh
     EXPECT_LT(Cam<float>("mf_InsertTimer"), 2.0f);
 }
 
+// The cut back from the shot starts in every hero class: in classes 20
+// and 21 too, or the camera would stay on the insert with the cut asked.
+TEST_F(CameraInsert, TheCutBackStartsWhateverTheHerosClass)
+{
+    for (int32_t cls : {3, 20, 21})
+    {
+        fix::ScriptBench::SetTrack(m_Camera, 2, Camera_C_Key_Camera_Combat);
+        HeroI("mi_BehaviourClass") = cls;
+        HeroI("mi_State") = 1000;
+        Cam<int32_t>("mi_InsertKind") = 3;
+        Cam<int32_t>("mb_InsertRefused") = 0;
+        EXPECT_EQ(Update(), 1) << "class " << cls;
+        EXPECT_EQ(Cam<int32_t>("mi_CutReason"), 6) << "class " << cls;
+        EXPECT_EQ(Track(m_Camera, 2), AI_pst_FunctionOfKey(Camera_C_Key_Camera_Cut)) << "class " << cls;
+    }
+}
+
 TEST_F(CameraInsert, ARefusedInsertWaitsForTheMoveToEndAndAForcedOneSlowsTheGame)
 {
     HeroI("mi_State") = 1601;

@@ -69,8 +69,10 @@ fix::TrainingScript Box(uint32_t key, std::array<float, 3> centre, std::array<fl
 // The camera: set up (5) and started (4) at load, its messages on track 0
 // from then on. The supervisor (track 1: the hero's point, the fight camera,
 // the blocked-view cut) and the upkeep (track 4: the wall watch, the shake)
-// stay out for now: the wall yard's and the spawner's runs steer him with W
-// along a view they take as fixed, and the supervisor turns it beside him.
+// stay out for now: with them the spawner run's walk back after the fight
+// goes astray. The view the fight leaves is turned, and steered by it (by
+// the camera's place, its sight or his own heading) he still runs a quarter
+// turn or more off the way the keys were picked for, or in circles.
 fix::TrainingScript Camera()
 {
     fix::TrainingScript s = Box(fix::kTrainingCamera, fix::kTrainingCameraStart, {0.1f, 0.1f, 0.1f});
