@@ -145,13 +145,9 @@ TEST(TrapYardRun, HePushesTheBoxOverTheLedgeAndItLandsBelow)
     EXPECT_NEAR(walk.Box[2], landed[2], 0.05f) << walk.SeenLast(5000);
 }
 
-// Below the ledge the blade hurts him, as the life bar shows.
-// Off in the suite: the blade's blow takes him from 100 to 25 points and
-// throws him into his reaction (391), and he stays in it where it threw
-// him, in the blade's reach, until the blade has forgotten him (5 s): its
-// next blow kills him (393, life 0). Run it with
-// --gtest_also_run_disabled_tests.
-TEST(TrapYardRun, DISABLED_BelowTheLedgeTheBladeHurtsHim)
+// Below the ledge the blade hurts him, as the life bar shows, and he is
+// back on his feet and out of its reach before it strikes again.
+TEST(TrapYardRun, BelowTheLedgeTheBladeHurtsHim)
 {
     char traced[16];
     apptest::GameFolder folder;
