@@ -188,12 +188,11 @@ TEST(TrapYardRun, BelowTheLedgeTheBladeHurtsHim)
 }
 
 // Below the ledge his sword breaks the jar.
-// Off in the suite: his click on guard facing the jar plays the first
-// swing (598) for under a twentieth of a second, without the blade's wall
-// stop and without a hit, and the jar stands on. Started on the lower
-// floor at (1.5, 20) facing due south and walked up to it, the same clicks
-// swing for the blade's whole reach and break it (hidden 3 s later). Run it
-// with --gtest_also_run_disabled_tests.
+// Off in the suite: his blow now turns him to the jar and its blade meets
+// it (the jar takes the blow and breaks), but from where the camera looks
+// the jar stands behind him before the blow, and 3.5 s after it the shot
+// still shows the jar's colour at his feet. Run it with
+// --gtest_also_run_disabled_tests.
 TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarBelowTheLedge)
 {
     char traced[16];
