@@ -189,9 +189,10 @@ TEST(TrapYardRun, BelowTheLedgeTheBladeHurtsHim)
 
 // Below the ledge his sword breaks the jar.
 // Off in the suite: his blow now turns him to the jar and its blade meets
-// it (the jar takes the blow and breaks), but from where the camera looks
-// the jar stands behind him before the blow, and 3.5 s after it the shot
-// still shows the jar's colour at his feet. Run it with
+// it; traced in play, the jar takes the blow, breaks and hides itself 3 s
+// on. But from where the camera looks the jar stands behind him before the
+// blow, and the shot 3.5 s after it still shows the jar's colour at his
+// feet: what the picture shows there is not yet known. Run it with
 // --gtest_also_run_disabled_tests.
 TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarBelowTheLedge)
 {
