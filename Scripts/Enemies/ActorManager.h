@@ -56,6 +56,11 @@ void fn_bTestActorManagerFlag(OBJ_tdst_GameObject* manager, int32_t* out, int32_
 // the source's bounding volume the message the source's
 // fn_BuildHurtMessage builds for it; answers how many were hit.
 int32_t fn_iHurtActorsInVolume(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* source);
+// The same under the name the hurt zone uses, the count written out.
+inline void fn_HitActorsInVolume(OBJ_tdst_GameObject* manager, int32_t* count, OBJ_tdst_GameObject* source)
+{
+    *count = fn_iHurtActorsInVolume(manager, source);
+}
 // Pushes the enemies (list 1) other than the excluded actor away from the
 // point: those whose height above it lies between low and high and whose
 // horizontal distance is below the radius, with the push values c and d.

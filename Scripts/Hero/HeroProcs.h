@@ -302,6 +302,11 @@ void fn_TransitionToDeath(OBJ_tdst_GameObject* hero, int32_t action, int32_t i_T
 // it fall where it is.
 void fn_ReleaseHeldObject(OBJ_tdst_GameObject* hero);
 void fn_DropHeldObject(OBJ_tdst_GameObject* hero);
+// The same let-go under the name the objects use.
+inline void fn_ReleaseGrabbedObject(OBJ_tdst_GameObject* hero)
+{
+    fn_ReleaseHeldObject(hero);
+}
 // Ends the power state of class 23; with the end action he attacks after.
 void fn_EndPowerMode(OBJ_tdst_GameObject* hero, int32_t withEndAction);
 // The power state ended as the message processors name it.

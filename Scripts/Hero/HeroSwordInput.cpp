@@ -23,7 +23,11 @@ using namespace AI_VecOps;
 namespace
 {
 constexpr int32_t Forced = Hero_C_ForcedRestart;
-constexpr int32_t RegisteredKind = 38;
+// A blow without a target turns to the nearest breakable within reach in
+// front of him, about his height: no model registers under another kind
+// he could strike.
+constexpr int32_t AttackObjectKind = IO_C_KindBreakable;
+constexpr int32_t AttackObjectFilters = IO_C_FilterHeight | IO_C_FilterLength | IO_C_FilterInFront;
 
 struct Input
 {
@@ -157,8 +161,8 @@ void NoTarget(const Input& in)
     {
         OBJ_tdst_GameObject* object = nullptr;
         if (OBJ_tdst_GameObject* io = HeroCombat_pst_Object(HeroCombat_C_IOManager))
-            fn_FindNearestRegisteredObject(io, &object, RegisteredKind, 3, &at, &sight, 10.0f, 0.0f, at.z - 0.3f,
-                                           at.z + 0.7f);
+            fn_FindNearestRegisteredObject(io, &object, AttackObjectKind, AttackObjectFilters, &at, &sight, 10.0f, 0.0f,
+                                           at.z - 0.3f, at.z + 0.7f);
         HERO_OBJ(in.v, "mo_AttackObject") = object;
         if (object)
         {

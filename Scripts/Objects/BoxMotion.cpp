@@ -286,7 +286,7 @@ int32_t IO_Box_Push()
         fn_NotifyBoxEvent(self, 0);
         Box_StartFall(self, v);
         if (OBJ_tdst_GameObject* hero = SCR_pst_ObjectOfKey(IO_C_BoxHero))
-            fn_ReleaseHeldObject(hero);
+            fn_ReleaseGrabbedObject(hero);
         AI_AITrackCurChange(AI_pst_FunctionOfKey(Objects_C_Key_IO_Box_Fall));
         return AI_C_Code_CompiledEnd;
     }

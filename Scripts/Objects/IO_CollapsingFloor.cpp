@@ -301,7 +301,7 @@ bool FallStep(char* v, int32_t i, float ft)
         {
             const MATH_tdst_Vector& axis = At<MATH_tdst_Vector>(v, FloorVar("mv_TileSpinAxis"), Cell(j, i));
             const MATH_tdst_Vector angles = {ft * spin * axis.x, ft * spin * axis.y, ft * spin * axis.z};
-            AI_OBJRotateLocal(t, &angles);
+            AI_OBJRotateByAngles(t, &angles);
         }
     }
     return falling;

@@ -189,7 +189,8 @@ int32_t IO_HurtZone_Pulse()
         return AI_C_Code_CompiledEnd;
     if (HZ_INT(v, "mi_HurtShape") != IO_C_HurtShapeCells && touch && !AI_AIEvery5Frames(self))
         return AI_C_Code_CompiledEnd;
-    const int32_t hit = fn_iHurtActorsInVolume(SCR_pst_ObjectOfKey(Actor_C_ManagerKey), self);
+    int32_t hit = 0;
+    fn_HitActorsInVolume(SCR_pst_ObjectOfKey(Actor_C_ManagerKey), &hit, self);
     // A round that finds nobody keeps the clock: the next actor in is hit at once.
     if (hit > 0)
         last = now;

@@ -144,6 +144,10 @@ inline void fn_PushBox(OBJ_tdst_GameObject* box, const MATH_tdst_Vector* directi
 {
     fn_StartPush(box, direction);
 }
+inline void fn_StartBoxPush(OBJ_tdst_GameObject* box, const MATH_tdst_Vector* direction)
+{
+    fn_StartPush(box, direction);
+}
 inline void fn_GetGrabDirection(OBJ_tdst_GameObject* manager, MATH_tdst_Vector* out)
 {
     fn_GetUseDirection(manager, out);

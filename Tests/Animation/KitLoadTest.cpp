@@ -11,6 +11,7 @@
 #include "ActionWriter.h"
 #include "BIGopen.h"
 #include "BigFileWriter.h"
+#include "Events/EVEtracks.h"
 #include "LOAcursor.h"
 #include "LOAdefs.h"
 #include "TrainingHero.h"
@@ -172,10 +173,12 @@ TEST_F(KitLoad, TheTrainingHeroHangActionsTurnHisGravityOff)
     EXPECT_NE(ACT_pst_GetAction(kit, 284)->uc_LoopItem, ACT_C_NoLoop);
 }
 
-// The hurts and the death poses play once: the hit reaction and the death
-// wait for their action to end, and a looping one held the hero in it for
-// good. A blow's reel has a second item, which the hit reaction waits for
-// before it starts the reel's end. The moves he holds go on looping.
+// The hurts (a blow's and a trap's) and the death poses play once: the hit
+// reaction, the stagger and the death wait for their action to end, and a
+// looping one held the hero in it for good; only a first track with a
+// length ends an item. A blow's reel has a second item, which the hit
+// reaction waits for before it starts the reel's end. The moves he holds
+// go on looping.
 TEST_F(KitLoad, TheTrainingHeroHurtsAndDeathPosesEndButHisMovesLoop)
 {
     Ptr32<ACT_tdst_ActionKit> kit;
@@ -187,13 +190,19 @@ TEST_F(KitLoad, TheTrainingHeroHurtsAndDeathPosesEndButHisMovesLoop)
         uint16_t Action;
         bool Ends;
         uint8_t Items;
-    } cases[] = {{409, true, 2}, {410, true, 1}, {413, true, 2}, {416, true, 1}, {419, true, 1}, {62, true, 1},
-                 {65, true, 1},  {1, false, 1},  {3, false, 1},  {4, false, 1},  {124, false, 1}};
+    } cases[] = {{409, true, 2}, {410, true, 1}, {413, true, 2}, {416, true, 1}, {419, true, 1},
+                 {391, true, 1}, {392, true, 1}, {393, true, 1}, {62, true, 1},  {65, true, 1},
+                 {1, false, 1},  {3, false, 1},  {4, false, 1},  {124, false, 1}};
     for (const auto& c : cases)
     {
         const ACT_tdst_Action* action = ACT_pst_GetAction(kit, c.Action);
         ASSERT_NE(action, nullptr) << "action " << c.Action << " missing";
         EXPECT_EQ(action->uc_LoopItem == ACT_C_NoLoop, c.Ends) << "action " << c.Action;
         EXPECT_EQ(action->uc_ItemCount, c.Items) << "action " << c.Action;
+        if (c.Ends && action->uc_ItemCount > 0)
+        {
+            EXPECT_GT(EVE_GetTrackDurationFrames(ACT_pst_Items(action)[0].apst_Tracks[0].Get(), 0), 0u)
+                << "action " << c.Action << " has no length to end";
+        }
     }
 }

@@ -396,13 +396,13 @@ std::vector<uint8_t> PoseTracks(uint16_t action, const std::vector<RootStep>& ha
         root.Events.push_back({loop.Frames, Keys | TakeReference, true, KeyPoints({})});
         root.Events.push_back({0, Keys, true, KeyPoints({})});
     }
-    else if (TrainingSwordSwingBits(action) || IsDeathPose(action) || IsHurt(action) || IsRopeSwingStep(action) ||
-             IsLineTurn(action) || IsDrink(action) || IsColumnPassage(action) || action == kColumnCatch ||
-             IsEdgeWalkPassage(action))
+    else if (TrainingSwordSwingBits(action) || IsDeathPose(action) || IsHurt(action) || IsTrapHurt(action) ||
+             IsRopeSwingStep(action) || IsLineTurn(action) || IsDrink(action) || IsColumnPassage(action) ||
+             action == kColumnCatch || IsEdgeWalkPassage(action))
     {
         // Only a first track ending in keys gives an item its end: the
         // combo's swings end, and their way back follows; a hurt ends, and
-        // the hit reaction goes on; a turn on a line ends, and the climb
+        // the hit reaction or the stagger goes on; a turn on a line ends, and the climb
         // takes the stick again; the take-hold on a rope ends, and the
         // swing starts; a sip ends, and the drink goes on. Keys without
         // points leave him where he stands; a plain event first keeps the track from taking a

@@ -145,13 +145,9 @@ TEST(TrapYardRun, HePushesTheBoxOverTheLedgeAndItLandsBelow)
     EXPECT_NEAR(walk.Box[2], landed[2], 0.05f) << walk.SeenLast(5000);
 }
 
-// Below the ledge the blade hurts him, as the life bar shows.
-// Off in the suite: the blade's blow takes him from 100 to 25 points and
-// throws him into his reaction (391), and he stays in it where it threw
-// him, in the blade's reach, until the blade has forgotten him (5 s): its
-// next blow kills him (393, life 0). Run it with
-// --gtest_also_run_disabled_tests.
-TEST(TrapYardRun, DISABLED_BelowTheLedgeTheBladeHurtsHim)
+// Below the ledge the blade hurts him, as the life bar shows, and he is
+// back on his feet and out of its reach before it strikes again.
+TEST(TrapYardRun, BelowTheLedgeTheBladeHurtsHim)
 {
     char traced[16];
     apptest::GameFolder folder;
@@ -192,12 +188,12 @@ TEST(TrapYardRun, DISABLED_BelowTheLedgeTheBladeHurtsHim)
 }
 
 // Below the ledge his sword breaks the jar.
-// Off in the suite: his click on guard facing the jar plays the first
-// swing (598) for under a twentieth of a second, without the blade's wall
-// stop and without a hit, and the jar stands on. Started on the lower
-// floor at (1.5, 20) facing due south and walked up to it, the same clicks
-// swing for the blade's whole reach and break it (hidden 3 s later). Run it
-// with --gtest_also_run_disabled_tests.
+// Off in the suite: his blow now turns him to the jar and its blade meets
+// it; traced in play, the jar takes the blow, breaks and hides itself 3 s
+// on. But from where the camera looks the jar stands behind him before the
+// blow, and the shot 3.5 s after it still shows the jar's colour at his
+// feet: what the picture shows there is not yet known. Run it with
+// --gtest_also_run_disabled_tests.
 TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarBelowTheLedge)
 {
     char traced[16];

@@ -7,10 +7,37 @@
 #include "HeroCombat.h"
 #include "HeroMessages.h"
 #include "HeroProcs.h"
+#include "IOManager.h"
 
 #include <gtest/gtest.h>
 
 using combat::g;
+
+// The IO manager's registry as the hero's search sees it: one breakable
+// prop registered under its kind, found when the filters keep it.
+namespace
+{
+OBJ_tdst_GameObject* g_RegisteredProp = nullptr;
+}
+
+void fn_FindNearestRegisteredObject(OBJ_tdst_GameObject*, OBJ_tdst_GameObject** out, int32_t kind, int32_t flags,
+                                    const MATH_tdst_Vector* position, const MATH_tdst_Vector* direction,
+                                    float maxLength, float, float minHeight, float maxHeight)
+{
+    *out = nullptr;
+    if (!g_RegisteredProp || kind != IO_C_KindBreakable)
+        return;
+    MATH_tdst_Vector p;
+    AI_OBJGetPos(g_RegisteredProp, &p);
+    const MATH_tdst_Vector d = {p.x - position->x, p.y - position->y, p.z - position->z};
+    if ((flags & IO_C_FilterHeight) && (p.z < minHeight || p.z > maxHeight))
+        return;
+    if ((flags & IO_C_FilterLength) && d.x * d.x + d.y * d.y + d.z * d.z > maxLength * maxLength)
+        return;
+    if ((flags & IO_C_FilterInFront) && d.x * direction->x + d.y * direction->y + d.z * direction->z < 0.0f)
+        return;
+    *out = g_RegisteredProp;
+}
 
 namespace
 {
@@ -45,6 +72,26 @@ TEST_F(SwordInput, TheComboRunsSixStepsAndWraps)
 // The pad's fresh press and the Global's stamp of its time come from two
 // objects of the same frame: the combo starts on the press whichever of
 // the two runs first, once for each press.
+// Without a target his blow turns to the breakable prop before him (the
+// IO manager holds it under the breakables' kind), not to one behind him.
+TEST_F(SwordInput, WithoutATargetTheBlowTurnsToTheBreakableInFront)
+{
+    m_Bench->Plain(HeroCombat_C_IOManager);
+    OBJ_tdst_GameObject* jar = m_Bench->Plain(0x0e0f0001);
+    g_RegisteredProp = jar;
+    for (const float y : {0.8f, -0.8f})
+    {
+        Stand();
+        const MATH_tdst_Vector at = {0.3f, y, 0.2f};
+        AI_OBJSetPos(jar, &at);
+        Press(Attack);
+        EXPECT_EQ(Input(), 1);
+        EXPECT_EQ(HERO_OBJ(fix::ScriptBench::Vars(m_Hero), "mo_AttackObject").Get(), y > 0.0f ? jar : nullptr) << y;
+        NextFrame();
+    }
+    g_RegisteredProp = nullptr;
+}
+
 TEST_F(SwordInput, TheComboStartsWhetherTheGlobalRunsBeforeTheHeroOrAfter)
 {
     for (const bool globalFirst : {true, false})

@@ -45,6 +45,11 @@ void AI_OBJRotateX(OBJ_tdst_GameObject* object, float angle);
 void AI_OBJRotateY(OBJ_tdst_GameObject* object, float angle);
 void AI_OBJRotateLocalZ(OBJ_tdst_GameObject* object, float angle);
 void AI_OBJRotateLocal(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* angles);
+// The same rotation under the name the object scripts use.
+inline void AI_OBJRotateByAngles(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* angles)
+{
+    AI_OBJRotateLocal(object, angles);
+}
 void AI_OBJRotateZ(OBJ_tdst_GameObject* object, float angle);
 void AI_OBJRotateAxis(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* axis, float angle);
 // Only for an object below a father; nothing otherwise.
