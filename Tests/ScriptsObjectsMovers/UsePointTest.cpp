@@ -21,8 +21,9 @@ protected:
     {
         IOTest::SetUp();
         movers::Reset();
-        for (uint32_t key : Templates)
-            m_Bench->Plain(key);
+        if (WithTemplates())
+            for (uint32_t key : Templates)
+                m_Bench->Plain(key);
         m_Notify = m_Bench->Object(0x0E018301, iobench::NoVars);
         movers::Copier = [this](OBJ_tdst_GameObject*) { return m_Bench->Object(m_NextCopy++, iobench::NoVars); };
     }
@@ -60,8 +61,16 @@ protected:
                 value = w.Value;
         return value;
     }
+    virtual bool WithTemplates() const { return true; }
     OBJ_tdst_GameObject* m_Notify = nullptr;
     uint32_t m_NextCopy = 0x0E018380;
+};
+
+// A level without the effect templates.
+class UsePointBare : public UsePoint
+{
+protected:
+    bool WithTemplates() const override { return false; }
 };
 } // namespace
 
@@ -195,4 +204,19 @@ TEST_F(UsePoint, SetUpByItsTrackAndUsedItStaysHiddenWhileItsHoverRunsOn)
     EXPECT_NE(Kind(p), IO_C_KindSaveObject);
     for (uint32_t i = 0; i < Use_C_Copies; i++)
         EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(p, Use_Vars, "mo_EffectCopies", i).Get(), nullptr);
+}
+
+TEST_F(UsePointBare, WithoutItsEffectTemplatesItStillGlowsGoesAtTwoAndAHalfSecondsAndTellsTheObject)
+{
+    OBJ_tdst_GameObject* p = Make(0x0E018370, Use_C_TypeUsable);
+    EXPECT_TRUE(m_Bench->ObjectsCreated().empty());
+    Frames(1.0f);
+    Send(p, m_Events, 2, Use_C_IdUse);
+    Frames(2.6f);
+    EXPECT_EQ(movers::HiddenNow(p), 1);
+    ASSERT_EQ(fix::ScriptBench::Messages(m_Notify).size(), 1u);
+    EXPECT_EQ(fix::ScriptBench::Messages(m_Notify)[0].i_Id, Use_C_IdUsed);
+    Frames(2.1f);
+    EXPECT_TRUE(m_Bench->ObjectsDestroyed().empty());
+    EXPECT_EQ(fix::ScriptBench::Instance(p)->apst_Tracks[2].Get(), nullptr);
 }
