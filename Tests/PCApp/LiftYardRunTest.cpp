@@ -171,7 +171,9 @@ TEST(LiftYardRun, HeStepsOntoTheLiftAndItCarriesHimUpToTheLedge)
 // Off: it passes in about half the runs. Walking him from the lever onto
 // the lift by keys that go by a view the yard's zones move about, he now
 // and then walks past the platform, or onto its edge and off it again once
-// his weight has started it, and falls down the empty shaft. Run it with
+// his weight has started it, and falls down the empty shaft. Coming from
+// the north is no better: the view then stands some 3 m north of the lift,
+// and a walk aimed near it circles it. Run it with
 // --gtest_also_run_disabled_tests.
 TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
 {
