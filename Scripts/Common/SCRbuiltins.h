@@ -10,6 +10,7 @@
 #include "AIfunctions_grp.h"
 #include "AIfunctions_math.h"
 #include "AIfunctions_mdf.h"
+#include "AIfunctions_obj.h"
 #include "AIfunctions_objvisual.h"
 #include "AIfunctions_prt.h"
 #include "AIfunctions_sav.h"
@@ -65,6 +66,19 @@ inline void AI_COLSetGlobalValue(OBJ_tdst_GameObject* object, float value)
 inline void AI_OBJGeneratorSetSource(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* source)
 {
     AI_OBJGeneratorSetEmitterObject(object, source);
+}
+
+// The generator's matrix is its emitter matrix.
+inline void AI_OBJGeneratorSetMatrix(OBJ_tdst_GameObject* object, MATH_tdst_Vector* position, MATH_tdst_Vector* axisX,
+                                     MATH_tdst_Vector* axisY, MATH_tdst_Vector* axisZ)
+{
+    AI_OBJGeneratorSetEmitterMatrix(object, position, axisX, axisY, axisZ);
+}
+
+// The axis built-in already reads its axis in the object's own axes.
+inline void AI_OBJRotateLocalAxis(OBJ_tdst_GameObject* object, const MATH_tdst_Vector* axis, float angle)
+{
+    AI_OBJRotateAxis(object, axis, angle);
 }
 
 // A texture dissolve's mode value is its integer parameter.

@@ -15,6 +15,7 @@
 #include "FountainVars.h"
 #include "IOModelsPrivate.h"
 #include "ObjectsKeys.h"
+#include "SCRbuiltins.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
 
@@ -132,9 +133,8 @@ void fn_LaunchDebrisBatch(OBJ_tdst_GameObject* self, char* v)
         dir.z = 0.0f;
         Normalise(dir);
         const float pitch = AI_MATHRandomFloat(F(v, "mf_PitchMin"), F(v, "mf_PitchMax")) * DegreesToRadians;
-        MATH_tdst_Vector side;
-        AI_OBJGetHorizontal(p, &side);
-        AI_OBJRotateAxis(p, &side, pitch);
+        const MATH_tdst_Vector side = {1.0f, 0.0f, 0.0f};
+        AI_OBJRotateLocalAxis(p, &side, pitch);
         const float s = AI_MATHRandomFloat(F(v, "mf_SpeedMin"), F(v, "mf_SpeedMax"));
         Speed(v, k, 0) = s * std::cos(pitch + e0);
         Speed(v, k, 1) = s * std::sin(pitch + e0);

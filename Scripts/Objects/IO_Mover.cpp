@@ -18,6 +18,7 @@
 #include "ObjectsKeys.h"
 #include "ObjectsProcs.h"
 #include "OwnerKeyState.h"
+#include "SCRbuiltins.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
 
@@ -83,9 +84,7 @@ void AddFootprintCost(OBJ_tdst_GameObject* self, OBJ_tdst_GameObject* o, int32_t
 
 void TurnBy(OBJ_tdst_GameObject* o, char* v, uint32_t i, float angle)
 {
-    MATH_tdst_Vector axis;
-    AI_MATHVecLocalToWorld(o, &Vec(v, "mv_MoveAxis", i), &axis);
-    AI_OBJRotateAxis(o, &axis, angle);
+    AI_OBJRotateLocalAxis(o, &Vec(v, "mv_MoveAxis", i), angle);
 }
 
 void Words(OBJ_tdst_GameObject*, char* v, IO_tdst_OwnerWords* out)

@@ -21,6 +21,7 @@
 #include "IOModelsPrivate.h"
 #include "ObjectsKeys.h"
 #include "OwnerKeyState.h"
+#include "SCRbuiltins.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
 #include "UsePointVars.h"
@@ -113,7 +114,7 @@ void SetUpEffects(OBJ_tdst_GameObject* self, char* v)
     if (OBJ_tdst_GameObject* burst = Copy(v, 4).Get())
     {
         AI_OBJGeneratorSetFlags(burst, 0, BurstHeld);
-        AI_OBJGeneratorSetEmitterObject(burst, burst);
+        AI_OBJGeneratorSetEmitter(burst, 0, burst);
         AI_OBJGeneratorSetParam(burst, 23, rest.z - BurstDrop);
     }
 }
@@ -195,7 +196,7 @@ void UseTail(OBJ_tdst_GameObject* self, char* v, float t)
         Switch(burst, false);
         MATH_tdst_Vector at, x = {1.0f, 0.0f, 0.0f}, y = {0.0f, 1.0f, 0.0f}, z = {0.0f, 0.0f, 1.0f};
         AI_OBJGetPos(self, &at);
-        AI_OBJGeneratorSetEmitterMatrix(burst, &at, &x, &y, &z);
+        AI_OBJGeneratorSetMatrix(burst, &at, &x, &y, &z);
         AI_OBJGeneratorSetParam(burst, 32, 1.0f);
         AI_OBJGeneratorSetParam(burst, 33, 0.0f);
         AI_OBJGeneratorSetParam(burst, 34, 0.2f);

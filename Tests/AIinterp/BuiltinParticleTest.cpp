@@ -156,6 +156,28 @@ TEST_F(BuiltinParticle, FlagsParametersAndValueWords)
     EXPECT_EQ(g->af_Motion[3], 0.0f);
 }
 
+TEST_F(BuiltinParticle, TheEmitterSetterWritesTheObjectFieldItsNumberNames)
+{
+    OBJ_tdst_GameObject* o = Showing();
+    PRT_tdst_Generator* g = Gen(o);
+    OBJ_tdst_GameObject* emitter = Make();
+    OBJ_tdst_GameObject* drawn = Make();
+    OBJ_tdst_GameObject* target = Make();
+    ObjectTest::Place(emitter, {4, 5, 6});
+    AI_OBJGeneratorSetEmitter(o, 0, emitter);
+    AI_OBJGeneratorSetEmitter(o, 1, drawn);
+    AI_OBJGeneratorSetEmitter(o, 2, target);
+    EXPECT_EQ(g->pst_Emitter.Get(), emitter);
+    EXPECT_VEC_NEAR(g->st_Reference.st_T, 4, 5, 6, 0); // the emitter's place goes with it
+    EXPECT_EQ(g->pst_ParticleObject.Get(), drawn);
+    EXPECT_EQ(g->pst_Target.Get(), target);
+    for (int32_t field : {-1, 3})
+        AI_OBJGeneratorSetEmitter(o, field, nullptr);
+    EXPECT_EQ(g->pst_Emitter.Get(), emitter);
+    EXPECT_EQ(g->pst_ParticleObject.Get(), drawn);
+    EXPECT_EQ(g->pst_Target.Get(), target);
+}
+
 TEST_F(BuiltinParticle, EmittersClonesAndTriggers)
 {
     OBJ_tdst_GameObject* o = Showing();

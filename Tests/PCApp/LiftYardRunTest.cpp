@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -58,7 +59,9 @@ public:
             Clock += after;
             if (YardWalk::Look(after))
             {
-                Seen += " a" + std::to_string(Place.Action);
+                char camera[48];
+                std::snprintf(camera, sizeof camera, " a%d c(%.1f %.1f)", Place.Action, Camera[0], Camera[1]);
+                Seen += camera;
                 Glow = LiftYardPixels(Shot, fix::kTrainingLiftUsePointColour, true);
                 if (UsePointInView())
                 {
@@ -72,7 +75,7 @@ public:
         return false;
     }
     // Whether the use point lies well inside the view (the camera looks at
-    // him) and is not hidden behind him.
+    // him) and not just behind him.
     bool UsePointInView() const
     {
         const auto& u = fix::kTrainingLiftUsePointAt;
@@ -80,9 +83,10 @@ public:
         const float ux = u[0] - Camera[0], uy = u[1] - Camera[1];
         const float f = std::hypot(fx, fy), d = std::hypot(ux, uy);
         // Risen more than a metre over it on the lift, he looks past it.
-        if (f < 0.5f || d < f + 1.0f || d > 20.0f || Place.At[2] > u[2] + 1.0f)
+        if (f < 0.5f || d < 1.0f || d > 20.0f || Place.At[2] > u[2] + 1.0f)
             return false;
-        return (fx * ux + fy * uy) / (f * d) > std::cos(0.4f);
+        const float cosine = (fx * ux + fy * uy) / (f * d);
+        return cosine > std::cos(0.4f) && (d < f || cosine < std::cos(0.1f));
     }
     // The grab is the pad's action 5: the right mouse button.
     void Grab(bool held) { m_Run.Keys(held ? "0 button down 1\n" : "0 button up 1\n"); }
@@ -162,12 +166,15 @@ TEST(LiftYardRun, HeStepsOntoTheLiftAndItCarriesHimUpToTheLedge)
 }
 
 // One run: the lever turned to its stop throws the debris and uses the
-// point (gone 2.5 s on, seen from the lift), then the lift carries him up.
-// Off: in runs two at a time the lever, the debris and the ride pass, but
-// coming onto the lift from the west he never has the use point's place
-// ahead of the view once it should be gone, so its going is not seen; in
-// one run he still saw it glowing beside the lift on his way there (not
-// looked into). Run it with --gtest_also_run_disabled_tests.
+// point (gone 2.5 s on, seen beside the lift as he steps onto it), then the
+// lift carries him up.
+// Off: it passes in about half the runs. Walking him from the lever onto
+// the lift by keys that go by a view the yard's zones move about, he now
+// and then walks past the platform, or onto its edge and off it again once
+// his weight has started it, and falls down the empty shaft. Coming from
+// the north is no better: the view then stands some 3 m north of the lift,
+// and a walk aimed near it circles it. Run it with
+// --gtest_also_run_disabled_tests.
 TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
 {
     apptest::GameFolder folder;
@@ -235,14 +242,21 @@ TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarri
     ASSERT_TRUE(walk.StrideTo(lever[0] + 1.5f, gripY,
                               [&](const apptest::MainActorPlace& p) { return p.At[0] > lever[0] + 1.0f; }))
         << walk.Seen.substr(turned > 1500 ? turned - 1500 : 0, 3000);
-    // Once on it he stands still: it carries him as its child.
+    // West of the lift on its middle row, then east onto it: coming at it
+    // askew he may walk past its edge. Once on it he stands still: it
+    // carries him as its child.
+    const float westX = lift[0] - fix::kTrainingLiftHalf[0] - 1.5f;
+    ASSERT_TRUE(walk.StrideTo(westX, lift[1], [&](const apptest::MainActorPlace& p)
+                              { return apptest::YardWalk::Near(p, westX, lift[1], 0.6f); }))
+        << walk.SeenLast();
     ASSERT_TRUE(walk.StrideTo(lift[0], lift[1], [&](const apptest::MainActorPlace& p)
                               { return apptest::YardWalk::Near(p, lift[0], lift[1], fix::kTrainingLiftHalf[0]); },
-                              30))
+                              40))
         << walk.SeenLast();
     // From 2.5 s after the use on, the point beside the lift is hidden in
-    // every shot it would show in: looked for while the view swings round
-    // behind him and the lift starts.
+    // every shot it would show in: looked for while the lift starts. The
+    // yard's view looks south from its north side, so the point shows
+    // beside him.
     ASSERT_TRUE(walk.Look(0.5));
     for (int i = 0; i < 6 && walk.LateViews == 0 && walk.Place.At[2] < fix::kTrainingLiftUsePointAt[2] + 1.0f; i++)
         ASSERT_TRUE(walk.Look(0.2));

@@ -94,6 +94,25 @@ TEST_F(Fountain, FivePiecesAreLaidOverTwoFramesAndFollowTheBallisticFormula)
     }
 }
 
+// Turned by its yaw first, a piece pitches about its own x: that axis
+// stays level and its sight rises by the pitch.
+TEST_F(Fountain, APieceTurnedByItsYawPitchesAboutItsOwnLevelAxis)
+{
+    OBJ_tdst_GameObject* f = Make(0x0E018504, 5, 2.0f);
+    Var<float>(f, Fountain_Vars, "mf_YawMin") = 60.0f;
+    Var<float>(f, Fountain_Vars, "mf_YawMax") = 60.0f;
+    Step();
+    Step();
+    ASSERT_EQ(Int(f, "mi_Launching"), 1) << "placed, not yet flying";
+    OBJ_tdst_GameObject* piece = Var<Ptr32<OBJ_tdst_GameObject>>(f, Fountain_Vars, "mo_Pieces", 0).Get();
+    ASSERT_NE(piece, nullptr);
+    MATH_tdst_Vector x, sight;
+    AI_OBJGetHorizontal(piece, &x);
+    AI_OBJGetSight(piece, &sight);
+    EXPECT_NEAR(x.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(sight.z), std::sin(0.7853982f), 1e-4f);
+}
+
 TEST_F(Fountain, BurstsEndAtTheirCountUnlessTheFountainIsEndless)
 {
     OBJ_tdst_GameObject* counted = Make(0x0E018502, 3, 0.3f, 0, 2);

@@ -114,6 +114,32 @@ TEST_F(Mover, ATurningObjectTurnsItsAmountAboutItsOwnAxis)
     EXPECT_EQ(Var<int32_t>(m, Mover_Vars, "mi_MoveDone"), 1);
 }
 
+// Turned a quarter about the world's z first, its own x lies along the
+// world's y: a turn about its own x keeps that axis where it is.
+TEST_F(Mover, AnObjectStandingTurnedTurnsAboutItsOwnAxisNotTheWorlds)
+{
+    OBJ_tdst_GameObject* m = m_Bench->Object(0x0E018040, Mover_Vars);
+    OBJ_tdst_GameObject* o = m_Bench->Plain(0x0E018041);
+    AI_OBJRotateZ(o, 1.5707963f);
+    Var<Ptr32<OBJ_tdst_GameObject>>(m, Mover_Vars, "mo_MovedObjects", 0) = o;
+    Var<int32_t>(m, Mover_Vars, "mi_MoveMode", 0) = 1;
+    Var<int32_t>(m, Mover_Vars, "mi_AxisCode", 0) = 1;
+    Var<float>(m, Mover_Vars, "mf_TurnAmount", 0) = 90.0f;
+    Var<float>(m, Mover_Vars, "mf_MoveDuration", 0) = 0.5f;
+    Run(m, Objects_C_Key_IO_Mover_Init);
+    Run(m, Objects_C_Key_IO_Mover_Start);
+    MATH_tdst_Vector axisBefore, axisAfter, sight;
+    AI_OBJGetHorizontal(o, &axisBefore);
+    Send(m, m_Events, 2, 206);
+    Frames(0.8f);
+    AI_OBJGetHorizontal(o, &axisAfter);
+    AI_OBJGetSight(o, &sight);
+    EXPECT_NEAR(axisAfter.x, axisBefore.x, 1e-4f);
+    EXPECT_NEAR(axisAfter.y, axisBefore.y, 1e-4f);
+    EXPECT_NEAR(axisAfter.z, axisBefore.z, 1e-4f);
+    EXPECT_NEAR(std::fabs(sight.z), 1.0f, 1e-3f) << "its sight turned up or down";
+}
+
 TEST_F(Mover, TheSavedWordHoldsTheMovedObjectsTheCountAndDoneAndALoadPutsThemAtTheirEnds)
 {
     OBJ_tdst_GameObject* m = Make(0x0E018030, {{2.0f, 0.5f}, {2.0f, 5.0f}, {1.0f, 0.5f}}, 1);

@@ -21,8 +21,9 @@ protected:
     {
         IOTest::SetUp();
         movers::Reset();
-        for (uint32_t key : Templates)
-            m_Bench->Plain(key);
+        if (WithTemplates())
+            for (uint32_t key : Templates)
+                m_Bench->Plain(key);
         m_Notify = m_Bench->Object(0x0E018301, iobench::NoVars);
         movers::Copier = [this](OBJ_tdst_GameObject*) { return m_Bench->Object(m_NextCopy++, iobench::NoVars); };
     }
@@ -60,8 +61,16 @@ protected:
                 value = w.Value;
         return value;
     }
+    virtual bool WithTemplates() const { return true; }
     OBJ_tdst_GameObject* m_Notify = nullptr;
     uint32_t m_NextCopy = 0x0E018380;
+};
+
+// A level without the effect templates.
+class UsePointBare : public UsePoint
+{
+protected:
+    bool WithTemplates() const override { return false; }
 };
 } // namespace
 
@@ -162,4 +171,52 @@ TEST_F(UsePoint, TheScaleBreathesBetweenPointEightAndOnePointTwo)
     ASSERT_FALSE(scales.empty());
     EXPECT_NEAR(*std::min_element(scales.begin(), scales.end()), 0.8f, 0.02f);
     EXPECT_NEAR(*std::max_element(scales.begin(), scales.end()), 1.2f, 0.02f);
+}
+
+// Set up as the sample level has it: the set-up itself a track, the hover
+// on another and nobody to tell. Once used it goes at 2.5 s and nothing
+// shows it again.
+TEST_F(UsePoint, SetUpByItsTrackAndUsedItStaysHiddenWhileItsHoverRunsOn)
+{
+    OBJ_tdst_GameObject* p = m_Bench->Object(0x0E018360, Use_Vars);
+    Var<int32_t>(p, Use_Vars, "mi_UseType") = Use_C_TypeUsable;
+    Var<int32_t>(p, Use_Vars, "mk_owner") = static_cast<int32_t>(OwnerKey);
+    Var<float>(p, Use_Vars, "mf_PulsePeriod") = 1.5f;
+    Var<float>(p, Use_Vars, "mf_HoverDivisor") = 10.0f;
+    Run(p, Objects_C_Key_IO_UsePoint_Init);
+    Run(p, Objects_C_Key_IO_UsePoint_Start);
+    fix::ScriptBench::SetTrack(p, 2, Objects_C_Key_IO_UsePoint_Setup);
+    fix::ScriptBench::SetTrack(p, 3, Objects_C_Key_IO_UsePoint_Hover);
+    Frames(1.0f);
+    EXPECT_EQ(movers::HiddenNow(p), 0);
+    EXPECT_EQ(Kind(p), IO_C_KindSaveObject);
+
+    Send(p, m_Events, 2, Use_C_IdUse);
+    Frames(2.4f);
+    EXPECT_EQ(movers::HiddenNow(p), 0) << "still there during the use";
+    Frames(0.2f);
+    EXPECT_EQ(movers::HiddenNow(p), 1) << "gone 2.5 s after the use";
+    const size_t writes = movers::Hidden.size();
+    Frames(6.0f);
+    EXPECT_EQ(movers::Hidden.size(), writes) << "nothing shows it again";
+    EXPECT_EQ(fix::ScriptBench::Instance(p)->apst_Tracks[2].Get(), nullptr);
+    EXPECT_NE(fix::ScriptBench::Instance(p)->apst_Tracks[3].Get(), nullptr) << "the hover goes on";
+    EXPECT_NE(Kind(p), IO_C_KindSaveObject);
+    for (uint32_t i = 0; i < Use_C_Copies; i++)
+        EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(p, Use_Vars, "mo_EffectCopies", i).Get(), nullptr);
+}
+
+TEST_F(UsePointBare, WithoutItsEffectTemplatesItStillGlowsGoesAtTwoAndAHalfSecondsAndTellsTheObject)
+{
+    OBJ_tdst_GameObject* p = Make(0x0E018370, Use_C_TypeUsable);
+    EXPECT_TRUE(m_Bench->ObjectsCreated().empty());
+    Frames(1.0f);
+    Send(p, m_Events, 2, Use_C_IdUse);
+    Frames(2.6f);
+    EXPECT_EQ(movers::HiddenNow(p), 1);
+    ASSERT_EQ(fix::ScriptBench::Messages(m_Notify).size(), 1u);
+    EXPECT_EQ(fix::ScriptBench::Messages(m_Notify)[0].i_Id, Use_C_IdUsed);
+    Frames(2.1f);
+    EXPECT_TRUE(m_Bench->ObjectsDestroyed().empty());
+    EXPECT_EQ(fix::ScriptBench::Instance(p)->apst_Tracks[2].Get(), nullptr);
 }

@@ -159,9 +159,11 @@ fix::TrainingScript FountainSetup()
     Set(s.Vars, "mo_Elements", 0, fix::kTrainingLiftFountainWaypoint);
     Set(s.Vars, "mi_ElementKind", 0, kLiftYardTrackElement);
     Set(s.Vars, "mi_ElementEnabled", 0, 1);
+    // A message element gets its start message only while its enabled flag
+    // is 0. The point never answers with 104, so the set-piece runs on with
+    // its endless fountain.
     Set(s.Vars, "mo_Elements", 1, fix::kTrainingLiftUsePoint);
     Set(s.Vars, "mi_ElementKind", 1, kLiftYardMessageElement);
-    Set(s.Vars, "mi_ElementEnabled", 1, 1);
     Set(s.Vars, "mi_StartMessage", 1, 2);
     Set(s.Vars, "mi_StartMessage", FX_C_Elements + 1, Use_C_IdUse);
     Set(s.Vars, "mo_CopySource", 0, fix::kTrainingLiftFountain);

@@ -150,6 +150,15 @@ void AI_OBJGeneratorSetEmitterObject(OBJ_tdst_GameObject* o, OBJ_tdst_GameObject
         g->st_Reference = *OBJ_pst_GetGlobalMatrix(emitter);
 }
 
+void AI_OBJGeneratorSetEmitter(OBJ_tdst_GameObject* o, int32_t field, OBJ_tdst_GameObject* value)
+{
+    if (field == 0)
+        AI_OBJGeneratorSetEmitterObject(o, value);
+    else if (field == 1 || field == 2)
+        if (PRT_tdst_Generator* g = Changing(o))
+            (field == 1 ? g->pst_ParticleObject : g->pst_Target) = value;
+}
+
 void AI_OBJGeneratorSetEmitterMatrix(OBJ_tdst_GameObject* o, MATH_tdst_Vector* position, MATH_tdst_Vector* axisX,
                                      MATH_tdst_Vector* axisY, MATH_tdst_Vector* axisZ)
 {

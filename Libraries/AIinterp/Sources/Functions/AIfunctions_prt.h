@@ -27,6 +27,10 @@ int32_t AI_OBJGeneratorGetFlags(OBJ_tdst_GameObject* object);
 // duration byte, 33 and 34 its main and end colours.
 void AI_OBJGeneratorSetParam(OBJ_tdst_GameObject* object, int32_t parameter, float value);
 void AI_OBJGeneratorSetEmitterObject(OBJ_tdst_GameObject* object, OBJ_tdst_GameObject* emitter);
+// The generator's object fields by number: 0 the emitter (as above), 1 the
+// object drawn for each particle, 2 the object its particles head for;
+// nothing for other numbers.
+void AI_OBJGeneratorSetEmitter(OBJ_tdst_GameObject* object, int32_t field, OBJ_tdst_GameObject* value);
 void AI_OBJGeneratorSetEmitterMatrix(OBJ_tdst_GameObject* object, MATH_tdst_Vector* position, MATH_tdst_Vector* axisX,
                                      MATH_tdst_Vector* axisY, MATH_tdst_Vector* axisZ);
 // The object's visual gets a generator of its own.
