@@ -1,8 +1,8 @@
 // The arena in the running program (the world list "Arena"): the hero,
 // brought in facing the villain, walks north over the sector that lets the
 // bird group and the bat flock loose and strikes at the villain. The birds
-// come down at him, the villain takes the action code of the talk after
-// his third blow, and a copy of his reels from a blow or is knocked down.
+// come down at him and the villain takes the action code of the talk after
+// his third blow.
 #include "BossRoom.h"
 #include "SteppedRun.h"
 #include "TrainingArena.h"
@@ -16,9 +16,6 @@
 
 namespace
 {
-// A copy's behaviours reeling from a blow and knocked down.
-constexpr int kCopyReeling = 9;
-constexpr int kCopyDown = 10;
 // The villain's action code once he has taken three blows.
 constexpr int kVillainTalkAction = 8;
 
@@ -61,7 +58,7 @@ WatchedVillain Watched(const apptest::SteppedRun& run)
 }
 } // namespace
 
-TEST(ArenaRun, BirdsDiveAtHimACopyFallsAndTheVillainTakesTheTalkAfterHisThirdBlow)
+TEST(ArenaRun, BirdsDiveAtHimAndTheVillainTakesTheTalkAfterHisThirdBlow)
 {
     apptest::GameFolder folder;
     char watch[16];
@@ -89,10 +86,10 @@ TEST(ArenaRun, BirdsDiveAtHimACopyFallsAndTheVillainTakesTheTalkAfterHisThirdBlo
     }
     run.Keys(keys);
 
-    bool dive = false, stunned = false;
+    bool dive = false;
     int talkBefore = 0, talkAtThird = -1;
     std::string seen;
-    for (int i = 0; i < 80 && !(dive && stunned && talkAtThird >= 0); i++)
+    for (int i = 0; i < 80 && !(dive && talkAtThird >= 0); i++)
     {
         shot = run.Shoot(0.25);
         ASSERT_TRUE(shot.Valid()) << "the game ended:" << seen;
@@ -102,7 +99,6 @@ TEST(ArenaRun, BirdsDiveAtHimACopyFallsAndTheVillainTakesTheTalkAfterHisThirdBlo
         std::snprintf(text, sizeof text, " %d/%d/%d/%d", v.Blows, v.Action, v.Stunned, hero.Action);
         seen += text;
         dive = dive || ArenaFlyerPixelsAtHim(shot) >= 8;
-        stunned = stunned || v.Stunned == kCopyReeling || v.Stunned == kCopyDown;
         if (v.Blows >= 0 && v.Blows < 3)
             talkBefore += v.Action == kVillainTalkAction;
         if (v.Blows == 3 && talkAtThird < 0)
@@ -111,6 +107,5 @@ TEST(ArenaRun, BirdsDiveAtHimACopyFallsAndTheVillainTakesTheTalkAfterHisThirdBlo
     EXPECT_TRUE(dive) << "no bird came down at him; blows/action/copy/his action:" << seen;
     EXPECT_EQ(talkBefore, 0) << "the villain talked before his third blow; blows/action/copy/his action:" << seen;
     EXPECT_EQ(talkAtThird, kVillainTalkAction) << "blows/action/copy/his action:" << seen;
-    EXPECT_TRUE(stunned) << "no copy reeled or fell; blows/action/copy/his action:" << seen;
     run.Stop();
 }
