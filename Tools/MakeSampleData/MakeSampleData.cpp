@@ -16,6 +16,7 @@
 #include "PoleYardScripts.h"
 #include "YardStartScripts.h"
 #include "BossRoomScripts.h"
+#include "ArenaScripts.h"
 #include "CompanionCourseScripts.h"
 #include "BigFileWriter.h"
 #include "ByteWriter.h"
@@ -261,6 +262,8 @@ int Run(const std::filesystem::path& folder)
     AddSampleCompanionCourse(writer, universe);
     // The pole yard, another world list over the Training world.
     AddSamplePoleYard(writer, universe);
+    // The arena, a world list over the Training world and the boss room.
+    AddSampleArena(writer, universe);
     // The universe's script loads the boot's world list, as the game starts;
     // the courtyard stays the start of VAREK_START_LIST=0x0E000001.
     writer.SetUniverseKey(fix::AddSampleFlow(writer, universe, kBootList));

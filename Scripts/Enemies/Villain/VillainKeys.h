@@ -70,7 +70,8 @@
 #define BOSSROOM_KEYS(K)                                                                                               \
     K(0x0e06b400, BossRoom_PlaceHero, Track)                                                                           \
     K(0x0e083400, BossRoom_SummonCopies, Track)                                                                        \
-    K(0x0e083401, BossRoom_MarkDrone, Track)
+    K(0x0e083401, BossRoom_MarkDrone, Track)                                                                          \
+    K(0x0e088400, Arena_WatchVillain, Track)
 
 #define VILLAIN_KEYS(K) ORVANEBOSS_KEYS(K) DRONEMANAGER_KEYS(K) ORVANE_KEYS(K) BOSSROOM_KEYS(K)
 

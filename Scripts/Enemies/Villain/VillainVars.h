@@ -323,3 +323,12 @@ inline constexpr SCR_tdst_Var BossRoomMark_Vars[] = {
     {"mv_Rest", 8, SCR_C_Vector},
 };
 static_assert(!SCR_b_VarsOverlap(BossRoomMark_Vars));
+
+// The arena's watch on the villain: him, his copies' drone manager, and
+// where it rests.
+inline constexpr SCR_tdst_Var ArenaWatch_Vars[] = {
+    {"mo_Villain", 0, SCR_C_Object},
+    {"mv_Rest", 4, SCR_C_Vector},
+    {"mo_Manager", 16, SCR_C_Object},
+};
+static_assert(!SCR_b_VarsOverlap(ArenaWatch_Vars));

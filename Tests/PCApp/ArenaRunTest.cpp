@@ -1,0 +1,111 @@
+// The arena in the running program (the world list "Arena"): the hero,
+// brought in facing the villain, walks north over the sector that lets the
+// bird group and the bat flock loose and strikes at the villain. The birds
+// come down at him and the villain takes the action code of the talk after
+// his third blow.
+#include "BossRoom.h"
+#include "SteppedRun.h"
+#include "TrainingArena.h"
+#include "TrainingFlyerYard.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+// The villain's action code once he has taken three blows.
+constexpr int kVillainTalkAction = 8;
+
+// A flyer's pixels in the lower middle of the view, where he stands with
+// the camera behind him: its flight keeps it 3.5 m up; only a dive brings
+// it down there.
+int ArenaFlyerPixelsAtHim(const apptest::Screenshot& shot)
+{
+    int n = 0;
+    for (int y = shot.Height() * 2 / 3; y < shot.Height(); y += 2)
+        for (int x = shot.Width() / 3; x < shot.Width() * 2 / 3; x += 2)
+            n += apptest::NearColour(shot.Pixel(x, y), fix::kTrainingFlyerColour);
+    return n;
+}
+
+int ArenaFlyerPixels(const apptest::Screenshot& shot)
+{
+    int n = 0;
+    for (int y = 0; y < shot.Height(); y += 2)
+        for (int x = 0; x < shot.Width(); x += 2)
+            n += apptest::NearColour(shot.Pixel(x, y), fix::kTrainingFlyerColour);
+    return n;
+}
+
+// The watch stands east of its rest by the blows he has taken, over it by
+// his action code and north of it by the behaviour of a copy stunned.
+struct WatchedVillain
+{
+    int Blows = -1, Action = -1, Stunned = -1;
+};
+
+WatchedVillain Watched(const apptest::SteppedRun& run)
+{
+    std::array<float, 3> at{};
+    if (!run.TracedObject(&at))
+        return {};
+    return {static_cast<int>(std::lround(at[0] - fix::kArenaWatchRest[0])),
+            static_cast<int>(std::lround(at[2] - fix::kArenaWatchRest[2])),
+            static_cast<int>(std::lround(fix::kArenaWatchRest[1] - at[1]))};
+}
+} // namespace
+
+TEST(ArenaRun, BirdsDiveAtHimAndTheVillainTakesTheTalkAfterHisThirdBlow)
+{
+    apptest::GameFolder folder;
+    char watch[16];
+    std::snprintf(watch, sizeof watch, "%08x", fix::kArenaWatch);
+    apptest::SteppedRun run(folder, "ArenaInput.txt", {{"VAREK_START_LIST", fix::kArenaName}, {"VAREK_TRACE_OBJECT", watch}});
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the arena never showed: " << run.Err();
+    apptest::MainActorPlace hero;
+    ASSERT_TRUE(run.MainActor(&hero));
+    EXPECT_NEAR(hero.At[0], fix::kBossRoomHeroAt[0], 0.1f);
+    EXPECT_NEAR(hero.At[1], fix::kBossRoomHeroAt[1], 0.1f);
+    EXPECT_EQ(Watched(run).Blows, 0);
+
+    // Nothing flies before he crosses the sector.
+    apptest::Screenshot shot = run.Shoot(0.5);
+    ASSERT_TRUE(shot.Valid());
+    EXPECT_EQ(ArenaFlyerPixels(shot), 0) << "the birds were out before he crossed the sector";
+
+    // North to a stride short of the villain, then blow on blow.
+    std::string keys = "+0 key down W\n+2.8 key up W\n";
+    char line[64];
+    for (int i = 0; i < 40; i++)
+    {
+        std::snprintf(line, sizeof line, "+%.1f button down 0\n+%.1f button up 0\n", 3.0 + 0.4 * i, 3.1 + 0.4 * i);
+        keys += line;
+    }
+    run.Keys(keys);
+
+    bool dive = false;
+    int talkBefore = 0, talkAtThird = -1;
+    std::string seen;
+    for (int i = 0; i < 80 && !(dive && talkAtThird >= 0); i++)
+    {
+        shot = run.Shoot(0.25);
+        ASSERT_TRUE(shot.Valid()) << "the game ended:" << seen;
+        ASSERT_TRUE(run.MainActor(&hero));
+        const WatchedVillain v = Watched(run);
+        char text[48];
+        std::snprintf(text, sizeof text, " %d/%d/%d/%d", v.Blows, v.Action, v.Stunned, hero.Action);
+        seen += text;
+        dive = dive || ArenaFlyerPixelsAtHim(shot) >= 8;
+        if (v.Blows >= 0 && v.Blows < 3)
+            talkBefore += v.Action == kVillainTalkAction;
+        if (v.Blows == 3 && talkAtThird < 0)
+            talkAtThird = v.Action;
+    }
+    EXPECT_TRUE(dive) << "no bird came down at him; blows/action/copy/his action:" << seen;
+    EXPECT_EQ(talkBefore, 0) << "the villain talked before his third blow; blows/action/copy/his action:" << seen;
+    EXPECT_EQ(talkAtThird, kVillainTalkAction) << "blows/action/copy/his action:" << seen;
+    run.Stop();
+}
