@@ -1,5 +1,7 @@
 // The registry's queries: distance, busy and idle enemies, the multiple
 // attack contexts, the line of sight and the push of enemies near a point.
+#include "AIcontext.h"
+#include "AIload.h"
 #include "ActorsBench.h"
 
 #include <cmath>
@@ -118,4 +120,21 @@ TEST_F(ActorQueries, RepulseTakesOnlyEnemiesStrictlyInsideItsBounds)
     ActorsDoubles::Repulsed.clear();
     fn_Repulse_At(m_Registry, near, &point, 1.3f, 0.1f, 100.0f, -3.0f, 3.0f);
     EXPECT_TRUE(ActorsDoubles::Repulsed.empty());
+}
+
+// Asked from a routine whose key cache this world's load already refreshed,
+// the queries still read the enemies' fight state and pass over those out
+// of the fight.
+TEST_F(ActorQueries, OutOfFightEnemiesSkippedFromAnAlreadyRefreshedRoutine)
+{
+    OBJ_tdst_GameObject* far = Enemy(6.0f, 0.0f);
+    Enemy(1.0f, 0.0f, 0x40);
+    AI_tdst_Function routine = {};
+    AI_gpst_CurrentFunction = &routine;
+    AI_gul_WorldLoadCounter++;
+    AI_b_ResolveAgain(&routine);
+    const MATH_tdst_Vector east{1.0f, 0.0f, 0.0f};
+    EXPECT_EQ(fno_GetNearestActor(m_Registry, 1, m_Hero, 20.0f), far);
+    EXPECT_EQ(fn_GetBestActorInCone(m_Registry, 1, m_Hero, &east, 1.0f, 20.0f), far);
+    AI_gpst_CurrentFunction = nullptr;
 }

@@ -2,6 +2,8 @@
 // most nearly on her far side from the hero; herself to keep her choice.
 #include "ActorsBench.h"
 #include "CompanionVars.h"
+#include "AIcontext.h"
+#include "AIload.h"
 #include "GameFlowManagers.h"
 
 #include <functional>
@@ -121,4 +123,21 @@ TEST_F(CompanionTarget, NoneOrKeepWhenTheFightSaysSo)
         c.set();
         EXPECT_EQ(Choice(), c.expected) << c.what;
     }
+}
+
+// In play she asks from her own routine, whose cache of level keys her own
+// lookups have already refreshed for this world: the choice still finds the
+// fight's manager and the area.
+TEST_F(CompanionTarget, ChosenFromARoutineThatAlreadyRefreshedItsKeys)
+{
+    OBJ_tdst_GameObject* e = Enemy(6.0f, 0.0f);
+    AI_tdst_Function routine = {};
+    AI_gpst_CurrentFunction = &routine;
+    AI_gul_WorldLoadCounter++;
+    AI_b_ResolveAgain(&routine);
+    EXPECT_EQ(fno_ChooseCompanionTarget(m_Registry, m_Companion), e);
+    Int("mi_EngagedCount") = 1;
+    *SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_State), SCR_Var(GameState_Vars, "mi_AreaNumber")) = 7;
+    EXPECT_EQ(Choice(), m_Companion) << "the one-fight area not read";
+    AI_gpst_CurrentFunction = nullptr;
 }

@@ -29,6 +29,7 @@ void AddTrainingCompanionScripts(std::vector<fix::TrainingScript>& scripts)
     her.Vars.CallbackKeys = {0, 0, 0, 0, Companion_C_Key_Taweli_Init};
     her.Vars.TrackKeys[0] = Companion_C_Key_Taweli_Main;
     SetWord(her.Vars, "mi_SlotReleased", 1);
+    SetWord(her.Vars, "mi_CombatAllowed", 1);
     her.FunctionKeys = SCR_OfcKeys(Companion_KeyList());
     scripts.push_back(her);
 

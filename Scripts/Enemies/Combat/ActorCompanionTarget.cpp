@@ -43,11 +43,11 @@ float Between(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
     return std::acos(c);
 }
 
+// The keys are looked up on each call: a cache refreshed under the caller's
+// routine would stay empty once the caller's own cache took the refresh.
 int32_t AreaNumber()
 {
-    static SCR_tdst_ObjectRef refs[] = {{GameFlow_C_GameStateKey}};
-    SCR_b_RefreshObjects(refs);
-    SCR_tdst_ProcGuard g(refs[0].pst_Object);
+    SCR_tdst_ProcGuard g(SCR_pst_ObjectOfKey(GameFlow_C_GameStateKey));
     return g && g.Vars() ? *SCR_pVar<int32_t>(g.Vars(), SCR_Var(GameState_Vars, "mi_AreaNumber")) : 0;
 }
 
@@ -62,9 +62,7 @@ OBJ_tdst_GameObject* CurrentTarget(OBJ_tdst_GameObject* companion)
 
 OBJ_tdst_GameObject* fn_GetCompanionTarget(OBJ_tdst_GameObject* registry)
 {
-    static SCR_tdst_ObjectRef refs[] = {{Combat_C_ManagerKey}};
-    SCR_b_RefreshObjects(refs);
-    OBJ_tdst_GameObject* manager = refs[0].pst_Object;
+    OBJ_tdst_GameObject* manager = SCR_pst_ObjectOfKey(Combat_C_ManagerKey);
     OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
     OBJ_tdst_GameObject* companion = AI_AIGetMainActor(1);
     char* m = SCR_pc_Vars(AI_ActorCodeToInstance(manager));

@@ -56,11 +56,11 @@ float AngleTo(const MATH_tdst_Vector& dir, const MATH_tdst_Vector& a, const MATH
     return std::acos(c);
 }
 
+// Looked up on each call: the queries run under their callers' routines,
+// whose key caches may already have taken this world's refresh.
 OBJ_tdst_GameObject* CombatManager()
 {
-    static SCR_tdst_ObjectRef refs[] = {{Combat_C_ManagerKey}};
-    SCR_b_RefreshObjects(refs);
-    return refs[0].pst_Object;
+    return SCR_pst_ObjectOfKey(Combat_C_ManagerKey);
 }
 
 // The line of sight at eye height from self at its position to the
