@@ -12,71 +12,48 @@
 #include "SpawnerVars.h"
 #include "TrainingArena.h"
 #include "TrainingFlyerYard.h"
+#include "VolumeScripts.h"
 
 #include <bit>
 #include <utility>
 
 namespace
 {
-// Sets element i of the named variable.
-void Set(fix::VarsFile& vars, const char* name, uint32_t word, size_t i = 0)
-{
-    for (fix::VarFile& v : vars.Vars)
-        if (v.Name == name)
-        {
-            if (v.Words.size() <= i)
-                v.Words.resize(i + 1);
-            v.Words[i] = word;
-        }
-}
-
-fix::TrainingScript Volume(uint32_t key, fix::VarsFile vars, const std::array<float, 3>& centre,
-                           const std::array<float, 3>& half)
-{
-    fix::TrainingScript s;
-    s.ObjectKey = key;
-    s.Vars = std::move(vars);
-    s.Vars.WithCallbacks = true;
-    s.Volume = true;
-    s.Centre = centre;
-    s.Half = half;
-    return s;
-}
 
 // Set up (5) and started (4), out of sight under the floor; the sector
 // switches it on.
 fix::TrainingScript Spawner()
 {
-    fix::TrainingScript s = Volume(fix::kArenaSpawner, fix::VarsFileOf(Spawner_Vars),
-                                   {fix::kBossRoomFloorCentre[0], fix::kBossRoomFloorCentre[1], -20.0f},
-                                   {0.1f, 0.1f, 0.1f});
+    fix::TrainingScript s = VolumeScript(fix::kArenaSpawner, fix::VarsFileOf(Spawner_Vars),
+                                         {fix::kBossRoomFloorCentre[0], fix::kBossRoomFloorCentre[1], -20.0f},
+                                         {0.1f, 0.1f, 0.1f});
     s.Vars.CallbackKeys = {0, 0, 0, 0, Spawner_C_Key_Spawner_Start, Spawner_C_Key_Spawner_Init};
     s.FunctionKeys = SCR_OfcKeys(Spawner_KeyList());
     for (size_t i = 0; i < fix::kArenaBirdCount; i++)
     {
-        Set(s.Vars, "mo_EntryTemplate", fix::kTrainingFlyerTemplate, i);
-        Set(s.Vars, "mo_EntrySpot", fix::kArenaFlyerSpots[i], i);
+        SetVarWord(s.Vars, "mo_EntryTemplate", fix::kTrainingFlyerTemplate, i);
+        SetVarWord(s.Vars, "mo_EntrySpot", fix::kArenaFlyerSpots[i], i);
     }
-    Set(s.Vars, "mi_SpawnValue", static_cast<uint32_t>(SornFlyer_C_SpawnAttack));
-    Set(s.Vars, "mi_MaxAlive", static_cast<uint32_t>(fix::kArenaBirdCount));
-    Set(s.Vars, "mk_SpawnerKey", fix::kArenaSpawnerOwner);
+    SetVarWord(s.Vars, "mi_SpawnValue", static_cast<uint32_t>(SornFlyer_C_SpawnAttack));
+    SetVarWord(s.Vars, "mi_MaxAlive", static_cast<uint32_t>(fix::kArenaBirdCount));
+    SetVarWord(s.Vars, "mk_SpawnerKey", fix::kArenaSpawnerOwner);
     return s;
 }
 
 // Its bats are copies of the flock yard's template, hung under the roof.
 fix::TrainingScript FlockManager()
 {
-    fix::TrainingScript s = Volume(fix::kArenaFlockManager, fix::VarsFileOf(FlockManager_Vars),
-                                   fix::kArenaFlockManagerAt, fix::kArenaFlockManagerHalf);
+    fix::TrainingScript s = VolumeScript(fix::kArenaFlockManager, fix::VarsFileOf(FlockManager_Vars),
+                                         fix::kArenaFlockManagerAt, fix::kArenaFlockManagerHalf);
     s.Vars.CallbackKeys = {0, 0, 0, 0, 0, Birds_C_Key_st_FlockManager_Init};
     s.Vars.TrackKeys[0] = Birds_C_Key_st_FlockManager_Messages;
     s.FunctionKeys = SCR_OfcKeys(FlockManager_KeyList());
-    Set(s.Vars, "mi_LeaderIndex", 0xFFFFFFFFu);
-    Set(s.Vars, "mi_FlockSize", static_cast<uint32_t>(fix::kArenaFlockSize));
-    Set(s.Vars, "mo_GenZone", fix::kArenaFlockManager);
-    Set(s.Vars, "mf_WakeDistance", std::bit_cast<uint32_t>(fix::kArenaFlockWakeDistance));
-    Set(s.Vars, "mi_GenMode", 0);
-    Set(s.Vars, "mb_FirstIsLeader", 1);
+    SetVarWord(s.Vars, "mi_LeaderIndex", 0xFFFFFFFFu);
+    SetVarWord(s.Vars, "mi_FlockSize", static_cast<uint32_t>(fix::kArenaFlockSize));
+    SetVarWord(s.Vars, "mo_GenZone", fix::kArenaFlockManager);
+    SetVarWord(s.Vars, "mf_WakeDistance", std::bit_cast<uint32_t>(fix::kArenaFlockWakeDistance));
+    SetVarWord(s.Vars, "mi_GenMode", 0);
+    SetVarWord(s.Vars, "mb_FirstIsLeader", 1);
     return s;
 }
 
@@ -84,18 +61,18 @@ fix::TrainingScript FlockManager()
 fix::TrainingScript Sector()
 {
     fix::TrainingScript s =
-        Volume(fix::kArenaSector, fix::VarsFileOf(Sector_Vars), fix::kArenaSectorCentre, fix::kArenaSectorHalf);
+        VolumeScript(fix::kArenaSector, fix::VarsFileOf(Sector_Vars), fix::kArenaSectorCentre, fix::kArenaSectorHalf);
     s.ModelKey = Sector_C_Model;
     s.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
     s.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
     fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
-    Set(own, "mi_SwitchedOn", 1);
-    Set(own, "mi_ActionKind", Sector_C_KindAllOn);
-    Set(own, "mi_Event", 0xFFFFFFFFu);
-    Set(own, "mk_CheckpointMap", fix::kTrainingList);
-    Set(own, "mk_OwnerKey", fix::kArenaSectorOwner);
-    Set(own, "mo_Targets", fix::kArenaSpawner, 0);
-    Set(own, "mo_Targets", fix::kArenaFlockManager, 1);
+    SetVarWord(own, "mi_SwitchedOn", 1);
+    SetVarWord(own, "mi_ActionKind", Sector_C_KindAllOn);
+    SetVarWord(own, "mi_Event", 0xFFFFFFFFu);
+    SetVarWord(own, "mk_CheckpointMap", fix::kTrainingList);
+    SetVarWord(own, "mk_OwnerKey", fix::kArenaSectorOwner);
+    SetVarWord(own, "mo_Targets", fix::kArenaSpawner, 0);
+    SetVarWord(own, "mo_Targets", fix::kArenaFlockManager, 1);
     s.InstanceVars = own;
     return s;
 }

@@ -10,6 +10,7 @@
 #include "SectorKeys.h"
 #include "SectorVars.h"
 #include "TrainingCinematic.h"
+#include "VolumeScripts.h"
 
 #include <stdexcept>
 #include <string>
@@ -32,18 +33,6 @@ void Set(fix::VarsFile& vars, const char* name, uint32_t word)
     throw std::invalid_argument(std::string("the cinematic's models have no variable ") + name);
 }
 
-fix::TrainingScript Volume(uint32_t key, fix::VarsFile vars, const std::array<float, 3>& centre,
-                           const std::array<float, 3>& half)
-{
-    fix::TrainingScript s;
-    s.ObjectKey = key;
-    s.Vars = std::move(vars);
-    s.Vars.WithCallbacks = true;
-    s.Volume = true;
-    s.Centre = centre;
-    s.Half = half;
-    return s;
-}
 } // namespace
 
 void AddTrainingCinematicScripts(std::vector<fix::TrainingScript>& scripts)
@@ -53,16 +42,16 @@ void AddTrainingCinematicScripts(std::vector<fix::TrainingScript>& scripts)
     // The path: set up (5) and started (4); of the kind the player may
     // skip, and keyed so that its played state is kept. It stands at its
     // first waypoint.
-    fix::TrainingScript path = Volume(fix::kTrainingCinematicPath, fix::VarsFileOf(ScriptedPath_Vars),
-                                      fix::kTrainingCinematicWaypoints[0], small);
+    fix::TrainingScript path = VolumeScript(fix::kTrainingCinematicPath, fix::VarsFileOf(ScriptedPath_Vars),
+                                            fix::kTrainingCinematicWaypoints[0], small);
     path.Vars.CallbackKeys = {0, 0, 0, 0, Cinematic_C_Key_ScriptedPath_Start, Cinematic_C_Key_ScriptedPath_SetUp};
     path.FunctionKeys = SCR_OfcKeys(Cinematic_KeyList());
     Set(path.Vars, "mk_owner", fix::kTrainingCinematicPathOwner);
     Set(path.Vars, "mi_SaveMode", 1);
 
     // The trigger waits on track 0 for the sector's message, once.
-    fix::TrainingScript trigger = Volume(fix::kTrainingCinematicTrigger, fix::VarsFileOf(CinematicTrigger_Vars),
-                                         {-4.0f, 20.0f, -20.0f}, small);
+    fix::TrainingScript trigger = VolumeScript(fix::kTrainingCinematicTrigger, fix::VarsFileOf(CinematicTrigger_Vars),
+                                               {-4.0f, 20.0f, -20.0f}, small);
     trigger.Vars.TrackKeys[0] = Cinematic_C_Key_CinematicTrigger_Arm;
     trigger.FunctionKeys = SCR_OfcKeys(Cinematic_KeyList());
     Set(trigger.Vars, "mo_CamTarget", fix::kTrainingCinematicPath);
@@ -71,8 +60,8 @@ void AddTrainingCinematicScripts(std::vector<fix::TrainingScript>& scripts)
     Set(trigger.Vars, "mi_UsesLeft", 1);
 
     // The sector switches its target on (message 110) when the hero enters.
-    fix::TrainingScript sector = Volume(fix::kTrainingCinematicSector, fix::VarsFileOf(Sector_Vars),
-                                        fix::kTrainingCinematicSectorCentre, fix::kTrainingCinematicSectorHalf);
+    fix::TrainingScript sector = VolumeScript(fix::kTrainingCinematicSector, fix::VarsFileOf(Sector_Vars),
+                                              fix::kTrainingCinematicSectorCentre, fix::kTrainingCinematicSectorHalf);
     sector.ModelKey = Sector_C_Model;
     sector.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
     sector.FunctionKeys = SCR_OfcKeys(Sector_KeyList());

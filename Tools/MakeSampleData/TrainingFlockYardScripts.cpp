@@ -9,6 +9,7 @@
 #include "SectorKeys.h"
 #include "SectorVars.h"
 #include "TrainingFlockYard.h"
+#include "VolumeScripts.h"
 
 #include <bit>
 #include <utility>
@@ -17,51 +18,27 @@ static_assert(fix::kTrainingFlockBatTemplate == Birds_C_FlockTemplateKey, "the f
 
 namespace
 {
-// Sets the first word of the named variable.
-void Set(fix::VarsFile& vars, const char* name, uint32_t word)
-{
-    for (fix::VarFile& v : vars.Vars)
-        if (v.Name == name)
-        {
-            if (v.Words.empty())
-                v.Words.resize(1);
-            v.Words[0] = word;
-        }
-}
 
 uint32_t Bits(float f)
 {
     return std::bit_cast<uint32_t>(f);
 }
 
-fix::TrainingScript Volume(uint32_t key, fix::VarsFile vars, const std::array<float, 3>& centre,
-                           const std::array<float, 3>& half)
-{
-    fix::TrainingScript s;
-    s.ObjectKey = key;
-    s.Vars = std::move(vars);
-    s.Vars.WithCallbacks = true;
-    s.Volume = true;
-    s.Centre = centre;
-    s.Half = half;
-    return s;
-}
-
 // The manager: set up (5), its messages on track 0; generation and the
 // swarm go on track 2 once it is switched on.
 fix::TrainingScript Manager()
 {
-    fix::TrainingScript s = Volume(fix::kTrainingFlockManager, fix::VarsFileOf(FlockManager_Vars),
-                                   fix::kTrainingFlockManagerAt, fix::kTrainingFlockManagerHalf);
+    fix::TrainingScript s = VolumeScript(fix::kTrainingFlockManager, fix::VarsFileOf(FlockManager_Vars),
+                                         fix::kTrainingFlockManagerAt, fix::kTrainingFlockManagerHalf);
     s.Vars.CallbackKeys = {0, 0, 0, 0, 0, Birds_C_Key_st_FlockManager_Init};
     s.Vars.TrackKeys[0] = Birds_C_Key_st_FlockManager_Messages;
     s.FunctionKeys = SCR_OfcKeys(FlockManager_KeyList());
-    Set(s.Vars, "mi_LeaderIndex", 0xFFFFFFFFu);
-    Set(s.Vars, "mi_FlockSize", uint32_t(fix::kTrainingFlockSize));
-    Set(s.Vars, "mo_GenZone", fix::kTrainingFlockManager);
-    Set(s.Vars, "mf_WakeDistance", Bits(fix::kTrainingFlockWakeDistance));
-    Set(s.Vars, "mi_GenMode", 0);
-    Set(s.Vars, "mb_FirstIsLeader", 1);
+    SetVarWord(s.Vars, "mi_LeaderIndex", 0xFFFFFFFFu);
+    SetVarWord(s.Vars, "mi_FlockSize", uint32_t(fix::kTrainingFlockSize));
+    SetVarWord(s.Vars, "mo_GenZone", fix::kTrainingFlockManager);
+    SetVarWord(s.Vars, "mf_WakeDistance", Bits(fix::kTrainingFlockWakeDistance));
+    SetVarWord(s.Vars, "mi_GenMode", 0);
+    SetVarWord(s.Vars, "mb_FirstIsLeader", 1);
     return s;
 }
 
@@ -71,39 +48,39 @@ fix::TrainingScript Manager()
 fix::TrainingScript BatTemplate()
 {
     fix::TrainingScript s =
-        Volume(fix::kTrainingFlockBatTemplate, fix::VarsFileOf(FlockBat_Vars), fix::kTrainingFlockBatTemplateAt,
-               {fix::kTrainingFlockBatHalf, fix::kTrainingFlockBatHalf, fix::kTrainingFlockBatHalf});
+        VolumeScript(fix::kTrainingFlockBatTemplate, fix::VarsFileOf(FlockBat_Vars), fix::kTrainingFlockBatTemplateAt,
+                     {fix::kTrainingFlockBatHalf, fix::kTrainingFlockBatHalf, fix::kTrainingFlockBatHalf});
     s.Vars.CallbackKeys = {0, 0, 0, 0, Birds_C_Key_FlockBat_Register, Birds_C_Key_FlockBat_Init};
     s.Vars.TrackKeys[0] = Birds_C_Key_FlockBat_Tick;
     s.FunctionKeys = SCR_OfcKeys(FlockBat_KeyList());
-    Set(s.Vars, "mb_FlockBird", 1);
-    Set(s.Vars, "mf_TimeScale", Bits(1.0f));
-    Set(s.Vars, "mf_InitialLife", Bits(1.0f));
-    Set(s.Vars, "mf_Radius", Bits(1.0f));
+    SetVarWord(s.Vars, "mb_FlockBird", 1);
+    SetVarWord(s.Vars, "mf_TimeScale", Bits(1.0f));
+    SetVarWord(s.Vars, "mf_InitialLife", Bits(1.0f));
+    SetVarWord(s.Vars, "mf_Radius", Bits(1.0f));
     // Round him a little apart, 2-7 m a second.
-    Set(s.Vars, "mf_FlockRadius", Bits(0.8f));
-    Set(s.Vars, "mf_FlockSpeedMin", Bits(2.0f));
-    Set(s.Vars, "mf_FlockSpeedMax", Bits(7.0f));
-    Set(s.Vars, "mf_SteerSpeedMax", Bits(7.0f));
-    Set(s.Vars, "mf_BrakeDistance", Bits(2.0f));
-    Set(s.Vars, "mf_LeadSpeedMin", Bits(1.0f));
+    SetVarWord(s.Vars, "mf_FlockRadius", Bits(0.8f));
+    SetVarWord(s.Vars, "mf_FlockSpeedMin", Bits(2.0f));
+    SetVarWord(s.Vars, "mf_FlockSpeedMax", Bits(7.0f));
+    SetVarWord(s.Vars, "mf_SteerSpeedMax", Bits(7.0f));
+    SetVarWord(s.Vars, "mf_BrakeDistance", Bits(2.0f));
+    SetVarWord(s.Vars, "mf_LeadSpeedMin", Bits(1.0f));
     return s;
 }
 
 fix::TrainingScript Sector()
 {
-    fix::TrainingScript s = Volume(fix::kTrainingFlockSector, fix::VarsFileOf(Sector_Vars),
-                                   fix::kTrainingFlockSectorCentre, fix::kTrainingFlockSectorHalf);
+    fix::TrainingScript s = VolumeScript(fix::kTrainingFlockSector, fix::VarsFileOf(Sector_Vars),
+                                         fix::kTrainingFlockSectorCentre, fix::kTrainingFlockSectorHalf);
     s.ModelKey = Sector_C_Model;
     s.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
     s.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
     fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
-    Set(own, "mi_SwitchedOn", 1);
-    Set(own, "mi_ActionKind", Sector_C_KindAllOn);
-    Set(own, "mi_Event", 0xFFFFFFFFu);
-    Set(own, "mk_CheckpointMap", fix::kTrainingList);
-    Set(own, "mk_OwnerKey", fix::kTrainingFlockSectorOwner);
-    Set(own, "mo_Targets", fix::kTrainingFlockManager);
+    SetVarWord(own, "mi_SwitchedOn", 1);
+    SetVarWord(own, "mi_ActionKind", Sector_C_KindAllOn);
+    SetVarWord(own, "mi_Event", 0xFFFFFFFFu);
+    SetVarWord(own, "mk_CheckpointMap", fix::kTrainingList);
+    SetVarWord(own, "mk_OwnerKey", fix::kTrainingFlockSectorOwner);
+    SetVarWord(own, "mo_Targets", fix::kTrainingFlockManager);
     s.InstanceVars = own;
     return s;
 }

@@ -10,6 +10,7 @@
 #include "SornFlyerVars.h"
 #include "SpawnerVars.h"
 #include "TrainingFlyerYard.h"
+#include "VolumeScripts.h"
 
 #include <utility>
 
@@ -27,25 +28,12 @@ void Set(fix::VarsFile& vars, const char* name, size_t i, uint32_t word)
         }
 }
 
-fix::TrainingScript Volume(uint32_t key, fix::VarsFile vars, const std::array<float, 3>& centre,
-                           const std::array<float, 3>& half)
-{
-    fix::TrainingScript s;
-    s.ObjectKey = key;
-    s.Vars = std::move(vars);
-    s.Vars.WithCallbacks = true;
-    s.Volume = true;
-    s.Centre = centre;
-    s.Half = half;
-    return s;
-}
-
 // The flyer: set up at its start; its bookkeeping and messages on track 1,
 // its states on track 2, which the spawner's hand-over starts.
 fix::TrainingScript Flyer()
 {
-    fix::TrainingScript s = Volume(fix::kTrainingFlyerTemplate, fix::VarsFileOf(SornFlyer_Vars),
-                                   fix::kTrainingFlyerTemplateAt, {0.3f, 0.3f, 0.2f});
+    fix::TrainingScript s = VolumeScript(fix::kTrainingFlyerTemplate, fix::VarsFileOf(SornFlyer_Vars),
+                                         fix::kTrainingFlyerTemplateAt, {0.3f, 0.3f, 0.2f});
     s.ModelKey = SornFlyer_C_ModelKey;
     s.Vars.CallbackKeys = {0, 0, 0, 0, Creature_C_Key_st_SornFlyer_Init, 0};
     s.Vars.TrackKeys[1] = Creature_C_Key_st_SornFlyer_Update;
@@ -57,8 +45,8 @@ fix::TrainingScript Flyer()
 void AddTrainingFlyerYardScripts(std::vector<fix::TrainingScript>& scripts)
 {
     // The spawner, set up (5) and started (4); out of sight under the floor.
-    fix::TrainingScript spawner =
-        Volume(fix::kTrainingFlyerSpawner, fix::VarsFileOf(Spawner_Vars), {27.0f, 11.0f, -20.0f}, {0.1f, 0.1f, 0.1f});
+    fix::TrainingScript spawner = VolumeScript(fix::kTrainingFlyerSpawner, fix::VarsFileOf(Spawner_Vars),
+                                               {27.0f, 11.0f, -20.0f}, {0.1f, 0.1f, 0.1f});
     spawner.Vars.CallbackKeys = {0, 0, 0, 0, Spawner_C_Key_Spawner_Start, Spawner_C_Key_Spawner_Init};
     spawner.FunctionKeys = SCR_OfcKeys(Spawner_KeyList());
     for (size_t i = 0; i < 3; i++)
@@ -72,8 +60,8 @@ void AddTrainingFlyerYardScripts(std::vector<fix::TrainingScript>& scripts)
     Set(spawner.Vars, "mk_SpawnerKey", 0, fix::kTrainingFlyerSpawnerOwner);
 
     // The sector switches its target on (message 110) when the hero enters.
-    fix::TrainingScript sector = Volume(fix::kTrainingFlyerSector, fix::VarsFileOf(Sector_Vars),
-                                        fix::kTrainingFlyerSectorCentre, fix::kTrainingFlyerSectorHalf);
+    fix::TrainingScript sector = VolumeScript(fix::kTrainingFlyerSector, fix::VarsFileOf(Sector_Vars),
+                                              fix::kTrainingFlyerSectorCentre, fix::kTrainingFlyerSectorHalf);
     sector.ModelKey = Sector_C_Model;
     sector.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
     sector.FunctionKeys = SCR_OfcKeys(Sector_KeyList());

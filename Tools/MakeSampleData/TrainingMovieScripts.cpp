@@ -8,6 +8,7 @@
 #include "SectorKeys.h"
 #include "SectorVars.h"
 #include "TrainingMovie.h"
+#include "VolumeScripts.h"
 
 #include <stdexcept>
 #include <string>
@@ -30,26 +31,14 @@ void Set(fix::VarsFile& vars, const char* name, uint32_t word)
     throw std::invalid_argument(std::string("the movie corner's models have no variable ") + name);
 }
 
-fix::TrainingScript Volume(uint32_t key, fix::VarsFile vars, const std::array<float, 3>& centre,
-                           const std::array<float, 3>& half)
-{
-    fix::TrainingScript s;
-    s.ObjectKey = key;
-    s.Vars = std::move(vars);
-    s.Vars.WithCallbacks = true;
-    s.Volume = true;
-    s.Centre = centre;
-    s.Half = half;
-    return s;
-}
 } // namespace
 
 void AddTrainingMovieScripts(std::vector<fix::TrainingScript>& scripts)
 {
     // The trigger, out of the way under the floor, plays on the sector's
     // message (type 110, any id).
-    fix::TrainingScript trigger = Volume(fix::kTrainingMovieTrigger, fix::VarsFileOf(MovieTrigger_Vars),
-                                         {12.0f, 8.0f, -20.0f}, {0.1f, 0.1f, 0.1f});
+    fix::TrainingScript trigger = VolumeScript(fix::kTrainingMovieTrigger, fix::VarsFileOf(MovieTrigger_Vars),
+                                               {12.0f, 8.0f, -20.0f}, {0.1f, 0.1f, 0.1f});
     trigger.Vars.TrackKeys[0] = Cinematic_C_Key_MovieTrigger_Init;
     trigger.FunctionKeys = SCR_OfcKeys(Cinematic_KeyList());
     Set(trigger.Vars, "mi_MovieKind", fix::kTrainingMovieKind);
@@ -58,8 +47,8 @@ void AddTrainingMovieScripts(std::vector<fix::TrainingScript>& scripts)
     Set(trigger.Vars, "mi_TriggerMessage", Sector_C_MsgOn);
 
     // A one-shot sector: it switches its target on the first time only.
-    fix::TrainingScript sector = Volume(fix::kTrainingMovieSector, fix::VarsFileOf(Sector_Vars),
-                                        fix::kTrainingMovieSectorCentre, fix::kTrainingMovieSectorHalf);
+    fix::TrainingScript sector = VolumeScript(fix::kTrainingMovieSector, fix::VarsFileOf(Sector_Vars),
+                                              fix::kTrainingMovieSectorCentre, fix::kTrainingMovieSectorHalf);
     sector.ModelKey = Sector_C_Model;
     sector.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
     sector.FunctionKeys = SCR_OfcKeys(Sector_KeyList());

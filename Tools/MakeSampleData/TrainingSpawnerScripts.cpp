@@ -17,6 +17,7 @@
 #include "StandInFoe.h"
 #include "TrainingBeamControls.h"
 #include "TrainingSpawner.h"
+#include "VolumeScripts.h"
 
 #include <bit>
 #include <utility>
@@ -35,19 +36,6 @@ void Set(fix::VarsFile& vars, const char* name, size_t i, uint32_t word)
         }
 }
 
-fix::TrainingScript Volume(uint32_t key, fix::VarsFile vars, const std::array<float, 3>& centre,
-                           const std::array<float, 3>& half)
-{
-    fix::TrainingScript s;
-    s.ObjectKey = key;
-    s.Vars = std::move(vars);
-    s.Vars.WithCallbacks = true;
-    s.Volume = true;
-    s.Centre = centre;
-    s.Half = half;
-    return s;
-}
-
 uint32_t Bits(float f)
 {
     return std::bit_cast<uint32_t>(f);
@@ -58,7 +46,7 @@ uint32_t Bits(float f)
 fix::TrainingScript Gate()
 {
     const std::array<float, 3>& at = fix::kTrainingSpawnerGateAt;
-    fix::TrainingScript s = Volume(fix::kTrainingSpawnerGate, fix::VarsFileOf(Door_Vars), at, {0.2f, 0.2f, 0.2f});
+    fix::TrainingScript s = VolumeScript(fix::kTrainingSpawnerGate, fix::VarsFileOf(Door_Vars), at, {0.2f, 0.2f, 0.2f});
     s.Vars.CallbackKeys = {0, 0, 0, 0, Objects_C_Key_IO_Door_Start, Objects_C_Key_IO_Door_Init};
     s.FunctionKeys = SCR_OfcKeys(Objects_KeyList());
     Set(s.Vars, "mv_RotationAxis", 2, Bits(1.0f));
@@ -76,8 +64,8 @@ fix::TrainingScript Gate()
 // gate's order to open; kept under the floor.
 fix::TrainingScript GateRelay()
 {
-    fix::TrainingScript s = Volume(fix::kTrainingSpawnerGateRelay, fix::VarsFileOf(TrainingBeamDoor_Vars),
-                                   {5.0f, 21.0f, -20.0f}, {0.1f, 0.1f, 0.1f});
+    fix::TrainingScript s = VolumeScript(fix::kTrainingSpawnerGateRelay, fix::VarsFileOf(TrainingBeamDoor_Vars),
+                                         {5.0f, 21.0f, -20.0f}, {0.1f, 0.1f, 0.1f});
     s.Vars.CallbackKeys = {0, 0, 0, 0, 0, Level_C_Key_TrainingBeamDoor_Init};
     s.Vars.TrackKeys[0] = Level_C_Key_TrainingBeamDoor_Messages;
     s.FunctionKeys = {Level_C_Key_TrainingBeamDoor_Init, Level_C_Key_TrainingBeamDoor_Messages};
@@ -97,8 +85,8 @@ void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts)
     registry.FunctionKeys = SCR_OfcKeys(Actor_KeyList());
 
     // The spawner, set up (5) and started (4); out of sight under the floor.
-    fix::TrainingScript spawner = Volume(fix::kTrainingSpawner, fix::VarsFileOf(Spawner_Vars), {5.0f, 20.0f, -20.0f},
-                                         {0.1f, 0.1f, 0.1f});
+    fix::TrainingScript spawner =
+        VolumeScript(fix::kTrainingSpawner, fix::VarsFileOf(Spawner_Vars), {5.0f, 20.0f, -20.0f}, {0.1f, 0.1f, 0.1f});
     spawner.Vars.CallbackKeys = {0, 0, 0, 0, Spawner_C_Key_Spawner_Start, Spawner_C_Key_Spawner_Init};
     spawner.FunctionKeys = SCR_OfcKeys(Spawner_KeyList());
     for (size_t i = 0; i < 3; i++)
@@ -113,8 +101,8 @@ void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts)
     Set(spawner.Vars, "mi_ListenerKind", 0, 1);
 
     // The sector switches its target on (message 110) when the hero enters.
-    fix::TrainingScript sector = Volume(fix::kTrainingSpawnerSector, fix::VarsFileOf(Sector_Vars),
-                                        fix::kTrainingSpawnerSectorCentre, fix::kTrainingSpawnerSectorHalf);
+    fix::TrainingScript sector = VolumeScript(fix::kTrainingSpawnerSector, fix::VarsFileOf(Sector_Vars),
+                                              fix::kTrainingSpawnerSectorCentre, fix::kTrainingSpawnerSectorHalf);
     sector.ModelKey = Sector_C_Model;
     sector.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
     sector.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
@@ -127,8 +115,8 @@ void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts)
     Set(own, "mo_Targets", 0, fix::kTrainingSpawner);
     sector.InstanceVars = own;
 
-    fix::TrainingScript dummy = Volume(fix::kTrainingDummyAttacker, fix::VarsFileOf(StandInFoe_Vars),
-                                       fix::kTrainingDummyAttackerAt, {0.1f, 0.1f, 0.1f});
+    fix::TrainingScript dummy = VolumeScript(fix::kTrainingDummyAttacker, fix::VarsFileOf(StandInFoe_Vars),
+                                             fix::kTrainingDummyAttackerAt, {0.1f, 0.1f, 0.1f});
     dummy.ModelKey = StandInFoe_C_ModelKey;
     dummy.Vars.CallbackKeys = {0, 0, 0, 0, StandInFoe_C_Key_StandInFoe_Init, 0};
     dummy.Vars.TrackKeys[0] = StandInFoe_C_Key_StandInFoe_Main;
