@@ -315,7 +315,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingSword(writer, world);
     AddTrainingLedge(writer, world, kMaterialTable, kWallMaterial);
     AddTrainingSornMan(writer, world);
-    AddTrainingSpawner(writer, world, kMaterialTable, kWallMaterial);
+    AddTrainingSpawner(writer, world);
     AddTrainingCinematic(writer, world);
     AddTrainingMovie(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingGateYard(writer, world, kMaterialTable, kFloorGameMaterial);
