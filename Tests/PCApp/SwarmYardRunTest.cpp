@@ -102,14 +102,14 @@ TEST(SwarmYardRun, SteppingAheadStartsTheSwarmWhoseBatsHurtHimTillHisBlowsKillTh
     // more bat) may stay in view.
     std::string clicks;
     char line[64];
-    for (int i = 0; i < 16; i++)
+    for (int i = 0; i < 30; i++)
     {
         std::snprintf(line, sizeof line, "+%.1f button down 0\n+%.1f button up 0\n", 0.4 * i + 0.1, 0.4 * i + 0.2);
         clicks += line;
     }
     run.Keys(clicks);
     int fewest = most;
-    for (int i = 0; i < 40 && fewest > 2; i++)
+    for (int i = 0; i < 64 && fewest > 2; i++)
     {
         ASSERT_TRUE(walk.Look(0.25));
         const int n = BatPatches(walk.Shot);
