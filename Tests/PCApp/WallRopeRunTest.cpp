@@ -98,17 +98,23 @@ TEST(WallRopeRun, HeRunsAlongTheWallThenCatchesTheRopeTurnsAndSwingsOnItAndClimb
     // runs along it.
     run.Keys("0 key down W\n0 button down 1\n");
     bool along = false;
+    float highest = floorZ;
     for (int i = 0; i < 20 && !along && LookAt(walk, 0.1); i++)
         along = AlongTheWall(walk.Place.Action);
     ASSERT_TRUE(along) << "he never ran along the wall:" << walk.SeenLast();
-    LookAt(walk, 0.3);
     // His leap carries him up the wall over the first tenths of the run, and
-    // where it has got to at one shot depends on the frame that read the keys.
-    for (int i = 0; i < 5 && AlongTheWall(walk.Place.Action) && walk.Place.At[2] <= floorZ + 0.3f; i++)
+    // where it has got to at one shot depends on the frame that read the
+    // keys: the highest place of the run's shots counts.
+    highest = std::max(highest, walk.Place.At[2]);
+    for (int i = 0; i < 8 && AlongTheWall(walk.Place.Action); i++)
+    {
         LookAt(walk, 0.1);
+        if (AlongTheWall(walk.Place.Action))
+            highest = std::max(highest, walk.Place.At[2]);
+    }
     EXPECT_TRUE(AlongTheWall(walk.Place.Action)) << walk.SeenLast();
     // Off the floor, against the wall's face, south of where he started it.
-    EXPECT_GT(walk.Place.At[2], floorZ + 0.3f) << walk.SeenLast();
+    EXPECT_GT(highest, floorZ + 0.3f) << walk.SeenLast();
     EXPECT_LT(std::abs(walk.Place.At[0] - (fix::kTrainingRunWallFaceX + 0.49f)), 0.3f) << walk.SeenLast();
     EXPECT_GT(walk.Place.At[1], startY + 1.5f) << walk.SeenLast();
     EXPECT_GT(std::abs(walk.Place.Facing[1]), 0.9f) << "he does not face along the wall:" << walk.SeenLast();
