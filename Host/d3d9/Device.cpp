@@ -372,18 +372,45 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp)
     return CreateImplicitSurfaces();
 }
 
+namespace
+{
+bool (*g_frameWanted)() = nullptr;
+void (*g_frameDrawn)() = nullptr;
+bool g_lastFrameDrawn = true;
+} // namespace
+
+bool Device::Drawing()
+{
+    if (!m_frameDecided)
+    {
+        m_frameDrawn = g_frameWanted == nullptr || g_frameWanted();
+        m_frameDecided = true;
+    }
+    return m_frameDrawn;
+}
+
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
 {
-    DeviceCall g(*this);
-    MakeCurrent();
-    if (m_lost || Minimised())
+    bool drawn = false;
     {
-        m_lost = true;
-        return D3DERR_DEVICELOST;
+        DeviceCall g(*this);
+        MakeCurrent();
+        if (m_lost || Minimised())
+        {
+            m_lost = true;
+            return D3DERR_DEVICELOST;
+        }
+        if (m_inScene)
+            return D3DERR_INVALIDCALL;
+        drawn = Drawing();
+        if (drawn)
+            PresentToWindow();
+        g_lastFrameDrawn = drawn;
+        m_frameDecided = false;
     }
-    if (m_inScene)
-        return D3DERR_INVALIDCALL;
-    PresentToWindow();
+    // Outside the device's call: the callback may read the picture back.
+    if (drawn && g_frameDrawn != nullptr)
+        g_frameDrawn();
     return D3D_OK;
 }
 
@@ -776,6 +803,8 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
     if (!inside(s, full[0]) || !inside(d, full[1]))
         return D3DERR_INVALIDCALL;
     DeviceCall g(*this);
+    if (!Drawing())
+        return D3D_OK;
     MakeCurrent();
     BindReadSurface(src);
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
@@ -796,6 +825,8 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
     if (s == nullptr || ColourTextureOf(s) == 0 || (s->m_usage & D3DUSAGE_RENDERTARGET) == 0)
         return D3DERR_INVALIDCALL;
     DeviceCall g(*this);
+    if (!Drawing())
+        return D3D_OK;
     MakeCurrent();
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
     gl::FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ColourTextureOf(s),
@@ -906,6 +937,8 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         return D3DERR_INVALIDCALL;
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && m_depthStencil == nullptr)
         return D3DERR_INVALIDCALL;
+    if (!Drawing())
+        return D3D_OK;
     MakeCurrent();
     ApplyRenderTarget();
     GLbitfield mask = 0;
@@ -1443,4 +1476,15 @@ void D3D9_ShareDeviceBetweenThreads(IDirect3DDevice9* device, bool on)
     d->m_shared = on;
     if (on && d->m_callDepth == 0)
         d->ReleaseCurrent();
+}
+
+void D3D9_SetFrameFilter(bool (*wanted)(), void (*drawn)())
+{
+    d3d::g_frameWanted = wanted;
+    d3d::g_frameDrawn = drawn;
+}
+
+bool D3D9_LastFrameDrawn()
+{
+    return d3d::g_lastFrameDrawn;
 }

@@ -841,6 +841,8 @@ HRESULT Device::DrawCommon(D3DPRIMITIVETYPE type, UINT count, const void* indice
         if (e.Offset + TypeBytes(e.Type) > use.stride)
             return D3DERR_INVALIDCALL;
     }
+    if (!Drawing())
+        return D3D_OK;
     if (!Prepare(type))
         return D3DERR_INVALIDCALL;
     if (indices == nullptr)
@@ -911,7 +913,8 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* d
     MakeCurrent();
     BindVao();
     gl::BindBuffer(GL_ARRAY_BUFFER, m_upBuffer);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices) * stride, data, GL_STREAM_DRAW);
+    if (Drawing())
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices) * stride, data, GL_STREAM_DRAW);
     for (StreamUse& use : m_use)
         use = StreamUse{};
     m_use[0] = {m_upBuffer, 0, stride, vertices};
@@ -935,11 +938,15 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT, UINT numVert
     MakeCurrent();
     BindVao();
     gl::BindBuffer(GL_ARRAY_BUFFER, m_upBuffer);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(numVertices) * stride, data, GL_STREAM_DRAW);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_upIndexBuffer);
     m_boundIndexBuffer = m_upIndexBuffer;
     const size_t indexSize = indexFormat == D3DFMT_INDEX16 ? 2 : 4;
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices * indexSize), indexData, GL_STREAM_DRAW);
+    if (Drawing())
+    {
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(numVertices) * stride, data, GL_STREAM_DRAW);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices * indexSize), indexData,
+                       GL_STREAM_DRAW);
+    }
     for (StreamUse& use : m_use)
         use = StreamUse{};
     m_use[0] = {m_upBuffer, 0, stride, numVertices};

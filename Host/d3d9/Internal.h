@@ -259,6 +259,9 @@ class Query final : public Counted<IDirect3DQuery9>
     D3DQUERYTYPE m_type;
     GLuint m_glQuery = 0;
     bool m_issued = false, m_building = false;
+    // Issued over a frame not drawn: it answers what it last counted.
+    bool m_skipped = false;
+    DWORD m_lastCount = 0;
 };
 
 // What the fixed-function pipeline needs to know to write its GLSL.
@@ -346,6 +349,8 @@ class Device final : public Counted<IDirect3DDevice9>
     // The GL side of a surface that can be rendered to or read.
     GLuint ColourTextureOf(Surface* s) const;
     bool BindReadSurface(Surface* s);
+    // Whether this frame is drawn (see D3D9_SetFrameFilter).
+    bool Drawing();
 
   private:
     HRESULT CreateImplicitSurfaces();
@@ -399,6 +404,9 @@ class Device final : public Counted<IDirect3DDevice9>
     std::atomic<bool> m_minimised{false};
     bool Minimised() const;
     bool m_inScene = false;
+    // Whether this frame is drawn (see D3D9_SetFrameFilter), asked at its
+    // first drawing call.
+    bool m_frameDecided = false, m_frameDrawn = true;
 
     Surface* m_backBuffer = nullptr;
     Surface* m_autoDepth = nullptr;

@@ -563,9 +563,11 @@ HRESULT Query::Issue(DWORD flags)
     }
     if ((flags & D3DISSUE_BEGIN) != 0)
     {
-        if (m_building)
+        if (m_building && !m_skipped)
             gl::EndQuery(GL_SAMPLES_PASSED);
-        gl::BeginQuery(GL_SAMPLES_PASSED, m_glQuery);
+        m_skipped = !m_device->Drawing();
+        if (!m_skipped)
+            gl::BeginQuery(GL_SAMPLES_PASSED, m_glQuery);
         m_building = true;
         m_issued = false;
         return D3D_OK;
@@ -574,7 +576,8 @@ HRESULT Query::Issue(DWORD flags)
     {
         if (!m_building)
             return D3DERR_INVALIDCALL;
-        gl::EndQuery(GL_SAMPLES_PASSED);
+        if (!m_skipped)
+            gl::EndQuery(GL_SAMPLES_PASSED);
         m_building = false;
         m_issued = true;
         return D3D_OK;
@@ -595,6 +598,16 @@ HRESULT Query::GetData(void* data, DWORD size, DWORD flags)
             gl::Finish();
         if (data != nullptr && size >= 4)
             *static_cast<BOOL*>(data) = TRUE;
+        return D3D_OK;
+    }
+    if (m_skipped)
+    {
+        if (data != nullptr)
+        {
+            if (size < 4)
+                return D3DERR_INVALIDCALL;
+            std::memcpy(data, &m_lastCount, 4);
+        }
         return D3D_OK;
     }
     GLuint ready = 0;
@@ -621,8 +634,8 @@ HRESULT Query::GetData(void* data, DWORD size, DWORD flags)
             return D3DERR_INVALIDCALL;
         GLuint samples = 0;
         gl::GetQueryObjectuiv(m_glQuery, GL_QUERY_RESULT, &samples);
-        const DWORD pixels = samples;
-        std::memcpy(data, &pixels, 4);
+        m_lastCount = samples;
+        std::memcpy(data, &m_lastCount, 4);
     }
     return D3D_OK;
 }

@@ -1043,3 +1043,12 @@ const char* DXGetErrorString9A(HRESULT hr);
 // (each call makes the GL context current on its thread and lets it go at the
 // end); turned on by the thread that holds the device now.
 void D3D9_ShareDeviceBetweenThreads(IDirect3DDevice9* device, bool on);
+
+// Ours too: a run nobody watches may draw only the frames it shows. The
+// filter is asked once a frame, before its first draw, clear or copy; a frame
+// it turns down is not drawn (those calls do nothing and its Present leaves
+// the picture before) though every call still answers as it would. After
+// each drawn frame is presented, `drawn` is called. Null: every frame drawn.
+void D3D9_SetFrameFilter(bool (*wanted)(), void (*drawn)());
+// Whether the picture last presented was drawn.
+bool D3D9_LastFrameDrawn();

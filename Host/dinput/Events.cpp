@@ -23,6 +23,7 @@ struct ScriptEvent
     Uint64 dueMs;
     int line;
     SDL_Event event;
+    bool wait; // the program stands after this frame until a "go" line is read
 };
 
 std::vector<ScriptEvent> g_script;
@@ -35,6 +36,15 @@ std::mutex g_scriptLock;
 std::string g_scriptPath;
 uint64_t g_scriptRead = 0; // bytes of the file taken so far
 int g_scriptLine = 0;
+// "wait" lines reached and "go" lines read: a go read early lets the next
+// wait pass at once.
+int g_scriptWaits = 0;
+int g_scriptGoes = 0;
+// A wait reached at this time stands the game at the first read after it.
+bool g_scriptWaitArmed = false;
+Uint64 g_scriptWaitAt = 0;
+// A wait with no go for this long is given up: the run goes on.
+constexpr Uint64 kScriptWaitLimitMs = 300000;
 
 void ToDevices(Kind kind, DWORD ofs, DWORD data, DWORD time)
 {
@@ -202,6 +212,9 @@ bool ParseLine(const std::string& line, Uint64 nowMs, ScriptEvent& out)
     SDL_Event& e = out.event;
     std::memset(&e, 0, sizeof e);
     const std::string v = verb;
+    out.wait = v == "wait";
+    if (out.wait)
+        return rest.empty();
     if (v == "key" || v == "button")
     {
         int used2 = 0;
@@ -333,6 +346,11 @@ void ReadNewLines(bool first)
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#')
             continue;
+        if (line.compare(first, 2, "go") == 0 && line.find_first_not_of(" \t", first + 2) == std::string::npos)
+        {
+            ++g_scriptGoes;
+            continue;
+        }
         ScriptEvent ev{};
         if (!ParseLine(line, ScriptElapsed(), ev))
         {
@@ -361,6 +379,9 @@ void LoadScript()
     g_scriptNext = 0;
     g_scriptRead = 0;
     g_scriptLine = 0;
+    g_scriptWaits = 0;
+    g_scriptGoes = 0;
+    g_scriptWaitArmed = false;
     g_scriptPath.clear();
     g_scriptStart = ScriptNow();
     const char* path = std::getenv("VAREK_INPUT_SCRIPT");
@@ -396,11 +417,45 @@ void HostDInput_FeedScript()
     using namespace dinput;
     std::vector<SDL_Event> due;
     {
-        std::lock_guard<std::mutex> guard(g_scriptLock);
+        std::unique_lock<std::mutex> guard(g_scriptLock);
+        // A wait reached in an earlier frame stands the game now, before
+        // anything else is read or played.
+        if (g_scriptWaitArmed && ScriptElapsed() > g_scriptWaitAt)
+        {
+            g_scriptWaitArmed = false;
+            const Uint64 since = SDL_GetTicks64();
+            while (g_scriptGoes < g_scriptWaits)
+            {
+                if (SDL_GetTicks64() - since > kScriptWaitLimitMs)
+                {
+                    std::fprintf(stderr, "input script %s: no go after a wait; going on\n", g_scriptPath.c_str());
+                    g_scriptGoes = g_scriptWaits;
+                    break;
+                }
+                guard.unlock();
+                SDL_Delay(2);
+                guard.lock();
+                ReadNewLines(false);
+            }
+        }
         ReadNewLines(false);
         const Uint64 now = ScriptElapsed();
-        while (g_scriptNext < g_script.size() && g_script[g_scriptNext].dueMs <= now)
-            due.push_back(g_script[g_scriptNext++].event);
+        while (!g_scriptWaitArmed && g_scriptNext < g_script.size() && g_script[g_scriptNext].dueMs <= now)
+        {
+            const ScriptEvent& ev = g_script[g_scriptNext++];
+            if (!ev.wait)
+            {
+                due.push_back(ev.event);
+                continue;
+            }
+            // The game plays this frame to its end (a screenshot asked for
+            // with it is taken) and stands at its next read, while the
+            // script's writer looks at what it showed: the lines added
+            // meanwhile play from that frame, whatever time the writer took.
+            ++g_scriptWaits;
+            g_scriptWaitArmed = true;
+            g_scriptWaitAt = now;
+        }
     }
     // Pushed outside our locks: the watch takes the shared lock.
     const Uint32 window = due.empty() ? 0 : FocusWindowId();

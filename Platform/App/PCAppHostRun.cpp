@@ -6,6 +6,7 @@
 #include "DInput.h"
 #include "PCClock.h"
 #include "PCHD.h"
+#include "PCInputManager.h"
 #include "AIfunctions_sav.h"
 #include "PCLog.h"
 #include "PCRender.h"
@@ -81,7 +82,79 @@ void CALLBACK QuitTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
     PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
-void SaveScreenshot(double when)
+// VAREK_DRAW_FRAMES=shots: headless, only the frames a screenshot shows are
+// drawn. A shot asked for while the picture shown is an undrawn frame's waits
+// for the next frame, which is drawn, and is taken once that one is shown.
+bool s_b_DrawOnlyShots = false;
+bool s_b_KeyShotWaits = false;             // a Print Screen shot
+bool s_ab_TimedShotWaits[kMaxScreenshots]; // timed shots
+void (*s_pfnv_KeyShot)() = nullptr;        // the Print Screen hook it wraps
+
+void TakeTimedShot(double when);
+
+void KeyShotOrWait()
+{
+    if (!s_b_DrawOnlyShots || D3D9_LastFrameDrawn())
+    {
+        if (s_pfnv_KeyShot)
+            s_pfnv_KeyShot();
+        return;
+    }
+    s_b_KeyShotWaits = true;
+}
+
+bool FrameWanted()
+{
+    if (s_b_KeyShotWaits)
+        return true;
+    for (bool waits : s_ab_TimedShotWaits)
+        if (waits)
+            return true;
+    return false;
+}
+
+void FrameDrawn()
+{
+    if (s_b_KeyShotWaits)
+    {
+        s_b_KeyShotWaits = false;
+        if (s_pfnv_KeyShot)
+            s_pfnv_KeyShot();
+    }
+    for (int32_t i = 0; i < kMaxScreenshots; ++i)
+        if (s_ab_TimedShotWaits[i])
+        {
+            s_ab_TimedShotWaits[i] = false;
+            TakeTimedShot(s_af_ScreenshotTimes[i]);
+        }
+}
+
+void StartDrawingOnlyShots()
+{
+    const char* text = std::getenv("VAREK_DRAW_FRAMES");
+    if (!text || !*text || std::strcmp(text, "all") == 0)
+        return;
+    if (std::strcmp(text, "shots") != 0)
+    {
+        std::fprintf(stderr, "Varek: VAREK_DRAW_FRAMES=\"%s\" is neither all nor shots: ignored\n", text);
+        return;
+    }
+    // With a window somebody watches every frame.
+    if (!Headless())
+        return;
+    s_b_DrawOnlyShots = true;
+    PCInputHooks& hooks = InputManagerPC::Get().Hooks();
+    if (hooks.pfnv_SaveScreenshot != KeyShotOrWait)
+    {
+        s_pfnv_KeyShot = hooks.pfnv_SaveScreenshot;
+        hooks.pfnv_SaveScreenshot = KeyShotOrWait;
+    }
+    D3D9_SetFrameFilter(FrameWanted, FrameDrawn);
+    std::printf("Varek: drawing only the frames shot\n");
+    std::fflush(stdout);
+}
+
+void TakeTimedShot(double when)
 {
     PCRender::Get().SaveBackBufferToFile();
     PCLog_Printf("Screenshot at %.3f s\n", when);
@@ -90,10 +163,18 @@ void SaveScreenshot(double when)
     PCApp_TraceMainActor();
 }
 
+void SaveScreenshot(int32_t index)
+{
+    if (s_b_DrawOnlyShots && !D3D9_LastFrameDrawn())
+        s_ab_TimedShotWaits[index] = true;
+    else
+        TakeTimedShot(s_af_ScreenshotTimes[index]);
+}
+
 void CALLBACK ScreenshotTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(window, id);
-    SaveScreenshot(s_af_ScreenshotTimes[id - kFirstScreenshotTimer]);
+    SaveScreenshot(static_cast<int32_t>(id - kFirstScreenshotTimer));
 }
 
 // The frame clock's run: the screenshots and the end whose frame time has come.
@@ -106,7 +187,7 @@ void CALLBACK FrameClockTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
         if (!run.Taken[i] && s_af_ScreenshotTimes[i] <= now)
         {
             run.Taken[i] = true;
-            SaveScreenshot(s_af_ScreenshotTimes[i]);
+            SaveScreenshot(i);
         }
     if (run.Seconds > 0.0 && run.Seconds <= now)
         QuitTimerProc(window, 0, id, 0);
@@ -286,6 +367,7 @@ void PCApp_StartHostRun(HWND window)
     else
         HostDInput_RestartScriptClock();
     PCApp_StartMainActorTrace();
+    StartDrawingOnlyShots();
     if (Headless())
     {
         PCRender::Get().TakeShownFrames();

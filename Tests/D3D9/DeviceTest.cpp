@@ -155,6 +155,66 @@ TEST_F(DeviceTest, PresentShowsTheFrameThatTheFrontBufferGivesBack)
     front->Release();
 }
 
+namespace
+{
+bool s_frameWanted = true;
+int s_framesDrawn = 0;
+D3DCOLOR FrontPixel(IDirect3DDevice9* device)
+{
+    IDirect3DSurface9* front = nullptr;
+    if (device->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr) != D3D_OK)
+        return 0;
+    D3DCOLOR c = 0;
+    D3DLOCKED_RECT lr{};
+    if (device->GetFrontBufferData(0, front) == D3D_OK && front->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK)
+    {
+        c = *static_cast<const D3DCOLOR*>(lr.pBits);
+        front->UnlockRect();
+    }
+    front->Release();
+    return c;
+}
+} // namespace
+
+// A frame the filter turns down is not drawn: its clear and its query do
+// nothing, Present keeps the picture before, and the query answers what it
+// last counted. A frame it takes is drawn and told of once shown.
+TEST_F(DeviceTest, AFrameTheFilterTurnsDownIsNotDrawn)
+{
+    ASSERT_EQ(Create(8, 4), D3D_OK);
+    s_framesDrawn = 0;
+    D3D9_SetFrameFilter([] { return s_frameWanted; }, [] { ++s_framesDrawn; });
+    IDirect3DQuery9* query = nullptr;
+    ASSERT_EQ(m_device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query), D3D_OK);
+    // The colour cleared, then a quad two rows high and `columns` wide counted.
+    const auto frame = [&](D3DCOLOR colour, bool wanted, float columns = 3.0f)
+    {
+        s_frameWanted = wanted;
+        EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, colour, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(query->Issue(D3DISSUE_BEGIN), D3D_OK);
+        Quad(0.5f, 0.5f, 0.5f + columns, 2.5f, colour);
+        EXPECT_EQ(query->Issue(D3DISSUE_END), D3D_OK);
+        EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        DWORD count = 12345;
+        EXPECT_EQ(query->GetData(&count, sizeof count, D3DGETDATA_FLUSH), D3D_OK);
+        return count;
+    };
+    EXPECT_EQ(frame(0xFF102030, true), 6u);
+    EXPECT_EQ(FrontPixel(m_device), 0xFF102030u);
+    EXPECT_TRUE(D3D9_LastFrameDrawn());
+    EXPECT_EQ(frame(0xFF405060, false, 5.0f), 6u);
+    EXPECT_EQ(FrontPixel(m_device), 0xFF102030u);
+    EXPECT_FALSE(D3D9_LastFrameDrawn());
+    EXPECT_EQ(frame(0xFF708090, true, 5.0f), 10u);
+    EXPECT_EQ(FrontPixel(m_device), 0xFF708090u);
+    EXPECT_EQ(s_framesDrawn, 2);
+    D3D9_SetFrameFilter(nullptr, nullptr);
+    s_frameWanted = true;
+    frame(0xFF0000FF, false);
+    EXPECT_EQ(FrontPixel(m_device), 0xFF0000FFu) << "without a filter every frame is drawn";
+    query->Release();
+}
+
 TEST_F(DeviceTest, EnumeratesAdapterModesAndCapabilities)
 {
     ASSERT_GT(m_d3d->GetAdapterCount(), 0u);

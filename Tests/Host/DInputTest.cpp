@@ -543,3 +543,49 @@ TEST(DInputScript, TheProgramsClockTimesLinesAndPlusTimesCountFromTheirReading)
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     std::filesystem::remove(path);
 }
+
+// A "wait" line lets its frame end and stands the program at its next read
+// until a "go" line comes; the lines written meanwhile play at once after it,
+// however long the writer took. A go written early lets the next wait pass.
+TEST(DInputScript, AWaitStandsTheProgramUntilAGoIsRead)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("varek_dinput_wait_" + std::to_string(getpid()) + ".txt");
+    const auto append = [&path](const char* text) { AppendLines(path, text); };
+    append("0 key down F\n0 wait\n0 key up F\n");
+    IDirectInput8W* di = ScriptedDirectInput(path);
+    ASSERT_NE(di, nullptr);
+    IDirectInputDevice8W* kb = BufferedKeyboard(di);
+    ASSERT_NE(kb, nullptr);
+    s_FakeClockMs = 1000;
+    HostDInput_SetScriptClock(FakeClock);
+    // The frame of the wait plays what came before it, and nothing after.
+    EXPECT_EQ(Read(kb), (Events{{33, 0x80}}));
+    EXPECT_EQ(Read(kb), Events{});
+    std::thread writer(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            append("+0 key down G\ngo\n");
+        });
+    s_FakeClockMs += 17;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Read(kb), (Events{{33, 0}, {34, 0x80}}));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    writer.join();
+    // An early go: the wait after it does not stand.
+    append("go\n0 wait\n0 key up G\n");
+    s_FakeClockMs += 17;
+    EXPECT_EQ(Read(kb), Events{});
+    s_FakeClockMs += 17;
+    EXPECT_EQ(Read(kb), (Events{{34, 0}}));
+    // "wait" takes nothing after it.
+    append("0 wait now\n");
+    s_FakeClockMs += 17;
+    EXPECT_EQ(Read(kb), Events{});
+    HostDInput_SetScriptClock(nullptr);
+    kb->Release();
+    di->Release();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::filesystem::remove(path);
+}

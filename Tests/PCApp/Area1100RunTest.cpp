@@ -120,8 +120,10 @@ class Walk
 public:
     Walk(const apptest::GameFolder& folder, const std::string& input,
          const std::vector<std::pair<std::string, std::string>>& settings)
-        : m_Run(folder, input, settings)
+        : m_Run(folder, input, apptest::EveryFrameDrawn(settings))
     {
+        // It waits on the game's sound between shots.
+        m_Run.RunFreely();
     }
     // The keys pressed for a stride of game seconds and let go by the game
     // itself, so a busy machine that keeps this test from looking never

@@ -167,7 +167,9 @@ int BurstsBetween(const std::vector<double>& levels, double from, double to, dou
 TEST(Area2500Run, EnteringPlaysTheHerosLineTheErrandSendsHerTo2506AndThePlatesDoorRunsRun19)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "Area2500Input.txt");
+    apptest::SteppedRun run(folder, "Area2500Input.txt", apptest::EveryFrameDrawn());
+    // It waits on the game's sound between shots.
+    run.RunFreely();
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed";
     ASSERT_TRUE(apptest::ShootAfter(run, 1.0).Valid());
     run2500::LineWalk walk(run);
@@ -217,7 +219,10 @@ TEST(Area2500Run, ASaveBeforeTheDoorOpensIsTakenUpAgainAtRun19AfterTheLoad)
     // busy machine; the test ends the game itself.
     const std::pair<std::string, std::string> longRun{"VAREK_RUN_SECONDS", "1200"};
     {
-        apptest::SteppedRun run(folder, "Area2500SaveInput.txt", {{"VAREK_PROFILE", "Player"}, longRun});
+        apptest::SteppedRun run(folder, "Area2500SaveInput.txt",
+                                apptest::EveryFrameDrawn({{"VAREK_PROFILE", "Player"}, longRun}));
+        // It waits on the game's sound between shots.
+        run.RunFreely();
         ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed";
         ASSERT_TRUE(apptest::ShootAfter(run, 1.0).Valid());
         run2500::LineWalk walk(run);

@@ -96,8 +96,11 @@ TEST(BossRoomRun, TheVillainSpeaksAndHisCopiesTakeTheirRingPlacesRoundTheHeroAnd
     // place stands where the second of them stands once it is listed.
     char copy[16];
     std::snprintf(copy, sizeof copy, "%08x", fix::kBossRoomDroneMarks[1]);
-    apptest::SteppedRun run(folder, "BossRoomInput.txt",
-                            {{"VAREK_START_LIST", fix::kBossRoomName}, {"VAREK_TRACE_OBJECT", copy}});
+    apptest::SteppedRun run(
+        folder, "BossRoomInput.txt",
+        apptest::EveryFrameDrawn({{"VAREK_START_LIST", fix::kBossRoomName}, {"VAREK_TRACE_OBJECT", copy}}));
+    // It waits on the game's sound between shots.
+    run.RunFreely();
     ASSERT_TRUE(run.WorldShown().Valid()) << "the room never showed";
 
     // The room's start point brought him in.
@@ -189,8 +192,11 @@ TEST(BossRoomRun, ACopyStruckAgainWhileItIsDownDiesAndVanishes)
     apptest::GameFolder folder;
     char mark[16];
     std::snprintf(mark, sizeof mark, "%08x", fix::kBossRoomDroneMarks[1]);
-    apptest::SteppedRun run(folder, "BossRoomStrikeInput.txt",
-                            {{"VAREK_START_LIST", fix::kBossRoomName}, {"VAREK_TRACE_OBJECT", mark}});
+    apptest::SteppedRun run(
+        folder, "BossRoomStrikeInput.txt",
+        apptest::EveryFrameDrawn({{"VAREK_START_LIST", fix::kBossRoomName}, {"VAREK_TRACE_OBJECT", mark}}));
+    // It waits on the game's sound between shots.
+    run.RunFreely();
     ASSERT_TRUE(run.WorldShown().Valid()) << "the room never showed";
     const auto atRest = [&](const std::array<float, 3>& at) {
         return FlatDistance(at, {fix::kBossRoomDroneMarkRest[1][0], fix::kBossRoomDroneMarkRest[1][1], 0.0f}) < 0.2f;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +54,38 @@ std::string TestName()
             c = '_';
     return name;
 }
+
+// The sample data, made once for every run of this build of its maker: each
+// run copies it, and the test programs running side by side share it through
+// a lock file.
+std::filesystem::path SharedSampleData()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto stamp = fs::last_write_time(VAREK_SAMPLE_PROGRAM, ec).time_since_epoch().count();
+    const fs::path shared = fs::path(VAREK_RUNS_FOLDER) / ("sample-" + std::to_string(stamp));
+    if (fs::exists(shared))
+        return shared;
+    fs::create_directories(VAREK_RUNS_FOLDER);
+    const std::string lockPath = shared.string() + ".lock";
+    const int lock = open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (lock >= 0)
+        flock(lock, LOCK_EX);
+    if (!fs::exists(shared))
+    {
+        // Made aside and renamed whole: a run never sees half of it.
+        const fs::path making = shared.string() + ".making-" + std::to_string(getpid());
+        fs::remove_all(making, ec);
+        const Result made = Run({VAREK_SAMPLE_PROGRAM, making.string()}, {});
+        EXPECT_EQ(made.ExitCode, 0) << made.Err;
+        if (made.ExitCode == 0)
+            fs::rename(making, shared, ec);
+        EXPECT_FALSE(ec) << ec.message();
+    }
+    if (lock >= 0)
+        close(lock);
+    return shared;
+}
 } // namespace
 
 std::string ReadWhole(const std::filesystem::path& path)
@@ -70,8 +103,11 @@ GameFolder::GameFolder(bool sampleData)
     std::filesystem::create_directories(m_Path);
     if (sampleData)
     {
-        const Result made = Run({VAREK_SAMPLE_PROGRAM, m_Path.string()}, {});
-        EXPECT_EQ(made.ExitCode, 0) << made.Err;
+        std::error_code copied;
+        std::filesystem::copy(
+            SharedSampleData(), m_Path,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, copied);
+        EXPECT_FALSE(copied) << "sample data not copied: " << copied.message();
     }
     // The game's folder is the working folder: it runs beside its data.
     std::error_code linked;
@@ -94,7 +130,11 @@ std::vector<std::pair<std::string, std::string>> HeadlessEnvironment(bool drawin
     std::vector<std::pair<std::string, std::string>> env = {
         {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}, {"VAREK_MSGBOX_ANSWER", ""}};
     if (drawing)
+    {
         env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});
+        // Nobody watches: only the frames a screenshot shows are drawn.
+        env.push_back({"VAREK_DRAW_FRAMES", "shots"});
+    }
     return env;
 }
 

@@ -32,8 +32,8 @@ private:
 };
 
 // Environment settings of a child beside the inherited ones: headless, no
-// sound device, and (for runs that draw) no leak check, since Mesa keeps
-// its allocations to the process end.
+// sound device, and for runs that draw no leak check (Mesa keeps its
+// allocations to the process end) and only the frames shot drawn.
 std::vector<std::pair<std::string, std::string>> HeadlessEnvironment(bool drawing);
 
 // The sample's courtyard list (its universe's own list) as VAREK_START_LIST

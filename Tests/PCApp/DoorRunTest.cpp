@@ -113,7 +113,7 @@ int DoorFirstWindowOf(const std::string& raw, double hz)
 TEST(DoorRun, ThePlateOpensTheDoorBehindItAndTheCarriedHandleOpensTheLeversDoor)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "DoorInput.txt");
+    apptest::SteppedRun run(folder, "DoorInput.txt", apptest::EveryFrameDrawn());
     const auto size = [](const DoorPatch& p) { return std::to_string(p.Width) + "x" + std::to_string(p.Height); };
     apptest::Screenshot shot;
     // Shots until the test holds of the plate's door; false when the game

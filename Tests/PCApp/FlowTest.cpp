@@ -168,7 +168,9 @@ void QuitFromMainMenu(apptest::SteppedRun& run)
 TEST(GameFlow, ProfileNewGamePauseContinueMainMenuAndQuit)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "input.txt", {{"VAREK_START_LIST", ""}});
+    apptest::SteppedRun run(folder, "input.txt", apptest::EveryFrameDrawn({{"VAREK_START_LIST", ""}}));
+    // The boot's movies are read and shown on the wall clock, between shots too.
+    run.RunFreely();
     apptest::Screenshot shot;
     ASSERT_NO_FATAL_FAILURE(StartToMainMenu(run, folder, &shot));
 
@@ -230,7 +232,9 @@ std::set<std::string> ReadWords(const std::filesystem::path& picture)
 TEST(GameFlow, MainMenuButtonsCanBeRead)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "input.txt", {{"VAREK_START_LIST", ""}});
+    apptest::SteppedRun run(folder, "input.txt", apptest::EveryFrameDrawn({{"VAREK_START_LIST", ""}}));
+    // The boot's movies are read and shown on the wall clock, between shots too.
+    run.RunFreely();
     apptest::Screenshot shot;
     ASSERT_NO_FATAL_FAILURE(StartToMainMenu(run, folder, &shot));
     const std::filesystem::path picture = folder / "MainMenu.pgm";

@@ -143,7 +143,9 @@ TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNe
 {
     apptest::GameFolder folder;
     // No start list and no profile: the program's own start.
-    apptest::SteppedRun run(folder, "input.txt", {{"VAREK_START_LIST", ""}});
+    apptest::SteppedRun run(folder, "input.txt", apptest::EveryFrameDrawn({{"VAREK_START_LIST", ""}}));
+    // The boot's movies are read and shown on the wall clock, between shots too.
+    run.RunFreely();
 
     // The boot's movies, then the title's page request shows profile
     // creation over the level (no profile yet).
@@ -199,7 +201,9 @@ TEST(FrontWorldsRun, CreditsChosenOnTheTitleRollHidingTheLevelThenGoBackToTheTit
     // the credits, whose short roll ends in eight seconds. Escape (the pause
     // action) a second in ends it at its next line step, and no in-game menu
     // comes over it. No profile yet: one is made on the title's page.
-    apptest::SteppedRun run(folder, "input.txt", {{"VAREK_START_LIST", "Credits"}});
+    apptest::SteppedRun run(folder, "input.txt", apptest::EveryFrameDrawn({{"VAREK_START_LIST", "Credits"}}));
+    // The boot's movies are read and shown on the wall clock, between shots too.
+    run.RunFreely();
     apptest::Screenshot shot = run.Shoot(1.0);
     ASSERT_TRUE(shot.Valid()) << run.Err();
     // Escape ends the roll and the title comes; an in-game menu would come

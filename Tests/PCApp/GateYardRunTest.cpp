@@ -112,7 +112,9 @@ int BurstsBetween(const std::vector<double>& levels, double from, double to)
 TEST(GateYardRun, The7200LinePlaysOnlyBehindTheOpenGateAnd7300PlaysItsExchangeOnEntering)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "GateYardInput.txt");
+    apptest::SteppedRun run(folder, "GateYardInput.txt", apptest::EveryFrameDrawn());
+    // It waits on the game's sound between shots.
+    run.RunFreely();
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed";
     ASSERT_TRUE(run.Shoot(1.0).Valid());
     YardWalk walk(run);
@@ -161,7 +163,9 @@ TEST(GateYardRun, The7200LinePlaysOnlyBehindTheOpenGateAnd7300PlaysItsExchangeOn
 TEST(GateYardRun, AfterTheGateOpens7300SendsTheCompanionAgainWithoutASecondExchange)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "GateYardRearmInput.txt");
+    apptest::SteppedRun run(folder, "GateYardRearmInput.txt", apptest::EveryFrameDrawn());
+    // It waits on the game's sound between shots.
+    run.RunFreely();
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed";
     ASSERT_TRUE(run.Shoot(1.0).Valid());
     YardWalk walk(run, 0.15);

@@ -234,7 +234,10 @@ SpawnerSpread Spread(const apptest::Screenshot& shot)
 TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "SpawnerInput.txt", {apptest::YardCameraTrace(fix::kTrainingCamera)});
+    apptest::SteppedRun run(folder, "SpawnerInput.txt",
+                            apptest::EveryFrameDrawn({apptest::YardCameraTrace(fix::kTrainingCamera)}));
+    // It waits on the game's sound between shots.
+    run.RunFreely();
     std::string seen;
     const auto until = [&](const std::function<bool(size_t)>& test, apptest::Screenshot* shot)
     {

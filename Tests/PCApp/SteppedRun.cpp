@@ -89,10 +89,20 @@ Screenshot SteppedRun::Shoot(double afterSeconds)
     // the file. A key let go only once the file showed stayed down on a
     // loaded machine for more frames, and their extra shots could be taken
     // for the answer to the next request, a request behind.
-    char lines[96];
-    std::snprintf(lines, sizeof lines, "+%.3f key down 183\n+%.3f key up 183\n", afterSeconds,
-                  afterSeconds + kSteppedKeyFrame);
-    Keys(lines);
+    // Held, the key goes down and up in one frame, which takes one shot, and
+    // the game stands at the start of the next until the next request.
+    char lines[160];
+    if (m_Hold)
+        std::snprintf(lines, sizeof lines, "+%.3f key down 183\n+%.3f key up 183\n+%.3f wait\n", afterSeconds,
+                      afterSeconds, afterSeconds);
+    else
+        std::snprintf(lines, sizeof lines, "+%.3f key down 183\n+%.3f key up 183\n", afterSeconds,
+                      afterSeconds + kSteppedKeyFrame);
+    std::string request = lines;
+    if (m_Standing)
+        request += "go\n";
+    m_Standing = false;
+    Keys(request);
     // A game second may take some wall seconds on a loaded machine; the
     // first shot also waits for the game to start and load its world, which
     // may take minutes there.
@@ -108,7 +118,16 @@ Screenshot SteppedRun::Shoot(double afterSeconds)
            SteppedClock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     m_Shots++;
+    m_Standing = m_Hold && shot.Valid();
     return shot;
+}
+
+void SteppedRun::RunFreely()
+{
+    m_Hold = false;
+    if (m_Standing)
+        Keys("go\n");
+    m_Standing = false;
 }
 
 bool SteppedRun::MainActor(MainActorPlace* place) const

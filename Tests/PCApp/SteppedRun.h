@@ -53,8 +53,13 @@ public:
     double Tap(const std::vector<std::string>& keys);
     // A new screenshot, `afterSeconds` of the game's clock after the game
     // reads the request; an invalid one when the game ended or gave none in
-    // time.
+    // time. The game then stands a frame after the shot until the next
+    // request, so that the keys added in between play from that frame
+    // whatever time this process took (unless the run goes freely).
     Screenshot Shoot(double afterSeconds = 0.0);
+    // From now on the game runs on between shots: for tests that wait on
+    // its sound or its log without asking for shots.
+    void RunFreely();
     // Shots until the test holds of one (true, the shot kept in `*shot`), or
     // false once the game ended or five minutes passed (a loaded machine
     // may take most of them to start the game and load its world).
@@ -96,9 +101,21 @@ public:
 private:
     std::filesystem::path m_Folder, m_Input, m_Sound;
     unsigned m_Shots = 0;
+    bool m_Hold = true;
+    bool m_Standing = false; // at a wait after the last shot
     Child m_Child;
     Result m_Result;
 };
+
+// The game's sound plays on the wall clock, and a run drawn only at its
+// shots plays far ahead of it: a run that listens to the sound draws every
+// frame, which keeps the game behind its sound.
+inline std::vector<std::pair<std::string, std::string>>
+EveryFrameDrawn(std::vector<std::pair<std::string, std::string>> settings = {})
+{
+    settings.push_back({"VAREK_DRAW_FRAMES", "all"});
+    return settings;
+}
 
 // Keys held down, by their names in the input script: Hold("W A") presses
 // W and A and lets go of every other key it pressed before.

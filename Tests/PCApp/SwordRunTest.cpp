@@ -171,14 +171,11 @@ TEST(SwordRun, ALeftClickDrawsTheSword)
     ASSERT_TRUE(drawn.Any()) << "no hero in view after the click";
     EXPECT_GT(SwordPoseDifference(drawn, idle), idle.Joints.size() / 2) << "the click brought no new pose";
     // His hand takes it a moment into the draw (until then his body may hide
-    // it): shots for a second of the game at most.
+    // it): shots a twentieth of a game second apart, a second at most.
     SwordHeroView inHand = drawn;
-    const double start = run.SoundSeconds();
-    for (const auto deadline = SwordClock::now() + std::chrono::seconds(60);
-         inHand.SwordDrop() <= idle.SwordDrop() + 0.15 && run.SoundSeconds() < start + 1.0 &&
-         SwordClock::now() < deadline;)
+    for (int i = 0; i < 20 && inHand.SwordDrop() <= idle.SwordDrop() + 0.15; ++i)
     {
-        const apptest::Screenshot next = run.Shoot();
+        const apptest::Screenshot next = run.Shoot(0.05);
         ASSERT_TRUE(next.Valid()) << "the game ended or gave no picture";
         if (const SwordHeroView view = SwordLookAtHero(next); view.Any() && view.SwordPixels >= kSwordSeen)
             inHand = view;
@@ -199,7 +196,9 @@ TEST(SwordRun, ALeftClickDrawsTheSword)
 TEST(SwordRun, TheComboHitsTheDummyThreeTimes)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "SwordComboInput.txt");
+    // Its clicks and shots are timed for a game that plays on between them.
+    apptest::SteppedRun run(folder, "SwordComboInput.txt", apptest::EveryFrameDrawn());
+    run.RunFreely();
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
     apptest::MainActorPlace place;
     const auto look = [&]

@@ -123,9 +123,9 @@ apptest::SteppedRun TrapYardRunStarted(const apptest::GameFolder& folder, char (
 {
     std::snprintf(traced, sizeof traced, "%08x", fix::kTrainingLedgeBox);
     return apptest::SteppedRun(folder, "TrapYardInput.txt",
-                               {{"VAREK_START_LIST", fix::kTrapYardStart.Name},
-                                {"VAREK_TRACE_OBJECT", traced},
-                                {"VAREK_TRACE_CAMERA", "1"}});
+                               apptest::EveryFrameDrawn({{"VAREK_START_LIST", fix::kTrapYardStart.Name},
+                                                         {"VAREK_TRACE_OBJECT", traced},
+                                                         {"VAREK_TRACE_CAMERA", "1"}}));
 }
 } // namespace
 

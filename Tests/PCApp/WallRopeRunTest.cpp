@@ -106,7 +106,8 @@ TEST(WallRopeRun, HeRunsAlongTheWallThenCatchesTheRopeTurnsAndSwingsOnItAndClimb
     // where it has got to at one shot depends on the frame that read the
     // keys: the highest place of the run's shots counts.
     highest = std::max(highest, walk.Place.At[2]);
-    for (int i = 0; i < 8 && AlongTheWall(walk.Place.Action); i++)
+    // Half a second on (the run ends by itself a second or so in).
+    for (int i = 0; i < 5 && AlongTheWall(walk.Place.Action); i++)
     {
         LookAt(walk, 0.1);
         if (AlongTheWall(walk.Place.Action))
