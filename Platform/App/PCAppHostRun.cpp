@@ -4,6 +4,7 @@
 #include "PCAppMain.h"
 
 #include "DInput.h"
+#include <SDL.h>
 #include "PCClock.h"
 #include "PCHD.h"
 #include "PCInputManager.h"
@@ -103,8 +104,35 @@ void KeyShotOrWait()
     s_b_KeyShotWaits = true;
 }
 
+// VAREK_GAME_PACE: at most this many game seconds a wall second, counted
+// from the first frame asked about (0: as fast as it goes).
+double s_d_GamePace = 0.0;
+int64_t s_ll_PaceGameStart = -1;
+uint64_t s_ull_PaceWallStart = 0;
+
+// Undrawn frames cost little: a run that listens to the game's sound, which
+// plays on the wall clock, keeps the game behind it.
+void KeepPace()
+{
+    if (s_d_GamePace <= 0.0)
+        return;
+    const uint64_t wallNow = SDL_GetTicks64();
+    if (s_ll_PaceGameStart < 0)
+    {
+        s_ll_PaceGameStart = g_PCClock.m_ll_FrameClockMicroseconds;
+        s_ull_PaceWallStart = wallNow;
+        return;
+    }
+    const double game = static_cast<double>(g_PCClock.m_ll_FrameClockMicroseconds - s_ll_PaceGameStart) * 0.000001;
+    const double wall = static_cast<double>(wallNow - s_ull_PaceWallStart) * 0.001;
+    const double ahead = game / s_d_GamePace - wall;
+    if (ahead > 0.001)
+        SDL_Delay(static_cast<Uint32>(ahead * 1000.0));
+}
+
 bool FrameWanted()
 {
+    KeepPace();
     if (s_b_KeyShotWaits)
         return true;
     for (bool waits : s_ab_TimedShotWaits)
@@ -143,6 +171,14 @@ void StartDrawingOnlyShots()
     if (!Headless())
         return;
     s_b_DrawOnlyShots = true;
+    if (const char* pace = std::getenv("VAREK_GAME_PACE"); pace && *pace)
+    {
+        double value = 0.0;
+        if (PCApp_ParseSeconds(pace, &value) && value > 0.0)
+            s_d_GamePace = value;
+        else
+            std::fprintf(stderr, "Varek: VAREK_GAME_PACE=\"%s\" is not a number above 0: ignored\n", pace);
+    }
     PCInputHooks& hooks = InputManagerPC::Get().Hooks();
     if (hooks.pfnv_SaveScreenshot != KeyShotOrWait)
     {

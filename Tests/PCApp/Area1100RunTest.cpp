@@ -120,7 +120,7 @@ class Walk
 public:
     Walk(const apptest::GameFolder& folder, const std::string& input,
          const std::vector<std::pair<std::string, std::string>>& settings)
-        : m_Run(folder, input, apptest::EveryFrameDrawn(settings))
+        : m_Run(folder, input, apptest::SoundPaced(settings))
     {
         // It waits on the game's sound between shots.
         m_Run.RunFreely();

@@ -28,7 +28,7 @@ constexpr double kMargin = 0.3;
 TEST(Area200Run, EnteringItsSectorPlaysTheLineOnce)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "Area200Input.txt", apptest::EveryFrameDrawn());
+    apptest::SteppedRun run(folder, "Area200Input.txt", apptest::SoundPaced());
     // It waits on the game's sound between shots.
     run.RunFreely();
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed";

@@ -50,7 +50,7 @@ double BattleFrom(const std::string& raw, double from)
 TEST(DummyAttackerRun, TheSteadyThemeComesBackTenSecondsAfterTheAttackerIsRemoved)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "DummyAttackerInput.txt", apptest::EveryFrameDrawn());
+    apptest::SteppedRun run(folder, "DummyAttackerInput.txt", apptest::SoundPaced());
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed";
 
     // Standing still, the steady theme and no battle.

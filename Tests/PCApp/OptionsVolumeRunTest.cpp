@@ -99,7 +99,7 @@ TEST(OptionsVolumeRun, TheMusicSliderLowersTheMusicHeardInPlayByItsDecibels)
 {
     apptest::GameFolder folder;
     // With a profile, so that Yes can keep the change.
-    apptest::SteppedRun run(folder, "input.txt", apptest::EveryFrameDrawn({{"VAREK_PROFILE", "ada"}}));
+    apptest::SteppedRun run(folder, "input.txt", apptest::SoundPaced({{"VAREK_PROFILE", "ada"}}));
     // It waits on the game's sound between shots.
     run.RunFreely();
     ASSERT_TRUE(run.WorldShown().Valid()) << run.Err();

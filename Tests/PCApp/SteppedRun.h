@@ -108,8 +108,18 @@ private:
 };
 
 // The game's sound plays on the wall clock, and a run drawn only at its
-// shots plays far ahead of it: a run that listens to the sound draws every
-// frame, which keeps the game behind its sound.
+// shots plays far ahead of it: a run that listens to the sound keeps the
+// game at half the wall clock's pace, as far behind the sound as a run
+// drawing every frame was.
+inline std::vector<std::pair<std::string, std::string>>
+SoundPaced(std::vector<std::pair<std::string, std::string>> settings = {})
+{
+    settings.push_back({"VAREK_GAME_PACE", "0.5"});
+    return settings;
+}
+
+// Runs whose steps were timed against a game drawing every frame (and, with
+// the sound, at the pace that gives) keep drawing every frame.
 inline std::vector<std::pair<std::string, std::string>>
 EveryFrameDrawn(std::vector<std::pair<std::string, std::string>> settings = {})
 {

@@ -123,7 +123,7 @@ apptest::SteppedRun TrapYardRunStarted(const apptest::GameFolder& folder, char (
 {
     std::snprintf(traced, sizeof traced, "%08x", fix::kTrainingLedgeBox);
     return apptest::SteppedRun(folder, "TrapYardInput.txt",
-                               apptest::EveryFrameDrawn({{"VAREK_START_LIST", fix::kTrapYardStart.Name},
+                               apptest::SoundPaced({{"VAREK_START_LIST", fix::kTrapYardStart.Name},
                                                          {"VAREK_TRACE_OBJECT", traced},
                                                          {"VAREK_TRACE_CAMERA", "1"}}));
 }
