@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -562,16 +563,17 @@ TEST(DInputScript, AWaitStandsTheProgramUntilAGoIsRead)
     // The frame of the wait plays what came before it, and nothing after.
     EXPECT_EQ(Read(kb), (Events{{33, 0x80}}));
     EXPECT_EQ(Read(kb), Events{});
+    std::atomic<bool> written{false};
     std::thread writer(
         [&]
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            written = true;
             append("+0 key down G\ngo\n");
         });
     s_FakeClockMs += 17;
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Read(kb), (Events{{33, 0}, {34, 0x80}}));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    EXPECT_TRUE(written) << "the read did not stand until the go was written";
     writer.join();
     // An early go: the wait after it does not stand.
     append("go\n0 wait\n0 key up G\n");
