@@ -117,7 +117,7 @@ std::vector<Slab> Slabs()
     float x = 4.4f;
     for (uint32_t key : placeholders)
     {
-        s.push_back({key, {x, -9.5f, floor + 0.15f}, {0.15f, 0.15f, 0.15f}, {0xB0, 0x40, 0xC0}, 0});
+        s.push_back({key, {x, -9.5f, floor + 0.15f}, {0.15f, 0.15f, 0.15f}, kTrainingPlaceholderColour, 0});
         x -= 0.55f;
     }
     return s;

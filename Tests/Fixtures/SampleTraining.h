@@ -49,6 +49,18 @@ inline constexpr TrainingColour kTrainingPatchColour{0xE0, 0xD0, 0x20};
 inline constexpr TrainingColour kTrainingWallColour{0x40, 0x60, 0xD0};
 inline constexpr TrainingColour kTrainingHeroColour{0xF0, 0x80, 0x10};
 inline constexpr TrainingColour kTrainingJointColour{0x20, 0x20, 0x20};
+// The small cubes standing for the hero's attached objects and items (some
+// ride with him, at his feet).
+inline constexpr TrainingColour kTrainingPlaceholderColour{0xB0, 0x40, 0xC0};
+// Whether a shot tells the two colours apart: the run tests take a pixel
+// within 24 steps on each channel for the colour they look for.
+constexpr bool TrainingColoursApart(const TrainingColour& a, const TrainingColour& b)
+{
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] > b[i] + 24 || b[i] > a[i] + 24)
+            return true;
+    return false;
+}
 
 // A behaviour model given to the object of a level key: its variables file
 // and the function keys its model lists (compiled routines need no file).

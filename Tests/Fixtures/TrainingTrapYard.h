@@ -58,7 +58,11 @@ inline constexpr std::array<float, 3> kTrainingLedgeBoxHalf{0.5f, 0.5f, 0.5f};
 inline constexpr TrainingColour kTrainingTrapYardFloorColour{0x78, 0x68, 0x58};
 inline constexpr TrainingColour kTrainingTrapYardLowFloorColour{0x48, 0x40, 0x38};
 inline constexpr TrainingColour kTrainingYardTrapColour{0xE8, 0xE8, 0xF8};
-inline constexpr TrainingColour kTrainingYardJarColour{0xC0, 0x50, 0xD0};
+// Told apart from every colour the yard shows, the cubes at the hero's
+// feet too: a shot showing the jar after its break would be mistaken.
+inline constexpr TrainingColour kTrainingYardJarColour{0x80, 0xE0, 0xA0};
+static_assert(TrainingColoursApart(kTrainingYardJarColour, kTrainingPlaceholderColour) &&
+              TrainingColoursApart(kTrainingYardJarColour, kTrainingHeroColour));
 inline constexpr TrainingColour kTrainingLedgeBoxColour{0x30, 0xC8, 0xC8};
 // The floors' five files each, five for each object and two zone files for
 // each.

@@ -1,7 +1,7 @@
 // The trap yard in the running program: the hero starts on its upper floor
-// north of the box beside the ledge, pushes the box over it, then below it
-// his sword breaks the jar and the blade trap across his way west hurts
-// him, as the life bar shows.
+// north of the box beside the ledge and pushes the box over it; below it
+// the blade trap across his way west hurts him, as the life bar shows, and
+// his sword breaks the jar.
 #include "HintYardWalk.h"
 #include "LifeBar.h"
 #include "SampleSound.h"
@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -119,13 +121,12 @@ void PushTheBoxOverTheLedge(apptest::SteppedRun& run, TrapYardWalk& walk, std::a
     EXPECT_GE(landing(sound), 1) << "no landing sound in the run";
 }
 
-apptest::SteppedRun TrapYardRunStarted(const apptest::GameFolder& folder, char (&traced)[16])
+apptest::SteppedRun TrapYardRunStarted(const apptest::GameFolder& folder, char (&traced)[16], bool listens = true)
 {
     std::snprintf(traced, sizeof traced, "%08x", fix::kTrainingLedgeBox);
-    return apptest::SteppedRun(folder, "TrapYardInput.txt",
-                               apptest::SoundPaced({{"VAREK_START_LIST", fix::kTrapYardStart.Name},
-                                                         {"VAREK_TRACE_OBJECT", traced},
-                                                         {"VAREK_TRACE_CAMERA", "1"}}));
+    std::vector<std::pair<std::string, std::string>> settings = {
+        {"VAREK_START_LIST", fix::kTrapYardStart.Name}, {"VAREK_TRACE_OBJECT", traced}, {"VAREK_TRACE_CAMERA", "1"}};
+    return apptest::SteppedRun(folder, "TrapYardInput.txt", listens ? apptest::SoundPaced(settings) : settings);
 }
 } // namespace
 
@@ -187,30 +188,26 @@ TEST(TrapYardRun, BelowTheLedgeTheBladeHurtsHim)
     EXPECT_NEAR(walk.Box[2], landed[2], 0.05f) << walk.SeenLast(5000);
 }
 
-// Below the ledge his sword breaks the jar.
-// Off in the suite: his blow now turns him to the jar and its blade meets
-// it; traced in play, the jar takes the blow, breaks and hides itself 3 s
-// on. But from where the camera looks the jar stands behind him before the
-// blow, and the shot 3.5 s after it still shows the jar's colour at his
-// feet: what the picture shows there is not yet known. Run it with
-// --gtest_also_run_disabled_tests.
-TEST(TrapYardRun, DISABLED_HisSwordBreaksTheJarBelowTheLedge)
+// Below the ledge his sword breaks the jar: he runs off the ledge east
+// of the box, and three seconds after his blow the jar is gone.
+TEST(TrapYardRun, HisSwordBreaksTheJarBelowTheLedge)
 {
     char traced[16];
     apptest::GameFolder folder;
-    apptest::SteppedRun run = TrapYardRunStarted(folder, traced);
+    apptest::SteppedRun run = TrapYardRunStarted(folder, traced, false);
     TrapYardWalk walk(run);
     ASSERT_NO_FATAL_FAILURE(StartInTheTrapYard(run, walk));
-    std::array<float, 3> landed{};
-    ASSERT_NO_FATAL_FAILURE(PushTheBoxOverTheLedge(run, walk, &landed));
-    // North of the jar on the lower floor, then south at it; he is let go
+    // Down off the ledge north of the jar, then south at it; he is let go
     // short of it (his stop carries him on a metre).
     const auto& jar = fix::kTrainingYardJarAt;
     const auto toJar = [&](const apptest::MainActorPlace& p) { return std::hypot(p.At[0] - jar[0], p.At[1] - jar[1]); };
+    ASSERT_TRUE(walk.StrideTo(jar[0], fix::kTrainingTrapYardLedgeY - 1.0f,
+                              [&](const apptest::MainActorPlace& p) { return std::abs(p.At[0] - jar[0]) < 0.35f; }))
+        << "he never got north of the jar:" << walk.SeenLast(5000);
     ASSERT_TRUE(walk.StrideTo(jar[0], jar[1] - 2.9f,
                               [&](const apptest::MainActorPlace& p)
-                              { return std::abs(p.At[0] - jar[0]) < 0.35f && p.At[1] < jar[1] - 2.2f; }))
-        << "he never got north of the jar:" << walk.SeenLast(5000);
+                              { return p.At[2] < fix::kTrainingTrapYardLowZ + 0.3f && p.At[1] > jar[1] - 3.4f; }))
+        << "he never got down below the ledge:" << walk.SeenLast(5000);
     ASSERT_TRUE(walk.StrideTo(jar[0], jar[1], [&](const apptest::MainActorPlace& p) { return toJar(p) < 2.4f; }))
         << "he never got to the jar:" << walk.SeenLast(5000);
     ASSERT_TRUE(walk.Look(0.4));
