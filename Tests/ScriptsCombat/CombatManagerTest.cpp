@@ -179,12 +179,21 @@ TEST_F(CombatManager, TheRingTurnsByItsSpinEachFightFrame)
 {
     ASSERT_EQ(fn_RegisterCombatActor(m_Manager, m_Hero, Target), 1);
     Int("mi_EngagedCount") = 1;
-    Float("mf_LayoutSpin", 0) = 0.5f;
-    Float("mf_LayoutPhase", 0) = 6.0f;
-    SetClock(100.0f, 0.25f);
-    Update();
-    // 6 + 0.5 x 2 pi x 0.25, taken modulo 2 pi.
-    EXPECT_NEAR(Float("mf_LayoutPhase", 0), 6.0f + 0.785398f - 6.283185f, 1e-4f);
+    // The phase plus spin x 2 pi x frame time, taken modulo 2 pi into
+    // [0, 2 pi): within the turn, past it, past two turns, backwards.
+    struct Case
+    {
+        float phase, spin, dt, turned;
+    };
+    for (const Case c : {Case{6.0f, 0.5f, 0.25f, 6.0f + 0.785398f - 6.283185f}, Case{1.0f, 0.5f, 0.25f, 1.785398f},
+                         Case{6.0f, 3.0f, 1.0f, 6.0f}, Case{0.5f, -0.5f, 0.25f, 0.5f - 0.785398f + 6.283185f}})
+    {
+        Float("mf_LayoutSpin", 0) = c.spin;
+        Float("mf_LayoutPhase", 0) = c.phase;
+        SetClock(100.0f, c.dt);
+        Update();
+        EXPECT_NEAR(Float("mf_LayoutPhase", 0), c.turned, 1e-4f) << c.phase << " " << c.spin;
+    }
     // No fight: the ring stands.
     Int("mi_EngagedCount") = 0;
     const float before = Float("mf_LayoutPhase", 0);

@@ -48,6 +48,13 @@ inline bool Combat_b_Active(OBJ_tdst_GameObject* object)
     return object && (AI_OBJGetStatusFlags(object) & Combat_C_ActiveFlag) != 0;
 }
 
+// AI_TIMEIsElapsed against a clock read once: the clock stands still within
+// a frame, and the routines that test every slot each frame read it once.
+inline bool Combat_b_Elapsed(float now, float start, float duration)
+{
+    return now - start >= duration;
+}
+
 // Steps of the per-frame routine kept by the formation, the wave attack and
 // the battle music.
 void fn_LayoutFormation(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t layout, int32_t slots,

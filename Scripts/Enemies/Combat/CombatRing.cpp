@@ -114,6 +114,8 @@ struct Slot
     Zones& zones;
     // The frame of the 16-frame cycle (the rays leave it as it is).
     int32_t frame;
+    // The clock, read once for the ring: it stands still within a frame.
+    float now;
 
     uint32_t Index() const { return Combat_ul_Slot(slot, mainActor); }
     Ptr32<OBJ_tdst_GameObject>& Owner() const { return CMB_OBJ(v, "mo_Attacker", Index()); }
@@ -129,9 +131,10 @@ struct Slot
     void Block(const MATH_tdst_Vector& markerAt) const
     {
         Owner() = placeholder;
-        Taken() = AI_TIMEGetTime();
+        Taken() = now;
         MoveMarker(markerAt);
     }
+    bool TakenFor(float life) const { return Combat_b_Elapsed(now, Taken(), life); }
 
     // Casts the slot's ray and keeps what it hit (in the frame of the ray's
     // turn only: the caller asks IsTurn first and builds the ray then).
@@ -191,11 +194,10 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
     const MATH_tdst_Vector base = n > 0 ? Turned(phase) : MATH_tdst_Vector{};
     const HalfSectorTurns& turns = Turns(n);
     auto direction = [&](int32_t k) { return TurnedBy(base, turns[static_cast<size_t>(k)]); };
-    // Without the main actor only the directions are laid out; with him each
-    // slot's is written as its turn comes (nothing else reads them meanwhile).
-    if (!actor)
-        for (int32_t j = 0; j < n; j++)
-            CMB_VEC(v, "mv_SlotDirection", Combat_ul_Slot(j, mainActor)) = direction(2 * j);
+    // The directions first, in one pass: the slots' tests below read them.
+    MATH_tdst_Vector* directions = &CMB_VEC(v, "mv_SlotDirection", Combat_ul_Slot(0, mainActor));
+    for (int32_t j = 0; j < n; j++)
+        directions[j] = direction(2 * j);
     if (actor && n > 0)
     {
         MATH_tdst_Vector centre{};
@@ -209,6 +211,7 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
         const int32_t waveSize = CMB_INT(v, "mi_WaveSize");
         const int32_t frame = CMB_INT(v, "mi_FrameCount16");
         const Ptr32<OBJ_tdst_GameObject> placeholder = CMB_OBJ(v, "mo_SkipActor");
+        const float now = AI_TIMEGetTime();
         // While its rays run, the main actor's zones carry the busy bit.
         Zones zones(actor);
         for (int32_t j = 0; j < n; j++)
@@ -218,8 +221,7 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
                     ? AI_ActorCodeToObject(CMB_OBJ(v, "mo_DebugMarkers",
                                                    static_cast<uint32_t>(j + Combat_C_MarkersPerMainActor * mainActor)))
                     : nullptr;
-            const Slot s{manager, v, j, mainActor, marker, placeholder, zones, frame};
-            CMB_VEC(v, "mv_SlotDirection", s.Index()) = direction(2 * j);
+            const Slot s{manager, v, j, mainActor, marker, placeholder, zones, frame, now};
             // The middle of the slot's sector and where a blocked slot's
             // marker floats, worked out only for the slots that need them.
             auto mid = [&] { return direction(2 * j + 1); };
@@ -230,10 +232,10 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
                 // Nobody can follow the main actor where he stands.
                 if (wasPlaceholder)
                 {
-                    s.Taken() = AI_TIMEGetTime();
+                    s.Taken() = now;
                     s.MoveMarker(above());
                 }
-                else if (!s.Owner() || AI_TIMEIsElapsed(s.Taken(), PlaceholderLife))
+                else if (!s.Owner() || s.TakenFor(PlaceholderLife))
                     s.Block(above());
             }
             else
@@ -247,7 +249,7 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
                     wall.z -= WallDrop;
                     if (Distance(centre, wall) < NearestWall)
                         s.Block(above());
-                    else if (!wasPlaceholder || AI_TIMEIsElapsed(s.Taken(), PlaceholderLife))
+                    else if (!wasPlaceholder || s.TakenFor(PlaceholderLife))
                         s.MoveMarker(Along(wall, mid(), -WallBack, 0.0f));
                 }
                 else
@@ -258,27 +260,26 @@ void Combat_LayoutFormation(OBJ_tdst_GameObject* manager, char* v, int32_t mainA
                         s.MoveMarker(s.Point(Combat_C_RayDown));
                     else if (wasPlaceholder)
                     {
-                        if (AI_TIMEIsElapsed(s.Taken(), PlaceholderLife))
+                        if (s.TakenFor(PlaceholderLife))
                         {
-                            s.Taken() = AI_TIMEGetTime();
+                            s.Taken() = now;
                             s.MoveMarker(s.Point(Combat_C_RayDown));
                         }
                     }
-                    else if (s.Owner() && AI_TIMEIsElapsed(s.Taken(), DropLife))
+                    else if (s.Owner() && s.TakenFor(DropLife))
                         s.Block(Along(s.Point(Combat_C_RayDown), {}, 0.0f, DropMarkerLift));
                 }
             }
             // Where nobody can follow, a held slot's marker floats along the
             // slot's own direction.
             if (wasPlaceholder)
-                s.MoveMarker(Along(centre, noFollow ? CMB_VEC(v, "mv_SlotDirection", s.Index()) : mid(), reach,
-                                   MarkerLift));
+                s.MoveMarker(Along(centre, noFollow ? directions[j] : mid(), reach, MarkerLift));
             // Without a marker there is no place to check on the grid.
             if (!marker)
                 continue;
             if (!fn_bFitSlotMarker(manager, &centre, marker))
                 s.Block(above());
-            else if (AI_TIMEIsElapsed(s.Taken(), ReachLife))
+            else if (s.TakenFor(ReachLife))
                 fn_FreeSlot(manager, j, mainActor);
         }
     }

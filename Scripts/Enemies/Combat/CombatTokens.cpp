@@ -57,10 +57,13 @@ int32_t SlotOf(char* v, OBJ_tdst_GameObject* attacker, int32_t mainActor)
 }
 } // namespace
 
-void Combat_UpdateAttackTokenDuration(OBJ_tdst_GameObject* manager, char* v, float dt)
+void Combat_UpdateAttackTokenDuration(OBJ_tdst_GameObject*, char* v, float dt)
 {
     OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
-    const float cap = hero && fn_iGetActorCombatCategory(manager, hero) == HeavyCategory ? HeavyCap : NormalCap;
+    // The manager's frame runs in its own context already: the hero's
+    // category is asked of him without switching to the manager first.
+    const float cap =
+        hero && hero == Combat_pst_Hero() && fn_iGetCombatCategory(hero) == HeavyCategory ? HeavyCap : NormalCap;
     float& phase = CMB_FLOAT(v, "mf_AttackTokenPhase");
     phase += dt * 0.2f;
     // The wave (cos + 2) * 3.5 never falls below 3.5, above either cap: the

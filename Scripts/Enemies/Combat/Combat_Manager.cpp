@@ -134,6 +134,7 @@ void ExpireSlots(OBJ_tdst_GameObject* self, char* v, int32_t i)
         count = Combat_C_SlotsPerRing;
     }
     OBJ_tdst_GameObject* skip = AI_ActorCodeToObject(CMB_OBJ(v, "mo_SkipActor"));
+    const float now = AI_TIMEGetTime();
     for (int32_t j = 0; j < count; j++)
     {
         const uint32_t e = Combat_ul_Slot(j, i);
@@ -141,9 +142,21 @@ void ExpireSlots(OBJ_tdst_GameObject* self, char* v, int32_t i)
         if (!holder)
             continue;
         const float life = holder == skip ? SkipSlotLife : SlotLife;
-        if (AI_TIMEIsElapsed(CMB_FLOAT(v, "mt_SlotTime", e), life))
+        if (Combat_b_Elapsed(now, CMB_FLOAT(v, "mt_SlotTime", e), life))
             fn_FreeSlot(self, j, i);
     }
+}
+
+// fmod's result for the phase turned on by one frame's step, without its
+// call in the usual case (a step smaller than a turn, forward): x - 2 pi is
+// exact there, as fmod is.
+float WrappedPhase(float x)
+{
+    if (x >= 0.0f && x < TwoPi)
+        return x;
+    if (x >= TwoPi && x < 2.0f * TwoPi)
+        return x - TwoPi;
+    return std::fmod(x, TwoPi);
 }
 
 void FightFrame(OBJ_tdst_GameObject* self, char* v, int32_t n, float dt)
@@ -168,7 +181,7 @@ void FightFrame(OBJ_tdst_GameObject* self, char* v, int32_t n, float dt)
         if (recount || beat5)
             fn_MarkMainActorCell(self, i, 0);
         float& phase = CMB_FLOAT(v, "mf_LayoutPhase", static_cast<uint32_t>(i));
-        phase = std::fmod(phase + CMB_FLOAT(v, "mf_LayoutSpin", static_cast<uint32_t>(i)) * TwoPi * dt, TwoPi);
+        phase = WrappedPhase(phase + CMB_FLOAT(v, "mf_LayoutSpin", static_cast<uint32_t>(i)) * TwoPi * dt);
         if (phase < 0.0f)
             phase += TwoPi;
         Combat_LayoutFormation(self, v, i, 0, CMB_INT(v, "mi_WaveSize"), CMB_FLOAT(v, "mf_LayoutParamB"),

@@ -18,6 +18,7 @@
 #include "AIfunctions_obj.h"
 #include "AIhook.h"
 #include "AIlog.h"
+#include "AImain.h"
 #include "AIobject.h"
 #include "AItime.h"
 #include "ActorManager.h"
@@ -104,8 +105,13 @@ void BM_CombatManagerUpdate20Attackers(benchmark::State& state)
     AI_gpst_CurrentGameObject = AI_gpst_TargetGameObject = w.manager;
     AI_gpst_CurrentInstance = AI_gpst_TargetInstance = fix::ScriptBench::Instance(w.manager);
     AI_gpst_CurrentFunction = AI_pst_FunctionOfKey(Combat_C_Key_Combat_Manager_Update);
+    // Each frame of the game counts one on the AI's frame counter (the
+    // every-5 and every-11 frame steps follow it); so does each turn here.
     for (auto _ : state)
+    {
+        AI_gub_FrameCounter++;
         benchmark::DoNotOptimize(routine());
+    }
     state.SetItemsProcessed(state.iterations() * NbAttackers);
 }
 BENCHMARK(BM_CombatManagerUpdate20Attackers);
@@ -138,8 +144,10 @@ void BM_PlainLoopOverTheLists(benchmark::State& state)
     };
     for (auto _ : state)
     {
-        // The lists are read afresh each time, as the routine reads them.
+        // The lists are read afresh each time, as the routine reads them;
+        // the frame counted as the routine's bench counts it.
         benchmark::ClobberMemory();
+        AI_gub_FrameCounter++;
         int32_t active = 0;
         const float dt = AI_TIMEGetObjectFrameTime();
         for (int32_t m = 0; m < Combat_C_MainActors; m++)
