@@ -70,12 +70,6 @@ void fn_ClearOutOfCombatMarks(OBJ_tdst_GameObject* sornMan)
     fn_CancelTeleportRequest(sornMan);
 }
 
-// Enough blows taken in a row: the next one is blocked.
-int32_t fn_bBlocksAfterHits(OBJ_tdst_GameObject* sornMan)
-{
-    return fn_bCanCounterHit(sornMan);
-}
-
 void fn_StampIdleTimer(OBJ_tdst_GameObject* sornMan)
 {
     fn_StampStanceSwitch(sornMan);

@@ -20,6 +20,12 @@ MATH_tdst_Vector fn_GetZonePoint(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* zone
     return p;
 }
 
+int32_t fn_bBlocksAfterHits(OBJ_tdst_GameObject* sornMan)
+{
+    AI_ReportBuiltin("fn_bBlocksAfterHits", sornMan, {});
+    return 0;
+}
+
 void fn_ClearReactionSlots(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_ClearReactionSlots", sornMan, {});
