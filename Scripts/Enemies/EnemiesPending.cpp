@@ -20,45 +20,12 @@ OBJ_tdst_GameObject* fno_GetBoundActor(OBJ_tdst_GameObject*)
     return nullptr;
 }
 
-
-
-int32_t fn_bSornManWaveReady(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-
-int32_t fn_bSornManCanJoinWave(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-
-void fn_SornManPrepareWaveAttack(OBJ_tdst_GameObject*) {}
-
-void fn_SornManStartWaveAttack(OBJ_tdst_GameObject*, int32_t) {}
-
-int32_t fn_bIsAttackPending(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-
-int32_t fn_bSornManWaveStepDone(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-
-void fn_SornManEndWave(OBJ_tdst_GameObject*) {}
-
 // No actor counts as busy until the engagement levels of the actors exist.
 int32_t fn_bIsActorBusy(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
 {
     return 0;
 }
 
-
-void fn_SornManSetRules(OBJ_tdst_GameObject* sornMan, int32_t flags)
-{
-    AI_ReportBuiltin("fn_SornManSetRules", sornMan, {double(flags)});
-}
 
 void fn_ClearSpawner(OBJ_tdst_GameObject* sornMan)
 {

@@ -91,6 +91,13 @@ void fn_BuildHurtMessage(OBJ_tdst_GameObject* zone, AI_tdst_Message* out, OBJ_td
     out->pst_Object = actor;
 }
 
+// The rules a SornMan is given, reported: the bench's actors carry no
+// SornMan variables to write them into.
+void fn_SornManSetRules(OBJ_tdst_GameObject* sornMan, int32_t flags)
+{
+    AI_ReportBuiltin("fn_SornManSetRules", sornMan, {double(flags)});
+}
+
 // The flyer's knock-down, reported so the spawn group's tests see it.
 void fn_SornFlyerKnockDown(OBJ_tdst_GameObject* flyer, int32_t flag)
 {

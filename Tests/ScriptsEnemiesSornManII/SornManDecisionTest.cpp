@@ -1,6 +1,8 @@
 // The engagement and decision tests: the engagement margin and slot, the
-// height band, the node's presentation wait and the teleport reasons.
+// height band, the node's presentation wait and the teleport reasons; the
+// fight code's reach, reactions and out-of-combat mark read from them.
 #include "SornManIIBench.h"
+#include "SornManNeighbours.h"
 
 namespace
 {
@@ -121,4 +123,58 @@ TEST_F(SornManDecisions, SeriesComboAndCounterTests)
     Int(sm, "mi_HitHistory") = 0;
     fn_PushTimeFactor(sm, 1.0f, 0.5f);
     EXPECT_EQ(fn_bCanCounterHit(sm), 0);
+}
+
+TEST_F(SornManDecisions, ReachAndReactionsFollowTheEngagementAndAllyTests)
+{
+    OBJ_tdst_GameObject* sm = Engaged();
+    EXPECT_EQ(fn_bIsTargetInReach(sm, 0), 1);
+    EXPECT_EQ(fn_bIsTargetInReach(sm, 1), 0) << "the wide reach keeps half a unit more";
+
+    Int(sm, "mb_AvoidAllies") = 1;
+    Int(sm, "mb_DirectPath") = 1;
+    const struct
+    {
+        int32_t Status, Class, Ahead, Behind;
+    } table[] = {
+        {0x400000, 0, 1, 0},  // an ally ahead: step aside
+        {0x800000, 0, 0, 1},  // an ally behind: back off
+        {0x800000, 13, 0, 0}, // already backing off
+        {0, 14, 0, 1},        // crowded while hit
+        {0x400000, 150, 0, 0},
+    };
+    for (const auto& row : table)
+    {
+        Int(sm, "mi_StatusFlags") = row.Status;
+        Int(sm, "mi_BehaviorClass") = row.Class;
+        EXPECT_EQ(fn_bWantsCloseReactionA(sm, 0.0f), row.Ahead) << row.Status << " " << row.Class;
+        EXPECT_EQ(fn_bWantsCloseReactionB(sm, 0.0f), row.Behind) << row.Status << " " << row.Class;
+    }
+    Int(sm, "mb_AvoidAllies") = 0;
+    Int(sm, "mi_StatusFlags") = 0x400000;
+    Int(sm, "mi_BehaviorClass") = 0;
+    EXPECT_EQ(fn_bWantsCloseReactionA(sm, 0.0f), 0) << "reactions off";
+
+    // The timed reaction fires once a period, stamping its time.
+    Float(sm, "mf_IntervalTime") = 2.0f;
+    Float(sm, "mf_IntervalStamp") = 97.0f;
+    Float(sm, "mf_IntervalChance") = 50.0f;
+    EXPECT_EQ(fn_bWantsTimedReaction(sm, 50.0f), 0);
+    EXPECT_EQ(fn_bWantsTimedReaction(sm, 49.0f), 1);
+    EXPECT_EQ(Float(sm, "mf_IntervalStamp"), 100.0f);
+    EXPECT_EQ(fn_bWantsTimedReaction(sm, 0.0f), 0);
+}
+
+TEST_F(SornManDecisions, OutOfCombatIsAPendingTeleportAndItsMarkIsTheRequest)
+{
+    OBJ_tdst_GameObject* sm = Engaged();
+    EXPECT_EQ(fn_bIsOutOfCombat(sm), 0);
+    Int(sm, "mb_TeleportRequested") = 1;
+    Float(sm, "mf_TeleportRequestTime") = 99.0f;
+    EXPECT_EQ(fn_bIsOutOfCombat(sm), 1);
+    fn_ClearOutOfCombatMarks(sm);
+    EXPECT_EQ(fn_bIsOutOfCombat(sm), 0);
+    EXPECT_EQ(Float(sm, "mf_TeleportRequestTime"), 0.0f);
+    Int(sm, "mi_Presence") = 0;
+    EXPECT_EQ(fn_bIsOutOfCombat(sm), 1) << "not shown yet";
 }

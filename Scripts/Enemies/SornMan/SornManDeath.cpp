@@ -297,6 +297,17 @@ void fn_ShareBoneMaterials(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* ob
     }
 }
 
+// At init: the pelvis gets a material of its own, which the shape bones
+// share, so a dissolve or a cut of this actor leaves the others whole.
+void fn_PrepareBodyShapes(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    OBJ_tdst_GameObject* pelvis = SM_OBJ("mo_DissolveObject");
+    if (pelvis)
+        AI_GROCloneMaterial(pelvis);
+    fn_ShareBoneMaterials(self, self, pelvis);
+}
+
 void fn_HideShapeBones(OBJ_tdst_GameObject* sornMan, int32_t set, OBJ_tdst_GameObject* object)
 {
     SM_ENTER(sornMan, );

@@ -12,47 +12,6 @@
 #include "SornManPrivate.h"
 #include <cstdint>
 
-int32_t fn_bWantsCloseReactionA(OBJ_tdst_GameObject* sornMan, float)
-{
-    AI_ReportBuiltin("fn_bWantsCloseReactionA", sornMan, {});
-    return 0;
-}
-
-int32_t fn_bWantsCloseReactionB(OBJ_tdst_GameObject* sornMan, float)
-{
-    AI_ReportBuiltin("fn_bWantsCloseReactionB", sornMan, {});
-    return 0;
-}
-
-int32_t fn_bWantsTimedReaction(OBJ_tdst_GameObject* sornMan, float)
-{
-    AI_ReportBuiltin("fn_bWantsTimedReaction", sornMan, {});
-    return 0;
-}
-
-int32_t fn_bIsTargetInReach(OBJ_tdst_GameObject* sornMan, int32_t)
-{
-    AI_ReportBuiltin("fn_bIsTargetInReach", sornMan, {});
-    return 0;
-}
-
-int32_t fn_bShouldTakePathAction(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*, float)
-{
-    AI_ReportBuiltin("fn_bShouldTakePathAction", sornMan, {});
-    return 0;
-}
-
-int32_t fn_bCanMoveOnPath(OBJ_tdst_GameObject*)
-{
-    return 1;
-}
-
-int32_t fn_bCanReachZone(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_bCanReachZone", sornMan, {});
-    return 0;
-}
-
 MATH_tdst_Vector fn_GetZonePoint(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* zone)
 {
     MATH_tdst_Vector p = {0, 0, 0};
@@ -61,32 +20,10 @@ MATH_tdst_Vector fn_GetZonePoint(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* zone
     return p;
 }
 
-int32_t fn_bIsNearTarget(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject*, int32_t)
-{
-    AI_ReportBuiltin("fn_bIsNearTarget", sornMan, {});
-    return 0;
-}
-
-int32_t fn_bIsOutOfCombat(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_bIsOutOfCombat", sornMan, {});
-    return 0;
-}
-
 int32_t fn_bBlocksAfterHits(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_bBlocksAfterHits", sornMan, {});
     return 0;
-}
-
-void fn_DropPendingTurn(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_DropPendingTurn", sornMan, {});
-}
-
-void fn_FinishPendingTurn(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_FinishPendingTurn", sornMan, {});
 }
 
 void fn_ClearReactionSlots(OBJ_tdst_GameObject* sornMan)
@@ -99,11 +36,6 @@ void fn_ResetReactionBlend(OBJ_tdst_GameObject* sornMan, float)
     AI_ReportBuiltin("fn_ResetReactionBlend", sornMan, {});
 }
 
-void fn_ClearOutOfCombatMarks(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_ClearOutOfCombatMarks", sornMan, {});
-}
-
 void fn_StartHitEffect(OBJ_tdst_GameObject* sornMan, int32_t)
 {
     AI_ReportBuiltin("fn_StartHitEffect", sornMan, {});
@@ -114,19 +46,9 @@ void fn_SetStaggerMark(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_SetStaggerMark", sornMan, {});
 }
 
-void fn_StampIdleTimer(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_StampIdleTimer", sornMan, {});
-}
-
 void fn_StopDissolveParticles(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_StopDissolveParticles", sornMan, {});
-}
-
-void fn_StopDeathModifiers(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_StopDeathModifiers", sornMan, {});
 }
 
 void fn_EndDissolveAtHero(OBJ_tdst_GameObject* sornMan)
@@ -134,19 +56,9 @@ void fn_EndDissolveAtHero(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_EndDissolveAtHero", sornMan, {});
 }
 
-void fn_StartReactionId(OBJ_tdst_GameObject* sornMan, int32_t)
-{
-    AI_ReportBuiltin("fn_StartReactionId", sornMan, {});
-}
-
 void fn_DropCarriedObject(OBJ_tdst_GameObject* sornMan, int32_t)
 {
     AI_ReportBuiltin("fn_DropCarriedObject", sornMan, {});
-}
-
-void fn_ReleaseAttachments(OBJ_tdst_GameObject* sornMan, int32_t)
-{
-    AI_ReportBuiltin("fn_ReleaseAttachments", sornMan, {});
 }
 
 void fn_PrepareRunIn(OBJ_tdst_GameObject* sornMan)
@@ -214,11 +126,6 @@ void fn_UpdateFightData(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_UpdateFightData", sornMan, {});
 }
 
-void fn_UpdateZoneTimers(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateZoneTimers", sornMan, {});
-}
-
 void fn_UpdateSlotWatch(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_UpdateSlotWatch", sornMan, {});
@@ -234,24 +141,9 @@ void fn_UpdateAim(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_UpdateAim", sornMan, {});
 }
 
-void fn_UpdateBlend(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateBlend", sornMan, {});
-}
-
 void fn_UpdateSideState(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_UpdateSideState", sornMan, {});
-}
-
-void fn_UpdateAttackTimers(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateAttackTimers", sornMan, {});
-}
-
-void fn_UpdatePush(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdatePush", sornMan, {});
 }
 
 void fn_UpdateSounds(OBJ_tdst_GameObject* sornMan)
@@ -262,11 +154,6 @@ void fn_UpdateSounds(OBJ_tdst_GameObject* sornMan)
 void fn_UpdateGuard(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_UpdateGuard", sornMan, {});
-}
-
-void fn_UpdateBlocking(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_UpdateBlocking", sornMan, {});
 }
 
 void fn_UpdateLook(OBJ_tdst_GameObject* sornMan, int32_t, int32_t)
@@ -289,27 +176,6 @@ void fn_UpdateSides(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_UpdateSides", sornMan, {});
 }
 
-void fn_TrackTargetSpeed(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
-{
-    AI_ReportBuiltin("fn_TrackTargetSpeed", sornMan, {});
-}
-
-void fn_UpdateTargetVector(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
-{
-    AI_ReportBuiltin("fn_UpdateTargetVector", sornMan, {});
-}
-
-int32_t fn_iGetSpawnerResume(OBJ_tdst_GameObject* spawner)
-{
-    AI_ReportBuiltin("fn_iGetSpawnerResume", spawner, {});
-    return 0;
-}
-
-void fn_SetSharedValue(OBJ_tdst_GameObject* object, int32_t)
-{
-    AI_ReportBuiltin("fn_SetSharedValue", object, {});
-}
-
 
 
 
@@ -326,12 +192,6 @@ MATH_tdst_Vector fn_GetActorCenter(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* ac
     return p;
 }
 
-int32_t fn_bRewindAllowsRemoval(OBJ_tdst_GameObject* rewindManager)
-{
-    AI_ReportBuiltin("fn_bRewindAllowsRemoval", rewindManager, {});
-    return 0;
-}
-
 
 
 // Movement, orders, formation and cinematics of the model and the
@@ -343,11 +203,6 @@ int32_t fn_bRewindAllowsRemoval(OBJ_tdst_GameObject* rewindManager)
 
 
 
-int32_t fn_iChooseWaitAction(OBJ_tdst_GameObject*)
-{
-    return 16;
-}
-
 // Until the orders exist the default order keeps the actor where it is.
 AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan)
 {
@@ -357,29 +212,14 @@ AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan)
     return m;
 }
 
-int32_t fn_bHoldsPost(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-
 int32_t fn_iGetRunBehavior(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
 {
     return -1;
 }
 
-void fn_TurnToDirection(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* direction, int32_t)
-{
-    AI_ReportBuiltin("fn_TurnToDirection", sornMan, {direction->x, direction->y});
-}
-
 void fn_StartDeathBodyEffect(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_StartDeathBodyEffect", sornMan, {});
-}
-
-void fn_PrepareBodyShapes(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_PrepareBodyShapes", sornMan, {});
 }
 
 MATH_tdst_Vector fn_PlaceAtNode(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* node)
@@ -406,11 +246,6 @@ AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan, int32_t)
     return AI_tdst_Message{};
 }
 
-void fn_SetLookPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
-{
-    AI_ReportBuiltin("fn_SetLookPoint", sornMan, {});
-}
-
 
 
 
@@ -434,12 +269,6 @@ void fn_RaiseSlotAttackScore(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*,
 
 
 
-
-OBJ_tdst_GameObject* fn_FindCombatTarget(OBJ_tdst_GameObject*, int32_t, OBJ_tdst_GameObject*, const MATH_tdst_Vector*,
-                                         const MATH_tdst_Vector*, float, float, float, int32_t)
-{
-    return nullptr;
-}
 
 
 

@@ -13,6 +13,7 @@
 #include "AItime.h"
 #include "CombatManager.h"
 #include "GameFlowManagers.h"
+#include "ObjectVars.h"
 #include "SCRresolve.h"
 #include "SornManBehaviours.h"
 #include "SornManKeys.h"
@@ -21,6 +22,7 @@
 #include "SornManProcs.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -481,6 +483,23 @@ void fn_ClearReactionTargets(OBJ_tdst_GameObject* sornMan)
     for (uint32_t i = 0; i < 3; i++)
         if (SM_OBJ("mo_Attachments", i))
             SM_INT("mb_WeaponHitFlags", i) = 0;
+}
+
+void fn_StartReactionId(OBJ_tdst_GameObject* sornMan, int32_t id)
+{
+    SM_ENTER(sornMan, );
+    fn_StartActionWord(self, id, 0, 1);
+    SM_INT("mi_StaggerHits") = 0;
+    SM_INT("mi_ArmourCount") = 0;
+    fn_ClearReactionTargets(self);
+}
+
+// Any model's word at offset 36 (a spawner's resume flag, a partner's copy
+// reference); nothing when its buffer is shorter.
+void fn_SetSharedValue(OBJ_tdst_GameObject* object, int32_t value)
+{
+    if (char* p = GameFlow_pc_ObjectVar(object, 36, sizeof value))
+        std::memcpy(p, &value, sizeof value);
 }
 
 void fn_ReturnToFight(OBJ_tdst_GameObject* sornMan)
