@@ -5,7 +5,9 @@
 // age. The attackers here are no SornMen, so the routine walks none of them
 // (its walks over the attacker list are the SornMen's cell marks), and the
 // reference walks none either. The ratio is the cost of the routine around
-// that work.
+// that work. The fight stands on a ground of the collision benches' size, as
+// a level's fight does: a ray cast into an empty world costs next to nothing
+// and would leave the routine's bookkeeping measured against no work.
 //
 // The routine runs as the game runs it: from its track's function (its
 // level references resolved once per world load), with no script log and
@@ -26,6 +28,7 @@
 #include "CombatKeys.h"
 #include "CombatManager.h"
 #include "CombatVars.h"
+#include "ColBenchWorld.h"
 #include "EnemyModels.h"
 #include "LOAdefs.h"
 #include "OBJstruct.h"
@@ -60,12 +63,20 @@ struct World
         SCR_InstallAtStartUp(&list, 1);
         bench = std::make_unique<fix::ScriptBench>();
         AI_gpfv_ScriptLogHook = nullptr;
+        // The fight stands on ground, as a level's does: the slots' downward
+        // rays hit it, the outward ones pass over it.
+        OBJ_tdst_GameObject* ground = OBJ_GameObject_Create(colbench::GroundIdentity);
+        ground->pst_World = bench->World();
+        WOR_AddObjectToTables(bench->World(), ground, ground->ul_IdentityFlags);
+        colbench::GiveGround(bench->World(), ground);
         AI_gpfv_BuiltinHook = nullptr;
         manager = bench->Object(Combat_C_ManagerKey, Combat_Vars);
         char* v = fix::ScriptBench::Vars(manager);
         for (int32_t i = 0; i < 2; i++)
         {
             OBJ_tdst_GameObject* main = bench->Plain(0x0d200000u + static_cast<uint32_t>(i));
+            const MATH_tdst_Vector at{60.0f + 8.0f * static_cast<float>(i), 100.0f, 0.6f};
+            AI_OBJSetPos(main, &at);
             AI_AISetMainActor(main, i);
             fn_RegisterCombatActor(manager, main, Combat_C_KindTarget);
             *SCR_pVar<float>(v, Combat_Var("mf_LayoutRadius"), static_cast<uint32_t>(i)) = 3.0f;
@@ -78,7 +89,7 @@ struct World
         for (int i = 0; i < NbAttackers; i++)
         {
             OBJ_tdst_GameObject* a = bench->Plain(0x0d100000u + static_cast<uint32_t>(i));
-            const MATH_tdst_Vector p{static_cast<float>(i), 1.0f, 0.0f};
+            const MATH_tdst_Vector p{60.0f + static_cast<float>(i), 104.0f, 0.6f};
             AI_OBJSetPos(a, &p);
             fn_RegisterCombatActor(manager, a, Combat_C_KindAttacker);
             if (i < 2 * Combat_C_SlotsPerRing)
