@@ -168,13 +168,13 @@ TEST(LiftYardRun, HeStepsOntoTheLiftAndItCarriesHimUpToTheLedge)
 // One run: the lever turned to its stop throws the debris and uses the
 // point (gone 2.5 s on, seen beside the lift as he steps onto it), then the
 // lift carries him up.
-// Off: it passes in about half the runs. Walking him from the lever onto
-// the lift by keys that go by a view the yard's zones move about, he now
-// and then walks past the platform, or onto its edge and off it again once
-// his weight has started it, and falls down the empty shaft. Coming from
-// the north is no better: the view then stands some 3 m north of the lift,
-// and a walk aimed near it circles it. Run it with
-// --gtest_also_run_disabled_tests.
+// Off. Held between shots it runs the same way every time: the lever is
+// taken and turned to its stop, the debris flies, and going straight at
+// the lift he crosses it along its south edge; he stops over it only once
+// it has started, skids a metre on and stands at its west edge, where the
+// ride ends with him 0.9 m below its top. Aimed at a point beside the lift
+// instead, he circles the view, which stands some 6 m away, and walks off
+// the yard. Run it with --gtest_also_run_disabled_tests.
 TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
 {
     apptest::GameFolder folder;
@@ -223,8 +223,6 @@ TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarri
     }
     walk.PushAhead(false);
     walk.Grab(false);
-    // The lever reached its stop, and the set-up used the point, by now.
-    walk.GoneFrom = walk.Clock + 2.5;
     ASSERT_TRUE(turning) << "he never pushed the lever:" << walk.SeenLast();
     const float radius = std::hypot(walk.Place.At[0] - lever[0], walk.Place.At[1] - lever[1]);
     EXPECT_GT(std::hypot(walk.Place.At[0] - atGrip.At[0], walk.Place.At[1] - atGrip.At[1]), 1.0f) << walk.SeenLast();
@@ -233,6 +231,10 @@ TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarri
     for (int i = 0; i < 8 && debris < 10; i++)
         if (walk.Look(0.25))
             debris = LiftYardPixels(walk.Shot, fix::kTrainingLiftDebrisColour);
+    // The set-up that throws the debris used the point as it started, no
+    // later than the first debris seen: hidden 2.5 s on from there.
+    if (debris >= 10)
+        walk.GoneFrom = walk.Clock + 2.5;
     EXPECT_GE(debris, 10) << "no debris after the lever (" << debrisBefore << " before):" << walk.SeenLast();
 
     // Back east clear of the turned arm, then onto the lift: his weight on
@@ -242,15 +244,9 @@ TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarri
     ASSERT_TRUE(walk.StrideTo(lever[0] + 1.5f, gripY,
                               [&](const apptest::MainActorPlace& p) { return p.At[0] > lever[0] + 1.0f; }))
         << walk.Seen.substr(turned > 1500 ? turned - 1500 : 0, 3000);
-    // West of the lift on its middle row, then east onto it: coming at it
-    // askew he may walk past its edge. Once on it he stands still: it
-    // carries him as its child.
-    const float westX = lift[0] - fix::kTrainingLiftHalf[0] - 1.5f;
-    ASSERT_TRUE(walk.StrideTo(westX, lift[1], [&](const apptest::MainActorPlace& p)
-                              { return apptest::YardWalk::Near(p, westX, lift[1], 0.6f); }))
-        << walk.SeenLast();
+    // Straight at the lift, stopping once over its platform.
     ASSERT_TRUE(walk.StrideTo(lift[0], lift[1], [&](const apptest::MainActorPlace& p)
-                              { return apptest::YardWalk::Near(p, lift[0], lift[1], fix::kTrainingLiftHalf[0]); },
+                              { return apptest::YardWalk::Near(p, lift[0], lift[1], fix::kTrainingLiftHalf[0] - 0.05f); },
                               40))
         << walk.SeenLast();
     // From 2.5 s after the use on, the point beside the lift is hidden in
