@@ -17,10 +17,9 @@ constexpr int kCompanionAimFirst = 110;
 constexpr int kCompanionAimLast = 113;
 } // namespace
 
-// Off: her sight ray meets collision maps only, and the sample's SornMen have
-// none; with a body box of their own they see her, but they also stand in the
-// hero's way wherever they close in (the gate yard's walk stops at them).
-TEST(CompanionFightRun, DISABLED_WithTheSornMenAwakeSheAims)
+// Her sight ray meets collision maps only: the SornMen's body boxes are what
+// she sees (the hero's zones pass them, so he is not stopped at them).
+TEST(CompanionFightRun, WithTheSornMenAwakeSheAims)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "CompanionFightInput.txt");
