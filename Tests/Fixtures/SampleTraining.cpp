@@ -66,16 +66,12 @@ constexpr uint32_t kCameraInstance = 0x0E00A034;
 constexpr uint32_t kScriptBase = 0x0E030000;
 
 // Collision materials by id: the floor, a plain wall, the wall of flag
-// 0x40000, the patch of material 53, and the foes' bodies, whose flag
-// 0x2000 the hero's zone flags carry from his setup on: his zones and his
-// rays pass them, other actors' meet them.
+// 0x40000, and the patch of material 53.
 constexpr uint32_t kFloorGameMaterial = 1;
 constexpr uint32_t kWallMaterial = 2;
 constexpr uint32_t kFlaggedWallMaterial = 3;
-constexpr uint32_t kBodyMaterial = 4;
 constexpr uint32_t kPatchMaterial = 53;
 constexpr uint32_t kFlaggedWallFlags = 0x40000;
-constexpr uint32_t kBodyMaterialFlags = 0x2000;
 constexpr uint32_t kEdgeFlags = 0x40101;
 
 struct Slab
@@ -319,7 +315,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingSword(writer, world);
     AddTrainingLedge(writer, world, kMaterialTable, kWallMaterial);
     AddTrainingSornMan(writer, world);
-    AddTrainingSpawner(writer, world, kMaterialTable, kBodyMaterial);
+    AddTrainingSpawner(writer, world);
     AddTrainingCinematic(writer, world);
     AddTrainingMovie(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingGateYard(writer, world, kMaterialTable, kFloorGameMaterial);
@@ -345,7 +341,6 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
                                            WriteGameMaterialTable(w, {{kFloorGameMaterial},
                                                                       {kWallMaterial},
                                                                       {kFlaggedWallMaterial, kFlaggedWallFlags},
-                                                                      {kBodyMaterial, kBodyMaterialFlags},
                                                                       {kPatchMaterial}});
                                        }));
     if (!TrainingHasCamera(scripts))

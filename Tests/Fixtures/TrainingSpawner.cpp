@@ -1,7 +1,5 @@
 #include "TrainingSpawner.h"
 
-#include "ByteWriter.h"
-#include "CollisionWriter.h"
 #include "GaoWriter.h"
 #include "GeometryWriter.h"
 #include "SampleGraphicsParts.h"
@@ -13,10 +11,6 @@ namespace fix
 namespace
 {
 constexpr uint32_t kFoeFiles = 0x0E045010;
-// The spawned SornMen's collision map and its box.
-constexpr uint32_t kFoeMap = 0x0E088800, kFoeCob = 0x0E088801;
-// A body's box is soft: the camera's rays that skip soft boxes see past it.
-constexpr uint8_t kSoftCob = 0x02;
 constexpr uint32_t kFoeHalfGrey = 4;
 constexpr uint32_t kGateFiles = 0x0E052020;
 
@@ -55,7 +49,7 @@ uint32_t AddLook(BigFileWriter& writer, uint32_t files, const Geometry& g, const
 }
 } // namespace
 
-void AddTrainingSpawner(BigFileWriter& writer, UniverseWorld& world, uint32_t materialTable, uint32_t bodyMaterial)
+void AddTrainingSpawner(BigFileWriter& writer, UniverseWorld& world)
 {
     for (size_t i = 0; i < 3; i++)
     {
@@ -90,22 +84,6 @@ void AddTrainingSpawner(BigFileWriter& writer, UniverseWorld& world, uint32_t ma
         // A little wider than the box: the blade meets it a hand before it.
         AddTrainingBodyZone(writer, o.Object, kFoeFiles + 3, kTrainingSpawnSornManHalf + 0.3f,
                             kTrainingSpawnSornManHeight + 0.1f);
-        // A box the size of the body: lines of sight (the companion's when
-        // she picks a target) meet collision maps only. Its material is one
-        // the hero's zones pass, so he is not stopped at them.
-        Cob cob;
-        cob.MaterialTableKey = materialTable;
-        cob.MaterialId = bodyMaterial;
-        cob.Flags = kSoftCob;
-        cob.Shape = {kTrainingSpawnSornManHalf,  kTrainingSpawnSornManHalf,  kTrainingSpawnSornManHeight,
-                     -kTrainingSpawnSornManHalf, -kTrainingSpawnSornManHalf, 0.0f};
-        ByteWriter map, box;
-        WriteColMapOneKey(map, kFoeCob);
-        WriteCob(box, cob, DataForm::Direct);
-        writer.AddFile(kFoeMap, map.TakeBuffer());
-        writer.AddFile(kFoeCob, box.TakeBuffer());
-        o.Object.IdentityFlags |= kGaoIdExtended | kGaoIdCollisionMap;
-        o.Object.CollisionMapKey = kFoeMap;
     }
 }
 
@@ -114,7 +92,7 @@ size_t TrainingSpawnerFileCount(const std::vector<TrainingScript>& scripts)
     size_t n = 0;
     for (const TrainingScript& s : scripts)
         if (s.ObjectKey == kTrainingSpawnSornMan && s.Volume)
-            n += 7;
+            n += 5;
         else if (s.ObjectKey == kTrainingSpawnerGate && s.Volume)
             n += 3;
     return n;

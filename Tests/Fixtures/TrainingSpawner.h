@@ -63,10 +63,9 @@ inline constexpr float kTrainingDummyAttackerReach = 1.0f;
 inline constexpr float kTrainingDummyAttackerLife = 5.0f;
 
 // Adds the spots to the world and gives the SornMan template (a scripted
-// volume) its look, the body zone the hero's blows meet and a collision box
-// of the body material (what lines of sight meet), and the gate its leaf;
-// files go in under keys of its own.
-void AddTrainingSpawner(BigFileWriter& writer, UniverseWorld& world, uint32_t materialTable, uint32_t bodyMaterial);
+// volume) its look and the body zone the hero's blows meet, and the gate
+// its leaf; files go in under keys of its own.
+void AddTrainingSpawner(BigFileWriter& writer, UniverseWorld& world);
 // How many files AddTrainingSpawner adds for the scripts given.
 size_t TrainingSpawnerFileCount(const std::vector<TrainingScript>& scripts);
 } // namespace fix
