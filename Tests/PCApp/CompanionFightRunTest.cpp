@@ -18,8 +18,13 @@ constexpr int kCompanionAimLast = 113;
 } // namespace
 
 // Off: her sight ray meets collision maps only, and the sample's SornMen have
-// none; with a body box of their own they see her, but they also stand in the
-// hero's way wherever they close in (the gate yard's walk stops at them).
+// none. A body box of a material whose flag the hero's zone flags carry
+// (0x2000, set by his setup) lets him pass them while her ray meets them, and
+// this run then passes (47 s); but the spawner's sector lies across the way
+// south from the start, so in every Training run that walks through it she
+// fights its SornMen instead of going where she is sent (the gate yard's
+// second run, area 2500's keyed spot). Those runs must keep out of the sector
+// first.
 TEST(CompanionFightRun, DISABLED_WithTheSornMenAwakeSheAims)
 {
     apptest::GameFolder folder;
