@@ -1,11 +1,11 @@
 // The sample's arena: a world list of its own ("Arena") over the Training
 // world and the boss room's, whose start point brings the hero in facing
 // the villain and his two copies. A world of its own adds, over the room,
-// a bird group of three flyers (copies of the flyer yard's template) that
-// come from three spots high on the room's west side, strung on a flight
-// network of their own, and a roof on the room's west side from whose
-// underside a flock of five bats (copies of the flock yard's template)
-// hangs. A sector across the hero's way north switches both on; walking
+// a bird group of three flyers (copies of the flyer yard's template, held
+// by a group object) that come from three spots high on the room's west
+// side, strung on a flight network of their own, and a roof on the room's
+// west side from whose underside a flock of five bats (copies of the flock
+// yard's template) hangs. A sector across the hero's way north switches both on; walking
 // past the roof wakes the bats.
 #pragma once
 
@@ -33,6 +33,9 @@ inline constexpr uint32_t kArenaSectorOwner = 0x0E088041;
 inline constexpr uint32_t kArenaSpawner = 0x0E088042;
 inline constexpr uint32_t kArenaSpawnerOwner = 0x0E088043;
 inline constexpr uint32_t kArenaFlockManager = 0x0E088044;
+// The bird group the spawner hands its three flyers: it holds them and
+// sends them in while the hero is in the room.
+inline constexpr uint32_t kArenaBirdGroup = 0x0E088046;
 // The watch on the villain: it opens him to blows, and stands as far east
 // of its rest place as the blows he has taken and as high over it as his
 // action code.

@@ -1,7 +1,7 @@
 // The arena's scripts: a spawner of three flyers (the flyer yard's
-// template) handed over attacking, a flock manager of five bats (the flock
-// yard's template) hung under the roof, and the sector across the hero's
-// way north that switches both on.
+// template) handed over attacking to their bird group, a flock manager of
+// five bats (the flock yard's template) hung under the roof, and the
+// sector across the hero's way north that switches both on.
 #include "ArenaScripts.h"
 
 #include "CreaturesBirds.h"
@@ -9,6 +9,7 @@
 #include "SectorKeys.h"
 #include "SectorVars.h"
 #include "SornFlyerVars.h"
+#include "SpawnGroupVars.h"
 #include "SpawnerVars.h"
 #include "TrainingArena.h"
 #include "TrainingFlyerYard.h"
@@ -33,10 +34,30 @@ fix::TrainingScript Spawner()
     {
         SetVarWord(s.Vars, "mo_EntryTemplate", fix::kTrainingFlyerTemplate, i);
         SetVarWord(s.Vars, "mo_EntrySpot", fix::kArenaFlyerSpots[i], i);
+        SetVarWord(s.Vars, "mo_EntryGroup", fix::kArenaBirdGroup, i);
     }
     SetVarWord(s.Vars, "mi_SpawnValue", static_cast<uint32_t>(SornFlyer_C_SpawnAttack));
     SetVarWord(s.Vars, "mi_MaxAlive", static_cast<uint32_t>(fix::kArenaBirdCount));
     SetVarWord(s.Vars, "mk_SpawnerKey", fix::kArenaSpawnerOwner);
+    return s;
+}
+
+// The group of the three flyers: active from the start, it takes each as
+// the spawner makes it and sends all three in while the hero stands in the
+// room (its own volume).
+fix::TrainingScript BirdGroup()
+{
+    fix::TrainingScript s =
+        VolumeScript(fix::kArenaBirdGroup, fix::VarsFileOf(SpawnGroup_Vars),
+                     {fix::kBossRoomFloorCentre[0], fix::kBossRoomFloorCentre[1], fix::kTrainingFloorZ + 2.0f},
+                     {fix::kBossRoomFloorHalf[0], fix::kBossRoomFloorHalf[1], 2.5f});
+    s.Vars.CallbackKeys = {0, 0, 0, 0, SpawnGroup_C_Key_fn_EnableMessageReceive, SpawnGroup_C_Key_SpawnGroup_Init};
+    s.Vars.TrackKeys[0] = SpawnGroup_C_Key_SpawnGroup_Messages;
+    s.FunctionKeys = SCR_OfcKeys(SpawnGroup_KeyList());
+    SetVarWord(s.Vars, "mb_Active", 1);
+    SetVarWord(s.Vars, "mi_Capacity", static_cast<uint32_t>(fix::kArenaBirdCount));
+    SetVarWord(s.Vars, "mi_MaxEngaged", static_cast<uint32_t>(fix::kArenaBirdCount));
+    SetVarWord(s.Vars, "mo_TriggerZones", fix::kArenaBirdGroup, 0);
     return s;
 }
 
@@ -80,5 +101,5 @@ fix::TrainingScript Sector()
 
 void AddSampleArena(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
 {
-    fix::AddTrainingArena(writer, universe, {Spawner(), FlockManager(), Sector(), ArenaWatchScript()});
+    fix::AddTrainingArena(writer, universe, {Spawner(), FlockManager(), Sector(), ArenaWatchScript(), BirdGroup()});
 }
