@@ -78,7 +78,7 @@ void NodeChain::Clear()
     std::fill(&m_Links[0][0], &m_Links[0][0] + Most * 2, OBJ_tdst_Link{});
 }
 
-int32_t AI_COLLineEvtFindInSphere(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_Vector* centre, float radius)
+int32_t AI_COLLineEvtFindInSphereWorld(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_Vector* centre, float radius)
 {
     g_Found.clear();
     if (slot != 0 || !centre)
