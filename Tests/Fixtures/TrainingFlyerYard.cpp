@@ -1,13 +1,12 @@
 #include "TrainingFlyerYard.h"
 
-#include "ActionWriter.h"
-#include "EventTrackWriter.h"
 #include "GaoWriter.h"
 #include "GeometryWriter.h"
 #include "ListFileWriter.h"
 #include "SampleGraphicsParts.h"
 #include "TextureWriter.h"
 #include "TrainingBox.h"
+#include "TrainingCreatureLook.h"
 #include "TrainingSwordHits.h"
 
 #include <vector>
@@ -20,16 +19,10 @@ constexpr uint32_t kFlyerNetworkList = kTrainingFlyerNetwork + 1;
 constexpr uint32_t kFlyerLinkTables = kTrainingFlyerNetwork + 2;
 constexpr uint32_t kFlyerLook = 0x0E068030;
 constexpr uint32_t kFlyerKit = 0x0E068040;
-constexpr uint32_t kFlyerAction = kFlyerKit + 1;
-constexpr uint32_t kFlyerTrack = kFlyerKit + 2;
 constexpr uint32_t kFlyerZoneFiles = 0x0E068048;
 constexpr uint32_t kFlyerSkeleton = 0x0E068200;
-constexpr uint32_t kFlyerBoneTable = kFlyerSkeleton + 1;
-constexpr uint32_t kFlyerBoneIds = kFlyerSkeleton + 2;
-constexpr uint32_t kFlyerBoneBase = kFlyerSkeleton + 0x10;
 // Bone 3 is the one its dissolve and wounds work on.
 constexpr uint32_t kFlyerBones = 4;
-constexpr uint32_t kFlyerHalfGrey = 4;
 
 using Corner = std::array<float, 3>;
 
@@ -63,67 +56,20 @@ Bytes FlyerBodyGeometry()
     return GraphicObject(1, kSampleGeometryVersion, GeometryData(g, kSampleGeometryVersion));
 }
 
-// One action for every number of the kit: it plays its frames once and
-// ends, which is what the flyer's states wait for.
-void AddFlyerKit(BigFileWriter& writer)
-{
-    constexpr uint16_t Keys = 0x0080;
-    EventTrackFile root;
-    root.KeySize = 64;
-    // Only a first track ending in keys gives an item its end; keys
-    // without points leave the body where it is.
-    root.Events.push_back({kTrainingFlyerActionFrames, 0, true, {}});
-    root.Events.push_back({0, Keys, true, KeyPoints({})});
-    EventListFile list;
-    list.Tracks.push_back(root);
-    writer.AddFile(kFlyerTrack, WriteEventList(list));
-    ActionItemFile item;
-    item.Tracks[0] = kFlyerTrack;
-    ActionFile action;
-    action.LoopItem = 255;
-    action.Items = {item};
-    writer.AddFile(kFlyerAction, WriteAction(action));
-    writer.AddFile(kFlyerKit, WriteActionKit(std::vector<uint32_t>(kTrainingFlyerLastAction + 1, kFlyerAction)));
-}
-
 void FurnishFlyerTemplate(BigFileWriter& writer, UniverseFiles& universe, GaoFile& flyer)
 {
-    writer.AddFile(kFlyerLook, FlyerBodyGeometry());
-    writer.AddFile(kFlyerLook + 1, TrainingColourTexture(kTrainingFlyerColour));
-    writer.AddFile(kFlyerLook + 2, TexturedMaterial(kFlyerLook + 1, 0xFFFFFFFFu, kFlyerHalfGrey));
-    AddFlyerKit(writer);
     const float l = kTrainingFlyerHalfLength, s = kTrainingFlyerHalfSpan, h = kTrainingFlyerHeight;
     flyer.BoxMin = {-s, -l, 0.0f};
     flyer.BoxMax = {s, l, h};
-    // An animated object draws through its bones: the body is bone 0's.
-    flyer.IdentityFlags |= kGaoIdAnimation | kGaoIdDynamics | kGaoIdExtended;
-    flyer.Animation.ActionKitKey = kFlyerKit;
-    flyer.Animation.SkeletonGroupKey = kFlyerSkeleton;
-    GaoVisual body;
-    body.GraphicObjectKey = kFlyerLook;
-    body.MaterialKey = kFlyerLook + 2;
-    body.DrawMask = kSampleDrawMask;
-    UniverseGroup skeleton;
-    skeleton.Key = kFlyerSkeleton;
-    skeleton.Group.ObjectTableKey = kFlyerBoneTable;
-    for (uint32_t bone = 0; bone < kFlyerBones; bone++)
-    {
-        UniverseObject o{kFlyerBoneBase + bone, {}};
-        o.Object.IdentityFlags = kGaoIdBaseBlocks | (bone == 0 ? kGaoIdVisual : 0);
-        o.Object.ObjectMatrix = flyer.ObjectMatrix;
-        o.Object.BoxMin = flyer.BoxMin;
-        o.Object.BoxMax = flyer.BoxMax;
-        if (bone == 0)
-            o.Object.Visual = body;
-        skeleton.Members.push_back(o);
-    }
-    universe.Groups.push_back(skeleton);
-    // Its routines find its bones by their ids: each its index.
-    std::vector<BoneVisualFile> ids;
-    for (uint32_t bone = 0; bone < kFlyerBones; bone++)
-        ids.push_back({static_cast<uint8_t>(bone), static_cast<uint8_t>(bone), 0xFF});
-    writer.AddFile(kFlyerBoneIds, WriteBoneVisuals(ids));
-    flyer.Animation.BoneVisualKey = kFlyerBoneIds;
+    CreatureLook look;
+    look.Look = kFlyerLook;
+    look.Kit = kFlyerKit;
+    look.Skeleton = kFlyerSkeleton;
+    look.Bones = kFlyerBones;
+    look.ActionFrames = kTrainingFlyerActionFrames;
+    look.LastAction = kTrainingFlyerLastAction;
+    look.Colour = kTrainingFlyerColour;
+    FurnishCreatureLook(writer, universe, flyer, look, FlyerBodyGeometry());
     // A little wider than the body, the blade meets it a hand before it.
     AddTrainingBodyZone(writer, flyer, kFlyerZoneFiles, s + 0.2f, h + 0.3f);
 }

@@ -1,7 +1,5 @@
 #include "TrainingSwarmYard.h"
 
-#include "ActionWriter.h"
-#include "EventTrackWriter.h"
 #include "GaoWriter.h"
 #include "GeometryWriter.h"
 #include "ModifierEffectsWriter.h"
@@ -9,6 +7,7 @@
 #include "SampleGraphicsParts.h"
 #include "TextureWriter.h"
 #include "TrainingBox.h"
+#include "TrainingCreatureLook.h"
 
 #include <vector>
 
@@ -18,37 +17,15 @@ namespace
 {
 constexpr uint32_t kBatLook = 0x0E087870;
 constexpr uint32_t kBatKit = 0x0E087874;
-constexpr uint32_t kBatAction = kBatKit + 1;
-constexpr uint32_t kBatTrack = kBatKit + 2;
 constexpr uint32_t kBatSkeleton = 0x0E087880;
 constexpr uint32_t kBatBoneTable = kBatSkeleton + 1;
 constexpr uint32_t kBatBone = 0x0E087890;
-constexpr uint32_t kBatHalfGrey = 4;
+constexpr uint32_t kSwarmHalfGrey = 4;
 constexpr uint32_t kInstancer = 31;
 // The swarm's own checks: its place kept as its initial matrix, and the
 // extended flags 256, 4096 and 32.
 constexpr uint32_t kHasInitialPos = 0x10000;
 constexpr uint16_t kSwarmFlagsA = 256 | 4096 | 32;
-
-// One looping action of a few frames: the bat is a skeleton that plays.
-void AddBatKit(BigFileWriter& writer)
-{
-    constexpr uint16_t Keys = 0x0080;
-    EventTrackFile root;
-    root.KeySize = 64;
-    root.Events.push_back({15, 0, true, {}});
-    root.Events.push_back({0, Keys, true, KeyPoints({})});
-    EventListFile list;
-    list.Tracks.push_back(root);
-    writer.AddFile(kBatTrack, WriteEventList(list));
-    ActionItemFile item;
-    item.Tracks[0] = kBatTrack;
-    ActionFile action;
-    action.LoopItem = 0;
-    action.Items = {item};
-    writer.AddFile(kBatAction, WriteAction(action));
-    writer.AddFile(kBatKit, WriteActionKit({kBatAction}));
-}
 
 UniverseObject Bat(BigFileWriter& writer, UniverseFiles& universe)
 {
@@ -56,8 +33,9 @@ UniverseObject Bat(BigFileWriter& writer, UniverseFiles& universe)
     writer.AddFile(kBatLook, GraphicObject(1, kSampleGeometryVersion,
                                            GeometryData(BoxShape(b, -b, b), kSampleGeometryVersion)));
     writer.AddFile(kBatLook + 1, TrainingColourTexture(kTrainingSwarmBatColour));
-    writer.AddFile(kBatLook + 2, TexturedMaterial(kBatLook + 1, 0xFFFFFFFFu, kBatHalfGrey));
-    AddBatKit(writer);
+    writer.AddFile(kBatLook + 2, TexturedMaterial(kBatLook + 1, 0xFFFFFFFFu, kSwarmHalfGrey));
+    // One looping action of a few frames: the bat is a skeleton that plays.
+    AddCreatureKit(writer, kBatKit, 15, 0, 0);
     UniverseObject bat{kTrainingSwarmBat, {}};
     GaoFile& o = bat.Object;
     const auto& at = kTrainingSwarmBatAt;

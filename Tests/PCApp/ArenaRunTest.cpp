@@ -1,8 +1,9 @@
 // The arena in the running program (the world list "Arena"): the hero,
 // brought in facing the villain, walks north over the sector that lets the
-// bird group and the bat flock loose and strikes at the villain. The birds
-// come down at him and the villain takes the action code of the talk after
-// his third blow.
+// bird group, the bat flock and the komodo loose and strikes at the
+// villain. The birds come down at him, the komodo clings to its column
+// beyond the villain, and the villain takes the action code of the talk
+// after his third blow.
 #include "BossRoom.h"
 #include "SteppedRun.h"
 #include "TrainingArena.h"
@@ -37,6 +38,19 @@ int ArenaFlyerPixels(const apptest::Screenshot& shot)
     for (int y = 0; y < shot.Height(); y += 2)
         for (int x = 0; x < shot.Width(); x += 2)
             n += apptest::NearColour(shot.Pixel(x, y), fix::kTrainingFlyerColour);
+    return n;
+}
+
+// Komodo pixels with the column's own colour 24 rows over them: it hangs on
+// the column's face, not in the air in front of it. (Beside it the column
+// takes on some of its green.)
+int KomodoOnColumnPixels(const apptest::Screenshot& shot)
+{
+    int n = 0;
+    for (int y = 24; y < shot.Height(); y += 2)
+        for (int x = 0; x < shot.Width(); x += 2)
+            n += apptest::NearColour(shot.Pixel(x, y), fix::kArenaKomodoColour) &&
+                 apptest::NearColour(shot.Pixel(x, y - 24), fix::kArenaColumnColour);
     return n;
 }
 
@@ -75,6 +89,7 @@ TEST(ArenaRun, BirdsDiveAtHimAndTheVillainTakesTheTalkAfterHisThirdBlow)
     apptest::Screenshot shot = run.Shoot(0.5);
     ASSERT_TRUE(shot.Valid());
     EXPECT_EQ(ArenaFlyerPixels(shot), 0) << "the birds were out before he crossed the sector";
+    EXPECT_EQ(KomodoOnColumnPixels(shot), 0) << "the komodo was out before he crossed the sector";
 
     // North to a stride short of the villain, then blow on blow.
     std::string keys = "+0 key down W\n+2.8 key up W\n";
@@ -86,10 +101,10 @@ TEST(ArenaRun, BirdsDiveAtHimAndTheVillainTakesTheTalkAfterHisThirdBlow)
     }
     run.Keys(keys);
 
-    bool dive = false;
+    bool dive = false, komodo = false;
     int talkBefore = 0, talkAtThird = -1;
     std::string seen;
-    for (int i = 0; i < 80 && !(dive && talkAtThird >= 0); i++)
+    for (int i = 0; i < 80 && !(dive && komodo && talkAtThird >= 0); i++)
     {
         shot = run.Shoot(0.25);
         ASSERT_TRUE(shot.Valid()) << "the game ended:" << seen;
@@ -99,12 +114,14 @@ TEST(ArenaRun, BirdsDiveAtHimAndTheVillainTakesTheTalkAfterHisThirdBlow)
         std::snprintf(text, sizeof text, " %d/%d/%d/%d", v.Blows, v.Action, v.Stunned, hero.Action);
         seen += text;
         dive = dive || ArenaFlyerPixelsAtHim(shot) >= 8;
+        komodo = komodo || KomodoOnColumnPixels(shot) >= 8;
         if (v.Blows >= 0 && v.Blows < 3)
             talkBefore += v.Action == kVillainTalkAction;
         if (v.Blows == 3 && talkAtThird < 0)
             talkAtThird = v.Action;
     }
     EXPECT_TRUE(dive) << "no bird came down at him; blows/action/copy/his action:" << seen;
+    EXPECT_TRUE(komodo) << "the komodo never showed on its column";
     EXPECT_EQ(talkBefore, 0) << "the villain talked before his third blow; blows/action/copy/his action:" << seen;
     EXPECT_EQ(talkAtThird, kVillainTalkAction) << "blows/action/copy/his action:" << seen;
     run.Stop();

@@ -78,7 +78,7 @@ void NodeChain::Clear()
     std::fill(&m_Links[0][0], &m_Links[0][0] + Most * 2, OBJ_tdst_Link{});
 }
 
-int32_t AI_COLLineEvtFindInSphere(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_Vector* centre, float radius)
+int32_t AI_COLLineEvtFindInSphereWorld(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_Vector* centre, float radius)
 {
     g_Found.clear();
     if (slot != 0 || !centre)
@@ -86,7 +86,12 @@ int32_t AI_COLLineEvtFindInSphere(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_
     for (size_t i = 0; i < g_World.Lines.size(); i++)
         if (Length(Sub(Nearest(g_World.Lines[i], *centre), *centre)) <= radius)
             g_Found.push_back(i);
-    return static_cast<int32_t>(g_Found.size());
+    return g_Found.empty() ? 0 : 1;
+}
+
+int32_t AI_COLLineEvtGetCount(OBJ_tdst_GameObject*, int32_t slot)
+{
+    return slot == 0 ? static_cast<int32_t>(g_Found.size()) : 0;
 }
 
 int32_t AI_COLLineEvtGetKind(OBJ_tdst_GameObject*, int32_t slot, int32_t i)

@@ -120,7 +120,8 @@ inline constexpr SCR_tdst_Var Columns_Vars[] = {
     {"mo_NodeKomodo", 0, SCR_C_Object, Columns_C_Slots * Columns_C_Columns, 2, 0, nullptr, Columns_C_Columns},
     {"mi_NbColumns", 88, SCR_C_Int},
     {"mo_ColumnNode", 92, SCR_C_Object, Columns_C_Slots * Columns_C_Columns, 2, 0, nullptr, Columns_C_Columns},
-    {"mf_ColumnBottom", 180, SCR_C_Float, Columns_C_Columns, 2},
+    // Two dimension words over one row of ten.
+    {"mf_ColumnBottom", 180, SCR_C_Float, Columns_C_Columns, 2, 0, nullptr, Columns_C_Columns},
     {"mo_Column", 228, SCR_C_Object, Columns_C_Columns, 1},
     {"mi_NbColumnNodes", 272, SCR_C_Int, Columns_C_Columns, 0},
     {"mo_ColumnNetwork", 312, SCR_C_Int},

@@ -53,7 +53,9 @@ enum : int32_t
 // the radius of the point; -1 for none.
 int32_t NearestClimb(OBJ_tdst_GameObject* self, MATH_tdst_Vector at, float radius)
 {
-    const int32_t n = AI_COLLineEvtFindInSphere(self, 0, &at, radius);
+    // The search answers whether it found any; the count is the query's.
+    AI_COLLineEvtFindInSphereWorld(self, 0, &at, radius);
+    const int32_t n = AI_COLLineEvtGetCount(self, 0);
     int32_t best = -1;
     float bestD = 0.0f;
     for (int32_t i = 0; i < n; i++)

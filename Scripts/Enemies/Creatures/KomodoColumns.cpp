@@ -42,7 +42,9 @@ CRK_Obj& Holder(char* v, uint32_t slot, uint32_t column)
 // heights.
 bool FindRange(OBJ_tdst_GameObject* self, MATH_tdst_Vector at, float* bottom, float* top)
 {
-    const int32_t n = AI_COLLineEvtFindInSphere(self, 0, &at, 0.3f);
+    // The search answers whether it found any; the count is the query's.
+    AI_COLLineEvtFindInSphereWorld(self, 0, &at, 0.3f);
+    const int32_t n = AI_COLLineEvtGetCount(self, 0);
     int32_t best = -1;
     float bestD = 0.0f;
     for (int32_t i = 0; i < n; i++)
