@@ -5,30 +5,47 @@
 // beyond the villain, and the villain takes the action code of the talk
 // after his third blow.
 #include "BossRoom.h"
+#include "SampleTraining.h"
 #include "SteppedRun.h"
 #include "TrainingArena.h"
 #include "TrainingFlyerYard.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
 // The villain's action code once he has taken three blows.
 constexpr int kVillainTalkAction = 8;
 
-// A flyer's pixels in the lower middle of the view, where he stands with
-// the camera behind him: its flight keeps it 3.5 m up; only a dive brings
-// it down there.
+// A flyer's pixels about him in the picture (in 800 by 600 units: within
+// 80 across, 60 above and 80 below the middle of his colour), whether the
+// camera follows behind him or, in the fight, looks down on him from its
+// orbit: its flight keeps it 3.5 m up, over him in the picture; only a dive
+// brings it down there. None when he does not show.
 int ArenaFlyerPixelsAtHim(const apptest::Screenshot& shot)
 {
+    std::vector<int> xs, ys;
+    const auto at = [&](int x, int y) { return shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600); };
+    for (int y = 0; y < 600; y += 2)
+        for (int x = 0; x < 800; x += 2)
+            if (apptest::NearColour(at(x, y), fix::kTrainingHeroColour))
+                xs.push_back(x), ys.push_back(y);
+    if (xs.size() < 20)
+        return 0;
+    std::nth_element(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(xs.size() / 2), xs.end());
+    std::nth_element(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(ys.size() / 2), ys.end());
+    const int mx = xs[xs.size() / 2], my = ys[ys.size() / 2];
     int n = 0;
-    for (int y = shot.Height() * 2 / 3; y < shot.Height(); y += 2)
-        for (int x = shot.Width() / 3; x < shot.Width() * 2 / 3; x += 2)
-            n += apptest::NearColour(shot.Pixel(x, y), fix::kTrainingFlyerColour);
+    for (int y = std::max(0, my - 60); y < std::min(600, my + 80); y += 2)
+        for (int x = std::max(0, mx - 80); x < std::min(800, mx + 80); x += 2)
+            n += apptest::NearColour(at(x, y), fix::kTrainingFlyerColour);
     return n;
 }
 

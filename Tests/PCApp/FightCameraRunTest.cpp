@@ -92,8 +92,8 @@ FightPicture Look(const apptest::Screenshot& shot)
 
 // Off while the Training camera runs without its supervisor (see the camera
 // scripts of the sample): it is the supervisor that starts the fight camera.
-// With it on this run, the boss room's and the wall yard's pass, but the
-// spawner run's walk back after the fight goes astray (see there).
+// With it on, this run passes held (about 40 CPU-s); the 1100 area's walk
+// and the spawner run's walk back do not.
 TEST(FightCamera, DISABLED_StrikingAtTheSpawnedSornMenTurnsToTheFightOrbitAndBackOnceTheyFall)
 {
     apptest::GameFolder folder;

@@ -69,10 +69,13 @@ fix::TrainingScript Box(uint32_t key, std::array<float, 3> centre, std::array<fl
 // The camera: set up (5) and started (4) at load, its messages on track 0
 // from then on. The supervisor (track 1: the hero's point, the fight camera,
 // the blocked-view cut) and the upkeep (track 4: the wall watch, the shake)
-// stay out for now: with them the spawner run's walk back after the fight
-// goes astray. The view the fight leaves is turned, and steered by it (by
-// the camera's place, its sight or his own heading) he still runs a quarter
-// turn or more off the way the keys were picked for, or in circles.
+// stay out for now. With them the wall yard's, the boss room's, the fight
+// camera's and most other runs pass, but two walks steered through a view
+// the supervisor turns, both in runs that go freely with their sound, do
+// not: the 1100 area's way to the north-east yard (past the beam room he
+// ends 2 m east of it) and the spawner run's walk back, whose view the
+// fight orbit leaves turned (by fixed keys he runs west; by the view he
+// still curves out of the sector).
 fix::TrainingScript Camera()
 {
     fix::TrainingScript s = Box(fix::kTrainingCamera, fix::kTrainingCameraStart, {0.1f, 0.1f, 0.1f});
