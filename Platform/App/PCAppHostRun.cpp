@@ -132,6 +132,7 @@ void KeepPace()
 
 bool FrameWanted()
 {
+    PCApp_MixSoundToFrameClock();
     KeepPace();
     if (s_b_KeyShotWaits)
         return true;
@@ -216,6 +217,7 @@ void CALLBACK ScreenshotTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
 // The frame clock's run: the screenshots and the end whose frame time has come.
 void CALLBACK FrameClockTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
 {
+    PCApp_MixSoundToFrameClock();
     FrameClockRun& run = s_FrameClockRun;
     const double now =
         static_cast<double>(g_PCClock.m_ll_FrameClockMicroseconds - run.StartMicroseconds) * 0.000001;
@@ -403,6 +405,10 @@ void PCApp_StartHostRun(HWND window)
     else
         HostDInput_RestartScriptClock();
     PCApp_StartMainActorTrace();
+    if (frameClock)
+        PCApp_StartSoundByFrames();
+    else if (const char* sound = std::getenv("VAREK_SOUND_FILE"); sound && *sound)
+        std::fprintf(stderr, "Varek: VAREK_SOUND_FILE needs VAREK_SCRIPT_CLOCK=frames: ignored\n");
     StartDrawingOnlyShots();
     if (Headless())
     {

@@ -36,6 +36,11 @@ void PCApp_StartHostRun(HWND window);
 // VAREK_TRACE_MAIN_ACTOR: each screenshot is followed on standard output by
 // the main actor's place and facing ("Varek: main actor at x y z facing ...").
 void PCApp_StartMainActorTrace();
+// VAREK_SOUND_FILE, with the frame clock: the device's own pulls are held and
+// the mix up to the frame clock's present is written to the file (16-bit
+// stereo at the device's rate) each time it is asked for.
+void PCApp_StartSoundByFrames();
+void PCApp_MixSoundToFrameClock();
 void PCApp_TraceMainActor();
 // Where the program knows the main actor's life, the trace tells it too
 // ("... action 0 life 100"): answers -1 for an actor without one.

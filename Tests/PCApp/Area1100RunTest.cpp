@@ -120,10 +120,8 @@ class Walk
 public:
     Walk(const apptest::GameFolder& folder, const std::string& input,
          const std::vector<std::pair<std::string, std::string>>& settings)
-        : m_Run(folder, input, apptest::SoundPaced(settings))
+        : m_Run(folder, input, apptest::SoundByGameClock(settings))
     {
-        // It waits on the game's sound between shots.
-        m_Run.RunFreely();
     }
     // The keys pressed for a stride of game seconds and let go by the game
     // itself, so a busy machine that keeps this test from looking never
@@ -240,10 +238,7 @@ public:
     // been mixed three seconds past the game's last shot.
     std::vector<double> StartsFrom(double from)
     {
-        const double last = m_Run.SoundSeconds();
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
-        while (m_Run.SoundSeconds() < last + 3.0 && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m_Run.Shoot(3.0);
         m_Run.Stop();
         std::vector<double> starts = LineStarts(apptest::VoiceToneLevels(m_Run.Sound()));
         starts.erase(std::remove_if(starts.begin(), starts.end(), [&](double t) { return t < from; }), starts.end());

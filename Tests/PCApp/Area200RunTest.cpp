@@ -11,26 +11,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 constexpr double kMargin = 0.3;
 } // namespace
 
 TEST(Area200Run, EnteringItsSectorPlaysTheLineOnce)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "Area200Input.txt", apptest::SoundPaced());
-    // It waits on the game's sound between shots.
-    run.RunFreely();
+    apptest::SteppedRun run(folder, "Area200Input.txt", apptest::SoundByGameClock());
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed";
     ASSERT_TRUE(run.Shoot(1.0).Valid());
 
@@ -75,13 +70,10 @@ TEST(Area200Run, EnteringItsSectorPlaysTheLineOnce)
     ASSERT_TRUE(walk("", [&](double d) { return d > kMargin; })) << "he did not get out; he was at" << where;
     run.Keys("0 key up D\n");
 
-    // Game time for the line's delay and the line, then the sound mixed
-    // for the line's length: the game's frames may run behind the sound.
+    // Game time for the line's delay and the line, and the line's length
+    // again.
     ASSERT_TRUE(run.Shoot(fix::kTrainingArea200LineDelay + 1.5).Valid());
-    const double last = run.SoundSeconds();
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (run.SoundSeconds() < last + 1.5 && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(run.Shoot(1.5).Valid());
     run.Stop();
 
     std::vector<double> levels = apptest::VoiceToneLevels(run.Sound());

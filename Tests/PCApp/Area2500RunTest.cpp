@@ -19,20 +19,17 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 namespace run2500
 {
-using Clock = std::chrono::steady_clock;
 // The lines on the companion play where she stands: quieter than a line at
 // the listener.
 constexpr double kFarLine = 100.0;
@@ -144,13 +141,12 @@ private:
     apptest::SteppedRun& m_Run;
 };
 
-// Waits (at most a minute) until the game has mixed the sound up to the
-// mark: its frames may run behind the sound.
-double SoundUpTo(const apptest::SteppedRun& run, double mark)
+// Plays on (at most a minute of the game) until the sound reaches the mark.
+double SoundUpTo(apptest::SteppedRun& run, double mark)
 {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (run.SoundSeconds() < mark && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 120 && run.SoundSeconds() < mark; i++)
+        if (!run.Shoot(0.5).Valid())
+            break;
     return run.SoundSeconds();
 }
 
@@ -167,8 +163,9 @@ int BurstsBetween(const std::vector<double>& levels, double from, double to, dou
 TEST(Area2500Run, EnteringPlaysTheHerosLineTheErrandSendsHerTo2506AndThePlatesDoorRunsRun19)
 {
     apptest::GameFolder folder;
+    // Timed against a game behind its sound: the line's marks are read where
+    // the sound ran ahead of the game.
     apptest::SteppedRun run(folder, "Area2500Input.txt", apptest::EveryFrameDrawn());
-    // It waits on the game's sound between shots.
     run.RunFreely();
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed";
     ASSERT_TRUE(apptest::ShootAfter(run, 1.0).Valid());
@@ -220,9 +217,7 @@ TEST(Area2500Run, ASaveBeforeTheDoorOpensIsTakenUpAgainAtRun19AfterTheLoad)
     const std::pair<std::string, std::string> longRun{"VAREK_RUN_SECONDS", "1200"};
     {
         apptest::SteppedRun run(folder, "Area2500SaveInput.txt",
-                                apptest::EveryFrameDrawn({{"VAREK_PROFILE", "Player"}, longRun}));
-        // It waits on the game's sound between shots.
-        run.RunFreely();
+                                {{"VAREK_PROFILE", "Player"}, longRun});
         ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed";
         ASSERT_TRUE(apptest::ShootAfter(run, 1.0).Valid());
         run2500::LineWalk walk(run);

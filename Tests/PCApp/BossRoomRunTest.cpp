@@ -12,16 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 constexpr float kRing = 2.5f;
 // Columns (of an 800-wide picture) between a copy and the hero: a copy
 // lunging at him comes within the first, one on its place stays beyond the
@@ -98,9 +95,7 @@ TEST(BossRoomRun, TheVillainSpeaksAndHisCopiesTakeTheirRingPlacesRoundTheHeroAnd
     std::snprintf(copy, sizeof copy, "%08x", fix::kBossRoomDroneMarks[1]);
     apptest::SteppedRun run(
         folder, "BossRoomInput.txt",
-        apptest::EveryFrameDrawn({{"VAREK_START_LIST", fix::kBossRoomName}, {"VAREK_TRACE_OBJECT", copy}}));
-    // It waits on the game's sound between shots.
-    run.RunFreely();
+        apptest::SoundByGameClock({{"VAREK_START_LIST", fix::kBossRoomName}, {"VAREK_TRACE_OBJECT", copy}}));
     ASSERT_TRUE(run.WorldShown().Valid()) << "the room never showed";
 
     // The room's start point brought him in.
@@ -162,14 +157,14 @@ TEST(BossRoomRun, TheVillainSpeaksAndHisCopiesTakeTheirRingPlacesRoundTheHeroAnd
     EXPECT_GT(rightTurns, 0) << "the right copy never struck while the left one held; gaps (left/right):" << poses;
 
     // The first phase's line, the villain's voice list's line 1, once.
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
     apptest::ToneBursts tone;
-    while (Clock::now() < deadline)
+    for (int i = 0; i < 60; i++)
     {
         tone = apptest::CountToneBursts(apptest::VoiceToneLevels(run.Sound()));
         if (tone.Count > 0 && run.SoundSeconds() > 2.0 + tone.Windows * apptest::kToneWindowSeconds)
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!run.Shoot(0.5).Valid())
+            break;
     }
     run.Stop();
     const std::vector<double> levels = apptest::VoiceToneLevels(run.Sound());
@@ -194,9 +189,8 @@ TEST(BossRoomRun, ACopyStruckAgainWhileItIsDownDiesAndVanishes)
     std::snprintf(mark, sizeof mark, "%08x", fix::kBossRoomDroneMarks[1]);
     apptest::SteppedRun run(
         folder, "BossRoomStrikeInput.txt",
-        apptest::EveryFrameDrawn({{"VAREK_START_LIST", fix::kBossRoomName}, {"VAREK_TRACE_OBJECT", mark}}));
-    // It waits on the game's sound between shots.
-    run.RunFreely();
+        std::vector<std::pair<std::string, std::string>>{{"VAREK_START_LIST", fix::kBossRoomName},
+                                                         {"VAREK_TRACE_OBJECT", mark}});
     ASSERT_TRUE(run.WorldShown().Valid()) << "the room never showed";
     const auto atRest = [&](const std::array<float, 3>& at) {
         return FlatDistance(at, {fix::kBossRoomDroneMarkRest[1][0], fix::kBossRoomDroneMarkRest[1][1], 0.0f}) < 0.2f;

@@ -135,9 +135,7 @@ TEST(CameraLoopRun, TheCameraKeepsHimInViewPastTheWallAndCutsWithItsSoundIntoThe
     apptest::GameFolder folder;
     char camera[16];
     std::snprintf(camera, sizeof camera, "%08x", fix::kTrainingCamera);
-    apptest::SteppedRun run(folder, "CameraLoopInput.txt", apptest::EveryFrameDrawn({{"VAREK_TRACE_OBJECT", camera}}));
-    // It waits on the game's sound between shots.
-    run.RunFreely();
+    apptest::SteppedRun run(folder, "CameraLoopInput.txt", apptest::SoundByGameClock({{"VAREK_TRACE_OBJECT", camera}}));
     apptest::HeldKeys keys(run);
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
 

@@ -76,11 +76,13 @@ DoorPatch DoorLargestPatch(const apptest::Screenshot& shot, const fix::TrainingC
     return best;
 }
 
-// The first 50 ms window of the run's sound file (16-bit stereo at 44100
+// The first 10 ms window of the run's sound file (16-bit stereo at 44100
 // Hz, both channels) in which the tone is heard; -1 when it never is.
 int DoorFirstWindowOf(const std::string& raw, double hz)
 {
-    constexpr size_t kFrameBytes = 4, kRate = 44100, kWindow = kRate / 20;
+    // Windows of 10 ms: the sound follows the game's frames, and the door's
+    // sound starts a frame or two after the lever's.
+    constexpr size_t kFrameBytes = 4, kRate = 44100, kWindow = kRate / 100;
     constexpr double kHeard = 500.0; // a tone of the sample plays at some thousands
     const double k = 2.0 * std::cos(2.0 * M_PI * hz / kRate);
     int window = 0;
@@ -113,7 +115,7 @@ int DoorFirstWindowOf(const std::string& raw, double hz)
 TEST(DoorRun, ThePlateOpensTheDoorBehindItAndTheCarriedHandleOpensTheLeversDoor)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "DoorInput.txt", apptest::EveryFrameDrawn());
+    apptest::SteppedRun run(folder, "DoorInput.txt", apptest::SoundByGameClock());
     const auto size = [](const DoorPatch& p) { return std::to_string(p.Width) + "x" + std::to_string(p.Height); };
     apptest::Screenshot shot;
     // Shots until the test holds of the plate's door; false when the game

@@ -14,18 +14,15 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 // Long enough for a line's delay (1.0 s at most) and its 1.2 s.
 constexpr double kStandSeconds = 3.0;
 // The lines on the companion play where she stands, far behind him on the
@@ -112,9 +109,7 @@ int BurstsBetween(const std::vector<double>& levels, double from, double to)
 TEST(GateYardRun, The7200LinePlaysOnlyBehindTheOpenGateAnd7300PlaysItsExchangeOnEntering)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "GateYardInput.txt", apptest::EveryFrameDrawn());
-    // It waits on the game's sound between shots.
-    run.RunFreely();
+    apptest::SteppedRun run(folder, "GateYardInput.txt", apptest::SoundByGameClock());
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed";
     ASSERT_TRUE(run.Shoot(1.0).Valid());
     YardWalk walk(run);
@@ -140,11 +135,8 @@ TEST(GateYardRun, The7200LinePlaysOnlyBehindTheOpenGateAnd7300PlaysItsExchangeOn
     ASSERT_TRUE(run.Shoot(kStandSeconds).Valid());
     marks[3] = run.SoundSeconds();
 
-    // The sound mixed for the last line's length: the game's frames may run
-    // behind the sound.
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (run.SoundSeconds() < marks[3] + 1.0 && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The sound goes on for the last line's length.
+    ASSERT_TRUE(run.Shoot(1.0).Valid());
     marks[4] = run.SoundSeconds();
     run.Stop();
 
@@ -163,8 +155,9 @@ TEST(GateYardRun, The7200LinePlaysOnlyBehindTheOpenGateAnd7300PlaysItsExchangeOn
 TEST(GateYardRun, AfterTheGateOpens7300SendsTheCompanionAgainWithoutASecondExchange)
 {
     apptest::GameFolder folder;
+    // Timed against a game behind its sound: with the lines at the game's own
+    // pace the spawner's SornMen reach and fell him before she takes her spots.
     apptest::SteppedRun run(folder, "GateYardRearmInput.txt", apptest::EveryFrameDrawn());
-    // It waits on the game's sound between shots.
     run.RunFreely();
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed";
     ASSERT_TRUE(run.Shoot(1.0).Valid());
@@ -212,9 +205,7 @@ TEST(GateYardRun, AfterTheGateOpens7300SendsTheCompanionAgainWithoutASecondExcha
     EXPECT_TRUE(reaches(spot7300, 15)) << "7300 did not send her back to its spot 0; she was at" << traced;
     ASSERT_TRUE(run.Shoot(kStandSeconds).Valid());
     marks[3] = run.SoundSeconds();
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (run.SoundSeconds() < marks[3] + 1.0 && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(run.Shoot(1.0).Valid());
     run.Stop();
 
     const std::vector<double> levels = apptest::VoiceToneLevels(run.Sound());

@@ -99,9 +99,7 @@ TEST(OptionsVolumeRun, TheMusicSliderLowersTheMusicHeardInPlayByItsDecibels)
 {
     apptest::GameFolder folder;
     // With a profile, so that Yes can keep the change.
-    apptest::SteppedRun run(folder, "input.txt", apptest::SoundPaced({{"VAREK_PROFILE", "ada"}}));
-    // It waits on the game's sound between shots.
-    run.RunFreely();
+    apptest::SteppedRun run(folder, "input.txt", apptest::SoundByGameClock({{"VAREK_PROFILE", "ada"}}));
     ASSERT_TRUE(run.WorldShown().Valid()) << run.Err();
     run.Shoot(0.5);
     const double before0 = run.SoundSeconds();

@@ -235,9 +235,7 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "SpawnerInput.txt",
-                            apptest::EveryFrameDrawn({apptest::YardCameraTrace(fix::kTrainingCamera)}));
-    // It waits on the game's sound between shots.
-    run.RunFreely();
+                            apptest::SoundByGameClock({apptest::YardCameraTrace(fix::kTrainingCamera)}));
     std::string seen;
     const auto until = [&](const std::function<bool(size_t)>& test, apptest::Screenshot* shot)
     {

@@ -49,6 +49,13 @@ SteppedRun::SteppedRun(const GameFolder& folder, const std::string& inputName,
     for (const auto& setting : settings)
         std::erase_if(env, [&](const auto& own) { return own.first == setting.first; });
     env.insert(env.end(), settings.begin(), settings.end());
+    // The sound mixed by the frame clock goes into the run's folder.
+    for (auto& [name, value] : env)
+        if (name == "VAREK_SOUND_FILE")
+        {
+            m_Sound = m_Folder / value;
+            value = m_Sound.string();
+        }
     m_Child = Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
 }
 
@@ -109,14 +116,16 @@ Screenshot SteppedRun::Shoot(double afterSeconds)
     const int startUp = m_Shots == 0 ? 180 : 0;
     const auto deadline =
         SteppedClock::now() + std::chrono::seconds(startUp + 60 + 10 * static_cast<int>(afterSeconds));
+    // Looked for often: a held game stands until the next request, and some
+    // runs ask for a shot every frame.
     while (!std::filesystem::exists(path) && SteppedClock::now() < deadline && !Ended(m_Child, &m_Result))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
     Keys("0 key up 183\n");
     // The file is whole once it holds a full picture.
     Screenshot shot;
     while (std::filesystem::exists(path) && !(shot = Screenshot(ReadWhole(path))).Valid() &&
            SteppedClock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
     m_Shots++;
     m_Standing = m_Hold && shot.Valid();
     return shot;

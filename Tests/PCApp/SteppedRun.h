@@ -107,14 +107,25 @@ private:
     Result m_Result;
 };
 
-// The game's sound plays on the wall clock, and a run drawn only at its
-// shots plays far ahead of it: a run that listens to the sound keeps the
-// game at half the wall clock's pace, as far behind the sound as a run
-// drawing every frame was.
+// The game's sound played on the wall clock, a run drawn only at its shots
+// kept at half the wall clock's pace: for a run whose steps were timed so.
 inline std::vector<std::pair<std::string, std::string>>
 SoundPaced(std::vector<std::pair<std::string, std::string>> settings = {})
 {
     settings.push_back({"VAREK_GAME_PACE", "0.5"});
+    return settings;
+}
+
+// The sound mixed by the game's frame clock into the run's sound file: a
+// second of it is a game second whatever the wall clock did, so the run is
+// drawn only at its shots. The game keeps to the wall clock's pace, which
+// the sound engine's mixer thread keeps up with.
+inline std::vector<std::pair<std::string, std::string>>
+SoundByGameClock(std::vector<std::pair<std::string, std::string>> settings = {})
+{
+    settings.push_back({"SDL_AUDIODRIVER", "dummy"});
+    settings.push_back({"VAREK_SOUND_FILE", "SoundOutput.raw"});
+    settings.push_back({"VAREK_GAME_PACE", "1"});
     return settings;
 }
 

@@ -24,7 +24,7 @@
 TEST(TrainingCombat, WithTheHeroRegisteredTheRunIsQuietAndTheMusicDoesNotChange)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "CombatInput.txt", apptest::SoundPaced());
+    apptest::SteppedRun run(folder, "CombatInput.txt", apptest::SoundByGameClock());
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world never shows";
     const double shown = run.SoundSeconds();
     // Some frames of the world's own sound: a few seconds of its clock.
