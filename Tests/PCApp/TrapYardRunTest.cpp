@@ -126,7 +126,7 @@ apptest::SteppedRun TrapYardRunStarted(const apptest::GameFolder& folder, char (
     std::snprintf(traced, sizeof traced, "%08x", fix::kTrainingLedgeBox);
     std::vector<std::pair<std::string, std::string>> settings = {
         {"VAREK_START_LIST", fix::kTrapYardStart.Name}, {"VAREK_TRACE_OBJECT", traced}, {"VAREK_TRACE_CAMERA", "1"}};
-    return apptest::SteppedRun(folder, "TrapYardInput.txt", listens ? apptest::SoundPaced(settings) : settings);
+    return apptest::SteppedRun(folder, "TrapYardInput.txt", listens ? apptest::SoundByGameClock(settings) : settings);
 }
 } // namespace
 
