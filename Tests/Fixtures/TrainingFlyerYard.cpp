@@ -23,10 +23,10 @@ constexpr uint32_t kFlyerKit = 0x0E068040;
 constexpr uint32_t kFlyerAction = kFlyerKit + 1;
 constexpr uint32_t kFlyerTrack = kFlyerKit + 2;
 constexpr uint32_t kFlyerZoneFiles = 0x0E068048;
+// Each body's skeleton: the group, its table at +1, its bones from +0x10.
 constexpr uint32_t kFlyerSkeleton = 0x0E068200;
-constexpr uint32_t kFlyerBoneTable = kFlyerSkeleton + 1;
+constexpr uint32_t kCorpseSkeleton = 0x0E068220;
 constexpr uint32_t kFlyerBoneIds = kFlyerSkeleton + 2;
-constexpr uint32_t kFlyerBoneBase = kFlyerSkeleton + 0x10;
 // Bone 3 is the one its dissolve and wounds work on.
 constexpr uint32_t kFlyerBones = 4;
 constexpr uint32_t kFlyerHalfGrey = 4;
@@ -86,46 +86,51 @@ void AddFlyerKit(BigFileWriter& writer)
     writer.AddFile(kFlyerKit, WriteActionKit(std::vector<uint32_t>(kTrainingFlyerLastAction + 1, kFlyerAction)));
 }
 
-void FurnishFlyerTemplate(BigFileWriter& writer, UniverseFiles& universe, GaoFile& flyer)
+// The look and kit both bodies share: the body, its colour, the kit and
+// the bones' ids.
+void AddFlyerLook(BigFileWriter& writer)
 {
     writer.AddFile(kFlyerLook, FlyerBodyGeometry());
     writer.AddFile(kFlyerLook + 1, TrainingColourTexture(kTrainingFlyerColour));
     writer.AddFile(kFlyerLook + 2, TexturedMaterial(kFlyerLook + 1, 0xFFFFFFFFu, kFlyerHalfGrey));
     AddFlyerKit(writer);
-    const float l = kTrainingFlyerHalfLength, s = kTrainingFlyerHalfSpan, h = kTrainingFlyerHeight;
-    flyer.BoxMin = {-s, -l, 0.0f};
-    flyer.BoxMax = {s, l, h};
-    // An animated object draws through its bones: the body is bone 0's.
-    flyer.IdentityFlags |= kGaoIdAnimation | kGaoIdDynamics | kGaoIdExtended;
-    flyer.Animation.ActionKitKey = kFlyerKit;
-    flyer.Animation.SkeletonGroupKey = kFlyerSkeleton;
-    GaoVisual body;
-    body.GraphicObjectKey = kFlyerLook;
-    body.MaterialKey = kFlyerLook + 2;
-    body.DrawMask = kSampleDrawMask;
-    UniverseGroup skeleton;
-    skeleton.Key = kFlyerSkeleton;
-    skeleton.Group.ObjectTableKey = kFlyerBoneTable;
-    for (uint32_t bone = 0; bone < kFlyerBones; bone++)
-    {
-        UniverseObject o{kFlyerBoneBase + bone, {}};
-        o.Object.IdentityFlags = kGaoIdBaseBlocks | (bone == 0 ? kGaoIdVisual : 0);
-        o.Object.ObjectMatrix = flyer.ObjectMatrix;
-        o.Object.BoxMin = flyer.BoxMin;
-        o.Object.BoxMax = flyer.BoxMax;
-        if (bone == 0)
-            o.Object.Visual = body;
-        skeleton.Members.push_back(o);
-    }
-    universe.Groups.push_back(skeleton);
     // Its routines find its bones by their ids: each its index.
     std::vector<BoneVisualFile> ids;
     for (uint32_t bone = 0; bone < kFlyerBones; bone++)
         ids.push_back({static_cast<uint8_t>(bone), static_cast<uint8_t>(bone), 0xFF});
     writer.AddFile(kFlyerBoneIds, WriteBoneVisuals(ids));
-    flyer.Animation.BoneVisualKey = kFlyerBoneIds;
-    // A little wider than the body, the blade meets it a hand before it.
-    AddTrainingBodyZone(writer, flyer, kFlyerZoneFiles, s + 0.2f, h + 0.3f);
+}
+
+// The flyer's body on an object, with a skeleton of its own.
+void FurnishFlyerBody(UniverseFiles& universe, GaoFile& body, uint32_t skeletonKey)
+{
+    const float l = kTrainingFlyerHalfLength, s = kTrainingFlyerHalfSpan, h = kTrainingFlyerHeight;
+    body.BoxMin = {-s, -l, 0.0f};
+    body.BoxMax = {s, l, h};
+    // An animated object draws through its bones: the body is bone 0's.
+    body.IdentityFlags |= kGaoIdAnimation | kGaoIdDynamics | kGaoIdExtended;
+    body.Animation.ActionKitKey = kFlyerKit;
+    body.Animation.SkeletonGroupKey = skeletonKey;
+    body.Animation.BoneVisualKey = kFlyerBoneIds;
+    GaoVisual look;
+    look.GraphicObjectKey = kFlyerLook;
+    look.MaterialKey = kFlyerLook + 2;
+    look.DrawMask = kSampleDrawMask;
+    UniverseGroup skeleton;
+    skeleton.Key = skeletonKey;
+    skeleton.Group.ObjectTableKey = skeletonKey + 1;
+    for (uint32_t bone = 0; bone < kFlyerBones; bone++)
+    {
+        UniverseObject o{skeletonKey + 0x10 + bone, {}};
+        o.Object.IdentityFlags = kGaoIdBaseBlocks | (bone == 0 ? kGaoIdVisual : 0);
+        o.Object.ObjectMatrix = body.ObjectMatrix;
+        o.Object.BoxMin = body.BoxMin;
+        o.Object.BoxMax = body.BoxMax;
+        if (bone == 0)
+            o.Object.Visual = look;
+        skeleton.Members.push_back(o);
+    }
+    universe.Groups.push_back(skeleton);
 }
 } // namespace
 
@@ -156,8 +161,16 @@ void AddTrainingFlyerYard(BigFileWriter& writer, UniverseFiles& universe, Univer
         world.Objects.push_back(spot);
     }
 
+    AddFlyerLook(writer);
     for (UniverseObject& o : world.Objects)
         if (o.Key == kTrainingFlyerTemplate)
-            FurnishFlyerTemplate(writer, universe, o.Object);
+        {
+            FurnishFlyerBody(universe, o.Object, kFlyerSkeleton);
+            // A little wider than the body, the blade meets it a hand before it.
+            AddTrainingBodyZone(writer, o.Object, kFlyerZoneFiles, kTrainingFlyerHalfSpan + 0.2f,
+                                kTrainingFlyerHeight + 0.3f);
+        }
+        else if (o.Key == kTrainingFlyerCorpse)
+            FurnishFlyerBody(universe, o.Object, kCorpseSkeleton);
 }
 } // namespace fix

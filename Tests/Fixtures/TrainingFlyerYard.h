@@ -21,6 +21,9 @@ inline constexpr uint32_t kTrainingFlyerYardFloor = 0x0E068000;
 inline constexpr uint32_t kTrainingFlyerSpots[3] = {0x0E068010, 0x0E068011, 0x0E068012};
 inline constexpr uint32_t kTrainingFlyerNetwork = 0x0E068018;
 inline constexpr uint32_t kTrainingFlyerTemplate = 0x0E068020;
+// The dissolving copy a flyer brought down by a stun and struck again
+// leaves behind: the flyer's look without its zone.
+inline constexpr uint32_t kTrainingFlyerCorpse = 0x0E068021;
 inline constexpr uint32_t kTrainingFlyerSpawner = 0x0E068300;
 inline constexpr uint32_t kTrainingFlyerSector = 0x0E068301;
 inline constexpr uint32_t kTrainingFlyerSectorOwner = 0x0E068302;
@@ -38,6 +41,7 @@ inline constexpr std::array<float, 3> kTrainingFlyerSpotsAt[3] = {{30.0f, 5.0f, 
                                                                   {30.0f, 17.0f, kTrainingFloorZ + 3.0f}};
 // Where the template waits, under the yard's floor.
 inline constexpr std::array<float, 3> kTrainingFlyerTemplateAt{26.0f, 11.0f, -20.0f};
+inline constexpr std::array<float, 3> kTrainingFlyerCorpseAt{26.0f, 13.0f, -20.0f};
 
 inline constexpr TrainingColour kTrainingFlyerYardColour{0x50, 0x5C, 0x70};
 inline constexpr TrainingColour kTrainingFlyerColour{0xFF, 0xB0, 0x00};
@@ -55,7 +59,7 @@ inline constexpr uint32_t kTrainingFlyerLastAction = 40;
 inline constexpr size_t kTrainingFlyerYardFileCount = 5 + 5 + 3 + 3 + 1 + 2;
 
 // Adds the floor, the spots and their network, and furnishes the template
-// (its skeleton goes in the universe's groups).
+// and the copy's template (their skeletons go in the universe's groups).
 void AddTrainingFlyerYard(BigFileWriter& writer, UniverseFiles& universe, UniverseWorld& world, uint32_t materialTable,
                           uint32_t floorMaterial);
 } // namespace fix

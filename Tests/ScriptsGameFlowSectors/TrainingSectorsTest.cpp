@@ -22,6 +22,7 @@
 #include "SampleTraining.h"
 #include "SectorKeys.h"
 #include "SectorManagerVars.h"
+#include "SornFlyerVars.h"
 #include "TrainingArea1100.h"
 #include "TrainingArea200.h"
 #include "TrainingArea2500.h"
@@ -217,7 +218,7 @@ TEST_F(TrainingSectors, TheRecorderRecordsTheHeroFromTheWorldsStart)
 // What the flyers need of the yard: spots on one network the flyer takes
 // from the spot it is made at (linked in a ring), and a template that
 // plays actions and has the bone its dissolve works on.
-TEST_F(TrainingSectors, TheFlyerYardsSpotsShareOneNetworkAndItsFlyerHasAKitAndBones)
+TEST_F(TrainingSectors, TheFlyerYardsSpotsShareOneNetworkAndItsFlyerAndItsCopyHaveKitsAndBones)
 {
     LoadTraining();
     if (HasFatalFailure())
@@ -238,4 +239,12 @@ TEST_F(TrainingSectors, TheFlyerYardsSpotsShareOneNetworkAndItsFlyerHasAKitAndBo
     ASSERT_NE(flyer, nullptr);
     EXPECT_TRUE(AI_ACTHasActionKit(flyer));
     EXPECT_NE(AI_ACTGetBone(flyer, 3), nullptr);
+    // The copy it leaves when it dies: a body of its own to dissolve.
+    OBJ_tdst_GameObject* corpse = SCR_pst_ObjectOfKey(fix::kTrainingFlyerCorpse);
+    ASSERT_NE(corpse, nullptr);
+    EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(flyer, SornFlyer_Var("mo_CorpseTemplate")).Get(), corpse);
+    EXPECT_TRUE(AI_ACTHasActionKit(corpse));
+    EXPECT_NE(AI_ACTGetBone(corpse, 3), nullptr);
+    EXPECT_NE(AI_ACTGetBone(corpse, 3), AI_ACTGetBone(flyer, 3)) << "the two share a skeleton";
+    EXPECT_EQ(Var<int32_t>(corpse, SornCorpse_Var("mb_Dissolve")), 1);
 }
