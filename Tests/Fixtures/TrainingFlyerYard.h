@@ -28,6 +28,10 @@ inline constexpr uint32_t kTrainingFlyerSpawner = 0x0E068300;
 inline constexpr uint32_t kTrainingFlyerSector = 0x0E068301;
 inline constexpr uint32_t kTrainingFlyerSectorOwner = 0x0E068302;
 inline constexpr uint32_t kTrainingFlyerSpawnerOwner = 0x0E068303;
+// A power font across the walkway short of the yard, where the yard's start
+// puts him: it fills his power, without which his power item's strikes do
+// not stun.
+inline constexpr uint32_t kTrainingFlyerFont = 0x0E068304;
 
 // The floor's top is the main floor's; it meets the walkway at x 20.
 inline constexpr std::array<float, 3> kTrainingFlyerYardCentre{26.0f, 11.0f, kTrainingFloorZ - 0.5f};
@@ -35,6 +39,8 @@ inline constexpr std::array<float, 3> kTrainingFlyerYardHalf{6.0f, 10.0f, 0.5f};
 // The sector across the way in, a stride into the yard.
 inline constexpr std::array<float, 3> kTrainingFlyerSectorCentre{22.0f, 11.0f, kTrainingFloorZ + 0.9f};
 inline constexpr std::array<float, 3> kTrainingFlyerSectorHalf{0.25f, 9.5f, 1.0f};
+inline constexpr std::array<float, 3> kTrainingFlyerFontCentre{14.0f, 11.0f, kTrainingFloorZ + 0.5f};
+inline constexpr std::array<float, 3> kTrainingFlyerFontHalf{1.0f, 2.0f, 1.0f};
 // The spots high over the yard's east side, north to south.
 inline constexpr std::array<float, 3> kTrainingFlyerSpotsAt[3] = {{30.0f, 5.0f, kTrainingFloorZ + 3.0f},
                                                                   {30.5f, 11.0f, kTrainingFloorZ + 4.0f},

@@ -1,8 +1,10 @@
-// The flyer yard's scripts: the flyer template, a spawner of three entries
-// of it that hands each one over attacking, and the sector across the way
-// in that switches the spawner on.
+// The flyer yard's scripts: the flyer template and the copy it leaves, a
+// spawner of three entries of it that hands each one over attacking, the
+// sector across the way in that switches the spawner on, and a power font
+// on the walkway.
 #include "TrainingScripts.h"
 
+#include "LevelKeys.h"
 #include "ScriptVarsWriter.h"
 #include "SectorKeys.h"
 #include "SectorVars.h"
@@ -75,5 +77,12 @@ void AddTrainingFlyerYardScripts(std::vector<fix::TrainingScript>& scripts)
     SetVarWord(own, "mo_Targets", fix::kTrainingFlyerSpawner);
     sector.InstanceVars = own;
 
-    scripts.insert(scripts.end(), {Flyer(), Corpse(), sector, spawner});
+    // The font: its one routine on track 0.
+    fix::TrainingScript font = VolumeScript(fix::kTrainingFlyerFont, fix::VarsFile{}, fix::kTrainingFlyerFontCentre,
+                                            fix::kTrainingFlyerFontHalf);
+    font.Vars.CallbackKeys = {0, 0, 0, 0, 0, 0};
+    font.Vars.TrackKeys[0] = Level_C_Key_TrainingPowerFont_Full;
+    font.FunctionKeys = {Level_C_Key_TrainingPowerFont_Full};
+
+    scripts.insert(scripts.end(), {Flyer(), Corpse(), sector, spawner, font});
 }
