@@ -163,6 +163,7 @@
     K(0x0e035002, TrainingBeamDoor_Init, Callback)                                                                     \
     K(0x0e035003, TrainingBeamDoor_Messages, Track)                                                                    \
     K(0x0e037001, TrainingPowerFont_Main, Track)                                                                       \
+    K(0x0e037002, TrainingPowerFont_Full, Track)                                                                       \
     K(0x0e03f0f1, TrainingArea2500_Start, Track)                                                                       \
     K(0x0e0600f1, TrainingAreaS198_Start, Track)                                                                       \
     K(0x0e0600f2, TrainingArea2200_Start, Track)                                                                       \

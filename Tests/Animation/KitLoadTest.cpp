@@ -177,8 +177,9 @@ TEST_F(KitLoad, TheTrainingHeroHangActionsTurnHisGravityOff)
 // reaction, the stagger and the death wait for their action to end, and a
 // looping one held the hero in it for good; only a first track with a
 // length ends an item. A blow's reel has a second item, which the hit
-// reaction waits for before it starts the reel's end. The moves he holds
-// go on looping.
+// reaction waits for before it starts the reel's end. A swing, the sword's
+// or the power item's strike, ends too: its blow, then its way back. The
+// moves he holds go on looping.
 TEST_F(KitLoad, TheTrainingHeroHurtsAndDeathPosesEndButHisMovesLoop)
 {
     Ptr32<ACT_tdst_ActionKit> kit;
@@ -192,6 +193,7 @@ TEST_F(KitLoad, TheTrainingHeroHurtsAndDeathPosesEndButHisMovesLoop)
         uint8_t Items;
     } cases[] = {{409, true, 2}, {410, true, 1}, {413, true, 2}, {416, true, 1}, {419, true, 1},
                  {391, true, 1}, {392, true, 1}, {393, true, 1}, {62, true, 1},  {65, true, 1},
+                 {598, true, 2}, {569, true, 2}, {573, true, 2}, {576, true, 2},
                  {1, false, 1},  {3, false, 1},  {4, false, 1},  {124, false, 1}};
     for (const auto& c : cases)
     {

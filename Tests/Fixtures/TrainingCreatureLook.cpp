@@ -46,6 +46,11 @@ void FurnishCreatureLook(BigFileWriter& writer, UniverseFiles& universe, GaoFile
     writer.AddFile(look.Look + 2, TexturedMaterial(look.Look + 1, 0xFFFFFFFFu, kCreatureHalfGrey));
     // Every action plays once and ends, which is what the states wait for.
     AddCreatureKit(writer, look.Kit, look.ActionFrames, look.LastAction, 255);
+    FurnishCreatureBody(writer, universe, creature, look);
+}
+
+void FurnishCreatureBody(BigFileWriter& writer, UniverseFiles& universe, GaoFile& creature, const CreatureLook& look)
+{
     // An animated object draws through its bones: the body is bone 0's.
     creature.IdentityFlags |= kGaoIdAnimation | kGaoIdDynamics | kGaoIdExtended;
     creature.Animation.ActionKitKey = look.Kit;

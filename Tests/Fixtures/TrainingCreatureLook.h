@@ -42,4 +42,7 @@ void AddCreatureKit(BigFileWriter& writer, uint32_t kit, uint16_t frames, uint32
 // groups.
 void FurnishCreatureLook(BigFileWriter& writer, UniverseFiles& universe, GaoFile& creature, const CreatureLook& look,
                          Bytes geometry);
+// Another body of a look already furnished, with the skeleton (and bone
+// ids) at look.Skeleton, its own.
+void FurnishCreatureBody(BigFileWriter& writer, UniverseFiles& universe, GaoFile& creature, const CreatureLook& look);
 } // namespace fix

@@ -20,7 +20,10 @@ constexpr uint32_t kFlyerLinkTables = kTrainingFlyerNetwork + 2;
 constexpr uint32_t kFlyerLook = 0x0E068030;
 constexpr uint32_t kFlyerKit = 0x0E068040;
 constexpr uint32_t kFlyerZoneFiles = 0x0E068048;
+// Each body's skeleton: the group, its table at +1, its bone ids at +2, its
+// bones from +0x10.
 constexpr uint32_t kFlyerSkeleton = 0x0E068200;
+constexpr uint32_t kCorpseSkeleton = 0x0E068220;
 // Bone 3 is the one its dissolve and wounds work on.
 constexpr uint32_t kFlyerBones = 4;
 
@@ -56,20 +59,26 @@ Bytes FlyerBodyGeometry()
     return GraphicObject(1, kSampleGeometryVersion, GeometryData(g, kSampleGeometryVersion));
 }
 
-void FurnishFlyerTemplate(BigFileWriter& writer, UniverseFiles& universe, GaoFile& flyer)
+CreatureLook FlyerLook(GaoFile& body, uint32_t skeleton)
 {
     const float l = kTrainingFlyerHalfLength, s = kTrainingFlyerHalfSpan, h = kTrainingFlyerHeight;
-    flyer.BoxMin = {-s, -l, 0.0f};
-    flyer.BoxMax = {s, l, h};
+    body.BoxMin = {-s, -l, 0.0f};
+    body.BoxMax = {s, l, h};
     CreatureLook look;
     look.Look = kFlyerLook;
     look.Kit = kFlyerKit;
-    look.Skeleton = kFlyerSkeleton;
+    look.Skeleton = skeleton;
     look.Bones = kFlyerBones;
     look.ActionFrames = kTrainingFlyerActionFrames;
     look.LastAction = kTrainingFlyerLastAction;
     look.Colour = kTrainingFlyerColour;
-    FurnishCreatureLook(writer, universe, flyer, look, FlyerBodyGeometry());
+    return look;
+}
+
+void FurnishFlyerTemplate(BigFileWriter& writer, UniverseFiles& universe, GaoFile& flyer)
+{
+    const float s = kTrainingFlyerHalfSpan, h = kTrainingFlyerHeight;
+    FurnishCreatureLook(writer, universe, flyer, FlyerLook(flyer, kFlyerSkeleton), FlyerBodyGeometry());
     // A little wider than the body, the blade meets it a hand before it.
     AddTrainingBodyZone(writer, flyer, kFlyerZoneFiles, s + 0.2f, h + 0.3f);
 }
@@ -105,5 +114,9 @@ void AddTrainingFlyerYard(BigFileWriter& writer, UniverseFiles& universe, Univer
     for (UniverseObject& o : world.Objects)
         if (o.Key == kTrainingFlyerTemplate)
             FurnishFlyerTemplate(writer, universe, o.Object);
+    // The copy a fallen flyer leaves: its look and kit, a skeleton of its own.
+    for (UniverseObject& o : world.Objects)
+        if (o.Key == kTrainingFlyerCorpse)
+            FurnishCreatureBody(writer, universe, o.Object, FlyerLook(o.Object, kCorpseSkeleton));
 }
 } // namespace fix

@@ -21,10 +21,17 @@ inline constexpr uint32_t kTrainingFlyerYardFloor = 0x0E068000;
 inline constexpr uint32_t kTrainingFlyerSpots[3] = {0x0E068010, 0x0E068011, 0x0E068012};
 inline constexpr uint32_t kTrainingFlyerNetwork = 0x0E068018;
 inline constexpr uint32_t kTrainingFlyerTemplate = 0x0E068020;
+// The dissolving copy a flyer brought down by a stun and struck again
+// leaves behind: the flyer's look without its zone.
+inline constexpr uint32_t kTrainingFlyerCorpse = 0x0E068021;
 inline constexpr uint32_t kTrainingFlyerSpawner = 0x0E068300;
 inline constexpr uint32_t kTrainingFlyerSector = 0x0E068301;
 inline constexpr uint32_t kTrainingFlyerSectorOwner = 0x0E068302;
 inline constexpr uint32_t kTrainingFlyerSpawnerOwner = 0x0E068303;
+// A power font across the walkway short of the yard, where the yard's start
+// puts him: it fills his power, without which his power item's strikes do
+// not stun.
+inline constexpr uint32_t kTrainingFlyerFont = 0x0E068304;
 
 // The floor's top is the main floor's; it meets the walkway at x 20.
 inline constexpr std::array<float, 3> kTrainingFlyerYardCentre{26.0f, 11.0f, kTrainingFloorZ - 0.5f};
@@ -32,12 +39,15 @@ inline constexpr std::array<float, 3> kTrainingFlyerYardHalf{6.0f, 10.0f, 0.5f};
 // The sector across the way in, a stride into the yard.
 inline constexpr std::array<float, 3> kTrainingFlyerSectorCentre{22.0f, 11.0f, kTrainingFloorZ + 0.9f};
 inline constexpr std::array<float, 3> kTrainingFlyerSectorHalf{0.25f, 9.5f, 1.0f};
+inline constexpr std::array<float, 3> kTrainingFlyerFontCentre{14.0f, 11.0f, kTrainingFloorZ + 0.5f};
+inline constexpr std::array<float, 3> kTrainingFlyerFontHalf{1.0f, 2.0f, 1.0f};
 // The spots high over the yard's east side, north to south.
 inline constexpr std::array<float, 3> kTrainingFlyerSpotsAt[3] = {{30.0f, 5.0f, kTrainingFloorZ + 3.0f},
                                                                   {30.5f, 11.0f, kTrainingFloorZ + 4.0f},
                                                                   {30.0f, 17.0f, kTrainingFloorZ + 3.0f}};
 // Where the template waits, under the yard's floor.
 inline constexpr std::array<float, 3> kTrainingFlyerTemplateAt{26.0f, 11.0f, -20.0f};
+inline constexpr std::array<float, 3> kTrainingFlyerCorpseAt{26.0f, 13.0f, -20.0f};
 
 inline constexpr TrainingColour kTrainingFlyerYardColour{0x50, 0x5C, 0x70};
 inline constexpr TrainingColour kTrainingFlyerColour{0xFF, 0xB0, 0x00};
@@ -55,7 +65,7 @@ inline constexpr uint32_t kTrainingFlyerLastAction = 40;
 inline constexpr size_t kTrainingFlyerYardFileCount = 5 + 5 + 3 + 3 + 1 + 2;
 
 // Adds the floor, the spots and their network, and furnishes the template
-// (its skeleton goes in the universe's groups).
+// and the copy's template (their skeletons go in the universe's groups).
 void AddTrainingFlyerYard(BigFileWriter& writer, UniverseFiles& universe, UniverseWorld& world, uint32_t materialTable,
                           uint32_t floorMaterial);
 } // namespace fix

@@ -42,20 +42,32 @@ inline constexpr uint16_t kTrainingSwordSnapFrame = 10;
 // carry their blade's (TrainingSwordHitEvents); none for others.
 std::optional<EventTrackFile> TrainingSwordEvents(uint16_t action, uint16_t frames);
 
-// His sword swings: the combo's attacks (598-603) and his blows at a foe
-// on the ground, close (604) and from farther (547).
+// His power item's strikes, close (569-572) and from farther (573-576):
+// the item's blade goes on and off in them as the sword's does in a swing.
+inline constexpr bool TrainingSwordIsPowerStrike(uint16_t action)
+{
+    return action >= 569 && action <= 576;
+}
+
+// His swings: the combo's attacks (598-603), his blows at a foe on the
+// ground, close (604) and from farther (547), and his power strikes.
 inline constexpr bool TrainingSwordIsSwing(uint16_t action)
 {
-    return (action >= 598 && action <= 604) || action == 547;
+    return (action >= 598 && action <= 604) || action == 547 || TrainingSwordIsPowerStrike(action);
 }
 
 // The item bits of a swing: the first of its two items, the blow, takes the
 // next press (bit 2); the second, the way back, gives him his stance again.
-// 0 for other actions.
+// A power strike's blow plays to its end (bit 1) and takes no press: the
+// power key, read over a span after its press, would start it again in
+// every frame of that span. 0 for other actions.
 inline constexpr uint8_t kTrainingSwordSwing = 2;
+inline constexpr uint8_t kTrainingSwordStrike = 1;
 inline constexpr uint8_t TrainingSwordSwingBits(uint16_t action)
 {
-    return TrainingSwordIsSwing(action) ? kTrainingSwordSwing : 0;
+    return TrainingSwordIsPowerStrike(action) ? kTrainingSwordStrike
+           : TrainingSwordIsSwing(action)     ? kTrainingSwordSwing
+                                              : 0;
 }
 
 // Adds the sword and the dummy to the world, their files to the writer.

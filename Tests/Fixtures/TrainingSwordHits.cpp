@@ -67,7 +67,9 @@ std::optional<EventTrackFile> TrainingSwordHitEvents(uint16_t action, uint16_t f
 {
     if (!TrainingSwordIsSwing(action) || frames <= kTrainingSwordBladeOff)
         return std::nullopt;
-    constexpr int32_t kHitsEventType = 2, kHitsSword = 0;
+    // The events' weapon selector: 0 the sword, 3 the power item.
+    constexpr int32_t kHitsEventType = 2, kHitsSword = 0, kHitsPowerItemSelector = 3;
+    const int32_t weapon = TrainingSwordIsPowerStrike(action) ? kHitsPowerItemSelector : kHitsSword;
     constexpr int16_t kHitsInt = 33, kHitsSendTypeIdParam = 8067;
     constexpr uint8_t kHitsConstant = 1, kHitsCall = 3, kHitsEnd = 31;
     constexpr uint16_t kHitsScript = 0x0040, kHitsOnce = 0x0001;
@@ -75,7 +77,7 @@ std::optional<EventTrackFile> TrainingSwordHitEvents(uint16_t action, uint16_t f
     {
         return ScriptNodes({{kHitsEventType, kHitsInt, 0, kHitsConstant},
                             {id, kHitsInt, 0, kHitsConstant},
-                            {kHitsSword, kHitsInt, 0, kHitsConstant},
+                            {weapon, kHitsInt, 0, kHitsConstant},
                             {0, kHitsSendTypeIdParam, 0, kHitsCall},
                             {0, 0, 0, kHitsEnd}});
     };

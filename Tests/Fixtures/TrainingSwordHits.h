@@ -23,8 +23,9 @@ inline constexpr uint32_t kTrainingSwordBlade = 0x057cc7ff;
 inline constexpr uint16_t kTrainingSwordBladeOn = 4;
 inline constexpr uint16_t kTrainingSwordBladeOff = 20;
 
-// The swing's events (his event messages 213 and 214, for the sword) for
-// his swings (TrainingSwordIsSwing); none for other actions.
+// The swing's events (his event messages 213 and 214, for the sword, or for
+// the power item in a power strike) for his swings (TrainingSwordIsSwing);
+// none for other actions.
 std::optional<EventTrackFile> TrainingSwordHitEvents(uint16_t action, uint16_t frames);
 
 // His swings (TrainingSwordIsSwing) carry his sword hand out in front of him,

@@ -148,6 +148,36 @@ TEST_F(FlyerAttack, WithoutASlotThePlaceIsAheadAndAbove)
     EXPECT_TRUE(Near(out, {4, 0, 2.0f}));
 }
 
+// With the hero on the Combat_Manager's ring, flyers coming from different
+// sides take the slots of their sides: each flies to its slot's marker
+// pushed 4 further out and 3.5 up, and asking again keeps its slot.
+TEST_F(FlyerAttack, FlyersFromEachSideTakeTheirSlotsOfTheHerosRing)
+{
+    HeroClass(0);
+    *SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_Hero), SCR_Var(Hero_Vars, "mi_LifePoints")) = 3;
+    ASSERT_EQ(fn_RegisterCombatActor(m_Manager, m_Hero, Combat_C_KindTarget), 1);
+    // Four slots, markers 3 out (radius 2, a quarter of the depth 4) in the
+    // middle of each quarter: 45, 135, 225 and 315 degrees.
+    fn_ComputeFormationRing(m_Manager, 0, 0, 4, 2.0f, 4.0f, 0.0f);
+    constexpr float Deg = 3.14159265f / 180.0f;
+    const float from[] = {10.0f, 100.0f, 190.0f, 280.0f};
+    OBJ_tdst_GameObject* flyers[4];
+    for (int i = 0; i < 4; i++)
+    {
+        flyers[i] = Flyer({6.0f * std::cos(from[i] * Deg), 6.0f * std::sin(from[i] * Deg), 3.0f});
+        MATH_tdst_Vector out{};
+        fn_SornFlyerGetAttackPlace(flyers[i], &out);
+        const float mid = (45.0f + 90.0f * static_cast<float>(i)) * Deg;
+        EXPECT_TRUE(Near(out, {7.0f * std::cos(mid), 7.0f * std::sin(mid), 3.5f}, 1e-3f))
+            << i << ": " << out.x << " " << out.y << " " << out.z;
+    }
+    // The first flyer, moved to the far side, keeps its fresh slot.
+    Place(flyers[0], {-6.0f, 0.0f, 3.0f});
+    MATH_tdst_Vector again{};
+    fn_SornFlyerGetAttackPlace(flyers[0], &again);
+    EXPECT_TRUE(Near(again, {7.0f * std::cos(45.0f * Deg), 7.0f * std::sin(45.0f * Deg), 3.5f}, 1e-3f));
+}
+
 TEST_F(FlyerAttack, TheDiveEndsAtTheHeroInHarassmentElseMissed)
 {
     OBJ_tdst_GameObject* wall = m_Bench->Plain(0);

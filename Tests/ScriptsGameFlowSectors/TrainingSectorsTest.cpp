@@ -8,6 +8,7 @@
 #include "AIfunctions_act.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_net.h"
+#include "AIfunctions_obj.h"
 #include "AIobject.h"
 #include "BIGfiles.h"
 #include "CVCRManager.h"
@@ -15,13 +16,16 @@
 #include "GameFlowKeys.h"
 #include "GameFlowManagers.h"
 #include "HeroKeys.h"
+#include "HeroVars.h"
 #include "InterfaceKeys.h"
+#include "LevelKeys.h"
 #include "LOAdefs.h"
 #include "OBJstruct.h"
 #include "SCRresolve.h"
 #include "SampleTraining.h"
 #include "SectorKeys.h"
 #include "SectorManagerVars.h"
+#include "SornFlyerVars.h"
 #include "TrainingArea1100.h"
 #include "TrainingArea200.h"
 #include "TrainingArea2500.h"
@@ -217,7 +221,7 @@ TEST_F(TrainingSectors, TheRecorderRecordsTheHeroFromTheWorldsStart)
 // What the flyers need of the yard: spots on one network the flyer takes
 // from the spot it is made at (linked in a ring), and a template that
 // plays actions and has the bone its dissolve works on.
-TEST_F(TrainingSectors, TheFlyerYardsSpotsShareOneNetworkAndItsFlyerHasAKitAndBones)
+TEST_F(TrainingSectors, TheFlyerYardsSpotsShareOneNetworkAndItsFlyerAndItsCopyHaveKitsAndBones)
 {
     LoadTraining();
     if (HasFatalFailure())
@@ -238,4 +242,46 @@ TEST_F(TrainingSectors, TheFlyerYardsSpotsShareOneNetworkAndItsFlyerHasAKitAndBo
     ASSERT_NE(flyer, nullptr);
     EXPECT_TRUE(AI_ACTHasActionKit(flyer));
     EXPECT_NE(AI_ACTGetBone(flyer, 3), nullptr);
+    // The copy it leaves when it dies: a body of its own to dissolve.
+    OBJ_tdst_GameObject* corpse = SCR_pst_ObjectOfKey(fix::kTrainingFlyerCorpse);
+    ASSERT_NE(corpse, nullptr);
+    EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(flyer, SornFlyer_Var("mo_CorpseTemplate")).Get(), corpse);
+    EXPECT_TRUE(AI_ACTHasActionKit(corpse));
+    EXPECT_NE(AI_ACTGetBone(corpse, 3), nullptr);
+    EXPECT_NE(AI_ACTGetBone(corpse, 3), AI_ACTGetBone(flyer, 3)) << "the two share a skeleton";
+    EXPECT_EQ(Var<int32_t>(corpse, SornCorpse_Var("mb_Dissolve")), 1);
+}
+
+// The flyer yard's font fills the hero's power, which his power item's
+// strikes need to stun: a hero fresh from his set-up has none, and the
+// rewind yard's font only refills power up to its bound. Out of the font
+// nothing changes.
+TEST_F(TrainingSectors, TheFlyerYardsFontFillsTheHerosPowerOnlyWhileHeStandsInIt)
+{
+    LoadTraining();
+    OBJ_tdst_GameObject* hero = SCR_pst_ObjectOfKey(fix::kTrainingHero);
+    OBJ_tdst_GameObject* font = SCR_pst_ObjectOfKey(fix::kTrainingFlyerFont);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(AI_AIGetMainActor(0), hero);
+    const auto& units = SCR_Var(Hero_Vars, "mi_PowerUnits");
+    const auto& tanks = SCR_Var(Hero_Vars, "mi_PowerTanks");
+    ASSERT_EQ(Var<int32_t>(hero, units), 0);
+
+    OBJ_tdst_GameObject* const saved = AI_gpst_CurrentGameObject;
+    AI_gpst_CurrentGameObject = font;
+    const auto& c = fix::kTrainingFlyerFontCentre;
+    const auto& h = fix::kTrainingFlyerFontHalf;
+    MATH_tdst_Vector outside = {c[0] + h[0] + 0.5f, c[1], c[2] - 0.5f};
+    AI_OBJSetPos(hero, &outside);
+    TrainingPowerFont_Full();
+    EXPECT_EQ(Var<int32_t>(hero, units), 0) << "filled from outside the font";
+
+    // His feet on the floor, inside it.
+    MATH_tdst_Vector inside = {c[0], c[1], c[2] - 0.5f};
+    AI_OBJSetPos(hero, &inside);
+    TrainingPowerFont_Full();
+    AI_gpst_CurrentGameObject = saved;
+    EXPECT_GT(Var<int32_t>(hero, units), 1);
+    EXPECT_EQ(Var<int32_t>(hero, units), 2 * Var<int32_t>(hero, tanks));
 }

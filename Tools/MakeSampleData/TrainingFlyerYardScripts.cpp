@@ -1,8 +1,10 @@
-// The flyer yard's scripts: the flyer template, a spawner of three entries
-// of it that hands each one over attacking, and the sector across the way
-// in that switches the spawner on.
+// The flyer yard's scripts: the flyer template and the copy it leaves, a
+// spawner of three entries of it that hands each one over attacking, the
+// sector across the way in that switches the spawner on, and a power font
+// on the walkway.
 #include "TrainingScripts.h"
 
+#include "LevelKeys.h"
 #include "ScriptVarsWriter.h"
 #include "SectorKeys.h"
 #include "SectorVars.h"
@@ -16,18 +18,6 @@
 
 namespace
 {
-// Sets element i of the named variable.
-void Set(fix::VarsFile& vars, const char* name, size_t i, uint32_t word)
-{
-    for (fix::VarFile& v : vars.Vars)
-        if (v.Name == name)
-        {
-            if (v.Words.size() <= i)
-                v.Words.resize(i + 1);
-            v.Words[i] = word;
-        }
-}
-
 // The flyer: set up at its start; its bookkeeping and messages on track 1,
 // its states on track 2, which the spawner's hand-over starts.
 fix::TrainingScript Flyer()
@@ -38,6 +28,19 @@ fix::TrainingScript Flyer()
     s.Vars.CallbackKeys = {0, 0, 0, 0, Creature_C_Key_st_SornFlyer_Init, 0};
     s.Vars.TrackKeys[1] = Creature_C_Key_st_SornFlyer_Update;
     s.FunctionKeys = SCR_OfcKeys(SornFlyer_KeyList());
+    SetVarWord(s.Vars, "mo_CorpseTemplate", fix::kTrainingFlyerCorpse);
+    return s;
+}
+
+// The copy a dying flyer leaves: set up at its start, it waits on track 0
+// for the flyer's word, then plays and dissolves.
+fix::TrainingScript Corpse()
+{
+    fix::TrainingScript s = VolumeScript(fix::kTrainingFlyerCorpse, fix::VarsFileOf(SornCorpse_Vars),
+                                         fix::kTrainingFlyerCorpseAt, {0.3f, 0.3f, 0.2f});
+    s.Vars.CallbackKeys = {0, 0, 0, 0, Creature_C_Key_st_SornCorpse_Init, 0};
+    s.FunctionKeys = SCR_OfcKeys(SornCorpse_KeyList());
+    SetVarWord(s.Vars, "mb_Dissolve", 1);
     return s;
 }
 } // namespace
@@ -51,13 +54,13 @@ void AddTrainingFlyerYardScripts(std::vector<fix::TrainingScript>& scripts)
     spawner.FunctionKeys = SCR_OfcKeys(Spawner_KeyList());
     for (size_t i = 0; i < 3; i++)
     {
-        Set(spawner.Vars, "mo_EntryTemplate", i, fix::kTrainingFlyerTemplate);
-        Set(spawner.Vars, "mo_EntrySpot", i, fix::kTrainingFlyerSpots[i]);
+        SetVarWord(spawner.Vars, "mo_EntryTemplate", fix::kTrainingFlyerTemplate, i);
+        SetVarWord(spawner.Vars, "mo_EntrySpot", fix::kTrainingFlyerSpots[i], i);
     }
     // Each one handed over attacking.
-    Set(spawner.Vars, "mi_SpawnValue", 0, static_cast<uint32_t>(SornFlyer_C_SpawnAttack));
-    Set(spawner.Vars, "mi_MaxAlive", 0, 3);
-    Set(spawner.Vars, "mk_SpawnerKey", 0, fix::kTrainingFlyerSpawnerOwner);
+    SetVarWord(spawner.Vars, "mi_SpawnValue", static_cast<uint32_t>(SornFlyer_C_SpawnAttack));
+    SetVarWord(spawner.Vars, "mi_MaxAlive", 3);
+    SetVarWord(spawner.Vars, "mk_SpawnerKey", fix::kTrainingFlyerSpawnerOwner);
 
     // The sector switches its target on (message 110) when the hero enters.
     fix::TrainingScript sector = VolumeScript(fix::kTrainingFlyerSector, fix::VarsFileOf(Sector_Vars),
@@ -66,13 +69,20 @@ void AddTrainingFlyerYardScripts(std::vector<fix::TrainingScript>& scripts)
     sector.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
     sector.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
     fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
-    Set(own, "mi_SwitchedOn", 0, 1);
-    Set(own, "mi_ActionKind", 0, Sector_C_KindAllOn);
-    Set(own, "mi_Event", 0, 0xFFFFFFFFu);
-    Set(own, "mk_CheckpointMap", 0, fix::kTrainingList);
-    Set(own, "mk_OwnerKey", 0, fix::kTrainingFlyerSectorOwner);
-    Set(own, "mo_Targets", 0, fix::kTrainingFlyerSpawner);
+    SetVarWord(own, "mi_SwitchedOn", 1);
+    SetVarWord(own, "mi_ActionKind", Sector_C_KindAllOn);
+    SetVarWord(own, "mi_Event", 0xFFFFFFFFu);
+    SetVarWord(own, "mk_CheckpointMap", fix::kTrainingList);
+    SetVarWord(own, "mk_OwnerKey", fix::kTrainingFlyerSectorOwner);
+    SetVarWord(own, "mo_Targets", fix::kTrainingFlyerSpawner);
     sector.InstanceVars = own;
 
-    scripts.insert(scripts.end(), {Flyer(), sector, spawner});
+    // The font: its one routine on track 0.
+    fix::TrainingScript font = VolumeScript(fix::kTrainingFlyerFont, fix::VarsFile{}, fix::kTrainingFlyerFontCentre,
+                                            fix::kTrainingFlyerFontHalf);
+    font.Vars.CallbackKeys = {0, 0, 0, 0, 0, 0};
+    font.Vars.TrackKeys[0] = Level_C_Key_TrainingPowerFont_Full;
+    font.FunctionKeys = {Level_C_Key_TrainingPowerFont_Full};
+
+    scripts.insert(scripts.end(), {Flyer(), Corpse(), sector, spawner, font});
 }
