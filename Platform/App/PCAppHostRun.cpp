@@ -105,7 +105,8 @@ void KeyShotOrWait()
 }
 
 // VAREK_GAME_PACE: at most this many game seconds a wall second, counted
-// from the first frame asked about (0: as fast as it goes).
+// from the first frame asked about (0: as fast as it goes); a game behind
+// that pace by more than a moment takes it up from where it is.
 double s_d_GamePace = 0.0;
 int64_t s_ll_PaceGameStart = -1;
 uint64_t s_ull_PaceWallStart = 0;
@@ -128,6 +129,11 @@ void KeepPace()
     const double ahead = game / s_d_GamePace - wall;
     if (ahead > 0.001)
         SDL_Delay(static_cast<Uint32>(ahead * 1000.0));
+    // Time lost to a slow frame is not made up in a burst: a burst runs the
+    // sound's clock past what its mixer, timed by the wall, has written.
+    constexpr double kMostBehind = 0.05;
+    if (ahead < -kMostBehind)
+        s_ull_PaceWallStart += static_cast<uint64_t>((-ahead - kMostBehind) * 1000.0);
 }
 
 bool FrameWanted()

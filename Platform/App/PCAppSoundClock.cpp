@@ -3,6 +3,7 @@
 
 #include "DSound.h"
 #include "PCClock.h"
+#include "RDSound3D.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -60,6 +61,11 @@ void PCApp_MixSoundToFrameClock()
     while (s.Mixed < due)
     {
         const int frames = static_cast<int>(std::min<uint64_t>(due - s.Mixed, kBlockFrames));
+        // The sound engine's mixer keeps ahead of the device by its own
+        // rounds on the wall clock; a round here keeps it ahead however fast
+        // the frames go.
+        if (RDSound3D* renderer = GetCurrentRDSound3D())
+            renderer->MixRoundNow();
         if (!host::DirectSoundMixFrames(s.Block.data(), frames))
             break;
         std::fwrite(s.Block.data(), sizeof(int16_t) * 2, static_cast<size_t>(frames), s.File);

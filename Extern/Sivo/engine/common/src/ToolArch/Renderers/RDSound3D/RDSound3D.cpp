@@ -501,18 +501,7 @@ DWORD WINAPI RDSound3D::ThreadRoutine(LPVOID self)
 void CALLBACK RDSound3D::TimerCallback(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
 {
     RDSound3D* r = reinterpret_cast<RDSound3D*>(user);
-    if (EnterCriticalSectionTool_())
-    {
-        MouchardThreadTool("RDSound3D", 229);
-        if (g_ulRunning)
-        {
-            WaitForSingleObject(r->m_hMutex, INFINITE);
-            SwitchAttackToLoop(r);
-            r->MixRound();
-            ReleaseMutex(r->m_hMutex);
-        }
-        QuitCriticalSectionTool();
-    }
+    r->MixRoundNow();
     if (!g_ulRunning)
         return;
     if (SND_fn_vEnterCriticalSectionThreadSnd_())
@@ -529,6 +518,21 @@ void CALLBACK RDSound3D::TimerCallback(UINT, UINT, DWORD_PTR user, DWORD_PTR, DW
 
 // ---------------------------------------------------------------------------
 // Mixing
+
+void RDSound3D::MixRoundNow()
+{
+    if (!EnterCriticalSectionTool_())
+        return;
+    MouchardThreadTool("RDSound3D", 229);
+    if (g_ulRunning)
+    {
+        WaitForSingleObject(m_hMutex, INFINITE);
+        SwitchAttackToLoop(this);
+        MixRound();
+        ReleaseMutex(m_hMutex);
+    }
+    QuitCriticalSectionTool();
+}
 
 void RDSound3D::SetCursorSource(CursorSource source, void* user)
 {

@@ -62,6 +62,9 @@ public:
     void StopMixing();
     // One mixing round (the timer's work, under the renderer mutex).
     void MixRound();
+    // A round with the timer's locks taken, from any thread: a device whose
+    // clock is not the wall's asks for one before it plays on.
+    void MixRoundNow();
 
     // Where the cursors come from: the tool buffer unless a source is given
     // (tests script the device clock with it). Call under the tool lock; the
