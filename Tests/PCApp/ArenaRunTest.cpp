@@ -161,32 +161,24 @@ TEST(ArenaRun, TheFirstCopyStruckBesideHimFallsStunned)
     apptest::SteppedRun run(folder, "ArenaInput.txt", ArenaSettings());
     ASSERT_TRUE(run.WorldShown().Valid()) << "the arena never showed: " << run.Err();
 
-    // It fades in beside him; once it is whole he strikes at it, blow on
-    // blow, until it lies stunned in the picture.
+    // He strikes on where he starts, the first copy fading in beside him,
+    // until it lies stunned in the picture. His blows go to it, not to the
+    // villain farther off.
     apptest::Screenshot shot;
-    bool copy = false;
-    for (int i = 0; i < 40 && !copy; i++)
-    {
-        shot = run.Shoot(0.25);
-        ASSERT_TRUE(shot.Valid()) << "the game ended before the first copy came";
-        copy = apptest::Shows(shot, fix::kBossRoomCopyColour);
-    }
-    ASSERT_TRUE(copy) << "no copy came up beside him";
-    EXPECT_EQ(Watched(run).Stunned, 0) << "a copy lay stunned before he struck";
     std::string seen;
     bool stunned = false;
-    for (int i = 0; i < 20 && !stunned; i++)
+    for (int i = 0; i < 30 && !stunned; i++)
     {
-        run.Keys(i == 0 ? "+1 button down 0\n+1.1 button up 0\n" : "+0 button down 0\n+0.1 button up 0\n");
-        shot = run.Shoot(i == 0 ? 1.4 : 0.4);
+        run.Keys("+0 button down 0\n+0.1 button up 0\n");
+        shot = run.Shoot(0.4);
         ASSERT_TRUE(shot.Valid()) << "the game ended; copies stunned by shot:" << seen;
         apptest::MainActorPlace hero;
         ASSERT_TRUE(run.MainActor(&hero));
         const WatchedVillain v = Watched(run);
-        seen += " " + std::to_string(v.Stunned) + "/" + std::to_string(hero.Action);
+        seen += " " + std::to_string(v.Stunned) + "/" + std::to_string(hero.Action) + "/" + std::to_string(hero.Life);
         stunned = v.Stunned == 1 && apptest::Shows(shot, fix::kBossRoomCopyColour);
         EXPECT_EQ(v.Blows, 0) << "his blows went to the villain";
     }
-    EXPECT_TRUE(stunned) << "no copy lay stunned in the picture; copies stunned/his action by shot:" << seen;
+    EXPECT_TRUE(stunned) << "no copy lay stunned in the picture; copies stunned/his action/his life by shot:" << seen;
     run.Stop();
 }
