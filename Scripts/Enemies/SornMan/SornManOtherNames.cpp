@@ -7,6 +7,7 @@
 // procedure's effects are the body effects and its carried objects the
 // ghost and the cut copy; places at a node are the grid places.
 #include "AIfunctions_act.h"
+#include "AIfunctions_dyn.h"
 #include "AIfunctions_math.h"
 #include "AIfunctions_net.h"
 #include "AIfunctions_obj.h"
@@ -382,4 +383,15 @@ int32_t fnb_IsCinematicActor(OBJ_tdst_GameObject* path, OBJ_tdst_GameObject* act
 int32_t fn_SornManGetHitCategory(OBJ_tdst_GameObject* sornMan)
 {
     return fn_iGetSornManReactionCode(sornMan);
+}
+
+// A fresh approach predicts the target from its speed now, not from the
+// samples of the walk before.
+void fn_ResetApproach(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    MATH_tdst_Vector speed = {0, 0, 0};
+    if (OBJ_tdst_GameObject* target = SM_pst_Target(v))
+        AI_DYNGetSpeed(target, &speed);
+    fn_ResetTargetVelocitySamples(self, &speed);
 }

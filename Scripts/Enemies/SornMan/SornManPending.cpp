@@ -34,11 +34,6 @@ void fn_PrepareRunIn(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_PrepareRunIn", sornMan, {});
 }
 
-void fn_ResetApproach(OBJ_tdst_GameObject* sornMan)
-{
-    AI_ReportBuiltin("fn_ResetApproach", sornMan, {});
-}
-
 void fn_SetMoveTarget(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector*)
 {
     AI_ReportBuiltin("fn_SetMoveTarget", sornMan, {});
