@@ -25,6 +25,7 @@
 #include "TrainingHintYard.h"
 #include "TrainingSornMan.h"
 #include "TrainingSpawner.h"
+#include "TrainingSpawnerCut.h"
 #include "TrainingSword.h"
 #include "TrainingSwordHits.h"
 #include "TrainingTexts.h"
@@ -316,6 +317,7 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
     AddTrainingLedge(writer, world, kMaterialTable, kWallMaterial);
     AddTrainingSornMan(writer, world);
     AddTrainingSpawner(writer, world);
+    AddTrainingSpawnerCut(writer, universe, world);
     AddTrainingCinematic(writer, world);
     AddTrainingMovie(writer, world, kMaterialTable, kFloorGameMaterial);
     AddTrainingGateYard(writer, world, kMaterialTable, kFloorGameMaterial);
@@ -366,6 +368,7 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     n += kTrainingLedgeFileCount;
     n += TrainingSornManFileCount(scripts);
     n += TrainingSpawnerFileCount(scripts);
+    n += kTrainingSpawnerCutFileCount;
     n += TrainingCinematicFileCount(scripts);
     n += kTrainingMovieFileCount;
     n += kTrainingYardFileCount;

@@ -6,6 +6,7 @@
 
 #include "BigFileWriter.h"
 #include "GaoWriter.h"
+#include "GeometryWriter.h"
 #include "SampleTraining.h"
 #include "UniverseWriter.h"
 

@@ -9,6 +9,7 @@
 #include "AIfunctions_ai.h"
 #include "AIfunctions_net.h"
 #include "AIfunctions_obj.h"
+#include "AIfunctions_objcreate.h"
 #include "AIobject.h"
 #include "BIGfiles.h"
 #include "CVCRManager.h"
@@ -21,11 +22,14 @@
 #include "LevelKeys.h"
 #include "LOAdefs.h"
 #include "OBJstruct.h"
+#include "SCRguard.h"
 #include "SCRresolve.h"
 #include "SampleTraining.h"
 #include "SectorKeys.h"
 #include "SectorManagerVars.h"
 #include "SornFlyerVars.h"
+#include "SornManKeys.h"
+#include "SornManVars.h"
 #include "TrainingArea1100.h"
 #include "TrainingArea200.h"
 #include "TrainingArea2500.h"
@@ -34,6 +38,7 @@
 #include "TrainingCinematic.h"
 #include "TrainingMovie.h"
 #include "TrainingSpawner.h"
+#include "TrainingSpawnerCut.h"
 #include "TrainingFlyerYard.h"
 #include "TrainingFlockYard.h"
 #include "TrainingHintYard.h"
@@ -253,6 +258,55 @@ TEST_F(TrainingSectors, TheFlyerYardsSpotsShareOneNetworkAndItsFlyerAndItsCopyHa
     EXPECT_NE(AI_ACTGetBone(corpse, 3), nullptr);
     EXPECT_NE(AI_ACTGetBone(corpse, 3), AI_ACTGetBone(flyer, 3)) << "the two share a skeleton";
     EXPECT_EQ(Var<int32_t>(corpse, SornCorpse_Var("mb_Dissolve")), 1);
+}
+
+// A spawner SornMan cut in two copies the body its template names: a body
+// with a kit and a pelvis (bone 3) of its own, which the cut dissolves; the
+// hero's finishing blows may cut it.
+TEST_F(TrainingSectors, TheSpawnersSornManNamesABodyOfItsOwnToCopyWhenCutInTwo)
+{
+    LoadTraining();
+    OBJ_tdst_GameObject* sornMan = SCR_pst_ObjectOfKey(fix::kTrainingSpawnSornMan);
+    OBJ_tdst_GameObject* cut = SCR_pst_ObjectOfKey(fix::kTrainingSpawnSornManCut);
+    ASSERT_NE(sornMan, nullptr);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(sornMan, SornMan_Var("mo_SliceTemplate")).Get(), cut);
+    EXPECT_EQ(Var<int32_t>(sornMan, SornMan_Var("mi_HeroFinishers")), 1);
+    EXPECT_TRUE(AI_ACTHasActionKit(cut));
+    OBJ_tdst_GameObject* pelvis = AI_ACTGetBone(cut, 3);
+    ASSERT_NE(pelvis, nullptr);
+    EXPECT_EQ(AI_ACTGetBone(cut, 4), nullptr);
+    OBJ_tdst_GameObject* flyerCorpse = SCR_pst_ObjectOfKey(fix::kTrainingFlyerCorpse);
+    ASSERT_NE(flyerCorpse, nullptr);
+    EXPECT_NE(pelvis, AI_ACTGetBone(flyerCorpse, 3)) << "the two share a skeleton";
+
+    // Cut down, it copies that body where it stands, with a pelvis of its
+    // own, and shows the copy at the split.
+    MATH_tdst_Vector at = {1.0f, -10.0f, fix::kTrainingFloorZ};
+    AI_OBJSetPos(sornMan, &at);
+    // What its start and its frame keep: itself and where it stands.
+    Var<Ptr32<OBJ_tdst_GameObject>>(sornMan, SornMan_Var("mo_Self")) = sornMan;
+    Var<MATH_tdst_Vector>(sornMan, SornMan_Var("mv_Position")) = at;
+    auto sliced = [&]
+    {
+        SCR_tdst_ProcGuard guard(sornMan);
+        st_SornMan_Sliced();
+    };
+    sliced();
+    OBJ_tdst_GameObject* copy = Var<Ptr32<OBJ_tdst_GameObject>>(sornMan, SornMan_Var("mo_SliceCopy")).Get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, cut);
+    ASSERT_NE(AI_ACTGetBone(copy, 3), nullptr);
+    EXPECT_NE(AI_ACTGetBone(copy, 3), pelvis);
+    EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(sornMan, SornMan_Var("mo_SliceCopyPelvis")).Get(),
+              AI_ACTGetBone(copy, 3));
+    EXPECT_TRUE(copy->ul_StatusFlags & OBJ_C_StatusFlag_Hidden) << "hidden until the split";
+    sliced();
+    EXPECT_FALSE(copy->ul_StatusFlags & OBJ_C_StatusFlag_Hidden);
+    MATH_tdst_Vector stands{};
+    AI_OBJGetPos(copy, &stands);
+    EXPECT_NEAR(stands.x, at.x, 1e-4f);
+    EXPECT_NEAR(stands.y, at.y, 1e-4f);
 }
 
 // The flyer yard's font fills the hero's power, which his power item's

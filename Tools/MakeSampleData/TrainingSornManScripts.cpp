@@ -10,6 +10,7 @@
 #include "SornManVars.h"
 #include "TrainingSornMan.h"
 #include "TrainingSpawner.h"
+#include "TrainingSpawnerCut.h"
 
 #include <bit>
 
@@ -65,8 +66,23 @@ fix::TrainingScript TrainingSpawnSornManScript(uint32_t key, const std::array<fl
     return templ;
 }
 
+namespace
+{
+// The Training spawner's SornMen can be cut in two by the hero's finishing
+// blows: the cut copies the body kept for it.
+fix::TrainingScript WithCutCopy(fix::TrainingScript templ)
+{
+    for (fix::VarsFile* vars : {&templ.Vars, &*templ.InstanceVars})
+    {
+        SetWord(*vars, "mo_SliceTemplate", fix::kTrainingSpawnSornManCut);
+        SetWord(*vars, "mi_HeroFinishers", 1);
+    }
+    return templ;
+}
+} // namespace
+
 void AddTrainingSornManScripts(std::vector<fix::TrainingScript>& scripts)
 {
     scripts.push_back(SornManScript(fix::kTrainingSornMan, fix::kTrainingSornManAt));
-    scripts.push_back(TrainingSpawnSornManScript(fix::kTrainingSpawnSornMan, fix::kTrainingFoeTemplateAt));
+    scripts.push_back(WithCutCopy(TrainingSpawnSornManScript(fix::kTrainingSpawnSornMan, fix::kTrainingFoeTemplateAt)));
 }
