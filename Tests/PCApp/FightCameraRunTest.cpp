@@ -90,11 +90,7 @@ FightPicture Look(const apptest::Screenshot& shot)
 }
 } // namespace
 
-// Off while the Training camera runs without its supervisor (see the camera
-// scripts of the sample): it is the supervisor that starts the fight camera.
-// With it on, this run passes held (about 40 CPU-s); the 1100 area's walk
-// and the spawner run's walk back do not.
-TEST(FightCamera, DISABLED_StrikingAtTheSpawnedSornMenTurnsToTheFightOrbitAndBackOnceTheyFall)
+TEST(FightCamera, StrikingAtTheSpawnedSornMenTurnsToTheFightOrbitAndBackOnceTheyFall)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "FightCameraInput.txt", {{"VAREK_TRACE_CAMERA", "1"}});

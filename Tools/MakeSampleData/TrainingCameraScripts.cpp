@@ -67,21 +67,17 @@ fix::TrainingScript Box(uint32_t key, std::array<float, 3> centre, std::array<fl
 }
 
 // The camera: set up (5) and started (4) at load, its messages on track 0
-// from then on. The supervisor (track 1: the hero's point, the fight camera,
-// the blocked-view cut) and the upkeep (track 4: the wall watch, the shake)
-// stay out for now. With them the wall yard's, the boss room's, the fight
-// camera's and most other runs pass, but two walks steered through a view
-// the supervisor turns, both in runs that go freely with their sound, do
-// not: the 1100 area's way to the north-east yard (past the beam room he
-// ends 2 m east of it) and the spawner run's walk back, whose view the
-// fight orbit leaves turned (by fixed keys he runs west; by the view he
-// still curves out of the sector).
+// from then on; beside its behaviour on track 2, the supervisor (track 1:
+// the hero's point, the fight camera, the blocked-view cut) and the upkeep
+// (track 4: the wall watch, the shake).
 fix::TrainingScript Camera()
 {
     fix::TrainingScript s = Box(fix::kTrainingCamera, fix::kTrainingCameraStart, {0.1f, 0.1f, 0.1f});
     s.Vars = fix::VarsFileOf(Camera_Vars);
     s.Vars.WithCallbacks = true;
     s.Vars.CallbackKeys = {0, 0, 0, 0, Camera_C_Key_Camera_StartUp, Camera_C_Key_Camera_Init};
+    s.Vars.TrackKeys[1] = Camera_C_Key_Camera_Watch;
+    s.Vars.TrackKeys[4] = Camera_C_Key_Camera_WallWatch;
     Set(s.Vars, "mf_DefaultFocal", {Bits(1.2f)});
     Set(s.Vars, "mf_TurnSpeed", {Bits(1.5f)});
     Set(s.Vars, "mf_PadIdleLimit", {Bits(5.0f)});
