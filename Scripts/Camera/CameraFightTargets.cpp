@@ -332,9 +332,13 @@ void fni_GetEscapeTurn(OBJ_tdst_GameObject* camera, int32_t* out)
     if (!g)
         return;
     char* v = g.Vars();
+    // With no wall flagged every eighth answers no turn: no bearing needed.
+    const int32_t walls = WallBits(v);
+    if (walls == 0)
+        return;
     const float x = Bearing(Cam_Sub(CAM_VEC(v, "mv_TargetPoint"), Cam_Position(g.pst_Object)));
     const int32_t sector = std::min(7, std::max(0, static_cast<int32_t>(x / (Pi / 4))));
-    *out = EscapeTurns[WallBits(v)][sector];
+    *out = EscapeTurns[walls][sector];
 }
 
 void fn_ComputeFocalLimit(OBJ_tdst_GameObject* camera)

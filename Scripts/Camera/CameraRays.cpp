@@ -136,30 +136,29 @@ void fn_bTestCameraRay(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, 
                        const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags)
 {
     *out = 0;
-    SCR_tdst_ProcGuard g(camera);
-    if (!g)
+    char* v = SCR_pc_Vars(AI_ActorCodeToInstance(camera));
+    if (!v)
         return;
-    char* v = g.Vars();
-    OBJ_tdst_GameObject* hit = nullptr;
-    if (slot < 0 || slot >= RayCacheSlots)
-    {
-        fn_CastCameraRay(g.pst_Object, &hit, origin, vector, a, b, c, flags);
-        RecordHit(g.pst_Object, v, hit);
-        *out = hit ? 1 : 0;
-        return;
-    }
-    const uint32_t i = static_cast<uint32_t>(slot);
-    const float now = AI_TIMEGetTime();
-    const bool mayCast = now >= CAM_FLOAT(v, "mf_RayCacheTime", i) + CAM_FLOAT(v, "mf_RayCacheInterval", i) &&
-                         CAM_FLOAT(v, "mf_RayCacheFrames", i) > CAM_FLOAT(v, "mf_RayCacheMinFrames", i);
-    if (!mayCast)
+    const bool cached = slot >= 0 && slot < RayCacheSlots;
+    const uint32_t i = cached ? static_cast<uint32_t>(slot) : 0u;
+    const float now = cached ? AI_TIMEGetTime() : 0.0f;
+    // A cached answer reads only the camera's variables: no context switch.
+    if (cached && !(now >= CAM_FLOAT(v, "mf_RayCacheTime", i) + CAM_FLOAT(v, "mf_RayCacheInterval", i) &&
+                    CAM_FLOAT(v, "mf_RayCacheFrames", i) > CAM_FLOAT(v, "mf_RayCacheMinFrames", i)))
     {
         CAM_FLOAT(v, "mf_RayCacheFrames", i) += 1.0f;
         *out = CAM_INT(v, "mi_RayCacheHit", i);
         return;
     }
+    SCR_tdst_ProcGuard g(camera);
+    OBJ_tdst_GameObject* hit = nullptr;
     fn_CastCameraRay(g.pst_Object, &hit, origin, vector, a, b, c, flags);
     RecordHit(g.pst_Object, v, hit);
+    if (!cached)
+    {
+        *out = hit ? 1 : 0;
+        return;
+    }
     CAM_INT(v, "mi_RayCacheCobFlags", i) = CAM_INT(v, "mi_RayHitCobFlags");
     CAM_INT(v, "mi_RayCacheMaterialFlags", i) = CAM_INT(v, "mi_RayHitMaterialFlags");
     CAM_INT(v, "mi_RayCacheHit", i) = hit ? 1 : 0;

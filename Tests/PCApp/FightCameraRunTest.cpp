@@ -92,8 +92,8 @@ FightPicture Look(const apptest::Screenshot& shot)
 
 // Off while the Training camera runs without its supervisor (see the camera
 // scripts of the sample): it is the supervisor that starts the fight camera.
-// With it on, this run passes held (about 40 CPU-s); the 1100 area's walk
-// and the spawner run's walk back do not.
+// With it on, this run passes held, four at once on two cores (about 35
+// CPU-s each); the spawner run's walk back does not.
 TEST(FightCamera, DISABLED_StrikingAtTheSpawnedSornMenTurnsToTheFightOrbitAndBackOnceTheyFall)
 {
     apptest::GameFolder folder;

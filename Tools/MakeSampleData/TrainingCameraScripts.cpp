@@ -69,13 +69,12 @@ fix::TrainingScript Box(uint32_t key, std::array<float, 3> centre, std::array<fl
 // The camera: set up (5) and started (4) at load, its messages on track 0
 // from then on. The supervisor (track 1: the hero's point, the fight camera,
 // the blocked-view cut) and the upkeep (track 4: the wall watch, the shake)
-// stay out for now. With them the wall yard's, the boss room's, the fight
-// camera's and most other runs pass, but two walks steered through a view
-// the supervisor turns, both in runs that go freely with their sound, do
-// not: the 1100 area's way to the north-east yard (past the beam room he
-// ends 2 m east of it) and the spawner run's walk back, whose view the
-// fight orbit leaves turned (by fixed keys he runs west; by the view he
-// still curves out of the sector).
+// stay out for now. With them every held run passes (the 1100 area's too)
+// but the spawner run's walk back, whose view the fight orbit leaves
+// turned: held, it fails the same way each time. By fixed keys he runs
+// north-west off the floor; by strides picked from the camera's place or
+// its sight he turns in a wide arc to the east, crosses the band 1.5 m
+// east of the sector and walks on south-east whatever the keys.
 fix::TrainingScript Camera()
 {
     fix::TrainingScript s = Box(fix::kTrainingCamera, fix::kTrainingCameraStart, {0.1f, 0.1f, 0.1f});

@@ -5,12 +5,13 @@
 // of 20 000 triangles. The reference is a plain loop making the very casts
 // and projections the fight frames made (recorded through the linker's
 // wrappers over one period of the walk and replayed in turn) and asking the
-// registry for the enemies within reach.
+// registry for the enemies in the world within reach.
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_col.h"
 #include "AIfunctions_obj.h"
+#include "AIfunctions_objhier.h"
 #include "AIfunctions_view.h"
 #include "ActorManager.h"
 #include "ActorManagerVars.h"
@@ -240,16 +241,20 @@ void BM_FightOrbitFrame8Targets(benchmark::State& state)
 }
 BENCHMARK(BM_FightOrbitFrame8Targets);
 
-// The registry's enemies within reach of the hero, asked plainly: the
-// reference's share of the target list.
+// The registry's enemies in the world and within reach of the hero, asked
+// plainly: the reference's share of the target list (the list, too, leaves
+// out an enemy whose object is no longer in the world).
 int32_t PlainTargets(FightWorld& w)
 {
     int32_t near = 0;
     const int32_t enemies = fn_iGetActiveActorCount(w.registry, 1);
     for (int32_t i = 0; i < enemies; i++)
     {
+        OBJ_tdst_GameObject* e = fn_pst_GetActiveActor(w.registry, 1, i);
+        if (!AI_OBJIsInCurrentWorld(e))
+            continue;
         MATH_tdst_Vector p{};
-        AI_OBJGetPos(fn_pst_GetActiveActor(w.registry, 1, i), &p);
+        AI_OBJGetPos(e, &p);
         near += std::hypot(p.x - w.at.x, p.y - w.at.y) < 6.0f;
     }
     return near;
