@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace d3d
 {
@@ -260,6 +261,7 @@ HRESULT Device::CreateImplicitSurfaces()
 
 void Device::ReleaseImplicitSurfaces()
 {
+    m_shownInBack = false;
     if (m_backBuffer != nullptr)
     {
         m_backBuffer->Release();
@@ -441,11 +443,9 @@ void Device::PresentToWindow()
 {
     const GLint w = static_cast<GLint>(m_pp.BackBufferWidth), h = static_cast<GLint>(m_pp.BackBufferHeight);
     gl::Disable(GL_SCISSOR_TEST);
+    // What is shown stays in the back buffer until the next write to it.
+    m_shownInBack = true;
     BindReadSurface(m_backBuffer);
-    // Keep what is shown, for GetFrontBufferData.
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
-    gl::FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_frontTexture, 0);
-    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     int ww = w, wh = h;
     SDL_GL_GetDrawableSize(m_sdlWindow, &ww, &wh);
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -472,7 +472,7 @@ void Device::PresentToWindow()
         gl::Viewport(0, 0, ww, wh);
         gl::UseProgram(m_gammaProgram);
         gl::ActiveTexture(GL_TEXTURE0);
-        gl::BindTexture(GL_TEXTURE_2D, m_frontTexture);
+        gl::BindTexture(GL_TEXTURE_2D, ShownTexture());
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, m_gammaTexture);
         gl::Uniform1i(gl::GetUniformLocation(m_gammaProgram, "img"), 0);
@@ -484,6 +484,35 @@ void Device::PresentToWindow()
     SDL_GL_SwapWindow(m_sdlWindow);
     m_targetDirty = true;
     m_rasterDirty = true;
+}
+
+// The front texture gets the picture shown only when the back buffer is
+// written next: as a copy, or, when that write clears the whole buffer, by
+// trading the two textures, which costs nothing.
+void Device::KeepShownPicture(Surface* target, bool clearsAll)
+{
+    if (!m_shownInBack || target != m_backBuffer)
+        return;
+    m_shownInBack = false;
+    m_targetDirty = true;
+    if (clearsAll)
+    {
+        std::swap(m_backBuffer->m_glTexture, m_frontTexture);
+        return;
+    }
+    const GLint w = static_cast<GLint>(m_backBuffer->m_width), h = static_cast<GLint>(m_backBuffer->m_height);
+    gl::Disable(GL_SCISSOR_TEST);
+    BindReadSurface(m_backBuffer);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+    gl::FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_frontTexture, 0);
+    gl::DrawBuffer(GL_COLOR_ATTACHMENT0);
+    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_rasterDirty = true;
+}
+
+GLuint Device::ShownTexture() const
+{
+    return m_shownInBack && m_backBuffer != nullptr ? m_backBuffer->m_glTexture : m_frontTexture;
 }
 
 GLuint Device::BuildQuadProgram(const char* vertexShader, const char* fragmentShader)
@@ -770,7 +799,7 @@ HRESULT Device::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destSurfac
     // The window's picture at the top left of the destination (the desktop), the rest black.
     std::fill(dst->m_bits.begin(), dst->m_bits.end(), 0);
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
-    gl::FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_frontTexture, 0);
+    gl::FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ShownTexture(), 0);
     const UINT w = std::min(dst->m_width, m_pp.BackBufferWidth), h = std::min(dst->m_height, m_pp.BackBufferHeight);
     const std::vector<uint8_t> pixels = ReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
     for (UINT y = 0; y < h; ++y)
@@ -806,6 +835,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
     if (!Drawing())
         return D3D_OK;
     MakeCurrent();
+    KeepShownPicture(dst, false);
     BindReadSurface(src);
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
     gl::FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ColourTextureOf(dst),
@@ -828,6 +858,7 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
     if (!Drawing())
         return D3D_OK;
     MakeCurrent();
+    KeepShownPicture(s, rect == nullptr);
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
     gl::FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ColourTextureOf(s),
                              s->m_kind == Surface::Kind::TextureLevel ? static_cast<GLint>(s->m_level) : 0);
@@ -940,6 +971,16 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     if (!Drawing())
         return D3D_OK;
     MakeCurrent();
+    if ((flags & D3DCLEAR_TARGET) != 0 && m_renderTarget != nullptr)
+    {
+        const Surface& t = *m_renderTarget;
+        const bool scissored = m_rs[D3DRS_SCISSORTESTENABLE] != 0 && (m_scissor.left > 0 || m_scissor.top > 0 ||
+                                                                      m_scissor.right < static_cast<LONG>(t.m_width) ||
+                                                                      m_scissor.bottom < static_cast<LONG>(t.m_height));
+        const bool whole = count == 0 && !scissored && m_viewport.X == 0 && m_viewport.Y == 0 &&
+                           m_viewport.Width >= t.m_width && m_viewport.Height >= t.m_height;
+        KeepShownPicture(m_renderTarget, whole);
+    }
     ApplyRenderTarget();
     GLbitfield mask = 0;
     if ((flags & D3DCLEAR_TARGET) != 0)

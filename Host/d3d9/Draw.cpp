@@ -797,6 +797,7 @@ bool Device::Prepare(D3DPRIMITIVETYPE type)
         m_programDirty = true;
     }
     MakeCurrent();
+    KeepShownPicture(m_renderTarget, false);
     BindVao();
     Program* p = SelectProgram();
     if (p == nullptr || !p->linked)

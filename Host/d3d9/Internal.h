@@ -382,6 +382,8 @@ class Device final : public Counted<IDirect3DDevice9>
     size_t m_indexOffsetBytes = 0;
     void UseStreams();
     void PresentToWindow();
+    void KeepShownPicture(Surface* target, bool clearsAll);
+    GLuint ShownTexture() const;
     // A program drawing one quad over the viewport from gl_VertexID: its
     // vertex stage gives `uv`, the fragment stage is the caller's.
     static GLuint BuildQuadProgram(const char* vertexShader, const char* fragmentShader);
@@ -413,7 +415,8 @@ class Device final : public Counted<IDirect3DDevice9>
     Surface* m_renderTarget = nullptr;
     Surface* m_depthStencil = nullptr;
     GLuint m_fbo = 0, m_readFbo = 0, m_drawFbo = 0, m_vao = 0, m_upBuffer = 0, m_upIndexBuffer = 0;
-    GLuint m_frontTexture = 0; // what the last Present showed
+    GLuint m_frontTexture = 0;  // what the last Present showed, unless m_shownInBack
+    bool m_shownInBack = false; // the back buffer still holds what the last Present showed
     bool m_targetDirty = true;
 
     // States.

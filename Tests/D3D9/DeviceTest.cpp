@@ -1,5 +1,6 @@
 #include "DeviceFixture.h"
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -153,6 +154,50 @@ TEST_F(DeviceTest, PresentShowsTheFrameThatTheFrontBufferGivesBack)
     EXPECT_EQ(row3[8], 0u); // past the window
     front->UnlockRect();
     front->Release();
+}
+
+namespace
+{
+D3DCOLOR FrontPixel(IDirect3DDevice9* device);
+} // namespace
+
+// What Present showed stays in the back buffer until it is written again, and
+// the front buffer keeps it after that write: a whole clear, a partial clear,
+// a draw, a colour fill of the whole surface.
+TEST_F(DeviceTest, TheShownPictureOutlivesTheNextWriteToTheBackBuffer)
+{
+    ASSERT_EQ(Create(8, 4), D3D_OK);
+    const D3DRECT part{0, 0, 4, 2};
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    const std::function<void()> writes[] = {
+        [&] { m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0); },
+        [&] { m_device->Clear(1, &part, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0); },
+        [&]
+        {
+            m_device->BeginScene();
+            Quad(-0.5f, -0.5f, 7.5f, 3.5f, 0xFF0000FF);
+            m_device->EndScene();
+        },
+        [&] { m_device->ColorFill(back, nullptr, 0xFF0000FF); },
+    };
+    for (size_t i = 0; i < std::size(writes); ++i)
+    {
+        SCOPED_TRACE(i);
+        const D3DCOLOR shown = 0xFF405060 + static_cast<D3DCOLOR>(i);
+        ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, shown, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        EXPECT_EQ(Pixel(7, 3), shown);
+        EXPECT_EQ(FrontPixel(m_device), shown);
+        writes[i]();
+        EXPECT_EQ(Pixel(0, 0), 0xFF0000FFu);
+        EXPECT_EQ(FrontPixel(m_device), shown);
+        // Shown twice, with nothing written between.
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        EXPECT_EQ(FrontPixel(m_device), Pixel(0, 0));
+    }
+    back->Release();
 }
 
 namespace

@@ -140,7 +140,7 @@ inline void AI_PushFloat(float value)
     AI_PushValue(&value, AI_C_TypeIdx_Float);
 }
 
-inline AI_tdst_TypedRef AI_PopTypedRef()
+[[gnu::always_inline]] inline AI_tdst_TypedRef AI_PopTypedRef()
 {
     AI_tdst_ValueStack& s = AI_gst_ValueStack;
     const uint32_t depth = s.ul_Depth;
@@ -159,7 +159,7 @@ inline int32_t AI_i_RoundFloat(float f)
     return static_cast<int32_t>(static_cast<uint32_t>(bits));
 }
 
-inline int32_t AI_PopInt()
+[[gnu::always_inline]] inline int32_t AI_PopInt()
 {
     const AI_tdst_TypedRef r = AI_PopTypedRef();
     if (r.w_Type == AI_C_TypeIdx_Float)
@@ -174,7 +174,7 @@ inline int32_t AI_PopInt()
 }
 
 // Only an int is converted; every other type's 4 bytes are taken as a float as they stand.
-inline float AI_PopFloat()
+[[gnu::always_inline]] inline float AI_PopFloat()
 {
     const AI_tdst_TypedRef r = AI_PopTypedRef();
     if (r.w_Type == AI_C_TypeIdx_Int)
