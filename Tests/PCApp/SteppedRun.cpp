@@ -30,10 +30,14 @@ SteppedRun::SteppedRun(const GameFolder& folder, const std::string& inputName,
 {
     std::ofstream(m_Input) << "# keys added while the game runs\n";
     auto env = HeadlessEnvironment(true);
+    // The sound is mixed by the game's frame clock into the run's file, so
+    // what the game hears (a voice ending, a queue emptying) comes at the
+    // same frame however long the wall clock takes between shots.
     for (auto& [name, value] : env)
         if (name == "SDL_AUDIODRIVER")
-            value = "disk";
+            value = "dummy";
     env.push_back({"SDL_DISKAUDIOFILE", m_Sound.string()});
+    env.push_back({"VAREK_SOUND_FILE", m_Sound.filename().string()});
     // An upper bound: the test ends the game once it has seen enough.
     env.push_back({"VAREK_RUN_SECONDS", "300"});
     env.push_back({"VAREK_START_LIST", fix::kTrainingName});
@@ -51,7 +55,7 @@ SteppedRun::SteppedRun(const GameFolder& folder, const std::string& inputName,
     env.insert(env.end(), settings.begin(), settings.end());
     // The sound mixed by the frame clock goes into the run's folder.
     for (auto& [name, value] : env)
-        if (name == "VAREK_SOUND_FILE")
+        if (name == "VAREK_SOUND_FILE" && !value.empty())
         {
             m_Sound = m_Folder / value;
             value = m_Sound.string();

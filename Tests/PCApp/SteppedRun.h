@@ -107,35 +107,42 @@ private:
     Result m_Result;
 };
 
-// The game's sound played on the wall clock, a run drawn only at its shots
-// kept at half the wall clock's pace: for a run whose steps were timed so.
+// The game's sound played by the audio device on the wall clock, as a
+// player hears it, into the run's sound file.
+inline std::vector<std::pair<std::string, std::string>>
+SoundByWallClock(std::vector<std::pair<std::string, std::string>> settings = {})
+{
+    settings.push_back({"SDL_AUDIODRIVER", "disk"});
+    settings.push_back({"VAREK_SOUND_FILE", ""});
+    return settings;
+}
+
+// The sound on the wall clock, a run drawn only at its shots kept at half
+// the wall clock's pace: for a run whose steps were timed so.
 inline std::vector<std::pair<std::string, std::string>>
 SoundPaced(std::vector<std::pair<std::string, std::string>> settings = {})
 {
     settings.push_back({"VAREK_GAME_PACE", "0.5"});
-    return settings;
+    return SoundByWallClock(std::move(settings));
 }
 
-// The sound mixed by the game's frame clock into the run's sound file: a
-// second of it is a game second whatever the wall clock did, so the run is
-// drawn only at its shots. The game keeps to the wall clock's pace, which
-// the sound engine's mixer thread keeps up with.
+// The sound mixed by the game's frame clock into the run's sound file (as
+// every run has it), the game kept to the wall clock's pace, which the sound
+// engine's mixer thread keeps up with: for runs that listen to the sound.
 inline std::vector<std::pair<std::string, std::string>>
 SoundByGameClock(std::vector<std::pair<std::string, std::string>> settings = {})
 {
-    settings.push_back({"SDL_AUDIODRIVER", "dummy"});
-    settings.push_back({"VAREK_SOUND_FILE", "SoundOutput.raw"});
     settings.push_back({"VAREK_GAME_PACE", "1"});
     return settings;
 }
 
-// Runs whose steps were timed against a game drawing every frame (and, with
-// the sound, at the pace that gives) keep drawing every frame.
+// Runs whose steps were timed against a game drawing every frame with the
+// sound on the wall clock (and at the pace that gives) keep both.
 inline std::vector<std::pair<std::string, std::string>>
 EveryFrameDrawn(std::vector<std::pair<std::string, std::string>> settings = {})
 {
     settings.push_back({"VAREK_DRAW_FRAMES", "all"});
-    return settings;
+    return SoundByWallClock(std::move(settings));
 }
 
 // Keys held down, by their names in the input script: Hold("W A") presses
