@@ -88,12 +88,10 @@ public:
             Shot = m_Run.Shoot(after);
             if (!Shot.Valid())
                 return false;
-            const std::string out = m_Run.Out();
-            const size_t camera = out.rfind("Varek: camera at ");
-            const size_t swarm = out.rfind("Varek: object ");
-            if (!m_Run.MainActor(&Place) || camera == std::string::npos ||
-                std::sscanf(out.c_str() + camera, "Varek: camera at %f %f %f", &Camera[0], &Camera[1], &Camera[2]) != 3)
+            if (!m_Run.MainActor(&Place) || !apptest::CameraFromTrace(m_Run, &Camera))
                 continue;
+            const std::string out = m_Run.Out();
+            const size_t swarm = out.rfind("Varek: object ");
             Bats = -1;
             if (swarm != std::string::npos)
                 std::sscanf(out.c_str() + swarm, "Varek: object %*x at %*f %*f %*f action %*d placements %d", &Bats);
