@@ -220,7 +220,9 @@ void fn_FindEdgeApproach(OBJ_tdst_GameObject* companion, MATH_tdst_Vector* out, 
     float best = TwoPi;
     MATH_tdst_Vector result = none;
     MATH_tdst_Vector a = {-0.3f, -maxDist, minHeight}, b = {0.3f, -minDist, maxHeight};
-    const int32_t n = AI_COLLineEvtFindInBox(self, 0, &a, &b);
+    // The search answers whether it found any; the slot holds how many.
+    AI_COLLineEvtFindInBox(self, 0, &a, &b);
+    const int32_t n = AI_COLLineEvtGetCount(self, 0);
     const MATH_tdst_Vector here = TW_VEC(v, "mv_Position");
     const MATH_tdst_Vector sight = TW_VEC(v, "mv_Sight");
     OBJ_tdst_GameObject* own = TW_OBJ(v, "mo_InteractionObject");

@@ -7,13 +7,7 @@
 #include "EnemyModels.h"
 #include "CreatureProcs.h"
 
-
 // The enemy models' answers: neutral until each model is built.
-int32_t fn_SornManGetHitCategory(OBJ_tdst_GameObject*)
-{
-    return 0;
-}
-
 
 OBJ_tdst_GameObject* fno_GetBoundActor(OBJ_tdst_GameObject*)
 {
@@ -26,14 +20,10 @@ int32_t fn_bIsActorBusy(OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
     return 0;
 }
 
-
 void fn_ClearSpawner(OBJ_tdst_GameObject* sornMan)
 {
     AI_ReportBuiltin("fn_ClearSpawner", sornMan, {});
 }
-
-
-
 
 void fn_AddProgressSource(OBJ_tdst_GameObject* listener, OBJ_tdst_GameObject* spawner)
 {
@@ -44,8 +34,6 @@ void fn_ShowBoneParts(OBJ_tdst_GameObject* object, int32_t flag)
 {
     AI_ReportBuiltin("fn_ShowBoneParts", object, {double(flag)});
 }
-
-
 
 void fn_SetMainActorFlag(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_GameObject*, int32_t value)
 {

@@ -41,6 +41,13 @@ constexpr uint32_t GroundObjectsModel = 0x33000a8d;
 constexpr uint32_t FrictionGenerator = 0x2e004f22;
 constexpr float Pi = 3.141593f;
 constexpr float Dead = 0.25f;
+// The line ends looked at for the lower end reach this far from the hero.
+constexpr float BottomEndReach = 100.0f;
+// The lines searched for them: those passing this near him. A slot keeps
+// the first ten lines found, in the world's order: within the full reach
+// his own line and the one below it were dropped among the level's edges,
+// and he was stopped at the end of a rope's top segment.
+constexpr float BottomEndSearch = 2.0f;
 
 enum Ref : uint32_t
 {
@@ -364,7 +371,9 @@ bool BottomEnd(Climb& s)
     MATH_tdst_Vector from = Add(Edge_st_Position(s.hero), Scaled(*AI_OBJGetUp(s.hero, &from), 0.5f));
     if (s.Pole())
         from = Add(from, Scaled(Edge_st_Sight(s.hero), 0.5f));
-    const int32_t count = AI_COLLineEvtFindInSphereWorld(s.hero, 1, &from, 100.0f);
+    // The search answers whether it found any; the slot holds how many.
+    AI_COLLineEvtFindInSphereWorld(s.hero, 1, &from, BottomEndSearch);
+    const int32_t count = AI_COLLineEvtGetCount(s.hero, 1);
     int32_t best = -1;
     float bestDistance = 0.0f;
     MATH_tdst_Vector top = Zero, bottom = Zero;
@@ -381,7 +390,7 @@ bool BottomEnd(Climb& s)
             std::swap(a, b);
         Edge_PlaceMarker(g_Refs[EndMarker].pst_Object, b);
         const float d = Length(Sub(b, from));
-        if (d <= 100.0f && (best < 0 || d < bestDistance))
+        if (d <= BottomEndReach && (best < 0 || d < bestDistance))
             best = i, bestDistance = d, top = b, bottom = a, lowerEnd = lower;
     }
     if (best < 0)

@@ -1,8 +1,12 @@
 #include "CompanionCourse.h"
 
+#include "ByteWriter.h"
+#include "CollisionWriter.h"
+#include "CompanionFight.h"
 #include "GridWriter.h"
 #include "ScriptWriter.h"
 #include "TrainingBox.h"
+#include "TrainingSpawner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,43 +38,11 @@ uint8_t CourseGridCost(int x, int y)
     return cy > kCompanionCourseGapY && cy < kCompanionCourseGapY + kCompanionCourseGapWidth ? kCourseGridGap : 0;
 }
 
-// A grid of blocks of 4 cells from the origin, its set, grid and cells at
-// setKey and the two keys after it.
-template <class Cost>
-void AddGrid(BigFileWriter& writer, UniverseWorld& world, uint32_t setKey, float originX, float originY, int blocksX,
-             int blocksY, Cost cost)
-{
-    std::vector<std::vector<GridRun>> runs;
-    for (int by = 0; by < blocksY; by++)
-        for (int bx = 0; bx < blocksX; bx++)
-        {
-            std::vector<uint8_t> cells;
-            for (int y = 0; y < kCourseGridEdge; y++)
-                for (int x = 0; x < kCourseGridEdge; x++)
-                    cells.push_back(cost(bx * kCourseGridEdge + x, by * kCourseGridEdge + y));
-            runs.push_back(EncodeGridBlock(cells));
-        }
-    const GridCellData data = WriteCellData(runs);
-    GridFile grid;
-    grid.CellDataKey = setKey + 2;
-    grid.Height = kTrainingFloorZ;
-    grid.OriginX = grid.WindowOriginX = originX;
-    grid.OriginY = grid.WindowOriginY = originY;
-    grid.BlocksX = grid.WindowWidth = blocksX;
-    grid.BlocksY = grid.WindowHeight = blocksY;
-    grid.Edge = kCourseGridEdge;
-    grid.BlockTable = data.Offsets;
-    writer.AddFile(setKey, WriteGridSet({{setKey + 1}}));
-    writer.AddFile(setKey + 1, WriteGrid(grid));
-    writer.AddFile(setKey + 2, data.Bytes);
-    world.World.GridKeyA = setKey;
-}
-
 void AddCourseGrid(BigFileWriter& writer, UniverseWorld& world)
 {
     static_assert(kCourseGridFile == kCourseGridSet + 1 && kCourseGridCells == kCourseGridSet + 2);
-    AddGrid(writer, world, kCourseGridSet, kCourseGridX, kCourseGridY, kCourseGridBlocksX, kCourseGridBlocksY,
-            CourseGridCost);
+    AddCompanionGrid(writer, world, kCourseGridSet, kCourseGridX, kCourseGridY, kCourseGridBlocksX, kCourseGridBlocksY,
+                     CourseGridCost);
 }
 
 // The ladder course's grid over its floor (x 20..36, y 96..116): the
@@ -109,11 +81,49 @@ LineEvt CoursePitEdge()
     return edge;
 }
 
-// A scripted volume: its model and variables at key and key + 1, unless
-// it runs a shared model (written by the Training level), its instance at
-// key + 2 and its own values at key + 3.
-UniverseObject CourseScripted(BigFileWriter& writer, const TrainingScript& script, uint32_t key,
-                              bool writesModel = false)
+// A scripted object drawn as a box of one colour: the box's files at
+// boxKey + 1..3.
+UniverseObject ColouredScripted(BigFileWriter& writer, const TrainingScript& script, uint32_t key, bool writesModel,
+                                uint32_t boxKey, const TrainingColour& colour)
+{
+    UniverseObject o = CompanionScripted(writer, script, key, writesModel);
+    const UniverseObject box = TrainingColouredBox(writer, boxKey, script.Centre, script.Half, colour);
+    o.Object.IdentityFlags |= box.Object.IdentityFlags;
+    o.Object.Visual = box.Object.Visual;
+    return o;
+}
+} // namespace
+
+void AddCompanionGrid(BigFileWriter& writer, UniverseWorld& world, uint32_t setKey, float originX, float originY,
+                      int blocksX, int blocksY, uint8_t (*cost)(int x, int y))
+{
+    std::vector<std::vector<GridRun>> runs;
+    for (int by = 0; by < blocksY; by++)
+        for (int bx = 0; bx < blocksX; bx++)
+        {
+            std::vector<uint8_t> cells;
+            for (int y = 0; y < kCourseGridEdge; y++)
+                for (int x = 0; x < kCourseGridEdge; x++)
+                    cells.push_back(cost(bx * kCourseGridEdge + x, by * kCourseGridEdge + y));
+            runs.push_back(EncodeGridBlock(cells));
+        }
+    const GridCellData data = WriteCellData(runs);
+    GridFile grid;
+    grid.CellDataKey = setKey + 2;
+    grid.Height = kTrainingFloorZ;
+    grid.OriginX = grid.WindowOriginX = originX;
+    grid.OriginY = grid.WindowOriginY = originY;
+    grid.BlocksX = grid.WindowWidth = blocksX;
+    grid.BlocksY = grid.WindowHeight = blocksY;
+    grid.Edge = kCourseGridEdge;
+    grid.BlockTable = data.Offsets;
+    writer.AddFile(setKey, WriteGridSet({{setKey + 1}}));
+    writer.AddFile(setKey + 1, WriteGrid(grid));
+    writer.AddFile(setKey + 2, data.Bytes);
+    world.World.GridKeyA = setKey;
+}
+
+UniverseObject CompanionScripted(BigFileWriter& writer, const TrainingScript& script, uint32_t key, bool writesModel)
 {
     uint32_t model = script.ModelKey, own = kNoKey;
     if (writesModel)
@@ -145,18 +155,6 @@ UniverseObject CourseScripted(BigFileWriter& writer, const TrainingScript& scrip
     o.Object.Extended.ScriptInstanceKey = key + 2;
     return o;
 }
-// A scripted object drawn as a box of one colour: the box's files at
-// boxKey + 1..3.
-UniverseObject ColouredScripted(BigFileWriter& writer, const TrainingScript& script, uint32_t key, bool writesModel,
-                                uint32_t boxKey, const TrainingColour& colour)
-{
-    UniverseObject o = CourseScripted(writer, script, key, writesModel);
-    const UniverseObject box = TrainingColouredBox(writer, boxKey, script.Centre, script.Half, colour);
-    o.Object.IdentityFlags |= box.Object.IdentityFlags;
-    o.Object.Visual = box.Object.Visual;
-    return o;
-}
-} // namespace
 
 void AddCompanionCourse(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& objects)
 {
@@ -202,7 +200,8 @@ void AddCompanionCourse(BigFileWriter& writer, UniverseFiles& universe, const st
     AddCourseGrid(writer, world);
 
     for (size_t i = 0; i < objects.size(); i++)
-        world.Objects.push_back(CourseScripted(writer, objects[i], kCourseScriptBase + 4 * static_cast<uint32_t>(i)));
+        world.Objects.push_back(
+            CompanionScripted(writer, objects[i], kCourseScriptBase + 4 * static_cast<uint32_t>(i)));
     universe.LaterWorlds.push_back(world);
     universe.LaterLists.push_back(
         {kCompanionCourseList, {WolEntry::World(kTrainingWorld), WolEntry::World(kCompanionCourseWorld)}});
@@ -246,8 +245,8 @@ void AddCompanionLadder(BigFileWriter& writer, UniverseFiles& universe, const st
     side.Length = kCompanionLadderHeight;
     TrainingMakeSolid(writer, ladder, half, materialTable, kCourseFloorMaterial, {side});
     world.Objects.push_back(ladder);
-    AddGrid(writer, world, kLadderGridSet + shift, kLadderGridX, kLadderGridY, kLadderGridBlocksX, kLadderGridBlocksY,
-            LadderGridCost);
+    AddCompanionGrid(writer, world, kLadderGridSet + shift, kLadderGridX, kLadderGridY, kLadderGridBlocksX,
+                     kLadderGridBlocksY, LadderGridCost);
 
     std::vector<uint32_t> written;
     for (size_t i = 0; i < objects.size(); i++)
@@ -269,7 +268,7 @@ void AddCompanionLadder(BigFileWriter& writer, UniverseFiles& universe, const st
             world.Objects.push_back(
                 ColouredScripted(writer, script, key, writesModel, script.ObjectKey, kCompanionLadderSwitchColour));
         else
-            world.Objects.push_back(CourseScripted(writer, script, key, writesModel));
+            world.Objects.push_back(CompanionScripted(writer, script, key, writesModel));
         // The start point turns half round: the hero it places faces +y.
         if (script.ObjectKey == kCompanionLadderStart + shift)
         {
@@ -283,5 +282,93 @@ void AddCompanionLadder(BigFileWriter& writer, UniverseFiles& universe, const st
     universe.LaterLists.push_back(
         {kCompanionLadderList + shift, {WolEntry::World(kTrainingWorld), WolEntry::World(world.Key)}});
     universe.IndexedLaterLists.push_back(kCompanionLadderList + shift);
+}
+
+namespace
+{
+constexpr uint32_t kFightObjectList = 0x0E093002;
+constexpr uint32_t kFightMaterialTable = 0x0E093003;
+constexpr uint32_t kFightFloorMaterial = 1;
+// The SornMen's bodies: the hero's zone flags carry this flag from his
+// set-up on, so his zones and rays pass them while others' meet them.
+constexpr uint32_t kFightBodyMaterial = 2;
+constexpr uint32_t kFightBodyMaterialFlags = 0x2000;
+constexpr uint32_t kFightGridSet = 0x0E093020;
+// The SornMan's look and body zone, then its collision map and box.
+constexpr uint32_t kFightSornManFiles = 0x0E093040;
+constexpr uint32_t kFightSornManMap = kFightSornManFiles + 5, kFightSornManCob = kFightSornManFiles + 6;
+// A body's box is soft: the camera's rays that skip soft boxes see past it.
+constexpr uint8_t kFightSoftCob = 0x02;
+// Model, variables, instance and own values of each script, four keys apart.
+constexpr uint32_t kFightScriptBase = 0x0E093100;
+
+// The grid over the floor, open all over.
+constexpr int kFightGridBlocksX = 4, kFightGridBlocksY = 5;
+
+uint8_t FightOpenGround(int, int)
+{
+    return 0;
+}
+
+void AddFightBodyBox(BigFileWriter& writer, GaoFile& o)
+{
+    Cob cob;
+    cob.MaterialTableKey = kFightMaterialTable;
+    cob.MaterialId = kFightBodyMaterial;
+    cob.Flags = kFightSoftCob;
+    cob.Shape = {kTrainingSpawnSornManHalf,  kTrainingSpawnSornManHalf,  kTrainingSpawnSornManHeight,
+                 -kTrainingSpawnSornManHalf, -kTrainingSpawnSornManHalf, 0.0f};
+    ByteWriter map, box;
+    WriteColMapOneKey(map, kFightSornManCob);
+    WriteCob(box, cob, DataForm::Direct);
+    writer.AddFile(kFightSornManMap, map.TakeBuffer());
+    writer.AddFile(kFightSornManCob, box.TakeBuffer());
+    o.IdentityFlags |= kGaoIdExtended | kGaoIdCollisionMap;
+    o.CollisionMapKey = kFightSornManMap;
+}
+} // namespace
+
+void AddCompanionFight(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& objects)
+{
+    UniverseWorld world;
+    world.Key = kCompanionFightWorld;
+    world.World.Name = kCompanionFightName;
+    world.World.ObjectListKey = kFightObjectList;
+    world.World.BackgroundColour = 0xFF302820;
+
+    ByteWriter table;
+    WriteGameMaterialTable(table, {{kFightFloorMaterial}, {kFightBodyMaterial, kFightBodyMaterialFlags}});
+    writer.AddFile(kFightMaterialTable, table.TakeBuffer());
+    UniverseObject floor = TrainingColouredBox(writer, kCompanionFightFloor, kCompanionFightFloorCentre,
+                                               kCompanionFightFloorHalf, kCompanionFightFloorColour);
+    TrainingMakeSolid(writer, floor, kCompanionFightFloorHalf, kFightMaterialTable, kFightFloorMaterial);
+    world.Objects.push_back(floor);
+    const auto& c = kCompanionFightFloorCentre;
+    const auto& h = kCompanionFightFloorHalf;
+    AddCompanionGrid(writer, world, kFightGridSet, c[0] - h[0], c[1] - h[1], kFightGridBlocksX, kFightGridBlocksY,
+                     FightOpenGround);
+
+    for (size_t i = 0; i < 3; i++)
+    {
+        UniverseObject spot{kCompanionFightSpots[i], {}};
+        spot.Object.IdentityFlags = kGaoIdBaseBlocks;
+        const std::array<float, 3>& at = kCompanionFightSpotsAt[i];
+        spot.Object.ObjectMatrix = Matrix::Translated(at[0], at[1], at[2]);
+        world.Objects.push_back(spot);
+    }
+    for (size_t i = 0; i < objects.size(); i++)
+    {
+        UniverseObject o = CompanionScripted(writer, objects[i], kFightScriptBase + 4 * static_cast<uint32_t>(i));
+        if (o.Key == kCompanionFightSornMan)
+        {
+            FurnishTrainingSpawnSornMan(writer, o.Object, kFightSornManFiles);
+            AddFightBodyBox(writer, o.Object);
+        }
+        world.Objects.push_back(o);
+    }
+    universe.LaterWorlds.push_back(world);
+    universe.LaterLists.push_back(
+        {kCompanionFightList, {WolEntry::World(kTrainingWorld), WolEntry::World(kCompanionFightWorld)}});
+    universe.IndexedLaterLists.push_back(kCompanionFightList);
 }
 } // namespace fix

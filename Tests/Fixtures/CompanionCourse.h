@@ -146,6 +146,17 @@ inline constexpr uint32_t kCompanionLadderDownSendFrame = 720;
 inline constexpr float kCompanionLadderDownOff = 0.8f;
 inline constexpr float kCompanionLadderDownHalfWidth = 0.08f;
 
+// The pieces of the companion's worlds. A navigation grid of blocks of 4
+// cells from the origin, its set, grid and cell files at setKey and the two
+// keys after it, each cell's cost given by its column and row.
+void AddCompanionGrid(BigFileWriter& writer, UniverseWorld& world, uint32_t setKey, float originX, float originY,
+                      int blocksX, int blocksY, uint8_t (*cost)(int x, int y));
+// A scripted volume: its model and variables at key and key + 1, unless it
+// runs a shared model (written by the Training level, or here when
+// writesModel), its instance at key + 2 and its own values at key + 3.
+UniverseObject CompanionScripted(BigFileWriter& writer, const TrainingScript& script, uint32_t key,
+                                 bool writesModel = false);
+
 // Adds the list (named "CompanionCourse" in the world-list index), its
 // world with the floors, the grid and the scripted objects (volumes, each
 // a behaviour model of its own), and their files.

@@ -39,8 +39,8 @@ inline constexpr uint32_t kArenaFlockManager = 0x0E088044;
 // sends them in while the hero is in the room.
 inline constexpr uint32_t kArenaBirdGroup = 0x0E088046;
 // The watch on the villain: it opens him to blows, and stands as far east
-// of its rest place as the blows he has taken and as high over it as his
-// action code.
+// of its rest place as the blows he has taken, as high over it as his
+// action code and as far north of it as his copies lying stunned.
 inline constexpr uint32_t kArenaWatch = 0x0E088045;
 inline constexpr std::array<float, 3> kArenaWatchRest{7.0f, 56.0f, kTrainingFloorZ + 3.0f};
 

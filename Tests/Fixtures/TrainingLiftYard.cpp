@@ -8,6 +8,7 @@
 #include "TextureWriter.h"
 #include "TrainingBox.h"
 
+#include <cmath>
 #include <vector>
 
 namespace fix
@@ -204,6 +205,13 @@ void AddTrainingLiftYard(BigFileWriter& writer, UniverseWorld& world, uint32_t m
                  floorMaterial);
     platform.Object.IdentityFlags |= kGaoIdExtended;
     platform.Object.Extended.FlagWordA |= kLiftYardCarrier;
+    // A box keeps the world's axes however its object turns, and the
+    // collision's sorting goes by it: the lift's half turn swings the
+    // corners out past the unturned square, where a rider lost the ground
+    // and sank through the rising platform. This box holds it at any turn.
+    const float turned = std::hypot(kTrainingLiftHalf[0], kTrainingLiftHalf[1]);
+    platform.Object.BoxMin = {-turned, -turned, -kTrainingLiftHalf[2]};
+    platform.Object.BoxMax = {turned, turned, kTrainingLiftHalf[2]};
     world.Objects.push_back(platform);
 
     // Segment 0 is where the wrap is: the ride's first stage ends inside it;

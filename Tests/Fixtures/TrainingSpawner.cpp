@@ -71,20 +71,23 @@ void AddTrainingSpawner(BigFileWriter& writer, UniverseWorld& world)
             o.Object.Visual.DrawMask = kSampleDrawMask;
             continue;
         }
-        if (o.Key != kTrainingSpawnSornMan)
-            continue;
-        o.Object.IdentityFlags |= kGaoIdVisual;
-        o.Object.Visual.GraphicObjectKey = kFoeFiles;
-        o.Object.Visual.MaterialKey =
-            AddLook(writer, kFoeFiles, BoxShape(kTrainingSpawnSornManHalf, 0.0f, kTrainingSpawnSornManHeight),
-                    kTrainingSpawnSornManColour);
-        o.Object.Visual.DrawMask = kSampleDrawMask;
-        o.Object.BoxMin = {-kTrainingSpawnSornManHalf, -kTrainingSpawnSornManHalf, 0.0f};
-        o.Object.BoxMax = {kTrainingSpawnSornManHalf, kTrainingSpawnSornManHalf, kTrainingSpawnSornManHeight};
-        // A little wider than the box: the blade meets it a hand before it.
-        AddTrainingBodyZone(writer, o.Object, kFoeFiles + 3, kTrainingSpawnSornManHalf + 0.3f,
-                            kTrainingSpawnSornManHeight + 0.1f);
+        if (o.Key == kTrainingSpawnSornMan)
+            FurnishTrainingSpawnSornMan(writer, o.Object, kFoeFiles);
     }
+}
+
+void FurnishTrainingSpawnSornMan(BigFileWriter& writer, GaoFile& o, uint32_t files)
+{
+    o.IdentityFlags |= kGaoIdVisual;
+    o.Visual.GraphicObjectKey = files;
+    o.Visual.MaterialKey =
+        AddLook(writer, files, BoxShape(kTrainingSpawnSornManHalf, 0.0f, kTrainingSpawnSornManHeight),
+                kTrainingSpawnSornManColour);
+    o.Visual.DrawMask = kSampleDrawMask;
+    o.BoxMin = {-kTrainingSpawnSornManHalf, -kTrainingSpawnSornManHalf, 0.0f};
+    o.BoxMax = {kTrainingSpawnSornManHalf, kTrainingSpawnSornManHalf, kTrainingSpawnSornManHeight};
+    // A little wider than the box: the blade meets it a hand before it.
+    AddTrainingBodyZone(writer, o, files + 3, kTrainingSpawnSornManHalf + 0.3f, kTrainingSpawnSornManHeight + 0.1f);
 }
 
 size_t TrainingSpawnerFileCount(const std::vector<TrainingScript>& scripts)

@@ -161,23 +161,25 @@ TEST_F(OverlayTest, ComponentValuesBytesAndParameters)
     EXPECT_EQ(bar->uc_SecondMaterial, 6);
 }
 
-// Starts the flash and runs 1/60 s frames, the stopwatch showing the frames' time.
+// Starts the flash and runs 1/60 s frames on the frame clock; the wall
+// clock plays no part (a held run stands between its frames).
 TEST_F(OverlayTest, FlashRampsUpForHalfASecondAndBack)
 {
     // Not drawn (flag 0x1 clear): the flash still runs.
     GFX_OverlayComp* c =
         GFX_OverlayCreateBarComp(nullptr, kId, 0, GFX_C_Comp_Flash | GFX_C_Comp_Shine, 0, 0, 1, 1, 0, 255);
     ASSERT_NE(c, nullptr);
+    const int64_t start = g_PCClock.m_ll_FrameClockMicroseconds;
     GFX_OverlayResetCompState(nullptr, kId, 0);
-    const uint64_t perSecond = nok::Clock::GetInstance()->m_ull_TicksPerSecond;
     int32_t frame = 0;
     auto step = [&]
     {
-        c->st_Flash.m_ull_StartTick =
-            nok::ReadTimeStampCounter() - static_cast<uint64_t>(static_cast<double>(perSecond) * frame / 60.0);
+        g_PCClock.m_ll_FrameClockMicroseconds = start + frame * 1000000 / 60;
         frame++;
         EXPECT_TRUE(ScreenFrame().empty());
     };
+    // A wall-clock second before the first frame changes nothing.
+    c->st_Flash.m_ull_StartTick -= nok::Clock::GetInstance()->m_ull_TicksPerSecond;
     // 1/60 s raises the alpha by 9 (8.5 rounded).
     step();
     EXPECT_EQ(c->uc_FlashAlpha, 9);
@@ -291,7 +293,7 @@ TEST_F(OverlayTest, PieAtAQuarterReachesTheRightEdgesCentre)
     c->f_Value = 0.4f;
     c->uc_FlashAlpha = 255;
     c->uc_HighlightMaterial = 6;
-    c->st_Flash.Restart();
+    c->RestartFlash();
     d1 = ScreenFrame();
     ASSERT_EQ(d1.size(), 2u);
     EXPECT_EQ(d1[1].subMaterials, std::vector<int32_t>{6});
@@ -338,7 +340,7 @@ TEST_F(OverlayTest, BarFillsToTheValueAndRedrawsTheFilledPart)
     c->uc_FlashAlpha = 255;
     c->uc_FlashMaterial = 4;
     c->uc_HighlightMaterial = 5;
-    c->st_Flash.Restart();
+    c->RestartFlash();
     std::vector<GfxDraw> dr = ScreenFrame();
     ASSERT_EQ(dr.size(), 4u);
     EXPECT_EQ(dr[0].triangles, (std::vector<int32_t>{8, 2}));

@@ -3,7 +3,8 @@
 // bird group, the bat flock and the komodo loose and strikes at the
 // villain. The birds come down at him, the komodo clings to its column
 // beyond the villain, and the villain takes the action code of the talk
-// after his third blow.
+// after his third blow. Struck where he starts, the villain's first copy
+// falls stunned.
 #include "BossRoom.h"
 #include "SampleTraining.h"
 #include "SteppedRun.h"
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -72,11 +74,19 @@ int KomodoOnColumnPixels(const apptest::Screenshot& shot)
 }
 
 // The watch stands east of its rest by the blows he has taken, over it by
-// his action code and north of it by the behaviour of a copy stunned.
+// his action code and north of it by his copies lying stunned.
 struct WatchedVillain
 {
     int Blows = -1, Action = -1, Stunned = -1;
 };
+
+// The arena, the watch traced.
+std::vector<std::pair<std::string, std::string>> ArenaSettings()
+{
+    char watch[16];
+    std::snprintf(watch, sizeof watch, "%08x", fix::kArenaWatch);
+    return {{"VAREK_START_LIST", fix::kArenaName}, {"VAREK_TRACE_OBJECT", watch}};
+}
 
 WatchedVillain Watched(const apptest::SteppedRun& run)
 {
@@ -92,9 +102,7 @@ WatchedVillain Watched(const apptest::SteppedRun& run)
 TEST(ArenaRun, BirdsDiveAtHimAndTheVillainTakesTheTalkAfterHisThirdBlow)
 {
     apptest::GameFolder folder;
-    char watch[16];
-    std::snprintf(watch, sizeof watch, "%08x", fix::kArenaWatch);
-    apptest::SteppedRun run(folder, "ArenaInput.txt", {{"VAREK_START_LIST", fix::kArenaName}, {"VAREK_TRACE_OBJECT", watch}});
+    apptest::SteppedRun run(folder, "ArenaInput.txt", ArenaSettings());
     ASSERT_TRUE(run.WorldShown().Valid()) << "the arena never showed: " << run.Err();
     apptest::MainActorPlace hero;
     ASSERT_TRUE(run.MainActor(&hero));
@@ -141,5 +149,36 @@ TEST(ArenaRun, BirdsDiveAtHimAndTheVillainTakesTheTalkAfterHisThirdBlow)
     EXPECT_TRUE(komodo) << "the komodo never showed on its column";
     EXPECT_EQ(talkBefore, 0) << "the villain talked before his third blow; blows/action/copy/his action:" << seen;
     EXPECT_EQ(talkAtThird, kVillainTalkAction) << "blows/action/copy/his action:" << seen;
+    run.Stop();
+}
+
+// Apart from the walk: a copy that dies moves the villain's own encounter on
+// (his action code turns to the talk's), and a copy lying beside him turns
+// the hero's steps into a strafe that leaves him where he stands.
+TEST(ArenaRun, TheFirstCopyStruckBesideHimFallsStunned)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "ArenaInput.txt", ArenaSettings());
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the arena never showed: " << run.Err();
+
+    // He strikes on where he starts, the first copy fading in beside him,
+    // until it lies stunned in the picture. His blows go to it, not to the
+    // villain farther off.
+    apptest::Screenshot shot;
+    std::string seen;
+    bool stunned = false;
+    for (int i = 0; i < 30 && !stunned; i++)
+    {
+        run.Keys("+0 button down 0\n+0.1 button up 0\n");
+        shot = run.Shoot(0.4);
+        ASSERT_TRUE(shot.Valid()) << "the game ended; copies stunned by shot:" << seen;
+        apptest::MainActorPlace hero;
+        ASSERT_TRUE(run.MainActor(&hero));
+        const WatchedVillain v = Watched(run);
+        seen += " " + std::to_string(v.Stunned) + "/" + std::to_string(hero.Action) + "/" + std::to_string(hero.Life);
+        stunned = v.Stunned == 1 && apptest::Shows(shot, fix::kBossRoomCopyColour);
+        EXPECT_EQ(v.Blows, 0) << "his blows went to the villain";
+    }
+    EXPECT_TRUE(stunned) << "no copy lay stunned in the picture; copies stunned/his action/his life by shot:" << seen;
     run.Stop();
 }

@@ -1,7 +1,8 @@
-// The companion in the spawner's fight: the hero walks into its sector, the
-// two SornMen come at him, and she, a few metres behind him, takes one of
-// them for her target and raises her weapon at it (her aim actions) while
-// she stays in the picture.
+// The companion in a spawner's fight (the world list "CompanionFight"): the
+// hero walks into its sector, two SornMen come at him, and she, a few
+// metres behind him, takes one of them for her target and raises her weapon
+// at it (her aim actions) while she stays in the picture.
+#include "CompanionFight.h"
 #include "SteppedRun.h"
 #include "TrainingCompanion.h"
 
@@ -17,18 +18,13 @@ constexpr int kCompanionAimFirst = 110;
 constexpr int kCompanionAimLast = 113;
 } // namespace
 
-// Off: her sight ray meets collision maps only, and the sample's SornMen have
-// none. A body box of a material whose flag the hero's zone flags carry
-// (0x2000, set by his setup) lets him pass them while her ray meets them, and
-// this run then passes (47 s); but the spawner's sector lies across the way
-// south from the start, so in every Training run that walks through it she
-// fights its SornMen instead of going where she is sent (the gate yard's
-// second run, area 2500's keyed spot). Those runs must keep out of the sector
-// first.
-TEST(CompanionFightRun, DISABLED_WithTheSornMenAwakeSheAims)
+// Her line of sight meets collision maps only: the fight's SornMen carry a
+// body box (the Training spawner's do not, so that she keeps to where she is
+// sent in the runs that cross its sector).
+TEST(CompanionFightRun, WithTheSornMenAwakeSheAims)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "CompanionFightInput.txt");
+    apptest::SteppedRun run(folder, "CompanionFightInput.txt", {{"VAREK_START_LIST", fix::kCompanionFightName}});
     ASSERT_TRUE(run.WorldShown().Valid()) << "the hero never showed";
 
     // Five game seconds forward take him into the sector; then he stands.

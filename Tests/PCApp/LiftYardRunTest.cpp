@@ -167,15 +167,9 @@ TEST(LiftYardRun, HeStepsOntoTheLiftAndItCarriesHimUpToTheLedge)
 
 // One run: the lever turned to its stop throws the debris and uses the
 // point (gone 2.5 s on, seen beside the lift as he steps onto it), then the
-// lift carries him up.
-// Off. Held between shots it runs the same way every time: the lever is
-// taken and turned to its stop, the debris flies, and going straight at
-// the lift he crosses it along its south edge; he stops over it only once
-// it has started, skids a metre on and stands at its west edge, where the
-// ride ends with him 0.9 m below its top. Aimed at a point beside the lift
-// instead, he circles the view, which stands some 6 m away, and walks off
-// the yard. Run it with --gtest_also_run_disabled_tests.
-TEST(LiftYardRun, DISABLED_TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
+// lift carries him up. He steps on near its south-east corner, which the
+// half turn swings out past the platform's unturned square.
+TEST(LiftYardRun, TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpToTheLedge)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "LiftYardInput.txt",

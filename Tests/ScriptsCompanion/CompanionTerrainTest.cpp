@@ -243,6 +243,44 @@ TEST_F(CompanionTerrain, SheClimbsDownOnlyOverDropsDeeperThanThreePointTwoAndUpT
     }
 }
 
+TEST_F(CompanionTerrain, TheEdgeApproachWeighsEveryLineFoundAndStopsAtAnotherObjects)
+{
+    MakeGrid();
+    OBJ_tdst_GameObject* crate = m_Bench->Plain(1);
+    OBJ_tdst_GameObject* other = m_Bench->Plain(2);
+    // The edge 0.5 ahead of her and 2 above her feet, facing her; a line of
+    // no edge flag (a ladder's) before it.
+    const twTerrain::Segment edge{{3.0f, 4.0f, 2.0f}, {3.0f, 7.0f, 2.0f}, {-1, 0, 0}, 1, 0x1, crate};
+    const twTerrain::Segment ladder{{3.0f, 4.0f, 0.0f}, {3.0f, 4.0f, 3.0f}, {-1, 0, 0}, 1, 16, crate};
+    struct Case
+    {
+        const char* What;
+        std::vector<twTerrain::Segment> Lines;
+        bool Found;
+    };
+    const Case cases[] = {
+        {"the edge alone", {edge}, true},
+        {"the edge second", {ladder, edge}, true},
+        {"another object's line after it", {edge, {ladder.A, ladder.B, ladder.Direction, 1, 16, other}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        Place(m_Her, 2.5f, 5.5f);
+        Face(m_Her, {1, 0, 0});
+        Vec("mv_Position") = Pos(m_Her);
+        Vec("mv_Sight") = {1, 0, 0};
+        Obj("mo_InteractionObject") = crate;
+        g_World.Segments = c.Lines;
+        MATH_tdst_Vector out{};
+        fn_FindEdgeApproach(m_Her, &out, -0.5f, 1.0f, 1.0f, 3.2f, 1);
+        if (c.Found)
+            EXPECT_VEC_NEAR(out, (MATH_tdst_Vector{3.0f, 5.5f, 2.0f}), 1e-5f);
+        else
+            EXPECT_EQ(out.x, Companion_C_NoPoint);
+    }
+}
+
 class CompanionLadder : public CompanionTest
 {
 protected:

@@ -47,7 +47,8 @@ int32_t Fill(int32_t slot)
         return 0;
     g_World.Queries++;
     g_Slots[slot] = g_World.Segments;
-    return static_cast<int32_t>(g_Slots[slot].size());
+    // As the engine's searches: whether any line was found, not how many.
+    return g_Slots[slot].empty() ? 0 : 1;
 }
 
 MATH_tdst_Vector Nearest(const twTerrain::Segment& s, const MATH_tdst_Vector& p)

@@ -1,5 +1,5 @@
 // The griffin's guard (attacks by bearing, turn blend), its weapons, its
-// hits and the struggle's pull.
+// hits, the point of its reach nearest the hero and the struggle's pull.
 #include "AIfunctions_msg.h"
 #include "CreaturesBench.h"
 #include "CreaturesKomodoProcs.h"
@@ -185,4 +185,42 @@ TEST_F(Griffin, GameActionOneSendsItToItsAnchorIntoTheStruggle)
     EXPECT_EQ(Int(g, "mi_Action"), 4);
     EXPECT_GT(Float(g, "mf_StruggleStart"), 100.0f);
     EXPECT_EQ(m_Bench->CallsOf("fn_ApplyGriffinController").size(), 1u);
+}
+
+TEST_F(Griffin, ItsReachPointIsTheHerosNearestOnTheLineFromItsBodyToItsFirstWeapon)
+{
+    struct Case
+    {
+        MATH_tdst_Vector hero;
+        bool firstWeapon;
+        MATH_tdst_Vector reach;
+    };
+    // Its body at the origin; the frame puts its first weapon 0.8 m behind
+    // bone 30 at (0, 4.8, 0) looking along +y: at (0, 4, 0).
+    for (const Case c :
+         {Case{{2, 2, 0}, true, {0, 2, 0}}, Case{{-1, -3, 0}, true, {0, 0, 0}}, Case{{0, 9, 1}, true, {0, 4, 0}},
+          Case{{-3, 4, 2}, true, {0, 4, 0}}, Case{{2, 2, 0}, false, {0, 0, 0}}})
+    {
+        OBJ_tdst_GameObject* g = Make(Griffin_Vars, {0, CreaturesKomodo_C_Key_st_SornGriffin_Weapons});
+        Place(g, {0, 0, 0});
+        OBJ_tdst_GameObject* bone = Plain();
+        Place(bone, {0, 4.8f, 0});
+        const MATH_tdst_Vector north = {0, 1, 0};
+        AI_OBJSetSight(bone, &north);
+        V<Ptr32<OBJ_tdst_GameObject>>(g, Griffin_Vars, "mo_Bones", 0) = bone;
+        OBJ_tdst_GameObject* weapon = c.firstWeapon ? Plain() : nullptr;
+        V<Ptr32<OBJ_tdst_GameObject>>(g, Griffin_Vars, "mo_Weapons", 0) = weapon;
+        V<Ptr32<OBJ_tdst_GameObject>>(g, Griffin_Vars, "mo_Hero") = m_Hero;
+        Place(m_Hero, c.hero);
+        Run(2.0f / 60.0f);
+        // The weapon moved off since: the reach follows where this frame puts it.
+        if (weapon)
+            Place(weapon, {0, -6, 0});
+        Vec(g, "mv_ReachPoint") = {9, 9, 9};
+        Run(1.0f / 60.0f);
+        const MATH_tdst_Vector at = Vec(g, "mv_ReachPoint");
+        EXPECT_NEAR(at.x, c.reach.x, 1e-4f) << c.hero.x << " " << c.hero.y << " " << c.firstWeapon;
+        EXPECT_NEAR(at.y, c.reach.y, 1e-4f) << c.hero.x << " " << c.hero.y << " " << c.firstWeapon;
+        EXPECT_NEAR(at.z, c.reach.z, 1e-4f) << c.hero.x << " " << c.hero.y << " " << c.firstWeapon;
+    }
 }

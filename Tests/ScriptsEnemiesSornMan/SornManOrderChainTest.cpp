@@ -1,7 +1,7 @@
 // The order chain the fight procedures use: an order handed to the combat
 // manager reaches the SornMan's box, is stored, selected and applied; the
-// zone orders come from the network link between two zones; the fight is
-// entered once.
+// zone orders come from the network link between two zones and the next
+// zone is the node the network leads to; the fight is entered once.
 #include "AIfunctions_ai.h"
 #include "NavZoneVars.h"
 #include "COLstruct.h"
@@ -195,6 +195,24 @@ TEST_F(SornManOrderChain, ZoneOrdersComeFromTheLinkBetweenTheZones)
     EXPECT_TRUE(fn_bIsZoneHoldRunning(sm));
     SetClock(107.5f, 1.0f / 60.0f);
     EXPECT_FALSE(fn_bIsZoneHoldRunning(sm));
+}
+
+TEST_F(SornManOrderChain, TheNextZoneIsTheNodeItsNetworkLeadsTo)
+{
+    OBJ_tdst_GameObject* root = m_Bench->Object(m_NextKey++, NavZone_Vars);
+    OBJ_tdst_GameObject* a = m_Bench->Plain(m_NextKey++);
+    OBJ_tdst_GameObject* b = m_Bench->Plain(m_NextKey++);
+    for (OBJ_tdst_GameObject* o : {root, a, b})
+        Join(o);
+    Link(a, b, 0);
+    {
+        SCR_tdst_ProcGuard g(root);
+        NavZone_Init();
+    }
+    OBJ_tdst_GameObject* sm = SornMan();
+    EXPECT_EQ(fn_GetNextZone(sm, a), b);
+    OBJ_tdst_GameObject* alone = m_Bench->Plain(m_NextKey++);
+    EXPECT_EQ(fn_GetNextZone(sm, alone), alone) << "no network: the zone stays";
 }
 
 TEST_F(SornManOrderChain, FightIsEnteredOnce)

@@ -125,6 +125,23 @@ TEST_F(SornManDecisions, SeriesComboAndCounterTests)
     EXPECT_EQ(fn_bCanCounterHit(sm), 0);
 }
 
+TEST_F(SornManDecisions, BlowsAreBlockedAfterTheRunOfHitsOnlyWhenARunIsSet)
+{
+    OBJ_tdst_GameObject* sm = SornMan();
+    const struct
+    {
+        int32_t Threshold, Hits, Blocks;
+    } table[] = {{0, 0, 0}, {0, 6, 0}, {3, 2, 0}, {3, 3, 1}, {3, 5, 1}};
+    for (const auto& row : table)
+    {
+        Int(sm, "mi_CounterComboMin") = row.Threshold;
+        Int(sm, "mi_HitsTaken") = row.Hits;
+        EXPECT_EQ(fn_bBlocksAfterHits(sm), row.Blocks) << row.Threshold << " " << row.Hits;
+    }
+    Int(sm, "mi_HitHistory") = static_cast<int32_t>(0x80000000u);
+    EXPECT_EQ(fn_bBlocksAfterHits(sm), 0) << "a heavy hit on record";
+}
+
 TEST_F(SornManDecisions, ReachAndReactionsFollowTheEngagementAndAllyTests)
 {
     OBJ_tdst_GameObject* sm = Engaged();

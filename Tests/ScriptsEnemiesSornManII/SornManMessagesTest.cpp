@@ -1,11 +1,13 @@
 // The message track: a dormant actor's box, the weapon hits on and off in
-// one frame, the deferred list, life points given by message and the
-// camera shake swallowed after a strike on a category-70 actor.
+// one frame, the deferred list, life points given by message, the camera
+// shake swallowed after a strike on a category-70 actor and a cinematic
+// whole or short by its path's actor list.
 #include "SornManIIBench.h"
 
 #include "AIcompiled.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_msg.h"
+#include "ScriptedPathVars.h"
 
 namespace
 {
@@ -142,4 +144,23 @@ TEST_F(SornManMessages, OrderWithNoneInForceWaitsForGround)
     Run(sm, st_SornMan_OrderWait);
     EXPECT_EQ(V<AI_tdst_Message>(sm, "mst_CurrentOrder").i_Id, 2);
     EXPECT_EQ(V<Ptr32<OBJ_tdst_GameObject>>(sm, "mo_OrderTarget").Get(), m_Hero);
+}
+
+TEST_F(SornManMessages, ACinematicOfAPathListingTheActorIsTheWholeOneElseTheShortOne)
+{
+    OBJ_tdst_GameObject* sm = SornMan();
+    OBJ_tdst_GameObject* path = m_Bench->Object(m_NextKey++, ScriptedPath_Vars);
+    auto cinematic = [&](OBJ_tdst_GameObject* sender) {
+        AI_tdst_Message m{};
+        m.i_Type = 7;
+        m.i_Id = 2;
+        m.pst_Sender = sender;
+        AI_MSGSend(sm, &m);
+        Frame(sm);
+        return Int(sm, "mb_InCinematic");
+    };
+    EXPECT_EQ(cinematic(path), 0) << "the path does not list the actor";
+    *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(fix::ScriptBench::Vars(path), SCR_Var(ScriptedPath_Vars, "mo_Actors"), 3) =
+        sm;
+    EXPECT_EQ(cinematic(path), 1);
 }

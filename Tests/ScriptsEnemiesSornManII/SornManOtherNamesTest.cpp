@@ -88,3 +88,15 @@ TEST_F(SornManOtherNames, ASpawnerWithACinematicToPlayHoldsItsActorsAndSharesIts
     fn_SetSharedValue(m_Bench->Plain(m_NextKey++), 1);
     fn_SetSharedValue(nullptr, 1);
 }
+
+TEST_F(SornManOtherNames, AFreshApproachForgetsTheSpeedsOfTheWalkBefore)
+{
+    OBJ_tdst_GameObject* sm = SornMan();
+    Aim(sm, m_Hero, {0, -3.0f, 0});
+    for (uint32_t i = 0; i < 5; i++)
+        V<MATH_tdst_Vector>(sm, "mv_TargetVelocitySamples", i) = {4.0f, 0, 0};
+    V<MATH_tdst_Vector>(sm, "mv_SmoothedTargetVelocity") = {4.0f, 0, 0};
+    fn_ResetApproach(sm);
+    EXPECT_EQ(V<MATH_tdst_Vector>(sm, "mv_SmoothedTargetVelocity").x, 0.0f) << "the hero stands still";
+    EXPECT_EQ(V<MATH_tdst_Vector>(sm, "mv_TargetVelocitySamples", 4).x, 0.0f);
+}

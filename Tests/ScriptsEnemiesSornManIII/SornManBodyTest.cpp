@@ -3,6 +3,7 @@
 #include "SornManIIIBench.h"
 
 #include "AIfunctions_ai.h"
+#include "SornManNeighbours.h"
 
 namespace
 {
@@ -42,6 +43,22 @@ TEST_F(SornManBody, SixHitsOfKindThreeOpenFourWoundsThenNoMore)
         EXPECT_EQ(W().Layers.count({m_Pelvis, static_cast<int32_t>(k) + 2}), (Channel(k) & 0x10) ? 1u : 0u);
     }
     EXPECT_EQ(opened, (std::vector<uint32_t>{0, 1, 4, 5}));
+}
+
+TEST_F(SornManBody, ALandedBlowArmsTheWoundItsReactionOpensAndTheChargesEndPutsThemOut)
+{
+    fn_StartHitEffect(m_Sm, 3);
+    fn_OpenWound(m_Sm, 3);
+    EXPECT_EQ(Channel(0), 0x10 | 1);
+    fn_OpenWound(m_Sm, 3);
+    EXPECT_EQ(Channel(1) & 0x10, 0) << "one wound a blow";
+
+    fn_StopDissolveParticles(m_Sm);
+    for (uint32_t k = 0; k < 6; k++)
+        EXPECT_EQ(Channel(k) & 7, 5) << k;
+    fn_ResetEffects(m_Sm);
+    for (uint32_t k = 0; k < 6; k++)
+        EXPECT_EQ(Channel(k) & 7, 0) << k;
 }
 
 TEST_F(SornManBody, AChannelRunsThroughEveryPhaseItsTimesAllowInOneFrame)

@@ -158,6 +158,9 @@ TEST_F(TrainingSectors, TheTwoSectorsRegisterWithTheManagerAtLoad)
     OBJ_tdst_GameObject* movie = SCR_pst_ObjectOfKey(fix::kTrainingMovieTrigger);
     ASSERT_NE(movie, nullptr);
     EXPECT_NE(movie->ul_IdentityFlags & OBJ_C_IdentityFlag_Msg, 0u);
+    // Its sector answers the hero alone: the companion, left wandering
+    // behind him, walked in during the lift yard's runs and played it.
+    EXPECT_EQ(Var<int32_t>(SCR_pst_ObjectOfKey(fix::kTrainingMovieSector), SectorVar("mi_ActorFilter")), 2);
     EXPECT_EQ(Var<int32_t>(manager, SectorManagerVar("mi_TestEnabled")), 1);
     EXPECT_EQ(manager->pst_Extended->pst_Ai->apst_Tracks[1].Get(),
               AI_pst_FunctionOfKey(Sector_C_Key_SectorManager_Switch));

@@ -24,12 +24,19 @@ using namespace AI_VecOps;
 
 namespace
 {
-constexpr int32_t MostPerSlot = 10;
+constexpr size_t MostPerSlot = 10;
 std::vector<jumpTest::Segment> g_Slots[2];
 
 bool Valid(int32_t slot, int32_t i)
 {
     return slot >= 0 && slot < 2 && i >= 0 && i < static_cast<int32_t>(g_Slots[slot].size());
+}
+
+// As the engine's searches: whether any line was found, not how many (the
+// count is asked for apart).
+int32_t Found(int32_t slot)
+{
+    return g_Slots[slot].empty() ? 0 : 1;
 }
 
 int32_t Fill(int32_t slot)
@@ -38,8 +45,8 @@ int32_t Fill(int32_t slot)
         return 0;
     g_Edges.Queries++;
     g_Slots[slot].assign(g_Edges.Segments.begin(),
-                         g_Edges.Segments.begin() + std::min<size_t>(g_Edges.Segments.size(), MostPerSlot));
-    return static_cast<int32_t>(g_Slots[slot].size());
+                         g_Edges.Segments.begin() + std::min(g_Edges.Segments.size(), MostPerSlot));
+    return Found(slot);
 }
 
 MATH_tdst_Vector Nearest(const jumpTest::Segment& s, const MATH_tdst_Vector& p)
@@ -55,15 +62,18 @@ int32_t AI_COLLineEvtFindInSphere(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_
 {
     return Fill(slot);
 }
-// The world sphere keeps the segments that pass within its radius.
+// The world sphere keeps the first segments, in their order, that pass
+// within its radius, as many as a slot holds.
 int32_t AI_COLLineEvtFindInSphereWorld(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_Vector* centre, float radius)
 {
-    const int32_t n = Fill(slot);
-    if (n <= 0)
-        return n;
-    std::erase_if(g_Slots[slot], [&](const jumpTest::Segment& s)
-                  { return Length(Sub(Nearest(s, *centre), *centre)) > radius; });
-    return static_cast<int32_t>(g_Slots[slot].size());
+    if (slot < 0 || slot >= 2)
+        return 0;
+    g_Edges.Queries++;
+    g_Slots[slot].clear();
+    for (const jumpTest::Segment& s : g_Edges.Segments)
+        if (g_Slots[slot].size() < MostPerSlot && Length(Sub(Nearest(s, *centre), *centre)) <= radius)
+            g_Slots[slot].push_back(s);
+    return Found(slot);
 }
 int32_t AI_COLLineEvtFindInBox(OBJ_tdst_GameObject*, int32_t slot, MATH_tdst_Vector*, MATH_tdst_Vector*)
 {

@@ -59,19 +59,31 @@ TEST_F(HeroRopeClimb, SlidingStopsJustPastTheLowerEndOfTheLastLine)
         bool LineBelow;
         bool Placed;  // put 0.05 below the end and stopped
         bool Stopped; // the hang pose instead of the slide
+        // A floor edge (no climbing flag) found before the pole.
+        bool EdgeFirst = false;
+        // A slot's worth of other poles 5 m off (from 10 m up) found first.
+        bool PolesFirst = false;
     };
     const Case cases[] = {
         {0.3f, false, true, true},
         {0.45f, false, false, true},
         {0.8f, false, false, false},
         {0.3f, true, false, false},
+        {0.3f, false, true, true, true},
+        {0.3f, false, true, true, false, true},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.Height << (c.LineBelow ? " with a line below" : ""));
+        SCOPED_TRACE(testing::Message() << c.Height << (c.LineBelow ? " with a line below" : "")
+                                        << (c.EdgeFirst ? " after an edge" : "")
+                                        << (c.PolesFirst ? " after other poles" : ""));
         OnLine(0x20, c.Height, 4.0f);
         if (c.LineBelow)
             g_Edges.Segments.push_back({{0, -0.5f, -4.0f}, {0, -0.5f, 0}, {0, 0, 1}, 0x20});
+        if (c.EdgeFirst)
+            g_Edges.Segments.insert(g_Edges.Segments.begin(), {{-2.0f, 1.0f, 0}, {2.0f, 1.0f, 0}, {0, 1, 0}, 0x1});
+        for (int i = 0; c.PolesFirst && i < 10; i++)
+            g_Edges.Segments.insert(g_Edges.Segments.begin(), {{5.0f, 0, 10.0f}, {5.0f, 0, 14.0f}, {0, 0, 1}, 0x20});
         g_Edges.Speed = {0, 0, -3.0f};
         g_Edges.CurrentAction = 232;
         Float("mf_StickRatio") = 1.0f;

@@ -16,6 +16,7 @@
 #include "SornFlyerVars.h"
 #include "SpawnGroupVars.h"
 #include "SpawnerVars.h"
+#include "SwitchOnSector.h"
 #include "TrainingArena.h"
 #include "TrainingFlyerYard.h"
 #include "VolumeScripts.h"
@@ -140,22 +141,7 @@ fix::TrainingScript KomodoSpawner()
 // Switches the spawners and the flock on (message 110) as the hero enters.
 fix::TrainingScript Sector()
 {
-    fix::TrainingScript s =
-        VolumeScript(fix::kArenaSector, fix::VarsFileOf(Sector_Vars), fix::kArenaSectorCentre, fix::kArenaSectorHalf);
-    s.ModelKey = Sector_C_Model;
-    s.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
-    s.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
-    fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
-    SetVarWord(own, "mi_SwitchedOn", 1);
-    SetVarWord(own, "mi_ActionKind", Sector_C_KindAllOn);
-    SetVarWord(own, "mi_Event", 0xFFFFFFFFu);
-    SetVarWord(own, "mk_CheckpointMap", fix::kTrainingList);
-    SetVarWord(own, "mk_OwnerKey", fix::kArenaSectorOwner);
-    SetVarWord(own, "mo_Targets", fix::kArenaSpawner, 0);
-    SetVarWord(own, "mo_Targets", fix::kArenaFlockManager, 1);
-    SetVarWord(own, "mo_Targets", fix::kArenaKomodoSpawner, 2);
-    s.InstanceVars = own;
-    return s;
+    return SwitchOnSector(fix::kArenaSector, fix::kArenaSectorCentre, fix::kArenaSectorHalf, fix::kArenaSectorOwner, {fix::kArenaSpawner, fix::kArenaFlockManager, fix::kArenaKomodoSpawner});
 }
 } // namespace
 

@@ -1,16 +1,22 @@
 // The companion course's objects. The start point puts the hero in the pit
 // and her on the lower floor ahead of him; she follows him up the step and
 // down into the pit. The ladder course's put him on the tower and her below;
-// its way down the other way round, with a busy switch.
+// its way down the other way round, with a busy switch. The fight's put
+// her behind him, a sector ahead of him and a spawner of SornMen she can
+// see.
 #include "CompanionCourseScripts.h"
 
 #include "CompanionCourse.h"
+#include "CompanionFight.h"
 #include "CompanionKeys.h"
 #include "CompanionVars.h"
 #include "ScriptVarsWriter.h"
+#include "SpawnerVars.h"
+#include "SwitchOnSector.h"
 #include "TrainingCamera.h"
 #include "TrainingCompanion.h"
 #include "TrainingScripts.h"
+#include "VolumeScripts.h"
 
 #include <bit>
 
@@ -156,6 +162,50 @@ fix::TrainingScript LadderCameraZone()
                                      5.0f,
                                      -3.0f});
 }
+
+// The fight: the hero near the floor's south end facing north, her behind
+// him to his left; the sector ahead of him starts the spawner, whose
+// SornMen come at him from his right front.
+fix::TrainingScript FightStart()
+{
+    fix::TrainingScript s = Start(fix::kCompanionFightStart);
+    Set(s.Vars, "mf_Ahead", std::bit_cast<uint32_t>(-fix::kCompanionFightBehind));
+    Set(s.Vars, "mf_Lower", 0);
+    Set(s.Vars, "mf_Side", std::bit_cast<uint32_t>(fix::kCompanionFightSide));
+    s.Centre = fix::kCompanionFightHeroAt;
+    return s;
+}
+
+fix::TrainingScript FightCameraZone()
+{
+    return TrainingCameraZoneScript(
+        {fix::kCompanionFightCameraZone,
+         {fix::kCompanionFightFloorCentre[0], fix::kCompanionFightFloorCentre[1], fix::kTrainingFloorZ + 2.0f},
+         {8.0f, 10.0f, 4.0f},
+         1,
+         -2.5f,
+         -0.5f,
+         2.0f,
+         1.0f});
+}
+
+// Set up (5) and started (4), out of sight under the floor; three entries
+// of the SornMan, two alive at once.
+fix::TrainingScript FightSpawner()
+{
+    fix::TrainingScript s = VolumeScript(fix::kCompanionFightSpawner, fix::VarsFileOf(Spawner_Vars),
+                                         {1.0f, 160.0f, -20.0f}, {0.1f, 0.1f, 0.1f});
+    s.Vars.CallbackKeys = {0, 0, 0, 0, Spawner_C_Key_Spawner_Start, Spawner_C_Key_Spawner_Init};
+    s.FunctionKeys = SCR_OfcKeys(Spawner_KeyList());
+    for (size_t i = 0; i < 3; i++)
+    {
+        SetVarWord(s.Vars, "mo_EntryTemplate", fix::kCompanionFightSornMan, i);
+        SetVarWord(s.Vars, "mo_EntrySpot", fix::kCompanionFightSpots[i], i);
+    }
+    SetVarWord(s.Vars, "mi_MaxAlive", 2);
+    SetVarWord(s.Vars, "mk_SpawnerKey", fix::kCompanionFightSpawnerOwner);
+    return s;
+}
 } // namespace
 
 void AddSampleCompanionCourse(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
@@ -175,4 +225,11 @@ void AddSampleCompanionCourse(fix::BigFileWriter& writer, fix::UniverseFiles& un
     fix::AddCompanionLadder(writer, universe, {LadderDownStart(), BusySwitch(), DownLamp(), Stand(), camera}, {},
                             fix::kCompanionLadderDownName, kDown, fix::kCompanionLadderDownOff,
                             fix::kCompanionLadderDownHalfWidth);
+    fix::AddCompanionFight(writer, universe,
+                           {FightStart(), FightCameraZone(),
+                            SwitchOnSector(fix::kCompanionFightSector, fix::kCompanionFightSectorCentre,
+                                           fix::kCompanionFightSectorHalf, fix::kCompanionFightSectorOwner,
+                                           {fix::kCompanionFightSpawner}),
+                            FightSpawner(),
+                            TrainingSpawnSornManScript(fix::kCompanionFightSornMan, fix::kCompanionFightSornManAt)});
 }

@@ -1,5 +1,6 @@
-// The sample's companion course world list: the point that brings the hero
-// and the companion onto the course, and the camera zone over it.
+// The sample's companion course world lists: the point that brings the hero
+// and the companion onto each course, and the camera zone over it; and the
+// companion's fight, with its sector, spawner and SornMan.
 #pragma once
 
 #include "BigFileWriter.h"

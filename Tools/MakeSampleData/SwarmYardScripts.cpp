@@ -11,6 +11,7 @@
 #include "ScriptVarsWriter.h"
 #include "SectorKeys.h"
 #include "SectorVars.h"
+#include "SwitchOnSector.h"
 #include "TrainingAreaParts.h"
 #include "TrainingSwarmYard.h"
 #include "VisionTrigger.h"
@@ -51,20 +52,7 @@ fix::TrainingScript Swarm()
 
 fix::TrainingScript Sector()
 {
-    fix::TrainingScript s = VolumeScript(fix::kTrainingSwarmSector, fix::VarsFileOf(Sector_Vars),
-                                         fix::kTrainingSwarmSectorCentre, fix::kTrainingSwarmSectorHalf);
-    s.ModelKey = Sector_C_Model;
-    s.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
-    s.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
-    fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
-    SetVarWord(own, "mi_SwitchedOn", 1);
-    SetVarWord(own, "mi_ActionKind", Sector_C_KindAllOn);
-    SetVarWord(own, "mi_Event", 0xFFFFFFFFu);
-    SetVarWord(own, "mk_CheckpointMap", fix::kTrainingList);
-    SetVarWord(own, "mk_OwnerKey", fix::kTrainingSwarmSectorOwner);
-    SetVarWord(own, "mo_Targets", fix::kTrainingSwarm);
-    s.InstanceVars = own;
-    return s;
+    return SwitchOnSector(fix::kTrainingSwarmSector, fix::kTrainingSwarmSectorCentre, fix::kTrainingSwarmSectorHalf, fix::kTrainingSwarmSectorOwner, {fix::kTrainingSwarm});
 }
 
 // The set-up routine that opens an object's message box.

@@ -7,8 +7,7 @@
 #include "CinematicTriggerVars.h"
 #include "ScriptVarsWriter.h"
 #include "ScriptedPathVars.h"
-#include "SectorKeys.h"
-#include "SectorVars.h"
+#include "SwitchOnSector.h"
 #include "TrainingCinematic.h"
 #include "VolumeScripts.h"
 
@@ -60,19 +59,9 @@ void AddTrainingCinematicScripts(std::vector<fix::TrainingScript>& scripts)
     Set(trigger.Vars, "mi_UsesLeft", 1);
 
     // The sector switches its target on (message 110) when the hero enters.
-    fix::TrainingScript sector = VolumeScript(fix::kTrainingCinematicSector, fix::VarsFileOf(Sector_Vars),
-                                              fix::kTrainingCinematicSectorCentre, fix::kTrainingCinematicSectorHalf);
-    sector.ModelKey = Sector_C_Model;
-    sector.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
-    sector.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
-    fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
-    Set(own, "mi_SwitchedOn", 1);
-    Set(own, "mi_ActionKind", Sector_C_KindAllOn);
-    Set(own, "mi_Event", 0xFFFFFFFFu);
-    Set(own, "mk_CheckpointMap", fix::kTrainingList);
-    Set(own, "mk_OwnerKey", fix::kTrainingCinematicSectorOwner);
-    Set(own, "mo_Targets", fix::kTrainingCinematicTrigger);
-    sector.InstanceVars = own;
+    const fix::TrainingScript sector = SwitchOnSector(
+        fix::kTrainingCinematicSector, fix::kTrainingCinematicSectorCentre, fix::kTrainingCinematicSectorHalf,
+        fix::kTrainingCinematicSectorOwner, {fix::kTrainingCinematicTrigger});
 
     scripts.insert(scripts.end(), {path, trigger, sector});
 }

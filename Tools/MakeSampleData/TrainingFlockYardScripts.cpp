@@ -8,6 +8,7 @@
 #include "ScriptVarsWriter.h"
 #include "SectorKeys.h"
 #include "SectorVars.h"
+#include "SwitchOnSector.h"
 #include "TrainingFlockYard.h"
 #include "VolumeScripts.h"
 
@@ -69,20 +70,7 @@ fix::TrainingScript BatTemplate()
 
 fix::TrainingScript Sector()
 {
-    fix::TrainingScript s = VolumeScript(fix::kTrainingFlockSector, fix::VarsFileOf(Sector_Vars),
-                                         fix::kTrainingFlockSectorCentre, fix::kTrainingFlockSectorHalf);
-    s.ModelKey = Sector_C_Model;
-    s.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
-    s.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
-    fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
-    SetVarWord(own, "mi_SwitchedOn", 1);
-    SetVarWord(own, "mi_ActionKind", Sector_C_KindAllOn);
-    SetVarWord(own, "mi_Event", 0xFFFFFFFFu);
-    SetVarWord(own, "mk_CheckpointMap", fix::kTrainingList);
-    SetVarWord(own, "mk_OwnerKey", fix::kTrainingFlockSectorOwner);
-    SetVarWord(own, "mo_Targets", fix::kTrainingFlockManager);
-    s.InstanceVars = own;
-    return s;
+    return SwitchOnSector(fix::kTrainingFlockSector, fix::kTrainingFlockSectorCentre, fix::kTrainingFlockSectorHalf, fix::kTrainingFlockSectorOwner, {fix::kTrainingFlockManager});
 }
 } // namespace
 

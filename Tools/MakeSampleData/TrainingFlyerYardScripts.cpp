@@ -6,11 +6,10 @@
 
 #include "LevelKeys.h"
 #include "ScriptVarsWriter.h"
-#include "SectorKeys.h"
-#include "SectorVars.h"
 #include "SornFlyerKeys.h"
 #include "SornFlyerVars.h"
 #include "SpawnerVars.h"
+#include "SwitchOnSector.h"
 #include "TrainingFlyerYard.h"
 #include "VolumeScripts.h"
 
@@ -63,19 +62,9 @@ void AddTrainingFlyerYardScripts(std::vector<fix::TrainingScript>& scripts)
     SetVarWord(spawner.Vars, "mk_SpawnerKey", fix::kTrainingFlyerSpawnerOwner);
 
     // The sector switches its target on (message 110) when the hero enters.
-    fix::TrainingScript sector = VolumeScript(fix::kTrainingFlyerSector, fix::VarsFileOf(Sector_Vars),
-                                              fix::kTrainingFlyerSectorCentre, fix::kTrainingFlyerSectorHalf);
-    sector.ModelKey = Sector_C_Model;
-    sector.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
-    sector.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
-    fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
-    SetVarWord(own, "mi_SwitchedOn", 1);
-    SetVarWord(own, "mi_ActionKind", Sector_C_KindAllOn);
-    SetVarWord(own, "mi_Event", 0xFFFFFFFFu);
-    SetVarWord(own, "mk_CheckpointMap", fix::kTrainingList);
-    SetVarWord(own, "mk_OwnerKey", fix::kTrainingFlyerSectorOwner);
-    SetVarWord(own, "mo_Targets", fix::kTrainingFlyerSpawner);
-    sector.InstanceVars = own;
+    const fix::TrainingScript sector =
+        SwitchOnSector(fix::kTrainingFlyerSector, fix::kTrainingFlyerSectorCentre, fix::kTrainingFlyerSectorHalf,
+                       fix::kTrainingFlyerSectorOwner, {fix::kTrainingFlyerSpawner});
 
     // The font: its one routine on track 0.
     fix::TrainingScript font = VolumeScript(fix::kTrainingFlyerFont, fix::VarsFile{}, fix::kTrainingFlyerFontCentre,

@@ -56,6 +56,8 @@ void AddTrainingMovieScripts(std::vector<fix::TrainingScript>& scripts)
     Set(own, "mi_SwitchedOn", 1);
     Set(own, "mi_OneShot", 1);
     Set(own, "mi_ActionKind", Sector_C_KindAllOn);
+    // The hero's walk plays it, not the companion left wandering behind him.
+    Set(own, "mi_ActorFilter", 2);
     Set(own, "mi_Event", 0xFFFFFFFFu);
     Set(own, "mk_CheckpointMap", fix::kTrainingList);
     Set(own, "mk_OwnerKey", fix::kTrainingMovieSectorOwner);

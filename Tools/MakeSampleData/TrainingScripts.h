@@ -24,6 +24,9 @@ void AddTrainingSwordScripts(std::vector<fix::TrainingScript>& scripts);
 // objects, and the mark the start checkpoint places the hero at.
 void AddTrainingFlowScripts(std::vector<fix::TrainingScript>& scripts);
 void AddTrainingSornManScripts(std::vector<fix::TrainingScript>& scripts);
+// The SornMan a spawner copies, kept at the place given: the Training
+// spawner's, or another of the same kind.
+fix::TrainingScript TrainingSpawnSornManScript(uint32_t key, const std::array<float, 3>& at);
 // The actor registry, the stand-in foe, its spawner and the sector that
 // starts it.
 void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts);

@@ -44,12 +44,11 @@ fix::TrainingScript SornManScript(uint32_t key, const std::array<float, 3>& at)
 }
 } // namespace
 
-void AddTrainingSornManScripts(std::vector<fix::TrainingScript>& scripts)
+fix::TrainingScript TrainingSpawnSornManScript(uint32_t key, const std::array<float, 3>& at)
 {
-    scripts.push_back(SornManScript(fix::kTrainingSornMan, fix::kTrainingSornManAt));
-    // The spawner's template: its life counted in armour, which the hero's
-    // sword wears down blow by blow.
-    fix::TrainingScript templ = SornManScript(fix::kTrainingSpawnSornMan, fix::kTrainingFoeTemplateAt);
+    // Its life counted in armour, which the hero's sword wears down blow by
+    // blow.
+    fix::TrainingScript templ = SornManScript(key, at);
     fix::VarsFile own = templ.Vars;
     SetWord(own, "mi_CountedLife", 1);
     SetWord(own, "mi_ArmourWears", 1);
@@ -63,5 +62,11 @@ void AddTrainingSornManScripts(std::vector<fix::TrainingScript>& scripts)
         SetWord(own, factor, std::bit_cast<uint32_t>(1.0f));
     SetWord(own, "mi_AttackDesc2", 3 << 3);
     templ.InstanceVars = own;
-    scripts.push_back(templ);
+    return templ;
+}
+
+void AddTrainingSornManScripts(std::vector<fix::TrainingScript>& scripts)
+{
+    scripts.push_back(SornManScript(fix::kTrainingSornMan, fix::kTrainingSornManAt));
+    scripts.push_back(TrainingSpawnSornManScript(fix::kTrainingSpawnSornMan, fix::kTrainingFoeTemplateAt));
 }

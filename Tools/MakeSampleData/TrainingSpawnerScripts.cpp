@@ -11,10 +11,9 @@
 #include "LevelKeys.h"
 #include "ObjectsKeys.h"
 #include "ScriptVarsWriter.h"
-#include "SectorKeys.h"
-#include "SectorVars.h"
 #include "SpawnerVars.h"
 #include "StandInFoe.h"
+#include "SwitchOnSector.h"
 #include "TrainingBeamControls.h"
 #include "TrainingSpawner.h"
 #include "VolumeScripts.h"
@@ -101,19 +100,9 @@ void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts)
     Set(spawner.Vars, "mi_ListenerKind", 0, 1);
 
     // The sector switches its target on (message 110) when the hero enters.
-    fix::TrainingScript sector = VolumeScript(fix::kTrainingSpawnerSector, fix::VarsFileOf(Sector_Vars),
-                                              fix::kTrainingSpawnerSectorCentre, fix::kTrainingSpawnerSectorHalf);
-    sector.ModelKey = Sector_C_Model;
-    sector.Vars.CallbackKeys = {0, 0, 0, 0, Sector_C_Key_Sector_InitState, Sector_C_Key_Sector_Init};
-    sector.FunctionKeys = SCR_OfcKeys(Sector_KeyList());
-    fix::VarsFile own = fix::VarsFileOf(Sector_Vars);
-    Set(own, "mi_SwitchedOn", 0, 1);
-    Set(own, "mi_ActionKind", 0, Sector_C_KindAllOn);
-    Set(own, "mi_Event", 0, 0xFFFFFFFFu);
-    Set(own, "mk_CheckpointMap", 0, fix::kTrainingList);
-    Set(own, "mk_OwnerKey", 0, fix::kTrainingSpawnerSectorOwner);
-    Set(own, "mo_Targets", 0, fix::kTrainingSpawner);
-    sector.InstanceVars = own;
+    const fix::TrainingScript sector =
+        SwitchOnSector(fix::kTrainingSpawnerSector, fix::kTrainingSpawnerSectorCentre, fix::kTrainingSpawnerSectorHalf,
+                       fix::kTrainingSpawnerSectorOwner, {fix::kTrainingSpawner});
 
     fix::TrainingScript dummy = VolumeScript(fix::kTrainingDummyAttacker, fix::VarsFileOf(StandInFoe_Vars),
                                              fix::kTrainingDummyAttackerAt, {0.1f, 0.1f, 0.1f});

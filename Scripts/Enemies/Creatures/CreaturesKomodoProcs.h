@@ -17,9 +17,11 @@ void fn_StartGriffinAction(OBJ_tdst_GameObject* griffin, int32_t action);
 void fn_SetGriffinWeaponActivation(OBJ_tdst_GameObject* griffin, int32_t index, int32_t on);
 void fn_PlaceGriffinWeapons(OBJ_tdst_GameObject* griffin);
 void fn_CheckGriffinWeapons(OBJ_tdst_GameObject* griffin);
-// Its per-frame updates: weapons onto the bones, then their hits.
+// Its per-frame updates: weapons onto the bones, their hits, then the
+// point of its reach nearest the hero.
 void fn_GriffinUpdateA(OBJ_tdst_GameObject* griffin);
 void fn_GriffinUpdateB(OBJ_tdst_GameObject* griffin);
+void fn_GriffinUpdateC(OBJ_tdst_GameObject* griffin);
 
 void fn_ShakeHeroByDistance(OBJ_tdst_GameObject* carrier);
 // Copies of the templates for the empty carried slots.

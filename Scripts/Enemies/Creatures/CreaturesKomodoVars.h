@@ -34,6 +34,8 @@ inline constexpr SCR_tdst_Var Griffin_Vars[] = {
     {"mo_Bones", 184, SCR_C_Object, Griffin_C_Weapons},
     {"mo_Weapons", 236, SCR_C_Object, Griffin_C_Weapons},
     {"mo_Controller", 284, SCR_C_Object, 1, 0, 0, "mo_Config"},
+    // The point of its reach nearest the hero, kept each frame.
+    {"mv_ReachPoint", 288, SCR_C_Vector},
 };
 static_assert(!SCR_b_VarsOverlap(Griffin_Vars));
 

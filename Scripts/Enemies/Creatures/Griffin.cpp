@@ -278,6 +278,7 @@ int32_t st_SornGriffin_Weapons()
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
     fn_GriffinUpdateA(self);
     fn_GriffinUpdateB(self);
+    fn_GriffinUpdateC(self);
     return AI_C_Code_CompiledEnd;
 }
 
@@ -289,6 +290,22 @@ void fn_GriffinUpdateA(OBJ_tdst_GameObject* griffin)
 void fn_GriffinUpdateB(OBJ_tdst_GameObject* griffin)
 {
     fn_CheckGriffinWeapons(griffin);
+}
+
+// Its reach runs from its body out to its first weapon, the one set off
+// its bone 30; without that weapon it is the body alone.
+void fn_GriffinUpdateC(OBJ_tdst_GameObject* griffin)
+{
+    CRK_ENTER(griffin, );
+    OBJ_tdst_GameObject* hero = GR_OBJ("mo_Hero");
+    if (!hero)
+        return;
+    const MATH_tdst_Vector body = CRK_st_Pos(self), heroPos = CRK_st_Pos(hero);
+    OBJ_tdst_GameObject* first = GR_OBJ("mo_Weapons", 0);
+    const MATH_tdst_Vector tip = first ? CRK_st_Pos(first) : body;
+    MATH_tdst_Vector nearest = body;
+    AI_MATHClosestPointOnSegment(&heroPos, &body, &tip, &nearest);
+    GR_VEC("mv_ReachPoint") = nearest;
 }
 
 int32_t st_SornGriffin_Struggle()

@@ -716,4 +716,5 @@ void fn_UpdateEffects(OBJ_tdst_GameObject* sornMan)
     fn_UpdateSliceBeam(sornMan);
     fn_UpdateWeaponGlow(sornMan);
     fn_UpdateWoundChannels(sornMan);
+    fn_UpdateBodySway(sornMan);
 }

@@ -437,16 +437,20 @@ int32_t st_SornMan_CombatMove()
     return End;
 }
 
-// The combat update's per-frame steps of the movement: out of wall cells,
-// the own grid cell, side-steps and the destination; the weapons' hit
-// windows; the status bits (with the blades' contacts) and the waiting
-// teleport.
+// The combat update's steps of the movement: out of wall cells, the own
+// grid cell and the destination; the side-steps each frame after the
+// target data; the weapons' hit windows; the status bits (with the blades'
+// contacts) and the waiting teleport.
 void fn_UpdateNavigation(OBJ_tdst_GameObject* sornMan)
 {
     fn_KeepOffGridWalls(sornMan);
     fn_UpdateOwnGridCell(sornMan);
-    fn_UpdateSideStep(sornMan);
     fn_UpdateDestination(sornMan);
+}
+
+void fn_UpdateSides(OBJ_tdst_GameObject* sornMan)
+{
+    fn_UpdateSideStep(sornMan);
 }
 
 void fn_UpdateWeapons(OBJ_tdst_GameObject* sornMan)

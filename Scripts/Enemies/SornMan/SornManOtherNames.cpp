@@ -3,8 +3,15 @@
 // defence help seen from the manager's side (the same three flags and the
 // combo step), a blow drops the help turn the actor held, the attached
 // objects are its weapons and the per-frame services are the time factors,
-// repulse, animation rate, hit history, attack and block upkeep.
+// repulse, animation rate, hit history, attack and block upkeep; the hurt
+// procedure's effects are the body effects and its carried objects the
+// ghost and the cut copy; places at a node are the grid places.
+#include "AIfunctions_act.h"
+#include "AIfunctions_dyn.h"
 #include "AIfunctions_math.h"
+#include "AIfunctions_net.h"
+#include "AIfunctions_obj.h"
+#include "CombatManager.h"
 #include "CreatureProcs.h"
 #include "EnemiesShared.h"
 #include "EnemyModels.h"
@@ -14,6 +21,7 @@
 #include "SornManPending.h"
 #include "SornManPrivate.h"
 #include "SornManProcs.h"
+#include "ScriptedPathProcs.h"
 #include "Spawner.h"
 
 // Blocked ahead by an ally: step aside.
@@ -227,4 +235,163 @@ void fn_TrackTargetSpeed(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* s
 void fn_UpdateTargetVector(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* toTarget)
 {
     fn_AddTargetDeltaSample(sornMan, toTarget);
+}
+
+// Blocks after a run of blows are the counter test: the target is not the
+// companion, the series limit is not reached, no heavy hit is on record,
+// enough blows were taken, fight mode 0 and not slowed. A threshold of 0
+// means the actor has no such rule: taken literally every blow would be
+// blocked and the actor could never be hit.
+int32_t fn_bBlocksAfterHits(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, 0);
+    return SM_INT("mi_CounterComboMin") > 0 && fn_bCanCounterHit(self) ? 1 : 0;
+}
+
+// A landed blow arms the body hit: the reaction that follows opens the
+// wound of its direction (the reaction parameter is the blow's direction).
+void fn_StartHitEffect(OBJ_tdst_GameObject* sornMan, int32_t)
+{
+    fn_ArmBodyHit(sornMan);
+}
+
+// The charge's particles are the pelvis generators of the wound channels.
+void fn_StopDissolveParticles(OBJ_tdst_GameObject* sornMan)
+{
+    fn_StopWoundChannels(sornMan);
+}
+
+void fn_EndDissolveAtHero(OBJ_tdst_GameObject* sornMan)
+{
+    fn_StartAbsorbedDeath(sornMan);
+}
+
+void fn_StartDeathBodyEffect(OBJ_tdst_GameObject* sornMan)
+{
+    fn_StartDissolveDeath(sornMan);
+}
+
+// The carried objects are the ghost and the cut copy; the counts go to 0
+// with them.
+void fn_DropCarriedObject(OBJ_tdst_GameObject* sornMan, int32_t)
+{
+    fn_DestroyAttachedObjects(sornMan);
+}
+
+OBJ_tdst_GameObject* fn_GetNextZone(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* zone)
+{
+    OBJ_tdst_GameObject* node = AI_ActorCodeToObject(zone);
+    WOR_tdst_Network* network = node ? AI_NETGetObjectNetwork(node) : nullptr;
+    OBJ_tdst_GameObject* first = network ? AI_NETGetFirstNode(network) : nullptr;
+    OBJ_tdst_GameObject* next = first ? fn_NextNetworkNode(first, node) : nullptr;
+    return next ? next : zone;
+}
+
+MATH_tdst_Vector fn_GetZonePoint(OBJ_tdst_GameObject*, OBJ_tdst_GameObject* zone)
+{
+    MATH_tdst_Vector p = {0, 0, 0};
+    if ((zone = AI_ActorCodeToObject(zone)))
+        AI_OBJGetPos(zone, &p);
+    return p;
+}
+
+// The place at a node is the grid place the actor takes there (with a
+// target, its place by the target).
+MATH_tdst_Vector fn_PlaceAtNode(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* node)
+{
+    return fn_GetBestTargetPosition(sornMan, node);
+}
+
+// Presence switched: finished wound channels may light again.
+void fn_ResetEffects(OBJ_tdst_GameObject* sornMan)
+{
+    fn_ResetFinishedChannels(sornMan);
+}
+
+// The dissolve lives on the pelvis: taken again when the init found none,
+// and its band set back to rest.
+void fn_PrepareDissolveHolder(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    if (!SM_OBJ("mo_DissolveHolder"))
+        SM_OBJ("mo_DissolveHolder") = AI_ACTGetBone(self, SM_INT("mi_DissolveBone"));
+}
+
+void fn_ResetDissolveState(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    if (OBJ_tdst_GameObject* holder = AI_ActorCodeToObject(SM_OBJ("mo_DissolveHolder")))
+        fn_ResetDissolve(self, holder);
+}
+
+// A bump pushes the actor along the goal direction for the time at the
+// speed given.
+void fn_SetPushGoal(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* goal, float seconds, float speed)
+{
+    fn_RequestRepulse(sornMan, goal, seconds, speed);
+}
+
+void fn_UpdateFightData(OBJ_tdst_GameObject* sornMan)
+{
+    fn_CheckAllowedZone(sornMan);
+}
+
+// The attack that ran to its end marks its target attacked now.
+void fn_MarkSlotAttacked(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ_tdst_GameObject* mainActor)
+{
+    fn_SetHeroAttackTime(manager, mainActor);
+}
+
+// Rays aim at the actor's aim point where its model keeps one, else at its
+// position.
+MATH_tdst_Vector fn_GetActorCenter(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
+{
+    OBJ_tdst_GameObject* o = AI_ActorCodeToObject(actor);
+    if (!o)
+        return {0, 0, 0};
+    if (SM_b_HasModel(o, Enemy_C_ModelHero) || SM_b_HasModel(o, Enemy_C_ModelSornMan))
+    {
+        const MATH_tdst_Vector aim = fn_GetActorAimPosition(manager, o);
+        if (aim.x != 0.0f || aim.y != 0.0f || aim.z != 0.0f)
+            return aim;
+    }
+    return SM_st_Pos(o);
+}
+
+// The run toward a far target is the marked move (behaviour 51), which an
+// actor that runs once takes only the first time.
+int32_t fn_iGetRunBehavior(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject*)
+{
+    return fn_iGetRegisteredAction(sornMan, 51);
+}
+
+// The combat manager is busy while its battle runs.
+int32_t fn_bIsCombatBusy(OBJ_tdst_GameObject*)
+{
+    return fn_bIsBattleOn(SM_pst_Ref(SM_C_RefCombatManager));
+}
+
+int32_t fnb_IsCinematicActor(OBJ_tdst_GameObject* path, OBJ_tdst_GameObject* actor)
+{
+    int32_t out = 0;
+    fnb_IsCinematicActor(path, &out, actor);
+    return out;
+}
+
+// The hit category the fight code asks is the reaction code, the actor's
+// variant.
+int32_t fn_SornManGetHitCategory(OBJ_tdst_GameObject* sornMan)
+{
+    return fn_iGetSornManReactionCode(sornMan);
+}
+
+// A fresh approach predicts the target from its speed now, not from the
+// samples of the walk before.
+void fn_ResetApproach(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    MATH_tdst_Vector speed = {0, 0, 0};
+    if (OBJ_tdst_GameObject* target = SM_pst_Target(v))
+        AI_DYNGetSpeed(target, &speed);
+    fn_ResetTargetVelocitySamples(self, &speed);
 }

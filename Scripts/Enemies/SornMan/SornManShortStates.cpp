@@ -411,7 +411,7 @@ int32_t st_SornMan_Dissolve()
     if (SM_b_HasTarget(v))
         fn_ApplyOrder(self);
     else
-        fn_UpdateOrders(self);
+        fn_SelectOrder(self, 1, 0);
     fn_ResetFinishedChannels(self);
     fn_RequestBehavior(self, 16, 0, 1);
     return End;

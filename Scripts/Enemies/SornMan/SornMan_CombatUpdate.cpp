@@ -17,6 +17,7 @@
 #include "CombatManager.h"
 #include "EnemyModels.h"
 #include "GameFlowManagers.h"
+#include "SornManBehaviours.h"
 #include "SornManKeys.h"
 #include "SornManNeighbours.h"
 #include "SornManPrivate.h"
@@ -219,6 +220,7 @@ int32_t SornMan_CombatUpdate()
         fn_ClearTarget(self);
     if (full || AI_AIEvery5Frames(self))
         fn_UpdateNavigation(self);
+    fn_CollectAllies(self);
     Bump(self, v);
     TargetFrame(self, v, full);
     SM_INT("mi_ForceFullUpdate") = 0;

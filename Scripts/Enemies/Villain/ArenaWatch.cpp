@@ -2,8 +2,8 @@
 // hero's blows until a copy of his has fallen; in the arena a watch opens
 // him from the start, so that the blows he takes count. The watch stands
 // as far east of its rest place as the blows he has taken, as high over
-// it as his action code, and north of it by the behaviour of a listed copy
-// reeling from a blow (9) or knocked down (10): a run follows them by it.
+// it as his action code, and as far north of it as the listed copies lying
+// stunned, knocked down with one life left: a run follows them by it.
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
@@ -11,6 +11,11 @@
 #include "AIfunctions_obj.h"
 #include "VillainKeys.h"
 #include "VillainPrivate.h"
+
+namespace
+{
+constexpr int32_t KnockedDown = 10;
+} // namespace
 
 int32_t Arena_WatchVillain()
 {
@@ -34,9 +39,8 @@ int32_t Arena_WatchVillain()
         if (OBJ_tdst_GameObject* drone = DM_OBJ("mo_Drones", static_cast<uint32_t>(i)).Get())
             if (char* d = VL_pc_Vars(drone))
             {
-                const int32_t behaviour = VL_Ref<int32_t>(d, OrvaneBoss_Var("mi_Behaviour"));
-                if (behaviour == 9 || behaviour == 10)
-                    at.y -= static_cast<float>(behaviour);
+                if (VL_Ref<int32_t>(d, OrvaneBoss_Var("mi_Behaviour")) == KnockedDown)
+                    at.y -= 1.0f;
             }
     AI_OBJSetPos(s.self, &at);
     return AI_C_Code_CompiledEnd;

@@ -243,6 +243,7 @@ void BM_PlainLoopUpdateCalls(benchmark::State& state)
             benchmark::DoNotOptimize(AI_MSGHasMessage(a, 2, 557));
             if (AI_AIEvery5Frames(a))
                 fn_UpdateNavigation(a);
+            fn_CollectAllies(a);
             SM_INT("mi_TouchingTarget") = 0;
             benchmark::DoNotOptimize(AI_COLHasReport(a, 128));
             fn_SetTarget(a, SM_OBJ("mo_Target"));

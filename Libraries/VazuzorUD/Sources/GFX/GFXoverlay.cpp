@@ -7,7 +7,6 @@
 #include "OBJstruct.h"
 #include "VISstruct.h"
 #include "WORstruct.h"
-#include "base/Clock.h"
 
 namespace
 {
@@ -95,9 +94,8 @@ void GFX_OverlayComp::UpdateFlash()
         ul_Flags &= ~(GFX_C_Comp_Flash | GFX_C_Comp_Shine);
         return;
     }
-    const nok::Clock* clock = nok::Clock::GetInstance();
     const int32_t step = static_cast<int32_t>(std::lround(GFX_FrameTime() * 510.0f));
-    if (st_Flash.GetTicks() < clock->m_ull_TicksPerSecond / 2)
+    if (g_PCClock.m_ll_FrameClockMicroseconds - ll_FlashStart < 500000)
     {
         const int32_t a = uc_FlashAlpha + step;
         uc_FlashAlpha = static_cast<uint8_t>(a > 255 ? 255 : a);
@@ -112,6 +110,12 @@ void GFX_OverlayComp::UpdateFlash()
     st_Flash = PCStopwatch();
     uc_FlashAlpha = 0;
     ul_Flags &= ~(GFX_C_Comp_Flash | GFX_C_Comp_Shine);
+}
+
+void GFX_OverlayComp::RestartFlash()
+{
+    st_Flash.Restart();
+    ll_FlashStart = g_PCClock.m_ll_FrameClockMicroseconds;
 }
 
 uint32_t GFX_OverlayPassColour(float overlayAlpha, uint32_t pass, uint32_t colour)
@@ -173,7 +177,7 @@ void GFX_OverlaySetCompBytes(OBJ_tdst_GameObject*, int32_t id, int32_t n, int32_
 void GFX_OverlayResetCompState(OBJ_tdst_GameObject*, int32_t id, int32_t n)
 {
     if (GFX_OverlayComp* c = GFX_FindComp(id, n))
-        c->st_Flash.Restart();
+        c->RestartFlash();
 }
 
 float GFX_OverlayGetCompParam(OBJ_tdst_GameObject*, int32_t id, int32_t n)

@@ -53,6 +53,8 @@ public:
 
     // Ramps the flash alpha up for half a second and down again.
     void UpdateFlash();
+    // Starts the flash's half second from this frame.
+    void RestartFlash();
 
     uint32_t ul_Flags;
     float f_Value = 0.0f;
@@ -62,6 +64,10 @@ public:
     uint8_t uc_HighlightMaterial = GFX_C_NoMaterial;
     uint8_t uc_FlashMaterial = GFX_C_NoMaterial;
     PCStopwatch st_Flash;
+    // The frame clock when the flash started: its half second counts the
+    // frames' own time, so a run on a steady frame clock flashes the same
+    // however long the wall clock takes between its frames.
+    int64_t ll_FlashStart = 0;
 };
 
 // A game object shown on the screen.
