@@ -17,7 +17,6 @@
 #include "PCInputManager.h"
 #include "TABles.h"
 #include "WORstruct.h"
-#include "WORworldlist.h"
 #include "Ptr32.h"
 
 #include <cstdint>
@@ -33,20 +32,6 @@ uint32_t s_ul_TracedObject = 0;
 // track (track 2) are told too.
 bool s_b_TraceCamera = false;
 void (*s_pfnv_SaveScreenshot)() = nullptr;
-
-// Whether the address is an object of one of the loaded worlds: a world
-// list's later worlds hold objects of their own.
-bool InLoadedWorld(uint32_t address)
-{
-    for (uint32_t wi = 0; WOR_WorldTable.p_Table && wi < TAB_EndIndex(&WOR_WorldTable); ++wi)
-    {
-        const uint32_t world = TAB_PairTable_First(&WOR_WorldTable)[wi].ul_Ptr;
-        if (!TAB_IsFreeOrEmpty(world) &&
-            TAB_PairTable_Find(&host::FromAddr32<WOR_tdst_World>(world)->st_AllWorldObjects, address))
-            return true;
-    }
-    return false;
-}
 
 // The key a compiled routine is registered under; 0 for none.
 uint32_t KeyOfRoutine(AI_tdpfni_Compiled routine)
@@ -127,7 +112,8 @@ void PCApp_TraceMainActor()
         // A key the bigfile lacks resolves to itself and a loaded file of
         // another kind to its own record: only an object of the world is told.
         const uint32_t address = AI_ResolveReference(AI_C_Type_Object, s_ul_TracedObject);
-        if (address != 0 && address != LOA_C_NotLoaded && InLoadedWorld(address))
+        if (address != 0 && address != LOA_C_NotLoaded && WOR_gpst_CurrentWorld &&
+            TAB_PairTable_Find(&WOR_gpst_CurrentWorld->st_AllWorldObjects, address))
         {
             MATH_tdst_Vector at{};
             OBJ_tdst_GameObject* object = host::FromAddr32<OBJ_tdst_GameObject>(address);
