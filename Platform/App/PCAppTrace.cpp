@@ -12,6 +12,7 @@
 #include "AIfunctions_view.h"
 #include "AIload.h"
 #include "LOAdefs.h"
+#include "MDFinstancer.h"
 #include "OBJstruct.h"
 #include "PCInputManager.h"
 #include "TABles.h"
@@ -117,8 +118,13 @@ void PCApp_TraceMainActor()
             MATH_tdst_Vector at{};
             OBJ_tdst_GameObject* object = host::FromAddr32<OBJ_tdst_GameObject>(address);
             AI_OBJGetPos(object, &at);
-            std::printf("Varek: object %08x at %.3f %.3f %.3f action %d\n", s_ul_TracedObject, at.x, at.y, at.z,
+            std::printf("Varek: object %08x at %.3f %.3f %.3f action %d", s_ul_TracedObject, at.x, at.y, at.z,
                         static_cast<int>(AI_ACTGetCurrentAction(object)));
+            // An object drawing many copies of its look (a swarm's bats)
+            // tells how many it draws.
+            if (const MDF_tdst_Modifier* instancer = MDF_FindInstancer(object))
+                std::printf(" placements %d", static_cast<int>(MDF_Instancer_CountEnabled(instancer)));
+            std::printf("\n");
         }
     }
     if (s_b_TraceCamera)

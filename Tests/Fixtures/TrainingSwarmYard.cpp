@@ -8,6 +8,7 @@
 #include "TextureWriter.h"
 #include "TrainingBox.h"
 #include "TrainingCreatureLook.h"
+#include "TrainingTexts.h"
 
 #include <vector>
 
@@ -81,6 +82,10 @@ void FurnishTrainingSwarmYard(BigFileWriter& writer, UniverseFiles& universe, Un
         o.Object.Extended.FlagWordA |= kSwarmFlagsA;
         o.Object.Extended.ModifierList = ModifierRecords({{kInstancer, 0, InstancerBlock(slots, {})}});
     }
+    // The list's last world is its main one, whose texts the game loads:
+    // without the Training texts the save trigger's box has no question
+    // and never shows.
+    world.World.TextKey = kTrainingTexts;
     // Read before the swarm, whose instancer names it.
     world.Objects.insert(world.Objects.begin(), Bat(writer, universe));
 }

@@ -31,6 +31,17 @@ inline constexpr uint32_t kTrainingSwarmBat = 0x0E087860;
 // The record its killed count is kept in.
 inline constexpr uint32_t kTrainingSwarmOwner = 0x0E0878A0;
 
+// A save on the walkway ahead, under the swarm: a sector across the way
+// there tells a save trigger, which takes the yard's own checkpoint (its
+// place his start) and asks to save.
+inline constexpr uint32_t kTrainingSwarmCheckpoint = 0x0E0878B0;
+inline constexpr uint32_t kTrainingSwarmCheckpointOwner = 0x0E0878B1;
+inline constexpr uint32_t kTrainingSwarmSaveTrigger = 0x0E0878B2;
+inline constexpr uint32_t kTrainingSwarmSaveSector = 0x0E0878B3;
+inline constexpr int32_t kTrainingSwarmCheckpointNumber = 9;
+
+inline constexpr std::array<float, 3> kTrainingSwarmSaveSectorCentre{19.3f, 11.0f, kTrainingFloorZ + 0.9f};
+inline constexpr std::array<float, 3> kTrainingSwarmSaveSectorHalf{0.7f, 2.0f, 1.0f};
 inline constexpr std::array<float, 3> kTrainingSwarmAt{19.0f, 11.0f, kTrainingFloorZ + 2.0f};
 inline constexpr std::array<float, 3> kTrainingSwarmSectorCentre{16.0f, 11.0f, kTrainingFloorZ + 0.9f};
 inline constexpr std::array<float, 3> kTrainingSwarmSectorHalf{0.5f, 2.0f, 1.0f};

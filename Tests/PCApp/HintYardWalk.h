@@ -49,6 +49,17 @@ inline std::string YardStrideKeys(const MainActorPlace& hero, const std::array<f
     return octant == 4 ? (right >= 0.0f ? "D" : "A") : keys[octant];
 }
 
+// The camera's place at the last shot, from its own trace line
+// (VAREK_TRACE_CAMERA), for walks that trace another object; false when
+// none was told.
+inline bool CameraFromTrace(const SteppedRun& run, std::array<float, 3>* at)
+{
+    const std::string out = run.Out();
+    const size_t line = out.rfind("Varek: camera at ");
+    return line != std::string::npos &&
+           std::sscanf(out.c_str() + line, "Varek: camera at %f %f %f", &(*at)[0], &(*at)[1], &(*at)[2]) == 3;
+}
+
 class YardWalk
 {
 public:

@@ -52,10 +52,7 @@ public:
             Shot = m_Run.Shoot(after);
             if (!Shot.Valid())
                 return false;
-            const std::string out = m_Run.Out();
-            const size_t camera = out.rfind("Varek: camera at ");
-            if (m_Run.MainActor(&Place) && m_Run.TracedObject(&Box) && camera != std::string::npos &&
-                std::sscanf(out.c_str() + camera, "Varek: camera at %f %f %f", &Camera[0], &Camera[1], &Camera[2]) == 3)
+            if (m_Run.MainActor(&Place) && m_Run.TracedObject(&Box) && apptest::CameraFromTrace(m_Run, &Camera))
             {
                 char text[160];
                 std::snprintf(text, sizeof text,
