@@ -7,6 +7,7 @@
 #include "AIlinktable.h"
 #include "AIfunctions_act.h"
 #include "AIfunctions_ai.h"
+#include "AIfunctions_msg.h"
 #include "AIfunctions_net.h"
 #include "AIfunctions_obj.h"
 #include "AIfunctions_objcreate.h"
@@ -27,6 +28,8 @@
 #include "SampleTraining.h"
 #include "SectorKeys.h"
 #include "SectorManagerVars.h"
+#include "SornFlyerKeys.h"
+#include "SornFlyerProcs.h"
 #include "SornFlyerVars.h"
 #include "SornManKeys.h"
 #include "SornManVars.h"
@@ -48,12 +51,14 @@
 #include "TrainingScripts.h"
 #include "TrainingLevel.h"
 #include "UniverseWriter.h"
+#include "WORstruct.h"
 #include "WorldListFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -341,4 +346,91 @@ TEST_F(TrainingSectors, TheFlyerYardsFontFillsTheHerosPowerOnlyWhileHeStandsInIt
     AI_gpst_CurrentGameObject = saved;
     EXPECT_GT(Var<int32_t>(hero, units), 1);
     EXPECT_EQ(Var<int32_t>(hero, units), 2 * Var<int32_t>(hero, tanks));
+}
+
+namespace
+{
+// The objects of a world made as copies of a scripted template: those that
+// run its model, the template itself left out.
+std::vector<OBJ_tdst_GameObject*> CopiesOf(WOR_tdst_World* world, OBJ_tdst_GameObject* tpl)
+{
+    struct Walk
+    {
+        AI_tdst_Model* model;
+        OBJ_tdst_GameObject* tpl;
+        std::vector<OBJ_tdst_GameObject*> found;
+    } walk{tpl->pst_Extended->pst_Ai->pst_Model.Get(), tpl, {}};
+    TAB_PairTable_Walk(
+        &world->st_AllWorldObjects,
+        [](uint32_t ptr, uint32_t, void* context)
+        {
+            auto* w = static_cast<Walk*>(context);
+            auto* o = Ptr32<OBJ_tdst_GameObject>::FromRaw(ptr).Get();
+            if (o && o != w->tpl && o->pst_Extended && o->pst_Extended->pst_Ai &&
+                o->pst_Extended->pst_Ai->pst_Model.Get() == w->model)
+                w->found.push_back(o);
+        },
+        &walk);
+    return walk.found;
+}
+} // namespace
+
+// The yard's flyer stunned (a hurt of kind 6) and struck again as it goes
+// down dies where it is and leaves there the copy its template names, shown
+// and told of its death. No blow of the hero's stuns a flyer (his power
+// item passes it), so the stun is sent here.
+TEST_F(TrainingSectors, TheYardsFlyerStruckAgainAsItGoesDownLeavesItsCopyWhereItWas)
+{
+    const SCR_tdst_KeyList lists[] = {Hero_KeyList(),      Sector_KeyList(),    GameFlow_KeyList(),
+                                      Interface_KeyList(), SornFlyer_KeyList(), SornCorpse_KeyList()};
+    ASSERT_TRUE(SCR_b_InstallKeyLists(lists, 6));
+    LoadTraining();
+    if (HasFatalFailure())
+        return;
+    OBJ_tdst_GameObject* flyer = SCR_pst_ObjectOfKey(fix::kTrainingFlyerTemplate);
+    OBJ_tdst_GameObject* corpse = SCR_pst_ObjectOfKey(fix::kTrainingFlyerCorpse);
+    OBJ_tdst_GameObject* hero = SCR_pst_ObjectOfKey(fix::kTrainingHero);
+    ASSERT_NE(flyer, nullptr);
+    ASSERT_NE(corpse, nullptr);
+    const MATH_tdst_Vector at = {26.0f, 9.0f, fix::kTrainingFloorZ + 2.5f};
+    AI_OBJSetPos(flyer, &at);
+    ASSERT_TRUE(CopiesOf(flyer->pst_World.Get(), corpse).empty());
+
+    AI_tdst_Message hit{};
+    hit.i_Type = 1;
+    hit.pst_Sender = hero;
+    hit.i_Id = 0x16 | 3 << 8 | 2 << 12;
+    int32_t handled = 0;
+    fn_SornFlyerHurt(flyer, &handled, &hit);
+    EXPECT_EQ(handled, 1);
+    ASSERT_EQ(Var<int32_t>(flyer, SornFlyer_Var("mi_Status")), int32_t(SornFlyer_C_StatusStruck));
+
+    // A sword's blow as it goes down.
+    hit.i_Id = 0x14 | 3 << 8 | 2 << 12;
+    hit.i_Param = 2 * 16;
+    hit.f_ValueA = 40.0f;
+    fn_SornFlyerHurt(flyer, &handled, &hit);
+    {
+        SCR_tdst_ProcGuard guard(flyer);
+        ASSERT_EQ(AI_AITrackGet(2), AI_pst_FunctionOfKey(Creature_C_Key_st_SornFlyer_Death));
+        st_SornFlyer_Death();
+    }
+    EXPECT_EQ(Var<int32_t>(flyer, SornFlyer_Var("mi_Status")), int32_t(SornFlyer_C_StatusDeadOnGround));
+
+    const std::vector<OBJ_tdst_GameObject*> copies = CopiesOf(flyer->pst_World.Get(), corpse);
+    ASSERT_EQ(copies.size(), 1u);
+    OBJ_tdst_GameObject* copy = copies[0];
+    MATH_tdst_Vector stands{};
+    AI_OBJGetPos(copy, &stands);
+    EXPECT_NEAR(stands.x, at.x, 1e-4f);
+    EXPECT_NEAR(stands.y, at.y, 1e-4f);
+    EXPECT_NEAR(stands.z, at.z, 1e-4f);
+    EXPECT_FALSE(copy->ul_StatusFlags & OBJ_C_StatusFlag_Hidden);
+    ASSERT_NE(AI_ACTGetBone(copy, 3), nullptr);
+    EXPECT_NE(AI_ACTGetBone(copy, 3), AI_ACTGetBone(corpse, 3)) << "the copy shares its template's skeleton";
+    // Told to play its death and dissolve: message 554 from the flyer.
+    ASSERT_EQ(AI_MSGGetCount(copy), 1);
+    const AI_tdst_Message* told = AI_MSGGetMessage(copy, 0);
+    EXPECT_EQ(told->i_Id, SornFlyer_C_Msg_Corpse.i_Id);
+    EXPECT_EQ(told->pst_Sender.Get(), flyer);
 }

@@ -196,6 +196,52 @@ TEST_F(WeaponHits, ThePowerItemFreezesForTwoUnits)
     EXPECT_EQ(std::count(g.Companion.begin(), g.Companion.end(), 343), 1);
 }
 
+// A flying foe (hit category 3) under the power item's blade ends the item's
+// collection before its hurt goes out: neither it nor what lies after it in
+// that frame is struck, and no power is spent. It stays on the blow's list,
+// so in the next frame the foe behind it is struck. The sword strikes it.
+TEST_F(WeaponHits, ThePowerItemPassesAFlyingFoeAndStrikesNothingAfterIt)
+{
+    Stand();
+    OBJ_tdst_GameObject* item = m_Bench->Plain(0x0e011070);
+    HERO_OBJ(fix::ScriptBench::Vars(m_Hero), "mo_PowerItemRef") = item;
+    Int("mi_WeaponActive", 1) = 1;
+    Int("mi_PowerUnits") = 2;
+    combat::Enemy flying;
+    flying.HitCategory = 3;
+    flying.AcceptsAfterHit = {C_ActorInteraction_Frozen_Status};
+    OBJ_tdst_GameObject* flyer = EnemyAhead(0x0e011071, flying);
+    combat::Enemy freezes;
+    freezes.AcceptsAfterHit = {C_ActorInteraction_Frozen_Status};
+    OBJ_tdst_GameObject* behind = EnemyAhead(0x0e011072, freezes, 2.0f);
+    g.Blade[item] = {flyer, behind};
+
+    fn_ProcessWeaponHits(m_Hero);
+    EXPECT_TRUE(g.Hits.empty());
+    EXPECT_EQ(Int("mi_NbHitObjects"), 1);
+    EXPECT_EQ(HERO_OBJ(fix::ScriptBench::Vars(m_Hero), "mo_HitObjects", 0u).Get(), flyer);
+    EXPECT_EQ(Int("mi_PowerUnits"), 2);
+    EXPECT_EQ(std::count(g.Companion.begin(), g.Companion.end(), 343), 0);
+
+    fn_ProcessWeaponHits(m_Hero);
+    ASSERT_EQ(g.Hits.size(), 1u);
+    EXPECT_EQ(g.Hits[0].first, behind);
+    EXPECT_EQ(g.Hits[0].second.i_Id & 0xff, 0x16);
+    EXPECT_EQ(Int("mi_PowerUnits"), 0);
+
+    // A new blow of the sword reaches the flyer.
+    g.Hits.clear();
+    fn_ClearWeaponHitList(m_Hero);
+    Int("mi_WeaponActive", 1) = 0;
+    SwordOn();
+    g.Blade.clear();
+    g.Blade[m_Sword] = {flyer};
+    fn_ProcessWeaponHits(m_Hero);
+    ASSERT_EQ(g.Hits.size(), 1u);
+    EXPECT_EQ(g.Hits[0].first, flyer);
+    EXPECT_EQ(g.Hits[0].second.i_Id & 0xf, 4);
+}
+
 // The power item and the kick strike with their own hit objects: each
 // slot's hurt carries its own id bits, parameter and damage.
 TEST_F(WeaponHits, EachSlotsHurtByItsHitObject)
