@@ -25,6 +25,15 @@ protected:
         return AddEnemy(key, {0, ahead, 0}, answers);
     }
     void SwordOn() { Int("mi_WeaponActive", 0) = 1; }
+    // The power item in hand and swung, with two units of power.
+    OBJ_tdst_GameObject* PowerItemOn(uint32_t key)
+    {
+        OBJ_tdst_GameObject* item = m_Bench->Plain(key);
+        HERO_OBJ(fix::ScriptBench::Vars(m_Hero), "mo_PowerItemRef") = item;
+        Int("mi_WeaponActive", 1) = 1;
+        Int("mi_PowerUnits") = 2;
+        return item;
+    }
 };
 
 TEST_F(WeaponHits, TheSwordsHurtMatchesTheBlowByteForByte)
@@ -170,10 +179,7 @@ TEST_F(WeaponHits, ADeflectedBlowRecoilsByResult)
 TEST_F(WeaponHits, ThePowerItemFreezesForTwoUnits)
 {
     Stand();
-    OBJ_tdst_GameObject* item = m_Bench->Plain(0x0e011050);
-    HERO_OBJ(fix::ScriptBench::Vars(m_Hero), "mo_PowerItemRef") = item;
-    Int("mi_WeaponActive", 1) = 1;
-    Int("mi_PowerUnits") = 2;
+    OBJ_tdst_GameObject* item = PowerItemOn(0x0e011050);
 
     // Frozen before the hit already: no freeze.
     combat::Enemy frozen;
@@ -203,10 +209,7 @@ TEST_F(WeaponHits, ThePowerItemFreezesForTwoUnits)
 TEST_F(WeaponHits, ThePowerItemPassesAFlyingFoeAndStrikesNothingAfterIt)
 {
     Stand();
-    OBJ_tdst_GameObject* item = m_Bench->Plain(0x0e011070);
-    HERO_OBJ(fix::ScriptBench::Vars(m_Hero), "mo_PowerItemRef") = item;
-    Int("mi_WeaponActive", 1) = 1;
-    Int("mi_PowerUnits") = 2;
+    OBJ_tdst_GameObject* item = PowerItemOn(0x0e011070);
     combat::Enemy flying;
     flying.HitCategory = 3;
     flying.AcceptsAfterHit = {C_ActorInteraction_Frozen_Status};
