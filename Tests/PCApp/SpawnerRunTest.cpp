@@ -234,8 +234,9 @@ SpawnerSpread Spread(const apptest::Screenshot& shot)
 TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "SpawnerInput.txt",
-                            apptest::SoundByGameClock({apptest::YardCameraTrace(fix::kTrainingCamera), {"VAREK_TRACE_CAMERA", "1"}}));
+    apptest::SteppedRun run(
+        folder, "SpawnerInput.txt",
+        apptest::SoundByGameClock({apptest::YardCameraTrace(fix::kTrainingCamera), {"VAREK_TRACE_CAMERA", "1"}}));
     std::string seen;
     const auto until = [&](const std::function<bool(size_t)>& test, apptest::Screenshot* shot)
     {
@@ -421,12 +422,13 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
     const auto northOf = [&](const apptest::MainActorPlace& p) { return p.At[1] < band - 0.6f; };
     const bool fromNorth = northOf(walk.Place);
     const float lineUp = fromNorth ? band - 1.2f : band + 1.2f;
-    ASSERT_TRUE(walk.StrideTo(0.0f, lineUp, [&](const apptest::MainActorPlace& p)
-                              { return apptest::YardWalk::Near(p, 0.0f, lineUp, 0.4f); }, 40))
+    ASSERT_TRUE(walk.StrideTo(
+        0.0f, lineUp, [&](const apptest::MainActorPlace& p) { return apptest::YardWalk::Near(p, 0.0f, lineUp, 0.4f); },
+        40))
         << "he never lined up with the fight area's sector:" << walk.SeenLast();
     const double backAt = run.SoundSeconds();
-    const bool back = fromNorth ? walk.StrideTo(0.0f, band + 1.2f, southOf, 40)
-                                : walk.StrideTo(0.0f, band - 1.2f, northOf, 40);
+    const bool back =
+        fromNorth ? walk.StrideTo(0.0f, band + 1.2f, southOf, 40) : walk.StrideTo(0.0f, band - 1.2f, northOf, 40);
     ASSERT_TRUE(back) << "he never walked back into the fight area's sector:" << walk.SeenLast();
     EXPECT_LT(std::abs(walk.Place.At[0]), fix::kTrainingAreaS198SectorHalf[0]) << walk.SeenLast();
     ASSERT_TRUE(run.Shoot(3.0).Valid());
