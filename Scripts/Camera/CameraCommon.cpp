@@ -77,9 +77,28 @@ void Cam_DetachFromFather(OBJ_tdst_GameObject* object)
         AI_OBJDetachFromFather(object);
 }
 
-MATH_tdst_Vector Cam_st_PadStick(const SCR_tdst_Var& sticks, int32_t pad)
+namespace
 {
-    char* global = SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey)));
+MATH_tdst_Vector StickOf(char* global, const SCR_tdst_Var& sticks, int32_t pad)
+{
     const MATH_tdst_Vector* s = global ? SCR_pVarAt<MATH_tdst_Vector>(global, sticks, pad) : nullptr;
     return s ? *s : MATH_tdst_Vector{};
+}
+
+char* GlobalVars()
+{
+    return SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(GameFlow_C_GlobalKey)));
+}
+} // namespace
+
+MATH_tdst_Vector Cam_st_PadStick(const SCR_tdst_Var& sticks, int32_t pad)
+{
+    return StickOf(GlobalVars(), sticks, pad);
+}
+
+void Cam_PadSticks(int32_t pad, MATH_tdst_Vector* camera, MATH_tdst_Vector* move)
+{
+    char* global = GlobalVars();
+    *camera = StickOf(global, CamGlobalVar("mv_CameraSticks"), pad);
+    *move = StickOf(global, CamGlobalVar("mv_MoveSticks"), pad);
 }

@@ -346,8 +346,7 @@ int32_t Camera_Combat()
             {},
             0.0f};
     const int32_t pad = CAM_INT(v, "mi_PadIndex");
-    f.stick = Cam_st_PadStick(CamGlobalVar("mv_CameraSticks"), pad);
-    f.move = Cam_st_PadStick(CamGlobalVar("mv_MoveSticks"), pad);
+    Cam_PadSticks(pad, &f.stick, &f.move);
     fn_fGetCameraFrameTime(self, &f.dt);
 
     CAM_INT(v, "mb_AimAtFraming") = 1;

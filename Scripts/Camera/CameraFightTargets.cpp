@@ -86,9 +86,10 @@ CombatSettings OfZone(OBJ_tdst_GameObject* zone)
             *SCR_pVar<MATH_tdst_Vector>(z, CamZoneVar("mv_ZoneCombat_Offset"))};
 }
 
-float Flat(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
+// The horizontal distance squared: the reach test needs no root.
+float FlatSquared(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
 {
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }
 
 MATH_tdst_Vector OnScreen(OBJ_tdst_GameObject* target)
@@ -190,7 +191,8 @@ void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera)
         }
         // The slots were emptied above and fill in order: the next free one
         // is the count.
-        if (Flat(Cam_Position(enemy), hero) >= TargetReach || count >= static_cast<int32_t>(TargetSlots))
+        if (count >= static_cast<int32_t>(TargetSlots) ||
+            FlatSquared(Cam_Position(enemy), hero) >= TargetReach * TargetReach)
             continue;
         CAM_OBJ(v, "mo_Targets", static_cast<uint32_t>(count++)) = enemy;
     }

@@ -81,9 +81,18 @@ void ClampDistance(char* v, float change)
 
 namespace
 {
-// One step about the aim point `centre` (the same all through one
-// adjustment, so it is found once).
-void OrbitStep(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector& centre, int32_t checkWalls)
+// The height shift of the camera's place on the fight trajectory: it
+// depends on that place alone, which an adjustment leaves as it is.
+float FightShift(OBJ_tdst_GameObject* self)
+{
+    float shift = 0.0f;
+    fnf_ComputeZShift(self, &shift, 0.0f, 1);
+    return shift;
+}
+
+// One step about the aim point `centre` with the height shift `shift` (both
+// the same all through one adjustment, so they are found once).
+void OrbitStep(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector& centre, float shift, int32_t checkWalls)
 {
     MATH_tdst_Vector& wanted = CAM_VEC(v, "mv_WantedPos");
     MATH_tdst_Vector& goal = CAM_VEC(v, "mv_GoalPos");
@@ -95,8 +104,6 @@ void OrbitStep(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector& centr
         AI_MATHVecRotateAxis(&h, &axis, -yaw, &turned);
     const MATH_tdst_Vector placed = Cam_Add(centre, turned);
     wanted = placed;
-    float shift = 0.0f;
-    fnf_ComputeZShift(self, &shift, placed.z, 1);
     goal = {placed.x, placed.y, placed.z + shift};
 
     bool refused = false;
@@ -109,9 +116,10 @@ void OrbitStep(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector& centr
     MATH_tdst_Vector head = CAM_VEC(v, "mv_HeroPos");
     head.z += 2.0f;
     const MATH_tdst_Vector here = Cam_Position(self);
-    refused = refused || Ray(self, 9, head, Cam_Sub(goal, head), 0x6f) ||
-              Ray(self, 10, here, Local(self, {SideGap, 0.0f, 0.0f}), 0x4f) ||
-              Ray(self, 11, here, Local(self, {-SideGap, 0.0f, 0.0f}), 0x4f);
+    // The two side rays are one direction and its opposite.
+    const MATH_tdst_Vector side = Local(self, {SideGap, 0.0f, 0.0f});
+    refused = refused || Ray(self, 9, head, Cam_Sub(goal, head), 0x6f) || Ray(self, 10, here, side, 0x4f) ||
+              Ray(self, 11, here, {-side.x, -side.y, -side.z}, 0x4f);
     if (refused)
     {
         wanted = keptWanted;
@@ -126,7 +134,7 @@ void fn_ApplyOrbitStep(OBJ_tdst_GameObject* camera, int32_t checkWalls)
 {
     SCR_tdst_ProcGuard g(camera);
     if (g)
-        OrbitStep(g.pst_Object, g.Vars(), Aim(g.pst_Object, g.Vars()), checkWalls);
+        OrbitStep(g.pst_Object, g.Vars(), Aim(g.pst_Object, g.Vars()), FightShift(g.pst_Object), checkWalls);
 }
 
 void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
@@ -139,7 +147,8 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
     const float before = CAM_FLOAT(v, "mf_Distance");
     float& yaw = CAM_FLOAT(v, "mf_YawStep");
     const MATH_tdst_Vector target = Aim(self, v);
-    const auto step = [&](int32_t checkWalls) { OrbitStep(self, v, target, checkWalls); };
+    const float shift = FightShift(self);
+    const auto step = [&](int32_t checkWalls) { OrbitStep(self, v, target, shift, checkWalls); };
     step(0);
     int32_t contact = 0;
     fn_iGetCameraContactFlags(self, &contact);

@@ -97,6 +97,8 @@ OBJ_tdst_GameObject* Cam_pst_VcrManager();
 // A stick of the Global object's arrays (mv_MoveSticks, mv_CameraSticks)
 // for the pad; centred without the Global.
 MATH_tdst_Vector Cam_st_PadStick(const SCR_tdst_Var& sticks, int32_t pad);
+// The pad's camera and move sticks together, the Global found once.
+void Cam_PadSticks(int32_t pad, MATH_tdst_Vector* camera, MATH_tdst_Vector* move);
 
 // Detaches the object from its father when it has one.
 void Cam_DetachFromFather(OBJ_tdst_GameObject* object);

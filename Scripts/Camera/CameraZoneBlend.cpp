@@ -103,8 +103,8 @@ int32_t Camera_ZoneBlend()
         AI_AITrackSet(3, AI_pst_FunctionOfKey(Camera_C_Key_SelectZone));
 
     const int32_t pad = CAM_INT(v, "mi_PadIndex");
-    const MATH_tdst_Vector c = Cam_st_PadStick(CamGlobalVar("mv_CameraSticks"), pad);
-    const MATH_tdst_Vector m = Cam_st_PadStick(CamGlobalVar("mv_MoveSticks"), pad);
+    MATH_tdst_Vector c{}, m{};
+    Cam_PadSticks(pad, &c, &m);
     float dt = 0.0f;
     fn_fGetCameraFrameTime(self, &dt);
     int32_t viewInput = 0;

@@ -90,11 +90,7 @@ FightPicture Look(const apptest::Screenshot& shot)
 }
 } // namespace
 
-// Off while the Training camera runs without its supervisor (see the camera
-// scripts of the sample): it is the supervisor that starts the fight camera.
-// With it on, this run passes held, four at once on two cores (about 35
-// CPU-s each); the spawner run's walk back does not.
-TEST(FightCamera, DISABLED_StrikingAtTheSpawnedSornMenTurnsToTheFightOrbitAndBackOnceTheyFall)
+TEST(FightCamera, StrikingAtTheSpawnedSornMenTurnsToTheFightOrbitAndBackOnceTheyFall)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "FightCameraInput.txt", {{"VAREK_TRACE_CAMERA", "1"}});

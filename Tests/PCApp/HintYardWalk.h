@@ -29,8 +29,12 @@ inline std::pair<std::string, std::string> YardCameraTrace(uint32_t cameraKey)
 
 // The keys (W, A or D, or W with one of them) whose direction in the view
 // lies nearest the way from the hero to the point, the view running from
-// the camera to the hero.
-inline std::string YardStrideKeys(const MainActorPlace& hero, const std::array<float, 3>& camera, float x, float y)
+// the camera to the hero. With `backKeys`, a point behind in the view that
+// he already faces within a quarter turn takes S (alone or with A or D):
+// he runs on toward the camera without turning on the spot, where A or D
+// alone would run him round it.
+inline std::string YardStrideKeys(const MainActorPlace& hero, const std::array<float, 3>& camera, float x, float y,
+                                  bool backKeys = false)
 {
     float fx = hero.At[0] - camera[0], fy = hero.At[1] - camera[1];
     const float f = std::hypot(fx, fy);
@@ -46,6 +50,9 @@ inline std::string YardStrideKeys(const MainActorPlace& hero, const std::array<f
     // Behind him: a quarter turn to that side, a stride at a time (a short
     // press back starts his turn on the spot and each let-go cuts it).
     static const char* const keys[8] = {"W", "W D", "D", "D", "", "A", "A", "W A"};
+    static const char* const back[8] = {"W", "W D", "D", "S D", "S", "S A", "A", "W A"};
+    if (backKeys && hero.Facing[0] * dx + hero.Facing[1] * dy > 0.0f)
+        return back[octant];
     return octant == 4 ? (right >= 0.0f ? "D" : "A") : keys[octant];
 }
 
@@ -58,6 +65,15 @@ inline bool CameraFromTrace(const SteppedRun& run, std::array<float, 3>* at)
     const size_t line = out.rfind("Varek: camera at ");
     return line != std::string::npos &&
            std::sscanf(out.c_str() + line, "Varek: camera at %f %f %f", &(*at)[0], &(*at)[1], &(*at)[2]) == 3;
+}
+
+// Where the camera looked at the last shot, from the same line.
+inline bool CameraSightFromTrace(const SteppedRun& run, std::array<float, 3>* sight)
+{
+    const std::string out = run.Out();
+    const size_t line = out.rfind("Varek: camera at ");
+    return line != std::string::npos && std::sscanf(out.c_str() + line, "Varek: camera at %*f %*f %*f facing %f %f %f",
+                                                    &(*sight)[0], &(*sight)[1], &(*sight)[2]) == 3;
 }
 
 class YardWalk
@@ -74,7 +90,8 @@ public:
             Shot = m_Run.Shoot(after);
             if (!Shot.Valid())
                 return false;
-            if (m_Run.MainActor(&Place) && m_Run.TracedObject(&Camera))
+            if (m_Run.MainActor(&Place) && m_Run.TracedObject(&Camera) &&
+                (!SteerBySight || CameraSightFromTrace(m_Run, &Sight)))
             {
                 char text[64];
                 std::snprintf(text, sizeof text, " (%.2f %.2f %.2f)", Place.At[0], Place.At[1], Place.At[2]);
@@ -93,7 +110,12 @@ public:
         {
             if (there(Place))
                 return true;
-            const std::string held = YardStrideKeys(Place, Camera, x, y);
+            // The keys go by the camera's sight: a point behind him along it
+            // stands for the camera.
+            const std::array<float, 3> from =
+                SteerBySight ? std::array<float, 3>{Place.At[0] - Sight[0], Place.At[1] - Sight[1], Place.At[2]}
+                             : Camera;
+            const std::string held = YardStrideKeys(Place, from, x, y, SteerBySight);
             const float far = std::hypot(x - Place.At[0], y - Place.At[1]);
             const double stride = far < 2.0f ? 0.17 : held != "W" ? 0.33 : far < 4.0f ? 0.4 : 0.8;
             std::istringstream keys(held);
@@ -117,6 +139,12 @@ public:
 
     MainActorPlace Place;
     std::array<float, 3> Camera{};
+    // Strides steer by where the camera looks rather than by where it
+    // stands (the run traces the camera, VAREK_TRACE_CAMERA), and may run
+    // him back toward it: for a view that stays where it is while he walks
+    // away from it or toward it.
+    bool SteerBySight = false;
+    std::array<float, 3> Sight{};
     Screenshot Shot;
     std::string Seen;
 

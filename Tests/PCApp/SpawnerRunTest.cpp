@@ -234,8 +234,9 @@ SpawnerSpread Spread(const apptest::Screenshot& shot)
 TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
 {
     apptest::GameFolder folder;
-    apptest::SteppedRun run(folder, "SpawnerInput.txt",
-                            apptest::SoundByGameClock({apptest::YardCameraTrace(fix::kTrainingCamera)}));
+    apptest::SteppedRun run(
+        folder, "SpawnerInput.txt",
+        apptest::SoundByGameClock({apptest::YardCameraTrace(fix::kTrainingCamera), {"VAREK_TRACE_CAMERA", "1"}}));
     std::string seen;
     const auto until = [&](const std::function<bool(size_t)>& test, apptest::Screenshot* shot)
     {
@@ -410,35 +411,24 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
     for (int i = 0; i < 80 && !(walk.Place.Action > 0 && walk.Place.Action < kSpawnerHeroFightActions); i++)
         ASSERT_TRUE(walk.Look(0.5));
     ASSERT_LT(walk.Place.Action, kSpawnerHeroFightActions) << "he never put his sword away";
-    // The room's camera looks north from behind him whichever way he runs:
-    // W takes him north, S south toward it, A east and D west. Over to the
-    // band's middle, then across it and so into the sector again (he stood
-    // off it after the fight; from within it, out first).
-    ASSERT_GT(walk.Camera[1], walk.Place.At[1]) << "the camera is not south of him";
+    // Lined up off the band's middle on the side he stands (south of it
+    // from within it), then straight across it and so into the sector
+    // again. The strides go by the camera's sight: after the fight the
+    // zone's view keeps the bearing the fight orbit left it on.
+    walk.SteerBySight = true;
+    ASSERT_TRUE(walk.Look(0.1));
     const float band = fix::kTrainingAreaS198SectorCentre[1];
-    for (int i = 0; i < 15 && std::abs(walk.Place.At[0]) > 0.6f; i++)
-    {
-        const std::string key = walk.Place.At[0] > 0.0f ? "D" : "A";
-        run.Keys("0 key down " + key + "\n+0.3 key up " + key + "\n");
-        ASSERT_TRUE(walk.Look(0.4));
-    }
-    const auto holdUntil = [&](const std::string& key, const std::function<bool(float)>& past)
-    {
-        run.Keys("0 key down " + key + "\n");
-        for (int i = 0; i < 40 && !past(walk.Place.At[1]); i++)
-            if (!walk.Look(0.2))
-                break;
-        run.Keys("0 key up " + key + "\n");
-        return walk.Look(0.5) && past(walk.Place.At[1]);
-    };
-    const auto southOf = [&](float y) { return y > band + 0.6f; };
-    if (std::abs(walk.Place.At[1] - band) < 0.4f)
-    {
-        ASSERT_TRUE(holdUntil("S", southOf)) << "he never left the fight area's sector:" << walk.SeenLast();
-    }
+    const auto southOf = [&](const apptest::MainActorPlace& p) { return p.At[1] > band + 0.6f; };
+    const auto northOf = [&](const apptest::MainActorPlace& p) { return p.At[1] < band - 0.6f; };
+    const bool fromNorth = northOf(walk.Place);
+    const float lineUp = fromNorth ? band - 1.2f : band + 1.2f;
+    ASSERT_TRUE(walk.StrideTo(
+        0.0f, lineUp, [&](const apptest::MainActorPlace& p) { return apptest::YardWalk::Near(p, 0.0f, lineUp, 0.4f); },
+        40))
+        << "he never lined up with the fight area's sector:" << walk.SeenLast();
     const double backAt = run.SoundSeconds();
-    const bool back = southOf(walk.Place.At[1]) ? holdUntil("W", [&](float y) { return y < band - 0.5f; })
-                                                : holdUntil("S", southOf);
+    const bool back =
+        fromNorth ? walk.StrideTo(0.0f, band + 1.2f, southOf, 40) : walk.StrideTo(0.0f, band - 1.2f, northOf, 40);
     ASSERT_TRUE(back) << "he never walked back into the fight area's sector:" << walk.SeenLast();
     EXPECT_LT(std::abs(walk.Place.At[0]), fix::kTrainingAreaS198SectorHalf[0]) << walk.SeenLast();
     ASSERT_TRUE(run.Shoot(3.0).Valid());

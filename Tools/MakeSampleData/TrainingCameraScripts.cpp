@@ -67,20 +67,17 @@ fix::TrainingScript Box(uint32_t key, std::array<float, 3> centre, std::array<fl
 }
 
 // The camera: set up (5) and started (4) at load, its messages on track 0
-// from then on. The supervisor (track 1: the hero's point, the fight camera,
-// the blocked-view cut) and the upkeep (track 4: the wall watch, the shake)
-// stay out for now. With them every held run passes (the 1100 area's too)
-// but the spawner run's walk back, whose view the fight orbit leaves
-// turned: held, it fails the same way each time. By fixed keys he runs
-// north-west off the floor; by strides picked from the camera's place or
-// its sight he turns in a wide arc to the east, crosses the band 1.5 m
-// east of the sector and walks on south-east whatever the keys.
+// from then on; beside its behaviour on track 2, the supervisor (track 1:
+// the hero's point, the fight camera, the blocked-view cut) and the upkeep
+// (track 4: the wall watch, the shake).
 fix::TrainingScript Camera()
 {
     fix::TrainingScript s = Box(fix::kTrainingCamera, fix::kTrainingCameraStart, {0.1f, 0.1f, 0.1f});
     s.Vars = fix::VarsFileOf(Camera_Vars);
     s.Vars.WithCallbacks = true;
     s.Vars.CallbackKeys = {0, 0, 0, 0, Camera_C_Key_Camera_StartUp, Camera_C_Key_Camera_Init};
+    s.Vars.TrackKeys[1] = Camera_C_Key_Camera_Watch;
+    s.Vars.TrackKeys[4] = Camera_C_Key_Camera_WallWatch;
     Set(s.Vars, "mf_DefaultFocal", {Bits(1.2f)});
     Set(s.Vars, "mf_TurnSpeed", {Bits(1.5f)});
     Set(s.Vars, "mf_PadIdleLimit", {Bits(5.0f)});
