@@ -695,15 +695,15 @@ uint32_t Device::TexelExactStages(const DrawnVertices& draw)
         const auto* t = static_cast<const Texture*>(m_textures[s]);
         const DWORD* st = m_samp[s];
         const DWORD tci = m_tss[s][D3DTSS_TEXCOORDINDEX];
-        if (used && t != nullptr && (st[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR || st[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR) &&
+        if (used && t != nullptr &&
+            (st[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR || st[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR) &&
             (t->m_levels.size() == 1 || (st[D3DSAMP_MIPFILTER] == D3DTEXF_NONE && st[D3DSAMP_MAXMIPLEVEL] == 0)) &&
             (tci >> 16) == 0 && sets[tci & 7] != nullptr && m_tss[s][D3DTSS_TEXTURETRANSFORMFLAGS] == D3DTTFF_DISABLE)
             candidates |= 1u << s;
     }
     if (candidates == 0)
         return 0;
-    // The screen positions, and each vertex's place in its stream.
-    // The draw's checks have kept every vertex inside its streams.
+    // Each vertex's place in its streams (the draw's checks have kept it inside them).
     Footprint p;
     size_t vertex[kMostExactVertices];
     for (UINT i = 0; i < draw.count; ++i)
@@ -716,7 +716,8 @@ uint32_t Device::TexelExactStages(const DrawnVertices& draw)
                 draw.base;
         vertex[i] = static_cast<size_t>(n);
     }
-    auto read = [&](const D3DVERTEXELEMENT9& e, UINT i, float* out, size_t floats) {
+    auto read = [&](const D3DVERTEXELEMENT9& e, UINT i, float* out, size_t floats)
+    {
         const StreamUse& use = m_use[e.Stream];
         if (use.bytes == nullptr)
             return false;

@@ -26,7 +26,7 @@ struct Pass
     float x0, y0, x1, y1;
     float u0, v0, u1, v1;
     bool exact;
-    float rhwFar = 1.0f;        // the rhw of the two right vertices
+    float rhwFar = 1.0f;         // the rhw of the two right vertices
     float secondSetShift = 0.0f; // >0: stage 1 samples the same texture this many texels further right
     bool shader = false;         // through a ps.1.1 `tex` in place of the stages
 };
@@ -73,8 +73,12 @@ class TexelCentresTest : public DeviceTest
         EXPECT_EQ(m_device->SetViewport(&whole), D3D_OK);
         EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
         // The viewport bounds the pass, as the effects' targets do.
-        const D3DVIEWPORT9 pass{static_cast<DWORD>(p.x0), static_cast<DWORD>(p.y0), static_cast<DWORD>(p.x1 - p.x0),
-                                static_cast<DWORD>(p.y1 - p.y0), 0, 1};
+        const D3DVIEWPORT9 pass{static_cast<DWORD>(p.x0),
+                                static_cast<DWORD>(p.y0),
+                                static_cast<DWORD>(p.x1 - p.x0),
+                                static_cast<DWORD>(p.y1 - p.y0),
+                                0,
+                                1};
         EXPECT_EQ(m_device->SetViewport(&pass), D3D_OK);
         const float shift = p.secondSetShift / static_cast<float>(p.texture);
         TwoSetVertex v[4] = {{p.x0 - 0.5f, p.y0 - 0.5f, 0, 1, 0xFFFFFFFF, {{p.u0, p.v0}, {p.u0 + shift, p.v0}}},
