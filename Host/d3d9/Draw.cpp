@@ -3,6 +3,7 @@
 #include "Internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -225,6 +226,88 @@ UINT TypeBytes(BYTE t)
 {
     static const UINT sizes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8};
     return t < 13 ? sizes[t] : 0;
+}
+
+std::atomic<bool> g_exactTexelSampling{true};
+std::atomic<uint64_t> g_exactTexelDraws{0};
+
+// How far (in texels) a look-up may lie from a texel's centre and still
+// count as on it: a linear filter's weight of 1/1024 moves no 8-bit channel
+// by half a step.
+constexpr double kTexelTolerance = 1.0 / 1024.0;
+// Larger draws are not screen passes; they are not worth the check.
+constexpr UINT kMostExactVertices = 64;
+
+bool NearInteger(double v)
+{
+    return std::fabs(v - std::nearbyint(v)) <= kTexelTolerance;
+}
+
+// A texture co-ordinate over the screen, f(x, y) = f0 + a (x - x0) + b (y - y0),
+// taken through three corners of the draw and checked at every vertex.
+struct Affine
+{
+    double f0 = 0, a = 0, b = 0;
+};
+
+// The screen positions of a draw's vertices and the picks that span it.
+struct Footprint
+{
+    double x[kMostExactVertices], y[kMostExactVertices];
+    UINT count = 0;
+    UINT corner[3] = {};
+    double det = 0;
+};
+
+bool Span(Footprint& p)
+{
+    UINT far = 0;
+    double best = 0;
+    for (UINT i = 1; i < p.count; ++i)
+    {
+        const double d = std::fabs(p.x[i] - p.x[0]) + std::fabs(p.y[i] - p.y[0]);
+        if (d > best)
+            best = d, far = i;
+    }
+    if (far == 0)
+        return false;
+    const double ex = p.x[far] - p.x[0], ey = p.y[far] - p.y[0];
+    for (UINT i = 1; i < p.count; ++i)
+    {
+        const double det = ex * (p.y[i] - p.y[0]) - ey * (p.x[i] - p.x[0]);
+        if (std::fabs(det) > std::fabs(p.det))
+            p.det = det, p.corner[2] = i;
+    }
+    p.corner[1] = far;
+    // Less than a hundredth of a pixel's area: nothing is drawn.
+    return std::fabs(p.det) > 0.01;
+}
+
+// The co-ordinate f (scaled to texels) through the spanning corners, or
+// false when some vertex does not lie on that plane.
+bool Fit(const Footprint& p, const double* f, Affine& out)
+{
+    const UINT i0 = p.corner[0], i1 = p.corner[1], i2 = p.corner[2];
+    const double x1 = p.x[i1] - p.x[i0], y1 = p.y[i1] - p.y[i0], x2 = p.x[i2] - p.x[i0], y2 = p.y[i2] - p.y[i0];
+    const double f1 = f[i1] - f[i0], f2 = f[i2] - f[i0];
+    out.f0 = f[i0];
+    out.a = (f1 * y2 - f2 * y1) / p.det;
+    out.b = (x1 * f2 - x2 * f1) / p.det;
+    for (UINT i = 0; i < p.count; ++i)
+        if (std::fabs(out.f0 + out.a * (p.x[i] - p.x[i0]) + out.b * (p.y[i] - p.y[i0]) - f[i]) > kTexelTolerance)
+            return false;
+    return true;
+}
+
+// Pixel centres lie on integer screen positions: f lands on texel centres
+// (k + 0.5) at every one of them when it moves by whole texels per pixel and
+// lands on a centre at one integer position.
+bool OnTexelCentres(const Footprint& p, const Affine& f)
+{
+    if (!NearInteger(f.a) || !NearInteger(f.b))
+        return false;
+    const double x0 = p.x[p.corner[0]], y0 = p.y[p.corner[0]];
+    return NearInteger(f.f0 - std::nearbyint(f.a) * x0 - std::nearbyint(f.b) * y0 - 0.5);
 }
 } // namespace
 
@@ -582,7 +665,112 @@ void Device::UploadUniforms(Program& p)
     }
 }
 
-void Device::BindTextures(const FragmentKey& key)
+// A screen-space pass (pre-transformed vertices, one rhw) whose look-ups all
+// fall on texel centres gets the same colours from point sampling as from
+// the linear filter, which costs the software rasteriser about twice the
+// work: 1:1 copies, shifted copies and exact reductions. Any doubt (other
+// co-ordinate sources, mip levels, point sprites, a texture shared with a
+// stage that is not exact) keeps the filter asked for.
+uint32_t Device::TexelExactStages(const DrawnVertices& draw)
+{
+    if (!g_exactTexelSampling || m_pointSprite || ActiveVertexShader() != nullptr || draw.count > kMostExactVertices ||
+        draw.type < D3DPT_TRIANGLELIST)
+        return 0;
+    const D3DVERTEXELEMENT9* position = nullptr;
+    const D3DVERTEXELEMENT9* sets[8] = {};
+    for (const D3DVERTEXELEMENT9& e : m_declaration->m_elements)
+        if (e.Usage == D3DDECLUSAGE_POSITIONT && e.UsageIndex == 0 && e.Type == D3DDECLTYPE_FLOAT4)
+            position = &e;
+        else if (e.Usage == D3DDECLUSAGE_TEXCOORD && e.UsageIndex < 8 && e.Type >= D3DDECLTYPE_FLOAT2 &&
+                 e.Type <= D3DDECLTYPE_FLOAT4)
+            sets[e.UsageIndex] = &e;
+    if (position == nullptr)
+        return 0;
+    // The stages that would filter linearly from level 0 of a texture.
+    uint32_t candidates = 0;
+    for (int s = 0; s < 8; ++s)
+    {
+        const bool used = m_fragmentKey.pixelShader != 0 ? (m_ps->m_samplers & (1u << s)) != 0
+                                                         : m_fragmentKey.stages[s].hasTexture != 0;
+        const auto* t = static_cast<const Texture*>(m_textures[s]);
+        const DWORD* st = m_samp[s];
+        const DWORD tci = m_tss[s][D3DTSS_TEXCOORDINDEX];
+        if (used && t != nullptr &&
+            (st[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR || st[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR) &&
+            (t->m_levels.size() == 1 || (st[D3DSAMP_MIPFILTER] == D3DTEXF_NONE && st[D3DSAMP_MAXMIPLEVEL] == 0)) &&
+            (tci >> 16) == 0 && sets[tci & 7] != nullptr && m_tss[s][D3DTSS_TEXTURETRANSFORMFLAGS] == D3DTTFF_DISABLE)
+            candidates |= 1u << s;
+    }
+    if (candidates == 0)
+        return 0;
+    // Each vertex's place in its streams (the draw's checks have kept it inside them).
+    Footprint p;
+    size_t vertex[kMostExactVertices];
+    for (UINT i = 0; i < draw.count; ++i)
+    {
+        int64_t n = static_cast<int64_t>(draw.start) + i;
+        if (draw.indices != nullptr)
+            n = static_cast<int64_t>(draw.indexFormat == D3DFMT_INDEX16
+                                         ? static_cast<const uint16_t*>(draw.indices)[draw.start + i]
+                                         : static_cast<const uint32_t*>(draw.indices)[draw.start + i]) +
+                draw.base;
+        vertex[i] = static_cast<size_t>(n);
+    }
+    auto read = [&](const D3DVERTEXELEMENT9& e, UINT i, float* out, size_t floats)
+    {
+        const StreamUse& use = m_use[e.Stream];
+        if (use.bytes == nullptr)
+            return false;
+        std::memcpy(out, use.bytes + vertex[i] * use.stride + e.Offset, sizeof(float) * floats);
+        return true;
+    };
+    float rhw = 0;
+    for (UINT i = 0; i < draw.count; ++i)
+    {
+        float xyzw[4];
+        if (!read(*position, i, xyzw, 4) || !std::isfinite(xyzw[0]) || !std::isfinite(xyzw[1]))
+            return 0;
+        // Equal w over the draw: its co-ordinates are affine on the screen.
+        if (i == 0)
+            rhw = xyzw[3];
+        else if (xyzw[3] != rhw)
+            return 0;
+        p.x[i] = xyzw[0];
+        p.y[i] = xyzw[1];
+    }
+    p.count = draw.count;
+    if (!Span(p))
+        return 0;
+    uint32_t exact = 0;
+    for (int s = 0; s < 8; ++s)
+    {
+        if ((candidates & (1u << s)) == 0)
+            continue;
+        const Texture::Level& level = static_cast<const Texture*>(m_textures[s])->m_levels[0];
+        double u[kMostExactVertices], v[kMostExactVertices];
+        for (UINT i = 0; i < draw.count; ++i)
+        {
+            float uv[2];
+            if (!read(*sets[m_tss[s][D3DTSS_TEXCOORDINDEX] & 7], i, uv, 2))
+                return 0;
+            u[i] = static_cast<double>(uv[0]) * level.width;
+            v[i] = static_cast<double>(uv[1]) * level.height;
+        }
+        Affine fu, fv;
+        if (Fit(p, u, fu) && Fit(p, v, fv) && OnTexelCentres(p, fu) && OnTexelCentres(p, fv))
+            exact |= 1u << s;
+    }
+    // A texture's filter is one for all the stages that sample it.
+    for (int s = 0; s < 8; ++s)
+        for (int o = 0; o < 8; ++o)
+            if ((candidates & (1u << o)) != 0 && m_textures[o] == m_textures[s] && (exact & (1u << o)) == 0)
+                exact &= ~(1u << s);
+    if (exact != 0)
+        ++g_exactTexelDraws;
+    return exact;
+}
+
+void Device::BindTextures(const FragmentKey& key, uint32_t pointStages)
 {
     for (int s = 0; s < 8; ++s)
     {
@@ -609,8 +797,13 @@ void Device::BindTextures(const FragmentKey& key)
             m_boundTextures[s] = t->m_glTexture;
         }
         const DWORD* st = m_samp[s];
-        SamplerParams want{st[D3DSAMP_ADDRESSU], st[D3DSAMP_ADDRESSV], st[D3DSAMP_MAGFILTER],
-                           st[D3DSAMP_MINFILTER], st[D3DSAMP_MIPFILTER], st[D3DSAMP_BORDERCOLOR],
+        const bool point = (pointStages & (1u << s)) != 0;
+        SamplerParams want{st[D3DSAMP_ADDRESSU],
+                           st[D3DSAMP_ADDRESSV],
+                           point ? DWORD{D3DTEXF_POINT} : st[D3DSAMP_MAGFILTER],
+                           point ? DWORD{D3DTEXF_POINT} : st[D3DSAMP_MINFILTER],
+                           st[D3DSAMP_MIPFILTER],
+                           st[D3DSAMP_BORDERCOLOR],
                            st[D3DSAMP_MAXMIPLEVEL]};
         SamplerParams& have = t->m_params;
         if (std::memcmp(&want, &have, sizeof want) == 0)
@@ -788,9 +981,9 @@ void Device::ApplyRasterState()
         gl::Disable(GL_STENCIL_TEST);
 }
 
-bool Device::Prepare(D3DPRIMITIVETYPE type)
+bool Device::Prepare(const DrawnVertices& draw)
 {
-    const bool sprite = type == D3DPT_POINTLIST && m_rs[D3DRS_POINTSPRITEENABLE] != 0;
+    const bool sprite = draw.type == D3DPT_POINTLIST && m_rs[D3DRS_POINTSPRITEENABLE] != 0;
     if (sprite != m_pointSprite)
     {
         m_pointSprite = sprite;
@@ -804,7 +997,7 @@ bool Device::Prepare(D3DPRIMITIVETYPE type)
         return false;
     ApplyRasterState();
     UploadUniforms(*p);
-    BindTextures(m_fragmentKey);
+    BindTextures(m_fragmentKey, TexelExactStages(draw));
     BindAttributes();
     return true;
 }
@@ -844,7 +1037,7 @@ HRESULT Device::DrawCommon(D3DPRIMITIVETYPE type, UINT count, const void* indice
     }
     if (!Drawing())
         return D3D_OK;
-    if (!Prepare(type))
+    if (!Prepare({type, vertices, indices, indexFormat, indices != nullptr ? indexStart : startVertex, baseVertex}))
         return D3DERR_INVALIDCALL;
     if (indices == nullptr)
         gl::DrawArrays(GlPrimitive(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
@@ -873,6 +1066,7 @@ void Device::UseStreams()
         use.offset = st.offset;
         use.stride = st.stride;
         use.vertices = static_cast<UINT>((st.buffer->m_bits.size() - st.offset) / st.stride);
+        use.bytes = st.buffer->m_bits.data() + st.offset;
     }
 }
 
@@ -918,7 +1112,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* d
         gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices) * stride, data, GL_STREAM_DRAW);
     for (StreamUse& use : m_use)
         use = StreamUse{};
-    m_use[0] = {m_upBuffer, 0, stride, vertices};
+    m_use[0] = {m_upBuffer, 0, stride, vertices, static_cast<const uint8_t*>(data)};
     m_bound.valid = false;
     const HRESULT hr = DrawCommon(type, count, nullptr, D3DFMT_UNKNOWN, 0, 0, 0);
     // As Direct3D does, stream 0 is unset afterwards.
@@ -950,7 +1144,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT, UINT numVert
     }
     for (StreamUse& use : m_use)
         use = StreamUse{};
-    m_use[0] = {m_upBuffer, 0, stride, numVertices};
+    m_use[0] = {m_upBuffer, 0, stride, numVertices, static_cast<const uint8_t*>(data)};
     m_bound.valid = false;
     m_indexOffsetBytes = 0;
     const HRESULT hr = DrawCommon(type, count, indexData, indexFormat, 0, 0, 0);
@@ -961,3 +1155,13 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT, UINT numVert
     return hr;
 }
 } // namespace d3d
+
+void D3D9_SetExactTexelSampling(bool on)
+{
+    d3d::g_exactTexelSampling = on;
+}
+
+uint64_t D3D9_ExactTexelDraws()
+{
+    return d3d::g_exactTexelDraws;
+}

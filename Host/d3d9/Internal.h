@@ -359,12 +359,25 @@ class Device final : public Counted<IDirect3DDevice9>
     void ApplyRasterState();
     HRESULT DrawCommon(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                        UINT indexStart, INT baseVertex, UINT startVertex);
-    bool Prepare(D3DPRIMITIVETYPE type);
+    // The vertices a draw reads: from `start` on, or those of indices[start...] plus `base`.
+    struct DrawnVertices
+    {
+        D3DPRIMITIVETYPE type;
+        UINT count;
+        const void* indices;
+        D3DFORMAT indexFormat;
+        UINT start;
+        INT base;
+    };
+    bool Prepare(const DrawnVertices& draw);
     Program* SelectProgram();
     Program* BuildProgram(const std::string& vertexSource, const std::string& fragmentSource);
     void UploadUniforms(Program& p);
     void UploadMatrices(Program& p);
-    void BindTextures(const FragmentKey& key);
+    void BindTextures(const FragmentKey& key, uint32_t pointStages);
+    // The stages whose look-ups in this draw all fall on texel centres of
+    // their texture (see Draw.cpp).
+    uint32_t TexelExactStages(const DrawnVertices& draw);
     void BindAttributes();
     void ComputeFixedKeys(FixedVertexKey& vk, FragmentKey& fk);
     // The vertex shader that runs: none while the declaration carries
@@ -377,6 +390,7 @@ class Device final : public Counted<IDirect3DDevice9>
         size_t offset = 0;
         UINT stride = 0;
         UINT vertices = 0; // how many the buffer holds from the offset on
+        const uint8_t* bytes = nullptr; // the buffer's copy in memory, from the offset on
     };
     StreamUse m_use[4];
     size_t m_indexOffsetBytes = 0;

@@ -1052,3 +1052,10 @@ void D3D9_ShareDeviceBetweenThreads(IDirect3DDevice9* device, bool on);
 void D3D9_SetFrameFilter(bool (*wanted)(), void (*drawn)());
 // Whether the picture last presented was drawn.
 bool D3D9_LastFrameDrawn();
+
+// Ours too: a screen-space draw whose look-ups all fall on texel centres
+// samples its linearly filtered textures at their points, the same colours
+// for about half the software rasteriser's work. Off for tests that compare
+// both ways; the count is of the draws sampled so since the process began.
+void D3D9_SetExactTexelSampling(bool on);
+uint64_t D3D9_ExactTexelDraws();

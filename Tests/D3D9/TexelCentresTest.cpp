@@ -1,0 +1,166 @@
+// Screen passes whose look-ups all fall on texel centres are sampled at the
+// points: the picture must be the linear filter's to the bit, and any pass
+// with a look-up off a centre keeps the filter.
+#include "DeviceFixture.h"
+
+#include <cstring>
+#include <random>
+
+namespace
+{
+struct TwoSetVertex // FVF XYZRHW | DIFFUSE | TEX2
+{
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+    float uv[2][2];
+};
+constexpr DWORD kTwoSetFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2;
+constexpr UINT kSize = 32;
+
+// A quad over the target's pixels [x0, x1) x [y0, y1) (edges half a pixel
+// before the centres) reading the texture's rectangle (u0, v0)-(u1, v1).
+struct Pass
+{
+    const char* name;
+    UINT texture; // its width and height
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;
+    bool exact;
+    float rhwFar = 1.0f;         // the rhw of the two right vertices
+    float secondSetShift = 0.0f; // >0: stage 1 samples the same texture this many texels further right
+    bool shader = false;         // through a ps.1.1 `tex` in place of the stages
+};
+
+class TexelCentresTest : public DeviceTest
+{
+  protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        ASSERT_EQ(Create(kSize, kSize), D3D_OK);
+        m_device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        for (DWORD s = 0; s < 2; ++s)
+        {
+            m_device->SetSamplerState(s, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+            m_device->SetSamplerState(s, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+            m_device->SetSamplerState(s, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+            m_device->SetSamplerState(s, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        }
+        m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        m_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    }
+    void TearDown() override
+    {
+        D3D9_SetExactTexelSampling(true);
+        DeviceTest::TearDown();
+    }
+
+    // Noise: any texel taken for its neighbour, or mixed with it, shows.
+    IDirect3DTexture9* Noise(UINT size)
+    {
+        std::mt19937 random(size);
+        std::vector<D3DCOLOR> texels(size * size);
+        for (D3DCOLOR& t : texels)
+            t = static_cast<D3DCOLOR>(random());
+        return Texture(size, size, D3DFMT_A8R8G8B8, texels.data(), size * 4);
+    }
+
+    std::vector<D3DCOLOR> Draw(const Pass& p)
+    {
+        const D3DVIEWPORT9 whole{0, 0, kSize, kSize, 0, 1};
+        EXPECT_EQ(m_device->SetViewport(&whole), D3D_OK);
+        EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        // The viewport bounds the pass, as the effects' targets do.
+        const D3DVIEWPORT9 pass{static_cast<DWORD>(p.x0),
+                                static_cast<DWORD>(p.y0),
+                                static_cast<DWORD>(p.x1 - p.x0),
+                                static_cast<DWORD>(p.y1 - p.y0),
+                                0,
+                                1};
+        EXPECT_EQ(m_device->SetViewport(&pass), D3D_OK);
+        const float shift = p.secondSetShift / static_cast<float>(p.texture);
+        TwoSetVertex v[4] = {{p.x0 - 0.5f, p.y0 - 0.5f, 0, 1, 0xFFFFFFFF, {{p.u0, p.v0}, {p.u0 + shift, p.v0}}},
+                             {p.x1 - 0.5f, p.y0 - 0.5f, 0, p.rhwFar, 0xFFFFFFFF, {{p.u1, p.v0}, {p.u1 + shift, p.v0}}},
+                             {p.x0 - 0.5f, p.y1 - 0.5f, 0, 1, 0xFFFFFFFF, {{p.u0, p.v1}, {p.u0 + shift, p.v1}}},
+                             {p.x1 - 0.5f, p.y1 - 0.5f, 0, p.rhwFar, 0xFFFFFFFF, {{p.u1, p.v1}, {p.u1 + shift, p.v1}}}};
+        EXPECT_EQ(m_device->SetFVF(kTwoSetFvf), D3D_OK);
+        EXPECT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TwoSetVertex)), D3D_OK);
+        return ReadBack();
+    }
+
+    IDirect3DPixelShader9* CopyShader()
+    {
+        static const char text[] = "ps.1.1\ntex t0\nmov r0, t0\n";
+        ID3DXBuffer* code = nullptr;
+        EXPECT_EQ(D3DXAssembleShader(text, sizeof text, nullptr, nullptr, 0, &code, nullptr), D3D_OK);
+        IDirect3DPixelShader9* ps = nullptr;
+        if (code != nullptr)
+        {
+            EXPECT_EQ(m_device->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()), &ps), D3D_OK);
+            code->Release();
+        }
+        return ps;
+    }
+};
+
+TEST_F(TexelCentresTest, PassesOnTexelCentresDrawTheLinearFiltersPictureAndOthersKeepTheFilter)
+{
+    constexpr float h32 = 0.5f / 32, h64 = 0.5f / 64;
+    const float n = static_cast<float>(kSize);
+    const Pass passes[] = {
+        {"copy 1:1", 32, 0, 0, n, n, 0, 0, 1, 1, true},
+        {"copy shifted a texel, clamped at the edges", 32, 0, 0, n, n, -2 * h32, 2 * h32, 1 - 2 * h32, 1 + 2 * h32,
+         true},
+        {"every other texel of one twice the size", 64, 0, 0, n, n, -h64, -h64, 1 - h64, 1 - h64, true},
+        {"a 1:1 copy into part of the target", 16, 8, 4, 24, 20, 0, 0, 1, 1, true},
+        {"through a pixel shader", 32, 0, 0, n, n, 0, 0, 1, 1, true, 1.0f, 0.0f, true},
+        {"two by two into one", 64, 0, 0, n, n, 0, 0, 1, 1, false},
+        {"shifted half a texel", 32, 0, 0, n, n, h32, h32, 1 + h32, 1 + h32, false},
+        {"magnified", 8, 0, 0, n, n, 0, 0, 1, 1, false},
+        {"in perspective", 32, 0, 0, n, n, 0, 0, 1, 1, false, 0.5f},
+        {"shared with a stage half a texel off", 32, 0, 0, n, n, 0, 0, 1, 1, false, 1.0f, 0.5f},
+    };
+    for (const Pass& p : passes)
+    {
+        SCOPED_TRACE(p.name);
+        IDirect3DTexture9* texture = Noise(p.texture);
+        ASSERT_NE(texture, nullptr);
+        m_device->SetTexture(0, texture);
+        IDirect3DPixelShader9* ps = p.shader ? CopyShader() : nullptr;
+        m_device->SetPixelShader(ps);
+        if (p.secondSetShift > 0)
+        {
+            m_device->SetTexture(1, texture);
+            m_device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+            m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+            m_device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+            m_device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+        }
+        D3D9_SetExactTexelSampling(true);
+        const uint64_t before = D3D9_ExactTexelDraws();
+        const std::vector<D3DCOLOR> sampled = Draw(p);
+        EXPECT_EQ(D3D9_ExactTexelDraws() - before, p.exact ? 1u : 0u);
+        D3D9_SetExactTexelSampling(false);
+        const std::vector<D3DCOLOR> filtered = Draw(p);
+        EXPECT_EQ(D3D9_ExactTexelDraws() - before, p.exact ? 1u : 0u);
+        ASSERT_EQ(sampled.size(), filtered.size());
+        int differ = 0, first = -1;
+        for (size_t i = 0; i < sampled.size(); ++i)
+            if (sampled[i] != filtered[i] && differ++ == 0)
+                first = static_cast<int>(i);
+        EXPECT_EQ(differ, 0) << "first at (" << first % static_cast<int>(kSize) << ", "
+                             << first / static_cast<int>(kSize) << ")";
+        // The pass drew the texture, not the clear colour.
+        EXPECT_NE(filtered[static_cast<size_t>(p.y0 + 1) * kSize + static_cast<size_t>(p.x0 + 1)], 0xFF000000u);
+        m_device->SetPixelShader(nullptr);
+        if (ps != nullptr)
+            ps->Release();
+        m_device->SetTexture(0, nullptr);
+        m_device->SetTexture(1, nullptr);
+        m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        texture->Release();
+    }
+}
+} // namespace
