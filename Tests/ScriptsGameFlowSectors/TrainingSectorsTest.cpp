@@ -7,11 +7,14 @@
 #include "AIlinktable.h"
 #include "AIfunctions_act.h"
 #include "AIfunctions_ai.h"
+#include "AIfunctions_mdf.h"
 #include "AIfunctions_net.h"
 #include "AIfunctions_obj.h"
 #include "AIfunctions_objcreate.h"
 #include "AIobject.h"
+#include "BIGfat.h"
 #include "BIGfiles.h"
+#include "BIGread.h"
 #include "CVCRManager.h"
 #include "CVCRTrack.h"
 #include "GameFlowKeys.h"
@@ -21,6 +24,7 @@
 #include "InterfaceKeys.h"
 #include "LevelKeys.h"
 #include "LOAdefs.h"
+#include "MATerial/MATstruct.h"
 #include "OBJstruct.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
@@ -29,6 +33,7 @@
 #include "SectorManagerVars.h"
 #include "SornFlyerVars.h"
 #include "SornManKeys.h"
+#include "SornManPending.h"
 #include "SornManVars.h"
 #include "TrainingArea1100.h"
 #include "TrainingArea200.h"
@@ -47,6 +52,7 @@
 #include "TEXlist.h"
 #include "TrainingScripts.h"
 #include "TrainingLevel.h"
+#include "VISstruct.h"
 #include "UniverseWriter.h"
 #include "WorldListFixture.h"
 
@@ -260,9 +266,42 @@ TEST_F(TrainingSectors, TheFlyerYardsSpotsShareOneNetworkAndItsFlyerAndItsCopyHa
     EXPECT_EQ(Var<int32_t>(corpse, SornCorpse_Var("mb_Dissolve")), 1);
 }
 
-// A spawner SornMan cut in two copies the body its template names: a body
-// with a kit and a pelvis (bone 3) of its own, which the cut dissolves; the
-// hero's finishing blows may cut it.
+namespace
+{
+// The material an object's visual draws with. With `paletted` given: whether
+// it is a multi-material whose first sub-material draws from a palette
+// reference (texture kind 7, in the file's closing 32-byte header).
+GOBJ_tdst_Object* DrawnWith(OBJ_tdst_GameObject* o, bool* paletted = nullptr)
+{
+    VIS_tdst_Visual* visual = o ? OBJ_pst_GetVisual(o) : nullptr;
+    GOBJ_tdst_Object* m = visual ? visual->pst_Material.Get() : nullptr;
+    if (!paletted)
+        return m;
+    *paletted = false;
+    if (!m || GOBJ_ul_GetType(m) != GOBJ_C_Type_MultiMaterial)
+        return m;
+    auto* mm = reinterpret_cast<MTL_tdst_MultiMaterial*>(m);
+    MTL_tdst_Material* sub = mm->l_NbMaterials > 0 ? mm->dpst_Material[0].Get() : nullptr;
+    MTL_tdst_Layer* layer = sub ? sub->pst_FirstLayer.Get() : nullptr;
+    const TEX_tdst_TextureRecord* t = layer && layer->w_Texture >= 0 ? TEX_GetTexture(layer->w_Texture) : nullptr;
+    uint32_t length = 0;
+    const auto* bytes = t ? static_cast<const uint8_t*>(BIG_ReadFile(BIG_KeyToPos(t->ul_Key), &length, true)) : nullptr;
+    *paletted = bytes && length >= 32 && bytes[length - 32 + 6] == 7;
+    return m;
+}
+
+bool Hidden(OBJ_tdst_GameObject* o)
+{
+    return o->ul_StatusFlags & OBJ_C_StatusFlag_Hidden;
+}
+} // namespace
+
+// A spawner SornMan cut in two copies the body its template names. Both
+// bodies are drawn by an upper and a lower half (bones 1 and 2) and a pelvis
+// (bone 3) that carries the dissolve over a paletted multi-material, all
+// their own. The SornMan's start lends the halves its pelvis's material; the
+// cut shows the copy where it stands, each side keeping one half (the
+// SornMan its upper, the copy its lower), and starts the copy's dissolve.
 TEST_F(TrainingSectors, TheSpawnersSornManNamesABodyOfItsOwnToCopyWhenCutInTwo)
 {
     LoadTraining();
@@ -272,21 +311,43 @@ TEST_F(TrainingSectors, TheSpawnersSornManNamesABodyOfItsOwnToCopyWhenCutInTwo)
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(sornMan, SornMan_Var("mo_SliceTemplate")).Get(), cut);
     EXPECT_EQ(Var<int32_t>(sornMan, SornMan_Var("mi_HeroFinishers")), 1);
-    EXPECT_TRUE(AI_ACTHasActionKit(cut));
+    EXPECT_EQ(Var<int32_t>(sornMan, SornMan_Var("mi_DissolveBone")), 3);
+    for (OBJ_tdst_GameObject* body : {sornMan, cut})
+    {
+        const bool isCut = body == cut;
+        EXPECT_TRUE(AI_ACTHasActionKit(body)) << isCut;
+        for (int32_t bone = 1; bone <= 3; bone++)
+        {
+            ASSERT_NE(AI_ACTGetBone(body, bone), nullptr) << isCut << " bone " << bone;
+            bool paletted = false;
+            EXPECT_NE(DrawnWith(AI_ACTGetBone(body, bone), &paletted), nullptr) << isCut << " bone " << bone;
+            EXPECT_TRUE(paletted) << isCut << " bone " << bone;
+        }
+        EXPECT_EQ(AI_ACTGetBone(body, 4), nullptr) << isCut;
+        // The file's dissolve keeps its own timing until a script sets one.
+        EXPECT_FLOAT_EQ(AI_MDFTextureDissolveGetValue(AI_ACTGetBone(body, 3), 0, 2), 1.0f) << isCut;
+    }
     OBJ_tdst_GameObject* pelvis = AI_ACTGetBone(cut, 3);
-    ASSERT_NE(pelvis, nullptr);
-    EXPECT_EQ(AI_ACTGetBone(cut, 4), nullptr);
     OBJ_tdst_GameObject* flyerCorpse = SCR_pst_ObjectOfKey(fix::kTrainingFlyerCorpse);
     ASSERT_NE(flyerCorpse, nullptr);
     EXPECT_NE(pelvis, AI_ACTGetBone(flyerCorpse, 3)) << "the two share a skeleton";
+    EXPECT_NE(AI_ACTGetBone(sornMan, 3), pelvis) << "the two share a skeleton";
+
+    // What its start and its frame keep: itself, where it stands and its
+    // pelvis, whose material its halves take.
+    MATH_tdst_Vector at = {1.0f, -10.0f, fix::kTrainingFloorZ};
+    AI_OBJSetPos(sornMan, &at);
+    Var<Ptr32<OBJ_tdst_GameObject>>(sornMan, SornMan_Var("mo_Self")) = sornMan;
+    Var<MATH_tdst_Vector>(sornMan, SornMan_Var("mv_Position")) = at;
+    Var<Ptr32<OBJ_tdst_GameObject>>(sornMan, SornMan_Var("mo_DissolveObject")) = AI_ACTGetBone(sornMan, 3);
+    fn_PrepareBodyShapes(sornMan);
+    GOBJ_tdst_Object* own = DrawnWith(AI_ACTGetBone(sornMan, 3));
+    EXPECT_NE(own, DrawnWith(pelvis)) << "its pelvis has a material of its own";
+    EXPECT_EQ(DrawnWith(AI_ACTGetBone(sornMan, 1)), own);
+    EXPECT_EQ(DrawnWith(AI_ACTGetBone(sornMan, 2)), own);
 
     // Cut down, it copies that body where it stands, with a pelvis of its
     // own, and shows the copy at the split.
-    MATH_tdst_Vector at = {1.0f, -10.0f, fix::kTrainingFloorZ};
-    AI_OBJSetPos(sornMan, &at);
-    // What its start and its frame keep: itself and where it stands.
-    Var<Ptr32<OBJ_tdst_GameObject>>(sornMan, SornMan_Var("mo_Self")) = sornMan;
-    Var<MATH_tdst_Vector>(sornMan, SornMan_Var("mv_Position")) = at;
     auto sliced = [&]
     {
         SCR_tdst_ProcGuard guard(sornMan);
@@ -300,13 +361,19 @@ TEST_F(TrainingSectors, TheSpawnersSornManNamesABodyOfItsOwnToCopyWhenCutInTwo)
     EXPECT_NE(AI_ACTGetBone(copy, 3), pelvis);
     EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(sornMan, SornMan_Var("mo_SliceCopyPelvis")).Get(),
               AI_ACTGetBone(copy, 3));
-    EXPECT_TRUE(copy->ul_StatusFlags & OBJ_C_StatusFlag_Hidden) << "hidden until the split";
+    EXPECT_TRUE(Hidden(copy)) << "hidden until the split";
     sliced();
-    EXPECT_FALSE(copy->ul_StatusFlags & OBJ_C_StatusFlag_Hidden);
+    EXPECT_FALSE(Hidden(copy));
     MATH_tdst_Vector stands{};
     AI_OBJGetPos(copy, &stands);
     EXPECT_NEAR(stands.x, at.x, 1e-4f);
     EXPECT_NEAR(stands.y, at.y, 1e-4f);
+    EXPECT_FALSE(Hidden(AI_ACTGetBone(sornMan, 1)));
+    EXPECT_TRUE(Hidden(AI_ACTGetBone(sornMan, 2)));
+    EXPECT_TRUE(Hidden(AI_ACTGetBone(copy, 1)));
+    EXPECT_FALSE(Hidden(AI_ACTGetBone(copy, 2)));
+    // The copy's pelvis took the cut's dissolve (its end over 10 s).
+    EXPECT_FLOAT_EQ(AI_MDFTextureDissolveGetValue(AI_ACTGetBone(copy, 3), 0, 1), 10.0f);
 }
 
 // The flyer yard's font fills the hero's power, which his power item's
