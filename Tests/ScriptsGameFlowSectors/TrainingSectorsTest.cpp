@@ -17,9 +17,14 @@
 #include "BIGread.h"
 #include "CVCRManager.h"
 #include "CVCRTrack.h"
+#include "CombatManager.h"
+#include "EnemyModels.h"
 #include "GameFlowKeys.h"
 #include "GameFlowManagers.h"
+#include "HeroCombat.h"
 #include "HeroKeys.h"
+#include "HeroMessages.h"
+#include "HeroProcs.h"
 #include "HeroVars.h"
 #include "InterfaceKeys.h"
 #include "LevelKeys.h"
@@ -42,6 +47,7 @@
 #include "TrainingGateYard.h"
 #include "TrainingCinematic.h"
 #include "TrainingMovie.h"
+#include "TrainingSornManBody.h"
 #include "TrainingSpawner.h"
 #include "TrainingSpawnerCut.h"
 #include "TrainingFlyerYard.h"
@@ -374,6 +380,159 @@ TEST_F(TrainingSectors, TheSpawnersSornManNamesABodyOfItsOwnToCopyWhenCutInTwo)
     EXPECT_FALSE(Hidden(AI_ACTGetBone(copy, 2)));
     // The copy's pelvis took the cut's dissolve (its end over 10 s).
     EXPECT_FLOAT_EQ(AI_MDFTextureDissolveGetValue(AI_ACTGetBone(copy, 3), 0, 1), 10.0f);
+}
+
+namespace
+{
+// The spawner's SornMan at the spawner's first spot, started and handed over
+// with its weapons out as the spawner leaves it; the hero 1.5 in front of it,
+// with it as his target and his power on. Strikes are the hero's own power
+// strikes, which the combat manager hands to the SornMan.
+class TrainingPowerStrikes : public TrainingSectors
+{
+protected:
+    void Prepare()
+    {
+        LoadTraining();
+        m_Hero = SCR_pst_ObjectOfKey(fix::kTrainingHero);
+        m_SornMan = SCR_pst_ObjectOfKey(fix::kTrainingSpawnSornMan);
+        OBJ_tdst_GameObject* spawner = SCR_pst_ObjectOfKey(fix::kTrainingSpawner);
+        OBJ_tdst_GameObject* combat = SCR_pst_ObjectOfKey(Combat_C_ManagerKey);
+        ASSERT_TRUE(m_Hero && m_SornMan && spawner && combat);
+        ASSERT_EQ(AI_AIGetMainActor(0), m_Hero);
+        const auto& spot = fix::kTrainingFoeSpotsAt[0];
+        m_At = {spot[0], spot[1], spot[2]};
+        AI_OBJSetPos(m_SornMan, &m_At);
+        Var<MATH_tdst_Vector>(m_SornMan, SornMan_Var("mv_Position")) = m_At;
+        {
+            SCR_tdst_ProcGuard guard(m_SornMan);
+            st_SornMan_Init();
+        }
+        Var<Ptr32<OBJ_tdst_GameObject>>(m_SornMan, SornMan_Var("mo_Spawner")) = spawner;
+        Var<int32_t>(m_SornMan, SornMan_Var("mb_WeaponsOut")) = 1;
+        Var<int32_t>(m_SornMan, SornMan_Var("mb_WeaponsSpawned")) = 1;
+        ASSERT_EQ(fn_SornManGetStateFlags(m_SornMan) & 0xc0, 0) << "the hero strikes no actor of these flags";
+        MATH_tdst_Vector heroAt = {m_At.x, m_At.y + 1.5f, m_At.z};
+        AI_OBJSetPos(m_Hero, &heroAt);
+        Var<Ptr32<OBJ_tdst_GameObject>>(m_Hero, SCR_Var(Hero_Vars, "mo_CombatTarget")) = m_SornMan;
+        Var<float>(m_Hero, SCR_Var(Hero_Vars, "mf_StickMagnitude")) = 0.0f;
+        fn_SetHeroPowerActive(combat, 1);
+    }
+    // A power strike: started, the SornMan took the attack kind.
+    void Strike(int32_t heroAction, int32_t attackKind)
+    {
+        int32_t started = 0;
+        fn_bStartPowerStrike(m_Hero, &started);
+        ASSERT_EQ(started, 1);
+        EXPECT_EQ(AI_ACTGetCurrentAction(m_Hero) & 0xffff, heroAction);
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_AttackKind")), attackKind);
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_AttackDirection")), 5);
+        EXPECT_FLOAT_EQ(Var<float>(m_SornMan, SornMan_Var("mf_Damage")), 20.0f);
+    }
+    // Stunned: its stun behaviour, which the hero's strikes see as 256.
+    void ExpectStunned()
+    {
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_Dissolved")), 1) << "the power holds it";
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_BehaviorWord")) & 0xffff, 95);
+        EXPECT_EQ(fn_SornManGetStateFlags(m_SornMan), 256);
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_Dead")), 0);
+    }
+    // Cut down by the hero in front of it: its track 3 sets the cut up, then
+    // splits it. The copy shows where it stood with the lower half, the
+    // SornMan keeps the upper, and the copy's pelvis starts to dissolve.
+    void ExpectCutInTwo()
+    {
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_BehaviorWord")) & 0xffff, 74) << "cut down";
+        ASSERT_EQ(m_SornMan->pst_Extended->pst_Ai->apst_Tracks[3].Get(),
+                  AI_pst_FunctionOfKey(SornMan_C_Key_st_SornMan_Sliced));
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_Dead")), 0);
+        for (int step = 0; step < 2; step++)
+        {
+            SCR_tdst_ProcGuard guard(m_SornMan);
+            st_SornMan_Sliced();
+        }
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_ReactionParam")), 5) << "cut from the front";
+        OBJ_tdst_GameObject* copy = Var<Ptr32<OBJ_tdst_GameObject>>(m_SornMan, SornMan_Var("mo_SliceCopy")).Get();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FALSE(Hidden(copy));
+        MATH_tdst_Vector stands{};
+        AI_OBJGetPos(copy, &stands);
+        EXPECT_NEAR(stands.x, m_At.x, 1e-4f);
+        EXPECT_NEAR(stands.y, m_At.y, 1e-4f);
+        EXPECT_EQ(AI_ACTGetCurrentAction(copy) & 0xffff, 1);
+        EXPECT_FALSE(Hidden(AI_ACTGetBone(m_SornMan, fix::kSornManBodyUpperBone)));
+        EXPECT_TRUE(Hidden(AI_ACTGetBone(m_SornMan, fix::kSornManBodyLowerBone)));
+        EXPECT_TRUE(Hidden(AI_ACTGetBone(copy, fix::kSornManBodyUpperBone)));
+        EXPECT_FALSE(Hidden(AI_ACTGetBone(copy, fix::kSornManBodyLowerBone)));
+        OBJ_tdst_GameObject* pelvis = AI_ACTGetBone(copy, fix::kSornManBodyPelvisBone);
+        ASSERT_NE(pelvis, nullptr);
+        EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(m_SornMan, SornMan_Var("mo_SliceCopyPelvis")).Get(), pelvis);
+        EXPECT_FLOAT_EQ(AI_MDFTextureDissolveGetValue(pelvis, 0, 1), 10.0f) << "the cut's dissolve";
+    }
+    int32_t& SornManInt(const SCR_tdst_Var& var)
+    {
+        return Var<int32_t>(m_SornMan, var);
+    }
+    OBJ_tdst_GameObject* m_Hero = nullptr;
+    OBJ_tdst_GameObject* m_SornMan = nullptr;
+    MATH_tdst_Vector m_At{};
+};
+} // namespace
+
+// A SornMan whose life is not counted in armour: the first power strike
+// stuns it, the second cuts it in two.
+TEST_F(TrainingPowerStrikes, AStunnedSornManIsCutInTwoByTheNextPowerStrike)
+{
+    Prepare();
+    if (HasFatalFailure())
+        return;
+    SornManInt(SornMan_Var("mi_CountedLife")) = 0;
+    Strike(531, 6);
+    ExpectStunned();
+    Strike(532, 7);
+    ExpectCutInTwo();
+}
+
+// The same with the hero's sword blow as his blade sends it (his first
+// weapon's damage, above the 10 a stunned actor lets through).
+TEST_F(TrainingPowerStrikes, AStunnedSornManIsCutInTwoByASwordBlow)
+{
+    Prepare();
+    if (HasFatalFailure())
+        return;
+    SornManInt(SornMan_Var("mi_CountedLife")) = 0;
+    Strike(531, 6);
+    ExpectStunned();
+    const int32_t weapon = Var<int32_t>(m_Hero, SCR_Var(Hero_Vars, "mi_WeaponIndex"));
+    const int32_t units = Var<int32_t>(m_Hero, SCR_Var(Hero_Vars, "mi_PowerUnits"));
+    AI_tdst_Message blow = {};
+    blow.i_Type = Hero_C_HurtType;
+    blow.pst_Sender = m_Hero;
+    blow.i_Id = HeroCombat_i_BlowId(0, AI_ACTGetNextItemFlags(m_Hero), weapon, units);
+    blow.i_Param = HeroCombat_i_BlowParam(0, AI_ACTGetCurrentAction(m_Hero), weapon);
+    blow.f_ValueA = static_cast<float>(
+        Var<int32_t>(m_Hero, SCR_Var(Hero_Vars, "mi_SwordDamage"), 4 * static_cast<uint32_t>(weapon)));
+    ASSERT_GT(blow.f_ValueA, 10.0f);
+    EXPECT_EQ(fn_bDeliverHit(SCR_pst_ObjectOfKey(Combat_C_ManagerKey), m_SornMan, &blow), 1);
+    ExpectCutInTwo();
+}
+
+// The spawner's SornMan counts its life in armour, and its stun empties the
+// armour (the same slots as its life and guard points): the next strike is
+// lethal before any reaction, so it dies and is not cut.
+TEST_F(TrainingPowerStrikes, TheSecondKillsTheSpawnersSornManWhoseStunEmptiedItsArmour)
+{
+    Prepare();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(SornManInt(SornMan_Var("mi_CountedLife")), 1);
+    Strike(531, 6);
+    ExpectStunned();
+    EXPECT_EQ(SornManInt(SornMan_Var("mi_ArmourCount")) + SornManInt(SornMan_Var("mi_StaggerHits")), 0);
+    Strike(532, 7);
+    EXPECT_EQ(SornManInt(SornMan_Var("mi_Dead")), 1);
+    EXPECT_NE(SornManInt(SornMan_Var("mi_BehaviorWord")) & 0xffff, 76);
+    EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(m_SornMan, SornMan_Var("mo_SliceCopy")).Get(), nullptr);
 }
 
 // The flyer yard's font fills the hero's power, which his power item's
