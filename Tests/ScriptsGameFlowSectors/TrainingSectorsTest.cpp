@@ -387,11 +387,12 @@ namespace
 // The spawner's SornMan at the spawner's first spot, started and handed over
 // with its weapons out as the spawner leaves it; the hero 1.5 in front of it,
 // with it as his target and his power on. Strikes are the hero's own power
-// strikes, which the combat manager hands to the SornMan.
+// strikes, which the combat manager hands to the SornMan. His first, while
+// his power holds it, stuns it.
 class TrainingPowerStrikes : public TrainingSectors
 {
 protected:
-    void Prepare()
+    void PrepareStunned(bool countedLife)
     {
         LoadTraining();
         m_Hero = SCR_pst_ObjectOfKey(fix::kTrainingHero);
@@ -417,6 +418,13 @@ protected:
         Var<Ptr32<OBJ_tdst_GameObject>>(m_Hero, SCR_Var(Hero_Vars, "mo_CombatTarget")) = m_SornMan;
         Var<float>(m_Hero, SCR_Var(Hero_Vars, "mf_StickMagnitude")) = 0.0f;
         fn_SetHeroPowerActive(combat, 1);
+        m_SampleCountedLife = SornManInt(SornMan_Var("mi_CountedLife"));
+        SornManInt(SornMan_Var("mi_CountedLife")) = countedLife;
+        Strike(531, 6);
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_Dissolved")), 1) << "the power holds it";
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_BehaviorWord")) & 0xffff, 95) << "stunned";
+        EXPECT_EQ(fn_SornManGetStateFlags(m_SornMan), 256);
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_Dead")), 0);
     }
     // A power strike: started, the SornMan took the attack kind.
     void Strike(int32_t heroAction, int32_t attackKind)
@@ -428,14 +436,6 @@ protected:
         EXPECT_EQ(SornManInt(SornMan_Var("mi_AttackKind")), attackKind);
         EXPECT_EQ(SornManInt(SornMan_Var("mi_AttackDirection")), 5);
         EXPECT_FLOAT_EQ(Var<float>(m_SornMan, SornMan_Var("mf_Damage")), 20.0f);
-    }
-    // Stunned: its stun behaviour, which the hero's strikes see as 256.
-    void ExpectStunned()
-    {
-        EXPECT_EQ(SornManInt(SornMan_Var("mi_Dissolved")), 1) << "the power holds it";
-        EXPECT_EQ(SornManInt(SornMan_Var("mi_BehaviorWord")) & 0xffff, 95);
-        EXPECT_EQ(fn_SornManGetStateFlags(m_SornMan), 256);
-        EXPECT_EQ(SornManInt(SornMan_Var("mi_Dead")), 0);
     }
     // Cut down by the hero in front of it: its track 3 sets the cut up, then
     // splits it. The copy shows where it stood with the lower half, the
@@ -476,6 +476,7 @@ protected:
     OBJ_tdst_GameObject* m_Hero = nullptr;
     OBJ_tdst_GameObject* m_SornMan = nullptr;
     MATH_tdst_Vector m_At{};
+    int32_t m_SampleCountedLife = 0;
 };
 } // namespace
 
@@ -483,12 +484,9 @@ protected:
 // stuns it, the second cuts it in two.
 TEST_F(TrainingPowerStrikes, AStunnedSornManIsCutInTwoByTheNextPowerStrike)
 {
-    Prepare();
+    PrepareStunned(false);
     if (HasFatalFailure())
         return;
-    SornManInt(SornMan_Var("mi_CountedLife")) = 0;
-    Strike(531, 6);
-    ExpectStunned();
     Strike(532, 7);
     ExpectCutInTwo();
 }
@@ -497,12 +495,9 @@ TEST_F(TrainingPowerStrikes, AStunnedSornManIsCutInTwoByTheNextPowerStrike)
 // weapon's damage, above the 10 a stunned actor lets through).
 TEST_F(TrainingPowerStrikes, AStunnedSornManIsCutInTwoByASwordBlow)
 {
-    Prepare();
+    PrepareStunned(false);
     if (HasFatalFailure())
         return;
-    SornManInt(SornMan_Var("mi_CountedLife")) = 0;
-    Strike(531, 6);
-    ExpectStunned();
     const int32_t weapon = Var<int32_t>(m_Hero, SCR_Var(Hero_Vars, "mi_WeaponIndex"));
     const int32_t units = Var<int32_t>(m_Hero, SCR_Var(Hero_Vars, "mi_PowerUnits"));
     AI_tdst_Message blow = {};
@@ -522,16 +517,14 @@ TEST_F(TrainingPowerStrikes, AStunnedSornManIsCutInTwoByASwordBlow)
 // lethal before any reaction, so it dies and is not cut.
 TEST_F(TrainingPowerStrikes, TheSecondKillsTheSpawnersSornManWhoseStunEmptiedItsArmour)
 {
-    Prepare();
+    PrepareStunned(true);
     if (HasFatalFailure())
         return;
-    ASSERT_EQ(SornManInt(SornMan_Var("mi_CountedLife")), 1);
-    Strike(531, 6);
-    ExpectStunned();
+    ASSERT_EQ(m_SampleCountedLife, 1);
     EXPECT_EQ(SornManInt(SornMan_Var("mi_ArmourCount")) + SornManInt(SornMan_Var("mi_StaggerHits")), 0);
     Strike(532, 7);
     EXPECT_EQ(SornManInt(SornMan_Var("mi_Dead")), 1);
-    EXPECT_NE(SornManInt(SornMan_Var("mi_BehaviorWord")) & 0xffff, 76);
+    EXPECT_NE(SornManInt(SornMan_Var("mi_BehaviorWord")) & 0xffff, 74);
     EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(m_SornMan, SornMan_Var("mo_SliceCopy")).Get(), nullptr);
 }
 

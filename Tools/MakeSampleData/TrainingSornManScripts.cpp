@@ -64,7 +64,7 @@ fix::TrainingScript TrainingSpawnSornManScript(uint32_t key, const std::array<fl
 namespace
 {
 // The Training spawner's SornMen can be cut in two by the hero's finishing
-// blows (a power strike that stuns, then another): the cut copies the body kept for it. Each side keeps one half (the
+// blows: the cut copies the body kept for it. Each side keeps one half (the
 // SornMan its upper, the copy its lower) and dissolves by its pelvis, whose
 // material the halves share.
 fix::TrainingScript WithCutCopy(fix::TrainingScript templ)
@@ -76,8 +76,8 @@ fix::TrainingScript WithCutCopy(fix::TrainingScript templ)
     {
         SetVarWord(*vars, "mo_SliceTemplate", fix::kTrainingSpawnSornManCut);
         SetVarWord(*vars, "mi_HeroFinishers", 1);
-        // A power strike on it while the hero's power holds it stuns it, so
-        // that his next strike cuts it.
+        // A power strike on it while the hero's power holds it stuns it; his
+        // next strong blow finishes it.
         SetVarWord(*vars, "mi_FreezeReaction", 1);
         SetVarWord(*vars, "mi_DissolveBone", fix::kSornManBodyPelvisBone);
         SetVarWord(*vars, "mi_HasDissolve", 1);
