@@ -71,8 +71,9 @@ void AddTrainingSpawner(BigFileWriter& writer, UniverseWorld& world)
             o.Object.Visual.DrawMask = kSampleDrawMask;
             continue;
         }
+        // Its body comes with the copy its cut leaves (TrainingSpawnerCut).
         if (o.Key == kTrainingSpawnSornMan)
-            FurnishTrainingSpawnSornMan(writer, o.Object, kFoeFiles);
+            FurnishTrainingSpawnSornManZone(writer, o.Object, kFoeFiles + 3);
     }
 }
 
@@ -84,10 +85,15 @@ void FurnishTrainingSpawnSornMan(BigFileWriter& writer, GaoFile& o, uint32_t fil
         AddLook(writer, files, BoxShape(kTrainingSpawnSornManHalf, 0.0f, kTrainingSpawnSornManHeight),
                 kTrainingSpawnSornManColour);
     o.Visual.DrawMask = kSampleDrawMask;
+    FurnishTrainingSpawnSornManZone(writer, o, files + 3);
+}
+
+void FurnishTrainingSpawnSornManZone(BigFileWriter& writer, GaoFile& o, uint32_t files)
+{
     o.BoxMin = {-kTrainingSpawnSornManHalf, -kTrainingSpawnSornManHalf, 0.0f};
     o.BoxMax = {kTrainingSpawnSornManHalf, kTrainingSpawnSornManHalf, kTrainingSpawnSornManHeight};
     // A little wider than the box: the blade meets it a hand before it.
-    AddTrainingBodyZone(writer, o, files + 3, kTrainingSpawnSornManHalf + 0.3f, kTrainingSpawnSornManHeight + 0.1f);
+    AddTrainingBodyZone(writer, o, files, kTrainingSpawnSornManHalf + 0.3f, kTrainingSpawnSornManHeight + 0.1f);
 }
 
 size_t TrainingSpawnerFileCount(const std::vector<TrainingScript>& scripts)
@@ -95,7 +101,7 @@ size_t TrainingSpawnerFileCount(const std::vector<TrainingScript>& scripts)
     size_t n = 0;
     for (const TrainingScript& s : scripts)
         if (s.ObjectKey == kTrainingSpawnSornMan && s.Volume)
-            n += 5;
+            n += 2;
         else if (s.ObjectKey == kTrainingSpawnerGate && s.Volume)
             n += 3;
     return n;

@@ -63,12 +63,14 @@ inline constexpr float kTrainingDummyAttackerReach = 1.0f;
 inline constexpr float kTrainingDummyAttackerLife = 5.0f;
 
 // Adds the spots to the world and gives the SornMan template (a scripted
-// volume) its look and the body zone the hero's blows meet, and the gate
-// its leaf; files go in under keys of its own.
+// volume) the body zone the hero's blows meet, and the gate its leaf; files
+// go in under keys of its own.
 void AddTrainingSpawner(BigFileWriter& writer, UniverseWorld& world);
 // Gives a copy of the spawner's SornMan its look (geometry, texture and
 // material at files..files + 2) and body zone (the two keys after them).
 void FurnishTrainingSpawnSornMan(BigFileWriter& writer, GaoFile& object, uint32_t files);
+// Its box and body zone alone (files and the key after).
+void FurnishTrainingSpawnSornManZone(BigFileWriter& writer, GaoFile& object, uint32_t files);
 // How many files AddTrainingSpawner adds for the scripts given.
 size_t TrainingSpawnerFileCount(const std::vector<TrainingScript>& scripts);
 } // namespace fix

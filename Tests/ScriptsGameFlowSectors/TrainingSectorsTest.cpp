@@ -7,21 +7,30 @@
 #include "AIlinktable.h"
 #include "AIfunctions_act.h"
 #include "AIfunctions_ai.h"
+#include "AIfunctions_mdf.h"
 #include "AIfunctions_msg.h"
 #include "AIfunctions_net.h"
 #include "AIfunctions_obj.h"
 #include "AIfunctions_objcreate.h"
 #include "AIobject.h"
+#include "BIGfat.h"
 #include "BIGfiles.h"
+#include "BIGread.h"
 #include "CVCRManager.h"
 #include "CVCRTrack.h"
+#include "CombatManager.h"
+#include "EnemyModels.h"
 #include "GameFlowKeys.h"
 #include "GameFlowManagers.h"
+#include "HeroCombat.h"
 #include "HeroKeys.h"
+#include "HeroMessages.h"
+#include "HeroProcs.h"
 #include "HeroVars.h"
 #include "InterfaceKeys.h"
 #include "LevelKeys.h"
 #include "LOAdefs.h"
+#include "MATerial/MATstruct.h"
 #include "OBJstruct.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
@@ -32,6 +41,7 @@
 #include "SornFlyerProcs.h"
 #include "SornFlyerVars.h"
 #include "SornManKeys.h"
+#include "SornManPending.h"
 #include "SornManVars.h"
 #include "TrainingArea1100.h"
 #include "TrainingArea200.h"
@@ -40,6 +50,7 @@
 #include "TrainingGateYard.h"
 #include "TrainingCinematic.h"
 #include "TrainingMovie.h"
+#include "TrainingSornManBody.h"
 #include "TrainingSpawner.h"
 #include "TrainingSpawnerCut.h"
 #include "TrainingFlyerYard.h"
@@ -50,6 +61,7 @@
 #include "TEXlist.h"
 #include "TrainingScripts.h"
 #include "TrainingLevel.h"
+#include "VISstruct.h"
 #include "UniverseWriter.h"
 #include "WORstruct.h"
 #include "WorldListFixture.h"
@@ -265,9 +277,42 @@ TEST_F(TrainingSectors, TheFlyerYardsSpotsShareOneNetworkAndItsFlyerAndItsCopyHa
     EXPECT_EQ(Var<int32_t>(corpse, SornCorpse_Var("mb_Dissolve")), 1);
 }
 
-// A spawner SornMan cut in two copies the body its template names: a body
-// with a kit and a pelvis (bone 3) of its own, which the cut dissolves; the
-// hero's finishing blows may cut it.
+namespace
+{
+// The material an object's visual draws with. With `paletted` given: whether
+// it is a multi-material whose first sub-material draws from a palette
+// reference (texture kind 7, in the file's closing 32-byte header).
+GOBJ_tdst_Object* DrawnWith(OBJ_tdst_GameObject* o, bool* paletted = nullptr)
+{
+    VIS_tdst_Visual* visual = o ? OBJ_pst_GetVisual(o) : nullptr;
+    GOBJ_tdst_Object* m = visual ? visual->pst_Material.Get() : nullptr;
+    if (!paletted)
+        return m;
+    *paletted = false;
+    if (!m || GOBJ_ul_GetType(m) != GOBJ_C_Type_MultiMaterial)
+        return m;
+    auto* mm = reinterpret_cast<MTL_tdst_MultiMaterial*>(m);
+    MTL_tdst_Material* sub = mm->l_NbMaterials > 0 ? mm->dpst_Material[0].Get() : nullptr;
+    MTL_tdst_Layer* layer = sub ? sub->pst_FirstLayer.Get() : nullptr;
+    const TEX_tdst_TextureRecord* t = layer && layer->w_Texture >= 0 ? TEX_GetTexture(layer->w_Texture) : nullptr;
+    uint32_t length = 0;
+    const auto* bytes = t ? static_cast<const uint8_t*>(BIG_ReadFile(BIG_KeyToPos(t->ul_Key), &length, true)) : nullptr;
+    *paletted = bytes && length >= 32 && bytes[length - 32 + 6] == 7;
+    return m;
+}
+
+bool Hidden(OBJ_tdst_GameObject* o)
+{
+    return o->ul_StatusFlags & OBJ_C_StatusFlag_Hidden;
+}
+} // namespace
+
+// A spawner SornMan cut in two copies the body its template names. Both
+// bodies are drawn by an upper and a lower half (bones 1 and 2) and a pelvis
+// (bone 3) that carries the dissolve over a paletted multi-material, all
+// their own. The SornMan's start lends the halves its pelvis's material; the
+// cut shows the copy where it stands, each side keeping one half (the
+// SornMan its upper, the copy its lower), and starts the copy's dissolve.
 TEST_F(TrainingSectors, TheSpawnersSornManNamesABodyOfItsOwnToCopyWhenCutInTwo)
 {
     LoadTraining();
@@ -277,21 +322,43 @@ TEST_F(TrainingSectors, TheSpawnersSornManNamesABodyOfItsOwnToCopyWhenCutInTwo)
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(sornMan, SornMan_Var("mo_SliceTemplate")).Get(), cut);
     EXPECT_EQ(Var<int32_t>(sornMan, SornMan_Var("mi_HeroFinishers")), 1);
-    EXPECT_TRUE(AI_ACTHasActionKit(cut));
+    EXPECT_EQ(Var<int32_t>(sornMan, SornMan_Var("mi_DissolveBone")), 3);
+    for (OBJ_tdst_GameObject* body : {sornMan, cut})
+    {
+        const bool isCut = body == cut;
+        EXPECT_TRUE(AI_ACTHasActionKit(body)) << isCut;
+        for (int32_t bone = 1; bone <= 3; bone++)
+        {
+            ASSERT_NE(AI_ACTGetBone(body, bone), nullptr) << isCut << " bone " << bone;
+            bool paletted = false;
+            EXPECT_NE(DrawnWith(AI_ACTGetBone(body, bone), &paletted), nullptr) << isCut << " bone " << bone;
+            EXPECT_TRUE(paletted) << isCut << " bone " << bone;
+        }
+        EXPECT_EQ(AI_ACTGetBone(body, 4), nullptr) << isCut;
+        // The file's dissolve keeps its own timing until a script sets one.
+        EXPECT_FLOAT_EQ(AI_MDFTextureDissolveGetValue(AI_ACTGetBone(body, 3), 0, 2), 1.0f) << isCut;
+    }
     OBJ_tdst_GameObject* pelvis = AI_ACTGetBone(cut, 3);
-    ASSERT_NE(pelvis, nullptr);
-    EXPECT_EQ(AI_ACTGetBone(cut, 4), nullptr);
     OBJ_tdst_GameObject* flyerCorpse = SCR_pst_ObjectOfKey(fix::kTrainingFlyerCorpse);
     ASSERT_NE(flyerCorpse, nullptr);
     EXPECT_NE(pelvis, AI_ACTGetBone(flyerCorpse, 3)) << "the two share a skeleton";
+    EXPECT_NE(AI_ACTGetBone(sornMan, 3), pelvis) << "the two share a skeleton";
+
+    // What its start and its frame keep: itself, where it stands and its
+    // pelvis, whose material its halves take.
+    MATH_tdst_Vector at = {1.0f, -10.0f, fix::kTrainingFloorZ};
+    AI_OBJSetPos(sornMan, &at);
+    Var<Ptr32<OBJ_tdst_GameObject>>(sornMan, SornMan_Var("mo_Self")) = sornMan;
+    Var<MATH_tdst_Vector>(sornMan, SornMan_Var("mv_Position")) = at;
+    Var<Ptr32<OBJ_tdst_GameObject>>(sornMan, SornMan_Var("mo_DissolveObject")) = AI_ACTGetBone(sornMan, 3);
+    fn_PrepareBodyShapes(sornMan);
+    GOBJ_tdst_Object* own = DrawnWith(AI_ACTGetBone(sornMan, 3));
+    EXPECT_NE(own, DrawnWith(pelvis)) << "its pelvis has a material of its own";
+    EXPECT_EQ(DrawnWith(AI_ACTGetBone(sornMan, 1)), own);
+    EXPECT_EQ(DrawnWith(AI_ACTGetBone(sornMan, 2)), own);
 
     // Cut down, it copies that body where it stands, with a pelvis of its
     // own, and shows the copy at the split.
-    MATH_tdst_Vector at = {1.0f, -10.0f, fix::kTrainingFloorZ};
-    AI_OBJSetPos(sornMan, &at);
-    // What its start and its frame keep: itself and where it stands.
-    Var<Ptr32<OBJ_tdst_GameObject>>(sornMan, SornMan_Var("mo_Self")) = sornMan;
-    Var<MATH_tdst_Vector>(sornMan, SornMan_Var("mv_Position")) = at;
     auto sliced = [&]
     {
         SCR_tdst_ProcGuard guard(sornMan);
@@ -305,13 +372,165 @@ TEST_F(TrainingSectors, TheSpawnersSornManNamesABodyOfItsOwnToCopyWhenCutInTwo)
     EXPECT_NE(AI_ACTGetBone(copy, 3), pelvis);
     EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(sornMan, SornMan_Var("mo_SliceCopyPelvis")).Get(),
               AI_ACTGetBone(copy, 3));
-    EXPECT_TRUE(copy->ul_StatusFlags & OBJ_C_StatusFlag_Hidden) << "hidden until the split";
+    EXPECT_TRUE(Hidden(copy)) << "hidden until the split";
     sliced();
-    EXPECT_FALSE(copy->ul_StatusFlags & OBJ_C_StatusFlag_Hidden);
+    EXPECT_FALSE(Hidden(copy));
     MATH_tdst_Vector stands{};
     AI_OBJGetPos(copy, &stands);
     EXPECT_NEAR(stands.x, at.x, 1e-4f);
     EXPECT_NEAR(stands.y, at.y, 1e-4f);
+    EXPECT_FALSE(Hidden(AI_ACTGetBone(sornMan, 1)));
+    EXPECT_TRUE(Hidden(AI_ACTGetBone(sornMan, 2)));
+    EXPECT_TRUE(Hidden(AI_ACTGetBone(copy, 1)));
+    EXPECT_FALSE(Hidden(AI_ACTGetBone(copy, 2)));
+    // The copy's pelvis took the cut's dissolve (its end over 10 s).
+    EXPECT_FLOAT_EQ(AI_MDFTextureDissolveGetValue(AI_ACTGetBone(copy, 3), 0, 1), 10.0f);
+}
+
+namespace
+{
+// The spawner's SornMan at the spawner's first spot, started and handed over
+// with its weapons out as the spawner leaves it; the hero 1.5 in front of it,
+// with it as his target and his power on. Strikes are the hero's own power
+// strikes, which the combat manager hands to the SornMan. His first, while
+// his power holds it, stuns it.
+class TrainingPowerStrikes : public TrainingSectors
+{
+protected:
+    void PrepareStunned(bool countedLife)
+    {
+        LoadTraining();
+        m_Hero = SCR_pst_ObjectOfKey(fix::kTrainingHero);
+        m_SornMan = SCR_pst_ObjectOfKey(fix::kTrainingSpawnSornMan);
+        OBJ_tdst_GameObject* spawner = SCR_pst_ObjectOfKey(fix::kTrainingSpawner);
+        OBJ_tdst_GameObject* combat = SCR_pst_ObjectOfKey(Combat_C_ManagerKey);
+        ASSERT_TRUE(m_Hero && m_SornMan && spawner && combat);
+        ASSERT_EQ(AI_AIGetMainActor(0), m_Hero);
+        const auto& spot = fix::kTrainingFoeSpotsAt[0];
+        m_At = {spot[0], spot[1], spot[2]};
+        AI_OBJSetPos(m_SornMan, &m_At);
+        Var<MATH_tdst_Vector>(m_SornMan, SornMan_Var("mv_Position")) = m_At;
+        {
+            SCR_tdst_ProcGuard guard(m_SornMan);
+            st_SornMan_Init();
+        }
+        Var<Ptr32<OBJ_tdst_GameObject>>(m_SornMan, SornMan_Var("mo_Spawner")) = spawner;
+        Var<int32_t>(m_SornMan, SornMan_Var("mb_WeaponsOut")) = 1;
+        Var<int32_t>(m_SornMan, SornMan_Var("mb_WeaponsSpawned")) = 1;
+        ASSERT_EQ(fn_SornManGetStateFlags(m_SornMan) & 0xc0, 0) << "the hero strikes no actor of these flags";
+        MATH_tdst_Vector heroAt = {m_At.x, m_At.y + 1.5f, m_At.z};
+        AI_OBJSetPos(m_Hero, &heroAt);
+        Var<Ptr32<OBJ_tdst_GameObject>>(m_Hero, SCR_Var(Hero_Vars, "mo_CombatTarget")) = m_SornMan;
+        Var<float>(m_Hero, SCR_Var(Hero_Vars, "mf_StickMagnitude")) = 0.0f;
+        fn_SetHeroPowerActive(combat, 1);
+        m_SampleCountedLife = SornManInt(SornMan_Var("mi_CountedLife"));
+        SornManInt(SornMan_Var("mi_CountedLife")) = countedLife;
+        Strike(531, 6);
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_Dissolved")), 1) << "the power holds it";
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_BehaviorWord")) & 0xffff, 95) << "stunned";
+        EXPECT_EQ(fn_SornManGetStateFlags(m_SornMan), 256);
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_Dead")), 0);
+    }
+    // A power strike: started, the SornMan took the attack kind.
+    void Strike(int32_t heroAction, int32_t attackKind)
+    {
+        int32_t started = 0;
+        fn_bStartPowerStrike(m_Hero, &started);
+        ASSERT_EQ(started, 1);
+        EXPECT_EQ(AI_ACTGetCurrentAction(m_Hero) & 0xffff, heroAction);
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_AttackKind")), attackKind);
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_AttackDirection")), 5);
+        EXPECT_FLOAT_EQ(Var<float>(m_SornMan, SornMan_Var("mf_Damage")), 20.0f);
+    }
+    // Cut down by the hero in front of it: its track 3 sets the cut up, then
+    // splits it. The copy shows where it stood with the lower half, the
+    // SornMan keeps the upper, and the copy's pelvis starts to dissolve.
+    void ExpectCutInTwo()
+    {
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_BehaviorWord")) & 0xffff, 74) << "cut down";
+        ASSERT_EQ(m_SornMan->pst_Extended->pst_Ai->apst_Tracks[3].Get(),
+                  AI_pst_FunctionOfKey(SornMan_C_Key_st_SornMan_Sliced));
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_Dead")), 0);
+        for (int step = 0; step < 2; step++)
+        {
+            SCR_tdst_ProcGuard guard(m_SornMan);
+            st_SornMan_Sliced();
+        }
+        EXPECT_EQ(SornManInt(SornMan_Var("mi_ReactionParam")), 5) << "cut from the front";
+        OBJ_tdst_GameObject* copy = Var<Ptr32<OBJ_tdst_GameObject>>(m_SornMan, SornMan_Var("mo_SliceCopy")).Get();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FALSE(Hidden(copy));
+        MATH_tdst_Vector stands{};
+        AI_OBJGetPos(copy, &stands);
+        EXPECT_NEAR(stands.x, m_At.x, 1e-4f);
+        EXPECT_NEAR(stands.y, m_At.y, 1e-4f);
+        EXPECT_EQ(AI_ACTGetCurrentAction(copy) & 0xffff, 1);
+        EXPECT_FALSE(Hidden(AI_ACTGetBone(m_SornMan, fix::kSornManBodyUpperBone)));
+        EXPECT_TRUE(Hidden(AI_ACTGetBone(m_SornMan, fix::kSornManBodyLowerBone)));
+        EXPECT_TRUE(Hidden(AI_ACTGetBone(copy, fix::kSornManBodyUpperBone)));
+        EXPECT_FALSE(Hidden(AI_ACTGetBone(copy, fix::kSornManBodyLowerBone)));
+        OBJ_tdst_GameObject* pelvis = AI_ACTGetBone(copy, fix::kSornManBodyPelvisBone);
+        ASSERT_NE(pelvis, nullptr);
+        EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(m_SornMan, SornMan_Var("mo_SliceCopyPelvis")).Get(), pelvis);
+        EXPECT_FLOAT_EQ(AI_MDFTextureDissolveGetValue(pelvis, 0, 1), 10.0f) << "the cut's dissolve";
+    }
+    int32_t& SornManInt(const SCR_tdst_Var& var)
+    {
+        return Var<int32_t>(m_SornMan, var);
+    }
+    OBJ_tdst_GameObject* m_Hero = nullptr;
+    OBJ_tdst_GameObject* m_SornMan = nullptr;
+    MATH_tdst_Vector m_At{};
+    int32_t m_SampleCountedLife = 0;
+};
+} // namespace
+
+// A SornMan whose life is not counted in armour: the first power strike
+// stuns it, the second cuts it in two.
+TEST_F(TrainingPowerStrikes, AStunnedSornManIsCutInTwoByTheNextPowerStrike)
+{
+    PrepareStunned(false);
+    if (HasFatalFailure())
+        return;
+    Strike(532, 7);
+    ExpectCutInTwo();
+}
+
+// The same with the hero's sword blow as his blade sends it (his first
+// weapon's damage, above the 10 a stunned actor lets through).
+TEST_F(TrainingPowerStrikes, AStunnedSornManIsCutInTwoByASwordBlow)
+{
+    PrepareStunned(false);
+    if (HasFatalFailure())
+        return;
+    const int32_t weapon = Var<int32_t>(m_Hero, SCR_Var(Hero_Vars, "mi_WeaponIndex"));
+    const int32_t units = Var<int32_t>(m_Hero, SCR_Var(Hero_Vars, "mi_PowerUnits"));
+    AI_tdst_Message blow = {};
+    blow.i_Type = Hero_C_HurtType;
+    blow.pst_Sender = m_Hero;
+    blow.i_Id = HeroCombat_i_BlowId(0, AI_ACTGetNextItemFlags(m_Hero), weapon, units);
+    blow.i_Param = HeroCombat_i_BlowParam(0, AI_ACTGetCurrentAction(m_Hero), weapon);
+    blow.f_ValueA = static_cast<float>(
+        Var<int32_t>(m_Hero, SCR_Var(Hero_Vars, "mi_SwordDamage"), 4 * static_cast<uint32_t>(weapon)));
+    ASSERT_GT(blow.f_ValueA, 10.0f);
+    EXPECT_EQ(fn_bDeliverHit(SCR_pst_ObjectOfKey(Combat_C_ManagerKey), m_SornMan, &blow), 1);
+    ExpectCutInTwo();
+}
+
+// The spawner's SornMan counts its life in armour, and its stun empties the
+// armour (the same slots as its life and guard points): the next strike is
+// lethal before any reaction, so it dies and is not cut.
+TEST_F(TrainingPowerStrikes, TheSecondKillsTheSpawnersSornManWhoseStunEmptiedItsArmour)
+{
+    PrepareStunned(true);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(m_SampleCountedLife, 1);
+    EXPECT_EQ(SornManInt(SornMan_Var("mi_ArmourCount")) + SornManInt(SornMan_Var("mi_StaggerHits")), 0);
+    Strike(532, 7);
+    EXPECT_EQ(SornManInt(SornMan_Var("mi_Dead")), 1);
+    EXPECT_NE(SornManInt(SornMan_Var("mi_BehaviorWord")) & 0xffff, 74);
+    EXPECT_EQ(Var<Ptr32<OBJ_tdst_GameObject>>(m_SornMan, SornMan_Var("mo_SliceCopy")).Get(), nullptr);
 }
 
 // The flyer yard's font fills the hero's power, which his power item's
