@@ -61,6 +61,7 @@ void PCClock_Reset()
     c.m_ll_GameTimeOffset = 0;
     c.m_ll_GameTimeBase = 0;
     c.m_ll_Remainder = 0;
+    c.m_ll_SteppedRealMicroseconds = 0;
 }
 
 void PCClock_Tick()
@@ -68,6 +69,8 @@ void PCClock_Tick()
     PCClock& c = g_PCClock;
     c.m_ll_PreviousReading = c.m_ll_CurrentReading;
     c.m_ll_CurrentReading = static_cast<int64_t>(g_PCStopwatch.GetTicks() / TicksPerMicrosecond());
+    if (c.m_ll_FixedFrameMicroseconds > 0)
+        c.m_ll_SteppedRealMicroseconds += std::min<int64_t>(c.m_ll_FixedFrameMicroseconds, PCClock::LongestFrame);
 
     int64_t dt;
     if (c.m_f_ForcedTime > 0.0f)
@@ -125,6 +128,11 @@ void PCClock_Tick()
 
 float PCClock_GetRealSeconds()
 {
+    // A stepped run stands for a machine that takes exactly the step a
+    // frame: the wall clock, which a busy or idle machine stretches or
+    // shrinks, would time the same frames differently from run to run.
+    if (g_PCClock.m_ll_FixedFrameMicroseconds > 0)
+        return static_cast<float>(static_cast<double>(g_PCClock.m_ll_SteppedRealMicroseconds) * 0.000001);
     const uint64_t microseconds = g_PCStopwatch.GetTicks() / TicksPerMicrosecond();
     return static_cast<float>(static_cast<double>(microseconds) * 0.000001);
 }

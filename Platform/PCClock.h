@@ -70,6 +70,10 @@ public:
     // process started (never reset): the clock a scripted host run may
     // count by, so that a slow machine plays the same game seconds.
     int64_t m_ll_FrameClockMicroseconds = 0;
+    // With a fixed frame step, the real time since the reset counted a step
+    // a frame: what the game times by the real clock (the attack button's
+    // half-second hold, double clicks) then plays the same on any machine.
+    int64_t m_ll_SteppedRealMicroseconds = 0;
 };
 
 extern PCClock g_PCClock;
@@ -79,7 +83,8 @@ extern PCStopwatch g_PCStopwatch;
 // time, game time and rounding remainder (frame seconds keep their value).
 void PCClock_Reset();
 void PCClock_Tick();
-// Real seconds since PCClock_Reset: no pauses, limits or time scale.
+// Real seconds since PCClock_Reset: no pauses, limits or time scale. With a
+// fixed frame step, a step for each tick since the reset.
 float PCClock_GetRealSeconds();
 
 // Game time: ends any pause, then restarts at 0 or at n seconds.

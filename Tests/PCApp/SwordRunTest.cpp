@@ -187,7 +187,7 @@ TEST(SwordRun, ALeftClickDrawsTheSword)
 }
 
 // Beside the dummy with his sword drawn he takes it as his target and
-// stands on guard; three left clicks 0.4 s apart then play the first
+// stands on guard; three left clicks 0.6 s apart then play the first
 // three blows of his combo (the game tells the action with each shot),
 // and each blow reaches
 // the dummy: it logs three hurts of his sword (kind 4, sub-kind 1), with
@@ -263,10 +263,12 @@ TEST(SwordRun, TheComboHitsTheDummyThreeTimes)
     ASSERT_LT(distance, 1.5f) << "he stopped short of the dummy";
     ASSERT_TRUE(SwordDummyHurts(folder).empty()) << "the dummy was hurt before a blow";
 
-    // The clicks at 1.0, 1.4 and 1.8 s; a shot in the middle of each blow.
-    run.Keys("+1.0 button down 0\n+1.1 button up 0\n+1.4 button down 0\n+1.5 button up 0\n"
-             "+1.8 button down 0\n+1.9 button up 0\n");
-    const double after[3] = {1.2, 0.4, 0.4};
+    // The clicks at 1.0, 1.6 and 2.2 s (a tap of the button holds for half
+    // a second: a click within it is no new press); a shot in the middle of
+    // each blow.
+    run.Keys("+1.0 button down 0\n+1.1 button up 0\n+1.6 button down 0\n+1.7 button up 0\n"
+             "+2.2 button down 0\n+2.3 button up 0\n");
+    const double after[3] = {1.2, 0.6, 0.6};
     for (int blow = 0; blow < 3; blow++)
     {
         const apptest::Screenshot shot = run.Shoot(after[blow]);

@@ -214,13 +214,15 @@ TEST(TrapYardRun, HisSwordBreaksTheJarBelowTheLedge)
     // A click draws the sword (C does not), the next puts him on guard
     // facing the jar, and a click on guard strikes. Three seconds after the
     // blow the jar is gone (the blade meets it within the swing's first
-    // third of a second).
+    // third of a second). A tap of the button holds for half a second (a
+    // click within it is no new press), so each click comes later than that
+    // after the one before.
     run.Keys("0 button down 0\n+0.1 button up 0\n+0.6 button down 0\n+0.7 button up 0\n");
     bool guard = false;
     for (int i = 0; i < 40 && !guard && walk.Look(0.1); i++)
         guard = walk.Place.Action == 450;
     ASSERT_TRUE(guard) << "he never stood on guard:" << walk.SeenLast(5000);
-    run.Keys("+0.3 button down 0\n+0.4 button up 0\n");
+    run.Keys("+0.6 button down 0\n+0.7 button up 0\n");
     bool struck = false;
     for (int i = 0; i < 60 && !struck && walk.Look(0.05); i++)
         struck = TrapYardBlow(walk.Place.Action);

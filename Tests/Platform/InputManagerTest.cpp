@@ -242,6 +242,32 @@ TEST_F(InputTest, Action2TapHoldsHalfASecondThenOneClearFrame)
     Button(SDL_BUTTON_LEFT, false);
 }
 
+// With a fixed frame step the hold counts the frames, not the wall clock:
+// taps 0.6 s of frames apart are two presses and taps 0.4 s apart one, on
+// any machine.
+TEST_F(InputTest, Action2HoldCountsSteppedFrames)
+{
+    g_PCClock.m_ll_FixedFrameMicroseconds = 16667;
+    const auto presses = [](int gapFrames)
+    {
+        int count = 0;
+        for (int f = 0; f < 3 * gapFrames; ++f)
+        {
+            if (f == 0 || f == gapFrames)
+                Button(SDL_BUTTON_LEFT, true);
+            if (f == 6 || f == gapFrames + 6)
+                Button(SDL_BUTTON_LEFT, false);
+            PCClock_Tick();
+            INO_JoyUpdate(); // the stopwatch stands still throughout
+            count += INO_JoyJustPressed(0, 2);
+        }
+        return count;
+    };
+    EXPECT_EQ(presses(36), 2);
+    EXPECT_EQ(presses(24), 1);
+    g_PCClock.m_ll_FixedFrameMicroseconds = 0;
+}
+
 TEST_F(InputTest, PauseRequestIsOneFreshPressThenTenEmptyFrames)
 {
     Key(SDL_SCANCODE_ESCAPE, true);

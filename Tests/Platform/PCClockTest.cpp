@@ -139,6 +139,29 @@ TEST_F(PCClockTest, FixedFrameIgnoresTheWallClockButKeepsSlowMotion)
     EXPECT_EQ(g_PCClock.m_ll_FrameMicroseconds, 100000);
 }
 
+// A stepped run's real time is its steps, however long the machine took
+// over them, forced or scaled frames alike; the reset starts it again.
+TEST_F(PCClockTest, FixedFrameStepsTheRealClockToo)
+{
+    TickAfter(250000);
+    EXPECT_FLOAT_EQ(PCClock_GetRealSeconds(), 0.25f) << "unstepped, the stopwatch";
+    g_PCClock.m_ll_FixedFrameMicroseconds = 20000;
+    g_PCClock.m_f_TimeScale = 0.5f;
+    for (const int64_t gap : {1000, 700000, 3000})
+        TickAfter(gap);
+    g_PCClock.m_f_ForcedTime = 2.0f;
+    g_PCClock.m_f_LastForcedTime = 1.5f;
+    TickAfter(1000);
+    EXPECT_FLOAT_EQ(PCClock_GetRealSeconds(), 0.08f);
+    SetReal(m_real + 5000000); // no tick: no time
+    EXPECT_FLOAT_EQ(PCClock_GetRealSeconds(), 0.08f);
+    PCClock_Reset();
+    EXPECT_EQ(PCClock_GetRealSeconds(), 0.0f);
+    g_PCClock.m_ll_FixedFrameMicroseconds = 0;
+    SetReal(30000);
+    EXPECT_FLOAT_EQ(PCClock_GetRealSeconds(), 0.03f);
+}
+
 TEST_F(PCClockTest, DisplayTimingModeFixesTheStep)
 {
     uint32_t displayFlags = PCClock::DisplayTimingMode;
