@@ -228,7 +228,9 @@ OBJ_tdst_GameObject* fn_iChooseTarget(OBJ_tdst_GameObject* manager, OBJ_tdst_Gam
 // 1 when the actor is taken up by the fight around it: the other name of
 // fn_bIsMainActorEngageable.
 int32_t fn_bIsActorBusy(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
-// The combat category of an actor: the hero's own, 0 for any other.
+// The combat category of an actor, asked of its model: the hero's, the
+// companion's and the SornMan's own, 0 for the other models it knows and,
+// reported, for any other.
 int32_t fn_iGetActorCombatCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 // Where to aim at an actor, by its model ((0, 0, 0) for an unknown one).
 MATH_tdst_Vector fn_GetActorAimPosition(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);

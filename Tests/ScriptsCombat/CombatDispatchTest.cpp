@@ -147,6 +147,51 @@ MATH_tdst_Vector fn_GetSornManAimPosition(OBJ_tdst_GameObject*)
 {
     return {1, 2, 3};
 }
+int32_t fn_iGetSornManCombatFlags(OBJ_tdst_GameObject*)
+{
+    return 512;
+}
+void fn_iGetCompanionCombatCategory(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = 50;
+}
+
+TEST_F(CombatDispatch, CombatCategoryByModelWithAReportForTheUnknown)
+{
+    // The hero answers from his own variables.
+    OBJ_tdst_GameObject* varek = m_Bench->Object(m_NextKey++, Hero_Vars);
+    LOA_AddAddress(Enemy_C_ModelHero, host::Addr32(fix::ScriptBench::Instance(varek)->pst_Model.Get()));
+    AI_gul_WorldLoadCounter++;
+    char* h = fix::ScriptBench::Vars(varek);
+    *SCR_pVar<int32_t>(h, SCR_Var(Hero_Vars, "mi_BehaviourClass")) = 9;
+    *SCR_pVar<int32_t>(h, SCR_Var(Hero_Vars, "mi_State")) = 1103;
+    struct Case
+    {
+        OBJ_tdst_GameObject* actor;
+        int32_t category;
+        const char* report;
+    };
+    const Case cases[] = {
+        {varek, 20, nullptr},
+        {Of(Enemy_C_ModelCompanion), 50, nullptr},
+        {Of(Enemy_C_ModelSornMan), 512, nullptr},
+        {Of(Enemy_C_ModelSornBird), 0, nullptr},
+        {Of(Enemy_C_ModelOrvane), 0, nullptr},
+        {Of(Enemy_C_Model116d), 0, nullptr},
+        {Of(Enemy_C_Model146e), 0, nullptr},
+        {Of(Enemy_C_ModelSornKomodo), 0, "AI Error: Unknown actor model to use"},
+        {nullptr, 0, "Invalid Actor"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Bench->Log.clear();
+        EXPECT_EQ(fn_iGetActorCombatCategory(m_Manager, c.actor), c.category) << c.category;
+        if (c.report)
+            EXPECT_TRUE(Logged(c.report)) << c.report;
+        else
+            EXPECT_TRUE(m_Bench->Log.empty()) << c.category;
+    }
+}
 
 TEST_F(CombatDispatch, SidesByModel)
 {

@@ -211,13 +211,6 @@ int32_t fn_bAllowTeleportAttack(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObjec
     return 0;
 }
 
-int32_t fn_iGetActorCombatCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
-{
-    SCR_tdst_ProcGuard g(manager);
-    OBJ_tdst_GameObject* o = AI_ActorCodeToObject(actor);
-    return g && o && o == Hero() ? fn_iGetCombatCategory(o) : 0;
-}
-
 void fn_UpdateWaveAttack(OBJ_tdst_GameObject* manager)
 {
     SCR_tdst_ProcGuard g(manager);

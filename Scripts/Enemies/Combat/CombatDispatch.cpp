@@ -8,11 +8,13 @@
 #include "AIobject.h"
 #include "CombatManager.h"
 #include "CombatPrivate.h"
+#include "CreatureProcs.h"
 #include "EnemyModels.h"
 #include "OBJstruct.h"
 #include "ObjectVars.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
+#include "SornManActs.h"
 
 #include <cmath>
 #include <cstring>
@@ -148,6 +150,35 @@ int32_t fn_bIsOtherSide(OBJ_tdst_GameObject* manager, int32_t i_Side, OBJ_tdst_G
         return 0;
     }
     return its != i_Side ? 1 : 0;
+}
+
+int32_t fn_iGetActorCombatCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
+{
+    SCR_tdst_ProcGuard g(manager);
+    if (!g)
+        return 0;
+    OBJ_tdst_GameObject* o = AI_ActorCodeToObject(actor);
+    if (!o)
+        EmptyRoutine("Invalid Actor");
+    switch (ModelOf(o, KnownMask({Enemy_C_ModelHero, Enemy_C_ModelCompanion, Enemy_C_ModelSornMan,
+                                  Enemy_C_ModelSornBird, Enemy_C_ModelOrvane, Enemy_C_Model116d, Enemy_C_Model146e,
+                                  Enemy_C_Model2a41})))
+    {
+    case Enemy_C_ModelHero:
+        return fn_iGetCombatCategory(o);
+    case Enemy_C_ModelCompanion: {
+        int32_t category = 0;
+        fn_iGetCompanionCombatCategory(o, &category);
+        return category;
+    }
+    case Enemy_C_ModelSornMan:
+        return fn_iGetSornManCombatFlags(o);
+    case 0:
+        Unknown(o);
+        return 0;
+    default:
+        return 0;
+    }
 }
 
 int32_t fn_iGetActorStateFlags(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
