@@ -94,6 +94,8 @@ int32_t fn_bFitSlotMarker(OBJ_tdst_GameObject* manager, const MATH_tdst_Vector* 
 // Keeps the grid cell under main actor i marked (8), giving the last one
 // back (0); wall cells (bit 0x20) are never written.
 void fn_MarkMainActorCell(OBJ_tdst_GameObject* manager, int32_t mainActor, int32_t ignored);
+// The fight's own frame and the engagement count call it under this name.
+inline constexpr auto& fn_SetMainActorCell = fn_MarkMainActorCell;
 // Slots of the main actor's ring held by others than the attacker and the
 // placeholder; owners other than the placeholder within 4 m of him.
 int32_t fn_iCountSlotOwners(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor,
@@ -223,9 +225,12 @@ void fn_UpdateWaveAttack(OBJ_tdst_GameObject* manager);
 // actor with room (an actor code passed stays a code).
 OBJ_tdst_GameObject* fn_iChooseTarget(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* o_First,
                                       OBJ_tdst_GameObject* o_Second);
-// 1 when the actor is taken up by the fight around it.
+// 1 when the actor is taken up by the fight around it: the other name of
+// fn_bIsMainActorEngageable.
 int32_t fn_bIsActorBusy(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
-// The combat category of an actor: the hero's own, 0 for any other.
+// The combat category of an actor, asked of its model: the hero's, the
+// companion's and the SornMan's own, 0 for the other models it knows and,
+// reported, for any other.
 int32_t fn_iGetActorCombatCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);
 // Where to aim at an actor, by its model ((0, 0, 0) for an unknown one).
 MATH_tdst_Vector fn_GetActorAimPosition(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor);

@@ -35,6 +35,7 @@ enum : uint32_t
     SornMan_C_ArmourCount = 1364, // mi_ArmourCount
     SornBird_C_Armour = 76,
     SornKomodo_C_Armour = 120,
+    BoundActor_C_Actor = 92, // model 0x32000f85: the actor it is bound to
 };
 
 int32_t fn_SornManGetSide(OBJ_tdst_GameObject* sornMan);

@@ -147,6 +147,51 @@ MATH_tdst_Vector fn_GetSornManAimPosition(OBJ_tdst_GameObject*)
 {
     return {1, 2, 3};
 }
+int32_t fn_iGetSornManCombatFlags(OBJ_tdst_GameObject*)
+{
+    return 512;
+}
+void fn_iGetCompanionCombatCategory(OBJ_tdst_GameObject*, int32_t* out)
+{
+    *out = 50;
+}
+
+TEST_F(CombatDispatch, CombatCategoryByModelWithAReportForTheUnknown)
+{
+    // The hero answers from his own variables.
+    OBJ_tdst_GameObject* varek = m_Bench->Object(m_NextKey++, Hero_Vars);
+    LOA_AddAddress(Enemy_C_ModelHero, host::Addr32(fix::ScriptBench::Instance(varek)->pst_Model.Get()));
+    AI_gul_WorldLoadCounter++;
+    char* h = fix::ScriptBench::Vars(varek);
+    *SCR_pVar<int32_t>(h, SCR_Var(Hero_Vars, "mi_BehaviourClass")) = 9;
+    *SCR_pVar<int32_t>(h, SCR_Var(Hero_Vars, "mi_State")) = 1103;
+    struct Case
+    {
+        OBJ_tdst_GameObject* actor;
+        int32_t category;
+        const char* report;
+    };
+    const Case cases[] = {
+        {varek, 20, nullptr},
+        {Of(Enemy_C_ModelCompanion), 50, nullptr},
+        {Of(Enemy_C_ModelSornMan), 512, nullptr},
+        {Of(Enemy_C_ModelSornBird), 0, nullptr},
+        {Of(Enemy_C_ModelOrvane), 0, nullptr},
+        {Of(Enemy_C_Model116d), 0, nullptr},
+        {Of(Enemy_C_Model146e), 0, nullptr},
+        {Of(Enemy_C_ModelSornKomodo), 0, "AI Error: Unknown actor model to use"},
+        {nullptr, 0, "Invalid Actor"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Bench->Log.clear();
+        EXPECT_EQ(fn_iGetActorCombatCategory(m_Manager, c.actor), c.category) << c.category;
+        if (c.report)
+            EXPECT_TRUE(Logged(c.report)) << c.report;
+        else
+            EXPECT_TRUE(m_Bench->Log.empty()) << c.category;
+    }
+}
 
 TEST_F(CombatDispatch, SidesByModel)
 {
@@ -241,6 +286,109 @@ TEST_F(CombatDispatch, ArmourRoundsHalvesToEven)
     *SCR_pVar<int32_t>(fix::ScriptBench::Vars(sornMan), StubVars[2]) = 7;
     EXPECT_EQ(fn_iGetActorArmour(m_Manager, sornMan), 7);
     EXPECT_EQ(fn_iGetActorArmour(m_Manager, nullptr), 0);
+}
+
+// The models' offsets lie past the end of a buffer their data made short:
+// the answer is nothing, never the bytes beyond it.
+TEST_F(CombatDispatch, ABufferEndingBeforeTheModelsVariableReadsAsNothing)
+{
+    struct Case
+    {
+        uint32_t model;
+        uint32_t offset;
+        std::function<int32_t(OBJ_tdst_GameObject*)> ask;
+    };
+    const Case cases[] = {
+        {Enemy_C_ModelSornKomodo, SornKomodo_C_Armour,
+         [this](OBJ_tdst_GameObject* o) { return fn_iGetActorArmour(m_Manager, o); }},
+        {Enemy_C_ModelSornKomodo, SornKomodo_C_Armour,
+         [this](OBJ_tdst_GameObject* o) { return fn_iGetActorLifePoints(m_Manager, o); }},
+        {Enemy_C_ModelSornKomodo, SornKomodo_C_Armour,
+         [this](OBJ_tdst_GameObject* o) { return fn_iGetEnemyLifePoints(m_Manager, o); }},
+        {Enemy_C_ModelSornBird, SornBird_C_Armour,
+         [this](OBJ_tdst_GameObject* o) { return fn_iGetActorArmour(m_Manager, o); }},
+        {Enemy_C_ModelSornBird, SornBird_C_Armour,
+         [this](OBJ_tdst_GameObject* o) { return fn_iGetActorLifePoints(m_Manager, o); }},
+        {Enemy_C_ModelSornBird, SornBird_C_Armour,
+         [](OBJ_tdst_GameObject* o) { return fn_iGetLifeFromVariable(o); }},
+        {Enemy_C_ModelSornBird, 176, [](OBJ_tdst_GameObject* o) { return fn_iGetStateFlagsFromVariable(o); }},
+        {Enemy_C_ModelSornMan, SornMan_C_ArmourCount,
+         [this](OBJ_tdst_GameObject* o) { return fn_iGetActorArmour(m_Manager, o); }},
+    };
+    for (const Case& c : cases)
+    {
+        OBJ_tdst_GameObject* o = Of(c.model);
+        char* v = fix::ScriptBench::Vars(o);
+        if (c.offset == SornMan_C_ArmourCount || c.offset == 176)
+            *reinterpret_cast<int32_t*>(v + c.offset) = 7;
+        else
+            *reinterpret_cast<float*>(v + c.offset) = 7.0f;
+        uint32_t& size = fix::ScriptBench::Instance(o)->pst_Model->pst_Vars->ul_BufferSize;
+        const uint32_t whole = size;
+        EXPECT_EQ(c.ask(o), 7) << std::hex << c.model << " " << std::dec << c.offset;
+        size = c.offset + 3;
+        EXPECT_EQ(c.ask(o), 0) << std::hex << c.model << " " << std::dec << c.offset;
+        size = whole;
+    }
+}
+
+namespace
+{
+// Bench objects have no skeleton: the test names the bones.
+std::map<std::pair<OBJ_tdst_GameObject*, int32_t>, OBJ_tdst_GameObject*> g_Bones;
+} // namespace
+
+OBJ_tdst_GameObject* AI_ACTGetBone(OBJ_tdst_GameObject* object, int32_t bone)
+{
+    const auto it = g_Bones.find({object, bone});
+    return it == g_Bones.end() ? nullptr : it->second;
+}
+
+TEST_F(CombatDispatch, BonePartsShowAndHideTheBonesOrElseTheObjectItself)
+{
+    static constexpr SCR_tdst_Var PartVars[] = {{"mi_PartA", 104, SCR_C_Int}, {"mi_PartB", 108, SCR_C_Int}};
+    auto hidden = [](OBJ_tdst_GameObject* o) { return (o->ul_StatusFlags & OBJ_C_StatusFlag_Hidden) != 0; };
+    struct Case
+    {
+        const char* what;
+        int32_t partA, partB;
+        bool hidesA, hidesB, hidesSelf;
+    };
+    for (const Case c : {Case{"no parts", 0, 0, false, false, true}, Case{"first part", 3, 0, true, false, false},
+                         Case{"second part", 0, 9, false, true, false}, Case{"both", 3, 9, true, true, false},
+                         Case{"a part without its bone", 5, 0, false, false, false}})
+    {
+        OBJ_tdst_GameObject* copy = m_Bench->Object(m_NextKey++, PartVars);
+        OBJ_tdst_GameObject *a = Actor(), *b = Actor();
+        g_Bones = {{{copy, 3}, a}, {{copy, 9}, b}};
+        *SCR_pVar<int32_t>(fix::ScriptBench::Vars(copy), PartVars[0]) = c.partA;
+        *SCR_pVar<int32_t>(fix::ScriptBench::Vars(copy), PartVars[1]) = c.partB;
+        fn_ShowBoneParts(copy, 0);
+        EXPECT_EQ(hidden(a), c.hidesA) << c.what;
+        EXPECT_EQ(hidden(b), c.hidesB) << c.what;
+        EXPECT_EQ(hidden(copy), c.hidesSelf) << c.what;
+        fn_ShowBoneParts(copy, 1);
+        EXPECT_FALSE(hidden(a) || hidden(b) || hidden(copy)) << c.what;
+    }
+    g_Bones.clear();
+    // An object without variables has no parts: it hides itself.
+    OBJ_tdst_GameObject* plain = Actor();
+    fn_ShowBoneParts(plain, 0);
+    EXPECT_TRUE(hidden(plain));
+    fn_ShowBoneParts(nullptr, 0);
+}
+
+TEST_F(CombatDispatch, TheBoundActorIsTheLinkedOneWhileTheBufferHoldsIt)
+{
+    OBJ_tdst_GameObject* partner = Actor();
+    OBJ_tdst_GameObject* bound = Of(Enemy_C_Model0f85);
+    *reinterpret_cast<Ptr32<OBJ_tdst_GameObject>*>(fix::ScriptBench::Vars(bound) + BoundActor_C_Actor) = partner;
+    EXPECT_EQ(fno_GetBoundActor(bound), partner);
+    EXPECT_EQ(fno_GetLinkedActor(m_Manager, bound), partner);
+    fix::ScriptBench::Instance(bound)->pst_Model->pst_Vars->ul_BufferSize = BoundActor_C_Actor;
+    EXPECT_EQ(fno_GetBoundActor(bound), nullptr);
+    EXPECT_EQ(fno_GetBoundActor(Actor()), nullptr);
+    EXPECT_EQ(fno_GetBoundActor(nullptr), nullptr);
 }
 
 TEST_F(CombatDispatch, EnemyLifeByModelRoundsHalvesToEven)

@@ -2,6 +2,7 @@
 // count, the free attack turn, slot expiry, time stamps and watched actors.
 #include "AIfunctions_msg.h"
 #include "CombatBench.h"
+#include "EnemyModels.h"
 #include "ScriptVarsWriter.h"
 
 #include <vector>
@@ -256,10 +257,22 @@ TEST_F(CombatManager, MainActorQueriesIgnoreOtherActors)
     EXPECT_EQ(fn_bIsMainActorMarkOld(m_Manager, m_Hero), 1);
     EXPECT_EQ(fn_bIsMainActorMarkOld(m_Manager, stranger), 0);
 
-    EXPECT_EQ(fn_SetAttackedOverride(m_Manager, stranger, 1), 0);
-    EXPECT_EQ(Int("mi_AttackedOverride"), 0);
-    EXPECT_EQ(fn_SetAttackedOverride(m_Manager, m_Hero, 1), 0);
-    EXPECT_EQ(Int("mi_AttackedOverride"), 1);
+    // The villain sets the override under its other name.
+    auto viaFlag = [](OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, int32_t value) {
+        int32_t out = -1;
+        fn_SetMainActorFlag(manager, &out, actor, value);
+        return out;
+    };
+    for (auto set : {+fn_SetAttackedOverride, +viaFlag})
+    {
+        Int("mi_AttackedOverride") = 0;
+        EXPECT_EQ(set(m_Manager, stranger, 1), 0);
+        EXPECT_EQ(Int("mi_AttackedOverride"), 0);
+        EXPECT_EQ(set(m_Manager, m_Hero, 1), 0);
+        EXPECT_EQ(Int("mi_AttackedOverride"), 1);
+        EXPECT_EQ(set(m_Manager, C_ActorCode_Hero, 0), 0);
+        EXPECT_EQ(Int("mi_AttackedOverride"), 0);
+    }
 }
 
 TEST_F(CombatManager, CounterRaisesOnlyForAnActorOfTheMainActorsRing)

@@ -159,14 +159,20 @@ TEST_F(CombatTokens, OnlyTheCompanionIsEngageableAndOnlyWhileTheFightIsFresh)
     Int("mi_MainCellCost", 1) = 8;
     EXPECT_EQ(fn_iGetMainActorCellCost(m_Manager, companion), 8);
     EXPECT_EQ(fn_iGetMainActorCellCost(m_Manager, Actor()), 0);
+    // Both names answer alike.
+    auto engageable = [this](OBJ_tdst_GameObject* target) {
+        const int32_t answer = fn_bIsMainActorEngageable(m_Manager, target);
+        EXPECT_EQ(fn_bIsActorBusy(m_Manager, target), answer);
+        return answer;
+    };
     // The hero's priority is his model's own (0).
-    EXPECT_EQ(fn_bIsMainActorEngageable(m_Manager, C_ActorCode_Hero), 0);
+    EXPECT_EQ(engageable(C_ActorCode_Hero), 0);
     Float("mf_SlotFirstTakenTime", 1) = 80.0f;
-    EXPECT_EQ(fn_bIsMainActorEngageable(m_Manager, companion), 1);
+    EXPECT_EQ(engageable(companion), 1);
     Float("mf_SlotFirstTakenTime", 1) = 75.0f;
-    EXPECT_EQ(fn_bIsMainActorEngageable(m_Manager, companion), 0);
+    EXPECT_EQ(engageable(companion), 0);
     // An attacker holding a slot close by keeps it engageable.
     Obj("mo_SlotOwner", Combat_ul_Slot(0, 1)) = At(4.0f, 0.0f);
     Int("mi_LayoutCount", 1) = 4;
-    EXPECT_EQ(fn_bIsMainActorEngageable(m_Manager, companion), 1);
+    EXPECT_EQ(engageable(companion), 1);
 }

@@ -94,6 +94,27 @@ TEST_F(SpawnGroupBench, MembersJoinUpToTheCapacityAndTheEleventhIsUnlinked)
     EXPECT_EQ(fn_RemoveGroupMember(m_Group, flyers[3], 1), 0);
 }
 
+// A member's data may end before the group's variables in it: what lies
+// beyond is never written, and the member still joins.
+TEST_F(SpawnGroupBench, AMemberWithShortDataGetsOnlyWhatItHolds)
+{
+    Grp<int32_t>("mb_MembersKnockDownDie") = 1;
+    Grp<int32_t>("mi_MemberSide", 1) = 7;
+    OBJ_tdst_GameObject* first = Join();
+    uint32_t& size = fix::ScriptBench::Instance(first)->pst_Model->pst_Vars->ul_BufferSize;
+    const uint32_t whole = size;
+    size = FlyerVars[3].ul_Offset + 4;
+    OBJ_tdst_GameObject* shortOne = Join();
+    size = whole;
+    EXPECT_EQ(Grp<int32_t>("mi_GroupCount"), 2);
+    char* v = fix::ScriptBench::Vars(shortOne);
+    EXPECT_EQ(*SCR_pVar<int32_t>(v, FlyerVars[3]), 7);
+    EXPECT_EQ(*SCR_pVar<float>(v, FlyerVars[2]), 10.0f);
+    EXPECT_EQ(*SCR_pVar<int32_t>(v, FlyerVars[4]), 0);
+    EXPECT_EQ(*SCR_pVar<float>(v, FlyerVars[5]), 0.0f);
+    EXPECT_FALSE(*SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, FlyerVars[6]));
+}
+
 TEST_F(SpawnGroupBench, WakingSendsTheFirstIdleMembersAndStandsTheRestDown)
 {
     std::vector<OBJ_tdst_GameObject*> f;

@@ -4,6 +4,7 @@
 #include "AIfunctions_msg.h"
 #include "ActorsBench.h"
 #include "GameFlowManagers.h"
+#include "SornManVars.h"
 #include "Spawner.h"
 
 namespace
@@ -357,4 +358,29 @@ TEST_F(SpawnerBench, StartingAtInitRunsOnceUnlessAStartIsWaiting)
     m_Bench->Frame();
     EXPECT_EQ(Spw<int32_t>("mb_Running"), 1);
     EXPECT_EQ(Int("mi_EngagedCount"), 2);
+}
+
+TEST_F(SpawnerBench, AChildSpawnerCountsItselfOnItsParentWhenItStarts)
+{
+    OBJ_tdst_GameObject* parent = m_Bench->Object(m_NextKey++, Spawner_Vars);
+    int32_t& mark = *SCR_pVar<int32_t>(fix::ScriptBench::Vars(parent), SCR_Var(Spawner_Vars, "mi_HeroAttackMark"));
+    SpwObj("mo_ParentSpawner") = parent;
+    Entries(1, 1);
+    Run(Spawner_C_Key_Spawner_Start);
+    EXPECT_EQ(mark, 1);
+    // A parent whose data ends before the mark is left alone.
+    fix::ScriptBench::Instance(parent)->pst_Model->pst_Vars->ul_BufferSize = 38;
+    fn_AddProgressSource(parent, m_Spawner);
+    EXPECT_EQ(mark, 1);
+}
+
+TEST_F(SpawnerBench, AReleasedSornManForgetsItsSpawner)
+{
+    OBJ_tdst_GameObject* sornMan = m_Bench->Object(m_NextKey++, SornMan_Vars);
+    GiveModel(sornMan, Enemy_C_ModelSornMan);
+    auto& spawner = *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(fix::ScriptBench::Vars(sornMan),
+                                                           SCR_Var(SornMan_Vars, "mo_Spawner"));
+    spawner = m_Spawner;
+    fn_ReleaseActor(m_Spawner, sornMan);
+    EXPECT_EQ(spawner.Get(), nullptr);
 }

@@ -11,7 +11,9 @@
 #include "CombatKeys.h"
 #include "CombatManager.h"
 #include "CombatVars.h"
+#include "EnemyModels.h"
 #include "HeroVars.h"
+#include "LOAdefs.h"
 #include "OBJstruct.h"
 #include "PCClock.h"
 #include "ScriptBench.h"
@@ -50,6 +52,9 @@ protected:
         AI_gul_WorldLoadCounter++;
         m_Manager = m_Bench->Object(Combat_C_ManagerKey, Combat_Vars);
         m_Hero = m_Bench->Object(SornManTest_C_HeroKey, Hero_Vars);
+        // He runs the hero's model, by which the combat manager knows him.
+        LOA_AddAddress(Enemy_C_ModelHero, host::Addr32(fix::ScriptBench::Instance(m_Hero)->pst_Model.Get()));
+        AI_gul_WorldLoadCounter++;
         AI_AISetMainActor(m_Hero, 0);
         SetClock(100.0f, 1.0f / 60.0f);
         SornManRecord::Clear();

@@ -8,11 +8,9 @@
 #include "CombatPrivate.h"
 #include "EnemyModels.h"
 #include "HeroVars.h"
+#include "ObjectVars.h"
 #include "SCRguard.h"
 #include "SornManActs.h"
-
-#include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -33,30 +31,16 @@ MATH_tdst_Vector Pos(OBJ_tdst_GameObject* o)
         AI_OBJGetPos(o, &p);
     return p;
 }
-
-float FloatAt(OBJ_tdst_GameObject* actor, uint32_t offset)
-{
-    SCR_tdst_ProcGuard g(actor);
-    float f = 0.0f;
-    if (g && g.Vars())
-        std::memcpy(&f, g.Vars() + offset, sizeof f);
-    return f;
-}
 } // namespace
 
 int32_t fn_iGetLifeFromVariable(OBJ_tdst_GameObject* actor)
 {
-    // Rounded the processor's way: halves to even.
-    return static_cast<int32_t>(std::nearbyint(FloatAt(actor, BirdLifeOffset)));
+    return Combat_i_RoundedVar(actor, BirdLifeOffset);
 }
 
 int32_t fn_iGetStateFlagsFromVariable(OBJ_tdst_GameObject* actor)
 {
-    SCR_tdst_ProcGuard g(actor);
-    int32_t flags = 0;
-    if (g && g.Vars())
-        std::memcpy(&flags, g.Vars() + BirdStateOffset, sizeof flags);
-    return flags;
+    return GameFlow_i_ObjectVar(actor, BirdStateOffset);
 }
 
 MATH_tdst_Vector fn_GetActorAimPosition(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
@@ -94,7 +78,7 @@ int32_t fn_iGetEnemyLifePoints(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject
     if (Has(o, Enemy_C_ModelSornBird))
         return fn_iGetLifeFromVariable(o);
     if (Has(o, Enemy_C_ModelSornKomodo))
-        return static_cast<int32_t>(std::nearbyint(FloatAt(o, SornKomodo_C_Armour)));
+        return Combat_i_RoundedVar(o, SornKomodo_C_Armour);
     if (Has(o, Enemy_C_Model116d))
         return GriffinLife;
     return 0;

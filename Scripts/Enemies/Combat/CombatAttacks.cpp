@@ -123,7 +123,7 @@ void fn_IncreaseEngagedCount(OBJ_tdst_GameObject* manager, int32_t i_Count)
         EmptyRoutine("AI Error: Too much actor. Call is Probably looping");
     for (uint32_t i = 0; i < Combat_C_MainActors; i++)
         if (CMB_OBJ(g.Vars(), "mo_MainActor", i))
-            fn_MarkMainActorCell(manager, static_cast<int32_t>(i), 1);
+            fn_SetMainActorCell(manager, static_cast<int32_t>(i), 1);
 }
 
 int32_t fn_iFindReadyAttacker(OBJ_tdst_GameObject* manager)
@@ -209,13 +209,6 @@ int32_t fn_bAllowTeleportAttack(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObjec
         return 1;
     }
     return 0;
-}
-
-int32_t fn_iGetActorCombatCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
-{
-    SCR_tdst_ProcGuard g(manager);
-    OBJ_tdst_GameObject* o = AI_ActorCodeToObject(actor);
-    return g && o && o == Hero() ? fn_iGetCombatCategory(o) : 0;
 }
 
 void fn_UpdateWaveAttack(OBJ_tdst_GameObject* manager)

@@ -8,10 +8,13 @@
 #include "AIobject.h"
 #include "CombatManager.h"
 #include "CombatPrivate.h"
+#include "CreatureProcs.h"
 #include "EnemyModels.h"
 #include "OBJstruct.h"
+#include "ObjectVars.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
+#include "SornManActs.h"
 
 #include <cmath>
 #include <cstring>
@@ -106,19 +109,19 @@ bool Scripted(OBJ_tdst_GameObject* o)
 {
     return o && AI_OBJTestIdentityFlags(o, ScriptedFlag);
 }
+} // namespace
 
-// A float variable of the actor's buffer at the offset, rounded to the
-// nearest integer with halves to even; 0 without a buffer.
-int32_t RoundedAt(OBJ_tdst_GameObject* actor, uint32_t offset)
+// The offsets are the models' own, but the buffer's size comes from the
+// actor's data, which may end before them.
+int32_t Combat_i_RoundedVar(OBJ_tdst_GameObject* actor, uint32_t offset)
 {
-    SCR_tdst_ProcGuard g(actor);
-    if (!g || !g.Vars())
+    const char* p = GameFlow_pc_ObjectVar(actor, offset, sizeof(float));
+    if (!p)
         return 0;
     float value = 0.0f;
-    std::memcpy(&value, g.Vars() + offset, sizeof value);
+    std::memcpy(&value, p, sizeof value);
     return static_cast<int32_t>(std::lrint(value));
 }
-} // namespace
 
 int32_t fn_bIsOtherSide(OBJ_tdst_GameObject* manager, int32_t i_Side, OBJ_tdst_GameObject* actor)
 {
@@ -147,6 +150,35 @@ int32_t fn_bIsOtherSide(OBJ_tdst_GameObject* manager, int32_t i_Side, OBJ_tdst_G
         return 0;
     }
     return its != i_Side ? 1 : 0;
+}
+
+int32_t fn_iGetActorCombatCategory(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
+{
+    SCR_tdst_ProcGuard g(manager);
+    if (!g)
+        return 0;
+    OBJ_tdst_GameObject* o = AI_ActorCodeToObject(actor);
+    if (!o)
+        EmptyRoutine("Invalid Actor");
+    switch (ModelOf(o, KnownMask({Enemy_C_ModelHero, Enemy_C_ModelCompanion, Enemy_C_ModelSornMan,
+                                  Enemy_C_ModelSornBird, Enemy_C_ModelOrvane, Enemy_C_Model116d, Enemy_C_Model146e,
+                                  Enemy_C_Model2a41})))
+    {
+    case Enemy_C_ModelHero:
+        return fn_iGetCombatCategory(o);
+    case Enemy_C_ModelCompanion: {
+        int32_t category = 0;
+        fn_iGetCompanionCombatCategory(o, &category);
+        return category;
+    }
+    case Enemy_C_ModelSornMan:
+        return fn_iGetSornManCombatFlags(o);
+    case 0:
+        Unknown(o);
+        return 0;
+    default:
+        return 0;
+    }
 }
 
 int32_t fn_iGetActorStateFlags(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
@@ -285,7 +317,7 @@ int32_t fn_iGetActorArmour(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* ac
     case Enemy_C_ModelSornBird:
         return fn_SornBirdGetArmour(o);
     case Enemy_C_ModelSornKomodo:
-        return RoundedAt(o, SornKomodo_C_Armour);
+        return Combat_i_RoundedVar(o, SornKomodo_C_Armour);
     case Enemy_C_Model116d:
         return ArmourAlways;
     default:
@@ -295,15 +327,21 @@ int32_t fn_iGetActorArmour(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* ac
 
 void fn_SornManGetArmour(OBJ_tdst_GameObject* sornMan, int32_t* armour)
 {
-    SCR_tdst_ProcGuard g(sornMan);
-    int32_t value = 0;
-    if (g && g.Vars())
-        std::memcpy(&value, g.Vars() + SornMan_C_ArmourCount, sizeof value);
     if (armour)
-        *armour = value;
+        *armour = GameFlow_i_ObjectVar(sornMan, SornMan_C_ArmourCount);
 }
 
 int32_t fn_SornBirdGetArmour(OBJ_tdst_GameObject* sornBird)
 {
-    return RoundedAt(sornBird, SornBird_C_Armour);
+    return Combat_i_RoundedVar(sornBird, SornBird_C_Armour);
+}
+
+OBJ_tdst_GameObject* fno_GetBoundActor(OBJ_tdst_GameObject* actor)
+{
+    const char* p = GameFlow_pc_ObjectVar(actor, BoundActor_C_Actor, sizeof(Ptr32<OBJ_tdst_GameObject>));
+    if (!p)
+        return nullptr;
+    Ptr32<OBJ_tdst_GameObject> bound;
+    std::memcpy(&bound, p, sizeof bound);
+    return bound;
 }

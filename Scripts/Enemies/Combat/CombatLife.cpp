@@ -28,13 +28,6 @@ bool Has(OBJ_tdst_GameObject* actor, uint32_t model)
     return m && AI_AIHasModel(actor, m);
 }
 
-// A float life read from the actor's variables, rounded the processor's
-// way (halves to even).
-int32_t FloatLife(OBJ_tdst_GameObject* actor, uint32_t offset)
-{
-    SCR_tdst_ProcGuard g(actor);
-    return g ? static_cast<int32_t>(std::nearbyint(*reinterpret_cast<float*>(g.Vars() + offset))) : 0;
-}
 } // namespace
 
 int32_t fn_iGetActorLifePoints(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
@@ -56,9 +49,9 @@ int32_t fn_iGetActorLifePoints(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject
     if (Has(o, Enemy_C_ModelSornMan))
         return fn_SornManGetLifePoints(o);
     if (Has(o, Enemy_C_ModelSornBird))
-        return FloatLife(o, SornBird_C_Armour);
+        return Combat_i_RoundedVar(o, SornBird_C_Armour);
     if (Has(o, Enemy_C_ModelSornKomodo))
-        return FloatLife(o, SornKomodo_C_Armour);
+        return Combat_i_RoundedVar(o, SornKomodo_C_Armour);
     if (Has(o, Enemy_C_Model011b) || Has(o, Enemy_C_ModelOrvane))
         return OneLife;
     if (Has(o, Enemy_C_Model116d))

@@ -1,6 +1,7 @@
 // The enemies' scripts name some of the manager's procedures differently:
 // each name here is the same procedure as the one it calls.
 #include "CombatManager.h"
+#include "EnemyModels.h"
 
 void fn_StampTeleportTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* mainActor)
 {
@@ -62,4 +63,14 @@ void fn_ReleaseFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* 
 AI_tdst_Message fn_MakeTargetOrder(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target)
 {
     return fn_MakeOrder2Message(manager, target);
+}
+
+int32_t fn_bIsActorBusy(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
+{
+    return fn_bIsMainActorEngageable(manager, actor);
+}
+
+void fn_SetMainActorFlag(OBJ_tdst_GameObject* manager, int32_t* out, OBJ_tdst_GameObject* actor, int32_t value)
+{
+    *out = fn_SetAttackedOverride(manager, actor, value);
 }

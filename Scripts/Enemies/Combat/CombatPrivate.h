@@ -73,6 +73,9 @@ void Combat_MarkAttackerCells(char* v, int32_t i_Kind, int32_t i_Mark);
 // Frees the slot (slot, layout 0, main actor): no holder, mode, state or
 // value.
 void fn_FreeSlot(OBJ_tdst_GameObject* manager, int32_t slot, int32_t mainActor);
+// The float variable at the offset of the actor's buffer, rounded to the
+// nearest integer (halves to even); 0 when the buffer ends before it.
+int32_t Combat_i_RoundedVar(OBJ_tdst_GameObject* actor, uint32_t offset);
 // The 3-D distance between two objects' positions.
 float Combat_f_Distance(OBJ_tdst_GameObject* a, OBJ_tdst_GameObject* b);
 // The attack tokens' per-frame upkeep on the manager's variables v.

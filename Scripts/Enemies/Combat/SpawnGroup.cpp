@@ -10,6 +10,7 @@
 #include "AIinterp.h"
 #include "AIlog.h"
 #include "EnemyModels.h"
+#include "ObjectVars.h"
 #include "ObjectsKeys.h"
 #include "Ptr32.h"
 #include "SCRguard.h"
@@ -44,9 +45,17 @@ bool IsFlyer(OBJ_tdst_GameObject* o)
     return o && m && AI_AIHasModel(o, m);
 }
 
-template <class T> T* MemberVar(char* mv, uint32_t offset)
+// A member's variable at the flyer's offset; null when the member's data
+// ends before it.
+template <class T> T* MemberVar(OBJ_tdst_GameObject* member, uint32_t offset)
 {
-    return reinterpret_cast<T*>(mv + offset);
+    return reinterpret_cast<T*>(GameFlow_pc_ObjectVar(member, offset, sizeof(T)));
+}
+
+template <class T> void SetMemberVar(OBJ_tdst_GameObject* member, uint32_t offset, T value)
+{
+    if (T* p = MemberVar<T>(member, offset))
+        *p = value;
 }
 
 // Clears the member's links (+52, +404) where they name the group.
@@ -56,15 +65,16 @@ void Unlink(OBJ_tdst_GameObject* group, OBJ_tdst_GameObject* member)
     if (!m)
         return;
     for (uint32_t offset : {uint32_t(Flyer_C_Group), uint32_t(Flyer_C_PlaceGroup)})
-        if (Ptr32<OBJ_tdst_GameObject>* link = MemberVar<Ptr32<OBJ_tdst_GameObject>>(m.Vars(), offset);
-            AI_ActorCodeToObject(*link) == group)
+        if (Ptr32<OBJ_tdst_GameObject>* link = MemberVar<Ptr32<OBJ_tdst_GameObject>>(m.pst_Object, offset);
+            link && AI_ActorCodeToObject(*link) == group)
             *link = nullptr;
 }
 
 int32_t ModeOf(OBJ_tdst_GameObject* member)
 {
     SCR_tdst_ProcGuard m(member);
-    return m ? *MemberVar<int32_t>(m.Vars(), Flyer_C_Mode) : 0;
+    const int32_t* mode = m ? MemberVar<int32_t>(m.pst_Object, Flyer_C_Mode) : nullptr;
+    return mode ? *mode : 0;
 }
 
 void Order(OBJ_tdst_GameObject* group, OBJ_tdst_GameObject* member, float value)
@@ -97,12 +107,14 @@ void Register(OBJ_tdst_GameObject* group, char* v, OBJ_tdst_GameObject* member)
         SCR_tdst_ProcGuard m(member);
         if (m)
         {
-            char* mv = m.Vars();
-            *MemberVar<int32_t>(mv, Flyer_C_KnockDownDies) = GRP_INT(v, "mb_MembersKnockDownDie");
-            *MemberVar<Ptr32<OBJ_tdst_GameObject>>(mv, Flyer_C_PlaceGroup) = group;
-            *MemberVar<int32_t>(mv, Flyer_C_Side) = GRP_INT(v, "mi_MemberSide", at);
+            SetMemberVar<int32_t>(m.pst_Object, Flyer_C_KnockDownDies, GRP_INT(v, "mb_MembersKnockDownDie"));
+            SetMemberVar<Ptr32<OBJ_tdst_GameObject>>(m.pst_Object, Flyer_C_PlaceGroup, group);
+            SetMemberVar<int32_t>(m.pst_Object, Flyer_C_Side, GRP_INT(v, "mi_MemberSide", at));
             if (GRP_INT(v, "mb_MembersKnockDownDie"))
-                *MemberVar<float>(mv, Flyer_C_MaxLife) = *MemberVar<float>(mv, Flyer_C_Life) = KnockDownLife;
+            {
+                SetMemberVar<float>(m.pst_Object, Flyer_C_MaxLife, KnockDownLife);
+                SetMemberVar<float>(m.pst_Object, Flyer_C_Life, KnockDownLife);
+            }
         }
         count++;
     }

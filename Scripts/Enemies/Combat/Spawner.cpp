@@ -19,6 +19,7 @@
 #include "EnemiesShared.h"
 #include "EnemyModels.h"
 #include "GameFlowManagers.h"
+#include "ObjectVars.h"
 #include "SCRguard.h"
 #include "SCRresolve.h"
 #include "Spawner.h"
@@ -415,11 +416,19 @@ int32_t fn_iGetHeroAttackMark(OBJ_tdst_GameObject* spawner)
     return g ? SPW_INT(g.Vars(), "mi_HeroAttackMark") : 0;
 }
 
+// The spawner comes from another spawner's data: its buffer may end before
+// the mark.
 void fn_RaiseHeroAttackMark(OBJ_tdst_GameObject* spawner)
 {
-    SCR_tdst_ProcGuard g(spawner);
-    if (g)
-        SPW_INT(g.Vars(), "mi_HeroAttackMark")++;
+    if (int32_t* mark = GameFlow_pObjectVar<int32_t>(spawner, SpawnerVar("mi_HeroAttackMark")))
+        (*mark)++;
+}
+
+// A child spawner counts itself on its parent when it starts, as its end
+// check does when it ends.
+void fn_AddProgressSource(OBJ_tdst_GameObject* listener, OBJ_tdst_GameObject*)
+{
+    fn_RaiseHeroAttackMark(listener);
 }
 
 int32_t fn_bHasCompletionObject(OBJ_tdst_GameObject* spawner)

@@ -147,6 +147,13 @@ void fn_SornManSetRules(OBJ_tdst_GameObject* sornMan, int32_t flags)
     SM_INT("mi_RulesOfEngagement") = flags;
 }
 
+// The spawner lets go of the SornMan: it fights on as nobody's.
+void fn_ClearSpawner(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_OBJ("mo_Spawner") = nullptr;
+}
+
 int32_t fn_bRewindAllowsRemoval(OBJ_tdst_GameObject* rewindManager)
 {
     return fn_bIsRewindBlocked(rewindManager);

@@ -211,15 +211,20 @@ void BM_PlainLoopOverTheLists(benchmark::State& state)
 }
 BENCHMARK(BM_PlainLoopOverTheLists);
 
-// The actor registry with 50 actors of each type round an asker, none in
-// its sight (no collision world). The actors are SornMen in the fight, as
-// the level's are: each answers the state flags query with 0, so every
-// actor nearer than the best so far is tested with a ray, and each query
-// casts a ray at each of the 50.
+// The actor registry with 50 actors of each type round an asker, all of
+// them standing on the fight's ground as a level's actors do: each ray
+// crosses the ground's partition and ends just above it, meeting nobody
+// (the stand-ins carry no collision of their own), so none is in sight. The
+// actors are SornMen in the fight, as the level's are: each answers the
+// state flags query with 0, so every actor nearer than the best so far is
+// tested with a ray, and each query casts a ray at each of the 50.
 template <class T> T& SornManVar(OBJ_tdst_GameObject* o, const char* name)
 {
     return *SCR_pVar<T>(fix::ScriptBench::Vars(o), SCR_Var(SornMan_Vars, name));
 }
+
+// The middle of the ground, just above its highest point (0.4).
+constexpr MATH_tdst_Vector Centre{100.0f, 100.0f, 0.5f};
 
 struct Registry
 {
@@ -236,6 +241,7 @@ struct Registry
         SCR_InstallAtStartUp(&list, 1);
         registry = w.bench->Object(0x080003b6, Actor_Vars);
         asker = w.bench->Plain(0x0d300000u);
+        AI_OBJSetPos(asker, &Centre);
         AI_tdst_Model* sornMan = nullptr;
         for (int32_t type = 0; type < Actor_C_Types; type++)
             for (int32_t i = 0; i < Actor_C_PerType; i++)
@@ -253,7 +259,7 @@ struct Registry
                 SornManVar<int32_t>(a, "mb_WeaponsSpawned") = 1;
                 SornManVar<int32_t>(a, "mi_Presence") = 2;
                 const float r = 2.0f + 0.2f * static_cast<float>(i), t = 0.7f * static_cast<float>(i);
-                const MATH_tdst_Vector p{r * std::cos(t), r * std::sin(t), 0.0f};
+                const MATH_tdst_Vector p{Centre.x + r * std::cos(t), Centre.y + r * std::sin(t), Centre.z};
                 AI_OBJSetPos(a, &p);
                 fn_AddActor(registry, a, type);
                 actors[type].push_back(a);
