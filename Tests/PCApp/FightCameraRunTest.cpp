@@ -122,9 +122,10 @@ TEST(FightCamera, StrikingAtTheSpawnedSornMenTurnsToTheFightOrbitAndBackOnceThey
     ASSERT_TRUE(LastCamera(run, &follow));
     EXPECT_EQ(follow.State, kFollowState) << "the fight camera came before a blow; seen:" << seen;
 
-    // He draws his sword and strikes once: the camera takes the fight orbit
-    // while both still stand apart on their way to him.
-    run.Keys("0 button down 0\n+0.1 button up 0\n+0.4 button down 0\n+0.5 button up 0\n");
+    // He draws his sword and strikes once (the second click half a second
+    // after the first, as the button's tap holds that long): the camera
+    // takes the fight orbit while both still stand apart on their way to him.
+    run.Keys("0 button down 0\n+0.1 button up 0\n+0.6 button down 0\n+0.7 button up 0\n");
     CameraTrace fight;
     // The camera turns to the fight only with a foe within reach of him: on
     // a loaded machine they may still be on their way at the first blow, so
