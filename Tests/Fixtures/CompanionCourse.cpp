@@ -296,9 +296,7 @@ constexpr uint32_t kFightBodyMaterialFlags = 0x2000;
 constexpr uint32_t kFightGridSet = 0x0E093020;
 // The SornMan's look and body zone, then its collision map and box.
 constexpr uint32_t kFightSornManFiles = 0x0E093040;
-constexpr uint32_t kFightSornManMap = kFightSornManFiles + 5, kFightSornManCob = kFightSornManFiles + 6;
-// A body's box is soft: the camera's rays that skip soft boxes see past it.
-constexpr uint8_t kFightSoftCob = 0x02;
+constexpr uint32_t kFightSornManBox = kFightSornManFiles + 5;
 // Model, variables, instance and own values of each script, four keys apart.
 constexpr uint32_t kFightScriptBase = 0x0E093100;
 
@@ -310,22 +308,6 @@ uint8_t FightOpenGround(int, int)
     return 0;
 }
 
-void AddFightBodyBox(BigFileWriter& writer, GaoFile& o)
-{
-    Cob cob;
-    cob.MaterialTableKey = kFightMaterialTable;
-    cob.MaterialId = kFightBodyMaterial;
-    cob.Flags = kFightSoftCob;
-    cob.Shape = {kTrainingSpawnSornManHalf,  kTrainingSpawnSornManHalf,  kTrainingSpawnSornManHeight,
-                 -kTrainingSpawnSornManHalf, -kTrainingSpawnSornManHalf, 0.0f};
-    ByteWriter map, box;
-    WriteColMapOneKey(map, kFightSornManCob);
-    WriteCob(box, cob, DataForm::Direct);
-    writer.AddFile(kFightSornManMap, map.TakeBuffer());
-    writer.AddFile(kFightSornManCob, box.TakeBuffer());
-    o.IdentityFlags |= kGaoIdExtended | kGaoIdCollisionMap;
-    o.CollisionMapKey = kFightSornManMap;
-}
 } // namespace
 
 void AddCompanionFight(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& objects)
@@ -362,7 +344,7 @@ void AddCompanionFight(BigFileWriter& writer, UniverseFiles& universe, const std
         if (o.Key == kCompanionFightSornMan)
         {
             FurnishTrainingSpawnSornMan(writer, o.Object, kFightSornManFiles);
-            AddFightBodyBox(writer, o.Object);
+            AddTrainingSpawnSornManBox(writer, o.Object, kFightMaterialTable, kFightBodyMaterial, kFightSornManBox);
         }
         world.Objects.push_back(o);
     }

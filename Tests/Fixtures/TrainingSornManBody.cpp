@@ -59,7 +59,10 @@ void FurnishSornManBody(BigFileWriter& writer, UniverseFiles& universe, GaoFile&
     AddPalettedTexture(writer, texture);
     writer.AddFile(material, TexturedMaterial(texture, 0xFFFFFFFFu, kBodyHalfGrey));
     // The box's sides and its ends.
-    writer.AddFile(materials, GraphicObject(4, 0, MultiMaterialData({material, material})));
+    constexpr size_t kWithCutFaces = 13;
+    writer.AddFile(materials,
+                   GraphicObject(4, 0, MultiMaterialData(std::vector<uint32_t>(body.CutFaces ? kWithCutFaces : 2,
+                                                                               material))));
     AddCreatureKit(writer, body.Kit, 30, body.LastAction, body.LoopItem);
 
     object.IdentityFlags = (object.IdentityFlags & ~kGaoIdVisual) | kGaoIdAnimation | kGaoIdExtended;

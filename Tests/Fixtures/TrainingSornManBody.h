@@ -37,6 +37,11 @@ struct SornManBody
     // LoopItem (255: plays once and ends).
     uint32_t LastAction = 0;
     uint8_t LoopItem = 0;
+    // The multi-material also lists the faces a cut switches off (entries 9
+    // to 12; the sides and ends stay 0 and 1), so that each half keeps its
+    // sides after the cut. Without them a cut's switches wrap onto the sides
+    // and ends, and the copy's half is not drawn.
+    bool CutFaces = false;
 };
 
 // Files it adds: the body's 8, the kit's 3, the bone ids 1.

@@ -1,5 +1,7 @@
 #include "TrainingSpawner.h"
 
+#include "ByteWriter.h"
+#include "CollisionWriter.h"
 #include "GaoWriter.h"
 #include "GeometryWriter.h"
 #include "SampleGraphicsParts.h"
@@ -94,6 +96,25 @@ void FurnishTrainingSpawnSornManZone(BigFileWriter& writer, GaoFile& o, uint32_t
     o.BoxMax = {kTrainingSpawnSornManHalf, kTrainingSpawnSornManHalf, kTrainingSpawnSornManHeight};
     // A little wider than the box: the blade meets it a hand before it.
     AddTrainingBodyZone(writer, o, files, kTrainingSpawnSornManHalf + 0.3f, kTrainingSpawnSornManHeight + 0.1f);
+}
+
+void AddTrainingSpawnSornManBox(BigFileWriter& writer, GaoFile& o, uint32_t materialTable, uint32_t material,
+                                uint32_t files)
+{
+    constexpr uint8_t kSoftCob = 0x02;
+    Cob cob;
+    cob.MaterialTableKey = materialTable;
+    cob.MaterialId = material;
+    cob.Flags = kSoftCob;
+    cob.Shape = {kTrainingSpawnSornManHalf,  kTrainingSpawnSornManHalf,  kTrainingSpawnSornManHeight,
+                 -kTrainingSpawnSornManHalf, -kTrainingSpawnSornManHalf, 0.0f};
+    ByteWriter map, box;
+    WriteColMapOneKey(map, files + 1);
+    WriteCob(box, cob, DataForm::Direct);
+    writer.AddFile(files, map.TakeBuffer());
+    writer.AddFile(files + 1, box.TakeBuffer());
+    o.IdentityFlags |= kGaoIdExtended | kGaoIdCollisionMap;
+    o.CollisionMapKey = files;
 }
 
 size_t TrainingSpawnerFileCount(const std::vector<TrainingScript>& scripts)

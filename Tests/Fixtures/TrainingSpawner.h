@@ -71,6 +71,12 @@ void AddTrainingSpawner(BigFileWriter& writer, UniverseWorld& world);
 void FurnishTrainingSpawnSornMan(BigFileWriter& writer, GaoFile& object, uint32_t files);
 // Its box and body zone alone (files and the key after).
 void FurnishTrainingSpawnSornManZone(BigFileWriter& writer, GaoFile& object, uint32_t files);
+// A body box of its size (soft: the camera's rays that skip soft boxes see
+// past it) in the table's material: lines of sight meet collision maps only,
+// so a copy with one is a foe they can see. Its map at files, its box at
+// files + 1.
+void AddTrainingSpawnSornManBox(BigFileWriter& writer, GaoFile& object, uint32_t materialTable, uint32_t material,
+                                uint32_t files);
 // How many files AddTrainingSpawner adds for the scripts given.
 size_t TrainingSpawnerFileCount(const std::vector<TrainingScript>& scripts);
 } // namespace fix

@@ -27,6 +27,9 @@ void AddTrainingSornManScripts(std::vector<fix::TrainingScript>& scripts);
 // The SornMan a spawner copies, kept at the place given: the Training
 // spawner's, or another of the same kind.
 fix::TrainingScript TrainingSpawnSornManScript(uint32_t key, const std::array<float, 3>& at);
+// The SornMan given the spawner's cut: the body copy its cut leaves, both
+// halves dissolving by the pelvis.
+fix::TrainingScript WithTrainingCutCopy(fix::TrainingScript templ);
 // The actor registry, the stand-in foe, its spawner and the sector that
 // starts it.
 void AddTrainingSpawnerScripts(std::vector<fix::TrainingScript>& scripts);

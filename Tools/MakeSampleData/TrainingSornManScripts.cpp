@@ -61,13 +61,11 @@ fix::TrainingScript TrainingSpawnSornManScript(uint32_t key, const std::array<fl
     return templ;
 }
 
-namespace
-{
 // The Training spawner's SornMen can be cut in two by the hero's finishing
 // blows: the cut copies the body kept for it. Each side keeps one half (the
 // SornMan its upper, the copy its lower) and dissolves by its pelvis, whose
 // material the halves share.
-fix::TrainingScript WithCutCopy(fix::TrainingScript templ)
+fix::TrainingScript WithTrainingCutCopy(fix::TrainingScript templ)
 {
     // Shape sets 1 and 3 hide the SornMan's side, 0 and 2 the copy's.
     constexpr uint32_t HiddenBy[4] = {fix::kSornManBodyUpperBone, fix::kSornManBodyLowerBone,
@@ -88,10 +86,9 @@ fix::TrainingScript WithCutCopy(fix::TrainingScript templ)
     }
     return templ;
 }
-} // namespace
 
 void AddTrainingSornManScripts(std::vector<fix::TrainingScript>& scripts)
 {
     scripts.push_back(SornManScript(fix::kTrainingSornMan, fix::kTrainingSornManAt));
-    scripts.push_back(WithCutCopy(TrainingSpawnSornManScript(fix::kTrainingSpawnSornMan, fix::kTrainingFoeTemplateAt)));
+    scripts.push_back(WithTrainingCutCopy(TrainingSpawnSornManScript(fix::kTrainingSpawnSornMan, fix::kTrainingFoeTemplateAt)));
 }

@@ -4,8 +4,10 @@
 #include "YardStartScripts.h"
 
 #include "BossRoomScripts.h"
+#include "CutYardScripts.h"
 #include "SwarmYardScripts.h"
 #include "TrainingCamera.h"
+#include "TrainingCutYard.h"
 #include "TrainingScripts.h"
 #include "TrainingSwarmYard.h"
 #include "YardStart.h"
@@ -33,4 +35,11 @@ void AddSampleYardStarts(fix::BigFileWriter& writer, fix::UniverseFiles& univers
     AddSwarmYardScripts(scripts);
     fix::AddYardStart(writer, universe, swarm, scripts);
     fix::FurnishTrainingSwarmYard(writer, universe, universe.LaterWorlds.back());
+    // The cut yard's also holds its SornMan, the spawner that makes it and
+    // the sector that starts the spawner.
+    const fix::YardStart& cut = fix::kCutYardStart;
+    scripts = {HeroStartPointScript(fix::YardStartPoint(cut), cut.HeroAt), CameraZone(cut)};
+    AddCutYardScripts(scripts);
+    fix::AddYardStart(writer, universe, cut, scripts);
+    FurnishCutYard(writer, universe, universe.LaterWorlds.back());
 }
