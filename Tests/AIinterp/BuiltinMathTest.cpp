@@ -144,6 +144,39 @@ TEST_F(BuiltinMath, ScalarAnswers)
     EXPECT_EQ(AI_MATHVecAngle(&x, &back), 3.1415927f);
 }
 
+// A call takes its arguments off the top of the stack, the last on top: what
+// lies below them stays, and a stack short of them gives zero for the first.
+TEST_F(BuiltinMath, ArgumentsComeOffTheTopAndAShortStackGivesZeroFirst)
+{
+    struct Case
+    {
+        const char* Name;
+        uint32_t Id;
+        Nodes Pushed;
+        float Expect;
+        uint32_t Depth; // after the call
+        std::optional<int32_t> Below; // the value right under the result
+    } cases[] = {
+        {"Lerp over a value", 6133, {Int(99), Int(0), Int(10), Float(0.25f)}, 2.5f, 2, 99},
+        {"Lerp short of a", 6133, {Int(4), Float(0.5f)}, AI_MATHLerp(0, 4, 0.5f), 1, std::nullopt},
+        {"Clamp short of v and min", 6117, {Int(-3)}, AI_MATHClamp(0, 0, -3), 1, std::nullopt},
+        {"Clamp over two values", 6117, {Int(7), Int(8), Int(5), Int(0), Int(3)}, 3.0f, 3, 8},
+    };
+    for (const Case& c : cases)
+    {
+        AI_ResetContext();
+        Nodes all = c.Pushed;
+        all.push_back(Builtin(c.Id));
+        RunNodes({all});
+        ASSERT_EQ(AI_ul_ValueStackDepth(), c.Depth) << c.Name;
+        EXPECT_FLOAT_EQ(Pop().Float(), c.Expect) << c.Name;
+        if (c.Below)
+        {
+            EXPECT_EQ(Pop().Int(), *c.Below) << c.Name;
+        }
+    }
+}
+
 TEST_F(BuiltinMath, TheEpsilonIsTheScriptsToChange)
 {
     RunNodes({{Float(0.5f), Builtin(6121), Float(0.25f), Builtin(6120)}});

@@ -67,6 +67,8 @@ uint32_t AI_RunNodeList(AI_tdst_Node* node);
 // value of type integer), AI_PopInt, AI_PopFloat; AI_ul_ValueStackDepth (of
 // the type stack) and AI_ul_ValueStackOffset (in bytes).
 const char* AI_PopString();
+// The string of a value stack entry (a text value is read as its string).
+const char* AI_StringOf(AI_tdst_TypedRef r);
 
 void AI_PushParam(const void* value, int32_t type);
 // Copies the top parameter into a zeroed 12-byte buffer; its type position.

@@ -27,16 +27,21 @@ char* const s_pc_Locals = AI_pc_LocalStack();
     return static_cast<uint16_t>(type) <= AI_C_TypeIdx_Float;
 }
 
+// The rarer kinds out of line, so that the loops around the word kinds keep
+// their values in the few registers that need no saving.
+[[gnu::noinline]] AI_tdst_Node* WideConstant(AI_tdst_Node* node)
+{
+    AI_PushValue(&node->l_Param, AI_w_NodeType(node));
+    return node + 1;
+}
+
 [[gnu::always_inline]] inline AI_tdst_Node* Constant(AI_tdst_Node* node)
 {
-    if (IsWordType(node->w_Param))
-    {
-        uint32_t w;
-        std::memcpy(&w, &node->l_Param, 4);
-        AI_PushWord(w, node->w_Param);
-    }
-    else
-        AI_PushValue(&node->l_Param, AI_w_NodeType(node));
+    if (!IsWordType(node->w_Param))
+        return WideConstant(node);
+    uint32_t w;
+    std::memcpy(&w, &node->l_Param, 4);
+    AI_PushWord(w, node->w_Param);
     return node + 1;
 }
 
@@ -78,6 +83,11 @@ char* Element(int16_t type, char* base, int32_t dims, const char* start, uint32_
     return node + 1;
 }
 
+[[gnu::noinline]] AI_tdst_Node* OtherLocal(AI_tdst_Node* node)
+{
+    return PushRef(node, LocalPlace(node, AI_ul_ValueSize(AI_w_NodeType(node))));
+}
+
 // Word and vector locals inside the stack take the short way.
 [[gnu::always_inline]] inline AI_tdst_Node* Local(AI_tdst_Node* node)
 {
@@ -86,7 +96,7 @@ char* Element(int16_t type, char* base, int32_t dims, const char* start, uint32_
     const int64_t offset = int64_t(AI_gul_SizeLocalStack) + param;
     const uint32_t size = IsWordType(type) ? 4 : (type == AI_C_TypeIdx_Vector ? 12 : 0);
     if (!size || offset < 0 || offset > int64_t(AI_C_LocalStackSize) - size)
-        return PushRef(node, LocalPlace(node, AI_ul_ValueSize(AI_w_NodeType(node))));
+        return OtherLocal(node);
     if (AI_gi_FunctionStackLevel > 0 && param >= 0 && static_cast<uint32_t>(param) + size > AI_gul_LocalHighWater)
         AI_gul_LocalHighWater = static_cast<uint32_t>(param) + size;
     if (size == 4)
@@ -240,28 +250,11 @@ bool InitCategories()
 }
 const bool s_b_Init = InitCategories();
 
-// Constants, locals and keywords are most of the nodes run: called
-// directly, the first two are inline in the loop.
-[[gnu::always_inline]] inline AI_tdst_Node* RunNode(AI_tdst_Node* node)
-{
-    switch (node->c_Category)
-    {
-    case 0:
-        return Constant(node);
-    case 1:
-        return AI_gapfn_Keywords[static_cast<uint16_t>(node->w_Param) & 127](node);
-    case 2:
-        return Builtin(node);
-    case 4:
-        return Local(node);
-    default:
-        return s_apfn_Categories[node->c_Category](node);
-    }
-}
-
 // One dispatch for the category and a keyword's operator; a constant, a local
-// or an operator gives the next node, never a control code.
-AI_tdst_Node* RunLoop(AI_tdst_Node* node, Ptr32<AI_tdst_Node>* slot)
+// or an operator gives the next node, never a control code. A track's run
+// (Track) keeps its node slot current and steps over cross-model bodies; a
+// node list (an event's) runs without a slot.
+template <bool Track> [[gnu::noinline]] AI_tdst_Node* RunLoop(AI_tdst_Node* node, Ptr32<AI_tdst_Node>* slot)
 {
     using namespace AI_Operators;
     // One dispatch for the category and, for a keyword, the operator: a
@@ -269,7 +262,8 @@ AI_tdst_Node* RunLoop(AI_tdst_Node* node, Ptr32<AI_tdst_Node>* slot)
     constexpr uint32_t Kw = 32;
     for (;;)
     {
-        AI_gp_CurrentTrackNode = slot;
+        if constexpr (Track)
+            AI_gp_CurrentTrackNode = slot;
         const uint32_t category = static_cast<uint8_t>(node->c_Category);
         const uint32_t op = category == 1 ? Kw + (static_cast<uint16_t>(node->w_Param) & 127) : category;
         switch (op)
@@ -320,6 +314,11 @@ AI_tdst_Node* RunLoop(AI_tdst_Node* node, Ptr32<AI_tdst_Node>* slot)
         case AI_C_Category_End:
             return node;
         case DefStart:
+            if constexpr (!Track)
+            {
+                node = s_apfn_Categories[category](node);
+                break;
+            }
             // A cross-model body belongs to its calls.
             while (node->c_Category != DefEnd && node->c_Category != AI_C_Category_End)
                 node++;
@@ -353,7 +352,7 @@ uint32_t AI_RunFunction(AI_tdst_Function* function, Ptr32<AI_tdst_Node>* slot, u
     // function's nodes.
     AI_tdst_Node* node = slot->Raw() == AI_C_TrackCompiled ? function->pst_Nodes.Get() : slot->Get();
     if (node && !AI_b_IsCode(node))
-        node = RunLoop(node, slot);
+        node = RunLoop<true>(node, slot);
     AI_SetValueStackOffset(valueStackOffset);
     AI_gul_SizeLocalStack -= frameOffset;
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node));
@@ -366,11 +365,29 @@ uint32_t AI_RunNodeList(AI_tdst_Node* node)
     if (node[0].c_Category == 0 && node[0].l_Param == 0 && node[1].c_Category == 1 &&
         node[1].w_Param == AI_w_IdToIndex(2054))
         node += 2;
-    while (node->c_Category != AI_C_Category_End)
+    // Most lists are a few arguments and a call: those nodes run here, without
+    // the whole loop's set-up; the first other node runs the rest in the loop.
+    for (;;)
     {
-        node = RunNode(node);
-        if (AI_b_IsCode(node))
+        switch (node->c_Category)
+        {
+        case 0:
+            node = Constant(node);
+            continue;
+        case 4:
+            node = Local(node);
+            continue;
+        case 2:
+            node = Builtin(node);
+            if (AI_b_IsCode(node))
+                break;
+            continue;
+        case AI_C_Category_End:
             break;
+        default:
+            node = RunLoop<false>(node, nullptr);
+            break;
+        }
+        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node));
     }
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node));
 }

@@ -20,17 +20,19 @@ alignas(16) char s_ac_Locals[AI_C_LocalStackSize];
 alignas(16) char s_ac_Scratch[64];
 alignas(16) char s_ac_Zero[AI_C_ValueSlotSize];
 
-// The type sizes never change: the type section is constant.
-bool CopyTypeSizes()
+// The type sizes never change: the type section is constant. The pushes
+// store slot addresses unchecked: the whole stack is checked here, once.
+bool PrepareValueStack()
 {
     for (int32_t t = 0; t < AI_C_TypeIdx_Count; t++)
         AI_gst_ValueStack.aul_TypeSizes[t] = AI_ul_TypeSize(t);
+    (void)host::Addr32(AI_gst_ValueStack.ac_Values + sizeof AI_gst_ValueStack.ac_Values);
     return true;
 }
 } // namespace
 
 AI_tdst_ValueStack AI_gst_ValueStack;
-static const bool s_b_TypeSizesCopied = CopyTypeSizes();
+static const bool s_b_ValueStackReady = PrepareValueStack();
 
 Ptr32<AI_tdst_Node>* AI_gp_CurrentTrackNode = nullptr;
 int32_t AI_gi_CurrentTrack = 0;
@@ -86,7 +88,7 @@ void AI_CopyValue(char* dst, const char* src, int32_t type)
 
 void AI_ResetContext()
 {
-    (void)s_b_TypeSizesCopied;
+    (void)s_b_ValueStackReady;
     AI_gst_ValueStack.ul_Depth = AI_gst_ValueStack.ul_Bias = 0;
     s_ul_ParamDepth = s_ul_ParamOffset = 0;
     AI_gul_SizeLocalStack = 0;
@@ -127,7 +129,11 @@ AI_tdst_TypedRef AI_PopEmpty()
 
 const char* AI_PopString()
 {
-    const AI_tdst_TypedRef r = AI_PopTypedRef();
+    return AI_StringOf(AI_PopTypedRef());
+}
+
+const char* AI_StringOf(AI_tdst_TypedRef r)
+{
     if (r.w_Type == AI_C_TypeIdx_String)
     {
         uint32_t p;

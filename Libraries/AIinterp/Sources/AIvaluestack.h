@@ -9,6 +9,7 @@
 #include "AIinterp.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 struct AI_tdst_ValueStack
@@ -38,6 +39,14 @@ inline void AI_StoreTypedRef(AI_tdst_TypedRef* entry, int16_t type, uint32_t pla
     static_assert(sizeof(AI_tdst_TypedRef) == 8 && offsetof(AI_tdst_TypedRef, p_Value) == 4);
     const uint64_t word = uint64_t(uint16_t(type)) | uint64_t(place) << 32;
     std::memcpy(static_cast<void*>(entry), &word, 8);
+}
+
+// The 4-byte address of a place in the value stack's slots: the stack is a
+// global, below 4 GB like every global (checked once when the program starts),
+// so the pushes skip the check each conversion makes.
+[[gnu::always_inline]] inline uint32_t AI_ul_SlotAddr32(const char* slot)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(slot));
 }
 
 // The size of a type position below AI_C_TypeIdx_Count.
@@ -95,7 +104,7 @@ inline void AI_PushValue(const void* value, int32_t type)
     if (depth >= AI_C_NumValueSlots)
         return;
     char* slot = s.ac_Values + depth * AI_C_ValueSlotSize + s.ul_Bias;
-    AI_StoreTypedRef(&s.ast_Types[depth], static_cast<int16_t>(type), Ptr32<char>(slot).Raw());
+    AI_StoreTypedRef(&s.ast_Types[depth], static_cast<int16_t>(type), AI_ul_SlotAddr32(slot));
     s.ul_Depth = depth + 1;
     AI_CopyValueInline(slot, static_cast<const char*>(value), type);
 }
@@ -110,7 +119,7 @@ inline void AI_PushWord(uint32_t w, int16_t type)
         return;
     char* slot = s.ac_Values + depth * AI_C_ValueSlotSize + s.ul_Bias;
     std::memcpy(slot, &w, 4);
-    AI_StoreTypedRef(&s.ast_Types[depth], type, Ptr32<char>(slot).Raw());
+    AI_StoreTypedRef(&s.ast_Types[depth], type, AI_ul_SlotAddr32(slot));
     s.ul_Depth = depth + 1;
 }
 
@@ -130,14 +139,19 @@ inline void AI_PushWordRef(int16_t type, char* place)
     s.ul_Depth = depth + 1;
 }
 
+// Ints and floats are word types: no size look-up, no copy rule.
 inline void AI_PushInt(int32_t value)
 {
-    AI_PushValue(&value, AI_C_TypeIdx_Int);
+    uint32_t w;
+    std::memcpy(&w, &value, 4);
+    AI_PushWord(w, AI_C_TypeIdx_Int);
 }
 
 inline void AI_PushFloat(float value)
 {
-    AI_PushValue(&value, AI_C_TypeIdx_Float);
+    uint32_t w;
+    std::memcpy(&w, &value, 4);
+    AI_PushWord(w, AI_C_TypeIdx_Float);
 }
 
 [[gnu::always_inline]] inline AI_tdst_TypedRef AI_PopTypedRef()
@@ -159,9 +173,9 @@ inline int32_t AI_i_RoundFloat(float f)
     return static_cast<int32_t>(static_cast<uint32_t>(bits));
 }
 
-[[gnu::always_inline]] inline int32_t AI_PopInt()
+// An entry read as an int (a float is rounded).
+[[gnu::always_inline]] inline int32_t AI_IntOf(AI_tdst_TypedRef r)
 {
-    const AI_tdst_TypedRef r = AI_PopTypedRef();
     if (r.w_Type == AI_C_TypeIdx_Float)
     {
         float f;
@@ -173,10 +187,14 @@ inline int32_t AI_i_RoundFloat(float f)
     return i;
 }
 
-// Only an int is converted; every other type's 4 bytes are taken as a float as they stand.
-[[gnu::always_inline]] inline float AI_PopFloat()
+[[gnu::always_inline]] inline int32_t AI_PopInt()
 {
-    const AI_tdst_TypedRef r = AI_PopTypedRef();
+    return AI_IntOf(AI_PopTypedRef());
+}
+
+// Only an int is converted; every other type's 4 bytes are taken as a float as they stand.
+[[gnu::always_inline]] inline float AI_FloatOf(AI_tdst_TypedRef r)
+{
     if (r.w_Type == AI_C_TypeIdx_Int)
     {
         int32_t i;
@@ -186,6 +204,11 @@ inline int32_t AI_i_RoundFloat(float f)
     float f;
     std::memcpy(&f, r.p_Value.Get(), 4);
     return f;
+}
+
+[[gnu::always_inline]] inline float AI_PopFloat()
+{
+    return AI_FloatOf(AI_PopTypedRef());
 }
 
 inline uint32_t AI_ul_ValueStackDepth()

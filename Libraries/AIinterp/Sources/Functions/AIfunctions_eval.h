@@ -20,25 +20,31 @@ struct OBJ_tdst_GameObject;
 
 namespace AI_Eval_detail
 {
-inline uint32_t TakeWord()
+[[gnu::always_inline]] inline uint32_t WordOf(AI_tdst_TypedRef r)
 {
-    const AI_tdst_TypedRef r = AI_PopTypedRef();
     uint32_t w;
     std::memcpy(&w, r.p_Value.Get(), 4);
     return w;
 }
-template <class T> void PushAddress(T* p, int16_t type)
+template <int16_t TypeIndex, class T> void PushAddress(T* p)
 {
     const uint32_t w = host::Addr32(p);
-    AI_PushValue(&w, type);
+    AI_PushValue(&w, TypeIndex);
 }
 } // namespace AI_Eval_detail
 
-// Argument and result kinds. Type is what the work receives (after Pass).
+// Argument and result kinds. Type is what the work receives (after Pass);
+// From reads it from a value stack entry, Pop from the top entry.
+#define AI_EVAL_KIND_POP                                                                                               \
+    [[gnu::always_inline]] static Type Pop()                                                                           \
+    {                                                                                                                  \
+        return From(AI_PopTypedRef());                                                                                 \
+    }
 struct AI_Int
 {
     using Type = int32_t;
-    static Type Pop() { return AI_PopInt(); }
+    [[gnu::always_inline]] static Type From(AI_tdst_TypedRef r) { return AI_IntOf(r); }
+    AI_EVAL_KIND_POP
     static Type Pass(Type v) { return v; }
     static void Push(int32_t v) { AI_PushInt(v); }
 };
@@ -49,7 +55,8 @@ struct AI_Bool : AI_Int
 struct AI_Float
 {
     using Type = float;
-    static Type Pop() { return AI_PopFloat(); }
+    [[gnu::always_inline]] static Type From(AI_tdst_TypedRef r) { return AI_FloatOf(r); }
+    AI_EVAL_KIND_POP
     static Type Pass(Type v) { return v; }
     static void Push(float v) { AI_PushFloat(v); }
 };
@@ -58,13 +65,13 @@ struct AI_Float
 template <class T, int16_t TypeIndex> struct AI_CopyOf
 {
     using Type = T;
-    static Type Pop()
+    [[gnu::always_inline]] static Type From(AI_tdst_TypedRef r)
     {
-        const AI_tdst_TypedRef r = AI_PopTypedRef();
         Type v;
         std::memcpy(&v, r.p_Value.Get(), sizeof v);
         return v;
     }
+    AI_EVAL_KIND_POP
     static T* Pass(Type& v) { return &v; }
     static void Push(const T& v) { AI_PushValue(&v, TypeIndex); }
 };
@@ -72,20 +79,22 @@ struct AI_Vector : AI_CopyOf<MATH_tdst_Vector, AI_C_TypeIdx_Vector>
 {
     // Read as three floats: a 12-byte copy read back in other widths makes
     // the loads wait for the stores.
-    static Type Pop()
+    [[gnu::always_inline]] static Type From(AI_tdst_TypedRef r)
     {
-        const char* p = AI_PopTypedRef().p_Value.Get();
+        const char* p = r.p_Value.Get();
         float c[3];
         for (int i = 0; i < 3; i++)
             std::memcpy(&c[i], p + 4 * i, 4);
         return {c[0], c[1], c[2]};
     }
+    AI_EVAL_KIND_POP
 };
 // A script variable passed by reference: the work writes into it.
 template <class T> struct AI_VarOf
 {
     using Type = T*;
-    static Type Pop() { return reinterpret_cast<T*>(AI_PopTypedRef().p_Value.Get()); }
+    [[gnu::always_inline]] static Type From(AI_tdst_TypedRef r) { return reinterpret_cast<T*>(r.p_Value.Get()); }
+    AI_EVAL_KIND_POP
     static Type Pass(Type v) { return v; }
 };
 // A script array variable passed by reference whose work reads its dimension
@@ -93,7 +102,8 @@ template <class T> struct AI_VarOf
 struct AI_ArrayBytes
 {
     using Type = char*;
-    static Type Pop() { return AI_PopTypedRef().p_Value.Get(); }
+    [[gnu::always_inline]] static Type From(AI_tdst_TypedRef r) { return r.p_Value.Get(); }
+    AI_EVAL_KIND_POP
     static Type Pass(Type v) { return v; }
 };
 using AI_VectorVar = AI_VarOf<MATH_tdst_Vector>;
@@ -101,9 +111,13 @@ using AI_FloatVar = AI_VarOf<float>;
 template <class T, int16_t TypeIndex> struct AI_AddressOf
 {
     using Type = T*;
-    static Type Pop() { return host::FromAddr32<T>(AI_Eval_detail::TakeWord()); }
+    [[gnu::always_inline]] static Type From(AI_tdst_TypedRef r)
+    {
+        return host::FromAddr32<T>(AI_Eval_detail::WordOf(r));
+    }
+    AI_EVAL_KIND_POP
     static Type Pass(Type v) { return v; }
-    static void Push(T* p) { AI_Eval_detail::PushAddress(p, TypeIndex); }
+    static void Push(T* p) { AI_Eval_detail::PushAddress<TypeIndex>(p); }
 };
 using AI_Object = AI_AddressOf<OBJ_tdst_GameObject, AI_C_TypeIdx_Object>;
 using AI_Function = AI_AddressOf<AI_tdst_Function, 5>;
@@ -112,19 +126,23 @@ using AI_Model = AI_AddressOf<AI_tdst_Model, 8>;
 struct AI_String
 {
     using Type = const char*;
-    static Type Pop() { return AI_PopString(); }
+    static Type From(AI_tdst_TypedRef r) { return AI_StringOf(r); }
+    AI_EVAL_KIND_POP
     static Type Pass(Type v) { return v; }
-    static void Push(const char* s) { AI_Eval_detail::PushAddress(s, AI_C_TypeIdx_String); }
+    static void Push(const char* s) { AI_Eval_detail::PushAddress<AI_C_TypeIdx_String>(s); }
 };
 struct AI_Text : AI_CopyOf<AI_tdst_TextRef, AI_C_TypeIdx_Text>
 {
-};// A value taken and not read; the work gets its first word.
+};
+// A value taken and not read; the work gets its first word.
 struct AI_Value
 {
     using Type = uint32_t;
-    static Type Pop() { return AI_Eval_detail::TakeWord(); }
+    [[gnu::always_inline]] static Type From(AI_tdst_TypedRef r) { return AI_Eval_detail::WordOf(r); }
+    AI_EVAL_KIND_POP
     static Type Pass(Type v) { return v; }
 };
+#undef AI_EVAL_KIND_POP
 // Not on the stack: the target object, read and reset before the arguments
 // are taken. Always the first argument.
 struct AI_Target
@@ -258,25 +276,65 @@ template <class R, class... A> struct AI_Eval
 
 private:
     using Values = std::tuple<typename A::Type...>;
+    // The target, when the built-in uses it, is the first argument and not on
+    // the stack.
+    static constexpr std::size_t Skip = (std::is_same_v<A, AI_Target> + ... + 0);
+    static constexpr uint32_t OnStack = static_cast<uint32_t>(sizeof...(A) - Skip);
+    static constexpr bool TargetFirst()
+    {
+        std::size_t k = 0;
+        bool first = true;
+        ((first = first && (k == 0 || !std::is_same_v<A, AI_Target>), k++), ...);
+        return first;
+    }
+    static_assert(TargetFirst(), "the target is the first argument");
+
+    template <std::size_t K> static void TakeTarget(Values& values)
+    {
+        if constexpr (std::is_same_v<std::tuple_element_t<K, std::tuple<A...>>, AI_Target>)
+        {
+            std::get<K>(values) = AI_gpst_TargetGameObject;
+            AI_ResetTarget();
+        }
+    }
 
     template <std::size_t K> static void PopOne(Values& values)
     {
         using Kind = std::tuple_element_t<K, std::tuple<A...>>;
         if constexpr (std::is_same_v<Kind, AI_Target>)
-        {
-            std::get<K>(values) = AI_gpst_TargetGameObject;
-            AI_ResetTarget();
-        }
+            TakeTarget<K>(values);
         else
             std::get<K>(values) = Kind::Pop();
+    }
+
+    // Argument K read from its entry, the first argument's entry at first.
+    template <std::size_t K> static void ReadOne(Values& values, const AI_tdst_TypedRef* first)
+    {
+        using Kind = std::tuple_element_t<K, std::tuple<A...>>;
+        if constexpr (std::is_same_v<Kind, AI_Target>)
+            TakeTarget<K>(values);
+        else
+            std::get<K>(values) = Kind::From(first[K - Skip]);
     }
 
     template <auto Work, std::size_t... I> static AI_tdst_Node* Take(AI_tdst_Node* node, std::index_sequence<I...>)
     {
         constexpr std::size_t N = sizeof...(A);
         [[maybe_unused]] Values values;
-        // A comma fold runs left to right: the last argument first.
-        (PopOne<N - 1 - I>(values), ...);
+        AI_tdst_ValueStack& s = AI_gst_ValueStack;
+        const uint32_t depth = s.ul_Depth;
+        if (OnStack && depth >= OnStack)
+        {
+            // Every argument is there: read in place, the depth moved once.
+            s.ul_Depth = depth - OnStack;
+            (ReadOne<I>(values, &s.ast_Types[depth - OnStack]), ...);
+        }
+        else
+        {
+            // Too few (an empty stack gives zeros): one at a time, the last
+            // argument first (a comma fold runs left to right).
+            (PopOne<N - 1 - I>(values), ...);
+        }
         return AI_ResultOf<R>::template Call<Work>(node, A::Pass(std::get<I>(values))...);
     }
 };

@@ -15,7 +15,8 @@ struct OBJ_tdst_GameObject;
 struct AI_Message
 {
     using Type = AI_tdst_Message*;
-    static Type Pop() { return reinterpret_cast<AI_tdst_Message*>(AI_PopTypedRef().p_Value.Get()); }
+    static Type From(AI_tdst_TypedRef r) { return reinterpret_cast<AI_tdst_Message*>(r.p_Value.Get()); }
+    static Type Pop() { return From(AI_PopTypedRef()); }
     static Type Pass(Type v) { return v; }
     static void Push(AI_tdst_Message* m)
     {
