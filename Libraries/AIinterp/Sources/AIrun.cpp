@@ -207,6 +207,9 @@ constexpr struct
     return node->c_Category == 1 && (static_cast<uint16_t>(node->w_Param) & 127) == pos;
 }
 
+// The position of the keyword that makes an event's target its owner.
+int16_t s_w_Qualifier = -1;
+
 // Handlers by category position (0-20).
 AI_tdpfn_NodeHandler s_apfn_Categories[256];
 
@@ -241,6 +244,9 @@ bool InitCategories()
     for (int32_t t = 0; t <= AI_C_TypeIdx_Float; t++)
         if (AI_ul_TypeSize(t) != 4 || AI_ul_TypeSize(AI_C_TypeIdx_Vector) != 12)
             PCApp_Assert(1, AIRUN_SOURCE, __LINE__, "0", "DEBUG", "The word types changed size in the link table", 1);
+    for (uint32_t i = 0; i < AI_ul_LinkSectionCount(AI_C_Section_Keywords); i++)
+        if ((keywords[i].ul_Id & 0xFFFF) == 2054)
+            s_w_Qualifier = static_cast<int16_t>(i);
     for (const auto& k : s_ast_HotKeywords)
         if (keywords[k.w_Pos].ul_Id != k.ul_Id)
             PCApp_Assert(1, AIRUN_SOURCE, __LINE__, "0", "DEBUG", "The inline operators moved in the link table", 1);
@@ -363,31 +369,29 @@ uint32_t AI_RunNodeList(AI_tdst_Node* node)
     (void)s_b_Init;
     // An event's list may begin with "0 qualifier": the target is the owner.
     if (node[0].c_Category == 0 && node[0].l_Param == 0 && node[1].c_Category == 1 &&
-        node[1].w_Param == AI_w_IdToIndex(2054))
+        node[1].w_Param == s_w_Qualifier)
         node += 2;
     // Most lists are a few arguments and a call: those nodes run here, without
     // the whole loop's set-up; the first other node runs the rest in the loop.
     for (;;)
     {
-        switch (node->c_Category)
-        {
-        case 0:
+        const uint8_t category = static_cast<uint8_t>(node->c_Category);
+        if (category == 0)
             node = Constant(node);
-            continue;
-        case 4:
+        else if (category == 4)
             node = Local(node);
-            continue;
-        case 2:
+        else if (category == 2)
+        {
             node = Builtin(node);
             if (AI_b_IsCode(node))
                 break;
-            continue;
-        case AI_C_Category_End:
-            break;
-        default:
-            node = RunLoop<false>(node, nullptr);
+        }
+        else
+        {
+            if (category != AI_C_Category_End)
+                node = RunLoop<false>(node, nullptr);
             break;
         }
-        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node));
     }
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node));
 }
