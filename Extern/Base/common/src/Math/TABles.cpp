@@ -90,10 +90,11 @@ void Resize(TAB_tdst_Table* table, uint32_t capacity)
         capacity = endIndex;
 
     auto* base = static_cast<uint8_t*>(MainAlloc(capacity * size));
-    std::memset(base, 0, capacity * size);
     const uint32_t keep = capacity < old ? capacity : old;
     uint8_t* oldBase = reinterpret_cast<uint8_t*>(table->p_Table.Get());
+    // Only the slots past the copy are cleared: a large table grows often.
     std::memcpy(base, oldBase, keep * size);
+    std::memset(base + keep * size, 0, (capacity - keep) * size);
     table->p_Table = reinterpret_cast<uint32_t*>(base);
     table->p_LastPointer = reinterpret_cast<uint32_t*>(base + (capacity - 1) * size);
     table->p_NextElem = reinterpret_cast<uint32_t*>(base + endIndex * size);
