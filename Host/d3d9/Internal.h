@@ -468,6 +468,9 @@ class Device final : public Counted<IDirect3DDevice9>
     float m_psConst[8][4]{};
     D3DGAMMARAMP m_gamma{};
     bool m_gammaIdentity = true;
+    // Each channel's ramp as min(255, floor(i * slope)) on 8-bit levels, when
+    // float arithmetic gives every entry of it (0: the ramp is looked up).
+    float m_gammaSlope[3] = {};
     PALETTEENTRY m_palettes[1]{};
 
     // Caches.
@@ -477,7 +480,7 @@ class Device final : public Counted<IDirect3DDevice9>
     Program* m_program = nullptr;
     std::vector<std::unique_ptr<Program>> m_programs;
     std::unordered_map<std::string, size_t> m_programIndex;
-    GLuint m_gammaProgram = 0, m_gammaTexture = 0;
+    GLuint m_gammaProgram = 0, m_gammaTexture = 0, m_gammaSlopeProgram = 0;
     // What the attribute pointers were last set from.
     struct BoundLayout
     {
