@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
 
 namespace
 {
@@ -93,9 +94,35 @@ class TexelCentresTest : public DeviceTest
         return ReadBack();
     }
 
-    // The pass's texture on its stages (and its pixel shader, returned).
-    IDirect3DPixelShader9* Begin(const Pass& p, IDirect3DTexture9* texture)
+    // The pass drawn on a noise texture with a shortcut on, then off (each
+    // answered by `count` once when the pass is `exact`); the shortcut is
+    // left on. Both pictures show the texture, not the clear colour.
+    std::pair<std::vector<D3DCOLOR>, std::vector<D3DCOLOR>> BothWays(const Pass& p, void (*shortcut)(bool),
+                                                                     uint64_t (*count)())
     {
+        IDirect3DTexture9* texture = nullptr;
+        IDirect3DPixelShader9* ps = Begin(p, texture);
+        EXPECT_NE(texture, nullptr);
+        if (texture == nullptr)
+            return {};
+        shortcut(true);
+        const uint64_t before = count();
+        std::vector<D3DCOLOR> on = Draw(p);
+        EXPECT_EQ(count() - before, p.exact ? 1u : 0u);
+        shortcut(false);
+        std::vector<D3DCOLOR> off = Draw(p);
+        EXPECT_EQ(count() - before, p.exact ? 1u : 0u);
+        shortcut(true);
+        End(ps, texture);
+        const size_t inside = static_cast<size_t>(p.y0 + 1) * kSize + static_cast<size_t>(p.x0 + 1);
+        EXPECT_TRUE(on.size() > inside && on[inside] != 0xFF000000u && off[inside] != 0xFF000000u);
+        return {std::move(on), std::move(off)};
+    }
+
+    // The pass's noise texture made and set on its stages (and its pixel shader, returned).
+    IDirect3DPixelShader9* Begin(const Pass& p, IDirect3DTexture9*& texture)
+    {
+        texture = Noise(p.texture);
         m_device->SetTexture(0, texture);
         IDirect3DPixelShader9* ps = p.shader ? CopyShader() : nullptr;
         m_device->SetPixelShader(ps);
@@ -155,16 +182,7 @@ TEST_F(TexelCentresTest, PassesOnTexelCentresDrawTheLinearFiltersPictureAndOther
     for (const Pass& p : passes)
     {
         SCOPED_TRACE(p.name);
-        IDirect3DTexture9* texture = Noise(p.texture);
-        ASSERT_NE(texture, nullptr);
-        IDirect3DPixelShader9* ps = Begin(p, texture);
-        D3D9_SetExactTexelSampling(true);
-        const uint64_t before = D3D9_ExactTexelDraws();
-        const std::vector<D3DCOLOR> sampled = Draw(p);
-        EXPECT_EQ(D3D9_ExactTexelDraws() - before, p.exact ? 1u : 0u);
-        D3D9_SetExactTexelSampling(false);
-        const std::vector<D3DCOLOR> filtered = Draw(p);
-        EXPECT_EQ(D3D9_ExactTexelDraws() - before, p.exact ? 1u : 0u);
+        const auto [sampled, filtered] = BothWays(p, D3D9_SetExactTexelSampling, D3D9_ExactTexelDraws);
         ASSERT_EQ(sampled.size(), filtered.size());
         int differ = 0, first = -1;
         for (size_t i = 0; i < sampled.size(); ++i)
@@ -172,9 +190,6 @@ TEST_F(TexelCentresTest, PassesOnTexelCentresDrawTheLinearFiltersPictureAndOther
                 first = static_cast<int>(i);
         EXPECT_EQ(differ, 0) << "first at (" << first % static_cast<int>(kSize) << ", "
                              << first / static_cast<int>(kSize) << ")";
-        // The pass drew the texture, not the clear colour.
-        EXPECT_NE(filtered[static_cast<size_t>(p.y0 + 1) * kSize + static_cast<size_t>(p.x0 + 1)], 0xFF000000u);
-        End(ps, texture);
     }
 }
 } // namespace
@@ -212,22 +227,9 @@ TEST_F(TexelCentresTest, PassesOfOneRhwDrawThePerspectivePictureWithoutTheDivide
     for (const Pass& p : passes)
     {
         SCOPED_TRACE(p.name);
-        IDirect3DTexture9* texture = Noise(p.texture);
-        ASSERT_NE(texture, nullptr);
-        IDirect3DPixelShader9* ps = Begin(p, texture);
         // `exact` here: the pass has one rhw.
-        D3D9_SetAffineScreenPasses(true);
-        const uint64_t before = D3D9_AffineScreenDraws();
-        const std::vector<D3DCOLOR> affine = Draw(p);
-        EXPECT_EQ(D3D9_AffineScreenDraws() - before, p.exact ? 1u : 0u);
-        D3D9_SetAffineScreenPasses(false);
-        const std::vector<D3DCOLOR> perspective = Draw(p);
-        EXPECT_EQ(D3D9_AffineScreenDraws() - before, p.exact ? 1u : 0u);
-        D3D9_SetAffineScreenPasses(true);
+        const auto [affine, perspective] = BothWays(p, D3D9_SetAffineScreenPasses, D3D9_AffineScreenDraws);
         EXPECT_LE(LargestChannelStep(affine, perspective), 1);
-        // The pass drew the texture, not the clear colour.
-        EXPECT_NE(perspective[static_cast<size_t>(p.y0 + 1) * kSize + static_cast<size_t>(p.x0 + 1)], 0xFF000000u);
-        End(ps, texture);
     }
 }
 } // namespace
