@@ -47,8 +47,9 @@ Device::~Device()
             decl->Release();
         for (auto& program : m_programs)
             gl::DeleteProgram(program->id);
-        if (m_gammaProgram != 0)
-            gl::DeleteProgram(m_gammaProgram);
+        for (GLuint program : {m_gammaProgram, m_gammaSlopeProgram})
+            if (program != 0)
+                gl::DeleteProgram(program);
         GLuint fbos[3] = {m_fbo, m_readFbo, m_drawFbo};
         gl::DeleteFramebuffers(3, fbos);
         GLuint textures[2] = {m_frontTexture, m_gammaTexture};
@@ -457,26 +458,42 @@ void Device::PresentToWindow()
         gl::BlitFramebuffer(0, 0, w, h, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT, ww == w && wh == h ? GL_NEAREST : GL_LINEAR);
     else
     {
-        // The ramp goes through a small pass: each channel looked up in a 256 x 1 texture.
-        if (m_gammaProgram == 0)
-            m_gammaProgram = BuildQuadProgram(
-                "#version 330 core\nout vec2 uv;\nvoid main(){vec2 p=vec2(gl_VertexID&1,gl_VertexID>>1);"
+        // The ramp goes through a small pass: texel fetches, as every look-up
+        // falls on a texel's centre and the software rasteriser's filtered
+        // look-ups cost far more. A ramp that is a clamped line is worked
+        // out rather than looked up: three look-ups a pixel fewer.
+        const bool slope = m_gammaSlope[0] > 0.0f;
+        GLuint& program = slope ? m_gammaSlopeProgram : m_gammaProgram;
+        if (program == 0)
+            program = BuildQuadProgram(
+                "#version 330 core\nnoperspective out vec2 uv;\nvoid main(){vec2 p=vec2(gl_VertexID&1,gl_VertexID>>1);"
                 "uv=vec2(p.x,1.0-p.y);gl_Position=vec4(p*2.0-1.0,0.0,1.0);}\n",
-                // Texel fetches: every look-up falls on a texel's centre, and
-                // the software rasteriser's filtered look-ups cost far more.
-                "#version 330 core\nin vec2 uv;uniform sampler2D img;uniform sampler2D ramp;out vec4 o;\n"
-                "void main(){ivec2 n=textureSize(img,0);vec4 c=texelFetch(img,min(ivec2(uv*vec2(n)),n-1),0);"
-                "ivec3 i=ivec3(c.rgb*255.0+0.5);o=vec4(texelFetch(ramp,ivec2(i.r,0),0).r,"
-                "texelFetch(ramp,ivec2(i.g,0),0).g,texelFetch(ramp,ivec2(i.b,0),0).b,1.0);}\n");
+                slope ? "#version 330 core\nnoperspective in vec2 uv;uniform sampler2D img;uniform vec4 slope;"
+                        "out vec4 o;\n"
+                        "void main(){ivec2 n=textureSize(img,0);vec4 c=texelFetch(img,min(ivec2(uv*vec2(n)),n-1),0);"
+                        "vec3 i=floor(c.rgb*255.0+0.5);o=vec4(min(floor(i*slope.xyz),255.0)/255.0,1.0);}\n"
+                      : "#version 330 core\nnoperspective in vec2 uv;uniform sampler2D img;uniform sampler2D ramp;"
+                        "out vec4 o;\n"
+                        "void main(){ivec2 n=textureSize(img,0);vec4 c=texelFetch(img,min(ivec2(uv*vec2(n)),n-1),0);"
+                        "ivec3 i=ivec3(c.rgb*255.0+0.5);o=vec4(texelFetch(ramp,ivec2(i.r,0),0).r,"
+                        "texelFetch(ramp,ivec2(i.g,0),0).g,texelFetch(ramp,ivec2(i.b,0),0).b,1.0);}\n");
         BeginOwnPass();
         gl::Viewport(0, 0, ww, wh);
-        gl::UseProgram(m_gammaProgram);
+        gl::UseProgram(program);
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindTexture(GL_TEXTURE_2D, ShownTexture());
-        gl::ActiveTexture(GL_TEXTURE1);
-        gl::BindTexture(GL_TEXTURE_2D, m_gammaTexture);
-        gl::Uniform1i(gl::GetUniformLocation(m_gammaProgram, "img"), 0);
-        gl::Uniform1i(gl::GetUniformLocation(m_gammaProgram, "ramp"), 1);
+        gl::Uniform1i(gl::GetUniformLocation(program, "img"), 0);
+        if (slope)
+        {
+            const float slopes[4] = {m_gammaSlope[0], m_gammaSlope[1], m_gammaSlope[2], 0.0f};
+            gl::Uniform4fv(gl::GetUniformLocation(program, "slope"), 1, slopes);
+        }
+        else
+        {
+            gl::ActiveTexture(GL_TEXTURE1);
+            gl::BindTexture(GL_TEXTURE_2D, m_gammaTexture);
+            gl::Uniform1i(gl::GetUniformLocation(program, "ramp"), 1);
+        }
         gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         gl::ActiveTexture(GL_TEXTURE0);
         EndOwnPass();
@@ -564,6 +581,35 @@ HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, ID
     return D3D_OK;
 }
 
+namespace
+{
+// The slope s of a ramp whose 8-bit levels are min(255, floor(i * s)) for
+// every i, with the product in float as the gamma pass works it out; 0 when
+// no such s exists.
+float GammaSlope(const WORD* ramp)
+{
+    // Each level short of 255 bounds s to [level / i, (level + 1) / i).
+    double low = 0.0, high = 1e9;
+    for (int i = 1; i < 256; ++i)
+    {
+        const int level = ramp[i] >> 8;
+        if (level < 255)
+            high = std::min(high, (level + 1.0) / i);
+        low = std::max(low, static_cast<double>(level) / i);
+    }
+    if ((ramp[0] >> 8) != 0 || !(low < high))
+        return 0.0f;
+    const float s = static_cast<float>((low + std::min(high, low + 2.0)) / 2.0);
+    for (int i = 0; i < 256; ++i)
+    {
+        const float level = std::min(std::floor(static_cast<float>(i) * s), 255.0f);
+        if (static_cast<int>(level) != (ramp[i] >> 8))
+            return 0.0f;
+    }
+    return s;
+}
+} // namespace
+
 void Device::SetGammaRamp(UINT swapChain, DWORD, const D3DGAMMARAMP* ramp)
 {
     DeviceCall g(*this);
@@ -582,6 +628,10 @@ void Device::SetGammaRamp(UINT swapChain, DWORD, const D3DGAMMARAMP* ramp)
         texels[i * 4 + 2] = static_cast<uint8_t>(m_gamma.red[i] >> 8);
         texels[i * 4 + 3] = 255;
     }
+    for (int c = 0; c < 3; ++c)
+        m_gammaSlope[c] = GammaSlope(c == 0 ? m_gamma.red : c == 1 ? m_gamma.green : m_gamma.blue);
+    if (m_gammaSlope[0] == 0.0f || m_gammaSlope[1] == 0.0f || m_gammaSlope[2] == 0.0f)
+        m_gammaSlope[0] = 0.0f;
     if (m_gammaTexture == 0)
         gl::GenTextures(1, &m_gammaTexture);
     gl::BindTexture(GL_TEXTURE_2D, m_gammaTexture);

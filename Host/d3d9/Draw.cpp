@@ -230,6 +230,8 @@ UINT TypeBytes(BYTE t)
 
 std::atomic<bool> g_exactTexelSampling{true};
 std::atomic<uint64_t> g_exactTexelDraws{0};
+std::atomic<bool> g_affineScreenPasses{true};
+std::atomic<uint64_t> g_affineScreenDraws{0};
 
 // How far (in texels) a look-up may lie from a texel's centre and still
 // count as on it: a linear filter's weight of 1/1024 moves no 8-bit channel
@@ -424,6 +426,7 @@ void Device::ComputeFixedKeys(FixedVertexKey& vk, FragmentKey& fk)
             fk.fog = 1;
     }
     fk.specular = (m_ps == nullptr && m_rs[D3DRS_SPECULARENABLE] != 0) ? 1 : 0;
+    vk.affine = fk.affine = vs == nullptr && vk.transformed != 0 && m_affineDraw ? 1 : 0;
     // Point sprites take their co-ordinates from the point.
     fk.stages[7].pad = m_pointSprite ? 1 : 0;
 }
@@ -671,6 +674,45 @@ void Device::UploadUniforms(Program& p)
 // work: 1:1 copies, shifted copies and exact reductions. Any doubt (other
 // co-ordinate sources, mip levels, point sprites, a texture shared with a
 // stage that is not exact) keeps the filter asked for.
+bool Device::ReadVertex(const DrawnVertices& draw, UINT i, const D3DVERTEXELEMENT9& e, float* out,
+                        size_t floats) const
+{
+    // The draw's checks have kept every vertex it reads inside its streams.
+    int64_t n = static_cast<int64_t>(draw.start) + i;
+    if (draw.indices != nullptr)
+        n = static_cast<int64_t>(draw.indexFormat == D3DFMT_INDEX16
+                                     ? static_cast<const uint16_t*>(draw.indices)[draw.start + i]
+                                     : static_cast<const uint32_t*>(draw.indices)[draw.start + i]) +
+            draw.base;
+    const StreamUse& use = m_use[e.Stream];
+    if (use.bytes == nullptr)
+        return false;
+    std::memcpy(out, use.bytes + static_cast<size_t>(n) * use.stride + e.Offset, sizeof(float) * floats);
+    return true;
+}
+
+// A pre-transformed draw whose vertices all carry one rhw (the screen passes)
+// has its co-ordinates and colours affine on the screen: interpolated without
+// the perspective divide they take the same values, to a rounding, for less
+// of the software rasteriser's work on every pixel.
+bool Device::OneRhw(const DrawnVertices& draw) const
+{
+    if (!g_affineScreenPasses || draw.count > kMostExactVertices)
+        return false;
+    for (const D3DVERTEXELEMENT9& e : m_declaration->m_elements)
+        if (e.Usage == D3DDECLUSAGE_POSITIONT && e.UsageIndex == 0 && e.Type == D3DDECLTYPE_FLOAT4)
+        {
+            float first[4], xyzw[4];
+            if (!ReadVertex(draw, 0, e, first, 4))
+                return false;
+            for (UINT i = 1; i < draw.count; ++i)
+                if (!ReadVertex(draw, i, e, xyzw, 4) || xyzw[3] != first[3])
+                    return false;
+            return true;
+        }
+    return false;
+}
+
 uint32_t Device::TexelExactStages(const DrawnVertices& draw)
 {
     if (!g_exactTexelSampling || m_pointSprite || ActiveVertexShader() != nullptr || draw.count > kMostExactVertices ||
@@ -703,27 +745,9 @@ uint32_t Device::TexelExactStages(const DrawnVertices& draw)
     }
     if (candidates == 0)
         return 0;
-    // Each vertex's place in its streams (the draw's checks have kept it inside them).
     Footprint p;
-    size_t vertex[kMostExactVertices];
-    for (UINT i = 0; i < draw.count; ++i)
-    {
-        int64_t n = static_cast<int64_t>(draw.start) + i;
-        if (draw.indices != nullptr)
-            n = static_cast<int64_t>(draw.indexFormat == D3DFMT_INDEX16
-                                         ? static_cast<const uint16_t*>(draw.indices)[draw.start + i]
-                                         : static_cast<const uint32_t*>(draw.indices)[draw.start + i]) +
-                draw.base;
-        vertex[i] = static_cast<size_t>(n);
-    }
     auto read = [&](const D3DVERTEXELEMENT9& e, UINT i, float* out, size_t floats)
-    {
-        const StreamUse& use = m_use[e.Stream];
-        if (use.bytes == nullptr)
-            return false;
-        std::memcpy(out, use.bytes + vertex[i] * use.stride + e.Offset, sizeof(float) * floats);
-        return true;
-    };
+    { return ReadVertex(draw, i, e, out, floats); };
     float rhw = 0;
     for (UINT i = 0; i < draw.count; ++i)
     {
@@ -992,6 +1016,14 @@ bool Device::Prepare(const DrawnVertices& draw)
     MakeCurrent();
     KeepShownPicture(m_renderTarget, false);
     BindVao();
+    const bool affine = OneRhw(draw);
+    if (affine)
+        ++g_affineScreenDraws;
+    if (affine != m_affineDraw)
+    {
+        m_affineDraw = affine;
+        m_programDirty = true;
+    }
     Program* p = SelectProgram();
     if (p == nullptr || !p->linked)
         return false;
@@ -1164,4 +1196,14 @@ void D3D9_SetExactTexelSampling(bool on)
 uint64_t D3D9_ExactTexelDraws()
 {
     return d3d::g_exactTexelDraws;
+}
+
+void D3D9_SetAffineScreenPasses(bool on)
+{
+    d3d::g_affineScreenPasses = on;
+}
+
+uint64_t D3D9_AffineScreenDraws()
+{
+    return d3d::g_affineScreenDraws;
 }

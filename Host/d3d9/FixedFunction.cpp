@@ -38,6 +38,16 @@ vec4 FromScreen(vec4 p)
 }
 )";
 
+// The varyings of an affine draw: interpolated without the perspective divide.
+std::string Noperspective(std::string s, const char* qualifier)
+{
+    const std::string from = std::string("\n") + qualifier + " ";
+    const std::string to = std::string("\nnoperspective ") + qualifier + " ";
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
 void Append(std::string& s, const char* format, int a = 0, int b = 0, int c = 0)
 {
     char line[512];
@@ -53,7 +63,7 @@ const char* Source(int source, const char* material)
 
 std::string FixedVertexGlsl(const FixedVertexKey& k)
 {
-    std::string s = kVertexCommon;
+    std::string s = k.affine ? Noperspective(kVertexCommon, "out") : kVertexCommon;
     s += "in vec4 a_position;\nin vec3 a_normal;\nin vec4 a_color0;\nin vec4 a_color1;\nin float a_psize;\n";
     for (int i = 0; i < 8; ++i)
         Append(s, "in vec4 a_tex%d;\n", i);
@@ -309,6 +319,8 @@ std::string FragmentGlsl(const FragmentKey& k, const PixelShader* ps)
     std::string s = "#version 330 core\nin vec4 v_diffuse;\nin vec4 v_specular;\nin vec4 v_tex0;\nin vec4 v_tex1;\nin vec4 v_tex2;\nin vec4 v_tex3;\nin vec4 v_tex4;\nin vec4 v_tex5;\nin vec4 v_tex6;\nin vec4 v_tex7;\nin float v_fog;\n"
                     "in float v_depth;\nuniform vec4 u_tfactor;\nuniform float u_alphaRef;\nuniform vec4 u_fogColor;\n"
                     "uniform vec4 u_fog;\nuniform vec4 pc[8];\nout vec4 o_color;\n";
+    if (k.affine)
+        s = Noperspective(s, "in");
     for (int i = 0; i < 8; ++i)
         Append(s, "uniform sampler2D u_s%d;\n", i);
     if (ps != nullptr)

@@ -276,6 +276,7 @@ struct FixedVertexKey
     uint8_t texTransform[8] = {};  // count | 0x80 projected
     uint8_t texSets = 0;           // sets present in the vertex
     uint8_t texSize[8] = {};       // their float counts
+    uint8_t affine = 0;            // pre-transformed, one rhw: outputs interpolated without perspective
     bool operator==(const FixedVertexKey&) const = default;
 };
 
@@ -295,6 +296,8 @@ struct FragmentKey
     uint8_t alphaFunc = 0; // 0 = no alpha test
     uint8_t fog = 0;       // 0 none, else 1 + table mode (0 = vertex fog factor)
     uint8_t specular = 0;
+    uint8_t affine = 0;     // inputs interpolated without perspective (see FixedVertexKey)
+    uint8_t unused[3] = {}; // no padding: the key is compared as bytes
     bool operator==(const FragmentKey&) const = default;
 };
 
@@ -378,6 +381,11 @@ class Device final : public Counted<IDirect3DDevice9>
     // The stages whose look-ups in this draw all fall on texel centres of
     // their texture (see Draw.cpp).
     uint32_t TexelExactStages(const DrawnVertices& draw);
+    // Whether a pre-transformed draw's vertices all carry one rhw (see Draw.cpp).
+    bool OneRhw(const DrawnVertices& draw) const;
+    // The first `floats` floats of element e of the draw's vertex i.
+    bool ReadVertex(const DrawnVertices& draw, UINT i, const D3DVERTEXELEMENT9& e, float* out, size_t floats) const;
+    bool m_affineDraw = false; // the draw being prepared is OneRhw
     void BindAttributes();
     void ComputeFixedKeys(FixedVertexKey& vk, FragmentKey& fk);
     // The vertex shader that runs: none while the declaration carries
@@ -460,6 +468,9 @@ class Device final : public Counted<IDirect3DDevice9>
     float m_psConst[8][4]{};
     D3DGAMMARAMP m_gamma{};
     bool m_gammaIdentity = true;
+    // Each channel's ramp as min(255, floor(i * slope)) on 8-bit levels, when
+    // float arithmetic gives every entry of it (0: the ramp is looked up).
+    float m_gammaSlope[3] = {};
     PALETTEENTRY m_palettes[1]{};
 
     // Caches.
@@ -469,7 +480,7 @@ class Device final : public Counted<IDirect3DDevice9>
     Program* m_program = nullptr;
     std::vector<std::unique_ptr<Program>> m_programs;
     std::unordered_map<std::string, size_t> m_programIndex;
-    GLuint m_gammaProgram = 0, m_gammaTexture = 0;
+    GLuint m_gammaProgram = 0, m_gammaTexture = 0, m_gammaSlopeProgram = 0;
     // What the attribute pointers were last set from.
     struct BoundLayout
     {

@@ -1059,3 +1059,9 @@ bool D3D9_LastFrameDrawn();
 // both ways; the count is of the draws sampled so since the process began.
 void D3D9_SetExactTexelSampling(bool on);
 uint64_t D3D9_ExactTexelDraws();
+// Ours too: a pre-transformed draw whose vertices share one rhw has its
+// co-ordinates and colours interpolated without the perspective divide (the
+// same values to a rounding, less of the software rasteriser's work). Off
+// for tests that compare both ways; the count is of such draws so far.
+void D3D9_SetAffineScreenPasses(bool on);
+uint64_t D3D9_AffineScreenDraws();

@@ -1,5 +1,8 @@
 #include "DeviceFixture.h"
 
+#include <GL/glcorearb.h>
+#include <SDL2/SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +107,21 @@ std::vector<D3DCOLOR> DeviceTest::ReadBack()
     copy->Release();
     back->Release();
     return pixels;
+}
+
+D3DCOLOR DeviceTest::Shown(int x, int y)
+{
+    auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
+    auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
+    EXPECT_TRUE(readPixels && bindFramebuffer && readBuffer);
+    if (!readPixels || !bindFramebuffer || !readBuffer)
+        return 0;
+    uint8_t bgra[4] = {};
+    bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    readBuffer(GL_BACK);
+    readPixels(x, static_cast<GLint>(m_height) - 1 - y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    return static_cast<D3DCOLOR>(0xFF000000u | bgra[2] << 16 | bgra[1] << 8 | bgra[0]);
 }
 
 void DeviceTest::Quad(float x0, float y0, float x1, float y1, D3DCOLOR colour, float u0, float v0, float u1, float v1)

@@ -27,6 +27,9 @@ class DeviceTest : public ::testing::Test
     // The back buffer as D3DCOLOR words, row by row.
     std::vector<D3DCOLOR> ReadBack();
     D3DCOLOR Pixel(int x, int y) { return ReadBack()[static_cast<size_t>(y) * m_width + x]; }
+    // What the window shows after Present, read from its own framebuffer:
+    // the pixel (x, y) counted from the top, as the picture's (alpha 255).
+    D3DCOLOR Shown(int x, int y);
     // A screen-space rectangle drawn as two triangles (pixel centres on integers).
     void Quad(float x0, float y0, float x1, float y1, D3DCOLOR colour, float u0 = 0, float v0 = 0, float u1 = 1,
               float v1 = 1);

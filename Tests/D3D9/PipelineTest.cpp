@@ -3,8 +3,10 @@
 #include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include <unistd.h>
 
@@ -408,19 +410,7 @@ TEST_F(PipelineTest, GammaRampIsKeptForPresent)
 // picture with its rows back in GL's order, each channel through the ramp.
 TEST_F(PipelineTest, PresentShowsThePictureThroughTheRamp)
 {
-    auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
-    auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
-    auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
-    ASSERT_TRUE(readPixels && bindFramebuffer && readBuffer);
-    // The window's pixel (x, y) counted from the top, as the picture's.
-    auto shown = [&](int x, int y)
-    {
-        uint8_t bgra[4] = {};
-        bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        readBuffer(GL_BACK);
-        readPixels(x, static_cast<GLint>(m_height) - 1 - y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
-        return static_cast<D3DCOLOR>(0xFF000000u | bgra[2] << 16 | bgra[1] << 8 | bgra[0]);
-    };
+    auto shown = [&](int x, int y) { return Shown(x, y); };
     ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0), D3D_OK);
     Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFC08040); // the top left pixel alone
     ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
@@ -439,5 +429,64 @@ TEST_F(PipelineTest, PresentShowsThePictureThroughTheRamp)
     EXPECT_TRUE(Near(0xFFFFFF80u, shown(0, 0)));
     EXPECT_TRUE(Near(0xFF4080C0u, shown(1, 0)));
     EXPECT_TRUE(Near(0xFF4080C0u, shown(static_cast<int>(m_width) - 1, static_cast<int>(m_height) - 1)));
+}
+
+// Every 8-bit level of every channel through ramps that are clamped lines
+// (worked out in the pass) and ramps that are not (looked up): the window
+// shows each level's ramp entry, its top byte.
+TEST_F(DeviceTest, PresentShowsEveryLevelThroughItsRampEntry)
+{
+    ASSERT_EQ(Create(256, 2), D3D_OK);
+    auto line = [](double scale) {
+        return [scale](int i) { return static_cast<WORD>(std::min(65535.0, i * scale)); };
+    };
+    struct Ramp
+    {
+        const char* name;
+        std::function<WORD(int)> red, green, blue;
+    };
+    const Ramp ramps[] = {
+        {"brightened by the settings' half", line(255 * std::exp(0.25)), line(255 * std::exp(0.25)),
+         line(255 * std::exp(0.25))},
+        {"brightened by the settings' whole", line(255 * std::exp(0.5)), line(255 * std::exp(0.5)),
+         line(255 * std::exp(0.5))},
+        {"a line a channel, one darkening", line(257 * 1.3), line(257), line(128)},
+        {"squared", [](int i) { return static_cast<WORD>(i * i); }, line(257 * 2), line(257 * 2)},
+        {"a step", line(257), [](int i) { return static_cast<WORD>(i < 128 ? 0 : 65535); }, line(257)},
+    };
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    // Column x: red x, green 255 - x, blue 7x (mod 256).
+    auto level = [](int x, int shift) { return shift == 16 ? x : shift == 8 ? 255 - x : (x * 7) & 255; };
+    for (int x = 0; x < 256; ++x)
+    {
+        const RECT column{x, 0, x + 1, 2};
+        const D3DCOLOR c = 0xFF000000u | level(x, 16) << 16 | level(x, 8) << 8 | level(x, 0);
+        ASSERT_EQ(m_device->ColorFill(back, &column, c), D3D_OK);
+    }
+    back->Release();
+    for (const Ramp& r : ramps)
+    {
+        SCOPED_TRACE(r.name);
+        D3DGAMMARAMP ramp{};
+        for (int i = 0; i < 256; ++i)
+        {
+            ramp.red[i] = r.red(i);
+            ramp.green[i] = r.green(i);
+            ramp.blue[i] = r.blue(i);
+        }
+        m_device->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &ramp);
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        int wrong = 0;
+        for (int x = 0; x < 256; ++x)
+        {
+            const D3DCOLOR expected = 0xFF000000u | (ramp.red[level(x, 16)] >> 8) << 16 |
+                                      (ramp.green[level(x, 8)] >> 8) << 8 | ramp.blue[level(x, 0)] >> 8;
+            const D3DCOLOR shown = Shown(x, 1);
+            if (shown != expected && wrong++ < 3)
+                ADD_FAILURE() << "column " << x << ": " << std::hex << shown << " for " << expected;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 } // namespace

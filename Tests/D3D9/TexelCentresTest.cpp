@@ -3,8 +3,11 @@
 // with a look-up off a centre keeps the filter.
 #include "DeviceFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
 
 namespace
 {
@@ -54,6 +57,7 @@ class TexelCentresTest : public DeviceTest
     void TearDown() override
     {
         D3D9_SetExactTexelSampling(true);
+        D3D9_SetAffineScreenPasses(true);
         DeviceTest::TearDown();
     }
 
@@ -88,6 +92,59 @@ class TexelCentresTest : public DeviceTest
         EXPECT_EQ(m_device->SetFVF(kTwoSetFvf), D3D_OK);
         EXPECT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TwoSetVertex)), D3D_OK);
         return ReadBack();
+    }
+
+    // The pass drawn on a noise texture with a shortcut on, then off (each
+    // answered by `count` once when the pass is `exact`); the shortcut is
+    // left on. Both pictures show the texture, not the clear colour.
+    std::pair<std::vector<D3DCOLOR>, std::vector<D3DCOLOR>> BothWays(const Pass& p, void (*shortcut)(bool),
+                                                                     uint64_t (*count)())
+    {
+        IDirect3DTexture9* texture = nullptr;
+        IDirect3DPixelShader9* ps = Begin(p, texture);
+        EXPECT_NE(texture, nullptr);
+        if (texture == nullptr)
+            return {};
+        shortcut(true);
+        const uint64_t before = count();
+        std::vector<D3DCOLOR> on = Draw(p);
+        EXPECT_EQ(count() - before, p.exact ? 1u : 0u);
+        shortcut(false);
+        std::vector<D3DCOLOR> off = Draw(p);
+        EXPECT_EQ(count() - before, p.exact ? 1u : 0u);
+        shortcut(true);
+        End(ps, texture);
+        const size_t inside = static_cast<size_t>(p.y0 + 1) * kSize + static_cast<size_t>(p.x0 + 1);
+        EXPECT_TRUE(on.size() > inside && on[inside] != 0xFF000000u && off[inside] != 0xFF000000u);
+        return {std::move(on), std::move(off)};
+    }
+
+    // The pass's noise texture made and set on its stages (and its pixel shader, returned).
+    IDirect3DPixelShader9* Begin(const Pass& p, IDirect3DTexture9*& texture)
+    {
+        texture = Noise(p.texture);
+        m_device->SetTexture(0, texture);
+        IDirect3DPixelShader9* ps = p.shader ? CopyShader() : nullptr;
+        m_device->SetPixelShader(ps);
+        if (p.secondSetShift > 0)
+        {
+            m_device->SetTexture(1, texture);
+            m_device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+            m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+            m_device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+            m_device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+        }
+        return ps;
+    }
+    void End(IDirect3DPixelShader9* ps, IDirect3DTexture9* texture)
+    {
+        m_device->SetPixelShader(nullptr);
+        if (ps != nullptr)
+            ps->Release();
+        m_device->SetTexture(0, nullptr);
+        m_device->SetTexture(1, nullptr);
+        m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        texture->Release();
     }
 
     IDirect3DPixelShader9* CopyShader()
@@ -125,26 +182,7 @@ TEST_F(TexelCentresTest, PassesOnTexelCentresDrawTheLinearFiltersPictureAndOther
     for (const Pass& p : passes)
     {
         SCOPED_TRACE(p.name);
-        IDirect3DTexture9* texture = Noise(p.texture);
-        ASSERT_NE(texture, nullptr);
-        m_device->SetTexture(0, texture);
-        IDirect3DPixelShader9* ps = p.shader ? CopyShader() : nullptr;
-        m_device->SetPixelShader(ps);
-        if (p.secondSetShift > 0)
-        {
-            m_device->SetTexture(1, texture);
-            m_device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
-            m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
-            m_device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-            m_device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
-        }
-        D3D9_SetExactTexelSampling(true);
-        const uint64_t before = D3D9_ExactTexelDraws();
-        const std::vector<D3DCOLOR> sampled = Draw(p);
-        EXPECT_EQ(D3D9_ExactTexelDraws() - before, p.exact ? 1u : 0u);
-        D3D9_SetExactTexelSampling(false);
-        const std::vector<D3DCOLOR> filtered = Draw(p);
-        EXPECT_EQ(D3D9_ExactTexelDraws() - before, p.exact ? 1u : 0u);
+        const auto [sampled, filtered] = BothWays(p, D3D9_SetExactTexelSampling, D3D9_ExactTexelDraws);
         ASSERT_EQ(sampled.size(), filtered.size());
         int differ = 0, first = -1;
         for (size_t i = 0; i < sampled.size(); ++i)
@@ -152,15 +190,46 @@ TEST_F(TexelCentresTest, PassesOnTexelCentresDrawTheLinearFiltersPictureAndOther
                 first = static_cast<int>(i);
         EXPECT_EQ(differ, 0) << "first at (" << first % static_cast<int>(kSize) << ", "
                              << first / static_cast<int>(kSize) << ")";
-        // The pass drew the texture, not the clear colour.
-        EXPECT_NE(filtered[static_cast<size_t>(p.y0 + 1) * kSize + static_cast<size_t>(p.x0 + 1)], 0xFF000000u);
-        m_device->SetPixelShader(nullptr);
-        if (ps != nullptr)
-            ps->Release();
-        m_device->SetTexture(0, nullptr);
-        m_device->SetTexture(1, nullptr);
-        m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-        texture->Release();
+    }
+}
+} // namespace
+
+namespace
+{
+// The largest difference of one channel between two pictures.
+int LargestChannelStep(const std::vector<D3DCOLOR>& a, const std::vector<D3DCOLOR>& b)
+{
+    int most = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            const int step = static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF);
+            most = std::max(most, std::abs(step));
+        }
+    return most;
+}
+
+// Screen passes of one rhw are interpolated without the perspective divide:
+// the picture stays the perspective one's within a step per channel, and a
+// pass in perspective keeps the divide.
+TEST_F(TexelCentresTest, PassesOfOneRhwDrawThePerspectivePictureWithoutTheDivide)
+{
+    constexpr float h32 = 0.5f / 32;
+    const float n = static_cast<float>(kSize);
+    const Pass passes[] = {
+        {"copy 1:1", 32, 0, 0, n, n, 0, 0, 1, 1, true},
+        {"shifted half a texel", 32, 0, 0, n, n, h32, h32, 1 + h32, 1 + h32, true},
+        {"two by two into one", 64, 0, 0, n, n, 0, 0, 1, 1, true},
+        {"magnified into part of the target", 8, 4, 2, 30, 28, 0.1f, 0.2f, 0.9f, 0.7f, true},
+        {"through a pixel shader, a second stage", 32, 0, 0, n, n, 0, 0, 1, 1, true, 1.0f, 0.5f, true},
+        {"in perspective", 32, 0, 0, n, n, 0, 0, 1, 1, false, 0.5f},
+    };
+    for (const Pass& p : passes)
+    {
+        SCOPED_TRACE(p.name);
+        // `exact` here: the pass has one rhw.
+        const auto [affine, perspective] = BothWays(p, D3D9_SetAffineScreenPasses, D3D9_AffineScreenDraws);
+        EXPECT_LE(LargestChannelStep(affine, perspective), 1);
     }
 }
 } // namespace
