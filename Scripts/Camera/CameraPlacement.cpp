@@ -488,19 +488,24 @@ void fn_bHeroSpecialAction(OBJ_tdst_GameObject* camera, int32_t* out)
     *out = state == HeroStateSpecial && ((action >= 253 && action <= 255) || (action >= 261 && action <= 267));
 }
 
+int32_t Cam_i_Contacts(OBJ_tdst_GameObject* camera)
+{
+    int32_t contacts = 0;
+    if (AI_COLHasReport(camera, 1024) && AI_COLGetReportObject(camera, 1024))
+        contacts = 1;
+    else if (AI_COLHasReport(camera, 128))
+        contacts = 2;
+    if (AI_COLHasReport(camera, 64))
+        contacts |= 4;
+    if (AI_COLHasReport(camera, 0x100000))
+        contacts |= 8;
+    return contacts;
+}
+
 void fni_GetCameraContacts(OBJ_tdst_GameObject* camera, int32_t* out)
 {
     *out = 0;
     SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    OBJ_tdst_GameObject* self = g.pst_Object;
-    if (AI_COLHasReport(self, 1024) && AI_COLGetReportObject(self, 1024))
-        *out = 1;
-    else if (AI_COLHasReport(self, 128))
-        *out = 2;
-    if (AI_COLHasReport(self, 64))
-        *out |= 4;
-    if (AI_COLHasReport(self, 0x100000))
-        *out |= 8;
+    if (g)
+        *out = Cam_i_Contacts(g.pst_Object);
 }
