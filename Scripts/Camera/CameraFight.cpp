@@ -81,8 +81,7 @@ MATH_tdst_Vector AtDistance(const MATH_tdst_Vector& p, const MATH_tdst_Vector& f
 // aim point lifted by the trajectory's value.
 void Aim(Fight& f, const MATH_tdst_Vector& anchor)
 {
-    int32_t arrived = 0;
-    fn_StepPlacementBlend(f.self, &arrived);
+    Cam_b_StepPlacementBlend(f.self, f.v);
     const MATH_tdst_Vector here = Cam_Position(f.self);
     CAM_VEC(f.v, "mv_FollowPos") = here;
     const float lift = Cam_f_TrajectoryValue(f.self, f.v, {});

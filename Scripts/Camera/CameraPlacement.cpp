@@ -180,28 +180,30 @@ void fn_StartPlacementBlend(OBJ_tdst_GameObject* camera, float start)
     CAM_FLOAT(v, "mf_BlendRate") = FrameTime(g.pst_Object) * start;
 }
 
-void fn_StepPlacementBlend(OBJ_tdst_GameObject* camera, int32_t* arrived)
+bool Cam_b_StepPlacementBlend(OBJ_tdst_GameObject* camera, char* v)
 {
-    *arrived = 0;
-    SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    char* v = g.Vars();
-    OBJ_tdst_GameObject* self = g.pst_Object;
     const MATH_tdst_Vector goal = CAM_VEC(v, "mv_DesiredPos");
     float speed = DefaultBlendSpeed;
     if (OBJ_tdst_GameObject* zone = Zone(v))
         fnf_GetFollowAccel(zone, &speed);
     MATH_tdst_Vector at{};
-    if (StepBlend(self, v, goal, speed, &at))
-        return;
-    if (Cam_Length(Cam_Sub(Cam_Position(self), goal)) > PlacedMoved)
+    if (StepBlend(camera, v, goal, speed, &at))
+        return false;
+    if (Cam_Length(Cam_Sub(Cam_Position(camera), goal)) > PlacedMoved)
     {
-        AI_OBJSetPos(self, &goal);
+        AI_OBJSetPos(camera, &goal);
         CAM_FLOAT(v, "mf_BlendSightT") = 1.0f;
-        return;
+        return false;
     }
-    *arrived = 1;
+    return true;
+}
+
+void fn_StepPlacementBlend(OBJ_tdst_GameObject* camera, int32_t* arrived)
+{
+    *arrived = 0;
+    SCR_tdst_ProcGuard g(camera);
+    if (g)
+        *arrived = Cam_b_StepPlacementBlend(g.pst_Object, g.Vars()) ? 1 : 0;
 }
 
 void fn_StepBlendTo(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out, float, const MATH_tdst_Vector* target)

@@ -128,7 +128,8 @@ void Cam_PadSticks(int32_t pad, MATH_tdst_Vector* camera, MATH_tdst_Vector* move
 // (fn_StartPositionBlend), whether every target is on screen, flagging
 // those that are not (fn_bTargetsOnScreen), whether the walls allow the
 // wanted direction (fn_bDirectionAllowed), the turn out of a forbidden one
-// (fni_GetEscapeTurn) and the contact bits (fni_GetCameraContacts).
+// (fni_GetEscapeTurn), the contact bits (fni_GetCameraContacts) and one
+// step of the placement blend, true once arrived (fn_StepPlacementBlend).
 MATH_tdst_Vector Cam_st_TargetPoint(char* v, OBJ_tdst_GameObject* object);
 float Cam_f_FightZShift(char* v);
 float Cam_f_TrajectoryValue(OBJ_tdst_GameObject* camera, char* v, const MATH_tdst_Vector& point);
@@ -137,6 +138,7 @@ bool Cam_b_TargetsOnScreen(char* v);
 bool Cam_b_DirectionAllowed(char* v);
 int32_t Cam_i_EscapeTurn(OBJ_tdst_GameObject* camera, char* v);
 int32_t Cam_i_Contacts(OBJ_tdst_GameObject* camera);
+bool Cam_b_StepPlacementBlend(OBJ_tdst_GameObject* camera, char* v);
 
 // Detaches the object from its father when it has one.
 void Cam_DetachFromFather(OBJ_tdst_GameObject* object);

@@ -200,7 +200,8 @@ void fn_ProbeWallsAroundHero(OBJ_tdst_GameObject* camera)
     for (size_t k = 0; k < std::size(probes); k++)
     {
         int32_t hit = 0;
-        fn_bTestCameraRay(g.pst_Object, &hit, probes[k].slot, &origin, &probes[k].ray, -1, 0, 0, ProbeFlags);
+        if (!Cam_b_RayCacheAnswer(v, probes[k].slot, &hit))
+            CastAndKeep(g.pst_Object, &hit, probes[k].slot, &origin, &probes[k].ray, -1, 0, 0, ProbeFlags);
         if (hit)
             Cam_Ref<int32_t>(v, *flags[k]) = 1;
     }
