@@ -28,15 +28,11 @@ void fn_ResetBlend(OBJ_tdst_GameObject* camera)
     At<float>(v, CameraVar("mf_BlendShown")) = 1.0f;
 }
 
-void fn_StartPositionBlend(OBJ_tdst_GameObject* camera, float rate)
+void Cam_StartPositionBlend(OBJ_tdst_GameObject* camera, char* v, float rate)
 {
-    SCR_tdst_ProcGuard guard(camera);
-    if (!guard)
-        return;
-    char* v = guard.Vars();
     auto recordStart = [&]
     {
-        AI_OBJGetPos(guard.pst_Object, &At<MATH_tdst_Vector>(v, CameraVar("mv_BlendStartPos")));
+        AI_OBJGetPos(camera, &At<MATH_tdst_Vector>(v, CameraVar("mv_BlendStartPos")));
         At<MATH_tdst_Vector>(v, CameraVar("mv_BlendStartSight")) = At<MATH_tdst_Vector>(v, CameraVar("mv_Sight"));
     };
     if (At<int32_t>(v, CameraVar("mb_ZoneChanged")))
@@ -50,6 +46,13 @@ void fn_StartPositionBlend(OBJ_tdst_GameObject* camera, float rate)
     const float factor = AI_TIMEGetGlobalFactor();
     const float frame = factor > 0.0f ? AI_TIMEGetObjectFrameTime() / factor : AI_TIMEGetObjectFrameTime();
     At<float>(v, CameraVar("mf_BlendRate")) = frame * rate;
+}
+
+void fn_StartPositionBlend(OBJ_tdst_GameObject* camera, float rate)
+{
+    SCR_tdst_ProcGuard guard(camera);
+    if (guard)
+        Cam_StartPositionBlend(guard.pst_Object, guard.Vars(), rate);
 }
 
 void fn_StartCameraBlend(OBJ_tdst_GameObject* camera, float time)

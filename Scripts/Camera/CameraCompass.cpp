@@ -132,19 +132,24 @@ void PlaceAtCompassPoint(OBJ_tdst_GameObject* camera, int32_t* ok, int32_t index
 }
 } // namespace
 
+MATH_tdst_Vector Cam_st_TargetPoint(char* v, OBJ_tdst_GameObject* object)
+{
+    OBJ_tdst_GameObject* target = AI_ActorCodeToObject(object);
+    if (!target)
+        return {};
+    const AI_tdst_Instance* instance = AI_ActorCodeToInstance(target);
+    AI_tdst_Model* heroModel = SCR_pst_ModelOfKey(Camera_C_HeroModel);
+    if (instance && heroModel && instance->pst_Model.Get() == heroModel)
+        return CAM_VEC(v, "mv_HeroPos");
+    return Cam_Position(target);
+}
+
 void fn_GetTargetPoint(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out, OBJ_tdst_GameObject* object)
 {
     *out = MATH_tdst_Vector{0.0f, 0.0f, 0.0f};
     SCR_tdst_ProcGuard g(camera);
-    OBJ_tdst_GameObject* target = AI_ActorCodeToObject(object);
-    if (!g || !target)
-        return;
-    const AI_tdst_Instance* instance = AI_ActorCodeToInstance(target);
-    AI_tdst_Model* heroModel = SCR_pst_ModelOfKey(Camera_C_HeroModel);
-    if (instance && heroModel && instance->pst_Model.Get() == heroModel)
-        *out = CAM_VEC(g.Vars(), "mv_HeroPos");
-    else
-        AI_OBJGetPos(target, out);
+    if (g)
+        *out = Cam_st_TargetPoint(g.Vars(), object);
 }
 
 void fn_fGetDistanceHeightBlend(OBJ_tdst_GameObject* camera, float* out, const MATH_tdst_Vector* point)

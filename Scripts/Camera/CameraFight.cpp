@@ -35,6 +35,7 @@ constexpr float StickMemory = 7.0f;
 constexpr float BlockedCut = 0.75f;
 constexpr float PullStep = 0.15f;
 constexpr int32_t OrbitCandidates = 8;
+constexpr int32_t ViewLineSlot = 12;
 constexpr int32_t ShotBlockedView = 6;
 constexpr int32_t ZoneTypeFixed = 2;
 constexpr int32_t ClassLeavesFight[] = {20, 21};
@@ -63,18 +64,9 @@ bool Counts(float value)
     return !Camera_b_StickCentred(value);
 }
 
-float ZShift(const Fight& f, float height)
-{
-    float shift = 0.0f;
-    fnf_ComputeZShift(f.self, &shift, height, 1);
-    return shift;
-}
-
 MATH_tdst_Vector FollowPoint(const Fight& f)
 {
-    MATH_tdst_Vector p{};
-    fn_GetFollowPoint(f.self, &p, CAM_OBJ(f.v, "mo_CameraActor").Get());
-    return Cam_Add(p, CAM_VEC(f.v, "mv_Combat_Offset"));
+    return Cam_Add(Cam_st_TargetPoint(f.v, CAM_OBJ(f.v, "mo_CameraActor").Get()), CAM_VEC(f.v, "mv_Combat_Offset"));
 }
 
 // The orbit place at the distance from the followed point, along the
@@ -89,13 +81,10 @@ MATH_tdst_Vector AtDistance(const MATH_tdst_Vector& p, const MATH_tdst_Vector& f
 // aim point lifted by the trajectory's value.
 void Aim(Fight& f, const MATH_tdst_Vector& anchor)
 {
-    int32_t arrived = 0;
-    fn_StepPlacementBlend(f.self, &arrived);
+    Cam_b_StepPlacementBlend(f.self, f.v);
     const MATH_tdst_Vector here = Cam_Position(f.self);
     CAM_VEC(f.v, "mv_FollowPos") = here;
-    const MATH_tdst_Vector none{};
-    float lift = 0.0f;
-    fnf_GetTrajectoryValue(f.self, &lift, &none);
+    const float lift = Cam_f_TrajectoryValue(f.self, f.v, {});
     const MATH_tdst_Vector offset = CAM_VEC(f.v, "mv_Combat_Offset");
     const MATH_tdst_Vector raw = Cam_Sub(Cam_Sub(anchor, here), offset);
     const MATH_tdst_Vector look = Cam_Unit({raw.x, raw.y, raw.z + lift});
@@ -121,7 +110,7 @@ void Snap(Fight& f)
             break;
     }
     MATH_tdst_Vector c = CAM_VEC(f.v, "mv_OrbitPos");
-    c.z += ZShift(f, c.z);
+    c.z += Cam_f_FightZShift(f.v);
     const MATH_tdst_Vector ray = Cam_Sub(c, f.p);
     int32_t hit = 0;
     fnb_CastCameraRay(f.self, &hit, -1, &f.p, &ray, -1, 0, 0, 97);
@@ -146,8 +135,7 @@ bool Stays(const Fight& f)
         return false;
     if (CAM_INT(f.v, "mb_FramingHold"))
         return true;
-    int32_t targets = 0;
-    fn_bHasTargets(f.self, &targets);
+    const bool targets = CAM_INT(f.v, "mi_TargetCount") != 0;
     const bool endOnEntry =
         CAM_INT(f.v, "mb_RestartBlend") && Cam_i_VarAt(f.zone, CamZoneVar("mb_EndFightOnEntry").ul_Offset);
     return f.hero && *reinterpret_cast<int32_t*>(f.hero + 108) && targets && !endOnEntry &&
@@ -174,7 +162,8 @@ void WatchViewLine(Fight& f)
     const MATH_tdst_Vector from{f.p.x, f.p.y, f.p.z + 1.0f};
     const MATH_tdst_Vector ray = Cam_Sub(Cam_Position(f.self), from);
     int32_t hit = 0;
-    fnb_CastCameraRay(f.self, &hit, 12, &from, &ray, -1, 0, 0, 41);
+    if (!Cam_b_RayCacheAnswer(f.v, ViewLineSlot, &hit))
+        fnb_CastCameraRay(f.self, &hit, ViewLineSlot, &from, &ray, -1, 0, 0, 41);
     float& since = CAM_FLOAT(f.v, "mf_BlockedSince");
     if (!hit)
     {
@@ -207,7 +196,7 @@ void SetUp(Fight& f)
     MATH_tdst_Vector& orbit = CAM_VEC(f.v, "mv_OrbitPos");
     orbit = AtDistance(f.p, Cam_Position(f.self), f.OrbitDistance(), f.p.z);
     MATH_tdst_Vector& desired = CAM_VEC(f.v, "mv_DesiredPos");
-    desired = {orbit.x, orbit.y, orbit.z + ZShift(f, orbit.z)};
+    desired = {orbit.x, orbit.y, orbit.z + Cam_f_FightZShift(f.v)};
     CAM_VEC(f.v, "mv_LookDir") = CAM_VEC(f.v, "mv_Sight");
     if (CAM_INT(f.v, "mb_SnapPlacement"))
     {
@@ -293,12 +282,10 @@ bool Steer(Fight& f)
         float& yaw = CAM_FLOAT(f.v, "mf_OrbitYaw");
         yaw = 2.0f * f.dt * CAM_FLOAT(f.v, "mf_PadTurnSpeed") * Camera_f_StickResponse(x);
         MATH_tdst_Vector& orbit = CAM_VEC(f.v, "mv_OrbitPos");
-        MATH_tdst_Vector arm = Cam_Sub(orbit, f.p), turned{}, axis = Up;
-        AI_MATHVecRotateAxis(&arm, &axis, -yaw, &turned);
-        orbit = Cam_Add(f.p, turned);
+        orbit = Cam_Add(f.p, Cam_TurnedAboutUp(Cam_Sub(orbit, f.p), -yaw));
     }
     const MATH_tdst_Vector orbit = CAM_VEC(f.v, "mv_OrbitPos");
-    CAM_VEC(f.v, "mv_DesiredPos") = {orbit.x, orbit.y, orbit.z + ZShift(f, orbit.z)};
+    CAM_VEC(f.v, "mv_DesiredPos") = {orbit.x, orbit.y, orbit.z + Cam_f_FightZShift(f.v)};
     return true;
 }
 } // namespace
@@ -337,6 +324,9 @@ int32_t Camera_Combat()
     char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
+    // The frame's procedures ask the hero, the Global object and the
+    // managers by key again and again: found once for the frame.
+    const SCR_tdst_KeyScope keys;
     Fight f{self,
             v,
             AI_ActorCodeToObject(CAM_OBJ(v, "mo_CurrentZone").Get()),

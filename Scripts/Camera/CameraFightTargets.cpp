@@ -199,15 +199,19 @@ void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera)
     OBJ_tdst_GameObject* zone = AI_ActorCodeToObject(CAM_OBJ(v, "mo_CurrentZone").Get());
     if (count == 0 || !zone || !SCR_pc_Vars(AI_ActorCodeToInstance(zone)))
         return;
-    OBJ_tdst_GameObject* heroObject = SCR_pst_ObjectOfKey(Hero_C_Object);
-    char* hv = SCR_pc_Vars(AI_ActorCodeToInstance(heroObject));
-    const bool holding = hv && Camera_b_HeroHoldsSettings(*SCR_pVar<int32_t>(hv, CamHeroVar("mi_State")));
+    // The hero's state matters only when the settings would change: most
+    // frames hold the zone's settings already.
+    const auto holding = []
+    {
+        char* hv = SCR_pc_Vars(AI_ActorCodeToInstance(SCR_pst_ObjectOfKey(Hero_C_Object)));
+        return hv && Camera_b_HeroHoldsSettings(*SCR_pVar<int32_t>(hv, CamHeroVar("mi_State")));
+    };
     const bool zoneSettings = Cam_i_VarAt(zone, CamZoneVar("mb_ZoneEnabled").ul_Offset) &&
                               Cam_i_VarAt(zone, CamZoneVar("mb_HasCombatSettings").ul_Offset);
     if (zoneSettings)
     {
         const CombatSettings wanted = OfZone(zone);
-        if ((!(wanted == Held(v)) || CAM_INT(v, "mb_RestartBlend")) && !holding)
+        if ((!(wanted == Held(v)) || CAM_INT(v, "mb_RestartBlend")) && !holding())
         {
             Hold(v, wanted);
             CAM_INT(v, "mb_RestartBlend") = 0;
@@ -221,7 +225,7 @@ void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera)
             }
         }
     }
-    else if (!(Held(v) == Defaults) && !holding)
+    else if (!(Held(v) == Defaults) && !holding())
         Hold(v, Defaults);
 }
 
@@ -295,14 +299,9 @@ void fn_bTargetsInFrame(OBJ_tdst_GameObject* camera, int32_t* out)
     *out = 1;
 }
 
-void fn_bTargetsOnScreen(OBJ_tdst_GameObject* camera, int32_t* out)
+bool Cam_b_TargetsOnScreen(char* v)
 {
-    *out = 0;
-    SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    char* v = g.Vars();
-    int32_t all = 1;
+    bool all = true;
     for (uint32_t i = 0; i < TargetSlots; i++)
         if (OBJ_tdst_GameObject* target = Target(v, i))
         {
@@ -310,37 +309,49 @@ void fn_bTargetsOnScreen(OBJ_tdst_GameObject* camera, int32_t* out)
             if (s.x >= 0.0f && s.x <= 1.0f && s.y >= 0.0f && s.y <= 1.0f)
                 continue;
             CAM_INT(v, "mi_TargetOffscreen", i) = s.x < 0.0f ? 1 : s.x > 1.0f ? 2 : 3;
-            all = 0;
+            all = false;
         }
-    *out = all;
+    return all;
+}
+
+void fn_bTargetsOnScreen(OBJ_tdst_GameObject* camera, int32_t* out)
+{
+    *out = 0;
+    SCR_tdst_ProcGuard g(camera);
+    if (g)
+        *out = Cam_b_TargetsOnScreen(g.Vars()) ? 1 : 0;
+}
+
+bool Cam_b_DirectionAllowed(char* v)
+{
+    return WallBits(v) == 0 || !Blocked(v, Bearing(Cam_Sub(CAM_VEC(v, "mv_TargetPoint"), CAM_VEC(v, "mv_DesiredPos"))));
 }
 
 void fn_bDirectionAllowed(OBJ_tdst_GameObject* camera, int32_t* out)
 {
     *out = 1;
     SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    char* v = g.Vars();
-    if (WallBits(v) == 0)
-        return;
-    *out = Blocked(v, Bearing(Cam_Sub(CAM_VEC(v, "mv_TargetPoint"), CAM_VEC(v, "mv_DesiredPos")))) ? 0 : 1;
+    if (g)
+        *out = Cam_b_DirectionAllowed(g.Vars()) ? 1 : 0;
+}
+
+int32_t Cam_i_EscapeTurn(OBJ_tdst_GameObject* camera, char* v)
+{
+    // With no wall flagged every eighth answers no turn: no bearing needed.
+    const int32_t walls = WallBits(v);
+    if (walls == 0)
+        return 0;
+    const float x = Bearing(Cam_Sub(CAM_VEC(v, "mv_TargetPoint"), Cam_Position(camera)));
+    const int32_t sector = std::min(7, std::max(0, static_cast<int32_t>(x / (Pi / 4))));
+    return EscapeTurns[walls][sector];
 }
 
 void fni_GetEscapeTurn(OBJ_tdst_GameObject* camera, int32_t* out)
 {
     *out = 0;
     SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    char* v = g.Vars();
-    // With no wall flagged every eighth answers no turn: no bearing needed.
-    const int32_t walls = WallBits(v);
-    if (walls == 0)
-        return;
-    const float x = Bearing(Cam_Sub(CAM_VEC(v, "mv_TargetPoint"), Cam_Position(g.pst_Object)));
-    const int32_t sector = std::min(7, std::max(0, static_cast<int32_t>(x / (Pi / 4))));
-    *out = EscapeTurns[walls][sector];
+    if (g)
+        *out = Cam_i_EscapeTurn(g.pst_Object, g.Vars());
 }
 
 void fn_ComputeFocalLimit(OBJ_tdst_GameObject* camera)

@@ -31,11 +31,9 @@ constexpr float SideGap = 0.25f;
 constexpr int32_t AllHits = -1;
 const MATH_tdst_Vector Up{0.0f, 0.0f, 1.0f};
 
-MATH_tdst_Vector Aim(OBJ_tdst_GameObject* self, char* v)
+MATH_tdst_Vector Aim(char* v)
 {
-    MATH_tdst_Vector point{};
-    fn_GetTargetPoint(self, &point, CAM_OBJ(v, "mg_Target").Get());
-    return Cam_Add(point, CAM_VEC(v, "mv_TargetOffset"));
+    return Cam_Add(Cam_st_TargetPoint(v, CAM_OBJ(v, "mg_Target").Get()), CAM_VEC(v, "mv_TargetOffset"));
 }
 
 MATH_tdst_Vector Local(OBJ_tdst_GameObject* self, MATH_tdst_Vector local)
@@ -45,11 +43,12 @@ MATH_tdst_Vector Local(OBJ_tdst_GameObject* self, MATH_tdst_Vector local)
     return world;
 }
 
-bool Ray(OBJ_tdst_GameObject* self, int32_t slot, const MATH_tdst_Vector& origin, const MATH_tdst_Vector& ray,
+bool Ray(OBJ_tdst_GameObject* self, char* v, int32_t slot, const MATH_tdst_Vector& origin, const MATH_tdst_Vector& ray,
          int32_t flags)
 {
     int32_t hit = 0;
-    fn_bTestCameraRay(self, &hit, slot, &origin, &ray, AllHits, 0, 0, flags);
+    if (!Cam_b_RayCacheAnswer(v, slot, &hit))
+        fn_bTestCameraRay(self, &hit, slot, &origin, &ray, AllHits, 0, 0, flags);
     return hit != 0;
 }
 
@@ -81,15 +80,6 @@ void ClampDistance(char* v, float change)
 
 namespace
 {
-// The height shift of the camera's place on the fight trajectory: it
-// depends on that place alone, which an adjustment leaves as it is.
-float FightShift(OBJ_tdst_GameObject* self)
-{
-    float shift = 0.0f;
-    fnf_ComputeZShift(self, &shift, 0.0f, 1);
-    return shift;
-}
-
 // One step about the aim point `centre` with the height shift `shift` (both
 // the same all through one adjustment, so they are found once).
 void OrbitStep(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector& centre, float shift, int32_t checkWalls)
@@ -99,34 +89,30 @@ void OrbitStep(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector& centr
     const MATH_tdst_Vector keptWanted = wanted, keptGoal = goal;
     const MATH_tdst_Vector flat =
         Cam_Scaled({wanted.x - centre.x, wanted.y - centre.y, 0.0f}, CAM_FLOAT(v, "mf_Distance") + OrbitReach);
-    MATH_tdst_Vector h{flat.x, flat.y, wanted.z - centre.z}, turned = h, axis = Up;
-    if (const float yaw = CAM_FLOAT(v, "mf_YawStep"); yaw != 0.0f)
-        AI_MATHVecRotateAxis(&h, &axis, -yaw, &turned);
+    const MATH_tdst_Vector h{flat.x, flat.y, wanted.z - centre.z};
+    const float yaw = CAM_FLOAT(v, "mf_YawStep");
+    const MATH_tdst_Vector turned = yaw != 0.0f ? Cam_TurnedAboutUp(h, -yaw) : h;
     const MATH_tdst_Vector placed = Cam_Add(centre, turned);
     wanted = placed;
     goal = {placed.x, placed.y, placed.z + shift};
 
     bool refused = false;
     if (checkWalls)
-    {
-        int32_t clear = 1;
-        fn_bIsGoalClearOfWalls(self, &clear);
-        refused = !clear;
-    }
+        refused = !Cam_b_DirectionAllowed(v);
     MATH_tdst_Vector head = CAM_VEC(v, "mv_HeroPos");
     head.z += 2.0f;
     const MATH_tdst_Vector here = Cam_Position(self);
     // The two side rays are one direction and its opposite.
     const MATH_tdst_Vector side = Local(self, {SideGap, 0.0f, 0.0f});
-    refused = refused || Ray(self, 9, head, Cam_Sub(goal, head), 0x6f) || Ray(self, 10, here, side, 0x4f) ||
-              Ray(self, 11, here, {-side.x, -side.y, -side.z}, 0x4f);
+    refused = refused || Ray(self, v, 9, head, Cam_Sub(goal, head), 0x6f) || Ray(self, v, 10, here, side, 0x4f) ||
+              Ray(self, v, 11, here, {-side.x, -side.y, -side.z}, 0x4f);
     if (refused)
     {
         wanted = keptWanted;
         goal = keptGoal;
     }
     if (checkWalls && !SameVector(goal, keptGoal))
-        fn_StartPositionBlend(self, 0.1f);
+        Cam_StartPositionBlend(self, v, 0.1f);
 }
 } // namespace
 
@@ -134,7 +120,7 @@ void fn_ApplyOrbitStep(OBJ_tdst_GameObject* camera, int32_t checkWalls)
 {
     SCR_tdst_ProcGuard g(camera);
     if (g)
-        OrbitStep(g.pst_Object, g.Vars(), Aim(g.pst_Object, g.Vars()), FightShift(g.pst_Object), checkWalls);
+        OrbitStep(g.pst_Object, g.Vars(), Aim(g.Vars()), Cam_f_FightZShift(g.Vars()), checkWalls);
 }
 
 void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
@@ -146,15 +132,16 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
     OBJ_tdst_GameObject* self = g.pst_Object;
     const float before = CAM_FLOAT(v, "mf_Distance");
     float& yaw = CAM_FLOAT(v, "mf_YawStep");
-    const MATH_tdst_Vector target = Aim(self, v);
-    const float shift = FightShift(self);
+    const MATH_tdst_Vector target = Aim(v);
+    // The height shift of the camera's place on the fight trajectory: it
+    // depends on that place alone, which an adjustment leaves as it is.
+    const float shift = Cam_f_FightZShift(v);
     const auto step = [&](int32_t checkWalls) { OrbitStep(self, v, target, shift, checkWalls); };
     step(0);
-    int32_t contact = 0;
-    fn_iGetCameraContactFlags(self, &contact);
+    const int32_t contact = Cam_i_Contacts(self);
     MATH_tdst_Vector head = CAM_VEC(v, "mv_HeroPos");
     head.z += 2.0f;
-    const bool blocked = Ray(self, 6, head, Cam_Sub(Cam_Position(self), head), 0x4f);
+    const bool blocked = Ray(self, v, 6, head, Cam_Sub(Cam_Position(self), head), 0x4f);
     // The first target's angle and the targets' screen side serve one
     // framing mode each: asked only when that mode's turn is tested.
     const auto firstTargetAngle = [&]
@@ -176,8 +163,7 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
         fn_iGetTargetsScreenSide(self, &side);
         return side;
     };
-    int32_t turn = 0;
-    fn_iGetWallTurn(self, &turn);
+    const int32_t turn = Cam_i_EscapeTurn(self, v);
     const bool keepFraming = ZoneKeepsFraming(v);
     const float top = CAM_FLOAT(v, "mf_MaxDistance") - TopMargin;
 
@@ -194,15 +180,13 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
         MATH_tdst_Vector next{};
         fn_GetOrbitPosition(self, &next);
         const MATH_tdst_Vector from{target.x, target.y, target.z + 1.0f};
-        const bool hit = Ray(self, -1, from, Cam_Sub(next, target), 0x4f);
+        const bool hit = Ray(self, v, -1, from, Cam_Sub(next, target), 0x4f);
         yaw = hit ? -Turn : Turn;
         step(1);
     }
     else
     {
-        int32_t visible = 1;
-        if (!keepFraming)
-            fn_bFlagOffscreenTargets(self, &visible);
+        const bool visible = keepFraming || Cam_b_TargetsOnScreen(v);
         if (!keepFraming && !visible && contact == 0)
         {
             yaw = 0.0f;
@@ -253,10 +237,10 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
             {
                 const MATH_tdst_Vector here = Cam_Position(self);
                 MATH_tdst_Vector hit{};
-                Ray(self, 7, here, Local(self, {50.0f, 0.0f, 0.0f}), 0x61);
+                Ray(self, v, 7, here, Local(self, {50.0f, 0.0f, 0.0f}), 0x61);
                 AI_COLGetRayHitPoint(self, &hit);
                 const float right = Cam_Length(Cam_Sub(hit, here));
-                Ray(self, 8, here, Local(self, {-50.0f, 0.0f, 0.0f}), 0x61);
+                Ray(self, v, 8, here, Local(self, {-50.0f, 0.0f, 0.0f}), 0x61);
                 AI_COLGetRayHitPoint(self, &hit);
                 const float left = Cam_Length(Cam_Sub(hit, here));
                 yaw += right > left ? Turn : -Turn;

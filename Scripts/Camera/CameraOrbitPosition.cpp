@@ -41,12 +41,37 @@ void fn_GetOrbitPosition(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out)
     MATH_tdst_Vector h = Cam_Sub(CAM_VEC(v, "mv_WantedPos"), aim);
     const MATH_tdst_Vector flat = Cam_Scaled({h.x, h.y, 0.0f}, std::fabs(OrbitReach + CAM_FLOAT(v, "mf_Distance")));
     h = {flat.x, flat.y, h.z};
-    MATH_tdst_Vector turned{}, axis{0.0f, 0.0f, 1.0f};
-    AI_MATHVecRotateAxis(&h, &axis, -CAM_FLOAT(v, "mf_YawStep"), &turned);
-    *out = Cam_Add(aim, turned);
+    *out = Cam_Add(aim, Cam_TurnedAboutUp(h, -CAM_FLOAT(v, "mf_YawStep")));
     float shift = 0.0f;
     fnf_ComputeZShift(self, &shift, out->z, fighting ? 1 : 0);
     out->z += shift;
+}
+
+float Cam_f_FightZShift(char* v)
+{
+    const float top = CAM_FLOAT(v, "mf_CurrentTrajMax"), bottom = CAM_FLOAT(v, "mf_CurrentTrajMin");
+    const float offset = CAM_FLOAT(v, "mf_Combat_Offset"), exponent = CAM_FLOAT(v, "mf_Combat_Exponent");
+    const float h = CAM_FLOAT(v, "mf_TrajPos");
+    if (h <= bottom || h >= top)
+        return 0.0f;
+    const float near = top - h + offset;
+    if (near <= 0.0f)
+    {
+        EmptyRoutine("ComputeZShift,fnf_ComputeZShift() Division by 0, first part of exponent");
+        return 0.0f;
+    }
+    const float range = top - bottom, far = range + offset;
+    if (far <= 0.0f)
+    {
+        EmptyRoutine("ComputeZShift,fnf_ComputeZShift() Division by 0, second part of exponent");
+        return 0.0f;
+    }
+    if (range <= 0.0f)
+    {
+        EmptyRoutine("ComputeZShift,fnf_ComputeZShift() Division by 0, lineat part");
+        return 0.0f;
+    }
+    return 3.0f * (h - bottom) / range + std::pow(1.0f / near, exponent) - std::pow(1.0f / far, exponent);
 }
 
 void fnf_ComputeZShift(OBJ_tdst_GameObject* camera, float* out, float, int32_t kind)
@@ -56,79 +81,45 @@ void fnf_ComputeZShift(OBJ_tdst_GameObject* camera, float* out, float, int32_t k
     if (!g)
         return;
     char* v = g.Vars();
-    float top = 0.0f, bottom = 0.0f, offset = 0.0f, exponent = 0.0f;
     if (kind == 1)
-    {
-        top = CAM_FLOAT(v, "mf_CurrentTrajMax");
-        bottom = CAM_FLOAT(v, "mf_CurrentTrajMin");
-        offset = CAM_FLOAT(v, "mf_Combat_Offset");
-        exponent = CAM_FLOAT(v, "mf_Combat_Exponent");
-    }
+        *out = Cam_f_FightZShift(v);
     else if (kind == 0)
     {
         OBJ_tdst_GameObject* zone = AI_ActorCodeToObject(CAM_OBJ(v, "mo_CurrentZone").Get());
         if (!zone)
-        {
             EmptyRoutine("Cam Warning:fnf_ComputeZShift() No active zones, can't evaluate ZShift");
-            return;
-        }
         // Free zones do not rise with the camera's distance yet: the sample's
         // zones were laid out for a camera at a fixed height, and their
         // heights and distances are to be reworked with the curve.
-        return;
     }
     else
-    {
         EmptyRoutine("Cam Error:fnf_ComputeZShift() Unknown ZShift type, trying to recuperate");
-        return;
-    }
-    const float h = CAM_FLOAT(v, "mf_TrajPos");
-    if (h <= bottom || h >= top)
-        return;
-    const float near = top - h + offset;
-    if (near <= 0.0f)
-    {
-        EmptyRoutine("ComputeZShift,fnf_ComputeZShift() Division by 0, first part of exponent");
-        return;
-    }
-    const float range = top - bottom, far = range + offset;
-    if (far <= 0.0f)
-    {
-        EmptyRoutine("ComputeZShift,fnf_ComputeZShift() Division by 0, second part of exponent");
-        return;
-    }
-    if (range <= 0.0f)
-    {
-        EmptyRoutine("ComputeZShift,fnf_ComputeZShift() Division by 0, lineat part");
-        return;
-    }
-    *out = 3.0f * (h - bottom) / range + std::pow(1.0f / near, exponent) - std::pow(1.0f / far, exponent);
 }
 
-void fnf_GetTrajectoryValue(OBJ_tdst_GameObject* camera, float* out, const MATH_tdst_Vector* point)
+float Cam_f_TrajectoryValue(OBJ_tdst_GameObject* camera, char* v, const MATH_tdst_Vector& point)
 {
-    *out = 0.0f;
-    SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    char* v = g.Vars();
     OBJ_tdst_GameObject* actor = AI_ActorCodeToObject(CAM_OBJ(v, "mo_CameraActor").Get());
     if (!actor)
-        return;
-    const bool none = point->x == 0.0f && point->y == 0.0f && point->z == 0.0f;
-    const MATH_tdst_Vector to = Cam_Sub(none ? Cam_Position(g.pst_Object) : *point, Cam_Position(actor));
+        return 0.0f;
+    const bool none = point.x == 0.0f && point.y == 0.0f && point.z == 0.0f;
+    const MATH_tdst_Vector to = Cam_Sub(none ? Cam_Position(camera) : point, Cam_Position(actor));
     const float distance = std::sqrt(to.x * to.x + to.y * to.y);
     const float low = CAM_FLOAT(v, "mf_CurrentTrajMin"), span = CAM_FLOAT(v, "mf_CurrentTrajMax") - low - CurveStep;
     const float nearValue = CAM_FLOAT(v, "mf_Combat_NearValue"), farValue = CAM_FLOAT(v, "mf_Combat_FarValue");
     // A trajectory with no length (its ends 0.2 apart or less, to the
     // rounding of their difference) has no place along it: the near value.
     if (span <= 1e-5f)
-    {
-        *out = nearValue;
-        return;
-    }
+        return nearValue;
     const float t = ((distance - OrbitReach) - low) / span;
-    *out = farValue + (nearValue - farValue) * (1.0f - t);
+    return farValue + (nearValue - farValue) * (1.0f - t);
+}
+
+void fnf_GetTrajectoryValue(OBJ_tdst_GameObject* camera, float* out, const MATH_tdst_Vector* point)
+{
+    *out = 0.0f;
+    SCR_tdst_ProcGuard g(camera);
+    if (g)
+        *out = Cam_f_TrajectoryValue(g.pst_Object, g.Vars(), *point);
 }
 
 void fn_ClampTrajPos(OBJ_tdst_GameObject* camera, int32_t* clamped, float low, float high)

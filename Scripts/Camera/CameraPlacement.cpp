@@ -180,28 +180,30 @@ void fn_StartPlacementBlend(OBJ_tdst_GameObject* camera, float start)
     CAM_FLOAT(v, "mf_BlendRate") = FrameTime(g.pst_Object) * start;
 }
 
-void fn_StepPlacementBlend(OBJ_tdst_GameObject* camera, int32_t* arrived)
+bool Cam_b_StepPlacementBlend(OBJ_tdst_GameObject* camera, char* v)
 {
-    *arrived = 0;
-    SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    char* v = g.Vars();
-    OBJ_tdst_GameObject* self = g.pst_Object;
     const MATH_tdst_Vector goal = CAM_VEC(v, "mv_DesiredPos");
     float speed = DefaultBlendSpeed;
     if (OBJ_tdst_GameObject* zone = Zone(v))
         fnf_GetFollowAccel(zone, &speed);
     MATH_tdst_Vector at{};
-    if (StepBlend(self, v, goal, speed, &at))
-        return;
-    if (Cam_Length(Cam_Sub(Cam_Position(self), goal)) > PlacedMoved)
+    if (StepBlend(camera, v, goal, speed, &at))
+        return false;
+    if (Cam_Length(Cam_Sub(Cam_Position(camera), goal)) > PlacedMoved)
     {
-        AI_OBJSetPos(self, &goal);
+        AI_OBJSetPos(camera, &goal);
         CAM_FLOAT(v, "mf_BlendSightT") = 1.0f;
-        return;
+        return false;
     }
-    *arrived = 1;
+    return true;
+}
+
+void fn_StepPlacementBlend(OBJ_tdst_GameObject* camera, int32_t* arrived)
+{
+    *arrived = 0;
+    SCR_tdst_ProcGuard g(camera);
+    if (g)
+        *arrived = Cam_b_StepPlacementBlend(g.pst_Object, g.Vars()) ? 1 : 0;
 }
 
 void fn_StepBlendTo(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out, float, const MATH_tdst_Vector* target)
@@ -488,19 +490,24 @@ void fn_bHeroSpecialAction(OBJ_tdst_GameObject* camera, int32_t* out)
     *out = state == HeroStateSpecial && ((action >= 253 && action <= 255) || (action >= 261 && action <= 267));
 }
 
+int32_t Cam_i_Contacts(OBJ_tdst_GameObject* camera)
+{
+    int32_t contacts = 0;
+    if (AI_COLHasReport(camera, 1024) && AI_COLGetReportObject(camera, 1024))
+        contacts = 1;
+    else if (AI_COLHasReport(camera, 128))
+        contacts = 2;
+    if (AI_COLHasReport(camera, 64))
+        contacts |= 4;
+    if (AI_COLHasReport(camera, 0x100000))
+        contacts |= 8;
+    return contacts;
+}
+
 void fni_GetCameraContacts(OBJ_tdst_GameObject* camera, int32_t* out)
 {
     *out = 0;
     SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    OBJ_tdst_GameObject* self = g.pst_Object;
-    if (AI_COLHasReport(self, 1024) && AI_COLGetReportObject(self, 1024))
-        *out = 1;
-    else if (AI_COLHasReport(self, 128))
-        *out = 2;
-    if (AI_COLHasReport(self, 64))
-        *out |= 4;
-    if (AI_COLHasReport(self, 0x100000))
-        *out |= 8;
+    if (g)
+        *out = Cam_i_Contacts(g.pst_Object);
 }

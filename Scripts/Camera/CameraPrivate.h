@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AIstruct.h"
+#include "AItime.h"
 #include "CamManagerVars.h"
 #include "CameraVars.h"
 #include "CameraZoneVars.h"
@@ -75,6 +76,24 @@ inline constexpr int32_t CamZone_C_ExcludedCount = 5;
 inline constexpr int32_t CamZone_C_UsedAsAlternative = 2;
 inline constexpr int32_t CamZone_C_TypeFree = 4;
 
+// The answer of the camera's ray-cache slot while it is fresh, read from
+// the camera's variables v alone (the frame count goes up): false when the
+// slot is none or stale and the ray must be cast (fn_bTestCameraRay). Inline:
+// the fight frame asks a dozen slots, nearly all of them answered here.
+inline bool Cam_b_RayCacheAnswer(char* v, int32_t slot, int32_t* out)
+{
+    if (slot < 0 || slot >= static_cast<int32_t>(CameraVar("mi_RayCacheHit").ul_Elements))
+        return false;
+    const uint32_t i = static_cast<uint32_t>(slot);
+    float& frames = CAM_FLOAT(v, "mf_RayCacheFrames", i);
+    if (AI_TIMEGetTime() >= CAM_FLOAT(v, "mf_RayCacheTime", i) + CAM_FLOAT(v, "mf_RayCacheInterval", i) &&
+        frames > CAM_FLOAT(v, "mf_RayCacheMinFrames", i))
+        return false;
+    frames += 1.0f;
+    *out = CAM_INT(v, "mi_RayCacheHit", i);
+    return true;
+}
+
 // Another object's (a zone's, a path's) int, float or object variable at the
 // byte offset, actor codes resolved; 0 without a buffer.
 int32_t Cam_i_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset);
@@ -99,6 +118,27 @@ OBJ_tdst_GameObject* Cam_pst_VcrManager();
 MATH_tdst_Vector Cam_st_PadStick(const SCR_tdst_Var& sticks, int32_t pad);
 // The pad's camera and move sticks together, the Global found once.
 void Cam_PadSticks(int32_t pad, MATH_tdst_Vector* camera, MATH_tdst_Vector* move);
+
+// Bodies of procedures the camera's own frames call on the camera while it
+// runs (no context switch needed), camera being the camera's object and v
+// its variables buffer: the point followed for the object
+// (fn_GetTargetPoint), the height shift of the fight trajectory
+// (fnf_ComputeZShift of kind 1), the trajectory's value for the point
+// (fnf_GetTrajectoryValue), the start of a placement blend
+// (fn_StartPositionBlend), whether every target is on screen, flagging
+// those that are not (fn_bTargetsOnScreen), whether the walls allow the
+// wanted direction (fn_bDirectionAllowed), the turn out of a forbidden one
+// (fni_GetEscapeTurn), the contact bits (fni_GetCameraContacts) and one
+// step of the placement blend, true once arrived (fn_StepPlacementBlend).
+MATH_tdst_Vector Cam_st_TargetPoint(char* v, OBJ_tdst_GameObject* object);
+float Cam_f_FightZShift(char* v);
+float Cam_f_TrajectoryValue(OBJ_tdst_GameObject* camera, char* v, const MATH_tdst_Vector& point);
+void Cam_StartPositionBlend(OBJ_tdst_GameObject* camera, char* v, float rate);
+bool Cam_b_TargetsOnScreen(char* v);
+bool Cam_b_DirectionAllowed(char* v);
+int32_t Cam_i_EscapeTurn(OBJ_tdst_GameObject* camera, char* v);
+int32_t Cam_i_Contacts(OBJ_tdst_GameObject* camera);
+bool Cam_b_StepPlacementBlend(OBJ_tdst_GameObject* camera, char* v);
 
 // Detaches the object from its father when it has one.
 void Cam_DetachFromFather(OBJ_tdst_GameObject* object);

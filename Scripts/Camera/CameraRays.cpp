@@ -132,6 +132,33 @@ void fn_CastCameraRay(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject** out, co
         *out = hit;
 }
 
+namespace
+{
+// Casts the ray and keeps what it met in the last-hit variables and, for a
+// cache slot, in the slot; *out tells whether it hit. Kept out of line with
+// the test's own arguments: most tests are answered from the cache, which
+// then needs no more than a few reads, and the rest jump here.
+[[gnu::noinline]] void CastAndKeep(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot,
+                                   const MATH_tdst_Vector* origin, const MATH_tdst_Vector* vector, int32_t a, int32_t b,
+                                   int32_t c, int32_t flags)
+{
+    char* v = SCR_pc_Vars(AI_ActorCodeToInstance(camera));
+    SCR_tdst_ProcGuard g(camera);
+    OBJ_tdst_GameObject* hit = nullptr;
+    fn_CastCameraRay(g.pst_Object, &hit, origin, vector, a, b, c, flags);
+    RecordHit(g.pst_Object, v, hit);
+    *out = hit ? 1 : 0;
+    if (slot < 0 || slot >= RayCacheSlots)
+        return;
+    const uint32_t i = static_cast<uint32_t>(slot);
+    CAM_INT(v, "mi_RayCacheCobFlags", i) = CAM_INT(v, "mi_RayHitCobFlags");
+    CAM_INT(v, "mi_RayCacheMaterialFlags", i) = CAM_INT(v, "mi_RayHitMaterialFlags");
+    CAM_INT(v, "mi_RayCacheHit", i) = *out;
+    CAM_FLOAT(v, "mf_RayCacheTime", i) = AI_TIMEGetTime();
+    CAM_FLOAT(v, "mf_RayCacheFrames", i) = 0.0f;
+}
+} // namespace
+
 void fn_bTestCameraRay(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, const MATH_tdst_Vector* origin,
                        const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags)
 {
@@ -139,32 +166,9 @@ void fn_bTestCameraRay(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, 
     char* v = SCR_pc_Vars(AI_ActorCodeToInstance(camera));
     if (!v)
         return;
-    const bool cached = slot >= 0 && slot < RayCacheSlots;
-    const uint32_t i = cached ? static_cast<uint32_t>(slot) : 0u;
-    const float now = cached ? AI_TIMEGetTime() : 0.0f;
     // A cached answer reads only the camera's variables: no context switch.
-    if (cached && !(now >= CAM_FLOAT(v, "mf_RayCacheTime", i) + CAM_FLOAT(v, "mf_RayCacheInterval", i) &&
-                    CAM_FLOAT(v, "mf_RayCacheFrames", i) > CAM_FLOAT(v, "mf_RayCacheMinFrames", i)))
-    {
-        CAM_FLOAT(v, "mf_RayCacheFrames", i) += 1.0f;
-        *out = CAM_INT(v, "mi_RayCacheHit", i);
-        return;
-    }
-    SCR_tdst_ProcGuard g(camera);
-    OBJ_tdst_GameObject* hit = nullptr;
-    fn_CastCameraRay(g.pst_Object, &hit, origin, vector, a, b, c, flags);
-    RecordHit(g.pst_Object, v, hit);
-    if (!cached)
-    {
-        *out = hit ? 1 : 0;
-        return;
-    }
-    CAM_INT(v, "mi_RayCacheCobFlags", i) = CAM_INT(v, "mi_RayHitCobFlags");
-    CAM_INT(v, "mi_RayCacheMaterialFlags", i) = CAM_INT(v, "mi_RayHitMaterialFlags");
-    CAM_INT(v, "mi_RayCacheHit", i) = hit ? 1 : 0;
-    CAM_FLOAT(v, "mf_RayCacheTime", i) = now;
-    CAM_FLOAT(v, "mf_RayCacheFrames", i) = 0.0f;
-    *out = CAM_INT(v, "mi_RayCacheHit", i);
+    if (!Cam_b_RayCacheAnswer(v, slot, out))
+        CastAndKeep(camera, out, slot, origin, vector, a, b, c, flags);
 }
 
 void fn_bTestCameraSegment(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, const MATH_tdst_Vector* from,
@@ -196,7 +200,8 @@ void fn_ProbeWallsAroundHero(OBJ_tdst_GameObject* camera)
     for (size_t k = 0; k < std::size(probes); k++)
     {
         int32_t hit = 0;
-        fn_bTestCameraRay(g.pst_Object, &hit, probes[k].slot, &origin, &probes[k].ray, -1, 0, 0, ProbeFlags);
+        if (!Cam_b_RayCacheAnswer(v, probes[k].slot, &hit))
+            CastAndKeep(g.pst_Object, &hit, probes[k].slot, &origin, &probes[k].ray, -1, 0, 0, ProbeFlags);
         if (hit)
             Cam_Ref<int32_t>(v, *flags[k]) = 1;
     }

@@ -47,3 +47,12 @@ inline MATH_tdst_Vector Cam_Position(OBJ_tdst_GameObject* object)
     AI_OBJGetPos(object, &p);
     return p;
 }
+
+// The vector turned by the angle about the world's vertical: the general
+// axis turn's result for that axis, step for step (the height and its
+// rounding kept), without its projections and roots.
+inline MATH_tdst_Vector Cam_TurnedAboutUp(const MATH_tdst_Vector& v, float angle)
+{
+    const float s = std::sin(angle), c = std::cos(angle);
+    return {-v.y * s + v.x * c, v.x * s + v.y * c, v.z};
+}

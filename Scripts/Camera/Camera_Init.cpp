@@ -226,10 +226,22 @@ void fn_SetInsertFrequency(OBJ_tdst_GameObject* camera, int32_t frequency)
 
 void fn_fGetCameraFrameTime(OBJ_tdst_GameObject* camera, float* out)
 {
-    SCR_tdst_ProcGuard g(camera);
     const float factor = AI_TIMEGetGlobalFactor();
     // A stopped clock gives no time, scaled or not.
-    *out = factor > 0.0f ? AI_TIMEGetObjectFrameTime() / factor : 0.0f;
+    if (factor <= 0.0f)
+    {
+        *out = 0.0f;
+        return;
+    }
+    // The object frame time is the running object's: the camera's own
+    // routines run on it already and need no switch.
+    if (AI_ActorCodeToObject(camera) == AI_gpst_CurrentGameObject)
+    {
+        *out = AI_TIMEGetObjectFrameTime() / factor;
+        return;
+    }
+    SCR_tdst_ProcGuard g(camera);
+    *out = AI_TIMEGetObjectFrameTime() / factor;
 }
 
 void fn_bCanStartScriptedShot(OBJ_tdst_GameObject* camera, int32_t* out)

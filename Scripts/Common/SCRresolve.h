@@ -15,6 +15,19 @@ OBJ_tdst_GameObject* SCR_pst_ObjectOfKey(uint32_t key);
 // The loaded script model of the key; null when none.
 AI_tdst_Model* SCR_pst_ModelOfKey(uint32_t key);
 
+// While a key scope is open, the two look-ups above remember what they
+// found and answer the same key again without the loader's search. A
+// routine whose procedures ask the same few keys over and over opens one
+// for its frame, in which nothing is loaded or freed. Scopes nest: the
+// outermost forgets the keys when it closes.
+struct SCR_tdst_KeyScope
+{
+    SCR_tdst_KeyScope();
+    ~SCR_tdst_KeyScope();
+    SCR_tdst_KeyScope(const SCR_tdst_KeyScope&) = delete;
+    SCR_tdst_KeyScope& operator=(const SCR_tdst_KeyScope&) = delete;
+};
+
 struct SCR_tdst_ObjectRef
 {
     uint32_t ul_Key;

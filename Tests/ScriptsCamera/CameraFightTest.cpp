@@ -2,6 +2,7 @@
 // registry and the zone's combat settings, the blocked directions and the
 // escape turn, the tests that switch to the fight camera or cut a blocked
 // one, the stick along the trajectory and the orbit step that is refused.
+#include "AIfunctions_math.h"
 #include "AIfunctions_obj.h"
 #include "AIfunctions_view.h"
 #include "AItime.h"
@@ -9,6 +10,7 @@
 #include "ActorManagerVars.h"
 #include "CameraBench.h"
 #include "CameraProcs.h"
+#include "CameraVector.h"
 #include "CameraZoneVars.h"
 #include "CollisionDouble.h"
 #include "DISdata.h"
@@ -761,4 +763,24 @@ TEST_F(CameraInsert, ARefusedInsertWaitsForTheMoveToEndAndAForcedOneSlowsTheGame
     EXPECT_EQ(GameState(20), 0);
     EXPECT_FLOAT_EQ(AI_TIMEGetGlobalFactor(), 0.25f);
     AI_TIMESetGlobalFactor(1.0f);
+}
+
+// The orbit's turn about the vertical gives the general axis turn's result
+// exactly (a zero's sign aside): the orbit places a test or a run expects
+// stay where they were.
+TEST(CameraTurn, TheTurnAboutTheVerticalMatchesTheAxisTurnExactly)
+{
+    const MATH_tdst_Vector arms[] = {
+        {8.0f, 0.0f, 2.0f}, {-3.25f, 7.5f, -1.5f}, {0.001f, -9.75f, 0.0f}, {-6.1f, -2.2f, 12.3f}, {0.0f, 0.0f, 1.0f}};
+    const float angles[] = {0.1f, -0.1f, 0.05f, -0.05f, 0.0173f, 3.0f, -2.5f};
+    for (const MATH_tdst_Vector& arm : arms)
+        for (float angle : angles)
+        {
+            MATH_tdst_Vector axis{0.0f, 0.0f, 1.0f}, general{};
+            AI_MATHVecRotateAxis(&arm, &axis, angle, &general);
+            const MATH_tdst_Vector turned = Cam_TurnedAboutUp(arm, angle);
+            EXPECT_TRUE(turned.x == general.x && turned.y == general.y && turned.z == general.z)
+                << arm.x << ", " << arm.y << ", " << arm.z << " by " << angle << ": " << turned.x << ", " << turned.y
+                << ", " << turned.z << " against " << general.x << ", " << general.y << ", " << general.z;
+        }
 }

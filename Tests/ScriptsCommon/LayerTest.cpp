@@ -185,6 +185,30 @@ TEST_F(ScriptLayer, MissingLevelObjectsReadAsNoneAndCachesRefreshAfterAWorldLoad
     AI_gpst_CurrentFunction = nullptr;
 }
 
+TEST_F(ScriptLayer, AKeyScopeKeepsItsAnswersUntilTheOutermostScopeCloses)
+{
+    fix::ScriptBench bench;
+    OBJ_tdst_GameObject* late = nullptr;
+    {
+        const SCR_tdst_KeyScope frame;
+        EXPECT_EQ(SCR_pst_ObjectOfKey(LevelActor), nullptr);
+        late = bench.Plain(LevelActor);
+        {
+            const SCR_tdst_KeyScope inner;
+            EXPECT_EQ(SCR_pst_ObjectOfKey(LevelActor), nullptr);
+        }
+        // The inner scope's end forgets nothing.
+        EXPECT_EQ(SCR_pst_ObjectOfKey(LevelActor), nullptr);
+    }
+    EXPECT_EQ(SCR_pst_ObjectOfKey(LevelActor), late);
+    // Keys that take each other's places are still answered right.
+    const SCR_tdst_KeyScope frame;
+    for (uint32_t i = 0; i < 12; i++)
+        EXPECT_EQ(SCR_pst_ObjectOfKey(LevelMissing + i), nullptr) << i;
+    EXPECT_EQ(SCR_pst_ObjectOfKey(LevelActor), late);
+    EXPECT_EQ(SCR_pst_ObjectOfKey(LevelActor), late);
+}
+
 namespace
 {
 constexpr const SCR_tdst_Var& VarState = SCR_Var(ActorVars, "mi_State");

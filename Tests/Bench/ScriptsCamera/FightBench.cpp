@@ -240,6 +240,10 @@ void BM_FightOrbitFrame8Targets(benchmark::State& state)
     state.counters["targets"] = float(*SCR_pVar<int32_t>(w.vars, Camera_Var("mi_TargetCount")));
 }
 BENCHMARK(BM_FightOrbitFrame8Targets);
+// A fixed count of frames for instruction counts (callgrind, each case
+// filtered alone): the frames differ along the walk's period and as the
+// camera's timers run, so both sides count the same 3000.
+BENCHMARK(BM_FightOrbitFrame8Targets)->Iterations(3000);
 
 // The registry's enemies in the world and within reach of the hero, asked
 // plainly: the reference's share of the target list (the list, too, leaves
@@ -294,4 +298,5 @@ void BM_PlainFightCastsAndProjections(benchmark::State& state)
     state.counters["projections/frame"] = float(projections) / FightPeriod;
 }
 BENCHMARK(BM_PlainFightCastsAndProjections);
+BENCHMARK(BM_PlainFightCastsAndProjections)->Iterations(3000);
 } // namespace
