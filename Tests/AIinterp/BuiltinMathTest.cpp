@@ -28,6 +28,12 @@ Nodes Join(std::initializer_list<Nodes> pieces)
 class BuiltinMath : public BuiltinTest
 {
 protected:
+    // The answers assume the default epsilon, whatever ran before.
+    void SetUp() override
+    {
+        BuiltinTest::SetUp();
+        AI_gf_MathEpsilon = 0.0001f;
+    }
     void TearDown() override
     {
         AI_gf_MathEpsilon = 0.0001f;
