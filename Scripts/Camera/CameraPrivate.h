@@ -128,8 +128,10 @@ void Cam_PadSticks(int32_t pad, MATH_tdst_Vector* camera, MATH_tdst_Vector* move
 // (fn_StartPositionBlend), whether every target is on screen, flagging
 // those that are not (fn_bTargetsOnScreen), whether the walls allow the
 // wanted direction (fn_bDirectionAllowed), the turn out of a forbidden one
-// (fni_GetEscapeTurn), the contact bits (fni_GetCameraContacts) and one
-// step of the placement blend, true once arrived (fn_StepPlacementBlend).
+// (fni_GetEscapeTurn), the contact bits (fni_GetCameraContacts), one step
+// of the placement blend, true once arrived (fn_StepPlacementBlend), and
+// the field of view's step to the zone's (fn_UpdateZoneFocal); dt is the
+// camera's frame time, which the caller has at hand.
 MATH_tdst_Vector Cam_st_TargetPoint(char* v, OBJ_tdst_GameObject* object);
 float Cam_f_FightZShift(char* v);
 float Cam_f_TrajectoryValue(OBJ_tdst_GameObject* camera, char* v, const MATH_tdst_Vector& point);
@@ -138,7 +140,10 @@ bool Cam_b_TargetsOnScreen(char* v);
 bool Cam_b_DirectionAllowed(char* v);
 int32_t Cam_i_EscapeTurn(OBJ_tdst_GameObject* camera, char* v);
 int32_t Cam_i_Contacts(OBJ_tdst_GameObject* camera);
-bool Cam_b_StepPlacementBlend(OBJ_tdst_GameObject* camera, char* v);
+bool Cam_b_StepPlacementBlend(OBJ_tdst_GameObject* camera, char* v, float dt);
+void Cam_UpdateZoneFocal(char* v, float dt);
+// fn_bUpdateCameraInsert over the frame time dt the caller has at hand.
+void Cam_UpdateInsert(OBJ_tdst_GameObject* camera, float dt, int32_t* ended);
 
 // Detaches the object from its father when it has one.
 void Cam_DetachFromFather(OBJ_tdst_GameObject* object);
