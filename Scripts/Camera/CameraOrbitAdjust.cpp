@@ -202,7 +202,11 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
         const bool visible = keepFraming || Cam_b_TargetsOnScreen(v);
         if (!keepFraming && !visible && contact == 0)
         {
-            yaw = 0.0f;
+            // The distance and the yaw kept in hand through the targets and
+            // stored once: nothing in the loop reads them back.
+            const float least = CAM_FLOAT(v, "mf_MinDistance");
+            const float most = std::max(least, top);
+            float distance = CAM_FLOAT(v, "mf_Distance"), turned = 0.0f;
             for (uint32_t i = 0; i < CameraVar("mg_Targets").ul_Elements; i++)
             {
                 if (!AI_ActorCodeToObject(CAM_OBJ(v, "mg_Targets", i).Get()))
@@ -210,19 +214,21 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
                 const int32_t off = CAM_INT(v, "mi_TargetOffscreen", i);
                 if (off == 1 || off == 2)
                 {
-                    if (CAM_FLOAT(v, "mf_Distance") < top)
-                        CAM_FLOAT(v, "mf_Distance") += Turn;
+                    if (distance < top)
+                        distance += Turn;
                     else
-                        yaw += off == 1 ? -Turn : Turn;
-                    ClampDistance(v, 0.0f);
+                        turned += off == 1 ? -Turn : Turn;
+                    distance = std::clamp(distance + 0.0f, least, most);
                 }
                 else if (off == 3)
                 {
                     const int32_t state = HeroState();
                     if (!((state >= 1601 && state <= 1603) || state == 1042))
-                        ClampDistance(v, PullOut);
+                        distance = std::clamp(distance + PullOut, least, most);
                 }
             }
+            CAM_FLOAT(v, "mf_Distance") = distance;
+            yaw = turned;
             step(1);
         }
         else if (float a = 0.0f; !keepFraming && CAM_INT(v, "mi_FramingMode") == 1 && contact == 0 &&
