@@ -12,7 +12,9 @@
 #include "HeroVars.h"
 #include "Ptr32.h"
 #include "SCRguard.h"
+#include "SCRvars.h"
 
+#include <cstring>
 #include <string_view>
 
 struct OBJ_tdst_GameObject;
@@ -96,8 +98,21 @@ inline bool Cam_b_RayCacheAnswer(char* v, int32_t slot, int32_t* out)
 
 // Another object's (a zone's, a path's) int, float or object variable at the
 // byte offset, actor codes resolved; 0 without a buffer.
-int32_t Cam_i_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset);
-float Cam_f_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset);
+// Inline: every camera frame reads a handful of zone flags.
+inline int32_t Cam_i_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
+{
+    int32_t value = 0;
+    if (const char* vars = SCR_pc_Vars(AI_ActorCodeToInstance(zone)))
+        std::memcpy(&value, vars + offset, sizeof value);
+    return value;
+}
+inline float Cam_f_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
+{
+    float value = 0.0f;
+    if (const char* vars = SCR_pc_Vars(AI_ActorCodeToInstance(zone)))
+        std::memcpy(&value, vars + offset, sizeof value);
+    return value;
+}
 OBJ_tdst_GameObject* Cam_pst_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset);
 
 // Whether two references stand for the same object once actor codes are
