@@ -19,22 +19,6 @@ const char* ZoneVar(OBJ_tdst_GameObject* zone, uint32_t offset)
 }
 } // namespace
 
-int32_t Cam_i_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
-{
-    int32_t value = 0;
-    if (const char* p = ZoneVar(zone, offset))
-        std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
-float Cam_f_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
-{
-    float value = 0.0f;
-    if (const char* p = ZoneVar(zone, offset))
-        std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
 OBJ_tdst_GameObject* Cam_pst_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
 {
     const char* p = ZoneVar(zone, offset);

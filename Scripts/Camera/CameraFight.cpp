@@ -79,12 +79,14 @@ MATH_tdst_Vector AtDistance(const MATH_tdst_Vector& p, const MATH_tdst_Vector& f
 
 // Step 12: the placement blend moves the camera, and the sight turns to the
 // aim point lifted by the trajectory's value.
-void Aim(Fight& f, const MATH_tdst_Vector& anchor)
+void Aim(Fight& f, const MATH_tdst_Vector& anchor, float dt)
 {
-    Cam_b_StepPlacementBlend(f.self, f.v);
+    Cam_b_StepPlacementBlend(f.self, f.v, dt);
     const MATH_tdst_Vector here = Cam_Position(f.self);
     CAM_VEC(f.v, "mv_FollowPos") = here;
-    const float lift = Cam_f_TrajectoryValue(f.self, f.v, {});
+    // The camera's own place given as the point: the value the zero point
+    // stands for, without asking for the place again.
+    const float lift = Cam_f_TrajectoryValue(f.self, f.v, here);
     const MATH_tdst_Vector offset = CAM_VEC(f.v, "mv_Combat_Offset");
     const MATH_tdst_Vector raw = Cam_Sub(Cam_Sub(anchor, here), offset);
     const MATH_tdst_Vector look = Cam_Unit({raw.x, raw.y, raw.z + lift});
@@ -123,7 +125,9 @@ void Snap(Fight& f)
     fn_PlaceCamera(f.self, &c);
     f.OrbitDistance() = std::sqrt((c.x - f.p.x) * (c.x - f.p.x) + (c.y - f.p.y) * (c.y - f.p.y));
     CAM_VEC(f.v, "mv_AimAnchor") = {};
-    Aim(f, f.p);
+    float dt = 0.0f;
+    fn_fGetCameraFrameTime(f.self, &dt);
+    Aim(f, f.p, dt);
     CAM_INT(f.v, "mb_CombatSettingsChanged") = 0;
     CAM_INT(f.v, "mb_SnapPlacement") = 0;
 }
@@ -352,10 +356,14 @@ int32_t Camera_Combat()
     }
     fn_UpdateZoneChoice(self);
     fn_ProbeBlockedDirections(self);
+    // Nothing so far changed the time factor: the insert takes the frame's
+    // time. It may slow the time down, so the steps after it ask again.
     int32_t hold = 0;
-    fn_bHoldFightFrame(self, &hold);
+    Cam_UpdateInsert(self, f.dt, &hold);
     if (hold)
         return AI_C_Code_CompiledEnd;
+    float dt = 0.0f;
+    fn_fGetCameraFrameTime(self, &dt);
     if (CAM_INT(v, "mb_FramingHold") && !CAM_INT(v, "mb_HoldReleased"))
     {
         fn_PlaceCamera(self, &CAM_VEC(v, "mv_FramingHoldPos"));
@@ -364,7 +372,7 @@ int32_t Camera_Combat()
         CAM_VEC(v, "mv_Sight") = sight;
         return AI_C_Code_CompiledEnd;
     }
-    fn_UpdateZoneFocal(self);
+    Cam_UpdateZoneFocal(v, dt);
     f.p = FollowPoint(f);
     MATH_tdst_Vector& anchor = CAM_VEC(v, "mv_AimAnchor");
     anchor = {f.p.x, f.p.y, Camera_b_HeroHoldsSettings(f.HeroInt(CamHeroVar("mi_State"))) ? anchor.z : f.p.z};
@@ -383,6 +391,6 @@ int32_t Camera_Combat()
         CAM_INT(v, "mb_StickOrbiting") = 0;
 
     Steer(f);
-    Aim(f, anchor);
+    Aim(f, anchor, dt);
     return AI_C_Code_CompiledEnd;
 }

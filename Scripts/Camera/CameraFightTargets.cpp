@@ -180,10 +180,12 @@ void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera)
     count = 0;
     OBJ_tdst_GameObject* registry = SCR_pst_ObjectOfKey(Actor_C_ManagerKey);
     const MATH_tdst_Vector hero = CAM_VEC(v, "mv_TargetPoint");
-    const int32_t enemies = fn_iGetActiveActorCount(registry, EnemyList);
+    // The registry's list read in place: nothing in the loop changes it.
+    int32_t enemies = 0;
+    const Ptr32<OBJ_tdst_GameObject>* listed = fn_pst_ActiveActors(registry, EnemyList, &enemies);
     for (int32_t i = 0; i < enemies; i++)
     {
-        OBJ_tdst_GameObject* enemy = AI_ActorCodeToObject(fn_pst_GetActiveActor(registry, EnemyList, i));
+        OBJ_tdst_GameObject* enemy = AI_ActorCodeToObject(listed[i].Get());
         if (!enemy || !InPlay(enemy))
         {
             EmptyRoutine("Invalid gao in fnv_UpdateTargetList() of Camera, enemy list not valid");

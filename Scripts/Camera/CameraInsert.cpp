@@ -225,14 +225,19 @@ void TryInsert(OBJ_tdst_GameObject* self, char* v, const Hero& hero, float dt, i
 
 void fn_bUpdateCameraInsert(OBJ_tdst_GameObject* camera, int32_t* ended)
 {
+    float dt = 0.0f;
+    fn_fGetCameraFrameTime(camera, &dt);
+    Cam_UpdateInsert(camera, dt, ended);
+}
+
+void Cam_UpdateInsert(OBJ_tdst_GameObject* camera, float dt, int32_t* ended)
+{
     *ended = 0;
     SCR_tdst_ProcGuard g(camera);
     if (!g)
         return;
     char* v = g.Vars();
     OBJ_tdst_GameObject* self = g.pst_Object;
-    float dt = 0.0f;
-    fn_fGetCameraFrameTime(self, &dt);
     float& timer = CAM_FLOAT(v, "mf_InsertTimer");
     timer += dt;
     const Hero hero = TheHero();

@@ -80,10 +80,27 @@ void ClampDistance(char* v, float change)
 
 namespace
 {
-// One step about the aim point `centre` with the height shift `shift` (both
-// the same all through one adjustment, so they are found once).
-void OrbitStep(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector& centre, float shift, int32_t checkWalls)
+// What the steps of one adjustment share: the aim point, the height shift,
+// the hero's head, and the camera's place and its side gap (an adjustment
+// neither moves nor turns the camera), found once.
+struct OrbitFixed
 {
+    MATH_tdst_Vector centre;
+    float shift;
+    MATH_tdst_Vector head, here, side;
+};
+
+OrbitFixed Fixed(OBJ_tdst_GameObject* self, char* v)
+{
+    MATH_tdst_Vector head = CAM_VEC(v, "mv_HeroPos");
+    head.z += 2.0f;
+    return {Aim(v), Cam_f_FightZShift(v), head, Cam_Position(self), Local(self, {SideGap, 0.0f, 0.0f})};
+}
+
+// One step about the aim point.
+void OrbitStep(OBJ_tdst_GameObject* self, char* v, const OrbitFixed& fixed, int32_t checkWalls)
+{
+    const MATH_tdst_Vector& centre = fixed.centre;
     MATH_tdst_Vector& wanted = CAM_VEC(v, "mv_WantedPos");
     MATH_tdst_Vector& goal = CAM_VEC(v, "mv_GoalPos");
     const MATH_tdst_Vector keptWanted = wanted, keptGoal = goal;
@@ -94,16 +111,13 @@ void OrbitStep(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector& centr
     const MATH_tdst_Vector turned = yaw != 0.0f ? Cam_TurnedAboutUp(h, -yaw) : h;
     const MATH_tdst_Vector placed = Cam_Add(centre, turned);
     wanted = placed;
-    goal = {placed.x, placed.y, placed.z + shift};
+    goal = {placed.x, placed.y, placed.z + fixed.shift};
 
     bool refused = false;
     if (checkWalls)
         refused = !Cam_b_DirectionAllowed(v);
-    MATH_tdst_Vector head = CAM_VEC(v, "mv_HeroPos");
-    head.z += 2.0f;
-    const MATH_tdst_Vector here = Cam_Position(self);
+    const MATH_tdst_Vector &head = fixed.head, &here = fixed.here, &side = fixed.side;
     // The two side rays are one direction and its opposite.
-    const MATH_tdst_Vector side = Local(self, {SideGap, 0.0f, 0.0f});
     refused = refused || Ray(self, v, 9, head, Cam_Sub(goal, head), 0x6f) || Ray(self, v, 10, here, side, 0x4f) ||
               Ray(self, v, 11, here, {-side.x, -side.y, -side.z}, 0x4f);
     if (refused)
@@ -120,7 +134,7 @@ void fn_ApplyOrbitStep(OBJ_tdst_GameObject* camera, int32_t checkWalls)
 {
     SCR_tdst_ProcGuard g(camera);
     if (g)
-        OrbitStep(g.pst_Object, g.Vars(), Aim(g.Vars()), Cam_f_FightZShift(g.Vars()), checkWalls);
+        OrbitStep(g.pst_Object, g.Vars(), Fixed(g.pst_Object, g.Vars()), checkWalls);
 }
 
 void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
@@ -132,16 +146,15 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
     OBJ_tdst_GameObject* self = g.pst_Object;
     const float before = CAM_FLOAT(v, "mf_Distance");
     float& yaw = CAM_FLOAT(v, "mf_YawStep");
-    const MATH_tdst_Vector target = Aim(v);
-    // The height shift of the camera's place on the fight trajectory: it
+    // The height shift of the camera's place on the fight trajectory
     // depends on that place alone, which an adjustment leaves as it is.
-    const float shift = Cam_f_FightZShift(v);
-    const auto step = [&](int32_t checkWalls) { OrbitStep(self, v, target, shift, checkWalls); };
+    const OrbitFixed fixed = Fixed(self, v);
+    const MATH_tdst_Vector& target = fixed.centre;
+    const auto step = [&](int32_t checkWalls) { OrbitStep(self, v, fixed, checkWalls); };
     step(0);
     const int32_t contact = Cam_i_Contacts(self);
-    MATH_tdst_Vector head = CAM_VEC(v, "mv_HeroPos");
-    head.z += 2.0f;
-    const bool blocked = Ray(self, v, 6, head, Cam_Sub(Cam_Position(self), head), 0x4f);
+    const MATH_tdst_Vector& head = fixed.head;
+    const bool blocked = Ray(self, v, 6, head, Cam_Sub(fixed.here, head), 0x4f);
     // The first target's angle and the targets' screen side serve one
     // framing mode each: asked only when that mode's turn is tested.
     const auto firstTargetAngle = [&]
@@ -189,7 +202,11 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
         const bool visible = keepFraming || Cam_b_TargetsOnScreen(v);
         if (!keepFraming && !visible && contact == 0)
         {
-            yaw = 0.0f;
+            // The distance and the yaw kept in hand through the targets and
+            // stored once: nothing in the loop reads them back.
+            const float least = CAM_FLOAT(v, "mf_MinDistance");
+            const float most = std::max(least, top);
+            float distance = CAM_FLOAT(v, "mf_Distance"), turned = 0.0f;
             for (uint32_t i = 0; i < CameraVar("mg_Targets").ul_Elements; i++)
             {
                 if (!AI_ActorCodeToObject(CAM_OBJ(v, "mg_Targets", i).Get()))
@@ -197,19 +214,21 @@ void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
                 const int32_t off = CAM_INT(v, "mi_TargetOffscreen", i);
                 if (off == 1 || off == 2)
                 {
-                    if (CAM_FLOAT(v, "mf_Distance") < top)
-                        CAM_FLOAT(v, "mf_Distance") += Turn;
+                    if (distance < top)
+                        distance += Turn;
                     else
-                        yaw += off == 1 ? -Turn : Turn;
-                    ClampDistance(v, 0.0f);
+                        turned += off == 1 ? -Turn : Turn;
+                    distance = std::clamp(distance + 0.0f, least, most);
                 }
                 else if (off == 3)
                 {
                     const int32_t state = HeroState();
                     if (!((state >= 1601 && state <= 1603) || state == 1042))
-                        ClampDistance(v, PullOut);
+                        distance = std::clamp(distance + PullOut, least, most);
                 }
             }
+            CAM_FLOAT(v, "mf_Distance") = distance;
+            yaw = turned;
             step(1);
         }
         else if (float a = 0.0f; !keepFraming && CAM_INT(v, "mi_FramingMode") == 1 && contact == 0 &&

@@ -104,16 +104,17 @@ void SetCollisionSize(OBJ_tdst_GameObject* camera, char* v, float size)
     AI_COLSetZoneSize(camera, 0, &box);
 }
 
-// One step of the eased blend towards the goal: true while it goes on, the
-// blended position in out. Ends the blend when it arrives.
-bool StepBlend(OBJ_tdst_GameObject* camera, char* v, const MATH_tdst_Vector& goal, float speed, MATH_tdst_Vector* out)
+// One step of the eased blend towards the goal over the frame time dt:
+// true while it goes on, the blended position in out. Ends the blend when
+// it arrives.
+bool StepBlend(OBJ_tdst_GameObject* camera, char* v, const MATH_tdst_Vector& goal, float speed, float dt,
+               MATH_tdst_Vector* out)
 {
     if (!CAM_INT(v, "mb_Blending"))
         return false;
     const MATH_tdst_Vector start = CAM_VEC(v, "mv_BlendStart");
     if (Cam_Length(Cam_Sub(goal, start)) > BlendMoved)
     {
-        const float dt = FrameTime(camera);
         float& rate = CAM_FLOAT(v, "mf_BlendRate");
         float& t = CAM_FLOAT(v, "mf_BlendT");
         rate += speed * dt;
@@ -180,14 +181,14 @@ void fn_StartPlacementBlend(OBJ_tdst_GameObject* camera, float start)
     CAM_FLOAT(v, "mf_BlendRate") = FrameTime(g.pst_Object) * start;
 }
 
-bool Cam_b_StepPlacementBlend(OBJ_tdst_GameObject* camera, char* v)
+bool Cam_b_StepPlacementBlend(OBJ_tdst_GameObject* camera, char* v, float dt)
 {
     const MATH_tdst_Vector goal = CAM_VEC(v, "mv_DesiredPos");
     float speed = DefaultBlendSpeed;
     if (OBJ_tdst_GameObject* zone = Zone(v))
         fnf_GetFollowAccel(zone, &speed);
     MATH_tdst_Vector at{};
-    if (StepBlend(camera, v, goal, speed, &at))
+    if (StepBlend(camera, v, goal, speed, dt, &at))
         return false;
     if (Cam_Length(Cam_Sub(Cam_Position(camera), goal)) > PlacedMoved)
     {
@@ -203,7 +204,7 @@ void fn_StepPlacementBlend(OBJ_tdst_GameObject* camera, int32_t* arrived)
     *arrived = 0;
     SCR_tdst_ProcGuard g(camera);
     if (g)
-        *arrived = Cam_b_StepPlacementBlend(g.pst_Object, g.Vars()) ? 1 : 0;
+        *arrived = Cam_b_StepPlacementBlend(g.pst_Object, g.Vars(), FrameTime(g.pst_Object)) ? 1 : 0;
 }
 
 void fn_StepBlendTo(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out, float, const MATH_tdst_Vector* target)
@@ -215,7 +216,7 @@ void fn_StepBlendTo(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out, float, c
     char* v = g.Vars();
     float speed = 0.0f;
     fnf_GetFollowAccel(Zone(v), &speed);
-    if (StepBlend(g.pst_Object, v, *target, speed, out))
+    if (StepBlend(g.pst_Object, v, *target, speed, FrameTime(g.pst_Object), out))
         return;
     *out = *target;
     AI_OBJSetPos(g.pst_Object, out);
@@ -344,9 +345,12 @@ void fn_RotateAboutFollowPoint(OBJ_tdst_GameObject* camera)
 void fn_UpdateZoneFocal(OBJ_tdst_GameObject* camera)
 {
     SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    char* v = g.Vars();
+    if (g)
+        Cam_UpdateZoneFocal(g.Vars(), FrameTime(g.pst_Object));
+}
+
+void Cam_UpdateZoneFocal(char* v, float dt)
+{
     OBJ_tdst_GameObject* zone = Zone(v);
     float target = 0.0f, speed = 0.0f;
     AI_tdst_Function* combat = AI_pst_FunctionOfKey(Camera_C_Key_Camera_Combat);
@@ -355,7 +359,6 @@ void fn_UpdateZoneFocal(OBJ_tdst_GameObject* camera)
     else
         fnf_GetZoneFocal(zone, &target);
     fnf_GetFocalSpeed(zone, &speed);
-    const float dt = FrameTime(g.pst_Object);
     const float f = AI_VIEWGetFocal(0);
     if (target == f)
         return;

@@ -12,7 +12,9 @@
 #include "HeroVars.h"
 #include "Ptr32.h"
 #include "SCRguard.h"
+#include "SCRvars.h"
 
+#include <cstring>
 #include <string_view>
 
 struct OBJ_tdst_GameObject;
@@ -96,8 +98,21 @@ inline bool Cam_b_RayCacheAnswer(char* v, int32_t slot, int32_t* out)
 
 // Another object's (a zone's, a path's) int, float or object variable at the
 // byte offset, actor codes resolved; 0 without a buffer.
-int32_t Cam_i_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset);
-float Cam_f_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset);
+// Inline: every camera frame reads a handful of zone flags.
+inline int32_t Cam_i_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
+{
+    int32_t value = 0;
+    if (const char* vars = SCR_pc_Vars(AI_ActorCodeToInstance(zone)))
+        std::memcpy(&value, vars + offset, sizeof value);
+    return value;
+}
+inline float Cam_f_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
+{
+    float value = 0.0f;
+    if (const char* vars = SCR_pc_Vars(AI_ActorCodeToInstance(zone)))
+        std::memcpy(&value, vars + offset, sizeof value);
+    return value;
+}
 OBJ_tdst_GameObject* Cam_pst_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset);
 
 // Whether two references stand for the same object once actor codes are
@@ -128,8 +143,10 @@ void Cam_PadSticks(int32_t pad, MATH_tdst_Vector* camera, MATH_tdst_Vector* move
 // (fn_StartPositionBlend), whether every target is on screen, flagging
 // those that are not (fn_bTargetsOnScreen), whether the walls allow the
 // wanted direction (fn_bDirectionAllowed), the turn out of a forbidden one
-// (fni_GetEscapeTurn), the contact bits (fni_GetCameraContacts) and one
-// step of the placement blend, true once arrived (fn_StepPlacementBlend).
+// (fni_GetEscapeTurn), the contact bits (fni_GetCameraContacts), one step
+// of the placement blend, true once arrived (fn_StepPlacementBlend), and
+// the field of view's step to the zone's (fn_UpdateZoneFocal); dt is the
+// camera's frame time, which the caller has at hand.
 MATH_tdst_Vector Cam_st_TargetPoint(char* v, OBJ_tdst_GameObject* object);
 float Cam_f_FightZShift(char* v);
 float Cam_f_TrajectoryValue(OBJ_tdst_GameObject* camera, char* v, const MATH_tdst_Vector& point);
@@ -138,7 +155,10 @@ bool Cam_b_TargetsOnScreen(char* v);
 bool Cam_b_DirectionAllowed(char* v);
 int32_t Cam_i_EscapeTurn(OBJ_tdst_GameObject* camera, char* v);
 int32_t Cam_i_Contacts(OBJ_tdst_GameObject* camera);
-bool Cam_b_StepPlacementBlend(OBJ_tdst_GameObject* camera, char* v);
+bool Cam_b_StepPlacementBlend(OBJ_tdst_GameObject* camera, char* v, float dt);
+void Cam_UpdateZoneFocal(char* v, float dt);
+// fn_bUpdateCameraInsert over the frame time dt the caller has at hand.
+void Cam_UpdateInsert(OBJ_tdst_GameObject* camera, float dt, int32_t* ended);
 
 // Detaches the object from its father when it has one.
 void Cam_DetachFromFather(OBJ_tdst_GameObject* object);

@@ -4,6 +4,7 @@
 #include "AIfunctions_math.h"
 #include "AIfunctions_obj.h"
 #include "Math/MATHstruct.h"
+#include "OBJstruct.h"
 
 #include <cmath>
 
@@ -41,8 +42,14 @@ inline MATH_tdst_Vector Cam_Lerp(const MATH_tdst_Vector& a, const MATH_tdst_Vect
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
+// The object's place. An object that is no bone and has no father keeps it
+// in its global matrix as it is: read in place, the answer of AI_OBJGetPos
+// without the call (the fight frame asks a score of times).
 inline MATH_tdst_Vector Cam_Position(OBJ_tdst_GameObject* object)
 {
+    if (!(object->ul_IdentityFlags & OBJ_C_IdentityFlag_Bone))
+        if (const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(object); !h || !h->pst_Father)
+            return OBJ_pst_GetGlobalMatrix(object)->st_T;
     MATH_tdst_Vector p{};
     AI_OBJGetPos(object, &p);
     return p;

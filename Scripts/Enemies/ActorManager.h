@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Math/MATHstruct.h"
+#include "Ptr32.h"
 
 #include <cstdint>
 
@@ -25,6 +26,10 @@ void fn_SaveActorManagerFlags(OBJ_tdst_GameObject* manager);
 // The active list of the type (0-2): how many, and entry i (none outside).
 int32_t fn_iGetActiveActorCount(OBJ_tdst_GameObject* manager, int32_t type);
 OBJ_tdst_GameObject* fn_pst_GetActiveActor(OBJ_tdst_GameObject* manager, int32_t type, int32_t i);
+// The same list in place, for a caller that reads every entry: *count
+// entries as stored; none and 0 where the count would be 0. Valid until
+// the list changes.
+const Ptr32<OBJ_tdst_GameObject>* fn_pst_ActiveActors(OBJ_tdst_GameObject* manager, int32_t type, int32_t* count);
 // The nearest actor of the type (type 1: enemies not out of the fight).
 OBJ_tdst_GameObject* fn_GetNearestActor(OBJ_tdst_GameObject* manager, int32_t type, OBJ_tdst_GameObject* actor);
 // The nearest visible actor within the distance and the angle of the

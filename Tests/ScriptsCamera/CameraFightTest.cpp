@@ -4,6 +4,7 @@
 // one, the stick along the trajectory and the orbit step that is refused.
 #include "AIfunctions_math.h"
 #include "AIfunctions_obj.h"
+#include "AIfunctions_objhier.h"
 #include "AIfunctions_view.h"
 #include "AItime.h"
 #include "ActorManager.h"
@@ -763,6 +764,34 @@ TEST_F(CameraInsert, ARefusedInsertWaitsForTheMoveToEndAndAForcedOneSlowsTheGame
     EXPECT_EQ(GameState(20), 0);
     EXPECT_FLOAT_EQ(AI_TIMEGetGlobalFactor(), 0.25f);
     AI_TIMESetGlobalFactor(1.0f);
+}
+
+// The camera's place read in place answers what AI_OBJGetPos answers: for a
+// plain object, and for a child whose father moved since its global matrix
+// was last worked out.
+TEST_F(CameraFight, ThePlaceReadInPlaceMatchesTheBuiltInForPlainAndChildObjects)
+{
+    OBJ_tdst_GameObject* father = m_Bench->Plain(0x72000f01);
+    OBJ_tdst_GameObject* child = m_Bench->Plain(0x72000f02);
+    const MATH_tdst_Vector at{3.0f, -2.0f, 1.5f}, childAt{7.0f, -1.0f, 2.0f};
+    AI_OBJSetPos(father, &at);
+    AI_OBJSetPos(child, &childAt);
+    AI_OBJSetFather(child, father);
+    // The father's matrix changed behind the child's back: only a look-up
+    // that works the hierarchy out sees the child moved with it.
+    OBJ_pst_GetGlobalMatrix(father)->st_T = {13.0f, 3.0f, 0.5f};
+    const MATH_tdst_Vector read[] = {Cam_Position(father), Cam_Position(child)};
+    const MATH_tdst_Vector expected[] = {{13.0f, 3.0f, 0.5f}, {17.0f, 4.0f, 1.0f}};
+    OBJ_tdst_GameObject* objects[] = {father, child};
+    for (size_t i = 0; i < std::size(objects); i++)
+    {
+        MATH_tdst_Vector built{};
+        AI_OBJGetPos(objects[i], &built);
+        EXPECT_TRUE(read[i].x == built.x && read[i].y == built.y && read[i].z == built.z) << i;
+        EXPECT_NEAR(read[i].x, expected[i].x, 1e-5f) << i;
+        EXPECT_NEAR(read[i].y, expected[i].y, 1e-5f) << i;
+        EXPECT_NEAR(read[i].z, expected[i].z, 1e-5f) << i;
+    }
 }
 
 // The orbit's turn about the vertical gives the general axis turn's result

@@ -79,6 +79,40 @@ TEST_F(ActorRegistry, DuplicatesAndBadTypesAreRefused)
     EXPECT_EQ(Count(0) + Count(1) + Count(2), 1);
 }
 
+TEST_F(ActorRegistry, TheListInPlaceHoldsTheEntriesOfItsTypeWithinTheBounds)
+{
+    OBJ_tdst_GameObject* a = Actor();
+    OBJ_tdst_GameObject* b = Actor();
+    OBJ_tdst_GameObject* c = Actor();
+    fn_AddActor(m_Registry, a, 1);
+    fn_AddActor(m_Registry, b, 1);
+    fn_AddActor(m_Registry, c, 2);
+    fn_RemoveActor(m_Registry, a, 1);
+    int32_t n = -1;
+    const Ptr32<OBJ_tdst_GameObject>* listed = fn_pst_ActiveActors(m_Registry, 1, &n);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(listed[0].Get(), b);
+    listed = fn_pst_ActiveActors(m_Registry, 2, &n);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(listed[0].Get(), c);
+    // A count out of range in the data reads as the list's bounds.
+    Reg<int32_t>("mi_ActiveCount", 1) = 70;
+    fn_pst_ActiveActors(m_Registry, 1, &n);
+    EXPECT_EQ(n, Actor_C_PerType);
+    Reg<int32_t>("mi_ActiveCount", 1) = -4;
+    fn_pst_ActiveActors(m_Registry, 1, &n);
+    EXPECT_EQ(n, 0);
+    for (int32_t type : {3, -1})
+    {
+        n = -1;
+        EXPECT_EQ(fn_pst_ActiveActors(m_Registry, type, &n), nullptr) << type;
+        EXPECT_EQ(n, 0) << type;
+    }
+    n = -1;
+    EXPECT_EQ(fn_pst_ActiveActors(nullptr, 1, &n), nullptr);
+    EXPECT_EQ(n, 0);
+}
+
 TEST_F(ActorRegistry, PreparingEmptiesTheListsAndTheirCounts)
 {
     OBJ_tdst_GameObject* state = m_Bench->Object(GameFlow_C_GameStateKey, GameState_Vars);

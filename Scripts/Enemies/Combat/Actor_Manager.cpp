@@ -155,6 +155,17 @@ OBJ_tdst_GameObject* fn_pst_GetActiveActor(OBJ_tdst_GameObject* registry, int32_
     return Actor_pst_Active(v, type, i);
 }
 
+const Ptr32<OBJ_tdst_GameObject>* fn_pst_ActiveActors(OBJ_tdst_GameObject* registry, int32_t type, int32_t* count)
+{
+    *count = 0;
+    char* v = SCR_pc_Vars(AI_ActorCodeToInstance(registry));
+    if (!v || type < 0 || type >= Actor_C_Types)
+        return nullptr;
+    *count = Actor_i_Listed(v, type);
+    return SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, ActorVar("mo_ActiveActors"),
+                                                static_cast<uint32_t>(type * Actor_C_PerType));
+}
+
 void fn_bTestActorManagerFlag(OBJ_tdst_GameObject* registry, int32_t* out, int32_t bit)
 {
     char* v = SCR_pc_Vars(AI_ActorCodeToInstance(registry));
