@@ -72,7 +72,15 @@ void PCApp_MixSoundToFrameClock()
         s.Mixed += static_cast<uint64_t>(frames);
         wrote = true;
     }
-    // Read while the game runs.
     if (wrote)
+    {
+        // A round after the last block too: the mixer is then full ahead of
+        // what was written, so a sound the next frame starts lands at the
+        // same place whether or not the mixer's own timer ran in between (it
+        // finds nothing to do until the next blocks are written).
+        if (RDSound3D* renderer = GetCurrentRDSound3D())
+            renderer->MixRoundNow();
+        // Read while the game runs.
         std::fflush(s.File);
+    }
 }
