@@ -17,7 +17,7 @@ uint32_t ResolveOrNone(uint32_t type, uint32_t key)
     return value == LOA_C_NotLoaded ? 0 : value;
 }
 
-// The keys remembered for scopes, one per place by the key's bits (a frame
+// The keys remembered for scopes, one per place picked by PlaceOf (a frame
 // asks only a few; a key that takes another's place is asked again). Each
 // answer carries the loader's change count it was found at and holds only
 // while that count stays: a load, a free or a new bigfile asks again.
@@ -46,15 +46,28 @@ uint32_t LookUpMode()
     return (BIG_IsStreaming() ? 1u : 0u) | (AI_gul_CompiledScriptsEnable != 0 ? 2u : 0u);
 }
 
+// The loader's search, its answer remembered while a scope is open. Kept
+// out of line: the remembered answer's path then saves no registers.
+[[gnu::noinline]] uint32_t ResolveAndRemember(uint32_t type, uint32_t key)
+{
+    // The count read first: a change during the search cannot pass its
+    // answer off as a later one.
+    const uint64_t change = LOA_gull_TablesChange;
+    const uint32_t value = ResolveOrNone(type, key);
+    if (s_ul_ScopeDepth != 0)
+        s_ast_Remembered[PlaceOf(type, key)] = {change, type, key, value};
+    return value;
+}
+
 uint32_t Resolve(uint32_t type, uint32_t key)
 {
-    if (s_ul_ScopeDepth == 0)
-        return ResolveOrNone(type, key);
-    Remembered& r = s_ast_Remembered[PlaceOf(type, key)];
-    const uint64_t change = LOA_gull_TablesChange;
-    if (r.ull_Change != change || r.ul_Key != key || r.ul_Type != type)
-        r = {change, type, key, ResolveOrNone(type, key)};
-    return r.ul_Value;
+    if (s_ul_ScopeDepth != 0)
+    {
+        const Remembered& r = s_ast_Remembered[PlaceOf(type, key)];
+        if (r.ull_Change == LOA_gull_TablesChange && r.ul_Key == key && r.ul_Type == type)
+            return r.ul_Value;
+    }
+    return ResolveAndRemember(type, key);
 }
 } // namespace
 
