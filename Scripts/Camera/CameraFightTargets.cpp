@@ -178,6 +178,9 @@ void fnv_UpdateTargetList(OBJ_tdst_GameObject* camera)
         CAM_OBJ(v, "mo_Targets", i) = nullptr;
     int32_t& count = CAM_INT(v, "mi_TargetCount");
     count = 0;
+    // Run every frame, also outside the fight frame's scope: the keys it
+    // asks are then remembered from frame to frame.
+    const SCR_tdst_KeyScope keys;
     OBJ_tdst_GameObject* registry = SCR_pst_ObjectOfKey(Actor_C_ManagerKey);
     const MATH_tdst_Vector hero = CAM_VEC(v, "mv_TargetPoint");
     // The registry's list read in place: nothing in the loop changes it.

@@ -16,10 +16,10 @@ OBJ_tdst_GameObject* SCR_pst_ObjectOfKey(uint32_t key);
 AI_tdst_Model* SCR_pst_ModelOfKey(uint32_t key);
 
 // While a key scope is open, the two look-ups above remember what they
-// found and answer the same key again without the loader's search. A
-// routine whose procedures ask the same few keys over and over opens one
-// for its frame, in which nothing is loaded or freed. Scopes nest: the
-// outermost forgets the keys when it closes.
+// found and answer the same key again without the loader's search, in this
+// scope and the next ones, until the loader's tables change (a file loaded
+// or freed, a bigfile opened or closed). A routine whose procedures ask the
+// same few keys over and over opens one for its frame. Scopes nest.
 struct SCR_tdst_KeyScope
 {
     SCR_tdst_KeyScope();

@@ -6,6 +6,9 @@
 #include "AIfunctions_ai.h"
 #include "AIinterp.h"
 #include "AIobject.h"
+#include "LOAdefs.h"
+#include "OBJgameobject.h"
+#include "OBJstruct.h"
 #include "SCRguard.h"
 #include "SCRkeys.h"
 #include "SCRmessages.h"
@@ -185,25 +188,29 @@ TEST_F(ScriptLayer, MissingLevelObjectsReadAsNoneAndCachesRefreshAfterAWorldLoad
     AI_gpst_CurrentFunction = nullptr;
 }
 
-TEST_F(ScriptLayer, AKeyScopeKeepsItsAnswersUntilTheOutermostScopeCloses)
+TEST_F(ScriptLayer, AKeyScopeAnswersObjectsRegisteredOrFreedWhileItIsOpen)
 {
     fix::ScriptBench bench;
-    OBJ_tdst_GameObject* late = nullptr;
+    const SCR_tdst_KeyScope frame;
+    EXPECT_EQ(SCR_pst_ObjectOfKey(LevelActor), nullptr);
+    OBJ_tdst_GameObject* late = bench.Plain(LevelActor);
     {
-        const SCR_tdst_KeyScope frame;
-        EXPECT_EQ(SCR_pst_ObjectOfKey(LevelActor), nullptr);
-        late = bench.Plain(LevelActor);
-        {
-            const SCR_tdst_KeyScope inner;
-            EXPECT_EQ(SCR_pst_ObjectOfKey(LevelActor), nullptr);
-        }
-        // The inner scope's end forgets nothing.
-        EXPECT_EQ(SCR_pst_ObjectOfKey(LevelActor), nullptr);
+        const SCR_tdst_KeyScope inner;
+        EXPECT_EQ(SCR_pst_ObjectOfKey(LevelActor), late);
     }
     EXPECT_EQ(SCR_pst_ObjectOfKey(LevelActor), late);
-    // Keys that take each other's places are still answered right.
-    const SCR_tdst_KeyScope frame;
-    for (uint32_t i = 0; i < 12; i++)
+
+    // Destroyed in the middle of the frame: its address is not handed out.
+    OBJ_tdst_GameObject* doomed = OBJ_GameObject_Create(OBJ_C_IdentityFlag_ExtendedObject |
+                                                        OBJ_C_IdentityFlag_BaseObject | OBJ_C_IdentityFlag_Hierarchy);
+    LOA_AddAddress(LevelMissing, host::Addr32(doomed));
+    EXPECT_EQ(SCR_pst_ObjectOfKey(LevelMissing), doomed);
+    OBJ_GameObject_Remove(doomed, 0);
+    EXPECT_EQ(SCR_pst_ObjectOfKey(LevelMissing), nullptr);
+
+    // More keys than places: those that take each other's places are still
+    // answered right.
+    for (uint32_t i = 1; i < 80; i++)
         EXPECT_EQ(SCR_pst_ObjectOfKey(LevelMissing + i), nullptr) << i;
     EXPECT_EQ(SCR_pst_ObjectOfKey(LevelActor), late);
     EXPECT_EQ(SCR_pst_ObjectOfKey(LevelActor), late);

@@ -5,6 +5,7 @@
 #include "BIGio.h"
 #include "BIGprivate.h"
 #include "BIGread.h"
+#include "LOAdefs.h"
 
 #include "memory/Allocator.h"
 
@@ -118,6 +119,7 @@ void BIG_ReadFat()
     uint64_t capacity = uint64_t(BIG_gst.st_ToSave.ul_NumFiles) + 1;
     if (capacity > BIG_gull_FileSize / sizeof(BIG_tdst_File) + 1)
         capacity = BIG_gull_FileSize / sizeof(BIG_tdst_File) + 1;
+    LOA_gull_TablesChange++;
     LOA_KeyTable_Init(&BIG_gst.st_FatKeys, 0);
     BIG_gst.st_FatKeys.p_Pairs = static_cast<LOA_tdst_KeyPair*>(
         Allocator::MallocOrThrow(nok::GetMainAllocator(), uint32_t(capacity) * sizeof(LOA_tdst_KeyPair)));

@@ -4,6 +4,7 @@
 #include "BIGfat.h"
 #include "BIGfatal.h"
 #include "BIGprivate.h"
+#include "LOAdefs.h"
 #include "WORload.h"
 
 #include "Win32.h"
@@ -80,6 +81,7 @@ void BIG_Open(const char* path)
 
 void BIG_Close()
 {
+    LOA_gull_TablesChange++;
     LOA_KeyTable_Free(&BIG_gst.st_FatKeys);
     nok::Free(BIG_gst.dst_FatTable);
     BIG_gst.dst_FatTable = nullptr;

@@ -124,6 +124,8 @@ public:
 };
 } // namespace
 
+uint64_t LOA_gull_TablesChange = 0;
+
 void LOA_MakeRequestLock()
 {
     Lock();
@@ -132,6 +134,7 @@ void LOA_MakeRequestLock()
 void LOA_Init()
 {
     Locked lock;
+    LOA_gull_TablesChange++;
     for (LOA_tdst_KeyTable& bucket : s_ast_Buckets)
         LOA_KeyTable_Init(&bucket, LOA_C_BucketCapacity);
     LOA_KeyTable_Init(&s_st_Reverse, LOA_C_ReverseCapacity);
@@ -143,6 +146,7 @@ void LOA_Init()
 void LOA_Close()
 {
     Locked lock;
+    LOA_gull_TablesChange++;
     for (LOA_tdst_KeyTable& bucket : s_ast_Buckets)
         LOA_KeyTable_Free(&bucket);
     LOA_KeyTable_Free(&s_st_Reverse);
@@ -248,6 +252,7 @@ uint32_t LOA_GetLoadedAddress(uint32_t position)
 
 void LOA_AddAddress(uint32_t position, uint32_t address)
 {
+    LOA_gull_TablesChange++;
     LOA_KeyTable_Insert(position, address, &s_ast_Buckets[LOA_BucketOfPosition(position)]);
     LOA_KeyTable_Insert(address, position, &s_st_Reverse);
     ForgetBuilder(position);
@@ -286,6 +291,7 @@ void LOA_ReleaseRemovals()
 
 void LOA_DeleteAddress(uint32_t address)
 {
+    LOA_gull_TablesChange++;
     if (s_ul_RemovalHolds > 0 && LOA_gb_SortKeyTables)
     {
         const uint32_t position = MarkDead(address, &s_st_Reverse);

@@ -63,6 +63,11 @@ inline uint32_t LOA_BucketOfPosition(uint32_t position)
     return ((position >> 8) + position) & 0xFF;
 }
 
+// Moves on whenever a key's look-up could answer otherwise: the bigfile's
+// key table or the address tables changed. An answer found at one count may
+// be reused while the count stays the same.
+extern uint64_t LOA_gull_TablesChange;
+
 uint32_t LOA_GetLoadedAddress(uint32_t position);
 void LOA_AddAddress(uint32_t position, uint32_t address);
 void LOA_DeleteAddress(uint32_t address);
