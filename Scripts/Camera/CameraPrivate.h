@@ -158,7 +158,15 @@ int32_t Cam_i_Contacts(OBJ_tdst_GameObject* camera);
 bool Cam_b_StepPlacementBlend(OBJ_tdst_GameObject* camera, char* v, float dt);
 void Cam_UpdateZoneFocal(char* v, float dt);
 // fn_bUpdateCameraInsert over the frame time dt the caller has at hand.
-void Cam_UpdateInsert(OBJ_tdst_GameObject* camera, float dt, int32_t* ended);
+void Cam_UpdateInsert(OBJ_tdst_GameObject* camera, char* v, float dt, int32_t* ended);
+// The bodies of fn_bTestCameraRay (flag word and slot, answering whether it
+// hit), fn_ProbeWallsAroundHero and fn_AdjustOrbit for the camera's own
+// routines; targetPoint, when not null, is the point Cam_st_TargetPoint
+// gives for mg_Target, found by the caller this frame.
+bool Cam_b_TestRay(OBJ_tdst_GameObject* camera, char* v, int32_t slot, const MATH_tdst_Vector& origin,
+                   const MATH_tdst_Vector& vector, int32_t flags);
+void Cam_ProbeWalls(OBJ_tdst_GameObject* camera, char* v);
+void Cam_AdjustOrbit(OBJ_tdst_GameObject* camera, char* v, const MATH_tdst_Vector* targetPoint);
 
 // Detaches the object from its father when it has one.
 void Cam_DetachFromFather(OBJ_tdst_GameObject* object);
