@@ -159,12 +159,22 @@ bool Cam_b_StepPlacementBlend(OBJ_tdst_GameObject* camera, char* v, float dt);
 void Cam_UpdateZoneFocal(char* v, float dt);
 // fn_bUpdateCameraInsert over the frame time dt the caller has at hand.
 void Cam_UpdateInsert(OBJ_tdst_GameObject* camera, char* v, float dt, int32_t* ended);
-// The bodies of fn_bTestCameraRay (flag word and slot, answering whether it
-// hit), fn_ProbeWallsAroundHero and fn_AdjustOrbit for the camera's own
-// routines; targetPoint, when not null, is the point Cam_st_TargetPoint
+// The cast of fn_bTestCameraRay kept in the slot, for the camera's own
+// routines: whether it hit.
+bool Cam_b_CastAndKeep(OBJ_tdst_GameObject* camera, char* v, int32_t slot, const MATH_tdst_Vector& origin,
+                       const MATH_tdst_Vector& vector, int32_t flags);
+// fn_bTestCameraRay with the flag word for the camera's own routines:
+// whether it hit. Inline: the fight frame asks a dozen slots, nearly all of
+// them answered from the cache.
+inline bool Cam_b_TestRay(OBJ_tdst_GameObject* camera, char* v, int32_t slot, const MATH_tdst_Vector& origin,
+                          const MATH_tdst_Vector& vector, int32_t flags)
+{
+    int32_t hit = 0;
+    return Cam_b_RayCacheAnswer(v, slot, &hit) ? hit != 0 : Cam_b_CastAndKeep(camera, v, slot, origin, vector, flags);
+}
+// The bodies of fn_ProbeWallsAroundHero and fn_AdjustOrbit for the camera's
+// own routines; targetPoint, when not null, is the point Cam_st_TargetPoint
 // gives for mg_Target, found by the caller this frame.
-bool Cam_b_TestRay(OBJ_tdst_GameObject* camera, char* v, int32_t slot, const MATH_tdst_Vector& origin,
-                   const MATH_tdst_Vector& vector, int32_t flags);
 void Cam_ProbeWalls(OBJ_tdst_GameObject* camera, char* v);
 void Cam_AdjustOrbit(OBJ_tdst_GameObject* camera, char* v, const MATH_tdst_Vector* targetPoint);
 

@@ -140,12 +140,9 @@ namespace
 {
 // Casts the ray and keeps what it met in the last-hit variables and, for a
 // cache slot, in the slot; *out tells whether it hit. The camera's context
-// is already set by the caller. Kept out of line with the test's own
-// arguments: most tests are answered from the cache, which then needs no
-// more than a few reads, and the rest jump here.
-[[gnu::noinline]] void CastAndKeep(OBJ_tdst_GameObject* self, char* v, int32_t* out, int32_t slot,
-                                   const MATH_tdst_Vector* origin, const MATH_tdst_Vector* vector, int32_t a, int32_t b,
-                                   int32_t c, int32_t flags)
+// is already set by the caller.
+void CastAndKeep(OBJ_tdst_GameObject* self, char* v, int32_t* out, int32_t slot, const MATH_tdst_Vector* origin,
+                 const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags)
 {
     OBJ_tdst_GameObject* hit = CastRay(self, v, origin, vector, a, b, c, flags);
     RecordHit(self, v, hit);
@@ -175,12 +172,11 @@ void fn_bTestCameraRay(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, 
     CastAndKeep(g.pst_Object, v, out, slot, origin, vector, a, b, c, flags);
 }
 
-bool Cam_b_TestRay(OBJ_tdst_GameObject* camera, char* v, int32_t slot, const MATH_tdst_Vector& origin,
-                   const MATH_tdst_Vector& vector, int32_t flags)
+bool Cam_b_CastAndKeep(OBJ_tdst_GameObject* camera, char* v, int32_t slot, const MATH_tdst_Vector& origin,
+                       const MATH_tdst_Vector& vector, int32_t flags)
 {
     int32_t hit = 0;
-    if (!Cam_b_RayCacheAnswer(v, slot, &hit))
-        CastAndKeep(camera, v, &hit, slot, &origin, &vector, -1, 0, 0, flags);
+    CastAndKeep(camera, v, &hit, slot, &origin, &vector, -1, 0, 0, flags);
     return hit != 0;
 }
 
