@@ -348,7 +348,7 @@ int32_t Camera_Combat()
             0.0f};
     const int32_t pad = CAM_INT(v, "mi_PadIndex");
     Cam_PadSticks(pad, &f.stick, &f.move);
-    fn_fGetCameraFrameTime(self, &f.dt);
+    f.dt = Cam_f_OwnFrameTime();
 
     CAM_INT(v, "mb_AimAtFraming") = 1;
     if (CAM_INT(v, "mb_SnapPlacement"))
@@ -369,8 +369,7 @@ int32_t Camera_Combat()
     Cam_UpdateInsert(self, v, f.dt, &hold);
     if (hold)
         return AI_C_Code_CompiledEnd;
-    float dt = 0.0f;
-    fn_fGetCameraFrameTime(self, &dt);
+    const float dt = Cam_f_OwnFrameTime();
     if (CAM_INT(v, "mb_FramingHold") && !CAM_INT(v, "mb_HoldReleased"))
     {
         fn_PlaceCamera(self, &CAM_VEC(v, "mv_FramingHoldPos"));

@@ -96,6 +96,15 @@ inline bool Cam_b_RayCacheAnswer(char* v, int32_t slot, int32_t* out)
     return true;
 }
 
+// fn_fGetCameraFrameTime for the camera's own routines, which run on the
+// camera already: the object frame time over the global factor, 0 while the
+// clock is stopped. Inline: the fight frame asks twice.
+inline float Cam_f_OwnFrameTime()
+{
+    const float factor = AI_TIMEGetGlobalFactor();
+    return factor <= 0.0f ? 0.0f : AI_TIMEGetObjectFrameTime() / factor;
+}
+
 // Another object's (a zone's, a path's) int, float or object variable at the
 // byte offset, actor codes resolved; 0 without a buffer.
 // Inline: every camera frame reads a handful of zone flags.
