@@ -49,6 +49,7 @@ struct Fight
     OBJ_tdst_GameObject* zone;
     char* hero;
     MATH_tdst_Vector p; // the followed point
+    MATH_tdst_Vector actorPoint; // the camera actor's point, p without the offset
     MATH_tdst_Vector stick, move;
     float dt;
 
@@ -64,9 +65,20 @@ bool Counts(float value)
     return !Camera_b_StickCentred(value);
 }
 
-MATH_tdst_Vector FollowPoint(const Fight& f)
+MATH_tdst_Vector FollowPoint(Fight& f)
 {
-    return Cam_Add(Cam_st_TargetPoint(f.v, CAM_OBJ(f.v, "mo_CameraActor").Get()), CAM_VEC(f.v, "mv_Combat_Offset"));
+    f.actorPoint = Cam_st_TargetPoint(f.v, CAM_OBJ(f.v, "mo_CameraActor").Get());
+    return Cam_Add(f.actorPoint, CAM_VEC(f.v, "mv_Combat_Offset"));
+}
+
+// The orbit's target point when the target is the camera actor, found with
+// the followed point: neither moves while the frame runs, unless the
+// target is the camera itself.
+const MATH_tdst_Vector* KnownTargetPoint(const Fight& f)
+{
+    OBJ_tdst_GameObject* actor = AI_ActorCodeToObject(CAM_OBJ(f.v, "mo_CameraActor").Get());
+    return actor && actor != f.self && actor == AI_ActorCodeToObject(CAM_OBJ(f.v, "mg_Target").Get()) ? &f.actorPoint
+                                                                                                      : nullptr;
 }
 
 // The orbit place at the distance from the followed point, along the
@@ -114,9 +126,7 @@ void Snap(Fight& f)
     MATH_tdst_Vector c = CAM_VEC(f.v, "mv_OrbitPos");
     c.z += Cam_f_FightZShift(f.v);
     const MATH_tdst_Vector ray = Cam_Sub(c, f.p);
-    int32_t hit = 0;
-    fnb_CastCameraRay(f.self, &hit, -1, &f.p, &ray, -1, 0, 0, 97);
-    if (hit)
+    if (Cam_b_TestRay(f.self, f.v, -1, f.p, ray, 97))
     {
         MATH_tdst_Vector point{};
         AI_COLGetRayHitPoint(f.self, &point);
@@ -165,9 +175,7 @@ void WatchViewLine(Fight& f)
 {
     const MATH_tdst_Vector from{f.p.x, f.p.y, f.p.z + 1.0f};
     const MATH_tdst_Vector ray = Cam_Sub(Cam_Position(f.self), from);
-    int32_t hit = 0;
-    if (!Cam_b_RayCacheAnswer(f.v, ViewLineSlot, &hit))
-        fnb_CastCameraRay(f.self, &hit, ViewLineSlot, &from, &ray, -1, 0, 0, 41);
+    const bool hit = Cam_b_TestRay(f.self, f.v, ViewLineSlot, from, ray, 41);
     float& since = CAM_FLOAT(f.v, "mf_BlockedSince");
     if (!hit)
     {
@@ -228,9 +236,7 @@ void PullOut(Fight& f)
     const MATH_tdst_Vector back =
         Cam_Scaled({-sight.x, -sight.y, 0.0f}, (f.Low() - f.TrajPos()) + CAM_FLOAT(f.v, "mf_CollisionSize"));
     const MATH_tdst_Vector here = Cam_Position(f.self);
-    int32_t hit = 0;
-    fnb_CastCameraRay(f.self, &hit, -1, &here, &back, -1, 0, 0, 64);
-    if (!hit)
+    if (!Cam_b_TestRay(f.self, f.v, -1, here, back, 64))
     {
         f.OrbitDistance() += PullStep;
         f.TrajPos() = f.OrbitDistance() - OrbitReach;
@@ -256,7 +262,7 @@ bool Steer(Fight& f)
             PullOut(f);
             Reorbit(f);
         }
-        fn_UpdateFightOrbit(f.self);
+        Cam_AdjustOrbit(f.self, f.v, KnownTargetPoint(f));
         return false;
     }
     f.OrbitDistance() = OrbitReach + f.TrajPos();
@@ -338,10 +344,11 @@ int32_t Camera_Combat()
             {},
             {},
             {},
+            {},
             0.0f};
     const int32_t pad = CAM_INT(v, "mi_PadIndex");
     Cam_PadSticks(pad, &f.stick, &f.move);
-    fn_fGetCameraFrameTime(self, &f.dt);
+    f.dt = Cam_f_OwnFrameTime();
 
     CAM_INT(v, "mb_AimAtFraming") = 1;
     if (CAM_INT(v, "mb_SnapPlacement"))
@@ -354,16 +361,15 @@ int32_t Camera_Combat()
         Leave(f);
         return AI_C_Code_CompiledEnd;
     }
-    fn_UpdateZoneChoice(self);
-    fn_ProbeBlockedDirections(self);
+    Cam_UpdateZoneChoice(v);
+    Cam_ProbeWalls(self, v);
     // Nothing so far changed the time factor: the insert takes the frame's
     // time. It may slow the time down, so the steps after it ask again.
     int32_t hold = 0;
-    Cam_UpdateInsert(self, f.dt, &hold);
+    Cam_UpdateInsert(self, v, f.dt, &hold);
     if (hold)
         return AI_C_Code_CompiledEnd;
-    float dt = 0.0f;
-    fn_fGetCameraFrameTime(self, &dt);
+    const float dt = Cam_f_OwnFrameTime();
     if (CAM_INT(v, "mb_FramingHold") && !CAM_INT(v, "mb_HoldReleased"))
     {
         fn_PlaceCamera(self, &CAM_VEC(v, "mv_FramingHoldPos"));

@@ -170,11 +170,13 @@ void Refuse(char* v, int32_t* ended)
 void TryInsert(OBJ_tdst_GameObject* self, char* v, const Hero& hero, float dt, int32_t* ended)
 {
     CAM_FLOAT(v, "mf_InsertTimer") = InsertPause;
-    int32_t near = 0;
-    fn_bIsTargetNearHero(self, &near);
     const int32_t kind = KindOfMove(v, hero, dt);
     if (kind == 0)
         return;
+    // Asked only once a move calls for an insert: the answer decides
+    // nothing else, and most frames call for none.
+    int32_t near = 0;
+    fn_bIsTargetNearHero(self, &near);
     CAM_INT(v, "mi_InsertKind") = kind;
     const float r = AI_MATHRandomFloat(0.0f, 1.0f);
     bool forced = false;
@@ -227,17 +229,15 @@ void fn_bUpdateCameraInsert(OBJ_tdst_GameObject* camera, int32_t* ended)
 {
     float dt = 0.0f;
     fn_fGetCameraFrameTime(camera, &dt);
-    Cam_UpdateInsert(camera, dt, ended);
-}
-
-void Cam_UpdateInsert(OBJ_tdst_GameObject* camera, float dt, int32_t* ended)
-{
     *ended = 0;
     SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    char* v = g.Vars();
-    OBJ_tdst_GameObject* self = g.pst_Object;
+    if (g)
+        Cam_UpdateInsert(g.pst_Object, g.Vars(), dt, ended);
+}
+
+void Cam_UpdateInsert(OBJ_tdst_GameObject* self, char* v, float dt, int32_t* ended)
+{
+    *ended = 0;
     float& timer = CAM_FLOAT(v, "mf_InsertTimer");
     timer += dt;
     const Hero hero = TheHero();

@@ -28,12 +28,14 @@ constexpr float Turn = 0.1f;
 constexpr float WallTurn = 0.05f;
 constexpr float PullOut = 0.25f;
 constexpr float SideGap = 0.25f;
-constexpr int32_t AllHits = -1;
 const MATH_tdst_Vector Up{0.0f, 0.0f, 1.0f};
 
-MATH_tdst_Vector Aim(char* v)
+// The aim point: the target's point, or the one the caller found for it
+// this frame, lifted by the target offset.
+MATH_tdst_Vector Aim(char* v, const MATH_tdst_Vector* targetPoint)
 {
-    return Cam_Add(Cam_st_TargetPoint(v, CAM_OBJ(v, "mg_Target").Get()), CAM_VEC(v, "mv_TargetOffset"));
+    const MATH_tdst_Vector point = targetPoint ? *targetPoint : Cam_st_TargetPoint(v, CAM_OBJ(v, "mg_Target").Get());
+    return Cam_Add(point, CAM_VEC(v, "mv_TargetOffset"));
 }
 
 MATH_tdst_Vector Local(OBJ_tdst_GameObject* self, MATH_tdst_Vector local)
@@ -46,10 +48,7 @@ MATH_tdst_Vector Local(OBJ_tdst_GameObject* self, MATH_tdst_Vector local)
 bool Ray(OBJ_tdst_GameObject* self, char* v, int32_t slot, const MATH_tdst_Vector& origin, const MATH_tdst_Vector& ray,
          int32_t flags)
 {
-    int32_t hit = 0;
-    if (!Cam_b_RayCacheAnswer(v, slot, &hit))
-        fn_bTestCameraRay(self, &hit, slot, &origin, &ray, AllHits, 0, 0, flags);
-    return hit != 0;
+    return Cam_b_TestRay(self, v, slot, origin, ray, flags);
 }
 
 bool SameVector(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
@@ -90,11 +89,11 @@ struct OrbitFixed
     MATH_tdst_Vector head, here, side;
 };
 
-OrbitFixed Fixed(OBJ_tdst_GameObject* self, char* v)
+OrbitFixed Fixed(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* targetPoint = nullptr)
 {
     MATH_tdst_Vector head = CAM_VEC(v, "mv_HeroPos");
     head.z += 2.0f;
-    return {Aim(v), Cam_f_FightZShift(v), head, Cam_Position(self), Local(self, {SideGap, 0.0f, 0.0f})};
+    return {Aim(v, targetPoint), Cam_f_FightZShift(v), head, Cam_Position(self), Local(self, {SideGap, 0.0f, 0.0f})};
 }
 
 // One step about the aim point.
@@ -140,15 +139,17 @@ void fn_ApplyOrbitStep(OBJ_tdst_GameObject* camera, int32_t checkWalls)
 void fn_AdjustOrbit(OBJ_tdst_GameObject* camera)
 {
     SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    char* v = g.Vars();
-    OBJ_tdst_GameObject* self = g.pst_Object;
+    if (g)
+        Cam_AdjustOrbit(g.pst_Object, g.Vars(), nullptr);
+}
+
+void Cam_AdjustOrbit(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* targetPoint)
+{
     const float before = CAM_FLOAT(v, "mf_Distance");
     float& yaw = CAM_FLOAT(v, "mf_YawStep");
     // The height shift of the camera's place on the fight trajectory
     // depends on that place alone, which an adjustment leaves as it is.
-    const OrbitFixed fixed = Fixed(self, v);
+    const OrbitFixed fixed = Fixed(self, v, targetPoint);
     const MATH_tdst_Vector& target = fixed.centre;
     const auto step = [&](int32_t checkWalls) { OrbitStep(self, v, fixed, checkWalls); };
     step(0);

@@ -185,8 +185,10 @@ bool Cam_b_StepPlacementBlend(OBJ_tdst_GameObject* camera, char* v, float dt)
 {
     const MATH_tdst_Vector goal = CAM_VEC(v, "mv_DesiredPos");
     float speed = DefaultBlendSpeed;
+    // The zone's variables read in place: fnf_GetFollowAccel's answer
+    // without its context switch.
     if (OBJ_tdst_GameObject* zone = Zone(v))
-        fnf_GetFollowAccel(zone, &speed);
+        speed = Cam_f_VarAt(zone, ZoneVarC("mf_FollowAccel").ul_Offset);
     MATH_tdst_Vector at{};
     if (StepBlend(camera, v, goal, speed, dt, &at))
         return false;
@@ -354,11 +356,13 @@ void Cam_UpdateZoneFocal(char* v, float dt)
     OBJ_tdst_GameObject* zone = Zone(v);
     float target = 0.0f, speed = 0.0f;
     AI_tdst_Function* combat = AI_pst_FunctionOfKey(Camera_C_Key_Camera_Combat);
+    // The zone's focal and speed read in place (fnf_GetZoneFocal's and
+    // fnf_GetFocalSpeed's answers, 0 without a zone).
     if (combat && AI_AITrackIs(2, combat))
         fnf_GetFightFocal(zone, &target);
     else
-        fnf_GetZoneFocal(zone, &target);
-    fnf_GetFocalSpeed(zone, &speed);
+        target = Cam_f_VarAt(zone, ZoneVarC("mf_ZoneFocal").ul_Offset);
+    speed = Cam_f_VarAt(zone, ZoneVarC("mf_FocalSpeed").ul_Offset);
     const float f = AI_VIEWGetFocal(0);
     if (target == f)
         return;

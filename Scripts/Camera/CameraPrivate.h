@@ -96,6 +96,15 @@ inline bool Cam_b_RayCacheAnswer(char* v, int32_t slot, int32_t* out)
     return true;
 }
 
+// fn_fGetCameraFrameTime for the camera's own routines, which run on the
+// camera already: the object frame time over the global factor, 0 while the
+// clock is stopped. Inline: the fight frame asks twice.
+inline float Cam_f_OwnFrameTime()
+{
+    const float factor = AI_TIMEGetGlobalFactor();
+    return factor <= 0.0f ? 0.0f : AI_TIMEGetObjectFrameTime() / factor;
+}
+
 // Another object's (a zone's, a path's) int, float or object variable at the
 // byte offset, actor codes resolved; 0 without a buffer.
 // Inline: every camera frame reads a handful of zone flags.
@@ -158,7 +167,25 @@ int32_t Cam_i_Contacts(OBJ_tdst_GameObject* camera);
 bool Cam_b_StepPlacementBlend(OBJ_tdst_GameObject* camera, char* v, float dt);
 void Cam_UpdateZoneFocal(char* v, float dt);
 // fn_bUpdateCameraInsert over the frame time dt the caller has at hand.
-void Cam_UpdateInsert(OBJ_tdst_GameObject* camera, float dt, int32_t* ended);
+void Cam_UpdateInsert(OBJ_tdst_GameObject* camera, char* v, float dt, int32_t* ended);
+// The cast of fn_bTestCameraRay kept in the slot, for the camera's own
+// routines: whether it hit.
+bool Cam_b_CastAndKeep(OBJ_tdst_GameObject* camera, char* v, int32_t slot, const MATH_tdst_Vector& origin,
+                       const MATH_tdst_Vector& vector, int32_t flags);
+// fn_bTestCameraRay with the flag word for the camera's own routines:
+// whether it hit. Inline: the fight frame asks a dozen slots, nearly all of
+// them answered from the cache.
+inline bool Cam_b_TestRay(OBJ_tdst_GameObject* camera, char* v, int32_t slot, const MATH_tdst_Vector& origin,
+                          const MATH_tdst_Vector& vector, int32_t flags)
+{
+    int32_t hit = 0;
+    return Cam_b_RayCacheAnswer(v, slot, &hit) ? hit != 0 : Cam_b_CastAndKeep(camera, v, slot, origin, vector, flags);
+}
+// The bodies of fn_ProbeWallsAroundHero and fn_AdjustOrbit for the camera's
+// own routines; targetPoint, when not null, is the point Cam_st_TargetPoint
+// gives for mg_Target, found by the caller this frame.
+void Cam_ProbeWalls(OBJ_tdst_GameObject* camera, char* v);
+void Cam_AdjustOrbit(OBJ_tdst_GameObject* camera, char* v, const MATH_tdst_Vector* targetPoint);
 
 // Detaches the object from its father when it has one.
 void Cam_DetachFromFather(OBJ_tdst_GameObject* object);

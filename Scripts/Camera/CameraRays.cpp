@@ -104,49 +104,48 @@ void RecordHit(OBJ_tdst_GameObject* camera, char* v, OBJ_tdst_GameObject* hit)
 }
 } // namespace
 
+namespace
+{
+// The filtered cast for the camera self with its variables v, in the
+// camera's own context: the hit kept, or none.
+OBJ_tdst_GameObject* CastRay(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* origin,
+                             const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags)
+{
+    if (std::fabs(vector->x) <= ZeroRay && std::fabs(vector->y) <= ZeroRay && std::fabs(vector->z) <= ZeroRay)
+        return nullptr;
+    if (!(flags & Ray_NoFirstPass))
+    {
+        OBJ_tdst_GameObject* hit = CastPass(self, *origin, *vector, a, b, c, flags, CollisionPass);
+        if (hit && KeepFirstPass(v, hit, MaterialFlags(self), flags))
+            return hit;
+    }
+    const int32_t allSkips = Ray_SkipTarget | Ray_SkipSoftPass | Ray_SkipTargets;
+    if ((flags & allSkips) == allSkips)
+        return nullptr;
+    OBJ_tdst_GameObject* hit = CastPass(self, *origin, *vector, a, b, c, flags, CameraPass);
+    return hit && KeepSecondPass(v, hit, MaterialFlags(self), flags) ? hit : nullptr;
+}
+} // namespace
+
 void fn_CastCameraRay(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject** out, const MATH_tdst_Vector* origin,
                       const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags)
 {
     *out = nullptr;
     SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    if (std::fabs(vector->x) <= ZeroRay && std::fabs(vector->y) <= ZeroRay && std::fabs(vector->z) <= ZeroRay)
-        return;
-    char* v = g.Vars();
-    OBJ_tdst_GameObject* self = g.pst_Object;
-    if (!(flags & Ray_NoFirstPass))
-    {
-        OBJ_tdst_GameObject* hit = CastPass(self, *origin, *vector, a, b, c, flags, CollisionPass);
-        if (hit && KeepFirstPass(v, hit, MaterialFlags(self), flags))
-        {
-            *out = hit;
-            return;
-        }
-    }
-    const int32_t allSkips = Ray_SkipTarget | Ray_SkipSoftPass | Ray_SkipTargets;
-    if ((flags & allSkips) == allSkips)
-        return;
-    OBJ_tdst_GameObject* hit = CastPass(self, *origin, *vector, a, b, c, flags, CameraPass);
-    if (hit && KeepSecondPass(v, hit, MaterialFlags(self), flags))
-        *out = hit;
+    if (g)
+        *out = CastRay(g.pst_Object, g.Vars(), origin, vector, a, b, c, flags);
 }
 
 namespace
 {
 // Casts the ray and keeps what it met in the last-hit variables and, for a
-// cache slot, in the slot; *out tells whether it hit. Kept out of line with
-// the test's own arguments: most tests are answered from the cache, which
-// then needs no more than a few reads, and the rest jump here.
-[[gnu::noinline]] void CastAndKeep(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot,
-                                   const MATH_tdst_Vector* origin, const MATH_tdst_Vector* vector, int32_t a, int32_t b,
-                                   int32_t c, int32_t flags)
+// cache slot, in the slot; *out tells whether it hit. The camera's context
+// is already set by the caller.
+void CastAndKeep(OBJ_tdst_GameObject* self, char* v, int32_t* out, int32_t slot, const MATH_tdst_Vector* origin,
+                 const MATH_tdst_Vector* vector, int32_t a, int32_t b, int32_t c, int32_t flags)
 {
-    char* v = SCR_pc_Vars(AI_ActorCodeToInstance(camera));
-    SCR_tdst_ProcGuard g(camera);
-    OBJ_tdst_GameObject* hit = nullptr;
-    fn_CastCameraRay(g.pst_Object, &hit, origin, vector, a, b, c, flags);
-    RecordHit(g.pst_Object, v, hit);
+    OBJ_tdst_GameObject* hit = CastRay(self, v, origin, vector, a, b, c, flags);
+    RecordHit(self, v, hit);
     *out = hit ? 1 : 0;
     if (slot < 0 || slot >= RayCacheSlots)
         return;
@@ -167,8 +166,18 @@ void fn_bTestCameraRay(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, 
     if (!v)
         return;
     // A cached answer reads only the camera's variables: no context switch.
-    if (!Cam_b_RayCacheAnswer(v, slot, out))
-        CastAndKeep(camera, out, slot, origin, vector, a, b, c, flags);
+    if (Cam_b_RayCacheAnswer(v, slot, out))
+        return;
+    SCR_tdst_ProcGuard g(camera);
+    CastAndKeep(g.pst_Object, v, out, slot, origin, vector, a, b, c, flags);
+}
+
+bool Cam_b_CastAndKeep(OBJ_tdst_GameObject* camera, char* v, int32_t slot, const MATH_tdst_Vector& origin,
+                       const MATH_tdst_Vector& vector, int32_t flags)
+{
+    int32_t hit = 0;
+    CastAndKeep(camera, v, &hit, slot, &origin, &vector, -1, 0, 0, flags);
+    return hit != 0;
 }
 
 void fn_bTestCameraSegment(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot, const MATH_tdst_Vector* from,
@@ -178,12 +187,8 @@ void fn_bTestCameraSegment(OBJ_tdst_GameObject* camera, int32_t* out, int32_t sl
     fn_bTestCameraRay(camera, out, slot, from, &ray, -1, 0, 0, ProbeFlags);
 }
 
-void fn_ProbeWallsAroundHero(OBJ_tdst_GameObject* camera)
+void Cam_ProbeWalls(OBJ_tdst_GameObject* camera, char* v)
 {
-    SCR_tdst_ProcGuard g(camera);
-    if (!g)
-        return;
-    char* v = g.Vars();
     const SCR_tdst_Var* flags[] = {&CameraVar("mb_WallPosX"), &CameraVar("mb_WallNegY"), &CameraVar("mb_WallNegX"),
                                    &CameraVar("mb_WallPosY")};
     for (const SCR_tdst_Var* flag : flags)
@@ -198,13 +203,15 @@ void fn_ProbeWallsAroundHero(OBJ_tdst_GameObject* camera)
     };
     const Probe probes[] = {{3, {d, 0, 0}}, {2, {0, -d, 0}}, {4, {-d, 0, 0}}, {1, {0, d, 0}}};
     for (size_t k = 0; k < std::size(probes); k++)
-    {
-        int32_t hit = 0;
-        if (!Cam_b_RayCacheAnswer(v, probes[k].slot, &hit))
-            CastAndKeep(g.pst_Object, &hit, probes[k].slot, &origin, &probes[k].ray, -1, 0, 0, ProbeFlags);
-        if (hit)
+        if (Cam_b_TestRay(camera, v, probes[k].slot, origin, probes[k].ray, ProbeFlags))
             Cam_Ref<int32_t>(v, *flags[k]) = 1;
-    }
+}
+
+void fn_ProbeWallsAroundHero(OBJ_tdst_GameObject* camera)
+{
+    SCR_tdst_ProcGuard g(camera);
+    if (g)
+        Cam_ProbeWalls(g.pst_Object, g.Vars());
 }
 
 void fn_iGetRayCacheMaterialFlags(OBJ_tdst_GameObject* camera, int32_t* out, int32_t slot)

@@ -435,9 +435,12 @@ void fn_StartZoneTransition(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* to
 void fn_UpdateZoneChoice(OBJ_tdst_GameObject* camera)
 {
     SCR_tdst_ProcGuard guard(camera);
-    if (!guard)
-        return;
-    char* v = guard.Vars();
+    if (guard)
+        Cam_UpdateZoneChoice(guard.Vars());
+}
+
+void Cam_UpdateZoneChoice(char* v)
+{
     OBJ_tdst_GameObject* actor = Actor(v);
     OBJ_tdst_GameObject* current = ObjectAt(v, "mo_CurrentZone");
     OBJ_tdst_GameObject* z = current && CameraZone_b_Contains(current, actor)

@@ -67,6 +67,8 @@ void fn_StartZoneTransition(OBJ_tdst_GameObject* camera, OBJ_tdst_GameObject* to
                             int32_t forced);
 // Once a frame in the zone-follow state: takes a better or a new zone.
 void fn_UpdateZoneChoice(OBJ_tdst_GameObject* camera);
+// Its body for the camera's own routines, v the camera's variables.
+void Cam_UpdateZoneChoice(char* v);
 // The state the current zone's type asks for; 0 without an actor.
 void fno_GetZoneBehaviourState(OBJ_tdst_GameObject* camera, AI_tdst_Function** out);
 // 1 when the current and previous zones share their camera settings.

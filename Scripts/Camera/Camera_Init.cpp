@@ -226,22 +226,15 @@ void fn_SetInsertFrequency(OBJ_tdst_GameObject* camera, int32_t frequency)
 
 void fn_fGetCameraFrameTime(OBJ_tdst_GameObject* camera, float* out)
 {
-    const float factor = AI_TIMEGetGlobalFactor();
-    // A stopped clock gives no time, scaled or not.
-    if (factor <= 0.0f)
-    {
-        *out = 0.0f;
-        return;
-    }
     // The object frame time is the running object's: the camera's own
     // routines run on it already and need no switch.
     if (AI_ActorCodeToObject(camera) == AI_gpst_CurrentGameObject)
     {
-        *out = AI_TIMEGetObjectFrameTime() / factor;
+        *out = Cam_f_OwnFrameTime();
         return;
     }
     SCR_tdst_ProcGuard g(camera);
-    *out = AI_TIMEGetObjectFrameTime() / factor;
+    *out = Cam_f_OwnFrameTime();
 }
 
 void fn_bCanStartScriptedShot(OBJ_tdst_GameObject* camera, int32_t* out)

@@ -7,6 +7,7 @@
 #include "AIload.h"
 #include "AIstruct.h"
 #include "CameraZoneBench.h"
+#include "CameraPrivate.h"
 #include "CameraZoneKeys.h"
 #include "CameraZoneProcs.h"
 #include "GameFlowManagers.h"
@@ -190,6 +191,37 @@ TEST_F(CameraZone, AccessorsWithDefaultsTakeTheZoneValueOnlyWhereItCounts)
     EXPECT_EQ(excluded, 1);
     fnb_IsExcludedZone(zone, &excluded, m_Camera);
     EXPECT_EQ(excluded, 0);
+}
+
+// The camera's frame reads the zone's follow speed, focal and focal speed
+// in place: the answers of the zone's getters, 0 for no zone or an object
+// without variables.
+TEST_F(CameraZone, TheZoneReadInPlaceAnswersAsTheZoneGetters)
+{
+    OBJ_tdst_GameObject* zone = Zone(0x0d000301, 4, {0, 0, 0});
+    Z<float>(zone, "mf_FollowAccel") = 7.5f;
+    Z<float>(zone, "mf_ZoneFocal") = 0.85f;
+    Z<float>(zone, "mf_FocalSpeed") = 0.3f;
+    OBJ_tdst_GameObject* plain = m_Bench->Plain(0x0d0003f1);
+    const struct
+    {
+        void (*Get)(OBJ_tdst_GameObject*, float*);
+        const char* Var;
+        float Want;
+    } rows[] = {{fnf_GetFollowAccel, "mf_FollowAccel", 7.5f},
+                {fnf_GetZoneFocal, "mf_ZoneFocal", 0.85f},
+                {fnf_GetFocalSpeed, "mf_FocalSpeed", 0.3f}};
+    for (const auto& row : rows)
+    {
+        const uint32_t offset = CameraZone_Var(row.Var).ul_Offset;
+        for (OBJ_tdst_GameObject* object : {zone, static_cast<OBJ_tdst_GameObject*>(nullptr), plain})
+        {
+            float got = -1.0f;
+            row.Get(object, &got);
+            EXPECT_EQ(Cam_f_VarAt(object, offset), got) << row.Var;
+            EXPECT_EQ(got, object == zone ? row.Want : 0.0f) << row.Var;
+        }
+    }
 }
 
 TEST_F(CameraZone, ClampingKeepsAPositionInsideTheWidenedBox)
