@@ -7,21 +7,10 @@
 #include "SCRguard.h"
 #include "SCRresolve.h"
 
-#include <cstring>
-
-namespace
-{
-// The address of a zone variable; null without a buffer.
-const char* ZoneVar(OBJ_tdst_GameObject* zone, uint32_t offset)
-{
-    const char* vars = SCR_pc_Vars(AI_ActorCodeToInstance(zone));
-    return vars ? vars + offset : nullptr;
-}
-} // namespace
 
 OBJ_tdst_GameObject* Cam_pst_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
 {
-    const char* p = ZoneVar(zone, offset);
+    const char* p = Cam_pc_VarAt(zone, offset);
     return p ? reinterpret_cast<const Ptr32<OBJ_tdst_GameObject>*>(p)->Get() : nullptr;
 }
 

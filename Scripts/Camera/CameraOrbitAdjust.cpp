@@ -219,7 +219,7 @@ void Cam_AdjustOrbit(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector*
                         distance += Turn;
                     else
                         turned += off == 1 ? -Turn : Turn;
-                    distance = std::clamp(distance + 0.0f, least, most);
+                    distance = std::clamp(distance, least, most);
                 }
                 else if (off == 3)
                 {

@@ -108,18 +108,23 @@ inline float Cam_f_OwnFrameTime()
 // Another object's (a zone's, a path's) int, float or object variable at the
 // byte offset, actor codes resolved; 0 without a buffer.
 // Inline: every camera frame reads a handful of zone flags.
+inline const char* Cam_pc_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
+{
+    const char* vars = SCR_pc_Vars(AI_ActorCodeToInstance(zone));
+    return vars ? vars + offset : nullptr;
+}
 inline int32_t Cam_i_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
 {
     int32_t value = 0;
-    if (const char* vars = SCR_pc_Vars(AI_ActorCodeToInstance(zone)))
-        std::memcpy(&value, vars + offset, sizeof value);
+    if (const char* p = Cam_pc_VarAt(zone, offset))
+        std::memcpy(&value, p, sizeof value);
     return value;
 }
 inline float Cam_f_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
 {
     float value = 0.0f;
-    if (const char* vars = SCR_pc_Vars(AI_ActorCodeToInstance(zone)))
-        std::memcpy(&value, vars + offset, sizeof value);
+    if (const char* p = Cam_pc_VarAt(zone, offset))
+        std::memcpy(&value, p, sizeof value);
     return value;
 }
 OBJ_tdst_GameObject* Cam_pst_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset);
