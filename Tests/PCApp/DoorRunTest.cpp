@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +21,6 @@
 
 namespace
 {
-using DoorClock = std::chrono::steady_clock;
-
 // The largest patch of the colour in a shot (4-neighbours on a grid of 2
 // pixels): a door leaf is one patch, so other things of a like colour
 // elsewhere in the view (the level's cyan block in its shade) do not count.
@@ -119,11 +116,14 @@ TEST(DoorRun, ThePlateOpensTheDoorBehindItAndTheCarriedHandleOpensTheLeversDoor)
     const auto size = [](const DoorPatch& p) { return std::to_string(p.Width) + "x" + std::to_string(p.Height); };
     apptest::Screenshot shot;
     // Shots until the test holds of the plate's door; false when the game
-    // ended or the time ran out. Its shapes so far for the failure message.
+    // ended or the shots ran out. Its shapes so far for the failure message.
+    // A shot is a game frame: the budget counts frames, not the wall's
+    // seconds, which a loaded machine spends many more of on each frame.
+    constexpr int kMostShots = 3000;
     std::string seen;
     const auto until = [&](auto test)
     {
-        for (const auto deadline = DoorClock::now() + std::chrono::seconds(120); DoorClock::now() < deadline;)
+        for (int shots = 0; shots < kMostShots; shots++)
         {
             shot = run.Shoot();
             if (!shot.Valid())
