@@ -197,6 +197,32 @@ TEST_F(BuiltinCollisionReport, SelectorsPickByFlagsOrByIndex)
     EXPECT_VEC_NEAR(Get(m_Caster, 11029, {Int(static_cast<int32_t>(0x80000009))}).Vector(), 0, 0, 0, 0.0f);
 }
 
+TEST_F(BuiltinCollisionReport, SelectorsAskedTogetherAnswerAsEachAlone)
+{
+    const int32_t selectors[] = {1024, 128, 64, 0x100000, 128 | 0x1000, 0x40 | 0x80, 0x200, 64 | 0x40000000};
+    const auto alone = [&](OBJ_tdst_GameObject* o)
+    {
+        uint32_t bits = 0;
+        for (int32_t i = 0; i < 8; i++)
+            bits |= AI_COLHasReport(o, selectors[i]) ? 1u << i : 0u;
+        return bits;
+    };
+    EXPECT_EQ(AI_COLMatchedSelectors(m_Caster, selectors, 8), 0u); // no reports at all
+    // A redundant wall (hidden unless asked for), a ground on the B side, a
+    // ceiling between two other objects.
+    Report(m_Caster, m_Other, 0x80 | 0x1000, {-1, 0, 0});
+    Report(m_Other, m_Caster, 0x40);
+    Report(m_Other, m_Third, 0x100000);
+    for (OBJ_tdst_GameObject* o : {m_Caster, m_Other, m_Third})
+        EXPECT_EQ(AI_COLMatchedSelectors(o, selectors, 8), alone(o));
+    EXPECT_EQ(AI_COLMatchedSelectors(m_Caster, selectors, 8), 0x94u); // 64, the redundant wall, 64 again
+    EXPECT_EQ(AI_COLMatchedSelectors(m_Third, selectors, 8), 0x8u);
+    // A plain wall as well: 128 and 0x40|0x80 need nothing more.
+    Report(m_Caster, m_Third, 0x80 | 0x40);
+    EXPECT_EQ(AI_COLMatchedSelectors(m_Caster, selectors, 8), alone(m_Caster));
+    EXPECT_EQ(AI_COLMatchedSelectors(m_Caster, selectors, 8), 0xB6u);
+}
+
 TEST_F(BuiltinCollisionReport, RedundantWallsObjectsAndMaterialIndices)
 {
     static COL_tdst_GameMaterial plain, marked;

@@ -2,14 +2,22 @@
 // paused. Its pause is the game-time pause of the whole engine.
 #pragma once
 
+#include "PCClock.h"
+
 #include <cstdint>
 
 // The global time factor (1.0 at start) by which every frame time is scaled;
 // the setter returns it.
 float AI_TIMEGetGlobalFactor();
 float AI_TIMESetGlobalFactor(float factor);
-// The script clock in seconds, and in microseconds.
-float AI_TIMEGetTime();
+// The seconds of the ended pauses, left out of the script clock.
+extern float AI_gf_PausedSpan;
+// The script clock in seconds, and in microseconds. Read inline: the
+// scripts ask it many times a frame.
+inline float AI_TIMEGetTime()
+{
+    return g_PCClock.m_f_TotalSeconds - AI_gf_PausedSpan;
+}
 int64_t AI_TIMEGetTimeUs();
 // 1 when the script clock less start has reached the duration.
 int32_t AI_TIMEIsElapsed(float start, float duration);

@@ -32,6 +32,10 @@ MATH_tdst_Vector* AI_COLGetRayHitNormal(OBJ_tdst_GameObject* object, MATH_tdst_V
 // Contact reports, read by selector (flag filter, or a report index with
 // bit 31 set; 0xFFFF names the material of the last ray hit).
 int32_t AI_COLHasReport(OBJ_tdst_GameObject* object, int32_t selector);
+// Bit i set when AI_COLHasReport would answer 1 for the flag filter
+// selectors[i] (at most 32; not the zone contact bit 0x10000 nor an index),
+// in one pass over the reports.
+uint32_t AI_COLMatchedSelectors(OBJ_tdst_GameObject* object, const int32_t* selectors, int32_t count);
 void AI_COLGetReportNormal(OBJ_tdst_GameObject* object, int32_t selector, MATH_tdst_Vector* out);
 OBJ_tdst_GameObject* AI_COLGetReportObject(OBJ_tdst_GameObject* object, int32_t selector);
 int32_t AI_COLGetReportMaterialFlags(OBJ_tdst_GameObject* object, int32_t selector);

@@ -15,7 +15,6 @@ namespace
 // The engine second when the outermost pause began (-1 when not paused),
 // and the spans of the ended pauses.
 float s_f_PauseMoment = -1.0f;
-float s_f_PausedSpan = 0.0f;
 int64_t s_ll_PausedSpanUs = 0;
 
 int32_t AI_TIMEIsPaused()
@@ -42,10 +41,7 @@ int32_t AI_TIMEIsElapsedInt(uint32_t first, uint32_t)
 }
 } // namespace
 
-float AI_TIMEGetTime()
-{
-    return g_PCClock.m_f_TotalSeconds - s_f_PausedSpan;
-}
+float AI_gf_PausedSpan = 0.0f;
 
 int64_t AI_TIMEGetTimeUs()
 {
@@ -100,7 +96,7 @@ int32_t AI_TIMEResume()
     PCClock& c = g_PCClock;
     if (c.m_i_PauseNesting == 1)
     {
-        s_f_PausedSpan += c.m_f_TotalSeconds - s_f_PauseMoment;
+        AI_gf_PausedSpan += c.m_f_TotalSeconds - s_f_PauseMoment;
         const int64_t d = c.m_ll_TotalMicroseconds - c.m_ll_PauseStart;
         s_ll_PausedSpanUs += d;
         // Game seconds and the rewind's samples skip the pause too.
