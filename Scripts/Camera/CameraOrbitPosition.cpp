@@ -71,7 +71,16 @@ float Cam_f_FightZShift(char* v)
         EmptyRoutine("ComputeZShift,fnf_ComputeZShift() Division by 0, lineat part");
         return 0.0f;
     }
-    return 3.0f * (h - bottom) / range + std::pow(1.0f / near, exponent) - std::pow(1.0f / far, exponent);
+    // The two powers kept for the last inputs: a fight holds its trajectory
+    // for many frames at a time, and the curve is asked every frame.
+    struct Powers
+    {
+        float near = 0.0f, far = 0.0f, exponent = 0.0f, first = 0.0f, second = 0.0f;
+    };
+    static thread_local Powers s_Last;
+    if (near != s_Last.near || far != s_Last.far || exponent != s_Last.exponent)
+        s_Last = {near, far, exponent, std::pow(1.0f / near, exponent), std::pow(1.0f / far, exponent)};
+    return 3.0f * (h - bottom) / range + s_Last.first - s_Last.second;
 }
 
 void fnf_ComputeZShift(OBJ_tdst_GameObject* camera, float* out, float, int32_t kind)

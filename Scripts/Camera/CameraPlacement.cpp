@@ -499,14 +499,17 @@ void fn_bHeroSpecialAction(OBJ_tdst_GameObject* camera, int32_t* out)
 
 int32_t Cam_i_Contacts(OBJ_tdst_GameObject* camera)
 {
+    // The four questions in one pass: the camera most often touches nothing.
+    static constexpr int32_t Selectors[] = {1024, 128, 64, 0x100000};
+    const uint32_t matched = AI_COLMatchedSelectors(camera, Selectors, 4);
     int32_t contacts = 0;
-    if (AI_COLHasReport(camera, 1024) && AI_COLGetReportObject(camera, 1024))
+    if ((matched & 1) && AI_COLGetReportObject(camera, 1024))
         contacts = 1;
-    else if (AI_COLHasReport(camera, 128))
+    else if (matched & 2)
         contacts = 2;
-    if (AI_COLHasReport(camera, 64))
+    if (matched & 4)
         contacts |= 4;
-    if (AI_COLHasReport(camera, 0x100000))
+    if (matched & 8)
         contacts |= 8;
     return contacts;
 }

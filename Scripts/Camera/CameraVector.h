@@ -60,6 +60,8 @@ inline MATH_tdst_Vector Cam_Position(OBJ_tdst_GameObject* object)
 // rounding kept), without its projections and roots.
 inline MATH_tdst_Vector Cam_TurnedAboutUp(const MATH_tdst_Vector& v, float angle)
 {
-    const float s = std::sin(angle), c = std::cos(angle);
+    // One call for both: the same values as the two apart, for half the work.
+    float s = 0.0f, c = 0.0f;
+    ::sincosf(angle, &s, &c);
     return {-v.y * s + v.x * c, v.x * s + v.y * c, v.z};
 }

@@ -63,6 +63,14 @@ int32_t AI_COLHasReport(OBJ_tdst_GameObject*, int32_t selector)
     return std::find(Collision::Reports.begin(), Collision::Reports.end(), selector) != Collision::Reports.end() ? 1 : 0;
 }
 
+uint32_t AI_COLMatchedSelectors(OBJ_tdst_GameObject* object, const int32_t* selectors, int32_t count)
+{
+    uint32_t matched = 0;
+    for (int32_t i = 0; i < count; i++)
+        matched |= AI_COLHasReport(object, selectors[i]) ? 1u << i : 0u;
+    return matched;
+}
+
 OBJ_tdst_GameObject* AI_COLGetReportObject(OBJ_tdst_GameObject* object, int32_t selector)
 {
     return AI_COLHasReport(object, selector) ? object : nullptr;

@@ -5,6 +5,7 @@
 #include "CameraProcs.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -105,6 +106,18 @@ TEST_F(CameraTrajectory, TheHeightShiftFollowsTheCurveAndIsZeroAtTheEnds)
         float shift = -1.0f;
         fnf_ComputeZShift(m_Camera, &shift, 0.0f, 1);
         EXPECT_NEAR(shift, c.shift, 1e-5f);
+    }
+    // The same place on a changed curve, its exponent then its offset: the
+    // new curve's value, not the last one's.
+    for (const auto& [exponent, offset] : {std::pair{2.0f, 0.2f}, std::pair{2.0f, 0.5f}})
+    {
+        Cam<float>("mf_Combat_Exponent") = exponent;
+        Cam<float>("mf_Combat_Offset") = offset;
+        float shift = -1.0f;
+        fnf_ComputeZShift(m_Camera, &shift, 0.0f, 1);
+        EXPECT_NEAR(shift,
+                    1.5f + std::pow(1.0f / (4.0f + offset), exponent) - std::pow(1.0f / (8.0f + offset), exponent),
+                    1e-6f);
     }
     for (int32_t kind : {0, 2})
     {
