@@ -92,6 +92,10 @@ bool IsZero(const MATH_tdst_Vector* v)
 template <class Orient> void Turn(OBJ_tdst_GameObject* o, Orient orient)
 {
     OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o);
+    // Without a father the chain leaves the matrix as it is and the local
+    // matrix is not recomputed: only the world matrix turns.
+    if (h && !h->pst_Father)
+        h = nullptr;
     MATH_tdst_Vector keep = {};
     if (h)
     {
@@ -305,13 +309,15 @@ void AI_OBJSetPos(OBJ_tdst_GameObject* o, const MATH_tdst_Vector* position)
 {
     if (o == AI_gapst_MainActors[0])
         WOR_gpst_ApproachedPortal = nullptr;
-    const bool child = OBJ_pst_GetHierarchy(o) != nullptr;
+    // Without a father both matrix updates leave the matrices as they are.
+    const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o);
+    const bool child = h && h->pst_Father;
     if (child)
         OBJ_ComputeGlobalMatrix(o);
     OBJ_SetPosition(o, position);
     if (child)
         OBJ_ComputeLocalMatrix(o);
-    if (!EventsPlaying())
+    if ((o->ul_IdentityFlags & OBJ_C_IdentityFlag_FlashMatrix) && !EventsPlaying())
         UpdateReferences(o);
     MarkDynaMoved(o);
 }
