@@ -7,6 +7,7 @@
 #include "Win32.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -462,5 +463,35 @@ TEST_F(BuiltinMath, TargetFramesTurnVectorsAndPoints)
     MATH_tdst_Vector out;
     const MATH_tdst_Vector in = {1, 0, 0};
     EXPECT_VEC_NEAR(*AI_MATHPointLocalToWorld(&object, &in, &out), 5, 1, 0, 1e-6f);
+}
+
+TEST_F(BuiltinMath, AVectorToTheWorldTurnsAsTheMathLibraryTurnsADirection)
+{
+    // Skewed axes show any other order of the sums; without rotation or
+    // scale flags the axes count as the identity, whatever they hold.
+    static MATH_tdst_Matrix matrix;
+    static OBJ_tdst_GameObject object;
+    object = {};
+    object.pst_Matrices = &matrix;
+    const MATH_tdst_Vector v = {0.7f, -1.9f, 2.3f};
+    for (const uint32_t type : {MATH_Cul_Rotation | MATH_Cul_Translation, MATH_Cul_Scale, MATH_Cul_Translation, 0u})
+    {
+        SCOPED_TRACE(type);
+        MTX_SetIdentity(&matrix);
+        matrix.st_X = {0.3f, 1.7f, -0.2f};
+        matrix.st_Y = {-1.1f, 0.4f, 0.9f};
+        matrix.st_Z = {0.25f, -0.6f, 1.3f};
+        matrix.f_ScaleX = 2.0f;
+        matrix.st_T = {5, 6, 7};
+        matrix.ul_Type = type;
+        MATH_tdst_Vector expected;
+        MATH_TransformDirection(&expected, &matrix, &v);
+        // In place, as scripts call it.
+        MATH_tdst_Vector out = v;
+        EXPECT_EQ(AI_MATHVecLocalToWorld(&object, &out, &out), &out);
+        EXPECT_EQ(std::memcmp(&out, &expected, sizeof out), 0);
+    }
+    MATH_tdst_Vector out;
+    EXPECT_VEC_NEAR(*AI_MATHVecLocalToWorld(nullptr, &v, &out), v.x, v.y, v.z, 0.0f);
 }
 } // namespace

@@ -28,6 +28,14 @@ float Dot(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
+// A built-in by its id, with its arguments.
+struct NamedCall
+{
+    const char* Name;
+    Nodes Args;
+    uint32_t Id;
+};
+
 TEST_F(BuiltinObject, ChildAnswersFromItsFathersNewPlacementBeforeTheHierarchyPass)
 {
     OBJ_tdst_GameObject* father = MakeInWorld();
@@ -68,12 +76,7 @@ TEST_F(BuiltinObject, TurningAChildKeepsItsLocalPosition)
     Place(father, {3, 4, 5}, 0.7f);
     OBJ_tdst_GameObject* child = MakeChild(father, {1, 2, 3});
     const MATH_tdst_Vector local = {1, 2, 3};
-    struct Turn
-    {
-        const char* Name;
-        Nodes Args;
-        uint32_t Id;
-    } turns[] = {
+    const NamedCall turns[] = {
         {"SetSight", Vec(1, 1, 0), 8118},
         {"SetSightAndUp", Join({Vec(0, 1, 0), Vec(0, 0.5f, 1)}), 8121},
         {"SetUpAndSight", Join({Vec(1, 0, 0), Vec(0, 1, 1)}), 8125},
@@ -81,7 +84,7 @@ TEST_F(BuiltinObject, TurningAChildKeepsItsLocalPosition)
         {"RotateX", {Float(0.3f)}, 8105},
         {"RotateLocal", Vec(0.3f, 0.2f, 0.1f), 8104},
     };
-    for (const Turn& t : turns)
+    for (const NamedCall& t : turns)
     {
         EXPECT_FALSE(Call(child, t.Id, t.Args)) << t.Name;
         const MATH_tdst_Vector& l = OBJ_pst_GetHierarchy(child)->st_LocalMatrix.st_T;
@@ -91,6 +94,37 @@ TEST_F(BuiltinObject, TurningAChildKeepsItsLocalPosition)
     MATH_tdst_Vector sight;
     const float n = std::sqrt(14.0f);
     EXPECT_VEC_NEAR(*AI_OBJGetSight(child, &sight), 1 / n, 2 / n, 3 / n, 1e-5);
+}
+
+TEST_F(BuiltinObject, AHierarchyWithoutAFatherTurnsAndMovesAsNoHierarchy)
+{
+    OBJ_tdst_GameObject* plain = MakeInWorld();
+    OBJ_tdst_GameObject* alone = MakeInWorld(OBJ_C_IdentityFlag_Hierarchy);
+    OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(alone);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->pst_Father.Get(), nullptr);
+    // A local matrix unlike the world one: nothing may bring it in.
+    MATH_MakeRotationZ(&h->st_LocalMatrix, 1.1f, false);
+    h->st_LocalMatrix.st_T = {7, 8, 9};
+    const MATH_tdst_Matrix local = h->st_LocalMatrix;
+    Place(plain, {1, 2, 3}, 0.4f);
+    Place(alone, {1, 2, 3}, 0.4f);
+    const NamedCall steps[] = {
+        {"SetSight", Vec(1, 1, 0), 8118},
+        {"SetSightAndUp", Join({Vec(0, 1, 0.2f), Vec(0, 0.5f, 1)}), 8121},
+        {"SetUpAndSight", Join({Vec(1, 0, 0), Vec(0, 1, 1)}), 8125},
+        {"SetUp", Vec(0.3f, 1, 1), 8124},
+        {"SetPos", Vec(4, -5, 6), 8102},
+    };
+    for (const NamedCall& s : steps)
+    {
+        Call(plain, s.Id, s.Args);
+        Call(alone, s.Id, s.Args);
+        EXPECT_EQ(std::memcmp(OBJ_pst_GetGlobalMatrix(alone), OBJ_pst_GetGlobalMatrix(plain), sizeof local), 0)
+            << s.Name;
+        EXPECT_EQ(std::memcmp(&h->st_LocalMatrix, &local, sizeof local), 0) << s.Name;
+    }
+    EXPECT_VEC_NEAR(Pos(alone), 4, -5, 6, 0);
 }
 
 TEST_F(BuiltinObject, SightAndUpKeepTheirExactAxis)

@@ -351,6 +351,35 @@ TEST_F(ScriptModels, AFunctionByKeyIsTheLoadedOneElseOneMadeForACompiledKeyElseN
     AI_FreeModel(m);
 }
 
+TEST_F(ScriptModels, AFunctionByKeyAnswersAfreshOnceItsRecordGoesOrCompiledRoutinesGoOff)
+{
+    static const AI_tdst_CompiledScript table[] = {{FuncUnloaded, [] { return 5; }}};
+    ASSERT_TRUE(AI_b_InstallCompiledScripts(table, 1));
+    AI_gul_CompiledScriptsEnable = 1;
+    fix::BigFileWriter big;
+    AddFunction(big, FuncShared);
+    Open(big);
+    // Asked again and again, as a frame asks it.
+    AI_tdst_Function* made = AI_pst_FunctionOfKey(FuncUnloaded);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(AI_pst_FunctionOfKey(FuncUnloaded), made);
+    EXPECT_EQ(AI_pst_FunctionOfKey(FuncUnloaded), made);
+    // Off, a key missing from the bigfile is nothing, even one asked before.
+    AI_gul_CompiledScriptsEnable = 0;
+    EXPECT_EQ(AI_pst_FunctionOfKey(FuncUnloaded), nullptr);
+    AI_gul_CompiledScriptsEnable = 1;
+    EXPECT_EQ(AI_pst_FunctionOfKey(FuncUnloaded), made);
+    // Its record freed, the next request makes and registers another.
+    AI_ReleaseFunction(made);
+    AI_tdst_Function* again = AI_pst_FunctionOfKey(FuncUnloaded);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(AI_ResolveReference(AI_C_Type_Function, FuncUnloaded), host::Addr32(again));
+    EXPECT_EQ(AI_pst_FunctionOfKey(FuncUnloaded), again);
+
+    AI_b_InstallCompiledScripts(nullptr, 0);
+    AI_ReleaseFunction(again);
+}
+
 TEST_F(ScriptInstances, TheUniverseLoadsItsScriptInstance)
 {
     fix::BigFileWriter big;

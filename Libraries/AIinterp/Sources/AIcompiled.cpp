@@ -27,6 +27,55 @@ std::vector<AI_tdst_CompiledScript>& Installed()
 }
 
 uint32_t s_ul_Count = 1;
+
+// Functions found loaded, remembered by key while the loader's tables stay
+// as they were (LOA_gull_TablesChange): a load or a free asks again. Only
+// answers found while compiled routines are on: a key then stands for its
+// bigfile position or for itself, whatever the streaming mode, and a loaded
+// record comes before any compiled one, so the table holds no other input.
+struct RememberedFunction
+{
+    uint64_t ull_Change;
+    uint32_t ul_Key, ul_Loaded;
+};
+constexpr uint32_t RememberedFunctions = 16;
+RememberedFunction s_ast_Remembered[RememberedFunctions];
+
+// Keys of one script differ in few low bits: the product's top bits spread them.
+uint32_t PlaceOf(uint32_t key)
+{
+    return (key * 0x9E3779B1u) >> 28;
+}
+static_assert(RememberedFunctions == 1u << 4, "PlaceOf takes four bits");
+
+[[gnu::noinline]] AI_tdst_Function* FindFunction(uint32_t key)
+{
+    if (key == 0 || key == LOA_C_NoKey)
+        return nullptr;
+    // The count read first: a change during the search cannot pass its
+    // answer off as a later one.
+    const uint64_t change = LOA_gull_TablesChange;
+    const uint32_t position = BIG_KeyToPos(key);
+    if (position == BIG_NoPosition)
+        return nullptr;
+    const uint32_t loaded = LOA_GetLoadedAddress(position);
+    if (loaded != LOA_C_NotLoaded && loaded != 0)
+    {
+        if (AI_gul_CompiledScriptsEnable)
+            s_ast_Remembered[PlaceOf(key)] = {change, key, loaded};
+        return host::FromAddr32<AI_tdst_Function>(loaded);
+    }
+    const AI_tdpfni_Compiled routine = AI_gul_CompiledScriptsEnable ? AI_pfni_FindCompiledScript(key) : nullptr;
+    if (!routine)
+        return nullptr;
+    // Held by the loader's address table like a loaded function, so the
+    // next request of the key finds the same record.
+    auto* f = AI_New<AI_tdst_Function>();
+    f->w_RefCount = 1;
+    f->pfni_Compiled = routine;
+    LOA_AddAddress(position, host::Addr32(f));
+    return f;
+}
 } // namespace
 
 uint32_t AI_gul_CompiledScriptsEnable = 1;
@@ -70,22 +119,9 @@ AI_tdpfni_Compiled AI_pfni_FindCompiledScript(uint32_t key)
 
 AI_tdst_Function* AI_pst_FunctionOfKey(uint32_t key)
 {
-    if (key == 0 || key == LOA_C_NoKey)
-        return nullptr;
-    const uint32_t position = BIG_KeyToPos(key);
-    if (position == BIG_NoPosition)
-        return nullptr;
-    const uint32_t loaded = LOA_GetLoadedAddress(position);
-    if (loaded != LOA_C_NotLoaded && loaded != 0)
-        return host::FromAddr32<AI_tdst_Function>(loaded);
-    const AI_tdpfni_Compiled routine = AI_gul_CompiledScriptsEnable ? AI_pfni_FindCompiledScript(key) : nullptr;
-    if (!routine)
-        return nullptr;
-    // Held by the loader's address table like a loaded function, so the
-    // next request of the key finds the same record.
-    auto* f = AI_New<AI_tdst_Function>();
-    f->w_RefCount = 1;
-    f->pfni_Compiled = routine;
-    LOA_AddAddress(position, host::Addr32(f));
-    return f;
+    // An empty place matches key 0 only, whose answer is null as well.
+    const RememberedFunction& r = s_ast_Remembered[PlaceOf(key)];
+    if (r.ul_Key == key && r.ull_Change == LOA_gull_TablesChange && AI_gul_CompiledScriptsEnable)
+        return host::FromAddr32<AI_tdst_Function>(r.ul_Loaded);
+    return FindFunction(key);
 }

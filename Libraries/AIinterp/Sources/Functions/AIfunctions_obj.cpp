@@ -87,23 +87,30 @@ bool IsZero(const MATH_tdst_Vector* v)
     return v->x == 0.0f && v->y == 0.0f && v->z == 0.0f;
 }
 
-// Turns the object with the orientation rule, in place relative to its
-// father; a zero sight or up leaves it as it is (it has no direction).
+// A child turns in place relative to its father: refreshed from the chain
+// first, its local matrix recomputed after with its local position kept.
+// Out of line: the turn of an object without a father saves no registers.
+template <class Orient> [[gnu::noinline]] void TurnChild(OBJ_tdst_GameObject* o, OBJ_tdst_Hierarchy* h, Orient orient)
+{
+    const MATH_tdst_Vector keep = h->st_LocalMatrix.st_T;
+    RefreshFromChain(o);
+    orient(Global(o));
+    OBJ_ComputeLocalMatrix(o);
+    h->st_LocalMatrix.st_T = keep;
+}
+
+// Turns the object with the orientation rule; a zero sight or up leaves it
+// as it is (it has no direction). Without a father the chain leaves the
+// matrix as it is and there is no local matrix to recompute. The rules hold
+// the vectors' addresses by value: a turn without a father builds nothing
+// to hand on.
 template <class Orient> void Turn(OBJ_tdst_GameObject* o, Orient orient)
 {
     OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o);
-    MATH_tdst_Vector keep = {};
-    if (h)
-    {
-        keep = h->st_LocalMatrix.st_T;
-        RefreshFromChain(o);
-    }
-    orient(Global(o));
-    if (h)
-    {
-        OBJ_ComputeLocalMatrix(o);
-        h->st_LocalMatrix.st_T = keep;
-    }
+    if (h && h->pst_Father)
+        TurnChild(o, h, orient);
+    else
+        orient(Global(o));
     UpdateReferences(o);
 }
 
@@ -305,13 +312,15 @@ void AI_OBJSetPos(OBJ_tdst_GameObject* o, const MATH_tdst_Vector* position)
 {
     if (o == AI_gapst_MainActors[0])
         WOR_gpst_ApproachedPortal = nullptr;
-    const bool child = OBJ_pst_GetHierarchy(o) != nullptr;
+    // Without a father both matrix updates leave the matrices as they are.
+    const OBJ_tdst_Hierarchy* h = OBJ_pst_GetHierarchy(o);
+    const bool child = h && h->pst_Father;
     if (child)
         OBJ_ComputeGlobalMatrix(o);
     OBJ_SetPosition(o, position);
     if (child)
         OBJ_ComputeLocalMatrix(o);
-    if (!EventsPlaying())
+    if ((o->ul_IdentityFlags & OBJ_C_IdentityFlag_FlashMatrix) && !EventsPlaying())
         UpdateReferences(o);
     MarkDynaMoved(o);
 }
@@ -360,28 +369,28 @@ void AI_OBJSetSight(OBJ_tdst_GameObject* o, const MATH_tdst_Vector* sight)
 {
     if (IsZero(sight))
         return;
-    Turn(o, [&](MATH_tdst_Matrix* m) { MATH_SetSightUp(m, sight, nullptr); });
+    Turn(o, [sight](MATH_tdst_Matrix* m) { MATH_SetSightUp(m, sight, nullptr); });
 }
 
 void AI_OBJSetSightAndUp(OBJ_tdst_GameObject* o, const MATH_tdst_Vector* sight, const MATH_tdst_Vector* up)
 {
     if (IsZero(sight) || IsZero(up))
         return;
-    Turn(o, [&](MATH_tdst_Matrix* m) { MATH_SetSightUp(m, sight, up); });
+    Turn(o, [sight, up](MATH_tdst_Matrix* m) { MATH_SetSightUp(m, sight, up); });
 }
 
 void AI_OBJSetUpAndSight(OBJ_tdst_GameObject* o, const MATH_tdst_Vector* sight, const MATH_tdst_Vector* up)
 {
     if (IsZero(sight) || IsZero(up))
         return;
-    Turn(o, [&](MATH_tdst_Matrix* m) { MATH_SetUpSight(m, sight, up); });
+    Turn(o, [sight, up](MATH_tdst_Matrix* m) { MATH_SetUpSight(m, sight, up); });
 }
 
 void AI_OBJSetUp(OBJ_tdst_GameObject* o, const MATH_tdst_Vector* up)
 {
     if (IsZero(up))
         return;
-    Turn(o, [&](MATH_tdst_Matrix* m) { MATH_SetUpSight(m, nullptr, up); });
+    Turn(o, [up](MATH_tdst_Matrix* m) { MATH_SetUpSight(m, nullptr, up); });
 }
 
 MATH_tdst_Vector* AI_OBJGetUp(OBJ_tdst_GameObject* o, MATH_tdst_Vector* out)

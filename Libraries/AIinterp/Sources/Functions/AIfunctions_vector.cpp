@@ -157,8 +157,12 @@ MATH_tdst_Vector* AI_MATHVecLocalToWorld(OBJ_tdst_GameObject* object, const MATH
                                          MATH_tdst_Vector* out)
 {
     const MATH_tdst_Vector in = *v;
-    if (const MATH_tdst_Matrix* m = FrameOf(object))
-        MATH_TransformDirection(out, m, &in);
+    const MATH_tdst_Matrix* m = FrameOf(object);
+    // The direction along the axes, in place of the math library's call (a
+    // camera asks this every frame); a matrix flagged without rotation or
+    // scale counts as the identity there too.
+    if (m && MATH_b_HasRotScale(m))
+        *out = Add(Add(Scaled(m->st_X, in.x), Scaled(m->st_Y, in.y)), Scaled(m->st_Z, in.z));
     else
         *out = in;
     return out;

@@ -42,9 +42,9 @@ bool InCylinder(const MATH_tdst_Vector& p, const COL_tdst_WorldBV& w)
     const float dx = w.centre.x - p.x, dy = w.centre.y - p.y;
     return w.radius != 0.0f && dx * dx + dy * dy <= w.radius * w.radius && std::fabs(p.z - w.centre.z) < w.halfHeight;
 }
-} // namespace
 
-int32_t COL_IntersectBVs(const OBJ_tdst_GameObject* objectA, const OBJ_tdst_GameObject* objectB)
+// Any two kinds; out of line, so the two boxes' path saves no registers.
+[[gnu::noinline]] int32_t IntersectAnyBVs(const OBJ_tdst_GameObject* objectA, const OBJ_tdst_GameObject* objectB)
 {
     const COL_tdst_WorldBV a = COL_GetWorldBV(objectA), b = COL_GetWorldBV(objectB);
     switch (a.kind)
@@ -88,6 +88,16 @@ int32_t COL_IntersectBVs(const OBJ_tdst_GameObject* objectA, const OBJ_tdst_Game
     default:
         Fatal(__LINE__, "Unknown BV type");
     }
+}
+} // namespace
+
+int32_t COL_IntersectBVs(const OBJ_tdst_GameObject* objectA, const OBJ_tdst_GameObject* objectB)
+{
+    // Two boxes, the usual pair, need their corners only.
+    if (OBJ_BV_GetType(objectA->pst_BV) != OBJ_C_BV_Box || OBJ_BV_GetType(objectB->pst_BV) != OBJ_C_BV_Box)
+        return IntersectAnyBVs(objectA, objectB);
+    const COL_tdst_WorldBV a = COL_GetWorldBV(objectA), b = COL_GetWorldBV(objectB);
+    return COL_BoxesOverlap(&a.min, &a.max, &b.min, &b.max);
 }
 
 namespace

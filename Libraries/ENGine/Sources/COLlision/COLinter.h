@@ -5,6 +5,7 @@
 // minimum corner first unless said otherwise.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Math/MATHstruct.h"
@@ -65,7 +66,16 @@ int32_t COL_IsPointInTriangle(const COL_Vec* point, const COL_Vec* t0, const COL
                               const COL_Vec* normal, uint8_t* failingEdge);
 
 // Overlap tests.
-int32_t COL_BoxesOverlap(const COL_Vec* min1, const COL_Vec* max1, const COL_Vec* min2, const COL_Vec* max2);
+// Inline: objects' volumes are tested against each other every frame.
+inline int32_t COL_BoxesOverlap(const COL_Vec* min1, const COL_Vec* max1, const COL_Vec* min2, const COL_Vec* max2)
+{
+    const float lo1[3] = {min1->x, min1->y, min1->z}, lo2[3] = {min2->x, min2->y, min2->z};
+    const float hi1[3] = {max1->x, max1->y, max1->z}, hi2[3] = {max2->x, max2->y, max2->z};
+    for (int k = 0; k < 3; k++)
+        if (std::max(lo1[k], lo2[k]) > std::min(hi1[k], hi2[k]))
+            return 0;
+    return 1;
+}
 int32_t COL_SpheresOverlap(const COL_Vec* c1, float r1, const COL_Vec* c2, float r2);
 int32_t COL_SphereSphereContact(const COL_Vec* c1, float r1, const COL_Vec* c2, float r2, COL_Vec* normal,
                                 COL_Vec* point);

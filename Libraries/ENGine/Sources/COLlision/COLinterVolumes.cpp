@@ -66,14 +66,6 @@ int32_t COL_IsPointInTriangle(const COL_Vec* point, const COL_Vec* t0, const COL
     return 1;
 }
 
-int32_t COL_BoxesOverlap(const COL_Vec* min1, const COL_Vec* max1, const COL_Vec* min2, const COL_Vec* max2)
-{
-    for (int k = 0; k < 3; k++)
-        if (std::max(At(*min1, k), At(*min2, k)) > std::min(At(*max1, k), At(*max2, k)))
-            return 0;
-    return 1;
-}
-
 int32_t COL_SpheresOverlap(const COL_Vec* c1, float r1, const COL_Vec* c2, float r2)
 {
     const float r = r1 + r2;

@@ -20,13 +20,6 @@ namespace
 {
 constexpr float Big = 3.4028220e38f;
 
-uint32_t Marker(const OBJ_tdst_BV* bv)
-{
-    uint32_t m;
-    std::memcpy(&m, &bv->st_Max.z, 4);
-    return m;
-}
-
 [[noreturn]] void Fatal(const char* message, const char* detail = nullptr)
 {
     PCApp_Assert(0, OBJ_BV_SOURCE, __LINE__, "0", message, detail, 1);
@@ -228,14 +221,6 @@ OBJ_tdst_BV* UnitVolume(OBJ_tdst_GameObject* o, float h, uint32_t type)
 void OBJ_BV_SetMarker(OBJ_tdst_BV* bv, uint32_t marker)
 {
     std::memcpy(&bv->st_Max.z, &marker, 4);
-}
-
-uint32_t OBJ_BV_GetType(const OBJ_tdst_BV* bv)
-{
-    const uint32_t m = Marker(bv);
-    return m == OBJ_C_BV_SphereMarker     ? OBJ_C_BV_Sphere
-           : m == OBJ_C_BV_CylinderMarker ? OBJ_C_BV_Cylinder
-                                          : OBJ_C_BV_Box;
 }
 
 int32_t OBJ_BV_IsEmpty(const OBJ_tdst_GameObject* o)

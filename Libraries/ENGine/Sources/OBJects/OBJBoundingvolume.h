@@ -1,6 +1,7 @@
 // Bounding volumes: boxes, spheres and cylinders, and their computation.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "OBJstruct.h"
@@ -15,7 +16,15 @@ enum : uint32_t
 inline constexpr uint32_t OBJ_C_BV_SphereMarker = 0xFFFFFFFFu;
 inline constexpr uint32_t OBJ_C_BV_CylinderMarker = 0xFFFFFFFEu;
 
-uint32_t OBJ_BV_GetType(const OBJ_tdst_BV* bv);
+// A sphere or cylinder carries its marker in the box's last word; anything
+// else there is a box's maximum z.
+inline uint32_t OBJ_BV_GetType(const OBJ_tdst_BV* bv)
+{
+    const uint32_t m = std::bit_cast<uint32_t>(bv->st_Max.z);
+    return m == OBJ_C_BV_SphereMarker     ? OBJ_C_BV_Sphere
+           : m == OBJ_C_BV_CylinderMarker ? OBJ_C_BV_Cylinder
+                                          : OBJ_C_BV_Box;
+}
 int32_t OBJ_BV_IsEmpty(const OBJ_tdst_GameObject* object);
 void OBJ_BV_Convert(OBJ_tdst_BV* bv, uint32_t type);
 void OBJ_BV_GetGlobalCenter(const OBJ_tdst_GameObject* object, MATH_tdst_Vector* out);

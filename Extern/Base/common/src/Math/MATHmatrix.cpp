@@ -90,7 +90,10 @@ void SightUp(MATH_tdst_Matrix* m, const MATH_tdst_Vector* sight, const MATH_tdst
     MATH_tdst_Vector X;
     if (up)
     {
-        MATH_tdst_Vector u = Normalized(*up);
+        MATH_tdst_Vector u = *up;
+        // A unit up (the usual one) stays exactly as it is.
+        if (const float sq = Dot(u, u); sq != 1.0f)
+            u = Scaled(u, 1.0f / std::sqrt(sq));
         X = Cross(*sight, u);
         if (std::fabs(X.x) < 1e-9f && std::fabs(X.y) < 1e-9f && std::fabs(X.z) < 1e-9f)
         {
