@@ -1,6 +1,7 @@
 // The fight orbit, one frame per iteration: the target list taken from the
 // actor registry (eight enemies within six metres), then the fight state's
-// frame (the screen tests of the targets and the probe rays of the orbit)
+// frame (the screen tests of the targets on a 640 x 480 screen and the
+// probe rays of the orbit)
 // while the hero steps to and fro among them over a partitioned ground mesh
 // of 20 000 triangles. The reference is a plain loop making the very casts
 // and projections the fight frames made (recorded through the linker's
@@ -34,6 +35,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -105,6 +107,7 @@ struct FightWorld
     // The hero's place as the supervisor hands it to the fight frame.
     MATH_tdst_Vector* heroPos = nullptr;
     MATH_tdst_Vector* targetPoint = nullptr;
+    int32_t* offscreen = nullptr;
     MATH_tdst_Vector at{100.0f, 100.0f, 0.6f};
     float step = FightStep;
     int frame = 0;
@@ -129,6 +132,12 @@ struct FightWorld
         world->ul_NbViews = 1;
         display = DISP_CreateDisplay();
         world->pst_View->pst_DisplayData = display;
+        // A 640 x 480 screen, as the display pass sets it up: without a
+        // screen every target would test as off-screen.
+        display->l_Width = 640;
+        display->l_Height = 480;
+        world->pst_View->f_Focal = display->st_Camera.f_FieldOfView;
+        VIEW_ComputeProjection(&display->st_Viewport, &display->st_Camera, display->l_Width, display->l_Height);
 
         bench->Object(GameFlow_C_GameStateKey, GameState_Vars);
         bench->Object(GameFlow_C_GlobalKey, Global_Vars);
@@ -166,6 +175,7 @@ struct FightWorld
         vars = fix::ScriptBench::Vars(camera);
         heroPos = SCR_pVar<MATH_tdst_Vector>(vars, Camera_Var("mv_HeroPos"));
         targetPoint = SCR_pVar<MATH_tdst_Vector>(vars, Camera_Var("mv_TargetPoint"));
+        offscreen = SCR_pVar<int32_t>(vars, Camera_Var("mi_TargetOffscreen"));
         *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(vars, Camera_Var("mo_CurrentZone")) = zone;
         *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(vars, Camera_Var("mg_Zone")) = zone;
         *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(vars, Camera_Var("mo_CameraActor")) = hero;
@@ -220,7 +230,10 @@ struct FightWorld
     {
         static AI_tdpfni_Compiled routine = AI_pfni_FindCompiledScript(Camera_C_Key_Camera_Combat);
         Walk();
+        // The supervisor's share of the frame: the target list, and the
+        // screen sides cleared.
         fnv_UpdateTargetList(camera);
+        std::fill_n(offscreen, FightTargets, 0);
         Enter();
         return routine();
     }
@@ -238,6 +251,7 @@ void BM_FightOrbitFrame8Targets(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(w.Frame());
     state.counters["targets"] = float(*SCR_pVar<int32_t>(w.vars, Camera_Var("mi_TargetCount")));
+    state.counters["off-screen"] = float(FightTargets - std::count(w.offscreen, w.offscreen + FightTargets, 0));
 }
 BENCHMARK(BM_FightOrbitFrame8Targets);
 // A fixed count of frames for instruction counts (callgrind, each case
