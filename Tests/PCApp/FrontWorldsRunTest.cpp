@@ -1,5 +1,6 @@
 // The game's flow outside play in the running program. The boot world
-// plays the start-up movies in turn and asks for the title map; the title
+// plays the start-up movies in turn, then the logo's, and asks for the
+// title map; the title
 // menu's page request shows the front end's pages over the Training level,
 // the player's profile is chosen, the main page shows and "New game" starts
 // play there. The credits world rolls
@@ -142,20 +143,24 @@ std::vector<size_t> Places(const std::string& text, const std::vector<std::strin
 TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNewGameFromTheTitleStartPlay)
 {
     apptest::GameFolder folder;
-    // No start list and no profile: the program's own start.
-    apptest::SteppedRun run(folder, "input.txt", apptest::EveryFrameDrawn({{"VAREK_START_LIST", ""}}));
+    // The boot by its name, as the program's command starts it, and no
+    // profile (FlowTest plays the program's own start, the setting empty).
+    apptest::SteppedRun run(folder, "input.txt", apptest::EveryFrameDrawn({{"VAREK_START_LIST", "Boot"}}));
     // The boot's movies are read and shown on the wall clock, between shots too.
     run.RunFreely();
 
-    // The boot's movies, then the title's page request shows profile
-    // creation over the level (no profile yet).
+    // The boot's movies, the start-up ones and then the logo's, then the
+    // title's page request shows profile creation over the level (no
+    // profile yet).
     apptest::Screenshot shot;
     ASSERT_TRUE(run.ShootUntil(IsProfileCreation, &shot)) << "no title page after the boot\n" << run.Err();
     const std::string log = apptest::ReadWhole(folder / "KVT.LOG");
     EXPECT_NE(log.find("Loading WOL: 0XB015CEA"), std::string::npos) << "the program did not start the boot's list";
+    EXPECT_NE(run.Out().find("Varek: starting in world list 0x0B015CEA"), std::string::npos) << run.Out();
     const std::vector<size_t> movies =
         Places(log, {"Movie 'StartUp_029.int' played", "Movie 'StartUp_104.int' played",
-                     "Movie 'StartUp_141.int' played", "Movie 'StartUp_179.int' played"});
+                     "Movie 'StartUp_141.int' played", "Movie 'StartUp_179.int' played",
+                     "Movie 'kvtlogo.int' played", "Movie 'kvt_out.int' played"});
     for (size_t i = 0; i < movies.size(); i++)
     {
         ASSERT_NE(movies[i], std::string::npos) << "movie " << i << " not played\n" << log;
