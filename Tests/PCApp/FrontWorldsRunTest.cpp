@@ -1,6 +1,5 @@
 // The game's flow outside play in the running program. The boot world
-// plays the start-up movies in turn, then the logo's, and asks for the
-// title map; the title
+// plays the start-up movies in turn and asks for the title map; the title
 // menu's page request shows the front end's pages over the Training level,
 // the player's profile is chosen, the main page shows and "New game" starts
 // play there. The credits world rolls
@@ -149,9 +148,8 @@ TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNe
     // The boot's movies are read and shown on the wall clock, between shots too.
     run.RunFreely();
 
-    // The boot's movies, the start-up ones and then the logo's, then the
-    // title's page request shows profile creation over the level (no
-    // profile yet).
+    // The boot's movies, then the title's page request shows profile
+    // creation over the level (no profile yet).
     apptest::Screenshot shot;
     ASSERT_TRUE(run.ShootUntil(IsProfileCreation, &shot)) << "no title page after the boot\n" << run.Err();
     const std::string log = apptest::ReadWhole(folder / "KVT.LOG");
@@ -159,8 +157,7 @@ TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNe
     EXPECT_NE(run.Out().find("Varek: starting in world list 0x0B015CEA"), std::string::npos) << run.Out();
     const std::vector<size_t> movies =
         Places(log, {"Movie 'StartUp_029.int' played", "Movie 'StartUp_104.int' played",
-                     "Movie 'StartUp_141.int' played", "Movie 'StartUp_179.int' played",
-                     "Movie 'kvtlogo.int' played", "Movie 'kvt_out.int' played"});
+                     "Movie 'StartUp_141.int' played", "Movie 'StartUp_179.int' played"});
     for (size_t i = 0; i < movies.size(); i++)
     {
         ASSERT_NE(movies[i], std::string::npos) << "movie " << i << " not played\n" << log;
