@@ -142,8 +142,9 @@ std::vector<size_t> Places(const std::string& text, const std::vector<std::strin
 TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNewGameFromTheTitleStartPlay)
 {
     apptest::GameFolder folder;
-    // No start list and no profile: the program's own start.
-    apptest::SteppedRun run(folder, "input.txt", apptest::EveryFrameDrawn({{"VAREK_START_LIST", ""}}));
+    // The boot by its name, as the program's command starts it, and no
+    // profile (FlowTest plays the program's own start, the setting empty).
+    apptest::SteppedRun run(folder, "input.txt", apptest::EveryFrameDrawn({{"VAREK_START_LIST", "Boot"}}));
     // The boot's movies are read and shown on the wall clock, between shots too.
     run.RunFreely();
 
@@ -153,6 +154,7 @@ TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNe
     ASSERT_TRUE(run.ShootUntil(IsProfileCreation, &shot)) << "no title page after the boot\n" << run.Err();
     const std::string log = apptest::ReadWhole(folder / "KVT.LOG");
     EXPECT_NE(log.find("Loading WOL: 0XB015CEA"), std::string::npos) << "the program did not start the boot's list";
+    EXPECT_NE(run.Out().find("Varek: starting in world list 0x0B015CEA"), std::string::npos) << run.Out();
     const std::vector<size_t> movies =
         Places(log, {"Movie 'StartUp_029.int' played", "Movie 'StartUp_104.int' played",
                      "Movie 'StartUp_141.int' played", "Movie 'StartUp_179.int' played"});

@@ -1,7 +1,7 @@
 // The generic enemy in the running program: in the Training world a SornMan
-// placed in front of the hero and to his right, behind the red wall,
+// placed in front of the hero, behind the red wall at the screen's left,
 // notices him, faces him and comes at him round the wall's end, never
-// through it, stopping short of him. The camera follows the hero, so the
+// through it, stopping short of him at his left. The camera follows the hero, so the
 // shots read the enemy against him in the same picture; its place is
 // traced.
 #include "SampleTraining.h"
@@ -67,7 +67,7 @@ TEST(SornManRun, TheEnemyComesAtTheHeroAndStopsShortOfHim)
     char key[16];
     std::snprintf(key, sizeof key, "%08x", fix::kTrainingSornMan);
     apptest::SteppedRun run(folder, "SornManInput.txt", {{"VAREK_TRACE_OBJECT", key}});
-    SornManSpan first, last, hero;
+    SornManSpan first, last, hero, heroFirst;
     bool seen = false, near = false;
     std::string trail, places;
     int inWall = 0;
@@ -94,6 +94,7 @@ TEST(SornManRun, TheEnemyComesAtTheHeroAndStopsShortOfHim)
         if (!seen)
         {
             first = enemy;
+            heroFirst = hero;
             seen = true;
             continue;
         }
@@ -108,9 +109,11 @@ TEST(SornManRun, TheEnemyComesAtTheHeroAndStopsShortOfHim)
     }
     ASSERT_TRUE(seen) << "the enemy never showed beside the hero; its sizes:" << trail;
     EXPECT_TRUE(near) << "it did not come at him; its sizes:" << trail;
-    // Short of him: his middle column stays clear of it.
-    EXPECT_TRUE(hero.CentreX() < last.Left || hero.CentreX() > last.Right)
-        << "hero at " << hero.CentreX() << ", enemy " << last.Left << "-" << last.Right;
+    // It shows at the screen's left of him, and stops short of him there:
+    // his middle column stays clear of it, on its right.
+    EXPECT_LT(first.CentreX(), heroFirst.CentreX()) << "first seen at the screen's right of him";
+    EXPECT_GT(hero.CentreX(), last.Right) << "hero at " << hero.CentreX() << ", enemy " << last.Left << "-"
+                                          << last.Right;
 
     // Its way: from behind the wall (north of it) round its west end to
     // his side of it, never inside it, until it stands beside him.

@@ -1,6 +1,6 @@
 // The Training world's spawner in the running program: walking forward into
 // its sector makes two SornMen (copies of its template) appear at its spots
-// to his right front, side by side, and both come at him, each to its slot
+// ahead at the screen's left, side by side, and both come at him, each to its slot
 // round him, and attack in turn, one at a time, while he stands still. He
 // draws his sword and strikes: three blows wear a SornMan's armour through,
 // each one killed goes from the floor and the third entry comes in its
@@ -197,12 +197,14 @@ int GatePixels(const apptest::Screenshot& shot)
     return n;
 }
 
-// How much of the SornMen's colour a shot holds (on a grid of 2), and how far
-// their middle is across the picture from the hero's.
+// How much of the SornMen's colour a shot holds (on a grid of 2), how far
+// their middle is across the picture from the hero's, and on which side
+// (negative: at the screen's left of him).
 struct SpawnerSpread
 {
     int Pixels = 0;
     int Gap = 0;
+    int Offset = 0;
 };
 
 SpawnerSpread Spread(const apptest::Screenshot& shot)
@@ -226,7 +228,10 @@ SpawnerSpread Spread(const apptest::Screenshot& shot)
             }
         }
     if (s.Pixels > 0 && heroPixels > 0)
-        s.Gap = static_cast<int>(std::abs(sum / s.Pixels - heroSum / heroPixels));
+    {
+        s.Offset = static_cast<int>(sum / s.Pixels - heroSum / heroPixels);
+        s.Gap = std::abs(s.Offset);
+    }
     return s;
 }
 } // namespace
@@ -272,9 +277,10 @@ TEST(TrainingSpawner, TwoSornMenAppearInItsSectorAndComeAtTheHero)
 
     const double cameAt = run.SoundSeconds();
 
-    // They come at him from his right front: three seconds on they stand
-    // closer to him across the picture, still in view.
+    // They come at him from ahead at the screen's left: three seconds on
+    // they stand closer to him across the picture, still in view.
     const SpawnerSpread first = Spread(shot);
+    EXPECT_LT(first.Offset, 0) << "they appeared at the screen's right of him";
     const apptest::Screenshot later = run.Shoot(3.0);
     ASSERT_TRUE(later.Valid()) << "no picture three seconds on";
     const SpawnerSpread now = Spread(later);

@@ -1,7 +1,8 @@
 // The program started with the start-list setting on the sample data: it
 // boots headless straight into the "Training" world list, with no front-end
 // page and no start movie, and shows its floor, walls and hero from the
-// first screenshot on, the camera behind him.
+// first screenshot on, the camera behind him, the red wall and the yellow
+// patch at his left on the screen and the green wall at his right.
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
@@ -33,6 +34,21 @@ constexpr Probe kProbes[] = {
     {"floor", 0, 60, false, fix::kTrainingFloorColour},
     {"floor", 300, 0, false, fix::kTrainingFloorColour},
     {"wall", 0, -70, true, fix::kTrainingWallColour},
+};
+
+// What the player's guide places by the sides of the screen at the start:
+// the red wall and the yellow patch at his left, the green wall at his right
+// (the side walls' colours as the sample writes them).
+struct Side
+{
+    const char* What;
+    fix::TrainingColour Colour;
+    bool Left;
+};
+constexpr Side kSides[] = {
+    {"red wall", {0xD0, 0x30, 0x30}, true},
+    {"yellow patch", fix::kTrainingPatchColour, true},
+    {"green wall", {0x30, 0xC0, 0x40}, false},
 };
 
 struct HeroBox
@@ -92,6 +108,22 @@ TEST(TrainingRun, TheStartListBootsStraightIntoTheTrainingWorld)
             const auto [b, g, r] = at(x, y);
             EXPECT_TRUE(Near(r, g, b, probe.Colour)) << name << ": the " << probe.What << " at (" << x << ", " << y
                                                      << ") is " << int(r) << ", " << int(g) << ", " << int(b);
+        }
+        for (const Side& side : kSides)
+        {
+            // The middle column of the colour's pixels (on a grid of 2), below
+            // the heads-up display's corner (its life bar is red too).
+            long sum = 0, n = 0;
+            for (int y = 150; y < 600; y += 2)
+                for (int x = 0; x < 800; x += 2)
+                    if (const auto [b, g, r] = at(x, y); Near(r, g, b, side.Colour))
+                    {
+                        sum += x;
+                        n++;
+                    }
+            ASSERT_GT(n, 50) << name << ": no " << side.What;
+            EXPECT_EQ(sum / n < middle, side.Left)
+                << name << ": the " << side.What << " at column " << sum / n << ", the hero at " << middle;
         }
     }
 }
