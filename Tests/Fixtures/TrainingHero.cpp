@@ -631,7 +631,10 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
     const GaoVisual body = hero.Visual;
     // The zones hang on the extended record's collision part.
     hero.IdentityFlags = (hero.IdentityFlags & ~kGaoIdVisual) | kGaoIdBaseBlocks | kGaoIdAnimation | kGaoIdDynamics |
-                         kGaoIdExtended | kGaoIdZoneSetA;
+                         kGaoIdExtended | kGaoIdZoneSetA | kGaoIdSoundParam;
+    // His hang, balance and swing routines hand the edge's sound value to
+    // his sound record: a new record's words.
+    hero.Extended.SoundParam = {24, {0xFFFFFFFFu, 0, 0}, {-1.0f, -1.0f}};
     hero.ZoneSetKey = kZones;
     writer.AddFile(kZones, Zones(kZoneDescriptor, true));
     writer.AddFile(kZoneDescriptor, ZoneDescriptor(true));
