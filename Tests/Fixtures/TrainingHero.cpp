@@ -679,7 +679,9 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
     // after 37). At a switch she reaches out and back (24, 25). From a
     // ladder's top she steps out over the edge and down behind its rungs
     // (42), climbs down half a metre a cycle (39) and at its foot steps
-    // down and out to its side (41).
+    // down and out to its side (41). Her fidgets after a long idle are her
+    // own, played once where she stands: his actions of those numbers run
+    // along a wall and would carry her off wherever she waits.
     struct Own
     {
         uint16_t Action;
@@ -708,10 +710,15 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
                        {25, {{20, {0.0f, -0.3f, 0.0f}}, {20, {0.0f, 0.0f, 0.0f}}}},
                        {42, {{20, {0.0f, -0.3f, 0.0f}}, {24, {0.0f, -0.3f, -1.0f}}}},
                        {39, {{24, {0.0f, 0.0f, -0.5f}}}},
-                       {41, {{20, {0.0f, 0.0f, -0.5f}}, {20, {0.8f, 0.0f, -0.5f}}}}};
+                       {41, {{20, {0.0f, 0.0f, -0.5f}}, {20, {0.8f, 0.0f, -0.5f}}}},
+                       {91, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {92, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {93, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {94, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {105, {{40, {0.0f, 0.0f, 0.0f}}}}};
     static_assert(std::size(own) == kTrainingCompanionOwnActions);
     constexpr uint16_t kGapJump = 18;
-    constexpr size_t kFallIndex = 4, kFirstLadderAction = 14, kFirstDownAction = 21;
+    constexpr size_t kFallIndex = 4, kFirstLadderAction = 14, kFirstDownAction = 21, kFirstFidget = 24;
     std::vector<KeyedFile> files;
     for (size_t i = 0; i < std::size(own); i++)
     {
@@ -721,7 +728,8 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
         const uint32_t key =
             i < kFirstLadderAction ? kitKey + 1 + static_cast<uint32_t>(i)
             : i < kFirstDownAction ? kTrainingCompanionLadderKeys + static_cast<uint32_t>(i - kFirstLadderAction)
-                                   : kTrainingCompanionLadderDownKeys + static_cast<uint32_t>(i - kFirstDownAction);
+            : i < kFirstFidget     ? kTrainingCompanionLadderDownKeys + static_cast<uint32_t>(i - kFirstDownAction)
+                                   : kTrainingCompanionFidgetKeys + static_cast<uint32_t>(i - kFirstFidget);
         const uint32_t tracks = key + 0x10;
         kit[o.Action] = key;
         ActionItemFile item;
