@@ -205,9 +205,12 @@ bool IsDrink(uint16_t action)
 // The stop steps, the hurts, the wall run's legs, the fatal landings, the
 // poses of the dead body, the turns on a line and the drinks play once: what
 // waits for them goes on when they are done.
+// The roll and the jump on the spot: each plays once to its end, and the
+// ground state or the air state takes him on from there.
+constexpr uint16_t kRoll = 42, kJumpOnTheSpot = 48;
 bool PlaysOnce(uint16_t action)
 {
-    return IsStopStep(action) || IsDeathPose(action) || IsHurt(action) || IsWallRunLeg(action) || IsTrapHurt(action) ||
+    return action == kRoll || action == kJumpOnTheSpot || IsStopStep(action) || IsDeathPose(action) || IsHurt(action) || IsWallRunLeg(action) || IsTrapHurt(action) ||
            IsLineTurn(action) || IsDrink(action) || IsColumnPassage(action) || IsColumnClimb(action) ||
            IsEdgeWalkPassage(action);
 }
@@ -343,6 +346,10 @@ std::vector<RootStep> HangRootPath(uint16_t action)
         return {{30, {0.0f, 0.0f, 0.5f}}};
     case 300:
         return {{40, {0.0f, 0.0f, -1.0f}}};
+    // The jump on the spot lifts him 0.8 m in a quarter second and lets him
+    // sink a little before he falls back.
+    case kJumpOnTheSpot:
+        return {{15, {0.0f, 0.0f, 0.8f}}, {10, {0.0f, 0.0f, 0.6f}}};
     // Along a narrow edge each loop of the walk carries him 3 m sideways,
     // toward the one side along his first axis (+x), toward the other
     // against it: a metre a second at his quickest pace.
@@ -437,6 +444,10 @@ std::vector<uint8_t> PoseTracks(uint16_t action, const std::vector<RootStep>& ha
     }
     if (auto events = TrainingSwordEvents(action, loop.Frames))
         list.Tracks.push_back(*events);
+    // The roll's start drew in his zones (zone 2's roll shape, zones 1 and
+    // 4 off); its end gives them back (his event message 235, mode 0).
+    if (action == kRoll)
+        list.Tracks.push_back(TrainingSelfMessageTrack(235, 0, loop.Frames - 2, loop.Frames));
     return WriteEventList(list);
 }
 // His detection zones 0-4, spheres from the feet (0) up to the head (1),
@@ -587,8 +598,10 @@ std::vector<KeyedFile> TrainingHeroKit()
                 action.LoopItem = 255;
             }
         }
-        if (IsOnWall(actions[i]) || OnLine(actions[i]) || OnColumn(actions[i]))
+        if (IsOnWall(actions[i]) || OnLine(actions[i]) || OnColumn(actions[i]) || actions[i] == kJumpOnTheSpot)
             item.Flags = kHangNoGravity;
+        if (actions[i] == kRoll || actions[i] == kJumpOnTheSpot)
+            item.CustomBits = kItemPlaysToEnd;
         if (OnColumn(actions[i]))
             item.CustomBits = ColumnHand(actions[i]);
         if (IsColumnClimb(actions[i]))
