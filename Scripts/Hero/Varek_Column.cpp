@@ -34,6 +34,7 @@ constexpr uint32_t GripSound = 0xf00300d7;
 constexpr uint32_t SlideSound = 0xf00300d6;
 constexpr int32_t NoSound = -2;
 constexpr float BodyReach = 0.55f;
+constexpr float ClimbStep = 0.5f;
 constexpr int32_t SectorUp = 1, SectorDown = 2, SectorLeft = 3, SectorRight = 4;
 
 enum Ref : uint32_t
@@ -131,10 +132,10 @@ bool Measure(Column& c)
 // from below the step, the grip is one step lower.
 float SnappedHeight(const Column& c)
 {
-    float h = AI_MATHRoundTo(c.h, 0.5f);
+    float h = AI_MATHRoundTo(c.h, ClimbStep);
     const int32_t previous = c.I(HeroVar("mi_PrevRecordedAction"));
     if (previous == 298 || previous == 299 || c.h < h)
-        h -= 0.5f;
+        h -= ClimbStep;
     return h;
 }
 
@@ -417,6 +418,10 @@ void OnColumn(Column& c)
     }
     if (!c.Sector(SectorUp))
         return;
+    // A column whose top he cannot climb onto ends his climb there: he holds
+    // on rather than climbing on up into the air.
+    if (c.h + ClimbStep > c.Top())
+        return Act(c, c.ByHand(284, 285));
     int32_t& steps = c.I(HeroVar("mi_ColumnSteps"));
     steps = c.Item(8) ? steps + 1 : 0;
     if (blocked || c.Ratio() <= 0.9f || c.h >= c.Top() - 3.1f)

@@ -205,9 +205,12 @@ bool IsDrink(uint16_t action)
 // The stop steps, the hurts, the wall run's legs, the fatal landings, the
 // poses of the dead body, the turns on a line and the drinks play once: what
 // waits for them goes on when they are done.
+// The roll and the jump on the spot: each plays once to its end, and the
+// ground state or the air state takes him on from there.
+constexpr uint16_t kRoll = 42, kJumpOnTheSpot = 48;
 bool PlaysOnce(uint16_t action)
 {
-    return IsStopStep(action) || IsDeathPose(action) || IsHurt(action) || IsWallRunLeg(action) || IsTrapHurt(action) ||
+    return action == kRoll || action == kJumpOnTheSpot || IsStopStep(action) || IsDeathPose(action) || IsHurt(action) || IsWallRunLeg(action) || IsTrapHurt(action) ||
            IsLineTurn(action) || IsDrink(action) || IsColumnPassage(action) || IsColumnClimb(action) ||
            IsEdgeWalkPassage(action);
 }
@@ -343,6 +346,10 @@ std::vector<RootStep> HangRootPath(uint16_t action)
         return {{30, {0.0f, 0.0f, 0.5f}}};
     case 300:
         return {{40, {0.0f, 0.0f, -1.0f}}};
+    // The jump on the spot lifts him 0.8 m in a quarter second and lets him
+    // sink a little before he falls back.
+    case kJumpOnTheSpot:
+        return {{15, {0.0f, 0.0f, 0.8f}}, {10, {0.0f, 0.0f, 0.6f}}};
     // Along a narrow edge each loop of the walk carries him 3 m sideways,
     // toward the one side along his first axis (+x), toward the other
     // against it: a metre a second at his quickest pace.
@@ -437,6 +444,10 @@ std::vector<uint8_t> PoseTracks(uint16_t action, const std::vector<RootStep>& ha
     }
     if (auto events = TrainingSwordEvents(action, loop.Frames))
         list.Tracks.push_back(*events);
+    // The roll's start drew in his zones (zone 2's roll shape, zones 1 and
+    // 4 off); its end gives them back (his event message 235, mode 0).
+    if (action == kRoll)
+        list.Tracks.push_back(TrainingSelfMessageTrack(235, 0, loop.Frames - 2, loop.Frames));
     return WriteEventList(list);
 }
 // His detection zones 0-4, spheres from the feet (0) up to the head (1),
@@ -587,8 +598,10 @@ std::vector<KeyedFile> TrainingHeroKit()
                 action.LoopItem = 255;
             }
         }
-        if (IsOnWall(actions[i]) || OnLine(actions[i]) || OnColumn(actions[i]))
+        if (IsOnWall(actions[i]) || OnLine(actions[i]) || OnColumn(actions[i]) || actions[i] == kJumpOnTheSpot)
             item.Flags = kHangNoGravity;
+        if (actions[i] == kRoll || actions[i] == kJumpOnTheSpot)
+            item.CustomBits = kItemPlaysToEnd;
         if (OnColumn(actions[i]))
             item.CustomBits = ColumnHand(actions[i]);
         if (IsColumnClimb(actions[i]))
@@ -631,7 +644,10 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
     const GaoVisual body = hero.Visual;
     // The zones hang on the extended record's collision part.
     hero.IdentityFlags = (hero.IdentityFlags & ~kGaoIdVisual) | kGaoIdBaseBlocks | kGaoIdAnimation | kGaoIdDynamics |
-                         kGaoIdExtended | kGaoIdZoneSetA;
+                         kGaoIdExtended | kGaoIdZoneSetA | kGaoIdSoundParam;
+    // His hang, balance and swing routines hand the edge's sound value to
+    // his sound record: a new record's words.
+    hero.Extended.SoundParam = {24, {0xFFFFFFFFu, 0, 0}, {-1.0f, -1.0f}};
     hero.ZoneSetKey = kZones;
     writer.AddFile(kZones, Zones(kZoneDescriptor, true));
     writer.AddFile(kZoneDescriptor, ZoneDescriptor(true));
@@ -676,7 +692,9 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
     // after 37). At a switch she reaches out and back (24, 25). From a
     // ladder's top she steps out over the edge and down behind its rungs
     // (42), climbs down half a metre a cycle (39) and at its foot steps
-    // down and out to its side (41).
+    // down and out to its side (41). Her fidgets after a long idle are her
+    // own, played once where she stands: his actions of those numbers run
+    // along a wall and would carry her off wherever she waits.
     struct Own
     {
         uint16_t Action;
@@ -705,10 +723,15 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
                        {25, {{20, {0.0f, -0.3f, 0.0f}}, {20, {0.0f, 0.0f, 0.0f}}}},
                        {42, {{20, {0.0f, -0.3f, 0.0f}}, {24, {0.0f, -0.3f, -1.0f}}}},
                        {39, {{24, {0.0f, 0.0f, -0.5f}}}},
-                       {41, {{20, {0.0f, 0.0f, -0.5f}}, {20, {0.8f, 0.0f, -0.5f}}}}};
+                       {41, {{20, {0.0f, 0.0f, -0.5f}}, {20, {0.8f, 0.0f, -0.5f}}}},
+                       {91, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {92, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {93, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {94, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {105, {{40, {0.0f, 0.0f, 0.0f}}}}};
     static_assert(std::size(own) == kTrainingCompanionOwnActions);
     constexpr uint16_t kGapJump = 18;
-    constexpr size_t kFallIndex = 4, kFirstLadderAction = 14, kFirstDownAction = 21;
+    constexpr size_t kFallIndex = 4, kFirstLadderAction = 14, kFirstDownAction = 21, kFirstFidget = 24;
     std::vector<KeyedFile> files;
     for (size_t i = 0; i < std::size(own); i++)
     {
@@ -718,7 +741,8 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
         const uint32_t key =
             i < kFirstLadderAction ? kitKey + 1 + static_cast<uint32_t>(i)
             : i < kFirstDownAction ? kTrainingCompanionLadderKeys + static_cast<uint32_t>(i - kFirstLadderAction)
-                                   : kTrainingCompanionLadderDownKeys + static_cast<uint32_t>(i - kFirstDownAction);
+            : i < kFirstFidget     ? kTrainingCompanionLadderDownKeys + static_cast<uint32_t>(i - kFirstDownAction)
+                                   : kTrainingCompanionFidgetKeys + static_cast<uint32_t>(i - kFirstFidget);
         const uint32_t tracks = key + 0x10;
         kit[o.Action] = key;
         ActionItemFile item;

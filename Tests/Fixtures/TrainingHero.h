@@ -58,10 +58,12 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
 // hang and the climb from the hang over the top, the jump over a gap, the
 // climb up a ladder and the use of a switch under keys from
 // kTrainingCompanionLadderKeys, the climb down a ladder under keys from
-// kTrainingCompanionLadderDownKeys.
-inline constexpr size_t kTrainingCompanionOwnActions = 24;
+// kTrainingCompanionLadderDownKeys, and her fidgets (91-94, 105: in place,
+// played once) under keys from kTrainingCompanionFidgetKeys.
+inline constexpr size_t kTrainingCompanionOwnActions = 29;
 inline constexpr uint32_t kTrainingCompanionLadderKeys = 0x0E082100;
 inline constexpr uint32_t kTrainingCompanionLadderDownKeys = 0x0E085100;
+inline constexpr uint32_t kTrainingCompanionFidgetKeys = 0x0E082180;
 std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey);
 // Gives a body his dynamics and a zone set of its own (at setKey, its
 // descriptor at setKey + 1) of his zones' shapes, which collide with the

@@ -19,6 +19,15 @@ inline constexpr uint32_t kTrainingRewindFontPatch = 0x0E037120;
 inline constexpr uint32_t kTrainingRewindTrap = 0x0E037010;
 inline constexpr uint32_t kTrainingRewindFont = 0x0E037011;
 inline constexpr uint32_t kTrainingRewindTrapOwner = 0x0E037020;
+// A death trap under every floor of the level and of the worlds listed over
+// it: whoever falls off an edge dies in it on the way down, and the death
+// and its rewind take over from there. Its top lies well below the lowest
+// floor (the pits about 6 m down), its foot above the depth at which a
+// falling hero is given up.
+inline constexpr uint32_t kTrainingFallTrap = 0x0E037012;
+inline constexpr uint32_t kTrainingFallTrapOwner = 0x0E037021;
+inline constexpr std::array<float, 3> kTrainingFallTrapCentre{0.0f, 0.0f, -105.0f};
+inline constexpr std::array<float, 3> kTrainingFallTrapHalf{2000.0f, 2000.0f, 75.0f};
 
 // The yard's floor joins the main floor's edge at y = -1, its top at the
 // same height.

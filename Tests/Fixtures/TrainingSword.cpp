@@ -60,27 +60,34 @@ Bytes SwordTexture(const TrainingColour& rgb)
 }
 } // namespace
 
+EventTrackFile TrainingSelfMessageTrack(int32_t id, int32_t param, uint16_t atFrame, uint16_t frames)
+{
+    constexpr int32_t kSelfEventType = 2;
+    constexpr int16_t kSelfInt = 33, kSelfSendTypeIdParam = 8067;
+    constexpr uint8_t kSelfConstant = 1, kSelfCall = 3, kSelfEnd = 31;
+    constexpr uint16_t kSelfScript = 0x0040, kSelfOnce = 0x0001;
+    // Sent to himself, the object the track plays on.
+    const std::vector<NodeFile> send = {{kSelfEventType, kSelfInt, 0, kSelfConstant},
+                                        {id, kSelfInt, 0, kSelfConstant},
+                                        {param, kSelfInt, 0, kSelfConstant},
+                                        {0, kSelfSendTypeIdParam, 0, kSelfCall},
+                                        {0, 0, 0, kSelfEnd}};
+    EventTrackFile track;
+    track.KeySize = 64;
+    track.Events.push_back({atFrame, 0, true, {}});
+    track.Events.push_back(
+        {static_cast<uint16_t>(frames - atFrame), kSelfScript | kSelfOnce, true, ScriptNodes(send)});
+    return track;
+}
+
 std::optional<EventTrackFile> TrainingSwordEvents(uint16_t action, uint16_t frames)
 {
     if (action != kTrainingSwordDrawAction && action != kTrainingSwordSheatheAction)
         return TrainingSwordHitEvents(action, frames);
-    constexpr int32_t kSwordEventType = 2, kSwordWeapons = 2;
-    constexpr int16_t kSwordInt = 33, kSwordSendTypeIdParam = 8067;
-    constexpr uint8_t kSwordConstant = 1, kSwordCall = 3, kSwordEnd = 31;
-    constexpr uint16_t kSwordScript = 0x0040, kSwordOnce = 0x0001;
-    const int32_t id = action == kTrainingSwordDrawAction ? 230 : 229;
-    // Sent to himself, the object the track plays on.
-    const std::vector<NodeFile> send = {{kSwordEventType, kSwordInt, 0, kSwordConstant},
-                                        {id, kSwordInt, 0, kSwordConstant},
-                                        {kSwordWeapons, kSwordInt, 0, kSwordConstant},
-                                        {0, kSwordSendTypeIdParam, 0, kSwordCall},
-                                        {0, 0, 0, kSwordEnd}};
-    EventTrackFile track;
-    track.KeySize = 64;
-    track.Events.push_back({kTrainingSwordSnapFrame, 0, true, {}});
-    track.Events.push_back({static_cast<uint16_t>(frames - kTrainingSwordSnapFrame), kSwordScript | kSwordOnce, true,
-                            ScriptNodes(send)});
-    return track;
+    // Both weapons' slots.
+    constexpr int32_t kSwordWeapons = 2;
+    return TrainingSelfMessageTrack(action == kTrainingSwordDrawAction ? 230 : 229, kSwordWeapons,
+                                    kTrainingSwordSnapFrame, frames);
 }
 
 void AddTrainingSword(BigFileWriter& writer, UniverseWorld& world)

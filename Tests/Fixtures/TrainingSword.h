@@ -41,6 +41,9 @@ inline constexpr uint16_t kTrainingSwordSnapFrame = 10;
 // back (his event messages 230 and 229, for the sword); the combo's swings
 // carry their blade's (TrainingSwordHitEvents); none for others.
 std::optional<EventTrackFile> TrainingSwordEvents(uint16_t action, uint16_t frames);
+// A track that sends the hero his event message (type 2) `id` with the
+// parameter once, at the frame given of an item `frames` long.
+EventTrackFile TrainingSelfMessageTrack(int32_t id, int32_t param, uint16_t atFrame, uint16_t frames);
 
 // His power item's strikes, close (569-572) and from farther (573-576):
 // the item's blade goes on and off in them as the sword's does in a swing.

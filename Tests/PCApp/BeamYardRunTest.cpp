@@ -200,6 +200,19 @@ TEST(BeamYardRun, HeCatchesTheColumnFromTheFloorAndHoldsOnToItClimbing)
     EXPECT_NE(walk.Place.Action, kBeamYardColumnStepOff) << walk.SeenLast();
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kBeamYardColumnColour)) << "the column is out of view";
     EXPECT_TRUE(apptest::Shows(walk.Shot, fix::kTrainingHeroColour)) << "he is out of view";
+
+    // W held on: he climbs to the column's top, and no higher into the air.
+    const float top = fix::kBeamYardColumnCentre[2] + fix::kBeamYardColumnHalf[2];
+    std::string above;
+    for (int i = 0; i < 40 && BeamYardLook(walk, 0.25); i++)
+    {
+        highest = std::max(highest, walk.Place.At[2]);
+        if (walk.Place.At[2] > top + 0.1f)
+            above += " a" + std::to_string(walk.Place.Action) + " z " + std::to_string(walk.Place.At[2]);
+    }
+    run.Keys("0 key up W\n");
+    EXPECT_EQ(above, "") << "he climbed on over the column's top (" << top << ")";
+    EXPECT_GT(highest, top - 2.0f) << "he never neared the top:" << walk.SeenLast();
 }
 
 // With the sword drawn, a jump with the stick toward the wall beside him

@@ -161,7 +161,24 @@ TEST(CompanionCourseRun, SheUsesTheSwitchThenClimbsTheLadderUpToTheHero)
         stopped = still >= 4;
         last = at;
     }
+    // Idle beside him she stays on the top, past the 20 s after which her
+    // fidgets begin.
+    std::string left;
+    for (int i = 0; stopped && i < 30; i++)
+    {
+        ASSERT_TRUE(run.Shoot(1.0).Valid()) << "the game ended; she was at" << where;
+        std::array<float, 3> idle{};
+        int idleAction = -1;
+        ASSERT_TRUE(run.TracedObject(&idle, &idleAction));
+        if (std::abs(idle[2] - kTop) > 0.05f || std::hypot(idle[0] - at[0], idle[1] - at[1]) > 1.0f)
+        {
+            char text[48];
+            std::snprintf(text, sizeof text, " (%.2f %.2f %.2f %d)", idle[0], idle[1], idle[2], idleAction);
+            left += text;
+        }
+    }
     run.Stop();
+    EXPECT_EQ(left, "") << "idle, she left her place on the top";
     ASSERT_TRUE(used) << "she never used the switch:" << where;
     EXPECT_FALSE(litEarly) << "the lamp was lit before she used the switch";
     EXPECT_TRUE(lit) << "the switch never lit the lamp";

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -238,4 +239,63 @@ TEST(HeroRun, TheCameraKeepsHimInTheMiddleThirdAroundALoop)
     const auto turned = [&](const Seen& w) { return !w.Any() || std::abs(w.CentreX() - wall[0].CentreX()) > 40; };
     EXPECT_TRUE(turned(wall[1]) || turned(wall[2]))
         << Describe(wall[0]) << " then " << Describe(wall[1]) << " then " << Describe(wall[2]);
+}
+
+// Space while he runs with nothing ahead to jump at: the roll, after which
+// he runs on and stands on the floor again; Space standing still: the jump
+// on the spot, up off the floor and back down onto it.
+TEST(HeroRun, AfterTheRollAndTheJumpOnTheSpotHeStandsOnTheFloor)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "JumpInput.txt");
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
+    apptest::MainActorPlace place;
+    std::string seen;
+    const auto look = [&](double after)
+    {
+        if (!run.Shoot(after).Valid() || !run.MainActor(&place))
+            return false;
+        char text[64];
+        std::snprintf(text, sizeof text, " (%.3f a%d)", place.At[2], place.Action);
+        seen += text;
+        return true;
+    };
+    constexpr int kRoll = 42, kJumpOnTheSpot = 48;
+    const float floorZ = fix::kTrainingFloorZ;
+    // Every shot of the second half after the move: on the floor.
+    const auto standsAfter = [&](const char* move)
+    {
+        seen.clear();
+        for (int i = 0; i < 24; i++)
+        {
+            ASSERT_TRUE(look(0.1));
+            if (i >= 12)
+            {
+                EXPECT_NEAR(place.At[2], floorZ, 0.02f) << "after the " << move << ":" << seen;
+            }
+        }
+    };
+
+    run.Keys("0 key down W\n");
+    ASSERT_TRUE(look(1.0));
+    run.Keys("0 key down Space\n");
+    bool rolled = false;
+    for (int i = 0; i < 6 && !rolled; i++)
+        rolled = look(0.0) && place.Action == kRoll;
+    run.Keys("0 key up Space\n+0.6 key up W\n");
+    ASSERT_TRUE(rolled) << "no roll:" << seen;
+    standsAfter("roll");
+
+    run.Keys("0 key down Space\n+0.1 key up Space\n");
+    float highest = place.At[2];
+    bool jumped = false;
+    for (int i = 0; i < 20; i++)
+    {
+        ASSERT_TRUE(look(0.05));
+        jumped = jumped || place.Action == kJumpOnTheSpot;
+        highest = std::max(highest, place.At[2]);
+    }
+    EXPECT_TRUE(jumped) << seen;
+    EXPECT_GT(highest, floorZ + 0.4f) << "the jump on the spot did not lift him:" << seen;
+    standsAfter("jump on the spot");
 }

@@ -335,6 +335,10 @@ TEST(LedgeRun, TheHeroHangsShimmiesClimbsUpAndDropsOffTheBack)
     }
     ASSERT_TRUE(over) << "he never walked over the shore:" << seen;
     EXPECT_LT(std::abs(place.At[2] - fix::kTrainingDropZ), 0.05f) << "the water edge took him:" << seen;
+    // Hanging, shimmying and climbing, the edge's sound value went to his
+    // sound record without a word on standard error (the launcher's word on
+    // a game slowed by a loaded machine aside).
+    EXPECT_EQ(run.Err().find("SoundParam"), std::string::npos) << run.Err().substr(0, 400);
 }
 
 // The ledge's corner: he hangs a little short of the end of its face, and

@@ -5,11 +5,14 @@
 // death ends in the death menu, whose Retry takes him to the checkpoint; a
 // rewind held while he lives shows the display's gauge. Where he is and
 // what he plays come from the game's own report with each screenshot.
+#include "BeamYard.h"
 #include "ChildRun.h"
+#include "HintYardWalk.h"
 #include "LifeBar.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
 #include "SampleTraining.h"
+#include "TrainingCamera.h"
 #include "TrainingRewind.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +277,35 @@ TEST(RewindRun, WithNoChargeLeftTheDeathEndsInTheDeathMenuAndRetryTakesHimToTheC
     ASSERT_TRUE(drive.Look(2.5));
     EXPECT_TRUE(atStart(drive.Place)) << drive.Seen;
     EXPECT_TRUE(apptest::Shows(drive.Shot, fix::kTrainingHeroColour));
+}
+
+// Off the edge of a floor (the beam yard's, just behind his start there):
+// he falls into the death trap below the floors and dies on the way down,
+// and with no charge the death ends in the death menu.
+TEST(RewindRun, AFallOffAFloorsEdgeEndsInTheDeathBelow)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "FallOffInput.txt",
+                            {{"VAREK_START_LIST", fix::kBeamYardName}, apptest::YardCameraTrace(fix::kTrainingCamera)});
+    apptest::YardWalk walk(run);
+    ASSERT_TRUE(walk.Look(0.5));
+    const float edgeY = fix::kBeamYardFloorCentre[1] + fix::kBeamYardFloorHalf[1];
+    const float floorZ = fix::kTrainingFloorZ;
+    const bool off = walk.StrideTo(fix::kBeamYardFloorCentre[0], edgeY + 3.0f,
+                                   [&](const apptest::MainActorPlace& p) { return p.At[2] < floorZ - 1.0f; });
+    ASSERT_TRUE(off) << "he never went over the edge:" << walk.SeenLast();
+    // His life is gone on the way down, well short of the depth at which a
+    // fall is given up (z -200), though not before he is well below.
+    bool dead = false;
+    for (int i = 0; i < 40 && !dead && walk.Look(0.25); i++)
+        dead = walk.Place.Life == 0;
+    ASSERT_TRUE(dead) << "nothing caught his fall:" << walk.SeenLast();
+    EXPECT_LT(walk.Place.At[2], floorZ - 20.0f) << walk.SeenLast();
+    EXPECT_GT(walk.Place.At[2], -120.0f) << walk.SeenLast();
+    bool asked = false;
+    for (int i = 0; i < 30 && !asked && walk.Look(0.5); i++)
+        asked = apptest::ReadWhole(folder / "KVT.LOG").find(kDeathMenuLine) != std::string::npos;
+    EXPECT_TRUE(asked) << "no death menu:" << walk.SeenLast();
 }
 
 // Holding D he runs through the checkpoint sector and the font; then R (the

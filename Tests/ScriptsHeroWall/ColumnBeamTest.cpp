@@ -103,6 +103,24 @@ TEST_F(OnColumn, ClimbingStopsUnderACeilingOrTheCompanion)
     AI_AIClearMainActor(1);
 }
 
+// Near the top of the climbable part, the top itself out of reach (the rays
+// find nothing to stand on): a step still below it is climbed, none past it.
+TEST_F(OnColumn, ClimbingEndsAtTheTopOfTheClimbablePart)
+{
+    const std::tuple<float, int32_t> cases[] = {{9.5f, 287}, {9.6f, 284}, {10.0f, 284}};
+    for (const auto& [h, action] : cases)
+    {
+        SCOPED_TRACE(h);
+        g_World = {};
+        g_World.ItemFlags = 0x40;
+        AtHeight(h);
+        Int("mi_StickCameraQuadrant") = 1;
+        Run(Hero_C_Key_Varek_Column);
+        ASSERT_FALSE(g_World.Started.empty());
+        EXPECT_EQ(g_World.Started.back(), action);
+    }
+}
+
 TEST_F(OnColumn, TheDropLetsGoWithTheColumnsStandardFall)
 {
     g_World.JustPressed = {1};

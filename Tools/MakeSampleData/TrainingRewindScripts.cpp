@@ -1,5 +1,6 @@
-// The rewind yard's two volumes: the death trap, a hurt zone that is on
-// from the start, and the power font.
+// The rewind yard's two volumes, the death trap (a hurt zone that is on
+// from the start) and the power font, and the death trap under the level's
+// floors.
 #include "TrainingScripts.h"
 
 #include "HurtZone.h"
@@ -14,21 +15,21 @@ namespace
 {
 // How often the trap looks for actors in it, in seconds.
 constexpr float kTrapPeriod = 0.25f;
-} // namespace
 
-void AddTrainingRewindScripts(std::vector<fix::TrainingScript>& scripts)
+// A death trap: a hurt zone on from the start whose hurt shape is the
+// death trap's, whatever the hero's life.
+fix::TrainingScript DeathTrap(uint32_t key, uint32_t owner, const std::array<float, 3>& centre,
+                              const std::array<float, 3>& half)
 {
-    // The trap: set up (5) and started (4); its hurt shape is the death
-    // trap's, whatever the hero's life.
     fix::TrainingScript trap;
-    trap.ObjectKey = fix::kTrainingRewindTrap;
+    trap.ObjectKey = key;
     trap.Vars = fix::VarsFileOf(HurtZone_Vars);
     trap.Vars.WithCallbacks = true;
     trap.Vars.CallbackKeys = {0, 0, 0, 0, Objects_C_Key_IO_HurtZone_Start, Objects_C_Key_IO_HurtZone_Init};
     trap.FunctionKeys = SCR_OfcKeys(Objects_KeyList());
     trap.Volume = true;
-    trap.Centre = fix::kTrainingRewindTrapCentre;
-    trap.Half = fix::kTrainingRewindTrapHalf;
+    trap.Centre = centre;
+    trap.Half = half;
     for (fix::VarFile& v : trap.Vars.Vars)
         if (v.Name == "mi_HurtOn")
             v.Words = {1};
@@ -37,7 +38,19 @@ void AddTrainingRewindScripts(std::vector<fix::TrainingScript>& scripts)
         else if (v.Name == "mf_HurtPeriod")
             v.Words = {std::bit_cast<uint32_t>(kTrapPeriod)};
         else if (v.Name == "mk_owner")
-            v.Words = {fix::kTrainingRewindTrapOwner};
+            v.Words = {owner};
+    return trap;
+}
+} // namespace
+
+void AddTrainingRewindScripts(std::vector<fix::TrainingScript>& scripts)
+{
+    // The yard's trap, set up (5) and started (4).
+    const fix::TrainingScript trap = DeathTrap(fix::kTrainingRewindTrap, fix::kTrainingRewindTrapOwner,
+                                               fix::kTrainingRewindTrapCentre, fix::kTrainingRewindTrapHalf);
+    // The trap under the floors' edges.
+    const fix::TrainingScript fall = DeathTrap(fix::kTrainingFallTrap, fix::kTrainingFallTrapOwner,
+                                               fix::kTrainingFallTrapCentre, fix::kTrainingFallTrapHalf);
 
     // The font: its one routine on track 0.
     fix::TrainingScript font;
@@ -50,5 +63,5 @@ void AddTrainingRewindScripts(std::vector<fix::TrainingScript>& scripts)
     font.Centre = fix::kTrainingRewindFontCentre;
     font.Half = fix::kTrainingRewindFontHalf;
 
-    scripts.insert(scripts.end(), {trap, font});
+    scripts.insert(scripts.end(), {trap, fall, font});
 }
