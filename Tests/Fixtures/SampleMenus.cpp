@@ -5,7 +5,9 @@
 #include "PixmapFontWriter.h"
 #include "TextureWriter.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -174,7 +176,7 @@ MgmTag Page(const PageDesc& desc, const char* templates)
             elements.push_back(
                 MgmElement("EDITBOX", name, {MgmKeyframe(0, 200, y)},
                            {MgmLeaf("LIMIT", "10"), link("FIELDLINK", "E_Field"), link("CURSORLINK", "E_Caret")},
-                           {neighbours(i)}));
+                           {neighbours(i), MgmLeaf("DEFAULT", "1")}));
             y += 50;
         }
         else if (small)
@@ -210,6 +212,10 @@ MgmTag Page(const PageDesc& desc, const char* templates)
     }
     if (column != 0)
         y += 26;
+    // A page that asks for a name has the focus in its name box, so that
+    // what the player types at once is taken; the others on the first button.
+    const bool named = std::any_of(desc.Widgets.begin(), desc.Widgets.end(),
+                                   [](const auto& w) { return std::strcmp(w.first, "edit") == 0; });
     // With the small widgets, the buttons flow in three columns as well.
     const bool grid = flowed;
     const int boxLeft = 320 - (static_cast<int>(desc.Buttons.size()) * 210 - 10) / 2;
@@ -219,7 +225,7 @@ MgmTag Page(const PageDesc& desc, const char* templates)
         const int x = box ? boxLeft + 210 * static_cast<int>(b) : grid ? 20 + static_cast<int>(b % 3) * 210 : 220;
         elements.push_back(MgmElement("BUTTONINST", button.first, {MgmKeyframe(0, x, y)},
                                       {MgmLeaf("LABEL", button.second), link("LINK", "B_Button")},
-                                      {neighbours(i), MgmLeaf("DEFAULT", i == desc.Widgets.size() ? "1" : "0")}));
+                                      {neighbours(i), MgmLeaf("DEFAULT", i == desc.Widgets.size() && !named ? "1" : "0")}));
         if (!box && (!grid || b % 3 == 2))
             y += grid ? 44 : 48;
         ++b;
@@ -488,11 +494,23 @@ std::string SampleMenuTexts()
     for (int level = 0; level <= 125; ++level)
         text += "SL_" + std::string(level < 10 ? "00" : level < 100 ? "0" : "") + std::to_string(level) + "=Level " +
                 std::to_string(level) + "\r\n";
-    for (const char* question :
-         {"ConfirmQuit", "ConfirmProfileDelete", "ProfileLoadError", "ProfileEmptyName", "ProfileInvalidName",
-          "ProfileAlreadyExists", "ProfileReservedName", "ProfileCreationFailed", "ConfirmInGameQuit",
-          "ConfirmGameOverQuit", "SaveAbortConfirm", "SaveDeleteConfirm", "SaveOverwriteConfirm"})
-        text += std::string("\r\n[") + question + "]\r\nText=" + question + "\r\nYes=Yes\r\nNo=No\r\nOK=OK\r\n";
+    static const std::pair<const char*, const char*> c_Questions[] = {
+        {"ConfirmQuit", "Quit the game?"},
+        {"ConfirmProfileDelete", "Delete the profile {0} and its saved games?"},
+        {"ProfileLoadError", "The profile could not be read: it plays with the default options."},
+        {"ProfileEmptyName", "Type a name for the profile."},
+        {"ProfileInvalidName", "A profile's name holds only letters A to Z and digits."},
+        {"ProfileAlreadyExists", "A profile of that name exists already."},
+        {"ProfileReservedName", "That name cannot be a profile's."},
+        {"ProfileCreationFailed", "The profile could not be made."},
+        {"ConfirmInGameQuit", "Leave for the main menu? What was not saved is lost."},
+        {"ConfirmGameOverQuit", "Leave for the main menu?"},
+        {"SaveAbortConfirm", "Go on without saving?"},
+        {"SaveDeleteConfirm", "Delete this saved game?"},
+        {"SaveOverwriteConfirm", "Save over this saved game?"},
+    };
+    for (const auto& [question, words] : c_Questions)
+        text += std::string("\r\n[") + question + "]\r\nText=" + words + "\r\nYes=Yes\r\nNo=No\r\nOK=OK\r\n";
     // The front end's own boxes after loading and saving.
     text += "\r\n[LoadFailed_InvalidData]\r\nText=The saved game is damaged.\r\nOK=OK\r\n"
             "\r\n[LoadFailed_ReadFailed]\r\nText=The saved game could not be read.\r\nOK=OK\r\n"

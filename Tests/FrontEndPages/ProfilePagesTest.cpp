@@ -60,6 +60,29 @@ TEST_F(FrontEndTest, ProfileNamesAreLettersAndDigitsOnly)
     EXPECT_EQ(TopName(), "P_ProfileMenu");
 }
 
+// The name box has the focus as the page shows: letters typed at once make
+// the name (the text-entry path sends each as a press and a release), and
+// Return creates the profile.
+TEST_F(FrontEndTest, LettersTypedAsCreationShowsNameTheProfile)
+{
+    m_manager->ShowPage(PCMenu_C_CreateProfile, false);
+    ASSERT_EQ(TopName(), "P_CreateProfile");
+    Update(0.01f);
+    for (const char16_t c : std::u16string(u"ada"))
+    {
+        MNU_SKeyEvent k;
+        k.m_iChar = c;
+        Stack().OnKeyDown(&k);
+        Stack().OnKeyUp(&k);
+    }
+    EXPECT_EQ(static_cast<MNU_CEditBox*>(Element("ProfileName")->GetWidget())->GetText(), u"ada");
+    Key(13, true);
+    Key(13, false);
+    EXPECT_EQ(TopName(), "P_MainMenu");
+    ASSERT_NE(PCHD_GetCurrentProfile(), nullptr);
+    EXPECT_EQ(std::u16string(PCHD_GetCurrentProfile()->awc_Name), u"ada");
+}
+
 TEST_F(FrontEndTest, CreationWithoutProfilesQuitsOnlyWhenConfirmed)
 {
     m_manager->ShowPage(PCMenu_C_CreateProfile, false);
@@ -190,4 +213,25 @@ TEST_F(FrontEndTest, HeldListArrowRepeatsUntilReleasedOrLeft)
     Stack().OnPointerMove(&off);
     Update(1.0f);
     EXPECT_EQ(list->m_iCurrentItem, released + 1);
+}
+
+// Boxes the pages above do not reach in their flows, shown as their pages
+// would show them.
+TEST_F(FrontEndTest, EveryQuestionOfTheFrontEndShowsItsWords)
+{
+    const std::pair<int32_t, const char*> boxes[] = {
+        {PCMenu_C_BoxOK, "ProfileLoadError"},         {PCMenu_C_BoxOK, "ProfileReservedName"},
+        {PCMenu_C_BoxOK, "ProfileCreationFailed"},    {PCMenu_C_BoxOK, "ProfileSavingFailed"},
+        {PCMenu_C_BoxOK, "LoadFailed_InvalidData"},   {PCMenu_C_BoxOK, "SaveFailed_WriteFailed"},
+        {PCMenu_C_BoxYesNo, "BindReplaceConfirm"},    {PCMenu_C_BoxYesNoCancel, "SoundApplyConfirm"},
+        {PCMenu_C_BoxYesNoTimed, "VideoApplyValidation"}, {PCMenu_C_BoxInfo, "SaveSucceded"},
+    };
+    for (const auto& [kind, message] : boxes)
+    {
+        m_manager->ShowPage(PCMenu_C_CreateProfile, false);
+        m_manager->ShowMessageBox(kind, message, PCMenu_C_DefaultOK);
+        ASSERT_TRUE(m_manager->IsMessageBoxOpen()) << message;
+        ExpectBoxWords(message);
+        m_manager->CloseAll();
+    }
 }
