@@ -458,7 +458,7 @@ std::vector<uint8_t> Package(const char* name, const std::vector<PageDesc>& page
 
 std::vector<ArchiveEntry> SampleMenuEntries()
 {
-    return {
+    std::vector<ArchiveEntry> entries = {
         {"menu/kvt4common.mgm", Package(c_Common, CommonPages(), true)},
         {"menu/kvt4mainmenu.mgm", Package("KVT4MainMenu", MainPages(), false)},
         {"menu/kvt4ingamemenu.mgm", Package("KVT4InGameMenu", InGamePages(), false)},
@@ -467,6 +467,20 @@ std::vector<ArchiveEntry> SampleMenuEntries()
         {"menu/textures/button.tga", SolidTga(4, 4, 0xFFFFFFFFu)},
         {"menu/textures/cursor.tga", SolidTga(2, 2, 0xFFFFFFFFu)},
     };
+    // The load and save pages show the picture of a save's save point,
+    // "sp_%02u.dds" of its code less one: one for every code below 100 (the
+    // sample's save points have such codes), each of a shade of its own.
+    for (uint32_t picture = 0; picture < 100; ++picture)
+    {
+        char name[48];
+        std::snprintf(name, sizeof name, "menu/texture/savepoints/sp_%02u.dds", picture);
+        const uint8_t shade = static_cast<uint8_t>(80 + picture);
+        Bytes texels;
+        for (int i = 0; i < 8 * 8; ++i)
+            texels.insert(texels.end(), {shade, static_cast<uint8_t>(255 - shade), 160, 255});
+        entries.push_back({name, DdsImage(8, 8, texels)});
+    }
+    return entries;
 }
 
 std::string SampleMenuTexts()
