@@ -11,8 +11,6 @@
 namespace
 {
 constexpr const char* ClassName = "PCDeviceKeyboard";
-// The Print Screen key's virtual key (VK_SNAPSHOT).
-constexpr uint32_t SnapshotKey = 0x2C;
 
 // The menu key of a scan code; false for keys the menus do not hear.
 bool MenuKey(uint32_t scan, int32_t& key, int32_t& character)
@@ -222,14 +220,6 @@ void PCDeviceKeyboard::OnKeyUp(uint32_t virtualKey)
     InputManagerPC& input = InputManagerPC::Get();
     const PCInputHooks& hooks = input.Hooks();
     int32_t key = 0, character = 0;
-    // DirectInput is let go while a name is typed, and with it the screenshot
-    // key: the window's message takes its place.
-    if (m_uc_TextMode != 0 && virtualKey == SnapshotKey)
-    {
-        if (hooks.pfnv_SaveScreenshot)
-            hooks.pfnv_SaveScreenshot();
-        return;
-    }
     if (m_uc_TextMode == 0 || !input.IsPageShown() || !TextKey(virtualKey, key, character))
         return;
     if (hooks.pfnv_KeyDown)

@@ -52,9 +52,6 @@ void Minimised(Uint32 id, bool minimised)
         it->second.device->SetMinimised(minimised);
 }
 
-// The Print Screen key's virtual key (VK_SNAPSHOT).
-constexpr WPARAM kSnapshotKey = 0x2C;
-
 WPARAM VirtualKey(SDL_Keycode key)
 {
     if (key >= SDLK_a && key <= SDLK_z)
@@ -109,8 +106,6 @@ WPARAM VirtualKey(SDL_Keycode key)
         return VK_RIGHT;
     case SDLK_DOWN:
         return VK_DOWN;
-    case SDLK_PRINTSCREEN:
-        return kSnapshotKey;
     case SDLK_INSERT:
         return VK_INSERT;
     case SDLK_DELETE:

@@ -5,7 +5,6 @@
 #include "PixmapFontWriter.h"
 #include "TextureWriter.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -176,7 +175,7 @@ MgmTag Page(const PageDesc& desc, const char* templates)
             elements.push_back(
                 MgmElement("EDITBOX", name, {MgmKeyframe(0, 200, y)},
                            {MgmLeaf("LIMIT", "10"), link("FIELDLINK", "E_Field"), link("CURSORLINK", "E_Caret")},
-                           {neighbours(i), MgmLeaf("DEFAULT", "1")}));
+                           {neighbours(i)}));
             y += 50;
         }
         else if (small)
@@ -212,10 +211,6 @@ MgmTag Page(const PageDesc& desc, const char* templates)
     }
     if (column != 0)
         y += 26;
-    // A page that asks for a name has the focus in its name box, so that
-    // what the player types at once is taken; the others on the first button.
-    const bool named = std::any_of(desc.Widgets.begin(), desc.Widgets.end(),
-                                   [](const auto& w) { return std::strcmp(w.first, "edit") == 0; });
     // With the small widgets, the buttons flow in three columns as well.
     const bool grid = flowed;
     const int boxLeft = 320 - (static_cast<int>(desc.Buttons.size()) * 210 - 10) / 2;
@@ -225,7 +220,7 @@ MgmTag Page(const PageDesc& desc, const char* templates)
         const int x = box ? boxLeft + 210 * static_cast<int>(b) : grid ? 20 + static_cast<int>(b % 3) * 210 : 220;
         elements.push_back(MgmElement("BUTTONINST", button.first, {MgmKeyframe(0, x, y)},
                                       {MgmLeaf("LABEL", button.second), link("LINK", "B_Button")},
-                                      {neighbours(i), MgmLeaf("DEFAULT", i == desc.Widgets.size() && !named ? "1" : "0")}));
+                                      {neighbours(i), MgmLeaf("DEFAULT", i == desc.Widgets.size() ? "1" : "0")}));
         if (!box && (!grid || b % 3 == 2))
             y += grid ? 44 : 48;
         ++b;

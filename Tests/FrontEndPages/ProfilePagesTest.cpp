@@ -60,29 +60,6 @@ TEST_F(FrontEndTest, ProfileNamesAreLettersAndDigitsOnly)
     EXPECT_EQ(TopName(), "P_ProfileMenu");
 }
 
-// The name box has the focus as the page shows: letters typed at once make
-// the name (the text-entry path sends each as a press and a release), and
-// Return creates the profile.
-TEST_F(FrontEndTest, LettersTypedAsCreationShowsNameTheProfile)
-{
-    m_manager->ShowPage(PCMenu_C_CreateProfile, false);
-    ASSERT_EQ(TopName(), "P_CreateProfile");
-    Update(0.01f);
-    for (const char16_t c : std::u16string(u"ada"))
-    {
-        MNU_SKeyEvent k;
-        k.m_iChar = c;
-        Stack().OnKeyDown(&k);
-        Stack().OnKeyUp(&k);
-    }
-    EXPECT_EQ(static_cast<MNU_CEditBox*>(Element("ProfileName")->GetWidget())->GetText(), u"ada");
-    Key(13, true);
-    Key(13, false);
-    EXPECT_EQ(TopName(), "P_MainMenu");
-    ASSERT_NE(PCHD_GetCurrentProfile(), nullptr);
-    EXPECT_EQ(std::u16string(PCHD_GetCurrentProfile()->awc_Name), u"ada");
-}
-
 TEST_F(FrontEndTest, CreationWithoutProfilesQuitsOnlyWhenConfirmed)
 {
     m_manager->ShowPage(PCMenu_C_CreateProfile, false);

@@ -64,8 +64,8 @@ int FlowTextPixels(const apptest::Screenshot& shot, const std::array<int, 2>& ro
 }
 
 // The rows of the menus' buttons: the main page fills all six bands, the
-// in-game menu the first three; the profile creation page its name field
-// and the second and third ("Create", "Quit").
+// in-game menu the first three; the profile creation page only the second
+// and third ("Create", "Quit").
 constexpr std::array<std::array<int, 2>, 6> kFlowButtonRows = {
     {{150, 185}, {210, 245}, {270, 305}, {330, 365}, {450, 485}, {510, 545}}};
 // The pages' titles.
@@ -87,11 +87,9 @@ bool IsMainMenu(const apptest::Screenshot& shot)
                        [&](const std::array<int, 2>& rows) { return Lit(shot, rows); });
 }
 
-// The name field in the first band holds the caret and the pointer (it has
-// the focus), which the bands below do not tell apart from a button.
 bool IsProfileCreation(const apptest::Screenshot& shot)
 {
-    return Lit(shot, kFlowButtonRows[1]) && Lit(shot, kFlowButtonRows[2]) && Dark(shot, kFlowButtonRows[3]) &&
+    return Lit(shot, kFlowButtonRows[1]) && Lit(shot, kFlowButtonRows[2]) && Dark(shot, kFlowButtonRows[0]) &&
            Dark(shot, kFlowButtonRows[4]) && Dark(shot, kFlowButtonRows[5]);
 }
 
@@ -111,19 +109,16 @@ bool IsPlaying(const apptest::Screenshot& shot)
 }
 
 // The program's own start, the boot, up to the title's main page: no profile
-// yet, so profile creation shows first, its name field focused; "ada" is
-// typed at once (the screenshot key works while the name is typed) and
-// Enter makes the profile.
+// yet, so profile creation shows first; Up goes to the name field, "ada" is
+// typed and Enter makes the profile.
 void StartToMainMenu(apptest::SteppedRun& run, const apptest::GameFolder& folder, apptest::Screenshot* shot)
 {
     ASSERT_TRUE(run.ShootUntil(IsProfileCreation, shot)) << "no profile creation page after the boot\n" << run.Err();
     EXPECT_FALSE(IsMainMenu(*shot));
-    run.Tap({"A", "D", "A"});
-    *shot = run.Shoot(1.0);
-    ASSERT_TRUE(shot->Valid()) << "no screenshot while the name is typed";
-    EXPECT_TRUE(IsProfileCreation(*shot));
-    run.Tap({"Return"});
-    *shot = run.Shoot(1.0);
+    run.Tap({"Up", "A", "D", "A", "Return"});
+    // The keyboard takes text while the name is typed: no screenshot key
+    // until it has been entered.
+    *shot = run.Shoot(2.0);
     ASSERT_TRUE(IsMainMenu(*shot) || run.ShootUntil(IsMainMenu, shot)) << "no main menu after the profile";
     EXPECT_TRUE(std::filesystem::exists(folder / "Profiles" / "ada" / "Profile.DAT"));
 }

@@ -35,8 +35,8 @@ int TextPixels(const apptest::Screenshot& shot, int top, int bottom)
 }
 
 constexpr std::array<int, 2> kTitleRow = {55, 95};
-// The main page's six buttons; profile creation has its name field in the
-// first band and fills the second and third ("Create", "Quit").
+// The main page's six buttons; profile creation fills only the second and
+// third ("Create", "Quit").
 constexpr std::array<std::array<int, 2>, 6> kButtonRows = {
     {{150, 185}, {210, 245}, {270, 305}, {330, 365}, {450, 485}, {510, 545}}};
 
@@ -55,26 +55,18 @@ bool IsMainPage(const apptest::Screenshot& shot)
     return true;
 }
 
-// A caption's glyphs in the first band; profile creation's name field (no
-// text yet) shows there only its caret and the pointer, which its focus
-// brings there.
-bool Caption(const apptest::Screenshot& shot, const std::array<int, 2>& rows)
-{
-    return TextPixels(shot, rows[0], rows[1]) >= 400;
-}
-
 // The in-game menu: "Paused" over "Continue", "Options" and "Main menu".
 bool IsPausePage(const apptest::Screenshot& shot)
 {
-    return Band(shot, kTitleRow) && Caption(shot, kButtonRows[0]) && Band(shot, kButtonRows[1]) &&
+    return Band(shot, kTitleRow) && Band(shot, kButtonRows[0]) && Band(shot, kButtonRows[1]) &&
            Band(shot, kButtonRows[2]) && !Band(shot, kButtonRows[4]);
 }
 
-// Profile creation: the name field, "Create" and "Quit".
+// Profile creation: the name field (no text yet), "Create" and "Quit".
 bool IsProfileCreation(const apptest::Screenshot& shot)
 {
     return Band(shot, kTitleRow) && Band(shot, kButtonRows[1]) && Band(shot, kButtonRows[2]) &&
-           !Caption(shot, kButtonRows[0]) && !Band(shot, kButtonRows[4]);
+           !Band(shot, kButtonRows[0]) && !Band(shot, kButtonRows[4]);
 }
 
 bool NoPage(const apptest::Screenshot& shot)
@@ -174,9 +166,11 @@ TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNe
     }
     EXPECT_EQ(apptest::MovieTrouble(log), "");
 
-    // "ada" into the name field, which has the focus, Enter: the profile is
-    // made and the main page replaces the page.
-    run.Tap({"A", "D", "A", "Return"});
+    // Up to the name field, "ada", Enter: the profile is made and the main
+    // page replaces the page (the keyboard takes text while the name is
+    // typed: no screenshot key then).
+    run.Tap({"Up", "A", "D", "A", "Return"});
+    // The screenshot key is asked for once the name has been entered.
     shot = run.Shoot(2.0);
     ASSERT_TRUE(IsMainPage(shot) || run.ShootUntil(IsMainPage, &shot)) << "no main page after the profile";
     EXPECT_TRUE(std::filesystem::exists(folder / "Profiles" / "ada" / "Profile.DAT"));
@@ -220,7 +214,7 @@ TEST(FrontWorldsRun, CreditsChosenOnTheTitleRollHidingTheLevelThenGoBackToTheTit
         << "no title page after the first roll\n"
         << run.Err();
     ASSERT_FALSE(IsPausePage(shot)) << "Escape during the roll opened the in-game menu";
-    run.Tap({"A", "D", "A", "Return"});
+    run.Tap({"Up", "A", "D", "A", "Return"});
     shot = run.Shoot(2.0);
     ASSERT_TRUE(IsMainPage(shot) || run.ShootUntil(IsMainPage, &shot)) << "no main page after the profile";
 

@@ -794,18 +794,6 @@ TEST_F(InputTest, PrintScreenShootsEachFrameItIsDownAndOnceForAQuickTap)
     EXPECT_EQ(shots, 3);
     Frame(0.08);
     EXPECT_EQ(shots, 3);
-
-    // While a name is typed DirectInput is let go: the window's key message
-    // takes the shot, one for each release.
-    g_pages = 1;
-    InputManagerPC::Get().SetTextMode(true);
-    Key(SDL_SCANCODE_PRINTSCREEN, true);
-    Frame(0.10);
-    EXPECT_EQ(shots, 3);
-    InputManagerPC::Get().OnKeyUp(0x2C); // VK_SNAPSHOT
-    EXPECT_EQ(shots, 4);
-    InputManagerPC::Get().SetTextMode(false);
-    g_pages = 0;
 }
 
 namespace
