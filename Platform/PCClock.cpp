@@ -1,14 +1,20 @@
 #include "PCClock.h"
+#include "PCClockHooks.h"
 
 #include "base/Clock.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 PCClock g_PCClock;
 PCStopwatch g_PCStopwatch;
 
 namespace
 {
+bool s_b_MeasuredFrames = false;
+void (*s_pfnv_Ticked)() = nullptr;
+
 uint64_t TicksPerMicrosecond()
 {
     nok::Clock* clock = nok::Clock::ms_pInstance ? nok::Clock::ms_pInstance : nok::Clock::GetInstance();
@@ -48,6 +54,16 @@ uint64_t PCStopwatch::GetTicks() const
     return ticks;
 }
 
+void PCClock_SetMeasuredFrames(bool measured)
+{
+    s_b_MeasuredFrames = measured;
+}
+
+void PCClock_SetTickObserver(void (*ticked)())
+{
+    s_pfnv_Ticked = ticked;
+}
+
 void PCClock_Reset()
 {
     g_PCStopwatch.Restart();
@@ -69,8 +85,20 @@ void PCClock_Tick()
     PCClock& c = g_PCClock;
     c.m_ll_PreviousReading = c.m_ll_CurrentReading;
     c.m_ll_CurrentReading = static_cast<int64_t>(g_PCStopwatch.GetTicks() / TicksPerMicrosecond());
-    if (c.m_ll_FixedFrameMicroseconds > 0)
+    // A movie's frames cost next to nothing while it waits for its next
+    // picture; counted at the shortest frame each they would run the clock
+    // far ahead of the movie, which plays on the wall clock.
+    if (s_b_MeasuredFrames && c.m_ll_CurrentReading - c.m_ll_PreviousReading < PCClock::ShortestFrame)
+    {
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(PCClock::ShortestFrame - (c.m_ll_CurrentReading - c.m_ll_PreviousReading)));
+        c.m_ll_CurrentReading = static_cast<int64_t>(g_PCStopwatch.GetTicks() / TicksPerMicrosecond());
+    }
+    const bool stepped = c.m_ll_FixedFrameMicroseconds > 0 && !s_b_MeasuredFrames;
+    if (stepped)
         c.m_ll_SteppedRealMicroseconds += std::min<int64_t>(c.m_ll_FixedFrameMicroseconds, PCClock::LongestFrame);
+    else if (c.m_ll_FixedFrameMicroseconds > 0)
+        c.m_ll_SteppedRealMicroseconds += c.m_ll_CurrentReading - c.m_ll_PreviousReading;
 
     int64_t dt;
     if (c.m_f_ForcedTime > 0.0f)
@@ -84,7 +112,7 @@ void PCClock_Tick()
         dt = c.m_ll_LastUnscaledMicroseconds;
         c.m_i_RepeatFrame = 0;
     }
-    else if (c.m_ll_FixedFrameMicroseconds > 0)
+    else if (stepped)
         dt = std::min<int64_t>(c.m_ll_FixedFrameMicroseconds, PCClock::LongestFrame);
     else
     {
@@ -124,6 +152,8 @@ void PCClock_Tick()
     c.m_ll_FrameMicroseconds = dt;
     c.m_ll_TotalMicroseconds += dt;
     c.m_f_TotalSeconds = static_cast<float>(static_cast<double>(c.m_ll_TotalMicroseconds) * 0.000001);
+    if (s_pfnv_Ticked)
+        s_pfnv_Ticked();
 }
 
 float PCClock_GetRealSeconds()

@@ -70,6 +70,9 @@ public:
     static PCMoviePlayer* GetInstance();
     // Opens the two start-up movies in advance.
     void QueueStartMovies();
+    // A run that starts in a world list of the host's choice shows no logo:
+    // its first start is a loading screen like any later one.
+    void SkipLogo() { m_b_FirstStart = false; }
     // "Video\" + name, with whole-file preloading when asked; null on failure.
     HBINK Open(const char* name, bool preload);
     // Names a level's loading movie by kind.

@@ -4,6 +4,7 @@
 #include "GameSettingsMgr.h"
 #include "INOjoy.h"
 #include "PCClock.h"
+#include "PCClockHooks.h"
 #include "PCLocalSettings.h"
 #include "PCLog.h"
 #include "Movie.h"
@@ -63,6 +64,7 @@ void SetPlaying(bool _b_On)
 {
     g_st_Video.b_Playing = _b_On;
     VIDEO_gi_Playing = _b_On ? 1 : 0;
+    PCClock_SetMeasuredFrames(_b_On);
 }
 
 template <typename... Args, typename... Given> void Call(void (*_pfn)(Args...), Given... _args)

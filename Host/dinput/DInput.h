@@ -287,3 +287,6 @@ void HostDInput_RestartScriptClock();
 // place of the wall clock; null gives the wall clock back. The script's
 // times then count from this call.
 void HostDInput_SetScriptClock(uint64_t (*millisecondsNow)());
+// Told true as the script's "wait" stands the program, false as it goes on:
+// the program tells whoever watches it that it stands on purpose.
+void HostDInput_SetStandingHook(void (*standing)(bool));

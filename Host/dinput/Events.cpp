@@ -43,6 +43,7 @@ int g_scriptGoes = 0;
 // A wait reached at this time stands the game at the first read after it.
 bool g_scriptWaitArmed = false;
 Uint64 g_scriptWaitAt = 0;
+void (*g_standingHook)(bool) = nullptr;
 // A wait with no go for this long is given up: the run goes on.
 constexpr Uint64 kScriptWaitLimitMs = 300000;
 
@@ -405,6 +406,12 @@ void HostDInput_RestartScriptClock()
     dinput::g_scriptStart = dinput::ScriptNow();
 }
 
+void HostDInput_SetStandingHook(void (*standing)(bool))
+{
+    std::lock_guard<std::mutex> guard(dinput::g_scriptLock);
+    dinput::g_standingHook = standing;
+}
+
 void HostDInput_SetScriptClock(uint64_t (*millisecondsNow)())
 {
     std::lock_guard<std::mutex> guard(dinput::g_scriptLock);
@@ -424,6 +431,9 @@ void HostDInput_FeedScript()
         {
             g_scriptWaitArmed = false;
             const Uint64 since = SDL_GetTicks64();
+            const bool stands = g_scriptGoes < g_scriptWaits;
+            if (stands && g_standingHook)
+                g_standingHook(true);
             while (g_scriptGoes < g_scriptWaits)
             {
                 if (SDL_GetTicks64() - since > kScriptWaitLimitMs)
@@ -437,6 +447,8 @@ void HostDInput_FeedScript()
                 guard.lock();
                 ReadNewLines(false);
             }
+            if (stands && g_standingHook)
+                g_standingHook(false);
         }
         ReadNewLines(false);
         const Uint64 now = ScriptElapsed();

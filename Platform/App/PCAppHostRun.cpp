@@ -6,11 +6,13 @@
 #include "DInput.h"
 #include <SDL.h>
 #include "PCClock.h"
+#include "PCClockHooks.h"
 #include "PCHD.h"
 #include "PCInputManager.h"
 #include "AIfunctions_sav.h"
 #include "PCLog.h"
 #include "PCRender.h"
+#include "PCWatchdog.h"
 #include "WORworldlist.h"
 
 #include <cerrno>
@@ -76,11 +78,16 @@ UINT Milliseconds(double seconds)
     return static_cast<UINT>(std::lround(seconds * 1000.0));
 }
 
+void CloseAtRunEnd(HWND window)
+{
+    PCLog_Printf("Run time over: closing the window\n");
+    PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
 void CALLBACK QuitTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(window, id);
-    PCLog_Printf("Run time over: closing the window\n");
-    PostMessageA(window, WM_CLOSE, 0, 0);
+    CloseAtRunEnd(window);
 }
 
 // VAREK_DRAW_FRAMES=shots: headless, only the frames a screenshot shows are
@@ -140,7 +147,7 @@ bool FrameWanted()
 {
     PCApp_MixSoundToFrameClock();
     KeepPace();
-    if (s_b_KeyShotWaits)
+    if (!s_b_DrawOnlyShots || s_b_KeyShotWaits)
         return true;
     for (bool waits : s_ab_TimedShotWaits)
         if (waits)
@@ -164,8 +171,12 @@ void FrameDrawn()
         }
 }
 
-void StartDrawingOnlyShots()
+// The frame clock's shots are taken once their frame is shown, so the
+// frames are looked at as they are drawn, every one of them or only those shot.
+void StartDrawingOnlyShots(bool frameClock)
 {
+    if (frameClock)
+        D3D9_SetFrameFilter(FrameWanted, FrameDrawn);
     const char* text = std::getenv("VAREK_DRAW_FRAMES");
     if (!text || !*text || std::strcmp(text, "all") == 0)
         return;
@@ -220,10 +231,13 @@ void CALLBACK ScreenshotTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
     SaveScreenshot(static_cast<int32_t>(id - kFirstScreenshotTimer));
 }
 
-// The frame clock's run: the screenshots and the end whose frame time has come.
-void CALLBACK FrameClockTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
+// The frame clock's run, as each frame's clock is ticked: a screenshot whose
+// time has come is of this frame (drawn, and taken once it is shown), and
+// the run ends after the frame that reaches its length.
+HWND s_h_FrameClockWindow = nullptr;
+
+void FrameClockTicked()
 {
-    PCApp_MixSoundToFrameClock();
     FrameClockRun& run = s_FrameClockRun;
     const double now =
         static_cast<double>(g_PCClock.m_ll_FrameClockMicroseconds - run.StartMicroseconds) * 0.000001;
@@ -231,16 +245,35 @@ void CALLBACK FrameClockTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
         if (!run.Taken[i] && s_af_ScreenshotTimes[i] <= now)
         {
             run.Taken[i] = true;
-            SaveScreenshot(i);
+            s_ab_TimedShotWaits[i] = true;
         }
-    if (run.Seconds > 0.0 && run.Seconds <= now)
-        QuitTimerProc(window, 0, id, 0);
+    if (run.Seconds > 0.0 && run.Seconds <= now && s_h_FrameClockWindow)
+    {
+        CloseAtRunEnd(s_h_FrameClockWindow);
+        s_h_FrameClockWindow = nullptr;
+    }
+}
+
+// The sound written up to the frame clock between frames too.
+void CALLBACK FrameClockTimerProc(HWND, UINT, UINT_PTR, DWORD)
+{
+    PCApp_MixSoundToFrameClock();
 }
 
 // Headless nobody sees the game: its log tells how fast it draws.
 void CALLBACK FrameRateTimerProc(HWND, UINT, UINT_PTR, DWORD)
 {
     PCLog_Printf("Frame rate: %u frames a second\n", PCRender::Get().TakeShownFrames());
+}
+
+// A game standing at its input script's wait beats no more: it tells the
+// launcher it is paused meanwhile, as it does while it starts and stops.
+void StandingForScript(bool standing)
+{
+    if (standing)
+        PCWatchdog_Get().Pause();
+    else
+        PCWatchdog_Get().Resume();
 }
 
 void Warn(const char* name, const char* text)
@@ -410,12 +443,13 @@ void PCApp_StartHostRun(HWND window)
     }
     else
         HostDInput_RestartScriptClock();
+    HostDInput_SetStandingHook(StandingForScript);
     PCApp_StartMainActorTrace();
     if (frameClock)
         PCApp_StartSoundByFrames();
     else if (const char* sound = std::getenv("VAREK_SOUND_FILE"); sound && *sound)
         std::fprintf(stderr, "Varek: VAREK_SOUND_FILE needs VAREK_SCRIPT_CLOCK=frames: ignored\n");
-    StartDrawingOnlyShots();
+    StartDrawingOnlyShots(frameClock);
     if (Headless())
     {
         PCRender::Get().TakeShownFrames();
@@ -441,6 +475,8 @@ void PCApp_StartHostRun(HWND window)
     if (frameClock)
     {
         s_FrameClockRun.Shots = count;
+        s_h_FrameClockWindow = window;
+        PCClock_SetTickObserver(FrameClockTicked);
         SetTimer(window, kFrameClockTimer, kFrameClockPollMs, FrameClockTimerProc);
         return;
     }

@@ -232,9 +232,11 @@ void StartUnderGameMutex()
     if (PCApp_ErrorCode)
         return;
 
-    // A start list goes straight into its world.
+    // A start list goes straight into its world, without the logo.
     if (PCMoviePlayer* movies = PCMoviePlayer::GetInstance(); movies && !WOR_gul_StartList)
         movies->QueueStartMovies();
+    else if (movies)
+        movies->SkipLogo();
 
     s_b_GameStarted = true;
     ENG_InitGame();

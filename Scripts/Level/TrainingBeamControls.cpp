@@ -13,12 +13,17 @@
 #include "DoorVars.h"
 #include "LevelKeys.h"
 #include "Puzzles/LightBeamPuzzle.h"
+#include "OwnerKeyState.h"
+#include "Puzzles/PuzzlePrivate.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
+// More steps than a saved word of this room could mean.
+constexpr int32_t c_MostSteps = 1024;
+
 float* TurnerVar(OBJ_tdst_GameObject* self, std::string_view name)
 {
     return LEV_pf_Var(self, SCR_Var(TrainingBeamTurner_Vars, name).ul_Offset);
@@ -44,11 +49,34 @@ int32_t TrainingBeamTurner_Main()
     float* step = self ? TurnerVar(self, "mf_Step") : nullptr;
     float* speed = self ? TurnerVar(self, "mf_TurnSpeed") : nullptr;
     float* left = self ? TurnerVar(self, "mf_Left") : nullptr;
-    if (!reach || !step || !speed || !left)
+    int32_t* steps = self ? LEV_pi_Var(self, TrainingBeamTurnerVar("mi_Steps").ul_Offset) : nullptr;
+    int32_t* owner = self ? LEV_pi_Var(self, TrainingBeamTurnerVar("mk_owner").ul_Offset) : nullptr;
+    int32_t* restored = self ? LEV_pi_Var(self, TrainingBeamTurnerVar("mi_Restored").ul_Offset) : nullptr;
+    if (!reach || !step || !speed || !left || !steps || !owner || !restored)
         return AI_C_Code_CompiledEnd;
+    // A game loaded (or a world started again) finds the carrier as its data
+    // places it: the steps of the saved word are turned again at once, so
+    // that the beams fall as they did when it was saved.
+    // No key (data that sets none leaves 0 or -1): nothing kept.
+    const bool keeps = *owner != 0 && *owner != IO_C_NoOwnerKey;
+    if (!*restored)
+    {
+        *restored = 1;
+        int32_t saved = 0;
+        if (keeps && LP_b_ReadWord(self, *owner, &saved) && saved > 0 && saved <= c_MostSteps)
+        {
+            AI_OBJRotateZ(self, *step * static_cast<float>(saved - *steps));
+            *steps = saved;
+        }
+    }
     // A press while a turn is under way is not stored: one press, one step.
     if (*left == 0.0f && AI_INOIsJustPressed(0, TrainingBeam_C_TurnAction) && HeroWithin(self, *reach))
+    {
         *left = *step;
+        *steps = std::min(*steps + 1, c_MostSteps);
+        if (keeps)
+            LP_b_SaveWord(self, *owner, *steps);
+    }
     if (*left == 0.0f)
         return AI_C_Code_CompiledEnd;
     // Without a speed the step is taken at once.

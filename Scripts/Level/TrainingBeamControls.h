@@ -13,6 +13,9 @@ inline constexpr SCR_tdst_Var TrainingBeamTurner_Vars[] = {
     {"mf_Step", 4, SCR_C_Float, 1, 0, 0, "the turn of one press, radians"},
     {"mf_TurnSpeed", 8, SCR_C_Float, 1, 0, 0, "radians a second"},
     {"mf_Left", 12, SCR_C_Float, 1, 0, 0, "what remains of the turn under way"},
+    {"mi_Steps", 16, SCR_C_Int, 1, 0, 0, "the steps turned, kept in the saved word"},
+    {"mk_owner", 20, SCR_C_Int, 1, 0, static_cast<uint32_t>(-1), "the key of the saved word (-1: none)"},
+    {"mi_Restored", 24, SCR_C_Int, 1, 0, 0, "the saved steps are turned again"},
 };
 static_assert(!SCR_b_VarsOverlap(TrainingBeamTurner_Vars), "two turner variables share bytes");
 

@@ -6,6 +6,7 @@
 #include "TextureWriter.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -452,7 +453,7 @@ std::vector<uint8_t> Package(const char* name, const std::vector<PageDesc>& page
 
 std::vector<ArchiveEntry> SampleMenuEntries()
 {
-    return {
+    std::vector<ArchiveEntry> entries = {
         {"menu/kvt4common.mgm", Package(c_Common, CommonPages(), true)},
         {"menu/kvt4mainmenu.mgm", Package("KVT4MainMenu", MainPages(), false)},
         {"menu/kvt4ingamemenu.mgm", Package("KVT4InGameMenu", InGamePages(), false)},
@@ -461,6 +462,20 @@ std::vector<ArchiveEntry> SampleMenuEntries()
         {"menu/textures/button.tga", SolidTga(4, 4, 0xFFFFFFFFu)},
         {"menu/textures/cursor.tga", SolidTga(2, 2, 0xFFFFFFFFu)},
     };
+    // The load and save pages show the picture of a save's save point,
+    // "sp_%02u.dds" of its code less one: one for every code below 100 (the
+    // sample's save points have such codes), each of a shade of its own.
+    for (uint32_t picture = 0; picture < 100; ++picture)
+    {
+        char name[48];
+        std::snprintf(name, sizeof name, "menu/texture/savepoints/sp_%02u.dds", picture);
+        const uint8_t shade = static_cast<uint8_t>(80 + picture);
+        Bytes texels;
+        for (int i = 0; i < 8 * 8; ++i)
+            texels.insert(texels.end(), {shade, static_cast<uint8_t>(255 - shade), 160, 255});
+        entries.push_back({name, DdsImage(8, 8, texels)});
+    }
+    return entries;
 }
 
 std::string SampleMenuTexts()
@@ -488,11 +503,23 @@ std::string SampleMenuTexts()
     for (int level = 0; level <= 125; ++level)
         text += "SL_" + std::string(level < 10 ? "00" : level < 100 ? "0" : "") + std::to_string(level) + "=Level " +
                 std::to_string(level) + "\r\n";
-    for (const char* question :
-         {"ConfirmQuit", "ConfirmProfileDelete", "ProfileLoadError", "ProfileEmptyName", "ProfileInvalidName",
-          "ProfileAlreadyExists", "ProfileReservedName", "ProfileCreationFailed", "ConfirmInGameQuit",
-          "ConfirmGameOverQuit", "SaveAbortConfirm", "SaveDeleteConfirm", "SaveOverwriteConfirm"})
-        text += std::string("\r\n[") + question + "]\r\nText=" + question + "\r\nYes=Yes\r\nNo=No\r\nOK=OK\r\n";
+    static const std::pair<const char*, const char*> c_Questions[] = {
+        {"ConfirmQuit", "Quit the game?"},
+        {"ConfirmProfileDelete", "Delete the profile {0} and its saved games?"},
+        {"ProfileLoadError", "The profile could not be read: it plays with the default options."},
+        {"ProfileEmptyName", "Type a name for the profile."},
+        {"ProfileInvalidName", "A profile's name holds only letters A to Z and digits."},
+        {"ProfileAlreadyExists", "A profile of that name exists already."},
+        {"ProfileReservedName", "That name cannot be a profile's."},
+        {"ProfileCreationFailed", "The profile could not be made."},
+        {"ConfirmInGameQuit", "Leave for the main menu? What was not saved is lost."},
+        {"ConfirmGameOverQuit", "Leave for the main menu?"},
+        {"SaveAbortConfirm", "Go on without saving?"},
+        {"SaveDeleteConfirm", "Delete this saved game?"},
+        {"SaveOverwriteConfirm", "Save over this saved game?"},
+    };
+    for (const auto& [question, words] : c_Questions)
+        text += std::string("\r\n[") + question + "]\r\nText=" + words + "\r\nYes=Yes\r\nNo=No\r\nOK=OK\r\n";
     // The front end's own boxes after loading and saving.
     text += "\r\n[LoadFailed_InvalidData]\r\nText=The saved game is damaged.\r\nOK=OK\r\n"
             "\r\n[LoadFailed_ReadFailed]\r\nText=The saved game could not be read.\r\nOK=OK\r\n"

@@ -93,6 +93,30 @@ Bytes TgaIndexed(uint16_t width, uint16_t height, const Bytes& indexes, const By
     return w.TakeBuffer();
 }
 
+Bytes DdsImage(uint32_t width, uint32_t height, const Bytes& bgra)
+{
+    ByteWriter w;
+    for (char c : {'D', 'D', 'S', ' '})
+        w.U8(static_cast<uint8_t>(c));
+    w.U32(124);
+    w.U32(0x100F); // caps, height, width, pitch, pixel format
+    w.U32(height);
+    w.U32(width);
+    w.U32(width * 4); // the pitch
+    w.U32(0);         // depth
+    w.U32(1);         // levels
+    for (int i = 0; i < 11; i++)
+        w.U32(0);
+    // The pixel format: RGB with alpha, 32 bits, its masks.
+    for (uint32_t word : {32u, 0x41u, 0u, 32u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+        w.U32(word);
+    w.U32(0x1000); // a texture
+    for (int i = 0; i < 4; i++)
+        w.U32(0);
+    w.Bytes(bgra);
+    return w.TakeBuffer();
+}
+
 Bytes BmpImage(int32_t width, int32_t height, uint16_t bits, const Bytes& rows, bool topDown)
 {
     const size_t row = static_cast<size_t>(width) * bits / 8;

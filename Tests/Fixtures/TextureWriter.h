@@ -32,6 +32,9 @@ Bytes TgaImage(uint16_t width, uint16_t height, uint8_t bits, const Bytes& pixel
 Bytes SolidTga(uint16_t width, uint16_t height, uint32_t bgra);
 // A TGA image of 8-bit indexes with a 24-bit colour map.
 Bytes TgaIndexed(uint16_t width, uint16_t height, const Bytes& indexes, const Bytes& colourMapBgr);
+// A DDS image of 32-bit A8R8G8B8 texels (B, G, R, A bytes, top row first),
+// one level, as the menus' pictures are read.
+Bytes DdsImage(uint32_t width, uint32_t height, const Bytes& bgra);
 // A BMP image: `rows` top row first, tight; stored with rows padded to
 // 4 bytes, bottom-up unless topDown (then the height is negative).
 Bytes BmpImage(int32_t width, int32_t height, uint16_t bits, const Bytes& rows, bool topDown);

@@ -26,6 +26,8 @@ inline constexpr uint32_t kTrainingBeamPuzzle = 0x0E035016;
 // The puzzle's and the door's saved words.
 inline constexpr uint32_t kTrainingBeamPuzzleOwner = 0x0E035020;
 inline constexpr uint32_t kTrainingBeamDoorOwner = 0x0E035021;
+// The source's turner keeps the quarter turns it made under this key.
+inline constexpr uint32_t kTrainingBeamTurnerOwner = 0x0E035022;
 // The room's save point: a vision trigger the lit receiver tells, which
 // takes the Training checkpoint and asks the player to save.
 inline constexpr uint32_t kTrainingBeamSaveTrigger = 0x0E03D000;

@@ -46,6 +46,25 @@ TEST(TextureWriter, TgaRunsAndLiteralsAndBmpPaddedRows)
     EXPECT_EQ(fix::BmpImage(1, 2, 24, {1, 2, 3, 4, 5, 6}, true)[25], 0xFF) << "top-down: negative height";
 }
 
+TEST(TextureWriter, DdsOfThirtyTwoBitTexels)
+{
+    const Bytes texels{1, 2, 3, 4, 5, 6, 7, 8};
+    const Bytes dds = fix::DdsImage(2, 1, texels);
+    ASSERT_EQ(dds.size(), 128u + 8);
+    auto word = [&](size_t at)
+    { return uint32_t(dds[at]) | uint32_t(dds[at + 1]) << 8 | uint32_t(dds[at + 2]) << 16 | uint32_t(dds[at + 3]) << 24; };
+    EXPECT_EQ(Bytes(dds.begin(), dds.begin() + 4), (Bytes{'D', 'D', 'S', ' '}));
+    EXPECT_EQ(word(4), 124u);
+    EXPECT_EQ(word(12), 1u) << "height";
+    EXPECT_EQ(word(16), 2u) << "width";
+    EXPECT_EQ(word(76), 32u) << "the pixel format's size";
+    EXPECT_EQ(word(80), 0x41u) << "RGB with alpha";
+    EXPECT_EQ(word(88), 32u) << "bits a texel";
+    EXPECT_EQ(word(104), 0xFF000000u) << "the alpha mask";
+    EXPECT_EQ(word(108), 0x1000u) << "a texture";
+    EXPECT_EQ(Bytes(dds.begin() + 128, dds.end()), texels);
+}
+
 TEST(TextureWriter, SmallRecords)
 {
     EXPECT_EQ(fix::PaletteData({0x00030201}, 3), (Bytes{1, 2, 3}));

@@ -19,6 +19,9 @@
 #include "ProfileWriter.h"
 #include "SampleMenus.h"
 
+#include <cstring>
+#include <string>
+
 namespace frontend
 {
 namespace fs = std::filesystem;
@@ -120,7 +123,20 @@ protected:
     {
         ASSERT_TRUE(m_manager->IsMessageBoxOpen()) << TopName();
         EXPECT_STREQ(m_manager->GetMessageName(), message);
+        ExpectBoxWords(message);
         Click(button);
+    }
+    // The box on top shows the player words of the sample's text bank, not
+    // its key.
+    void ExpectBoxWords(const char* message)
+    {
+        MNU_CElement* text = Element("Text");
+        ASSERT_NE(text, nullptr) << TopName();
+        ASSERT_EQ(text->GetWidget()->GetType(), MNU_WT_TEXT);
+        const std::u16string shown = static_cast<MNU_CText*>(text->GetWidget())->GetText();
+        EXPECT_NE(shown.find_first_not_of(u' '), std::u16string::npos) << message << " shows no text";
+        EXPECT_EQ(shown.find(std::u16string(message, message + std::strlen(message))), std::u16string::npos)
+            << message << " shows its key";
     }
 
     // A profile made, listed and, when asked, current and selected.

@@ -191,3 +191,24 @@ TEST_F(FrontEndTest, HeldListArrowRepeatsUntilReleasedOrLeft)
     Update(1.0f);
     EXPECT_EQ(list->m_iCurrentItem, released + 1);
 }
+
+// Boxes the pages above do not reach in their flows, shown as their pages
+// would show them.
+TEST_F(FrontEndTest, EveryQuestionOfTheFrontEndShowsItsWords)
+{
+    const std::pair<int32_t, const char*> boxes[] = {
+        {PCMenu_C_BoxOK, "ProfileLoadError"},         {PCMenu_C_BoxOK, "ProfileReservedName"},
+        {PCMenu_C_BoxOK, "ProfileCreationFailed"},    {PCMenu_C_BoxOK, "ProfileSavingFailed"},
+        {PCMenu_C_BoxOK, "LoadFailed_InvalidData"},   {PCMenu_C_BoxOK, "SaveFailed_WriteFailed"},
+        {PCMenu_C_BoxYesNo, "BindReplaceConfirm"},    {PCMenu_C_BoxYesNoCancel, "SoundApplyConfirm"},
+        {PCMenu_C_BoxYesNoTimed, "VideoApplyValidation"}, {PCMenu_C_BoxInfo, "SaveSucceded"},
+    };
+    for (const auto& [kind, message] : boxes)
+    {
+        m_manager->ShowPage(PCMenu_C_CreateProfile, false);
+        m_manager->ShowMessageBox(kind, message, PCMenu_C_DefaultOK);
+        ASSERT_TRUE(m_manager->IsMessageBoxOpen()) << message;
+        ExpectBoxWords(message);
+        m_manager->CloseAll();
+    }
+}

@@ -356,5 +356,8 @@ TEST(GameFlow, TheSavePointsBoxSavesIntoTheChosenSlotAndTheSaveReadsBackWhole)
     EXPECT_EQ(FlowReadBackSave(folder.Path(), u"ada", &point), 0) << "the save does not read back whole";
     EXPECT_NE(point, 0u) << "the save has no save point's code";
     run.Stop();
+    // Every file the slot page names (its save point's picture among them)
+    // is in the sample.
+    EXPECT_THAT(apptest::ReadWhole(folder / "KVT.LOG"), ::testing::Not(HasSubstr("was not found")));
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "PCClock.h"
+#include "PCClockHooks.h"
 #include "base/Clock.h"
 
 namespace
@@ -160,6 +161,40 @@ TEST_F(PCClockTest, FixedFrameStepsTheRealClockToo)
     g_PCClock.m_ll_FixedFrameMicroseconds = 0;
     SetReal(30000);
     EXPECT_FLOAT_EQ(PCClock_GetRealSeconds(), 0.03f);
+}
+
+// While a movie plays it shows on the wall clock: a stepped run's frames
+// then take the time they measure, its real clock too, and the step comes
+// back after the movie.
+TEST_F(PCClockTest, AMovieSetsTheStepAsideForTheMeasuredTime)
+{
+    g_PCClock.m_ll_FixedFrameMicroseconds = 16667;
+    PCClock_SetMeasuredFrames(true);
+    TickAfter(30000);
+    EXPECT_EQ(g_PCClock.m_ll_FrameMicroseconds, 30000);
+    TickAfter(50000);
+    EXPECT_EQ(g_PCClock.m_ll_FrameMicroseconds, 50000);
+    EXPECT_FLOAT_EQ(PCClock_GetRealSeconds(), 0.08f);
+    PCClock_SetMeasuredFrames(false);
+    TickAfter(50000);
+    EXPECT_EQ(g_PCClock.m_ll_FrameMicroseconds, 16667);
+    EXPECT_EQ(g_PCClock.m_ll_FrameClockMicroseconds, 96667);
+}
+
+// A movie's frames, which cost next to nothing, wait out the shortest frame:
+// ticked back to back they never run the clock ahead of the wall clock.
+TEST_F(PCClockTest, AMoviesFramesKeepToTheWallClock)
+{
+    g_PCStopwatch.Restart();
+    g_PCClock.m_ll_CurrentReading = 0;
+    PCClock_SetMeasuredFrames(true);
+    const int64_t before = g_PCClock.m_ll_FrameClockMicroseconds;
+    for (int i = 0; i < 50; ++i)
+        PCClock_Tick();
+    PCClock_SetMeasuredFrames(false);
+    const int64_t wall = static_cast<int64_t>(g_PCStopwatch.GetTicks() / m_ticksPerMicrosecond);
+    EXPECT_LE(g_PCClock.m_ll_FrameClockMicroseconds - before, wall + 1000);
+    EXPECT_GE(wall, 50000);
 }
 
 TEST_F(PCClockTest, DisplayTimingModeFixesTheStep)

@@ -8,6 +8,7 @@
 #include "LevelBench.h"
 #include "Puzzles/LightBeamPuzzle.h"
 #include "OBJstruct.h"
+#include "SCRbuiltins.h"
 #include "ScriptBench.h"
 #include "TrainingBeamControls.h"
 
@@ -57,10 +58,10 @@ protected:
         }
     }
     // The carrier's sight's angle about z from south (counter-clockwise).
-    float Turned()
+    float Turned(OBJ_tdst_GameObject* carrier = nullptr)
     {
         MATH_tdst_Vector s;
-        AI_OBJGetSight(m_Carrier, &s);
+        AI_OBJGetSight(carrier ? carrier : m_Carrier, &s);
         return std::atan2(s.x, -s.y);
     }
 
@@ -107,6 +108,32 @@ TEST_F(TrainingBeamControls, NothingTurnsOutOfReachAndAPressMidTurnIsNotStored)
     Frames(3, TurnKey); // pressed again mid-turn
     Frames(60);
     EXPECT_NEAR(Turned(), -Quarter, 1e-3f);
+}
+
+// The steps turned are kept in the saved word of its key: a carrier started
+// again from its data (a loaded game) turns them again at once, so that the
+// beams fall as they did.
+TEST_F(TrainingBeamControls, TheStepsTurnedAreSavedAndTurnedAgainWhenTheWorldStartsAgain)
+{
+    constexpr int32_t Owner = 0x0e035fa9;
+    At<int32_t>(m_Carrier, SCR_Var(TrainingBeamTurner_Vars, "mk_owner").ul_Offset) = Owner;
+    Frames(1, TurnKey);
+    Frames(40, TurnKey);
+    ASSERT_NEAR(Turned(), -Quarter, 1e-3f);
+    ASSERT_TRUE(AI_FACTAttach(m_Carrier, Owner));
+    EXPECT_EQ(AI_FACTGetInteger(m_Carrier), 1);
+
+    OBJ_tdst_GameObject* again =
+        m_Bench->Object(0x0e035fa4, TrainingBeamTurner_Vars, {Level_C_Key_TrainingBeamTurner_Main});
+    At<float>(again, SCR_Var(TrainingBeamTurner_Vars, "mf_Step").ul_Offset) = -Quarter;
+    At<int32_t>(again, SCR_Var(TrainingBeamTurner_Vars, "mk_owner").ul_Offset) = Owner;
+    Place(again, 10.0f, 4.0f);
+    const MATH_tdst_Vector sight{0.0f, -1.0f, 0.0f}, up{0.0f, 0.0f, 1.0f};
+    AI_OBJSetSightAndUp(again, &sight, &up);
+    Frames(1);
+    EXPECT_NEAR(Turned(again), -Quarter, 1e-3f) << "the saved step was not turned again";
+    Frames(30);
+    EXPECT_NEAR(Turned(again), -Quarter, 1e-3f) << "turned again more than once";
 }
 
 TEST_F(TrainingBeamControls, TheRelayOpensTheDoorOnOnAndClosesItOnOff)

@@ -87,6 +87,7 @@ fix::TrainingScript Turner()
     Set(s.Vars, "mf_Reach", Bits(2.5f));
     Set(s.Vars, "mf_Step", Bits(-1.5707964f));
     Set(s.Vars, "mf_TurnSpeed", Bits(3.1415927f));
+    Set(s.Vars, "mk_owner", fix::kTrainingBeamTurnerOwner);
     return s;
 }
 
