@@ -317,10 +317,12 @@ HRESULT UnlockBuffer(B& b, GLenum target)
     Guard g(b.m_device);
     gl::BindVertexArray(0);
     gl::BindBuffer(target, b.m_glBuffer);
+    // A discard gives the buffer fresh storage (no wait on draws still reading
+    // the old one) and, as Direct3D leaves the rest undefined, only the range
+    // written since is uploaded.
     if (b.m_discard)
-        gl::BufferData(target, static_cast<GLsizeiptr>(b.m_bits.size()), b.m_bits.data(), GL_STREAM_DRAW);
-    else
-        gl::BufferSubData(target, b.m_lockStart, b.m_lockEnd - b.m_lockStart, b.m_bits.data() + b.m_lockStart);
+        gl::BufferData(target, static_cast<GLsizeiptr>(b.m_bits.size()), nullptr, GL_STREAM_DRAW);
+    gl::BufferSubData(target, b.m_lockStart, b.m_lockEnd - b.m_lockStart, b.m_bits.data() + b.m_lockStart);
     b.m_discard = false;
     b.m_written = false;
     b.m_device->ForgetBindings();
