@@ -2,6 +2,7 @@
 // do-nothing effect of the unused slots.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "DISdata.h"
@@ -351,11 +352,24 @@ public:
             }
         }
         BackBufferTarget();
+        Blend(d, true, D3DBLEND_ONE, D3DBLEND_ONE);
+        if (PCScreenEffect_MergedComposite())
+            DrawLevelsInOnePass(d);
+        else
+            DrawLevelsInPairs(d);
+        PixelShaderSet::Select(0);
+    }
+
+private:
+    // The levels added to the picture, 2 x intensity / 255 times each, in
+    // three full-screen passes of two levels (pixel-shader slot 9).
+    void DrawLevelsInPairs(IDirect3DDevice9* d)
+    {
         PixelShaderSet::Select(9);
         const float c = static_cast<float>(m_l_Intensity) / 255.0f;
         const float c0[4] = {c, c, c, c};
         d->SetPixelShaderConstantF(0, c0, 1);
-        Blend(d, true, D3DBLEND_ONE, D3DBLEND_ONE);
+        const PCQuadRects whole(0, 0, 1, 1);
         for (int32_t pair = 0; pair < 3; pair++)
         {
             d->SetTexture(0, m_apst_L[5 - 2 * pair]);
@@ -363,10 +377,64 @@ public:
             PCAfterEffectsMgr::DrawQuad(0, 0, ScreenW(), ScreenH(), 0xFFFFFFFFu, whole.af);
         }
         d->SetTexture(1, nullptr);
-        PixelShaderSet::Select(0);
     }
-
-private:
+    // The same sum in one full-screen pass: six texture stages on the quad's
+    // first co-ordinates, each adding its level times the intensity (the
+    // texture factor), and a seventh doubling the sum. Every pass of the pairs
+    // only adds, and each stage clamps as the picture does, so a pixel differs
+    // from the pairs' by their roundings alone; the frame is read and written
+    // once rather than three times.
+    void DrawLevelsInOnePass(IDirect3DDevice9* d)
+    {
+        d->SetPixelShader(nullptr);
+        const auto i = static_cast<DWORD>(std::clamp<int32_t>(m_l_Intensity, 0, 255));
+        d->SetRenderState(D3DRS_TEXTUREFACTOR, i << 24 | i << 16 | i << 8 | i);
+        for (DWORD st = 0; st < c_l_Levels; st++)
+        {
+            d->SetTexture(st, m_apst_L[c_l_Levels - 1 - st]);
+            d->SetTextureStageState(st, D3DTSS_TEXCOORDINDEX, 0);
+            Stage(d, st, st == 0 ? D3DTOP_MODULATE : D3DTOP_MULTIPLYADD, D3DTA_TEXTURE, D3DTA_TFACTOR);
+            // Stages 4 and 5 sample as the effects' first four do.
+            d->SetSamplerState(st, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+            d->SetSamplerState(st, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+            d->SetSamplerState(st, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+            d->SetSamplerState(st, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+            d->SetSamplerState(st, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+        }
+        Stage(d, c_l_Levels, D3DTOP_ADD, D3DTA_CURRENT, D3DTA_CURRENT);
+        d->SetTextureStageState(c_l_Levels + 1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        d->SetTextureStageState(c_l_Levels + 1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        const PCQuadRects whole(0, 0, 1, 1);
+        PCAfterEffectsMgr::DrawQuad(0, 0, ScreenW(), ScreenH(), 0xFFFFFFFFu, whole.af);
+        // The stages as the rest of the frame expects them: each on its own
+        // co-ordinates, those past the effects' four off and empty.
+        for (DWORD st = 1; st <= c_l_Levels; st++)
+        {
+            d->SetTextureStageState(st, D3DTSS_TEXCOORDINDEX, st);
+            if (st >= 4)
+            {
+                d->SetTexture(st, nullptr);
+                d->SetTextureStageState(st, D3DTSS_COLOROP, D3DTOP_DISABLE);
+                d->SetTextureStageState(st, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+            }
+        }
+        for (DWORD st = 1; st < 4; st++)
+            d->SetTexture(st, nullptr);
+    }
+    // A stage's colour and alpha alike: arg1 op arg2, or for MULTIPLYADD the
+    // current value plus arg1 x arg2.
+    static void Stage(IDirect3DDevice9* d, DWORD st, D3DTEXTUREOP op, DWORD a1, DWORD a2)
+    {
+        d->SetTextureStageState(st, D3DTSS_COLOROP, op);
+        d->SetTextureStageState(st, D3DTSS_COLORARG0, D3DTA_CURRENT);
+        d->SetTextureStageState(st, D3DTSS_COLORARG1, a1);
+        d->SetTextureStageState(st, D3DTSS_COLORARG2, a2);
+        d->SetTextureStageState(st, D3DTSS_ALPHAOP, op);
+        d->SetTextureStageState(st, D3DTSS_ALPHAARG0, D3DTA_CURRENT);
+        d->SetTextureStageState(st, D3DTSS_ALPHAARG1, a1);
+        d->SetTextureStageState(st, D3DTSS_ALPHAARG2, a2);
+        d->SetTextureStageState(st, D3DTSS_RESULTARG, D3DTA_CURRENT);
+    }
     static void Target(IDirect3DDevice9* d, IDirect3DTexture9* t)
     {
         IDirect3DSurface9* s = nullptr;
@@ -415,6 +483,28 @@ public:
     }
 };
 } // namespace
+
+namespace
+{
+bool& MergedComposite()
+{
+    static bool merged = [] {
+        const char* passes = std::getenv("VAREK_BLOOM_PASSES");
+        return passes == nullptr || std::strcmp(passes, "3") != 0;
+    }();
+    return merged;
+}
+} // namespace
+
+bool PCScreenEffect_MergedComposite()
+{
+    return MergedComposite();
+}
+
+void PCScreenEffect_SetMergedComposite(bool on)
+{
+    MergedComposite() = on;
+}
 
 PCScreenEffect* PCScreenEffect_Create(ScreenEffectId slot)
 {

@@ -1082,7 +1082,7 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* m)
 {
     if (m == nullptr)
         return D3DERR_INVALIDCALL;
-    DeviceCall g(*this);
+    StateCall g(*this);
     if (state == D3DTS_WORLD)
     {
         m_world = *m;
@@ -1124,7 +1124,7 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* vp)
 {
     if (vp == nullptr || vp->Width == 0 || vp->Height == 0 || vp->MinZ < 0.0f || vp->MaxZ > 1.0f || vp->MinZ > vp->MaxZ)
         return D3DERR_INVALIDCALL;
-    DeviceCall g(*this);
+    StateCall g(*this);
     const UINT tw = m_renderTarget != nullptr ? m_renderTarget->m_width : 0;
     const UINT th = m_renderTarget != nullptr ? m_renderTarget->m_height : 0;
     if (vp->X >= tw || vp->Y >= th || vp->Width > tw - vp->X || vp->Height > th - vp->Y)
@@ -1147,7 +1147,7 @@ HRESULT Device::SetMaterial(const D3DMATERIAL9* material)
 {
     if (material == nullptr)
         return D3DERR_INVALIDCALL;
-    DeviceCall g(*this);
+    StateCall g(*this);
     m_material = *material;
     ++m_uniformsVersion;
     return D3D_OK;
@@ -1166,7 +1166,7 @@ HRESULT Device::SetLight(DWORD index, const D3DLIGHT9* light)
     if (light == nullptr || light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL ||
         (light->Type != D3DLIGHT_DIRECTIONAL && light->Range < 0.0f))
         return D3DERR_INVALIDCALL;
-    DeviceCall g(*this);
+    StateCall g(*this);
     m_lights[index] = *light;
     ++m_uniformsVersion;
     m_programDirty = true;
@@ -1184,7 +1184,7 @@ HRESULT Device::GetLight(DWORD index, D3DLIGHT9* light)
 
 HRESULT Device::LightEnable(DWORD index, BOOL enable)
 {
-    DeviceCall g(*this);
+    StateCall g(*this);
     if (m_lights.find(index) == m_lights.end())
     {
         // Direct3D makes a default (white, directional along +z) light for an unset index.
@@ -1212,7 +1212,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
     if (static_cast<DWORD>(state) >= D3DRS_COUNT)
         return D3DERR_INVALIDCALL;
-    DeviceCall g(*this);
+    StateCall g(*this);
     if (m_rs[state] == value)
         return D3D_OK;
     m_rs[state] = value;
@@ -1245,7 +1245,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
         return D3DERR_INVALIDCALL;
     if (texture != nullptr && !static_cast<Texture*>(texture)->Bindable())
         return D3DERR_INVALIDCALL;
-    DeviceCall g(*this);
+    StateCall g(*this);
     if (m_textures[stage] == texture)
         return D3D_OK;
     if ((m_textures[stage] == nullptr) != (texture == nullptr))
@@ -1267,7 +1267,7 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 {
     if (stage >= 8 || static_cast<DWORD>(type) >= D3DTSS_COUNT)
         return D3DERR_INVALIDCALL;
-    DeviceCall g(*this);
+    StateCall g(*this);
     if (m_tss[stage][type] != value)
     {
         m_tss[stage][type] = value;
@@ -1289,7 +1289,7 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
 {
     if (sampler >= 16 || static_cast<DWORD>(type) >= D3DSAMP_COUNT)
         return D3DERR_INVALIDCALL;
-    DeviceCall g(*this);
+    StateCall g(*this);
     m_samp[sampler][type] = value;
     return D3D_OK;
 }
@@ -1311,7 +1311,7 @@ HRESULT Device::SetScissorRect(const RECT* rect)
 {
     if (rect == nullptr || rect->left > rect->right || rect->top > rect->bottom)
         return D3DERR_INVALIDCALL;
-    DeviceCall g(*this);
+    StateCall g(*this);
     m_scissor = *rect;
     m_rasterDirty = true;
     return D3D_OK;
@@ -1347,7 +1347,7 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDire
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* decl)
 {
-    DeviceCall g(*this);
+    StateCall g(*this);
     Hold(m_declaration, static_cast<VertexDeclaration*>(decl));
     m_fvf = 0;
     m_programDirty = true;
@@ -1367,7 +1367,7 @@ HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** pp)
 
 HRESULT Device::SetFVF(DWORD fvf)
 {
-    DeviceCall g(*this);
+    StateCall g(*this);
     if (fvf == 0)
         return D3D_OK; // the driver's way of saying "the declaration stands"
     m_fvf = fvf;
@@ -1411,7 +1411,7 @@ HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9
 
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader)
 {
-    DeviceCall g(*this);
+    StateCall g(*this);
     if (m_vs != shader)
     {
         Hold(m_vs, static_cast<VertexShader*>(shader));
@@ -1435,7 +1435,7 @@ HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT cou
 {
     if (data == nullptr || start >= 256 || count > 256 - start)
         return D3DERR_INVALIDCALL;
-    DeviceCall g(*this);
+    StateCall g(*this);
     std::memcpy(m_vsConst[start], data, count * 16u);
     ++m_uniformsVersion;
     return D3D_OK;
@@ -1453,7 +1453,7 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
 {
     if (stream >= 4 || stride > 255 || (buffer != nullptr && stride == 0 && offset != 0))
         return D3DERR_INVALIDCALL;
-    DeviceCall g(*this);
+    StateCall g(*this);
     Hold(m_streams[stream].buffer, static_cast<VertexBuffer*>(buffer));
     m_streams[stream].offset = offset;
     m_streams[stream].stride = stride;
@@ -1474,7 +1474,7 @@ HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** pp, UINT* 
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indices)
 {
-    DeviceCall g(*this);
+    StateCall g(*this);
     Hold(m_indices, static_cast<IndexBuffer*>(indices));
     return D3D_OK;
 }
@@ -1509,7 +1509,7 @@ HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9**
 
 HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader)
 {
-    DeviceCall g(*this);
+    StateCall g(*this);
     if (m_ps != shader)
     {
         Hold(m_ps, static_cast<PixelShader*>(shader));
@@ -1532,7 +1532,7 @@ HRESULT Device::SetPixelShaderConstantF(UINT start, const float* data, UINT coun
 {
     if (data == nullptr || start >= 8 || count > 8 - start)
         return D3DERR_INVALIDCALL;
-    DeviceCall g(*this);
+    StateCall g(*this);
     std::memcpy(m_psConst[start], data, count * 16u);
     ++m_uniformsVersion;
     return D3D_OK;

@@ -344,7 +344,7 @@ class Device final : public Counted<IDirect3DDevice9>
     std::recursive_mutex m_lock;
     // Shared between threads: every outermost call lets the GL context go at
     // its end, so the next call may make it current on another thread.
-    bool m_shared = false;
+    std::atomic<bool> m_shared{false};
     int m_callDepth = 0;
     void ReleaseCurrent();
     int m_defaultPoolObjects = 0; // default-pool resources the program holds (Reset refuses while any live)
@@ -517,6 +517,20 @@ struct DeviceCall
     DeviceCall& operator=(const DeviceCall&) = delete;
     Device& m_device;
     std::lock_guard<std::recursive_mutex> m_lock;
+};
+
+// A state call: it only records what the next draw applies, so it needs no
+// GL context; the lock is taken only while another thread may call too.
+struct StateCall
+{
+    explicit StateCall(Device& device) : m_lock(device.m_lock, std::defer_lock)
+    {
+        if (device.m_shared.load(std::memory_order_relaxed))
+            m_lock.lock();
+    }
+    StateCall(const StateCall&) = delete;
+    StateCall& operator=(const StateCall&) = delete;
+    std::unique_lock<std::recursive_mutex> m_lock;
 };
 
 class Direct3D final : public Counted<IDirect3D9>

@@ -3,6 +3,7 @@
 #include "Internal.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace d3d
@@ -317,10 +318,22 @@ HRESULT UnlockBuffer(B& b, GLenum target)
     Guard g(b.m_device);
     gl::BindVertexArray(0);
     gl::BindBuffer(target, b.m_glBuffer);
-    if (b.m_discard)
+    // A discard gives the buffer fresh storage (no wait on draws still reading
+    // the old one) and, as Direct3D leaves the rest undefined, only the range
+    // written since is uploaded (VAREK_D3D9_WHOLE_UPLOADS=1 uploads it all,
+    // to compare).
+    static const bool whole = [] {
+        const char* e = std::getenv("VAREK_D3D9_WHOLE_UPLOADS");
+        return e != nullptr && std::strcmp(e, "1") == 0;
+    }();
+    if (b.m_discard && whole)
         gl::BufferData(target, static_cast<GLsizeiptr>(b.m_bits.size()), b.m_bits.data(), GL_STREAM_DRAW);
     else
+    {
+        if (b.m_discard)
+            gl::BufferData(target, static_cast<GLsizeiptr>(b.m_bits.size()), nullptr, GL_STREAM_DRAW);
         gl::BufferSubData(target, b.m_lockStart, b.m_lockEnd - b.m_lockStart, b.m_bits.data() + b.m_lockStart);
+    }
     b.m_discard = false;
     b.m_written = false;
     b.m_device->ForgetBindings();

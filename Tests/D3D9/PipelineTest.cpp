@@ -226,6 +226,53 @@ TEST_F(PipelineTest, BuffersDrawWithTheirLockFlagsAndRefuseReadsPastTheirEnd)
     ib->Release();
 }
 
+// A dynamic buffer streamed as the driver streams it: a discard starts a new
+// round at any offset, no-overwrite locks add to it, and each quad is drawn
+// right after its unlock. A discard uploads only what it wrote, so every quad
+// must land at its own offset and the round's earlier quads must survive.
+TEST_F(PipelineTest, StreamedBufferDrawsEachQuadFromTheRangeItWrote)
+{
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(12 * sizeof(ScreenVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                           kScreenFvf, D3DPOOL_DEFAULT, &vb, nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_device->SetFVF(kScreenFvf), D3D_OK);
+    ASSERT_EQ(m_device->SetStreamSource(0, vb, 0, sizeof(ScreenVertex)), D3D_OK);
+    struct Step
+    {
+        UINT first;
+        DWORD flags;
+        int column;
+        D3DCOLOR colour;
+    };
+    const Step steps[] = {{0, D3DLOCK_DISCARD, 0, 0xFFFF0000},     {4, D3DLOCK_NOOVERWRITE, 1, 0xFF00FF00},
+                          {8, D3DLOCK_DISCARD, 2, 0xFF0000FF},     {0, D3DLOCK_NOOVERWRITE, 3, 0xFFFFFF00},
+                          {4, D3DLOCK_NOOVERWRITE, 1, 0xFF00FFFF}};
+    for (const Step& step : steps)
+    {
+        ScreenVertex* v = nullptr;
+        ASSERT_EQ(vb->Lock(step.first * sizeof(ScreenVertex), 4 * sizeof(ScreenVertex), reinterpret_cast<void**>(&v),
+                           step.flags),
+                  D3D_OK);
+        const float x0 = static_cast<float>(step.column) - 0.5f, x1 = x0 + 1.0f;
+        const ScreenVertex quad[4] = {{x0, -0.5f, 0.5f, 1, step.colour, 0, 0},
+                                      {x1, -0.5f, 0.5f, 1, step.colour, 0, 0},
+                                      {x0, 3.5f, 0.5f, 1, step.colour, 0, 0},
+                                      {x1, 3.5f, 0.5f, 1, step.colour, 0, 0}};
+        std::memcpy(v, quad, sizeof quad);
+        ASSERT_EQ(vb->Unlock(), D3D_OK);
+        ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, step.first, 2), D3D_OK);
+    }
+    // The second round's blue drawn again after the no-overwrite uploads
+    // around it: they must have left its range alone.
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 8, 2), D3D_OK);
+    const D3DCOLOR expected[4] = {0xFFFF0000, 0xFF00FFFF, 0xFF0000FF, 0xFFFFFF00};
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y)
+            EXPECT_EQ(Pixel(x, y), expected[x]) << x << "," << y;
+    vb->Release();
+}
+
 // The driver's layouts: a declaration over two streams, colours in the second.
 TEST_F(PipelineTest, DeclarationsReadSeveralStreams)
 {

@@ -1,6 +1,8 @@
 // Screen effects at the end of the frame, and the water pass's registrations:
 // pixels of the 32 x 24 target before and after.
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "DISwork.h"
 #include "DRVservices.h"
@@ -11,6 +13,7 @@
 #include "OBJstruct.h"
 #include "PCGlowMaskRecorder.h"
 #include "PCGraphicsDraw.h"
+#include "PCScreenEffect.h"
 #include "PCVertexShaderState.h"
 #include "PixelShaderSet.h"
 #include "base/memory/Allocator.h"
@@ -89,6 +92,15 @@ std::string PixelName(int x, int y)
     std::string name(" ");
     name.append(std::to_string(x)).append(",").append(std::to_string(y));
     return name;
+}
+
+// Each of the four channels within one step.
+bool WithinAStep(D3DCOLOR a, D3DCOLOR b)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 1)
+            return false;
+    return true;
 }
 } // namespace
 
@@ -183,6 +195,65 @@ TEST_F(ScreenEffectTest, ColorDiffusionSpreadsABrightSpot)
     EXPECT_GT(Red(px[6 * 32 + 16]), 0);
     EXPECT_EQ(px[12 * 32 + 16] & 0xFFFFFFu, 0xFFFFFFu);
     PCAfterEffectsMgr::SetParam(21, 0, 1.0f);
+}
+
+// The bloom's six levels added in one pass or in three passes of two: the
+// same picture to a step a channel, with and without the levels' blur,
+// where the sum saturates, and with SmartBlur's blend drawn over it.
+TEST_F(ScreenEffectTest, ColorDiffusionInOnePassDrawsWhatItsThreePassesDraw)
+{
+    struct Case
+    {
+        float intensity;
+        bool blur, smartBlur;
+    };
+    const Case cases[] = {{128.0f, true, false}, {255.0f, true, true}, {40.0f, false, false}};
+    for (const Case& c : cases)
+    {
+        std::vector<D3DCOLOR> before, frames[2];
+        for (int merged = 0; merged < 2; merged++)
+        {
+            PCScreenEffect_SetMergedComposite(merged == 1);
+            // Rectangles of several colours and sizes on a dark grey ground.
+            Xbox_l_Clear(3, 0xFF101010u);
+            m_device->SetRenderState(D3DRS_ZENABLE, 0);
+            m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+            m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
+            m_device->SetVertexShader(nullptr);
+            m_device->SetPixelShader(nullptr);
+            Quad(2, 2, 9, 20, 0, 0xFFFFFFFFu);
+            Quad(12, 4, 14, 6, 0, 0xFFFF4020u);
+            Quad(17, 9, 29, 13, 0, 0xFF30C0F0u);
+            Quad(22, 16, 31, 24, 0, 0xFF806000u);
+            before = ReadBack();
+            GameSettingsMgr::Get().SetEffectSwitch(c_l_OptionColorDiffusion, true);
+            GameSettingsMgr::Get().SetEffectSwitch(c_l_OptionSmartBlur, c.smartBlur);
+            PCAfterEffectsMgr::Enable(22, c.smartBlur);
+            PCAfterEffectsMgr::SetParam(21, 0, 0.0f);
+            PCAfterEffectsMgr::SetParam(21, 5, c.intensity);
+            PCAfterEffectsMgr::SetParam(21, 6, c.blur ? 1.0f : 0.0f);
+            PCAfterEffectsMgr::ApplyAll();
+            frames[merged] = ReadBack();
+        }
+        ASSERT_EQ(frames[0].size(), 32u * 24u);
+        ASSERT_EQ(frames[1].size(), frames[0].size());
+        std::string wrong;
+        int lit = 0;
+        for (int y = 0; y < 24; y++)
+            for (int x = 0; x < 32; x++)
+            {
+                const size_t i = static_cast<size_t>(y * 32 + x);
+                if (!WithinAStep(frames[0][i], frames[1][i]))
+                    wrong += PixelName(x, y);
+                lit += Red(frames[1][i]) > Red(before[i]) + 4;
+            }
+        EXPECT_EQ(wrong, "") << "intensity " << c.intensity;
+        // The bloom did show: most of the picture got lighter.
+        EXPECT_GT(lit, 32 * 24 / 2) << "intensity " << c.intensity;
+    }
+    PCScreenEffect_SetMergedComposite(true);
+    PCAfterEffectsMgr::SetParam(21, 0, 1.0f);
+    PCAfterEffectsMgr::SetParam(21, 6, 1.0f);
 }
 
 TEST_F(ScreenEffectTest, MotionSmoothWithAStillCameraCopiesThePictureBack)

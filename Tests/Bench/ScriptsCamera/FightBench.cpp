@@ -7,6 +7,12 @@
 // and projections the fight frames made (recorded through the linker's
 // wrappers over one period of the walk and replayed in turn) and asking the
 // registry for the enemies in the world within reach.
+//
+// Each period of the walk starts from the same state (the camera's place and
+// variables, the clock, the frame counter): the camera stays where a fight
+// keeps it rather than drifting over thousands of frames, a frame of either
+// case is the same frame whatever ran before, and the product's casts are the
+// recorded ones (the product's case checks that they still are).
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
@@ -14,6 +20,7 @@
 #include "AIfunctions_obj.h"
 #include "AIfunctions_objhier.h"
 #include "AIfunctions_view.h"
+#include "AImain.h"
 #include "ActorManager.h"
 #include "ActorManagerVars.h"
 #include "CameraKeys.h"
@@ -28,6 +35,7 @@
 #include "OBJstruct.h"
 #include "PCClock.h"
 #include "SCRkeys.h"
+#include "CameraBenchWorld.h"
 #include "ScriptBench.h"
 #include "VIEWcamera.h"
 #include "WORstruct.h"
@@ -95,7 +103,7 @@ constexpr int FightTargets = 8;
 constexpr int FightPeriod = 60;
 constexpr uint32_t FightEnemyKey = 0x0d210010u;
 
-struct FightWorld
+struct FightWorld : cambench::KeyedWorld
 {
     std::unique_ptr<fix::ScriptBench> bench;
     OBJ_tdst_GameObject* camera = nullptr;
@@ -112,6 +120,16 @@ struct FightWorld
     float step = FightStep;
     int frame = 0;
     std::vector<Recorded> recorded;
+    // The state each period of the walk starts from.
+    struct Start
+    {
+        std::vector<std::vector<char>> vars;
+        MATH_tdst_Matrix cameraMatrix{};
+        MATH_tdst_Vector at{};
+        float step = 0.0f, clock = 0.0f;
+        uint8_t frameCounter = 0;
+    } start;
+    std::vector<OBJ_tdst_GameObject*> kept;
 
     FightWorld()
     {
@@ -139,12 +157,14 @@ struct FightWorld
         world->pst_View->f_Focal = display->st_Camera.f_FieldOfView;
         VIEW_ComputeProjection(&display->st_Viewport, &display->st_Camera, display->l_Width, display->l_Height);
 
-        bench->Object(GameFlow_C_GameStateKey, GameState_Vars);
-        bench->Object(GameFlow_C_GlobalKey, Global_Vars);
-        registry = bench->Object(Actor_C_ManagerKey, Actor_Vars);
-        hero = bench->Object(Hero_C_Object, Hero_Vars);
+        kept.push_back(Keyed(GameFlow_C_GameStateKey, bench->Object(GameFlow_C_GameStateKey, GameState_Vars)));
+        kept.push_back(Keyed(GameFlow_C_GlobalKey, bench->Object(GameFlow_C_GlobalKey, Global_Vars)));
+        registry = Keyed(Actor_C_ManagerKey, bench->Object(Actor_C_ManagerKey, Actor_Vars));
+        hero = Keyed(Hero_C_Object, bench->Object(Hero_C_Object, Hero_Vars));
         WOR_AddObjectToTables(world, hero, hero->ul_IdentityFlags);
-        AI_AISetMainActor(hero, 0);
+        KeyedWorld::world = world;
+        mainActor = hero;
+        MakeCurrent();
         // The hero is fighting.
         const int32_t fighting = 1;
         std::memcpy(fix::ScriptBench::Vars(hero) + 108, &fighting, sizeof fighting);
@@ -153,7 +173,7 @@ struct FightWorld
         // Eight enemies round him at 3 m, two more beyond the six metres.
         for (int i = 0; i < FightTargets + 2; i++)
         {
-            OBJ_tdst_GameObject* e = bench->Plain(FightEnemyKey + uint32_t(i));
+            OBJ_tdst_GameObject* e = Keyed(FightEnemyKey + uint32_t(i), bench->Plain(FightEnemyKey + uint32_t(i)));
             WOR_AddObjectToTables(world, e, e->ul_IdentityFlags);
             const float angle = float(i) * 0.785398f, reach = i < FightTargets ? 3.0f : 7.5f;
             const MATH_tdst_Vector p{at.x + reach * std::cos(angle), at.y + reach * std::sin(angle), at.z};
@@ -161,7 +181,7 @@ struct FightWorld
             fn_AddActor(registry, e, 1);
         }
 
-        zone = bench->Object(0x0d210001u, CameraZone_Vars);
+        zone = Keyed(0x0d210001u, bench->Object(0x0d210001u, CameraZone_Vars));
         char* z = fix::ScriptBench::Vars(zone);
         *SCR_pVar<int32_t>(z, CameraZone_Var("mi_ZoneType")) = 4;
         *SCR_pVar<float>(z, CameraZone_Var("mf_ZoneMinDistance")) = 2.0f;
@@ -171,7 +191,7 @@ struct FightWorld
         *SCR_pVar<float>(z, CameraZone_Var("mf_Combat_TrajMax")) = 2.5f;
         *SCR_pVar<float>(z, CameraZone_Var("mf_Combat_TrajMin")) = -1.5f;
 
-        camera = bench->Object(Camera_C_Object, Camera_Vars);
+        camera = Keyed(Camera_C_Object, bench->Object(Camera_C_Object, Camera_Vars));
         vars = fix::ScriptBench::Vars(camera);
         heroPos = SCR_pVar<MATH_tdst_Vector>(vars, Camera_Var("mv_HeroPos"));
         targetPoint = SCR_pVar<MATH_tdst_Vector>(vars, Camera_Var("mv_TargetPoint"));
@@ -192,16 +212,71 @@ struct FightWorld
         *SCR_pVar<MATH_tdst_Vector>(vars, Camera_Var("mv_OrbitPos")) = behind;
         g_PCClock.m_f_FrameSeconds = FightFrame;
 
-        // Settle into the fight, then record one period of the walk.
+        // Settle into the fight, keep the state a period starts from, then
+        // record one period of the walk.
         for (int i = 0; i < 2 * FightPeriod; i++)
             Frame();
-        recorded.resize(FightPeriod);
-        for (Recorded& r : recorded)
+        kept.insert(kept.end(), {camera, hero, zone, registry});
+        Keep();
+        recorded = Record();
+    }
+    static size_t VarsSize(OBJ_tdst_GameObject* o)
+    {
+        return fix::ScriptBench::Instance(o)->pst_Model->pst_Vars->ul_BufferSize;
+    }
+    void Keep()
+    {
+        start.vars.clear();
+        for (OBJ_tdst_GameObject* o : kept)
+            start.vars.emplace_back(fix::ScriptBench::Vars(o), fix::ScriptBench::Vars(o) + VarsSize(o));
+        start.cameraMatrix = *OBJ_pst_GetGlobalMatrix(camera);
+        start.at = at;
+        start.step = step;
+        start.clock = g_PCClock.m_f_TotalSeconds;
+        start.frameCounter = AI_gub_FrameCounter;
+    }
+    void Restore()
+    {
+        for (size_t i = 0; i < kept.size(); i++)
+            std::memcpy(fix::ScriptBench::Vars(kept[i]), start.vars[i].data(), start.vars[i].size());
+        *OBJ_pst_GetGlobalMatrix(camera) = start.cameraMatrix;
+        at = start.at;
+        step = start.step;
+        g_PCClock.m_f_TotalSeconds = start.clock;
+        AI_gub_FrameCounter = start.frameCounter;
+    }
+    // The next frame starts a period.
+    void Rewind() { frame = 0; }
+    // One period of frames with their casts and projections.
+    std::vector<Recorded> Record()
+    {
+        Rewind();
+        std::vector<Recorded> period(FightPeriod);
+        for (Recorded& r : period)
         {
             g_Recording = &r;
             Frame();
         }
         g_Recording = nullptr;
+        return period;
+    }
+    // Whether a period's casts and projections are the recorded ones.
+    bool SameAsRecorded()
+    {
+        const std::vector<Recorded> again = Record();
+        for (size_t f = 0; f < again.size(); f++)
+        {
+            const Recorded &a = again[f], &b = recorded[f];
+            if (a.casts.size() != b.casts.size() || a.projections.size() != b.projections.size())
+                return false;
+            for (size_t i = 0; i < a.casts.size(); i++)
+                if (std::memcmp(&a.casts[i], &b.casts[i], sizeof(Cast)) != 0)
+                    return false;
+            for (size_t i = 0; i < a.projections.size(); i++)
+                if (std::memcmp(&a.projections[i], &b.projections[i], sizeof(Projection)) != 0)
+                    return false;
+        }
+        return true;
     }
     ~FightWorld()
     {
@@ -209,10 +284,14 @@ struct FightWorld
             bench->World()->pst_View->pst_DisplayData = nullptr;
         DISP_DestroyDisplay(display);
     }
-    // The hero steps to and fro along x; the view follows the camera.
+    // The hero steps to and fro along x; the view follows the camera. A
+    // period starts from the kept state (once it is kept).
     void Walk()
     {
-        if (++frame % (FightPeriod / 2) == 0)
+        const int phase = frame++ % FightPeriod;
+        if (phase == 0 && !start.vars.empty())
+            Restore();
+        else if (phase == FightPeriod / 2)
             step = -step;
         at.x += step;
         AI_OBJSetPos(hero, &at);
@@ -242,21 +321,26 @@ struct FightWorld
 FightWorld& FightShared()
 {
     static FightWorld w;
+    w.MakeCurrent();
+    g_PCClock.m_f_FrameSeconds = FightFrame;
     return w;
 }
 
 void BM_FightOrbitFrame8Targets(benchmark::State& state)
 {
     FightWorld& w = FightShared();
+    w.Rewind();
     for (auto _ : state)
         benchmark::DoNotOptimize(w.Frame());
     state.counters["targets"] = float(*SCR_pVar<int32_t>(w.vars, Camera_Var("mi_TargetCount")));
     state.counters["off-screen"] = float(FightTargets - std::count(w.offscreen, w.offscreen + FightTargets, 0));
+    state.counters["camera z"] = OBJ_pst_GetGlobalMatrix(w.camera)->st_T.z;
+    if (!w.SameAsRecorded())
+        state.SkipWithError("the frames no longer cast what the reference replays");
 }
 BENCHMARK(BM_FightOrbitFrame8Targets);
-// A fixed count of frames for instruction counts (callgrind, each case
-// filtered alone): the frames differ along the walk's period and as the
-// camera's timers run, so both sides count the same 3000.
+// A fixed count of frames (50 periods of the walk) for instruction counts
+// (callgrind, each case filtered alone).
 BENCHMARK(BM_FightOrbitFrame8Targets)->Iterations(3000);
 
 // The registry's enemies in the world and within reach of the hero, asked
@@ -278,6 +362,24 @@ int32_t PlainTargets(FightWorld& w)
     return near;
 }
 
+// A recorded frame's casts and projections made again: the hits, and the
+// screen points' sum kept from the optimiser.
+int32_t Replay(const Recorded& r)
+{
+    int32_t hits = 0;
+    for (Cast c : r.casts)
+        hits += AI_COLRayCastVector(c.object, &c.origin, &c.ray, c.a, c.b, c.c, c.pass) != nullptr;
+    float sum = 0.0f;
+    for (const Projection& p : r.projections)
+    {
+        MATH_tdst_Vector screen{};
+        AI_VIEWWorldToScreen(p.view, &p.point, &screen);
+        sum += screen.x + screen.y;
+    }
+    benchmark::DoNotOptimize(sum);
+    return hits;
+}
+
 // Reference: the recorded frames' casts and projections, one frame's worth
 // per iteration, with the same walk and view update and the same question
 // to the registry, every result kept.
@@ -290,27 +392,36 @@ void BM_PlainFightCastsAndProjections(benchmark::State& state)
         casts += r.casts.size();
         projections += r.projections.size();
     }
-    int i = 0;
+    w.Rewind();
     for (auto _ : state)
     {
+        const Recorded& r = w.recorded[size_t(w.frame % FightPeriod)];
         w.Walk();
-        const Recorded& r = w.recorded[size_t(i++ % FightPeriod)];
         int32_t hits = PlainTargets(w);
-        for (Cast c : r.casts)
-            hits += AI_COLRayCastVector(c.object, &c.origin, &c.ray, c.a, c.b, c.c, c.pass) != nullptr;
-        float sum = 0.0f;
-        for (const Projection& p : r.projections)
-        {
-            MATH_tdst_Vector screen{};
-            AI_VIEWWorldToScreen(p.view, &p.point, &screen);
-            sum += screen.x + screen.y;
-        }
+        hits += Replay(r);
         benchmark::DoNotOptimize(hits);
-        benchmark::DoNotOptimize(sum);
     }
     state.counters["casts/frame"] = float(casts) / FightPeriod;
     state.counters["projections/frame"] = float(projections) / FightPeriod;
 }
 BENCHMARK(BM_PlainFightCastsAndProjections);
 BENCHMARK(BM_PlainFightCastsAndProjections)->Iterations(3000);
+
+// What both sides share: the walk and the recorded casts and projections.
+// Taken from both, it leaves the product's own frame against the
+// reference's own share (its registry question).
+void BM_SharedFightCastsAndProjections(benchmark::State& state)
+{
+    FightWorld& w = FightShared();
+    w.Rewind();
+    for (auto _ : state)
+    {
+        const Recorded& r = w.recorded[size_t(w.frame % FightPeriod)];
+        w.Walk();
+        int32_t hits = Replay(r);
+        benchmark::DoNotOptimize(hits);
+    }
+}
+BENCHMARK(BM_SharedFightCastsAndProjections);
+BENCHMARK(BM_SharedFightCastsAndProjections)->Iterations(3000);
 } // namespace

@@ -4,7 +4,9 @@
 // 0.1 s and every fourth request at the least), against the same frame
 // casting every ray it asks for (the cache reset before each frame), and
 // against the reference: a plain loop making that frame's casts (the down
-// ray's one pass, the hidden-hero ray's two) and its vector math.
+// ray's one pass, the hidden-hero ray's two) and its vector math, its camera
+// (an object of its own) kept at the distance and height the follow state
+// settles at. Every case starts from the same settled state.
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
@@ -21,12 +23,15 @@
 #include "OBJstruct.h"
 #include "PCClock.h"
 #include "SCRkeys.h"
+#include "CameraBenchWorld.h"
 #include "ScriptBench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -34,15 +39,28 @@ constexpr float FollowFrame = 0.02f;
 constexpr float FollowWalk = 0.04f;
 constexpr uint32_t FollowSlots = 20;
 
-struct FollowWorld
+struct FollowWorld : cambench::KeyedWorld
 {
     std::unique_ptr<fix::ScriptBench> bench;
     OBJ_tdst_GameObject* camera = nullptr;
     OBJ_tdst_GameObject* hero = nullptr;
     OBJ_tdst_GameObject* zone = nullptr;
     char* vars = nullptr;
+    // The reference's camera.
+    OBJ_tdst_GameObject* plainCamera = nullptr;
     MATH_tdst_Vector at{60.0f, 100.0f, 0.6f};
     float walk = FollowWalk;
+    // Where the follow state settles behind the hero: its distance on the
+    // ground and its height above him.
+    float distance = 0.0f, height = 0.0f;
+    // The state every case starts from.
+    struct Start
+    {
+        std::vector<char> vars;
+        MATH_tdst_Matrix camera{}, hero{};
+        MATH_tdst_Vector at{};
+        float walk = 0.0f, clock = 0.0f;
+    } start;
 
     FollowWorld()
     {
@@ -55,16 +73,17 @@ struct FollowWorld
         WOR_AddObjectToTables(bench->World(), ground, ground->ul_IdentityFlags);
         colbench::GiveGround(bench->World(), ground);
 
-        hero = bench->Plain(0x0d200000u);
+        hero = Keyed(0x0d200000u, bench->Plain(0x0d200000u));
+        plainCamera = bench->Plain(0);
         AI_AISetMainActor(hero, 0);
         const MATH_tdst_Vector east{1, 0, 0}, up{0, 0, 1};
         AI_OBJSetSightAndUp(hero, &east, &up);
-        zone = bench->Object(0x0d200001u, CameraZone_Vars);
+        zone = Keyed(0x0d200001u, bench->Object(0x0d200001u, CameraZone_Vars));
         char* z = fix::ScriptBench::Vars(zone);
         *SCR_pVar<int32_t>(z, CameraZone_Var("mi_ZoneType")) = 4;
         *SCR_pVar<float>(z, CameraZone_Var("mf_ZoneMinDistance")) = 2.0f;
         *SCR_pVar<float>(z, CameraZone_Var("mf_ZoneMaxDistance")) = 6.0f;
-        camera = bench->Object(Camera_C_Object, Camera_Vars);
+        camera = Keyed(Camera_C_Object, bench->Object(Camera_C_Object, Camera_Vars));
         vars = fix::ScriptBench::Vars(camera);
         *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(vars, Camera_Var("mg_Zone")) = zone;
         *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(vars, Camera_Var("mg_Target")) = hero;
@@ -79,7 +98,40 @@ struct FollowWorld
             *SCR_pVar<float>(vars, Camera_Var("mf_RayCacheMinFrames"), i) = 4.0f;
         }
         g_PCClock.m_f_FrameSeconds = FollowFrame;
-        Walk();
+        world = bench->World();
+        mainActor = hero;
+        MakeCurrent();
+        // Two seconds of walking settle the camera behind the hero.
+        AI_tdpfni_Compiled routine = AI_pfni_FindCompiledScript(Camera_C_Key_Camera_Follow);
+        for (int i = 0; i < 100; i++)
+        {
+            Walk();
+            Enter();
+            routine();
+        }
+        MATH_tdst_Vector c{};
+        AI_OBJGetPos(camera, &c);
+        distance = std::hypot(c.x - at.x, c.y - at.y);
+        height = c.z - at.z;
+        const size_t size = fix::ScriptBench::Instance(camera)->pst_Model->pst_Vars->ul_BufferSize;
+        start.vars.assign(vars, vars + size);
+        start.camera = *OBJ_pst_GetGlobalMatrix(camera);
+        start.hero = *OBJ_pst_GetGlobalMatrix(hero);
+        start.at = at;
+        start.walk = walk;
+        start.clock = g_PCClock.m_f_TotalSeconds;
+    }
+    // Back to the settled state, this world current.
+    void Restart()
+    {
+        MakeCurrent();
+        std::memcpy(vars, start.vars.data(), start.vars.size());
+        *OBJ_pst_GetGlobalMatrix(camera) = start.camera;
+        *OBJ_pst_GetGlobalMatrix(hero) = start.hero;
+        at = start.at;
+        walk = start.walk;
+        g_PCClock.m_f_TotalSeconds = start.clock;
+        g_PCClock.m_f_FrameSeconds = FollowFrame;
     }
     // The hero walks to and fro along x over the middle of the ground.
     void Walk()
@@ -105,6 +157,7 @@ struct FollowWorld
 FollowWorld& FollowShared()
 {
     static FollowWorld w;
+    w.Restart();
     return w;
 }
 
@@ -140,20 +193,21 @@ BENCHMARK(BM_FollowFrameEveryRayCast);
 void BM_PlainFollowCastsAndMath(benchmark::State& state)
 {
     FollowWorld& w = FollowShared();
-    MATH_tdst_Vector wanted{w.at.x - 12.0f, w.at.y, w.at.z};
+    MATH_tdst_Vector wanted{w.at.x - w.distance, w.at.y, w.at.z + w.height};
+    AI_OBJSetPos(w.plainCamera, &wanted);
     for (auto _ : state)
     {
         w.Walk();
         w.Enter();
         MATH_tdst_Vector camera{}, down{0, 0, -1}, screen{};
-        AI_OBJGetPos(w.camera, &camera);
+        AI_OBJGetPos(w.plainCamera, &camera);
         MATH_tdst_Vector raised{w.at.x, w.at.y, w.at.z + 0.5f};
         MATH_tdst_Vector toCamera{camera.x - w.at.x, camera.y - w.at.y, camera.z - w.at.z};
         int32_t hits = 0;
         // The down ray's flags (0x6f) skip the second pass.
-        hits += AI_COLRayCastVector(w.camera, &camera, &down, -1, 0, 0, 1) != nullptr;
+        hits += AI_COLRayCastVector(w.plainCamera, &camera, &down, -1, 0, 0, 1) != nullptr;
         for (int pass : {1, 2})
-            hits += AI_COLRayCastVector(w.camera, &raised, &toCamera, -1, 0, 0, pass) != nullptr;
+            hits += AI_COLRayCastVector(w.plainCamera, &raised, &toCamera, -1, 0, 0, pass) != nullptr;
         for (float lift : {0.75f, 1.5f})
         {
             MATH_tdst_Vector p{w.at.x, w.at.y, w.at.z + lift};
@@ -161,14 +215,16 @@ void BM_PlainFollowCastsAndMath(benchmark::State& state)
         }
         MATH_tdst_Vector flat{wanted.x - w.at.x, wanted.y - w.at.y, 0}, unit{};
         AI_MATHVecNormalize(&flat, &unit);
-        wanted = {w.at.x + unit.x * 12.0f, w.at.y + unit.y * 12.0f, wanted.z};
-        AI_OBJSetPos(w.camera, &wanted);
+        wanted = {w.at.x + unit.x * w.distance, w.at.y + unit.y * w.distance, w.at.z + w.height};
+        AI_OBJSetPos(w.plainCamera, &wanted);
         MATH_tdst_Vector look{w.at.x - wanted.x, w.at.y - wanted.y, w.at.z - wanted.z}, sight{}, up{0, 0, 1};
         AI_MATHVecNormalize(&look, &sight);
-        AI_OBJSetSightAndUp(w.camera, &sight, &up);
+        AI_OBJSetSightAndUp(w.plainCamera, &sight, &up);
         benchmark::DoNotOptimize(hits);
         benchmark::DoNotOptimize(screen);
     }
+    state.counters["distance"] = w.distance;
+    state.counters["height"] = w.height;
 }
 BENCHMARK(BM_PlainFollowCastsAndMath);
 } // namespace

@@ -13,6 +13,7 @@
 #include "LOAdefs.h"
 #include "OBJstruct.h"
 #include "SCRkeys.h"
+#include "CameraBenchWorld.h"
 #include "ScriptBench.h"
 #include "base/memory/Allocator.h"
 
@@ -39,7 +40,7 @@ void GiveBox(OBJ_tdst_GameObject* o, MATH_tdst_Vector at, float half)
     o->pst_BV->st_Max = {half, half, half};
 }
 
-struct World
+struct World : cambench::KeyedWorld
 {
     std::unique_ptr<fix::ScriptBench> bench;
     OBJ_tdst_GameObject* camera = nullptr;
@@ -53,30 +54,34 @@ struct World
         const SCR_tdst_KeyList list = Camera_KeyList();
         SCR_InstallAtStartUp(&list, 1);
         bench = std::make_unique<fix::ScriptBench>();
-        actor = bench->Plain(0x0d100000u);
+        actor = Keyed(0x0d100000u, bench->Plain(0x0d100000u));
         GiveBox(actor, {0, 0, 0}, 0.5f);
         AI_AISetMainActor(actor, 0);
-        camera = bench->Object(Camera_C_Object, Camera_Vars);
+        camera = Keyed(Camera_C_Object, bench->Object(Camera_C_Object, Camera_Vars));
         *SCR_pVar<int32_t>(fix::ScriptBench::Vars(camera), Camera_Var("mi_RequestedMode")) = 1;
-        manager = bench->Object(Camera_C_ManagerObject, CamManager_Vars);
+        manager = Keyed(Camera_C_ManagerObject, bench->Object(Camera_C_ManagerObject, CamManager_Vars));
         char* v = fix::ScriptBench::Vars(manager);
         *SCR_pVar<int32_t>(v, CamManager_Var("mi_Mode")) = 1;
         *SCR_pVar<int32_t>(v, CamManager_Var("mi_RequestedMode")) = 1;
         *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, CamManager_Var("mo_Camera")) = camera;
         for (int i = 0; i < NbZones; i++)
         {
-            OBJ_tdst_GameObject* zone = bench->Object(0x0d000000u + static_cast<uint32_t>(i), Zone_Vars);
+            const uint32_t key = 0x0d000000u + static_cast<uint32_t>(i);
+            OBJ_tdst_GameObject* zone = Keyed(key, bench->Object(key, Zone_Vars));
             // A row of boxes beside the actor, none reaching it.
             GiveBox(zone, {3.0f + 2.0f * static_cast<float>(i), 0, 0}, 0.9f);
             fn_AddZone(manager, zone);
             zones.push_back(zone);
         }
+        world = bench->World();
+        mainActor = actor;
     }
 };
 
 World& Shared()
 {
     static World w;
+    w.MakeCurrent();
     return w;
 }
 

@@ -2,10 +2,11 @@
 // the companion as main actors with five held slots each. The reference is
 // a plain loop over the same lists doing the per-frame checks the routine
 // makes: the ring turned, its rays cast, each slot holder's claim tested for
-// age. The attackers here are no SornMen, so the routine walks none of them
-// (its walks over the attacker list are the SornMen's cell marks), and the
-// reference walks none either. The ratio is the cost of the routine around
-// that work. The fight stands on a ground of the collision benches' size, as
+// age. The attackers are SornMen engaged with the hero, standing on a grid,
+// as a level's are: the routine walks them twice a frame (each SornMan's
+// grid cell given back, then marked again), and the reference makes the same
+// cell writes from their variables. The ratio is the cost of the routine
+// around that work. The fight stands on a ground of the collision benches' size, as
 // a level's fight does: a ray cast into an empty world costs next to nothing
 // and would leave the routine's bookkeeping measured against no work.
 //
@@ -35,7 +36,10 @@
 #include "SCRguard.h"
 #include "SCRkeys.h"
 #include "SCRresolve.h"
+#include "BenchGrid.h"
+#include "AIfunctions_grid.h"
 #include "ScriptBench.h"
+#include "SornManActs.h"
 #include "SornManVars.h"
 
 #include <benchmark/benchmark.h>
@@ -50,17 +54,62 @@ namespace
 {
 constexpr int NbAttackers = 20;
 
+// A grid of 128 x 128 free cells of a metre from the origin, under the
+// fight: the SornMen mark the cells they stand on.
+void GiveGrid()
+{
+    constexpr int Edge = 16, Blocks = 8;
+    std::vector<std::vector<fix::GridRun>> records(Blocks * Blocks,
+                                                   fix::EncodeGridBlock(std::vector<uint8_t>(Edge * Edge, 0)));
+    fix::GridFile file;
+    file.BlocksX = file.BlocksY = file.WindowWidth = file.WindowHeight = Blocks;
+    file.Edge = Edge;
+    const fix::GridCellData data = fix::WriteCellData(records);
+    file.BlockTable = data.Offsets;
+    if (!benchgrid::Install(file, data))
+        std::abort();
+}
+
+template <class T> T& SornManVar(OBJ_tdst_GameObject* o, const char* name)
+{
+    return *SCR_pVar<T>(fix::ScriptBench::Vars(o), SCR_Var(SornMan_Vars, name));
+}
+
 struct World
 {
     std::unique_ptr<fix::ScriptBench> bench;
     OBJ_tdst_GameObject* manager = nullptr;
     std::vector<OBJ_tdst_GameObject*> attackers;
+    // The SornMan's model, one for every SornMan of the program.
+    AI_tdst_Model* sornMan = nullptr;
+    // Each SornMan's own model, given back before the bench frees them.
+    std::vector<std::pair<AI_tdst_Instance*, AI_tdst_Model*>> ownModels;
+
+    // A SornMan of the shared model.
+    OBJ_tdst_GameObject* SornMan(uint32_t key)
+    {
+        OBJ_tdst_GameObject* a = bench->Object(key, SornMan_Vars);
+        AI_tdst_Instance* in = fix::ScriptBench::Instance(a);
+        if (!sornMan)
+            sornMan = in->pst_Model;
+        ownModels.emplace_back(in, in->pst_Model);
+        in->pst_Model = sornMan;
+        return a;
+    }
+    ~World()
+    {
+        for (auto& [in, model] : ownModels)
+            in->pst_Model = model;
+    }
 
     World()
     {
         LOA_Init();
-        const SCR_tdst_KeyList list = Combat_KeyList();
-        SCR_InstallAtStartUp(&list, 1);
+        // Both families' routines at once, as the game installs them: a
+        // second install replaces the table, and whichever case ran first
+        // would leave the other's routines unfound.
+        const SCR_tdst_KeyList lists[] = {Combat_KeyList(), Actor_KeyList()};
+        SCR_InstallAtStartUp(lists, 2);
         bench = std::make_unique<fix::ScriptBench>();
         AI_gpfv_ScriptLogHook = nullptr;
         // The fight stands on ground, as a level's does: the slots' downward
@@ -86,11 +135,22 @@ struct World
         *SCR_pVar<float>(v, Combat_Var("mf_RingDepth")) = 1.0f;
         *SCR_pVar<int32_t>(v, Combat_Var("mi_WaveSize")) = Combat_C_SlotsPerRing;
         *SCR_pVar<int32_t>(v, Combat_Var("mi_EngagedCount")) = NbAttackers;
+        GiveGrid();
+        OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
         for (int i = 0; i < NbAttackers; i++)
         {
-            OBJ_tdst_GameObject* a = bench->Plain(0x0d100000u + static_cast<uint32_t>(i));
+            OBJ_tdst_GameObject* a = SornMan(0x0d100000u + static_cast<uint32_t>(i));
             const MATH_tdst_Vector p{60.0f + static_cast<float>(i), 104.0f, 0.6f};
             AI_OBJSetPos(a, &p);
+            SornManVar<Ptr32<OBJ_tdst_GameObject>>(a, "mo_Self") = a;
+            SornManVar<MATH_tdst_Vector>(a, "mv_Position") = p;
+            SornManVar<Ptr32<OBJ_tdst_GameObject>>(a, "mo_Target") = hero;
+            SornManVar<int32_t>(a, "mi_Engaged") = 1;
+            SornManVar<int32_t>(a, "mi_Presence") = 2;
+            SornManVar<int32_t>(a, "mb_UseGrid") = 1;
+            fn_UpdateOwnGridCell(a);
+            if (!SornManVar<int32_t>(a, "mb_CellMarked"))
+                std::abort();
             fn_RegisterCombatActor(manager, a, Combat_C_KindAttacker);
             if (i < 2 * Combat_C_SlotsPerRing)
             {
@@ -100,6 +160,8 @@ struct World
             }
             attackers.push_back(a);
         }
+        LOA_AddAddress(Enemy_C_ModelSornMan, host::Addr32(sornMan));
+        AI_gul_WorldLoadCounter++;
     }
 };
 
@@ -127,6 +189,25 @@ void BM_CombatManagerUpdate20Attackers(benchmark::State& state)
 }
 BENCHMARK(BM_CombatManagerUpdate20Attackers);
 
+// The attackers' grid cells plainly, from their variables: given back (the
+// cost the cell had) or marked (as a SornMan marks it, 32).
+void MarkCells(World& w, bool mark)
+{
+    char* v = fix::ScriptBench::Vars(w.manager);
+    const SCR_tdst_Var &list = Combat_Var("mo_AttackerList"), &marked = SCR_Var(SornMan_Vars, "mb_CellMarked"),
+                       &useGrid = SCR_Var(SornMan_Vars, "mb_UseGrid"), &cell = SCR_Var(SornMan_Vars, "mv_MarkedCell"),
+                       &cost = SCR_Var(SornMan_Vars, "mi_MarkedCellCost");
+    for (uint32_t i = 0; i < Combat_C_MaxAttackers; i++)
+    {
+        OBJ_tdst_GameObject* a = AI_ActorCodeToObject(*SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, list, i));
+        if (!a || !AI_AIHasModel(a, w.sornMan))
+            continue;
+        char* av = fix::ScriptBench::Vars(a);
+        if (*SCR_pVar<int32_t>(av, useGrid) && *SCR_pVar<int32_t>(av, marked) && AI_GRIDGetGridCount(a) > 0)
+            AI_GRIDSetCellValue(a, SCR_pVar<MATH_tdst_Vector>(av, cell), mark ? 32 : *SCR_pVar<int32_t>(av, cost));
+    }
+}
+
 // Reference: the frame's work done plainly over the same lists. For each
 // main actor the ring turned on, its slot directions and sector middles, the
 // slot rays cast on their turn of the 16-frame cycle (with the main actor's
@@ -146,6 +227,7 @@ void BM_PlainLoopOverTheLists(benchmark::State& state)
     };
     auto real = [v](const SCR_tdst_Var& var, uint32_t i = 0) -> float& { return *SCR_pVar<float>(v, var, i); };
     int32_t& cycle = *SCR_pVar<int32_t>(v, Combat_Var("mi_FrameCount16"));
+    const SCR_tdst_Var& mainCost = Combat_Var("mi_MainCellCost");
     constexpr float TwoPi = 6.283185f;
     const float reach = real(Combat_Var("mf_RingDepth")) / 4.0f + real(Combat_Var("mf_RingRadius"));
     const float halfSector = TwoPi / (2.0f * Combat_C_SlotsPerRing);
@@ -161,11 +243,26 @@ void BM_PlainLoopOverTheLists(benchmark::State& state)
         AI_gub_FrameCounter++;
         int32_t active = 0;
         const float dt = AI_TIMEGetObjectFrameTime();
+        // Each SornMan attacker's cell given back, the rings laid out, then
+        // the cells marked again.
+        MarkCells(w, false);
         for (int32_t m = 0; m < Combat_C_MainActors; m++)
         {
             OBJ_tdst_GameObject* main = AI_ActorCodeToObject(obj(mains, static_cast<uint32_t>(m)));
             if (!main || !(AI_OBJGetStatusFlags(main) & 0x40000))
                 continue;
+            // Every fifth frame the main actor's cell is found and its cost
+            // read (he stands still: his mark stays).
+            if (AI_AIEvery5Frames(w.manager))
+            {
+                MATH_tdst_Vector at{}, cell{};
+                AI_OBJGetPos(main, &at);
+                if (AI_GRIDIsOnGrid(w.manager, &at))
+                {
+                    AI_GRIDSnapToCellCenter(w.manager, &at, &cell);
+                    *SCR_pVar<int32_t>(v, mainCost, static_cast<uint32_t>(m)) = AI_GRIDGetCellCost(w.manager, &cell);
+                }
+            }
             float& phase = real(phases, static_cast<uint32_t>(m));
             phase = std::fmod(phase + real(spins, static_cast<uint32_t>(m)) * TwoPi * dt, TwoPi);
             MATH_tdst_Vector centre{};
@@ -204,6 +301,7 @@ void BM_PlainLoopOverTheLists(benchmark::State& state)
             const float t = real(tokens, k);
             active += t != 0.0f && AI_TIMEIsElapsed(t, real(duration)) ? 1 : 0;
         }
+        MarkCells(w, true);
         cycle = (cycle + 1) % 16;
         benchmark::DoNotOptimize(active);
     }
@@ -218,11 +316,6 @@ BENCHMARK(BM_PlainLoopOverTheLists);
 // actors are SornMen in the fight, as the level's are: each answers the
 // state flags query with 0, so every actor nearer than the best so far is
 // tested with a ray, and each query casts a ray at each of the 50.
-template <class T> T& SornManVar(OBJ_tdst_GameObject* o, const char* name)
-{
-    return *SCR_pVar<T>(fix::ScriptBench::Vars(o), SCR_Var(SornMan_Vars, name));
-}
-
 // The middle of the ground, just above its highest point (0.4).
 constexpr MATH_tdst_Vector Centre{100.0f, 100.0f, 0.5f};
 
@@ -237,12 +330,10 @@ struct Registry
     Registry()
     {
         World& w = Shared();
-        const SCR_tdst_KeyList list = Actor_KeyList();
-        SCR_InstallAtStartUp(&list, 1);
         registry = w.bench->Object(0x080003b6, Actor_Vars);
         asker = w.bench->Plain(0x0d300000u);
         AI_OBJSetPos(asker, &Centre);
-        AI_tdst_Model* sornMan = nullptr;
+        AI_tdst_Model* sornMan = w.sornMan;
         for (int32_t type = 0; type < Actor_C_Types; type++)
             for (int32_t i = 0; i < Actor_C_PerType; i++)
             {
@@ -250,8 +341,6 @@ struct Registry
                     w.bench->Object(0x0d400000u + static_cast<uint32_t>(type * 100 + i), SornMan_Vars);
                 // One model for all, found under the SornMan's key.
                 AI_tdst_Instance* in = fix::ScriptBench::Instance(a);
-                if (!sornMan)
-                    sornMan = in->pst_Model;
                 ownModels.emplace_back(in, in->pst_Model);
                 in->pst_Model = sornMan;
                 SornManVar<Ptr32<OBJ_tdst_GameObject>>(a, "mo_Spawner") = registry;
@@ -264,7 +353,6 @@ struct Registry
                 fn_AddActor(registry, a, type);
                 actors[type].push_back(a);
             }
-        LOA_AddAddress(Enemy_C_ModelSornMan, host::Addr32(sornMan));
         AI_gul_WorldLoadCounter++;
         // The SornMan's key finds the model and each actor answers flags 0:
         // a query that skipped them or asked an unknown model would not be

@@ -8,9 +8,7 @@
 #include "AIfunctions_obj.h"
 #include "AIhook.h"
 #include "AIlog.h"
-#include "GRIDgroup.h"
-#include "GRIDstruct.h"
-#include "GridWriter.h"
+#include "BenchGrid.h"
 #include "LOAdefs.h"
 #include "SCRkeys.h"
 #include "ScriptBench.h"
@@ -73,21 +71,12 @@ struct World
             }
         const fix::GridCellData data = fix::WriteCellData(records);
         file.BlockTable = data.Offsets;
-        const std::vector<uint8_t> bytes = fix::WriteGrid(file);
         LOA_Init();
         const SCR_tdst_KeyList list = SornMan_KeyList();
         SCR_InstallAtStartUp(&list, 1);
-        uint32_t key = 0;
-        grid = GRID_ReadGrid(bytes.data(), static_cast<uint32_t>(bytes.size()), &key);
+        grid = benchgrid::Install(file, data);
         if (!grid)
             throw std::runtime_error("the bench grid did not load");
-        grid->pst_Data = GRID_ReadCellData(data.Bytes.data(), static_cast<uint32_t>(data.Bytes.size()));
-        static Ptr32<GRID_tdst_Grid> entry;
-        static GRID_tdst_GroupGrid set;
-        entry = grid;
-        set.ppst_AllGrids = &entry;
-        set.ul_Num = 1;
-        GRID_AddGroupGrid(&set);
 
         bench = std::make_unique<fix::ScriptBench>();
         AI_gpfv_ScriptLogHook = nullptr;
