@@ -740,6 +740,24 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
         files.push_back({key, WriteAction(action)});
         files.push_back({tracks, PoseTracks(o.Action, o.Path)});
     }
+    // Her landings from a fall, by its height (109 above 0.9 m, 21 above
+    // 2.5, 22 above 5): each plays once to its end (item flag 1), her weight
+    // on, before she takes her way again.
+    const uint32_t landingKeys = kitKey + 0x20;
+    const uint16_t landings[] = {109, 21, 22};
+    static_assert(std::size(landings) == kTrainingCompanionLandings);
+    for (size_t i = 0; i < std::size(landings); i++)
+    {
+        const uint32_t key = landingKeys + static_cast<uint32_t>(i), tracks = key + 0x10;
+        kit[landings[i]] = key;
+        ActionItemFile item;
+        item.Tracks[0] = tracks;
+        item.CustomBits = kItemPlaysToEnd;
+        ActionFile action;
+        action.Items = {item};
+        files.push_back({key, WriteAction(action)});
+        files.push_back({tracks, PoseTracks(landings[i], {{20, {0.0f, 0.0f, 0.0f}}})});
+    }
     files.push_back({kitKey, WriteActionKit(kit)});
     return files;
 }

@@ -59,7 +59,9 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
 // climb up a ladder and the use of a switch under keys from
 // kTrainingCompanionLadderKeys, the climb down a ladder under keys from
 // kTrainingCompanionLadderDownKeys.
+// Her landings (109, 21, 22) are hers too.
 inline constexpr size_t kTrainingCompanionOwnActions = 24;
+inline constexpr size_t kTrainingCompanionLandings = 3;
 inline constexpr uint32_t kTrainingCompanionLadderKeys = 0x0E082100;
 inline constexpr uint32_t kTrainingCompanionLadderDownKeys = 0x0E085100;
 std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey);
