@@ -32,7 +32,10 @@ void AddRange(std::vector<uint16_t>& actions, uint16_t first, uint16_t last)
         actions.push_back(static_cast<uint16_t>(a));
 }
 
-// The stop steps end: the action they lead to follows them.
+// The stop steps end, a third of a second after they start: the action
+// they lead to follows them. (The companion's own 17 and 18, her stop
+// before a gap jump and the jump, keep their paths.)
+constexpr uint16_t kStopStepFrames = 20;
 bool IsStopStep(uint16_t action)
 {
     return action == 17 || action == 18;
@@ -422,19 +425,20 @@ std::vector<uint8_t> PoseTracks(uint16_t action, const std::vector<RootStep>& ha
         root.Events.push_back({loop.Frames, Keys | TakeReference, true, KeyPoints({})});
         root.Events.push_back({0, Keys, true, KeyPoints({})});
     }
-    else if (TrainingSwordSwingBits(action) || IsDeathPose(action) || IsHurt(action) || IsTrapHurt(action) ||
-             IsRopeSwingStep(action) || IsLineTurn(action) || IsDrink(action) || IsColumnPassage(action) ||
-             action == kColumnCatch || IsEdgeWalkPassage(action))
+    else if ((IsStopStep(action) && hangPath.empty()) || TrainingSwordSwingBits(action) || IsDeathPose(action) ||
+             IsHurt(action) || IsTrapHurt(action) || IsRopeSwingStep(action) || IsLineTurn(action) ||
+             IsDrink(action) || IsColumnPassage(action) || action == kColumnCatch || IsEdgeWalkPassage(action))
     {
-        // Only a first track ending in keys gives an item its end: the
-        // combo's swings end, and their way back follows; a hurt ends, and
+        // Only a first track ending in keys gives an item its end: a stop
+        // step ends, and the wait follows; the combo's swings end, and their
+        // way back follows; a hurt ends, and
         // the hit reaction or the stagger goes on; a turn on a line ends, and the climb
         // takes the stick again; the take-hold on a rope ends, and the
         // swing starts; a sip ends, and the drink goes on. Keys without
         // points leave him where he stands; a plain event first keeps the track from taking a
         // reference, which would move his bones' keys into the world a
         // second time.
-        root.Events.push_back({loop.Frames, 0, true, {}});
+        root.Events.push_back({IsStopStep(action) ? kStopStepFrames : loop.Frames, 0, true, {}});
         root.Events.push_back({0, Keys, true, KeyPoints({})});
     }
     if (const std::vector<RootStep>& path = hangPath; !path.empty())

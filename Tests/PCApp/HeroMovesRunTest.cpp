@@ -1,7 +1,7 @@
 // The hero's ground moves in the running program, on the pole yard's open
 // floor: the walk key (Shift) with W walks him, slower than W alone runs
-// him, and S turns him round on the spot and takes him back the way he
-// came. His place, facing and action are traced with each shot.
+// him, let go he stops and waits, and S turns him round on the spot and
+// takes him back the way he came. His place, facing and action are traced with each shot.
 #include "PoleYard.h"
 #include "SteppedRun.h"
 
@@ -13,8 +13,8 @@
 
 namespace
 {
-// His walk and run actions.
-constexpr int kHeroMovesWalk = 3, kHeroMovesRun = 4;
+// His wait, walk and run actions.
+constexpr int kHeroMovesWait = 1, kHeroMovesWalk = 3, kHeroMovesRun = 4;
 
 float HeroMovesApart(const apptest::MainActorPlace& a, const apptest::MainActorPlace& b)
 {
@@ -60,10 +60,12 @@ TEST(HeroMovesRun, ShiftWalksHimSlowerThanWRunsHimAndSTurnsHimRound)
     EXPECT_LT(walk, 1.4f) << seen;
     EXPECT_GT(running, 1.3f * walk) << "walk " << walk << " m/s, run " << running << " m/s:" << seen;
 
-    // Let go, he stops; S then turns him round and takes him back.
+    // Let go, he stops: his stop step ends in the wait. S then turns him
+    // round and takes him back.
     run.Keys("0 key up W\n");
     apptest::MainActorPlace stopped;
     ASSERT_TRUE(look(1.0, &stopped)) << seen;
+    EXPECT_EQ(stopped.Action, kHeroMovesWait) << "his stop never ended:" << seen;
     run.Keys("0 key down S\n");
     ASSERT_TRUE(look(0.75, &to)) << seen;
     const float turned = to.Facing[0] * stopped.Facing[0] + to.Facing[1] * stopped.Facing[1];
