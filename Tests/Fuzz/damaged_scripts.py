@@ -118,7 +118,8 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
         for name in os.listdir(sample):
-            if name not in ('Varek.BF', 'Varek'):
+            # What a run writes stays its own.
+            if name not in ('Varek.BF', 'Varek', 'objects', 'Profiles', 'KVT.LOG', 'run.txt'):
                 os.symlink(os.path.join(os.path.abspath(sample), name), os.path.join(folder, name))
         open(os.path.join(folder, 'Varek.BF'), 'wb').write(big)
         try:
