@@ -31,7 +31,7 @@ D3DMATRIX Identity()
 } // namespace
 
 Device::Device(Direct3D* d3d, HWND window, SDL_Window* sdlWindow, SDL_GLContext context, bool ownsWindow)
-    : m_d3d(d3d), m_window(window), m_sdlWindow(sdlWindow), m_context(context), m_ownsWindow(ownsWindow)
+    : m_d3d(d3d), m_sdlWindow(sdlWindow), m_context(context), m_ownsWindow(ownsWindow)
 {
     m_d3d->AddRef();
     m_currentThread = std::this_thread::get_id();

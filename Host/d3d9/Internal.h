@@ -415,7 +415,6 @@ class Device final : public Counted<IDirect3DDevice9>
     void EndOwnPass();
 
     Direct3D* m_d3d;
-    HWND m_window;
     SDL_Window* m_sdlWindow;
     SDL_GLContext m_context;
     bool m_ownsWindow;
@@ -471,7 +470,6 @@ class Device final : public Counted<IDirect3DDevice9>
     // Each channel's ramp as min(255, floor(i * slope)) on 8-bit levels, when
     // float arithmetic gives every entry of it (0: the ramp is looked up).
     float m_gammaSlope[3] = {};
-    PALETTEENTRY m_palettes[1]{};
 
     // Caches.
     bool m_rasterDirty = true, m_programDirty = true;

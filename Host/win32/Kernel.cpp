@@ -162,7 +162,11 @@ struct LocalMutex : Waitable, std::enable_shared_from_this<LocalMutex>
     bool Acquire(DWORD thread) override
     {
         if (count == 0)
+        {
+            // Mutexes closed while held leave an expired entry behind.
+            std::erase_if(t_ownedMutexes, [](const std::weak_ptr<LocalMutex>& w) { return w.expired(); });
             t_ownedMutexes.push_back(weak_from_this());
+        }
         owner = thread;
         ++count;
         const bool wasAbandoned = abandoned;
@@ -177,6 +181,14 @@ struct LocalMutex : Waitable, std::enable_shared_from_this<LocalMutex>
         if (--count == 0)
         {
             owner = 0;
+            // Only the owner releases, so the entry is in this thread's list.
+            for (size_t i = 0; i < t_ownedMutexes.size(); ++i)
+                if (t_ownedMutexes[i].lock().get() == this)
+                {
+                    t_ownedMutexes[i] = std::move(t_ownedMutexes.back());
+                    t_ownedMutexes.pop_back();
+                    break;
+                }
             WakeWaiters();
         }
         return 0;
@@ -738,4 +750,10 @@ BOOL DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSourceHandle, HANDLE h
 void host::SetThreadEndHook(ThreadEndHook hook)
 {
     g_threadEndHook.store(hook);
+}
+
+size_t host::OwnedMutexEntries()
+{
+    std::lock_guard<std::mutex> guard(WaitLock());
+    return t_ownedMutexes.size();
 }

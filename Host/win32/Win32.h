@@ -1156,6 +1156,10 @@ void SetMessageBoxHook(MessageBoxHook hook);
 typedef void (*ThreadEndHook)();
 void SetThreadEndHook(ThreadEndHook hook);
 
+// The calling thread's list of the unnamed mutexes it holds (abandoned when it
+// ends): as long as the number it holds, however often it took them.
+size_t OwnedMutexEntries();
+
 // The one mapping from a Windows path to a Linux path: '\' or '/' separate,
 // "X:" is the root, and every component missing under its exact name is
 // matched without regard to case. Relative paths stay relative.

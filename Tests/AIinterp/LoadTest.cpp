@@ -6,12 +6,17 @@
 #include "AIload.h"
 #include "AIobject.h"
 #include "BIGfat.h"
+#include "LOAcursor.h"
 #include "LOAdefs.h"
+#include "PCLog.h"
 #include "SOUNDbinding.h"
 #include "ScriptWriter.h"
 #include "WORworldlist.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace
 {
@@ -36,6 +41,23 @@ fix::FunctionFile SimpleFunction()
 void AddFunction(fix::BigFileWriter& big, uint32_t key, const fix::FunctionFile& f = SimpleFunction())
 {
     big.AddFile(key, fix::WriteFunction(f));
+}
+
+// What the game's log got while `run` ran.
+template <class F> std::string LogOf(F run)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("varek-aiload-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    PCLog_Open();
+    run();
+    PCLog_Close();
+    std::ifstream in("KVT.LOG");
+    std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(dir);
+    return told;
 }
 
 AI_tdst_Function* FunctionAt(uint32_t key)
@@ -120,18 +142,24 @@ TEST_F(ScriptModels, ReferencesResolveToLoadedFilesOnly)
         {40, 2, 2},
         {39, FuncShared, shared},
         {43, FuncShared, shared},
-        {39, FuncUnloaded, 0xFFFFFFFF},
-        {40, 0x0F000000, 0x0F000000}, // not in the bigfile: left as it is
+        // Not loaded, not in the bigfile or of another kind: none.
+        {39, FuncUnloaded, 0},
+        {40, FuncUnloaded, 0},
+        {40, 0x0F000000, 0},
+        {42, 0x0F000000, 0},
+        {40, FuncShared, 0},
+        {42, FuncShared, 0},
+        {39, 0x0F000000, 0x0F000000}, // a compiled routine's key stands for itself
         {47, 0xF0000005, 0xF0000005}, // sound is off
         {47, 0xFFFFFFFF, 0xFFFFFFFF},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AI_ResolveReference(c.type, c.value), c.expected) << c.type << " " << c.value;
     EXPECT_EQ(AI_ResolveIfReference(33, FuncShared), FuncShared);
-    EXPECT_EQ(AI_ResolveIfReference(42, FuncShared), shared);
+    EXPECT_EQ(AI_ResolveIfReference(43, FuncShared), shared);
     AI_FreeModel(m);
     // Freed: the same key no longer gives the old address.
-    EXPECT_EQ(AI_ResolveReference(39, FuncShared), 0xFFFFFFFFu);
+    EXPECT_EQ(AI_ResolveReference(39, FuncShared), 0u);
 }
 
 TEST(SoundEventReferences, ResolveOnlyWhileSoundIsOnAndNotDisabled)
@@ -281,6 +309,91 @@ TEST_F(ScriptInstances, OwnVariablesOverrideTheModelsByName)
     EXPECT_EQ(words[5], 3u);
     // Applied and freed.
     EXPECT_EQ(i->pst_Vars.Get(), nullptr);
+}
+
+// A variable naming an object that is not loaded, one the bigfile lacks and a
+// file of another kind holds none, and the log names each key.
+TEST_F(ScriptInstances, AVariableNamingNoLoadedObjectHoldsNone)
+{
+    fix::VarsFile vars;
+    vars.Vars = {
+        {"Unloaded", 0, 40, 0, {}, 1, {FuncUnloaded}, ""},
+        {"Missing", 4, 40, 0, {}, 1, {0x0F000123}, ""},
+        {"Function", 8, 40, 0, {}, 1, {FuncShared}, ""},
+        {"Special", 12, 40, 0, {}, 1, {1}, ""},
+    };
+    fix::BigFileWriter big;
+    big.AddFile(ModelA, fix::WriteModel({{VarsA, ".ova"}, {FuncShared, ".ofc"}}));
+    big.AddFile(VarsA, fix::WriteVars(vars));
+    AddFunction(big, FuncShared);
+    AddFunction(big, FuncUnloaded);
+    big.AddFile(Instance, fix::WriteInstance(ModelA, 0));
+    Open(big);
+    const std::string told = LogOf([] { ASSERT_NE(AI_LoadInstanceByKey(Instance), nullptr); });
+    AI_tdst_Instance* i = host::FromAddr32<AI_tdst_Instance>(LOA_GetLoadedAddress(BIG_KeyToPos(Instance)));
+    uint32_t words[4];
+    std::memcpy(words, i->pc_VarsBufferInit, sizeof words);
+    EXPECT_EQ(words[0], 0u);
+    EXPECT_EQ(words[1], 0u);
+    EXPECT_EQ(words[2], 0u);
+    EXPECT_EQ(words[3], 1u);
+    for (const char* key : {"a000023", "f000123", "a000020"})
+        EXPECT_NE(told.find(std::string("Key ") + key + " of a script variable"), std::string::npos) << told;
+    AI_FreeInstance(i);
+}
+
+// Instances naming their model's variables file, or one file between them:
+// each holder keeps the record until it lets go, and it is read (its keys
+// resolved, its types translated) once.
+TEST_F(ScriptInstances, AVariablesFileNamedByManyIsFreedByTheLastOfThem)
+{
+    constexpr uint32_t OwnTwin = InstanceOwn + 0x100;
+    constexpr uint32_t OnModelVars = Instance + 0x100;
+    fix::VarsFile own;
+    own.Vars = {{"Life", 0, 33, 0, {}, 1, {55}, ""}, {"Friend", 4, 39, 0, {}, 1, {FuncShared}, ""}};
+    fix::BigFileWriter big;
+    AddInstanceFiles(big);
+    big.AddFile(InstanceOwn, fix::WriteInstance(ModelA, VarsOwn));
+    big.AddFile(OwnTwin, fix::WriteInstance(ModelA, VarsOwn));
+    big.AddFile(OnModelVars, fix::WriteInstance(ModelA, VarsA));
+    big.AddFile(VarsOwn, fix::WriteVars(own));
+    Open(big);
+
+    // Two requests of the same pass, then one of a file already loaded.
+    Ptr32<AI_tdst_Instance> first, twin;
+    LOA_MakeFileRef(InstanceOwn, LOA_SlotOf(&first), AI_ul_CallbackLoadInstance, LOA_C_MustExist);
+    LOA_MakeFileRef(OwnTwin, LOA_SlotOf(&twin), AI_ul_CallbackLoadInstance, LOA_C_MustExist);
+    LOA_Resolve();
+    ASSERT_TRUE(first && twin);
+    ASSERT_EQ(first->pst_Vars.Get(), twin->pst_Vars.Get());
+    EXPECT_EQ(first->pst_Vars->uw_Holders, 2);
+    AI_tdst_Instance* third = AI_LoadInstanceByKey(OnModelVars);
+    ASSERT_NE(third, nullptr);
+    AI_tdst_Model* m = third->pst_Model;
+    ASSERT_EQ(first->pst_Model.Get(), m);
+    AI_tdst_Vars* modelVars = m->pst_Vars;
+    // The model's slot and the third instance's: freed by the instance once applied.
+    EXPECT_EQ(modelVars->uw_Holders, 1);
+    EXPECT_EQ(third->pst_Vars.Get(), nullptr);
+
+    const uint32_t shared = host::Addr32(FunctionAt(FuncShared));
+    for (AI_tdst_Instance* i : {first.Get(), twin.Get()})
+    {
+        AI_PrepareInstance(i);
+        const auto* words = reinterpret_cast<const uint32_t*>(i->pc_VarsBufferInit.Get());
+        EXPECT_EQ(words[0], 55u);
+        EXPECT_EQ(words[1], shared);
+    }
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(third->pc_VarsBufferInit.Get())[1], shared);
+    // Translated once: a second translation would turn the index into another.
+    EXPECT_EQ(modelVars->pst_Desc.Get()[1].uw_Type, 5);
+    EXPECT_EQ(LOA_GetLoadedAddress(BIG_KeyToPos(VarsOwn)), LOA_C_NotLoaded);
+
+    AI_FreeInstance(first);
+    AI_FreeInstance(third);
+    EXPECT_EQ(LOA_GetLoadedAddress(BIG_KeyToPos(VarsA)), host::Addr32(modelVars));
+    AI_FreeInstance(twin);
+    EXPECT_EQ(LOA_GetLoadedAddress(BIG_KeyToPos(VarsA)), LOA_C_NotLoaded);
 }
 
 TEST(ScriptReload, CompiledRoutinesResolveAgainOnceAfterEachWorldLoad)

@@ -53,7 +53,7 @@ void Play(ACT_tdst_Action* action, const std::vector<uint8_t>& file)
         ACT_pst_Items(action)[i].apst_Tracks[0] = Animation((i + file.size()) % 3);
     auto* kit = static_cast<ACT_tdst_ActionKit*>(Allocator::MallocOrThrow(
         nok::GetMainAllocator(), sizeof(ACT_tdst_ActionKit) + 2 * sizeof(Ptr32<ACT_tdst_Action>)));
-    std::memset(kit, 0, sizeof(ACT_tdst_ActionKit) + 2 * sizeof(Ptr32<ACT_tdst_Action>));
+    std::memset(static_cast<void*>(kit), 0, sizeof(ACT_tdst_ActionKit) + 2 * sizeof(Ptr32<ACT_tdst_Action>));
     kit->uw_ActionCount = 2;
     ACT_pst_Actions(kit)[0] = action;
     ACT_pst_Actions(kit)[1] = action;

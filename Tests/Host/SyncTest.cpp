@@ -387,6 +387,38 @@ TEST(Mutexes, OwnershipRecursionAndAbandonment)
     CloseHandle(m);
 }
 
+// Every frame takes and gives back mutexes: what the thread keeps of them must
+// not grow with the number of times, only with the number it holds.
+TEST(Mutexes, TakingAndReleasingKeepsNoRecordBehind)
+{
+    HANDLE a = CreateMutexA(nullptr, FALSE, nullptr);
+    HANDLE b = CreateMutexA(nullptr, FALSE, nullptr);
+    const size_t before = host::OwnedMutexEntries();
+    for (int i = 0; i < 100000; ++i)
+    {
+        ASSERT_EQ(WaitForSingleObject(a, 0), WAIT_OBJECT_0);
+        ASSERT_EQ(WaitForSingleObject(b, 0), WAIT_OBJECT_0);
+        ASSERT_EQ(WaitForSingleObject(a, 0), WAIT_OBJECT_0); // recursion adds nothing
+        ASSERT_EQ(host::OwnedMutexEntries(), before + 2);
+        ASSERT_TRUE(ReleaseMutex(a));
+        ASSERT_TRUE(ReleaseMutex(b));
+        ASSERT_TRUE(ReleaseMutex(a));
+    }
+    EXPECT_EQ(host::OwnedMutexEntries(), before);
+
+    // Closed while held: its entry goes at the next taking.
+    for (int i = 0; i < 1000; ++i)
+    {
+        HANDLE held = CreateMutexA(nullptr, TRUE, nullptr);
+        CloseHandle(held);
+    }
+    ASSERT_EQ(WaitForSingleObject(a, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(host::OwnedMutexEntries(), before + 1);
+    EXPECT_TRUE(ReleaseMutex(a));
+    CloseHandle(a);
+    CloseHandle(b);
+}
+
 TEST(Interlocked, ReturnsTheDocumentedValues)
 {
     volatile LONG v = 5;

@@ -288,6 +288,8 @@ int main(int argc, char** argv)
     {
         Seeds seeds;
         AddResourceSeeds(seeds, MakeSampleBig());
+        for (const Bytes& seed : LevelFileSeeds(24))
+            seeds.Add("fuzz_LEVELfiles", {}, seed);
         AddSoundSeeds(seeds);
         if (!AddPlatformSeeds(seeds) || !seeds.Write(argv[1]))
             return 1;

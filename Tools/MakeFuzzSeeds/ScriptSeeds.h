@@ -2,6 +2,7 @@
 // with the event-track writer's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -9,3 +10,14 @@
 // Each script-file seed with its mode byte (bit 0 function file, bit 1
 // stream form, bit 2 big-endian).
 std::vector<std::pair<uint8_t, std::vector<uint8_t>>> ScriptFileSeeds();
+
+namespace fix
+{
+struct BigFileImage;
+}
+// The bigfile of the sample universe with its Training world list, as the
+// level-data fuzz target loads it.
+const fix::BigFileImage& TrainingImage();
+// Seeds of that target: two bytes (low first) naming an entry of the image,
+// then the entry's file, for a spread of `count` entries.
+std::vector<std::vector<uint8_t>> LevelFileSeeds(size_t count);

@@ -48,8 +48,7 @@ void AI_FreeInstance(AI_tdst_Instance* instance)
             AI_FreeModel(m);
     LOA_DeleteAddress(host::Addr32(instance));
     AI_Free(instance->pst_Listeners);
-    if (instance->pst_Vars)
-        AI_FreeVars(instance->pst_Vars);
+    AI_ReleaseVars(instance->pst_Vars);
     AI_Free(instance->pc_VarsBuffer);
     AI_Free(instance->pc_VarsBufferInit);
     AI_Free(instance);

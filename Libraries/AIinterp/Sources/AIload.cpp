@@ -38,6 +38,22 @@ std::map<uint32_t, int16_t>& PendingFunctionRequests()
     return pending;
 }
 
+// The same for variables files, by key: the record starts with a holder per
+// request.
+std::map<uint32_t, uint16_t>& PendingVarsRequests()
+{
+    static std::map<uint32_t, uint16_t> pending;
+    return pending;
+}
+
+// The address the key's file was loaded at, or 0.
+uint32_t LoadedAt(uint32_t key)
+{
+    const uint32_t position = BIG_KeyToPos(key);
+    const uint32_t loaded = position == LOA_C_NotLoaded ? LOA_C_NotLoaded : LOA_GetLoadedAddress(position);
+    return loaded == LOA_C_NotLoaded ? 0 : loaded;
+}
+
 bool ExtensionIs(const char* ext, const char* what)
 {
     for (int i = 0; i < 4; i++)
@@ -115,18 +131,44 @@ void AI_RequestFunction(uint32_t key, Ptr32<AI_tdst_Function>* slot)
 {
     if (key == 0 || key == LOA_C_NoKey)
         return;
-    const uint32_t position = BIG_KeyToPos(key);
-    const uint32_t loaded = position == LOA_C_NotLoaded ? LOA_C_NotLoaded : LOA_GetLoadedAddress(position);
-    if (loaded != LOA_C_NotLoaded && loaded != 0)
+    if (const uint32_t loaded = LoadedAt(key))
         host::FromAddr32<AI_tdst_Function>(loaded)->w_RefCount++;
     else
         PendingFunctionRequests()[key]++;
     LOA_MakeFileRef(key, LOA_SlotOf(slot), AI_ul_CallbackLoadFunction, LOA_C_MustExist);
 }
 
+void AI_RequestVars(uint32_t key, Ptr32<AI_tdst_Vars>* slot)
+{
+    if (key == 0 || key == LOA_C_NoKey)
+        return;
+    // A file of another kind under the key is refused by the loader, which
+    // leaves the slot empty: no holder to count.
+    if (const uint32_t loaded = LoadedAt(key))
+    {
+        if (!LOA_b_BuiltByOther(BIG_KeyToPos(key), AI_ul_CallbackLoadVars))
+            host::FromAddr32<AI_tdst_Vars>(loaded)->uw_Holders++;
+    }
+    else
+        PendingVarsRequests()[key]++;
+    LOA_MakeFileRef(key, LOA_SlotOf(slot), AI_ul_CallbackLoadVars, 17);
+}
+
+uint16_t AI_uw_TakeVarsRequests(uint32_t key)
+{
+    auto& pending = PendingVarsRequests();
+    auto it = pending.find(key);
+    if (it == pending.end())
+        return 1;
+    const uint16_t holders = it->second > 0 ? it->second : 1;
+    pending.erase(it);
+    return holders;
+}
+
 void AI_ForgetFunctionRequests()
 {
     PendingFunctionRequests().clear();
+    PendingVarsRequests().clear();
 }
 
 void AI_ReleaseFunction(AI_tdst_Function* f)
@@ -162,7 +204,7 @@ uint32_t AI_ul_CallbackLoadModel(uint32_t position)
         if (key == 0)
             continue;
         if (ExtensionIs(ext, ".ova"))
-            LOA_MakeFileRef(key, LOA_SlotOf(&m->pst_Vars), AI_ul_CallbackLoadVars, 17);
+            AI_RequestVars(key, &m->pst_Vars);
         else if (ExtensionIs(ext, ".ofc"))
         {
             // Slots were counted by exact extension: one written another
@@ -280,7 +322,7 @@ void AI_FreeModel(AI_tdst_Model* m)
     for (uint32_t i = 0; i < m->ul_NbFunctions; i++)
         AI_ReleaseFunction(m->ppst_Functions.Get()[i]);
     AI_Free(m->ppst_Functions);
-    AI_FreeVars(m->pst_Vars);
+    AI_ReleaseVars(m->pst_Vars);
     LOA_DeleteAddress(host::Addr32(m));
     AI_Free(m);
 }
@@ -296,7 +338,7 @@ uint32_t AI_ul_CallbackLoadInstance(uint32_t position)
         FatalShort(__LINE__, "AI_ul_CallbackLoadInstance: The instance file ends too early");
     auto* instance = AI_New<AI_tdst_Instance>();
     LOA_MakeFileRef(model, LOA_SlotOf(&instance->pst_Model), AI_ul_CallbackLoadModel, LOA_C_MustExist);
-    LOA_MakeFileRef(vars, LOA_SlotOf(&instance->pst_Vars), AI_ul_CallbackLoadVars, 17);
+    AI_RequestVars(vars, &instance->pst_Vars);
     return host::Addr32(instance);
 }
 
@@ -320,8 +362,7 @@ void AI_PrepareInstance(AI_tdst_Instance* instance)
     if (!m->c_Translated)
     {
         AI_TranslateModelNodes(m);
-        if (AI_tdst_Vars* v = m->pst_Vars)
-            AI_ResolveVarsReferences(v->pc_BufferInit, v->ul_BufferSize, v->pst_Desc, v->ul_NbDesc, true);
+        AI_ResolveVars(m->pst_Vars);
         m->c_Translated = 1;
     }
     AI_AllocInstanceBuffers(instance);
@@ -342,7 +383,7 @@ void AI_AllocInstanceBuffers(AI_tdst_Instance* instance)
     if (instance->pst_Vars)
     {
         AI_CopyInstanceVarsFromSave(instance);
-        AI_FreeVars(instance->pst_Vars);
+        AI_ReleaseVars(instance->pst_Vars);
         instance->pst_Vars = nullptr;
     }
     else
@@ -355,7 +396,7 @@ void AI_CopyInstanceVarsFromSave(AI_tdst_Instance* instance)
     AI_tdst_Vars* iv = instance->pst_Vars;
     char* to = instance->pc_VarsBufferInit;
     std::memcpy(to, mv->pc_BufferInit, mv->ul_BufferSize);
-    AI_ResolveVarsReferences(iv->pc_BufferInit, iv->ul_BufferSize, iv->pst_Desc, iv->ul_NbDesc, true);
+    AI_ResolveVars(iv);
 
     uint32_t copied = 0;
     for (uint32_t d = 0; d < mv->ul_NbDesc && copied < iv->ul_NbDesc; d++)

@@ -22,11 +22,21 @@ AI_tdst_Function* AI_pst_ReadFunction(const void* data, uint32_t length, uint32_
 
 // Queues a function file into a slot; every request counts one reference.
 void AI_RequestFunction(uint32_t key, Ptr32<AI_tdst_Function>* slot);
-// Forgets the requests not yet read, when the loader's queue was dropped.
+// Forgets the requests (of functions and variables) not yet read, when the
+// loader's queue was dropped.
 void AI_ForgetFunctionRequests();
 // Drops one reference; the last frees the function.
 void AI_ReleaseFunction(AI_tdst_Function* function);
+// Queues a variables file into a slot; every request counts one holder.
+void AI_RequestVars(uint32_t key, Ptr32<AI_tdst_Vars>* slot);
+// The holders of the record the loader's callback reads now: its requests.
+uint16_t AI_uw_TakeVarsRequests(uint32_t key);
+// Drops one holder; the last frees the record.
+void AI_ReleaseVars(AI_tdst_Vars* vars);
+// Frees the record whoever holds it (a reader's own, never loaded).
 void AI_FreeVars(AI_tdst_Vars* vars);
+// Resolves the record's references and translates its types, once.
+void AI_ResolveVars(AI_tdst_Vars* vars);
 // Frees the model with its variables and the functions it alone used.
 void AI_FreeModel(AI_tdst_Model* model);
 
@@ -41,7 +51,11 @@ void AI_ResolveVarsReferences(char* buffer, uint32_t bufferSize, AI_tdst_VarDesc
 
 bool AI_IsReferenceType(uint32_t typeId);
 uint32_t AI_ResolveIfReference(uint32_t typeId, uint32_t value);
+// A key's loaded file, or 0 (none) for a key the bigfile lacks, a file not
+// loaded and one of another kind.
 uint32_t AI_ResolveReference(uint32_t typeId, uint32_t value);
+// The same for a variable's value, telling the log of a key that becomes none.
+uint32_t AI_ResolveVarReference(uint32_t typeId, uint32_t value);
 
 // The storage of a variable: its dimension words and elements, in bytes;
 // 0 for a type the table does not hold.

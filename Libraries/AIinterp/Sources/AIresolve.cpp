@@ -5,7 +5,9 @@
 #include "AIload.h"
 #include "BIGfat.h"
 #include "LOAdefs.h"
+#include "OBJload.h"
 #include "PCApp.h"
+#include "PCLog.h"
 #include "SOUNDbinding.h"
 
 #define AIRESOLVE_SOURCE "Libraries/AIinterp/Sources/AIresolve.cpp"
@@ -27,6 +29,22 @@ bool AI_HasNoParamId(uint8_t category)
         return true;
     default:
         return false;
+    }
+}
+
+// The reader a reference of the type must have been made by; null for any.
+LOA_tdpfnul_CallbackLoad ReaderOf(uint32_t typeId)
+{
+    switch (typeId)
+    {
+    case AI_C_Type_Object:
+        return OBJ_ReadGao;
+    case AI_C_Type_Model:
+        return AI_ul_CallbackLoadModel;
+    case AI_C_Type_Function:
+        return AI_ul_CallbackLoadFunction;
+    default:
+        return nullptr;
     }
 }
 } // namespace
@@ -61,10 +79,26 @@ uint32_t AI_ResolveReference(uint32_t typeId, uint32_t value)
         const uint32_t handle = SND_fn_hGetSoundEventHandleFromEditorId(value & 0x0FFFFFFFu);
         return handle ? handle : value;
     }
+    // A key the bigfile lacks, a file not loaded or one of another kind is
+    // none: a script must never take a key for an address. A function's key
+    // alone stands for itself (its compiled routine has no file).
     const uint32_t position = BIG_KeyToPos(value);
     if (position == 0xFFFFFFFFu)
-        return value;
-    return LOA_GetLoadedAddress(position);
+        return typeId == AI_C_Type_Function ? value : 0;
+    const uint32_t address = LOA_GetLoadedAddress(position);
+    if (address == LOA_C_NotLoaded)
+        return 0;
+    if (LOA_tdpfnul_CallbackLoad reader = ReaderOf(typeId); reader && LOA_b_BuiltByOther(position, reader))
+        return 0;
+    return address;
+}
+
+uint32_t AI_ResolveVarReference(uint32_t typeId, uint32_t value)
+{
+    const uint32_t resolved = AI_ResolveReference(typeId, value);
+    if (resolved == 0 && value != 0)
+        PCLog_Printf("[Error] Key %x of a script variable names no loaded file of its type: none\n", value);
+    return resolved;
 }
 
 void AI_TranslateFunctionNodes(AI_tdst_Node* nodes, AI_tdst_Function* f)
@@ -119,7 +153,7 @@ void AI_ResolveVarsReferences(char* buffer, uint32_t size, AI_tdst_VarDesc* desc
             for (uint32_t e = 0; e < elements && start + 4ull * e + 4 <= size; e++)
             {
                 uint32_t* p = reinterpret_cast<uint32_t*>(buffer + start + 4ull * e);
-                *p = AI_ResolveReference(typeId, *p);
+                *p = AI_ResolveVarReference(typeId, *p);
             }
         }
         if (translate)

@@ -42,7 +42,7 @@ void ConvertReferences(uint32_t typeId, char* elements, uint32_t count, bool sav
     {
         uint32_t v;
         std::memcpy(&v, at, 4);
-        v = save ? ToKey(type, v) : AI_ResolveReference(type, v);
+        v = save ? ToKey(type, v) : AI_ResolveVarReference(type, v);
         std::memcpy(at, &v, 4);
     };
     for (uint32_t e = 0; e < count; e++)

@@ -59,6 +59,11 @@ struct AI_tdst_Vars
     Ptr32<AI_tdst_Function> apst_Tracks[AI_C_NumTracks];
     uint32_t ul_NbCallbacks;
     Ptr32<Ptr32<AI_tdst_Function>> ppst_Callbacks;
+    // Models and instances naming the same file share the record: one count
+    // per slot the loader fills with it.
+    uint16_t uw_Holders;
+    // Its references are addresses and its types indices (done once).
+    uint8_t c_Resolved;
 };
 
 struct AI_tdst_Node

@@ -221,6 +221,7 @@ AI_tdst_Vars* ReadVars(const void* data, uint32_t length)
             AI_RequestFunction(LOA_Cursor_Long(&c), &callbacks[i]);
     }
     s_pst_Reading = nullptr;
+    v->uw_Holders = 1;
     return v;
 }
 } // namespace
@@ -244,7 +245,23 @@ uint32_t AI_ul_CallbackLoadVars(uint32_t position)
 {
     uint32_t length = 0;
     void* data = BIG_ReadFile(position, &length, true);
-    return host::Addr32(AI_pst_ReadVars(data, length));
+    AI_tdst_Vars* v = AI_pst_ReadVars(data, length);
+    v->uw_Holders = AI_uw_TakeVarsRequests(LOA_GetCurrentKey());
+    return host::Addr32(v);
+}
+
+void AI_ReleaseVars(AI_tdst_Vars* v)
+{
+    if (v && (v->uw_Holders <= 1 || --v->uw_Holders == 0))
+        AI_FreeVars(v);
+}
+
+void AI_ResolveVars(AI_tdst_Vars* v)
+{
+    if (!v || v->c_Resolved)
+        return;
+    AI_ResolveVarsReferences(v->pc_BufferInit, v->ul_BufferSize, v->pst_Desc, v->ul_NbDesc, true);
+    v->c_Resolved = 1;
 }
 
 void AI_FreeVars(AI_tdst_Vars* v)

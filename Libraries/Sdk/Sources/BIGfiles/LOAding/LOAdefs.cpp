@@ -245,6 +245,11 @@ void LOA_Resolve()
     BIG_FreeReadBuffers();
 }
 
+bool LOA_b_BuiltByOther(uint32_t position, LOA_tdpfnul_CallbackLoad callback)
+{
+    return BuiltByOther(position, callback);
+}
+
 uint32_t LOA_GetLoadedAddress(uint32_t position)
 {
     return LOA_KeyTable_Find(position, &s_ast_Buckets[LOA_BucketOfPosition(position)]);

@@ -69,6 +69,9 @@ inline uint32_t LOA_BucketOfPosition(uint32_t position)
 extern uint64_t LOA_gull_TablesChange;
 
 uint32_t LOA_GetLoadedAddress(uint32_t position);
+// True when the file at the position was built by another callback (the
+// loader then refuses to give it to a request of this one).
+bool LOA_b_BuiltByOther(uint32_t position, LOA_tdpfnul_CallbackLoad callback);
 void LOA_AddAddress(uint32_t position, uint32_t address);
 void LOA_DeleteAddress(uint32_t address);
 // Between these, deleted addresses leave the tables at once for every look-up
