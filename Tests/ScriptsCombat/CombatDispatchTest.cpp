@@ -507,7 +507,7 @@ TEST_F(HeroCombatQueries, SwordStanceNeedsTheClassAndTheSword)
 {
     H<int32_t>("mi_BehaviourClass") = 3;
     EXPECT_EQ(fn_bIsHeroInSwordStance(m_Varek), 0);
-    H<int32_t>("mi_SwordInHandCombat") = 1;
+    H<int32_t>("mi_SwordInHand") = 1;
     EXPECT_EQ(fn_bIsHeroInSwordStance(m_Varek), 1);
     H<int32_t>("mi_BehaviourClass") = 4;
     EXPECT_EQ(fn_bIsHeroInSwordStance(m_Varek), 0);
