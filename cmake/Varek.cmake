@@ -15,6 +15,7 @@ function(varek_unity target)
   # The behaviour scripts and their tests keep short helper names (At, Var, Is) in the anonymous namespace of each
   # file and replace library functions with doubles freely: they compile file by file.
   if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/(Scripts|Tests/Scripts[^/]*|Tests/Bench/Scripts[^/]*)(/|$)")
+    varek_scripts_pch(${target})
     return()
   endif()
   if(VAREK_UNITY)
@@ -23,6 +24,27 @@ function(varek_unity target)
     # namespace as if a header held it.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
+endfunction()
+
+# The behaviour scripts' files compile one by one, and most of each one's time went to reading the same engine
+# headers again: those headers are read once per target into a precompiled header. A file keeps its own includes,
+# so it still builds without it (-DVAREK_PCH=OFF).
+function(varek_scripts_pch target)
+  if(NOT VAREK_PCH)
+    return()
+  endif()
+  set(headers <algorithm> <cmath> <cstdint> <cstring> <string_view> [["AIstruct.h"]] [["AIcompiled.h"]] [["AIcontext.h"]]
+      [["AIinterp.h"]] [["AIlog.h"]] [["AItime.h"]] [["AIfunctions_ai.h"]] [["AIfunctions_obj.h"]] [["AIfunctions_msg.h"]]
+      [["AIfunctions_math.h"]] [["AIfunctions_act.h"]] [["AIfunctions_col.h"]] [["OBJstruct.h"]])
+  # ScriptsCommon is the library the others stand on: its own headers come with it.
+  if(NOT target STREQUAL "ScriptsCommon")
+    list(APPEND headers [["SCRvars.h"]] [["SCRguard.h"]] [["SCRresolve.h"]])
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE" AND target MATCHES "^test_")
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
 # varek_unity_alone(FILES...) : files of the calling folder that are compiled alone, outside the unity batches of

@@ -92,9 +92,37 @@ constexpr int32_t SCR_i_FirstOverlap(const SCR_tdst_Var* vars, uint32_t count)
     return -1;
 }
 
+// The same verdict as SCR_i_FirstOverlap in about N steps for a table listed in offset order, as most are: sorted
+// by their first byte, two rows share bytes only where one starts before the furthest end of the rows before it.
+// Comparing every pair cost each file that includes one of the large tables seconds of compile time.
 template <uint32_t N> constexpr bool SCR_b_VarsOverlap(const SCR_tdst_Var (&vars)[N])
 {
-    return SCR_i_FirstOverlap(vars, N) >= 0;
+    struct Span
+    {
+        uint32_t ul_First, ul_End;
+    };
+    Span spans[N] = {};
+    for (uint32_t i = 0; i < N; i++)
+    {
+        if (vars[i].ul_Offset % 4 != 0)
+            return true;
+        Span span = {vars[i].ul_Offset, vars[i].ul_Offset + SCR_ul_VarBytes(vars[i])};
+        // Insertion by first byte, then by end (a row of no bytes before one that starts with it).
+        uint32_t j = i;
+        for (; j > 0 && (spans[j - 1].ul_First > span.ul_First ||
+                         (spans[j - 1].ul_First == span.ul_First && spans[j - 1].ul_End > span.ul_End));
+             j--)
+            spans[j] = spans[j - 1];
+        spans[j] = span;
+    }
+    uint32_t end = 0;
+    for (const Span& span : spans)
+    {
+        if (span.ul_First < end)
+            return true;
+        end = span.ul_End > end ? span.ul_End : end;
+    }
+    return false;
 }
 
 // The row named so (or so aliased). A name missing from the table makes a

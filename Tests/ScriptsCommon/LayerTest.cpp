@@ -91,6 +91,26 @@ constexpr SCR_tdst_Var ClashingVars[] = {
 };
 static_assert(SCR_b_VarsOverlap(ClashingVars));
 
+// The one-pass check gives the pairwise check's verdict on tables out of
+// offset order, with rows of no elements, shared first bytes and a row off
+// its word.
+constexpr SCR_tdst_Var LaterRowReachesBack[] = {{"a", 16, SCR_C_Int}, {"b", 0, SCR_C_Vector, 2}};
+constexpr SCR_tdst_Var TouchingOutOfOrder[] = {{"a", 12, SCR_C_Int}, {"b", 0, SCR_C_Vector}, {"c", 16, SCR_C_Int}};
+constexpr SCR_tdst_Var EmptyRowInside[] = {{"a", 0, SCR_C_Vector}, {"b", 4, SCR_C_Int, 0}};
+constexpr SCR_tdst_Var EmptyRowAtAnEdge[] = {{"a", 4, SCR_C_Int, 0}, {"b", 4, SCR_C_Int}, {"c", 8, SCR_C_Int, 0}};
+constexpr SCR_tdst_Var SameFirstByte[] = {{"a", 8, SCR_C_Int}, {"b", 8, SCR_C_Int}};
+constexpr SCR_tdst_Var OffItsWord[] = {{"a", 0, SCR_C_Int}, {"b", 6, SCR_C_Int}};
+template <uint32_t N> constexpr bool SameVerdict(const SCR_tdst_Var (&vars)[N], bool overlap)
+{
+    return SCR_b_VarsOverlap(vars) == overlap && (SCR_i_FirstOverlap(vars, N) >= 0) == overlap;
+}
+static_assert(SameVerdict(LaterRowReachesBack, true));
+static_assert(SameVerdict(TouchingOutOfOrder, false));
+static_assert(SameVerdict(EmptyRowInside, true));
+static_assert(SameVerdict(EmptyRowAtAnEdge, false));
+static_assert(SameVerdict(SameFirstByte, true));
+static_assert(SameVerdict(OffItsWord, true));
+
 class ScriptLayer : public LoaderTest
 {
 protected:
