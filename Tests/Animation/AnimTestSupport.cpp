@@ -113,6 +113,8 @@ void AnimTest::GiveKit(OBJ_tdst_GameObject* o, ACT_tdst_ActionKit* kit)
 {
     ANI_tdst_Anim* a = OBJ_pst_GetAnim(o);
     a->pst_ActionKit = kit;
+    // As an object's set-up does: the kit's track scripts name built-ins by id.
+    ANI_ResolveTrackKeys(a);
     ANI_StartAtAttach(o, a);
 }
 
