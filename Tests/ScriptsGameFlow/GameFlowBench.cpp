@@ -11,7 +11,6 @@
 #include "HeroProcs.h"
 #include "HeroVars.h"
 #include "INOjoy.h"
-#include "InterfaceVars.h"
 #include "PCClock.h"
 #include "SCRguard.h"
 #include "SOUNDbinding.h"
@@ -198,7 +197,7 @@ void GameFlowTest::SetUp()
     m_Global = m_Bench->Object(GameFlow_C_GlobalKey, Global_Vars);
     m_Vcr = m_Bench->Object(GameFlow_C_VcrManagerKey, VcrManager_Vars);
     m_Hero = m_Bench->Object(Hero_C_Object, Hero_Vars);
-    m_Interface = m_Bench->Object(GameFlow_C_InterfaceManagerKey, Interface_Vars);
+    m_Interface = m_Bench->Plain(GameFlow_C_InterfaceManagerKey);
 }
 
 void GameFlowTest::TearDown()

@@ -3,7 +3,6 @@
 // pad, recorder and interface doubles that the tests set.
 #pragma once
 
-#include "AIinterp.h"
 #include "GameFlowBench.h"
 #include "HintVars.h"
 
