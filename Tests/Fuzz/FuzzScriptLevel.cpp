@@ -5,6 +5,7 @@
 // objects are, then the next 200 bytes are read back as the save buffer's
 // variables into it and stored again, and everything is freed. Every input
 // ends in a freed instance or a fatal error.
+#include "FuzzBigPath.h"
 #include "FuzzFatal.h"
 
 #include "AIcompiled.h"
@@ -23,36 +24,27 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
-
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static bool once = false;
-    static std::string linuxPath, windowsPath;
-    if (!once)
+    static bool linked = false;
+    if (!linked)
     {
-        BIG_CreateDiskCache();
         AI_InitLinkTable();
-        const std::string dir = "/tmp/varek-fuzzscript-" + std::to_string(getpid());
-        std::filesystem::create_directories(dir);
-        linuxPath = dir + "/Varek.BF";
-        windowsPath = "C:\\tmp\\varek-fuzzscript-" + std::to_string(getpid()) + "\\Varek.BF";
-        once = true;
+        linked = true;
     }
+    const FuzzBigPath& path = FuzzBigFile("varek-fuzzscript");
     const auto kind = static_cast<ScriptLevelKind>(data[0] % uint8_t(ScriptLevelKind::Count));
     const size_t saved = std::min(size - 1, sizeof AI_SaveBuffer.auc_Vars);
     const std::vector<uint8_t> file(data + 1 + saved, data + size);
-    ScriptLevelFiles(kind, &file).WriteTo(linuxPath);
+    ScriptLevelFiles(kind, &file).WriteTo(path.Linux);
 
     AI_gul_CompiledScriptsEnable = 0;
     LOA_Init();
-    BIG_Open(windowsPath.c_str());
+    BIG_Open(path.Windows.c_str());
     AI_tdst_Instance* instance = nullptr;
     try
     {
