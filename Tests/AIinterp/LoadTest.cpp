@@ -6,6 +6,7 @@
 #include "AIload.h"
 #include "AIobject.h"
 #include "BIGfat.h"
+#include "BIGopen.h"
 #include "LOAcursor.h"
 #include "LOAdefs.h"
 #include "PCLog.h"
@@ -509,4 +510,100 @@ TEST_F(ScriptInstances, TheUniverseLoadsItsScriptInstance)
     WOR_CloseSuperWorld();
     WOR_CloseWorldTable();
     AI_gpst_UniverseInstance = nullptr;
+}
+
+// Damage a reader can see: a record whose extension is not a file type, and
+// a key naming a file that another reader built (loaded first here). Each
+// is refused with the reader's message; before, the first was skipped and
+// the others left a slot empty, a function request even counting a
+// reference in a record of another type.
+TEST_F(ScriptModels, DamagedScriptFilesAreRefused)
+{
+    auto model = [](uint32_t key, const char* ext)
+    {
+        std::vector<uint8_t> bytes = fix::WriteModel({{key, ".ofc"}});
+        std::memcpy(bytes.data() + 4, ext, 4);
+        return bytes;
+    };
+    fix::VarsFile trackOnModel;
+    trackOnModel.TrackKeys[2] = ModelB;
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> file;
+        uint32_t (*reader)(uint32_t);
+        uint32_t loadedFirst;
+        uint32_t (*firstReader)(uint32_t);
+        std::string message;
+    } cases[] = {
+        {"a damaged extension", model(FuncShared, ".o\x93" "c"), AI_ul_CallbackLoadModel, 0, nullptr,
+         "AI_ul_CallbackLoadModel: A record's extension is not a file type"},
+        {"an extension of bytes", model(FuncShared, "\x01\x02\x03\x04"), AI_ul_CallbackLoadModel, 0, nullptr,
+         "AI_ul_CallbackLoadModel: A record's extension is not a file type"},
+        {"a function record on variables", model(VarsA, ".ofc"), AI_ul_CallbackLoadModel, VarsA,
+         AI_ul_CallbackLoadVars, "AI_ul_CallbackLoadModel: A record names a file of another type"},
+        {"a variables record on a function", model(FuncShared, ".ova"), AI_ul_CallbackLoadModel, FuncShared,
+         AI_ul_CallbackLoadFunction, "AI_ul_CallbackLoadModel: A record names a file of another type"},
+        {"an instance's model on variables", fix::WriteInstance(VarsA, 0), AI_ul_CallbackLoadInstance, VarsA,
+         AI_ul_CallbackLoadVars, "AI_ul_CallbackLoadInstance: A key names a file of another type"},
+        {"an instance's variables on a model", fix::WriteInstance(ModelB, ModelB), AI_ul_CallbackLoadInstance,
+         ModelB, AI_ul_CallbackLoadModel, "AI_ul_CallbackLoadInstance: A key names a file of another type"},
+        {"a track on a model", fix::WriteVars(trackOnModel), AI_ul_CallbackLoadVars, ModelB,
+         AI_ul_CallbackLoadModel, "AI_ul_CallbackLoadVars: A function key names a file of another type"},
+    };
+    constexpr uint32_t Damaged = 0x0A000099;
+    for (const auto& c : cases)
+    {
+        fix::BigFileWriter big;
+        big.AddFile(Damaged, c.file);
+        big.AddFile(VarsA, fix::WriteVars(fix::VarsFile{}));
+        big.AddFile(ModelB, fix::WriteModel({}));
+        AddFunction(big, FuncShared);
+        BIG_Close();
+        LOA_Close();
+        LOA_Init();
+        Open(big);
+        uint32_t first = 0;
+        if (c.loadedFirst)
+        {
+            first = Load(c.loadedFirst, c.firstReader);
+            ASSERT_NE(first, 0u) << c.what;
+        }
+        try
+        {
+            Load(Damaged, c.reader);
+            ADD_FAILURE() << c.what << ": no fatal error";
+        }
+        catch (const FatalError& e)
+        {
+            EXPECT_EQ(e.Message, c.message) << c.what;
+        }
+        AI_ForgetFunctionRequests();
+        if (c.firstReader == AI_ul_CallbackLoadVars)
+            AI_FreeVars(host::FromAddr32<AI_tdst_Vars>(first));
+        else if (c.firstReader == AI_ul_CallbackLoadModel)
+            AI_FreeModel(host::FromAddr32<AI_tdst_Model>(first));
+        else if (c.firstReader == AI_ul_CallbackLoadFunction)
+            AI_ReleaseFunction(host::FromAddr32<AI_tdst_Function>(first));
+    }
+}
+
+// A function request of a key that another reader's file took counts no
+// reference in that file: its bytes stay as they were, and the slot stays
+// empty.
+TEST_F(ScriptModels, AFunctionRequestOnAFileOfAnotherTypeLeavesItAlone)
+{
+    fix::BigFileWriter big;
+    big.AddFile(VarsA, fix::WriteVars(fix::VarsFile{}));
+    Open(big);
+    auto* v = host::FromAddr32<AI_tdst_Vars>(Load(VarsA, AI_ul_CallbackLoadVars));
+    ASSERT_NE(v, nullptr);
+    std::vector<uint8_t> before(sizeof *v);
+    std::memcpy(before.data(), v, sizeof *v);
+    Ptr32<AI_tdst_Function> slot;
+    AI_RequestFunction(VarsA, &slot);
+    LOA_Resolve();
+    EXPECT_EQ(slot.Get(), nullptr);
+    EXPECT_EQ(std::memcmp(before.data(), v, sizeof *v), 0);
+    AI_FreeVars(v);
 }

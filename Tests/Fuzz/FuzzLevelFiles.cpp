@@ -6,6 +6,7 @@
 // everything is closed again. The first two bytes (low first) choose the file
 // by its place among the bigfile's entries, modulo their count; the rest
 // replaces it. Every input ends in a loaded and closed list or a fatal error.
+#include "FuzzBigPath.h"
 #include "FuzzFatal.h"
 
 #include "AIcompiled.h"
@@ -25,11 +26,7 @@
 #include "WORworldlist.h"
 
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace
 {
@@ -64,19 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    static bool once = false;
-    static std::string linuxPath, windowsPath;
-    if (!once)
-    {
-        BIG_CreateDiskCache();
-        const std::string dir = "/tmp/varek-fuzzlevel-" + std::to_string(getpid());
-        std::filesystem::create_directories(dir);
-        linuxPath = dir + "/Varek.BF";
-        windowsPath = "C:\\tmp\\varek-fuzzlevel-" + std::to_string(getpid()) + "\\Varek.BF";
-        once = true;
-    }
+    const FuzzBigPath& path = FuzzBigFile("varek-fuzzlevel");
     const size_t chosen = (data[0] | size_t{data[1]} << 8) % TrainingImage().Entries.size();
-    Replaced(chosen, data + 2, size - 2).WriteTo(linuxPath);
+    Replaced(chosen, data + 2, size - 2).WriteTo(path.Linux);
 
     AI_gul_CompiledScriptsEnable = 0;
     LOA_Init();
@@ -84,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WOR_gi_FirstListPending = 1;
     WOR_gul_BankSetKey = LOA_C_NoKey;
     TEX_InitGlobalList();
-    BIG_Open(windowsPath.c_str());
+    BIG_Open(path.Windows.c_str());
     try
     {
         WOR_LoadUniverse(LOA_C_NoKey);

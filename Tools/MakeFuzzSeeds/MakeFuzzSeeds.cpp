@@ -290,6 +290,8 @@ int main(int argc, char** argv)
         AddResourceSeeds(seeds, MakeSampleBig());
         for (const Bytes& seed : LevelFileSeeds(24))
             seeds.Add("fuzz_LEVELfiles", {}, seed);
+        for (const Bytes& seed : ScriptLevelSeeds())
+            seeds.Add("fuzz_AIlevel", {}, seed);
         AddSoundSeeds(seeds);
         if (!AddPlatformSeeds(seeds) || !seeds.Write(argv[1]))
             return 1;

@@ -117,7 +117,28 @@ bool JumpsStayInList(const AI_tdst_Node* nodes, uint32_t count)
     std::snprintf(key, sizeof key, "%08X", LOA_GetCurrentKey());
     PCApp_Assert(1, AILOAD_SOURCE, line, "0", message, key, 1);
 }
+
+// A model record's extension: a dot and three letters or digits. Any such
+// name that is not a script file is skipped; other bytes are damage.
+bool IsExtension(const char* ext)
+{
+    if (ext[0] != '.')
+        return false;
+    for (int i = 1; i < 4; i++)
+        if (!std::isalnum(static_cast<unsigned char>(ext[i])))
+            return false;
+    return true;
+}
 } // namespace
+
+bool AI_b_NamesOtherType(uint32_t key, LOA_tdpfnul_CallbackLoad reader)
+{
+    if (key == 0 || key == LOA_C_NoKey)
+        return false;
+    const uint32_t position = BIG_KeyToPos(key);
+    return position != LOA_C_NotLoaded && LOA_GetLoadedAddress(position) != LOA_C_NotLoaded &&
+           LOA_b_BuiltByOther(position, reader);
+}
 
 bool AI_b_ResolveAgain(AI_tdst_Function* f)
 {
@@ -131,8 +152,13 @@ void AI_RequestFunction(uint32_t key, Ptr32<AI_tdst_Function>* slot)
 {
     if (key == 0 || key == LOA_C_NoKey)
         return;
+    // A file of another kind under the key is not a function to count: the
+    // loader leaves the slot empty.
     if (const uint32_t loaded = LoadedAt(key))
-        host::FromAddr32<AI_tdst_Function>(loaded)->w_RefCount++;
+    {
+        if (!LOA_b_BuiltByOther(BIG_KeyToPos(key), AI_ul_CallbackLoadFunction))
+            host::FromAddr32<AI_tdst_Function>(loaded)->w_RefCount++;
+    }
     else
         PendingFunctionRequests()[key]++;
     LOA_MakeFileRef(key, LOA_SlotOf(slot), AI_ul_CallbackLoadFunction, LOA_C_MustExist);
@@ -186,11 +212,24 @@ uint32_t AI_ul_CallbackLoadModel(uint32_t position)
     uint32_t length = 0;
     const char* data = static_cast<const char*>(BIG_ReadFile(position, &length, true));
     const uint32_t records = data ? length / 8 : 0;
-    auto* m = AI_New<AI_tdst_Model>();
     uint32_t functions = 0;
     for (uint32_t r = 0; r < records; r++)
-        if (std::memcmp(data + r * 8 + 4, ".ofc", 4) == 0)
+    {
+        uint32_t key;
+        std::memcpy(&key, data + r * 8, 4);
+        key = LOA_ToHostLong(key);
+        const char* ext = data + r * 8 + 4;
+        if (std::memcmp(ext, ".ofc", 4) == 0)
             functions++;
+        if (key == 0)
+            continue;
+        if (!IsExtension(ext))
+            FatalShort(__LINE__, "AI_ul_CallbackLoadModel: A record's extension is not a file type");
+        if ((ExtensionIs(ext, ".ova") && AI_b_NamesOtherType(key, AI_ul_CallbackLoadVars)) ||
+            (ExtensionIs(ext, ".ofc") && AI_b_NamesOtherType(key, AI_ul_CallbackLoadFunction)))
+            FatalShort(__LINE__, "AI_ul_CallbackLoadModel: A record names a file of another type");
+    }
+    auto* m = AI_New<AI_tdst_Model>();
     m->ul_NbFunctions = functions;
     m->ppst_Functions = functions ? AI_New<Ptr32<AI_tdst_Function>>(functions) : nullptr;
 
@@ -336,6 +375,8 @@ uint32_t AI_ul_CallbackLoadInstance(uint32_t position)
     const uint32_t vars = LOA_Cursor_Long(&c);
     if (c.b_Short)
         FatalShort(__LINE__, "AI_ul_CallbackLoadInstance: The instance file ends too early");
+    if (AI_b_NamesOtherType(model, AI_ul_CallbackLoadModel) || AI_b_NamesOtherType(vars, AI_ul_CallbackLoadVars))
+        FatalShort(__LINE__, "AI_ul_CallbackLoadInstance: A key names a file of another type");
     auto* instance = AI_New<AI_tdst_Instance>();
     LOA_MakeFileRef(model, LOA_SlotOf(&instance->pst_Model), AI_ul_CallbackLoadModel, LOA_C_MustExist);
     AI_RequestVars(vars, &instance->pst_Vars);

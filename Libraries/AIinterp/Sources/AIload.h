@@ -20,6 +20,9 @@ uint32_t AI_ul_CallbackLoadTranslationTable(uint32_t position);
 AI_tdst_Vars* AI_pst_ReadVars(const void* data, uint32_t length);
 AI_tdst_Function* AI_pst_ReadFunction(const void* data, uint32_t length, uint32_t key);
 
+// True when the key names a file loaded by another reader than `reader`:
+// the file that names it is damaged.
+bool AI_b_NamesOtherType(uint32_t key, uint32_t (*reader)(uint32_t position));
 // Queues a function file into a slot; every request counts one reference.
 void AI_RequestFunction(uint32_t key, Ptr32<AI_tdst_Function>* slot);
 // Forgets the requests (of functions and variables) not yet read, when the

@@ -39,6 +39,14 @@ void CheckShort(const LOA_tdst_Cursor* c)
         Fatal(__LINE__, "0", "AI_ul_CallbackLoadVars: The variables file ends too early");
 }
 
+// A track or callback: a key naming a file of another type is damage.
+void RequestFunction(uint32_t key, Ptr32<AI_tdst_Function>* slot)
+{
+    if (AI_b_NamesOtherType(key, AI_ul_CallbackLoadFunction))
+        Fatal(__LINE__, "0", "AI_ul_CallbackLoadVars: A function key names a file of another type");
+    AI_RequestFunction(key, slot);
+}
+
 // Skips a zero-terminated text of the editor records.
 void SkipText(LOA_tdst_Cursor* c)
 {
@@ -206,7 +214,7 @@ AI_tdst_Vars* ReadVars(const void* data, uint32_t length)
     ReadValues(&c, desc, count, v->pc_BufferInit, size);
 
     for (int t = 0; t < AI_C_NumTracks; t++)
-        AI_RequestFunction(LOA_Cursor_Long(&c), &v->apst_Tracks[t]);
+        RequestFunction(LOA_Cursor_Long(&c), &v->apst_Tracks[t]);
     CheckShort(&c);
 
     if (LOA_Cursor_Left(&c) > 0)
@@ -218,7 +226,7 @@ AI_tdst_Vars* ReadVars(const void* data, uint32_t length)
         v->ul_NbCallbacks = n;
         v->ppst_Callbacks = callbacks;
         for (uint32_t i = 0; i < n; i++)
-            AI_RequestFunction(LOA_Cursor_Long(&c), &callbacks[i]);
+            RequestFunction(LOA_Cursor_Long(&c), &callbacks[i]);
     }
     s_pst_Reading = nullptr;
     v->uw_Holders = 1;
