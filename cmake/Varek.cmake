@@ -12,9 +12,11 @@ endfunction()
 # functions in beside the doubles. -DVAREK_UNITY=OFF compiles every file alone;
 # -DVAREK_UNITY_BATCH=0 puts each target's files in one batch, which shows every clash of a target at once.
 function(varek_unity target)
-  # The behaviour scripts and their tests keep short helper names (At, Var, Is) in the anonymous namespace of each
-  # file and replace library functions with doubles freely: they compile file by file.
-  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/(Scripts|Tests/Scripts[^/]*|Tests/Bench/Scripts[^/]*)(/|$)")
+  # The behaviour scripts keep short helper names (At, Var, Is) in the anonymous namespace of each file: they compile
+  # file by file. Their test programs are batched like the engine's: a test file costs seconds of code for the test
+  # framework's templates and the inline engine functions it uses, paid once per batch rather than once per file.
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/(Scripts|Tests/Bench/Scripts[^/]*)(/|$)"
+     OR (CMAKE_CURRENT_SOURCE_DIR MATCHES "/Tests/Scripts[^/]*$" AND NOT VAREK_UNITY))
     varek_scripts_pch(${target})
     return()
   endif()
@@ -65,13 +67,19 @@ function(varek_library name)
   endif()
 endfunction()
 
-# varek_test(NAME [PROCESSORS n] SOURCES... LINK libs...) : one GoogleTest program per library.
+# varek_test(NAME [PROCESSORS n] [COST s] SOURCES... LINK libs...) : one GoogleTest program per library.
 # PROCESSORS: the cores each suite takes (a program that runs the game with its
-# rasteriser threads), so that ctest -j does not crowd it.
+# rasteriser threads), so that ctest -j does not crowd it. COST: about the
+# seconds a suite takes; ctest starts the costly ones first when it has no
+# timings of its own yet (a fresh build), so that no long suite starts last.
 function(varek_test name)
-  cmake_parse_arguments(ARG "" "PROCESSORS" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROCESSORS;COST" "SOURCES;LINK" ${ARGN})
   if(NOT ARG_PROCESSORS)
     set(ARG_PROCESSORS 1)
+  endif()
+  set(cost "")
+  if(ARG_COST)
+    set(cost -D COST=${ARG_COST})
   endif()
   add_executable(${name} ${ARG_SOURCES})
   varek_warnings(${name})
@@ -81,7 +89,7 @@ function(varek_test name)
   set(suites "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D PROGRAM=${name} -D OUT=${suites} -D TIMEOUT=600
-            -D PROCESSORS=${ARG_PROCESSORS}
+            -D PROCESSORS=${ARG_PROCESSORS} ${cost}
             -P ${PROJECT_SOURCE_DIR}/cmake/VarekSuites.cmake
     BYPRODUCTS ${suites} VERBATIM)
   set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")

@@ -3,7 +3,7 @@
 # and to leak-check on exit, so one process per suite instead of one per case
 # saves most of the test run's time on two cores.
 #
-# Called with -D EXE=<program> -D PROGRAM=<name> -D OUT=<file> -D TIMEOUT=<s> -D PROCESSORS=<n>.
+# Called with -D EXE=<program> -D PROGRAM=<name> -D OUT=<file> -D TIMEOUT=<s> -D PROCESSORS=<n> [-D COST=<s>].
 # Right after the link another process of a parallel build may still hold the
 # program open for writing (a fork inherits the descriptor until it execs):
 # starting it then fails with "Text file busy", so try again a few times.
@@ -21,6 +21,9 @@ if(NOT rc EQUAL 0)
 endif()
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+if(NOT COST)
+  set(COST 0)
+endif()
 set(script "")
 set(count 0)
 foreach(line IN LISTS lines)
@@ -29,7 +32,7 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     string(APPEND script
       "add_test([==[${PROGRAM}:${suite}]==] [==[${EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${PROGRAM}:${suite}]==] PROPERTIES TIMEOUT ${TIMEOUT} PROCESSORS ${PROCESSORS} LABELS ${PROGRAM})\n")
+      "set_tests_properties([==[${PROGRAM}:${suite}]==] PROPERTIES TIMEOUT ${TIMEOUT} PROCESSORS ${PROCESSORS} COST ${COST} LABELS ${PROGRAM})\n")
     math(EXPR count "${count} + 1")
   endif()
 endforeach()
