@@ -4,6 +4,8 @@
 #include "AIfunctions_fact.h"
 #include "AIfunctions_msg.h"
 #include "AIfunctions_wor.h"
+#include "AIfunctions_obj.h"
+#include "CameraProcs.h"
 #include "CinematicBench.h"
 #include "ScriptedPathProcs.h"
 
@@ -261,6 +263,32 @@ TEST_F(ScriptedPath, APlayedPathDoesNotTakeTheCameraAgain)
         EXPECT_EQ(PathVar<int32_t>(path, "mb_PathPending"), c.pending);
         EXPECT_EQ(Mgr<Ptr32<OBJ_tdst_GameObject>>("mk_ScriptedPath").Get() == path, c.managerHasIt);
     }
+}
+
+// A spawner's arrival: its actor takes the slot and stands at the slot's
+// start waypoint; a played cinematic does not start again.
+TEST_F(ScriptedPath, AnArrivalCinematicPlacesItsActorsAndPlaysOnce)
+{
+    OBJ_tdst_GameObject* path = Path();
+    OBJ_tdst_GameObject* actor = m_Bench->Plain(0x0E02C1F3);
+    OBJ_tdst_GameObject* waypoint = m_Bench->Plain(0x0E02C1F4);
+    const MATH_tdst_Vector at{3.0f, -2.0f, 1.5f};
+    AI_OBJSetPos(waypoint, &at);
+    PathVar<Ptr32<OBJ_tdst_GameObject>>(path, "mo_StartWaypoints", 4) = waypoint;
+    fn_SetCinematicSlotActor(path, 4, actor);
+    EXPECT_EQ(PathVar<Ptr32<OBJ_tdst_GameObject>>(path, "mo_Actors", 4).Get(), actor);
+    EXPECT_EQ(PathVar<int32_t>(path, "mb_SlotUsed", 4), 1);
+    EXPECT_EQ(PathVar<int32_t>(path, "mb_SlotUsed", 3), 0);
+    const MATH_tdst_Vector pos = fn_GetCinematicSlotPos(path, 4);
+    EXPECT_EQ(pos.x, 3.0f);
+    EXPECT_EQ(pos.z, 1.5f);
+    EXPECT_EQ(fn_GetCinematicSlotPos(path, 3).x, 0.0f);
+    fn_SetCinematicSlotActor(path, 10, actor);
+    EXPECT_TRUE(Logged("AI Error: Invalid Index used for the Scripted Path"));
+
+    fn_SetCinematicPlayed(path);
+    fn_StartScriptedPath(path, nullptr);
+    EXPECT_EQ(PathVar<int32_t>(path, "mb_PathPending"), 0);
 }
 
 TEST_F(ScriptedPath, ActorSlotsStopAtTen)

@@ -22,9 +22,3 @@ void AI_OBJSetVisualFlags(OBJ_tdst_GameObject* object, int32_t set, int32_t clea
 {
     AI_ReportBuiltin("AI_OBJSetVisualFlags", object, {double(set), double(clear)});
 }
-
-// Modifiers keep no enable bit yet.
-void AI_MDFEnableByType(OBJ_tdst_GameObject* object, int32_t type, int32_t index, int32_t on)
-{
-    AI_ReportBuiltin("AI_MDFEnableByType", object, {double(type), double(index), double(on)});
-}
