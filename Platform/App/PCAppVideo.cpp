@@ -13,8 +13,8 @@ void PCApp_SetVideoEngineHooks()
 {
     PCVideoHooks& st_Hooks = PCVideo_Hooks();
     st_Hooks.pfnv_PauseAllSounds = [] { SOUND_PauseAll(); };
-    // The sound binding has no fade yet: the sounds come back at once.
-    st_Hooks.pfnv_ResumeAllSounds = [](float) { SOUND_ResumeAll(); };
+    // The sounds come back over the fade the video layer asks for.
+    st_Hooks.pfnv_ResumeAllSounds = [](float f_Fade) { SOUND_ResumeAllWithFade(f_Fade, 0); };
     st_Hooks.pfnv_PauseScriptClock = [] { AI_TIMEPause(); };
     st_Hooks.pfnv_ResumeScriptClock = [] { AI_TIMEResume(); };
     st_Hooks.pfnv_ResetEffect1023 = [](float a, float b, float c, float d)

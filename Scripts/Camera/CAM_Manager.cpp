@@ -402,5 +402,6 @@ void fn_LoadCameraOptions(OBJ_tdst_GameObject* object)
     const int32_t word = *SCR_pVar<int32_t>(state, SCR_Var(GameState_Vars, "mi_OptionWord"));
     *SCR_pVar<int32_t>(state, SCR_Var(GameState_Vars, "mi_VerticalNormal")) = word & 4;
     *SCR_pVar<int32_t>(state, SCR_Var(GameState_Vars, "mi_InvertHorizontal")) = word & 8;
-    *SCR_pVar<int32_t>(state, SCR_Var(GameState_Vars, "mi_InsertFrequency")) = word & 3;
+    // The frequency also sets the camera's two insert values.
+    fn_SetInsertFrequency(Cam_pst_Camera(), word & 3);
 }

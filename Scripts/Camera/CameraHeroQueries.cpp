@@ -52,7 +52,7 @@ void fn_bHeroAllowsShot(OBJ_tdst_GameObject* hero, int32_t* out)
         return;
     char* v = g.Vars();
     auto var = [v](std::string_view name) { return *SCR_pVar<int32_t>(v, Hero_Var(name)); };
-    if (!Among(ShotClasses, var("mi_BehaviourClass")) || !var("mi_SwordInHandCombat") ||
+    if (!Among(ShotClasses, var("mi_BehaviourClass")) || !var("mi_SwordInHand") ||
         AI_ACTGetCurrentAction(g.pst_Object) == NoShotAction ||
         Among(NoShotNextActions, AI_ACTGetNextAction(g.pst_Object)))
         return;

@@ -27,29 +27,6 @@ void fn_GetPathPoint(OBJ_tdst_GameObject*, MATH_tdst_Vector* out, const MATH_tds
     *out = *goal;
 }
 
-// The arrival cinematic's slots are not built yet: the calls are reported
-// and the slot stands at the origin.
-void fn_SetCinematicSlotActor(OBJ_tdst_GameObject* cinematic, int32_t slot, OBJ_tdst_GameObject* actor)
-{
-    AI_ReportBuiltin("fn_SetCinematicSlotActor", cinematic, {double(slot), double(reinterpret_cast<uintptr_t>(actor))});
-}
-MATH_tdst_Vector fn_GetCinematicSlotPos(OBJ_tdst_GameObject*, int32_t)
-{
-    return {};
-}
-void fn_SetCinematicPlayed(OBJ_tdst_GameObject* cinematic)
-{
-    AI_ReportBuiltin("fn_SetCinematicPlayed", cinematic, {});
-}
-
-// Action kits take no parameters yet: the source's actions are imported and
-// the parameters reported.
-void Path_TakeActionKit(OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject* source, int32_t param, int32_t paramB)
-{
-    AI_ACTImportKitActions(actor, source);
-    AI_ReportBuiltin("Path_TakeActionKit", actor, {double(param), double(paramB)});
-}
-
 // The hero's held objects are not handed by scripts yet: reported.
 void fn_SetHeroHeldObject(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object, int32_t kind)
 {

@@ -33,6 +33,7 @@
 #include "ScriptedPathPrivate.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -325,6 +326,13 @@ void fn_EndScriptedPathNow(OBJ_tdst_GameObject* path)
         fn_SetLetterbox(Cam_pst_Camera(), 0.0f);
     AI_AITrackStop(2);
     AI_OBJSetExtFlagsA(g.pst_Object, PathExtFlagDone, 0);
+}
+
+void Path_TakeActionKit(OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject* source, int32_t, int32_t)
+{
+    // The copy saves the actor's own actions first, for the restore at the
+    // path's end.
+    AI_ACTCopyActionRange(actor, source, 0, INT32_MAX);
 }
 
 void fn_StartCinematicActors(OBJ_tdst_GameObject* path)

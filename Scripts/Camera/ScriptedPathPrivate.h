@@ -15,9 +15,9 @@ struct OBJ_tdst_GameObject;
 #define PATH_OBJ(vars, name, ...)                                                                                      \
     AI_ActorCodeToObject(Cam_Ref<Ptr32<OBJ_tdst_GameObject>>(vars, ScriptedPath_Var(name) __VA_OPT__(, ) __VA_ARGS__))
 
-// The actor plays the source's action kit with the two parameters for the
-// cinematic (the kit's actions are imported; the parameters wait for the
-// action kits' parameter slots).
+// The actor plays the source's actions for the cinematic; its own are kept
+// aside, and the path's end puts them back. The two parameters select
+// nothing in the kits this game loads.
 void Path_TakeActionKit(OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject* source, int32_t param, int32_t paramB);
 // The hero is handed the object with the kind (0-3).
 void fn_SetHeroHeldObject(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object, int32_t kind);

@@ -15,6 +15,8 @@ inline constexpr uint32_t Path_C_NotifySlots = 3;
 inline constexpr SCR_tdst_Var ScriptedPath_Vars[] = {
     {"mb_PathPending", 0, SCR_C_Int},
     {"mb_CutShort", 4, SCR_C_Int, 1, 0, 0, "mb_PathSkipped"},
+    // 1 for each actor slot a spawner filled for its arrival cinematic.
+    {"mb_SlotUsed", 12, SCR_C_Int, Path_C_ActorSlots},
     {"mb_PathStartPose", 56, SCR_C_Int, Path_C_ActorSlots},
     {"mb_ObjectHiddenAtEnd", 100, SCR_C_Int, Path_C_ObjectSlots, 0, 0, "mb_PathHideAtEnd"},
     {"mb_StartFade", 116, SCR_C_Int, 1, 0, 0, "mb_PathStartEffect"},

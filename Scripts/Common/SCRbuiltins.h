@@ -131,13 +131,6 @@ inline MATH_tdst_Vector* AI_MATHSegmentPlaneIntersection(const MATH_tdst_Vector*
     return AI_MATHLinePlaneIntersect(planePoint, normal, start, end, out);
 }
 
-// Flag 1 disables (bit 0x2000000), 0 enables the modifiers of the type:
-// every one for index -1, else the one with that instance id.
-inline void AI_MDFEnableByType(OBJ_tdst_GameObject* object, int32_t type, int32_t index, int32_t flag)
-{
-    AI_OBJDisableModifiers(object, type, index, flag);
-}
-
 // The value word (sub-object) of one placement; negative values are ignored.
 inline void AI_MDFInstancerSetVariant(OBJ_tdst_GameObject* object, int32_t placement, int32_t value)
 {

@@ -4,9 +4,11 @@
 // SCR_b_VarsOverlap lets a static_assert refuse two rows sharing bytes.
 #pragma once
 
+#include "AIcontext.h"
 #include "AIstruct.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // Type ids of the variables files.
@@ -133,11 +135,39 @@ template <uint32_t N> constexpr const SCR_tdst_Var& SCR_Var(const SCR_tdst_Var (
     throw "no variable of that name";
 }
 
+// Whether bytes [0, end) lie in the buffer. The running instance's buffer
+// is as long as its model's variables, whatever table a routine reads it
+// with (level data may hand a routine an object of a smaller model); a
+// buffer of any other instance is taken as it is.
+inline bool SCR_b_VarFits(const char* buffer, uint64_t end)
+{
+    const AI_tdst_Instance* in = AI_gpst_CurrentInstance;
+    if (!in || in->pc_VarsBuffer.Get() != buffer)
+        return true;
+    const AI_tdst_Model* model = in->pst_Model.Get();
+    const AI_tdst_Vars* vars = model ? model->pst_Vars.Get() : nullptr;
+    return vars && end <= vars->ul_BufferSize;
+}
+
+// Where an access past the running instance's buffer goes: zeroes read
+// back, and what is written there is lost.
+template <class T> inline T* SCR_pOutsideVar()
+{
+    static_assert(sizeof(T) <= 64);
+    alignas(16) static thread_local char scratch[64];
+    std::memset(scratch, 0, sizeof scratch);
+    return reinterpret_cast<T*>(scratch);
+}
+
 // Address of element i of the variable in a variables buffer. Elements are
-// never checked against the row's count: callers bound their indices.
+// never checked against the row's count: callers bound their indices. An
+// element past the end of the running instance's buffer is never reached.
 template <class T> inline T* SCR_pVar(char* buffer, const SCR_tdst_Var& v, uint32_t i = 0)
 {
-    return reinterpret_cast<T*>(buffer + v.ul_Offset + 4u * v.uc_Dims + i * SCR_ul_TypeBytes(v.uw_Type));
+    const uint64_t at = uint64_t(v.ul_Offset) + 4u * v.uc_Dims + uint64_t(i) * SCR_ul_TypeBytes(v.uw_Type);
+    if (!SCR_b_VarFits(buffer, at + sizeof(T)))
+        return SCR_pOutsideVar<T>();
+    return reinterpret_cast<T*>(buffer + at);
 }
 
 // The same, null for an index past the row's elements (indices that come

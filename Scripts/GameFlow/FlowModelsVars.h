@@ -25,16 +25,17 @@ inline constexpr SCR_tdst_Var ShuttleMover_Vars[] = {
 };
 static_assert(!SCR_b_VarsOverlap(ShuttleMover_Vars), "two shuttle variables share bytes");
 
-// The sound player on message 206: four sounds, each with its group.
+// The sound player on message 206: an array of four sounds (a count word
+// and the elements), each with its group word.
 inline constexpr SCR_tdst_Var SoundsOnMessage_Vars[] = {
     {"mi_Groups", 4, SCR_C_Int, 4},
-    {"mk_Sounds", 20, SCR_C_Int, 4},
+    {"mk_Sounds", 20, SCR_C_Int, 4, 1},
 };
 static_assert(!SCR_b_VarsOverlap(SoundsOnMessage_Vars), "two sound player variables share bytes");
 
-// The one-shot player: five sounds, each with its group.
+// The one-shot player: an array of five sounds, each with its group word.
 inline constexpr SCR_tdst_Var OneShotSounds_Vars[] = {
-    {"mk_Sounds", 0, SCR_C_Int, 5},
+    {"mk_Sounds", 0, SCR_C_Int, 5, 1},
     {"mi_Groups", 28, SCR_C_Int, 5},
 };
 static_assert(!SCR_b_VarsOverlap(OneShotSounds_Vars), "two one-shot player variables share bytes");

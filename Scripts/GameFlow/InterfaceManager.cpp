@@ -352,6 +352,18 @@ void fn_RefreshInterface(OBJ_tdst_GameObject* manager, int32_t immediate)
                         });
 }
 
+// Written straight into the manager's variables, in the caller's context.
+void fn_SetInterfaceState(OBJ_tdst_GameObject* manager, int32_t value)
+{
+    if (int32_t* mode = GameFlow_pObjectVar<int32_t>(manager, IfVar("mi_GaugeMode")))
+        *mode = value;
+}
+
+void fn_SyncHeroGauges(OBJ_tdst_GameObject* manager, int32_t immediate)
+{
+    fn_RefreshInterface(manager, immediate);
+}
+
 void fn_ActivateInterface(OBJ_tdst_GameObject* manager)
 {
     Interface_OnManager(manager,

@@ -41,7 +41,7 @@ inline constexpr uint32_t SavePoint_C_Paths = 4;
 inline constexpr SCR_tdst_Var SequenceManager_Vars[] = {
     {"mo_Spawners", 4, SCR_C_Object, SavePoint_C_Spawners},
     {"mf_Progress", 16, SCR_C_Float},
-    {"mf_SpawnerProgress", 20, SCR_C_Float, SavePoint_C_Spawners},
+    {"mf_SpawnerProgress", 20, SCR_C_Float, SavePoint_C_Spawners, 1},
     {"mi_SpawnerCount", 36, SCR_C_Int},
     {"mo_Stage6B", 40, SCR_C_Object},
     {"mi_VisionTens", 44, SCR_C_Int},
@@ -55,7 +55,7 @@ inline constexpr SCR_tdst_Var SequenceManager_Vars[] = {
     {"mi_StartEvent", 108, SCR_C_Int, 1, 0, 0xffffffff},
     {"mi_Started", 112, SCR_C_Int},
     {"mi_GrowthStep", 116, SCR_C_Int},
-    {"mf_PathDelays", 120, SCR_C_Float, SavePoint_C_Paths},
+    {"mf_PathDelays", 120, SCR_C_Float, SavePoint_C_Paths, 1},
     {"mi_StartAtLoad", 140, SCR_C_Int},
     {"mi_FlagWord", 144, SCR_C_Int},
     {"mi_VisionUnits", 148, SCR_C_Int},

@@ -1,5 +1,7 @@
 // The Sector model's variables (trigger volumes that register with the
-// Sector_Manager). Arrays are plain runs of elements at their offsets.
+// Sector_Manager). The delays and the restore sounds are script arrays (a
+// count word, then the elements); the other arrays are plain runs of
+// elements at their offsets.
 #pragma once
 
 #include "SCRvars.h"
@@ -49,12 +51,12 @@ inline constexpr SCR_tdst_Var Sector_Vars[] = {
     {"mi_HeroIdleSet", 196, SCR_C_Int},
     {"mi_CompanionNoFight", 204, SCR_C_Int},
     {"mi_ActionKind", 208, SCR_C_Int},
-    {"mf_Delays", 212, SCR_C_Float, Sector_C_MaxTargets},
+    {"mf_Delays", 212, SCR_C_Float, Sector_C_MaxTargets, 1},
     {"mi_FirstCondition", 316, SCR_C_Int},
     {"mi_OneShot", 320, SCR_C_Int},
     {"mi_Checkpoint", 324, SCR_C_Int},
     {"mi_LeaveKinds", 332, SCR_C_Int, Sector_C_MaxTargets},
-    {"ms_RestoreSounds", 432, SCR_C_Int, Sector_C_RestoreSounds},
+    {"ms_RestoreSounds", 432, SCR_C_Int, Sector_C_RestoreSounds, 1},
     {"mk_OwnerKey", 456, SCR_C_Int, 1, 0, 0xFFFFFFFFu},
     {"mi_ActorFilter", 460, SCR_C_Int},
     {"mi_StartCheckpoint", 464, SCR_C_Int},

@@ -16,7 +16,7 @@ void fn_SetHeroIdleSet(OBJ_tdst_GameObject* hero, int32_t set)
     if (!v || set < FirstIdleSet || set > LastIdleSet)
         return;
     HERO_INT(v, "mi_IdleSet") = set;
-    HERO_INT(v, "mi_IdleSequenceIndex") = 0;
-    HERO_INT(v, "mi_IdleSequenceStep") = 0;
-    HERO_INT(v, "mi_IdleSequenceRow") = 0;
+    HERO_INT(v, "mi_IdleStep") = 0;
+    HERO_INT(v, "mi_IdleRepeat") = 0;
+    HERO_INT(v, "mi_IdleStarted") = 0;
 }

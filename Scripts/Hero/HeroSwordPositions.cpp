@@ -40,7 +40,7 @@ void SetSwordInHand(char* v, int32_t value)
 {
     HERO_INT(v, "mi_SwordInHand") = value;
     // The enemies read the stance at its own place.
-    HERO_INT(v, "mi_SwordInHandCombat") = value;
+    HERO_INT(v, "mi_SwordInHand") = value;
 }
 
 // The current weapon becomes the weapon of slot 0 (hit zone and trail).

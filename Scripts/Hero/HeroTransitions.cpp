@@ -159,7 +159,7 @@ void fn_TransitionToMovement(OBJ_tdst_GameObject* hero, int32_t move, int32_t tr
     // The movement table has three rows: wait, walk, run.
     if (index < 0 || index >= MoveRows)
         index = 0;
-    HERO_INT(v, "mi_MoveMode") = mode;
+    HERO_INT(v, "mi_GroundMoveMode") = mode;
     HERO_INT(v, "mi_MoveIndex") = index;
     HERO_INT(v, "mi_PrevMoveIndex") = transition == SheatheTransition ? 0 : NoMoveIndex;
     HERO_VEC(v, "mv_WantedSight") = Sight(hero);
@@ -338,7 +338,7 @@ void fn_TransitionToAttack(OBJ_tdst_GameObject* hero, int32_t action)
     if (!swordInHand)
     {
         fn_SendCompanionMessage(hero, 330, nullptr);
-        HERO_FLOAT(v, "mt_SwordToggleTime") = AI_TIMEGetTime();
+        HERO_FLOAT(v, "mt_SwordToggle") = AI_TIMEGetTime();
     }
     if (action == 454 || action == 455 || action == 598)
     {

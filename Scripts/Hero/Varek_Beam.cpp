@@ -252,7 +252,7 @@ bool Jump(const Beam& b)
         Place(HangMarker, p);
         MATH_tdst_Vector target = Sub(p, Scaled(b.V(HeroVar("mv_LedgeDirection")), offset.y));
         target.z = p.z - offset.z;
-        b.V(HeroVar("mv_JumpTarget")) = target;
+        b.V(HeroVar("mv_JumpAimPoint")) = target;
     }
     fn_TransitionToFall(b.hero, action, 1, toHang, -2, 0, 0, 0);
     return true;

@@ -50,7 +50,7 @@ void Search(OBJ_tdst_GameObject* hero, char* v, bool second)
 {
     Hero_b_RefreshRefs(g_Refs, &g_ul_Stamp);
     const MATH_tdst_Vector pos = Edge_st_Position(hero), sight = Edge_st_Sight(hero);
-    MATH_tdst_Vector& result = HERO_VEC(v, "mv_JumpTarget");
+    MATH_tdst_Vector& result = HERO_VEC(v, "mv_JumpAimPoint");
     result = second ? Far : MATH_tdst_Vector{pos.x, pos.y, pos.z - 100.0f};
     float bestGrab = NoneYet, bestLanding = NoneYet, reference = second ? -100000.0f : result.z;
     const float minDistance = HERO_FLOAT(v, "mf_JumpMinDistance");

@@ -129,7 +129,7 @@ struct Ground
     bool SwordInHand() const { return I(HeroVar("mi_SwordInHand")) != 0; }
     int32_t& MoveIndex() const { return I(HeroVar("mi_MoveIndex")); }
     int32_t& PrevMoveIndex() const { return I(HeroVar("mi_PrevMoveIndex")); }
-    int32_t& Mode() const { return I(HeroVar("mi_MoveMode")); }
+    int32_t& Mode() const { return I(HeroVar("mi_GroundMoveMode")); }
     MATH_tdst_Vector& Target() const { return V(HeroVar("mv_OrientationTarget")); }
     bool WalkingTo() const { return I(HeroVar("mi_WalkToActive")) != 0; }
 
@@ -412,7 +412,7 @@ void StartMoveAction(const Ground& g)
     {
         g.F(HeroVar("mf_IdleDelay")) = 10.0f;
         if (g.SwordInHand())
-            g.F(HeroVar("mt_IdleStart")) = Now();
+            g.F(HeroVar("mt_IdleStartTime")) = Now();
         g.ResetIdle();
     }
 }
@@ -557,7 +557,7 @@ int32_t Jump(const Ground& g)
 
     MATH_tdst_Vector point;
     fn_vFindHangPointAhead(g.hero, &point, -0.5f, 1.5f, 2.5f, 3.2f);
-    MATH_tdst_Vector& jumpTarget = g.V(HeroVar("mv_JumpTarget"));
+    MATH_tdst_Vector& jumpTarget = g.V(HeroVar("mv_JumpAimPoint"));
     if (!IsFar(point))
     {
         toHang = 1;
@@ -709,7 +709,7 @@ bool SwordInHand(const Ground& g)
     toggle = Now();
     g.ResetIdle();
     // The idle sequence may begin at once.
-    g.F(HeroVar("mt_IdleStart")) = Now() - g.F(HeroVar("mf_IdleDelay"));
+    g.F(HeroVar("mt_IdleStartTime")) = Now() - g.F(HeroVar("mf_IdleDelay"));
     g.Mode() = g.OnSpecialGround() ? SpecialMaterialMode : 0;
     g.StartAction(g.TableAction(g.MoveIndex(), g.Mode()));
     return false;

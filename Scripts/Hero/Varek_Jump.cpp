@@ -199,7 +199,7 @@ bool ReachTarget(const Air& a)
     }
     fn_AttachToCarrier(a.hero, edge);
     StopMoving(a.hero);
-    AI_OBJSetPos(a.hero, &a.V(HeroVar("mv_JumpTarget")));
+    AI_OBJSetPos(a.hero, &a.V(HeroVar("mv_JumpAimPoint")));
     const MATH_tdst_Vector hang = a.V(HeroVar("mv_HangPoint"));
     MATH_tdst_Vector probe = Add(hang, Scaled(Edge_st_Sight(a.hero), 0.1f));
     probe.z += 0.5f;

@@ -83,7 +83,7 @@ int32_t Varek_JumpToTarget()
     HERO_VEC(v, "mv_FallStartPosition") = pos;
     HERO_FLOAT(v, "mt_AirStartTime") = AI_TIMEGetTime();
     if (HERO_INT(v, "mi_JumpToHang"))
-        AI_DYNJumpToTarget(hero, &HERO_VEC(v, "mv_JumpTarget"), HERO_FLOAT(v, "mf_JumpHeight"));
+        AI_DYNJumpToTarget(hero, &HERO_VEC(v, "mv_JumpAimPoint"), HERO_FLOAT(v, "mf_JumpHeight"));
     HERO_INT(v, "mi_BehaviourClass") = AirClass;
     HERO_INT(v, "mi_State") = FallState;
     fn_PlayExpression(hero, 0, 0.5f);

@@ -127,7 +127,7 @@ void Place(OBJ_tdst_GameObject* hero, char* v, int32_t step, float t)
 int32_t MovementActionForStick(OBJ_tdst_GameObject* hero, char* v)
 {
     const int32_t index = std::clamp(fn_iGetMovementActionBasedOnJoy(hero, HERO_FLOAT(v, "mf_StickMagnitude")), 0, 2);
-    const int32_t mode = std::clamp(HERO_INT(v, "mi_MoveMode"), 0, 2);
+    const int32_t mode = std::clamp(HERO_INT(v, "mi_GroundMoveMode"), 0, 2);
     return HERO_INT(v, "mi_MoveActions", static_cast<uint32_t>(index + 3 * mode));
 }
 

@@ -66,7 +66,7 @@ void BackToGround(OBJ_tdst_GameObject* hero, char* v)
     HERO_FLOAT(v, "mf_HorizontalSpeed") = 0.0f;
     AI_COLActivateZones(hero, 0x13, 0);
     AI_DYNChangeFlags(hero, KnockedFlag, 0);
-    const int32_t mode = std::clamp(HERO_INT(v, "mi_MoveMode"), 0, 2);
+    const int32_t mode = std::clamp(HERO_INT(v, "mi_GroundMoveMode"), 0, 2);
     const int32_t action = HERO_INT(v, "mi_MoveActions", static_cast<uint32_t>(std::clamp(move, 0, 2) + 3 * mode));
     fn_StartActionWithState(hero, AI_pst_FunctionOfKey(Hero_C_Key_Varek_MainState), action, 3, 1031);
     fn_SetReferenceBlendMode(hero, 1, 10.0f, 0.5f);

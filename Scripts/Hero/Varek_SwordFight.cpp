@@ -293,7 +293,7 @@ bool Leave(const Fight& f)
     {
         AI_ACTSetSecondaryAction(f.hero, 437);
         f.I("mi_SwordInHand") = 0;
-        f.I("mi_SwordInHandCombat") = 0;
+        f.I("mi_SwordInHand") = 0;
         const int32_t category = HeroCombat_i_HitCategory(HeroCombat_pst_Target(f.v));
         if (category != 2 && category != 3)
             fn_SendCompanionMessage(f.hero, 341, nullptr);

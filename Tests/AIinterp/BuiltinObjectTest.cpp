@@ -409,6 +409,13 @@ TEST_F(BuiltinObject, FlagWords)
     AI_OBJSetDrawMask(o, 0x106, 0x2);
     Call(o, 8177, {Int(0x108), Int(0x100)});
     EXPECT_EQ(visual->ul_DrawMask, 0x1u | 0x4 | 0x8);
+    // The visual's flag byte: clear wins too; an object without a visual
+    // has none to change.
+    visual->uc_Flags = 0x41;
+    AI_OBJSetVisualFlags(o, 0x8 | 0x2, 0x40 | 0x2);
+    EXPECT_EQ(visual->uc_Flags, 0x1 | 0x8);
+    AI_OBJSetVisualFlags(MakeInWorld(0), 0x8, 0);
+    AI_OBJSetVisualFlags(nullptr, 0x8, 0);
 
     // The first collision object's flag 0x2 answers 2.
     EXPECT_EQ(AI_OBJTestFirstCobFlag(o), 0);

@@ -2,6 +2,7 @@
 // visuals and skeletons, shared graphic objects, material overrides,
 // modifiers switched off by type, water references and the wind; both call
 // forms.
+#include "AIfunctions_mdf.h"
 #include "AIfunctions_objvisual.h"
 #include "ANImain.h"
 #include "ANIstruct.h"
@@ -243,6 +244,44 @@ TEST_F(BuiltinObjectVisual, ModifiersDisabledByTypeAndSoundZonesStopped)
     OBJ_tdst_GameObject* r = Make();
     Call(o, 8482, Obj(r));
     EXPECT_EQ(static_cast<MDF_tdst_Water*>(water->p_Data)->pst_Reference, r);
+}
+
+// Flag 1 sets the disabled bit, 0 clears it: every modifier of the type or
+// the n-th of it; a sound zone switched back on starts afresh.
+TEST_F(BuiltinObjectVisual, ModifiersOfATypeSwitchedAllOrTheNthAndASoundZoneRestarts)
+{
+    OBJ_tdst_GameObject* o = Make();
+    MDF_tdst_Modifier *first = nullptr, *second = nullptr, *water = nullptr;
+    Add<MDF_tdst_ParticleGenerator>(o, 23, &first)->ul_Id = 41;
+    Add<MDF_tdst_Water>(o, 11, &water);
+    Add<MDF_tdst_ParticleGenerator>(o, 23, &second)->ul_Id = 7;
+    AI_MDFEnableByType(o, 23, 1, 1);
+    EXPECT_FALSE(first->ul_Flags & MDF_C_Flag_Disabled);
+    EXPECT_TRUE(second->ul_Flags & MDF_C_Flag_Disabled);
+    AI_MDFEnableByType(o, 23, -1, 1);
+    EXPECT_TRUE(first->ul_Flags & MDF_C_Flag_Disabled);
+    EXPECT_FALSE(water->ul_Flags & MDF_C_Flag_Disabled);
+    AI_MDFEnableByType(o, 23, 0, 0);
+    EXPECT_FALSE(first->ul_Flags & MDF_C_Flag_Disabled);
+    EXPECT_TRUE(second->ul_Flags & MDF_C_Flag_Disabled);
+    AI_MDFEnableByType(o, -1, -1, 1);
+    EXPECT_TRUE(water->ul_Flags & MDF_C_Flag_Disabled);
+
+    MDF_tdst_Modifier* zone = nullptr;
+    Add<MDF_tdst_SoundZone>(o, 15, &zone)->l_Play = 12;
+    static_cast<MDF_tdst_SoundZone*>(zone->p_Data)->ul_Flags = 0xFF;
+    g_Playing = 12;
+    AI_MDFEnableByType(o, 15, -1, 1);
+    EXPECT_TRUE(g_Stopped.empty()) << "disabling leaves the zone as it is";
+    AI_MDFEnableByType(o, 15, -1, 0);
+    EXPECT_FALSE(zone->ul_Flags & MDF_C_Flag_Disabled);
+    EXPECT_EQ(g_Stopped, std::vector<int32_t>{12});
+    EXPECT_EQ(static_cast<MDF_tdst_SoundZone*>(zone->p_Data)->ul_Flags, 0xFFu & ~0x61u);
+    // Enabled again while on: no restart.
+    g_Stopped.clear();
+    AI_MDFEnableByType(o, 15, -1, 0);
+    EXPECT_TRUE(g_Stopped.empty());
+    AI_MDFEnableByType(nullptr, 15, -1, 0);
 }
 
 class FixedWind : public MDF_WindSlot

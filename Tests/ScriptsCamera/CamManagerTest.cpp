@@ -412,6 +412,11 @@ TEST_F(CamManager, TheOptionWordUnpacksIntoTheThreeCameraOptions)
         EXPECT_EQ(State("mi_InvertHorizontal"), c.horizontal) << c.word;
         EXPECT_EQ(State("mi_InsertFrequency"), c.frequency) << c.word;
     }
+    // The camera's insert values follow the frequency of the word.
+    State("mi_OptionWord") = 1;
+    fn_LoadCameraOptions(m_Manager);
+    EXPECT_EQ(Cam<float>("mf_InsertWeight"), 0.25f);
+    EXPECT_EQ(Cam<float>("mf_InsertChance"), 0.175f);
 }
 
 TEST_F(CamManager, APathKeepingTheModeRestoresTheZoneFocalOncePerPath)

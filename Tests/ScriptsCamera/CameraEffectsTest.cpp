@@ -274,7 +274,7 @@ TEST_F(CameraRequests, TheHeroCloseUpNeedsAHeroReadyForItAndAFreeCamera)
         SCOPED_TRACE(c.name);
         m_Bench->Calls.clear();
         HeroI("mi_BehaviourClass") = c.heroClass;
-        HeroI("mi_SwordInHandCombat") = c.sword;
+        HeroI("mi_SwordInHand") = c.sword;
         Cam<int32_t>("mi_SavedModePending") = c.pending;
         Cam<int32_t>("mi_SequenceType") = 0;
         fix::ScriptBench::SetTrack(m_Camera, 2, c.pathState ? Camera_C_Key_Camera_Mode4 : Camera_C_Key_Camera_ZoneFollow);

@@ -1,11 +1,21 @@
 // The Scripted Path: its saved word under the owner key, its start, and its
 // playing state (start pass, music sync, skip, end).
+#include "ACTstruct.h"
+#include "AIfunctions_act.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_fact.h"
 #include "AIfunctions_msg.h"
 #include "AIfunctions_wor.h"
+#include "AIfunctions_obj.h"
+#include "CameraProcs.h"
+#include "ANIstruct.h"
 #include "CinematicBench.h"
+#include "OBJgameobject.h"
+#include "OBJstruct.h"
+#include "ScriptedPathPrivate.h"
 #include "ScriptedPathProcs.h"
+
+#include <cstddef>
 
 namespace
 {
@@ -261,6 +271,66 @@ TEST_F(ScriptedPath, APlayedPathDoesNotTakeTheCameraAgain)
         EXPECT_EQ(PathVar<int32_t>(path, "mb_PathPending"), c.pending);
         EXPECT_EQ(Mgr<Ptr32<OBJ_tdst_GameObject>>("mk_ScriptedPath").Get() == path, c.managerHasIt);
     }
+}
+
+// A spawner's arrival: its actor takes the slot and stands at the slot's
+// start waypoint; a played cinematic does not start again.
+TEST_F(ScriptedPath, AnArrivalCinematicPlacesItsActorsAndPlaysOnce)
+{
+    OBJ_tdst_GameObject* path = Path();
+    OBJ_tdst_GameObject* actor = m_Bench->Plain(0x0E02C1F3);
+    OBJ_tdst_GameObject* waypoint = m_Bench->Plain(0x0E02C1F4);
+    const MATH_tdst_Vector at{3.0f, -2.0f, 1.5f};
+    AI_OBJSetPos(waypoint, &at);
+    PathVar<Ptr32<OBJ_tdst_GameObject>>(path, "mo_StartWaypoints", 4) = waypoint;
+    fn_SetCinematicSlotActor(path, 4, actor);
+    EXPECT_EQ(PathVar<Ptr32<OBJ_tdst_GameObject>>(path, "mo_Actors", 4).Get(), actor);
+    EXPECT_EQ(PathVar<int32_t>(path, "mb_SlotUsed", 4), 1);
+    EXPECT_EQ(PathVar<int32_t>(path, "mb_SlotUsed", 3), 0);
+    const MATH_tdst_Vector pos = fn_GetCinematicSlotPos(path, 4);
+    EXPECT_EQ(pos.x, 3.0f);
+    EXPECT_EQ(pos.z, 1.5f);
+    EXPECT_EQ(fn_GetCinematicSlotPos(path, 3).x, 0.0f);
+    fn_SetCinematicSlotActor(path, 10, actor);
+    EXPECT_TRUE(Logged("AI Error: Invalid Index used for the Scripted Path"));
+
+    fn_SetCinematicPlayed(path);
+    fn_StartScriptedPath(path, nullptr);
+    EXPECT_EQ(PathVar<int32_t>(path, "mb_PathPending"), 0);
+}
+
+// A kit of two actions that outlives the objects given it.
+struct TwoActionKit
+{
+    ACT_tdst_ActionKit Kit{2, 100, nullptr};
+    Ptr32<ACT_tdst_Action> Slots[2];
+};
+static_assert(offsetof(TwoActionKit, Slots) == sizeof(ACT_tdst_ActionKit));
+
+// The cinematic's actor plays the source's actions; the restore at the
+// path's end gives it its own back.
+TEST_F(ScriptedPath, AnActorTakesTheSourcesActionsAndHasItsOwnBackAtTheEnd)
+{
+    static ACT_tdst_Action own{}, given{};
+    own.uw_RefCount = given.uw_RefCount = 100;
+    static TwoActionKit actorKit, sourceKit;
+    actorKit.Slots[0] = actorKit.Slots[1] = &own;
+    sourceKit.Slots[1] = &given;
+    OBJ_tdst_GameObject* actor = m_Bench->Plain(0x0E02C1F5);
+    OBJ_tdst_GameObject* source = m_Bench->Plain(0x0E02C1F6);
+    for (auto [o, kit] : {std::pair{actor, &actorKit}, std::pair{source, &sourceKit}})
+    {
+        OBJ_ChangeIdentityFlags(o, o->ul_IdentityFlags | OBJ_C_IdentityFlag_Anims, o->ul_IdentityFlags);
+        ASSERT_NE(OBJ_pst_GetAnim(o), nullptr);
+        OBJ_pst_GetAnim(o)->pst_ActionKit = &kit->Kit;
+    }
+    Path_TakeActionKit(actor, source, 3, 3);
+    EXPECT_EQ(actorKit.Slots[0].Get(), &own) << "a slot the source leaves empty keeps the actor's action";
+    EXPECT_EQ(actorKit.Slots[1].Get(), &given);
+    AI_ACTRestoreInitActions(actor);
+    EXPECT_EQ(actorKit.Slots[1].Get(), &own);
+    for (OBJ_tdst_GameObject* o : {actor, source})
+        OBJ_pst_GetAnim(o)->pst_ActionKit = nullptr;
 }
 
 TEST_F(ScriptedPath, ActorSlotsStopAtTen)

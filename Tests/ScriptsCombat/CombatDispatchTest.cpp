@@ -71,7 +71,7 @@ protected:
         return o;
     }
     static constexpr SCR_tdst_Var StubVars[] = {
-        {"f76", 76, SCR_C_Float}, {"f120", 120, SCR_C_Float}, {"i1364", 1364, SCR_C_Int}};
+        {"f76", 76, SCR_C_Float}, {"f120", 120, SCR_C_Float}, {"i1364", 1364, SCR_C_Int}, {"o1860", 1860, SCR_C_Object}};
     // Each stub owns its own model: the shared ones are handed back before
     // the bench frees them.
     void TearDown() override
@@ -421,6 +421,13 @@ TEST_F(CombatDispatch, AimPositionByModelAndZeroForTheRest)
     OBJ_tdst_GameObject* orvane = Of(Enemy_C_ModelOrvane);
     AI_OBJSetPos(bird, &at);
     AI_OBJSetPos(orvane, &at);
+    // The companion is aimed at through what she holds.
+    OBJ_tdst_GameObject* companion = Of(Enemy_C_ModelCompanion);
+    OBJ_tdst_GameObject* held = m_Bench->Plain(m_NextKey++);
+    const MATH_tdst_Vector heldAt{7, 8, 9};
+    AI_OBJSetPos(held, &heldAt);
+    AI_OBJSetPos(companion, &at);
+    *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(fix::ScriptBench::Vars(companion), StubVars[3]) = held;
     struct Case
     {
         OBJ_tdst_GameObject* actor;
@@ -433,6 +440,8 @@ TEST_F(CombatDispatch, AimPositionByModelAndZeroForTheRest)
         {orvane, at, nullptr},
         {Of(Enemy_C_ModelSornKomodo), {0, 0, 0}, "AI Error: Unknown actor model to use"},
         {nullptr, {0, 0, 0}, "Invalid Actor"},
+        {Of(Enemy_C_ModelCompanion), {0, 0, 0}, nullptr},
+        {companion, {7, 8, 9}, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -507,7 +516,7 @@ TEST_F(HeroCombatQueries, SwordStanceNeedsTheClassAndTheSword)
 {
     H<int32_t>("mi_BehaviourClass") = 3;
     EXPECT_EQ(fn_bIsHeroInSwordStance(m_Varek), 0);
-    H<int32_t>("mi_SwordInHandCombat") = 1;
+    H<int32_t>("mi_SwordInHand") = 1;
     EXPECT_EQ(fn_bIsHeroInSwordStance(m_Varek), 1);
     H<int32_t>("mi_BehaviourClass") = 4;
     EXPECT_EQ(fn_bIsHeroInSwordStance(m_Varek), 0);

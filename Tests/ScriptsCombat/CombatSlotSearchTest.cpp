@@ -87,15 +87,30 @@ TEST_F(CombatSlotSearch, AnAttackerTakesTheSlotOfItsSide)
     EXPECT_EQ(Float("mf_SlotFirstTakenTime", 0), 100.0f);
 }
 
-TEST_F(CombatSlotSearch, ATakenSlotSendsItToTheNeighbourItStandsNearer)
+TEST_F(CombatSlotSearch, ATakenSlotSendsItToTheNeighbourWhoseDirectionLiesNearerItsPosition)
 {
-    // Away from the origin: the side is measured from the hero, not the
-    // world's centre (there, slot 0's direction lies nearer).
-    HeroAt(100.0f, 0.0f);
-    OBJ_tdst_GameObject* other = Actor();
-    Take(1, other);
-    EXPECT_EQ(Search(From(120.0f)), 2);
-    EXPECT_EQ(Owner(1), other);
+    // Equal walks from sector 1 to slots 0 (back) and 2 (forward): the
+    // attacker's own position is measured against the two direction
+    // vectors, wherever the hero stands.
+    const struct
+    {
+        float heroX;
+        int32_t slot;
+    } cases[] = {{100.0f, 0}, {-100.0f, 2}};
+    for (const auto& c : cases)
+    {
+        for (int32_t j = 0; j < 4; j++)
+            Take(j, nullptr, 0.0f);
+        HeroAt(c.heroX, 0.0f);
+        OBJ_tdst_GameObject* other = Actor();
+        Take(1, other);
+        EXPECT_EQ(Search(From(120.0f)), c.slot) << c.heroX;
+        EXPECT_EQ(Owner(1), other);
+    }
+    for (int32_t j = 0; j < 4; j++)
+        Take(j, nullptr, 0.0f);
+    Take(1, Actor());
+    Take(2, Actor());
     // From sector 2, with slots 1 and 2 taken: slot 3 one step forward
     // beats slot 0 two steps back.
     EXPECT_EQ(Search(From(250.0f)), 3);

@@ -119,8 +119,12 @@ protected:
     }
     static constexpr const SCR_tdst_Var& Actor_Var(std::string_view name) { return SCR_Var(Actor_Vars, name); }
 
-    static constexpr SCR_tdst_Var StubVars[] = {
-        {"f76", 76, SCR_C_Float}, {"f120", 120, SCR_C_Float}, {"i1364", 1364, SCR_C_Int}};
+    // The stub model's buffer reaches the SornMan's spawner word: a SornMan
+    // built from its own table and given this model is read through it.
+    static constexpr SCR_tdst_Var StubVars[] = {{"f76", 76, SCR_C_Float},
+                                                {"f120", 120, SCR_C_Float},
+                                                {"i1364", 1364, SCR_C_Int},
+                                                {"o1804", 1804, SCR_C_Object}};
     OBJ_tdst_GameObject* m_Registry = nullptr;
     std::map<uint32_t, AI_tdst_Model*> m_Models;
     std::vector<std::pair<AI_tdst_Instance*, AI_tdst_Model*>> m_Swapped;

@@ -294,6 +294,41 @@ TEST_F(ScriptLayer, AProcedureRestoresTheCallersContextOnEveryPath)
     AI_ResetContext();
 }
 
+// A model whose buffer ends before ActorVars' vector and slots: level data
+// may hand a routine of the actor model such an object.
+constexpr SCR_tdst_Var SmallVars[] = {
+    {"mi_State", 0, SCR_C_Int, 1, 0, 1000},
+    {"mf_Speed", 4, SCR_C_Float},
+    {"mi_Last", 8, SCR_C_Int, 1, 0, 77},
+};
+
+TEST_F(ScriptLayer, AProcedureNeverReachesPastItsTargetsBuffer)
+{
+    fix::ScriptBench bench;
+    OBJ_tdst_GameObject* small = bench.Object(0x0d000003, SmallVars);
+    OBJ_tdst_GameObject* actor = bench.Object(0x0d000004, ActorVars);
+    for (OBJ_tdst_GameObject* o : {small, actor})
+    {
+        SCR_tdst_ProcGuard guard(o);
+        ASSERT_TRUE(guard);
+        // Element 4 of the slots ends at byte 40; the small buffer ends at 12.
+        const bool inside = o == actor;
+        Ptr32<OBJ_tdst_GameObject>* slot = SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(guard.Vars(), VarSlots, 4);
+        EXPECT_EQ(reinterpret_cast<char*>(slot) == guard.Vars() + 36, inside);
+        *slot = actor;
+        MATH_tdst_Vector& target = *SCR_pVar<MATH_tdst_Vector>(guard.Vars(), SCR_Var(ActorVars, "mv_Target"));
+        // Outside the buffer reads give zeroes and writes land nowhere.
+        if (!inside)
+        {
+            EXPECT_EQ(target.x, 0.0f);
+        }
+        target = {1, 2, 3};
+        EXPECT_EQ(*SCR_pVar<int32_t>(guard.Vars(), VarState), 1000);
+    }
+    EXPECT_EQ(*SCR_pVar<int32_t>(fix::ScriptBench::Vars(small), SCR_Var(SmallVars, "mi_Last")), 77);
+    AI_ResetContext();
+}
+
 TEST(ScriptVars, TheOverlapCheckNamesTheFirstClashingRowAndAccessorsFollowTheTable)
 {
     EXPECT_EQ(SCR_i_FirstOverlap(ActorVars, 4), -1);

@@ -131,3 +131,9 @@ void fnv_Face_Now(OBJ_tdst_GameObject* copy, OBJ_tdst_GameObject*, const MATH_td
 {
     AI_ReportBuiltin("fnv_Face_Now", copy, {point->x, point->y, point->z});
 }
+
+// The projectile's trails switched on or off: recorded, in order with its sounds.
+void AI_MDFEnableByType(OBJ_tdst_GameObject* object, int32_t type, int32_t index, int32_t disable)
+{
+    AI_ReportBuiltin("AI_MDFEnableByType", object, {double(type), double(index), double(disable)});
+}

@@ -1,7 +1,9 @@
 // The interaction answers: the SornMan's, the SornBird's and the
 // SornKomodo's.
 #include "EnemyModels.h"
+#include "SornManBehaviours.h"
 #include "SornManBench.h"
+#include "SornManProcs.h"
 
 namespace
 {
@@ -73,19 +75,20 @@ TEST_F(SornManInteraction, ReactionByModeChargeAndFacing)
     EXPECT_EQ(fn_GetInteractionReaction(bare), -1);
 }
 
-TEST_F(SornManInteraction, FrozenStatusAfterOneSecond)
+// Frozen is a time-factor request in force: the word the stack counts on.
+TEST_F(SornManInteraction, FrozenWhileATimeFactorRequestIsInForce)
 {
-    struct Case
-    {
-        float frozen;
-        int32_t dissolved, answer;
-    };
-    for (const Case c : {Case{0.5f, 1, 0}, Case{1.0f, 1, 1}, Case{3.0f, 0, 0}})
+    for (const int32_t dissolved : {0, 1})
     {
         OBJ_tdst_GameObject* sm = SornMan();
-        Float(sm, "mf_FrozenTime") = c.frozen;
-        Int(sm, "mi_Dissolved") = c.dissolved;
-        EXPECT_EQ(fn_AcceptInteraction(sm, m_Hero, C_ActorInteraction_Frozen_Status), c.answer) << c.frozen;
+        Int(sm, "mi_Dissolved") = dissolved;
+        EXPECT_EQ(fn_bIsFrozen(sm), 0);
+        EXPECT_EQ(fn_AcceptInteraction(sm, m_Hero, C_ActorInteraction_Frozen_Status), 0);
+        fn_PushTimeFactor(sm, 5.0f, 0.0f);
+        EXPECT_EQ(fn_bIsFrozen(sm), 1);
+        EXPECT_EQ(fn_AcceptInteraction(sm, m_Hero, C_ActorInteraction_Frozen_Status), dissolved);
+        fn_ClearTimeFactors(sm);
+        EXPECT_EQ(fn_bIsFrozen(sm), 0);
     }
 }
 

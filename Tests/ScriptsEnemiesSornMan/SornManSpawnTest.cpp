@@ -3,6 +3,8 @@
 #include "SCRguard.h"
 #include "SornManBench.h"
 
+#include <cstring>
+
 namespace
 {
 class SornManSpawn : public SornManBench
@@ -127,4 +129,21 @@ TEST_F(SornManSpawn, SuspendWithTheKillWordKillsAtOnce)
     fn_OnSpawnerSuspend(sm, SornMan_C_SuspendKillAll);
     EXPECT_EQ(Int(sm, "mi_Dead"), 1);
     EXPECT_EQ(Float(sm, "mt_DeathTime"), 85.0f);
+}
+
+TEST_F(SornManSpawn, HoldSetUpTakesTheSecondValueWordAsAnInteger)
+{
+    OBJ_tdst_GameObject* sm = SornMan();
+    AI_tdst_Message m{};
+    m.f_ValueA = 4.5f;
+    const int32_t value = 3;
+    std::memcpy(&m.f_ValueB, &value, sizeof value);
+    m.i_Param = 7;
+    m.st_VectorA = {2.6f, 0.0f, 0.0f};
+    fn_SetupHold(sm, &m);
+    EXPECT_EQ(Int(sm, "mi_HoldValue"), 3);
+    EXPECT_EQ(Int(sm, "mi_HoldParam"), 7);
+    EXPECT_EQ(Float(sm, "mt_HoldEnd"), 4.5f);
+    EXPECT_EQ(Int(sm, "mi_HoldAction"), 3);
+    EXPECT_EQ(Int(sm, "mi_HoldReady"), 1);
 }

@@ -11,6 +11,7 @@
 #include "HeroProcs.h"
 #include "HeroVars.h"
 #include "INOjoy.h"
+#include "InterfaceVars.h"
 #include "PCClock.h"
 #include "SCRguard.h"
 #include "SOUNDbinding.h"
@@ -197,7 +198,7 @@ void GameFlowTest::SetUp()
     m_Global = m_Bench->Object(GameFlow_C_GlobalKey, Global_Vars);
     m_Vcr = m_Bench->Object(GameFlow_C_VcrManagerKey, VcrManager_Vars);
     m_Hero = m_Bench->Object(Hero_C_Object, Hero_Vars);
-    m_Interface = m_Bench->Plain(GameFlow_C_InterfaceManagerKey);
+    m_Interface = m_Bench->Object(GameFlow_C_InterfaceManagerKey, Interface_Vars);
 }
 
 void GameFlowTest::TearDown()

@@ -5,6 +5,7 @@
 #include "GameFlowBench.h"
 #include "AIfunctions_msg.h"
 #include "GameFlowKeys.h"
+#include "InterfaceVars.h"
 #include "OBJstruct.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,7 @@ TEST_F(Vcr, ReleasingTheRewindActionEndsTheRewindOnThatFrame)
     Press(1u << 4);
     ASSERT_EQ(fn_StartRewind(m_Vcr, 0.0f, 1, 1), 1);
     VcrInt("mi_EffectId") = 7;
+    *SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_Interface), SCR_Var(Interface_Vars, "mi_GaugeMode")) = 3;
     Step();
     EXPECT_EQ(VcrInt("mi_Finished"), 0);
     m_Bench->Calls.clear();
@@ -132,9 +134,8 @@ TEST_F(Vcr, ReleasingTheRewindActionEndsTheRewindOnThatFrame)
     EXPECT_EQ(forced[0].Args, (std::vector<double>{2, 0xf0030004}));
     EXPECT_EQ(forced[1].Args, (std::vector<double>{2, 0xf0030002}));
     EXPECT_EQ(Calls("AI_VCRClearRecordedTime").size(), 1u);
-    ASSERT_EQ(Calls("fn_SetInterfaceState").size(), 1u);
-    EXPECT_EQ(Calls("fn_SetInterfaceState")[0].Object, m_Interface);
-    EXPECT_EQ(Calls("fn_SetInterfaceState")[0].Args, std::vector<double>{0});
+    // The rewind gauge is back in its normal mode.
+    EXPECT_EQ(*SCR_pVar<int32_t>(fix::ScriptBench::Vars(m_Interface), SCR_Var(Interface_Vars, "mi_GaugeMode")), 0);
     EXPECT_TRUE(Recorded());
     EXPECT_EQ(Track(2), nullptr);
     // The sound groups stopped and paused at the start stay so.

@@ -419,6 +419,25 @@ TEST_F(Interface, ChangesKeepTheDisplayOnThenTenSeconds)
     EXPECT_EQ(Var("mi_Changing"), 0);
 }
 
+// The hero's two calls: the counters copied and drawn at once, and the
+// rewind gauge's mode written into the manager.
+TEST_F(Interface, TheHeroSyncsTheGaugesAndSetsTheGaugeMode)
+{
+    Frame();
+    Hero("mi_RewindCharges") = 2;
+    Hero("mi_LifePoints") = 57;
+    fn_SyncHeroGauges(m_Manager, 1);
+    EXPECT_EQ(Var("mi_FullTanks"), 2);
+    EXPECT_EQ(Var("mi_Life"), 57);
+    EXPECT_FLOAT_EQ(GFX_OverlayGetCompValue(nullptr, 20, Interface_C_LifeBar), 0.57f);
+    for (int32_t mode : {3, 0})
+    {
+        fn_SetInterfaceState(m_Manager, mode);
+        EXPECT_EQ(Var("mi_GaugeMode"), mode);
+    }
+    fn_SetInterfaceState(m_Bench->Plain(0), 2);
+}
+
 TEST_F(Interface, CompanionGaugeFollowsHerCount)
 {
     OBJ_tdst_GameObject* companion = m_Bench->Plain(0);

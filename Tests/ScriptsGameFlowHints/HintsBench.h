@@ -3,6 +3,7 @@
 // pad, recorder and interface doubles that the tests set.
 #pragma once
 
+#include "AIinterp.h"
 #include "GameFlowBench.h"
 #include "HintVars.h"
 

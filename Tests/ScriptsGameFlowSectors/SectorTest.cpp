@@ -457,14 +457,14 @@ TEST_F(Checkpoints, ACheckpointCanClearTheRecordsAndSetsTheHerosIdleSet)
     OBJ_tdst_GameObject* s = Checkpoint();
     S<int32_t>(s, "mi_ClearFactory") = 1;
     S<int32_t>(s, "mi_HeroIdleSet") = 6;
-    Var<int32_t>(m_Hero, SCR_Var(Hero_Vars, "mi_IdleSequenceIndex")) = 9;
+    Var<int32_t>(m_Hero, SCR_Var(Hero_Vars, "mi_IdleStep")) = 9;
     Start(s);
     Place(m_Hero, Inside);
     m_Bench->Frame();
     m_Bench->Frame();
     EXPECT_FALSE(fix::ScriptBench::FactoryHolds(0x3d000999));
     EXPECT_EQ(Var<int32_t>(m_Hero, SCR_Var(Hero_Vars, "mi_IdleSet")), 6);
-    EXPECT_EQ(Var<int32_t>(m_Hero, SCR_Var(Hero_Vars, "mi_IdleSequenceIndex")), 0);
+    EXPECT_EQ(Var<int32_t>(m_Hero, SCR_Var(Hero_Vars, "mi_IdleStep")), 0);
 }
 
 TEST_F(Checkpoints, TheRestorePlacesTheHeroAtTheReachedCheckpoint)

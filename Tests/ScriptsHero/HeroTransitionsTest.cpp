@@ -59,7 +59,7 @@ TEST_F(HeroTransitions, ToMovementPicksTheRowFromTheStickAndTheModeFromTheSword)
         fn_TransitionToMovement(m_Hero, -1, c.Transition, 16, 4);
 
         EXPECT_EQ(Int("mi_MoveIndex"), 0) << "the wait row";
-        EXPECT_EQ(Int("mi_MoveMode"), c.Mode) << c.Sword << c.Material53 << c.Transition;
+        EXPECT_EQ(Int("mi_GroundMoveMode"), c.Mode) << c.Sword << c.Material53 << c.Transition;
         EXPECT_EQ(Int("mi_PrevMoveIndex"), c.PrevMoveIndex) << c.Transition;
         // Only the sword stance starts the idle timer.
         EXPECT_EQ(Float("mf_IdleDelay"), c.Mode == 1 ? 10.0f : 0.0f);
@@ -178,7 +178,7 @@ TEST_F(HeroTransitions, AnAttackWithoutTheSwordDrawsItAndAimsAtACloseTarget)
     EXPECT_EQ(Float("mt_GuardStart"), 10.0f);
     EXPECT_EQ(Int("mi_AttackSlot"), -1);
     EXPECT_EQ(Float("mf_AttackCountdown"), 15.0f);
-    EXPECT_EQ(Float("mt_SwordToggleTime"), 10.0f);
+    EXPECT_EQ(Float("mt_SwordToggle"), 10.0f);
     const auto message = Calls("fn_SendCompanionMessage");
     ASSERT_EQ(message.size(), 1u);
     EXPECT_EQ(message[0].Args, std::vector<double>{330});

@@ -170,6 +170,25 @@ TEST_F(HeroDeath, ChargesGrowThePowerBoundOnlyBelowTwiceTheCharges)
     EXPECT_EQ(g.Gauges.back(), 6);
 }
 
+// The grant is bounded by the tanks the hero owns and counts on the word
+// the free-fly switch clears: the words other routines write.
+TEST_F(HeroDeath, GrantFillsATankOfThoseOwnedAndCountsOnTheClearedWord)
+{
+    Int("mi_PowerTanks") = 4;
+    Int("mi_RewindCharges") = 3;
+    Int("mi_PowerUnitsMax") = 2;
+    Int("mi_SavedCounterE") = 0;
+    fn_GrantRewindCharge(m_Hero);
+    EXPECT_EQ(Int("mi_RewindCharges"), 4);
+    EXPECT_EQ(Int("mi_SavedCounterE"), 1);
+    // A full set of tanks feeds the power gauge instead.
+    Int("mi_PowerUnits") = 0;
+    fn_GrantRewindCharge(m_Hero);
+    EXPECT_EQ(Int("mi_RewindCharges"), 4);
+    EXPECT_EQ(Int("mi_PowerUnits"), 1);
+    EXPECT_EQ(Int("mi_SavedCounterE"), 2);
+}
+
 TEST_F(HeroDeath, DebugKey14LowersLifeToNoLessThanFive)
 {
     OBJ_tdst_GameObject* state = m_Bench->Object(GameFlow_C_GameStateKey, GameState_Vars);

@@ -471,14 +471,14 @@ TEST_F(HeroMovement, OnMaterial53GroundTheModeIs2AndTheWalkBlendFalls)
     Track(2, Hero_C_Key_Varek_MainState);
     g_Doubles.ChannelUsed = true;
     At<int32_t>(m_Hero, "mi_SwordInHand") = 1;
-    At<int32_t>(m_Hero, "mi_MoveMode") = 1;
+    At<int32_t>(m_Hero, "mi_GroundMoveMode") = 1;
     Stick(0.6f); // a walk, whose blend target off the patch is 0.5
     for (const bool patch : {true, false})
     {
         At<int32_t>(m_Hero, "mi_OnMaterial53") = patch ? 1 : 0;
         At<float>(m_Hero, "mf_WalkBlend") = 0.3f;
         Frames(10);
-        EXPECT_EQ(Int("mi_MoveMode"), patch ? 2 : 1);
+        EXPECT_EQ(Int("mi_GroundMoveMode"), patch ? 2 : 1);
         EXPECT_EQ(Int("mi_MoveIndex"), 1);
         if (patch)
             EXPECT_LT(At<float>(m_Hero, "mf_WalkBlend"), 0.3f);

@@ -2,8 +2,6 @@
 #include "AIobject.h"
 
 #include "AIfunctions_grid.h"
-#include "AIfunctions_mdf.h"
-#include "AIfunctions_obj.h"
 #include "AIhook.h"
 #include "AImain.h"
 
@@ -15,16 +13,4 @@ void AI_OBJResetCurrent() {}
 void AI_GRIDSetOverwriteBlocked(int32_t on)
 {
     AI_ReportBuiltin("AI_GRIDSetOverwriteBlocked", nullptr, {double(on)});
-}
-
-// The display keeps no per-object visual flags yet.
-void AI_OBJSetVisualFlags(OBJ_tdst_GameObject* object, int32_t set, int32_t clear)
-{
-    AI_ReportBuiltin("AI_OBJSetVisualFlags", object, {double(set), double(clear)});
-}
-
-// Modifiers keep no enable bit yet.
-void AI_MDFEnableByType(OBJ_tdst_GameObject* object, int32_t type, int32_t index, int32_t on)
-{
-    AI_ReportBuiltin("AI_MDFEnableByType", object, {double(type), double(index), double(on)});
 }

@@ -6,6 +6,7 @@
 #include "AIlog.h"
 #include "CombatManager.h"
 #include "CombatPrivate.h"
+#include "CreatureProcs.h"
 #include "EnemyModels.h"
 #include "HeroVars.h"
 #include "ObjectVars.h"
@@ -58,9 +59,13 @@ MATH_tdst_Vector fn_GetActorAimPosition(OBJ_tdst_GameObject* manager, OBJ_tdst_G
                           : nullptr;
         return Pos(aim);
     }
-    // The companion's own aim point is not kept yet: her position stands in.
+    // The enemies aim at what she holds (the origin when she holds nothing).
     if (Has(o, Enemy_C_ModelCompanion))
-        return Pos(o);
+    {
+        MATH_tdst_Vector held{};
+        fn_GetCompanionHeldObjectPos(o, &held);
+        return held;
+    }
     if (Has(o, Enemy_C_ModelSornMan))
         return fn_GetSornManAimPosition(o);
     if (Has(o, Enemy_C_ModelSornBird) || Has(o, Enemy_C_ModelOrvane))

@@ -136,11 +136,11 @@ void Search(OBJ_tdst_GameObject* manager, char* v, OBJ_tdst_GameObject* target, 
             fwd = (fwd + 1) % count;
             f++;
         }
-        // Equal walks: the side whose direction the attacker stands nearer
-        // to, measured from the main actor.
+        // Equal walks: the side whose direction vector lies nearer to the
+        // attacker's own position.
         const auto away = [&](int32_t j) {
             const MATH_tdst_Vector& dir = CMB_VEC(v, "mv_SlotDir", Combat_ul_Slot(j, m));
-            return Length(ox - dir.x, oy - dir.y, 0.0f);
+            return Length(p.x - dir.x, p.y - dir.y, p.z - dir.z);
         };
         k = f < b ? fwd : b < f ? back : (fwd != back && away(fwd) < away(back) ? fwd : back);
     }

@@ -96,7 +96,7 @@ int32_t fn_bIsHeroInSwordStance(OBJ_tdst_GameObject* hero)
     if (!g || !g.Vars())
         return 0;
     char* v = g.Vars();
-    return OneOf(HeroAt<int32_t>(v, "mi_BehaviourClass"), {3, 10}) && HeroAt<int32_t>(v, "mi_SwordInHandCombat") &&
+    return OneOf(HeroAt<int32_t>(v, "mi_BehaviourClass"), {3, 10}) && HeroAt<int32_t>(v, "mi_SwordInHand") &&
                    AI_ACTGetCurrentAction(g.pst_Object) != 243 &&
                    !OneOf(AI_ACTGetSecondaryAction(g.pst_Object), {437, 438})
                ? 1

@@ -57,7 +57,9 @@ inline constexpr SCR_tdst_Var Spawner_Vars[] = {
     {"mb_ExtraRules", 1404, SCR_C_Int, 1, 0, 0, "mi_WasStopped"},
     {"mf_StartTime", 1408, SCR_C_Float, 1, 0, 0, "mt_StartTime"},
     {"mf_CineParamE", 1412, SCR_C_Float, Spawner_C_CinematicEntries, 1},
-    {"mf_ListenerDelay", 1440, SCR_C_Float, Spawner_C_Listeners, 1},
+    // Two elements at 1440 with no count word: the word before them is the
+    // last cinematic value.
+    {"mf_ListenerDelay", 1440, SCR_C_Float, Spawner_C_Listeners},
     {"mi_CineParamD", 1452, SCR_C_Int, Spawner_C_CinematicEntries, 1},
     {"mo_ParentSpawner", 1480, SCR_C_Object, 1, 0, 0, "mo_ProgressListener"},
     {"mi_ListenerKind", 1484, SCR_C_Int, Spawner_C_Listeners, 1},

@@ -324,7 +324,7 @@ int32_t fn_AcceptInteraction(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* 
             return CancelStanding(self, v);
         return 0;
     case C_ActorInteraction_Frozen_Status:
-        return SM_FLOAT("mf_FrozenTime") >= 1.0f ? SM_INT("mi_Dissolved") : 0;
+        return SM_INT("mi_TimeFactorCount") >= 1 ? SM_INT("mi_Dissolved") : 0;
     case C_ActorInteraction_RetrieveStanding: {
         if (!charged)
         {

@@ -1,7 +1,9 @@
 // What the record, registry, behaviours, orders, time factors and tests
-// call of neighbours not built yet: the SornMan's movement, grid, weapon
-// and body-effect procedures, the model's services and the Combat_Manager's
-// stamps. Their placeholders (SornManPending.cpp) answer the neutral value.
+// call of their neighbours: the SornMan's movement, grid, weapon and
+// body-effect procedures, the model's services and the Combat_Manager's
+// stamps, each built in the file of its own part. The few that nothing
+// describes further keep a placeholder in SornManPending.cpp that answers
+// the neutral value.
 #pragma once
 
 #include "AIstruct.h"

@@ -321,7 +321,7 @@ int32_t fn_bIsAttackAction(OBJ_tdst_GameObject* sornMan, int32_t id)
 int32_t fn_bIsFrozen(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, 0);
-    return SM_FLOAT("mf_FrozenTime") > 0.0f;
+    return SM_INT("mi_TimeFactorCount") > 0;
 }
 
 int32_t fn_bIsBlockLimitReached(OBJ_tdst_GameObject* sornMan)

@@ -18,6 +18,7 @@
 #include "SornManPrivate.h"
 #include "SornManProcs.h"
 
+#include <bit>
 #include <cmath>
 
 namespace
@@ -225,7 +226,8 @@ void fn_SetupHold(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* message)
     SM_INT("mi_HoldReady") = 1;
     SM_FLOAT("mt_HoldEnd") = message->f_ValueA;
     SM_INT("mi_HoldParam") = message->i_Param;
-    SM_INT("mi_HoldValue") = static_cast<int32_t>(message->f_ValueB);
+    // The second value word holds an integer: its bits, not a conversion.
+    SM_INT("mi_HoldValue") = std::bit_cast<int32_t>(message->f_ValueB);
     SM_VEC("mv_HoldVector") = message->st_VectorB;
     SM_INT("mi_HoldAction") = static_cast<int32_t>(std::lround(message->st_VectorA.x));
 }

@@ -68,7 +68,9 @@ inline constexpr SCR_tdst_Var SornMan_Vars[] = {
     {"mi_OrderCount", 492, SCR_C_Int},
     {"mi_ZoneOrders", 496, SCR_C_Int, 1, 0, 0, "mi_NodeFlags"},
     {"mi_AnimItem", 504, SCR_C_Int},
-    {"mf_FrozenTime", 508, SCR_C_Float, 1, 0, 0, "mi_TimeFactorCount"},
+    // The time-factor requests in force; while there is one the actor counts
+    // as frozen (an integer word, read as such by every routine).
+    {"mi_TimeFactorCount", 508, SCR_C_Int},
     {"mf_SlotDistanceClass", 512, SCR_C_Float, 1, 0, 0, "mf_DepthBand"},
     {"mi_AttackerClassB", 516, SCR_C_Int},
     {"mf_Damage", 520, SCR_C_Float, 1, 0, 0, "mf_HitDamage"},

@@ -9,6 +9,7 @@
 #include "MDFcloth.h"
 #include "MDFmodifier.h"
 #include "MDFparticles.h"
+#include "MDFsound.h"
 #include "MDFtrail.h"
 #include "MDFverlet.h"
 #include "MDFvsprings.h"
@@ -22,6 +23,7 @@ enum : uint32_t
     c_Trail = 9,
     c_Chain = 10,
     c_Water = 11,
+    c_SoundZone = 15,
     c_Cloth = 18,
     c_Particles = 23,
     c_VertexSprings = 29,
@@ -237,6 +239,30 @@ void AI_MDFEnableTrails(OBJ_tdst_GameObject* o, int32_t id, int32_t on)
                      m->ul_Flags = on ? (m->ul_Flags & ~MDF_C_Flag_Disabled) : (m->ul_Flags | MDF_C_Flag_Disabled);
                      return false;
                  });
+}
+
+void AI_MDFEnableByType(OBJ_tdst_GameObject* o, int32_t type, int32_t index, int32_t disable)
+{
+    int32_t n = 0;
+    for (MDF_tdst_Modifier* m = ListOf(o); m; m = m->pst_Next)
+    {
+        // Type -1 takes the modifiers of every type.
+        if (type != -1 && (!m->pst_Type || m->pst_Type->ul_Type != static_cast<uint32_t>(type)))
+            continue;
+        if (index != -1 && n++ != index)
+            continue;
+        if (disable)
+        {
+            m->ul_Flags |= MDF_C_Flag_Disabled;
+            continue;
+        }
+        const bool wasDisabled = (m->ul_Flags & MDF_C_Flag_Disabled) != 0;
+        m->ul_Flags &= ~MDF_C_Flag_Disabled;
+        // A sound zone switched back on starts afresh, as if the listener
+        // had just come near.
+        if (wasDisabled && m->pst_Type && m->pst_Type->ul_Type == c_SoundZone)
+            MDF_SoundZone_Refresh(m);
+    }
 }
 
 OBJ_tdst_GameObject* AI_MDFClothGetTouchingObject(OBJ_tdst_GameObject* o)

@@ -35,8 +35,9 @@ void AI_MDFRopePushObjectPoint(OBJ_tdst_GameObject* object, MATH_tdst_Vector* im
 
 // Trails of the object and of its skeleton's bones (id -1: every trail).
 void AI_MDFEnableTrails(OBJ_tdst_GameObject* object, int32_t id, int32_t on);
-// The modifiers of a type on the object on or off: all of them (index -1) or the n-th.
-void AI_MDFEnableByType(OBJ_tdst_GameObject* object, int32_t type, int32_t index, int32_t on);
+// Flag 1 disables (bit 0x2000000), 0 enables the object's modifiers of the
+// type (-1: of every type): all of them (index -1) or the n-th of the type.
+void AI_MDFEnableByType(OBJ_tdst_GameObject* object, int32_t type, int32_t index, int32_t disable);
 // Cloths: the first type-18 modifier; none without an extended record.
 OBJ_tdst_GameObject* AI_MDFClothGetTouchingObject(OBJ_tdst_GameObject* object);
 float AI_MDFClothGetAgitation(OBJ_tdst_GameObject* object);

@@ -298,6 +298,13 @@ void AI_OBJSetDrawMask(OBJ_tdst_GameObject* o, int32_t set, int32_t clear)
         v->ul_DrawMask = (v->ul_DrawMask | static_cast<uint32_t>(set)) & ~static_cast<uint32_t>(clear);
 }
 
+// The visual record's flag byte: the bits set, then those cleared.
+void AI_OBJSetVisualFlags(OBJ_tdst_GameObject* o, int32_t set, int32_t clear)
+{
+    if (VIS_tdst_Visual* v = o ? OBJ_pst_GetVisual(o) : nullptr)
+        v->uc_Flags = static_cast<uint8_t>((v->uc_Flags | static_cast<uint32_t>(set)) & ~static_cast<uint32_t>(clear));
+}
+
 int32_t AI_OBJTestFirstCobFlag(OBJ_tdst_GameObject* o)
 {
     if (!(o->ul_IdentityFlags & OBJ_C_IdentityFlag_ColMap))

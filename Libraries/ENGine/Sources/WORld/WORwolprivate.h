@@ -5,8 +5,8 @@
 
 struct WOR_tdst_World;
 
-// Whether the super world has a dynamic loader: lists after the first would
-// go to its loading thread, which is not built yet.
+// Whether the super world has a dynamic loader: lists after the first go to
+// its loading thread.
 bool WOR_b_HasLoader();
 
 // Removes the merged world of the key from the super world, frees it and
