@@ -2,7 +2,9 @@
 // whose start checkpoint places the hero at its own mark. The course's
 // start point puts him at its place, facing as it does, and her the given
 // distances ahead of him, to his left and lower, over the first frames;
-// then it rests. The ladder course's lamp sends her to its switch and back.
+// then it rests. Placed, he is not walked there: what he carries and would
+// drag along (a pull handle) is let go of where he stood before he is
+// moved. The ladder course's lamp sends her to its switch and back.
 #include "AIcompiled.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_col.h"
@@ -39,7 +41,13 @@ int32_t CompanionCourse_Place()
     }
     const MATH_tdst_Vector at = Tw_st_Pos(s.self), sight = Tw_st_Sight(s.self);
     if (OBJ_tdst_GameObject* hero = Tw_pst_Hero())
+    {
+        OBJ_tdst_GameObject* carried = AI_ActorCodeToObject(
+            SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(s.v, SCR_Var(CompanionCoursePlace_Vars, "mo_LetGo"))->Get());
+        if (carried && AI_OBJGetFatherIfChild(carried) == hero)
+            AI_OBJDetachFromFather(carried);
         PutAt(hero, at, sight, s.self);
+    }
     OBJ_tdst_GameObject* her = AI_ActorCodeToObject(
         SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(s.v, SCR_Var(CompanionCoursePlace_Vars, "mo_Companion"))->Get());
     if (char* v = her ? Tw_pc_Vars(her) : nullptr)

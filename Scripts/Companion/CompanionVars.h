@@ -222,14 +222,16 @@ enum : int32_t
 };
 
 // The start point of the sample's companion course: how many frames it has
-// placed the hero and her, her object, and how far ahead of him, to his
-// left and lower she starts.
+// placed the hero and her, her object, how far ahead of him, to his left
+// and lower she starts, and what he carries that he lets go of as he is
+// placed (none: 0).
 inline constexpr SCR_tdst_Var CompanionCoursePlace_Vars[] = {
     {"mi_Frames", 0, SCR_C_Int},
     {"mo_Companion", 4, SCR_C_Object},
     {"mf_Ahead", 8, SCR_C_Float},
     {"mf_Lower", 12, SCR_C_Float},
     {"mf_Side", 16, SCR_C_Float},
+    {"mo_LetGo", 20, SCR_C_Object},
 };
 static_assert(!SCR_b_VarsOverlap(CompanionCoursePlace_Vars), "two course variables share bytes");
 inline constexpr int32_t CompanionCoursePlace_C_Frames = 10;

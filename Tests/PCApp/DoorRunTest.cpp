@@ -2,13 +2,17 @@
 // the hero walks onto the pressure plate, the door behind it turns open,
 // and when he walks off again it closes; the handle he carries drives the
 // lever to its limit on his way, which opens the lever's door, and the
-// run's sound file holds the lever's reach before the door's opening.
+// run's sound file holds the lever's reach before the door's opening. A
+// world list that places him elsewhere as it starts leaves the lever alone.
 #include "ChildRun.h"
+#include "CompanionCourse.h"
 #include "SteppedRun.h"
 #include "SampleSound.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
 #include "TrainingObjects.h"
+#include "VoiceTone.h"
+#include "YardStart.h"
 
 #include <gtest/gtest.h>
 
@@ -170,4 +174,29 @@ TEST(DoorRun, ThePlateOpensTheDoorBehindItAndTheCarriedHandleOpensTheLeversDoor)
     EXPECT_GE(reach, 0) << "no reach sound of the lever";
     EXPECT_GT(opens, reach) << "the door's sound (window " << opens << ") does not follow the lever's (" << reach
                             << ")";
+}
+
+// A world list that starts him away from the Training start (a yard's
+// start point, the companion course's) places him there: that is no walk,
+// and the handle he carries must not drive the lever. The first seconds'
+// sound holds neither the lever's reach nor its door's opening, however
+// far off (a sound far off still reads well above no tone's level).
+TEST(DoorRun, BeingPlacedAtAYardsStartLeavesTheLeverAlone)
+{
+    for (const char* list : {fix::kLiftYardStart.Name, fix::kCompanionCourseName})
+    {
+        apptest::GameFolder folder;
+        apptest::SteppedRun run(folder, "DoorYardInput.txt",
+                                apptest::SoundByGameClock({{"VAREK_START_LIST", list}}));
+        ASSERT_TRUE(run.WorldShown().Valid()) << list << ": the world never showed";
+        ASSERT_TRUE(run.Shoot(3.0).Valid()) << list;
+        run.Stop();
+        const std::string sound = run.Sound();
+        ASSERT_GT(sound.size(), 44100u * 4u * 2u) << list << ": too little sound";
+        constexpr double kAnyTone = 100.0;
+        EXPECT_LT(apptest::FirstHeld(apptest::ToneLevels(sound, fix::kSampleChimeHz), kAnyTone), 0.0)
+            << list << ": the lever sounded its reach";
+        EXPECT_LT(apptest::FirstHeld(apptest::ToneLevels(sound, fix::kSampleBellHz), kAnyTone), 0.0)
+            << list << ": the lever's door sounded its opening";
+    }
 }

@@ -11,6 +11,7 @@
 #include "LevelToolVars.h"
 #include "SampleSound.h"
 #include "TrainingCamera.h"
+#include "TrainingObjects.h"
 #include "TrainingScripts.h"
 #include "ScriptVarsWriter.h"
 #include "VillainKeys.h"
@@ -126,6 +127,7 @@ fix::BossRoomObject Manager()
 fix::BossRoomObject Start()
 {
     fix::TrainingScript s = Scripted(fix::kBossRoomStart, fix::VarsFileOf(BossRoomPlace_Vars), fix::kBossRoomHeroAt);
+    Set(s.Vars, "mo_LetGo", fix::kTrainingPullHandle);
     s.Vars.TrackKeys[0] = Villain_C_Key_BossRoom_PlaceHero;
     s.FunctionKeys = {Villain_C_Key_BossRoom_PlaceHero};
     return {s};
@@ -138,6 +140,7 @@ fix::TrainingScript HeroStartPointScript(uint32_t key, const std::array<float, 3
     fix::TrainingScript s;
     s.ObjectKey = key;
     s.Vars = fix::VarsFileOf(BossRoomPlace_Vars);
+    Set(s.Vars, "mo_LetGo", fix::kTrainingPullHandle);
     s.Vars.WithCallbacks = true;
     s.Vars.CallbackKeys = {0, 0, 0, 0, 0, 0};
     s.Vars.TrackKeys[0] = Villain_C_Key_BossRoom_PlaceHero;

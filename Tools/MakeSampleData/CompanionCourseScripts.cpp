@@ -15,6 +15,7 @@
 #include "SwitchOnSector.h"
 #include "TrainingCamera.h"
 #include "TrainingCompanion.h"
+#include "TrainingObjects.h"
 #include "TrainingScripts.h"
 #include "VolumeScripts.h"
 
@@ -41,6 +42,7 @@ fix::TrainingScript Start(uint32_t key = fix::kCompanionCourseStart)
     Set(s.Vars, "mf_Ahead", std::bit_cast<uint32_t>(fix::kCompanionCourseAhead));
     Set(s.Vars, "mf_Lower", std::bit_cast<uint32_t>(-fix::kCompanionCourseHigher));
     Set(s.Vars, "mf_Side", std::bit_cast<uint32_t>(fix::kCompanionCourseSide));
+    Set(s.Vars, "mo_LetGo", fix::kTrainingPullHandle);
     s.FunctionKeys = {Companion_C_Key_CompanionCourse_Place};
     s.Centre = fix::kCompanionCourseHeroAt;
     s.Half = {0.1f, 0.1f, 0.1f};

@@ -291,10 +291,13 @@ inline constexpr SCR_tdst_Var Glider_Vars[] = {
 };
 static_assert(!SCR_b_VarsOverlap(Glider_Vars));
 
-// The boss room's hero placement: how many frames it has placed him.
+// The boss room's hero placement: how many frames it has placed him, and
+// what he carries that he lets go of as he is placed (none: 0).
 inline constexpr SCR_tdst_Var BossRoomPlace_Vars[] = {
     {"mi_Frames", 0, SCR_C_Int},
+    {"mo_LetGo", 4, SCR_C_Object},
 };
+static_assert(!SCR_b_VarsOverlap(BossRoomPlace_Vars));
 inline constexpr int32_t BossRoomPlace_C_Frames = 10;
 
 // The boss room's summoner, which is the villain's summoning point: the
