@@ -726,9 +726,11 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
     // after 37). At a switch she reaches out and back (24, 25). From a
     // ladder's top she steps out over the edge and down behind its rungs
     // (42), climbs down half a metre a cycle (39) and at its foot steps
-    // down and out to its side (41). Her fidgets after a long idle are her
-    // own, played once where she stands: his actions of those numbers run
-    // along a wall and would carry her off wherever she waits.
+    // down and out to its side (41). Her fidgets after a long idle and her
+    // turns toward him where she waits (102, 103, 107, 108) are her own,
+    // played once where she stands: his actions of those numbers run along
+    // a wall and would carry her off wherever she waits, over a floor's
+    // edge too.
     struct Own
     {
         uint16_t Action;
@@ -762,7 +764,11 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
                        {92, {{40, {0.0f, 0.0f, 0.0f}}}},
                        {93, {{40, {0.0f, 0.0f, 0.0f}}}},
                        {94, {{40, {0.0f, 0.0f, 0.0f}}}},
-                       {105, {{40, {0.0f, 0.0f, 0.0f}}}}};
+                       {105, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {102, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {103, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {107, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {108, {{40, {0.0f, 0.0f, 0.0f}}}}};
     static_assert(std::size(own) == kTrainingCompanionOwnActions);
     constexpr uint16_t kGapJump = 18;
     constexpr size_t kFallIndex = 4, kFirstLadderAction = 14, kFirstDownAction = 21, kFirstFidget = 24;

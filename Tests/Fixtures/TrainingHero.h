@@ -65,11 +65,12 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
 // hang and the climb from the hang over the top, the jump over a gap, the
 // climb up a ladder and the use of a switch under keys from
 // kTrainingCompanionLadderKeys, the climb down a ladder under keys from
-// kTrainingCompanionLadderDownKeys, and her fidgets (91-94, 105: in place,
-// played once) under keys from kTrainingCompanionFidgetKeys.
+// kTrainingCompanionLadderDownKeys, and her fidgets (91-94, 105) and turns
+// toward him (102, 103, 107, 108), in place and played once, under keys
+// from kTrainingCompanionFidgetKeys.
 // Her landings (109, 21, 22) and her walk, which keeps the pace of his
 // walk's loop at 60 frames a second, are hers too.
-inline constexpr size_t kTrainingCompanionOwnActions = 29;
+inline constexpr size_t kTrainingCompanionOwnActions = 33;
 inline constexpr size_t kTrainingCompanionLandings = 3;
 inline constexpr uint32_t kTrainingCompanionLadderKeys = 0x0E082100;
 inline constexpr uint32_t kTrainingCompanionLadderDownKeys = 0x0E085100;

@@ -235,7 +235,8 @@ TEST(LightBeamRun, TheHeroTurnsTheSourceTheReflectedBeamOpensTheDoorAndASaveKeep
             open = BeamLargestPatch(play.m_Shot, fix::kTrainingBeamDoorColour);
         }
         EXPECT_GE(beam, 20) << "no beam reaches the receiver";
-        ASSERT_LE(open.Width, shut.Width / 2) << "the door did not open: " << shut.Text() << " then " << open.Text();
+        ASSERT_LE(open.Width, shut.Width / 2) << "the door did not open: " << shut.Text() << " then " << open.Text()
+                                              << "; he stood at" << play.m_Seen;
 
         // The save point's box over the game ("Save the game?", Yes first),
         // then the save page, its new-save row first.
@@ -269,5 +270,6 @@ TEST(LightBeamRun, TheHeroTurnsTheSourceTheReflectedBeamOpensTheDoorAndASaveKeep
         door = BeamLargestPatch(again.m_Shot, fix::kTrainingBeamDoorColour);
     }
     EXPECT_GE(beam, 20) << "after the load no beam reaches the receiver";
-    EXPECT_LE(door.Width, shut.Width / 2) << "after the load the door is shut: " << door.Text();
+    EXPECT_LE(door.Width, shut.Width / 2) << "after the load the door is shut: " << shut.Text() << " then "
+                                          << door.Text() << "; he stood at" << again.m_Seen;
 }
