@@ -1,6 +1,10 @@
 # Warnings are errors for our own code.
 function(varek_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 at -O3 warns of an overlap inside the library's own string concatenation ("x" + std::to_string(n)),
+  # a false report of its inliner; the optimised build of the run tests stopped on it.
+  target_compile_options(${target} PRIVATE
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<CONFIG:Release>>:-Wno-restrict>)
 endfunction()
 
 # Unity builds: a target's sources are compiled in batches of VAREK_UNITY_BATCH files, one compiler run each, so the
