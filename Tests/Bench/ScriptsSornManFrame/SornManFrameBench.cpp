@@ -140,6 +140,8 @@ void BM_SornManFrames20Actors(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NbActors);
 }
 BENCHMARK(BM_SornManFrames20Actors);
+// A fixed count for instruction counts (callgrind, each case filtered alone).
+BENCHMARK(BM_SornManFrames20Actors)->Iterations(500);
 
 void BM_PlainLoopSameCalls(benchmark::State& state)
 {
@@ -165,6 +167,7 @@ void BM_PlainLoopSameCalls(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NbActors);
 }
 BENCHMARK(BM_PlainLoopSameCalls);
+BENCHMARK(BM_PlainLoopSameCalls)->Iterations(500);
 void BM_SornManCombatUpdate20Actors(benchmark::State& state)
 {
     World& w = Shared();
@@ -192,6 +195,7 @@ void BM_SornManCombatUpdate20Actors(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NbActors);
 }
 BENCHMARK(BM_SornManCombatUpdate20Actors);
+BENCHMARK(BM_SornManCombatUpdate20Actors)->Iterations(500);
 
 // The update's calls in its order, its variables by their offsets; the
 // bump and target steps as the update makes them when nothing was bumped.
@@ -271,6 +275,7 @@ void BM_PlainLoopUpdateCalls(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NbActors);
 }
 BENCHMARK(BM_PlainLoopUpdateCalls);
+BENCHMARK(BM_PlainLoopUpdateCalls)->Iterations(500);
 } // namespace
 
 BENCHMARK_MAIN();
