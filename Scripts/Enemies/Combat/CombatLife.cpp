@@ -21,6 +21,10 @@ constexpr int32_t CompanionPriority = 128;
 constexpr int32_t HeroPriority = 0;
 constexpr int32_t GriffinLife = 100;
 constexpr int32_t OneLife = 1;
+// Looked up when compiling: by name at run time the lookup compares strings
+// down the table on every ask.
+constexpr const SCR_tdst_Var& HeroLife = SCR_Var(Hero_Vars, "mi_LifePoints");
+constexpr const SCR_tdst_Var& CompanionLife = SCR_Var(Companion_Vars, "mi_LifePoints");
 
 bool Has(OBJ_tdst_GameObject* actor, uint32_t model)
 {
@@ -39,12 +43,12 @@ int32_t fn_iGetActorLifePoints(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject
     if (Has(o, Enemy_C_ModelHero))
     {
         SCR_tdst_ProcGuard h(o);
-        return h ? *SCR_pVar<int32_t>(h.Vars(), SCR_Var(Hero_Vars, "mi_LifePoints")) : 0;
+        return h ? *SCR_pVar<int32_t>(h.Vars(), HeroLife) : 0;
     }
     if (Has(o, Enemy_C_ModelCompanion))
     {
         SCR_tdst_ProcGuard c(o);
-        return c ? *SCR_pVar<int32_t>(c.Vars(), SCR_Var(Companion_Vars, "mi_LifePoints")) : 0;
+        return c ? *SCR_pVar<int32_t>(c.Vars(), CompanionLife) : 0;
     }
     if (Has(o, Enemy_C_ModelSornMan))
         return fn_SornManGetLifePoints(o);

@@ -49,9 +49,16 @@ bool OneOf(int32_t value, std::initializer_list<int32_t> set)
     return std::find(set.begin(), set.end(), value) != set.end();
 }
 
-template <class T> T& HeroAt(char* v, std::string_view name)
+// The hero's variables by name, looked up when compiling: a lookup by name
+// at run time compares strings down the hero's whole table, every call.
+consteval const SCR_tdst_Var& HeroVar(std::string_view name)
 {
-    return *SCR_pVar<T>(v, SCR_Var(Hero_Vars, name));
+    return SCR_Var(Hero_Vars, name);
+}
+
+template <class T> T& HeroAt(char* v, const SCR_tdst_Var& var)
+{
+    return *SCR_pVar<T>(v, var);
 }
 } // namespace
 
@@ -60,9 +67,9 @@ int32_t fn_iGetCombatCategory(OBJ_tdst_GameObject* hero)
     SCR_tdst_ProcGuard g(hero);
     if (!g || !g.Vars())
         return 0;
-    if (HeroAt<int32_t>(g.Vars(), "mi_BehaviourClass") == RopeClass)
+    if (HeroAt<int32_t>(g.Vars(), HeroVar("mi_BehaviourClass")) == RopeClass)
         return RopeCategory;
-    return std::max(0, CategoryOf(CombatCategories, HeroAt<int32_t>(g.Vars(), "mi_State")));
+    return std::max(0, CategoryOf(CombatCategories, HeroAt<int32_t>(g.Vars(), HeroVar("mi_State"))));
 }
 
 int32_t fn_iGetHeroActionCategory(OBJ_tdst_GameObject* hero)
@@ -70,10 +77,10 @@ int32_t fn_iGetHeroActionCategory(OBJ_tdst_GameObject* hero)
     SCR_tdst_ProcGuard g(hero);
     if (!g || !g.Vars())
         return 0;
-    const int32_t byState = CategoryOf(ActionCategories, HeroAt<int32_t>(g.Vars(), "mi_State"));
+    const int32_t byState = CategoryOf(ActionCategories, HeroAt<int32_t>(g.Vars(), HeroVar("mi_State")));
     if (byState >= 0)
         return byState;
-    const int32_t action = HeroAt<int32_t>(g.Vars(), "mi_CurrentAction");
+    const int32_t action = HeroAt<int32_t>(g.Vars(), HeroVar("mi_CurrentAction"));
     if (OneOf(action, {481, 482, 524}) || OneOf(AI_ACTGetSecondaryAction(g.pst_Object), {99, 100}))
         return 50;
     return action == 523 ? 131 : 0;
@@ -85,7 +92,8 @@ MATH_tdst_Vector fn_GetHandPosition(OBJ_tdst_GameObject* hero)
     MATH_tdst_Vector at{};
     if (!g || !g.Vars())
         return at;
-    if (OBJ_tdst_GameObject* hand = AI_ActorCodeToObject(HeroAt<Ptr32<OBJ_tdst_GameObject>>(g.Vars(), "mo_HandBone")))
+    if (OBJ_tdst_GameObject* hand =
+            AI_ActorCodeToObject(HeroAt<Ptr32<OBJ_tdst_GameObject>>(g.Vars(), HeroVar("mo_HandBone"))))
         AI_OBJGetPos(hand, &at);
     return at;
 }
@@ -96,8 +104,8 @@ int32_t fn_bIsHeroInSwordStance(OBJ_tdst_GameObject* hero)
     if (!g || !g.Vars())
         return 0;
     char* v = g.Vars();
-    return OneOf(HeroAt<int32_t>(v, "mi_BehaviourClass"), {3, 10}) && HeroAt<int32_t>(v, "mi_SwordInHand") &&
-                   AI_ACTGetCurrentAction(g.pst_Object) != 243 &&
+    return OneOf(HeroAt<int32_t>(v, HeroVar("mi_BehaviourClass")), {3, 10}) &&
+                   HeroAt<int32_t>(v, HeroVar("mi_SwordInHand")) && AI_ACTGetCurrentAction(g.pst_Object) != 243 &&
                    !OneOf(AI_ACTGetSecondaryAction(g.pst_Object), {437, 438})
                ? 1
                : 0;
@@ -106,9 +114,9 @@ int32_t fn_bIsHeroInSwordStance(OBJ_tdst_GameObject* hero)
 void fn_RaiseProximityLevel(OBJ_tdst_GameObject* hero, float level)
 {
     SCR_tdst_ProcGuard g(hero);
-    if (!g || !g.Vars() || !HeroAt<int32_t>(g.Vars(), "mi_ProximityTracking"))
+    if (!g || !g.Vars() || !HeroAt<int32_t>(g.Vars(), HeroVar("mi_ProximityTracking")))
         return;
-    float& current = HeroAt<float>(g.Vars(), "mf_ProximityLevel");
+    float& current = HeroAt<float>(g.Vars(), HeroVar("mf_ProximityLevel"));
     current = std::max(current, level);
 }
 
@@ -123,8 +131,9 @@ int32_t fn_bIsHeroAvailable(OBJ_tdst_GameObject* hero)
     if (!g || !g.Vars())
         return 0;
     char* v = g.Vars();
-    return OneOf(HeroAt<int32_t>(v, "mi_BehaviourClass"), {4, 21}) || HeroAt<int32_t>(v, "mi_CurrentAction") == 59 ||
-                   HeroAt<int32_t>(v, "mi_LifePoints") < 1
+    return OneOf(HeroAt<int32_t>(v, HeroVar("mi_BehaviourClass")), {4, 21}) ||
+                   HeroAt<int32_t>(v, HeroVar("mi_CurrentAction")) == 59 ||
+                   HeroAt<int32_t>(v, HeroVar("mi_LifePoints")) < 1
                ? 0
                : 1;
 }
@@ -132,5 +141,5 @@ int32_t fn_bIsHeroAvailable(OBJ_tdst_GameObject* hero)
 int32_t fn_iGetHeroStillFrames(OBJ_tdst_GameObject* hero)
 {
     SCR_tdst_ProcGuard g(hero);
-    return g && g.Vars() ? HeroAt<int32_t>(g.Vars(), "mi_StillFrames") : 0;
+    return g && g.Vars() ? HeroAt<int32_t>(g.Vars(), HeroVar("mi_StillFrames")) : 0;
 }

@@ -18,6 +18,27 @@
 
 namespace cambench
 {
+// A frame's casts and projections, as the wrappers the program is linked
+// with see them.
+struct Cast
+{
+    OBJ_tdst_GameObject* object;
+    MATH_tdst_Vector origin, ray;
+    int32_t a, b, c, pass;
+};
+struct Projection
+{
+    int32_t view;
+    MATH_tdst_Vector point;
+};
+struct Recorded
+{
+    std::vector<Cast> casts;
+    std::vector<Projection> projections;
+};
+// The frame being recorded, or none.
+inline Recorded* g_Recording = nullptr;
+
 struct KeyedWorld
 {
     std::vector<std::pair<uint32_t, OBJ_tdst_GameObject*>> keyed;

@@ -51,24 +51,10 @@
 
 namespace
 {
-struct Cast
-{
-    OBJ_tdst_GameObject* object;
-    MATH_tdst_Vector origin, ray;
-    int32_t a, b, c, pass;
-};
-struct Projection
-{
-    int32_t view;
-    MATH_tdst_Vector point;
-};
-struct Recorded
-{
-    std::vector<Cast> casts;
-    std::vector<Projection> projections;
-};
-// The frame being recorded, or none.
-Recorded* g_Recording = nullptr;
+using cambench::Cast;
+using cambench::Projection;
+using cambench::Recorded;
+using cambench::g_Recording;
 } // namespace
 
 // The wrappers the bench is linked with (--wrap) over the cast and the
@@ -261,7 +247,7 @@ struct FightWorld : cambench::KeyedWorld
         return period;
     }
     // Whether a period's casts and projections are the recorded ones.
-    bool SameAsRecorded()
+    [[gnu::noinline]] bool SameAsRecorded()
     {
         const std::vector<Recorded> again = Record();
         for (size_t f = 0; f < again.size(); f++)

@@ -5,8 +5,10 @@
 // casting every ray it asks for (the cache reset before each frame), and
 // against the reference: a plain loop making that frame's casts (the down
 // ray's one pass, the hidden-hero ray's two) and its vector math, its camera
-// (an object of its own) kept at the distance and height the follow state
-// settles at. Every case starts from the same settled state.
+// (an object of its own) starting where the settled camera stands and held
+// at its distance and height. Every case starts from the same settled state;
+// after its run the reference checks that it still casts, frame by frame,
+// what the frame casting every ray casts.
 #include "AIcompiled.h"
 #include "AIcontext.h"
 #include "AIfunctions_ai.h"
@@ -173,6 +175,10 @@ void RunFollow(benchmark::State& state, bool cached)
         w.Enter();
         benchmark::DoNotOptimize(routine());
     }
+    MATH_tdst_Vector c{};
+    AI_OBJGetPos(w.camera, &c);
+    state.counters["distance"] = std::hypot(c.x - w.at.x, c.y - w.at.y);
+    state.counters["height"] = c.z - w.at.z;
 }
 
 void BM_FollowFrameRayCache(benchmark::State& state)
@@ -180,22 +186,31 @@ void BM_FollowFrameRayCache(benchmark::State& state)
     RunFollow(state, true);
 }
 BENCHMARK(BM_FollowFrameRayCache);
+// A fixed count of frames for instruction counts (callgrind, each case
+// filtered alone).
+BENCHMARK(BM_FollowFrameRayCache)->Iterations(3000);
 
 void BM_FollowFrameEveryRayCast(benchmark::State& state)
 {
     RunFollow(state, false);
 }
 BENCHMARK(BM_FollowFrameEveryRayCast);
+BENCHMARK(BM_FollowFrameEveryRayCast)->Iterations(3000);
 
 // Reference: the frame's two rays (the camera's down ray and the hidden-hero
 // ray with its second pass), its two screen projections, the rescale of the
-// wanted position and the sight, written as a plain loop.
-void BM_PlainFollowCastsAndMath(benchmark::State& state)
+// wanted position and the sight, written as a plain loop. Its camera starts
+// where the product's settled camera stands and is held on the same leash.
+struct PlainFollow
 {
-    FollowWorld& w = FollowShared();
-    MATH_tdst_Vector wanted{w.at.x - w.distance, w.at.y, w.at.z + w.height};
-    AI_OBJSetPos(w.plainCamera, &wanted);
-    for (auto _ : state)
+    FollowWorld& w;
+    MATH_tdst_Vector wanted;
+
+    explicit PlainFollow(FollowWorld& world) : w(world), wanted(world.start.camera.st_T)
+    {
+        AI_OBJSetPos(w.plainCamera, &wanted);
+    }
+    int32_t Frame()
     {
         w.Walk();
         w.Enter();
@@ -220,11 +235,70 @@ void BM_PlainFollowCastsAndMath(benchmark::State& state)
         MATH_tdst_Vector look{w.at.x - wanted.x, w.at.y - wanted.y, w.at.z - wanted.z}, sight{}, up{0, 0, 1};
         AI_MATHVecNormalize(&look, &sight);
         AI_OBJSetSightAndUp(w.plainCamera, &sight, &up);
-        benchmark::DoNotOptimize(hits);
         benchmark::DoNotOptimize(screen);
+        return hits;
     }
-    state.counters["distance"] = w.distance;
-    state.counters["height"] = w.height;
+};
+
+// Whether two frames' casts go from the same places the same ways (within a
+// centimetre: the two sides work the camera's place out apart).
+bool SameCasts(const cambench::Recorded& a, const cambench::Recorded& b)
+{
+    auto near = [](const MATH_tdst_Vector& p, const MATH_tdst_Vector& q)
+    { return std::fabs(p.x - q.x) < 0.01f && std::fabs(p.y - q.y) < 0.01f && std::fabs(p.z - q.z) < 0.01f; };
+    if (a.casts.size() != b.casts.size())
+        return false;
+    for (size_t i = 0; i < a.casts.size(); i++)
+        if (!near(a.casts[i].origin, b.casts[i].origin) || !near(a.casts[i].ray, b.casts[i].ray) ||
+            a.casts[i].pass != b.casts[i].pass)
+            return false;
+    return true;
+}
+
+// The first frames from the settled state, both ways: the reference casts
+// what the frame casting every ray casts. Leaves the world settled again.
+[[gnu::noinline]] bool ReferenceCastsAsProduct(FollowWorld& w, int frames)
+{
+    AI_tdpfni_Compiled routine = AI_pfni_FindCompiledScript(Camera_C_Key_Camera_Follow);
+    const size_t count = static_cast<size_t>(frames);
+    std::vector<cambench::Recorded> product(count), plain(count);
+    w.Restart();
+    for (cambench::Recorded& r : product)
+    {
+        cambench::g_Recording = &r;
+        w.Walk();
+        fn_ResetCameraRayCache(w.camera);
+        w.Enter();
+        routine();
+    }
+    w.Restart();
+    PlainFollow reference(w);
+    for (cambench::Recorded& r : plain)
+    {
+        cambench::g_Recording = &r;
+        reference.Frame();
+    }
+    cambench::g_Recording = nullptr;
+    w.Restart();
+    for (size_t f = 0; f < product.size(); f++)
+        if (!SameCasts(product[f], plain[f]))
+            return false;
+    return true;
+}
+
+void BM_PlainFollowCastsAndMath(benchmark::State& state)
+{
+    FollowWorld& w = FollowShared();
+    PlainFollow reference(w);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reference.Frame());
+    MATH_tdst_Vector c{};
+    AI_OBJGetPos(w.plainCamera, &c);
+    state.counters["distance"] = std::hypot(c.x - w.at.x, c.y - w.at.y);
+    state.counters["height"] = c.z - w.at.z;
+    if (!ReferenceCastsAsProduct(w, 500))
+        state.SkipWithError("the reference no longer casts what the frame casts");
 }
 BENCHMARK(BM_PlainFollowCastsAndMath);
+BENCHMARK(BM_PlainFollowCastsAndMath)->Iterations(3000);
 } // namespace

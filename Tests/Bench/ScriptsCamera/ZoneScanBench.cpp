@@ -97,6 +97,8 @@ void BM_ZoneModeScan300Zones(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NbZones);
 }
 BENCHMARK(BM_ZoneModeScan300Zones);
+// A fixed count for instruction counts (callgrind, each case filtered alone).
+BENCHMARK(BM_ZoneModeScan300Zones)->Iterations(1000);
 
 // Reference: the same zones tested against the same actor, one call each.
 void BM_PlainLoop300VolumeTests(benchmark::State& state)
@@ -112,6 +114,7 @@ void BM_PlainLoop300VolumeTests(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NbZones);
 }
 BENCHMARK(BM_PlainLoop300VolumeTests);
+BENCHMARK(BM_PlainLoop300VolumeTests)->Iterations(1000);
 } // namespace
 
 BENCHMARK_MAIN();

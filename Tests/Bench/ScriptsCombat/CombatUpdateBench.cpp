@@ -188,6 +188,9 @@ void BM_CombatManagerUpdate20Attackers(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NbAttackers);
 }
 BENCHMARK(BM_CombatManagerUpdate20Attackers);
+// A fixed count of frames (whole 16-frame ray cycles and fifth frames) for
+// instruction counts (callgrind, each case filtered alone).
+BENCHMARK(BM_CombatManagerUpdate20Attackers)->Iterations(3200);
 
 // The attackers' grid cells plainly, from their variables: given back (the
 // cost the cell had) or marked (as a SornMan marks it, 32).
@@ -308,6 +311,7 @@ void BM_PlainLoopOverTheLists(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NbAttackers);
 }
 BENCHMARK(BM_PlainLoopOverTheLists);
+BENCHMARK(BM_PlainLoopOverTheLists)->Iterations(3200);
 
 // The actor registry with 50 actors of each type round an asker, all of
 // them standing on the fight's ground as a level's actors do: each ray
@@ -388,6 +392,7 @@ void BM_RegistryBestInRange50PerType(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Actor_C_Types * Actor_C_PerType);
 }
 BENCHMARK(BM_RegistryBestInRange50PerType);
+BENCHMARK(BM_RegistryBestInRange50PerType)->Iterations(1000);
 
 // Reference: the same lists walked plainly, each actor's squared distance
 // tested against the best so far; for each nearer one its state flags read
@@ -452,6 +457,7 @@ void BM_PlainLoopOverTheRegistry(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Actor_C_Types * Actor_C_PerType);
 }
 BENCHMARK(BM_PlainLoopOverTheRegistry);
+BENCHMARK(BM_PlainLoopOverTheRegistry)->Iterations(1000);
 } // namespace
 
 BENCHMARK_MAIN();

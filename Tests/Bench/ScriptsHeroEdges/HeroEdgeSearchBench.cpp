@@ -189,6 +189,8 @@ void BM_AirFrameEdgeSearches(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NbSegments);
 }
 BENCHMARK(BM_AirFrameEdgeSearches);
+// A fixed count for instruction counts (callgrind, each case filtered alone).
+BENCHMARK(BM_AirFrameEdgeSearches)->Iterations(1000);
 
 // Whether the segment crosses the box (slabs).
 bool CrossesBox(const Segment& s, const MATH_tdst_Vector& lo, const MATH_tdst_Vector& hi)
@@ -340,6 +342,7 @@ void BM_PlainLoopOverTheSegments(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NbSegments);
 }
 BENCHMARK(BM_PlainLoopOverTheSegments);
+BENCHMARK(BM_PlainLoopOverTheSegments)->Iterations(1000);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,11 +1,16 @@
 // Twenty SornMen's frames: each reads a message from its box on the message
 // track, makes its close-combat decision and steps its time factors. All
-// fight the hero, standing around him engaged, so the decision goes through
-// the choice of the next behaviour every frame. The reference is a plain loop making the
-// same calls in the same order: the message sent and popped, the target's
-// life asked, the engagement test, the choice and its blend, the time
-// factor read. The actors wait (their wait word restartable), as engaged
-// enemies do between their attack turns. The ratio is the cost of the routines around that work.
+// fight the hero, standing around him engaged and waiting, as engaged
+// enemies do between their attack turns (their wait word restartable), so
+// the decision goes through the choice of the next behaviour every frame.
+// The reference does that work plainly: the message popped, the hero's life
+// read, the reach test, the response to his combat category (the slot, the
+// attack and the wait tests), the wait's word and its blend frames, each
+// read from the variables in place, without the routines around them (the
+// path followed, the destination, the attack count) and without calling the
+// product's procedures. After its run it checks that it chose, for every
+// fighter, the word and blend the product's procedures choose with the same
+// random draws.
 //
 // The second pair is the per-frame combat update of the same twenty, engaged
 // (their fall check kept out), against the procedures it calls made from a
@@ -36,6 +41,9 @@
 #include "SCRguard.h"
 #include "SCRkeys.h"
 #include "ScriptBench.h"
+#include "SornManActs.h"
+#include "Win32.h"
+#include "AItime.h"
 #include "SornManBehaviours.h"
 #include "SornManKeys.h"
 #include "SornManNeighbours.h"
@@ -45,7 +53,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -63,6 +73,9 @@ struct World
     std::unique_ptr<fix::ScriptBench> bench;
     OBJ_tdst_GameObject* manager = nullptr;
     std::vector<OBJ_tdst_GameObject*> actors;
+    // The objects whose variables every case starts from, and those.
+    std::vector<OBJ_tdst_GameObject*> kept;
+    std::vector<std::vector<char>> start;
 
     World()
     {
@@ -106,12 +119,28 @@ struct World
             Var<float>(a, "mt_LastScriptedPath") = 1.0e9f;
             actors.push_back(a);
         }
+        kept = {manager, hero};
+        kept.insert(kept.end(), actors.begin(), actors.end());
+        for (OBJ_tdst_GameObject* o : kept)
+            start.emplace_back(fix::ScriptBench::Vars(o), fix::ScriptBench::Vars(o) + VarsSize(o));
+    }
+    static size_t VarsSize(OBJ_tdst_GameObject* o)
+    {
+        return fix::ScriptBench::Instance(o)->pst_Model->pst_Vars->ul_BufferSize;
+    }
+    // Every case starts from the fight as it was set up: the frames and the
+    // updates change the fighters' variables as they run.
+    void Restore()
+    {
+        for (size_t i = 0; i < kept.size(); i++)
+            std::memcpy(fix::ScriptBench::Vars(kept[i]), start[i].data(), start[i].size());
     }
 };
 
 World& Shared()
 {
     static World w;
+    w.Restore();
     return w;
 }
 
@@ -140,31 +169,262 @@ void BM_SornManFrames20Actors(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NbActors);
 }
 BENCHMARK(BM_SornManFrames20Actors);
+// A fixed count for instruction counts (callgrind, each case filtered alone).
+BENCHMARK(BM_SornManFrames20Actors)->Iterations(500);
 
-void BM_PlainLoopSameCalls(benchmark::State& state)
+// The reference's frame of one engaged SornMan waiting on the hero, done
+// plainly: his variables read in place by their offsets, each test written
+// out once. It answers the word chosen and its blend frames, or -2 where the
+// fighter would leave the wait this frame (a step, an attack, a reaction),
+// which the reference does not make.
+struct PlainFighter
+{
+    World& w;
+    OBJ_tdst_GameObject* hero = AI_AIGetMainActor(0);
+    char* heroVars = fix::ScriptBench::Vars(AI_AIGetMainActor(0));
+    char* manager = fix::ScriptBench::Vars(w.manager);
+
+    // The hero's variables, looked up when compiling.
+    static constexpr const SCR_tdst_Var& HeroClass = SCR_Var(Hero_Vars, "mi_BehaviourClass");
+    static constexpr const SCR_tdst_Var& HeroState = SCR_Var(Hero_Vars, "mi_State");
+    static constexpr const SCR_tdst_Var& HeroLife = SCR_Var(Hero_Vars, "mi_LifePoints");
+    // The combat manager's.
+    static constexpr const SCR_tdst_Var& EngageSlot = Combat_Var("mi_EngageSlotA");
+    static constexpr const SCR_tdst_Var& EngageCycle = Combat_Var("mi_EngageCycle");
+    static constexpr const SCR_tdst_Var& MainActors = Combat_Var("mo_MainActor");
+    static constexpr const SCR_tdst_Var& MainCellCosts = Combat_Var("mi_MainCellCost");
+    static constexpr const SCR_tdst_Var& BattleMusic = Combat_Var("mi_BattleMusic");
+
+    template <class T> static T& At(char* v, const SCR_tdst_Var& var, uint32_t i = 0)
+    {
+        return *SCR_pVar<T>(v, var, i);
+    }
+#define PLAIN_INT(name, ...) At<int32_t>(v, SornMan_Var(name) __VA_OPT__(, ) __VA_ARGS__)
+#define PLAIN_FLOAT(name, ...) At<float>(v, SornMan_Var(name) __VA_OPT__(, ) __VA_ARGS__)
+#define PLAIN_VEC(name) At<MATH_tdst_Vector>(v, SornMan_Var(name))
+#define PLAIN_OBJ(name) AI_ActorCodeToObject(At<Ptr32<OBJ_tdst_GameObject>>(v, SornMan_Var(name)))
+
+    // The hero's combat category by his state (on the rope, 20).
+    int32_t HeroCategory() const
+    {
+        struct Row
+        {
+            int32_t states[4], category;
+        };
+        static constexpr Row Rows[] = {
+            {{1101, 1126, 1136, 1808}, 50},  {{1103, 1107, 1120, 0}, 70},     {{1106, 0, 0, 0}, 0},
+            {{1110, 1111, 1128, 1129}, 110}, {{1124, 1125, 0, 0}, 190},       {{1140, 0, 0, 0}, 156},
+            {{1143, 1144, 1145, 1603}, 211}, {{1803, 1804, 1805, 1807}, 220}, {{1806, 0, 0, 0}, 230},
+        };
+        if (At<int32_t>(heroVars, HeroClass) == 9)
+            return 20;
+        const int32_t state = At<int32_t>(heroVars, HeroState);
+        for (const Row& r : Rows)
+            for (int32_t s : r.states)
+                if (s != 0 && s == state)
+                    return r.category;
+        return 0;
+    }
+    bool CombatFree() const
+    {
+        return At<int32_t>(manager, EngageSlot) == 0 && At<int32_t>(manager, EngageCycle) == 0;
+    }
+    // The cell the hero stands on taken by a place mark.
+    bool HeroCellReserved() const
+    {
+        int32_t cost = 0;
+        for (uint32_t m = 0; m < Combat_C_MainActors; m++)
+            if (AI_ActorCodeToObject(At<Ptr32<OBJ_tdst_GameObject>>(manager, MainActors, m)) == hero)
+                cost = At<int32_t>(manager, MainCellCosts, m);
+        return (cost & SornMan_C_CellPlace) == SornMan_C_CellPlace || cost == 16;
+    }
+
+    int32_t Frame(OBJ_tdst_GameObject* a, char* v, int32_t& blend)
+    {
+        while (AI_MSGGetCount(a) > 0)
+            PLAIN_INT("mb_Poked") = AI_MSGPop(a)->i_Type == 111;
+        if (PLAIN_OBJ("mo_Target") != hero || At<int32_t>(heroVars, HeroLife) == 0)
+            return -2;
+
+        // In reach: near enough, in the first layout, the hero's cell free,
+        // within the height band about his node.
+        const int32_t klass = PLAIN_INT("mi_BehaviorClass");
+        OBJ_tdst_GameObject* node = PLAIN_OBJ("mo_CurrentNode");
+        const float z = PLAIN_VEC("mv_Position").z, nodeZ = node ? OBJ_pst_GetGlobalMatrix(node)->st_T.z : 0.0f;
+        const bool band =
+            node && nodeZ + PLAIN_FLOAT("mf_ApproachNear") <= z && z <= nodeZ + PLAIN_FLOAT("mf_ApproachFar");
+        const bool placed =
+            !PLAIN_INT("mb_PowerFreeze") && PLAIN_INT("mi_LayoutIndex") == 0 && !HeroCellReserved() && band;
+        auto inReach = [&](bool loose)
+        {
+            const float margin = loose || klass == 11 || klass == 12 || klass == 90 ? 0.5f : 0.0f;
+            return placed && PLAIN_FLOAT("mf_SmoothedTargetDistance") <= PLAIN_FLOAT("mf_KeepDistance") - margin;
+        };
+        if (!inReach(false))
+            return -2;
+
+        // The choice: a running hurt or uninterruptible action kept, else
+        // the response to the hero's category.
+        const float draw = AI_MATHRandomFloat(0.0f, 99.0f);
+        const bool alternate = PLAIN_INT("mi_AlternateActionSet") != 0;
+        auto baseId = [alternate](int32_t id) { return alternate && id > 149 ? id - 150 : id; };
+        auto waiting = [&](int32_t id)
+        {
+            id = baseId(id);
+            if (id == 0)
+                return true;
+            for (uint32_t i = 0; i < SornMan_C_IdleActions; i++)
+                if (PLAIN_INT("mi_IdleActions", i) == id)
+                    return true;
+            return false;
+        };
+        auto registered = [&](int32_t id)
+        {
+            const int32_t count = std::min<int32_t>(PLAIN_INT("mi_RegisteredCount"), SornMan_C_MaxRegistered);
+            for (int32_t i = 0; i < count; i++)
+                if ((PLAIN_INT("mi_RegisteredActions", uint32_t(i)) & 0xffff) == (id & 0xffff))
+                    return PLAIN_INT("mi_RegisteredActions", uint32_t(i));
+            return -1;
+        };
+        const int32_t running = PLAIN_INT("mi_CurrentAction"), runningId = baseId(running & 0xffff);
+        const bool ranOut = AI_ANIIsMainPlayerDone(a) != 0;
+        const int32_t status = PLAIN_INT("mi_StatusFlags");
+        int32_t word = -1;
+        if (!ranOut && (runningId == 23 || runningId == 24 || runningId == 27 || runningId == 28 || runningId == 25 ||
+                        runningId == 46 || runningId == 84 || runningId == 96 || runningId == 122))
+            word = running;
+        else
+        {
+            const bool avoids = PLAIN_INT("mb_AvoidAllies") == 1;
+            if ((PLAIN_INT("mi_AIFlags") & 0x6000) || (avoids && (status & 0xc00000)) || PLAIN_INT("mi_ForcedStep"))
+                return -2;
+            const int32_t category = HeroCategory();
+            PLAIN_INT("mi_TargetCategory") = category;
+            if (category != 0 && category != 20 && category != 70 && category != 110)
+                return -2;
+            const MATH_tdst_Vector pos = PLAIN_VEC("mv_Pos"), tp = PLAIN_VEC("mv_TargetPos");
+            const float d = std::hypot(tp.x - pos.x, tp.y - pos.y), h = tp.z - pos.z;
+            // Off his slot (or on its far side) he would step back to it.
+            const MATH_tdst_Vector slot = PLAIN_VEC("mv_SlotPoint");
+            const bool away = PLAIN_INT("mb_TeleportRequested") || PLAIN_INT("mi_Presence") != 2 || klass == 80;
+            if (!away && PLAIN_INT("mi_SlotLayout") != -1 && (slot.x != 0.0f || slot.y != 0.0f || slot.z != 0.0f))
+            {
+                const float side = (slot.x - tp.x) * (pos.x - tp.x) + (slot.y - tp.y) * (pos.y - tp.y) +
+                                   (slot.z - tp.z) * (pos.z - tp.z);
+                if (PLAIN_INT("mi_MovePointActive") || PLAIN_FLOAT("mf_SlotAlignment") < 0.825467f || !inReach(true) ||
+                    side < 0.0f)
+                    return -2;
+            }
+            // An attack when one reaches him and the fight lets him.
+            const MATH_tdst_Vector sight = PLAIN_VEC("mv_Sight"), from = PLAIN_VEC("mv_FromTargetDir");
+            if (!PLAIN_INT("mi_Suspended") && PLAIN_INT("mi_AttackEnabled") && h >= PLAIN_FLOAT("mf_AttackHeightMin") &&
+                h <= PLAIN_FLOAT("mf_AttackHeightMax") &&
+                sight.x * from.x + sight.y * from.y + sight.z * from.z <= 0.0f)
+                for (uint32_t i = 0; i < SornMan_C_Attacks; i++)
+                    if (PLAIN_FLOAT("mf_AttackRange", i) >= d)
+                    {
+                        if (CombatFree() && PLAIN_FLOAT("mf_AttackChance") > draw &&
+                            d < PLAIN_FLOAT("mf_AttackDistanceMax"))
+                            return -2;
+                        break;
+                    }
+            PLAIN_INT("mi_BestCategory") = SornMan_C_RespWait;
+            // The calm wait while no battle is on and no zone holds him.
+            if (At<int32_t>(manager, BattleMusic) || PLAIN_INT("mi_ZoneHold"))
+                return -2;
+            word = registered(0);
+        }
+
+        // Its blend frames.
+        blend = 20;
+        if (klass == 80)
+            return word;
+        const int32_t options = PLAIN_INT("mi_BlendOptions");
+        if (((options & 1) && AI_COLHasReport(a, 128)) || ((options & 2) && AI_COLHasReport(a, 64)))
+            blend = 5;
+        if ((AI_TIMEGetTime() - PLAIN_FLOAT("mf_GroundTime") >= 0.02f || (status & 0x800000)) && klass != 13 &&
+            klass != 14 && (status & 0xf00))
+            blend = 2;
+        const int32_t inForce = PLAIN_INT("mi_BehaviorWord"), newId = word & 0xffff;
+        if (inForce != -1 && (PLAIN_INT("mi_BehaviorCategory") & SornMan_C_Interruptible) && ranOut)
+            blend = std::min(blend, 5);
+        if (AI_ACTTestNextItemFlags(a, 8192) && word != inForce && waiting(newId))
+            blend = 5;
+        // A word of higher priority cuts in quickly (whatever the move
+        // flags say, which only ask for that too); a wait once the path is
+        // done and the fight is busy, at once.
+        if (((inForce >> 16) & 0xf) < ((word >> 16) & 0xf))
+            blend = std::min(blend, 5);
+        if (!(PLAIN_INT("mi_MoveFlags") & 1) && waiting(newId) && PLAIN_INT("mi_PathIndex") == -1 && !CombatFree())
+            blend = 2;
+        const int32_t forceId = baseId(inForce & 0xffff);
+        // The running move heads into a blocked cell.
+        const bool blockedAhead = (forceId == 1 || forceId == 3 || forceId == 19) &&
+                                  (PLAIN_INT("mi_CellCostAhead") & 0x20) && !PLAIN_INT("mb_SideStepping");
+        const bool blockedSide = (forceId == 20 && (PLAIN_INT("mi_CellCostLeft") & 0x20)) ||
+                                 (forceId == 21 && (PLAIN_INT("mi_CellCostRight") & 0x20));
+        if (blockedAhead || blockedSide)
+            blend = 5;
+        else if (blend == 20)
+            return word;
+        if (PLAIN_INT("mb_UsesDissolve") == 1)
+            return -2;
+        if ((status & 0x38000) || ((forceId == 25 || forceId == 120) && !ranOut) ||
+            (baseId(AI_ACTGetCurrentAction(a)) == 5 && forceId != 5 && !ranOut))
+            blend = 20;
+        return word;
+    }
+    // The time factors: none stacked, the normal rate kept.
+    static bool TimeFactorsAtRest(OBJ_tdst_GameObject* a, char* v)
+    {
+        return PLAIN_INT("mi_TimeFactorCount") <= 0 && AI_OBJGetTimeFactor(a) == 1 && PLAIN_INT("mb_Frozen") != 1;
+    }
+#undef PLAIN_INT
+#undef PLAIN_FLOAT
+#undef PLAIN_VEC
+#undef PLAIN_OBJ
+};
+
+// Whether the reference chooses for every fighter the word and blend the
+// product's choice and blend procedures give, with the same random draws.
+[[gnu::noinline]] bool ReferenceChoosesAsProduct(World& w)
+{
+    PlainFighter plain{w};
+    for (OBJ_tdst_GameObject* a : w.actors)
+    {
+        SCR_tdst_ProcGuard g(a);
+        host::SRand(7);
+        const int32_t word = fn_GetBestAction(a), blend = fn_iGetActionBlendFrames(a, word);
+        host::SRand(7);
+        int32_t plainBlend = -1;
+        if (plain.Frame(a, g.Vars(), plainBlend) != word || plainBlend != blend)
+            return false;
+    }
+    return true;
+}
+
+void BM_PlainLoopSameWork(benchmark::State& state)
 {
     World& w = Shared();
+    PlainFighter plain{w};
+    int32_t left = 0;
     for (auto _ : state)
     {
         for (OBJ_tdst_GameObject* a : w.actors)
         {
             Poke(a);
             SCR_tdst_ProcGuard g(a);
-            // The variables by their offsets, as the routines read them.
-            char* v = g.Vars();
-            while (AI_MSGGetCount(a) > 0)
-                *SCR_pVar<int32_t>(v, SornMan_Var("mb_Poked")) = AI_MSGPop(a)->i_Type == 111;
-            OBJ_tdst_GameObject* target = *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, SornMan_Var("mo_Target"));
-            benchmark::DoNotOptimize(fn_iGetActorLifePoints(w.manager, target));
-            benchmark::DoNotOptimize(fn_bCanEngage(a, 0));
-            const int32_t word = fn_GetBestAction(a);
-            benchmark::DoNotOptimize(fn_iGetActionBlendFrames(a, word));
-            benchmark::DoNotOptimize(AI_OBJGetTimeFactor(a));
+            int32_t blend = 0;
+            left += plain.Frame(a, g.Vars(), blend) == -2 || !PlainFighter::TimeFactorsAtRest(a, g.Vars());
+            benchmark::DoNotOptimize(blend);
         }
     }
+    if (left != 0 || !ReferenceChoosesAsProduct(w))
+        state.SkipWithError("the fighters left the wait the reference makes, or it chose otherwise");
     state.SetItemsProcessed(state.iterations() * NbActors);
 }
-BENCHMARK(BM_PlainLoopSameCalls);
+BENCHMARK(BM_PlainLoopSameWork);
+BENCHMARK(BM_PlainLoopSameWork)->Iterations(500);
 void BM_SornManCombatUpdate20Actors(benchmark::State& state)
 {
     World& w = Shared();
@@ -192,6 +452,7 @@ void BM_SornManCombatUpdate20Actors(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NbActors);
 }
 BENCHMARK(BM_SornManCombatUpdate20Actors);
+BENCHMARK(BM_SornManCombatUpdate20Actors)->Iterations(500);
 
 // The update's calls in its order, its variables by their offsets; the
 // bump and target steps as the update makes them when nothing was bumped.
@@ -271,6 +532,7 @@ void BM_PlainLoopUpdateCalls(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NbActors);
 }
 BENCHMARK(BM_PlainLoopUpdateCalls);
+BENCHMARK(BM_PlainLoopUpdateCalls)->Iterations(500);
 } // namespace
 
 BENCHMARK_MAIN();
