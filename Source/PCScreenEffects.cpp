@@ -336,6 +336,16 @@ public:
             Blend(d, false);
         PixelShaderSet::Select(1);
         PCAfterEffectsMgr::DrawQuad(0, 0, 256, 256, 0xFF808080u, whole.af);
+        // Where nothing glows the first level is black, and so is every level
+        // made from it: there is nothing to add.
+        const PCBloomComposite how = PCScreenEffect_BloomComposite();
+        LitTexels first{};
+        const bool read = how == PCBloomComposite::e_WhereLit && ReadLevel(d, 0, first);
+        if (read && first.lo[0] > first.hi[0])
+        {
+            PixelShaderSet::Select(0);
+            return;
+        }
         const float w = Bits(0x3EAB0001u);
         const PCFilterTap horizontal[3] = {{w, -1, 0}, {w, 0, 0}, {w, 1, 0}};
         const PCFilterTap vertical[3] = {{w, 0, -1}, {w, 0, 0}, {w, 0, 1}};
@@ -358,14 +368,13 @@ public:
         }
         BackBufferTarget();
         Blend(d, true, D3DBLEND_ONE, D3DBLEND_ONE);
-        const PCBloomComposite how = PCScreenEffect_BloomComposite();
         if (how == PCBloomComposite::e_Pairs)
             DrawLevelsInPairs(d);
         else
         {
             LitRect lit{0, 0, ScreenW(), ScreenH()};
-            if (how == PCBloomComposite::e_WhereLit)
-                lit = LitExtent(d);
+            if (read)
+                lit = LitExtent(d, first);
             if (lit.x1 > lit.x0 && lit.y1 > lit.y0)
                 DrawLevelsInOnePass(d, lit);
         }
@@ -394,38 +403,42 @@ private:
     {
         float x0, y0, x1, y1;
     };
+    // A level's texels that are not black: columns lo[0]..hi[0] and rows
+    // lo[1]..hi[1] (lo above hi when all are).
+    struct LitTexels
+    {
+        int32_t lo[2], hi[2];
+    };
     // Where the levels hold light, in screen pixels (empty when none does),
-    // from the levels read back: beyond it every look-up of every level
-    // meets black texels only, and adding black changes nothing. Glowing
-    // elements usually cover a small part of the screen.
-    LitRect LitExtent(IDirect3DDevice9* d)
+    // from the levels read back (the first one's given): beyond it every
+    // look-up of every level meets black texels only, and adding black
+    // changes nothing. Glowing elements usually cover a small part of the
+    // screen.
+    LitRect LitExtent(IDirect3DDevice9* d, const LitTexels& first)
     {
         const float W = ScreenW(), H = ScreenH();
-        // Screen pixels [lo, hi] on one axis, widened by a pixel or two for
-        // the interpolated co-ordinates' roundings.
         float sx0 = W, sy0 = H, sx1 = 0, sy1 = 0;
         for (int32_t k = 0; k < c_l_Levels; k++)
         {
-            int32_t lo[2], hi[2];
-            const UINT size = 256u >> k;
-            if (!ReadLevel(d, k, lo, hi))
+            LitTexels t = first;
+            if (k > 0 && !ReadLevel(d, k, t))
                 return {0, 0, W, H};
-            if (lo[0] > hi[0])
+            if (t.lo[0] > t.hi[0])
                 continue;
-            // Pixel x looks up texels floor(t) and floor(t) + 1 with
-            // t = (x + 0.5) size / W - 0.5: it meets [lo, hi] when
-            // lo - 1 <= t < hi + 1.
-            const auto fs = static_cast<float>(size);
-            sx0 = std::min(sx0, std::floor((static_cast<float>(lo[0]) - 0.5f) * W / fs - 0.5f) - 2.0f);
-            sx1 = std::max(sx1, std::ceil((static_cast<float>(hi[0]) + 1.5f) * W / fs - 0.5f) + 2.0f);
-            sy0 = std::min(sy0, std::floor((static_cast<float>(lo[1]) - 0.5f) * H / fs - 0.5f) - 2.0f);
-            sy1 = std::max(sy1, std::ceil((static_cast<float>(hi[1]) + 1.5f) * H / fs - 0.5f) + 2.0f);
+            // Pixel x looks up texels floor(u) and floor(u) + 1 with
+            // u = (x + 0.5) size / W - 0.5: it meets [lo, hi] when
+            // lo - 1 <= u < hi + 1. Two pixels more on each side for the
+            // interpolated co-ordinates' roundings.
+            const auto fs = static_cast<float>(256u >> k);
+            sx0 = std::min(sx0, std::floor((static_cast<float>(t.lo[0]) - 0.5f) * W / fs - 0.5f) - 2.0f);
+            sx1 = std::max(sx1, std::ceil((static_cast<float>(t.hi[0]) + 1.5f) * W / fs - 0.5f) + 2.0f);
+            sy0 = std::min(sy0, std::floor((static_cast<float>(t.lo[1]) - 0.5f) * H / fs - 0.5f) - 2.0f);
+            sy1 = std::max(sy1, std::ceil((static_cast<float>(t.hi[1]) + 1.5f) * H / fs - 0.5f) + 2.0f);
         }
         return {std::max(sx0, 0.0f), std::max(sy0, 0.0f), std::min(sx1, W), std::min(sy1, H)};
     }
-    // Level k's texels that are not black: columns lo[0]..hi[0] and rows
-    // lo[1]..hi[1] (lo above hi when all are). False when it cannot be read.
-    bool ReadLevel(IDirect3DDevice9* d, int32_t k, int32_t lo[2], int32_t hi[2])
+    // Level k's lit texels, read back. False when it cannot be read.
+    bool ReadLevel(IDirect3DDevice9* d, int32_t k, LitTexels& t)
     {
         const UINT size = 256u >> k;
         const D3DFORMAT format = PCRender::Get().GetBackBufferFormat();
@@ -447,8 +460,8 @@ private:
             return false;
         // An X8 format's fourth byte is not the picture's.
         const uint32_t mask = format == D3DFMT_X8R8G8B8 ? 0xFFFFFFu : 0xFFFFFFFFu;
-        lo[0] = lo[1] = static_cast<int32_t>(size);
-        hi[0] = hi[1] = -1;
+        t.lo[0] = t.lo[1] = static_cast<int32_t>(size);
+        t.hi[0] = t.hi[1] = -1;
         for (UINT y = 0; y < size; y++)
         {
             const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) +
@@ -463,10 +476,10 @@ private:
                 }
             if (first < 0)
                 continue;
-            lo[0] = std::min(lo[0], first);
-            hi[0] = std::max(hi[0], last);
-            lo[1] = std::min(lo[1], static_cast<int32_t>(y));
-            hi[1] = static_cast<int32_t>(y);
+            t.lo[0] = std::min(t.lo[0], first);
+            t.hi[0] = std::max(t.hi[0], last);
+            t.lo[1] = std::min(t.lo[1], static_cast<int32_t>(y));
+            t.hi[1] = static_cast<int32_t>(y);
         }
         m_apst_Read[k]->UnlockRect();
         return true;
