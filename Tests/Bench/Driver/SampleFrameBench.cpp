@@ -115,7 +115,7 @@ private:
             q->Release();
         }
     }
-    // "draw 800x600 b1 p12": the call, its target's size, blending and primitives.
+    // "draw 800x600 b1 wF": the call, its target's size, blending and colour writes.
     std::string Label(const char* call)
     {
         IDirect3DSurface9* target = nullptr;
@@ -125,10 +125,12 @@ private:
             target->GetDesc(&desc);
             target->Release();
         }
-        DWORD blend = 0;
+        DWORD blend = 0, write = 0;
         m_pst_Inner->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+        m_pst_Inner->GetRenderState(D3DRS_COLORWRITEENABLE, &write);
         char text[64];
-        std::snprintf(text, sizeof(text), "%s %ux%u b%u", call, desc.Width, desc.Height, static_cast<unsigned>(blend));
+        std::snprintf(text, sizeof(text), "%s %ux%u b%u w%X", call, desc.Width, desc.Height,
+                      static_cast<unsigned>(blend), static_cast<unsigned>(write));
         return text;
     }
     template <typename F> HRESULT Timed(const char* call, F f)
