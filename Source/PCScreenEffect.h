@@ -36,12 +36,20 @@ PCScreenEffect* PCScreenEffect_Create(ScreenEffectId slot);
 // MotionBlur skips the frame after it is switched on: it has no previous frame yet.
 void PCScreenEffect_ArmFirstFrame(PCScreenEffect* motionBlur);
 
-// ColorDiffusion adds its levels to the picture in one pass (the default) or
-// in the three passes of two levels each: both give the same picture to a
-// rounding; the choice is there to compare the two (tests, benchmarks, and
-// `VAREK_BLOOM_PASSES=3` in the environment, read at the first bloom).
-bool PCScreenEffect_MergedComposite();
-void PCScreenEffect_SetMergedComposite(bool on);
+// How ColorDiffusion adds its levels to the picture: in one pass over the
+// part of the screen where a level holds light (the default), in one pass
+// over the whole screen, or in the three passes of two levels each. All give
+// the same picture to a rounding; the choice is there to compare them (tests,
+// benchmarks, and `VAREK_BLOOM_PASSES=1` or `3` in the environment, read at
+// the first bloom).
+enum class PCBloomComposite
+{
+    e_WhereLit,
+    e_WholeScreen,
+    e_Pairs,
+};
+PCBloomComposite PCScreenEffect_BloomComposite();
+void PCScreenEffect_SetBloomComposite(PCBloomComposite how);
 
 // A quad's four texture rectangles all the same.
 struct PCQuadRects

@@ -307,12 +307,17 @@ public:
     void OnLostDevice() override
     {
         for (int32_t k = 0; k < c_l_Levels; k++)
+        {
             for (IDirect3DTexture9** t : {&m_apst_L[k], &m_apst_M[k]})
                 if (*t)
                 {
                     (*t)->Release();
                     *t = nullptr;
                 }
+            if (m_apst_Read[k])
+                m_apst_Read[k]->Release();
+            m_apst_Read[k] = nullptr;
+        }
     }
     void Apply() override
     {
@@ -331,6 +336,16 @@ public:
             Blend(d, false);
         PixelShaderSet::Select(1);
         PCAfterEffectsMgr::DrawQuad(0, 0, 256, 256, 0xFF808080u, whole.af);
+        // Where nothing glows the first level is black, and so is every level
+        // made from it: there is nothing to add.
+        const PCBloomComposite how = PCScreenEffect_BloomComposite();
+        LitTexels first{};
+        const bool read = how == PCBloomComposite::e_WhereLit && ReadLevel(d, 0, first);
+        if (read && first.lo[0] > first.hi[0])
+        {
+            PixelShaderSet::Select(0);
+            return;
+        }
         const float w = Bits(0x3EAB0001u);
         const PCFilterTap horizontal[3] = {{w, -1, 0}, {w, 0, 0}, {w, 1, 0}};
         const PCFilterTap vertical[3] = {{w, 0, -1}, {w, 0, 0}, {w, 0, 1}};
@@ -353,10 +368,16 @@ public:
         }
         BackBufferTarget();
         Blend(d, true, D3DBLEND_ONE, D3DBLEND_ONE);
-        if (PCScreenEffect_MergedComposite())
-            DrawLevelsInOnePass(d);
-        else
+        if (how == PCBloomComposite::e_Pairs)
             DrawLevelsInPairs(d);
+        else
+        {
+            LitRect lit{0, 0, ScreenW(), ScreenH()};
+            if (read)
+                lit = LitExtent(d, first);
+            if (lit.x1 > lit.x0 && lit.y1 > lit.y0)
+                DrawLevelsInOnePass(d, lit);
+        }
         PixelShaderSet::Select(0);
     }
 
@@ -378,13 +399,98 @@ private:
         }
         d->SetTexture(1, nullptr);
     }
-    // The same sum in one full-screen pass: six texture stages on the quad's
+    struct LitRect
+    {
+        float x0, y0, x1, y1;
+    };
+    // A level's texels that are not black: columns lo[0]..hi[0] and rows
+    // lo[1]..hi[1] (lo above hi when all are).
+    struct LitTexels
+    {
+        int32_t lo[2], hi[2];
+    };
+    // Where the levels hold light, in screen pixels (empty when none does),
+    // from the levels read back (the first one's given): beyond it every
+    // look-up of every level meets black texels only, and adding black
+    // changes nothing. Glowing elements usually cover a small part of the
+    // screen.
+    LitRect LitExtent(IDirect3DDevice9* d, const LitTexels& first)
+    {
+        const float W = ScreenW(), H = ScreenH();
+        float sx0 = W, sy0 = H, sx1 = 0, sy1 = 0;
+        for (int32_t k = 0; k < c_l_Levels; k++)
+        {
+            LitTexels t = first;
+            if (k > 0 && !ReadLevel(d, k, t))
+                return {0, 0, W, H};
+            if (t.lo[0] > t.hi[0])
+                continue;
+            // Pixel x looks up texels floor(u) and floor(u) + 1 with
+            // u = (x + 0.5) size / W - 0.5: it meets [lo, hi] when
+            // lo - 1 <= u < hi + 1. Two pixels more on each side for the
+            // interpolated co-ordinates' roundings.
+            const auto fs = static_cast<float>(256u >> k);
+            sx0 = std::min(sx0, std::floor((static_cast<float>(t.lo[0]) - 0.5f) * W / fs - 0.5f) - 2.0f);
+            sx1 = std::max(sx1, std::ceil((static_cast<float>(t.hi[0]) + 1.5f) * W / fs - 0.5f) + 2.0f);
+            sy0 = std::min(sy0, std::floor((static_cast<float>(t.lo[1]) - 0.5f) * H / fs - 0.5f) - 2.0f);
+            sy1 = std::max(sy1, std::ceil((static_cast<float>(t.hi[1]) + 1.5f) * H / fs - 0.5f) + 2.0f);
+        }
+        return {std::max(sx0, 0.0f), std::max(sy0, 0.0f), std::min(sx1, W), std::min(sy1, H)};
+    }
+    // Level k's lit texels, read back. False when it cannot be read.
+    bool ReadLevel(IDirect3DDevice9* d, int32_t k, LitTexels& t)
+    {
+        const UINT size = 256u >> k;
+        const D3DFORMAT format = PCRender::Get().GetBackBufferFormat();
+        if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8)
+            return false;
+        if (!m_apst_Read[k] && FAILED(d->CreateOffscreenPlainSurface(size, size, format, D3DPOOL_SYSTEMMEM,
+                                                                     &m_apst_Read[k], nullptr)))
+        {
+            m_apst_Read[k] = nullptr;
+            return false;
+        }
+        IDirect3DSurface9* s = nullptr;
+        if (FAILED(m_apst_L[k]->GetSurfaceLevel(0, &s)))
+            return false;
+        const HRESULT got = d->GetRenderTargetData(s, m_apst_Read[k]);
+        s->Release();
+        D3DLOCKED_RECT lr;
+        if (FAILED(got) || FAILED(m_apst_Read[k]->LockRect(&lr, nullptr, D3DLOCK_READONLY)))
+            return false;
+        // An X8 format's fourth byte is not the picture's.
+        const uint32_t mask = format == D3DFMT_X8R8G8B8 ? 0xFFFFFFu : 0xFFFFFFFFu;
+        t.lo[0] = t.lo[1] = static_cast<int32_t>(size);
+        t.hi[0] = t.hi[1] = -1;
+        for (UINT y = 0; y < size; y++)
+        {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) +
+                                                                static_cast<size_t>(y) * static_cast<UINT>(lr.Pitch));
+            int32_t first = -1, last = -1;
+            for (UINT x = 0; x < size; x++)
+                if (row[x] & mask)
+                {
+                    if (first < 0)
+                        first = static_cast<int32_t>(x);
+                    last = static_cast<int32_t>(x);
+                }
+            if (first < 0)
+                continue;
+            t.lo[0] = std::min(t.lo[0], first);
+            t.hi[0] = std::max(t.hi[0], last);
+            t.lo[1] = std::min(t.lo[1], static_cast<int32_t>(y));
+            t.hi[1] = static_cast<int32_t>(y);
+        }
+        m_apst_Read[k]->UnlockRect();
+        return true;
+    }
+    // The same sum in one pass over the rectangle r: six texture stages on the quad's
     // first co-ordinates, each adding its level times the intensity (the
     // texture factor), and a seventh doubling the sum. Every pass of the pairs
     // only adds, and each stage clamps as the picture does, so a pixel differs
     // from the pairs' by their roundings alone; the frame is read and written
     // once rather than three times.
-    void DrawLevelsInOnePass(IDirect3DDevice9* d)
+    void DrawLevelsInOnePass(IDirect3DDevice9* d, const LitRect& r)
     {
         d->SetPixelShader(nullptr);
         const auto i = static_cast<DWORD>(std::clamp<int32_t>(m_l_Intensity, 0, 255));
@@ -404,8 +510,11 @@ private:
         Stage(d, c_l_Levels, D3DTOP_ADD, D3DTA_CURRENT, D3DTA_CURRENT);
         d->SetTextureStageState(c_l_Levels + 1, D3DTSS_COLOROP, D3DTOP_DISABLE);
         d->SetTextureStageState(c_l_Levels + 1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-        const PCQuadRects whole(0, 0, 1, 1);
-        PCAfterEffectsMgr::DrawQuad(0, 0, ScreenW(), ScreenH(), 0xFFFFFFFFu, whole.af);
+        // The rectangle's own part of the levels: each pixel looks them up
+        // where the whole screen's quad would.
+        const float W = ScreenW(), H = ScreenH();
+        const PCQuadRects part(r.x0 / W, r.y0 / H, r.x1 / W, r.y1 / H);
+        PCAfterEffectsMgr::DrawQuad(r.x0, r.y0, r.x1, r.y1, 0xFFFFFFFFu, part.af);
         // The stages as the rest of the frame expects them: each on its own
         // co-ordinates, those past the effects' four off and empty.
         for (DWORD st = 1; st <= c_l_Levels; st++)
@@ -451,6 +560,7 @@ private:
     float m_f_Bias = 0.03125f;
     IDirect3DTexture9* m_apst_L[c_l_Levels] = {};
     IDirect3DTexture9* m_apst_M[c_l_Levels] = {};
+    IDirect3DSurface9* m_apst_Read[c_l_Levels] = {}; // system-memory copies of the levels
 };
 
 class SmartBlur final : public PCScreenEffect
@@ -486,24 +596,28 @@ public:
 
 namespace
 {
-bool& MergedComposite()
+PCBloomComposite& BloomComposite()
 {
-    static bool merged = [] {
+    static PCBloomComposite how = [] {
         const char* passes = std::getenv("VAREK_BLOOM_PASSES");
-        return passes == nullptr || std::strcmp(passes, "3") != 0;
+        if (passes != nullptr && std::strcmp(passes, "3") == 0)
+            return PCBloomComposite::e_Pairs;
+        if (passes != nullptr && std::strcmp(passes, "1") == 0)
+            return PCBloomComposite::e_WholeScreen;
+        return PCBloomComposite::e_WhereLit;
     }();
-    return merged;
+    return how;
 }
 } // namespace
 
-bool PCScreenEffect_MergedComposite()
+PCBloomComposite PCScreenEffect_BloomComposite()
 {
-    return MergedComposite();
+    return BloomComposite();
 }
 
-void PCScreenEffect_SetMergedComposite(bool on)
+void PCScreenEffect_SetBloomComposite(PCBloomComposite how)
 {
-    MergedComposite() = on;
+    BloomComposite() = how;
 }
 
 PCScreenEffect* PCScreenEffect_Create(ScreenEffectId slot)

@@ -827,6 +827,9 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* target, IDirect3DSurface9
         src->m_width != dst->m_width || src->m_height != dst->m_height || BytesPerPixel(dst->m_format) < 2)
         return D3DERR_INVALIDCALL;
     DeviceCall g(*this);
+    // A frame turned down draws nothing to read: the copy keeps what it holds.
+    if (m_frameDecided && !m_frameDrawn)
+        return ColourTextureOf(src) != 0 ? D3D_OK : D3DERR_INVALIDCALL;
     MakeCurrent();
     if (!BindReadSurface(src))
         return D3DERR_INVALIDCALL;

@@ -1046,8 +1046,9 @@ void D3D9_ShareDeviceBetweenThreads(IDirect3DDevice9* device, bool on);
 
 // Ours too: a run nobody watches may draw only the frames it shows. The
 // filter is asked once a frame, before its first draw, clear or copy; a frame
-// it turns down is not drawn (those calls do nothing and its Present leaves
-// the picture before) though every call still answers as it would. After
+// it turns down is not drawn (those calls do nothing, nor do its read-backs
+// of render targets once it is turned down, and its Present leaves the
+// picture before) though every call still answers as it would. After
 // each drawn frame is presented, `drawn` is called. Null: every frame drawn.
 void D3D9_SetFrameFilter(bool (*wanted)(), void (*drawn)());
 // Whether the picture last presented was drawn.

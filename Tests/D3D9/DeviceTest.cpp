@@ -222,8 +222,9 @@ D3DCOLOR FrontPixel(IDirect3DDevice9* device)
 } // namespace
 
 // A frame the filter turns down is not drawn: its clear and its query do
-// nothing, Present keeps the picture before, and the query answers what it
-// last counted. A frame it takes is drawn and told of once shown.
+// nothing, a read-back leaves its copy as it was, Present keeps the picture
+// before, and the query answers what it last counted. A frame it takes is
+// drawn and told of once shown.
 TEST_F(DeviceTest, AFrameTheFilterTurnsDownIsNotDrawn)
 {
     ASSERT_EQ(Create(8, 4), D3D_OK);
@@ -231,6 +232,30 @@ TEST_F(DeviceTest, AFrameTheFilterTurnsDownIsNotDrawn)
     D3D9_SetFrameFilter([] { return s_frameWanted; }, [] { ++s_framesDrawn; });
     IDirect3DQuery9* query = nullptr;
     ASSERT_EQ(m_device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query), D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+    // The first pixel of the back buffer read back in the frame, over a copy
+    // marked beforehand.
+    const auto readBack = [&]
+    {
+        D3DLOCKED_RECT lr{};
+        if (SUCCEEDED(copy->LockRect(&lr, nullptr, 0)))
+        {
+            *static_cast<D3DCOLOR*>(lr.pBits) = 0x12345678u;
+            copy->UnlockRect();
+        }
+        EXPECT_EQ(m_device->GetRenderTargetData(back, copy), D3D_OK);
+        D3DCOLOR c = 0;
+        if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY)))
+        {
+            c = *static_cast<const D3DCOLOR*>(lr.pBits);
+            copy->UnlockRect();
+        }
+        return c;
+    };
+    D3DCOLOR read = 0;
     // The colour cleared, then a quad two rows high and `columns` wide counted.
     const auto frame = [&](D3DCOLOR colour, bool wanted, float columns = 3.0f)
     {
@@ -239,6 +264,7 @@ TEST_F(DeviceTest, AFrameTheFilterTurnsDownIsNotDrawn)
         EXPECT_EQ(query->Issue(D3DISSUE_BEGIN), D3D_OK);
         Quad(0.5f, 0.5f, 0.5f + columns, 2.5f, colour);
         EXPECT_EQ(query->Issue(D3DISSUE_END), D3D_OK);
+        read = readBack();
         EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
         DWORD count = 12345;
         EXPECT_EQ(query->GetData(&count, sizeof count, D3DGETDATA_FLUSH), D3D_OK);
@@ -246,18 +272,23 @@ TEST_F(DeviceTest, AFrameTheFilterTurnsDownIsNotDrawn)
     };
     EXPECT_EQ(frame(0xFF102030, true), 6u);
     EXPECT_EQ(FrontPixel(m_device), 0xFF102030u);
+    EXPECT_EQ(read, 0xFF102030u);
     EXPECT_TRUE(D3D9_LastFrameDrawn());
     EXPECT_EQ(frame(0xFF405060, false, 5.0f), 6u);
     EXPECT_EQ(FrontPixel(m_device), 0xFF102030u);
+    EXPECT_EQ(read, 0x12345678u);
     EXPECT_FALSE(D3D9_LastFrameDrawn());
     EXPECT_EQ(frame(0xFF708090, true, 5.0f), 10u);
     EXPECT_EQ(FrontPixel(m_device), 0xFF708090u);
+    EXPECT_EQ(read, 0xFF708090u);
     EXPECT_EQ(s_framesDrawn, 2);
     D3D9_SetFrameFilter(nullptr, nullptr);
     s_frameWanted = true;
     frame(0xFF0000FF, false);
     EXPECT_EQ(FrontPixel(m_device), 0xFF0000FFu) << "without a filter every frame is drawn";
     query->Release();
+    copy->Release();
+    back->Release();
 }
 
 TEST_F(DeviceTest, EnumeratesAdapterModesAndCapabilities)

@@ -197,61 +197,92 @@ TEST_F(ScreenEffectTest, ColorDiffusionSpreadsABrightSpot)
     PCAfterEffectsMgr::SetParam(21, 0, 1.0f);
 }
 
-// The bloom's six levels added in one pass or in three passes of two: the
-// same picture to a step a channel, with and without the levels' blur,
-// where the sum saturates, and with SmartBlur's blend drawn over it.
+// The bloom's six levels added in three passes of two, in one pass over the
+// whole screen, and in one pass over where the levels hold light: the same
+// picture to a step a channel, with and without the levels' blur, where the
+// sum saturates, with SmartBlur's blend drawn over it, and with the glow mask
+// marking one small spot or nothing at all.
 TEST_F(ScreenEffectTest, ColorDiffusionInOnePassDrawsWhatItsThreePassesDraw)
 {
+    enum Glow
+    {
+        e_All,  // no mask: the whole picture glows
+        e_Spot, // the mask marks the top left rectangle only
+        e_None, // the mask marks nothing
+    };
     struct Case
     {
         float intensity;
         bool blur, smartBlur;
+        Glow glow;
     };
-    const Case cases[] = {{128.0f, true, false}, {255.0f, true, true}, {40.0f, false, false}};
+    const Case cases[] = {{128.0f, true, false, e_All},  {255.0f, true, true, e_All}, {40.0f, false, false, e_All},
+                          {255.0f, true, false, e_Spot}, {128.0f, true, true, e_Spot}, {128.0f, true, false, e_None}};
+    const PCBloomComposite ways[] = {PCBloomComposite::e_Pairs, PCBloomComposite::e_WholeScreen,
+                                     PCBloomComposite::e_WhereLit};
     for (const Case& c : cases)
     {
-        std::vector<D3DCOLOR> before, frames[2];
-        for (int merged = 0; merged < 2; merged++)
+        std::vector<D3DCOLOR> before, frames[3];
+        for (int way = 0; way < 3; way++)
         {
-            PCScreenEffect_SetMergedComposite(merged == 1);
-            // Rectangles of several colours and sizes on a dark grey ground.
-            Xbox_l_Clear(3, 0xFF101010u);
+            PCScreenEffect_SetBloomComposite(ways[way]);
+            // Rectangles of several colours and sizes on a dark grey ground;
+            // with the mask, alpha marks what glows.
+            const D3DCOLOR marked = c.glow == e_All ? 0xFF000000u : 0;
+            Xbox_l_Clear(3, marked | 0x101010u);
             m_device->SetRenderState(D3DRS_ZENABLE, 0);
             m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
             m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
             m_device->SetVertexShader(nullptr);
             m_device->SetPixelShader(nullptr);
-            Quad(2, 2, 9, 20, 0, 0xFFFFFFFFu);
-            Quad(12, 4, 14, 6, 0, 0xFFFF4020u);
-            Quad(17, 9, 29, 13, 0, 0xFF30C0F0u);
-            Quad(22, 16, 31, 24, 0, 0xFF806000u);
+            Quad(2, 2, 9, 20, 0, marked | 0xFFFFFFu);
+            Quad(12, 4, 14, 6, 0, marked | 0xFF4020u);
+            Quad(17, 9, 29, 13, 0, marked | 0x30C0F0u);
+            Quad(22, 16, 31, 24, 0, marked | 0x806000u);
+            if (c.glow == e_Spot)
+                Quad(3, 3, 6, 6, 0, 0xFFFFFFFFu);
             before = ReadBack();
             GameSettingsMgr::Get().SetEffectSwitch(c_l_OptionColorDiffusion, true);
             GameSettingsMgr::Get().SetEffectSwitch(c_l_OptionSmartBlur, c.smartBlur);
             PCAfterEffectsMgr::Enable(22, c.smartBlur);
-            PCAfterEffectsMgr::SetParam(21, 0, 0.0f);
+            PCAfterEffectsMgr::SetParam(21, 0, c.glow == e_All ? 0.0f : 1.0f);
             PCAfterEffectsMgr::SetParam(21, 5, c.intensity);
             PCAfterEffectsMgr::SetParam(21, 6, c.blur ? 1.0f : 0.0f);
             PCAfterEffectsMgr::ApplyAll();
-            frames[merged] = ReadBack();
+            frames[way] = ReadBack();
         }
         ASSERT_EQ(frames[0].size(), 32u * 24u);
-        ASSERT_EQ(frames[1].size(), frames[0].size());
-        std::string wrong;
+        for (int way = 1; way < 3; way++)
+        {
+            ASSERT_EQ(frames[way].size(), frames[0].size());
+            std::string wrong;
+            for (int y = 0; y < 24; y++)
+                for (int x = 0; x < 32; x++)
+                {
+                    const size_t i = static_cast<size_t>(y * 32 + x);
+                    if (!WithinAStep(frames[0][i], frames[way][i]))
+                        wrong += PixelName(x, y);
+                }
+            EXPECT_EQ(wrong, "") << "intensity " << c.intensity << " glow " << c.glow << " way " << way;
+        }
         int lit = 0;
-        for (int y = 0; y < 24; y++)
-            for (int x = 0; x < 32; x++)
-            {
-                const size_t i = static_cast<size_t>(y * 32 + x);
-                if (!WithinAStep(frames[0][i], frames[1][i]))
-                    wrong += PixelName(x, y);
-                lit += Red(frames[1][i]) > Red(before[i]) + 4;
-            }
-        EXPECT_EQ(wrong, "") << "intensity " << c.intensity;
-        // The bloom did show: most of the picture got lighter.
-        EXPECT_GT(lit, 32 * 24 / 2) << "intensity " << c.intensity;
+        for (size_t i = 0; i < before.size(); i++)
+            lit += Red(frames[2][i]) > Red(before[i]) + 4;
+        if (c.glow == e_All) // the bloom did show: most of the picture got lighter
+        {
+            EXPECT_GT(lit, 32 * 24 / 2) << "intensity " << c.intensity;
+        }
+        else if (c.glow == e_Spot && !c.smartBlur) // around the spot only
+        {
+            EXPECT_GT(lit, 10) << "intensity " << c.intensity;
+            EXPECT_EQ(frames[2][20 * 32 + 30], before[20 * 32 + 30]) << std::hex << frames[2][20 * 32 + 30];
+        }
+        else if (c.glow == e_None && !c.smartBlur) // nothing glows: nothing changes
+        {
+            EXPECT_EQ(frames[2], before);
+        }
     }
-    PCScreenEffect_SetMergedComposite(true);
+    PCScreenEffect_SetBloomComposite(PCBloomComposite::e_WhereLit);
     PCAfterEffectsMgr::SetParam(21, 0, 1.0f);
     PCAfterEffectsMgr::SetParam(21, 6, 1.0f);
 }

@@ -12,9 +12,11 @@
 // driver's time, and are also reported alone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <time.h>
 
@@ -46,9 +48,110 @@ public:
     int64_t TakeInEntries() { return std::exchange(m_ll_InEntries, 0); }
     int64_t TakePasses() { return std::exchange(m_ll_Passes, 0); }
 
+    // With --pass_times, every draw, copy and present is finished on its own
+    // and timed, by its place in the frame.
+    bool m_b_PassTimes = false;
+    bool m_b_Measuring = false;
+    struct Pass
+    {
+        std::string label;
+        std::vector<int64_t> times;
+    };
+    std::vector<Pass> m_ast_Passes;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count) override
+    {
+        return Timed("draw", [&] { return ForwardingDevice::DrawPrimitive(type, start, count); });
+    }
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base, UINT first, UINT vertices, UINT start,
+                                 UINT count) override
+    {
+        return Timed("draw", [&]
+                     { return ForwardingDevice::DrawIndexedPrimitive(type, base, first, vertices, start, count); });
+    }
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride) override
+    {
+        return Timed("draw", [&] { return ForwardingDevice::DrawPrimitiveUP(type, count, data, stride); });
+    }
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT first, UINT vertices, UINT count, const void* indices,
+                                   D3DFORMAT format, const void* data, UINT stride) override
+    {
+        return Timed("draw", [&] {
+            return ForwardingDevice::DrawIndexedPrimitiveUP(type, first, vertices, count, indices, format, data,
+                                                            stride);
+        });
+    }
+    HRESULT StretchRect(IDirect3DSurface9* from, const RECT* fromRect, IDirect3DSurface9* to, const RECT* toRect,
+                        D3DTEXTUREFILTERTYPE filter) override
+    {
+        return Timed("copy", [&] { return ForwardingDevice::StretchRect(from, fromRect, to, toRect, filter); });
+    }
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override
+    {
+        return Timed("clear", [&] { return ForwardingDevice::Clear(count, rects, flags, colour, z, stencil); });
+    }
+    // Pictures read back (the bloom's levels): their time apart too.
+    int64_t m_ll_ReadBack = 0;
+    HRESULT GetRenderTargetData(IDirect3DSurface9* target, IDirect3DSurface9* copy) override
+    {
+        const CallTimer timer(&m_ll_ReadBack);
+        return ForwardingDevice::GetRenderTargetData(target, copy);
+    }
+    HRESULT Present(const RECT* from, const RECT* to, HWND window, const void* region) override
+    {
+        const HRESULT hr = Timed("present", [&] { return ForwardingDevice::Present(from, to, window, region); });
+        m_l_PassIndex = 0;
+        return hr;
+    }
+
 private:
+    void Finish()
+    {
+        IDirect3DQuery9* q = nullptr;
+        if (SUCCEEDED(m_pst_Inner->CreateQuery(D3DQUERYTYPE_EVENT, &q)))
+        {
+            q->Issue(D3DISSUE_END);
+            BOOL done = FALSE;
+            q->GetData(&done, sizeof(done), D3DGETDATA_FLUSH);
+            q->Release();
+        }
+    }
+    // "draw 800x600 b1 wF": the call, its target's size, blending and colour writes.
+    std::string Label(const char* call)
+    {
+        IDirect3DSurface9* target = nullptr;
+        D3DSURFACE_DESC desc{};
+        if (SUCCEEDED(m_pst_Inner->GetRenderTarget(0, &target)) && target)
+        {
+            target->GetDesc(&desc);
+            target->Release();
+        }
+        DWORD blend = 0, write = 0;
+        m_pst_Inner->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+        m_pst_Inner->GetRenderState(D3DRS_COLORWRITEENABLE, &write);
+        char text[64];
+        std::snprintf(text, sizeof(text), "%s %ux%u b%u w%X", call, desc.Width, desc.Height,
+                      static_cast<unsigned>(blend), static_cast<unsigned>(write));
+        return text;
+    }
+    template <typename F> HRESULT Timed(const char* call, F f)
+    {
+        if (!m_b_PassTimes || !m_b_Measuring)
+            return f();
+        Finish();
+        const auto start = std::chrono::steady_clock::now();
+        const HRESULT hr = f();
+        Finish();
+        const int64_t ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+        const size_t i = static_cast<size_t>(m_l_PassIndex++);
+        if (m_ast_Passes.size() <= i)
+            m_ast_Passes.push_back({Label(call), {}});
+        m_ast_Passes[i].times.push_back(ns);
+        return hr;
+    }
     int64_t m_ll_InEntries = 0, m_ll_Passes = 0;
     int32_t m_l_Depth = 0;
+    int32_t m_l_PassIndex = 0;
 };
 TimingDevice* g_pst_Timing = nullptr;
 
@@ -159,6 +262,8 @@ void GameStep()
         g_pst_Timing->TakeInEntries();
         g_pst_Timing->TakePasses();
         g_ll_RenderNanoseconds = g_ll_DriverNanoseconds = g_ll_DrawCalls = 0;
+        g_pst_Timing->m_b_Measuring = true;
+        g_pst_Timing->m_ll_ReadBack = 0;
         ENG_gpfn_FrameStepObserver = ObserveStep;
         g_ll_Start = Now();
         g_ll_CpuStart = ProcessCpuNow();
@@ -173,6 +278,7 @@ void GameStep()
 }
 
 uint32_t g_ul_Width = 800, g_ul_Height = 600;
+bool g_b_PassTimes = false;
 
 // Boots the engine on the sample data with a display of the frame's size
 // whose device calls are timed. False when any of it fails.
@@ -182,12 +288,37 @@ bool Boot()
                                                       [](IDirect3DDevice9* created) -> IDirect3DDevice9*
                                                       {
                                                           g_pst_Timing = new TimingDevice(created);
+                                                          g_pst_Timing->m_b_PassTimes = g_b_PassTimes;
                                                           return g_pst_Timing;
                                                       });
     if (!display)
         return false;
     TimeDriverTable(display->st_Driver);
     return true;
+}
+
+// The frame's calls that take at least a tenth of a millisecond (medians
+// over the frames), in the frame's order, and their sum.
+void PrintPassTimes()
+{
+    if (!g_b_PassTimes)
+        return;
+    double sum = 0.0, shown = 0.0;
+    for (size_t i = 0; i < g_pst_Timing->m_ast_Passes.size(); i++)
+    {
+        std::vector<int64_t> t = g_pst_Timing->m_ast_Passes[i].times;
+        if (t.empty())
+            continue;
+        std::nth_element(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(t.size() / 2), t.end());
+        const double ms = static_cast<double>(t[t.size() / 2]) / 1e6;
+        sum += ms;
+        if (ms >= 0.1)
+        {
+            shown += ms;
+            std::printf("pass %3zu %-28s %6.2f ms\n", i, g_pst_Timing->m_ast_Passes[i].label.c_str(), ms);
+        }
+    }
+    std::printf("passes: %.2f ms in all, %.2f ms in those shown\n", sum, shown);
 }
 
 void BM_SampleFrame(benchmark::State& state)
@@ -218,8 +349,10 @@ void BM_SampleFrame(benchmark::State& state)
     state.counters["driver_ms"] = driver;
     state.counters["standin_ms"] = standIn;
     state.counters["passes_standin_ms"] = standInPasses;
+    state.counters["readback_ms"] = static_cast<double>(g_pst_Timing->m_ll_ReadBack) / 1e6 / frames;
     state.counters["engine_driver_ms"] = total - standIn;
     state.counters["engine_driver_per_standin"] = standIn > 0 ? (total - standIn) / standIn : 0.0;
+    PrintPassTimes();
 }
 // The engine boots once a process: one run of a fixed number of frames.
 BENCHMARK(BM_SampleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
@@ -237,6 +370,8 @@ int main(int argc, char** argv)
             g_ul_Width = w;
             g_ul_Height = h;
         }
+        else if (std::string(argv[i]) == "--pass_times")
+            g_b_PassTimes = true;
         else
             argv[kept++] = argv[i];
     }
