@@ -220,14 +220,6 @@ void PCDeviceKeyboard::OnKeyUp(uint32_t virtualKey)
     InputManagerPC& input = InputManagerPC::Get();
     const PCInputHooks& hooks = input.Hooks();
     int32_t key = 0, character = 0;
-    // DirectInput is not read while text is typed: the screenshot key comes
-    // with the window's messages then.
-    if (m_uc_TextMode != 0 && virtualKey == VK_SNAPSHOT)
-    {
-        if (hooks.pfnv_SaveScreenshot)
-            hooks.pfnv_SaveScreenshot();
-        return;
-    }
     if (m_uc_TextMode == 0 || !input.IsPageShown() || !TextKey(virtualKey, key, character))
         return;
     if (hooks.pfnv_KeyDown)

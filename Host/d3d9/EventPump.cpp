@@ -52,10 +52,6 @@ void Minimised(Uint32 id, bool minimised)
         it->second.device->SetMinimised(minimised);
 }
 
-// Keys down as the window saw them: a keyboard never lets go of a key it
-// did not press, and a scripted release of one sends no message.
-bool g_keysDown[256] = {};
-
 WPARAM VirtualKey(SDL_Keycode key)
 {
     if (key >= SDLK_a && key <= SDLK_z)
@@ -114,8 +110,6 @@ WPARAM VirtualKey(SDL_Keycode key)
         return VK_INSERT;
     case SDLK_DELETE:
         return VK_DELETE;
-    case SDLK_PRINTSCREEN:
-        return VK_SNAPSHOT;
     default:
         return 0;
     }
@@ -208,9 +202,6 @@ void Pump()
             if (hwnd == nullptr || vk == 0)
                 break;
             const bool down = e.type == SDL_KEYDOWN;
-            if (!down && !g_keysDown[vk & 0xFF])
-                break;
-            g_keysDown[vk & 0xFF] = down;
             const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0 && vk != VK_MENU;
             DWORD l = 1u | (static_cast<DWORD>(e.key.keysym.scancode & 0xFF) << 16);
             if (alt)

@@ -65,13 +65,8 @@ TEST_F(WindowTest, WindowSystemEventsBecomeMessagesInWindowsOrder)
 {
     WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     SDL_Event key{};
-    key.key.windowID = SDL_GetWindowID(m_sdl);
-    // A release of a key never pressed (Print Screen) is no message.
-    key.type = SDL_KEYUP;
-    key.key.keysym.sym = SDLK_PRINTSCREEN;
-    key.key.keysym.scancode = SDL_SCANCODE_PRINTSCREEN;
-    Push(key);
     key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(m_sdl);
     key.key.keysym.sym = SDLK_a;
     key.key.keysym.scancode = SDL_SCANCODE_A;
     Push(key);

@@ -115,7 +115,7 @@ bool IsPlaying(const apptest::Screenshot& shot)
 // typed and Enter makes the profile.
 void StartToMainMenu(apptest::SteppedRun& run, const apptest::GameFolder& folder, apptest::Screenshot* shot)
 {
-    ASSERT_TRUE(run.ShootUntil(IsProfileCreation, shot, 0.25)) << "no profile creation page after the boot\n" << run.Err();
+    ASSERT_TRUE(run.ShootUntil(IsProfileCreation, shot)) << "no profile creation page after the boot\n" << run.Err();
     EXPECT_FALSE(IsMainMenu(*shot));
     run.Tap({"A", "D", "A", "Return"});
     *shot = run.Shoot(2.0);

@@ -73,20 +73,6 @@ bool IsProfileCreation(const apptest::Screenshot& shot)
            Band(shot, kButtonRows[2]) && !Band(shot, kButtonRows[4]);
 }
 
-// Glyph-white pixels in the profile page's name field (rows 137-183, x
-// 250-550 in 800x600 units).
-int NameFieldPixels(const apptest::Screenshot& shot)
-{
-    int n = 0;
-    for (int y = 137 * shot.Height() / 600; y < 183 * shot.Height() / 600; ++y)
-        for (int x = 250 * shot.Width() / 800; x < 550 * shot.Width() / 800; ++x)
-        {
-            const auto [b, g, r] = shot.Pixel(x, y);
-            n += b >= 240 && g >= 240 && r >= 240 ? 1 : 0;
-        }
-    return n;
-}
-
 bool NoPage(const apptest::Screenshot& shot)
 {
     return !Band(shot, kTitleRow) && !Band(shot, kButtonRows[0]) && !Band(shot, kButtonRows[1]);
@@ -169,7 +155,7 @@ TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNe
     // The boot's movies, then the title's page request shows profile
     // creation over the level (no profile yet).
     apptest::Screenshot shot;
-    ASSERT_TRUE(run.ShootUntil(IsProfileCreation, &shot, 0.25)) << "no title page after the boot\n" << run.Err();
+    ASSERT_TRUE(run.ShootUntil(IsProfileCreation, &shot)) << "no title page after the boot\n" << run.Err();
     const std::string log = apptest::ReadWhole(folder / "KVT.LOG");
     EXPECT_NE(log.find("Loading WOL: 0XB015CEA"), std::string::npos) << "the program did not start the boot's list";
     EXPECT_NE(run.Out().find("Varek: starting in world list 0x0B015CEA"), std::string::npos) << run.Out();
@@ -187,16 +173,10 @@ TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNe
     EXPECT_EQ(apptest::MovieTrouble(log), "");
 
     // The name field has the focus as the page shows: "ada" typed at once
-    // is the name, and Print Screen takes its picture while the keyboard
-    // types text. Enter makes the profile and the main page replaces the
-    // page.
-    shot = run.Shoot(1.0);
-    ASSERT_TRUE(IsProfileCreation(shot)) << "the profile page did not stay";
-    const int emptyField = NameFieldPixels(shot);
-    const apptest::Screenshot typed = run.Shoot(run.Tap({"A", "D", "A"}));
-    ASSERT_TRUE(typed.Valid()) << "Print Screen took no picture while the name was typed";
-    EXPECT_GT(NameFieldPixels(typed), emptyField + 40) << "the letters did not go into the name field";
-    run.Tap({"Return"});
+    // is the name, and Enter makes the profile; the main page replaces the
+    // page (the keyboard takes text while the name is typed: no screenshot
+    // key then).
+    run.Tap({"A", "D", "A", "Return"});
     shot = run.Shoot(2.0);
     ASSERT_TRUE(IsMainPage(shot) || run.ShootUntil(IsMainPage, &shot)) << "no main page after the profile";
     EXPECT_TRUE(std::filesystem::exists(folder / "Profiles" / "ada" / "Profile.DAT"));

@@ -62,15 +62,13 @@ public:
     void RunFreely();
     // Shots until the test holds of one (true, the shot kept in `*shot`), or
     // false once the game ended or five minutes passed (a loaded machine
-    // may take most of them to start the game and load its world). Shots
-    // `every` game seconds apart keep a long wait under the game's thousand
-    // screenshot names.
-    template <class Test> bool ShootUntil(Test test, Screenshot* shot, double every = 0.0)
+    // may take most of them to start the game and load its world).
+    template <class Test> bool ShootUntil(Test test, Screenshot* shot)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
         while (std::chrono::steady_clock::now() < deadline)
         {
-            *shot = Shoot(every);
+            *shot = Shoot();
             if (!shot->Valid())
                 return false;
             if (test(*shot))
