@@ -113,9 +113,11 @@ MgmTag Page(const PageDesc& desc, const char* templates)
         if (std::strcmp(desc.Name, "P_MessageBoxYNTimed") == 0)
             elements.push_back(Text("Line4", 310, 330, 240, 264, 20, "Center"));
     }
-    else
+    else if (desc.Title[0] || !desc.Buttons.empty() || !desc.Widgets.empty())
         elements = {Image("Background", "Panel", 0, 640, 0, 480, 0xFFFFFFFFu),
                     Text("Title", 40, 600, 40, 80, 32, "Center")};
+    // A page of nothing (the pause's entry page) leaves the dimmed game in
+    // sight until the menu comes over it.
     auto link = [&](const char* tag, const char* area) { return MgmLink(tag, templates, area); };
     // Focus runs down the page: the widgets, then the buttons, passing over
     // texts and images (a text as a neighbour would stop the walk there).
@@ -142,6 +144,13 @@ MgmTag Page(const PageDesc& desc, const char* templates)
                 after = order[j];
         return box ? MgmNeighbors("", "", before, after) : MgmNeighbors(before, after);
     };
+    // The page's first focus: its name field, where it has one (letters
+    // typed at once go there), else its first button.
+    size_t first = desc.Widgets.size();
+    for (size_t w = 0; w < desc.Widgets.size() && first == desc.Widgets.size(); ++w)
+        if (std::strcmp(desc.Widgets[w].first, "edit") == 0)
+            first = w;
+    auto isDefault = [&](size_t at) { return MgmLeaf("DEFAULT", at == first ? "1" : "0"); };
     int y = 110;
     size_t i = 0;
     size_t column = 0;
@@ -175,7 +184,7 @@ MgmTag Page(const PageDesc& desc, const char* templates)
             elements.push_back(
                 MgmElement("EDITBOX", name, {MgmKeyframe(0, 200, y)},
                            {MgmLeaf("LIMIT", "10"), link("FIELDLINK", "E_Field"), link("CURSORLINK", "E_Caret")},
-                           {neighbours(i)}));
+                           {neighbours(i), isDefault(i)}));
             y += 50;
         }
         else if (small)
@@ -220,7 +229,7 @@ MgmTag Page(const PageDesc& desc, const char* templates)
         const int x = box ? boxLeft + 210 * static_cast<int>(b) : grid ? 20 + static_cast<int>(b % 3) * 210 : 220;
         elements.push_back(MgmElement("BUTTONINST", button.first, {MgmKeyframe(0, x, y)},
                                       {MgmLeaf("LABEL", button.second), link("LINK", "B_Button")},
-                                      {neighbours(i), MgmLeaf("DEFAULT", i == desc.Widgets.size() ? "1" : "0")}));
+                                      {neighbours(i), isDefault(i)}));
         if (!box && (!grid || b % 3 == 2))
             y += grid ? 44 : 48;
         ++b;

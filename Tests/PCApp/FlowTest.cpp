@@ -87,9 +87,11 @@ bool IsMainMenu(const apptest::Screenshot& shot)
                        [&](const std::array<int, 2>& rows) { return Lit(shot, rows); });
 }
 
+// Its title, "New profile", is wider than the in-game menu's "Paused"; the
+// pointer stands on its name field, which has the focus.
 bool IsProfileCreation(const apptest::Screenshot& shot)
 {
-    return Lit(shot, kFlowButtonRows[1]) && Lit(shot, kFlowButtonRows[2]) && Dark(shot, kFlowButtonRows[0]) &&
+    return apptest::TitleWidth(shot) > 200 && Lit(shot, kFlowButtonRows[1]) && Lit(shot, kFlowButtonRows[2]) &&
            Dark(shot, kFlowButtonRows[4]) && Dark(shot, kFlowButtonRows[5]);
 }
 
@@ -109,15 +111,13 @@ bool IsPlaying(const apptest::Screenshot& shot)
 }
 
 // The program's own start, the boot, up to the title's main page: no profile
-// yet, so profile creation shows first; Up goes to the name field, "ada" is
+// yet, so profile creation shows first, its name field focused; "ada" is
 // typed and Enter makes the profile.
 void StartToMainMenu(apptest::SteppedRun& run, const apptest::GameFolder& folder, apptest::Screenshot* shot)
 {
     ASSERT_TRUE(run.ShootUntil(IsProfileCreation, shot)) << "no profile creation page after the boot\n" << run.Err();
     EXPECT_FALSE(IsMainMenu(*shot));
-    run.Tap({"Up", "A", "D", "A", "Return"});
-    // The keyboard takes text while the name is typed: no screenshot key
-    // until it has been entered.
+    run.Tap({"A", "D", "A", "Return"});
     *shot = run.Shoot(2.0);
     ASSERT_TRUE(IsMainMenu(*shot) || run.ShootUntil(IsMainMenu, shot)) << "no main menu after the profile";
     EXPECT_TRUE(std::filesystem::exists(folder / "Profiles" / "ada" / "Profile.DAT"));

@@ -35,6 +35,8 @@ int TextPixels(const apptest::Screenshot& shot, int top, int bottom)
 }
 
 constexpr std::array<int, 2> kTitleRow = {55, 95};
+// The title "New profile" is wider than "Paused".
+constexpr int kWideTitle = 200;
 // The main page's six buttons; profile creation fills only the second and
 // third ("Create", "Quit").
 constexpr std::array<std::array<int, 2>, 6> kButtonRows = {
@@ -58,15 +60,17 @@ bool IsMainPage(const apptest::Screenshot& shot)
 // The in-game menu: "Paused" over "Continue", "Options" and "Main menu".
 bool IsPausePage(const apptest::Screenshot& shot)
 {
-    return Band(shot, kTitleRow) && Band(shot, kButtonRows[0]) && Band(shot, kButtonRows[1]) &&
+    return Band(shot, kTitleRow) && apptest::TitleWidth(shot) <= kWideTitle && Band(shot, kButtonRows[0]) &&
+           Band(shot, kButtonRows[1]) &&
            Band(shot, kButtonRows[2]) && !Band(shot, kButtonRows[4]);
 }
 
-// Profile creation: the name field (no text yet), "Create" and "Quit".
+// Profile creation: its wide title over the name field (the pointer on it),
+// "Create" and "Quit".
 bool IsProfileCreation(const apptest::Screenshot& shot)
 {
-    return Band(shot, kTitleRow) && Band(shot, kButtonRows[1]) && Band(shot, kButtonRows[2]) &&
-           !Band(shot, kButtonRows[0]) && !Band(shot, kButtonRows[4]);
+    return Band(shot, kTitleRow) && apptest::TitleWidth(shot) > kWideTitle && Band(shot, kButtonRows[1]) &&
+           Band(shot, kButtonRows[2]) && !Band(shot, kButtonRows[4]);
 }
 
 bool NoPage(const apptest::Screenshot& shot)
@@ -168,11 +172,11 @@ TEST(FrontWorldsRun, TheProgramBootsPlaysTheStartUpMoviesInTurnThenAProfileAndNe
     }
     EXPECT_EQ(apptest::MovieTrouble(log), "");
 
-    // Up to the name field, "ada", Enter: the profile is made and the main
-    // page replaces the page (the keyboard takes text while the name is
-    // typed: no screenshot key then).
-    run.Tap({"Up", "A", "D", "A", "Return"});
-    // The screenshot key is asked for once the name has been entered.
+    // The name field has the focus as the page shows: "ada" typed at once
+    // is the name, and Enter makes the profile; the main page replaces the
+    // page (the keyboard takes text while the name is typed: no screenshot
+    // key then).
+    run.Tap({"A", "D", "A", "Return"});
     shot = run.Shoot(2.0);
     ASSERT_TRUE(IsMainPage(shot) || run.ShootUntil(IsMainPage, &shot)) << "no main page after the profile";
     EXPECT_TRUE(std::filesystem::exists(folder / "Profiles" / "ada" / "Profile.DAT"));
@@ -216,7 +220,7 @@ TEST(FrontWorldsRun, CreditsChosenOnTheTitleRollHidingTheLevelThenGoBackToTheTit
         << "no title page after the first roll\n"
         << run.Err();
     ASSERT_FALSE(IsPausePage(shot)) << "Escape during the roll opened the in-game menu";
-    run.Tap({"Up", "A", "D", "A", "Return"});
+    run.Tap({"A", "D", "A", "Return"});
     shot = run.Shoot(2.0);
     ASSERT_TRUE(IsMainPage(shot) || run.ShootUntil(IsMainPage, &shot)) << "no main page after the profile";
 

@@ -1,8 +1,8 @@
 // The in-game menu in the running program: on the Training world, Escape
-// dims the game and the front end's in-game menu shows over it (the menu
-// object's pause page is named by its text), the game is held (the hero does
-// not walk while it is paused), Escape again brings the game back and he
-// walks on.
+// dims the game over six frames and the front end's in-game menu shows over
+// it (the menu object's pause page is named by its text), the game is held
+// (the hero does not walk while it is paused), Escape again brings the game
+// back and he walks on.
 #include "ChildRun.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
@@ -183,6 +183,41 @@ bool Bright(const apptest::Screenshot& shot)
 {
     return MenuBrightShare(shot) > 0.5 && MenuHeroBox(shot).Bottom >= 0;
 }
+
+// The mean brightness of the picture below the display's gauges, and how far
+// apart its darkest and brightest blocks of 40x40 units are (800x600 units):
+// the game has its floor, walls and figures, a plain page has none of them.
+struct MenuLight
+{
+    double Mean = 0.0;
+    double Spread = 0.0;
+};
+
+MenuLight MenuLightOf(const apptest::Screenshot& shot)
+{
+    MenuLight light;
+    double lowest = 255.0, highest = 0.0, sum = 0.0;
+    int blocks = 0;
+    for (int by = 80; by + 40 <= 600; by += 40)
+        for (int bx = 0; bx + 40 <= 800; bx += 40)
+        {
+            double block = 0.0;
+            for (int y = by; y < by + 40; y += 4)
+                for (int x = bx; x < bx + 40; x += 4)
+                {
+                    const auto [b, g, r] = shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600);
+                    block += std::max({b, g, r});
+                }
+            block /= 100.0;
+            lowest = std::min(lowest, block);
+            highest = std::max(highest, block);
+            sum += block;
+            blocks++;
+        }
+    light.Mean = sum / blocks;
+    light.Spread = highest - lowest;
+    return light;
+}
 } // namespace
 
 // Escape dims the game, the in-game menu shows and the game is held: W held
@@ -247,4 +282,68 @@ TEST(MenuPause, EscapeShowsTheMenuAndHoldsTheGameAndEscapeAgainResumesIt)
                      &shot);
     game.Up("W");
     EXPECT_TRUE(walked) << "he did not walk after the menu closed";
+}
+
+// Escape a frame at a time: the dimmer comes over the game in six steps, the
+// game in sight under it all the way (no black frame), and the pause's first
+// second shows the dimmed game, not a page over it; then the menu comes.
+TEST(MenuPause, EscapeDimsTheGameOverSixFramesAndTheDimmedGameStaysInSight)
+{
+    apptest::GameFolder folder;
+    const std::filesystem::path input = folder / "input.txt";
+    std::ofstream(input) << "6.0 key down Escape\n6.1 key up Escape\n";
+    // A shot before Escape, one each frame of its first seven, one in the
+    // pause's first second and one once the menu has come.
+    std::string shots = "5.95";
+    constexpr int kFrames = 7;
+    for (int i = 0; i < kFrames; i++)
+    {
+        char at[16];
+        std::snprintf(at, sizeof at, ",%.4f", 6.005 + i / 60.0);
+        shots += at;
+    }
+    shots += ",6.6,8.0";
+    auto env = apptest::HeadlessEnvironment(true);
+    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
+    env.push_back({"VAREK_RUN_SECONDS", "8.5"});
+    env.push_back({"VAREK_SCRIPT_CLOCK", "frames"});
+    env.push_back({"VAREK_FRAME_STEP", "0.0166667"});
+    env.push_back({"VAREK_INPUT_SCRIPT", input.string()});
+    env.push_back({"VAREK_SCREENSHOTS", shots});
+    const apptest::Result r = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env, 600.0);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    std::vector<MenuLight> light;
+    for (int n = 0; n < kFrames + 3; n++)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "Screenshot%04d.BMP", n);
+        const apptest::Screenshot shot(apptest::ReadWhole(folder / name));
+        ASSERT_TRUE(shot.Valid()) << name;
+        light.push_back(MenuLightOf(shot));
+    }
+    const MenuLight before = light[0];
+    ASSERT_GT(before.Spread, 60.0) << "the game did not show before Escape";
+    std::string seen;
+    for (const MenuLight& l : light)
+        seen += " " + std::to_string(static_cast<int>(l.Mean)) + "/" + std::to_string(static_cast<int>(l.Spread));
+    // Each frame a step darker, the first only a little, the game in sight.
+    EXPECT_GT(light[1].Mean, before.Mean * 0.7) << "the first frame is not a first step of the dimming:" << seen;
+    for (int i = 2; i <= 5; i++)
+    {
+        EXPECT_LT(light[i].Mean, light[i - 1].Mean - 1.0) << "frame " << i << " did not dim further:" << seen;
+    }
+    for (int i = 1; i <= kFrames; i++)
+    {
+        EXPECT_GT(light[i].Spread, before.Spread * 0.25) << "the game went out of sight at frame " << i << ":" << seen;
+    }
+    // Dimmed after six frames, and no darker later.
+    EXPECT_LT(light[6].Mean, before.Mean * 0.6) << seen;
+    EXPECT_NEAR(light[7].Mean, light[6].Mean, 1.0) << seen;
+    // The pause's first second: the dimmed game itself, no page over it.
+    const MenuLight entry = light[kFrames + 1];
+    EXPECT_NEAR(entry.Mean, light[6].Mean, 3.0) << seen;
+    EXPECT_GT(entry.Spread, before.Spread * 0.25) << "a page hid the dimmed game:" << seen;
+    // Then the menu over it.
+    const apptest::Screenshot menu(apptest::ReadWhole(folder / "Screenshot0009.BMP"));
+    EXPECT_TRUE(Paused(menu)) << "the in-game menu did not come";
 }

@@ -9,6 +9,12 @@
 
 namespace apptest
 {
+// Between the widths of the question's title ("Save the game?") and the
+// slot page's ("Save game").
+inline constexpr int kSaveTitleWidths = 265;
+// White across the title rows: the screen itself.
+inline constexpr int kWhiteScreenWidth = 500;
+
 // White pixels of a menu page's title band: the save box shows one.
 inline int SaveBoxTitlePixels(const Screenshot& shot)
 {
@@ -22,9 +28,20 @@ inline int SaveBoxTitlePixels(const Screenshot& shot)
     return n;
 }
 
+// A page's title, not the save point's white screen before the question.
 inline bool SaveBoxShows(const Screenshot& shot)
 {
-    return SaveBoxTitlePixels(shot) >= 100;
+    return SaveBoxTitlePixels(shot) >= 100 && TitleWidth(shot) < kWhiteScreenWidth;
+}
+
+inline bool SaveQuestionShows(const Screenshot& shot)
+{
+    return SaveBoxShows(shot) && TitleWidth(shot) > kSaveTitleWidths;
+}
+
+inline bool SaveSlotPageShows(const Screenshot& shot)
+{
+    return SaveBoxShows(shot) && TitleWidth(shot) <= kSaveTitleWidths;
 }
 
 // Once the box has asked: Return until the file is written (the page may

@@ -83,18 +83,23 @@ TEST(SavePointRun, TheFirstUsePlaysTheVisionOnceAndSavesAndAfterALoadNoVisionPla
         SaveWalk walk(folder, "SavePointInput.txt", {{"VAREK_PROFILE", kSaveProfile}});
         ASSERT_NO_FATAL_FAILURE(walk.WalkToThePoint());
         bool asked = false;
-        for (int i = 0; i < 40 && !asked; i++)
-            asked = apptest::SaveBoxShows(walk.Run.Shoot(0.5));
+        for (int i = 0; i < 200 && !asked; i++)
+            asked = apptest::SaveQuestionShows(walk.Run.Shoot(0.1));
         ASSERT_TRUE(asked) << "the save point asked nothing\n" << walk.Run.Out();
         EXPECT_EQ(Count(apptest::ReadWhole(folder / "KVT.LOG"), kVisionPlayed), 1u);
-        // A plain Return takes the box's first answer, Yes, and the slot
-        // page comes up; Return there saves into its new slot.
-        walk.Run.Shoot(0.3);
+        // One plain Return, pressed as the question shows, takes its first
+        // answer, Yes, and the slot page comes up at once; Return there
+        // saves into its new slot.
         walk.PressReturn();
         bool page = false;
-        for (int i = 0; i < 10 && !page; i++)
-            page = apptest::SaveBoxShows(walk.Run.Shoot(0.5)) && !std::filesystem::exists(save);
-        ASSERT_TRUE(page) << "Return on the box did not bring up the slot page";
+        std::string widths;
+        for (int i = 0; i < 8 && !page; i++)
+        {
+            const apptest::Screenshot shot = walk.Run.Shoot(0.1);
+            widths += " " + std::to_string(apptest::TitleWidth(shot));
+            page = apptest::SaveSlotPageShows(shot);
+        }
+        ASSERT_TRUE(page) << "the first Return on the question did not bring up the slot page; titles" << widths;
         ASSERT_TRUE(apptest::SaveAtTheBox(walk.Run, save)) << "no save written, or the game did not go on";
         // He stands where the point left him, on the yard's floor.
         ASSERT_TRUE(walk.Walk.Look(1.0));

@@ -55,4 +55,23 @@ private:
     int m_Height = 0;
     bool m_Valid = false;
 };
+
+// How wide the menus' white text is across the title rows (800x600 units, x
+// 100-700): a page's title width, 0 when none shows. Titles of different
+// lengths tell the pages apart.
+inline int TitleWidth(const Screenshot& shot)
+{
+    int left = 800, right = -1;
+    for (int y = 55; y < 95; y++)
+        for (int x = 100; x < 700; x++)
+        {
+            const auto p = shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600);
+            if (p[0] >= 240 && p[1] >= 240 && p[2] >= 240)
+            {
+                left = x < left ? x : left;
+                right = x > right ? x : right;
+            }
+        }
+    return right < left ? 0 : right - left + 1;
+}
 } // namespace apptest
