@@ -43,6 +43,18 @@ bool Dead(const apptest::MainActorPlace& p)
     return p.Action >= kDeathAction && p.Action <= 65;
 }
 
+// Over an edge: his life is gone on the way down, well short of the depth
+// at which a fall is given up (z -200), though not before he is well below.
+void DiesOnTheWayDown(apptest::YardWalk& walk)
+{
+    bool dead = false;
+    for (int i = 0; i < 40 && !dead && walk.Look(0.25); i++)
+        dead = walk.Place.Life == 0;
+    ASSERT_TRUE(dead) << "nothing caught his fall:" << walk.SeenLast();
+    EXPECT_LT(walk.Place.At[2], fix::kTrainingFloorZ - 20.0f) << walk.SeenLast();
+    EXPECT_GT(walk.Place.At[2], -120.0f) << walk.SeenLast();
+}
+
 // Drives the hero by the keys, one screenshot a step, and keeps every
 // place the game reports.
 class RewindDrive
@@ -295,14 +307,7 @@ TEST(RewindRun, AFallOffAFloorsEdgeEndsInTheDeathBelow)
     const bool off = walk.StrideTo(fix::kBeamYardFloorCentre[0], edgeY + 3.0f,
                                    [&](const apptest::MainActorPlace& p) { return p.At[2] < floorZ - 1.0f; });
     ASSERT_TRUE(off) << "he never went over the edge:" << walk.SeenLast();
-    // His life is gone on the way down, well short of the depth at which a
-    // fall is given up (z -200), though not before he is well below.
-    bool dead = false;
-    for (int i = 0; i < 40 && !dead && walk.Look(0.25); i++)
-        dead = walk.Place.Life == 0;
-    ASSERT_TRUE(dead) << "nothing caught his fall:" << walk.SeenLast();
-    EXPECT_LT(walk.Place.At[2], floorZ - 20.0f) << walk.SeenLast();
-    EXPECT_GT(walk.Place.At[2], -120.0f) << walk.SeenLast();
+    ASSERT_NO_FATAL_FAILURE(DiesOnTheWayDown(walk));
     bool asked = false;
     for (int i = 0; i < 30 && !asked && walk.Look(0.5); i++)
         asked = apptest::ReadWhole(folder / "KVT.LOG").find(kDeathMenuLine) != std::string::npos;
@@ -331,12 +336,7 @@ TEST(RewindRun, OffTheNorthEastYardsEastSideHeDiesBelowToo)
                                    [&](const apptest::MainActorPlace& p) { return p.At[2] < floorZ - 1.0f; });
     ASSERT_TRUE(off) << "he never went over the edge:" << walk.SeenLast();
     EXPECT_GT(walk.Place.At[0], edgeX - 0.5f) << "he fell short of the east side:" << walk.SeenLast();
-    bool dead = false;
-    for (int i = 0; i < 40 && !dead && walk.Look(0.25); i++)
-        dead = walk.Place.Life == 0;
-    ASSERT_TRUE(dead) << "nothing caught his fall:" << walk.SeenLast();
-    EXPECT_LT(walk.Place.At[2], floorZ - 20.0f) << walk.SeenLast();
-    EXPECT_GT(walk.Place.At[2], -120.0f) << walk.SeenLast();
+    ASSERT_NO_FATAL_FAILURE(DiesOnTheWayDown(walk));
 }
 
 // Holding D he runs through the checkpoint sector and the font; then R (the
