@@ -361,7 +361,8 @@ size_t TrainingFileCount(const std::vector<TrainingScript>& scripts)
     // hero's kit and the three of his joints; then each script's files.
     size_t n = Slabs().size() * 3 + 6 * 2 + 1 + (TrainingHasCamera(scripts) ? 0 : 5) + TrainingHeroFileCount() + 3;
     n += 7 + TrainingGridFileCount(); // the companion's joints, bone marks and bone ids, the navigation grid
-    n += 2 + 1 + 2 * kTrainingCompanionOwnActions; // her zones, her kit and her own actions
+    // Her zones, her kit, her own actions and landings, and her walk.
+    n += 2 + 1 + 2 * (kTrainingCompanionOwnActions + kTrainingCompanionLandings) + 1;
     n += TrainingObjectsFileCount(scripts);
     n += kTrainingTextFileCount;
     n += kTrainingSwordFileCount;

@@ -32,10 +32,22 @@ void AddRange(std::vector<uint16_t>& actions, uint16_t first, uint16_t last)
         actions.push_back(static_cast<uint16_t>(a));
 }
 
-// The stop steps end: the action they lead to follows them.
+// The stop steps end, a third of a second after they start: the action
+// they lead to follows them. (The companion's own 17 and 18, her stop
+// before a gap jump and the jump, keep their paths.)
+constexpr uint16_t kStopStepFrames = 20;
 bool IsStopStep(uint16_t action)
 {
     return action == 17 || action == 18;
+}
+
+// The turn-arounds on the ground, standing (12), walking (13) and running
+// (14): each turns him round in half a second and plays once to its end
+// (item flag 1), so that his ground state takes the stick again facing the
+// way it points.
+bool IsTurnAround(uint16_t action)
+{
+    return action >= 12 && action <= 14;
 }
 
 // The fatal landings and the dead body's poses end when played once: the
@@ -202,17 +214,17 @@ bool IsDrink(uint16_t action)
     return action >= 375 && action <= 380;
 }
 
-// The stop steps, the hurts, the wall run's legs, the fatal landings, the
-// poses of the dead body, the turns on a line and the drinks play once: what
-// waits for them goes on when they are done.
+// The stop steps, the turn-arounds, the hurts, the wall run's legs, the
+// fatal landings, the poses of the dead body, the turns on a line and the
+// drinks play once: what waits for them goes on when they are done.
 // The roll and the jump on the spot: each plays once to its end, and the
 // ground state or the air state takes him on from there.
 constexpr uint16_t kRoll = 42, kJumpOnTheSpot = 48;
 bool PlaysOnce(uint16_t action)
 {
-    return action == kRoll || action == kJumpOnTheSpot || IsStopStep(action) || IsDeathPose(action) || IsHurt(action) || IsWallRunLeg(action) || IsTrapHurt(action) ||
-           IsLineTurn(action) || IsDrink(action) || IsColumnPassage(action) || IsColumnClimb(action) ||
-           IsEdgeWalkPassage(action);
+    return action == kRoll || action == kJumpOnTheSpot || IsStopStep(action) || IsTurnAround(action) ||
+           IsDeathPose(action) || IsHurt(action) || IsWallRunLeg(action) || IsTrapHurt(action) || IsLineTurn(action) ||
+           IsDrink(action) || IsColumnPassage(action) || IsColumnClimb(action) || IsEdgeWalkPassage(action);
 }
 
 // One loop of an action's item: its length in frames and how far it carries
@@ -231,13 +243,17 @@ Loop LoopOf(uint16_t action)
     switch (action)
     {
     case 3:
-        return {30, 1.0f};
+        return {kTrainingHeroWalkFrames, kTrainingHeroWalkTravel};
     case 4:
     case 5:
     case 6:
         return {kTrainingHeroRunStride, kTrainingHeroRunTravel};
     case 42:
         return {30, 2.0f};
+    case 12:
+    case 13:
+    case 14:
+        return {30, 0.0f};
     // The push carries him (and the box he holds) forward, the pull back.
     case 278:
         return {60, 1.0f};
@@ -367,9 +383,22 @@ std::vector<RootStep> HangRootPath(uint16_t action)
 // onto a narrow edge turn a quarter the same way, his back to the wall.
 std::optional<EventTrackFile> CornerTurnTrack(uint16_t action)
 {
+    constexpr uint16_t Keys = 0x0080;
+    if (IsTurnAround(action))
+    {
+        // A half turn, a quarter in each quarter second.
+        const float half = 0.70710678f;
+        const float straight[4] = {0.0f, 0.0f, 0.0f, 1.0f}, quarter[4] = {0.0f, 0.0f, half, half},
+                    round[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+        EventTrackFile t;
+        t.KeySize = 64;
+        t.Events.push_back({15, Keys, true, KeyQuaternion(straight)});
+        t.Events.push_back({15, Keys, true, KeyQuaternion(quarter)});
+        t.Events.push_back({0, Keys, true, KeyQuaternion(round)});
+        return t;
+    }
     if (!IsCornerTurn(action) && !IsEdgeStepOn(action))
         return std::nullopt;
-    constexpr uint16_t Keys = 0x0080;
     const float half = 0.70710678f, turn = action <= 135 || action == 202 ? -half : half;
     const float straight[4] = {0.0f, 0.0f, 0.0f, 1.0f}, turned[4] = {0.0f, 0.0f, turn, half};
     // The step on turns once the step has brought him onto the edge.
@@ -396,26 +425,27 @@ std::vector<uint8_t> PoseTracks(uint16_t action, const std::vector<RootStep>& ha
         root.Events.push_back({loop.Frames, Keys | TakeReference, true, KeyPoints({{0.0f, 0.0f, 0.0f}})});
         root.Events.push_back({0, Keys, true, KeyPoints({{0.0f, -loop.Travel, 0.0f}})});
     }
-    else if (IsEdgeStepOn(action))
+    else if (IsEdgeStepOn(action) || IsTurnAround(action))
     {
         // The quarter turn of the step on is keyed from where the step
         // starts; the step's way onto the edge is the hero's own.
         root.Events.push_back({loop.Frames, Keys | TakeReference, true, KeyPoints({})});
         root.Events.push_back({0, Keys, true, KeyPoints({})});
     }
-    else if (TrainingSwordSwingBits(action) || IsDeathPose(action) || IsHurt(action) || IsTrapHurt(action) ||
-             IsRopeSwingStep(action) || IsLineTurn(action) || IsDrink(action) || IsColumnPassage(action) ||
-             action == kColumnCatch || IsEdgeWalkPassage(action))
+    else if ((IsStopStep(action) && hangPath.empty()) || TrainingSwordSwingBits(action) || IsDeathPose(action) ||
+             IsHurt(action) || IsTrapHurt(action) || IsRopeSwingStep(action) || IsLineTurn(action) ||
+             IsDrink(action) || IsColumnPassage(action) || action == kColumnCatch || IsEdgeWalkPassage(action))
     {
-        // Only a first track ending in keys gives an item its end: the
-        // combo's swings end, and their way back follows; a hurt ends, and
+        // Only a first track ending in keys gives an item its end: a stop
+        // step ends, and the wait follows; the combo's swings end, and their
+        // way back follows; a hurt ends, and
         // the hit reaction or the stagger goes on; a turn on a line ends, and the climb
         // takes the stick again; the take-hold on a rope ends, and the
         // swing starts; a sip ends, and the drink goes on. Keys without
         // points leave him where he stands; a plain event first keeps the track from taking a
         // reference, which would move his bones' keys into the world a
         // second time.
-        root.Events.push_back({loop.Frames, 0, true, {}});
+        root.Events.push_back({IsStopStep(action) ? kStopStepFrames : loop.Frames, 0, true, {}});
         root.Events.push_back({0, Keys, true, KeyPoints({})});
     }
     if (const std::vector<RootStep>& path = hangPath; !path.empty())
@@ -613,8 +643,12 @@ std::vector<KeyedFile> TrainingHeroKit()
         }
         if (IsDrink(actions[i]))
             item.CustomBits = DrinkItemBits(actions[i]);
+        if (IsTurnAround(actions[i]))
+            item.CustomBits = kItemPlaysToEnd;
         if (IsEdgeWalk(actions[i]))
             item.CustomBits = EdgeWalkItemBits(actions[i]) | (EdgeWalkWaitsForEnd(actions[i]) ? kItemPlaysToEnd : 0);
+        if (actions[i] == 3)
+            item.Frequency = kTrainingHeroWalkRate;
         action.Items = {item};
         if (IsReel(actions[i]))
             action.Items.push_back(item);
@@ -692,9 +726,11 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
     // after 37). At a switch she reaches out and back (24, 25). From a
     // ladder's top she steps out over the edge and down behind its rungs
     // (42), climbs down half a metre a cycle (39) and at its foot steps
-    // down and out to its side (41). Her fidgets after a long idle are her
-    // own, played once where she stands: his actions of those numbers run
-    // along a wall and would carry her off wherever she waits.
+    // down and out to its side (41). Her fidgets after a long idle and her
+    // turns toward him where she waits (102, 103, 107, 108) are her own,
+    // played once where she stands: his actions of those numbers run along
+    // a wall and would carry her off wherever she waits, over a floor's
+    // edge too.
     struct Own
     {
         uint16_t Action;
@@ -728,7 +764,11 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
                        {92, {{40, {0.0f, 0.0f, 0.0f}}}},
                        {93, {{40, {0.0f, 0.0f, 0.0f}}}},
                        {94, {{40, {0.0f, 0.0f, 0.0f}}}},
-                       {105, {{40, {0.0f, 0.0f, 0.0f}}}}};
+                       {105, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {102, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {103, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {107, {{40, {0.0f, 0.0f, 0.0f}}}},
+                       {108, {{40, {0.0f, 0.0f, 0.0f}}}}};
     static_assert(std::size(own) == kTrainingCompanionOwnActions);
     constexpr uint16_t kGapJump = 18;
     constexpr size_t kFallIndex = 4, kFirstLadderAction = 14, kFirstDownAction = 21, kFirstFidget = 24;
@@ -764,6 +804,38 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
         files.push_back({key, WriteAction(action)});
         files.push_back({tracks, PoseTracks(o.Action, o.Path)});
     }
+    // Her landings from a fall, by its height (109 above 0.9 m, 21 above
+    // 2.5, 22 above 5): each plays once to its end (item flag 1), her weight
+    // on, before she takes her way again.
+    const uint32_t landingKeys = kitKey + 0x20;
+    const uint16_t landings[] = {109, 21, 22};
+    static_assert(std::size(landings) == kTrainingCompanionLandings);
+    for (size_t i = 0; i < std::size(landings); i++)
+    {
+        const uint32_t key = landingKeys + static_cast<uint32_t>(i), tracks = key + 0x10;
+        kit[landings[i]] = key;
+        ActionItemFile item;
+        item.Tracks[0] = tracks;
+        item.CustomBits = kItemPlaysToEnd;
+        ActionFile action;
+        action.Items = {item};
+        files.push_back({key, WriteAction(action)});
+        files.push_back({tracks, PoseTracks(landings[i], {{20, {0.0f, 0.0f, 0.0f}}})});
+    }
+    // Her walk: his walk's loop at 60 frames a second (2 m a second). She
+    // follows her way at her walk's own pace; the walk key's pace is his.
+    // Her alert walk (4) keeps that pace too: his run stride played at her
+    // unscaled 60 frames would take her off at 7.5 m a second, over a
+    // floor's edge before she has turned to her way.
+    const auto walk = std::find(actions.begin(), actions.end(), uint16_t{3});
+    ActionItemFile walkItem;
+    walkItem.Tracks[0] = kTrackBase + static_cast<uint32_t>(walk - actions.begin());
+    ActionFile walkAction;
+    walkAction.LoopItem = 0;
+    walkAction.Items = {walkItem};
+    kit[3] = landingKeys + static_cast<uint32_t>(std::size(landings));
+    files.push_back({kit[3], WriteAction(walkAction)});
+    kit[4] = kit[3];
     files.push_back({kitKey, WriteActionKit(kit)});
     return files;
 }

@@ -30,6 +30,13 @@ inline constexpr uint16_t kTrainingHeroIdle = 1;
 // A stride of the run actions: its frames and how far it carries him.
 inline constexpr uint16_t kTrainingHeroRunStride = 12;
 inline constexpr float kTrainingHeroRunTravel = 1.5f;
+// The walk (action 3): a loop of 30 frames carries him a metre. His body has
+// no blend channels, so his ground state leaves the walk at its own pace:
+// the one it gives a walk at the walk key's 0.4 of the stick (a walk blend
+// of 0.24 on its 20-75 frames a second), 1.1 m a second.
+inline constexpr uint16_t kTrainingHeroWalkFrames = 30;
+inline constexpr float kTrainingHeroWalkTravel = 1.0f;
+inline constexpr float kTrainingHeroWalkRate = 33.2f;
 
 // Action numbers the kit holds: idle, the movement table and the
 // turn-arounds, the roll and the jumps, the air (take-off, fall, landing),
@@ -58,9 +65,13 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
 // hang and the climb from the hang over the top, the jump over a gap, the
 // climb up a ladder and the use of a switch under keys from
 // kTrainingCompanionLadderKeys, the climb down a ladder under keys from
-// kTrainingCompanionLadderDownKeys, and her fidgets (91-94, 105: in place,
-// played once) under keys from kTrainingCompanionFidgetKeys.
-inline constexpr size_t kTrainingCompanionOwnActions = 29;
+// kTrainingCompanionLadderDownKeys, and her fidgets (91-94, 105) and turns
+// toward him (102, 103, 107, 108), in place and played once, under keys
+// from kTrainingCompanionFidgetKeys.
+// Her landings (109, 21, 22) and her walk, which keeps the pace of his
+// walk's loop at 60 frames a second, are hers too.
+inline constexpr size_t kTrainingCompanionOwnActions = 33;
+inline constexpr size_t kTrainingCompanionLandings = 3;
 inline constexpr uint32_t kTrainingCompanionLadderKeys = 0x0E082100;
 inline constexpr uint32_t kTrainingCompanionLadderDownKeys = 0x0E085100;
 inline constexpr uint32_t kTrainingCompanionFidgetKeys = 0x0E082180;

@@ -3,7 +3,7 @@
 // stands on a high step in a pit below the floor a step higher, and
 // follows him: she jumps the gap across the lower floor, at the step's face
 // she climbs it, at the pit's edge she
-// climbs down over it and drops, at the high step's face she climbs up to
+// climbs down over it, drops and lands, at the high step's face she climbs up to
 // a hang and over its top, and she stops beside him. On the ladder course
 // (the world list "CompanionLadder") a lamp sends her to a switch on the
 // floor, which she uses and which lights the lamp; then she follows the
@@ -51,17 +51,17 @@ TEST(CompanionCourseRun, SheJumpsTheGapClimbsTheStepDownIntoThePitAndUpTheHighSt
     // stood still beside him on the high step.
     std::string where;
     bool below = false, south = false, across = false, fellIn = false, climbed = false, down = false, up = false, stopped = false,
-         throughStep = false;
-    int still = 0;
+         throughStep = false, landed = false;
+    int still = 0, action = -1, onPitFloor = -1;
     std::array<float, 3> at{}, last{};
     apptest::Screenshot shot;
     for (int i = 0; i < 140 && !stopped; i++)
     {
         shot = run.Shoot(0.25);
         ASSERT_TRUE(shot.Valid()) << "the game ended; she was at" << where;
-        ASSERT_TRUE(run.TracedObject(&at) && run.MainActor(&hero)) << "her place is not traced";
-        char text[40];
-        std::snprintf(text, sizeof text, " (%.2f %.2f %.2f)", at[0], at[1], at[2]);
+        ASSERT_TRUE(run.TracedObject(&at, &action) && run.MainActor(&hero)) << "her place is not traced";
+        char text[48];
+        std::snprintf(text, sizeof text, " (%.2f %.2f %.2f a%d)", at[0], at[1], at[2], action);
         where += text;
         const bool overPit = at[0] < fix::kCompanionCoursePitX - 0.3f;
         const bool beyond = at[1] > fix::kCompanionCourseStepY + 0.3f && !overPit;
@@ -80,6 +80,11 @@ TEST(CompanionCourseRun, SheJumpsTheGapClimbsTheStepDownIntoThePitAndUpTheHighSt
         climbed = climbed || (across && beyond && std::abs(at[2] - kUpperTop) < 0.05f);
         // Down in the pit only after the step, and on its floor.
         down = down || (climbed && overPit && !overHigh && std::abs(at[2] - kPitTop) < 0.05f);
+        // Her drop into the pit ends in her landing (109), which plays a
+        // third of a second: the first shots on its floor show it.
+        if (down && onPitFloor < 0)
+            onPitFloor = i;
+        landed = landed || (down && i <= onPitFloor + 1 && action == 109);
         // Then up onto the high step's top, 2.4 m above the pit's floor.
         up = up || (down && overHigh && std::abs(at[2] - kHighTop) < 0.05f);
         // Still for a second: her short pauses on the way (rising to her
@@ -95,6 +100,7 @@ TEST(CompanionCourseRun, SheJumpsTheGapClimbsTheStepDownIntoThePitAndUpTheHighSt
     EXPECT_FALSE(throughStep) << "she went through the step:" << where;
     ASSERT_TRUE(climbed) << "she never stood on the step's top:" << where;
     ASSERT_TRUE(down) << "she never came down into the pit:" << where;
+    EXPECT_TRUE(landed) << "she did not land in the pit with her landing:" << where;
     ASSERT_TRUE(up) << "she never climbed the high step:" << where;
     ASSERT_TRUE(stopped) << "she never stopped:" << where;
     EXPECT_LT(std::hypot(at[0] - hero.At[0], at[1] - hero.At[1]), 3.5f) << "she stopped short of him:" << where;

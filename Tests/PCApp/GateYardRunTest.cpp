@@ -171,10 +171,11 @@ TEST(GateYardRun, AfterTheGateOpens7300SendsTheCompanionAgainWithoutASecondExcha
     const auto her = [&](const std::array<float, 2>& to)
     {
         std::array<float, 3> at{};
-        if (!run.TracedObject(&at))
+        int action = -1;
+        if (!run.TracedObject(&at, &action))
             return 1e9f;
-        char text[32];
-        std::snprintf(text, sizeof text, " (%.1f %.1f)", at[0], at[1]);
+        char text[64];
+        std::snprintf(text, sizeof text, " (%.1f %.1f %.1f a%d)", at[0], at[1], at[2], action);
         traced += text;
         return std::hypot(at[0] - to[0], at[1] - to[1]);
     };

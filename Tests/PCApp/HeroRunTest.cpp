@@ -189,7 +189,11 @@ TEST(HeroRun, TheGateZonesCameraShowsHimNearerWhenHeRunsIntoIt)
     ASSERT_TRUE(room.Valid() && gate.Valid());
     const Seen inRoom = Find(room, fix::kTrainingHeroColour), inGate = Find(gate, fix::kTrainingHeroColour);
     ASSERT_TRUE(inRoom.Any() && inGate.Any());
-    EXPECT_GT(inGate.Height() * 10, inRoom.Height() * 11) << Describe(inRoom) << " then " << Describe(inGate);
+    // The spawner's foes may come between him and the camera and hide his
+    // feet: the box his colour fills on the screen, not his height alone,
+    // shows him nearer.
+    EXPECT_GT(inGate.Width() * inGate.Height() * 10, inRoom.Width() * inRoom.Height() * 12)
+        << Describe(inRoom) << " then " << Describe(inGate);
     for (const Seen& hero : {inRoom, inGate})
     {
         EXPECT_GE(hero.CentreX(), 800 / 3) << Describe(hero);

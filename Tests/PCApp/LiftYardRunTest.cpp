@@ -234,8 +234,11 @@ TEST(LiftYardRun, TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpTo
     // Back east clear of the turned arm, then onto the lift: his weight on
     // it starts it a moment later.
     const auto& lift = fix::kTrainingLiftAt;
+    // The view stands where it is, north-east of him: a point south of the
+    // grip line keeps the way east on one side of it, where the side key
+    // changing at each stride would turn him round each time.
     const size_t turned = walk.Seen.size();
-    ASSERT_TRUE(walk.StrideTo(lever[0] + 1.5f, gripY,
+    ASSERT_TRUE(walk.StrideTo(lever[0] + 1.5f, gripY + 2.0f,
                               [&](const apptest::MainActorPlace& p) { return p.At[0] > lever[0] + 1.0f; }))
         << walk.Seen.substr(turned > 1500 ? turned - 1500 : 0, 3000);
     // Straight at the lift, stopping once over its platform.

@@ -4,6 +4,7 @@
 // and the receiver's door turns open. The beams are line effects of the
 // room's lime material.
 #include "ChildRun.h"
+#include "HintYardWalk.h"
 #include "SteppedRun.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
@@ -130,8 +131,47 @@ class BeamRoomRun
 public:
     BeamRoomRun(const apptest::GameFolder& folder, const std::string& input,
                 const std::vector<std::pair<std::string, std::string>>& settings)
-        : m_Run(folder, input, settings), m_Keys(m_Run)
+        : m_Run(folder, input, WithCameraTrace(settings)), m_Keys(m_Run)
     {
+    }
+    static std::vector<std::pair<std::string, std::string>>
+    WithCameraTrace(std::vector<std::pair<std::string, std::string>> settings)
+    {
+        settings.emplace_back("VAREK_TRACE_CAMERA", "1");
+        return settings;
+    }
+    // The view's bearing from east (radians), read with a shot a tenth of a
+    // second on.
+    bool ViewBearing(float* bearing)
+    {
+        std::array<float, 3> sight{};
+        if (!Look() || !apptest::CameraSightFromTrace(m_Run, &sight))
+            return false;
+        *bearing = std::atan2(sight[1], sight[0]);
+        return true;
+    }
+    // The mouse swings the view round him until it looks east, as the room's
+    // door faces: the shut leaf across the view, the open one edge on, and
+    // neither behind him. How far a step of the mouse turns it is measured
+    // first.
+    void LookEast()
+    {
+        float bearing = 0.0f, after = 0.0f, perStep = 0.0f;
+        std::string seen;
+        for (int i = 0; i < 12 && ViewBearing(&bearing) && std::fabs(bearing) > 0.05f; i++)
+        {
+            const int steps = perStep == 0.0f ? 40 : std::clamp(static_cast<int>(-bearing / perStep), -200, 200);
+            m_Run.Keys("0 move " + std::to_string(steps) + " 0\n");
+            for (int k = 0; k < 4; k++)
+                Look();
+            if (!ViewBearing(&after))
+                break;
+            if (perStep == 0.0f && std::fabs(after - bearing) > 0.01f)
+                perStep = (after - bearing) / static_cast<float>(steps);
+            seen += " " + std::to_string(after);
+        }
+        ASSERT_TRUE(ViewBearing(&bearing));
+        ASSERT_LT(std::fabs(bearing), 0.1f) << "the view does not look east:" << seen;
     }
     // A shot a tenth of a game second on, with the hero's place.
     bool Look()
@@ -184,6 +224,7 @@ public:
         for (int i = 0; i < 5; i++)
             Look();
         ASSERT_LT(Distance(), 2.5f) << "he stopped out of the turner's reach:" << m_Seen;
+        LookEast();
     }
     float Distance() const
     {
@@ -235,7 +276,8 @@ TEST(LightBeamRun, TheHeroTurnsTheSourceTheReflectedBeamOpensTheDoorAndASaveKeep
             open = BeamLargestPatch(play.m_Shot, fix::kTrainingBeamDoorColour);
         }
         EXPECT_GE(beam, 20) << "no beam reaches the receiver";
-        ASSERT_LE(open.Width, shut.Width / 2) << "the door did not open: " << shut.Text() << " then " << open.Text();
+        ASSERT_LE(open.Width, shut.Width / 2) << "the door did not open: " << shut.Text() << " then " << open.Text()
+                                              << "; he stood at" << play.m_Seen;
 
         // The save point's box over the game ("Save the game?", Yes first),
         // then the save page, its new-save row first.
@@ -247,9 +289,15 @@ TEST(LightBeamRun, TheHeroTurnsTheSourceTheReflectedBeamOpensTheDoorAndASaveKeep
         play.m_Run.Shoot(0.5);
         play.m_Run.Shoot(0.5);
         play.PressReturn();
+        // A Return the page let go by is pressed again, as a player would.
         bool saved = false;
         for (int i = 0; i < 20 && !saved; i++)
-            saved = BeamTitlePixels(play.m_Run.Shoot(0.5)) < 100 && std::filesystem::exists(save);
+        {
+            const bool page = BeamTitlePixels(play.m_Run.Shoot(0.5)) >= 100;
+            saved = !page && std::filesystem::exists(save);
+            if (page && i % 4 == 3)
+                play.PressReturn();
+        }
         ASSERT_TRUE(saved) << "no save written, or the game did not go on";
         // Running, receiver 0 activated and hit, carriers 0 and 1 lit.
         EXPECT_TRUE(BeamFileHolds(save, 0x80300088u)) << "the save lacks the solved puzzle";
@@ -269,5 +317,6 @@ TEST(LightBeamRun, TheHeroTurnsTheSourceTheReflectedBeamOpensTheDoorAndASaveKeep
         door = BeamLargestPatch(again.m_Shot, fix::kTrainingBeamDoorColour);
     }
     EXPECT_GE(beam, 20) << "after the load no beam reaches the receiver";
-    EXPECT_LE(door.Width, shut.Width / 2) << "after the load the door is shut: " << door.Text();
+    EXPECT_LE(door.Width, shut.Width / 2) << "after the load the door is shut: " << shut.Text() << " then "
+                                          << door.Text() << "; he stood at" << again.m_Seen;
 }

@@ -12,6 +12,7 @@
 #include "Screenshot.h"
 #include "SteppedRun.h"
 #include "SampleTraining.h"
+#include "TrainingArea1100.h"
 #include "TrainingCamera.h"
 #include "TrainingRewind.h"
 
@@ -40,6 +41,18 @@ bool InBox(const apptest::MainActorPlace& p, const std::array<float, 3>& centre,
 bool Dead(const apptest::MainActorPlace& p)
 {
     return p.Action >= kDeathAction && p.Action <= 65;
+}
+
+// Over an edge: his life is gone on the way down, well short of the depth
+// at which a fall is given up (z -200), though not before he is well below.
+void DiesOnTheWayDown(apptest::YardWalk& walk)
+{
+    bool dead = false;
+    for (int i = 0; i < 40 && !dead && walk.Look(0.25); i++)
+        dead = walk.Place.Life == 0;
+    ASSERT_TRUE(dead) << "nothing caught his fall:" << walk.SeenLast();
+    EXPECT_LT(walk.Place.At[2], fix::kTrainingFloorZ - 20.0f) << walk.SeenLast();
+    EXPECT_GT(walk.Place.At[2], -120.0f) << walk.SeenLast();
 }
 
 // Drives the hero by the keys, one screenshot a step, and keeps every
@@ -294,18 +307,36 @@ TEST(RewindRun, AFallOffAFloorsEdgeEndsInTheDeathBelow)
     const bool off = walk.StrideTo(fix::kBeamYardFloorCentre[0], edgeY + 3.0f,
                                    [&](const apptest::MainActorPlace& p) { return p.At[2] < floorZ - 1.0f; });
     ASSERT_TRUE(off) << "he never went over the edge:" << walk.SeenLast();
-    // His life is gone on the way down, well short of the depth at which a
-    // fall is given up (z -200), though not before he is well below.
-    bool dead = false;
-    for (int i = 0; i < 40 && !dead && walk.Look(0.25); i++)
-        dead = walk.Place.Life == 0;
-    ASSERT_TRUE(dead) << "nothing caught his fall:" << walk.SeenLast();
-    EXPECT_LT(walk.Place.At[2], floorZ - 20.0f) << walk.SeenLast();
-    EXPECT_GT(walk.Place.At[2], -120.0f) << walk.SeenLast();
+    ASSERT_NO_FATAL_FAILURE(DiesOnTheWayDown(walk));
     bool asked = false;
     for (int i = 0; i < 30 && !asked && walk.Look(0.5); i++)
         asked = apptest::ReadWhole(folder / "KVT.LOG").find(kDeathMenuLine) != std::string::npos;
     EXPECT_TRUE(asked) << "no death menu:" << walk.SeenLast();
+}
+
+// Off the north-east yard's east side, far from where he starts: the death
+// below catches him there too, and he does not fall on for ever.
+TEST(RewindRun, OffTheNorthEastYardsEastSideHeDiesBelowToo)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "FallOffYardInput.txt",
+                            {{"VAREK_START_LIST", fix::kTrainingName}, apptest::YardCameraTrace(fix::kTrainingCamera)});
+    apptest::YardWalk walk(run);
+    ASSERT_TRUE(walk.Look(0.5));
+    // The way into the yard the area 1100 run takes, then east.
+    const float wayX = fix::kTrainingNorthEastWayX;
+    const float via[][3] = {{3.0f, -8.5f, 1.0f}, {wayX - 0.2f, -9.0f, 1.0f}, {wayX, -15.5f, 2.0f}};
+    for (const auto& v : via)
+        ASSERT_TRUE(walk.StrideTo(v[0], v[1], [&](const apptest::MainActorPlace& p)
+                                  { return apptest::YardWalk::Near(p, v[0], v[1], v[2]); }))
+            << "he never came by (" << v[0] << " " << v[1] << "):" << walk.SeenLast();
+    const float edgeX = fix::kTrainingNorthEastFloorCentre[0] + fix::kTrainingNorthEastFloorHalf[0];
+    const float floorZ = fix::kTrainingFloorZ;
+    const bool off = walk.StrideTo(edgeX + 4.0f, fix::kTrainingNorthEastFloorCentre[1] + 3.0f,
+                                   [&](const apptest::MainActorPlace& p) { return p.At[2] < floorZ - 1.0f; });
+    ASSERT_TRUE(off) << "he never went over the edge:" << walk.SeenLast();
+    EXPECT_GT(walk.Place.At[0], edgeX - 0.5f) << "he fell short of the east side:" << walk.SeenLast();
+    ASSERT_NO_FATAL_FAILURE(DiesOnTheWayDown(walk));
 }
 
 // Holding D he runs through the checkpoint sector and the font; then R (the

@@ -1,9 +1,9 @@
 // The generic enemy in the running program: in the Training world a SornMan
 // placed in front of the hero, behind the red wall at the screen's left,
 // notices him, faces him and comes at him round the wall's end, never
-// through it, stopping short of him at his left. The camera follows the hero, so the
-// shots read the enemy against him in the same picture; its place is
-// traced.
+// through it, stopping short of him at his left, at its place on the ring
+// round him. The camera follows the hero, so the shots read the enemy against
+// him in the same picture; its place is traced.
 #include "SampleTraining.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
@@ -135,4 +135,23 @@ TEST(SornManRun, TheEnemyComesAtTheHeroAndStopsShortOfHim)
     const float apart = apartNow();
     EXPECT_LT(apart, 2.0f) << "not beside him; its places:" << places;
     EXPECT_GT(apart, 0.6f) << "inside him; its places:" << places;
+
+    // He stands: it takes its place on the combat manager's ring round him,
+    // 1.2 m out (it stops within 0.3 m of it). With no fight engaged the
+    // ring stands still and hands out no attack turn: it holds its place,
+    // never steps in at him, and his life stays whole.
+    const std::array<float, 3> held = at;
+    float nearest = apart, farthest = apart, moved = 0.0f;
+    for (int i = 0; i < 10; i++)
+    {
+        ASSERT_TRUE(run.Shoot(0.5).Valid());
+        ASSERT_TRUE(run.TracedObject(&at) && run.MainActor(&him));
+        nearest = std::min(nearest, apartNow());
+        farthest = std::max(farthest, apartNow());
+        moved = std::max(moved, std::hypot(at[0] - held[0], at[1] - held[1]));
+    }
+    EXPECT_GT(nearest, 1.15f) << "it stepped in at him; its places:" << places;
+    EXPECT_LT(farthest, 1.55f) << "not at its place on the ring; its places:" << places;
+    EXPECT_LT(moved, 0.2f) << "it did not hold its place";
+    EXPECT_EQ(him.Life, 100);
 }

@@ -192,7 +192,8 @@ TEST(SwordRun, ALeftClickDrawsTheSword)
 // and each blow reaches
 // the dummy: it logs three hurts of his sword (kind 4, sub-kind 1), with
 // the damage of his first sword's front blow. Then the combo ends: he
-// goes back on guard and the dummy takes no further blow.
+// goes back to his fight stance, the dummy takes no further blow, and a
+// click a while later starts the combo over at its first blow.
 TEST(SwordRun, TheComboHitsTheDummyThreeTimes)
 {
     apptest::GameFolder folder;
@@ -294,6 +295,10 @@ TEST(SwordRun, TheComboHitsTheDummyThreeTimes)
     }
     ASSERT_TRUE(run.Shoot(2.0).Valid()) << "no picture 2 s after the combo";
     const int later = SwordActionSeen(run);
-    EXPECT_TRUE(later < 598 || later > 603) << "he went back into the combo: action " << later;
+    EXPECT_EQ(later, 450) << "not back in his fight stance";
     EXPECT_EQ(SwordDummyHurts(folder).size(), 3u) << "he struck again without a click";
+    // Long after the stance came back, a click starts the combo over.
+    run.Keys("+0.1 button down 0\n+0.2 button up 0\n");
+    ASSERT_TRUE(run.Shoot(0.6).Valid()) << "no picture of the new blow";
+    EXPECT_EQ(SwordActionSeen(run), 598) << "the combo did not start over";
 }

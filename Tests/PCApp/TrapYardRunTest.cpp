@@ -195,7 +195,8 @@ TEST(TrapYardRun, HisSwordBreaksTheJarBelowTheLedge)
     TrapYardWalk walk(run);
     ASSERT_NO_FATAL_FAILURE(StartInTheTrapYard(run, walk));
     // Down off the ledge north of the jar, then south at it; he is let go
-    // short of it (his stop carries him on a metre).
+    // short of it (walking, his stop carries him on half a metre, into his
+    // blade's reach of it).
     const auto& jar = fix::kTrainingYardJarAt;
     const auto toJar = [&](const apptest::MainActorPlace& p) { return std::hypot(p.At[0] - jar[0], p.At[1] - jar[1]); };
     ASSERT_TRUE(walk.StrideTo(jar[0], fix::kTrainingTrapYardLedgeY - 1.0f,
@@ -205,7 +206,7 @@ TEST(TrapYardRun, HisSwordBreaksTheJarBelowTheLedge)
                               [&](const apptest::MainActorPlace& p)
                               { return p.At[2] < fix::kTrainingTrapYardLowZ + 0.3f && p.At[1] > jar[1] - 3.4f; }))
         << "he never got down below the ledge:" << walk.SeenLast(5000);
-    ASSERT_TRUE(walk.StrideTo(jar[0], jar[1], [&](const apptest::MainActorPlace& p) { return toJar(p) < 2.4f; }))
+    ASSERT_TRUE(walk.StrideTo(jar[0], jar[1], [&](const apptest::MainActorPlace& p) { return toJar(p) < 1.7f; }))
         << "he never got to the jar:" << walk.SeenLast(5000);
     ASSERT_TRUE(walk.Look(0.4));
     EXPECT_GT(toJar(walk.Place), 0.5f) << "he ran into the jar:" << walk.SeenLast(5000);
