@@ -317,7 +317,12 @@ struct PlainFighter
         if (PLAIN_INT("mb_StanceLocked"))
             PLAIN_INT("mb_StanceLocked") = 0;
         while (AI_MSGGetCount(a) > 0)
-            PLAIN_INT("mb_Poked") = AI_MSGPop(a)->i_Type == 111;
+        {
+            if (PLAIN_INT("mb_Dormant") == 1)
+                return -2;
+            if (AI_MSGPop(a)->i_Type == 111)
+                PLAIN_INT("mb_Poked") = 1;
+        }
         // Out of the fight: a scripted path running, dead, away, an order
         // waiting.
         if ((global && At<int32_t>(global, ScriptedPaths) > 0) || PLAIN_INT("mi_LifePoints") == 0 ||
