@@ -361,6 +361,9 @@ struct PlainFighter
 
         // The choice: a running hurt or uninterruptible action kept, else
         // the response to the hero's category.
+        // A spawner's fighter marks the hero's attack on it; none here.
+        if (PLAIN_OBJ("mo_Spawner"))
+            return -2;
         CountAttack();
         const float draw = AI_MATHRandomFloat(0.0f, 99.0f);
         const bool alternate = PLAIN_INT("mi_AlternateActionSet") != 0;
