@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -486,6 +487,49 @@ TEST_F(HeroCombatQueries, CategoriesByClassAndState)
         EXPECT_EQ(fn_iGetCombatCategory(m_Varek), c.combat) << c.state;
         EXPECT_EQ(fn_iGetHeroActionCategory(m_Varek), c.actionCategory) << c.state;
     }
+}
+
+// Every state the two tables list, each with its row's category; states
+// in neither table answer 0.
+TEST_F(HeroCombatQueries, EveryListedStateHasItsCategory)
+{
+    struct Row
+    {
+        std::vector<int32_t> states;
+        int32_t category;
+    };
+    const Row combat[] = {{{1101, 1126, 1136, 1808}, 50},
+                          {{1103, 1107, 1120}, 70},
+                          {{1106}, 0},
+                          {{1110, 1111, 1128, 1129}, 110},
+                          {{1124, 1125}, 190},
+                          {{1140}, 156},
+                          {{1143, 1144, 1145, 1603}, 211},
+                          {{1803, 1804, 1805, 1807}, 220},
+                          {{1806}, 230},
+                          {{1100, 1112, 1131, 1132, 1802, 1809}, 0}};
+    const Row action[] = {{{1103, 1107, 1120}, 70},
+                          {{1110, 1111, 1112, 1131}, 110},
+                          {{1124}, 190},
+                          {{1140}, 156},
+                          {{1803, 1804, 1805, 1807}, 220},
+                          {{1806}, 230},
+                          {{1101, 1128, 1129, 1132, 1136, 1808}, 50},
+                          {{1100, 1106, 1125, 1126, 1143, 1603, 1802}, 0}};
+    H<int32_t>("mi_BehaviourClass") = 0;
+    H<int32_t>("mi_CurrentAction") = 0;
+    for (const Row& r : combat)
+        for (int32_t state : r.states)
+        {
+            H<int32_t>("mi_State") = state;
+            EXPECT_EQ(fn_iGetCombatCategory(m_Varek), r.category) << state;
+        }
+    for (const Row& r : action)
+        for (int32_t state : r.states)
+        {
+            H<int32_t>("mi_State") = state;
+            EXPECT_EQ(fn_iGetHeroActionCategory(m_Varek), r.category) << state;
+        }
 }
 
 TEST_F(HeroCombatQueries, ProximityOnlyRisesWhileTracked)

@@ -18,30 +18,84 @@ namespace
 constexpr int32_t RopeClass = 9;
 constexpr int32_t RopeCategory = 20;
 
-struct StateCategory
+// The category of the hero's state, -1 when the state is in no row. A
+// switch: the enemies ask this every frame, each of them.
+int32_t CombatCategoryOf(int32_t state)
 {
-    std::initializer_list<int32_t> states;
-    int32_t category;
-};
+    switch (state)
+    {
+    case 1101:
+    case 1126:
+    case 1136:
+    case 1808:
+        return 50;
+    case 1103:
+    case 1107:
+    case 1120:
+        return 70;
+    case 1106:
+        return 0;
+    case 1110:
+    case 1111:
+    case 1128:
+    case 1129:
+        return 110;
+    case 1124:
+    case 1125:
+        return 190;
+    case 1140:
+        return 156;
+    case 1143:
+    case 1144:
+    case 1145:
+    case 1603:
+        return 211;
+    case 1803:
+    case 1804:
+    case 1805:
+    case 1807:
+        return 220;
+    case 1806:
+        return 230;
+    default:
+        return -1;
+    }
+}
 
-const StateCategory CombatCategories[] = {
-    {{1101, 1126, 1136, 1808}, 50}, {{1103, 1107, 1120}, 70},       {{1106}, 0},
-    {{1110, 1111, 1128, 1129}, 110}, {{1124, 1125}, 190},           {{1140}, 156},
-    {{1143, 1144, 1145, 1603}, 211}, {{1803, 1804, 1805, 1807}, 220}, {{1806}, 230},
-};
-const StateCategory ActionCategories[] = {
-    {{1103, 1107, 1120}, 70},        {{1110, 1111, 1112, 1131}, 110}, {{1124}, 190},
-    {{1140}, 156},                   {{1803, 1804, 1805, 1807}, 220}, {{1806}, 230},
-    {{1101, 1128, 1129, 1132, 1136, 1808}, 50},
-};
-
-// -1 when the state is in no row.
-template <size_t N> int32_t CategoryOf(const StateCategory (&rows)[N], int32_t state)
+int32_t ActionCategoryOf(int32_t state)
 {
-    for (const StateCategory& row : rows)
-        if (std::find(row.states.begin(), row.states.end(), state) != row.states.end())
-            return row.category;
-    return -1;
+    switch (state)
+    {
+    case 1103:
+    case 1107:
+    case 1120:
+        return 70;
+    case 1110:
+    case 1111:
+    case 1112:
+    case 1131:
+        return 110;
+    case 1124:
+        return 190;
+    case 1140:
+        return 156;
+    case 1803:
+    case 1804:
+    case 1805:
+    case 1807:
+        return 220;
+    case 1806:
+        return 230;
+    case 1101:
+    case 1128:
+    case 1129:
+    case 1132:
+    case 1136:
+    case 1808:
+        return 50;
+    default:
+        return -1;
+    }
 }
 
 bool OneOf(int32_t value, std::initializer_list<int32_t> set)
@@ -69,7 +123,7 @@ int32_t fn_iGetCombatCategory(OBJ_tdst_GameObject* hero)
         return 0;
     if (HeroAt<int32_t>(g.Vars(), HeroVar("mi_BehaviourClass")) == RopeClass)
         return RopeCategory;
-    return std::max(0, CategoryOf(CombatCategories, HeroAt<int32_t>(g.Vars(), HeroVar("mi_State"))));
+    return std::max(0, CombatCategoryOf(HeroAt<int32_t>(g.Vars(), HeroVar("mi_State"))));
 }
 
 int32_t fn_iGetHeroActionCategory(OBJ_tdst_GameObject* hero)
@@ -77,7 +131,7 @@ int32_t fn_iGetHeroActionCategory(OBJ_tdst_GameObject* hero)
     SCR_tdst_ProcGuard g(hero);
     if (!g || !g.Vars())
         return 0;
-    const int32_t byState = CategoryOf(ActionCategories, HeroAt<int32_t>(g.Vars(), HeroVar("mi_State")));
+    const int32_t byState = ActionCategoryOf(HeroAt<int32_t>(g.Vars(), HeroVar("mi_State")));
     if (byState >= 0)
         return byState;
     const int32_t action = HeroAt<int32_t>(g.Vars(), HeroVar("mi_CurrentAction"));

@@ -136,9 +136,8 @@ void fn_UpdateAnimFrequency(OBJ_tdst_GameObject* sornMan)
     AI_ACTSetPlayerFrequency(self, 0, f);
 }
 
-int32_t fn_iGetActionBlendFrames(OBJ_tdst_GameObject* sornMan, int32_t word)
+int32_t SM_i_BlendFrames(OBJ_tdst_GameObject* self, char* v, int32_t word)
 {
-    SM_ENTER(sornMan, 20);
     const int32_t klass = SM_INT("mi_BehaviorClass");
     if (klass == 80 || ScriptedPathActive())
         return 20;
@@ -157,7 +156,7 @@ int32_t fn_iGetActionBlendFrames(OBJ_tdst_GameObject* sornMan, int32_t word)
     if (inForce != -1 && (SM_INT("mi_BehaviorCategory") & SornMan_C_Interruptible) && ranOut)
         d = std::min(d, 5);
     const int32_t newId = word & 0xffff;
-    if (AI_ACTTestNextItemFlags(self, 8192) && word != inForce && (fn_bIsWaitAction(self, newId) || klass == 80))
+    if (AI_ACTTestNextItemFlags(self, 8192) && word != inForce && (SM_b_IsInIdleList(v, newId) || klass == 80))
         d = 5;
     const bool higher = Priority(inForce) < Priority(word);
     if (higher)
@@ -169,7 +168,7 @@ int32_t fn_iGetActionBlendFrames(OBJ_tdst_GameObject* sornMan, int32_t word)
             (inForce & 0xffff) != newId)
             d = std::min(d, 5);
     }
-    else if (fn_bIsWaitAction(self, newId) && fn_bIsPathDone(self) &&
+    else if (SM_b_IsInIdleList(v, newId) && SM_b_IsPathDone(self, v) &&
              !fn_bIsCombatFree(SM_pst_Ref(SM_C_RefCombatManager)))
         d = 2;
     const int32_t id = SM_i_BaseId(v, inForce & 0xffff);
@@ -195,6 +194,12 @@ int32_t fn_iGetActionBlendFrames(OBJ_tdst_GameObject* sornMan, int32_t word)
     if (SM_i_PlayedAction(self, v) == 5 && id != 5 && !ranOut)
         return 20;
     return d;
+}
+
+int32_t fn_iGetActionBlendFrames(OBJ_tdst_GameObject* sornMan, int32_t word)
+{
+    SM_ENTER(sornMan, 20);
+    return SM_i_BlendFrames(self, v, word);
 }
 
 float fn_fGetStanceSwitchDelay(OBJ_tdst_GameObject* sornMan)

@@ -316,15 +316,14 @@ int32_t fn_GetStepAction(OBJ_tdst_GameObject* sornMan, int32_t)
     return SlotRule(self, v, s);
 }
 
-int32_t fn_GetIdleAction(OBJ_tdst_GameObject* sornMan)
+int32_t SM_i_IdleAction(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, -1);
     OBJ_tdst_GameObject* manager = SM_pst_Ref(SM_C_RefCombatManager);
-    if (!fn_bIsBattleOn(manager) && !fn_bIsZoneHoldRunning(self))
+    if (!fn_bIsBattleOn(manager) && !SM_b_IsZoneHoldRunning(v))
         return Word(self, v, ChoiceCalmIdle);
     const int32_t running = SM_INT("mi_CurrentAction") & 0xffff;
     int32_t id = SM_INT("mi_IdleActions", 0);
-    if (!fn_bIsInIdleList(self, running))
+    if (!SM_b_IsInIdleList(v, running))
     {
         if (AI_MATHRandomInt(0, 4) == 1)
             for (uint32_t i = 1; i < SornMan_C_IdleActions; i++)
@@ -352,9 +351,14 @@ int32_t fn_GetIdleAction(OBJ_tdst_GameObject* sornMan)
     return Word(self, v, id);
 }
 
-int32_t fn_GetResponseCategory(OBJ_tdst_GameObject* sornMan, int32_t, float f_Draw)
+int32_t fn_GetIdleAction(OBJ_tdst_GameObject* sornMan)
 {
-    SM_ENTER(sornMan, SornMan_C_RespWait);
+    SM_ENTER(sornMan, -1);
+    return SM_i_IdleAction(self, v);
+}
+
+int32_t SM_i_ResponseCategory(OBJ_tdst_GameObject* self, char* v, float f_Draw)
+{
     OBJ_tdst_GameObject* target = SM_pst_Target(v);
     if (!target)
         return SornMan_C_RespWait;
@@ -364,7 +368,7 @@ int32_t fn_GetResponseCategory(OBJ_tdst_GameObject* sornMan, int32_t, float f_Dr
     const MATH_tdst_Vector tp = SM_VEC("mv_TargetPos");
     const float d = SM_f_Dist2D(pos, tp);
     const float h = tp.z - pos.z;
-    const auto reposition = [&] { return fn_bShouldReposition(self, d, f_Draw) != 0; };
+    const auto reposition = [&] { return SM_b_ShouldReposition(v); };
     switch (category)
     {
     case 0:
@@ -373,7 +377,7 @@ int32_t fn_GetResponseCategory(OBJ_tdst_GameObject* sornMan, int32_t, float f_Dr
     case 110:
         if (reposition())
             return SornMan_C_RespStep;
-        return fn_bCanAttack(self, d, h, f_Draw) ? SornMan_C_RespAttack : SornMan_C_RespWait;
+        return SM_b_CanAttack(v, d, h, f_Draw) ? SornMan_C_RespAttack : SornMan_C_RespWait;
     case 50:
         if (AI_ACTTestNextItemFlags(self, 0x8000) && fn_bIsFacedByTarget(self))
             return SornMan_C_RespBlock;
@@ -381,7 +385,7 @@ int32_t fn_GetResponseCategory(OBJ_tdst_GameObject* sornMan, int32_t, float f_Dr
             return SornMan_C_RespStep;
         if (fn_bIsFacedByTarget(self))
             return SornMan_C_RespBlock;
-        return fn_bCanAttack(self, d, h, f_Draw) ? SornMan_C_RespAttack : SornMan_C_RespWait;
+        return SM_b_CanAttack(v, d, h, f_Draw) ? SornMan_C_RespAttack : SornMan_C_RespWait;
     case 156:
     case 190:
     case 211:
@@ -394,6 +398,12 @@ int32_t fn_GetResponseCategory(OBJ_tdst_GameObject* sornMan, int32_t, float f_Dr
     default:
         return SornMan_C_RespNone;
     }
+}
+
+int32_t fn_GetResponseCategory(OBJ_tdst_GameObject* sornMan, int32_t, float f_Draw)
+{
+    SM_ENTER(sornMan, SornMan_C_RespWait);
+    return SM_i_ResponseCategory(self, v, f_Draw);
 }
 
 int32_t fn_GetForcedInteractionAction(OBJ_tdst_GameObject* sornMan, int32_t)
@@ -410,28 +420,27 @@ int32_t fn_KeepAction(OBJ_tdst_GameObject*, int32_t i_Action)
     return i_Action;
 }
 
-int32_t fn_GetBestAction(OBJ_tdst_GameObject* sornMan)
+int32_t SM_i_BestAction(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, -1);
     if (SM_INT("mi_TraceBestAction"))
         SM_Report("SornMan - Get Best Action", self);
     const float draw = AI_MATHRandomFloat(0.0f, 99.0f);
     const int32_t running = SM_INT("mi_CurrentAction");
     int32_t answer = -1;
     if (!AI_ANIIsMainPlayerDone(self) &&
-        (fn_bIsHurtAction(self, running & 0xffff) || fn_bIsUninterruptibleAction(self, running & 0xffff)))
+        (SM_b_IsHurtAction(v, running & 0xffff) || SM_b_IsUninterruptibleAction(v, running & 0xffff)))
         answer = running;
     else if (SM_INT("mi_AIFlags") & (0x2000 | 0x4000))
         answer = fn_GetForcedInteractionAction(self, running);
-    else if (fn_bWantsCloseReactionB(self, draw))
+    else if (SM_b_BackHitAllowed(self, v))
         answer = fn_GetCloseReactionB(self);
-    else if (fn_bWantsCloseReactionA(self, draw))
+    else if (SM_b_BlockedByAlly(v))
         answer = fn_GetCloseReactionA(self);
     else if (SM_INT("mi_ForcedStep"))
         answer = Word(self, v, SM_INT("mi_StepLeft") ? StepLeft : SM_INT("mi_StepRight") ? StepRight : StepAhead);
     else
     {
-        const int32_t c = fn_GetResponseCategory(self, running, draw);
+        const int32_t c = SM_i_ResponseCategory(self, v, draw);
         SM_INT("mi_BestCategory") = c;
         switch (c)
         {
@@ -453,7 +462,7 @@ int32_t fn_GetBestAction(OBJ_tdst_GameObject* sornMan)
             break;
         }
         case SornMan_C_RespWait:
-            answer = fn_GetIdleAction(self);
+            answer = SM_i_IdleAction(self, v);
             break;
         default:
             answer = fn_GetStepAction(self, running);
@@ -465,6 +474,12 @@ int32_t fn_GetBestAction(OBJ_tdst_GameObject* sornMan)
     if (SM_INT("mi_TraceBestAction"))
         SM_Report("SornMan - Get Best Action", self);
     return answer;
+}
+
+int32_t fn_GetBestAction(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, -1);
+    return SM_i_BestAction(self, v);
 }
 
 int32_t fn_GetApproachAction(OBJ_tdst_GameObject* sornMan, int32_t)

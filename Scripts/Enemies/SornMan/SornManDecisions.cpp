@@ -68,9 +68,8 @@ bool HeroAttackMarked(char* v)
 }
 } // namespace
 
-int32_t fn_bCanEngage(OBJ_tdst_GameObject* sornMan, int32_t loose)
+bool SM_b_CanEngage(char* v, int32_t loose)
 {
-    SM_ENTER(sornMan, 0);
     OBJ_tdst_GameObject* target = SM_pst_Target(v);
     if (!target || SM_INT("mb_PowerFreeze"))
         return 0;
@@ -78,6 +77,12 @@ int32_t fn_bCanEngage(OBJ_tdst_GameObject* sornMan, int32_t loose)
     const float margin = loose == 1 || klass == 11 || klass == 12 || klass == 90 ? 0.5f : 0.0f;
     return SM_FLOAT("mf_SmoothedTargetDistance") <= SM_FLOAT("mf_KeepDistance") - margin &&
            SM_INT("mi_LayoutIndex") == 0 && !OnBlockedCell(target) && HeightBandHolds(v);
+}
+
+int32_t fn_bCanEngage(OBJ_tdst_GameObject* sornMan, int32_t loose)
+{
+    SM_ENTER(sornMan, 0);
+    return SM_b_CanEngage(v, loose) ? 1 : 0;
 }
 
 int32_t fn_bIsAttackTime(OBJ_tdst_GameObject* sornMan)
@@ -165,9 +170,8 @@ int32_t fn_bMayDefend(OBJ_tdst_GameObject* sornMan, float value)
     return value == 1000.0f && !SM_INT("mb_BlockNow");
 }
 
-int32_t fn_bBackHitAllowed(OBJ_tdst_GameObject* sornMan, float)
+bool SM_b_BackHitAllowed(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, 0);
     if (SM_INT("mb_AvoidAllies") != 1)
         return 0;
     const int32_t klass = SM_INT("mi_BehaviorClass");
@@ -176,14 +180,25 @@ int32_t fn_bBackHitAllowed(OBJ_tdst_GameObject* sornMan, float)
     return klass == 14 && SM_i_PlayedAction(self, v) != 6;
 }
 
-int32_t fn_bBlockedByAlly(OBJ_tdst_GameObject* sornMan, float)
+int32_t fn_bBackHitAllowed(OBJ_tdst_GameObject* sornMan, float)
 {
     SM_ENTER(sornMan, 0);
+    return SM_b_BackHitAllowed(self, v) ? 1 : 0;
+}
+
+bool SM_b_BlockedByAlly(char* v)
+{
     const int32_t klass = SM_INT("mi_BehaviorClass");
     if (SM_INT("mb_AvoidAllies") != 1 || !(SM_INT("mi_StatusFlags") & 0x400000) || klass == 150 || klass == 14 ||
         SM_INT("mi_SubState") != 0)
         return 0;
-    return SM_INT("mb_DirectPath") == 1 || (SM_INT("mi_CellCostAhead") == 0 && !fn_bIsAwayOrTeleporting(self));
+    return SM_INT("mb_DirectPath") == 1 || (SM_INT("mi_CellCostAhead") == 0 && !SM_b_IsAwayOrTeleporting(v));
+}
+
+int32_t fn_bBlockedByAlly(OBJ_tdst_GameObject* sornMan, float)
+{
+    SM_ENTER(sornMan, 0);
+    return SM_b_BlockedByAlly(v) ? 1 : 0;
 }
 
 int32_t fn_bIntervalChance(OBJ_tdst_GameObject* sornMan, float roll)

@@ -134,8 +134,8 @@ void Choose(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* target)
     }
     if (target)
         fn_CountAttackOnMainActor(Manager(), target);
-    const int32_t w = fn_GetBestAction(self);
-    int32_t blend = fn_iGetActionBlendFrames(self, w);
+    const int32_t w = SM_i_BestAction(self, v);
+    int32_t blend = SM_i_BlendFrames(self, v, w);
     bool may = true;
     const int32_t category = SM_INT("mi_BehaviorCategory");
     const int32_t inForce = SM_INT("mi_BehaviorWord");
@@ -220,16 +220,16 @@ int32_t st_SornMan_Fight()
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
     char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
     OBJ_tdst_GameObject* global = SM_pst_Ref(SM_C_RefGlobal);
-    if (!self || !v || fn_bIsScriptedPathActive(global) || fn_bIsDead(self) || SM_INT("mi_Presence") != 2)
+    if (!self || !v || fn_bIsScriptedPathActive(global) || SM_INT("mi_LifePoints") == 0 || SM_INT("mi_Presence") != 2)
         return AI_C_Code_CompiledEnd;
-    if (fn_bIsOrderPending(self))
+    if (SM_b_HasPendingOrder(v))
     {
         fn_ClearStrikeHistory(self);
         fn_TakeOrder(self);
         return AI_C_Code_CompiledEnd;
     }
     EmptyRoutine("SornMan fight %p", static_cast<void*>(self));
-    fn_FollowPath(self);
+    SM_FollowPath(self, v);
     const int32_t status = SM_INT("mi_StatusFlags");
     if ((status & 0x1c) && (status & 0xf00))
         fn_ClearStrikeHistory(self);
@@ -250,8 +250,8 @@ int32_t st_SornMan_Fight()
             return AI_C_Code_CompiledEnd;
         target = SM_pst_Target(v);
     }
-    fn_UpdateDestination(self);
-    if (!fn_bCanEngage(self, 0))
+    SM_UpdateDestination(self, v);
+    if (!SM_b_CanEngage(v, 0))
     {
         if (!target)
             SM_INT("mb_EngageFailed") = 1;

@@ -263,9 +263,8 @@ void fn_UpdateSideStep(OBJ_tdst_GameObject* sornMan)
     fn_MarkOwnGridCell(self);
 }
 
-void fn_UpdateDestination(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateDestination(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     MATH_tdst_Vector& dest = SM_VEC("mv_Destination");
     if (!SM_b_HasTarget(v))
     {
@@ -303,6 +302,12 @@ void fn_UpdateDestination(OBJ_tdst_GameObject* sornMan)
     }
     else if (!fn_bCanWalkOn(self))
         fn_LookAtPoint(self, &SM_VEC("mv_TargetPos"));
+}
+
+void fn_UpdateDestination(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateDestination(self, v);
 }
 
 int32_t st_SornMan_CombatMove()

@@ -208,10 +208,15 @@ int32_t fn_bHasCurrentOrder(OBJ_tdst_GameObject* sornMan)
     return SM_MSG("mst_CurrentOrder").i_Type != 0;
 }
 
+bool SM_b_HasPendingOrder(char* v)
+{
+    return SM_MSG("mst_PendingOrder").i_Type != 0;
+}
+
 int32_t fn_bHasPendingOrder(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, 0);
-    return SM_MSG("mst_PendingOrder").i_Type != 0;
+    return SM_b_HasPendingOrder(v) ? 1 : 0;
 }
 
 int32_t fn_bIsOrderPending(OBJ_tdst_GameObject* sornMan)

@@ -121,9 +121,8 @@ int32_t fn_bIsCellCrowded(OBJ_tdst_GameObject* sornMan)
     return Wall(here) || Reserved(here) || SM_INT("mi_CellCostRight") || SM_INT("mi_CellCostBehind") ? 1 : 0;
 }
 
-int32_t fn_bIsPathDone(OBJ_tdst_GameObject* sornMan)
+bool SM_b_IsPathDone(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, 1);
     if (SM_INT("mi_PathIndex") == -1)
         return 1;
     if (!SM_b_HasGrid(self))
@@ -131,6 +130,12 @@ int32_t fn_bIsPathDone(OBJ_tdst_GameObject* sornMan)
     const MATH_tdst_Vector a = Centre(self, SM_VEC("mv_Position"));
     const MATH_tdst_Vector b = Centre(self, Path(v)[0]);
     return AI_MATHVecEqual(&a, &b, 0.5f);
+}
+
+int32_t fn_bIsPathDone(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, 1);
+    return SM_b_IsPathDone(self, v) ? 1 : 0;
 }
 
 int32_t fn_bCanFollowLayout(OBJ_tdst_GameObject* sornMan)
@@ -215,10 +220,15 @@ void fn_CancelTeleportRequest(OBJ_tdst_GameObject* sornMan)
         SM_FLOAT("mf_TeleportRequestTime") = 0.0f;
 }
 
+bool SM_b_IsAwayOrTeleporting(char* v)
+{
+    return SM_INT("mb_TeleportRequested") || SM_INT("mi_Presence") != 2 || SM_INT("mi_BehaviorClass") == 80 ? 1 : 0;
+}
+
 int32_t fn_bIsAwayOrTeleporting(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, 1);
-    return SM_INT("mb_TeleportRequested") || SM_INT("mi_Presence") != 2 || SM_INT("mi_BehaviorClass") == 80 ? 1 : 0;
+    return SM_b_IsAwayOrTeleporting(v) ? 1 : 0;
 }
 
 void fn_UpdateTeleportRequest(OBJ_tdst_GameObject* sornMan)
@@ -328,9 +338,8 @@ void fn_ComputePath(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* destin
     fn_MarkOwnGridCell(self);
 }
 
-void fn_FollowPath(OBJ_tdst_GameObject* sornMan)
+void SM_FollowPath(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     int32_t& index = SM_INT("mi_PathIndex");
     if (index == -1)
     {
@@ -371,7 +380,13 @@ void fn_FollowPath(OBJ_tdst_GameObject* sornMan)
         if (grid)
             SM_INT("mi_PathCellCost") = Cost(self, path[index]);
     }
-    fn_LookAtPoint(self, &path[index]);
+    SM_LookAtPoint(v, &path[index]);
+}
+
+void fn_FollowPath(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_FollowPath(self, v);
 }
 
 void fn_ComputeTeleportTarget(OBJ_tdst_GameObject* sornMan)

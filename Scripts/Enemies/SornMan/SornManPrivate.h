@@ -88,5 +88,26 @@ OBJ_tdst_GameObject* SM_pst_Target(char* v);
 void SM_StartWord(OBJ_tdst_GameObject* self, char* v, int32_t word, bool bit31);
 // Whether the world has navigation grids (the grid built-ins need one).
 bool SM_b_HasGrid(OBJ_tdst_GameObject* self);
+// The decision's queries on the SornMan already entered (self and v his):
+// its frame asks them many times, and each fn_ form enters him again.
+bool SM_b_IsHurtAction(char* v, int32_t id);
+bool SM_b_IsUninterruptibleAction(char* v, int32_t id);
+bool SM_b_IsInIdleList(char* v, int32_t id);
+bool SM_b_IsZoneHoldRunning(char* v);
+bool SM_b_ShouldReposition(char* v);
+bool SM_b_CanAttack(char* v, float distance, float height, float draw);
+bool SM_b_BlockedByAlly(char* v);
+bool SM_b_BackHitAllowed(OBJ_tdst_GameObject* self, char* v);
+bool SM_b_CanEngage(char* v, int32_t loose);
+bool SM_b_IsPathDone(OBJ_tdst_GameObject* self, char* v);
+bool SM_b_HasPendingOrder(char* v);
+bool SM_b_IsAwayOrTeleporting(char* v);
+void SM_FollowPath(OBJ_tdst_GameObject* self, char* v);
+void SM_LookAtPoint(char* v, const MATH_tdst_Vector* point);
+void SM_UpdateDestination(OBJ_tdst_GameObject* self, char* v);
+int32_t SM_i_BlendFrames(OBJ_tdst_GameObject* self, char* v, int32_t word);
+int32_t SM_i_BestAction(OBJ_tdst_GameObject* self, char* v);
+int32_t SM_i_ResponseCategory(OBJ_tdst_GameObject* self, char* v, float draw);
+int32_t SM_i_IdleAction(OBJ_tdst_GameObject* self, char* v);
 // Writes a line to the script log.
 void SM_Report(const char* text, OBJ_tdst_GameObject* about = nullptr);

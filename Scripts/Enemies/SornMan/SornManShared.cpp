@@ -223,9 +223,8 @@ void fn_StartActionWord(OBJ_tdst_GameObject* sornMan, int32_t word, int32_t bit3
     SM_StartWord(self, v, word, bit31 != 0);
 }
 
-int32_t fn_bCanAttack(OBJ_tdst_GameObject* sornMan, float distance, float height, float draw)
+bool SM_b_CanAttack(char* v, float distance, float height, float draw)
 {
-    SM_ENTER(sornMan, 0);
     if (!SM_b_HasTarget(v) || SM_INT("mi_Suspended") || !SM_INT("mi_AttackEnabled"))
         return 0;
     if (height < SM_FLOAT("mf_AttackHeightMin") || height > SM_FLOAT("mf_AttackHeightMax"))
@@ -243,6 +242,12 @@ int32_t fn_bCanAttack(OBJ_tdst_GameObject* sornMan, float distance, float height
     return 0;
 }
 
+int32_t fn_bCanAttack(OBJ_tdst_GameObject* sornMan, float distance, float height, float draw)
+{
+    SM_ENTER(sornMan, 0);
+    return SM_b_CanAttack(v, distance, height, draw) ? 1 : 0;
+}
+
 int32_t fn_bCanSpecialAttack(OBJ_tdst_GameObject* sornMan, float distance, float height, float draw)
 {
     SM_ENTER(sornMan, 0);
@@ -254,17 +259,22 @@ int32_t fn_bCanSpecialAttack(OBJ_tdst_GameObject* sornMan, float distance, float
     return 0;
 }
 
-int32_t fn_bShouldReposition(OBJ_tdst_GameObject* sornMan, float, float)
+bool SM_b_ShouldReposition(char* v)
 {
-    SM_ENTER(sornMan, 0);
-    if (fn_bIsOutOfCombat(self) || SM_INT("mi_SlotLayout") == -1 || SM_b_IsZero(SM_VEC("mv_SlotPoint")))
+    if (SM_b_IsAwayOrTeleporting(v) || SM_INT("mi_SlotLayout") == -1 || SM_b_IsZero(SM_VEC("mv_SlotPoint")))
         return 0;
     const MATH_tdst_Vector slot = SM_st_Normalised(SM_st_Sub(SM_VEC("mv_SlotPoint"), SM_VEC("mv_TargetPos")));
     const MATH_tdst_Vector self2 = SM_st_Normalised(SM_st_Sub(SM_VEC("mv_Pos"), SM_VEC("mv_TargetPos")));
     const bool sameSide = SM_f_Dot(slot, self2) >= 0.0f;
-    const bool settled = !SM_INT("mi_MovePointActive") && SM_FLOAT("mf_SlotAlignment") >= 0.825467f &&
-                         fn_bIsTargetInReach(self, 1) && sameSide;
+    const bool settled =
+        !SM_INT("mi_MovePointActive") && SM_FLOAT("mf_SlotAlignment") >= 0.825467f && SM_b_CanEngage(v, 1) && sameSide;
     return settled ? 0 : 1;
+}
+
+int32_t fn_bShouldReposition(OBJ_tdst_GameObject* sornMan, float, float)
+{
+    SM_ENTER(sornMan, 0);
+    return SM_b_ShouldReposition(v) ? 1 : 0;
 }
 
 int32_t fn_bHistoryHas(OBJ_tdst_GameObject* sornMan, int32_t mask)
@@ -280,23 +290,32 @@ int32_t fn_bIsFacedByTarget(OBJ_tdst_GameObject* sornMan)
            SM_f_Dot(SM_VEC("mv_Sight"), SM_VEC("mv_TargetSight")) < 0.0f;
 }
 
+bool SM_b_IsHurtAction(char* v, int32_t id)
+{
+    id = SM_i_BaseId(v, id);
+    return id == 23 || id == 24 || id == 27 || id == 28;
+}
+
 int32_t fn_bIsHurtAction(OBJ_tdst_GameObject* sornMan, int32_t id)
 {
     SM_ENTER(sornMan, 0);
+    return SM_b_IsHurtAction(v, id) ? 1 : 0;
+}
+
+bool SM_b_IsUninterruptibleAction(char* v, int32_t id)
+{
     id = SM_i_BaseId(v, id);
-    return id == 23 || id == 24 || id == 27 || id == 28;
+    return id == 25 || id == 46 || id == 84 || id == 96 || id == 122;
 }
 
 int32_t fn_bIsUninterruptibleAction(OBJ_tdst_GameObject* sornMan, int32_t id)
 {
     SM_ENTER(sornMan, 0);
-    id = SM_i_BaseId(v, id);
-    return id == 25 || id == 46 || id == 84 || id == 96 || id == 122;
+    return SM_b_IsUninterruptibleAction(v, id) ? 1 : 0;
 }
 
-int32_t fn_bIsInIdleList(OBJ_tdst_GameObject* sornMan, int32_t id)
+bool SM_b_IsInIdleList(char* v, int32_t id)
 {
-    SM_ENTER(sornMan, 0);
     id = SM_i_BaseId(v, id);
     if (id == 0)
         return 1;
@@ -304,6 +323,12 @@ int32_t fn_bIsInIdleList(OBJ_tdst_GameObject* sornMan, int32_t id)
         if (SM_INT("mi_IdleActions", i) == id)
             return 1;
     return 0;
+}
+
+int32_t fn_bIsInIdleList(OBJ_tdst_GameObject* sornMan, int32_t id)
+{
+    SM_ENTER(sornMan, 0);
+    return SM_b_IsInIdleList(v, id) ? 1 : 0;
 }
 
 int32_t fn_bIsAttackAction(OBJ_tdst_GameObject* sornMan, int32_t id)
@@ -339,9 +364,8 @@ int32_t fn_bIsLethal(OBJ_tdst_GameObject* sornMan, float damage)
     return damage == 1000.0f && !SM_INT("mi_Blocking");
 }
 
-int32_t fn_bIsZoneHoldRunning(OBJ_tdst_GameObject* sornMan)
+bool SM_b_IsZoneHoldRunning(char* v)
 {
-    SM_ENTER(sornMan, 0);
     if (!SM_INT("mi_ZoneHold"))
         return 0;
     const int32_t orders = SM_INT("mi_ZoneOrders");
@@ -351,6 +375,12 @@ int32_t fn_bIsZoneHoldRunning(OBJ_tdst_GameObject* sornMan)
         if (orders & (1 << (10 + b)))
             hold += Adds[b];
     return SM_f_Now() - SM_FLOAT("mt_ZoneOrders") < hold;
+}
+
+int32_t fn_bIsZoneHoldRunning(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, 0);
+    return SM_b_IsZoneHoldRunning(v) ? 1 : 0;
 }
 
 int32_t fn_bIsCellBlockedAround(OBJ_tdst_GameObject* sornMan)

@@ -163,9 +163,8 @@ void fn_SetDesiredSight(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* v_
         SM_FLOAT("mf_TurnAngleLeft") = SM_f_FlatAngle(SM_VEC("mv_Sight"), wanted);
 }
 
-void fn_LookAtPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* v_Point)
+void SM_LookAtPoint(char* v, const MATH_tdst_Vector* v_Point)
 {
-    SM_ENTER(sornMan, );
     SM_VEC("mv_LookPoint") = *v_Point;
     MATH_tdst_Vector d = SM_st_Sub(*v_Point, SM_VEC("mv_Pos"));
     d.z = 0.0f;
@@ -176,6 +175,12 @@ void fn_LookAtPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* v_Poin
     }
     else
         SM_VEC("mv_DesiredSight") = SM_b_HasTarget(v) ? SM_VEC("mv_FromTarget") : SM_VEC("mv_Sight");
+}
+
+void fn_LookAtPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* v_Point)
+{
+    SM_ENTER(sornMan, );
+    SM_LookAtPoint(v, v_Point);
 }
 
 void fn_SetTurnRate(OBJ_tdst_GameObject* sornMan, float f_Rate)

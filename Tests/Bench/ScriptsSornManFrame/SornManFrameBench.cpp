@@ -1,16 +1,17 @@
 // Twenty SornMen's frames: each reads a message from its box on the message
 // track, makes its close-combat decision and steps its time factors. All
-// fight the hero, standing around him engaged and waiting, as engaged
-// enemies do between their attack turns (their wait word restartable), so
-// the decision goes through the choice of the next behaviour every frame.
-// The reference does that work plainly: the message popped, the hero's life
-// read, the reach test, the response to his combat category (the slot, the
-// attack and the wait tests), the wait's word and its blend frames, each
-// read from the variables in place, without the routines around them (the
-// path followed, the destination, the attack count) and without calling the
-// product's procedures. After its run it checks that it chose, for every
-// fighter, the word and blend the product's procedures choose with the same
-// random draws.
+// fight the hero, standing around him engaged and waiting in their wait
+// word, as engaged enemies do between their attack turns, so the decision
+// goes through the choice of the next behaviour every frame.
+// The reference does that work plainly: the message popped, the checks that
+// keep him in the fight, the path followed and the look along it, the
+// destination, the hero's life, the reach test, the attack counted on the
+// hero, the response to his combat category (the slot, the attack and the
+// wait tests), the wait's word and its blend frames, and what that choice
+// does to the running word, each read from the variables in place and
+// without calling the product's procedures. After its run it checks that it
+// chose, for every fighter, the word and blend the product's procedures
+// choose with the same random draws.
 //
 // The second pair is the per-frame combat update of the same twenty, engaged
 // (their fall check kept out), against the procedures it calls made from a
@@ -25,6 +26,7 @@
 #include "AIfunctions_ai.h"
 #include "AIfunctions_col.h"
 #include "AIfunctions_dyn.h"
+#include "AIfunctions_grid.h"
 #include "AIfunctions_math.h"
 #include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
@@ -119,6 +121,13 @@ struct World
             Var<float>(a, "mt_LastScriptedPath") = 1.0e9f;
             actors.push_back(a);
         }
+        // One frame first: each fighter starts his wait word, and every
+        // case starts from him waiting in it.
+        for (OBJ_tdst_GameObject* a : actors)
+        {
+            SCR_tdst_ProcGuard g(a);
+            st_SornMan_Fight();
+        }
         kept = {manager, hero};
         kept.insert(kept.end(), actors.begin(), actors.end());
         for (OBJ_tdst_GameObject* o : kept)
@@ -194,6 +203,12 @@ struct PlainFighter
     static constexpr const SCR_tdst_Var& MainActors = Combat_Var("mo_MainActor");
     static constexpr const SCR_tdst_Var& MainCellCosts = Combat_Var("mi_MainCellCost");
     static constexpr const SCR_tdst_Var& BattleMusic = Combat_Var("mi_BattleMusic");
+    static constexpr const SCR_tdst_Var& AttackCounts = Combat_Var("mi_AttackCount");
+    static constexpr const SCR_tdst_Var& LastAttack = Combat_Var("mt_LastAttack");
+    static constexpr const SCR_tdst_Var& FirstAttack = Combat_Var("mt_FirstAttack");
+    // The level's global object, found once: its count of scripted paths.
+    char* global = SM_pc_Vars(SM_pst_Ref(SM_C_RefGlobal));
+    static constexpr const SCR_tdst_Var& ScriptedPaths = SCR_Var(Global_Vars, "mi_ScriptedPathCount");
 
     template <class T> static T& At(char* v, const SCR_tdst_Var& var, uint32_t i = 0)
     {
@@ -201,8 +216,10 @@ struct PlainFighter
     }
 #define PLAIN_INT(name, ...) At<int32_t>(v, SornMan_Var(name) __VA_OPT__(, ) __VA_ARGS__)
 #define PLAIN_FLOAT(name, ...) At<float>(v, SornMan_Var(name) __VA_OPT__(, ) __VA_ARGS__)
-#define PLAIN_VEC(name) At<MATH_tdst_Vector>(v, SornMan_Var(name))
+#define PLAIN_VEC(name, ...) At<MATH_tdst_Vector>(v, SornMan_Var(name) __VA_OPT__(, ) __VA_ARGS__)
 #define PLAIN_OBJ(name) AI_ActorCodeToObject(At<Ptr32<OBJ_tdst_GameObject>>(v, SornMan_Var(name)))
+#define PLAIN_SLOT(name, i) At<Ptr32<OBJ_tdst_GameObject>>(v, SornMan_Var(name), i)
+#define PLAIN_MSG(name) At<AI_tdst_Message>(v, SornMan_Var(name))
 
     // The hero's combat category by his state (on the rope, 20).
     int32_t HeroCategory() const
@@ -239,11 +256,90 @@ struct PlainFighter
         return (cost & SornMan_C_CellPlace) == SornMan_C_CellPlace || cost == 16;
     }
 
-    int32_t Frame(OBJ_tdst_GameObject* a, char* v, int32_t& blend)
+    // Turned toward a point: the desired sight and the angle left to turn.
+    static void LookAt(char* v, const MATH_tdst_Vector& p)
     {
+        PLAIN_VEC("mv_LookPoint") = p;
+        const MATH_tdst_Vector pos = PLAIN_VEC("mv_Pos");
+        const float dx = p.x - pos.x, dy = p.y - pos.y, n = std::sqrt(dx * dx + dy * dy);
+        if (dx == 0.0f && dy == 0.0f)
+        {
+            PLAIN_VEC("mv_DesiredSight") = PLAIN_OBJ("mo_Target") ? PLAIN_VEC("mv_FromTarget") : PLAIN_VEC("mv_Sight");
+            return;
+        }
+        const MATH_tdst_Vector d{dx / n, dy / n, 0.0f};
+        PLAIN_VEC("mv_DesiredSight") = d;
+        const MATH_tdst_Vector s = PLAIN_VEC("mv_Sight");
+        const float sn = std::sqrt(s.x * s.x + s.y * s.y);
+        PLAIN_FLOAT("mf_TurnAngleLeft") =
+            sn > 0.0f ? std::fabs(std::atan2((s.x * d.y - s.y * d.x) / sn, (s.x * d.x + s.y * d.y) / sn)) : 0.0f;
+    }
+    // The path followed without a grid: the next point once this one is
+    // reached, and the look toward it. False on a grid, which this loop does
+    // not walk.
+    static bool FollowPath(OBJ_tdst_GameObject* a, char* v)
+    {
+        int32_t& index = PLAIN_INT("mi_PathIndex");
+        if (index == -1)
+        {
+            PLAIN_INT("mb_PathActive") = 0;
+            return true;
+        }
+        if (AI_GRIDGetGridCount(a) > 0)
+            return false;
+        index = std::clamp(index, 0, static_cast<int32_t>(SornMan_C_PathPoints) - 1);
+        const float reach = AI_DYNGetSpeedNorm(a) < 0.75f ? 0.35f : 0.5f;
+        const MATH_tdst_Vector pos = PLAIN_VEC("mv_Position"), p = PLAIN_VEC("mv_Path", uint32_t(index));
+        if (std::fabs(pos.x - p.x) <= reach && std::fabs(pos.y - p.y) <= reach && --index < 0)
+        {
+            PLAIN_INT("mb_PathActive") = 0;
+            return true;
+        }
+        LookAt(v, PLAIN_VEC("mv_Path", uint32_t(index)));
+        return true;
+    }
+    void CountAttack()
+    {
+        for (uint32_t m = 0; m < Combat_C_MainActors; m++)
+            if (AI_ActorCodeToObject(At<Ptr32<OBJ_tdst_GameObject>>(manager, MainActors, m)) == hero)
+            {
+                At<int32_t>(manager, AttackCounts, m)++;
+                const float now = AI_TIMEGetTime();
+                At<float>(manager, LastAttack) = now;
+                if (At<float>(manager, FirstAttack) == 0.0f)
+                    At<float>(manager, FirstAttack) = now;
+                return;
+            }
+    }
+
+    int32_t Decide(OBJ_tdst_GameObject* a, char* v, int32_t& blend)
+    {
+        if (PLAIN_INT("mb_StanceLocked"))
+            PLAIN_INT("mb_StanceLocked") = 0;
         while (AI_MSGGetCount(a) > 0)
-            PLAIN_INT("mb_Poked") = AI_MSGPop(a)->i_Type == 111;
-        if (PLAIN_OBJ("mo_Target") != hero || At<int32_t>(heroVars, HeroLife) == 0)
+        {
+            if (PLAIN_INT("mb_Dormant") == 1)
+                return -2;
+            if (AI_MSGPop(a)->i_Type == 111)
+                PLAIN_INT("mb_Poked") = 1;
+        }
+        // Out of the fight: a scripted path running, dead, away, an order
+        // waiting.
+        if ((global && At<int32_t>(global, ScriptedPaths) > 0) || PLAIN_INT("mi_LifePoints") == 0 ||
+            PLAIN_INT("mi_Presence") != 2 || PLAIN_MSG("mst_PendingOrder").i_Type != 0)
+            return -2;
+        if (!FollowPath(a, v))
+            return -2;
+        const int32_t status = PLAIN_INT("mi_StatusFlags");
+        if ((status & 0x1c) && (status & 0xf00))
+            for (uint32_t i = 0; i < 10; i++)
+                PLAIN_SLOT("mo_StrikeHistory", i) = nullptr;
+        if (PLAIN_INT("mb_DirectPath") != 0 || PLAIN_OBJ("mo_Target") != hero || PLAIN_INT("mb_PowerFreeze") ||
+            At<int32_t>(heroVars, HeroLife) == 0)
+            return -2;
+        // The destination follows the layout place; none is set here.
+        const MATH_tdst_Vector layout = PLAIN_VEC("mv_LayoutPos");
+        if (layout.x != 0.0f || layout.y != 0.0f || layout.z != 0.0f)
             return -2;
 
         // In reach: near enough, in the first layout, the hero's cell free,
@@ -265,6 +361,10 @@ struct PlainFighter
 
         // The choice: a running hurt or uninterruptible action kept, else
         // the response to the hero's category.
+        // A spawner's fighter marks the hero's attack on it; none here.
+        if (PLAIN_OBJ("mo_Spawner"))
+            return -2;
+        CountAttack();
         const float draw = AI_MATHRandomFloat(0.0f, 99.0f);
         const bool alternate = PLAIN_INT("mi_AlternateActionSet") != 0;
         auto baseId = [alternate](int32_t id) { return alternate && id > 149 ? id - 150 : id; };
@@ -288,7 +388,6 @@ struct PlainFighter
         };
         const int32_t running = PLAIN_INT("mi_CurrentAction"), runningId = baseId(running & 0xffff);
         const bool ranOut = AI_ANIIsMainPlayerDone(a) != 0;
-        const int32_t status = PLAIN_INT("mi_StatusFlags");
         int32_t word = -1;
         if (!ranOut && (runningId == 23 || runningId == 24 || runningId == 27 || runningId == 28 || runningId == 25 ||
                         runningId == 46 || runningId == 84 || runningId == 96 || runningId == 122))
@@ -374,6 +473,66 @@ struct PlainFighter
             blend = 20;
         return word;
     }
+    // Whether the word chosen leaves the running one in force this frame, as
+    // it does while he waits: the blend by the running one's category, its
+    // done mark, and the look along a side step.
+    static bool KeepsRunning(OBJ_tdst_GameObject* a, char* v, int32_t word, int32_t blend)
+    {
+        bool may = true;
+        const int32_t category = PLAIN_INT("mi_BehaviorCategory"), inForce = PLAIN_INT("mi_BehaviorWord");
+        const bool ranOut = AI_ANIIsMainPlayerDone(a) != 0;
+        int32_t& done = PLAIN_INT("mb_StateDone");
+        if (category & SornMan_C_Interruptible)
+        {
+            if (blend == 20)
+            {
+                may = !(inForce != -1 && !ranOut);
+                blend = 5;
+            }
+            else
+            {
+                done = 1;
+                // The special request's clearing, not made here.
+                if (PLAIN_INT("mb_SpecialRequest"))
+                    return false;
+            }
+        }
+        else if (category & SornMan_C_RunsToEnd)
+        {
+            if (ranOut || blend < 3)
+            {
+                for (uint32_t i = 0; i < 10; i++)
+                    PLAIN_SLOT("mo_StrikeHistory", i) = nullptr;
+                if (blend == 20)
+                    blend = 5;
+            }
+            else
+                may = false;
+        }
+        else if (!(category & SornMan_C_Restartable))
+            return false;
+        else if (word != inForce)
+        {
+            if (blend != 20)
+                done = 1;
+            else if (done == 1)
+                blend = 5;
+        }
+        else if (blend != 20)
+            done = 1;
+        const int32_t pathIndex = PLAIN_INT("mi_PathIndex");
+        if (PLAIN_INT("mb_SideStepping") == 1 && pathIndex >= 0 && pathIndex < int32_t(SornMan_C_PathPoints))
+            LookAt(v, PLAIN_VEC("mv_Path", uint32_t(pathIndex)));
+        const bool differs = word != inForce || (word & (SornMan_C_Interruptible | SornMan_C_RunsToEnd));
+        return word == -1 || blend == 20 || !differs || !may || done != 1;
+    }
+    // The frame: the decision, then what it does to the running word; -2
+    // where the fighter would leave the wait or start another word.
+    int32_t Frame(OBJ_tdst_GameObject* a, char* v, int32_t& blend)
+    {
+        const int32_t word = Decide(a, v, blend);
+        return word == -2 || !KeepsRunning(a, v, word, blend) ? -2 : word;
+    }
     // The time factors: none stacked, the normal rate kept.
     static bool TimeFactorsAtRest(OBJ_tdst_GameObject* a, char* v)
     {
@@ -383,6 +542,8 @@ struct PlainFighter
 #undef PLAIN_FLOAT
 #undef PLAIN_VEC
 #undef PLAIN_OBJ
+#undef PLAIN_SLOT
+#undef PLAIN_MSG
 };
 
 // Whether the reference chooses for every fighter the word and blend the
