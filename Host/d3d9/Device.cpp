@@ -392,6 +392,11 @@ bool Device::Drawing()
     return m_frameDrawn;
 }
 
+bool Device::SoftwareRenderer() const
+{
+    return m_d3d->m_softwareRenderer;
+}
+
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
 {
     bool drawn = false;

@@ -354,6 +354,7 @@ class Device final : public Counted<IDirect3DDevice9>
     bool BindReadSurface(Surface* s);
     // Whether this frame is drawn (see D3D9_SetFrameFilter).
     bool Drawing();
+    bool SoftwareRenderer() const;
 
   private:
     HRESULT CreateImplicitSurfaces();
@@ -553,6 +554,8 @@ class Direct3D final : public Counted<IDirect3D9>
     static void FillCaps(D3DCAPS9& caps);
     std::vector<D3DDISPLAYMODE> Modes();
     std::string m_renderer = "OpenGL";
+    // Mesa's software rasterisers: they give a buffer fresh storage by allocating and clearing all of it.
+    bool m_softwareRenderer = false;
 };
 
 // The SDL window of a device and the Win32 window whose messages its events become.

@@ -321,7 +321,9 @@ HRESULT UnlockBuffer(B& b, GLenum target)
     // A discard gives the buffer fresh storage (no wait on draws still reading
     // the old one) and, as Direct3D leaves the rest undefined, only the range
     // written since is uploaded (VAREK_D3D9_WHOLE_UPLOADS=1 uploads it all,
-    // to compare).
+    // to compare). A software rasteriser clears all of the fresh storage,
+    // which costs far more than the wait: there the range goes into the
+    // buffer in place.
     static const bool whole = [] {
         const char* e = std::getenv("VAREK_D3D9_WHOLE_UPLOADS");
         return e != nullptr && std::strcmp(e, "1") == 0;
@@ -330,7 +332,7 @@ HRESULT UnlockBuffer(B& b, GLenum target)
         gl::BufferData(target, static_cast<GLsizeiptr>(b.m_bits.size()), b.m_bits.data(), GL_STREAM_DRAW);
     else
     {
-        if (b.m_discard)
+        if (b.m_discard && !b.m_device->SoftwareRenderer())
             gl::BufferData(target, static_cast<GLsizeiptr>(b.m_bits.size()), nullptr, GL_STREAM_DRAW);
         gl::BufferSubData(target, b.m_lockStart, b.m_lockEnd - b.m_lockStart, b.m_bits.data() + b.m_lockStart);
     }
