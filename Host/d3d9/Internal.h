@@ -358,6 +358,7 @@ class Device final : public Counted<IDirect3DDevice9>
 
   private:
     HRESULT CreateImplicitSurfaces();
+    const uint8_t* ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h);
     void ReleaseImplicitSurfaces();
     void ApplyRenderTarget();
     void ApplyRasterState();
@@ -440,6 +441,7 @@ class Device final : public Counted<IDirect3DDevice9>
     GLuint m_frontTexture = 0;  // what the last Present showed, unless m_shownInBack
     bool m_shownInBack = false; // the back buffer still holds what the last Present showed
     bool m_targetDirty = true;
+    std::vector<uint8_t> m_readBack; // see ReadPixels
 
     // States.
     std::array<DWORD, D3DRS_COUNT> m_rs{};

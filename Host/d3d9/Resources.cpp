@@ -321,9 +321,13 @@ HRESULT UnlockBuffer(B& b, GLenum target)
     // A discard gives the buffer fresh storage (no wait on draws still reading
     // the old one) and, as Direct3D leaves the rest undefined, only the range
     // written since is uploaded (VAREK_D3D9_WHOLE_UPLOADS=1 uploads it all,
-    // to compare). A software rasteriser clears all of the fresh storage,
-    // which costs far more than the wait: there the range goes into the
-    // buffer in place.
+    // to compare). A software rasteriser allocates and clears all of the
+    // fresh storage, which cost most of a run's frame: there the range goes
+    // into the buffer in place. A draw queued before still sees the old data,
+    // as GL orders glBufferSubData after every command issued before it (a
+    // driver waits or copies if it must); a software rasteriser has already
+    // fetched and transformed a draw's vertices when the call returns, so it
+    // does not even wait.
     static const bool whole = [] {
         const char* e = std::getenv("VAREK_D3D9_WHOLE_UPLOADS");
         return e != nullptr && std::strcmp(e, "1") == 0;
