@@ -237,8 +237,6 @@ HRESULT D3DXSaveSurfaceToFileA(LPCSTR file, D3DXIMAGE_FILEFORMAT format, IDirect
              std::min<LONG>(rect->bottom, static_cast<LONG>(s->m_height))};
     if (r.left >= r.right || r.top >= r.bottom)
         return D3DERR_INVALIDCALL;
-    std::vector<uint8_t> bgra(static_cast<size_t>(s->m_width) * s->m_height * 4);
-    d3d::ToBGRA(s->m_format, bits->data(), d3d::Pitch(s->m_format, s->m_width), s->m_width, s->m_height, bgra.data());
     const UINT w = static_cast<UINT>(r.right - r.left), h = static_cast<UINT>(r.bottom - r.top);
     const UINT stride = (w * 3 + 3) & ~3u;
     std::vector<uint8_t> out(54 + static_cast<size_t>(stride) * h, 0);
@@ -256,10 +254,24 @@ HRESULT D3DXSaveSurfaceToFileA(LPCSTR file, D3DXIMAGE_FILEFORMAT format, IDirect
     out[26] = 1;
     out[28] = 24;
     put32(34, stride * h);
+    // A row at a time: a run saves a screenshot a frame, and a whole copy of
+    // the surface cost more than the rest of the save.
+    const UINT pitch = d3d::Pitch(s->m_format, s->m_width);
+    const size_t left = static_cast<size_t>(r.left) * d3d::BytesPerPixel(s->m_format);
+    std::vector<uint8_t> bgra(static_cast<size_t>(w) * 4);
     for (UINT y = 0; y < h; ++y)
-        for (UINT x = 0; x < w; ++x)
-            std::memcpy(out.data() + 54 + static_cast<size_t>(h - 1 - y) * stride + x * 3,
-                        bgra.data() + ((static_cast<size_t>(r.top) + y) * s->m_width + r.left + x) * 4, 3);
+    {
+        d3d::ToBGRA(s->m_format, bits->data() + (static_cast<size_t>(r.top) + y) * pitch + left, pitch, w, 1,
+                    bgra.data());
+        uint8_t* d = out.data() + 54 + static_cast<size_t>(h - 1 - y) * stride;
+        const uint8_t* from = bgra.data();
+        for (UINT x = 0; x < w; ++x, d += 3, from += 4)
+        {
+            d[0] = from[0];
+            d[1] = from[1];
+            d[2] = from[2];
+        }
+    }
     // The name is a Windows path: either separator, "C:" the root.
     char path[4096];
     if (!host::ToLinuxPath(file, path, sizeof path))

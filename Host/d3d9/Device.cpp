@@ -392,6 +392,11 @@ bool Device::Drawing()
     return m_frameDrawn;
 }
 
+bool Device::SoftwareRenderer() const
+{
+    return m_d3d->m_softwareRenderer;
+}
+
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
 {
     bool drawn = false;
@@ -807,17 +812,18 @@ HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTextur
     return D3D_OK;
 }
 
-namespace
+// Reads w x h B, G, R, A pixels of the bound read framebuffer into a buffer
+// kept between calls: a screenshot a frame would otherwise map, clear and
+// unmap megabytes each time.
+const uint8_t* Device::ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h)
 {
-// Reads w x h B, G, R, A pixels of the bound read framebuffer.
-std::vector<uint8_t> ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h)
-{
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (m_readBack.size() < bytes)
+        m_readBack.resize(bytes);
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl::ReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
+    gl::ReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, m_readBack.data());
+    return m_readBack.data();
 }
-} // namespace
 
 HRESULT Device::GetRenderTargetData(IDirect3DSurface9* target, IDirect3DSurface9* destSurface)
 {
@@ -833,9 +839,8 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* target, IDirect3DSurface9
     MakeCurrent();
     if (!BindReadSurface(src))
         return D3DERR_INVALIDCALL;
-    const std::vector<uint8_t> pixels =
-        ReadPixels(0, 0, static_cast<GLsizei>(src->m_width), static_cast<GLsizei>(src->m_height));
-    FromBGRA(dst->m_format, pixels.data(), dst->m_width, dst->m_height, dst->m_bits.data(),
+    const uint8_t* pixels = ReadPixels(0, 0, static_cast<GLsizei>(src->m_width), static_cast<GLsizei>(src->m_height));
+    FromBGRA(dst->m_format, pixels, dst->m_width, dst->m_height, dst->m_bits.data(),
              Pitch(dst->m_format, dst->m_width));
     m_targetDirty = true;
     return D3D_OK;
@@ -854,14 +859,14 @@ HRESULT Device::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destSurfac
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
     gl::FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ShownTexture(), 0);
     const UINT w = std::min(dst->m_width, m_pp.BackBufferWidth), h = std::min(dst->m_height, m_pp.BackBufferHeight);
-    const std::vector<uint8_t> pixels = ReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+    const uint8_t* pixels = ReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
     for (UINT y = 0; y < h; ++y)
+    {
+        uint8_t* d = dst->m_bits.data() + static_cast<size_t>(y) * dst->m_width * 4;
+        std::memcpy(d, pixels + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
         for (UINT x = 0; x < w; ++x)
-        {
-            uint8_t* d = dst->m_bits.data() + (static_cast<size_t>(y) * dst->m_width + x) * 4;
-            std::memcpy(d, pixels.data() + (static_cast<size_t>(y) * w + x) * 4, 3);
-            d[3] = 255;
-        }
+            d[x * 4 + 3] = 255;
+    }
     m_targetDirty = true;
     return D3D_OK;
 }

@@ -244,6 +244,8 @@ HRESULT Direct3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusW
     }
     if (const GLubyte* r = gl::GetString(GL_RENDERER); r != nullptr)
         m_renderer = reinterpret_cast<const char*>(r);
+    m_softwareRenderer = m_renderer.find("llvmpipe") != std::string::npos ||
+                         m_renderer.find("softpipe") != std::string::npos;
     Device* device = new Device(this, window, sdl, context, true);
     const HRESULT hr = device->Init(*pp);
     if (FAILED(hr))

@@ -169,6 +169,15 @@ void ToBGRA(D3DFORMAT f, const uint8_t* src, UINT pitch, UINT width, UINT height
             }
         return;
     }
+    // A8R8G8B8 is B, G, R, A in memory already: whole rows (a screenshot's
+    // frame each time).
+    if (f == D3DFMT_A8R8G8B8)
+    {
+        for (UINT y = 0; y < height; ++y)
+            std::memcpy(dst + static_cast<size_t>(y) * width * 4, src + static_cast<size_t>(y) * pitch,
+                        static_cast<size_t>(width) * 4);
+        return;
+    }
     for (UINT y = 0; y < height; ++y)
     {
         const uint8_t* s = src + y * pitch;
@@ -238,6 +247,13 @@ void ToBGRA(D3DFORMAT f, const uint8_t* src, UINT pitch, UINT width, UINT height
 
 void FromBGRA(D3DFORMAT f, const uint8_t* src, UINT width, UINT height, uint8_t* dst, UINT pitch)
 {
+    if (f == D3DFMT_A8R8G8B8)
+    {
+        for (UINT y = 0; y < height; ++y)
+            std::memcpy(dst + static_cast<size_t>(y) * pitch, src + static_cast<size_t>(y) * width * 4,
+                        static_cast<size_t>(width) * 4);
+        return;
+    }
     for (UINT y = 0; y < height; ++y)
     {
         const uint8_t* s = src + y * width * 4;

@@ -354,9 +354,11 @@ class Device final : public Counted<IDirect3DDevice9>
     bool BindReadSurface(Surface* s);
     // Whether this frame is drawn (see D3D9_SetFrameFilter).
     bool Drawing();
+    bool SoftwareRenderer() const;
 
   private:
     HRESULT CreateImplicitSurfaces();
+    const uint8_t* ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h);
     void ReleaseImplicitSurfaces();
     void ApplyRenderTarget();
     void ApplyRasterState();
@@ -439,6 +441,7 @@ class Device final : public Counted<IDirect3DDevice9>
     GLuint m_frontTexture = 0;  // what the last Present showed, unless m_shownInBack
     bool m_shownInBack = false; // the back buffer still holds what the last Present showed
     bool m_targetDirty = true;
+    std::vector<uint8_t> m_readBack; // see ReadPixels
 
     // States.
     std::array<DWORD, D3DRS_COUNT> m_rs{};
@@ -553,6 +556,8 @@ class Direct3D final : public Counted<IDirect3D9>
     static void FillCaps(D3DCAPS9& caps);
     std::vector<D3DDISPLAYMODE> Modes();
     std::string m_renderer = "OpenGL";
+    // Mesa's software rasterisers: they give a buffer fresh storage by allocating and clearing all of it.
+    bool m_softwareRenderer = false;
 };
 
 // The SDL window of a device and the Win32 window whose messages its events become.

@@ -321,7 +321,13 @@ HRESULT UnlockBuffer(B& b, GLenum target)
     // A discard gives the buffer fresh storage (no wait on draws still reading
     // the old one) and, as Direct3D leaves the rest undefined, only the range
     // written since is uploaded (VAREK_D3D9_WHOLE_UPLOADS=1 uploads it all,
-    // to compare).
+    // to compare). A software rasteriser allocates and clears all of the
+    // fresh storage, which cost most of a run's frame: there the range goes
+    // into the buffer in place. A draw queued before still sees the old data,
+    // as GL orders glBufferSubData after every command issued before it (a
+    // driver waits or copies if it must); a software rasteriser has already
+    // fetched and transformed a draw's vertices when the call returns, so it
+    // does not even wait.
     static const bool whole = [] {
         const char* e = std::getenv("VAREK_D3D9_WHOLE_UPLOADS");
         return e != nullptr && std::strcmp(e, "1") == 0;
@@ -330,7 +336,7 @@ HRESULT UnlockBuffer(B& b, GLenum target)
         gl::BufferData(target, static_cast<GLsizeiptr>(b.m_bits.size()), b.m_bits.data(), GL_STREAM_DRAW);
     else
     {
-        if (b.m_discard)
+        if (b.m_discard && !b.m_device->SoftwareRenderer())
             gl::BufferData(target, static_cast<GLsizeiptr>(b.m_bits.size()), nullptr, GL_STREAM_DRAW);
         gl::BufferSubData(target, b.m_lockStart, b.m_lockEnd - b.m_lockStart, b.m_bits.data() + b.m_lockStart);
     }

@@ -197,9 +197,11 @@ TEST(SwordRun, ALeftClickDrawsTheSword)
 TEST(SwordRun, TheComboHitsTheDummyThreeTimes)
 {
     apptest::GameFolder folder;
-    // Its clicks and shots are timed for a game that plays on between them.
+    // Its clicks and shots are timed for a game that plays on between them
+    // (from the click that draws the sword); the way to the dummy goes a
+    // shot at a time, so that where he stops does not hang on how fast the
+    // machine draws.
     apptest::SteppedRun run(folder, "SwordComboInput.txt", apptest::EveryFrameDrawn());
-    run.RunFreely();
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
     apptest::MainActorPlace place;
     const auto look = [&]
@@ -220,7 +222,8 @@ TEST(SwordRun, TheComboHitsTheDummyThreeTimes)
     };
     // He runs at the dummy, steered by where he says he stands (the keys
     // go by the view, which turns after him), and is let go short of it:
-    // his stop carries him on.
+    // his stop carries him on. Within 1.2 m his blows reach it; let go at
+    // 1.3 m, they fell short.
     std::string held;
     const auto hold = [&](const std::string& keys)
     {
@@ -242,7 +245,7 @@ TEST(SwordRun, TheComboHitsTheDummyThreeTimes)
         char at[48];
         std::snprintf(at, sizeof at, " (%.1f %.1f)", place.At[0], place.At[1]);
         seen += at;
-        near = toDummy() < 1.4f;
+        near = toDummy() < 1.2f;
         const float dx = fix::kTrainingDummyX - place.At[0], dy = fix::kTrainingDummyY - place.At[1], d = toDummy();
         const float side = (place.Facing[0] * dy - place.Facing[1] * dx) / (d + 1e-6f);
         const float ahead = (place.Facing[0] * dx + place.Facing[1] * dy) / (d + 1e-6f);
@@ -253,6 +256,7 @@ TEST(SwordRun, TheComboHitsTheDummyThreeTimes)
     hold("");
     ASSERT_TRUE(near) << "he never got to the dummy:" << seen << "\n" << run.Err().substr(run.Err().size() > 3000 ? run.Err().size() - 3000 : 0) << run.Out().substr(run.Out().size() > 1500 ? run.Out().size() - 1500 : 0);
     // A click draws the sword; with the dummy near he turns to it on guard.
+    run.RunFreely();
     run.Keys("0 button down 0\n+0.1 button up 0\n");
     bool guard = false;
     for (int i = 0; i < 60 && !guard && look(); i++)
