@@ -1,6 +1,7 @@
 // The two parts of a linked level object.
 #include "LinkedObjects.h"
 
+#include "AIhook.h"
 #include "ObjectVars.h"
 #include "SCRguard.h"
 
@@ -27,4 +28,11 @@ void fn_SetPartsFlag(OBJ_tdst_GameObject* object, int32_t on)
         if (flags)
             *flags = on ? (*flags | PartFlag) : (*flags & ~PartFlag);
     }
+}
+
+// A linked object without parts has no state of its own for the lever to
+// refresh: the call is reported for the trace.
+void fn_UpdateLinkedState(OBJ_tdst_GameObject* object)
+{
+    AI_ReportBuiltin("fn_UpdateLinkedState", object, {});
 }
