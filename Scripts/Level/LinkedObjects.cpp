@@ -30,8 +30,9 @@ void fn_SetPartsFlag(OBJ_tdst_GameObject* object, int32_t on)
     }
 }
 
-// A linked object without parts has no state of its own for the lever to
-// refresh: the call is reported for the trace.
+// A linked object without parts evaluates its state again through its own
+// model, which the lever does not know: the call is reported for the trace
+// and changes nothing.
 void fn_UpdateLinkedState(OBJ_tdst_GameObject* object)
 {
     AI_ReportBuiltin("fn_UpdateLinkedState", object, {});
