@@ -559,3 +559,16 @@ int32_t Camera_Cut()
     EndCut(c, reason);
     return AI_C_Code_CompiledEnd;
 }
+
+// The camera adds nothing of its own to goals built from a zone's reference
+// object: they stand where the reference puts them.
+void fn_GetReferenceOffset(OBJ_tdst_GameObject*, MATH_tdst_Vector* out)
+{
+    *out = MATH_tdst_Vector{0.0f, 0.0f, 0.0f};
+}
+
+// A zone's path takes a goal as its own point: the goal unchanged.
+void fn_GetPathPoint(OBJ_tdst_GameObject*, MATH_tdst_Vector* out, const MATH_tdst_Vector* goal)
+{
+    *out = *goal;
+}

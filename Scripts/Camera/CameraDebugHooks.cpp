@@ -1,10 +1,12 @@
-// The camera's debug hook procedures: the view's corner directions traced
-// through the script log, and whether the one-time debug check was made.
+// The camera's debug hook procedures: the view's corner directions and a
+// zone's links traced through the script log, and whether the one-time debug
+// check was made.
 #include "AIfunctions_obj.h"
 #include "AIlog.h"
 #include "CameraPrivate.h"
 #include "CameraProcs.h"
 #include "CameraVector.h"
+#include "CameraZoneVars.h"
 #include "SCRguard.h"
 
 namespace
@@ -40,4 +42,22 @@ void fn_bDebugCheckDone(OBJ_tdst_GameObject* camera, int32_t* out)
 {
     SCR_tdst_ProcGuard g(camera);
     *out = g && CAM_INT(g.Vars(), "mi_DebugChecked") != 0 ? 1 : 0;
+}
+
+void fn_DebugDrawZone(OBJ_tdst_GameObject* zone)
+{
+    zone = AI_ActorCodeToObject(zone);
+    if (!zone)
+        return;
+    static constexpr const SCR_tdst_Var& Links = CameraZone_Var("mg_ZoneLinks");
+    const MATH_tdst_Vector from = Cam_Position(zone);
+    for (uint32_t i = 0; i < Links.ul_Elements; i++)
+    {
+        OBJ_tdst_GameObject* link =
+            AI_ActorCodeToObject(Cam_pst_VarAt(zone, Links.ul_Offset + 4u * Links.uc_Dims + 4u * i));
+        if (!link)
+            continue;
+        const MATH_tdst_Vector to = Cam_Position(link);
+        EmptyRoutine("Camera zone: link from (%f, %f, %f) to (%f, %f, %f)", from.x, from.y, from.z, to.x, to.y, to.z);
+    }
 }

@@ -47,11 +47,13 @@ void fn_GetOrbitPosition(OBJ_tdst_GameObject* camera, MATH_tdst_Vector* out)
     out->z += shift;
 }
 
-float Cam_f_FightZShift(char* v)
+namespace
 {
-    const float top = CAM_FLOAT(v, "mf_CurrentTrajMax"), bottom = CAM_FLOAT(v, "mf_CurrentTrajMin");
-    const float offset = CAM_FLOAT(v, "mf_Combat_Offset"), exponent = CAM_FLOAT(v, "mf_Combat_Exponent");
-    const float h = CAM_FLOAT(v, "mf_TrajPos");
+// The height the camera gains at h on a trajectory from bottom to top: a
+// straight 3 m rise over the whole length, plus the difference of two powers
+// that bends it near the top.
+float ZShiftCurve(float top, float bottom, float offset, float exponent, float h)
+{
     if (h <= bottom || h >= top)
         return 0.0f;
     const float near = top - h + offset;
@@ -71,8 +73,8 @@ float Cam_f_FightZShift(char* v)
         EmptyRoutine("ComputeZShift,fnf_ComputeZShift() Division by 0, lineat part");
         return 0.0f;
     }
-    // The two powers kept for the last inputs: a fight holds its trajectory
-    // for many frames at a time, and the curve is asked every frame.
+    // The two powers kept for the last inputs: a fight or a zone holds its
+    // curve for many frames at a time, and the curve is asked every frame.
     struct Powers
     {
         float near = 0.0f, far = 0.0f, exponent = 0.0f, first = 0.0f, second = 0.0f;
@@ -81,6 +83,13 @@ float Cam_f_FightZShift(char* v)
     if (near != s_Last.near || far != s_Last.far || exponent != s_Last.exponent)
         s_Last = {near, far, exponent, std::pow(1.0f / near, exponent), std::pow(1.0f / far, exponent)};
     return 3.0f * (h - bottom) / range + s_Last.first - s_Last.second;
+}
+} // namespace
+
+float Cam_f_FightZShift(char* v)
+{
+    return ZShiftCurve(CAM_FLOAT(v, "mf_CurrentTrajMax"), CAM_FLOAT(v, "mf_CurrentTrajMin"),
+                       CAM_FLOAT(v, "mf_Combat_Offset"), CAM_FLOAT(v, "mf_Combat_Exponent"), CAM_FLOAT(v, "mf_TrajPos"));
 }
 
 void fnf_ComputeZShift(OBJ_tdst_GameObject* camera, float* out, float, int32_t kind)
@@ -96,10 +105,16 @@ void fnf_ComputeZShift(OBJ_tdst_GameObject* camera, float* out, float, int32_t k
     {
         OBJ_tdst_GameObject* zone = AI_ActorCodeToObject(CAM_OBJ(v, "mo_CurrentZone").Get());
         if (!zone)
+        {
             EmptyRoutine("Cam Warning:fnf_ComputeZShift() No active zones, can't evaluate ZShift");
-        // Free zones do not rise with the camera's distance yet: the sample's
-        // zones were laid out for a camera at a fixed height, and their
-        // heights and distances are to be reworked with the curve.
+            return;
+        }
+        constexpr uint32_t topAt = CameraZone_Var("mf_ZoneTrajTop").ul_Offset;
+        constexpr uint32_t bottomAt = CameraZone_Var("mf_ZoneTrajBottom").ul_Offset;
+        constexpr uint32_t offsetAt = CameraZone_Var("mf_ZoneTrajOffset").ul_Offset;
+        constexpr uint32_t exponentAt = CameraZone_Var("mf_ZoneTrajExponent").ul_Offset;
+        *out = ZShiftCurve(Cam_f_VarAt(zone, topAt), Cam_f_VarAt(zone, bottomAt), Cam_f_VarAt(zone, offsetAt),
+                           Cam_f_VarAt(zone, exponentAt), CAM_FLOAT(v, "mf_TrajPos"));
     }
     else
         EmptyRoutine("Cam Error:fnf_ComputeZShift() Unknown ZShift type, trying to recuperate");

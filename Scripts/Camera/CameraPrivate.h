@@ -106,12 +106,18 @@ inline float Cam_f_OwnFrameTime()
 }
 
 // Another object's (a zone's, a path's) int, float or object variable at the
-// byte offset, actor codes resolved; 0 without a buffer.
+// byte offset, actor codes resolved; 0 without a buffer, or when the word
+// lies past it (level data may hand the camera an object of a smaller model).
 // Inline: every camera frame reads a handful of zone flags.
 inline const char* Cam_pc_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
 {
-    const char* vars = SCR_pc_Vars(AI_ActorCodeToInstance(zone));
-    return vars ? vars + offset : nullptr;
+    AI_tdst_Instance* instance = AI_ActorCodeToInstance(zone);
+    const char* vars = SCR_pc_Vars(instance);
+    if (!vars)
+        return nullptr;
+    const AI_tdst_Model* model = instance->pst_Model.Get();
+    const AI_tdst_Vars* layout = model ? model->pst_Vars.Get() : nullptr;
+    return layout && uint64_t(offset) + 4u <= layout->ul_BufferSize ? vars + offset : nullptr;
 }
 inline int32_t Cam_i_VarAt(OBJ_tdst_GameObject* zone, uint32_t offset)
 {

@@ -17,6 +17,7 @@
 #include "AIfunctions_objvisual.h"
 #include "AIfunctions_snd.h"
 #include "AIbuiltins.h"
+#include "AIhook.h"
 #include "AIlog.h"
 #include "AItime.h"
 #include "CamManagerProcs.h"
@@ -473,4 +474,11 @@ void fn_PlaceActorsAtEnd(OBJ_tdst_GameObject* path)
     for (uint32_t i = 0; i < Path_C_ObjectSlots; i++)
         if (OBJ_tdst_GameObject* o = PATH_OBJ(v, "mo_Objects", i))
             Path_ShowObject(o, PATH_INT(v, "mb_ObjectHiddenAtEnd", i) == 1);
+}
+
+// The hero takes objects through his own grab and pickup; an object a path's
+// end hands him (kind 0-3) is reported for the trace and leaves him as he is.
+void fn_SetHeroHeldObject(OBJ_tdst_GameObject* hero, OBJ_tdst_GameObject* object, int32_t kind)
+{
+    AI_ReportBuiltin("fn_SetHeroHeldObject", hero, {double(reinterpret_cast<uintptr_t>(object)), double(kind)});
 }

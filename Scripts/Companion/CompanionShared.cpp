@@ -121,7 +121,7 @@ bool Tw_b_IsInteractable(OBJ_tdst_GameObject* object)
     if (Tw_b_HasModel(object, Companion_C_SwitchModel) || Tw_b_HasModel(object, Companion_C_EdgeModelA) ||
         Tw_b_HasModel(object, Companion_C_EdgeModelB) || (object && AI_OBJTestExtFlagsA(object, 2)))
         return true;
-    EmptyRoutine("Taweli : Unknown interaction type");
+    EmptyRoutine("Taweli : Unknow interaction type");
     return false;
 }
 

@@ -154,7 +154,7 @@ void fn_bUseInteractionObject(OBJ_tdst_GameObject* companion, int32_t* out)
         TW_INT(v, "mi_UseWantedSight") = 1;
         return;
     }
-    EmptyRoutine("Taweli : Unknown interaction type");
+    EmptyRoutine("Taweli : Unknow interaction type");
 }
 
 int32_t Taweli_UseObject()

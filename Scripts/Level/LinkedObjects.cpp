@@ -1,6 +1,7 @@
 // The two parts of a linked level object.
 #include "LinkedObjects.h"
 
+#include "AIhook.h"
 #include "ObjectVars.h"
 #include "SCRguard.h"
 
@@ -27,4 +28,12 @@ void fn_SetPartsFlag(OBJ_tdst_GameObject* object, int32_t on)
         if (flags)
             *flags = on ? (*flags | PartFlag) : (*flags & ~PartFlag);
     }
+}
+
+// A linked object without parts evaluates its state again through its own
+// model, which the lever does not know: the call is reported for the trace
+// and changes nothing.
+void fn_UpdateLinkedState(OBJ_tdst_GameObject* object)
+{
+    AI_ReportBuiltin("fn_UpdateLinkedState", object, {});
 }

@@ -7,8 +7,9 @@ std::vector<TrainingCameraZone> TrainingCameraZones()
     const float floor = kTrainingFloorZ;
     return {
         // The whole room: the camera keeps 6.5 m from the hero (the middle
-        // of 5.5 to 7.5), 2 m above his feet at its nearest, and looks level;
-        // the zone's height curve lifts it up to 3 m more as it moves out.
+        // of 5.5 to 7.5), 2 m above his feet there, and looks level; the
+        // zone's height curve takes it 1.5 m lower at its nearest and up to
+        // 1.5 m higher as it moves out.
         {kTrainingRoomCameraZone, {0.0f, -7.0f, floor + 2.0f}, {8.0f, 9.0f, 3.0f}, 1, -2.5f, -0.5f, 2.0f, 2.0f},
         // The gate, the last 3 m before the plain wall (a hero running from
         // his start for two seconds stops short of it): of higher priority,

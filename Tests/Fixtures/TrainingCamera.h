@@ -30,8 +30,9 @@ struct TrainingCameraZone
     std::array<float, 3> Centre, Half;
     int32_t Priority;
     // The distances beyond the camera's 8 m: the smallest and the largest,
-    // the height of the point the camera circles above the hero's feet, and
-    // the height above his feet it looks at.
+    // the height above the hero's feet the camera stands at the middle
+    // distance (the zone's height curve lifts it 0 to 3 m from the smallest
+    // to the largest), and the height above his feet it looks at.
     float MinDistance, MaxDistance, Height, LookHeight;
 };
 // The free-camera zone over the floor, then the gate's.

@@ -18,6 +18,9 @@ namespace
 {
 constexpr float Frame = 0.02f;
 constexpr float TurnSpeed = 1.5f;
+// The zone's height curve at the middle distance: 3 x (4 - 2) / (6 - 2), its
+// two power terms cancelling with the exponent 0.
+constexpr float Lift = 1.5f;
 
 class CameraFollow : public CameraBench
 {
@@ -121,22 +124,25 @@ TEST_F(CameraFollow, AFollowRunKeepsTheCameraOnItsHandWorkedPath)
             // Placed at once behind him at the middle distance.
             EXPECT_FLOAT_EQ(Cam<float>("mf_Distance"), 4.0f);
             EXPECT_EQ(Cam<int32_t>("mb_FirstZoneFrame"), 0);
-            ExpectNear(CameraAt(), {1, -12, 0}, "placed");
+            ExpectNear(CameraAt(), {1, -12, Lift}, "placed");
         }
         if (frame == 100)
-            ExpectNear(CameraAt(), {1, 3.96f - 12.0f, 0}, "after the walk");
+            ExpectNear(CameraAt(), {1, 3.96f - 12.0f, Lift}, "after the walk");
         if (frame == 150)
         {
             // 50 yaw steps of 2 x 0.02 x 1.5 x response(1) = 0.06 rad.
-            ExpectNear(CameraAt(), {1 - 12 * std::sin(3.0f), 3.96f - 12 * std::cos(3.0f), 0}, "after the turn");
+            ExpectNear(CameraAt(), {1 - 12 * std::sin(3.0f), 3.96f - 12 * std::cos(3.0f), Lift}, "after the turn");
             EXPECT_FLOAT_EQ(Cam<float>("mf_YawStep"), 0.06f);
         }
         if (frame == 300)
         {
-            ExpectNear(CameraAt(), {hero.x - 12 * std::sin(3.0f), hero.y - 12 * std::cos(3.0f), 0}, "at the end");
+            ExpectNear(CameraAt(), {hero.x - 12 * std::sin(3.0f), hero.y - 12 * std::cos(3.0f), Lift}, "at the end");
+            // Looking at him from above, turned his way.
             MATH_tdst_Vector sight{};
             AI_OBJGetSight(m_Camera, &sight);
-            ExpectNear(sight, {std::sin(3.0f), std::cos(3.0f), 0}, "looking at him");
+            const float flat = std::hypot(sight.x, sight.y);
+            ExpectNear({sight.x / flat, sight.y / flat, 0}, {std::sin(3.0f), std::cos(3.0f), 0}, "looking at him");
+            EXPECT_LT(sight.z, 0.0f);
             EXPECT_EQ(Cam<float>("mf_YawStep"), 0.0f);
         }
     }

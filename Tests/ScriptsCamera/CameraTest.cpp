@@ -9,6 +9,7 @@
 #include "CameraBench.h"
 #include "CameraMessages.h"
 #include "CameraProcs.h"
+#include "CameraZoneVars.h"
 #include "DISdata.h"
 #include "ENGloop.h"
 #include "PCClock.h"
@@ -234,6 +235,22 @@ TEST_F(CameraTest, EventViewShakeAndCompanionMessagesSetTheirVariables)
     Send(116, 0);
     RunMessages();
     EXPECT_EQ(Cam<int32_t>("mb_FreeZoneSignal"), 1);
+}
+
+// The zone drawing traces a line from the zone to each zone it links to,
+// the empty link slots skipped.
+TEST_F(CameraTest, TheZoneDrawingTracesEachLink)
+{
+    OBJ_tdst_GameObject* zone = m_Bench->Object(0x72000061, CameraZone_Vars);
+    OBJ_tdst_GameObject* linked = m_Bench->Object(0x72000062, CameraZone_Vars);
+    const MATH_tdst_Vector from{1.0f, 2.0f, 3.0f}, to{4.0f, 5.0f, 6.0f};
+    AI_OBJSetPos(zone, &from);
+    AI_OBJSetPos(linked, &to);
+    *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(fix::ScriptBench::Vars(zone), CameraZone_Var("mg_ZoneLinks"), 2) = linked;
+    m_Bench->Log.clear();
+    fn_DebugDrawZone(zone);
+    EXPECT_EQ(m_Bench->Log, (std::vector<std::string>{
+                                "Camera zone: link from (1.000000, 2.000000, 3.000000) to (4.000000, 5.000000, 6.000000)"}));
 }
 
 TEST_F(CameraTest, ZoneMessagesEnterTheZoneAndTheResetForgetsThem)

@@ -1,14 +1,20 @@
 // The camera's place on its trajectory on the script bench: the fight's
 // value by distance and the clamp of the place.
+#include "AIalloc.h"
 #include "AIfunctions_obj.h"
 #include "CameraBench.h"
 #include "CameraProcs.h"
+#include "CameraZoneVars.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace
 {
+// A model of one word, far smaller than a zone's.
+constexpr SCR_tdst_Var ZoneStandIn_Vars[] = {{"mi_Word", 0, SCR_C_Int}};
+
 class CameraTrajectory : public CameraBench
 {
 protected:
@@ -135,6 +141,63 @@ TEST_F(CameraTrajectory, TheHeightShiftFollowsTheCurveAndIsZeroAtTheEnds)
     fn_DrawTrajectory(m_Camera);
     EXPECT_EQ(Cam<float>("mf_TrajPos"), 1.25f);
     EXPECT_FALSE(m_Bench->Log.empty());
+}
+
+// In a free zone the camera rises along the zone's own curve (its top,
+// bottom, offset and exponent), not the fight's.
+TEST_F(CameraTrajectory, AZoneCurveLiftsTheCameraByTheZonesSettings)
+{
+    OBJ_tdst_GameObject* zone = m_Bench->Object(0x72000051, CameraZone_Vars);
+    const auto zoneFloat = [zone](std::string_view name) -> float& {
+        return *SCR_pVar<float>(fix::ScriptBench::Vars(zone), CameraZone_Var(name));
+    };
+    Cam<Ptr32<OBJ_tdst_GameObject>>("mo_CurrentZone") = zone;
+    Cam<float>("mf_Combat_Offset") = 0.2f;
+    Cam<float>("mf_Combat_Exponent") = 1.5f;
+    struct Case
+    {
+        float top, bottom, offset, exponent, position, shift;
+        const char* report;
+    };
+    const float bent = 1.5f + std::pow(1.0f / 2.2f, 1.5f) - std::pow(1.0f / 4.2f, 1.5f);
+    const char* firstPart = "ComputeZShift,fnf_ComputeZShift() Division by 0, first part of exponent";
+    for (const Case& c : {Case{6.0f, 2.0f, 0.2f, 1.5f, 4.0f, bent, nullptr},
+                          // The sample's zones: a straight 3 m rise over their range.
+                          Case{-0.5f, -2.5f, 0.0f, 0.0f, -1.5f, 1.5f, nullptr},
+                          Case{-0.5f, -2.5f, 0.0f, 0.0f, -0.7f, 2.7f, nullptr},
+                          Case{-0.5f, -2.5f, 0.0f, 0.0f, -2.5f, 0.0f, nullptr},
+                          Case{-0.5f, -2.5f, 0.0f, 0.0f, -0.5f, 0.0f, nullptr},
+                          Case{2.0f, 0.0f, -0.5f, 1.0f, 1.9f, 0.0f, firstPart}})
+    {
+        SCOPED_TRACE(c.position);
+        zoneFloat("mf_ZoneTrajTop") = c.top;
+        zoneFloat("mf_ZoneTrajBottom") = c.bottom;
+        zoneFloat("mf_ZoneTrajOffset") = c.offset;
+        zoneFloat("mf_ZoneTrajExponent") = c.exponent;
+        Cam<float>("mf_TrajPos") = c.position;
+        m_Bench->Log.clear();
+        float shift = -1.0f;
+        fnf_ComputeZShift(m_Camera, &shift, 0.0f, 0);
+        EXPECT_NEAR(shift, c.shift, 1e-5f);
+        EXPECT_TRUE(!c.report || Logged(c.report));
+    }
+    // Level data may hand the camera an object of a smaller model as its
+    // zone: the curve's words past its buffer read as none. Its buffer is
+    // followed here by a zone's curve, which a read past the end would use.
+    OBJ_tdst_GameObject* small = m_Bench->Object(0x72000052, ZoneStandIn_Vars);
+    AI_tdst_Instance* instance = fix::ScriptBench::Instance(small);
+    char* const own = instance->pc_VarsBuffer.Get();
+    char* const wide = static_cast<char*>(AI_p_AllocZero(CameraZone_Var("mf_ZoneTrajOffset").ul_Offset + 4u));
+    for (const auto& [name, value] : {std::pair{"mf_ZoneTrajTop", 6.0f}, std::pair{"mf_ZoneTrajBottom", 2.0f}})
+        std::memcpy(wide + CameraZone_Var(name).ul_Offset, &value, sizeof value);
+    instance->pc_VarsBuffer = wide;
+    Cam<Ptr32<OBJ_tdst_GameObject>>("mo_CurrentZone") = small;
+    Cam<float>("mf_TrajPos") = 4.0f;
+    float shift = -1.0f;
+    fnf_ComputeZShift(m_Camera, &shift, 0.0f, 0);
+    instance->pc_VarsBuffer = own;
+    AI_Free(wide);
+    EXPECT_EQ(shift, 0.0f);
 }
 
 // The Global's count of paths being played never goes below 0.

@@ -33,7 +33,7 @@ TEST_F(CompanionCommands, AnObjectSheCannotUseIsRefusedUnlessItCarriesExtendedFl
     OBJ_tdst_GameObject* crate = m_Bench->Plain(0);
     Place(crate, 8.5f, 5.5f);
     fn_GoToInteractionObject(m_Her, crate);
-    EXPECT_TRUE(Logged("Taweli : Unknown interaction type"));
+    EXPECT_TRUE(Logged("Taweli : Unknow interaction type"));
     EXPECT_EQ(Obj("mo_GoToTarget").Get(), crate);
     EXPECT_EQ(Obj("mo_InteractionObject").Get(), nullptr);
     EXPECT_EQ(Int("mi_PathLength"), 0);

@@ -41,7 +41,7 @@ TEST_F(CompanionMessages, ACommandWithParameter1000IsPendingForOneAndAHalfSecond
     EXPECT_TRUE(Int("mi_Flags") & Companion_C_FlagCommandPending);
     EXPECT_EQ(Obj("mo_GoToTarget").Get(), m_Hero);
     EXPECT_GT(Int("mi_PathLength"), 1);
-    EXPECT_TRUE(Logged("Taweli : Unknown interaction type")) << "no second object to use";
+    EXPECT_TRUE(Logged("Taweli : Unknow interaction type")) << "no second object to use";
 
     SetClock(11.4f);
     RunAs(m_Her, Taweli_LookAt);

@@ -93,7 +93,7 @@ TEST_F(CompanionSlots, AUseSlotOfAnotherKindIsReportedAndSearchesNoWay)
     Side<Ptr32<OBJ_tdst_GameObject>>(request, "mo_UseObject") = m_Bench->Plain(0);
     Obj("mo_InteractionSlots", 0) = request;
     fn_UpdatePendingInteractions(m_Her);
-    EXPECT_TRUE(Logged("Taweli : Unknown interaction type"));
+    EXPECT_TRUE(Logged("Taweli : Unknow interaction type"));
     EXPECT_EQ(Obj("mo_GoToTarget").Get(), dest);
     EXPECT_EQ(Int("mi_PathLength"), 0);
 }

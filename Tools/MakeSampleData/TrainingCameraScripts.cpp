@@ -122,6 +122,11 @@ fix::TrainingScript Zone(const fix::TrainingCameraZone& z)
     s.Vars.TrackKeys[0] = CameraZone_C_Key_CameraZone_ReferenceSetup;
     s.FunctionKeys = SCR_OfcKeys(CameraZone_KeyList());
     fix::VarsFile own = s.Vars;
+    // The zone's height curve, of exponent 0 and no offset, is a straight
+    // rise of 3 m from its nearest distance to its farthest. The camera
+    // enters at the middle, 1.5 m up the curve: the point it circles stands
+    // that much below the height the zone gives it there.
+    const float middleLift = z.MaxDistance > z.MinDistance ? 1.5f : 0.0f;
     const std::pair<const char*, std::vector<uint32_t>> values[] = {
         {"mb_ZoneOn", {1}},
         {"mi_ZoneType", {4}},
@@ -133,7 +138,9 @@ fix::TrainingScript Zone(const fix::TrainingCameraZone& z)
         // Into and out of a zone the camera blends; it eases in at 5 m/s².
         {"mi_ZoneDefaultRelation", {3}},
         {"mf_FollowAccel", {Bits(5.0f)}},
-        {"mv_ZoneLookOffset", {0, 0, Bits(z.Height)}},
+        {"mf_ZoneTrajExponent", {Bits(0.0f)}},
+        {"mf_ZoneTrajOffset", {Bits(0.0f)}},
+        {"mv_ZoneLookOffset", {0, 0, Bits(z.Height - middleLift)}},
         // The point the camera looks at, above his feet.
         {"mv_LookOffsetNear", {0, 0, Bits(z.LookHeight)}},
         {"mv_LookOffsetFar", {0, 0, Bits(z.LookHeight)}},
