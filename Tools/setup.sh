@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, skipping what is already there.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev liblzo2-dev libmpeg2-4-dev pkg-config ccache
+packages=(cmake ninja-build g++ clang lld libgtest-dev libgmock-dev libbenchmark-dev liblzo2-dev libmpeg2-4-dev pkg-config ccache
           libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri xvfb xauth
           libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
           libfreetype-dev fonts-dejavu-core tesseract-ocr)
