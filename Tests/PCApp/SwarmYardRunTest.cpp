@@ -224,13 +224,15 @@ TEST(SwarmYardRun, TheBatsHisBlowsKilledStayDeadAfterASaveAndALoad)
         ASSERT_LT(walk.Bats, fix::kTrainingSwarmBats) << "his blows killed none:" << walk.SeenLast();
         ASSERT_GT(walk.Bats, 3) << "his blows killed too many for the swarm to come back:" << walk.SeenLast();
 
-        // On into the save sector; the bats follow him, none dies.
+        // On into the save sector; the bats follow him, none dies. Its
+        // question stops him as soon as he is in, which may be just past its
+        // edge: anywhere inside counts.
         const auto& point = fix::kTrainingSwarmSaveSectorCentre;
         const auto& half = fix::kTrainingSwarmSaveSectorHalf;
         ASSERT_TRUE(walk.StrideTo(point[0], point[1],
                                   [&](const apptest::MainActorPlace& p) {
-                                      return std::abs(p.At[0] - point[0]) < half[0] - 0.1f &&
-                                             std::abs(p.At[1] - point[1]) < half[1] - 0.2f;
+                                      return std::abs(p.At[0] - point[0]) < half[0] - 0.05f &&
+                                             std::abs(p.At[1] - point[1]) < half[1] - 0.05f;
                                   }))
             << "he never reached the save sector:" << walk.SeenLast();
         left = walk.Bats;
