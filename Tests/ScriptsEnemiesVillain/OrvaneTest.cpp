@@ -1,6 +1,7 @@
 // The villain: his blows, his commands and copies, the encounter's phases,
 // his effects and the glider's messages.
 #include "EnemyModels.h"
+#include "SornFlyerVars.h"
 #include "VillainBench.h"
 
 #include <cmath>

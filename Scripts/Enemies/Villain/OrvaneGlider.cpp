@@ -7,6 +7,8 @@
 #include "AIfunctions_ai.h"
 #include "AIfunctions_net.h"
 #include "AIfunctions_obj.h"
+// The glider is the flyers' network glider: one table of its words.
+#include "SornFlyerVars.h"
 #include "VillainKeys.h"
 #include "VillainPrivate.h"
 

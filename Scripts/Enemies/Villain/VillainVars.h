@@ -283,14 +283,6 @@ constexpr const SCR_tdst_Var& Orvane_Var(std::string_view name)
     return SCR_Var(Orvane_Vars, name);
 }
 
-// The network glider's variables used by its message answer.
-inline constexpr SCR_tdst_Var Glider_Vars[] = {
-    {"mo_NextNode", 16, SCR_C_Object},
-    {"mv_NodePos", 40, SCR_C_Vector},
-    {"mk_Network", 64, SCR_C_Int}, // the network's address
-};
-static_assert(!SCR_b_VarsOverlap(Glider_Vars));
-
 // The boss room's hero placement: how many frames it has placed him, and
 // what he carries that he lets go of as he is placed (none: 0).
 inline constexpr SCR_tdst_Var BossRoomPlace_Vars[] = {
