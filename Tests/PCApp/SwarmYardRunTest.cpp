@@ -137,10 +137,10 @@ public:
 TEST(SwarmYardRun, SteppingAheadStartsTheSwarmWhoseBatsHurtHimTillHisBlowsKillThem)
 {
     apptest::GameFolder folder;
+    // The swarm traced too: its bats left go into what a failure shows.
     apptest::SteppedRun run(folder, "SwarmYardInput.txt",
-                            {{"VAREK_START_LIST", fix::kSwarmYardStart.Name},
-                             apptest::YardCameraTrace(fix::kTrainingCamera)});
-    apptest::YardWalk walk(run);
+                            SwarmWalk::Settings({{"VAREK_START_LIST", fix::kSwarmYardStart.Name}}));
+    SwarmWalk walk(run);
     run.Shoot(1.0);
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
     ASSERT_TRUE(walk.Look(0.5));
@@ -160,7 +160,7 @@ TEST(SwarmYardRun, SteppingAheadStartsTheSwarmWhoseBatsHurtHimTillHisBlowsKillTh
     {
         ASSERT_TRUE(walk.Look(0.25));
         const int n = BatPatches(walk.Shot);
-        walk.Seen += " bats " + std::to_string(n);
+        walk.Seen += " in view " + std::to_string(n);
         most = std::max(most, n);
     }
     ASSERT_GE(most, 6) << "fewer than six bats apart in the view:" << walk.SeenLast();
@@ -169,21 +169,22 @@ TEST(SwarmYardRun, SteppingAheadStartsTheSwarmWhoseBatsHurtHimTillHisBlowsKillTh
     // Left clicks: the sword drawn, then blows among them. Each kills the
     // bats it meets, one a twentieth of a second; down to three, the rest
     // fly off past the camera. Only the swarm's own object (drawn as one
-    // more bat) may stay in view.
+    // more bat) may stay in view. How many a blow meets depends on where
+    // the swarm wheels: the blows go on for up to 24 s.
     std::string clicks;
     char line[64];
-    for (int i = 0; i < 30; i++)
+    for (int i = 0; i < 60; i++)
     {
         std::snprintf(line, sizeof line, "+%.1f button down 0\n+%.1f button up 0\n", 0.4 * i + 0.1, 0.4 * i + 0.2);
         clicks += line;
     }
     run.Keys(clicks);
     int fewest = most;
-    for (int i = 0; i < 64 && fewest > 2; i++)
+    for (int i = 0; i < 100 && fewest > 2; i++)
     {
         ASSERT_TRUE(walk.Look(0.25));
         const int n = BatPatches(walk.Shot);
-        walk.Seen += " bats " + std::to_string(n);
+        walk.Seen += " in view " + std::to_string(n);
         fewest = std::min(fewest, n);
     }
     EXPECT_LE(fewest, 2) << "his blows never thinned the swarm:" << walk.SeenLast();
