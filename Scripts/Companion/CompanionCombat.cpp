@@ -28,7 +28,6 @@ using namespace AI_VecOps;
 namespace
 {
 constexpr uint32_t GameStateCombatOffset = 304;
-constexpr int32_t HeldByDynamics = 0x40000000;
 constexpr uint32_t SmallTargetModel = 0x33000908;
 constexpr int32_t ShotSound = static_cast<int32_t>(0xf0060039u);
 constexpr int32_t ShotSoundGroup = 2;

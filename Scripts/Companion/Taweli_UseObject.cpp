@@ -24,7 +24,6 @@ namespace
 {
 // The switch object's variables she reads, by offset.
 constexpr uint32_t SwitchStandObject = 0;
-constexpr uint32_t SwitchEvent = 8;
 constexpr uint32_t SwitchAltUse = 12;
 constexpr uint32_t SwitchTarget = 16;
 constexpr uint32_t SwitchWait = 20;

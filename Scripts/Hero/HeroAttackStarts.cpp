@@ -35,7 +35,6 @@ constexpr int32_t KnockedFlag = 0x40000000;
 constexpr int32_t NoWallAttackMap = 0x0e00016c;
 constexpr uint32_t SoundPowerStrike = 0xf0030109;
 constexpr int32_t PowerEffectState = 26100;
-constexpr MATH_tdst_Vector Up = {0, 0, 1};
 
 // The stick's direction: the hero's sight turned by minus the angle.
 MATH_tdst_Vector StickDirection(OBJ_tdst_GameObject* hero, float angle)

@@ -23,7 +23,6 @@ using namespace AI_VecOps;
 
 namespace
 {
-constexpr MATH_tdst_Vector Zero = {0, 0, 0};
 constexpr MATH_tdst_Vector Up = {0, 0, 1};
 constexpr int32_t KnockedFlag = 0x40000000;
 constexpr int32_t SheatheAction = 437;

@@ -39,7 +39,6 @@ constexpr float HalfPi = 1.570796f;
 constexpr int32_t Forced = Hero_C_ForcedRestart;
 constexpr uint32_t SoundPowerA = 0xf00e0000;
 constexpr uint32_t SoundPowerB = 0xf00e0008;
-constexpr uint32_t SoundPowerEnd = 0xf00e0009;
 constexpr int32_t PowerEffectType = 26;
 constexpr int32_t EffectState = 26100;
 constexpr int32_t EffectKind = 26101;

@@ -35,8 +35,7 @@ consteval uint32_t Off(std::string_view name)
     return LEV_ul_Off(EventScript3500_Vars, name);
 }
 constexpr uint32_t RunBits = Off("mi_RunBits"), StepTime = Off("mf_StepTime"), StepTime2 = Off("mf_StepTime2"),
-                   Draw = Off("mf_ChatterDraw"), Interval = Off("mf_ChatterInterval"), Spot0 = Off("mo_Spot"),
-                   Hero = Off("mo_Hero"), Companion = Off("mo_Companion");
+                   Draw = Off("mf_ChatterDraw"), Interval = Off("mf_ChatterInterval"), Spot0 = Off("mo_Spot");
 constexpr int32_t Notice = 110;
 
 constexpr LEV_tdst_SavedWord Saved[] = {{Off("mi_DoneBits")}, {Off("mi_OnWaitBits")}, {Off("mi_PollBits")}, {RunBits},

@@ -32,8 +32,7 @@ consteval uint32_t Off(std::string_view name)
 {
     return LEV_ul_Off(EventScript5100_Vars, name);
 }
-constexpr uint32_t StepTime = Off("mf_StepTime"), Spot0 = Off("mo_Spot"), Hero = Off("mo_Hero"),
-                   Companion = Off("mo_Companion");
+constexpr uint32_t StepTime = Off("mf_StepTime"), Spot0 = Off("mo_Spot");
 constexpr int32_t Notice = 110;
 // The companion's own int that event 0 clears.
 constexpr uint32_t CompanionMarkOffset = 120;

@@ -36,7 +36,7 @@ consteval uint32_t Off(std::string_view name)
     return LEV_ul_Off(EventScript6100_Vars, name);
 }
 constexpr uint32_t StepTime = Off("mf_StepTime"), StepTime2 = Off("mf_StepTime2"), StopTime = Off("mf_StepTime5"),
-                   Spot0 = Off("mo_Spot"), Hero = Off("mo_Hero"), Companion = Off("mo_Companion");
+                   Spot0 = Off("mo_Spot");
 
 constexpr LEV_tdst_SavedWord Saved[] = {{Off("mi_DoneBits")}, {Off("mi_OnWaitBits")}, {Off("mi_RunWaitBits")},
                                         {Off("mi_RunBits")},  {Off("mi_StepBits")},   {StepTime, true},

@@ -41,7 +41,6 @@ constexpr uint32_t CameraMovedOffset = 496;
 constexpr int32_t GeneratorRunning = 0x40000;
 constexpr int32_t DynamicsHeld = 0x40000;
 constexpr int32_t ReinitPlace = 13;
-constexpr int32_t MsgCameraPulse = 115;
 
 // The camera pulses of ids 10-15: (a, b, c) of the message's first vector.
 constexpr MATH_tdst_Vector CameraPulses[] = {

@@ -187,7 +187,7 @@ TEST_F(ReaderFixture, TagsAreReadInOrderAndValuesAsWritten)
 {
     const MgmTag text = MgmElement("TEXT", "T", {MgmRectKeyframe(0, 0, 100, 0, 20, true)},
                                    {MgmLeaf("STRING", "caf\xE9"), MgmLeaf("ALIGNMENT", "RIGHT")});
-    const MgmTag button = MgmElement("BUTTONINST", "Wide", {MgmKeyframe(0, 4294967295, -1)},
+    const MgmTag button = MgmElement("BUTTONINST", "Wide", {MgmKeyframe(0, static_cast<int>(4294967295u), -1)},
                                      {MgmLeaf("LABEL", "\xFF!"), MgmLeaf("MATERIAL", "nobody")}, {MgmNeighbors()});
     const MgmTag inOrder = MgmElement("TEXT", "T2", {MgmRectKeyframe(0, 0, 100, 0, 20, true)},
                                       {MgmLeaf("ALIGNMENT", "center"), MgmLeaf("STRING", "caf\xE9")});

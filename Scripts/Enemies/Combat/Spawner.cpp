@@ -42,7 +42,6 @@ constexpr float SpotRest = 5.5f;
 constexpr float CameraCone = 0.707107f;
 constexpr float CameraReach = 2147483648.0f;
 constexpr float PowerDelay = 3.0f;
-constexpr int32_t GenerationTrack = 2;
 constexpr int32_t ZoneFlagBusy = 32;
 constexpr uint32_t KilledBits = 0x1ffffff;
 constexpr uint32_t StateFinished = 1u << 29;

@@ -20,7 +20,6 @@ namespace
 constexpr uint32_t SoundCounter = 0xf00300ec;
 constexpr uint32_t SoundGuardBroken = 0xf00300eb;
 constexpr int32_t SoundGroupBlows = 2;
-constexpr float Lethal = 1000.0f;
 constexpr float Dissolving = 100000000.0f;
 
 OBJ_tdst_GameObject* Manager()
