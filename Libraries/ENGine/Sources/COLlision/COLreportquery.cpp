@@ -44,7 +44,8 @@ COL_tdst_Report* Indexed(const WOR_tdst_World* w, COL_ReportFilter selector)
 {
     const Range all = Reports(w);
     const int32_t i = selector & 0xFFFF;
-    return all.first + i < all.last ? all.first + i : nullptr;
+    // Counted, not offset: a world with no reports has a null array.
+    return i < all.last - all.first ? all.first + i : nullptr;
 }
 
 MATH_tdst_Vector SeenBy(const COL_tdst_Report& r, const OBJ_tdst_GameObject* o)
