@@ -51,6 +51,20 @@ enum class PCBloomComposite
 PCBloomComposite PCScreenEffect_BloomComposite();
 void PCScreenEffect_SetBloomComposite(PCBloomComposite how);
 
+// How SmartBlur makes its 256 x 256 picture from the effects' copy: in one
+// reduction applying the copy's colour and the reduction's together (the
+// default), or as a 512 x 512 copy and then its reduction. The same picture
+// to a step a channel; the choice is there to compare them (tests,
+// benchmarks, and `VAREK_SMARTBLUR_COPY=1` in the environment, read at the
+// first blur).
+enum class PCSmartBlurReduction
+{
+    e_OnePass,
+    e_CopyThenReduce,
+};
+PCSmartBlurReduction PCScreenEffect_SmartBlurReduction();
+void PCScreenEffect_SetSmartBlurReduction(PCSmartBlurReduction how);
+
 // A quad's four texture rectangles all the same.
 struct PCQuadRects
 {

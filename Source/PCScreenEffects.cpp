@@ -570,15 +570,20 @@ public:
     {
         PCAfterEffectsMgr::BeginEffect(false);
         IDirect3DDevice9* d = Device();
-        SetTarget(d, PCAfterEffectsMgr::GetSurface(1));
-        Stage0Only(d, PCAfterEffectsMgr::GetTexture(0));
         Blend(d, false);
-        PixelShaderSet::Select(1);
         const PCQuadRects whole(0, 0, 1, 1);
-        PCAfterEffectsMgr::DrawQuad(0, 0, 512, 512, 0x80808080u, whole.af);
-        SetTarget(d, PCAfterEffectsMgr::GetSurface(2));
-        d->SetTexture(0, PCAfterEffectsMgr::GetTexture(1));
-        PCAfterEffectsMgr::DrawQuad(0, 0, 256, 256, 0x80808080u, whole.af);
+        if (PCScreenEffect_SmartBlurReduction() == PCSmartBlurReduction::e_CopyThenReduce)
+        {
+            SetTarget(d, PCAfterEffectsMgr::GetSurface(1));
+            Stage0Only(d, PCAfterEffectsMgr::GetTexture(0));
+            PixelShaderSet::Select(1);
+            PCAfterEffectsMgr::DrawQuad(0, 0, 512, 512, 0x80808080u, whole.af);
+            SetTarget(d, PCAfterEffectsMgr::GetSurface(2));
+            d->SetTexture(0, PCAfterEffectsMgr::GetTexture(1));
+            PCAfterEffectsMgr::DrawQuad(0, 0, 256, 256, 0x80808080u, whole.af);
+        }
+        else
+            ReduceInOnePass(d);
         const float w = Bits(0x3EAAAA9Fu);
         const PCFilterTap taps[3] = {{w, -1, -1}, {w, 1, 0}, {w, 0, 1}};
         PCAfterEffectsMgr::Filter(PCAfterEffectsMgr::GetTexture(1), 128, 128, PCAfterEffectsMgr::GetTexture(2), 256,
@@ -590,6 +595,35 @@ public:
         Blend(d, true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
         PixelShaderSet::Select(4);
         PCAfterEffectsMgr::DrawQuad(0, 0, ScreenW(), ScreenH(), 0x68FFFFFFu, PCQuadRects(0, 0, 0.5f, 0.5f).af);
+    }
+
+private:
+    // The 512 x 512 copy's colour and the reduction's colour applied in one
+    // reduction of the effects' copy, on two texture stages: the copy was
+    // read only by the reduction, and the 512 x 512 pass over it is saved.
+    // Each texel differs from the two passes' by the copy's rounding alone.
+    static void ReduceInOnePass(IDirect3DDevice9* d)
+    {
+        SetTarget(d, PCAfterEffectsMgr::GetSurface(2));
+        Stage0Only(d, PCAfterEffectsMgr::GetTexture(0));
+        d->SetPixelShader(nullptr);
+        for (DWORD st = 0; st < 2; st++)
+        {
+            d->SetTextureStageState(st, D3DTSS_COLOROP, D3DTOP_MODULATE2X);
+            d->SetTextureStageState(st, D3DTSS_COLORARG1, st == 0 ? D3DTA_TEXTURE : D3DTA_CURRENT);
+            d->SetTextureStageState(st, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+            d->SetTextureStageState(st, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            d->SetTextureStageState(st, D3DTSS_ALPHAARG1, st == 0 ? D3DTA_TEXTURE : D3DTA_CURRENT);
+            d->SetTextureStageState(st, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+            d->SetTextureStageState(st, D3DTSS_RESULTARG, D3DTA_CURRENT);
+        }
+        d->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        d->SetTextureStageState(2, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        PCAfterEffectsMgr::DrawQuad(0, 0, 256, 256, 0x80808080u, PCQuadRects(0, 0, 1, 1).af);
+        // Stage 1 as the fixed stages leave it when they use one stage.
+        d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        PixelShaderSet::Select(1);
     }
 };
 } // namespace
@@ -608,7 +642,27 @@ PCBloomComposite& BloomComposite()
     }();
     return how;
 }
+
+PCSmartBlurReduction& SmartBlurReductionSetting()
+{
+    static PCSmartBlurReduction how = [] {
+        const char* steps = std::getenv("VAREK_SMARTBLUR_COPY");
+        return steps != nullptr && std::strcmp(steps, "1") == 0 ? PCSmartBlurReduction::e_CopyThenReduce
+                                                                 : PCSmartBlurReduction::e_OnePass;
+    }();
+    return how;
+}
 } // namespace
+
+PCSmartBlurReduction PCScreenEffect_SmartBlurReduction()
+{
+    return SmartBlurReductionSetting();
+}
+
+void PCScreenEffect_SetSmartBlurReduction(PCSmartBlurReduction how)
+{
+    SmartBlurReductionSetting() = how;
+}
 
 PCBloomComposite PCScreenEffect_BloomComposite()
 {

@@ -211,13 +211,24 @@ void fnv_UpdateActiveZones(OBJ_tdst_GameObject* manager, int32_t afterRewind)
     char* v = g.Vars();
     OBJ_tdst_GameObject* actor = AI_ActorCodeToObject(MGR_OBJ(v, "mo_CurrentActor"));
     bool queued = false;
-    const int32_t count = ZoneCount(v);
-    for (int32_t k = 0; actor && k < count; k++)
+    const int32_t count = actor ? ZoneCount(v) : 0;
+    // The used table is checked against the buffer once, not per entry: the
+    // scan runs over every registered zone each frame. The cursor is written
+    // before each call that may read it and at the end, where it rests.
+    // (An entry past the buffer is the scratch word, away from the row.)
+    Ptr32<OBJ_tdst_GameObject>* table = nullptr;
+    if (count > 0)
     {
-        MGR_INT(v, "mi_ZoneCursor") = k;
-        OBJ_tdst_GameObject* zone = Entry(v, k);
+        auto* first = SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(v, ManagerVar("mk_Zones"));
+        if (SCR_pVarAt<Ptr32<OBJ_tdst_GameObject>>(v, ManagerVar("mk_Zones"), count - 1) == first + (count - 1))
+            table = first;
+    }
+    for (int32_t k = 0; k < count; k++)
+    {
+        OBJ_tdst_GameObject* zone = table ? table[k].Get() : Entry(v, k);
         if (!zone || !Contains(zone, actor))
             continue;
+        MGR_INT(v, "mi_ZoneCursor") = k;
         if (MGR_INT(v, "mi_SelectedZone") == -1)
         {
             MGR_INT(v, "mi_SelectedZone") = k;
@@ -233,6 +244,8 @@ void fnv_UpdateActiveZones(OBJ_tdst_GameObject* manager, int32_t afterRewind)
             continue;
         queued |= Queue(camera, zone);
     }
+    if (count > 0)
+        MGR_INT(v, "mi_ZoneCursor") = count - 1;
     if (queued || !afterRewind)
         return;
     OBJ_tdst_GameObject* freecam = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "DISwork.h"
 #include "DRVservices.h"
@@ -362,6 +363,58 @@ TEST_F(ScreenEffectTest, SmartBlurSoftensEdgesAndKeepsEvenAreas)
     EXPECT_GE(Red(px[12 * 32 + 19]), 0xFF - 0x68 - 1) << std::hex << px[12 * 32 + 19];
     EXPECT_NEAR(Red(px[12 * 32 + 16]), 0xFF, 2);
     EXPECT_EQ(px[2 * 32 + 2] & 0xFFFFFFu, 0u);
+}
+
+// SmartBlur's 256 x 256 picture made by one reduction of the effects' copy
+// and by its 512 x 512 copy then the reduction: the blurred picture and the
+// screen it is blended over the same to a step a channel, through the
+// pixel-shader slots and through the fixed stages that stand in for them.
+TEST_F(ScreenEffectTest, SmartBlurInOneReductionDrawsWhatItsCopyAndReductionDraw)
+{
+    Options(1);
+    PCAfterEffectsMgr::Enable(22, true);
+    const PCSmartBlurReduction ways[] = {PCSmartBlurReduction::e_CopyThenReduce, PCSmartBlurReduction::e_OnePass};
+    for (const uint32_t caps : {c_ul_CapPixelShader | c_ul_CapVertexShader, 0u})
+    {
+        GameSettingsMgr::Get().SetHardwareCaps(caps | c_ul_CapColorDiffusion);
+        PixelShaderSet::Init(m_device);
+        std::vector<D3DCOLOR> before, screens[2], blurred[2];
+        for (int way = 0; way < 2; way++)
+        {
+            PCScreenEffect_SetSmartBlurReduction(ways[way]);
+            // Saturated, middle and dark colours, each with its own alpha,
+            // whose doubled values round differently.
+            Xbox_l_Clear(3, 0x40101010u);
+            m_device->SetRenderState(D3DRS_ZENABLE, 0);
+            m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+            m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
+            m_device->SetVertexShader(nullptr);
+            m_device->SetPixelShader(nullptr);
+            Quad(2, 2, 9, 20, 0, 0xFFFFFFFFu);
+            Quad(12, 4, 15, 7, 0, 0x80FF4020u);
+            Quad(17, 9, 29, 13, 0, 0x7F7F8081u);
+            Quad(22, 16, 31, 24, 0, 0xC0FE0103u);
+            before = ReadBack();
+            PCAfterEffectsMgr::ApplyAll();
+            screens[way] = ReadBack();
+            blurred[way] = ReadSurface(PCAfterEffectsMgr::GetSurface(2));
+        }
+        ASSERT_EQ(screens[0].size(), 32u * 24u);
+        ASSERT_EQ(blurred[0].size(), 512u * 512u);
+        EXPECT_NE(screens[1], before) << "caps " << caps; // the blur did show
+        for (auto [a, b, width] : {std::tuple{&screens[0], &screens[1], 32}, {&blurred[0], &blurred[1], 512}})
+        {
+            ASSERT_EQ(a->size(), b->size());
+            std::string wrong;
+            for (size_t i = 0; i < a->size() && wrong.size() < 200; i++)
+                if (!WithinAStep((*a)[i], (*b)[i]))
+                    wrong += PixelName(static_cast<int>(i) % width, static_cast<int>(i) / width);
+            EXPECT_EQ(wrong, "") << "caps " << caps << " width " << width;
+        }
+    }
+    PCScreenEffect_SetSmartBlurReduction(PCSmartBlurReduction::e_OnePass);
+    GameSettingsMgr::Get().SetHardwareCaps(c_ul_CapPixelShader | c_ul_CapVertexShader | c_ul_CapColorDiffusion);
+    PixelShaderSet::Init(m_device);
 }
 
 TEST_F(ScreenEffectTest, WaterMaskCoversTheWaterPixelsOnly)

@@ -3,6 +3,8 @@
 // names that the two give to different slots kept apart.
 #include "SornManBench.h"
 #include "LOAdefs.h"
+#include "SCRguard.h"
+#include "SornManPrivate.h"
 
 #include <string_view>
 
@@ -67,4 +69,48 @@ TEST_F(SornManDelivered, ManagerDeliversAHitToTheSornMan)
     EXPECT_EQ(fn_bDeliverHit(m_Manager, sm, &m), SornMan_C_HurtLanded);
     EXPECT_EQ(Int(sm, "mi_WasHit"), 1);
     EXPECT_EQ(V<Ptr32<OBJ_tdst_GameObject>>(sm, "mo_Attacker").Get(), m_Hero);
+}
+
+namespace
+{
+class SornManVarsBound : public SornManBench
+{
+};
+// A model whose buffer ends well short of the SornMan table.
+constexpr SCR_tdst_Var Short_Vars[] = {{"mi_Word", 0, SCR_C_Int}, {"mi_Last", 60, SCR_C_Int}};
+} // namespace
+
+// Entering a SornMan whose buffer holds the whole table reaches his words in
+// place; entering an object of a smaller model, or reaching past the table,
+// keeps the buffer's bound: the word lies outside and is not the buffer's.
+TEST_F(SornManVarsBound, OnlyABufferHoldingTheWholeTableIsReachedWithoutItsBound)
+{
+    OBJ_tdst_GameObject* sm = SornMan();
+    OBJ_tdst_GameObject* small = m_Bench->Object(0xcc000900u, Short_Vars);
+    const SCR_tdst_Var& last = SornMan_Var("mf_TurnRateRunIn");
+    const SCR_tdst_Var& registered = SornMan_Var("mi_RegisteredActions");
+    for (int round = 0; round < 2; round++) // each entry sets the mark afresh
+    {
+        {
+            SCR_tdst_ProcGuard g(sm);
+            char* v = SM_pc_Enter();
+            ASSERT_EQ(v, fix::ScriptBench::Vars(sm));
+            EXPECT_EQ(&SM_Ref<float>(v, last), reinterpret_cast<float*>(v + last.ul_Offset));
+            EXPECT_EQ(&SM_Ref<int32_t>(v, registered, 219),
+                      reinterpret_cast<int32_t*>(v + registered.ul_Offset + 4u * 219));
+            // An index past the table's bytes is bounded by the buffer.
+            const char* past = reinterpret_cast<const char*>(&SM_Ref<int32_t>(v, registered, 100000));
+            EXPECT_TRUE(past < v || past >= v + SM_C_VarsEnd) << static_cast<const void*>(past);
+        }
+        {
+            SCR_tdst_ProcGuard g(small);
+            char* v = SM_pc_Enter();
+            ASSERT_EQ(v, fix::ScriptBench::Vars(small));
+            const char* word = reinterpret_cast<const char*>(&SM_Ref<float>(v, last));
+            EXPECT_TRUE(word < v || word >= v + 64) << static_cast<const void*>(word);
+            EXPECT_EQ(SM_Ref<float>(v, last), 0.0f);
+            // A word inside the smaller buffer is still its own.
+            EXPECT_EQ(&SM_Ref<int32_t>(v, SornMan_Var("mb_Helping")), reinterpret_cast<int32_t*>(v + 24));
+        }
+    }
 }

@@ -117,7 +117,7 @@ bool WallBetween(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const 
 // at the path index). The caller has found the wall.
 void WalkRound(OBJ_tdst_GameObject* self, const MATH_tdst_Vector& from, const MATH_tdst_Vector& to, float stopShort)
 {
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = SM_pc_Enter();
     if (!v)
         return;
     MATH_tdst_Vector* way = SCR_pVar<MATH_tdst_Vector>(v, SornMan_Var("mv_Path"));
@@ -168,7 +168,7 @@ OBJ_tdst_GameObject* CombatManager()
 int32_t SornMan_Fight()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = SM_pc_Enter();
     if (!self || !v || SM_INT("mi_Dead"))
         return AI_C_Code_CompiledEnd;
     // One placed at a wall's foot (in a wall cell of the grid) first steps

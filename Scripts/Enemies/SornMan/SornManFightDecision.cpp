@@ -218,7 +218,7 @@ void HandBack(OBJ_tdst_GameObject* self, char* v)
 int32_t st_SornMan_Fight()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = SM_pc_Enter();
     OBJ_tdst_GameObject* global = SM_pst_Ref(SM_C_RefGlobal);
     if (!self || !v || fn_bIsScriptedPathActive(global) || SM_INT("mi_LifePoints") == 0 || SM_INT("mi_Presence") != 2)
         return AI_C_Code_CompiledEnd;
@@ -320,7 +320,7 @@ bool ChooseMove(OBJ_tdst_GameObject* self, char* v, int32_t& w)
 int32_t st_SornMan_Approach()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = SM_pc_Enter();
     if (!self || !v || fn_bIsScriptedPathActive(SM_pst_Ref(SM_C_RefGlobal)) || fn_bIsDead(self) ||
         SM_INT("mi_Presence") != 2)
         return AI_C_Code_CompiledEnd;

@@ -128,7 +128,7 @@ void Land(OBJ_tdst_GameObject* self)
 int32_t st_SornMan_Init()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = SM_pc_Enter();
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
     AI_AISetExecOrder(self, 128);
@@ -234,7 +234,7 @@ int32_t st_SornMan_Init()
 int32_t st_SornMan_Airborne()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = SM_pc_Enter();
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
     SM_INT("mb_StateDone") = 0;

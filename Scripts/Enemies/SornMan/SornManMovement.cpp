@@ -313,7 +313,7 @@ void fn_UpdateDestination(OBJ_tdst_GameObject* sornMan)
 int32_t st_SornMan_CombatMove()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = SM_pc_Enter();
     if (!self || !v || ScriptedPath() || fn_bIsDead(self) || SM_INT("mi_Presence") != 2)
         return End;
     if (fn_bHasPendingOrder(self) && CombatFree())

@@ -359,7 +359,7 @@ void WalkToCurrentNode(OBJ_tdst_GameObject* self, char* v)
 int32_t st_SornMan_OrderGoToNode()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = SM_pc_Enter();
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
     if (!OrderStatePrelude(self, v))
@@ -398,7 +398,7 @@ int32_t st_SornMan_OrderGoToNode()
 int32_t st_SornMan_OrderApproach()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = SM_pc_Enter();
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
     if (!OrderStatePrelude(self, v))

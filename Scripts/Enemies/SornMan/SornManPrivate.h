@@ -12,10 +12,24 @@
 struct AI_tdst_Function;
 struct OBJ_tdst_GameObject;
 
+// The running SornMan's variables, when his model's buffer holds the whole
+// SornMan table (noted on entering him, SM_pc_Enter): a word that lies
+// within the table's bytes needs no look at his model, which every access
+// would otherwise make, dozens of times a frame.
+extern char* SM_gpc_WholeVars;
+inline constexpr uint32_t SM_C_VarsEnd = SCR_ul_VarsEnd(SornMan_Vars);
+
 template <class T> inline T& SM_Ref(char* vars, const SCR_tdst_Var& v, uint32_t i = 0)
 {
+    const uint64_t at = uint64_t(v.ul_Offset) + 4u * v.uc_Dims + uint64_t(i) * SCR_ul_TypeBytes(v.uw_Type);
+    if (vars == SM_gpc_WholeVars && at + sizeof(T) <= SM_C_VarsEnd)
+        return *reinterpret_cast<T*>(vars + at);
     return *SCR_pVar<T>(vars, v, i);
 }
+
+// The running instance's variables (null without), noting whether they hold
+// the whole SornMan table.
+char* SM_pc_Enter();
 
 // Access to the variables of the SornMan whose buffer is v.
 #define SM_INT(name, ...) SM_Ref<int32_t>(v, SornMan_Var(name) __VA_OPT__(, ) __VA_ARGS__)
@@ -32,7 +46,7 @@ template <class T> inline T& SM_Ref(char* vars, const SCR_tdst_Var& v, uint32_t 
     if (!guard || !guard.Vars())                                                                                       \
         return fail;                                                                                                   \
     [[maybe_unused]] OBJ_tdst_GameObject* self = guard.pst_Object;                                                    \
-    char* v = guard.Vars()
+    char* v = SM_pc_Enter()
 
 // Level objects of the SornMan routines, resolved again after each world
 // load.

@@ -54,6 +54,25 @@ bool SM_b_HasModel(OBJ_tdst_GameObject* object, uint32_t modelKey)
     return object && model && AI_AIHasModel(object, model);
 }
 
+namespace
+{
+// Where the whole-table mark points when no buffer holds it: never a
+// buffer, not even a missing one.
+char g_c_NoWholeVars;
+} // namespace
+
+char* SM_gpc_WholeVars = &g_c_NoWholeVars;
+
+char* SM_pc_Enter()
+{
+    const AI_tdst_Instance* in = AI_gpst_CurrentInstance;
+    char* vars = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    const AI_tdst_Model* model = in ? in->pst_Model.Get() : nullptr;
+    const AI_tdst_Vars* layout = model ? model->pst_Vars.Get() : nullptr;
+    SM_gpc_WholeVars = vars && layout && layout->ul_BufferSize >= SM_C_VarsEnd ? vars : &g_c_NoWholeVars;
+    return vars;
+}
+
 char* SM_pc_Vars(OBJ_tdst_GameObject* object)
 {
     return SCR_pc_Vars(AI_ActorCodeToInstance(object));

@@ -45,7 +45,7 @@ constexpr float HiddenRange = 15.0f;
 struct State
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = SM_pc_Enter();
     explicit operator bool() const { return self && v; }
 };
 

@@ -252,7 +252,7 @@ void fn_SetupCinematic(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* mess
 int32_t st_SornMan_Messages()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = SM_pc_Enter();
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
     if (SM_INT("mb_StanceLocked"))
@@ -279,7 +279,7 @@ int32_t st_SornMan_Messages()
 int32_t st_SornMan_OrderWait()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = SCR_pc_Vars(AI_gpst_CurrentInstance);
+    char* v = SM_pc_Enter();
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
     MATH_tdst_Vector zero = {0, 0, 0};
