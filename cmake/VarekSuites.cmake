@@ -7,6 +7,8 @@
 # Right after the link another process of a parallel build may still hold the
 # program open for writing (a fork inherits the descriptor until it execs):
 # starting it then fails with "Text file busy", so try again a few times.
+# Listing is no test: the leak check at its exit would only add a third of a second to each program's build.
+set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 foreach(attempt RANGE 1 5)
   execute_process(COMMAND "${EXE}" --gtest_list_tests
     OUTPUT_VARIABLE listing RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)

@@ -135,7 +135,8 @@ PageManager::PageManager()
     m_pst_Table = static_cast<PageTableEntry*>(native->Commit(m_ul_TableBytes));
     if (!m_pst_Table)
         throw nok::MemoryException();
-    std::memset(static_cast<void*>(m_pst_Table), 0, m_ul_TableBytes);
+    // Newly committed pages read as zero: the table (8 MB for the whole low range) is not written here, so only
+    // the pages that come to describe memory in use are ever touched.
     ms_ul_TableBase = base;
     ms_ul_TableEnd = end;
     ms_pst_Table = m_pst_Table;
