@@ -39,9 +39,6 @@ inline constexpr uint32_t kCompanionCourseLowerSouth = 0x0E079010;
 inline constexpr float kCompanionCourseGapY = 104.0f, kCompanionCourseGapWidth = 2.0f;
 inline constexpr std::array<float, 3> kCompanionCourseLowerSouthCentre{0.0f, 100.0f, kTrainingFloorZ - 0.5f};
 inline constexpr std::array<float, 3> kCompanionCourseLowerSouthHalf{6.0f, 4.0f, 0.5f};
-inline constexpr std::array<float, 3> kCompanionCourseStepCentre{0.0f, 124.0f,
-                                                                 kTrainingFloorZ + kCompanionCourseStepHeight - 0.5f};
-inline constexpr std::array<float, 3> kCompanionCourseStepHalf{6.0f, 8.0f, 0.5f};
 // The step's top edge: a line event of a flag her step search takes.
 inline constexpr uint32_t kCompanionCourseStepEdgeFlags = 0x1;
 // West of the raised floor a pit (x -18..-6, y 116..132) lies the drop
@@ -52,6 +49,12 @@ inline constexpr float kCompanionCourseDrop = 3.5f;
 inline constexpr float kCompanionCoursePitTop = kTrainingFloorZ + kCompanionCourseStepHeight - kCompanionCourseDrop;
 inline constexpr float kCompanionCoursePitX = -6.0f;
 inline constexpr std::array<float, 3> kCompanionCoursePitCentre{-12.0f, 124.0f, kCompanionCoursePitTop - 0.5f};
+// The raised floor is a block down to the pit floor's underside, so that its
+// west face is the pit's east wall: nothing walks under it.
+inline constexpr float kCompanionCourseStepDepth = kCompanionCourseDrop + 1.0f;
+inline constexpr std::array<float, 3> kCompanionCourseStepCentre{
+    0.0f, 124.0f, kTrainingFloorZ + kCompanionCourseStepHeight - 0.5f * kCompanionCourseStepDepth};
+inline constexpr std::array<float, 3> kCompanionCourseStepHalf{6.0f, 8.0f, 0.5f * kCompanionCourseStepDepth};
 // In the pit's west part stands a high step (x -18..-11, y 118..132), its
 // top this much above the pit's floor, edges of the step flag along the
 // tops of its east (+x) and north (-y) faces.

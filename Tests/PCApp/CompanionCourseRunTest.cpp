@@ -277,3 +277,60 @@ TEST(CompanionCourseRun, SheClimbsDownTheLadderToTheHeroThenWaitsOutTheBusySwitc
     EXPECT_NEAR(at[2], kFloor, 0.05f) << "she is not on the floor:" << where;
     EXPECT_LT(std::hypot(at[0] - hero.At[0], at[1] - hero.At[1]), 3.5f) << "she stopped short of him:" << where;
 }
+
+// The raised floor's west face is the pit's east wall: off the high step
+// and down into the pit, he runs east into that face and stays on the pit's
+// floor, where he used to run on under the raised floor and fall to his
+// death.
+TEST(CompanionCourseRun, InThePitTheRaisedFloorsFaceHoldsHimOnItsFloor)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "CompanionPitInput.txt", {{"VAREK_START_LIST", fix::kCompanionCourseName}});
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the course never showed";
+    apptest::HeldKeys keys(run);
+    apptest::MainActorPlace hero;
+    std::string where;
+    const auto look = [&](double after)
+    {
+        if (!run.Shoot(after).Valid() || !run.MainActor(&hero))
+            return false;
+        char text[64];
+        std::snprintf(text, sizeof text, " (%.2f %.2f %.2f %d)", hero.At[0], hero.At[1], hero.At[2], hero.Action);
+        where += text;
+        return true;
+    };
+    // East off the high step (the view's left at the start): he catches its
+    // edge and hangs; C lets go and he drops into the pit.
+    keys.Hold("A");
+    bool inPit = false;
+    for (int i = 0; i < 24 && !inPit; i++)
+    {
+        ASSERT_TRUE(look(0.25)) << where;
+        if (hero.At[2] < kHighTop - 0.5f)
+        {
+            keys.Hold("");
+            run.Keys("+0.3 key down C\n+0.5 key up C\n");
+            for (int j = 0; j < 12 && !inPit; j++)
+            {
+                ASSERT_TRUE(look(0.25)) << where;
+                inPit = std::abs(hero.At[2] - kPitTop) < 0.05f;
+            }
+        }
+    }
+    ASSERT_TRUE(inPit) << "he never came down into the pit:" << where;
+    // On east for four seconds, at the face.
+    keys.Hold("A");
+    float lowest = hero.At[2], eastmost = hero.At[0];
+    for (int i = 0; i < 16; i++)
+    {
+        ASSERT_TRUE(look(0.25)) << where;
+        lowest = std::min(lowest, hero.At[2]);
+        eastmost = std::max(eastmost, hero.At[0]);
+    }
+    keys.Hold("");
+    run.Stop();
+    EXPECT_GT(eastmost, fix::kCompanionCoursePitX - 2.0f) << "he never ran east to the face:" << where;
+    EXPECT_LT(eastmost, fix::kCompanionCoursePitX) << "he went under the raised floor:" << where;
+    EXPECT_GT(lowest, kPitTop - 0.1f) << "he fell from the pit's floor:" << where;
+    EXPECT_GT(hero.Life, 0) << where;
+}
