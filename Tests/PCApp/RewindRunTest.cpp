@@ -9,6 +9,7 @@
 #include "ChildRun.h"
 #include "HintYardWalk.h"
 #include "LifeBar.h"
+#include "MenuTitle.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
 #include "SampleTraining.h"
@@ -292,20 +293,6 @@ TEST(RewindRun, WithNoChargeLeftTheDeathEndsInTheDeathMenuAndRetryTakesHimToTheC
     EXPECT_TRUE(apptest::Shows(drive.Shot, fix::kTrainingHeroColour));
 }
 
-// White pixels of a menu page's title ("Game over"), in a band across the
-// top middle of the screen (800x600 units); the world has none there.
-int PageTitlePixels(const apptest::Screenshot& shot)
-{
-    int n = 0;
-    for (int y = 55; y < 95; y++)
-        for (int x = 280; x < 520; x++)
-        {
-            const auto [b, g, r] = shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600);
-            n += b >= 240 && g >= 240 && r >= 240 ? 1 : 0;
-        }
-    return n;
-}
-
 // Off the edge of a floor (the beam yard's, just behind his start there):
 // he falls into the death trap below the floors and dies on the way down,
 // and with no charge the death ends in the death menu. Its page shows in
@@ -331,7 +318,7 @@ TEST(RewindRun, AFallOffAFloorsEdgeEndsInTheDeathBelow)
     ASSERT_TRUE(asked) << "no death menu:" << walk.SeenLast();
     bool shown = false;
     for (int i = 0; i < 10 && !shown && walk.Look(0.5); i++)
-        shown = PageTitlePixels(walk.Shot) >= 200 && !apptest::Shows(walk.Shot, fix::kTrainingHeroColour);
+        shown = apptest::MenuTitlePixels(walk.Shot) >= 200 && !apptest::Shows(walk.Shot, fix::kTrainingHeroColour);
     ASSERT_TRUE(shown) << "the death menu's page never showed";
     run.Keys("0 key down Return\n+0.2 key up Return\n");
     const auto atStart = [](const apptest::MainActorPlace& p)
