@@ -3,7 +3,7 @@
 // down into the pit. The ladder course's put him on the tower and her below;
 // its way down the other way round, with a busy switch. The fight's put
 // her behind him, a sector ahead of him and a spawner of SornMen she can
-// see.
+// see. Her fall's puts him in the gate yard and her past its north edge.
 #include "CompanionCourseScripts.h"
 
 #include "CompanionCourse.h"
