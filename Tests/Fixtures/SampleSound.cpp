@@ -198,7 +198,7 @@ std::vector<uint8_t> MusicBank()
 std::vector<uint8_t> VoiceBank()
 {
     BankSamples b;
-    b.Add(3, Ima(Tone(kSampleVoiceHz, 1.2, 12000)));
+    b.Add(3, Ima(Tone(kSampleVoiceHz, kSampleVoiceSeconds, 12000)));
     SoundBankDesc bank;
     bank.events = {Play(kSampleVoice, 0, true)};
     bank.resources = b.Resources;

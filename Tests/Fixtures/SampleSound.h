@@ -47,6 +47,7 @@ inline constexpr double kSampleVictoryMusicHz = 140.0;
 inline constexpr double kSampleSteadyMusicHz = 260.0;
 inline constexpr double kSampleSteadyMusicAmplitude = 6000.0;
 inline constexpr double kSampleVoiceHz = 600.0;
+inline constexpr double kSampleVoiceSeconds = 1.2;
 inline constexpr double kSampleCameraCutHz = 2400.0;
 inline constexpr double kSampleBoxLandingHz = 2800.0;
 inline constexpr uint32_t kSampleSoundRate = 22050;

@@ -8,6 +8,7 @@
 // plays nothing.
 // A test of its own walks east of that way, into the areas 1400 and S163.
 #include "ChildRun.h"
+#include "SampleSound.h"
 #include "SampleTraining.h"
 #include "SaveBox.h"
 #include "ShortShots.h"
@@ -398,4 +399,32 @@ TEST(Area1100Run, TheYardsAreas1400AndS163PlayTheirLinesAndS163PutsHerAheadWitho
     EXPECT_LT(std::hypot(her[0] - keyed[0], her[1] - keyed[1]), 2.5f) << "she is at " << her[0] << " " << her[1];
     ASSERT_GT(herPixels, 100) << "she is not in view";
     EXPECT_EQ(marks, 0) << "the objects on her bones still show";
+}
+
+// With no line waiting in the voice queue (S140's sector passed by on its
+// east side), 1100's lines come as their delays say: the hero's 1.5 s after
+// he walks in, and the camera's 3.5 s after the hero's line ends (each delay
+// counts from the end of the line before it, and the sample's line lasts
+// 1.2 s), so about 4.7 s after the hero's line starts.
+TEST(Area1100Run, WithNothingQueuedTheHerosLineComesAfterItsDelayAndTheCamerasAfterItsDelayPastTheHerosEnd)
+{
+    apptest::GameFolder folder;
+    Walk play(folder, "Area1100Timing.txt", {{"VAREK_RUN_SECONDS", "1200"}});
+    ASSERT_TRUE(play.m_Run.WorldShown().Valid()) << "the world never showed";
+    ASSERT_TRUE(play.ToTheYard() && play.Via(11.8f, -17.5f, 0.8f) && play.Via(11.8f, -21.0f, 0.8f))
+        << "he never came to the yard's east side; he was at" << play.m_Seen;
+    const double in1100 = play.Into(fix::kTrainingArea1100SectorCentre, fix::kTrainingArea1100SectorHalf);
+    ASSERT_GE(in1100, 0.0) << "he never came into 1100's sector; he was at" << play.m_Seen;
+    const auto lines = play.BurstsFrom(in1100, 2);
+    ASSERT_EQ(lines.size(), 2u) << "1100's lines from " << in1100 << " s:" << Text(lines);
+    // The sound is mixed by the frame clock, so game seconds are sound
+    // seconds here; the sector takes him in within a few frames of the last
+    // shot outside, and the mix runs a little ahead of the shots.
+    EXPECT_NEAR(lines[0].first - in1100, fix::kTrainingArea1100HeroLineDelay, 0.4)
+        << "the hero's line after he walked in:" << Text(lines);
+    // The hero's line is heard whole before the camera's wait begins.
+    EXPECT_NEAR(lines[0].second, fix::kSampleVoiceSeconds, 0.15) << Text(lines);
+    const double gap = lines[1].first - (lines[0].first + lines[0].second);
+    EXPECT_NEAR(gap, fix::kTrainingArea1100CameraLineDelay, 0.2)
+        << "the camera's wait after the hero's line:" << Text(lines);
 }

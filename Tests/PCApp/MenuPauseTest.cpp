@@ -4,6 +4,7 @@
 // (the hero does not walk while it is paused), Escape again brings the game
 // back and he walks on.
 #include "ChildRun.h"
+#include "MenuTitle.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
 
@@ -159,24 +160,10 @@ private:
     apptest::Child m_Child;
 };
 
-// White text pixels of the menu's title ("Paused"), in a band across the top
-// middle of the screen (800x600 units).
-int MenuTitlePixels(const apptest::Screenshot& shot)
-{
-    int n = 0;
-    for (int y = 55; y < 95; y++)
-        for (int x = 280; x < 520; x++)
-        {
-            const auto [b, g, r] = shot.Pixel(x * shot.Width() / 800, y * shot.Height() / 600);
-            n += b >= 240 && g >= 240 && r >= 240 ? 1 : 0;
-        }
-    return n;
-}
-
 // The in-game menu over the game: its title shows, the hero does not.
 bool Paused(const apptest::Screenshot& shot)
 {
-    return MenuTitlePixels(shot) >= 200 && MenuHeroBox(shot).Bottom < 0;
+    return apptest::MenuTitlePixels(shot) >= 200 && MenuHeroBox(shot).Bottom < 0;
 }
 
 bool Bright(const apptest::Screenshot& shot)

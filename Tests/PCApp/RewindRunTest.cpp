@@ -9,6 +9,7 @@
 #include "ChildRun.h"
 #include "HintYardWalk.h"
 #include "LifeBar.h"
+#include "MenuTitle.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
 #include "SampleTraining.h"
@@ -294,7 +295,10 @@ TEST(RewindRun, WithNoChargeLeftTheDeathEndsInTheDeathMenuAndRetryTakesHimToTheC
 
 // Off the edge of a floor (the beam yard's, just behind his start there):
 // he falls into the death trap below the floors and dies on the way down,
-// and with no charge the death ends in the death menu.
+// and with no charge the death ends in the death menu. Its page shows in
+// this world list over the Training world as it does in Training's own (the
+// page is known by its name, a global text), and Retry brings him back to
+// the yard's start.
 TEST(RewindRun, AFallOffAFloorsEdgeEndsInTheDeathBelow)
 {
     apptest::GameFolder folder;
@@ -311,7 +315,21 @@ TEST(RewindRun, AFallOffAFloorsEdgeEndsInTheDeathBelow)
     bool asked = false;
     for (int i = 0; i < 30 && !asked && walk.Look(0.5); i++)
         asked = apptest::ReadWhole(folder / "KVT.LOG").find(kDeathMenuLine) != std::string::npos;
-    EXPECT_TRUE(asked) << "no death menu:" << walk.SeenLast();
+    ASSERT_TRUE(asked) << "no death menu:" << walk.SeenLast();
+    bool shown = false;
+    for (int i = 0; i < 10 && !shown && walk.Look(0.5); i++)
+        shown = apptest::MenuTitlePixels(walk.Shot) >= 200 && !apptest::Shows(walk.Shot, fix::kTrainingHeroColour);
+    ASSERT_TRUE(shown) << "the death menu's page never showed";
+    run.Keys("0 key down Return\n+0.2 key up Return\n");
+    const auto atStart = [](const apptest::MainActorPlace& p)
+    {
+        return std::hypot(p.At[0] - fix::kBeamYardHeroAt[0], p.At[1] - fix::kBeamYardHeroAt[1]) < 0.3f &&
+               std::abs(p.At[2] - fix::kBeamYardHeroAt[2]) < 0.3f && p.Life > 0;
+    };
+    bool back = false;
+    for (int i = 0; i < 12 && !back && walk.Look(0.5); i++)
+        back = atStart(walk.Place);
+    EXPECT_TRUE(back) << "Retry did not take him back to the yard's start:" << walk.SeenLast();
 }
 
 // Off the north-east yard's east side, far from where he starts: the death

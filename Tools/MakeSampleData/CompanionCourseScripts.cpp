@@ -3,10 +3,11 @@
 // down into the pit. The ladder course's put him on the tower and her below;
 // its way down the other way round, with a busy switch. The fight's put
 // her behind him, a sector ahead of him and a spawner of SornMen she can
-// see.
+// see. Her fall's puts him in the gate yard and her past its north edge.
 #include "CompanionCourseScripts.h"
 
 #include "CompanionCourse.h"
+#include "CompanionFall.h"
 #include "CompanionFight.h"
 #include "CompanionKeys.h"
 #include "CompanionVars.h"
@@ -18,6 +19,7 @@
 #include "TrainingObjects.h"
 #include "TrainingScripts.h"
 #include "VolumeScripts.h"
+#include "YardStart.h"
 
 #include <bit>
 
@@ -208,6 +210,21 @@ fix::TrainingScript FightSpawner()
     SetVarWord(s.Vars, "mk_SpawnerKey", fix::kCompanionFightSpawnerOwner);
     return s;
 }
+
+// Her fall: the start point puts him in the gate yard facing its north edge
+// and her past it, with the Training camera's distances over the yard.
+void AddSampleCompanionFall(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
+{
+    const fix::YardStart& start = fix::kCompanionFallStart;
+    fix::TrainingScript place = Start(fix::YardStartPoint(start));
+    Set(place.Vars, "mf_Ahead", std::bit_cast<uint32_t>(fix::kCompanionFallAhead));
+    Set(place.Vars, "mf_Lower", 0);
+    Set(place.Vars, "mf_Side", 0);
+    place.Centre = start.HeroAt;
+    const fix::TrainingScript camera = TrainingCameraZoneScript(
+        {fix::YardStartCameraZone(start), start.ViewCentre, start.ViewHalf, 1, -2.5f, -0.5f, 2.0f, 2.0f});
+    fix::AddYardStart(writer, universe, start, {place, camera});
+}
 } // namespace
 
 void AddSampleCompanionCourse(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
@@ -234,4 +251,5 @@ void AddSampleCompanionCourse(fix::BigFileWriter& writer, fix::UniverseFiles& un
                                            {fix::kCompanionFightSpawner}),
                             FightSpawner(),
                             TrainingSpawnSornManScript(fix::kCompanionFightSornMan, fix::kCompanionFightSornManAt)});
+    AddSampleCompanionFall(writer, universe);
 }

@@ -36,6 +36,7 @@
 #include "SampleTraining.h"
 #include "TrainingScripts.h"
 #include "TextWriter.h"
+#include "TrainingTexts.h"
 #include "UniverseWriter.h"
 #include "snddir.h"
 
@@ -103,6 +104,22 @@ bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
         return true;
     std::fprintf(stderr, "MakeSampleData: %s: %s\n", path.string().c_str(), why.c_str());
     return false;
+}
+
+// The game loads the global texts (the in-game menus name their pages by
+// them) with a list's main world's texts: a list over the Training world
+// whose main world has none of its own would never show its pause or death
+// page. Such a main world takes the Training world's texts.
+void GiveTrainingTextsToListsOverIt(fix::UniverseFiles& universe)
+{
+    for (const auto& [list, entries] : universe.LaterLists)
+    {
+        if (entries.size() < 2 || entries.front().Key != fix::kTrainingWorld)
+            continue;
+        for (fix::UniverseWorld& world : universe.LaterWorlds)
+            if (world.Key == entries.back().Key && world.World.TextKey == fix::kNoKey)
+                world.World.TextKey = fix::kTrainingTexts;
+    }
 }
 
 // The other files the program checks for at start-up: the data archive with
@@ -267,6 +284,7 @@ int Run(const std::filesystem::path& folder)
     // The universe's script loads the boot's world list, as the game starts;
     // the courtyard stays the start of VAREK_START_LIST=0x0E000001.
     writer.SetUniverseKey(fix::AddSampleFlow(writer, universe, kBootList));
+    GiveTrainingTextsToListsOverIt(universe);
     fix::AddUniverse(writer, universe);
     fix::AddSampleGraphicsFiles(writer);
     fix::AddSampleEffectFiles(writer);
