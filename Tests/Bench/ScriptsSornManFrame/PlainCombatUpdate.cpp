@@ -42,7 +42,8 @@ template <class T> T& At(char* v, uint32_t start, uint32_t stride, uint32_t i)
 // A variable of a buffer, its place worked out when compiling.
 #define PLAIN_AT(T, buffer, table, name, ...)                                                                          \
     At<T>(buffer, std::integral_constant<uint32_t, Start(table(name))>::value,                                         \
-          std::integral_constant<uint32_t, SCR_ul_TypeBytes(table(name).uw_Type)>::value, 0u __VA_OPT__(+) __VA_ARGS__)
+          std::integral_constant<uint32_t, SCR_ul_TypeBytes(table(name).uw_Type)>::value,                              \
+          0u __VA_OPT__(+) __VA_ARGS__)
 #define P_INT(name, ...) PLAIN_AT(int32_t, v, SornMan_Var, name __VA_OPT__(, ) __VA_ARGS__)
 #define P_FLOAT(name, ...) PLAIN_AT(float, v, SornMan_Var, name __VA_OPT__(, ) __VA_ARGS__)
 #define P_VEC(name, ...) PLAIN_AT(Vec, v, SornMan_Var, name __VA_OPT__(, ) __VA_ARGS__)
@@ -117,9 +118,7 @@ template <uint32_t Offset> Vec Shift(char* v, const Vec& sample)
 } // namespace
 
 PlainCombatUpdate::PlainCombatUpdate(OBJ_tdst_GameObject* manager, char* global)
-    : m_pst_Manager(manager),
-      m_pc_Manager(SCR_pc_Vars(AI_ActorCodeToInstance(manager))),
-      m_pc_Global(global),
+    : m_pst_Manager(manager), m_pc_Manager(SCR_pc_Vars(AI_ActorCodeToInstance(manager))), m_pc_Global(global),
       m_pst_Fight(AI_pst_FunctionOfKey(SornMan_C_Key_SornMan_Fight)),
       m_pst_Attack(AI_pst_FunctionOfKey(SornMan_C_Key_SornMan_AttackState))
 {
@@ -139,7 +138,7 @@ static bool InBand(char* v)
     OBJ_tdst_GameObject* node = AI_ActorCodeToObject(P_OBJ("mo_CurrentNode"));
     if (!node)
         return false;
-    const float nodeZ = OBJ_pst_GetGlobalMatrix(node)->st_T.z, z = P_VEC("mv_Position").z;
+    const float nodeZ = Pos(node).z, z = P_VEC("mv_Position").z;
     return nodeZ + P_FLOAT("mf_ApproachNear") <= z && z <= nodeZ + P_FLOAT("mf_ApproachFar");
 }
 
@@ -162,8 +161,8 @@ int32_t PlainCombatUpdate::Near(char* v, OBJ_tdst_GameObject* target, bool scrip
         }
     if ((cost & SornMan_C_CellPlace) == SornMan_C_CellPlace || cost == 16)
         return 0;
-    const bool heightFits = !(P_OBJ("mo_Target") && P_FLOAT("mf_TeleportDelay") == 0.0f) ||
-                            P_FLOAT("mf_TargetHeightDiff") <= 2.0f;
+    const bool heightFits =
+        !(P_OBJ("mo_Target") && P_FLOAT("mf_TeleportDelay") == 0.0f) || P_FLOAT("mf_TargetHeightDiff") <= 2.0f;
     return heightFits && InBand(v) ? 1 : 0;
 }
 
@@ -286,7 +285,8 @@ bool PlainCombatUpdate::BlockDecision(OBJ_tdst_GameObject* a, char* v, OBJ_tdst_
         now = 0;
     else if (AI_ACTTestNextItemFlags(a, 0x8000))
         now = 1;
-    else if (P_INT("mi_TimeFactorCount") > 0 || !AI_TIMEIsElapsed(P_FLOAT("mf_NoBlockTime"), P_FLOAT("mf_NoBlockDuration")))
+    else if (P_INT("mi_TimeFactorCount") > 0 ||
+             !AI_TIMEIsElapsed(P_FLOAT("mf_NoBlockTime"), P_FLOAT("mf_NoBlockDuration")))
         now = 0;
     else
     {
@@ -343,8 +343,9 @@ bool PlainCombatUpdate::Turning(OBJ_tdst_GameObject* a, char* v, bool scripted, 
     bool attack = false;
     for (uint32_t i = 0; i < SornMan_C_Attacks && !attack; i++)
         attack = P_INT("mi_AttackActions", i) != 0 && P_INT("mi_AttackActions", i) == running;
-    const bool blocked = !(P_INT("mi_CellAhead") == 0 && P_INT("mi_CellLeft") == 0 && (P_INT("mi_CellHere") & 0x38) == 0 &&
-                           P_INT("mi_CellRight") == 0 && P_INT("mi_CellBehind") == 0);
+    const bool blocked =
+        !(P_INT("mi_CellAhead") == 0 && P_INT("mi_CellLeft") == 0 && (P_INT("mi_CellHere") & 0x38) == 0 &&
+          P_INT("mi_CellRight") == 0 && P_INT("mi_CellBehind") == 0);
     OBJ_tdst_GameObject* target = AI_ActorCodeToObject(P_OBJ("mo_Target"));
     const int32_t n = Near(v, target, scripted);
     if (n < 0)
@@ -361,8 +362,13 @@ bool PlainCombatUpdate::Turning(OBJ_tdst_GameObject* a, char* v, bool scripted, 
     if (turnsNow)
     {
         const bool runIn = P_INT("mi_ZoneHold") && (P_INT("mi_RulesOfEngagement") & 0x1000000);
-        const float factor = blocked ? (attack ? 2.0f : near ? 1.5f : runIn ? 1.2f : 1.3f)
-                                     : (attack ? 2.0f : near ? 1.1f : 1.0f);
+        const float factor = blocked ? (attack  ? 2.0f
+                                        : near  ? 1.5f
+                                        : runIn ? 1.2f
+                                                : 1.3f)
+                                     : (attack ? 2.0f
+                                        : near ? 1.1f
+                                               : 1.0f);
         P_INT("mi_CellsBlockedAround") = blocked ? 1 : 0;
         P_FLOAT("mf_TurnFactor") = factor;
         const float largest = P_FLOAT("mf_TurnRateMax") * factor, growth = P_FLOAT("mf_TurnAccel") * factor;
@@ -373,7 +379,8 @@ bool PlainCombatUpdate::Turning(OBJ_tdst_GameObject* a, char* v, bool scripted, 
         if (ratio > 0.0f)
             ratio = std::max(0.0f, ratio - dt);
         const bool moving = P_INT("mi_MovePointActive") == 1;
-        const Vec toward = moving ? Flat(Sub(P_MSG("mv_MovePointMsg").st_VectorA, P_VEC("mv_Pos"))) : P_VEC("mv_DesiredSight");
+        const Vec toward =
+            moving ? Flat(Sub(P_MSG("mv_MovePointMsg").st_VectorA, P_VEC("mv_Pos"))) : P_VEC("mv_DesiredSight");
         float& rate = P_FLOAT("mf_TurnRate");
         bool turn = true;
         if (P_INT("mi_TurnAccelerates") || ratio != 0.0f)
@@ -442,7 +449,7 @@ bool PlainCombatUpdate::TargetFrame(OBJ_tdst_GameObject* a, char* v, bool full)
     // damage, attack and block figures.
     const float d = Dot(targetSight, fromFlat), c = Cross(targetSight, fromFlat).z;
     const bool centred = -0.785398f <= c && c <= 0.785398f;
-    const int32_t zone = d >= 0.707107f && centred         ? 1
+    const int32_t zone = d >= 0.707107f && centred           ? 1
                          : -0.707107f <= d && d <= 0.707107f ? 2
                          : d < -0.707107f && centred         ? 3
                                                              : 0;
@@ -527,9 +534,8 @@ int32_t PlainCombatUpdate::Slot(OBJ_tdst_GameObject* target, ObjRef attacker)
         return -1;
     const uint32_t ring = uint32_t(m), first = uint32_t(Combat_C_SlotsPerRing * m);
     const int32_t count = std::clamp(P_MANAGER(int32_t, "mi_LayoutCount", ring), 0, Combat_C_SlotsPerRing);
-    const auto owner = [&](int32_t j) {
-        return AI_ActorCodeToObject(P_MANAGER(ObjRef, "mo_SlotOwner", first + uint32_t(j)));
-    };
+    const auto owner = [&](int32_t j)
+    { return AI_ActorCodeToObject(P_MANAGER(ObjRef, "mo_SlotOwner", first + uint32_t(j))); };
     // The others on the ring; a free slot or his own.
     OBJ_tdst_GameObject* placeholder = AI_ActorCodeToObject(P_MANAGER(ObjRef, "mo_BlockedSlotMark"));
     int32_t others = 0;
@@ -589,7 +595,8 @@ int32_t PlainCombatUpdate::Slot(OBJ_tdst_GameObject* target, ObjRef attacker)
             fwd = (fwd + 1) % count;
             f++;
         }
-        const auto away = [&](int32_t j) {
+        const auto away = [&](int32_t j)
+        {
             const Vec& dir = P_MANAGER(Vec, "mv_SlotDir", first + uint32_t(j));
             return Length(Sub(p, dir));
         };
@@ -605,7 +612,8 @@ int32_t PlainCombatUpdate::Slot(OBJ_tdst_GameObject* target, ObjRef attacker)
         marker = Pos(mark);
     else
     {
-        const float g = P_MANAGER(float, "mf_RingRadiusUsed", ring) + P_MANAGER(float, "mf_RingDepthUsed", ring) * 0.25f;
+        const float g =
+            P_MANAGER(float, "mf_RingRadiusUsed", ring) + P_MANAGER(float, "mf_RingDepthUsed", ring) * 0.25f;
         const Vec dir = P_MANAGER(Vec, "mv_SlotDir", first + uint32_t(k));
         const float half = TwoPi / static_cast<float>(2 * count), c = std::cos(half), sn = std::sin(half);
         marker = {t.x + (dir.x * c - dir.y * sn) * g, t.y + (dir.x * sn + dir.y * c) * g, t.z};
@@ -822,7 +830,8 @@ bool PlainCombatUpdate::Frame(OBJ_tdst_GameObject* a, char* v)
         }
     }
     if (P_INT("mb_AttackTiming") == 0 || !target || P_INT("mi_SubState") != 0 || P_INT("mi_LayoutIndex") != 0 ||
-        !AI_AITrackIs(2, m_pst_Fight) || !AI_TIMEIsElapsed(P_FLOAT("mf_BlockStreakTime"), P_FLOAT("mf_BlockStreakDuration")))
+        !AI_AITrackIs(2, m_pst_Fight) ||
+        !AI_TIMEIsElapsed(P_FLOAT("mf_BlockStreakTime"), P_FLOAT("mf_BlockStreakDuration")))
         P_INT("mb_AttackReady") = 0;
     else if (AI_TIMEIsElapsed(P_FLOAT("mf_AttackCheckTime"), P_FLOAT("mf_AttackCheckInterval")))
         return Leave(__LINE__);

@@ -696,7 +696,8 @@ template <uint32_t N> std::string VarAt(const SCR_tdst_Var (&table)[N], size_t a
     const UpdateState reference(w);
     start.Put(w);
     if (!stayed)
-        return "a step the reference does not make, at " + std::to_string(plain.m_i_LeftAt);
+        return "a step the reference does not make (PlainCombatUpdate.cpp line " + std::to_string(plain.m_i_LeftAt) +
+               ")";
     for (size_t i = 0; i < w.kept.size(); i++)
         for (size_t b = 0; b < product.vars[i].size(); b++)
             if (product.vars[i][b] != reference.vars[i][b])
@@ -738,7 +739,9 @@ void BM_PlainCombatUpdate(benchmark::State& state)
     if (differs.empty())
         differs = ReferenceUpdatesAsProduct(w, plain);
     if (!stayed)
-        state.SkipWithError(("the update took a step the reference does not make, at " + std::to_string(plain.m_i_LeftAt)).c_str());
+        state.SkipWithError(("the update took a step the reference does not make (PlainCombatUpdate.cpp line " +
+                             std::to_string(plain.m_i_LeftAt) + ")")
+                                .c_str());
     else if (!differs.empty())
         state.SkipWithError(("the reference updates otherwise than the product: " + differs).c_str());
     state.SetItemsProcessed(state.iterations() * NbActors);
