@@ -46,7 +46,7 @@ constexpr float FlashOver = 0.5f;
 constexpr uint32_t HeroDissolveSource = 3648;
 constexpr char NoPelvis[] = "Graphic object (Pelvis) is invalid";
 
-SM_HOT OBJ_tdst_GameObject* Pelvis(OBJ_tdst_GameObject* self, char* v, bool report = true)
+OBJ_tdst_GameObject* Pelvis(OBJ_tdst_GameObject* self, char* v, bool report = true)
 {
     OBJ_tdst_GameObject* p = SM_OBJ("mo_DissolveObject");
     if (!p && report)

@@ -22,13 +22,13 @@ OBJ_tdst_GameObject* Manager()
     return SM_pst_Ref(SM_C_RefCombatManager);
 }
 
-SM_HOT bool ScriptedPathActive()
+bool ScriptedPathActive()
 {
     return fn_bIsScriptedPathActive(SM_pst_Ref(SM_C_RefGlobal)) != 0;
 }
 
 // The actor stands within the height band of its current node.
-SM_HOT bool HeightBandHolds(char* v)
+bool HeightBandHolds(char* v)
 {
     OBJ_tdst_GameObject* node = AI_ActorCodeToObject(SM_OBJ("mo_CurrentNode"));
     if (!node)
@@ -38,7 +38,7 @@ SM_HOT bool HeightBandHolds(char* v)
     return nodeZ + SM_FLOAT("mf_ApproachNear") <= z && z <= nodeZ + SM_FLOAT("mf_ApproachFar");
 }
 
-SM_HOT bool OnBlockedCell(OBJ_tdst_GameObject* target)
+bool OnBlockedCell(OBJ_tdst_GameObject* target)
 {
     return fn_bIsMainActorCellReserved(Manager(), target) != 0;
 }
@@ -50,7 +50,7 @@ bool TargetIsCompanion(char* v)
 }
 
 // Near enough in height to the target, unless the actor may teleport.
-SM_HOT bool HeightToTargetFits(char* v)
+bool HeightToTargetFits(char* v)
 {
     return !(SM_OBJ("mo_Target") && SM_FLOAT("mf_TeleportDelay") == 0.0f) || SM_FLOAT("mf_TargetHeightDiff") <= 2.0f;
 }

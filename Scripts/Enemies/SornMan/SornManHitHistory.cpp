@@ -86,7 +86,7 @@ uint32_t NextHistory(uint32_t w, uint32_t kind)
     return 0;
 }
 
-SM_HOT void LoadZone(char* v, int32_t zone)
+void LoadZone(char* v, int32_t zone)
 {
     const bool blocking = SM_INT("mi_BehaviorBit") == 512;
     switch (zone)
@@ -110,7 +110,7 @@ SM_HOT void LoadZone(char* v, int32_t zone)
 }
 
 // Shifts a five-sample set and appends; answers the mean.
-SM_HOT MATH_tdst_Vector Shift(char* v, const SCR_tdst_Var& set, const MATH_tdst_Vector& sample)
+MATH_tdst_Vector Shift(char* v, const SCR_tdst_Var& set, const MATH_tdst_Vector& sample)
 {
     MATH_tdst_Vector sum = sample;
     MATH_tdst_Vector* run = SM_pRun<MATH_tdst_Vector>(v, set, Samples);

@@ -50,13 +50,13 @@ bool CombatFree()
     return m && fn_bIsCombatFree(m);
 }
 
-SM_HOT bool ScriptedPath()
+bool ScriptedPath()
 {
     OBJ_tdst_GameObject* global = SM_pst_Ref(SM_C_RefGlobal);
     return global && fn_bIsScriptedPathActive(global);
 }
 
-SM_HOT void SetBit(int32_t& flags, int32_t bit, bool on)
+void SetBit(int32_t& flags, int32_t bit, bool on)
 {
     flags = on ? (flags | bit) : (flags & ~bit);
 }
@@ -66,7 +66,7 @@ MATH_tdst_Vector* Path(char* v)
     return SCR_pVar<MATH_tdst_Vector>(v, SornMan_Var("mv_Path"));
 }
 
-SM_HOT bool HitOrAttack(OBJ_tdst_GameObject* self, char* v)
+bool HitOrAttack(OBJ_tdst_GameObject* self, char* v)
 {
     const int32_t id = SM_INT("mi_BehaviorWord") & 0xffff;
     return SM_b_IsHurtAction(v, id) || SM_b_IsAttackAction(self, v, id);

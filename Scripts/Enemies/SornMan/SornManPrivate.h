@@ -209,55 +209,52 @@ int32_t SM_i_ResponseCategory(OBJ_tdst_GameObject* self, char* v, float draw);
 int32_t SM_i_IdleAction(OBJ_tdst_GameObject* self, char* v);
 // The steps of the combat update on the SornMan entered (self, whose
 // variables are v): the update runs them without entering him again, and
-// each fn_ procedure of the same name enters him and runs its step. They
-// run every frame for every SornMan: kept together in the program, they
-// stay in the processor's instruction cache through the update.
-#define SM_HOT [[gnu::hot]]
-SM_HOT void SM_CheckAllowedZone(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdatePositionAndCells(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateAppearEffect(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateScreenFlash(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateGhost(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateSliceBeam(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateWeaponGlow(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateWoundChannels(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateBodySway(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateFreezeDelay(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateTimeFactors(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateAnimFrequency(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_ExpireHitHistory(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateAttackReady(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateRepulse(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_ArmWeaponHits(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateMoveStatus(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateTeleportRequest(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_ClearHurtReaction(OBJ_tdst_GameObject* self, char* v);
-SM_HOT int32_t SM_b_IsAtMovePoint(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_ClearForcedMoves(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateBlockDecision(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateTurning(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_SetTurnRates(OBJ_tdst_GameObject* self, char* v, int32_t i_Accelerates);
-SM_HOT int32_t SM_b_IsFrozen(OBJ_tdst_GameObject* self, char* v);
-SM_HOT int32_t SM_b_CanApproach(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* target, int32_t slot);
-SM_HOT int32_t SM_b_IsCellBlockedAround(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_KeepOffGridWalls(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateOwnGridCell(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_CollectAllies(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_SetTarget(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* i_Target);
-SM_HOT int32_t SM_i_UpdateTargetSide(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* targetSight,
-                                     const MATH_tdst_Vector* fromTarget);
-SM_HOT int32_t SM_i_UpdateRelativeZone(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* a,
-                                       const MATH_tdst_Vector* b);
-SM_HOT void SM_UpdateSideStep(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_AddTargetVelocitySample(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* velocity);
-SM_HOT void SM_AddTargetDeltaSample(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* delta);
-SM_HOT void SM_UpdateEngagement(OBJ_tdst_GameObject* self, char* v);
-SM_HOT int32_t SM_b_RayToGroundPoint(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* offset, float height,
-                                     float factor);
-SM_HOT int32_t SM_b_IsAttackAction(OBJ_tdst_GameObject* self, char* v, int32_t id);
-SM_HOT void SM_ComputeBlockRate(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_ComputeAttackRate(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateLayoutPosition(OBJ_tdst_GameObject* self, char* v);
-SM_HOT void SM_UpdateEffects(OBJ_tdst_GameObject* self, char* v);
+// each fn_ procedure of the same name enters him and runs its step.
+void SM_CheckAllowedZone(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdatePositionAndCells(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateAppearEffect(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateScreenFlash(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateGhost(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateSliceBeam(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateWeaponGlow(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateWoundChannels(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateBodySway(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateFreezeDelay(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateTimeFactors(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateAnimFrequency(OBJ_tdst_GameObject* self, char* v);
+void SM_ExpireHitHistory(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateAttackReady(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateRepulse(OBJ_tdst_GameObject* self, char* v);
+void SM_ArmWeaponHits(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateMoveStatus(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateTeleportRequest(OBJ_tdst_GameObject* self, char* v);
+void SM_ClearHurtReaction(OBJ_tdst_GameObject* self, char* v);
+int32_t SM_b_IsAtMovePoint(OBJ_tdst_GameObject* self, char* v);
+void SM_ClearForcedMoves(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateBlockDecision(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateTurning(OBJ_tdst_GameObject* self, char* v);
+void SM_SetTurnRates(OBJ_tdst_GameObject* self, char* v, int32_t i_Accelerates);
+int32_t SM_b_IsFrozen(OBJ_tdst_GameObject* self, char* v);
+int32_t SM_b_CanApproach(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* target, int32_t slot);
+int32_t SM_b_IsCellBlockedAround(OBJ_tdst_GameObject* self, char* v);
+void SM_KeepOffGridWalls(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateOwnGridCell(OBJ_tdst_GameObject* self, char* v);
+void SM_CollectAllies(OBJ_tdst_GameObject* self, char* v);
+void SM_SetTarget(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* i_Target);
+int32_t SM_i_UpdateTargetSide(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* targetSight,
+                              const MATH_tdst_Vector* fromTarget);
+int32_t SM_i_UpdateRelativeZone(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* a,
+                                const MATH_tdst_Vector* b);
+void SM_UpdateSideStep(OBJ_tdst_GameObject* self, char* v);
+void SM_AddTargetVelocitySample(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* velocity);
+void SM_AddTargetDeltaSample(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* delta);
+void SM_UpdateEngagement(OBJ_tdst_GameObject* self, char* v);
+int32_t SM_b_RayToGroundPoint(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* offset, float height,
+                              float factor);
+int32_t SM_b_IsAttackAction(OBJ_tdst_GameObject* self, char* v, int32_t id);
+void SM_ComputeBlockRate(OBJ_tdst_GameObject* self, char* v);
+void SM_ComputeAttackRate(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateLayoutPosition(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateEffects(OBJ_tdst_GameObject* self, char* v);
 // Writes a line to the script log.
 void SM_Report(const char* text, OBJ_tdst_GameObject* about = nullptr);

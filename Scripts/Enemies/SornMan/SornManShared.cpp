@@ -35,7 +35,7 @@ SCR_tdst_ObjectRef g_SornManRefs[SM_C_RefCount] = {
 
 // The routines share one cache: each would otherwise resolve only while it
 // is the running function.
-SM_HOT OBJ_tdst_GameObject* SM_pst_Ref(SM_tde_Ref ref)
+OBJ_tdst_GameObject* SM_pst_Ref(SM_tde_Ref ref)
 {
     static uint32_t resolvedAt = ~0u;
     if (resolvedAt != AI_gul_WorldLoadCounter)
@@ -63,7 +63,7 @@ char g_c_NoWholeVars;
 
 char* SM_gpc_WholeVars = &g_c_NoWholeVars;
 
-SM_HOT char* SM_pc_Enter()
+char* SM_pc_Enter()
 {
     const AI_tdst_Instance* in = AI_gpst_CurrentInstance;
     char* vars = SCR_pc_Vars(AI_gpst_CurrentInstance);
@@ -88,7 +88,7 @@ float SM_f_FrameTime()
     return AI_TIMEGetObjectFrameTime();
 }
 
-SM_HOT int32_t SM_i_BaseId(char* v, int32_t id)
+int32_t SM_i_BaseId(char* v, int32_t id)
 {
     return SM_INT("mi_AlternateActionSet") && id > 149 ? id - 150 : id;
 }
@@ -223,7 +223,7 @@ int32_t fn_bIsFacedByTarget(OBJ_tdst_GameObject* sornMan)
            SM_f_Dot(SM_VEC("mv_Sight"), SM_VEC("mv_TargetSight")) < 0.0f;
 }
 
-SM_HOT bool SM_b_IsHurtAction(char* v, int32_t id)
+bool SM_b_IsHurtAction(char* v, int32_t id)
 {
     id = SM_i_BaseId(v, id);
     return id == 23 || id == 24 || id == 27 || id == 28;
@@ -247,7 +247,7 @@ int32_t fn_bIsUninterruptibleAction(OBJ_tdst_GameObject* sornMan, int32_t id)
     return SM_b_IsUninterruptibleAction(v, id) ? 1 : 0;
 }
 
-SM_HOT bool SM_b_IsInIdleList(char* v, int32_t id)
+bool SM_b_IsInIdleList(char* v, int32_t id)
 {
     id = SM_i_BaseId(v, id);
     if (id == 0)

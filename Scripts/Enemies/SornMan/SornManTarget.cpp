@@ -40,7 +40,7 @@ int32_t GameStateFlag(uint32_t offset)
 }
 
 // Sets the sight, keeping the speed in the actor's own axes.
-SM_HOT void ApplySight(OBJ_tdst_GameObject* self, char* v, MATH_tdst_Vector d)
+void ApplySight(OBJ_tdst_GameObject* self, char* v, MATH_tdst_Vector d)
 {
     MATH_tdst_Vector speed = {0, 0, 0};
     MATH_tdst_Vector local = {0, 0, 0};
@@ -56,7 +56,7 @@ SM_HOT void ApplySight(OBJ_tdst_GameObject* self, char* v, MATH_tdst_Vector d)
     SM_VEC("mv_Sight") = SM_st_Sight(self);
 }
 
-SM_HOT bool DuringAttack(char* v)
+bool DuringAttack(char* v)
 {
     const int32_t id = SM_i_BaseId(v, SM_INT("mi_CurrentAction") & 0xffff);
     const int32_t* attacks = SM_pRun<int32_t>(v, SornMan_Var("mi_AttackActions"), SornMan_C_Attacks);
@@ -69,7 +69,7 @@ SM_HOT bool DuringAttack(char* v)
     return false;
 }
 
-SM_HOT bool RunIn(char* v)
+bool RunIn(char* v)
 {
     return SM_INT("mi_ZoneHold") && (SM_INT("mi_RulesOfEngagement") & 0x1000000);
 }

@@ -33,7 +33,7 @@ constexpr int32_t WallCell = 32;
 constexpr int32_t RemovalCallback = 6;
 constexpr uint32_t RemovalRoutine = 0x32001293;
 
-SM_HOT OBJ_tdst_GameObject* Manager()
+OBJ_tdst_GameObject* Manager()
 {
     return SM_pst_Ref(SM_C_RefCombatManager);
 }
@@ -43,7 +43,7 @@ char* CurrentVars()
     return SCR_pc_Vars(AI_gpst_CurrentInstance);
 }
 
-SM_HOT bool SameVector(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
+bool SameVector(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
@@ -57,7 +57,7 @@ void PushGoal(OBJ_tdst_GameObject* self, char* v, float weight, float time)
 }
 
 // The bump of this frame (collision report of flag 128).
-SM_HOT void Bump(OBJ_tdst_GameObject* self, char* v)
+void Bump(OBJ_tdst_GameObject* self, char* v)
 {
     SM_INT("mi_TouchingTarget") = 0;
     if (!AI_COLHasReport(self, 128) || SM_INT("mi_ForcedStep") != 0)
@@ -116,7 +116,7 @@ SM_HOT void Bump(OBJ_tdst_GameObject* self, char* v)
         SM_Report("SornMan obstacle", self);
 }
 
-SM_HOT void TargetFrame(OBJ_tdst_GameObject* self, char* v, bool full)
+void TargetFrame(OBJ_tdst_GameObject* self, char* v, bool full)
 {
     OBJ_tdst_GameObject* target = SM_pst_Target(v);
     if (!target)
@@ -147,7 +147,7 @@ SM_HOT void TargetFrame(OBJ_tdst_GameObject* self, char* v, bool full)
 
 // The update runs on the SornMan entered once: its steps take him as he is
 // (SM_ steps) rather than entering him again each.
-SM_HOT int32_t SornMan_CombatUpdate()
+int32_t SornMan_CombatUpdate()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
     char* v = SM_pc_Enter();

@@ -118,7 +118,7 @@ template <uint32_t Offset> Vec Shift(char* v, const Vec& sample)
 } // namespace
 
 PlainCombatUpdate::PlainCombatUpdate(OBJ_tdst_GameObject* manager, char* global)
-    : m_pst_Manager(manager), m_pc_Manager(SCR_pc_Vars(AI_ActorCodeToInstance(manager))), m_pc_Global(global),
+    : m_pc_Manager(SCR_pc_Vars(AI_ActorCodeToInstance(manager))), m_pc_Global(global),
       m_pst_Fight(AI_pst_FunctionOfKey(SornMan_C_Key_SornMan_Fight)),
       m_pst_Attack(AI_pst_FunctionOfKey(SornMan_C_Key_SornMan_AttackState))
 {

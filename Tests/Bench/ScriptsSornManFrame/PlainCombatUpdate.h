@@ -19,7 +19,7 @@ public:
 
     // One frame of the running object (a, whose variables are v); false where
     // the update would take a step this plain loop does not make (a grid, an
-    // effect under way, stacked time factors, a bump, the slot search ...).
+    // effect under way, stacked time factors, a bump, a fall, a path ...).
     bool Frame(OBJ_tdst_GameObject* a, char* v);
 
     // Whether the object's variables hold the whole SornMan table: only
@@ -53,7 +53,6 @@ private:
     bool GroundRay(OBJ_tdst_GameObject* a, char* v, const MATH_tdst_Vector& offset, float height, float factor,
                    bool& hit);
 
-    OBJ_tdst_GameObject* m_pst_Manager;
     char* m_pc_Manager;
     char* m_pc_Global;
     AI_tdst_Function* m_pst_Fight;

@@ -18,9 +18,10 @@
 // he stands and looks, the effects and time factors at rest, the animation
 // rate, the hit history and attack readiness, the weapons' windows, the
 // move status with its ground rays, the block decision, the turning and
-// turn rates, the allies about him, the target's data, zone and smoothed
-// samples, the side step and the slot alignment. After its run it checks
-// that it left every fighter as the product's update does.
+// turn rates, the destination, the allies about him, the bump, the
+// target's data, zone and smoothed samples, the side step, the slot search
+// on the target's ring and the slot alignment. Before and after its run it
+// checks that it leaves every fighter as the product's update does.
 //
 // The routines run as the game runs them, without script log or recorder of
 // built-in calls.
