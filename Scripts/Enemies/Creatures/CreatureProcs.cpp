@@ -80,9 +80,8 @@ void fn_SornManRepulse(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* awa
     fn_RequestRepulse(sornMan, away, seconds, speed);
 }
 
-void fn_UpdateRepulse(OBJ_tdst_GameObject* actor)
+void SM_UpdateRepulse(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(actor, );
     if (SM_INT("mb_Repulsing") != 1)
         return;
     const float dt = SM_f_FrameTime();
@@ -98,6 +97,12 @@ void fn_UpdateRepulse(OBJ_tdst_GameObject* actor)
         ramp = std::min(ramp + 10.0f * dt, 1.0f);
     MATH_tdst_Vector speed = SM_st_Scale(SM_st_Normalised(SM_VEC("mv_RepulseDir")), dt * SM_FLOAT("mf_RepulseSpeed") * ramp);
     AI_DYNSetSpeed(self, &speed);
+}
+
+void fn_UpdateRepulse(OBJ_tdst_GameObject* actor)
+{
+    SM_ENTER(actor, );
+    SM_UpdateRepulse(self, v);
 }
 
 void fn_ResetSightLock(OBJ_tdst_GameObject* actor)

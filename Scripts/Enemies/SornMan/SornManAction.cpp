@@ -114,9 +114,8 @@ void fn_SyncAnimFrequency(OBJ_tdst_GameObject* sornMan)
         SM_Report("Invalid Anim Frequency", self);
 }
 
-void fn_UpdateAnimFrequency(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateAnimFrequency(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     if (ScriptedPathActive())
         return;
     if (AI_ACTGetCurrentAction(self) != SM_INT("mi_AnimAction") || AI_ACTGetCurrentItem(self) != SM_INT("mi_AnimItem"))
@@ -134,6 +133,12 @@ void fn_UpdateAnimFrequency(OBJ_tdst_GameObject* sornMan)
     else if (f > cap)
         f = cap;
     AI_ACTSetPlayerFrequency(self, 0, f);
+}
+
+void fn_UpdateAnimFrequency(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateAnimFrequency(self, v);
 }
 
 int32_t SM_i_BlendFrames(OBJ_tdst_GameObject* self, char* v, int32_t word)

@@ -137,9 +137,8 @@ void fn_OpenWound(OBJ_tdst_GameObject* sornMan, int32_t kind)
     SM_INT("mb_WoundArmed") = 0;
 }
 
-void fn_UpdateWoundChannels(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateWoundChannels(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     OBJ_tdst_GameObject* pelvis = Pelvis(self, v);
     if (!pelvis || !SM_INT("mb_EffectChannels"))
         return;
@@ -191,6 +190,12 @@ void fn_UpdateWoundChannels(OBJ_tdst_GameObject* sornMan)
         }
         word = (word & 0x70) | s;
     }
+}
+
+void fn_UpdateWoundChannels(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateWoundChannels(self, v);
 }
 
 void fn_StopWoundChannels(OBJ_tdst_GameObject* sornMan)
@@ -255,9 +260,8 @@ void fn_SetWeaponGlowMode(OBJ_tdst_GameObject* sornMan, int32_t channel, int32_t
     current = mode;
 }
 
-void fn_UpdateWeaponGlow(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateWeaponGlow([[maybe_unused]] OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     if (SM_INT("mb_WeaponTrails") != 1 || SM_INT("mi_AttackGlow") != 0)
         return;
     for (uint32_t c = 0; c < WeaponChannels; c++)
@@ -281,6 +285,12 @@ void fn_UpdateWeaponGlow(OBJ_tdst_GameObject* sornMan)
             AI_MDFEnableTrails(w, 0, 0);
         }
     }
+}
+
+void fn_UpdateWeaponGlow(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateWeaponGlow(self, v);
 }
 
 void fn_StopWeaponGlow(OBJ_tdst_GameObject* sornMan)
@@ -373,9 +383,8 @@ void fn_StartAbsorbedDeath(OBJ_tdst_GameObject* sornMan)
     DeathStart(self, v);
 }
 
-void fn_UpdateAppearEffect(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateAppearEffect(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     if (SM_INT("mb_AppearEffect") != 1)
         return;
     OBJ_tdst_GameObject* pelvis = Pelvis(self, v);
@@ -440,6 +449,12 @@ void fn_UpdateAppearEffect(OBJ_tdst_GameObject* sornMan)
     }
 }
 
+void fn_UpdateAppearEffect(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateAppearEffect(self, v);
+}
+
 void fn_StopAppearEffect(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, );
@@ -499,9 +514,8 @@ void fn_StartGhost(OBJ_tdst_GameObject* sornMan)
         AI_MSGSendTypeId(g2, 110, 0);
 }
 
-void fn_UpdateGhost(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateGhost(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     if (SM_INT("mb_GhostActive") != 1 || !SM_OBJ("mo_GhostTemplate"))
         return;
     const float t = SM_f_Now() - SM_FLOAT("mf_GhostTime");
@@ -560,6 +574,12 @@ void fn_UpdateGhost(OBJ_tdst_GameObject* sornMan)
     }
 }
 
+void fn_UpdateGhost(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateGhost(self, v);
+}
+
 void fn_EndGhost(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, );
@@ -608,9 +628,8 @@ void fn_StartTeleportFlash(OBJ_tdst_GameObject* sornMan)
         SM_FLOAT("mf_FlashTime") = FlashOver;
 }
 
-void fn_UpdateScreenFlash(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateScreenFlash(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     if (!SM_INT("mb_ScreenFlash"))
         return;
     float& c = SM_FLOAT("mf_FlashTime");
@@ -626,6 +645,12 @@ void fn_UpdateScreenFlash(OBJ_tdst_GameObject* sornMan)
         SetFlash(5, (1.0f - (c - FlashIn) / FlashOut) * -0.5f);
     else
         fn_ClearScreenFlash(self);
+}
+
+void fn_UpdateScreenFlash(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateScreenFlash(self, v);
 }
 
 void fn_ClearScreenFlash(OBJ_tdst_GameObject* sornMan)
@@ -666,9 +691,8 @@ void fn_SpawnLandingDust(OBJ_tdst_GameObject* sornMan, float speed, float radius
     }
 }
 
-void fn_UpdateBodySway(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateBodySway(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     if (!SM_INT("mb_StanceSwitching") || !SM_INT("mb_AltActionSet"))
         return;
     OBJ_tdst_GameObject* bone = AI_ACTGetBone(self, 64);
@@ -684,6 +708,12 @@ void fn_UpdateBodySway(OBJ_tdst_GameObject* sornMan)
     AI_OBJMoveLocal(bone, &move);
     if (offset <= -0.25f || offset >= 0.25f)
         speed = -speed;
+}
+
+void fn_UpdateBodySway(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateBodySway(self, v);
 }
 
 void fn_ShowStanceAura(OBJ_tdst_GameObject* sornMan)
@@ -708,13 +738,19 @@ void fn_HideStanceAura(OBJ_tdst_GameObject* sornMan)
 }
 
 // The combat update's per-frame step of the body effects, in their order.
+void SM_UpdateEffects(OBJ_tdst_GameObject* self, char* v)
+{
+    SM_UpdateAppearEffect(self, v);
+    SM_UpdateScreenFlash(self, v);
+    SM_UpdateGhost(self, v);
+    SM_UpdateSliceBeam(self, v);
+    SM_UpdateWeaponGlow(self, v);
+    SM_UpdateWoundChannels(self, v);
+    SM_UpdateBodySway(self, v);
+}
+
 void fn_UpdateEffects(OBJ_tdst_GameObject* sornMan)
 {
-    fn_UpdateAppearEffect(sornMan);
-    fn_UpdateScreenFlash(sornMan);
-    fn_UpdateGhost(sornMan);
-    fn_UpdateSliceBeam(sornMan);
-    fn_UpdateWeaponGlow(sornMan);
-    fn_UpdateWoundChannels(sornMan);
-    fn_UpdateBodySway(sornMan);
+    SM_ENTER(sornMan, );
+    SM_UpdateEffects(self, v);
 }

@@ -360,9 +360,8 @@ void fn_StartSliceBeam(OBJ_tdst_GameObject* sornMan, int32_t kind)
     SM_FLOAT("mf_SliceBeamTime") = SM_f_Now();
 }
 
-void fn_UpdateSliceBeam(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateSliceBeam([[maybe_unused]] OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     if (SM_FLOAT("mf_SliceBeamTime") == 0.0f)
         return;
     OBJ_tdst_GameObject* beam = SM_OBJ("mo_SliceBeam");
@@ -397,6 +396,12 @@ void fn_UpdateSliceBeam(OBJ_tdst_GameObject* sornMan)
             AI_MDFEnableByType(beam, Generators, -1, 1);
         SM_FLOAT("mf_SliceBeamTime") = 0.0f;
     }
+}
+
+void fn_UpdateSliceBeam(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateSliceBeam(self, v);
 }
 
 void fn_StopSliceBeam(OBJ_tdst_GameObject* sornMan)

@@ -95,9 +95,8 @@ int32_t fn_bIsAttackTime(OBJ_tdst_GameObject* sornMan)
            SM_INT("mi_LayoutIndex") == 0 && !OnBlockedCell(target) && HeightToTargetFits(v) && HeightBandHolds(v);
 }
 
-int32_t fn_bCanApproach(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* target, int32_t slot)
+int32_t SM_b_CanApproach([[maybe_unused]] OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* target, int32_t slot)
 {
-    SM_ENTER(sornMan, 0);
     target = AI_ActorCodeToObject(target);
     if (!target || SM_INT("mb_Dormant"))
         return 0;
@@ -106,6 +105,12 @@ int32_t fn_bCanApproach(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* targe
         return 0;
     return slot == 0 && !ScriptedPathActive() && !SM_INT("mb_DirectPath") && !SM_INT("mb_PowerFreeze") &&
            !OnBlockedCell(target) && HeightToTargetFits(v) && HeightBandHolds(v);
+}
+
+int32_t fn_bCanApproach(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* target, int32_t slot)
+{
+    SM_ENTER(sornMan, 0);
+    return SM_b_CanApproach(self, v, target, slot);
 }
 
 int32_t fn_bShouldHoldPosition(OBJ_tdst_GameObject* sornMan)
@@ -359,9 +364,14 @@ int32_t fn_bSornManIsOtherSide(OBJ_tdst_GameObject*)
     return 1;
 }
 
+void SM_CheckAllowedZone(OBJ_tdst_GameObject* self, char* v)
+{
+    if (AI_ActorCodeToObject(SM_OBJ("mo_CurrentNode")) && !HeightBandHolds(v))
+        SM_Report("AI Error: Actor is outside of allowed zone", self);
+}
+
 void fn_CheckAllowedZone(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, );
-    if (AI_ActorCodeToObject(SM_OBJ("mo_CurrentNode")) && !HeightBandHolds(v))
-        SM_Report("AI Error: Actor is outside of allowed zone", self);
+    SM_CheckAllowedZone(self, v);
 }

@@ -51,9 +51,8 @@ void TracePoint(char* v, OBJ_tdst_GameObject* self, const char* what, const MATH
 }
 } // namespace
 
-void fn_UpdateOwnGridCell(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateOwnGridCell(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     if (!Writes(self, v))
         return;
     const MATH_tdst_Vector pos = SM_VEC("mv_Position");
@@ -73,6 +72,12 @@ void fn_UpdateOwnGridCell(OBJ_tdst_GameObject* sornMan)
         SM_INT("mb_CellMarked") = 1;
     }
     SM_VEC("mv_MarkedCell") = q;
+}
+
+void fn_UpdateOwnGridCell(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateOwnGridCell(self, v);
 }
 
 void fn_MarkOwnGridCell(OBJ_tdst_GameObject* sornMan)

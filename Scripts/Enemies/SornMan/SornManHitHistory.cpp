@@ -113,13 +113,15 @@ void LoadZone(char* v, int32_t zone)
 MATH_tdst_Vector Shift(char* v, const SCR_tdst_Var& set, const MATH_tdst_Vector& sample)
 {
     MATH_tdst_Vector sum = sample;
+    MATH_tdst_Vector* run = SM_pRun<MATH_tdst_Vector>(v, set, Samples);
+    const bool inPlace = run != nullptr;
     for (uint32_t i = 0; i + 1 < Samples; i++)
     {
-        MATH_tdst_Vector& e = SM_Ref<MATH_tdst_Vector>(v, set, i);
-        e = SM_Ref<MATH_tdst_Vector>(v, set, i + 1);
+        MATH_tdst_Vector& e = inPlace ? run[i] : SM_Ref<MATH_tdst_Vector>(v, set, i);
+        e = inPlace ? run[i + 1] : SM_Ref<MATH_tdst_Vector>(v, set, i + 1);
         sum = SM_st_Add(sum, e);
     }
-    SM_Ref<MATH_tdst_Vector>(v, set, Samples - 1) = sample;
+    (inPlace ? run[Samples - 1] : SM_Ref<MATH_tdst_Vector>(v, set, Samples - 1)) = sample;
     return SM_st_Scale(sum, 0.2f);
 }
 
@@ -145,9 +147,8 @@ int32_t fn_bHasHitHistory(OBJ_tdst_GameObject* sornMan, int32_t mask)
     return fn_bHistoryHas(sornMan, mask);
 }
 
-void fn_ExpireHitHistory(OBJ_tdst_GameObject* sornMan)
+void SM_ExpireHitHistory([[maybe_unused]] OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     OBJ_tdst_GameObject* target = SM_pst_Target(v);
     if (target && SM_f_Now() - SM_FLOAT("mf_LastHitTime") < 3.0f)
     {
@@ -161,9 +162,14 @@ void fn_ExpireHitHistory(OBJ_tdst_GameObject* sornMan)
     SM_INT("mi_HitSeriesCount") = 0;
 }
 
-void fn_UpdateBlockDecision(OBJ_tdst_GameObject* sornMan)
+void fn_ExpireHitHistory(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, );
+    SM_ExpireHitHistory(self, v);
+}
+
+void SM_UpdateBlockDecision(OBJ_tdst_GameObject* self, char* v)
+{
     int32_t& now = SM_INT("mb_BlockNow");
     OBJ_tdst_GameObject* companion = AI_AIGetMainActor(1);
     if (fn_bHasGroupLeft(self))
@@ -213,16 +219,27 @@ void fn_UpdateBlockDecision(OBJ_tdst_GameObject* sornMan)
     SM_FLOAT("mf_BlockCheckTime") = SM_f_Now();
 }
 
+void fn_UpdateBlockDecision(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateBlockDecision(self, v);
+}
+
 void fn_AddBlockRate(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, );
     SM_FLOAT("mf_BlockCounter") += SM_FLOAT("mf_BlockRate");
 }
 
+void SM_ComputeBlockRate([[maybe_unused]] OBJ_tdst_GameObject* self, char* v)
+{
+    SM_FLOAT("mf_BlockRate") = std::max(0.0f, SM_FLOAT("mf_BlockBase") + SM_FLOAT("mf_ZoneBlockBonus"));
+}
+
 void fn_ComputeBlockRate(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, );
-    SM_FLOAT("mf_BlockRate") = std::max(0.0f, SM_FLOAT("mf_BlockBase") + SM_FLOAT("mf_ZoneBlockBonus"));
+    SM_ComputeBlockRate(self, v);
 }
 
 void fn_RewindBlockCheck(OBJ_tdst_GameObject* sornMan)
@@ -231,9 +248,8 @@ void fn_RewindBlockCheck(OBJ_tdst_GameObject* sornMan)
     fn_ExpireBlockRoll(sornMan);
 }
 
-void fn_UpdateAttackReady(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateAttackReady(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     int32_t& ready = SM_INT("mb_AttackReady");
     if (SM_INT("mb_AttackTiming") == 0 || !SM_pst_Target(v) || SM_INT("mi_SubState") != 0 ||
         SM_INT("mi_LayoutIndex") != 0 || !AI_AITrackIs(2, AI_pst_FunctionOfKey(SornMan_C_Key_SornMan_Fight)) ||
@@ -254,21 +270,32 @@ void fn_UpdateAttackReady(OBJ_tdst_GameObject* sornMan)
     SM_FLOAT("mf_AttackCheckTime") = SM_f_Now();
 }
 
+void fn_UpdateAttackReady(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateAttackReady(self, v);
+}
+
 void fn_AddAttackRate(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, );
     SM_FLOAT("mf_AttackCounter") += SM_FLOAT("mf_AttackRate");
 }
 
-void fn_ComputeAttackRate(OBJ_tdst_GameObject* sornMan)
+void SM_ComputeAttackRate([[maybe_unused]] OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     SM_FLOAT("mf_AttackRate") = std::max(0.0f, SM_FLOAT("mf_AttackRateBase") + SM_FLOAT("mf_ZoneAttackRate"));
 }
 
-int32_t fn_iUpdateRelativeZone(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* a, const MATH_tdst_Vector* b)
+void fn_ComputeAttackRate(OBJ_tdst_GameObject* sornMan)
 {
-    SM_ENTER(sornMan, 0);
+    SM_ENTER(sornMan, );
+    SM_ComputeAttackRate(self, v);
+}
+
+int32_t SM_i_UpdateRelativeZone(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* a,
+                                const MATH_tdst_Vector* b)
+{
     const float d = SM_f_Dot(*a, *b);
     const float c = SM_st_Cross(*a, *b).z;
     const bool centred = -0.785398f <= c && c <= 0.785398f;
@@ -282,9 +309,15 @@ int32_t fn_iUpdateRelativeZone(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vec
     if (zone == 0 || zone == SM_INT("mi_RelativeZone"))
         return 0;
     LoadZone(v, zone);
-    fn_ComputeBlockRate(self);
-    fn_ComputeAttackRate(self);
+    SM_ComputeBlockRate(self, v);
+    SM_ComputeAttackRate(self, v);
     return zone;
+}
+
+int32_t fn_iUpdateRelativeZone(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* a, const MATH_tdst_Vector* b)
+{
+    SM_ENTER(sornMan, 0);
+    return SM_i_UpdateRelativeZone(self, v, a, b);
 }
 
 bool fn_FindFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, OBJ_tdst_GameObject* actor,
@@ -301,9 +334,8 @@ bool fn_FindFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* tar
     return true;
 }
 
-void fn_UpdateLayoutPosition(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateLayoutPosition(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     OBJ_tdst_GameObject* target = SM_pst_Target(v);
     if (!target)
         return;
@@ -327,14 +359,25 @@ void fn_UpdateLayoutPosition(OBJ_tdst_GameObject* sornMan)
         EmptyRoutine("SornMan layout %d at %.2f %.2f %.2f", slot.i_Index, pos.x, pos.y, pos.z + 0.25f);
 }
 
+void fn_UpdateLayoutPosition(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateLayoutPosition(self, v);
+}
+
 // The engagement kept up while the actor has a target: its place around
 // the target asked again, so that a slot freed or turned by the ring
 // reaches it.
+void SM_UpdateEngagement(OBJ_tdst_GameObject* self, char* v)
+{
+    if (SM_pst_Target(v))
+        SM_UpdateLayoutPosition(self, v);
+}
+
 void fn_UpdateEngagement(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, );
-    if (SM_pst_Target(v))
-        fn_UpdateLayoutPosition(self);
+    SM_UpdateEngagement(self, v);
 }
 
 void fn_ComputeLayoutBands(OBJ_tdst_GameObject* sornMan)
@@ -367,10 +410,15 @@ void fn_ResetTargetVelocitySamples(OBJ_tdst_GameObject* sornMan, const MATH_tdst
     SM_VEC("mv_SmoothedTargetVelocity") = *velocity;
 }
 
+void SM_AddTargetVelocitySample([[maybe_unused]] OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* velocity)
+{
+    SM_VEC("mv_SmoothedTargetVelocity") = Shift(v, SornMan_Var("mv_TargetVelocitySamples"), *velocity);
+}
+
 void fn_AddTargetVelocitySample(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* velocity)
 {
     SM_ENTER(sornMan, );
-    SM_VEC("mv_SmoothedTargetVelocity") = Shift(v, SornMan_Var("mv_TargetVelocitySamples"), *velocity);
+    SM_AddTargetVelocitySample(self, v, velocity);
 }
 
 MATH_tdst_Vector fn_GetSmoothedTargetVelocity(OBJ_tdst_GameObject* sornMan)
@@ -387,13 +435,18 @@ void fn_ResetTargetDeltaSamples(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Ve
     SM_FLOAT("mf_SmoothedTargetDistance") = SM_f_Length(*delta);
 }
 
-void fn_AddTargetDeltaSample(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* delta)
+void SM_AddTargetDeltaSample([[maybe_unused]] OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* delta)
 {
-    SM_ENTER(sornMan, );
     const MATH_tdst_Vector flat = {delta->x, delta->y, 0.0f};
     const MATH_tdst_Vector mean = Shift(v, SornMan_Var("mv_TargetDeltaSamples"), flat);
     SM_VEC("mv_SmoothedTargetDelta") = mean;
     SM_FLOAT("mf_SmoothedTargetDistance") = SM_f_Length(mean);
+}
+
+void fn_AddTargetDeltaSample(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* delta)
+{
+    SM_ENTER(sornMan, );
+    SM_AddTargetDeltaSample(self, v, delta);
 }
 
 void fn_ApplyHitDamage(OBJ_tdst_GameObject* sornMan)
@@ -409,10 +462,16 @@ void fn_ClearHitDamage(OBJ_tdst_GameObject* sornMan)
 }
 
 // The target-data update keeps the zone it is in when nothing changed.
+int32_t SM_i_UpdateTargetSide(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* targetSight,
+                              const MATH_tdst_Vector* fromTarget)
+{
+    const int32_t zone = SM_i_UpdateRelativeZone(self, v, targetSight, fromTarget);
+    return zone != 0 ? zone : SM_INT("mi_RelativeZone");
+}
+
 int32_t fn_iUpdateTargetSide(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* targetSight,
                              const MATH_tdst_Vector* fromTarget)
 {
     SM_ENTER(sornMan, 0);
-    const int32_t zone = fn_iUpdateRelativeZone(self, targetSight, fromTarget);
-    return zone != 0 ? zone : SM_INT("mi_RelativeZone");
+    return SM_i_UpdateTargetSide(self, v, targetSight, fromTarget);
 }

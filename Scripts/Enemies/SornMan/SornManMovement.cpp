@@ -69,7 +69,7 @@ MATH_tdst_Vector* Path(char* v)
 bool HitOrAttack(OBJ_tdst_GameObject* self, char* v)
 {
     const int32_t id = SM_INT("mi_BehaviorWord") & 0xffff;
-    return fn_bIsHurtAction(self, id) || fn_bIsAttackAction(self, id);
+    return SM_b_IsHurtAction(v, id) || SM_b_IsAttackAction(self, v, id);
 }
 
 void TakeAttackOrder(OBJ_tdst_GameObject* self, char* v)
@@ -88,9 +88,8 @@ void StartChoice(OBJ_tdst_GameObject* self, char* v, int32_t word)
 }
 } // namespace
 
-void fn_UpdateMoveStatus(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateMoveStatus(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     int32_t& flags = SM_INT("mi_StatusFlags");
     SM_INT("mi_PrevStatusFlags") = flags;
     const float now = SM_f_Now();
@@ -114,13 +113,13 @@ void fn_UpdateMoveStatus(OBJ_tdst_GameObject* sornMan)
     if (always || other)
     {
         const MATH_tdst_Vector ahead = SM_st_Scale(sight, 0.35f);
-        SetBit(flags, BitNoGroundAhead, c > 0.0f && !fn_bRayToGroundPoint(self, &ahead, 1.5f, -1.5f));
+        SetBit(flags, BitNoGroundAhead, c > 0.0f && !SM_b_RayToGroundPoint(self, v, &ahead, 1.5f, -1.5f));
     }
     if (always || !other)
     {
         const bool watch = SM_b_HasTarget(v) && SM_INT("mi_BehaviorClass") == 150;
         const MATH_tdst_Vector behind = SM_st_Scale(sight, -0.5f);
-        SetBit(flags, BitNoGroundBehind, watch && !fn_bRayToGroundPoint(self, &behind, 1.5f, -2.0f));
+        SetBit(flags, BitNoGroundBehind, watch && !SM_b_RayToGroundPoint(self, v, &behind, 1.5f, -2.0f));
     }
     flags &= ~BitWeaponTouch;
     for (uint32_t i = 0; i < 3; i++)
@@ -137,9 +136,14 @@ void fn_UpdateMoveStatus(OBJ_tdst_GameObject* sornMan)
         SetBit(flags, BitClearLine, fn_bIsTargetInMoveWay(self));
 }
 
-void fn_UpdateSideStep(OBJ_tdst_GameObject* sornMan)
+void fn_UpdateMoveStatus(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, );
+    SM_UpdateMoveStatus(self, v);
+}
+
+void SM_UpdateSideStep(OBJ_tdst_GameObject* self, char* v)
+{
     int32_t& stepping = SM_INT("mb_SideStepping");
     if (ScriptedPath() || SM_INT("mb_DirectPath") == 1 || SM_INT("mi_SubState") != 0 || !SM_b_HasTarget(v) ||
         HitOrAttack(self, v))
@@ -263,6 +267,12 @@ void fn_UpdateSideStep(OBJ_tdst_GameObject* sornMan)
     fn_MarkOwnGridCell(self);
 }
 
+void fn_UpdateSideStep(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateSideStep(self, v);
+}
+
 void SM_UpdateDestination(OBJ_tdst_GameObject* self, char* v)
 {
     MATH_tdst_Vector& dest = SM_VEC("mv_Destination");
@@ -284,7 +294,7 @@ void SM_UpdateDestination(OBJ_tdst_GameObject* self, char* v)
     {
         dest = layout;
         const int32_t id = SM_INT("mi_BehaviorWord") & 0xffff;
-        const bool busy = fn_bIsAttackAction(self, id) || fn_bIsHurtAction(self, id) || fn_bIsInIdleList(self, id);
+        const bool busy = SM_b_IsAttackAction(self, v, id) || SM_b_IsHurtAction(v, id) || SM_b_IsInIdleList(v, id);
         if ((moveFlags & 2) && !busy && CombatFree())
         {
             MATH_tdst_Vector best = fn_GetBestTargetPosition(self, SM_OBJ("mo_CurrentNode"));

@@ -20,6 +20,8 @@
 #include "SornManPrivate.h"
 #include "SornManProcs.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr uint32_t StoredOrders = SornMan_C_StoredOrders;
@@ -261,14 +263,17 @@ void fn_GoToNode(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* from, OBJ_td
     }
 }
 
-void fn_CollectAllies(OBJ_tdst_GameObject* sornMan)
+void SM_CollectAllies(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     SM_INT("mi_AllyOverlap") = 0;
     // Every entry is cleared, not only the first ones, so that no ally of an
     // earlier frame stays listed.
-    for (uint32_t i = 0; i < SornMan_C_Allies; i++)
-        SM_OBJ("mo_Allies", i) = nullptr;
+    if (Ptr32<OBJ_tdst_GameObject>* allies =
+            SM_pRun<Ptr32<OBJ_tdst_GameObject>>(v, SornMan_Var("mo_Allies"), SornMan_C_Allies))
+        std::fill_n(allies, SornMan_C_Allies, nullptr);
+    else
+        for (uint32_t i = 0; i < SornMan_C_Allies; i++)
+            SM_OBJ("mo_Allies", i) = nullptr;
     // The collection may list up to 255 objects: only the first 20 are kept.
     uint32_t found[255] = {};
     const int32_t zone = SM_INT("mi_AllyZone") == 1 ? 2 : 1;
@@ -293,6 +298,12 @@ void fn_CollectAllies(OBJ_tdst_GameObject* sornMan)
         overlap = overlap || (at.x == pos.x && at.y == pos.y && at.z == pos.z);
     }
     SM_INT("mi_AllyOverlap") = overlap ? 1 : 0;
+}
+
+void fn_CollectAllies(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_CollectAllies(self, v);
 }
 
 void fn_UpdateTargetData(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* target)

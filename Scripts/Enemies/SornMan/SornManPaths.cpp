@@ -184,9 +184,9 @@ int32_t fn_SnapToGround(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* objec
     return 1;
 }
 
-int32_t fn_bRayToGroundPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* offset, float height, float factor)
+int32_t SM_b_RayToGroundPoint(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* offset, float height,
+                              float factor)
 {
-    SM_ENTER(sornMan, 0);
     MATH_tdst_Vector start = SM_st_Add(SM_VEC("mv_Position"), {0, 0, height});
     MATH_tdst_Vector ray = SM_st_Scale(SM_st_Sub(*offset, {0, 0, height}), -factor);
     if (!AI_COLRayCastVector(self, &start, &ray, 0, 0, 0, 0))
@@ -200,6 +200,12 @@ int32_t fn_bRayToGroundPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vecto
         SM_Report(line, self);
     }
     return 1;
+}
+
+int32_t fn_bRayToGroundPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* offset, float height, float factor)
+{
+    SM_ENTER(sornMan, 0);
+    return SM_b_RayToGroundPoint(self, v, offset, height, factor);
 }
 
 void fn_RequestTeleport(OBJ_tdst_GameObject* sornMan)
@@ -231,9 +237,8 @@ int32_t fn_bIsAwayOrTeleporting(OBJ_tdst_GameObject* sornMan)
     return SM_b_IsAwayOrTeleporting(v) ? 1 : 0;
 }
 
-void fn_UpdateTeleportRequest(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateTeleportRequest(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     if (!SM_INT("mb_TeleportRequested"))
         return;
     const float wait = SM_b_HasTarget(v) ? TeleportWaitTarget : TeleportWaitAlone;
@@ -247,6 +252,12 @@ void fn_UpdateTeleportRequest(OBJ_tdst_GameObject* sornMan)
     fn_RequestBehavior(self, TeleportBehavior, 1, 1);
     SM_INT("mb_TeleportRequested") = 0;
     SM_FLOAT("mf_TeleportRequestTime") = 0.0f;
+}
+
+void fn_UpdateTeleportRequest(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateTeleportRequest(self, v);
 }
 
 int32_t fn_bEngageNearestActor(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* object)
@@ -460,9 +471,8 @@ void fn_ComputeTeleportTarget(OBJ_tdst_GameObject* sornMan)
     fn_MarkOwnGridCell(self);
 }
 
-void fn_KeepOffGridWalls(OBJ_tdst_GameObject* sornMan)
+void SM_KeepOffGridWalls(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     const int32_t cls = SM_INT("mi_BehaviorClass");
     if (cls == 13 || cls == 14 || SM_INT("mb_DirectPath") || !SM_b_HasGrid(self))
         return;
@@ -517,4 +527,10 @@ void fn_KeepOffGridWalls(OBJ_tdst_GameObject* sornMan)
     }
     fn_UpdatePositionAndCells(self);
     fn_MarkOwnGridCell(self);
+}
+
+void fn_KeepOffGridWalls(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_KeepOffGridWalls(self, v);
 }

@@ -2,11 +2,14 @@
 // references and the small vector steps the procedures share.
 #pragma once
 
+#include "AIfunctions_obj.h"
+#include "AIfunctions_vecops.h"
 #include "AIstruct.h"
 #include "Ptr32.h"
 #include "SCRguard.h"
 #include "SornManVars.h"
 
+#include <cmath>
 #include <cstdint>
 
 struct AI_tdst_Function;
@@ -19,12 +22,32 @@ struct OBJ_tdst_GameObject;
 extern char* SM_gpc_WholeVars;
 inline constexpr uint32_t SM_C_VarsEnd = SCR_ul_VarsEnd(SornMan_Vars);
 
+// Any other access, bounded by the buffer. It is rare and kept out of line:
+// inlined at each of the hundreds of accesses it made the procedures too
+// large for the processor's instruction cache.
+template <class T> [[gnu::noinline, gnu::cold]] T& SM_RefBounded(char* vars, const SCR_tdst_Var& v, uint32_t i)
+{
+    return *SCR_pVar<T>(vars, v, i);
+}
+
 template <class T> inline T& SM_Ref(char* vars, const SCR_tdst_Var& v, uint32_t i = 0)
 {
     const uint64_t at = uint64_t(v.ul_Offset) + 4u * v.uc_Dims + uint64_t(i) * SCR_ul_TypeBytes(v.uw_Type);
-    if (vars == SM_gpc_WholeVars && at + sizeof(T) <= SM_C_VarsEnd)
+    if (vars == SM_gpc_WholeVars && at + sizeof(T) <= SM_C_VarsEnd) [[likely]]
         return *reinterpret_cast<T*>(vars + at);
-    return *SCR_pVar<T>(vars, v, i);
+    return SM_RefBounded<T>(vars, v, i);
+}
+
+// Element 0 of the first n elements of the row when they all lie within the
+// running SornMan's whole table (a run reached in place), else null: the
+// loops over a row then bound it once.
+template <class T> inline T* SM_pRun(char* vars, const SCR_tdst_Var& v, uint32_t n)
+{
+    static_assert(sizeof(T) == 4 || sizeof(T) == 12);
+    const uint64_t first = uint64_t(v.ul_Offset) + 4u * v.uc_Dims;
+    const bool whole = vars == SM_gpc_WholeVars && sizeof(T) == SCR_ul_TypeBytes(v.uw_Type) &&
+                       first + uint64_t(n) * sizeof(T) <= SM_C_VarsEnd;
+    return whole ? reinterpret_cast<T*>(vars + first) : nullptr;
 }
 
 // The running instance's variables (null without), noting whether they hold
@@ -71,22 +94,77 @@ char* SM_pc_Vars(OBJ_tdst_GameObject* object);
 
 float SM_f_Now();
 float SM_f_FrameTime();
-MATH_tdst_Vector SM_st_Pos(OBJ_tdst_GameObject* object);
-MATH_tdst_Vector SM_st_Sight(OBJ_tdst_GameObject* object);
-MATH_tdst_Vector SM_st_Sub(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b);
-MATH_tdst_Vector SM_st_Add(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b);
-MATH_tdst_Vector SM_st_Scale(const MATH_tdst_Vector& a, float f);
-float SM_f_Dot(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b);
-MATH_tdst_Vector SM_st_Cross(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b);
-float SM_f_Length(const MATH_tdst_Vector& a);
-float SM_f_Dist2D(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b);
+// Where the object (actor codes resolved) stands and looks; the origin and
+// (0, -1, 0) without one.
+inline MATH_tdst_Vector SM_st_Pos(OBJ_tdst_GameObject* object)
+{
+    MATH_tdst_Vector p = {0, 0, 0};
+    if ((object = AI_ActorCodeToObject(object)))
+        AI_OBJGetPos(object, &p);
+    return p;
+}
+inline MATH_tdst_Vector SM_st_Sight(OBJ_tdst_GameObject* object)
+{
+    MATH_tdst_Vector s = {0, -1, 0};
+    if ((object = AI_ActorCodeToObject(object)))
+        AI_OBJGetSight(object, &s);
+    return s;
+}
+
+// The vector steps, inline: the SornMan procedures take dozens of them a
+// frame each, and a call for each cost more than the step.
+inline MATH_tdst_Vector SM_st_Sub(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
+{
+    return AI_VecOps::Sub(a, b);
+}
+inline MATH_tdst_Vector SM_st_Add(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
+{
+    return AI_VecOps::Add(a, b);
+}
+inline MATH_tdst_Vector SM_st_Scale(const MATH_tdst_Vector& a, float f)
+{
+    return AI_VecOps::Scaled(a, f);
+}
+inline float SM_f_Dot(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
+{
+    return AI_VecOps::Dot(a, b);
+}
+inline MATH_tdst_Vector SM_st_Cross(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
+{
+    return AI_VecOps::Cross(a, b);
+}
+inline float SM_f_Length(const MATH_tdst_Vector& a)
+{
+    return std::sqrt(SM_f_Dot(a, a));
+}
+inline float SM_f_Dist2D(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 // Unit copy; the zero vector stays zero.
-MATH_tdst_Vector SM_st_Normalised(const MATH_tdst_Vector& a);
+inline MATH_tdst_Vector SM_st_Normalised(const MATH_tdst_Vector& a)
+{
+    const float n = SM_f_Length(a);
+    return n > 0.0f ? SM_st_Scale(a, 1.0f / n) : MATH_tdst_Vector{0, 0, 0};
+}
 // z dropped, then unit.
-MATH_tdst_Vector SM_st_Flat(const MATH_tdst_Vector& a);
-bool SM_b_IsZero(const MATH_tdst_Vector& a);
+inline MATH_tdst_Vector SM_st_Flat(const MATH_tdst_Vector& a)
+{
+    return SM_st_Normalised({a.x, a.y, 0.0f});
+}
+inline bool SM_b_IsZero(const MATH_tdst_Vector& a)
+{
+    return a.x == 0.0f && a.y == 0.0f && a.z == 0.0f;
+}
 // Angle (radians, 0..pi) between two horizontal directions.
-float SM_f_FlatAngle(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b);
+inline float SM_f_FlatAngle(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
+{
+    const MATH_tdst_Vector fa = SM_st_Flat(a);
+    const MATH_tdst_Vector fb = SM_st_Flat(b);
+    if (SM_b_IsZero(fa) || SM_b_IsZero(fb))
+        return 0.0f;
+    return std::fabs(std::atan2(fa.x * fb.y - fa.y * fb.x, fa.x * fb.x + fa.y * fb.y));
+}
 
 // An id compared with a fixed id: with the alternate set, ids above 149
 // count 150 lower.
@@ -95,8 +173,14 @@ int32_t SM_i_BaseId(char* v, int32_t id);
 int32_t SM_i_Registered(OBJ_tdst_GameObject* self, char* v, int32_t id);
 // The action played by the animation, compared through the alternate set.
 int32_t SM_i_PlayedAction(OBJ_tdst_GameObject* self, char* v);
-bool SM_b_HasTarget(char* v);
-OBJ_tdst_GameObject* SM_pst_Target(char* v);
+inline OBJ_tdst_GameObject* SM_pst_Target(char* v)
+{
+    return AI_ActorCodeToObject(SM_OBJ("mo_Target"));
+}
+inline bool SM_b_HasTarget(char* v)
+{
+    return SM_pst_Target(v) != nullptr;
+}
 // Starts the word: fn_StartBehavior, its top byte into mi_BehaviorFlags,
 // then the combat action of its low 16 bits (bit 31 passed when asked).
 void SM_StartWord(OBJ_tdst_GameObject* self, char* v, int32_t word, bool bit31);
@@ -123,5 +207,54 @@ int32_t SM_i_BlendFrames(OBJ_tdst_GameObject* self, char* v, int32_t word);
 int32_t SM_i_BestAction(OBJ_tdst_GameObject* self, char* v);
 int32_t SM_i_ResponseCategory(OBJ_tdst_GameObject* self, char* v, float draw);
 int32_t SM_i_IdleAction(OBJ_tdst_GameObject* self, char* v);
+// The steps of the combat update on the SornMan entered (self, whose
+// variables are v): the update runs them without entering him again, and
+// each fn_ procedure of the same name enters him and runs its step.
+void SM_CheckAllowedZone(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdatePositionAndCells(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateAppearEffect(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateScreenFlash(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateGhost(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateSliceBeam(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateWeaponGlow(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateWoundChannels(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateBodySway(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateFreezeDelay(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateTimeFactors(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateAnimFrequency(OBJ_tdst_GameObject* self, char* v);
+void SM_ExpireHitHistory(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateAttackReady(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateRepulse(OBJ_tdst_GameObject* self, char* v);
+void SM_ArmWeaponHits(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateMoveStatus(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateTeleportRequest(OBJ_tdst_GameObject* self, char* v);
+void SM_ClearHurtReaction(OBJ_tdst_GameObject* self, char* v);
+int32_t SM_b_IsAtMovePoint(OBJ_tdst_GameObject* self, char* v);
+void SM_ClearForcedMoves(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateBlockDecision(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateTurning(OBJ_tdst_GameObject* self, char* v);
+void SM_SetTurnRates(OBJ_tdst_GameObject* self, char* v, int32_t i_Accelerates);
+int32_t SM_b_IsFrozen(OBJ_tdst_GameObject* self, char* v);
+int32_t SM_b_CanApproach(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* target, int32_t slot);
+int32_t SM_b_IsCellBlockedAround(OBJ_tdst_GameObject* self, char* v);
+void SM_KeepOffGridWalls(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateOwnGridCell(OBJ_tdst_GameObject* self, char* v);
+void SM_CollectAllies(OBJ_tdst_GameObject* self, char* v);
+void SM_SetTarget(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* i_Target);
+int32_t SM_i_UpdateTargetSide(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* targetSight,
+                              const MATH_tdst_Vector* fromTarget);
+int32_t SM_i_UpdateRelativeZone(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* a,
+                                const MATH_tdst_Vector* b);
+void SM_UpdateSideStep(OBJ_tdst_GameObject* self, char* v);
+void SM_AddTargetVelocitySample(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* velocity);
+void SM_AddTargetDeltaSample(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* delta);
+void SM_UpdateEngagement(OBJ_tdst_GameObject* self, char* v);
+int32_t SM_b_RayToGroundPoint(OBJ_tdst_GameObject* self, char* v, const MATH_tdst_Vector* offset, float height,
+                              float factor);
+int32_t SM_b_IsAttackAction(OBJ_tdst_GameObject* self, char* v, int32_t id);
+void SM_ComputeBlockRate(OBJ_tdst_GameObject* self, char* v);
+void SM_ComputeAttackRate(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateLayoutPosition(OBJ_tdst_GameObject* self, char* v);
+void SM_UpdateEffects(OBJ_tdst_GameObject* self, char* v);
 // Writes a line to the script log.
 void SM_Report(const char* text, OBJ_tdst_GameObject* about = nullptr);

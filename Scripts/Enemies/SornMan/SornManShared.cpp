@@ -88,82 +88,6 @@ float SM_f_FrameTime()
     return AI_TIMEGetObjectFrameTime();
 }
 
-MATH_tdst_Vector SM_st_Pos(OBJ_tdst_GameObject* object)
-{
-    MATH_tdst_Vector p = {0, 0, 0};
-    if ((object = AI_ActorCodeToObject(object)))
-        AI_OBJGetPos(object, &p);
-    return p;
-}
-
-MATH_tdst_Vector SM_st_Sight(OBJ_tdst_GameObject* object)
-{
-    MATH_tdst_Vector s = {0, -1, 0};
-    if ((object = AI_ActorCodeToObject(object)))
-        AI_OBJGetSight(object, &s);
-    return s;
-}
-
-MATH_tdst_Vector SM_st_Sub(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-MATH_tdst_Vector SM_st_Add(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-MATH_tdst_Vector SM_st_Scale(const MATH_tdst_Vector& a, float f)
-{
-    return {a.x * f, a.y * f, a.z * f};
-}
-
-float SM_f_Dot(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-MATH_tdst_Vector SM_st_Cross(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float SM_f_Length(const MATH_tdst_Vector& a)
-{
-    return std::sqrt(SM_f_Dot(a, a));
-}
-
-float SM_f_Dist2D(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-MATH_tdst_Vector SM_st_Normalised(const MATH_tdst_Vector& a)
-{
-    const float n = SM_f_Length(a);
-    return n > 0.0f ? SM_st_Scale(a, 1.0f / n) : MATH_tdst_Vector{0, 0, 0};
-}
-
-MATH_tdst_Vector SM_st_Flat(const MATH_tdst_Vector& a)
-{
-    return SM_st_Normalised({a.x, a.y, 0.0f});
-}
-
-bool SM_b_IsZero(const MATH_tdst_Vector& a)
-{
-    return a.x == 0.0f && a.y == 0.0f && a.z == 0.0f;
-}
-
-float SM_f_FlatAngle(const MATH_tdst_Vector& a, const MATH_tdst_Vector& b)
-{
-    const MATH_tdst_Vector fa = SM_st_Flat(a);
-    const MATH_tdst_Vector fb = SM_st_Flat(b);
-    if (SM_b_IsZero(fa) || SM_b_IsZero(fb))
-        return 0.0f;
-    return std::fabs(std::atan2(fa.x * fb.y - fa.y * fb.x, fa.x * fb.x + fa.y * fb.y));
-}
-
 int32_t SM_i_BaseId(char* v, int32_t id)
 {
     return SM_INT("mi_AlternateActionSet") && id > 149 ? id - 150 : id;
@@ -185,16 +109,6 @@ int32_t SM_i_Registered(OBJ_tdst_GameObject* self, char* v, int32_t id)
 int32_t SM_i_PlayedAction(OBJ_tdst_GameObject* self, char* v)
 {
     return SM_i_BaseId(v, AI_ACTGetCurrentAction(self));
-}
-
-OBJ_tdst_GameObject* SM_pst_Target(char* v)
-{
-    return AI_ActorCodeToObject(SM_OBJ("mo_Target"));
-}
-
-bool SM_b_HasTarget(char* v)
-{
-    return SM_pst_Target(v) != nullptr;
 }
 
 void SM_StartWord(OBJ_tdst_GameObject* self, char* v, int32_t word, bool bit31)
@@ -350,9 +264,8 @@ int32_t fn_bIsInIdleList(OBJ_tdst_GameObject* sornMan, int32_t id)
     return SM_b_IsInIdleList(v, id) ? 1 : 0;
 }
 
-int32_t fn_bIsAttackAction(OBJ_tdst_GameObject* sornMan, int32_t id)
+int32_t SM_b_IsAttackAction([[maybe_unused]] OBJ_tdst_GameObject* self, char* v, int32_t id)
 {
-    SM_ENTER(sornMan, 0);
     id = SM_i_BaseId(v, id);
     if (id == 0)
         return 0;
@@ -362,10 +275,21 @@ int32_t fn_bIsAttackAction(OBJ_tdst_GameObject* sornMan, int32_t id)
     return 0;
 }
 
+int32_t fn_bIsAttackAction(OBJ_tdst_GameObject* sornMan, int32_t id)
+{
+    SM_ENTER(sornMan, 0);
+    return SM_b_IsAttackAction(self, v, id);
+}
+
+int32_t SM_b_IsFrozen([[maybe_unused]] OBJ_tdst_GameObject* self, char* v)
+{
+    return SM_INT("mi_TimeFactorCount") > 0;
+}
+
 int32_t fn_bIsFrozen(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, 0);
-    return SM_INT("mi_TimeFactorCount") > 0;
+    return SM_b_IsFrozen(self, v);
 }
 
 int32_t fn_bIsBlockLimitReached(OBJ_tdst_GameObject* sornMan)
@@ -402,13 +326,18 @@ int32_t fn_bIsZoneHoldRunning(OBJ_tdst_GameObject* sornMan)
     return SM_b_IsZoneHoldRunning(v) ? 1 : 0;
 }
 
-int32_t fn_bIsCellBlockedAround(OBJ_tdst_GameObject* sornMan)
+int32_t SM_b_IsCellBlockedAround([[maybe_unused]] OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, 0);
     const int32_t here = SM_INT("mi_CellHere");
     const bool clear = SM_INT("mi_CellAhead") == 0 && SM_INT("mi_CellLeft") == 0 && (here & 0x38) == 0 &&
                        SM_INT("mi_CellRight") == 0 && SM_INT("mi_CellBehind") == 0;
     return clear ? 0 : 1;
+}
+
+int32_t fn_bIsCellBlockedAround(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, 0);
+    return SM_b_IsCellBlockedAround(self, v);
 }
 
 int32_t fn_bWasBumpedRecently(OBJ_tdst_GameObject* sornMan)
@@ -449,11 +378,16 @@ int32_t fn_bHoldsGuard(OBJ_tdst_GameObject* sornMan)
     return 0;
 }
 
+void SM_ClearHurtReaction([[maybe_unused]] OBJ_tdst_GameObject* self, char* v)
+{
+    SM_INT("mi_HurtKind") = 0;
+    SM_INT("mi_GuardBroken") = 0;
+}
+
 void fn_ClearHurtReaction(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, );
-    SM_INT("mi_HurtKind") = 0;
-    SM_INT("mi_GuardBroken") = 0;
+    SM_ClearHurtReaction(self, v);
 }
 
 void fn_ClearInteractionMark(OBJ_tdst_GameObject* sornMan)

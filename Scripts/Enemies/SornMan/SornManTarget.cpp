@@ -58,10 +58,14 @@ void ApplySight(OBJ_tdst_GameObject* self, char* v, MATH_tdst_Vector d)
 
 bool DuringAttack(char* v)
 {
-    const int32_t id = SM_INT("mi_CurrentAction") & 0xffff;
+    const int32_t id = SM_i_BaseId(v, SM_INT("mi_CurrentAction") & 0xffff);
+    const int32_t* attacks = SM_pRun<int32_t>(v, SornMan_Var("mi_AttackActions"), SornMan_C_Attacks);
     for (uint32_t i = 0; i < SornMan_C_Attacks; i++)
-        if (SM_INT("mi_AttackActions", i) != 0 && SM_INT("mi_AttackActions", i) == SM_i_BaseId(v, id))
+    {
+        const int32_t attack = attacks ? attacks[i] : SM_INT("mi_AttackActions", i);
+        if (attack != 0 && attack == id)
             return true;
+    }
     return false;
 }
 
@@ -71,9 +75,8 @@ bool RunIn(char* v)
 }
 } // namespace
 
-void fn_SetTarget(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* i_Target)
+void SM_SetTarget(OBJ_tdst_GameObject* self, char* v, OBJ_tdst_GameObject* i_Target)
 {
-    SM_ENTER(sornMan, );
     OBJ_tdst_GameObject* target = AI_ActorCodeToObject(i_Target);
     const MATH_tdst_Vector zero = {0, 0, 0};
     if (target)
@@ -92,7 +95,7 @@ void fn_SetTarget(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* i_Target)
         SM_VEC("mv_FromTargetDir") = SM_st_Normalised(from);
         const MATH_tdst_Vector sight = SM_VEC("mv_TargetSight");
         const MATH_tdst_Vector flat = SM_VEC("mv_FromTargetFlat");
-        SM_INT("mi_TargetSide") = fn_iUpdateTargetSide(self, &sight, &flat);
+        SM_INT("mi_TargetSide") = SM_i_UpdateTargetSide(self, v, &sight, &flat);
         if (target != SM_pst_Target(v))
         {
             SM_VEC("mv_SlotPoint") = zero;
@@ -115,6 +118,12 @@ void fn_SetTarget(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* i_Target)
         SM_INT("mi_TargetSide") = 0;
     }
     SM_OBJ("mo_Target") = i_Target;
+}
+
+void fn_SetTarget(OBJ_tdst_GameObject* sornMan, OBJ_tdst_GameObject* i_Target)
+{
+    SM_ENTER(sornMan, );
+    SM_SetTarget(self, v, i_Target);
 }
 
 void fn_ClearTarget(OBJ_tdst_GameObject* sornMan)
@@ -195,10 +204,9 @@ void fn_SetAnimSpeedRatio(OBJ_tdst_GameObject* sornMan, float f_Ratio)
     SM_FLOAT("mf_AnimSpeedRatio") = f_Ratio;
 }
 
-void fn_SetTurnRates(OBJ_tdst_GameObject* sornMan, int32_t i_Accelerates)
+void SM_SetTurnRates(OBJ_tdst_GameObject* self, char* v, int32_t i_Accelerates)
 {
-    SM_ENTER(sornMan, );
-    const float factor = fn_bIsCellBlockedAround(self) ? 1.5f : 1.0f;
+    const float factor = SM_b_IsCellBlockedAround(self, v) ? 1.5f : 1.0f;
     SM_FLOAT("mf_TurnFactor") = factor;
     if (SM_INT("mi_CurrentAction") == SM_INT("mi_TurnRatesAction"))
         return;
@@ -210,7 +218,7 @@ void fn_SetTurnRates(OBJ_tdst_GameObject* sornMan, int32_t i_Accelerates)
         rate = SM_FLOAT("mf_TurnRateAttack");
         accel = SM_FLOAT("mf_TurnAccelAttack");
     }
-    else if (fn_bIsNearTarget(self, SM_OBJ("mo_Target"), SM_INT("mi_SlotLayout")))
+    else if (SM_b_CanApproach(self, v, SM_OBJ("mo_Target"), SM_INT("mi_SlotLayout")))
     {
         rate = SM_FLOAT("mf_TurnRateNearTarget");
         accel = SM_FLOAT("mf_TurnAccelNearTarget");
@@ -226,21 +234,26 @@ void fn_SetTurnRates(OBJ_tdst_GameObject* sornMan, int32_t i_Accelerates)
     SM_INT("mi_TurnRatesAction") = SM_INT("mi_CurrentAction");
 }
 
-void fn_UpdateTurning(OBJ_tdst_GameObject* sornMan)
+void fn_SetTurnRates(OBJ_tdst_GameObject* sornMan, int32_t i_Accelerates)
 {
     SM_ENTER(sornMan, );
+    SM_SetTurnRates(self, v, i_Accelerates);
+}
+
+void SM_UpdateTurning(OBJ_tdst_GameObject* self, char* v)
+{
     for (int32_t i = 0; i < AI_MSGGetCount(self); i++)
     {
         const AI_tdst_Message* m = AI_MSGGetMessage(self, i);
         if (m && m->i_Type == 7 && (m->i_Id == 10 || m->i_Id == 2))
             return;
     }
-    if (fn_bIsScriptedPathActive(SM_pst_Ref(SM_C_RefGlobal)) || fn_bIsFrozen(self))
+    if (fn_bIsScriptedPathActive(SM_pst_Ref(SM_C_RefGlobal)) || SM_b_IsFrozen(self, v))
         return;
     const bool attack = DuringAttack(v);
-    const bool near = fn_bIsNearTarget(self, SM_OBJ("mo_Target"), SM_INT("mi_SlotLayout")) != 0;
+    const bool near = SM_b_CanApproach(self, v, SM_OBJ("mo_Target"), SM_INT("mi_SlotLayout")) != 0;
     float factor = 1.0f;
-    if (fn_bIsCellBlockedAround(self))
+    if (SM_b_IsCellBlockedAround(self, v))
     {
         SM_INT("mi_CellsBlockedAround") = 1;
         factor = attack ? 2.0f : near ? 1.5f : RunIn(v) ? 1.2f : 1.3f;
@@ -283,9 +296,14 @@ void fn_UpdateTurning(OBJ_tdst_GameObject* sornMan)
         SM_b_IsZero(from) || SM_b_IsZero(desired) ? 0.0f : SM_f_FlatAngle(from, desired);
 }
 
-void fn_UpdatePositionAndCells(OBJ_tdst_GameObject* sornMan)
+void fn_UpdateTurning(OBJ_tdst_GameObject* sornMan)
 {
     SM_ENTER(sornMan, );
+    SM_UpdateTurning(self, v);
+}
+
+void SM_UpdatePositionAndCells(OBJ_tdst_GameObject* self, char* v)
+{
     const MATH_tdst_Vector pos = SM_st_Pos(self);
     const MATH_tdst_Vector sight = SM_st_Sight(self);
     SM_VEC("mv_Pos") = pos;
@@ -305,9 +323,14 @@ void fn_UpdatePositionAndCells(OBJ_tdst_GameObject* sornMan)
     fn_UpdateGridState(self);
 }
 
-int32_t fn_bIsAtMovePoint(OBJ_tdst_GameObject* sornMan)
+void fn_UpdatePositionAndCells(OBJ_tdst_GameObject* sornMan)
 {
-    SM_ENTER(sornMan, 0);
+    SM_ENTER(sornMan, );
+    SM_UpdatePositionAndCells(self, v);
+}
+
+int32_t SM_b_IsAtMovePoint([[maybe_unused]] OBJ_tdst_GameObject* self, char* v)
+{
     const AI_tdst_Message& m = SM_MSG("mv_MovePointMsg");
     if (!m.i_Type || m.i_Id != MovePointId || !SM_INT("mi_MovePointActive"))
         return 0;
@@ -317,12 +340,23 @@ int32_t fn_bIsAtMovePoint(OBJ_tdst_GameObject* sornMan)
     return AI_MATHVecEqual(&pos, &point, MovePointTolerance) ? 1 : 0;
 }
 
-void fn_ClearForcedMoves(OBJ_tdst_GameObject* sornMan)
+int32_t fn_bIsAtMovePoint(OBJ_tdst_GameObject* sornMan)
 {
-    SM_ENTER(sornMan, );
+    SM_ENTER(sornMan, 0);
+    return SM_b_IsAtMovePoint(self, v);
+}
+
+void SM_ClearForcedMoves([[maybe_unused]] OBJ_tdst_GameObject* self, char* v)
+{
     SM_INT("mi_ForcedStep") = 0;
     SM_INT("mi_MovePointActive") = 0;
     SM_MSG("mv_MovePointMsg").i_Type = 0;
+}
+
+void fn_ClearForcedMoves(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_ClearForcedMoves(self, v);
 }
 
 void fn_SetMovePoint(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* message)

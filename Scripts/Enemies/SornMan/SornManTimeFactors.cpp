@@ -139,9 +139,8 @@ int32_t fn_bHasTimeFactors(OBJ_tdst_GameObject* sornMan)
     return SM_INT("mi_TimeFactorCount") > 0;
 }
 
-void fn_UpdateTimeFactors(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateTimeFactors(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     int32_t& count = SM_INT("mi_TimeFactorCount");
     if (count > Slots)
         count = Slots;
@@ -208,6 +207,12 @@ void fn_UpdateTimeFactors(OBJ_tdst_GameObject* sornMan)
     }
 }
 
+void fn_UpdateTimeFactors(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateTimeFactors(self, v);
+}
+
 void fn_StartSlowDown(OBJ_tdst_GameObject* sornMan, float seconds)
 {
     SM_ENTER(sornMan, );
@@ -226,9 +231,8 @@ void fn_SetFreezeDelayFromPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Ve
     fn_SetNearHeroFactor(sornMan, point);
 }
 
-void fn_UpdateFreezeDelay(OBJ_tdst_GameObject* sornMan)
+void SM_UpdateFreezeDelay(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     float& delay = SM_FLOAT("mf_FreezeDelay");
     if (delay <= 0.0f)
         return;
@@ -237,6 +241,12 @@ void fn_UpdateFreezeDelay(OBJ_tdst_GameObject* sornMan)
         return;
     fn_SetDissolveBand(self, Obj(v, SornMan_Var("mo_DissolveObject")), SornMan_C_Endless);
     fn_StartSlowDown(self, SornMan_C_Endless);
+}
+
+void fn_UpdateFreezeDelay(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_UpdateFreezeDelay(self, v);
 }
 
 // The hero's power freeze is the power's dissolved form.

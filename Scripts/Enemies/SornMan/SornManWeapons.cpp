@@ -93,9 +93,8 @@ void fn_RemoveWeapons(OBJ_tdst_GameObject* sornMan, int32_t destroy)
         SM_INT("mb_WeaponsOut") = 0;
 }
 
-void fn_ArmWeaponHits(OBJ_tdst_GameObject* sornMan)
+void SM_ArmWeaponHits(OBJ_tdst_GameObject* self, char* v)
 {
-    SM_ENTER(sornMan, );
     const int32_t current = AI_ACTGetCurrentItemFlags(self);
     const int32_t next = AI_ACTGetNextItemFlags(self);
     for (uint32_t i = 0; i < Channels; i++)
@@ -104,6 +103,12 @@ void fn_ArmWeaponHits(OBJ_tdst_GameObject* sornMan)
         if (SM_OBJ("mo_Weapons", i) && (flags & HitFlags[i]))
             SM_INT("mb_WeaponHitFlags", i) = 1;
     }
+}
+
+void fn_ArmWeaponHits(OBJ_tdst_GameObject* sornMan)
+{
+    SM_ENTER(sornMan, );
+    SM_ArmWeaponHits(self, v);
 }
 
 void fn_DisarmWeaponHits(OBJ_tdst_GameObject* sornMan)

@@ -121,12 +121,12 @@ void TargetFrame(OBJ_tdst_GameObject* self, char* v, bool full)
     OBJ_tdst_GameObject* target = SM_pst_Target(v);
     if (!target)
         return;
-    fn_SetTarget(self, SM_OBJ("mo_Target"));
-    fn_UpdateSides(self);
+    SM_SetTarget(self, v, SM_OBJ("mo_Target"));
+    SM_UpdateSideStep(self, v);
     MATH_tdst_Vector speed = {0, 0, 0};
     AI_DYNGetSpeed(target, &speed);
     if (full || AI_AIEveryOtherFrame(self))
-        fn_TrackTargetSpeed(self, &speed);
+        SM_AddTargetVelocitySample(self, v, &speed);
     const MATH_tdst_Vector pos = SM_VEC("mv_Pos");
     const MATH_tdst_Vector tp = SM_VEC("mv_TargetPos");
     SM_FLOAT("mf_TargetDistance") = SM_f_Dist2D(pos, tp);
@@ -135,23 +135,25 @@ void TargetFrame(OBJ_tdst_GameObject* self, char* v, bool full)
     if (full || AI_AIEvery5Frames(self))
     {
         const MATH_tdst_Vector to = SM_VEC("mv_ToTarget");
-        fn_UpdateTargetVector(self, &to);
+        SM_AddTargetDeltaSample(self, v, &to);
     }
     if ((full || AI_AIEvery11Frames(self)) && SM_INT("mi_FightMode") == 0 && !AI_ACTTestNextItemFlags(self, 4))
-        fn_UpdateEngagement(self);
+        SM_UpdateEngagement(self, v);
     const MATH_tdst_Vector d = SM_st_Flat(SM_st_Sub(tp, SM_VEC("mv_SlotPoint")));
     SM_FLOAT("mf_SlotAlignment") = SM_f_Dot(d, SM_VEC("mv_ToTargetDir"));
     SM_VEC("mv_SlotSide") = SM_st_Cross(d, SM_VEC("mv_ToTargetDir"));
 }
 } // namespace
 
+// The update runs on the SornMan entered once: its steps take him as he is
+// (SM_ steps) rather than entering him again each.
 int32_t SornMan_CombatUpdate()
 {
     OBJ_tdst_GameObject* self = AI_gpst_CurrentGameObject;
-    char* v = CurrentVars();
+    char* v = SM_pc_Enter();
     if (!self || !v)
         return AI_C_Code_CompiledEnd;
-    fn_UpdateFightData(self);
+    SM_CheckAllowedZone(self, v);
     MATH_tdst_Vector speed = {0, 0, 0};
     AI_DYNGetSpeed(self, &speed);
     MATH_tdst_Vector local = {0, 0, 0};
@@ -160,7 +162,7 @@ int32_t SornMan_CombatUpdate()
     const MATH_tdst_Vector before = SM_VEC("mv_Pos");
     if (!SM_b_HasGrid(self) || AI_GRIDGetCellCost(self, &before) != WallCell)
         SM_VEC("mv_LastValidPos") = before;
-    fn_UpdatePositionAndCells(self);
+    SM_UpdatePositionAndCells(self, v);
     const float now = SM_f_Now();
     const bool scripted = fn_bIsScriptedPathActive(SM_pst_Ref(SM_C_RefGlobal)) != 0;
     const int32_t state = SM_INT("mi_CombatState");
@@ -172,21 +174,24 @@ int32_t SornMan_CombatUpdate()
         SM_INT("mi_PathNode") = -1;
         SM_INT("mi_ForcedStep") = 0;
         SM_FLOAT("mt_LastMoved") = now;
-        fn_ClearForcedMoves(self);
+        SM_ClearForcedMoves(self, v);
     }
-    fn_UpdateEffects(self);
-    fn_UpdateZoneTimers(self);
+    SM_UpdateEffects(self, v);
+    SM_UpdateFreezeDelay(self, v);
+    SM_UpdateTimeFactors(self, v);
     AI_DYNChangeFlags(self, 0x800000, 0);
     fn_UpdateSlotWatch(self);
     fn_UpdateOrders(self);
     fn_UpdateAim(self);
-    fn_UpdateBlend(self);
+    SM_UpdateAnimFrequency(self, v);
     fn_UpdateSideState(self);
-    fn_UpdateAttackTimers(self);
-    fn_UpdatePush(self);
-    fn_UpdateWeapons(self);
+    SM_ExpireHitHistory(self, v);
+    SM_UpdateAttackReady(self, v);
+    SM_UpdateRepulse(self, v);
+    SM_ArmWeaponHits(self, v);
     fn_UpdateSounds(self);
-    fn_UpdateHitZones(self);
+    SM_UpdateMoveStatus(self, v);
+    SM_UpdateTeleportRequest(self, v);
     if (SM_INT("mi_Dead"))
         return AI_C_Code_CompiledEnd;
     if (scripted)
@@ -204,23 +209,28 @@ int32_t SornMan_CombatUpdate()
         return AI_C_Code_CompiledEnd;
     const bool full = SM_INT("mi_ForceFullUpdate") != 0;
     SM_FLOAT("mf_UpdateMark") = 1.0f;
-    fn_ClearHurtReaction(self);
-    fn_UpdateMovePoint(self);
+    SM_ClearHurtReaction(self, v);
+    if (SM_b_IsAtMovePoint(self, v))
+        SM_ClearForcedMoves(self, v);
     if (AI_AIEvery5Frames(self))
     {
-        fn_UpdateBlocking(self);
+        SM_UpdateBlockDecision(self, v);
         fn_UpdateGuard(self);
     }
-    fn_UpdateTurning(self);
+    SM_UpdateTurning(self, v);
     fn_UpdateLook(self, 1, 2);
-    fn_SetTurnRates(self, AI_ACTTestCurrentItemFlags(self, 1) ? 1 : 0);
+    SM_SetTurnRates(self, v, AI_ACTTestCurrentItemFlags(self, 1) ? 1 : 0);
     fn_UpdateAttackChoice(self);
     fn_UpdateSlotTime(self);
     if (AI_MSGHasMessage(self, 2, 557))
         fn_ClearTarget(self);
     if (full || AI_AIEvery5Frames(self))
-        fn_UpdateNavigation(self);
-    fn_CollectAllies(self);
+    {
+        SM_KeepOffGridWalls(self, v);
+        SM_UpdateOwnGridCell(self, v);
+        SM_UpdateDestination(self, v);
+    }
+    SM_CollectAllies(self, v);
     Bump(self, v);
     TargetFrame(self, v, full);
     SM_INT("mi_ForceFullUpdate") = 0;

@@ -14,9 +14,14 @@
 // choose with the same random draws.
 //
 // The second pair is the per-frame combat update of the same twenty, engaged
-// (their fall check kept out), against the procedures it calls made from a
-// plain loop in its order. Many of those procedures still answer as
-// placeholders, so the pair weighs the update's own work around them.
+// (their fall check kept out), against the same work in plain code: where
+// he stands and looks, the effects and time factors at rest, the animation
+// rate, the hit history and attack readiness, the weapons' windows, the
+// move status with its ground rays, the block decision, the turning and
+// turn rates, the destination, the allies about him, the bump, the
+// target's data, zone and smoothed samples, the side step, the slot search
+// on the target's ring and the slot alignment. Before and after its run it
+// checks that it leaves every fighter as the product's update does.
 //
 // The routines run as the game runs them, without script log or recorder of
 // built-in calls.
@@ -52,6 +57,7 @@
 #include "SornManPrivate.h"
 #include "SornManProcs.h"
 #include "SornManVars.h"
+#include "PlainCombatUpdate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +65,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -586,21 +593,28 @@ void BM_PlainLoopSameWork(benchmark::State& state)
 }
 BENCHMARK(BM_PlainLoopSameWork);
 BENCHMARK(BM_PlainLoopSameWork)->Iterations(500);
-void BM_SornManCombatUpdate20Actors(benchmark::State& state)
+// The engaged part of the update marks the frame: without it the pair would
+// time an early return.
+[[gnu::noinline]] bool UpdateReachesEngagedPart(World& w)
 {
-    World& w = Shared();
-    // The engaged part of the update marks the frame: without it the pair
-    // would time an early return.
     for (OBJ_tdst_GameObject* a : w.actors)
     {
         Var<float>(a, "mf_UpdateMark") = 0.0f;
         SCR_tdst_ProcGuard g(a);
         SornMan_CombatUpdate();
         if (Var<float>(a, "mf_UpdateMark") != 1.0f)
-        {
-            state.SkipWithError("the update did not reach its engaged part");
-            return;
-        }
+            return false;
+    }
+    return true;
+}
+
+void BM_SornManCombatUpdate20Actors(benchmark::State& state)
+{
+    World& w = Shared();
+    if (!UpdateReachesEngagedPart(w))
+    {
+        state.SkipWithError("the update did not reach its engaged part");
+        return;
     }
     for (auto _ : state)
     {
@@ -615,85 +629,126 @@ void BM_SornManCombatUpdate20Actors(benchmark::State& state)
 BENCHMARK(BM_SornManCombatUpdate20Actors);
 BENCHMARK(BM_SornManCombatUpdate20Actors)->Iterations(500);
 
-// The update's calls in its order, its variables by their offsets; the
-// bump and target steps as the update makes them when nothing was bumped.
-void BM_PlainLoopUpdateCalls(benchmark::State& state)
+// What an update changes: the variables of the fighters, the manager and
+// the hero, the fighters' matrices and speeds.
+struct UpdateState
+{
+    std::vector<std::vector<char>> vars;
+    std::vector<MATH_tdst_Matrix> matrices;
+    std::vector<MATH_tdst_Vector> speeds;
+
+    explicit UpdateState(World& w)
+    {
+        for (OBJ_tdst_GameObject* o : w.kept)
+            vars.emplace_back(fix::ScriptBench::Vars(o), fix::ScriptBench::Vars(o) + World::VarsSize(o));
+        for (OBJ_tdst_GameObject* a : w.actors)
+        {
+            matrices.push_back(*OBJ_pst_GetGlobalMatrix(a));
+            speeds.emplace_back();
+            AI_DYNGetSpeed(a, &speeds.back());
+        }
+    }
+    void Put(World& w) const
+    {
+        for (size_t i = 0; i < w.kept.size(); i++)
+            std::memcpy(fix::ScriptBench::Vars(w.kept[i]), vars[i].data(), vars[i].size());
+        for (size_t i = 0; i < w.actors.size(); i++)
+        {
+            *OBJ_pst_GetGlobalMatrix(w.actors[i]) = matrices[i];
+            MATH_tdst_Vector speed = speeds[i];
+            AI_DYNSetSpeed(w.actors[i], &speed);
+        }
+    }
+};
+
+// The name of the variable at a byte of a buffer laid out by the table.
+template <uint32_t N> std::string VarAt(const SCR_tdst_Var (&table)[N], size_t at)
+{
+    for (const SCR_tdst_Var& var : table)
+        if (at >= var.ul_Offset && at < var.ul_Offset + SCR_ul_VarBytes(var))
+            return var.sz_Name;
+    return "byte " + std::to_string(at);
+}
+
+// Where the reference's frames leave another state than the product's from
+// the same start, with the same random draws (empty when they agree). The
+// world is left as it was.
+[[gnu::noinline]] std::string ReferenceUpdatesAsProduct(World& w, PlainCombatUpdate& plain)
+{
+    constexpr int Frames = 3;
+    const UpdateState start(w);
+    host::SRand(7);
+    for (int f = 0; f < Frames; f++)
+        for (OBJ_tdst_GameObject* a : w.actors)
+        {
+            SCR_tdst_ProcGuard g(a);
+            SornMan_CombatUpdate();
+        }
+    const UpdateState product(w);
+    start.Put(w);
+    host::SRand(7);
+    bool stayed = true;
+    for (int f = 0; f < Frames; f++)
+        for (OBJ_tdst_GameObject* a : w.actors)
+        {
+            SCR_tdst_ProcGuard g(a);
+            stayed = plain.Frame(a, g.Vars()) && stayed;
+        }
+    const UpdateState reference(w);
+    start.Put(w);
+    if (!stayed)
+        return "a step the reference does not make (PlainCombatUpdate.cpp line " + std::to_string(plain.m_i_LeftAt) +
+               ")";
+    for (size_t i = 0; i < w.kept.size(); i++)
+        for (size_t b = 0; b < product.vars[i].size(); b++)
+            if (product.vars[i][b] != reference.vars[i][b])
+            {
+                const std::string name = i == 0   ? "the manager's " + VarAt(Combat_Vars, b)
+                                         : i == 1 ? "the hero's " + VarAt(Hero_Vars, b)
+                                                  : "fighter " + std::to_string(i - 2) + "'s " + VarAt(SornMan_Vars, b);
+                return name + " differs";
+            }
+    for (size_t i = 0; i < w.actors.size(); i++)
+        if (std::memcmp(&product.matrices[i], &reference.matrices[i], sizeof(MATH_tdst_Matrix)) != 0 ||
+            std::memcmp(&product.speeds[i], &reference.speeds[i], sizeof(MATH_tdst_Vector)) != 0)
+            return "fighter " + std::to_string(i) + "'s sight or speed differs";
+    return {};
+}
+
+// The same frames' work in plain code (PlainCombatUpdate); it checks before
+// and after its run that it leaves each fighter as the product does.
+void BM_PlainCombatUpdate(benchmark::State& state)
 {
     World& w = Shared();
+    PlainCombatUpdate plain(w.manager, SM_pc_Vars(SM_pst_Ref(SM_C_RefGlobal)));
+    for (OBJ_tdst_GameObject* a : w.actors)
+        if (!PlainCombatUpdate::HoldsTable(a))
+        {
+            state.SkipWithError("a fighter's buffer does not hold the SornMan table");
+            return;
+        }
+    std::string differs = ReferenceUpdatesAsProduct(w, plain);
+    bool stayed = true;
     for (auto _ : state)
     {
         for (OBJ_tdst_GameObject* a : w.actors)
         {
             SCR_tdst_ProcGuard g(a);
-            char* v = g.Vars();
-            fn_UpdateFightData(a);
-            MATH_tdst_Vector speed{}, local{};
-            AI_DYNGetSpeed(a, &speed);
-            AI_MATHVecWorldToLocal(a, &speed, &local);
-            SM_FLOAT("mf_SideSpeed") = std::fabs(local.y);
-            SM_VEC("mv_LastValidPos") = SM_VEC("mv_Pos");
-            fn_UpdatePositionAndCells(a);
-            benchmark::DoNotOptimize(fn_bIsScriptedPathActive(SM_pst_Ref(SM_C_RefGlobal)));
-            SM_FLOAT("mt_LastMoved") = SM_f_Now();
-            fn_UpdateEffects(a);
-            fn_UpdateZoneTimers(a);
-            AI_DYNChangeFlags(a, 0x800000, 0);
-            fn_UpdateSlotWatch(a);
-            fn_UpdateOrders(a);
-            fn_UpdateAim(a);
-            fn_UpdateBlend(a);
-            fn_UpdateSideState(a);
-            fn_UpdateAttackTimers(a);
-            fn_UpdatePush(a);
-            fn_UpdateWeapons(a);
-            fn_UpdateSounds(a);
-            fn_UpdateHitZones(a);
-            benchmark::DoNotOptimize(AI_COLHasReport(a, 64));
-            SM_FLOAT("mf_UpdateMark") = 1.0f;
-            fn_ClearHurtReaction(a);
-            fn_UpdateMovePoint(a);
-            if (AI_AIEvery5Frames(a))
-            {
-                fn_UpdateBlocking(a);
-                fn_UpdateGuard(a);
-            }
-            fn_UpdateTurning(a);
-            fn_UpdateLook(a, 1, 2);
-            fn_SetTurnRates(a, AI_ACTTestCurrentItemFlags(a, 1) ? 1 : 0);
-            fn_UpdateAttackChoice(a);
-            fn_UpdateSlotTime(a);
-            benchmark::DoNotOptimize(AI_MSGHasMessage(a, 2, 557));
-            if (AI_AIEvery5Frames(a))
-                fn_UpdateNavigation(a);
-            fn_CollectAllies(a);
-            SM_INT("mi_TouchingTarget") = 0;
-            benchmark::DoNotOptimize(AI_COLHasReport(a, 128));
-            fn_SetTarget(a, SM_OBJ("mo_Target"));
-            fn_UpdateSides(a);
-            AI_DYNGetSpeed(SM_pst_Target(v), &speed);
-            if (AI_AIEveryOtherFrame(a))
-                fn_TrackTargetSpeed(a, &speed);
-            const MATH_tdst_Vector pos = SM_VEC("mv_Pos"), tp = SM_VEC("mv_TargetPos");
-            SM_FLOAT("mf_TargetDistance") = SM_f_Dist2D(pos, tp);
-            SM_FLOAT("mf_TargetHeightDiff") = std::fabs(tp.z - pos.z);
-            SM_FLOAT("mf_TargetSpeed") = SM_f_Length(speed);
-            if (AI_AIEvery5Frames(a))
-            {
-                const MATH_tdst_Vector to = SM_VEC("mv_ToTarget");
-                fn_UpdateTargetVector(a, &to);
-            }
-            if (AI_AIEvery11Frames(a) && SM_INT("mi_FightMode") == 0 && !AI_ACTTestNextItemFlags(a, 4))
-                fn_UpdateEngagement(a);
-            const MATH_tdst_Vector d = SM_st_Flat(SM_st_Sub(tp, SM_VEC("mv_SlotPoint")));
-            SM_FLOAT("mf_SlotAlignment") = SM_f_Dot(d, SM_VEC("mv_ToTargetDir"));
-            SM_VEC("mv_SlotSide") = SM_st_Cross(d, SM_VEC("mv_ToTargetDir"));
-            SM_INT("mi_ForceFullUpdate") = 0;
+            stayed = plain.Frame(a, g.Vars()) && stayed;
         }
     }
+    if (differs.empty())
+        differs = ReferenceUpdatesAsProduct(w, plain);
+    if (!stayed)
+        state.SkipWithError(("the update took a step the reference does not make (PlainCombatUpdate.cpp line " +
+                             std::to_string(plain.m_i_LeftAt) + ")")
+                                .c_str());
+    else if (!differs.empty())
+        state.SkipWithError(("the reference updates otherwise than the product: " + differs).c_str());
     state.SetItemsProcessed(state.iterations() * NbActors);
 }
-BENCHMARK(BM_PlainLoopUpdateCalls);
-BENCHMARK(BM_PlainLoopUpdateCalls)->Iterations(500);
+BENCHMARK(BM_PlainCombatUpdate);
+BENCHMARK(BM_PlainCombatUpdate)->Iterations(500);
 } // namespace
 
 BENCHMARK_MAIN();
