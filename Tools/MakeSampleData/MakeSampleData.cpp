@@ -22,6 +22,7 @@
 #include "ByteWriter.h"
 #include "DataArchiveWriter.h"
 #include "FrontWorlds.h"
+#include "GameFlowManagers.h"
 #include "GaoWriter.h"
 #include "SamplePath.h"
 #include "ToolOutput.h"
@@ -35,6 +36,7 @@
 #include "SampleSound.h"
 #include "SampleTraining.h"
 #include "TrainingScripts.h"
+#include "TrainingTexts.h"
 #include "TextWriter.h"
 #include "UniverseWriter.h"
 #include "snddir.h"
@@ -207,6 +209,24 @@ bool WriteMovies(const std::filesystem::path& folder)
            WriteStartUpMovies(folder / "Video");
 }
 
+// A world list loads the texts of its last world, and the global texts with
+// the first that has some: those name the in-game menu's pages (the pause,
+// the death menu, the save page), which the front end shows only when it
+// knows them. A list of play over the Training world whose own world brings
+// no texts takes the Training world's.
+void GiveTrainingTexts(fix::UniverseFiles& universe)
+{
+    for (const auto& [list, entries] : universe.LaterLists)
+    {
+        const bool front = list == kBootList || list == GameFlow_C_TitleMap || list == kCreditsList;
+        if (front || entries.size() < 2 || entries.front().Key != fix::kTrainingWorld)
+            continue;
+        for (fix::UniverseWorld& world : universe.LaterWorlds)
+            if (world.Key == entries.back().Key && world.World.TextKey == fix::kNoKey)
+                world.World.TextKey = fix::kTrainingTexts;
+    }
+}
+
 int Run(const std::filesystem::path& folder)
 {
     constexpr uint32_t kReadme = 0x00000101;
@@ -264,6 +284,7 @@ int Run(const std::filesystem::path& folder)
     AddSamplePoleYard(writer, universe);
     // The arena, a world list over the Training world and the boss room.
     AddSampleArena(writer, universe);
+    GiveTrainingTexts(universe);
     // The universe's script loads the boot's world list, as the game starts;
     // the courtyard stays the start of VAREK_START_LIST=0x0E000001.
     writer.SetUniverseKey(fix::AddSampleFlow(writer, universe, kBootList));
