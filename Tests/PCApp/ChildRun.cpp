@@ -138,6 +138,29 @@ std::vector<std::pair<std::string, std::string>> HeadlessEnvironment(bool drawin
     return env;
 }
 
+std::vector<std::pair<std::string, std::string>> SteppedSettings(const char* list, const char* seconds)
+{
+    auto env = HeadlessEnvironment(true);
+    env.push_back({"VAREK_START_LIST", list});
+    env.push_back({"VAREK_RUN_SECONDS", seconds});
+    env.push_back({"VAREK_SCRIPT_CLOCK", "frames"});
+    env.push_back({"VAREK_FRAME_STEP", "0.0166667"});
+    return env;
+}
+
+std::vector<std::pair<std::string, std::string>> ScriptedSettings(const GameFolder& folder, const char* list,
+                                                                  const char* seconds, const std::string& lines,
+                                                                  const std::string& shots)
+{
+    const std::filesystem::path input = folder / "input.txt";
+    std::ofstream(input) << lines;
+    auto env = SteppedSettings(list, seconds);
+    env.push_back({"VAREK_INPUT_SCRIPT", input.string()});
+    env.push_back({"VAREK_SCREENSHOTS", shots});
+    env.push_back({"VAREK_TRACE_MAIN_ACTOR", "1"});
+    return env;
+}
+
 Child Start(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env)
 {
     static int s_i_Runs = 0;

@@ -35,6 +35,14 @@ private:
 // sound device, and for runs that draw no leak check (Mesa keeps its
 // allocations to the process end) and only the frames shot drawn.
 std::vector<std::pair<std::string, std::string>> HeadlessEnvironment(bool drawing);
+// Those of a drawing run started in the list for `seconds` of the game's
+// frame clock, on steady frames of a sixtieth: the same game on any machine.
+std::vector<std::pair<std::string, std::string>> SteppedSettings(const char* list, const char* seconds);
+// And played by an input script of `lines` (written into the folder), with
+// screenshots at the times `shots` and the hero's place told with each.
+std::vector<std::pair<std::string, std::string>> ScriptedSettings(const GameFolder& folder, const char* list,
+                                                                  const char* seconds, const std::string& lines,
+                                                                  const std::string& shots);
 
 // The sample's courtyard list (its universe's own list) as VAREK_START_LIST
 // takes it: the program itself starts the boot list.

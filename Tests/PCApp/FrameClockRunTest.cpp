@@ -21,16 +21,6 @@ namespace
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::vector<std::pair<std::string, std::string>> SteppedSettings(const char* list, const char* seconds)
-{
-    auto env = apptest::HeadlessEnvironment(true);
-    env.push_back({"VAREK_START_LIST", list});
-    env.push_back({"VAREK_RUN_SECONDS", seconds});
-    env.push_back({"VAREK_SCRIPT_CLOCK", "frames"});
-    env.push_back({"VAREK_FRAME_STEP", "0.0166667"});
-    return env;
-}
-
 // The main actor lines of a run's output, in order.
 std::vector<std::string> Traces(const std::string& out)
 {
@@ -46,7 +36,7 @@ TEST(FrameClockRun, ASteppedBootPlaysItsMoviesWholeAndNoLogo)
 {
     apptest::GameFolder folder;
     const apptest::Result r =
-        apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, SteppedSettings("Boot", "20"), 600.0);
+        apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, apptest::SteppedSettings("Boot", "20"), 600.0);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     const std::string log = apptest::ReadWhole(folder / "KVT.LOG");
     for (const char* movie : {"StartUp_029.int", "StartUp_104.int", "StartUp_141.int", "StartUp_179.int"})
@@ -70,15 +60,13 @@ size_t StallsTold(const std::string& err)
 TEST(FrameClockRun, ATimedShotIsOfTheFrameAtItsTimeAndAWaitIsNoStall)
 {
     apptest::GameFolder folder;
-    const std::filesystem::path input = folder / "input.txt";
     // He runs from 0.3 s: a shot a frame late finds him elsewhere. At 1.5 s
     // the game stands until the test says go.
-    std::ofstream(input) << "0.3 key down W\n1.0 key down 183\n1.0 key up 183\n2.0 key down 183\n2.0 key up 183\n"
-                            "1.5 key down 183\n1.5 key up 183\n1.5 wait\n";
-    auto env = SteppedSettings(fix::kTrainingName, "2.5");
-    env.push_back({"VAREK_INPUT_SCRIPT", input.string()});
-    env.push_back({"VAREK_SCREENSHOTS", "1,2"});
-    env.push_back({"VAREK_TRACE_MAIN_ACTOR", "1"});
+    const auto env = apptest::ScriptedSettings(
+        folder, fix::kTrainingName, "2.5",
+        "0.3 key down W\n1.0 key down 183\n1.0 key up 183\n2.0 key down 183\n2.0 key up 183\n"
+        "1.5 key down 183\n1.5 key up 183\n1.5 wait\n",
+        "1,2");
     apptest::Child child = apptest::Start({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env);
     // The shot of the wait: the game stands from the next frame on.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(400);
@@ -93,7 +81,7 @@ TEST(FrameClockRun, ATimedShotIsOfTheFrameAtItsTimeAndAWaitIsNoStall)
     const size_t before = StallsTold(apptest::ReadWhole(child.ErrPath));
     std::this_thread::sleep_for(std::chrono::seconds(10));
     const std::string err = apptest::ReadWhole(child.ErrPath);
-    std::ofstream(input, std::ios::app) << "go\n";
+    std::ofstream(folder / "input.txt", std::ios::app) << "go\n";
     r = apptest::Wait(child, 400.0);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(StallsTold(err), before) << err;

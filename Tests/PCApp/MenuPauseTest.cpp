@@ -7,11 +7,13 @@
 #include "MenuTitle.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
+#include "SteppedRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -277,8 +279,6 @@ TEST(MenuPause, EscapeShowsTheMenuAndHoldsTheGameAndEscapeAgainResumesIt)
 TEST(MenuPause, EscapeDimsTheGameOverSixFramesAndTheDimmedGameStaysInSight)
 {
     apptest::GameFolder folder;
-    const std::filesystem::path input = folder / "input.txt";
-    std::ofstream(input) << "6.0 key down Escape\n6.1 key up Escape\n";
     // A shot before Escape, one each frame of its first seven, one in the
     // pause's first second and one once the menu has come.
     std::string shots = "5.95";
@@ -290,13 +290,8 @@ TEST(MenuPause, EscapeDimsTheGameOverSixFramesAndTheDimmedGameStaysInSight)
         shots += at;
     }
     shots += ",6.6,8.0";
-    auto env = apptest::HeadlessEnvironment(true);
-    env.push_back({"VAREK_START_LIST", fix::kTrainingName});
-    env.push_back({"VAREK_RUN_SECONDS", "8.5"});
-    env.push_back({"VAREK_SCRIPT_CLOCK", "frames"});
-    env.push_back({"VAREK_FRAME_STEP", "0.0166667"});
-    env.push_back({"VAREK_INPUT_SCRIPT", input.string()});
-    env.push_back({"VAREK_SCREENSHOTS", shots});
+    const auto env =
+        apptest::ScriptedSettings(folder, fix::kTrainingName, "8.5", "6.0 key down Escape\n6.1 key up Escape\n", shots);
     const apptest::Result r = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env, 600.0);
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     std::vector<MenuLight> light;
@@ -334,3 +329,81 @@ TEST(MenuPause, EscapeDimsTheGameOverSixFramesAndTheDimmedGameStaysInSight)
     const apptest::Screenshot menu(apptest::ReadWhole(folder / "Screenshot0009.BMP"));
     EXPECT_TRUE(Paused(menu)) << "the in-game menu did not come";
 }
+
+namespace
+{
+// The "Paused" title is about 155 units wide, the death menu's "Game over"
+// 238: the width tells the pause page from the others.
+bool MenuPausedPage(const apptest::Screenshot& shot)
+{
+    const int width = apptest::TitleWidth(shot);
+    return width > 120 && width < 200;
+}
+
+// Every place the game told with its screenshots, in order.
+std::vector<apptest::MainActorPlace> MenuPlacesOf(const std::string& out)
+{
+    std::vector<apptest::MainActorPlace> places;
+    const std::string tag = "Varek: main actor at ";
+    for (size_t at = out.find(tag); at != std::string::npos; at = out.find(tag, at + 1))
+    {
+        apptest::MainActorPlace p;
+        if (std::sscanf(out.c_str() + at + tag.size(), "%f %f %f", &p.At[0], &p.At[1], &p.At[2]) == 3)
+            places.push_back(p);
+    }
+    return places;
+}
+
+float MenuApart(const apptest::MainActorPlace& a, const apptest::MainActorPlace& b)
+{
+    return std::hypot(a.At[0] - b.At[0], a.At[1] - b.At[1], a.At[2] - b.At[2]);
+}
+
+class MenuPauseInAList : public ::testing::TestWithParam<const char*>
+{
+};
+} // namespace
+
+// In every world list a player starts in play, Escape shows the "Paused"
+// page over the dimmed game (the page is named by the game's texts, which
+// the list's own world must bring), W held under it does not move him, and
+// Escape again gives the game back: W runs him. Steady frames play the
+// same game on any machine.
+TEST_P(MenuPauseInAList, EscapeShowsThePausedPageAndEscapeAgainGivesTheGameBack)
+{
+    apptest::GameFolder folder;
+    const auto env = apptest::ScriptedSettings(folder, GetParam(), "7.1",
+                                               "2.0 key down Escape\n2.1 key up Escape\n3.6 key down W\n4.4 key up W\n"
+                                               "4.6 key down Escape\n4.7 key up Escape\n5.6 key down W\n",
+                                               "1.9,4.3,5.6,7.0");
+    const apptest::Result r = apptest::Run({VAREK_LAUNCHER_PROGRAM, folder.Game().string()}, env, 600.0);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    std::vector<apptest::Screenshot> shots;
+    for (int n = 0; n < 4; n++)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "Screenshot%04d.BMP", n);
+        shots.emplace_back(apptest::ReadWhole(folder / name));
+        ASSERT_TRUE(shots.back().Valid()) << name;
+    }
+    const std::vector<apptest::MainActorPlace> places = MenuPlacesOf(r.Out);
+    ASSERT_EQ(places.size(), 4u) << r.Out;
+
+    EXPECT_FALSE(MenuPausedPage(shots[0])) << "a page showed before Escape";
+    EXPECT_TRUE(MenuPausedPage(shots[1])) << "Escape did not show the Paused page (title "
+                                      << apptest::TitleWidth(shots[1]) << " wide)";
+    EXPECT_LT(MenuApart(places[1], places[0]), 0.05f) << "W moved him under the page:" << r.Out;
+    EXPECT_FALSE(MenuPausedPage(shots[2])) << "Escape again did not close the page";
+    EXPECT_GT(MenuApart(places[3], places[2]), 0.5f) << "he did not run after the page closed:" << r.Out;
+}
+
+// The Training world's pause is played above; these are the other lists of
+// play, in two suites that run side by side.
+INSTANTIATE_TEST_SUITE_P(Yards, MenuPauseInAList,
+                         ::testing::Values("BossRoom", "Arena", "BeamYard", "PoleYard", "FlyerYard", "FlockYard",
+                                           "LiftYard", "TrapYard"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Courses, MenuPauseInAList,
+                         ::testing::Values("SwarmYard", "CutYard", "CompanionCourse", "CompanionLadder",
+                                           "CompanionLadderDown", "CompanionFight"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

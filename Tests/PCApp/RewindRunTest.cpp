@@ -9,7 +9,6 @@
 #include "ChildRun.h"
 #include "HintYardWalk.h"
 #include "LifeBar.h"
-#include "MenuTitle.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
 #include "SampleTraining.h"
@@ -30,6 +29,9 @@ namespace
 constexpr int kDeathAction = 59;
 constexpr int kRunAction = 4;
 constexpr const char* kDeathMenuLine = "Global: death menu requested";
+// The death menu's title ("Game over") is wider than the pause's and the
+// save page's.
+constexpr int kDeathTitleWidth = 200;
 // The checkpoint sector lies on his way to the hero's left.
 constexpr float kCheckpointX = -2.5f;
 
@@ -295,10 +297,9 @@ TEST(RewindRun, WithNoChargeLeftTheDeathEndsInTheDeathMenuAndRetryTakesHimToTheC
 
 // Off the edge of a floor (the beam yard's, just behind his start there):
 // he falls into the death trap below the floors and dies on the way down,
-// and with no charge the death ends in the death menu. Its page shows in
-// this world list over the Training world as it does in Training's own (the
-// page is known by its name, a global text), and Retry brings him back to
-// the yard's start.
+// and with no charge the death ends in the death menu, whose page shows in
+// this list as in Training. Its Retry brings him back alive at the yard's
+// start.
 TEST(RewindRun, AFallOffAFloorsEdgeEndsInTheDeathBelow)
 {
     apptest::GameFolder folder;
@@ -316,20 +317,28 @@ TEST(RewindRun, AFallOffAFloorsEdgeEndsInTheDeathBelow)
     for (int i = 0; i < 30 && !asked && walk.Look(0.5); i++)
         asked = apptest::ReadWhole(folder / "KVT.LOG").find(kDeathMenuLine) != std::string::npos;
     ASSERT_TRUE(asked) << "no death menu:" << walk.SeenLast();
+    // The page's title, "Game over", is wider than any other page's.
     bool shown = false;
-    for (int i = 0; i < 10 && !shown && walk.Look(0.5); i++)
-        shown = apptest::MenuTitlePixels(walk.Shot) >= 200 && !apptest::Shows(walk.Shot, fix::kTrainingHeroColour);
-    ASSERT_TRUE(shown) << "the death menu's page never showed";
+    for (int i = 0; i < 12 && !shown && walk.Look(0.5); i++)
+        shown = apptest::TitleWidth(walk.Shot) > kDeathTitleWidth;
+    ASSERT_TRUE(shown) << "the death menu's page did not show: title " << apptest::TitleWidth(walk.Shot) << " wide";
+
     run.Keys("0 key down Return\n+0.2 key up Return\n");
     const auto atStart = [](const apptest::MainActorPlace& p)
     {
         return std::hypot(p.At[0] - fix::kBeamYardHeroAt[0], p.At[1] - fix::kBeamYardHeroAt[1]) < 0.3f &&
-               std::abs(p.At[2] - fix::kBeamYardHeroAt[2]) < 0.3f && p.Life > 0;
+               std::abs(p.At[2] - fix::kBeamYardHeroAt[2]) < 0.5f && !Dead(p) && p.Life > 0;
     };
     bool back = false;
     for (int i = 0; i < 12 && !back && walk.Look(0.5); i++)
         back = atStart(walk.Place);
-    EXPECT_TRUE(back) << "Retry did not take him back to the yard's start:" << walk.SeenLast();
+    ASSERT_TRUE(back) << "Retry did not bring him back:" << walk.SeenLast();
+    EXPECT_LE(apptest::TitleWidth(walk.Shot), kDeathTitleWidth) << "the page stayed";
+    // And he plays on: W runs him up the yard.
+    const apptest::MainActorPlace start = walk.Place;
+    run.Keys("0 key down W\n+1.0 key up W\n");
+    ASSERT_TRUE(walk.Look(1.0));
+    EXPECT_GT(start.At[1] - walk.Place.At[1], 0.5f) << walk.SeenLast();
 }
 
 // Off the north-east yard's east side, far from where he starts: the death

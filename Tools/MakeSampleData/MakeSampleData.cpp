@@ -22,6 +22,7 @@
 #include "ByteWriter.h"
 #include "DataArchiveWriter.h"
 #include "FrontWorlds.h"
+#include "GameFlowManagers.h"
 #include "GaoWriter.h"
 #include "SamplePath.h"
 #include "ToolOutput.h"
@@ -104,22 +105,6 @@ bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
         return true;
     std::fprintf(stderr, "MakeSampleData: %s: %s\n", path.string().c_str(), why.c_str());
     return false;
-}
-
-// The game loads the global texts (the in-game menus name their pages by
-// them) with a list's main world's texts: a list over the Training world
-// whose main world has none of its own would never show its pause or death
-// page. Such a main world takes the Training world's texts.
-void GiveTrainingTextsToListsOverIt(fix::UniverseFiles& universe)
-{
-    for (const auto& [list, entries] : universe.LaterLists)
-    {
-        if (entries.size() < 2 || entries.front().Key != fix::kTrainingWorld)
-            continue;
-        for (fix::UniverseWorld& world : universe.LaterWorlds)
-            if (world.Key == entries.back().Key && world.World.TextKey == fix::kNoKey)
-                world.World.TextKey = fix::kTrainingTexts;
-    }
 }
 
 // The other files the program checks for at start-up: the data archive with
@@ -224,6 +209,24 @@ bool WriteMovies(const std::filesystem::path& folder)
            WriteStartUpMovies(folder / "Video");
 }
 
+// A world list loads the texts of its last world, and the global texts with
+// the first that has some: those name the in-game menu's pages (the pause,
+// the death menu, the save page), which the front end shows only when it
+// knows them. A list of play over the Training world whose own world brings
+// no texts takes the Training world's.
+void GiveTrainingTexts(fix::UniverseFiles& universe)
+{
+    for (const auto& [list, entries] : universe.LaterLists)
+    {
+        const bool front = list == kBootList || list == GameFlow_C_TitleMap || list == kCreditsList;
+        if (front || entries.size() < 2 || entries.front().Key != fix::kTrainingWorld)
+            continue;
+        for (fix::UniverseWorld& world : universe.LaterWorlds)
+            if (world.Key == entries.back().Key && world.World.TextKey == fix::kNoKey)
+                world.World.TextKey = fix::kTrainingTexts;
+    }
+}
+
 int Run(const std::filesystem::path& folder)
 {
     constexpr uint32_t kReadme = 0x00000101;
@@ -281,10 +284,10 @@ int Run(const std::filesystem::path& folder)
     AddSamplePoleYard(writer, universe);
     // The arena, a world list over the Training world and the boss room.
     AddSampleArena(writer, universe);
+    GiveTrainingTexts(universe);
     // The universe's script loads the boot's world list, as the game starts;
     // the courtyard stays the start of VAREK_START_LIST=0x0E000001.
     writer.SetUniverseKey(fix::AddSampleFlow(writer, universe, kBootList));
-    GiveTrainingTextsToListsOverIt(universe);
     fix::AddUniverse(writer, universe);
     fix::AddSampleGraphicsFiles(writer);
     fix::AddSampleEffectFiles(writer);
