@@ -271,6 +271,14 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
                                           slab.Centre[2] - slab.Lift);
         o.Object.BoxMin = {-slab.Half[0], -slab.Half[1], slab.Lift - slab.Half[2]};
         o.Object.BoxMax = {slab.Half[0], slab.Half[1], slab.Lift + slab.Half[2]};
+        // The broad phase pairs him with what his bounding volume meets: were
+        // it his thin body, a wall ahead would be found only once he stood in
+        // it, pushed back out and found again a third of a second later.
+        if (slab.Key == kTrainingHero)
+        {
+            o.Object.BoxMin.X = o.Object.BoxMin.Y = -kTrainingHeroZoneReach;
+            o.Object.BoxMax.X = o.Object.BoxMax.Y = kTrainingHeroZoneReach;
+        }
         if (slab.CollisionMaterial)
         {
             const uint32_t map = next++, cob = next++;

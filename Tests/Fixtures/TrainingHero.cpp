@@ -24,6 +24,7 @@ constexpr uint32_t kZoneDescriptor = kTrainingHeroSkeleton + 3;
 constexpr uint8_t kZoneCollides = 0x01; // tested against the collision maps
 constexpr uint8_t kZoneDetects = 0x04;  // found by other objects' zone tests
 constexpr uint8_t kZoneSkipsFlaggedCobs = 0x80; // passes through cobs flagged so (a rope's)
+constexpr uint8_t kZoneBox = 1;
 constexpr uint32_t kBoneBase = kTrainingHeroSkeleton + 0x10;
 
 void AddRange(std::vector<uint16_t>& actions, uint16_t first, uint16_t last)
@@ -494,6 +495,12 @@ std::vector<Zone> ZoneShapes(bool detects = true)
     for (uint32_t i = 0; i < kTrainingHeroZones; i++)
         zones.push_back({kZoneCollides | kZoneSkipsFlaggedCobs, 2, 0, 0, "zone" + std::to_string(i),
                          {shapes[i][0], shapes[i][1], shapes[i][2], shapes[i][3]}});
+    // Zone 2 is the box his set-up sizes to his posture (0.6 m wide, his
+    // height standing), as wide as his body: a sphere of that size would
+    // reach 0.6 m round him and keep him that far from every wall. Boxes
+    // are not tested against the collision maps.
+    zones[2].Kind = kZoneBox;
+    zones[2].Shape = {0.3f, 0.3f, 1.7f, -0.3f, -0.3f, 0.0f};
     // Objects that weigh or sense him (plates, triggers) test his middle zone.
     if (detects)
         zones[2].Flags |= kZoneDetects;
