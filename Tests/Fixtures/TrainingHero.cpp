@@ -481,16 +481,21 @@ std::vector<uint8_t> PoseTracks(uint16_t action, const std::vector<RootStep>& ha
         list.Tracks.push_back(TrainingSelfMessageTrack(235, 0, loop.Frames - 2, loop.Frames));
     return WriteEventList(list);
 }
-// His detection zones 0-4, spheres from the feet (0) up to the head (1),
+// His detection zones 0-5, spheres from the feet (0) up to the head (1),
 // centred where his set-up puts them; they collide with the collision maps
 // around him, all but a rope's (held by his hands, it must not push his body
 // off it). Zone ids name slots through the descriptor's id table, so he
 // needs one (with as many zones as his set) for his own zones to count.
 std::vector<Zone> ZoneShapes(bool detects = true)
 {
+    // Zone 5 is a small sphere at his soles, inside zone 0 while that one
+    // stands at its place: with zones 0, 1 and 4 off on a narrow edge it
+    // stands him on the edge's top, and reaches out from his axis only as
+    // far as the edge is deep (0.3 m), so the wall at the edge's back does
+    // not push him off its line.
     const float shapes[kTrainingHeroZones][4] = {
         {0.0f, 0.0f, 0.5f, 0.5f}, {0.0f, -0.1f, 1.6f, 0.3f}, {0.0f, 0.0f, 0.9f, 0.3f}, {0.0f, 0.0f, 1.3f, 0.3f},
-        {0.0f, -0.1f, 1.2f, 0.3f}};
+        {0.0f, -0.1f, 1.2f, 0.3f}, {0.0f, 0.0f, 0.3f, 0.3f}};
     std::vector<Zone> zones;
     for (uint32_t i = 0; i < kTrainingHeroZones; i++)
         zones.push_back({kZoneCollides | kZoneSkipsFlaggedCobs, 2, 0, 0, "zone" + std::to_string(i),
