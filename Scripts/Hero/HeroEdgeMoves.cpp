@@ -139,6 +139,9 @@ int32_t StepOntoEdge(OBJ_tdst_GameObject* hero, char* v)
         HERO_INT(v, "mi_MoveMode") = along ? 198 : 197;
         HERO_INT(v, "mi_BehaviourClass") = EdgeWalkClass;
         HERO_INT(v, "mi_State") = 1081;
+        // His lower zones off for the step: the wall at a narrow edge's back
+        // would push them, and him with them, off the edge's line.
+        AI_COLActivateZones(hero, 0, 0x13);
         fn_PlaySheatheOverlay(hero, SheatheAction);
         Step(hero, &e0, u, 0.6f, along ? 202 : 203, g_EdgeWalk, -2, 0, 0);
         fn_PlayReaction(hero, 4, 1, 3.0f);
@@ -149,6 +152,7 @@ int32_t StepOntoEdge(OBJ_tdst_GameObject* hero, char* v)
     MATH_tdst_Vector target;
     AI_MATHClosestPointOnSegmentMargin(&pos, &e0, &e1, 0.75f, &target);
     HERO_INT(v, "mi_MoveMode") = 323;
+    AI_COLActivateZones(hero, 0, 0x13);
     AI_COLChangeZoneFlags(hero, 0x20, 0);
     fn_PlaySheatheOverlay(hero, SheatheAction);
     Step(hero, &target, u, 0.7f, 328, g_Beam, 323, 1, 1);

@@ -98,7 +98,9 @@ std::vector<Slab> Slabs()
         {0x0E00A021, {0.0f, kTrainingWallY - 0.25f, floor + 2.0f}, {2.0f, 0.25f, 2.0f}, kTrainingWallColour,
          kWallMaterial},
         {0x0E00A022, {5.0f, -12.25f, floor + 1.5f}, {2.0f, 0.25f, 1.5f}, {0xD0, 0x30, 0x30}, kFlaggedWallMaterial},
-        {0x0E00A023, {-5.0f, -12.25f, floor + 1.0f}, {2.0f, 0.25f, 1.0f}, {0x30, 0xC0, 0x40}, kWallMaterial, true},
+        // Its west end stops 1.5 m short of the olive block: hanging from the
+        // block's face his legs pass it on the shimmy to the corner.
+        {0x0E00A023, {-4.75f, -12.25f, floor + 1.0f}, {1.75f, 0.25f, 1.0f}, {0x30, 0xC0, 0x40}, kWallMaterial, true},
         {0x0E00A024, {2.5f, -6.0f, floor + 0.01f}, {1.0f, 1.0f, 0.01f}, kTrainingPatchColour, kPatchMaterial},
         // A walkway south of the rewind, hint and movie yards (x -20..20, y 9..13), the way to the yards beyond it.
         {0x0E051000, {0.0f, 11.0f, floor - 0.5f}, {20.0f, 2.0f, 0.5f}, {0x6C, 0x6C, 0x64}, kFloorGameMaterial},
@@ -271,6 +273,14 @@ void AddTraining(BigFileWriter& writer, UniverseFiles& universe, const std::vect
                                           slab.Centre[2] - slab.Lift);
         o.Object.BoxMin = {-slab.Half[0], -slab.Half[1], slab.Lift - slab.Half[2]};
         o.Object.BoxMax = {slab.Half[0], slab.Half[1], slab.Lift + slab.Half[2]};
+        // The broad phase pairs him with what his bounding volume meets: were
+        // it his thin body, a wall ahead would be found only once he stood in
+        // it, pushed back out and found again a third of a second later.
+        if (slab.Key == kTrainingHero)
+        {
+            o.Object.BoxMin.X = o.Object.BoxMin.Y = -kTrainingHeroZoneReach;
+            o.Object.BoxMax.X = o.Object.BoxMax.Y = kTrainingHeroZoneReach;
+        }
         if (slab.CollisionMaterial)
         {
             const uint32_t map = next++, cob = next++;

@@ -24,6 +24,7 @@ constexpr uint32_t kZoneDescriptor = kTrainingHeroSkeleton + 3;
 constexpr uint8_t kZoneCollides = 0x01; // tested against the collision maps
 constexpr uint8_t kZoneDetects = 0x04;  // found by other objects' zone tests
 constexpr uint8_t kZoneSkipsFlaggedCobs = 0x80; // passes through cobs flagged so (a rope's)
+constexpr uint8_t kZoneBox = 1;
 constexpr uint32_t kBoneBase = kTrainingHeroSkeleton + 0x10;
 
 void AddRange(std::vector<uint16_t>& actions, uint16_t first, uint16_t last)
@@ -480,20 +481,31 @@ std::vector<uint8_t> PoseTracks(uint16_t action, const std::vector<RootStep>& ha
         list.Tracks.push_back(TrainingSelfMessageTrack(235, 0, loop.Frames - 2, loop.Frames));
     return WriteEventList(list);
 }
-// His detection zones 0-4, spheres from the feet (0) up to the head (1),
+// His detection zones 0-5, spheres from the feet (0) up to the head (1),
 // centred where his set-up puts them; they collide with the collision maps
 // around him, all but a rope's (held by his hands, it must not push his body
 // off it). Zone ids name slots through the descriptor's id table, so he
 // needs one (with as many zones as his set) for his own zones to count.
 std::vector<Zone> ZoneShapes(bool detects = true)
 {
+    // Zone 5 is a small sphere at his soles, inside zone 0 while that one
+    // stands at its place: with zones 0, 1 and 4 off on a narrow edge it
+    // stands him on the edge's top, and reaches out from his axis only as
+    // far as the edge is deep (0.3 m), so the wall at the edge's back does
+    // not push him off its line.
     const float shapes[kTrainingHeroZones][4] = {
         {0.0f, 0.0f, 0.5f, 0.5f}, {0.0f, -0.1f, 1.6f, 0.3f}, {0.0f, 0.0f, 0.9f, 0.3f}, {0.0f, 0.0f, 1.3f, 0.3f},
-        {0.0f, -0.1f, 1.2f, 0.3f}};
+        {0.0f, -0.1f, 1.2f, 0.3f}, {0.0f, 0.0f, 0.3f, 0.3f}};
     std::vector<Zone> zones;
     for (uint32_t i = 0; i < kTrainingHeroZones; i++)
         zones.push_back({kZoneCollides | kZoneSkipsFlaggedCobs, 2, 0, 0, "zone" + std::to_string(i),
                          {shapes[i][0], shapes[i][1], shapes[i][2], shapes[i][3]}});
+    // Zone 2 is the box his set-up sizes to his posture (0.6 m wide, his
+    // height standing), as wide as his body: a sphere of that size would
+    // reach 0.6 m round him and keep him that far from every wall. Boxes
+    // are not tested against the collision maps.
+    zones[2].Kind = kZoneBox;
+    zones[2].Shape = {0.3f, 0.3f, 1.7f, -0.3f, -0.3f, 0.0f};
     // Objects that weigh or sense him (plates, triggers) test his middle zone.
     if (detects)
         zones[2].Flags |= kZoneDetects;

@@ -24,7 +24,11 @@ namespace fix
 inline constexpr uint32_t kTrainingHeroKit = 0x0E00B000;
 inline constexpr uint32_t kTrainingHeroSkeleton = 0x0E00C000;
 inline constexpr uint32_t kTrainingHeroBones = 22;
-inline constexpr uint32_t kTrainingHeroZones = 5;
+inline constexpr uint32_t kTrainingHeroZones = 6;
+// How far out from his axis his detection zones reach (the widest, 0.5 m
+// round his feet, as his set-up places it): his bounding volume reaches a
+// little further.
+inline constexpr float kTrainingHeroZoneReach = 0.55f;
 // The action the hero stands in when the world loads: idle.
 inline constexpr uint16_t kTrainingHeroIdle = 1;
 // A stride of the run actions: its frames and how far it carries him.

@@ -111,8 +111,17 @@ TEST(BoxYardRun, HePushesTheBoxWestAndTurnsTheLever)
     // between its zones and its save point, onto the box's handle line a few
     // metres east of it, and on along the line to the box's east face: the
     // last stretch straight, so he comes to the face on the line, facing it.
+    // He starts facing north: steered straight for the rewind yard, his
+    // circle round to the left would run him into the olive block's face,
+    // where he stops. He circles round to the right first, clear of it.
+    ASSERT_TRUE(walk.RunTo(2.0f, -2.0f, [](const apptest::MainActorPlace& p) { return p.At[1] > -3.0f; }))
+        << "he never turned round east of the olive block:" << walk.Seen;
     ASSERT_TRUE(walk.RunTo(-4.0f, 2.5f, [](const apptest::MainActorPlace& p) { return p.At[1] > 1.0f; }))
         << "he never got into the rewind yard:" << walk.Seen;
+    // West between the hint yard's zones and its save point, whose question
+    // would stop him.
+    ASSERT_TRUE(walk.RunTo(-9.0f, 4.8f, [](const apptest::MainActorPlace& p) { return p.At[0] < -8.5f; }))
+        << "he never got into the hint yard:" << walk.Seen;
     ASSERT_TRUE(walk.RunTo(start[0] + 4.0f, start[1],
                            [&](const apptest::MainActorPlace& p) { return p.At[0] < start[0] + 4.5f; }))
         << "he never got onto the box's line:" << walk.Seen;

@@ -1,8 +1,11 @@
 // The hero's ground moves in the running program, on the pole yard's open
 // floor: the walk key (Shift) with W walks him, slower than W alone runs
 // him, let go he stops and waits, and S turns him round on the spot and
-// takes him back the way he came. His place, facing and action are traced with each shot.
+// takes him back the way he came. In Training, W held runs him into the
+// plain wall ahead: he slows to a walk and stops there. His place, facing and
+// action are traced with each shot.
 #include "PoleYard.h"
+#include "SampleTraining.h"
 #include "SteppedRun.h"
 
 #include <gtest/gtest.h>
@@ -74,4 +77,40 @@ TEST(HeroMovesRun, ShiftWalksHimSlowerThanWRunsHimAndSTurnsHimRound)
     const float back = (to.At[0] - stopped.At[0]) * stopped.Facing[0] + (to.At[1] - stopped.At[1]) * stopped.Facing[1];
     EXPECT_LT(back, -0.5f) << "S did not take him back:" << seen;
     run.Keys("0 key up S\n");
+}
+
+// W held from the start runs him north into the plain wall: he stays against
+// its face (never in it), slows to a walk and within two seconds of reaching
+// it stands still, W still held.
+TEST(HeroMovesRun, RunIntoTheWallHeWalksThenStopsAgainstIt)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "HeroWallInput.txt");
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world never showed the hero";
+    std::string seen;
+    apptest::MainActorPlace place;
+    run.Keys("0 key down W\n");
+    // At the wall: within his width of its face.
+    const auto atWall = [&] { return place.At[1] < fix::kTrainingWallY + 0.8f; };
+    bool reached = false;
+    for (int i = 0; i < 80 && !reached; i++)
+    {
+        ASSERT_TRUE(run.Shoot(0.25).Valid() && run.MainActor(&place)) << seen;
+        seen += HeroMovesTell(place);
+        reached = atWall();
+    }
+    ASSERT_TRUE(reached) << "he never ran up to the wall:" << seen;
+    // Looked at every quarter second for three seconds, W held: no deeper
+    // than his body's half width from the face, and at the end standing.
+    float deepest = place.At[1];
+    seen.clear();
+    for (int i = 0; i < 12; i++)
+    {
+        ASSERT_TRUE(run.Shoot(0.25).Valid() && run.MainActor(&place)) << seen;
+        seen += HeroMovesTell(place);
+        deepest = std::fmin(deepest, place.At[1]);
+    }
+    run.Keys("0 key up W\n");
+    EXPECT_GT(deepest, fix::kTrainingWallY + 0.3f) << "he ran into the wall:" << seen;
+    EXPECT_EQ(place.Action, kHeroMovesWait) << "he never stopped against the wall:" << seen;
 }

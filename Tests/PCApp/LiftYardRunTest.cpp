@@ -174,7 +174,8 @@ TEST(LiftYardRun, TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpTo
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "LiftYardInput.txt",
                             {{"VAREK_START_LIST", fix::kLiftYardStart.Name},
-                             apptest::YardCameraTrace(fix::kTrainingCamera)});
+                             apptest::YardCameraTrace(fix::kTrainingCamera),
+                             {"VAREK_TRACE_CAMERA", "1"}});
     LiftYardWalk walk(run);
     ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero: " << run.Err();
     ASSERT_TRUE(walk.Look(1.0));
@@ -234,14 +235,18 @@ TEST(LiftYardRun, TheLeverThrowsTheDebrisAndUsesThePointAndTheLiftCarriesHimUpTo
     // Back east clear of the turned arm, then onto the lift: his weight on
     // it starts it a moment later.
     const auto& lift = fix::kTrainingLiftAt;
-    // The view stands where it is, north-east of him: a point south of the
-    // grip line keeps the way east on one side of it, where the side key
-    // changing at each stride would turn him round each time.
-    const size_t turned = walk.Seen.size();
-    ASSERT_TRUE(walk.StrideTo(lever[0] + 1.5f, gripY + 2.0f,
+    // The half turn leaves the arm south of the pivot, across his way east,
+    // with him at its west face: he goes round its tip, away from the view.
+    const float tipY = lever[1] + fix::kTrainingLiftLeverLine[1] + 0.6f;
+    ASSERT_TRUE(walk.StrideTo(lever[0] - 0.6f, tipY, [&](const apptest::MainActorPlace& p) { return p.At[1] > tipY - 0.3f; }))
+        << walk.SeenLast();
+    ASSERT_TRUE(walk.StrideTo(lever[0] + 1.5f, tipY,
                               [&](const apptest::MainActorPlace& p) { return p.At[0] > lever[0] + 1.0f; }))
-        << walk.Seen.substr(turned > 1500 ? turned - 1500 : 0, 3000);
-    // Straight at the lift, stopping once over its platform.
+        << walk.SeenLast();
+    // Straight at the lift, stopping once over its platform: from south of
+    // it the way runs back toward the view, which stands where it is, so the
+    // strides steer by its sight (the camera's own trace).
+    walk.SteerBySight = true;
     ASSERT_TRUE(walk.StrideTo(lift[0], lift[1], [&](const apptest::MainActorPlace& p)
                               { return apptest::YardWalk::Near(p, lift[0], lift[1], fix::kTrainingLiftHalf[0] - 0.05f); },
                               40))
