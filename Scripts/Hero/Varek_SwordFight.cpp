@@ -160,12 +160,16 @@ void Stance(const Fight& f)
         const float m = std::min(1.0f, Length(strafe));
         const float a = HeroCombat_f_Angle(HeroCombat_st_Sight(f.hero), strafe);
         AI_ACTResetChannels(f.hero);
-        // Channels 1 ahead, 2 and 3 the sides; beyond a quarter turn the
-        // side blends into the way back.
-        const float side = std::fabs(a) <= HalfPi ? std::fabs(a) / HalfPi : 1.0f - (std::fabs(a) - HalfPi) / HalfPi;
-        AI_ACTSetChannelWeight(f.hero, 1, (1.0f - side) * m);
+        // Channels 1 ahead, 2 and 3 his left and right side, 5 back, 4
+        // standing: within a quarter turn the way ahead blends into the side,
+        // beyond it the side into the way back, so that the stick pointing
+        // away from the target takes him away from it.
+        const float turn = std::fabs(a) / HalfPi;
+        const float side = turn <= 1.0f ? turn : 2.0f - turn;
+        AI_ACTSetChannelWeight(f.hero, turn <= 1.0f ? 1 : 5, (1.0f - side) * m);
         AI_ACTSetChannelWeight(f.hero, a > 0.0f ? 2 : 3, side * m);
         AI_ACTSetChannelWeight(f.hero, 4, 1.0f - m);
+        AI_ACTSetBlendMode(f.hero, 1);
         float& pace = f.F("mf_WalkPace");
         pace += (std::max(0.0f, (m - 0.25f) / 0.75f) - pace) * k;
     }

@@ -6,6 +6,7 @@
 #include "ACTmain.h"
 #include "AIcompiled.h"
 #include "ANImain.h"
+#include "ANIchannels.h"
 #include "ANIplay.h"
 #include "ANIskeleton.h"
 #include "ActionWriter.h"
@@ -207,4 +208,56 @@ TEST_F(KitLoad, TheTrainingHeroHurtsAndDeathPosesEndButHisMovesLoop)
                 << "action " << c.Action << " has no length to end";
         }
     }
+}
+
+// The hero's fight-stance strafe blends his steps by weight on an 8-channel
+// player: 1 ahead (his sight is -y), 2 to his left (+x), 3 to his right, 5
+// back, 4 standing; each carries him a metre a second. Blended with
+// accumulated weights over several loops of its items, the root goes the
+// weighted way at the weighted pace, and the other actions keep one channel.
+TEST_F(KitLoad, TheTrainingHeroStrafeBlendsItsStepsByWeight)
+{
+    Ptr32<ACT_tdst_ActionKit> kit;
+    LOA_MakeFileRef(fix::kTrainingHeroKit, LOA_SlotOf(&kit), ACT_ul_CallbackLoadActionKit, LOA_C_MustExist);
+    LOA_Resolve();
+    ASSERT_NE(kit.Get(), nullptr);
+    for (uint16_t n : {1, 3, 4, 450, 451, 598})
+        for (uint32_t c = 1; c < 8; ++c)
+            EXPECT_EQ(ACT_pst_Items(ACT_pst_GetAction(kit, n))[0].apst_Tracks[c].Get(), nullptr)
+                << "action " << n << " channel " << c;
+    const struct
+    {
+        float Weights[6]; // channels 0-5 (0 is what the others leave)
+        float X, Y;       // where 1.6 s take him
+    } cases[] = {{{0, 1, 0, 0, 0, 0}, 0.0f, -1.6f},
+                 {{0, 0, 1, 0, 0, 0}, 1.6f, 0.0f},
+                 {{0, 0, 0, 1, 0, 0}, -1.6f, 0.0f},
+                 {{0, 0, 0, 0, 0, 1}, 0.0f, 1.6f},
+                 {{0, 0.5f, 0.5f, 0, 0, 0}, 0.8f, -0.8f},
+                 {{0, 0, 0, 0.5f, 0.5f, 0}, -0.8f, 0.0f},
+                 {{0, 0, 0.5f, 0, 0, 0.5f}, 0.8f, 0.8f},
+                 {{0, 0, 0, 0, 1, 0}, 0.0f, 0.0f}};
+    for (uint16_t strafe : {452, 453})
+        for (const auto& c : cases)
+        {
+            OBJ_tdst_GameObject* o = MakeAnimated(true);
+            GiveSkeleton(o, fix::kTrainingHeroBones);
+            GiveKit(o, kit);
+            ACT_SetAction(o, strafe, 0, nullptr);
+            ANI_tdst_ChannelSet* set = &Current(o)->st_Channels;
+            ASSERT_EQ(ANI_UsedChannelCount(set), 6u) << "action " << strafe;
+            for (int frame = 0; frame < 96; ++frame)
+            {
+                // As the stance does every frame: reset, weigh, blend weighted.
+                ANI_ResetChannelSet(set);
+                for (uint32_t ch = 1; ch < 6; ++ch)
+                    ANI_SetChannelWeight(set, ch, c.Weights[ch]);
+                Channel(Current(o), 0)->uw_ChannelFlags |= ANI_C_Channel_Accumulated;
+                Step(o, 1.0f / 60.0f);
+            }
+            const MATH_tdst_Vector at = OBJ_pst_GetGlobalMatrix(o)->st_T;
+            EXPECT_NEAR(at.x, c.X, 0.05f) << "action " << strafe << " weights to " << c.X << " " << c.Y;
+            EXPECT_NEAR(at.y, c.Y, 0.05f) << "action " << strafe << " weights to " << c.X << " " << c.Y;
+            EXPECT_NEAR(at.z, 0.0f, 1e-3f);
+        }
 }

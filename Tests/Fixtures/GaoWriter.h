@@ -35,6 +35,7 @@ inline constexpr uint32_t kGaoIdGroupMember = 0x800000;
 inline constexpr uint32_t kGaoIdBoneLinks = 0x1000000;
 inline constexpr uint32_t kGaoIdEventTracks = 0x2000000;
 inline constexpr uint32_t kGaoIdDroppedWord = 0x8000000;
+inline constexpr uint32_t kGaoIdEightChannels = 0x10000000; // no block: 8 blend channels a player
 inline constexpr uint32_t kGaoIdSoundParam = 0x20000000;
 
 inline constexpr uint32_t kGaoMaxVersion = 10;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -228,6 +229,32 @@ bool PlaysOnce(uint16_t action)
            IsDrink(action) || IsColumnPassage(action) || IsColumnClimb(action) || IsEdgeWalkPassage(action);
 }
 
+// The fight stance's strafes, free (452) and blocking (453), blend his
+// steps by the stick on channels of their own: 1 ahead, 2 to his left, 3
+// to his right, 5 back; 0 and 4 stand. Each loop of a channel carries him
+// half a metre in half a second: a metre a second at a full stick.
+constexpr uint16_t kStrafeFrames = 30;
+constexpr float kStrafeStep = 0.5f;
+constexpr uint16_t kStrafes[] = {452, 453};
+constexpr uint32_t kStrafeTracks = kTrackBase + 0x400;
+struct StrafeWay
+{
+    uint32_t Channel;
+    Vector3 Travel;
+};
+constexpr StrafeWay kStrafeWays[] = {{1, {0.0f, -kStrafeStep, 0.0f}},
+                                     {2, {kStrafeStep, 0.0f, 0.0f}},
+                                     {3, {-kStrafeStep, 0.0f, 0.0f}},
+                                     {5, {0.0f, kStrafeStep, 0.0f}}};
+bool IsStrafe(uint16_t action)
+{
+    return std::find(std::begin(kStrafes), std::end(kStrafes), action) != std::end(kStrafes);
+}
+uint32_t StrafeTrackKey(size_t strafe, size_t way)
+{
+    return kStrafeTracks + static_cast<uint32_t>(strafe * std::size(kStrafeWays) + way);
+}
+
 // One loop of an action's item: its length in frames and how far it carries
 // the hero along his sight. The walk, the runs and the roll travel; every
 // other action holds him where he stands for a second at 60 frames a second.
@@ -251,6 +278,9 @@ Loop LoopOf(uint16_t action)
         return {kTrainingHeroRunStride, kTrainingHeroRunTravel};
     case 42:
         return {30, 2.0f};
+    case 452:
+    case 453:
+        return {kStrafeFrames, 0.0f};
     case 12:
     case 13:
     case 14:
@@ -374,6 +404,11 @@ std::vector<RootStep> HangRootPath(uint16_t action)
         return {{60, {3.0f, 0.0f, 0.0f}}};
     case 200:
         return {{60, {-3.0f, 0.0f, 0.0f}}};
+    // A strafe's standing channels keep him where he is, keyed so that
+    // they last as long as its steps.
+    case 452:
+    case 453:
+        return {{kStrafeFrames, {0.0f, 0.0f, 0.0f}}};
     default:
         return {};
     }
@@ -597,6 +632,9 @@ std::vector<uint16_t> TrainingHeroActions()
     // off, the hop and its landings, the draw, stance, strike and sheathe
     // (194-213).
     AddRange(actions, 194, 213);
+    // The fight stance: on guard (450), blocking (451), and the strafes,
+    // free (452) and blocking (453).
+    AddRange(actions, 450, 453);
     return actions;
 }
 
@@ -661,6 +699,18 @@ std::vector<KeyedFile> TrainingHeroKit()
             item.CustomBits = EdgeWalkItemBits(actions[i]) | (EdgeWalkWaitsForEnd(actions[i]) ? kItemPlaysToEnd : 0);
         if (actions[i] == 3)
             item.Frequency = kTrainingHeroWalkRate;
+        if (IsStrafe(actions[i]))
+        {
+            const size_t strafe = static_cast<size_t>(std::find(std::begin(kStrafes), std::end(kStrafes), actions[i]) -
+                                                      std::begin(kStrafes));
+            item.Tracks[4] = tracks;
+            for (size_t w = 0; w < std::size(kStrafeWays); w++)
+            {
+                const uint32_t key = StrafeTrackKey(strafe, w);
+                item.Tracks[kStrafeWays[w].Channel] = key;
+                files.push_back({key, PoseTracks(actions[i], {{kStrafeFrames, kStrafeWays[w].Travel}})});
+            }
+        }
         action.Items = {item};
         if (IsReel(actions[i]))
             action.Items.push_back(item);
@@ -690,7 +740,7 @@ void AddTrainingHeroAnimation(BigFileWriter& writer, UniverseFiles& universe, Ga
     const GaoVisual body = hero.Visual;
     // The zones hang on the extended record's collision part.
     hero.IdentityFlags = (hero.IdentityFlags & ~kGaoIdVisual) | kGaoIdBaseBlocks | kGaoIdAnimation | kGaoIdDynamics |
-                         kGaoIdExtended | kGaoIdZoneSetA | kGaoIdSoundParam;
+                         kGaoIdExtended | kGaoIdZoneSetA | kGaoIdSoundParam | kGaoIdEightChannels;
     // His hang, balance and swing routines hand the edge's sound value to
     // his sound record: a new record's words.
     hero.Extended.SoundParam = {24, {0xFFFFFFFFu, 0, 0}, {-1.0f, -1.0f}};
@@ -862,7 +912,8 @@ void AddTrainingBodyZones(BigFileWriter& writer, GaoFile& body, uint32_t setKey)
 
 size_t TrainingHeroFileCount()
 {
-    // Two for each action, the kit, the zone set and its descriptor.
-    return TrainingHeroActions().size() * 2 + 3;
+    // Two for each action, the strafes' steps, the kit, the zone set and its
+    // descriptor.
+    return TrainingHeroActions().size() * 2 + std::size(kStrafes) * std::size(kStrafeWays) + 3;
 }
 } // namespace fix

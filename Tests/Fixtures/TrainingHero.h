@@ -6,7 +6,10 @@
 // screenshot or a test tells the actions apart; the walk, the runs and the
 // roll carry the body along his sight, the shimmies along the edge he hangs
 // from, the climb up over it, the wall run's legs along the wall, the walks
-// along a narrow edge sideways; the others keep it where it is. The hang
+// along a narrow edge sideways; the others keep it where it is. His
+// players have 8 blend channels, but only the fight stance's strafes (452,
+// 453) use more than one: steps ahead, to either side and back, and
+// standing, which his stance weighs by the stick. The hang
 // actions, the wall run's entry and legs and his holds and climbs on a
 // column or a rope turn his gravity off while they play.
 #pragma once
@@ -34,7 +37,7 @@ inline constexpr uint16_t kTrainingHeroIdle = 1;
 // A stride of the run actions: its frames and how far it carries him.
 inline constexpr uint16_t kTrainingHeroRunStride = 12;
 inline constexpr float kTrainingHeroRunTravel = 1.5f;
-// The walk (action 3): a loop of 30 frames carries him a metre. His body has
+// The walk (action 3): a loop of 30 frames carries him a metre. His walk has
 // no blend channels, so his ground state leaves the walk at its own pace:
 // the one it gives a walk at the walk key's 0.4 of the stick (a walk blend
 // of 0.24 on its 20-75 frames a second), 1.1 m a second.
@@ -45,7 +48,7 @@ inline constexpr float kTrainingHeroWalkRate = 33.2f;
 // Action numbers the kit holds: idle, the movement table and the
 // turn-arounds, the roll and the jumps, the air (take-off, fall, landing),
 // the hang set, the hurts, death, and the attacks, ascending; then the wall
-// run's.
+// run's and the rest; last the fight stance's guard and strafes (450-453).
 std::vector<uint16_t> TrainingHeroActions();
 
 // Where bone b (1-21) stands, relative to the hero's origin at his feet, in

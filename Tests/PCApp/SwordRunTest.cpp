@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -305,4 +306,83 @@ TEST(SwordRun, TheComboHitsTheDummyThreeTimes)
     run.Keys("+0.1 button down 0\n+0.2 button up 0\n");
     ASSERT_TRUE(run.Shoot(0.6).Valid()) << "no picture of the new blow";
     EXPECT_EQ(SwordActionSeen(run), 598) << "the combo did not start over";
+}
+
+// On guard near the dummy, the stick strafes him at a walk while he keeps
+// facing it: W, A and D each take him the way the view gives the key, more
+// than a metre in 2.5 s, and he ends each facing it. C then
+// puts the sword away: he leaves the fight stance, and W runs him again.
+TEST(SwordRun, OnGuardTheStickStrafesHimAndCPutsTheSwordAway)
+{
+    apptest::GameFolder folder;
+    apptest::SteppedRun run(folder, "SwordStrafeInput.txt", {{"VAREK_TRACE_CAMERA", "1"}});
+    ASSERT_TRUE(run.WorldShown().Valid()) << "the world did not show the hero";
+    apptest::MainActorPlace place;
+    const auto at = [&](double after) { return run.Shoot(after).Valid() && run.MainActor(&place); };
+    // The view's sight, flat, at the last shot.
+    const auto sight = [&]
+    {
+        const std::string out = run.Out();
+        const size_t line = out.rfind("Varek: camera at ");
+        float x = 0.0f, y = 0.0f;
+        if (line != std::string::npos)
+            std::sscanf(out.c_str() + line, "Varek: camera at %*f %*f %*f facing %f %f", &x, &y);
+        const float n = std::hypot(x, y) + 1e-6f;
+        return std::array<float, 2>{x / n, y / n};
+    };
+    const auto toDummy = [&]
+    {
+        const float dx = fix::kTrainingDummyX - place.At[0], dy = fix::kTrainingDummyY - place.At[1];
+        const float d = std::hypot(dx, dy);
+        // How straight he faces it: 1 head on.
+        return std::make_pair(d, (place.Facing[0] * dx + place.Facing[1] * dy) / (d + 1e-6f));
+    };
+    // A runs him east, toward the dummy, and he stops short of it; a click
+    // draws the sword, a second puts him on guard facing it.
+    run.Keys("0 key down A\n+2.2 key up A\n");
+    ASSERT_TRUE(at(3.5)) << "he told no place";
+    ASSERT_LT(toDummy().first, 3.0f) << "he did not get near the dummy: at " << place.At[0] << " " << place.At[1];
+    ASSERT_GT(toDummy().first, 0.8f) << "he ran into the dummy: at " << place.At[0] << " " << place.At[1];
+    run.Keys("0 button down 0\n+0.1 button up 0\n+1.0 button down 0\n+1.1 button up 0\n");
+    ASSERT_TRUE(at(2.0));
+    ASSERT_EQ(place.Action, 450) << "he is not on guard";
+
+    // Each key in turn: the way the view gives it (W its sight, A a quarter
+    // turn to its left, D to its right) against where a second of it took
+    // him (within 60 degrees: the view and he turn as he goes round the
+    // dummy), and how far 2.5 s did.
+    const struct
+    {
+        const char* Key;
+        float Cos, Sin; // of the turn from the view's sight
+    } keys[] = {{"W", 1.0f, 0.0f}, {"A", 0.0f, 1.0f}, {"D", 0.0f, -1.0f}};
+    for (const auto& k : keys)
+    {
+        const auto view = sight();
+        const float wantX = view[0] * k.Cos - view[1] * k.Sin, wantY = view[0] * k.Sin + view[1] * k.Cos;
+        const float x0 = place.At[0], y0 = place.At[1];
+        run.Keys(std::string("0 key down ") + k.Key + "\n+2.5 key up " + k.Key + "\n");
+        ASSERT_TRUE(at(1.0)) << k.Key;
+        EXPECT_EQ(place.Action, 452) << k.Key << " does not strafe him";
+        const float dx = place.At[0] - x0, dy = place.At[1] - y0;
+        EXPECT_GT((dx * wantX + dy * wantY) / (std::hypot(dx, dy) + 1e-6f), 0.5f)
+            << k.Key << " took him " << dx << " " << dy << ", the view gives " << wantX << " " << wantY;
+        ASSERT_TRUE(at(1.5)) << k.Key;
+        EXPECT_GT(std::hypot(place.At[0] - x0, place.At[1] - y0), 1.0f)
+            << k.Key << " took him from " << x0 << " " << y0 << " only to " << place.At[0] << " " << place.At[1];
+        const auto [distance, facing] = toDummy();
+        EXPECT_LT(distance, 6.0f) << k.Key << " took him away from the dummy";
+        EXPECT_GT(facing, 0.9f) << k.Key << ": he does not face the dummy";
+        ASSERT_TRUE(at(0.5)) << k.Key;
+    }
+
+    // C: the sword goes away and he leaves the fight stance; W runs him.
+    run.Keys("0 key down C\n+0.1 key up C\n");
+    ASSERT_TRUE(at(1.0));
+    EXPECT_TRUE(place.Action < 450 || place.Action > 453) << "still in the fight stance: action " << place.Action;
+    const float x0 = place.At[0], y0 = place.At[1];
+    run.Keys("0 key down W\n+1.5 key up W\n");
+    ASSERT_TRUE(at(1.4));
+    EXPECT_TRUE(place.Action < 450 || place.Action > 453) << "back in the fight stance: action " << place.Action;
+    EXPECT_GT(std::hypot(place.At[0] - x0, place.At[1] - y0), 1.5f) << "W does not run him after C";
 }
