@@ -112,6 +112,25 @@ TEST_F(BuiltinGrid, SnappingAndSteppingFindCellCentres)
     OBJ_GameObject_Remove(walker, 0);
 }
 
+// The way's first point is its destination, on a grid above that is wall
+// all round; its last points, its start, lie on the grid at the origin,
+// where a wall stands beside the second point from the end.
+TEST_F(BuiltinGrid, TrimmingReadsTheGridOfTheWaysStart)
+{
+    GridShape shape;
+    shape.Edge = 8;
+    shape.BlocksX = shape.BlocksY = shape.WindowWidth = shape.WindowHeight = 4;
+    shape.Height = 5.0f;
+    GridCells walls(shape);
+    for (uint8_t& c : walls.Cells)
+        c = 0x20;
+    ASSERT_NE(Make(walls), nullptr);
+    Cell(5, 3) = 0x20;
+    const MATH_tdst_Vector way[] = {{10.5f, 10.5f, 5.0f}, {5.5f, 5.5f, 0.0f}, {4.5f, 4.5f, 0.0f}, {3.5f, 3.5f, 0.0f}};
+    std::memcpy(AI_pc_LocalStack(), way, sizeof way);
+    EXPECT_EQ(Run({{LocalRef(0, AI_C_TypeIdx_Vector), Int(4), Builtin(12658)}}), 3u);
+}
+
 TEST_F(BuiltinGrid, NoGridIsFatal)
 {
     GRID_RemoveGrid(m_Grid, 0);

@@ -19,52 +19,152 @@ constexpr uint32_t kCourseObjectList = 0x0E077002;
 constexpr uint32_t kCourseMaterialTable = 0x0E077003;
 constexpr uint32_t kCourseFloorMaterial = 1;
 constexpr uint32_t kCourseGridSet = 0x0E077030;
-constexpr uint32_t kCourseGridFile = kCourseGridSet + 1;
-constexpr uint32_t kCourseGridCells = kCourseGridSet + 2;
 // Model, variables and instance of each script, four keys apart.
 constexpr uint32_t kCourseScriptBase = 0x0E077100;
 
-// The grid over the floors and the pit, x -18..6, y 96..132, in blocks of
-// 4 cells: open ground, walls where no floor is (west of the lower floor).
+// The grids over the floors and the pit, x -18..6, y 96..132, in blocks of
+// 4 cells, one for each height she walks at. Nothing lies west of the lower
+// floor: a wall on every grid.
 constexpr float kCourseGridX = -18.0f, kCourseGridY = 96.0f;
 constexpr int kCourseGridEdge = 4, kCourseGridBlocksX = 6, kCourseGridBlocksY = 9;
 constexpr uint8_t kCourseGridWall = 0x20, kCourseGridGap = 0x10;
+constexpr uint8_t kLinkLower = 0x2, kLinkHigher = 0x4;
 
-uint8_t CourseGridCost(int x, int y)
+struct CellCentre
 {
-    const float cx = kCourseGridX + static_cast<float>(x) + 0.5f, cy = kCourseGridY + static_cast<float>(y) + 0.5f;
-    if (cx < kCompanionCoursePitX && cy < kCompanionCourseStepY)
+    float x, y;
+};
+
+CellCentre CourseCell(int x, int y)
+{
+    return {kCourseGridX + static_cast<float>(x) + 0.5f, kCourseGridY + static_cast<float>(y) + 0.5f};
+}
+
+// Whether a cell centre lies in the cell row or column at the value.
+bool Near(float centre, float at)
+{
+    return std::abs(centre - at) < 0.5f;
+}
+
+bool InPit(CellCentre c)
+{
+    return c.x < kCompanionCoursePitX && c.y > kCompanionCourseStepY;
+}
+
+bool OnHighStep(CellCentre c)
+{
+    return InPit(c) && c.x < kCompanionCourseHighStepX &&
+           c.y > kCompanionCourseHighStepCentre[1] - kCompanionCourseHighStepHalf[1];
+}
+
+// Where the step climbs join the lower and the raised floor: cells on the
+// line of the step's face, this many apart.
+bool AtStepLink(CellCentre c)
+{
+    return c.x > kCompanionCoursePitX && static_cast<int>(c.x + 6.0f) % 4 == 2;
+}
+
+// Where the high step's faces join its top and the pit's floor: two cells
+// along its north face, three along its east face, in the row and the
+// column given (on the top's side of the face or on the pit's).
+constexpr float kHighStepNorthY = kCompanionCourseHighStepCentre[1] - kCompanionCourseHighStepHalf[1];
+
+bool AtHighStepLink(CellCentre c, float northRow, float eastColumn)
+{
+    const float x = kCompanionCourseHighStepX;
+    const bool north = Near(c.y, northRow) && (Near(c.x, x - 2.5f) || Near(c.x, x - 5.5f));
+    const bool east =
+        Near(c.x, eastColumn) &&
+        (Near(c.y, kHighStepNorthY + 2.5f) || Near(c.y, kHighStepNorthY + 6.5f) || Near(c.y, kHighStepNorthY + 10.5f));
+    return north || east;
+}
+
+// The lower floor's grid: its own floor with the gap, and beyond the step
+// what she reaches from it by climbing, the raised floor, the pit and the
+// high step, for a way toward a target there.
+uint8_t LowerGridCost(int x, int y)
+{
+    const CellCentre c = CourseCell(x, y);
+    if (c.x < kCompanionCoursePitX && c.y < kCompanionCourseStepY)
         return kCourseGridWall;
-    return cy > kCompanionCourseGapY && cy < kCompanionCourseGapY + kCompanionCourseGapWidth ? kCourseGridGap : 0;
+    if (Near(c.y, kCompanionCourseStepY - 0.5f) && AtStepLink(c))
+        return kLinkLower;
+    return c.y > kCompanionCourseGapY && c.y < kCompanionCourseGapY + kCompanionCourseGapWidth ? kCourseGridGap : 0;
 }
 
-void AddCourseGrid(BigFileWriter& writer, UniverseWorld& world)
+// The raised floor's grid: its own floor, and what she reaches from it by
+// climbing down into the pit.
+uint8_t RaisedGridCost(int x, int y)
 {
-    static_assert(kCourseGridFile == kCourseGridSet + 1 && kCourseGridCells == kCourseGridSet + 2);
-    AddCompanionGrid(writer, world, kCourseGridSet, kCourseGridX, kCourseGridY, kCourseGridBlocksX, kCourseGridBlocksY,
-                     CourseGridCost);
+    const CellCentre c = CourseCell(x, y);
+    if (c.y < kCompanionCourseStepY)
+        return kCourseGridWall;
+    return Near(c.y, kCompanionCourseStepY + 0.5f) && AtStepLink(c) ? kLinkHigher : 0;
 }
 
-// The ladder course's grid over its floor (x 20..36, y 96..116): the
-// tower's rim is wall but for the cell at the ladder's top, and the cell
-// at its foot below it; the two are a ladder's ends.
+// The pit's grid: its floor round the high step, links at the step's faces.
+uint8_t PitGridCost(int x, int y)
+{
+    const CellCentre c = CourseCell(x, y);
+    if (!InPit(c) || OnHighStep(c))
+        return kCourseGridWall;
+    return AtHighStepLink(c, kHighStepNorthY - 0.5f, kCompanionCourseHighStepX + 0.5f) ? kLinkLower : 0;
+}
+
+// The high step's top, links along its edges over the pit's.
+uint8_t HighStepGridCost(int x, int y)
+{
+    const CellCentre c = CourseCell(x, y);
+    if (!OnHighStep(c))
+        return kCourseGridWall;
+    return AtHighStepLink(c, kHighStepNorthY + 0.5f, kCompanionCourseHighStepX - 0.5f) ? kLinkHigher : 0;
+}
+
+void AddCourseGrids(BigFileWriter& writer, UniverseWorld& world, uint32_t shift)
+{
+    AddCompanionGrids(writer, world, kCourseGridSet + shift, kCourseGridX, kCourseGridY, kCourseGridBlocksX,
+                      kCourseGridBlocksY,
+                      {{kTrainingFloorZ, LowerGridCost},
+                       {kTrainingFloorZ + kCompanionCourseStepHeight, RaisedGridCost},
+                       {kCompanionCoursePitTop, PitGridCost},
+                       {kCompanionCourseHighStepTop, HighStepGridCost}});
+}
+
+// The ladder course's grids over its floor (x 20..36, y 96..116): the
+// floor's, the tower a wall on it, and the tower top's, its rim a wall. The
+// cell at the ladder's foot and the one at its top link the two.
 constexpr uint32_t kLadderGridSet = 0x0E082060;
 constexpr float kLadderGridX = 20.0f, kLadderGridY = 96.0f;
 constexpr int kLadderGridBlocksX = 4, kLadderGridBlocksY = 5;
-constexpr uint8_t kLadderFoot = 0x2, kLadderTop = 0x4;
 
-uint8_t LadderGridCost(int x, int y)
+CellCentre LadderCell(int x, int y)
 {
-    const float cx = kLadderGridX + static_cast<float>(x) + 0.5f, cy = kLadderGridY + static_cast<float>(y) + 0.5f;
-    const auto& c = kCompanionLadderTowerCentre;
+    return {kLadderGridX + static_cast<float>(x) + 0.5f, kLadderGridY + static_cast<float>(y) + 0.5f};
+}
+
+bool OnLadder(CellCentre c, float y)
+{
+    return std::abs(c.x - kCompanionLadderX) < 0.5f && std::abs(c.y - y) < 0.5f;
+}
+
+uint8_t LadderFloorCost(int x, int y)
+{
+    const CellCentre c = LadderCell(x, y);
+    if (OnLadder(c, kCompanionLadderFaceY - 0.5f))
+        return kLinkLower;
+    const auto& m = kCompanionLadderTowerCentre;
     const auto& h = kCompanionLadderTowerHalf;
-    const bool onLadder = std::abs(cx - kCompanionLadderX) < 0.5f;
-    if (onLadder && std::abs(cy - (kCompanionLadderFaceY - 0.5f)) < 0.5f)
-        return kLadderFoot;
-    if (onLadder && std::abs(cy - (kCompanionLadderFaceY + 0.5f)) < 0.5f)
-        return kLadderTop;
-    const float dx = std::abs(cx - c[0]), dy = std::abs(cy - c[1]);
-    return dx < h[0] && dy < h[1] && (dx > h[0] - 1.0f || dy > h[1] - 1.0f) ? kCourseGridWall : 0;
+    return std::abs(c.x - m[0]) < h[0] && std::abs(c.y - m[1]) < h[1] ? kCourseGridWall : 0;
+}
+
+uint8_t LadderTopCost(int x, int y)
+{
+    const CellCentre c = LadderCell(x, y);
+    if (OnLadder(c, kCompanionLadderFaceY + 0.5f))
+        return kLinkHigher;
+    const auto& m = kCompanionLadderTowerCentre;
+    const auto& h = kCompanionLadderTowerHalf;
+    return std::abs(c.x - m[0]) < h[0] - 1.0f && std::abs(c.y - m[1]) < h[1] - 1.0f ? 0 : kCourseGridWall;
 }
 
 // The edge along the top of the raised floor's -x face, over the pit,
@@ -94,33 +194,46 @@ UniverseObject ColouredScripted(BigFileWriter& writer, const TrainingScript& scr
 }
 } // namespace
 
+void AddCompanionGrids(BigFileWriter& writer, UniverseWorld& world, uint32_t setKey, float originX, float originY,
+                       int blocksX, int blocksY, const std::vector<CompanionGridLevel>& levels)
+{
+    std::vector<GridSetEntry> entries;
+    uint32_t key = setKey + 1;
+    for (const CompanionGridLevel& level : levels)
+    {
+        std::vector<std::vector<GridRun>> runs;
+        for (int by = 0; by < blocksY; by++)
+            for (int bx = 0; bx < blocksX; bx++)
+            {
+                std::vector<uint8_t> cells;
+                for (int y = 0; y < kCourseGridEdge; y++)
+                    for (int x = 0; x < kCourseGridEdge; x++)
+                        cells.push_back(level.Cost(bx * kCourseGridEdge + x, by * kCourseGridEdge + y));
+                runs.push_back(EncodeGridBlock(cells));
+            }
+        const GridCellData data = WriteCellData(runs);
+        GridFile grid;
+        grid.CellDataKey = key + 1;
+        grid.Height = level.Height;
+        grid.OriginX = grid.WindowOriginX = originX;
+        grid.OriginY = grid.WindowOriginY = originY;
+        grid.BlocksX = grid.WindowWidth = blocksX;
+        grid.BlocksY = grid.WindowHeight = blocksY;
+        grid.Edge = kCourseGridEdge;
+        grid.BlockTable = data.Offsets;
+        writer.AddFile(key, WriteGrid(grid));
+        writer.AddFile(key + 1, data.Bytes);
+        entries.push_back({key});
+        key += 2;
+    }
+    writer.AddFile(setKey, WriteGridSet(entries));
+    world.World.GridKeyA = setKey;
+}
+
 void AddCompanionGrid(BigFileWriter& writer, UniverseWorld& world, uint32_t setKey, float originX, float originY,
                       int blocksX, int blocksY, uint8_t (*cost)(int x, int y))
 {
-    std::vector<std::vector<GridRun>> runs;
-    for (int by = 0; by < blocksY; by++)
-        for (int bx = 0; bx < blocksX; bx++)
-        {
-            std::vector<uint8_t> cells;
-            for (int y = 0; y < kCourseGridEdge; y++)
-                for (int x = 0; x < kCourseGridEdge; x++)
-                    cells.push_back(cost(bx * kCourseGridEdge + x, by * kCourseGridEdge + y));
-            runs.push_back(EncodeGridBlock(cells));
-        }
-    const GridCellData data = WriteCellData(runs);
-    GridFile grid;
-    grid.CellDataKey = setKey + 2;
-    grid.Height = kTrainingFloorZ;
-    grid.OriginX = grid.WindowOriginX = originX;
-    grid.OriginY = grid.WindowOriginY = originY;
-    grid.BlocksX = grid.WindowWidth = blocksX;
-    grid.BlocksY = grid.WindowHeight = blocksY;
-    grid.Edge = kCourseGridEdge;
-    grid.BlockTable = data.Offsets;
-    writer.AddFile(setKey, WriteGridSet({{setKey + 1}}));
-    writer.AddFile(setKey + 1, WriteGrid(grid));
-    writer.AddFile(setKey + 2, data.Bytes);
-    world.World.GridKeyA = setKey;
+    AddCompanionGrids(writer, world, setKey, originX, originY, blocksX, blocksY, {{kTrainingFloorZ, cost}});
 }
 
 UniverseObject CompanionScripted(BigFileWriter& writer, const TrainingScript& script, uint32_t key, bool writesModel)
@@ -156,56 +269,59 @@ UniverseObject CompanionScripted(BigFileWriter& writer, const TrainingScript& sc
     return o;
 }
 
-void AddCompanionCourse(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& objects)
+void AddCompanionCourse(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& objects,
+                        const char* name, uint32_t shift)
 {
+    const uint32_t objectList = kCourseObjectList + shift, materialTable = kCourseMaterialTable + shift;
     UniverseWorld world;
-    world.Key = kCompanionCourseWorld;
-    world.World.Name = kCompanionCourseName;
-    world.World.ObjectListKey = kCourseObjectList;
+    world.Key = kCompanionCourseWorld + shift;
+    world.World.Name = name;
+    world.World.ObjectListKey = objectList;
     world.World.BackgroundColour = 0xFF302820;
 
     ByteWriter table;
     WriteGameMaterialTable(table, {{kCourseFloorMaterial}});
-    writer.AddFile(kCourseMaterialTable, table.TakeBuffer());
-    UniverseObject lower = TrainingColouredBox(writer, kCompanionCourseLower, kCompanionCourseLowerCentre,
+    writer.AddFile(materialTable, table.TakeBuffer());
+    UniverseObject lower = TrainingColouredBox(writer, kCompanionCourseLower + shift, kCompanionCourseLowerCentre,
                                                kCompanionCourseLowerHalf, kCompanionCourseLowerColour);
-    TrainingMakeSolid(writer, lower, kCompanionCourseLowerHalf, kCourseMaterialTable, kCourseFloorMaterial,
+    TrainingMakeSolid(writer, lower, kCompanionCourseLowerHalf, materialTable, kCourseFloorMaterial,
                       {TrainingTopEdgeMinusY(kCompanionCourseLowerHalf, kCompanionCourseStepEdgeFlags)});
     world.Objects.push_back(lower);
     const auto& southHalf = kCompanionCourseLowerSouthHalf;
-    UniverseObject south = TrainingColouredBox(writer, kCompanionCourseLowerSouth, kCompanionCourseLowerSouthCentre,
-                                               southHalf, kCompanionCourseLowerColour);
+    UniverseObject south =
+        TrainingColouredBox(writer, kCompanionCourseLowerSouth + shift, kCompanionCourseLowerSouthCentre, southHalf,
+                            kCompanionCourseLowerColour);
     LineEvt gapEdge = TrainingTopEdgeMinusY(southHalf, kCompanionCourseStepEdgeFlags);
     gapEdge.End0.Y = gapEdge.End1.Y = southHalf[1];
     gapEdge.Direction = {0.0f, 1.0f, 0.0f};
-    TrainingMakeSolid(writer, south, southHalf, kCourseMaterialTable, kCourseFloorMaterial, {gapEdge});
+    TrainingMakeSolid(writer, south, southHalf, materialTable, kCourseFloorMaterial, {gapEdge});
     world.Objects.push_back(south);
-    UniverseObject step = TrainingColouredBox(writer, kCompanionCourseStep, kCompanionCourseStepCentre,
+    UniverseObject step = TrainingColouredBox(writer, kCompanionCourseStep + shift, kCompanionCourseStepCentre,
                                               kCompanionCourseStepHalf, kCompanionCourseStepColour);
     TrainingMakeSolid(
-        writer, step, kCompanionCourseStepHalf, kCourseMaterialTable, kCourseFloorMaterial,
+        writer, step, kCompanionCourseStepHalf, materialTable, kCourseFloorMaterial,
         {TrainingTopEdgeMinusY(kCompanionCourseStepHalf, kCompanionCourseStepEdgeFlags), CoursePitEdge()});
     world.Objects.push_back(step);
-    UniverseObject pit = TrainingColouredBox(writer, kCompanionCoursePit, kCompanionCoursePitCentre,
+    UniverseObject pit = TrainingColouredBox(writer, kCompanionCoursePit + shift, kCompanionCoursePitCentre,
                                              kCompanionCoursePitHalf, kCompanionCoursePitColour);
-    TrainingMakeSolid(writer, pit, kCompanionCoursePitHalf, kCourseMaterialTable, kCourseFloorMaterial);
+    TrainingMakeSolid(writer, pit, kCompanionCoursePitHalf, materialTable, kCourseFloorMaterial);
     world.Objects.push_back(pit);
     const auto& highHalf = kCompanionCourseHighStepHalf;
-    UniverseObject high = TrainingColouredBox(writer, kCompanionCourseHighStep, kCompanionCourseHighStepCentre,
+    UniverseObject high = TrainingColouredBox(writer, kCompanionCourseHighStep + shift, kCompanionCourseHighStepCentre,
                                               highHalf, kCompanionCourseHighStepColour);
-    TrainingMakeSolid(writer, high, highHalf, kCourseMaterialTable, kCourseFloorMaterial,
+    TrainingMakeSolid(writer, high, highHalf, materialTable, kCourseFloorMaterial,
                       {TrainingTopEdgeX(highHalf, kCompanionCourseStepEdgeFlags),
                        TrainingTopEdgeMinusY(highHalf, kCompanionCourseStepEdgeFlags)});
     world.Objects.push_back(high);
-    AddCourseGrid(writer, world);
+    AddCourseGrids(writer, world, shift);
 
     for (size_t i = 0; i < objects.size(); i++)
         world.Objects.push_back(
-            CompanionScripted(writer, objects[i], kCourseScriptBase + 4 * static_cast<uint32_t>(i)));
+            CompanionScripted(writer, objects[i], kCourseScriptBase + shift + 4 * static_cast<uint32_t>(i)));
     universe.LaterWorlds.push_back(world);
     universe.LaterLists.push_back(
-        {kCompanionCourseList, {WolEntry::World(kTrainingWorld), WolEntry::World(kCompanionCourseWorld)}});
-    universe.IndexedLaterLists.push_back(kCompanionCourseList);
+        {kCompanionCourseList + shift, {WolEntry::World(kTrainingWorld), WolEntry::World(world.Key)}});
+    universe.IndexedLaterLists.push_back(kCompanionCourseList + shift);
 }
 
 void AddCompanionLadder(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& objects,
@@ -245,8 +361,9 @@ void AddCompanionLadder(BigFileWriter& writer, UniverseFiles& universe, const st
     side.Length = kCompanionLadderHeight;
     TrainingMakeSolid(writer, ladder, half, materialTable, kCourseFloorMaterial, {side});
     world.Objects.push_back(ladder);
-    AddCompanionGrid(writer, world, kLadderGridSet + shift, kLadderGridX, kLadderGridY, kLadderGridBlocksX,
-                     kLadderGridBlocksY, LadderGridCost);
+    AddCompanionGrids(writer, world, kLadderGridSet + shift, kLadderGridX, kLadderGridY, kLadderGridBlocksX,
+                      kLadderGridBlocksY,
+                      {{kTrainingFloorZ, LadderFloorCost}, {kCompanionLadderTowerTop, LadderTopCost}});
 
     std::vector<uint32_t> written;
     for (size_t i = 0; i < objects.size(); i++)

@@ -4,7 +4,8 @@
 // far south of Training's rooms: a lower floor where she starts, parted by
 // a gap she jumps, a floor raised by a step she climbs, its top edge a line
 // event she finds, and a pit she climbs down into, where a high step she
-// climbs carries the hero, with a navigation grid of its own over all.
+// climbs carries the hero, with a navigation grid for each height she walks
+// at.
 #pragma once
 
 #include "BigFileWriter.h"
@@ -149,9 +150,27 @@ inline constexpr uint32_t kCompanionLadderDownSendFrame = 720;
 inline constexpr float kCompanionLadderDownOff = 0.8f;
 inline constexpr float kCompanionLadderDownHalfWidth = 0.08f;
 
-// The pieces of the companion's worlds. A navigation grid of blocks of 4
-// cells from the origin, its set, grid and cell files at setKey and the two
-// keys after it, each cell's cost given by its column and row.
+// The course again, its keys this much higher ("CompanionPit"): the hero
+// on the high step where the course starts him, her in the pit's north-east
+// corner, where she may come down off the high step's north side.
+inline constexpr uint32_t kCompanionPitShift = 0x1F000;
+inline constexpr uint32_t kCompanionPitList = kCompanionCourseList + kCompanionPitShift;
+inline constexpr char kCompanionPitName[] = "CompanionPit";
+inline constexpr std::array<float, 3> kCompanionPitHerAt{-6.4f, 116.1f, kCompanionCoursePitTop};
+
+// The pieces of the companion's worlds. Navigation grids of blocks of 4
+// cells from one origin, one for each height she walks at: the set at
+// setKey, then each grid's file and its cell data at the next two keys,
+// each cell's value given by its column and row (a link cell's value is its
+// link code, 2 on the lower grid of a climb, 4 on the higher).
+struct CompanionGridLevel
+{
+    float Height;
+    uint8_t (*Cost)(int x, int y);
+};
+void AddCompanionGrids(BigFileWriter& writer, UniverseWorld& world, uint32_t setKey, float originX, float originY,
+                       int blocksX, int blocksY, const std::vector<CompanionGridLevel>& levels);
+// One grid at the floor's height.
 void AddCompanionGrid(BigFileWriter& writer, UniverseWorld& world, uint32_t setKey, float originX, float originY,
                       int blocksX, int blocksY, uint8_t (*cost)(int x, int y));
 // A scripted volume: its model and variables at key and key + 1, unless it
@@ -161,9 +180,12 @@ UniverseObject CompanionScripted(BigFileWriter& writer, const TrainingScript& sc
                                  bool writesModel = false);
 
 // Adds the list (named "CompanionCourse" in the world-list index), its
-// world with the floors, the grid and the scripted objects (volumes, each
-// a behaviour model of its own), and their files.
-void AddCompanionCourse(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& objects);
+// world with the floors, the grids and the scripted objects (volumes, each
+// a behaviour model of its own), and their files. With a shift, the list,
+// its world and its pieces are the keys that much higher, the scripts'
+// objects keyed so already.
+void AddCompanionCourse(BigFileWriter& writer, UniverseFiles& universe, const std::vector<TrainingScript>& objects,
+                        const char* name = kCompanionCourseName, uint32_t shift = 0);
 // Adds the ladder course's list (named "CompanionLadder"), its world with
 // the floor, the tower, the ladder, the grid and the scripted objects. The
 // switch and the lamp are scripted objects of the keys above, drawn as

@@ -252,9 +252,9 @@ protected:
         m_B = Make(b);
         AI_gapst_MainActors[1] = m_Object;
     }
-    int Way2(MATH_tdst_Vector from, MATH_tdst_Vector to, int radius, int maxPoints)
+    int Way2(MATH_tdst_Vector from, MATH_tdst_Vector to, int radius, int maxPoints, float maxDistance = 30.0f)
     {
-        return GRID_ShortWay(m_Object, m_A, m_B, &from, &to, m_Way, 0, 0, 30.0f, radius, maxPoints);
+        return GRID_ShortWay(m_Object, m_A, m_B, &from, &to, m_Way, 0, 0, maxDistance, radius, maxPoints);
     }
     GRID_tdst_Grid* m_A = nullptr;
     GRID_tdst_Grid* m_B = nullptr;
@@ -262,8 +262,9 @@ protected:
 
 TEST_F(GridLinkTest, CompanionWaysJoinTheTwoGridsAtTheirLinks)
 {
-    // Radius 12 covers each leg; the first leg's 10 points do not shrink it.
-    ASSERT_EQ(Way2(At(2.5f, 5.5f, 2.0f), At(20.5f, 5.5f), 12, 100), 19);
+    // The second leg searches within what the first left of the radius:
+    // 20 - 10 covers its 8 cells.
+    ASSERT_EQ(Way2(At(2.5f, 5.5f, 2.0f), At(20.5f, 5.5f), 20, 100), 19);
     EXPECT_EQ(X(0), 20);
     EXPECT_EQ(m_Way[0].z, 0.0f);
     EXPECT_EQ(X(9), 11);
@@ -274,9 +275,16 @@ TEST_F(GridLinkTest, CompanionWaysJoinTheTwoGridsAtTheirLinks)
     ExpectAllWorkCellsUntouched(m_B);
 
     // Points left for the start grid's leg: 15 - 10.
-    ASSERT_EQ(Way2(At(2.5f, 5.5f, 2.0f), At(20.5f, 5.5f), 12, 15), 15);
+    ASSERT_EQ(Way2(At(2.5f, 5.5f, 2.0f), At(20.5f, 5.5f), 20, 15), 15);
     EXPECT_EQ(X(10), 6);
     EXPECT_EQ(X(14), 2);
+
+    // A distance of 15 leaves the second leg 5 of the 8 to its link: it
+    // stops 5 from the start.
+    ASSERT_EQ(Way2(At(2.5f, 5.5f, 2.0f), At(20.5f, 5.5f), 20, 100, 15.0f), 16);
+    EXPECT_EQ(X(9), 11);
+    EXPECT_EQ(X(10), 7);
+    EXPECT_EQ(X(15), 2);
 
     // Anyone else searches the start grid alone.
     AI_gapst_MainActors[1] = nullptr;

@@ -11,7 +11,10 @@
 // world list "CompanionLadderDown") she starts on the tower's top and
 // follows the hero down its ladder; then the lamp sends her to a busy
 // switch, which she uses, waits by and uses again from in front of what
-// stands by it before it lights the lamp.
+// stands by it before it lights the lamp. With the hero by the tower's rim
+// over the ladder she still climbs to him. On the course's copy
+// ("CompanionPit") she starts in the pit's north-east corner and finds her
+// way to him, up the high step or on the pit's floor.
 #include "ChildRun.h"
 #include "CompanionCourse.h"
 #include "SteppedRun.h"
@@ -24,6 +27,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -33,6 +38,14 @@ constexpr float kPitTop = fix::kCompanionCoursePitTop;
 constexpr float kHighTop = fix::kCompanionCourseHighStepTop;
 constexpr float kGapSouth = fix::kCompanionCourseGapY;
 constexpr float kGapNorth = fix::kCompanionCourseGapY + fix::kCompanionCourseGapWidth;
+
+// The settings of a run that starts in the list and traces her place.
+std::vector<std::pair<std::string, std::string>> TracingHer(const char* list)
+{
+    char her[16];
+    std::snprintf(her, sizeof her, "%08x", fix::kTrainingCompanion);
+    return {{"VAREK_START_LIST", list}, {"VAREK_TRACE_OBJECT", her}};
+}
 } // namespace
 
 TEST(CompanionCourseRun, SheJumpsTheGapClimbsTheStepDownIntoThePitAndUpTheHighStepToTheHero)
@@ -333,4 +346,137 @@ TEST(CompanionCourseRun, InThePitTheRaisedFloorsFaceHoldsHimOnItsFloor)
     EXPECT_LT(eastmost, fix::kCompanionCoursePitX) << "he went under the raised floor:" << where;
     EXPECT_GT(lowest, kPitTop - 0.1f) << "he fell from the pit's floor:" << where;
     EXPECT_GT(hero.Life, 0) << where;
+}
+
+// The hero walks back from his start toward the tower's rim over the ladder
+// while she is sent to the switch: about a metre in from the rim, or to the
+// very rim, where he stops at the ladder's head. Her way's end lies on the
+// tower's top, within a few metres of the ladder's foot: she climbs to him
+// all the same and comes off the ladder over the top.
+TEST(CompanionCourseRun, SheClimbsToTheHeroByTheTowersRimAndComesOffTheLadderOnTop)
+{
+    constexpr float kFloor = fix::kTrainingFloorZ, kTop = fix::kCompanionLadderTowerTop;
+    constexpr float kRim = fix::kCompanionLadderFaceY;
+    const struct
+    {
+        const char* what;
+        const char* walk;          // the keys that walk him back
+        float nearestY, farthestY; // where he then stands
+    } cases[] = {
+        {"a metre in from the rim", "+0.5 key down Left Shift\n+0.5 key down S\n+3 key up S\n+3 key up Left Shift\n",
+         kRim + 0.5f, kRim + 1.3f},
+        {"at the very rim", "+0.5 key down Left Shift\n+0.5 key down S\n+3.5 key up S\n+3.5 key up Left Shift\n", kRim,
+         kRim + 0.5f},
+    };
+    for (const auto& c : cases)
+    {
+        apptest::GameFolder folder;
+        apptest::SteppedRun run(folder, "CompanionLadderRimInput.txt", TracingHer(fix::kCompanionLadderName));
+        ASSERT_TRUE(run.WorldShown().Valid()) << c.what << ": the ladder course never showed";
+        run.Keys(c.walk);
+        std::string where;
+        apptest::MainActorPlace hero;
+        std::array<float, 3> at{}, last{};
+        int action = -1, still = 0;
+        float highest = kFloor;
+        for (int i = 0; i < 200 && still < 4; i++)
+        {
+            ASSERT_TRUE(run.Shoot(0.25).Valid()) << c.what << ": the game ended; she was at" << where;
+            ASSERT_TRUE(run.TracedObject(&at, &action) && run.MainActor(&hero)) << c.what;
+            char text[48];
+            std::snprintf(text, sizeof text, " (%.2f %.2f %.2f %d)", at[0], at[1], at[2], action);
+            where += text;
+            highest = std::max(highest, at[2]);
+            // Past the rim at the top's height or over it, still for a
+            // second; else the run goes on to its end.
+            const bool onTop = at[1] > kRim && at[2] > kTop - 0.05f;
+            still = onTop && std::hypot(at[0] - last[0], at[1] - last[1]) < 0.01f ? still + 1 : 0;
+            last = at;
+        }
+        run.Stop();
+        EXPECT_GT(hero.At[1], c.nearestY) << c.what << ": he is not where he was walked to";
+        EXPECT_LT(hero.At[1], c.farthestY) << c.what << ": he is not where he was walked to";
+        EXPECT_NEAR(hero.At[2], kTop, 0.05f) << c.what << ": he left the top";
+        EXPECT_FALSE(at[2] > kFloor + 0.3f && at[2] < kTop - 0.3f) << c.what << ": she stays on the ladder:" << where;
+        EXPECT_EQ(still, 4) << c.what << ": she never came onto the tower's top (highest " << highest << "):" << where;
+        EXPECT_LT(std::hypot(at[0] - hero.At[0], at[1] - hero.At[1]), 2.5f)
+            << c.what << ": she stopped short of him:" << where;
+    }
+}
+
+// The course's copy puts her in the pit's north-east corner, where she may
+// come down off the high step's north side. With the hero on the high step
+// she finds its face, climbs it and stops beside him; with him dropped into
+// the pit she comes to him there.
+TEST(CompanionCourseRun, FromThePitsCornerSheFindsHerWayToTheHero)
+{
+    const struct
+    {
+        const char* what;
+        bool drops; // he goes east off the high step and drops into the pit
+        float top;  // the floor she ends on beside him
+    } cases[] = {
+        {"him on the high step", false, kHighTop},
+        {"him in the pit", true, kPitTop},
+    };
+    for (const auto& c : cases)
+    {
+        apptest::GameFolder folder;
+        apptest::SteppedRun run(folder, "CompanionPitCornerInput.txt", TracingHer(fix::kCompanionPitName));
+        ASSERT_TRUE(run.WorldShown().Valid()) << c.what << ": the course never showed";
+        apptest::HeldKeys keys(run);
+        apptest::MainActorPlace hero;
+        std::string where;
+        std::array<float, 3> at{}, last{};
+        int action = -1;
+        const auto look = [&]
+        {
+            if (!run.Shoot(0.25).Valid() || !run.TracedObject(&at, &action) || !run.MainActor(&hero))
+                return false;
+            char text[64];
+            std::snprintf(text, sizeof text, " (%.2f %.2f %.2f a%d)", at[0], at[1], at[2], action);
+            where += text;
+            return true;
+        };
+        ASSERT_TRUE(look()) << c.what;
+        const auto& corner = fix::kCompanionPitHerAt;
+        // The first shot may show her a second on from it.
+        EXPECT_LT(std::hypot(at[0] - corner[0], at[1] - corner[1]), 3.0f) << c.what << ": not by the corner:" << where;
+        EXPECT_NEAR(at[2], kPitTop, 0.05f) << c.what << ": not on the pit's floor:" << where;
+        // East off the high step (the view's left at the start) he catches its
+        // edge and hangs; C lets go and he drops into the pit.
+        bool inPit = !c.drops;
+        if (c.drops)
+        {
+            keys.Hold("A");
+            for (int i = 0; i < 24 && !inPit; i++)
+            {
+                ASSERT_TRUE(look()) << c.what << ": " << where;
+                if (hero.At[2] < kHighTop - 0.5f)
+                {
+                    keys.Hold("");
+                    run.Keys("+0.3 key down C\n+0.5 key up C\n");
+                    for (int j = 0; j < 12 && !inPit; j++)
+                    {
+                        ASSERT_TRUE(look()) << c.what << ": " << where;
+                        inPit = std::abs(hero.At[2] - kPitTop) < 0.05f;
+                    }
+                }
+            }
+            keys.Hold("");
+        }
+        ASSERT_TRUE(inPit) << c.what << ": he never came down into the pit";
+        // She stands still for a second on his floor beside him.
+        int still = 0;
+        for (int i = 0; i < 160 && still < 4; i++)
+        {
+            ASSERT_TRUE(look()) << c.what << ": the game ended; she was at" << where;
+            const bool beside =
+                std::abs(at[2] - c.top) < 0.05f && std::hypot(at[0] - hero.At[0], at[1] - hero.At[1]) < 3.5f;
+            still = beside && std::hypot(at[0] - last[0], at[1] - last[1]) < 0.01f ? still + 1 : 0;
+            last = at;
+        }
+        run.Stop();
+        EXPECT_EQ(still, 4) << c.what << ": she never stood beside him on his floor:" << where;
+    }
 }

@@ -1,9 +1,10 @@
 // The companion course's objects. The start point puts the hero in the pit
 // and her on the lower floor ahead of him; she follows him up the step and
-// down into the pit. The ladder course's put him on the tower and her below;
-// its way down the other way round, with a busy switch. The fight's put
-// her behind him, a sector ahead of him and a spawner of SornMen she can
-// see. Her fall's puts him in the gate yard and her past its north edge.
+// down into the pit; its copy's puts her in the pit's corner. The ladder
+// course's put him on the tower and her below; its way down the other way
+// round, with a busy switch. The fight's put her behind him, a sector ahead
+// of him and a spawner of SornMen she can see. Her fall's puts him in the
+// gate yard and her past its north edge.
 #include "CompanionCourseScripts.h"
 
 #include "CompanionCourse.h"
@@ -52,9 +53,9 @@ fix::TrainingScript Start(uint32_t key = fix::kCompanionCourseStart)
 }
 
 // The Training camera follows the hero in its zones: one over the course.
-fix::TrainingScript CameraZone()
+fix::TrainingScript CameraZone(uint32_t shift = 0)
 {
-    return TrainingCameraZoneScript({fix::kCompanionCourseCameraZone,
+    return TrainingCameraZoneScript({fix::kCompanionCourseCameraZone + shift,
                                      {-6.0f, 114.0f, fix::kTrainingFloorZ + 2.0f},
                                      {12.0f, 18.0f, 6.0f},
                                      1,
@@ -63,6 +64,22 @@ fix::TrainingScript CameraZone()
                                      2.0f,
                                      2.0f});
 }
+
+// The course again, the hero where it starts him, her in the pit's
+// north-east corner.
+fix::TrainingScript PitStart()
+{
+    constexpr uint32_t shift = fix::kCompanionPitShift;
+    const auto& hero = fix::kCompanionCourseHeroAt;
+    const auto& her = fix::kCompanionPitHerAt;
+    fix::TrainingScript s = Start(fix::kCompanionCourseStart + shift);
+    // He faces north (-y): ahead is -y, his left +x.
+    Set(s.Vars, "mf_Ahead", std::bit_cast<uint32_t>(hero[1] - her[1]));
+    Set(s.Vars, "mf_Lower", std::bit_cast<uint32_t>(hero[2] - her[2]));
+    Set(s.Vars, "mf_Side", std::bit_cast<uint32_t>(her[0] - hero[0]));
+    return s;
+}
+
 // The ladder course: the hero on the tower's top facing away from the
 // ladder, so that the view behind him looks at it, her on the floor behind
 // him; the lamp sends her to the switch, which lights it.
@@ -230,6 +247,8 @@ void AddSampleCompanionFall(fix::BigFileWriter& writer, fix::UniverseFiles& univ
 void AddSampleCompanionCourse(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
 {
     fix::AddCompanionCourse(writer, universe, {Start(), CameraZone()});
+    fix::AddCompanionCourse(writer, universe, {PitStart(), CameraZone(fix::kCompanionPitShift)}, fix::kCompanionPitName,
+                            fix::kCompanionPitShift);
     fix::AddCompanionLadder(writer, universe, {LadderStart(), Switch(), Lamp(), LadderCameraZone()},
                             {Companion_C_SwitchModel});
     // The view from behind him on the floor looks up at the tower.

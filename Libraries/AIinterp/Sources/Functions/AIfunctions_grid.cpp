@@ -135,9 +135,11 @@ int32_t AI_GRIDShortWay(OBJ_tdst_GameObject* object, MATH_tdst_Vector* path, con
 
 int32_t AI_GRIDTrimPath(MATH_tdst_Vector* path, int32_t count)
 {
-    GRID_tdst_Grid* first = GridAt(&path[0]);
-    GRID_tdst_Grid* last = GridAt(&path[count > 0 ? count - 1 : 0]);
-    return GRID_TrimPath(last, first, path, count);
+    // A way runs from its destination (the first point) back to its start
+    // (the last): the trimming reads the cells round the start's end.
+    GRID_tdst_Grid* destination = GridAt(&path[0]);
+    GRID_tdst_Grid* start = GridAt(&path[count > 0 ? count - 1 : 0]);
+    return GRID_TrimPath(destination, start, path, count);
 }
 
 int32_t AI_GRIDProbeAround(OBJ_tdst_GameObject* object)

@@ -377,16 +377,16 @@ int GRID_ShortWayBetweenGrids(OBJ_tdst_GameObject* object, GRID_tdst_Grid* grid,
 
     // Both legs of a pair: the destination grid's from the link to the
     // target, then the start grid's from the start to the link after it. The
-    // limits of distance and radius are lengths on the grid, so the second
-    // leg keeps them; only the points left shrink.
+    // second leg gets what the first left of the limits: the whole way keeps
+    // within the distance, the radius and the points asked for.
     auto legs = [&](const Pair& p, int* total)
     {
         const int nb =
             GRID_ShortWay(object, second, second, &p.b, to, way, passA, passB, maxDistance, radius, maxPoints);
         if (nb == 0 && !SameCell(second, &p.b, to))
             return false;
-        const int na =
-            GRID_ShortWay(object, grid, grid, from, &p.a, way + nb, passA, passB, maxDistance, radius, maxPoints - nb);
+        const int na = GRID_ShortWay(object, grid, grid, from, &p.a, way + nb, passA, passB,
+                                     maxDistance - static_cast<float>(nb), radius - nb, maxPoints - nb);
         if (na == 0 && !SameCell(grid, from, &p.a))
             return false;
         *total = na + nb;
