@@ -790,13 +790,14 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
     // (42), climbs down half a metre a cycle (39) and at its foot steps
     // down and out to its side (41). Her fidgets after a long idle and her
     // turns toward him where she waits (102, 103, 107, 108) are her own,
-    // played once where she stands: his actions of those numbers run along
-    // a wall and would carry her off wherever she waits, over a floor's
-    // edge too.
+    // played once where she stands, her weight on: his actions of those
+    // numbers run along a wall and would carry her off wherever she waits,
+    // over a floor's edge too.
     struct Own
     {
         uint16_t Action;
         std::vector<RootStep> Path;
+        bool Weighted = false; // her weight on while it plays
     };
     const Own own[] = {{84, {{24, {0.0f, 0.0f, 0.55f}}, {24, {0.0f, -0.7f, 0.55f}}}},
                        {85, {{36, {0.0f, 0.0f, 1.45f}}, {24, {0.0f, -0.7f, 1.45f}}}},
@@ -822,15 +823,15 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
                        {42, {{20, {0.0f, -0.3f, 0.0f}}, {24, {0.0f, -0.3f, -1.0f}}}},
                        {39, {{24, {0.0f, 0.0f, -0.5f}}}},
                        {41, {{20, {0.0f, 0.0f, -0.5f}}, {20, {0.8f, 0.0f, -0.5f}}}},
-                       {91, {{40, {0.0f, 0.0f, 0.0f}}}},
-                       {92, {{40, {0.0f, 0.0f, 0.0f}}}},
-                       {93, {{40, {0.0f, 0.0f, 0.0f}}}},
-                       {94, {{40, {0.0f, 0.0f, 0.0f}}}},
-                       {105, {{40, {0.0f, 0.0f, 0.0f}}}},
-                       {102, {{40, {0.0f, 0.0f, 0.0f}}}},
-                       {103, {{40, {0.0f, 0.0f, 0.0f}}}},
-                       {107, {{40, {0.0f, 0.0f, 0.0f}}}},
-                       {108, {{40, {0.0f, 0.0f, 0.0f}}}}};
+                       {91, {{40, {0.0f, 0.0f, 0.0f}}}, true},
+                       {92, {{40, {0.0f, 0.0f, 0.0f}}}, true},
+                       {93, {{40, {0.0f, 0.0f, 0.0f}}}, true},
+                       {94, {{40, {0.0f, 0.0f, 0.0f}}}, true},
+                       {105, {{40, {0.0f, 0.0f, 0.0f}}}, true},
+                       {102, {{40, {0.0f, 0.0f, 0.0f}}}, true},
+                       {103, {{40, {0.0f, 0.0f, 0.0f}}}, true},
+                       {107, {{40, {0.0f, 0.0f, 0.0f}}}, true},
+                       {108, {{40, {0.0f, 0.0f, 0.0f}}}, true}};
     static_assert(std::size(own) == kTrainingCompanionOwnActions);
     constexpr uint16_t kGapJump = 18;
     constexpr size_t kFallIndex = 4, kFirstLadderAction = 14, kFirstDownAction = 21, kFirstFidget = 24;
@@ -850,8 +851,9 @@ std::vector<KeyedFile> TrainingCompanionKit(uint32_t kitKey)
         ActionItemFile item;
         item.Tracks[0] = tracks;
         ActionFile action;
-        // A path plays once, held off the ground; the fall loops.
-        item.Flags = o.Path.empty() ? 0 : kHangNoGravity;
+        // A path plays once, held off the ground unless her weight is on;
+        // the fall loops.
+        item.Flags = o.Path.empty() || o.Weighted ? 0 : kHangNoGravity;
         action.LoopItem = o.Path.empty() ? 0 : 255;
         action.Items = {item};
         // The gap jump falls the last bit onto the far side, looping the

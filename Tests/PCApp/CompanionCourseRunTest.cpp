@@ -387,9 +387,9 @@ TEST(CompanionCourseRun, SheClimbsToTheHeroByTheTowersRimAndComesOffTheLadderOnT
             std::snprintf(text, sizeof text, " (%.2f %.2f %.2f %d)", at[0], at[1], at[2], action);
             where += text;
             highest = std::max(highest, at[2]);
-            // Past the rim at the top's height or over it, still for a
-            // second; else the run goes on to its end.
-            const bool onTop = at[1] > kRim && at[2] > kTop - 0.05f;
+            // Past the rim on the top, still for a second; else the run goes
+            // on to its end.
+            const bool onTop = at[1] > kRim && std::abs(at[2] - kTop) < 0.05f;
             still = onTop && std::hypot(at[0] - last[0], at[1] - last[1]) < 0.01f ? still + 1 : 0;
             last = at;
         }
