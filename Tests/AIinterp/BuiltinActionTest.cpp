@@ -391,8 +391,7 @@ TEST_F(BuiltinAction, AnimValueIsTheWordItsTrackWasLeftWith)
     list.Tracks.push_back(marks);
     const std::vector<uint8_t> bytes = fix::WriteEventList(list);
     ACT_tdst_Action* marked = MakeAction({{60, 60.0f, 1}});
-    ACT_pst_Items(marked)[0].apst_Tracks[0] =
-        EVE_pst_ReadListTracks(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ACT_pst_Items(marked)[0].apst_Tracks[0] = EVE_pst_ReadListTracks(bytes.data(), static_cast<uint32_t>(bytes.size()));
     OBJ_tdst_GameObject* o = Animated();
     EXPECT_EQ(AI_ACTGetAnimValue(o, 4), 0); // nothing plays yet
     GiveKit(o, MakeKit({marked, MakeAction({{60, 60.0f, 1}})}));

@@ -101,12 +101,10 @@ TEST_F(SornManBehaviour, AttackStartStampsAndRemembersTheAttack)
 TEST_F(SornManBehaviour, AttackStartRaisesTheScoreOfItsOwnSlot)
 {
     char* cv = fix::ScriptBench::Vars(m_Manager);
-    const auto holder = [&](int32_t slot) -> Ptr32<OBJ_tdst_GameObject>& {
-        return *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(cv, SCR_Var(Combat_Vars, "mo_Attacker"), Combat_ul_Slot(slot, 0));
-    };
-    const auto score = [&](int32_t slot) -> int32_t& {
-        return *SCR_pVar<int32_t>(cv, SCR_Var(Combat_Vars, "mi_SlotAttackScore"), Combat_ul_Slot(slot, 0));
-    };
+    const auto holder = [&](int32_t slot) -> Ptr32<OBJ_tdst_GameObject>&
+    { return *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(cv, SCR_Var(Combat_Vars, "mo_Attacker"), Combat_ul_Slot(slot, 0)); };
+    const auto score = [&](int32_t slot) -> int32_t&
+    { return *SCR_pVar<int32_t>(cv, SCR_Var(Combat_Vars, "mi_SlotAttackScore"), Combat_ul_Slot(slot, 0)); };
     *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(cv, SCR_Var(Combat_Vars, "mo_MainActor")) = m_Hero;
     OBJ_tdst_GameObject* other = SornMan();
     OBJ_tdst_GameObject* sm = SornMan();

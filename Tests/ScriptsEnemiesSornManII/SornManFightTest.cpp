@@ -26,10 +26,7 @@ protected:
         return sm;
     }
     // Its default order is the attack on the nearest actor (order 3).
-    static void HandBackByAttack(OBJ_tdst_GameObject* sm)
-    {
-        Int(sm, "mi_AllowOrder3") = 1;
-    }
+    static void HandBackByAttack(OBJ_tdst_GameObject* sm) { Int(sm, "mi_AllowOrder3") = 1; }
 };
 } // namespace
 

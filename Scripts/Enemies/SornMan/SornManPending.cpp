@@ -101,4 +101,3 @@ void fn_UpdateSlotTime(OBJ_tdst_GameObject* sornMan)
 
 // The model's hook after each action start: nothing is said of what it does.
 void fn_OnActionItemStart(OBJ_tdst_GameObject*, int32_t) {}
-
