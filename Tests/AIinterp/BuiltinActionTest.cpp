@@ -372,6 +372,50 @@ TEST_F(BuiltinAction, PlayerTimesFlagsAndModes)
     EXPECT_FLOAT_EQ(AI_ACTGetPlayerFrame(o, 0), 60.0f);
 }
 
+// The animation's values are the words its tracks' script events leave:
+// track 4 of this one writes 2 once its second half starts.
+TEST_F(BuiltinAction, AnimValueIsTheWordItsTrackWasLeftWith)
+{
+    fix::EventListFile list;
+    fix::EventTrackFile root;
+    root.KeySize = 1000;
+    root.Events.push_back({60, 0x0080, true, fix::KeyPoints({{0, 0, 0}})});
+    list.Tracks.push_back(root);
+    list.Tracks.resize(4);
+    // Track value := 2, once, as the second event is entered.
+    const std::vector<fix::NodeFile> two = {{0, 33, 0, 26}, {2, 33, 0, 1}, {0, 2600, 0, 2}, {0, 0, 0, 31}};
+    fix::EventTrackFile marks;
+    marks.KeySize = 64;
+    marks.Events.push_back({30, 0, true, {}});
+    marks.Events.push_back({30, 0x0040 | 0x0001, true, fix::ScriptNodes(two)});
+    list.Tracks.push_back(marks);
+    const std::vector<uint8_t> bytes = fix::WriteEventList(list);
+    ACT_tdst_Action* marked = MakeAction({{60, 60.0f, 1}});
+    ACT_pst_Items(marked)[0].apst_Tracks[0] = EVE_pst_ReadListTracks(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    OBJ_tdst_GameObject* o = Animated();
+    EXPECT_EQ(AI_ACTGetAnimValue(o, 4), 0); // nothing plays yet
+    GiveKit(o, MakeKit({marked, MakeAction({{60, 60.0f, 1}})}));
+    // As when the object joins a world: the events' scripts made ready.
+    ANI_ResolveTrackKeys(OBJ_pst_GetAnim(o));
+    Step(o, 0.25f);
+    EXPECT_EQ(AI_ACTGetAnimValue(o, 4), 0);
+    Step(o, 0.5f);
+    EXPECT_EQ(AI_ACTGetAnimValue(o, 4), 2);
+    struct Case
+    {
+        int32_t n;
+        int32_t value;
+    };
+    // Tracks without scripts, and numbers past the tracks, read 0.
+    for (const Case& c : {Case{0, 0}, Case{3, 0}, Case{5, 0}, Case{-1, 0}, Case{4, 2}})
+        EXPECT_EQ(AI_ACTGetAnimValue(o, c.n), c.value) << c.n;
+    // Another action starts with its own tracks: its values are its own.
+    AI_ACTSetAction(o, 1);
+    EXPECT_EQ(AI_ACTGetAnimValue(o, 4), 0);
+    EXPECT_EQ(AI_ACTGetAnimValue(nullptr, 4), 0);
+    EXPECT_EQ(AI_ACTGetAnimValue(MakeInWorld(), 4), 0);
+}
+
 TEST_F(BuiltinAction, SyncToMusicWithoutMusic)
 {
     OBJ_tdst_GameObject* a = Animated();

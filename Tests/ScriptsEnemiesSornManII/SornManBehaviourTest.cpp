@@ -3,6 +3,7 @@
 #include "SornManIIBench.h"
 
 #include "AIcompiled.h"
+#include "CombatVars.h"
 #include "AIfunctions_ai.h"
 #include "AIinterp.h"
 #include "SCRguard.h"
@@ -93,6 +94,42 @@ TEST_F(SornManBehaviour, AttackStartStampsAndRemembersTheAttack)
     EXPECT_EQ(Int(sm, "mi_LastAttack"), 61);
     EXPECT_EQ(Int(sm, "mi_NoAttackStreak"), 0);
     EXPECT_EQ(Float(sm, "mf_AttackStartTime"), 120.0f);
+}
+
+// The blow counts in the score of the slot the attacker holds at its target,
+// and nowhere else: with two ready holders level, the turn then goes to it.
+TEST_F(SornManBehaviour, AttackStartRaisesTheScoreOfItsOwnSlot)
+{
+    char* cv = fix::ScriptBench::Vars(m_Manager);
+    const auto holder = [&](int32_t slot) -> Ptr32<OBJ_tdst_GameObject>&
+    { return *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(cv, SCR_Var(Combat_Vars, "mo_Attacker"), Combat_ul_Slot(slot, 0)); };
+    const auto score = [&](int32_t slot) -> int32_t&
+    { return *SCR_pVar<int32_t>(cv, SCR_Var(Combat_Vars, "mi_SlotAttackScore"), Combat_ul_Slot(slot, 0)); };
+    *SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(cv, SCR_Var(Combat_Vars, "mo_MainActor")) = m_Hero;
+    OBJ_tdst_GameObject* other = SornMan();
+    OBJ_tdst_GameObject* sm = SornMan();
+    holder(0) = other;
+    holder(2) = sm;
+    score(0) = score(2) = 4;
+    Int(sm, "mi_AttackActions", 0) = 61;
+    Aim(sm, m_Hero, {0, -2, 0});
+    fn_StartBehavior(sm, 0x04040000 | 61);
+    EXPECT_EQ(score(2), 5);
+    EXPECT_EQ(score(0), 4);
+    for (int32_t slot : {1, 3, 4})
+        EXPECT_EQ(score(slot), 0) << slot;
+    // A SornMan that holds no slot there raises nothing.
+    OBJ_tdst_GameObject* loose = SornMan();
+    Int(loose, "mi_AttackActions", 0) = 61;
+    Aim(loose, m_Hero, {0, -2, 0});
+    fn_StartBehavior(loose, 0x04040000 | 61);
+    EXPECT_EQ(score(2), 5);
+    EXPECT_EQ(score(0), 4);
+    // Both ready, the turn goes by score: the first slot would win a tie.
+    fn_OpenAttackSlot(m_Manager, other, m_Hero);
+    fn_OpenAttackSlot(m_Manager, sm, m_Hero);
+    EXPECT_EQ(fn_bTakeAttackTurn(m_Manager, other, m_Hero), 0);
+    EXPECT_EQ(fn_bTakeAttackTurn(m_Manager, sm, m_Hero), 1);
 }
 
 // The struck hit-stop: a short freeze and a burst pushed on the stack, and

@@ -25,6 +25,8 @@ protected:
         Int(sm, "mi_BehaviorWord") = -1;
         return sm;
     }
+    // Its default order is the attack on the nearest actor (order 3).
+    static void HandBackByAttack(OBJ_tdst_GameObject* sm) { Int(sm, "mi_AllowOrder3") = 1; }
 };
 } // namespace
 
@@ -50,24 +52,33 @@ TEST_F(SornManFight, TargetIsKeptUpToTenUnitsWithoutASlotSixWithOne)
 TEST_F(SornManFight, DirectPathDecidesNothingAndIsNotHandedBack)
 {
     OBJ_tdst_GameObject* sm = Fighter(20.0f, -1);
+    HandBackByAttack(sm);
     Int(sm, "mb_DirectPath") = 1;
     V<Ptr32<OBJ_tdst_GameObject>>(sm, "mo_Target") = nullptr;
     Run(sm, st_SornMan_Fight);
-    EXPECT_EQ(Count("fn_MakeIdleOrder"), 0u);
+    EXPECT_EQ(V<AI_tdst_Message>(sm, "mst_CurrentOrder").i_Type, 0);
     EXPECT_EQ(Int(sm, "mi_StatusFlags") & 0x40, 0);
 }
 
+// Handed back, the actor takes its default order: here the attack on the
+// nearest actor.
 TEST_F(SornManFight, NoTargetOrAFreezeHandsTheActorBack)
 {
     OBJ_tdst_GameObject* lost = Fighter(3.0f, -1);
+    HandBackByAttack(lost);
     V<Ptr32<OBJ_tdst_GameObject>>(lost, "mo_Target") = nullptr;
     Run(lost, st_SornMan_Fight);
-    EXPECT_EQ(Count("fn_MakeIdleOrder"), 1u);
     OBJ_tdst_GameObject* frozen = Fighter(3.0f, -1);
+    HandBackByAttack(frozen);
     Int(frozen, "mb_PowerFreeze") = 1;
     Run(frozen, st_SornMan_Fight);
-    EXPECT_EQ(Count("fn_MakeIdleOrder"), 2u);
     EXPECT_EQ(V<Ptr32<OBJ_tdst_GameObject>>(frozen, "mo_Target").Get(), nullptr);
+    for (OBJ_tdst_GameObject* sm : {lost, frozen})
+    {
+        const AI_tdst_Message& current = V<AI_tdst_Message>(sm, "mst_CurrentOrder");
+        EXPECT_EQ(current.i_Type, SornMan_C_OrderType);
+        EXPECT_EQ(current.i_Id, 3);
+    }
 }
 
 TEST_F(SornManFight, DeadOrAbsentActorDecidesNothing)
@@ -94,8 +105,9 @@ TEST_F(SornManFight, PendingOrderIsTakenFirst)
     EXPECT_EQ(Int(sm, "mb_EngageFailed"), 0);
 }
 
-// The approach decision: it turns to the attack order when it is time, and
-// gives the actor back when it may neither approach nor hold its place.
+// The approach decision: it turns to the attack order on its target when it
+// is time, and gives the actor back when it may neither approach nor hold
+// its place.
 TEST_F(SornManFight, ApproachTurnsToTheAttackOrderWhenItIsTime)
 {
     OBJ_tdst_GameObject* sm = Fighter(3.0f, 0);
@@ -103,18 +115,25 @@ TEST_F(SornManFight, ApproachTurnsToTheAttackOrderWhenItIsTime)
     Float(sm, "mf_SmoothedTargetDistance") = 2.0f;
     Float(sm, "mf_KeepDistance") = 2.5f;
     Run(sm, st_SornMan_Approach);
-    EXPECT_EQ(Count("fn_MakeIdleOrder"), 0u);
-    EXPECT_EQ(V<AI_tdst_Message>(sm, "mst_CurrentOrder").i_Type, SornMan_C_OrderType);
+    const AI_tdst_Message& current = V<AI_tdst_Message>(sm, "mst_CurrentOrder");
+    EXPECT_EQ(current.i_Type, SornMan_C_OrderType);
+    EXPECT_EQ(current.i_Id, 3);
+    EXPECT_EQ(current.pst_Object.Get(), m_Hero);
     EXPECT_EQ(Int(sm, "mb_OrderChanged"), 1);
 }
 
+// Given back, it takes its default order, here the order on its target; one
+// that holds its place takes none.
 TEST_F(SornManFight, ApproachGivesBackAnActorThatMayNeitherApproachNorHold)
 {
     OBJ_tdst_GameObject* sm = Fighter(3.0f, 2);
+    Int(sm, "mi_AllowOrder2") = 1;
     Run(sm, st_SornMan_Approach);
-    EXPECT_EQ(Count("fn_MakeIdleOrder"), 1u);
+    EXPECT_EQ(V<AI_tdst_Message>(sm, "mst_CurrentOrder").i_Id, 2);
+    EXPECT_EQ(V<AI_tdst_Message>(sm, "mst_CurrentOrder").pst_Object.Get(), m_Hero);
     OBJ_tdst_GameObject* holding = Fighter(3.0f, 0);
+    Int(holding, "mi_AllowOrder2") = 1;
     Int(holding, "mb_AttackTiming") = 0;
     Run(holding, st_SornMan_Approach);
-    EXPECT_EQ(Count("fn_MakeIdleOrder"), 1u);
+    EXPECT_EQ(V<AI_tdst_Message>(holding, "mst_CurrentOrder").i_Type, 0);
 }

@@ -2,6 +2,7 @@
 // animation value of the jump, the Combat_Manager's slot and teleport
 // answers, the objects found in a zone, the camera shake and the
 // target's life.
+#include "AIfunctions_act.h"
 #include "AIhook.h"
 #include "SornManIIBench.h"
 #include "SornManPending.h"

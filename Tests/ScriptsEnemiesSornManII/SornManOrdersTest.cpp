@@ -100,6 +100,48 @@ TEST_F(SornManOrders, EqualIdsTheLaterRecordWinsAndOldOrdersExpire)
     }
 }
 
+// With nothing stored, the order the actor is handed back with is the first
+// kind it may take: the walk to its node (1), the order on its target (2),
+// the attack on the nearest actor (3). The manager's navigation orders are
+// this program's stand-ins: the order code alone.
+TEST_F(SornManOrders, DefaultOrderIsTheFirstKindTheActorMayTake)
+{
+    struct Case
+    {
+        int32_t allow1, allow2, allow3;
+        int32_t id; // 0: none
+    };
+    for (const Case& c : {Case{1, 1, 1, 1}, Case{0, 1, 1, 2}, Case{0, 1, 0, 2}, Case{0, 0, 1, 3}, Case{0, 0, 0, 0}})
+    {
+        m_Bench->Log.clear();
+        OBJ_tdst_GameObject* sm = SornMan();
+        Aim(sm, m_Hero, {0, -3, 0});
+        Int(sm, "mi_AllowOrder1") = c.allow1;
+        Int(sm, "mi_AllowOrder2") = c.allow2;
+        Int(sm, "mi_AllowOrder3") = c.allow3;
+        fn_SelectOrder(sm, 1, 0);
+        const AI_tdst_Message& pending = V<AI_tdst_Message>(sm, "mst_PendingOrder");
+        EXPECT_EQ(pending.i_Type, c.id ? SornMan_C_OrderType : 0) << c.allow1 << c.allow2 << c.allow3;
+        EXPECT_EQ(pending.i_Id, c.id) << c.allow1 << c.allow2 << c.allow3;
+        if (c.id == 2)
+            EXPECT_EQ(pending.pst_Object.Get(), m_Hero);
+        EXPECT_EQ(Reports("No other acceptable behavior"), c.id ? 0u : 1u) << c.allow1 << c.allow2 << c.allow3;
+    }
+}
+
+// Without a target the actor heads for its default order's place; an order
+// without one leaves it where it stands, not at the world's origin.
+TEST_F(SornManOrders, WithoutAPlaceToGoBackToTheActorStays)
+{
+    OBJ_tdst_GameObject* sm = SornMan({4.0f, 5.0f, 0.0f});
+    Vec(sm, "mv_Destination") = {9.0f, 9.0f, 0.0f};
+    fn_UpdateDestination(sm);
+    EXPECT_EQ(Reports("Bad Destination for actor"), 1u);
+    const MATH_tdst_Vector dest = Vec(sm, "mv_Destination");
+    EXPECT_EQ(dest.x, 4.0f);
+    EXPECT_EQ(dest.y, 5.0f);
+}
+
 TEST_F(SornManOrders, TakenOrderStartsItsTransitionEveryTime)
 {
     OBJ_tdst_GameObject* sm = SornMan();

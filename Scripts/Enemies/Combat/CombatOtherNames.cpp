@@ -55,6 +55,13 @@ void fn_StampSlotTakenTime(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* ma
     fn_StampMainActorNear(manager, mainActor, pos);
 }
 
+// An attacker that starts a blow counts once more in its slot's score: the
+// per-slot counter of the main actor is that score.
+void fn_RaiseSlotAttackScore(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject* target)
+{
+    fn_IncrementMainActorCounter(manager, actor, target);
+}
+
 void fn_ReleaseFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor)
 {
     fn_RemoveFromFormations(manager, actor);

@@ -359,7 +359,7 @@ int32_t st_SornMan_Approach()
     fn_UpdateDestination(self);
     if (fn_bIsAttackTime(self) && CombatFree())
     {
-        StoreAndTake(self, fn_MakeOrderMessage(Manager(), self));
+        StoreAndTake(self, fn_MakeOrderMessage(Manager(), SM_OBJ("mo_Target")));
         return AI_C_Code_CompiledEnd;
     }
     const bool valid = fn_bCanFollowLayout(self) != 0;

@@ -278,10 +278,15 @@ void SM_UpdateDestination(OBJ_tdst_GameObject* self, char* v)
     MATH_tdst_Vector& dest = SM_VEC("mv_Destination");
     if (!SM_b_HasTarget(v))
     {
-        const AI_tdst_Message order = fn_MakeIdleOrder(self);
+        const AI_tdst_Message order = fn_MakeIdleOrder(self, 0);
         dest = order.st_VectorA;
         if (SM_b_IsZero(dest))
+        {
+            // No place to go back to: the actor stays, rather than heading
+            // for the world's origin.
             SM_Report("AI Error: Bad Destination for actor. Check if the WP is not on a Grid Wall (32)", self);
+            dest = SM_st_Pos(self);
+        }
         return;
     }
     const MATH_tdst_Vector layout = SM_VEC("mv_LayoutPos");

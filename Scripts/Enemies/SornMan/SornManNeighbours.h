@@ -145,7 +145,6 @@ struct SornMan_tdst_Slot
 bool fn_FindFormationSlot(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* target, OBJ_tdst_GameObject* actor,
                           int32_t mask, SornMan_tdst_Slot* out);
 int32_t fn_iChooseWaitAction(OBJ_tdst_GameObject* sornMan);
-AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan);
 void fn_StoreOrder(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* order);
 void fn_SelectOrder(OBJ_tdst_GameObject* sornMan, int32_t a, int32_t b);
 void fn_TakeOrder(OBJ_tdst_GameObject* sornMan);

@@ -104,6 +104,17 @@ void fn_StoreOrder(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* order)
     }
 }
 
+// The order that hands the actor back: the first kind its set-up allows of
+// the walk to its zone's node, the order on its target and the attack on
+// the nearest actor, built as its zone orders are. Nothing allowed gives
+// the cleared message. The hand-back's flag asks for nothing more.
+AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan, int32_t)
+{
+    SM_ENTER(sornMan, AI_tdst_Message{});
+    const int32_t kind = SM_INT("mi_AllowOrder1") ? 1 : SM_INT("mi_AllowOrder2") ? 2 : 3;
+    return fn_MakeZoneOrder(self, kind);
+}
+
 void fn_SelectOrder(OBJ_tdst_GameObject* sornMan, int32_t force, int32_t floorFromPending)
 {
     SM_ENTER(sornMan, );

@@ -3,15 +3,10 @@
 // no, nothing to remove). The marks and blends they would clear or set
 // have no place in the record and nothing reads them; the per-frame
 // services left here have no step of their own beside those already run.
-#include "AIfunctions_act.h"
-#include "AIfunctions_obj.h"
 #include "AIhook.h"
-#include "AIobject.h"
-#include "CombatManager.h"
-#include "SCRguard.h"
 #include "SornManNeighbours.h"
 #include "SornManPending.h"
-#include "SornManPrivate.h"
+
 #include <cstdint>
 
 void fn_ClearReactionSlots(OBJ_tdst_GameObject* sornMan)
@@ -104,33 +99,5 @@ void fn_UpdateSlotTime(OBJ_tdst_GameObject* sornMan)
     AI_ReportBuiltin("fn_UpdateSlotTime", sornMan, {});
 }
 
-// Movement, orders, formation and cinematics of the model and the
-// Combat_Manager.
-
-// Until the orders exist the default order keeps the actor where it is.
-AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan)
-{
-    AI_tdst_Message m{};
-    if (sornMan)
-        AI_OBJGetPos(sornMan, &m.st_VectorA);
-    return m;
-}
-
-// ---- model services, cinematics, network links, Combat_Manager stamps ----
+// The model's hook after each action start: nothing is said of what it does.
 void fn_OnActionItemStart(OBJ_tdst_GameObject*, int32_t) {}
-
-AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan, int32_t)
-{
-    AI_ReportBuiltin("fn_MakeIdleOrder", sornMan, {});
-    return AI_tdst_Message{};
-}
-
-int32_t AI_ACTGetAnimValue(OBJ_tdst_GameObject*, int32_t)
-{
-    return 0;
-}
-
-void fn_RaiseSlotAttackScore(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject*, OBJ_tdst_GameObject*)
-{
-    AI_ReportBuiltin("fn_RaiseSlotAttackScore", manager, {});
-}

@@ -45,16 +45,12 @@ int32_t fn_bIsTargetAlive(OBJ_tdst_GameObject* sornMan);
 // The model's services and the cinematic procedures.
 void fn_OnActionItemStart(OBJ_tdst_GameObject* sornMan, int32_t flag);
 int32_t fn_bIsCombatBusy(OBJ_tdst_GameObject* sornMan);
-AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan, int32_t flag);
 int32_t fn_iChooseWaitAction(OBJ_tdst_GameObject* sornMan);
 void fn_SetLookPoint(OBJ_tdst_GameObject* sornMan, const MATH_tdst_Vector* point);
 void fn_Deactivate(OBJ_tdst_GameObject* sornMan, int32_t atOnce);
 int32_t fnb_IsCinematicActor(OBJ_tdst_GameObject* path, OBJ_tdst_GameObject* actor);
-// The animation's value number n (a built-in of the animation player).
-int32_t AI_ACTGetAnimValue(OBJ_tdst_GameObject* object, int32_t n);
 
-// The Combat_Manager's stamps and counts (the manager first).
-void fn_RaiseSlotAttackScore(OBJ_tdst_GameObject* manager, OBJ_tdst_GameObject* actor, OBJ_tdst_GameObject* target);
+// The Combat_Manager's target choice (the manager first).
 OBJ_tdst_GameObject* fn_FindCombatTarget(OBJ_tdst_GameObject* manager, int32_t zone, OBJ_tdst_GameObject* actor,
                                          const MATH_tdst_Vector* pos, const MATH_tdst_Vector* hold, float angle,
                                          float minZ, float maxZ, int32_t defenceFlags);

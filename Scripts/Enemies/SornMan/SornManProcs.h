@@ -159,6 +159,8 @@ void fn_SetZoneHeights(OBJ_tdst_GameObject* sornMan, float f_Min, float f_Max);
 // Spawn hand-over, orders, hold, death and withdrawal.
 void fn_OnSpawned(OBJ_tdst_GameObject* sornMan, const AI_tdst_Message* message);
 AI_tdst_Message fn_MakeZoneOrder(OBJ_tdst_GameObject* sornMan, int32_t i_OrderKind);
+// The order that hands the actor back, by the order kinds it may take.
+AI_tdst_Message fn_MakeIdleOrder(OBJ_tdst_GameObject* sornMan, int32_t flag);
 int32_t fn_ValidateOrderKind(OBJ_tdst_GameObject* sornMan, int32_t i_OrderKind);
 void fn_OnSpawnerSuspend(OBJ_tdst_GameObject* sornMan, int32_t i_SpawnerId);
 void fn_OnSpawnerRelease(OBJ_tdst_GameObject* sornMan, int32_t i_SpawnerId);

@@ -65,6 +65,9 @@ float AI_ACTGetPlayerFrame(OBJ_tdst_GameObject* object, int32_t player);
 // Options bit 0 or 1: the reference matrices are re-evaluated.
 void AI_ACTSetPlayerFrame(OBJ_tdst_GameObject* object, int32_t player, float frame, int32_t options);
 int32_t AI_ACTGetPlayerFrameCount(OBJ_tdst_GameObject* object, int32_t player);
+// Value n of the animation playing: the word its event track n was left
+// with by its script events; 0 for a track it does not have.
+int32_t AI_ACTGetAnimValue(OBJ_tdst_GameObject* object, int32_t n);
 // Script mode m is the 4-bit root-motion mode 2 m.
 int32_t AI_ACTGetPlayerMotionMode(OBJ_tdst_GameObject* object, int32_t player);
 void AI_ACTSetPlayerMotionMode(OBJ_tdst_GameObject* object, int32_t player, int32_t mode);

@@ -169,6 +169,23 @@ int32_t AI_ACTGetPlayerFrameCount(OBJ_tdst_GameObject* o, int32_t n)
     return c && ANI_b_ChannelUsed(c) ? EVE_GetTrackDurationFrames(c->st_Tracks.pst_Data, 0) : 0;
 }
 
+// The animation's event tracks each keep a value word that their script
+// events leave behind: value n is that of track n of the current player's
+// first channel. A ring track's word holds its ring, not a value.
+int32_t AI_ACTGetAnimValue(OBJ_tdst_GameObject* o, int32_t n)
+{
+    const ANI_tdst_Channel* c = Channel0(PlayerOf(o, 0));
+    if (!c || !ANI_b_ChannelUsed(c) || n < 0)
+        return 0;
+    const EVE_tdst_ListTracks& list = c->st_Tracks;
+    const EVE_tdst_ListTracksData* data = list.pst_Data;
+    const auto i = static_cast<uint32_t>(n);
+    if (i >= data->uw_NumTracks || i >= list.uw_NumStates || !data->pst_AllTracks ||
+        (data->pst_AllTracks.Get()[i].uw_Flags & EVE_C_TrackFlag_Ring))
+        return 0;
+    return static_cast<int32_t>(list.pst_States.Get()[i].ul_Value);
+}
+
 int32_t AI_ACTGetPlayerMotionMode(OBJ_tdst_GameObject* o, int32_t n)
 {
     return (AI_ACTGetPlayerFlags(o, n) >> 1) & 7;
