@@ -201,17 +201,7 @@ void AddCompanionGrids(BigFileWriter& writer, UniverseWorld& world, uint32_t set
     uint32_t key = setKey + 1;
     for (const CompanionGridLevel& level : levels)
     {
-        std::vector<std::vector<GridRun>> runs;
-        for (int by = 0; by < blocksY; by++)
-            for (int bx = 0; bx < blocksX; bx++)
-            {
-                std::vector<uint8_t> cells;
-                for (int y = 0; y < kCourseGridEdge; y++)
-                    for (int x = 0; x < kCourseGridEdge; x++)
-                        cells.push_back(level.Cost(bx * kCourseGridEdge + x, by * kCourseGridEdge + y));
-                runs.push_back(EncodeGridBlock(cells));
-            }
-        const GridCellData data = WriteCellData(runs);
+        const GridCellData data = WriteCellData(EncodeGridBlocks(blocksX, blocksY, kCourseGridEdge, level.Cost));
         GridFile grid;
         grid.CellDataKey = key + 1;
         grid.Height = level.Height;

@@ -80,6 +80,22 @@ GridCellData WriteCellData(const std::vector<std::vector<GridRun>>& blocks, bool
     return data;
 }
 
+std::vector<std::vector<GridRun>> EncodeGridBlocks(int blocksX, int blocksY, int edge,
+                                                   const std::function<uint8_t(int x, int y)>& cost)
+{
+    std::vector<std::vector<GridRun>> runs;
+    for (int by = 0; by < blocksY; by++)
+        for (int bx = 0; bx < blocksX; bx++)
+        {
+            std::vector<uint8_t> cells;
+            for (int y = 0; y < edge; y++)
+                for (int x = 0; x < edge; x++)
+                    cells.push_back(cost(bx * edge + x, by * edge + y));
+            runs.push_back(EncodeGridBlock(cells));
+        }
+    return runs;
+}
+
 std::vector<GridRun> EncodeGridBlock(const std::vector<uint8_t>& cells)
 {
     std::vector<GridRun> runs;

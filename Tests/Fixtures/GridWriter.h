@@ -6,6 +6,7 @@
 #include "DataForm.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,4 +73,9 @@ GridCellData WriteCellData(const std::vector<std::vector<GridRun>>& blocks, bool
 
 // The runs of a block's cells as the engine's encoder writes them.
 std::vector<GridRun> EncodeGridBlock(const std::vector<uint8_t>& cells);
+
+// Every block of a grid of blocksX by blocksY blocks of edge cells a side,
+// row by row, encoded from the cost of each grid cell (x, y).
+std::vector<std::vector<GridRun>> EncodeGridBlocks(int blocksX, int blocksY, int edge,
+                                                   const std::function<uint8_t(int x, int y)>& cost);
 } // namespace fix

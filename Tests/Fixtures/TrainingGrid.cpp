@@ -21,9 +21,8 @@ struct WallFootprint
 {
     float MinX, MaxX, MinY, MaxY;
 };
-constexpr WallFootprint kTrainingGridWalls[] = {{-2.0f, 2.0f, kTrainingWallY - 0.5f, kTrainingWallY},
-                                                {3.0f, 7.0f, -12.5f, -12.0f},
-                                                {-7.0f, -3.0f, -12.5f, -12.0f}};
+constexpr WallFootprint kTrainingGridWalls[] = {
+    {-2.0f, 2.0f, kTrainingWallY - 0.5f, kTrainingWallY}, {3.0f, 7.0f, -12.5f, -12.0f}, {-7.0f, -3.0f, -12.5f, -12.0f}};
 
 // The floors level with the main floor, as x and y ranges: the main floor,
 // the gate yard and the yard's west floor.
@@ -59,17 +58,8 @@ void AddTrainingGrid(BigFileWriter& writer, WowFile& world)
 {
     // Every block is written, open ground included: a block without data
     // would be off the grid.
-    std::vector<std::vector<GridRun>> runs;
-    for (int by = 0; by < kTrainingGridBlocks; by++)
-        for (int bx = 0; bx < kTrainingGridBlocks; bx++)
-        {
-            std::vector<uint8_t> cells;
-            for (int y = 0; y < kTrainingGridEdge; y++)
-                for (int x = 0; x < kTrainingGridEdge; x++)
-                    cells.push_back(TrainingGridCost(bx * kTrainingGridEdge + x, by * kTrainingGridEdge + y));
-            runs.push_back(EncodeGridBlock(cells));
-        }
-    const GridCellData data = WriteCellData(runs);
+    const GridCellData data =
+        WriteCellData(EncodeGridBlocks(kTrainingGridBlocks, kTrainingGridBlocks, kTrainingGridEdge, TrainingGridCost));
     GridFile grid;
     grid.CellDataKey = kTrainingGridCells;
     grid.Height = kTrainingFloorZ;
