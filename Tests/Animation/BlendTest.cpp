@@ -117,29 +117,37 @@ TEST_F(Blend, TwoWeightedChannelsBlendTheirRootMotion)
 
 // A weighted (accumulated) blend, as the hero's fight stance keeps one: the
 // channels are reset and weighted again each frame. A channel that stood out
-// of the blend and gets weight again joins it in step, without taking the
-// reference again mid-cycle, so the blended root goes on at the channels'
-// pace: it neither stops nor jumps.
+// of the blend and gets weight again (a walking channel, or channel 0, which
+// stands and meanwhile only followed the others' time) joins it in step,
+// without taking the reference again mid-cycle, so the blended root goes on
+// at the pace of the channels that weigh: it neither stops nor jumps.
 TEST_F(Blend, AChannelWeightedAgainAfterStandingOutKeepsTheBlendsPace)
 {
-    OBJ_tdst_GameObject* o = Walker();
-    const float frame = 1.0f / 60.0f;
-    for (int i = 0; i < 15; i++)
+    struct Case
     {
-        Weigh(o, 0.0f, 1.0f);
-        Step(o, frame);
-    }
-    ASSERT_NEAR(OBJ_pst_GetGlobalMatrix(o)->st_T.x, 1.0f, 1e-3f);
-    // Within the first key event both channels walk forward: each frame the
-    // blend moves at a pace between theirs.
-    for (int i = 0; i < 10; i++)
+        float One, Two;         // the walking channels' weights; channel 0 takes the rest
+        float Slowest, Fastest; // units a second
+    };
+    for (const Case k : {Case{0.5f, 0.5f, 2.0f, 4.0f}, Case{0.0f, 0.5f, 0.0f, 4.0f}})
     {
-        const float x = OBJ_pst_GetGlobalMatrix(o)->st_T.x;
-        Weigh(o, 0.5f, 0.5f);
-        Step(o, frame);
-        const float moved = OBJ_pst_GetGlobalMatrix(o)->st_T.x - x;
-        EXPECT_GE(moved, 2.0f * frame - 1e-4f) << "frame " << i;
-        EXPECT_LE(moved, 4.0f * frame + 1e-4f) << "frame " << i;
+        OBJ_tdst_GameObject* o = Walker();
+        const float frame = 1.0f / 60.0f;
+        for (int i = 0; i < 15; i++)
+        {
+            Weigh(o, 0.0f, 1.0f);
+            Step(o, frame);
+        }
+        ASSERT_NEAR(OBJ_pst_GetGlobalMatrix(o)->st_T.x, 1.0f, 1e-3f);
+        // Within the first key event the walking channels walk forward.
+        for (int i = 0; i < 10; i++)
+        {
+            const float x = OBJ_pst_GetGlobalMatrix(o)->st_T.x;
+            Weigh(o, k.One, k.Two);
+            Step(o, frame);
+            const float moved = OBJ_pst_GetGlobalMatrix(o)->st_T.x - x;
+            EXPECT_GE(moved, k.Slowest * frame - 1e-4f) << "weights " << k.One << ", " << k.Two << " frame " << i;
+            EXPECT_LE(moved, k.Fastest * frame + 1e-4f) << "weights " << k.One << ", " << k.Two << " frame " << i;
+        }
     }
 }
 

@@ -181,7 +181,7 @@ void ANI_ReevaluateChannelWeights(ANI_tdst_ChannelSet* set)
             float position = 0.0f;
             float total = 0.0f;
             ANI_GetChannelTimes(c0, &position, &total);
-            EVE_SetListTime(Tracks(c0), position);
+            ANI_JoinChannelAt(c0, position);
         }
         c0->uw_ChannelFlags &= static_cast<uint16_t>(~ANI_C_Channel_Resync);
     }
@@ -310,13 +310,10 @@ void ANI_RetainChannelData(ANI_tdst_ChannelSet* set)
     AI_ANISetBlendFrequency(set, ANI_C_Frequency);
 }
 
-void ANI_SetChannelFraction(ANI_tdst_Channel* c, float fraction)
+void ANI_JoinChannelAt(ANI_tdst_Channel* c, float time)
 {
-    float position = 0.0f;
-    float total = 0.0f;
-    ANI_GetChannelTimes(c, &position, &total);
     EVE_tdst_ListTracks* tracks = Tracks(c);
-    EVE_SetListTime(tracks, fraction * total);
+    EVE_SetListTime(tracks, time);
     // Put into the middle of an event, the channel joins it: its one-time
     // work, the root's reference taken at the cycle's start above all, was
     // done when the blend entered it. Taken again now, the reference would
@@ -327,6 +324,14 @@ void ANI_SetChannelFraction(ANI_tdst_Channel* c, float fraction)
     for (uint32_t i = 0; tracks->pst_States && i < n; ++i)
         if (tracks->pst_States.Get()[i].f_Time > 0.0f)
             tracks->pst_States.Get()[i].uw_Flags |= EVE_C_StateFlag_Entered;
+}
+
+void ANI_SetChannelFraction(ANI_tdst_Channel* c, float fraction)
+{
+    float position = 0.0f;
+    float total = 0.0f;
+    ANI_GetChannelTimes(c, &position, &total);
+    ANI_JoinChannelAt(c, fraction * total);
     c->uw_ChannelFlags &= static_cast<uint16_t>(~ANI_C_Channel_Resync);
 }
 
