@@ -6,14 +6,17 @@
 // drag along (a pull handle) is let go of where he stood before he is
 // moved. The ladder course's lamp sends her to its switch and back.
 #include "AIcompiled.h"
+#include "AIfactory.h"
 #include "AIfunctions_ai.h"
 #include "AIfunctions_col.h"
+#include "AIfunctions_fact.h"
 #include "AIfunctions_msg.h"
 #include "AIfunctions_obj.h"
 #include "AIfunctions_objhier.h"
 #include "CompanionKeys.h"
 #include "CompanionPrivate.h"
 #include "CompanionVars.h"
+#include "SCRbuiltins.h"
 #include "SCRguard.h"
 
 namespace
@@ -25,6 +28,21 @@ void PutAt(OBJ_tdst_GameObject* o, MATH_tdst_Vector at, const MATH_tdst_Vector& 
     AI_OBJSetSightAndUp(o, &sight, &up);
     AI_COLSetZonePrevPosition(o, &at);
     AI_OBJSetWorldFromObject(o, world);
+}
+
+// Whether she is left out of this start: with an owner key, she is placed
+// only in the game's first start. Its record is committed at once, so that
+// a restart, which brings every record back to its last commit, keeps it.
+bool LeaveHer(OBJ_tdst_GameObject* self, char* v)
+{
+    const int32_t owner = *SCR_pVar<int32_t>(v, SCR_Var(CompanionCoursePlace_Vars, "mk_OnceOwner"));
+    if (owner == -1 || !AI_FACTCreate(self, static_cast<uint32_t>(owner)))
+        return false;
+    if (AI_FACTTestFlags(self, AI_C_Factory_Integer) && AI_FACTGetInteger(self))
+        return true;
+    AI_FACTSetInteger(self, 1);
+    AI_FACTCommit(self);
+    return false;
 }
 } // namespace
 
@@ -39,6 +57,9 @@ int32_t CompanionCourse_Place()
         AI_OBJSetInactive(s.self, 1);
         return AI_C_Code_CompiledEnd;
     }
+    int32_t& leave = *SCR_pVar<int32_t>(s.v, SCR_Var(CompanionCoursePlace_Vars, "mi_LeaveHer"));
+    if (frames == 0)
+        leave = LeaveHer(s.self, s.v) ? 1 : 0;
     const MATH_tdst_Vector at = Tw_st_Pos(s.self), sight = Tw_st_Sight(s.self);
     if (OBJ_tdst_GameObject* hero = Tw_pst_Hero())
     {
@@ -50,7 +71,7 @@ int32_t CompanionCourse_Place()
     }
     OBJ_tdst_GameObject* her = AI_ActorCodeToObject(
         SCR_pVar<Ptr32<OBJ_tdst_GameObject>>(s.v, SCR_Var(CompanionCoursePlace_Vars, "mo_Companion"))->Get());
-    if (char* v = her ? Tw_pc_Vars(her) : nullptr)
+    if (char* v = her && !leave ? Tw_pc_Vars(her) : nullptr)
     {
         const float ahead = *SCR_pVar<float>(s.v, SCR_Var(CompanionCoursePlace_Vars, "mf_Ahead"));
         const float lower = *SCR_pVar<float>(s.v, SCR_Var(CompanionCoursePlace_Vars, "mf_Lower"));

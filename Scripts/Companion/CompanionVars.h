@@ -224,7 +224,9 @@ enum : int32_t
 // The start point of the sample's companion course: how many frames it has
 // placed the hero and her, her object, how far ahead of him, to his left
 // and lower she starts, and what he carries that he lets go of as he is
-// placed (none: 0).
+// placed (none: 0). With an owner key it places her only in the game's first
+// start: the record of that key keeps that it did, and after a Retry she is
+// left where the restart put her (-1: every start).
 inline constexpr SCR_tdst_Var CompanionCoursePlace_Vars[] = {
     {"mi_Frames", 0, SCR_C_Int},
     {"mo_Companion", 4, SCR_C_Object},
@@ -232,6 +234,8 @@ inline constexpr SCR_tdst_Var CompanionCoursePlace_Vars[] = {
     {"mf_Lower", 12, SCR_C_Float},
     {"mf_Side", 16, SCR_C_Float},
     {"mo_LetGo", 20, SCR_C_Object},
+    {"mk_OnceOwner", 24, SCR_C_Int, 1, 0, 0xFFFFFFFFu},
+    {"mi_LeaveHer", 28, SCR_C_Int},
 };
 static_assert(!SCR_b_VarsOverlap(CompanionCoursePlace_Vars), "two course variables share bytes");
 inline constexpr int32_t CompanionCoursePlace_C_Frames = 10;

@@ -29,6 +29,26 @@ protected:
         GiveKit(o, MakeKit({MakeAction({idle}), MakeAction({walk}, 255)}));
         return o;
     }
+    // An 8-channel walker: channel 0 stands, channel 1 walks x at 2 units a
+    // second and channel 2 at 4 (over their first key event).
+    OBJ_tdst_GameObject* Walker()
+    {
+        OBJ_tdst_GameObject* o = MakeAnimated(true);
+        GiveSkeleton(o, 1);
+        GiveKit(o, MakeKit({MakeAction({Item({MakeTrackData({30, 30}, {}, 0.0f), MakeTrackData({30, 30}),
+                                              MakeTrackData({30, 30}, {}, 2.0f)})})}));
+        return o;
+    }
+    // Its weights set again, as the hero's fight stance sets its own each
+    // frame: reset, the accumulated mode on, then the walking channels.
+    static void Weigh(OBJ_tdst_GameObject* o, float one, float two)
+    {
+        ANI_tdst_ChannelSet* set = &Current(o)->st_Channels;
+        ANI_ResetChannelSet(set);
+        Channel(Current(o), 0)->uw_ChannelFlags |= ANI_C_Channel_Accumulated;
+        ANI_SetChannelWeight(set, 1, one);
+        ANI_SetChannelWeight(set, 2, two);
+    }
     ANI_tdst_Anim* A(OBJ_tdst_GameObject* o) { return OBJ_pst_GetAnim(o); }
     ANI_tdst_Player* Source(OBJ_tdst_GameObject* o) { return A(o)->apst_Players[1]; }
 };
@@ -93,6 +113,62 @@ TEST_F(Blend, TwoWeightedChannelsBlendTheirRootMotion)
     Step(o, 0.5f);
     // x = 0.75 x 0.5 + 0.25 x 1.5 half-way through the first event.
     EXPECT_NEAR(OBJ_pst_GetGlobalMatrix(o)->st_T.x, 0.75f, 1e-3f);
+}
+
+// A weighted (accumulated) blend, as the hero's fight stance keeps one: the
+// channels are reset and weighted again each frame. A channel that stood out
+// of the blend and gets weight again (a walking channel, or channel 0, which
+// stands and meanwhile only followed the others' time) joins it in step,
+// without taking the reference again mid-cycle, so the blended root goes on
+// at the pace of the channels that weigh: it neither stops nor jumps.
+TEST_F(Blend, AChannelWeightedAgainAfterStandingOutKeepsTheBlendsPace)
+{
+    struct Case
+    {
+        float One, Two;         // the walking channels' weights; channel 0 takes the rest
+        float Slowest, Fastest; // units a second
+    };
+    for (const Case k : {Case{0.5f, 0.5f, 2.0f, 4.0f}, Case{0.0f, 0.5f, 0.0f, 4.0f}})
+    {
+        OBJ_tdst_GameObject* o = Walker();
+        const float frame = 1.0f / 60.0f;
+        for (int i = 0; i < 15; i++)
+        {
+            Weigh(o, 0.0f, 1.0f);
+            Step(o, frame);
+        }
+        ASSERT_NEAR(OBJ_pst_GetGlobalMatrix(o)->st_T.x, 1.0f, 1e-3f);
+        // Within the first key event the walking channels walk forward.
+        for (int i = 0; i < 10; i++)
+        {
+            const float x = OBJ_pst_GetGlobalMatrix(o)->st_T.x;
+            Weigh(o, k.One, k.Two);
+            Step(o, frame);
+            const float moved = OBJ_pst_GetGlobalMatrix(o)->st_T.x - x;
+            EXPECT_GE(moved, k.Slowest * frame - 1e-4f) << "weights " << k.One << ", " << k.Two << " frame " << i;
+            EXPECT_LE(moved, k.Fastest * frame + 1e-4f) << "weights " << k.One << ", " << k.Two << " frame " << i;
+        }
+    }
+}
+
+// The scripts find the reference again whenever they set the object's place
+// (as when they turn him to face his target): for an object standing
+// where its weighted blend put it, the reference found is the one it has,
+// though the blend's weights now differ from its accumulated ones.
+TEST_F(Blend, TheReferenceFoundForAWeightedBlendIsTheOneItPlaysFrom)
+{
+    OBJ_tdst_GameObject* o = Walker();
+    // Channel 2 leads for the first 15 frames, channel 1 after.
+    for (int i = 0; i < 20; i++)
+    {
+        Weigh(o, i < 15 ? 0.0f : 1.0f, i < 15 ? 1.0f : 0.0f);
+        Step(o, 1.0f / 60.0f);
+    }
+    const MATH_tdst_Vector before = OBJ_pst_GetThirdMatrix(o)->st_T;
+    ANI_UpdateReferenceMatrices(o, 1);
+    const MATH_tdst_Vector after = OBJ_pst_GetThirdMatrix(o)->st_T;
+    EXPECT_NEAR(after.x, before.x, 1e-4f);
+    EXPECT_NEAR(after.y, before.y, 1e-4f);
 }
 
 TEST_F(Blend, APlayerLaidOverTheSkeletonMovesEachBoneByItsWeight)

@@ -2,7 +2,7 @@
 // hero into the gate yard facing its north edge and puts her a metre past
 // that edge, over nothing: she falls into the death trap under the floors.
 // What her death then gives (the death menu, and Retry starting the list
-// again) is what the list is for.
+// again with her back on the floor) is what the list is for.
 #pragma once
 
 #include "SampleTraining.h"
@@ -23,4 +23,8 @@ inline constexpr YardStart kCompanionFallStart{0x0E095000,
 // Where she is put, ahead of him: a metre past the edge, at the floor's
 // height.
 inline constexpr float kCompanionFallAhead = 3.5f;
+// The key under which the start point keeps that it has put her there: only
+// the game's first start does, and a Retry leaves her where the restart puts
+// her (a key of the list's that names no file).
+inline constexpr uint32_t kCompanionFallOnceOwner = kCompanionFallStart.ListKey + 5;
 } // namespace fix

@@ -27,6 +27,7 @@ inline constexpr uint32_t kGaoIdOverlayPlayer = 0x800; // no block: an animation
 inline constexpr uint32_t kGaoIdBaseBlocks = 0x1000;
 inline constexpr uint32_t kGaoIdExtended = 0x2000;
 inline constexpr uint32_t kGaoIdVisual = 0x4000;
+inline constexpr uint32_t kGaoIdInitialMatrix = 0x10000; // no block: the object's matrix is kept as its initial one
 inline constexpr uint32_t kGaoIdLinkTable = 0x40000;
 inline constexpr uint32_t kGaoIdOrientedBox = 0x80000;
 inline constexpr uint32_t kGaoIdAddMatrices = 0x200000;

@@ -24,7 +24,10 @@ void AddTrainingCompanionAnimation(BigFileWriter& writer, UniverseFiles& univers
                                    const GaoVisual& mark)
 {
     const GaoVisual body = her.Visual;
-    her.IdentityFlags = (her.IdentityFlags & ~kGaoIdVisual) | kGaoIdBaseBlocks | kGaoIdAnimation | kGaoIdExtended;
+    // Her place is kept as her initial matrix, as a level keeps its
+    // actors': a reset of the world (a Retry) puts her back there.
+    her.IdentityFlags =
+        (her.IdentityFlags & ~kGaoIdVisual) | kGaoIdBaseBlocks | kGaoIdAnimation | kGaoIdExtended | kGaoIdInitialMatrix;
     // Her body weighs and collides like his: the ground carries her, a
     // step's face stops her.
     AddTrainingBodyZones(writer, her, kCompanionZones);

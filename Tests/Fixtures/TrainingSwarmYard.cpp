@@ -25,7 +25,6 @@ constexpr uint32_t kSwarmHalfGrey = 4;
 constexpr uint32_t kInstancer = 31;
 // The swarm's own checks: its place kept as its initial matrix, and the
 // extended flags 256, 4096 and 32.
-constexpr uint32_t kHasInitialPos = 0x10000;
 constexpr uint16_t kSwarmFlagsA = 256 | 4096 | 32;
 
 UniverseObject Bat(BigFileWriter& writer, UniverseFiles& universe)
@@ -75,7 +74,7 @@ void FurnishTrainingSwarmYard(BigFileWriter& writer, UniverseFiles& universe, Un
                                    kTrainingSwarmBat};
         // Its instancer draws when the swarm itself is drawn: it shows as
         // one more bat where its first bat flies.
-        o.Object.IdentityFlags |= kGaoIdExtended | kHasInitialPos | kGaoIdVisual;
+        o.Object.IdentityFlags |= kGaoIdExtended | kGaoIdInitialMatrix | kGaoIdVisual;
         o.Object.Visual.GraphicObjectKey = kBatLook;
         o.Object.Visual.MaterialKey = kBatLook + 2;
         o.Object.Visual.DrawMask = kSampleDrawMask;

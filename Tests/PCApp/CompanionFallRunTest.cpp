@@ -2,15 +2,17 @@
 // puts her a metre past the gate yard's north edge, over nothing. She falls
 // into the death trap under the floors, which kills her at once and holds
 // her there; five seconds after her death the death menu comes over the
-// game though the hero lives, and its Retry starts the list again with her
-// back at the floor's height. Where she is comes from the game's trace of
-// her with each screenshot.
+// game though the hero lives. Its Retry starts the list again: the restart
+// puts her back at her own place, alive, and she comes to him over the
+// floors. Where she is comes from the game's trace of her with each
+// screenshot.
 #include "ChildRun.h"
 #include "CompanionFall.h"
 #include "MenuTitle.h"
 #include "SampleTraining.h"
 #include "Screenshot.h"
 #include "SteppedRun.h"
+#include "TrainingGateYard.h"
 #include "TrainingRewind.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +62,7 @@ private:
 };
 } // namespace
 
-TEST(CompanionFallRun, HerFallEndsInTheDeathTrapHerDeathBringsTheDeathMenuAndRetryBringsHerBack)
+TEST(CompanionFallRun, HerFallEndsInTheDeathTrapHerDeathBringsTheDeathMenuAndRetryBringsHerBackToHim)
 {
     apptest::GameFolder folder;
     apptest::SteppedRun run(folder, "CompanionFallInput.txt", {{"VAREK_START_LIST", fix::kCompanionFallName}});
@@ -101,14 +103,32 @@ TEST(CompanionFallRun, HerFallEndsInTheDeathTrapHerDeathBringsTheDeathMenuAndRet
     EXPECT_GT(watch.Seconds - died, 4.5) << watch.Seen;
     EXPECT_GT(watch.Hero.Life, 0) << watch.Seen;
 
-    // Retry: the list starts again, he at his start and she up at the
-    // floor's height where the list puts her, no longer lying in the trap.
+    // Retry: the list starts again, he at his start. The restart puts her
+    // back at her own place in the Training world, alive (the list puts her
+    // past the edge only in the game's first start): she runs to him over
+    // the floors and stops beside him, on the yard's floor.
     run.Keys("0 key down Return\n+0.2 key up Return\n");
     const auto& start = fix::kCompanionFallStart.HeroAt;
     bool back = false;
     for (int i = 0; i < 24 && !back && watch.Look(0.5); i++)
-        back = std::hypot(watch.Hero.At[0] - start[0], watch.Hero.At[1] - start[1]) < 0.3f &&
-               std::abs(watch.Her[2] - floorZ) < 0.5f;
-    EXPECT_TRUE(back) << "Retry did not bring them back:" << watch.Seen;
+        back = std::hypot(watch.Hero.At[0] - start[0], watch.Hero.At[1] - start[1]) < 0.3f;
+    ASSERT_TRUE(back) << "Retry did not bring him back:" << watch.Seen;
+    const auto apart = [&] { return std::hypot(watch.Her[0] - watch.Hero.At[0], watch.Her[1] - watch.Hero.At[1]); };
+    bool beside = false;
+    for (int i = 0; i < 40 && !beside && watch.Look(0.5); i++)
+    {
+        EXPECT_NEAR(watch.Her[2], floorZ, 0.05f) << "off the floor on her way:" << watch.Seen;
+        beside = apart() < 3.0f;
+    }
+    ASSERT_TRUE(beside) << "she did not come to him:" << watch.Seen;
+
+    // She stays there, short of the edge, and no second death comes.
+    const float edgeY = fix::kTrainingYardFloorCentre[1] - fix::kTrainingYardFloorHalf[1];
+    ASSERT_TRUE(watch.Look(6.0));
+    EXPECT_NEAR(watch.Her[2], floorZ, 0.01f) << watch.Seen;
+    EXPECT_GT(watch.Her[1], edgeY + 0.3f) << "she stands past the edge:" << watch.Seen;
+    EXPECT_LT(apart(), 3.0f) << watch.Seen;
+    const std::string seen = log();
+    EXPECT_EQ(seen.find(kDeathMenuLine), seen.rfind(kDeathMenuLine)) << "a second death menu:" << watch.Seen;
     EXPECT_GT(watch.Hero.Life, 0) << watch.Seen;
 }

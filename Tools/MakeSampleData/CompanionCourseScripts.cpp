@@ -229,7 +229,8 @@ fix::TrainingScript FightSpawner()
 }
 
 // Her fall: the start point puts him in the gate yard facing its north edge
-// and her past it, with the Training camera's distances over the yard.
+// and her past it (in the game's first start only), with the Training
+// camera's distances over the yard.
 void AddSampleCompanionFall(fix::BigFileWriter& writer, fix::UniverseFiles& universe)
 {
     const fix::YardStart& start = fix::kCompanionFallStart;
@@ -237,6 +238,7 @@ void AddSampleCompanionFall(fix::BigFileWriter& writer, fix::UniverseFiles& univ
     Set(place.Vars, "mf_Ahead", std::bit_cast<uint32_t>(fix::kCompanionFallAhead));
     Set(place.Vars, "mf_Lower", 0);
     Set(place.Vars, "mf_Side", 0);
+    Set(place.Vars, "mk_OnceOwner", fix::kCompanionFallOnceOwner);
     place.Centre = start.HeroAt;
     const fix::TrainingScript camera = TrainingCameraZoneScript(
         {fix::YardStartCameraZone(start), start.ViewCentre, start.ViewHalf, 1, -2.5f, -0.5f, 2.0f, 2.0f});

@@ -181,7 +181,7 @@ void ANI_ReevaluateChannelWeights(ANI_tdst_ChannelSet* set)
             float position = 0.0f;
             float total = 0.0f;
             ANI_GetChannelTimes(c0, &position, &total);
-            EVE_SetListTime(Tracks(c0), position);
+            ANI_JoinChannelAt(c0, position);
         }
         c0->uw_ChannelFlags &= static_cast<uint16_t>(~ANI_C_Channel_Resync);
     }
@@ -310,12 +310,28 @@ void ANI_RetainChannelData(ANI_tdst_ChannelSet* set)
     AI_ANISetBlendFrequency(set, ANI_C_Frequency);
 }
 
+void ANI_JoinChannelAt(ANI_tdst_Channel* c, float time)
+{
+    EVE_tdst_ListTracks* tracks = Tracks(c);
+    EVE_SetListTime(tracks, time);
+    // Put into the middle of an event, the channel joins it: its one-time
+    // work, the root's reference taken at the cycle's start above all, was
+    // done when the blend entered it. Taken again now, the reference would
+    // move to where the object stands and carry every channel's root
+    // forward by the cycle played so far.
+    const EVE_tdst_ListTracksData* data = tracks->pst_Data;
+    const uint32_t n = data && data->uw_NumTracks < tracks->uw_NumStates ? data->uw_NumTracks : tracks->uw_NumStates;
+    for (uint32_t i = 0; tracks->pst_States && i < n; ++i)
+        if (tracks->pst_States.Get()[i].f_Time > 0.0f)
+            tracks->pst_States.Get()[i].uw_Flags |= EVE_C_StateFlag_Entered;
+}
+
 void ANI_SetChannelFraction(ANI_tdst_Channel* c, float fraction)
 {
     float position = 0.0f;
     float total = 0.0f;
     ANI_GetChannelTimes(c, &position, &total);
-    EVE_SetListTime(Tracks(c), fraction * total);
+    ANI_JoinChannelAt(c, fraction * total);
     c->uw_ChannelFlags &= static_cast<uint16_t>(~ANI_C_Channel_Resync);
 }
 

@@ -38,6 +38,9 @@ void ANI_CopyChannelSet(ANI_tdst_ChannelSet* destination, const ANI_tdst_Channel
 void ANI_SwapChannelBlock(ANI_tdst_ChannelSet* set, ANI_tdst_Channel* block);
 void ANI_RetainChannelData(ANI_tdst_ChannelSet* set);
 void ANI_GoToEndAll(ANI_tdst_ChannelSet* set);
+// Puts a channel's tracks at the time, joining the blend there: the events
+// it is put inside count as entered.
+void ANI_JoinChannelAt(ANI_tdst_Channel* channel, float time);
 // Puts a channel at a fraction of its own length; it no longer waits to
 // re-synchronise.
 void ANI_SetChannelFraction(ANI_tdst_Channel* channel, float fraction);

@@ -237,6 +237,48 @@ void SetRootVelocity(float* frequency, const MATH_tdst_Vector* velocity, float s
     *frequency = f > RootModeCap ? RootModeCap : f;
 }
 
+// The weight a channel's root counts with in the blend: its accumulated
+// weight in accumulated mode, else its weight.
+float RootWeight(const ANI_tdst_Channel* c, bool accumulated)
+{
+    return accumulated ? c->f_AccumWeight : c->f_Weight;
+}
+
+// Blends the played channels' roots by weight, incrementally: rotations by
+// the shortest slerp, translations by lerp. False when none weighs.
+bool BlendRoots(const ANI_tdst_Channel* c, const bool* played, MATH_tdst_Quaternion* q, const MATH_tdst_Vector* t,
+                bool accumulated, MATH_tdst_Matrix* out)
+{
+    float sum = 0.0f;
+    MATH_tdst_Quaternion qb{0, 0, 0, 1};
+    MATH_tdst_Vector tb{0, 0, 0};
+    for (uint32_t i = 0; i < 8; ++i)
+    {
+        const float w = RootWeight(c + i, accumulated);
+        if (!played[i] || !(w > 0.0f))
+            continue;
+        sum += w;
+        const float f = w / sum;
+        if (f >= 1.0f)
+        {
+            qb = q[i];
+            tb = t[i];
+            continue;
+        }
+        MATH_tdst_Quaternion r;
+        MATH_QuatSlerp(&r, &qb, &q[i], f, true);
+        qb = r;
+        VEC_Scale(&tb, &tb, 1.0f - f);
+        VEC_AddScaled(&tb, &tb, &t[i], f);
+    }
+    if (!(sum > 0.0f))
+        return false;
+    MATH_QuatToMatrix(out, &qb);
+    out->st_T = tb;
+    out->ul_Type |= MATH_Cul_Translation;
+    return true;
+}
+
 // The blended root of an 8-channel player: each channel's root tracks from
 // the same start, rotations and translations blended by weight.
 bool ANI_PlayBlendedRoot(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx, MATH_tdst_Matrix* kept)
@@ -268,9 +310,15 @@ bool ANI_PlayBlendedRoot(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx, MA
     bool played[8] = {};
     for (uint32_t i = 0; i < 8; ++i)
     {
-        if (!ANI_b_ChannelUsed(c + i) || !(c[i].f_Weight > 0.0f || (kept && c[i].f_AccumWeight > 0.0f)))
+        if (!ANI_b_ChannelUsed(c + i))
             continue;
+        // A channel left out of this step stays behind the blend as one that
+        // plays its root only does: it too is put in step when it gets weight
+        // again. Left at its old time it would take over the item's time on
+        // its first step and carry the root with it, metres in one frame.
         c[i].uw_ChannelFlags |= ANI_C_Channel_Resync;
+        if (!(c[i].f_Weight > 0.0f || (kept && c[i].f_AccumWeight > 0.0f)))
+            continue;
         *m = start;
         float left = 0.0f;
         const bool end = ANI_PlayRootTracks(o, c + i, ctx->f_Time, &left);
@@ -316,35 +364,7 @@ bool ANI_PlayBlendedRoot(ANI_tdst_ChannelSet* set, ANI_tdst_StepContext* ctx, MA
                 c[i].f_AccumWeight = 0.0f;
         }
     }
-    float sum = 0.0f;
-    MATH_tdst_Quaternion qb{0, 0, 0, 1};
-    MATH_tdst_Vector tb = start.st_T;
-    for (uint32_t i = 0; i < 8; ++i)
-    {
-        const float w = kept ? c[i].f_AccumWeight : c[i].f_Weight;
-        if (!played[i] || !(w > 0.0f))
-            continue;
-        sum += w;
-        const float f = w / sum;
-        if (f >= 1.0f)
-        {
-            qb = q[i];
-            tb = t[i];
-            continue;
-        }
-        MATH_tdst_Quaternion r;
-        MATH_QuatSlerp(&r, &qb, &q[i], f, true);
-        qb = r;
-        VEC_Scale(&tb, &tb, 1.0f - f);
-        VEC_AddScaled(&tb, &tb, &t[i], f);
-    }
-    if (sum > 0.0f)
-    {
-        MATH_QuatToMatrix(m, &qb);
-        m->st_T = tb;
-        m->ul_Type |= MATH_Cul_Translation;
-    }
-    else
+    if (!BlendRoots(c, played, q, t, kept != nullptr, m))
         *m = start;
     if (unconsumed != 0.0f)
         c[0].uw_ChannelFlags |= ANI_C_Channel_AtEnd;
@@ -670,10 +690,36 @@ void ANI_ComputeRootMatrix(ANI_tdst_ChannelSet* set, OBJ_tdst_GameObject* o, MAT
         const ReferenceSwap swap(o, &identity);
         const int32_t pass = ENG_gi_InEventPass;
         ENG_gi_InEventPass = 0;
-        *m = identity;
-        ANI_tdst_StepContext ctx{o, OBJ_pst_GetAnim(o), nullptr, 0.0f, 0.0f, 0};
-        ANI_PlayRootOnly(set, &ctx);
-        pose = *m;
+        ANI_tdst_Channel* c = set->pst_Channels;
+        if (c && ANI_b_ChannelUsed(c) && ANI_UsedChannelCount(set) > 1)
+        {
+            // The pose the blended root stands at, with the weights it blends
+            // by: found with other weights, the reference would sit off the
+            // blend, and the next step would shove the object by the gap.
+            const bool accumulated = c[0].uw_ChannelFlags & ANI_C_Channel_Accumulated;
+            MATH_tdst_Quaternion q[8];
+            MATH_tdst_Vector t[8];
+            bool played[8] = {};
+            for (uint32_t i = 0; i < 8; ++i)
+            {
+                if (!ANI_b_ChannelUsed(c + i) || !(RootWeight(c + i, accumulated) > 0.0f))
+                    continue;
+                *m = identity;
+                float left = 0.0f;
+                ANI_PlayRootTracks(o, c + i, 0.0f, &left);
+                MATH_MatrixToQuat(&q[i], m);
+                t[i] = m->st_T;
+                played[i] = true;
+            }
+            BlendRoots(c, played, q, t, accumulated, &pose);
+        }
+        else
+        {
+            *m = identity;
+            ANI_tdst_StepContext ctx{o, OBJ_pst_GetAnim(o), nullptr, 0.0f, 0.0f, 0};
+            ANI_PlayRootOnly(set, &ctx);
+            pose = *m;
+        }
         ENG_gi_InEventPass = pass;
     }
     *m = own;
